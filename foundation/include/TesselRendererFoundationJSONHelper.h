@@ -1,0 +1,52 @@
+#pragma once
+// Reading and writing the renderer's JSON files, and its packed (LZ4) files.
+//
+// Packed file, little-endian: '*', u32 checksum of the compressed bytes (the name hash
+// over them), u32 uncompressed size, u32 compressed size, then one LZ4 block.
+
+#include "TesselRendererFoundationAllocators.h"
+#include "TesselRendererFoundationContainers.h"
+#include "TesselRendererLogging.h"
+#include "TesselRendererMemory.h"
+
+#include <cstdint>
+
+#include <rapidjson/document.h>
+
+namespace Tessel::Renderer::Foundation
+{
+// Documents keep their values in 64 KiB chunks on the "RapidJson" heap.
+using JsonAllocator = rapidjson::MemoryPoolAllocator<RapidJsonBaseAllocator>;
+using JsonDocument = rapidjson::GenericDocument<rapidjson::UTF8<>, JsonAllocator, RapidJsonBaseAllocator>;
+using JsonValue = rapidjson::GenericValue<rapidjson::UTF8<>, JsonAllocator>;
+
+constexpr uint32_t kJsonFileBufferSize = 0x10000u;
+constexpr uint32_t kPackedFileHeaderSize = 13u;
+constexpr char kPackedFileMarker = '*';
+
+namespace JSONHelper
+{
+// The buffer that file streams read through or write through, from the "RapidJson" heap.
+inline void* allocateFileBuffer()
+{
+  void* buffer = Memory::allocate<Memory::RapidJsonAllocator>(kJsonFileBufferSize);
+  TESSELR_ASSERT(nullptr != buffer && "Failed to allocate buffer memory");
+  return buffer;
+}
+
+// Fills p_Document from the file (comments allowed). A missing file leaves the document
+// as it was, silently; invalid JSON leaves it as it was after a warning.
+void parseFile(const char* p_Path, JsonDocument& p_Document);
+// Writes p_Document as indented text (four spaces per level), replacing the file.
+// Nothing is written when the file cannot be opened.
+void writePrettyFile(const char* p_Path, const JsonDocument& p_Document);
+} // namespace JSONHelper
+
+// Writes p_SizeInBytes bytes as a packed file. true when the file was opened and the bytes
+// handed to it; false when packing failed or the file could not be opened (nothing written).
+bool writeCompressedFile(const char* p_Path, const void* p_Data, int32_t p_SizeInBytes);
+
+// Reads a packed file back. Rejects, with a warning and an empty p_Output, files whose
+// marker, checksum or sizes do not match the data.
+bool readCompressedFile(const char* p_Path, Vector<uint8_t>& p_Output);
+} // namespace Tessel::Renderer::Foundation

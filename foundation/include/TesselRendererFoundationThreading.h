@@ -1,0 +1,140 @@
+#pragma once
+// The renderer's shared/exclusive lock and thread helpers.
+
+#include "TesselRendererLogging.h"
+
+#include <atomic>
+#include <bitset>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <semaphore.h>
+#include <thread>
+
+namespace Tessel::Renderer::Foundation
+{
+// Any number of readers at once; a waiting writer keeps out readers that arrive after it.
+class ReadWriteLock
+{
+public:
+  void lockRead();
+  void unlockRead();
+  void lockWrite();
+  void unlockWrite();
+
+private:
+  // Lets tests look at the counters while threads queue on the gates.
+  friend struct ReadWriteLockProbe;
+
+  std::mutex m_Mutex;
+  std::condition_variable m_ReadersDrainedGate;
+  std::condition_variable m_EntryGate;
+  uint32_t m_ReaderCount = 0u;
+  bool m_WriterFlag = false;
+};
+
+struct ReadLockGuard
+{
+  explicit ReadLockGuard(ReadWriteLock* p_Lock, bool p_Owns = true) : m_Lock(p_Lock), m_Owns(p_Owns)
+  {
+    if (m_Owns)
+      m_Lock->lockRead();
+  }
+  ~ReadLockGuard()
+  {
+    if (m_Owns)
+      m_Lock->unlockRead();
+  }
+  ReadLockGuard(const ReadLockGuard&) = delete;
+  ReadLockGuard& operator=(const ReadLockGuard&) = delete;
+
+  ReadWriteLock* m_Lock;
+  bool m_Owns;
+};
+
+struct WriteLockGuard
+{
+  explicit WriteLockGuard(ReadWriteLock* p_Lock) : m_Lock(p_Lock) { m_Lock->lockWrite(); }
+  ~WriteLockGuard() { m_Lock->unlockWrite(); }
+  WriteLockGuard(const WriteLockGuard&) = delete;
+  WriteLockGuard& operator=(const WriteLockGuard&) = delete;
+
+  ReadWriteLock* m_Lock;
+};
+
+enum class ThreadPriority : uint8_t
+{
+  kLowest,
+  kHighest
+};
+
+// Changes the calling thread's priority. Raising it needs privileges that a user process
+// usually lacks; the thread then keeps its priority and that counts as success.
+bool trySetCurrentThreadPriority(ThreadPriority p_Priority);
+inline void setCurrentThreadPriority(ThreadPriority p_Priority)
+{
+  const bool res = trySetCurrentThreadPriority(p_Priority);
+  TESSELR_ASSERT(res);
+}
+
+// One bit per hardware thread; wide enough that machines with 64 or more hardware
+// threads get a correct mask instead of a shifted-out one.
+constexpr uint32_t kMaxAffinityHardwareThreads = 1024u;
+using AffinityMask = std::bitset<kMaxAffinityHardwareThreads>;
+
+// Hardware threads 1 to p_WorkerCount: thread 0 belongs to the renderer's own thread.
+AffinityMask makeWorkerAffinityMask(uint32_t p_WorkerCount);
+// false when the platform refused the mask (for example a CPU set without those threads).
+bool setThreadAffinity(std::thread& p_Thread, const AffinityMask& p_Mask);
+
+// Number of hardware threads the platform reports.
+uint32_t getHardwareThreadCount();
+// Replaces the platform's answer (tests pretend to run on other machines); null restores it.
+using HardwareThreadCountFunction = uint32_t (*)();
+void setHardwareThreadCountFunction(HardwareThreadCountFunction p_Function);
+
+// The processor's time-stamp counter, for spin waits measured in ticks.
+uint64_t readTimestampCounter();
+// The processor's hint that the caller is spinning.
+void pauseProcessor();
+
+// A counting semaphore without a name.
+class Semaphore
+{
+public:
+  static constexpr uint32_t WAIT_FAILED = 0xFFFFFFFFu;
+
+  Semaphore() = default;
+  ~Semaphore()
+  {
+    if (m_Open)
+      _close();
+  }
+  Semaphore(const Semaphore&) = delete;
+  Semaphore& operator=(const Semaphore&) = delete;
+
+  bool create(uint32_t p_InitialCount, uint32_t p_MaximumCount);
+  // Raises the count by p_Count, never above the maximum.
+  void release(uint32_t p_Count);
+  // Blocks until the count is above 0 and takes one.
+  void wait()
+  {
+    const uint32_t result = _wait();
+    TESSELR_ASSERT(result != WAIT_FAILED);
+  }
+  void close()
+  {
+    const bool closed = _close();
+    TESSELR_ASSERT(closed);
+  }
+  bool isOpen() const { return m_Open; }
+
+private:
+  uint32_t _wait();
+  bool _close();
+
+  sem_t m_Semaphore{};
+  uint32_t m_MaximumCount = 0u;
+  bool m_Open = false;
+};
+} // namespace Tessel::Renderer::Foundation

@@ -1,0 +1,204 @@
+#include "TesselRendererFoundationJSONHelper.h"
+
+#include "TesselRendererFoundationName.h"
+
+#include <cstdio>
+#include <fstream>
+#include <new>
+
+#include <lz4.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/filereadstream.h>
+#include <rapidjson/filewritestream.h>
+#include <rapidjson/prettywriter.h>
+
+namespace Tessel::Renderer::Foundation
+{
+namespace
+{
+// LZ4 never expands a block's bytes more than about 255 times.
+constexpr uint64_t kPackedMaxExpansion = 255u;
+
+void writePackedU32(uint8_t* p_Destination, uint32_t p_Value)
+{
+  for (uint32_t i = 0u; i < 4u; ++i)
+    p_Destination[i] = static_cast<uint8_t>(p_Value >> (8u * i));
+}
+
+uint32_t readPackedU32(const uint8_t* p_Source)
+{
+  uint32_t value = 0u;
+  for (uint32_t i = 0u; i < 4u; ++i)
+    value |= uint32_t(p_Source[i]) << (8u * i);
+  return value;
+}
+
+// Closes the file and returns the stream buffer on every way out.
+struct JsonFileScope
+{
+  FILE* file = nullptr;
+  void* buffer = nullptr;
+  ~JsonFileScope()
+  {
+    if (file != nullptr)
+      fclose(file);
+    Memory::free<Memory::RapidJsonAllocator>(buffer);
+  }
+};
+
+bool rejectPackedFile(const char* p_Path, const char* p_Reason, Vector<uint8_t>& p_Output)
+{
+  p_Output.clear();
+  Logging::logMessage(Logging::kWarning, "Failed reading packed file '%s': %s", p_Path, p_Reason);
+  return false;
+}
+
+// The whole file, or false when it cannot be opened or read.
+bool readWholeFile(const char* p_Path, Vector<uint8_t>& p_Bytes)
+{
+  FILE* file = fopen(p_Path, "rb");
+  if (file == nullptr)
+    return false;
+  bool ok = fseek(file, 0, SEEK_END) == 0;
+  const long size = ok ? ftell(file) : -1;
+  ok = ok && size >= 0 && fseek(file, 0, SEEK_SET) == 0;
+  if (ok)
+  {
+    try
+    {
+      p_Bytes.resize(static_cast<size_t>(size));
+      ok = size == 0 || fread(p_Bytes.data(), 1u, p_Bytes.size(), file) == p_Bytes.size();
+    }
+    catch (const std::bad_alloc&)
+    {
+      ok = false;
+    }
+  }
+  fclose(file);
+  return ok;
+}
+} // namespace
+
+namespace JSONHelper
+{
+void parseFile(const char* p_Path, JsonDocument& p_Document)
+{
+  JsonFileScope scope;
+  scope.file = fopen(p_Path, "rb");
+  if (scope.file == nullptr)
+    return;
+  scope.buffer = allocateFileBuffer();
+  if (scope.buffer == nullptr)
+    return;
+
+  rapidjson::FileReadStream stream(scope.file, static_cast<char*>(scope.buffer), kJsonFileBufferSize);
+  p_Document.ParseStream<rapidjson::kParseCommentsFlag>(stream);
+  if (p_Document.HasParseError())
+  {
+    Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s (offset %u)'", p_Path,
+                        rapidjson::GetParseError_En(p_Document.GetParseError()),
+                        static_cast<unsigned>(p_Document.GetErrorOffset()));
+  }
+}
+
+void writePrettyFile(const char* p_Path, const JsonDocument& p_Document)
+{
+  JsonFileScope scope;
+  scope.file = fopen(p_Path, "wb");
+  if (scope.file == nullptr)
+    return;
+  scope.buffer = allocateFileBuffer();
+  if (scope.buffer == nullptr)
+    return;
+
+  rapidjson::FileWriteStream stream(scope.file, static_cast<char*>(scope.buffer), kJsonFileBufferSize);
+  rapidjson::PrettyWriter<rapidjson::FileWriteStream, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator> writer(
+      stream);
+  p_Document.Accept(writer);
+  stream.Flush();
+}
+} // namespace JSONHelper
+
+bool writeCompressedFile(const char* p_Path, const void* p_Data, int32_t p_SizeInBytes)
+{
+  Memory::FrameScope frameScope;
+
+  const int bound = p_SizeInBytes >= 0 ? LZ4_compressBound(p_SizeInBytes) : 0;
+  if (bound <= 0)
+  {
+    Logging::logMessage(Logging::kWarning, "Failed packing '%s': %d bytes cannot be compressed", p_Path, p_SizeInBytes);
+    return false;
+  }
+  Memory::FrameVector compressed;
+  if (!compressed.resize(static_cast<uint32_t>(bound)))
+    return false;
+
+  const int compressedSize = LZ4_compress_default(static_cast<const char*>(p_Data), reinterpret_cast<char*>(compressed.data()),
+                                                  p_SizeInBytes, bound);
+  // A failed compression must not leave a file whose header claims a wrong size.
+  if (compressedSize <= 0)
+  {
+    Logging::logMessage(Logging::kWarning, "Failed packing '%s': LZ4 compression failed", p_Path);
+    return false;
+  }
+
+  Memory::FrameVector packed;
+  if (!packed.resize(static_cast<uint32_t>(compressedSize) + kPackedFileHeaderSize))
+    return false;
+  uint8_t* header = packed.data();
+  header[0] = static_cast<uint8_t>(kPackedFileMarker);
+  writePackedU32(header + 1, hashBytes(compressed.data(), static_cast<size_t>(compressedSize)));
+  writePackedU32(header + 5, static_cast<uint32_t>(p_SizeInBytes));
+  writePackedU32(header + 9, static_cast<uint32_t>(compressedSize));
+  memcpy(header + kPackedFileHeaderSize, compressed.data(), static_cast<size_t>(compressedSize));
+
+  std::ofstream file(p_Path, std::ios::out | std::ios::binary | std::ios::trunc);
+  if (!file.is_open())
+    return false;
+  file.write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size()));
+  file.close();
+  return true;
+}
+
+bool readCompressedFile(const char* p_Path, Vector<uint8_t>& p_Output)
+{
+  p_Output.clear();
+  Vector<uint8_t> file;
+  if (!readWholeFile(p_Path, file))
+    return false;
+
+  if (file.size() < kPackedFileHeaderSize)
+    return rejectPackedFile(p_Path, "file is shorter than its header", p_Output);
+  if (file[0] != static_cast<uint8_t>(kPackedFileMarker))
+    return rejectPackedFile(p_Path, "missing marker", p_Output);
+
+  const uint32_t checksum = readPackedU32(file.data() + 1);
+  const uint32_t uncompressedSize = readPackedU32(file.data() + 5);
+  const uint32_t compressedSize = readPackedU32(file.data() + 9);
+  if (uint64_t(compressedSize) != file.size() - kPackedFileHeaderSize || compressedSize == 0u ||
+      compressedSize > LZ4_MAX_INPUT_SIZE)
+    return rejectPackedFile(p_Path, "compressed size does not match the file size", p_Output);
+
+  const uint8_t* compressed = file.data() + kPackedFileHeaderSize;
+  if (hashBytes(compressed, compressedSize) != checksum)
+    return rejectPackedFile(p_Path, "checksum mismatch", p_Output);
+  if (uncompressedSize > LZ4_MAX_INPUT_SIZE || uint64_t(uncompressedSize) > uint64_t(compressedSize) * kPackedMaxExpansion)
+    return rejectPackedFile(p_Path, "uncompressed size is impossible for the compressed data", p_Output);
+
+  try
+  {
+    p_Output.resize(uncompressedSize);
+  }
+  catch (const std::bad_alloc&)
+  {
+    return rejectPackedFile(p_Path, "no memory for the uncompressed data", p_Output);
+  }
+  char emptyTarget = 0;
+  char* target = uncompressedSize > 0u ? reinterpret_cast<char*>(p_Output.data()) : &emptyTarget;
+  const int decompressedSize = LZ4_decompress_safe(reinterpret_cast<const char*>(compressed), target,
+                                                   static_cast<int>(compressedSize), static_cast<int>(uncompressedSize));
+  if (decompressedSize < 0 || static_cast<uint32_t>(decompressedSize) != uncompressedSize)
+    return rejectPackedFile(p_Path, "compressed data is corrupt or its size does not match", p_Output);
+  return true;
+}
+} // namespace Tessel::Renderer::Foundation

@@ -1,0 +1,213 @@
+#include "TesselRendererFoundationThreading.h"
+
+#include <cerrno>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <x86intrin.h>
+#else
+#include <chrono>
+#endif
+
+namespace Tessel::Renderer::Foundation
+{
+// ---------------------------------------------------------------------------------------------
+// ReadWriteLock
+// ---------------------------------------------------------------------------------------------
+namespace
+{
+constexpr uint32_t kReadWriteLockMaxReaders = 0xFFFFFFFFu;
+} // namespace
+
+void ReadWriteLock::lockRead()
+{
+  std::unique_lock<std::mutex> lock(m_Mutex);
+  while (m_WriterFlag || m_ReaderCount == kReadWriteLockMaxReaders)
+    m_EntryGate.wait(lock);
+  ++m_ReaderCount;
+}
+
+void ReadWriteLock::unlockRead()
+{
+  uint32_t readerCount;
+  bool writerWaiting;
+  {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    readerCount = --m_ReaderCount;
+    writerWaiting = m_WriterFlag;
+  }
+  if (writerWaiting)
+  {
+    if (readerCount == 0u)
+      m_ReadersDrainedGate.notify_one();
+  }
+  else if (readerCount == kReadWriteLockMaxReaders - 1u)
+  {
+    m_EntryGate.notify_all();
+  }
+}
+
+void ReadWriteLock::lockWrite()
+{
+  std::unique_lock<std::mutex> lock(m_Mutex);
+  while (m_WriterFlag)
+    m_EntryGate.wait(lock);
+  // From here on new readers wait at the entry gate.
+  m_WriterFlag = true;
+  while (m_ReaderCount != 0u)
+    m_ReadersDrainedGate.wait(lock);
+}
+
+void ReadWriteLock::unlockWrite()
+{
+  {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_WriterFlag = false;
+  }
+  m_EntryGate.notify_all();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Thread helpers
+// ---------------------------------------------------------------------------------------------
+namespace
+{
+// Per-thread nice values: Linux schedules each thread by its own nice value.
+constexpr int kLowestThreadNice = 19;
+constexpr int kHighestThreadNice = -10;
+
+std::atomic<HardwareThreadCountFunction> g_HardwareThreadCountFunction{nullptr};
+
+bool setCurrentThreadNice(int p_Nice)
+{
+  const id_t threadId = static_cast<id_t>(syscall(SYS_gettid));
+  return setpriority(PRIO_PROCESS, threadId, p_Nice) == 0;
+}
+
+int getCurrentThreadNice()
+{
+  const id_t threadId = static_cast<id_t>(syscall(SYS_gettid));
+  errno = 0;
+  const int nice = getpriority(PRIO_PROCESS, threadId);
+  return errno == 0 ? nice : 0;
+}
+} // namespace
+
+bool trySetCurrentThreadPriority(ThreadPriority p_Priority)
+{
+  if (p_Priority == ThreadPriority::kLowest)
+  {
+    // Lowering is always allowed; a thread that already runs below that stays there.
+    return getCurrentThreadNice() >= kLowestThreadNice || setCurrentThreadNice(kLowestThreadNice);
+  }
+  if (getCurrentThreadNice() <= kHighestThreadNice || setCurrentThreadNice(kHighestThreadNice))
+    return true;
+  // Without the privilege to raise priorities the thread keeps its current one.
+  return errno == EPERM || errno == EACCES;
+}
+
+AffinityMask makeWorkerAffinityMask(uint32_t p_WorkerCount)
+{
+  AffinityMask mask;
+  for (uint32_t thread = 1u; thread <= p_WorkerCount && thread < kMaxAffinityHardwareThreads; ++thread)
+    mask.set(thread);
+  return mask;
+}
+
+bool setThreadAffinity(std::thread& p_Thread, const AffinityMask& p_Mask)
+{
+  cpu_set_t cpuSet;
+  CPU_ZERO(&cpuSet);
+  for (uint32_t thread = 0u; thread < kMaxAffinityHardwareThreads && thread < CPU_SETSIZE; ++thread)
+    if (p_Mask.test(thread))
+      CPU_SET(thread, &cpuSet);
+  return pthread_setaffinity_np(p_Thread.native_handle(), sizeof(cpuSet), &cpuSet) == 0;
+}
+
+uint32_t getHardwareThreadCount()
+{
+  if (HardwareThreadCountFunction function = g_HardwareThreadCountFunction.load(std::memory_order_acquire))
+    return function();
+  return std::thread::hardware_concurrency();
+}
+
+void setHardwareThreadCountFunction(HardwareThreadCountFunction p_Function)
+{
+  g_HardwareThreadCountFunction.store(p_Function, std::memory_order_release);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+uint64_t readTimestampCounter()
+{
+  return __rdtsc();
+}
+
+void pauseProcessor()
+{
+  __builtin_ia32_pause();
+}
+#else
+uint64_t readTimestampCounter()
+{
+  return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+void pauseProcessor()
+{
+  std::this_thread::yield();
+}
+#endif
+
+// ---------------------------------------------------------------------------------------------
+// Semaphore
+// ---------------------------------------------------------------------------------------------
+bool Semaphore::create(uint32_t p_InitialCount, uint32_t p_MaximumCount)
+{
+  if (m_Open)
+    return true;
+  if (sem_init(&m_Semaphore, 0, p_InitialCount) != 0)
+    return false;
+  m_MaximumCount = p_MaximumCount;
+  m_Open = true;
+  return true;
+}
+
+void Semaphore::release(uint32_t p_Count)
+{
+  if (!m_Open)
+    return;
+  for (uint32_t i = 0u; i < p_Count; ++i)
+  {
+    int value = 0;
+    if (sem_getvalue(&m_Semaphore, &value) == 0 && value >= 0 && static_cast<uint32_t>(value) >= m_MaximumCount)
+      return;
+    if (sem_post(&m_Semaphore) != 0)
+      return;
+  }
+}
+
+uint32_t Semaphore::_wait()
+{
+  if (!m_Open)
+    return WAIT_FAILED;
+  for (;;)
+  {
+    if (sem_wait(&m_Semaphore) == 0)
+      return 0u;
+    if (errno != EINTR)
+      return WAIT_FAILED;
+  }
+}
+
+bool Semaphore::_close()
+{
+  if (!m_Open)
+    return false;
+  m_Open = false;
+  return sem_destroy(&m_Semaphore) == 0;
+}
+} // namespace Tessel::Renderer::Foundation

@@ -1,0 +1,195 @@
+#pragma once
+// The renderer's work queue: a ring of 1024 sub-task entries consumed by worker threads
+// and by any thread that waits for a task.
+//
+// Enqueueing a task splits its items [0, m_SetSize) into ranges, one entry each; the task
+// counts its unfinished entries in m_RunningSubTaskCount. Workers are numbered 1 to N;
+// index 0 is the waiting thread, so per-thread data of a task set needs N + 1 slots.
+
+#include "TesselRendererFoundationContainers.h"
+#include "TesselRendererFoundationName.h"
+#include "TesselRendererFoundationThreading.h"
+#include "TesselRendererLogging.h"
+#include "TesselRendererProfiler.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <thread>
+
+namespace Tessel::Renderer::Tasks
+{
+// The base of every renderer task and task set.
+class UserTask
+{
+public:
+  // Runs one entry. For entries made by enqueueTask, p_Argument is the range of items:
+  // start in the low 32 bits, end (exclusive) in the high 32 bits.
+  virtual void execute(uint64_t p_Argument, uint32_t p_WorkerIndex, uint32_t p_SubTaskIndex) = 0;
+
+  uint32_t m_MinRange = 0u;
+  uint32_t m_SetSize = 1u;
+  uint32_t m_PartitionsPerThread = 4u;
+  std::atomic<uint64_t> m_RunningSubTaskCount{0u};
+
+protected:
+  ~UserTask() = default;
+};
+
+inline uint32_t getRangeStart(uint64_t p_Argument)
+{
+  return static_cast<uint32_t>(p_Argument);
+}
+inline uint32_t getRangeEnd(uint64_t p_Argument)
+{
+  return static_cast<uint32_t>(p_Argument >> 32u);
+}
+
+// A task whose entries call a function; calling it without one ends the process.
+class LambdaUserTask : public UserTask
+{
+public:
+  using Function = std::function<void(uint64_t, uint32_t, uint32_t)>;
+
+  LambdaUserTask() = default;
+  explicit LambdaUserTask(Function p_Function) : m_Function(std::move(p_Function)) {}
+
+  void execute(uint64_t p_Argument, uint32_t p_WorkerIndex, uint32_t p_SubTaskIndex) override
+  {
+    m_Function(p_Argument, p_WorkerIndex, p_SubTaskIndex);
+  }
+
+  Function m_Function;
+};
+
+// One ring slot. A consumer may copy a slot while the producer refills it for a later
+// index (another consumer took the entry in between); the copy is then thrown away, but
+// the fields are atomic so that the overlapping accesses are well defined.
+struct TaskQueueEntry
+{
+  TaskQueueEntry() = default;
+  TaskQueueEntry(const TaskQueueEntry& p_Other) { *this = p_Other; }
+  TaskQueueEntry& operator=(const TaskQueueEntry& p_Other)
+  {
+    set(p_Other.m_Argument.load(std::memory_order_relaxed), p_Other.m_SubTaskIndex.load(std::memory_order_relaxed),
+        p_Other.m_Task.load(std::memory_order_relaxed));
+    return *this;
+  }
+  void set(uint64_t p_Argument, uint32_t p_SubTaskIndex, UserTask* p_Task)
+  {
+    m_Argument.store(p_Argument, std::memory_order_relaxed);
+    m_SubTaskIndex.store(p_SubTaskIndex, std::memory_order_relaxed);
+    m_Task.store(p_Task, std::memory_order_relaxed);
+  }
+
+  std::atomic<uint64_t> m_Argument{0u};
+  std::atomic<uint32_t> m_SubTaskIndex{0u};
+  std::atomic<UserTask*> m_Task{nullptr};
+};
+
+struct SchedulerSettings
+{
+  // Wanted worker count meaning "every hardware thread but the renderer's own".
+  static constexpr uint32_t kAllHardwareThreads = 0xFFFFFFFFu;
+
+  // The settings of the renderer's scheduler instances by name: "System" (p_HostWorkerCount
+  // workers, highest priority), "IBL" (every hardware thread but one), and one worker for
+  // "Stats", "ScreenshotManager", "Static Meshes" and "VideoCaptureManagerEncoding".
+  static SchedulerSettings forInstance(const char* p_Name, uint32_t p_HostWorkerCount = 0u);
+
+  Foundation::Name name;
+  uint32_t spinCount = 50u;
+  uint32_t spinCycles = 10u;
+  // Capped at hardware threads - 1.
+  uint32_t workerCount = 1u;
+  Foundation::ThreadPriority priority = Foundation::ThreadPriority::kLowest;
+};
+
+class Scheduler
+{
+public:
+  static constexpr uint32_t kRingSize = 1024u;
+  static constexpr uint32_t kSemaphoreMaximumCount = 9999u;
+  static constexpr uint32_t kFirstWorkerHardwareThread = 1u;
+
+  Scheduler() = default;
+  ~Scheduler();
+  Scheduler(const Scheduler&) = delete;
+  Scheduler& operator=(const Scheduler&) = delete;
+
+  // Starts the workers unless running.
+  void init(const SchedulerSettings& p_Settings);
+
+  // Splits the task's items into entries and publishes them; wakes sleeping workers.
+  void enqueueTask(UserTask& p_Task)
+  {
+    TESSELR_PROFILE_SCOPE("Renderer", "Enqueue Task", 0x80ff00ff);
+    TESSELR_ASSERT(p_Task.m_RunningSubTaskCount == 0u && "Task still in flight!");
+    _enqueueEntries(p_Task);
+  }
+
+  // Returns once every entry of the task has run, running queued entries of any task
+  // meanwhile as worker 0.
+  void waitForTask(UserTask& p_Task);
+
+  // Stops and joins the workers; pending entries are dropped.
+  void shutdown();
+
+  // Workers for a wanted count on this machine: every hardware thread but the renderer's own at most.
+  static uint32_t computeWorkerCount(uint32_t p_WantedWorkerCount)
+  {
+    const uint32_t availableHardwareThreads = Foundation::getHardwareThreadCount();
+    TESSELR_ASSERT(availableHardwareThreads > 0u);
+    return availableHardwareThreads > 0u ? std::min(p_WantedWorkerCount, availableHardwareThreads - 1u) : 0u;
+  }
+  // Items per entry: the set spread over (N + 1) threads times the partitions per thread,
+  // rounded up in single precision, and never below the task's minimum range.
+  static uint32_t computeChunkSize(uint32_t p_SetSize, uint32_t p_WorkerCount, uint32_t p_PartitionsPerThread,
+                                   uint32_t p_MinRange);
+
+  bool isRunning() const { return m_Running.load(std::memory_order_acquire); }
+  uint32_t getWorkerCount() const { return static_cast<uint32_t>(m_Workers.size()); }
+  uint64_t getSleepingCount() const { return m_SleepingCount.load(std::memory_order_acquire); }
+  uint64_t getPendingEntryCount() const { return m_Ring.size(); }
+  Foundation::Name getName() const { return m_Name; }
+
+private:
+  void _enqueueEntries(UserTask& p_Task);
+  void _waitForFreeSlot();
+  void _runEntry(const TaskQueueEntry& p_Entry, uint32_t p_WorkerIndex);
+  void _spinWait(uint64_t p_Ticks);
+  void _sleepUntilWoken();
+  void _workerEntryPoint(uint32_t p_WorkerIndex);
+
+  uint32_t m_SpinCount = 50u;
+  uint32_t m_SpinCycles = 10u;
+  Foundation::Name m_Name;
+  std::atomic<uint64_t> m_SleepingCount{0u};
+  Foundation::Semaphore m_Semaphore;
+  // Written by the owning thread, read by the workers.
+  std::atomic<bool> m_Running{false};
+  Foundation::Vector<std::thread> m_Workers;
+  // Holds the read and write indices; the slot of index i is i & 1023.
+  Foundation::FixedRing<TaskQueueEntry, kRingSize> m_Ring;
+};
+} // namespace Tessel::Renderer::Tasks
+
+namespace Tessel::Renderer::Internal
+{
+// The renderer's background task: writes the names file at most every 10 seconds while
+// development features are on. The statistics update enqueues it on the "Stats" scheduler
+// whenever it is idle.
+class BackgroundWorkerTaskSet : public Tasks::UserTask
+{
+public:
+  static constexpr uint64_t kDumpIntervalInMs = 10000u;
+
+  void execute(uint64_t p_Argument, uint32_t p_WorkerIndex, uint32_t p_SubTaskIndex) override;
+
+  // Monotonic time of the last written file; 0 before the first.
+  uint64_t m_LastDumpTimeInMs = 0u;
+};
+
+extern BackgroundWorkerTaskSet g_BackgroundWorkerTaskSet;
+} // namespace Tessel::Renderer::Internal

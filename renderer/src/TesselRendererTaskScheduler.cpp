@@ -1,0 +1,203 @@
+#include "TesselRendererTaskScheduler.h"
+
+#include <cmath>
+#include <cstring>
+
+#include <microprofile.h>
+
+namespace Tessel::Renderer::Tasks
+{
+namespace
+{
+constexpr uint32_t kSchedulerProfileColor = 0x80ff00ffu;
+} // namespace
+
+SchedulerSettings SchedulerSettings::forInstance(const char* p_Name, uint32_t p_HostWorkerCount)
+{
+  SchedulerSettings settings;
+  settings.name = Foundation::Name(p_Name);
+  if (strcmp(p_Name, "System") == 0)
+  {
+    settings.workerCount = p_HostWorkerCount;
+    settings.priority = Foundation::ThreadPriority::kHighest;
+  }
+  else if (strcmp(p_Name, "IBL") == 0)
+  {
+    settings.workerCount = kAllHardwareThreads;
+  }
+  return settings;
+}
+
+Scheduler::~Scheduler()
+{
+  shutdown();
+}
+
+void Scheduler::init(const SchedulerSettings& p_Settings)
+{
+  if (isRunning())
+    return;
+  m_SpinCount = p_Settings.spinCount;
+  m_SpinCycles = p_Settings.spinCycles;
+  m_Name = p_Settings.name;
+  m_Running.store(true, std::memory_order_release);
+  m_SleepingCount.store(0u);
+
+  const uint32_t workerCount = computeWorkerCount(p_Settings.workerCount);
+  Logging::logMessage(Logging::kInfo,
+                      "Initializing task scheduler '%s' with '%u' worker threads (workers starting on hardware thread '%u')...",
+                      Foundation::NameTable::getString(m_Name.m_Hash), workerCount, kFirstWorkerHardwareThread);
+
+  m_Semaphore.create(0u, kSemaphoreMaximumCount);
+  const Foundation::AffinityMask affinity = Foundation::makeWorkerAffinityMask(workerCount);
+  const Foundation::ThreadPriority priority = p_Settings.priority;
+  m_Workers.reserve(workerCount);
+  for (uint32_t workerIndex = 1u; workerIndex <= workerCount; ++workerIndex)
+  {
+    // The thread sets its own priority: Linux changes priorities per thread id, which only
+    // the thread itself knows.
+    m_Workers.emplace_back(
+        [this, workerIndex, priority]()
+        {
+          Foundation::setCurrentThreadPriority(priority);
+          _workerEntryPoint(workerIndex);
+          MicroProfileOnThreadExit();
+        });
+    Foundation::setThreadAffinity(m_Workers.back(), affinity);
+  }
+}
+
+uint32_t Scheduler::computeChunkSize(uint32_t p_SetSize, uint32_t p_WorkerCount, uint32_t p_PartitionsPerThread,
+                                     uint32_t p_MinRange)
+{
+  const float partitions = float(uint64_t(p_WorkerCount) + 1u) * float(std::max(p_PartitionsPerThread, 1u));
+  const float chunk = std::ceil(float(p_SetSize) / partitions);
+  const uint32_t items = chunk >= 4294967295.0f ? 0xFFFFFFFFu : static_cast<uint32_t>(chunk);
+  return std::max({items, p_MinRange, 1u});
+}
+
+void Scheduler::_enqueueEntries(UserTask& p_Task)
+{
+  uint32_t remaining = p_Task.m_SetSize;
+  if (remaining == 0u)
+    return;
+  const uint32_t chunk = computeChunkSize(p_Task.m_SetSize, getWorkerCount(), p_Task.m_PartitionsPerThread, p_Task.m_MinRange);
+
+  uint32_t start = 0u;
+  uint32_t subTaskIndex = 0u;
+  do
+  {
+    p_Task.m_RunningSubTaskCount.fetch_add(1u, std::memory_order_acq_rel);
+    const uint32_t count = std::min(remaining, chunk);
+    _waitForFreeSlot();
+    const uint64_t writeIndex = m_Ring.m_WriteIndex.load(std::memory_order_relaxed);
+    m_Ring.slot(writeIndex).set(uint64_t(start) | (uint64_t(start + count) << 32u), subTaskIndex, &p_Task);
+    m_Ring.publish();
+    remaining -= count;
+    start += count;
+    ++subTaskIndex;
+  } while (remaining > 0u);
+
+  const uint64_t wake = std::min<uint64_t>(subTaskIndex, m_SleepingCount.load(std::memory_order_acquire));
+  if (wake > 0u)
+    m_Semaphore.release(static_cast<uint32_t>(wake));
+}
+
+void Scheduler::_waitForFreeSlot()
+{
+  if (m_Ring.hasRoom())
+    return;
+  // A full ring must not lose a pending entry: run entries here, as a waiting thread
+  // would, until a slot is free.
+  while (m_Ring.size() >= kRingSize)
+  {
+    TaskQueueEntry entry;
+    if (m_Ring.tryTake(entry))
+      _runEntry(entry, 0u);
+  }
+}
+
+void Scheduler::_runEntry(const TaskQueueEntry& p_Entry, uint32_t p_WorkerIndex)
+{
+  UserTask* task = p_Entry.m_Task.load(std::memory_order_relaxed);
+  {
+    TESSELR_PROFILE_SCOPE("Renderer", "Execute Task", kSchedulerProfileColor);
+    task->execute(p_Entry.m_Argument.load(std::memory_order_relaxed), p_WorkerIndex,
+                  p_Entry.m_SubTaskIndex.load(std::memory_order_relaxed));
+  }
+  task->m_RunningSubTaskCount.fetch_sub(1u, std::memory_order_acq_rel);
+}
+
+void Scheduler::waitForTask(UserTask& p_Task)
+{
+  if (p_Task.m_RunningSubTaskCount.load(std::memory_order_acquire) == 0u)
+    return;
+  TESSELR_PROFILE_SCOPE("Renderer", "Wait And Help Out", kSchedulerProfileColor);
+  while (p_Task.m_RunningSubTaskCount.load(std::memory_order_acquire) != 0u)
+  {
+    TaskQueueEntry entry;
+    if (m_Ring.tryTake(entry))
+      _runEntry(entry, 0u);
+  }
+}
+
+void Scheduler::_spinWait(uint64_t p_Ticks)
+{
+  const uint64_t start = Foundation::readTimestampCounter();
+  while (Foundation::readTimestampCounter() - start < p_Ticks)
+    Foundation::pauseProcessor();
+}
+
+void Scheduler::_sleepUntilWoken()
+{
+  TESSELR_PROFILE_SCOPE("Renderer", "Wait For New Tasks To Arrive", kSchedulerProfileColor);
+  m_SleepingCount.fetch_add(1u, std::memory_order_acq_rel);
+  m_Semaphore.wait();
+  m_SleepingCount.fetch_sub(1u, std::memory_order_acq_rel);
+}
+
+void Scheduler::_workerEntryPoint(uint32_t p_WorkerIndex)
+{
+  TESSELR_PROFILE_SCOPE("Renderer", "Worker Entry Point", kSchedulerProfileColor);
+  uint32_t spins = 0u;
+  for (;;)
+  {
+    TaskQueueEntry entry;
+    if (m_Ring.tryTake(entry))
+    {
+      _runEntry(entry, p_WorkerIndex);
+      spins = 0u;
+      continue;
+    }
+    if (!isRunning())
+      return;
+    ++spins;
+    if (spins < m_SpinCount)
+    {
+      _spinWait(uint64_t(spins) * m_SpinCycles);
+    }
+    else
+    {
+      _sleepUntilWoken();
+      spins = 0u;
+    }
+    if (!isRunning())
+      return;
+  }
+}
+
+void Scheduler::shutdown()
+{
+  if (!isRunning())
+    return;
+  m_Running.store(false, std::memory_order_release);
+  // One release per worker, not per sleeper counted once: a worker that decides to block
+  // after the flag was cleared must still wake up, or its join never returns.
+  const uint64_t sleeping = m_SleepingCount.load(std::memory_order_acquire);
+  m_Semaphore.release(static_cast<uint32_t>(std::max<uint64_t>(sleeping, m_Workers.size())));
+  for (std::thread& worker : m_Workers)
+    worker.join();
+  m_Semaphore.close();
+  m_Workers.clear();
+}
+} // namespace Tessel::Renderer::Tasks

@@ -1,0 +1,428 @@
+#include "TesselRendererTaskScheduler.h"
+
+#include "renderer/support/TesselRendererLogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <sched.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Foundation = Tessel::Renderer::Foundation;
+namespace Tasks = Tessel::Renderer::Tasks;
+using Tessel::Renderer::Testing::LogCapture;
+
+namespace
+{
+std::atomic<uint32_t> g_PretendedHardwareThreads{8u};
+
+uint32_t pretendedHardwareThreadCount()
+{
+  return g_PretendedHardwareThreads.load();
+}
+
+// Runs each test on a machine with the hardware thread count the test chooses.
+class TaskSchedulerTest : public ::testing::Test
+{
+protected:
+  void SetUp() override { Foundation::setHardwareThreadCountFunction(&pretendedHardwareThreadCount); }
+  void TearDown() override { Foundation::setHardwareThreadCountFunction(nullptr); }
+
+  void startScheduler(Tasks::Scheduler& p_Scheduler, uint32_t p_HardwareThreads, const char* p_Name = "Stats",
+                      uint32_t p_HostWorkerCount = 0u)
+  {
+    g_PretendedHardwareThreads.store(p_HardwareThreads);
+    p_Scheduler.init(Tasks::SchedulerSettings::forInstance(p_Name, p_HostWorkerCount));
+  }
+
+  LogCapture m_Log;
+};
+
+struct ExecutedEntry
+{
+  uint32_t start;
+  uint32_t end;
+  uint32_t subTaskIndex;
+  uint32_t workerIndex;
+  std::thread::id thread;
+};
+
+// A task that records every entry it runs.
+class RecordingTask : public Tasks::UserTask
+{
+public:
+  void execute(uint64_t p_Argument, uint32_t p_WorkerIndex, uint32_t p_SubTaskIndex) override
+  {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Entries.push_back({Tasks::getRangeStart(p_Argument), Tasks::getRangeEnd(p_Argument), p_SubTaskIndex, p_WorkerIndex,
+                         std::this_thread::get_id()});
+  }
+  std::vector<ExecutedEntry> sortedEntries()
+  {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::vector<ExecutedEntry> entries = m_Entries;
+    std::sort(entries.begin(), entries.end(),
+              [](const ExecutedEntry& a, const ExecutedEntry& b) { return a.subTaskIndex < b.subTaskIndex; });
+    return entries;
+  }
+
+private:
+  std::mutex m_Mutex;
+  std::vector<ExecutedEntry> m_Entries;
+};
+} // namespace
+
+TEST_F(TaskSchedulerTest, ChunkSizeSpreadsTheSetOverThreadsAndPartitions)
+{
+  struct Case
+  {
+    uint32_t setSize;
+    uint32_t workerCount;
+    uint32_t partitionsPerThread;
+    uint32_t minRange;
+    uint32_t expectedChunk;
+  };
+  const Case cases[] = {
+      {100u, 7u, 4u, 0u, 4u}, // ceil(100 / 32)
+      {10u, 7u, 4u, 8u, 8u},  // the minimum range wins
+      {10u, 0u, 4u, 0u, 3u},  // the waiting thread alone
+      {1u, 7u, 4u, 0u, 1u},   // never below one item
+      {5u, 3u, 0u, 0u, 2u},   // no partitions counts as one
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Tasks::Scheduler::computeChunkSize(c.setSize, c.workerCount, c.partitionsPerThread, c.minRange), c.expectedChunk)
+        << c.setSize << " items, " << c.workerCount << " workers";
+}
+
+TEST_F(TaskSchedulerTest, EnqueueSplitsTheSetIntoOrderedRanges)
+{
+  struct Case
+  {
+    uint32_t hardwareThreads;
+    uint32_t setSize;
+    uint32_t minRange;
+    std::vector<std::pair<uint32_t, uint32_t>> expectedRanges;
+  };
+  std::vector<std::pair<uint32_t, uint32_t>> hundredInFours;
+  for (uint32_t start = 0u; start < 100u; start += 4u)
+    hundredInFours.push_back({start, start + 4u});
+  const Case cases[] = {
+      {8u, 100u, 0u, hundredInFours},
+      {8u, 10u, 8u, {{0u, 8u}, {8u, 10u}}},
+      {1u, 100u, 0u, {{0u, 25u}, {25u, 50u}, {50u, 75u}, {75u, 100u}}},
+  };
+  for (const Case& c : cases)
+  {
+    Tasks::Scheduler scheduler;
+    startScheduler(scheduler, c.hardwareThreads, "IBL");
+    RecordingTask task;
+    task.m_SetSize = c.setSize;
+    task.m_MinRange = c.minRange;
+    scheduler.enqueueTask(task);
+    scheduler.waitForTask(task);
+    EXPECT_EQ(task.m_RunningSubTaskCount.load(), 0u);
+
+    const std::vector<ExecutedEntry> entries = task.sortedEntries();
+    ASSERT_EQ(entries.size(), c.expectedRanges.size()) << c.setSize << " items on " << c.hardwareThreads << " threads";
+    for (uint32_t i = 0u; i < entries.size(); ++i)
+    {
+      EXPECT_EQ(entries[i].subTaskIndex, i);
+      EXPECT_EQ(entries[i].start, c.expectedRanges[i].first);
+      EXPECT_EQ(entries[i].end, c.expectedRanges[i].second);
+    }
+    scheduler.shutdown();
+  }
+}
+
+TEST_F(TaskSchedulerTest, EmptySetEnqueuesNothing)
+{
+  Tasks::Scheduler scheduler;
+  startScheduler(scheduler, 4u, "IBL");
+  RecordingTask task;
+  task.m_SetSize = 0u;
+  scheduler.enqueueTask(task);
+  EXPECT_EQ(task.m_RunningSubTaskCount.load(), 0u);
+  EXPECT_EQ(scheduler.getPendingEntryCount(), 0u);
+  scheduler.waitForTask(task);
+  EXPECT_TRUE(task.sortedEntries().empty());
+}
+
+TEST_F(TaskSchedulerTest, WithoutWorkersTheWaitingThreadRunsEverything)
+{
+  Tasks::Scheduler scheduler;
+  startScheduler(scheduler, 1u, "IBL");
+  EXPECT_EQ(scheduler.getWorkerCount(), 0u);
+
+  RecordingTask task;
+  task.m_SetSize = 40u;
+  scheduler.enqueueTask(task);
+  EXPECT_EQ(task.m_RunningSubTaskCount.load(), 4u);
+  scheduler.waitForTask(task);
+  const std::vector<ExecutedEntry> entries = task.sortedEntries();
+  ASSERT_EQ(entries.size(), 4u);
+  for (const ExecutedEntry& entry : entries)
+  {
+    EXPECT_EQ(entry.workerIndex, 0u);
+    EXPECT_EQ(entry.thread, std::this_thread::get_id());
+  }
+}
+
+TEST_F(TaskSchedulerTest, EachWorkerIndexRunsOnOneThreadOnly)
+{
+  Tasks::Scheduler scheduler;
+  startScheduler(scheduler, 5u, "IBL");
+  ASSERT_EQ(scheduler.getWorkerCount(), 4u);
+
+  std::map<uint32_t, std::thread::id> threadOfIndex;
+  for (uint32_t round = 0u; round < 50u; ++round)
+  {
+    RecordingTask task;
+    task.m_SetSize = 64u;
+    scheduler.enqueueTask(task);
+    scheduler.waitForTask(task);
+    uint32_t covered = 0u;
+    for (const ExecutedEntry& entry : task.sortedEntries())
+    {
+      ASSERT_LE(entry.workerIndex, 4u);
+      auto [it, inserted] = threadOfIndex.emplace(entry.workerIndex, entry.thread);
+      EXPECT_EQ(it->second, entry.thread) << "worker index " << entry.workerIndex << " ran on two threads";
+      covered += entry.end - entry.start;
+    }
+    EXPECT_EQ(covered, 64u);
+  }
+  if (threadOfIndex.count(0u) != 0u)
+  {
+    EXPECT_EQ(threadOfIndex[0u], std::this_thread::get_id());
+  }
+}
+
+TEST_F(TaskSchedulerTest, EnqueueingATaskInFlightIsReportedAndCounted)
+{
+  Tasks::Scheduler scheduler;
+  startScheduler(scheduler, 1u, "IBL");
+  RecordingTask task;
+  task.m_SetSize = 4u;
+  scheduler.enqueueTask(task);
+  EXPECT_EQ(m_Log.count("Task still in flight!"), 0u);
+  scheduler.enqueueTask(task);
+  EXPECT_EQ(m_Log.count("Task still in flight!", Tessel::Renderer::Logging::kError), 1u);
+  EXPECT_EQ(task.m_RunningSubTaskCount.load(), 8u);
+  scheduler.waitForTask(task);
+  EXPECT_EQ(task.sortedEntries().size(), 8u);
+}
+
+TEST_F(TaskSchedulerTest, FullRingNeverOverwritesAPendingEntry)
+{
+  constexpr uint32_t kEntryCount = 3000u;
+  Tasks::Scheduler scheduler;
+  startScheduler(scheduler, 1u, "IBL");
+  RecordingTask task;
+  task.m_SetSize = kEntryCount;
+  task.m_PartitionsPerThread = kEntryCount;
+  scheduler.enqueueTask(task);
+  EXPECT_GE(m_Log.count("false == isFull()"), 1u);
+  EXPECT_LE(scheduler.getPendingEntryCount(), uint64_t(Tasks::Scheduler::kRingSize));
+  scheduler.waitForTask(task);
+
+  const std::vector<ExecutedEntry> entries = task.sortedEntries();
+  ASSERT_EQ(entries.size(), kEntryCount);
+  for (uint32_t i = 0u; i < kEntryCount; ++i)
+  {
+    ASSERT_EQ(entries[i].subTaskIndex, i);
+    EXPECT_EQ(entries[i].start, i);
+    EXPECT_EQ(entries[i].workerIndex, 0u);
+  }
+}
+
+TEST_F(TaskSchedulerTest, FullRingWithBusyWorkersRunsEveryEntryOnce)
+{
+  constexpr uint32_t kEntryCount = 5000u;
+  Tasks::Scheduler scheduler;
+  startScheduler(scheduler, 4u, "IBL");
+  std::vector<std::atomic<uint32_t>> runs(kEntryCount);
+  Tasks::LambdaUserTask task([&](uint64_t p_Argument, uint32_t, uint32_t)
+                             { runs[Tasks::getRangeStart(p_Argument)].fetch_add(1u); });
+  task.m_SetSize = kEntryCount;
+  task.m_PartitionsPerThread = kEntryCount;
+  scheduler.enqueueTask(task);
+  scheduler.waitForTask(task);
+  for (uint32_t i = 0u; i < kEntryCount; ++i)
+    ASSERT_EQ(runs[i].load(), 1u) << "entry " << i;
+}
+
+TEST_F(TaskSchedulerTest, WorkerCountFollowsTheInstanceAndTheMachine)
+{
+  struct Case
+  {
+    const char* name;
+    uint32_t hostWorkerCount;
+    uint32_t hardwareThreads;
+    uint32_t expectedWorkers;
+    Foundation::ThreadPriority expectedPriority;
+  };
+  const Case cases[] = {
+      {"IBL", 0u, 16u, 15u, Foundation::ThreadPriority::kLowest},
+      {"Stats", 0u, 16u, 1u, Foundation::ThreadPriority::kLowest},
+      {"ScreenshotManager", 0u, 16u, 1u, Foundation::ThreadPriority::kLowest},
+      {"Static Meshes", 0u, 2u, 1u, Foundation::ThreadPriority::kLowest},
+      {"VideoCaptureManagerEncoding", 0u, 1u, 0u, Foundation::ThreadPriority::kLowest},
+      {"IBL", 0u, 1u, 0u, Foundation::ThreadPriority::kLowest},
+      {"System", 4u, 16u, 4u, Foundation::ThreadPriority::kHighest},
+      {"System", 8u, 4u, 3u, Foundation::ThreadPriority::kHighest},
+      {"IBL", 0u, 200u, 199u, Foundation::ThreadPriority::kLowest},
+  };
+  for (const Case& c : cases)
+  {
+    g_PretendedHardwareThreads.store(c.hardwareThreads);
+    const Tasks::SchedulerSettings settings = Tasks::SchedulerSettings::forInstance(c.name, c.hostWorkerCount);
+    EXPECT_EQ(Tasks::Scheduler::computeWorkerCount(settings.workerCount), c.expectedWorkers)
+        << c.name << " on " << c.hardwareThreads << " hardware threads";
+    EXPECT_EQ(settings.priority, c.expectedPriority) << c.name;
+    EXPECT_EQ(settings.spinCount, 50u);
+    EXPECT_EQ(settings.spinCycles, 10u);
+    EXPECT_STREQ(settings.name.c_str(), c.name);
+  }
+  EXPECT_EQ(m_Log.count("availableHardwareThreads > 0u"), 0u);
+
+  g_PretendedHardwareThreads.store(0u);
+  EXPECT_EQ(Tasks::Scheduler::computeWorkerCount(Tasks::SchedulerSettings::kAllHardwareThreads), 0u);
+  EXPECT_EQ(m_Log.count("availableHardwareThreads > 0u", Tessel::Renderer::Logging::kError), 1u);
+}
+
+TEST_F(TaskSchedulerTest, InitStartsTheWorkersAndLogsOnce)
+{
+  Tasks::Scheduler scheduler;
+  startScheduler(scheduler, 16u, "IBL");
+  EXPECT_TRUE(scheduler.isRunning());
+  EXPECT_EQ(scheduler.getWorkerCount(), 15u);
+  EXPECT_EQ(m_Log.count("Initializing task scheduler 'IBL' with '15' worker threads (workers starting on hardware thread '1')...",
+                        Tessel::Renderer::Logging::kInfo),
+            1u);
+  // A running scheduler ignores a second init.
+  startScheduler(scheduler, 16u, "Stats");
+  EXPECT_EQ(scheduler.getWorkerCount(), 15u);
+  EXPECT_EQ(m_Log.count("Initializing task scheduler"), 1u);
+  EXPECT_EQ(m_Log.count("ASSERT HIT"), 0u);
+}
+
+TEST(TaskSchedulerAffinityTest, WorkerMaskCoversHardwareThreadsOneToN)
+{
+  EXPECT_EQ(Foundation::makeWorkerAffinityMask(15u).to_ullong(), 0xFFFEull);
+  EXPECT_EQ(Foundation::makeWorkerAffinityMask(1u).to_ullong(), 0x2ull);
+  EXPECT_TRUE(Foundation::makeWorkerAffinityMask(0u).none());
+
+  // 64 and more hardware threads: a 64-bit shift would overflow here.
+  for (uint32_t workerCount : {63u, 64u, 127u, 255u})
+  {
+    const Foundation::AffinityMask mask = Foundation::makeWorkerAffinityMask(workerCount);
+    EXPECT_EQ(mask.count(), workerCount);
+    EXPECT_FALSE(mask.test(0u));
+    EXPECT_TRUE(mask.test(workerCount));
+    EXPECT_FALSE(mask.test(workerCount + 1u));
+  }
+}
+
+TEST_F(TaskSchedulerTest, WorkersStayOffTheRenderersHardwareThread)
+{
+  cpu_set_t allowed;
+  ASSERT_EQ(sched_getaffinity(0, sizeof(allowed), &allowed), 0);
+  if (!CPU_ISSET(0, &allowed) || !CPU_ISSET(1, &allowed))
+    GTEST_SKIP() << "the process may not run on hardware threads 0 and 1";
+
+  Tasks::Scheduler scheduler;
+  startScheduler(scheduler, 3u, "IBL");
+  std::atomic<uint32_t> onThreadZero{0u};
+  std::atomic<uint32_t> workerEntries{0u};
+  Tasks::LambdaUserTask task(
+      [&](uint64_t, uint32_t p_WorkerIndex, uint32_t)
+      {
+        if (p_WorkerIndex == 0u)
+          return;
+        cpu_set_t set;
+        sched_getaffinity(0, sizeof(set), &set);
+        ++workerEntries;
+        if (CPU_ISSET(0, &set))
+          ++onThreadZero;
+      });
+  for (uint32_t round = 0u; round < 100u && workerEntries.load() == 0u; ++round)
+  {
+    task.m_SetSize = 64u;
+    scheduler.enqueueTask(task);
+    scheduler.waitForTask(task);
+  }
+  EXPECT_EQ(onThreadZero.load(), 0u);
+}
+
+TEST_F(TaskSchedulerTest, ShutdownJoinsEveryWorkerWhateverItsState)
+{
+  // Never started: nothing to do, also from the destructor.
+  {
+    Tasks::Scheduler scheduler;
+    scheduler.shutdown();
+    EXPECT_FALSE(scheduler.isRunning());
+  }
+  // All workers asleep on the semaphore.
+  {
+    Tasks::Scheduler scheduler;
+    startScheduler(scheduler, 5u, "IBL");
+    while (scheduler.getSleepingCount() != scheduler.getWorkerCount())
+      std::this_thread::yield();
+    scheduler.shutdown();
+    EXPECT_FALSE(scheduler.isRunning());
+    EXPECT_EQ(scheduler.getWorkerCount(), 0u);
+    scheduler.shutdown();
+  }
+  // Workers caught anywhere between spinning and blocking; the destructor shuts down.
+  for (uint32_t round = 0u; round < 30u; ++round)
+  {
+    Tasks::Scheduler scheduler;
+    startScheduler(scheduler, 4u, "IBL");
+    if (round % 2u == 1u)
+    {
+      Tasks::LambdaUserTask task([](uint64_t, uint32_t, uint32_t) {});
+      task.m_SetSize = 16u;
+      scheduler.enqueueTask(task);
+      scheduler.waitForTask(task);
+    }
+  }
+  // Restarted after a shutdown.
+  Tasks::Scheduler scheduler;
+  startScheduler(scheduler, 3u, "IBL");
+  scheduler.shutdown();
+  startScheduler(scheduler, 3u, "IBL");
+  RecordingTask task;
+  task.m_SetSize = 12u;
+  scheduler.enqueueTask(task);
+  scheduler.waitForTask(task);
+  EXPECT_EQ(task.sortedEntries().size(), 12u);
+  EXPECT_EQ(m_Log.count("ASSERT HIT"), 0u);
+}
+
+TEST_F(TaskSchedulerTest, ManySmallTaskSetsComputeTheRightSums)
+{
+  Tasks::Scheduler scheduler;
+  startScheduler(scheduler, 4u, "IBL");
+  for (uint32_t round = 0u; round < 200u; ++round)
+  {
+    std::vector<uint64_t> partialSums(scheduler.getWorkerCount() + 1u, 0u);
+    Tasks::LambdaUserTask task(
+        [&](uint64_t p_Argument, uint32_t p_WorkerIndex, uint32_t)
+        {
+          for (uint32_t i = Tasks::getRangeStart(p_Argument); i < Tasks::getRangeEnd(p_Argument); ++i)
+            partialSums[p_WorkerIndex] += i;
+        });
+    task.m_SetSize = 1000u + round;
+    scheduler.enqueueTask(task);
+    scheduler.waitForTask(task);
+    uint64_t sum = 0u;
+    for (uint64_t partial : partialSums)
+      sum += partial;
+    const uint64_t n = task.m_SetSize;
+    ASSERT_EQ(sum, n * (n - 1u) / 2u) << "round " << round;
+  }
+}

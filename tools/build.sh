@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Configures and builds with Ninja and ccache. Usage: tools/build.sh [build-dir] [extra cmake args...]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+shift || true
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/tessel-ccache}
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+cmake --build "$build"

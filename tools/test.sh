@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs the tests: unit tests, GPU tests on lavapipe, and the unit
+# tests again under AddressSanitizer with UndefinedBehaviorSanitizer.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/tools/setup.sh"
+"$root/tools/build.sh" "$root/build"
+export TESSEL_HEADLESS=1
+# The GPU tests run on Mesa's lavapipe with the Khronos validation layer; no display needed.
+export VK_ICD_FILENAMES=${VK_ICD_FILENAMES:-/usr/share/vulkan/icd.d/lvp_icd.json}
+ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)" -L 'unit|gpu'
+if [ "${TESSEL_SKIP_SANITIZERS:-0}" != 1 ]; then
+  "$root/tools/build.sh" "$root/build-asan" -DTESSEL_SANITIZE=address -DTESSEL_BUILD_BENCHMARKS=OFF
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir "$root/build-asan" --output-on-failure -j "$(nproc)" -L unit
+fi
