@@ -30,9 +30,21 @@ public:
   bool operator!=(const EASTLAllocator&) const { return false; }
 };
 
-// Standard-library face of EASTLAllocator: element alignments up to 16 take the
-// direct path, larger ones the aligned path. Exhaustion has already been logged by
-// the heap; the container gets std::bad_alloc rather than a null pointer to write through.
+// The heap's default allocation is 8-byte aligned; element types with a larger
+// alignment (16-byte vectors included) take the aligned path so they are never misplaced.
+constexpr size_t kDefaultHeapAlignment = 8u;
+
+// Storage for p_Count elements of T from the heap of Tag, on the path the alignment needs.
+template <typename T, typename Tag>
+void* allocateElements(size_t p_Count)
+{
+  EASTLAllocator<Tag> adaptor;
+  return alignof(T) <= kDefaultHeapAlignment ? adaptor.allocate(p_Count * sizeof(T))
+                                             : adaptor.allocate(p_Count * sizeof(T), alignof(T), 0u);
+}
+
+// Standard-library face of EASTLAllocator. Exhaustion has already been logged by the
+// heap; the container gets std::bad_alloc rather than a null pointer to write through.
 template <typename T, typename Tag>
 class StdAllocator
 {
@@ -47,11 +59,9 @@ public:
 
   T* allocate(size_t p_Count)
   {
-    const size_t bytes = p_Count * sizeof(T);
     if (p_Count > 0xFFFFFFFFu / sizeof(T))
       throw std::bad_alloc();
-    EASTLAllocator<Tag> adaptor;
-    void* memory = alignof(T) <= 16u ? adaptor.allocate(bytes) : adaptor.allocate(bytes, alignof(T), 0u);
+    void* memory = allocateElements<T, Tag>(p_Count);
     if (memory == nullptr)
       throw std::bad_alloc();
     return static_cast<T*>(memory);

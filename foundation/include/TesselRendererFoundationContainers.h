@@ -299,9 +299,7 @@ public:
 private:
   bool _grow(uint32_t p_Capacity)
   {
-    EASTLAllocator<Memory::STLAllocator> adaptor;
-    void* memory = alignof(T) <= 16u ? adaptor.allocate(size_t(p_Capacity) * sizeof(T))
-                                     : adaptor.allocate(size_t(p_Capacity) * sizeof(T), alignof(T), 0u);
+    void* memory = allocateElements<T, Memory::STLAllocator>(p_Capacity);
     if (memory == nullptr)
       return false;
     T* storage = static_cast<T*>(memory);

@@ -215,7 +215,10 @@ void BackgroundWorkerTaskSet::execute(uint64_t /*p_Argument*/, uint32_t /*p_Work
   TESSELR_PROFILE_SCOPE("Renderer", "Write Names Table", 0x80ff00ff);
   if (Foundation::getMonotonicTimeInMs() <= m_LastDumpTimeInMs + kDumpIntervalInMs)
     return;
-  const Foundation::String path = Settings::workingDirectory + "media/names_table.json";
+  // The dump runs on a worker: the working directory is copied under its lock.
+  char workingDirectory[4096];
+  Settings::copyWorkingDirectory(workingDirectory, sizeof(workingDirectory));
+  const Foundation::String path = Foundation::String(workingDirectory) + "media/names_table.json";
   Foundation::NameTable::writeToJson(path.c_str());
   m_LastDumpTimeInMs = Foundation::getMonotonicTimeInMs();
 }

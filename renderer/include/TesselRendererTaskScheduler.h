@@ -133,7 +133,8 @@ public:
   // meanwhile as worker 0.
   void waitForTask(UserTask& p_Task);
 
-  // Stops and joins the workers; pending entries are dropped.
+  // Stops and joins the workers. Owners wait for their tasks first: entries still pending
+  // stay in the ring and are not run.
   void shutdown();
 
   // Workers for a wanted count on this machine: every hardware thread but the renderer's own at most.

@@ -12,6 +12,8 @@
 
 #include <imgui.h>
 
+// stb_sprintf's unaligned stores are undefined behaviour on strict builds.
+#define STB_SPRINTF_NOUNALIGNED
 #define STB_SPRINTF_IMPLEMENTATION
 #include <stb_sprintf.h>
 #undef STB_SPRINTF_IMPLEMENTATION

@@ -51,6 +51,9 @@ TEST(AllocatorAdaptorTest, DeallocationNeverCreatesAHeap)
 
 TEST(AllocatorAdaptorTest, OverloadChoiceFollowsTheElementAlignment)
 {
+  Foundation::Vector<double> doubles(4u);
+  EXPECT_EQ(Memory::TlsfAllocator::getMetaData(doubles.data())->alignmentInBytes, 1u) << "8-byte elements take the direct path";
+
   struct Case
   {
     const char* what;
@@ -60,11 +63,11 @@ TEST(AllocatorAdaptorTest, OverloadChoiceFollowsTheElementAlignment)
     uintptr_t pointerAlignment;
   };
   const Case cases[] = {
-      {"16-byte elements take the direct path, still 16-byte aligned",
+      {"16-byte vectors take the aligned path",
        [] { return static_cast<void*>(Foundation::StdAllocator<Vec4, SmallHeap>().allocate(2u)); },
        [](void* p) { Foundation::StdAllocator<Vec4, SmallHeap>().deallocate(static_cast<Vec4*>(p), 2u); },
-       1u, 16u},
-      {"32-byte alignment takes the aligned path",
+       16u, 16u},
+      {"32-byte alignment takes the aligned path with a 32-byte span",
        [] { return static_cast<void*>(Foundation::StdAllocator<Wide, SmallHeap>().allocate(2u)); },
        [](void* p) { Foundation::StdAllocator<Wide, SmallHeap>().deallocate(static_cast<Wide*>(p), 2u); }, 32u, 32u},
       {"bucket arrays ask for alignment 8",

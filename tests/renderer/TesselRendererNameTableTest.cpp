@@ -245,8 +245,8 @@ TEST_F(NameTableTest, DumpWritesAtMostEveryTenSeconds)
   if (nowInMs <= 10000u)
     GTEST_SKIP() << "the monotonic clock has not passed the first interval yet";
 
-  const Foundation::String savedDirectory = Tessel::Renderer::Settings::workingDirectory;
-  Tessel::Renderer::Settings::workingDirectory = (m_Directory.string() + "/").c_str();
+  const std::string savedDirectory = Tessel::Renderer::Settings::workingDirectory.c_str();
+  Tessel::Renderer::Settings::setWorkingDirectory((m_Directory.string() + "/").c_str());
   const std::filesystem::path dumpPath = m_Directory / "media" / "names_table.json";
   (void)Name("NameTableTest dumped");
 
@@ -274,7 +274,7 @@ TEST_F(NameTableTest, DumpWritesAtMostEveryTenSeconds)
   g_BackgroundWorkerTaskSet.execute(0u, 0u, 0u);
   EXPECT_TRUE(std::filesystem::exists(dumpPath));
 
-  Tessel::Renderer::Settings::workingDirectory = savedDirectory;
+  Tessel::Renderer::Settings::setWorkingDirectory(savedDirectory.c_str());
 }
 
 TEST_F(NameTableTest, ConcurrentRegistrationLookupResetAndDump)
