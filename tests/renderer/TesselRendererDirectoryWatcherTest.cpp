@@ -1,5 +1,6 @@
 #include "TesselRendererFoundationDirectoryWatcher.h"
 #include "support/TesselRendererLogCapture.h"
+#include "support/TesselRendererTemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -57,9 +58,6 @@ class DirectoryWatcherTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    char pattern[] = "/tmp/tessel_watcher_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_Root = pattern;
     s_NowMs = 1000000u;
     s_Reports.clear();
     DirectoryWatcher::setClock(&fakeClock);
@@ -72,7 +70,6 @@ protected:
         DirectoryWatcher::unwatchDirectory(Name(name));
     EXPECT_EQ(Internal::g_WatchedDirectories.size(), m_WatchCountBefore);
     DirectoryWatcher::setClock(nullptr);
-    fs::remove_all(m_Root);
   }
 
   static bool hasWatch(const char* p_Name)
@@ -97,7 +94,8 @@ protected:
     DirectoryWatcher::update();
   }
 
-  fs::path m_Root;
+  Tessel::Renderer::Testing::TemporaryDirectory m_Temporary{"tessel-watcher"};
+  const fs::path m_Root = m_Temporary.path();
   size_t m_WatchCountBefore = 0u;
 };
 } // namespace

@@ -4,6 +4,7 @@
 #include "TesselRendererStatistics.h"
 #include "TesselRendererSystem.h"
 #include "platform/TesselRendererPlatformSystemInfo.h"
+#include "support/TesselRendererTemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -54,9 +55,6 @@ class ErrorReportTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    char pattern[] = "/tmp/tessel-report-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_Directory = pattern;
     std::filesystem::create_directories(m_Directory / "tools" / "curl");
     m_PreviousWorkingDirectory = Settings::workingDirectory.c_str();
     Settings::setWorkingDirectory((m_Directory.string() + "/").c_str());
@@ -76,7 +74,6 @@ protected:
     Settings::setWorkingDirectory(m_PreviousWorkingDirectory.c_str());
     System::resourcePoolList.clear();
     Statistics::memoryUsageTable.clear();
-    std::filesystem::remove_all(m_Directory);
   }
 
   // A stand-in for the transfer tool: records its arguments and the posted file.
@@ -95,7 +92,8 @@ protected:
     return tool;
   }
 
-  std::filesystem::path m_Directory;
+  Tessel::Renderer::Testing::TemporaryDirectory m_Temporary{"tessel-report"};
+  const std::filesystem::path m_Directory = m_Temporary.path();
   std::string m_PreviousWorkingDirectory;
   std::string m_PreviousTool;
   std::string m_PreviousWebhook;

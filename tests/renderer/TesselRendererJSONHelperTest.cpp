@@ -3,6 +3,7 @@
 #include "TesselRendererFoundationName.h"
 
 #include "renderer/support/TesselRendererLogCapture.h"
+#include "renderer/support/TesselRendererTemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ namespace Foundation = Tessel::Renderer::Foundation;
 namespace Memory = Tessel::Renderer::Memory;
 using Foundation::JsonDocument;
 using Tessel::Renderer::Testing::LogCapture;
+using Tessel::Renderer::Testing::TemporaryDirectory;
 
 namespace
 {
@@ -27,27 +29,12 @@ class JSONHelperTest : public ::testing::Test
 protected:
   static void SetUpTestSuite() { Memory::initFrameAllocator(); }
 
-  void SetUp() override
-  {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    m_Directory = std::filesystem::temp_directory_path() /
-                  (std::string("tessel_json_") + info->name() + "_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(m_Directory);
-  }
-  void TearDown() override { std::filesystem::remove_all(m_Directory); }
-
-  std::string path(const char* p_File) const { return (m_Directory / p_File).string(); }
+  std::string path(const char* p_File) const { return m_Temporary.path(p_File); }
   std::string writeFile(const char* p_File, const std::string& p_Content) const
   {
-    const std::string filePath = path(p_File);
-    std::ofstream(filePath, std::ios::binary) << p_Content;
-    return filePath;
+    return m_Temporary.writeFile(p_File, p_Content);
   }
-  static std::vector<uint8_t> readBytes(const std::string& p_Path)
-  {
-    std::ifstream file(p_Path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  }
+  static std::vector<uint8_t> readBytes(const std::string& p_Path) { return TemporaryDirectory::readBytes(p_Path); }
   static void writeBytes(const std::string& p_Path, const std::vector<uint8_t>& p_Bytes)
   {
     std::ofstream(p_Path, std::ios::binary).write(reinterpret_cast<const char*>(p_Bytes.data()),
@@ -64,7 +51,8 @@ protected:
       p_Bytes[p_Offset + i] = static_cast<uint8_t>(p_Value >> (8u * i));
   }
 
-  std::filesystem::path m_Directory;
+  Tessel::Renderer::Testing::TemporaryDirectory m_Temporary;
+  const std::filesystem::path m_Directory = m_Temporary.path();
   LogCapture m_Log;
 };
 

@@ -1,6 +1,7 @@
 #include "TesselRendererLogging.h"
 #include "TesselRendererLoggingInternal.h"
 #include "TesselRendererSettings.h"
+#include "support/TesselRendererTemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -88,9 +89,6 @@ protected:
   {
     setenv("TESSEL_HEADLESS", "1", 1);
     unsetenv("TESSEL_ERROR_BOX_ANSWER");
-    char pattern[] = "/tmp/tessel-logging-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_Directory = pattern;
     std::filesystem::create_directories(m_Directory / "logging");
     m_PreviousWorkingDirectory = Settings::workingDirectory.c_str();
     Settings::setWorkingDirectory((m_Directory.string() + "/").c_str());
@@ -116,7 +114,6 @@ protected:
       Logging::popIndent();
     Logging::setMinimumLevel(m_PreviousLevel);
     Settings::setWorkingDirectory(m_PreviousWorkingDirectory.c_str());
-    std::filesystem::remove_all(m_Directory);
   }
 
   void stopLog()
@@ -141,7 +138,8 @@ protected:
     return m_Captured;
   }
 
-  std::filesystem::path m_Directory;
+  Tessel::Renderer::Testing::TemporaryDirectory m_Temporary{"tessel-logging"};
+  const std::filesystem::path m_Directory = m_Temporary.path();
   std::string m_PreviousWorkingDirectory;
   uint8_t m_PreviousLevel = Logging::kNotice;
   std::vector<CapturedLine> m_Captured;

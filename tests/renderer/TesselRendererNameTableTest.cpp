@@ -6,6 +6,7 @@
 #include "TesselRendererTaskScheduler.h"
 
 #include "renderer/support/TesselRendererLogCapture.h"
+#include "renderer/support/TesselRendererTemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -31,21 +32,12 @@ constexpr size_t kTextBufferSize = 0x800000u;
 class NameTableTest : public ::testing::Test
 {
 protected:
-  void SetUp() override
-  {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    m_Directory = std::filesystem::temp_directory_path() /
-                  (std::string("tessel_names_") + info->name() + "_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(m_Directory / "media");
-  }
-  void TearDown() override { std::filesystem::remove_all(m_Directory); }
+  void SetUp() override { std::filesystem::create_directories(m_Directory / "media"); }
 
-  std::string path(const char* p_File) const { return (m_Directory / p_File).string(); }
+  std::string path(const char* p_File) const { return m_Temporary.path(p_File); }
   std::string writeFile(const char* p_File, const std::string& p_Content) const
   {
-    const std::string filePath = path(p_File);
-    std::ofstream(filePath, std::ios::binary) << p_Content;
-    return filePath;
+    return m_Temporary.writeFile(p_File, p_Content);
   }
   // Fills the text buffer with one text of exactly its size: whatever was registered
   // before is gone, and the next registration resets the table again.
@@ -55,7 +47,8 @@ protected:
     NameTable::registerName(Foundation::hashName(text.c_str()), text.c_str());
   }
 
-  std::filesystem::path m_Directory;
+  Tessel::Renderer::Testing::TemporaryDirectory m_Temporary;
+  const std::filesystem::path m_Directory = m_Temporary.path();
   LogCapture m_Log;
 };
 

@@ -1,5 +1,6 @@
 #include "TesselRendererLogging.h"
 #include "TesselRendererSettings.h"
+#include "support/TesselRendererTemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +21,6 @@ class SettingsTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    char pattern[] = "/tmp/tessel-settings-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_Directory = pattern;
     m_PreviousCurrentDirectory = std::filesystem::current_path();
     m_PreviousWorkingDirectory = Settings::workingDirectory.c_str();
     m_PreviousFlags = Settings::getFlags();
@@ -38,7 +36,6 @@ protected:
     Logging::setMinimumLevel(m_PreviousLevel);
     Settings::errorReportTool = m_PreviousTool.c_str();
     Settings::errorReportWebhook = m_PreviousWebhook.c_str();
-    std::filesystem::remove_all(m_Directory);
   }
 
   std::string writeSettings(const std::string& p_Text)
@@ -48,7 +45,8 @@ protected:
     return path.string();
   }
 
-  std::filesystem::path m_Directory;
+  Tessel::Renderer::Testing::TemporaryDirectory m_Temporary{"tessel-settings"};
+  const std::filesystem::path m_Directory = m_Temporary.path();
   std::filesystem::path m_PreviousCurrentDirectory;
   std::string m_PreviousWorkingDirectory;
   std::string m_PreviousTool;
