@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds with Ninja and ccache. Usage: tools/build.sh [build-dir] [extra cmake args...]
+# TESSEL_BUILD_TARGET names one target to build instead of all.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -7,4 +8,4 @@ shift || true
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/tessel-ccache}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build "$build"
+cmake --build "$build" ${TESSEL_BUILD_TARGET:+--target "$TESSEL_BUILD_TARGET"}

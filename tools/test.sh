@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the tests: unit tests, GPU tests on lavapipe, and the unit
-# tests again under AddressSanitizer with UndefinedBehaviorSanitizer.
+# Sets up, builds and runs the tests: unit tests, GPU tests on lavapipe, the unit tests
+# again under AddressSanitizer with UndefinedBehaviorSanitizer, and the threaded renderer
+# services under ThreadSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
@@ -13,4 +14,8 @@ if [ "${TESSEL_SKIP_SANITIZERS:-0}" != 1 ]; then
   "$root/tools/build.sh" "$root/build-asan" -DTESSEL_SANITIZE=address -DTESSEL_BUILD_BENCHMARKS=OFF
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$root/build-asan" --output-on-failure -j "$(nproc)" -L unit
+  TESSEL_BUILD_TARGET=tessel_renderer_unit_tests \
+    "$root/tools/build.sh" "$root/build-tsan" -DTESSEL_SANITIZE=thread -DTESSEL_BUILD_BENCHMARKS=OFF
+  TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build-tsan" --output-on-failure -j "$(nproc)" -L unit \
+    -R 'TaskScheduler|ReadWriteLock|NameTable|Logging|NamedHeap'
 fi

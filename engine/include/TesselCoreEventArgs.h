@@ -1,0 +1,68 @@
+#pragma once
+// Payloads of named engine events. They are made with EventArgs' own allocation operators
+// and handed to Object::fireEvent, which takes ownership.
+
+#include "TesselFoundationMemory.h"
+#include "TesselFoundationName32.h"
+#include "TesselFoundationNonRTTIAny.h"
+
+namespace Tessel::Core
+{
+class Object;
+
+class EventArgs
+{
+public:
+  // Argument types that getType reports.
+  static constexpr unsigned int kTypePlain = 0u;
+  static constexpr unsigned int kTypeObject = 2u;
+  static constexpr unsigned int kTypeAny = 3u;
+
+  EventArgs(Object* p_Sender, Foundation::Name32 p_Name, unsigned int p_Flags)
+      : m_Sender(p_Sender), m_Name(p_Name), m_Flags(p_Flags)
+  {
+  }
+  virtual ~EventArgs() = default;
+  virtual unsigned int getType() const { return kTypePlain; }
+
+  static void* operator new(size_t p_Size) noexcept { return DefaultMemoryAllocator::allocate(p_Size); }
+  static void operator delete(void* p_Memory) { DefaultMemoryAllocator::deallocate(p_Memory); }
+
+  Object* getSender() const { return m_Sender; }
+  Foundation::Name32 getName() const { return m_Name; }
+  unsigned int getFlags() const { return m_Flags; }
+
+private:
+  Object* m_Sender;
+  Foundation::Name32 m_Name;
+  unsigned int m_Flags;
+};
+
+class AnyEventArgs : public EventArgs
+{
+public:
+  AnyEventArgs(Object* p_Sender, const Foundation::NonRTTIAny& p_Value)
+      : EventArgs(p_Sender, Foundation::Name32::Blank, 0u), m_Value(p_Value)
+  {
+  }
+  unsigned int getType() const override { return kTypeAny; }
+  const Foundation::NonRTTIAny& getValue() const { return m_Value; }
+
+private:
+  Foundation::NonRTTIAny m_Value;
+};
+
+class ObjectEventArgs : public EventArgs
+{
+public:
+  ObjectEventArgs(Object* p_Sender, Object* p_Object, unsigned int p_Flags)
+      : EventArgs(p_Sender, Foundation::Name32::Blank, p_Flags), m_Object(p_Object)
+  {
+  }
+  unsigned int getType() const override { return kTypeObject; }
+  Object* getObject() const { return m_Object; }
+
+private:
+  Object* m_Object;
+};
+} // namespace Tessel::Core

@@ -1,0 +1,49 @@
+#pragma once
+// The engine's logs: each message carries the source file, the qualified function name,
+// the line, a numeric level and the text.
+
+#include "TesselFoundationMemory.h"
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
+namespace Tessel::Core
+{
+struct LogEntry
+{
+  Foundation::String file;
+  Foundation::String function;
+  int line = 0;
+  int level = 0;
+  Foundation::String text;
+};
+
+class Log
+{
+public:
+  using Listener = std::function<void(const LogEntry& p_Entry)>;
+
+  explicit Log(const char* p_Name);
+
+  // Writes "[<log>] <file>(<line>) <function> [<level>]: <text>" to the standard error stream.
+  void logMessage(const char* p_File, const char* p_Function, int p_Line, int p_Level, const Foundation::String& p_Text);
+
+  // Observers for tools and tests; returns the previous listener.
+  Listener setListener(Listener p_Listener);
+  uint64_t getEntryCount() const;
+
+private:
+  const char* m_Name;
+  mutable std::mutex m_Lock;
+  Listener m_Listener;
+  uint64_t m_EntryCount = 0u;
+};
+
+class LogManager
+{
+public:
+  static Log* getDefaultLog();
+  static Log* getDefaultDebugLog();
+};
+} // namespace Tessel::Core

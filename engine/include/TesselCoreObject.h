@@ -1,0 +1,132 @@
+#pragma once
+// The engine's reflected object: a name, reflected properties published through
+// addPropertiesToList, and named events.
+//
+// Events: handlers connect to an event name either on one object (connect) or for every
+// sender (the static Connect). fireEvent reaches the object's own handlers first, then the
+// handlers connected for every sender; within each group higher priorities come first and
+// equal priorities in connection order. A handler that returns true consumes the event and
+// stops it. Handlers may connect and disconnect while an event is being fired.
+
+#include "TesselCoreEventArgs.h"
+#include "TesselCoreFunctor.h"
+#include "TesselCorePtr.h"
+#include "TesselFoundationMemory.h"
+#include "TesselFoundationName32.h"
+#include "TesselFoundationNonRTTIAny.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Tessel::Core
+{
+class Property;
+
+struct PropertyEntry
+{
+  Property* property = nullptr;
+  uintptr_t data = 0u;
+};
+using PropertyList = std::vector<PropertyEntry, STLMemoryAllocator<PropertyEntry>>;
+
+// An object and the function that forwards an event to it.
+class EventHandler
+{
+public:
+  using Function = bool (*)(void* p_Object, EventArgs& p_Args);
+
+  EventHandler() = default;
+  EventHandler(void* p_Object, Function p_Function) : m_Object(p_Object), m_Function(p_Function) {}
+
+  // EventHandler::bind<&Listener::onEvent>(listener) for a member bool onEvent(EventArgs&).
+  template <auto Member, typename C>
+  static EventHandler bind(C* p_Object)
+  {
+    return EventHandler(p_Object, [](void* p_Target, EventArgs& p_Args) -> bool {
+      return invokeMember(static_cast<C*>(p_Target), Member, p_Args);
+    });
+  }
+
+  bool invoke(EventArgs& p_Args) const { return m_Function != nullptr && m_Function(m_Object, p_Args); }
+  bool operator==(const EventHandler& p_Other) const
+  {
+    return m_Object == p_Other.m_Object && m_Function == p_Other.m_Function;
+  }
+
+private:
+  void* m_Object = nullptr;
+  Function m_Function = nullptr;
+};
+
+class Object : public AllocatedObject<CategorizedMemoryAllocator<0>>
+{
+public:
+  class Connection
+  {
+  public:
+    Connection(Object* p_Owner, Foundation::Name32 p_Event, const EventHandler& p_Handler, unsigned int p_Priority)
+        : m_Owner(p_Owner), m_Event(p_Event), m_Handler(p_Handler), m_Priority(p_Priority)
+    {
+    }
+    virtual ~Connection() = default;
+
+    // Removes the connection; the handler is not called again.
+    void disconnect();
+    bool isConnected() const { return m_Connected; }
+    Foundation::Name32 getEvent() const { return m_Event; }
+    const EventHandler& getHandler() const { return m_Handler; }
+    unsigned int getPriority() const { return m_Priority; }
+
+  private:
+    friend class Object;
+    Object* m_Owner;
+    Foundation::Name32 m_Event;
+    EventHandler m_Handler;
+    unsigned int m_Priority;
+    bool m_Connected = true;
+  };
+
+  Object() = default;
+  explicit Object(Foundation::Name32 p_Name) : m_Name(p_Name) {}
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+  // Disconnects the handlers connected on this object.
+  virtual ~Object();
+
+  Foundation::Name32 getName() const { return m_Name; }
+  virtual void setName(Foundation::Name32 p_Name) { m_Name = p_Name; }
+  virtual Foundation::Name32 getTypeName() const;
+
+  // A class publishes its properties here: call the base class first, then append one
+  // entry per property.
+  virtual void addPropertiesToList(PropertyList& p_List) const;
+
+  // Property access by name; the setters return false when the object has no such property.
+  Property* findProperty(Foundation::Name32 p_Name) const;
+  bool setPropertyValue(Foundation::Name32 p_Name, const Foundation::String& p_Text);
+  Foundation::String getPropertyValue(Foundation::Name32 p_Name) const;
+  bool setAny(Foundation::Name32 p_Name, const Foundation::NonRTTIAny& p_Value);
+  // An empty value when the object has no such property.
+  Foundation::NonRTTIAny getAny(Foundation::Name32 p_Name) const;
+
+  // Handlers of events fired on this object.
+  Ptr<Connection> connect(Foundation::Name32 p_Event, const EventHandler& p_Handler, unsigned int p_Priority = 0u);
+  void disconnect(Foundation::Name32 p_Event, const EventHandler& p_Handler);
+
+  // Handlers of events fired on any object. The two flags and the argument filter are
+  // kept with the connection for the engine's use; they do not change the dispatch.
+  static Ptr<Connection> Connect(Foundation::Name32 p_Event, const EventHandler& p_Handler, unsigned int p_Priority,
+                                 bool p_FlagA, bool p_FlagB, EventArgs* p_Arguments);
+  static void Disconnect(Foundation::Name32 p_Event, const EventHandler& p_Handler);
+
+  // Takes ownership of the arguments (may be null: plain arguments are made with this
+  // object as sender). Returns true when a handler consumed the event.
+  bool fireEvent(Foundation::Name32 p_Event, EventArgs* p_Args);
+
+private:
+  using ConnectionList = std::vector<Ptr<Connection>, STLMemoryAllocator<Ptr<Connection>>>;
+
+  Foundation::Name32 m_Name;
+  ConnectionList m_Connections;
+};
+} // namespace Tessel::Core

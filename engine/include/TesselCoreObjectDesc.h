@@ -1,0 +1,26 @@
+#pragma once
+// Descriptions: every data-driven class X has a description XDesc from which it initialises
+// itself and to which it saves itself. Descriptions live in memory category 1.
+
+#include "TesselFoundationMemory.h"
+#include "TesselFoundationName32.h"
+
+namespace Tessel::Core
+{
+class ObjectDesc : public AllocatedObject<CategorizedMemoryAllocator<1>>
+{
+public:
+  ObjectDesc() = default;
+  explicit ObjectDesc(Foundation::Name32 p_Name) : m_Name(p_Name) {}
+  virtual ~ObjectDesc() = default;
+
+  // Sets the description's defaults.
+  virtual void setToDefault() {}
+
+  Foundation::Name32 getName() const { return m_Name; }
+  void setName(Foundation::Name32 p_Name) { m_Name = p_Name; }
+
+private:
+  Foundation::Name32 m_Name;
+};
+} // namespace Tessel::Core

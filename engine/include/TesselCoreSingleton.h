@@ -1,0 +1,37 @@
+#pragma once
+// One globally reachable instance per class: class X derives Singleton<X>.
+
+#include "TesselFoundationAssert.h"
+
+namespace Tessel::Core
+{
+template <typename T>
+class Singleton
+{
+public:
+  Singleton()
+  {
+    TESSEL_FATAL_ASSERT(ms_Singleton == nullptr, "Tried to create already existing Singleton object");
+    ms_Singleton = static_cast<T*>(this);
+  }
+  ~Singleton()
+  {
+    TESSEL_FATAL_ASSERT(ms_Singleton != nullptr, "Tried to delete 0 Singleton");
+    ms_Singleton = nullptr;
+  }
+  Singleton(const Singleton&) = delete;
+  Singleton& operator=(const Singleton&) = delete;
+
+  // Null, after the report, when no instance exists.
+  static T* getInstance()
+  {
+    TESSEL_FATAL_ASSERT(ms_Singleton != nullptr, "Accessing a non-initialized Singleton object!");
+    return ms_Singleton;
+  }
+  // For callers that use the instance only when it exists.
+  static bool hasInstance() { return ms_Singleton != nullptr; }
+
+protected:
+  static inline T* ms_Singleton = nullptr;
+};
+} // namespace Tessel::Core

@@ -1,0 +1,86 @@
+#pragma once
+// String helpers and the foundation's text operators.
+//
+// Text forms (written by operator& on an output stream, read back exactly by operator& on
+// an input stream):
+// - bool: "true" or "false"; reading also takes "1" and "0".
+// - int, unsigned int, uint64_t: decimal digits, a leading '-' only for int. The token read
+//   must be the whole number ("12abc" fails, and so does "-1" for the unsigned types).
+// - float: the shortest decimal text that reads back to the same float ("0.1", "1e+20",
+//   "inf", "-inf", "nan").
+// - Name32: its registered text; a hash without text is written as "0x" and eight upper-case
+//   hexadecimal digits, and such a text reads back as that hash. A read takes the rest of the
+//   stream, trimmed of blanks at both ends, so texts with inner blanks hash whole.
+// - engine string: the text itself; a read takes the rest of the stream unchanged.
+// - glm::vec2, glm::vec3: the components as floats separated by one blank, "1 2.5 -3".
+// - glm::quat: "x y z w" (w last), the identity is "0 0 0 1".
+// - Radian: the angle in radians as a float. ObjectID: as its Name32.
+// Numbers and vector components are read as blank-separated tokens; a read that fails sets
+// the stream's fail state and leaves the value as it was.
+
+#include "TesselCoreObjectID.h"
+#include "TesselFoundationMemory.h"
+#include "TesselFoundationName32.h"
+#include "TesselMath2Types.h"
+
+#include <cstdint>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <istream>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+namespace Tessel::Foundation
+{
+using StringStream = std::basic_stringstream<char, std::char_traits<char>, Memory::StlAllocator<char>>;
+using StringVector = std::vector<String, Memory::StlAllocator<String>>;
+
+class StringUtil
+{
+public:
+  static const String Blank;
+
+  static String toString(bool p_Value);
+  static String toString(int p_Value);
+  static String toString(unsigned int p_Value);
+  static String toString(uint64_t p_Value);
+  static String toString(float p_Value);
+  static String toString(const Name32& p_Value);
+  static String toString(const String& p_Value);
+
+  // The pieces between any of the delimiter characters; empty pieces are dropped.
+  static StringVector split(const String& p_Text, const char* p_Delimiters);
+  // Removes every blank, tab, carriage return and line feed in place.
+  static void removeWhiteSpace(String& p_Text);
+  // An optional sign, digits, and optionally a point with more digits: "-12", "3.25".
+  static bool isNumber(const String& p_Text);
+};
+
+std::ostream& operator&(std::ostream& p_Stream, bool p_Value);
+std::ostream& operator&(std::ostream& p_Stream, int p_Value);
+std::ostream& operator&(std::ostream& p_Stream, unsigned int p_Value);
+std::ostream& operator&(std::ostream& p_Stream, uint64_t p_Value);
+std::ostream& operator&(std::ostream& p_Stream, float p_Value);
+std::ostream& operator&(std::ostream& p_Stream, const Name32& p_Value);
+std::ostream& operator&(std::ostream& p_Stream, const String& p_Value);
+std::ostream& operator&(std::ostream& p_Stream, const glm::vec2& p_Value);
+std::ostream& operator&(std::ostream& p_Stream, const glm::vec3& p_Value);
+std::ostream& operator&(std::ostream& p_Stream, const glm::quat& p_Value);
+std::ostream& operator&(std::ostream& p_Stream, const Math2::Radian& p_Value);
+std::ostream& operator&(std::ostream& p_Stream, const Core::ObjectID& p_Value);
+
+std::istream& operator&(std::istream& p_Stream, bool& p_Value);
+std::istream& operator&(std::istream& p_Stream, int& p_Value);
+std::istream& operator&(std::istream& p_Stream, unsigned int& p_Value);
+std::istream& operator&(std::istream& p_Stream, uint64_t& p_Value);
+std::istream& operator&(std::istream& p_Stream, float& p_Value);
+std::istream& operator&(std::istream& p_Stream, Name32& p_Value);
+std::istream& operator&(std::istream& p_Stream, String& p_Value);
+std::istream& operator&(std::istream& p_Stream, glm::vec2& p_Value);
+std::istream& operator&(std::istream& p_Stream, glm::vec3& p_Value);
+std::istream& operator&(std::istream& p_Stream, glm::quat& p_Value);
+std::istream& operator&(std::istream& p_Stream, Math2::Radian& p_Value);
+std::istream& operator&(std::istream& p_Stream, Core::ObjectID& p_Value);
+} // namespace Tessel::Foundation

@@ -1,0 +1,58 @@
+#include "TesselCoreLog.h"
+
+#include <iostream>
+#include <utility>
+
+namespace Tessel::Core
+{
+Log::Log(const char* p_Name) : m_Name(p_Name)
+{
+}
+
+void Log::logMessage(const char* p_File, const char* p_Function, int p_Line, int p_Level,
+                     const Foundation::String& p_Text)
+{
+  LogEntry entry;
+  entry.file = p_File != nullptr ? p_File : "";
+  entry.function = p_Function != nullptr ? p_Function : "";
+  entry.line = p_Line;
+  entry.level = p_Level;
+  entry.text = p_Text;
+
+  Listener listener;
+  {
+    std::lock_guard<std::mutex> guard(m_Lock);
+    ++m_EntryCount;
+    std::cerr << '[' << m_Name << "] " << entry.file << '(' << p_Line << ") " << entry.function << " [" << p_Level
+              << "]: " << entry.text << '\n';
+    listener = m_Listener;
+  }
+  if (listener)
+    listener(entry);
+}
+
+Log::Listener Log::setListener(Listener p_Listener)
+{
+  std::lock_guard<std::mutex> guard(m_Lock);
+  std::swap(m_Listener, p_Listener);
+  return p_Listener;
+}
+
+uint64_t Log::getEntryCount() const
+{
+  std::lock_guard<std::mutex> guard(m_Lock);
+  return m_EntryCount;
+}
+
+Log* LogManager::getDefaultLog()
+{
+  static Log s_Log("default");
+  return &s_Log;
+}
+
+Log* LogManager::getDefaultDebugLog()
+{
+  static Log s_Log("debug");
+  return &s_Log;
+}
+} // namespace Tessel::Core

@@ -1,0 +1,230 @@
+#include "TesselCoreObject.h"
+
+#include "TesselCoreProperty.h"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+namespace Tessel::Core
+{
+namespace
+{
+using ConnectionVector = std::vector<Ptr<Object::Connection>, STLMemoryAllocator<Ptr<Object::Connection>>>;
+
+struct GlobalConnections
+{
+  std::mutex lock;
+  std::unordered_map<Foundation::Name32, ConnectionVector> byEvent;
+};
+
+GlobalConnections& globalConnections()
+{
+  static GlobalConnections s_Connections;
+  return s_Connections;
+}
+
+// Higher priorities first, equal priorities in connection order.
+void insertByPriority(ConnectionVector& p_List, const Ptr<Object::Connection>& p_Connection)
+{
+  auto position = std::find_if(p_List.begin(), p_List.end(), [&](const Ptr<Object::Connection>& p_Other) {
+    return p_Other->getPriority() < p_Connection->getPriority();
+  });
+  p_List.insert(position, p_Connection);
+}
+
+void eraseConnection(ConnectionVector& p_List, const Object::Connection* p_Connection)
+{
+  p_List.erase(std::remove_if(p_List.begin(), p_List.end(),
+                              [&](const Ptr<Object::Connection>& p_Other) { return p_Other.get() == p_Connection; }),
+               p_List.end());
+}
+
+bool dispatch(const ConnectionVector& p_Snapshot, EventArgs& p_Args)
+{
+  for (const Ptr<Object::Connection>& connection : p_Snapshot)
+  {
+    if (connection->isConnected() && connection->getHandler().invoke(p_Args))
+      return true;
+  }
+  return false;
+}
+} // namespace
+
+void Object::Connection::disconnect()
+{
+  if (!m_Connected)
+    return;
+  m_Connected = false;
+  // The lists may hold the last reference: keep this connection alive until we return.
+  Ptr<Connection> keep;
+  if (m_Owner != nullptr)
+  {
+    ConnectionList& list = m_Owner->m_Connections;
+    for (const Ptr<Connection>& connection : list)
+    {
+      if (connection.get() == this)
+        keep = connection;
+    }
+    eraseConnection(list, this);
+    return;
+  }
+  GlobalConnections& global = globalConnections();
+  {
+    std::lock_guard<std::mutex> guard(global.lock);
+    auto found = global.byEvent.find(m_Event);
+    if (found == global.byEvent.end())
+      return;
+    for (const Ptr<Connection>& connection : found->second)
+    {
+      if (connection.get() == this)
+        keep = connection;
+    }
+    eraseConnection(found->second, this);
+  }
+}
+
+Object::~Object()
+{
+  for (Ptr<Connection>& connection : m_Connections)
+  {
+    connection->m_Connected = false;
+    connection->m_Owner = nullptr;
+  }
+}
+
+Foundation::Name32 Object::getTypeName() const
+{
+  static const Foundation::Name32 s_TypeName("Object");
+  return s_TypeName;
+}
+
+void Object::addPropertiesToList(PropertyList&) const
+{
+}
+
+Property* Object::findProperty(Foundation::Name32 p_Name) const
+{
+  PropertyList list;
+  addPropertiesToList(list);
+  for (const PropertyEntry& entry : list)
+  {
+    if (entry.property != nullptr && entry.property->getName() == p_Name)
+      return entry.property;
+  }
+  return nullptr;
+}
+
+bool Object::setPropertyValue(Foundation::Name32 p_Name, const Foundation::String& p_Text)
+{
+  Property* property = findProperty(p_Name);
+  if (property == nullptr)
+    return false;
+  property->set(this, p_Text);
+  return true;
+}
+
+Foundation::String Object::getPropertyValue(Foundation::Name32 p_Name) const
+{
+  Property* property = findProperty(p_Name);
+  return property != nullptr ? property->get(const_cast<Object*>(this)) : Foundation::String();
+}
+
+bool Object::setAny(Foundation::Name32 p_Name, const Foundation::NonRTTIAny& p_Value)
+{
+  Property* property = findProperty(p_Name);
+  if (property == nullptr)
+    return false;
+  property->setAny(this, p_Value);
+  return true;
+}
+
+Foundation::NonRTTIAny Object::getAny(Foundation::Name32 p_Name) const
+{
+  Property* property = findProperty(p_Name);
+  return property != nullptr ? property->getAny(const_cast<Object*>(this)) : Foundation::NonRTTIAny();
+}
+
+Ptr<Object::Connection> Object::connect(Foundation::Name32 p_Event, const EventHandler& p_Handler,
+                                        unsigned int p_Priority)
+{
+  Ptr<Connection> connection(new Connection(this, p_Event, p_Handler, p_Priority));
+  insertByPriority(m_Connections, connection);
+  return connection;
+}
+
+void Object::disconnect(Foundation::Name32 p_Event, const EventHandler& p_Handler)
+{
+  ConnectionList matching;
+  for (const Ptr<Connection>& connection : m_Connections)
+  {
+    if (connection->getEvent() == p_Event && connection->getHandler() == p_Handler)
+      matching.push_back(connection);
+  }
+  for (Ptr<Connection>& connection : matching)
+    connection->disconnect();
+}
+
+Ptr<Object::Connection> Object::Connect(Foundation::Name32 p_Event, const EventHandler& p_Handler,
+                                        unsigned int p_Priority, bool, bool, EventArgs*)
+{
+  Ptr<Connection> connection(new Connection(nullptr, p_Event, p_Handler, p_Priority));
+  GlobalConnections& global = globalConnections();
+  std::lock_guard<std::mutex> guard(global.lock);
+  insertByPriority(global.byEvent[p_Event], connection);
+  return connection;
+}
+
+void Object::Disconnect(Foundation::Name32 p_Event, const EventHandler& p_Handler)
+{
+  ConnectionVector removed;
+  GlobalConnections& global = globalConnections();
+  {
+    std::lock_guard<std::mutex> guard(global.lock);
+    auto found = global.byEvent.find(p_Event);
+    if (found == global.byEvent.end())
+      return;
+    ConnectionVector& list = found->second;
+    for (auto it = list.begin(); it != list.end();)
+    {
+      if ((*it)->getHandler() == p_Handler)
+      {
+        (*it)->m_Connected = false;
+        removed.push_back(*it);
+        it = list.erase(it);
+      }
+      else
+      {
+        ++it;
+      }
+    }
+  }
+}
+
+bool Object::fireEvent(Foundation::Name32 p_Event, EventArgs* p_Args)
+{
+  std::unique_ptr<EventArgs> args(p_Args != nullptr ? p_Args : new EventArgs(this, Foundation::Name32::Blank, 0u));
+  if (!args)
+    return false;
+
+  ConnectionVector own;
+  for (const Ptr<Connection>& connection : m_Connections)
+  {
+    if (connection->getEvent() == p_Event)
+      own.push_back(connection);
+  }
+  if (dispatch(own, *args))
+    return true;
+
+  ConnectionVector global;
+  {
+    GlobalConnections& connections = globalConnections();
+    std::lock_guard<std::mutex> guard(connections.lock);
+    auto found = connections.byEvent.find(p_Event);
+    if (found != connections.byEvent.end())
+      global = found->second;
+  }
+  return dispatch(global, *args);
+}
+} // namespace Tessel::Core

@@ -1,0 +1,83 @@
+#include "TesselFoundationName32.h"
+
+#include <cstdio>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <unordered_map>
+
+namespace Tessel::Foundation
+{
+namespace
+{
+struct LookupTable
+{
+  std::shared_mutex lock;
+  // Node-based: a stored text never moves, so its pointer can be handed out.
+  std::unordered_map<uint32_t, std::string> texts;
+};
+
+LookupTable& table()
+{
+  static LookupTable s_Table;
+  return s_Table;
+}
+} // namespace
+
+void NameLookupTable::add(uint32_t p_Hash, std::string_view p_Text)
+{
+  LookupTable& lookup = table();
+  {
+    std::shared_lock<std::shared_mutex> read(lookup.lock);
+    if (lookup.texts.count(p_Hash) != 0u)
+      return;
+  }
+  std::unique_lock<std::shared_mutex> write(lookup.lock);
+  lookup.texts.emplace(p_Hash, std::string(p_Text));
+}
+
+const char* NameLookupTable::lut32(uint32_t p_Hash)
+{
+  LookupTable& lookup = table();
+  std::shared_lock<std::shared_mutex> read(lookup.lock);
+  auto found = lookup.texts.find(p_Hash);
+  return found != lookup.texts.end() ? found->second.c_str() : nullptr;
+}
+
+Name32::Name32(const char* p_Text) : Name32(std::string_view(p_Text != nullptr ? p_Text : ""))
+{
+}
+
+Name32::Name32(std::string_view p_Text) : m_Hash(hashName32(p_Text))
+{
+  if (m_Hash != 0u)
+    NameLookupTable::add(m_Hash, p_Text);
+}
+
+Name32::Name32(const String& p_Text) : Name32(std::string_view(p_Text.data(), p_Text.size()))
+{
+}
+
+const char* Name32::c_str() const
+{
+  if (m_Hash == 0u)
+    return "";
+  const char* text = NameLookupTable::lut32(m_Hash);
+  return text != nullptr ? text : "";
+}
+
+String Name32::toHexString() const
+{
+  char buffer[16];
+  std::snprintf(buffer, sizeof(buffer), "0x%08X", m_Hash);
+  return String(buffer);
+}
+
+String Name32::getString() const
+{
+  if (m_Hash == 0u)
+    return String();
+  const char* text = NameLookupTable::lut32(m_Hash);
+  return text != nullptr ? String(text) : toHexString();
+}
+} // namespace Tessel::Foundation

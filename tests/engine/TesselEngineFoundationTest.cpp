@@ -1,0 +1,298 @@
+#include "TesselEngineTestSupport.h"
+#include "TesselFoundationJsonUtil.h"
+#include "TesselFoundationMemory.h"
+#include "TesselFoundationName32.h"
+#include "TesselFoundationNonRTTIAny.h"
+#include "TesselFoundationPropertyContainer.h"
+#include "TesselFoundationRef.h"
+#include "TesselFoundationStringUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+namespace Foundation = Tessel::Foundation;
+using Foundation::Name32;
+using Foundation::NonRTTIAny;
+using Foundation::String;
+
+namespace
+{
+struct HashCase
+{
+  const char* text;
+  uint32_t hash;
+};
+
+// sdbm values worked out independently of the code under test.
+const HashCase kHashCases[] = {
+    {"", 0x00000000u},
+    {"a", 0x00000061u},
+    {"ab", 0x00611841u},
+    {"Hint", 0x4A0D2D27u},
+    {"Enum", 0xC0F60A21u},
+    {"SkillBasedAIBehaviorData", 0x1D0BA3A6u},
+    // Bytes count unsigned: the renderer's hash, which takes them signed, differs here.
+    {"\xe9", 0x000000E9u},
+};
+} // namespace
+
+TEST(Name32Test, HashesTextWithSdbm)
+{
+  for (const HashCase& testCase : kHashCases)
+  {
+    EXPECT_EQ(Foundation::hashName32(testCase.text), testCase.hash) << testCase.text;
+    EXPECT_EQ(Name32(testCase.text).getHash(), testCase.hash) << testCase.text;
+  }
+}
+
+TEST(Name32Test, RegistryGivesTextBackAndHexForUnknownHashes)
+{
+  Name32 named("EventPlayerSpotted");
+  EXPECT_STREQ(named.c_str(), "EventPlayerSpotted");
+  EXPECT_EQ(named.getString(), "EventPlayerSpotted");
+
+  Name32 unknown(0x00ABCDEFu);
+  EXPECT_STREQ(unknown.c_str(), "");
+  EXPECT_EQ(unknown.toHexString(), "0x00ABCDEF");
+  EXPECT_EQ(unknown.getString(), "0x00ABCDEF");
+
+  EXPECT_FALSE(Name32::Blank.valid());
+  EXPECT_TRUE(named.valid());
+  EXPECT_EQ(Name32::Blank, Name32(""));
+}
+
+TEST(RefTest, PacksIndexTypeAndName)
+{
+  Foundation::IndexedName emitter("Emitter");
+  Foundation::Ref ref(0x12345u, Name32("Sparks"), emitter.getIndex());
+  EXPECT_TRUE(ref.valid());
+  EXPECT_EQ(ref.index(), 0x12345u);
+  EXPECT_EQ(ref.type(), emitter);
+  EXPECT_STREQ(ref.type().c_str(), "Emitter");
+  EXPECT_EQ(ref.name(), Name32("Sparks"));
+  EXPECT_EQ(Foundation::Ref::fromVoidPtr(ref.toVoidPtr()), ref);
+
+  Foundation::Ref renamed = ref;
+  renamed.setName(Name32("Smoke"));
+  EXPECT_NE(renamed, ref);
+  EXPECT_FALSE(Foundation::Ref::Invalid.valid());
+  EXPECT_EQ(Foundation::IndexedName("Emitter"), emitter);
+}
+
+TEST(NonRTTIAnyTest, BlankTypeNamesBecomeTheDefaults)
+{
+  struct Case
+  {
+    NonRTTIAny value;
+    const char* typeName;
+  };
+  const Case cases[] = {
+      {NonRTTIAny(3.5f, Name32::Blank), "Float"},
+      {NonRTTIAny(-4, Name32::Blank), "Int"},
+      {NonRTTIAny(4u, Name32::Blank), "UInt32"},
+      {NonRTTIAny(static_cast<unsigned char>(2), Name32::Blank), "Enum"},
+      {NonRTTIAny(true, Name32::Blank), "Bool"},
+      {NonRTTIAny(Name32("x"), Name32::Blank), "ObjectName"},
+      {NonRTTIAny(String("x"), Name32::Blank), "String"},
+      {NonRTTIAny(glm::vec2(1.0f), Name32::Blank), "Vector2"},
+      {NonRTTIAny(glm::vec3(1.0f), Name32::Blank), "Vector3"},
+      {NonRTTIAny(glm::quat(1.0f, 0.0f, 0.0f, 0.0f), Name32::Blank), "Quaternion"},
+      {NonRTTIAny(Tessel::Math2::Radian(1.0f), Name32::Blank), "Radian"},
+      {NonRTTIAny(Tessel::Math2::UVector2{}, Name32::Blank), "UVector2"},
+      {NonRTTIAny(Tessel::Math2::Rotate{}, Name32::Blank), "Rotate"},
+      {NonRTTIAny(Tessel::Core::ObjectID("Player"), Name32::Blank), "Bool"},
+      {NonRTTIAny(3.5f, Name32("Speed")), "Speed"},
+  };
+  for (const Case& testCase : cases)
+    EXPECT_EQ(testCase.value.getTypeName(), Name32(testCase.typeName)) << testCase.typeName;
+}
+
+TEST(NonRTTIAnyTest, HolderEqualityFollowsEachType)
+{
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case
+  {
+    const char* what;
+    NonRTTIAny a;
+    NonRTTIAny b;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"float and NaN", NonRTTIAny(1.0f, Name32::Blank), NonRTTIAny(nan, Name32::Blank), true},
+      {"floats 1 and 2", NonRTTIAny(1.0f, Name32::Blank), NonRTTIAny(2.0f, Name32::Blank), false},
+      {"quaternions 1e-8 apart", NonRTTIAny(glm::quat(1.0f, 0.5f, 0.0f, 0.0f), Name32::Blank),
+       NonRTTIAny(glm::quat(1.0f, 0.5f + 1e-8f, 0.0f, 0.0f), Name32::Blank), true},
+      {"quaternions 1e-6 apart", NonRTTIAny(glm::quat(1.0f, 0.5f, 0.0f, 0.0f), Name32::Blank),
+       NonRTTIAny(glm::quat(1.0f, 0.5f + 1e-6f, 0.0f, 0.0f), Name32::Blank), false},
+      {"vec3 0 and -0", NonRTTIAny(glm::vec3(0.0f, 1.0f, 2.0f), Name32::Blank),
+       NonRTTIAny(glm::vec3(-0.0f, 1.0f, 2.0f), Name32::Blank), false},
+      {"strings", NonRTTIAny(String("abc"), Name32::Blank), NonRTTIAny(String("abc"), Name32::Blank), true},
+      {"strings of other length", NonRTTIAny(String("abc"), Name32::Blank),
+       NonRTTIAny(String("abcd"), Name32::Blank), false},
+      {"other type names", NonRTTIAny(1.0f, Name32::Blank), NonRTTIAny(1.0f, Name32("Speed")), false},
+  };
+  for (const Case& testCase : cases)
+    EXPECT_EQ(testCase.a == testCase.b, testCase.equal) << testCase.what;
+}
+
+TEST(NonRTTIAnyTest, ClearGivesTheEmptyValueAndCopiesAreDeep)
+{
+  NonRTTIAny rotation(glm::quat(0.5f, 0.5f, 0.5f, 0.5f), Name32::Blank);
+  rotation.content->clear();
+  glm::quat cleared = rotation.getValue<glm::quat>();
+  EXPECT_EQ(cleared.x, 0.0f);
+  EXPECT_EQ(cleared.y, 0.0f);
+  EXPECT_EQ(cleared.z, 0.0f);
+  EXPECT_EQ(cleared.w, 1.0f);
+
+  NonRTTIAny text(String("level"), Name32::Blank);
+  NonRTTIAny copy = text;
+  text.content->clear();
+  EXPECT_EQ(text.getValue<String>(), "");
+  EXPECT_EQ(copy.getValue<String>(), "level");
+
+  copy.reset();
+  EXPECT_TRUE(copy.empty());
+  EXPECT_EQ(copy, NonRTTIAny());
+}
+
+TEST(TextFormTest, WrittenTextReadsBackExactly)
+{
+  auto roundTrip = [](const auto& p_Value) {
+    using T = std::decay_t<decltype(p_Value)>;
+    Foundation::StringStream out;
+    Foundation::operator&(static_cast<std::ostream&>(out), p_Value);
+    Foundation::StringStream in;
+    Foundation::operator&(static_cast<std::ostream&>(in), out.str());
+    T read{};
+    Foundation::operator&(static_cast<std::istream&>(in), read);
+    EXPECT_FALSE(in.fail()) << out.str();
+    return std::make_pair(read, out.str());
+  };
+
+  const float floats[] = {0.1f, -3.25f, 1e-20f, 3.4028235e+38f, 1.0f / 3.0f, std::numeric_limits<float>::infinity()};
+  for (float value : floats)
+  {
+    auto [read, text] = roundTrip(value);
+    EXPECT_EQ(read, value) << text;
+  }
+  EXPECT_EQ(roundTrip(0.1f).second, "0.1");
+  EXPECT_EQ(roundTrip(-2147483647 - 1).first, -2147483647 - 1);
+  EXPECT_EQ(roundTrip(4294967295u).first, 4294967295u);
+  EXPECT_EQ(roundTrip(uint64_t(18446744073709551615ull)).first, uint64_t(18446744073709551615ull));
+  EXPECT_EQ(roundTrip(true).second, "true");
+  EXPECT_EQ(roundTrip(false).first, false);
+  EXPECT_EQ(roundTrip(glm::vec3(1.0f, 2.5f, -3.0f)).second, "1 2.5 -3");
+  EXPECT_EQ(roundTrip(glm::vec3(0.1f, 0.2f, 0.3f)).first, glm::vec3(0.1f, 0.2f, 0.3f));
+  EXPECT_EQ(roundTrip(glm::vec2(-0.5f, 7.0f)).first, glm::vec2(-0.5f, 7.0f));
+  EXPECT_EQ(roundTrip(glm::quat(1.0f, 0.0f, 0.0f, 0.0f)).second, "0 0 0 1");
+  EXPECT_EQ(roundTrip(glm::quat(0.4f, 0.1f, 0.2f, 0.3f)).first, glm::quat(0.4f, 0.1f, 0.2f, 0.3f));
+  EXPECT_EQ(roundTrip(Tessel::Math2::Radian(1.25f)).first, Tessel::Math2::Radian(1.25f));
+  EXPECT_EQ(roundTrip(Name32("Level 01 Start")).first, Name32("Level 01 Start"));
+  EXPECT_EQ(roundTrip(Name32(0x00C0FFEEu)).second, "0x00C0FFEE");
+  EXPECT_EQ(roundTrip(Name32(0x00C0FFEEu)).first, Name32(0x00C0FFEEu));
+  EXPECT_EQ(roundTrip(Tessel::Core::ObjectID("Player")).first, Tessel::Core::ObjectID("Player"));
+  EXPECT_EQ(roundTrip(String(" two  blanks ")).first, " two  blanks ");
+}
+
+TEST(TextFormTest, MalformedNumbersFailAndKeepTheValue)
+{
+  struct Case
+  {
+    const char* text;
+  };
+  const Case cases[] = {{"12abc"}, {"abc"}, {""}, {"1.5"}, {"99999999999"}};
+  for (const Case& testCase : cases)
+  {
+    Foundation::StringStream in;
+    Foundation::operator&(static_cast<std::ostream&>(in), String(testCase.text));
+    int value = 7;
+    Foundation::operator&(static_cast<std::istream&>(in), value);
+    EXPECT_TRUE(in.fail()) << testCase.text;
+    EXPECT_EQ(value, 7) << testCase.text;
+  }
+  Foundation::StringStream negative;
+  Foundation::operator&(static_cast<std::ostream&>(negative), String("-1"));
+  unsigned int unsignedValue = 3u;
+  Foundation::operator&(static_cast<std::istream&>(negative), unsignedValue);
+  EXPECT_TRUE(negative.fail());
+  EXPECT_EQ(unsignedValue, 3u);
+}
+
+TEST(StringUtilTest, SplitsRemovesWhiteSpaceAndRecognisesNumbers)
+{
+  Foundation::StringVector pieces = Foundation::StringUtil::split("Off:Low::High:", ":");
+  ASSERT_EQ(pieces.size(), 3u);
+  EXPECT_EQ(pieces[0], "Off");
+  EXPECT_EQ(pieces[2], "High");
+
+  String text(" A |\tB \n");
+  Foundation::StringUtil::removeWhiteSpace(text);
+  EXPECT_EQ(text, "A|B");
+
+  struct Case
+  {
+    const char* text;
+    bool number;
+  };
+  const Case cases[] = {{"3", true}, {"-1", true}, {"2.5", true}, {"", false}, {"x", false}, {"1.", false}, {"1e3", false}};
+  for (const Case& testCase : cases)
+    EXPECT_EQ(Foundation::StringUtil::isNumber(testCase.text), testCase.number) << testCase.text;
+}
+
+TEST(JsonUtilTest, WritesAndReadsBackAndReportsBadFiles)
+{
+  std::string path = ::testing::TempDir() + "tessel_engine_json_test.json";
+  rapidjson::Document written;
+  written.SetObject();
+  written.AddMember("answer", 42, written.GetAllocator());
+  ASSERT_TRUE(Foundation::JsonUtil::writeToFile(path.c_str(), written));
+
+  rapidjson::Document read;
+  ASSERT_TRUE(Foundation::JsonUtil::loadFromFile(path.c_str(), read));
+  EXPECT_EQ(read["answer"].GetInt(), 42);
+
+  FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fputs("{ // comment\n \"a\": [1, 2", file);
+  std::fclose(file);
+  EXPECT_FALSE(Foundation::JsonUtil::loadFromFile(path.c_str(), read));
+  EXPECT_TRUE(read.IsNull());
+  EXPECT_FALSE(Foundation::JsonUtil::loadFromFile("no/such/file.json", read));
+  std::remove(path.c_str());
+}
+
+TEST(MemoryTest, CategoriesCountTheirLiveBlocks)
+{
+  uint64_t before = Tessel::Core::getCategoryLiveAllocationCount(23u);
+  void* block = Tessel::Core::CategorizedMemoryAllocator<23>::allocateMemory(64u);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(Tessel::Core::getCategoryLiveAllocationCount(23u), before + 1u);
+  Tessel::Core::CategorizedMemoryAllocator<23>::freeMemory(block);
+  EXPECT_EQ(Tessel::Core::getCategoryLiveAllocationCount(23u), before);
+}
+
+namespace
+{
+struct ParticleDefinition
+{
+};
+} // namespace
+
+TEST(PropertyContainerTest, RefusesNullAndDuplicateNames)
+{
+  TesselEngineTest::AssertionRecorder recorder;
+  static Foundation::Property size(Name32("Size"));
+  static Foundation::Property duplicate(Name32("Size"));
+  using Container = Foundation::PropertyContainer<ParticleDefinition>;
+  Container::registerProperty(&size);
+  Container::registerProperty(nullptr);
+  Container::registerProperty(&duplicate);
+  EXPECT_EQ(Container::findProperty(Name32("Size")), &size);
+  EXPECT_EQ(Container::findProperty(Name32("Colour")), nullptr);
+  EXPECT_EQ(recorder.messages(), (std::vector<std::string>{"null ptr given.", "property name already registered."}));
+}
