@@ -3,6 +3,7 @@
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererFoundationThreading.h"
 #include "TesselRendererLogging.h"
+#include "TesselRendererResourcesBuffer.h"
 #include "TesselRendererSystem.h"
 #include "TesselRendererVulkanState.h"
 
@@ -99,10 +100,9 @@ VkCommandBuffer getCommandBuffer(uint16_t p_CommandBufferIndex)
 // The breadcrumb buffer after the resource model's handle checks; VK_NULL_HANDLE when unusable.
 VkBuffer getMarkersBuffer()
 {
-  Resources::BufferData& data = Resources::BufferData::get();
-  if (!data.checkRef(ms_DebugMarkersBuffer))
+  if (!Resources::Buffer::checkRef(ms_DebugMarkersBuffer))
     return VK_NULL_HANDLE;
-  return data.vulkanBuffer[ms_DebugMarkersBuffer.d.id];
+  return SOA_RES(Resources::Buffer, vkBuffer, ms_DebugMarkersBuffer);
 }
 } // namespace Internal
 
@@ -154,19 +154,20 @@ void initProfiling()
 
 void init(uint32_t p_Count)
 {
-  using ResourceData = Resources::BufferData;
   ms_MarkersCount = p_Count;
   ms_MarkerIndex = 0u;
   Foundation::NameTable::registerName(Foundation::hashName(Internal::kDebugMarkersBufferName),
                                       Internal::kDebugMarkersBufferName);
 
-  const Resources::BufferDesc desc = {Resources::BufferType::kStorage, Resources::MemoryClass::kGpuToCpu,
-                                      Resources::Lifetime::kStatic, p_Count * uint32_t(sizeof(uint32_t))};
-  const Resources::Ref bufferRef = Resources::ResourceManager::createResource(Internal::kDebugMarkersBufferName, desc);
+  const Resources::Ref bufferRef = Resources::Buffer::createResource(Internal::kDebugMarkersBufferName);
   if (bufferRef.d.id == Resources::kInvalidId)
     return; // the resource model has reported the exhausted pool
-  TESSELR_ASSERT(SOA(descSizeInBytes, bufferRef) % sizeof(uint32_t) == 0);
-  Resources::Buffer::createInternalResources(&bufferRef, 1u);
+  SOA_RES(Resources::Buffer, descBufferType, bufferRef) = Resources::BufferType::kStorage;
+  SOA_RES(Resources::Buffer, descMemoryPoolType, bufferRef) = Resources::MemoryPoolType::kReadBackBuffers;
+  SOA_RES(Resources::Buffer, descMemoryPoolTag, bufferRef) = Resources::MemoryPoolTag::kStatic;
+  SOA_RES(Resources::Buffer, descSizeInBytes, bufferRef) = p_Count * uint32_t(sizeof(uint32_t));
+  Resources::RefList bufferRefs(1u, bufferRef);
+  Resources::Buffer::createInternalResources(bufferRefs);
 
   ms_DebugMarkersBuffer = bufferRef;
   ms_DebugMarkersBufferMemory = static_cast<uint32_t*>(Resources::Buffer::getMappedMemory(bufferRef));
@@ -176,7 +177,11 @@ void init(uint32_t p_Count)
 void deinit()
 {
   if (ms_DebugMarkersBuffer.d.id != Resources::kInvalidId)
-    Resources::ResourceManager::destroyResource(ms_DebugMarkersBuffer);
+  {
+    Resources::RefList bufferRefs(1u, ms_DebugMarkersBuffer);
+    Resources::Buffer::destroyInternalResources(bufferRefs);
+    Resources::Buffer::destroyResource(ms_DebugMarkersBuffer);
+  }
   ms_DebugMarkersBuffer = Resources::Ref();
   ms_DebugMarkersBufferMemory = nullptr;
   ms_MarkersCount = 0u;

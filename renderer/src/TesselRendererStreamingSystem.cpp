@@ -1,5 +1,7 @@
 #include "TesselRendererStreamingSystem.h"
 
+#include "TesselRendererResourcesImage.h"
+
 #include <algorithm>
 
 namespace Tessel::Renderer::Resources
@@ -45,9 +47,9 @@ void removeFromList(Foundation::Vector<Ref>& p_List, const Ref& p_Ref)
 void StreamingSystem::init()
 {
   shutdown();
-  ms_CurrentQualityLevels.assign(ImageData::kPoolSize, 0u);
-  ms_PendingReplacements.assign(ImageData::kPoolSize, Ref());
-  ms_UseCounts.assign(ImageData::kPoolSize, 0u);
+  ms_CurrentQualityLevels.assign(Image::getPoolSize(), 0u);
+  ms_PendingReplacements.assign(Image::getPoolSize(), Ref());
+  ms_UseCounts.assign(Image::getPoolSize(), 0u);
 }
 
 void StreamingSystem::shutdown()
@@ -118,12 +120,11 @@ void StreamingSystem::replaceImageReference(const Ref& p_OldImageRef, const Ref&
 
 void StreamingSystem::downgradeAllImages()
 {
-  const ImageData& images = ImageData::get();
   StreamingRequestList requests;
   for (const Ref& imageRef : ms_TrackedImages)
   {
     // A handle that cannot index the image data has been reported and is left alone.
-    if (!images.checkRef(imageRef) || !hasStreamingState(imageRef))
+    if (!Image::checkRef(imageRef) || !hasStreamingState(imageRef))
       continue;
     if (ms_CurrentQualityLevels[imageRef.d.id] > ms_MinimumQualityLevel)
     {

@@ -1,5 +1,6 @@
 #include "TesselRendererDebugMarkers.h"
 #include "TesselRendererFoundationName.h"
+#include "TesselRendererResourcesBuffer.h"
 #include "TesselRendererVulkanState.h"
 #include "support/TesselRendererLogCapture.h"
 #include "support/TesselRendererTestVulkan.h"
@@ -67,6 +68,7 @@ protected:
     m_PreviousLevel = Logging::getMinimumLevel();
     Logging::setMinimumLevel(Logging::kDebug);
     NameTable::init();
+    Tessel::Renderer::Resources::Buffer::initializeResourceType(4u, Tessel::Renderer::Resources::ResourceType::kBuffer);
     m_ErrorsBefore = ms_Context->validationErrorCount();
   }
   void TearDown() override

@@ -1,3 +1,4 @@
+#include "TesselRendererResourcesImage.h"
 #include "TesselRendererStreamingSystem.h"
 #include "support/TesselRendererLogCapture.h"
 
@@ -7,16 +8,14 @@
 #include <string>
 #include <vector>
 
-using Tessel::Renderer::Resources::ImageData;
+using Tessel::Renderer::Resources::Image;
 using Tessel::Renderer::Resources::Ref;
-using Tessel::Renderer::Resources::ResourceManager;
 using Tessel::Renderer::Resources::StreamingList;
 using Tessel::Renderer::Resources::StreamingRequest;
 using Tessel::Renderer::Resources::StreamingRequestList;
 using Tessel::Renderer::Resources::StreamingSystem;
 namespace ResourceType = Tessel::Renderer::Resources::ResourceType;
 namespace Logging = Tessel::Renderer::Logging;
-namespace Settings = Tessel::Renderer::Settings;
 
 namespace
 {
@@ -42,6 +41,7 @@ protected:
   void SetUp() override
   {
     Logging::init();
+    Image::initializeResourceType(kImagePoolSize, ResourceType::kImage);
     StreamingSystem::init();
     s_HandlerCalls.clear();
   }
@@ -49,14 +49,14 @@ protected:
   {
     StreamingSystem::shutdown();
     for (const Ref& image : m_Images)
-      ResourceManager::destroyResource(image);
-    Settings::extendedChecksEnabled = false;
+      Image::destroyResource(image);
+    Tessel::Renderer::Resources::g_ValidateRefGenerations = m_ValidateGenerations;
     Logging::shutdown();
   }
 
   Ref createImage(const char* p_Name, uint8_t p_QualityLevel)
   {
-    const Ref image = ResourceManager::createResource(ResourceType::kImage, p_Name);
+    const Ref image = Image::createResource(p_Name);
     m_Images.push_back(image);
     StreamingSystem::trackImage(image, p_QualityLevel);
     return image;
@@ -69,7 +69,9 @@ protected:
     return std::find(used.begin(), used.end(), p_Image) != used.end();
   }
 
+  static constexpr uint32_t kImagePoolSize = 64u;
   std::vector<Ref> m_Images;
+  bool m_ValidateGenerations = Tessel::Renderer::Resources::g_ValidateRefGenerations;
   Tessel::Renderer::Testing::LogCapture m_Log;
 };
 } // namespace
@@ -203,8 +205,8 @@ TEST_F(StreamingSystemTest, DowngradeReportsBadReferencesAndSkipsThem)
 {
   const Ref good = createImage("StreamingTestGood", 5u);
   const Ref stale = createImage("StreamingTestStale", 5u);
-  ResourceManager::destroyResource(stale); // its generation moves on
-  Settings::extendedChecksEnabled = true;
+  Image::destroyResource(stale); // its generation moves on
+  Tessel::Renderer::Resources::g_ValidateRefGenerations = true;
 
   struct Case
   {
@@ -218,7 +220,7 @@ TEST_F(StreamingSystemTest, DowngradeReportsBadReferencesAndSkipsThem)
   const Case cases[] = {
       {"invalid id", Ref(Tessel::Renderer::Resources::kInvalidId, 0u, ResourceType::kImage),
        "p_Ref.d.id != kInvalidId && \"Invalid ref used for lookup\"", "Line: '62'", 2u, false},
-      {"out of bounds", Ref(ImageData::kPoolSize, 0u, ResourceType::kImage),
+      {"out of bounds", Ref(Image::getPoolSize(), 0u, ResourceType::kImage),
        "p_Ref.d.id < (uint32_t)this->size() && \"Ref id out of bounds\"", "Line: '64'", 1u, false},
       {"wrong type", Ref(good.d.id, good.d.generationId, ResourceType::kBuffer),
        "p_Ref.d.typeId == ResType && \"Ref resource type does not match\"", "Line: '66'", 1u, false},

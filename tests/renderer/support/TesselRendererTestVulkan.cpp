@@ -195,6 +195,8 @@ void TestVulkanContext::destroy()
 {
   if (m_Device != VK_NULL_HANDLE)
   {
+    // The back end's transfer objects and deferred deletions go before the device.
+    Vulkan::shutdownResourceServices();
     vkDeviceWaitIdle(m_Device);
     if (m_CommandPool != VK_NULL_HANDLE)
       vkDestroyCommandPool(m_Device, m_CommandPool, nullptr);

@@ -1,0 +1,213 @@
+#pragma once
+// Render passes (type 23): the columns every pass has, the per-pass column sets, one pool per
+// render-pass type, and the render-pass type registry the render steps are built from.
+
+#include "TesselRendererResourceColumns.h"
+#include "TesselRendererResourcesManager.h"
+
+namespace Tessel::Renderer::RenderPasses
+{
+using Resources::BitSetColumn;
+using Resources::ListColumn;
+using Resources::ListRecord;
+using Resources::OpaqueRecord;
+using Resources::Ref;
+using Resources::RefPair;
+using Resources::RefTriple;
+template <typename T>
+using Column = Foundation::Vector<T>;
+
+class BaseData : public Resources::ResourceDataBase<Resources::ResourceType::kRenderPasses>
+{
+public:
+  void resize(uint32_t p_Entries) override;
+  Column<uint32_t> descName;
+  Column<uint32_t> descType;
+  Column<uint8_t> passFlags;
+  Column<uint32_t> outputImageName;
+  ListColumn<Ref> framebufferRefs;
+  Column<Ref> renderPassResourceRef;
+  Column<uint8_t> descGroup;
+  Column<uint8_t> descStencilRef;
+  Column<glm::uvec2> viewportSize;
+  ListColumn<VkClearValue> clearValues;
+  Column<uint32_t> uniformDataPerFrameFragment;
+  Column<uint32_t> uniformDataPerFrameVertex;
+  Column<uint32_t> uniformDataPerViewFragment;
+  Column<uint32_t> uniformDataPerViewVertex;
+  Column<uint32_t> uniformDataPerRenderPassVertex;
+  Column<uint32_t> uniformDataPerRenderPassFragment;
+  Column<uint16_t> gpuTimingEntryIndex;
+  Column<uint8_t> descQueueId;
+};
+
+enum PassFlags : uint8_t
+{
+  kPassInactive = 1u << 0,
+  kPassFavorAsyncQueue = 1u << 1,
+};
+
+#define TESSELR_PASS_DATA(p_Class) \
+  class p_Class : public BaseData  \
+  {                                \
+  public:                          \
+    void resize(uint32_t p_Entries) override;
+
+TESSELR_PASS_DATA(BloomData)
+  Column<Ref> refs[8];
+  ListColumn<Ref> commandLists[3];
+  Column<uint16_t> mipCount;
+};
+TESSELR_PASS_DATA(CustomData)
+  Column<uint64_t> userData;
+};
+TESSELR_PASS_DATA(DebugGeometryData)
+  Column<Ref> bufferRef;
+  Column<ListRecord> geometryLists[3];
+  Column<ListRecord> indexList;
+  Column<ListRecord> instanceList;
+  Column<Ref> drawCommandRef;
+  Column<Ref> pipelineRef;
+  BitSetColumn dirty;
+  ListColumn<OpaqueRecord> batches;
+  Column<uint16_t> gpuTimingIndex;
+  Column<OpaqueRecord> state;
+};
+TESSELR_PASS_DATA(DebugLineData)
+  Column<Ref> refs[3];
+  Column<uint16_t> lineCount;
+  Column<OpaqueRecord> state;
+  Column<Ref> drawCommandRef;
+  Column<uint64_t> userData;
+  Column<uint32_t> vertexCount;
+};
+TESSELR_PASS_DATA(EyeAdaptationData)
+  Column<Ref> refs[8];
+};
+TESSELR_PASS_DATA(GenerateHiZData)
+  Column<uint32_t> mipCount;
+  Column<uint32_t> dispatchCount;
+  ListColumn<Ref> computeCommandRefs;
+};
+TESSELR_PASS_DATA(GenericFullscreenData)
+  Column<RefTriple> drawCommandRefs;
+};
+TESSELR_PASS_DATA(GenericFullscreenComputeData)
+  ListColumn<Ref> computeCommandRefs;
+  Column<uint32_t> programName;
+  Column<uint32_t> dispatchMode;
+  Column<glm::uvec3> dispatchSize;
+  BitSetColumn perFrameCommands;
+};
+TESSELR_PASS_DATA(GenericMeshData)
+  ListColumn<uint32_t> materialPassNames;
+  ListColumn<uint16_t> materialPassIndices;
+  Column<uint8_t> cameraIndex;
+  Column<uint8_t> sortMode;
+  ListColumn<OpaqueRecord> drawLists;
+};
+TESSELR_PASS_DATA(GenericParticleData)
+  ListColumn<uint32_t> materialPassNames;
+  ListColumn<uint16_t> materialPassIndices;
+  Column<uint8_t> cameraIndex;
+  Column<Ref> depthImageRef;
+  Column<Ref> colorImageRef;
+  ListColumn<Ref> drawCommandRefs;
+};
+TESSELR_PASS_DATA(ImguiData)
+  Column<uint64_t> drawCommandCache;
+};
+TESSELR_PASS_DATA(IrradianceData)
+  Column<Ref> refs[2];
+};
+TESSELR_PASS_DATA(LensflaresData)
+  Column<RefTriple> refTriples[6];
+  Column<Ref> refs[10];
+  Column<uint32_t> flareCount;
+  Column<glm::mat4> transform;
+};
+TESSELR_PASS_DATA(LightingData)
+  Column<RefTriple> drawCommandRefs;
+};
+TESSELR_PASS_DATA(MotionBlurData)
+  Column<Ref> refs[10];
+};
+TESSELR_PASS_DATA(PerPixelPickingData)
+  ListColumn<uint32_t> materialPassNames;
+  ListColumn<uint16_t> materialPassIndices;
+  Column<Ref> readBackBufferRef;
+};
+TESSELR_PASS_DATA(RefractionData)
+  Column<Ref> refs[3];
+  ListColumn<Ref> commandLists[2];
+  Column<Ref> moreRefs[2];
+};
+TESSELR_PASS_DATA(ShadowsData)
+  Column<Ref> shadowMapRef;
+  ListColumn<Ref> framebufferList;
+  Column<uint32_t> shadowMapSize;
+  Column<Ref> cameraRef;
+  ListColumn<uint32_t> materialPassNames;
+  ListColumn<uint16_t> materialPassIndices;
+  Column<uint8_t> cascadeCount;
+  ListColumn<OpaqueRecord> drawLists;
+  Column<ListRecord> lightViews;
+};
+TESSELR_PASS_DATA(TemporalAAData)
+  Column<RefPair> resolveComputeCommandRefs;
+  Column<RefPair> ownRefPair2;
+  Column<RefPair> sharpenComputeCommandRefs;
+  Column<OpaqueRecord> records[2];
+  Column<RefPair> resetHistoryComputeCommandRefs;
+  Column<RefPair> historyImageRefs;
+  Column<uint32_t> frameIndex;
+};
+TESSELR_PASS_DATA(VolumetricsData)
+  Column<RefPair> refPairs[4];
+  Column<Ref> scatteringImageRef;
+  Column<uint32_t> frameIndex;
+  Column<glm::mat4> previousViewProjection;
+};
+#undef TESSELR_PASS_DATA
+
+// One pool per render-pass type; all hand out handles of type 23.
+template <typename DataClass, typename Tag = DataClass>
+using PassPool = Resources::ResourcePool<Resources::ResourceType::kRenderPasses, DataClass, Tag>;
+
+struct MotionBlurRenderStep1Tag
+{
+};
+
+using RefCallback = void (*)(Ref p_PassRef);
+using CreateCallback = Ref (*)(Foundation::Name p_Name);
+
+struct RenderPassTypeDescriptor
+{
+  uint32_t name = 0u;
+  CreateCallback create = nullptr;
+  RefCallback destroy = nullptr;
+  RefCallback init = nullptr;
+  RefCallback deinit = nullptr;
+  RefCallback earlyInit = nullptr;
+};
+extern Foundation::Vector<RenderPassTypeDescriptor> g_RenderPassTypes;
+
+// Sets up the pass type's pool, enters its name in the name table and registers its callbacks.
+template <typename Pool>
+void registerRenderPassType(const char* p_Name, uint32_t p_PoolSize, RefCallback p_Init, RefCallback p_Deinit,
+                            RefCallback p_EarlyInit = nullptr)
+{
+  Pool::initializeResourceType(p_PoolSize, Resources::ResourceType::kRenderPasses);
+  g_RenderPassTypes.push_back(
+      {Foundation::Name(p_Name).m_Hash, &Pool::createResource, &Pool::destroyResource, p_Init, p_Deinit, p_EarlyInit});
+}
+
+// The temporal anti-aliasing pass type as far as its teardown goes.
+class TemporalAA : public PassPool<TemporalAAData>
+{
+public:
+  // Releases what the pass's init created: timing entry, framebuffers, render pass object,
+  // resolve commands and history images. The pass's own slot is its pool's to free.
+  static void deinit(Ref p_PassRef);
+};
+} // namespace Tessel::Renderer::RenderPasses

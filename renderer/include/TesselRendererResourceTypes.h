@@ -1,0 +1,134 @@
+#pragma once
+// The pools of resource types 1 to 22 apart from Buffer, with their destroy variants and the
+// functions their registry entries hold. Subsystems that give a type its GPU objects grow the
+// create- and destroy-internal functions here; until then they keep the created mark only.
+
+#include "TesselRendererResourceColumns.h"
+#include "TesselRendererResourcesManager.h"
+
+namespace Tessel::Renderer::Resources
+{
+// Create- and destroy-internal functions that only keep the created mark; Vulkan handles the
+// destroy side finds are handed to deferred deletion.
+template <typename Pool>
+struct MarkOnlyInternalResources
+{
+  static void createInternalResources(RefList& p_Refs) { Pool::markInternalResourcesCreated(p_Refs); }
+  static void destroyInternalResources(RefList& p_Refs) { Pool::markInternalResourcesDestroyed(p_Refs); }
+};
+
+class GpuProgram : public ResourcePool<ResourceType::kGpuProgram, GpuProgramData>,
+                   public MarkOnlyInternalResources<GpuProgram>
+{
+public:
+  // The registry's destroy-internal function: also frees the two lists a program keeps.
+  static void destroyInternalResourcesAndLists(RefList& p_Refs);
+};
+
+class ComputeCommand : public ResourcePool<ResourceType::kComputeCommand, ComputeCommandData>
+{
+public:
+  static void createInternalResources(RefList& p_Refs) { markInternalResourcesCreated(p_Refs); }
+  static void destroyInternalResources(RefList& p_Refs);
+  // Frees the bound-resource and dynamic-offset lists, then the slot.
+  static void destroyResource(Ref p_Ref);
+};
+
+class DrawCommand : public ResourcePool<ResourceType::kDrawCommand, DrawCommandData>,
+                    public MarkOnlyInternalResources<DrawCommand>
+{
+public:
+  static void destroyResource(Ref p_Ref);
+};
+
+class Framebuffer : public ResourcePool<ResourceType::kFramebuffer, FramebufferData>
+{
+public:
+  static void createInternalResources(RefList& p_Refs) { markInternalResourcesCreated(p_Refs); }
+  static void destroyInternalResources(RefList& p_Refs);
+};
+
+class Pipeline : public ResourcePool<ResourceType::kPipeline, PipelineData>
+{
+public:
+  static void createInternalResources(RefList& p_Refs) { markInternalResourcesCreated(p_Refs); }
+  static void destroyInternalResources(RefList& p_Refs);
+};
+
+class PipelineLayout : public ResourcePool<ResourceType::kPipelineLayout, PipelineLayoutData>,
+                       public MarkOnlyInternalResources<PipelineLayout>
+{
+};
+
+class RenderPass : public ResourcePool<ResourceType::kRenderPass, RenderPassData>
+{
+public:
+  static void createInternalResources(RefList& p_Refs) { markInternalResourcesCreated(p_Refs); }
+  // Render pass objects are destroyed at once: no frame records with them once passes are torn down.
+  static void destroyInternalResources(RefList& p_Refs);
+};
+
+class VertexLayout : public ResourcePool<ResourceType::kVertexLayout, VertexLayoutData>,
+                     public MarkOnlyInternalResources<VertexLayout>
+{
+};
+
+class Material : public ResourcePool<ResourceType::kMaterial, MaterialData>,
+                 public MarkOnlyInternalResources<Material>
+{
+};
+
+class Frustum : public ResourcePool<ResourceType::kFrustum, FrustumData>
+{
+};
+
+class Camera : public ResourcePool<ResourceType::kCamera, CameraData>
+{
+public:
+  // Destroys the camera's frustum first and clears the camera's handle to it.
+  static void destroyResource(Ref p_Ref);
+};
+
+class Mesh : public ResourcePool<ResourceType::kMesh, MeshData>, public MarkOnlyInternalResources<Mesh>
+{
+public:
+  static void destroyResource(Ref p_Ref);
+};
+
+class MeshInstance : public ResourcePool<ResourceType::kMeshInstance, MeshInstanceData>,
+                     public MarkOnlyInternalResources<MeshInstance>
+{
+public:
+  static void destroyResource(Ref p_Ref);
+};
+
+class StaticMeshInstance : public ResourcePool<ResourceType::kStaticMeshInstance, StaticMeshInstanceData>
+{
+};
+class Light : public ResourcePool<ResourceType::kLight, LightData>
+{
+};
+class FogVolume : public ResourcePool<ResourceType::kFogVolume, FogVolumeData>
+{
+};
+class IrradianceProbe : public ResourcePool<ResourceType::kIrradianceProbe, IrradianceProbeData>
+{
+};
+class SpecularProbe : public ResourcePool<ResourceType::kSpecularProbe, SpecularProbeData>
+{
+};
+class Decal : public ResourcePool<ResourceType::kDecal, DecalData>
+{
+};
+class CustomMeshInstance : public ResourcePool<ResourceType::kCustomMeshInstance, CustomMeshInstanceData>
+{
+};
+
+// Frees a list column's storage for one slot, leaving it empty with no capacity.
+template <typename Pool, typename Column>
+void releaseListStorage(Column& p_Column, Ref p_Ref)
+{
+  auto& list = Pool::lookup(p_Column, p_Ref);
+  std::remove_reference_t<decltype(list)>().swap(list);
+}
+} // namespace Tessel::Renderer::Resources

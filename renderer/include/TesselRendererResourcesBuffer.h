@@ -1,0 +1,75 @@
+#pragma once
+// Buffer resources (type 10): a linear block of GPU memory of one usage kind, with its initial
+// contents uploaded through staging buffers.
+
+#include "TesselRendererResourceColumns.h"
+#include "TesselRendererResourcesManager.h"
+
+#include <cstdint>
+
+namespace Tessel::Renderer::Resources
+{
+namespace BufferType
+{
+enum Enum : uint8_t
+{
+  kVertex = 0u,
+  kIndex16,
+  kIndex32,
+  kUniform,
+  kStorage,
+  kIndirect,
+  kCount
+};
+} // namespace BufferType
+
+namespace MemoryPoolType
+{
+enum Enum : uint8_t
+{
+  kUnknown = 0u,
+  kImages,
+  kBuffers,
+  kStagingBuffers,
+  kReadBackBuffers,
+  kStagingImages,
+  kCount
+};
+} // namespace MemoryPoolType
+
+namespace MemoryPoolTag
+{
+enum Enum : uint8_t
+{
+  kUnknown = 0u,
+  kStatic,
+  kDynamic,
+  kResolutionDependent,
+  kLevelResources,
+  kVolatile,
+  kCount
+};
+} // namespace MemoryPoolTag
+
+// Display names; "Unknown" for values outside the enumerations.
+const char* getBufferTypeName(uint8_t p_BufferType);
+const char* getMemoryPoolTypeName(uint8_t p_MemoryPoolType);
+const char* getMemoryPoolTagName(uint8_t p_MemoryPoolTag);
+
+class Buffer : public ResourcePool<ResourceType::kBuffer, BufferData>
+{
+public:
+  // Takes a slot and puts the buffer's columns to their creation values.
+  static Ref createResource(Foundation::Name p_Name);
+  // Creates the Vulkan buffers and memory of the list and uploads their initial data; returns
+  // once the GPU has finished every upload.
+  static void createInternalResources(RefList& p_BufferRefs);
+  // Hands the Vulkan buffers and memory to deferred deletion and frees the owned data.
+  static void destroyInternalResources(RefList& p_BufferRefs);
+  static void destroyResource(Ref p_BufferRef);
+  // The host address of a staging or read-back buffer; null, after a report, for others.
+  static void* getMappedMemory(Ref p_BufferRef);
+  // The developer window that lists the live buffers.
+  static void drawUi(bool* p_Open);
+};
+} // namespace Tessel::Renderer::Resources

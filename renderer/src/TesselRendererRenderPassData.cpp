@@ -1,0 +1,189 @@
+#include "TesselRendererRenderPassData.h"
+
+#include "TesselRendererResourceStatistics.h"
+#include "TesselRendererResourceTypes.h"
+#include "TesselRendererResourcesImage.h"
+
+namespace Tessel::Renderer::RenderPasses
+{
+Foundation::Vector<RenderPassTypeDescriptor> g_RenderPassTypes;
+
+void BaseData::resize(uint32_t p_Entries)
+{
+  ResourceDataBase::resize(p_Entries);
+  Resources::resizeColumns(p_Entries, descName, descType, passFlags, outputImageName, framebufferRefs,
+                           renderPassResourceRef, descGroup, descStencilRef, viewportSize, clearValues,
+                           uniformDataPerFrameFragment, uniformDataPerFrameVertex, uniformDataPerViewFragment,
+                           uniformDataPerViewVertex, uniformDataPerRenderPassVertex, uniformDataPerRenderPassFragment,
+                           gpuTimingEntryIndex, descQueueId);
+}
+
+void BloomData::resize(uint32_t p_Entries)
+{
+  BaseData::resize(p_Entries);
+  Resources::resizeColumns(p_Entries, refs, commandLists, mipCount);
+}
+
+void CustomData::resize(uint32_t p_Entries)
+{
+  BaseData::resize(p_Entries);
+  Resources::resizeColumns(p_Entries, userData);
+}
+
+void DebugGeometryData::resize(uint32_t p_Entries)
+{
+  BaseData::resize(p_Entries);
+  Resources::resizeColumns(p_Entries, bufferRef, geometryLists, indexList, instanceList, drawCommandRef, pipelineRef,
+                           dirty, batches, gpuTimingIndex, state);
+}
+
+void DebugLineData::resize(uint32_t p_Entries)
+{
+  BaseData::resize(p_Entries);
+  Resources::resizeColumns(p_Entries, refs, lineCount, state, drawCommandRef, userData, vertexCount);
+}
+
+void EyeAdaptationData::resize(uint32_t p_Entries)
+{
+  BaseData::resize(p_Entries);
+  Resources::resizeColumns(p_Entries, refs);
+}
+
+void GenerateHiZData::resize(uint32_t p_Entries)
+{
+  BaseData::resize(p_Entries);
+  Resources::resizeColumns(p_Entries, mipCount, dispatchCount, computeCommandRefs);
+}
+
+void GenericFullscreenData::resize(uint32_t p_Entries)
+{
+  BaseData::resize(p_Entries);
+  Resources::resizeColumns(p_Entries, drawCommandRefs);
+}
+
+void GenericFullscreenComputeData::resize(uint32_t p_Entries)
+{
+  BaseData::resize(p_Entries);
+  Resources::resizeColumns(p_Entries, computeCommandRefs, programName, dispatchMode, dispatchSize, perFrameCommands);
+}
+
+void GenericMeshData::resize(uint32_t p_Entries)
+{
+  BaseData::resize(p_Entries);
+  Resources::resizeColumns(p_Entries, materialPassNames, materialPassIndices, cameraIndex, sortMode, drawLists);
+}
+
+void GenericParticleData::resize(uint32_t p_Entries)
+{
+  BaseData::resize(p_Entries);
+  Resources::resizeColumns(p_Entries, materialPassNames, materialPassIndices, cameraIndex, depthImageRef,
+                           colorImageRef, drawCommandRefs);
+}
+
+void ImguiData::resize(uint32_t p_Entries)
+{
+  BaseData::resize(p_Entries);
+  Resources::resizeColumns(p_Entries, drawCommandCache);
+}
+
+void IrradianceData::resize(uint32_t p_Entries)
+{
+  BaseData::resize(p_Entries);
+  Resources::resizeColumns(p_Entries, refs);
+}
+
+void LensflaresData::resize(uint32_t p_Entries)
+{
+  BaseData::resize(p_Entries);
+  Resources::resizeColumns(p_Entries, refTriples, refs, flareCount, transform);
+}
+
+void LightingData::resize(uint32_t p_Entries)
+{
+  BaseData::resize(p_Entries);
+  Resources::resizeColumns(p_Entries, drawCommandRefs);
+}
+
+void MotionBlurData::resize(uint32_t p_Entries)
+{
+  BaseData::resize(p_Entries);
+  Resources::resizeColumns(p_Entries, refs);
+}
+
+void PerPixelPickingData::resize(uint32_t p_Entries)
+{
+  BaseData::resize(p_Entries);
+  Resources::resizeColumns(p_Entries, materialPassNames, materialPassIndices, readBackBufferRef);
+}
+
+void RefractionData::resize(uint32_t p_Entries)
+{
+  BaseData::resize(p_Entries);
+  Resources::resizeColumns(p_Entries, refs, commandLists, moreRefs);
+}
+
+void ShadowsData::resize(uint32_t p_Entries)
+{
+  BaseData::resize(p_Entries);
+  Resources::resizeColumns(p_Entries, shadowMapRef, framebufferList, shadowMapSize, cameraRef, materialPassNames,
+                           materialPassIndices, cascadeCount, drawLists, lightViews);
+}
+
+void TemporalAAData::resize(uint32_t p_Entries)
+{
+  BaseData::resize(p_Entries);
+  Resources::resizeColumns(p_Entries, resolveComputeCommandRefs, ownRefPair2, sharpenComputeCommandRefs, records,
+                           resetHistoryComputeCommandRefs, historyImageRefs, frameIndex);
+}
+
+void VolumetricsData::resize(uint32_t p_Entries)
+{
+  BaseData::resize(p_Entries);
+  Resources::resizeColumns(p_Entries, refPairs, scatteringImageRef, frameIndex, previousViewProjection);
+}
+
+void TemporalAA::deinit(Ref p_PassRef)
+{
+  uint16_t& timingIndex = SOA_T(gpuTimingEntryIndex, p_PassRef);
+  if (timingIndex < Statistics::ms_GpuTimingEntries.size())
+  {
+    Statistics::GpuTimingEntry& entry = Statistics::ms_GpuTimingEntries[timingIndex];
+    Statistics::ms_VulkanAvailableTimestampQueryIndices.push_back(entry.beginQueryIndex);
+    Statistics::ms_VulkanAvailableTimestampQueryIndices.push_back(entry.endQueryIndex);
+    entry.allocated = 0u;
+  }
+  timingIndex = 0xFFFFu;
+
+  Resources::RefList& framebufferRefs = SOA_T(framebufferRefs, p_PassRef);
+  Resources::Framebuffer::destroyInternalResources(framebufferRefs);
+  for (const Ref framebufferRef : framebufferRefs)
+    Resources::Framebuffer::destroyResource(framebufferRef);
+  Resources::RefList().swap(framebufferRefs);
+
+  Ref& renderPassRef = SOA_T(renderPassResourceRef, p_PassRef);
+  if (renderPassRef.isValid())
+  {
+    Resources::RefList renderPassRefs(1u, renderPassRef);
+    Resources::RenderPass::destroyInternalResources(renderPassRefs);
+    Resources::RenderPass::destroyResource(renderPassRef);
+    renderPassRef = Ref();
+  }
+
+  SOA_T(outputImageName, p_PassRef) = 0u;
+  SOA_T(descName, p_PassRef) = 0u;
+  SOA_T(viewportSize, p_PassRef) = glm::uvec2(0u);
+  Foundation::Vector<VkClearValue>().swap(SOA_T(clearValues, p_PassRef));
+
+  const RefPair resolveCommands = SOA_T(resolveComputeCommandRefs, p_PassRef);
+  Resources::RefList commandRefs = {resolveCommands.refs[0], resolveCommands.refs[1]};
+  Resources::ComputeCommand::destroyInternalResources(commandRefs);
+  for (const Ref commandRef : commandRefs)
+    Resources::ComputeCommand::destroyResource(commandRef);
+
+  const RefPair historyImages = SOA_T(historyImageRefs, p_PassRef);
+  Resources::RefList imageRefs = {historyImages.refs[0], historyImages.refs[1]};
+  Resources::Image::releaseInternalResources(imageRefs);
+  for (const Ref imageRef : imageRefs)
+    Resources::Image::destroyResource(imageRef);
+}
+} // namespace Tessel::Renderer::RenderPasses

@@ -1,0 +1,259 @@
+#include "TesselRendererResourceColumns.h"
+
+namespace Tessel::Renderer::Resources
+{
+void ImageDataVulkan::resize(uint32_t p_Entries)
+{
+  ResourceDataBase::resize(p_Entries);
+  resizeColumns(p_Entries, vkImage, vkImageView, vkImageViewSecondary, vkImageViewTertiary, vkSubresourceImageViews,
+                vulkanGpuMemoryAllocationInfo);
+}
+
+void ImageData::resize(uint32_t p_Entries)
+{
+  ResizeLog log(kTypeId, p_Entries);
+  ImageDataVulkan::resize(p_Entries);
+  resizeColumns(p_Entries, descQualityLevel, descMemoryPoolType, descMemoryPoolTag, descSource, descFormat, descFlags,
+                descFileName, descDirectory, descData, descDataSizeInBytes, descDimensions, descLayerCount,
+                descMipLevelCount, descImageCreateVariant, memorySizeInBytes, uploadViewType, subresourceRowPitch,
+                streamingState);
+}
+
+void GpuProgramDataVulkan::resize(uint32_t p_Entries)
+{
+  ResourceDataBase::resize(p_Entries);
+  resizeColumns(p_Entries, vkShaderModule, reflection);
+}
+
+void GpuProgramData::resize(uint32_t p_Entries)
+{
+  ResizeLog log(kTypeId, p_Entries);
+  GpuProgramDataVulkan::resize(p_Entries);
+  resizeColumns(p_Entries, descFileName, descEntryPoint, descGpuProgramType, sourceText, descFeatureNames,
+                includedFileNames);
+}
+
+void ComputeCommandDataVulkan::resize(uint32_t p_Entries)
+{
+  ResourceDataBase::resize(p_Entries);
+  resizeColumns(p_Entries, vkDescriptorSet);
+}
+
+void ComputeCommandData::resize(uint32_t p_Entries)
+{
+  ResizeLog log(kTypeId, p_Entries);
+  ComputeCommandDataVulkan::resize(p_Entries);
+  resizeColumns(p_Entries, pipelineRef, descBoundResources, descDispatchSize, descFlags, gpuTimingIndex,
+                indirectBufferRef, dynamicOffsetIndices, dynamicOffsets, indirectBufferOffsetInBytes,
+                pushConstantValue);
+}
+
+void DrawCommandDataVulkan::resize(uint32_t p_Entries)
+{
+  ResourceDataBase::resize(p_Entries);
+  resizeColumns(p_Entries, vkDescriptorSet, vkVertexBufferOffsets, vkVertexBuffers, vkIndexBufferOffset);
+}
+
+void DrawCommandData::resize(uint32_t p_Entries)
+{
+  ResizeLog log(kTypeId, p_Entries);
+  DrawCommandDataVulkan::resize(p_Entries);
+  resizeColumns(p_Entries, descVertexCount, descVertexBufferOffsetInBytes, descIndexCount,
+                descIndexBufferOffsetInBytes, descInstanceCount, materialPassIndex, sortKey, meshInstanceRef, meshRef,
+                subMeshIdx, staticMeshRef, customMeshInstanceRef, materialRef, pipelineRef, descBoundResources,
+                descVertexBufferRefs, descIndexBufferRef, descFlags, descIndirectBufferOffsetInBytes,
+                descIndirectBufferRef, dynamicOffsetIndices, dynamicOffsets, userData, skinningBufferIndex,
+                firstInstance, visibilityMask, distanceFactor, gpuTimingIndex);
+}
+
+void FramebufferDataVulkan::resize(uint32_t p_Entries)
+{
+  ResourceDataBase::resize(p_Entries);
+  resizeColumns(p_Entries, vkFramebuffer);
+}
+
+void FramebufferData::resize(uint32_t p_Entries)
+{
+  ResizeLog log(kTypeId, p_Entries);
+  FramebufferDataVulkan::resize(p_Entries);
+  resizeColumns(p_Entries, descRenderPassRef, descAttachments, descExtent, targetsSwapchain);
+}
+
+void PipelineDataVulkan::resize(uint32_t p_Entries)
+{
+  ResourceDataBase::resize(p_Entries);
+  resizeColumns(p_Entries, vkPipeline);
+}
+
+void PipelineData::resize(uint32_t p_Entries)
+{
+  ResizeLog log(kTypeId, p_Entries);
+  PipelineDataVulkan::resize(p_Entries);
+  resizeColumns(p_Entries, descVertexLayoutRef, descPipelineLayoutRef, descRenderPassRef, descVertexGpuProgramRef,
+                descFragmentGpuProgramRef, descGeometryGpuProgramRef, descComputeGpuProgramRef,
+                descDepthStencilStateIdx, descRasterizationStateIdx, descInputAssemblyStateIdx, descBlendStates);
+}
+
+void PipelineLayoutDataVulkan::resize(uint32_t p_Entries)
+{
+  ResourceDataBase::resize(p_Entries);
+  resizeColumns(p_Entries, vkPipelineLayout, layoutKey, descriptorSetLayouts);
+}
+
+void PipelineLayoutData::resize(uint32_t p_Entries)
+{
+  ResizeLog log(kTypeId, p_Entries);
+  PipelineLayoutDataVulkan::resize(p_Entries);
+  resizeColumns(p_Entries, descBindings);
+}
+
+void RenderPassDataVulkan::resize(uint32_t p_Entries)
+{
+  ResourceDataBase::resize(p_Entries);
+  resizeColumns(p_Entries, vkRenderPass);
+}
+
+void RenderPassData::resize(uint32_t p_Entries)
+{
+  ResizeLog log(kTypeId, p_Entries);
+  RenderPassDataVulkan::resize(p_Entries);
+  resizeColumns(p_Entries, descAttachmentDescs, descFlags);
+}
+
+void VertexLayoutDataVulkan::resize(uint32_t p_Entries)
+{
+  ResourceDataBase::resize(p_Entries);
+  resizeColumns(p_Entries, vkBindingDescriptions, vkAttributeDescriptions, vkVertexInputState);
+}
+
+void VertexLayoutData::resize(uint32_t p_Entries)
+{
+  ResizeLog log(kTypeId, p_Entries);
+  VertexLayoutDataVulkan::resize(p_Entries);
+  resizeColumns(p_Entries, descBindings, descAttributes);
+}
+
+void BufferDataVulkan::resize(uint32_t p_Entries)
+{
+  ResourceDataBase::resize(p_Entries);
+  resizeColumns(p_Entries, vkDescriptorInfo, vkBuffer, vulkanGpuMemoryAllocationInfo);
+}
+
+void BufferData::resize(uint32_t p_Entries)
+{
+  ResizeLog log(kTypeId, p_Entries);
+  BufferDataVulkan::resize(p_Entries);
+  resizeColumns(p_Entries, descMemoryPoolType, descMemoryPoolTag, descFlags, descBufferType, descSizeInBytes, descData,
+                descDataStrideInBytes, descDataElementCount, descDataElementSizeInBytes, ownedData);
+}
+
+void MaterialData::resize(uint32_t p_Entries)
+{
+  ResizeLog log(kTypeId, p_Entries);
+  ResourceDataBase::resize(p_Entries);
+  resizeColumns(p_Entries, descParameters, descFlags, descMaterialPassNames, descImageParameterNames,
+                descImageParameters, materialDataBlock, materialPassInstanceIndices, boundImageNames, materialDataSlot);
+}
+
+void CameraData::resize(uint32_t p_Entries)
+{
+  ResizeLog log(kTypeId, p_Entries);
+  ResourceDataBase::resize(p_Entries);
+  resizeColumns(p_Entries, descProjectionType, descPosition, descRotation, descAspectRatio, descFieldOfView,
+                descNearPlane, descFarPlane, descJitter, frustumRef, viewDirection, upDirection);
+}
+
+void FrustumData::resize(uint32_t p_Entries)
+{
+  ResizeLog log(kTypeId, p_Entries);
+  ResourceDataBase::resize(p_Entries);
+  resizeColumns(p_Entries, frustumFlags, nearFar, descViewMatrix, descProjectionMatrix, descUnjitteredProjectionMatrix,
+                viewMatrix, inverseViewMatrix, inverseProjectionMatrix, viewProjectionMatrix,
+                inverseViewProjectionMatrix, unjitteredViewProjectionMatrix, previousViewProjectionMatrix,
+                previousViewMatrix, previousInverseProjectionMatrix, previousUnjitteredViewProjectionMatrix, position,
+                planes, viewSpaceCorners, worldSpaceCorners);
+}
+
+void MeshData::resize(uint32_t p_Entries)
+{
+  ResizeLog log(kTypeId, p_Entries);
+  ResourceDataBase::resize(p_Entries);
+  resizeColumns(p_Entries, importState, descPositionStreams, descUv0Streams, descNormalStreams, descTangentStreams,
+                descBlendIndexStreams, descBlendWeightStreams, descColorStreams, descMorphWeightStreams,
+                descIndexStreams, descMaterialNamesPerSubMesh, vertexCountPerSubMesh, indexCountPerSubMesh,
+                indexBufferPerSubMesh, vertexBuffersPerSubMesh, boundingBoxPerSubMesh, boundingSpherePerSubMesh,
+                subMeshCenters, boundingBox, boundingSphere);
+}
+
+void MeshInstanceData::resize(uint32_t p_Entries)
+{
+  ResizeLog log(kTypeId, p_Entries);
+  ResourceDataBase::resize(p_Entries);
+  resizeColumns(p_Entries, sceneNodeIndex, descFlags, descPosition, descRotation, descScale, maxDistance,
+                visibilityMask, staticMeshIndex, descBoundingSphereScale, materialPassInstanceIndices, shaderValue0,
+                shaderValue1, shaderValue2, shaderValue3, userValue0, userValue1, transformFlags, meshRef, worldMatrix,
+                previousWorldMatrix, meshBoundingBox, worldBoundingBox, worldBoundingSphere, drawCommandRefs,
+                skinningBufferIndices, distanceToCamera);
+}
+
+void StaticMeshInstanceData::resize(uint32_t p_Entries)
+{
+  ResizeLog log(kTypeId, p_Entries);
+  ResourceDataBase::resize(p_Entries);
+  resizeColumns(p_Entries, batchIndex, position, rotation, scale, boundingSphereScale, instanceData,
+                worldBoundingSphere, batchEntry, visibilityMask, maxDistance);
+}
+
+void LightData::resize(uint32_t p_Entries)
+{
+  ResizeLog log(kTypeId, p_Entries);
+  ResourceDataBase::resize(p_Entries);
+  resizeColumns(p_Entries, descLightType, descFlags, descPosition, descRange, descFloat5, descFloat6, descHalfExtents,
+                descRotation, descFloat9, descFloat10, descInnerConeAngle, descOuterConeAngle,
+                descLightProjectorImageRef, descFloat14, descVec15, descColor, descIntensity, descFloats18To23,
+                boundingSphere, gpuIndex, fade, floats27To30, shadowSlot, frustumRef, shadowViewIndices, boxMin,
+                boxMax, boxTransform);
+}
+
+void FogVolumeData::resize(uint32_t p_Entries)
+{
+  ResizeLog log(kTypeId, p_Entries);
+  ResourceDataBase::resize(p_Entries);
+  resizeColumns(p_Entries, descFlags, descPosition, descRotation, descHalfExtents, descColor, descFloats6To9,
+                descImageRef, descVec11, descVec12, descFloat13, descFloat14, boundingSphere, gpuIndex, floats17To20,
+                worldMatrix);
+}
+
+void IrradianceProbeData::resize(uint32_t p_Entries)
+{
+  ResizeLog log(kTypeId, p_Entries);
+  ResourceDataBase::resize(p_Entries);
+  resizeColumns(p_Entries, descFlags, descKind, descPosition, descHalfExtents, descRotation, descFloats6To11,
+                coefficients, boundingSphere, gpuIndex, floats15To18, worldMatrix);
+}
+
+void SpecularProbeData::resize(uint32_t p_Entries)
+{
+  ResizeLog log(kTypeId, p_Entries);
+  ResourceDataBase::resize(p_Entries);
+  resizeColumns(p_Entries, descFlags, descKind, descPosition, descHalfExtents, descRotation, descFloats6To10,
+                descProbeImageRef, boundingSphere, gpuIndex, floats14To17, worldMatrix, inverseWorldMatrix);
+}
+
+void DecalData::resize(uint32_t p_Entries)
+{
+  ResizeLog log(kTypeId, p_Entries);
+  ResourceDataBase::resize(p_Entries);
+  resizeColumns(p_Entries, descPosition, descHalfExtents, descRotation, descFloat4, descFloat5, descVecs6To8,
+                descBytes9To12, descImageRef, descValue14, descVecs15To17, descDecalMaskImageRef, descFloat19,
+                descFloat20, boundingSphere, gpuIndex, floats23To26, imageRefs);
+}
+
+void CustomMeshInstanceData::resize(uint32_t p_Entries)
+{
+  ResizeLog log(kTypeId, p_Entries);
+  ResourceDataBase::resize(p_Entries);
+  resizeColumns(p_Entries, worldMatrix, skinningBufferIndex, shaderValue, userValue);
+}
+
+} // namespace Tessel::Renderer::Resources
