@@ -13,6 +13,8 @@ packages=(
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth curl
+  # the libFuzzer targets (tools/fuzz.sh)
+  clang-14 libclang-rt-14-dev
 )
 # Mesa's lavapipe from bookworm-backports: descriptor indexing, the large global
 # image set and the headless surface need Mesa 25.

@@ -18,4 +18,6 @@ if [ "${TESSEL_SKIP_SANITIZERS:-0}" != 1 ]; then
     "$root/tools/build.sh" "$root/build-tsan" -DTESSEL_SANITIZE=thread -DTESSEL_BUILD_BENCHMARKS=OFF
   TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build-tsan" --output-on-failure -j "$(nproc)" -L unit \
     -R 'TaskScheduler|ReadWriteLock|NameTable|Logging|NamedHeap'
+  # The save-file loader under libFuzzer (clang), a fixed number of runs.
+  "$root/tools/fuzz.sh" "$root/build-fuzz" 20000
 fi

@@ -1,17 +1,26 @@
 #pragma once
-// Game objects and their components. A game object owns its components; lookups hand out
-// weak pointers, empty when the object has no such component or it has died.
+// Game objects and their components. A game object owns its components and its children;
+// lookups hand out weak pointers (components) or plain pointers (children), empty or null
+// when there is no match. A game object has a world position and orientation.
+//
+// serialize writes and reads the object's name, its transform and then each component in
+// order (GameObjectComponent::serialize); a reader expects the same components as the
+// writer had. What is read is applied only when the whole object read without failure and
+// the serializer is not in a dry run.
 
 #include "TesselCoreObject.h"
 #include "TesselCorePtr.h"
 #include "TesselFoundationMemory.h"
 #include "TesselFoundationName32.h"
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
 #include <vector>
 
 namespace Tessel::Core
 {
 class GameObject;
+class Serializer;
 
 class GameObjectComponent : public Object
 {
@@ -27,6 +36,14 @@ public:
   Foundation::Name32 getTypeName() const override { return getComponentTypeName(); }
 
   GameObject* getGameObject() const { return m_GameObject; }
+
+  // The component's saved state; nothing by default. Readers read into locals first and
+  // assign them only when the serializer has not failed and is not in a dry run.
+  virtual void serialize(Serializer& p_Serializer) {}
+
+protected:
+  // Whether values just read may be assigned.
+  static bool mayAssign(const Serializer& p_Serializer);
 
 private:
   friend class GameObject;
@@ -59,10 +76,37 @@ public:
     WeakPtr<GameObjectComponent> found = getComponent(T::getComponentTypeName());
     return staticPointerCast<T>(found);
   }
+  // The same as a plain pointer, null when there is none (for callers that use it at once).
+  template <typename T>
+  T* findComponent() const
+  {
+    return static_cast<T*>(getComponent(T::getComponentTypeName()).getLive());
+  }
 
   uint32_t getComponentCount() const { return static_cast<uint32_t>(m_Components.size()); }
 
+  // Children: owned by their parent.
+  void addChild(const Ptr<GameObject>& p_Child);
+  GameObject* getChildByName(Foundation::Name32 p_Name) const;
+  uint32_t getChildCount() const { return static_cast<uint32_t>(m_Children.size()); }
+  GameObject* getChildByIndex(uint32_t p_Index) const;
+  GameObject* getParent() const { return m_Parent; }
+
+  const glm::vec3& getWorldPosition() const { return m_Position; }
+  const glm::quat& getWorldOrientation() const { return m_Orientation; }
+  void setWorldPosition(const glm::vec3& p_Position) { m_Position = p_Position; }
+  void setWorldOrientation(const glm::quat& p_Orientation) { m_Orientation = p_Orientation; }
+
+  virtual void serialize(Serializer& p_Serializer);
+
 private:
-  std::vector<Ptr<GameObjectComponent>, STLMemoryAllocator<Ptr<GameObjectComponent>>> m_Components;
+  using Components = std::vector<Ptr<GameObjectComponent>, STLMemoryAllocator<Ptr<GameObjectComponent>>>;
+  using Children = std::vector<Ptr<GameObject>, STLMemoryAllocator<Ptr<GameObject>>>;
+
+  Components m_Components;
+  Children m_Children;
+  GameObject* m_Parent = nullptr;
+  glm::vec3 m_Position{0.0f};
+  glm::quat m_Orientation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 } // namespace Tessel::Core

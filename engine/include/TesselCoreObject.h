@@ -108,6 +108,19 @@ public:
   bool setAny(Foundation::Name32 p_Name, const Foundation::NonRTTIAny& p_Value);
   // An empty value when the object has no such property.
   Foundation::NonRTTIAny getAny(Foundation::Name32 p_Name) const;
+  bool hasProperty(Foundation::Name32 p_Name) const;
+
+  // Values that data attaches to one object by name, beside the reflected properties of its
+  // class (quest variables, values on game objects). setAny and getAny reach them when no
+  // reflected property has the name; setAny stores the value with its own type name.
+  void addDynamicValue(Foundation::Name32 p_Name, const Foundation::NonRTTIAny& p_Value);
+  bool hasDynamicValue(Foundation::Name32 p_Name) const;
+
+  // Binds a game setting to one of this object's reflected properties: the settings manager
+  // (SettingsManager) keeps the setting under the key and reads and writes the value through
+  // the property. Reported when there is no settings manager or no such property.
+  void registerSetting(Foundation::Name32 p_PropertyName, const Foundation::String& p_Key,
+                       const Foundation::String& p_HelpText, bool p_Flag1, bool p_Flag2, bool p_Flag3);
 
   // Handlers of events fired on this object.
   Ptr<Connection> connect(Foundation::Name32 p_Event, const EventHandler& p_Handler, unsigned int p_Priority = 0u);
@@ -126,7 +139,16 @@ public:
 private:
   using ConnectionList = std::vector<Ptr<Connection>, STLMemoryAllocator<Ptr<Connection>>>;
 
+  struct DynamicValue
+  {
+    Foundation::Name32 name;
+    Foundation::NonRTTIAny value;
+  };
+  using DynamicValues = std::vector<DynamicValue, STLMemoryAllocator<DynamicValue>>;
+  DynamicValue* findDynamicValue(Foundation::Name32 p_Name) const;
+
   Foundation::Name32 m_Name;
   ConnectionList m_Connections;
+  DynamicValues m_DynamicValues;
 };
 } // namespace Tessel::Core

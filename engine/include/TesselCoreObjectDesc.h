@@ -20,7 +20,12 @@ public:
   Foundation::Name32 getName() const { return m_Name; }
   void setName(Foundation::Name32 p_Name) { m_Name = p_Name; }
 
+  // Whether the description is stored compressed.
+  void setUsingZipCompression(bool p_Zip) { m_UsingZipCompression = p_Zip; }
+  bool isUsingZipCompression() const { return m_UsingZipCompression; }
+
 private:
   Foundation::Name32 m_Name;
+  bool m_UsingZipCompression = false;
 };
 } // namespace Tessel::Core

@@ -12,7 +12,7 @@ public:
   Singleton()
   {
     TESSEL_FATAL_ASSERT(ms_Singleton == nullptr, "Tried to create already existing Singleton object");
-    ms_Singleton = static_cast<T*>(this);
+    ms_Singleton = this;
   }
   ~Singleton()
   {
@@ -26,12 +26,15 @@ public:
   static T* getInstance()
   {
     TESSEL_FATAL_ASSERT(ms_Singleton != nullptr, "Accessing a non-initialized Singleton object!");
-    return ms_Singleton;
+    return instance();
   }
   // For callers that use the instance only when it exists.
   static bool hasInstance() { return ms_Singleton != nullptr; }
 
 protected:
-  static inline T* ms_Singleton = nullptr;
+  // Kept as the base: while T's constructor runs the object is not a T yet, so the cast to
+  // T waits until the instance is asked for.
+  static T* instance() { return ms_Singleton != nullptr ? static_cast<T*>(ms_Singleton) : nullptr; }
+  static inline Singleton* ms_Singleton = nullptr;
 };
 } // namespace Tessel::Core

@@ -56,6 +56,18 @@ public:
   static void removeWhiteSpace(String& p_Text);
   // An optional sign, digits, and optionally a point with more digits: "-12", "3.25".
   static bool isNumber(const String& p_Text);
+
+  // Trims blanks, tabs and line breaks at both ends and reduces every inner run of them to
+  // one blank, in place: "  a \t b  " becomes "a b".
+  static void simplifyWhiteSpace(String& p_Text);
+  static bool contains(const String& p_Text, const String& p_Part);
+  static bool startsWith(const String& p_Text, const String& p_Prefix);
+  static bool endsWith(const String& p_Text, const String& p_Suffix);
+  // Removes every occurrence of the part, in place.
+  static void removeSubstring(String& p_Text, const String& p_Part);
+  // Replaces every occurrence of the pattern, left to right, in place; an empty pattern
+  // changes nothing.
+  static void replace(String& p_Text, const String& p_Pattern, const String& p_Replacement);
 };
 
 std::ostream& operator&(std::ostream& p_Stream, bool p_Value);

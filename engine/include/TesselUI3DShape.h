@@ -36,7 +36,21 @@ private:
 
 TESSEL_UI3D_DECLARE_COMPONENT(ImageComponent, "Image");
 TESSEL_UI3D_DECLARE_COMPONENT(PanelComponent, "Panel");
-TESSEL_UI3D_DECLARE_COMPONENT(TextComponent, "Text");
+class TextComponent : public ShapeComponent
+{
+public:
+  static Foundation::Name32 getComponentTypeName()
+  {
+    static const Foundation::Name32 s_TypeName("Text");
+    return s_TypeName;
+  }
+  Foundation::Name32 getComponentType() const override { return getComponentTypeName(); }
+
+  // The localised text of a text id: the text registered for it, else the id's own text.
+  static Foundation::String getLocalizedStringFromName(Foundation::Name32 p_Id);
+  static void setLocalizedString(Foundation::Name32 p_Id, const Foundation::String& p_Text);
+  static void clearLocalizedStrings();
+};
 
 class Shape : public Core::Object
 {
@@ -49,6 +63,9 @@ public:
   // Takes ownership of the component.
   void addComponent(ShapeComponent* p_Component);
 
+  void setVisible(bool p_Visible) { m_Visible = p_Visible; }
+  bool isVisible() const { return m_Visible; }
+
   // The component of that type, or null.
   ShapeComponent* getComponentByName(Foundation::Name32 p_TypeName) const;
   template <typename T>
@@ -59,5 +76,6 @@ public:
 
 private:
   std::vector<ShapeComponent*, Core::STLMemoryAllocator<ShapeComponent*>> m_Components;
+  bool m_Visible = true;
 };
 } // namespace Tessel::UI3D

@@ -1,5 +1,7 @@
 #include "TesselCoreGameObject.h"
 
+#include "TesselCoreSerializer.h"
+
 #include <algorithm>
 
 namespace Tessel::Core
@@ -10,10 +12,60 @@ Foundation::Name32 GameObjectComponent::getComponentTypeName()
   return s_TypeName;
 }
 
+bool GameObjectComponent::mayAssign(const Serializer& p_Serializer)
+{
+  return !p_Serializer.hasFailed() && !(p_Serializer.isReading() && p_Serializer.isDryRun());
+}
+
 GameObject::~GameObject()
 {
   for (Ptr<GameObjectComponent>& component : m_Components)
     component->m_GameObject = nullptr;
+  for (Ptr<GameObject>& child : m_Children)
+    child->m_Parent = nullptr;
+}
+
+void GameObject::addChild(const Ptr<GameObject>& p_Child)
+{
+  if (!p_Child)
+    return;
+  p_Child->m_Parent = this;
+  m_Children.push_back(p_Child);
+}
+
+GameObject* GameObject::getChildByName(Foundation::Name32 p_Name) const
+{
+  for (const Ptr<GameObject>& child : m_Children)
+  {
+    if (child->getName() == p_Name)
+      return child.get();
+  }
+  return nullptr;
+}
+
+GameObject* GameObject::getChildByIndex(uint32_t p_Index) const
+{
+  return p_Index < m_Children.size() ? m_Children[p_Index].get() : nullptr;
+}
+
+void GameObject::serialize(Serializer& p_Serializer)
+{
+  Foundation::Name32 name = getName();
+  glm::vec3 position = m_Position;
+  glm::vec3 rotation(m_Orientation.x, m_Orientation.y, m_Orientation.z);
+  float w = m_Orientation.w;
+  p_Serializer.serializeName32(name);
+  p_Serializer.serializeVec3(position);
+  p_Serializer.serializeVec3(rotation);
+  p_Serializer.serializeF32(w);
+  if (GameObjectComponent::mayAssign(p_Serializer) && p_Serializer.isReading())
+  {
+    setName(name);
+    m_Position = position;
+    m_Orientation = glm::quat(w, rotation.x, rotation.y, rotation.z);
+  }
+  for (Ptr<GameObjectComponent>& component : m_Components)
+    component->serialize(p_Serializer);
 }
 
 Foundation::Name32 GameObject::getTypeName() const

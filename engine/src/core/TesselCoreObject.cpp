@@ -134,16 +134,55 @@ Foundation::String Object::getPropertyValue(Foundation::Name32 p_Name) const
 bool Object::setAny(Foundation::Name32 p_Name, const Foundation::NonRTTIAny& p_Value)
 {
   Property* property = findProperty(p_Name);
-  if (property == nullptr)
+  if (property != nullptr)
+  {
+    property->setAny(this, p_Value);
+    return true;
+  }
+  DynamicValue* dynamic = findDynamicValue(p_Name);
+  if (dynamic == nullptr)
     return false;
-  property->setAny(this, p_Value);
+  dynamic->value = p_Value;
   return true;
 }
 
 Foundation::NonRTTIAny Object::getAny(Foundation::Name32 p_Name) const
 {
   Property* property = findProperty(p_Name);
-  return property != nullptr ? property->getAny(const_cast<Object*>(this)) : Foundation::NonRTTIAny();
+  if (property != nullptr)
+    return property->getAny(const_cast<Object*>(this));
+  DynamicValue* dynamic = findDynamicValue(p_Name);
+  return dynamic != nullptr ? dynamic->value : Foundation::NonRTTIAny();
+}
+
+bool Object::hasProperty(Foundation::Name32 p_Name) const
+{
+  return findProperty(p_Name) != nullptr || findDynamicValue(p_Name) != nullptr;
+}
+
+void Object::addDynamicValue(Foundation::Name32 p_Name, const Foundation::NonRTTIAny& p_Value)
+{
+  if (DynamicValue* dynamic = findDynamicValue(p_Name))
+  {
+    dynamic->value = p_Value;
+    return;
+  }
+  m_DynamicValues.push_back(DynamicValue{p_Name, p_Value});
+}
+
+bool Object::hasDynamicValue(Foundation::Name32 p_Name) const
+{
+  return findDynamicValue(p_Name) != nullptr;
+}
+
+Object::DynamicValue* Object::findDynamicValue(Foundation::Name32 p_Name) const
+{
+  for (const DynamicValue& dynamic : m_DynamicValues)
+  {
+    if (dynamic.name == p_Name)
+      return const_cast<DynamicValue*>(&dynamic);
+  }
+  return nullptr;
 }
 
 Ptr<Object::Connection> Object::connect(Foundation::Name32 p_Event, const EventHandler& p_Handler,

@@ -1,7 +1,34 @@
 #include "TesselUI3DShape.h"
 
+#include <map>
+
 namespace Tessel::UI3D
 {
+namespace
+{
+std::map<Foundation::Name32, Foundation::String>& localizedStrings()
+{
+  static std::map<Foundation::Name32, Foundation::String> s_Strings;
+  return s_Strings;
+}
+} // namespace
+
+Foundation::String TextComponent::getLocalizedStringFromName(Foundation::Name32 p_Id)
+{
+  auto found = localizedStrings().find(p_Id);
+  return found != localizedStrings().end() ? found->second : p_Id.getString();
+}
+
+void TextComponent::setLocalizedString(Foundation::Name32 p_Id, const Foundation::String& p_Text)
+{
+  localizedStrings()[p_Id] = p_Text;
+}
+
+void TextComponent::clearLocalizedStrings()
+{
+  localizedStrings().clear();
+}
+
 Shape::~Shape()
 {
   for (ShapeComponent* component : m_Components)

@@ -144,6 +144,63 @@ StringVector StringUtil::split(const String& p_Text, const char* p_Delimiters)
   return pieces;
 }
 
+void StringUtil::simplifyWhiteSpace(String& p_Text)
+{
+  String simplified;
+  simplified.reserve(p_Text.size());
+  bool pendingBlank = false;
+  for (char c : p_Text)
+  {
+    if (isBlank(c))
+    {
+      pendingBlank = !simplified.empty();
+      continue;
+    }
+    if (pendingBlank)
+      simplified.push_back(' ');
+    pendingBlank = false;
+    simplified.push_back(c);
+  }
+  p_Text.swap(simplified);
+}
+
+bool StringUtil::contains(const String& p_Text, const String& p_Part)
+{
+  return p_Text.find(p_Part) != String::npos;
+}
+
+bool StringUtil::startsWith(const String& p_Text, const String& p_Prefix)
+{
+  return p_Text.size() >= p_Prefix.size() && p_Text.compare(0u, p_Prefix.size(), p_Prefix) == 0;
+}
+
+bool StringUtil::endsWith(const String& p_Text, const String& p_Suffix)
+{
+  return p_Text.size() >= p_Suffix.size() &&
+         p_Text.compare(p_Text.size() - p_Suffix.size(), p_Suffix.size(), p_Suffix) == 0;
+}
+
+void StringUtil::removeSubstring(String& p_Text, const String& p_Part)
+{
+  replace(p_Text, p_Part, String());
+}
+
+void StringUtil::replace(String& p_Text, const String& p_Pattern, const String& p_Replacement)
+{
+  if (p_Pattern.empty())
+    return;
+  String result;
+  size_t start = 0u;
+  for (size_t found = p_Text.find(p_Pattern); found != String::npos; found = p_Text.find(p_Pattern, start))
+  {
+    result.append(p_Text, start, found - start);
+    result += p_Replacement;
+    start = found + p_Pattern.size();
+  }
+  result.append(p_Text, start, String::npos);
+  p_Text.swap(result);
+}
+
 void StringUtil::removeWhiteSpace(String& p_Text)
 {
   String kept;

@@ -1,0 +1,206 @@
+#pragma once
+// The application, its module and the engine's allocators.
+//
+// Start: the host makes the Application (it becomes the singleton), hands it the game's
+// ApplicationModule and drives the start stages in order:
+//   initPreRenderWindow(words)  reads the command-line words (below), makes the settings
+//                               manager and the game-state manager, calls the module's
+//                               registerFactories and registerSettings, applies
+//                               "settings.ini" then "usersettings.ini" from the working
+//                               directory, then the module's initPreRenderWindow;
+//   initRenderSystem            opens the window (not when headless; without a display
+//                               the application carries on headless);
+//   initInputSystem             makes the input system (Globals::inputSystem);
+//   initPostRenderWindow        the module's initPostRenderWindow, then its
+//                               initPostSharedResources (the shared resources are loaded);
+//   run                         the frame loop, until quit is requested or the frame limit
+//                               is reached;
+//   shutdown                    empties the game-state stack, calls the module's
+//                               deinitModule, writes the user settings when they changed,
+//                               deletes the module and the managers.
+// One frame: window events, the module's tick and update, the update job of every active
+// game state (bottom of the stack first), the module's frameEnded.
+//
+// Command-line words the application reads (the others are the game's):
+//   --headless   no window and no display needed; frames run back to back
+//   --frames N   stop after N frames (N > 0), then return from run
+// The stand-in renders nothing.
+
+#include "TesselCoreGameState.h"
+#include "TesselCoreObject.h"
+#include "TesselCorePtr.h"
+#include "TesselCoreSingleton.h"
+#include "TesselFoundationName32.h"
+#include "TesselFoundationStringUtil.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Tessel::Core
+{
+class GameObject;
+class SaveGameDesc;
+class SettingsManager;
+
+namespace Platform
+{
+class Window;
+}
+
+namespace Memory
+{
+// Make the engine's allocators usable before any engine object exists, and release them
+// after the last one is gone.
+void initAllocators();
+void releaseAllocators();
+bool areAllocatorsInitialized();
+} // namespace Memory
+
+// A decoded image handed to the application as the window icon or the cursor: rows top
+// first, four bytes per pixel (red, green, blue, alpha).
+struct PlatformImage
+{
+  uint32_t width = 0u;
+  uint32_t height = 0u;
+  std::vector<uint8_t> rgba;
+  int32_t hotSpotX = 0;
+  int32_t hotSpotY = 0;
+  bool isCursor = false;
+};
+using IconHandle = PlatformImage*;
+
+class ApplicationModule : public Object
+{
+public:
+  explicit ApplicationModule(const Foundation::Name32& p_Name);
+  ~ApplicationModule() override;
+
+  Foundation::Name32 getTypeName() const override;
+
+  // Hooks the application calls, in start order; they do nothing by default.
+  virtual void registerFactories() {}
+  virtual void registerSettings() {}
+  virtual void initPreRenderWindow() {}
+  virtual void initPostRenderWindow() {}
+  virtual void initPostSharedResources() {}
+  virtual void tick(float p_Seconds) {}
+  virtual void update(float p_Seconds) {}
+  virtual void frameEnded() {}
+  virtual void deinitModule() {}
+
+  // A fresh description for every save, load, listing or check; the engine's own when the
+  // game makes none.
+  virtual Ptr<SaveGameDesc> createSaveGameDesc();
+  virtual bool isSaveGameDataLoadable(const uint8_t* p_Data, uint32_t p_Size);
+  // Captures the game into a fresh description and writes it to the path.
+  virtual bool saveGame(const Foundation::String& p_Path);
+  // Reads the path into a fresh description and, only when the whole file read, applies it;
+  // failures go to the default log at level 2.
+  virtual bool loadGame(const Foundation::String& p_Path);
+  virtual void handleCriticalError(const Foundation::String& p_Message) {}
+  virtual void setSoundCueFlag(bool p_Value) { m_SoundCueFlag = p_Value; }
+  bool getSoundCueFlag() const { return m_SoundCueFlag; }
+
+  void setStartingCutsceneName(const Foundation::Name32& p_Name) { m_StartingCutsceneName = p_Name; }
+  const Foundation::Name32& getStartingCutsceneName() const { return m_StartingCutsceneName; }
+  void setStartingLevelName(const Foundation::Name32& p_Name) { m_StartingLevelName = p_Name; }
+  const Foundation::Name32& getStartingLevelName() const { return m_StartingLevelName; }
+  double getTimePlayed() const { return m_TimePlayed; }
+  void setTimePlayed(double p_Seconds) { m_TimePlayed = p_Seconds; }
+  uint32_t getCurrentSaveSlot() const { return m_CurrentSaveSlot; }
+  void setCurrentSaveSlot(uint32_t p_Slot) { m_CurrentSaveSlot = p_Slot; }
+  bool isTutorialTextActive() const { return m_TutorialTextActive; }
+  bool isTutorialTextVisible() const { return m_TutorialTextVisible; }
+  void setTutorialTextState(bool p_Active, bool p_Visible)
+  {
+    m_TutorialTextActive = p_Active;
+    m_TutorialTextVisible = p_Visible;
+  }
+  virtual void hideTutorialText() { setTutorialTextState(false, false); }
+
+private:
+  Foundation::Name32 m_StartingCutsceneName;
+  Foundation::Name32 m_StartingLevelName;
+  double m_TimePlayed = 0.0;
+  uint32_t m_CurrentSaveSlot = 0u;
+  bool m_TutorialTextActive = false;
+  bool m_TutorialTextVisible = false;
+  bool m_SoundCueFlag = false;
+};
+
+class Application : public Singleton<Application>
+{
+public:
+  static constexpr uint32_t kDefaultWindowWidth = 1280u;
+  static constexpr uint32_t kDefaultWindowHeight = 720u;
+
+  Application();
+  // Shuts down when that has not happened; releases the icon and cursor images.
+  virtual ~Application();
+
+  void setApplicationModule(ApplicationModule* p_Module);
+  ApplicationModule* getApplicationModule() const { return m_Module; }
+
+  bool initPreRenderWindow(const Foundation::StringVector& p_Words);
+  void setRenderWindowTitle(const Foundation::String& p_Title);
+  const Foundation::String& getRenderWindowTitle() const { return m_Title; }
+  bool initRenderSystem(uint64_t p_WindowHandle, uint32_t p_Width, uint32_t p_Height);
+  bool initInputSystem(uint32_t p_Flags);
+  bool initPostRenderWindow(bool p_LoadSharedResources);
+  void run();
+  void shutdown();
+  static void releaseCustomAllocators();
+
+  // From any thread or a signal handler: run returns after the current frame.
+  void requestQuit();
+  uint64_t getFrameCount() const { return m_FrameCount; }
+  uint64_t getFrameLimit() const { return m_FrameLimit; }
+  bool isHeadless() const { return m_Headless; }
+  const Foundation::StringVector& getCommandLineWords() const { return m_Words; }
+
+  Rect2D getWindowSize() const { return m_WindowSize; }
+  void setWindowSize(const Rect2D& p_Size) { m_WindowSize = p_Size; }
+  bool isRenderSystemVulkan() const { return true; }
+  bool hasWindow() const { return m_Window != nullptr; }
+
+  // The application takes the images over.
+  void setCursor(IconHandle p_Cursor);
+  void setWindowIcon(IconHandle p_Icon);
+  IconHandle getCursor() const { return m_Cursor; }
+  IconHandle getWindowIcon() const { return m_WindowIcon; }
+
+  SettingsManager* getSettingsManager() const { return m_SettingsManager.get(); }
+  GameStateManager* getGameStateManager() const { return m_GameStateManager.get(); }
+
+  void setImagesToStreamInPerS(float p_Count) { m_ImagesToStreamPerS = p_Count; }
+  float getImagesToStreamInPerS() const { return m_ImagesToStreamPerS; }
+
+  // The local players' game objects; null for an index without one.
+  GameObject* getPlayer(uint32_t p_Index) const;
+  void setPlayer(uint32_t p_Index, const Ptr<GameObject>& p_Player);
+
+  // The directory of save games: $VANTREL_SAVE_DIR, else "saves" in the working directory.
+  static Foundation::String getSaveDirectory();
+
+private:
+  void readOptions(const Foundation::StringVector& p_Words);
+  void runFrame(float p_Seconds);
+
+  ApplicationModule* m_Module = nullptr;
+  std::unique_ptr<SettingsManager> m_SettingsManager;
+  std::unique_ptr<GameStateManager> m_GameStateManager;
+  Platform::Window* m_Window = nullptr;
+  Foundation::StringVector m_Words;
+  Foundation::String m_Title;
+  Rect2D m_WindowSize{kDefaultWindowWidth, kDefaultWindowHeight, 0, 0};
+  IconHandle m_Cursor = nullptr;
+  IconHandle m_WindowIcon = nullptr;
+  std::vector<Ptr<GameObject>> m_Players;
+  float m_ImagesToStreamPerS = 0.0f;
+  uint64_t m_FrameCount = 0u;
+  uint64_t m_FrameLimit = 0u;
+  bool m_Headless = false;
+  bool m_ShutDown = false;
+};
+} // namespace Tessel::Core

@@ -1,0 +1,137 @@
+#pragma once
+// Game states and AI behaviours, created by name through the factories of their managers.
+//
+// A game state is made by the GameStateManager from the factory registered under its name
+// (one object per name) and is pushed and popped on the manager's stack by that name. Each
+// state binds its per-frame update as a job in its constructor; the application runs the
+// jobs of the active states once per frame, bottom of the stack first.
+
+#include "TesselCoreObject.h"
+#include "TesselCoreObjectDesc.h"
+#include "TesselCoreObjectManager.h"
+#include "TesselCoreSingleton.h"
+#include "TesselFoundationName32.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace Tessel::Core
+{
+// The window's client rectangle: width, height, then the position.
+struct Rect2D
+{
+  uint32_t width = 0u;
+  uint32_t height = 0u;
+  int32_t x = 0;
+  int32_t y = 0;
+};
+
+class TaskDesc : public ObjectDesc
+{
+public:
+  explicit TaskDesc(const Foundation::Name32& p_Name) : ObjectDesc(p_Name) {}
+};
+
+class GameState : public Object
+{
+public:
+  using UpdateJob = std::function<void(float p_Seconds)>;
+
+  // Named after the description (blank without one).
+  explicit GameState(const TaskDesc* p_Desc);
+
+  Foundation::Name32 getTypeName() const override;
+
+  virtual void onActivate() {}
+  virtual void onDeactivate() {}
+  virtual void initInputBindings() {}
+  virtual void onWindowSizeChanged(const Rect2D& p_Rect) {}
+
+  // Set while the state is on the stack.
+  bool isActive() const { return m_Active; }
+  void setActive(bool p_Active) { m_Active = p_Active; }
+
+  // The per-frame update; a state binds its own in its constructor.
+  void setUpdateJob(UpdateJob p_Job) { m_UpdateJob = std::move(p_Job); }
+  void runUpdateJob(float p_Seconds);
+
+private:
+  bool m_Active = false;
+  UpdateJob m_UpdateJob;
+};
+
+// The camera adjustment shared by the isometric camera states.
+class IsoCameraGameState
+{
+public:
+  static float GlobalCameraAdjustFactor;
+};
+
+using GameStateObjectManager = ObjectManager<Foundation::Name32, GameState, GameState*, TaskDesc, GameState*, 32, 255>;
+
+class GameStateManager : public GameStateObjectManager, public Singleton<GameStateManager>
+{
+public:
+  GameStateManager() = default;
+  // Destroys every state it made.
+  ~GameStateManager();
+
+  // Makes the state of that name with the factory of the same key; the existing state when
+  // there is one already, null without a factory or beyond the table's capacity.
+  GameState* createGameState(const Foundation::Name32& p_Name);
+  GameState* getGameStateByName(const Foundation::Name32& p_Name) const;
+
+  // Activates the named state on top of the stack; false when there is no such state.
+  bool pushGameState(const Foundation::Name32& p_Name);
+  // Deactivates the top state.
+  void popGameState();
+  void popAllGameStates();
+  GameState* getTopGameState() const;
+  const std::vector<GameState*>& getStack() const { return m_Stack; }
+
+  void destroyAllGameStates();
+
+private:
+  std::vector<GameState*> m_States;
+  std::vector<GameState*> m_Stack;
+};
+
+class AIBehavior : public Object
+{
+public:
+  explicit AIBehavior(const ObjectDesc* p_Desc) {}
+  Foundation::Name32 getTypeName() const override;
+  // A fresh description of the behaviour's own description class.
+  virtual ObjectDesc* createDescriptionObject() const { return new ObjectDesc(); }
+};
+
+class AIBehaviorManager
+    : public ObjectManager<Foundation::Name32, AIBehavior, AIBehavior*, ObjectDesc, AIBehavior*, 64, 128>
+{
+};
+} // namespace Tessel::Core
+
+namespace Tessel::UI3D
+{
+class MessageBoxGameState : public Core::GameState
+{
+public:
+  explicit MessageBoxGameState(const Core::TaskDesc* p_Desc) : Core::GameState(p_Desc) {}
+};
+} // namespace Tessel::UI3D
+
+namespace Tessel::Core
+{
+class VideoGameState : public GameState
+{
+public:
+  explicit VideoGameState(const TaskDesc* p_Desc) : GameState(p_Desc) {}
+};
+
+class CreditsGameState : public GameState
+{
+public:
+  explicit CreditsGameState(const TaskDesc* p_Desc) : GameState(p_Desc) {}
+};
+} // namespace Tessel::Core

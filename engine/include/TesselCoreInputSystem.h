@@ -1,0 +1,66 @@
+#pragma once
+// The action-input system: per-binding axis inversion of poll bindings, hold timeouts of
+// action bindings, and the gesture sensitivities.
+
+#include "TesselFoundationName32.h"
+
+#include <cstdint>
+#include <glm/vec2.hpp>
+#include <map>
+
+namespace Tessel::Core
+{
+// The key-driven input system's records.
+class InputSystem
+{
+public:
+  struct KeyBinding
+  {
+    uint32_t key = 0u;
+    uint32_t action = 0u;
+  };
+};
+} // namespace Tessel::Core
+
+namespace Tessel::Core::Next
+{
+class InputSystem
+{
+public:
+  static glm::vec2 ms_GestureSensitivity;
+  static glm::vec2 ms_GestureSensitivityPolled;
+
+  void setUserInputPollEventBindingXInverted(Foundation::Name32 p_Binding, bool p_Inverted)
+  {
+    m_Bindings[p_Binding].xInverted = p_Inverted;
+  }
+  void setUserInputPollEventBindingYInverted(Foundation::Name32 p_Binding, bool p_Inverted)
+  {
+    m_Bindings[p_Binding].yInverted = p_Inverted;
+  }
+  // False for a binding never set.
+  bool getUserInputPollEventBindingXInverted(Foundation::Name32 p_Binding) const;
+  bool getUserInputPollEventBindingYInverted(Foundation::Name32 p_Binding) const;
+
+  void setUserInputActionEventBindingTimeout(Foundation::Name32 p_Binding, float p_Seconds)
+  {
+    m_Timeouts[p_Binding] = p_Seconds;
+  }
+  float getUserInputActionEventBindingTimeout(Foundation::Name32 p_Binding) const;
+
+private:
+  struct PollBinding
+  {
+    bool xInverted = false;
+    bool yInverted = false;
+  };
+  std::map<Foundation::Name32, PollBinding> m_Bindings;
+  std::map<Foundation::Name32, float> m_Timeouts;
+};
+} // namespace Tessel::Core::Next
+
+namespace Tessel::Core::Globals
+{
+// Set by Application::initInputSystem, cleared by Application::shutdown.
+extern Next::InputSystem* inputSystem;
+} // namespace Tessel::Core::Globals

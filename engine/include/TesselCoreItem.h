@@ -1,0 +1,320 @@
+#pragma once
+// Item types, item instances and the registries that attach game-defined data to them, and
+// the registry of game-object component factories.
+//
+// Item types carry additional data of a registered type: ItemType::createAdditionalData asks
+// the item-type provider for the factory registered under the data's type name. Item
+// instances carry per-instance data made by the item-instance provider's factory whose key
+// is the instance-data type name that their item type's data reports.
+//
+// Providers keep each factory under its key. A second factory for a key already registered
+// is deleted and the first one stays; removeFactory deletes the factory.
+
+#include "TesselCoreGameObject.h"
+#include "TesselCoreObjectDesc.h"
+#include "TesselCoreObjectManager.h"
+#include "TesselCorePtr.h"
+#include "TesselFoundationMemory.h"
+#include "TesselFoundationName32.h"
+
+#include <vector>
+
+namespace Tessel::Core
+{
+class ItemTypeAdditionalData : public Object
+{
+public:
+  explicit ItemTypeAdditionalData(const ObjectDesc* p_Desc) {}
+  // A fresh description of the data's own description class.
+  virtual ObjectDesc* createDescriptionObject() const { return new ObjectDesc(); }
+  // The type name of the instance data that items of this type carry: the data's own type
+  // name unless the class says otherwise.
+  virtual Foundation::Name32 getInstanceDataTypeName() const { return getTypeName(); }
+};
+
+class ItemInstanceAdditionalData : public Object
+{
+public:
+  explicit ItemInstanceAdditionalData(const ObjectDesc* p_Desc) {}
+  virtual ObjectDesc* createDescriptionObject() const { return new ObjectDesc(); }
+};
+
+// The three factory bases: a key (blank until the concrete factory sets it) and the pure
+// creation operations.
+template <typename Product>
+class AdditionalDataFactoryBase
+{
+public:
+  AdditionalDataFactoryBase() = default;
+  virtual ~AdditionalDataFactoryBase() = default;
+
+  virtual Ptr<Product> create(const ObjectDesc* p_Desc) = 0;
+  virtual void createDesc(Ptr<ObjectDesc>& p_Desc) = 0;
+  virtual void createDesc(ObjectDesc*& p_Desc) = 0;
+  virtual void destroyDesc(Ptr<ObjectDesc>& p_Desc) = 0;
+  virtual void destroyDesc(ObjectDesc* p_Desc) = 0;
+  virtual const Foundation::Name32& getName() const { return m_Key; }
+
+protected:
+  Foundation::Name32 m_Key;
+};
+
+class ItemTypeAdditionalDataFactoryBase : public AdditionalDataFactoryBase<ItemTypeAdditionalData>
+{
+};
+
+class ItemInstanceAdditionalDataFactoryBase : public AdditionalDataFactoryBase<ItemInstanceAdditionalData>
+{
+};
+
+class GameObjectComponentFactoryBase
+{
+public:
+  GameObjectComponentFactoryBase() = default;
+  virtual ~GameObjectComponentFactoryBase() = default;
+
+  virtual Ptr<GameObjectComponent> create(GameObject* p_Owner, const ObjectDesc* p_Desc) = 0;
+  virtual void createDesc(Ptr<ObjectDesc>& p_Desc) = 0;
+  virtual void createDesc(ObjectDesc*& p_Desc) = 0;
+  virtual void destroyDesc(Ptr<ObjectDesc>& p_Desc) = 0;
+  virtual void destroyDesc(ObjectDesc* p_Desc) = 0;
+  virtual const Foundation::Name32& getName() const { return m_Key; }
+  virtual size_t getComponentSize() const = 0;
+  virtual size_t getDescSize() const = 0;
+
+protected:
+  Foundation::Name32 m_Key;
+};
+
+namespace Detail
+{
+// The description operations shared by the concrete factories: P::DescriptionClass is made
+// without arguments.
+template <typename Base, typename P>
+class DescriptionFactory : public Base, public AllocatedObject<CategorizedMemoryAllocator<0>>
+{
+public:
+  using AllocatedObject<CategorizedMemoryAllocator<0>>::operator new;
+  using AllocatedObject<CategorizedMemoryAllocator<0>>::operator delete;
+
+  explicit DescriptionFactory(const Foundation::Name32& p_Key) { this->m_Key = p_Key; }
+
+  void createDesc(Ptr<ObjectDesc>& p_Desc) override
+  {
+    createInto<ObjectDesc, typename P::DescriptionClass>(p_Desc, [] { return new typename P::DescriptionClass(); });
+  }
+  void createDesc(ObjectDesc*& p_Desc) override { p_Desc = new typename P::DescriptionClass(); }
+  void destroyDesc(Ptr<ObjectDesc>& p_Desc) override { p_Desc.reset(); }
+  void destroyDesc(ObjectDesc* p_Desc) override { delete p_Desc; }
+};
+} // namespace Detail
+
+template <typename P>
+class ItemTypeAdditionalDataFactory : public Detail::DescriptionFactory<ItemTypeAdditionalDataFactoryBase, P>
+{
+public:
+  using Detail::DescriptionFactory<ItemTypeAdditionalDataFactoryBase, P>::DescriptionFactory;
+
+  Ptr<ItemTypeAdditionalData> create(const ObjectDesc* p_Desc) override
+  {
+    Ptr<ItemTypeAdditionalData> product;
+    Detail::createInto<ItemTypeAdditionalData, P>(product, [p_Desc] { return new P(p_Desc); });
+    return product;
+  }
+};
+
+template <typename P>
+class ItemInstanceAdditionalDataFactory : public Detail::DescriptionFactory<ItemInstanceAdditionalDataFactoryBase, P>
+{
+public:
+  using Detail::DescriptionFactory<ItemInstanceAdditionalDataFactoryBase, P>::DescriptionFactory;
+
+  Ptr<ItemInstanceAdditionalData> create(const ObjectDesc* p_Desc) override
+  {
+    Ptr<ItemInstanceAdditionalData> product;
+    Detail::createInto<ItemInstanceAdditionalData, P>(product, [p_Desc] { return new P(p_Desc); });
+    return product;
+  }
+};
+
+template <typename P>
+class GameObjectComponentFactory : public Detail::DescriptionFactory<GameObjectComponentFactoryBase, P>
+{
+public:
+  using Detail::DescriptionFactory<GameObjectComponentFactoryBase, P>::DescriptionFactory;
+
+  Ptr<GameObjectComponent> create(GameObject* p_Owner, const ObjectDesc* p_Desc) override
+  {
+    Ptr<GameObjectComponent> product;
+    Detail::createInto<GameObjectComponent, P>(product, [p_Owner, p_Desc] { return new P(p_Owner, p_Desc); });
+    return product;
+  }
+  size_t getComponentSize() const override { return sizeof(P); }
+  size_t getDescSize() const override { return sizeof(typename P::DescriptionClass); }
+};
+
+template <typename Factory>
+class FactoryRegistry
+{
+public:
+  FactoryRegistry() = default;
+  FactoryRegistry(const FactoryRegistry&) = delete;
+  FactoryRegistry& operator=(const FactoryRegistry&) = delete;
+  ~FactoryRegistry() { clear(); }
+
+  // Takes the factory over; false (and the factory deleted) for a key already registered.
+  bool registerFactory(Factory* p_Factory)
+  {
+    if (p_Factory == nullptr)
+      return false;
+    if (getFactory(p_Factory->getName()) != nullptr)
+    {
+      delete p_Factory;
+      return false;
+    }
+    m_Factories.push_back(p_Factory);
+    return true;
+  }
+  Factory* getFactory(const Foundation::Name32& p_Key) const
+  {
+    for (Factory* factory : m_Factories)
+    {
+      if (factory->getName() == p_Key)
+        return factory;
+    }
+    return nullptr;
+  }
+  size_t getFactoryCount() const { return m_Factories.size(); }
+  void clear()
+  {
+    for (Factory* factory : m_Factories)
+      delete factory;
+    m_Factories.clear();
+  }
+
+protected:
+  void remove(const Foundation::Name32& p_Key)
+  {
+    for (auto it = m_Factories.begin(); it != m_Factories.end(); ++it)
+    {
+      if ((*it)->getName() == p_Key)
+      {
+        delete *it;
+        m_Factories.erase(it);
+        return;
+      }
+    }
+  }
+
+private:
+  std::vector<Factory*> m_Factories;
+};
+
+class ItemTypeAdditionalDataProvider : public FactoryRegistry<ItemTypeAdditionalDataFactoryBase>
+{
+public:
+  void removeFactory(const Foundation::Name32& p_Key) { remove(p_Key); }
+};
+
+class ItemInstanceAdditionalDataProvider : public FactoryRegistry<ItemInstanceAdditionalDataFactoryBase>
+{
+public:
+  void removeFactory(const Foundation::Name32& p_Key) { remove(p_Key); }
+};
+
+// No removal: component factories stay for the life of the process.
+class GameObjectComponentProvider : public FactoryRegistry<GameObjectComponentFactoryBase>
+{
+public:
+  static GameObjectComponentProvider* getInstancePtr();
+  // Makes a component of the registered type for the owner; empty without a factory.
+  Ptr<GameObjectComponent> createComponent(const Foundation::Name32& p_TypeName, GameObject* p_Owner,
+                                           const ObjectDesc* p_Desc) const;
+};
+
+class ItemType : public Object
+{
+public:
+  static ItemTypeAdditionalDataProvider ms_ItemTypeAdditionalDataProvider;
+
+  explicit ItemType(Foundation::Name32 p_Name, uint32_t p_Flags = 0u, Foundation::Name32 p_ItemSetName = {})
+      : Object(p_Name), m_Flags(p_Flags), m_ItemSetName(p_ItemSetName)
+  {
+  }
+
+  Foundation::Name32 getTypeName() const override;
+  uint32_t getFlags() const { return m_Flags; }
+  Foundation::Name32 getItemSetName() const { return m_ItemSetName; }
+
+  // Data names that ItemTypeManager::getObjectListHavingData finds the type by.
+  void addDataName(Foundation::Name32 p_Name) { m_DataNames.push_back(p_Name); }
+  bool hasData(Foundation::Name32 p_Name) const;
+
+  // Makes the additional data through the factory registered under the data type name;
+  // false when there is none.
+  bool createAdditionalData(Foundation::Name32 p_DataTypeName, const ObjectDesc* p_Desc);
+  WeakPtr<ItemTypeAdditionalData> getAdditionalData() const { return WeakPtr<ItemTypeAdditionalData>(m_AdditionalData); }
+
+private:
+  uint32_t m_Flags;
+  Foundation::Name32 m_ItemSetName;
+  std::vector<Foundation::Name32, STLMemoryAllocator<Foundation::Name32>> m_DataNames;
+  Ptr<ItemTypeAdditionalData> m_AdditionalData;
+};
+
+class ItemInstance : public Object
+{
+public:
+  static ItemInstanceAdditionalDataProvider ms_ItemInstanceAdditionalDataProvider;
+  // Bit 0 of the instance flags: the item is new to the player.
+  static constexpr uint32_t kFlagNew = 0x1u;
+
+  explicit ItemInstance(ItemType* p_Type);
+
+  Foundation::Name32 getTypeName() const override;
+  ItemType* getItemType() const { return m_Type; }
+  Foundation::Name32 getItemTypeName() const;
+
+  uint32_t getInstanceFlags() const { return m_InstanceFlags; }
+  void setInstanceFlags(uint32_t p_Flags) { m_InstanceFlags = p_Flags; }
+  bool isNew() const { return (m_InstanceFlags & kFlagNew) != 0u; }
+  void setNew(bool p_New) { m_InstanceFlags = p_New ? (m_InstanceFlags | kFlagNew) : (m_InstanceFlags & ~kFlagNew); }
+  int32_t getItemLevel() const { return m_ItemLevel; }
+  void setItemLevel(int32_t p_Level) { m_ItemLevel = p_Level; }
+  uint32_t getQuantity() const { return m_Quantity; }
+  void setQuantity(uint32_t p_Quantity) { m_Quantity = p_Quantity; }
+  bool isEquipped() const { return m_Equipped; }
+  void setEquipped(bool p_Equipped) { m_Equipped = p_Equipped; }
+
+  // Made from the item type's data by the factory keyed by its instance-data type name.
+  WeakPtr<ItemInstanceAdditionalData> getAdditionalData() const
+  {
+    return WeakPtr<ItemInstanceAdditionalData>(m_AdditionalData);
+  }
+
+private:
+  ItemType* m_Type;
+  uint32_t m_InstanceFlags = 0u;
+  int32_t m_ItemLevel = 0;
+  uint32_t m_Quantity = 1u;
+  bool m_Equipped = false;
+  Ptr<ItemInstanceAdditionalData> m_AdditionalData;
+};
+
+using ItemTypeList = std::vector<ItemType*, STLMemoryAllocator<ItemType*>>;
+
+class ItemTypeManager
+{
+public:
+  static ItemTypeManager* getInstance();
+
+  ItemType* addItemType(Foundation::Name32 p_Name, uint32_t p_Flags = 0u, Foundation::Name32 p_ItemSetName = {});
+  ItemType* getByName(Foundation::Name32 p_Name) const;
+  // The types that carry the data name, in the order they were added.
+  ItemTypeList getObjectListHavingData(Foundation::Name32 p_DataName) const;
+  void clear() { m_Types.clear(); }
+
+private:
+  std::vector<Ptr<ItemType>, STLMemoryAllocator<Ptr<ItemType>>> m_Types;
+};
+} // namespace Tessel::Core

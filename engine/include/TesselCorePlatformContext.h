@@ -1,0 +1,59 @@
+#pragma once
+// Platform contexts: the store the game runs under. The store's context keeps the player's
+// cloud saves; on this platform they live in a local directory: $VANTREL_CLOUD_SAVE_DIR,
+// else "vantrel/cloud_saves" in the user's data directory ($XDG_DATA_HOME, else
+// ~/.local/share).
+
+#include "TesselCoreObject.h"
+#include "TesselCoreSingleton.h"
+#include "TesselFoundationStringUtil.h"
+
+#include <cstdint>
+
+namespace Tessel::Core
+{
+class Application;
+
+// 0 is success.
+using PlatformContextResult = int32_t;
+inline constexpr PlatformContextResult kPlatformContextOk = 0;
+inline constexpr PlatformContextResult kPlatformContextUnavailable = 1;
+
+class PlatformContext : public Object, public Singleton<PlatformContext>
+{
+public:
+  PlatformContext() = default;
+  ~PlatformContext() override = default;
+
+  virtual PlatformContextResult initialize() { return kPlatformContextOk; }
+  virtual void checkChunkAvailability() {}
+  virtual void onPostApplicationInit(Application* p_Application) {}
+  bool isInitialized() const { return m_Initialized; }
+
+protected:
+  bool m_Initialized = false;
+};
+
+class SteamPlatformContext : public PlatformContext
+{
+public:
+  SteamPlatformContext(int p_AppId, bool p_Flag);
+  ~SteamPlatformContext() override;
+
+  // Makes the cloud-save directory when it is missing; kPlatformContextUnavailable when it
+  // cannot be made.
+  PlatformContextResult initialize() override;
+  void checkChunkAvailability() override;
+  void onPostApplicationInit(Application* p_Application) override;
+
+  // Deletes every file in the cloud-save directory. True only when the directory was
+  // reachable and every file in it is gone.
+  bool wipeCloudSaves();
+  const Foundation::String& getCloudSaveDirectory() const { return m_CloudDirectory; }
+  int getAppId() const { return m_AppId; }
+
+private:
+  int m_AppId;
+  Foundation::String m_CloudDirectory;
+};
+} // namespace Tessel::Core

@@ -1,0 +1,90 @@
+#pragma once
+// Quests (checklist items and custom variables) with their manager, and the generic data
+// containers of named variables with theirs.
+
+#include "TesselCoreObject.h"
+#include "TesselCorePtr.h"
+#include "TesselFoundationName32.h"
+
+#include <map>
+#include <vector>
+
+namespace Tessel::Core
+{
+class Quest : public Object
+{
+public:
+  explicit Quest(Foundation::Name32 p_Name) : Object(p_Name) {}
+
+  void addChecklistItem(Foundation::Name32 p_Item, bool p_Done) { m_Checklist[p_Item] = p_Done; }
+  bool hasChecklistItem(Foundation::Name32 p_Item) const { return m_Checklist.count(p_Item) != 0u; }
+  // False for an item the quest does not have.
+  bool isDone(Foundation::Name32 p_Item) const;
+
+  bool hasCustomVariable(Foundation::Name32 p_Name) const { return m_Variables.count(p_Name) != 0u; }
+  // 0 for a variable the quest does not have.
+  int32_t getCustomVariable(Foundation::Name32 p_Name) const;
+  void setCustomVariable(Foundation::Name32 p_Name, int32_t p_Value) { m_Variables[p_Name] = p_Value; }
+
+private:
+  std::map<Foundation::Name32, bool> m_Checklist;
+  std::map<Foundation::Name32, int32_t> m_Variables;
+};
+
+template <typename T>
+class NamedObjectManager
+{
+public:
+  T* add(Foundation::Name32 p_Name)
+  {
+    if (T* existing = getByName(p_Name))
+      return existing;
+    m_Objects.push_back(Ptr<T>(new T(p_Name)));
+    return m_Objects.back().get();
+  }
+  T* getByName(Foundation::Name32 p_Name) const
+  {
+    for (const Ptr<T>& object : m_Objects)
+    {
+      if (object->getName() == p_Name)
+        return object.get();
+    }
+    return nullptr;
+  }
+  // Objects are identified by the hash of their name.
+  T* getObjectByID(uint32_t p_ID) const { return getByName(Foundation::Name32(p_ID)); }
+  void clear() { m_Objects.clear(); }
+
+private:
+  std::vector<Ptr<T>, STLMemoryAllocator<Ptr<T>>> m_Objects;
+};
+
+class QuestManager : public NamedObjectManager<Quest>
+{
+public:
+  static QuestManager* getInstance();
+};
+
+class GenericDataContainer : public Object
+{
+public:
+  explicit GenericDataContainer(Foundation::Name32 p_Name) : Object(p_Name) {}
+
+  void addVariable(Foundation::Name32 p_Name, int32_t p_Value) { m_Variables[p_Name] = p_Value; }
+  // The second argument is the engine's lookup mode; the stand-in has one.
+  bool hasVariable(Foundation::Name32 p_Name, bool p_Mode) const { return m_Variables.count(p_Name) != 0u; }
+  int32_t getIntVariable(Foundation::Name32 p_Name) const;
+  void setIntVariable(Foundation::Name32 p_Name, int32_t p_Value) { m_Variables[p_Name] = p_Value; }
+  bool getBoolVariable(Foundation::Name32 p_Name) const { return getIntVariable(p_Name) != 0; }
+  void setBoolVariable(Foundation::Name32 p_Name, bool p_Value) { m_Variables[p_Name] = p_Value ? 1 : 0; }
+
+private:
+  std::map<Foundation::Name32, int32_t> m_Variables;
+};
+
+class GenericDataContainerManager : public NamedObjectManager<GenericDataContainer>
+{
+public:
+  static GenericDataContainerManager* getInstance();
+};
+} // namespace Tessel::Core

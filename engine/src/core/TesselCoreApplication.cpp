@@ -1,0 +1,338 @@
+#include "TesselCoreApplication.h"
+
+#include "TesselCoreCallTranscript.h"
+#include "TesselCoreGameObject.h"
+#include "TesselCoreInputSystem.h"
+#include "TesselCoreLog.h"
+#include "TesselCorePlatformWindow.h"
+#include "TesselCoreSaveGameDesc.h"
+#include "TesselCoreSettingsManager.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace Tessel::Core
+{
+namespace
+{
+std::atomic<bool> s_AllocatorsInitialized{false};
+volatile std::sig_atomic_t s_QuitRequested = 0;
+
+void onQuitSignal(int)
+{
+  s_QuitRequested = 1;
+}
+
+void logApplication(int p_Line, int p_Level, const Foundation::String& p_Text)
+{
+  LogManager::getDefaultLog()->logMessage("src/core/TesselCoreApplication.cpp", "Tessel::Core::Application", p_Line,
+                                          p_Level, p_Text);
+}
+} // namespace
+
+namespace Memory
+{
+void initAllocators()
+{
+  CallTranscript::record("Memory::initAllocators");
+  s_AllocatorsInitialized = true;
+}
+
+void releaseAllocators()
+{
+  CallTranscript::record("Memory::releaseAllocators");
+  s_AllocatorsInitialized = false;
+}
+
+bool areAllocatorsInitialized()
+{
+  return s_AllocatorsInitialized;
+}
+} // namespace Memory
+
+ApplicationModule::ApplicationModule(const Foundation::Name32& p_Name) : Object(p_Name)
+{
+}
+
+ApplicationModule::~ApplicationModule() = default;
+
+Foundation::Name32 ApplicationModule::getTypeName() const
+{
+  static const Foundation::Name32 s_TypeName("ApplicationModule");
+  return s_TypeName;
+}
+
+Ptr<SaveGameDesc> ApplicationModule::createSaveGameDesc()
+{
+  return Ptr<SaveGameDesc>(new SaveGameDesc());
+}
+
+bool ApplicationModule::isSaveGameDataLoadable(const uint8_t* p_Data, uint32_t p_Size)
+{
+  return p_Data != nullptr && p_Size > 0u;
+}
+
+bool ApplicationModule::saveGame(const Foundation::String& p_Path)
+{
+  Ptr<SaveGameDesc> desc = createSaveGameDesc();
+  if (!desc)
+    return false;
+  desc->setFileName(p_Path);
+  desc->setSaveName(p_Path);
+  desc->initFromGameState();
+  return desc->writeToFile(p_Path);
+}
+
+bool ApplicationModule::loadGame(const Foundation::String& p_Path)
+{
+  Ptr<SaveGameDesc> desc = createSaveGameDesc();
+  if (!desc)
+    return false;
+  if (!desc->readFromFile(p_Path))
+  {
+    LogManager::getDefaultLog()->logMessage("src/core/TesselCoreApplication.cpp",
+                                            "Tessel::Core::ApplicationModule::loadGame", __LINE__, 2,
+                                            "The save game '" + p_Path + "' was not loaded: " + desc->getLoadError());
+    return false;
+  }
+  desc->apply();
+  return true;
+}
+
+Application::Application()
+{
+  CallTranscript::record("Application::Application");
+}
+
+Application::~Application()
+{
+  if (!m_ShutDown)
+    shutdown();
+  delete m_Cursor;
+  delete m_WindowIcon;
+  CallTranscript::record("Application::~Application");
+}
+
+void Application::setApplicationModule(ApplicationModule* p_Module)
+{
+  CallTranscript::record("Application::setApplicationModule");
+  m_Module = p_Module;
+}
+
+void Application::readOptions(const Foundation::StringVector& p_Words)
+{
+  for (size_t i = 0u; i < p_Words.size(); ++i)
+  {
+    if (p_Words[i] == "--headless")
+    {
+      m_Headless = true;
+    }
+    else if (p_Words[i] == "--frames")
+    {
+      unsigned int frames = 0u;
+      bool read = i + 1u < p_Words.size() && Foundation::StringUtil::isNumber(p_Words[i + 1u]);
+      if (read)
+      {
+        Foundation::StringStream stream(p_Words[i + 1u]);
+        read = static_cast<bool>(Foundation::operator&(static_cast<std::istream&>(stream), frames)) && frames > 0u;
+      }
+      if (read)
+      {
+        m_FrameLimit = frames;
+        ++i;
+      }
+      else
+      {
+        logApplication(__LINE__, 2, "--frames needs a frame count above 0; running without a limit");
+      }
+    }
+  }
+}
+
+bool Application::initPreRenderWindow(const Foundation::StringVector& p_Words)
+{
+  CallTranscript::record("Application::initPreRenderWindow");
+  m_Words = p_Words;
+  readOptions(p_Words);
+  if (!m_SettingsManager)
+    m_SettingsManager = std::make_unique<SettingsManager>();
+  if (!m_GameStateManager)
+    m_GameStateManager = std::make_unique<GameStateManager>();
+  if (m_Module != nullptr)
+  {
+    m_Module->registerFactories();
+    m_Module->registerSettings();
+  }
+  if (!m_SettingsManager->loadFile(SettingsManager::kSettingsFile, false))
+    logApplication(__LINE__, 2, "No settings file 'settings.ini': the settings keep their initial values");
+  m_SettingsManager->loadFile(SettingsManager::kUserSettingsFile, true);
+  if (m_Module != nullptr)
+    m_Module->initPreRenderWindow();
+  return true;
+}
+
+void Application::setRenderWindowTitle(const Foundation::String& p_Title)
+{
+  CallTranscript::record("Application::setRenderWindowTitle " + p_Title);
+  m_Title = p_Title;
+  if (m_Window != nullptr)
+    m_Window->setTitle(p_Title);
+}
+
+bool Application::initRenderSystem(uint64_t, uint32_t, uint32_t)
+{
+  CallTranscript::record("Application::initRenderSystem");
+  if (m_Headless)
+    return true;
+  m_Window = Platform::Window::open(m_Title, m_WindowSize.width, m_WindowSize.height);
+  if (m_Window == nullptr)
+  {
+    logApplication(__LINE__, 2, "No window could be opened; running headless");
+    m_Headless = true;
+    return false;
+  }
+  return true;
+}
+
+bool Application::initInputSystem(uint32_t)
+{
+  CallTranscript::record("Application::initInputSystem");
+  if (Globals::inputSystem == nullptr)
+    Globals::inputSystem = new Next::InputSystem();
+  return true;
+}
+
+bool Application::initPostRenderWindow(bool)
+{
+  CallTranscript::record("Application::initPostRenderWindow");
+  if (m_Module != nullptr)
+  {
+    m_Module->initPostRenderWindow();
+    m_Module->initPostSharedResources();
+  }
+  return true;
+}
+
+void Application::setCursor(IconHandle p_Cursor)
+{
+  CallTranscript::record(p_Cursor != nullptr ? "Application::setCursor" : "Application::setCursor null");
+  if (m_Cursor != p_Cursor)
+    delete m_Cursor;
+  m_Cursor = p_Cursor;
+  if (m_Window != nullptr)
+    m_Window->setCursor(p_Cursor);
+}
+
+void Application::setWindowIcon(IconHandle p_Icon)
+{
+  CallTranscript::record(p_Icon != nullptr ? "Application::setWindowIcon" : "Application::setWindowIcon null");
+  if (m_WindowIcon != p_Icon)
+    delete m_WindowIcon;
+  m_WindowIcon = p_Icon;
+  if (m_Window != nullptr)
+    m_Window->setIcon(p_Icon);
+}
+
+void Application::runFrame(float p_Seconds)
+{
+  if (m_Window != nullptr && !m_Window->pumpEvents())
+    requestQuit();
+  if (m_Module != nullptr)
+  {
+    m_Module->tick(p_Seconds);
+    m_Module->update(p_Seconds);
+  }
+  if (m_GameStateManager)
+  {
+    // A job may push or pop states: walk a copy.
+    std::vector<GameState*> stack = m_GameStateManager->getStack();
+    for (GameState* state : stack)
+    {
+      if (state->isActive())
+        state->runUpdateJob(p_Seconds);
+    }
+  }
+  if (m_Module != nullptr)
+    m_Module->frameEnded();
+  ++m_FrameCount;
+}
+
+void Application::run()
+{
+  CallTranscript::record("Application::run");
+  s_QuitRequested = 0;
+  auto previousInterrupt = std::signal(SIGINT, onQuitSignal);
+  auto previousTerminate = std::signal(SIGTERM, onQuitSignal);
+  constexpr float kFixedStep = 1.0f / 60.0f;
+  auto last = std::chrono::steady_clock::now();
+  while (s_QuitRequested == 0 && (m_FrameLimit == 0u || m_FrameCount < m_FrameLimit))
+  {
+    float seconds = kFixedStep;
+    if (m_Window != nullptr)
+    {
+      auto now = std::chrono::steady_clock::now();
+      seconds = std::min(std::chrono::duration<float>(now - last).count(), 0.25f);
+      last = now;
+    }
+    runFrame(seconds);
+  }
+  std::signal(SIGINT, previousInterrupt);
+  std::signal(SIGTERM, previousTerminate);
+  CallTranscript::record("Application::run returned after " + Foundation::StringUtil::toString(m_FrameCount) +
+                         " frames");
+}
+
+void Application::requestQuit()
+{
+  s_QuitRequested = 1;
+}
+
+void Application::shutdown()
+{
+  if (m_ShutDown)
+    return;
+  m_ShutDown = true;
+  CallTranscript::record("Application::shutdown");
+  if (m_GameStateManager)
+    m_GameStateManager->popAllGameStates();
+  if (m_Module != nullptr)
+    m_Module->deinitModule();
+  if (m_SettingsManager && m_SettingsManager->isDirty())
+    m_SettingsManager->saveUserFile(SettingsManager::kUserSettingsFile);
+  m_GameStateManager.reset();
+  delete m_Module;
+  m_Module = nullptr;
+  m_Players.clear();
+  m_SettingsManager.reset();
+  delete Globals::inputSystem;
+  Globals::inputSystem = nullptr;
+  delete m_Window;
+  m_Window = nullptr;
+}
+
+void Application::releaseCustomAllocators()
+{
+  CallTranscript::record("Application::releaseCustomAllocators");
+}
+
+GameObject* Application::getPlayer(uint32_t p_Index) const
+{
+  return p_Index < m_Players.size() ? m_Players[p_Index].get() : nullptr;
+}
+
+void Application::setPlayer(uint32_t p_Index, const Ptr<GameObject>& p_Player)
+{
+  if (m_Players.size() <= p_Index)
+    m_Players.resize(p_Index + 1u);
+  m_Players[p_Index] = p_Player;
+}
+
+Foundation::String Application::getSaveDirectory()
+{
+  const char* configured = std::getenv("VANTREL_SAVE_DIR");
+  return configured != nullptr && configured[0] != '\0' ? Foundation::String(configured) : Foundation::String("saves");
+}
+} // namespace Tessel::Core

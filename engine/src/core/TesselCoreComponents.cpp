@@ -1,0 +1,194 @@
+#include "TesselCoreComponents.h"
+
+#include "TesselCoreSerializer.h"
+
+#include <vector>
+
+namespace Tessel::Core
+{
+void CharacterStatsComponent::serialize(Serializer& p_Serializer)
+{
+  float health = m_Health;
+  float mana = m_Mana;
+  float stamina = m_Stamina;
+  uint32_t level = m_CharacterLevel;
+  float experience = m_Experience;
+  float modifier = m_XPGainModifier;
+  p_Serializer.serializeF32(health);
+  p_Serializer.serializeF32(mana);
+  p_Serializer.serializeF32(stamina);
+  p_Serializer.serializeU32(level);
+  p_Serializer.serializeF32(experience);
+  p_Serializer.serializeF32(modifier);
+  if (!p_Serializer.isReading() || !mayAssign(p_Serializer))
+    return;
+  m_Health = health;
+  m_Mana = mana;
+  m_Stamina = stamina;
+  m_CharacterLevel = level;
+  m_Experience = experience;
+  m_XPGainModifier = modifier;
+}
+
+int32_t GenericDataComponent::getIntVariable(Foundation::Name32 p_Name) const
+{
+  auto found = m_Variables.find(p_Name);
+  return found != m_Variables.end() ? found->second : 0;
+}
+
+void GenericDataComponent::serialize(Serializer& p_Serializer)
+{
+  uint32_t count = static_cast<uint32_t>(m_Variables.size());
+  p_Serializer.serializeU32(count);
+  if (p_Serializer.isWriting())
+  {
+    for (auto& entry : m_Variables)
+    {
+      Foundation::Name32 name = entry.first;
+      p_Serializer.serializeName32(name);
+      p_Serializer.serializeI32(entry.second);
+    }
+    return;
+  }
+  if (!p_Serializer.isCountReadable(count, 8u))
+    return;
+  std::map<Foundation::Name32, int32_t> variables;
+  for (uint32_t i = 0u; i < count && !p_Serializer.hasFailed(); ++i)
+  {
+    Foundation::Name32 name;
+    int32_t value = 0;
+    p_Serializer.serializeName32(name);
+    p_Serializer.serializeI32(value);
+    variables[name] = value;
+  }
+  if (mayAssign(p_Serializer))
+    m_Variables.swap(variables);
+}
+
+Ptr<ItemInstance> InventoryComponent::addItem(Foundation::Name32 p_TypeName, uint32_t p_Quantity)
+{
+  ItemType* type = ItemTypeManager::getInstance()->getByName(p_TypeName);
+  if (type == nullptr)
+    return Ptr<ItemInstance>();
+  Ptr<ItemInstance> item(new ItemInstance(type));
+  if (item)
+  {
+    item->setQuantity(p_Quantity);
+    m_Items.push_back(item);
+  }
+  return item;
+}
+
+void InventoryComponent::removeItem(const Ptr<ItemInstance>& p_Item)
+{
+  for (auto it = m_Items.begin(); it != m_Items.end(); ++it)
+  {
+    if (it->get() == p_Item.get())
+    {
+      m_Items.erase(it);
+      return;
+    }
+  }
+}
+
+Ptr<ItemInstance> InventoryComponent::getItem(Foundation::Name32 p_TypeName) const
+{
+  for (const Ptr<ItemInstance>& item : m_Items)
+  {
+    if (item->getItemTypeName() == p_TypeName)
+      return item;
+  }
+  return Ptr<ItemInstance>();
+}
+
+ItemInstanceList InventoryComponent::getItemListMatching(uint32_t p_TypeFlags) const
+{
+  ItemInstanceList list;
+  for (const Ptr<ItemInstance>& item : m_Items)
+  {
+    if (item->getItemType() != nullptr && (item->getItemType()->getFlags() & p_TypeFlags) == p_TypeFlags)
+      list.push_back(item);
+  }
+  return list;
+}
+
+ItemInstanceList InventoryComponent::getItemListEquipped() const
+{
+  ItemInstanceList list;
+  for (const Ptr<ItemInstance>& item : m_Items)
+  {
+    if (item->isEquipped())
+      list.push_back(item);
+  }
+  return list;
+}
+
+uint32_t InventoryComponent::countItems(Foundation::Name32 p_TypeName) const
+{
+  uint32_t count = 0u;
+  for (const Ptr<ItemInstance>& item : m_Items)
+  {
+    if (item->getItemTypeName() == p_TypeName)
+      ++count;
+  }
+  return count;
+}
+
+void InventoryComponent::serialize(Serializer& p_Serializer)
+{
+  float amount = m_Amount;
+  uint32_t count = static_cast<uint32_t>(m_Items.size());
+  p_Serializer.serializeF32(amount);
+  p_Serializer.serializeU32(count);
+  if (p_Serializer.isWriting())
+  {
+    for (Ptr<ItemInstance>& item : m_Items)
+    {
+      Foundation::Name32 type = item->getItemTypeName();
+      uint32_t flags = item->getInstanceFlags();
+      int32_t level = item->getItemLevel();
+      uint32_t quantity = item->getQuantity();
+      bool equipped = item->isEquipped();
+      p_Serializer.serializeName32(type);
+      p_Serializer.serializeU32(flags);
+      p_Serializer.serializeI32(level);
+      p_Serializer.serializeU32(quantity);
+      p_Serializer.serializeBool(equipped);
+    }
+    return;
+  }
+  constexpr uint32_t kItemBytes = 17u;
+  if (!p_Serializer.isCountReadable(count, kItemBytes))
+    return;
+  ItemInstanceList items;
+  for (uint32_t i = 0u; i < count && !p_Serializer.hasFailed(); ++i)
+  {
+    Foundation::Name32 type;
+    uint32_t flags = 0u;
+    int32_t level = 0;
+    uint32_t quantity = 0u;
+    bool equipped = false;
+    p_Serializer.serializeName32(type);
+    p_Serializer.serializeU32(flags);
+    p_Serializer.serializeI32(level);
+    p_Serializer.serializeU32(quantity);
+    p_Serializer.serializeBool(equipped);
+    if (!mayAssign(p_Serializer))
+      continue;
+    // Items of types this build does not know are dropped.
+    ItemType* itemType = ItemTypeManager::getInstance()->getByName(type);
+    if (itemType == nullptr)
+      continue;
+    Ptr<ItemInstance> item(new ItemInstance(itemType));
+    item->setInstanceFlags(flags);
+    item->setItemLevel(level);
+    item->setQuantity(quantity);
+    item->setEquipped(equipped);
+    items.push_back(item);
+  }
+  if (!mayAssign(p_Serializer))
+    return;
+  m_Amount = amount;
+  m_Items.swap(items);
+}
+} // namespace Tessel::Core

@@ -1,0 +1,113 @@
+#include "TesselCoreGameState.h"
+
+#include <algorithm>
+
+namespace Tessel::Core
+{
+float IsoCameraGameState::GlobalCameraAdjustFactor = 1.0f;
+
+GameState::GameState(const TaskDesc* p_Desc)
+    : Object(p_Desc != nullptr ? p_Desc->getName() : Foundation::Name32::Blank)
+{
+}
+
+Foundation::Name32 GameState::getTypeName() const
+{
+  static const Foundation::Name32 s_TypeName("GameState");
+  return s_TypeName;
+}
+
+void GameState::runUpdateJob(float p_Seconds)
+{
+  if (m_UpdateJob)
+    m_UpdateJob(p_Seconds);
+}
+
+GameStateManager::~GameStateManager()
+{
+  destroyAllGameStates();
+}
+
+GameState* GameStateManager::createGameState(const Foundation::Name32& p_Name)
+{
+  if (GameState* existing = getGameStateByName(p_Name))
+    return existing;
+  Factory* factory = getObjectFactory(p_Name);
+  if (factory == nullptr || m_States.size() >= kObjectCapacity)
+    return nullptr;
+  TaskDesc desc(p_Name);
+  GameState* state = nullptr;
+  factory->create(&desc, state);
+  if (state == nullptr)
+    return nullptr;
+  // The factory's description carries no name; the state is known by its key.
+  state->setName(p_Name);
+  m_States.push_back(state);
+  return state;
+}
+
+GameState* GameStateManager::getGameStateByName(const Foundation::Name32& p_Name) const
+{
+  for (GameState* state : m_States)
+  {
+    if (state->getName() == p_Name)
+      return state;
+  }
+  return nullptr;
+}
+
+bool GameStateManager::pushGameState(const Foundation::Name32& p_Name)
+{
+  GameState* state = getGameStateByName(p_Name);
+  if (state == nullptr)
+    return false;
+  m_Stack.push_back(state);
+  state->setActive(true);
+  state->onActivate();
+  return true;
+}
+
+void GameStateManager::popGameState()
+{
+  if (m_Stack.empty())
+    return;
+  GameState* state = m_Stack.back();
+  m_Stack.pop_back();
+  if (std::find(m_Stack.begin(), m_Stack.end(), state) == m_Stack.end())
+  {
+    state->setActive(false);
+    state->onDeactivate();
+  }
+}
+
+void GameStateManager::popAllGameStates()
+{
+  while (!m_Stack.empty())
+    popGameState();
+}
+
+GameState* GameStateManager::getTopGameState() const
+{
+  return m_Stack.empty() ? nullptr : m_Stack.back();
+}
+
+void GameStateManager::destroyAllGameStates()
+{
+  popAllGameStates();
+  for (GameState* state : m_States)
+  {
+    Factory* factory = getObjectFactory(state->getName());
+    if (factory != nullptr)
+      factory->destroy(state);
+    else
+      delete state;
+  }
+  m_States.clear();
+}
+
+Foundation::Name32 AIBehavior::getTypeName() const
+{
+  static const Foundation::Name32 s_TypeName("AIBehavior");
+  return s_TypeName;
+}
+} // namespace Tessel::Core

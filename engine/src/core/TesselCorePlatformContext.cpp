@@ -1,0 +1,76 @@
+#include "TesselCorePlatformContext.h"
+
+#include "TesselCoreCallTranscript.h"
+#include "TesselCoreLog.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace Tessel::Core
+{
+SteamPlatformContext::SteamPlatformContext(int p_AppId, bool) : m_AppId(p_AppId)
+{
+  CallTranscript::record("SteamPlatformContext::SteamPlatformContext");
+  const char* configured = std::getenv("VANTREL_CLOUD_SAVE_DIR");
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  if (configured != nullptr && configured[0] != '\0')
+    m_CloudDirectory = configured;
+  else if (dataHome != nullptr && dataHome[0] != '\0')
+    m_CloudDirectory = Foundation::String(dataHome) + "/vantrel/cloud_saves";
+  else if (home != nullptr && home[0] != '\0')
+    m_CloudDirectory = Foundation::String(home) + "/.local/share/vantrel/cloud_saves";
+  else
+    m_CloudDirectory = "cloud_saves";
+}
+
+SteamPlatformContext::~SteamPlatformContext()
+{
+  CallTranscript::record("SteamPlatformContext::~SteamPlatformContext");
+}
+
+PlatformContextResult SteamPlatformContext::initialize()
+{
+  CallTranscript::record("SteamPlatformContext::initialize");
+  std::error_code error;
+  std::filesystem::create_directories(m_CloudDirectory.c_str(), error);
+  m_Initialized = !error && std::filesystem::is_directory(m_CloudDirectory.c_str(), error);
+  if (!m_Initialized)
+  {
+    LogManager::getDefaultLog()->logMessage("src/core/TesselCorePlatformContext.cpp",
+                                            "Tessel::Core::SteamPlatformContext::initialize", __LINE__, 2,
+                                            "The cloud-save directory '" + m_CloudDirectory + "' is not available");
+    return kPlatformContextUnavailable;
+  }
+  return kPlatformContextOk;
+}
+
+void SteamPlatformContext::checkChunkAvailability()
+{
+  CallTranscript::record("SteamPlatformContext::checkChunkAvailability");
+}
+
+void SteamPlatformContext::onPostApplicationInit(Application*)
+{
+  CallTranscript::record("SteamPlatformContext::onPostApplicationInit");
+}
+
+bool SteamPlatformContext::wipeCloudSaves()
+{
+  CallTranscript::record("SteamPlatformContext::wipeCloudSaves");
+  std::error_code error;
+  std::filesystem::directory_iterator entries(m_CloudDirectory.c_str(), error);
+  if (error)
+    return false;
+  bool wiped = true;
+  for (const std::filesystem::directory_entry& entry : entries)
+  {
+    std::error_code removeError;
+    std::filesystem::remove_all(entry.path(), removeError);
+    if (removeError)
+      wiped = false;
+  }
+  return wiped;
+}
+} // namespace Tessel::Core

@@ -1,0 +1,301 @@
+#include "TesselCoreSaveGameDesc.h"
+
+#include "TesselCoreLevel.h"
+#include "TesselCoreLog.h"
+
+#include <cstdio>
+#include <lz4.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Tessel::Core
+{
+namespace
+{
+constexpr uint32_t kMaxLevelEntries = 1024u;
+// LZ4 cannot expand a block by more than this factor.
+constexpr uint64_t kMaxLz4Ratio = 255u;
+
+uint32_t readU32(const uint8_t* p_Data)
+{
+  return static_cast<uint32_t>(p_Data[0]) | static_cast<uint32_t>(p_Data[1]) << 8 |
+         static_cast<uint32_t>(p_Data[2]) << 16 | static_cast<uint32_t>(p_Data[3]) << 24;
+}
+
+void appendU32(ByteBuffer& p_Data, uint32_t p_Value)
+{
+  for (int i = 0; i < 4; ++i)
+    p_Data.push_back(static_cast<uint8_t>(p_Value >> (8 * i)));
+}
+} // namespace
+
+bool SaveGameDesc::ms_LoadPlayerFromSavegame = true;
+
+bool DefaultResourceLoader::readFile(const Foundation::String& p_Path, ByteBuffer& p_Data, size_t p_MaxBytes)
+{
+  FILE* file = std::fopen(p_Path.c_str(), "rb");
+  if (file == nullptr)
+    return false;
+  p_Data.clear();
+  uint8_t buffer[4096];
+  while (p_Data.size() < p_MaxBytes)
+  {
+    size_t wanted = std::min(sizeof(buffer), p_MaxBytes - p_Data.size());
+    size_t got = std::fread(buffer, 1u, wanted, file);
+    p_Data.insert(p_Data.end(), buffer, buffer + got);
+    if (got < wanted)
+      break;
+  }
+  bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  return !failed;
+}
+
+bool SaveGameStorage::isValidPath(const char* p_Path) const
+{
+  struct stat info{};
+  return p_Path != nullptr && ::stat(p_Path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+SaveGameDesc::SaveGameDesc()
+{
+}
+
+void SaveGameDesc::setToDefault()
+{
+  m_CurrentLevelName = Foundation::Name32::Blank;
+  m_Levels.clear();
+}
+
+void SaveGameDesc::serialize(Serializer& p_Serializer)
+{
+  p_Serializer.serializeName32(m_CurrentLevelName);
+  uint32_t count = static_cast<uint32_t>(m_Levels.size());
+  p_Serializer.serializeU32(count);
+  if (p_Serializer.isReading())
+  {
+    if (count > kMaxLevelEntries)
+    {
+      p_Serializer.fail("Too many level entries");
+      return;
+    }
+    if (!p_Serializer.isCountReadable(count, 5u))
+      return;
+    m_Levels.resize(count);
+  }
+  for (SaveGameLevelEntry& entry : m_Levels)
+  {
+    p_Serializer.serializeName32(entry.name);
+    p_Serializer.serializeU8(entry.navigationMeshIndex);
+  }
+}
+
+bool SaveGameDesc::readHeaderFromFile(const Foundation::String& p_Path, ResourceLoader& p_Loader)
+{
+  ByteBuffer data;
+  size_t wanted = static_cast<size_t>(getPrefixSize()) + getHeaderSize();
+  if (!p_Loader.readFile(p_Path, data, wanted) || data.size() < wanted)
+    return false;
+  return readHeader(data.data() + getPrefixSize(), getHeaderSize());
+}
+
+bool SaveGameDesc::readHeaderFromFile(const Foundation::String& p_Path)
+{
+  DefaultResourceLoader loader;
+  return readHeaderFromFile(p_Path, loader);
+}
+
+bool SaveGameDesc::writeBinFile(const Foundation::String& p_Path)
+{
+  ByteBuffer file;
+  return buildFileImage(file, false) && writeFileAtomically(p_Path, file);
+}
+
+bool SaveGameDesc::writeBinFileZipped(const Foundation::String& p_Path)
+{
+  ByteBuffer file;
+  return buildFileImage(file, true) && writeFileAtomically(p_Path, file);
+}
+
+bool SaveGameDesc::writeToFile(const Foundation::String& p_Path)
+{
+  return isUsingZipCompression() ? writeBinFileZipped(p_Path) : writeBinFile(p_Path);
+}
+
+void SaveGameDesc::initFromGameState()
+{
+  LevelManager* levels = LevelManager::getInstance();
+  m_CurrentLevelName = levels->getMainLevelName();
+  m_Levels.clear();
+  if (Level* main = levels->getMainLevel())
+    m_Levels.push_back(SaveGameLevelEntry{main->getName(), main->getNavigationMeshActiveIndex()});
+}
+
+void SaveGameDesc::apply()
+{
+  Level* main = LevelManager::getInstance()->getMainLevel();
+  if (main == nullptr)
+    return;
+  for (const SaveGameLevelEntry& entry : m_Levels)
+  {
+    if (entry.name == main->getName())
+      main->setNavigationMeshActiveIndex(entry.navigationMeshIndex);
+  }
+}
+
+bool SaveGameDesc::buildFileImage(ByteBuffer& p_File, bool p_Zipped)
+{
+  MemoryWriteSerializer writer;
+  serialize(writer);
+  if (writer.hasFailed() || writer.getData().size() > kMaxBodySize)
+    return false;
+  const ByteBuffer& body = writer.getData();
+
+  ByteBuffer header(getHeaderSize());
+  uint32_t headerSize = static_cast<uint32_t>(header.size());
+  if (!header.empty() && !writeHeader(header.data(), headerSize))
+    return false;
+  header.resize(headerSize);
+
+  p_File.clear();
+  appendU32(p_File, getFileHeaderID());
+  if (p_Zipped)
+  {
+    int bound = LZ4_compressBound(static_cast<int>(body.size()));
+    ByteBuffer compressed(static_cast<size_t>(bound));
+    int written = body.empty() ? 0
+                               : LZ4_compress_default(reinterpret_cast<const char*>(body.data()),
+                                                      reinterpret_cast<char*>(compressed.data()),
+                                                      static_cast<int>(body.size()), bound);
+    if (written < 0 || (written == 0 && !body.empty()))
+      return false;
+    compressed.resize(static_cast<size_t>(written));
+    appendU32(p_File, static_cast<uint32_t>(compressed.size()));
+    appendU32(p_File, static_cast<uint32_t>(body.size()));
+    p_File.insert(p_File.end(), header.begin(), header.end());
+    p_File.insert(p_File.end(), compressed.begin(), compressed.end());
+  }
+  else
+  {
+    appendU32(p_File, static_cast<uint32_t>(body.size()));
+    p_File.insert(p_File.end(), header.begin(), header.end());
+    p_File.insert(p_File.end(), body.begin(), body.end());
+  }
+  return true;
+}
+
+bool SaveGameDesc::writeFileAtomically(const Foundation::String& p_Path, const ByteBuffer& p_File)
+{
+  Foundation::String temporary = p_Path + ".tmp";
+  FILE* file = std::fopen(temporary.c_str(), "wb");
+  bool written = file != nullptr;
+  if (written)
+  {
+    written = std::fwrite(p_File.data(), 1u, p_File.size(), file) == p_File.size();
+    written = std::fflush(file) == 0 && written;
+    written = ::fsync(fileno(file)) == 0 && written;
+    written = std::fclose(file) == 0 && written;
+  }
+  if (written && std::rename(temporary.c_str(), p_Path.c_str()) == 0)
+    return true;
+  std::remove(temporary.c_str());
+  LogManager::getDefaultLog()->logMessage("src/core/TesselCoreSaveGameDesc.cpp",
+                                          "Tessel::Core::SaveGameDesc::writeFileAtomically", __LINE__, 2,
+                                          "Could not write the save game '" + p_Path + "'");
+  return false;
+}
+
+bool SaveGameDesc::readBody(const uint8_t* p_Data, size_t p_Size, bool p_DryRun)
+{
+  MemoryReadSerializer reader(p_Data, p_Size);
+  reader.setDryRun(p_DryRun);
+  serialize(reader);
+  if (reader.hasFailed())
+  {
+    setLoadError("The save game's body cannot be read: " + reader.getFailure());
+    return false;
+  }
+  if (reader.getBytesLeft() != 0u)
+  {
+    setLoadError("The save game's body has unread data at its end");
+    return false;
+  }
+  return true;
+}
+
+bool SaveGameDesc::readFromMemory(const uint8_t* p_Data, size_t p_Size)
+{
+  m_LoadError.clear();
+  const uint64_t prefixSize = getPrefixSize();
+  const uint64_t headerSize = getHeaderSize();
+  if (p_Data == nullptr || p_Size < prefixSize + headerSize)
+  {
+    setLoadError("The save game is too short for its header");
+    return false;
+  }
+  if (readU32(p_Data) != getFileHeaderID())
+  {
+    setLoadError("The file is not a save game of this game");
+    return false;
+  }
+  const bool zipped = isUsingZipCompression();
+  const uint64_t storedSize = zipped ? readU32(p_Data + 4) : readU32(p_Data + 4);
+  const uint64_t bodySize = zipped ? readU32(p_Data + 8) : storedSize;
+  if (prefixSize + headerSize + storedSize != p_Size)
+  {
+    setLoadError("The save game is truncated or has data beyond its body");
+    return false;
+  }
+  if (bodySize > kMaxBodySize || (zipped && bodySize > storedSize * kMaxLz4Ratio + 16u))
+  {
+    setLoadError("The save game's body size is out of range");
+    return false;
+  }
+  if (!readHeader(p_Data + prefixSize, static_cast<uint32_t>(headerSize)))
+  {
+    setLoadError("The save game's header cannot be read");
+    return false;
+  }
+  if (!isVersionSupported())
+  {
+    setLoadError("The save game's version is not supported by this build");
+    return false;
+  }
+
+  const uint8_t* stored = p_Data + prefixSize + headerSize;
+  ByteBuffer inflated;
+  const uint8_t* body = stored;
+  if (zipped)
+  {
+    inflated.resize(static_cast<size_t>(bodySize));
+    int got = bodySize == 0u ? 0
+                             : LZ4_decompress_safe(reinterpret_cast<const char*>(stored),
+                                                   reinterpret_cast<char*>(inflated.data()),
+                                                   static_cast<int>(storedSize), static_cast<int>(bodySize));
+    if (got < 0 || static_cast<uint64_t>(got) != bodySize || (bodySize == 0u && storedSize != 0u))
+    {
+      setLoadError("The save game's body cannot be decompressed");
+      return false;
+    }
+    body = inflated.data();
+  }
+  // Check the whole body before anything of the running game is touched.
+  if (!readBody(body, static_cast<size_t>(bodySize), true))
+    return false;
+  return readBody(body, static_cast<size_t>(bodySize), false);
+}
+
+bool SaveGameDesc::readFromFile(const Foundation::String& p_Path)
+{
+  ByteBuffer data;
+  DefaultResourceLoader loader;
+  const size_t limit = static_cast<size_t>(getPrefixSize()) + getHeaderSize() + kMaxBodySize + 1u;
+  if (!loader.readFile(p_Path, data, limit))
+  {
+    m_LoadError = "The save game '" + p_Path + "' cannot be opened";
+    return false;
+  }
+  setFileName(p_Path);
+  return readFromMemory(data.data(), data.size());
+}
+} // namespace Tessel::Core

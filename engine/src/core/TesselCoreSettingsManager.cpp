@@ -1,0 +1,209 @@
+#include "TesselCoreSettingsManager.h"
+
+#include "TesselCoreLog.h"
+#include "TesselCoreProperty.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace Tessel::Core
+{
+namespace
+{
+void report(int p_Line, const Foundation::String& p_Text)
+{
+  LogManager::getDefaultLog()->logMessage("src/core/TesselCoreSettingsManager.cpp",
+                                          "Tessel::Core::SettingsManager", p_Line, 2, p_Text);
+}
+
+Foundation::String trimmed(const Foundation::String& p_Text)
+{
+  size_t first = p_Text.find_first_not_of(" \t\r\n");
+  if (first == Foundation::String::npos)
+    return Foundation::String();
+  size_t last = p_Text.find_last_not_of(" \t\r\n");
+  return p_Text.substr(first, last - first + 1u);
+}
+} // namespace
+
+void Object::registerSetting(Foundation::Name32 p_PropertyName, const Foundation::String& p_Key,
+                             const Foundation::String& p_HelpText, bool p_Flag1, bool p_Flag2, bool p_Flag3)
+{
+  if (!TESSEL_FATAL_ASSERT(SettingsManager::hasInstance(), "No settings manager to register the setting with"))
+    return;
+  SettingsManager::getInstance()->registerSetting(this, p_PropertyName, p_Key, p_HelpText, p_Flag1, p_Flag2,
+                                                  p_Flag3);
+}
+
+bool SettingsManager::registerSetting(Object* p_Owner, Foundation::Name32 p_PropertyName,
+                                      const Foundation::String& p_Key, const Foundation::String& p_HelpText,
+                                      bool p_Flag1, bool p_Flag2, bool p_Flag3)
+{
+  Property* property = p_Owner != nullptr ? p_Owner->findProperty(p_PropertyName) : nullptr;
+  if (property == nullptr)
+  {
+    report(__LINE__, "Setting '" + p_Key + "' names a property the object does not have");
+    return false;
+  }
+  Foundation::Name32 keyName(p_Key);
+  if (getSettingByAlias(keyName) != nullptr)
+  {
+    report(__LINE__, "Setting '" + p_Key + "' is registered already");
+    return false;
+  }
+  SettingRecord record;
+  record.propertyName = p_PropertyName;
+  record.keyName = keyName;
+  record.key = p_Key;
+  record.helpText = p_HelpText;
+  record.flag1 = p_Flag1;
+  record.flag2 = p_Flag2;
+  record.flag3 = p_Flag3;
+  record.owner = p_Owner;
+  record.property = property;
+  m_Settings.push_back(record);
+  return true;
+}
+
+const SettingRecord* SettingsManager::getSettingByAlias(Foundation::Name32 p_Key) const
+{
+  for (const SettingRecord& setting : m_Settings)
+  {
+    if (setting.keyName == p_Key)
+      return &setting;
+  }
+  return nullptr;
+}
+
+const SettingRecord* SettingsManager::getSettingByPropertyName(Foundation::Name32 p_PropertyName) const
+{
+  for (const SettingRecord& setting : m_Settings)
+  {
+    if (setting.propertyName == p_PropertyName)
+      return &setting;
+  }
+  return nullptr;
+}
+
+Foundation::String SettingsManager::getValue(Foundation::Name32 p_Key) const
+{
+  const SettingRecord* setting = getSettingByAlias(p_Key);
+  return setting != nullptr ? setting->property->get(setting->owner) : Foundation::String();
+}
+
+bool SettingsManager::apply(SettingRecord& p_Setting, const Foundation::String& p_Text)
+{
+  if (!p_Setting.property->isValidString(p_Text))
+  {
+    report(__LINE__, "Invalid value '" + p_Text + "' for setting '" + p_Setting.key + "' (kept '" +
+                         p_Setting.property->get(p_Setting.owner) + "')");
+    return false;
+  }
+  p_Setting.property->set(p_Setting.owner, p_Text);
+  return true;
+}
+
+bool SettingsManager::setValue(Foundation::Name32 p_Key, const Foundation::String& p_Text)
+{
+  SettingRecord* setting = const_cast<SettingRecord*>(getSettingByAlias(p_Key));
+  if (setting == nullptr)
+  {
+    report(__LINE__, "Unknown setting " + p_Key.getString());
+    return false;
+  }
+  if (!apply(*setting, p_Text))
+    return false;
+  m_Dirty = true;
+  return true;
+}
+
+void SettingsManager::loadText(const Foundation::String& p_Text, bool p_UserFile)
+{
+  std::istringstream stream(std::string(p_Text.c_str(), p_Text.size()));
+  std::string rawLine;
+  int lineNumber = 0;
+  while (std::getline(stream, rawLine))
+  {
+    ++lineNumber;
+    Foundation::String line = trimmed(Foundation::String(rawLine.c_str(), rawLine.size()));
+    if (line.empty() || line[0] == '#' || line[0] == ';')
+      continue;
+    size_t equals = line.find('=');
+    if (equals == Foundation::String::npos)
+    {
+      report(__LINE__, "Settings line " + Foundation::StringUtil::toString(lineNumber) + " has no '=': " + line);
+      continue;
+    }
+    Foundation::String key = trimmed(line.substr(0u, equals));
+    Foundation::String value = trimmed(line.substr(equals + 1u));
+    SettingRecord* setting = const_cast<SettingRecord*>(getSettingByAlias(Foundation::Name32(key)));
+    if (setting == nullptr)
+    {
+      bool replaced = false;
+      for (auto& entry : m_Unknown)
+      {
+        if (entry.first == key)
+        {
+          entry.second = value;
+          replaced = true;
+        }
+      }
+      if (!replaced)
+        m_Unknown.emplace_back(key, value);
+      continue;
+    }
+    if (p_UserFile && setting->flag2)
+    {
+      report(__LINE__, "Setting '" + key + "' cannot be changed by the user settings");
+      continue;
+    }
+    apply(*setting, value);
+  }
+  m_Dirty = false;
+}
+
+bool SettingsManager::loadFile(const Foundation::String& p_Path, bool p_UserFile)
+{
+  std::ifstream file(p_Path.c_str(), std::ios::binary);
+  if (!file)
+    return false;
+  std::ostringstream content;
+  content << file.rdbuf();
+  std::string text = content.str();
+  loadText(Foundation::String(text.c_str(), text.size()), p_UserFile);
+  return true;
+}
+
+bool SettingsManager::saveUserFile(const Foundation::String& p_Path) const
+{
+  Foundation::String temporary = p_Path + ".tmp";
+  FILE* file = std::fopen(temporary.c_str(), "wb");
+  if (file == nullptr)
+    return false;
+  bool written = true;
+  auto writeLine = [&](const Foundation::String& p_Key, const Foundation::String& p_Value) {
+    Foundation::String line = p_Key + " = " + p_Value + "\n";
+    written = written && std::fwrite(line.data(), 1u, line.size(), file) == line.size();
+  };
+  for (const SettingRecord& setting : m_Settings)
+  {
+    if (setting.flag1)
+      writeLine(setting.key, setting.property->get(setting.owner));
+  }
+  for (const auto& entry : m_Unknown)
+    writeLine(entry.first, entry.second);
+  written = std::fflush(file) == 0 && written;
+  written = ::fsync(fileno(file)) == 0 && written;
+  written = std::fclose(file) == 0 && written;
+  if (!written || std::rename(temporary.c_str(), p_Path.c_str()) != 0)
+  {
+    std::remove(temporary.c_str());
+    report(__LINE__, "Could not write the settings file " + p_Path);
+    return false;
+  }
+  m_Dirty = false;
+  return true;
+}
+} // namespace Tessel::Core

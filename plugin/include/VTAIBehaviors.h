@@ -1,0 +1,65 @@
+#pragma once
+// The game's AI behaviours and their descriptions, as the behaviour manager creates them by
+// name: every behaviour reports its class name as its type name and makes its own
+// description class. The behaviours' rules belong to the behaviour parts of the game.
+
+#include "TesselCoreGameState.h"
+#include "TesselCoreObjectDesc.h"
+
+#define VT_DECLARE_AI_BEHAVIOR(p_Class, p_Desc, p_Base, p_DescBase)                                 \
+  class p_Desc : public p_DescBase                                                                  \
+  {                                                                                                 \
+  };                                                                                                \
+  class p_Class : public p_Base                                                                     \
+  {                                                                                                 \
+  public:                                                                                           \
+    using DescriptionClass = p_Desc;                                                                \
+    explicit p_Class(const Tessel::Core::ObjectDesc* p_Description) : p_Base(p_Description) {}      \
+    Tessel::Foundation::Name32 getTypeName() const override                                         \
+    {                                                                                               \
+      static const Tessel::Foundation::Name32 s_TypeName(#p_Class);                                 \
+      return s_TypeName;                                                                            \
+    }                                                                                               \
+    Tessel::Core::ObjectDesc* createDescriptionObject() const override { return new p_Desc(); }     \
+  }
+
+#define VT_DECLARE_ENEMY_BEHAVIOR(p_Name) \
+  VT_DECLARE_AI_BEHAVIOR(EnemyAIBehavior##p_Name, EnemyAIBehaviorDesc##p_Name, Tessel::Core::AIBehavior, Tessel::Core::ObjectDesc)
+
+namespace Vantrel
+{
+VT_DECLARE_ENEMY_BEHAVIOR(Aggressive);
+VT_DECLARE_ENEMY_BEHAVIOR(Passive);
+VT_DECLARE_ENEMY_BEHAVIOR(CombatPrototype);
+VT_DECLARE_ENEMY_BEHAVIOR(CombatLimbsPrototype);
+VT_DECLARE_ENEMY_BEHAVIOR(Agile);
+VT_DECLARE_ENEMY_BEHAVIOR(Heavy);
+VT_DECLARE_ENEMY_BEHAVIOR(WorkerRanged);
+VT_DECLARE_ENEMY_BEHAVIOR(RoboticDog);
+VT_DECLARE_ENEMY_BEHAVIOR(Nanomass);
+VT_DECLARE_ENEMY_BEHAVIOR(SecurityAgile);
+VT_DECLARE_ENEMY_BEHAVIOR(HazardFire);
+VT_DECLARE_ENEMY_BEHAVIOR(Zombie);
+VT_DECLARE_ENEMY_BEHAVIOR(Android);
+VT_DECLARE_ENEMY_BEHAVIOR(Statue);
+VT_DECLARE_ENEMY_BEHAVIOR(GovernmentPatrol);
+VT_DECLARE_ENEMY_BEHAVIOR(NewGovernmentPatrol);
+VT_DECLARE_ENEMY_BEHAVIOR(Hunter);
+VT_DECLARE_ENEMY_BEHAVIOR(Scavenger);
+VT_DECLARE_ENEMY_BEHAVIOR(NanoBeast);
+VT_DECLARE_ENEMY_BEHAVIOR(Robot);
+VT_DECLARE_ENEMY_BEHAVIOR(Turret);
+VT_DECLARE_AI_BEHAVIOR(EnemyAIBehaviorGeneral, EnemyAIBehaviorGeneralDesc, Tessel::Core::AIBehavior,
+                       Tessel::Core::ObjectDesc);
+
+VT_DECLARE_AI_BEHAVIOR(BaseBossAIBehavior, BaseBossAIBehaviorDesc, Tessel::Core::AIBehavior, Tessel::Core::ObjectDesc);
+VT_DECLARE_AI_BEHAVIOR(BossAIBehaviorSecurity, BossAIBehaviorSecurityDesc, BaseBossAIBehavior, BaseBossAIBehaviorDesc);
+VT_DECLARE_AI_BEHAVIOR(BossAIBehaviorNanoMonster, BossAIBehaviorNanoMonsterDesc, BaseBossAIBehavior,
+                       BaseBossAIBehaviorDesc);
+VT_DECLARE_AI_BEHAVIOR(BossAIBehaviorGodmother, BossAIBehaviorGodmotherDesc, BaseBossAIBehavior, BaseBossAIBehaviorDesc);
+VT_DECLARE_AI_BEHAVIOR(BossAIBehaviorMarauder, BossAIBehaviorMarauderDesc, BaseBossAIBehavior, BaseBossAIBehaviorDesc);
+
+VT_DECLARE_AI_BEHAVIOR(DroneAIBehaviorPlayer, DroneAIBehaviorPlayerDesc, Tessel::Core::AIBehavior, Tessel::Core::ObjectDesc);
+VT_DECLARE_AI_BEHAVIOR(DroneAIBehaviorMelee, DroneAIBehaviorMeleeDesc, Tessel::Core::AIBehavior, Tessel::Core::ObjectDesc);
+VT_DECLARE_AI_BEHAVIOR(DroneAIBehaviorRanged, DroneAIBehaviorRangedDesc, Tessel::Core::AIBehavior, Tessel::Core::ObjectDesc);
+} // namespace Vantrel

@@ -1,0 +1,841 @@
+#include "VTApplicationModule.h"
+
+#include "TesselCoreComponents.h"
+#include "TesselCoreInputSystem.h"
+#include "TesselCoreLog.h"
+#include "TesselCoreProperty.h"
+#include "TesselCoreQuest.h"
+#include "TesselCoreSaveGameDesc.h"
+#include "TesselCoreSettingsManager.h"
+#include "TesselCoreSoundSystem.h"
+#include "TesselUI3DShapeManager.h"
+#include "VTAIBehaviors.h"
+#include "VTGameStates.h"
+#include "VTGameplay.h"
+#include "VTHintComponents.h"
+#include "VTItemData.h"
+#include "VTSaveGameDesc.h"
+#include "VTSettingsTable.h"
+
+#include <memory>
+
+namespace Vantrel
+{
+using namespace Tessel::Core;
+using Tessel::Foundation::NonRTTIAny;
+using Tessel::Foundation::StringUtil;
+using Tessel::Foundation::StringVector;
+
+namespace
+{
+constexpr const char* kModuleSource = "plugin/src/VTApplicationModule";
+
+const Name32 kMainState(0x2EB9C399u);
+const Name32 kNextMainState(0x88F6A6ACu);
+const Name32 kCameraBinding(0x514EB665u);
+const Name32 kSecondCameraBinding(0x0D6F0E2Bu);
+const Name32 kLimbTargetingBinding(0x26CB8BD2u);
+const Name32 kGameplayOptionProperty(0x8B2E3615u);
+const Name32 kEnemyInfoShapes[2] = {Name32(0xE102720Fu), Name32(0x72832295u)};
+const Name32 kSoundCueSound(0x140CD908u);
+constexpr float kDegreesToRadians = 0.017453292f;
+
+void logDefault(const char* p_Function, int p_Line, int p_Level, const String& p_Text)
+{
+  LogManager::getDefaultLog()->logMessage(kModuleSource, p_Function, p_Line, p_Level, p_Text);
+}
+} // namespace
+
+// The three process-wide sound names the main menu plays as exclusive sounds.
+extern const Name32 kMenuSoundNames[3];
+const Name32 kMenuSoundNames[3] = {Name32(0xA6944EAAu), Name32(0x49DE39A9u), Name32(0x248F72D6u)};
+
+bool VantrelAppModule::ms_LuaCppPortsEnabled = true;
+
+// The module's property objects, made during static initialisation, in list order.
+class VantrelAppModuleProperties
+{
+public:
+  using M = VantrelAppModule;
+  using List = std::vector<std::unique_ptr<Property>>;
+
+  static const List& get()
+  {
+    static const List s_List = build();
+    return s_List;
+  }
+
+private:
+  template <bool M::*F>
+  static void flag(List& p_List, const char* p_Name)
+  {
+    p_List.emplace_back(new GenericProperty<M, bool>(Name32(p_Name), &M::setFlag<F>, &M::getFlag<F>));
+  }
+  template <float M::*F>
+  static void number(List& p_List, const char* p_Name)
+  {
+    p_List.emplace_back(new GenericProperty<M, float>(Name32(p_Name), &M::setFloat<F>, &M::getFloat<F>));
+  }
+  template <unsigned char M::*F>
+  static void enumeration(List& p_List, const char* p_Name, const char* p_Values)
+  {
+    p_List.emplace_back(new GenericEnumProperty<M>(Name32(p_Name), p_Values, &M::setEnum<F>, &M::getEnum<F>));
+  }
+  static void flag(List& p_List, const char* p_Name, void (M::*p_Setter)(bool), bool (M::*p_Getter)() const)
+  {
+    p_List.emplace_back(new GenericProperty<M, bool>(Name32(p_Name), p_Setter, p_Getter));
+  }
+  static void number(List& p_List, const char* p_Name, void (M::*p_Setter)(float), float (M::*p_Getter)() const)
+  {
+    p_List.emplace_back(new GenericProperty<M, float>(Name32(p_Name), p_Setter, p_Getter));
+  }
+  static void enumeration(List& p_List, const char* p_Name, const char* p_Values, void (M::*p_Setter)(unsigned char),
+                          unsigned char (M::*p_Getter)() const)
+  {
+    p_List.emplace_back(new GenericEnumProperty<M>(Name32(p_Name), p_Values, p_Setter, p_Getter));
+  }
+
+  static List build();
+};
+
+VantrelAppModuleProperties::List VantrelAppModuleProperties::build()
+{
+  List l;
+  l.emplace_back(new GenericPropertyConstRef<M, Name32>(Name32("StartingLevelName"), &M::setStartingLevelName,
+                                                        &M::getStartingLevelName));
+  l.emplace_back(new GenericPropertyConstRef<M, Name32>(Name32("StartingCutsceneName"), &M::setStartingCutsceneName,
+                                                        &M::getStartingCutsceneName));
+  number(l, "GlobalCameraAdjustFactor", &M::setGlobalCameraAdjustFactor, &M::getGlobalCameraAdjustFactor);
+  flag(l, "CameraXAxisInverted", &M::setCameraXAxisInverted, &M::getFlag<&M::m_CameraXAxisInverted>);
+  flag(l, "CameraYAxisInverted", &M::setCameraYAxisInverted, &M::getFlag<&M::m_CameraYAxisInverted>);
+  flag<&M::m_CameraAutoAdjustPitch>(l, "CameraAutoAdjustPitch");
+  flag<&M::m_CameraAutoAdjustYaw>(l, "CameraAutoAdjustYaw");
+  flag<&M::m_CameraSmoothingEnabled>(l, "CameraSmoothingEnabled");
+  flag<&M::m_CombatLogEnabled>(l, "CombatLogEnabled");
+  enumeration<&M::m_ControlScheme>(l, "ControlScheme", "Default:Option1:Option2:Custom");
+  enumeration<&M::m_PublishingRegion>(l, "PublishingRegion", "Europe:America:Japan:Asia");
+  l.emplace_back(new GenericPropertyConstRef<M, String>(Name32("CustomVariableAssignments"),
+                                                        &M::setCustomVariableAssignments,
+                                                        &M::getCustomVariableAssignments));
+  flag<&M::m_FinishingSequencesEnabled>(l, "FinishingSequencesEnabled");
+  enumeration<&M::m_FinishingSequenceFrequency>(l, "FinishingSequenceFrequency", "Off:Low:High:Always");
+  flag<&M::m_AlwaysActivateFinishingSequences>(l, "AlwaysActivateFinishingSequences");
+  flag(l, "CameraRotationAdjustEnabled", &M::setCameraRotationAdjustEnabled,
+       &M::getFlag<&M::m_CameraRotationAdjustEnabled>);
+  flag(l, "AutoScaleHUDEnabled", &M::setAutoScaleHUDEnabled, &M::getFlag<&M::m_AutoScaleHUDEnabled>);
+  flag(l, "HUDEnabled", &M::setHUDEnabled, &M::getFlag<&M::m_HUDEnabled>);
+  number(l, "ControllerSensitivity", &M::setControllerSensitivity, &M::getFloat<&M::m_ControllerSensitivity>);
+  number(l, "GestureSensitivityH", &M::setGestureSensitivityH, &M::getGestureSensitivityH);
+  number(l, "GestureSensitivityV", &M::setGestureSensitivityV, &M::getGestureSensitivityV);
+  number(l, "GestureSensitivityGeneric", &M::setGestureSensitivityGeneric, &M::getGestureSensitivityGeneric);
+  number(l, "GestureSensitivityPolled", &M::setGestureSensitivityPolled, &M::getGestureSensitivityPolled);
+  flag<&M::m_DisplayQuestText>(l, "DisplayQuestText");
+  flag<&M::m_AutoLockOnEnemies>(l, "AutoLockOnEnemies");
+  flag<&M::m_AutoSwitchLockOn>(l, "AutoSwitchLockOn");
+  flag<&M::m_SkillingEnabled>(l, "SkillingEnabled");
+  flag<&M::m_SimplifiedHitZoneDetection>(l, "SimplifiedHitZoneDetection");
+  enumeration(l, "SoftLockMode", "None:Always:Toggleable:DeepLocking", &M::setSoftLockMode,
+              &M::getEnum<&M::m_SoftLockMode>);
+  flag(l, "StickyLimbLockingEnabled", &M::setStickyLimbLockingEnabled, &M::getFlag<&M::m_StickyLimbLockingEnabled>);
+  flag(l, "CameraBobbingEnabled", &M::setCameraBobbingEnabled, &M::getFlag<&M::m_CameraBobbingEnabled>);
+  flag(l, "EvadeChargesEnabled", &M::setEvadeChargesEnabled, &M::getFlag<&M::m_EvadeChargesEnabled>);
+  flag<&M::m_HintsEnabled>(l, "HintsEnabled");
+  flag<&M::m_FlavorHintsEnabled>(l, "FlavorHintsEnabled");
+  flag<&M::m_RestrictedDemoUI>(l, "RestrictedDemoUI");
+  flag<&M::m_MenuRotationEnabled>(l, "MenuRotationEnabled");
+  flag(l, "HorizontalLimbTargetingSyncedToCam", &M::setHorizontalLimbTargetingSyncedToCam,
+       &M::getFlag<&M::m_HorizontalLimbTargetingSyncedToCam>);
+  flag(l, "VerticalLimbTargetingSyncedToCam", &M::setVerticalLimbTargetingSyncedToCam,
+       &M::getFlag<&M::m_VerticalLimbTargetingSyncedToCam>);
+  flag<&M::m_AdditionalTutorialHintsEnabled>(l, "AdditionalTutorialHintsEnabled");
+  number<&M::m_HUDOpacity>(l, "HUDOpacity");
+  l.emplace_back(new GenericPropertyConstRef<M, String>(Name32("StartupScriptFunction"), &M::setStartupScriptFunction,
+                                                        &M::getStartupScriptFunction));
+  enumeration(l, "HUDAspectRatio", "Auto:ar16By9:ar16By10:ar21By9:ar21By10", &M::setHUDAspectRatio,
+              &M::getEnum<&M::m_HUDAspectRatio>);
+  number(l, "HUDScale", &M::setHUDScale, &M::getFloat<&M::m_HUDScale>);
+  flag(l, "LimbNameDisplayEnabled", &M::setLimbNameDisplayEnabled, &M::getFlag<&M::m_LimbNameDisplayEnabled>);
+  flag(l, "LimbHitlightsEnabled", &M::setLimbHitlightsEnabled, &M::getFlag<&M::m_LimbHitlightsEnabled>);
+  flag(l, "LimbHighlightingEnabled", &M::setLimbHighlightingEnabled, &M::getFlag<&M::m_LimbHighlightingEnabled>);
+  flag(l, "LimbTargetingUIEnabled", &M::setLimbTargetingUIEnabled, &M::getFlag<&M::m_LimbTargetingUIEnabled>);
+  flag<&M::m_AlwaysShowWeaponProficiencyUI>(l, "AlwaysShowWeaponProficiencyUI");
+  flag<&M::m_AlwaysShowPlayerStatusUI>(l, "AlwaysShowPlayerStatusUI");
+  flag<&M::m_AlwaysShowTechScrapUI>(l, "AlwaysShowTechScrapUI");
+  flag(l, "CombatHitSlowdownsEnabled", &M::setCombatHitSlowdownsEnabled, &M::getFlag<&M::m_CombatHitSlowdownsEnabled>);
+  flag<&M::m_SouthpawEnabled>(l, "SouthpawEnabled");
+  flag<&M::m_LoadingScreenConfirmationEnabled>(l, "LoadingScreenConfirmationEnabled");
+  flag<&M::m_LimbTargetingByMouseMovementEnabled>(l, "LimbTargetingByMouseMovementEnabled");
+  flag(l, "DuckHopBoundToMoveKeys", &M::setDuckHopBoundToMoveKeys, &M::getFlag<&M::m_DuckHopBoundToMoveKeys>);
+  flag(l, "HealthBarEnemyInfoVisible", &M::setHealthBarEnemyInfoVisible, &M::getFlag<&M::m_HealthBarEnemyInfoVisible>);
+  flag<&M::m_EnableNetworkProfiling>(l, "EnableNetworkProfiling");
+  flag<&M::m_HideOnlineFeatures>(l, "HideOnlineFeatures");
+  flag<&M::m_EnhancedLootPlateEnabled>(l, "EnhancedLootPlateEnabled");
+  number(l, "AnnotationDepthTestDistance", &M::setAnnotationDepthTestDistance, &M::getAnnotationDepthTestDistance);
+  number(l, "AnnotationVisibilityDistance", &M::setAnnotationVisibilityDistance, &M::getAnnotationVisibilityDistance);
+  flag(l, "LuaCppPortsEnabled", &M::setLuaCppPortsEnabled, &M::getLuaCppPortsEnabled);
+  number(l, "MasterVolume", &M::setMasterVolume, &M::getFloat<&M::m_MasterVolume>);
+  number(l, "MusicVolume", &M::setMusicVolume, &M::getFloat<&M::m_MusicVolume>);
+  number(l, "SpeechVolume", &M::setSpeechVolume, &M::getFloat<&M::m_SpeechVolume>);
+  number(l, "EffectVolume", &M::setEffectVolume, &M::getFloat<&M::m_EffectVolume>);
+  number(l, "GameCameraFOV", &M::setGameCameraFOV, &M::getFloat<&M::m_GameCameraFOV>);
+  number(l, "SelectionWheelTimeout", &M::setSelectionWheelTimeout, &M::getFloat<&M::m_SelectionWheelTimeout>);
+  enumeration<&M::m_PlayerHelmetVisibilityPreset>(l, "PlayerHelmetVisibilityPreset",
+                                                  "HelmetOnAlways:HelmetOnCombatZones:HelmetOnNever");
+  flag<&M::m_OnlineMessagesEnabled>(l, "OnlineMessagesEnabled");
+  enumeration<&M::m_JumpBindingBehavior>(l, "JumpBindingBehavior", "Jump:SprintJump");
+  enumeration<&M::m_EvadeSprintBindingBehavior>(l, "EvadeSprintBindingBehavior", "Evade:EvadeSprint:EvadeSprintJump");
+  l.emplace_back(new GenericProperty<M, int>(Name32("ImageCountToStreamPerS"), &M::setImageCountToStreamPerS,
+                                             &M::getImageCountToStreamPerS));
+  flag<&M::m_InputEventQueueingEnabled>(l, "InputEventQueueingEnabled");
+  return l;
+}
+
+namespace
+{
+// Built before the entry point runs.
+const VantrelAppModuleProperties::List& s_Properties = VantrelAppModuleProperties::get();
+} // namespace
+
+VantrelAppModule::VantrelAppModule(const Name32& p_Name) : ApplicationModule(p_Name)
+{
+}
+
+VantrelAppModule::~VantrelAppModule() = default;
+
+Name32 VantrelAppModule::getTypeName() const
+{
+  static const Name32 s_TypeName("VantrelAppModule");
+  return s_TypeName;
+}
+
+void VantrelAppModule::addPropertiesToList(PropertyList& p_List) const
+{
+  ApplicationModule::addPropertiesToList(p_List);
+  for (const std::unique_ptr<Property>& property : s_Properties)
+    p_List.push_back(PropertyEntry{property.get(), 0u});
+}
+
+// --- engine hooks ---------------------------------------------------------------------------
+
+void VantrelAppModule::registerSettings()
+{
+  ApplicationModule::registerSettings();
+  for (const SettingDefinition& setting : kSettingDefinitions)
+    registerSetting(Name32(setting.property), setting.key, setting.helpText, setting.flag1, setting.flag2,
+                    setting.flag3);
+}
+
+void VantrelAppModule::registerFactories()
+{
+  ApplicationModule::registerFactories();
+  ItemTypeAdditionalDataProvider& types = ItemType::ms_ItemTypeAdditionalDataProvider;
+  types.registerFactory(new ItemTypeAdditionalDataFactory<ItemDataWeapon>(Name32("ItemDataWeapon")));
+  types.registerFactory(new ItemTypeAdditionalDataFactory<ItemDataShield>(Name32("ItemDataShield")));
+  types.registerFactory(new ItemTypeAdditionalDataFactory<ItemDataArmorPiece>(Name32("ItemDataArmorPiece")));
+  types.registerFactory(new ItemTypeAdditionalDataFactory<ItemDataImplant>(Name32("ItemDataImplant")));
+  types.registerFactory(new ItemTypeAdditionalDataFactory<ItemDataConstructionPlan>(Name32("ItemDataConstructionPlan")));
+  types.registerFactory(new ItemTypeAdditionalDataFactory<ItemDataDroneModule>(Name32("ItemDataDroneModule")));
+  ItemInstanceAdditionalDataProvider& instances = ItemInstance::ms_ItemInstanceAdditionalDataProvider;
+  instances.registerFactory(new ItemInstanceAdditionalDataFactory<ItemInstanceDataWeapon>(Name32("ItemDataWeapon")));
+  instances.registerFactory(new ItemInstanceAdditionalDataFactory<ItemInstanceDataImplant>(Name32("ItemDataImplant")));
+  GameObjectComponentProvider* components = GameObjectComponentProvider::getInstancePtr();
+  logDefault("Vantrel::VantrelAppModule::registerFactories", __LINE__, 2,
+             "Registering GameObjectComponentFactory 'HintComponent'...");
+  components->registerFactory(new GameObjectComponentFactory<HintComponent>(Name32("Hint")));
+  logDefault("Vantrel::VantrelAppModule::registerFactories", __LINE__, 2,
+             "Registering GameObjectComponentFactory 'ARHintComponent'...");
+  components->registerFactory(new GameObjectComponentFactory<ARHintComponent>(Name32("ARHint")));
+}
+
+namespace
+{
+template <typename C>
+void registerBehavior(const char* p_Key, const char* p_LogName)
+{
+  logDefault("Vantrel::VantrelAppModule::initPreRenderWindow", __LINE__, 2,
+             String("  Registering AIBehavior '") + p_LogName + "'...");
+  AIBehaviorManager::registerObjectFactory(new AIBehaviorManager::SpecializedFactory<C>(Name32(p_Key)));
+}
+
+#define VT_REGISTER_BEHAVIOR(p_Class) registerBehavior<p_Class>(#p_Class, #p_Class)
+
+template <typename C>
+GameState* registerGameState(GameStateManager* p_Manager, const char* p_Key, bool p_Create)
+{
+  Name32 key(p_Key);
+  GameStateManager::registerObjectFactory(new GameStateManager::SpecializedFactory<C>(key));
+  return p_Create && p_Manager != nullptr ? p_Manager->createGameState(key) : nullptr;
+}
+} // namespace
+
+void VantrelAppModule::initPreRenderWindow()
+{
+  logDefault("Vantrel::VantrelAppModule::initPreRenderWindow", __LINE__, 2, "Registering AIBehaviors...");
+  VT_REGISTER_BEHAVIOR(EnemyAIBehaviorAggressive);
+  VT_REGISTER_BEHAVIOR(EnemyAIBehaviorPassive);
+  VT_REGISTER_BEHAVIOR(EnemyAIBehaviorCombatPrototype);
+  VT_REGISTER_BEHAVIOR(EnemyAIBehaviorCombatLimbsPrototype);
+  VT_REGISTER_BEHAVIOR(EnemyAIBehaviorAgile);
+  VT_REGISTER_BEHAVIOR(EnemyAIBehaviorHeavy);
+  VT_REGISTER_BEHAVIOR(EnemyAIBehaviorWorkerRanged);
+  VT_REGISTER_BEHAVIOR(EnemyAIBehaviorRoboticDog);
+  VT_REGISTER_BEHAVIOR(EnemyAIBehaviorNanomass);
+  VT_REGISTER_BEHAVIOR(EnemyAIBehaviorSecurityAgile);
+  VT_REGISTER_BEHAVIOR(EnemyAIBehaviorHazardFire);
+  VT_REGISTER_BEHAVIOR(EnemyAIBehaviorZombie);
+  VT_REGISTER_BEHAVIOR(EnemyAIBehaviorAndroid);
+  VT_REGISTER_BEHAVIOR(EnemyAIBehaviorStatue);
+  VT_REGISTER_BEHAVIOR(EnemyAIBehaviorGovernmentPatrol);
+  registerBehavior<EnemyAIBehaviorNewGovernmentPatrol>("EnemyAIBehaviorNewGovernmentPatrol",
+                                                       "VTEnemyAIBehaviorNewGovernmentPatrol");
+  VT_REGISTER_BEHAVIOR(EnemyAIBehaviorHunter);
+  VT_REGISTER_BEHAVIOR(EnemyAIBehaviorScavenger);
+  VT_REGISTER_BEHAVIOR(EnemyAIBehaviorNanoBeast);
+  VT_REGISTER_BEHAVIOR(EnemyAIBehaviorRobot);
+  VT_REGISTER_BEHAVIOR(EnemyAIBehaviorTurret);
+  VT_REGISTER_BEHAVIOR(EnemyAIBehaviorGeneral);
+  VT_REGISTER_BEHAVIOR(BaseBossAIBehavior);
+  VT_REGISTER_BEHAVIOR(BossAIBehaviorSecurity);
+  VT_REGISTER_BEHAVIOR(BossAIBehaviorNanoMonster);
+  VT_REGISTER_BEHAVIOR(BossAIBehaviorGodmother);
+  VT_REGISTER_BEHAVIOR(BossAIBehaviorMarauder);
+  VT_REGISTER_BEHAVIOR(DroneAIBehaviorPlayer);
+  VT_REGISTER_BEHAVIOR(DroneAIBehaviorMelee);
+  VT_REGISTER_BEHAVIOR(DroneAIBehaviorRanged);
+}
+
+void VantrelAppModule::createGameStates()
+{
+  if (m_GameStatesCreated)
+    return;
+  m_GameStatesCreated = true;
+  GameStateManager* manager = GameStateManager::hasInstance() ? GameStateManager::getInstance() : nullptr;
+  const char* function = "Vantrel::VantrelAppModule::createGameStates";
+  registerGameState<LevelSelectionGameState>(manager, "LevelSelection", true);
+  registerGameState<LevelLoadingGameState>(manager, "LevelLoading", true);
+  registerGameState<NextUIGameState>(manager, "NextUI", true);
+  registerGameState<MainGameState>(manager, "Main", false);
+  registerGameState<NextMainGameState>(manager, "NextMain", false);
+  registerGameState<CharacterEditorGameState>(manager, "CharacterEditor", false);
+  if (manager != nullptr)
+  {
+    manager->createGameState(Name32("Main"));
+    manager->createGameState(Name32("NextMain"));
+    manager->createGameState(Name32("CharacterEditor"));
+  }
+  logDefault(function, __LINE__, 2, "Creating menu...");
+  registerGameState<UIMenu>(manager, "Menu", true);
+  logDefault(function, __LINE__, 2, "DONE");
+  logDefault(function, __LINE__, 2, "Creating WaitForInputEvent state...");
+  registerGameState<WaitForInputEventGameState>(manager, "WaitForInputEvent", true);
+  logDefault(function, __LINE__, 2, "DONE");
+  logDefault(function, __LINE__, 2, "Creating MessageBoxGameState state...");
+  registerGameState<Tessel::UI3D::MessageBoxGameState>(manager, "MessageBoxGameState", true);
+  logDefault(function, __LINE__, 2, "DONE");
+  registerGameState<VideoGameState>(manager, "VideoGameState", true);
+  registerGameState<CreditsGameState>(manager, "CreditsGameState", true);
+  registerGameState<ShowOnlineStatisticsGameState>(manager, "ShowOnlineStatisticsGameState", true);
+}
+
+void VantrelAppModule::initPostRenderWindow()
+{
+  createGameStates();
+  setImageCountToStreamPerS(60);
+  if (!m_GameCamera)
+  {
+    m_GameCamera = Ptr<GameObject>(new GameObject(Name32("gameCamera")));
+    m_GameCamera->addComponent(Ptr<GameObjectComponent>(new CameraComponent()));
+    m_GameCamera->addComponent(Ptr<GameObjectComponent>(new CameraControllerComponent()));
+    // Values stored before the camera existed take effect now.
+    setGameCameraFOV(m_GameCameraFOV);
+    setCameraRotationAdjustEnabled(m_CameraRotationAdjustEnabled);
+  }
+  setGameplayOptionFlag(true);
+  applyCustomVariableAssignments();
+}
+
+void VantrelAppModule::initPostSharedResources()
+{
+  createGameStates();
+  if (GameStateManager::hasInstance())
+  {
+    GameStateManager::getInstance()->pushGameState(kNextMainState);
+    GameStateManager::getInstance()->pushGameState(Name32("Menu"));
+  }
+}
+
+void VantrelAppModule::deinitModule()
+{
+  static const char* const kItemTypeKeys[] = {"ItemDataWeapon",  "ItemDataShield",           "ItemDataArmorPiece",
+                                              "ItemDataImplant", "ItemDataConstructionPlan", "ItemDataDroneModule"};
+  for (const char* key : kItemTypeKeys)
+    ItemType::ms_ItemTypeAdditionalDataProvider.removeFactory(Name32(key));
+  ItemInstance::ms_ItemInstanceAdditionalDataProvider.removeFactory(Name32("ItemDataWeapon"));
+  ItemInstance::ms_ItemInstanceAdditionalDataProvider.removeFactory(Name32("ItemDataImplant"));
+}
+
+Ptr<SaveGameDesc> VantrelAppModule::createSaveGameDesc()
+{
+  return Ptr<SaveGameDesc>(new VantrelSaveGameDesc());
+}
+
+bool VantrelAppModule::isSaveGameDataLoadable(const uint8_t* p_Data, uint32_t p_Size)
+{
+  return VantrelSaveGameDesc::isRawDataLoadable(p_Data, p_Size);
+}
+
+bool VantrelAppModule::loadGame(const String& p_Path)
+{
+  String path = p_Path;
+  if (StringUtil::endsWith(path, "+"))
+  {
+    path.pop_back();
+    SaveGameDesc::ms_LoadPlayerFromSavegame = false;
+  }
+  m_NewGameFlag = 0u;
+  return ApplicationModule::loadGame(path);
+}
+
+void VantrelAppModule::resetGame()
+{
+  applyCustomVariableAssignments();
+}
+
+// --- custom quest variables, gameplay option, gear pieces, sound cue --------------------------
+
+void VantrelAppModule::applyCustomVariableAssignments()
+{
+  const char* function = "Vantrel::VantrelAppModule::applyCustomVariableAssignments";
+  if (m_CustomVariableAssignments.empty())
+    return;
+  const char* separator = StringUtil::contains(m_CustomVariableAssignments, "&") ? "&" : ";";
+  for (const String& assignment : StringUtil::split(m_CustomVariableAssignments, separator))
+  {
+    StringVector pieces = StringUtil::split(assignment, ":");
+    if (pieces.empty())
+      continue;
+    String containerName = pieces.front();
+    String expression = pieces.back();
+    bool negated = false;
+    if (StringUtil::startsWith(containerName, "!"))
+    {
+      StringUtil::removeSubstring(containerName, "!");
+      negated = true;
+    }
+    GenericDataContainer* container = GenericDataContainerManager::getInstance()->getByName(Name32(containerName));
+    if (container == nullptr)
+    {
+      logDefault(function, 10575, 2, "There is no generic data container named '" + containerName + "'");
+      continue;
+    }
+    enum class Kind
+    {
+      Assign,
+      Increment,
+      Decrement,
+      Switch
+    };
+    Kind kind = Kind::Switch;
+    String variable = expression;
+    int value = 0;
+    StringVector sides = StringUtil::split(expression, "=");
+    if (sides.size() == 2u)
+    {
+      kind = Kind::Assign;
+      variable = sides[0];
+      value = stringToValue<int>(sides[1]);
+    }
+    else if (StringUtil::contains(expression, "++"))
+    {
+      kind = Kind::Increment;
+      StringUtil::removeSubstring(variable, "++");
+    }
+    else if (StringUtil::contains(expression, "--"))
+    {
+      kind = Kind::Decrement;
+      StringUtil::removeSubstring(variable, "--");
+    }
+    Name32 variableName(variable);
+    if (!container->hasVariable(variableName, false))
+    {
+      logDefault(function, 10600, 2, "There is no var named '" + variable + "'");
+      continue;
+    }
+    switch (kind)
+    {
+    case Kind::Assign:
+      container->setIntVariable(variableName, value);
+      break;
+    case Kind::Increment:
+      container->setIntVariable(variableName, container->getIntVariable(variableName) + 1);
+      break;
+    case Kind::Decrement:
+      container->setIntVariable(variableName, container->getIntVariable(variableName) - 1);
+      break;
+    case Kind::Switch:
+      container->setBoolVariable(variableName, !negated);
+      break;
+    }
+  }
+}
+
+void VantrelAppModule::setGameplayOptionFlag(bool p_Flag)
+{
+  m_GameplayOptionFlag = p_Flag;
+  Quest* global = QuestManager::getInstance()->getByName(Name32("Global"));
+  if (global != nullptr && global->hasProperty(kGameplayOptionProperty))
+    global->setAny(kGameplayOptionProperty, NonRTTIAny(p_Flag, Name32("Bool")));
+}
+
+void VantrelAppModule::setItemInstanceOnChild(Ptr<ItemInstance> p_Item, GameObject* p_Parent, Name32 p_ChildName)
+{
+  GameObject* child = p_Parent != nullptr ? p_Parent->getChildByName(p_ChildName) : nullptr;
+  CombatGearPieceComponent* piece = child != nullptr ? child->findComponent<CombatGearPieceComponent>() : nullptr;
+  if (piece == nullptr)
+    return;
+  piece->setItemInstance(p_Item);
+  if (p_ChildName == Name32(0x8AB759E4u) && p_Item)
+    CombatHelper::applyClothingAsset(p_Parent, p_Item->getItemType());
+}
+
+void VantrelAppModule::setSoundCueFlag(bool p_Value)
+{
+  if (p_Value)
+    SoundSystem::playUISound(kSoundCueSound, false);
+  ApplicationModule::setSoundCueFlag(p_Value);
+}
+
+// --- setters that act ------------------------------------------------------------------------
+
+GameState* VantrelAppModule::findGameState(Name32 p_Name) const
+{
+  if (!GameStateManager::hasInstance())
+    return nullptr;
+  return GameStateManager::getInstance()->getGameStateByName(p_Name);
+}
+
+void VantrelAppModule::reapplyLimbTargetingSync()
+{
+  setHorizontalLimbTargetingSyncedToCam(m_HorizontalLimbTargetingSyncedToCam);
+  setVerticalLimbTargetingSyncedToCam(m_VerticalLimbTargetingSyncedToCam);
+}
+
+namespace
+{
+// The Main state when it is the active top of the stack.
+GameState* activeTopState(GameState* p_State)
+{
+  if (p_State == nullptr || !p_State->isActive())
+    return nullptr;
+  return GameStateManager::getInstance()->getTopGameState() == p_State ? p_State : nullptr;
+}
+} // namespace
+
+void VantrelAppModule::setCameraXAxisInverted(bool p_Value)
+{
+  m_CameraXAxisInverted = p_Value;
+  if (GameState* main = activeTopState(findGameState(kMainState)))
+    main->initInputBindings();
+  if (Next::InputSystem* input = Globals::inputSystem)
+  {
+    input->setUserInputPollEventBindingYInverted(kCameraBinding, p_Value);
+    input->setUserInputPollEventBindingYInverted(kSecondCameraBinding, p_Value);
+    reapplyLimbTargetingSync();
+  }
+}
+
+void VantrelAppModule::setCameraYAxisInverted(bool p_Value)
+{
+  m_CameraYAxisInverted = p_Value;
+  if (GameState* main = activeTopState(findGameState(kMainState)))
+    main->initInputBindings();
+  if (Next::InputSystem* input = Globals::inputSystem)
+  {
+    input->setUserInputPollEventBindingXInverted(kCameraBinding, p_Value);
+    input->setUserInputPollEventBindingXInverted(kSecondCameraBinding, p_Value);
+    reapplyLimbTargetingSync();
+  }
+}
+
+void VantrelAppModule::setHorizontalLimbTargetingSyncedToCam(bool p_Value)
+{
+  m_HorizontalLimbTargetingSyncedToCam = p_Value;
+  if (Next::InputSystem* input = Globals::inputSystem)
+  {
+    bool cameraInverted = input->getUserInputPollEventBindingXInverted(kCameraBinding);
+    input->setUserInputPollEventBindingXInverted(kLimbTargetingBinding, p_Value ? cameraInverted : !cameraInverted);
+  }
+}
+
+void VantrelAppModule::setVerticalLimbTargetingSyncedToCam(bool p_Value)
+{
+  m_VerticalLimbTargetingSyncedToCam = p_Value;
+  if (Next::InputSystem* input = Globals::inputSystem)
+  {
+    bool cameraInverted = input->getUserInputPollEventBindingYInverted(kCameraBinding);
+    input->setUserInputPollEventBindingYInverted(kLimbTargetingBinding, p_Value ? cameraInverted : !cameraInverted);
+  }
+}
+
+void VantrelAppModule::setAutoScaleHUDEnabled(bool p_Value)
+{
+  m_AutoScaleHUDEnabled = p_Value;
+  GameState* main = findGameState(kMainState);
+  if (main != nullptr && main->isActive() && Application::hasInstance())
+    main->onWindowSizeChanged(Application::getInstance()->getWindowSize());
+}
+
+void VantrelAppModule::setCameraBobbingEnabled(bool p_Value)
+{
+  m_CameraBobbingEnabled = p_Value;
+  if (auto* main = dynamic_cast<MainGameState*>(findGameState(kMainState)))
+    main->m_CameraBobbingEnabled = p_Value;
+}
+
+void VantrelAppModule::setEvadeChargesEnabled(bool p_Value)
+{
+  m_EvadeChargesEnabled = p_Value;
+  if (auto* main = dynamic_cast<MainGameState*>(findGameState(kMainState)))
+    main->m_EvadeChargesEnabled = p_Value;
+}
+
+#define VT_MAIN_SINGLETON_FLAG_SETTER(p_Setter, p_Member)                \
+  void VantrelAppModule::p_Setter(bool p_Value)                          \
+  {                                                                      \
+    p_Member = p_Value;                                                  \
+    if (MainGameState::hasInstance())                                    \
+      MainGameState::getInstance()->p_Member = p_Value;                  \
+  }
+
+VT_MAIN_SINGLETON_FLAG_SETTER(setDuckHopBoundToMoveKeys, m_DuckHopBoundToMoveKeys)
+VT_MAIN_SINGLETON_FLAG_SETTER(setLimbHighlightingEnabled, m_LimbHighlightingEnabled)
+VT_MAIN_SINGLETON_FLAG_SETTER(setLimbHitlightsEnabled, m_LimbHitlightsEnabled)
+VT_MAIN_SINGLETON_FLAG_SETTER(setLimbNameDisplayEnabled, m_LimbNameDisplayEnabled)
+VT_MAIN_SINGLETON_FLAG_SETTER(setLimbTargetingUIEnabled, m_LimbTargetingUIEnabled)
+
+void VantrelAppModule::setStickyLimbLockingEnabled(bool p_Value)
+{
+  m_StickyLimbLockingEnabled = p_Value;
+  setSoftLockMode(p_Value ? 1u : 0u);
+}
+
+void VantrelAppModule::setSoftLockMode(unsigned char p_Value)
+{
+  m_SoftLockMode = p_Value;
+  if (auto* main = dynamic_cast<MainGameState*>(findGameState(kMainState)))
+    main->setSoftLockMode(p_Value);
+}
+
+void VantrelAppModule::setControllerSensitivity(float p_Value)
+{
+  m_ControllerSensitivity = p_Value;
+  if (auto* next = dynamic_cast<NextMainGameState*>(findGameState(kNextMainState)))
+    next->setControllerSensitivity(m_ControllerSensitivity);
+}
+
+void VantrelAppModule::setSelectionWheelTimeout(float p_Value)
+{
+  m_SelectionWheelTimeout = p_Value;
+  if (NextMainGameState::hasInstance())
+    NextMainGameState::getInstance()->setSelectionWheelTimeout(p_Value);
+}
+
+void VantrelAppModule::setCombatHitSlowdownsEnabled(bool p_Value)
+{
+  m_CombatHitSlowdownsEnabled = p_Value;
+  if (HardCodedGameplay::hasInstance())
+    HardCodedGameplay::getInstance()->m_CombatHitSlowdownsEnabled = p_Value;
+}
+
+void VantrelAppModule::setHUDAspectRatio(unsigned char p_Value)
+{
+  m_HUDAspectRatio = p_Value;
+  if (HUD3D::hasInstance())
+    HUD3D::getInstance()->applyHudLayout();
+}
+
+void VantrelAppModule::setHUDScale(float p_Value)
+{
+  m_HUDScale = p_Value;
+  if (HUD3D::hasInstance())
+    HUD3D::getInstance()->applyHudLayout();
+}
+
+void VantrelAppModule::setHUDEnabled(bool p_Value)
+{
+  if (Tessel::UI3D::ShapeManager::hasInstance())
+  {
+    Tessel::UI3D::ShapeManager::getInstance()->m_DisplayEnabled = p_Value ? 1u : 0u;
+    Tessel::UI::Rendering::setEnabled(p_Value);
+  }
+  m_HUDEnabled = p_Value;
+}
+
+void VantrelAppModule::setCameraRotationAdjustEnabled(bool p_Value)
+{
+  m_CameraRotationAdjustEnabled = p_Value;
+  if (!m_GameCamera)
+    return;
+  if (auto* controller = m_GameCamera->findComponent<CameraControllerComponent>())
+    controller->setManualYawPitchAdjustEnabled(p_Value);
+}
+
+void VantrelAppModule::setGameCameraFOV(float p_Value)
+{
+  m_GameCameraFOV = p_Value;
+  if (!m_GameCamera)
+    return;
+  if (auto* camera = m_GameCamera->findComponent<CameraComponent>())
+    camera->setFOVy(p_Value * kDegreesToRadians);
+}
+
+void VantrelAppModule::setImageCountToStreamPerS(int p_Value)
+{
+  m_ImageCountToStreamPerS = p_Value;
+  if (Application::hasInstance())
+    Application::getInstance()->setImagesToStreamInPerS(static_cast<float>(p_Value));
+}
+
+void VantrelAppModule::setMasterVolume(float p_Value)
+{
+  m_MasterVolume = p_Value;
+  SoundSystem::ms_MasterVolume = p_Value;
+  SoundSystem::platformSetMasterVolume(p_Value * SoundSystem::ms_MasterVolumeModifier);
+}
+
+void VantrelAppModule::setMusicVolume(float p_Value)
+{
+  m_MusicVolume = p_Value;
+  SoundSystem::ms_MusicVolume = p_Value;
+  SoundSystem::platformSetMusicVolume(p_Value * SoundSystem::ms_MasterVolumeModifier);
+}
+
+void VantrelAppModule::setSpeechVolume(float p_Value)
+{
+  m_SpeechVolume = p_Value;
+  SoundSystem::ms_SpeechVolume = p_Value;
+  SoundSystem::platformSetSpeechVolume(p_Value * SoundSystem::ms_MasterVolumeModifier);
+}
+
+void VantrelAppModule::setEffectVolume(float p_Value)
+{
+  m_EffectVolume = p_Value;
+  SoundSystem::ms_EffectsVolume = p_Value;
+  SoundSystem::platformSetEffectsVolume(p_Value * SoundSystem::ms_MasterVolumeModifier);
+}
+
+void VantrelAppModule::setAnnotationDepthTestDistance(float p_Value)
+{
+  Tessel::UI3D::AnnotationComponent::DepthTestDistance = p_Value;
+}
+
+float VantrelAppModule::getAnnotationDepthTestDistance() const
+{
+  return Tessel::UI3D::AnnotationComponent::DepthTestDistance;
+}
+
+void VantrelAppModule::setAnnotationVisibilityDistance(float p_Value)
+{
+  Tessel::UI3D::AnnotationComponent::VisibilityDistance = p_Value;
+}
+
+float VantrelAppModule::getAnnotationVisibilityDistance() const
+{
+  return Tessel::UI3D::AnnotationComponent::VisibilityDistance;
+}
+
+void VantrelAppModule::setGestureSensitivityH(float p_Value)
+{
+  Next::InputSystem::ms_GestureSensitivity.x = p_Value;
+}
+
+float VantrelAppModule::getGestureSensitivityH() const
+{
+  return Next::InputSystem::ms_GestureSensitivity.x;
+}
+
+void VantrelAppModule::setGestureSensitivityV(float p_Value)
+{
+  Next::InputSystem::ms_GestureSensitivity.y = p_Value;
+}
+
+float VantrelAppModule::getGestureSensitivityV() const
+{
+  return Next::InputSystem::ms_GestureSensitivity.y;
+}
+
+void VantrelAppModule::setGestureSensitivityGeneric(float p_Value)
+{
+  Next::InputSystem::ms_GestureSensitivity = glm::vec2(p_Value);
+}
+
+float VantrelAppModule::getGestureSensitivityGeneric() const
+{
+  return Next::InputSystem::ms_GestureSensitivity.x;
+}
+
+void VantrelAppModule::setGestureSensitivityPolled(float p_Value)
+{
+  Next::InputSystem::ms_GestureSensitivityPolled = glm::vec2(p_Value);
+}
+
+float VantrelAppModule::getGestureSensitivityPolled() const
+{
+  return Next::InputSystem::ms_GestureSensitivityPolled.x;
+}
+
+void VantrelAppModule::setGlobalCameraAdjustFactor(float p_Value)
+{
+  IsoCameraGameState::GlobalCameraAdjustFactor = p_Value;
+}
+
+float VantrelAppModule::getGlobalCameraAdjustFactor() const
+{
+  return IsoCameraGameState::GlobalCameraAdjustFactor;
+}
+
+void VantrelAppModule::setHealthBarEnemyInfoVisible(bool p_Value)
+{
+  m_HealthBarEnemyInfoVisible = p_Value;
+  if (!Tessel::UI3D::ShapeManager::hasInstance())
+    return;
+  Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstance();
+  Tessel::UI3D::Shape* first = shapes->getShapeByName(kEnemyInfoShapes[0]);
+  Tessel::UI3D::Shape* second = shapes->getShapeByName(kEnemyInfoShapes[1]);
+  if (first == nullptr || second == nullptr)
+    return;
+  first->setVisible(p_Value);
+  second->setVisible(p_Value);
+}
+
+void VantrelAppModule::setCustomVariableAssignments(const String& p_Value)
+{
+  if (&p_Value != &m_CustomVariableAssignments)
+    m_CustomVariableAssignments = p_Value;
+}
+
+void VantrelAppModule::setStartupScriptFunction(const String& p_Value)
+{
+  if (&p_Value != &m_StartupScriptFunction)
+    m_StartupScriptFunction = p_Value;
+}
+
+// --- save-game state ---------------------------------------------------------------------------
+
+WeakPtr<GenericDataComponent> VantrelAppModule::getGlobalDataComponent() const
+{
+  return m_GlobalDataObject ? m_GlobalDataObject->getComponent<GenericDataComponent>() : WeakPtr<GenericDataComponent>();
+}
+
+void VantrelAppModule::showTutorialText(const ShowTutorialTextActionData& p_Data)
+{
+  m_TutorialText = p_Data;
+  setTutorialTextState(true, true);
+}
+
+void VantrelAppModule::hideTutorialText()
+{
+  ApplicationModule::hideTutorialText();
+  m_TutorialText = ShowTutorialTextActionData();
+}
+} // namespace Vantrel

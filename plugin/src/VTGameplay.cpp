@@ -1,0 +1,116 @@
+#include "VTGameplay.h"
+
+#include "TesselCoreApplication.h"
+#include "TesselCoreComponents.h"
+#include "TesselCoreLevel.h"
+#include "TesselCoreQuest.h"
+
+namespace Vantrel
+{
+using namespace Tessel::Core;
+
+std::array<uint32_t, TutorialHints::kWordCount> TutorialHints::ms_State{};
+uint8_t Cobble::ConversationInstanceListener::ms_GlobalFlag = 0u;
+Name32List HardCodedGameplay::ms_ItemNames1;
+Name32List HardCodedGameplay::ms_ItemNames3;
+uint16_t OnlineValues::ms_Value1 = 0u;
+int32_t OnlineValues::ms_Value2 = 0;
+uint16_t OnlineValues::ms_Value3 = 0u;
+std::vector<PlayerMessages::OfflineMessageFlags> PlayerMessages::ms_OfflineMessages;
+Object* CombatHelper::ms_LastClothedCharacter = nullptr;
+Object* CombatHelper::ms_LastClothingItemType = nullptr;
+
+const Name32 OutfitChildNames[7] = {Name32("upperbody"),     Name32("upperbody_waist"), Name32(0xAAA4A629u),
+                                    Name32(0xAAA4A62Fu),     Name32("lowerbody"),       Name32(0x35FFC47Bu),
+                                    Name32(0x35FFC481u)};
+
+void CombatHelper::applyClothingAsset(Object* p_Character, Object* p_ItemType)
+{
+  ms_LastClothedCharacter = p_Character;
+  ms_LastClothingItemType = p_ItemType;
+}
+
+int32_t getPlaythroughNumber()
+{
+  Quest* quest = QuestManager::getInstance()->getByName(Name32("GLBL_new_game_plus"));
+  Name32 variable("PlaythroughNumber");
+  return quest != nullptr && quest->hasCustomVariable(variable) ? quest->getCustomVariable(variable) : 0;
+}
+
+void StatisticsDesc::setToDefault()
+{
+  levelName = Name32::Blank;
+  characterLevel = 0u;
+  kills = 0u;
+  deaths = 0u;
+}
+
+void StatisticsDesc::serialize(Serializer& p_Serializer)
+{
+  Name32 level = levelName;
+  uint32_t values[3] = {characterLevel, kills, deaths};
+  p_Serializer.serializeName32(level);
+  for (uint32_t& value : values)
+    p_Serializer.serializeU32(value);
+  if (!p_Serializer.isReading() || p_Serializer.hasFailed() || p_Serializer.isDryRun())
+    return;
+  levelName = level;
+  characterLevel = values[0];
+  kills = values[1];
+  deaths = values[2];
+}
+
+StatisticsDesc& OnlineStatistics::getLevelStatisticsDesc()
+{
+  m_Level.levelName = LevelManager::getInstance()->getMainLevelName();
+  GameObject* player = Application::hasInstance() ? Application::getInstance()->getPlayer(0u) : nullptr;
+  if (auto* stats = player != nullptr ? player->findComponent<CharacterStatsComponent>() : nullptr)
+    m_Level.characterLevel = stats->getCharacterLevel();
+  return m_Level;
+}
+
+void PlayerMessages::serializeOfflineMessageFlags(Serializer& p_Serializer)
+{
+  uint32_t count = static_cast<uint32_t>(ms_OfflineMessages.size());
+  p_Serializer.serializeU32(count);
+  if (p_Serializer.isWriting())
+  {
+    for (OfflineMessageFlags& entry : ms_OfflineMessages)
+    {
+      p_Serializer.serializeBool(entry.saved);
+      p_Serializer.serializeBool(entry.pending);
+    }
+    return;
+  }
+  if (!p_Serializer.isCountReadable(count, 2u))
+    return;
+  std::vector<OfflineMessageFlags> read(ms_OfflineMessages);
+  for (uint32_t i = 0u; i < count && !p_Serializer.hasFailed(); ++i)
+  {
+    OfflineMessageFlags flags;
+    p_Serializer.serializeBool(flags.saved);
+    p_Serializer.serializeBool(flags.pending);
+    if (i < read.size())
+    {
+      read[i].saved = flags.saved;
+      read[i].pending = flags.pending;
+    }
+  }
+  for (size_t i = count; i < read.size(); ++i)
+  {
+    read[i].saved = read[i].current;
+    read[i].pending = false;
+  }
+  if (!p_Serializer.hasFailed() && !p_Serializer.isDryRun())
+    ms_OfflineMessages.swap(read);
+}
+
+void PlayerMessages::commitOfflineMessageFlags()
+{
+  for (OfflineMessageFlags& entry : ms_OfflineMessages)
+  {
+    entry.saved = entry.current;
+    entry.pending = false;
+  }
+}
+} // namespace Vantrel

@@ -1,0 +1,1057 @@
+#include "VTSaveGameDesc.h"
+
+#include "TesselCoreComponents.h"
+#include "TesselCoreLevel.h"
+#include "TesselCoreLog.h"
+#include "TesselCoreQuest.h"
+#include "TesselCoreSoundSystem.h"
+#include "TesselFoundationAssert.h"
+#include "TesselUI3DShape.h"
+#include "VTGameplay.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <ctime>
+#include <limits>
+
+namespace Vantrel
+{
+using namespace Tessel::Core;
+using Tessel::Foundation::StringUtil;
+
+static_assert(std::endian::native == std::endian::little, "the save header is copied as it lies in memory");
+
+namespace
+{
+constexpr const char* kSource = "plugin/src/VTSaveGameDesc";
+const Name32 kGlobalQuest("GLBL");
+const Name32 kDetQuest("DET");
+const Name32 kDetChecklistItem(0x1145B6E3u);
+const Name32 kClassTitleVariable(0x7FA94C84u);
+const Name32 kGlobalQuestValue(0xB8EA889Fu);
+const Name32 kGlobalDoneItem(0x79D582DFu);
+const Name32 kMusicOverrideItem(0xDA8F6655u);
+const Name32 kBlueprintData(0xBAB44DF7u);
+constexpr uint32_t kBlueprintFlag = 0x1000000u;
+constexpr uint32_t kDroneItemFlag = 0x4000000u;
+const Name32 kCheckpointLevel(0x687AA501u);
+const Name32 kCheckpointChild(0xEECCDA29u);
+const Name32 kCheckpointEvent(0x6D4C55ADu);
+const Name32 kSavedValueVariable(0x23120CA0u);
+const Name32 kResetVariable(0x40B26C1Fu);
+const Name32 kEquipmentVariable(0xDF0E761Au);
+const Name32 kDeadItem(0x24294A4Du);
+const Name32 kReviveItem(0x95BCBC9Cu);
+const Name32 kDroneValues[3] = {Name32(0xB19BA0EBu), Name32(0x2AEF3D7Fu), Name32(0x8A9D5886u)};
+constexpr float kAliveHealth = 1e-6f;
+
+VantrelAppModule* gameModule()
+{
+  if (!Application::hasInstance())
+    return nullptr;
+  return dynamic_cast<VantrelAppModule*>(Application::getInstance()->getApplicationModule());
+}
+
+GameObject* player()
+{
+  return Application::hasInstance() ? Application::getInstance()->getPlayer(0u) : nullptr;
+}
+
+template <typename T>
+T* componentOf(GameObject* p_Object)
+{
+  return p_Object != nullptr ? p_Object->findComponent<T>() : nullptr;
+}
+
+GameState* gameState(const char* p_Name)
+{
+  return GameStateManager::hasInstance() ? GameStateManager::getInstance()->getGameStateByName(Name32(p_Name)) : nullptr;
+}
+
+// A game object for the rows whose object is missing, so the layout stays the same.
+void serializeObject(Serializer& p_Serializer, GameObject* p_Object)
+{
+  if (p_Object != nullptr)
+  {
+    p_Object->serialize(p_Serializer);
+    return;
+  }
+  GameObject placeholder;
+  placeholder.serialize(p_Serializer);
+}
+
+// Count, then the elements; a count above the capacity is refused through the array's
+// own resize check and stops the reading.
+template <typename T, typename S, S N, typename Each>
+void serializeFixedArray(Serializer& p_Serializer, FixedArray<T, S, N>& p_Array, uint32_t p_ElementBytes, Each p_Each)
+{
+  uint32_t count = static_cast<uint32_t>(p_Array.size());
+  p_Serializer.serializeU32(count);
+  if (p_Serializer.isReading())
+  {
+    if (p_Serializer.hasFailed())
+      return;
+    if (count > static_cast<uint32_t>(p_Array.capacity()))
+    {
+      constexpr uint64_t kSizeMax = std::numeric_limits<S>::max();
+      p_Array.resize(static_cast<S>(std::min<uint64_t>(count, kSizeMax)));
+      p_Serializer.fail("Size too big!");
+      return;
+    }
+    if (!p_Serializer.isCountReadable(count, p_ElementBytes))
+      return;
+    p_Array.resize(static_cast<S>(count));
+  }
+  for (S i = 0; i < p_Array.size(); ++i)
+    p_Each(p_Array[i]);
+}
+
+// Count, then the elements; the count is bounded by the bytes left before anything grows.
+template <typename T, typename Each>
+void serializeVector(Serializer& p_Serializer, std::vector<T>& p_Vector, uint32_t p_ElementBytes, Each p_Each)
+{
+  uint32_t count = static_cast<uint32_t>(p_Vector.size());
+  p_Serializer.serializeU32(count);
+  if (p_Serializer.isReading())
+  {
+    if (!p_Serializer.isCountReadable(count, p_ElementBytes))
+      return;
+    p_Vector.resize(count);
+  }
+  for (T& element : p_Vector)
+    p_Each(element);
+}
+
+void logOutdated(const String& p_Text, int p_Line)
+{
+  LogManager::getDefaultDebugLog()->logMessage(kSource, "Vantrel::VantrelSaveGameDesc::isSaveGameLoadable", p_Line, 2,
+                                               p_Text);
+}
+
+// Bytes 0 to 23 (the six time fields) all 0xFF.
+void markTimeUnknown(SaveGameHeader& p_Header)
+{
+  for (uint32_t* field : {&p_Header.seconds, &p_Header.minutes, &p_Header.hour, &p_Header.day, &p_Header.month,
+                          &p_Header.year})
+    *field = 0xFFFFFFFFu;
+}
+
+String twoDigits(uint32_t p_Value)
+{
+  String text = StringUtil::toString(p_Value);
+  return p_Value < 10u ? "0" + text : text;
+}
+} // namespace
+
+VantrelSaveGameDesc::VantrelSaveGameDesc()
+{
+  setToDefault();
+}
+
+uint32_t VantrelSaveGameDesc::getFileHeaderID() const
+{
+  return Name32(kFileTypeText).getHash();
+}
+
+void VantrelSaveGameDesc::setToDefault()
+{
+  SaveGameDesc::setToDefault();
+  setTypeText(kFileTypeText);
+  setTypeValue(0u);
+  setUsingZipCompression(true);
+  m_CheckpointName = Name32::Blank;
+  m_CameraName = Name32::Blank;
+  m_StateFlags = 0u;
+  m_KeyBindings.clear();
+  std::fill(std::begin(m_TutorialValues), std::end(m_TutorialValues), 0.0f);
+  for (NamedPair& pair : m_NamedPairs)
+    pair = NamedPair();
+  m_ScaleValue = 1.0f;
+  m_ReservedFlag = false;
+  m_OffHandWeaponType = 0u;
+  m_ListA.clear();
+  m_ListD.clear();
+  m_ListB.clear();
+  m_QuickList1.clear();
+  m_QuickList2.clear();
+  m_ListSelectionIndex = 0;
+  std::fill(std::begin(m_ReservedValues), std::end(m_ReservedValues), 0);
+  m_ReservedValue = 0u;
+  m_GhostLevelName = Name32::Blank;
+  m_GhostAmount = 0.0f;
+  m_GhostValue = 0.0f;
+  std::fill(std::begin(m_GameplayCounters), std::end(m_GameplayCounters), 0);
+  std::fill(std::begin(m_OutfitModelNames), std::end(m_OutfitModelNames), Name32::Blank);
+  m_EquipmentSets = EquipmentSets();
+}
+
+// --- header ----------------------------------------------------------------------------------
+
+bool VantrelSaveGameDesc::readHeader(const uint8_t* p_Data, uint32_t p_Size)
+{
+  if (p_Data == nullptr || p_Size < kHeaderSize)
+  {
+    Tessel::Foundation::Assert::reportFatalAssertion(kSource, 288, "Vantrel::VantrelSaveGameDesc::readHeader",
+                                                     "Header Size Mismatch!");
+    return false;
+  }
+  std::memcpy(&m_Header.bytes, p_Data, kHeaderSize);
+  m_Header.path = getFileName();
+  return true;
+}
+
+bool VantrelSaveGameDesc::writeHeader(uint8_t* p_Data, uint32_t& p_Size)
+{
+  p_Size = kHeaderSize;
+  std::memcpy(p_Data, &m_Header.bytes, kHeaderSize);
+  return true;
+}
+
+bool VantrelSaveGameDesc::isVersionSupported() const
+{
+  return m_Header.bytes.version >= kOldestLoadableVersion && m_Header.bytes.version <= kCurrentVersion;
+}
+
+void VantrelSaveGameDesc::setNoFileHeader(bool p_On)
+{
+  m_NoFileHeader = p_On;
+  if (p_On)
+    markTimeUnknown(m_Header.bytes);
+}
+
+bool VantrelSaveGameDesc::isSaveGameLoadable(const String& p_Path, SaveGameStorage& p_Storage)
+{
+  if (!p_Storage.isValidPath(p_Path.c_str()))
+    return false;
+  if (StringUtil::endsWith(p_Path, ".xml"))
+    return true;
+  m_Header.path = p_Path;
+  if (m_NoFileHeader)
+    markTimeUnknown(m_Header.bytes);
+  else
+  {
+    DefaultResourceLoader loader;
+    if (!readHeaderFromFile(p_Path, loader))
+      return false;
+  }
+  const uint32_t version = m_Header.bytes.version;
+  if (version < kOldestLoadableVersion)
+  {
+    logOutdated("The save game '" + p_Path + "' is outdated and cannot be loaded.", 1013);
+    return false;
+  }
+  if (version > kCurrentVersion)
+  {
+    logOutdated("The save game '" + p_Path + "' was written by a newer version of the game (save version " +
+                    StringUtil::toString(version) + ") and cannot be loaded.",
+                1020);
+    return false;
+  }
+  return true;
+}
+
+bool VantrelSaveGameDesc::isRawDataLoadable(const uint8_t* p_Data, uint32_t p_Size)
+{
+  VantrelSaveGameDesc desc;
+  const uint32_t prefix = desc.getPrefixSize();
+  // An unreadable header is not a loadable save.
+  if (p_Data == nullptr || p_Size < prefix + kHeaderSize || !desc.readHeader(p_Data + prefix, p_Size - prefix))
+  {
+    markTimeUnknown(desc.m_Header.bytes);
+    return false;
+  }
+  return desc.isVersionSupported();
+}
+
+void VantrelSaveGameDesc::fillHeader(SaveGameHeaderRecord& p_Header)
+{
+  SaveGameHeader& header = p_Header.bytes;
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (now != 0 && localtime_r(&now, &local) != nullptr)
+  {
+    header.seconds = static_cast<uint32_t>(local.tm_sec);
+    header.minutes = static_cast<uint32_t>(local.tm_min);
+    header.hour = static_cast<uint32_t>(local.tm_hour);
+    header.day = static_cast<uint32_t>(local.tm_mday);
+    header.month = static_cast<uint32_t>(local.tm_mon + 1);
+    header.year = static_cast<uint32_t>(local.tm_year - 100);
+  }
+  GameObject* hero = player();
+  if (auto* stats = componentOf<CharacterStatsComponent>(hero))
+  {
+    header.characterLevel = stats->getCharacterLevel();
+    header.statsValue = stats->getStatsValue();
+  }
+  auto* inventory = componentOf<InventoryComponent>(hero);
+  header.inventoryAmount = inventory != nullptr ? static_cast<int32_t>(inventory->getAmount()) : 0;
+  header.difficulty = 0u;
+
+  int32_t title = 0;
+  if (auto* data = componentOf<GenericDataComponent>(hero); data != nullptr && data->hasVariable(kClassTitleVariable))
+    title = data->getIntVariable(kClassTitleVariable);
+  String titleId = "ID_GUI_PERK_TITLE_" + StringUtil::toString(title + 1);
+  static const uint32_t s_DetQuestId = kDetQuest.getHash();
+  Quest* det = QuestManager::getInstance()->getObjectByID(s_DetQuestId);
+  if (det == nullptr || !det->hasChecklistItem(kDetChecklistItem) || !det->isDone(kDetChecklistItem))
+    titleId = "ID_GUI_MENU_OPTIONS_NONE";
+  header.classTitle = Name32(titleId).getHash();
+
+  VantrelAppModule* module = gameModule();
+  header.playTime = module != nullptr ? static_cast<uint32_t>(module->getTimePlayed()) : 0u;
+  header.mainLevelName = LevelManager::getInstance()->getMainLevelName().getHash();
+  p_Header.path = getFileName();
+  header.newGameFlag = module != nullptr && module->m_NewGameFlag != 0u ? 1u : 0u;
+  header.playthrough = static_cast<uint32_t>(getPlaythroughNumber());
+  header.moduleMask = module != nullptr ? module->m_HeaderMask : 0u;
+  Quest* global = QuestManager::getInstance()->getByName(kGlobalQuest);
+  if (global != nullptr && global->hasCustomVariable(kGlobalQuestValue))
+    header.globalQuestValue = static_cast<uint32_t>(global->getCustomVariable(kGlobalQuestValue));
+}
+
+String VantrelSaveGameDesc::getSlotDescription() const
+{
+  using Tessel::UI3D::TextComponent;
+  String text = TextComponent::getLocalizedStringFromName(Name32(0x65E08D14u)) + " %HH%:%MM%\n" +
+                TextComponent::getLocalizedStringFromName(Name32(0xD6014EA3u)) + " %LEVEL%\n" +
+                TextComponent::getLocalizedStringFromName(Name32(0xAE186AB7u)) + " %CLASS%";
+  const uint32_t seconds = m_Header.bytes.playTime;
+  StringUtil::replace(text, "%HH%", twoDigits(seconds / 3600u));
+  StringUtil::replace(text, "%MM%", twoDigits((seconds % 3600u) / 60u));
+  StringUtil::replace(text, "%LEVEL%", StringUtil::toString(m_Header.bytes.characterLevel));
+  StringUtil::replace(text, "%CLASS%", TextComponent::getLocalizedStringFromName(Name32(m_Header.bytes.classTitle)));
+  return text;
+}
+
+void VantrelSaveGameDesc::getStorageDisplayNames(String& p_Title, String& p_Subtitle) const
+{
+  p_Title = "Stonegrove";
+  VantrelAppModule* module = gameModule();
+  uint32_t slot = module != nullptr ? module->getCurrentSaveSlot() : 0u;
+  p_Subtitle = Tessel::UI3D::TextComponent::getLocalizedStringFromName(Name32(0x3092A26Bu)) + " " +
+               StringUtil::toString(slot + 1u);
+}
+
+// --- capture ---------------------------------------------------------------------------------
+
+void VantrelSaveGameDesc::initFromGameState()
+{
+  fillHeader(m_Header);
+  SaveGameDesc::initFromGameState();
+  VantrelAppModule* module = gameModule();
+  GameObject* hero = player();
+  Level* main = LevelManager::getInstance()->getMainLevel();
+  m_Header.bytes.navigationMeshIndex = main != nullptr ? main->getNavigationMeshActiveIndex() : 0u;
+
+  if (HardCodedGameplay::hasInstance())
+    std::copy(std::begin(HardCodedGameplay::getInstance()->m_Counters),
+              std::end(HardCodedGameplay::getInstance()->m_Counters), m_GameplayCounters);
+
+  m_StateFlags = 0u;
+  MainGameState* mainState = MainGameState::hasInstance() ? MainGameState::getInstance() : nullptr;
+  GameObject* controlled = mainState != nullptr ? mainState->m_PlayerObject : nullptr;
+  if (auto* controller = componentOf<CharacterControllerComponent>(controlled))
+  {
+    if (controller->isAffectedByGravity() && !controller->isOnGround(3))
+      m_StateFlags |= 0x10u;
+  }
+  if (module != nullptr)
+  {
+    m_StateFlags |= module->m_GlobalFlagWord;
+    m_PlacementObjectName = module->m_PlacementObjectName;
+  }
+
+  Quest* global = QuestManager::getInstance()->getByName(kGlobalQuest);
+  const bool globalDone = global != nullptr && global->isDone(kGlobalDoneItem);
+  capturePlayer(module, hero);
+
+  if (m_Header.bytes.version == 64u && controlled != nullptr)
+  {
+    for (uint32_t i = 0u; i < 7u; ++i)
+    {
+      if (auto* model = componentOf<ModelComponent>(controlled->getChildByName(OutfitChildNames[i])))
+        m_OutfitModelNames[i] = model->getModelName();
+    }
+  }
+
+  auto* stats = componentOf<CharacterStatsComponent>(hero);
+  const float health = stats != nullptr ? stats->getHealth() : 0.0f;
+  const uint8_t blocking = NextMainGameState::hasInstance() ? NextMainGameState::getInstance()->getBlockingByte() : 0u;
+  const uint8_t mode = HardCodedGameplay::hasInstance() ? HardCodedGameplay::getInstance()->getMode() : 0u;
+  if (health > 0.0f && !globalDone && blocking == 0u && mode == 0u)
+    m_StateFlags |= 0x01u;
+  if (Cobble::ConversationInstanceListener::ms_GlobalFlag != 0u)
+    m_StateFlags |= 0x02u;
+  if (mainState != nullptr && mainState->m_StateByte1 != 0u)
+    m_StateFlags |= 0x04u;
+  if (mainState != nullptr && mainState->m_StateByte2 != 0u)
+    m_StateFlags |= 0x08u;
+
+  if (module != nullptr)
+  {
+    m_CheckpointName = module->m_CheckpointName;
+    if (StringUtil::contains(getSaveName(), "quick"))
+      m_CheckpointName = Name32::Blank;
+  }
+
+  if (GameObject* camera = main != nullptr ? main->getByName(Name32("gameCamera")) : nullptr)
+    m_CameraName = camera->getName();
+
+  captureSoundsAndTutorial(module);
+
+  if (auto* gear = componentOf<CombatGearComponent>(hero))
+    m_OffHandWeaponType = gear->getCurrentOffHandWeaponType();
+  if (module != nullptr && &m_PersistentLoot != &module->m_PersistentLoot)
+    m_PersistentLoot = module->m_PersistentLoot;
+
+  if (mainState != nullptr && mainState->getCurrentItem())
+  {
+    ItemInstanceList items;
+    mainState->getItemList(items, false);
+    for (size_t i = 0u; i < items.size(); ++i)
+    {
+      if (items[i].get() == mainState->getCurrentItem().get())
+        m_ListSelectionIndex = static_cast<int32_t>(i);
+    }
+  }
+
+  if (module != nullptr)
+  {
+    m_MiniBosses = module->m_MiniBosses;
+    PlayerGhost& ghost = module->getPlayerGhost();
+    m_GhostAmount = ghost.amount;
+    m_GhostLevelName = ghost.levelName;
+    m_GhostValue = ghost.value;
+  }
+  if (HardCodedGameplay::hasInstance())
+    m_NameMap = HardCodedGameplay::getInstance()->m_NameMap;
+  m_OnlineValue1 = OnlineValues::getValue1();
+  m_OnlineValue2 = OnlineValues::getValue2();
+  m_OnlineValue3 = OnlineValues::getValue3();
+  m_ItemNameLists[0] = HardCodedGameplay::ms_ItemNames1;
+  m_ItemNameLists[2] = HardCodedGameplay::ms_ItemNames3;
+
+  if (NextMainGameState::hasInstance())
+    NextMainGameState::getInstance()->updateHelmetVisibility(false);
+  std::copy(TutorialHints::ms_State.begin(), TutorialHints::ms_State.end(), m_TutorialHintBlock);
+
+  if (auto* nextUI = dynamic_cast<NextUIGameState*>(gameState("NextUI")))
+  {
+    EventArgs none(nullptr, Name32::Blank, 0u);
+    nextUI->syncEquipmentSets(none);
+  }
+  m_EquipmentSets = VTHelper::getEquipmentSets();
+
+  m_QuickList1.resize(5u);
+  m_QuickList2.resize(5u);
+  std::fill(std::begin(m_QuickSlotNames), std::end(m_QuickSlotNames), Name32::Blank);
+  if (NextMainGameState::hasInstance())
+  {
+    NextMainGameState* next = NextMainGameState::getInstance();
+    for (uint32_t i = 0u; i < 5u; ++i)
+    {
+      m_QuickList1[i] = next->getQuickSlotItemName1(i);
+      m_QuickList2[i] = next->getQuickSlotItemName2(i);
+    }
+    for (uint32_t i = 0u; i < NextMainGameState::kItemReferenceCount; ++i)
+    {
+      if (ItemInstance* item = next->m_ItemReferences[i].getLive())
+        m_QuickSlotNames[i] = item->getItemTypeName();
+    }
+  }
+}
+
+void VantrelSaveGameDesc::capturePlayer(VantrelAppModule* p_Module, GameObject* p_Player)
+{
+  if (auto* stats = componentOf<CharacterStatsComponent>(p_Player))
+  {
+    m_GameplayCounters[3] = stats->_getOverrideCombinedHealth();
+    m_GameplayCounters[4] = stats->_getOverrideCombinedStamina();
+    m_GameplayCounters[5] = stats->_getOverrideCombinedEnergy();
+  }
+  // The table holds seven records; gear pieces beyond the seventh are not saved.
+  uint32_t filled = 0u;
+  for (uint32_t i = 0u; p_Player != nullptr && i < p_Player->getChildCount() && filled < kChildStateCount; ++i)
+  {
+    GameObject* child = p_Player->getChildByIndex(i);
+    auto* piece = componentOf<CombatGearPieceComponent>(child);
+    if (piece == nullptr)
+      continue;
+    m_ChildStates[filled].childName = child->getName();
+    m_ChildStates[filled].gearName = piece->getGearName();
+    m_ChildStates[filled].flag = piece->getFlag();
+    ++filled;
+  }
+}
+
+void VantrelSaveGameDesc::captureSoundsAndTutorial(VantrelAppModule* p_Module)
+{
+  for (int group = 0; group < SoundSystem::kExclusiveGroupCount; ++group)
+    m_ExclusiveSoundNames[group] = SoundSystem::getExclusive(group);
+  Quest* global = QuestManager::getInstance()->getByName(kGlobalQuest);
+  Level* main = LevelManager::getInstance()->getMainLevel();
+  if (global != nullptr && global->hasChecklistItem(kMusicOverrideItem) &&
+      global->getCustomVariable(kMusicOverrideItem) != 0 && main != nullptr)
+    m_ExclusiveSoundNames[0] = main->getOriginalMusicTrackName();
+
+  m_TutorialTextId = Name32::Blank;
+  m_TutorialTitleId = Name32::Blank;
+  m_TutorialOptions = 0u;
+  if (p_Module != nullptr && p_Module->isTutorialTextActive() && p_Module->isTutorialTextVisible())
+  {
+    const ShowTutorialTextActionData& text = p_Module->getTutorialText();
+    m_TutorialTextId = text.textId;
+    m_TutorialTitleId = text.titleId;
+    m_TutorialIconName = text.iconName;
+    m_TutorialValues[0] = text.position[0];
+    m_TutorialValues[1] = text.position[1];
+    std::memcpy(&m_TutorialValues[2], &p_Module->m_TutorialValue3, sizeof(float));
+    m_TutorialOptions = text.options;
+  }
+}
+
+// --- body ------------------------------------------------------------------------------------
+
+void VantrelSaveGameDesc::serializeTutorialWord(Serializer& p_Serializer, uint32_t p_Word)
+{
+  int32_t value = static_cast<int32_t>(m_TutorialHintBlock[p_Word]);
+  p_Serializer.serializeI32(value);
+  m_TutorialHintBlock[p_Word] = static_cast<uint32_t>(value);
+}
+
+void VantrelSaveGameDesc::serializeEquipmentSets(Serializer& p_Serializer, uint32_t p_Version)
+{
+  const uint32_t implants = p_Version < 72u ? 12u : EquipmentSets::kImplantCount;
+  for (uint32_t set = 0u; set < EquipmentSets::kSetCount; ++set)
+  {
+    p_Serializer.serializeU8(m_EquipmentSets.activeSetIndex);
+    for (Name32& gear : m_EquipmentSets.gear[set])
+      p_Serializer.serializeName32(gear);
+    for (uint32_t i = 0u; i < implants; ++i)
+      p_Serializer.serializeName32(m_EquipmentSets.implants[set][i]);
+  }
+}
+
+void VantrelSaveGameDesc::serialize(Serializer& p_Serializer)
+{
+  const bool reading = p_Serializer.isReading();
+  // Whether what is read may change the running game now.
+  const bool live = reading && !p_Serializer.isDryRun();
+  const uint32_t v = m_Header.bytes.version;
+
+  SaveGameDesc::serialize(p_Serializer);
+
+  GameObject* hero = player();
+  auto* stats = componentOf<CharacterStatsComponent>(hero);
+  if (!reading && stats != nullptr && stats->getHealth() < kAliveHealth)
+    stats->setCombatXPGainModifier(1.0f);
+  serializeObject(p_Serializer, hero);
+  if (live && !p_Serializer.hasFailed() && hero != nullptr)
+  {
+    patchBlueprintItems(componentOf<InventoryComponent>(hero), v > 66u);
+    if (p_Serializer.hasFailed())
+      return;
+  }
+
+  p_Serializer.serializeName32(m_PlacementObjectName);
+  p_Serializer.serializeName32(m_CheckpointName);
+  p_Serializer.serializeName32(m_CameraName);
+  serializeFixedArray(p_Serializer, m_KeyBindings, 8u, [&](InputSystem::KeyBinding& p_Binding) {
+    p_Serializer.serializeU32(p_Binding.key);
+    p_Serializer.serializeU32(p_Binding.action);
+  });
+  for (int i = 0; i < 6; ++i)
+    p_Serializer.serializeName32(m_ExclusiveSoundNames[i]);
+  p_Serializer.serializeName32(m_TutorialTextId);
+  p_Serializer.serializeName32(m_TutorialTitleId);
+  p_Serializer.serializeU32(m_TutorialOptions);
+  p_Serializer.serializeName32(m_TutorialIconName);
+  for (float& value : m_TutorialValues)
+    p_Serializer.serializeF32(value);
+  p_Serializer.serializeF32(m_ScaleValue);
+  p_Serializer.serializeU32(m_StateFlags);
+  p_Serializer.serializeBool(m_ReservedFlag);
+  p_Serializer.serializeU32(m_OffHandWeaponType);
+  auto name = [&](Name32& p_Name) { p_Serializer.serializeName32(p_Name); };
+  serializeFixedArray(p_Serializer, m_ListA, 4u, name);
+  serializeFixedArray(p_Serializer, m_ListB, 4u, name);
+  p_Serializer.serializeI32(m_ListSelectionIndex);
+  p_Serializer.serializeU32(m_ReservedValue);
+  for (int32_t& value : m_ReservedValues)
+    p_Serializer.serializeI32(value);
+  p_Serializer.serializeU32(m_ReservedValue);
+
+  VantrelAppModule* module = gameModule();
+  PlayerGhost* ghost = module != nullptr ? &module->getPlayerGhost() : nullptr;
+  serializeObject(p_Serializer, ghost != nullptr ? ghost->getGhostObject() : nullptr);
+  if (live && !p_Serializer.hasFailed() && (m_StateFlags & 0x10u) != 0u && hero != nullptr && ghost != nullptr)
+  {
+    hero->setWorldPosition(ghost->position);
+    hero->setWorldOrientation(ghost->orientation);
+  }
+  p_Serializer.serializeF32(m_GhostAmount);
+  p_Serializer.serializeName32(m_GhostLevelName);
+  if (v > 44u)
+    p_Serializer.serializeF32(m_GhostValue);
+
+  serializeVector(p_Serializer, m_PersistentLoot, 20u, [&](PersistentLootEntry& p_Entry) {
+    p_Serializer.serializeName32(p_Entry.second);
+    p_Serializer.serializeName32(p_Entry.first);
+    p_Serializer.serializeVec3(p_Entry.position);
+  });
+  serializeFixedArray(p_Serializer, m_ListC, 4u, name);
+  for (ChildState& child : m_ChildStates)
+  {
+    p_Serializer.serializeName32(child.childName);
+    p_Serializer.serializeName32(child.gearName);
+    p_Serializer.serializeBool(child.flag);
+  }
+  serializeVector(p_Serializer, m_MiniBosses, 32u, [&](RandomMiniBossData& p_Entry) {
+    for (Name32& entryName : p_Entry.names)
+      p_Serializer.serializeName32(entryName);
+    p_Serializer.serializeU32(p_Entry.value);
+  });
+  p_Serializer.serializeU16(m_OnlineValue1);
+  p_Serializer.serializeI32(m_OnlineValue2);
+  if (v > 56u)
+    for (int i = 0; i < 3; ++i)
+      p_Serializer.serializeI32(m_GameplayCounters[i]);
+  if (v > 62u)
+    for (int i = 3; i < 6; ++i)
+      p_Serializer.serializeI32(m_GameplayCounters[i]);
+  if (v == 64u)
+    for (Name32& outfit : m_OutfitModelNames)
+      p_Serializer.serializeName32(outfit);
+  if (v > 64u)
+  {
+    WeakPtr<GenericDataComponent> global =
+        module != nullptr ? module->getGlobalDataComponent() : WeakPtr<GenericDataComponent>();
+    GenericDataComponent* component = global.getLive();
+    serializeObject(p_Serializer, component != nullptr ? component->getGameObject() : nullptr);
+  }
+  if (v > 58u)
+  {
+    std::vector<NameTriple> scratch;
+    std::vector<NameTriple>& triples =
+        HardCodedGameplay::hasInstance() && (!reading || live) ? HardCodedGameplay::getInstance()->m_Triples : scratch;
+    std::vector<NameTriple> read = reading ? std::vector<NameTriple>() : triples;
+    serializeVector(p_Serializer, reading ? read : triples, 12u, [&](NameTriple& p_Triple) {
+      for (Name32& tripleName : p_Triple.names)
+        p_Serializer.serializeName32(tripleName);
+    });
+    if (live && !p_Serializer.hasFailed())
+      triples = read;
+  }
+  if (v > 65u)
+    for (Name32List& list : m_ItemNameLists)
+      p_Serializer.serializeName32List(list);
+
+  OnlineStatistics* statistics = OnlineStatistics::hasInstance() ? OnlineStatistics::getInstance() : nullptr;
+  StatisticsDesc scratchLevel;
+  (statistics != nullptr ? statistics->getLevelStatisticsDesc() : scratchLevel).serialize(p_Serializer);
+
+  if (v > 66u)
+  {
+    serializeTutorialWord(p_Serializer, 7u);
+    p_Serializer.serializeU32(m_TutorialHintBlock[0]);
+    for (uint32_t word : {1u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 13u, 14u})
+      serializeTutorialWord(p_Serializer, word);
+    float word23 = std::bit_cast<float>(m_TutorialHintBlock[23]);
+    p_Serializer.serializeF32(word23);
+    m_TutorialHintBlock[23] = std::bit_cast<uint32_t>(word23);
+  }
+  NextMainGameState* next = NextMainGameState::hasInstance() ? NextMainGameState::getInstance() : nullptr;
+  int32_t counters[4] = {0, 0, 0, 0};
+  if (next != nullptr)
+  {
+    std::copy(std::begin(next->m_Counters), std::end(next->m_Counters), counters);
+    counters[3] = next->m_Counter4;
+  }
+  if (v > 67u)
+  {
+    for (uint32_t word : {2u, 16u, 18u, 19u})
+      serializeTutorialWord(p_Serializer, word);
+    for (int i = 0; i < 3; ++i)
+      p_Serializer.serializeI32(counters[i]);
+  }
+  if (v > 68u)
+    serializeTutorialWord(p_Serializer, 17u);
+  if (v > 69u)
+    p_Serializer.serializeI32(counters[3]);
+  if (live && next != nullptr && !p_Serializer.hasFailed())
+  {
+    if (v > 67u)
+      std::copy(counters, counters + 3, next->m_Counters);
+    if (v > 69u)
+      next->m_Counter4 = counters[3];
+  }
+  if (v > 70u)
+  {
+    serializeTutorialWord(p_Serializer, 20u);
+    serializeTutorialWord(p_Serializer, 21u);
+  }
+  if (v > 67u)
+    serializeEquipmentSets(p_Serializer, v);
+  if (v > 72u)
+    for (auto& set : m_EquipmentSets.itemIds)
+      for (int32_t& id : set)
+        p_Serializer.serializeI32(id);
+  if (v > 73u)
+  {
+    serializeFixedArray(p_Serializer, m_QuickList1, 4u, name);
+    serializeFixedArray(p_Serializer, m_QuickList2, 4u, name);
+  }
+  else if (reading)
+  {
+    m_QuickList1.resize(5u);
+    m_QuickList2.resize(5u);
+    std::fill(m_QuickList1.begin(), m_QuickList1.end(), Name32::Blank);
+    std::fill(m_QuickList2.begin(), m_QuickList2.end(), Name32::Blank);
+  }
+  if (v > 74u)
+    for (Name32& slot : m_QuickSlotNames)
+      p_Serializer.serializeName32(slot);
+  if (v > 75u)
+    PlayerMessages::serializeOfflineMessageFlags(p_Serializer);
+  else if (live)
+    PlayerMessages::commitOfflineMessageFlags();
+  StatisticsDesc scratchPlaythrough;
+  StatisticsDesc& playthrough = statistics != nullptr ? statistics->getPlaythroughStatisticsDesc() : scratchPlaythrough;
+  if (v > 76u)
+    playthrough.serialize(p_Serializer);
+  else if (live)
+    playthrough.setToDefault();
+  if (v > 77u)
+    p_Serializer.serializeU16(m_OnlineValue3);
+  else if (reading)
+    m_OnlineValue3 = 0u;
+}
+
+void VantrelSaveGameDesc::patchBlueprintItems(InventoryComponent* p_Inventory, bool p_NewerThan66)
+{
+  if (p_Inventory == nullptr)
+  {
+    Tessel::Foundation::Assert::reportFatalAssertion(kSource, __LINE__,
+                                                     "Vantrel::VantrelSaveGameDesc::patchBlueprintItems", "nullptr");
+    return;
+  }
+  struct Removed
+  {
+    ItemType* type;
+    bool isNew;
+  };
+  std::vector<Removed> removed;
+  for (const Ptr<ItemInstance>& item : p_Inventory->getItemListMatching(kBlueprintFlag))
+  {
+    if (p_NewerThan66 && item->getItemLevel() != 1)
+      continue;
+    removed.push_back(Removed{item->getItemType(), item->isNew()});
+    p_Inventory->removeItem(item);
+  }
+  if (removed.empty())
+    return;
+  ItemTypeList withData = ItemTypeManager::getInstance()->getObjectListHavingData(kBlueprintData);
+  for (const Removed& entry : removed)
+  {
+    int added = 0;
+    for (ItemType* candidate : withData)
+    {
+      if (added == 4)
+        break;
+      if (candidate->getItemSetName() != entry.type->getItemSetName())
+        continue;
+      p_Inventory->addItem(candidate->getName(), 1u);
+      ++added;
+    }
+  }
+  for (const Removed& entry : removed)
+  {
+    if (Ptr<ItemInstance> item = p_Inventory->getItem(entry.type->getName()))
+    {
+      item->setItemLevel(1);
+      item->setNew(entry.isNew);
+    }
+  }
+}
+
+// --- apply -----------------------------------------------------------------------------------
+
+void VantrelSaveGameDesc::restoreListSelection()
+{
+  auto* main = dynamic_cast<MainGameState*>(gameState("Main"));
+  if (main == nullptr)
+    return;
+  ItemInstanceList items;
+  main->getItemList(items, false);
+  if (m_ListSelectionIndex >= 0 && static_cast<size_t>(m_ListSelectionIndex) < items.size())
+    main->setCurrentItem(items[static_cast<size_t>(m_ListSelectionIndex)]);
+}
+
+void VantrelSaveGameDesc::applyPlayerState(GameObject* p_Player)
+{
+  auto* stats = componentOf<CharacterStatsComponent>(p_Player);
+  if (stats != nullptr)
+  {
+    if (stats->getRegenerateManaValue() < 0.007f)
+      stats->setRegenerateManaValue(0.007f);
+    stats->setMaxRegenerationValue(1.0f);
+    stats->setManaRegenerationEnabled(true);
+    stats->_setOverrideCombinedHealth(m_GameplayCounters[3]);
+    stats->_setOverrideCombinedStamina(m_GameplayCounters[4]);
+    stats->_setOverrideCombinedEnergy(m_GameplayCounters[5]);
+  }
+  if (auto* controller = componentOf<CharacterControllerComponent>(p_Player))
+    controller->setStickToGround(false);
+  auto* data = componentOf<GenericDataComponent>(p_Player);
+  if (data != nullptr && data->hasVariable(kSavedValueVariable) && HardCodedGameplay::hasInstance())
+    HardCodedGameplay::getInstance()->setSavedValue(data->getIntVariable(kSavedValueVariable));
+  if (m_Header.bytes.version == 64u && p_Player != nullptr)
+  {
+    for (uint32_t i = 0u; i < 7u; ++i)
+    {
+      auto* model = componentOf<ModelComponent>(p_Player->getChildByName(OutfitChildNames[i]));
+      if (model != nullptr && m_OutfitModelNames[i].valid())
+        model->setModelName(m_OutfitModelNames[i]);
+    }
+  }
+}
+
+void VantrelSaveGameDesc::applyPlacement(VantrelAppModule* p_Module, GameObject* p_Player)
+{
+  Level* main = LevelManager::getInstance()->getMainLevel();
+  if (p_Module == nullptr)
+    return;
+  if (main != nullptr && main->getName() == kCheckpointLevel)
+  {
+    p_Module->m_SuspendStartPointPlacement = 1u;
+    p_Module->m_CheckpointName = m_CheckpointName;
+    p_Module->m_PlacementHandlerConnected = true;
+  }
+  else
+  {
+    p_Module->m_CheckpointName = m_CheckpointName;
+    GameObject* checkpoint = main != nullptr ? main->getByName(m_CheckpointName) : nullptr;
+    GameObject* spot = checkpoint != nullptr ? checkpoint->getChildByName(kCheckpointChild) : nullptr;
+    if (spot != nullptr && p_Player != nullptr)
+    {
+      p_Player->setWorldPosition(spot->getWorldPosition());
+      p_Player->setWorldOrientation(spot->getWorldOrientation());
+    }
+    p_Module->fireEvent(kCheckpointEvent, nullptr);
+  }
+}
+
+void VantrelSaveGameDesc::apply()
+{
+  VantrelAppModule* module = gameModule();
+  GameObject* hero = player();
+  if (HardCodedGameplay::hasInstance())
+    HardCodedGameplay::getInstance()->resetImplantEffects();
+  if (module != nullptr)
+    module->m_CameraName = m_CameraName;
+  for (SaveGameLevelEntry& entry : getLevels())
+  {
+    if (entry.name == getCurrentLevelName())
+      entry.navigationMeshIndex = m_Header.bytes.navigationMeshIndex;
+  }
+  SaveGameDesc::apply();
+  applyPlayerState(hero);
+  applyPlacement(module, hero);
+
+  auto* stats = componentOf<CharacterStatsComponent>(hero);
+  auto* inventory = componentOf<InventoryComponent>(hero);
+  if (stats != nullptr)
+  {
+    if (stats->getHealth() >= kAliveHealth)
+    {
+      if (stats->getHealth() < 0.2f)
+        stats->setHealth(0.2f);
+    }
+    else
+    {
+      stats->setHealth(1.0f);
+      stats->setMana(0.0f);
+      stats->setStamina(1.0f);
+      stats->setStaminaRegenerationEnabled(true);
+      while (inventory != nullptr)
+      {
+        Ptr<ItemInstance> dead = inventory->getItem(kDeadItem);
+        if (!dead)
+          break;
+        inventory->removeItem(dead);
+        inventory->addItem(kReviveItem, 1u);
+      }
+    }
+    stats->setStamina(1.0f);
+    stats->setStaminaRegenerationEnabled(true);
+  }
+  Level* main = LevelManager::getInstance()->getMainLevel();
+  if (main != nullptr)
+  {
+    if (auto* controller = componentOf<CameraControllerComponent>(main->getActiveCamera()))
+    {
+      controller->setDesiredPitch(10.0f);
+      controller->setDesiredYaw(0.0f);
+    }
+  }
+  if (module != nullptr)
+  {
+    if (module->getTimePlayed() < m_Header.bytes.playTime)
+      module->setTimePlayed(m_Header.bytes.playTime);
+    module->m_PersistentLoot = m_PersistentLoot;
+  }
+  if (main != nullptr && hero != nullptr &&
+      ((m_StateFlags & 0x01u) == 0u || stats == nullptr || stats->getHealth() <= 0.0f))
+  {
+    GameObject* target = module != nullptr ? main->getByName(module->m_PlacementObjectName) : nullptr;
+    if (target == nullptr)
+      target = main->getByName(m_PlacementObjectName);
+    hero->setWorldPosition(target != nullptr ? target->getWorldPosition() : glm::vec3(0.0f));
+    hero->setWorldOrientation(target != nullptr ? target->getWorldOrientation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  }
+  if (module != nullptr)
+  {
+    if (m_TutorialTextId.valid())
+    {
+      ShowTutorialTextActionData text;
+      text.setTutorialStringID(m_TutorialTextId);
+      text.setTutorialTitleStringID(m_TutorialTitleId);
+      text.setTutorialIconName(m_TutorialIconName);
+      text.options = m_TutorialOptions & ~0x10000u;
+      text.position[0] = m_TutorialValues[0];
+      text.position[1] = m_TutorialValues[1];
+      if (m_Header.bytes.version > 52u)
+        module->showTutorialText(text);
+    }
+    else
+    {
+      module->hideTutorialText();
+    }
+    module->m_SavedFlagWord = m_StateFlags;
+    module->m_PlacementObjectName = m_PlacementObjectName;
+  }
+  applyGameState(module, hero);
+}
+
+void VantrelSaveGameDesc::applyGameState(VantrelAppModule* p_Module, GameObject* p_Player)
+{
+  Cobble::ConversationInstanceListener::ms_GlobalFlag = (m_StateFlags & 0x02u) != 0u ? 1u : 0u;
+  if (MainGameState::hasInstance())
+  {
+    MainGameState* main = MainGameState::getInstance();
+    main->m_StateByte1 = (m_StateFlags & 0x04u) != 0u ? 1u : 0u;
+    main->m_StateByte2 = (m_StateFlags & 0x08u) != 0u ? 1u : 0u;
+    main->m_StateByte3 = 0u;
+  }
+  auto* gear = componentOf<CombatGearComponent>(p_Player);
+  if (gear != nullptr)
+  {
+    gear->forceGearChangedOnAllSlots();
+    gear->setCurrentOffHandWeaponType(static_cast<uint8_t>(m_OffHandWeaponType));
+  }
+  if (auto* next = dynamic_cast<NextMainGameState*>(gameState("NextMain")))
+    next->setResumeDelay(2.0f);
+  restoreListSelection();
+  auto* stats = componentOf<CharacterStatsComponent>(p_Player);
+  if (stats != nullptr && stats->getCombatXPGainModifier() <= 0.0f)
+    stats->setCombatXPGainModifier(1.0f);
+  if (p_Module != nullptr)
+  {
+    std::copy(std::begin(m_ChildStates), std::end(m_ChildStates), p_Module->m_ChildStates);
+    p_Module->m_MiniBosses = m_MiniBosses;
+  }
+  if (HardCodedGameplay::hasInstance())
+    HardCodedGameplay::getInstance()->m_NameMap = m_NameMap;
+  auto* data = componentOf<GenericDataComponent>(p_Player);
+  if (data != nullptr)
+    data->setIntVariable(kResetVariable, 0);
+  if (p_Module != nullptr)
+  {
+    PlayerGhost& ghost = p_Module->getPlayerGhost();
+    ghost.levelName = m_GhostLevelName;
+    ghost.amount = m_GhostAmount;
+    ghost.value = m_GhostValue;
+    if (auto* ghostStats = componentOf<CharacterStatsComponent>(ghost.getGhostObject()))
+      ghostStats->setCurrentExperience(m_GhostAmount);
+  }
+  auto* inventory = componentOf<InventoryComponent>(p_Player);
+  GameObject* drone = p_Module != nullptr ? p_Module->getPlayerDrone() : nullptr;
+  if (inventory != nullptr && drone != nullptr)
+  {
+    for (const Ptr<ItemInstance>& item : inventory->getItemListEquipped())
+    {
+      if (item->getItemType() == nullptr || (item->getItemType()->getFlags() & kDroneItemFlag) == 0u)
+        continue;
+      drone->setAny(kDroneValues[0], Tessel::Foundation::NonRTTIAny(item->getItemTypeName(), Name32::Blank));
+      drone->setAny(kDroneValues[1], Tessel::Foundation::NonRTTIAny(120.0f, Name32::Blank));
+      drone->setAny(kDroneValues[2], Tessel::Foundation::NonRTTIAny(50.0f, Name32::Blank));
+      break;
+    }
+  }
+  OnlineValues::setValue1(m_OnlineValue1);
+  OnlineValues::setValue2(m_OnlineValue2);
+  OnlineValues::setValue3(m_OnlineValue3);
+  if (HardCodedGameplay::hasInstance())
+    std::copy(m_GameplayCounters, m_GameplayCounters + 3, HardCodedGameplay::getInstance()->m_Counters);
+  if (HUD3D::hasInstance())
+    HUD3D::getInstance()->showEnergyGainPreview(m_GameplayCounters[2]);
+  HardCodedGameplay::ms_ItemNames1 = m_ItemNameLists[0];
+  HardCodedGameplay::ms_ItemNames3 = m_ItemNameLists[2];
+  const uint32_t v = m_Header.bytes.version;
+  if (v > 66u)
+    std::copy(m_TutorialHintBlock + 1, m_TutorialHintBlock + TutorialHints::kWordCount,
+              TutorialHints::ms_State.begin() + 1);
+  if (p_Module != nullptr)
+    p_Module->m_GlobalFlagWord = m_StateFlags & ~0x1Fu;
+  if (v > 67u)
+  {
+    EquipmentSets& sets = VTHelper::getEquipmentSets();
+    const uint32_t implants = v < 72u ? 12u : EquipmentSets::kImplantCount;
+    sets.activeSetIndex = m_EquipmentSets.activeSetIndex;
+    for (uint32_t set = 0u; set < EquipmentSets::kSetCount; ++set)
+    {
+      std::copy(std::begin(m_EquipmentSets.gear[set]), std::end(m_EquipmentSets.gear[set]), sets.gear[set]);
+      std::copy(m_EquipmentSets.implants[set], m_EquipmentSets.implants[set] + implants, sets.implants[set]);
+      if (v > 72u)
+        std::copy(std::begin(m_EquipmentSets.itemIds[set]), std::end(m_EquipmentSets.itemIds[set]), sets.itemIds[set]);
+    }
+  }
+  if (HardCodedGameplay::hasInstance())
+    HardCodedGameplay::getInstance()->clearMode();
+  NextMainGameState* next = NextMainGameState::hasInstance() ? NextMainGameState::getInstance() : nullptr;
+  if (next != nullptr)
+    next->updateHelmetVisibility(false);
+  if (Quest* det = QuestManager::getInstance()->getByName(kDetQuest))
+  {
+    const bool done = det->isDone(kDetChecklistItem);
+    if (data != nullptr)
+      data->setBoolVariable(kEquipmentVariable, done);
+    auto* nextUI = dynamic_cast<NextUIGameState*>(gameState("NextUI"));
+    if (done && nextUI != nullptr)
+    {
+      if (v < 75u)
+      {
+        EventArgs none(nullptr, Name32::Blank, 0u);
+        nextUI->syncEquipmentSets(none);
+      }
+      else
+      {
+        nextUI->applyEquipmentSet(VTHelper::getEquipmentSets().activeSetIndex);
+      }
+    }
+  }
+  if (next != nullptr)
+  {
+    for (uint32_t i = 0u; i < m_QuickList1.size(); ++i)
+      next->setQuickSlotItem1(i, m_QuickList1[i]);
+    for (uint32_t i = 0u; i < m_QuickList2.size(); ++i)
+      next->setQuickSlotItem2(i, m_QuickList2[i]);
+    for (uint32_t i = 0u; i < NextMainGameState::kItemReferenceCount; ++i)
+    {
+      Ptr<ItemInstance> item = inventory != nullptr ? inventory->getItem(m_QuickSlotNames[i]) : Ptr<ItemInstance>();
+      next->m_ItemReferences[i] = WeakPtr<ItemInstance>(item);
+    }
+  }
+}
+} // namespace Vantrel

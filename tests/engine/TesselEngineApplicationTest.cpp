@@ -1,0 +1,258 @@
+// The application side of the engine stand-in: the serializer's encodings and failure
+// state, the save-file format, the settings manager and the frame loop.
+
+#include "TesselCoreApplication.h"
+#include "TesselCoreProperty.h"
+#include "TesselCoreSaveGameDesc.h"
+#include "TesselCoreSerializer.h"
+#include "TesselCoreSettingsManager.h"
+#include "renderer/support/TesselRendererTemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace Tessel::Core;
+using Tessel::Foundation::Name32;
+using Tessel::Foundation::String;
+using Bytes = std::vector<uint8_t>;
+
+TEST(EngineSerializer, LittleEndianEncodings)
+{
+  MemoryWriteSerializer writer;
+  Name32 name(0x11223344u);
+  uint32_t u32 = 0xA1B2C3D4u;
+  int32_t i32 = -2;
+  uint16_t u16 = 0x0102u;
+  uint8_t u8 = 0xFEu;
+  bool flag = true;
+  float f32 = 1.0f;
+  glm::vec3 vec(0.0f, -0.0f, 2.0f);
+  Name32List list = {Name32(1u), Name32(0xFFu)};
+  writer.serialize(name);
+  writer.serialize(u32);
+  writer.serialize(i32);
+  writer.serialize(u16);
+  writer.serialize(u8);
+  writer.serialize(flag);
+  writer.serialize(f32);
+  writer.serialize(vec);
+  writer.serialize(list);
+  const Bytes expected = {0x44, 0x33, 0x22, 0x11, 0xD4, 0xC3, 0xB2, 0xA1, 0xFE, 0xFF, 0xFF, 0xFF, 0x02, 0x01, 0xFE,
+                          0x01, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x00, 0x00,
+                          0x00, 0x40, 0x02, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00};
+  EXPECT_EQ(writer.getData(), expected);
+
+  MemoryReadSerializer reader(expected.data(), expected.size());
+  Name32 name2;
+  uint32_t u32b = 0u;
+  int32_t i32b = 0;
+  uint16_t u16b = 0u;
+  uint8_t u8b = 0u;
+  bool flagb = false;
+  float f32b = 0.0f;
+  glm::vec3 vecb(9.0f);
+  Name32List listb;
+  reader.serialize(name2);
+  reader.serialize(u32b);
+  reader.serialize(i32b);
+  reader.serialize(u16b);
+  reader.serialize(u8b);
+  reader.serialize(flagb);
+  reader.serialize(f32b);
+  reader.serialize(vecb);
+  reader.serialize(listb);
+  EXPECT_FALSE(reader.hasFailed());
+  EXPECT_EQ(reader.getBytesLeft(), 0u);
+  EXPECT_EQ(name2, name);
+  EXPECT_EQ(u32b, u32);
+  EXPECT_EQ(i32b, i32);
+  EXPECT_EQ(u16b, u16);
+  EXPECT_EQ(u8b, u8);
+  EXPECT_TRUE(flagb);
+  EXPECT_EQ(f32b, f32);
+  EXPECT_TRUE(std::signbit(vecb.y));
+  EXPECT_EQ(listb, list);
+}
+
+TEST(EngineSerializer, ReadingPastTheEndFailsAndLeavesValues)
+{
+  const Bytes data = {1, 2, 3};
+  MemoryReadSerializer reader(data.data(), data.size());
+  uint32_t value = 77u;
+  reader.serializeU32(value);
+  EXPECT_TRUE(reader.hasFailed());
+  EXPECT_EQ(value, 77u);
+  uint8_t byte = 5u;
+  reader.serializeU8(byte);
+  EXPECT_EQ(byte, 5u);
+  EXPECT_EQ(reader.getFailure(), "Unexpected end of data");
+}
+
+TEST(EngineSerializer, CountsAreBoundedByTheDataLeft)
+{
+  // A list claiming 2^32 - 1 names in eight bytes is refused before anything grows.
+  const Bytes data = {0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0};
+  MemoryReadSerializer reader(data.data(), data.size());
+  Name32List list = {Name32(5u)};
+  reader.serializeName32List(list);
+  EXPECT_TRUE(reader.hasFailed());
+  EXPECT_EQ(list.size(), 1u);
+  MemoryReadSerializer second(data.data(), data.size());
+  EXPECT_TRUE(second.isCountReadable(2u, 4u));
+  EXPECT_FALSE(second.isCountReadable(3u, 4u));
+}
+
+class CountingDesc : public SaveGameDesc
+{
+public:
+  void serialize(Serializer& p_Serializer) override
+  {
+    SaveGameDesc::serialize(p_Serializer);
+    p_Serializer.serializeU32(value);
+    if (p_Serializer.isReading())
+      ++(p_Serializer.isDryRun() ? dryReads : reads);
+  }
+  uint32_t getHeaderSize() const override { return 4u; }
+  uint32_t getFileHeaderID() const override { return 0xC0FFEEu; }
+  bool writeHeader(uint8_t* p_Data, uint32_t& p_Size) override
+  {
+    p_Size = 4u;
+    std::memcpy(p_Data, &header, 4u);
+    return true;
+  }
+  bool readHeader(const uint8_t* p_Data, uint32_t p_Size) override
+  {
+    std::memcpy(&header, p_Data, 4u);
+    return true;
+  }
+  bool isVersionSupported() const override { return header == 1u; }
+
+  uint32_t header = 1u;
+  uint32_t value = 0u;
+  int dryReads = 0;
+  int reads = 0;
+};
+
+TEST(EngineSaveGameDesc, FilesRoundTripCompressedAndPlain)
+{
+  Tessel::Renderer::Testing::TemporaryDirectory directory("engine-save");
+  for (bool zipped : {true, false})
+  {
+    CountingDesc written;
+    written.setUsingZipCompression(zipped);
+    written.value = 4242u;
+    written.setCurrentLevelName(Name32("level_01"));
+    written.getLevels().push_back({Name32("level_01"), 3u});
+    String path = directory.path(zipped ? "zipped.sav" : "plain.sav").c_str();
+    ASSERT_TRUE(written.writeToFile(path));
+    Bytes image;
+    ASSERT_TRUE(written.buildFileImage(image, zipped));
+    EXPECT_EQ(image.size() >= (zipped ? 12u : 8u) + 4u, true);
+    EXPECT_EQ(image[0], 0xEEu);
+
+    CountingDesc read;
+    read.setUsingZipCompression(zipped);
+    ASSERT_TRUE(read.readFromFile(path)) << read.getLoadError();
+    EXPECT_EQ(read.value, 4242u);
+    EXPECT_EQ(read.getLevels().size(), 1u);
+    EXPECT_EQ(read.dryReads, 1);
+    EXPECT_EQ(read.reads, 1);
+    EXPECT_EQ(read.getFileName(), path);
+  }
+}
+
+TEST(EngineSaveGameDesc, UnreadableFilesAreRefused)
+{
+  CountingDesc source;
+  Bytes good;
+  ASSERT_TRUE(source.buildFileImage(good, true));
+  source.header = 2u;
+  Bytes unsupported;
+  ASSERT_TRUE(source.buildFileImage(unsupported, true));
+  Bytes wrongId = good;
+  wrongId[0] ^= 0xFFu;
+  Bytes hugeBody = good;
+  hugeBody[8] = 0xFFu;
+  hugeBody[11] = 0x7Fu;
+  const std::pair<const char*, Bytes> cases[] = {
+      {"empty", Bytes()}, {"short", Bytes(good.begin(), good.begin() + 10)}, {"id", wrongId},
+      {"version", unsupported}, {"body size", hugeBody}, {"trailing", [&] { Bytes b = good; b.push_back(0); return b; }()},
+  };
+  for (const auto& [name, bytes] : cases)
+  {
+    CountingDesc desc;
+    desc.setUsingZipCompression(true);
+    EXPECT_FALSE(desc.readFromMemory(bytes.data(), bytes.size())) << name;
+    EXPECT_EQ(desc.reads, 0) << name;
+    EXPECT_FALSE(desc.getLoadError().empty()) << name;
+  }
+}
+
+class SettingsOwner : public Object
+{
+public:
+  void setVolume(float p_Value) { volume = p_Value; ++sets; }
+  float getVolume() const { return volume; }
+  void addPropertiesToList(PropertyList& p_List) const override
+  {
+    static GenericProperty<SettingsOwner, float> s_Volume(Name32("Volume"), &SettingsOwner::setVolume,
+                                                          &SettingsOwner::getVolume);
+    p_List.push_back(PropertyEntry{&s_Volume, 0u});
+  }
+  float volume = 1.0f;
+  int sets = 0;
+};
+
+TEST(EngineSettingsManager, RegistersAndAppliesThroughTheProperty)
+{
+  SettingsManager manager;
+  SettingsOwner owner;
+  owner.registerSetting(Name32("Volume"), "volume", "the volume", true, false, false);
+  EXPECT_FALSE(manager.registerSetting(&owner, Name32("Missing"), "missing", "", false, false, false));
+  EXPECT_FALSE(manager.registerSetting(&owner, Name32("Volume"), "volume", "", false, false, false));
+  ASSERT_EQ(manager.getSettings().size(), 1u);
+  manager.loadText("# comment\n  volume =  0.25 \n", false);
+  EXPECT_FLOAT_EQ(owner.volume, 0.25f);
+  manager.loadText("volume = loud\n", true);
+  EXPECT_FLOAT_EQ(owner.volume, 0.25f);
+  EXPECT_FALSE(manager.isDirty());
+  EXPECT_TRUE(manager.setValue(Name32("volume"), "0.5"));
+  EXPECT_TRUE(manager.isDirty());
+  EXPECT_FALSE(manager.setValue(Name32("volume"), "x"));
+  EXPECT_EQ(manager.getValue(Name32("volume")), "0.5");
+}
+
+class CountingModule : public ApplicationModule
+{
+public:
+  CountingModule() : ApplicationModule(Name32("counting")) {}
+  void tick(float) override { ++ticks; }
+  void frameEnded() override { ++frames; }
+  void deinitModule() override { ++deinits; }
+  static inline int ticks = 0;
+  static inline int frames = 0;
+  static inline int deinits = 0;
+};
+
+TEST(EngineApplication, FrameLoopStopsAtTheFrameLimit)
+{
+  Tessel::Renderer::Testing::TemporaryDirectory directory("engine-app");
+  auto* application = new Application();
+  application->setApplicationModule(new CountingModule());
+  application->initPreRenderWindow({"--headless", "--frames", "4"});
+  EXPECT_TRUE(application->isHeadless());
+  EXPECT_EQ(application->getFrameLimit(), 4u);
+  application->initRenderSystem(0u, 0u, 0u);
+  EXPECT_FALSE(application->hasWindow());
+  application->run();
+  EXPECT_EQ(application->getFrameCount(), 4u);
+  EXPECT_EQ(CountingModule::ticks, 4);
+  EXPECT_EQ(CountingModule::frames, 4);
+  application->shutdown();
+  EXPECT_EQ(CountingModule::deinits, 1);
+  EXPECT_EQ(application->getApplicationModule(), nullptr);
+  delete application;
+  EXPECT_FALSE(Application::hasInstance());
+}
+} // namespace

@@ -1,0 +1,690 @@
+// Save games: the header byte for byte, the loadability rules, the body layout of every
+// version, a round trip through a file, a version-62 file, and corrupt files.
+
+#include "TesselCoreLog.h"
+#include "TesselCoreQuest.h"
+#include "TesselUI3DShape.h"
+#include "VTGameplay.h"
+#include "VTSaveGameDesc.h"
+#include "VTTestWorld.h"
+#include "engine/TesselEngineTestSupport.h"
+#include "renderer/support/TesselRendererTemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <lz4.h>
+
+namespace
+{
+using namespace VantrelTest;
+using Tessel::Foundation::String;
+using Vantrel::VantrelSaveGameDesc;
+using Bytes = std::vector<uint8_t>;
+
+uint32_t u32At(const Bytes& p_Data, size_t p_Offset)
+{
+  uint32_t value = 0u;
+  std::memcpy(&value, p_Data.data() + p_Offset, 4u);
+  return value;
+}
+
+void putU32(Bytes& p_Data, uint32_t p_Value)
+{
+  for (int i = 0; i < 4; ++i)
+    p_Data.push_back(static_cast<uint8_t>(p_Value >> (8 * i)));
+}
+
+// A whole compressed save file around a body and a header.
+Bytes fileImage(const Bytes& p_Header, const Bytes& p_Body)
+{
+  Bytes compressed(static_cast<size_t>(LZ4_compressBound(static_cast<int>(p_Body.size()))));
+  int written = LZ4_compress_default(reinterpret_cast<const char*>(p_Body.data()),
+                                     reinterpret_cast<char*>(compressed.data()), static_cast<int>(p_Body.size()),
+                                     static_cast<int>(compressed.size()));
+  compressed.resize(static_cast<size_t>(written));
+  Bytes file;
+  putU32(file, Name32("Ostrakon-SaveGame").getHash());
+  putU32(file, static_cast<uint32_t>(compressed.size()));
+  putU32(file, static_cast<uint32_t>(p_Body.size()));
+  file.insert(file.end(), p_Header.begin(), p_Header.end());
+  file.insert(file.end(), compressed.begin(), compressed.end());
+  return file;
+}
+
+Bytes headerOf(uint32_t p_Version)
+{
+  VantrelSaveGameDesc desc;
+  desc.getHeader().bytes.version = p_Version;
+  Bytes header(76u);
+  uint32_t size = 0u;
+  desc.writeHeader(header.data(), size);
+  return header;
+}
+
+void writeFile(const std::string& p_Path, const Bytes& p_Data)
+{
+  std::ofstream(p_Path, std::ios::binary).write(reinterpret_cast<const char*>(p_Data.data()), p_Data.size());
+}
+
+TEST(VTSaveGameHeader, NewDescriptionDefaults)
+{
+  VantrelSaveGameDesc desc;
+  EXPECT_EQ(desc.getVersion(), 78u);
+  EXPECT_EQ(desc.getHeader().bytes.difficulty, 1u);
+  EXPECT_EQ(desc.getHeader().thumbnail, "default_level_thumb.dds");
+  EXPECT_EQ(desc.getHeaderSize(), 76u);
+  EXPECT_EQ(desc.getFileHeaderID(), Tessel::Foundation::hashName32("Ostrakon-SaveGame"));
+  EXPECT_EQ(desc.getTypeText(), "Ostrakon-SaveGame");
+  EXPECT_TRUE(desc.isUsingZipCompression());
+  EXPECT_EQ(desc.getPrefixSize(), 12u);
+  EXPECT_FLOAT_EQ(desc.m_ScaleValue, 1.0f);
+  EXPECT_EQ(desc.m_EquipmentSets.itemIds[2][7], -1);
+}
+
+TEST(VTSaveGameHeader, BytesLieAtTheirOffsets)
+{
+  VantrelSaveGameDesc desc;
+  Vantrel::SaveGameHeader& header = desc.getHeader().bytes;
+  header.seconds = 1u;
+  header.year = 25u;
+  header.playTime = 3599u;
+  header.inventoryAmount = -3;
+  header.classTitle = 0xAABBCCDDu;
+  header.mainLevelName = 0x11223344u;
+  header.globalQuestValue = 9u;
+  header.navigationMeshIndex = 2u;
+  header.newGameFlag = 1u;
+  header.moduleMask = 0x80000001u;
+  Bytes bytes(80u, 0xEEu);
+  uint32_t size = 0u;
+  ASSERT_TRUE(desc.writeHeader(bytes.data(), size));
+  EXPECT_EQ(size, 76u);
+  const std::pair<size_t, uint32_t> fields[] = {{0u, 1u},          {20u, 25u},         {24u, 3599u},
+                                                {32u, 0xFFFFFFFDu}, {40u, 0xAABBCCDDu}, {44u, 1u},
+                                                {56u, 0x11223344u}, {60u, 9u},          {68u, 78u},
+                                                {72u, 0x80000001u}};
+  for (const auto& [offset, value] : fields)
+    EXPECT_EQ(u32At(bytes, offset), value) << offset;
+  EXPECT_EQ(bytes[64], 2u);
+  EXPECT_EQ(bytes[65], 1u);
+  EXPECT_EQ(bytes[76], 0xEEu);
+
+  VantrelSaveGameDesc other;
+  other.setFileName("slot3.sav");
+  ASSERT_TRUE(other.readHeader(bytes.data(), 76u));
+  Bytes again(76u);
+  other.writeHeader(again.data(), size);
+  EXPECT_TRUE(std::equal(again.begin(), again.end(), bytes.begin()));
+  EXPECT_EQ(other.getHeader().path, "slot3.sav");
+}
+
+TEST(VTSaveGameHeader, ShortHeaderIsRefused)
+{
+  TesselEngineTest::AssertionRecorder assertions;
+  VantrelSaveGameDesc desc;
+  Bytes bytes(75u, 0x55u);
+  EXPECT_FALSE(desc.readHeader(bytes.data(), 75u));
+  ASSERT_EQ(assertions.count(), 1u);
+  EXPECT_EQ(assertions.last().message, "Header Size Mismatch!");
+  EXPECT_EQ(assertions.last().line, 288);
+  EXPECT_EQ(desc.getVersion(), 78u);
+}
+
+TEST(VTSaveGameHeader, NoFileHeaderMarksTheTimeUnknown)
+{
+  VantrelSaveGameDesc desc;
+  desc.setNoFileHeader(true);
+  EXPECT_EQ(desc.getHeader().bytes.seconds, 0xFFFFFFFFu);
+  EXPECT_EQ(desc.getHeader().bytes.year, 0xFFFFFFFFu);
+  EXPECT_EQ(desc.getHeader().bytes.playTime, 0u);
+}
+
+TEST(VTSaveGameHeader, Loadability)
+{
+  Tessel::Renderer::Testing::TemporaryDirectory directory("vantrel-saves");
+  std::vector<std::string> logged;
+  Log::Listener previous = LogManager::getDefaultDebugLog()->setListener(
+      [&](const LogEntry& p_Entry) { logged.push_back(std::to_string(p_Entry.line) + " " + p_Entry.text.c_str()); });
+  struct Case
+  {
+    const char* file;
+    int version; // -1: too short for a header, -2: not written
+    bool loadable;
+    bool logs;
+  };
+  const Case cases[] = {
+      {"v61.sav", 61, false, true}, {"v62.sav", 62, true, false}, {"v78.sav", 78, true, false},
+      {"v79.sav", 79, false, true}, {"short.sav", -1, false, false}, {"missing.sav", -2, false, false},
+      {"old.xml", 61, true, false},
+  };
+  SaveGameStorage storage;
+  for (const Case& testCase : cases)
+  {
+    std::string path = directory.path(testCase.file);
+    if (testCase.version >= 0)
+      writeFile(path, fileImage(headerOf(static_cast<uint32_t>(testCase.version)), Bytes()));
+    else if (testCase.version == -1)
+      writeFile(path, Bytes(40u, 0u));
+    logged.clear();
+    VantrelSaveGameDesc desc;
+    EXPECT_EQ(desc.isSaveGameLoadable(path.c_str(), storage), testCase.loadable) << testCase.file;
+    EXPECT_EQ(logged.size(), testCase.logs ? 1u : 0u) << testCase.file;
+    if (std::string(testCase.file) == "v61.sav" && !logged.empty())
+    {
+      EXPECT_EQ(logged[0], "1013 The save game '" + path + "' is outdated and cannot be loaded.");
+    }
+  }
+  LogManager::getDefaultDebugLog()->setListener(previous);
+}
+
+TEST(VTSaveGameHeader, RawDataCheck)
+{
+  TesselEngineTest::AssertionRecorder assertions;
+  struct Case
+  {
+    Bytes data;
+    bool loadable;
+  };
+  const Case cases[] = {
+      {fileImage(headerOf(62u), Bytes()), true},
+      {fileImage(headerOf(61u), Bytes()), false},
+      {fileImage(headerOf(79u), Bytes()), false},
+      // An unreadable header is not loadable.
+      {Bytes(50u, 0u), false},
+      {Bytes(), false},
+  };
+  for (const Case& testCase : cases)
+    EXPECT_EQ(VantrelSaveGameDesc::isRawDataLoadable(testCase.data.data(), static_cast<uint32_t>(testCase.data.size())),
+              testCase.loadable);
+}
+
+TEST(VTSaveGameHeader, SlotDescription)
+{
+  Tessel::UI3D::TextComponent::setLocalizedString(Name32(0x65E08D14u), "Time");
+  Tessel::UI3D::TextComponent::setLocalizedString(Name32(0xD6014EA3u), "Level");
+  Tessel::UI3D::TextComponent::setLocalizedString(Name32(0xAE186AB7u), "Class");
+  Tessel::UI3D::TextComponent::setLocalizedString(Name32("ID_GUI_MENU_OPTIONS_NONE"), "None");
+  const std::pair<uint32_t, const char*> cases[] = {{3599u, "00:59"}, {36000u, "10:00"}, {360000u, "100:00"}, {61u, "00:01"}};
+  for (const auto& [seconds, clock] : cases)
+  {
+    VantrelSaveGameDesc desc;
+    desc.getHeader().bytes.playTime = seconds;
+    desc.getHeader().bytes.characterLevel = 7u;
+    desc.getHeader().bytes.classTitle = Name32("ID_GUI_MENU_OPTIONS_NONE").getHash();
+    EXPECT_EQ(desc.getSlotDescription(), String("Time ") + clock + "\nLevel 7\nClass None");
+  }
+  Tessel::UI3D::TextComponent::clearLocalizedStrings();
+}
+
+TEST(VTSaveGameHeader, ClassTitleNeedsTheDoneChecklistItem)
+{
+  TestWorld world;
+  Ptr<GameObject> player = world.makePlayer();
+  player->findComponent<GenericDataComponent>()->setIntVariable(Name32(0x7FA94C84u), 2);
+  struct Case
+  {
+    bool quest;
+    bool item;
+    bool done;
+    const char* title;
+  };
+  const Case cases[] = {{false, false, false, "ID_GUI_MENU_OPTIONS_NONE"},
+                        {true, false, false, "ID_GUI_MENU_OPTIONS_NONE"},
+                        {true, true, false, "ID_GUI_MENU_OPTIONS_NONE"},
+                        {true, true, true, "ID_GUI_PERK_TITLE_3"}};
+  for (const Case& testCase : cases)
+  {
+    QuestManager::getInstance()->clear();
+    if (testCase.quest)
+    {
+      Quest* det = QuestManager::getInstance()->add(Name32("DET"));
+      if (testCase.item)
+        det->addChecklistItem(Name32(0x1145B6E3u), testCase.done);
+    }
+    VantrelSaveGameDesc desc;
+    desc.fillHeader(desc.getHeader());
+    EXPECT_EQ(desc.getHeader().bytes.classTitle, Name32(testCase.title).getHash()) << testCase.title;
+    EXPECT_EQ(desc.getHeader().bytes.difficulty, 0u);
+  }
+  QuestManager::getInstance()->clear();
+}
+
+// Records the order of serializer operations (writing).
+class RecordingSerializer : public Serializer
+{
+public:
+  uint32_t getMode() const override { return kModeWriting; }
+  void serializeName32(Name32&) override { m_Ops += 'N'; }
+  void serializeU32(uint32_t&) override { m_Ops += 'U'; }
+  void serializeI32(int32_t&) override { m_Ops += 'I'; }
+  void serializeU16(uint16_t&) override { m_Ops += 'S'; }
+  void serializeU8(uint8_t&) override { m_Ops += 'B'; }
+  void serializeBool(bool&) override { m_Ops += 'b'; }
+  void serializeF32(float&) override { m_Ops += 'F'; }
+  void serializeVec3(glm::vec3&) override { m_Ops += 'V'; }
+  void serializeName32List(Name32List&) override { m_Ops += 'L'; }
+  std::string m_Ops;
+};
+
+std::string repeat(const std::string& p_Ops, int p_Count)
+{
+  std::string result;
+  for (int i = 0; i < p_Count; ++i)
+    result += p_Ops;
+  return result;
+}
+
+// The body of an empty description of version v, row by row.
+std::string expectedBody(uint32_t v)
+{
+  const std::string object = "NVVF";
+  std::string ops = "NU" + object + "NNN" + "U" + repeat("N", 6) + "NNUN" + "FFF" + "F" + "U" + "b" + "U" + "U" +
+                    "U" + "I" + "U" + "III" + "U" + object + "F" + "N";
+  if (v > 44u)
+    ops += "F";
+  ops += "U" + std::string("U") + repeat("NNb", 7) + "U" + "S" + "I";
+  if (v > 56u)
+    ops += "III";
+  if (v > 62u)
+    ops += "III";
+  if (v == 64u)
+    ops += repeat("N", 7);
+  if (v > 64u)
+    ops += object;
+  if (v > 58u)
+    ops += "U";
+  if (v > 65u)
+    ops += "LLL";
+  ops += "NUUU";
+  if (v > 66u)
+    ops += "IU" + repeat("I", 13) + "F";
+  if (v > 67u)
+    ops += "IIII" + std::string("III");
+  if (v > 68u)
+    ops += "I";
+  if (v > 69u)
+    ops += "I";
+  if (v > 70u)
+    ops += "II";
+  if (v > 67u)
+    ops += repeat("B" + repeat("N", 8) + repeat("N", v < 72u ? 12 : 16), 3);
+  if (v > 72u)
+    ops += repeat("I", 24);
+  if (v > 73u)
+    ops += "UU";
+  if (v > 74u)
+    ops += repeat("N", 6);
+  if (v > 75u)
+    ops += "U";
+  if (v > 76u)
+    ops += "NUUU";
+  if (v > 77u)
+    ops += "S";
+  return ops;
+}
+
+TEST(VTSaveGameBody, LayoutOfEveryVersion)
+{
+  for (uint32_t v : {44u, 45u, 56u, 57u, 58u, 59u, 62u, 63u, 64u, 65u, 66u, 67u, 68u, 69u, 70u, 71u, 72u, 73u, 74u,
+                     75u, 76u, 77u, 78u})
+  {
+    VantrelSaveGameDesc desc;
+    desc.getHeader().bytes.version = v;
+    RecordingSerializer recorder;
+    desc.serialize(recorder);
+    EXPECT_EQ(recorder.m_Ops, expectedBody(v)) << "version " << v;
+  }
+}
+
+// A version-62 body written field by field, as an older build wrote it.
+Bytes version62Body()
+{
+  MemoryWriteSerializer writer;
+  Name32 blank;
+  uint32_t zero = 0u;
+  int32_t izero = 0;
+  float fzero = 0.0f;
+  bool bfalse = false;
+  glm::vec3 origin(0.0f);
+  auto object = [&] {
+    Name32 name;
+    writer.serializeName32(name);
+    writer.serializeVec3(origin);
+    writer.serializeVec3(origin);
+    float w = 1.0f;
+    writer.serializeF32(w);
+  };
+  writer.serializeName32(blank);
+  writer.serializeU32(zero);
+  object();
+  Name32 placement("spawn_a");
+  Name32 checkpoint("cp_bridge");
+  Name32 camera("cam_default");
+  writer.serializeName32(placement);
+  writer.serializeName32(checkpoint);
+  writer.serializeName32(camera);
+  uint32_t bindings = 1u;
+  writer.serializeU32(bindings);
+  uint32_t key = 65u;
+  uint32_t action = 3u;
+  writer.serializeU32(key);
+  writer.serializeU32(action);
+  for (int i = 0; i < 6; ++i)
+    writer.serializeName32(blank);
+  writer.serializeName32(blank);
+  writer.serializeName32(blank);
+  writer.serializeU32(zero);
+  writer.serializeName32(blank);
+  for (int i = 0; i < 4; ++i)
+    writer.serializeF32(fzero);
+  uint32_t flags = 0x5u;
+  writer.serializeU32(flags);
+  writer.serializeBool(bfalse);
+  uint32_t offHand = 2u;
+  writer.serializeU32(offHand);
+  writer.serializeU32(zero);
+  writer.serializeU32(zero);
+  int32_t selection = 1;
+  writer.serializeI32(selection);
+  writer.serializeU32(zero);
+  for (int i = 0; i < 3; ++i)
+    writer.serializeI32(izero);
+  writer.serializeU32(zero);
+  object();
+  float amount = 12.5f;
+  writer.serializeF32(amount);
+  Name32 ghostLevel("level_07");
+  writer.serializeName32(ghostLevel);
+  float ghostValue = 3.0f;
+  writer.serializeF32(ghostValue);
+  uint32_t loot = 1u;
+  writer.serializeU32(loot);
+  Name32 second("chest"), first("level_07");
+  glm::vec3 where(1.0f, 2.0f, 3.0f);
+  writer.serializeName32(second);
+  writer.serializeName32(first);
+  writer.serializeVec3(where);
+  writer.serializeU32(zero);
+  for (int i = 0; i < 7; ++i)
+  {
+    writer.serializeName32(blank);
+    writer.serializeName32(blank);
+    writer.serializeBool(bfalse);
+  }
+  writer.serializeU32(zero);
+  uint16_t online1 = 4u;
+  writer.serializeU16(online1);
+  int32_t online2 = -9;
+  writer.serializeI32(online2);
+  for (int32_t counter : {7, 8, 9})
+    writer.serializeI32(counter);
+  writer.serializeU32(zero);
+  writer.serializeName32(blank);
+  for (int i = 0; i < 3; ++i)
+    writer.serializeU32(zero);
+  return writer.getData();
+}
+
+TEST(VTSaveGameBody, Version62FileLoads)
+{
+  Vantrel::OnlineStatistics statistics;
+  statistics.getPlaythroughStatisticsDesc().kills = 5u;
+  Vantrel::PlayerMessages::ms_OfflineMessages.assign(2u, {true, false, true});
+  Vantrel::OnlineValues::setValue3(11u);
+  Bytes file = fileImage(headerOf(62u), version62Body());
+  VantrelSaveGameDesc desc;
+  ASSERT_TRUE(desc.readFromMemory(file.data(), file.size())) << desc.getLoadError();
+  EXPECT_EQ(desc.getVersion(), 62u);
+  EXPECT_EQ(desc.m_CheckpointName, Name32("cp_bridge"));
+  EXPECT_EQ(desc.m_PlacementObjectName, Name32("spawn_a"));
+  ASSERT_EQ(desc.m_KeyBindings.size(), 1u);
+  EXPECT_EQ(desc.m_KeyBindings[0].key, 65u);
+  EXPECT_EQ(desc.m_StateFlags, 0x5u);
+  EXPECT_EQ(desc.m_ListSelectionIndex, 1);
+  EXPECT_FLOAT_EQ(desc.m_GhostValue, 3.0f);
+  ASSERT_EQ(desc.m_PersistentLoot.size(), 1u);
+  EXPECT_EQ(desc.m_PersistentLoot[0].first, Name32("level_07"));
+  EXPECT_EQ(desc.m_PersistentLoot[0].position, glm::vec3(1.0f, 2.0f, 3.0f));
+  EXPECT_EQ(desc.m_OnlineValue2, -9);
+  EXPECT_EQ(desc.m_GameplayCounters[2], 9);
+  EXPECT_EQ(desc.m_GameplayCounters[3], 0);
+  ASSERT_EQ(desc.m_QuickList1.size(), 5u);
+  EXPECT_EQ(desc.m_QuickList2[4], Name32::Blank);
+  EXPECT_EQ(desc.m_OnlineValue3, 0u);
+  EXPECT_EQ(statistics.getPlaythroughStatisticsDesc().kills, 0u);
+  EXPECT_TRUE(Vantrel::PlayerMessages::ms_OfflineMessages[1].saved);
+  EXPECT_FALSE(Vantrel::PlayerMessages::ms_OfflineMessages[1].pending);
+  Vantrel::PlayerMessages::ms_OfflineMessages.clear();
+}
+
+class SaveRoundTrip : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    m_Player = m_World.makePlayer();
+    ItemTypeManager::getInstance()->addItemType(Name32("medkit"));
+    ItemTypeManager::getInstance()->addItemType(Name32(0x24294A4Du));
+    ItemTypeManager::getInstance()->addItemType(Name32(0x95BCBC9Cu));
+    m_Stats = m_Player->findComponent<CharacterStatsComponent>();
+    m_Inventory = m_Player->findComponent<InventoryComponent>();
+  }
+  void TearDown() override { ItemTypeManager::getInstance()->clear(); }
+
+  std::string save()
+  {
+    std::string path = m_Directory.path("slot0.sav");
+    EXPECT_TRUE(m_World.module->saveGame(path.c_str()));
+    return path;
+  }
+  Bytes read(const std::string& p_Path)
+  {
+    std::ifstream file(p_Path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+
+  Tessel::Renderer::Testing::TemporaryDirectory m_Directory{"vantrel-roundtrip"};
+  TestWorld m_World;
+  Vantrel::HardCodedGameplay m_Gameplay;
+  Ptr<GameObject> m_Player;
+  CharacterStatsComponent* m_Stats = nullptr;
+  InventoryComponent* m_Inventory = nullptr;
+};
+
+TEST_F(SaveRoundTrip, Version78ThroughAFile)
+{
+  m_Stats->setHealth(0.1f);
+  m_Stats->setCharacterLevel(12u);
+  m_Inventory->addItem(Name32("medkit"), 2u);
+  m_World.module->m_CheckpointName = Name32("cp_gate");
+  m_World.module->m_PlacementObjectName = Name32("spawn_gate");
+  m_World.module->m_PersistentLoot.push_back({Name32("a"), Name32("b"), glm::vec3(4.0f)});
+  m_World.module->m_MiniBosses.resize(2u);
+  m_World.module->m_MiniBosses[1].value = 77u;
+  m_Gameplay.m_Counters[2] = 33;
+  Vantrel::OnlineValues::setValue1(3u);
+  Vantrel::OnlineValues::setValue3(9u);
+  Vantrel::TutorialHints::ms_State[5] = 55u;
+  m_World.module->setTimePlayed(4000.0);
+  std::string path = save();
+
+  Bytes file = read(path);
+  ASSERT_GT(file.size(), 88u);
+  EXPECT_EQ(u32At(file, 0u), Name32("Ostrakon-SaveGame").getHash());
+  EXPECT_EQ(u32At(file, 12u + 68u), 78u);
+  EXPECT_EQ(u32At(file, 12u + 28u), 12u);
+  EXPECT_EQ(u32At(file, 12u + 24u), 4000u);
+
+  m_Stats->setHealth(0.9f);
+  m_Inventory->removeItem(m_Inventory->getItem(Name32("medkit")));
+  m_World.module->m_CheckpointName = Name32::Blank;
+  m_World.module->m_PersistentLoot.clear();
+  m_World.module->m_MiniBosses.clear();
+  m_Gameplay.m_Counters[2] = 0;
+  Vantrel::OnlineValues::setValue1(0u);
+  Vantrel::OnlineValues::setValue3(0u);
+  Vantrel::TutorialHints::ms_State[5] = 0u;
+  ASSERT_TRUE(m_World.module->loadGame(path.c_str()));
+
+  // A living player below 0.2 comes back with 0.2.
+  EXPECT_FLOAT_EQ(m_Stats->getHealth(), 0.2f);
+  EXPECT_EQ(m_Inventory->countItems(Name32("medkit")), 1u);
+  EXPECT_EQ(m_Inventory->getItem(Name32("medkit"))->getQuantity(), 2u);
+  EXPECT_EQ(m_World.module->m_CheckpointName, Name32("cp_gate"));
+  ASSERT_EQ(m_World.module->m_PersistentLoot.size(), 1u);
+  EXPECT_EQ(m_World.module->m_PersistentLoot[0].position, glm::vec3(4.0f));
+  ASSERT_EQ(m_World.module->m_MiniBosses.size(), 2u);
+  EXPECT_EQ(m_World.module->m_MiniBosses[1].value, 77u);
+  EXPECT_EQ(m_Gameplay.m_Counters[2], 33);
+  EXPECT_EQ(Vantrel::OnlineValues::getValue1(), 3u);
+  EXPECT_EQ(Vantrel::OnlineValues::getValue3(), 9u);
+  EXPECT_EQ(Vantrel::TutorialHints::ms_State[5], 55u);
+  Vantrel::TutorialHints::ms_State.fill(0u);
+}
+
+TEST_F(SaveRoundTrip, DeadPlayerIsRevived)
+{
+  m_Stats->setHealth(0.0f);
+  m_Stats->setMana(0.7f);
+  m_Inventory->addItem(Name32(0x24294A4Du), 1u);
+  m_Inventory->addItem(Name32(0x24294A4Du), 1u);
+  std::string path = save();
+  ASSERT_TRUE(m_World.module->loadGame(path.c_str()));
+  EXPECT_FLOAT_EQ(m_Stats->getHealth(), 1.0f);
+  EXPECT_FLOAT_EQ(m_Stats->getMana(), 0.0f);
+  EXPECT_FLOAT_EQ(m_Stats->getStamina(), 1.0f);
+  EXPECT_EQ(m_Inventory->countItems(Name32(0x24294A4Du)), 0u);
+  EXPECT_EQ(m_Inventory->countItems(Name32(0x95BCBC9Cu)), 2u);
+}
+
+TEST_F(SaveRoundTrip, QuickSavesResumeWithoutCheckpoint)
+{
+  m_World.module->m_CheckpointName = Name32("cp_gate");
+  for (const char* name : {"quicksave_1", "slot_2"})
+  {
+    VantrelSaveGameDesc desc;
+    desc.setSaveName(name);
+    desc.initFromGameState();
+    EXPECT_EQ(desc.m_CheckpointName, std::string(name) == "slot_2" ? Name32("cp_gate") : Name32::Blank) << name;
+  }
+}
+
+TEST_F(SaveRoundTrip, CaptureKeepsSevenGearChildren)
+{
+  for (int i = 0; i < 9; ++i)
+  {
+    Ptr<GameObject> child(new GameObject(Name32(("piece_" + std::to_string(i)).c_str())));
+    auto* piece = new CombatGearPieceComponent();
+    piece->setGearName(Name32(("gear_" + std::to_string(i)).c_str()));
+    child->addComponent(Ptr<GameObjectComponent>(piece));
+    m_Player->addChild(child);
+  }
+  VantrelSaveGameDesc desc;
+  desc.initFromGameState();
+  EXPECT_EQ(desc.m_ChildStates[6].childName, Name32("piece_6"));
+  EXPECT_EQ(desc.m_ChildStates[6].gearName, Name32("gear_6"));
+}
+
+TEST_F(SaveRoundTrip, MidAirFlagAndStateBits)
+{
+  Vantrel::MainGameState* main = Vantrel::MainGameState::getInstance();
+  main->m_PlayerObject = m_Player.get();
+  main->m_StateByte2 = 1u;
+  m_Player->findComponent<CharacterControllerComponent>()->setOnGround(false);
+  VantrelSaveGameDesc desc;
+  desc.initFromGameState();
+  EXPECT_EQ(desc.m_StateFlags, 0x01u | 0x08u | 0x10u);
+  m_Stats->setHealth(0.0f);
+  m_Player->findComponent<CharacterControllerComponent>()->setOnGround(true);
+  VantrelSaveGameDesc dead;
+  dead.initFromGameState();
+  EXPECT_EQ(dead.m_StateFlags, 0x08u);
+  main->m_PlayerObject = nullptr;
+  main->m_StateByte2 = 0u;
+}
+
+// The body of the current game, to be changed by a test and put back into a file.
+Bytes currentBody(VantrelSaveGameDesc& p_Desc)
+{
+  MemoryWriteSerializer writer;
+  p_Desc.serialize(writer);
+  return writer.getData();
+}
+
+TEST_F(SaveRoundTrip, CorruptFilesLeaveTheGameUntouched)
+{
+  TesselEngineTest::AssertionRecorder assertions;
+  m_Inventory->addItem(Name32("medkit"), 1u);
+  VantrelSaveGameDesc source;
+  source.initFromGameState();
+  Bytes body = currentBody(source);
+  // The key-binding count follows the engine part, the player and three names.
+  MemoryWriteSerializer prefix;
+  source.SaveGameDesc::serialize(prefix);
+  m_Player->serialize(prefix);
+  const size_t keyBindingCount = prefix.getData().size() + 12u;
+  Bytes header(76u);
+  uint32_t headerSize = 0u;
+  source.writeHeader(header.data(), headerSize);
+
+  struct Case
+  {
+    const char* name;
+    Bytes file;
+    const char* assertion;
+  };
+  Bytes tooManyBindings = body;
+  tooManyBindings[keyBindingCount] = 129u;
+  Bytes hugeCount = body;
+  hugeCount[keyBindingCount] = 0xFFu;
+  hugeCount[keyBindingCount + 3u] = 0xFFu;
+  Bytes truncatedBody(body.begin(), body.end() - 5);
+  Bytes longerBody = body;
+  longerBody.push_back(0u);
+  Bytes cutFile = fileImage(header, body);
+  cutFile.resize(cutFile.size() - 3u);
+  Bytes newer = fileImage(headerOf(79u), body);
+  std::vector<Case> cases = {
+      {"binding count 129", fileImage(header, tooManyBindings), "Size too big!"},
+      {"binding count 0xFF0000FF", fileImage(header, hugeCount), "Size too big!"},
+      {"body cut short", fileImage(header, truncatedBody), nullptr},
+      {"body with trailing data", fileImage(header, longerBody), nullptr},
+      {"file cut short", cutFile, nullptr},
+      {"newer version", newer, nullptr},
+  };
+  m_Stats->setHealth(0.6f);
+  m_Player->setWorldPosition(glm::vec3(9.0f));
+  for (const Case& testCase : cases)
+  {
+    std::string path = m_Directory.path("corrupt.sav");
+    writeFile(path, testCase.file);
+    assertions.reports().clear();
+    EXPECT_FALSE(m_World.module->loadGame(path.c_str())) << testCase.name;
+    EXPECT_FLOAT_EQ(m_Stats->getHealth(), 0.6f) << testCase.name;
+    EXPECT_EQ(m_Player->getWorldPosition(), glm::vec3(9.0f)) << testCase.name;
+    EXPECT_EQ(m_Inventory->getItems().size(), 1u) << testCase.name;
+    if (testCase.assertion != nullptr)
+    {
+      ASSERT_FALSE(assertions.reports().empty()) << testCase.name;
+      EXPECT_EQ(assertions.last().message, testCase.assertion);
+      EXPECT_NE(assertions.last().function.find("FixedArray"), std::string::npos);
+    }
+  }
+  // The unchanged body loads.
+  writeFile(m_Directory.path("good.sav"), fileImage(header, body));
+  EXPECT_TRUE(m_World.module->loadGame(m_Directory.path("good.sav").c_str()));
+}
+
+TEST_F(SaveRoundTrip, FailedWriteKeepsThePreviousSave)
+{
+  std::string path = save();
+  Bytes before = read(path);
+  // The temporary file cannot be made: a directory is in its way.
+  std::filesystem::create_directory(path + ".tmp");
+  m_Stats->setCharacterLevel(40u);
+  EXPECT_FALSE(m_World.module->saveGame(path.c_str()));
+  EXPECT_EQ(read(path), before);
+}
+} // namespace

@@ -1,0 +1,149 @@
+// The process entry: the order of the start-up and shutdown, the command-line options and
+// the exit status of both roads (a normal run and a cloud-save wipe).
+
+#include "TesselCoreCallTranscript.h"
+#include "Vantrel_Win32.h"
+#include "renderer/support/TesselRendererTemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace
+{
+using Tessel::Core::CallTranscript;
+using Tessel::Foundation::String;
+using namespace Vantrel::Startup;
+
+std::vector<std::string> transcript()
+{
+  std::vector<std::string> entries;
+  for (const String& entry : CallTranscript::take())
+    entries.emplace_back(entry.c_str());
+  return entries;
+}
+
+TEST(VTStartup, StartUpAndShutDownRunInOrder)
+{
+  Tessel::Renderer::Testing::TemporaryDirectory cloud("vantrel-cloud");
+  setenv("VANTREL_CLOUD_SAVE_DIR", cloud.path().c_str(), 1);
+  CallTranscript::setEnabled(true);
+  EXPECT_EQ(winMain("--headless   --frames 3", 1), 0);
+  std::vector<std::string> entries = transcript();
+  CallTranscript::setEnabled(false);
+  unsetenv("VANTREL_CLOUD_SAVE_DIR");
+
+  const std::vector<std::string> expected = {
+      "SystemParametersInfo SPI_GETSTICKYKEYS 8",
+      "SystemParametersInfo SPI_GETTOGGLEKEYS 8",
+      "SystemParametersInfo SPI_GETFILTERKEYS 24",
+      "SystemParametersInfo SPI_SETSTICKYKEYS 8",
+      "SystemParametersInfo SPI_SETTOGGLEKEYS 8",
+      "SystemParametersInfo SPI_SETFILTERKEYS 24",
+      "Memory::initAllocators",
+      "Application::Application",
+      "SteamPlatformContext::SteamPlatformContext",
+      "SteamPlatformContext::initialize",
+      "VantrelAppModule::VantrelAppModule",
+      "Application::setApplicationModule",
+      "LoadImage 101",
+      "LoadImage 102",
+      "GetIconInfo",
+      "CreateIconIndirect",
+      "DestroyIcon",
+      "Application::initPreRenderWindow",
+      "Application::setRenderWindowTitle Ostrakon 2 (Vulkan, 64Bit) ",
+      "Application::initRenderSystem",
+      "Application::initInputSystem",
+      "Application::initPostRenderWindow",
+      "Application::setCursor",
+      "Application::setWindowIcon",
+      "SteamPlatformContext::checkChunkAvailability",
+      "SteamPlatformContext::onPostApplicationInit",
+      "Application::run",
+      "Application::run returned after 3 frames",
+      "Application::shutdown",
+      "Application::~Application",
+      "SteamPlatformContext::~SteamPlatformContext",
+      "Application::releaseCustomAllocators",
+      "Memory::releaseAllocators",
+      "SystemParametersInfo SPI_SETSTICKYKEYS 8",
+      "SystemParametersInfo SPI_SETTOGGLEKEYS 8",
+      "SystemParametersInfo SPI_SETFILTERKEYS 24",
+  };
+  EXPECT_EQ(entries, expected);
+  EXPECT_EQ(getApplicationPointer(), nullptr);
+}
+
+TEST(VTStartup, CommandLineOptions)
+{
+  struct Case
+  {
+    const char* line;
+    bool wipe;
+  };
+  const Case cases[] = {
+      {"", false},
+      {"-wipe_steam_saves=true", true},
+      {"-wipe_steam_saves=TRUE", false},
+      {"-wipe_steam_saves=truex", false},
+      {"-wipe_steam_saves=true -wipe_steam_saves=false", false},
+      {"-wipe_steam_saves=false -wipe_steam_saves=true", true},
+      {"-wipe_steam_saves=true -wipe_steam_saves=", true},
+      {"-wipe_steam_saves=", false},
+      {"--headless  -wipe_steam_saves=true   --frames 2", true},
+      {"x-wipe_steam_saves=true", false},
+  };
+  for (const Case& testCase : cases)
+    EXPECT_EQ(parseCommandLineOptions(testCase.line).wipeCloudSaves, testCase.wipe) << testCase.line;
+}
+
+TEST(VTStartup, WipeMessagesTellTheResult)
+{
+  EXPECT_STREQ(wipeResultMessage(true), "Steam saves deleted successfully!");
+  EXPECT_STRNE(wipeResultMessage(false), wipeResultMessage(true));
+}
+
+// Runs the executable in data/ and returns its exit status and standard output.
+std::pair<int, std::string> runExecutable(const std::string& p_Arguments, const std::string& p_CloudDirectory)
+{
+  std::string command = "VANTREL_CLOUD_SAVE_DIR='" + p_CloudDirectory + "' TESSEL_HEADLESS=1 '" VANTREL_EXECUTABLE "' " +
+                        p_Arguments + " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string output;
+  std::array<char, 256> buffer{};
+  while (pipe != nullptr && std::fgets(buffer.data(), buffer.size(), pipe) != nullptr)
+    output += buffer.data();
+  int status = pipe != nullptr ? pclose(pipe) : -1;
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+TEST(VTStartup, BothRoadsExitWithZero)
+{
+  struct Case
+  {
+    const char* arguments;
+    bool wipes;
+  };
+  const Case cases[] = {
+      {"--headless --frames 5", false},
+      {"-wipe_steam_saves=true", true},
+      {"-wipe_steam_saves=TRUE --headless --frames 2", false},
+  };
+  for (const Case& testCase : cases)
+  {
+    Tessel::Renderer::Testing::TemporaryDirectory cloud("vantrel-cloud");
+    std::string save = cloud.writeFile("slot0.sav", "data");
+    auto [status, output] = runExecutable(testCase.arguments, cloud.path().string());
+    EXPECT_EQ(status, 0) << testCase.arguments;
+    EXPECT_EQ(std::ifstream(save).good(), !testCase.wipes) << testCase.arguments;
+    EXPECT_EQ(output.find("Saves: Steam saves deleted successfully!") != std::string::npos, testCase.wipes)
+        << testCase.arguments;
+  }
+}
+} // namespace

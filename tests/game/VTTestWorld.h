@@ -1,0 +1,50 @@
+#pragma once
+// A small running game for tests: the application with the game module through its start
+// stages (headless), and a player with the components the save game reads.
+
+#include "TesselCoreApplication.h"
+#include "TesselCoreComponents.h"
+#include "TesselCoreGameState.h"
+#include "VTApplicationModule.h"
+
+namespace VantrelTest
+{
+using namespace Tessel::Core;
+using Tessel::Foundation::Name32;
+
+struct TestWorld
+{
+  Application* application = nullptr;
+  Vantrel::VantrelAppModule* module = nullptr;
+
+  TestWorld()
+  {
+    application = new Application();
+    module = new Vantrel::VantrelAppModule(Name32("Ostrakon 2"));
+    application->setApplicationModule(module);
+    application->initPreRenderWindow({"--headless"});
+    application->initRenderSystem(0u, 0u, 0u);
+    application->initInputSystem(0u);
+    application->initPostRenderWindow(true);
+  }
+  ~TestWorld()
+  {
+    application->shutdown();
+    delete application;
+  }
+  TestWorld(const TestWorld&) = delete;
+  TestWorld& operator=(const TestWorld&) = delete;
+
+  Ptr<GameObject> makePlayer()
+  {
+    Ptr<GameObject> player(new GameObject(Name32("player")));
+    player->addComponent(Ptr<GameObjectComponent>(new CharacterStatsComponent()));
+    player->addComponent(Ptr<GameObjectComponent>(new InventoryComponent()));
+    player->addComponent(Ptr<GameObjectComponent>(new CombatGearComponent()));
+    player->addComponent(Ptr<GameObjectComponent>(new GenericDataComponent()));
+    player->addComponent(Ptr<GameObjectComponent>(new CharacterControllerComponent()));
+    application->setPlayer(0u, player);
+    return player;
+  }
+};
+} // namespace VantrelTest
