@@ -1,13 +1,92 @@
 #pragma once
-// The Vulkan back end's state and the few back-end services the resource model calls: command
-// buffers for immediate transfers, GPU memory by pool and tag, deferred deletion of objects that
-// frames in flight may still use, and per-category object counters.
+// The Vulkan system state every part of the back end reads: instance, device, queues, the
+// allocation callbacks, the descriptor pool, the frame fences and semaphores and the pipeline
+// cache, with the result check and the deferred deletion of objects frames in flight may use.
+// The Vulkan:: names below are the short forms the resource model records with.
 
 #include "TesselRendererFoundationContainers.h"
+#include "TesselRendererHelperVulkan.h"
+#include "TesselRendererMemoryGpuMemoryManagerVulkan.h"
 
 #include <vulkan/vulkan.h>
 
 #include <cstdint>
+
+namespace Tessel::Renderer::Memory
+{
+class TlsfAllocator;
+}
+
+namespace Tessel::Renderer::System
+{
+constexpr uint32_t ms_MultiBufferingBufferCount = 2u;
+
+// The "Vulkan" heap the driver's host allocations come from; null before start-up.
+extern Memory::TlsfAllocator* ms_VulkanAllocator;
+extern VkAllocationCallbacks ms_VulkanAllocationCallbacks;
+extern VkInstance ms_VulkanInstance;
+extern VkPhysicalDevice ms_VulkanPhysicalDevice;
+extern VkPhysicalDeviceProperties ms_VulkanPhysicalDeviceProperties;
+extern VkPhysicalDeviceFeatures ms_VulkanPhysicalDeviceFeatures;
+extern VkPhysicalDeviceMemoryProperties ms_VulkanPhysicalDeviceMemoryProperties;
+extern uint32_t ms_VulkanGraphicsAndComputeQueueFamilyIndex;
+extern uint32_t ms_VulkanTransferQueueFamilyIndex;
+extern VkDevice ms_VulkanDevice;
+extern VkQueue ms_VulkanGraphicsAndComputeQueue;
+// Null when the device has no separate transfer family.
+extern VkQueue ms_VulkanTransferQueue;
+extern bool ms_VulkanDedicatedAllocationEnabled;
+extern VkDescriptorPool ms_VulkanDescriptorPool;
+extern Foundation::Vector<VkFence> ms_VulkanFrameFences;
+extern Foundation::Vector<VkSemaphore> ms_VulkanRenderFinishedSemaphores;
+// Bit i: a frame with buffering index i is submitted and its fence not yet waited for.
+extern uint32_t ms_VulkanPendingFenceMask;
+extern VkPipelineCache ms_VulkanPipelineCache;
+// Set 2 of every pipeline layout: the global array of sampled images.
+constexpr uint32_t ms_VulkanGlobalImageDescriptorSetSize = 8192u;
+extern VkDescriptorSetLayout ms_VulkanGlobalImageDescriptorSetLayout;
+extern VkDescriptorSet ms_VulkanGlobalImageDescriptorSet;
+
+// The render system's frame state the back end reads.
+extern uint32_t ms_CurrentBufferingIndex;
+extern bool ms_RenderToWindows;
+extern uint8_t ms_ReloadConfigurationRequested;
+// Raised instead of ending the process when the main window is closed.
+extern bool ms_ShutdownRequested;
+// The render system's configuration reload, run at frame end on request; null until set.
+extern void (*ms_ReloadConfigurationFunction)();
+// Entry index of the frame's primary command buffer; 0xFFFF while none is recorded.
+extern uint16_t ms_CurrentPrimaryCommandBufferIndex;
+} // namespace Tessel::Renderer::System
+
+namespace Tessel::Renderer
+{
+enum class VulkanResourceType : uint8_t
+{
+  kBuffer = 0u,
+  kImage,
+  kImageView,
+  kShaderModule,
+  kCommandPool,
+  kDescriptorPool,
+  kPipelineLayout,
+  kDescriptorSetLayout,
+  kPipeline,
+  kRenderPass,
+  kDescriptorSet,
+  kFramebuffer,
+  kCount
+};
+
+struct DeferredVulkanDeletion
+{
+  VulkanResourceType type;
+  uint8_t framesWaited;
+  uint64_t handle;
+  // The pool of a descriptor set; null for every other type.
+  VkDescriptorPool pool;
+};
+} // namespace Tessel::Renderer
 
 namespace Tessel::Renderer::Vulkan
 {
@@ -26,21 +105,20 @@ struct CommandBuffer
   uint8_t level = 1u;
   uint8_t flags = 0u;
   uint8_t bufferingIndex = 0u;
-  uint8_t threadIndex = 0u;
+  uint8_t threadId = 0u;
 };
 
-// Indexed by a 16-bit command-buffer index.
+// The command buffer manager's entry table, indexed by a 16-bit entry index.
 extern Foundation::Vector<CommandBuffer> commandBuffers;
-// The frame's primary command buffer; kNoCommandBuffer while none is recorded.
-extern uint16_t currentCommandBufferIndex;
+inline uint16_t& currentCommandBufferIndex = System::ms_CurrentPrimaryCommandBufferIndex;
 
-extern VkInstance instance;
-extern VkPhysicalDevice physicalDevice;
-extern VkPhysicalDeviceProperties physicalDeviceProperties;
-extern VkDevice device;
-extern VkQueue queue;
-extern uint32_t queueFamilyIndex;
-// Host allocations of Vulkan objects; null uses the driver's own.
+inline VkInstance& instance = System::ms_VulkanInstance;
+inline VkPhysicalDevice& physicalDevice = System::ms_VulkanPhysicalDevice;
+inline VkPhysicalDeviceProperties& physicalDeviceProperties = System::ms_VulkanPhysicalDeviceProperties;
+inline VkDevice& device = System::ms_VulkanDevice;
+inline VkQueue& queue = System::ms_VulkanGraphicsAndComputeQueue;
+inline uint32_t& queueFamilyIndex = System::ms_VulkanGraphicsAndComputeQueueFamilyIndex;
+// Host allocations of Vulkan objects: the "Vulkan" heap after start-up, the driver's own before.
 extern const VkAllocationCallbacks* allocationCallbacks;
 
 // VK_EXT_debug_marker; null while the device does not offer it.
@@ -60,8 +138,7 @@ bool checkResult(VkResult p_Result, const char* p_Call, const char* p_File, uint
 const char* getVkResultString(VkResult p_Result);
 #define TESSELR_VK_CHECK(p_Call) ::Tessel::Renderer::Vulkan::checkResult((p_Call), "result", __FILE__, __LINE__)
 
-// --- Command buffers ------------------------------------------------------------------------
-// A primary entry not in use (a new one when none is free), marked in use.
+// --- Command buffers for one-off jobs ---------------------------------------------------------
 uint16_t allocatePrimaryCommandBuffer(bool p_ImmediateTransfer);
 bool beginPrimaryCommandBuffer(uint16_t p_Entry);
 bool endPrimaryCommandBuffer(uint16_t p_Entry);
@@ -70,48 +147,30 @@ bool submitAndWait(uint16_t p_Entry, bool p_ImmediateTransfer);
 // After the wait: the entry is free again and its command buffer reset.
 void releasePrimaryCommandBuffer(uint16_t p_Entry);
 
-// --- GPU memory -----------------------------------------------------------------------------
-// The record of one GPU memory allocation; all zero means no memory.
-struct VulkanGpuMemoryAllocationInfo
-{
-  uint8_t memoryPoolType;
-  uint8_t memoryPoolTag;
-  uint32_t memoryTypeBits;
-  uint64_t offset;
-  VkDeviceMemory deviceMemory;
-  uint32_t size;
-  // Host address of mapped memory; null when the memory is not mapped.
-  void* mappedMemory;
-  void* allocation;
-};
-
-// Memory by pool type: images and buffers device-local, staging host-visible for writing,
-// read-back host-visible for reading; both host kinds stay mapped.
+// --- GPU memory by pool type (usage) and tag (lifetime) ---------------------------------------
+using VulkanGpuMemoryAllocationInfo = Memory::GpuMemoryAllocation;
 VulkanGpuMemoryAllocationInfo allocateGpuMemory(uint8_t p_MemoryPoolType, uint8_t p_MemoryPoolTag, uint32_t p_Size,
                                                 uint32_t p_Alignment, uint32_t p_MemoryTypeBits);
 // Released at the third frame start from now.
 void freeGpuMemory(const VulkanGpuMemoryAllocationInfo& p_Allocation);
 // Released at once.
 void freeGpuMemoryWithTag(uint8_t p_MemoryPoolTag);
-// Live allocations under the tag.
 uint32_t getGpuMemoryAllocationCount(uint8_t p_MemoryPoolTag);
 
-// --- Deferred deletion ----------------------------------------------------------------------
-enum DeferredObjectKind : uint8_t
-{
-  kDeferredBuffer = 0u,
-  kDeferredImage,
-  kDeferredImageView,
-  kDeferredFramebuffer,
-  kDeferredPipeline,
-  kDeferredRenderPass,
-};
+// --- Deferred deletion ------------------------------------------------------------------------
+constexpr uint8_t kDeferredBuffer = uint8_t(VulkanResourceType::kBuffer);
+constexpr uint8_t kDeferredImage = uint8_t(VulkanResourceType::kImage);
+constexpr uint8_t kDeferredImageView = uint8_t(VulkanResourceType::kImageView);
+constexpr uint8_t kDeferredFramebuffer = uint8_t(VulkanResourceType::kFramebuffer);
+constexpr uint8_t kDeferredPipeline = uint8_t(VulkanResourceType::kPipeline);
+constexpr uint8_t kDeferredRenderPass = uint8_t(VulkanResourceType::kRenderPass);
 void queueDeferredDeletion(uint8_t p_Kind, uint64_t p_Handle);
 // Once per frame start: objects and memory handed over two frame starts ago are destroyed.
 void processDeferredDeletions();
-// Destroys everything waiting, the command pool and the fence; before the device goes away.
+// Waits for the device, destroys everything waiting and gives all GPU memory and command
+// buffers back; before the device goes away.
 void shutdownResourceServices();
 
 // Objects named under validation (handle -> resource name hash).
-extern Foundation::HashMap<uint64_t, uint32_t> ms_ObjectNames;
+extern Foundation::HashMap<uint64_t, uint32_t>& ms_ObjectNames;
 } // namespace Tessel::Renderer::Vulkan

@@ -3,6 +3,7 @@
 #include "TesselRendererMemory.h"
 #include "TesselRendererResourceStatistics.h"
 #include "TesselRendererSettings.h"
+#include "TesselRendererDebuggingVulkan.h"
 #include "TesselRendererVulkanState.h"
 
 #include <cstring>
@@ -52,8 +53,7 @@ VkBuffer createVulkanBuffer(uint32_t p_SizeInBytes, VkBufferUsageFlags p_Usage, 
   if (!TESSELR_VK_CHECK(vkCreateBuffer(Vulkan::device, &createInfo, Vulkan::allocationCallbacks, &buffer)))
     return VK_NULL_HANDLE;
   Statistics::changeResourceCounter(Foundation::Name(kVulkanBufferCounter).m_Hash, 1);
-  if ((Settings::getFlags() & Settings::kValidationEnabled) != 0u)
-    Vulkan::ms_ObjectNames[reinterpret_cast<uint64_t>(buffer)] = p_NameHash;
+  DebuggingVulkan::setObjectName(reinterpret_cast<uint64_t>(buffer), Foundation::Name(p_NameHash));
   return buffer;
 }
 
@@ -61,7 +61,7 @@ void destroyVulkanBufferNow(VkBuffer p_Buffer)
 {
   vkDestroyBuffer(Vulkan::device, p_Buffer, Vulkan::allocationCallbacks);
   Statistics::changeResourceCounter(Foundation::Name(kVulkanBufferCounter).m_Hash, -1);
-  Vulkan::ms_ObjectNames.erase(reinterpret_cast<uint64_t>(p_Buffer));
+  DebuggingVulkan::removeObjectName(reinterpret_cast<uint64_t>(p_Buffer));
 }
 
 Vulkan::VulkanGpuMemoryAllocationInfo allocateAndBind(VkBuffer p_Buffer, uint8_t p_PoolType, uint8_t p_PoolTag)
@@ -71,8 +71,8 @@ Vulkan::VulkanGpuMemoryAllocationInfo allocateAndBind(VkBuffer p_Buffer, uint8_t
   Vulkan::VulkanGpuMemoryAllocationInfo allocation =
       Vulkan::allocateGpuMemory(p_PoolType, p_PoolTag, static_cast<uint32_t>(requirements.size),
                                 static_cast<uint32_t>(requirements.alignment), requirements.memoryTypeBits);
-  if (allocation.deviceMemory != VK_NULL_HANDLE)
-    TESSELR_VK_CHECK(vkBindBufferMemory(Vulkan::device, p_Buffer, allocation.deviceMemory, allocation.offset));
+  if (allocation.memory != VK_NULL_HANDLE)
+    TESSELR_VK_CHECK(vkBindBufferMemory(Vulkan::device, p_Buffer, allocation.memory, allocation.offset));
   return allocation;
 }
 
@@ -210,9 +210,9 @@ void Buffer::createInternalResources(RefList& p_BufferRefs)
         stagingBuffers.push_back(staging);
         const Vulkan::VulkanGpuMemoryAllocationInfo stagingMemory =
             allocateAndBind(staging, MemoryPoolType::kStagingBuffers, MemoryPoolTag::kVolatile);
-        if (stagingMemory.mappedMemory != nullptr && commandBuffer != VK_NULL_HANDLE)
+        if (stagingMemory.mappedData != nullptr && commandBuffer != VK_NULL_HANDLE)
         {
-          fillStagingMemory(static_cast<uint8_t*>(stagingMemory.mappedMemory), source, sizeInBytes);
+          fillStagingMemory(static_cast<uint8_t*>(stagingMemory.mappedData), source, sizeInBytes);
           VkBufferCopy region = {};
           region.size = sizeInBytes;
           vkCmdCopyBuffer(commandBuffer, staging, vkBuffer, 1u, &region);
@@ -270,7 +270,7 @@ void Buffer::destroyResource(Ref p_BufferRef)
 
 void* Buffer::getMappedMemory(Ref p_BufferRef)
 {
-  void* memory = SOA(vulkanGpuMemoryAllocationInfo, p_BufferRef).mappedMemory;
+  void* memory = SOA(vulkanGpuMemoryAllocationInfo, p_BufferRef).mappedData;
   TESSELR_ASSERT(memory && "Memory is not mappable");
   return memory;
 }

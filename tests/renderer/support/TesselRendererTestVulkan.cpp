@@ -1,5 +1,7 @@
 #include "TesselRendererTestVulkan.h"
 
+#include "TesselRendererCommandBufferManagerVulkan.h"
+#include "TesselRendererMemoryGpuMemoryManagerVulkan.h"
 #include "TesselRendererVulkanState.h"
 
 #include <cstdio>
@@ -10,6 +12,8 @@ namespace Tessel::Renderer::Testing
 namespace
 {
 constexpr const char* kValidationLayerName = "VK_LAYER_KHRONOS_validation";
+// Command pools for the render thread and this many workers.
+constexpr uint32_t kWorkerThreadCount = 4u;
 
 bool hasInstanceLayer(const char* p_Name)
 {
@@ -40,12 +44,13 @@ VKAPI_ATTR VkBool32 VKAPI_CALL TestVulkanContext::_onValidationMessage(
     VkDebugUtilsMessageSeverityFlagBitsEXT p_Severity, VkDebugUtilsMessageTypeFlagsEXT,
     const VkDebugUtilsMessengerCallbackDataEXT* p_Data, void* p_UserData)
 {
-  if ((p_Severity & VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT) != 0u)
+  // Warnings fail a GPU test as errors do.
+  if ((p_Severity & (VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT)) != 0u)
   {
     auto* context = static_cast<TestVulkanContext*>(p_UserData);
     context->m_ErrorMessages.emplace_back(p_Data->pMessage != nullptr ? p_Data->pMessage : "");
     ++context->m_ValidationErrors;
-    fprintf(stderr, "Vulkan validation error: %s\n", p_Data->pMessage);
+    fprintf(stderr, "Vulkan validation message: %s\n", p_Data->pMessage);
   }
   return VK_FALSE;
 }
@@ -68,7 +73,13 @@ bool TestVulkanContext::create()
   Vulkan::device = m_Device;
   Vulkan::queue = m_Queue;
   Vulkan::queueFamilyIndex = m_QueueFamilyIndex;
+  System::ms_VulkanTransferQueueFamilyIndex = 0xFFFFFFFFu;
+  System::ms_VulkanTransferQueue = VK_NULL_HANDLE;
+  vkGetPhysicalDeviceFeatures(m_PhysicalDevice, &System::ms_VulkanPhysicalDeviceFeatures);
+  vkGetPhysicalDeviceMemoryProperties(m_PhysicalDevice, &System::ms_VulkanPhysicalDeviceMemoryProperties);
   Vulkan::fetchDebugMarkerEntryPoints();
+  Memory::GpuMemoryManagerVulkan::initialize();
+  CommandBufferManagerVulkan::initialize(kWorkerThreadCount);
   return true;
 }
 

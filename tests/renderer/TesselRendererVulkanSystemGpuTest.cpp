@@ -1,0 +1,874 @@
+#include "TesselRendererCommandBufferManagerVulkan.h"
+#include "TesselRendererDebuggingVulkan.h"
+#include "TesselRendererFoundationAllocators.h"
+#include "TesselRendererMemoryGpuMemoryManagerVulkan.h"
+#include "TesselRendererResourceStatistics.h"
+#include "TesselRendererSettings.h"
+#include "TesselRendererStatesVulkan.h"
+#include "TesselRendererSystemVulkan.h"
+#include "TesselRendererTaskScheduler.h"
+#include "TesselRendererResourcesImage.h"
+#include "TesselRendererResourcesPipelineVulkan.h"
+#include "TesselRendererResourcesRenderPassVulkan.h"
+#include "TesselRendererResourcesVertexLayoutVulkan.h"
+#include "support/TesselRendererLogCapture.h"
+#include "support/TesselRendererTemporaryDirectory.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+using namespace Tessel::Renderer;
+
+namespace
+{
+int32_t countOf(const char* p_Category)
+{
+  return Statistics::getResourceCount(Foundation::Name(p_Category).m_Hash);
+}
+
+// SPIR-V of a small GLSL shader, compiled by glslangValidator into the directory; empty when the
+// tool is missing or the source does not compile.
+std::vector<uint32_t> compileShader(const std::filesystem::path& p_Directory, const char* p_Name, const char* p_Source)
+{
+  const std::filesystem::path source = p_Directory / p_Name;
+  const std::filesystem::path binary = p_Directory / (std::string(p_Name) + ".spv");
+  {
+    std::ofstream out(source);
+    out << p_Source;
+  }
+  const std::string command = "glslangValidator -V -o '" + binary.string() + "' '" + source.string() + "' > /dev/null 2>&1";
+  if (std::system(command.c_str()) != 0)
+    return {};
+  std::ifstream in(binary, std::ios::binary | std::ios::ate);
+  const std::streamsize size = in.tellg();
+  in.seekg(0);
+  std::vector<uint32_t> words(size_t(size) / 4u);
+  in.read(reinterpret_cast<char*>(words.data()), size);
+  return words;
+}
+
+constexpr const char* kComputeShader = R"(#version 450
+layout(local_size_x = 16) in;
+layout(set = 0, binding = 0) buffer Output { uint values[]; } outputData;
+void main() { outputData.values[gl_GlobalInvocationID.x] = gl_GlobalInvocationID.x * 3u + 1u; }
+)";
+constexpr const char* kVertexShader = R"(#version 450
+void main()
+{
+  const vec2 corners[3] = vec2[](vec2(-1.0, -1.0), vec2(3.0, -1.0), vec2(-1.0, 3.0));
+  gl_Position = vec4(corners[gl_VertexIndex], 0.0, 1.0);
+}
+)";
+constexpr const char* kFragmentShader = R"(#version 450
+layout(location = 0) out vec4 colour;
+layout(set = 0, binding = 0) uniform PerMaterial { vec4 value; } material;
+layout(set = 1, binding = 0) uniform sampler linearClamp;
+layout(set = 2, binding = 0) uniform texture2D globalImages[8192];
+void main() { colour = material.value; }
+)";
+
+// The Vulkan system brought up as the render system does, with validation on.
+class VulkanSystemGpuTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    if (getenv("VK_ICD_FILENAMES") == nullptr)
+      setenv("VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.json", 0);
+    Memory::initFrameAllocator();
+    m_Flags = Settings::getFlags();
+    Settings::setFlags(uint8_t(m_Flags | Settings::kValidationEnabled));
+    m_WorkingDirectory = Settings::workingDirectory.c_str();
+    std::filesystem::create_directories(m_Directory.path() / "media" / "pipeline_caches");
+    Settings::setWorkingDirectory((m_Directory.path().string() + "/").c_str());
+  }
+
+  void TearDown() override
+  {
+    if (m_Started)
+      stop();
+    Settings::setWorkingDirectory(m_WorkingDirectory.c_str());
+    Settings::setFlags(m_Flags);
+  }
+
+  bool start(uint32_t p_WorkerThreads = 0u)
+  {
+    if (!SystemVulkan::initialize())
+      return false;
+    m_Started = true;
+    Memory::GpuMemoryManagerVulkan::initialize();
+    StatesVulkan::initialize();
+    CommandBufferManagerVulkan::initialize(p_WorkerThreads);
+    System::ms_CurrentBufferingIndex = 0u;
+    return true;
+  }
+
+  void stop()
+  {
+    SystemVulkan::shutdown();
+    SystemVulkan::destroy();
+    m_Started = false;
+  }
+
+  // Ends the frame as the render system does: submit, then the next buffering index.
+  void endFrame()
+  {
+    SystemVulkan::submitAndPresent();
+    ++m_FrameCounter;
+    System::ms_CurrentBufferingIndex = m_FrameCounter % System::ms_MultiBufferingBufferCount;
+  }
+
+  size_t validationMessages() const { return m_Log.count("[Vulkan Debug Layer]"); }
+
+  struct HostBuffer
+  {
+    VkBuffer buffer = VK_NULL_HANDLE;
+    Memory::GpuMemoryAllocation memory;
+  };
+
+  HostBuffer createReadBackBuffer(uint32_t p_Size)
+  {
+    HostBuffer result;
+    VkBufferCreateInfo createInfo = {};
+    createInfo.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO;
+    createInfo.size = p_Size;
+    createInfo.usage = VK_BUFFER_USAGE_TRANSFER_DST_BIT | VK_BUFFER_USAGE_STORAGE_BUFFER_BIT;
+    createInfo.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+    EXPECT_TRUE(TESSELR_VK_CHECK(vkCreateBuffer(System::ms_VulkanDevice, &createInfo, Vulkan::allocationCallbacks, &result.buffer)));
+    DebuggingVulkan::countObjectCreated("(Vulkan) Buffer");
+    VkMemoryRequirements requirements;
+    vkGetBufferMemoryRequirements(System::ms_VulkanDevice, result.buffer, &requirements);
+    result.memory = Memory::GpuMemoryManagerVulkan::allocate(Memory::GpuMemoryUsage::kReadBackBuffers, Memory::GpuMemoryLifetime::kDynamic,
+                                                             uint32_t(requirements.size), uint32_t(requirements.alignment),
+                                                             requirements.memoryTypeBits);
+    EXPECT_NE(result.memory.mappedData, nullptr);
+    vkBindBufferMemory(System::ms_VulkanDevice, result.buffer, result.memory.memory, result.memory.offset);
+    return result;
+  }
+
+  void releaseBuffer(const HostBuffer& p_Buffer)
+  {
+    SystemVulkan::queueDeferredDeletion(VulkanResourceType::kBuffer, DebuggingVulkan::handleValue(p_Buffer.buffer));
+    Memory::GpuMemoryManagerVulkan::free(p_Buffer.memory);
+  }
+
+  Testing::LogCapture m_Log;
+  Testing::TemporaryDirectory m_Directory{"tessel-vulkan"};
+  std::string m_WorkingDirectory;
+  uint8_t m_Flags = 0u;
+  bool m_Started = false;
+  uint32_t m_FrameCounter = 0u;
+};
+
+TEST_F(VulkanSystemGpuTest, StartsUpAndShutsDownWithThePipelineCache)
+{
+  ASSERT_TRUE(start()) << "no Vulkan device";
+  EXPECT_NE(System::ms_VulkanInstance, VkInstance(VK_NULL_HANDLE));
+  EXPECT_NE(System::ms_VulkanDevice, VkDevice(VK_NULL_HANDLE));
+  EXPECT_NE(System::ms_VulkanGraphicsAndComputeQueue, VkQueue(VK_NULL_HANDLE));
+  EXPECT_NE(System::ms_VulkanGraphicsAndComputeQueueFamilyIndex, 0xFFFFFFFFu);
+  EXPECT_NE(System::ms_VulkanDescriptorPool, VkDescriptorPool(VK_NULL_HANDLE));
+  EXPECT_NE(System::ms_VulkanPipelineCache, VkPipelineCache(VK_NULL_HANDLE));
+  EXPECT_EQ(System::ms_VulkanFrameFences.size(), 2u);
+  EXPECT_EQ(System::ms_VulkanRenderFinishedSemaphores.size(), 2u);
+  EXPECT_EQ(System::ms_VulkanPendingFenceMask, 0u);
+  EXPECT_EQ(countOf("(Vulkan) Device"), 1);
+  EXPECT_EQ(countOf("(Vulkan) Semaphore"), 2);
+  EXPECT_EQ(Vulkan::allocationCallbacks, &System::ms_VulkanAllocationCallbacks);
+  // Nothing is pending in the first frames: no wait, no reset.
+  EXPECT_FALSE(SystemVulkan::waitForFrameFence(0u));
+  EXPECT_FALSE(SystemVulkan::waitForFrameFence(1u));
+
+  const std::string path = SystemVulkan::_getPipelineCacheFilePath().c_str();
+  stop();
+  EXPECT_EQ(m_Log.count("Storing pipeline cache to '" + path + "'"), 1u);
+  ASSERT_TRUE(std::filesystem::exists(path));
+  const auto stored = std::filesystem::file_size(path);
+  EXPECT_GT(stored, 0u);
+  EXPECT_EQ(countOf("(Vulkan) Device"), 0);
+
+  // The second run loads the file of the first.
+  ASSERT_TRUE(start());
+  EXPECT_EQ(m_Log.count("Loading pipeline cache '" + path + "'"), 2u);
+  stop();
+  EXPECT_EQ(validationMessages(), 0u);
+}
+
+TEST_F(VulkanSystemGpuTest, PipelineCacheFileIsReadWithABoundAndReplacedWhole)
+{
+  const std::filesystem::path file = m_Directory.path() / "cache.pcache";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << std::string(100u, 'c');
+  }
+  EXPECT_TRUE(SystemVulkan::_readPipelineCacheFile(file.c_str(), 50u).empty());
+  EXPECT_EQ(SystemVulkan::_readPipelineCacheFile(file.c_str(), 100u).size(), 100u);
+  EXPECT_TRUE(SystemVulkan::_readPipelineCacheFile((m_Directory.path() / "missing").c_str(), 100u).empty());
+
+  const char data[] = "new cache";
+  EXPECT_TRUE(SystemVulkan::_writePipelineCacheFile(file.c_str(), data, sizeof(data)));
+  EXPECT_EQ(std::filesystem::file_size(file), sizeof(data));
+  // A directory that does not exist: nothing written, the old file elsewhere untouched.
+  EXPECT_FALSE(SystemVulkan::_writePipelineCacheFile((m_Directory.path() / "no" / "x.pcache").c_str(), data, 4u));
+  EXPECT_EQ(std::filesystem::file_size(file), sizeof(data));
+}
+
+TEST_F(VulkanSystemGpuTest, HeadlessFramesPaceTwoFramesAndDeleteLate)
+{
+  // One frame loop runs under synchronisation validation as well.
+  setenv("VK_LAYER_ENABLES", "VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT", 1);
+  const bool started = start();
+  unsetenv("VK_LAYER_ENABLES");
+  ASSERT_TRUE(started);
+
+  std::vector<uint16_t> primaries;
+  const int32_t buffersBefore = countOf("(Vulkan) Buffer");
+  HostBuffer target;
+  constexpr uint32_t kFrames = 24u;
+  constexpr uint32_t kReleaseFrame = 10u;
+  for (uint32_t frame = 0u; frame < kFrames; ++frame)
+  {
+    SystemVulkan::waitForFrame();
+    primaries.push_back(System::ms_CurrentPrimaryCommandBufferIndex);
+    const VkCommandBuffer commandBuffer = Vulkan::getCurrentCommandBuffer();
+    ASSERT_NE(commandBuffer, VkCommandBuffer(VK_NULL_HANDLE));
+    if (frame == 2u)
+      target = createReadBackBuffer(256u);
+    if (frame >= 2u && frame < kReleaseFrame)
+      vkCmdFillBuffer(commandBuffer, target.buffer, 0u, 256u, frame);
+    if (frame == kReleaseFrame)
+      releaseBuffer(target);
+    // Queued in frame 10, destroyed at the frame begin of frame 13.
+    if (frame == kReleaseFrame + 2u)
+    {
+      EXPECT_EQ(countOf("(Vulkan) Buffer"), buffersBefore + 1);
+    }
+    if (frame == kReleaseFrame + 3u)
+    {
+      EXPECT_EQ(countOf("(Vulkan) Buffer"), buffersBefore);
+    }
+    endFrame();
+    EXPECT_NE(System::ms_VulkanPendingFenceMask, 0u);
+  }
+  // Frame 0 and 1 create a primary each; later frames reuse the one of their buffering index.
+  ASSERT_EQ(primaries.size(), kFrames);
+  EXPECT_NE(primaries[0], primaries[1]);
+  for (uint32_t frame = 2u; frame < kFrames; ++frame)
+    EXPECT_EQ(primaries[frame], primaries[frame % 2u]) << frame;
+
+  SystemVulkan::flushAllFrames();
+  EXPECT_EQ(System::ms_VulkanPendingFenceMask, 0u);
+  EXPECT_EQ(SystemVulkan::getDeferredDeletionCount(), 0u);
+  EXPECT_EQ(Memory::GpuMemoryManagerVulkan::getDeferredReleaseCount(), 0u);
+  EXPECT_EQ(validationMessages(), 0u);
+}
+
+TEST_F(VulkanSystemGpuTest, SecondariesRecordedOnWorkerThreads)
+{
+  Tasks::Scheduler scheduler;
+  Tasks::SchedulerSettings settings = Tasks::SchedulerSettings::forInstance("System", 3u);
+  settings.workerCount = 3u;
+  scheduler.init(settings);
+  const uint32_t workers = scheduler.getWorkerCount();
+  ASSERT_TRUE(start(workers));
+  ASSERT_EQ(CommandBufferManagerVulkan::getThreadPoolCount(), workers + 1u);
+
+  constexpr uint32_t kSlices = 16u;
+  constexpr uint32_t kSliceSize = 64u;
+  for (uint32_t frame = 0u; frame < 4u; ++frame)
+  {
+    SystemVulkan::waitForFrame();
+    HostBuffer target = createReadBackBuffer(kSlices * kSliceSize);
+    // One secondary per slice, each recorded by whatever thread runs the slice.
+    std::array<uint16_t, kSlices> secondaries;
+    std::array<uint32_t, kSlices> threads;
+    Tasks::LambdaUserTask task([&](uint64_t p_Argument, uint32_t p_WorkerIndex, uint32_t) {
+      for (uint32_t slice = Tasks::getRangeStart(p_Argument); slice < Tasks::getRangeEnd(p_Argument); ++slice)
+      {
+        uint16_t entry;
+        {
+          std::lock_guard<std::mutex> lock(CommandBufferManagerVulkan::getAllocationMutex());
+          entry = CommandBufferManagerVulkan::allocateSecondaryCommandBuffer(p_WorkerIndex, DeviceQueueHint::kGraphicsAndCompute);
+        }
+        secondaries[slice] = entry;
+        threads[slice] = p_WorkerIndex;
+        CommandBufferManagerVulkan::beginSecondaryCommandBuffer(entry);
+        vkCmdFillBuffer(CommandBufferManagerVulkan::getCommandBuffer(entry), target.buffer, slice * kSliceSize, kSliceSize,
+                        0x01010101u * (slice + 1u));
+        CommandBufferManagerVulkan::endSecondaryCommandBuffer(entry);
+      }
+    });
+    task.m_SetSize = kSlices;
+    task.m_MinRange = 1u;
+    scheduler.enqueueTask(task);
+    scheduler.waitForTask(task);
+    for (uint32_t slice = 0u; slice < kSlices; ++slice)
+    {
+      ASSERT_NE(secondaries[slice], CommandBufferManagerVulkan::kInvalidEntry);
+      const Vulkan::CommandBuffer& entry = CommandBufferManagerVulkan::ms_VulkanCommandBufferEntries[secondaries[slice]];
+      EXPECT_EQ(entry.threadId, threads[slice]);
+      EXPECT_EQ(entry.level, uint8_t(CommandBufferLevel::kSecondary));
+    }
+    CommandBufferManagerVulkan::executeSecondaryCommandBuffers(System::ms_CurrentPrimaryCommandBufferIndex, secondaries.data(),
+                                                               kSlices);
+    VkMemoryBarrier barrier = {};
+    barrier.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
+    barrier.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+    barrier.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
+    vkCmdPipelineBarrier(Vulkan::getCurrentCommandBuffer(), VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0u, 1u,
+                         &barrier, 0u, nullptr, 0u, nullptr);
+    endFrame();
+    SystemVulkan::waitForAllFrames();
+    const auto* bytes = static_cast<const uint8_t*>(target.memory.mappedData);
+    for (uint32_t slice = 0u; slice < kSlices; ++slice)
+      EXPECT_EQ(bytes[slice * kSliceSize + kSliceSize - 1u], uint8_t(slice + 1u)) << slice;
+    releaseBuffer(target);
+  }
+  scheduler.shutdown();
+  EXPECT_EQ(validationMessages(), 0u);
+}
+
+TEST_F(VulkanSystemGpuTest, ClearColourReachesTheHost)
+{
+  ASSERT_TRUE(start());
+  constexpr uint32_t kSize = 16u;
+  VkImageCreateInfo imageInfo = {};
+  imageInfo.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
+  imageInfo.imageType = VK_IMAGE_TYPE_2D;
+  imageInfo.format = getVkFormat(Format::kR8G8B8A8UNorm);
+  imageInfo.extent = {kSize, kSize, 1u};
+  imageInfo.mipLevels = 1u;
+  imageInfo.arrayLayers = 1u;
+  imageInfo.samples = VK_SAMPLE_COUNT_1_BIT;
+  imageInfo.tiling = VK_IMAGE_TILING_OPTIMAL;
+  imageInfo.usage = VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT;
+  imageInfo.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+  VkImage image = VK_NULL_HANDLE;
+  ASSERT_TRUE(TESSELR_VK_CHECK(vkCreateImage(System::ms_VulkanDevice, &imageInfo, Vulkan::allocationCallbacks, &image)));
+  DebuggingVulkan::countObjectCreated("(Vulkan) Image");
+  VkMemoryRequirements requirements;
+  vkGetImageMemoryRequirements(System::ms_VulkanDevice, image, &requirements);
+  const Memory::GpuMemoryAllocation imageMemory = Memory::GpuMemoryManagerVulkan::allocate(
+      Memory::GpuMemoryUsage::kImages, Memory::GpuMemoryLifetime::kStatic, uint32_t(requirements.size),
+      uint32_t(requirements.alignment), requirements.memoryTypeBits);
+  ASSERT_NE(imageMemory.allocation, nullptr);
+  vkBindImageMemory(System::ms_VulkanDevice, image, imageMemory.memory, imageMemory.offset);
+  HostBuffer readBack = createReadBackBuffer(kSize * kSize * 4u);
+
+  SystemVulkan::waitForFrame();
+  const VkCommandBuffer commandBuffer = Vulkan::getCurrentCommandBuffer();
+  VkImageMemoryBarrier barrier = {};
+  barrier.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
+  barrier.dstAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+  barrier.oldLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+  barrier.newLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
+  barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+  barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+  barrier.image = image;
+  barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, 1u, 0u, 1u};
+  vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0u, 0u, nullptr, 0u,
+                       nullptr, 1u, &barrier);
+  const VkClearColorValue colour = {{1.0f, 0.5f, 0.0f, 1.0f}};
+  vkCmdClearColorImage(commandBuffer, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &colour, 1u, &barrier.subresourceRange);
+  barrier.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+  barrier.dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
+  barrier.oldLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
+  barrier.newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+  vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0u, 0u, nullptr, 0u,
+                       nullptr, 1u, &barrier);
+  VkBufferImageCopy region = {};
+  region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, 0u, 1u};
+  region.imageExtent = {kSize, kSize, 1u};
+  vkCmdCopyImageToBuffer(commandBuffer, image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, readBack.buffer, 1u, &region);
+  VkMemoryBarrier hostBarrier = {};
+  hostBarrier.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
+  hostBarrier.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+  hostBarrier.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
+  vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0u, 1u, &hostBarrier, 0u,
+                       nullptr, 0u, nullptr);
+  endFrame();
+  SystemVulkan::waitForAllFrames();
+
+  const auto* pixels = static_cast<const uint8_t*>(readBack.memory.mappedData);
+  for (uint32_t i = 0u; i < kSize * kSize; ++i)
+  {
+    ASSERT_EQ(pixels[i * 4u + 0u], 255u) << i;
+    ASSERT_NEAR(pixels[i * 4u + 1u], 128u, 1u) << i;
+    ASSERT_EQ(pixels[i * 4u + 2u], 0u) << i;
+    ASSERT_EQ(pixels[i * 4u + 3u], 255u) << i;
+  }
+  SystemVulkan::queueDeferredDeletion(VulkanResourceType::kImage, DebuggingVulkan::handleValue(image));
+  Memory::GpuMemoryManagerVulkan::free(imageMemory);
+  releaseBuffer(readBack);
+  SystemVulkan::flushAllFrames();
+  EXPECT_EQ(validationMessages(), 0u);
+}
+TEST_F(VulkanSystemGpuTest, ValidationMessagesNameTheResource)
+{
+  ASSERT_TRUE(start());
+  HostBuffer buffer = createReadBackBuffer(256u);
+  DebuggingVulkan::setObjectName(DebuggingVulkan::handleValue(buffer.buffer), Foundation::Name("Vertices"));
+  DebuggingVulkan::setDebugContext("GBuffer");
+  const uint16_t entry = CommandBufferManagerVulkan::allocatePrimaryCommandBuffer(DeviceQueueHint::kGraphicsAndCompute);
+  ASSERT_TRUE(CommandBufferManagerVulkan::beginPrimaryCommandBuffer(entry));
+  // A fill past the buffer's end is invalid; the command buffer is never submitted.
+  vkCmdFillBuffer(CommandBufferManagerVulkan::getCommandBuffer(entry), buffer.buffer, 0u, 512u, 0u);
+  CommandBufferManagerVulkan::endPrimaryCommandBuffer(entry);
+  CommandBufferManagerVulkan::releaseCommandBuffer(entry);
+  EXPECT_GE(m_Log.count("[Vulkan Debug Layer] [Context: GBuffer] [Object: Vertices] [Error Level: ERROR/VALIDATION]",
+                        Logging::kError),
+            1u);
+  EXPECT_GE(m_Log.count("Vertices (0x"), 1u);
+  DebuggingVulkan::setDebugContext("Unknown");
+  releaseBuffer(buffer);
+  m_Log.clear();
+}
+TEST_F(VulkanSystemGpuTest, FixedStatesAndGlobalSamplersExist)
+{
+  ASSERT_TRUE(start());
+  EXPECT_EQ(StatesVulkan::ms_VulkanInputAssemblyStates.size(), 3u);
+  EXPECT_EQ(StatesVulkan::ms_VulkanRasterizationStates.size(), 4u);
+  EXPECT_EQ(StatesVulkan::ms_VulkanDepthStencilStates.size(), 11u);
+  EXPECT_EQ(StatesVulkan::ms_VulkanBlendStates.size(), 7u);
+  ASSERT_EQ(StatesVulkan::ms_VulkanSamplers.size(), 5u);
+  for (const VkSampler sampler : StatesVulkan::ms_VulkanSamplers)
+    EXPECT_NE(sampler, VkSampler(VK_NULL_HANDLE));
+  EXPECT_NE(StatesVulkan::ms_VulkanGlobalSamplerDescriptorSetLayout, VkDescriptorSetLayout(VK_NULL_HANDLE));
+  EXPECT_NE(StatesVulkan::ms_VulkanGlobalSamplerDescriptorSet, VkDescriptorSet(VK_NULL_HANDLE));
+  EXPECT_EQ(countOf("(Vulkan) Sampler"), 5);
+  const auto& depth = StatesVulkan::ms_VulkanDepthStencilStates;
+  EXPECT_TRUE(depth[size_t(DepthStencilState::kDefaultNoDepthTest)].depthWriteEnable);
+  EXPECT_EQ(depth[size_t(DepthStencilState::kDefaultNoDepthTest)].depthCompareOp, VK_COMPARE_OP_ALWAYS);
+  EXPECT_FALSE(depth[size_t(DepthStencilState::kDefaultStencilTest)].depthTestEnable);
+  EXPECT_EQ(depth[size_t(DepthStencilState::kDefaultStencilWrite)].front.writeMask, 0x0FFFFFFFu);
+  EXPECT_EQ(depth[size_t(DepthStencilState::kDefaultStencilWrite)].back.compareOp, VK_COMPARE_OP_NEVER);
+  EXPECT_EQ(StatesVulkan::ms_VulkanBlendStates[size_t(BlendState::kSolidBlend)].colorWriteMask,
+            VkColorComponentFlags(VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT | VK_COLOR_COMPONENT_B_BIT));
+  EXPECT_EQ(StatesVulkan::ms_VulkanRasterizationStates[size_t(RasterizationState::kWireframe)].depthBiasConstantFactor, -2.0f);
+  for (const VkPipelineRasterizationStateCreateInfo& state : StatesVulkan::ms_VulkanRasterizationStates)
+    EXPECT_EQ(state.lineWidth, 2.0f);
+  StatesVulkan::destroy();
+  EXPECT_TRUE(StatesVulkan::ms_VulkanBlendStates.empty());
+  EXPECT_EQ(StatesVulkan::ms_VulkanSamplers.size(), 5u);
+  stop();
+  EXPECT_EQ(countOf("(Vulkan) Sampler"), 0);
+  EXPECT_EQ(validationMessages(), 0u);
+}
+TEST_F(VulkanSystemGpuTest, RenderPassClearsAFramebufferImage)
+{
+  using namespace Resources;
+  ASSERT_TRUE(start());
+  Foundation::NameTable::init();
+  Image::initializeResourceType(4u, ResourceType::kImage);
+  RenderPass::initializeResourceType(4u, ResourceType::kRenderPass);
+  Framebuffer::initializeResourceType(4u, ResourceType::kFramebuffer);
+
+  constexpr uint32_t kSize = 8u;
+  VkImageCreateInfo imageInfo = {};
+  imageInfo.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
+  imageInfo.imageType = VK_IMAGE_TYPE_2D;
+  imageInfo.format = getVkFormat(Format::kR8G8B8A8UNorm);
+  imageInfo.extent = {kSize, kSize, 1u};
+  imageInfo.mipLevels = 1u;
+  imageInfo.arrayLayers = 1u;
+  imageInfo.samples = VK_SAMPLE_COUNT_1_BIT;
+  imageInfo.usage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT;
+  VkImage image = VK_NULL_HANDLE;
+  ASSERT_TRUE(TESSELR_VK_CHECK(vkCreateImage(System::ms_VulkanDevice, &imageInfo, Vulkan::allocationCallbacks, &image)));
+  VkMemoryRequirements requirements;
+  vkGetImageMemoryRequirements(System::ms_VulkanDevice, image, &requirements);
+  const Memory::GpuMemoryAllocation imageMemory = Memory::GpuMemoryManagerVulkan::allocate(
+      Memory::GpuMemoryUsage::kImages, Memory::GpuMemoryLifetime::kStatic, uint32_t(requirements.size),
+      uint32_t(requirements.alignment), requirements.memoryTypeBits);
+  vkBindImageMemory(System::ms_VulkanDevice, image, imageMemory.memory, imageMemory.offset);
+  VkImageViewCreateInfo viewInfo = {};
+  viewInfo.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
+  viewInfo.image = image;
+  viewInfo.viewType = VK_IMAGE_VIEW_TYPE_2D;
+  viewInfo.format = imageInfo.format;
+  viewInfo.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, 1u, 0u, 1u};
+  VkImageView view = VK_NULL_HANDLE;
+  ASSERT_TRUE(TESSELR_VK_CHECK(vkCreateImageView(System::ms_VulkanDevice, &viewInfo, Vulkan::allocationCallbacks, &view)));
+
+  const Ref imageRef = Image::createResource(Foundation::Name("Target"));
+  SOA_RES(Image, vkImage, imageRef) = image;
+  SOA_RES(Image, vkImageView, imageRef) = view;
+  const Ref renderPassRef = RenderPass::createResource(Foundation::Name("ClearPass"));
+  SOA_RES(RenderPass, descAttachmentDescs, renderPassRef) = {{uint8_t(Format::kR8G8B8A8UNorm), RenderPassAttachmentFlags::kClear}};
+  RenderPassVulkan::createInternalResources({renderPassRef});
+  ASSERT_TRUE(RenderPass::areInternalResourcesCreated(renderPassRef));
+  const Ref framebufferRef = Framebuffer::createResource(Foundation::Name("ClearTarget"));
+  SOA_RES(Framebuffer, descRenderPassRef, framebufferRef) = renderPassRef;
+  SOA_RES(Framebuffer, descAttachments, framebufferRef) = {{imageRef, 0u}};
+  SOA_RES(Framebuffer, descExtent, framebufferRef) = glm::uvec2(kSize, kSize);
+  FramebufferVulkan::createInternalResources({framebufferRef});
+  ASSERT_TRUE(Framebuffer::areInternalResourcesCreated(framebufferRef));
+  HostBuffer readBack = createReadBackBuffer(kSize * kSize * 4u);
+
+  SystemVulkan::waitForFrame();
+  const VkCommandBuffer commandBuffer = Vulkan::getCurrentCommandBuffer();
+  // The render pass keeps layouts: the image enters in its attachment layout.
+  VkImageMemoryBarrier barrier = {};
+  barrier.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
+  barrier.dstAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+  barrier.oldLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+  barrier.newLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+  barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+  barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+  barrier.image = image;
+  barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, 1u, 0u, 1u};
+  vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, 0u, 0u,
+                       nullptr, 0u, nullptr, 1u, &barrier);
+  const VkClearValue clear = {{{0.0f, 1.0f, 0.0f, 1.0f}}};
+  VkRenderPassBeginInfo beginInfo = {};
+  beginInfo.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
+  beginInfo.renderPass = SOA_RES(RenderPass, vkRenderPass, renderPassRef);
+  beginInfo.framebuffer = SOA_RES(Framebuffer, vkFramebuffer, framebufferRef);
+  beginInfo.renderArea.extent = {kSize, kSize};
+  beginInfo.clearValueCount = 1u;
+  beginInfo.pClearValues = &clear;
+  vkCmdBeginRenderPass(commandBuffer, &beginInfo, VK_SUBPASS_CONTENTS_INLINE);
+  vkCmdEndRenderPass(commandBuffer);
+  barrier.srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+  barrier.dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
+  barrier.oldLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+  barrier.newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+  vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0u, 0u,
+                       nullptr, 0u, nullptr, 1u, &barrier);
+  VkBufferImageCopy region = {};
+  region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, 0u, 1u};
+  region.imageExtent = {kSize, kSize, 1u};
+  vkCmdCopyImageToBuffer(commandBuffer, image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, readBack.buffer, 1u, &region);
+  VkMemoryBarrier hostBarrier = {};
+  hostBarrier.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
+  hostBarrier.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+  hostBarrier.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
+  vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0u, 1u, &hostBarrier, 0u,
+                       nullptr, 0u, nullptr);
+  endFrame();
+  SystemVulkan::waitForAllFrames();
+  const auto* pixels = static_cast<const uint8_t*>(readBack.memory.mappedData);
+  for (uint32_t i = 0u; i < kSize * kSize; ++i)
+  {
+    ASSERT_EQ(pixels[i * 4u + 0u], 0u) << i;
+    ASSERT_EQ(pixels[i * 4u + 1u], 255u) << i;
+    ASSERT_EQ(pixels[i * 4u + 3u], 255u) << i;
+  }
+
+  // Destroying twice reports and queues nothing more.
+  FramebufferVulkan::destroyInternalResources({framebufferRef});
+  RenderPassVulkan::destroyInternalResources({renderPassRef});
+  EXPECT_EQ(SystemVulkan::getDeferredDeletionCount(), 2u);
+  RenderPassVulkan::destroyInternalResources({renderPassRef});
+  EXPECT_EQ(m_Log.count("Internal resources not created", Logging::kError), 1u);
+  EXPECT_EQ(SystemVulkan::getDeferredDeletionCount(), 2u);
+  SystemVulkan::queueDeferredDeletion(VulkanResourceType::kImageView, DebuggingVulkan::handleValue(view));
+  SystemVulkan::queueDeferredDeletion(VulkanResourceType::kImage, DebuggingVulkan::handleValue(image));
+  Memory::GpuMemoryManagerVulkan::free(imageMemory);
+  releaseBuffer(readBack);
+  SystemVulkan::flushAllFrames();
+  SystemVulkan::processDeferredDeletions(true);
+  EXPECT_EQ(countOf("(Vulkan) RenderPass"), 0);
+  EXPECT_EQ(countOf("(Vulkan) Framebuffer"), 0);
+  Framebuffer::destroyResource(framebufferRef);
+  RenderPass::destroyResource(renderPassRef);
+  SOA_RES(Image, vkImage, imageRef) = VK_NULL_HANDLE;
+  SOA_RES(Image, vkImageView, imageRef) = VK_NULL_HANDLE;
+  Image::destroyResource(imageRef);
+  EXPECT_EQ(validationMessages(), 0u);
+}
+TEST_F(VulkanSystemGpuTest, ComputeAndGraphicsPipelinesFromSmallShaders)
+{
+  using namespace Resources;
+  const std::vector<uint32_t> compute = compileShader(m_Directory.path(), "fill.comp", kComputeShader);
+  const std::vector<uint32_t> vertex = compileShader(m_Directory.path(), "triangle.vert", kVertexShader);
+  const std::vector<uint32_t> fragment = compileShader(m_Directory.path(), "colour.frag", kFragmentShader);
+  if (compute.empty() || vertex.empty() || fragment.empty())
+    GTEST_SKIP() << "glslangValidator is not available";
+  ASSERT_TRUE(start());
+  Foundation::NameTable::init();
+  GpuProgram::initializeResourceType(4u, ResourceType::kGpuProgram);
+  PipelineLayout::initializeResourceType(4u, ResourceType::kPipelineLayout);
+  Pipeline::initializeResourceType(4u, ResourceType::kPipeline);
+  RenderPass::initializeResourceType(4u, ResourceType::kRenderPass);
+
+  auto makeProgram = [](const char* p_Name, const std::vector<uint32_t>& p_Code, GpuProgramType p_Type) {
+    VkShaderModuleCreateInfo info = {};
+    info.sType = VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO;
+    info.codeSize = p_Code.size() * 4u;
+    info.pCode = p_Code.data();
+    VkShaderModule module = VK_NULL_HANDLE;
+    EXPECT_TRUE(TESSELR_VK_CHECK(vkCreateShaderModule(System::ms_VulkanDevice, &info, Vulkan::allocationCallbacks, &module)));
+    DebuggingVulkan::countObjectCreated("(Vulkan) ShaderModule");
+    const Ref ref = GpuProgram::createResource(Foundation::Name(p_Name));
+    SOA_RES(GpuProgram, vkShaderModule, ref) = module;
+    SOA_RES(GpuProgram, descGpuProgramType, ref) = uint8_t(p_Type);
+    SOA_RES(GpuProgram, descEntryPoint, ref) = "main";
+    SOA_RES(GpuProgram, flags, ref) |= kInternalResourcesCreatedFlag;
+    return ref;
+  };
+  const Ref computeProgram = makeProgram("Fill", compute, GpuProgramType::kCompute);
+  const Ref vertexProgram = makeProgram("Triangle", vertex, GpuProgramType::kVertex);
+  const Ref fragmentProgram = makeProgram("Colour", fragment, GpuProgramType::kFragment);
+
+  // Layouts with their three sets; set 0 as the reflection of each program combination gives it.
+  const Ref computeLayout = PipelineLayout::createResource(Foundation::Name("FillLayout"));
+  setResourceBindings(computeLayout, {{Foundation::Name("Output").m_Hash, 0u, BindingType::kStorageBuffer, GpuProgramType::kCompute, 0u}});
+  const Ref graphicsLayout = PipelineLayout::createResource(Foundation::Name("ColourLayout"));
+  setResourceBindings(graphicsLayout,
+                      {{Foundation::Name("PerMaterial").m_Hash, 0u, BindingType::kUniformBuffer, GpuProgramType::kFragment, 0u}});
+  PipelineLayoutVulkan::createInternalResources({computeLayout, graphicsLayout});
+  ASSERT_TRUE(PipelineLayout::areInternalResourcesCreated(computeLayout));
+  ASSERT_TRUE(PipelineLayout::areInternalResourcesCreated(graphicsLayout));
+
+  const Ref renderPassRef = RenderPass::createResource(Foundation::Name("ColourPass"));
+  SOA_RES(RenderPass, descAttachmentDescs, renderPassRef) = {{uint8_t(Format::kR8G8B8A8UNorm), RenderPassAttachmentFlags::kClear}};
+  RenderPassVulkan::createInternalResources({renderPassRef});
+
+  const Ref computePipeline = Pipeline::createResource(Foundation::Name("FillPipeline"));
+  SOA_RES(Pipeline, descPipelineLayoutRef, computePipeline) = computeLayout;
+  SOA_RES(Pipeline, descComputeGpuProgramRef, computePipeline) = computeProgram;
+  const Ref graphicsPipeline = Pipeline::createResource(Foundation::Name("ColourPipeline"));
+  SOA_RES(Pipeline, descPipelineLayoutRef, graphicsPipeline) = graphicsLayout;
+  SOA_RES(Pipeline, descRenderPassRef, graphicsPipeline) = renderPassRef;
+  SOA_RES(Pipeline, descVertexGpuProgramRef, graphicsPipeline) = vertexProgram;
+  SOA_RES(Pipeline, descFragmentGpuProgramRef, graphicsPipeline) = fragmentProgram;
+  SOA_RES(Pipeline, descRasterizationStateIdx, graphicsPipeline) = uint8_t(RasterizationState::kDoubleSided);
+  SOA_RES(Pipeline, descDepthStencilStateIdx, graphicsPipeline) = uint8_t(DepthStencilState::kDefaultNoDepthTestAndWrite);
+  SOA_RES(Pipeline, descBlendStates, graphicsPipeline) = {OpaqueRecord{}};
+  PipelineVulkan::createInternalResources({computePipeline, graphicsPipeline});
+  ASSERT_TRUE(Pipeline::areInternalResourcesCreated(computePipeline));
+  ASSERT_TRUE(Pipeline::areInternalResourcesCreated(graphicsPipeline));
+  EXPECT_EQ(countOf("(Vulkan) Pipeline"), 2);
+
+  constexpr uint32_t kValues = 64u;
+  HostBuffer output = createReadBackBuffer(kValues * 4u);
+  const Foundation::Vector<DescriptorResource> computeResources = {
+      {0u, BindingType::kStorageBuffer, output.buffer, 0u, kValues * 4u, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_UNDEFINED, 0u}};
+  const VkDescriptorSet computeSet = PipelineLayoutVulkan::allocateDescriptorSet(computeLayout, computeResources, 1u, 1u);
+  ASSERT_NE(computeSet, VkDescriptorSet(VK_NULL_HANDLE));
+  // Same key and version: the cached set; a new version replaces it.
+  EXPECT_EQ(PipelineLayoutVulkan::allocateDescriptorSet(computeLayout, computeResources, 1u, 1u), computeSet);
+  const VkDescriptorSet renewed = PipelineLayoutVulkan::allocateDescriptorSet(computeLayout, computeResources, 1u, 2u);
+  EXPECT_EQ(PipelineLayoutVulkan::getCachedDescriptorSetCount(computeLayout), 1u);
+
+  SystemVulkan::waitForFrame();
+  const VkCommandBuffer commandBuffer = Vulkan::getCurrentCommandBuffer();
+  vkCmdBindPipeline(commandBuffer, VK_PIPELINE_BIND_POINT_COMPUTE, SOA_RES(Pipeline, vkPipeline, computePipeline));
+  const VkDescriptorSet computeSets[] = {renewed, StatesVulkan::ms_VulkanGlobalSamplerDescriptorSet,
+                                         System::ms_VulkanGlobalImageDescriptorSet};
+  vkCmdBindDescriptorSets(commandBuffer, VK_PIPELINE_BIND_POINT_COMPUTE, SOA_RES(PipelineLayout, vkPipelineLayout, computeLayout), 0u,
+                          3u, computeSets, 0u, nullptr);
+  vkCmdDispatch(commandBuffer, kValues / 16u, 1u, 1u);
+  VkMemoryBarrier hostBarrier = {};
+  hostBarrier.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
+  hostBarrier.srcAccessMask = VK_ACCESS_SHADER_WRITE_BIT;
+  hostBarrier.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
+  vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0u, 1u, &hostBarrier, 0u,
+                       nullptr, 0u, nullptr);
+  endFrame();
+  SystemVulkan::waitForAllFrames();
+  const auto* values = static_cast<const uint32_t*>(output.memory.mappedData);
+  for (uint32_t i = 0u; i < kValues; ++i)
+    ASSERT_EQ(values[i], i * 3u + 1u) << i;
+
+  // Give everything up the way the resource types do.
+  PipelineVulkan::destroyInternalResources({computePipeline, graphicsPipeline});
+  PipelineLayoutVulkan::destroyInternalResources({computeLayout, graphicsLayout});
+  RenderPassVulkan::destroyInternalResources({renderPassRef});
+  for (const Ref program : {computeProgram, vertexProgram, fragmentProgram})
+    SystemVulkan::queueDeferredDeletion(VulkanResourceType::kShaderModule,
+                                        DebuggingVulkan::handleValue(SOA_RES(GpuProgram, vkShaderModule, program)));
+  releaseBuffer(output);
+  SystemVulkan::flushAllFrames();
+  SystemVulkan::processDeferredDeletions(true);
+  EXPECT_EQ(countOf("(Vulkan) Pipeline"), 0);
+  EXPECT_EQ(countOf("(Vulkan) PipelineLayout"), 0);
+  EXPECT_EQ(countOf("(Vulkan) ShaderModule"), 0);
+  EXPECT_EQ(validationMessages(), 0u);
+}
+TEST_F(VulkanSystemGpuTest, BuiltInVertexLayoutsDescribeTheirInputs)
+{
+  using namespace Resources;
+  ASSERT_TRUE(start());
+  Foundation::NameTable::init();
+  VertexLayout::initializeResourceType(8u, ResourceType::kVertexLayout);
+  const RefList layouts = VertexLayoutVulkan::createBuiltInLayouts();
+  ASSERT_EQ(layouts.size(), 6u);
+  const struct
+  {
+    const char* name;
+    size_t bindings;
+    size_t attributes;
+  } expected[] = {{"Line", 1u, 2u}, {"Mesh", 8u, 7u}, {"PositionOnly", 1u, 1u}, {"ImGui", 1u, 3u}, {"ApexCloth", 3u, 7u},
+                  {"ApexDestructible", 3u, 7u}};
+  for (size_t i = 0u; i < layouts.size(); ++i)
+  {
+    EXPECT_EQ(VertexLayout::findByName(Foundation::Name(expected[i].name)), layouts[i]) << expected[i].name;
+    EXPECT_TRUE(VertexLayout::areInternalResourcesCreated(layouts[i]));
+    EXPECT_EQ(VertexLayoutVulkan::getVkBindingDescriptions(layouts[i]).size(), expected[i].bindings) << expected[i].name;
+    EXPECT_EQ(VertexLayoutVulkan::getVkAttributeDescriptions(layouts[i]).size(), expected[i].attributes) << expected[i].name;
+  }
+  const auto meshBindings = VertexLayoutVulkan::getVkBindingDescriptions(layouts[1]);
+  EXPECT_EQ(meshBindings[7].binding, 7u);
+  EXPECT_EQ(meshBindings[7].stride, 8u);
+  const auto lineAttributes = VertexLayoutVulkan::getVkAttributeDescriptions(layouts[0]);
+  EXPECT_EQ(lineAttributes[1].format, VK_FORMAT_B8G8R8A8_UNORM);
+  EXPECT_EQ(lineAttributes[1].offset, 12u);
+  EXPECT_EQ(VertexLayoutVulkan::getAttributes(layouts[4])[0].semantic, Foundation::Name("TEXCOORD").m_Hash);
+  // Every format of the six is usable from vertex buffers on this device.
+  EXPECT_EQ(m_Log.count("Vertex buffer format is not supported"), 0u);
+
+  // Destroy empties the descriptions; creating again without a builder gives empty lists.
+  VertexLayoutVulkan::destroyInternalResources({layouts[0]});
+  VertexLayoutVulkan::createInternalResources({layouts[0]});
+  EXPECT_TRUE(VertexLayoutVulkan::getVkAttributeDescriptions(layouts[0]).empty());
+  VertexLayoutVulkan::createInternalResources({layouts[1]});
+  EXPECT_EQ(m_Log.count("Internal resources already created", Logging::kError), 1u);
+  EXPECT_EQ(VertexLayoutVulkan::getVkBindingDescriptions(layouts[1]).size(), 8u);
+  for (const Ref ref : layouts)
+    VertexLayout::destroyResource(ref);
+  EXPECT_EQ(validationMessages(), 0u);
+}
+// A swap chain on a window: made, resized, made anew on another surface. Headless it presents
+// through the headless surface; the display variant runs under a virtual display.
+class VulkanSwapchainGpuTest : public VulkanSystemGpuTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+  void TearDown() override
+  {
+    VulkanSystemGpuTest::TearDown();
+    if (m_Xvfb > 0)
+    {
+      kill(m_Xvfb, SIGTERM);
+      waitpid(m_Xvfb, nullptr, 0);
+    }
+    if (!m_Headless.empty())
+      setenv("TESSEL_HEADLESS", m_Headless.c_str(), 1);
+  }
+
+  // A display for the test: the one given, else an own virtual display; empty reason on success.
+  std::string useDisplay()
+  {
+    const char* headless = getenv("TESSEL_HEADLESS");
+    m_Headless = headless != nullptr ? headless : "";
+    const char* display = getenv("DISPLAY");
+    if (display == nullptr || display[0] == '\0')
+    {
+      if (system("command -v Xvfb > /dev/null 2>&1") != 0)
+        return "no display and no Xvfb";
+      const std::string number = std::to_string(90 + getpid() % 500);
+      m_Xvfb = fork();
+      if (m_Xvfb == 0)
+      {
+        execlp("Xvfb", "Xvfb", (":" + number).c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", (char*)nullptr);
+        _exit(127);
+      }
+      const std::string socket = "/tmp/.X11-unix/X" + number;
+      for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
+        usleep(50000);
+      if (!std::filesystem::exists(socket))
+        return "Xvfb did not start";
+      setenv("DISPLAY", (":" + number).c_str(), 1);
+    }
+    unsetenv("TESSEL_HEADLESS");
+    return std::string();
+  }
+
+  void renderFrames(uint32_t p_Count)
+  {
+    for (uint32_t i = 0u; i < p_Count; ++i)
+    {
+      SystemVulkan::waitForFrame();
+      endFrame();
+    }
+    SystemVulkan::waitForAllFrames();
+  }
+
+  pid_t m_Xvfb = 0;
+  std::string m_Headless;
+};
+
+TEST_P(VulkanSwapchainGpuTest, CreateResizeAndRecreateAfterASurfaceChange)
+{
+  if (GetParam())
+  {
+    const std::string reason = useDisplay();
+    if (!reason.empty())
+      GTEST_SKIP() << reason;
+  }
+  ASSERT_TRUE(start());
+  Foundation::NameTable::init();
+  Resources::Image::initializeResourceType(16u, Resources::ResourceType::kImage);
+  const uint32_t mainName = Foundation::Name("Main").m_Hash;
+
+  const uint16_t window = SystemVulkan::createWindow("Tessel", {320u, 240u}, WindowMode::kWindowed, 0);
+  ASSERT_LT(window, System::ms_VulkanWindows.size());
+  ASSERT_NE(System::ms_VulkanWindows[window].surface, VkSurfaceKHR(VK_NULL_HANDLE));
+  EXPECT_EQ(System::ms_VulkanWindows[window].surfaceFromWindowSystem, GetParam());
+  ASSERT_TRUE(SystemVulkan::createOrUpdateSwapchain(mainName, window));
+  SwapchainEntry* entry = SystemVulkan::findSwapchainEntry(mainName);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(System::ms_VulkanSwapchainPresentResults[0], VK_SUCCESS);
+  ASSERT_FALSE(entry->imageRefs.empty());
+  EXPECT_EQ(SOA_RES(Resources::Image, descDimensions, entry->imageRefs[0]), glm::uvec3(320u, 240u, 1u));
+  EXPECT_EQ(getVkFormat(Format(SOA_RES(Resources::Image, descFormat, entry->imageRefs[0]))), entry->format);
+  renderFrames(6u);
+  EXPECT_EQ(System::ms_VulkanSwapchainPresentResults[0], VK_SUCCESS);
+
+  // Resize: the window changes size and the swap chain is made again with new image resources.
+  const Resources::Ref firstImage = entry->imageRefs[0];
+  SystemVulkan::setWindowMode(window, 400u, 300u, true, false);
+  EXPECT_TRUE(System::ms_SwapchainUpdateRequired);
+  System::ms_SwapchainUpdateRequired = false;
+  if (GetParam())
+  {
+    // The window system applies the new size in its own time.
+    for (int i = 0; i < 50; ++i)
+    {
+      VkSurfaceCapabilitiesKHR capabilities = {};
+      vkGetPhysicalDeviceSurfaceCapabilitiesKHR(System::ms_VulkanPhysicalDevice, entry->surface, &capabilities);
+      if (capabilities.currentExtent.width == 400u)
+        break;
+      SDL_PumpEvents();
+      usleep(20000);
+    }
+  }
+  ASSERT_TRUE(SystemVulkan::createOrUpdateSwapchain(mainName, window));
+  entry = SystemVulkan::findSwapchainEntry(mainName);
+  EXPECT_FALSE(Resources::Image::isAlive(firstImage));
+  EXPECT_EQ(SOA_RES(Resources::Image, descDimensions, entry->imageRefs[0]), glm::uvec3(400u, 300u, 1u));
+  EXPECT_EQ(System::ms_VulkanSwapchains.size(), 1u);
+  renderFrames(4u);
+
+  // A new window (a new surface) under the same name.
+  const uint16_t second = SystemVulkan::createWindow("Tessel 2", {256u, 128u}, WindowMode::kBorderlessWindowed, 0);
+  ASSERT_TRUE(SystemVulkan::createOrUpdateSwapchain(mainName, second));
+  SystemVulkan::destroyWindow(window);
+  entry = SystemVulkan::findSwapchainEntry(mainName);
+  EXPECT_EQ(entry->windowHandle, second);
+  EXPECT_EQ(entry->extent.width, 256u);
+  renderFrames(4u);
+  EXPECT_EQ(System::ms_VulkanSwapchainPresentResults[0], VK_SUCCESS);
+
+  SystemVulkan::destroySwapchain(mainName);
+  EXPECT_TRUE(System::ms_VulkanSwapchains.empty());
+  SystemVulkan::destroyWindow(second);
+  EXPECT_EQ(countOf("(Vulkan) Swapchain"), 0);
+  EXPECT_EQ(countOf("(Vulkan) Surface"), 0);
+  EXPECT_FALSE(System::ms_ShutdownRequested);
+  EXPECT_EQ(validationMessages(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, VulkanSwapchainGpuTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p_Info) { return p_Info.param ? "VirtualDisplay" : "Headless"; });
+} // namespace
