@@ -1,0 +1,333 @@
+#include "VTArmorItemData.h"
+
+#include "TesselCoreAnimationEventHandler.h"
+#include "TesselCoreVisibilityFlags.h"
+
+namespace Vantrel
+{
+namespace
+{
+using Tessel::Foundation::Name32;
+using A = ItemDataArmorPiece;
+using F = ItemDataArmorPieceFields;
+
+Tessel::Core::Property* const* armorProperties(size_t& p_Count)
+{
+  static FieldEnumProperty<A, &F::ArmorType> s_ArmorType(Name32("ArmorType"), ItemEnumNames::kArmorWeightClass);
+  static FieldEnumProperty<A, &F::Material> s_Material(A::kMaterialProperty, ItemEnumNames::kArmorMaterial);
+  static FieldEnumProperty<A, &F::SecondWeightClass> s_SecondWeightClass(A::kSecondWeightClassProperty,
+                                                                         ItemEnumNames::kArmorWeightClass);
+  static FieldProperty<A, &F::PowerConsumption> s_PowerConsumption(Name32("PowerConsumption"));
+  static FieldProperty<A, &F::MoveSpeedModifier> s_MoveSpeedModifier(Name32("MoveSpeedModifier"));
+  static FieldProperty<A, &F::MoveSoundModifier> s_MoveSoundModifier(Name32("MoveSoundModifier"));
+  static FieldProperty<A, &F::AttackSpeedModifier> s_AttackSpeedModifier(Name32("AttackSpeedModifier"));
+  static FieldProperty<A, &F::DamageReductionPhysical> s_DamageReductionPhysical(Name32("DamageReductionPhysical"));
+  static FieldProperty<A, &F::DamageReductionFire> s_DamageReductionFire(Name32("DamageReductionFire"));
+  static FieldProperty<A, &F::DamageReductionElectric> s_DamageReductionElectric(Name32("DamageReductionElectric"));
+  static FieldProperty<A, &F::DamageReductionPoison> s_DamageReductionPoison(Name32("DamageReductionPoison"));
+  static FieldProperty<A, &F::DamageReductionCounter> s_DamageReductionCounter(Name32("DamageReductionCounter"));
+  static FieldProperty<A, &F::DamageReductionArea> s_DamageReductionArea(A::kDamageReductionAreaProperty);
+  static FieldProperty<A, &F::DamageReductionNano> s_DamageReductionNano(Name32("DamageReductionNano"));
+  static FieldProperty<A, &F::SuperArmorModifier> s_SuperArmorModifier(Name32("SuperArmorModifier"));
+  static FieldEnumProperty<A, &F::ProtectionClass> s_ProtectionClass(A::kProtectionClassProperty,
+                                                                     ItemEnumNames::kArmorProtectionClass);
+  static FieldEnumProperty<A, &F::ServoClass> s_ServoClass(A::kServoClassProperty, ItemEnumNames::kServoClass);
+  static FieldProperty<A, &F::RecoilThreshold> s_RecoilThreshold(Name32("RecoilThreshold"));
+  static FieldProperty<A, &F::AnimationEventHandlerId> s_AnimationEventHandlerId(A::kAnimationEventHandlerProperty);
+  static FieldProperty<A, &F::AttackPowerModifier> s_AttackPowerModifier(Name32("AttackPowerModifier"));
+  static FieldProperty<A, &F::DodgeDistanceModifier> s_DodgeDistanceModifier(Name32("DodgeDistanceModifier"));
+  static FieldProperty<A, &F::StaminaConsumptionModifier> s_StaminaConsumptionModifier(
+      Name32("StaminaConsumptionModifier"));
+  static FieldProperty<A, &F::RunStaminaConsumptionModifier> s_RunStaminaConsumptionModifier(
+      Name32("RunStaminaConsumptionModifier"));
+  static FieldProperty<A, &F::DodgeStaminaConsumptionModifier> s_DodgeStaminaConsumptionModifier(
+      Name32("DodgeStaminaConsumptionModifier"));
+  static FieldProperty<A, &F::ClothingAssetName> s_ClothingAssetName(A::kClothingAssetProperty);
+  static FieldProperty<A, &F::AlternativeClothingAssetName> s_AlternativeClothingAssetName(
+      A::kAlternativeClothingAssetProperty);
+  static FieldProperty<A, &F::CraftingCost> s_CraftingCost(Name32("CraftingCost"));
+  static FieldProperty<A, &F::CraftingMaterialCost> s_CraftingMaterialCost(Name32("CraftingMaterialCost"));
+  static FieldProperty<A, &F::CraftingValue> s_CraftingValue(A::kCraftingValueProperty);
+  static FieldProperty<A, &F::MaxUpgradeCost> s_MaxUpgradeCost(Name32("MaxUpgradeCost"));
+  static FieldProperty<A, &F::DamageModifierArmoredParts> s_DamageModifierArmoredParts(
+      Name32("DamageModifierArmoredParts"));
+  static FieldProperty<A, &F::DamageModifierUnarmoredParts> s_DamageModifierUnarmoredParts(
+      Name32("DamageModifierUnarmoredParts"));
+  static FieldProperty<A, &F::DroneEnergyConsumptionModifier> s_DroneEnergyConsumptionModifier(
+      Name32("DroneEnergyConsumptionModifier"));
+  static FieldProperty<A, &F::DroneAttachmentPoint> s_DroneAttachmentPoint(Name32("DroneAttachmentPoint"));
+  static FieldBitMaskProperty<A, &F::SubModelVisibilityMask> s_SubModelVisibilityMask(
+      A::kSubModelVisibilityProperty, Tessel::Core::kSubModelVisibilityFlagsString);
+  static FieldProperty<A, &F::Name43> s_Name43(A::kName43Property);
+  static FieldProperty<A, &F::Name44> s_Name44(A::kName44Property);
+  static FieldProperty<A, &F::Name45> s_Name45(A::kName45Property);
+  static FieldBitMaskProperty<A, &F::WearerSubModelVisibilityMask> s_WearerSubModelVisibilityMask(
+      A::kWearerSubModelVisibilityProperty, Tessel::Core::kSubModelVisibilityFlagsString);
+  static FieldBitMaskProperty<A, &F::UpperBodySubModelVisibilityMask> s_UpperBodySubModelVisibilityMask(
+      A::kUpperBodySubModelVisibilityProperty, Tessel::Core::kSubModelVisibilityFlagsString);
+  static FieldBitMaskProperty<A, &F::MorphAddOnVisibilityFlags> s_MorphAddOnVisibilityFlags(
+      Name32("MorphAddOnVisibilityFlags"), Tessel::Core::kMorphAddOnVisibilityFlagsEnumStr);
+  static Tessel::Core::Property* const s_List[] = {
+      &s_ArmorType, &s_Material, &s_SecondWeightClass, &s_PowerConsumption, &s_MoveSpeedModifier,
+      &s_MoveSoundModifier, &s_AttackSpeedModifier, &s_DamageReductionPhysical, &s_DamageReductionFire,
+      &s_DamageReductionElectric, &s_DamageReductionPoison, &s_DamageReductionCounter, &s_DamageReductionArea,
+      &s_DamageReductionNano, &s_SuperArmorModifier, &s_ProtectionClass, &s_ServoClass, &s_RecoilThreshold,
+      &s_AnimationEventHandlerId, &s_AttackPowerModifier, &s_DodgeDistanceModifier, &s_StaminaConsumptionModifier,
+      &s_RunStaminaConsumptionModifier, &s_DodgeStaminaConsumptionModifier, &s_ClothingAssetName,
+      &s_AlternativeClothingAssetName, &s_CraftingCost, &s_CraftingMaterialCost, &s_CraftingValue, &s_MaxUpgradeCost,
+      &s_DamageModifierArmoredParts, &s_DamageModifierUnarmoredParts, &s_DroneEnergyConsumptionModifier,
+      &s_DroneAttachmentPoint, &s_SubModelVisibilityMask, &s_Name43, &s_Name44, &s_Name45,
+      &s_WearerSubModelVisibilityMask, &s_UpperBodySubModelVisibilityMask, &s_MorphAddOnVisibilityFlags};
+  p_Count = sizeof(s_List) / sizeof(s_List[0]);
+  return s_List;
+}
+
+void serializeObjectId(Tessel::Core::Serializer& p_Serializer, Tessel::Core::ObjectID& p_Id)
+{
+  Name32 name = p_Id.getName();
+  p_Serializer.serialize(name);
+  if (p_Serializer.isReading() && !p_Serializer.hasFailed())
+    p_Id = Tessel::Core::ObjectID(name);
+}
+} // namespace
+
+float ItemDataArmorPieceFields::getDamageReduction(int32_t p_Index) const
+{
+  const float values[kDamageTypeCount] = {DamageReductionPhysical, DamageReductionFire,  DamageReductionElectric,
+                                          DamageReductionPoison,   DamageReductionCounter, DamageReductionArea,
+                                          DamageReductionNano};
+  return isDamageTypeIndex(p_Index) ? values[p_Index] : 0.0f;
+}
+
+ItemDataArmorPieceDesc::ItemDataArmorPieceDesc()
+{
+  setName(getStaticTypeName());
+}
+
+Name32 ItemDataArmorPieceDesc::getStaticTypeName()
+{
+  static const Name32 s_TypeName("ItemDataArmorPiece");
+  return s_TypeName;
+}
+
+void ItemDataArmorPieceDesc::setToDefault()
+{
+  setName(getStaticTypeName());
+  static_cast<ItemDataArmorPieceFields&>(*this) = ItemDataArmorPieceFields();
+  Upgrades.setToDefault();
+  Breakpoints.setToDefault();
+}
+
+void ItemDataArmorPieceDesc::serialize(Tessel::Core::Serializer& p_Serializer)
+{
+  p_Serializer.serialize(DamageReductionPhysical);
+  p_Serializer.serialize(DamageReductionFire);
+  p_Serializer.serialize(DamageReductionElectric);
+  p_Serializer.serialize(DamageReductionPoison);
+  p_Serializer.serialize(DamageReductionCounter);
+  p_Serializer.serialize(DamageReductionArea);
+  p_Serializer.serialize(DamageReductionNano);
+  p_Serializer.serialize(ArmorType);
+  p_Serializer.serialize(Material);
+  p_Serializer.serialize(SecondWeightClass);
+  p_Serializer.serialize(SlotCount);
+  p_Serializer.serialize(MoveSpeedModifier);
+  p_Serializer.serialize(MoveSoundModifier);
+  p_Serializer.serialize(AttackSpeedModifier);
+  p_Serializer.serialize(SuperArmorModifier);
+  p_Serializer.serialize(ProtectionClass);
+  p_Serializer.serialize(ServoClass);
+  p_Serializer.serialize(ModelName);
+  serializeObjectId(p_Serializer, AnimationEventHandlerId);
+  p_Serializer.serialize(PowerConsumption);
+  p_Serializer.serialize(AttackPowerModifier);
+  p_Serializer.serialize(DodgeDistanceModifier);
+  p_Serializer.serialize(StaminaConsumptionModifier);
+  p_Serializer.serialize(RunStaminaConsumptionModifier);
+  p_Serializer.serialize(DodgeStaminaConsumptionModifier);
+  p_Serializer.serialize(ClothingAssetName);
+  p_Serializer.serialize(AlternativeClothingAssetName);
+  for (Name32& name : UnlistedNames)
+    p_Serializer.serialize(name);
+  p_Serializer.serialize(CraftingCost);
+  p_Serializer.serialize(CraftingMaterialCost);
+  p_Serializer.serialize(CraftingValue);
+  p_Serializer.serialize(MaxUpgradeCost);
+  p_Serializer.serialize(DamageModifierUnarmoredParts);
+  p_Serializer.serialize(DamageModifierArmoredParts);
+  p_Serializer.serialize(DroneEnergyConsumptionModifier);
+  p_Serializer.serialize(DroneAttachmentPoint);
+  p_Serializer.serialize(SubModelVisibilityMask);
+  p_Serializer.serialize(Name43);
+  p_Serializer.serialize(Name44);
+  p_Serializer.serialize(Name45);
+  p_Serializer.serialize(WearerSubModelVisibilityMask);
+  p_Serializer.serialize(UpperBodySubModelVisibilityMask);
+
+  bool hasAttached = AttachedObjectDesc.isValid();
+  p_Serializer.serialize(hasAttached);
+  if (hasAttached && !p_Serializer.hasFailed())
+  {
+    if (!AttachedObjectDesc)
+      AttachedObjectDesc = Tessel::Core::makePtr<Tessel::Core::GameObjectDesc>();
+    if (AttachedObjectDesc)
+      AttachedObjectDesc->serialize(p_Serializer);
+  }
+
+  p_Serializer.serialize(MorphAddOnVisibilityFlags);
+  serializeArrayDesc(p_Serializer, Upgrades);
+  serializeArrayDesc(p_Serializer, Breakpoints);
+}
+
+ItemDataArmorPiece::ItemDataArmorPiece(const Tessel::Core::ObjectDesc* p_Desc) : ItemTypeAdditionalData(p_Desc)
+{
+  initFromDescription(p_Desc);
+}
+
+ItemDataArmorPiece::~ItemDataArmorPiece() = default;
+
+Name32 ItemDataArmorPiece::getTypeName() const
+{
+  return getStaticTypeName();
+}
+
+void ItemDataArmorPiece::addPropertiesToList(Tessel::Core::PropertyList& p_List) const
+{
+  ItemTypeAdditionalData::addPropertiesToList(p_List);
+  size_t count = 0u;
+  Tessel::Core::Property* const* properties = armorProperties(count);
+  for (size_t i = 0u; i < count; ++i)
+    p_List.push_back({properties[i], reinterpret_cast<uintptr_t>(this)});
+}
+
+void ItemDataArmorPiece::addPropertyArraysToList(PropertyArrayList& p_List) const
+{
+  p_List.push_back({const_cast<ItemUpgradeList*>(&m_Upgrades), reinterpret_cast<uintptr_t>(this)});
+  p_List.push_back({const_cast<ArmorBreakpointArray*>(&m_Breakpoints), reinterpret_cast<uintptr_t>(this)});
+}
+
+bool ItemDataArmorPiece::saveToDescription(Tessel::Core::ObjectDesc* p_Desc) const
+{
+  if (p_Desc == nullptr)
+    return false;
+  auto* desc = static_cast<ItemDataArmorPieceDesc*>(p_Desc);
+  desc->setName(getName());
+  static_cast<ItemDataArmorPieceFields&>(*desc) = m_Desc;
+  m_Upgrades.saveToDescription(desc->Upgrades);
+  m_Breakpoints.saveToDescription(desc->Breakpoints);
+  return true;
+}
+
+bool ItemDataArmorPiece::initFromDescription(const Tessel::Core::ObjectDesc* p_Desc)
+{
+  if (p_Desc == nullptr)
+    return false;
+  const auto* desc = static_cast<const ItemDataArmorPieceDesc*>(p_Desc);
+  setName(desc->getName());
+  static_cast<ItemDataArmorPieceFields&>(m_Desc) = *desc;
+  m_Upgrades.initFromDescription(desc->Upgrades);
+  m_Breakpoints.initFromDescription(desc->Breakpoints);
+  return true;
+}
+
+Tessel::Core::ObjectDesc* ItemDataArmorPiece::createDescriptionObject() const
+{
+  return new ItemDataArmorPieceDesc();
+}
+
+Name32 ItemDataArmorPiece::getInstanceDataTypeName() const
+{
+  static const Name32 s_WeaponData("ItemDataWeapon");
+  return s_WeaponData;
+}
+
+Tessel::Core::GameObjectDesc* ItemDataArmorPiece::getAttachedGameObjectDesc() const
+{
+  return m_Desc.AttachedObjectDesc.get();
+}
+
+float ItemDataArmorPiece::modifier(float p_Base, int32_t p_BonusType, int32_t p_Level) const
+{
+  return p_Base + getBreakpointBonus(p_BonusType, p_Level);
+}
+
+float ItemDataArmorPiece::getAttackPowerModifier(int32_t p_Level) const
+{
+  return modifier(m_Desc.AttackPowerModifier, kArmorBonusAttackPowerModifier, p_Level);
+}
+float ItemDataArmorPiece::getAttackSpeedModifier(int32_t p_Level) const
+{
+  return modifier(m_Desc.AttackSpeedModifier, kArmorBonusAttackSpeedModifier, p_Level);
+}
+float ItemDataArmorPiece::getDamageModifierArmoredParts(int32_t p_Level) const
+{
+  return modifier(m_Desc.DamageModifierArmoredParts, kArmorBonusDamageModifierArmoredParts, p_Level);
+}
+float ItemDataArmorPiece::getDamageModifierUnarmoredParts(int32_t p_Level) const
+{
+  return modifier(m_Desc.DamageModifierUnarmoredParts, kArmorBonusDamageModifierUnarmoredParts, p_Level);
+}
+float ItemDataArmorPiece::getDodgeStaminaConsumptionModifier(int32_t p_Level) const
+{
+  return modifier(m_Desc.DodgeStaminaConsumptionModifier, kArmorBonusDodgeStaminaConsumptionModifier, p_Level);
+}
+float ItemDataArmorPiece::getDroneEnergyConsumptionModifier(int32_t p_Level) const
+{
+  return modifier(m_Desc.DroneEnergyConsumptionModifier, kArmorBonusDroneEnergyConsumptionModifier, p_Level);
+}
+float ItemDataArmorPiece::getMoveSpeedModifier(int32_t p_Level) const
+{
+  return modifier(m_Desc.MoveSpeedModifier, kArmorBonusMoveSpeedModifier, p_Level);
+}
+float ItemDataArmorPiece::getRunStaminaConsumptionModifier(int32_t p_Level) const
+{
+  return modifier(m_Desc.RunStaminaConsumptionModifier, kArmorBonusRunStaminaConsumptionModifier, p_Level);
+}
+float ItemDataArmorPiece::getStaminaConsumptionModifier(int32_t p_Level) const
+{
+  return modifier(m_Desc.StaminaConsumptionModifier, kArmorBonusStaminaConsumptionModifier, p_Level);
+}
+
+float ItemDataArmorPiece::getBreakpointBonus(int32_t p_BonusType, int32_t p_Level) const
+{
+  return Breakpoints::sumFloat(m_Breakpoints, p_BonusType, p_Level);
+}
+
+uint32_t ItemDataArmorPiece::getBreakpointDamageReduction(int32_t p_Index, int32_t p_Level) const
+{
+  const int32_t bonusType = damageBonusTypeOfIndex(p_Index);
+  return bonusType < 0 ? 0u : Breakpoints::sumInt(m_Breakpoints, bonusType, p_Level);
+}
+
+int32_t ItemDataArmorPiece::getDamageReduction(int32_t p_Index, int32_t p_Level) const
+{
+  if (!TESSEL_FATAL_ASSERT(isDamageTypeIndex(p_Index), "Damage type index out of range"))
+    return 0;
+  const auto bonus = static_cast<int32_t>(getBreakpointDamageReduction(p_Index, p_Level));
+  const float value = static_cast<float>(bonus) + m_Desc.getDamageReduction(p_Index);
+  return truncateToInt32(ItemUpgrade::scaleByLevel(m_Upgrades, value, p_Level, armorDamageCurveMask(p_Index)));
+}
+
+int32_t ItemDataArmorPiece::getScaledStat(int32_t p_Level) const
+{
+  return truncateToInt32(
+      ItemUpgrade::scaleByLevel(m_Upgrades, m_Desc.SuperArmorModifier, p_Level, kCurveMaskAttackPower));
+}
+
+int32_t ItemDataArmorPiece::getLevelModifier(int32_t) const
+{
+  return truncateToInt32(m_Desc.PowerConsumption);
+}
+
+void ItemDataArmorPiece::collectBuffNames(BuffList& p_Names, int32_t p_Level) const
+{
+  Breakpoints::collectBuffNames(m_Breakpoints, kArmorBonusItemBuff, p_Level, p_Names);
+}
+
+Tessel::Core::AnimationEventHandler* ItemDataArmorPiece::getAnimationEventHandler() const
+{
+  if (!m_Desc.AnimationEventHandlerId.valid())
+    return nullptr;
+  return Tessel::Core::AnimationEventHandlerManager::getInstance()->getObjectByID(m_Desc.AnimationEventHandlerId);
+}
+} // namespace Vantrel
