@@ -27,7 +27,6 @@
 namespace Tessel::Core
 {
 TESSEL_CORE_DECLARE_COMPONENT(AIComponent, "AI");
-TESSEL_CORE_DECLARE_COMPONENT(ActorControllerComponent, "ActorController");
 TESSEL_CORE_DECLARE_COMPONENT(ApexClothComponent, "ApexCloth");
 TESSEL_CORE_DECLARE_COMPONENT(AttachToBoneComponent, "AttachToBone");
 TESSEL_CORE_DECLARE_COMPONENT(InfluenceNodeComponent, "InfluenceNode");
@@ -38,9 +37,57 @@ TESSEL_CORE_DECLARE_COMPONENT(NodeComponent, "Node");
 TESSEL_CORE_DECLARE_COMPONENT(PerceptionComponent, "Perception");
 TESSEL_CORE_DECLARE_COMPONENT(PhysicsSimulationComponent, "PhysicsSimulation");
 TESSEL_CORE_DECLARE_COMPONENT(PlayerActionComponent, "PlayerAction");
-TESSEL_CORE_DECLARE_COMPONENT(SkeletalAnimationComponent, "SkeletalAnimation");
 TESSEL_CORE_DECLARE_COMPONENT(SpawnPointComponent, "SpawnPoint");
 TESSEL_CORE_DECLARE_COMPONENT(TalkComponent, "Talk");
+
+// The actor's state machine as far as the game sets it: active skills, the actor state with
+// its two names, the actor flags and the action flags.
+class ActorControllerComponent : public GameObjectComponent
+{
+public:
+  TESSEL_CORE_COMPONENT_TYPE("ActorController")
+
+  void activateSkill(Foundation::Name32 p_Skill) { m_ActiveSkills.push_back(p_Skill); }
+  // Ends every active skill; the flag asks for their end effects to be played.
+  void deactivateSkills(bool p_PlayEndEffects) { m_ActiveSkills.clear(); }
+  uint32_t getActiveSkillCount() const { return static_cast<uint32_t>(m_ActiveSkills.size()); }
+
+  void setActorState(uint32_t p_State, Foundation::Name32 p_Name1, Foundation::Name32 p_Name2)
+  {
+    m_ActorState = p_State;
+    m_ActorStateNames[0] = p_Name1;
+    m_ActorStateNames[1] = p_Name2;
+  }
+  uint32_t getActorState() const { return m_ActorState; }
+  Foundation::Name32 getActorStateName(uint32_t p_Index) const { return m_ActorStateNames[p_Index & 1u]; }
+
+  void addActorFlags(uint32_t p_Flags) { m_ActorFlags |= p_Flags; }
+  void removeActorFlags(uint32_t p_Flags) { m_ActorFlags &= ~p_Flags; }
+  uint32_t getActorFlags() const { return m_ActorFlags; }
+  void setActionFlags(uint32_t p_Flags) { m_ActionFlags = p_Flags; }
+  uint32_t getActionFlags() const { return m_ActionFlags; }
+
+private:
+  std::vector<Foundation::Name32> m_ActiveSkills;
+  uint32_t m_ActorState = 0u;
+  Foundation::Name32 m_ActorStateNames[2];
+  uint32_t m_ActorFlags = 0u;
+  uint32_t m_ActionFlags = 0u;
+};
+
+// The animations playing on a skeleton, by name; the stand-in does not advance them.
+class SkeletalAnimationComponent : public GameObjectComponent
+{
+public:
+  TESSEL_CORE_COMPONENT_TYPE("SkeletalAnimation")
+
+  void playAnimation(Foundation::Name32 p_Animation) { m_Playing.push_back(p_Animation); }
+  void stopAllAnimations() { m_Playing.clear(); }
+  uint32_t getPlayingAnimationCount() const { return static_cast<uint32_t>(m_Playing.size()); }
+
+private:
+  std::vector<Foundation::Name32> m_Playing;
+};
 
 class CameraComponent : public GameObjectComponent
 {
@@ -71,6 +118,35 @@ private:
   bool m_ManualYawPitchAdjust = false;
   float m_DesiredPitch = 0.0f;
   float m_DesiredYaw = 0.0f;
+};
+
+// Camera controllers that follow a grid of camera nodes or influence nodes. Synchronising
+// takes over the node configuration of the object's current place; the stand-in counts it.
+class GridNodeCameraControllerComponent : public GameObjectComponent
+{
+public:
+  TESSEL_CORE_COMPONENT_TYPE("GridNodeCameraController")
+
+  Foundation::Name32 getDefaultCameraName() const { return m_DefaultCameraName; }
+  void setDefaultCameraName(Foundation::Name32 p_Name) { m_DefaultCameraName = p_Name; }
+  void syncCameraConfiguration() { ++m_SyncCount; }
+  uint32_t getSyncCount() const { return m_SyncCount; }
+
+private:
+  Foundation::Name32 m_DefaultCameraName;
+  uint32_t m_SyncCount = 0u;
+};
+
+class InfluenceNodeCameraControllerComponent : public GameObjectComponent
+{
+public:
+  TESSEL_CORE_COMPONENT_TYPE("InfluenceNodeCameraController")
+
+  void syncCameraConfiguration() { ++m_SyncCount; }
+  uint32_t getSyncCount() const { return m_SyncCount; }
+
+private:
+  uint32_t m_SyncCount = 0u;
 };
 
 class CharacterControllerComponent : public GameObjectComponent
@@ -226,6 +302,23 @@ public:
 private:
   ItemInstanceList m_Items;
   float m_Amount = 0.0f;
+};
+
+// A trigger volume. update re-evaluates the volume (against one object, or against all when
+// given none) and fires EventTriggerUpdated on the trigger's game object, which a muted
+// object does not pass on.
+class TriggerComponent : public GameObjectComponent
+{
+public:
+  TESSEL_CORE_COMPONENT_TYPE("Trigger")
+
+  static const Foundation::Name32 EventTriggerUpdated;
+
+  void update(GameObject* p_Object);
+  uint32_t getUpdateCount() const { return m_UpdateCount; }
+
+private:
+  uint32_t m_UpdateCount = 0u;
 };
 
 class ModelComponent : public GameObjectComponent

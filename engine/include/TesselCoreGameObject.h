@@ -84,6 +84,10 @@ public:
   }
 
   uint32_t getComponentCount() const { return static_cast<uint32_t>(m_Components.size()); }
+  GameObjectComponent* getComponentByIndex(uint32_t p_Index) const
+  {
+    return p_Index < m_Components.size() ? m_Components[p_Index].get() : nullptr;
+  }
 
   // Children: owned by their parent.
   void addChild(const Ptr<GameObject>& p_Child);
@@ -91,6 +95,11 @@ public:
   uint32_t getChildCount() const { return static_cast<uint32_t>(m_Children.size()); }
   GameObject* getChildByIndex(uint32_t p_Index) const;
   GameObject* getParent() const { return m_Parent; }
+
+  // An object is active in the world when it and every one of its parents are active.
+  void setActive(bool p_Active) { m_Active = p_Active; }
+  bool isActive() const { return m_Active; }
+  bool getDerivedActive() const { return m_Active && (m_Parent == nullptr || m_Parent->getDerivedActive()); }
 
   const glm::vec3& getWorldPosition() const { return m_Position; }
   const glm::quat& getWorldOrientation() const { return m_Orientation; }
@@ -106,6 +115,7 @@ private:
   Components m_Components;
   Children m_Children;
   GameObject* m_Parent = nullptr;
+  bool m_Active = true;
   glm::vec3 m_Position{0.0f};
   glm::quat m_Orientation{1.0f, 0.0f, 0.0f, 0.0f};
 };

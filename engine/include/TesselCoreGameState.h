@@ -18,6 +18,7 @@
 
 namespace Tessel::Core
 {
+class Clock;
 // The window's client rectangle: width, height, then the position.
 struct Rect2D
 {
@@ -56,8 +57,13 @@ public:
   void setUpdateJob(UpdateJob p_Job) { m_UpdateJob = std::move(p_Job); }
   void runUpdateJob(float p_Seconds);
 
+  // The engine clock the state runs on (null: none given); several states may share one.
+  void setClock(Clock* p_Clock) { m_Clock = p_Clock; }
+  Clock* getClock() const { return m_Clock; }
+
 private:
   bool m_Active = false;
+  Clock* m_Clock = nullptr;
   UpdateJob m_UpdateJob;
 };
 

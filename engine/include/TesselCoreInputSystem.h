@@ -48,6 +48,16 @@ public:
   }
   float getUserInputActionEventBindingTimeout(Foundation::Name32 p_Binding) const;
 
+  // Controller rumble; switching it off stops what is rumbling now. Each change is counted.
+  void setRumbleEnabled(bool p_Enabled)
+  {
+    if (p_Enabled != m_RumbleEnabled)
+      ++m_RumbleChanges;
+    m_RumbleEnabled = p_Enabled;
+  }
+  bool isRumbleEnabled() const { return m_RumbleEnabled; }
+  uint32_t getRumbleChangeCount() const { return m_RumbleChanges; }
+
 private:
   struct PollBinding
   {
@@ -56,6 +66,8 @@ private:
   };
   std::map<Foundation::Name32, PollBinding> m_Bindings;
   std::map<Foundation::Name32, float> m_Timeouts;
+  bool m_RumbleEnabled = true;
+  uint32_t m_RumbleChanges = 0u;
 };
 } // namespace Tessel::Core::Next
 

@@ -10,6 +10,24 @@
 
 namespace Tessel::Core
 {
+class Level;
+
+// The game objects of one level, seen through their components.
+class GameObjectManager
+{
+public:
+  using ComponentArray = std::vector<GameObjectComponent*, STLMemoryAllocator<GameObjectComponent*>>;
+
+  explicit GameObjectManager(const Level& p_Level) : m_Level(p_Level) {}
+
+  // Every component of that type name on the level's objects and their children, in
+  // object order, parents before children.
+  ComponentArray getComponentArray(Foundation::Name32 p_TypeName) const;
+
+private:
+  const Level& m_Level;
+};
+
 class Level : public Object
 {
 public:
@@ -18,6 +36,8 @@ public:
   // Takes the object into the level.
   void addObject(const Ptr<GameObject>& p_Object) { m_Objects.push_back(p_Object); }
   GameObject* getByName(Foundation::Name32 p_Name) const;
+  const std::vector<Ptr<GameObject>, STLMemoryAllocator<Ptr<GameObject>>>& getObjects() const { return m_Objects; }
+  GameObjectManager getGameObjectManager() const { return GameObjectManager(*this); }
 
   uint8_t getNavigationMeshActiveIndex() const { return m_NavigationMeshIndex; }
   void setNavigationMeshActiveIndex(uint8_t p_Index) { m_NavigationMeshIndex = p_Index; }

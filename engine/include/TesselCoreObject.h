@@ -6,7 +6,8 @@
 // sender (the static Connect). fireEvent reaches the object's own handlers first, then the
 // handlers connected for every sender; within each group higher priorities come first and
 // equal priorities in connection order. A handler that returns true consumes the event and
-// stops it. Handlers may connect and disconnect while an event is being fired.
+// stops it. Handlers may connect and disconnect while an event is being fired. A muted
+// object fires nothing: its events reach no handler while the mute lasts.
 
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreFunctor.h"
@@ -102,6 +103,8 @@ public:
   virtual void addPropertiesToList(PropertyList& p_List) const;
 
   // Property access by name; the setters return false when the object has no such property.
+  // setPropertyValue also reaches a dynamic value of type "Float" (below), read from the
+  // text's leading number as the C library reads it ("1.0f" is 1.0).
   Property* findProperty(Foundation::Name32 p_Name) const;
   bool setPropertyValue(Foundation::Name32 p_Name, const Foundation::String& p_Text);
   Foundation::String getPropertyValue(Foundation::Name32 p_Name) const;
@@ -136,6 +139,9 @@ public:
   // object as sender). Returns true when a handler consumed the event.
   bool fireEvent(Foundation::Name32 p_Event, EventArgs* p_Args);
 
+  void setMuted(bool p_Muted) { m_Muted = p_Muted; }
+  bool isMuted() const { return m_Muted; }
+
 private:
   using ConnectionList = std::vector<Ptr<Connection>, STLMemoryAllocator<Ptr<Connection>>>;
 
@@ -150,5 +156,6 @@ private:
   Foundation::Name32 m_Name;
   ConnectionList m_Connections;
   DynamicValues m_DynamicValues;
+  bool m_Muted = false;
 };
 } // namespace Tessel::Core

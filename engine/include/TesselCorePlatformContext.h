@@ -25,6 +25,10 @@ public:
   PlatformContext() = default;
   ~PlatformContext() override = default;
 
+  // Fired on the context when the store changes the player's gameplay option; the
+  // arguments carry the new value as a 32-bit integer (AnyEventArgs, 1 for on).
+  static const Foundation::Name32 EventGameplayOptionChanged;
+
   virtual PlatformContextResult initialize() { return kPlatformContextOk; }
   virtual void checkChunkAvailability() {}
   virtual void onPostApplicationInit(Application* p_Application) {}

@@ -34,7 +34,23 @@ private:
     Foundation::Name32 getComponentType() const override { return getComponentTypeName(); } \
   }
 
-TESSEL_UI3D_DECLARE_COMPONENT(ImageComponent, "Image");
+class ImageComponent : public ShapeComponent
+{
+public:
+  static Foundation::Name32 getComponentTypeName()
+  {
+    static const Foundation::Name32 s_TypeName("Image");
+    return s_TypeName;
+  }
+  Foundation::Name32 getComponentType() const override { return getComponentTypeName(); }
+
+  // The name of the image shown.
+  void setImageName(Foundation::Name32 p_Name) { m_ImageName = p_Name; }
+  Foundation::Name32 getImageName() const { return m_ImageName; }
+
+private:
+  Foundation::Name32 m_ImageName;
+};
 TESSEL_UI3D_DECLARE_COMPONENT(PanelComponent, "Panel");
 class TextComponent : public ShapeComponent
 {
@@ -46,10 +62,17 @@ public:
   }
   Foundation::Name32 getComponentType() const override { return getComponentTypeName(); }
 
+  // The id of the localised text shown.
+  void setTextID(Foundation::Name32 p_Id) { m_TextID = p_Id; }
+  Foundation::Name32 getTextID() const { return m_TextID; }
+
   // The localised text of a text id: the text registered for it, else the id's own text.
   static Foundation::String getLocalizedStringFromName(Foundation::Name32 p_Id);
   static void setLocalizedString(Foundation::Name32 p_Id, const Foundation::String& p_Text);
   static void clearLocalizedStrings();
+
+private:
+  Foundation::Name32 m_TextID;
 };
 
 class Shape : public Core::Object

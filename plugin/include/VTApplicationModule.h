@@ -7,12 +7,18 @@
 #include "TesselCoreComponents.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreItem.h"
+#include "TesselCoreObjectID.h"
 #include "TesselCorePtr.h"
 #include "TesselFoundationName32.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <vector>
+
+namespace Tessel::UI3D
+{
+class Shape;
+}
 
 namespace Vantrel
 {
@@ -71,6 +77,9 @@ class VantrelAppModule : public Tessel::Core::ApplicationModule
 public:
   static constexpr uint32_t kChildStateCount = 7u;
   static constexpr uint32_t kSettingCount = 70u;
+  static constexpr uint32_t kTutorialShapeCount = 3u;
+  // The engine clock that the main, next-main and character-editor states share.
+  static const Name32 kGameClockName;
 
   // The process-wide flag behind LuaCppPortsEnabled, read by the combat rules.
   static bool ms_LuaCppPortsEnabled;
@@ -101,6 +110,19 @@ public:
   void setItemInstanceOnChild(Tessel::Core::Ptr<Tessel::Core::ItemInstance> p_Item, Tessel::Core::GameObject* p_Parent,
                               Name32 p_ChildName);
   void resetGame();
+
+  // Handler of the platform context's gameplay-option event (connected by the constructor
+  // when a platform context exists): the flag is on when the event's 32-bit value is 1.
+  bool onGameplayOptionEvent(Tessel::Core::EventArgs& p_Args);
+  // Handler of LevelManager::EventMainLevelChanged once a checkpoint level's save was
+  // applied: unless the saved flag word's low bit is set, moves the tracked object to the
+  // placement object of the new main level.
+  bool onMainLevelChangedPlacement(Tessel::Core::EventArgs& p_Args);
+  // Connects onMainLevelChangedPlacement; a second call keeps the one connection.
+  void connectMainLevelChangedPlacement();
+  bool isMainLevelChangedPlacementConnected() const;
+  // The object placed on a level change: the first local player.
+  Tessel::Core::GameObject* getTrackedObject() const;
 
   // Setting values (Part of the property list; setters act as the settings require).
   void setCameraXAxisInverted(bool p_Value);
@@ -212,7 +234,10 @@ public:
   std::vector<PersistentLootEntry> m_PersistentLoot;
   std::vector<RandomMiniBossData> m_MiniBosses;
   ChildState m_ChildStates[kChildStateCount];
-  bool m_PlacementHandlerConnected = false;
+  // The tutorial text's shapes: two texts (text, title) and the icon image.
+  Tessel::Core::ObjectID m_TutorialShapeIds[kTutorialShapeCount];
+  // The shape of that index, null when the shape manager does not know it.
+  Tessel::UI3D::Shape* getTutorialShape(uint32_t p_Index) const;
 
 private:
   friend class VantrelAppModuleProperties;
@@ -292,5 +317,7 @@ private:
   Tessel::Core::Ptr<Tessel::Core::GameObject> m_GlobalDataObject;
   PlayerGhost m_PlayerGhost;
   ShowTutorialTextActionData m_TutorialText;
+  Tessel::Core::Ptr<Tessel::Core::Object::Connection> m_PlatformConnection;
+  Tessel::Core::Ptr<Tessel::Core::Object::Connection> m_LevelChangedConnection;
 };
 } // namespace Vantrel

@@ -138,6 +138,8 @@ public:
   int32_t m_ReservedValues[3] = {0, 0, 0};
   uint32_t m_ReservedValue = 0u;
   std::vector<PersistentLootEntry> m_PersistentLoot;
+  // Captured and handed back by apply, but the body has no field for it: a description read
+  // from a file holds an empty map.
   std::map<Name32, Name32> m_NameMap;
   uint16_t m_OnlineValue1 = 0u;
   int32_t m_OnlineValue2 = 0;
@@ -155,5 +157,6 @@ private:
   void applyPlayerState(Tessel::Core::GameObject* p_Player);
   void applyPlacement(VantrelAppModule* p_Module, Tessel::Core::GameObject* p_Player);
   void applyGameState(VantrelAppModule* p_Module, Tessel::Core::GameObject* p_Player);
+  void applyTriggersAndTime();
 };
 } // namespace Vantrel

@@ -2,12 +2,15 @@
 
 #include "TesselCoreComponents.h"
 #include "TesselCoreInputSystem.h"
+#include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
+#include "TesselCorePlatformContext.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreQuest.h"
 #include "TesselCoreSaveGameDesc.h"
 #include "TesselCoreSettingsManager.h"
 #include "TesselCoreSoundSystem.h"
+#include "TesselCoreTimer.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTAIBehaviors.h"
 #include "VTGameStates.h"
@@ -196,11 +199,74 @@ namespace
 const VantrelAppModuleProperties::List& s_Properties = VantrelAppModuleProperties::get();
 } // namespace
 
+const Name32 VantrelAppModule::kGameClockName(0x36A2AA21u);
+
 VantrelAppModule::VantrelAppModule(const Name32& p_Name) : ApplicationModule(p_Name)
 {
+  if (PlatformContext::hasInstance())
+  {
+    const EventHandler handler = EventHandler::bind<&VantrelAppModule::onGameplayOptionEvent>(this);
+    m_PlatformConnection =
+        PlatformContext::getInstance()->connect(PlatformContext::EventGameplayOptionChanged, handler);
+  }
 }
 
-VantrelAppModule::~VantrelAppModule() = default;
+VantrelAppModule::~VantrelAppModule()
+{
+  // Both sources outlive the module or have already dropped the connection.
+  for (Ptr<Object::Connection>* connection : {&m_PlatformConnection, &m_LevelChangedConnection})
+  {
+    if (*connection)
+      (*connection)->disconnect();
+  }
+}
+
+bool VantrelAppModule::onGameplayOptionEvent(EventArgs& p_Args)
+{
+  uint32_t value = p_Args.getFlags();
+  if (p_Args.getType() == EventArgs::kTypeAny)
+  {
+    const NonRTTIAny& any = static_cast<AnyEventArgs&>(p_Args).getValue();
+    if (any.getTypeName() == Name32("Int"))
+      value = static_cast<uint32_t>(any.getValue<int>());
+    else if (any.getTypeName() == Name32("UInt32"))
+      value = any.getValue<unsigned int>();
+  }
+  setGameplayOptionFlag(value == 1u);
+  return false;
+}
+
+GameObject* VantrelAppModule::getTrackedObject() const
+{
+  return Application::hasInstance() ? Application::getInstance()->getPlayer(0u) : nullptr;
+}
+
+void VantrelAppModule::connectMainLevelChangedPlacement()
+{
+  if (isMainLevelChangedPlacementConnected())
+    return;
+  const EventHandler handler = EventHandler::bind<&VantrelAppModule::onMainLevelChangedPlacement>(this);
+  m_LevelChangedConnection = Object::Connect(LevelManager::EventMainLevelChanged, handler, 0u, false, false, nullptr);
+}
+
+bool VantrelAppModule::isMainLevelChangedPlacementConnected() const
+{
+  return m_LevelChangedConnection && m_LevelChangedConnection->isConnected();
+}
+
+bool VantrelAppModule::onMainLevelChangedPlacement(EventArgs& p_Args)
+{
+  Level* main = LevelManager::getInstance()->getMainLevel();
+  GameObject* tracked = getTrackedObject();
+  if (main == nullptr || tracked == nullptr || (m_SavedFlagWord & 0x1u) != 0u)
+    return false;
+  if (GameObject* target = main->getByName(m_PlacementObjectName))
+  {
+    tracked->setWorldPosition(target->getWorldPosition());
+    tracked->setWorldOrientation(target->getWorldOrientation());
+  }
+  return false;
+}
 
 Name32 VantrelAppModule::getTypeName() const
 {
@@ -319,9 +385,12 @@ void VantrelAppModule::createGameStates()
   registerGameState<CharacterEditorGameState>(manager, "CharacterEditor", false);
   if (manager != nullptr)
   {
-    manager->createGameState(Name32("Main"));
-    manager->createGameState(Name32("NextMain"));
-    manager->createGameState(Name32("CharacterEditor"));
+    Clock* clock = ClockManager::getInstance()->createClock(kGameClockName);
+    for (const char* name : {"Main", "NextMain", "CharacterEditor"})
+    {
+      if (GameState* state = manager->createGameState(Name32(name)))
+        state->setClock(clock);
+    }
   }
   logDefault(function, __LINE__, 2, "Creating menu...");
   registerGameState<UIMenu>(manager, "Menu", true);
@@ -827,9 +896,26 @@ WeakPtr<GenericDataComponent> VantrelAppModule::getGlobalDataComponent() const
   return m_GlobalDataObject ? m_GlobalDataObject->getComponent<GenericDataComponent>() : WeakPtr<GenericDataComponent>();
 }
 
+Tessel::UI3D::Shape* VantrelAppModule::getTutorialShape(uint32_t p_Index) const
+{
+  if (p_Index >= kTutorialShapeCount || !Tessel::UI3D::ShapeManager::hasInstance())
+    return nullptr;
+  return Tessel::UI3D::ShapeManager::getInstance()->getObjectByID(m_TutorialShapeIds[p_Index].getName().getHash());
+}
+
 void VantrelAppModule::showTutorialText(const ShowTutorialTextActionData& p_Data)
 {
   m_TutorialText = p_Data;
+  const Name32 texts[2] = {p_Data.textId, p_Data.titleId};
+  for (uint32_t i = 0u; i < 2u; ++i)
+  {
+    Tessel::UI3D::Shape* shape = getTutorialShape(i);
+    if (auto* text = shape != nullptr ? shape->getComponentByName<Tessel::UI3D::TextComponent>() : nullptr)
+      text->setTextID(texts[i]);
+  }
+  Tessel::UI3D::Shape* icon = getTutorialShape(2u);
+  if (auto* image = icon != nullptr ? icon->getComponentByName<Tessel::UI3D::ImageComponent>() : nullptr)
+    image->setImageName(p_Data.iconName);
   setTutorialTextState(true, true);
 }
 

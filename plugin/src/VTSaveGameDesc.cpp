@@ -1,10 +1,14 @@
 #include "VTSaveGameDesc.h"
 
 #include "TesselCoreComponents.h"
+#include "TesselCoreInputSystem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
+#include "TesselCorePropertySetCache.h"
 #include "TesselCoreQuest.h"
+#include "TesselCoreSkillManager.h"
 #include "TesselCoreSoundSystem.h"
+#include "TesselCoreTimer.h"
 #include "TesselFoundationAssert.h"
 #include "TesselUI3DShape.h"
 #include "VTGameplay.h"
@@ -45,6 +49,13 @@ const Name32 kDeadItem(0x24294A4Du);
 const Name32 kReviveItem(0x95BCBC9Cu);
 const Name32 kDroneValues[3] = {Name32(0xB19BA0EBu), Name32(0x2AEF3D7Fu), Name32(0x8A9D5886u)};
 constexpr float kAliveHealth = 1e-6f;
+const Name32 kTriggerComponents(0xED27DAD8u);
+const Name32 kAttackSpeedProperty("AttackSpeedMultiplier");
+const Name32 kSpeedModifierProperties[4] = {Name32("MoveSpeedModifier"), Name32(0xD1EC3C54u), Name32(0xE26F06BDu),
+                                            Name32(0xACF66F2Eu)};
+constexpr uint32_t kActorFlagBusy = 0x4000u;
+constexpr uint32_t kActorFlagLoaded = 0x4000000u;
+constexpr uint32_t kActorFlagSlowed = 0x20000u;
 
 VantrelAppModule* gameModule()
 {
@@ -62,6 +73,30 @@ template <typename T>
 T* componentOf(GameObject* p_Object)
 {
   return p_Object != nullptr ? p_Object->findComponent<T>() : nullptr;
+}
+
+// The pitch and yaw a loaded game's camera starts from, with the node controllers brought to
+// the camera's place.
+void applyCamera(Level* p_Main)
+{
+  GameObject* camera = p_Main != nullptr ? p_Main->getActiveCamera() : nullptr;
+  if (camera == nullptr)
+    return;
+  if (auto* controller = componentOf<CameraControllerComponent>(camera))
+  {
+    controller->setDesiredPitch(10.0f);
+    controller->setDesiredYaw(0.0f);
+  }
+  if (auto* grid = componentOf<GridNodeCameraControllerComponent>(camera))
+    grid->syncCameraConfiguration();
+  if (auto* influence = componentOf<InfluenceNodeCameraControllerComponent>(camera))
+    influence->syncCameraConfiguration();
+}
+
+void resetActorState(ActorControllerComponent* p_Actor)
+{
+  if (p_Actor != nullptr)
+    p_Actor->setActorState(0u, Name32::Blank, Name32::Blank);
 }
 
 GameState* gameState(const char* p_Name)
@@ -395,8 +430,9 @@ void VantrelSaveGameDesc::initFromGameState()
       m_CheckpointName = Name32::Blank;
   }
 
-  if (GameObject* camera = main != nullptr ? main->getByName(Name32("gameCamera")) : nullptr)
-    m_CameraName = camera->getName();
+  GameObject* camera = main != nullptr ? main->getByName(Name32("gameCamera")) : nullptr;
+  if (auto* grid = componentOf<GridNodeCameraControllerComponent>(camera))
+    m_CameraName = grid->getDefaultCameraName();
 
   captureSoundsAndTutorial(module);
 
@@ -501,9 +537,16 @@ void VantrelSaveGameDesc::captureSoundsAndTutorial(VantrelAppModule* p_Module)
   if (p_Module != nullptr && p_Module->isTutorialTextActive() && p_Module->isTutorialTextVisible())
   {
     const ShowTutorialTextActionData& text = p_Module->getTutorialText();
-    m_TutorialTextId = text.textId;
-    m_TutorialTitleId = text.titleId;
-    m_TutorialIconName = text.iconName;
+    Name32* textIds[2] = {&m_TutorialTextId, &m_TutorialTitleId};
+    for (uint32_t i = 0u; i < 2u; ++i)
+    {
+      Tessel::UI3D::Shape* shape = p_Module->getTutorialShape(i);
+      if (auto* component = shape != nullptr ? shape->getComponentByName<Tessel::UI3D::TextComponent>() : nullptr)
+        *textIds[i] = component->getTextID();
+    }
+    Tessel::UI3D::Shape* icon = p_Module->getTutorialShape(2u);
+    if (auto* image = icon != nullptr ? icon->getComponentByName<Tessel::UI3D::ImageComponent>() : nullptr)
+      m_TutorialIconName = image->getImageName();
     m_TutorialValues[0] = text.position[0];
     m_TutorialValues[1] = text.position[1];
     std::memcpy(&m_TutorialValues[2], &p_Module->m_TutorialValue3, sizeof(float));
@@ -797,10 +840,19 @@ void VantrelSaveGameDesc::applyPlayerState(GameObject* p_Player)
       stats->setRegenerateManaValue(0.007f);
     stats->setMaxRegenerationValue(1.0f);
     stats->setManaRegenerationEnabled(true);
+  }
+  if (auto* animation = componentOf<SkeletalAnimationComponent>(p_Player))
+    animation->stopAllAnimations();
+  resetActorState(componentOf<ActorControllerComponent>(p_Player));
+  if (stats != nullptr)
+  {
     stats->_setOverrideCombinedHealth(m_GameplayCounters[3]);
     stats->_setOverrideCombinedStamina(m_GameplayCounters[4]);
     stats->_setOverrideCombinedEnergy(m_GameplayCounters[5]);
   }
+  PropertySetCache::clear();
+  if (p_Player != nullptr && p_Player->hasProperty(kAttackSpeedProperty))
+    p_Player->setPropertyValue(kAttackSpeedProperty, "1.0f");
   if (auto* controller = componentOf<CharacterControllerComponent>(p_Player))
     controller->setStickToGround(false);
   auto* data = componentOf<GenericDataComponent>(p_Player);
@@ -826,7 +878,7 @@ void VantrelSaveGameDesc::applyPlacement(VantrelAppModule* p_Module, GameObject*
   {
     p_Module->m_SuspendStartPointPlacement = 1u;
     p_Module->m_CheckpointName = m_CheckpointName;
-    p_Module->m_PlacementHandlerConnected = true;
+    p_Module->connectMainLevelChangedPlacement();
   }
   else
   {
@@ -844,10 +896,14 @@ void VantrelSaveGameDesc::applyPlacement(VantrelAppModule* p_Module, GameObject*
 
 void VantrelSaveGameDesc::apply()
 {
+  PropertySetCache::clear();
   VantrelAppModule* module = gameModule();
   GameObject* hero = player();
   if (HardCodedGameplay::hasInstance())
     HardCodedGameplay::getInstance()->resetImplantEffects();
+  auto* actor = componentOf<ActorControllerComponent>(hero);
+  if (actor != nullptr)
+    actor->deactivateSkills(false);
   if (module != nullptr)
     module->m_CameraName = m_CameraName;
   for (SaveGameLevelEntry& entry : getLevels())
@@ -858,6 +914,13 @@ void VantrelSaveGameDesc::apply()
   SaveGameDesc::apply();
   applyPlayerState(hero);
   applyPlacement(module, hero);
+  if (actor != nullptr)
+  {
+    actor->setActionFlags(0xFFFFFFFFu);
+    resetActorState(actor);
+    actor->removeActorFlags(kActorFlagBusy);
+    actor->addActorFlags(kActorFlagLoaded);
+  }
 
   auto* stats = componentOf<CharacterStatsComponent>(hero);
   auto* inventory = componentOf<InventoryComponent>(hero);
@@ -887,14 +950,8 @@ void VantrelSaveGameDesc::apply()
     stats->setStaminaRegenerationEnabled(true);
   }
   Level* main = LevelManager::getInstance()->getMainLevel();
-  if (main != nullptr)
-  {
-    if (auto* controller = componentOf<CameraControllerComponent>(main->getActiveCamera()))
-    {
-      controller->setDesiredPitch(10.0f);
-      controller->setDesiredYaw(0.0f);
-    }
-  }
+  applyCamera(main);
+  SkillManager::getInstance()->deletePassiveSkillInstances(hero);
   if (module != nullptr)
   {
     if (module->getTimePlayed() < m_Header.bytes.playTime)
@@ -910,6 +967,7 @@ void VantrelSaveGameDesc::apply()
     hero->setWorldPosition(target != nullptr ? target->getWorldPosition() : glm::vec3(0.0f));
     hero->setWorldOrientation(target != nullptr ? target->getWorldOrientation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
   }
+  applyTriggersAndTime();
   if (module != nullptr)
   {
     if (m_TutorialTextId.valid())
@@ -934,6 +992,32 @@ void VantrelSaveGameDesc::apply()
   applyGameState(module, hero);
 }
 
+// Triggers take the loaded positions without reacting to them; the frame timer and the
+// rumble start afresh.
+void VantrelSaveGameDesc::applyTriggersAndTime()
+{
+  if (Level* main = LevelManager::getInstance()->getMainLevel())
+  {
+    for (GameObjectComponent* component : main->getGameObjectManager().getComponentArray(kTriggerComponents))
+    {
+      GameObject* object = component->getGameObject();
+      if (object == nullptr || !object->getDerivedActive())
+        continue;
+      object->setMuted(true);
+      static_cast<TriggerComponent*>(component)->update(nullptr);
+      object->setMuted(false);
+    }
+  }
+  Timer::getInstance()->update();
+  Timer::getInstance()->update();
+  if (Next::InputSystem* input = Globals::inputSystem)
+  {
+    const bool rumble = input->isRumbleEnabled();
+    input->setRumbleEnabled(false);
+    input->setRumbleEnabled(rumble);
+  }
+}
+
 void VantrelSaveGameDesc::applyGameState(VantrelAppModule* p_Module, GameObject* p_Player)
 {
   Cobble::ConversationInstanceListener::ms_GlobalFlag = (m_StateFlags & 0x02u) != 0u ? 1u : 0u;
@@ -944,14 +1028,22 @@ void VantrelSaveGameDesc::applyGameState(VantrelAppModule* p_Module, GameObject*
     main->m_StateByte2 = (m_StateFlags & 0x08u) != 0u ? 1u : 0u;
     main->m_StateByte3 = 0u;
   }
+  applyCamera(LevelManager::getInstance()->getMainLevel());
+
+  auto* actor = componentOf<ActorControllerComponent>(p_Player);
+  if (actor != nullptr)
+    actor->removeActorFlags(kActorFlagBusy);
   auto* gear = componentOf<CombatGearComponent>(p_Player);
   if (gear != nullptr)
-  {
     gear->forceGearChangedOnAllSlots();
-    gear->setCurrentOffHandWeaponType(static_cast<uint8_t>(m_OffHandWeaponType));
-  }
+  if (actor != nullptr)
+    actor->setActionFlags(0u);
   if (auto* next = dynamic_cast<NextMainGameState*>(gameState("NextMain")))
     next->setResumeDelay(2.0f);
+  if (gear != nullptr)
+    gear->setCurrentOffHandWeaponType(static_cast<uint8_t>(m_OffHandWeaponType));
+  if (Clock* clock = ClockManager::getInstance()->getClock(VantrelAppModule::kGameClockName))
+    clock->setSpeedMultiplier(1.0f);
   restoreListSelection();
   auto* stats = componentOf<CharacterStatsComponent>(p_Player);
   if (stats != nullptr && stats->getCombatXPGainModifier() <= 0.0f)
@@ -975,6 +1067,13 @@ void VantrelSaveGameDesc::applyGameState(VantrelAppModule* p_Module, GameObject*
     if (auto* ghostStats = componentOf<CharacterStatsComponent>(ghost.getGhostObject()))
       ghostStats->setCurrentExperience(m_GhostAmount);
   }
+  if (p_Player != nullptr)
+  {
+    for (Name32 property : kSpeedModifierProperties)
+      p_Player->setPropertyValue(property, "1.0");
+  }
+  if (actor != nullptr)
+    actor->removeActorFlags(kActorFlagSlowed);
   auto* inventory = componentOf<InventoryComponent>(p_Player);
   GameObject* drone = p_Module != nullptr ? p_Module->getPlayerDrone() : nullptr;
   if (inventory != nullptr && drone != nullptr)

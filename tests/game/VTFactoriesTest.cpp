@@ -4,6 +4,7 @@
 #include "TesselCoreErrorTracker.h"
 #include "TesselCoreGameState.h"
 #include "TesselCoreItem.h"
+#include "TesselCoreTimer.h"
 #include "VTAIBehaviors.h"
 #include "VTGameStates.h"
 #include "VTHintComponents.h"
@@ -76,6 +77,24 @@ TEST(VTFactories, GameStatesAreMadeUnderTheirNames)
   // The first frames ran the update jobs of the states on the stack.
   GameStateManager* states = GameStateManager::getInstance();
   EXPECT_EQ(states->getTopGameState(), states->getGameStateByName(Name32("Menu")));
+}
+
+TEST(VTFactories, MainStatesShareOneEngineClock)
+{
+  TestWorld world;
+  GameStateManager* states = GameStateManager::getInstance();
+  Clock* clock = states->getGameStateByName(Name32("Main"))->getClock();
+  ASSERT_NE(clock, nullptr);
+  EXPECT_EQ(clock, ClockManager::getInstance()->getClock(Vantrel::VantrelAppModule::kGameClockName));
+  struct Case
+  {
+    const char* state;
+    bool shares;
+  };
+  for (const Case& testCase : {Case{"NextMain", true}, Case{"CharacterEditor", true}, Case{"Menu", false},
+                               Case{"NextUI", false}})
+    EXPECT_EQ(states->getGameStateByName(Name32(testCase.state))->getClock() == clock, testCase.shares)
+        << testCase.state;
 }
 
 TEST(VTFactories, BaseOperationsReportNotImplemented)

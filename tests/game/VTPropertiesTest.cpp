@@ -1,6 +1,7 @@
 // The application module's property list and the custom quest-variable assignments.
 
 #include "TesselCoreLog.h"
+#include "TesselCorePlatformContext.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreQuest.h"
 #include "TesselCoreSoundSystem.h"
@@ -86,6 +87,44 @@ TEST(VTProperties, GameplayOptionFlagReachesTheGlobalQuest)
   EXPECT_EQ(global->getAny(property).getTypeName(), Name32("Bool"));
   QuestManager::getInstance()->clear();
   module.setGameplayOptionFlag(false);
+  EXPECT_FALSE(module.getGameplayOptionFlag());
+}
+
+TEST(VTProperties, PlatformGameplayOptionEventSetsTheFlag)
+{
+  using Tessel::Foundation::NonRTTIAny;
+  PlatformContext context;
+  auto* module = new Vantrel::VantrelAppModule(Name32("Ostrakon 2"));
+  struct Case
+  {
+    const char* name;
+    EventArgs* args;
+    bool flag;
+  };
+  const Case cases[] = {
+      {"int 1", new AnyEventArgs(&context, NonRTTIAny(1, Name32::Blank)), true},
+      {"int 2", new AnyEventArgs(&context, NonRTTIAny(2, Name32::Blank)), false},
+      {"unsigned 1", new AnyEventArgs(&context, NonRTTIAny(1u, Name32::Blank)), true},
+      {"int 0", new AnyEventArgs(&context, NonRTTIAny(0, Name32::Blank)), false},
+      {"plain value 1", new EventArgs(&context, Name32::Blank, 1u), true},
+  };
+  for (const Case& testCase : cases)
+  {
+    context.fireEvent(PlatformContext::EventGameplayOptionChanged, testCase.args);
+    EXPECT_EQ(module->getGameplayOptionFlag(), testCase.flag) << testCase.name;
+  }
+  // The context outlives the module: later events reach no handler of it.
+  delete module;
+  EXPECT_FALSE(context.fireEvent(PlatformContext::EventGameplayOptionChanged,
+                                 new AnyEventArgs(&context, NonRTTIAny(1, Name32::Blank))));
+}
+
+TEST(VTProperties, ModuleWithoutPlatformContextListensToNothing)
+{
+  ASSERT_FALSE(PlatformContext::hasInstance());
+  Vantrel::VantrelAppModule module(Name32("Ostrakon 2"));
+  PlatformContext context;
+  context.fireEvent(PlatformContext::EventGameplayOptionChanged, new EventArgs(&context, Name32::Blank, 1u));
   EXPECT_FALSE(module.getGameplayOptionFlag());
 }
 

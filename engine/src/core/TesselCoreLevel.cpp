@@ -14,6 +14,30 @@ GameObject* Level::getByName(Foundation::Name32 p_Name) const
   return nullptr;
 }
 
+namespace
+{
+void collectComponents(const GameObject& p_Object, Foundation::Name32 p_TypeName,
+                       GameObjectManager::ComponentArray& p_Array)
+{
+  for (uint32_t i = 0u; i < p_Object.getComponentCount(); ++i)
+  {
+    GameObjectComponent* component = p_Object.getComponentByIndex(i);
+    if (component->getTypeName() == p_TypeName)
+      p_Array.push_back(component);
+  }
+  for (uint32_t i = 0u; i < p_Object.getChildCount(); ++i)
+    collectComponents(*p_Object.getChildByIndex(i), p_TypeName, p_Array);
+}
+} // namespace
+
+GameObjectManager::ComponentArray GameObjectManager::getComponentArray(Foundation::Name32 p_TypeName) const
+{
+  ComponentArray array;
+  for (const Ptr<GameObject>& object : m_Level.getObjects())
+    collectComponents(*object, p_TypeName, array);
+  return array;
+}
+
 LevelManager* LevelManager::getInstance()
 {
   static LevelManager s_Manager;

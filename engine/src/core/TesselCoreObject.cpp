@@ -3,6 +3,7 @@
 #include "TesselCoreProperty.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -119,9 +120,20 @@ Property* Object::findProperty(Foundation::Name32 p_Name) const
 bool Object::setPropertyValue(Foundation::Name32 p_Name, const Foundation::String& p_Text)
 {
   Property* property = findProperty(p_Name);
-  if (property == nullptr)
+  if (property != nullptr)
+  {
+    property->set(this, p_Text);
+    return true;
+  }
+  DynamicValue* dynamic = findDynamicValue(p_Name);
+  static const Foundation::Name32 s_Float("Float");
+  if (dynamic == nullptr || dynamic->value.getTypeName() != s_Float)
     return false;
-  property->set(this, p_Text);
+  char* end = nullptr;
+  const float value = std::strtof(p_Text.c_str(), &end);
+  if (end == p_Text.c_str())
+    return false;
+  dynamic->value = Foundation::NonRTTIAny(value, s_Float);
   return true;
 }
 
@@ -244,7 +256,7 @@ void Object::Disconnect(Foundation::Name32 p_Event, const EventHandler& p_Handle
 bool Object::fireEvent(Foundation::Name32 p_Event, EventArgs* p_Args)
 {
   std::unique_ptr<EventArgs> args(p_Args != nullptr ? p_Args : new EventArgs(this, Foundation::Name32::Blank, 0u));
-  if (!args)
+  if (!args || m_Muted)
     return false;
 
   ConnectionVector own;

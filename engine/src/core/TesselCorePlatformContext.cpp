@@ -9,6 +9,8 @@
 
 namespace Tessel::Core
 {
+const Foundation::Name32 PlatformContext::EventGameplayOptionChanged("EventGameplayOptionChanged");
+
 SteamPlatformContext::SteamPlatformContext(int p_AppId, bool) : m_AppId(p_AppId)
 {
   CallTranscript::record("SteamPlatformContext::SteamPlatformContext");

@@ -1,0 +1,271 @@
+// Loading a save puts the engine's side of the player and the level back into a known state:
+// skills, animations, actor state and flags, speed properties, camera controllers, triggers,
+// timer, rumble and the shared game clock; a checkpoint level places the player when the
+// main level changes. Capture reads the camera controller and the tutorial shapes.
+
+#include "TesselCoreLevel.h"
+#include "TesselCorePropertySetCache.h"
+#include "TesselCoreSkillManager.h"
+#include "TesselCoreTimer.h"
+#include "TesselUI3DShapeManager.h"
+#include "VTGameplay.h"
+#include "VTSaveGameDesc.h"
+#include "VTTestWorld.h"
+#include "renderer/support/TesselRendererTemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace VantrelTest;
+using Tessel::Foundation::NonRTTIAny;
+using Vantrel::VantrelSaveGameDesc;
+
+template <typename T>
+T* addComponent(GameObject& p_Object)
+{
+  T* component = new T();
+  p_Object.addComponent(Ptr<GameObjectComponent>(component));
+  return component;
+}
+
+struct Counter
+{
+  int calls = 0;
+  bool onEvent(EventArgs&)
+  {
+    ++calls;
+    return false;
+  }
+};
+
+class SaveApply : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    m_Player = m_World.makePlayer();
+    m_Actor = addComponent<ActorControllerComponent>(*m_Player);
+    m_Animation = addComponent<SkeletalAnimationComponent>(*m_Player);
+    m_Stats = m_Player->findComponent<CharacterStatsComponent>();
+  }
+  void TearDown() override
+  {
+    LevelManager::getInstance()->setMainLevel(Ptr<Level>());
+    SkillManager::getInstance()->clear();
+    PropertySetCache::clear();
+  }
+
+  Ptr<Level> makeMainLevel(Name32 p_Name)
+  {
+    Ptr<Level> level(new Level(p_Name));
+    LevelManager::getInstance()->setMainLevel(level);
+    return level;
+  }
+  void saveAndLoad()
+  {
+    const std::string path = m_Directory.path("slot.sav");
+    ASSERT_TRUE(m_World.module->saveGame(path.c_str()));
+    ASSERT_TRUE(m_World.module->loadGame(path.c_str()));
+  }
+
+  Tessel::Renderer::Testing::TemporaryDirectory m_Directory{"vantrel-apply"};
+  TestWorld m_World;
+  Vantrel::HardCodedGameplay m_Gameplay;
+  Ptr<GameObject> m_Player;
+  ActorControllerComponent* m_Actor = nullptr;
+  SkeletalAnimationComponent* m_Animation = nullptr;
+  CharacterStatsComponent* m_Stats = nullptr;
+};
+
+TEST_F(SaveApply, PlayerStartsFromAKnownEngineState)
+{
+  makeMainLevel(Name32("level_01"));
+  m_Actor->activateSkill(Name32("dash"));
+  m_Actor->setActorState(5u, Name32("stagger"), Name32("hit"));
+  m_Actor->addActorFlags(0x4000u | 0x20000u | 0x1u);
+  m_Actor->setActionFlags(0x12u);
+  m_Animation->playAnimation(Name32("run"));
+  SkillManager::getInstance()->addPassiveSkillInstance(m_Player.get(), Name32("regen"));
+  PropertySetCache::add(Name32("heavy_armor"));
+  const char* const properties[] = {"AttackSpeedMultiplier", "MoveSpeedModifier"};
+  for (const char* property : properties)
+    m_Player->addDynamicValue(Name32(property), NonRTTIAny(0.25f, Name32::Blank));
+  m_Player->addDynamicValue(Name32(0xD1EC3C54u), NonRTTIAny(3.0f, Name32::Blank));
+  saveAndLoad();
+
+  EXPECT_EQ(m_Actor->getActiveSkillCount(), 0u);
+  EXPECT_EQ(m_Animation->getPlayingAnimationCount(), 0u);
+  EXPECT_EQ(m_Actor->getActorState(), 0u);
+  EXPECT_EQ(m_Actor->getActorStateName(0u), Name32::Blank);
+  // 0x4000 and 0x20000 removed, 0x4000000 added, the others kept.
+  EXPECT_EQ(m_Actor->getActorFlags(), 0x4000000u | 0x1u);
+  EXPECT_EQ(m_Actor->getActionFlags(), 0u);
+  EXPECT_EQ(SkillManager::getInstance()->getPassiveSkillInstanceCount(m_Player.get()), 0u);
+  EXPECT_EQ(PropertySetCache::size(), 0u);
+  for (const char* property : properties)
+    EXPECT_FLOAT_EQ(m_Player->getAny(Name32(property)).getValue<float>(), 1.0f) << property;
+  EXPECT_FLOAT_EQ(m_Player->getAny(Name32(0xD1EC3C54u)).getValue<float>(), 1.0f);
+}
+
+TEST_F(SaveApply, CameraTriggersTimerRumbleAndClock)
+{
+  Ptr<Level> level = makeMainLevel(Name32("level_01"));
+  Ptr<GameObject> camera(new GameObject(Name32("camera")));
+  auto* controller = addComponent<CameraControllerComponent>(*camera);
+  auto* grid = addComponent<GridNodeCameraControllerComponent>(*camera);
+  auto* influence = addComponent<InfluenceNodeCameraControllerComponent>(*camera);
+  level->addObject(camera);
+  level->setActiveCamera(camera.get());
+
+  struct TriggerCase
+  {
+    const char* name;
+    bool parentActive;
+    uint32_t updates;
+  };
+  const TriggerCase cases[] = {{"active", true, 1u}, {"inside_inactive", false, 0u}};
+  std::vector<TriggerComponent*> triggers;
+  Counter reactions;
+  for (const TriggerCase& testCase : cases)
+  {
+    Ptr<GameObject> parent(new GameObject(Name32("room")));
+    Ptr<GameObject> object(new GameObject(Name32(testCase.name)));
+    triggers.push_back(addComponent<TriggerComponent>(*object));
+    object->connect(TriggerComponent::EventTriggerUpdated, EventHandler::bind<&Counter::onEvent>(&reactions));
+    parent->addChild(object);
+    parent->setActive(testCase.parentActive);
+    level->addObject(parent);
+  }
+
+  Clock* clock = ClockManager::getInstance()->getClock(Vantrel::VantrelAppModule::kGameClockName);
+  ASSERT_NE(clock, nullptr);
+  clock->setSpeedMultiplier(0.2f);
+  Next::InputSystem* input = Globals::inputSystem;
+  ASSERT_NE(input, nullptr);
+  input->setRumbleEnabled(true);
+  const uint32_t rumbleChanges = input->getRumbleChangeCount();
+  const uint64_t timerUpdates = Timer::getInstance()->getUpdateCount();
+  saveAndLoad();
+
+  EXPECT_FLOAT_EQ(controller->getDesiredPitch(), 10.0f);
+  EXPECT_FLOAT_EQ(controller->getDesiredYaw(), 0.0f);
+  // Once with the camera step, once more after the flags are back.
+  EXPECT_EQ(grid->getSyncCount(), 2u);
+  EXPECT_EQ(influence->getSyncCount(), 2u);
+  for (size_t i = 0u; i < triggers.size(); ++i)
+  {
+    EXPECT_EQ(triggers[i]->getUpdateCount(), cases[i].updates) << cases[i].name;
+    EXPECT_FALSE(triggers[i]->getGameObject()->isMuted()) << cases[i].name;
+  }
+  EXPECT_EQ(reactions.calls, 0);
+  EXPECT_EQ(Timer::getInstance()->getUpdateCount(), timerUpdates + 2u);
+  // Switched off (stopping what rumbled) and back on.
+  EXPECT_TRUE(input->isRumbleEnabled());
+  EXPECT_EQ(input->getRumbleChangeCount(), rumbleChanges + 2u);
+  EXPECT_FLOAT_EQ(clock->getSpeedMultiplier(), 1.0f);
+}
+
+TEST_F(SaveApply, CheckpointLevelPlacesThePlayerWhenTheLevelChanges)
+{
+  struct Case
+  {
+    const char* name;
+    float health;
+    bool placed;
+  };
+  // A living player saved outside any blocking state keeps bit 0x01 and its own position.
+  for (const Case& testCase : {Case{"dead when saved", 0.0f, true}, Case{"alive when saved", 0.8f, false}})
+  {
+    makeMainLevel(Name32(0x687AA501u));
+    m_World.module->m_PlacementObjectName = Name32("spawn_gate");
+    // Loading twice keeps one connection.
+    for (int load = 0; load < 2; ++load)
+    {
+      m_Stats->setHealth(testCase.health);
+      saveAndLoad();
+    }
+    EXPECT_TRUE(m_World.module->isMainLevelChangedPlacementConnected()) << testCase.name;
+    EXPECT_EQ(m_World.module->m_SuspendStartPointPlacement, 1u) << testCase.name;
+
+    m_Player->setWorldPosition(glm::vec3(-1.0f));
+    Ptr<Level> next(new Level(Name32("level_02")));
+    Ptr<GameObject> spawn(new GameObject(Name32("spawn_gate")));
+    spawn->setWorldPosition(glm::vec3(5.0f, 6.0f, 7.0f));
+    next->addObject(spawn);
+    LevelManager::getInstance()->setMainLevel(next);
+    EXPECT_EQ(m_Player->getWorldPosition(), testCase.placed ? glm::vec3(5.0f, 6.0f, 7.0f) : glm::vec3(-1.0f))
+        << testCase.name;
+  }
+}
+
+TEST(SaveApplyModule, PlacementHandlerLeavesWithTheModule)
+{
+  Ptr<GameObject> player(new GameObject(Name32("player")));
+  {
+    TestWorld world;
+    world.application->setPlayer(0u, player);
+    world.module->connectMainLevelChangedPlacement();
+    ASSERT_TRUE(world.module->isMainLevelChangedPlacementConnected());
+  }
+  // The module is gone: a level change reaches no handler of it.
+  Ptr<Level> level(new Level(Name32("level_03")));
+  Ptr<GameObject> spawn(new GameObject(Name32::Blank));
+  spawn->setWorldPosition(glm::vec3(2.0f));
+  level->addObject(spawn);
+  LevelManager::getInstance()->setMainLevel(level);
+  EXPECT_EQ(player->getWorldPosition(), glm::vec3(0.0f));
+  LevelManager::getInstance()->setMainLevel(Ptr<Level>());
+}
+
+TEST_F(SaveApply, CaptureReadsTheGridCameraAndTheTutorialShapes)
+{
+  Ptr<Level> level = makeMainLevel(Name32("level_01"));
+  Ptr<GameObject> camera(new GameObject(Name32("gameCamera")));
+  level->addObject(camera);
+  {
+    VantrelSaveGameDesc desc;
+    desc.initFromGameState();
+    EXPECT_EQ(desc.m_CameraName, Name32::Blank);
+  }
+  addComponent<GridNodeCameraControllerComponent>(*camera)->setDefaultCameraName(Name32("cam_courtyard"));
+
+  Tessel::UI3D::ShapeManager shapes;
+  const char* const shapeNames[] = {"tutorial_text", "tutorial_title", "tutorial_icon"};
+  for (uint32_t i = 0u; i < 3u; ++i)
+  {
+    Ptr<Tessel::UI3D::Shape> shape(new Tessel::UI3D::Shape(Name32(shapeNames[i])));
+    if (i < 2u)
+      shape->addComponent(new Tessel::UI3D::TextComponent());
+    else
+      shape->addComponent(new Tessel::UI3D::ImageComponent());
+    shapes.addShape(shape);
+    m_World.module->m_TutorialShapeIds[i] = ObjectID(shapeNames[i]);
+  }
+  Vantrel::ShowTutorialTextActionData text;
+  text.setTutorialStringID(Name32("tut_jump"));
+  text.setTutorialTitleStringID(Name32("tut_jump_title"));
+  text.setTutorialIconName(Name32("icon_jump"));
+  text.options = 0x7u;
+  m_World.module->showTutorialText(text);
+  // The HUD moved on to the next page of the same tutorial: the shapes tell what is shown.
+  shapes.getShapeByName(Name32("tutorial_text"))
+      ->getComponentByName<Tessel::UI3D::TextComponent>()
+      ->setTextID(Name32("tut_jump_2"));
+
+  VantrelSaveGameDesc desc;
+  desc.initFromGameState();
+  EXPECT_EQ(desc.m_CameraName, Name32("cam_courtyard"));
+  EXPECT_EQ(desc.m_TutorialTextId, Name32("tut_jump_2"));
+  EXPECT_EQ(desc.m_TutorialTitleId, Name32("tut_jump_title"));
+  EXPECT_EQ(desc.m_TutorialIconName, Name32("icon_jump"));
+  EXPECT_EQ(desc.m_TutorialOptions, 0x7u);
+
+  // Hidden text: nothing is captured.
+  m_World.module->hideTutorialText();
+  VantrelSaveGameDesc hidden;
+  hidden.initFromGameState();
+  EXPECT_EQ(hidden.m_TutorialTextId, Name32::Blank);
+  EXPECT_EQ(hidden.m_TutorialOptions, 0u);
+}
+} // namespace
