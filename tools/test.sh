@@ -11,11 +11,11 @@ export TESSEL_HEADLESS=1
 export VK_ICD_FILENAMES=${VK_ICD_FILENAMES:-/usr/share/vulkan/icd.d/lvp_icd.json}
 ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)" -L 'unit|gpu'
 if [ "${TESSEL_SKIP_SANITIZERS:-0}" != 1 ]; then
-  "$root/tools/build.sh" "$root/build-asan" -DTESSEL_SANITIZE=address -DTESSEL_BUILD_BENCHMARKS=OFF
+  "$root/tools/build.sh" "$root/build-asan" -DTESSEL_SANITIZE=address -DTESSEL_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$root/build-asan" --output-on-failure -j "$(nproc)" -L unit
   TESSEL_BUILD_TARGET=tessel_renderer_unit_tests \
-    "$root/tools/build.sh" "$root/build-tsan" -DTESSEL_SANITIZE=thread -DTESSEL_BUILD_BENCHMARKS=OFF
+    "$root/tools/build.sh" "$root/build-tsan" -DTESSEL_SANITIZE=thread -DTESSEL_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug
   TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build-tsan" --output-on-failure -j "$(nproc)" -L unit \
     -R 'TaskScheduler|ReadWriteLock|NameTable|Logging|NamedHeap'
   # The save-file loader under libFuzzer (clang), a fixed number of runs.
