@@ -178,6 +178,8 @@ public:
 
   // The local players' game objects; null for an index without one.
   GameObject* getPlayer(uint32_t p_Index) const;
+  // One past the highest index a player was set at.
+  uint32_t getPlayerCount() const { return static_cast<uint32_t>(m_Players.size()); }
   void setPlayer(uint32_t p_Index, const Ptr<GameObject>& p_Player);
 
   // The directory of save games: $VANTREL_SAVE_DIR, else "saves" in the working directory.

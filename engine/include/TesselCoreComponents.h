@@ -5,6 +5,7 @@
 
 #include "TesselCoreGameObject.h"
 #include "TesselCoreItem.h"
+#include "TesselCoreVisibilityFlags.h"
 #include "TesselFoundationNonRTTIAny.h"
 
 #include <map>
@@ -32,7 +33,6 @@ TESSEL_CORE_DECLARE_COMPONENT(AttachToBoneComponent, "AttachToBone");
 TESSEL_CORE_DECLARE_COMPONENT(InfluenceNodeComponent, "InfluenceNode");
 TESSEL_CORE_DECLARE_COMPONENT(InfluenceNodeControllerComponent, "InfluenceNodeController");
 TESSEL_CORE_DECLARE_COMPONENT(InteractionComponent, "Interaction");
-TESSEL_CORE_DECLARE_COMPONENT(MorphMeshComponent, "MorphMesh");
 TESSEL_CORE_DECLARE_COMPONENT(NodeComponent, "Node");
 TESSEL_CORE_DECLARE_COMPONENT(PerceptionComponent, "Perception");
 TESSEL_CORE_DECLARE_COMPONENT(PhysicsSimulationComponent, "PhysicsSimulation");
@@ -168,11 +168,25 @@ private:
   bool m_StickToGround = true;
 };
 
-// Saved: health, mana, stamina, character level, experience and the XP gain modifier.
+// Saved: health, mana, stamina, character level, experience and the XP gain modifier. The
+// weapon proficiencies (one per weapon kind, 0 to 9) are not part of the saved state.
 class CharacterStatsComponent : public GameObjectComponent
 {
 public:
   TESSEL_CORE_COMPONENT_TYPE("CharacterStats")
+
+  static constexpr uint32_t kWeaponKindCount = 10u;
+
+  // 0 for a kind outside 0 to 9; setting one is ignored.
+  float getWeaponProficiency(uint8_t p_WeaponKind) const
+  {
+    return p_WeaponKind < kWeaponKindCount ? m_WeaponProficiency[p_WeaponKind] : 0.0f;
+  }
+  void setWeaponProficiency(uint8_t p_WeaponKind, float p_Value)
+  {
+    if (p_WeaponKind < kWeaponKindCount)
+      m_WeaponProficiency[p_WeaponKind] = p_Value;
+  }
 
   float getHealth() const { return m_Health; }
   void setHealth(float p_Value) { m_Health = p_Value; }
@@ -222,6 +236,7 @@ private:
   float m_MaxRegeneration = 0.0f;
   bool m_ManaRegeneration = false;
   bool m_StaminaRegeneration = true;
+  float m_WeaponProficiency[kWeaponKindCount] = {};
 };
 
 class CombatGearComponent : public GameObjectComponent
@@ -326,10 +341,22 @@ class ModelComponent : public GameObjectComponent
 public:
   TESSEL_CORE_COMPONENT_TYPE("Model")
 
+  // Bit names of the sub-model visibility masks (TesselCoreVisibilityFlags.h).
+  static constexpr const char* SubModelVisibilityFlagsString = kSubModelVisibilityFlagsString;
+
   Foundation::Name32 getModelName() const { return m_ModelName; }
   void setModelName(Foundation::Name32 p_Name) { m_ModelName = p_Name; }
 
 private:
   Foundation::Name32 m_ModelName;
+};
+
+class MorphMeshComponent : public GameObjectComponent
+{
+public:
+  TESSEL_CORE_COMPONENT_TYPE("MorphMesh")
+
+  // Bit names of the morph add-on visibility masks (TesselCoreVisibilityFlags.h).
+  static constexpr const char* MorphAddOnVisibilityFlagsEnumStr = kMorphAddOnVisibilityFlagsEnumStr;
 };
 } // namespace Tessel::Core

@@ -108,6 +108,10 @@ public:
 
   virtual void serialize(Serializer& p_Serializer);
 
+  // Whether the object is one of the application's local players (false without an
+  // application).
+  bool _isPlayer() const;
+
 private:
   using Components = std::vector<Ptr<GameObjectComponent>, STLMemoryAllocator<Ptr<GameObjectComponent>>>;
   using Children = std::vector<Ptr<GameObject>, STLMemoryAllocator<Ptr<GameObject>>>;

@@ -24,7 +24,7 @@ public:
   Foundation::Name32 getObjectTypeName() const { return m_TypeName; }
   void setObjectTypeName(Foundation::Name32 p_TypeName) { m_TypeName = p_TypeName; }
 
-  virtual void serialize(Serializer& p_Serializer)
+  void serialize(Serializer& p_Serializer) override
   {
     Foundation::Name32 name = getName();
     p_Serializer.serialize(name);

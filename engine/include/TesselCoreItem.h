@@ -9,8 +9,14 @@
 //
 // Providers keep each factory under its key. A second factory for a key already registered
 // is deleted and the first one stays; removeFactory deletes the factory.
+//
+// Instance data learns its item instance through onItemInstanceSet, which the instance calls
+// right after it made the data (and again with null when the instance goes away, so data
+// that outlives its instance does not point at it).
 
+#include "TesselCoreFixedArray.h"
 #include "TesselCoreGameObject.h"
+#include "TesselCoreGameObjectDesc.h"
 #include "TesselCoreObjectDesc.h"
 #include "TesselCoreObjectManager.h"
 #include "TesselCorePtr.h"
@@ -21,22 +27,44 @@
 
 namespace Tessel::Core
 {
+class ItemInstance;
+
+// Buff names an item adds to (at most 32).
+using BuffNameList = FixedArray<Foundation::Name32, unsigned int, 32>;
+
 class ItemTypeAdditionalData : public Object
 {
 public:
   explicit ItemTypeAdditionalData(const ObjectDesc* p_Desc) {}
+  // The data's values to and from a description of its own description class; the plain
+  // data has none and answers false.
+  virtual bool saveToDescription(ObjectDesc* p_Desc) const { return false; }
+  virtual bool initFromDescription(const ObjectDesc* p_Desc) { return false; }
   // A fresh description of the data's own description class.
   virtual ObjectDesc* createDescriptionObject() const { return new ObjectDesc(); }
   // The type name of the instance data that items of this type carry: the data's own type
   // name unless the class says otherwise.
   virtual Foundation::Name32 getInstanceDataTypeName() const { return getTypeName(); }
+  // The description of a game object that items of this type bring along; none by default.
+  virtual GameObjectDesc* getAttachedGameObjectDesc() const { return nullptr; }
 };
 
 class ItemInstanceAdditionalData : public Object
 {
 public:
   explicit ItemInstanceAdditionalData(const ObjectDesc* p_Desc) {}
+  virtual bool saveToDescription(ObjectDesc* p_Desc) const { return false; }
+  virtual bool initFromDescription(const ObjectDesc* p_Desc) { return false; }
   virtual ObjectDesc* createDescriptionObject() const { return new ObjectDesc(); }
+  // The weight of the item: its item type's; 0 without an instance or type.
+  virtual float getWeight() const;
+  // Records the item instance the data belongs to (null: none any more).
+  virtual void onItemInstanceSet(ItemInstance* p_Instance) { m_ItemInstance = p_Instance; }
+  ItemInstance* getItemInstance() const { return m_ItemInstance; }
+
+private:
+  friend class ItemInstance;
+  ItemInstance* m_ItemInstance = nullptr;
 };
 
 // The three factory bases: a key (blank until the concrete factory sets it) and the pure
@@ -246,6 +274,16 @@ public:
   uint32_t getFlags() const { return m_Flags; }
   Foundation::Name32 getItemSetName() const { return m_ItemSetName; }
 
+  float getWeight() const { return m_Weight; }
+  void setWeight(float p_Weight) { m_Weight = p_Weight; }
+  // The skill that using an item of this type activates.
+  Foundation::Name32 getItemSkillName() const { return m_ItemSkillName; }
+  void setItemSkillName(Foundation::Name32 p_Name) { m_ItemSkillName = p_Name; }
+  // Buffs every item of this type grants. addDefaultBuffs appends, in order, those the list
+  // does not hold yet; a full list refuses further names (reported by the list).
+  void addDefaultBuff(Foundation::Name32 p_Name) { m_DefaultBuffs.push_back(p_Name); }
+  void addDefaultBuffs(BuffNameList& p_List) const;
+
   // Data names that ItemTypeManager::getObjectListHavingData finds the type by.
   void addDataName(Foundation::Name32 p_Name) { m_DataNames.push_back(p_Name); }
   bool hasData(Foundation::Name32 p_Name) const;
@@ -258,6 +296,9 @@ public:
 private:
   uint32_t m_Flags;
   Foundation::Name32 m_ItemSetName;
+  float m_Weight = 0.0f;
+  Foundation::Name32 m_ItemSkillName;
+  std::vector<Foundation::Name32, STLMemoryAllocator<Foundation::Name32>> m_DefaultBuffs;
   std::vector<Foundation::Name32, STLMemoryAllocator<Foundation::Name32>> m_DataNames;
   Ptr<ItemTypeAdditionalData> m_AdditionalData;
 };
@@ -270,6 +311,7 @@ public:
   static constexpr uint32_t kFlagNew = 0x1u;
 
   explicit ItemInstance(ItemType* p_Type);
+  ~ItemInstance() override;
 
   Foundation::Name32 getTypeName() const override;
   ItemType* getItemType() const { return m_Type; }

@@ -22,6 +22,7 @@
 namespace Tessel::Core
 {
 class Property;
+class PropertyArray;
 
 struct PropertyEntry
 {
@@ -29,6 +30,14 @@ struct PropertyEntry
   uintptr_t data = 0u;
 };
 using PropertyList = std::vector<PropertyEntry, STLMemoryAllocator<PropertyEntry>>;
+
+// A property array published with the object it belongs to.
+struct PropertyArrayEntry
+{
+  PropertyArray* array = nullptr;
+  uintptr_t data = 0u;
+};
+using PropertyArrayList = std::vector<PropertyArrayEntry, STLMemoryAllocator<PropertyArrayEntry>>;
 
 // An object and the function that forwards an event to it.
 class EventHandler
@@ -101,6 +110,8 @@ public:
   // A class publishes its properties here: call the base class first, then append one
   // entry per property.
   virtual void addPropertiesToList(PropertyList& p_List) const;
+  // The same for property arrays; an object has none unless its class lists them.
+  virtual void addPropertyArraysToList(PropertyArrayList& p_List) const {}
 
   // Property access by name; the setters return false when the object has no such property.
   // setPropertyValue also reaches a dynamic value of type "Float" (below), read from the

@@ -1,12 +1,17 @@
 #pragma once
 // Descriptions: every data-driven class X has a description XDesc from which it initialises
 // itself and to which it saves itself. Descriptions live in memory category 1.
+//
+// serialize carries a description's own fields in its class's order through the engine
+// serializer; the name (the header that description files hold apart) is not part of it.
 
 #include "TesselFoundationMemory.h"
 #include "TesselFoundationName32.h"
 
 namespace Tessel::Core
 {
+class Serializer;
+
 class ObjectDesc : public AllocatedObject<CategorizedMemoryAllocator<1>>
 {
 public:
@@ -16,6 +21,8 @@ public:
 
   // Sets the description's defaults.
   virtual void setToDefault() {}
+  // A plain description has no fields of its own.
+  virtual void serialize(Serializer& p_Serializer) {}
 
   Foundation::Name32 getName() const { return m_Name; }
   void setName(Foundation::Name32 p_Name) { m_Name = p_Name; }

@@ -2,9 +2,16 @@
 // Property arrays: a named list of elements (each a reflected object) with its description,
 // a list of element descriptions. The generic templates create the concrete element and
 // element description classes.
+//
+// An array description serialises as its element count (u32) followed by each element
+// description's own serialisation. A count read is bounded by the bytes left, at the
+// element class's smallest serialised size (ED::kMinSerializedBytes where the class gives
+// one, else one byte); a count the data cannot hold fails the serializer and leaves the
+// list as it was.
 
 #include "TesselCoreObject.h"
 #include "TesselCoreObjectDesc.h"
+#include "TesselCoreSerializer.h"
 #include "TesselFoundationMemory.h"
 #include "TesselFoundationName32.h"
 
@@ -54,6 +61,29 @@ public:
       delete desc;
     m_ElementDescs.clear();
   }
+
+  void serialize(Serializer& p_Serializer) override
+  {
+    uint32_t count = getElementDescsCount();
+    p_Serializer.serialize(count);
+    if (p_Serializer.isWriting())
+    {
+      for (PropertyArrayElementDesc* desc : m_ElementDescs)
+        desc->serialize(p_Serializer);
+      return;
+    }
+    if (p_Serializer.hasFailed() || !p_Serializer.isCountReadable(count, getMinSerializedElementBytes()))
+      return;
+    clear();
+    for (uint32_t i = 0u; i < count && !p_Serializer.hasFailed(); ++i)
+    {
+      if (PropertyArrayElementDesc* desc = addElementDesc())
+        desc->serialize(p_Serializer);
+    }
+  }
+
+protected:
+  virtual uint32_t getMinSerializedElementBytes() const { return 1u; }
 
 private:
   std::vector<PropertyArrayElementDesc*, STLMemoryAllocator<PropertyArrayElementDesc*>> m_ElementDescs;
@@ -155,5 +185,14 @@ class GenericPropertyArrayDesc : public PropertyArrayDesc
 public:
   explicit GenericPropertyArrayDesc(Foundation::Name32 p_Name) : PropertyArrayDesc(p_Name) {}
   PropertyArrayElementDesc* createElementDesc() override { return new ED(); }
+
+protected:
+  uint32_t getMinSerializedElementBytes() const override
+  {
+    if constexpr (requires { ED::kMinSerializedBytes; })
+      return ED::kMinSerializedBytes > 0u ? ED::kMinSerializedBytes : 1u;
+    else
+      return 1u;
+  }
 };
 } // namespace Tessel::Core

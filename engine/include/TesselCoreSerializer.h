@@ -13,6 +13,7 @@
 //   f32                4 bytes, the IEEE-754 bits
 //   vec3               three f32: x, y, z
 //   Name32 list        u32 count, then the count's hashes
+//   ObjectID           its Name32
 //
 // Failure: a read past the end of the data, or a count that the caller rejects, puts the
 // serializer into the failed state (fail()). From then on every operation leaves its value
@@ -26,6 +27,7 @@
 // objects of the running game (rather than the description being read) skips that change when
 // isDryRun() is set.
 
+#include "TesselCoreObjectID.h"
 #include "TesselFoundationMemory.h"
 #include "TesselFoundationName32.h"
 
@@ -69,6 +71,14 @@ public:
   void serialize(float& p_Value) { serializeF32(p_Value); }
   void serialize(glm::vec3& p_Value) { serializeVec3(p_Value); }
   void serialize(Name32List& p_Value) { serializeName32List(p_Value); }
+  // Reading replaces the id only when the read succeeded.
+  void serialize(ObjectID& p_Value)
+  {
+    Foundation::Name32 name = p_Value.getName();
+    serializeName32(name);
+    if (isReading() && !hasFailed())
+      p_Value = ObjectID(name);
+  }
 
   // Reading: the bytes not read yet. Writing: no limit.
   virtual uint64_t getBytesLeft() const { return UINT64_MAX; }

@@ -89,7 +89,7 @@ public:
   void setToDefault() override;
   // The attached game-object description goes as a bool (present or not) and, when present,
   // its own serialisation; reading true into a description without one makes a default one.
-  virtual void serialize(Tessel::Core::Serializer& p_Serializer);
+  void serialize(Tessel::Core::Serializer& p_Serializer) override;
 
   ItemUpgradeListDesc Upgrades{Tessel::Foundation::Name32("ItemUpgrade")};
   ArmorBreakpointListDesc Breakpoints{Tessel::Foundation::Name32("ArmorBreakpoint")};
@@ -124,14 +124,14 @@ public:
   Tessel::Foundation::Name32 getTypeName() const override;
   void addPropertiesToList(Tessel::Core::PropertyList& p_List) const override;
   // The upgrade list, then the breakpoint list.
-  virtual void addPropertyArraysToList(PropertyArrayList& p_List) const;
-  virtual bool saveToDescription(Tessel::Core::ObjectDesc* p_Desc) const;
-  virtual bool initFromDescription(const Tessel::Core::ObjectDesc* p_Desc);
+  void addPropertyArraysToList(PropertyArrayList& p_List) const override;
+  bool saveToDescription(Tessel::Core::ObjectDesc* p_Desc) const override;
+  bool initFromDescription(const Tessel::Core::ObjectDesc* p_Desc) override;
   Tessel::Core::ObjectDesc* createDescriptionObject() const override;
   // Armour pieces carry the weapon's instance data.
   Tessel::Foundation::Name32 getInstanceDataTypeName() const override;
   // The attached game-object description, without taking a reference; null when none.
-  virtual Tessel::Core::GameObjectDesc* getAttachedGameObjectDesc() const;
+  Tessel::Core::GameObjectDesc* getAttachedGameObjectDesc() const override;
 
   VT_DESC_FIELD_ACCESSORS
 

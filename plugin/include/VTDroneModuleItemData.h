@@ -48,7 +48,7 @@ public:
   void setToDefault() override;
   // Fields in order, with one unused u32 slot after DroneSkillRequiredAmmo (written as 0,
   // dropped on reading), then the upgrade list.
-  virtual void serialize(Tessel::Core::Serializer& p_Serializer);
+  void serialize(Tessel::Core::Serializer& p_Serializer) override;
 
   ItemUpgradeListDesc Upgrades{Tessel::Foundation::Name32("ItemUpgrade")};
 };
@@ -64,9 +64,9 @@ public:
   static Tessel::Foundation::Name32 getStaticTypeName() { return ItemDataDroneModuleDesc::getStaticTypeName(); }
   Tessel::Foundation::Name32 getTypeName() const override;
   void addPropertiesToList(Tessel::Core::PropertyList& p_List) const override;
-  virtual void addPropertyArraysToList(PropertyArrayList& p_List) const;
-  virtual bool saveToDescription(Tessel::Core::ObjectDesc* p_Desc) const;
-  virtual bool initFromDescription(const Tessel::Core::ObjectDesc* p_Desc);
+  void addPropertyArraysToList(PropertyArrayList& p_List) const override;
+  bool saveToDescription(Tessel::Core::ObjectDesc* p_Desc) const override;
+  bool initFromDescription(const Tessel::Core::ObjectDesc* p_Desc) override;
   Tessel::Core::ObjectDesc* createDescriptionObject() const override;
   Tessel::Foundation::Name32 getInstanceDataTypeName() const override { return getStaticTypeName(); }
 
@@ -95,7 +95,7 @@ public:
   Tessel::Foundation::Name32 getTypeName() const { return getStaticTypeName(); }
 
   void setToDefault() override;
-  virtual void serialize(Tessel::Core::Serializer& p_Serializer);
+  void serialize(Tessel::Core::Serializer& p_Serializer) override;
 };
 
 class ItemDataConstructionPlan : public Tessel::Core::ItemTypeAdditionalData
@@ -111,8 +111,8 @@ public:
   static Tessel::Foundation::Name32 getStaticTypeName() { return ItemDataConstructionPlanDesc::getStaticTypeName(); }
   Tessel::Foundation::Name32 getTypeName() const override;
   void addPropertiesToList(Tessel::Core::PropertyList& p_List) const override;
-  virtual bool saveToDescription(Tessel::Core::ObjectDesc* p_Desc) const;
-  virtual bool initFromDescription(const Tessel::Core::ObjectDesc* p_Desc);
+  bool saveToDescription(Tessel::Core::ObjectDesc* p_Desc) const override;
+  bool initFromDescription(const Tessel::Core::ObjectDesc* p_Desc) override;
   Tessel::Core::ObjectDesc* createDescriptionObject() const override;
   Tessel::Foundation::Name32 getInstanceDataTypeName() const override { return getStaticTypeName(); }
 

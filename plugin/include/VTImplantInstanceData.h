@@ -19,7 +19,7 @@ public:
 
   void setToDefault() override;
   // The one count as u32.
-  virtual void serialize(Tessel::Core::Serializer& p_Serializer);
+  void serialize(Tessel::Core::Serializer& p_Serializer) override;
 
   uint32_t NumInjections = 0u;
 };
@@ -36,13 +36,12 @@ public:
   static Tessel::Foundation::Name32 getStaticTypeName() { return ItemInstanceDataImplantDesc::getStaticTypeName(); }
   Tessel::Foundation::Name32 getTypeName() const override;
   void addPropertiesToList(Tessel::Core::PropertyList& p_List) const override;
-  virtual bool saveToDescription(Tessel::Core::ObjectDesc* p_Desc) const;
-  virtual bool initFromDescription(const Tessel::Core::ObjectDesc* p_Desc);
+  bool saveToDescription(Tessel::Core::ObjectDesc* p_Desc) const override;
+  bool initFromDescription(const Tessel::Core::ObjectDesc* p_Desc) override;
   Tessel::Core::ObjectDesc* createDescriptionObject() const override;
   // Remembers the item instance and takes over the count of the additional data the
   // instance holds at this moment; an instance without item type changes nothing.
-  virtual void onItemInstanceSet(Tessel::Core::ItemInstance* p_Instance);
-  Tessel::Core::ItemInstance* getItemInstance() const { return m_ItemInstance; }
+  void onItemInstanceSet(Tessel::Core::ItemInstance* p_Instance) override;
 
   uint32_t getRemainingInjections() const { return m_Desc.NumInjections; }
   void setRemainingInjections(uint32_t p_Count) { m_Desc.NumInjections = p_Count; }
@@ -59,6 +58,5 @@ private:
   Tessel::Core::Ptr<Tessel::Core::ItemTypeAdditionalData> lockImplantData() const;
 
   ItemInstanceDataImplantDesc m_Desc;
-  Tessel::Core::ItemInstance* m_ItemInstance = nullptr;
 };
 } // namespace Vantrel

@@ -74,7 +74,7 @@ public:
   Tessel::Foundation::Name32 getTypeName() const { return getStaticTypeName(); }
 
   void setToDefault() override;
-  virtual void serialize(Tessel::Core::Serializer& p_Serializer);
+  void serialize(Tessel::Core::Serializer& p_Serializer) override;
 
   ImplantBreakpointListDesc Breakpoints{Tessel::Foundation::Name32("ImplantBreakpoint")};
   ItemUpgradeListDesc Upgrades{Tessel::Foundation::Name32("ItemUpgrade")};
@@ -109,9 +109,9 @@ public:
   Tessel::Foundation::Name32 getTypeName() const override;
   void addPropertiesToList(Tessel::Core::PropertyList& p_List) const override;
   // The breakpoint list, then the upgrade list.
-  virtual void addPropertyArraysToList(PropertyArrayList& p_List) const;
-  virtual bool saveToDescription(Tessel::Core::ObjectDesc* p_Desc) const;
-  virtual bool initFromDescription(const Tessel::Core::ObjectDesc* p_Desc);
+  void addPropertyArraysToList(PropertyArrayList& p_List) const override;
+  bool saveToDescription(Tessel::Core::ObjectDesc* p_Desc) const override;
+  bool initFromDescription(const Tessel::Core::ObjectDesc* p_Desc) override;
   Tessel::Core::ObjectDesc* createDescriptionObject() const override;
   Tessel::Foundation::Name32 getInstanceDataTypeName() const override;
 

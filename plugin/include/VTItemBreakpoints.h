@@ -27,7 +27,7 @@ public:
   static constexpr uint32_t kMinSerializedBytes = 17u;
 
   void setToDefault() override { static_cast<BreakpointFields&>(*this) = BreakpointFields(); }
-  virtual void serialize(Tessel::Core::Serializer& p_Serializer);
+  void serialize(Tessel::Core::Serializer& p_Serializer) override;
 };
 
 class WeaponBreakpointDesc : public BreakpointDesc

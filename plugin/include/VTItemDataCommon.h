@@ -1,7 +1,7 @@
 #pragma once
 // What the game's item-data classes share: reflected properties bound straight to a field of
-// the description copy each class keeps, the buff list, the serialisation of property-array
-// descriptions, and the few engine reads that item rules make outside the item data itself.
+// the description copy each class keeps, the buff list, the copy of property-array
+// descriptions, the player's inventory and the player's weapon proficiency bonus.
 //
 // Accessors store and return values unchanged: no range checks, no clamping, no
 // notification. Scalars pass by value, names, vectors and object ids by const reference.
@@ -18,15 +18,9 @@
 #include <limits>
 #include <type_traits>
 
-namespace Tessel::Core
-{
-class CharacterStatsComponent;
-class GameObject;
-} // namespace Tessel::Core
-
 namespace Vantrel
 {
-using BuffList = Tessel::Core::FixedArray<Tessel::Foundation::Name32, unsigned int, 32>;
+using BuffList = Tessel::Core::BuffNameList;
 
 // Item numbers that are integers are truncated toward zero. Values from item descriptions can
 // be anything, so values beyond 32 bits saturate and a value that is no number gives 0.
@@ -132,36 +126,8 @@ public:
   }
 };
 
-// A property array published with the object it belongs to.
-struct PropertyArrayEntry
-{
-  Tessel::Core::PropertyArray* array = nullptr;
-  uintptr_t data = 0u;
-};
-using PropertyArrayList = std::vector<PropertyArrayEntry, Tessel::Core::STLMemoryAllocator<PropertyArrayEntry>>;
-
-// Description of a property array in binary form: the element count (u32), then each
-// element description's own serialisation. A count read is bounded by the bytes left.
-template <typename ED>
-void serializeArrayDesc(Tessel::Core::Serializer& p_Serializer, Tessel::Core::GenericPropertyArrayDesc<ED>& p_Desc)
-{
-  uint32_t count = p_Desc.getElementDescsCount();
-  p_Serializer.serialize(count);
-  if (p_Serializer.isReading())
-  {
-    if (p_Serializer.hasFailed() || !p_Serializer.isCountReadable(count, ED::kMinSerializedBytes))
-      return;
-    p_Desc.clear();
-    for (uint32_t i = 0u; i < count && !p_Serializer.hasFailed(); ++i)
-    {
-      if (auto* element = static_cast<ED*>(p_Desc.addElementDesc()))
-        element->serialize(p_Serializer);
-    }
-    return;
-  }
-  for (uint32_t i = 0u; i < count; ++i)
-    static_cast<ED*>(p_Desc.getElementDesc(i))->serialize(p_Serializer);
-}
+using PropertyArrayEntry = Tessel::Core::PropertyArrayEntry;
+using PropertyArrayList = Tessel::Core::PropertyArrayList;
 
 // Copies an array description element by element (descriptions own their elements).
 template <typename ED>
@@ -177,28 +143,14 @@ void copyArrayDesc(Tessel::Core::GenericPropertyArrayDesc<ED>& p_To, const Tesse
   }
 }
 
-// The engine reads that item rules make about item types, characters and the player. Each
-// has a default; the application module and tests can point them elsewhere.
-struct ItemEngineLinks
-{
-  // The item type's weight (ItemType::getWeight).
-  float (*getItemTypeWeight)(const Tessel::Core::ItemType& p_Type) = nullptr;
-  // The item type's own item skill name (ItemType::getItemSkillName).
-  Tessel::Foundation::Name32 (*getItemTypeSkillName)(const Tessel::Core::ItemType& p_Type) = nullptr;
-  // Adds the item type's default buffs (ItemType::addDefaultBuffs).
-  void (*addItemTypeDefaultBuffs)(const Tessel::Core::ItemType& p_Type, BuffList& p_List) = nullptr;
-  // Whether the game object is a local player (GameObject::_isPlayer).
-  bool (*isPlayer)(const Tessel::Core::GameObject& p_Object) = nullptr;
-  // The character's proficiency in a weapon kind (CharacterStatsComponent::getWeaponProficiency).
-  float (*getWeaponProficiency)(const Tessel::Core::CharacterStatsComponent& p_Stats, uint8_t p_WeaponKind) = nullptr;
-  // The scripted gameplay's implant total: the player's weapon proficiency bonus for a kind.
-  float (*getPlayerWeaponProficiencyBonus)(uint8_t p_WeaponKind) = nullptr;
-  // Adds one item of the type to the inventory of the application's player 0.
-  void (*givePlayerItem)(Tessel::Core::ItemType& p_Type) = nullptr;
-};
+// The player's weapon proficiency bonus of a weapon kind, one of the per-kind totals of the
+// player's implant modifiers that the hard-coded gameplay keeps. Until the gameplay installs
+// its function every kind answers 0; installing null restores that.
+using PlayerWeaponProficiencyBonusFunction = float (*)(uint8_t p_WeaponKind);
+void setPlayerWeaponProficiencyBonusFunction(PlayerWeaponProficiencyBonusFunction p_Function);
+float getPlayerWeaponProficiencyBonus(uint8_t p_WeaponKind);
 
-// The links in use; every entry is set (to its default when nothing else was installed).
-ItemEngineLinks& getItemEngineLinks();
-// Puts every entry back to its default.
-void resetItemEngineLinks();
+// Adds one item of the type to the inventory of the application's player 0; nothing without
+// an application, player 0 or its inventory.
+void givePlayerItem(const Tessel::Core::ItemType& p_Type);
 } // namespace Vantrel

@@ -21,7 +21,7 @@ public:
 
   void setToDefault() override { fields = ItemUpgradeFields(); }
   // BaseIncrease (f32), curve code (f32), UpgradeMask (u32).
-  virtual void serialize(Tessel::Core::Serializer& p_Serializer);
+  void serialize(Tessel::Core::Serializer& p_Serializer) override;
 
   ItemUpgradeFields fields;
 };

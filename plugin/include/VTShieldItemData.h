@@ -31,7 +31,7 @@ public:
 
   void setToDefault() override;
   // The four factors (f32), the flags (u32), the durability (f32), the upgrade list.
-  virtual void serialize(Tessel::Core::Serializer& p_Serializer);
+  void serialize(Tessel::Core::Serializer& p_Serializer) override;
 
   ItemUpgradeListDesc Upgrades{Tessel::Foundation::Name32("ItemUpgrade")};
 };
@@ -51,9 +51,9 @@ public:
   static Tessel::Foundation::Name32 getStaticTypeName() { return ItemDataShieldDesc::getStaticTypeName(); }
   Tessel::Foundation::Name32 getTypeName() const override;
   void addPropertiesToList(Tessel::Core::PropertyList& p_List) const override;
-  virtual void addPropertyArraysToList(PropertyArrayList& p_List) const;
-  virtual bool saveToDescription(Tessel::Core::ObjectDesc* p_Desc) const;
-  virtual bool initFromDescription(const Tessel::Core::ObjectDesc* p_Desc);
+  void addPropertyArraysToList(PropertyArrayList& p_List) const override;
+  bool saveToDescription(Tessel::Core::ObjectDesc* p_Desc) const override;
+  bool initFromDescription(const Tessel::Core::ObjectDesc* p_Desc) override;
   Tessel::Core::ObjectDesc* createDescriptionObject() const override;
   Tessel::Foundation::Name32 getInstanceDataTypeName() const override { return getStaticTypeName(); }
 

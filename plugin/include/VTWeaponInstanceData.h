@@ -48,7 +48,7 @@ public:
   void setToDefault() override;
   // Per index 0 to 6: additional damage (i32) and the two floats; then the seven floats
   // from AdditionalAttributeScale to the energy bonus; then the four attached item names.
-  virtual void serialize(Tessel::Core::Serializer& p_Serializer);
+  void serialize(Tessel::Core::Serializer& p_Serializer) override;
 };
 
 class ItemInstanceDataWeapon : public Tessel::Core::ItemInstanceAdditionalData
@@ -64,14 +64,11 @@ public:
   static Tessel::Foundation::Name32 getStaticTypeName() { return ItemInstanceDataWeaponDesc::getStaticTypeName(); }
   Tessel::Foundation::Name32 getTypeName() const override;
   void addPropertiesToList(Tessel::Core::PropertyList& p_List) const override;
-  virtual bool saveToDescription(Tessel::Core::ObjectDesc* p_Desc) const;
-  virtual bool initFromDescription(const Tessel::Core::ObjectDesc* p_Desc);
+  bool saveToDescription(Tessel::Core::ObjectDesc* p_Desc) const override;
+  bool initFromDescription(const Tessel::Core::ObjectDesc* p_Desc) override;
   Tessel::Core::ObjectDesc* createDescriptionObject() const override;
-  // The engine tells the data which item instance it belongs to.
-  virtual void onItemInstanceSet(Tessel::Core::ItemInstance* p_Instance);
-  Tessel::Core::ItemInstance* getItemInstance() const { return m_ItemInstance; }
   // The item type's weight less the weight reduction.
-  virtual float getWeight() const;
+  float getWeight() const override;
 
   VT_DESC_FIELD_ACCESSORS
   void setAdditionalDamage(int32_t p_Value) { m_Desc.AdditionalDamage[0] = p_Value; }
@@ -115,6 +112,5 @@ private:
 
   ItemInstanceDataWeaponDesc m_Desc;
   AttachedItems m_AttachedItems;
-  Tessel::Core::ItemInstance* m_ItemInstance = nullptr;
 };
 } // namespace Vantrel

@@ -60,7 +60,7 @@ public:
   Tessel::Foundation::Name32 getTypeName() const { return getStaticTypeName(); }
 
   void setToDefault() override;
-  virtual void serialize(Tessel::Core::Serializer& p_Serializer);
+  void serialize(Tessel::Core::Serializer& p_Serializer) override;
 
   ItemUpgradeListDesc Upgrades{Tessel::Foundation::Name32("ItemUpgrade")};
   WeaponBreakpointListDesc Breakpoints{Tessel::Foundation::Name32("WeaponBreakpoint")};
@@ -85,9 +85,9 @@ public:
   Tessel::Foundation::Name32 getTypeName() const override;
   void addPropertiesToList(Tessel::Core::PropertyList& p_List) const override;
   // The upgrade list, then the breakpoint list.
-  virtual void addPropertyArraysToList(PropertyArrayList& p_List) const;
-  virtual bool saveToDescription(Tessel::Core::ObjectDesc* p_Desc) const;
-  virtual bool initFromDescription(const Tessel::Core::ObjectDesc* p_Desc);
+  void addPropertyArraysToList(PropertyArrayList& p_List) const override;
+  bool saveToDescription(Tessel::Core::ObjectDesc* p_Desc) const override;
+  bool initFromDescription(const Tessel::Core::ObjectDesc* p_Desc) override;
   Tessel::Core::ObjectDesc* createDescriptionObject() const override;
   Tessel::Foundation::Name32 getInstanceDataTypeName() const override;
 

@@ -16,7 +16,7 @@
 #include "VTGameStates.h"
 #include "VTGameplay.h"
 #include "VTHintComponents.h"
-#include "VTItemData.h"
+#include "VTItems.h"
 #include "VTSaveGameDesc.h"
 #include "VTSettingsTable.h"
 

@@ -8,7 +8,7 @@
 #include "VTAIBehaviors.h"
 #include "VTGameStates.h"
 #include "VTHintComponents.h"
-#include "VTItemData.h"
+#include "VTItems.h"
 #include "VTTestWorld.h"
 
 #include <gtest/gtest.h>
@@ -185,7 +185,7 @@ TEST(VTFactories, ItemDataAndComponentFactories)
     ASSERT_TRUE(armour->createAdditionalData(Name32("ItemDataArmorPiece"), nullptr));
     ItemInstance armourItem(armour);
     ASSERT_TRUE(armourItem.getAdditionalData().isValid());
-    EXPECT_EQ(armourItem.getAdditionalData()->getTypeName(), Name32("ItemInstanceDataWeapon"));
+    EXPECT_EQ(armourItem.getAdditionalData()->getTypeName(), Name32("ItemDataWeapon"));
     EXPECT_NE(ItemInstance::ms_ItemInstanceAdditionalDataProvider.getFactory(Name32("ItemDataImplant")), nullptr);
     EXPECT_EQ(ItemInstance::ms_ItemInstanceAdditionalDataProvider.getFactory(Name32("ItemDataShield")), nullptr);
 

@@ -225,16 +225,13 @@ protected:
     static_cast<BreakpointFields&>(*static_cast<ImplantBreakpointDesc*>(desc.Breakpoints.addElementDesc())) = {
         5, kImplantBonusNumberOfInjections, 1, 0.0f, Name32::Blank};
     ASSERT_TRUE(implantType.createAdditionalData(Name32("ItemDataImplant"), &desc));
-    getItemEngineLinks().getItemTypeSkillName = [](const ItemType& p_Type) {
-      return Name32((std::string(p_Type.getName().c_str()) + "_skill").c_str());
-    };
+    implantType.setItemSkillName(Name32("implant_b_skill"));
     data.onItemInstanceSet(&item);
   }
   void TearDown() override
   {
     ItemType::ms_ItemTypeAdditionalDataProvider.removeFactory(Name32("ItemDataImplant"));
     ItemType::ms_ItemTypeAdditionalDataProvider.removeFactory(Name32("ItemDataWeapon"));
-    resetItemEngineLinks();
   }
   ItemDataImplant& implant() { return *static_cast<ItemDataImplant*>(implantType.getAdditionalData().getLive()); }
 
@@ -292,6 +289,9 @@ TEST_F(ImplantInstance, TakesOverTheCountTheInstanceHolds)
   Tessel::Core::ItemInstance held(&implantType);
   auto* current = static_cast<ItemInstanceDataImplant*>(held.getAdditionalData().getLive());
   ASSERT_NE(current, nullptr);
+  // The engine attached the data it made to the item.
+  EXPECT_EQ(current->getItemInstance(), &held);
+  EXPECT_EQ(current->getNumberOfInjections(), 2u);
   current->setRemainingInjections(5u);
   ItemInstanceDataImplant fresh(nullptr);
   fresh.onItemInstanceSet(&held);

@@ -4,9 +4,10 @@
 #include "VTWeaponInstanceData.h"
 #include "VTWeaponItemData.h"
 
+#include "TesselCoreApplication.h"
 #include "TesselCoreComponents.h"
 
-#include <map>
+#include <vector>
 
 using namespace Vantrel;
 using Tessel::Core::ItemType;
@@ -15,39 +16,24 @@ using TesselEngineTest::AssertionRecorder;
 
 namespace
 {
-// Item types with weights, the player's inventory and proficiencies as the links see them.
-struct LinkState
-{
-  std::map<const ItemType*, float> weights;
-  std::vector<Name32> given;
-  std::vector<Name32> defaultBuffs;
-  const Tessel::Core::GameObject* player = nullptr;
-  float proficiency = 0.0f;
-  float implantBonus[kWeaponKindCount] = {};
-};
-LinkState g_Links;
+// The implants' proficiency bonus per weapon kind, as the hard-coded gameplay would answer it.
+float g_ImplantBonus[kWeaponKindCount] = {};
 
-void installLinks()
+float implantBonus(uint8_t p_Kind)
 {
-  g_Links = LinkState();
-  ItemEngineLinks& links = getItemEngineLinks();
-  links.getItemTypeWeight = [](const ItemType& p_Type) { return g_Links.weights[&p_Type]; };
-  links.givePlayerItem = [](ItemType& p_Type) { g_Links.given.push_back(p_Type.getName()); };
-  links.addItemTypeDefaultBuffs = [](const ItemType&, BuffList& p_List) {
-    for (Name32 name : g_Links.defaultBuffs)
-      addBuffNameOnce(p_List, name);
-  };
-  links.isPlayer = [](const Tessel::Core::GameObject& p_Object) { return &p_Object == g_Links.player; };
-  links.getWeaponProficiency = [](const Tessel::Core::CharacterStatsComponent&, uint8_t) { return g_Links.proficiency; };
-  links.getPlayerWeaponProficiencyBonus = [](uint8_t p_Kind) { return g_Links.implantBonus[p_Kind]; };
+  return p_Kind < kWeaponKindCount ? g_ImplantBonus[p_Kind] : 0.0f;
 }
 
+// A weapon type with its data, one sword of it, and an application whose player 0 (the hero)
+// has character stats and an inventory.
 class WeaponInstance : public ::testing::Test
 {
 protected:
   void SetUp() override
   {
-    installLinks();
+    for (float& bonus : g_ImplantBonus)
+      bonus = 0.0f;
+    setPlayerWeaponProficiencyBonusFunction(&implantBonus);
     ItemType::ms_ItemTypeAdditionalDataProvider.registerFactory(
         new Tessel::Core::ItemTypeAdditionalDataFactory<ItemDataWeapon>(Name32("ItemDataWeapon")));
     ItemType::ms_ItemTypeAdditionalDataProvider.registerFactory(
@@ -55,14 +41,29 @@ protected:
     ASSERT_TRUE(swordType.createAdditionalData(Name32("ItemDataWeapon"), nullptr));
     weapon = static_cast<ItemDataWeapon*>(swordType.getAdditionalData().getLive());
     data.onItemInstanceSet(&sword);
+
+    hero->addComponent(Tessel::Core::makePtr<Tessel::Core::CharacterStatsComponent>());
+    hero->addComponent(Tessel::Core::makePtr<Tessel::Core::InventoryComponent>());
+    application.setPlayer(0u, hero);
   }
   void TearDown() override
   {
     ItemType::ms_ItemTypeAdditionalDataProvider.removeFactory(Name32("ItemDataWeapon"));
     ItemType::ms_ItemTypeAdditionalDataProvider.removeFactory(Name32("ItemDataArmorPiece"));
-    resetItemEngineLinks();
+    setPlayerWeaponProficiencyBonusFunction(nullptr);
   }
 
+  // The type names of the items in the hero's inventory, in order.
+  std::vector<Name32> heroItems() const
+  {
+    std::vector<Name32> names;
+    for (const auto& item : hero->findComponent<Tessel::Core::InventoryComponent>()->getItems())
+      names.push_back(item->getItemTypeName());
+    return names;
+  }
+
+  Tessel::Core::Application application;
+  Tessel::Core::Ptr<Tessel::Core::GameObject> hero{new Tessel::Core::GameObject(Name32("char_hero"))};
   ItemType swordType{Name32("item_sword")};
   ItemDataWeapon* weapon = nullptr;
   Tessel::Core::ItemInstance sword{&swordType};
@@ -144,16 +145,17 @@ TEST_F(WeaponInstance, DamageForWielderAddsPlayerImplantBonus)
 {
   weapon->setDescField<&ItemDataWeaponFields::BaseDamagePhysical>(100);
   weapon->setDescField<&ItemDataWeaponFields::Grade>(kWeaponGradeS);
-  g_Links.proficiency = 6.7f;
-  g_Links.implantBonus[kWeaponKindHandheld1] = 5.0f;
-  g_Links.implantBonus[kWeaponKindHandheld4] = 5.0f;
-  g_Links.implantBonus[kWeaponKindMounted2] = 5.5f;
+  g_ImplantBonus[kWeaponKindHandheld1] = 5.0f;
+  g_ImplantBonus[kWeaponKindHandheld4] = 5.0f;
+  g_ImplantBonus[kWeaponKindMounted2] = 5.5f;
 
-  Tessel::Core::GameObject hero(Name32("char_hero"));
   Tessel::Core::GameObject enemy(Name32("enemy"));
-  hero.addComponent(Tessel::Core::makePtr<Tessel::Core::CharacterStatsComponent>());
   enemy.addComponent(Tessel::Core::makePtr<Tessel::Core::CharacterStatsComponent>());
-  g_Links.player = &hero;
+  for (Tessel::Core::GameObject* wielder : {hero.get(), &enemy})
+  {
+    for (uint8_t kind = 0u; kind < kWeaponKindCount; ++kind)
+      wielder->findComponent<Tessel::Core::CharacterStatsComponent>()->setWeaponProficiency(kind, 6.7f);
+  }
 
   struct Case
   {
@@ -168,7 +170,7 @@ TEST_F(WeaponInstance, DamageForWielderAddsPlayerImplantBonus)
   for (const Case& c : cases)
   {
     weapon->setDescField<&ItemDataWeaponFields::WeaponType>(c.kind);
-    Tessel::Core::GameObject& wielder = c.player ? hero : enemy;
+    Tessel::Core::GameObject& wielder = c.player ? *hero : enemy;
     EXPECT_EQ(data.getDamage(kDamagePhysical, wielder.getComponent<Tessel::Core::CharacterStatsComponent>()), c.expected)
         << int(c.kind) << " " << c.player;
   }
@@ -179,7 +181,7 @@ TEST_F(WeaponInstance, ArmourItemsAnswerOnlyWeight)
 {
   ItemType armorType(Name32("item_chest"));
   ASSERT_TRUE(armorType.createAdditionalData(Name32("ItemDataArmorPiece"), nullptr));
-  g_Links.weights[&armorType] = 10.0f;
+  armorType.setWeight(10.0f);
   Tessel::Core::ItemInstance chest(&armorType);
   chest.setItemLevel(5);
   ItemInstanceDataWeapon armorData(nullptr);
@@ -210,7 +212,7 @@ TEST_F(WeaponInstance, BuffNamesStartWithTypeDefaults)
   bp->getFields() = {4, kWeaponBonusItemBuff, 0, 0.0f, Name32("buff_bp")};
   bp = static_cast<WeaponBreakpoint*>(weapon->getBreakpoints().addElement());
   bp->getFields() = {4, kWeaponBonusItemBuff, 0, 0.0f, Name32("buff_default")};
-  g_Links.defaultBuffs = {Name32("buff_default")};
+  swordType.addDefaultBuff(Name32("buff_default"));
   sword.setItemLevel(4);
   BuffList names;
   data.collectBuffNames(names);
@@ -274,33 +276,33 @@ TEST_F(AttachedItems, DetachOneBySlotOrByType)
   AssertionRecorder assertions;
   EXPECT_FALSE(data.detachItem(nullptr, -1));
   EXPECT_FALSE(data.detachItem(&swordType, -1));
-  EXPECT_TRUE(g_Links.given.empty());
+  EXPECT_TRUE(heroItems().empty());
   EXPECT_EQ(data.getDesc().WeightReduction, 0.5f);
 
   EXPECT_TRUE(data.detachItem(rune, -1));
-  EXPECT_EQ(g_Links.given, std::vector<Name32>{Name32("item_rune")});
+  EXPECT_EQ(heroItems(), std::vector<Name32>{Name32("item_rune")});
   EXPECT_EQ(data.getAttachedItems()[3], nullptr);
   EXPECT_EQ(data.getDesc().WeightReduction, 0.0f);
   EXPECT_EQ(data.getDesc().AdditionalDamage[2], 0);
   EXPECT_EQ(data.getDesc().AttachedItemNames[0], Name32("item_gem"));
 
   EXPECT_FALSE(data.detachItem(gem, 1));
-  EXPECT_EQ(g_Links.given.size(), 1u);
+  EXPECT_EQ(heroItems().size(), 1u);
   EXPECT_FALSE(data.detachItem(gem, 0));
-  EXPECT_EQ(g_Links.given.size(), 2u);
+  EXPECT_EQ(heroItems().size(), 2u);
   EXPECT_EQ(data.getAttachedItems()[0], nullptr);
   EXPECT_EQ(assertions.count(), 0u);
 
   for (int32_t slot : {4, 200, -2})
     EXPECT_FALSE(data.detachItem(gem, slot));
   EXPECT_EQ(assertions.count(), 3u);
-  EXPECT_EQ(g_Links.given.size(), 2u);
+  EXPECT_EQ(heroItems().size(), 2u);
 }
 
 TEST_F(AttachedItems, DetachAllGivesEveryItemBack)
 {
   data.detachAllItems();
-  EXPECT_EQ((g_Links.given), (std::vector<Name32>{Name32("item_gem"), Name32("item_rune")}));
+  EXPECT_EQ(heroItems(), (std::vector<Name32>{Name32("item_gem"), Name32("item_rune")}));
   EXPECT_EQ(data.getAttachedItems().size(), 0u);
   EXPECT_EQ(data.getDesc().EnergyGenerationBonus, 0.0f);
 

@@ -337,15 +337,11 @@ TEST(ItemDataWeapon, DamageForCharacterReadsProficiencyOfKind)
   weapon.setDescField<&ItemDataWeaponFields::Grade>(kWeaponGradeS);
   weapon.setDescField<&ItemDataWeaponFields::AttributeRequirement>(10);
   weapon.setDescField<&ItemDataWeaponFields::BaseDamagePhysical>(100);
-  static uint8_t s_AskedKind = 0xFF;
-  getItemEngineLinks().getWeaponProficiency = [](const Tessel::Core::CharacterStatsComponent&, uint8_t p_Kind) {
-    s_AskedKind = p_Kind;
-    return 11.9f;
-  };
+  // Only the weapon's own kind is proficient enough: 11.9 counts as 11.
   Tessel::Core::Ptr<Tessel::Core::CharacterStatsComponent> stats(new Tessel::Core::CharacterStatsComponent());
+  for (uint8_t kind = 0u; kind < kWeaponKindCount; ++kind)
+    stats->setWeaponProficiency(kind, kind == kWeaponKindMounted1 ? 11.9f : 1.0f);
   EXPECT_EQ(weapon.getDamageForCharacter(kDamagePhysical, stats, 1), 145);
-  EXPECT_EQ(s_AskedKind, kWeaponKindMounted1);
-  resetItemEngineLinks();
 }
 
 TEST(ItemDataWeapon, BuffNamesOncePerNameAndLevel)

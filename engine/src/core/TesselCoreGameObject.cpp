@@ -1,5 +1,6 @@
 #include "TesselCoreGameObject.h"
 
+#include "TesselCoreApplication.h"
 #include "TesselCoreSerializer.h"
 
 #include <algorithm>
@@ -66,6 +67,19 @@ void GameObject::serialize(Serializer& p_Serializer)
   }
   for (Ptr<GameObjectComponent>& component : m_Components)
     component->serialize(p_Serializer);
+}
+
+bool GameObject::_isPlayer() const
+{
+  if (!Application::hasInstance())
+    return false;
+  const Application* application = Application::getInstance();
+  for (uint32_t i = 0u; i < application->getPlayerCount(); ++i)
+  {
+    if (application->getPlayer(i) == this)
+      return true;
+  }
+  return false;
 }
 
 Foundation::Name32 GameObject::getTypeName() const

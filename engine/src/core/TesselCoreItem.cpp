@@ -55,6 +55,33 @@ ItemInstance::ItemInstance(ItemType* p_Type) : m_Type(p_Type)
       ms_ItemInstanceAdditionalDataProvider.getFactory(typeData->getInstanceDataTypeName());
   if (factory != nullptr)
     m_AdditionalData = factory->create(nullptr);
+  if (m_AdditionalData)
+    m_AdditionalData->onItemInstanceSet(this);
+}
+
+ItemInstance::~ItemInstance()
+{
+  if (m_AdditionalData && m_AdditionalData->m_ItemInstance == this)
+    m_AdditionalData->m_ItemInstance = nullptr;
+}
+
+float ItemInstanceAdditionalData::getWeight() const
+{
+  if (m_ItemInstance == nullptr || m_ItemInstance->getItemType() == nullptr)
+    return 0.0f;
+  return m_ItemInstance->getItemType()->getWeight();
+}
+
+void ItemType::addDefaultBuffs(BuffNameList& p_List) const
+{
+  for (Foundation::Name32 name : m_DefaultBuffs)
+  {
+    bool held = false;
+    for (unsigned int i = 0u; i < p_List.size() && !held; ++i)
+      held = p_List[i] == name;
+    if (!held)
+      p_List.push_back(name);
+  }
 }
 
 Foundation::Name32 ItemInstance::getTypeName() const

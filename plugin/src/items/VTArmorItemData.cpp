@@ -1,7 +1,7 @@
 #include "VTArmorItemData.h"
 
 #include "TesselCoreAnimationEventHandler.h"
-#include "TesselCoreVisibilityFlags.h"
+#include "TesselCoreComponents.h"
 
 namespace Vantrel
 {
@@ -57,16 +57,16 @@ Tessel::Core::Property* const* armorProperties(size_t& p_Count)
       Name32("DroneEnergyConsumptionModifier"));
   static FieldProperty<A, &F::DroneAttachmentPoint> s_DroneAttachmentPoint(Name32("DroneAttachmentPoint"));
   static FieldBitMaskProperty<A, &F::SubModelVisibilityMask> s_SubModelVisibilityMask(
-      A::kSubModelVisibilityProperty, Tessel::Core::kSubModelVisibilityFlagsString);
+      A::kSubModelVisibilityProperty, Tessel::Core::ModelComponent::SubModelVisibilityFlagsString);
   static FieldProperty<A, &F::Name43> s_Name43(A::kName43Property);
   static FieldProperty<A, &F::Name44> s_Name44(A::kName44Property);
   static FieldProperty<A, &F::Name45> s_Name45(A::kName45Property);
   static FieldBitMaskProperty<A, &F::WearerSubModelVisibilityMask> s_WearerSubModelVisibilityMask(
-      A::kWearerSubModelVisibilityProperty, Tessel::Core::kSubModelVisibilityFlagsString);
+      A::kWearerSubModelVisibilityProperty, Tessel::Core::ModelComponent::SubModelVisibilityFlagsString);
   static FieldBitMaskProperty<A, &F::UpperBodySubModelVisibilityMask> s_UpperBodySubModelVisibilityMask(
-      A::kUpperBodySubModelVisibilityProperty, Tessel::Core::kSubModelVisibilityFlagsString);
+      A::kUpperBodySubModelVisibilityProperty, Tessel::Core::ModelComponent::SubModelVisibilityFlagsString);
   static FieldBitMaskProperty<A, &F::MorphAddOnVisibilityFlags> s_MorphAddOnVisibilityFlags(
-      Name32("MorphAddOnVisibilityFlags"), Tessel::Core::kMorphAddOnVisibilityFlagsEnumStr);
+      Name32("MorphAddOnVisibilityFlags"), Tessel::Core::MorphMeshComponent::MorphAddOnVisibilityFlagsEnumStr);
   static Tessel::Core::Property* const s_List[] = {
       &s_ArmorType, &s_Material, &s_SecondWeightClass, &s_PowerConsumption, &s_MoveSpeedModifier,
       &s_MoveSoundModifier, &s_AttackSpeedModifier, &s_DamageReductionPhysical, &s_DamageReductionFire,
@@ -80,14 +80,6 @@ Tessel::Core::Property* const* armorProperties(size_t& p_Count)
       &s_WearerSubModelVisibilityMask, &s_UpperBodySubModelVisibilityMask, &s_MorphAddOnVisibilityFlags};
   p_Count = sizeof(s_List) / sizeof(s_List[0]);
   return s_List;
-}
-
-void serializeObjectId(Tessel::Core::Serializer& p_Serializer, Tessel::Core::ObjectID& p_Id)
-{
-  Name32 name = p_Id.getName();
-  p_Serializer.serialize(name);
-  if (p_Serializer.isReading() && !p_Serializer.hasFailed())
-    p_Id = Tessel::Core::ObjectID(name);
 }
 } // namespace
 
@@ -138,7 +130,7 @@ void ItemDataArmorPieceDesc::serialize(Tessel::Core::Serializer& p_Serializer)
   p_Serializer.serialize(ProtectionClass);
   p_Serializer.serialize(ServoClass);
   p_Serializer.serialize(ModelName);
-  serializeObjectId(p_Serializer, AnimationEventHandlerId);
+  p_Serializer.serialize(AnimationEventHandlerId);
   p_Serializer.serialize(PowerConsumption);
   p_Serializer.serialize(AttackPowerModifier);
   p_Serializer.serialize(DodgeDistanceModifier);
@@ -175,8 +167,8 @@ void ItemDataArmorPieceDesc::serialize(Tessel::Core::Serializer& p_Serializer)
   }
 
   p_Serializer.serialize(MorphAddOnVisibilityFlags);
-  serializeArrayDesc(p_Serializer, Upgrades);
-  serializeArrayDesc(p_Serializer, Breakpoints);
+  Upgrades.serialize(p_Serializer);
+  Breakpoints.serialize(p_Serializer);
 }
 
 ItemDataArmorPiece::ItemDataArmorPiece(const Tessel::Core::ObjectDesc* p_Desc) : ItemTypeAdditionalData(p_Desc)

@@ -85,7 +85,7 @@ void ItemDataDroneModuleDesc::serialize(Tessel::Core::Serializer& p_Serializer)
     p_Serializer.serialize(*factor);
   p_Serializer.serialize(TrailEffectName);
   p_Serializer.serialize(TrailSpeed);
-  serializeArrayDesc(p_Serializer, Upgrades);
+  Upgrades.serialize(p_Serializer);
 }
 
 ItemDataDroneModule::ItemDataDroneModule(const Tessel::Core::ObjectDesc* p_Desc) : ItemTypeAdditionalData(p_Desc)

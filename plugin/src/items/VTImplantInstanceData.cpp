@@ -85,7 +85,7 @@ Tessel::Core::ObjectDesc* ItemInstanceDataImplant::createDescriptionObject() con
 
 void ItemInstanceDataImplant::onItemInstanceSet(Tessel::Core::ItemInstance* p_Instance)
 {
-  m_ItemInstance = p_Instance;
+  ItemInstanceAdditionalData::onItemInstanceSet(p_Instance);
   if (p_Instance == nullptr || p_Instance->getItemType() == nullptr)
     return;
   const Tessel::Core::Ptr<Tessel::Core::ItemInstanceAdditionalData> current = p_Instance->getAdditionalData().lock();
@@ -95,9 +95,10 @@ void ItemInstanceDataImplant::onItemInstanceSet(Tessel::Core::ItemInstance* p_In
 
 Tessel::Core::Ptr<Tessel::Core::ItemTypeAdditionalData> ItemInstanceDataImplant::lockImplantData() const
 {
-  if (m_ItemInstance == nullptr || m_ItemInstance->getItemType() == nullptr)
+  const Tessel::Core::ItemInstance* instance = getItemInstance();
+  if (instance == nullptr || instance->getItemType() == nullptr)
     return {};
-  Tessel::Core::Ptr<Tessel::Core::ItemTypeAdditionalData> data = m_ItemInstance->getItemType()->getAdditionalData().lock();
+  Tessel::Core::Ptr<Tessel::Core::ItemTypeAdditionalData> data = instance->getItemType()->getAdditionalData().lock();
   if (!data || data->getTypeName() != ItemDataImplant::getStaticTypeName())
     return {};
   return data;
@@ -109,7 +110,7 @@ uint32_t ItemInstanceDataImplant::getNumberOfInjections() const
   if (!data)
     return 0u;
   const ItemDataImplant& implant = asImplant(data);
-  return implant.getDesc().NumberOfInjections + implant.getBonusNumberOfInjections(m_ItemInstance->getItemLevel());
+  return implant.getDesc().NumberOfInjections + implant.getBonusNumberOfInjections(getItemInstance()->getItemLevel());
 }
 
 uint32_t ItemInstanceDataImplant::getNumberOfInjectionsAfterMedbay() const
@@ -119,7 +120,7 @@ uint32_t ItemInstanceDataImplant::getNumberOfInjectionsAfterMedbay() const
     return 0u;
   const ItemDataImplant& implant = asImplant(data);
   return implant.getDesc().NumberOfInjectionsAfterMedbay +
-         implant.getBonusNumberOfInjectionsAfterMedbay(m_ItemInstance->getItemLevel());
+         implant.getBonusNumberOfInjectionsAfterMedbay(getItemInstance()->getItemLevel());
 }
 
 Name32 ItemInstanceDataImplant::getItemSkillName() const
@@ -127,8 +128,8 @@ Name32 ItemInstanceDataImplant::getItemSkillName() const
   const auto data = lockImplantData();
   if (!data)
     return Name32::Blank;
-  Name32 result = getItemEngineLinks().getItemTypeSkillName(*m_ItemInstance->getItemType());
-  const Name32 bonus = asImplant(data).getBonusItemSkillName(m_ItemInstance->getItemLevel());
+  Name32 result = getItemInstance()->getItemType()->getItemSkillName();
+  const Name32 bonus = asImplant(data).getBonusItemSkillName(getItemInstance()->getItemLevel());
   if (bonus.valid())
     result = bonus;
   return result;

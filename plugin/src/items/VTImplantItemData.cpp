@@ -170,8 +170,8 @@ void ItemDataImplantDesc::serialize(Tessel::Core::Serializer& p_Serializer)
                          &Flag09, &Flag10, &Flag11, &Flag12, &Flag13, &Flag14, &Flag15};
   for (bool* flag : flags)
     p_Serializer.serialize(*flag);
-  serializeArrayDesc(p_Serializer, Breakpoints);
-  serializeArrayDesc(p_Serializer, Upgrades);
+  Breakpoints.serialize(p_Serializer);
+  Upgrades.serialize(p_Serializer);
 }
 
 ItemDataImplant::ItemDataImplant(const Tessel::Core::ObjectDesc* p_Desc) : ItemTypeAdditionalData(p_Desc)

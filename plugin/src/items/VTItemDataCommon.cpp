@@ -1,48 +1,18 @@
 #include "VTItemDataCommon.h"
 
+#include "TesselCoreApplication.h"
+#include "TesselCoreComponents.h"
+
 namespace Vantrel
 {
 namespace
 {
-float noWeight(const Tessel::Core::ItemType&)
-{
-  return 0.0f;
-}
-Tessel::Foundation::Name32 noSkillName(const Tessel::Core::ItemType&)
-{
-  return Tessel::Foundation::Name32::Blank;
-}
-void noDefaultBuffs(const Tessel::Core::ItemType&, BuffList&)
-{
-}
-bool notPlayer(const Tessel::Core::GameObject&)
-{
-  return false;
-}
-float noProficiency(const Tessel::Core::CharacterStatsComponent&, uint8_t)
-{
-  return 0.0f;
-}
 float noProficiencyBonus(uint8_t)
 {
   return 0.0f;
 }
-void noPlayerInventory(Tessel::Core::ItemType&)
-{
-}
 
-ItemEngineLinks makeDefaultLinks()
-{
-  ItemEngineLinks links;
-  links.getItemTypeWeight = &noWeight;
-  links.getItemTypeSkillName = &noSkillName;
-  links.addItemTypeDefaultBuffs = &noDefaultBuffs;
-  links.isPlayer = &notPlayer;
-  links.getWeaponProficiency = &noProficiency;
-  links.getPlayerWeaponProficiencyBonus = &noProficiencyBonus;
-  links.givePlayerItem = &noPlayerInventory;
-  return links;
-}
+PlayerWeaponProficiencyBonusFunction s_ProficiencyBonus = &noProficiencyBonus;
 } // namespace
 
 void addBuffNameOnce(BuffList& p_List, Tessel::Foundation::Name32 p_Name)
@@ -55,14 +25,24 @@ void addBuffNameOnce(BuffList& p_List, Tessel::Foundation::Name32 p_Name)
   p_List.push_back(p_Name);
 }
 
-ItemEngineLinks& getItemEngineLinks()
+void setPlayerWeaponProficiencyBonusFunction(PlayerWeaponProficiencyBonusFunction p_Function)
 {
-  static ItemEngineLinks s_Links = makeDefaultLinks();
-  return s_Links;
+  s_ProficiencyBonus = p_Function != nullptr ? p_Function : &noProficiencyBonus;
 }
 
-void resetItemEngineLinks()
+float getPlayerWeaponProficiencyBonus(uint8_t p_WeaponKind)
 {
-  getItemEngineLinks() = makeDefaultLinks();
+  return s_ProficiencyBonus(p_WeaponKind);
+}
+
+void givePlayerItem(const Tessel::Core::ItemType& p_Type)
+{
+  if (!Tessel::Core::Application::hasInstance())
+    return;
+  Tessel::Core::GameObject* player = Tessel::Core::Application::getInstance()->getPlayer(0u);
+  if (player == nullptr)
+    return;
+  if (auto* inventory = player->findComponent<Tessel::Core::InventoryComponent>())
+    inventory->addItem(p_Type.getName(), 1u);
 }
 } // namespace Vantrel

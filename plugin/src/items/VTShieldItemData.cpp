@@ -50,7 +50,7 @@ void ItemDataShieldDesc::serialize(Tessel::Core::Serializer& p_Serializer)
   p_Serializer.serialize(Factor01bd76bb);
   p_Serializer.serialize(ShieldFlags);
   p_Serializer.serialize(DurabilityBase);
-  serializeArrayDesc(p_Serializer, Upgrades);
+  Upgrades.serialize(p_Serializer);
 }
 
 ItemDataShield::ItemDataShield(const Tessel::Core::ObjectDesc* p_Desc) : ItemTypeAdditionalData(p_Desc)

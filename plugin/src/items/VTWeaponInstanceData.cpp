@@ -42,11 +42,6 @@ const ItemDataWeapon& asWeapon(const Tessel::Core::Ptr<Tessel::Core::ItemTypeAdd
 {
   return *static_cast<const ItemDataWeapon*>(p_Data.get());
 }
-
-void givePlayerOne(Tessel::Core::ItemType& p_Type)
-{
-  getItemEngineLinks().givePlayerItem(p_Type);
-}
 } // namespace
 
 ItemInstanceDataWeaponDesc::ItemInstanceDataWeaponDesc()
@@ -155,16 +150,12 @@ Tessel::Core::ObjectDesc* ItemInstanceDataWeapon::createDescriptionObject() cons
   return new ItemInstanceDataWeaponDesc();
 }
 
-void ItemInstanceDataWeapon::onItemInstanceSet(Tessel::Core::ItemInstance* p_Instance)
-{
-  m_ItemInstance = p_Instance;
-}
-
 Tessel::Core::Ptr<Tessel::Core::ItemTypeAdditionalData> ItemInstanceDataWeapon::lockWeaponData() const
 {
-  if (m_ItemInstance == nullptr || m_ItemInstance->getItemType() == nullptr)
+  const Tessel::Core::ItemInstance* instance = getItemInstance();
+  if (instance == nullptr || instance->getItemType() == nullptr)
     return {};
-  Tessel::Core::Ptr<Tessel::Core::ItemTypeAdditionalData> data = m_ItemInstance->getItemType()->getAdditionalData().lock();
+  Tessel::Core::Ptr<Tessel::Core::ItemTypeAdditionalData> data = instance->getItemType()->getAdditionalData().lock();
   if (!data || data->getTypeName() != ItemDataWeapon::getStaticTypeName())
     return {};
   return data;
@@ -172,14 +163,15 @@ Tessel::Core::Ptr<Tessel::Core::ItemTypeAdditionalData> ItemInstanceDataWeapon::
 
 int32_t ItemInstanceDataWeapon::getItemLevel() const
 {
-  return m_ItemInstance != nullptr ? m_ItemInstance->getItemLevel() : 0;
+  return getItemInstance() != nullptr ? getItemInstance()->getItemLevel() : 0;
 }
 
 float ItemInstanceDataWeapon::getWeight() const
 {
-  if (m_ItemInstance == nullptr || m_ItemInstance->getItemType() == nullptr)
+  const Tessel::Core::ItemInstance* instance = getItemInstance();
+  if (instance == nullptr || instance->getItemType() == nullptr)
     return 0.0f;
-  return getItemEngineLinks().getItemTypeWeight(*m_ItemInstance->getItemType()) * (1.0f - m_Desc.WeightReduction);
+  return instance->getItemType()->getWeight() * (1.0f - m_Desc.WeightReduction);
 }
 
 float ItemInstanceDataWeapon::getAttackPower() const
@@ -272,12 +264,10 @@ int32_t ItemInstanceDataWeapon::getDamage(int32_t p_Index,
   if (!data || !stats)
     return 0;
   const uint8_t kind = asWeapon(data).getDesc().WeaponType;
-  const ItemEngineLinks& links = getItemEngineLinks();
-  int32_t proficiency = truncateToInt32(links.getWeaponProficiency(*stats, kind));
+  int32_t proficiency = truncateToInt32(stats->getWeaponProficiency(kind));
   const Tessel::Core::GameObject* owner = stats->getGameObject();
-  if (owner != nullptr && links.isPlayer(*owner) && hasImplantProficiencyBonus(kind))
-    proficiency =
-        truncateToInt32(static_cast<float>(proficiency) + links.getPlayerWeaponProficiencyBonus(kind));
+  if (owner != nullptr && owner->_isPlayer() && hasImplantProficiencyBonus(kind))
+    proficiency = truncateToInt32(static_cast<float>(proficiency) + getPlayerWeaponProficiencyBonus(kind));
   return getDamageWithProficiency(p_Index, proficiency);
 }
 
@@ -286,7 +276,7 @@ void ItemInstanceDataWeapon::collectBuffNames(BuffList& p_Names) const
   const auto data = lockWeaponData();
   if (!data)
     return;
-  getItemEngineLinks().addItemTypeDefaultBuffs(*m_ItemInstance->getItemType(), p_Names);
+  getItemInstance()->getItemType()->addDefaultBuffs(p_Names);
   asWeapon(data).collectBuffNames(p_Names, getItemLevel());
 }
 
@@ -305,7 +295,7 @@ void ItemInstanceDataWeapon::detachAllItems()
   for (Tessel::Core::ItemType* type : m_AttachedItems)
   {
     if (type != nullptr)
-      givePlayerOne(*type);
+      givePlayerItem(*type);
   }
   m_AttachedItems.resize(0);
   resetBonuses();
@@ -321,7 +311,7 @@ bool ItemInstanceDataWeapon::detachItem(Tessel::Core::ItemType* p_Type, int32_t 
     {
       if (slot == p_Type)
       {
-        givePlayerOne(*p_Type);
+        givePlayerItem(*p_Type);
         slot = nullptr;
         resetBonuses();
         return true;
@@ -335,7 +325,7 @@ bool ItemInstanceDataWeapon::detachItem(Tessel::Core::ItemType* p_Type, int32_t 
   Tessel::Core::ItemType*& slot = m_AttachedItems[static_cast<uint8_t>(p_Slot)];
   if (slot == p_Type)
   {
-    givePlayerOne(*p_Type);
+    givePlayerItem(*p_Type);
     slot = nullptr;
     resetBonuses();
   }

@@ -120,8 +120,8 @@ void ItemDataWeaponDesc::serialize(Tessel::Core::Serializer& p_Serializer)
   p_Serializer.serialize(MaxUpgradeMaterialCost);
   p_Serializer.serialize(MaxUpgradeCost);
   p_Serializer.serialize(PossibleCombo);
-  serializeArrayDesc(p_Serializer, Upgrades);
-  serializeArrayDesc(p_Serializer, Breakpoints);
+  Upgrades.serialize(p_Serializer);
+  Breakpoints.serialize(p_Serializer);
 }
 
 ItemDataWeapon::ItemDataWeapon(const Tessel::Core::ObjectDesc* p_Desc) : ItemTypeAdditionalData(p_Desc)
@@ -258,7 +258,7 @@ int32_t ItemDataWeapon::getDamageForCharacter(int32_t p_Index, Tessel::Core::Ptr
 {
   int32_t proficiency = 0;
   if (p_Stats)
-    proficiency = truncateToInt32(getItemEngineLinks().getWeaponProficiency(*p_Stats, m_Desc.WeaponType));
+    proficiency = truncateToInt32(p_Stats->getWeaponProficiency(m_Desc.WeaponType));
   return getDamage(p_Index, proficiency, p_Level);
 }
 
