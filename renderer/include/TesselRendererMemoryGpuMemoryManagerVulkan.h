@@ -92,13 +92,8 @@ struct GpuMemoryAllocation
   VkDeviceSize offset = 0u;
   VkDeviceMemory memory = VK_NULL_HANDLE;
   uint32_t size = 0u;
-  // Host address of the allocation while its memory is mapped, else null. mappedMemory is the
-  // name the resource windows still read.
-  union
-  {
-    void* mappedData = nullptr;
-    void* mappedMemory;
-  };
+  // Host address of the allocation while its memory is mapped, else null.
+  void* mappedData = nullptr;
   GpuAllocationHandle allocation = nullptr;
 };
 

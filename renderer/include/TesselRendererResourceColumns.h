@@ -3,6 +3,7 @@
 // Types with Vulkan objects split their columns into a DataVulkan half and the Data rest.
 
 #include "TesselRendererResources.h"
+#include "TesselRendererStatesVulkan.h"
 #include "TesselRendererVulkanState.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -53,6 +54,47 @@ struct AttachmentDescription
   uint8_t format;
   uint8_t flags;
 };
+enum class GpuProgramType : uint8_t
+{
+  kVertex = 0u,
+  kFragment,
+  kGeometry,
+  kCompute,
+  kCount
+};
+
+// One vertex buffer of a vertex layout.
+struct VertexBinding
+{
+  uint32_t stride;
+  uint8_t binding;
+};
+// One shader input of a vertex layout; the semantic is a name hash the Vulkan side does not read.
+struct VertexAttribute
+{
+  Format format;
+  uint8_t location;
+  uint8_t binding;
+  uint32_t offset;
+  uint32_t semantic;
+};
+// One resource of descriptor set 0, as the program reflection reports it.
+struct ResourceBinding
+{
+  uint32_t nameHash;
+  uint8_t binding;
+  BindingType type;
+  GpuProgramType programType;
+  uint32_t value;
+};
+// A set-0 descriptor set written for one bound-resource list; version tells its contents.
+struct DescriptorSetCacheEntry
+{
+  VkDescriptorSet set;
+  uint32_t version;
+};
+using DescriptorSetCache = Foundation::HashMap<uint32_t, DescriptorSetCacheEntry>;
+
 // Records whose layout belongs to the subsystem that fills them.
 struct OpaqueRecord
 {
@@ -224,10 +266,11 @@ public:
   Foundation::Vector<Ref> descFragmentGpuProgramRef;
   Foundation::Vector<Ref> descGeometryGpuProgramRef;
   Foundation::Vector<Ref> descComputeGpuProgramRef;
-  Foundation::Vector<uint8_t> descDepthStencilStateIdx;
-  Foundation::Vector<uint8_t> descRasterizationStateIdx;
-  Foundation::Vector<uint8_t> descInputAssemblyStateIdx;
-  ListColumn<OpaqueRecord> descBlendStates;
+  Foundation::Vector<DepthStencilState> descDepthStencilState;
+  Foundation::Vector<InputAssemblyState> descInputAssemblyState;
+  Foundation::Vector<RasterizationState> descRasterizationState;
+  // One per colour attachment of the render pass, in attachment order.
+  ListColumn<BlendState> descBlendStates;
 };
 
 // ---- 7 PipelineLayout -----------------------------------------------------------------------
@@ -236,14 +279,16 @@ class PipelineLayoutDataVulkan : public ResourceDataBase<ResourceType::kPipeline
 public:
   void resize(uint32_t p_Entries) override;
   Foundation::Vector<VkPipelineLayout> vkPipelineLayout;
-  Foundation::Vector<uint64_t> layoutKey;
-  Foundation::Vector<ListRecord> descriptorSetLayouts;
+  // The layout of set 0; sets 1 and 2 are shared by every pipeline layout.
+  Foundation::Vector<VkDescriptorSetLayout> vulkanDescriptorSetLayout;
+  // By bound-resource key: the set-0 descriptor sets written so far.
+  Foundation::Vector<DescriptorSetCache> vulkanDescriptorSetCache;
 };
 class PipelineLayoutData : public PipelineLayoutDataVulkan
 {
 public:
   void resize(uint32_t p_Entries) override;
-  ListColumn<OpaqueRecord> descBindings;
+  ListColumn<ResourceBinding> descResourceBindings;
 };
 
 // ---- 8 RenderPass ---------------------------------------------------------------------------
@@ -266,16 +311,17 @@ class VertexLayoutDataVulkan : public ResourceDataBase<ResourceType::kVertexLayo
 {
 public:
   void resize(uint32_t p_Entries) override;
-  ListColumn<OpaqueRecord> vkBindingDescriptions;
-  ListColumn<OpaqueRecord> vkAttributeDescriptions;
-  Foundation::Vector<OpaqueRecord> vkVertexInputState;
+  ListColumn<VkVertexInputBindingDescription> vulkanBindingDescriptions;
+  ListColumn<VkVertexInputAttributeDescription> vulkanAttributeDescriptions;
+  // Points into the two lists above; valid until they are rebuilt.
+  Foundation::Vector<VkPipelineVertexInputStateCreateInfo> vulkanVertexInputStateCreateInfo;
 };
 class VertexLayoutData : public VertexLayoutDataVulkan
 {
 public:
   void resize(uint32_t p_Entries) override;
-  ListColumn<OpaqueRecord> descBindings;
-  ListColumn<OpaqueRecord> descAttributes;
+  ListColumn<VertexBinding> descBindings;
+  ListColumn<VertexAttribute> descAttributes;
 };
 
 // ---- 10 Buffer ------------------------------------------------------------------------------

@@ -41,36 +41,46 @@ public:
   static void destroyResource(Ref p_Ref);
 };
 
+// Types 5 to 9 build their Vulkan side in the back end; these entry points are the ones the
+// type registry holds, and hand the Refs on.
 class Framebuffer : public ResourcePool<ResourceType::kFramebuffer, FramebufferData>
 {
 public:
-  static void createInternalResources(RefList& p_Refs) { markInternalResourcesCreated(p_Refs); }
+  static void createInternalResources(RefList& p_Refs);
   static void destroyInternalResources(RefList& p_Refs);
 };
 
 class Pipeline : public ResourcePool<ResourceType::kPipeline, PipelineData>
 {
 public:
-  static void createInternalResources(RefList& p_Refs) { markInternalResourcesCreated(p_Refs); }
+  // A reused slot must not keep the last pipeline's description: a stale compute program would
+  // turn a graphics pipeline into a compute one. Refs invalid, state selectors 0, no blend states.
+  static Ref createResource(Foundation::Name p_Name);
+  static void createInternalResources(RefList& p_Refs);
   static void destroyInternalResources(RefList& p_Refs);
 };
 
-class PipelineLayout : public ResourcePool<ResourceType::kPipelineLayout, PipelineLayoutData>,
-                       public MarkOnlyInternalResources<PipelineLayout>
+class PipelineLayout : public ResourcePool<ResourceType::kPipelineLayout, PipelineLayoutData>
 {
+public:
+  static void createInternalResources(RefList& p_Refs);
+  // Also gives up every cached descriptor set of the layout.
+  static void destroyInternalResources(RefList& p_Refs);
 };
 
 class RenderPass : public ResourcePool<ResourceType::kRenderPass, RenderPassData>
 {
 public:
-  static void createInternalResources(RefList& p_Refs) { markInternalResourcesCreated(p_Refs); }
-  // Render pass objects are destroyed at once: no frame records with them once passes are torn down.
+  static void createInternalResources(RefList& p_Refs);
   static void destroyInternalResources(RefList& p_Refs);
 };
 
-class VertexLayout : public ResourcePool<ResourceType::kVertexLayout, VertexLayoutData>,
-                     public MarkOnlyInternalResources<VertexLayout>
+class VertexLayout : public ResourcePool<ResourceType::kVertexLayout, VertexLayoutData>
 {
+public:
+  static void createInternalResources(RefList& p_Refs);
+  // Empties the description lists; a layout owns no Vulkan object.
+  static void destroyInternalResources(RefList& p_Refs);
 };
 
 class Material : public ResourcePool<ResourceType::kMaterial, MaterialData>,

@@ -10,29 +10,10 @@
 
 namespace Tessel::Renderer::Resources
 {
-enum class GpuProgramType : uint8_t
-{
-  kVertex = 0u,
-  kFragment,
-  kGeometry,
-  kCompute,
-  kCount
-};
-
 // Other values report an assertion and give the vertex stage.
 VkShaderStageFlags getVkShaderStageFlags(GpuProgramType p_Type);
 
-// One resource of descriptor set 0, as the program reflection reports it; kept in the layout's
-// binding records.
-struct ResourceBinding
-{
-  uint32_t nameHash;
-  uint8_t binding;
-  BindingType type;
-  GpuProgramType programType;
-  uint32_t value;
-};
-static_assert(sizeof(ResourceBinding) <= sizeof(OpaqueRecord), "A binding fits the layout's record column");
+// Fills the layout's set-0 bindings, as the program reflection does.
 void setResourceBindings(Ref p_PipelineLayoutRef, const Foundation::Vector<ResourceBinding>& p_Bindings);
 Foundation::Vector<ResourceBinding> getResourceBindings(Ref p_PipelineLayoutRef);
 

@@ -9,26 +9,6 @@
 
 namespace Tessel::Renderer::Resources
 {
-struct VertexBinding
-{
-  uint32_t stride;
-  uint8_t binding;
-};
-
-struct VertexAttribute
-{
-  Format format;
-  uint8_t location;
-  uint8_t binding;
-  uint32_t offset;
-  uint32_t semantic;
-};
-static_assert(sizeof(VertexAttribute) <= sizeof(OpaqueRecord) && sizeof(VertexBinding) <= sizeof(OpaqueRecord),
-              "Descriptions fit the layout's record columns");
-static_assert(sizeof(VkVertexInputAttributeDescription) <= sizeof(OpaqueRecord) &&
-                  sizeof(VkVertexInputBindingDescription) <= sizeof(OpaqueRecord),
-              "Vulkan descriptions fit the layout's record columns");
-
 namespace VertexLayoutVulkan
 {
 void appendBinding(Ref p_Ref, const VertexBinding& p_Binding);

@@ -161,9 +161,6 @@ uint32_t getGpuMemoryAllocationCount(uint8_t p_MemoryPoolTag);
 constexpr uint8_t kDeferredBuffer = uint8_t(VulkanResourceType::kBuffer);
 constexpr uint8_t kDeferredImage = uint8_t(VulkanResourceType::kImage);
 constexpr uint8_t kDeferredImageView = uint8_t(VulkanResourceType::kImageView);
-constexpr uint8_t kDeferredFramebuffer = uint8_t(VulkanResourceType::kFramebuffer);
-constexpr uint8_t kDeferredPipeline = uint8_t(VulkanResourceType::kPipeline);
-constexpr uint8_t kDeferredRenderPass = uint8_t(VulkanResourceType::kRenderPass);
 void queueDeferredDeletion(uint8_t p_Kind, uint64_t p_Handle);
 // Once per frame start: objects and memory handed over two frame starts ago are destroyed.
 void processDeferredDeletions();

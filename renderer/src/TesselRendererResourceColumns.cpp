@@ -91,20 +91,20 @@ void PipelineData::resize(uint32_t p_Entries)
   PipelineDataVulkan::resize(p_Entries);
   resizeColumns(p_Entries, descVertexLayoutRef, descPipelineLayoutRef, descRenderPassRef, descVertexGpuProgramRef,
                 descFragmentGpuProgramRef, descGeometryGpuProgramRef, descComputeGpuProgramRef,
-                descDepthStencilStateIdx, descRasterizationStateIdx, descInputAssemblyStateIdx, descBlendStates);
+                descDepthStencilState, descInputAssemblyState, descRasterizationState, descBlendStates);
 }
 
 void PipelineLayoutDataVulkan::resize(uint32_t p_Entries)
 {
   ResourceDataBase::resize(p_Entries);
-  resizeColumns(p_Entries, vkPipelineLayout, layoutKey, descriptorSetLayouts);
+  resizeColumns(p_Entries, vkPipelineLayout, vulkanDescriptorSetLayout, vulkanDescriptorSetCache);
 }
 
 void PipelineLayoutData::resize(uint32_t p_Entries)
 {
   ResizeLog log(kTypeId, p_Entries);
   PipelineLayoutDataVulkan::resize(p_Entries);
-  resizeColumns(p_Entries, descBindings);
+  resizeColumns(p_Entries, descResourceBindings);
 }
 
 void RenderPassDataVulkan::resize(uint32_t p_Entries)
@@ -123,7 +123,7 @@ void RenderPassData::resize(uint32_t p_Entries)
 void VertexLayoutDataVulkan::resize(uint32_t p_Entries)
 {
   ResourceDataBase::resize(p_Entries);
-  resizeColumns(p_Entries, vkBindingDescriptions, vkAttributeDescriptions, vkVertexInputState);
+  resizeColumns(p_Entries, vulkanBindingDescriptions, vulkanAttributeDescriptions, vulkanVertexInputStateCreateInfo);
 }
 
 void VertexLayoutData::resize(uint32_t p_Entries)

@@ -1,29 +1,11 @@
 #include "TesselRendererResourceTypes.h"
 
-#include "TesselRendererVulkanState.h"
+#include "TesselRendererResourcesPipelineVulkan.h"
+#include "TesselRendererResourcesRenderPassVulkan.h"
+#include "TesselRendererResourcesVertexLayoutVulkan.h"
 
 namespace Tessel::Renderer::Resources
 {
-namespace
-{
-// Hands the Vulkan handle of every listed resource to deferred deletion and clears the mark.
-template <typename Pool, typename Handle>
-void destroyVulkanHandles(RefList& p_Refs, Foundation::Vector<Handle>& p_Column, uint8_t p_Kind)
-{
-  for (const Ref ref : p_Refs)
-  {
-    if (!Pool::checkInternalRef(ref))
-      continue;
-    TESSELR_ASSERT(Pool::areInternalResourcesCreated(ref) && "Internal resources not created");
-    Handle& handle = Pool::lookup(p_Column, ref);
-    if (handle != VK_NULL_HANDLE)
-      Vulkan::queueDeferredDeletion(p_Kind, reinterpret_cast<uint64_t>(handle));
-    handle = VK_NULL_HANDLE;
-    Pool::lookup(Pool::ms_Data.flags, ref) &= static_cast<uint8_t>(~kInternalResourcesCreatedFlag);
-  }
-}
-} // namespace
-
 void GpuProgram::destroyInternalResourcesAndLists(RefList& p_Refs)
 {
   destroyInternalResources(p_Refs);
@@ -55,29 +37,71 @@ void DrawCommand::destroyResource(Ref p_Ref)
   destroyResourceCommon(p_Ref);
 }
 
+void Framebuffer::createInternalResources(RefList& p_Refs)
+{
+  FramebufferVulkan::createInternalResources(p_Refs);
+}
+
 void Framebuffer::destroyInternalResources(RefList& p_Refs)
 {
-  destroyVulkanHandles<Framebuffer>(p_Refs, ms_Data.vkFramebuffer, Vulkan::kDeferredFramebuffer);
+  FramebufferVulkan::destroyInternalResources(p_Refs);
+}
+
+Ref Pipeline::createResource(Foundation::Name p_Name)
+{
+  const Ref ref = ResourcePool::createResource(p_Name);
+  if (!ref.isValid())
+    return ref;
+  for (Foundation::Vector<Ref>* column :
+       {&ms_Data.descVertexLayoutRef, &ms_Data.descPipelineLayoutRef, &ms_Data.descRenderPassRef, &ms_Data.descVertexGpuProgramRef,
+        &ms_Data.descFragmentGpuProgramRef, &ms_Data.descGeometryGpuProgramRef, &ms_Data.descComputeGpuProgramRef})
+    lookup(*column, ref) = Ref();
+  SOA(descDepthStencilState, ref) = DepthStencilState(0u);
+  SOA(descInputAssemblyState, ref) = InputAssemblyState(0u);
+  SOA(descRasterizationState, ref) = RasterizationState(0u);
+  SOA(descBlendStates, ref).clear();
+  return ref;
+}
+
+void Pipeline::createInternalResources(RefList& p_Refs)
+{
+  PipelineVulkan::createInternalResources(p_Refs);
 }
 
 void Pipeline::destroyInternalResources(RefList& p_Refs)
 {
-  destroyVulkanHandles<Pipeline>(p_Refs, ms_Data.vkPipeline, Vulkan::kDeferredPipeline);
+  PipelineVulkan::destroyInternalResources(p_Refs);
 }
 
+void PipelineLayout::createInternalResources(RefList& p_Refs)
+{
+  PipelineLayoutVulkan::createInternalResources(p_Refs);
+}
+
+void PipelineLayout::destroyInternalResources(RefList& p_Refs)
+{
+  PipelineLayoutVulkan::destroyInternalResources(p_Refs);
+}
+
+void RenderPass::createInternalResources(RefList& p_Refs)
+{
+  RenderPassVulkan::createInternalResources(p_Refs);
+}
+
+// Frames in flight may still record with the render pass: it goes through deferred deletion.
 void RenderPass::destroyInternalResources(RefList& p_Refs)
 {
-  for (const Ref ref : p_Refs)
-  {
-    if (!checkInternalRef(ref))
-      continue;
-    TESSELR_ASSERT(areInternalResourcesCreated(ref) && "Internal resources not created");
-    VkRenderPass& renderPass = SOA(vkRenderPass, ref);
-    if (renderPass != VK_NULL_HANDLE)
-      vkDestroyRenderPass(Vulkan::device, renderPass, Vulkan::allocationCallbacks);
-    renderPass = VK_NULL_HANDLE;
-    SOA(flags, ref) &= static_cast<uint8_t>(~kInternalResourcesCreatedFlag);
-  }
+  RenderPassVulkan::destroyInternalResources(p_Refs);
+}
+
+void VertexLayout::createInternalResources(RefList& p_Refs)
+{
+  VertexLayoutVulkan::createInternalResources(p_Refs);
+}
+
+void VertexLayout::destroyInternalResources(RefList& p_Refs)
+{
+  VertexLayoutVulkan::destroyInternalResources(p_Refs);
 }
 
 void Camera::destroyResource(Ref p_Ref)

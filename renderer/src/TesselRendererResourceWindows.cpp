@@ -199,7 +199,7 @@ void Buffer::drawUi(bool* p_Open)
         continue;
       // The mark belongs to the slot: a later buffer there may have no host memory.
       void* memory = SOA(descMemoryPoolType, ref) == MemoryPoolType::kStagingBuffers
-                         ? SOA(vulkanGpuMemoryAllocationInfo, ref).mappedMemory
+                         ? SOA(vulkanGpuMemoryAllocationInfo, ref).mappedData
                          : nullptr;
       if (memory == nullptr)
       {

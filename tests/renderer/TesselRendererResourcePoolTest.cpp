@@ -367,6 +367,27 @@ TEST_F(ResourceModelTest, InternalResourceMarks)
   EXPECT_FALSE(Resources::Image::isAlive(image));
 }
 
+TEST_F(ResourceModelTest, ReusedPipelineSlotStartsWithAnEmptyDescription)
+{
+  using Resources::Pipeline;
+  Pipeline::initializeResourceType(1u, ResourceType::kPipeline);
+  const Ref first = Pipeline::createResource(Name("ComputeFirst"));
+  const Ref program(0u, 0u, ResourceType::kGpuProgram);
+  Pipeline::ms_Data.descComputeGpuProgramRef[first.d.id] = program;
+  Pipeline::ms_Data.descVertexLayoutRef[first.d.id] = Ref(0u, 0u, ResourceType::kVertexLayout);
+  Pipeline::ms_Data.descRasterizationState[first.d.id] = Tessel::Renderer::RasterizationState::kWireframe;
+  Pipeline::ms_Data.descBlendStates[first.d.id] = {Tessel::Renderer::BlendState::kAdd};
+  Pipeline::destroyResource(first);
+
+  // The one slot again: nothing of the compute pipeline may make the next one a compute pipeline.
+  const Ref second = Pipeline::createResource(Name("GraphicsSecond"));
+  ASSERT_EQ(second.d.id, first.d.id);
+  EXPECT_FALSE(Pipeline::ms_Data.descComputeGpuProgramRef[second.d.id].isValid());
+  EXPECT_FALSE(Pipeline::ms_Data.descVertexLayoutRef[second.d.id].isValid());
+  EXPECT_EQ(Pipeline::ms_Data.descRasterizationState[second.d.id], Tessel::Renderer::RasterizationState::kDefault);
+  EXPECT_TRUE(Pipeline::ms_Data.descBlendStates[second.d.id].empty());
+}
+
 TEST_F(ResourceModelTest, ImageReleaseWarnsAboutStaticImagesThatItOwns)
 {
   using Resources::Image;

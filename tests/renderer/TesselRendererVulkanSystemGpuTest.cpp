@@ -8,6 +8,7 @@
 #include "TesselRendererSystemVulkan.h"
 #include "TesselRendererTaskScheduler.h"
 #include "TesselRendererResourcesImage.h"
+#include "TesselRendererResourcesManager.h"
 #include "TesselRendererResourcesPipelineVulkan.h"
 #include "TesselRendererResourcesRenderPassVulkan.h"
 #include "TesselRendererResourcesVertexLayoutVulkan.h"
@@ -22,6 +23,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -35,46 +37,38 @@ int32_t countOf(const char* p_Category)
   return Statistics::getResourceCount(Foundation::Name(p_Category).m_Hash);
 }
 
-// SPIR-V of a small GLSL shader, compiled by glslangValidator into the directory; empty when the
-// tool is missing or the source does not compile.
-std::vector<uint32_t> compileShader(const std::filesystem::path& p_Directory, const char* p_Name, const char* p_Source)
+// SPIR-V of a test shader, compiled from tests/renderer/support/shaders by the build; empty when
+// the file cannot be read.
+std::vector<uint32_t> loadShader(const char* p_Name)
 {
-  const std::filesystem::path source = p_Directory / p_Name;
-  const std::filesystem::path binary = p_Directory / (std::string(p_Name) + ".spv");
-  {
-    std::ofstream out(source);
-    out << p_Source;
-  }
-  const std::string command = "glslangValidator -V -o '" + binary.string() + "' '" + source.string() + "' > /dev/null 2>&1";
-  if (std::system(command.c_str()) != 0)
+  std::ifstream in(std::filesystem::path(TESSEL_TEST_SHADER_DIR) / (std::string(p_Name) + ".spv"), std::ios::binary | std::ios::ate);
+  if (!in)
     return {};
-  std::ifstream in(binary, std::ios::binary | std::ios::ate);
   const std::streamsize size = in.tellg();
   in.seekg(0);
   std::vector<uint32_t> words(size_t(size) / 4u);
-  in.read(reinterpret_cast<char*>(words.data()), size);
+  in.read(reinterpret_cast<char*>(words.data()), std::streamsize(words.size() * 4u));
   return words;
 }
 
-constexpr const char* kComputeShader = R"(#version 450
-layout(local_size_x = 16) in;
-layout(set = 0, binding = 0) buffer Output { uint values[]; } outputData;
-void main() { outputData.values[gl_GlobalInvocationID.x] = gl_GlobalInvocationID.x * 3u + 1u; }
-)";
-constexpr const char* kVertexShader = R"(#version 450
-void main()
+// A GpuProgram resource holding a shader module made from the SPIR-V, as program loading leaves it.
+Resources::Ref makeProgram(const char* p_Name, const std::vector<uint32_t>& p_Code, Resources::GpuProgramType p_Type)
 {
-  const vec2 corners[3] = vec2[](vec2(-1.0, -1.0), vec2(3.0, -1.0), vec2(-1.0, 3.0));
-  gl_Position = vec4(corners[gl_VertexIndex], 0.0, 1.0);
+  using namespace Resources;
+  VkShaderModuleCreateInfo info = {};
+  info.sType = VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO;
+  info.codeSize = p_Code.size() * 4u;
+  info.pCode = p_Code.data();
+  VkShaderModule module = VK_NULL_HANDLE;
+  EXPECT_TRUE(TESSELR_VK_CHECK(vkCreateShaderModule(System::ms_VulkanDevice, &info, Vulkan::allocationCallbacks, &module)));
+  DebuggingVulkan::countObjectCreated("(Vulkan) ShaderModule");
+  const Ref ref = GpuProgram::createResource(Foundation::Name(p_Name));
+  SOA_RES(GpuProgram, vkShaderModule, ref) = module;
+  SOA_RES(GpuProgram, descGpuProgramType, ref) = uint8_t(p_Type);
+  SOA_RES(GpuProgram, descEntryPoint, ref) = "main";
+  SOA_RES(GpuProgram, flags, ref) |= kInternalResourcesCreatedFlag;
+  return ref;
 }
-)";
-constexpr const char* kFragmentShader = R"(#version 450
-layout(location = 0) out vec4 colour;
-layout(set = 0, binding = 0) uniform PerMaterial { vec4 value; } material;
-layout(set = 1, binding = 0) uniform sampler linearClamp;
-layout(set = 2, binding = 0) uniform texture2D globalImages[8192];
-void main() { colour = material.value; }
-)";
 
 // The Vulkan system brought up as the render system does, with validation on.
 class VulkanSystemGpuTest : public ::testing::Test
@@ -135,13 +129,14 @@ protected:
     Memory::GpuMemoryAllocation memory;
   };
 
-  HostBuffer createReadBackBuffer(uint32_t p_Size)
+  HostBuffer createReadBackBuffer(uint32_t p_Size,
+                                  VkBufferUsageFlags p_Usage = VK_BUFFER_USAGE_TRANSFER_DST_BIT | VK_BUFFER_USAGE_STORAGE_BUFFER_BIT)
   {
     HostBuffer result;
     VkBufferCreateInfo createInfo = {};
     createInfo.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO;
     createInfo.size = p_Size;
-    createInfo.usage = VK_BUFFER_USAGE_TRANSFER_DST_BIT | VK_BUFFER_USAGE_STORAGE_BUFFER_BIT;
+    createInfo.usage = p_Usage;
     createInfo.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
     EXPECT_TRUE(TESSELR_VK_CHECK(vkCreateBuffer(System::ms_VulkanDevice, &createInfo, Vulkan::allocationCallbacks, &result.buffer)));
     DebuggingVulkan::countObjectCreated("(Vulkan) Buffer");
@@ -589,11 +584,10 @@ TEST_F(VulkanSystemGpuTest, RenderPassClearsAFramebufferImage)
 TEST_F(VulkanSystemGpuTest, ComputeAndGraphicsPipelinesFromSmallShaders)
 {
   using namespace Resources;
-  const std::vector<uint32_t> compute = compileShader(m_Directory.path(), "fill.comp", kComputeShader);
-  const std::vector<uint32_t> vertex = compileShader(m_Directory.path(), "triangle.vert", kVertexShader);
-  const std::vector<uint32_t> fragment = compileShader(m_Directory.path(), "colour.frag", kFragmentShader);
-  if (compute.empty() || vertex.empty() || fragment.empty())
-    GTEST_SKIP() << "glslangValidator is not available";
+  const std::vector<uint32_t> compute = loadShader("fill.comp");
+  const std::vector<uint32_t> vertex = loadShader("triangle.vert");
+  const std::vector<uint32_t> fragment = loadShader("colour.frag");
+  ASSERT_FALSE(compute.empty() || vertex.empty() || fragment.empty()) << "Test shaders missing in " << TESSEL_TEST_SHADER_DIR;
   ASSERT_TRUE(start());
   Foundation::NameTable::init();
   GpuProgram::initializeResourceType(4u, ResourceType::kGpuProgram);
@@ -601,21 +595,6 @@ TEST_F(VulkanSystemGpuTest, ComputeAndGraphicsPipelinesFromSmallShaders)
   Pipeline::initializeResourceType(4u, ResourceType::kPipeline);
   RenderPass::initializeResourceType(4u, ResourceType::kRenderPass);
 
-  auto makeProgram = [](const char* p_Name, const std::vector<uint32_t>& p_Code, GpuProgramType p_Type) {
-    VkShaderModuleCreateInfo info = {};
-    info.sType = VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO;
-    info.codeSize = p_Code.size() * 4u;
-    info.pCode = p_Code.data();
-    VkShaderModule module = VK_NULL_HANDLE;
-    EXPECT_TRUE(TESSELR_VK_CHECK(vkCreateShaderModule(System::ms_VulkanDevice, &info, Vulkan::allocationCallbacks, &module)));
-    DebuggingVulkan::countObjectCreated("(Vulkan) ShaderModule");
-    const Ref ref = GpuProgram::createResource(Foundation::Name(p_Name));
-    SOA_RES(GpuProgram, vkShaderModule, ref) = module;
-    SOA_RES(GpuProgram, descGpuProgramType, ref) = uint8_t(p_Type);
-    SOA_RES(GpuProgram, descEntryPoint, ref) = "main";
-    SOA_RES(GpuProgram, flags, ref) |= kInternalResourcesCreatedFlag;
-    return ref;
-  };
   const Ref computeProgram = makeProgram("Fill", compute, GpuProgramType::kCompute);
   const Ref vertexProgram = makeProgram("Triangle", vertex, GpuProgramType::kVertex);
   const Ref fragmentProgram = makeProgram("Colour", fragment, GpuProgramType::kFragment);
@@ -642,9 +621,9 @@ TEST_F(VulkanSystemGpuTest, ComputeAndGraphicsPipelinesFromSmallShaders)
   SOA_RES(Pipeline, descRenderPassRef, graphicsPipeline) = renderPassRef;
   SOA_RES(Pipeline, descVertexGpuProgramRef, graphicsPipeline) = vertexProgram;
   SOA_RES(Pipeline, descFragmentGpuProgramRef, graphicsPipeline) = fragmentProgram;
-  SOA_RES(Pipeline, descRasterizationStateIdx, graphicsPipeline) = uint8_t(RasterizationState::kDoubleSided);
-  SOA_RES(Pipeline, descDepthStencilStateIdx, graphicsPipeline) = uint8_t(DepthStencilState::kDefaultNoDepthTestAndWrite);
-  SOA_RES(Pipeline, descBlendStates, graphicsPipeline) = {OpaqueRecord{}};
+  SOA_RES(Pipeline, descRasterizationState, graphicsPipeline) = RasterizationState::kDoubleSided;
+  SOA_RES(Pipeline, descDepthStencilState, graphicsPipeline) = DepthStencilState::kDefaultNoDepthTestAndWrite;
+  SOA_RES(Pipeline, descBlendStates, graphicsPipeline) = {BlendState::kDefault};
   PipelineVulkan::createInternalResources({computePipeline, graphicsPipeline});
   ASSERT_TRUE(Pipeline::areInternalResourcesCreated(computePipeline));
   ASSERT_TRUE(Pipeline::areInternalResourcesCreated(graphicsPipeline));
@@ -696,6 +675,261 @@ TEST_F(VulkanSystemGpuTest, ComputeAndGraphicsPipelinesFromSmallShaders)
   EXPECT_EQ(countOf("(Vulkan) ShaderModule"), 0);
   EXPECT_EQ(validationMessages(), 0u);
 }
+// A colour image with its default view, bound to an Image resource as image loading leaves it.
+struct TestImage
+{
+  VkImage image = VK_NULL_HANDLE;
+  VkImageView view = VK_NULL_HANDLE;
+  Memory::GpuMemoryAllocation memory;
+  Resources::Ref ref;
+};
+
+TestImage makeColourTarget(const char* p_Name, uint32_t p_Size)
+{
+  using namespace Resources;
+  TestImage result;
+  VkImageCreateInfo imageInfo = {};
+  imageInfo.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
+  imageInfo.imageType = VK_IMAGE_TYPE_2D;
+  imageInfo.format = getVkFormat(Format::kR8G8B8A8UNorm);
+  imageInfo.extent = {p_Size, p_Size, 1u};
+  imageInfo.mipLevels = 1u;
+  imageInfo.arrayLayers = 1u;
+  imageInfo.samples = VK_SAMPLE_COUNT_1_BIT;
+  imageInfo.usage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT;
+  EXPECT_TRUE(TESSELR_VK_CHECK(vkCreateImage(System::ms_VulkanDevice, &imageInfo, Vulkan::allocationCallbacks, &result.image)));
+  VkMemoryRequirements requirements;
+  vkGetImageMemoryRequirements(System::ms_VulkanDevice, result.image, &requirements);
+  result.memory = Memory::GpuMemoryManagerVulkan::allocate(Memory::GpuMemoryUsage::kImages, Memory::GpuMemoryLifetime::kStatic,
+                                                           uint32_t(requirements.size), uint32_t(requirements.alignment),
+                                                           requirements.memoryTypeBits);
+  vkBindImageMemory(System::ms_VulkanDevice, result.image, result.memory.memory, result.memory.offset);
+  VkImageViewCreateInfo viewInfo = {};
+  viewInfo.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
+  viewInfo.image = result.image;
+  viewInfo.viewType = VK_IMAGE_VIEW_TYPE_2D;
+  viewInfo.format = imageInfo.format;
+  viewInfo.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, 1u, 0u, 1u};
+  EXPECT_TRUE(TESSELR_VK_CHECK(vkCreateImageView(System::ms_VulkanDevice, &viewInfo, Vulkan::allocationCallbacks, &result.view)));
+  result.ref = Image::createResource(Foundation::Name(p_Name));
+  SOA_RES(Image, vkImage, result.ref) = result.image;
+  SOA_RES(Image, vkImageView, result.ref) = result.view;
+  return result;
+}
+
+// The registry's create-internal function of the Refs' type, as the render passes reach it.
+void createThroughRegistry(Resources::RefList p_Refs)
+{
+  const auto& entry = Resources::ResourceManager::ms_ResourceTypeRegistry[p_Refs[0].d.typeId];
+  ASSERT_NE(entry.createInternalResourcesFunction, nullptr);
+  entry.createInternalResourcesFunction(p_Refs);
+}
+
+// The five types a pass builds, made through the resource model: created by name, internal
+// resources through the type registry, a frame drawn with them, then released. Their Vulkan
+// objects outlive the release until the third frame begin, as frames in flight may use them.
+TEST_F(VulkanSystemGpuTest, PassObjectsThroughTheResourceModelGoAwayFramesAfterRelease)
+{
+  using namespace Resources;
+  const std::vector<uint32_t> vertex = loadShader("position.vert");
+  const std::vector<uint32_t> fragment = loadShader("colour.frag");
+  ASSERT_FALSE(vertex.empty() || fragment.empty()) << "Test shaders missing in " << TESSEL_TEST_SHADER_DIR;
+  ASSERT_TRUE(start());
+  Foundation::NameTable::init();
+  {
+    // Small pools for every type the start-up sets up.
+    std::filesystem::create_directories(m_Directory.path() / "config");
+    std::ofstream config(m_Directory.path() / "config" / "test.resource_pool_config.json");
+    const char* resources[] = {"Image", "Buffer", "VertexLayout", "RenderPass", "GpuProgram", "PipelineLayout", "Pipeline",
+                               "DrawCommand", "ComputeCommand", "Framebuffer", "Material", "Camera", "Frustum", "Light",
+                               "Decal", "FogVolume", "IrradianceProbe", "SpecularProbe", "Mesh", "MeshInstance",
+                               "StaticMeshInstance", "CustomMeshInstance"};
+    const char* passes[] = {"GenericMesh", "Custom", "Imgui", "Shadows", "GenericFullscreen", "GenericFullscreenCompute",
+                            "GenericParticle", "DebugLine", "DebugGeometry", "Lighting", "Irradiance", "Volumetrics",
+                            "PerPixelPicking", "Bloom", "GenerateHiZ", "MotionBlur", "MotionBlurRenderStep1", "Lensflares",
+                            "Refraction", "TemporalAA", "EyeAdaptation"};
+    config << "{ \"resources\": {";
+    for (size_t i = 0u; i < std::size(resources); ++i)
+      config << (i == 0u ? "" : ", ") << '"' << resources[i] << "\": 8";
+    config << "}, \"render_passes\": {";
+    for (size_t i = 0u; i < std::size(passes); ++i)
+      config << (i == 0u ? "" : ", ") << '"' << passes[i] << "\": 1";
+    config << "}, \"others\": { \"SkinningBuffer\": 1 } }\n";
+  }
+  ASSERT_TRUE(initializeResourceModel("test"));
+
+  const char* const kCounters[] = {"(Vulkan) RenderPass", "(Vulkan) Framebuffer", "(Vulkan) PipelineLayout", "(Vulkan) Pipeline",
+                                   "(Vulkan) DescriptorSetLayout", "(Vulkan) DescriptorSet"};
+  int32_t before[std::size(kCounters)];
+  for (size_t i = 0u; i < std::size(kCounters); ++i)
+    before[i] = countOf(kCounters[i]);
+  auto expectCounters = [&](int32_t p_Extra, const char* p_When) {
+    for (size_t i = 0u; i < std::size(kCounters); ++i)
+      EXPECT_EQ(countOf(kCounters[i]), before[i] + p_Extra) << kCounters[i] << " " << p_When;
+  };
+
+  constexpr uint32_t kSize = 8u;
+  const TestImage target = makeColourTarget("ModelTarget", kSize);
+
+  const Ref renderPass = RenderPass::createResource(Foundation::Name("ModelPass"));
+  SOA_RES(RenderPass, descAttachmentDescs, renderPass) = {{uint8_t(Format::kR8G8B8A8UNorm), RenderPassAttachmentFlags::kClear}};
+  createThroughRegistry({renderPass});
+  const Ref framebuffer = Framebuffer::createResource(Foundation::Name("ModelFramebuffer"));
+  SOA_RES(Framebuffer, descRenderPassRef, framebuffer) = renderPass;
+  SOA_RES(Framebuffer, descAttachments, framebuffer) = {{target.ref, 0u}};
+  SOA_RES(Framebuffer, descExtent, framebuffer) = glm::uvec2(kSize, kSize);
+  createThroughRegistry({framebuffer});
+
+  const Ref vertexLayout = VertexLayout::createResource(Foundation::Name("ModelPositions"));
+  VertexLayoutVulkan::appendBinding(vertexLayout, {12u, 0u});
+  VertexLayoutVulkan::appendAttribute(vertexLayout, Format::kR32G32B32SFloat, 0u, 0u, 0u, "POSITION");
+  createThroughRegistry({vertexLayout});
+  // The vertex input state pipelines copy points into the layout's own description lists.
+  const VkPipelineVertexInputStateCreateInfo& inputState = SOA_RES(VertexLayout, vulkanVertexInputStateCreateInfo, vertexLayout);
+  EXPECT_EQ(inputState.sType, VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO);
+  ASSERT_EQ(inputState.vertexBindingDescriptionCount, 1u);
+  ASSERT_EQ(inputState.vertexAttributeDescriptionCount, 1u);
+  EXPECT_EQ(inputState.pVertexBindingDescriptions, SOA_RES(VertexLayout, vulkanBindingDescriptions, vertexLayout).data());
+  EXPECT_EQ(inputState.pVertexAttributeDescriptions->format, VK_FORMAT_R32G32B32_SFLOAT);
+
+  const Ref pipelineLayout = PipelineLayout::createResource(Foundation::Name("ModelLayout"));
+  SOA_RES(PipelineLayout, descResourceBindings, pipelineLayout) = {
+      {Foundation::Name("PerMaterial").m_Hash, 0u, BindingType::kUniformBuffer, GpuProgramType::kFragment, 0u}};
+  createThroughRegistry({pipelineLayout});
+  EXPECT_NE(SOA_RES(PipelineLayout, vulkanDescriptorSetLayout, pipelineLayout), VkDescriptorSetLayout(VK_NULL_HANDLE));
+
+  const Ref vertexProgram = makeProgram("ModelVertex", vertex, GpuProgramType::kVertex);
+  const Ref fragmentProgram = makeProgram("ModelFragment", fragment, GpuProgramType::kFragment);
+  const Ref pipeline = Pipeline::createResource(Foundation::Name("ModelPipeline"));
+  SOA_RES(Pipeline, descVertexLayoutRef, pipeline) = vertexLayout;
+  SOA_RES(Pipeline, descPipelineLayoutRef, pipeline) = pipelineLayout;
+  SOA_RES(Pipeline, descRenderPassRef, pipeline) = renderPass;
+  SOA_RES(Pipeline, descVertexGpuProgramRef, pipeline) = vertexProgram;
+  SOA_RES(Pipeline, descFragmentGpuProgramRef, pipeline) = fragmentProgram;
+  SOA_RES(Pipeline, descRasterizationState, pipeline) = RasterizationState::kDoubleSided;
+  SOA_RES(Pipeline, descDepthStencilState, pipeline) = DepthStencilState::kDefaultNoDepthTestAndWrite;
+  SOA_RES(Pipeline, descBlendStates, pipeline) = {BlendState::kDefault};
+  createThroughRegistry({pipeline});
+  ASSERT_TRUE(RenderPass::areInternalResourcesCreated(renderPass));
+  ASSERT_TRUE(Framebuffer::areInternalResourcesCreated(framebuffer));
+  ASSERT_TRUE(VertexLayout::areInternalResourcesCreated(vertexLayout));
+  ASSERT_TRUE(PipelineLayout::areInternalResourcesCreated(pipelineLayout));
+  ASSERT_TRUE(Pipeline::areInternalResourcesCreated(pipeline));
+
+  // Set 0: a uniform buffer holding the colour, through the layout's descriptor-set cache.
+  HostBuffer colour = createReadBackBuffer(16u, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT);
+  const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+  memcpy(colour.memory.mappedData, green, sizeof(green));
+  HostBuffer positions = createReadBackBuffer(36u, VK_BUFFER_USAGE_VERTEX_BUFFER_BIT);
+  const float corners[9] = {-1.0f, -1.0f, 0.0f, 3.0f, -1.0f, 0.0f, -1.0f, 3.0f, 0.0f};
+  memcpy(positions.memory.mappedData, corners, sizeof(corners));
+  HostBuffer readBack = createReadBackBuffer(kSize * kSize * 4u);
+  const VkDescriptorSet set = PipelineLayoutVulkan::allocateDescriptorSet(
+      pipelineLayout, {{0u, BindingType::kUniformBuffer, colour.buffer, 0u, 16u, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_UNDEFINED, 0u}}, 7u, 1u);
+  ASSERT_NE(set, VkDescriptorSet(VK_NULL_HANDLE));
+  EXPECT_EQ(SOA_RES(PipelineLayout, vulkanDescriptorSetCache, pipelineLayout).size(), 1u);
+  expectCounters(1, "after creation");
+
+  SystemVulkan::waitForFrame();
+  const VkCommandBuffer commandBuffer = Vulkan::getCurrentCommandBuffer();
+  VkImageMemoryBarrier barrier = {};
+  barrier.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
+  barrier.dstAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+  barrier.oldLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+  barrier.newLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+  barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+  barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+  barrier.image = target.image;
+  barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, 1u, 0u, 1u};
+  vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, 0u, 0u,
+                       nullptr, 0u, nullptr, 1u, &barrier);
+  const VkClearValue clear = {{{1.0f, 0.0f, 0.0f, 1.0f}}};
+  VkRenderPassBeginInfo beginInfo = {};
+  beginInfo.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
+  beginInfo.renderPass = SOA_RES(RenderPass, vkRenderPass, renderPass);
+  beginInfo.framebuffer = SOA_RES(Framebuffer, vkFramebuffer, framebuffer);
+  beginInfo.renderArea.extent = {kSize, kSize};
+  beginInfo.clearValueCount = 1u;
+  beginInfo.pClearValues = &clear;
+  vkCmdBeginRenderPass(commandBuffer, &beginInfo, VK_SUBPASS_CONTENTS_INLINE);
+  vkCmdBindPipeline(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, SOA_RES(Pipeline, vkPipeline, pipeline));
+  const VkViewport viewport = {0.0f, 0.0f, float(kSize), float(kSize), 0.0f, 1.0f};
+  const VkRect2D scissor = {{0, 0}, {kSize, kSize}};
+  vkCmdSetViewport(commandBuffer, 0u, 1u, &viewport);
+  vkCmdSetScissor(commandBuffer, 0u, 1u, &scissor);
+  const VkDescriptorSet sets[] = {set, StatesVulkan::ms_VulkanGlobalSamplerDescriptorSet, System::ms_VulkanGlobalImageDescriptorSet};
+  vkCmdBindDescriptorSets(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, SOA_RES(PipelineLayout, vkPipelineLayout, pipelineLayout), 0u,
+                          3u, sets, 0u, nullptr);
+  const VkDeviceSize offset = 0u;
+  vkCmdBindVertexBuffers(commandBuffer, 0u, 1u, &positions.buffer, &offset);
+  vkCmdDraw(commandBuffer, 3u, 1u, 0u, 0u);
+  vkCmdEndRenderPass(commandBuffer);
+  barrier.srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+  barrier.dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
+  barrier.oldLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+  barrier.newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+  vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0u, 0u,
+                       nullptr, 0u, nullptr, 1u, &barrier);
+  VkBufferImageCopy region = {};
+  region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, 0u, 1u};
+  region.imageExtent = {kSize, kSize, 1u};
+  vkCmdCopyImageToBuffer(commandBuffer, target.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, readBack.buffer, 1u, &region);
+  VkMemoryBarrier hostBarrier = {};
+  hostBarrier.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
+  hostBarrier.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+  hostBarrier.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
+  vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0u, 1u, &hostBarrier, 0u,
+                       nullptr, 0u, nullptr);
+
+  // Released while the frame that draws with them is still being recorded.
+  for (const Ref ref : {pipeline, pipelineLayout, vertexLayout, framebuffer, renderPass})
+    ResourceManager::release(ref);
+  ResourceManager::processPendingDestroys();
+  EXPECT_FALSE(Pipeline::isAlive(pipeline));
+  EXPECT_FALSE(PipelineLayout::isAlive(pipelineLayout));
+  EXPECT_FALSE(VertexLayout::isAlive(vertexLayout));
+  EXPECT_FALSE(Framebuffer::isAlive(framebuffer));
+  EXPECT_FALSE(RenderPass::isAlive(renderPass));
+  endFrame();
+  SystemVulkan::waitForAllFrames();
+  const auto* pixels = static_cast<const uint8_t*>(readBack.memory.mappedData);
+  for (uint32_t i = 0u; i < kSize * kSize; ++i)
+  {
+    ASSERT_EQ(pixels[i * 4u + 0u], 0u) << i;
+    ASSERT_EQ(pixels[i * 4u + 1u], 255u) << i;
+  }
+
+  // Queued in the first frame: still there at the next two frame begins, gone at the third.
+  for (uint32_t frame = 1u; frame <= 3u; ++frame)
+  {
+    SystemVulkan::waitForFrame();
+    expectCounters(frame < 3u ? 1 : 0, frame < 3u ? "before the third frame begin" : "at the third frame begin");
+    endFrame();
+  }
+
+  for (const Ref program : {vertexProgram, fragmentProgram})
+  {
+    SystemVulkan::queueDeferredDeletion(VulkanResourceType::kShaderModule,
+                                        DebuggingVulkan::handleValue(SOA_RES(GpuProgram, vkShaderModule, program)));
+    ResourceManager::release(program);
+  }
+  ResourceManager::processPendingDestroys();
+  SOA_RES(Image, vkImage, target.ref) = VK_NULL_HANDLE;
+  SOA_RES(Image, vkImageView, target.ref) = VK_NULL_HANDLE;
+  Image::destroyResource(target.ref);
+  SystemVulkan::queueDeferredDeletion(VulkanResourceType::kImageView, DebuggingVulkan::handleValue(target.view));
+  SystemVulkan::queueDeferredDeletion(VulkanResourceType::kImage, DebuggingVulkan::handleValue(target.image));
+  Memory::GpuMemoryManagerVulkan::free(target.memory);
+  for (const HostBuffer& buffer : {colour, positions, readBack})
+    releaseBuffer(buffer);
+  SystemVulkan::flushAllFrames();
+  SystemVulkan::processDeferredDeletions(true);
+  EXPECT_EQ(SystemVulkan::getDeferredDeletionCount(), 0u);
+  EXPECT_EQ(countOf("(Vulkan) ShaderModule"), 0);
+  EXPECT_EQ(m_Log.count("Internal resources", Logging::kError), 0u);
+  EXPECT_EQ(validationMessages(), 0u);
+}
+
 TEST_F(VulkanSystemGpuTest, BuiltInVertexLayoutsDescribeTheirInputs)
 {
   using namespace Resources;

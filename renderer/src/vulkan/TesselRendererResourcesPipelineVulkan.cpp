@@ -6,27 +6,11 @@
 #include "TesselRendererSystemVulkan.h"
 #include "TesselRendererResourcesVertexLayoutVulkan.h"
 
-#include <cstring>
 
 namespace Tessel::Renderer::Resources
 {
 namespace
 {
-struct CachedDescriptorSet
-{
-  VkDescriptorSet set;
-  uint32_t version;
-};
-
-struct LayoutState
-{
-  VkDescriptorSetLayout setLayout = VK_NULL_HANDLE;
-  Foundation::HashMap<uint32_t, CachedDescriptorSet> cache;
-};
-
-// By pipeline layout id; the resource model's columns hold the pipeline layout itself.
-Foundation::HashMap<uint32_t, LayoutState> g_LayoutStates;
-
 void queueDescriptorSet(VkDescriptorSet p_Set)
 {
   if (p_Set != VK_NULL_HANDLE)
@@ -83,12 +67,9 @@ VkPipeline createGraphicsPipeline(Ref p_Ref, VkPipelineLayout p_Layout)
     return VK_NULL_HANDLE;
 
   Foundation::Vector<VkPipelineColorBlendAttachmentState> attachments;
-  for (const OpaqueRecord& record : SOA_RES(Pipeline, descBlendStates, p_Ref))
+  for (const BlendState blendState : SOA_RES(Pipeline, descBlendStates, p_Ref))
   {
-    // The record's first byte is the blend state index.
-    uint8_t index = 0u;
-    memcpy(&index, &record, 1u);
-    const VkPipelineColorBlendAttachmentState* state = stateAt(StatesVulkan::ms_VulkanBlendStates, index);
+    const VkPipelineColorBlendAttachmentState* state = stateAt(StatesVulkan::ms_VulkanBlendStates, uint8_t(blendState));
     if (state != nullptr)
       attachments.push_back(*state);
   }
@@ -123,21 +104,17 @@ VkPipeline createGraphicsPipeline(Ref p_Ref, VkPipelineLayout p_Layout)
 
   VkPipelineVertexInputStateCreateInfo vertexInput = {};
   vertexInput.sType = VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO;
-  Foundation::Vector<VkVertexInputBindingDescription> vertexBindings;
-  Foundation::Vector<VkVertexInputAttributeDescription> vertexAttributes;
   const Ref vertexLayout = SOA_RES(Pipeline, descVertexLayoutRef, p_Ref);
   if (vertexLayout.isValid())
   {
-    vertexBindings = VertexLayoutVulkan::getVkBindingDescriptions(vertexLayout);
-    vertexAttributes = VertexLayoutVulkan::getVkAttributeDescriptions(vertexLayout);
-    vertexInput.vertexBindingDescriptionCount = uint32_t(vertexBindings.size());
-    vertexInput.pVertexBindingDescriptions = vertexBindings.empty() ? nullptr : vertexBindings.data();
-    vertexInput.vertexAttributeDescriptionCount = uint32_t(vertexAttributes.size());
-    vertexInput.pVertexAttributeDescriptions = vertexAttributes.empty() ? nullptr : vertexAttributes.data();
+    TESSELR_ASSERT(VertexLayout::checkInternalRef(vertexLayout) && VertexLayout::areInternalResourcesCreated(vertexLayout) &&
+                   "Vertex layout has no vertex input state");
+    if (VertexLayout::checkInternalRef(vertexLayout) && VertexLayout::areInternalResourcesCreated(vertexLayout))
+      vertexInput = SOA_RES(VertexLayout, vulkanVertexInputStateCreateInfo, vertexLayout);
   }
 
   VkPipelineRasterizationStateCreateInfo rasterization =
-      *stateAt(StatesVulkan::ms_VulkanRasterizationStates, SOA_RES(Pipeline, descRasterizationStateIdx, p_Ref));
+      *stateAt(StatesVulkan::ms_VulkanRasterizationStates, uint8_t(SOA_RES(Pipeline, descRasterizationState, p_Ref)));
   // Wide lines need the device feature; without it lines are one pixel wide.
   if (System::ms_VulkanPhysicalDeviceFeatures.wideLines != VK_TRUE)
     rasterization.lineWidth = 1.0f;
@@ -153,11 +130,11 @@ VkPipeline createGraphicsPipeline(Ref p_Ref, VkPipelineLayout p_Layout)
   createInfo.stageCount = stageCount;
   createInfo.pStages = stages;
   createInfo.pVertexInputState = &vertexInput;
-  createInfo.pInputAssemblyState = stateAt(StatesVulkan::ms_VulkanInputAssemblyStates, SOA_RES(Pipeline, descInputAssemblyStateIdx, p_Ref));
+  createInfo.pInputAssemblyState = stateAt(StatesVulkan::ms_VulkanInputAssemblyStates, uint8_t(SOA_RES(Pipeline, descInputAssemblyState, p_Ref)));
   createInfo.pViewportState = &viewportState;
   createInfo.pRasterizationState = &rasterization;
   createInfo.pMultisampleState = &multisample;
-  createInfo.pDepthStencilState = stateAt(StatesVulkan::ms_VulkanDepthStencilStates, SOA_RES(Pipeline, descDepthStencilStateIdx, p_Ref));
+  createInfo.pDepthStencilState = stateAt(StatesVulkan::ms_VulkanDepthStencilStates, uint8_t(SOA_RES(Pipeline, descDepthStencilState, p_Ref)));
   createInfo.pColorBlendState = &blend;
   createInfo.pDynamicState = &dynamic;
   createInfo.layout = p_Layout;
@@ -190,19 +167,12 @@ VkShaderStageFlags getVkShaderStageFlags(GpuProgramType p_Type)
 
 void setResourceBindings(Ref p_PipelineLayoutRef, const Foundation::Vector<ResourceBinding>& p_Bindings)
 {
-  Foundation::Vector<OpaqueRecord>& records = SOA_RES(PipelineLayout, descBindings, p_PipelineLayoutRef);
-  records.assign(p_Bindings.size(), OpaqueRecord{});
-  for (size_t i = 0u; i < p_Bindings.size(); ++i)
-    memcpy(&records[i], &p_Bindings[i], sizeof(ResourceBinding));
+  SOA_RES(PipelineLayout, descResourceBindings, p_PipelineLayoutRef) = p_Bindings;
 }
 
 Foundation::Vector<ResourceBinding> getResourceBindings(Ref p_PipelineLayoutRef)
 {
-  const Foundation::Vector<OpaqueRecord>& records = SOA_RES(PipelineLayout, descBindings, p_PipelineLayoutRef);
-  Foundation::Vector<ResourceBinding> bindings(records.size());
-  for (size_t i = 0u; i < records.size(); ++i)
-    memcpy(&bindings[i], &records[i], sizeof(ResourceBinding));
-  return bindings;
+  return SOA_RES(PipelineLayout, descResourceBindings, p_PipelineLayoutRef);
 }
 
 namespace PipelineLayoutVulkan
@@ -219,7 +189,7 @@ void createInternalResources(const RefList& p_Refs)
       continue;
     TESSELR_ASSERT(nullptr != StatesVulkan::ms_VulkanGlobalSamplerDescriptorSetLayout);
     TESSELR_ASSERT(nullptr != System::ms_VulkanGlobalImageDescriptorSetLayout);
-    const Foundation::Vector<ResourceBinding> bindings = getResourceBindings(ref);
+    const Foundation::Vector<ResourceBinding>& bindings = SOA_RES(PipelineLayout, descResourceBindings, ref);
     Foundation::Vector<VkDescriptorSetLayoutBinding> layoutBindings;
     for (const ResourceBinding& binding : bindings)
     {
@@ -261,9 +231,8 @@ void createInternalResources(const RefList& p_Refs)
     DebuggingVulkan::setObjectName(DebuggingVulkan::handleValue(pipelineLayout),
                                    Foundation::Name(SOA_RES(PipelineLayout, name, ref)));
     SOA_RES(PipelineLayout, vkPipelineLayout, ref) = pipelineLayout;
-    LayoutState& state = g_LayoutStates[ref.d.id];
-    state.setLayout = setLayout;
-    state.cache.clear();
+    SOA_RES(PipelineLayout, vulkanDescriptorSetLayout, ref) = setLayout;
+    SOA_RES(PipelineLayout, vulkanDescriptorSetCache, ref).clear();
     SOA_RES(PipelineLayout, flags, ref) |= kInternalResourcesCreatedFlag;
   }
 }
@@ -280,31 +249,34 @@ void destroyInternalResources(const RefList& p_Refs)
     if (created && pipelineLayout != VK_NULL_HANDLE)
       SystemVulkan::queueDeferredDeletion(VulkanResourceType::kPipelineLayout, DebuggingVulkan::handleValue(pipelineLayout));
     pipelineLayout = VK_NULL_HANDLE;
-    const auto state = g_LayoutStates.find(ref.d.id);
-    if (created && state != g_LayoutStates.end())
+    VkDescriptorSetLayout& setLayout = SOA_RES(PipelineLayout, vulkanDescriptorSetLayout, ref);
+    if (created && setLayout != VK_NULL_HANDLE)
+      SystemVulkan::queueDeferredDeletion(VulkanResourceType::kDescriptorSetLayout, DebuggingVulkan::handleValue(setLayout));
+    setLayout = VK_NULL_HANDLE;
+    DescriptorSetCache& cache = SOA_RES(PipelineLayout, vulkanDescriptorSetCache, ref);
+    if (created)
     {
-      if (state->second.setLayout != VK_NULL_HANDLE)
-        SystemVulkan::queueDeferredDeletion(VulkanResourceType::kDescriptorSetLayout,
-                                            DebuggingVulkan::handleValue(state->second.setLayout));
-      for (const auto& entry : state->second.cache)
+      for (const auto& entry : cache)
         queueDescriptorSet(entry.second.set);
-      g_LayoutStates.erase(state);
     }
+    // Frees the buckets too: a released slot keeps no heap memory.
+    DescriptorSetCache().swap(cache);
     SOA_RES(PipelineLayout, flags, ref) &= uint8_t(~kInternalResourcesCreatedFlag);
   }
 }
 
 VkDescriptorSetLayout getDescriptorSetLayout(Ref p_PipelineLayoutRef)
 {
-  const auto state = g_LayoutStates.find(p_PipelineLayoutRef.d.id);
-  return state != g_LayoutStates.end() && PipelineLayout::areInternalResourcesCreated(p_PipelineLayoutRef) ? state->second.setLayout
-                                                                                                         : VK_NULL_HANDLE;
+  if (!PipelineLayout::checkInternalRef(p_PipelineLayoutRef) || !PipelineLayout::areInternalResourcesCreated(p_PipelineLayoutRef))
+    return VK_NULL_HANDLE;
+  return SOA_RES(PipelineLayout, vulkanDescriptorSetLayout, p_PipelineLayoutRef);
 }
 
 uint32_t getCachedDescriptorSetCount(Ref p_PipelineLayoutRef)
 {
-  const auto state = g_LayoutStates.find(p_PipelineLayoutRef.d.id);
-  return state != g_LayoutStates.end() ? uint32_t(state->second.cache.size()) : 0u;
+  if (!PipelineLayout::checkInternalRef(p_PipelineLayoutRef))
+    return 0u;
+  return uint32_t(SOA_RES(PipelineLayout, vulkanDescriptorSetCache, p_PipelineLayoutRef).size());
 }
 
 VkDescriptorSet allocateDescriptorSet(Ref p_PipelineLayoutRef, const Foundation::Vector<DescriptorResource>& p_Resources,
@@ -314,14 +286,14 @@ VkDescriptorSet allocateDescriptorSet(Ref p_PipelineLayoutRef, const Foundation:
   TESSELR_ASSERT(setLayout != VK_NULL_HANDLE && "Pipeline layout has no descriptor set layout");
   if (setLayout == VK_NULL_HANDLE)
     return VK_NULL_HANDLE;
-  LayoutState& state = g_LayoutStates[p_PipelineLayoutRef.d.id];
-  const auto cached = state.cache.find(p_Key);
-  if (cached != state.cache.end())
+  DescriptorSetCache& cache = SOA_RES(PipelineLayout, vulkanDescriptorSetCache, p_PipelineLayoutRef);
+  const auto cached = cache.find(p_Key);
+  if (cached != cache.end())
   {
     if (cached->second.version == p_Version)
       return cached->second.set;
     queueDescriptorSet(cached->second.set);
-    state.cache.erase(cached);
+    cache.erase(cached);
   }
   VkDescriptorSetAllocateInfo allocateInfo = {};
   allocateInfo.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO;
@@ -371,7 +343,7 @@ VkDescriptorSet allocateDescriptorSet(Ref p_PipelineLayoutRef, const Foundation:
   }
   if (!writes.empty())
     vkUpdateDescriptorSets(System::ms_VulkanDevice, uint32_t(writes.size()), writes.data(), 0u, nullptr);
-  state.cache[p_Key] = {set, p_Version};
+  cache[p_Key] = {set, p_Version};
   return set;
 }
 } // namespace PipelineLayoutVulkan

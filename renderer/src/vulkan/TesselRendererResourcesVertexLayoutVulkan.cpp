@@ -3,29 +3,11 @@
 #include "TesselRendererLogging.h"
 #include "TesselRendererVulkanState.h"
 
-#include <cstring>
 
 namespace Tessel::Renderer::Resources::VertexLayoutVulkan
 {
 namespace
 {
-template <typename Record>
-OpaqueRecord toRecord(const Record& p_Value)
-{
-  OpaqueRecord record = {};
-  memcpy(&record, &p_Value, sizeof(Record));
-  return record;
-}
-
-template <typename Record>
-Foundation::Vector<Record> fromRecords(const Foundation::Vector<OpaqueRecord>& p_Records)
-{
-  Foundation::Vector<Record> values(p_Records.size());
-  for (size_t i = 0u; i < p_Records.size(); ++i)
-    memcpy(&values[i], &p_Records[i], sizeof(Record));
-  return values;
-}
-
 struct AttributeRow
 {
   const char* semantic;
@@ -47,23 +29,23 @@ void fill(Ref p_Ref, std::initializer_list<uint32_t> p_Strides, std::initializer
 
 void appendBinding(Ref p_Ref, const VertexBinding& p_Binding)
 {
-  SOA_RES(VertexLayout, descBindings, p_Ref).push_back(toRecord(p_Binding));
+  SOA_RES(VertexLayout, descBindings, p_Ref).push_back(p_Binding);
 }
 
 void appendAttribute(Ref p_Ref, Format p_Format, uint8_t p_Location, uint8_t p_Binding, uint32_t p_Offset, const char* p_Semantic)
 {
   const VertexAttribute attribute = {p_Format, p_Location, p_Binding, p_Offset, Foundation::Name(p_Semantic).m_Hash};
-  SOA_RES(VertexLayout, descAttributes, p_Ref).push_back(toRecord(attribute));
+  SOA_RES(VertexLayout, descAttributes, p_Ref).push_back(attribute);
 }
 
 Foundation::Vector<VertexBinding> getBindings(Ref p_Ref)
 {
-  return fromRecords<VertexBinding>(SOA_RES(VertexLayout, descBindings, p_Ref));
+  return SOA_RES(VertexLayout, descBindings, p_Ref);
 }
 
 Foundation::Vector<VertexAttribute> getAttributes(Ref p_Ref)
 {
-  return fromRecords<VertexAttribute>(SOA_RES(VertexLayout, descAttributes, p_Ref));
+  return SOA_RES(VertexLayout, descAttributes, p_Ref);
 }
 
 void setupLineLayout(Ref p_Ref)
@@ -151,20 +133,30 @@ void createInternalResources(const RefList& p_Refs)
     if (!VertexLayout::checkInternalRef(ref))
       continue;
     TESSELR_ASSERT(false == VertexLayout::areInternalResourcesCreated(ref) && "Internal resources already created");
-    Foundation::Vector<OpaqueRecord>& bindingRecords = SOA_RES(VertexLayout, vkBindingDescriptions, ref);
-    bindingRecords.clear();
-    for (const VertexBinding& binding : getBindings(ref))
-      bindingRecords.push_back(toRecord(VkVertexInputBindingDescription{binding.binding, binding.stride, VK_VERTEX_INPUT_RATE_VERTEX}));
-    Foundation::Vector<OpaqueRecord>& attributeRecords = SOA_RES(VertexLayout, vkAttributeDescriptions, ref);
-    attributeRecords.clear();
-    for (const VertexAttribute& attribute : getAttributes(ref))
+    const Foundation::Vector<VertexBinding>& bindings = SOA_RES(VertexLayout, descBindings, ref);
+    Foundation::Vector<VkVertexInputBindingDescription>& vulkanBindings = SOA_RES(VertexLayout, vulkanBindingDescriptions, ref);
+    vulkanBindings.resize(bindings.size());
+    for (size_t i = 0u; i < bindings.size(); ++i)
+      vulkanBindings[i] = {bindings[i].binding, bindings[i].stride, VK_VERTEX_INPUT_RATE_VERTEX};
+    const Foundation::Vector<VertexAttribute>& attributes = SOA_RES(VertexLayout, descAttributes, ref);
+    Foundation::Vector<VkVertexInputAttributeDescription>& vulkanAttributes = SOA_RES(VertexLayout, vulkanAttributeDescriptions, ref);
+    vulkanAttributes.resize(attributes.size());
+    for (size_t i = 0u; i < attributes.size(); ++i)
     {
+      const VertexAttribute& attribute = attributes[i];
       const VkFormat format = getVkFormat(attribute.format);
       VkFormatProperties properties = {};
       vkGetPhysicalDeviceFormatProperties(System::ms_VulkanPhysicalDevice, format, &properties);
       TESSELR_ASSERT(properties.bufferFeatures != 0u && "Vertex buffer format is not supported on this platform");
-      attributeRecords.push_back(toRecord(VkVertexInputAttributeDescription{attribute.location, attribute.binding, format, attribute.offset}));
+      vulkanAttributes[i] = {attribute.location, attribute.binding, format, attribute.offset};
     }
+    VkPipelineVertexInputStateCreateInfo& inputState = SOA_RES(VertexLayout, vulkanVertexInputStateCreateInfo, ref);
+    inputState = {};
+    inputState.sType = VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO;
+    inputState.vertexBindingDescriptionCount = uint32_t(vulkanBindings.size());
+    inputState.pVertexBindingDescriptions = vulkanBindings.empty() ? nullptr : vulkanBindings.data();
+    inputState.vertexAttributeDescriptionCount = uint32_t(vulkanAttributes.size());
+    inputState.pVertexAttributeDescriptions = vulkanAttributes.empty() ? nullptr : vulkanAttributes.data();
     SOA_RES(VertexLayout, flags, ref) |= kInternalResourcesCreatedFlag;
   }
 }
@@ -184,11 +176,11 @@ void destroyInternalResources(const RefList& p_Refs)
 
 Foundation::Vector<VkVertexInputBindingDescription> getVkBindingDescriptions(Ref p_Ref)
 {
-  return fromRecords<VkVertexInputBindingDescription>(SOA_RES(VertexLayout, vkBindingDescriptions, p_Ref));
+  return SOA_RES(VertexLayout, vulkanBindingDescriptions, p_Ref);
 }
 
 Foundation::Vector<VkVertexInputAttributeDescription> getVkAttributeDescriptions(Ref p_Ref)
 {
-  return fromRecords<VkVertexInputAttributeDescription>(SOA_RES(VertexLayout, vkAttributeDescriptions, p_Ref));
+  return SOA_RES(VertexLayout, vulkanAttributeDescriptions, p_Ref);
 }
 } // namespace Tessel::Renderer::Resources::VertexLayoutVulkan
