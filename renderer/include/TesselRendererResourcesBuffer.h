@@ -3,6 +3,7 @@
 // contents uploaded through staging buffers.
 
 #include "TesselRendererResourceColumns.h"
+#include "TesselRendererMemoryGpuMemoryManagerVulkan.h"
 #include "TesselRendererResourcesManager.h"
 
 #include <cstdint>
@@ -23,38 +24,9 @@ enum Enum : uint8_t
 };
 } // namespace BufferType
 
-namespace MemoryPoolType
-{
-enum Enum : uint8_t
-{
-  kUnknown = 0u,
-  kImages,
-  kBuffers,
-  kStagingBuffers,
-  kReadBackBuffers,
-  kStagingImages,
-  kCount
-};
-} // namespace MemoryPoolType
-
-namespace MemoryPoolTag
-{
-enum Enum : uint8_t
-{
-  kUnknown = 0u,
-  kStatic,
-  kDynamic,
-  kResolutionDependent,
-  kLevelResources,
-  kVolatile,
-  kCount
-};
-} // namespace MemoryPoolTag
-
-// Display names; "Unknown" for values outside the enumerations.
+// Display name; "Unknown" for values outside the enumeration. The memory columns hold
+// Memory::GpuMemoryUsage and Memory::GpuMemoryLifetime values.
 const char* getBufferTypeName(uint8_t p_BufferType);
-const char* getMemoryPoolTypeName(uint8_t p_MemoryPoolType);
-const char* getMemoryPoolTagName(uint8_t p_MemoryPoolTag);
 
 class Buffer : public ResourcePool<ResourceType::kBuffer, BufferData>
 {

@@ -163,8 +163,8 @@ void init(uint32_t p_Count)
   if (bufferRef.d.id == Resources::kInvalidId)
     return; // the resource model has reported the exhausted pool
   SOA_RES(Resources::Buffer, descBufferType, bufferRef) = Resources::BufferType::kStorage;
-  SOA_RES(Resources::Buffer, descMemoryPoolType, bufferRef) = Resources::MemoryPoolType::kReadBackBuffers;
-  SOA_RES(Resources::Buffer, descMemoryPoolTag, bufferRef) = Resources::MemoryPoolTag::kStatic;
+  SOA_RES(Resources::Buffer, descMemoryPoolType, bufferRef) = uint8_t(Memory::GpuMemoryUsage::kReadBackBuffers);
+  SOA_RES(Resources::Buffer, descMemoryPoolTag, bufferRef) = uint8_t(Memory::GpuMemoryLifetime::kStatic);
   SOA_RES(Resources::Buffer, descSizeInBytes, bufferRef) = p_Count * uint32_t(sizeof(uint32_t));
   Resources::RefList bufferRefs(1u, bufferRef);
   Resources::Buffer::createInternalResources(bufferRefs);

@@ -174,15 +174,15 @@ void Buffer::drawUi(bool* p_Open)
         ImGui::SameLine();
         ImGui::TextUnformatted(Internal::nameText(SOA(name, ref)).c_str());
         ImGui::TableNextColumn();
-        if (SOA(descMemoryPoolType, ref) == MemoryPoolType::kStagingBuffers && rows[i].sizeInBytes != 0u &&
+        if (SOA(descMemoryPoolType, ref) == uint8_t(Memory::GpuMemoryUsage::kStagingBuffers) && rows[i].sizeInBytes != 0u &&
             getMappedMemory(ref) != nullptr && ImGui::Button("Debug Memory") && ref.d.id < getPoolSize())
           g_BufferMemoryViews.set(ref.d.id, true);
         ImGui::TableNextColumn();
         ImGui::TextUnformatted(getBufferTypeName(SOA(descBufferType, ref)));
         ImGui::TableNextColumn();
-        ImGui::TextUnformatted(getMemoryPoolTypeName(SOA(descMemoryPoolType, ref)));
+        ImGui::TextUnformatted(Memory::getGpuMemoryUsageName(Memory::GpuMemoryUsage(SOA(descMemoryPoolType, ref))));
         ImGui::TableNextColumn();
-        ImGui::TextUnformatted(getMemoryPoolTagName(SOA(descMemoryPoolTag, ref)));
+        ImGui::TextUnformatted(Memory::getGpuMemoryLifetimeName(Memory::GpuMemoryLifetime(SOA(descMemoryPoolTag, ref))));
         ImGui::TableNextColumn();
         ImGui::Text("%.2f MB", static_cast<double>(float(rows[i].sizeInBytes) * kBytesToMegabytes));
         ImGui::TableNextColumn();
@@ -198,7 +198,7 @@ void Buffer::drawUi(bool* p_Open)
       if (ref.d.id >= getPoolSize() || !g_BufferMemoryViews.test(ref.d.id))
         continue;
       // The mark belongs to the slot: a later buffer there may have no host memory.
-      void* memory = SOA(descMemoryPoolType, ref) == MemoryPoolType::kStagingBuffers
+      void* memory = SOA(descMemoryPoolType, ref) == uint8_t(Memory::GpuMemoryUsage::kStagingBuffers)
                          ? SOA(vulkanGpuMemoryAllocationInfo, ref).mappedData
                          : nullptr;
       if (memory == nullptr)
@@ -272,9 +272,9 @@ void Image::drawUi(bool* p_Open)
             compared[compared[0].isValid() ? 1 : 0] = ref;
         }
         ImGui::TableNextColumn();
-        ImGui::TextUnformatted(getMemoryPoolTypeName(SOA(descMemoryPoolType, ref)));
+        ImGui::TextUnformatted(Memory::getGpuMemoryUsageName(Memory::GpuMemoryUsage(SOA(descMemoryPoolType, ref))));
         ImGui::TableNextColumn();
-        ImGui::TextUnformatted(getMemoryPoolTagName(SOA(descMemoryPoolTag, ref)));
+        ImGui::TextUnformatted(Memory::getGpuMemoryLifetimeName(Memory::GpuMemoryLifetime(SOA(descMemoryPoolTag, ref))));
         ImGui::TableNextColumn();
         ImGui::Text("%.2f MB", static_cast<double>(float(rows[i].sizeInBytes) * kBytesToMegabytes));
         ImGui::TableNextColumn();

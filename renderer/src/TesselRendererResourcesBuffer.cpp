@@ -13,10 +13,6 @@ namespace Tessel::Renderer::Resources
 namespace
 {
 constexpr const char* kBufferTypeNames[] = {"Vertex", "Index16", "Index32", "Uniform", "Storage", "Indirect"};
-constexpr const char* kMemoryPoolTypeNames[] = {"Unknown", "Images", "Buffers", "Staging Buffers", "Read Back Buffers",
-                                                "Staging Images"};
-constexpr const char* kMemoryPoolTagNames[] = {"Unknown", "Static", "Dynamic", "Resolution Dependent",
-                                               "Level Resources", "Volatile"};
 constexpr const char* kVulkanBufferCounter = "(Vulkan) Buffer";
 
 VkBufferUsageFlags getBufferUsage(uint8_t p_BufferType)
@@ -123,15 +119,7 @@ const char* getBufferTypeName(uint8_t p_BufferType)
   return p_BufferType < BufferType::kCount ? kBufferTypeNames[p_BufferType] : "Unknown";
 }
 
-const char* getMemoryPoolTypeName(uint8_t p_MemoryPoolType)
-{
-  return p_MemoryPoolType < MemoryPoolType::kCount ? kMemoryPoolTypeNames[p_MemoryPoolType] : "Unknown";
-}
 
-const char* getMemoryPoolTagName(uint8_t p_MemoryPoolTag)
-{
-  return p_MemoryPoolTag < MemoryPoolTag::kCount ? kMemoryPoolTagNames[p_MemoryPoolTag] : "Unknown";
-}
 
 Ref Buffer::createResource(Foundation::Name p_Name)
 {
@@ -141,8 +129,8 @@ Ref Buffer::createResource(Foundation::Name p_Name)
   SOA(flags, ref) = 0u;
   SOA(vkBuffer, ref) = VK_NULL_HANDLE;
   SOA(vulkanGpuMemoryAllocationInfo, ref) = {};
-  SOA(descMemoryPoolType, ref) = MemoryPoolType::kBuffers;
-  SOA(descMemoryPoolTag, ref) = MemoryPoolTag::kStatic;
+  SOA(descMemoryPoolType, ref) = uint8_t(Memory::GpuMemoryUsage::kBuffers);
+  SOA(descMemoryPoolTag, ref) = uint8_t(Memory::GpuMemoryLifetime::kStatic);
   SOA(descFlags, ref) = 0u;
   SOA(descBufferType, ref) = BufferType::kVertex;
   SOA(descSizeInBytes, ref) = 0u;
@@ -209,7 +197,7 @@ void Buffer::createInternalResources(RefList& p_BufferRefs)
       {
         stagingBuffers.push_back(staging);
         const Vulkan::VulkanGpuMemoryAllocationInfo stagingMemory =
-            allocateAndBind(staging, MemoryPoolType::kStagingBuffers, MemoryPoolTag::kVolatile);
+            allocateAndBind(staging, uint8_t(Memory::GpuMemoryUsage::kStagingBuffers), uint8_t(Memory::GpuMemoryLifetime::kVolatile));
         if (stagingMemory.mappedData != nullptr && commandBuffer != VK_NULL_HANDLE)
         {
           fillStagingMemory(static_cast<uint8_t*>(stagingMemory.mappedData), source, sizeInBytes);
@@ -227,7 +215,7 @@ void Buffer::createInternalResources(RefList& p_BufferRefs)
   Vulkan::endPrimaryCommandBuffer(commandBufferEntry);
   Vulkan::submitAndWait(commandBufferEntry, true);
   Vulkan::releasePrimaryCommandBuffer(commandBufferEntry);
-  Vulkan::freeGpuMemoryWithTag(MemoryPoolTag::kVolatile);
+  Vulkan::freeGpuMemoryWithTag(uint8_t(Memory::GpuMemoryLifetime::kVolatile));
   for (VkBuffer staging : stagingBuffers)
     destroyVulkanBufferNow(staging);
 }
@@ -236,7 +224,7 @@ void Buffer::destroyInternalResources(RefList& p_BufferRefs)
 {
   for (const Ref bufferRef : p_BufferRefs)
   {
-    if (SOA(descMemoryPoolTag, bufferRef) == MemoryPoolTag::kStatic)
+    if (SOA(descMemoryPoolTag, bufferRef) == uint8_t(Memory::GpuMemoryLifetime::kStatic))
       Logging::logMessage(Logging::kWarning, "Trying to free *static* buffer resource. Please check if this is "
                                              "actually intended or if it's a memory leak.");
     void*& ownedData = SOA(ownedData, bufferRef);

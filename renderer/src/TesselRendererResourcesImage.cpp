@@ -53,7 +53,7 @@ void Image::releaseInternalResources(RefList& p_ImageRefs)
   {
     if (!checkRef(imageRef) || (SOA(descFlags, imageRef) & ImageFlags::kNotOwned) != 0u)
       continue;
-    if (SOA(descMemoryPoolTag, imageRef) == MemoryPoolTag::kStatic)
+    if (SOA(descMemoryPoolTag, imageRef) == uint8_t(Memory::GpuMemoryLifetime::kStatic))
       Logging::logMessage(Logging::kWarning, "Trying to free *static* image resource. Please check if this is "
                                              "actually intended or if it's a memory leak.");
   }

@@ -13,6 +13,7 @@
 #include <vector>
 
 namespace Logging = Tessel::Renderer::Logging;
+namespace Memory = Tessel::Renderer::Memory;
 namespace Resources = Tessel::Renderer::Resources;
 namespace Vulkan = Tessel::Renderer::Vulkan;
 namespace Statistics = Tessel::Renderer::Statistics;
@@ -76,7 +77,7 @@ protected:
     const Ref ref = Buffer::createResource(Name(p_Name));
     SOA_RES(Buffer, descBufferType, ref) = p_Type;
     SOA_RES(Buffer, descMemoryPoolType, ref) = p_Pool;
-    SOA_RES(Buffer, descMemoryPoolTag, ref) = Resources::MemoryPoolTag::kDynamic;
+    SOA_RES(Buffer, descMemoryPoolTag, ref) = uint8_t(Memory::GpuMemoryLifetime::kDynamic);
     SOA_RES(Buffer, descSizeInBytes, ref) = p_Size;
     SOA_RES(Buffer, descData, ref) = p_Data;
     return ref;
@@ -87,7 +88,7 @@ protected:
   {
     const uint32_t size = SOA_RES(Buffer, descSizeInBytes, p_Buffer);
     const Ref target = makeBuffer("ReadBackTarget", Resources::BufferType::kStorage,
-                                  Resources::MemoryPoolType::kReadBackBuffers, size);
+                                  uint8_t(Memory::GpuMemoryUsage::kReadBackBuffers), size);
     RefList targets(1u, target);
     Buffer::createInternalResources(targets);
     m_Buffers.push_back(target);
@@ -153,7 +154,7 @@ TEST_F(BufferGpuTest, InitialDataArrivesThroughStaging)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.label);
-    const Ref ref = makeBuffer(c.label, c.type, Resources::MemoryPoolType::kBuffers, c.size, c.data);
+    const Ref ref = makeBuffer(c.label, c.type, uint8_t(Memory::GpuMemoryUsage::kBuffers), c.size, c.data);
     SOA_RES(Buffer, descDataStrideInBytes, ref) = c.stride;
     SOA_RES(Buffer, descDataElementCount, ref) = c.count;
     SOA_RES(Buffer, descDataElementSizeInBytes, ref) = c.elementSize;
@@ -165,13 +166,13 @@ TEST_F(BufferGpuTest, InitialDataArrivesThroughStaging)
   }
   EXPECT_EQ(m_Log.count("ASSERT HIT"), 0u);
   // Staging memory is gone with the call.
-  EXPECT_EQ(Vulkan::getGpuMemoryAllocationCount(Resources::MemoryPoolTag::kVolatile), 0u);
+  EXPECT_EQ(Vulkan::getGpuMemoryAllocationCount(uint8_t(Memory::GpuMemoryLifetime::kVolatile)), 0u);
 }
 
 TEST_F(BufferGpuTest, StridedDataThatDoesNotFitIsRefused)
 {
   const std::vector<uint8_t> source = sequence(64u);
-  const Ref ref = makeBuffer("OverlongStrided", Resources::BufferType::kVertex, Resources::MemoryPoolType::kBuffers,
+  const Ref ref = makeBuffer("OverlongStrided", Resources::BufferType::kVertex, uint8_t(Memory::GpuMemoryUsage::kBuffers),
                              8u, source.data());
   SOA_RES(Buffer, descDataStrideInBytes, ref) = 16u;
   SOA_RES(Buffer, descDataElementCount, ref) = 4u;
@@ -188,8 +189,8 @@ TEST_F(BufferGpuTest, StridedDataThatDoesNotFitIsRefused)
 
 TEST_F(BufferGpuTest, ContractReportsAndOddTypes)
 {
-  const Ref storage = makeBuffer("OddStorage", Resources::BufferType::kStorage, Resources::MemoryPoolType::kBuffers, 10u);
-  const Ref unknownType = makeBuffer("UnknownType", 6u, Resources::MemoryPoolType::kBuffers, 16u);
+  const Ref storage = makeBuffer("OddStorage", Resources::BufferType::kStorage, uint8_t(Memory::GpuMemoryUsage::kBuffers), 10u);
+  const Ref unknownType = makeBuffer("UnknownType", 6u, uint8_t(Memory::GpuMemoryUsage::kBuffers), 16u);
   RefList refs = {storage, unknownType};
   Buffer::createInternalResources(refs);
   m_Buffers = refs;
@@ -232,9 +233,9 @@ TEST_F(BufferGpuTest, VulkanBuffersGoAwayThreeFrameStartsAfterRelease)
   const std::vector<uint8_t> source = sequence(32u);
   RefList refs;
   for (const char* name : {"FrameBufferA", "FrameBufferB"})
-    refs.push_back(makeBuffer(name, Resources::BufferType::kUniform, Resources::MemoryPoolType::kBuffers, 32u,
+    refs.push_back(makeBuffer(name, Resources::BufferType::kUniform, uint8_t(Memory::GpuMemoryUsage::kBuffers), 32u,
                               source.data()));
-  refs.push_back(makeBuffer("FrameBufferC", Resources::BufferType::kUniform, Resources::MemoryPoolType::kBuffers, 32u));
+  refs.push_back(makeBuffer("FrameBufferC", Resources::BufferType::kUniform, uint8_t(Memory::GpuMemoryUsage::kBuffers), 32u));
   Buffer::createInternalResources(refs);
   EXPECT_EQ(Statistics::getResourceCount(counter), before + 3);
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 namespace Logging = Tessel::Renderer::Logging;
+namespace Memory = Tessel::Renderer::Memory;
 namespace Resources = Tessel::Renderer::Resources;
 namespace ResourceType = Tessel::Renderer::Resources::ResourceType;
 using Resources::Ref;
@@ -399,9 +400,9 @@ TEST_F(ResourceModelTest, ImageReleaseWarnsAboutStaticImagesThatItOwns)
     size_t warnings;
   };
   const Case cases[] = {
-      {"static", Resources::MemoryPoolTag::kStatic, 0u, 1u},
-      {"swap-chain image", Resources::MemoryPoolTag::kStatic, Resources::ImageFlags::kNotOwned, 0u},
-      {"resolution dependent", Resources::MemoryPoolTag::kResolutionDependent, 0u, 0u},
+      {"static", uint8_t(Memory::GpuMemoryLifetime::kStatic), 0u, 1u},
+      {"swap-chain image", uint8_t(Memory::GpuMemoryLifetime::kStatic), Resources::ImageFlags::kNotOwned, 0u},
+      {"resolution dependent", uint8_t(Memory::GpuMemoryLifetime::kResolutionDependent), 0u, 0u},
   };
   for (const Case& c : cases)
   {
