@@ -16,7 +16,7 @@ namespace Logging = Tessel::Renderer::Logging;
 using Tessel::Renderer::Foundation::hashName;
 using Tessel::Renderer::Foundation::NameTable;
 using Tessel::Renderer::Testing::LogCapture;
-using Tessel::Renderer::Testing::TestVulkanContext;
+using Tessel::Renderer::Testing::VulkanGpuTest;
 
 namespace
 {
@@ -39,37 +39,18 @@ std::string expectedDump(uint32_t p_StepCount)
   return kHeader + body + kRuler;
 }
 
-class DebugMarkersGpuTest : public ::testing::Test
+class DebugMarkersGpuTest : public VulkanGpuTest
 {
 protected:
-  static void SetUpTestSuite()
-  {
-    ms_Context = new TestVulkanContext();
-    if (!ms_Context->create())
-    {
-      ms_SkipReason = ms_Context->failureReason;
-      delete ms_Context;
-      ms_Context = nullptr;
-    }
-  }
-  static void TearDownTestSuite()
-  {
-    if (ms_Context != nullptr)
-      ms_Context->destroy();
-    delete ms_Context;
-    ms_Context = nullptr;
-  }
-
   void SetUp() override
   {
-    if (ms_Context == nullptr)
+    if (!beginGpuTest())
       GTEST_SKIP() << ms_SkipReason;
     Logging::init();
     m_PreviousLevel = Logging::getMinimumLevel();
     Logging::setMinimumLevel(Logging::kDebug);
     NameTable::init();
     Tessel::Renderer::Resources::Buffer::initializeResourceType(4u, Tessel::Renderer::Resources::ResourceType::kBuffer);
-    m_ErrorsBefore = ms_Context->validationErrorCount();
   }
   void TearDown() override
   {
@@ -80,7 +61,7 @@ protected:
       ms_Context->freeCommandBuffer(commandBuffer);
     Vulkan::commandBuffers.clear();
     Vulkan::currentCommandBufferIndex = Vulkan::kNoCommandBuffer;
-    EXPECT_EQ(ms_Context->validationErrorCount(), m_ErrorsBefore) << "the validation layer reported errors";
+    expectNoValidationErrors();
     Logging::setMinimumLevel(m_PreviousLevel);
     Logging::shutdown();
   }
@@ -112,15 +93,10 @@ protected:
     return commandBuffer;
   }
 
-  static TestVulkanContext* ms_Context;
-  static std::string ms_SkipReason;
   std::vector<VkCommandBuffer> m_CommandBuffers;
   uint8_t m_PreviousLevel = 1u;
-  uint32_t m_ErrorsBefore = 0u;
   LogCapture m_Log;
 };
-TestVulkanContext* DebugMarkersGpuTest::ms_Context = nullptr;
-std::string DebugMarkersGpuTest::ms_SkipReason;
 } // namespace
 
 TEST_F(DebugMarkersGpuTest, InitCreatesAMappedBreadcrumbBuffer)

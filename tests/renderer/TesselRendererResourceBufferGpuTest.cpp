@@ -23,38 +23,19 @@ using Resources::RefList;
 using Tessel::Renderer::Foundation::Name;
 using Tessel::Renderer::Foundation::NameTable;
 using Tessel::Renderer::Testing::LogCapture;
-using Tessel::Renderer::Testing::TestVulkanContext;
+using Tessel::Renderer::Testing::VulkanGpuTest;
 
 namespace
 {
-class BufferGpuTest : public ::testing::Test
+class BufferGpuTest : public VulkanGpuTest
 {
 protected:
-  static void SetUpTestSuite()
-  {
-    ms_Context = new TestVulkanContext();
-    if (!ms_Context->create())
-    {
-      ms_SkipReason = ms_Context->failureReason;
-      delete ms_Context;
-      ms_Context = nullptr;
-    }
-  }
-  static void TearDownTestSuite()
-  {
-    if (ms_Context != nullptr)
-      ms_Context->destroy();
-    delete ms_Context;
-    ms_Context = nullptr;
-  }
-
   void SetUp() override
   {
-    if (ms_Context == nullptr)
+    if (!beginGpuTest())
       GTEST_SKIP() << ms_SkipReason;
     NameTable::init();
     Buffer::initializeResourceType(16u, Resources::ResourceType::kBuffer);
-    m_ErrorsBefore = ms_Context->validationErrorCount();
     m_Log.clear();
   }
   void TearDown() override
@@ -69,7 +50,7 @@ protected:
     }
     for (uint32_t frame = 0u; frame < 3u; ++frame)
       Vulkan::processDeferredDeletions();
-    EXPECT_EQ(ms_Context->validationErrorCount(), m_ErrorsBefore) << "the validation layer reported errors";
+    expectNoValidationErrors();
   }
 
   Ref makeBuffer(const char* p_Name, uint8_t p_Type, uint8_t p_Pool, uint32_t p_Size, const void* p_Data = nullptr)
@@ -112,14 +93,9 @@ protected:
     return mapped != nullptr ? std::vector<uint8_t>(mapped, mapped + size) : std::vector<uint8_t>();
   }
 
-  static TestVulkanContext* ms_Context;
-  static std::string ms_SkipReason;
   RefList m_Buffers;
-  uint32_t m_ErrorsBefore = 0u;
   LogCapture m_Log;
 };
-TestVulkanContext* BufferGpuTest::ms_Context = nullptr;
-std::string BufferGpuTest::ms_SkipReason;
 
 std::vector<uint8_t> sequence(uint32_t p_Count)
 {

@@ -3,6 +3,7 @@
 // installed), the lavapipe device, one queue and a command pool. It fills the back end's state
 // (Tessel::Renderer::Vulkan) that the code under test reads.
 
+#include <gtest/gtest.h>
 #include <vulkan/vulkan.h>
 
 #include <atomic>
@@ -50,5 +51,46 @@ private:
   bool m_ValidationLayerEnabled = false;
   std::atomic<uint32_t> m_ValidationErrors{0u};
   std::vector<std::string> m_ErrorMessages;
+};
+
+// Base of the GPU test suites: one lavapipe context per suite, every test skipped with the
+// reason when none can be had, and validation errors counted from each test's start.
+class VulkanGpuTest : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    ms_Context = new TestVulkanContext();
+    if (!ms_Context->create())
+    {
+      ms_SkipReason = ms_Context->failureReason;
+      delete ms_Context;
+      ms_Context = nullptr;
+    }
+  }
+  static void TearDownTestSuite()
+  {
+    if (ms_Context != nullptr)
+      ms_Context->destroy();
+    delete ms_Context;
+    ms_Context = nullptr;
+  }
+
+  // False (and the test skipped) without a context.
+  bool beginGpuTest()
+  {
+    if (ms_Context == nullptr)
+      return false;
+    m_ErrorsBefore = ms_Context->validationErrorCount();
+    return true;
+  }
+  void expectNoValidationErrors() const
+  {
+    EXPECT_EQ(ms_Context->validationErrorCount(), m_ErrorsBefore) << "the validation layer reported errors";
+  }
+
+  static inline TestVulkanContext* ms_Context = nullptr;
+  static inline std::string ms_SkipReason;
+  uint32_t m_ErrorsBefore = 0u;
 };
 } // namespace Tessel::Renderer::Testing
