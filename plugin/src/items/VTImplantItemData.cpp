@@ -14,7 +14,7 @@ using ProficiencyProperty =
 template <auto Field>
 Tessel::Core::Property* flagProperty(uint32_t p_Flag)
 {
-  static FieldProperty<M, Field> s_Property(Name32(M::kFlagPropertyHashes[p_Flag - 1u]));
+  static FieldProperty<M, Field> s_Property{Name32(M::kFlagPropertyHashes[p_Flag - 1u])};
   return &s_Property;
 }
 
