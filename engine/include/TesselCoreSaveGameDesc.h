@@ -72,7 +72,7 @@ public:
 
   // Virtual operations in the engine's slot order.
   void setToDefault() override;
-  virtual void serialize(Serializer& p_Serializer);
+  void serialize(Serializer& p_Serializer) override;
   virtual bool readHeaderFromFile(const Foundation::String& p_Path, ResourceLoader& p_Loader);
   virtual bool readHeaderFromFile(const Foundation::String& p_Path);
   virtual bool readHeader(const uint8_t* p_Data, uint32_t p_Size) { return false; }
