@@ -156,6 +156,22 @@ protected:
     Memory::GpuMemoryManagerVulkan::free(p_Buffer.memory);
   }
 
+  // Records the copy of a square colour image in transfer-source layout into p_ReadBack,
+  // made visible to the host once the frame is done.
+  static void recordCopyToHost(VkCommandBuffer p_CommandBuffer, VkImage p_Image, uint32_t p_Size, const HostBuffer& p_ReadBack)
+  {
+    VkBufferImageCopy region = {};
+    region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, 0u, 1u};
+    region.imageExtent = {p_Size, p_Size, 1u};
+    vkCmdCopyImageToBuffer(p_CommandBuffer, p_Image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, p_ReadBack.buffer, 1u, &region);
+    VkMemoryBarrier hostBarrier = {};
+    hostBarrier.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
+    hostBarrier.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+    hostBarrier.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
+    vkCmdPipelineBarrier(p_CommandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0u, 1u, &hostBarrier,
+                         0u, nullptr, 0u, nullptr);
+  }
+
   Testing::LogCapture m_Log;
   Testing::TemporaryDirectory m_Directory{"tessel-vulkan"};
   std::string m_WorkingDirectory;
@@ -380,16 +396,7 @@ TEST_F(VulkanSystemGpuTest, ClearColourReachesTheHost)
   barrier.newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
   vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0u, 0u, nullptr, 0u,
                        nullptr, 1u, &barrier);
-  VkBufferImageCopy region = {};
-  region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, 0u, 1u};
-  region.imageExtent = {kSize, kSize, 1u};
-  vkCmdCopyImageToBuffer(commandBuffer, image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, readBack.buffer, 1u, &region);
-  VkMemoryBarrier hostBarrier = {};
-  hostBarrier.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
-  hostBarrier.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
-  hostBarrier.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
-  vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0u, 1u, &hostBarrier, 0u,
-                       nullptr, 0u, nullptr);
+  recordCopyToHost(commandBuffer, image, kSize, readBack);
   endFrame();
   SystemVulkan::waitForAllFrames();
 
@@ -539,16 +546,7 @@ TEST_F(VulkanSystemGpuTest, RenderPassClearsAFramebufferImage)
   barrier.newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
   vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0u, 0u,
                        nullptr, 0u, nullptr, 1u, &barrier);
-  VkBufferImageCopy region = {};
-  region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, 0u, 1u};
-  region.imageExtent = {kSize, kSize, 1u};
-  vkCmdCopyImageToBuffer(commandBuffer, image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, readBack.buffer, 1u, &region);
-  VkMemoryBarrier hostBarrier = {};
-  hostBarrier.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
-  hostBarrier.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
-  hostBarrier.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
-  vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0u, 1u, &hostBarrier, 0u,
-                       nullptr, 0u, nullptr);
+  recordCopyToHost(commandBuffer, image, kSize, readBack);
   endFrame();
   SystemVulkan::waitForAllFrames();
   const auto* pixels = static_cast<const uint8_t*>(readBack.memory.mappedData);
@@ -870,16 +868,7 @@ TEST_F(VulkanSystemGpuTest, PassObjectsThroughTheResourceModelGoAwayFramesAfterR
   barrier.newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
   vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0u, 0u,
                        nullptr, 0u, nullptr, 1u, &barrier);
-  VkBufferImageCopy region = {};
-  region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, 0u, 1u};
-  region.imageExtent = {kSize, kSize, 1u};
-  vkCmdCopyImageToBuffer(commandBuffer, target.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, readBack.buffer, 1u, &region);
-  VkMemoryBarrier hostBarrier = {};
-  hostBarrier.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
-  hostBarrier.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
-  hostBarrier.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
-  vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0u, 1u, &hostBarrier, 0u,
-                       nullptr, 0u, nullptr);
+  recordCopyToHost(commandBuffer, target.image, kSize, readBack);
 
   // Released while the frame that draws with them is still being recorded.
   for (const Ref ref : {pipeline, pipelineLayout, vertexLayout, framebuffer, renderPass})
