@@ -13,6 +13,7 @@
 #include <glm/vec4.hpp>
 
 #include <cstdint>
+#include <vector>
 
 namespace Tessel::Renderer::Resources
 {
@@ -150,17 +151,22 @@ class GpuProgramDataVulkan : public ResourceDataBase<ResourceType::kGpuProgram>
 public:
   void resize(uint32_t p_Entries) override;
   Foundation::Vector<VkShaderModule> vkShaderModule;
-  Foundation::Vector<OpaqueRecord> reflection;
+  // Points at the program's descEntryPoint characters: that string must stay in place.
+  Foundation::Vector<VkPipelineShaderStageCreateInfo> vulkanShaderStageCreateInfo;
 };
 class GpuProgramData : public GpuProgramDataVulkan
 {
 public:
   void resize(uint32_t p_Entries) override;
+  // Relative to the shader source directory, "/" as separator.
   StringColumn descFileName;
   StringColumn descEntryPoint;
   Foundation::Vector<uint8_t> descGpuProgramType;
-  StringColumn sourceText;
-  ListColumn<Foundation::String> descFeatureNames;
+  // "#define NAME VALUE\n" lines; may be empty.
+  StringColumn descPreprocessorDefines;
+  // The process heap's vector, as the SPIR-V generator fills it: handed over without a copy.
+  Foundation::Vector<std::vector<uint32_t>> spirv;
+  // Name hashes of the base names of the files the last compilation included.
   ListColumn<uint32_t> includedFileNames;
 };
 

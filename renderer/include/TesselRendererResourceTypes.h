@@ -4,6 +4,7 @@
 // create- and destroy-internal functions here; until then they keep the created mark only.
 
 #include "TesselRendererResourceColumns.h"
+#include "TesselRendererResourcesGpuProgram.h"
 #include "TesselRendererResourcesManager.h"
 
 namespace Tessel::Renderer::Resources
@@ -15,14 +16,6 @@ struct MarkOnlyInternalResources
 {
   static void createInternalResources(RefList& p_Refs) { Pool::markInternalResourcesCreated(p_Refs); }
   static void destroyInternalResources(RefList& p_Refs) { Pool::markInternalResourcesDestroyed(p_Refs); }
-};
-
-class GpuProgram : public ResourcePool<ResourceType::kGpuProgram, GpuProgramData>,
-                   public MarkOnlyInternalResources<GpuProgram>
-{
-public:
-  // The registry's destroy-internal function: also frees the two lists a program keeps.
-  static void destroyInternalResourcesAndLists(RefList& p_Refs);
 };
 
 class ComputeCommand : public ResourcePool<ResourceType::kComputeCommand, ComputeCommandData>

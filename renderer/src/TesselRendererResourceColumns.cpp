@@ -22,14 +22,14 @@ void ImageData::resize(uint32_t p_Entries)
 void GpuProgramDataVulkan::resize(uint32_t p_Entries)
 {
   ResourceDataBase::resize(p_Entries);
-  resizeColumns(p_Entries, vkShaderModule, reflection);
+  resizeColumns(p_Entries, vkShaderModule, vulkanShaderStageCreateInfo);
 }
 
 void GpuProgramData::resize(uint32_t p_Entries)
 {
   ResizeLog log(kTypeId, p_Entries);
   GpuProgramDataVulkan::resize(p_Entries);
-  resizeColumns(p_Entries, descFileName, descEntryPoint, descGpuProgramType, sourceText, descFeatureNames,
+  resizeColumns(p_Entries, descFileName, descEntryPoint, descGpuProgramType, descPreprocessorDefines, spirv,
                 includedFileNames);
 }
 

@@ -6,16 +6,6 @@
 
 namespace Tessel::Renderer::Resources
 {
-void GpuProgram::destroyInternalResourcesAndLists(RefList& p_Refs)
-{
-  destroyInternalResources(p_Refs);
-  for (const Ref ref : p_Refs)
-  {
-    releaseListStorage<GpuProgram>(ms_Data.descFeatureNames, ref);
-    releaseListStorage<GpuProgram>(ms_Data.includedFileNames, ref);
-  }
-}
-
 void ComputeCommand::destroyInternalResources(RefList& p_Refs)
 {
   // Descriptor sets go back with their pool, owned by the back end.

@@ -896,12 +896,9 @@ TEST_F(VulkanSystemGpuTest, PassObjectsThroughTheResourceModelGoAwayFramesAfterR
     endFrame();
   }
 
+  // The GPU program type's destroy function hands the shader modules to deferred deletion.
   for (const Ref program : {vertexProgram, fragmentProgram})
-  {
-    SystemVulkan::queueDeferredDeletion(VulkanResourceType::kShaderModule,
-                                        DebuggingVulkan::handleValue(SOA_RES(GpuProgram, vkShaderModule, program)));
     ResourceManager::release(program);
-  }
   ResourceManager::processPendingDestroys();
   SOA_RES(Image, vkImage, target.ref) = VK_NULL_HANDLE;
   SOA_RES(Image, vkImageView, target.ref) = VK_NULL_HANDLE;

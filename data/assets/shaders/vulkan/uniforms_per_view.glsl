@@ -1,0 +1,16 @@
+#ifndef UNIFORMS_PER_VIEW_GLSL
+#define UNIFORMS_PER_VIEW_GLSL
+
+// The "PerView" uniform buffer of the uniform buffer definitions; every stage that reads it
+// names its own binding in PER_VIEW_BINDING.
+layout(binding = PER_VIEW_BINDING) uniform PerView
+{
+  mat4 viewMatrix;
+  mat4 projectionMatrix;
+  mat4 viewProjectionMatrix;
+  mat4 inverseViewProjectionMatrix;
+  vec4 cameraPositionWS;
+  vec4 nearFar;
+} perView;
+
+#endif

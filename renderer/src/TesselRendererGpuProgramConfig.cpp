@@ -1,0 +1,133 @@
+#include "TesselRendererResourcesGpuProgram.h"
+
+#include "TesselRendererFoundationJSONHelper.h"
+#include "TesselRendererFoundationName.h"
+#include "TesselRendererSettings.h"
+#include "TesselRendererShaderFiles.h"
+
+#include <rapidjson/error/en.h>
+
+#include <cinttypes>
+#include <cstdio>
+
+namespace Tessel::Renderer::Resources
+{
+namespace
+{
+struct ProgramTypeMarker
+{
+  const char* marker;
+  GpuProgramType type;
+};
+// First match wins: a name holding ".vert." and ".frag." is a fragment program.
+constexpr ProgramTypeMarker kProgramTypeMarkers[] = {
+    {".frag.", GpuProgramType::kFragment},
+    {".vert.", GpuProgramType::kVertex},
+    {".comp.", GpuProgramType::kCompute},
+};
+
+GpuProgramType deduceProgramType(const Foundation::String& p_FileName)
+{
+  for (const ProgramTypeMarker& entry : kProgramTypeMarkers)
+    if (p_FileName.contains(entry.marker))
+      return entry.type;
+  Logging::logMessage(Logging::kWarning, "Failed to deduce GPU program type from file name '%s'...", p_FileName.c_str());
+  return GpuProgramType::kVertex;
+}
+
+Foundation::String buildDefines(const Foundation::JsonValue& p_Program)
+{
+  Foundation::String defines;
+  if (p_Program.HasMember("featureNames") && p_Program["featureNames"].IsArray())
+  {
+    for (const Foundation::JsonValue& feature : p_Program["featureNames"].GetArray())
+    {
+      if (!feature.IsString())
+        continue;
+      defines.append("#define ");
+      defines.append(feature.GetString());
+      defines.append(" 1\n");
+    }
+  }
+  for (const ShaderFeature& feature : GpuProgram::ms_GlobalShaderFeatures)
+  {
+    char value[16];
+    snprintf(value, sizeof(value), " %" PRIu32 "\n", feature.value);
+    defines.append("#define ");
+    defines.append(feature.name);
+    defines.append(value);
+  }
+  return defines;
+}
+
+// An entry without a string "name" and "fileName" is skipped with a message.
+void createConfiguredProgram(const Foundation::JsonValue& p_Program)
+{
+  const bool named = p_Program.IsObject() && p_Program.HasMember("name") && p_Program["name"].IsString();
+  if (!named || !p_Program.HasMember("fileName") || !p_Program["fileName"].IsString())
+  {
+    Logging::logMessage(Logging::kWarning, "Skipping GPU program entry without \"name\" or \"fileName\"...");
+    return;
+  }
+  const Ref ref = GpuProgram::createResource(Foundation::Name(p_Program["name"].GetString()));
+  if (!ref.isValid())
+    return;
+  SOA_RES(GpuProgram, descEntryPoint, ref) = "main";
+  SOA_RES(GpuProgram, descFileName, ref) = p_Program["fileName"].GetString();
+  SOA_RES(GpuProgram, descGpuProgramType, ref) = uint8_t(deduceProgramType(SOA_RES(GpuProgram, descFileName, ref)));
+  SOA_RES(GpuProgram, descPreprocessorDefines, ref) = buildDefines(p_Program);
+  GpuProgram::ms_LoadedGpuPrograms.push_back(ref);
+}
+} // namespace
+
+void GpuProgram::loadGpuProgramConfig(const Foundation::String& p_FileName)
+{
+  const Foundation::String path = Settings::workingDirectory + "config/" + p_FileName;
+  Foundation::Vector<char> text;
+  Foundation::JsonDocument document;
+  bool loaded = ShaderFiles::readText(path.c_str(), text);
+  if (loaded)
+  {
+    document.Parse<rapidjson::kParseCommentsFlag>(text.data());
+    if (document.HasParseError())
+    {
+      Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", path.c_str(),
+                          rapidjson::GetParseError_En(document.GetParseError()));
+      loaded = false;
+    }
+  }
+  if (!loaded)
+  {
+    Logging::logMessage(Logging::kWarning, "Failed to load GPU program config file '%s'!", p_FileName.c_str());
+    return;
+  }
+
+  // The previous set goes only once the new file has been read.
+  destroyConfigGpuPrograms();
+  if (document.IsObject() && document.HasMember("gpuPrograms"))
+  {
+    const Foundation::JsonValue& programs = document["gpuPrograms"];
+    if (programs.IsArray())
+    {
+      for (const Foundation::JsonValue& program : programs.GetArray())
+        createConfiguredProgram(program);
+    }
+    else
+      Logging::logMessage(Logging::kWarning, "\"gpuPrograms\" of '%s' is not an array!", path.c_str());
+  }
+  createInternalResources(ms_LoadedGpuPrograms);
+}
+
+void GpuProgram::destroyConfigGpuPrograms()
+{
+  destroyInternalResources(ms_LoadedGpuPrograms);
+  for (const Ref ref : ms_LoadedGpuPrograms)
+  {
+    std::vector<uint32_t>().swap(SOA(spirv, ref));
+    SOA(includedFileNames, ref).clear();
+  }
+  for (const Ref ref : ms_LoadedGpuPrograms)
+    destroyResource(ref);
+  Foundation::Vector<Ref>().swap(ms_LoadedGpuPrograms);
+}
+} // namespace Tessel::Renderer::Resources

@@ -1,0 +1,84 @@
+#include "TesselRendererShaderIncluder.h"
+
+#include "TesselRendererFoundationName.h"
+#include "TesselRendererResourcesGpuProgram.h"
+
+#include <algorithm>
+#include <fstream>
+
+namespace Tessel::Renderer::Resources::Internal
+{
+Includer::~Includer() = default;
+
+Includer::IncludeResult* Includer::includeSystem(const char* p_HeaderName, const char* /*p_IncluderName*/,
+                                                 size_t /*p_InclusionDepth*/)
+{
+  _recordIncludedFileName(p_HeaderName);
+  return nullptr;
+}
+
+Includer::IncludeResult* Includer::includeLocal(const char* p_HeaderName, const char* p_IncluderName,
+                                                size_t p_InclusionDepth)
+{
+  _recordIncludedFileName(p_HeaderName);
+  return _readLocalPath(p_HeaderName, p_IncluderName, p_InclusionDepth);
+}
+
+void Includer::releaseInclude(IncludeResult* p_Result)
+{
+  if (p_Result == nullptr)
+    return;
+  delete[] static_cast<char*>(p_Result->userData);
+  delete p_Result;
+}
+
+void Includer::pushExternalLocalDirectory(const std::string& p_Directory)
+{
+  m_DirectoryStack.push_back(p_Directory);
+  m_ExternalLocalDirectoryCount = m_DirectoryStack.size();
+}
+
+// Recorded before the search: a file that is not found yet still rebuilds the program once it
+// appears.
+void Includer::_recordIncludedFileName(const char* p_HeaderName)
+{
+  Foundation::String headerName(p_HeaderName);
+  headerName.replace('\\', '/');
+  const Foundation::String baseName = getBaseName(headerName);
+  m_IncludedFileNames.insert(Foundation::Name(baseName.c_str()).m_Hash);
+}
+
+Includer::IncludeResult* Includer::_readLocalPath(const char* p_HeaderName, const char* p_IncluderName,
+                                                  size_t p_InclusionDepth)
+{
+  // Directories of files whose includes are done are dropped; a directive of the top-level
+  // source searches from the includer's own directory.
+  m_DirectoryStack.resize(p_InclusionDepth + m_ExternalLocalDirectoryCount);
+  if (p_InclusionDepth == 1u)
+    m_DirectoryStack.back() = _getDirectory(p_IncluderName != nullptr ? p_IncluderName : "");
+
+  for (auto it = m_DirectoryStack.rbegin(); it != m_DirectoryStack.rend(); ++it)
+  {
+    std::string path = *it + "/" + p_HeaderName;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file)
+      continue;
+    const std::streamoff length = file.tellg();
+    if (length < 0)
+      continue;
+    char* content = new char[size_t(length) + 1u];
+    file.seekg(0, std::ios::beg);
+    file.read(content, length);
+    m_DirectoryStack.push_back(_getDirectory(path));
+    return new IncludeResult(path, content, size_t(length), content);
+  }
+  return nullptr;
+}
+
+std::string Includer::_getDirectory(const std::string& p_Path)
+{
+  const size_t last = p_Path.find_last_of("/\\");
+  return last == std::string::npos ? std::string(".") : p_Path.substr(0u, last);
+}
+} // namespace Tessel::Renderer::Resources::Internal

@@ -1,0 +1,131 @@
+#include "TesselRendererUniformManager.h"
+
+#include "TesselRendererProfiler.h"
+#include "TesselRendererResourceTypes.h"
+#include "TesselRendererSettings.h"
+#include "TesselRendererUniformParameterLayout.h"
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
+
+#include <cstring>
+
+namespace Tessel::Renderer
+{
+namespace
+{
+constexpr uint32_t kViewValuesProfileColor = 0x3F7FBFu;
+constexpr uint32_t kLocalShadowBufferCount = 16u;
+constexpr uint32_t kMaxPssmSplitCount = 5u;
+
+template <typename T>
+void writeParameter(uint32_t p_Offset, const T& p_Value)
+{
+  memcpy(UniformManager::ms_UniformParameterData + p_Offset, &p_Value, sizeof(T));
+}
+
+template <typename T>
+T readParameter(uint32_t p_Offset)
+{
+  T value;
+  memcpy(&value, UniformManager::ms_UniformParameterData + p_Offset, sizeof(T));
+  return value;
+}
+
+// The Frustum Ref of a view, or the invalid Ref (after a report) for an index the frame lacks.
+Resources::Ref viewFrustum(uint16_t p_ViewIndex)
+{
+  const bool known = p_ViewIndex < UniformManager::ms_ViewFrustums.size();
+  TESSELR_ASSERT(known && "View index out of range");
+  return known ? UniformManager::ms_ViewFrustums[p_ViewIndex] : Resources::Ref();
+}
+
+glm::vec3 corner(const Resources::FrustumFloats24& p_Corners, uint32_t p_Index)
+{
+  return glm::vec3(p_Corners.values[p_Index * 3u], p_Corners.values[p_Index * 3u + 1u], p_Corners.values[p_Index * 3u + 2u]);
+}
+} // namespace
+
+void UniformManager::updateCachedPerViewUniformBufferData(uint16_t p_ViewIndex)
+{
+  TESSELR_PROFILE_SCOPE("UniformManager", "updateCachedPerViewUniformBufferData", kViewValuesProfileColor);
+  using Resources::Frustum;
+  using namespace UniformLayout;
+  const bool known = p_ViewIndex < ms_ViewFrustums.size();
+  TESSELR_ASSERT(known && "View index out of range");
+  if (!known)
+    return;
+  const Resources::Ref frustum = ms_ViewFrustums[p_ViewIndex];
+  if (!Frustum::checkRef(frustum))
+    return;
+
+  writeParameter(offsetOf("ViewMatrix"), SOA_RES(Frustum, viewMatrix, frustum));
+  writeParameter(offsetOf("InverseViewMatrix"), SOA_RES(Frustum, inverseViewMatrix, frustum));
+  writeParameter(offsetOf("ProjectionMatrix"), SOA_RES(Frustum, descProjectionMatrix, frustum));
+  writeParameter(offsetOf("InverseProjectionMatrix"), SOA_RES(Frustum, inverseProjectionMatrix, frustum));
+  writeParameter(offsetOf("ProjectionNoJitterMatrix"), SOA_RES(Frustum, descUnjitteredProjectionMatrix, frustum));
+  writeParameter(offsetOf("ViewProjectionMatrix"), SOA_RES(Frustum, viewProjectionMatrix, frustum));
+  writeParameter(offsetOf("InverseViewProjectionMatrix"), SOA_RES(Frustum, inverseViewProjectionMatrix, frustum));
+  writeParameter(offsetOf("ViewProjectionNoJitterMatrix"), SOA_RES(Frustum, unjitteredViewProjectionMatrix, frustum));
+  writeParameter(offsetOf("PrevViewMatrix"), SOA_RES(Frustum, previousViewMatrix, frustum));
+  writeParameter(offsetOf("PrevViewProjectionMatrix"), SOA_RES(Frustum, previousViewProjectionMatrix, frustum));
+  writeParameter(kPrevInverseProjectionMatrixOffset, SOA_RES(Frustum, previousInverseProjectionMatrix, frustum));
+  writeParameter(offsetOf("PrevViewProjectionNoJitterMatrix"),
+                 SOA_RES(Frustum, previousUnjitteredViewProjectionMatrix, frustum));
+
+  // Maps this frame's clip space to last frame's.
+  const glm::mat4 reprojection = readParameter<glm::mat4>(offsetOf("PrevViewProjectionMatrix")) *
+                                 readParameter<glm::mat4>(offsetOf("InverseViewProjectionMatrix"));
+  writeParameter(offsetOf("ReprojectViewProjectionMatrix"), reprojection);
+
+  const glm::vec2 nearFar = SOA_RES(Frustum, nearFar, frustum);
+  writeParameter(offsetOf("NearFar"), glm::vec4(nearFar.x, nearFar.y, 1.0f / nearFar.x, 1.0f / nearFar.y));
+  writeParameter(offsetOf("CameraPositionWS"), glm::vec4(SOA_RES(Frustum, position, frustum), 1.0f));
+  const Resources::FrustumFloats24& corners = SOA_RES(Frustum, viewSpaceCorners, frustum);
+  writeParameter(offsetOf("NearFarWidthHeight"),
+                 glm::vec4(corner(corners, 3u).x - corner(corners, 2u).x, corner(corners, 2u).y - corner(corners, 1u).y,
+                           corner(corners, 7u).x - corner(corners, 6u).x, corner(corners, 6u).y - corner(corners, 5u).y));
+}
+
+void UniformManager::updateCachedPerFrustumSetUniformBufferData(uint8_t p_FrustumSetIndex)
+{
+  TESSELR_PROFILE_SCOPE("UniformManager", "updateCachedPerFrustumSetUniformBufferData", kViewValuesProfileColor);
+  using Resources::Frustum;
+  using namespace UniformLayout;
+  const bool known = p_FrustumSetIndex < ms_FrustumSets.size();
+  TESSELR_ASSERT(known && "Frustum set index out of range");
+  if (!known)
+    return;
+  const UniformFrustumSet& frustumSet = ms_FrustumSets[p_FrustumSetIndex];
+
+  // Clip space to backbuffer pixels, applied to the projection the block holds now.
+  const float width = float(Settings::backbufferSize.x);
+  const float height = float(Settings::backbufferSize.y);
+  glm::mat4 toPixels(1.0f);
+  toPixels[0][0] = width * 0.5f;
+  toPixels[1][1] = height * 0.5f;
+  toPixels[3][0] = width * 0.5f;
+  toPixels[3][1] = height * 0.5f;
+  writeParameter(offsetOf("SSRProjectionMatrix"), toPixels * readParameter<glm::mat4>(offsetOf("ProjectionMatrix")));
+
+  const uint32_t splitCount = ms_PssmSplitCount < kMaxPssmSplitCount ? ms_PssmSplitCount : kMaxPssmSplitCount;
+  writeParameter(offsetOf("ShadowParameters0"), glm::vec4(float(splitCount), 0.0f, 0.0f, 0.0f));
+  for (uint32_t i = 0u; i < splitCount && i + 1u < frustumSet.viewIndices.size(); ++i)
+  {
+    const Resources::Ref frustum = viewFrustum(frustumSet.viewIndices[i + 1u]);
+    if (Frustum::checkRef(frustum))
+      writeParameter(offsetOf("PSSMViewProjectionMatrices") + i * uint32_t(sizeof(glm::mat4)),
+                     SOA_RES(Frustum, viewProjectionMatrix, frustum));
+  }
+
+  for (const ShadowCastingLight& light : frustumSet.shadowCastingLights)
+  {
+    const uint8_t localShadowBufferIdx = light.localShadowBufferIdx;
+    TESSELR_ASSERT(localShadowBufferIdx != (uint8_t)-1);
+    if (localShadowBufferIdx >= kLocalShadowBufferCount || !Frustum::checkRef(light.shadowFrustumRef))
+      continue;
+    writeParameter(offsetOf("LocalLightViewProjectionMatrices") + localShadowBufferIdx * uint32_t(sizeof(glm::mat4)),
+                   SOA_RES(Frustum, viewProjectionMatrix, light.shadowFrustumRef));
+  }
+}
+} // namespace Tessel::Renderer
