@@ -4,6 +4,7 @@
 
 #include "TesselRendererFoundationContainers.h"
 #include "TesselRendererResources.h"
+#include "TesselRendererSettings.h"
 #include "TesselRendererVulkanState.h"
 
 #include <vulkan/vulkan.h>
@@ -64,10 +65,8 @@ extern Foundation::Vector<SwapchainEntry> ms_VulkanSwapchains;
 extern Foundation::Vector<VkResult> ms_VulkanSwapchainPresentResults;
 constexpr VkFormat ms_VulkanSwapchainFormat = VK_FORMAT_B8G8R8A8_SRGB;
 constexpr VkColorSpaceKHR ms_VulkanSwapchainColorSpace = VK_COLOR_SPACE_SRGB_NONLINEAR_KHR;
-// The settings the swap chains follow until the renderer settings carry them.
-extern bool ms_VsyncEnabled;
-extern bool ms_VsyncAdaptive;
-extern bool ms_SwapchainUpdateRequired;
+// The renderer settings' request to re-create the first window's swap chain.
+inline bool& ms_SwapchainUpdateRequired = Settings::ms_SwapchainUpdateRequired;
 } // namespace Tessel::Renderer::System
 
 namespace Tessel::Renderer::SystemVulkan

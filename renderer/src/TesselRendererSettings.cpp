@@ -1,192 +1,475 @@
 #include "TesselRendererSettings.h"
 
+#include "TesselRendererFoundationName.h"
 #include "TesselRendererLogging.h"
-
-#include <rapidjson/error/en.h>
+#include "TesselRendererSettingsJson.h"
+#include "TesselRendererVulkanState.h"
+#include "platform/TesselRendererPlatformCurrentDirectory.h"
 
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <unistd.h>
 
 namespace Tessel::Renderer::Settings
 {
-Foundation::String workingDirectory;
+GeneralSettings ms_GeneralSettings;
+QualitySettings ms_QualitySettings;
+Foundation::String ms_RendererConfig = "simple";
+Foundation::String ms_MaterialPassConfig = "simple";
+Foundation::String ms_GpuProgramConfig = "vulkan";
+bool ms_SwapchainUpdateRequired = false;
+Foundation::String ms_WorkingDirectory;
+SettingsDocument ms_SettingsDocument;
+
 bool extendedChecksEnabled = false;
 Foundation::String errorReportWebhook;
 Foundation::String errorReportTool = "/usr/bin/curl";
 
-Foundation::String rendererConfig = "simple";
-Foundation::String materialPassConfig = "simple";
-Foundation::String gpuProgramConfig = "vulkan";
-glm::uvec2 backbufferSize = glm::uvec2(1920u, 1080u);
-glm::uvec2 minBackbufferSize = glm::uvec2(1280u, 720u);
-glm::uvec3 volumeResolution = glm::uvec3(160u, 90u, 128u);
-glm::uvec2 cubeMapProcessingResolution = glm::uvec2(256u, 256u);
-Foundation::Vector<Foundation::String> qualityFeatureNames;
-SettingsDocument settingsDocument;
-
 namespace
 {
+constexpr uint32_t kDefaultGpuDeviceIdHint = 0xFFFFFFFFu;
+constexpr float kDefaultTargetFrameTimeInMs = 16.666666f;
+const glm::uvec2 kDefaultBackbufferSize(1920u, 1080u);
+
+std::mutex g_WorkingDirectoryLock;
+
 struct SettingsFlagKey
 {
   const char* key;
   uint8_t flag;
 };
-constexpr SettingsFlagKey kFlagKeys[] = {
+// In the order the file is read.
+constexpr SettingsFlagKey kSettingsFlagKeys[] = {
     {"validation_enabled", kValidationEnabled},
+    {"renderdoc_layer_enabled", kRenderdocLayerEnabled},
     {"gpu_program_hot_reloading_disabled", kGpuProgramHotReloadingDisabled},
     {"config_hot_reloading_disabled", kConfigHotReloadingDisabled},
-    {"renderdoc_layer_enabled", kRenderdocLayerEnabled},
     {"final_build", kFinalBuild},
     {"event_polling_disabled", kEventPollingDisabled},
     {"slack_messages_disabled", kSlackMessagesDisabled},
 };
 
-uint8_t g_SettingsFlags = 0u;
-std::mutex g_WorkingDirectoryLock;
-
-// The text of a small file without surrounding white space; false when it does not exist.
-bool readDirectoryFile(const char* p_Path, Foundation::String& p_Text)
+const char* boolText(bool p_Value)
 {
-  FILE* file = fopen(p_Path, "rb");
-  if (file == nullptr)
-    return false;
-  char buffer[4096];
-  const size_t length = fread(buffer, 1u, sizeof(buffer) - 1u, file);
-  fclose(file);
-  size_t begin = 0u;
-  size_t end = length;
-  while (begin < end && (buffer[begin] == ' ' || buffer[begin] == '\t' || buffer[begin] == '\r' || buffer[begin] == '\n'))
-    ++begin;
-  while (end > begin && (buffer[end - 1u] == ' ' || buffer[end - 1u] == '\t' || buffer[end - 1u] == '\r' ||
-                         buffer[end - 1u] == '\n'))
-    --end;
-  p_Text.assign(buffer + begin, end - begin);
-  return true;
+  return p_Value ? "true" : "false";
 }
 
-// Backslashes become slashes, runs of slashes one slash, and the path ends in a slash.
-Foundation::String normalizeWorkingDirectory(const Foundation::String& p_Path)
+bool isJsonTrue(const Foundation::JsonValue& p_Value)
 {
-  Foundation::String path;
-  for (char character : p_Path)
+  return p_Value.IsBool() && p_Value.GetBool();
+}
+
+// The member of p_Object named by p_Key; the key becomes a Name first, and p_KeyText receives
+// the text the name table gives back for it.
+const Foundation::JsonValue* findSettingsMember(const Foundation::JsonValue& p_Object, const char* p_Key,
+                                                const char*& p_KeyText)
+{
+  const Foundation::Name name(p_Key);
+  p_KeyText = name.c_str();
+  if (!p_Object.IsObject())
+    return nullptr;
+  const auto member = p_Object.FindMember(p_KeyText);
+  return member != p_Object.MemberEnd() ? &member->value : nullptr;
+}
+
+// The text of a small file up to its first NUL byte, unchanged; false when it does not open.
+bool readDirectoryFileText(const Foundation::String& p_Path, Foundation::String& p_Text)
+{
+  Foundation::Vector<char> text;
+  if (!Internal::readWholeFile(p_Path.c_str(), text))
   {
-    const char normalized = character == '\\' ? '/' : character;
-    if (normalized == '/' && !path.empty() && path[path.size() - 1u] == '/')
-      continue;
-    path.push_back(normalized);
+    FILE* file = fopen(p_Path.c_str(), "rb");
+    if (file == nullptr)
+      return false;
+    fclose(file);
+    p_Text.clear();
+    return true;
   }
-  if (path.empty() || path[path.size() - 1u] != '/')
-    path.push_back('/');
-  return path;
-}
-
-bool readSettingsFileText(const char* p_Path, Foundation::Vector<char>& p_Text)
-{
-  FILE* file = fopen(p_Path, "rb");
-  if (file == nullptr)
-    return false;
-  char chunk[4096];
-  size_t length = 0u;
-  while ((length = fread(chunk, 1u, sizeof(chunk), file)) > 0u)
-    p_Text.insert(p_Text.end(), chunk, chunk + length);
-  fclose(file);
-  p_Text.push_back('\0');
+  p_Text = text.data();
   return true;
 }
 
-void readSettingsString(const SettingsDocument& p_Document, const char* p_Key, Foundation::String& p_Target)
+void replaceAll(Foundation::String& p_Text, char p_From, char p_To)
 {
-  const auto member = p_Document.FindMember(p_Key);
-  if (member != p_Document.MemberEnd() && member->value.IsString())
-    p_Target.assign(member->value.GetString(), member->value.GetStringLength());
+  for (size_t i = 0u; i < p_Text.size(); ++i)
+    if (p_Text[i] == p_From)
+      p_Text[i] = p_To;
+}
+
+// Replaces the first "//" by "/" until none is left.
+void collapseDoubleSlashes(Foundation::String& p_Text)
+{
+  for (;;)
+  {
+    const char* text = p_Text.c_str();
+    const char* found = strstr(text, "//");
+    if (found == nullptr)
+      return;
+    const size_t position = size_t(found - text);
+    Foundation::String collapsed;
+    collapsed.assign(text, position + 1u);
+    collapsed.append(text + position + 2u);
+    p_Text = collapsed;
+  }
+}
+
+void readGeneralSettings(const SettingsDocument& p_Document)
+{
+  const char* keyText = nullptr;
+  GeneralSettings& general = ms_GeneralSettings;
+  // Run-time changes (setters, earlier loads) win over the file: a value is taken only while
+  // it still has its starting value.
+  if (general.backbufferSize == kDefaultBackbufferSize)
+  {
+    const Foundation::JsonValue* value = findSettingsMember(p_Document, "backbuffer_size", keyText);
+    if (value != nullptr && value->IsArray() && value->Size() >= 2u)
+    {
+      general.backbufferSize = glm::uvec2((*value)[0].GetUint(), (*value)[1].GetUint());
+      Logging::logMessage(Logging::kInfo, "%s = '(%u, %u)'", keyText, general.backbufferSize.x,
+                          general.backbufferSize.y);
+    }
+  }
+  if (general.gpuDeviceIdHint == kDefaultGpuDeviceIdHint)
+  {
+    const Foundation::JsonValue* value = findSettingsMember(p_Document, "gpu_device_id_hint", keyText);
+    if (value != nullptr && value->IsUint())
+    {
+      general.gpuDeviceIdHint = value->GetUint();
+      char text[16];
+      snprintf(text, sizeof(text), "%u", general.gpuDeviceIdHint);
+      Logging::logMessage(Logging::kInfo, "%s = '%s'", keyText, text);
+    }
+  }
+  if (general.targetFrameTimeInMs == kDefaultTargetFrameTimeInMs)
+  {
+    const Foundation::JsonValue* value = findSettingsMember(p_Document, "target_frame_time_in_ms", keyText);
+    if (value != nullptr && value->IsNumber())
+    {
+      general.targetFrameTimeInMs = value->GetFloat();
+      char text[64];
+      snprintf(text, sizeof(text), "%.8f", double(general.targetFrameTimeInMs));
+      Logging::logMessage(Logging::kInfo, "%s = '%s'", keyText, text);
+    }
+  }
+  if (general.vsync)
+  {
+    const Foundation::JsonValue* value = findSettingsMember(p_Document, "vsync", keyText);
+    if (value != nullptr)
+    {
+      general.vsync = isJsonTrue(*value);
+      Logging::logMessage(Logging::kInfo, "%s = '%s'", keyText, boolText(general.vsync));
+    }
+  }
+  if (general.vsyncAdaptive)
+  {
+    const Foundation::JsonValue* value = findSettingsMember(p_Document, "vsync_adaptive", keyText);
+    if (value != nullptr)
+    {
+      general.vsyncAdaptive = isJsonTrue(*value);
+      Logging::logMessage(Logging::kInfo, "%s = '%s'", keyText, boolText(general.vsyncAdaptive));
+    }
+  }
+}
+
+void readSettingsKeys(const SettingsDocument& p_Document, bool p_FinalBuild)
+{
+  const char* keyText = nullptr;
+  uint8_t flags = 0u;
+  for (const SettingsFlagKey& flagKey : kSettingsFlagKeys)
+  {
+    const Foundation::JsonValue* value = findSettingsMember(p_Document, flagKey.key, keyText);
+    if (value != nullptr)
+    {
+      Logging::logMessage(Logging::kInfo, "%s = '%s'", keyText, boolText(isJsonTrue(*value)));
+      if (isJsonTrue(*value))
+        flags |= flagKey.flag;
+    }
+    if (flagKey.flag == kFinalBuild && p_FinalBuild)
+      flags |= kFinalBuild;
+  }
+  ms_GeneralSettings.flags = Flags::fromBits(flags);
+
+  struct ConfigNameKey
+  {
+    const char* key;
+    Foundation::String* target;
+  };
+  const ConfigNameKey configNames[] = {
+      {"renderer_config", &ms_RendererConfig},
+      {"material_pass_config", &ms_MaterialPassConfig},
+      {"gpu_program_config", &ms_GpuProgramConfig},
+  };
+  for (const ConfigNameKey& configName : configNames)
+  {
+    const Foundation::JsonValue* value = findSettingsMember(p_Document, configName.key, keyText);
+    if (value != nullptr && value->IsString())
+    {
+      configName.target->assign(value->GetString(), value->GetStringLength());
+      Logging::logMessage(Logging::kInfo, "%s = '%s'", keyText, configName.target->c_str());
+    }
+  }
+
+  const Foundation::JsonValue* level = findSettingsMember(p_Document, "log_reporting_level", keyText);
+  if (level != nullptr && level->IsUint())
+  {
+    // Stored before its own line, which the new level may already drop.
+    Logging::setMinimumLevel(static_cast<uint8_t>(level->GetUint()));
+    Logging::logMessage(Logging::kInfo, "%s = '%u'", keyText, unsigned(Logging::getMinimumLevel()));
+  }
+
+  const Foundation::JsonValue* webhook = findSettingsMember(p_Document, "error_report_webhook", keyText);
+  if (webhook != nullptr && webhook->IsString())
+    errorReportWebhook.assign(webhook->GetString(), webhook->GetStringLength());
+  const Foundation::JsonValue* tool = findSettingsMember(p_Document, "error_report_tool", keyText);
+  if (tool != nullptr && tool->IsString())
+    errorReportTool.assign(tool->GetString(), tool->GetStringLength());
+
+  readGeneralSettings(p_Document);
+}
+
+// Reads, applies and logs one settings file; false after the failure path.
+bool loadSettingsFile(const char* p_Path, bool p_FinalBuild)
+{
+  Logging::logMessage(Logging::kInfo, "Parsing settings file '%s'...", p_Path);
+  Logging::logMessage(Logging::kInfo, "// ->");
+  Logging::pushIndent();
+
+  SettingsDocument document;
+  const Internal::JsonFileResult result = Internal::loadJsonFile(p_Path, true, document);
+  const bool loaded = result == Internal::JsonFileResult::kOk;
+  if (loaded)
+  {
+    ms_SettingsDocument.Swap(document);
+    readSettingsKeys(ms_SettingsDocument, p_FinalBuild);
+    _loadQualitySettings();
+  }
+  else
+  {
+    ms_GeneralSettings.setDefaults();
+    ms_QualitySettings.setDefaults();
+    Logging::logMessage(Logging::kWarning, "Failed to find/parse renderer settings, using default values!");
+  }
+
+  TESSELR_ASSERT(!ms_RendererConfig.empty());
+  TESSELR_ASSERT(!ms_MaterialPassConfig.empty());
+  TESSELR_ASSERT(!ms_GpuProgramConfig.empty());
+
+  Logging::popIndent();
+  Logging::logMessage(Logging::kInfo, "// <-");
+  return loaded;
 }
 } // namespace
 
-uint8_t getFlags()
+Flags Flags::fromBits(uint8_t p_Bits)
 {
-  return g_SettingsFlags;
+  Flags flags;
+  flags.validationEnabled = (p_Bits & kValidationEnabled) != 0u;
+  flags.gpuProgramHotReloadingDisabled = (p_Bits & kGpuProgramHotReloadingDisabled) != 0u;
+  flags.configHotReloadingDisabled = (p_Bits & kConfigHotReloadingDisabled) != 0u;
+  flags.renderdocLayerEnabled = (p_Bits & kRenderdocLayerEnabled) != 0u;
+  flags.finalBuild = (p_Bits & kFinalBuild) != 0u;
+  flags.eventPollingDisabled = (p_Bits & kEventPollingDisabled) != 0u;
+  flags.slackMessagesDisabled = (p_Bits & kSlackMessagesDisabled) != 0u;
+  return flags;
 }
 
-void setFlags(uint8_t p_Flags)
+uint8_t Flags::bits() const
 {
-  g_SettingsFlags = p_Flags;
+  return uint8_t((validationEnabled ? kValidationEnabled : 0u) |
+                 (gpuProgramHotReloadingDisabled ? kGpuProgramHotReloadingDisabled : 0u) |
+                 (configHotReloadingDisabled ? kConfigHotReloadingDisabled : 0u) |
+                 (renderdocLayerEnabled ? kRenderdocLayerEnabled : 0u) | (finalBuild ? kFinalBuild : 0u) |
+                 (eventPollingDisabled ? kEventPollingDisabled : 0u) |
+                 (slackMessagesDisabled ? kSlackMessagesDisabled : 0u));
+}
+
+void GeneralSettings::setDefaults()
+{
+  backbufferSize = kDefaultBackbufferSize;
+  gpuDeviceIdHint = kDefaultGpuDeviceIdHint;
+  targetFrameTimeInMs = kDefaultTargetFrameTimeInMs;
+  vsync = true;
+  vsyncAdaptive = true;
+  reservedValue = 0u;
+  flags = Flags();
+}
+
+void QualitySettings::setDefaults()
+{
+  qualityLevel = kSettingsFile;
+  volumetricsQualityLevel = 2u;
+  shadowsQualityLevel = 2u;
+  streamingQualityLevel = 2u;
+  generalQualityLevel = 2u;
+  dynamicResolution = DynamicResolutionSettings();
+  temporalAAEnabled = false;
+  smaaEnabled = true;
+  sssEnabled = true;
+  ssrEnabled = false;
+  ssaoEnabled = true;
+  hairTransparentsEnabled = true;
+  lightingFeatureFlags = 0xFFu;
+  volumetrics = VolumetricsSettings();
+  shadows = ShadowSettings();
+  streaming = StreamingSettings();
+  general = GeneralQualitySettings();
+  cubeMapProcessingResolution = glm::uvec2(256u, 256u);
+  shaderFeatures.clear();
 }
 
 void setWorkingDirectory(const char* p_Path)
 {
   std::lock_guard<std::mutex> guard(g_WorkingDirectoryLock);
-  workingDirectory = p_Path;
+  ms_WorkingDirectory = p_Path;
 }
 
 void copyWorkingDirectory(char* p_Buffer, size_t p_Capacity)
 {
   std::lock_guard<std::mutex> guard(g_WorkingDirectoryLock);
-  snprintf(p_Buffer, p_Capacity, "%s", workingDirectory.c_str());
+  snprintf(p_Buffer, p_Capacity, "%s", ms_WorkingDirectory.c_str());
+}
+
+void initWorkingDirectory()
+{
+  char currentDirectory[4096];
+  Platform::getCurrentDirectory(currentDirectory, sizeof(currentDirectory));
+
+  Foundation::String path(currentDirectory);
+  path.push_back(Platform::kDirectorySeparator);
+  Foundation::String text;
+  if (readDirectoryFileText(path + "working_dir", text))
+  {
+    path.append(text);
+    path.push_back('/');
+  }
+  else
+  {
+    path.append("../");
+  }
+  if (readDirectoryFileText(path + "renderer_dir", text))
+  {
+    path.append(text);
+    path.push_back('/');
+  }
+  replaceAll(path, '\\', '/');
+  collapseDoubleSlashes(path);
+  path.push_back('/');
+  collapseDoubleSlashes(path);
+
+  setWorkingDirectory(path.c_str());
+  Logging::logMessage(Logging::kInfo, "Using working directory '%s'...", ms_WorkingDirectory.c_str());
 }
 
 void init()
 {
   extendedChecksEnabled = false;
+  initWorkingDirectory();
+}
 
-  char currentDirectory[4096];
-  if (getcwd(currentDirectory, sizeof(currentDirectory)) == nullptr)
-    currentDirectory[0] = '\0';
-
-  // Programs run from the data directory itself unless "working_dir" points elsewhere.
-  Foundation::String path(currentDirectory);
-  path.push_back('/');
-  Foundation::String relative;
-  if (readDirectoryFile("working_dir", relative) && !relative.empty())
+void load(bool p_FinalBuild)
+{
+  Foundation::String fileName = ms_WorkingDirectory + "settings." + "vulkan";
+  if (p_FinalBuild)
   {
-    path.append(relative);
-    path.push_back('/');
+    FILE* probe = fopen((fileName + ".final_build.json").c_str(), "rb");
+    if (probe != nullptr)
+    {
+      fclose(probe);
+      fileName.append(".final_build");
+    }
   }
-  if (readDirectoryFile("renderer_dir", relative) && !relative.empty())
-  {
-    path.append(relative);
-    path.push_back('/');
-  }
-  setWorkingDirectory(normalizeWorkingDirectory(path).c_str());
-  Logging::logMessage(Logging::kInfo, "Using working directory '%s'...", workingDirectory.c_str());
+  fileName.append(".json");
+  loadSettingsFile(fileName.c_str(), p_FinalBuild);
 }
 
 bool load(const char* p_Path)
 {
-  Foundation::Vector<char> text;
-  if (p_Path == nullptr || !readSettingsFileText(p_Path, text))
-  {
-    Logging::logMessage(Logging::kWarning, "Failed to read renderer settings file '%s'...", p_Path ? p_Path : "");
-    return false;
-  }
-  SettingsDocument document;
-  document.Parse<rapidjson::kParseCommentsFlag>(text.data());
-  if (document.HasParseError() || !document.IsObject())
-  {
-    Logging::logMessage(Logging::kWarning, "Failed parsing renderer settings file '%s'. Received error: '%s'", p_Path,
-                        document.HasParseError() ? rapidjson::GetParseError_En(document.GetParseError())
-                                                 : "not an object");
-    return false;
-  }
+  return loadSettingsFile(p_Path != nullptr ? p_Path : "", false);
+}
 
-  uint8_t flags = 0u;
-  for (const SettingsFlagKey& flagKey : kFlagKeys)
-  {
-    const auto member = document.FindMember(flagKey.key);
-    if (member != document.MemberEnd() && member->value.IsBool() && member->value.GetBool())
-      flags |= flagKey.flag;
-  }
-  setFlags(flags);
+void setFlags(uint8_t p_Flags)
+{
+  ms_GeneralSettings.flags = Flags::fromBits(p_Flags);
+}
 
-  const auto level = document.FindMember("log_reporting_level");
-  if (level != document.MemberEnd() && level->value.IsUint())
-    Logging::setMinimumLevel(static_cast<uint8_t>(level->value.GetUint()));
+void setBackbufferSize(const glm::uvec2& p_BackbufferSize)
+{
+  if (p_BackbufferSize == ms_GeneralSettings.backbufferSize)
+    return;
+  ms_GeneralSettings.backbufferSize = p_BackbufferSize;
+  ms_SwapchainUpdateRequired = true;
+}
 
-  readSettingsString(document, "error_report_webhook", errorReportWebhook);
-  readSettingsString(document, "error_report_tool", errorReportTool);
+void setCasEnabled(bool p_Enabled)
+{
+  ms_QualitySettings.casEnabled = p_Enabled;
+}
 
-  settingsDocument.Swap(document);
-  return true;
+void setDynamicResolutionSettings(const glm::uvec2& p_MinBackbufferSize, bool p_Enabled, int32_t p_Mode)
+{
+  DynamicResolutionSettings& settings = ms_QualitySettings.dynamicResolution;
+  settings.enabled = p_Enabled;
+  settings.minBackbufferSize = p_MinBackbufferSize;
+  if (p_Mode == 1)
+    settings.scaleOnlyWidth = true;
+  else if (p_Mode == 2)
+    settings.scaleOnlyWidth = false;
+}
+
+void setGpuDeviceIdHint(uint32_t p_GpuDeviceIdHint)
+{
+  ms_GeneralSettings.gpuDeviceIdHint = p_GpuDeviceIdHint;
+}
+
+void setReservedValue(uint32_t p_Value)
+{
+  ms_GeneralSettings.reservedValue = p_Value;
+}
+
+void setSsrEnabled(bool p_Enabled)
+{
+  ms_QualitySettings.ssrEnabled = p_Enabled;
+}
+
+void setLightingFeatureFlags(uint8_t p_Flags)
+{
+  ms_QualitySettings.lightingFeatureFlags = p_Flags;
+}
+
+void setOcclusionCullingEnabled(bool p_Enabled)
+{
+  ms_QualitySettings.general.occlusionCullingEnabled = p_Enabled;
+}
+
+void setStreamingLevelClampEnabled(bool p_Enabled)
+{
+  ms_QualitySettings.streaming.levelClampEnabled = p_Enabled;
+}
+
+void setTargetFrameTimeInMs(float p_TargetFrameTimeInMs)
+{
+  if (p_TargetFrameTimeInMs != ms_GeneralSettings.targetFrameTimeInMs && p_TargetFrameTimeInMs == p_TargetFrameTimeInMs)
+    ms_GeneralSettings.targetFrameTimeInMs = p_TargetFrameTimeInMs;
+}
+
+void setVsyncEnabled(bool p_Enabled)
+{
+  if (p_Enabled == ms_GeneralSettings.vsync)
+    return;
+  ms_GeneralSettings.vsync = p_Enabled;
+  ms_SwapchainUpdateRequired = true;
+}
+
+void setVsyncAdaptive(bool p_Adaptive)
+{
+  if (p_Adaptive == ms_GeneralSettings.vsyncAdaptive)
+    return;
+  ms_GeneralSettings.vsyncAdaptive = p_Adaptive;
+  ms_SwapchainUpdateRequired = true;
+}
+
+void setSwapchainUpdateRequired(bool p_Required)
+{
+  ms_SwapchainUpdateRequired = p_Required;
 }
 } // namespace Tessel::Renderer::Settings

@@ -34,7 +34,6 @@ bool g_Initialized = false;
 bool g_SdlInitialized = false;
 // The device lets slots of the global image array stay unwritten.
 bool g_PartiallyBoundImages = false;
-uint32_t g_GpuDeviceIdHint = kNone;
 Foundation::Vector<DeferredVulkanDeletion> g_DeferredVulkanDeletions;
 uint64_t g_LastSurfaceCheckInMs = 0u;
 bool g_SurfaceCheckStarted = false;
@@ -199,8 +198,8 @@ bool pickPhysicalDevice()
     types[i] = properties.deviceType;
   }
   uint32_t selectedIndex = kNone;
-  const uint32_t chosen = choosePhysicalDevice(types.data(), deviceCount, g_GpuDeviceIdHint, &selectedIndex);
-  g_GpuDeviceIdHint = selectedIndex;
+  const uint32_t chosen = choosePhysicalDevice(types.data(), deviceCount, Settings::getGpuDeviceIdHint(), &selectedIndex);
+  Settings::setGpuDeviceIdHint(selectedIndex);
   System::ms_VulkanPhysicalDevice = devices[chosen];
   vkGetPhysicalDeviceProperties(System::ms_VulkanPhysicalDevice, &System::ms_VulkanPhysicalDeviceProperties);
   vkGetPhysicalDeviceFeatures(System::ms_VulkanPhysicalDevice, &System::ms_VulkanPhysicalDeviceFeatures);
@@ -740,13 +739,13 @@ void reconfigure()
       const glm::uvec3 dimensions = imageRef.isValid() ? SOA_RES(Resources::Image, descDimensions, imageRef) : glm::uvec3(0u);
       const bool sizeChanged = capabilities.currentExtent.width != 0xFFFFFFFFu &&
                                (capabilities.currentExtent.width != dimensions.x || capabilities.currentExtent.height != dimensions.y);
-      const bool rebuild = System::ms_VulkanSwapchainPresentResults[i] != VK_SUCCESS || (i == 0u && System::ms_SwapchainUpdateRequired) ||
+      const bool rebuild = System::ms_VulkanSwapchainPresentResults[i] != VK_SUCCESS || (i == 0u && Settings::ms_SwapchainUpdateRequired) ||
                            sizeChanged;
       if (!rebuild)
         continue;
       const uint32_t name = entry.name;
       recreated = createOrUpdateSwapchain(name, entry.windowHandle) || recreated;
-      System::ms_SwapchainUpdateRequired = false;
+      Settings::setSwapchainUpdateRequired(false);
     }
     g_LastSurfaceCheckInMs = now;
     if (recreated)

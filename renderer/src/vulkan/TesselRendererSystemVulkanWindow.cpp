@@ -16,9 +16,6 @@ namespace Tessel::Renderer::System
 Foundation::Vector<WindowEntry> ms_VulkanWindows;
 Foundation::Vector<SwapchainEntry> ms_VulkanSwapchains;
 Foundation::Vector<VkResult> ms_VulkanSwapchainPresentResults;
-bool ms_VsyncEnabled = true;
-bool ms_VsyncAdaptive = false;
-bool ms_SwapchainUpdateRequired = false;
 } // namespace Tessel::Renderer::System
 
 namespace Tessel::Renderer::SystemVulkan
@@ -180,7 +177,7 @@ void setWindowMode(uint16_t p_WindowHandle, uint32_t p_Width, uint32_t p_Height,
   SDL_SetWindowSize(entry.sdlWindow, int(p_Width), int(p_Height));
   SDL_SetWindowPosition(entry.sdlWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   entry.requestedExtent = {p_Width, p_Height};
-  System::ms_SwapchainUpdateRequired = true;
+  Settings::setSwapchainUpdateRequired(true);
 }
 
 SwapchainEntry* findSwapchainEntry(uint32_t p_SwapchainName)
@@ -279,7 +276,7 @@ bool createOrUpdateSwapchain(const uint32_t& p_SwapchainName, uint16_t p_WindowH
     TESSELR_ASSERT(presentModeCount > 0u && "Failed to locate any present mode");
     Foundation::Vector<VkPresentModeKHR> modes(presentModeCount);
     TESSELR_VK_CHECK(vkGetPhysicalDeviceSurfacePresentModesKHR(physicalDevice, entry->surface, &presentModeCount, modes.data()));
-    presentMode = choosePresentMode(System::ms_VsyncEnabled, System::ms_VsyncEnabled && System::ms_VsyncAdaptive, modes.data(),
+    presentMode = choosePresentMode(Settings::isVsyncEnabled(), Settings::isVsyncEnabled() && Settings::isVsyncAdaptive(), modes.data(),
                                     presentModeCount);
   }
   uint32_t formatCount = 0u;

@@ -1,0 +1,108 @@
+#pragma once
+// The renderer configuration file: uniform buffers, render windows with their swap chains, the
+// configuration images (render targets) and the render steps, all torn down and built again on
+// every load.
+
+#include "TesselRendererFoundationContainers.h"
+#include "TesselRendererFoundationJSONHelper.h"
+#include "TesselRendererRenderSteps.h"
+#include "TesselRendererResources.h"
+#include "TesselRendererResourcesManager.h"
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+
+namespace Tessel::Renderer
+{
+enum class RenderSize : uint8_t
+{
+  kFull = 1u,
+  kHalf,
+  kQuarter,
+  kCubemap,
+  kFullNative,
+};
+
+// Image description flags of configuration images.
+namespace ImageUsageFlags
+{
+enum Enum : uint16_t
+{
+  kAttachment = 0x08u,
+  kSampled = 0x10u,
+  kStorage = 0x20u,
+};
+} // namespace ImageUsageFlags
+
+constexpr uint8_t kImageFormatDepth = 41u;
+constexpr uint8_t kImageFormatDefault = 21u;
+// Image sources: render targets get a GPU image made from format, size, mips and flags.
+constexpr uint8_t kImageSourceRenderTarget = 4u;
+// Memory category of every configuration image, released as a whole by the teardown.
+constexpr uint8_t kMemoryCategoryResolutionDependent = 3u;
+
+struct InitialImageLayout
+{
+  Resources::Ref imageRef;
+  uint8_t sourceLayout = 0u;
+  uint8_t targetLayout = 0u;
+};
+
+// What one element of "images" asks for.
+struct ConfigImageDesc
+{
+  Foundation::String name;
+  glm::uvec3 dimensions = glm::uvec3(64u, 64u, 1u);
+  uint8_t format = kImageFormatDefault;
+  uint8_t mipLevelCount = 1u;
+  uint16_t flags = ImageUsageFlags::kAttachment | ImageUsageFlags::kSampled;
+  bool hasInitialLayout = false;
+  MemoryBarrierImageLayout initialLayout = MemoryBarrierImageLayout::kUndefined;
+};
+} // namespace Tessel::Renderer
+
+namespace Tessel::Renderer::System
+{
+// The last configuration file that parsed; null before.
+extern Foundation::JsonDocument ms_RendererConfigDocument;
+extern Foundation::Vector<uint16_t> ms_RenderWindows;
+extern Foundation::Vector<uint32_t> ms_SwapchainNames;
+extern Foundation::Vector<Resources::Ref> ms_ConfigImages;
+// Transitions the next frame records, then empties.
+extern Foundation::Vector<InitialImageLayout> ms_InitialImageLayouts;
+
+// The uniform manager's rebuild from the "uniformBuffers" array; the configuration leaves the
+// uniform buffers alone while none is installed.
+using UniformBuffersLoader = void (*)(const Foundation::JsonValue& p_UniformBuffers);
+extern UniformBuffersLoader ms_LoadUniformBuffersFunction;
+// Makes the GPU objects of the configuration images; createRenderTargetImages until the image
+// resources make render targets themselves.
+extern Resources::InternalResourcesFunction ms_CreateConfigImageResourcesFunction;
+
+// Reads working directory + "config/" + p_FileName, tears the previous configuration down and
+// builds it again from the last file that parsed, then applies the settings' pass switches.
+void loadRendererConfig(const Foundation::String& p_FileName);
+// Passes, configuration images, steps, frustum sets, swap chains and windows, and the GPU memory
+// of the "Resolution Dependent" category.
+void destroyRenderConfiguration();
+
+// Size of a RenderSize value: the backbuffer (also for unknown values), its half or quarter, the
+// cube-map processing resolution or the fixed native 1920 x 1080.
+void computeRenderSize(glm::uvec2& p_Size, uint8_t p_RenderSize);
+// The RenderSize of a text; unknown texts warn and give kFull.
+RenderSize findRenderSize(const char* p_Text);
+// The image format of a text ("Depth" or a table text); unknown texts warn and give the default.
+uint8_t findImageFormat(const char* p_Text);
+// The window mode of a text; unknown texts warn and give windowed (0).
+uint8_t findWindowMode(const char* p_Text);
+// ceil(log2) of the largest side in float; at least one level.
+uint8_t computeMipLevelCount(const glm::uvec3& p_Dimensions);
+// One element of "images" read into its description; false (after a warning) without a name.
+bool describeConfigImage(const Foundation::JsonValue& p_Image, ConfigImageDesc& p_Desc);
+// Creates the images of "images", their GPU objects and their initial layout transitions.
+void createConfigImages(const Foundation::JsonValue& p_Images);
+// Vulkan image, memory and view of render-target images, from their description columns.
+void createRenderTargetImages(Resources::RefList& p_ImageRefs);
+} // namespace Tessel::Renderer::System

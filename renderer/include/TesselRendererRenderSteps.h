@@ -1,0 +1,148 @@
+#pragma once
+// The render steps: the frame's recipe of passes, tasks, camera switches, image barriers and
+// queue markers, parsed from step arrays of the renderer configuration, and the pass type
+// registry the pass steps create their instances through.
+
+#include "TesselRendererFoundationContainers.h"
+#include "TesselRendererFoundationJSONHelper.h"
+#include "TesselRendererFoundationName.h"
+#include "TesselRendererResources.h"
+
+#include <cstdint>
+
+namespace Tessel::Renderer
+{
+enum class MemoryBarrierImageLayout : uint8_t
+{
+  kUndefined = 0u,
+  kShaderReadOnly,
+  kDepthStencilAttachment,
+  kDepthStencilAttachmentReadOnly,
+  kColorAttachment,
+  kGeneral,
+};
+
+namespace RenderStepType
+{
+enum Enum : uint8_t
+{
+  kImageMemoryBarrier = 0u,
+  kSwitchCamera,
+  kRenderPass,
+  kTask,
+  kSyncComputeToGraphics,
+  kSyncGraphicsToCompute,
+  kSyncGraphicsToDMA,
+  kSyncComputeToDMA,
+  kSyncDMAToGraphics,
+  kSyncDMAToCompute,
+  kDMAClear,
+};
+} // namespace RenderStepType
+
+struct RenderStep
+{
+  // By type: barrier layouts in bytes 0 and 1, frustum-set or task index in byte 0, pass
+  // instance index as u16, queue id or clear value as u32.
+  uint32_t payload = 0u;
+  uint32_t imageName = 0u;
+  uint8_t type = 0u;
+};
+
+using RenderFunction = void (*)(Resources::Ref p_PassRef, uint8_t p_FrustumSetIndex, float p_FrameTime);
+
+struct RenderPassInstance
+{
+  uint16_t typeIndex = 0xFFFFu;
+  Resources::Ref ref;
+  uint16_t stepIndex = 0u;
+  uint32_t name = 0u;
+  RenderFunction renderFunction = nullptr;
+};
+
+constexpr uint32_t kFrustumSetFrustumCount = 5u;
+constexpr uint8_t kNoFrustumSet = 255u;
+
+struct FrustumSet
+{
+  uint32_t cameraName = 0u;
+  Resources::Ref cameraRef;
+  uint16_t mainViewIndex = 0u;
+  uint16_t shadowViewIndices[kFrustumSetFrustumCount] = {};
+  uint16_t viewCount = 0u;
+  Foundation::Vector<Resources::Ref> frustumRefs;
+};
+
+using RenderStepTaskCallback = void (*)(float p_FrameTime, uint8_t p_FrustumSetIndex);
+
+struct RenderStepTask
+{
+  uint32_t name = 0u;
+  RenderStepTaskCallback callback = nullptr;
+};
+
+using PassJsonCallback = void (*)(Resources::Ref p_PassRef, const Foundation::JsonValue* p_StepObject);
+
+// One registered render pass type. The pass's flag byte (bit 0: inactive) lives in the type's
+// own data object; passFlags reaches it through the type's checked column access.
+struct RenderPassTypeDescriptor
+{
+  uint32_t name = 0u;
+  Resources::Ref (*create)(Foundation::Name p_ResourceName) = nullptr;
+  void (*destroy)(Resources::Ref p_PassRef) = nullptr;
+  PassJsonCallback init = nullptr;
+  void (*deinit)(Resources::Ref p_PassRef) = nullptr;
+  PassJsonCallback earlyInit = nullptr;
+  uint8_t& (*passFlags)(Resources::Ref p_PassRef) = nullptr;
+};
+
+// Pass flag bits.
+constexpr uint8_t kRenderPassInactive = 1u << 0;
+constexpr uint8_t kRenderPassFavorAsyncQueue = 1u << 1;
+} // namespace Tessel::Renderer
+
+namespace Tessel::Renderer::System
+{
+extern Foundation::Vector<RenderStep> ms_RenderSteps;
+extern Foundation::Vector<RenderPassInstance> ms_RenderPassInstances;
+extern Foundation::Vector<FrustumSet> ms_FrustumSets;
+extern Foundation::Vector<RenderPassTypeDescriptor> ms_RenderPassTypes;
+extern Foundation::Vector<RenderStepTask> ms_RenderStepTasks;
+// The frustum set the following steps use; set by kSwitchCamera steps, 0 after a reset.
+extern uint8_t ms_CurrentFrustumSetIndex;
+// Output goes to an HDR10 display; nothing in the renderer sets it.
+extern bool ms_Hdr10OutputEnabled;
+constexpr uint32_t kVendorIdAmd = 0x1002u;
+constexpr uint32_t kVendorIdNvidia = 0x10DEu;
+
+// Appends the steps of a step array (the platform filter compares the vendor id of
+// ms_VulkanPhysicalDeviceProperties); "IncludeRenderSteps" steps parse their file in turn.
+// The document must outlive the call: passes get their init from its step objects at the end.
+void parseRenderSteps(const Foundation::JsonValue& p_RenderSteps);
+// A task that "Task" steps can name.
+void registerRenderStepTask(const char* p_Name, RenderStepTaskCallback p_Callback);
+// The layout of a layout text; unknown texts warn and give kUndefined.
+MemoryBarrierImageLayout findMemoryBarrierImageLayout(const char* p_Text);
+// Index of the first registered pass type with the name hash; 0xFFFF when none.
+uint16_t findRenderPassType(uint32_t p_TypeNameHash);
+// The first pass instance of that type and name; null when none.
+RenderPassInstance* findRenderPassInstance(const char* p_TypeName, const char* p_PassName);
+// Deinits and destroys the pass instances last first, empties the steps and destroys the frustum sets.
+void destroyRenderSteps();
+
+// A registry entry over a render-pass pool (RenderPasses::PassPool).
+template <typename Pool>
+RenderPassTypeDescriptor makeRenderPassTypeDescriptor(const char* p_TypeName, PassJsonCallback p_Init,
+                                                      void (*p_Deinit)(Resources::Ref), PassJsonCallback p_EarlyInit)
+{
+  RenderPassTypeDescriptor descriptor;
+  descriptor.name = Foundation::Name(p_TypeName).m_Hash;
+  descriptor.create = &Pool::createResource;
+  descriptor.destroy = &Pool::destroyResource;
+  descriptor.init = p_Init;
+  descriptor.deinit = p_Deinit;
+  descriptor.earlyInit = p_EarlyInit;
+  descriptor.passFlags = [](Resources::Ref p_PassRef) -> uint8_t& { return Pool::lookup(Pool::ms_Data.passFlags, p_PassRef); };
+  return descriptor;
+}
+} // namespace Tessel::Renderer::System

@@ -1,0 +1,27 @@
+#pragma once
+// Dynamic resolution: scales the internal render size per axis so that the GPU time of a frame
+// stays below its budget, in steps of one percent and quantised to two percent.
+
+#include <glm/vec2.hpp>
+
+namespace Tessel::Renderer::Rendering::DynamicResolution
+{
+// Unrounded, clamped per-axis scale the controller multiplies each frame.
+extern glm::vec2 g_ControllerScale;
+// Render size / backbuffer size per axis, as published to passes and shaders.
+extern glm::vec2 g_CurrentScale;
+// Render size in pixels.
+extern glm::uvec2 g_CurrentResolution;
+
+constexpr float kGpuTimeBudgetInMs = 15.999999f;
+constexpr float kSmoothingWeight = 0.1f;
+constexpr float kStepsPerMillisecond = 0.625f;
+constexpr float kStep = 0.010000001f;
+
+// The frame's first step: steers by the GPU timing "Render Frame".
+void update();
+// Forgets the smoothed GPU time, as at process start.
+void reset();
+// The "[TSL] Dynamic Resolution" panel; the close button clears *p_Open.
+void drawUi(bool* p_Open);
+} // namespace Tessel::Renderer::Rendering::DynamicResolution

@@ -1,0 +1,325 @@
+#include "TesselRendererDebuggingVulkan.h"
+#include "TesselRendererHelperVulkan.h"
+#include "TesselRendererLogging.h"
+#include "TesselRendererRenderConfig.h"
+#include "TesselRendererResourcesImage.h"
+#include "TesselRendererResourcesRenderPassVulkan.h"
+#include "TesselRendererSettings.h"
+#include "TesselRendererStreamingSystem.h"
+#include "TesselRendererVulkanState.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Tessel::Renderer::System
+{
+namespace
+{
+struct ConfigTextValue
+{
+  const char* text;
+  uint8_t value;
+};
+
+// Text -> value by the text's Name, built on first use.
+class ConfigTextTable
+{
+public:
+  template <size_t Count>
+  explicit ConfigTextTable(const ConfigTextValue (&p_Pairs)[Count])
+  {
+    for (const ConfigTextValue& pair : p_Pairs)
+      m_Values.emplace(Foundation::Name(pair.text).m_Hash, pair.value);
+  }
+  bool find(const char* p_Text, uint8_t& p_Value) const
+  {
+    const auto it = m_Values.find(Foundation::Name(p_Text).m_Hash);
+    if (it == m_Values.end())
+      return false;
+    p_Value = it->second;
+    return true;
+  }
+
+private:
+  Foundation::HashMap<uint32_t, uint8_t> m_Values;
+};
+
+const char* configImageString(const Foundation::JsonValue& p_Object, const char* p_Key)
+{
+  const auto member = p_Object.FindMember(p_Key);
+  return member != p_Object.MemberEnd() && member->value.IsString() ? member->value.GetString() : nullptr;
+}
+
+bool configImageIsTrue(const Foundation::JsonValue& p_Object, const char* p_Key)
+{
+  const auto member = p_Object.FindMember(p_Key);
+  return member != p_Object.MemberEnd() && member->value.IsBool() && member->value.GetBool();
+}
+
+VkImageUsageFlags imageUsage(uint16_t p_Flags, bool p_Depth, VkFormatFeatureFlags p_Features)
+{
+  VkImageUsageFlags usage = 0u;
+  if ((p_Flags & ImageUsageFlags::kAttachment) != 0u)
+  {
+    usage |= VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT;
+    usage |= p_Depth ? VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT : VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
+  }
+  if ((p_Flags & ImageUsageFlags::kSampled) != 0u)
+    usage |= VK_IMAGE_USAGE_SAMPLED_BIT;
+  // A format the device cannot store to keeps its other uses.
+  if ((p_Flags & ImageUsageFlags::kStorage) != 0u && (p_Features & VK_FORMAT_FEATURE_STORAGE_IMAGE_BIT) != 0u)
+    usage |= VK_IMAGE_USAGE_STORAGE_BIT;
+  return usage;
+}
+
+VkImageAspectFlags imageAspect(VkFormat p_Format)
+{
+  switch (p_Format)
+  {
+  case VK_FORMAT_D32_SFLOAT:
+  case VK_FORMAT_D16_UNORM:
+    return VK_IMAGE_ASPECT_DEPTH_BIT;
+  case VK_FORMAT_D32_SFLOAT_S8_UINT:
+  case VK_FORMAT_D24_UNORM_S8_UINT:
+  case VK_FORMAT_D16_UNORM_S8_UINT:
+    return VK_IMAGE_ASPECT_DEPTH_BIT | VK_IMAGE_ASPECT_STENCIL_BIT;
+  default:
+    return VK_IMAGE_ASPECT_COLOR_BIT;
+  }
+}
+
+bool createRenderTarget(Resources::Ref p_ImageRef)
+{
+  using Resources::Image;
+  const glm::uvec3 dimensions = SOA_RES(Image, descDimensions, p_ImageRef);
+  const VkFormat format = getVkFormat(Format(SOA_RES(Image, descFormat, p_ImageRef)));
+  const VkImageAspectFlags aspect = imageAspect(format);
+  const bool depth = (aspect & VK_IMAGE_ASPECT_DEPTH_BIT) != 0u;
+  VkFormatProperties properties = {};
+  vkGetPhysicalDeviceFormatProperties(ms_VulkanPhysicalDevice, format, &properties);
+
+  VkImageCreateInfo createInfo = {};
+  createInfo.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
+  createInfo.imageType = dimensions.z > 1u ? VK_IMAGE_TYPE_3D : VK_IMAGE_TYPE_2D;
+  createInfo.format = format;
+  createInfo.extent = {std::max(dimensions.x, 1u), std::max(dimensions.y, 1u), std::max(dimensions.z, 1u)};
+  createInfo.mipLevels = std::max<uint32_t>(SOA_RES(Image, descMipLevelCount, p_ImageRef), 1u);
+  createInfo.arrayLayers = 1u;
+  createInfo.samples = VK_SAMPLE_COUNT_1_BIT;
+  createInfo.tiling = VK_IMAGE_TILING_OPTIMAL;
+  createInfo.usage = imageUsage(SOA_RES(Image, descFlags, p_ImageRef), depth, properties.optimalTilingFeatures);
+  createInfo.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+  createInfo.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+  VkImage image = VK_NULL_HANDLE;
+  if (!TESSELR_VK_CHECK(vkCreateImage(ms_VulkanDevice, &createInfo, Vulkan::allocationCallbacks, &image)))
+    return false;
+  DebuggingVulkan::countObjectCreated("(Vulkan) Image");
+  SOA_RES(Image, vkImage, p_ImageRef) = image;
+
+  VkMemoryRequirements requirements;
+  vkGetImageMemoryRequirements(ms_VulkanDevice, image, &requirements);
+  const Vulkan::VulkanGpuMemoryAllocationInfo memory =
+      Vulkan::allocateGpuMemory(SOA_RES(Image, descMemoryPoolType, p_ImageRef), SOA_RES(Image, descMemoryPoolTag, p_ImageRef),
+                                uint32_t(requirements.size), uint32_t(requirements.alignment), requirements.memoryTypeBits);
+  SOA_RES(Image, vulkanGpuMemoryAllocationInfo, p_ImageRef) = memory;
+  if (memory.memory == VK_NULL_HANDLE)
+  {
+    Logging::logMessage(Logging::kError, "Failed to allocate GPU memory for image '%s'...",
+                        Foundation::Name(SOA_RES(Image, name, p_ImageRef)).c_str());
+    return false;
+  }
+  TESSELR_VK_CHECK(vkBindImageMemory(ms_VulkanDevice, image, memory.memory, memory.offset));
+  SOA_RES(Image, memorySizeInBytes, p_ImageRef) = uint32_t(requirements.size);
+
+  VkImageViewCreateInfo viewInfo = {};
+  viewInfo.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
+  viewInfo.image = image;
+  viewInfo.viewType = dimensions.z > 1u ? VK_IMAGE_VIEW_TYPE_3D : VK_IMAGE_VIEW_TYPE_2D;
+  viewInfo.format = format;
+  viewInfo.subresourceRange = {aspect, 0u, createInfo.mipLevels, 0u, 1u};
+  VkImageView view = VK_NULL_HANDLE;
+  if (!TESSELR_VK_CHECK(vkCreateImageView(ms_VulkanDevice, &viewInfo, Vulkan::allocationCallbacks, &view)))
+    return false;
+  DebuggingVulkan::countObjectCreated("(Vulkan) ImageView");
+  SOA_RES(Image, vkImageView, p_ImageRef) = view;
+  return true;
+}
+} // namespace
+
+void computeRenderSize(glm::uvec2& p_Size, uint8_t p_RenderSize)
+{
+  const glm::uvec2& backbuffer = Settings::getBackbufferSize();
+  switch (RenderSize(p_RenderSize))
+  {
+  case RenderSize::kHalf:
+    p_Size = glm::uvec2(backbuffer.x >> 1u, backbuffer.y >> 1u);
+    break;
+  case RenderSize::kQuarter:
+    p_Size = glm::uvec2(backbuffer.x >> 2u, backbuffer.y >> 2u);
+    break;
+  case RenderSize::kCubemap:
+    p_Size = Settings::getCubeMapProcessingResolution();
+    break;
+  case RenderSize::kFullNative:
+    p_Size = glm::uvec2(1920u, 1080u);
+    break;
+  default:
+    p_Size = backbuffer;
+    break;
+  }
+}
+
+RenderSize findRenderSize(const char* p_Text)
+{
+  static const ConfigTextValue kPairs[] = {
+      {"Full", uint8_t(RenderSize::kFull)},       {"Half", uint8_t(RenderSize::kHalf)},
+      {"Quarter", uint8_t(RenderSize::kQuarter)}, {"Cubemap", uint8_t(RenderSize::kCubemap)},
+      {"FullNative", uint8_t(RenderSize::kFullNative)},
+  };
+  static const ConfigTextTable kTable(kPairs);
+  uint8_t value = 0u;
+  if (kTable.find(p_Text, value))
+    return RenderSize(value);
+  Logging::logMessage(Logging::kWarning, "Render size '%s' not mapped / unknown, falling back to default...", p_Text);
+  return RenderSize::kFull;
+}
+
+uint8_t findImageFormat(const char* p_Text)
+{
+  // "Depth" is no table entry: it is compared first.
+  if (strcmp(p_Text, "Depth") == 0)
+    return kImageFormatDepth;
+  static const ConfigTextValue kPairs[] = {
+      {"R8UNorm", 3u},           {"R32G32B32A32SFloat", 7u}, {"R32SFloat", 9u},          {"R32UInt", 10u},
+      {"R16G16B16A16Float", 11u}, {"R16G16B16A16SNorm", 12u}, {"R16G16B16A16UNorm", 13u}, {"R16G16B16A16UInt", 14u},
+      {"R16G16Float", 16u},      {"B10G11R11UFloat", 17u},    {"R8G8B8A8UNorm", 20u},      {"B8G8R8A8UNorm", 21u},
+      {"R8G8B8A8Srgb", 27u},     {"B8G8R8A8Srgb", 28u},       {"D32SFloatS8UInt", 38u},    {"D24UnormS8UInt", 39u},
+  };
+  static const ConfigTextTable kTable(kPairs);
+  uint8_t value = 0u;
+  if (kTable.find(p_Text, value))
+    return value;
+  Logging::logMessage(Logging::kWarning, "Format '%s' not mapped / unknown, falling back to default format...", p_Text);
+  return kImageFormatDefault;
+}
+
+uint8_t findWindowMode(const char* p_Text)
+{
+  static const ConfigTextValue kPairs[] = {{"Windowed", 0u}, {"BorderlessFullscreen", 1u}, {"Fullscreen", 2u}};
+  static const ConfigTextTable kTable(kPairs);
+  uint8_t value = 0u;
+  if (kTable.find(p_Text, value))
+    return value;
+  Logging::logMessage(Logging::kWarning, "Window mode '%s' not mapped / unknown, falling back to default...", p_Text);
+  return 0u;
+}
+
+uint8_t computeMipLevelCount(const glm::uvec3& p_Dimensions)
+{
+  const float largest = std::max({std::log2(float(p_Dimensions.x)), std::log2(float(p_Dimensions.y)),
+                                  std::log2(float(p_Dimensions.z))});
+  // A largest side of 1 would give no level at all.
+  return uint8_t(std::max(std::ceil(largest), 1.0f));
+}
+
+bool describeConfigImage(const Foundation::JsonValue& p_Image, ConfigImageDesc& p_Desc)
+{
+  const char* name = p_Image.IsObject() ? configImageString(p_Image, "name") : nullptr;
+  const char* format = p_Image.IsObject() ? configImageString(p_Image, "imageFormat") : nullptr;
+  if (name == nullptr || format == nullptr)
+  {
+    Logging::logMessage(Logging::kWarning, "Configuration image without \"name\" or \"imageFormat\", skipping...");
+    return false;
+  }
+  p_Desc = ConfigImageDesc();
+  p_Desc.name = name;
+
+  if (const char* renderSize = configImageString(p_Image, "renderSize"))
+  {
+    glm::uvec2 size;
+    computeRenderSize(size, uint8_t(findRenderSize(renderSize)));
+    p_Desc.dimensions = glm::uvec3(size, 1u);
+  }
+  const auto dimensions = p_Image.FindMember("dimensions");
+  if (dimensions != p_Image.MemberEnd() && dimensions->value.IsArray())
+  {
+    p_Desc.dimensions = glm::uvec3(1u);
+    const rapidjson::SizeType count = std::min(dimensions->value.Size(), rapidjson::SizeType(3u));
+    for (rapidjson::SizeType i = 0u; i < count; ++i)
+      if (dimensions->value[i].IsUint())
+        p_Desc.dimensions[int(i)] = dimensions->value[i].GetUint();
+  }
+
+  p_Desc.format = findImageFormat(format);
+  if (configImageIsTrue(p_Image, "mipMapped"))
+  {
+    p_Desc.mipLevelCount = computeMipLevelCount(p_Desc.dimensions);
+    p_Desc.flags |= ImageUsageFlags::kStorage;
+  }
+  else if (configImageIsTrue(p_Image, "storage"))
+  {
+    p_Desc.flags |= ImageUsageFlags::kStorage;
+  }
+  if (const char* initialLayout = configImageString(p_Image, "initialLayout"))
+  {
+    p_Desc.hasInitialLayout = true;
+    p_Desc.initialLayout = findMemoryBarrierImageLayout(initialLayout);
+  }
+  return true;
+}
+
+void createConfigImages(const Foundation::JsonValue& p_Images)
+{
+  using Resources::Image;
+  if (p_Images.IsArray())
+  {
+    for (const Foundation::JsonValue& element : p_Images.GetArray())
+    {
+      ConfigImageDesc desc;
+      if (!describeConfigImage(element, desc))
+        continue;
+      const Resources::Ref imageRef = Image::createResource(Foundation::Name(desc.name.c_str()));
+      // An exhausted pool has been reported; the element gets no image.
+      if (!imageRef.isValid())
+        continue;
+      SOA_RES(Image, descQualityLevel, imageRef) = 0u;
+      SOA_RES(Image, descMemoryPoolType, imageRef) = 1u; // images
+      SOA_RES(Image, descMemoryPoolTag, imageRef) = kMemoryCategoryResolutionDependent;
+      SOA_RES(Image, descSource, imageRef) = kImageSourceRenderTarget;
+      SOA_RES(Image, descDimensions, imageRef) = desc.dimensions;
+      SOA_RES(Image, descFormat, imageRef) = desc.format;
+      SOA_RES(Image, descFlags, imageRef) = desc.flags;
+      SOA_RES(Image, descLayerCount, imageRef) = 1u;
+      SOA_RES(Image, descMipLevelCount, imageRef) = desc.mipLevelCount;
+      if (desc.hasInitialLayout)
+        ms_InitialImageLayouts.push_back({imageRef, uint8_t(MemoryBarrierImageLayout::kUndefined), uint8_t(desc.initialLayout)});
+      ms_ConfigImages.push_back(imageRef);
+    }
+  }
+  if (ms_CreateConfigImageResourcesFunction != nullptr)
+    ms_CreateConfigImageResourcesFunction(ms_ConfigImages);
+  for (const Resources::Ref imageRef : ms_ConfigImages)
+  {
+    const uint8_t qualityLevel = SOA_RES(Image, descQualityLevel, imageRef);
+    if (qualityLevel > 0u)
+      Resources::StreamingSystem::requestImageStreaming(imageRef);
+  }
+}
+
+void createRenderTargetImages(Resources::RefList& p_ImageRefs)
+{
+  using Resources::Image;
+  for (const Resources::Ref imageRef : p_ImageRefs)
+  {
+    if (!Image::checkInternalRef(imageRef))
+      continue;
+    TESSELR_ASSERT(false == Image::areInternalResourcesCreated(imageRef) && "Internal resources already created");
+    Logging::logMessage(Logging::kDebug, "Creating internal resources for image '%s'",
+                        Foundation::Name(SOA_RES(Image, name, imageRef)).c_str());
+    if (SOA_RES(Image, descSource, imageRef) == kImageSourceRenderTarget && ms_VulkanDevice != VK_NULL_HANDLE)
+      createRenderTarget(imageRef);
+    SOA_RES(Image, flags, imageRef) |= Resources::kInternalResourcesCreatedFlag;
+  }
+}
+} // namespace Tessel::Renderer::System

@@ -1,0 +1,126 @@
+#include "TesselRendererRenderConfig.h"
+
+#include "TesselRendererLogging.h"
+#include "TesselRendererResourcesImage.h"
+#include "TesselRendererSettings.h"
+#include "TesselRendererSettingsJson.h"
+#include "TesselRendererSystemVulkan.h"
+#include "TesselRendererVulkanState.h"
+
+namespace Tessel::Renderer::System
+{
+Foundation::JsonDocument ms_RendererConfigDocument;
+Foundation::Vector<uint16_t> ms_RenderWindows;
+Foundation::Vector<uint32_t> ms_SwapchainNames;
+Foundation::Vector<Resources::Ref> ms_ConfigImages;
+Foundation::Vector<InitialImageLayout> ms_InitialImageLayouts;
+UniformBuffersLoader ms_LoadUniformBuffersFunction = nullptr;
+Resources::InternalResourcesFunction ms_CreateConfigImageResourcesFunction = &createRenderTargetImages;
+
+namespace
+{
+const char* configString(const Foundation::JsonValue& p_Object, const char* p_Key, const char* p_Default)
+{
+  const auto member = p_Object.FindMember(p_Key);
+  return member != p_Object.MemberEnd() && member->value.IsString() ? member->value.GetString() : p_Default;
+}
+
+const Foundation::JsonValue* configMember(const Foundation::JsonValue& p_Object, const char* p_Key)
+{
+  if (!p_Object.IsObject())
+    return nullptr;
+  const auto member = p_Object.FindMember(p_Key);
+  return member != p_Object.MemberEnd() ? &member->value : nullptr;
+}
+
+// Reads the file into the kept document; the previous one stays when it cannot be used.
+void readRendererConfigFile(const char* p_Path)
+{
+  Foundation::JsonDocument document;
+  if (Settings::Internal::loadJsonFile(p_Path, true, document) != Settings::Internal::JsonFileResult::kOk)
+  {
+    Logging::logMessage(Logging::kError, "Failed to load/parse renderer config from file '%s'...", p_Path);
+    return;
+  }
+  ms_RendererConfigDocument.Swap(document);
+}
+
+void createRenderWindow(const Foundation::JsonValue& p_Window)
+{
+  const char* title = configString(p_Window, "title", nullptr);
+  const char* swapchainName = configString(p_Window, "swapchainName", nullptr);
+  const Foundation::JsonValue* dimensions = configMember(p_Window, "dimensions");
+  if (title == nullptr || swapchainName == nullptr || dimensions == nullptr || !dimensions->IsArray() ||
+      dimensions->Size() < 2u || !(*dimensions)[0].IsUint() || !(*dimensions)[1].IsUint())
+  {
+    Logging::logMessage(Logging::kWarning,
+                        "Render window without \"title\", \"swapchainName\" or two \"dimensions\", skipping...");
+    return;
+  }
+  const VkExtent2D extent = {(*dimensions)[0].GetUint(), (*dimensions)[1].GetUint()};
+  const char* modeText = configString(p_Window, "windowMode", nullptr);
+  const uint8_t mode = modeText != nullptr ? findWindowMode(modeText) : 0u;
+  const Foundation::JsonValue* display = configMember(p_Window, "displayIndex");
+  const int32_t displayIndex = display != nullptr && display->IsUint() ? int32_t(display->GetUint()) : 0;
+
+  const uint16_t window = SystemVulkan::createWindow(title, extent, WindowMode(mode), displayIndex);
+  ms_RenderWindows.push_back(window);
+  const Foundation::Name name(swapchainName);
+  SystemVulkan::createOrUpdateSwapchain(name.m_Hash, window);
+  ms_SwapchainNames.push_back(name.m_Hash);
+}
+
+void buildRendererConfig()
+{
+  const Foundation::JsonDocument& document = ms_RendererConfigDocument;
+  const char* name = document.IsObject() ? configString(document, "name", "") : "";
+  Logging::logMessage(Logging::kInfo, "Loading renderer config '%s'...", name);
+
+  if (const Foundation::JsonValue* uniformBuffers = configMember(document, "uniformBuffers"))
+    if (ms_LoadUniformBuffersFunction != nullptr)
+      ms_LoadUniformBuffersFunction(*uniformBuffers);
+  if (const Foundation::JsonValue* windows = configMember(document, "renderWindows"))
+    if (windows->IsArray())
+      for (const Foundation::JsonValue& window : windows->GetArray())
+        createRenderWindow(window);
+  if (const Foundation::JsonValue* images = configMember(document, "images"))
+    createConfigImages(*images);
+  if (const Foundation::JsonValue* renderSteps = configMember(document, "renderSteps"))
+    parseRenderSteps(*renderSteps);
+  Settings::applyRenderPassSwitches();
+}
+} // namespace
+
+void destroyRenderConfiguration()
+{
+  destroyRenderSteps();
+  if (!ms_ConfigImages.empty())
+  {
+    Resources::Image::destroyInternalResources(ms_ConfigImages);
+    for (const Resources::Ref imageRef : ms_ConfigImages)
+      Resources::Image::destroyResource(imageRef);
+    ms_ConfigImages.clear();
+  }
+  ms_InitialImageLayouts.clear();
+  for (const uint32_t swapchainName : ms_SwapchainNames)
+    SystemVulkan::destroySwapchain(swapchainName);
+  ms_SwapchainNames.clear();
+  for (const uint16_t window : ms_RenderWindows)
+    SystemVulkan::destroyWindow(window);
+  ms_RenderWindows.clear();
+  Vulkan::freeGpuMemoryWithTag(kMemoryCategoryResolutionDependent);
+}
+
+void loadRendererConfig(const Foundation::String& p_FileName)
+{
+  const Foundation::String path = Settings::ms_WorkingDirectory + "config/" + p_FileName.c_str();
+  readRendererConfigFile(path.c_str());
+
+  Resources::ResourceManager::processPendingDestroys();
+  destroyRenderConfiguration();
+  if (SystemVulkan::isInitialized())
+    SystemVulkan::flushAllFrames();
+
+  buildRendererConfig();
+}
+} // namespace Tessel::Renderer::System

@@ -1,0 +1,442 @@
+#include "TesselRendererRenderSteps.h"
+
+#include "TesselRendererLogging.h"
+#include "TesselRendererResourceTypes.h"
+#include "TesselRendererSettings.h"
+#include "TesselRendererSettingsJson.h"
+#include "TesselRendererVulkanState.h"
+
+#include <cstring>
+
+namespace Tessel::Renderer::System
+{
+Foundation::Vector<RenderStep> ms_RenderSteps;
+Foundation::Vector<RenderPassInstance> ms_RenderPassInstances;
+Foundation::Vector<FrustumSet> ms_FrustumSets;
+Foundation::Vector<RenderPassTypeDescriptor> ms_RenderPassTypes;
+Foundation::Vector<RenderStepTask> ms_RenderStepTasks;
+uint8_t ms_CurrentFrustumSetIndex = 0u;
+bool ms_Hdr10OutputEnabled = false;
+
+namespace
+{
+struct RenderStepCondition
+{
+  uint8_t kind = 1u;
+  Foundation::String settingName;
+  uint32_t expectedValue = 0u;
+  bool inverted = false;
+};
+
+struct PendingPassInit
+{
+  uint32_t instanceIndex;
+  const Foundation::JsonValue* stepObject;
+};
+
+// State of one parse of one step array; includes get their own.
+struct StepArrayParse
+{
+  Foundation::Vector<RenderStepCondition> conditions;
+  Foundation::Vector<PendingPassInit> pendingInits;
+  uint16_t stepIndex = 0u;
+};
+
+// Paths of the step files being parsed, outermost first; an include of one of them is a cycle.
+Foundation::Vector<Foundation::String> g_IncludedStepFiles;
+
+const char* stepString(const Foundation::JsonValue& p_Step, const char* p_Key)
+{
+  if (!p_Step.IsObject())
+    return "";
+  const auto member = p_Step.FindMember(p_Key);
+  return member != p_Step.MemberEnd() && member->value.IsString() ? member->value.GetString() : "";
+}
+
+uint32_t stepUint32(const Foundation::JsonValue& p_Step, const char* p_Key)
+{
+  const auto member = p_Step.FindMember(p_Key);
+  if (member == p_Step.MemberEnd())
+    return 0u;
+  if (member->value.IsUint64())
+    return static_cast<uint32_t>(member->value.GetUint64());
+  if (member->value.IsInt64())
+    return static_cast<uint32_t>(member->value.GetInt64());
+  return 0u;
+}
+
+bool stepIsTrue(const Foundation::JsonValue& p_Step, const char* p_Key)
+{
+  const auto member = p_Step.FindMember(p_Key);
+  return member != p_Step.MemberEnd() && member->value.IsBool() && member->value.GetBool();
+}
+
+// A settings document member decides alone (true only for the literal true); else the first
+// shader feature of that name (true when not 0); else false.
+bool isSettingTrue(const Foundation::String& p_SettingName)
+{
+  const Settings::SettingsDocument& document = Settings::ms_SettingsDocument;
+  if (document.IsObject())
+  {
+    const auto member = document.FindMember(p_SettingName.c_str());
+    if (member != document.MemberEnd())
+      return member->value.IsBool() && member->value.GetBool();
+  }
+  for (const Settings::ShaderFeature& feature : Settings::getShaderFeatures())
+    if (feature.name == p_SettingName)
+      return feature.value != 0u;
+  return false;
+}
+
+bool conditionHolds(const RenderStepCondition& p_Condition)
+{
+  const uint32_t value = Foundation::Name(isSettingTrue(p_Condition.settingName) ? "True" : "False").m_Hash;
+  return (value == p_Condition.expectedValue) != p_Condition.inverted;
+}
+
+// A step inside nested blocks is taken only when every open block takes it.
+bool allConditionsHold(const Foundation::Vector<RenderStepCondition>& p_Conditions)
+{
+  for (const RenderStepCondition& condition : p_Conditions)
+    if (!conditionHolds(condition))
+      return false;
+  return true;
+}
+
+// Handles "IfEquals", "Else" and "EndIf"; false for every other type.
+bool handleControlStep(const Foundation::String& p_Type, const Foundation::JsonValue& p_Step, StepArrayParse& p_Parse)
+{
+  if (p_Type == "IfEquals")
+  {
+    RenderStepCondition condition;
+    condition.settingName = stepString(p_Step, "setting");
+    condition.expectedValue = Foundation::Name(stepIsTrue(p_Step, "condition") ? "True" : "False").m_Hash;
+    p_Parse.conditions.push_back(condition);
+    return true;
+  }
+  if (p_Type == "Else")
+  {
+    if (p_Parse.conditions.empty())
+      Logging::logMessage(Logging::kWarning, "Render step 'Else' without 'IfEquals', ignoring...");
+    else
+      p_Parse.conditions.back().inverted = !p_Parse.conditions.back().inverted;
+    return true;
+  }
+  if (p_Type == "EndIf")
+  {
+    if (p_Parse.conditions.empty())
+      Logging::logMessage(Logging::kWarning, "Render step 'EndIf' without 'IfEquals', ignoring...");
+    else
+      p_Parse.conditions.pop_back();
+    return true;
+  }
+  return false;
+}
+
+// "RenderPass" removed wherever it occurs.
+Foundation::String passTypeName(const Foundation::String& p_Type)
+{
+  static constexpr const char* kMarker = "RenderPass";
+  static const size_t kMarkerLength = strlen(kMarker);
+  Foundation::String name = p_Type;
+  for (;;)
+  {
+    const char* text = name.c_str();
+    const char* found = strstr(text, kMarker);
+    if (found == nullptr)
+      return name;
+    Foundation::String stripped;
+    stripped.assign(text, size_t(found - text));
+    stripped.append(found + kMarkerLength);
+    name = stripped;
+  }
+}
+
+bool isDisabledOnThisPlatform(const Foundation::JsonValue& p_Step)
+{
+  const auto platforms = p_Step.FindMember("disableOnPlatforms");
+  if (platforms == p_Step.MemberEnd() || !platforms->value.IsArray())
+    return false;
+  const uint32_t vendorId = ms_VulkanPhysicalDeviceProperties.vendorID;
+  for (const Foundation::JsonValue& platform : platforms->value.GetArray())
+  {
+    if (!platform.IsString())
+      continue;
+    if ((strcmp(platform.GetString(), "AMD") == 0 && vendorId == kVendorIdAmd) ||
+        (strcmp(platform.GetString(), "NVIDIA") == 0 && vendorId == kVendorIdNvidia))
+      return true;
+  }
+  return false;
+}
+
+void parseRenderPassStep(const Foundation::String& p_Type, const Foundation::JsonValue& p_Step, StepArrayParse& p_Parse)
+{
+  const Foundation::String typeName = passTypeName(p_Type);
+  const Foundation::Name typeHash(typeName.c_str());
+  if (isDisabledOnThisPlatform(p_Step))
+  {
+    Logging::logMessage(Logging::kWarning, "Skipping render pass type '%s' on this platform...", typeHash.c_str());
+    return;
+  }
+  const uint16_t typeIndex = findRenderPassType(typeHash.m_Hash);
+  if (typeIndex == 0xFFFFu)
+  {
+    Logging::logMessage(Logging::kWarning, "Unknown render pass type '%s', skipping...", typeHash.c_str());
+    return;
+  }
+  const RenderPassTypeDescriptor& descriptor = ms_RenderPassTypes[typeIndex];
+  RenderPassInstance instance;
+  instance.typeIndex = typeIndex;
+  instance.ref = descriptor.create(Foundation::Name("RenderPass"));
+  instance.stepIndex = p_Parse.stepIndex;
+  instance.name = Foundation::Name(stepString(p_Step, "name")).m_Hash;
+  const uint32_t instanceIndex = static_cast<uint32_t>(ms_RenderPassInstances.size());
+  ms_RenderPassInstances.push_back(instance);
+  if (descriptor.earlyInit != nullptr)
+    descriptor.earlyInit(instance.ref, &p_Step);
+  p_Parse.pendingInits.push_back({instanceIndex, &p_Step});
+
+  RenderStep step;
+  step.payload = static_cast<uint16_t>(instanceIndex);
+  step.type = RenderStepType::kRenderPass;
+  ms_RenderSteps.push_back(step);
+  Logging::logMessage(Logging::kInfo, "Loaded render pass '%s' from config file...", stepString(p_Step, "name"));
+}
+
+void parseTaskStep(const Foundation::JsonValue& p_Step)
+{
+  const uint32_t name = Foundation::Name(stepString(p_Step, "taskName")).m_Hash;
+  for (size_t i = 0u; i < ms_RenderStepTasks.size(); ++i)
+  {
+    if (ms_RenderStepTasks[i].name != name)
+      continue;
+    RenderStep step;
+    step.payload = static_cast<uint8_t>(i);
+    step.type = RenderStepType::kTask;
+    ms_RenderSteps.push_back(step);
+    return;
+  }
+}
+
+uint8_t findOrCreateFrustumSet(Foundation::Name p_CameraName)
+{
+  for (size_t i = 0u; i < ms_FrustumSets.size(); ++i)
+    if (ms_FrustumSets[i].cameraName == p_CameraName.m_Hash)
+      return static_cast<uint8_t>(i);
+  FrustumSet set;
+  set.cameraName = p_CameraName.m_Hash;
+  const Foundation::String frustumName = Foundation::String(p_CameraName.c_str()) + "_Set";
+  for (uint32_t i = 0u; i < kFrustumSetFrustumCount; ++i)
+    set.frustumRefs.push_back(Resources::Frustum::createResource(Foundation::Name(frustumName.c_str())));
+  ms_FrustumSets.push_back(set);
+  return static_cast<uint8_t>(ms_FrustumSets.size() - 1u);
+}
+
+void parseSwitchCameraStep(const Foundation::JsonValue& p_Step)
+{
+  RenderStep step;
+  step.payload = findOrCreateFrustumSet(Foundation::Name(stepString(p_Step, "cameraName")));
+  step.type = RenderStepType::kSwitchCamera;
+  ms_RenderSteps.push_back(step);
+}
+
+void parseImageMemoryBarrierStep(const Foundation::JsonValue& p_Step)
+{
+  RenderStep step;
+  step.imageName = Foundation::Name(stepString(p_Step, "imageResourceName")).m_Hash;
+  const uint32_t source = uint32_t(findMemoryBarrierImageLayout(stepString(p_Step, "srcLayout")));
+  const uint32_t target = uint32_t(findMemoryBarrierImageLayout(stepString(p_Step, "targetLayout")));
+  step.payload = source | (target << 8u);
+  step.type = RenderStepType::kImageMemoryBarrier;
+  ms_RenderSteps.push_back(step);
+}
+
+struct SyncStepType
+{
+  const char* text;
+  uint8_t type;
+};
+constexpr SyncStepType kSyncStepTypes[] = {
+    {"SyncGraphicsToCompute", RenderStepType::kSyncGraphicsToCompute},
+    {"SyncComputeToGraphics", RenderStepType::kSyncComputeToGraphics},
+    {"SyncGraphicsToDMA", RenderStepType::kSyncGraphicsToDMA},
+    {"SyncDMAToGraphics", RenderStepType::kSyncDMAToGraphics},
+    {"SyncComputeToDMA", RenderStepType::kSyncComputeToDMA},
+    {"SyncDMAToCompute", RenderStepType::kSyncDMAToCompute},
+};
+
+bool parseSyncStep(const Foundation::String& p_Type, const Foundation::JsonValue& p_Step)
+{
+  for (const SyncStepType& syncType : kSyncStepTypes)
+  {
+    if (!(p_Type == syncType.text))
+      continue;
+    RenderStep step;
+    step.payload = stepUint32(p_Step, "queueId");
+    step.type = syncType.type;
+    ms_RenderSteps.push_back(step);
+    return true;
+  }
+  return false;
+}
+
+void parseDmaClearStep(const Foundation::JsonValue& p_Step)
+{
+  RenderStep step;
+  step.payload = stepUint32(p_Step, "clearValue");
+  step.imageName = Foundation::Name(stepString(p_Step, "imageResourceName")).m_Hash;
+  step.type = RenderStepType::kDMAClear;
+  ms_RenderSteps.push_back(step);
+}
+
+bool isStepFileBeingParsed(const Foundation::String& p_Path)
+{
+  for (const Foundation::String& path : g_IncludedStepFiles)
+    if (path == p_Path)
+      return true;
+  return false;
+}
+
+void parseIncludeStep(const Foundation::JsonValue& p_Step)
+{
+  const Foundation::String path =
+      Settings::ms_WorkingDirectory + "config/" + stepString(p_Step, "renderSteps") + ".render_steps.json";
+  // A file that includes itself, directly or through others, would recurse without end.
+  if (isStepFileBeingParsed(path))
+  {
+    Logging::logMessage(Logging::kError, "Render steps file '%s' is already being parsed (include cycle), skipping...",
+                        path.c_str());
+    return;
+  }
+  Foundation::JsonDocument document;
+  const Settings::Internal::JsonFileResult result = Settings::Internal::loadJsonFile(path.c_str(), false, document);
+  if (result != Settings::Internal::JsonFileResult::kOk || !document.IsArray())
+  {
+    Logging::logMessage(Logging::kWarning, "Failed to load render steps from file '%s'...", path.c_str());
+    return;
+  }
+  g_IncludedStepFiles.push_back(path);
+  parseRenderSteps(document);
+  g_IncludedStepFiles.pop_back();
+}
+
+void parseStep(const Foundation::String& p_Type, const Foundation::JsonValue& p_Step, StepArrayParse& p_Parse)
+{
+  if (strstr(p_Type.c_str(), "RenderPass") != nullptr)
+    parseRenderPassStep(p_Type, p_Step, p_Parse);
+  else if (p_Type == "Task")
+    parseTaskStep(p_Step);
+  else if (p_Type == "SwitchCamera")
+    parseSwitchCameraStep(p_Step);
+  else if (p_Type == "ImageMemoryBarrier")
+    parseImageMemoryBarrierStep(p_Step);
+  else if (parseSyncStep(p_Type, p_Step))
+    return;
+  else if (p_Type == "DMAClear")
+    parseDmaClearStep(p_Step);
+  else if (p_Type == "IncludeRenderSteps")
+    parseIncludeStep(p_Step);
+  else
+    Logging::logMessage(Logging::kError, "Invalid render step type '%s' provided!", p_Type.c_str());
+}
+} // namespace
+
+MemoryBarrierImageLayout findMemoryBarrierImageLayout(const char* p_Text)
+{
+  static const Foundation::HashMap<uint32_t, uint8_t> kLayouts = []()
+  {
+    Foundation::HashMap<uint32_t, uint8_t> layouts;
+    const char* texts[] = {"Undefined", "ShaderReadOnly", "DepthStencilAttachment", "DepthStencilAttachmentReadOnly",
+                           "ColorAttachment", "General"};
+    for (uint8_t i = 0u; i < uint8_t(sizeof(texts) / sizeof(texts[0])); ++i)
+      layouts.emplace(Foundation::Name(texts[i]).m_Hash, i);
+    return layouts;
+  }();
+  const auto it = kLayouts.find(Foundation::Name(p_Text).m_Hash);
+  if (it != kLayouts.end())
+    return MemoryBarrierImageLayout(it->second);
+  Logging::logMessage(Logging::kWarning, "Image layout '%s' not mapped / unknown, falling back to default layout...",
+                      p_Text);
+  return MemoryBarrierImageLayout::kUndefined;
+}
+
+uint16_t findRenderPassType(uint32_t p_TypeNameHash)
+{
+  for (size_t i = 0u; i < ms_RenderPassTypes.size() && i < 0xFFFFu; ++i)
+    if (ms_RenderPassTypes[i].name == p_TypeNameHash)
+      return static_cast<uint16_t>(i);
+  return 0xFFFFu;
+}
+
+RenderPassInstance* findRenderPassInstance(const char* p_TypeName, const char* p_PassName)
+{
+  const uint32_t typeName = Foundation::Name(p_TypeName).m_Hash;
+  const uint32_t passName = Foundation::Name(p_PassName).m_Hash;
+  for (RenderPassInstance& instance : ms_RenderPassInstances)
+    if (instance.typeIndex < ms_RenderPassTypes.size() && ms_RenderPassTypes[instance.typeIndex].name == typeName &&
+        instance.name == passName)
+      return &instance;
+  return nullptr;
+}
+
+void registerRenderStepTask(const char* p_Name, RenderStepTaskCallback p_Callback)
+{
+  ms_RenderStepTasks.push_back({Foundation::Name(p_Name).m_Hash, p_Callback});
+}
+
+void parseRenderSteps(const Foundation::JsonValue& p_RenderSteps)
+{
+  Logging::ScopedIndent indent;
+  Logging::logMessage(Logging::kInfo, "Parsing render steps from renderer config file:");
+  StepArrayParse parse;
+  parse.pendingInits.reserve(64u);
+  if (p_RenderSteps.IsArray())
+  {
+    for (rapidjson::SizeType i = 0u; i < p_RenderSteps.Size(); ++i)
+    {
+      const Foundation::JsonValue& step = p_RenderSteps[i];
+      parse.stepIndex = static_cast<uint16_t>(i);
+      const Foundation::String type = stepString(step, "type");
+      if (handleControlStep(type, step, parse))
+        continue;
+      if (!allConditionsHold(parse.conditions))
+        continue;
+      parseStep(type, step, parse);
+    }
+  }
+  Logging::logMessage(Logging::kInfo, "Initializing render passes...");
+  for (const PendingPassInit& pending : parse.pendingInits)
+  {
+    const RenderPassInstance& instance = ms_RenderPassInstances[pending.instanceIndex];
+    const RenderPassTypeDescriptor& descriptor = ms_RenderPassTypes[instance.typeIndex];
+    if (descriptor.init != nullptr)
+      descriptor.init(instance.ref, pending.stepObject);
+  }
+  Logging::logMessage(Logging::kInfo, "Done!");
+}
+
+void destroyRenderSteps()
+{
+  for (size_t i = ms_RenderPassInstances.size(); i > 0u; --i)
+  {
+    RenderPassInstance& instance = ms_RenderPassInstances[i - 1u];
+    if (instance.typeIndex < ms_RenderPassTypes.size() && instance.ref.isValid())
+    {
+      const RenderPassTypeDescriptor& descriptor = ms_RenderPassTypes[instance.typeIndex];
+      if (descriptor.deinit != nullptr)
+        descriptor.deinit(instance.ref);
+      if (descriptor.destroy != nullptr)
+        descriptor.destroy(instance.ref);
+    }
+    instance.ref = Resources::Ref();
+  }
+  ms_RenderPassInstances.clear();
+  ms_RenderSteps.clear();
+  for (FrustumSet& set : ms_FrustumSets)
+    for (const Resources::Ref frustumRef : set.frustumRefs)
+      if (frustumRef.isValid())
+        Resources::Frustum::destroyResource(frustumRef);
+  ms_FrustumSets.clear();
+  ms_CurrentFrustumSetIndex = 0u;
+}
+} // namespace Tessel::Renderer::System

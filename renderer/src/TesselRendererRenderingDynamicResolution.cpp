@@ -1,0 +1,113 @@
+#include "TesselRendererRenderingDynamicResolution.h"
+
+#include "TesselRendererLogging.h"
+#include "TesselRendererSettings.h"
+#include "TesselRendererStatistics.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace Tessel::Renderer::Rendering::DynamicResolution
+{
+glm::vec2 g_ControllerScale = glm::vec2(1.0f, 1.0f);
+glm::vec2 g_CurrentScale = glm::vec2(1.0f, 1.0f);
+glm::uvec2 g_CurrentResolution = glm::uvec2(1u, 1u);
+
+namespace
+{
+bool g_SmoothedTimeValid = false;
+float g_SmoothedGpuTimeInMs = 0.0f;
+bool g_PanelInitialised = false;
+bool g_PanelEnabled = false;
+float g_PanelGpuTimeBiasInMs = 0.0f;
+
+Statistics::TimingEntry& renderFrameGpuTiming()
+{
+  static const Foundation::Name kRenderFrame("Render Frame");
+  return Statistics::getGpuTiming(kRenderFrame);
+}
+
+float quantise(float p_Scale, float p_Minimum)
+{
+  const float quantised = std::round(p_Scale * 50.0f) * 0.02f;
+  return std::min(std::max(p_Minimum, quantised), 1.0f);
+}
+} // namespace
+
+void reset()
+{
+  g_SmoothedTimeValid = false;
+  g_SmoothedGpuTimeInMs = 0.0f;
+}
+
+void update()
+{
+  const Settings::DynamicResolutionSettings& settings = Settings::getDynamicResolutionSettings();
+  const glm::uvec2& backbuffer = Settings::getBackbufferSize();
+  if (!settings.enabled)
+  {
+    g_ControllerScale = glm::vec2(1.0f, 1.0f);
+    g_CurrentScale = glm::vec2(1.0f, 1.0f);
+    g_CurrentResolution = backbuffer;
+    return;
+  }
+
+  const float gpuTime = renderFrameGpuTiming().timeInMs;
+  if (!g_SmoothedTimeValid)
+  {
+    g_SmoothedGpuTimeInMs = gpuTime;
+    g_SmoothedTimeValid = true;
+  }
+  g_SmoothedGpuTimeInMs += (gpuTime - g_SmoothedGpuTimeInMs) * kSmoothingWeight;
+
+  const float minX = float(settings.minBackbufferSize.x) / float(backbuffer.x);
+  const float minY = settings.scaleOnlyWidth ? 1.0f : float(settings.minBackbufferSize.y) / float(backbuffer.y);
+  const float steps = std::floor((kGpuTimeBudgetInMs - g_SmoothedGpuTimeInMs) * kStepsPerMillisecond);
+  const float factor = 1.0f + steps * kStep;
+  g_ControllerScale.x = std::min(std::max(factor * g_ControllerScale.x, minX), 1.0f);
+  g_ControllerScale.y = std::min(std::max(factor * g_ControllerScale.y, minY), 1.0f);
+
+  const float scaleX = quantise(g_ControllerScale.x, minX);
+  const float scaleY = quantise(g_ControllerScale.y, minY);
+  g_CurrentResolution = glm::uvec2(uint32_t(scaleX * float(backbuffer.x)), uint32_t(scaleY * float(backbuffer.y)));
+  g_CurrentScale = glm::vec2(float(g_CurrentResolution.x) / float(backbuffer.x),
+                             float(g_CurrentResolution.y) / float(backbuffer.y));
+}
+
+void drawUi(bool* p_Open)
+{
+  const Settings::DynamicResolutionSettings& settings = Settings::getDynamicResolutionSettings();
+  if (!g_PanelInitialised)
+  {
+    g_PanelEnabled = settings.enabled;
+    g_PanelInitialised = true;
+  }
+  ImGui::SetNextWindowSize(ImVec2(400.0f, 500.0f), ImGuiCond_FirstUseEver);
+  if (ImGui::Begin("[TSL] Dynamic Resolution", p_Open, 0))
+  {
+    ImGui::Checkbox("Enable dynamic resolution", &g_PanelEnabled);
+    Settings::setDynamicResolutionSettings(settings.minBackbufferSize, g_PanelEnabled, 0);
+    ImGui::SliderFloat("GPU frame time bias", &g_PanelGpuTimeBiasInMs, 0.0f, 33.0f, "%.3f", 0);
+
+    Statistics::TimingEntry& gpuTiming = renderFrameGpuTiming();
+    gpuTiming.timeInMs += g_PanelGpuTimeBiasInMs;
+    const glm::uvec2& backbuffer = Settings::getBackbufferSize();
+    ImGui::Text("Current GPU frame time: %.2f ms", double(gpuTiming.timeInMs));
+    ImGui::Text("Target GPU frame time: %.2f ms", double(Settings::getTargetFrameTimeInMs()));
+    ImGui::Text("Target resolution: %ux%u", backbuffer.x, backbuffer.y);
+    ImGui::Text("Min. resolution: %ux%u", settings.minBackbufferSize.x,
+                settings.scaleOnlyWidth ? 1u : settings.minBackbufferSize.y);
+
+    char text[64];
+    const int result = snprintf(text, sizeof(text), "%.2fx%.2f (%.2f%%x%.2f%%)", double(float(backbuffer.x) * g_CurrentScale.x),
+                                double(float(backbuffer.y) * g_CurrentScale.y), double(g_CurrentScale.x * 100.0f),
+                                double(g_CurrentScale.y * 100.0f));
+    TESSELR_ASSERT(result >= 0);
+    ImGui::ProgressBar(g_CurrentScale.x, ImVec2(-1.0f, 0.0f), text);
+  }
+  ImGui::End();
+}
+} // namespace Tessel::Renderer::Rendering::DynamicResolution

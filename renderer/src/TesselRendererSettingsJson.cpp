@@ -1,0 +1,50 @@
+#include "TesselRendererSettingsJson.h"
+
+#include "TesselRendererLogging.h"
+
+#include <rapidjson/error/en.h>
+
+#include <cstdio>
+
+namespace Tessel::Renderer::Settings::Internal
+{
+bool readWholeFile(const char* p_Path, Foundation::Vector<char>& p_Text)
+{
+  p_Text.clear();
+  FILE* file = fopen(p_Path, "rb");
+  if (file == nullptr)
+    return false;
+  bool read = false;
+  if (fseek(file, 0, SEEK_END) == 0)
+  {
+    const long size = ftell(file);
+    if (size >= 0 && fseek(file, 0, SEEK_SET) == 0)
+    {
+      p_Text.resize(size_t(size) + 1u, '\0');
+      read = size == 0 || fread(p_Text.data(), 1u, size_t(size), file) == size_t(size);
+    }
+  }
+  fclose(file);
+  if (!read)
+    p_Text.clear();
+  return read;
+}
+
+JsonFileResult loadJsonFile(const char* p_Path, bool p_AllowComments, Foundation::JsonDocument& p_Document)
+{
+  Foundation::Vector<char> text;
+  if (!readWholeFile(p_Path, text))
+    return JsonFileResult::kReadFailed;
+  if (p_AllowComments)
+    p_Document.Parse<rapidjson::kParseCommentsFlag>(text.data(), text.size() - 1u);
+  else
+    p_Document.Parse(text.data(), text.size() - 1u);
+  if (p_Document.HasParseError())
+  {
+    Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", p_Path,
+                        rapidjson::GetParseError_En(p_Document.GetParseError()));
+    return JsonFileResult::kParseFailed;
+  }
+  return JsonFileResult::kOk;
+}
+} // namespace Tessel::Renderer::Settings::Internal

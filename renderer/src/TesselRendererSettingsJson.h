@@ -1,0 +1,23 @@
+#pragma once
+// Whole-file reads and parses of the renderer's JSON configuration files.
+
+#include "TesselRendererFoundationContainers.h"
+#include "TesselRendererFoundationJSONHelper.h"
+
+namespace Tessel::Renderer::Settings::Internal
+{
+enum class JsonFileResult : uint8_t
+{
+  kOk = 0u,
+  // Missing, of undeterminable size or not readable.
+  kReadFailed,
+  // Read, but not valid JSON; "Failed parsing JSON document '%s'. Received error: '%s'" logged.
+  kParseFailed,
+};
+
+// The file's bytes followed by a terminating zero; false when it cannot be opened, sized or read.
+bool readWholeFile(const char* p_Path, Foundation::Vector<char>& p_Text);
+// Reads and parses the file into p_Document (comments allowed when p_AllowComments); on a
+// parse error logs the warning with rapidjson's English text.
+JsonFileResult loadJsonFile(const char* p_Path, bool p_AllowComments, Foundation::JsonDocument& p_Document);
+} // namespace Tessel::Renderer::Settings::Internal
