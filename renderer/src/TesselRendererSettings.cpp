@@ -275,12 +275,12 @@ Flags Flags::fromBits(uint8_t p_Bits)
 
 uint8_t Flags::bits() const
 {
-  return uint8_t((validationEnabled ? kValidationEnabled : 0u) |
-                 (gpuProgramHotReloadingDisabled ? kGpuProgramHotReloadingDisabled : 0u) |
-                 (configHotReloadingDisabled ? kConfigHotReloadingDisabled : 0u) |
-                 (renderdocLayerEnabled ? kRenderdocLayerEnabled : 0u) | (finalBuild ? kFinalBuild : 0u) |
-                 (eventPollingDisabled ? kEventPollingDisabled : 0u) |
-                 (slackMessagesDisabled ? kSlackMessagesDisabled : 0u));
+  const auto bit = [](uint32_t p_Set, FlagBits p_Bit) { return p_Set != 0u ? uint8_t(p_Bit) : uint8_t(0u); };
+  return uint8_t(bit(validationEnabled, kValidationEnabled) |
+                 bit(gpuProgramHotReloadingDisabled, kGpuProgramHotReloadingDisabled) |
+                 bit(configHotReloadingDisabled, kConfigHotReloadingDisabled) |
+                 bit(renderdocLayerEnabled, kRenderdocLayerEnabled) | bit(finalBuild, kFinalBuild) |
+                 bit(eventPollingDisabled, kEventPollingDisabled) | bit(slackMessagesDisabled, kSlackMessagesDisabled));
 }
 
 void GeneralSettings::setDefaults()

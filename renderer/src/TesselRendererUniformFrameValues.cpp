@@ -138,7 +138,7 @@ void writeFrameParameters(const FrameUniformInputs& p_Inputs)
 void writeVolumetrics(const SceneParameters& p_Scene, const FrameUniformInputs& p_Inputs)
 {
   using namespace UniformLayout;
-  const glm::vec3 resolution(Settings::volumeResolution);
+  const glm::vec3 resolution(Settings::getVolumetricsSettings().volumeResolution);
   writeValue(offsetOf("VolumetricsParameters0"),
              glm::vec4(2.0f / resolution.x, 2.0f / resolution.y, 1.0f / resolution.z, resolution.z));
   writeUintVector(offsetOf("VolumetricsParameters1"), glm::uvec4(glm::uvec3(resolution), 0u));
@@ -172,7 +172,7 @@ void writePostProcessing(const SceneParameters& p_Scene)
   writeValue(offsetOf("LensghostParams0"), p_Scene.lensghostParams);
   writeValue(offsetOf("VignetteParameters"), p_Scene.vignetteParameters);
   writeUintVector(offsetOf("ParameterIndex"), glm::uvec4(p_Scene.parameterIndex, 0u, 0u, 0u));
-  const glm::vec2 backbuffer(Settings::backbufferSize);
+  const glm::vec2 backbuffer(Settings::getBackbufferSize());
   writeValue(offsetOf("BackbufferSize"), glm::vec4(1.0f / backbuffer.x, 1.0f / backbuffer.y, backbuffer.x, backbuffer.y));
 }
 

@@ -99,8 +99,8 @@ void UniformManager::updateCachedPerFrustumSetUniformBufferData(uint8_t p_Frustu
   const UniformFrustumSet& frustumSet = ms_FrustumSets[p_FrustumSetIndex];
 
   // Clip space to backbuffer pixels, applied to the projection the block holds now.
-  const float width = float(Settings::backbufferSize.x);
-  const float height = float(Settings::backbufferSize.y);
+  const float width = float(Settings::getBackbufferSize().x);
+  const float height = float(Settings::getBackbufferSize().y);
   glm::mat4 toPixels(1.0f);
   toPixels[0][0] = width * 0.5f;
   toPixels[1][1] = height * 0.5f;

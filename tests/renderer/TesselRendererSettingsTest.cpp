@@ -289,7 +289,9 @@ TEST_F(SettingsTest, AMissingOrBrokenFileFallsBackToDefaultsAndKeepsTheDocument)
     Settings::load(true);
     EXPECT_EQ(m_Log.count("Failed to find/parse renderer settings, using default values!", Logging::kWarning), 1u);
     if (testCase.parseError)
+    {
       EXPECT_EQ(m_Log.count(std::string("Received error: '") + testCase.parseError + "'", Logging::kWarning), 1u);
+    }
     EXPECT_EQ(uint8_t(Settings::getFlags()), 0u) << "even the final-build flag is cleared";
     EXPECT_TRUE(Settings::isCasEnabled());
     EXPECT_TRUE(Settings::isSmaaEnabled());

@@ -256,15 +256,15 @@ protected:
   {
     UniformParametersTest::SetUp();
     Frustum::initializeResourceType(8u, Resources::ResourceType::kFrustum);
-    m_SavedBackbuffer = Settings::backbufferSize;
-    Settings::backbufferSize = glm::uvec2(1280u, 720u);
+    m_SavedBackbuffer = Settings::ms_GeneralSettings.backbufferSize;
+    Settings::ms_GeneralSettings.backbufferSize = glm::uvec2(1280u, 720u);
     UniformManager::ms_ViewFrustums.clear();
     UniformManager::ms_FrustumSets.clear();
     memset(UniformManager::ms_UniformParameterData, 0, sizeof(UniformManager::ms_UniformParameterData));
   }
   void TearDown() override
   {
-    Settings::backbufferSize = m_SavedBackbuffer;
+    Settings::ms_GeneralSettings.backbufferSize = m_SavedBackbuffer;
     UniformManager::ms_ViewFrustums.clear();
     UniformManager::ms_FrustumSets.clear();
     UniformManager::ms_PssmSplitCount = 3u;
