@@ -73,10 +73,6 @@ extern Foundation::Vector<Resources::Ref> ms_ConfigImages;
 // Transitions the next frame records, then empties.
 extern Foundation::Vector<InitialImageLayout> ms_InitialImageLayouts;
 
-// The uniform manager's rebuild from the "uniformBuffers" array; the configuration leaves the
-// uniform buffers alone while none is installed.
-using UniformBuffersLoader = void (*)(const Foundation::JsonValue& p_UniformBuffers);
-extern UniformBuffersLoader ms_LoadUniformBuffersFunction;
 // Makes the GPU objects of the configuration images; createRenderTargetImages until the image
 // resources make render targets themselves.
 extern Resources::InternalResourcesFunction ms_CreateConfigImageResourcesFunction;

@@ -206,6 +206,11 @@ void registerRenderPassType(const char* p_Name, uint32_t p_PoolSize, RefCallback
 class TemporalAA : public PassPool<TemporalAAData>
 {
 public:
+  // The pass's sharpening strength; the TAA switch sets 0.3 when it turns the pass on.
+  static inline float ms_SharpeningAmount = 1.0f;
+  // Texture mip bias the per-frame uniform data carries: -1.0 while TAA is on, else 0.0.
+  static inline float ms_MipBias = 0.0f;
+
   // Releases what the pass's init created: timing entry, framebuffers, render pass object,
   // resolve commands and history images. The pass's own slot is its pool's to free.
   static void deinit(Ref p_PassRef);

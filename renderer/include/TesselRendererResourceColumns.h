@@ -251,7 +251,8 @@ public:
   Foundation::Vector<Ref> descRenderPassRef;
   ListColumn<FramebufferAttachment> descAttachments;
   Foundation::Vector<glm::uvec2> descExtent;
-  BitSetColumn targetsSwapchain;
+  // Set: the framebuffer renders at the dynamic-resolution render size, not its images' size.
+  BitSetColumn descDynamicResolutionScalingActive;
 };
 
 // ---- 6 Pipeline -----------------------------------------------------------------------------

@@ -29,19 +29,10 @@ extern std::atomic<uint64_t> ms_PipelineChangeCount;
 // ---- Timings ---------------------------------------------------------------------------------
 struct TimingEntry
 {
-  // Smoothed duration, clamped to [0, 1000] ms after every update. milliseconds is the name the
-  // resource model's code reads it by.
-  union
-  {
-    float timeInMs = 0.0f;
-    float milliseconds;
-  };
-  // ms_FrameCounter at the last measurement; also read as frame.
-  union
-  {
-    uint32_t lastUpdateFrame = 0u;
-    uint32_t frame;
-  };
+  // Smoothed duration, clamped to [0, 1000] ms after every update.
+  float timeInMs = 0.0f;
+  // ms_FrameCounter at the last measurement.
+  uint32_t lastUpdateFrame = 0u;
 };
 using CpuTiming = TimingEntry;
 

@@ -118,21 +118,6 @@ struct UniformParameterDescription
   uint32_t size;
 };
 
-// A shadow-casting local light of a frustum set, with what its Light resource knows of its shadow.
-struct ShadowCastingLight
-{
-  Resources::Ref lightRef;
-  uint8_t localShadowBufferIdx = 0xFFu;
-  Resources::Ref shadowFrustumRef;
-};
-
-// The views of one frustum set: the main view first, then its shadow split views in order.
-struct UniformFrustumSet
-{
-  Foundation::Vector<uint16_t> viewIndices;
-  Foundation::Vector<ShadowCastingLight> shadowCastingLights;
-};
-
 class UniformManager
 {
 public:
@@ -237,13 +222,13 @@ public:
   static inline bool ms_HistoryResetPending = false;
   static inline bool ms_ParticleHistoryResetPending = false;
 
-  // The frame's views (Frustum Refs by view index) and frustum sets, filled by the frame before
-  // the per-view and per-frustum-set updates.
+  // The frame's views (Frustum Refs by view index), filled by the frame before the per-view and
+  // per-frustum-set updates.
   static inline Foundation::Vector<Resources::Ref> ms_ViewFrustums;
-  static inline Foundation::Vector<UniformFrustumSet> ms_FrustumSets;
+  // Beside System::ms_FrustumSets, by the same index: the Light Refs of each set's shadow-casting
+  // local lights, filled by the lighting preparation every frame.
+  static inline Foundation::Vector<Foundation::Vector<Resources::Ref>> ms_ShadowCastingLights;
   // The frame's particle switch as the reload callback reads it.
   static inline bool ms_ParticleSystemEnabled = false;
-  // Parallel-split shadow views per frustum set, until the shadow settings carry the count.
-  static inline uint32_t ms_PssmSplitCount = 3u;
 };
 } // namespace Tessel::Renderer

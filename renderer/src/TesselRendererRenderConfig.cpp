@@ -5,6 +5,7 @@
 #include "TesselRendererSettings.h"
 #include "TesselRendererSettingsJson.h"
 #include "TesselRendererSystemVulkan.h"
+#include "TesselRendererUniformManager.h"
 #include "TesselRendererVulkanState.h"
 
 namespace Tessel::Renderer::System
@@ -14,7 +15,6 @@ Foundation::Vector<uint16_t> ms_RenderWindows;
 Foundation::Vector<uint32_t> ms_SwapchainNames;
 Foundation::Vector<Resources::Ref> ms_ConfigImages;
 Foundation::Vector<InitialImageLayout> ms_InitialImageLayouts;
-UniformBuffersLoader ms_LoadUniformBuffersFunction = nullptr;
 Resources::InternalResourcesFunction ms_CreateConfigImageResourcesFunction = &createRenderTargetImages;
 
 namespace
@@ -76,9 +76,9 @@ void buildRendererConfig()
   const char* name = document.IsObject() ? configString(document, "name", "") : "";
   Logging::logMessage(Logging::kInfo, "Loading renderer config '%s'...", name);
 
+  // Without the key the uniform buffers of an earlier load stay.
   if (const Foundation::JsonValue* uniformBuffers = configMember(document, "uniformBuffers"))
-    if (ms_LoadUniformBuffersFunction != nullptr)
-      ms_LoadUniformBuffersFunction(*uniformBuffers);
+    UniformManager::loadUniformBuffers(*uniformBuffers);
   if (const Foundation::JsonValue* windows = configMember(document, "renderWindows"))
     if (windows->IsArray())
       for (const Foundation::JsonValue& window : windows->GetArray())

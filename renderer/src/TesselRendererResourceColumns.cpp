@@ -76,7 +76,7 @@ void FramebufferData::resize(uint32_t p_Entries)
 {
   ResizeLog log(kTypeId, p_Entries);
   FramebufferDataVulkan::resize(p_Entries);
-  resizeColumns(p_Entries, descRenderPassRef, descAttachments, descExtent, targetsSwapchain);
+  resizeColumns(p_Entries, descRenderPassRef, descAttachments, descExtent, descDynamicResolutionScalingActive);
 }
 
 void PipelineDataVulkan::resize(uint32_t p_Entries)

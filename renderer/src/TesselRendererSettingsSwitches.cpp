@@ -1,16 +1,10 @@
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererLogging.h"
+#include "TesselRendererRenderPassData.h"
 #include "TesselRendererRenderSteps.h"
 #include "TesselRendererSettings.h"
-#include "TesselRendererSettingsTemporalAA.h"
 
 #include <initializer_list>
-
-namespace Tessel::Renderer::RenderPasses::TemporalAAParameters
-{
-float ms_SharpeningAmount = 1.0f;
-float ms_MipBias = 0.0f;
-} // namespace Tessel::Renderer::RenderPasses::TemporalAAParameters
 
 namespace Tessel::Renderer::Settings
 {
@@ -77,12 +71,12 @@ void _applyTemporalAARenderPasses(bool p_Enabled)
   switchPass("GenericFullscreen", "TemporalHistoryData", p_Enabled, MissingPass::kReported);
   if (p_Enabled)
   {
-    RenderPasses::TemporalAAParameters::ms_SharpeningAmount = 0.3f;
-    RenderPasses::TemporalAAParameters::ms_MipBias = -1.0f;
+    RenderPasses::TemporalAA::ms_SharpeningAmount = 0.3f;
+    RenderPasses::TemporalAA::ms_MipBias = -1.0f;
   }
   else
   {
-    RenderPasses::TemporalAAParameters::ms_MipBias = 0.0f;
+    RenderPasses::TemporalAA::ms_MipBias = 0.0f;
   }
 }
 

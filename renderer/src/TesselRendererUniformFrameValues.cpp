@@ -1,9 +1,11 @@
 #include "TesselRendererUniformManager.h"
 
+#include "TesselRendererFrameParameters.h"
 #include "TesselRendererProfiler.h"
+#include "TesselRendererRenderPassData.h"
+#include "TesselRendererRenderingDynamicResolution.h"
 #include "TesselRendererResourceStatistics.h"
 #include "TesselRendererResourcesImage.h"
-#include "TesselRendererSceneParameters.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererUniformParameterLayout.h"
 
@@ -49,23 +51,23 @@ bool isAbsent(Resources::Ref p_Ref)
   return p_Ref.d.id == Resources::kInvalidId || p_Ref.d.generationId == 0xFFFFu || p_Ref.d.typeId == 0xFFFFu;
 }
 
-void writeSceneInputs(const SceneParameters& p_Scene, const FrameUniformInputs& p_Inputs)
+void writeSceneInputs(const FrameParameters& p_Parameters, const FrameUniformInputs& p_Inputs)
 {
   using namespace UniformLayout;
-  writeValue(offsetOf("PlayerWorldPosition"), glm::vec4(p_Scene.playerWorldPosition, 0.0f));
-  writeValue(offsetOf("NanoTornadoWorldPosition"), glm::vec4(p_Scene.nanoTornadoWorldPosition, 0.0f));
-  writeValue(offsetOf("LightingWeights0"), p_Scene.lightingWeights0);
-  writeValue(offsetOf("LightingWeights1"), p_Scene.lightingWeights1);
+  writeValue(offsetOf("PlayerWorldPosition"), glm::vec4(p_Parameters.playerWorldPosition, 0.0f));
+  writeValue(offsetOf("NanoTornadoWorldPosition"), glm::vec4(p_Parameters.nanoTornadoWorldPosition, 0.0f));
+  writeValue(offsetOf("LightingWeights0"), p_Parameters.lightingWeights0);
+  writeValue(offsetOf("LightingWeights1"), p_Parameters.lightingWeights1);
   writeValue(offsetOf("IrradianceGridWorldPosition"), glm::vec4(p_Inputs.irradianceGridWorldPosition, 0.0f));
   writeValue(offsetOf("IrradianceGridHalfExtents"), glm::vec4(p_Inputs.irradianceGridHalfExtents, 0.0f));
-  writeUintVector(offsetOf("IrradianceGridResolution"), glm::uvec4(p_Inputs.irradianceGridResolution, p_Scene.irradianceGridResolutionW));
+  writeUintVector(offsetOf("IrradianceGridResolution"), glm::uvec4(p_Inputs.irradianceGridResolution, p_Parameters.irradianceGridResolutionW));
 }
 
 // A configuration reload zeroes x for exactly one frame; a reload while particles were off
 // zeroes it again in the first frame with particles on.
-void writeTemporalParameters(const SceneParameters& p_Scene)
+void writeTemporalParameters(const FrameParameters& p_Parameters)
 {
-  glm::vec4 temporal = p_Scene.temporalParameters;
+  glm::vec4 temporal = p_Parameters.temporalParameters;
   if (UniformManager::ms_HistoryResetPending)
     temporal.x = 0.0f;
   if (UniformManager::ms_ParticleHistoryResetPending && UniformManager::ms_ParticleSystemEnabled)
@@ -76,20 +78,20 @@ void writeTemporalParameters(const SceneParameters& p_Scene)
   writeValue(UniformLayout::offsetOf("TemporalParameters"), temporal);
 }
 
-void writeSun(const SceneParameters& p_Scene)
+void writeSun(const FrameParameters& p_Parameters)
 {
   using namespace UniformLayout;
-  writeValue(offsetOf("DirectionalLightDirWS"), glm::vec4(glm::normalize(p_Scene.directionalLightDirection), p_Scene.directionalLightDirW));
-  const glm::vec3 color = p_Scene.directionalLightColor;
-  writeValue(offsetOf("DirectionalLightColorAndIntensity"), glm::vec4(color * color, p_Scene.directionalLightIntensity));
+  writeValue(offsetOf("DirectionalLightDirWS"), glm::vec4(glm::normalize(p_Parameters.directionalLightDirection), p_Parameters.directionalLightDirW));
+  const glm::vec3 color = p_Parameters.directionalLightColor;
+  writeValue(offsetOf("DirectionalLightColorAndIntensity"), glm::vec4(color * color, p_Parameters.directionalLightIntensity));
 }
 
 // An orthographic projection of the scene from the projector's position along the sun.
-glm::mat4 projectorViewProjection(const SceneParameters& p_Scene)
+glm::mat4 projectorViewProjection(const FrameParameters& p_Parameters)
 {
-  const glm::vec3 eye = p_Scene.projectorPosition + p_Scene.directionalLightDirection;
-  const glm::mat4 view = glm::lookAtRH(eye, p_Scene.projectorPosition, glm::vec3(0.0f, 0.0f, 1.0f));
-  const glm::vec3 extents = p_Scene.projectorExtents;
+  const glm::vec3 eye = p_Parameters.projectorPosition + p_Parameters.directionalLightDirection;
+  const glm::mat4 view = glm::lookAtRH(eye, p_Parameters.projectorPosition, glm::vec3(0.0f, 0.0f, 1.0f));
+  const glm::vec3 extents = p_Parameters.projectorExtents;
   glm::mat4 projection(0.0f);
   projection[0][0] = 1.0f / extents.x;
   projection[1][1] = 1.0f / extents.z;
@@ -99,10 +101,10 @@ glm::mat4 projectorViewProjection(const SceneParameters& p_Scene)
   return projection * view;
 }
 
-void writeProjector(const SceneParameters& p_Scene)
+void writeProjector(const FrameParameters& p_Parameters)
 {
   using namespace UniformLayout;
-  const Resources::Ref image = p_Scene.projectorImage;
+  const Resources::Ref image = p_Parameters.projectorImage;
   bool present = !isAbsent(image);
   if (present)
     present = Resources::Image::checkRef(image) &&
@@ -116,10 +118,10 @@ void writeProjector(const SceneParameters& p_Scene)
     return;
   }
   params.x = image.d.id;
-  params.y = glm::floatBitsToUint(p_Scene.projectorParamsY);
+  params.y = glm::floatBitsToUint(p_Parameters.projectorParamsY);
   writeUintVector(offsetOf("DirectionalLightProjectorParams"), params);
-  writeValue(offsetOf("DirectionalLightProjectorTransform"), p_Scene.projectorTransform);
-  writeValue(offsetOf("DirectionalLightProjectorViewProjMatrix"), projectorViewProjection(p_Scene));
+  writeValue(offsetOf("DirectionalLightProjectorTransform"), p_Parameters.projectorTransform);
+  writeValue(offsetOf("DirectionalLightProjectorViewProjMatrix"), projectorViewProjection(p_Parameters));
 }
 
 void writeFrameParameters(const FrameUniformInputs& p_Inputs)
@@ -129,64 +131,65 @@ void writeFrameParameters(const FrameUniformInputs& p_Inputs)
   glm::uvec4 frame(glm::floatBitsToUint(p_Inputs.scaledTime), glm::floatBitsToUint(previousTime), Statistics::ms_FrameCounter,
                    System::ms_CurrentBufferingIndex);
   writeUintVector(offsetOf("FrameParameters0"), frame);
-  writeUintVector(offsetOf("FrameParameters1"),
-                  glm::uvec4(glm::floatBitsToUint(p_Inputs.temporalAABias), p_Inputs.sssEnabled ? 1u : 0u, 0u, 0u));
+  writeUintVector(offsetOf("FrameParameters1"), glm::uvec4(glm::floatBitsToUint(RenderPasses::TemporalAA::ms_MipBias),
+                                                           Settings::isSssEnabled() ? 1u : 0u, 0u, 0u));
   const glm::vec3& halton = UniformManager::ms_HaltonSamples[Statistics::ms_FrameCounter % UniformManager::kHaltonSampleCount];
   writeValue(offsetOf("HaltonSamples"), glm::vec4(halton, 0.0f));
 }
 
-void writeVolumetrics(const SceneParameters& p_Scene, const FrameUniformInputs& p_Inputs)
+void writeVolumetrics(const FrameParameters& p_Parameters)
 {
   using namespace UniformLayout;
-  const glm::vec3 resolution(Settings::getVolumetricsSettings().volumeResolution);
+  const Settings::VolumetricsSettings& volumetrics = Settings::getVolumetricsSettings();
+  const glm::vec3 resolution(volumetrics.volumeResolution);
   writeValue(offsetOf("VolumetricsParameters0"),
              glm::vec4(2.0f / resolution.x, 2.0f / resolution.y, 1.0f / resolution.z, resolution.z));
   writeUintVector(offsetOf("VolumetricsParameters1"), glm::uvec4(glm::uvec3(resolution), 0u));
-  const float exponent = p_Inputs.volumetricsDepthExponent;
+  const float exponent = volumetrics.depthExponent;
   writeValue(offsetOf("VolumetricsParameters2"),
-             glm::vec4(exponent, 1.0f / exponent, p_Inputs.volumetricsDepthRange, p_Scene.volumetricsParameters2W));
+             glm::vec4(exponent, 1.0f / exponent, volumetrics.depthRange, p_Parameters.volumetricsParameters2W));
 }
 
-void writeDynamicResolution(const FrameUniformInputs& p_Inputs)
+void writeDynamicResolution()
 {
   using namespace UniformLayout;
+  const glm::vec2 scale = Rendering::DynamicResolution::g_CurrentScale;
   const glm::vec4 previous = readValue<glm::vec4>(offsetOf("DynamicResolutionParams"));
   writeValue(offsetOf("PreviousDynamicResolutionParams"), previous);
-  writeValue(offsetOf("DynamicResolutionParams"),
-             glm::vec4(p_Inputs.dynamicResolutionScale.x, p_Inputs.dynamicResolutionScale.y, previous.x, previous.y));
+  writeValue(offsetOf("DynamicResolutionParams"), glm::vec4(scale.x, scale.y, previous.x, previous.y));
 }
 
-void writePostProcessing(const SceneParameters& p_Scene)
+void writePostProcessing(const FrameParameters& p_Parameters)
 {
   using namespace UniformLayout;
-  writeValue(kBloomSceneValuesOffset, glm::vec4(p_Scene.bloomSceneValues0, 0.0f, 0.0f));
-  writeValue(kBloomSceneValuesOffset + 16u, p_Scene.bloomSceneValues1);
-  writeValue(offsetOf("HbaoParameters0"), p_Scene.hbaoParameters);
-  writeValue(offsetOf("ToneMappingParameters"), p_Scene.toneMappingParameters);
-  writeValue(kEyeAdaptationSceneValuesOffset, p_Scene.eyeAdaptationSceneValues0);
-  writeValue(kEyeAdaptationSceneValuesOffset + 16u, glm::vec4(p_Scene.eyeAdaptationSceneValues1, 0.0f));
+  writeValue(kBloomSceneValuesOffset, glm::vec4(p_Parameters.bloomSceneValues0, 0.0f, 0.0f));
+  writeValue(kBloomSceneValuesOffset + 16u, p_Parameters.bloomSceneValues1);
+  writeValue(offsetOf("HbaoParameters0"), p_Parameters.hbaoParameters);
+  writeValue(offsetOf("ToneMappingParameters"), p_Parameters.toneMappingParameters);
+  writeValue(kEyeAdaptationSceneValuesOffset, p_Parameters.eyeAdaptationSceneValues0);
+  writeValue(kEyeAdaptationSceneValuesOffset + 16u, glm::vec4(p_Parameters.eyeAdaptationSceneValues1, 0.0f));
   // The 23 colour vectors lie back to back from "ChromaShiftParameters".
-  memcpy(UniformManager::ms_UniformParameterData + offsetOf("ChromaShiftParameters"), p_Scene.colorGrading,
-         sizeof(p_Scene.colorGrading));
-  writeValue(offsetOf("LensflareParams0"), p_Scene.lensflareParams);
-  writeValue(offsetOf("LensghostParams0"), p_Scene.lensghostParams);
-  writeValue(offsetOf("VignetteParameters"), p_Scene.vignetteParameters);
-  writeUintVector(offsetOf("ParameterIndex"), glm::uvec4(p_Scene.parameterIndex, 0u, 0u, 0u));
+  memcpy(UniformManager::ms_UniformParameterData + offsetOf("ChromaShiftParameters"), p_Parameters.colorGrading,
+         sizeof(p_Parameters.colorGrading));
+  writeValue(offsetOf("LensflareParams0"), p_Parameters.lensflareParams);
+  writeValue(offsetOf("LensghostParams0"), p_Parameters.lensghostParams);
+  writeValue(offsetOf("VignetteParameters"), p_Parameters.vignetteParameters);
+  writeUintVector(offsetOf("ParameterIndex"), glm::uvec4(p_Parameters.parameterIndex, 0u, 0u, 0u));
   const glm::vec2 backbuffer(Settings::getBackbufferSize());
   writeValue(offsetOf("BackbufferSize"), glm::vec4(1.0f / backbuffer.x, 1.0f / backbuffer.y, backbuffer.x, backbuffer.y));
 }
 
-void writeVolumetricClouds(SceneParameters& p_Scene)
+void writeVolumetricClouds(FrameParameters& p_Parameters)
 {
   using namespace UniformLayout;
   static const Foundation::Name kNoiseImages[] = {Foundation::Name("renderer_noise_3d"), Foundation::Name("renderer_noise_curl"),
                                                   Foundation::Name("renderer_noise_3d_worley")};
   for (uint32_t i = 0u; i < 3u; ++i)
-    p_Scene.volumetricCloudsParams0[i] = Resources::Image::findByName(kNoiseImages[i]).d.id;
-  writeUintVector(offsetOf("VolumetricCloudsParams0"), glm::uvec4(p_Scene.volumetricCloudsParams0, p_Scene.volumetricCloudsParams0W));
-  writeUintVector(offsetOf("VolumetricCloudsParams1"), p_Scene.volumetricCloudsParams1);
-  writeUintVector(offsetOf("VolumetricCloudsParams2"), p_Scene.volumetricCloudsParams2);
-  writeUintVector(offsetOf("VolumetricCloudsParams3"), p_Scene.volumetricCloudsParams3);
+    p_Parameters.volumetricCloudsParams0[i] = Resources::Image::findByName(kNoiseImages[i]).d.id;
+  writeUintVector(offsetOf("VolumetricCloudsParams0"), glm::uvec4(p_Parameters.volumetricCloudsParams0, p_Parameters.volumetricCloudsParams0W));
+  writeUintVector(offsetOf("VolumetricCloudsParams1"), p_Parameters.volumetricCloudsParams1);
+  writeUintVector(offsetOf("VolumetricCloudsParams2"), p_Parameters.volumetricCloudsParams2);
+  writeUintVector(offsetOf("VolumetricCloudsParams3"), p_Parameters.volumetricCloudsParams3);
 }
 
 // The sharpening pass's constants for a sharpness of 0.5 at full resolution.
@@ -204,17 +207,17 @@ void writeSharpeningConstants()
 void UniformManager::updateCachedPerFrameUniformBufferData()
 {
   TESSELR_PROFILE_SCOPE("UniformManager", "updateCachedPerFrameUniformBufferData", kFrameValuesProfileColor);
-  SceneParameters& scene = g_SceneParameters;
+  FrameParameters& parameters = g_FrameParameters;
   const FrameUniformInputs& inputs = g_FrameUniformInputs;
-  writeSceneInputs(scene, inputs);
-  writeTemporalParameters(scene);
-  writeSun(scene);
-  writeProjector(scene);
+  writeSceneInputs(parameters, inputs);
+  writeTemporalParameters(parameters);
+  writeSun(parameters);
+  writeProjector(parameters);
   writeFrameParameters(inputs);
-  writeVolumetrics(scene, inputs);
-  writeDynamicResolution(inputs);
-  writePostProcessing(scene);
-  writeVolumetricClouds(scene);
+  writeVolumetrics(parameters);
+  writeDynamicResolution();
+  writePostProcessing(parameters);
+  writeVolumetricClouds(parameters);
   writeSharpeningConstants();
   ms_HistoryResetPending = false;
 }

@@ -1,6 +1,7 @@
 #include "TesselRendererUniformManager.h"
 
 #include "TesselRendererProfiler.h"
+#include "TesselRendererRenderSteps.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererUniformParameterLayout.h"
@@ -91,12 +92,13 @@ void UniformManager::updateCachedPerFrustumSetUniformBufferData(uint8_t p_Frustu
 {
   TESSELR_PROFILE_SCOPE("UniformManager", "updateCachedPerFrustumSetUniformBufferData", kViewValuesProfileColor);
   using Resources::Frustum;
+  using Resources::Light;
   using namespace UniformLayout;
-  const bool known = p_FrustumSetIndex < ms_FrustumSets.size();
+  const bool known = p_FrustumSetIndex < System::ms_FrustumSets.size();
   TESSELR_ASSERT(known && "Frustum set index out of range");
   if (!known)
     return;
-  const UniformFrustumSet& frustumSet = ms_FrustumSets[p_FrustumSetIndex];
+  const FrustumSet& frustumSet = System::ms_FrustumSets[p_FrustumSetIndex];
 
   // Clip space to backbuffer pixels, applied to the projection the block holds now.
   const float width = float(Settings::getBackbufferSize().x);
@@ -108,24 +110,31 @@ void UniformManager::updateCachedPerFrustumSetUniformBufferData(uint8_t p_Frustu
   toPixels[3][1] = height * 0.5f;
   writeParameter(offsetOf("SSRProjectionMatrix"), toPixels * readParameter<glm::mat4>(offsetOf("ProjectionMatrix")));
 
-  const uint32_t splitCount = ms_PssmSplitCount < kMaxPssmSplitCount ? ms_PssmSplitCount : kMaxPssmSplitCount;
+  const uint32_t pssmSplitCount = Settings::getShadowSettings().pssmSplitCount;
+  const uint32_t splitCount = pssmSplitCount < kMaxPssmSplitCount ? pssmSplitCount : kMaxPssmSplitCount;
   writeParameter(offsetOf("ShadowParameters0"), glm::vec4(float(splitCount), 0.0f, 0.0f, 0.0f));
-  for (uint32_t i = 0u; i < splitCount && i + 1u < frustumSet.viewIndices.size(); ++i)
+  // Only the split views the frame has listed in the set; entries beyond keep older values.
+  for (uint32_t i = 0u; i < splitCount && i + 1u < frustumSet.viewCount; ++i)
   {
-    const Resources::Ref frustum = viewFrustum(frustumSet.viewIndices[i + 1u]);
+    const Resources::Ref frustum = viewFrustum(frustumSet.shadowViewIndices[i]);
     if (Frustum::checkRef(frustum))
       writeParameter(offsetOf("PSSMViewProjectionMatrices") + i * uint32_t(sizeof(glm::mat4)),
                      SOA_RES(Frustum, viewProjectionMatrix, frustum));
   }
 
-  for (const ShadowCastingLight& light : frustumSet.shadowCastingLights)
+  if (p_FrustumSetIndex >= ms_ShadowCastingLights.size())
+    return;
+  for (const Resources::Ref light : ms_ShadowCastingLights[p_FrustumSetIndex])
   {
-    const uint8_t localShadowBufferIdx = light.localShadowBufferIdx;
+    if (!Light::checkRef(light))
+      continue;
+    const uint8_t localShadowBufferIdx = SOA_RES(Light, shadowSlot, light);
     TESSELR_ASSERT(localShadowBufferIdx != (uint8_t)-1);
-    if (localShadowBufferIdx >= kLocalShadowBufferCount || !Frustum::checkRef(light.shadowFrustumRef))
+    const Resources::Ref shadowFrustum = SOA_RES(Light, frustumRef, light);
+    if (localShadowBufferIdx >= kLocalShadowBufferCount || !Frustum::checkRef(shadowFrustum))
       continue;
     writeParameter(offsetOf("LocalLightViewProjectionMatrices") + localShadowBufferIdx * uint32_t(sizeof(glm::mat4)),
-                   SOA_RES(Frustum, viewProjectionMatrix, light.shadowFrustumRef));
+                   SOA_RES(Frustum, viewProjectionMatrix, shadowFrustum));
   }
 }
 } // namespace Tessel::Renderer

@@ -2,6 +2,7 @@
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererSettingsJson.h"
+#include "TesselRendererUniformManager.h"
 #include "fixtures/render7/TesselRendererRenderPassTypesFixture.h"
 #include "support/TesselRendererLogCapture.h"
 #include "support/TesselRendererTemporaryDirectory.h"
@@ -176,6 +177,34 @@ TEST_F(RenderConfigTest, AFailedReadRebuildsThePreviousConfiguration)
   EXPECT_EQ(configImageNames(), (std::vector<std::string>{"Color", "Depth"}));
   EXPECT_EQ(Resources::Image::ms_ActiveRefs.size(), 2u) << "the old images are gone";
   EXPECT_EQ(System::ms_RenderPassInstances.size(), 1u);
+}
+
+TEST_F(RenderConfigTest, UniformBuffersAreRebuiltOnlyWhenTheConfigurationNamesThem)
+{
+  using Tessel::Renderer::UniformManager;
+  UniformManager::ms_UniformParameters.clear();
+  UniformManager::registerUniformParameters();
+  UniformManager::ms_CachedUniformBuffers.clear();
+  const uint32_t frameBuffer = Foundation::Name("FrameBuffer").m_Hash;
+  const uint32_t viewBuffer = Foundation::Name("ViewBuffer").m_Hash;
+
+  m_Directory.writeFile("config/test.renderer_config.json", R"({
+    "uniformBuffers": [ { "name": "FrameBuffer", "frequency": "PerFrame", "entries": [ "FrameParameters0" ] } ]
+  })");
+  System::loadRendererConfig("test.renderer_config.json");
+  EXPECT_EQ(UniformManager::ms_CachedUniformBuffers.count(frameBuffer), 1u);
+
+  m_Directory.writeFile("config/test.renderer_config.json", R"({ "name": "NoBuffers" })");
+  System::loadRendererConfig("test.renderer_config.json");
+  EXPECT_EQ(UniformManager::ms_CachedUniformBuffers.count(frameBuffer), 1u) << "an earlier load's buffers stay";
+
+  m_Directory.writeFile("config/test.renderer_config.json", R"({
+    "uniformBuffers": [ { "name": "ViewBuffer", "frequency": "PerView", "entries": [ "ViewMatrix" ] } ]
+  })");
+  System::loadRendererConfig("test.renderer_config.json");
+  EXPECT_EQ(UniformManager::ms_CachedUniformBuffers.count(frameBuffer), 0u);
+  EXPECT_EQ(UniformManager::ms_CachedUniformBuffers.count(viewBuffer), 1u);
+  UniformManager::ms_CachedUniformBuffers.clear();
 }
 
 TEST_F(RenderConfigTest, TheShippedConfigurationDescribesItsImagesAndStepsCleanly)

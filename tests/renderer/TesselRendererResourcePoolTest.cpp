@@ -442,11 +442,11 @@ TEST_F(ResourceModelTest, ColumnsGrowWithTheirDefaults)
 
   Resources::FramebufferData framebuffers;
   framebuffers.resize(65u);
-  EXPECT_EQ(framebuffers.targetsSwapchain.words.size(), 2u);
-  EXPECT_EQ(framebuffers.targetsSwapchain.spareBits, 63u);
+  EXPECT_EQ(framebuffers.descDynamicResolutionScalingActive.words.size(), 2u);
+  EXPECT_EQ(framebuffers.descDynamicResolutionScalingActive.spareBits, 63u);
   framebuffers.resize(64u);
-  EXPECT_EQ(framebuffers.targetsSwapchain.words.size(), 1u);
-  EXPECT_EQ(framebuffers.targetsSwapchain.spareBits, 0u);
+  EXPECT_EQ(framebuffers.descDynamicResolutionScalingActive.words.size(), 1u);
+  EXPECT_EQ(framebuffers.descDynamicResolutionScalingActive.spareBits, 0u);
 
   // Render-pass and particle sets resize silently; their matrices grow as zero, quaternions as identity.
   Tessel::ParticleSystem::ForceFieldInstanceData fields;
@@ -514,14 +514,14 @@ TEST(CpuTimingTest, RecordsAreSmoothedAndClamped)
   Statistics::ms_CpuTimings.erase(name);
   Statistics::ms_FrameCounter = 41u;
   Statistics::recordCpuTiming(name, 4000u);
-  EXPECT_FLOAT_EQ(Statistics::ms_CpuTimings[name].milliseconds, 2.0f);
+  EXPECT_FLOAT_EQ(Statistics::ms_CpuTimings[name].timeInMs, 2.0f);
   Statistics::recordCpuTiming(name, 4000u);
-  EXPECT_FLOAT_EQ(Statistics::ms_CpuTimings[name].milliseconds, 3.0f);
-  Statistics::ms_CpuTimings[name].milliseconds = 0.0f;
+  EXPECT_FLOAT_EQ(Statistics::ms_CpuTimings[name].timeInMs, 3.0f);
+  Statistics::ms_CpuTimings[name].timeInMs = 0.0f;
   Statistics::ms_FrameCounter = 42u;
   Statistics::recordCpuTiming(name, 3000000u);
-  EXPECT_FLOAT_EQ(Statistics::ms_CpuTimings[name].milliseconds, 1000.0f);
-  EXPECT_EQ(Statistics::ms_CpuTimings[name].frame, 42u);
+  EXPECT_FLOAT_EQ(Statistics::ms_CpuTimings[name].timeInMs, 1000.0f);
+  EXPECT_EQ(Statistics::ms_CpuTimings[name].lastUpdateFrame, 42u);
   {
     Statistics::ScopedCpuTiming scope("CpuTimingTestScope");
   }

@@ -1,6 +1,6 @@
 #include "TesselRendererLogging.h"
+#include "TesselRendererRenderPassData.h"
 #include "TesselRendererSettings.h"
-#include "TesselRendererSettingsTemporalAA.h"
 #include "TesselRendererVulkanState.h"
 #include "fixtures/render7/TesselRendererRenderPassTypesFixture.h"
 #include "support/TesselRendererLogCapture.h"
@@ -685,7 +685,7 @@ TEST_F(SettingsSwitchTest, ApplyingAllSwitchesFollowsTheStoredValuesAndLuminance
 
 TEST_F(SettingsSwitchTest, TemporalAASwitchSetsItsParametersEvenWithoutPasses)
 {
-  namespace TemporalAA = Tessel::Renderer::RenderPasses::TemporalAAParameters;
+  using Tessel::Renderer::RenderPasses::TemporalAA;
   m_Passes.addPass("TemporalAA", "TemporalAA", Tessel::Renderer::kRenderPassInactive);
   Settings::ms_QualitySettings.temporalAAEnabled = false;
   TemporalAA::ms_SharpeningAmount = 1.0f;

@@ -1,7 +1,10 @@
+#include "TesselRendererFrameParameters.h"
+#include "TesselRendererRenderPassData.h"
+#include "TesselRendererRenderSteps.h"
+#include "TesselRendererRenderingDynamicResolution.h"
 #include "TesselRendererResourceStatistics.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesImage.h"
-#include "TesselRendererSceneParameters.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererUniformManager.h"
 #include "renderer/fixtures/render8/TesselRendererShaderWorkspace.h"
@@ -258,16 +261,21 @@ protected:
     Frustum::initializeResourceType(8u, Resources::ResourceType::kFrustum);
     m_SavedBackbuffer = Settings::ms_GeneralSettings.backbufferSize;
     Settings::ms_GeneralSettings.backbufferSize = glm::uvec2(1280u, 720u);
+    m_SavedPssmSplitCount = Settings::ms_QualitySettings.shadows.pssmSplitCount;
+    Settings::ms_QualitySettings.shadows.pssmSplitCount = 3u;
+    Resources::Light::initializeResourceType(4u, Resources::ResourceType::kLight);
     UniformManager::ms_ViewFrustums.clear();
-    UniformManager::ms_FrustumSets.clear();
+    System::ms_FrustumSets.clear();
+    UniformManager::ms_ShadowCastingLights.clear();
     memset(UniformManager::ms_UniformParameterData, 0, sizeof(UniformManager::ms_UniformParameterData));
   }
   void TearDown() override
   {
     Settings::ms_GeneralSettings.backbufferSize = m_SavedBackbuffer;
+    Settings::ms_QualitySettings.shadows.pssmSplitCount = m_SavedPssmSplitCount;
     UniformManager::ms_ViewFrustums.clear();
-    UniformManager::ms_FrustumSets.clear();
-    UniformManager::ms_PssmSplitCount = 3u;
+    System::ms_FrustumSets.clear();
+    UniformManager::ms_ShadowCastingLights.clear();
     UniformParametersTest::TearDown();
   }
 
@@ -295,6 +303,25 @@ protected:
     return uint16_t(UniformManager::ms_ViewFrustums.size() - 1u);
   }
 
+  // A set of the frame: its main view, then its split views in order.
+  static FrustumSet makeFrustumSet(const std::vector<uint16_t>& p_Views)
+  {
+    FrustumSet frustumSet;
+    frustumSet.mainViewIndex = p_Views[0];
+    for (size_t i = 1u; i < p_Views.size(); ++i)
+      frustumSet.shadowViewIndices[i - 1u] = p_Views[i];
+    frustumSet.viewCount = uint16_t(p_Views.size());
+    return frustumSet;
+  }
+
+  static Ref addShadowCastingLight(const char* p_Name, uint8_t p_LocalShadowBufferIdx, Ref p_ShadowFrustum)
+  {
+    const Ref light = Resources::Light::createResource(Foundation::Name(p_Name));
+    SOA_RES(Resources::Light, shadowSlot, light) = p_LocalShadowBufferIdx;
+    SOA_RES(Resources::Light, frustumRef, light) = p_ShadowFrustum;
+    return light;
+  }
+
   template <typename T>
   static T read(const char* p_Name, uint32_t p_Index = 0u)
   {
@@ -305,6 +332,7 @@ protected:
   }
 
   glm::uvec2 m_SavedBackbuffer;
+  uint32_t m_SavedPssmSplitCount = 0u;
 };
 } // namespace
 
@@ -339,26 +367,28 @@ TEST_F(UniformViewValuesTest, PerViewValuesComeFromTheViewsFrustum)
 
 TEST_F(UniformViewValuesTest, FrustumSetWritesItsShadowMatrices)
 {
-  UniformFrustumSet frustumSet;
+  std::vector<uint16_t> views;
   for (float scale : {1.0f, 2.0f, 3.0f, 4.0f})
-    frustumSet.viewIndices.push_back(addView(scale));
+    views.push_back(addView(scale));
+  const FrustumSet frustumSet = makeFrustumSet(views);
+  System::ms_FrustumSets.push_back(frustumSet);
   const uint16_t lightView = addView(7.0f);
-  frustumSet.shadowCastingLights.push_back({Ref(), 2u, UniformManager::ms_ViewFrustums[lightView]});
-  frustumSet.shadowCastingLights.push_back({Ref(), 0xFFu, UniformManager::ms_ViewFrustums[lightView]});
-  UniformManager::ms_FrustumSets.push_back(frustumSet);
+  const Ref lightFrustum = UniformManager::ms_ViewFrustums[lightView];
+  UniformManager::ms_ShadowCastingLights.push_back(
+      {addShadowCastingLight("Shadowed", 2u, lightFrustum), addShadowCastingLight("Unslotted", 0xFFu, lightFrustum)});
 
   // Entries beyond the split count keep what they held.
   const glm::mat4 marker(42.0f);
   memcpy(UniformManager::ms_UniformParameterData + getUniformDataOffset(parameter("PSSMViewProjectionMatrices")) + 3u * 64u,
          &marker, sizeof(marker));
-  UniformManager::updateCachedPerViewUniformBufferData(frustumSet.viewIndices[0]);
+  UniformManager::updateCachedPerViewUniformBufferData(frustumSet.mainViewIndex);
   m_Log.clear();
   UniformManager::updateCachedPerFrustumSetUniformBufferData(0u);
 
   EXPECT_EQ(read<glm::vec4>("ShadowParameters0"), glm::vec4(3.0f, 0.0f, 0.0f, 0.0f));
   for (uint32_t i = 0u; i < 3u; ++i)
     EXPECT_EQ(read<glm::mat4>("PSSMViewProjectionMatrices", i),
-              SOA_RES(Frustum, viewProjectionMatrix, UniformManager::ms_ViewFrustums[frustumSet.viewIndices[i + 1u]]));
+              SOA_RES(Frustum, viewProjectionMatrix, UniformManager::ms_ViewFrustums[frustumSet.shadowViewIndices[i]]));
   EXPECT_EQ(read<glm::mat4>("PSSMViewProjectionMatrices", 3u), marker);
   EXPECT_EQ(read<glm::mat4>("LocalLightViewProjectionMatrices", 2u),
             SOA_RES(Frustum, viewProjectionMatrix, UniformManager::ms_ViewFrustums[lightView]));
@@ -382,18 +412,24 @@ protected:
     Resources::Image::initializeResourceType(4u, Resources::ResourceType::kImage);
     UniformManager::fillHaltonSamples();
     memset(UniformManager::ms_UniformParameterData, 0, sizeof(UniformManager::ms_UniformParameterData));
-    g_SceneParameters = SceneParameters();
+    g_FrameParameters = FrameParameters();
     g_FrameUniformInputs = FrameUniformInputs();
     m_SavedFrameCounter = Statistics::ms_FrameCounter;
     Statistics::ms_FrameCounter = 0u;
     UniformManager::ms_HistoryResetPending = false;
     UniformManager::ms_ParticleHistoryResetPending = false;
     UniformManager::ms_ParticleSystemEnabled = false;
+    m_SavedQualitySettings = Settings::ms_QualitySettings;
+    m_SavedMipBias = RenderPasses::TemporalAA::ms_MipBias;
+    Rendering::DynamicResolution::g_CurrentScale = glm::vec2(1.0f);
   }
   void TearDown() override
   {
     Statistics::ms_FrameCounter = m_SavedFrameCounter;
     UniformManager::ms_ParticleSystemEnabled = false;
+    Settings::ms_QualitySettings = m_SavedQualitySettings;
+    RenderPasses::TemporalAA::ms_MipBias = m_SavedMipBias;
+    Rendering::DynamicResolution::g_CurrentScale = glm::vec2(1.0f);
     UniformParametersTest::TearDown();
   }
 
@@ -413,6 +449,8 @@ protected:
   }
 
   uint32_t m_SavedFrameCounter = 0u;
+  Settings::QualitySettings m_SavedQualitySettings;
+  float m_SavedMipBias = 0.0f;
 };
 } // namespace
 
@@ -442,11 +480,11 @@ TEST_F(UniformFrameValuesTest, DefaultSceneGivesTheDefaultSunAndNoProjector)
 TEST_F(UniformFrameValuesTest, ProjectorLooksAlongTheSunOntoItsPosition)
 {
   const Ref image = Resources::Image::createResource(Foundation::Name("Projected"));
-  g_SceneParameters.projectorImage = image;
-  g_SceneParameters.projectorPosition = glm::vec3(10.0f, 20.0f, 30.0f);
-  g_SceneParameters.directionalLightDirection = glm::vec3(0.0f, 3.0f, 4.0f);
-  g_SceneParameters.projectorExtents = glm::vec3(100.0f, 50.0f, 25.0f);
-  g_SceneParameters.projectorParamsY = 0.25f;
+  g_FrameParameters.projectorImage = image;
+  g_FrameParameters.projectorPosition = glm::vec3(10.0f, 20.0f, 30.0f);
+  g_FrameParameters.directionalLightDirection = glm::vec3(0.0f, 3.0f, 4.0f);
+  g_FrameParameters.projectorExtents = glm::vec3(100.0f, 50.0f, 25.0f);
+  g_FrameParameters.projectorParamsY = 0.25f;
   frame();
   const glm::uvec4 params = read<glm::uvec4>("DirectionalLightProjectorParams");
   EXPECT_EQ(params.x, image.d.id);
@@ -460,7 +498,7 @@ TEST_F(UniformFrameValuesTest, ProjectorLooksAlongTheSunOntoItsPosition)
 
   // An image that is not loaded yet is no projector; the matrix stays.
   SOA_RES(Resources::Image, descQualityLevel, image) = 1u;
-  g_SceneParameters.projectorPosition = glm::vec3(0.0f);
+  g_FrameParameters.projectorPosition = glm::vec3(0.0f);
   frame();
   EXPECT_EQ(read<glm::uvec4>("DirectionalLightProjectorParams").x, 0xFFFFFFFFu);
   EXPECT_NEAR((read<glm::mat4>("DirectionalLightProjectorViewProjMatrix") * glm::vec4(10.0f, 20.0f, 30.0f, 1.0f)).z, 0.45f, 1e-5f);
@@ -469,12 +507,12 @@ TEST_F(UniformFrameValuesTest, ProjectorLooksAlongTheSunOntoItsPosition)
 TEST_F(UniformFrameValuesTest, ValuesThatFollowTheLastFrame)
 {
   g_FrameUniformInputs.scaledTime = 1.5f;
-  g_FrameUniformInputs.dynamicResolutionScale = glm::vec2(0.5f, 0.75f);
+  Rendering::DynamicResolution::g_CurrentScale = glm::vec2(0.5f, 0.75f);
   frame();
   EXPECT_EQ(read<glm::vec4>("FrameParameters0").y, 0.0f);
   EXPECT_EQ(read<glm::vec4>("DynamicResolutionParams"), glm::vec4(0.5f, 0.75f, 0.0f, 0.0f));
   g_FrameUniformInputs.scaledTime = 1.75f;
-  g_FrameUniformInputs.dynamicResolutionScale = glm::vec2(1.0f, 1.0f);
+  Rendering::DynamicResolution::g_CurrentScale = glm::vec2(1.0f, 1.0f);
   frame();
   const glm::uvec4 frameParameters = read<glm::uvec4>("FrameParameters0");
   EXPECT_EQ(glm::uintBitsToFloat(frameParameters.x), 1.75f);
@@ -512,5 +550,57 @@ TEST_F(UniformFrameValuesTest, ConfigurationReloadResetsTemporalHistoryOnce)
       UniformManager::onConfigurationReloaded();
     frame();
     EXPECT_EQ(read<glm::vec4>("TemporalParameters").x, steps[i].temporalX);
+  }
+}
+
+TEST_F(UniformFrameValuesTest, FrameAndVolumetricsValuesFollowTheSettings)
+{
+  struct Case
+  {
+    float mipBias;
+    bool sssEnabled;
+    float depthExponent;
+    float depthRange;
+  };
+  const Case cases[] = {{0.0f, true, 2.0f, 25000.0f}, {-1.0f, false, 4.0f, 1000.0f}, {-1.0f, true, 0.5f, 10.0f}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.depthExponent);
+    RenderPasses::TemporalAA::ms_MipBias = c.mipBias;
+    Settings::ms_QualitySettings.sssEnabled = c.sssEnabled;
+    Settings::ms_QualitySettings.volumetrics.depthExponent = c.depthExponent;
+    Settings::ms_QualitySettings.volumetrics.depthRange = c.depthRange;
+    g_FrameParameters.volumetricsParameters2W = 0.25f;
+    frame();
+    EXPECT_EQ(read<glm::uvec4>("FrameParameters1"),
+              glm::uvec4(glm::floatBitsToUint(c.mipBias), c.sssEnabled ? 1u : 0u, 0u, 0u));
+    EXPECT_EQ(read<glm::vec4>("VolumetricsParameters2"),
+              glm::vec4(c.depthExponent, 1.0f / c.depthExponent, c.depthRange, 0.25f));
+  }
+}
+
+TEST_F(UniformViewValuesTest, SplitCountComesFromTheShadowSettingsAndIsCappedAtFive)
+{
+  std::vector<uint16_t> views;
+  for (float scale : {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f})
+    views.push_back(addView(scale));
+  System::ms_FrustumSets.push_back(makeFrustumSet(views));
+  const glm::mat4 marker(42.0f);
+  const uint32_t matrices = getUniformDataOffset(parameter("PSSMViewProjectionMatrices"));
+  struct Case
+  {
+    uint32_t setting;
+    uint32_t written;
+  };
+  for (const Case& c : {Case{1u, 1u}, Case{5u, 5u}, Case{7u, 5u}})
+  {
+    SCOPED_TRACE(c.setting);
+    for (uint32_t i = 0u; i < 5u; ++i)
+      memcpy(UniformManager::ms_UniformParameterData + matrices + i * 64u, &marker, sizeof(marker));
+    Settings::ms_QualitySettings.shadows.pssmSplitCount = c.setting;
+    UniformManager::updateCachedPerFrustumSetUniformBufferData(0u);
+    EXPECT_EQ(read<glm::vec4>("ShadowParameters0"), glm::vec4(float(c.written), 0.0f, 0.0f, 0.0f));
+    for (uint32_t i = 0u; i < 5u; ++i)
+      EXPECT_EQ(read<glm::mat4>("PSSMViewProjectionMatrices", i) == marker, i >= c.written) << i;
   }
 }

@@ -45,7 +45,7 @@ uint64_t sumOfSquares(Renderer::Tasks::Scheduler& p_Scheduler, uint32_t p_Worker
 int main()
 {
   Renderer::Settings::init();
-  Renderer::Settings::load((Renderer::Settings::workingDirectory + "config/renderer_settings.json").c_str());
+  Renderer::Settings::load(false);
   Renderer::Logging::init();
   Renderer::Memory::initFrameAllocator();
   Renderer::Memory::registerAllocators();
