@@ -4,6 +4,7 @@
 // create- and destroy-internal functions here; until then they keep the created mark only.
 
 #include "TesselRendererResourceColumns.h"
+#include "TesselRendererResourcesFramebuffer.h"
 #include "TesselRendererResourcesGpuProgram.h"
 #include "TesselRendererResourcesManager.h"
 
@@ -39,6 +40,7 @@ public:
 class Framebuffer : public ResourcePool<ResourceType::kFramebuffer, FramebufferData>
 {
 public:
+  static glm::uvec2 getExtent(Ref p_FramebufferRef) { return getFramebufferExtent(p_FramebufferRef); }
   static void createInternalResources(RefList& p_Refs);
   static void destroyInternalResources(RefList& p_Refs);
 };

@@ -27,13 +27,6 @@ struct SpirvCacheEntry
   uint8_t valid = 0u;
 };
 
-// A define every configured program gets, with its value.
-struct ShaderFeature
-{
-  Foundation::String name;
-  uint32_t value = 0u;
-};
-
 class GpuProgram : public ResourcePool<ResourceType::kGpuProgram, GpuProgramData>
 {
 public:
@@ -91,8 +84,6 @@ public:
   // The programs of the last successful configuration load, in file order.
   static inline Foundation::Vector<Ref> ms_LoadedGpuPrograms;
   // The renderer's global shader features, appended to every configured program's defines.
-  // Holds the feature the settings loader always adds until the settings carry the list.
-  static inline Foundation::Vector<ShaderFeature> ms_GlobalShaderFeatures = {{"GLOBAL_FEAT_VOLUMETRIC_CLOUDS", 1u}};
 };
 
 namespace Internal

@@ -49,7 +49,7 @@ Foundation::String buildDefines(const Foundation::JsonValue& p_Program)
       defines.append(" 1\n");
     }
   }
-  for (const ShaderFeature& feature : GpuProgram::ms_GlobalShaderFeatures)
+  for (const Settings::ShaderFeature& feature : Settings::getShaderFeatures())
   {
     char value[16];
     snprintf(value, sizeof(value), " %" PRIu32 "\n", feature.value);

@@ -24,15 +24,16 @@ class GpuProgramConfigTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    m_SavedFeatures = GpuProgram::ms_GlobalShaderFeatures;
-    GpuProgram::ms_GlobalShaderFeatures = {{"X", 2u}};
+    m_SavedFeatures = Settings::ms_QualitySettings.shaderFeatures;
+    Settings::ms_QualitySettings.shaderFeatures.clear();
+    Settings::ms_QualitySettings.shaderFeatures.push_back({"X", 2u});
     GpuProgram::ms_LoadedGpuPrograms.clear();
     m_Log.clear();
   }
   void TearDown() override
   {
     GpuProgram::destroyConfigGpuPrograms();
-    GpuProgram::ms_GlobalShaderFeatures = m_SavedFeatures;
+    Settings::ms_QualitySettings.shaderFeatures = m_SavedFeatures;
   }
 
   void load(const char* p_Name, const std::string& p_Json)
@@ -45,7 +46,7 @@ protected:
 
   LogCapture m_Log;
   ShaderWorkspace m_Workspace;
-  Foundation::Vector<Resources::ShaderFeature> m_SavedFeatures;
+  Foundation::Vector<Settings::ShaderFeature> m_SavedFeatures;
 };
 } // namespace
 
