@@ -178,30 +178,6 @@ struct MotionBlurRenderStep1Tag
 {
 };
 
-using RefCallback = void (*)(Ref p_PassRef);
-using CreateCallback = Ref (*)(Foundation::Name p_Name);
-
-struct RenderPassTypeDescriptor
-{
-  uint32_t name = 0u;
-  CreateCallback create = nullptr;
-  RefCallback destroy = nullptr;
-  RefCallback init = nullptr;
-  RefCallback deinit = nullptr;
-  RefCallback earlyInit = nullptr;
-};
-extern Foundation::Vector<RenderPassTypeDescriptor> g_RenderPassTypes;
-
-// Sets up the pass type's pool, enters its name in the name table and registers its callbacks.
-template <typename Pool>
-void registerRenderPassType(const char* p_Name, uint32_t p_PoolSize, RefCallback p_Init, RefCallback p_Deinit,
-                            RefCallback p_EarlyInit = nullptr)
-{
-  Pool::initializeResourceType(p_PoolSize, Resources::ResourceType::kRenderPasses);
-  g_RenderPassTypes.push_back(
-      {Foundation::Name(p_Name).m_Hash, &Pool::createResource, &Pool::destroyResource, p_Init, p_Deinit, p_EarlyInit});
-}
-
 // The temporal anti-aliasing pass type as far as its teardown goes.
 class TemporalAA : public PassPool<TemporalAAData>
 {

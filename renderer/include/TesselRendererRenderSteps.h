@@ -106,7 +106,7 @@ namespace Tessel::Renderer::System
 extern Foundation::Vector<RenderStep> ms_RenderSteps;
 extern Foundation::Vector<RenderPassInstance> ms_RenderPassInstances;
 extern Foundation::Vector<FrustumSet> ms_FrustumSets;
-extern Foundation::Vector<RenderPassTypeDescriptor> ms_RenderPassTypes;
+extern Foundation::Vector<RenderPassTypeDescriptor> ms_RenderPassTypeRegistry;
 extern Foundation::Vector<RenderStepTask> ms_RenderStepTasks;
 // The frustum set the following steps use; set by kSwitchCamera steps, 0 after a reset.
 extern uint8_t ms_CurrentFrustumSetIndex;
@@ -144,5 +144,15 @@ RenderPassTypeDescriptor makeRenderPassTypeDescriptor(const char* p_TypeName, Pa
   descriptor.earlyInit = p_EarlyInit;
   descriptor.passFlags = [](Resources::Ref p_PassRef) -> uint8_t& { return Pool::lookup(Pool::ms_Data.passFlags, p_PassRef); };
   return descriptor;
+}
+
+// Sizes the pass type's pool and appends its descriptor; its position in the registry is the
+// type's pass type index, kept by every instance of the type.
+template <typename Pool>
+void registerRenderPassType(const char* p_TypeName, uint32_t p_Count, PassJsonCallback p_Init,
+                            void (*p_Deinit)(Resources::Ref), PassJsonCallback p_EarlyInit = nullptr)
+{
+  Pool::initializeResourceType(p_Count, Resources::ResourceType::kRenderPasses);
+  ms_RenderPassTypeRegistry.push_back(makeRenderPassTypeDescriptor<Pool>(p_TypeName, p_Init, p_Deinit, p_EarlyInit));
 }
 } // namespace Tessel::Renderer::System

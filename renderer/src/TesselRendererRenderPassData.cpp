@@ -1,12 +1,11 @@
 #include "TesselRendererRenderPassData.h"
 
-#include "TesselRendererResourceStatistics.h"
+#include "TesselRendererStatistics.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesImage.h"
 
 namespace Tessel::Renderer::RenderPasses
 {
-Foundation::Vector<RenderPassTypeDescriptor> g_RenderPassTypes;
 
 void BaseData::resize(uint32_t p_Entries)
 {

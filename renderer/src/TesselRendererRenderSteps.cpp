@@ -13,7 +13,7 @@ namespace Tessel::Renderer::System
 Foundation::Vector<RenderStep> ms_RenderSteps;
 Foundation::Vector<RenderPassInstance> ms_RenderPassInstances;
 Foundation::Vector<FrustumSet> ms_FrustumSets;
-Foundation::Vector<RenderPassTypeDescriptor> ms_RenderPassTypes;
+Foundation::Vector<RenderPassTypeDescriptor> ms_RenderPassTypeRegistry;
 Foundation::Vector<RenderStepTask> ms_RenderStepTasks;
 uint8_t ms_CurrentFrustumSetIndex = 0u;
 bool ms_Hdr10OutputEnabled = false;
@@ -184,7 +184,7 @@ void parseRenderPassStep(const Foundation::String& p_Type, const Foundation::Jso
     Logging::logMessage(Logging::kWarning, "Unknown render pass type '%s', skipping...", typeHash.c_str());
     return;
   }
-  const RenderPassTypeDescriptor& descriptor = ms_RenderPassTypes[typeIndex];
+  const RenderPassTypeDescriptor& descriptor = ms_RenderPassTypeRegistry[typeIndex];
   RenderPassInstance instance;
   instance.typeIndex = typeIndex;
   instance.ref = descriptor.create(Foundation::Name("RenderPass"));
@@ -362,8 +362,8 @@ MemoryBarrierImageLayout findMemoryBarrierImageLayout(const char* p_Text)
 
 uint16_t findRenderPassType(uint32_t p_TypeNameHash)
 {
-  for (size_t i = 0u; i < ms_RenderPassTypes.size() && i < 0xFFFFu; ++i)
-    if (ms_RenderPassTypes[i].name == p_TypeNameHash)
+  for (size_t i = 0u; i < ms_RenderPassTypeRegistry.size() && i < 0xFFFFu; ++i)
+    if (ms_RenderPassTypeRegistry[i].name == p_TypeNameHash)
       return static_cast<uint16_t>(i);
   return 0xFFFFu;
 }
@@ -373,7 +373,7 @@ RenderPassInstance* findRenderPassInstance(const char* p_TypeName, const char* p
   const uint32_t typeName = Foundation::Name(p_TypeName).m_Hash;
   const uint32_t passName = Foundation::Name(p_PassName).m_Hash;
   for (RenderPassInstance& instance : ms_RenderPassInstances)
-    if (instance.typeIndex < ms_RenderPassTypes.size() && ms_RenderPassTypes[instance.typeIndex].name == typeName &&
+    if (instance.typeIndex < ms_RenderPassTypeRegistry.size() && ms_RenderPassTypeRegistry[instance.typeIndex].name == typeName &&
         instance.name == passName)
       return &instance;
   return nullptr;
@@ -408,7 +408,7 @@ void parseRenderSteps(const Foundation::JsonValue& p_RenderSteps)
   for (const PendingPassInit& pending : parse.pendingInits)
   {
     const RenderPassInstance& instance = ms_RenderPassInstances[pending.instanceIndex];
-    const RenderPassTypeDescriptor& descriptor = ms_RenderPassTypes[instance.typeIndex];
+    const RenderPassTypeDescriptor& descriptor = ms_RenderPassTypeRegistry[instance.typeIndex];
     if (descriptor.init != nullptr)
       descriptor.init(instance.ref, pending.stepObject);
   }
@@ -420,9 +420,9 @@ void destroyRenderSteps()
   for (size_t i = ms_RenderPassInstances.size(); i > 0u; --i)
   {
     RenderPassInstance& instance = ms_RenderPassInstances[i - 1u];
-    if (instance.typeIndex < ms_RenderPassTypes.size() && instance.ref.isValid())
+    if (instance.typeIndex < ms_RenderPassTypeRegistry.size() && instance.ref.isValid())
     {
-      const RenderPassTypeDescriptor& descriptor = ms_RenderPassTypes[instance.typeIndex];
+      const RenderPassTypeDescriptor& descriptor = ms_RenderPassTypeRegistry[instance.typeIndex];
       if (descriptor.deinit != nullptr)
         descriptor.deinit(instance.ref);
       if (descriptor.destroy != nullptr)

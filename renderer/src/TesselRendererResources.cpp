@@ -1,6 +1,7 @@
 #include "TesselRendererResources.h"
 
 #include "TesselRendererRenderPassData.h"
+#include "TesselRendererRenderSteps.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesBuffer.h"
 #include "TesselRendererResourcesImage.h"
@@ -23,10 +24,10 @@ void registerWithReport(const char* p_TypeName)
 }
 
 template <typename Pool>
-void setUpRenderPassType(const char* p_Name, RenderPasses::RefCallback p_Deinit = nullptr)
+void setUpRenderPassType(const char* p_Name, void (*p_Deinit)(Ref) = nullptr)
 {
-  RenderPasses::registerRenderPassType<Pool>(p_Name, ResourceManager::getRenderPassPoolSize(Foundation::Name(p_Name)),
-                                             nullptr, p_Deinit);
+  System::registerRenderPassType<Pool>(p_Name, ResourceManager::getRenderPassPoolSize(Foundation::Name(p_Name)),
+                                       nullptr, p_Deinit);
 }
 
 void registerTypeFunctions()
@@ -100,7 +101,7 @@ bool initializeResourceModel(const char* p_PoolConfigName)
   setUpResourceType<CustomMeshInstance>("CustomMeshInstance", ResourceType::kCustomMeshInstance);
 
   using namespace RenderPasses;
-  g_RenderPassTypes.clear();
+  System::ms_RenderPassTypeRegistry.clear();
   setUpRenderPassType<PassPool<GenericMeshData>>("GenericMesh");
   setUpRenderPassType<PassPool<CustomData>>("Custom");
   setUpRenderPassType<PassPool<ImguiData>>("Imgui");

@@ -1,7 +1,7 @@
 #include "TesselRendererResourcesBuffer.h"
 
 #include "TesselRendererMemory.h"
-#include "TesselRendererResourceStatistics.h"
+#include "TesselRendererStatistics.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererDebuggingVulkan.h"
 #include "TesselRendererVulkanState.h"

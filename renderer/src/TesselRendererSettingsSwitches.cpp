@@ -26,7 +26,7 @@ RenderPassInstance* findSwitchablePass(const char* p_TypeName, const char* p_Pas
 // Clears the inactive bit to let the pass run, sets it to stop the pass; other bits stay.
 void setPassActive(const RenderPassInstance& p_Instance, bool p_Active)
 {
-  const RenderPassTypeDescriptor& type = System::ms_RenderPassTypes[p_Instance.typeIndex];
+  const RenderPassTypeDescriptor& type = System::ms_RenderPassTypeRegistry[p_Instance.typeIndex];
   if (type.passFlags == nullptr)
     return;
   uint8_t& flags = type.passFlags(p_Instance.ref);

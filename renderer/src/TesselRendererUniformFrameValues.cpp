@@ -4,7 +4,7 @@
 #include "TesselRendererProfiler.h"
 #include "TesselRendererRenderPassData.h"
 #include "TesselRendererRenderingDynamicResolution.h"
-#include "TesselRendererResourceStatistics.h"
+#include "TesselRendererStatistics.h"
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererUniformParameterLayout.h"

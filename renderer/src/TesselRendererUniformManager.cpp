@@ -2,7 +2,6 @@
 
 #include "TesselRendererMemory.h"
 #include "TesselRendererResourcesBuffer.h"
-#include "TesselRendererResourceStatistics.h"
 #include "TesselRendererStatistics.h"
 
 #include <cmath>

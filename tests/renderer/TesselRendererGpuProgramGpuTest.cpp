@@ -1,5 +1,5 @@
 #include "TesselRendererFoundationDirectoryWatcher.h"
-#include "TesselRendererResourceStatistics.h"
+#include "TesselRendererStatistics.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesBuffer.h"
 #include "TesselRendererResourcesGpuProgram.h"

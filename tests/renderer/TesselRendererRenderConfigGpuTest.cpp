@@ -4,7 +4,7 @@
 #include "TesselRendererHelperVulkan.h"
 #include "TesselRendererMemoryGpuMemoryManagerVulkan.h"
 #include "TesselRendererRenderConfig.h"
-#include "TesselRendererResourceStatistics.h"
+#include "TesselRendererStatistics.h"
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererStatesVulkan.h"

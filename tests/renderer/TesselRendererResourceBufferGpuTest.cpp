@@ -1,5 +1,5 @@
 #include "TesselRendererFoundationName.h"
-#include "TesselRendererResourceStatistics.h"
+#include "TesselRendererStatistics.h"
 #include "TesselRendererResourcesBuffer.h"
 #include "TesselRendererVulkanState.h"
 #include "support/TesselRendererLogCapture.h"

@@ -1,5 +1,6 @@
 #include "TesselRendererRenderPassData.h"
-#include "TesselRendererResourceStatistics.h"
+#include "TesselRendererRenderSteps.h"
+#include "TesselRendererStatistics.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesBuffer.h"
 #include "TesselRendererResourcesImage.h"
@@ -467,8 +468,8 @@ TEST_F(ResourceModelTest, RenderPassTypesKeepSeparateRows)
   using namespace Tessel::Renderer::RenderPasses;
   using Bloom = PassPool<BloomData>;
   using Lighting = PassPool<LightingData>;
-  registerRenderPassType<Bloom>("Bloom", 2u, nullptr, nullptr);
-  registerRenderPassType<Lighting>("Lighting", 2u, nullptr, nullptr);
+  Tessel::Renderer::System::registerRenderPassType<Bloom>("Bloom", 2u, nullptr, nullptr);
+  Tessel::Renderer::System::registerRenderPassType<Lighting>("Lighting", 2u, nullptr, nullptr);
   const Ref bloom = Bloom::createResource(Name("BloomPass"));
   const Ref lighting = Lighting::createResource(Name("LightingPass"));
   EXPECT_EQ(bloom, lighting); // both id 0 of type 23

@@ -2,7 +2,7 @@
 #include "TesselRendererRenderPassData.h"
 #include "TesselRendererRenderSteps.h"
 #include "TesselRendererRenderingDynamicResolution.h"
-#include "TesselRendererResourceStatistics.h"
+#include "TesselRendererStatistics.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererSettings.h"

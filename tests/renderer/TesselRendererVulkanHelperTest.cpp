@@ -1,6 +1,6 @@
 #include "TesselRendererDebuggingVulkan.h"
 #include "TesselRendererHelperVulkan.h"
-#include "TesselRendererResourceStatistics.h"
+#include "TesselRendererStatistics.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererSystemVulkan.h"
 #include "support/TesselRendererLogCapture.h"

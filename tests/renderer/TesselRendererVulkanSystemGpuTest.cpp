@@ -2,7 +2,7 @@
 #include "TesselRendererDebuggingVulkan.h"
 #include "TesselRendererFoundationAllocators.h"
 #include "TesselRendererMemoryGpuMemoryManagerVulkan.h"
-#include "TesselRendererResourceStatistics.h"
+#include "TesselRendererStatistics.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererStatesVulkan.h"
 #include "TesselRendererSystemVulkan.h"

@@ -1,7 +1,7 @@
 #include "TesselRendererDebuggingVulkan.h"
 
 #include "TesselRendererLogging.h"
-#include "TesselRendererResourceStatistics.h"
+#include "TesselRendererStatistics.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererVulkanState.h"
 
