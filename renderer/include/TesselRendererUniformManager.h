@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 
 namespace Tessel::Renderer::Memory
 {
@@ -213,6 +214,20 @@ public:
 
   static inline glm::vec3 ms_HaltonSamples[kHaltonSampleCount] = {};
   alignas(16) static inline uint8_t ms_UniformParameterData[kUniformParameterDataSize] = {};
+
+  // Typed access to the parameter block; parameters are byte-packed, so no alignment is assumed.
+  template <typename T>
+  static void writeParameter(uint32_t p_Offset, const T& p_Value)
+  {
+    memcpy(ms_UniformParameterData + p_Offset, &p_Value, sizeof(T));
+  }
+  template <typename T>
+  static T readParameter(uint32_t p_Offset)
+  {
+    T value;
+    memcpy(&value, ms_UniformParameterData + p_Offset, sizeof(T));
+    return value;
+  }
   static inline Foundation::HashMap<uint32_t, uint32_t> ms_UniformParameters;
   static inline Foundation::HashMap<uint32_t, Internal::CachedUniformBuffer> ms_CachedUniformBuffers;
   static inline Foundation::HashMap<uint32_t, uint32_t> ms_PerFrameOffsets;

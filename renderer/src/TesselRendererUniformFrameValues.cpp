@@ -26,24 +26,10 @@ constexpr uint32_t kNoImage = 0xFFFFFFFFu;
 // An image of this quality level is not loaded yet and must not be projected.
 constexpr uint8_t kUnloadedQualityLevel = 1u;
 
-template <typename T>
-void writeValue(uint32_t p_Offset, const T& p_Value)
-{
-  memcpy(UniformManager::ms_UniformParameterData + p_Offset, &p_Value, sizeof(T));
-}
-
-template <typename T>
-T readValue(uint32_t p_Offset)
-{
-  T value;
-  memcpy(&value, UniformManager::ms_UniformParameterData + p_Offset, sizeof(T));
-  return value;
-}
-
 // The vector's components as stored, float or integer bits alike.
 void writeUintVector(uint32_t p_Offset, const glm::uvec4& p_Value)
 {
-  writeValue(p_Offset, p_Value);
+  UniformManager::writeParameter(p_Offset, p_Value);
 }
 
 bool isAbsent(Resources::Ref p_Ref)
@@ -54,12 +40,12 @@ bool isAbsent(Resources::Ref p_Ref)
 void writeSceneInputs(const FrameParameters& p_Parameters, const FrameUniformInputs& p_Inputs)
 {
   using namespace UniformLayout;
-  writeValue(offsetOf("PlayerWorldPosition"), glm::vec4(p_Parameters.playerWorldPosition, 0.0f));
-  writeValue(offsetOf("NanoTornadoWorldPosition"), glm::vec4(p_Parameters.nanoTornadoWorldPosition, 0.0f));
-  writeValue(offsetOf("LightingWeights0"), p_Parameters.lightingWeights0);
-  writeValue(offsetOf("LightingWeights1"), p_Parameters.lightingWeights1);
-  writeValue(offsetOf("IrradianceGridWorldPosition"), glm::vec4(p_Inputs.irradianceGridWorldPosition, 0.0f));
-  writeValue(offsetOf("IrradianceGridHalfExtents"), glm::vec4(p_Inputs.irradianceGridHalfExtents, 0.0f));
+  UniformManager::writeParameter(offsetOf("PlayerWorldPosition"), glm::vec4(p_Parameters.playerWorldPosition, 0.0f));
+  UniformManager::writeParameter(offsetOf("NanoTornadoWorldPosition"), glm::vec4(p_Parameters.nanoTornadoWorldPosition, 0.0f));
+  UniformManager::writeParameter(offsetOf("LightingWeights0"), p_Parameters.lightingWeights0);
+  UniformManager::writeParameter(offsetOf("LightingWeights1"), p_Parameters.lightingWeights1);
+  UniformManager::writeParameter(offsetOf("IrradianceGridWorldPosition"), glm::vec4(p_Inputs.irradianceGridWorldPosition, 0.0f));
+  UniformManager::writeParameter(offsetOf("IrradianceGridHalfExtents"), glm::vec4(p_Inputs.irradianceGridHalfExtents, 0.0f));
   writeUintVector(offsetOf("IrradianceGridResolution"), glm::uvec4(p_Inputs.irradianceGridResolution, p_Parameters.irradianceGridResolutionW));
 }
 
@@ -75,15 +61,15 @@ void writeTemporalParameters(const FrameParameters& p_Parameters)
     temporal.x = 0.0f;
     UniformManager::ms_ParticleHistoryResetPending = false;
   }
-  writeValue(UniformLayout::offsetOf("TemporalParameters"), temporal);
+  UniformManager::writeParameter(UniformLayout::offsetOf("TemporalParameters"), temporal);
 }
 
 void writeSun(const FrameParameters& p_Parameters)
 {
   using namespace UniformLayout;
-  writeValue(offsetOf("DirectionalLightDirWS"), glm::vec4(glm::normalize(p_Parameters.directionalLightDirection), p_Parameters.directionalLightDirW));
+  UniformManager::writeParameter(offsetOf("DirectionalLightDirWS"), glm::vec4(glm::normalize(p_Parameters.directionalLightDirection), p_Parameters.directionalLightDirW));
   const glm::vec3 color = p_Parameters.directionalLightColor;
-  writeValue(offsetOf("DirectionalLightColorAndIntensity"), glm::vec4(color * color, p_Parameters.directionalLightIntensity));
+  UniformManager::writeParameter(offsetOf("DirectionalLightColorAndIntensity"), glm::vec4(color * color, p_Parameters.directionalLightIntensity));
 }
 
 // An orthographic projection of the scene from the projector's position along the sun.
@@ -109,7 +95,7 @@ void writeProjector(const FrameParameters& p_Parameters)
   if (present)
     present = Resources::Image::checkRef(image) &&
               SOA_RES(Resources::Image, descQualityLevel, image) != kUnloadedQualityLevel;
-  glm::uvec4 params = readValue<glm::uvec4>(offsetOf("DirectionalLightProjectorParams"));
+  glm::uvec4 params = UniformManager::readParameter<glm::uvec4>(offsetOf("DirectionalLightProjectorParams"));
   if (!present)
   {
     // Transform and matrix keep their last values.
@@ -120,21 +106,21 @@ void writeProjector(const FrameParameters& p_Parameters)
   params.x = image.d.id;
   params.y = glm::floatBitsToUint(p_Parameters.projectorParamsY);
   writeUintVector(offsetOf("DirectionalLightProjectorParams"), params);
-  writeValue(offsetOf("DirectionalLightProjectorTransform"), p_Parameters.projectorTransform);
-  writeValue(offsetOf("DirectionalLightProjectorViewProjMatrix"), projectorViewProjection(p_Parameters));
+  UniformManager::writeParameter(offsetOf("DirectionalLightProjectorTransform"), p_Parameters.projectorTransform);
+  UniformManager::writeParameter(offsetOf("DirectionalLightProjectorViewProjMatrix"), projectorViewProjection(p_Parameters));
 }
 
 void writeFrameParameters(const FrameUniformInputs& p_Inputs)
 {
   using namespace UniformLayout;
-  const float previousTime = readValue<glm::vec4>(offsetOf("FrameParameters0")).x;
+  const float previousTime = UniformManager::readParameter<glm::vec4>(offsetOf("FrameParameters0")).x;
   glm::uvec4 frame(glm::floatBitsToUint(p_Inputs.scaledTime), glm::floatBitsToUint(previousTime), Statistics::ms_FrameCounter,
                    System::ms_CurrentBufferingIndex);
   writeUintVector(offsetOf("FrameParameters0"), frame);
   writeUintVector(offsetOf("FrameParameters1"), glm::uvec4(glm::floatBitsToUint(RenderPasses::TemporalAA::ms_MipBias),
                                                            Settings::isSssEnabled() ? 1u : 0u, 0u, 0u));
   const glm::vec3& halton = UniformManager::ms_HaltonSamples[Statistics::ms_FrameCounter % UniformManager::kHaltonSampleCount];
-  writeValue(offsetOf("HaltonSamples"), glm::vec4(halton, 0.0f));
+  UniformManager::writeParameter(offsetOf("HaltonSamples"), glm::vec4(halton, 0.0f));
 }
 
 void writeVolumetrics(const FrameParameters& p_Parameters)
@@ -142,11 +128,11 @@ void writeVolumetrics(const FrameParameters& p_Parameters)
   using namespace UniformLayout;
   const Settings::VolumetricsSettings& volumetrics = Settings::getVolumetricsSettings();
   const glm::vec3 resolution(volumetrics.volumeResolution);
-  writeValue(offsetOf("VolumetricsParameters0"),
+  UniformManager::writeParameter(offsetOf("VolumetricsParameters0"),
              glm::vec4(2.0f / resolution.x, 2.0f / resolution.y, 1.0f / resolution.z, resolution.z));
   writeUintVector(offsetOf("VolumetricsParameters1"), glm::uvec4(glm::uvec3(resolution), 0u));
   const float exponent = volumetrics.depthExponent;
-  writeValue(offsetOf("VolumetricsParameters2"),
+  UniformManager::writeParameter(offsetOf("VolumetricsParameters2"),
              glm::vec4(exponent, 1.0f / exponent, volumetrics.depthRange, p_Parameters.volumetricsParameters2W));
 }
 
@@ -154,29 +140,29 @@ void writeDynamicResolution()
 {
   using namespace UniformLayout;
   const glm::vec2 scale = Rendering::DynamicResolution::g_CurrentScale;
-  const glm::vec4 previous = readValue<glm::vec4>(offsetOf("DynamicResolutionParams"));
-  writeValue(offsetOf("PreviousDynamicResolutionParams"), previous);
-  writeValue(offsetOf("DynamicResolutionParams"), glm::vec4(scale.x, scale.y, previous.x, previous.y));
+  const glm::vec4 previous = UniformManager::readParameter<glm::vec4>(offsetOf("DynamicResolutionParams"));
+  UniformManager::writeParameter(offsetOf("PreviousDynamicResolutionParams"), previous);
+  UniformManager::writeParameter(offsetOf("DynamicResolutionParams"), glm::vec4(scale.x, scale.y, previous.x, previous.y));
 }
 
 void writePostProcessing(const FrameParameters& p_Parameters)
 {
   using namespace UniformLayout;
-  writeValue(kBloomSceneValuesOffset, glm::vec4(p_Parameters.bloomSceneValues0, 0.0f, 0.0f));
-  writeValue(kBloomSceneValuesOffset + 16u, p_Parameters.bloomSceneValues1);
-  writeValue(offsetOf("HbaoParameters0"), p_Parameters.hbaoParameters);
-  writeValue(offsetOf("ToneMappingParameters"), p_Parameters.toneMappingParameters);
-  writeValue(kEyeAdaptationSceneValuesOffset, p_Parameters.eyeAdaptationSceneValues0);
-  writeValue(kEyeAdaptationSceneValuesOffset + 16u, glm::vec4(p_Parameters.eyeAdaptationSceneValues1, 0.0f));
+  UniformManager::writeParameter(kBloomSceneValuesOffset, glm::vec4(p_Parameters.bloomSceneValues0, 0.0f, 0.0f));
+  UniformManager::writeParameter(kBloomSceneValuesOffset + 16u, p_Parameters.bloomSceneValues1);
+  UniformManager::writeParameter(offsetOf("HbaoParameters0"), p_Parameters.hbaoParameters);
+  UniformManager::writeParameter(offsetOf("ToneMappingParameters"), p_Parameters.toneMappingParameters);
+  UniformManager::writeParameter(kEyeAdaptationSceneValuesOffset, p_Parameters.eyeAdaptationSceneValues0);
+  UniformManager::writeParameter(kEyeAdaptationSceneValuesOffset + 16u, glm::vec4(p_Parameters.eyeAdaptationSceneValues1, 0.0f));
   // The 23 colour vectors lie back to back from "ChromaShiftParameters".
   memcpy(UniformManager::ms_UniformParameterData + offsetOf("ChromaShiftParameters"), p_Parameters.colorGrading,
          sizeof(p_Parameters.colorGrading));
-  writeValue(offsetOf("LensflareParams0"), p_Parameters.lensflareParams);
-  writeValue(offsetOf("LensghostParams0"), p_Parameters.lensghostParams);
-  writeValue(offsetOf("VignetteParameters"), p_Parameters.vignetteParameters);
+  UniformManager::writeParameter(offsetOf("LensflareParams0"), p_Parameters.lensflareParams);
+  UniformManager::writeParameter(offsetOf("LensghostParams0"), p_Parameters.lensghostParams);
+  UniformManager::writeParameter(offsetOf("VignetteParameters"), p_Parameters.vignetteParameters);
   writeUintVector(offsetOf("ParameterIndex"), glm::uvec4(p_Parameters.parameterIndex, 0u, 0u, 0u));
   const glm::vec2 backbuffer(Settings::getBackbufferSize());
-  writeValue(offsetOf("BackbufferSize"), glm::vec4(1.0f / backbuffer.x, 1.0f / backbuffer.y, backbuffer.x, backbuffer.y));
+  UniformManager::writeParameter(offsetOf("BackbufferSize"), glm::vec4(1.0f / backbuffer.x, 1.0f / backbuffer.y, backbuffer.x, backbuffer.y));
 }
 
 void writeVolumetricClouds(FrameParameters& p_Parameters)
@@ -196,8 +182,8 @@ void writeVolumetricClouds(FrameParameters& p_Parameters)
 void writeSharpeningConstants()
 {
   using namespace UniformLayout;
-  writeValue(offsetOf("CASParams0"), glm::vec4(1.0f, 1.0f, 0.5f, 0.5f));
-  writeValue(offsetOf("CASParams1"), glm::vec4(0.7507507f, 0.37537536f, 1.1261262f, 0.0f));
+  UniformManager::writeParameter(offsetOf("CASParams0"), glm::vec4(1.0f, 1.0f, 0.5f, 0.5f));
+  UniformManager::writeParameter(offsetOf("CASParams1"), glm::vec4(0.7507507f, 0.37537536f, 1.1261262f, 0.0f));
   writeUintVector(offsetOf("CASParams2"),
                   glm::uvec4(glm::floatBitsToUint(8.0f), 0u, glm::packHalf1x16(0.7507507f),
                              glm::packHalf1x16(0.37537536f) + 65536u * glm::packHalf1x16(1.1261262f)));

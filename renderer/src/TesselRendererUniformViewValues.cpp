@@ -19,20 +19,6 @@ constexpr uint32_t kViewValuesProfileColor = 0x3F7FBFu;
 constexpr uint32_t kLocalShadowBufferCount = 16u;
 constexpr uint32_t kMaxPssmSplitCount = 5u;
 
-template <typename T>
-void writeParameter(uint32_t p_Offset, const T& p_Value)
-{
-  memcpy(UniformManager::ms_UniformParameterData + p_Offset, &p_Value, sizeof(T));
-}
-
-template <typename T>
-T readParameter(uint32_t p_Offset)
-{
-  T value;
-  memcpy(&value, UniformManager::ms_UniformParameterData + p_Offset, sizeof(T));
-  return value;
-}
-
 // The Frustum Ref of a view, or the invalid Ref (after a report) for an index the frame lacks.
 Resources::Ref viewFrustum(uint16_t p_ViewIndex)
 {
@@ -60,30 +46,30 @@ void UniformManager::updateCachedPerViewUniformBufferData(uint16_t p_ViewIndex)
   if (!Frustum::checkRef(frustum))
     return;
 
-  writeParameter(offsetOf("ViewMatrix"), SOA_RES(Frustum, viewMatrix, frustum));
-  writeParameter(offsetOf("InverseViewMatrix"), SOA_RES(Frustum, inverseViewMatrix, frustum));
-  writeParameter(offsetOf("ProjectionMatrix"), SOA_RES(Frustum, descProjectionMatrix, frustum));
-  writeParameter(offsetOf("InverseProjectionMatrix"), SOA_RES(Frustum, inverseProjectionMatrix, frustum));
-  writeParameter(offsetOf("ProjectionNoJitterMatrix"), SOA_RES(Frustum, descUnjitteredProjectionMatrix, frustum));
-  writeParameter(offsetOf("ViewProjectionMatrix"), SOA_RES(Frustum, viewProjectionMatrix, frustum));
-  writeParameter(offsetOf("InverseViewProjectionMatrix"), SOA_RES(Frustum, inverseViewProjectionMatrix, frustum));
-  writeParameter(offsetOf("ViewProjectionNoJitterMatrix"), SOA_RES(Frustum, unjitteredViewProjectionMatrix, frustum));
-  writeParameter(offsetOf("PrevViewMatrix"), SOA_RES(Frustum, previousViewMatrix, frustum));
-  writeParameter(offsetOf("PrevViewProjectionMatrix"), SOA_RES(Frustum, previousViewProjectionMatrix, frustum));
-  writeParameter(kPrevInverseProjectionMatrixOffset, SOA_RES(Frustum, previousInverseProjectionMatrix, frustum));
-  writeParameter(offsetOf("PrevViewProjectionNoJitterMatrix"),
+  UniformManager::writeParameter(offsetOf("ViewMatrix"), SOA_RES(Frustum, viewMatrix, frustum));
+  UniformManager::writeParameter(offsetOf("InverseViewMatrix"), SOA_RES(Frustum, inverseViewMatrix, frustum));
+  UniformManager::writeParameter(offsetOf("ProjectionMatrix"), SOA_RES(Frustum, descProjectionMatrix, frustum));
+  UniformManager::writeParameter(offsetOf("InverseProjectionMatrix"), SOA_RES(Frustum, inverseProjectionMatrix, frustum));
+  UniformManager::writeParameter(offsetOf("ProjectionNoJitterMatrix"), SOA_RES(Frustum, descUnjitteredProjectionMatrix, frustum));
+  UniformManager::writeParameter(offsetOf("ViewProjectionMatrix"), SOA_RES(Frustum, viewProjectionMatrix, frustum));
+  UniformManager::writeParameter(offsetOf("InverseViewProjectionMatrix"), SOA_RES(Frustum, inverseViewProjectionMatrix, frustum));
+  UniformManager::writeParameter(offsetOf("ViewProjectionNoJitterMatrix"), SOA_RES(Frustum, unjitteredViewProjectionMatrix, frustum));
+  UniformManager::writeParameter(offsetOf("PrevViewMatrix"), SOA_RES(Frustum, previousViewMatrix, frustum));
+  UniformManager::writeParameter(offsetOf("PrevViewProjectionMatrix"), SOA_RES(Frustum, previousViewProjectionMatrix, frustum));
+  UniformManager::writeParameter(kPrevInverseProjectionMatrixOffset, SOA_RES(Frustum, previousInverseProjectionMatrix, frustum));
+  UniformManager::writeParameter(offsetOf("PrevViewProjectionNoJitterMatrix"),
                  SOA_RES(Frustum, previousUnjitteredViewProjectionMatrix, frustum));
 
   // Maps this frame's clip space to last frame's.
-  const glm::mat4 reprojection = readParameter<glm::mat4>(offsetOf("PrevViewProjectionMatrix")) *
-                                 readParameter<glm::mat4>(offsetOf("InverseViewProjectionMatrix"));
-  writeParameter(offsetOf("ReprojectViewProjectionMatrix"), reprojection);
+  const glm::mat4 reprojection = UniformManager::readParameter<glm::mat4>(offsetOf("PrevViewProjectionMatrix")) *
+                                 UniformManager::readParameter<glm::mat4>(offsetOf("InverseViewProjectionMatrix"));
+  UniformManager::writeParameter(offsetOf("ReprojectViewProjectionMatrix"), reprojection);
 
   const glm::vec2 nearFar = SOA_RES(Frustum, nearFar, frustum);
-  writeParameter(offsetOf("NearFar"), glm::vec4(nearFar.x, nearFar.y, 1.0f / nearFar.x, 1.0f / nearFar.y));
-  writeParameter(offsetOf("CameraPositionWS"), glm::vec4(SOA_RES(Frustum, position, frustum), 1.0f));
+  UniformManager::writeParameter(offsetOf("NearFar"), glm::vec4(nearFar.x, nearFar.y, 1.0f / nearFar.x, 1.0f / nearFar.y));
+  UniformManager::writeParameter(offsetOf("CameraPositionWS"), glm::vec4(SOA_RES(Frustum, position, frustum), 1.0f));
   const Resources::FrustumFloats24& corners = SOA_RES(Frustum, viewSpaceCorners, frustum);
-  writeParameter(offsetOf("NearFarWidthHeight"),
+  UniformManager::writeParameter(offsetOf("NearFarWidthHeight"),
                  glm::vec4(corner(corners, 3u).x - corner(corners, 2u).x, corner(corners, 2u).y - corner(corners, 1u).y,
                            corner(corners, 7u).x - corner(corners, 6u).x, corner(corners, 6u).y - corner(corners, 5u).y));
 }
@@ -108,17 +94,17 @@ void UniformManager::updateCachedPerFrustumSetUniformBufferData(uint8_t p_Frustu
   toPixels[1][1] = height * 0.5f;
   toPixels[3][0] = width * 0.5f;
   toPixels[3][1] = height * 0.5f;
-  writeParameter(offsetOf("SSRProjectionMatrix"), toPixels * readParameter<glm::mat4>(offsetOf("ProjectionMatrix")));
+  UniformManager::writeParameter(offsetOf("SSRProjectionMatrix"), toPixels * UniformManager::readParameter<glm::mat4>(offsetOf("ProjectionMatrix")));
 
   const uint32_t pssmSplitCount = Settings::getShadowSettings().pssmSplitCount;
   const uint32_t splitCount = pssmSplitCount < kMaxPssmSplitCount ? pssmSplitCount : kMaxPssmSplitCount;
-  writeParameter(offsetOf("ShadowParameters0"), glm::vec4(float(splitCount), 0.0f, 0.0f, 0.0f));
+  UniformManager::writeParameter(offsetOf("ShadowParameters0"), glm::vec4(float(splitCount), 0.0f, 0.0f, 0.0f));
   // Only the split views the frame has listed in the set; entries beyond keep older values.
   for (uint32_t i = 0u; i < splitCount && i + 1u < frustumSet.viewCount; ++i)
   {
     const Resources::Ref frustum = viewFrustum(frustumSet.shadowViewIndices[i]);
     if (Frustum::checkRef(frustum))
-      writeParameter(offsetOf("PSSMViewProjectionMatrices") + i * uint32_t(sizeof(glm::mat4)),
+      UniformManager::writeParameter(offsetOf("PSSMViewProjectionMatrices") + i * uint32_t(sizeof(glm::mat4)),
                      SOA_RES(Frustum, viewProjectionMatrix, frustum));
   }
 
@@ -133,7 +119,7 @@ void UniformManager::updateCachedPerFrustumSetUniformBufferData(uint8_t p_Frustu
     const Resources::Ref shadowFrustum = SOA_RES(Light, frustumRef, light);
     if (localShadowBufferIdx >= kLocalShadowBufferCount || !Frustum::checkRef(shadowFrustum))
       continue;
-    writeParameter(offsetOf("LocalLightViewProjectionMatrices") + localShadowBufferIdx * uint32_t(sizeof(glm::mat4)),
+    UniformManager::writeParameter(offsetOf("LocalLightViewProjectionMatrices") + localShadowBufferIdx * uint32_t(sizeof(glm::mat4)),
                    SOA_RES(Frustum, viewProjectionMatrix, shadowFrustum));
   }
 }

@@ -1,6 +1,7 @@
 #include "TesselRendererRenderingDynamicResolution.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererStatistics.h"
+#include "support/TesselRendererHeadlessImGui.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -137,14 +138,7 @@ TEST_F(DynamicResolutionTest, AMinimumLargerThanTheBackbufferGivesFullSize)
 
 TEST_F(DynamicResolutionTest, ThePanelBiasesTheGpuTimeAndAppliesItsCheckbox)
 {
-  ImGuiContext* context = ImGui::CreateContext();
-  ImGuiIO& io = ImGui::GetIO();
-  io.IniFilename = nullptr; // no settings file in the data directory
-  io.DisplaySize = ImVec2(1280.0f, 720.0f);
-  unsigned char* pixels = nullptr;
-  int width = 0;
-  int height = 0;
-  io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+  const Tessel::Renderer::Testing::HeadlessImGui imgui;
   Settings::setDynamicResolutionSettings(glm::uvec2(1280u, 720u), true, 1);
   gpuFrameTime() = 10.0f;
   bool open = true;
@@ -154,5 +148,4 @@ TEST_F(DynamicResolutionTest, ThePanelBiasesTheGpuTimeAndAppliesItsCheckbox)
   EXPECT_TRUE(open);
   EXPECT_TRUE(Settings::getDynamicResolutionSettings().enabled) << "the panel's copy starts from the setting";
   EXPECT_FLOAT_EQ(gpuFrameTime(), 10.0f) << "no bias yet";
-  ImGui::DestroyContext(context);
 }

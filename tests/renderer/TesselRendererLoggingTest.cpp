@@ -2,6 +2,7 @@
 #include "TesselRendererLoggingInternal.h"
 #include "TesselRendererSettings.h"
 #include "support/TesselRendererTemporaryDirectory.h"
+#include "support/TesselRendererHeadlessImGui.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -568,14 +569,7 @@ TEST_F(LoggingTest, TheLogWindowDrawsWithoutADisplay)
 {
   for (int i = 0; i < 20; ++i)
     Logging::logMessage(Logging::kNotice, "window line %d", i);
-  ImGuiContext* context = ImGui::CreateContext();
-  ImGuiIO& io = ImGui::GetIO();
-  io.DisplaySize = ImVec2(1280.0f, 720.0f);
-  io.IniFilename = nullptr;
-  unsigned char* pixels = nullptr;
-  int width = 0;
-  int height = 0;
-  io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+  const Tessel::Renderer::Testing::HeadlessImGui imgui;
   for (int frame = 0; frame < 2; ++frame)
   {
     ImGui::NewFrame();
@@ -584,7 +578,6 @@ TEST_F(LoggingTest, TheLogWindowDrawsWithoutADisplay)
     ImGui::Render();
   }
   EXPECT_GT(ImGui::GetDrawData()->CmdListsCount, 0);
-  ImGui::DestroyContext(context);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "TesselRendererStatistics.h"
 #include "support/TesselRendererLogCapture.h"
 #include "support/TesselRendererTemporaryDirectory.h"
+#include "support/TesselRendererHeadlessImGui.h"
 
 #include <gtest/gtest.h>
 
@@ -228,14 +229,7 @@ TEST(StatisticsDashboard, BarsCountersAndFiltersFollowTheirRules)
 
 TEST(StatisticsDashboard, DrawingUpdatesTheHistoriesEvenWhileClosed)
 {
-  ImGuiContext* context = ImGui::CreateContext();
-  ImGuiIO& io = ImGui::GetIO();
-  io.IniFilename = nullptr; // no settings file in the data directory
-  io.DisplaySize = ImVec2(1280.0f, 720.0f);
-  unsigned char* pixels = nullptr;
-  int width = 0;
-  int height = 0;
-  io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+  const Tessel::Renderer::Testing::HeadlessImGui imgui;
   const Name name("DashboardTestTiming");
   Statistics::getCpuTiming(name).timeInMs = 3.0f;
   Statistics::getCpuTiming(name).lastUpdateFrame = Statistics::ms_FrameCounter;
@@ -255,19 +249,11 @@ TEST(StatisticsDashboard, DrawingUpdatesTheHistoriesEvenWhileClosed)
   ImGui::Render();
   EXPECT_NE(ImGui::FindWindowByName("[TSL] Timings (CPU)"), nullptr) << "a selected timing opens its graph window";
   Statistics::ms_CpuTimingHistories.erase(name.m_Hash);
-  ImGui::DestroyContext(context);
 }
 
 TEST(StatisticsOverlay, DrawingDropsProgressReportsOlderThanASecond)
 {
-  ImGuiContext* context = ImGui::CreateContext();
-  ImGuiIO& io = ImGui::GetIO();
-  io.IniFilename = nullptr; // no settings file in the data directory
-  io.DisplaySize = ImVec2(1280.0f, 720.0f);
-  unsigned char* pixels = nullptr;
-  int width = 0;
-  int height = 0;
-  io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+  const Tessel::Renderer::Testing::HeadlessImGui imgui;
   Statistics::ms_ProgressEntries.clear();
   Statistics::reportProgress(0.5f, "Fresh report");
   Statistics::reportProgress(0.5f, "Stale report");
@@ -282,5 +268,4 @@ TEST(StatisticsOverlay, DrawingDropsProgressReportsOlderThanASecond)
   EXPECT_EQ(Statistics::ms_ProgressEntries.count(Name("Fresh report").m_Hash), 1u);
   EXPECT_NE(ImGui::FindWindowByName("##Overlay"), nullptr);
   Statistics::ms_ProgressEntries.clear();
-  ImGui::DestroyContext(context);
 }

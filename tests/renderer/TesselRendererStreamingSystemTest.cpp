@@ -4,6 +4,7 @@
 #include "TesselRendererStreamingSystem.h"
 #include "TesselRendererStreamingSystemMetaData.h"
 #include "support/TesselRendererLogCapture.h"
+#include "support/TesselRendererHeadlessImGui.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -501,14 +502,7 @@ TEST(StreamingSystemHashes, BindingAndImageHashesFollowTheirFormulas)
 
 TEST_F(StreamingSystemTest, TheWindowEditsTheBudgetAndDowngradesOnRequest)
 {
-  ImGuiContext* context = ImGui::CreateContext();
-  ImGuiIO& io = ImGui::GetIO();
-  io.IniFilename = nullptr; // no settings file in the data directory
-  io.DisplaySize = ImVec2(1280.0f, 720.0f);
-  unsigned char* pixels = nullptr;
-  int width = 0;
-  int height = 0;
-  io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+  const Tessel::Renderer::Testing::HeadlessImGui imgui;
   const Ref image = createImage("StreamingWindowImage", 5u);
   StreamingSystem::addImageReference(image, Ref(0u, 0u, ResourceType::kDrawCommand));
   StreamingSystem::update(0.0f);
@@ -520,7 +514,6 @@ TEST_F(StreamingSystemTest, TheWindowEditsTheBudgetAndDowngradesOnRequest)
   EXPECT_TRUE(open);
   EXPECT_EQ(Internal::g_StreamingSettings.floatingImageMemoryBudget, 3u * 1024u * 1024u + 5u)
       << "the field's megabytes are written back every frame";
-  ImGui::DestroyContext(context);
 }
 
 TEST_F(StreamingSystemTest, RequestsBeyondTheStackAreDroppedAndNoneIsDispatchedTwice)
