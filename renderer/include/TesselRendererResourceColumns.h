@@ -138,11 +138,15 @@ public:
   Foundation::Vector<glm::uvec3> descDimensions;
   Foundation::Vector<uint16_t> descLayerCount;
   Foundation::Vector<uint8_t> descMipLevelCount;
-  Foundation::Vector<uint8_t> descImageCreateVariant;
+  Foundation::Vector<uint8_t> descMipStrippingLevel;
   Foundation::Vector<uint32_t> memorySizeInBytes;
-  Foundation::Vector<uint8_t> uploadViewType;
+  // ImageType, written when the Vulkan image is created.
+  Foundation::Vector<uint8_t> imageType;
+  // Row pitch of mip 0, layer 0 of a linearly tiled image; 0 otherwise.
   Foundation::Vector<uint32_t> subresourceRowPitch;
   Foundation::Vector<uint32_t> streamingState;
+  // Raised by every creation of the internal resources; consumers fold it into cache keys.
+  Foundation::Vector<uint32_t> internalResourcesVersion;
 };
 
 // ---- 1 GpuProgram ---------------------------------------------------------------------------

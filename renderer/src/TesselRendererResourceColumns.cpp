@@ -15,8 +15,8 @@ void ImageData::resize(uint32_t p_Entries)
   ImageDataVulkan::resize(p_Entries);
   resizeColumns(p_Entries, descQualityLevel, descMemoryPoolType, descMemoryPoolTag, descSource, descFormat, descFlags,
                 descFileName, descDirectory, descData, descDataSizeInBytes, descDimensions, descLayerCount,
-                descMipLevelCount, descImageCreateVariant, memorySizeInBytes, uploadViewType, subresourceRowPitch,
-                streamingState);
+                descMipLevelCount, descMipStrippingLevel, memorySizeInBytes, imageType, subresourceRowPitch,
+                streamingState, internalResourcesVersion);
 }
 
 void GpuProgramDataVulkan::resize(uint32_t p_Entries)

@@ -1,57 +1,101 @@
 #include "TesselRendererResourcesImage.h"
 
 #include "TesselRendererResourcesBuffer.h"
+#include "TesselRendererSettings.h"
+#include "TesselRendererResourcesRenderPassVulkan.h"
+#include "TesselRendererStreamingSystem.h"
 #include "TesselRendererVulkanState.h"
 
 namespace Tessel::Renderer::Resources
 {
 namespace
 {
-void queueImageView(VkImageView& p_View)
+constexpr uint8_t kFirstLinearTwin = uint8_t(Format::kR8G8B8A8UNorm);
+constexpr uint8_t kFirstSrgbTwin = uint8_t(Format::kR8G8B8A8Srgb);
+constexpr uint8_t kTwinDistance = kFirstSrgbTwin - kFirstLinearTwin;
+
+uint32_t imageVersion(Ref p_ImageRef)
 {
-  if (p_View != VK_NULL_HANDLE)
-    Vulkan::queueDeferredDeletion(Vulkan::kDeferredImageView, reinterpret_cast<uint64_t>(p_View));
-  p_View = VK_NULL_HANDLE;
+  return SOA_RES(Image, internalResourcesVersion, p_ImageRef);
+}
+
+uint8_t imageTypeOf(Ref p_ImageRef)
+{
+  return SOA_RES(Image, imageType, p_ImageRef);
 }
 } // namespace
 
-void Image::createInternalResources(RefList& p_ImageRefs)
+VkFormat toVulkanFormat(uint8_t p_Format)
 {
-  markInternalResourcesCreated(p_ImageRefs);
+  return getVkFormat(Format(p_Format));
 }
 
-void Image::destroyInternalResources(RefList& p_ImageRefs)
+bool isLinearFormat(uint8_t p_Format)
 {
-  for (const Ref imageRef : p_ImageRefs)
-  {
-    if (!checkInternalRef(imageRef) || !checkRef(imageRef))
-      continue;
-    TESSELR_ASSERT(areInternalResourcesCreated(imageRef) && "Internal resources not created");
-    Logging::logMessage(Logging::kDebug, "Destroying internal resources for image '%s'",
-                        Internal::nameText(SOA(name, imageRef)).c_str());
-    queueImageView(SOA(vkImageView, imageRef));
-    queueImageView(SOA(vkImageViewSecondary, imageRef));
-    queueImageView(SOA(vkImageViewTertiary, imageRef));
-    for (Foundation::Vector<VkImageView>& layerViews : SOA(vkSubresourceImageViews, imageRef))
-      for (VkImageView& view : layerViews)
-        queueImageView(view);
-    SOA(vkSubresourceImageViews, imageRef).clear();
-    VkImage& vkImage = SOA(vkImage, imageRef);
-    if (vkImage != VK_NULL_HANDLE && (SOA(descFlags, imageRef) & ImageFlags::kNotOwned) == 0u)
-      Vulkan::queueDeferredDeletion(Vulkan::kDeferredImage, reinterpret_cast<uint64_t>(vkImage));
-    vkImage = VK_NULL_HANDLE;
-    Vulkan::VulkanGpuMemoryAllocationInfo& allocation = SOA(vulkanGpuMemoryAllocationInfo, imageRef);
-    Vulkan::freeGpuMemory(allocation);
-    allocation = {};
-    SOA(flags, imageRef) &= static_cast<uint8_t>(~kInternalResourcesCreatedFlag);
-  }
+  return p_Format >= kFirstLinearTwin && p_Format < kFirstSrgbTwin;
+}
+
+bool isSrgbFormat(uint8_t p_Format)
+{
+  return p_Format >= kFirstSrgbTwin && p_Format < kFirstSrgbTwin + kTwinDistance;
+}
+
+uint8_t toSrgbFormat(uint8_t p_LinearFormat)
+{
+  TESSELR_ASSERT(isLinearFormat(p_LinearFormat));
+  return uint8_t(p_LinearFormat + kTwinDistance);
+}
+
+uint8_t toLinearFormat(uint8_t p_SrgbFormat)
+{
+  TESSELR_ASSERT(isSrgbFormat(p_SrgbFormat));
+  return uint8_t(p_SrgbFormat - kTwinDistance);
+}
+
+uint8_t findImageFormat(VkFormat p_Format)
+{
+  for (uint8_t format = 0u; format < uint8_t(Format::kCount); ++format)
+    if (getVkFormat(Format(format)) == p_Format)
+      return format;
+  TESSELR_ASSERT(false && "Failed to map format");
+  return 0u;
+}
+
+void Image::initializeImageType()
+{
+  ms_DefaultResourceName = Foundation::Name(kDefaultImageName).m_Hash;
+  StreamingSystem::ms_ResourceAccess.imageVersion = &imageVersion;
+  StreamingSystem::ms_ResourceAccess.imageType = &imageTypeOf;
+}
+
+Ref Image::createResource(Foundation::Name p_Name, glm::uvec3 p_Dimensions, uint16_t p_ArrayLayerCount, uint8_t p_MipStrippingLevel)
+{
+  const Ref ref = ResourcePool::createResource(p_Name);
+  if (!ref.isValid())
+    return ref;
+  SOA(descQualityLevel, ref) = 0u;
+  SOA(descMemoryPoolType, ref) = uint8_t(Memory::GpuMemoryUsage::kImages);
+  SOA(descMemoryPoolTag, ref) = uint8_t(Memory::GpuMemoryLifetime::kStatic);
+  SOA(descSource, ref) = uint8_t(ImageSourceType::kExternal);
+  SOA(descFormat, ref) = uint8_t(Format::kB8G8R8A8UNorm);
+  SOA(descFlags, ref) = 0u;
+  SOA(descFileName, ref).clear();
+  SOA(descDirectory, ref) = "media/textures/";
+  SOA(descData, ref) = nullptr;
+  SOA(descDataSizeInBytes, ref) = 0u;
+  SOA(descDimensions, ref) = p_Dimensions;
+  SOA(descLayerCount, ref) = p_ArrayLayerCount;
+  SOA(descMipLevelCount, ref) = 1u;
+  SOA(descMipStrippingLevel, ref) = p_MipStrippingLevel;
+  SOA(subresourceRowPitch, ref) = 0u;
+  return ref;
 }
 
 void Image::releaseInternalResources(RefList& p_ImageRefs)
 {
   for (const Ref imageRef : p_ImageRefs)
   {
-    if (!checkRef(imageRef) || (SOA(descFlags, imageRef) & ImageFlags::kNotOwned) != 0u)
+    if (!checkRef(imageRef) || (SOA(descFlags, imageRef) & ImageFlags::kExternalImage) != 0u)
       continue;
     if (SOA(descMemoryPoolTag, imageRef) == uint8_t(Memory::GpuMemoryLifetime::kStatic))
       Logging::logMessage(Logging::kWarning, "Trying to free *static* image resource. Please check if this is "
@@ -64,5 +108,15 @@ void Image::destroyResource(Ref p_ImageRef)
 {
   TESSELR_ASSERT(false == areInternalResourcesCreated(p_ImageRef));
   destroyResourceCommon(p_ImageRef);
+}
+
+Foundation::String Image::getTextureFilePath(Ref p_ImageRef)
+{
+  Foundation::String path;
+  if ((SOA(descFlags, p_ImageRef) & ImageFlags::kAbsolutePath) == 0u)
+    path = Settings::ms_WorkingDirectory;
+  path += SOA(descDirectory, p_ImageRef);
+  path += SOA(descFileName, p_ImageRef);
+  return path;
 }
 } // namespace Tessel::Renderer::Resources

@@ -418,50 +418,6 @@ bool createPipelineCache()
   return created;
 }
 
-// The bindless image array every pipeline layout binds as set 2; the image system writes it.
-void createGlobalImageDescriptorSet()
-{
-  VkDescriptorSetLayoutBinding binding = {};
-  binding.binding = 0u;
-  binding.descriptorType = VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE;
-  binding.descriptorCount = System::ms_VulkanGlobalImageDescriptorSetSize;
-  binding.stageFlags = VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT | VK_SHADER_STAGE_COMPUTE_BIT;
-  // Slots the image system has not written yet are never read.
-  const VkDescriptorBindingFlagsEXT bindingFlags = VK_DESCRIPTOR_BINDING_PARTIALLY_BOUND_BIT_EXT;
-  VkDescriptorSetLayoutBindingFlagsCreateInfoEXT flagsInfo = {};
-  flagsInfo.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_BINDING_FLAGS_CREATE_INFO_EXT;
-  flagsInfo.bindingCount = 1u;
-  flagsInfo.pBindingFlags = &bindingFlags;
-  VkDescriptorSetLayoutCreateInfo layoutInfo = {};
-  layoutInfo.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO;
-  layoutInfo.pNext = g_PartiallyBoundImages ? &flagsInfo : nullptr;
-  layoutInfo.bindingCount = 1u;
-  layoutInfo.pBindings = &binding;
-  const bool created = TESSELR_VK_CHECK(vkCreateDescriptorSetLayout(System::ms_VulkanDevice, &layoutInfo, Vulkan::allocationCallbacks,
-                                                                     &System::ms_VulkanGlobalImageDescriptorSetLayout));
-  DebuggingVulkan::countObjectCreated("(Vulkan) DescriptorSetLayout");
-  if (!created)
-  {
-    System::ms_VulkanGlobalImageDescriptorSetLayout = VK_NULL_HANDLE;
-    return;
-  }
-  DebuggingVulkan::setObjectName(DebuggingVulkan::handleValue(System::ms_VulkanGlobalImageDescriptorSetLayout),
-                                 Foundation::Name("Global Image Descriptor Set Layout"));
-  VkDescriptorSetAllocateInfo allocateInfo = {};
-  allocateInfo.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO;
-  allocateInfo.descriptorPool = System::ms_VulkanDescriptorPool;
-  allocateInfo.descriptorSetCount = 1u;
-  allocateInfo.pSetLayouts = &System::ms_VulkanGlobalImageDescriptorSetLayout;
-  if (!TESSELR_VK_CHECK(vkAllocateDescriptorSets(System::ms_VulkanDevice, &allocateInfo, &System::ms_VulkanGlobalImageDescriptorSet)))
-  {
-    System::ms_VulkanGlobalImageDescriptorSet = VK_NULL_HANDLE;
-    return;
-  }
-  DebuggingVulkan::countObjectCreated("(Vulkan) DescriptorSet");
-  DebuggingVulkan::setObjectName(DebuggingVulkan::handleValue(System::ms_VulkanGlobalImageDescriptorSet),
-                                 Foundation::Name("Global Image Descriptor Set"));
-}
-
 void storePipelineCache()
 {
   if (System::ms_VulkanPipelineCache == VK_NULL_HANDLE)
@@ -586,16 +542,7 @@ void destroyStartUpObjects()
       vkDestroyFence(device, fence, Vulkan::allocationCallbacks);
       DebuggingVulkan::countObjectDestroyed("(Vulkan) Fence");
     }
-    if (System::ms_VulkanGlobalImageDescriptorSet != VK_NULL_HANDLE)
-    {
-      TESSELR_VK_CHECK(vkFreeDescriptorSets(device, System::ms_VulkanDescriptorPool, 1u, &System::ms_VulkanGlobalImageDescriptorSet));
-      DebuggingVulkan::countObjectDestroyed("(Vulkan) DescriptorSet");
-    }
-    if (System::ms_VulkanGlobalImageDescriptorSetLayout != VK_NULL_HANDLE)
-    {
-      vkDestroyDescriptorSetLayout(device, System::ms_VulkanGlobalImageDescriptorSetLayout, Vulkan::allocationCallbacks);
-      DebuggingVulkan::countObjectDestroyed("(Vulkan) DescriptorSetLayout");
-    }
+    Resources::Image::destroyGlobalImageDescriptorSets();
     if (System::ms_VulkanPipelineCache != VK_NULL_HANDLE)
     {
       vkDestroyPipelineCache(device, System::ms_VulkanPipelineCache, Vulkan::allocationCallbacks);
@@ -936,7 +883,7 @@ bool initialize()
     destroyStartUpObjects();
     return false;
   }
-  createGlobalImageDescriptorSet();
+  Resources::Image::createGlobalImageDescriptorSets();
   g_Initialized = true;
   return true;
 }
@@ -1053,6 +1000,8 @@ void waitForFrame()
     if (primary != CommandBufferManagerVulkan::kInvalidEntry)
       CommandBufferManagerVulkan::beginPrimaryCommandBuffer(primary);
     acquireSwapchainImages(CommandBufferManagerVulkan::getCommandBuffer(primary));
+    Resources::Image::updateGlobalImageDescriptorSets();
+    Resources::Image::flushPendingUploads();
     DebuggingVulkan::setDebugContext("After Begin Frame");
   }
 }

@@ -1,0 +1,184 @@
+#include "TesselRendererRenderSteps.h"
+#include "TesselRendererRenderingIBL.h"
+#include "TesselRendererResourceTypes.h"
+#include "TesselRendererSceneParameters.h"
+#include "TesselRendererSettings.h"
+#include "support/TesselRendererLogCapture.h"
+#include "support/TesselRendererTemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+#include <vulkan/vulkan.h>
+
+#include <cctype>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace Tessel::Renderer;
+using namespace Tessel::Renderer::Rendering;
+using Resources::Ref;
+
+namespace
+{
+uint8_t g_PassFlags[1] = {kRenderPassInactive};
+uint32_t g_FramesRendered = 0u;
+std::vector<IBL::FinishedProbe> g_Delivered;
+uint32_t g_CallbackCalls = 0u;
+
+void countFrame(float, float)
+{
+  ++g_FramesRendered;
+}
+
+void collect(Foundation::Vector<IBL::FinishedProbe>* p_Finished)
+{
+  ++g_CallbackCalls;
+  for (const IBL::FinishedProbe& probe : *p_Finished)
+    g_Delivered.push_back(probe);
+}
+
+class IblProbesTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    m_WorkingDirectory = Settings::workingDirectory.c_str();
+    Settings::setWorkingDirectory((m_Directory.path().string() + "/").c_str());
+    std::filesystem::create_directories(m_Directory.path() / "media");
+    m_Resolution = Settings::ms_QualitySettings.cubeMapProcessingResolution;
+    Settings::ms_QualitySettings.cubeMapProcessingResolution = glm::uvec2(4u, 4u);
+    Resources::IrradianceProbe::initializeResourceType(640u, Resources::ResourceType::kIrradianceProbe);
+    Resources::SpecularProbe::initializeResourceType(4u, Resources::ResourceType::kSpecularProbe);
+    Resources::Camera::initializeResourceType(2u, Resources::ResourceType::kCamera);
+    m_Camera = Resources::Camera::createResource(Foundation::Name("ActiveCamera"));
+    SOA_RES(Resources::Camera, descAspectRatio, m_Camera) = 1.5f;
+    SOA_RES(Resources::Camera, descFieldOfView, m_Camera) = 0.8f;
+    SOA_RES(Resources::Camera, descPosition, m_Camera) = glm::vec3(1.0f, 2.0f, 3.0f);
+
+    m_SavedTypes = System::ms_RenderPassTypes;
+    m_SavedInstances = System::ms_RenderPassInstances;
+    RenderPassTypeDescriptor type;
+    type.name = Foundation::Name("GenericFullscreen").m_Hash;
+    type.passFlags = [](Ref) -> uint8_t& { return g_PassFlags[0]; };
+    System::ms_RenderPassTypes.push_back(type);
+    RenderPassInstance instance;
+    instance.typeIndex = uint16_t(System::ms_RenderPassTypes.size() - 1u);
+    instance.name = Foundation::Name("DownsampleCubemaps").m_Hash;
+    System::ms_RenderPassInstances.push_back(instance);
+
+    IBL::ms_RenderFrameFunction = &countFrame;
+    g_FramesRendered = 0u;
+    g_Delivered.clear();
+    g_CallbackCalls = 0u;
+    static bool s_Registered = false;
+    if (!s_Registered)
+      IBL::registerProbesProcessedCallback(&collect);
+    s_Registered = true;
+    IBL::init();
+  }
+
+  void TearDown() override
+  {
+    IBL::shutdown();
+    IBL::ms_RenderFrameFunction = nullptr;
+    System::ms_RenderPassTypes = m_SavedTypes;
+    System::ms_RenderPassInstances = m_SavedInstances;
+    Settings::ms_QualitySettings.cubeMapProcessingResolution = m_Resolution;
+    Settings::setWorkingDirectory(m_WorkingDirectory.c_str());
+  }
+
+  Ref makeProbe(bool p_Specular, const char* p_Name)
+  {
+    if (p_Specular)
+      return Resources::SpecularProbe::createResource(Foundation::Name(p_Name));
+    return Resources::IrradianceProbe::createResource(Foundation::Name(p_Name));
+  }
+
+  // Updates until every requested probe was delivered, within a bound.
+  void deliverAll()
+  {
+    for (int i = 0; i < 20000 && IBL::getPendingCount() > 0u; ++i)
+    {
+      IBL::update(0u);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  }
+
+  Testing::TemporaryDirectory m_Directory{"render13-ibl"};
+  Foundation::String m_WorkingDirectory;
+  glm::uvec2 m_Resolution;
+  Ref m_Camera;
+  Foundation::Vector<RenderPassTypeDescriptor> m_SavedTypes;
+  Foundation::Vector<RenderPassInstance> m_SavedInstances;
+};
+} // namespace
+
+TEST(IblProbePathTest, IrradiancePathsAreLowerCasedSpecularPathsAreNot)
+{
+  EXPECT_EQ(IBL::Internal::buildProbePath("C:\\Game\\", Resources::ResourceType::kIrradianceProbe, "Grid_A", "Lobby"),
+            "c:\\game\\media/ip_grid_a_lobby.dds");
+  EXPECT_EQ(IBL::Internal::buildProbePath("C:\\Game\\", Resources::ResourceType::kSpecularProbe, "Grid_A", "Lobby"),
+            "C:\\Game\\media/sp_Grid_A_Lobby.dds");
+}
+
+TEST_F(IblProbesTest, FacesAreCapturedOnePerCallLastRequestFirstAndStateIsRestored)
+{
+  const Ref first = makeProbe(false, "Lobby");
+  const Ref second = makeProbe(false, "Hall");
+  IBL::captureProbes({first, second}, "Grid");
+  for (int call = 0; call < 6; ++call)
+    IBL::update(1u);
+  EXPECT_EQ(g_FramesRendered, 6u);
+  EXPECT_EQ(g_CallbackCalls, 6u); // called also with nothing finished
+  // Everything the capture changed is back.
+  EXPECT_EQ(g_PassFlags[0] & kRenderPassInactive, kRenderPassInactive);
+  EXPECT_EQ(SOA_RES(Resources::Camera, descAspectRatio, m_Camera), 1.5f);
+  EXPECT_EQ(SOA_RES(Resources::Camera, descFieldOfView, m_Camera), 0.8f);
+  EXPECT_EQ(SOA_RES(Resources::Camera, descPosition, m_Camera), glm::vec3(1.0f, 2.0f, 3.0f));
+
+  deliverAll();
+  ASSERT_EQ(g_Delivered.size(), 2u);
+  // The probe requested last was captured (and so processed) first.
+  EXPECT_EQ(g_Delivered[0].ref, second);
+  EXPECT_EQ(g_Delivered[1].ref, first);
+  // The whole irradiance path is lower-cased, the working directory included.
+  std::string expected = std::string(Settings::workingDirectory.c_str()) + "media/ip_grid_lobby.dds";
+  for (char& c : expected)
+    c = char(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_STREQ(g_Delivered[1].path.c_str(), expected.c_str());
+  IBL::SHCoefficients sh;
+  ASSERT_TRUE(IBL::findIrradianceCoefficients(first, sh));
+  EXPECT_EQ(sh.values[0], 0.0f);
+}
+
+TEST_F(IblProbesTest, MoreProbesThanTheQueuesHoldAreAllDelivered)
+{
+  Foundation::Vector<Ref> probes;
+  for (uint32_t i = 0u; i < IBL::kProbeQueueCapacity + 40u; ++i)
+    probes.push_back(makeProbe(false, ("Probe" + std::to_string(i)).c_str()));
+  IBL::captureProbes(probes, "Many");
+  deliverAll();
+  EXPECT_EQ(IBL::getPendingCount(), 0u);
+  EXPECT_EQ(g_Delivered.size(), probes.size());
+}
+
+TEST_F(IblProbesTest, SpecularProbeFileHoldsThePrefilteredCubeMap)
+{
+  Testing::LogCapture log;
+  const Ref probe = makeProbe(true, "Mirror");
+  IBL::captureProbes({probe}, "Room");
+  deliverAll();
+  ASSERT_EQ(g_Delivered.size(), 1u);
+  const Foundation::String path = Settings::workingDirectory + "media/sp_Room_Mirror.dds";
+  EXPECT_EQ(g_Delivered[0].path, path);
+  // Without the converter the file keeps the uncompressed prefiltered cube map, and the failed
+  // conversion is reported instead of passing for success.
+  EXPECT_EQ(log.count("Texture converter", Logging::kWarning), 2u);
+  const Textures::Texture file = Textures::loadFile(path.c_str());
+  EXPECT_EQ(file.target(), Textures::Target::kCube);
+  EXPECT_EQ(file.format(), uint32_t(VK_FORMAT_R32G32B32A32_SFLOAT));
+  EXPECT_EQ(file.levels(), 3u);
+  // The capture is black; every prefiltered texel is black and opaque.
+  EXPECT_EQ(reinterpret_cast<const float*>(file.data())[3], 1.0f);
+}
