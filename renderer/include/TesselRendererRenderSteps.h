@@ -127,6 +127,8 @@ MemoryBarrierImageLayout findMemoryBarrierImageLayout(const char* p_Text);
 uint16_t findRenderPassType(uint32_t p_TypeNameHash);
 // The first pass instance of that type and name; null when none.
 RenderPassInstance* findRenderPassInstance(const char* p_TypeName, const char* p_PassName);
+// The flag byte of that pass, or null when the configuration has no such pass.
+uint8_t* findRenderPassFlags(const char* p_TypeName, const char* p_PassName);
 // Deinits and destroys the pass instances last first, empties the steps and destroys the frustum sets.
 void destroyRenderSteps();
 

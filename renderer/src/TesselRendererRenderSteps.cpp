@@ -379,6 +379,15 @@ RenderPassInstance* findRenderPassInstance(const char* p_TypeName, const char* p
   return nullptr;
 }
 
+uint8_t* findRenderPassFlags(const char* p_TypeName, const char* p_PassName)
+{
+  RenderPassInstance* instance = findRenderPassInstance(p_TypeName, p_PassName);
+  if (instance == nullptr || instance->typeIndex >= ms_RenderPassTypeRegistry.size() ||
+      ms_RenderPassTypeRegistry[instance->typeIndex].passFlags == nullptr)
+    return nullptr;
+  return &ms_RenderPassTypeRegistry[instance->typeIndex].passFlags(instance->ref);
+}
+
 void registerRenderStepTask(const char* p_Name, RenderStepTaskCallback p_Callback)
 {
   ms_RenderStepTasks.push_back({Foundation::Name(p_Name).m_Hash, p_Callback});

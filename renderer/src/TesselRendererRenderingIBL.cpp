@@ -6,7 +6,7 @@
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesBuffer.h"
 #include "TesselRendererResourcesImage.h"
-#include "TesselRendererSceneParameters.h"
+#include "TesselRendererFrameParameters.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererSystemVulkan.h"
 #include "TesselRendererTaskScheduler.h"
@@ -184,15 +184,6 @@ void readBackFace(Ref p_ImageRef, Textures::Texture& p_Texture, uint32_t p_Face)
   Buffer::destroyResource(bufferRef);
   Vulkan::freeGpuMemoryWithTag(uint8_t(Memory::GpuMemoryLifetime::kVolatile));
 }
-
-uint8_t* findPassFlags(const char* p_TypeName, const char* p_PassName)
-{
-  RenderPassInstance* instance = System::findRenderPassInstance(p_TypeName, p_PassName);
-  if (instance == nullptr || instance->typeIndex >= System::ms_RenderPassTypes.size() ||
-      System::ms_RenderPassTypes[instance->typeIndex].passFlags == nullptr)
-    return nullptr;
-  return &System::ms_RenderPassTypes[instance->typeIndex].passFlags(instance->ref);
-}
 } // namespace
 
 namespace Internal
@@ -210,7 +201,7 @@ Foundation::String buildProbePath(const Foundation::String& p_WorkingDirectory, 
 
 void captureCubemapFaces(ProbeRecord& p_Record, uint32_t p_FirstFace, uint32_t p_EndFace)
 {
-  uint8_t* passFlags = findPassFlags("GenericFullscreen", "DownsampleCubemaps");
+  uint8_t* passFlags = System::findRenderPassFlags("GenericFullscreen", "DownsampleCubemaps");
   TESSELR_ASSERT(passFlags != nullptr && "cubemapRenderPassRef.isValid()");
   if (passFlags != nullptr)
     *passFlags &= uint8_t(~kRenderPassInactive);
@@ -236,8 +227,8 @@ void captureCubemapFaces(ProbeRecord& p_Record, uint32_t p_FirstFace, uint32_t p
   }
   const bool occlusionCulling = Settings::getGeneralQualitySettings().occlusionCullingEnabled;
   Settings::setOcclusionCullingEnabled(false);
-  SceneParameters& scene = g_SceneParameters;
-  const SceneParameters saved = scene;
+  FrameParameters& scene = g_FrameParameters;
+  const FrameParameters saved = scene;
   scene.temporalParameters.x = 0.0f;
   scene.volumetricsParameters2W = 0.0f;
   glm::vec3 probePosition = position;

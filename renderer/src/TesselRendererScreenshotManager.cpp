@@ -9,7 +9,7 @@
 #include "TesselRendererResourcesBuffer.h"
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererResourcesRenderPassVulkan.h"
-#include "TesselRendererSceneParameters.h"
+#include "TesselRendererFrameParameters.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererSystemVulkan.h"
 #include "TesselRendererTaskScheduler.h"
@@ -69,16 +69,6 @@ void ScreenshotTask::execute(uint64_t, uint32_t, uint32_t)
     depthTexture.reset();
   }
   Logging::logMessage(Logging::kInfo, "%s", "Done!");
-}
-
-// The pass's flag byte, or null when the configuration has no such pass.
-uint8_t* findPassFlags(const char* p_TypeName, const char* p_PassName)
-{
-  RenderPassInstance* instance = System::findRenderPassInstance(p_TypeName, p_PassName);
-  if (instance == nullptr || instance->typeIndex >= System::ms_RenderPassTypes.size() ||
-      System::ms_RenderPassTypes[instance->typeIndex].passFlags == nullptr)
-    return nullptr;
-  return &System::ms_RenderPassTypes[instance->typeIndex].passFlags(instance->ref);
 }
 
 Ref findImage(const char* p_Name)
@@ -221,14 +211,14 @@ Textures::Texture* readBackImage(Ref p_ImageRef, bool p_IsDepth)
 
 void takeScreenshot(const char* p_FileName, uint8_t p_Format, bool p_CaptureDepth)
 {
-  uint8_t* passFlags = findPassFlags("GenericFullscreen", "BlitScreenshots");
+  uint8_t* passFlags = System::findRenderPassFlags("GenericFullscreen", "BlitScreenshots");
   TESSELR_ASSERT(passFlags != nullptr && "Invalid ref used for lookup");
   if (passFlags != nullptr)
     *passFlags &= uint8_t(~kRenderPassInactive);
 
   const bool occlusionCulling = Settings::getGeneralQualitySettings().occlusionCullingEnabled;
   Settings::setOcclusionCullingEnabled(false);
-  float& postCombine = g_SceneParameters.colorGrading[SceneParameters::kColorGradingVectorCount - 1u].x;
+  float& postCombine = g_FrameParameters.colorGrading[FrameParameters::kColorGradingVectorCount - 1u].x;
   const float savedPostCombine = postCombine;
   postCombine = 0.0f;
   if (ms_RenderFrameFunction != nullptr)

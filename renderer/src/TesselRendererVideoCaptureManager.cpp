@@ -50,15 +50,6 @@ char g_PresetBuffer[64] = "veryfast";
 char g_CodecBuffer[64] = "libx264";
 char g_FileNameBuffer[64] = "";
 
-uint8_t* findPassFlags(const char* p_TypeName, const char* p_PassName)
-{
-  RenderPassInstance* instance = System::findRenderPassInstance(p_TypeName, p_PassName);
-  if (instance == nullptr || instance->typeIndex >= System::ms_RenderPassTypes.size() ||
-      System::ms_RenderPassTypes[instance->typeIndex].passFlags == nullptr)
-    return nullptr;
-  return &System::ms_RenderPassTypes[instance->typeIndex].passFlags(instance->ref);
-}
-
 Ref findCaptureImage()
 {
   const auto it = Image::ms_NameResourceMap.find(Foundation::Name("SceneVideoCapturing").m_Hash);
@@ -327,7 +318,7 @@ void startCapturing(const VideoCaptureSettings& p_Settings)
     Logging::logMessage(Logging::kWarning, "Capturing already in progress, ignoring...");
     return;
   }
-  uint8_t* passFlags = findPassFlags("GenericFullscreen", "BlitVideoCapturing");
+  uint8_t* passFlags = System::findRenderPassFlags("GenericFullscreen", "BlitVideoCapturing");
   const Ref imageRef = findCaptureImage();
   if (passFlags == nullptr || !imageRef.isValid())
   {
@@ -367,7 +358,7 @@ void stopCapturing()
     return;
   }
   g_IsCapturing = false;
-  if (uint8_t* passFlags = findPassFlags("GenericFullscreen", "BlitVideoCapturing"))
+  if (uint8_t* passFlags = System::findRenderPassFlags("GenericFullscreen", "BlitVideoCapturing"))
     *passFlags |= kRenderPassInactive;
   waitForEncodingTask();
   Internal::finishEncoder(g_Context);

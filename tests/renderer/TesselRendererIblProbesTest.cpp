@@ -1,7 +1,7 @@
 #include "TesselRendererRenderSteps.h"
 #include "TesselRendererRenderingIBL.h"
 #include "TesselRendererResourceTypes.h"
-#include "TesselRendererSceneParameters.h"
+#include "TesselRendererFrameParameters.h"
 #include "TesselRendererSettings.h"
 #include "support/TesselRendererLogCapture.h"
 #include "support/TesselRendererTemporaryDirectory.h"
@@ -56,14 +56,14 @@ protected:
     SOA_RES(Resources::Camera, descFieldOfView, m_Camera) = 0.8f;
     SOA_RES(Resources::Camera, descPosition, m_Camera) = glm::vec3(1.0f, 2.0f, 3.0f);
 
-    m_SavedTypes = System::ms_RenderPassTypes;
+    m_SavedTypes = System::ms_RenderPassTypeRegistry;
     m_SavedInstances = System::ms_RenderPassInstances;
     RenderPassTypeDescriptor type;
     type.name = Foundation::Name("GenericFullscreen").m_Hash;
     type.passFlags = [](Ref) -> uint8_t& { return g_PassFlags[0]; };
-    System::ms_RenderPassTypes.push_back(type);
+    System::ms_RenderPassTypeRegistry.push_back(type);
     RenderPassInstance instance;
-    instance.typeIndex = uint16_t(System::ms_RenderPassTypes.size() - 1u);
+    instance.typeIndex = uint16_t(System::ms_RenderPassTypeRegistry.size() - 1u);
     instance.name = Foundation::Name("DownsampleCubemaps").m_Hash;
     System::ms_RenderPassInstances.push_back(instance);
 
@@ -82,7 +82,7 @@ protected:
   {
     IBL::shutdown();
     IBL::ms_RenderFrameFunction = nullptr;
-    System::ms_RenderPassTypes = m_SavedTypes;
+    System::ms_RenderPassTypeRegistry = m_SavedTypes;
     System::ms_RenderPassInstances = m_SavedInstances;
     Settings::ms_QualitySettings.cubeMapProcessingResolution = m_Resolution;
     Settings::setWorkingDirectory(m_WorkingDirectory.c_str());

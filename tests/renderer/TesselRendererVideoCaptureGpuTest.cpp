@@ -87,14 +87,14 @@ TEST(VideoCaptureGpuTest, FramesCopiedFromTheCaptureImageReachTheFile)
   Resources::Buffer::initializeResourceType(4u, Resources::ResourceType::kBuffer);
 
   // The render process's blit pass and capture image.
-  const auto savedTypes = System::ms_RenderPassTypes;
+  const auto savedTypes = System::ms_RenderPassTypeRegistry;
   const auto savedInstances = System::ms_RenderPassInstances;
   RenderPassTypeDescriptor type;
   type.name = Foundation::Name("GenericFullscreen").m_Hash;
   type.passFlags = [](Ref) -> uint8_t& { return g_BlitFlags; };
-  System::ms_RenderPassTypes.push_back(type);
+  System::ms_RenderPassTypeRegistry.push_back(type);
   RenderPassInstance instance;
-  instance.typeIndex = uint16_t(System::ms_RenderPassTypes.size() - 1u);
+  instance.typeIndex = uint16_t(System::ms_RenderPassTypeRegistry.size() - 1u);
   instance.name = Foundation::Name("BlitVideoCapturing").m_Hash;
   System::ms_RenderPassInstances.push_back(instance);
   const Ref imageRef = Image::createResource(Foundation::Name("SceneVideoCapturing"),
@@ -164,7 +164,7 @@ TEST(VideoCaptureGpuTest, FramesCopiedFromTheCaptureImageReachTheFile)
   SystemVulkan::shutdown();
   SystemVulkan::destroy();
   EXPECT_EQ(log.count("[Vulkan Debug Layer]"), 0u);
-  System::ms_RenderPassTypes = savedTypes;
+  System::ms_RenderPassTypeRegistry = savedTypes;
   System::ms_RenderPassInstances = savedInstances;
   Settings::setWorkingDirectory(workingDirectory.c_str());
   Settings::setFlags(flags);
