@@ -73,10 +73,6 @@ extern Foundation::Vector<Resources::Ref> ms_ConfigImages;
 // Transitions the next frame records, then empties.
 extern Foundation::Vector<InitialImageLayout> ms_InitialImageLayouts;
 
-// Makes the GPU objects of the configuration images; createRenderTargetImages until the image
-// resources make render targets themselves.
-extern Resources::InternalResourcesFunction ms_CreateConfigImageResourcesFunction;
-
 // Reads working directory + "config/" + p_FileName, tears the previous configuration down and
 // builds it again from the last file that parsed, then applies the settings' pass switches.
 void loadRendererConfig(const Foundation::String& p_FileName);
@@ -99,6 +95,4 @@ uint8_t computeMipLevelCount(const glm::uvec3& p_Dimensions);
 bool describeConfigImage(const Foundation::JsonValue& p_Image, ConfigImageDesc& p_Desc);
 // Creates the images of "images", their GPU objects and their initial layout transitions.
 void createConfigImages(const Foundation::JsonValue& p_Images);
-// Vulkan image, memory and view of render-target images, from their description columns.
-void createRenderTargetImages(Resources::RefList& p_ImageRefs);
 } // namespace Tessel::Renderer::System

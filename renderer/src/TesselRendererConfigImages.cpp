@@ -56,95 +56,6 @@ bool configImageIsTrue(const Foundation::JsonValue& p_Object, const char* p_Key)
   const auto member = p_Object.FindMember(p_Key);
   return member != p_Object.MemberEnd() && member->value.IsBool() && member->value.GetBool();
 }
-
-VkImageUsageFlags imageUsage(uint16_t p_Flags, bool p_Depth, VkFormatFeatureFlags p_Features)
-{
-  VkImageUsageFlags usage = 0u;
-  if ((p_Flags & ImageUsageFlags::kAttachment) != 0u)
-  {
-    usage |= VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT;
-    usage |= p_Depth ? VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT : VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
-  }
-  if ((p_Flags & ImageUsageFlags::kSampled) != 0u)
-    usage |= VK_IMAGE_USAGE_SAMPLED_BIT;
-  // A format the device cannot store to keeps its other uses.
-  if ((p_Flags & ImageUsageFlags::kStorage) != 0u && (p_Features & VK_FORMAT_FEATURE_STORAGE_IMAGE_BIT) != 0u)
-    usage |= VK_IMAGE_USAGE_STORAGE_BIT;
-  return usage;
-}
-
-VkImageAspectFlags imageAspect(VkFormat p_Format)
-{
-  switch (p_Format)
-  {
-  case VK_FORMAT_D32_SFLOAT:
-  case VK_FORMAT_D16_UNORM:
-    return VK_IMAGE_ASPECT_DEPTH_BIT;
-  case VK_FORMAT_D32_SFLOAT_S8_UINT:
-  case VK_FORMAT_D24_UNORM_S8_UINT:
-  case VK_FORMAT_D16_UNORM_S8_UINT:
-    return VK_IMAGE_ASPECT_DEPTH_BIT | VK_IMAGE_ASPECT_STENCIL_BIT;
-  default:
-    return VK_IMAGE_ASPECT_COLOR_BIT;
-  }
-}
-
-bool createRenderTarget(Resources::Ref p_ImageRef)
-{
-  using Resources::Image;
-  const glm::uvec3 dimensions = SOA_RES(Image, descDimensions, p_ImageRef);
-  const VkFormat format = getVkFormat(Format(SOA_RES(Image, descFormat, p_ImageRef)));
-  const VkImageAspectFlags aspect = imageAspect(format);
-  const bool depth = (aspect & VK_IMAGE_ASPECT_DEPTH_BIT) != 0u;
-  VkFormatProperties properties = {};
-  vkGetPhysicalDeviceFormatProperties(ms_VulkanPhysicalDevice, format, &properties);
-
-  VkImageCreateInfo createInfo = {};
-  createInfo.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
-  createInfo.imageType = dimensions.z > 1u ? VK_IMAGE_TYPE_3D : VK_IMAGE_TYPE_2D;
-  createInfo.format = format;
-  createInfo.extent = {std::max(dimensions.x, 1u), std::max(dimensions.y, 1u), std::max(dimensions.z, 1u)};
-  createInfo.mipLevels = std::max<uint32_t>(SOA_RES(Image, descMipLevelCount, p_ImageRef), 1u);
-  createInfo.arrayLayers = 1u;
-  createInfo.samples = VK_SAMPLE_COUNT_1_BIT;
-  createInfo.tiling = VK_IMAGE_TILING_OPTIMAL;
-  createInfo.usage = imageUsage(SOA_RES(Image, descFlags, p_ImageRef), depth, properties.optimalTilingFeatures);
-  createInfo.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
-  createInfo.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
-  VkImage image = VK_NULL_HANDLE;
-  if (!TESSELR_VK_CHECK(vkCreateImage(ms_VulkanDevice, &createInfo, Vulkan::allocationCallbacks, &image)))
-    return false;
-  DebuggingVulkan::countObjectCreated("(Vulkan) Image");
-  SOA_RES(Image, vkImage, p_ImageRef) = image;
-
-  VkMemoryRequirements requirements;
-  vkGetImageMemoryRequirements(ms_VulkanDevice, image, &requirements);
-  const Vulkan::VulkanGpuMemoryAllocationInfo memory =
-      Vulkan::allocateGpuMemory(SOA_RES(Image, descMemoryPoolType, p_ImageRef), SOA_RES(Image, descMemoryPoolTag, p_ImageRef),
-                                uint32_t(requirements.size), uint32_t(requirements.alignment), requirements.memoryTypeBits);
-  SOA_RES(Image, vulkanGpuMemoryAllocationInfo, p_ImageRef) = memory;
-  if (memory.memory == VK_NULL_HANDLE)
-  {
-    Logging::logMessage(Logging::kError, "Failed to allocate GPU memory for image '%s'...",
-                        Foundation::Name(SOA_RES(Image, name, p_ImageRef)).c_str());
-    return false;
-  }
-  TESSELR_VK_CHECK(vkBindImageMemory(ms_VulkanDevice, image, memory.memory, memory.offset));
-  SOA_RES(Image, memorySizeInBytes, p_ImageRef) = uint32_t(requirements.size);
-
-  VkImageViewCreateInfo viewInfo = {};
-  viewInfo.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
-  viewInfo.image = image;
-  viewInfo.viewType = dimensions.z > 1u ? VK_IMAGE_VIEW_TYPE_3D : VK_IMAGE_VIEW_TYPE_2D;
-  viewInfo.format = format;
-  viewInfo.subresourceRange = {aspect, 0u, createInfo.mipLevels, 0u, 1u};
-  VkImageView view = VK_NULL_HANDLE;
-  if (!TESSELR_VK_CHECK(vkCreateImageView(ms_VulkanDevice, &viewInfo, Vulkan::allocationCallbacks, &view)))
-    return false;
-  DebuggingVulkan::countObjectCreated("(Vulkan) ImageView");
-  SOA_RES(Image, vkImageView, p_ImageRef) = view;
-  return true;
-}
 } // namespace
 
 void computeRenderSize(glm::uvec2& p_Size, uint8_t p_RenderSize)
@@ -297,8 +208,9 @@ void createConfigImages(const Foundation::JsonValue& p_Images)
       ms_ConfigImages.push_back(imageRef);
     }
   }
-  if (ms_CreateConfigImageResourcesFunction != nullptr)
-    ms_CreateConfigImageResourcesFunction(ms_ConfigImages);
+  // Without a device (tools that only read configurations) the images keep their descriptions.
+  if (ms_VulkanDevice != VK_NULL_HANDLE)
+    Image::createInternalResources(ms_ConfigImages);
   for (const Resources::Ref imageRef : ms_ConfigImages)
   {
     const uint8_t qualityLevel = SOA_RES(Image, descQualityLevel, imageRef);
@@ -307,19 +219,4 @@ void createConfigImages(const Foundation::JsonValue& p_Images)
   }
 }
 
-void createRenderTargetImages(Resources::RefList& p_ImageRefs)
-{
-  using Resources::Image;
-  for (const Resources::Ref imageRef : p_ImageRefs)
-  {
-    if (!Image::checkInternalRef(imageRef))
-      continue;
-    TESSELR_ASSERT(false == Image::areInternalResourcesCreated(imageRef) && "Internal resources already created");
-    Logging::logMessage(Logging::kDebug, "Creating internal resources for image '%s'",
-                        Foundation::Name(SOA_RES(Image, name, imageRef)).c_str());
-    if (SOA_RES(Image, descSource, imageRef) == kImageSourceRenderTarget && ms_VulkanDevice != VK_NULL_HANDLE)
-      createRenderTarget(imageRef);
-    SOA_RES(Image, flags, imageRef) |= Resources::kInternalResourcesCreatedFlag;
-  }
-}
 } // namespace Tessel::Renderer::System

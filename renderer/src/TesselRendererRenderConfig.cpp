@@ -15,7 +15,6 @@ Foundation::Vector<uint16_t> ms_RenderWindows;
 Foundation::Vector<uint32_t> ms_SwapchainNames;
 Foundation::Vector<Resources::Ref> ms_ConfigImages;
 Foundation::Vector<InitialImageLayout> ms_InitialImageLayouts;
-Resources::InternalResourcesFunction ms_CreateConfigImageResourcesFunction = &createRenderTargetImages;
 
 namespace
 {
@@ -96,7 +95,9 @@ void destroyRenderConfiguration()
   destroyRenderSteps();
   if (!ms_ConfigImages.empty())
   {
-    Resources::Image::destroyInternalResources(ms_ConfigImages);
+    // Images loaded without a device have descriptions only.
+    if (ms_VulkanDevice != VK_NULL_HANDLE)
+      Resources::Image::destroyInternalResources(ms_ConfigImages);
     for (const Resources::Ref imageRef : ms_ConfigImages)
       Resources::Image::destroyResource(imageRef);
     ms_ConfigImages.clear();

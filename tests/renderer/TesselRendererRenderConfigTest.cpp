@@ -167,7 +167,7 @@ TEST_F(RenderConfigTest, AFailedReadRebuildsThePreviousConfiguration)
   EXPECT_EQ(System::ms_RenderPassInstances.size(), 1u);
   EXPECT_EQ(m_Log.count("Loading renderer config 'Test'..."), 1u);
   for (const Resources::Ref imageRef : System::ms_ConfigImages)
-    EXPECT_TRUE(Resources::Image::areInternalResourcesCreated(imageRef));
+    EXPECT_FALSE(Resources::Image::areInternalResourcesCreated(imageRef)) << "without a device: descriptions only";
 
   m_Directory.writeFile("config/test.renderer_config.json", R"({ "images": [ )");
   m_Log.clear();
