@@ -88,6 +88,8 @@ namespace Internal
 {
 void captureCubemapFaces(ProbeRecord& p_Record, uint32_t p_FirstFace, uint32_t p_EndFace);
 void processProbe(ProbeRecord& p_Entry);
+// The record findIrradianceCoefficients answers for the probe from now on.
+void storeIrradianceCoefficients(Resources::Ref p_ProbeRef, const SHCoefficients& p_Coefficients);
 // W + "media/" + "ip_" / "sp_" + prefix + "_" + name + ".dds"; irradiance paths lower-cased.
 Foundation::String buildProbePath(const Foundation::String& p_WorkingDirectory, uint16_t p_TypeId, const char* p_Prefix,
                                   const char* p_Name);

@@ -290,11 +290,7 @@ void processProbe(ProbeRecord& p_Entry)
   if (type == Resources::ResourceType::kIrradianceProbe)
   {
     Logging::logMessage(Logging::kInfo, "Processing irradiance probe '%s'...", probeName(p_Entry.ref).c_str());
-    const SHCoefficients coefficients = projectToSH(converted);
-    {
-      std::lock_guard<std::mutex> lock(state().mutex);
-      state().coefficients[refKey(p_Entry.ref)] = coefficients;
-    }
+    Internal::storeIrradianceCoefficients(p_Entry.ref, projectToSH(converted));
     Logging::logMessage(Logging::kInfo, "%s", "Done!");
   }
   else if (type == Resources::ResourceType::kSpecularProbe)
@@ -421,6 +417,12 @@ void update(uint32_t p_MaxFacesPerCall)
   s.resultSpace.notify_all();
   for (ProbesProcessedCallback callback : s.callbacks)
     callback(&finished);
+}
+
+void Internal::storeIrradianceCoefficients(Ref p_ProbeRef, const SHCoefficients& p_Coefficients)
+{
+  std::lock_guard<std::mutex> lock(state().mutex);
+  state().coefficients[refKey(p_ProbeRef)] = p_Coefficients;
 }
 
 bool findIrradianceCoefficients(Ref p_ProbeRef, SHCoefficients& p_Coefficients)

@@ -3,8 +3,10 @@
 #include "TesselRendererFrameParameters.h"
 #include "TesselRendererProfiler.h"
 #include "TesselRendererRenderPassData.h"
+#include "TesselRendererRenderingIBL.h"
 #include "TesselRendererRenderingDynamicResolution.h"
 #include "TesselRendererStatistics.h"
+#include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererUniformParameterLayout.h"
@@ -123,6 +125,24 @@ void writeFrameParameters(const FrameUniformInputs& p_Inputs)
   UniformManager::writeParameter(offsetOf("HaltonSamples"), glm::vec4(halton, 0.0f));
 }
 
+// The global background probe's irradiance; a probe that has died is forgotten and the last
+// values stay, as they do while the probe has no coefficients yet.
+void writeGlobalBackgroundIrradiance(FrameParameters& p_Parameters)
+{
+  Resources::Ref& probe = p_Parameters.globalBackgroundProbe;
+  if (isAbsent(probe))
+    return;
+  if (!Resources::IrradianceProbe::isAlive(probe))
+  {
+    probe = Resources::Ref();
+    return;
+  }
+  Rendering::IBL::SHCoefficients coefficients;
+  if (Resources::IrradianceProbe::checkRef(probe) && Rendering::IBL::findIrradianceCoefficients(probe, coefficients))
+    Rendering::IBL::packIrradianceSH(coefficients,
+                                     UniformManager::ms_UniformParameterData + UniformLayout::offsetOf("GlobalBackgroundSH"));
+}
+
 void writeVolumetrics(const FrameParameters& p_Parameters)
 {
   using namespace UniformLayout;
@@ -200,6 +220,7 @@ void UniformManager::updateCachedPerFrameUniformBufferData()
   writeSun(parameters);
   writeProjector(parameters);
   writeFrameParameters(inputs);
+  writeGlobalBackgroundIrradiance(parameters);
   writeVolumetrics(parameters);
   writeDynamicResolution();
   writePostProcessing(parameters);

@@ -1,6 +1,7 @@
 #include "TesselRendererFrameParameters.h"
 #include "TesselRendererRenderPassData.h"
 #include "TesselRendererRenderSteps.h"
+#include "TesselRendererRenderingIBL.h"
 #include "TesselRendererRenderingDynamicResolution.h"
 #include "TesselRendererStatistics.h"
 #include "TesselRendererResourceTypes.h"
@@ -15,6 +16,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -502,6 +504,36 @@ TEST_F(UniformFrameValuesTest, ProjectorLooksAlongTheSunOntoItsPosition)
   frame();
   EXPECT_EQ(read<glm::uvec4>("DirectionalLightProjectorParams").x, 0xFFFFFFFFu);
   EXPECT_NEAR((read<glm::mat4>("DirectionalLightProjectorViewProjMatrix") * glm::vec4(10.0f, 20.0f, 30.0f, 1.0f)).z, 0.45f, 1e-5f);
+}
+
+TEST_F(UniformFrameValuesTest, GlobalBackgroundIrradianceFollowsItsProbeUntilTheProbeDies)
+{
+  using Resources::IrradianceProbe;
+  IrradianceProbe::initializeResourceType(2u, Resources::ResourceType::kIrradianceProbe);
+  const Ref probe = IrradianceProbe::createResource(Foundation::Name("BackgroundProbe"));
+  Rendering::IBL::SHCoefficients coefficients = {};
+  for (uint32_t i = 0u; i < 27u; ++i)
+    coefficients.values[i] = 0.05f * float(i + 1u) * (i % 2u == 0u ? 1.0f : -1.0f);
+  uint8_t expected[48] = {};
+  Rendering::IBL::packIrradianceSH(coefficients, expected);
+  const auto packed = [] { return read<std::array<uint8_t, 48>>("GlobalBackgroundSH"); };
+  const std::array<uint8_t, 48> untouched = packed();
+
+  // A probe without coefficients yet leaves the values as they are.
+  g_FrameParameters.globalBackgroundProbe = probe;
+  frame();
+  EXPECT_EQ(packed(), untouched);
+
+  Rendering::IBL::Internal::storeIrradianceCoefficients(probe, coefficients);
+  frame();
+  const std::array<uint8_t, 48> written = packed();
+  EXPECT_EQ(memcmp(written.data(), expected, 28u), 0);
+  EXPECT_EQ(memcmp(written.data() + 32u, expected + 32u, 14u), 0);
+
+  IrradianceProbe::destroyResource(probe);
+  frame();
+  EXPECT_EQ(packed(), written) << "a dead probe leaves the last values";
+  EXPECT_EQ(g_FrameParameters.globalBackgroundProbe, Ref()) << "and is forgotten";
 }
 
 TEST_F(UniformFrameValuesTest, ValuesThatFollowTheLastFrame)
