@@ -8,6 +8,7 @@
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererFrameParameters.h"
 #include "TesselRendererSettings.h"
+#include "TesselRendererStatistics.h"
 #include "TesselRendererSystemVulkan.h"
 #include "TesselRendererTaskScheduler.h"
 #include "TesselRendererVulkanState.h"
@@ -368,7 +369,17 @@ void update(uint32_t p_MaxFacesPerCall)
 {
   ModuleState& s = state();
   if (s.pendingCount > 0u)
+  {
     s.maxPendingCount = std::max(s.maxPendingCount, s.pendingCount);
+    size_t results = 0u;
+    {
+      std::lock_guard<std::mutex> lock(s.mutex);
+      results = s.results.size();
+    }
+    const float maxPending = float(s.maxPendingCount);
+    Statistics::reportProgress(float(s.capturedCount) / maxPending, "Capturing probes...");
+    Statistics::reportProgress(float(s.deliveredCount + results) / maxPending, "Processing probes...");
+  }
   else
     s.capturedCount = s.deliveredCount = s.maxPendingCount = 0u;
 

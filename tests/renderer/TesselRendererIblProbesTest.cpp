@@ -3,6 +3,7 @@
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererFrameParameters.h"
 #include "TesselRendererSettings.h"
+#include "TesselRendererStatistics.h"
 #include "support/TesselRendererLogCapture.h"
 #include "support/TesselRendererTemporaryDirectory.h"
 
@@ -130,7 +131,13 @@ TEST_F(IblProbesTest, FacesAreCapturedOnePerCallLastRequestFirstAndStateIsRestor
   for (int call = 0; call < 6; ++call)
     IBL::update(1u);
   EXPECT_EQ(g_FramesRendered, 6u);
-  EXPECT_EQ(g_CallbackCalls, 6u); // called also with nothing finished
+  // Five faces of the first probe captured before the last call: 0 of 2 probes complete.
+  const auto capturing = Statistics::ms_ProgressEntries.find(Foundation::Name("Capturing probes...").m_Hash);
+  ASSERT_NE(capturing, Statistics::ms_ProgressEntries.end());
+  EXPECT_EQ(capturing->second.progress, 0.0f);
+  IBL::update(1u);
+  EXPECT_EQ(Statistics::ms_ProgressEntries[Foundation::Name("Capturing probes...").m_Hash].progress, 0.5f);
+  EXPECT_EQ(g_CallbackCalls, 7u); // called also with nothing finished
   // Everything the capture changed is back.
   EXPECT_EQ(g_PassFlags[0] & kRenderPassInactive, kRenderPassInactive);
   EXPECT_EQ(SOA_RES(Resources::Camera, descAspectRatio, m_Camera), 1.5f);
