@@ -18,6 +18,9 @@ public:
 
   const ObjectID& getObjectID() const { return m_Id; }
 
+  // An animation event raised on an object that uses this handler; nothing by default.
+  virtual void onAnimationEvent(Foundation::Name32 p_Name, EventArgs& p_Args) {}
+
 private:
   ObjectID m_Id;
 };

@@ -5,7 +5,8 @@
 // ApplicationModule and drives the start stages in order:
 //   initPreRenderWindow(words)  reads the command-line words (below), makes the settings
 //                               manager and the game-state manager, calls the module's
-//                               registerFactories and registerSettings, applies
+//                               registerFactories, registerSettings and
+//                               registerScriptTypes, applies
 //                               "settings.ini" then "usersettings.ini" from the working
 //                               directory, then the module's initPreRenderWindow;
 //   initRenderSystem            opens the window (not when headless; without a display
@@ -18,12 +19,13 @@
 //   shutdown                    empties the game-state stack, calls the module's
 //                               deinitModule, writes the user settings when they changed,
 //                               deletes the module and the managers.
-// One frame: window events, the module's tick and update, the update job of every active
+// One frame: window events, the file-system watcher's changes, the module's tick and update, the update job of every active
 // game state (bottom of the stack first), the module's frameEnded.
 //
 // Command-line words the application reads (the others are the game's):
 //   --headless   no window and no display needed; frames run back to back
 //   --frames N   stop after N frames (N > 0), then return from run
+//   --gamemode M the game mode (getGameMode); empty without it
 // The stand-in renders nothing.
 
 #include "TesselCoreGameState.h"
@@ -41,6 +43,7 @@ namespace Tessel::Core
 {
 class GameObject;
 class SaveGameDesc;
+class ScriptingEnvironment;
 class SettingsManager;
 
 namespace Platform
@@ -81,6 +84,8 @@ public:
   // Hooks the application calls, in start order; they do nothing by default.
   virtual void registerFactories() {}
   virtual void registerSettings() {}
+  // Hands the scripting environment the extensions that bind the game's script types.
+  virtual void registerScriptTypes() {}
   virtual void initPreRenderWindow() {}
   virtual void initPostRenderWindow() {}
   virtual void initPostSharedResources() {}
@@ -105,6 +110,9 @@ public:
   void setStartingCutsceneName(const Foundation::Name32& p_Name) { m_StartingCutsceneName = p_Name; }
   const Foundation::Name32& getStartingCutsceneName() const { return m_StartingCutsceneName; }
   void setStartingLevelName(const Foundation::Name32& p_Name) { m_StartingLevelName = p_Name; }
+  // The object whose position the hero spawns at.
+  void setHeroSpawnPositionObjectName(const Foundation::Name32& p_Name) { m_HeroSpawnPositionObjectName = p_Name; }
+  const Foundation::Name32& getHeroSpawnPositionObjectName() const { return m_HeroSpawnPositionObjectName; }
   const Foundation::Name32& getStartingLevelName() const { return m_StartingLevelName; }
   double getTimePlayed() const { return m_TimePlayed; }
   void setTimePlayed(double p_Seconds) { m_TimePlayed = p_Seconds; }
@@ -122,6 +130,7 @@ public:
 private:
   Foundation::Name32 m_StartingCutsceneName;
   Foundation::Name32 m_StartingLevelName;
+  Foundation::Name32 m_HeroSpawnPositionObjectName;
   double m_TimePlayed = 0.0;
   uint32_t m_CurrentSaveSlot = 0u;
   bool m_TutorialTextActive = false;
@@ -134,6 +143,10 @@ class Application : public Singleton<Application>
 public:
   static constexpr uint32_t kDefaultWindowWidth = 1280u;
   static constexpr uint32_t kDefaultWindowHeight = 720u;
+  // The game's root folder and its binary data folder below the root, both relative to the
+  // working directory: data files are read from ms_GameRootPath + ms_DataBinFolderName.
+  static inline const char* ms_GameRootPath = "";
+  static inline const char* ms_DataBinFolderName = "bin/";
 
   Application();
   // Shuts down when that has not happened; releases the icon and cursor images.
@@ -158,6 +171,8 @@ public:
   uint64_t getFrameLimit() const { return m_FrameLimit; }
   bool isHeadless() const { return m_Headless; }
   const Foundation::StringVector& getCommandLineWords() const { return m_Words; }
+  const Foundation::String& getGameMode() const { return m_GameMode; }
+  void setGameMode(const Foundation::String& p_Mode) { m_GameMode = p_Mode; }
 
   Rect2D getWindowSize() const { return m_WindowSize; }
   void setWindowSize(const Rect2D& p_Size) { m_WindowSize = p_Size; }
@@ -172,6 +187,22 @@ public:
 
   SettingsManager* getSettingsManager() const { return m_SettingsManager.get(); }
   GameStateManager* getGameStateManager() const { return m_GameStateManager.get(); }
+  // Lives from the application's construction to its destruction.
+  ScriptingEnvironment* getScriptingEnvironment() const { return m_ScriptingEnvironment.get(); }
+
+  // Renderer values the game's photo mode offers; the stand-in keeps them.
+  float getRendererLensFlareIntensity() const { return m_RendererIntensities[0]; }
+  void setRendererLensFlareIntensity(float p_Value) { m_RendererIntensities[0] = p_Value; }
+  float getRendererBloomIntensity() const { return m_RendererIntensities[1]; }
+  void setRendererBloomIntensity(float p_Value) { m_RendererIntensities[1] = p_Value; }
+  float getRendererChromaShiftIntensity() const { return m_RendererIntensities[2]; }
+  void setRendererChromaShiftIntensity(float p_Value) { m_RendererIntensities[2] = p_Value; }
+  float getRendererBrightness() const { return m_RendererIntensities[3]; }
+  void setRendererBrightness(float p_Value) { m_RendererIntensities[3] = p_Value; }
+  // The renderer's temporal anti-aliasing setting.
+  bool getRendererTAAEnabled() const { return m_RendererTAAEnabled; }
+  void setRendererTAAEnabled(bool p_Enabled) { m_RendererTAAEnabled = p_Enabled; }
+  uint64_t getRenderWindowHandle() const { return 0u; }
 
   void setImagesToStreamInPerS(float p_Count) { m_ImagesToStreamPerS = p_Count; }
   float getImagesToStreamInPerS() const { return m_ImagesToStreamPerS; }
@@ -192,14 +223,18 @@ private:
   ApplicationModule* m_Module = nullptr;
   std::unique_ptr<SettingsManager> m_SettingsManager;
   std::unique_ptr<GameStateManager> m_GameStateManager;
+  std::unique_ptr<ScriptingEnvironment> m_ScriptingEnvironment;
   Platform::Window* m_Window = nullptr;
   Foundation::StringVector m_Words;
   Foundation::String m_Title;
+  Foundation::String m_GameMode;
   Rect2D m_WindowSize{kDefaultWindowWidth, kDefaultWindowHeight, 0, 0};
   IconHandle m_Cursor = nullptr;
   IconHandle m_WindowIcon = nullptr;
   std::vector<Ptr<GameObject>> m_Players;
   float m_ImagesToStreamPerS = 0.0f;
+  float m_RendererIntensities[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  bool m_RendererTAAEnabled = true;
   uint64_t m_FrameCount = 0u;
   uint64_t m_FrameLimit = 0u;
   bool m_Headless = false;

@@ -3,11 +3,16 @@
 // name without "Component" ("ActorController"); they carry state and behaviour only where
 // the game relies on it.
 
+#include "TesselCoreAIHitEntry.h"
+#include "TesselCoreCombat.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreVisibilityFlags.h"
 #include "TesselFoundationNonRTTIAny.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <map>
 
 #define TESSEL_CORE_COMPONENT_TYPE(p_TypeText)                                          \
@@ -27,17 +32,101 @@
 
 namespace Tessel::Core
 {
-TESSEL_CORE_DECLARE_COMPONENT(AIComponent, "AI");
-TESSEL_CORE_DECLARE_COMPONENT(ApexClothComponent, "ApexCloth");
-TESSEL_CORE_DECLARE_COMPONENT(AttachToBoneComponent, "AttachToBone");
+// The actor's AI, as far as skill hits reach it: the hit entry its behaviour installs
+// (empty while it runs no behaviour).
+class AIComponent : public GameObjectComponent
+{
+public:
+  TESSEL_CORE_COMPONENT_TYPE("AI")
+
+  bool hasBehavior() const { return static_cast<bool>(m_HitReaction); }
+  void setHitReaction(AIHitReaction p_Entry) { m_HitReaction = std::move(p_Entry); }
+  bool onHitReaction(ActorControllerComponent* p_Victim, GameObject* p_Attacker, GameMessage* p_Message,
+                     GameMessageHitEntry* p_Entry, SkillInstance* p_Skill, SkillMessageReactionData& p_Reaction) const
+  {
+    return m_HitReaction ? m_HitReaction(p_Victim, p_Attacker, p_Message, p_Entry, p_Skill, p_Reaction) : false;
+  }
+
+  // The behaviour's per-actor data (not owned), null without one.
+  AIBehaviorData* getAIBehaviorData() const { return m_BehaviorData; }
+  void setAIBehaviorData(AIBehaviorData* p_Data) { m_BehaviorData = p_Data; }
+
+private:
+  AIHitReaction m_HitReaction;
+  AIBehaviorData* m_BehaviorData = nullptr;
+};
+// The cloth simulation of a gear piece: its clothing asset, unless data overrides it.
+class ApexClothComponent : public GameObjectComponent
+{
+public:
+  TESSEL_CORE_COMPONENT_TYPE("ApexCloth")
+
+  Foundation::Name32 getClothingAssetName() const { return m_Asset; }
+  void setClothingAssetName(Foundation::Name32 p_Name) { m_Asset = p_Name; }
+  Foundation::Name32 getOverrideClothingAssetName() const { return m_Override; }
+  void setOverrideClothingAssetName(Foundation::Name32 p_Name) { m_Override = p_Name; }
+
+private:
+  Foundation::Name32 m_Asset;
+  Foundation::Name32 m_Override;
+};
+
+// Objects attached to the bones of a character, found by name.
+class AttachToBoneComponent : public GameObjectComponent
+{
+public:
+  TESSEL_CORE_COMPONENT_TYPE("AttachToBone")
+
+  void attachObject(GameObject* p_Object) { m_Attached.push_back(p_Object); }
+  GameObject* getAttachedObjectByName(Foundation::Name32 p_Name) const
+  {
+    for (GameObject* object : m_Attached)
+    {
+      if (object != nullptr && object->getName() == p_Name)
+        return object;
+    }
+    return nullptr;
+  }
+
+private:
+  std::vector<GameObject*> m_Attached;
+};
 TESSEL_CORE_DECLARE_COMPONENT(InfluenceNodeComponent, "InfluenceNode");
 TESSEL_CORE_DECLARE_COMPONENT(InfluenceNodeControllerComponent, "InfluenceNodeController");
 TESSEL_CORE_DECLARE_COMPONENT(InteractionComponent, "Interaction");
-TESSEL_CORE_DECLARE_COMPONENT(NodeComponent, "Node");
+// The object's scene node, as far as the game asks it: whether it hangs on a bone.
+class NodeComponent : public GameObjectComponent
+{
+public:
+  TESSEL_CORE_COMPONENT_TYPE("Node")
+
+  bool isAttachedToBone() const { return m_AttachedToBone; }
+  void setAttachedToBone(bool p_Attached) { m_AttachedToBone = p_Attached; }
+
+private:
+  bool m_AttachedToBone = false;
+};
 TESSEL_CORE_DECLARE_COMPONENT(PerceptionComponent, "Perception");
 TESSEL_CORE_DECLARE_COMPONENT(PhysicsSimulationComponent, "PhysicsSimulation");
 TESSEL_CORE_DECLARE_COMPONENT(PlayerActionComponent, "PlayerAction");
-TESSEL_CORE_DECLARE_COMPONENT(SpawnPointComponent, "SpawnPoint");
+// Spawns objects of one description up to a maximum count; the stand-in keeps the counts.
+class SpawnPointComponent : public GameObjectComponent
+{
+public:
+  TESSEL_CORE_COMPONENT_TYPE("SpawnPoint")
+
+  void setMaxSpawnCount(uint32_t p_Count) { m_MaxSpawnCount = p_Count; }
+  uint32_t getMaxSpawnCount() const { return m_MaxSpawnCount; }
+  void setTotalSpawnCount(uint32_t p_Count) { m_TotalSpawnCount = p_Count; }
+  uint32_t getTotalSpawnCount() const { return m_TotalSpawnCount; }
+  void setSpawnedObjectDescriptionName(Foundation::Name32 p_Name) { m_SpawnedObjectDescriptionName = p_Name; }
+  Foundation::Name32 getSpawnedObjectDescriptionName() const { return m_SpawnedObjectDescriptionName; }
+
+private:
+  uint32_t m_MaxSpawnCount = 0u;
+  uint32_t m_TotalSpawnCount = 0u;
+  Foundation::Name32 m_SpawnedObjectDescriptionName;
+};
 TESSEL_CORE_DECLARE_COMPONENT(TalkComponent, "Talk");
 
 // The actor's state machine as far as the game sets it: active skills, the actor state with
@@ -66,6 +155,210 @@ public:
   uint32_t getActorFlags() const { return m_ActorFlags; }
   void setActionFlags(uint32_t p_Flags) { m_ActionFlags = p_Flags; }
   uint32_t getActionFlags() const { return m_ActionFlags; }
+  Foundation::Name32 getSkillSelectorName() const { return m_SkillSelectorName; }
+  void setSkillSelectorName(Foundation::Name32 p_Name) { m_SkillSelectorName = p_Name; }
+  Foundation::Name32 m_SkillSelectorName;
+
+  // Combat: the running skills, the hit sides and the durations of the hit states.
+  using SkillMessageReactionData = Core::SkillMessageReactionData;
+
+  // Notified when the actor attaches its weapon to a bone.
+  class WeaponAttachToBoneListener
+  {
+  public:
+    virtual ~WeaponAttachToBoneListener() = default;
+    virtual void onWeaponAttachedToBone(ActorControllerComponent* p_Actor, GameObject* p_Weapon) = 0;
+  };
+
+  // Hit-zone bits: the side of the target that the source stands on, seen from the target
+  // (its forward is its local +z, its left its local +x): 1 front (within 45 degrees of
+  // forward), 16 left, 32 right, 8 behind (within 45 degrees of backward). The angle out
+  // value runs from forward towards the left in [0, 2 pi). A source at the target's place
+  // counts as front.
+  static constexpr uint32_t kHitZoneFront = 1u;
+  static constexpr uint32_t kHitZoneBehind = 8u;
+  static constexpr uint32_t kHitZoneLeft = 16u;
+  static constexpr uint32_t kHitZoneRight = 32u;
+  static uint32_t getHitZone(const GameObject* p_Source, const GameObject* p_Target, bool p_Flag, float* p_Angle);
+
+  // The skill instance the actor runs now; the stand-in keeps what the caller sets.
+  SkillInstance* getCurrentSkillInstance() const { return m_CurrentSkill; }
+  void setCurrentSkillInstance(SkillInstance* p_Instance) { m_CurrentSkill = p_Instance; }
+  // Further running instances (passive ones, effects); found by skill name or cooldown alias.
+  void addRunningSkillInstance(SkillInstance* p_Instance) { m_RunningSkills.push_back(p_Instance); }
+  SkillInstance* getSkillInstanceBySkillName(Foundation::Name32 p_Name) const;
+  SkillInstance* getSkillInstanceByCooldownAlias(Foundation::Name32 p_Alias) const;
+
+  // Enters a state with its animation and direction name. The stand-in plays no animation,
+  // so no animation instance is handed back.
+  void setActorState(uint32_t p_State, bool p_Force, Foundation::Name32 p_Animation,
+                     const SkillMessageReactionData* p_Reaction, Foundation::Name32 p_Direction)
+  {
+    setActorState(p_State, p_Animation, p_Direction);
+  }
+
+  float _getAlreadyBlockedFromBeingHit() const { return m_AlreadyBlocked; }
+  void _setAlreadyBlockedFromBeingHit(float p_Seconds) { m_AlreadyBlocked = p_Seconds; }
+  void _setTargetBlockedDuration(float p_Seconds) { m_TargetBlockedDuration = p_Seconds; }
+  float _getTargetBlockedDuration() const { return m_TargetBlockedDuration; }
+  void _setBeingHitStateDuration(float p_Seconds) { m_BeingHitDuration = p_Seconds; }
+  float _getBeingHitStateDuration() const { return m_BeingHitDuration; }
+  void _setDesiredMoveDirectionWorldSpace(const glm::vec3& p_Direction) { m_DesiredMoveDirection = p_Direction; }
+  const glm::vec3& _getDesiredMoveDirectionWorldSpace() const { return m_DesiredMoveDirection; }
+  // Jumping and falling: the engine asks one global jump listener and one custom-state
+  // listener for every actor.
+  struct JumpParameters
+  {
+    float verticalSpeed = 0.0f;
+  };
+  class JumpListener
+  {
+  public:
+    virtual ~JumpListener() = default;
+    virtual bool canJump(ActorControllerComponent* p_Actor) = 0;
+    virtual bool onJumpStarted(ActorControllerComponent* p_Actor, class CharacterControllerComponent* p_Controller,
+                               int32_t* p_Phase, void* p_Unused, const JumpParameters& p_Parameters) = 0;
+    virtual bool onFallStarted(ActorControllerComponent* p_Actor, class CharacterControllerComponent* p_Controller, void* p_Unused,
+                               int32_t* p_Phase) = 0;
+    virtual bool onAirborneUpdate(ActorControllerComponent* p_Actor, class CharacterControllerComponent* p_Controller,
+                                  int32_t* p_Phase) = 0;
+    virtual bool onLanded(ActorControllerComponent* p_Actor, void* p_Unused1, void* p_Unused2, float* p_LandingValue,
+                          int32_t* p_Phase) = 0;
+    virtual bool onJumpQuery(ActorControllerComponent* p_Actor) { return false; }
+    virtual void setScriptedJump(bool p_Scripted) {}
+    virtual bool isScriptedJump() const { return false; }
+    virtual void onActorRemoved(ActorControllerComponent* p_Actor) {}
+  };
+  class CustomStateListener
+  {
+  public:
+    virtual ~CustomStateListener() = default;
+    virtual bool onCustomStateEnter(ActorControllerComponent* p_Actor) = 0;
+    virtual bool onCustomStateUpdate(ActorControllerComponent* p_Actor) = 0;
+    virtual bool onCustomStateLeave(ActorControllerComponent* p_Actor) = 0;
+  };
+  static inline JumpListener* ms_JumpListener = nullptr;
+  static inline CustomStateListener* ms_CustomStateListener = nullptr;
+  static inline const Foundation::Name32 EventJumpStarted{"EventJumpStarted"};
+  static inline const Foundation::Name32 EventJumpLanded{"EventJumpLanded"};
+  static inline const Foundation::Name32 EventJumpLandedHard{"EventJumpLandedHard"};
+  static inline const Foundation::Name32 EventFallToDeath{"EventFallToDeath"};
+
+  // Plays an animation on the actor's skeleton; an animation starts (the result is live) only
+  // when the object has a SkeletalAnimationComponent. The stand-in keeps the last one and
+  // advances nothing.
+  bool playAnimation(Foundation::Name32 p_Animation, float p_BlendTime);
+  Foundation::Name32 getLastPlayedAnimation() const { return m_LastAnimation; }
+  float getLastBlendTime() const { return m_LastBlendTime; }
+  // Starts a skill of the skill manager; false when it knows no skill of that name.
+  bool activateSkill(Foundation::Name32 p_Skill, Foundation::Name32 p_ActionHint);
+  void syncCurrentYaw() { ++m_YawSyncs; }
+  uint32_t m_YawSyncs = 0u;
+  float m_JumpValue = 0.0f;
+  float m_ConfiguredJumpValue = 0.0f;
+  int32_t m_HardLandingValue = -1;
+  Foundation::Name32 m_LastAnimation;
+  float m_LastBlendTime = 0.0f;
+
+  // The hand the actor strikes with (0 main, 1 off) and the weapon objects and item names
+  // of both hands.
+  uint32_t m_ActiveHand = 0u;
+  GameObject* m_WeaponObjects[2] = {nullptr, nullptr};
+  Foundation::Name32 m_WeaponNames[2];
+  Foundation::Name32 getWeaponName() const { return m_WeaponNames[0]; }
+  Foundation::Name32 getWeaponNameOffHand() const { return m_WeaponNames[1]; }
+  // The validator the actor asks before it uses a skill.
+  void setSkillValidator(class SkillValidator* p_Validator) { m_SkillValidator = p_Validator; }
+  class SkillValidator* getSkillValidator() const { return m_SkillValidator; }
+  class SkillValidator* m_SkillValidator = nullptr;
+  // Set on a stunned actor; stun build-up gives it nothing while set.
+  uint8_t m_StunFlag = 0u;
+
+  // Skill hits and skill targets: one global listener each, filled by the game.
+  class AffectedBySkillListener
+  {
+  public:
+    virtual ~AffectedBySkillListener() = default;
+    virtual bool onAffectedBySkill(ActorControllerComponent* p_Victim, GameObject* p_Attacker, GameMessage* p_Message,
+                                   GameMessageHitEntry* p_Entry, SkillInstance* p_Skill,
+                                   SkillMessageReactionData& p_Reaction) = 0;
+    virtual bool onSkillEnergyGain(GameObject* p_Attacker, GameObject* p_Victim, SkillInstance* p_Skill,
+                                   GameMessage* p_Message) = 0;
+  };
+  class SkillTargetPickListener
+  {
+  public:
+    virtual ~SkillTargetPickListener() = default;
+    virtual bool pickSkillTarget(ActorControllerComponent* p_Controller, void* p_Unused1, void* p_Unused2,
+                                 GameObject*& p_Target) = 0;
+  };
+  static inline AffectedBySkillListener* m_AffectedBySkillListener = nullptr;
+  static inline SkillTargetPickListener* m_SkillTargetPickListener = nullptr;
+  void setSkillListener(SkillInstance::Listener* p_Listener) { m_SkillListener = p_Listener; }
+  SkillInstance::Listener* getSkillListener() const { return m_SkillListener; }
+  SkillInstance::Listener* m_SkillListener = nullptr;
+  // The listener told when the actor attaches a weapon to a bone, and the actor's turning.
+  void setWeaponAttachToBoneListener(WeaponAttachToBoneListener* p_Listener) { m_WeaponAttachListener = p_Listener; }
+  WeaponAttachToBoneListener* getWeaponAttachToBoneListener() const { return m_WeaponAttachListener; }
+  WeaponAttachToBoneListener* m_WeaponAttachListener = nullptr;
+  float m_TurnSpringSmoothTime = 0.0f;
+  float m_TurnInterpolationTime = 0.0f;
+  float m_IdleTurnThreshold = 0.0f;
+  float m_TurnMoveThreshold = 0.0f;
+  // The target the controller's targeting keeps for its skills, and the closest target.
+  GameObject* getSkillTarget() const { return m_SkillTarget; }
+  void setSkillTarget(GameObject* p_Target) { m_SkillTarget = p_Target; }
+  void setClosestTarget(GameObject* p_Target) { m_ClosestTarget = p_Target; }
+  GameObject* getClosestTarget() const { return m_ClosestTarget; }
+  GameObject* m_SkillTarget = nullptr;
+  GameObject* m_ClosestTarget = nullptr;
+  GameObject* getLookAtTarget() const { return m_LookAtTarget; }
+  GameObject* m_LookAtTarget = nullptr;
+  bool doesLockedTargetAllowSimplifiedTargetting() const { return m_LockedTargetAllowsSimplifiedTargetting; }
+  bool m_LockedTargetAllowsSimplifiedTargetting = false;
+  // What the skill hits on this actor leave behind: the hit zone, the struck child and the
+  // counts of the player's hits on, off and without a targeted zone.
+  void setLastHitChildName(Foundation::Name32 p_Name) { m_LastHitChildName = p_Name; }
+  Foundation::Name32 getLastHitChildName() const { return m_LastHitChildName; }
+  Foundation::Name32 m_LastHitChildName;
+  int32_t m_LastHitZone = 0;
+  int32_t m_HitsOnTargetedZone = 0;
+  int32_t m_HitsOffTargetedZone = 0;
+  int32_t m_HitsWithoutTargetedZone = 0;
+  // Target searches around the actor. The stand-in has no world to search: it answers the
+  // targets set on it and keeps the arguments of the last search.
+  GameObject* _findPotentialTarget(bool p_Flag, float p_Range, float p_Angle, uint32_t p_Mask, bool p_Flag2,
+                                   float p_Weight1, float p_Weight2)
+  {
+    m_LastSearchWeights[0] = p_Weight1;
+    m_LastSearchWeights[1] = p_Weight2;
+    m_LastSearchRange = p_Range;
+    return m_PotentialTarget;
+  }
+  // Directions 0 to 2 of the closest-target search.
+  GameObject* findClosestTarget(float p_Range, float p_Angle, uint32_t p_Direction, uint32_t p_FactionCheck,
+                                uint32_t p_StatsCheck, bool p_Flag, uint32_t p_Mask, uint32_t p_LineOfSight,
+                                float p_Weight1, float p_Weight2)
+  {
+    m_ClosestSearchDirections.push_back(p_Direction);
+    m_LastSearchRange = p_Range;
+    return p_Direction < 3u ? m_ClosestTargets[p_Direction] : nullptr;
+  }
+  GameObject* m_PotentialTarget = nullptr;
+  GameObject* m_ClosestTargets[3] = {nullptr, nullptr, nullptr};
+  float m_LastSearchWeights[2] = {0.0f, 0.0f};
+  float m_LastSearchRange = 0.0f;
+  std::vector<uint32_t> m_ClosestSearchDirections;
+  // Turning towards a target: the yaw (radians, any turn) that faces it, the desired yaw in
+  // degrees and the turn requests.
+  bool getYawToFace(const GameObject* p_Target, float& p_Yaw, uint32_t p_Mode, bool p_Flag) const;
+  void setDesiredYaw(float p_Degrees) { m_DesiredYaw = p_Degrees; }
+  float getDesiredYaw() const { return m_DesiredYaw; }
+  void updateTurnDirection(bool p_Flag) { ++m_TurnUpdates; }
+  float m_DesiredYaw = 0.0f;
+  uint32_t m_TurnUpdates = 0u;
+  // The world orientation that makes a direction in the actor's own frame its forward.
+  glm::quat localMoveDirectionToWorldOrientation(const glm::vec3& p_Direction) const;
 
 private:
   std::vector<Foundation::Name32> m_ActiveSkills;
@@ -73,6 +366,12 @@ private:
   Foundation::Name32 m_ActorStateNames[2];
   uint32_t m_ActorFlags = 0u;
   uint32_t m_ActionFlags = 0u;
+  SkillInstance* m_CurrentSkill = nullptr;
+  std::vector<SkillInstance*> m_RunningSkills;
+  float m_AlreadyBlocked = 0.0f;
+  float m_TargetBlockedDuration = 0.0f;
+  float m_BeingHitDuration = 0.0f;
+  glm::vec3 m_DesiredMoveDirection{0.0f};
 };
 
 // The animations playing on a skeleton, by name; the stand-in does not advance them.
@@ -84,6 +383,9 @@ public:
   void playAnimation(Foundation::Name32 p_Animation) { m_Playing.push_back(p_Animation); }
   void stopAllAnimations() { m_Playing.clear(); }
   uint32_t getPlayingAnimationCount() const { return static_cast<uint32_t>(m_Playing.size()); }
+  Foundation::Name32 getAnimationSelectorName() const { return m_AnimationSelectorName; }
+  void setAnimationSelectorName(Foundation::Name32 p_Name) { m_AnimationSelectorName = p_Name; }
+  Foundation::Name32 m_AnimationSelectorName;
 
 private:
   std::vector<Foundation::Name32> m_Playing;
@@ -112,6 +414,8 @@ public:
   void setDesiredPitch(float p_Pitch) { m_DesiredPitch = p_Pitch; }
   void setDesiredYaw(float p_Yaw) { m_DesiredYaw = p_Yaw; }
   float getDesiredPitch() const { return m_DesiredPitch; }
+  // Added to the desired pitch by the camera's own adjustments (degrees).
+  float m_PitchOffset = 0.0f;
   float getDesiredYaw() const { return m_DesiredYaw; }
 
 private:
@@ -155,6 +459,11 @@ public:
   TESSEL_CORE_COMPONENT_TYPE("CharacterController")
 
   bool isAffectedByGravity() const { return m_AffectedByGravity; }
+  bool getAffectedByGravity() const { return m_AffectedByGravity; }
+  float getVerticalSpeed() const { return m_VerticalSpeed; }
+  glm::vec3 m_Velocity{0.0f};
+  void setVerticalSpeed(float p_Speed) { m_VerticalSpeed = p_Speed; }
+  float m_VerticalSpeed = 0.0f;
   void setAffectedByGravity(bool p_Affected) { m_AffectedByGravity = p_Affected; }
   // The stand-in keeps one ground state whatever the probe mode.
   bool isOnGround(int p_Mode) const { return m_OnGround; }
@@ -221,7 +530,119 @@ public:
 
   void serialize(Serializer& p_Serializer) override;
 
+  // Combat. Health, energy (mana) and stamina are kept as fractions above; the absolute
+  // values are the fractions of the combined maxima, rounded to integers.
+  class Listener
+  {
+  public:
+    virtual ~Listener() = default;
+    // An experience change (source 1: combat) that the listener may scale.
+    virtual void onExperienceGained(CharacterStatsComponent* p_Stats, int32_t& p_Change, uint32_t p_Source) {}
+    // Adds the part of an amount that passes a reduction in per mille to the running total.
+    virtual void onReducedDamage(float p_Amount, float& p_Total, float p_Reduction) {}
+  };
+  static inline Listener* ms_Listener = nullptr;
+
+  int32_t _getExternalCombinedHealth() const { return m_MaxHealth; }
+  void _setExternalCombinedHealth(int32_t p_Value) { m_MaxHealth = p_Value; }
+  int32_t getHealthAbsolute() const { return toAbsolute(m_Health, m_MaxHealth); }
+  void setHealthAbsolute(int32_t p_Value) { m_Health = toFraction(p_Value, m_MaxHealth); }
+  int32_t getManaAbsolute() const { return toAbsolute(m_Mana, m_MaxMana); }
+  void setManaAbsolute(int32_t p_Value) { m_Mana = toFraction(p_Value, m_MaxMana); }
+  // Changes stop at 0.
+  void changeManaAbsolute(int32_t p_Change) { setManaAbsolute(std::max(0, getManaAbsolute() + p_Change)); }
+  void setMaxMana(int32_t p_Value) { m_MaxMana = p_Value; }
+  int32_t getStaminaAbsolute() const { return toAbsolute(m_Stamina, m_MaxStamina); }
+  void setStaminaAbsolute(int32_t p_Value) { m_Stamina = toFraction(p_Value, m_MaxStamina); }
+  void changeStaminaAbsolute(int32_t p_Change) { setStaminaAbsolute(std::max(0, getStaminaAbsolute() + p_Change)); }
+  void setMaxStamina(int32_t p_Value) { m_MaxStamina = p_Value; }
+  bool getConsumingStamina() const { return m_ConsumingStamina; }
+  void setConsumingStamina(bool p_Value) { m_ConsumingStamina = p_Value; }
+
+  // The super-armour meter (0 to 1) and the armour values that feed the hit's super armour.
+  float getSuperArmor() const { return m_SuperArmorMeter; }
+  void setSuperArmor(float p_Value) { m_SuperArmorMeter = p_Value; }
+  void changeSuperArmorRelative(float p_Change) { m_SuperArmorMeter = std::max(0.0f, m_SuperArmorMeter + p_Change); }
+  int32_t _getExternalCombinedSuperArmor() const { return m_ExternalSuperArmor; }
+  void _setExternalCombinedSuperArmor(int32_t p_Value) { m_ExternalSuperArmor = p_Value; }
+  float getSuperArmorFactor() const { return m_SuperArmorFactor; }
+  void setSuperArmorFactor(float p_Value) { m_SuperArmorFactor = p_Value; }
+
+  // Hostile when the factions differ.
+  bool isHostileTowards(const CharacterStatsComponent* p_Other) const { return p_Other != nullptr && p_Other->m_Faction != m_Faction; }
+  void setFaction(uint32_t p_Faction) { m_Faction = p_Faction; }
+  uint8_t getAnatomyHint() const { return m_AnatomyHint; }
+  void setAnatomyHint(uint8_t p_Hint) { m_AnatomyHint = p_Hint; }
+  bool getKillable() const { return m_Killable; }
+  bool getLockable() const { return m_Lockable; }
+  bool m_Lockable = true;
+  uint32_t getFlags() const { return m_StatsFlags; }
+  uint32_t m_StatsFlags = 0u;
+  bool m_RegenerateInCombat = false;
+  // The engine's own reaction to a skill hit on an actor without AI; counted.
+  void onAffectedBySkillMessage(GameMessage* p_Message, GameMessageHitEntry* p_Entry) { ++m_SkillMessagesTaken; }
+  uint32_t m_SkillMessagesTaken = 0u;
+  void setKillable(bool p_Value) { m_Killable = p_Value; }
+  bool getVulnerable() const { return m_Vulnerable; }
+  void setVulnerable(bool p_Value) { m_Vulnerable = p_Value; }
+  float getAdditionalDefense(uint32_t p_Type) const { return p_Type < kDamageTypeCount ? m_AdditionalDefense[p_Type] : 0.0f; }
+  void setAdditionalDefense(uint32_t p_Type, float p_Value)
+  {
+    if (p_Type < kDamageTypeCount)
+      m_AdditionalDefense[p_Type] = p_Value;
+  }
+  uint32_t _calculateCurrentCharacterLevelForDisplay() const { return m_CharacterLevel; }
+  int32_t _getExternalCombinedMaxCombatGearWeight() const { return m_MaxGearWeight; }
+  void _setExternalCombinedMaxCombatGearWeight(int32_t p_Value) { m_MaxGearWeight = p_Value; }
+  int32_t m_MaxGearWeight = 1;
+  // The highest item level among the character's weapons, kept by the game.
+  int32_t m_WeaponReferenceLevel = 0;
+  // Health changes; the flag and attacker are the engine's bookkeeping.
+  void changeHealthAbsolute(int32_t p_Change, int32_t p_Unused, GameObject* p_Attacker, bool p_Flag)
+  {
+    setHealthAbsolute(std::max(0, getHealthAbsolute() + p_Change));
+  }
+  // The experience the character gives when killed by a character of the level.
+  float getXPReward(uint32_t p_Level) const { return m_XPReward; }
+  void changeExperienceAbsolute(float p_Change, uint32_t p_Source) { m_Experience += p_Change; }
+  float m_XPReward = 0.0f;
+  bool m_ExperienceGranted = false;
+  // Energy a finishing move costs per cost unit.
+  float getEnergyCostFactor() const { return m_EnergyCostFactor; }
+  void setEnergyCostFactor(float p_Value) { m_EnergyCostFactor = p_Value; }
+  // Stacked hits that slow the stun build-up and raise one skill's damage.
+  float getStackCounter() const { return m_StackCounter; }
+  void setStackCounter(float p_Value) { m_StackCounter = p_Value; }
+
+  CharacterStatsBlueprint* getCharacterStatsBlueprint() const { return m_Blueprint; }
+  void setCharacterStatsBlueprint(CharacterStatsBlueprint* p_Blueprint) { m_Blueprint = p_Blueprint; }
+  Foundation::Name32 getCharacterStatsBlueprintName() const { return m_Blueprint != nullptr ? m_Blueprint->getName() : Foundation::Name32(); }
+  ElementalDmgEntryArray& getElementalDmgEntries() { return m_ElementalEntries; }
+  GameObject* getLastElementalAffector() const { return m_LastElementalAffector; }
+  void _setLastElementalAffector(GameObject* p_Object) { m_LastElementalAffector = p_Object; }
+
 private:
+  static int32_t toAbsolute(float p_Fraction, int32_t p_Max) { return static_cast<int32_t>(std::lround(p_Fraction * static_cast<float>(p_Max))); }
+  static float toFraction(int32_t p_Value, int32_t p_Max) { return p_Max > 0 ? static_cast<float>(p_Value) / static_cast<float>(p_Max) : 0.0f; }
+
+  int32_t m_MaxHealth = 100;
+  int32_t m_MaxMana = 100;
+  int32_t m_MaxStamina = 100;
+  bool m_ConsumingStamina = false;
+  float m_SuperArmorMeter = 1.0f;
+  int32_t m_ExternalSuperArmor = 0;
+  float m_SuperArmorFactor = 0.0f;
+  uint32_t m_Faction = 0u;
+  uint8_t m_AnatomyHint = 0u;
+  bool m_Killable = true;
+  bool m_Vulnerable = true;
+  float m_AdditionalDefense[kDamageTypeCount] = {};
+  float m_EnergyCostFactor = 1.0f;
+  float m_StackCounter = 0.0f;
+  CharacterStatsBlueprint* m_Blueprint = nullptr;
+  ElementalDmgEntryArray m_ElementalEntries;
+  GameObject* m_LastElementalAffector = nullptr;
+
   float m_Health = 1.0f;
   float m_Mana = 1.0f;
   float m_Stamina = 1.0f;
@@ -244,6 +665,91 @@ class CombatGearComponent : public GameObjectComponent
 public:
   TESSEL_CORE_COMPONENT_TYPE("CombatGear")
 
+  // Whether the gear creates and removes the objects of its equipped pieces.
+  bool m_GameObjectManagementEnabled = false;
+
+  // Notified when the equipment of a character changes.
+  class Listener
+  {
+  public:
+    virtual void onCombatGearChanged(CombatGearComponent* p_Gear) = 0;
+    virtual ~Listener() = default;
+  };
+  static inline Listener* ms_Listener = nullptr;
+
+  static constexpr uint32_t kSlotCount = 16u;
+
+  // Slot 0 holds the main-hand weapon, slot 1 the off hand (shield).
+  void setCombatGearSlotItemInstance(uint32_t p_Slot, const Ptr<ItemInstance>& p_Item)
+  {
+    if (p_Slot < kSlotCount)
+      m_Slots[p_Slot] = p_Item;
+  }
+  WeakPtr<ItemInstance> getCombatGearSlotItemInstance(uint32_t p_Slot) const
+  {
+    return p_Slot < kSlotCount ? WeakPtr<ItemInstance>(m_Slots[p_Slot]) : WeakPtr<ItemInstance>();
+  }
+  ItemType* getCombatGearSlotItemType(uint32_t p_Slot) const
+  {
+    if (p_Slot >= kSlotCount)
+      return nullptr;
+    return m_Slots[p_Slot] ? m_Slots[p_Slot]->getItemType() : m_SlotTypes[p_Slot];
+  }
+  // A slot may name an item type without an instance (the engine's equipped type).
+  void setCombatGearSlotItemType(uint32_t p_Slot, ItemType* p_Type)
+  {
+    if (p_Slot < kSlotCount)
+      m_SlotTypes[p_Slot] = p_Type;
+  }
+  // The weapon type of one hand (0 main, 1 off).
+  ItemType* getEquippedWeaponItemType(uint32_t p_Hand) const { return getCombatGearSlotItemType(p_Hand); }
+
+  // The gear's buff entries; entries with an engine flag are the engine's own and are left
+  // alone by the game's gear-buff rule.
+  struct BuffEntry
+  {
+    Foundation::Name32 name;
+    uint8_t engineFlag = 0u;
+  };
+  bool hasBuff(Foundation::Name32 p_Name) const
+  {
+    return std::any_of(m_Buffs.begin(), m_Buffs.end(), [p_Name](const BuffEntry& p_Entry) { return p_Entry.name == p_Name; });
+  }
+  void addBuff(Foundation::Name32 p_Name, bool p_Flag1 = true, bool p_Flag2 = false) { m_Buffs.push_back(BuffEntry{p_Name, 0u}); }
+  void addEngineBuff(Foundation::Name32 p_Name) { m_Buffs.push_back(BuffEntry{p_Name, 1u}); }
+  // Removes the first entry of that name.
+  void removeBuff(Foundation::Name32 p_Name)
+  {
+    auto found = std::find_if(m_Buffs.begin(), m_Buffs.end(), [p_Name](const BuffEntry& p_Entry) { return p_Entry.name == p_Name; });
+    if (found != m_Buffs.end())
+      m_Buffs.erase(found);
+  }
+  const std::vector<BuffEntry>& getBuffEntries() const { return m_Buffs; }
+
+  // Damage per type of the equipped weapon, two rows (the skill instance picks one).
+  int32_t m_DamageTable[2][kDamageTypeCount] = {};
+  float m_AttackPowerFactor = 1.0f;
+  float m_AttackPowerBonus = 0.0f;
+  float m_DamageFactorArmored = 1.0f;
+  float m_DamageFactorUnarmored = 1.0f;
+  float m_SuperArmorBonus = 0.0f;
+  float m_DamageReductions[kDamageTypeCount] = {};
+  float m_SpecialDamageFactor = 1.0f;
+  // Values the equipment recomputation writes for the engine's movement, stamina and skills.
+  float m_DodgeStaminaFactor = 0.0f;
+  float m_RunStaminaFactor = 0.0f;
+  float m_DroneEnergyFactor = 1.0f;
+  float m_StaminaConsumption = 1.0f;
+  float m_AttackSpeed = 1.0f;
+  float m_MoveSpeed = 1.0f;
+  float m_EnergyGeneration = 1.0f;
+  float m_WeaponValue = 1.0f;
+  float m_ArmorProduct = 1.0f;
+  float m_CriticalDamage = 1.0f;
+  float m_ConstantValue = 1.0f;
+  // The stats of the gear's owner.
+  WeakPtr<CharacterStatsComponent> getCharacterStatsComponent() const;
+
   void setCurrentOffHandWeaponType(uint8_t p_Type) { m_OffHandWeaponType = p_Type; }
   uint8_t getCurrentOffHandWeaponType() const { return m_OffHandWeaponType; }
   void forceGearChangedOnAllSlots() { ++m_ForcedGearChanges; }
@@ -252,6 +758,9 @@ public:
 private:
   uint8_t m_OffHandWeaponType = 0u;
   uint32_t m_ForcedGearChanges = 0u;
+  Ptr<ItemInstance> m_Slots[kSlotCount];
+  ItemType* m_SlotTypes[kSlotCount] = {};
+  std::vector<BuffEntry> m_Buffs;
 };
 
 class CombatGearPieceComponent : public GameObjectComponent
@@ -266,7 +775,63 @@ public:
   void setFlag(bool p_Flag) { m_Flag = p_Flag; }
   bool getFlag() const { return m_Flag; }
 
+  // Combat: the piece's armour item, weak point and wear.
+  // The item instance's type, else the type set without an instance.
+  ItemType* getItemType() const { return m_Item ? m_Item->getItemType() : m_ItemType; }
+  void setItemType(ItemType* p_Type) { m_ItemType = p_Type; }
+  // State bits: 0x2 item and weak point disregarded, 0x8 weak point can be active, 0x10 no
+  // spread wear, 0x20 weak-point state 1, 0x400 no limb highlight.
+  uint32_t getStateFlags() const { return m_StateFlags; }
+  void setStateFlags(uint32_t p_Flags) { m_StateFlags = p_Flags; }
+  uint8_t getWeakpointSlot() const { return m_WeakpointSlot; }
+  void setWeakpointSlot(uint8_t p_Slot) { m_WeakpointSlot = p_Slot; }
+  // The body part (1 to 8) the weak-point slot stands for.
+  uint32_t getHitZoneFromWeakpointSlot() const { return m_WeakpointSlot + 1u; }
+  Foundation::Name32 getWeakpointName() const { return m_WeakpointName; }
+  void setWeakpointName(Foundation::Name32 p_Name) { m_WeakpointName = p_Name; }
+  Foundation::Name32 getWeakpointBoneName() const { return m_WeakpointBoneName; }
+  void setWeakpointBoneName(Foundation::Name32 p_Name) { m_WeakpointBoneName = p_Name; }
+  // Aim range in degrees from straight up, positive to the right.
+  float getWeakpointAngleStart() const { return m_AngleRange[0]; }
+  float getWeakpointAngleEnd() const { return m_AngleRange[1]; }
+  void setWeakpointAngleRange(float p_Start, float p_End)
+  {
+    m_AngleRange[0] = p_Start;
+    m_AngleRange[1] = p_End;
+  }
+  uint32_t getHitZoneMask() const { return m_HitZoneMask; }
+  void setHitZoneMask(uint32_t p_Mask) { m_HitZoneMask = p_Mask; }
+  bool isWeakpointEnabled() const { return m_WeakpointEnabled; }
+  void setWeakpointEnabled(bool p_Enabled) { m_WeakpointEnabled = p_Enabled; }
+  bool canWeakpointBeFinished() const { return m_CanBeFinished; }
+  void setWeakpointCanBeFinished(bool p_Value) { m_CanBeFinished = p_Value; }
+  float getDismembermentThreshold() const { return m_DismembermentThreshold; }
+  void setDismembermentThreshold(float p_Value) { m_DismembermentThreshold = p_Value; }
+  // Durability as a fraction (1 new). A loss is a negative fraction, scaled by the
+  // multiplier when that is above 0.
+  void changeDurability(float p_Loss, float p_Multiplier)
+  {
+    m_Durability = std::max(0.0f, m_Durability + p_Loss * (p_Multiplier > 0.0f ? p_Multiplier : 1.0f));
+    ++m_DurabilityChanges;
+  }
+  float getDurability() const { return m_Durability; }
+  void setDurability(float p_Value) { m_Durability = p_Value; }
+  uint32_t getDurabilityChangeCount() const { return m_DurabilityChanges; }
+  int32_t m_HitCounter = 0;
+
 private:
+  ItemType* m_ItemType = nullptr;
+  uint32_t m_StateFlags = 0u;
+  uint8_t m_WeakpointSlot = 0u;
+  Foundation::Name32 m_WeakpointName;
+  Foundation::Name32 m_WeakpointBoneName;
+  float m_AngleRange[2] = {0.0f, 0.0f};
+  uint32_t m_HitZoneMask = 0u;
+  bool m_WeakpointEnabled = false;
+  bool m_CanBeFinished = false;
+  float m_DismembermentThreshold = 1.0f;
+  float m_Durability = 1.0f;
+  uint32_t m_DurabilityChanges = 0u;
   Ptr<ItemInstance> m_Item;
   Foundation::Name32 m_GearName;
   bool m_Flag = false;
@@ -282,11 +847,44 @@ public:
   int32_t getIntVariable(Foundation::Name32 p_Name) const;
   void setIntVariable(Foundation::Name32 p_Name, int32_t p_Value) { m_Variables[p_Name] = p_Value; }
   void setBoolVariable(Foundation::Name32 p_Name, bool p_Value) { m_Variables[p_Name] = p_Value ? 1 : 0; }
+  // A float variable keeps its bits in the same slot as an integer one.
+  float getFloatVariable(Foundation::Name32 p_Name) const
+  {
+    const int32_t bits = getIntVariable(p_Name);
+    float value = 0.0f;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
+  }
+  void setFloatVariable(Foundation::Name32 p_Name, float p_Value)
+  {
+    int32_t bits = 0;
+    std::memcpy(&bits, &p_Value, sizeof(bits));
+    m_Variables[p_Name] = bits;
+  }
 
   void serialize(Serializer& p_Serializer) override;
 
+  // Typed variables of the data container (initializeDataContainer sizes it; the stand-in
+  // keeps the sizes only). Not part of the saved state.
+  void initializeDataContainer(uint32_t p_IntCount, uint32_t p_FloatCount, uint32_t p_OtherCount)
+  {
+    m_ContainerSizes[0] = p_IntCount;
+    m_ContainerSizes[1] = p_FloatCount;
+    m_ContainerSizes[2] = p_OtherCount;
+  }
+  uint32_t getDataContainerSize(uint32_t p_Index) const { return p_Index < 3u ? m_ContainerSizes[p_Index] : 0u; }
+  void addVariable(Foundation::Name32 p_Name, const Foundation::NonRTTIAny& p_Value) { m_TypedVariables[p_Name] = p_Value; }
+  // Empty when there is no typed variable of that name.
+  Foundation::NonRTTIAny getVariable(Foundation::Name32 p_Name) const
+  {
+    const auto found = m_TypedVariables.find(p_Name);
+    return found != m_TypedVariables.end() ? found->second : Foundation::NonRTTIAny();
+  }
+
 private:
   std::map<Foundation::Name32, int32_t> m_Variables;
+  std::map<Foundation::Name32, Foundation::NonRTTIAny> m_TypedVariables;
+  uint32_t m_ContainerSizes[3] = {0u, 0u, 0u};
 };
 
 using ItemInstanceList = std::vector<Ptr<ItemInstance>, STLMemoryAllocator<Ptr<ItemInstance>>>;
@@ -300,6 +898,15 @@ public:
 
   // An item of a type known to the ItemTypeManager; empty for an unknown type.
   Ptr<ItemInstance> addItem(Foundation::Name32 p_TypeName, uint32_t p_Quantity);
+  // The engine's full form; the flags, weight and slot numbers after the count are the
+  // engine's bookkeeping, which the stand-in does not keep.
+  Ptr<ItemInstance> addItem(Foundation::Name32 p_TypeName, uint32_t p_Quantity, bool p_Flag1, bool p_Flag2, bool p_Flag3,
+                            bool p_Flag4, float p_Weight, int32_t p_Slot1, int32_t p_Slot2, int32_t p_Extra)
+  {
+    return addItem(p_TypeName, p_Quantity);
+  }
+  // Empties the inventory; the flag asks for removal events, which the stand-in does not fire.
+  void removeAll(bool p_FireEvents) { m_Items.clear(); }
   void removeItem(const Ptr<ItemInstance>& p_Item);
   // The first item of that type.
   Ptr<ItemInstance> getItem(Foundation::Name32 p_TypeName) const;
@@ -308,6 +915,7 @@ public:
   ItemInstanceList getItemListEquipped() const;
   const ItemInstanceList& getItems() const { return m_Items; }
   uint32_t countItems(Foundation::Name32 p_TypeName) const;
+  bool hasItem(const ItemType* p_Type) const { return p_Type != nullptr && getItem(p_Type->getName()).isValid(); }
 
   float getAmount() const { return m_Amount; }
   void setAmount(float p_Amount) { m_Amount = p_Amount; }
@@ -346,6 +954,9 @@ public:
 
   Foundation::Name32 getModelName() const { return m_ModelName; }
   void setModelName(Foundation::Name32 p_Name) { m_ModelName = p_Name; }
+  uint32_t getSubModelVisibilityFlags() const { return m_SubModelFlags; }
+  void setSubModelVisibilityFlags(uint32_t p_Flags) { m_SubModelFlags = p_Flags; }
+  uint32_t m_SubModelFlags = 0xFFFFFFFFu;
 
 private:
   Foundation::Name32 m_ModelName;
@@ -358,5 +969,8 @@ public:
 
   // Bit names of the morph add-on visibility masks (TesselCoreVisibilityFlags.h).
   static constexpr const char* MorphAddOnVisibilityFlagsEnumStr = kMorphAddOnVisibilityFlagsEnumStr;
+  uint8_t getMorphAddOnVisibilityFlags() const { return m_AddOnFlags; }
+  void setMorphAddOnVisibilityFlags(uint8_t p_Flags) { m_AddOnFlags = p_Flags; }
+  uint8_t m_AddOnFlags = 0xFFu;
 };
 } // namespace Tessel::Core

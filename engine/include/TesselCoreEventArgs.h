@@ -45,6 +45,11 @@ public:
       : EventArgs(p_Sender, Foundation::Name32::Blank, 0u), m_Value(p_Value)
   {
   }
+  // Arguments that carry the name of the event they come with.
+  AnyEventArgs(Object* p_Sender, Foundation::Name32 p_Name, const Foundation::NonRTTIAny& p_Value)
+      : EventArgs(p_Sender, p_Name, 0u), m_Value(p_Value)
+  {
+  }
   unsigned int getType() const override { return kTypeAny; }
   const Foundation::NonRTTIAny& getValue() const { return m_Value; }
 
@@ -64,5 +69,19 @@ public:
 
 private:
   Object* m_Object;
+};
+
+// An object and a value: hit reaction events carry the attacker and the struck part.
+class ObjectAnyEventArgs : public ObjectEventArgs
+{
+public:
+  ObjectAnyEventArgs(Object* p_Sender, Object* p_Object, const Foundation::NonRTTIAny& p_Value, unsigned int p_Flags)
+      : ObjectEventArgs(p_Sender, p_Object, p_Flags), m_Value(p_Value)
+  {
+  }
+  const Foundation::NonRTTIAny& getValue() const { return m_Value; }
+
+private:
+  Foundation::NonRTTIAny m_Value;
 };
 } // namespace Tessel::Core

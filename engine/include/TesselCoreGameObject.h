@@ -19,6 +19,8 @@
 
 namespace Tessel::Core
 {
+class AnimationEventHandler;
+class EventArgs;
 class GameObject;
 class Serializer;
 
@@ -95,9 +97,26 @@ public:
   uint32_t getChildCount() const { return static_cast<uint32_t>(m_Children.size()); }
   GameObject* getChildByIndex(uint32_t p_Index) const;
   GameObject* getParent() const { return m_Parent; }
+  // Detaches the child (the first one that is that object); it lives on while others hold it.
+  // The flag asks the engine to destroy it, which the stand-in leaves to the last holder.
+  void removeChild(GameObject* p_Child, bool p_Destroy)
+  {
+    for (auto it = m_Children.begin(); it != m_Children.end(); ++it)
+    {
+      if (it->get() == p_Child)
+      {
+        p_Child->m_Parent = nullptr;
+        m_Children.erase(it);
+        return;
+      }
+    }
+  }
 
   // An object is active in the world when it and every one of its parents are active.
   void setActive(bool p_Active) { m_Active = p_Active; }
+  // Whether the object's components are updated every frame.
+  void setTicking(bool p_Ticking) { m_Ticking = p_Ticking; }
+  bool isTicking() const { return m_Ticking; }
   bool isActive() const { return m_Active; }
   bool getDerivedActive() const { return m_Active && (m_Parent == nullptr || m_Parent->getDerivedActive()); }
 
@@ -106,21 +125,79 @@ public:
   void setWorldPosition(const glm::vec3& p_Position) { m_Position = p_Position; }
   void setWorldOrientation(const glm::quat& p_Orientation) { m_Orientation = p_Orientation; }
 
+  // Engine bookkeeping that the game writes on the objects it owns itself; the stand-in
+  // keeps the values for the engine's systems to read.
+  uint32_t m_EngineFlags = 0u;
+  void _setOwnedByManager(bool p_Owned, bool p_Recursive) { m_OwnedByManager = p_Owned; }
+  void setOwnedByManager(bool p_Owned) { m_OwnedByManager = p_Owned; }
+  bool isOwnedByManager() const { return m_OwnedByManager; }
+  void _setPlayer(int32_t p_Index) { m_PlayerIndex = p_Index; }
+  int32_t getPlayerIndex() const { return m_PlayerIndex; }
+  void addCodeNodeFlags(uint32_t p_Flags) { m_CodeNodeFlags |= p_Flags; }
+  uint32_t getCodeNodeFlags() const { return m_CodeNodeFlags; }
+  void addQueryFlags(uint32_t p_Flags) { m_QueryFlags |= p_Flags; }
+  void removeQueryFlags(uint32_t p_Flags) { m_QueryFlags &= ~p_Flags; }
+  uint32_t getQueryFlags() const { return m_QueryFlags; }
+  void setLineOfSightCheckFlags(uint32_t p_Flags) { m_LineOfSightCheckFlags = p_Flags; }
+  uint32_t getLineOfSightCheckFlags() const { return m_LineOfSightCheckFlags; }
+  void setClockName(Foundation::Name32 p_Name) { m_ClockName = p_Name; }
+  Foundation::Name32 getClockName() const { return m_ClockName; }
+  void setLayer(Foundation::Name32 p_Layer) { m_Layer = p_Layer; }
+  Foundation::Name32 getLayer() const { return m_Layer; }
+
   virtual void serialize(Serializer& p_Serializer);
 
   // Whether the object is one of the application's local players (false without an
   // application).
   bool _isPlayer() const;
 
+  // The object that spawned this one (a spawn point's object); null for placed objects.
+  GameObject* getCreator() const { return m_Creator; }
+  void setCreator(GameObject* p_Creator) { m_Creator = p_Creator; }
+  // Whether the object was drawn in the last frame, per view; the stand-in renders
+  // nothing, so the flag is what was set.
+  bool wasVisibleLastFrame(uint32_t p_View) const { return p_View == 0u && m_VisibleLastFrame; }
+  void setVisibleLastFrame(bool p_Visible) { m_VisibleLastFrame = p_Visible; }
+
+  // Animation events: handed to the object's animation event handler when it has one and
+  // recorded (name, flags and the handler that received it) so callers can be observed.
+  // Queued events are recorded the same way; the stand-in delivers them nowhere.
+  struct EventRecord
+  {
+    Foundation::Name32 name;
+    unsigned int flags = 0u;
+    const AnimationEventHandler* handler = nullptr;
+  };
+  Foundation::Name32 getNameAsChild() const { return getName(); }
+  void fireAnimationEvent(Foundation::Name32 p_Name, EventArgs& p_Args, unsigned int p_Flags);
+  void queueEvent(Foundation::Name32 p_Name, EventArgs* p_Args, float p_Delay);
+  AnimationEventHandler* getAnimationEventHandler() const { return m_AnimationEventHandler; }
+  void setAnimationEventHandler(AnimationEventHandler* p_Handler) { m_AnimationEventHandler = p_Handler; }
+  const std::vector<EventRecord>& getFiredAnimationEvents() const { return m_FiredAnimationEvents; }
+  const std::vector<EventRecord>& getQueuedEvents() const { return m_QueuedEvents; }
+
 private:
   using Components = std::vector<Ptr<GameObjectComponent>, STLMemoryAllocator<Ptr<GameObjectComponent>>>;
   using Children = std::vector<Ptr<GameObject>, STLMemoryAllocator<Ptr<GameObject>>>;
 
   Components m_Components;
+  GameObject* m_Creator = nullptr;
+  bool m_VisibleLastFrame = false;
   Children m_Children;
   GameObject* m_Parent = nullptr;
+  AnimationEventHandler* m_AnimationEventHandler = nullptr;
+  std::vector<EventRecord> m_FiredAnimationEvents;
+  std::vector<EventRecord> m_QueuedEvents;
   bool m_Active = true;
+  bool m_Ticking = false;
   glm::vec3 m_Position{0.0f};
   glm::quat m_Orientation{1.0f, 0.0f, 0.0f, 0.0f};
+  bool m_OwnedByManager = true;
+  int32_t m_PlayerIndex = -1;
+  uint32_t m_CodeNodeFlags = 0u;
+  uint32_t m_QueryFlags = 0x80000000u;
+  uint32_t m_LineOfSightCheckFlags = 0u;
+  Foundation::Name32 m_ClockName;
+  Foundation::Name32 m_Layer;
 };
 } // namespace Tessel::Core

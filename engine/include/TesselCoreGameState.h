@@ -48,6 +48,8 @@ public:
   virtual void onDeactivate() {}
   virtual void initInputBindings() {}
   virtual void onWindowSizeChanged(const Rect2D& p_Rect) {}
+  // An input-binding file of that name changed on disk.
+  virtual void onInputBindingsFileChanged(const Foundation::String& p_BindingsName) {}
 
   // Set while the state is on the stack.
   bool isActive() const { return m_Active; }
@@ -98,9 +100,24 @@ public:
 
   void destroyAllGameStates();
 
+  // The name of the top state; blank with an empty stack.
+  Foundation::Name32 getTopGameStateName() const;
+  // The state below the top one; null with fewer than two states.
+  GameState* getGameStateBelowTop() const;
+  // Fades the screen in over the seconds; the stand-in only keeps the request.
+  void fadeIn(float p_Seconds, Foundation::Name32 p_Name)
+  {
+    m_LastFadeInSeconds = p_Seconds;
+    ++m_FadeInCount;
+  }
+  uint32_t getFadeInCount() const { return m_FadeInCount; }
+  float getLastFadeInSeconds() const { return m_LastFadeInSeconds; }
+
 private:
   std::vector<GameState*> m_States;
   std::vector<GameState*> m_Stack;
+  uint32_t m_FadeInCount = 0u;
+  float m_LastFadeInSeconds = 0.0f;
 };
 
 class AIBehavior : public Object

@@ -28,6 +28,7 @@
 namespace Tessel::Core
 {
 class ItemInstance;
+class Perk;
 
 // Buff names an item adds to (at most 32).
 using BuffNameList = FixedArray<Foundation::Name32, unsigned int, 32>;
@@ -276,6 +277,16 @@ public:
 
   float getWeight() const { return m_Weight; }
   void setWeight(float p_Weight) { m_Weight = p_Weight; }
+  // Materials an item of this type is worth when it is sold or converted.
+  uint32_t getSellMaterialValue() const { return m_SellMaterialValue; }
+  void setSellMaterialValue(uint32_t p_Value) { m_SellMaterialValue = p_Value; }
+  bool isWeapon() const { return (m_Flags & 0x2u) != 0u; }
+  // The sub-models of the item's mesh that are shown; 0 when the type sets none.
+  uint32_t getItemSubModelVisibilityFlags() const { return m_SubModelFlags; }
+  void setItemSubModelVisibilityFlags(uint32_t p_Flags) { m_SubModelFlags = p_Flags; }
+  // The level of the type itself, used where no item instance gives one.
+  int32_t getItemLevel() const { return m_ItemLevel; }
+  void setItemLevel(int32_t p_Level) { m_ItemLevel = p_Level; }
   // The skill that using an item of this type activates.
   Foundation::Name32 getItemSkillName() const { return m_ItemSkillName; }
   void setItemSkillName(Foundation::Name32 p_Name) { m_ItemSkillName = p_Name; }
@@ -292,11 +303,18 @@ public:
   // false when there is none.
   bool createAdditionalData(Foundation::Name32 p_DataTypeName, const ObjectDesc* p_Desc);
   WeakPtr<ItemTypeAdditionalData> getAdditionalData() const { return WeakPtr<ItemTypeAdditionalData>(m_AdditionalData); }
+  // The perk the item grants (not owned), null without one.
+  Perk* getPerk() const { return m_Perk; }
+  void setPerk(Perk* p_Perk) { m_Perk = p_Perk; }
 
 private:
+  Perk* m_Perk = nullptr;
   uint32_t m_Flags;
   Foundation::Name32 m_ItemSetName;
   float m_Weight = 0.0f;
+  int32_t m_ItemLevel = 0;
+  uint32_t m_SellMaterialValue = 0u;
+  uint32_t m_SubModelFlags = 0u;
   Foundation::Name32 m_ItemSkillName;
   std::vector<Foundation::Name32, STLMemoryAllocator<Foundation::Name32>> m_DefaultBuffs;
   std::vector<Foundation::Name32, STLMemoryAllocator<Foundation::Name32>> m_DataNames;
@@ -327,6 +345,14 @@ public:
   void setQuantity(uint32_t p_Quantity) { m_Quantity = p_Quantity; }
   bool isEquipped() const { return m_Equipped; }
   void setEquipped(bool p_Equipped) { m_Equipped = p_Equipped; }
+  bool isFavorite() const { return m_Favorite; }
+  void setFavorite(bool p_Favorite) { m_Favorite = p_Favorite; }
+  bool m_Favorite = false;
+  float getDurability() const { return m_Durability; }
+  void setDurability(float p_Durability) { m_Durability = p_Durability; }
+  // A level that loot imposes on the item; negative when none.
+  int32_t getOverrideItemLevel() const { return m_OverrideItemLevel; }
+  void setOverrideItemLevel(int32_t p_Level) { m_OverrideItemLevel = p_Level; }
 
   // Made from the item type's data by the factory keyed by its instance-data type name.
   WeakPtr<ItemInstanceAdditionalData> getAdditionalData() const
@@ -340,6 +366,8 @@ private:
   int32_t m_ItemLevel = 0;
   uint32_t m_Quantity = 1u;
   bool m_Equipped = false;
+  float m_Durability = 1.0f;
+  int32_t m_OverrideItemLevel = -1;
   Ptr<ItemInstanceAdditionalData> m_AdditionalData;
 };
 

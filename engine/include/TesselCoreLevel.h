@@ -2,6 +2,7 @@
 // Levels and the level manager: the main level with its named objects, navigation-mesh
 // index, original music track and active camera.
 
+#include "TesselCoreEventArgs.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCorePtr.h"
 #include "TesselFoundationName32.h"
@@ -46,23 +47,57 @@ public:
   GameObject* getActiveCamera() const { return m_ActiveCamera; }
   void setActiveCamera(GameObject* p_Camera) { m_ActiveCamera = p_Camera; }
 
+  // Hands a spawned object back to its spawner; the stand-in keeps the names in order.
+  void queueDespawnAction(Foundation::Name32 p_ObjectName) { m_QueuedDespawns.push_back(p_ObjectName); }
+  const std::vector<Foundation::Name32>& getQueuedDespawns() const { return m_QueuedDespawns; }
+  // Takes the first object of that name out of the level; false when there is none.
+  bool removeObject(Foundation::Name32 p_Name);
+
 private:
   std::vector<Ptr<GameObject>, STLMemoryAllocator<Ptr<GameObject>>> m_Objects;
   uint8_t m_NavigationMeshIndex = 0u;
   Foundation::Name32 m_OriginalMusicTrack;
   GameObject* m_ActiveCamera = nullptr;
+  std::vector<Foundation::Name32> m_QueuedDespawns;
+};
+
+// The arguments of the main-level events: the old and the new main level, either may be null.
+class MainLevelChangeEventArgs : public EventArgs
+{
+public:
+  MainLevelChangeEventArgs(Object* p_Sender, Level* p_OldLevel, Level* p_NewLevel)
+      : EventArgs(p_Sender, Foundation::Name32::Blank, 0u), m_OldLevel(p_OldLevel), m_NewLevel(p_NewLevel)
+  {
+  }
+  Level* getOldLevel() const { return m_OldLevel; }
+  Level* getNewLevel() const { return m_NewLevel; }
+
+private:
+  Level* m_OldLevel;
+  Level* m_NewLevel;
 };
 
 class LevelManager
 {
 public:
-  // Fired on the manager's event object when the main level changes.
+  // Fired on the manager's event object before the main level is replaced and after, both
+  // with MainLevelChangeEventArgs.
+  static const Foundation::Name32 EventMainLevelAboutToChange;
   static const Foundation::Name32 EventMainLevelChanged;
 
   static LevelManager* getInstance();
 
-  // Fires EventMainLevelChanged.
+  // Fires EventMainLevelAboutToChange, replaces the main level, fires EventMainLevelChanged;
+  // the old level lives until both events are through.
   void setMainLevel(const Ptr<Level>& p_Level);
+  // The manager's own levels, made by name once; the same level for a second call.
+  Level* createLevel(Foundation::Name32 p_Name);
+  Level* getLevelByName(Foundation::Name32 p_Name) const;
+  // Makes the named level of the manager the main level; a name the manager does not know
+  // is reported in the default log and leaves the main level as it was.
+  bool setMainLevelName(Foundation::Name32 p_Name);
+  // Forgets the manager's levels (tests and teardown).
+  void destroyLevels() { m_Levels.clear(); }
   Level* getMainLevel() const { return m_MainLevel.get(); }
   Foundation::Name32 getMainLevelName() const;
   // Sender and connection point of the manager's events.
@@ -70,6 +105,7 @@ public:
 
 private:
   Ptr<Level> m_MainLevel;
+  std::vector<Ptr<Level>> m_Levels;
   Object m_Events;
 };
 } // namespace Tessel::Core

@@ -2,9 +2,11 @@
 // Skills: the passive skill instances the skill manager keeps per owner. Kept for the
 // process; tests clear it.
 
+#include "TesselCoreCombat.h"
 #include "TesselCoreGameObject.h"
 #include "TesselFoundationName32.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +30,21 @@ public:
   {
     std::erase_if(m_Passive, [p_Owner](const PassiveSkill& p_Skill) { return p_Skill.owner == p_Owner; });
   }
+  // Whether the owner has a passive instance of the skill; deleting removes the first one.
+  bool hasPassiveSkillInstance(const GameObject* p_Owner, Foundation::Name32 p_Skill) const
+  {
+    return std::any_of(m_Passive.begin(), m_Passive.end(), [&](const PassiveSkill& p_Entry) {
+      return p_Entry.owner == p_Owner && p_Entry.skill == p_Skill;
+    });
+  }
+  void deletePassiveSkillInstance(const GameObject* p_Owner, Foundation::Name32 p_Skill)
+  {
+    auto found = std::find_if(m_Passive.begin(), m_Passive.end(), [&](const PassiveSkill& p_Entry) {
+      return p_Entry.owner == p_Owner && p_Entry.skill == p_Skill;
+    });
+    if (found != m_Passive.end())
+      m_Passive.erase(found);
+  }
   uint32_t getPassiveSkillInstanceCount(const GameObject* p_Owner) const
   {
     uint32_t count = 0u;
@@ -35,7 +52,22 @@ public:
       count += skill.owner == p_Owner ? 1u : 0u;
     return count;
   }
-  void clear() { m_Passive.clear(); }
+  // Skills by name; the manager does not own them.
+  void addSkill(Skill* p_Skill) { m_Skills.push_back(p_Skill); }
+  Skill* getSkillByName(Foundation::Name32 p_Name) const
+  {
+    for (Skill* skill : m_Skills)
+    {
+      if (skill->getName() == p_Name)
+        return skill;
+    }
+    return nullptr;
+  }
+  void clear()
+  {
+    m_Passive.clear();
+    m_Skills.clear();
+  }
 
 private:
   struct PassiveSkill
@@ -44,5 +76,18 @@ private:
     Foundation::Name32 skill;
   };
   std::vector<PassiveSkill> m_Passive;
+  std::vector<Skill*> m_Skills;
+};
+
+class ActorControllerComponent;
+
+// Resolves skill names for an actor and judges a skill before the actor uses it.
+class SkillValidator
+{
+public:
+  virtual ~SkillValidator() = default;
+  virtual Skill* getSkill(ActorControllerComponent* p_Controller, const Foundation::Name32& p_Name) = 0;
+  // 0 allows the skill; other codes are the engine's refusals.
+  virtual int validateSkill(ActorControllerComponent* p_Controller, Skill* p_Skill) = 0;
 };
 } // namespace Tessel::Core

@@ -49,11 +49,20 @@ public:
 
   void setSpeedMultiplier(float p_Multiplier) { m_SpeedMultiplier = p_Multiplier; }
   float getSpeedMultiplier() const { return m_SpeedMultiplier; }
-  void advance(float p_Seconds) { m_Time += static_cast<double>(p_Seconds * m_SpeedMultiplier); }
+  // A stopped clock does not advance until it is started again.
+  void advance(float p_Seconds)
+  {
+    if (!m_Stopped)
+      m_Time += static_cast<double>(p_Seconds * m_SpeedMultiplier);
+  }
+  void stop() { m_Stopped = true; }
+  void start() { m_Stopped = false; }
+  bool isStopped() const { return m_Stopped; }
   double getTime() const { return m_Time; }
 
 private:
   float m_SpeedMultiplier = 1.0f;
+  bool m_Stopped = false;
   double m_Time = 0.0;
 };
 

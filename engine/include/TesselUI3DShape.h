@@ -69,6 +69,7 @@ public:
   // The localised text of a text id: the text registered for it, else the id's own text.
   static Foundation::String getLocalizedStringFromName(Foundation::Name32 p_Id);
   static void setLocalizedString(Foundation::Name32 p_Id, const Foundation::String& p_Text);
+  static bool hasLocalizedString(Foundation::Name32 p_Id);
   static void clearLocalizedStrings();
 
 private:

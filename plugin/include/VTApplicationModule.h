@@ -10,8 +10,20 @@
 #include "TesselCoreObjectID.h"
 #include "TesselCorePtr.h"
 #include "TesselFoundationName32.h"
+#include "VTAppAutosave.h"
+#include "VTAppBanners.h"
+#include "VTAppDeferredDespawn.h"
+#include "VTAppFileChanges.h"
+#include "VTAppNotifications.h"
+#include "VTAppPhotoMode.h"
+#include "VTAppTutorialText.h"
+#include "VTAISkillValidator.h"
+#include "VTJumpHandler.h"
+#include "VTSkillListener.h"
+#include "VTWeaponImpactEventListener.h"
 
 #include <glm/gtc/quaternion.hpp>
+#include <rapidjson/document.h>
 #include <glm/vec3.hpp>
 #include <vector>
 
@@ -19,9 +31,14 @@ namespace Tessel::UI3D
 {
 class Shape;
 }
+namespace Tessel::Core
+{
+class Level;
+}
 
 namespace Vantrel
 {
+class CombatHelper;
 using Tessel::Foundation::Name32;
 using Tessel::Foundation::String;
 
@@ -56,6 +73,12 @@ struct PlayerGhost
   glm::quat orientation{1.0f, 0.0f, 0.0f, 0.0f};
 
   Tessel::Core::GameObject* getGhostObject() const { return ghostObject.get(); }
+  // The ghost follows the hero; created once, from then on the same object.
+  void createGhostObject(Tessel::Core::GameObject* p_Player)
+  {
+    if (!ghostObject && p_Player != nullptr)
+      ghostObject = Tessel::Core::Ptr<Tessel::Core::GameObject>(new Tessel::Core::GameObject(Name32("char_hero_ghost")));
+  }
 };
 
 // The tutorial text on screen: what a save restores through showTutorialText.
@@ -66,6 +89,11 @@ struct ShowTutorialTextActionData
   Name32 iconName;
   uint32_t options = 0u;
   float position[2] = {0.0f, 0.0f};
+  // Minimum display time and self-hide time (negative: never), in seconds; a value the
+  // text passes on.
+  float duration = 0.0f;
+  float secondValue = -1.0f;
+  uint32_t value = 0u;
 
   void setTutorialStringID(Name32 p_Id) { textId = p_Id; }
   void setTutorialTitleStringID(Name32 p_Id) { titleId = p_Id; }
@@ -93,6 +121,7 @@ public:
   // Engine hooks.
   void registerFactories() override;
   void registerSettings() override;
+  void registerScriptTypes() override;
   void initPreRenderWindow() override;
   void initPostRenderWindow() override;
   void initPostSharedResources() override;
@@ -101,6 +130,127 @@ public:
   bool isSaveGameDataLoadable(const uint8_t* p_Data, uint32_t p_Size) override;
   bool loadGame(const String& p_Path) override;
   void setSoundCueFlag(bool p_Value) override;
+
+  // The running game (VTApplicationModuleFrame.cpp).
+  static constexpr float kReturnToMenuFadeSeconds = 2.0f;
+  void tick(float p_Seconds) override;
+  void update(float p_Seconds) override;
+  bool returnToMainMenu(int32_t p_Page);
+  // Opens the "Menu" state over the game; true also when the game keeps the menu closed on
+  // purpose.
+  bool openIngameMenu(bool p_Force);
+  void setGameHasBeenStarted(bool p_Started) { m_GameHasBeenStarted = p_Started; }
+  bool getGameHasBeenStarted() const { return m_GameHasBeenStarted; }
+  // The game has ended: the next tick or update returns to the main menu, once.
+  void requestReturnToMainMenu() { m_ReturnToMenuPending = true; }
+  bool isReturnToMenuPending() const { return m_ReturnToMenuPending; }
+  bool isGameFinished() const { return m_GameFinished; }
+  bool isSpeechLanguageSupported(String p_Language) const;
+  bool isSaveAllowed() const;
+  bool saveGame(const String& p_Path) override;
+  // False when the game refuses an autosave now; nothing is then pending.
+  bool requestAutosave(const String& p_Name);
+  void cancelAutosave() { m_Autosave.cancel(); }
+  void onEventDisableMenu();
+  void _onGameSaved() { m_Autosave.onGameSaved(); }
+  const DelayedAutosave& getAutosave() const { return m_Autosave; }
+  bool isMenuEnabled() const { return m_MenuEnabled; }
+  void setMenuEnabled(bool p_Enabled) { m_MenuEnabled = p_Enabled; }
+
+  // Notifications (text list and instant messages).
+  bool addGenericNotification(const String& p_Text, Name32 p_IconImage, float p_Duration, bool p_PlaySound,
+                              Name32 p_BackgroundImage, bool p_ReplaceSame, uint8_t p_Unused, Name32 p_ImageSet);
+  bool addGenericNotificationById(Name32 p_TextId, Name32 p_IconImage, float p_Duration, bool p_PlaySound,
+                                  Name32 p_BackgroundImage, bool p_ReplaceSame, uint8_t p_MessageFlags, Name32 p_PrefixTextId,
+                                  Name32 p_ImageSet);
+  void updateNotificationDisplay(float p_Seconds);
+  void clearNotifications() { m_VisibleNotifications.clear(); }
+  const GenericNotificationList& getNotifications() const { return m_VisibleNotifications; }
+  // The instant message last shown: its text id (blank before any) and colour.
+  Name32 getLastInstantMessage() const { return m_LastInstantMessage; }
+  const Tessel::Math2::Color& getLastInstantMessageColor() const { return m_LastInstantMessageColor; }
+
+  // Item banners.
+  void queueItemBanner(const ItemBannerEntry& p_Entry) { m_PendingItemEvents.push(p_Entry); }
+  // Queues a banner; a techscrap banner (kind 5) while the player is locked on a target
+  // becomes a text notification instead.
+  void addItemNotification(const ItemBannerEntry& p_Entry);
+  void updateItemBanners();
+  const ItemBannerQueue& getPendingItemEvents() const { return m_PendingItemEvents; }
+  Name32 getLastBannerSequence() const { return m_LastBannerSequence; }
+
+  // Data files changed on disk (the file-system watcher's callback).
+  void onFileChanged(const String& p_Path);
+  // Watches "internal/", "spawn_templates/" and "input_binding_sets/" in the game root.
+  void watchDataDirectories();
+  const PendingFileChanges& getPendingFileChanges() const { return m_PendingFileChanges; }
+
+  // Objects removed once they are out of view.
+  void flushUnseenDespawns(bool p_Force);
+  DeferredDespawn& getDeferredDespawn() { return m_DeferredDespawn; }
+
+  // Game data at start-up (VTApplicationModuleData.cpp). The binary data files are JSON in
+  // the stand-in (engine/README.md); a file that cannot be read is reported by name.
+  void loadGameData();
+  // Reads Application::ms_GameRootPath + ms_DataBinFolderName + the file name.
+  static bool readDataFile(const char* p_FileName, rapidjson::Document& p_Document);
+  const std::vector<Name32>& getLevelNames() const { return m_LevelNames; }
+  void setLevelNames(const std::vector<Name32>& p_Names) { m_LevelNames = p_Names; }
+  // The level the game starts in, from the starting level name, the game mode and the
+  // level list.
+  Name32 chooseStartLevel(const String& p_GameMode) const;
+  // Demo mode from the game mode; "NextUI" variants become "NextUI", no mode "Default".
+  static String normalizeGameMode(const String& p_GameMode);
+  static bool isDemoGameMode(const String& p_GameMode) { return p_GameMode.find("Demo") != String::npos; }
+  // The build information text from "build_info_<mode>" or "build_info" in the game root;
+  // a mode that is not a plain name (letters, digits, '_', '-') is not used in a file name.
+  static String readBuildInfo(const String& p_GameMode);
+  static bool isPlainGameModeName(const String& p_GameMode);
+  const String& getBuildInfoText() const { return m_BuildInfoText; }
+  // The SVN and Git revisions named in the build information.
+  uint32_t getBuildInfoValue(uint32_t p_Index) const { return p_Index < 2u ? m_BuildInfoValues[p_Index] : 0u; }
+  // Reads the build information, logs it and keeps it with its revisions.
+  void initGUI();
+  // The text the build-information displays show; empty hides them.
+  static String getDisplayedBuildInfo(const String& p_BuildInfo, const String& p_GameMode, bool p_CheatsEnabled,
+                                      const String& p_PlayerName);
+  bool areGuiAndStatesCreated() const { return m_GuiAndStatesCreated; }
+  // Photo mode (configured at the end of the post-window initialisation).
+  void configurePhotoMode();
+  PhotoMode& getPhotoMode() { return m_PhotoMode; }
+
+  // Engine events (VTApplicationModuleEvents.cpp): connected at the post-window
+  // initialisation, disconnected at teardown.
+  void connectEngineEvents();
+  void disconnectEngineEvents();
+  bool onEventGameFinished(Tessel::Core::EventArgs& p_Args);
+  bool onEventCutsceneFinished(Tessel::Core::EventArgs& p_Args);
+  bool onEventDied(Tessel::Core::EventArgs& p_Args);
+  bool onEventDisableMenuEvent(Tessel::Core::EventArgs& p_Args);
+  bool onEventEnableMenu(Tessel::Core::EventArgs& p_Args);
+  bool onEventControllerDisconnected(Tessel::Core::EventArgs& p_Args);
+  bool onEventDespawnPending(Tessel::Core::EventArgs& p_Args);
+  // A savepoint was activated: a banner of kind 18, held back while the HUD is busy.
+  bool onEventSavepointActivate(Tessel::Core::EventArgs& p_Args);
+  bool onEventIgnored(Tessel::Core::EventArgs& p_Args) { return false; }
+  // An item reached the player's inventory or bank (VTApplicationModuleItems.cpp).
+  bool onEventItemAddedToInventory(Tessel::Core::EventArgs& p_Args);
+  bool onEventItemAddedToBank(Tessel::Core::EventArgs& p_Args);
+  void onItemAdded(Tessel::Core::GameObject* p_Receiver, Name32 p_ItemTypeName, int32_t p_Count, bool p_AddedToBank);
+  uint32_t getFirstPickupSeenBits() const { return m_FirstPickupSeenBits; }
+  void setFirstPickupSeenBits(uint32_t p_Bits) { m_FirstPickupSeenBits = p_Bits; }
+  // The main level is about to change / has changed (VTApplicationModuleLevels.cpp).
+  bool onMainLevelAboutToChange(Tessel::Core::EventArgs& p_Args);
+  bool onMainLevelChanged(Tessel::Core::EventArgs& p_Args);
+  // Takes the module's permanent objects out of the old level and puts them into the new one
+  // (the hero and its companions only into levels that have the hero).
+  void carryPersistentObjects(Tessel::Core::Level* p_OldLevel, Tessel::Core::Level* p_NewLevel);
+  // Children that a level parented to the hero leave it before the hero changes level.
+  void unparentExtraHeroChildren();
+
+  // Fits the tutorial text box to a text of that many lines.
+  void onEventAutoResizeTutorialTextBox(int32_t p_LineCount);
+  float getTutorialTextBoxOffset() const { return m_TutorialTextBoxOffset; }
 
   // Registers the game-state factories and creates the states; runs once.
   void createGameStates();
@@ -211,15 +361,71 @@ public:
   Tessel::Core::GameObject* getGameCamera() const { return m_GameCamera.get(); }
   void setGameCamera(const Tessel::Core::Ptr<Tessel::Core::GameObject>& p_Camera) { m_GameCamera = p_Camera; }
 
+  // The hero, its companions, its inventory double and the drone (VTApplicationModulePlayer.cpp):
+  // built from the special objects' descriptions at start-up, re-initialised at a new game.
+  void createPlayerObjects();
+  void createPlayerDrone();
+  // The permanent spawn points of the boss skills and the online features, and the default
+  // conversation speaker (VTApplicationModuleScene.cpp); each made once at start-up.
+  // All of them in start-up order, each after its log line.
+  void createSceneObjects();
+  void createBossSkillsSpawnPoint();
+  void createOnlineCorpseSpawnPoint();
+  void createOnlineBannersSpawnPoint();
+  void createOnlineMessagesSpawnPoint();
+  void createDefaultSpeaker();
+  Tessel::Core::GameObject* getBossSkillsSpawnPoint() const { return m_BossSkillsSpawnPoint.get(); }
+  Tessel::Core::GameObject* getOnlineCorpseSpawnPoint() const { return m_OnlineCorpseSpawnPoint.get(); }
+  Tessel::Core::GameObject* getOnlineBannersSpawnPoint() const { return m_OnlineBannersSpawnPoint.get(); }
+  Tessel::Core::GameObject* getOnlineMessagesSpawnPoint() const { return m_OnlineMessagesSpawnPoint.get(); }
+  Tessel::Core::GameObject* getDefaultSpeaker() const { return m_DefaultSpeaker.get(); }
+  // Reads the special objects' descriptions and the item types (before the player objects).
+  void loadSpecialObjectData();
+  Tessel::Core::GameObject* getPlayer() const { return m_Player.get(); }
+  Tessel::Core::GameObject* getPlayerInventoryObject() const { return m_PlayerInventory.get(); }
+  Tessel::Core::GameObject* getHeroCompanion() const { return m_HeroCompanion.get(); }
+  Tessel::Core::GameObject* getGlobalDataObject() const { return m_GlobalDataObject.get(); }
+  const std::vector<Name32>& getHeroChildNames() const { return m_HeroChildNames; }
+  Name32 getSpawnTargetName() const { return m_SpawnTargetName; }
+  CombatHelper* getCombatHelper() const { return m_CombatHelper; }
+  VantrelSkillListener& getSkillListener() { return m_SkillListener; }
+  VantrelWeaponImpactEventListener& getWeaponImpactListener() { return m_WeaponImpactListener; }
+  // Handlers of the hero's own events (connected once, when the hero is created).
+  bool onEventSetSpawnPositionObjectName(Tessel::Core::EventArgs& p_Args);
+  bool onHeroLevelUp(Tessel::Core::EventArgs& p_Args);
+  bool onPlayerMessageEvent(Tessel::Core::EventArgs& p_Args);
+  bool onPlayerWeaponEvent(Tessel::Core::EventArgs& p_Args);
+  bool onMasterObjectSet(Tessel::Core::EventArgs& p_Args) { return false; }
+  bool onMasterObjectUnset(Tessel::Core::EventArgs& p_Args) { return false; }
+
   // Save-game state.
   PlayerGhost& getPlayerGhost() { return m_PlayerGhost; }
   Tessel::Core::GameObject* getPlayerDrone() const { return m_PlayerDrone.get(); }
   void setPlayerDrone(const Tessel::Core::Ptr<Tessel::Core::GameObject>& p_Drone) { m_PlayerDrone = p_Drone; }
   Tessel::Core::WeakPtr<Tessel::Core::GenericDataComponent> getGlobalDataComponent() const;
+  // The gameplay tuning variables the combat rules read; empty without the object.
+  Tessel::Core::WeakPtr<Tessel::Core::GenericDataComponent> getGameplayDataComponent() const
+  {
+    return m_GameplayDataObject ? m_GameplayDataObject->getComponent<Tessel::Core::GenericDataComponent>()
+                                : Tessel::Core::WeakPtr<Tessel::Core::GenericDataComponent>();
+  }
+  void setGameplayDataObject(const Tessel::Core::Ptr<Tessel::Core::GameObject>& p_Object) { m_GameplayDataObject = p_Object; }
+  bool getLimbHitlightsEnabled() const { return m_LimbHitlightsEnabled; }
+  bool getSimplifiedHitZoneDetection() const { return m_SimplifiedHitZoneDetection; }
+  bool getAutoLockOnEnemies() const { return m_AutoLockOnEnemies; }
+  bool getStickyLimbLockingEnabled() const { return m_StickyLimbLockingEnabled; }
+  // "HelmetOnAlways:HelmetOnCombatZones:HelmetOnNever".
+  unsigned char getPlayerHelmetVisibilityPreset() const { return m_PlayerHelmetVisibilityPreset; }
+  Tessel::Core::Ptr<Tessel::Core::GameObject> m_GameplayDataObject;
   void setGlobalDataObject(const Tessel::Core::Ptr<Tessel::Core::GameObject>& p_Object) { m_GlobalDataObject = p_Object; }
   void showTutorialText(const ShowTutorialTextActionData& p_Data);
   void hideTutorialText() override;
   const ShowTutorialTextActionData& getTutorialText() const { return m_TutorialText; }
+  // The text waiting for the panel to end; its text id is blank when none waits.
+  const ShowTutorialTextActionData& getQueuedTutorialText() const { return m_QueuedTutorialText; }
+  // The per-frame part of a shown tutorial text (the skip prompt, self-hiding, the queue).
+  void updateTutorialPanel(float p_Seconds);
+  bool isTutorialSkipPromptShown() const { return m_TutorialSkipPromptShown; }
 
   Name32 m_StartupTag;
   Name32 m_CheckpointName;
@@ -312,11 +518,51 @@ private:
   bool m_GameplayOptionFlag = false;
   bool m_GameStatesCreated = false;
 
+  bool m_ReturnToMenuPending = false;
+  bool m_GameHasBeenStarted = false;
+  bool m_GameFinished = false;
+  bool m_MenuEnabled = true;
+  bool m_StartupScriptPending = true;
+  DelayedAutosave m_Autosave;
+  GenericNotificationList m_VisibleNotifications;
+  Name32 m_LastInstantMessage;
+  Tessel::Math2::Color m_LastInstantMessageColor{0.57647f, 0.73725f, 0.74902f, 1.0f};
+  ItemBannerQueue m_PendingItemEvents;
+  Name32 m_LastBannerSequence;
+  PendingFileChanges m_PendingFileChanges;
+  DeferredDespawn m_DeferredDespawn;
+  float m_TutorialTextBoxOffset = 0.0f;
+  std::vector<Name32> m_LevelNames;
+  bool m_WatchingDataDirectories = false;
+  String m_BuildInfoText;
+  uint32_t m_BuildInfoValues[2] = {0u, 0u};
+  bool m_GuiAndStatesCreated = false;
+  PhotoMode m_PhotoMode;
+  uint32_t m_FirstPickupSeenBits = 0u;
+
   Tessel::Core::Ptr<Tessel::Core::GameObject> m_GameCamera;
   Tessel::Core::Ptr<Tessel::Core::GameObject> m_PlayerDrone;
+  Tessel::Core::Ptr<Tessel::Core::GameObject> m_Player;
+  Tessel::Core::Ptr<Tessel::Core::GameObject> m_PlayerInventory;
+  Tessel::Core::Ptr<Tessel::Core::GameObject> m_HeroCompanion;
+  Tessel::Core::Ptr<Tessel::Core::GameObject> m_BossSkillsSpawnPoint;
+  Tessel::Core::Ptr<Tessel::Core::GameObject> m_OnlineCorpseSpawnPoint;
+  Tessel::Core::Ptr<Tessel::Core::GameObject> m_OnlineBannersSpawnPoint;
+  Tessel::Core::Ptr<Tessel::Core::GameObject> m_OnlineMessagesSpawnPoint;
+  Tessel::Core::Ptr<Tessel::Core::GameObject> m_DefaultSpeaker;
+  std::vector<Name32> m_HeroChildNames;
+  Name32 m_SpawnTargetName;
+  CombatHelper* m_CombatHelper = nullptr;
+  VantrelJumpHandler m_JumpHandler;
+  VantrelSkillListener m_SkillListener;
+  VantrelAISkillValidator m_AISkillValidator;
+  VantrelWeaponImpactEventListener m_WeaponImpactListener;
   Tessel::Core::Ptr<Tessel::Core::GameObject> m_GlobalDataObject;
   PlayerGhost m_PlayerGhost;
   ShowTutorialTextActionData m_TutorialText;
+  ShowTutorialTextActionData m_QueuedTutorialText;
+  TutorialTextTimer m_TutorialTimer;
+  bool m_TutorialSkipPromptShown = false;
   Tessel::Core::Ptr<Tessel::Core::Object::Connection> m_PlatformConnection;
   Tessel::Core::Ptr<Tessel::Core::Object::Connection> m_LevelChangedConnection;
 };

@@ -9,7 +9,9 @@
 #include "TesselCoreGameState.h"
 #include "TesselCoreSingleton.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace Vantrel
 {
@@ -23,6 +25,10 @@ public:
   explicit VTGameState(const TaskDesc* p_Desc);
   uint64_t getUpdateCount() const { return m_UpdateCount; }
 
+protected:
+  // The state's own per-frame work, after the frame is counted.
+  virtual void onUpdate(float p_Seconds) {}
+
 private:
   uint64_t m_UpdateCount = 0u;
 };
@@ -32,6 +38,7 @@ class MainGameState : public VTGameState, public Tessel::Core::Singleton<MainGam
 {
 public:
   explicit MainGameState(const TaskDesc* p_Desc) : VTGameState(p_Desc) {}
+  void onUpdate(float p_Seconds) override;
 
   void initInputBindings() override { ++m_InputBindingInits; }
   void onWindowSizeChanged(const Tessel::Core::Rect2D& p_Rect) override
@@ -56,6 +63,42 @@ public:
   bool m_LimbHitlightsEnabled = true;
   bool m_LimbHighlightingEnabled = true;
   bool m_LimbTargetingUIEnabled = true;
+
+  // What the combat rules read and write of the player's combat in this state.
+  Tessel::Core::GameObject* getLockedTarget() const { return m_LockedTarget; }
+  void setLockedTarget(Tessel::Core::GameObject* p_Target) { m_LockedTarget = p_Target; }
+  void onPlayerDealtDamage(float p_Damage) { m_LastTrackedSkill = Name32(); }
+  void onPlayerHit() {}
+  void releaseHeldAttackKey() { ++m_HeldAttackReleases; }
+  Tessel::Core::GameObject* m_LockedTarget = nullptr;
+  int32_t m_TargetedBodyPart = 0;
+  float m_ProtectionTimer = 0.0f;
+  int32_t m_BlockedHitField = 0;
+  int32_t m_StunField = 0;
+  float m_FinisherImmunityTimer = 0.0f;
+  Name32 m_LastTrackedSkill;
+  uint32_t m_HeldAttackReleases = 0u;
+  // Limb aiming and blocking as the skill hit handling reads them.
+  void highlightHitLimb(int32_t p_Zone) { m_HighlightedZones.push_back(p_Zone); }
+  // Refused while the state is inactive.
+  void lockOnTarget(Tessel::Core::GameObject* p_Target, float p_Seconds, int32_t p_Mode)
+  {
+    if (isActive())
+      m_LockedTarget = p_Target;
+  }
+  void resetLimbAimInput() { ++m_LimbAimResets; }
+  bool isPlayerBlocking() const { return m_PlayerBlocking; }
+  static constexpr uint32_t kKeyFlagBlock = 8u;
+  float m_LookInput[2] = {0.0f, 0.0f};
+  float m_MoveInput = 0.0f;
+  uint32_t m_KeyFlags = 0u;
+  bool m_PlayerBlocking = false;
+  std::vector<int32_t> m_HighlightedZones;
+  uint32_t m_LimbAimResets = 0u;
+  Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> m_CachedPlayerStats;
+  Tessel::Core::WeakPtr<Tessel::Core::CombatGearComponent> m_CachedPlayerGear;
+  Tessel::Core::WeakPtr<Tessel::Core::ActorControllerComponent> m_CachedPlayerController;
+
   uint8_t m_StateByte1 = 0u;
   uint8_t m_StateByte2 = 0u;
   uint8_t m_StateByte3 = 0u;
@@ -79,6 +122,9 @@ public:
   static const Name32 kSelectionWheelActions[2];
 
   explicit NextMainGameState(const TaskDesc* p_Desc) : VTGameState(p_Desc) {}
+  void onUpdate(float p_Seconds) override;
+  // Takes the player's stats for the combat rules.
+  void onActivate() override;
 
   void setControllerSensitivity(float p_Value) { m_ControllerSensitivity = p_Value; }
   float getControllerSensitivity() const { return m_ControllerSensitivity; }
@@ -90,8 +136,66 @@ public:
   void setQuickSlotItem2(uint32_t p_Index, Name32 p_TypeName) { setSlot(m_QuickSlots2, p_Index, p_TypeName); }
 
   uint8_t getBlockingByte() const { return m_BlockingByte; }
+  // Whether one of the quest checklist items that forbid autosaves is done.
+  bool isAnyListedQuestChecklistItemDone() const { return m_ListedChecklistItemDone; }
+  bool m_ListedChecklistItemDone = false;
+  // Whether the player's character is drawn (photo mode may hide it).
+  bool m_PlayerVisible = true;
   void setResumeDelay(float p_Seconds) { m_ResumeDelay = p_Seconds; }
   void updateHelmetVisibility(bool p_Flag) { ++m_HelmetUpdates; }
+
+  // What the combat rules read and write of the player's combat in this state.
+  Tessel::Core::GameObject* getLockedTarget() const { return m_LockedTarget; }
+  void setLockedTarget(Tessel::Core::GameObject* p_Target) { m_LockedTarget = p_Target; }
+  Tessel::Core::GameObject* getFinisherTarget() const
+  {
+    return m_FinisherTarget.isValid() ? m_FinisherTarget.getLive()->getGameObject() : nullptr;
+  }
+  void setFinisherTarget(Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> p_Stats) { m_FinisherTarget = p_Stats; }
+  bool isProtectionTimerRunning() const { return m_ProtectionTimer > 0.0f; }
+  bool isPlayerSprinting() const { return m_PlayerSprinting; }
+  bool isFinisherSequencePlaying() const { return m_FinisherSequencePlaying; }
+  bool canStartFinishingMove(bool p_AnyPieceAllowed, bool p_NotSpecial) const { return m_FinishingMoveAllowed; }
+  bool matchesRecordedLimb(Tessel::Core::GameObject* p_Object) const { return m_RecordedLimbMatches; }
+  void onPlayerParryRecovery()
+  {
+    m_ParryClock = 0.0f;
+    m_ImmunityTimer = std::max(m_ImmunityTimer, 0.75f);
+    ++m_ParryRecoveries;
+  }
+  void onPlayerGuardBreak() { ++m_GuardBreaks; }
+  void clearStunState() { m_StunState = 0; }
+  void resetOnPlayerHit()
+  {
+    m_ProtectionTimer = 0.0f;
+    ++m_PlayerHitResets;
+  }
+  void onPlayerHurt() { ++m_PlayerHurts; }
+  Tessel::Core::GameObject* m_LockedTarget = nullptr;
+  Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> m_FinisherTarget;
+  Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> m_PlayerStats;
+  int32_t m_AttackLevel = 0;
+  int32_t m_DefenceLevel = 0;
+  float m_ParryClock = 10.0f;
+  float m_ImmunityTimer = 0.0f;
+  float m_ProtectionTimer = 0.0f;
+  float m_AttackInputTimer = 10.0f;
+  float m_HudDelay = 0.0f;
+  int32_t m_StunState = 0;
+  bool m_PlayerSprinting = false;
+  bool m_FinisherSequencePlaying = false;
+  bool m_FinishingMoveAllowed = false;
+  bool m_RecordedLimbMatches = true;
+  uint32_t m_ParryRecoveries = 0u;
+  uint32_t m_GuardBreaks = 0u;
+  uint32_t m_PlayerHitResets = 0u;
+  uint32_t m_PlayerHurts = 0u;
+  // The player's attacks as the skill hit handling reads them.
+  bool isPlayerBlocking() const { return m_PlayerBlocking; }
+  bool m_PlayerBlocking = false;
+  uint8_t m_ConsecutiveAttacks = 0u;
+  int32_t m_AttackSideZone = 0;
+  float m_WindowTimer = 0.0f;
 
   std::array<Tessel::Core::WeakPtr<Tessel::Core::ItemInstance>, kItemReferenceCount> m_ItemReferences;
   int32_t m_Counters[3] = {0, 0, 0};
@@ -146,10 +250,32 @@ public:
   uint32_t m_AppliedSets = 0u;
 };
 
+// The main menu, registered as "Menu". Page requests and menu commands wait here until
+// the menu's own pages take them.
 class UIMenu : public VTGameState
 {
 public:
   explicit UIMenu(const TaskDesc* p_Desc) : VTGameState(p_Desc) {}
+
+  // Opens a menu page (request kind 4) the next time the menu runs.
+  void requestPage(int32_t p_Page) { m_RequestedPage = p_Page; }
+  int32_t getRequestedPage() const { return m_RequestedPage; }
+  void queueCommand(int32_t p_Kind) { m_QueuedCommands.push_back(p_Kind); }
+  const std::vector<int32_t>& getQueuedCommands() const { return m_QueuedCommands; }
+  void hideFadeShapes() { ++m_FadeShapeHides; }
+  void setPendingEnding(bool p_Pending) { m_PendingEnding = p_Pending; }
+  bool isEndingPending() const { return m_PendingEnding; }
+  // The page the in-game menu opens with.
+  void setStartPage(int32_t p_Page) { m_StartPage = p_Page; }
+  int32_t getStartPage() const { return m_StartPage; }
+
+  uint32_t m_FadeShapeHides = 0u;
+
+private:
+  int32_t m_RequestedPage = -1;
+  int32_t m_StartPage = 2;
+  std::vector<int32_t> m_QueuedCommands;
+  bool m_PendingEnding = false;
 };
 
 class LevelSelectionGameState : public VTGameState

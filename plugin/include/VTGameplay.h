@@ -3,15 +3,19 @@
 // conversations, scripted gameplay, online values and statistics, offline messages and the
 // gameplay constant tables. Each holds what start-up and save games rely on.
 
+#include "TesselCoreComponents.h"
 #include "TesselCoreObject.h"
 #include "TesselCoreObjectDesc.h"
 #include "TesselCoreSerializer.h"
 #include "TesselCoreSingleton.h"
 #include "TesselFoundationName32.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <vector>
+
+#include "VTCombatHelper.h"
 
 namespace Vantrel
 {
@@ -23,6 +27,9 @@ public:
   // Lays the HUD out from the window size and the module's HUD settings.
   void applyHudLayout() { ++m_Layouts; }
   void showEnergyGainPreview(int p_Amount) { m_EnergyPreview = p_Amount; }
+  // Flashes the damage overlay when the player is hit.
+  void flashDamage() { ++m_DamageFlashes; }
+  uint32_t m_DamageFlashes = 0u;
 
   uint32_t m_Layouts = 0u;
   int m_EnergyPreview = 0;
@@ -35,6 +42,15 @@ public:
   // Word 0: pending-hint flags; then the hints' flag words and shown counters.
   static std::array<uint32_t, kWordCount> ms_State;
   static void requestHints(uint32_t p_Flags) { ms_State[0] |= p_Flags; }
+  // How often the hints the combat rules request only once were shown.
+  enum ShownHint : uint32_t
+  {
+    kElementalHint = 0u,
+    kParryHint = 1u,
+    kShownHintCount = 2u
+  };
+  static inline uint32_t ms_ShownCounts[kShownHintCount] = {};
+  static uint32_t getShownCount(uint32_t p_Hint) { return p_Hint < kShownHintCount ? ms_ShownCounts[p_Hint] : 0u; }
 };
 
 namespace Cobble
@@ -62,6 +78,71 @@ public:
   void clearMode() { m_Mode = 0u; }
   void setSavedValue(int p_Value) { m_SavedValue = p_Value; }
   void resetImplantEffects() { ++m_ImplantResets; }
+
+  // The implant totals and timers the combat rules read.
+  struct ImplantTotals
+  {
+    float flatPhysicalDamageBonus = 0.0f;
+    float damageFactor = 0.0f;
+    float attackPowerFactor = 0.0f;
+    float physicalDefenceFactor = 0.0f;
+    float defenceFactor = 0.0f;
+    float emergencyHealAmount = 0.0f;
+    float additionalExperienceGain = 0.0f;
+    bool earlyHitSwitch = false;
+    bool targetedZoneSwitch = false;
+    bool energyForHealthSwitch = false;
+    float energyGainBonus = 0.0f;
+    float equippedDecayCooldownBonus = 0.0f;
+    float effectDecayCooldownBonus = 0.0f;
+  };
+  // Implant effects that last as long as a skill runs, by item type name.
+  void addImplantEffect(Name32 p_Item)
+  {
+    if (std::find(m_ImplantEffects.begin(), m_ImplantEffects.end(), p_Item) == m_ImplantEffects.end())
+      m_ImplantEffects.push_back(p_Item);
+  }
+  void removeImplantEffect(Name32 p_Item)
+  {
+    auto found = std::find(m_ImplantEffects.begin(), m_ImplantEffects.end(), p_Item);
+    if (found != m_ImplantEffects.end())
+      m_ImplantEffects.erase(found);
+  }
+  void applyImplantTotals() { ++m_ImplantTotalApplications; }
+  std::vector<Name32> m_ImplantEffects;
+  uint32_t m_ImplantTotalApplications = 0u;
+  // Shows an experience change on the HUD; the last one is kept.
+  void showExperienceGain(float p_Current, int32_t p_Change, float p_Multiplier)
+  {
+    m_LastExperienceChange = p_Change;
+    m_LastExperienceMultiplier = p_Multiplier;
+  }
+  int32_t m_LastExperienceChange = 0;
+  float m_LastExperienceMultiplier = 0.0f;
+  void setPlayerAttacked() { m_PlayerAttacked = true; }
+  Name32 getEvasiveMoveHintSkill() const { return m_EvasiveMoveHintSkill; }
+  void setEnergyDecayCooldown(float p_Seconds, bool p_Force)
+  {
+    if (p_Force || p_Seconds > m_EnergyDecayCooldown)
+      m_EnergyDecayCooldown = p_Seconds;
+  }
+  void updateEnergyDecayCooldownPerBattery() {}
+  // The attack indicator of a tracked enemy attack: 1 landed, 2 blocked, 3 parried.
+  void showAttackLanded(Tessel::Core::GameObject* p_Attacker, Tessel::Core::SkillInstance* p_Skill) { m_LastAttackIndicator = 1u; }
+  void showAttackBlocked(Tessel::Core::GameObject* p_Attacker, Tessel::Core::SkillInstance* p_Skill) { m_LastAttackIndicator = 2u; }
+  void showAttackParried(Tessel::Core::GameObject* p_Attacker, Tessel::Core::SkillInstance* p_Skill) { m_LastAttackIndicator = 3u; }
+  void onPlayerHitLanded(const Tessel::Core::SkillMessageReactionData& p_Reaction, bool p_Armored) { ++m_PlayerHitsLanded; }
+  ImplantTotals m_ImplantTotals;
+  float m_BlockRecoveryTimer = 0.0f;
+  float m_GlobalBlockPassFactor = 0.0f;
+  float m_EnergyDecayCooldown = 0.0f;
+  uint8_t m_StaggerShapeSwitch = 0u;
+  bool m_LastHitOnTarget = false;
+  bool m_PlayerAttacked = false;
+  Name32 m_EvasiveMoveHintSkill;
+  uint8_t m_LastAttackIndicator = 0u;
+  uint32_t m_PlayerHitsLanded = 0u;
+  Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> m_PlayerStats;
 
   bool m_CombatHitSlowdownsEnabled = false;
   int32_t m_Counters[3] = {0, 0, 0};
@@ -108,6 +189,15 @@ public:
   // The current level's description, with the player's character level stored first.
   StatisticsDesc& getLevelStatisticsDesc();
   StatisticsDesc& getPlaythroughStatisticsDesc() { return m_Playthrough; }
+  // Counts a kill in the first counter (flag set) or the second, and per name when valid.
+  void countKill(bool p_First, Name32 p_Name)
+  {
+    ++m_KillCounters[p_First ? 0 : 1];
+    if (p_Name.valid())
+      ++m_KillsByName[p_Name];
+  }
+  uint32_t m_KillCounters[2] = {0u, 0u};
+  std::map<Name32, uint32_t> m_KillsByName;
 
 private:
   StatisticsDesc m_Level;
@@ -129,16 +219,6 @@ public:
   // stored count are committed; stored entries beyond the known ones are read and dropped.
   static void serializeOfflineMessageFlags(Tessel::Core::Serializer& p_Serializer);
   static void commitOfflineMessageFlags();
-};
-
-class CombatHelper
-{
-public:
-  // Sets the character's clothing from the armour piece's item data; the stand-in of the
-  // combat rules keeps what was applied last.
-  static void applyClothingAsset(Tessel::Core::Object* p_Character, Tessel::Core::Object* p_ItemType);
-  static Tessel::Core::Object* ms_LastClothedCharacter;
-  static Tessel::Core::Object* ms_LastClothingItemType;
 };
 
 // The outfit name table: the player's seven outfit children.

@@ -8,11 +8,15 @@
 #include "TesselCoreProperty.h"
 #include "TesselCoreQuest.h"
 #include "TesselCoreSaveGameDesc.h"
+#include "TesselCoreScriptingEnvironment.h"
 #include "TesselCoreSettingsManager.h"
 #include "TesselCoreSoundSystem.h"
 #include "TesselCoreTimer.h"
 #include "TesselUI3DShapeManager.h"
+#include "TesselFoundationFileSystemWatcher.h"
 #include "VTAIBehaviors.h"
+#include "VTAppScriptTypes.h"
+#include "VTCombatHelper.h"
 #include "VTGameStates.h"
 #include "VTGameplay.h"
 #include "VTHintComponents.h"
@@ -203,6 +207,7 @@ const Name32 VantrelAppModule::kGameClockName(0x36A2AA21u);
 
 VantrelAppModule::VantrelAppModule(const Name32& p_Name) : ApplicationModule(p_Name)
 {
+  setStartingLevelName(Name32("empty_arena"));
   if (PlatformContext::hasInstance())
   {
     const EventHandler handler = EventHandler::bind<&VantrelAppModule::onGameplayOptionEvent>(this);
@@ -213,12 +218,31 @@ VantrelAppModule::VantrelAppModule(const Name32& p_Name) : ApplicationModule(p_N
 
 VantrelAppModule::~VantrelAppModule()
 {
+  // A module torn down without deinitModule must not leave handlers behind.
+  disconnectEngineEvents();
+  if (m_WatchingDataDirectories)
+    Tessel::Foundation::FileSystemWatcher::shutdown();
   // Both sources outlive the module or have already dropped the connection.
   for (Ptr<Object::Connection>* connection : {&m_PlatformConnection, &m_LevelChangedConnection})
   {
     if (*connection)
       (*connection)->disconnect();
   }
+  // The engine keeps plain pointers to these listeners; none may outlive the module.
+  if (ActorControllerComponent::m_AffectedBySkillListener == &m_SkillListener)
+    ActorControllerComponent::m_AffectedBySkillListener = nullptr;
+  if (ActorControllerComponent::m_SkillTargetPickListener == &m_SkillListener)
+    ActorControllerComponent::m_SkillTargetPickListener = nullptr;
+  if (WeaponComponent::getWeaponImpactEventListener() == &m_WeaponImpactListener)
+    WeaponComponent::setWeaponImpactEventListener(nullptr);
+  if (Application::hasInstance())
+  {
+    Application* application = Application::getInstance();
+    if (m_Player && application->getPlayer(0u) == m_Player.get())
+      application->setPlayer(0u, Ptr<GameObject>());
+  }
+  delete m_CombatHelper;
+  m_CombatHelper = nullptr;
 }
 
 bool VantrelAppModule::onGameplayOptionEvent(EventArgs& p_Args)
@@ -311,6 +335,14 @@ void VantrelAppModule::registerFactories()
   logDefault("Vantrel::VantrelAppModule::registerFactories", __LINE__, 2,
              "Registering GameObjectComponentFactory 'ARHintComponent'...");
   components->registerFactory(new GameObjectComponentFactory<ARHintComponent>(Name32("ARHint")));
+}
+
+void VantrelAppModule::registerScriptTypes()
+{
+  if (!Application::hasInstance())
+    return;
+  if (ScriptingEnvironment* scripting = Application::getInstance()->getScriptingEnvironment())
+    scripting->addRegisterTypesExtension(&bindGameScriptTypes);
 }
 
 namespace
@@ -408,6 +440,8 @@ void VantrelAppModule::createGameStates()
 
 void VantrelAppModule::initPostRenderWindow()
 {
+  if (m_CombatHelper == nullptr)
+    m_CombatHelper = new CombatHelper();
   createGameStates();
   setImageCountToStreamPerS(60);
   if (!m_GameCamera)
@@ -419,22 +453,42 @@ void VantrelAppModule::initPostRenderWindow()
     setGameCameraFOV(m_GameCameraFOV);
     setCameraRotationAdjustEnabled(m_CameraRotationAdjustEnabled);
   }
+  connectEngineEvents();
+  watchDataDirectories();
+  loadSpecialObjectData();
+  logDefault("Vantrel::VantrelAppModule::initPostRenderWindow", __LINE__, 8, "Creating player objects...");
+  createPlayerObjects();
+  createSceneObjects();
+  loadGameData();
   setGameplayOptionFlag(true);
   applyCustomVariableAssignments();
+  configurePhotoMode();
 }
 
 void VantrelAppModule::initPostSharedResources()
 {
-  createGameStates();
-  if (GameStateManager::hasInstance())
+  WeaponComponent::setWeaponImpactEventListener(&m_WeaponImpactListener);
+  if (!m_GuiAndStatesCreated)
   {
-    GameStateManager::getInstance()->pushGameState(kNextMainState);
-    GameStateManager::getInstance()->pushGameState(Name32("Menu"));
+    m_GuiAndStatesCreated = true;
+    initGUI();
   }
+  createGameStates();
+  if (!GameStateManager::hasInstance())
+    return;
+  GameStateManager* manager = GameStateManager::getInstance();
+  manager->pushGameState(kNextMainState);
+  if (NextMainGameState::hasInstance())
+    NextMainGameState::getInstance()->setControllerSensitivity(m_ControllerSensitivity);
+  const bool noGameMode = Application::hasInstance() && Application::getInstance()->getGameMode() == "None";
+  if (!noGameMode)
+    manager->pushGameState(Name32("Menu"));
 }
 
 void VantrelAppModule::deinitModule()
 {
+  disconnectEngineEvents();
+  Tessel::Foundation::FileSystemWatcher::shutdown();
   static const char* const kItemTypeKeys[] = {"ItemDataWeapon",  "ItemDataShield",           "ItemDataArmorPiece",
                                               "ItemDataImplant", "ItemDataConstructionPlan", "ItemDataDroneModule"};
   for (const char* key : kItemTypeKeys)
@@ -905,7 +959,16 @@ Tessel::UI3D::Shape* VantrelAppModule::getTutorialShape(uint32_t p_Index) const
 
 void VantrelAppModule::showTutorialText(const ShowTutorialTextActionData& p_Data)
 {
+  // A text arriving while another is up waits until that one's panel has ended.
+  if (isTutorialTextVisible())
+  {
+    m_QueuedTutorialText = p_Data;
+    hideTutorialText();
+    return;
+  }
   m_TutorialText = p_Data;
+  m_TutorialTimer.start(p_Data.duration, p_Data.secondValue, p_Data.options);
+  m_TutorialSkipPromptShown = false;
   const Name32 texts[2] = {p_Data.textId, p_Data.titleId};
   for (uint32_t i = 0u; i < 2u; ++i)
   {
@@ -921,7 +984,31 @@ void VantrelAppModule::showTutorialText(const ShowTutorialTextActionData& p_Data
 
 void VantrelAppModule::hideTutorialText()
 {
+  const bool wasVisible = isTutorialTextVisible();
   ApplicationModule::hideTutorialText();
   m_TutorialText = ShowTutorialTextActionData();
+  if (wasVisible)
+    m_TutorialTimer.beginPanelEnd();
+}
+
+void VantrelAppModule::updateTutorialPanel(float p_Seconds)
+{
+  if (!isTutorialTextVisible() && !m_QueuedTutorialText.textId.valid() && !m_TutorialTimer.isPanelEnding())
+    return;
+  const TutorialFrame frame = m_TutorialTimer.update(p_Seconds, true);
+  if (frame.showSkipPrompt)
+  {
+    m_TutorialSkipPromptShown = true;
+    if (frame.playSkipSound)
+      SoundSystem::playUISound(Name32(0x944B41D6u), false);
+  }
+  if (frame.hideText)
+    hideTutorialText();
+  if (frame.panelEnded && m_QueuedTutorialText.textId.valid())
+  {
+    const ShowTutorialTextActionData queued = m_QueuedTutorialText;
+    m_QueuedTutorialText = ShowTutorialTextActionData();
+    showTutorialText(queued);
+  }
 }
 } // namespace Vantrel

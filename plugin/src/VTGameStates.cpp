@@ -2,6 +2,7 @@
 
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreQuest.h"
+#include "VTCombatHelper.h"
 
 namespace Vantrel
 {
@@ -9,7 +10,26 @@ using namespace Tessel::Core;
 
 VTGameState::VTGameState(const TaskDesc* p_Desc) : GameState(p_Desc)
 {
-  setUpdateJob([this](float) { ++m_UpdateCount; });
+  setUpdateJob([this](float p_Seconds) {
+    ++m_UpdateCount;
+    onUpdate(p_Seconds);
+  });
+}
+
+void MainGameState::onUpdate(float p_Seconds)
+{
+  CombatHelper::updateDelayedPlayerReaction(p_Seconds);
+}
+
+void NextMainGameState::onUpdate(float p_Seconds)
+{
+  CombatHelper::updateDelayedPlayerReaction(p_Seconds);
+}
+
+void NextMainGameState::onActivate()
+{
+  GameObject* player = Application::hasInstance() ? Application::getInstance()->getPlayer(0u) : nullptr;
+  m_PlayerStats = player != nullptr ? player->getComponent<CharacterStatsComponent>() : WeakPtr<CharacterStatsComponent>();
 }
 
 const Name32 NextMainGameState::kSelectionWheelActions[2] = {Name32("selection_wheel_drone"),

@@ -17,18 +17,10 @@ uint16_t OnlineValues::ms_Value1 = 0u;
 int32_t OnlineValues::ms_Value2 = 0;
 uint16_t OnlineValues::ms_Value3 = 0u;
 std::vector<PlayerMessages::OfflineMessageFlags> PlayerMessages::ms_OfflineMessages;
-Object* CombatHelper::ms_LastClothedCharacter = nullptr;
-Object* CombatHelper::ms_LastClothingItemType = nullptr;
 
 const Name32 OutfitChildNames[7] = {Name32("upperbody"),     Name32("upperbody_waist"), Name32(0xAAA4A629u),
                                     Name32(0xAAA4A62Fu),     Name32("lowerbody"),       Name32(0x35FFC47Bu),
                                     Name32(0x35FFC481u)};
-
-void CombatHelper::applyClothingAsset(Object* p_Character, Object* p_ItemType)
-{
-  ms_LastClothedCharacter = p_Character;
-  ms_LastClothingItemType = p_ItemType;
-}
 
 int32_t getPlaythroughNumber()
 {

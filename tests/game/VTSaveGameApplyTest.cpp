@@ -65,7 +65,9 @@ protected:
   void saveAndLoad()
   {
     const std::string path = m_Directory.path("slot.sav");
-    ASSERT_TRUE(m_World.module->saveGame(path.c_str()));
+    // The engine's save machinery itself: the game's hook refuses saves in the checkpoint
+    // level these cases load.
+    ASSERT_TRUE(m_World.module->ApplicationModule::saveGame(path.c_str()));
     ASSERT_TRUE(m_World.module->loadGame(path.c_str()));
   }
 

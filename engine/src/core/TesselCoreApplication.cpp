@@ -6,7 +6,9 @@
 #include "TesselCoreLog.h"
 #include "TesselCorePlatformWindow.h"
 #include "TesselCoreSaveGameDesc.h"
+#include "TesselCoreScriptingEnvironment.h"
 #include "TesselCoreSettingsManager.h"
+#include "TesselFoundationFileSystemWatcher.h"
 
 #include <atomic>
 #include <chrono>
@@ -102,7 +104,7 @@ bool ApplicationModule::loadGame(const Foundation::String& p_Path)
   return true;
 }
 
-Application::Application()
+Application::Application() : m_ScriptingEnvironment(std::make_unique<ScriptingEnvironment>())
 {
   CallTranscript::record("Application::Application");
 }
@@ -149,6 +151,10 @@ void Application::readOptions(const Foundation::StringVector& p_Words)
         logApplication(__LINE__, 2, "--frames needs a frame count above 0; running without a limit");
       }
     }
+    else if (p_Words[i] == "--gamemode" && i + 1u < p_Words.size())
+    {
+      m_GameMode = p_Words[++i];
+    }
   }
 }
 
@@ -165,6 +171,7 @@ bool Application::initPreRenderWindow(const Foundation::StringVector& p_Words)
   {
     m_Module->registerFactories();
     m_Module->registerSettings();
+    m_Module->registerScriptTypes();
   }
   if (!m_SettingsManager->loadFile(SettingsManager::kSettingsFile, false))
     logApplication(__LINE__, 2, "No settings file 'settings.ini': the settings keep their initial values");
@@ -240,6 +247,8 @@ void Application::runFrame(float p_Seconds)
 {
   if (m_Window != nullptr && !m_Window->pumpEvents())
     requestQuit();
+  // Changed data files reach their callbacks here, on the game thread.
+  Foundation::FileSystemWatcher::update();
   if (m_Module != nullptr)
   {
     m_Module->tick(p_Seconds);

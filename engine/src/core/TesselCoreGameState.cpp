@@ -91,6 +91,16 @@ GameState* GameStateManager::getTopGameState() const
   return m_Stack.empty() ? nullptr : m_Stack.back();
 }
 
+Foundation::Name32 GameStateManager::getTopGameStateName() const
+{
+  return m_Stack.empty() ? Foundation::Name32::Blank : m_Stack.back()->getName();
+}
+
+GameState* GameStateManager::getGameStateBelowTop() const
+{
+  return m_Stack.size() < 2u ? nullptr : m_Stack[m_Stack.size() - 2u];
+}
+
 void GameStateManager::destroyAllGameStates()
 {
   popAllGameStates();

@@ -1,7 +1,10 @@
 #include "TesselCoreLevel.h"
 
+#include "TesselCoreLog.h"
+
 namespace Tessel::Core
 {
+const Foundation::Name32 LevelManager::EventMainLevelAboutToChange("EventMainLevelAboutToChange");
 const Foundation::Name32 LevelManager::EventMainLevelChanged("EventMainLevelChanged");
 
 GameObject* Level::getByName(Foundation::Name32 p_Name) const
@@ -38,6 +41,19 @@ GameObjectManager::ComponentArray GameObjectManager::getComponentArray(Foundatio
   return array;
 }
 
+bool Level::removeObject(Foundation::Name32 p_Name)
+{
+  for (auto it = m_Objects.begin(); it != m_Objects.end(); ++it)
+  {
+    if ((*it)->getName() == p_Name)
+    {
+      m_Objects.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
 LevelManager* LevelManager::getInstance()
 {
   static LevelManager s_Manager;
@@ -46,8 +62,43 @@ LevelManager* LevelManager::getInstance()
 
 void LevelManager::setMainLevel(const Ptr<Level>& p_Level)
 {
+  const Ptr<Level> old = m_MainLevel;
+  m_Events.fireEvent(EventMainLevelAboutToChange, new MainLevelChangeEventArgs(&m_Events, old.get(), p_Level.get()));
   m_MainLevel = p_Level;
-  m_Events.fireEvent(EventMainLevelChanged, nullptr);
+  m_Events.fireEvent(EventMainLevelChanged, new MainLevelChangeEventArgs(&m_Events, old.get(), p_Level.get()));
+}
+
+Level* LevelManager::createLevel(Foundation::Name32 p_Name)
+{
+  if (Level* existing = getLevelByName(p_Name))
+    return existing;
+  m_Levels.push_back(Ptr<Level>(new Level(p_Name)));
+  return m_Levels.back().get();
+}
+
+Level* LevelManager::getLevelByName(Foundation::Name32 p_Name) const
+{
+  for (const Ptr<Level>& level : m_Levels)
+  {
+    if (level->getName() == p_Name)
+      return level.get();
+  }
+  return nullptr;
+}
+
+bool LevelManager::setMainLevelName(Foundation::Name32 p_Name)
+{
+  for (const Ptr<Level>& level : m_Levels)
+  {
+    if (level->getName() == p_Name)
+    {
+      setMainLevel(level);
+      return true;
+    }
+  }
+  LogManager::getDefaultLog()->logMessage(__FILE__, "Tessel::Core::LevelManager::setMainLevelName", __LINE__, 2,
+                                          "Level '" + p_Name.getString() + "' does not exist");
+  return false;
 }
 
 Foundation::Name32 LevelManager::getMainLevelName() const

@@ -19,6 +19,11 @@ Foundation::String TextComponent::getLocalizedStringFromName(Foundation::Name32 
   return found != localizedStrings().end() ? found->second : p_Id.getString();
 }
 
+bool TextComponent::hasLocalizedString(Foundation::Name32 p_Id)
+{
+  return localizedStrings().find(p_Id) != localizedStrings().end();
+}
+
 void TextComponent::setLocalizedString(Foundation::Name32 p_Id, const Foundation::String& p_Text)
 {
   localizedStrings()[p_Id] = p_Text;

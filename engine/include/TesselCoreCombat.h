@@ -1,0 +1,514 @@
+#pragma once
+// The engine's combat records: skills and their running instances, the game message that
+// carries one hit with its hit entry, the reaction record the victim's side fills in place,
+// the character-stats blueprint with its elemental meters, the buff manager and the timed
+// action sequences the combat rules start.
+//
+// They are data holders: the stand-in runs no skill, advances no window and plays no
+// sequence. A test (or the engine's data) sets the values the combat rules read; what the
+// rules start is recorded so it can be read back.
+
+#include "TesselCorePtr.h"
+#include "TesselFoundationName32.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace Tessel::Core
+{
+class GameObject;
+class ItemType;
+
+constexpr uint32_t kDamageTypeCount = 7u;
+
+class Skill
+{
+public:
+  explicit Skill(Foundation::Name32 p_Name) : m_Name(p_Name) {}
+
+  Foundation::Name32 getName() const { return m_Name; }
+  Foundation::Name32 getCooldownAlias() const { return m_CooldownAlias; }
+  bool getPassive() const { return m_Passive; }
+  float getAttackPowerModifier() const { return m_AttackPowerModifier; }
+  float getSuperArmorModifier() const { return m_SuperArmorModifier; }
+  float getFriendlyFirePowerModifier() const { return m_FriendlyFirePowerModifier; }
+  float getTargetBlockedDuration() const { return m_TargetBlockedDuration; }
+  float getTargetDistanceMax() const { return m_TargetDistanceMax; }
+  float getTargetRange() const { return m_TargetRange; }
+  float getTargetDistanceDesired() const { return m_TargetDistanceDesired; }
+  // The alias that groups cool-downs: the raw alias, or the skill's own name without one.
+  Foundation::Name32 _getCooldownAlias() const { return m_CooldownAlias.valid() ? m_CooldownAlias : m_Name; }
+  float getMinSkillStateDuration() const { return m_MinSkillStateDuration; }
+  int32_t getStaminaCost() const { return m_StaminaCost; }
+  int32_t getEnergyGain() const { return m_EnergyGain; }
+
+  Foundation::Name32 m_Name;
+  // First word: 0x400 durability multiplier, 0x1000 fixed values, 0x2000 no reaction,
+  // 0x10000 weak stagger, 0x40000 unblockable damage passes / message-side zone,
+  // 0x2000000 / 0x4000000 bonus against armoured / unarmoured parts.
+  uint32_t m_Flags = 0u;
+  // Second word: 0x20 cannot be blocked or parried, 0x400, 0x2000, 0x2000000, 0x4000000,
+  // 0x8000000 restricted skill kind.
+  uint32_t m_Flags2 = 0u;
+  int32_t m_Damage[kDamageTypeCount] = {};
+  float m_DamageFactor[kDamageTypeCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+  int32_t m_FixedValues[2] = {0, 0};
+  Foundation::Name32 m_CooldownAlias;
+  bool m_Passive = false;
+  float m_AttackPowerModifier = 1.0f;
+  float m_SuperArmorModifier = 1.0f;
+  float m_FriendlyFirePowerModifier = 1.0f;
+  float m_TargetBlockedDuration = 1.0f;
+  Foundation::Name32 m_BlockedHitOverrideName;
+  float m_ChanceReactionProbability = 0.0f;
+  float m_PushRange = 0.0f;
+  uint8_t m_SkillKind = 0u;
+  uint8_t m_BlockKind = 0u;
+  Foundation::Name32 m_FollowUpName;
+  float m_CounterDefenceModifier = 1.0f;
+  float m_TargetDistanceMax = 0.0f;
+  float m_TargetRange = 0.0f;
+  float m_MinSkillStateDuration = 0.0f;
+  int32_t m_StaminaCost = 0;
+  int32_t m_EnergyGain = 0;
+  // How much of the aim's attack-speed multiplier reaches this skill (1 all of it).
+  float m_AttackSpeedWeight = 1.0f;
+  // A moment of the skill (seconds) at which the player's skill gives its cue.
+  float m_CueTime = 0.0f;
+  float m_TargetDistanceDesired = 0.0f;
+  // Below this distance to its target the skill's root motion is not scaled but stopped.
+  float m_MinScalingDistance = 0.0f;
+};
+
+class GameMessage;
+class ActorControllerComponent;
+
+// The animation a skill plays, as far as the skill rules shape its root motion. The stand-in
+// plays nothing: its movement is a fixed distance per second of the animation.
+struct AnimationInfo
+{
+  float start = 0.0f;
+  float end = 0.0f;
+  float movementPerSecond = 0.0f;
+
+  float getTotalMovementLength(float p_Start, float p_End) const { return movementPerSecond * (p_End - p_Start); }
+  float getTotalMovementLength(float p_End) const { return movementPerSecond * p_End; }
+};
+
+class SkeletalAnimationInstance
+{
+public:
+  // The root-motion section that is scaled and the scale of its motion.
+  struct PlaybackInfo
+  {
+    float sectionStart = 0.0f;
+    float sectionEnd = 0.0f;
+    float rootMotionFactor[3] = {1.0f, 1.0f, 1.0f};
+    uint32_t flags = 0u;
+
+    bool hasAnimationFlag(uint32_t p_Flag) const { return (flags & p_Flag) != 0u; }
+    void setRootMotionFactor(float p_Factor) { rootMotionFactor[0] = rootMotionFactor[1] = rootMotionFactor[2] = p_Factor; }
+  };
+
+  void setPlaySpeed(float p_Speed) { m_PlaySpeed = p_Speed; }
+
+  PlaybackInfo m_Playback;
+  const AnimationInfo* m_Info = nullptr;
+  float m_PlaySpeed = 1.0f;
+  glm::quat m_OrientationOverride{1.0f, 0.0f, 0.0f, 0.0f};
+  uint8_t m_OrientationOverrideEnabled = 0u;
+};
+
+// One running skill of one owner.
+class SkillInstance
+{
+public:
+  // The events of the skill instances of one actor. The answers are the engine's "handled"
+  // results; the base answers the engine's defaults.
+  class Listener
+  {
+  public:
+    virtual ~Listener() = default;
+    virtual bool onSkillInstanceUpdate(SkillInstance* p_Instance, float p_Seconds) { return false; }
+    virtual bool isPlayerInstance(SkillInstance* p_Instance) { return false; }
+    virtual bool onSkillInstanceStarted(SkillInstance* p_Instance) { return false; }
+    virtual bool onSkillInstanceActivated(SkillInstance* p_Instance) { return false; }
+    virtual bool onSkillInstanceFinished(SkillInstance* p_Instance) { return false; }
+    virtual void onSkillInstanceNotified(SkillInstance* p_Instance) {}
+    virtual void onSkillInstanceNotified2(SkillInstance* p_Instance) {}
+    virtual bool onSkillInstanceQuery(SkillInstance* p_Instance) { return false; }
+    virtual bool onSkillInstanceQuery2(SkillInstance* p_Instance) { return false; }
+    virtual bool onSkillInstanceMessage(SkillInstance* p_Instance, GameMessage* p_Message) { return false; }
+    virtual bool onSkillInstanceQuery3(SkillInstance* p_Instance) { return false; }
+    virtual bool onSkillInstanceQuery4(SkillInstance* p_Instance) { return false; }
+    // The point the skill aims at on its target.
+    virtual bool getSkillTargetPosition(SkillInstance* p_Instance, ActorControllerComponent* p_Controller,
+                                        GameObject* p_Target, glm::vec3& p_Position);
+    virtual bool acceptsSkillTarget(GameObject* p_Target) { return true; }
+    virtual bool isGuardAgainstFlaggedTarget(SkillInstance* p_Instance) { return false; }
+  };
+
+  SkillInstance(Skill* p_Skill, GameObject* p_Owner) : m_Skill(p_Skill), m_Owner(p_Owner), m_Source(p_Owner) {}
+
+  Skill* getSkill() const { return m_Skill; }
+  GameObject* getOwner() const { return m_Owner; }
+  GameObject* getSourceGameObject() const { return m_Source; }
+  Foundation::Name32 getSkillName() const { return m_Skill != nullptr ? m_Skill->getName() : Foundation::Name32(); }
+
+  bool isInsideParryTimeWindow() const { return m_InsideParryWindow; }
+  bool isInsideSuperArmorModifierActiveWindow() const { return m_InsideSuperArmorWindow; }
+  bool isInsideCounterDefenceWindow() const { return m_InsideCounterDefenceWindow; }
+  bool canCurrentlyBeParried() const { return m_CanCurrentlyBeParried; }
+  const glm::vec3& getNextOrCurrentMessageDirection() const { return m_NextMessageDirection; }
+  float getCurrentTime() const { return m_CurrentTime; }
+  float getTimeOfFirstDamageMessage() const { return m_TimeOfFirstDamageMessage; }
+  GameObject* getMessagePositionOverrideObject() const { return m_MessagePositionOverrideObject; }
+  GameObject* getTarget() const { return m_Target; }
+  void setTarget(GameObject* p_Target) { m_Target = p_Target; }
+  Foundation::Name32 getCurrentStateName() const { return m_CurrentStateName; }
+  // The animation the instance plays; null while it plays none.
+  SkeletalAnimationInstance* getAnimationInstance() const { return m_AnimationInstance; }
+  // The range (low, high) by which the current state may scale its displacement.
+  void getCurrentMinMaxDisplacementAdjustment(float& p_Low, float& p_High) const
+  {
+    p_Low = m_DisplacementAdjustment[0];
+    p_High = m_DisplacementAdjustment[1];
+  }
+
+  Skill* m_Skill;
+  GameObject* m_Owner;
+  GameObject* m_Source;
+  float m_DamageScale = 1.0f;
+  float m_AttackPowerBonus = 0.0f;
+  float m_DamageBonus = 0.0f;
+  // Bit 0: second row of the gear's damage table; bit 0x40: cannot be blocked.
+  uint32_t m_Flags = 0u;
+  ItemType* m_OverrideWeaponItemType = nullptr;
+  float m_SuperArmorBonus = 0.0f;
+  bool m_InsideParryWindow = false;
+  bool m_InsideSuperArmorWindow = false;
+  bool m_InsideCounterDefenceWindow = false;
+  bool m_CanCurrentlyBeParried = false;
+  glm::vec3 m_NextMessageDirection{0.0f};
+  int32_t m_MinimumDamage = 0;
+  float m_CurrentTime = 0.0f;
+  float m_TimeOfFirstDamageMessage = 0.0f;
+  Foundation::Name32 m_MessagePositionOverrideName;
+  GameObject* m_MessagePositionOverrideObject = nullptr;
+  GameObject* m_Target = nullptr;
+  float m_AimInput[2] = {0.0f, 0.0f};
+  float m_SpeedFactor = 1.0f;
+  Foundation::Name32 m_CurrentStateName;
+  SkeletalAnimationInstance* m_AnimationInstance = nullptr;
+  float m_DisplacementAdjustment[2] = {1.0f, 1.0f};
+};
+
+// The message's entry record: which of the skill's message entries produced the hit.
+struct GameMessageEntryRecord
+{
+  int32_t entry = 0;
+  GameObject* object = nullptr;
+};
+
+// One hit as the engine delivers it to the victim.
+class GameMessage
+{
+public:
+  const glm::vec3& getMessageDirection() const { return m_Direction; }
+  const glm::vec3& getWorldDirection() const { return m_WorldDirection; }
+  const glm::vec3& getWorldPosition() const { return m_WorldPosition; }
+  float getDamageTypeModifier(uint32_t p_Type) const { return p_Type < kDamageTypeCount ? m_DamageTypeModifier[p_Type] : 1.0f; }
+  // How well the message reaches this defender; the stand-in answers its one value.
+  float _calculateTactileGameMessageEffectiveness(const GameObject* p_Defender) const { return m_TactileEffectiveness; }
+  void setMessageType(uint32_t p_Type) { m_MessageType = p_Type; }
+  uint32_t getMessageType() const { return m_MessageType; }
+
+  uint32_t m_Flags = 0u;
+  uint32_t m_Flags2 = 0u;
+  uint32_t m_MessageType = 0u;
+  float m_DamageFactor = 1.0f;
+  float m_AttackPowerFactor = 1.0f;
+  float m_SpecialFactor = 0.0f;
+  uint8_t m_HitKind = 0u;
+  float m_DamageTypeModifier[kDamageTypeCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+  float m_TactileEffectiveness = 1.0f;
+  glm::vec3 m_Direction{0.0f};
+  glm::vec3 m_WorldDirection{0.0f, 0.0f, 1.0f};
+  glm::vec3 m_WorldPosition{0.0f};
+  GameObject* m_Source = nullptr;
+  GameObject* m_Emitter = nullptr;
+  GameObject* m_PositionSourceOverride = nullptr;
+  const GameMessageEntryRecord* m_EntryRecord = nullptr;
+  Foundation::Name32 m_HitEventName;
+  uint32_t m_HitEventFlags = 0u;
+  Foundation::Name32 m_BlockedEventName;
+  Foundation::Name32 m_SecondHitEventName;
+  uint32_t m_SecondHitEventFlags = 0u;
+  uint8_t m_NoKillSound = 0u;
+  uint8_t m_ImpactBits[2] = {0u, 0u};
+  // The skill instance that sent the message (null for messages of no skill).
+  SkillInstance* m_SendingInstance = nullptr;
+  // A distance-like value of the message that decides whose side a hit is judged from.
+  float m_Reach = 0.0f;
+  // The message's kind byte and the value pair that kind 5 carries.
+  uint8_t m_TypeByte = 0u;
+  float m_ValuePair[2] = {0.0f, 0.0f};
+};
+
+// The engine's record of where a message struck; the caller copies its bone into the
+// reaction data.
+struct GameMessageHitEntry
+{
+  // A physics bone the hit touched: its bone object and the hit zone (0 to 8) that the
+  // physics-bone data keeps for it.
+  struct HitBone
+  {
+    GameObject* object = nullptr;
+    uint8_t hitZone = 0u;
+  };
+  static constexpr uint32_t kMaxHitBones = 16u;
+
+  Foundation::Name32 boneName;
+  glm::vec3 position{0.0f};
+  HitBone hitBones[kMaxHitBones];
+  uint8_t hitBoneCount = 0u;
+};
+
+// The victim's reaction to one hit, filled in place by the combat rules and handed back to
+// the engine, which applies the health and stamina changes and plays the reaction.
+struct SkillMessageReactionData
+{
+  float relativeHealthChange = 0.0f;
+  float finalFactor = 1.0f;
+  int32_t healthChange = 0;
+  int32_t staminaChange = 0;
+  int32_t totalDamage = 0;
+  int32_t reactionType = 0;
+  float reactionDuration = 0.0f;
+  Foundation::Name32 reactionName;
+  Foundation::Name32 secondReactionName;
+  // The struck bone (the victim's child that was hit); the hit outcome may replace it by a
+  // zone name.
+  Foundation::Name32 hitPartName;
+  Foundation::Name32 secondBoneName;
+  uint32_t flags = 0u;
+  float pushDistance = 0.0f;
+  glm::vec3 messageDirection{0.0f};
+  float attackPower = 0.0f;
+  float superArmor = 0.0f;
+  float dismembermentThreshold = 0.0f;
+  int32_t fixedValueA = 0;
+  int32_t fixedValueB = 0;
+  // Scales the attack power against unarmoured pieces.
+  float unarmoredFactor = 1.0f;
+};
+
+// One elemental (or stun) meter of a character; full at 100.
+struct ElementalDmgEntry
+{
+  uint8_t id = 0u;
+  float value = 0.0f;
+  float time = 0.0f;
+  Foundation::Name32 sequenceName;
+
+  void setDamageCurrentValue(float p_Value) { value = p_Value; }
+  void setSequenceName(Foundation::Name32 p_Name) { sequenceName = p_Name; }
+};
+
+class ElementalDmgEntryArray
+{
+public:
+  ElementalDmgEntry* getElementByID(uint8_t p_Id)
+  {
+    for (ElementalDmgEntry& entry : m_Entries)
+    {
+      if (entry.id == p_Id)
+        return &entry;
+    }
+    return nullptr;
+  }
+  ElementalDmgEntry* addElement()
+  {
+    m_Entries.emplace_back();
+    return &m_Entries.back();
+  }
+  // True when an entry was removed.
+  bool removeElementByID(uint8_t p_Id)
+  {
+    for (auto it = m_Entries.begin(); it != m_Entries.end(); ++it)
+    {
+      if (it->id == p_Id)
+      {
+        m_Entries.erase(it);
+        return true;
+      }
+    }
+    return false;
+  }
+  uint32_t size() const { return static_cast<uint32_t>(m_Entries.size()); }
+
+private:
+  // A deque would keep pointers stable; callers use an entry before adding another.
+  std::vector<ElementalDmgEntry> m_Entries;
+};
+
+// The shared description of a kind of character.
+class CharacterStatsBlueprint
+{
+public:
+  explicit CharacterStatsBlueprint(Foundation::Name32 p_Name) : m_Name(p_Name) {}
+
+  Foundation::Name32 getName() const { return m_Name; }
+  uint32_t getBlueprintFlags() const { return m_Flags; }
+  Foundation::Name32 getWeakpointSchemeName() const { return m_WeakpointSchemeName; }
+  float getStabilityPercIncreasePerStagger() const { return m_StabilityIncreasePerStagger; }
+  // Sequence played when the element's meter (ids 1 to 4) is full; blank when none.
+  Foundation::Name32 getElementalSequenceName(uint8_t p_Id) const { return p_Id < 5u ? m_SequenceNames[p_Id] : Foundation::Name32(); }
+
+  Foundation::Name32 m_Name;
+  uint32_t m_Flags = 0u;
+  Foundation::Name32 m_WeakpointSchemeName;
+  Foundation::Name32 getArchetypeName() const { return m_ArchetypeName; }
+  Foundation::Name32 m_ArchetypeName;
+  uint32_t m_WeakpointSchemeEntryCount = 6u;
+  float m_Stability = 0.0f;
+  float m_StabilityIncreasePerStagger = 0.0f;
+  float m_StabilityBonus = 0.0f;
+  Foundation::Name32 m_SequenceNames[5];
+  // The engine's kind of character; the energy the player gains from hitting it is scaled.
+  int32_t m_Kind = 0;
+  float m_EnergyFactor = 1.0f;
+};
+
+// Adjusts combat values by the active buffs. With no hook set every operation leaves its
+// value unchanged; tests set a hook to stand for active buffs.
+class BuffManager
+{
+public:
+  using ValueHook = std::function<void(GameObject* p_Object, float& p_Value, uint32_t p_Type, GameObject* p_Other)>;
+  using IntHook = std::function<void(GameObject* p_Object, int32_t& p_Value, GameObject* p_Other)>;
+
+  static void calculateDamageTypeModifier(GameObject* p_Attacker, float& p_Value, uint32_t p_Type, GameObject* p_Defender)
+  {
+    if (ms_DamageTypeModifier)
+      ms_DamageTypeModifier(p_Attacker, p_Value, p_Type, p_Defender);
+  }
+  static void calculateDamageReduction(GameObject* p_Defender, float& p_Value, GameObject* p_Attacker)
+  {
+    if (ms_DamageReduction)
+      ms_DamageReduction(p_Defender, p_Value, 0u, p_Attacker);
+  }
+  static void calculateHealthChange(GameObject* p_Attacker, int32_t& p_Value, GameObject* p_Defender)
+  {
+    if (ms_HealthChange)
+      ms_HealthChange(p_Attacker, p_Value, p_Defender);
+  }
+  static void calculateBlockingStaminaEfficiency(GameObject* p_Defender, int32_t& p_Value)
+  {
+    if (ms_BlockingStamina)
+      ms_BlockingStamina(p_Defender, p_Value, nullptr);
+  }
+  static void onAboutToBeHit(GameObject* p_Victim, GameObject* p_Attacker) { ++ms_AboutToBeHitCount; }
+  static void onTargetHit(GameObject* p_Attacker, int32_t& p_HealthChange, GameObject* p_Victim)
+  {
+    if (ms_TargetHit)
+      ms_TargetHit(p_Attacker, p_HealthChange, p_Victim);
+  }
+  static void calculateEnergyDecayCooldownPerBattery(GameObject* p_Player, float& p_Value) {}
+  // Skill speed, power and energy. Identity unless a test sets the speed hook.
+  static void calculateAttackSpeedMultiplier(GameObject* p_Object, float& p_Value) {}
+  static void calculateAdditionalAttackPowerModifier(GameObject* p_Object, float& p_Value) {}
+  static void calculateAttackSpeedModifier(GameObject* p_Object, float& p_Value)
+  {
+    if (ms_AttackSpeed)
+      ms_AttackSpeed(p_Object, p_Value, 0u, nullptr);
+  }
+  static void calculateEnergyGainModifier(GameObject* p_Object, float& p_Value) {}
+  static void calculateSkillAbsoluteManaChange(GameObject* p_Object, float& p_Value) {}
+
+  static void clearHooks()
+  {
+    ms_DamageTypeModifier = nullptr;
+    ms_DamageReduction = nullptr;
+    ms_HealthChange = nullptr;
+    ms_BlockingStamina = nullptr;
+    ms_TargetHit = nullptr;
+    ms_AttackSpeed = nullptr;
+    ms_AboutToBeHitCount = 0u;
+  }
+
+  static inline ValueHook ms_DamageTypeModifier;
+  static inline ValueHook ms_DamageReduction;
+  static inline IntHook ms_HealthChange;
+  static inline IntHook ms_BlockingStamina;
+  static inline IntHook ms_TargetHit;
+  static inline ValueHook ms_AttackSpeed;
+  static inline uint32_t ms_AboutToBeHitCount = 0u;
+};
+
+// A task of the engine's orb effects; only its listener interface is used by the game.
+class OrbTask
+{
+public:
+  class Listener
+  {
+  public:
+    virtual ~Listener() = default;
+    virtual bool onOrbTaskEvent(OrbTask* p_Task, uint32_t p_Event) { return false; }
+  };
+};
+
+// Named timed action sequences. The stand-in plays nothing: it records each start, and a
+// sequence can be declared with the skill its first entry names.
+class TimedActionSequenceManager
+{
+public:
+  struct Sequence
+  {
+    Foundation::Name32 name;
+    Foundation::Name32 firstEntrySkill;
+  };
+  struct Played
+  {
+    Foundation::Name32 name;
+    GameObject* object;
+  };
+
+  static TimedActionSequenceManager* getInstance()
+  {
+    static TimedActionSequenceManager s_Manager;
+    return &s_Manager;
+  }
+
+  void addSequence(Foundation::Name32 p_Name, Foundation::Name32 p_FirstEntrySkill) { m_Sequences.push_back({p_Name, p_FirstEntrySkill}); }
+  const Sequence* getByName(Foundation::Name32 p_Name) const
+  {
+    for (const Sequence& sequence : m_Sequences)
+    {
+      if (sequence.name == p_Name)
+        return &sequence;
+    }
+    return nullptr;
+  }
+  void playActionSequence(Foundation::Name32 p_Name, GameObject* p_Object, uint32_t p_Flags) { m_Played.push_back({p_Name, p_Object}); }
+  const std::vector<Played>& getPlayed() const { return m_Played; }
+  // Whether a sequence that needs the cutscene game state runs; set by tests.
+  bool isSomeActionSequencePlayingThatNeedsCutsceneGameState() const { return m_CutscenePlaying; }
+  void setCutscenePlaying(bool p_Playing) { m_CutscenePlaying = p_Playing; }
+  void clear()
+  {
+    m_Sequences.clear();
+    m_Played.clear();
+    m_CutscenePlaying = false;
+  }
+
+private:
+  std::vector<Sequence> m_Sequences;
+  std::vector<Played> m_Played;
+  bool m_CutscenePlaying = false;
+};
+} // namespace Tessel::Core

@@ -1,0 +1,90 @@
+#pragma once
+// The physics queries the game makes, over a small ray-cast world of its own: infinite
+// planes, axis-aligned boxes and spheres, each with a surface material and collision group
+// bits. A query hits a shape when the shape's group bits and the query's mask share a bit.
+// There is no simulation: shapes stay where they are put.
+
+#include "TesselFoundationName32.h"
+
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+#include <vector>
+
+namespace Tessel::Core
+{
+class GameObject;
+
+struct RaycastHit
+{
+  float distance = 0.0f;
+  glm::vec3 point{0.0f};
+  glm::vec3 normal{0.0f};
+  Foundation::Name32 material;
+};
+
+class PhysicsScene
+{
+public:
+  static PhysicsScene* getInstance();
+
+  // Points p with dot(normal, p) = offset; the normal is normalised here.
+  void addPlane(const glm::vec3& p_Normal, float p_Offset, Foundation::Name32 p_Material, uint32_t p_Group = 1u);
+  void addBox(const glm::vec3& p_Min, const glm::vec3& p_Max, Foundation::Name32 p_Material, uint32_t p_Group = 1u);
+  void addSphere(const glm::vec3& p_Center, float p_Radius, Foundation::Name32 p_Material, uint32_t p_Group = 1u);
+  void clear() { m_Shapes.clear(); }
+  uint32_t getShapeCount() const { return static_cast<uint32_t>(m_Shapes.size()); }
+
+  // The nearest hit along the ray within the length (the direction is normalised here; a
+  // zero direction hits nothing). A ray that starts inside a box or sphere hits it at 0.
+  bool raycast(const glm::vec3& p_Origin, const glm::vec3& p_Direction, float p_Length, uint32_t p_Mask,
+               RaycastHit* p_Hit) const;
+  // The same query in the physics scene's own units (world units x 0.01), against every
+  // shape (all shapes here are static); the hit distance and point are in those units too.
+  static constexpr float kPhysicsUnitsPerWorldUnit = 0.01f;
+  bool raycastStatic(const glm::vec3& p_Origin, const glm::vec3& p_Direction, float p_Length, RaycastHit* p_Hit) const
+  {
+    constexpr float kWorld = 1.0f / kPhysicsUnitsPerWorldUnit;
+    if (!raycast(p_Origin * kWorld, p_Direction, p_Length * kWorld, 0xFFFFFFFFu, p_Hit))
+      return false;
+    if (p_Hit != nullptr)
+    {
+      p_Hit->distance *= kPhysicsUnitsPerWorldUnit;
+      p_Hit->point *= kPhysicsUnitsPerWorldUnit;
+    }
+    return true;
+  }
+
+private:
+  enum class Kind : uint8_t
+  {
+    Plane,
+    Box,
+    Sphere
+  };
+  struct Shape
+  {
+    Kind kind;
+    glm::vec3 a;
+    glm::vec3 b;
+    float value;
+    Foundation::Name32 material;
+    uint32_t group;
+  };
+  static bool intersect(const Shape& p_Shape, const glm::vec3& p_Origin, const glm::vec3& p_Direction, float& p_Distance,
+                        glm::vec3& p_Normal);
+
+  std::vector<Shape> m_Shapes;
+};
+
+class PhysXHelper
+{
+public:
+  // The first floor straight below the probe within the distance: its height in p_Height.
+  static bool findNearestFloorBelow(const glm::vec3& p_Probe, float& p_Height, float p_MaxDistance, uint32_t p_Mask,
+                                    const GameObject* p_Ignore);
+  // Distance to the first geometry along the direction within the length, or -1 when none.
+  static float distanceToGeometry(const glm::vec3& p_Position, const glm::vec3& p_Direction, bool p_Flag, float p_Length,
+                                  const GameObject* p_Ignore, uint32_t p_Mask, bool p_Flag2);
+};
+} // namespace Tessel::Core

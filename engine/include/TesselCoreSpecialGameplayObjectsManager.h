@@ -1,0 +1,42 @@
+#pragma once
+// Descriptions of the game's permanent objects (the hero, its companions, the drone), which
+// the game builds and owns itself. The stand-in reads them from JSON ("bin/
+// SpecialGameObjectDescsManager.bin", engine/README.md): an object description names the
+// object, the type names of its components in order, and its child objects.
+
+#include "TesselCoreGameObject.h"
+#include "TesselCorePtr.h"
+#include "TesselFoundationName32.h"
+
+#include <rapidjson/document.h>
+
+#include <vector>
+
+namespace Tessel::Core
+{
+struct SpecialObjectDesc
+{
+  Foundation::Name32 name;
+  std::vector<Foundation::Name32> componentTypes;
+  std::vector<SpecialObjectDesc> children;
+};
+
+class SpecialGameplayObjectsManager
+{
+public:
+  // Replaces the descriptions with the file's; false (nothing kept) when the document is not
+  // an object with an "objects" array.
+  static bool load(const rapidjson::Value& p_Document);
+  static void clear();
+  // Null when no description has that name.
+  static const SpecialObjectDesc* getObjectDesc(Foundation::Name32 p_Name);
+
+  // A new object with the described components and children.
+  static Ptr<GameObject> createObject(const SpecialObjectDesc& p_Desc);
+  // Gives an existing object fresh components of the described types (state from before is
+  // gone) and adds described children it lacks.
+  static void initFromDescription(GameObject& p_Object, const SpecialObjectDesc& p_Desc);
+  // A fresh component of an engine component type; empty for a type the stand-in lacks.
+  static Ptr<GameObjectComponent> createComponent(Foundation::Name32 p_TypeName);
+};
+} // namespace Tessel::Core

@@ -1,0 +1,160 @@
+#include "TesselCoreComponents.h"
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
+
+namespace Tessel::Core
+{
+namespace
+{
+constexpr float kPi = 3.14159265358979f;
+constexpr float kQuarterPi = kPi * 0.25f;
+} // namespace
+
+uint32_t ActorControllerComponent::getHitZone(const GameObject* p_Source, const GameObject* p_Target, bool p_Flag,
+                                              float* p_Angle)
+{
+  float angle = 0.0f;
+  uint32_t zone = kHitZoneFront;
+  if (p_Source != nullptr && p_Target != nullptr)
+  {
+    const glm::vec3 toSource = p_Source->getWorldPosition() - p_Target->getWorldPosition();
+    const glm::quat& orientation = p_Target->getWorldOrientation();
+    const glm::vec3 forward = orientation * glm::vec3(0.0f, 0.0f, 1.0f);
+    const glm::vec3 left = orientation * glm::vec3(1.0f, 0.0f, 0.0f);
+    const float along = toSource.x * forward.x + toSource.z * forward.z;
+    const float side = toSource.x * left.x + toSource.z * left.z;
+    if (std::fabs(along) > 1e-5f || std::fabs(side) > 1e-5f)
+    {
+      angle = std::atan2(side, along);
+      if (angle < 0.0f)
+        angle += 2.0f * kPi;
+      if (angle < kQuarterPi || angle > 7.0f * kQuarterPi)
+        zone = kHitZoneFront;
+      else if (angle >= 3.0f * kQuarterPi && angle <= 5.0f * kQuarterPi)
+        zone = kHitZoneBehind;
+      else
+        zone = angle < kPi ? kHitZoneLeft : kHitZoneRight;
+    }
+  }
+  if (p_Angle != nullptr)
+    *p_Angle = angle;
+  return zone;
+}
+
+SkillInstance* ActorControllerComponent::getSkillInstanceBySkillName(Foundation::Name32 p_Name) const
+{
+  if (m_CurrentSkill != nullptr && m_CurrentSkill->getSkillName() == p_Name)
+    return m_CurrentSkill;
+  for (SkillInstance* instance : m_RunningSkills)
+  {
+    if (instance->getSkillName() == p_Name)
+      return instance;
+  }
+  return nullptr;
+}
+
+SkillInstance* ActorControllerComponent::getSkillInstanceByCooldownAlias(Foundation::Name32 p_Alias) const
+{
+  auto matches = [p_Alias](const SkillInstance* p_Instance) {
+    return p_Instance->getSkill() != nullptr && p_Instance->getSkill()->getCooldownAlias() == p_Alias;
+  };
+  if (!p_Alias.valid())
+    return nullptr;
+  if (m_CurrentSkill != nullptr && matches(m_CurrentSkill))
+    return m_CurrentSkill;
+  for (SkillInstance* instance : m_RunningSkills)
+  {
+    if (matches(instance))
+      return instance;
+  }
+  return nullptr;
+}
+} // namespace Tessel::Core
+
+#include "TesselCoreAnimationEventHandler.h"
+#include "TesselCoreEventArgs.h"
+
+namespace Tessel::Core
+{
+void GameObject::fireAnimationEvent(Foundation::Name32 p_Name, EventArgs& p_Args, unsigned int p_Flags)
+{
+  m_FiredAnimationEvents.push_back(EventRecord{p_Name, p_Flags, m_AnimationEventHandler});
+  if (m_AnimationEventHandler != nullptr)
+    m_AnimationEventHandler->onAnimationEvent(p_Name, p_Args);
+}
+
+void GameObject::queueEvent(Foundation::Name32 p_Name, EventArgs* p_Args, float p_Delay)
+{
+  m_QueuedEvents.push_back(EventRecord{p_Name, 0u, nullptr});
+  delete p_Args;
+}
+} // namespace Tessel::Core
+
+namespace Tessel::Core
+{
+WeakPtr<CharacterStatsComponent> CombatGearComponent::getCharacterStatsComponent() const
+{
+  GameObject* owner = getGameObject();
+  return owner != nullptr ? owner->getComponent<CharacterStatsComponent>() : WeakPtr<CharacterStatsComponent>();
+}
+} // namespace Tessel::Core
+
+#include "TesselCoreSkillManager.h"
+
+namespace Tessel::Core
+{
+bool ActorControllerComponent::playAnimation(Foundation::Name32 p_Animation, float p_BlendTime)
+{
+  GameObject* owner = getGameObject();
+  SkeletalAnimationComponent* skeleton = owner != nullptr ? owner->findComponent<SkeletalAnimationComponent>() : nullptr;
+  if (skeleton == nullptr)
+    return false;
+  skeleton->playAnimation(p_Animation);
+  m_LastAnimation = p_Animation;
+  m_LastBlendTime = p_BlendTime;
+  return true;
+}
+
+bool ActorControllerComponent::activateSkill(Foundation::Name32 p_Skill, Foundation::Name32 p_ActionHint)
+{
+  if (SkillManager::getInstance()->getSkillByName(p_Skill) == nullptr)
+    return false;
+  activateSkill(p_Skill);
+  return true;
+}
+} // namespace Tessel::Core
+
+namespace Tessel::Core
+{
+bool SkillInstance::Listener::getSkillTargetPosition(SkillInstance* p_Instance, ActorControllerComponent* p_Controller,
+                                                     GameObject* p_Target, glm::vec3& p_Position)
+{
+  if (p_Instance == nullptr || p_Target == nullptr)
+    return false;
+  p_Position = p_Target->getWorldPosition();
+  return true;
+}
+} // namespace Tessel::Core
+
+namespace Tessel::Core
+{
+bool ActorControllerComponent::getYawToFace(const GameObject* p_Target, float& p_Yaw, uint32_t p_Mode, bool p_Flag) const
+{
+  const GameObject* self = getGameObject();
+  if (p_Target == nullptr || self == nullptr)
+    return false;
+  // The turn from the actor's forward (+z) to the target, counter-clockwise seen from above.
+  const glm::vec3 offset = glm::inverse(self->getWorldOrientation()) * (p_Target->getWorldPosition() - self->getWorldPosition());
+  p_Yaw = std::atan2(offset.x, offset.z);
+  return true;
+}
+
+glm::quat ActorControllerComponent::localMoveDirectionToWorldOrientation(const glm::vec3& p_Direction) const
+{
+  const glm::quat own = getGameObject() != nullptr ? getGameObject()->getWorldOrientation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  return own * glm::angleAxis(std::atan2(p_Direction.x, p_Direction.z), glm::vec3(0.0f, 1.0f, 0.0f));
+}
+} // namespace Tessel::Core

@@ -1,0 +1,146 @@
+#include "TesselCoreSpecialGameplayObjectsManager.h"
+
+#include "TesselCoreComponents.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace Tessel::Core
+{
+using Foundation::Name32;
+
+namespace
+{
+std::vector<SpecialObjectDesc>& descriptions()
+{
+  static std::vector<SpecialObjectDesc> s_Descriptions;
+  return s_Descriptions;
+}
+
+// A name written as "0x" and eight hexadecimal digits is that hash.
+Name32 nameFromText(const char* p_Text)
+{
+  const std::string text(p_Text);
+  if (text.size() == 10u && text.rfind("0x", 0) == 0u && text.find_first_not_of("0123456789abcdefABCDEF", 2u) == std::string::npos)
+    return Name32(static_cast<uint32_t>(std::strtoul(text.c_str() + 2, nullptr, 16)));
+  return Name32(Foundation::String(p_Text));
+}
+
+bool readDesc(const rapidjson::Value& p_Value, SpecialObjectDesc& p_Desc)
+{
+  if (!p_Value.IsObject() || !p_Value.HasMember("name") || !p_Value["name"].IsString())
+    return false;
+  p_Desc.name = nameFromText(p_Value["name"].GetString());
+  if (p_Value.HasMember("components") && p_Value["components"].IsArray())
+  {
+    for (const rapidjson::Value& type : p_Value["components"].GetArray())
+    {
+      if (type.IsString())
+        p_Desc.componentTypes.push_back(Name32(Foundation::String(type.GetString())));
+    }
+  }
+  if (p_Value.HasMember("children") && p_Value["children"].IsArray())
+  {
+    for (const rapidjson::Value& child : p_Value["children"].GetArray())
+    {
+      SpecialObjectDesc childDesc;
+      if (readDesc(child, childDesc))
+        p_Desc.children.push_back(std::move(childDesc));
+    }
+  }
+  return true;
+}
+
+template <typename T>
+Ptr<GameObjectComponent> make()
+{
+  return Ptr<GameObjectComponent>(new T());
+}
+
+struct ComponentMaker
+{
+  Name32 type;
+  Ptr<GameObjectComponent> (*make)();
+};
+
+const ComponentMaker kMakers[] = {
+  {ActorControllerComponent::getComponentTypeName(), &make<ActorControllerComponent>},
+  {CameraComponent::getComponentTypeName(), &make<CameraComponent>},
+  {CameraControllerComponent::getComponentTypeName(), &make<CameraControllerComponent>},
+  {CharacterControllerComponent::getComponentTypeName(), &make<CharacterControllerComponent>},
+  {CharacterStatsComponent::getComponentTypeName(), &make<CharacterStatsComponent>},
+  {CombatGearComponent::getComponentTypeName(), &make<CombatGearComponent>},
+  {CombatGearPieceComponent::getComponentTypeName(), &make<CombatGearPieceComponent>},
+  {GenericDataComponent::getComponentTypeName(), &make<GenericDataComponent>},
+  {InventoryComponent::getComponentTypeName(), &make<InventoryComponent>},
+  {ModelComponent::getComponentTypeName(), &make<ModelComponent>},
+  {NodeComponent::getComponentTypeName(), &make<NodeComponent>},
+  {PlayerActionComponent::getComponentTypeName(), &make<PlayerActionComponent>},
+  {SkeletalAnimationComponent::getComponentTypeName(), &make<SkeletalAnimationComponent>},
+  {TalkComponent::getComponentTypeName(), &make<TalkComponent>},
+};
+} // namespace
+
+bool SpecialGameplayObjectsManager::load(const rapidjson::Value& p_Document)
+{
+  descriptions().clear();
+  if (!p_Document.IsObject() || !p_Document.HasMember("objects") || !p_Document["objects"].IsArray())
+    return false;
+  for (const rapidjson::Value& entry : p_Document["objects"].GetArray())
+  {
+    SpecialObjectDesc desc;
+    if (readDesc(entry, desc))
+      descriptions().push_back(std::move(desc));
+  }
+  return true;
+}
+
+void SpecialGameplayObjectsManager::clear()
+{
+  descriptions().clear();
+}
+
+const SpecialObjectDesc* SpecialGameplayObjectsManager::getObjectDesc(Name32 p_Name)
+{
+  for (const SpecialObjectDesc& desc : descriptions())
+  {
+    if (desc.name == p_Name)
+      return &desc;
+  }
+  return nullptr;
+}
+
+Ptr<GameObjectComponent> SpecialGameplayObjectsManager::createComponent(Name32 p_TypeName)
+{
+  for (const ComponentMaker& maker : kMakers)
+  {
+    if (maker.type == p_TypeName)
+      return maker.make();
+  }
+  return Ptr<GameObjectComponent>();
+}
+
+Ptr<GameObject> SpecialGameplayObjectsManager::createObject(const SpecialObjectDesc& p_Desc)
+{
+  Ptr<GameObject> object(new GameObject(p_Desc.name));
+  initFromDescription(*object, p_Desc);
+  return object;
+}
+
+void SpecialGameplayObjectsManager::initFromDescription(GameObject& p_Object, const SpecialObjectDesc& p_Desc)
+{
+  for (Name32 type : p_Desc.componentTypes)
+  {
+    p_Object.removeComponent(type);
+    if (Ptr<GameObjectComponent> component = createComponent(type))
+      p_Object.addComponent(component);
+  }
+  for (const SpecialObjectDesc& child : p_Desc.children)
+  {
+    if (GameObject* existing = p_Object.getChildByName(child.name))
+      initFromDescription(*existing, child);
+    else
+      p_Object.addChild(createObject(child));
+  }
+}
+} // namespace Tessel::Core

@@ -1,0 +1,51 @@
+#pragma once
+// The timing of a tutorial text on screen: a minimum display time before it may be
+// dismissed, an optional time after which it hides itself, a skip prompt once the minimum
+// time has passed, and the countdown from hiding to the end of the panel, after which a
+// text that arrived meanwhile comes up.
+
+#include <cstdint>
+
+namespace Vantrel
+{
+struct TutorialFrame
+{
+  bool showSkipPrompt = false;
+  bool playSkipSound = false;
+  bool hideText = false;
+  bool panelEnded = false;
+};
+
+class TutorialTextTimer
+{
+public:
+  static constexpr float kIdleLimit = 1e8f;
+  // How long the panel takes to go once its text is hidden (the engine base's fade).
+  static constexpr float kPanelEndSeconds = 0.5f;
+  static constexpr uint32_t kFlagKeepPromptHidden = 0x1u;
+  static constexpr uint32_t kFlagNotSkippable = 0x10000u;
+
+  // A text is shown: its minimum time, its self-hide time (negative: never) and flags.
+  void start(float p_Duration, float p_SecondValue, uint32_t p_Flags);
+  // The text goes as soon as its minimum display time has passed.
+  void requestHide() { m_HideRequested = true; }
+  // The text was hidden: the panel ends after kPanelEndSeconds.
+  void beginPanelEnd() { m_Limit = kPanelEndSeconds; }
+  bool isPanelEnding() const { return m_Limit < kIdleLimit; }
+
+  TutorialFrame update(float p_Seconds, bool p_Skippable);
+
+  float getElapsed() const { return m_Elapsed; }
+  float getSecondValue() const { return m_SecondValue; }
+  uint32_t getFlags() const { return m_Flags; }
+
+private:
+  float m_Duration = 0.0f;
+  float m_SecondValue = -1.0f;
+  float m_Elapsed = 0.0f;
+  float m_Limit = kIdleLimit;
+  uint32_t m_Flags = 0u;
+  bool m_HideRequested = false;
+  bool m_SkipPromptShown = false;
+};
+} // namespace Vantrel

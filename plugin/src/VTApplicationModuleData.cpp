@@ -1,0 +1,216 @@
+// The game data the module loads at start-up: the level list with the start level, the
+// quests, and the build information.
+
+#include "VTApplicationModule.h"
+
+#include "TesselCoreApplication.h"
+#include "TesselCoreLevel.h"
+#include "TesselCoreLog.h"
+#include "TesselCoreQuest.h"
+#include "TesselFoundationFileSystemWatcher.h"
+#include "TesselFoundationJsonUtil.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace Vantrel
+{
+using namespace Tessel::Core;
+
+namespace
+{
+constexpr Name32 kMenuLevel(0x6A5B2565u);
+
+void logData(const char* p_Function, int p_Line, int p_Level, const String& p_Text)
+{
+  LogManager::getDefaultLog()->logMessage(__FILE__, p_Function, p_Line, p_Level, p_Text);
+}
+
+// A level named by its text, or by its hash written as "0x" and eight hexadecimal digits.
+Name32 levelNameFromText(const char* p_Text)
+{
+  const String text(p_Text);
+  if (text.size() == 10u && text.starts_with("0x") &&
+      text.find_first_not_of("0123456789abcdefABCDEF", 2u) == String::npos)
+    return Name32(static_cast<uint32_t>(std::stoul(std::string(text.c_str() + 2), nullptr, 16)));
+  return Name32(text);
+}
+} // namespace
+
+bool VantrelAppModule::readDataFile(const char* p_FileName, rapidjson::Document& p_Document)
+{
+  const String path = String(Application::ms_GameRootPath) + Application::ms_DataBinFolderName + p_FileName;
+  if (Tessel::Foundation::JsonUtil::loadFromFile(path.c_str(), p_Document))
+    return true;
+  logData("Vantrel::VantrelAppModule::readDataFile", __LINE__, 2, "Cannot read the data file '" + path + "'");
+  return false;
+}
+
+String VantrelAppModule::normalizeGameMode(const String& p_GameMode)
+{
+  if (p_GameMode.find("NextUI") != String::npos)
+    return "NextUI";
+  return p_GameMode.empty() ? String("Default") : p_GameMode;
+}
+
+Name32 VantrelAppModule::chooseStartLevel(const String& p_GameMode) const
+{
+  Name32 start = getStartingLevelName();
+  if (p_GameMode == "Default" || (!p_GameMode.empty() && p_GameMode != "None"))
+    start = kMenuLevel;
+  // With an empty list the invalid name stays, and the level manager reports it.
+  if (!start.valid() && !m_LevelNames.empty())
+    start = m_LevelNames.front();
+  return start;
+}
+
+void VantrelAppModule::loadGameData()
+{
+  const char* function = "Vantrel::VantrelAppModule::loadGameData";
+  Application* application = Application::hasInstance() ? Application::getInstance() : nullptr;
+  String gameMode = application != nullptr ? application->getGameMode() : String();
+  gameMode = normalizeGameMode(gameMode);
+  if (application != nullptr)
+    application->setGameMode(gameMode);
+
+  m_LevelNames.clear();
+  rapidjson::Document levels;
+  if (readDataFile("levels.bin", levels) && levels.IsObject() && levels.HasMember("levels") && levels["levels"].IsArray())
+  {
+    for (const rapidjson::Value& name : levels["levels"].GetArray())
+    {
+      if (name.IsString())
+        m_LevelNames.push_back(levelNameFromText(name.GetString()));
+    }
+  }
+  for (Name32 name : m_LevelNames)
+    LevelManager::getInstance()->createLevel(name);
+
+  logData(function, __LINE__, 8, "Creating quest objects...");
+  rapidjson::Document quests;
+  if (readDataFile("QuestManager.bin", quests) && quests.IsObject() && quests.HasMember("quests") && quests["quests"].IsArray())
+  {
+    for (const rapidjson::Value& entry : quests["quests"].GetArray())
+    {
+      if (!entry.IsObject() || !entry.HasMember("name") || !entry["name"].IsString())
+        continue;
+      Quest* quest = QuestManager::getInstance()->add(Name32(entry["name"].GetString()));
+      if (entry.HasMember("checklist") && entry["checklist"].IsObject())
+      {
+        for (const auto& item : entry["checklist"].GetObject())
+          quest->addChecklistItem(Name32(item.name.GetString()), item.value.IsBool() && item.value.GetBool());
+      }
+    }
+  }
+
+  const Name32 start = chooseStartLevel(gameMode);
+  // Outside the menu the game starts without the main menu: the GUI comes up now.
+  if (start != kMenuLevel && !m_GuiAndStatesCreated)
+  {
+    m_GuiAndStatesCreated = true;
+    initGUI();
+    createGameStates();
+  }
+  logData(function, __LINE__, 8, "Start level: " + start.getString());
+  LevelManager::getInstance()->setMainLevelName(start);
+}
+
+void VantrelAppModule::configurePhotoMode()
+{
+  m_PhotoMode.setGameCamera(getGameCamera());
+  m_PhotoMode.configure(getName().getString());
+}
+
+void VantrelAppModule::initGUI()
+{
+  const char* function = "Vantrel::VantrelAppModule::initGUI";
+  logData(function, __LINE__, 8, "Initializing GUI...");
+  const String gameMode = Application::hasInstance() ? Application::getInstance()->getGameMode() : String();
+  String text = readBuildInfo(gameMode);
+  if (gameMode.find("Tarvik") != String::npos)
+    text = "Tarvik 2019";
+  if (gameMode == "Preview02Mode" && !text.empty())
+    text = "[Preview] " + text;
+  logData(function, __LINE__, 8, "BUILD INFO: " + text);
+  m_BuildInfoText = text;
+  std::vector<std::string> words;
+  std::istringstream stream(std::string(text.c_str()));
+  for (std::string word; stream >> word;)
+    words.push_back(word);
+  for (size_t i = 1u; i < words.size(); ++i)
+  {
+    const int index = words[i] == "(SVN)" ? 0 : (words[i] == "(Git)" ? 1 : -1);
+    if (index < 0)
+      continue;
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(words[i - 1u].c_str(), &end, 10);
+    if (end != words[i - 1u].c_str())
+      m_BuildInfoValues[index] = static_cast<uint32_t>(value);
+  }
+}
+
+String VantrelAppModule::getDisplayedBuildInfo(const String& p_BuildInfo, const String& p_GameMode, bool p_CheatsEnabled,
+                                               const String& p_PlayerName)
+{
+  String text = p_BuildInfo;
+  if (text.starts_with("*"))
+    text = p_CheatsEnabled ? (text.starts_with("* ") ? text.substr(2u) : text.substr(1u)) : String();
+  if (p_GameMode == "Demo")
+    text = "Pre Alpha - E3 2018";
+  if (text.empty())
+    return text;
+  return text + " - " + p_PlayerName;
+}
+
+void VantrelAppModule::watchDataDirectories()
+{
+  using Tessel::Foundation::FileSystemWatcher;
+  if (!FileSystemWatcher::init())
+    return;
+  m_WatchingDataDirectories = true;
+  const struct
+  {
+    const char* directory;
+    uint32_t flags;
+  } watches[] = {{"internal/", 8u}, {"spawn_templates/", 30u}, {"input_binding_sets/", 8u}};
+  for (const auto& watch : watches)
+  {
+    FileSystemWatcher::addDirectoryWatch(String(Application::ms_GameRootPath) + watch.directory,
+                                         [this](const String& p_Path) { onFileChanged(p_Path); }, watch.flags, true);
+  }
+}
+
+bool VantrelAppModule::isPlainGameModeName(const String& p_GameMode)
+{
+  if (p_GameMode.empty())
+    return false;
+  for (char c : p_GameMode)
+  {
+    if (std::isalnum(static_cast<unsigned char>(c)) == 0 && c != '_' && c != '-')
+      return false;
+  }
+  return true;
+}
+
+String VantrelAppModule::readBuildInfo(const String& p_GameMode)
+{
+  const String root(Application::ms_GameRootPath);
+  std::ifstream file;
+  if (isPlainGameModeName(p_GameMode))
+    file.open(std::string((root + "build_info_" + p_GameMode).c_str()));
+  else if (!p_GameMode.empty())
+    logData("Vantrel::VantrelAppModule::readBuildInfo", __LINE__, 2,
+            "Game mode '" + p_GameMode + "' is not a plain name; reading 'build_info'");
+  if (!file.is_open())
+    file.open(std::string((root + "build_info").c_str()));
+  String text;
+  std::string word;
+  while (file >> word)
+    text += String(word.c_str()) + " ";
+  return text;
+}
+} // namespace Vantrel

@@ -1,0 +1,381 @@
+// The running game: the per-frame hooks, the return to the main menu, saving with the
+// delayed autosave, notifications, item banners, changed data files and the deferred
+// despawn.
+
+#include "VTApplicationModule.h"
+
+#include "TesselCoreCallTranscript.h"
+#include "TesselCoreComponents.h"
+#include "TesselCoreEventArgs.h"
+#include "TesselCoreLevel.h"
+#include "TesselCoreLog.h"
+#include "TesselCoreQuest.h"
+#include "TesselCoreScriptingEnvironment.h"
+#include "TesselCoreSoundSystem.h"
+#include "TesselUI3DShape.h"
+#include "VTAppHudRules.h"
+#include "VTGameStates.h"
+
+namespace Vantrel
+{
+using namespace Tessel::Core;
+
+namespace
+{
+constexpr Name32 kMenuLevel(0x6A5B2565u);
+constexpr Name32 kIntroLevel(0x687AA501u);
+constexpr Name32 kCrashLevel(0x2D101D29u);
+constexpr Name32 kCrashQuest(0x27B0EB52u);
+constexpr Name32 kSaveBlockQuest(0xDF61805Du);
+constexpr Name32 kSaveBlockChecklistItem(0xD4AEB8ACu);
+constexpr Name32 kPerFrameEvent(0x3CCFDB8Eu);
+constexpr Name32 kNewEntrySound(0x944B41D6u);
+constexpr Name32 kPositiveSound(0x54F5EEE6u);
+constexpr Name32 kNegativeSound(0x3D239D61u);
+constexpr Name32 kRepeatedMessage(0x3CC7AD15u);
+constexpr Name32 kNoText(0x35048678u);
+constexpr float kMinimumAutosaveHealth = 1e-6f;
+const Tessel::Math2::Color kInstantMessageDefaultColor{147.0f / 255.0f, 188.0f / 255.0f, 191.0f / 255.0f, 1.0f};
+
+GameStateManager* stateManager()
+{
+  return GameStateManager::hasInstance() ? GameStateManager::getInstance() : nullptr;
+}
+
+Name32 topStateName()
+{
+  GameStateManager* manager = stateManager();
+  return manager != nullptr ? manager->getTopGameStateName() : Name32::Blank;
+}
+
+bool isMainLevel(Name32 p_Level)
+{
+  return LevelManager::getInstance()->getMainLevelName() == p_Level;
+}
+
+bool isChecklistItemDone(Name32 p_Quest, Name32 p_Item)
+{
+  const Quest* quest = QuestManager::getInstance()->getByName(p_Quest);
+  return quest != nullptr && quest->hasChecklistItem(p_Item) && quest->isDone(p_Item);
+}
+
+bool isListedChecklistItemDone()
+{
+  return NextMainGameState::hasInstance() && NextMainGameState::getInstance()->isAnyListedQuestChecklistItemDone();
+}
+
+bool isMainGameStateActive()
+{
+  return (MainGameState::hasInstance() && MainGameState::getInstance()->isActive()) ||
+         (NextMainGameState::hasInstance() && NextMainGameState::getInstance()->isActive());
+}
+
+// The stand-in's sequence manager records starts only; no sequence is ever still playing.
+bool isActionSequencePlaying(Name32)
+{
+  return false;
+}
+
+UIMenu* findMenu()
+{
+  GameStateManager* manager = stateManager();
+  return manager != nullptr ? dynamic_cast<UIMenu*>(manager->getGameStateByName(Name32("Menu"))) : nullptr;
+}
+
+GameObject* hero()
+{
+  return Application::hasInstance() ? Application::getInstance()->getPlayer(0u) : nullptr;
+}
+} // namespace
+
+bool VantrelAppModule::isSpeechLanguageSupported(String p_Language) const
+{
+  return Vantrel::isSpeechLanguageSupported(p_Language);
+}
+
+void VantrelAppModule::tick(float p_Seconds)
+{
+  ApplicationModule::tick(p_Seconds);
+  if (!m_ReturnToMenuPending)
+    return;
+  m_ReturnToMenuPending = false;
+  m_GameFinished = true;
+  returnToMainMenu(2);
+  if (GameStateManager* manager = stateManager())
+    manager->fadeIn(kReturnToMenuFadeSeconds, Name32::Blank);
+}
+
+void VantrelAppModule::update(float p_Seconds)
+{
+  // A tick in the same frame has already taken a pending return; this takes one that came
+  // after it.
+  if (m_ReturnToMenuPending)
+    tick(0.0f);
+
+  // The event takes its arguments over.
+  fireEvent(kPerFrameEvent, new EventArgs(this, Name32::Blank, 0u));
+
+  m_PendingFileChanges.update(p_Seconds, [](const String& p_BindingsName) {
+    if (GameStateManager* manager = stateManager())
+    {
+      if (GameState* active = manager->getTopGameState())
+        active->onInputBindingsFileChanged(p_BindingsName);
+    }
+  });
+
+  updateItemBanners();
+
+  m_Autosave.update(
+    p_Seconds,
+    [this]() {
+      if (isListedChecklistItemDone())
+        return DelayedAutosave::Verdict::Cancel;
+      GameObject* player = hero();
+      const ActorControllerComponent* actor = player != nullptr ? player->findComponent<ActorControllerComponent>() : nullptr;
+      if (actor != nullptr && actor->getActorState() > 1u)
+        return DelayedAutosave::Verdict::Postpone;
+      const CharacterStatsComponent* stats = player != nullptr ? player->findComponent<CharacterStatsComponent>() : nullptr;
+      const bool alive = stats == nullptr || stats->getHealth() > kMinimumAutosaveHealth;
+      if (isSaveAllowed() && topStateName() == Name32("NextMain") && alive)
+        return DelayedAutosave::Verdict::Save;
+      return DelayedAutosave::Verdict::Postpone;
+    },
+    [this](const String& p_Name) { return saveGame(p_Name); });
+
+  if (m_StartupScriptPending && !isMainLevel(kIntroLevel))
+  {
+    m_StartupScriptPending = false;
+    const String& function = getStartupScriptFunction();
+    if (!function.empty() && Application::hasInstance())
+    {
+      if (ScriptingEnvironment* scripting = Application::getInstance()->getScriptingEnvironment())
+        scripting->getGameNamespace().callFunction(Name32(function));
+    }
+  }
+
+  updateNotificationDisplay(p_Seconds);
+
+  updateTutorialPanel(p_Seconds);
+
+  if (LevelManager::getInstance()->getMainLevel() != nullptr)
+    flushUnseenDespawns(false);
+
+  if (Application::hasInstance())
+  {
+    if (ScriptingEnvironment* scripting = Application::getInstance()->getScriptingEnvironment())
+      scripting->collectGarbageStep();
+  }
+}
+
+bool VantrelAppModule::openIngameMenu(bool p_Force)
+{
+  if (!m_MenuEnabled)
+    return true;
+  if (isMainLevel(kIntroLevel))
+    return true;
+  const Name32 top = topStateName();
+  if (top == Name32("NextUI") || top == Name32("MessageBoxGameState"))
+    return true;
+  if (top == Name32("VideoGameState"))
+    return false;
+  UIMenu* menu = findMenu();
+  if (menu == nullptr || menu->isActive())
+    return false;
+  menu->setStartPage(m_GameHasBeenStarted ? 4 : 2);
+  return stateManager()->pushGameState(Name32("Menu"));
+}
+
+bool VantrelAppModule::returnToMainMenu(int32_t p_Page)
+{
+  CallTranscript::record("VantrelAppModule::returnToMainMenu " + String(std::to_string(p_Page).c_str()));
+  UIMenu* menu = findMenu();
+  if (menu != nullptr)
+    menu->hideFadeShapes();
+  resetGame();
+  const bool demo = Application::hasInstance() && Application::getInstance()->getGameMode().find("Demo") != String::npos;
+  const int32_t page = demo ? 19 : (p_Page == 0 ? 2 : p_Page);
+  if (menu != nullptr)
+  {
+    menu->requestPage(page);
+    menu->queueCommand(8);
+  }
+  return openIngameMenu(true);
+}
+
+bool VantrelAppModule::isSaveAllowed() const
+{
+  GameStateManager* manager = stateManager();
+  if (manager == nullptr || manager->getTopGameState() == nullptr)
+    return false;
+  const Name32 top = manager->getTopGameStateName();
+  const auto isMain = [](Name32 p_Name) { return p_Name == Name32("Main") || p_Name == Name32("NextMain"); };
+  bool allowed = isMain(top);
+  if (!allowed)
+  {
+    static const Name32 kSaveSequences[] = {Name32(0xDDAC876Du), Name32(0x8020092Du), Name32(0x0EDDAAD9u),
+                                            Name32(0x14171E24u), Name32(0x16E76B7Au), Name32(0x4DBC6BBEu)};
+    for (Name32 sequence : kSaveSequences)
+      allowed = allowed || isActionSequencePlaying(sequence);
+  }
+  if (!allowed && top == Name32("Menu"))
+  {
+    const GameState* below = manager->getGameStateBelowTop();
+    allowed = below != nullptr && isMain(below->getName());
+  }
+  if (!allowed || isMainLevel(kIntroLevel))
+    return false;
+  return !isChecklistItemDone(kSaveBlockQuest, kSaveBlockChecklistItem);
+}
+
+bool VantrelAppModule::saveGame(const String& p_Path)
+{
+  if (!isSaveAllowed() || isMainLevel(kMenuLevel) || isMainLevel(kIntroLevel))
+    return false;
+  const bool saved = ApplicationModule::saveGame(p_Path);
+  if (saved)
+    _onGameSaved();
+  return saved;
+}
+
+bool VantrelAppModule::requestAutosave(const String& p_Name)
+{
+  if (isListedChecklistItemDone())
+    return false;
+  if (Application::hasInstance() && Application::getInstance()->getGameMode() == "Demo")
+    return false;
+  const Quest* crash = QuestManager::getInstance()->getByName(kCrashQuest);
+  if (isMainLevel(kCrashLevel) && crash != nullptr && !crash->isDone(Name32("CrashHappened")))
+    return false;
+  m_Autosave.request(p_Name);
+  return true;
+}
+
+void VantrelAppModule::onEventDisableMenu()
+{
+  m_MenuEnabled = false;
+  m_Autosave.onDisableMenu(requestAutosave("autosave"));
+}
+
+bool VantrelAppModule::addGenericNotification(const String& p_Text, Name32 p_IconImage, float p_Duration, bool p_PlaySound,
+                                              Name32 p_BackgroundImage, bool p_ReplaceSame, uint8_t, Name32 p_ImageSet)
+{
+  if (!m_VisibleNotifications.add(p_Text, p_IconImage, p_Duration, p_BackgroundImage, p_ReplaceSame, p_ImageSet))
+    return true;
+  if (p_PlaySound && isMainGameStateActive())
+    SoundSystem::playUISound(kNewEntrySound, false);
+  return true;
+}
+
+bool VantrelAppModule::addGenericNotificationById(Name32 p_TextId, Name32 p_IconImage, float p_Duration, bool p_PlaySound,
+                                                  Name32 p_BackgroundImage, bool p_ReplaceSame, uint8_t p_MessageFlags,
+                                                  [[maybe_unused]] Name32 p_PrefixTextId, Name32 p_ImageSet)
+{
+  if (isMainLevel(kMenuLevel) || isMainLevel(kIntroLevel))
+    return false;
+  static const Name32 kBlockingSequences[] = {Name32(0x01334880u), Name32(0xDD9E7D28u), Name32(0xEF2F7428u),
+                                              Name32(0x4718E2C0u), Name32(0x4F4531AAu), Name32(0x125B75CDu)};
+  bool blocked = false;
+  for (Name32 sequence : kBlockingSequences)
+    blocked = blocked || isActionSequencePlaying(sequence);
+
+  Tessel::Math2::Color color = kInstantMessageDefaultColor;
+  bool instant = false;
+  if ((p_MessageFlags & 0x7u) != 0u)
+  {
+    instant = true;
+    if ((p_MessageFlags & 0x1u) == 0u)
+    {
+      const InstantMessageKind kind = (p_MessageFlags & 0x2u) != 0u ? InstantMessageKind::Positive : InstantMessageKind::Negative;
+      color = getInstantMessageColor(kind, color);
+      SoundSystem::playUISound(kind == InstantMessageKind::Positive ? kPositiveSound : kNegativeSound, false);
+    }
+  }
+  else
+  {
+    const InstantMessageKind kind = classifyInstantMessage(p_TextId);
+    instant = kind != InstantMessageKind::None;
+    color = getInstantMessageColor(kind, color);
+    if (kind == InstantMessageKind::Positive)
+      SoundSystem::playUISound(kPositiveSound, false);
+    else if (kind == InstantMessageKind::Negative)
+      SoundSystem::playUISound(kNegativeSound, false);
+  }
+  const bool forced = (p_MessageFlags & 0x8u) != 0u || (p_TextId == kRepeatedMessage && (p_MessageFlags & 0x7u) != 0u);
+  if (instant && (forced || !blocked))
+  {
+    m_LastInstantMessage = p_TextId;
+    m_LastInstantMessageColor = color;
+    return true;
+  }
+  if (!p_TextId.valid() || p_TextId == kNoText || !Tessel::UI3D::TextComponent::hasLocalizedString(p_TextId))
+    return true;
+  return addGenericNotification(Tessel::UI3D::TextComponent::getLocalizedStringFromName(p_TextId), p_IconImage, p_Duration,
+                                p_PlaySound, p_BackgroundImage, p_ReplaceSame, p_MessageFlags, p_ImageSet);
+}
+
+void VantrelAppModule::updateNotificationDisplay(float p_Seconds)
+{
+  m_VisibleNotifications.age(p_Seconds);
+  // The rows are rebuilt from the list; the stand-in's shapes keep no rows to lay out.
+  m_VisibleNotifications.clearChanged();
+}
+
+void VantrelAppModule::addItemNotification(const ItemBannerEntry& p_Entry)
+{
+  if (p_Entry.kind == 5 && NextMainGameState::hasInstance() && NextMainGameState::getInstance()->getLockedTarget() != nullptr)
+  {
+    addGenericNotificationById(Name32(0x74B85A8Cu), Name32::Blank, 5.0f, true, Name32::Blank, false, 0u, Name32::Blank,
+                               Name32::Blank);
+    return;
+  }
+  m_PendingItemEvents.push(p_Entry);
+}
+
+void VantrelAppModule::updateItemBanners()
+{
+  BannerContext context;
+  context.isSequencePlaying = &isActionSequencePlaying;
+  context.playerLockedOnTarget = NextMainGameState::hasInstance() && NextMainGameState::getInstance()->getLockedTarget() != nullptr;
+  GameObject* player = hero();
+  const ActorControllerComponent* actor = player != nullptr ? player->findComponent<ActorControllerComponent>() : nullptr;
+  context.heroActorFlags = actor != nullptr ? actor->getActorFlags() : 0u;
+  context.mainGameStateActive = isMainGameStateActive();
+  context.enhancedLootPlateEnabled = m_EnhancedLootPlateEnabled;
+  const BannerDecision decision = m_PendingItemEvents.takeFront(context);
+  if (decision.action == BannerDecision::Action::Forward)
+    addGenericNotificationById(decision.textId, Name32::Blank, 5.0f, true, Name32::Blank, false, decision.messageFlags,
+                               Name32::Blank, Name32::Blank);
+  else if (decision.action == BannerDecision::Action::Show)
+    m_LastBannerSequence = decision.sequence;
+}
+
+void VantrelAppModule::onFileChanged(const String& p_Path)
+{
+  m_PendingFileChanges.onFileChanged(p_Path);
+}
+
+void VantrelAppModule::flushUnseenDespawns(bool p_Force)
+{
+  Level* level = LevelManager::getInstance()->getMainLevel();
+  DeferredDespawn::World world;
+  world.hasCreator = [](GameObject* p_Object) { return p_Object->getCreator() != nullptr; };
+  world.wasVisibleLastFrame = [](GameObject* p_Object) { return p_Object->wasVisibleLastFrame(0u); };
+  world.queueDespawn = [level](GameObject* p_Object) {
+    if (level != nullptr)
+      level->queueDespawnAction(p_Object->getName());
+  };
+  world.unloadAndRelease = [level](GameObject* p_Object) {
+    p_Object->setCreator(nullptr);
+    if (level != nullptr)
+      level->removeObject(p_Object->getName());
+  };
+  m_DeferredDespawn.flush(p_Force, world);
+}
+
+void VantrelAppModule::onEventAutoResizeTutorialTextBox(int32_t p_LineCount)
+{
+  const TutorialTextBoxFit fit = fitTutorialTextBox(p_LineCount);
+  if (fit.resize)
+    m_TutorialTextBoxOffset = fit.verticalOffset;
+}
+} // namespace Vantrel

@@ -1,0 +1,90 @@
+// Items the player receives: the notification the HUD gives for them.
+
+#include "VTApplicationModule.h"
+
+#include "TesselCoreComponents.h"
+#include "TesselCoreItem.h"
+#include "TesselCoreItemEvents.h"
+#include "TesselUI3DShape.h"
+#include "VTAppItemNotifications.h"
+#include "VTArmorItemData.h"
+#include "VTGameStates.h"
+
+namespace Vantrel
+{
+using namespace Tessel::Core;
+
+namespace
+{
+constexpr Name32 kReceivedInInventoryText(0x8DF38F92u);
+constexpr Name32 kReceivedInBankText(0xD7C1CCBFu);
+constexpr uint32_t kFlagConsumable = 0x800u;
+} // namespace
+
+bool VantrelAppModule::onEventItemAddedToInventory(EventArgs& p_Args)
+{
+  if (auto* added = dynamic_cast<ItemAddedEventArgs*>(&p_Args))
+    onItemAdded(added->getReceiver(), added->getItemTypeName(), added->getCount(), false);
+  return false;
+}
+
+bool VantrelAppModule::onEventItemAddedToBank(EventArgs& p_Args)
+{
+  if (auto* added = dynamic_cast<ItemAddedEventArgs*>(&p_Args))
+    onItemAdded(added->getReceiver(), added->getItemTypeName(), added->getCount(), true);
+  return false;
+}
+
+void VantrelAppModule::onItemAdded(GameObject* p_Receiver, Name32 p_ItemTypeName, int32_t p_Count, bool p_AddedToBank)
+{
+  const GameObject* player = Application::hasInstance() ? Application::getInstance()->getPlayer(0u) : nullptr;
+  if (p_Receiver == nullptr || p_Receiver != player)
+    return;
+  ItemType* type = ItemTypeManager::getInstance()->getByName(p_ItemTypeName);
+  if (type == nullptr)
+    return;
+  const InventoryComponent* inventory = p_Receiver->findComponent<InventoryComponent>();
+  const Ptr<ItemInstance> instance = inventory != nullptr ? inventory->getItem(p_ItemTypeName) : Ptr<ItemInstance>();
+
+  ReceivedItemFacts facts;
+  facts.itemName = p_ItemTypeName;
+  facts.flags = type->getFlags();
+  facts.isWeapon = type->isWeapon();
+  facts.isArmor = dynamic_cast<ItemDataArmorPiece*>(type->getAdditionalData().getLive()) != nullptr;
+  GameStateManager* manager = GameStateManager::hasInstance() ? GameStateManager::getInstance() : nullptr;
+  const GameState* menu = manager != nullptr ? manager->getGameStateByName(Name32("NextUI")) : nullptr;
+  facts.inGameMenuActive = menu != nullptr && menu->isActive();
+  facts.hasInstance = instance.isValid();
+  facts.instanceLevel = instance ? instance->getItemLevel() : 0;
+  facts.level = instance ? instance->getItemLevel() : 1;
+  facts.heldCount = inventory != nullptr ? inventory->countItems(p_ItemTypeName) : 0u;
+  facts.addedCount = p_Count;
+  const uint32_t pickupBit = getFirstPickupBit(p_ItemTypeName);
+  facts.firstPickupSeen = (m_FirstPickupSeenBits & pickupBit) != 0u;
+
+  const ItemNotificationChoice choice = chooseItemNotification(facts);
+  if (choice.recordFirstPickup)
+    m_FirstPickupSeenBits |= pickupBit;
+  if (choice.action == ItemNotificationChoice::Action::Banner)
+  {
+    const ItemBannerEntry entry{type, 0, choice.kind, choice.deferWhileBusy};
+    if (choice.pushedDirectly)
+      queueItemBanner(entry);
+    else
+      addItemNotification(entry);
+    return;
+  }
+  if (choice.action != ItemNotificationChoice::Action::ReceivedText)
+    return;
+  const String received =
+    Tessel::UI3D::TextComponent::getLocalizedStringFromName(p_AddedToBank ? kReceivedInBankText : kReceivedInInventoryText);
+  const uint32_t quantity = instance ? instance->getQuantity() : 1u;
+  const String text = buildReceivedItemText(received, p_Count, p_ItemTypeName.getString(), quantity);
+  const String background =
+    choice.consumablesBackground
+      ? String("consumables_background_32")
+      : getReceivedItemBackground(facts.isWeapon, (facts.flags & kFlagConsumable) != 0u, facts.isArmor, facts.flags,
+                                  type->getItemLevel());
+  addGenericNotification(text, Name32::Blank, 5.0f, true, Name32(background), false, 0u, Name32::Blank);
+}
+} // namespace Vantrel

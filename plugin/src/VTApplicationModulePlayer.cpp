@@ -1,0 +1,319 @@
+// The hero with its starting inventory and equipment, its companion objects, its inventory
+// double and the player's drone, built from the special objects' descriptions.
+
+#include "VTApplicationModule.h"
+
+#include "TesselCoreApplication.h"
+#include "TesselCoreCallTranscript.h"
+#include "TesselCoreComponents.h"
+#include "TesselCoreEventArgs.h"
+#include "TesselCoreItem.h"
+#include "TesselCoreLog.h"
+#include "TesselCoreSpecialGameplayObjectsManager.h"
+#include "TesselFoundationAssert.h"
+#include "VTCombatHelper.h"
+
+namespace Vantrel
+{
+using namespace Tessel::Core;
+
+namespace
+{
+const Name32 kHeroName("char_hero");
+const Name32 kHeroInventoryName("char_hero_inventory");
+const Name32 kDroneName("char_drone_player");
+constexpr Name32 kHeroCompanionName(0x741d7439u);
+constexpr Name32 kGameplayDataName(0x36404c3au);
+const Name32 kGlobalDataName("gui_data");
+constexpr Name32 kDataLayer(0xec072f6cu);
+
+constexpr uint32_t kAllOnes = 0xFFFFFFFFu;
+constexpr uint32_t kCodeNodeFlagsHero = 0x400u | 0x800u;
+
+const Name32 kEventSetSpawnPosition("EventSetSpawnPositionObjectName");
+const Name32 kEventMasterObjectSet("EventMasterObjectSet");
+const Name32 kEventMasterObjectUnset("EventMasterObjectUnset");
+const Name32 kEventLevelUp("EventLevelUp");
+constexpr Name32 kEventPlayerWeapon(0xbd9e2f63u);
+constexpr Name32 kEventPlayerMessage(0x5886e6e8u);
+constexpr Name32 kPlayerBannerEvents[] = {Name32(0x3596dd44u), Name32(0x53cda1b0u), Name32(0xfa4f74b7u)};
+constexpr Name32 kLevelUpText(0x1a59193du);
+
+struct StartingItem
+{
+  const char* name;
+  bool fourthFlag;
+  bool equip;
+  bool favourite;
+};
+
+// In the order they are added; equipping and marking follow the same order.
+constexpr StartingItem kStartingItems[] = {
+  {"item_armor_piece_no_defense_arms", false, true, false}, {"item_armor_piece_no_defense_head", false, true, false},
+  {"item_armor_piece_no_defense_legs", false, true, false}, {"item_armor_piece_no_defense_body", false, true, false},
+  {"item_weapon_hand1_01", true, true, false},              {"item_weapon_mounted1_01", true, false, false},
+  {"item_weapon_hand2_01", true, false, false},             {"item_weapon_hand3_01", true, false, false},
+  {"item_weapon_mounted2_01", true, false, false},          {"item_drone_basic", true, false, true},
+  {"item_exo_skeleton_01", true, true, false},
+};
+
+void logPlayer(const char* p_Function, int p_Line, const String& p_Text)
+{
+  LogManager::getDefaultLog()->logMessage("plugin/src/VTApplicationModule", p_Function, p_Line, 8, p_Text);
+}
+
+void fillStartingInventory(InventoryComponent& p_Inventory)
+{
+  p_Inventory.removeAll(false);
+  Ptr<ItemInstance> added[std::size(kStartingItems)];
+  for (size_t i = 0u; i < std::size(kStartingItems); ++i)
+    added[i] = p_Inventory.addItem(Name32(kStartingItems[i].name), 1u, false, false, false, kStartingItems[i].fourthFlag, 1.0f,
+                                   -1, -1, 0);
+  for (size_t i = 0u; i < std::size(kStartingItems); ++i)
+  {
+    if (!added[i])
+      continue;
+    if (kStartingItems[i].equip)
+      added[i]->setEquipped(true);
+    if (kStartingItems[i].favourite)
+      added[i]->setFavorite(true);
+  }
+}
+
+void applyStats(CharacterStatsComponent& p_Stats)
+{
+  p_Stats.m_StatsFlags |= 0x80000u | 0x40u;
+  p_Stats.m_RegenerateInCombat = true;
+  p_Stats.setMaxRegenerationValue(1.0f);
+  p_Stats.setStamina(1.0f);
+  p_Stats.setMana(0.0f);
+  p_Stats.setHealth(1.0f);
+  p_Stats.setCharacterLevel(10u);
+  p_Stats.setKillable(true);
+  p_Stats.setCurrentExperience(0.0f);
+}
+} // namespace
+
+void VantrelAppModule::loadSpecialObjectData()
+{
+  rapidjson::Document objects;
+  if (readDataFile("SpecialGameObjectDescsManager.bin", objects))
+    SpecialGameplayObjectsManager::load(objects);
+  rapidjson::Document items;
+  if (!readDataFile("ItemTypeManager.bin", items) || !items.IsObject() || !items.HasMember("itemTypes") ||
+      !items["itemTypes"].IsArray())
+    return;
+  for (const rapidjson::Value& entry : items["itemTypes"].GetArray())
+  {
+    if (!entry.IsObject() || !entry.HasMember("name") || !entry["name"].IsString())
+      continue;
+    const Name32 name(String(entry["name"].GetString()));
+    const uint32_t flags = entry.HasMember("flags") && entry["flags"].IsUint() ? entry["flags"].GetUint() : 0u;
+    if (ItemTypeManager::getInstance()->getByName(name) == nullptr)
+      ItemTypeManager::getInstance()->addItemType(name, flags);
+  }
+}
+
+void VantrelAppModule::createPlayerObjects()
+{
+  ActorControllerComponent::m_AffectedBySkillListener = &m_SkillListener;
+  ActorControllerComponent::m_SkillTargetPickListener = &m_SkillListener;
+
+  if (const SpecialObjectDesc* heroDesc = SpecialGameplayObjectsManager::getObjectDesc(kHeroName))
+  {
+    const bool isNew = !m_Player;
+    if (isNew)
+    {
+      m_Player = SpecialGameplayObjectsManager::createObject(*heroDesc);
+      CallTranscript::record("VantrelAppModule::createPlayerObjects player created");
+    }
+    else
+      SpecialGameplayObjectsManager::initFromDescription(*m_Player, *heroDesc);
+
+    m_Player->m_EngineFlags = kAllOnes;
+    m_Player->removeQueryFlags(0x80000000u);
+    m_Player->addQueryFlags(0x1000000u);
+    m_Player->addCodeNodeFlags(kCodeNodeFlagsHero);
+    m_Player->_setOwnedByManager(false, true);
+    m_Player->_setPlayer(0);
+    if (Application::hasInstance())
+      Application::getInstance()->setPlayer(0u, m_Player);
+    m_Player->setLineOfSightCheckFlags(1u);
+
+    if (isNew)
+    {
+      GameObject* hero = m_Player.get();
+      hero->connect(kEventSetSpawnPosition, EventHandler::bind<&VantrelAppModule::onEventSetSpawnPositionObjectName>(this));
+      hero->connect(kEventMasterObjectSet, EventHandler::bind<&VantrelAppModule::onMasterObjectSet>(this));
+      hero->connect(kEventMasterObjectUnset, EventHandler::bind<&VantrelAppModule::onMasterObjectUnset>(this));
+      hero->connect(kEventLevelUp, EventHandler::bind<&VantrelAppModule::onHeroLevelUp>(this));
+      hero->connect(kEventPlayerWeapon, EventHandler::bind<&VantrelAppModule::onPlayerWeaponEvent>(this));
+      const EventHandler message = EventHandler::bind<&VantrelAppModule::onPlayerMessageEvent>(this);
+      hero->connect(kEventPlayerMessage, message);
+      for (Name32 event : kPlayerBannerEvents)
+        hero->connect(event, message);
+    }
+
+    if (auto* controller = m_Player->findComponent<ActorControllerComponent>())
+    {
+      controller->setSkillListener(&m_SkillListener);
+      controller->setSkillValidator(static_cast<SkillValidator*>(&m_SkillListener));
+      controller->setWeaponAttachToBoneListener(m_CombatHelper);
+      controller->addActorFlags(0x410000u);
+      controller->m_TurnSpringSmoothTime = 0.05f;
+      controller->m_TurnInterpolationTime = 1.1666f;
+      controller->m_IdleTurnThreshold = 6.2831855f;
+      controller->m_TurnMoveThreshold = 6.2831855f;
+    }
+    if (auto* gear = m_Player->findComponent<CombatGearComponent>())
+      gear->m_GameObjectManagementEnabled = true;
+    if (auto* inventory = m_Player->findComponent<InventoryComponent>())
+      fillStartingInventory(*inventory);
+    if (auto* stats = m_Player->findComponent<CharacterStatsComponent>())
+      applyStats(*stats);
+    if (auto* data = m_Player->findComponent<GenericDataComponent>())
+      data->setMuted(false);
+  }
+
+  struct Companion
+  {
+    Name32 name;
+    Ptr<GameObject>* member;
+  };
+  const Companion companions[] = {{kHeroCompanionName, &m_HeroCompanion},
+                                  {kGameplayDataName, &m_GameplayDataObject},
+                                  {kGlobalDataName, &m_GlobalDataObject}};
+  for (const Companion& companion : companions)
+  {
+    const SpecialObjectDesc* desc = SpecialGameplayObjectsManager::getObjectDesc(companion.name);
+    if (desc == nullptr || *companion.member)
+      continue;
+    *companion.member = SpecialGameplayObjectsManager::createObject(*desc);
+    GameObject* object = companion.member->get();
+    object->_setOwnedByManager(false, true);
+    if (companion.name == kHeroCompanionName)
+    {
+      if (m_Player)
+        m_Player->addChild(*companion.member);
+    }
+    else
+      object->setLayer(kDataLayer);
+  }
+
+  const SpecialObjectDesc* inventoryDesc = SpecialGameplayObjectsManager::getObjectDesc(kHeroInventoryName);
+  if (TESSEL_FATAL_ASSERT(inventoryDesc != nullptr,
+                          "Missing module_descriptions/special_code_objects/char_hero_inventory.description.xml"))
+  {
+    if (!m_PlayerInventory)
+    {
+      m_PlayerInventory = SpecialGameplayObjectsManager::createObject(*inventoryDesc);
+      CallTranscript::record("VantrelAppModule::createPlayerObjects inventory created");
+      GameObject* inventory = m_PlayerInventory.get();
+      inventory->addCodeNodeFlags(0x400u);
+      inventory->m_EngineFlags = kAllOnes;
+      inventory->setActive(false);
+      inventory->_setOwnedByManager(false, true);
+      inventory->_setPlayer(1);
+      inventory->setClockName(kGameClockName);
+      inventory->addCodeNodeFlags(0x800u);
+      if (auto* controller = inventory->findComponent<ActorControllerComponent>())
+      {
+        controller->removeActorFlags(0x40u);
+        controller->setWeaponAttachToBoneListener(m_CombatHelper);
+      }
+    }
+    else
+      SpecialGameplayObjectsManager::initFromDescription(*m_PlayerInventory, *inventoryDesc);
+  }
+
+  m_HeroChildNames.clear();
+  if (m_Player)
+  {
+    for (uint32_t i = 0u; i < m_Player->getChildCount(); ++i)
+      m_HeroChildNames.push_back(m_Player->getChildByIndex(i)->getName());
+  }
+
+  createPlayerDrone();
+  if (m_Player)
+    m_PlayerGhost.createGhostObject(m_Player.get());
+}
+
+void VantrelAppModule::createPlayerDrone()
+{
+  if (m_PlayerDrone)
+    return;
+  const SpecialObjectDesc* desc = SpecialGameplayObjectsManager::getObjectDesc(kDroneName);
+  if (!TESSEL_FATAL_ASSERT(desc != nullptr, "Missing module_descriptions/special_code_objects/char_drone_player.description.xml"))
+    return;
+  m_PlayerDrone = SpecialGameplayObjectsManager::createObject(*desc);
+  CallTranscript::record("VantrelAppModule::createPlayerDrone drone created");
+  m_PlayerDrone->_setOwnedByManager(false, true);
+  m_PlayerDrone->m_EngineFlags = kAllOnes;
+  m_PlayerDrone->setActive(false);
+}
+
+// --- the hero's events ------------------------------------------------------------------------
+
+bool VantrelAppModule::onEventSetSpawnPositionObjectName(EventArgs& p_Args)
+{
+  if (p_Args.getType() != EventArgs::kTypeAny)
+    return false;
+  const auto& value = static_cast<AnyEventArgs&>(p_Args).getValue();
+  if (value.getTypeName() == Name32("ObjectName"))
+    m_SpawnTargetName = value.getValue<Name32>();
+  return false;
+}
+
+bool VantrelAppModule::onHeroLevelUp(EventArgs& p_Args)
+{
+  addGenericNotificationById(kLevelUpText, Name32::Blank, 5.0f, true, Name32::Blank, false, 0u, Name32::Blank, Name32::Blank);
+  return false;
+}
+
+bool VantrelAppModule::onPlayerMessageEvent(EventArgs& p_Args)
+{
+  if (p_Args.getType() != EventArgs::kTypeAny)
+    return false;
+  const auto& value = static_cast<AnyEventArgs&>(p_Args).getValue();
+  if (value.getTypeName() != Name32("ObjectName"))
+    return false;
+  const Name32 text = value.getValue<Name32>();
+  if (!text.valid())
+    return false;
+  if (p_Args.getName() == kEventPlayerMessage)
+  {
+    addGenericNotificationById(text, Name32::Blank, 5.0f, true, Name32::Blank, false, 0u, Name32::Blank, Name32::Blank);
+    return false;
+  }
+  ItemBannerEntry entry;
+  entry.count = static_cast<int32_t>(text.getHash());
+  entry.deferWhileBusy = true;
+  for (int32_t i = 0; i < 3; ++i)
+  {
+    if (p_Args.getName() == kPlayerBannerEvents[i])
+      entry.kind = 24 + i;
+  }
+  queueItemBanner(entry);
+  return false;
+}
+
+bool VantrelAppModule::onPlayerWeaponEvent(EventArgs& p_Args)
+{
+  const CombatGearComponent* gear = m_Player ? m_Player->findComponent<CombatGearComponent>() : nullptr;
+  ItemType* weapon = gear != nullptr ? gear->getCombatGearSlotItemType(0u) : nullptr;
+  if (weapon == nullptr)
+    return false;
+  ItemBannerEntry entry;
+  entry.itemType = weapon;
+  entry.kind = 4;
+  entry.deferWhileBusy = true;
+  if (p_Args.getType() == EventArgs::kTypeAny)
+  {
+    const auto& value = static_cast<AnyEventArgs&>(p_Args).getValue();
+    if (value.getTypeName() == Name32("Int"))
+      entry.count = value.getValue<int>();
+  }
+  queueItemBanner(entry);
+  return false;
+}
+} // namespace Vantrel

@@ -1,0 +1,144 @@
+#pragma once
+// Small helpers shared by the combat rules' sources: the objects behind a combatant's
+// records, the player test, and the game's singletons that may be absent.
+
+#include "VTApplicationModule.h"
+#include "VTCombatHelper.h"
+#include "VTGameStates.h"
+#include "VTGameplay.h"
+
+#include "TesselCoreApplication.h"
+
+namespace Vantrel::CombatDetail
+{
+using namespace Tessel::Core;
+using Tessel::Foundation::Name32;
+
+template <typename T>
+T* live(const WeakPtr<T>& p_Pointer)
+{
+  return p_Pointer.getLive();
+}
+
+template <typename T>
+GameObject* objectOf(const WeakPtr<T>& p_Component)
+{
+  T* component = p_Component.getLive();
+  return component != nullptr ? component->getGameObject() : nullptr;
+}
+
+inline bool isPlayer(const GameObject* p_Object)
+{
+  return p_Object != nullptr && p_Object->_isPlayer();
+}
+
+inline GameObject* getPlayer()
+{
+  return Application::hasInstance() ? Application::getInstance()->getPlayer(0u) : nullptr;
+}
+
+inline VantrelAppModule* appModule()
+{
+  return Application::hasInstance() ? dynamic_cast<VantrelAppModule*>(Application::getInstance()->getApplicationModule())
+                                    : nullptr;
+}
+
+inline HardCodedGameplay* gameplay()
+{
+  return HardCodedGameplay::hasInstance() ? HardCodedGameplay::getInstance() : nullptr;
+}
+
+inline MainGameState* mainState()
+{
+  return MainGameState::hasInstance() ? MainGameState::getInstance() : nullptr;
+}
+
+inline NextMainGameState* nextState()
+{
+  return NextMainGameState::hasInstance() ? NextMainGameState::getInstance() : nullptr;
+}
+
+inline HardCodedGameplay::ImplantTotals implantTotals()
+{
+  HardCodedGameplay* scripted = gameplay();
+  return scripted != nullptr ? scripted->m_ImplantTotals : HardCodedGameplay::ImplantTotals{};
+}
+
+// A float variable of the gameplay data component, or the fallback.
+inline float gameplayVariable(Name32 p_Name, float p_Fallback)
+{
+  VantrelAppModule* module = appModule();
+  if (module == nullptr)
+    return p_Fallback;
+  WeakPtr<GenericDataComponent> data = module->getGameplayDataComponent();
+  GenericDataComponent* component = data.getLive();
+  return component != nullptr && component->hasVariable(p_Name) ? component->getFloatVariable(p_Name) : p_Fallback;
+}
+
+inline SkillInstance* currentSkillOf(const CombatHelper::CombatantComponents& p_Record)
+{
+  ActorControllerComponent* actor = p_Record.actorController.getLive();
+  return actor != nullptr ? actor->getCurrentSkillInstance() : nullptr;
+}
+
+inline Name32 skillNameOf(const SkillInstance* p_Skill)
+{
+  return p_Skill != nullptr ? p_Skill->getSkillName() : Name32();
+}
+
+inline bool hasSkillFlag(const SkillInstance* p_Skill, uint32_t p_Flag)
+{
+  return p_Skill != nullptr && p_Skill->getSkill() != nullptr && (p_Skill->getSkill()->m_Flags & p_Flag) != 0u;
+}
+
+inline bool hasSkillFlag2(const SkillInstance* p_Skill, uint32_t p_Flag)
+{
+  return p_Skill != nullptr && p_Skill->getSkill() != nullptr && (p_Skill->getSkill()->m_Flags2 & p_Flag) != 0u;
+}
+
+inline bool isSkillPassive(const SkillInstance* p_Skill)
+{
+  return p_Skill != nullptr && p_Skill->getSkill() != nullptr && p_Skill->getSkill()->getPassive();
+}
+
+inline uint32_t actorStateOf(const CombatHelper::CombatantComponents& p_Record)
+{
+  ActorControllerComponent* actor = p_Record.actorController.getLive();
+  return actor != nullptr ? actor->getActorState() : 0u;
+}
+
+// Names of the reaction animations and hit sides.
+inline const Name32 kHit("hit");
+inline const Name32 kBack("back");
+inline const Name32 kLeft("left");
+inline const Name32 kRight("right");
+inline constexpr Name32 kZoneLessBone{0x2FE74FC1u};
+inline constexpr Name32 kDronePlayer{0x1D1947F1u};
+inline constexpr Name32 kWeakStagger{0x5AC0F618u};
+inline constexpr Name32 kStagger{0x76912640u};
+inline constexpr Name32 kKnockBack{0xE4BC938Fu};
+inline constexpr Name32 kGuardBreak{0xE4E050AEu};
+inline constexpr Name32 kBlockedHit{0x93C20A00u};
+inline constexpr Name32 kBlockSkill{0xD86840ADu};
+inline constexpr Name32 kSpecialAttack{0xF32971DAu};
+inline constexpr Name32 kSpecialDefence{0x6945C8ABu};
+inline constexpr Name32 kStunAnimation{0xDFFA3AEEu};
+inline constexpr Name32 kParryQuest{0x21C12F93u};
+inline constexpr Name32 kParryQuestStep{0x1145B6E3u};
+
+// The side name for a hit zone; blank for a frontal zone.
+inline Name32 zoneName(uint32_t p_Zone)
+{
+  switch (p_Zone)
+  {
+  case 8u:
+    return kBack;
+  case 16u:
+    return kLeft;
+  case 32u:
+    return kRight;
+  default:
+    return Name32();
+  }
+}
+} // namespace Vantrel::CombatDetail

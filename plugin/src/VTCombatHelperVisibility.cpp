@@ -1,0 +1,158 @@
+// Gear visibility and clothing: which sub-models of the worn pieces show, the player's
+// helmet by setting and level, the pieces' cloth assets and the upper-body attachment.
+
+#include "VTCombatHelper.h"
+
+#include "VTArmorItemData.h"
+#include "VTCombatHelperInternal.h"
+
+#include "TesselCoreLevel.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace Vantrel
+{
+using namespace Tessel::Core;
+using namespace CombatDetail;
+
+namespace
+{
+constexpr Name32 kLeftArm{0xAAA4A629u};
+constexpr Name32 kLeftLeg{0x35FFC47Bu};
+constexpr Name32 kUpperBodyAttachment{0x250C5FF7u};
+constexpr uint32_t kMaxVisiblePieces = 16u;
+constexpr uint32_t kHeadSubModels = 0xE0u;
+constexpr uint8_t kHiddenHelmetAddOns = 3u;
+const Name32 kLowerBody("lowerbody");
+const Name32 kHead("head");
+const Name32 kHero("char_hero");
+constexpr Name32 kCombatZones[3] = {Name32(0x48CE9C2Du), Name32(0x68304B1Du), Name32(0x1061CF06u)};
+
+const ItemDataArmorPiece* armorDataOf(const ItemType* p_Type)
+{
+  ItemTypeAdditionalData* data = p_Type != nullptr ? p_Type->getAdditionalData().getLive() : nullptr;
+  if (data == nullptr || data->getTypeName() != ItemDataArmorPiece::getStaticTypeName())
+    return nullptr;
+  return static_cast<const ItemDataArmorPiece*>(data);
+}
+
+// False when the owner wears more pieces than the engine's list holds; nothing is changed then.
+bool updatePieceMasks(GameObject& p_Owner)
+{
+  struct Change
+  {
+    ModelComponent* model;
+    uint32_t mask;
+  };
+  std::vector<Change> changes;
+  for (uint32_t i = 0u; i < p_Owner.getChildCount(); ++i)
+  {
+    GameObject* child = p_Owner.getChildByIndex(i);
+    CombatGearPieceComponent* piece = child != nullptr ? child->findComponent<CombatGearPieceComponent>() : nullptr;
+    const ItemType* type = piece != nullptr ? piece->getItemType() : nullptr;
+    if (type == nullptr)
+      continue;
+    GameObject* mesh = child->getChildByName(child->getNameAsChild());
+    ModelComponent* model = mesh != nullptr ? mesh->findComponent<ModelComponent>() : nullptr;
+    if (model == nullptr)
+      continue;
+    uint32_t mask = type->getItemSubModelVisibilityFlags() != 0u ? type->getItemSubModelVisibilityFlags() : 255u;
+    const Name32 slot = child->getNameAsChild();
+    if (slot == kLeftArm || slot == kLeftLeg || slot == kLowerBody)
+    {
+      const ItemDataArmorPiece* armor = armorDataOf(type);
+      const uint32_t limbMask = armor != nullptr ? armor->getDesc().SubModelVisibilityMask : 0u;
+      mask = limbMask != 0u ? limbMask : 255u;
+    }
+    if (!TESSEL_FATAL_ASSERT(changes.size() < kMaxVisiblePieces, "Array is full"))
+      return false;
+    changes.push_back(Change{model, mask});
+  }
+  for (const Change& change : changes)
+    change.model->setSubModelVisibilityFlags(change.mask);
+  return true;
+}
+
+bool hidesHelmet(const GameObject& p_Owner)
+{
+  if (p_Owner.getName() != kHero)
+    return false;
+  VantrelAppModule* module = appModule();
+  const unsigned char preset = module != nullptr ? module->getPlayerHelmetVisibilityPreset() : 0u;
+  const Name32 level = LevelManager::getInstance()->getMainLevelName();
+  const bool inZone = std::find(std::begin(kCombatZones), std::end(kCombatZones), level) != std::end(kCombatZones);
+  switch (preset)
+  {
+  case 1u:
+    return inZone;
+  case 2u:
+    return true;
+  default:
+    return false;
+  }
+}
+
+void updateHelmet(GameObject& p_Owner)
+{
+  GameObject* head = p_Owner.getChildByName(kHead);
+  CombatGearPieceComponent* piece = head != nullptr ? head->findComponent<CombatGearPieceComponent>() : nullptr;
+  if (piece == nullptr || piece->getItemType() == nullptr)
+    return;
+  const ItemDataArmorPiece* armor = armorDataOf(piece->getItemType());
+  const uint8_t addOns = armor != nullptr ? armor->getDesc().MorphAddOnVisibilityFlags : 0u;
+  if (MorphMeshComponent* morph = head->findComponent<MorphMeshComponent>())
+  {
+    morph->setMorphAddOnVisibilityFlags(hidesHelmet(p_Owner) ? kHiddenHelmetAddOns : addOns);
+    return;
+  }
+  if (ModelComponent* model = head->findComponent<ModelComponent>())
+  {
+    const uint32_t mask = model->getSubModelVisibilityFlags();
+    model->setSubModelVisibilityFlags((addOns & 1u) != 0u ? (mask | kHeadSubModels) : (mask & ~kHeadSubModels));
+  }
+}
+} // namespace
+
+void CombatHelper::updateGearVisibility(CombatGearComponent* p_Gear)
+{
+  GameObject* owner = p_Gear != nullptr ? p_Gear->getGameObject() : nullptr;
+  if (owner == nullptr || !updatePieceMasks(*owner))
+    return;
+  updateHelmet(*owner);
+}
+
+void CombatHelper::applyClothingAsset(Object* p_Piece, Object* p_ItemType)
+{
+  ms_LastClothedCharacter = p_Piece;
+  ms_LastClothingItemType = p_ItemType;
+  auto* piece = dynamic_cast<GameObject*>(p_Piece);
+  ApexClothComponent* cloth = piece != nullptr ? piece->findComponent<ApexClothComponent>() : nullptr;
+  if (cloth == nullptr)
+    return;
+  Name32 asset;
+  if (const ItemDataArmorPiece* armor = armorDataOf(dynamic_cast<ItemType*>(p_ItemType)))
+  {
+    if (armor->getDesc().ClothingAssetName.valid())
+      asset = armor->getDesc().ClothingAssetName;
+    const Name32 slot = piece->getNameAsChild();
+    if (armor->getDesc().AlternativeClothingAssetName.valid() && (slot == kLeftArm || slot == kLeftLeg))
+      asset = armor->getDesc().AlternativeClothingAssetName;
+  }
+  if (cloth->getOverrideClothingAssetName().valid())
+    asset = cloth->getOverrideClothingAssetName();
+  cloth->setClothingAssetName(asset);
+}
+
+void CombatHelper::applyUpperBodyAttachmentOffset(GameObject* p_Piece)
+{
+  GameObject* player = getPlayer();
+  AttachToBoneComponent* attachments = player != nullptr ? player->findComponent<AttachToBoneComponent>() : nullptr;
+  GameObject* attached = attachments != nullptr ? attachments->getAttachedObjectByName(kUpperBodyAttachment) : nullptr;
+  CombatGearPieceComponent* piece = p_Piece != nullptr ? p_Piece->findComponent<CombatGearPieceComponent>() : nullptr;
+  if (attached == nullptr || piece == nullptr)
+    return;
+  if (const ItemDataArmorPiece* armor = armorDataOf(piece->getItemType()))
+    attached->setWorldPosition(armor->getDesc().DroneAttachmentPoint);
+}
+} // namespace Vantrel

@@ -1,0 +1,374 @@
+// The combat rules object (its listener registrations and the gear-event blocks) and the
+// equipment events: combat values, selectors, the weapon-equipped hook and experience.
+
+#include "VTCombatTestWorld.h"
+
+#include "TesselCoreScriptingEnvironment.h"
+
+namespace
+{
+using namespace VTCombatTest;
+
+constexpr Name32 kPlayerStatsEvent{0x0CD06688u};
+
+class CombatEquipment : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    helper = std::make_unique<CombatHelper>();
+    player = world.makePlayer();
+    player.object->addComponent(Ptr<GameObjectComponent>(new SkeletalAnimationComponent()));
+    Vantrel::VantrelAppModule::ms_LuaCppPortsEnabled = true;
+  }
+  void TearDown() override
+  {
+    helper.reset();
+    Vantrel::VantrelAppModule::ms_LuaCppPortsEnabled = true;
+  }
+
+  void equip(Combatant& p_Character, ItemType* p_Weapon)
+  {
+    p_Character.gear().setCombatGearSlotItemType(0u, p_Weapon);
+    helper->onCombatGearChanged(&p_Character.gear());
+  }
+
+  Name32 skillSelector() const { return player.actor().getSkillSelectorName(); }
+  Name32 animationSelector() const
+  {
+    return player.object->findComponent<SkeletalAnimationComponent>()->getAnimationSelectorName();
+  }
+
+  CombatWorld world;
+  std::unique_ptr<CombatHelper> helper;
+  Combatant player;
+};
+
+TEST_F(CombatEquipment, HelperIsTheEnginesListenerWhileItLives)
+{
+  EXPECT_EQ(CombatGearComponent::ms_Listener, helper.get());
+  EXPECT_EQ(CharacterStatsComponent::ms_Listener, helper.get());
+  Ptr<GameObject> sender(new GameObject(Name32("level_script")));
+  sender->fireEvent(kPlayerStatsEvent, new ObjectEventArgs(sender.get(), player.get(), 0u));
+  EXPECT_EQ(helper->getPlayerStats().getLive(), &player.stats());
+
+  helper.reset();
+  EXPECT_EQ(CombatGearComponent::ms_Listener, nullptr);
+  EXPECT_EQ(CharacterStatsComponent::ms_Listener, nullptr);
+  player.actor().setSkillSelectorName(Name32());
+  sender->fireEvent(kPlayerStatsEvent, new ObjectEventArgs(sender.get(), player.get(), 0u));
+  EXPECT_FALSE(skillSelector().valid());
+}
+
+TEST_F(CombatEquipment, GearEventBlocksAddAndRemoveTheirOwnObject)
+{
+  Combatant a = world.makeCharacter("a");
+  Combatant b = world.makeCharacter("b");
+  Combatant c = world.makeCharacter("c");
+  auto blocked = []() {
+    return std::vector<GameObject*>(CombatHelper::ms_GearEventBlockedObjects.begin(), CombatHelper::ms_GearEventBlockedObjects.end());
+  };
+  {
+    CombatHelper::ScopedGearEventBlock blockA(a.get());
+    CombatHelper::ScopedGearEventBlock blockC(c.get());
+    {
+      CombatHelper::ScopedGearEventBlock blockB(b.get());
+      CombatHelper::ScopedGearEventBlock blockB2(b.get());
+      EXPECT_EQ(blocked(), (std::vector<GameObject*>{a.get(), c.get(), b.get(), b.get()}));
+    }
+    EXPECT_EQ(blocked(), (std::vector<GameObject*>{a.get(), c.get()}));
+    EXPECT_TRUE(CombatHelper::isGearEventBlocked(a.get()));
+    EXPECT_FALSE(CombatHelper::isGearEventBlocked(b.get()));
+  }
+  EXPECT_TRUE(blocked().empty());
+}
+
+TEST_F(CombatEquipment, NinthGearEventBlockIsReportedAndLeavesTheListAlone)
+{
+  std::vector<Combatant> characters;
+  std::vector<std::unique_ptr<CombatHelper::ScopedGearEventBlock>> blocks;
+  for (int i = 0; i < 8; ++i)
+  {
+    characters.push_back(world.makeCharacter("blocked"));
+    blocks.push_back(std::make_unique<CombatHelper::ScopedGearEventBlock>(characters.back().get()));
+  }
+  Combatant ninth = world.makeCharacter("ninth");
+  TesselEngineTest::AssertionRecorder assertions;
+  {
+    CombatHelper::ScopedGearEventBlock overflow(ninth.get());
+    EXPECT_EQ(assertions.count(), 1u);
+    EXPECT_EQ(assertions.last().message, "Array is full");
+    EXPECT_FALSE(CombatHelper::isGearEventBlocked(ninth.get()));
+  }
+  EXPECT_EQ(CombatHelper::ms_GearEventBlockedObjects.size(), 8u);
+}
+
+TEST_F(CombatEquipment, RecomputationIsOffForBlockedCharactersAndTheOffLevel)
+{
+  Vantrel::ItemDataWeaponDesc desc;
+  desc.AttackPowerModifier = 2.0f;
+  ItemType* sword = world.makeWeapon(Name32("sword"), desc);
+  {
+    CombatHelper::ScopedGearEventBlock block(player.get());
+    equip(player, sword);
+    EXPECT_FLOAT_EQ(player.gear().m_AttackPowerFactor, 1.0f);
+  }
+  LevelManager::getInstance()->setMainLevel(Ptr<Level>(new Level(Name32(0x2D101D29u))));
+  equip(player, sword);
+  EXPECT_FLOAT_EQ(player.gear().m_AttackPowerFactor, 1.0f);
+  LevelManager::getInstance()->setMainLevel(Ptr<Level>(new Level(Name32("test_level"))));
+  equip(player, sword);
+  EXPECT_FLOAT_EQ(player.gear().m_AttackPowerFactor, 2.0f);
+}
+
+TEST_F(CombatEquipment, PlayerSelectorsFollowTheWeaponAndTheBody)
+{
+  Vantrel::ItemDataWeaponDesc desc;
+  ItemType* oneHanded = world.makeWeapon(Name32("one_handed"), desc, 0x8000u);
+  ItemType* plain = world.makeWeapon(Name32("plain"), desc, 0u);
+  struct Case
+  {
+    ItemType* weapon;
+    bool female;
+    const char* skill;
+    const char* animation;
+  };
+  const Case cases[] = {{oneHanded, false, "hero_hand1", "hero_hand1"},
+                        {oneHanded, true, "hero_hand1", "hero_hand1_female"},
+                        {plain, false, "hero_", "hero_"},
+                        {nullptr, true, "hero_unarmed_", "hero_unarmed_"}};
+  for (const Case& c : cases)
+  {
+    player.object->findComponent<GenericDataComponent>()->setBoolVariable(Name32(0x914FC236u), c.female);
+    equip(player, c.weapon);
+    EXPECT_EQ(skillSelector(), Name32(c.skill)) << c.skill;
+    EXPECT_EQ(animationSelector(), Name32(c.animation)) << c.animation;
+  }
+}
+
+TEST_F(CombatEquipment, ArmourAddsUpToTheWeaponsAttackSpeedCap)
+{
+  Vantrel::ItemDataWeaponDesc weaponDesc;
+  weaponDesc.AttackSpeedModifier = 1.0f;
+  weaponDesc.AttackSpeedMax = 1.8f;
+  ItemType* sword = world.makeWeapon(Name32("sword"), weaponDesc);
+  Vantrel::ItemDataArmorPieceDesc armorDesc;
+  armorDesc.AttackSpeedModifier = 0.5f;
+  armorDesc.DamageReductionFire = 40.0f;
+  ItemType* quick = ItemTypeManager::getInstance()->addItemType(Name32("quick"));
+  ASSERT_TRUE(quick->createAdditionalData(Name32("ItemDataArmorPiece"), &armorDesc));
+  const float expected[] = {1.5f, 1.8f, 1.8f};
+  const char* children[] = {"head", "upperbody", "arm_l"};
+  for (int i = 0; i < 3; ++i)
+  {
+    world.addPiece(player, Name32(children[i]), quick);
+    equip(player, sword);
+    EXPECT_FLOAT_EQ(player.gear().m_AttackSpeed, expected[i]) << i;
+    EXPECT_FLOAT_EQ(player.gear().m_DamageReductions[CombatHelper::Fire], 40.0f * static_cast<float>(i + 1));
+  }
+  world.addPiece(player, Name32("lowerbody"), quick);
+  equip(player, sword);
+  EXPECT_FLOAT_EQ(player.gear().m_DamageReductions[CombatHelper::Fire], 120.0f);
+}
+
+TEST_F(CombatEquipment, MoveSpeedFollowsTheWeightRatio)
+{
+  struct Case
+  {
+    int32_t maxWeight;
+    float moveSpeed;
+  };
+  for (const Case& c : {Case{2, 1.02f}, Case{1, 0.96f}, Case{0, 0.985f}})
+  {
+    player.stats()._setExternalCombinedMaxCombatGearWeight(c.maxWeight);
+    equip(player, nullptr);
+    EXPECT_NEAR(player.gear().m_MoveSpeed, c.moveSpeed, 1e-6f) << c.maxWeight;
+  }
+}
+
+TEST_F(CombatEquipment, NinthItemSetIsReportedAndLeavesTheValuesAlone)
+{
+  Vantrel::ItemDataArmorPieceDesc armorDesc;
+  armorDesc.DamageReductionPhysical = 10.0f;
+  for (int i = 0; i < 9; ++i)
+  {
+    const std::string name = "set_piece_" + std::to_string(i);
+    ItemType* piece = ItemTypeManager::getInstance()->addItemType(Name32(name.c_str()), 0u, Name32(("set_" + std::to_string(i)).c_str()));
+    ASSERT_TRUE(piece->createAdditionalData(Name32("ItemDataArmorPiece"), &armorDesc));
+    world.addPiece(player, Name32(name.c_str()), piece);
+  }
+  TesselEngineTest::AssertionRecorder assertions;
+  equip(player, nullptr);
+  EXPECT_EQ(assertions.count(), 1u);
+  EXPECT_FLOAT_EQ(player.gear().m_DamageReductions[CombatHelper::Physical], 0.0f);
+  EXPECT_FALSE(skillSelector().valid());
+}
+
+TEST_F(CombatEquipment, BuiltInWeaponHookSwitchesTheRightLeg)
+{
+  Vantrel::ItemDataWeaponDesc desc;
+  ItemType* special = world.makeWeapon(Name32(0xE73D4F37u), desc);
+  Ptr<GameObject> leg(new GameObject(Name32(0x35FFC481u)));
+  leg->addDynamicValue(Name32(0xAC542A18u), Tessel::Foundation::NonRTTIAny(Name32(0x8F3062D5u), Name32("ObjectName")));
+  leg->addDynamicValue(Name32(0x405CB573u), Tessel::Foundation::NonRTTIAny(Name32(), Name32("ObjectName")));
+  player.object->addChild(leg);
+  equip(player, special);
+  EXPECT_TRUE(leg->isTicking());
+  const Tessel::Foundation::NonRTTIAny value = leg->getAny(Name32(0x405CB573u));
+  ASSERT_NE(value.getPointer<Name32>(), nullptr);
+  EXPECT_EQ(*value.getPointer<Name32>(), Name32(0xAADA567Fu));
+}
+
+TEST_F(CombatEquipment, ScriptWeaponHookIsCalledThroughLua)
+{
+  Vantrel::VantrelAppModule::ms_LuaCppPortsEnabled = false;
+  ScriptingEnvironment* scripts = world.application->getScriptingEnvironment();
+  ASSERT_NE(scripts, nullptr);
+  Vantrel::ItemDataWeaponDesc desc;
+  ItemType* sword = world.makeWeapon(Name32("sword"), desc);
+
+  const uint32_t errorsBefore = ScriptingEnvironment::getFunctionErrorCount();
+  equip(player, sword);
+  EXPECT_EQ(ScriptingEnvironment::getFunctionErrorCount(), errorsBefore + 1u);
+
+  scripts->runScript("calls = 0\n"
+                     "function onWeaponEquipped(character, weapon) calls = calls + 1; lastWeapon = weapon end\n"
+                     "function equippedWith(weapon) if lastWeapon == weapon then return calls end return -1 end\n",
+                     "weapon_hook");
+  equip(player, sword);
+  EXPECT_EQ(scripts->getGameNamespace().callIntFunction(Name32("equippedWith"), Name32("sword")), 1);
+  EXPECT_EQ(ScriptingEnvironment::getFunctionErrorCount(), errorsBefore + 1u);
+}
+
+TEST_F(CombatEquipment, CombatExperienceIsScaledAndShown)
+{
+  player.stats().setCombatXPGainModifier(1.25f);
+  struct Case
+  {
+    int32_t change;
+    uint32_t source;
+    int32_t shown;
+    float multiplier;
+  };
+  for (const Case& c : {Case{7, 1u, 9, 1.25f}, Case{7, 2u, 7, 1.0f}, Case{-3, 1u, -4, 1.0f}})
+  {
+    int32_t change = c.change;
+    helper->onExperienceGained(&player.stats(), change, c.source);
+    EXPECT_EQ(change, c.shown);
+    EXPECT_EQ(world.gameplay.m_LastExperienceChange, c.shown);
+    EXPECT_FLOAT_EQ(world.gameplay.m_LastExperienceMultiplier, c.multiplier);
+  }
+}
+
+TEST_F(CombatEquipment, ReducedDamageAddsWhatPassesTheReduction)
+{
+  float total = 5.0f;
+  helper->onReducedDamage(40.0f, total, 250.0f);
+  EXPECT_FLOAT_EQ(total, 35.0f);
+  helper->onReducedDamage(40.0f, total, 1500.0f);
+  helper->onReducedDamage(-10.0f, total, 0.0f);
+  EXPECT_FLOAT_EQ(total, 35.0f);
+}
+} // namespace
+
+namespace
+{
+TEST_F(CombatEquipment, CompleteItemSetsAddTheirBonusItem)
+{
+  Vantrel::ItemDataArmorPieceDesc pieceDesc;
+  pieceDesc.DamageReductionPhysical = 10.0f;
+  Vantrel::ItemDataArmorPieceDesc bonusDesc;
+  bonusDesc.DamageReductionPhysical = 5.0f;
+  bonusDesc.SuperArmorModifier = 4.0f;
+  ItemType* bonus = ItemTypeManager::getInstance()->addItemType(Name32("set_bonus"));
+  ASSERT_TRUE(bonus->createAdditionalData(Name32("ItemDataArmorPiece"), &bonusDesc));
+  bonus->setItemLevel(1);
+  ItemSet* set = ItemSetManager::getInstance()->add(Name32("set_a"));
+  set->setRequiredPieceCount(3u);
+  set->setProxyItemTypeName(Name32("set_bonus"));
+  const float bonusSuperArmor = static_cast<float>(
+      static_cast<const Vantrel::ItemDataArmorPiece*>(bonus->getAdditionalData().getLive())->getScaledStat(bonus->getItemLevel()));
+  ASSERT_GT(bonusSuperArmor, 0.0f);
+
+  // The gear's slots are matched with the children by index; the first child carries no
+  // piece, so the set's pieces sit in slots 1 to 3.
+  player.object->addChild(Ptr<GameObject>(new GameObject(Name32("root"))));
+  struct Case
+  {
+    uint32_t pieces;
+    bool complete;
+  };
+  for (const Case& c : {Case{2u, false}, Case{3u, true}})
+  {
+    const uint32_t index = player.object->getChildCount();
+    const std::string name = "set_a_piece_" + std::to_string(index);
+    ItemType* piece = ItemTypeManager::getInstance()->addItemType(Name32(name.c_str()), 0u, Name32("set_a"));
+    ASSERT_TRUE(piece->createAdditionalData(Name32("ItemDataArmorPiece"), &pieceDesc));
+    while (player.object->getChildCount() <= c.pieces)
+    {
+      world.addPiece(player, Name32(("slot_" + std::to_string(player.object->getChildCount())).c_str()), piece);
+      player.gear().setCombatGearSlotItemType(player.object->getChildCount() - 1u, piece);
+    }
+    equip(player, nullptr);
+    EXPECT_EQ(CombatHelper::getCompleteItemSet(&player.gear(), Name32("set_a")) == set, c.complete) << c.pieces;
+    const float pieceReduction = 10.0f * static_cast<float>(c.pieces);
+    EXPECT_FLOAT_EQ(player.gear().m_DamageReductions[CombatHelper::Physical], pieceReduction + (c.complete ? 5.0f : 0.0f));
+    EXPECT_FLOAT_EQ(player.gear().m_SuperArmorBonus, c.complete ? bonusSuperArmor : 0.0f);
+  }
+  EXPECT_EQ(CombatHelper::getCompleteItemSet(&player.gear(), Name32("no_such_set")), nullptr);
+  ItemSetManager::getInstance()->clear();
+}
+} // namespace
+
+#include "TesselCorePerk.h"
+
+namespace
+{
+struct CountingAction : GameAction
+{
+  void run(GameObject* p_Object, GameActionData* p_Data, void*, void*) override
+  {
+    ++runs;
+    lastObject = p_Object;
+  }
+  uint32_t runs = 0u;
+  GameObject* lastObject = nullptr;
+};
+
+TEST_F(CombatEquipment, EquipPerkActionRunsOnceForTheWholeRun)
+{
+  CountingAction action;
+  Perk perk;
+  perk.m_Flags = Perk::kRunsOnEquip;
+  perk.setGameActionData(Ptr<GameActionData>(new GameActionData(&action)));
+  Vantrel::ItemDataWeaponDesc desc;
+  ItemType* blade = world.makeWeapon(Name32("perk_blade"), desc);
+  blade->setPerk(&perk);
+
+  equip(player, blade);
+  EXPECT_EQ(action.runs, 1u);
+  EXPECT_EQ(action.lastObject, player.get());
+  // Unequipped and equipped again, or equipped by someone else: not again.
+  equip(player, nullptr);
+  equip(player, blade);
+  Combatant other = world.makeCharacter("other");
+  equip(other, blade);
+  EXPECT_EQ(action.runs, 1u);
+
+  // A perk without the equip flag never runs; a worn piece's perk runs like the weapon's.
+  CountingAction pieceAction;
+  Perk passive;
+  passive.setGameActionData(Ptr<GameActionData>(new GameActionData(&pieceAction)));
+  Perk worn;
+  worn.m_Flags = Perk::kRunsOnEquip;
+  worn.setGameActionData(Ptr<GameActionData>(new GameActionData(&pieceAction)));
+  ItemType* ring = ItemTypeManager::getInstance()->addItemType(Name32("ring"));
+  ring->setPerk(&passive);
+  world.addPiece(player, Name32("hand"), ring);
+  equip(player, nullptr);
+  EXPECT_EQ(pieceAction.runs, 0u);
+  ring->setPerk(&worn);
+  equip(player, nullptr);
+  EXPECT_EQ(pieceAction.runs, 1u);
+}
+} // namespace

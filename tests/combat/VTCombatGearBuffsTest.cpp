@@ -1,0 +1,118 @@
+// Gear buffs: item buffs, complete item sets with wildcard pieces and the player's armour
+// class bonus.
+
+#include "VTCombatTestWorld.h"
+
+#include "TesselCoreItemSet.h"
+
+namespace
+{
+using namespace VTCombatTest;
+
+class CombatGearBuffs : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    player = world.makePlayer();
+    player.object->addComponent(Ptr<GameObjectComponent>(new InventoryComponent()));
+  }
+  void TearDown() override { ItemSetManager::getInstance()->clear(); }
+
+  void equip(const char* p_Name, Name32 p_Set, Name32 p_Buff = Name32())
+  {
+    ItemType* type = ItemTypeManager::getInstance()->addItemType(Name32(p_Name), 0u, p_Set);
+    if (p_Buff.valid())
+      type->addDefaultBuff(p_Buff);
+    Ptr<ItemInstance> item = player.object->findComponent<InventoryComponent>()->addItem(Name32(p_Name), 1u);
+    ASSERT_TRUE(item);
+    item->setEquipped(true);
+  }
+
+  ItemType* armour(const char* p_Name, uint8_t p_WeightClass, uint32_t p_Flags = 0u)
+  {
+    ItemType* type = ItemTypeManager::getInstance()->addItemType(Name32(p_Name), p_Flags);
+    Vantrel::ItemDataArmorPieceDesc desc;
+    desc.ArmorType = p_WeightClass;
+    EXPECT_TRUE(type->createAdditionalData(Name32("ItemDataArmorPiece"), &desc));
+    return type;
+  }
+
+  std::vector<Name32> buffs() const
+  {
+    std::vector<Name32> names;
+    for (const CombatGearComponent::BuffEntry& entry : player.gear().getBuffEntries())
+      names.push_back(entry.name);
+    return names;
+  }
+
+  CombatWorld world;
+  Combatant player;
+};
+
+TEST_F(CombatGearBuffs, WildcardPiecesCountTowardsEverySet)
+{
+  ItemSet* set = ItemSetManager::getInstance()->add(Name32("set_s"));
+  set->addBonusRow(3u, Name32("set_s_three"));
+  set->addBonusRow(4u, Name32("set_s_four"));
+  equip("s_helmet", Name32("set_s"), Name32("sturdy"));
+  equip("s_boots", Name32("set_s"));
+  equip("ring", Name32("all"));
+  CombatHelper::updateGearBuffs(&player.gear());
+  EXPECT_EQ(buffs(), (std::vector<Name32>{Name32("sturdy"), Name32("set_s_three")}));
+
+  // The set buff is not granted by an item: removed and added again on the next update.
+  CombatHelper::updateGearBuffs(&player.gear());
+  EXPECT_EQ(buffs(), (std::vector<Name32>{Name32("sturdy"), Name32("set_s_three")}));
+}
+
+TEST_F(CombatGearBuffs, PlayerGetsOneArmourClassBonusForSixPieces)
+{
+  ItemType* medium = armour("medium_plate", 1u);
+  ItemType* light = armour("light_cloth", 0u);
+  ItemType* ornament = armour("ornament", 1u, 0x2000000u);
+  const char* children[] = {"c1", "c2", "c3", "c4", "c5"};
+  for (const char* child : children)
+    world.addPiece(player, Name32(child), medium);
+  world.addPiece(player, Name32("lowerbody"), medium);
+  world.addPiece(player, Name32("c6"), ornament);
+  world.addPiece(player, Name32("l1"), light);
+  world.addPiece(player, Name32("l2"), light);
+  CombatHelper::updateGearBuffs(&player.gear());
+  EXPECT_TRUE(buffs().empty());
+
+  world.addPiece(player, Name32("c7"), medium);
+  CombatHelper::updateGearBuffs(&player.gear());
+  EXPECT_EQ(buffs(), (std::vector<Name32>{Name32(0x7C01B1D3u)}));
+
+  Combatant enemy = world.makeEnemy();
+  enemy.object->addComponent(Ptr<GameObjectComponent>(new InventoryComponent()));
+  for (const char* child : {"e1", "e2", "e3", "e4", "e5", "e6"})
+    world.addPiece(enemy, Name32(child), medium);
+  CombatHelper::updateGearBuffs(&enemy.gear());
+  EXPECT_TRUE(enemy.gear().getBuffEntries().empty());
+}
+
+TEST_F(CombatGearBuffs, UngrantedBuffsGoButEngineBuffsStay)
+{
+  player.gear().addBuff(Name32("old_item_buff"));
+  player.gear().addEngineBuff(Name32("engine_buff"));
+  CombatHelper::updateGearBuffs(&player.gear());
+  EXPECT_EQ(buffs(), std::vector<Name32>{Name32("engine_buff")});
+}
+
+TEST_F(CombatGearBuffs, NinthItemSetIsReportedAndLeavesTheBuffsAlone)
+{
+  player.gear().addBuff(Name32("kept"));
+  for (int i = 0; i < 9; ++i)
+  {
+    const std::string set = "set_" + std::to_string(i);
+    ItemSetManager::getInstance()->add(Name32(set.c_str()))->addBonusRow(1u, Name32(("bonus_" + set).c_str()));
+    equip(("piece_" + std::to_string(i)).c_str(), Name32(set.c_str()));
+  }
+  TesselEngineTest::AssertionRecorder assertions;
+  CombatHelper::updateGearBuffs(&player.gear());
+  EXPECT_EQ(assertions.count(), 1u);
+  EXPECT_EQ(buffs(), std::vector<Name32>{Name32("kept")});
+}
+} // namespace

@@ -1,0 +1,468 @@
+// The hit pipeline: the order of its steps for a normal, a parried and a finishing hit, and
+// the rules around the damage (finishing-move hold, protection, minimum damage, emergency
+// heal, early hits, the ledge guard, blocked hits).
+
+#include "VTCombatTestWorld.h"
+#include "VTLimbHighlighting.h"
+#include "VTSkillListener.h"
+#include "VTWeaponItemData.h"
+
+namespace
+{
+using namespace VTCombatTest;
+
+using Transcript = std::vector<std::string>;
+
+Transcript takeTranscript()
+{
+  Transcript steps;
+  for (const auto& entry : CallTranscript::take())
+    steps.emplace_back(entry.c_str());
+  return steps;
+}
+
+class CombatHitPipeline : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    Vantrel::ItemDataWeaponDesc desc;
+    desc.AttackPowerModifier = 30.0f;
+    sword = world.makeWeapon(Name32("sword"), desc);
+    player = world.makePlayer();
+    enemy = world.makeEnemy();
+    arm(player, 20);
+    arm(enemy, 20);
+    enemy.stats()._setExternalCombinedSuperArmor(20);
+    player.stats()._setExternalCombinedSuperArmor(20);
+    // Solid ground everywhere, so pushed victims do not fall off a ledge.
+    PhysicsScene::getInstance()->addPlane(glm::vec3(0.0f, 1.0f, 0.0f), -10.0f, Name32("stone"));
+    CallTranscript::setEnabled(true);
+  }
+  void TearDown() override { CallTranscript::setEnabled(false); }
+
+  // A sword whose hits push with an attack power of 30 and deal the physical damage.
+  void arm(Combatant& p_Character, int32_t p_Physical)
+  {
+    p_Character.gear().setCombatGearSlotItemType(0u, sword);
+    p_Character.gear().m_AttackPowerFactor = 30.0f;
+    p_Character.gear().m_DamageTable[0][CombatHelper::Physical] = p_Physical;
+  }
+
+  int32_t strike(Hit& p_Hit, Combatant& p_Attacker, Combatant& p_Victim)
+  {
+    return CombatHelper::processHitMessage(&p_Hit.message, nullptr, &p_Hit.instance, p_Attacker.record, p_Victim.record,
+                                           p_Hit.reaction);
+  }
+
+  CombatWorld world;
+  ItemType* sword = nullptr;
+  Combatant player;
+  Combatant enemy;
+};
+
+const Transcript kFullPipeline = {"isHitIgnored",        "resolveHitGearPiece",      "calculateDamage",
+                                  "applyHitOutcome",     "assignReactionAnimation",  "fireMessageHitEvents",
+                                  "applyGearWear",       "finisherHold"};
+
+TEST_F(CombatHitPipeline, NormalHitRunsEveryStepInOrder)
+{
+  Hit hit(player.get());
+  EXPECT_EQ(strike(hit, player, enemy), 1);
+  EXPECT_EQ(takeTranscript(), kFullPipeline);
+  EXPECT_EQ(hit.reaction.healthChange, -20);
+  EXPECT_FLOAT_EQ(hit.reaction.relativeHealthChange, -0.2f);
+  EXPECT_FLOAT_EQ(hit.reaction.attackPower, 30.0f);
+  EXPECT_EQ(hit.reaction.flags & 0x20u, 0x20u);
+  EXPECT_TRUE(world.gameplay.m_PlayerAttacked);
+  EXPECT_EQ(world.gameplay.m_PlayerHitsLanded, 1u);
+}
+
+TEST_F(CombatHitPipeline, IgnoredHitStopsAtTheFilter)
+{
+  Hit hit(player.get());
+  hit.message.m_Flags = 0x40u;
+  hit.reaction.healthChange = -7;
+  EXPECT_EQ(strike(hit, player, enemy), 0);
+  EXPECT_EQ(takeTranscript(), Transcript{"isHitIgnored"});
+  EXPECT_EQ(hit.reaction.healthChange, 0);
+}
+
+TEST_F(CombatHitPipeline, ParriedHitTakesTheParryPathAndStunsTheAttacker)
+{
+  Skill block(Name32(0x1268D69Eu));
+  SkillInstance blocking(&block, player.get());
+  blocking.m_InsideParryWindow = true;
+  player.actor().setCurrentSkillInstance(&blocking);
+  Hit hit(enemy.get());
+  hit.instance.m_NextMessageDirection = glm::vec3(1.0f, 0.0f, 0.0f);
+
+  EXPECT_EQ(strike(hit, enemy, player), 14);
+
+  EXPECT_EQ(takeTranscript(), (Transcript{"isHitIgnored", "resolveHitGearPiece", "calculateDamage", "parry"}));
+  EXPECT_EQ(hit.reaction.healthChange, 0);
+  EXPECT_FLOAT_EQ(CombatHelper::ms_PlayerParryImmunityTime, 0.35f);
+  EXPECT_EQ(world.next->m_ParryRecoveries, 1u);
+  EXPECT_EQ(enemy.actor().getActorState(), 25u);
+  EXPECT_EQ(world.gameplay.m_LastAttackIndicator, 3u);
+  EXPECT_EQ(hit.message.getMessageType(), 0x80000000u);
+}
+
+TEST_F(CombatHitPipeline, PartialParryBelowAFullStunMeter)
+{
+  Skill block(Name32(0x1268D69Eu));
+  SkillInstance blocking(&block, player.get());
+  blocking.m_InsideParryWindow = true;
+  player.actor().setCurrentSkillInstance(&blocking);
+  struct Case
+  {
+    float meter;
+    bool partial;
+  };
+  for (const Case& c : {Case{99.9f, true}, Case{100.0f, false}})
+  {
+    TimedActionSequenceManager::getInstance()->clear();
+    Combatant attacker = world.makeEnemy();
+    arm(attacker, 20);
+    attacker.stats().setStackCounter(5.0f);
+    ElementalDmgEntry* stun = attacker.stats().getElementalDmgEntries().addElement();
+    stun->id = 5u;
+    stun->value = c.meter;
+    Hit hit(attacker.get());
+    hit.instance.m_NextMessageDirection = glm::vec3(1.0f, 0.0f, 0.0f);
+    CombatHelper::ms_PlayerParryImmunityTime = 0.0f;
+    const size_t firedBefore = player.object->getFiredAnimationEvents().size();
+    strike(hit, attacker, player);
+    const auto& played = TimedActionSequenceManager::getInstance()->getPlayed();
+    ASSERT_FALSE(played.empty());
+    EXPECT_EQ(played[0].name, Name32(c.partial ? 0x342F05FFu : 0xF68A15BDu)) << c.meter;
+    const auto& fired = player.object->getFiredAnimationEvents();
+    const bool partialEvent = std::any_of(fired.begin() + static_cast<std::ptrdiff_t>(firedBefore), fired.end(),
+                                          [](const GameObject::EventRecord& p_Event) { return p_Event.name == Name32(0x1EC0EC6Au); });
+    EXPECT_EQ(partialEvent, c.partial) << c.meter;
+  }
+}
+
+TEST_F(CombatHitPipeline, LethalHitOnTheLockedTargetIsHeldAtFiveHealthForTheFinisher)
+{
+  struct Case
+  {
+    uint32_t blueprintName;
+    int32_t healthChange;
+    int32_t reactionType;
+  };
+  for (const Case& c : {Case{0x12345678u, -5, 11}, Case{0x4D183445u, -20, 1}})
+  {
+    CharacterStatsBlueprint blueprint{Name32(c.blueprintName)};
+    Combatant target = world.makeEnemy();
+    target.stats().setCharacterStatsBlueprint(&blueprint);
+    target.stats()._setExternalCombinedSuperArmor(20);
+    target.stats().setHealthAbsolute(10);
+    world.main->setLockedTarget(target.get());
+    world.next->m_FinishingMoveAllowed = true;
+    Hit hit(player.get());
+    strike(hit, player, target);
+    EXPECT_EQ(takeTranscript(), kFullPipeline);
+    EXPECT_EQ(hit.reaction.healthChange, c.healthChange) << std::hex << c.blueprintName;
+    EXPECT_EQ(hit.reaction.reactionType, c.reactionType) << std::hex << c.blueprintName;
+    if (c.reactionType == 11)
+    {
+      EXPECT_FLOAT_EQ(hit.reaction.reactionDuration, 2.0f);
+      EXPECT_EQ(hit.reaction.reactionName, Name32(0x76912640u));
+    }
+  }
+}
+
+TEST_F(CombatHitPipeline, ProtectionKeepsEnemiesAliveWithoutTheFinisherConditions)
+{
+  enemy.stats().setHealthAbsolute(10);
+  world.main->m_ProtectionTimer = 1.0f;
+  Hit hit(player.get());
+  strike(hit, player, enemy);
+  EXPECT_EQ(hit.reaction.healthChange, -5);
+}
+
+TEST_F(CombatHitPipeline, MinimumDamageRaisesSmallHits)
+{
+  struct Case
+  {
+    int32_t physical;
+    int32_t healthChange;
+  };
+  for (const Case& c : {Case{25, -40}, Case{60, -60}})
+  {
+    arm(player, c.physical);
+    Hit hit(player.get());
+    hit.instance.m_MinimumDamage = 40;
+    strike(hit, player, enemy);
+    EXPECT_EQ(hit.reaction.healthChange, c.healthChange) << c.physical;
+  }
+}
+
+TEST_F(CombatHitPipeline, EmergencyHealNeedsEnoughEnergyAndHealToSurvive)
+{
+  struct Case
+  {
+    float heal;
+    int32_t healthChange;
+    int32_t energyLeft;
+  };
+  for (const Case& c : {Case{30.0f, -90, 0}, Case{20.0f, -120, 100}})
+  {
+    arm(enemy, 120);
+    player.stats().setHealthAbsolute(100);
+    player.stats().setManaAbsolute(100);
+    world.gameplay.m_ImplantTotals.emergencyHealAmount = c.heal;
+    Hit hit(enemy.get());
+    strike(hit, enemy, player);
+    EXPECT_EQ(hit.reaction.healthChange, c.healthChange) << c.heal;
+    EXPECT_EQ(player.stats().getManaAbsolute(), c.energyLeft) << c.heal;
+  }
+  EXPECT_EQ(world.hud.m_DamageFlashes, 2u);
+}
+
+TEST_F(CombatHitPipeline, EarlyHitDuringTheWindUpCostsStaminaFirst)
+{
+  world.gameplay.m_ImplantTotals.earlyHitSwitch = true;
+  world.next->m_AttackInputTimer = 0.2f;
+  Skill swing(Name32("swing"));
+  SkillInstance windingUp(&swing, player.get());
+  windingUp.m_CurrentTime = 0.1f;
+  windingUp.m_TimeOfFirstDamageMessage = 0.4f;
+  player.actor().setCurrentSkillInstance(&windingUp);
+  struct Case
+  {
+    int32_t damage;
+    int32_t staminaChange;
+    int32_t healthChange;
+  };
+  for (const Case& c : {Case{60, -30, 0}, Case{100, -40, -20}})
+  {
+    arm(enemy, c.damage);
+    player.stats().setStaminaAbsolute(40);
+    Hit hit(enemy.get());
+    strike(hit, enemy, player);
+    EXPECT_EQ(hit.reaction.staminaChange, c.staminaChange) << c.damage;
+    EXPECT_EQ(hit.reaction.healthChange, c.healthChange) << c.damage;
+    EXPECT_EQ(hit.reaction.reactionType, 2) << c.damage;
+  }
+}
+
+TEST_F(CombatHitPipeline, PushedOffALedgeBecomesAKnockBack)
+{
+  struct Case
+  {
+    const char* name;
+    bool floor;
+    bool wall;
+    int32_t type;
+  };
+  const Case cases[] = {{"no floor", false, false, 4}, {"floor behind", true, false, 1}, {"wall behind", false, true, 1}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    PhysicsScene::getInstance()->clear();
+    if (c.floor)
+      PhysicsScene::getInstance()->addPlane(glm::vec3(0.0f, 1.0f, 0.0f), -10.0f, Name32("stone"));
+    if (c.wall)
+      PhysicsScene::getInstance()->addBox(glm::vec3(-50.0f, -50.0f, 180.0f), glm::vec3(50.0f, 50.0f, 190.0f), Name32("stone"));
+    Hit hit(player.get());
+    strike(hit, player, enemy);
+    EXPECT_EQ(hit.reaction.reactionType, c.type);
+    if (c.type == 4)
+      EXPECT_FLOAT_EQ(hit.reaction.reactionDuration, 3.0f);
+  }
+}
+
+TEST_F(CombatHitPipeline, BlockedHitThatDrainsTheAttackerStopsWhenItsStaminaIsGone)
+{
+  enemy.stats().setStaminaAbsolute(20);
+  Hit hit(enemy.get());
+  hit.reaction.reactionType = 8;
+  hit.reaction.attackPower = 30.0f;
+  EXPECT_EQ(CombatHelper::processBlockedHitMessage(&hit.message, &hit.instance, enemy.record, player.record, hit.reaction), 14);
+  EXPECT_EQ(hit.reaction.reactionType, 7);
+  EXPECT_EQ(enemy.stats().getStaminaAbsolute(), 0);
+  EXPECT_FLOAT_EQ(world.gameplay.m_BlockRecoveryTimer, 0.0f);
+
+  Hit recoil(enemy.get());
+  recoil.reaction.reactionType = 15;
+  EXPECT_EQ(CombatHelper::processBlockedHitMessage(&recoil.message, &recoil.instance, enemy.record, player.record, recoil.reaction), 0);
+  EXPECT_EQ(recoil.reaction.reactionType, 0);
+  EXPECT_EQ(enemy.actor().getActorState(), 26u);
+  EXPECT_FLOAT_EQ(enemy.actor()._getTargetBlockedDuration(), 5.0f);
+  EXPECT_FLOAT_EQ(world.gameplay.m_BlockRecoveryTimer, 0.75f);
+}
+
+TEST_F(CombatHitPipeline, BlockedHitsFireTheDefaultBlockedEvent)
+{
+  Hit hit(player.get());
+  hit.reaction.reactionType = 7;
+  hit.message.m_HitEventFlags = 1u;
+  CombatHelper::HitGearPieceInfo info;
+  CombatHelper::fireMessageHitEvents(&hit.message, enemy.record, hit.reaction, info);
+  const auto& fired = enemy.object->getFiredAnimationEvents();
+  ASSERT_EQ(fired.size(), 1u);
+  EXPECT_EQ(fired[0].name, Name32(0x1EC0EC6Au));
+  EXPECT_EQ(fired[0].flags, 3u);
+  EXPECT_FLOAT_EQ(hit.reaction.reactionDuration, 0.35f);
+}
+} // namespace
+
+namespace
+{
+// The same hits as the engine reports them: through the skill listener's hit entry, which
+// for an AI victim hands the hit to the AI's entry (here one that goes straight on to the
+// hit processing, as the game's behaviours do) and for the player calls the hit processing
+// itself.
+class CombatSkillHitPipeline : public CombatHitPipeline
+{
+protected:
+  void SetUp() override
+  {
+    CombatHitPipeline::SetUp();
+    world.main->m_CachedPlayerStats = player.record.characterStats;
+    world.main->m_CachedPlayerGear = player.record.combatGear;
+    world.main->m_CachedPlayerController = player.record.actorController;
+    enemy.object->addComponent(Ptr<GameObjectComponent>(new AIComponent()));
+    enemy.object->findComponent<AIComponent>()->setHitReaction(
+        [](ActorControllerComponent* p_Victim, GameObject* p_Attacker, GameMessage* p_Message, GameMessageHitEntry* p_Entry,
+           SkillInstance* p_Skill, SkillMessageReactionData& p_Reaction) {
+          CallTranscript::record("onHitReaction");
+          CombatHelper::CombatantComponents attacker = CombatHelper::CombatantComponents::of(p_Attacker);
+          CombatHelper::CombatantComponents victim = CombatHelper::CombatantComponents::of(p_Victim->getGameObject());
+          p_Reaction.reactionType = CombatHelper::processHitMessage(p_Message, p_Entry, p_Skill, attacker, victim, p_Reaction);
+          return true;
+        });
+  }
+
+  bool report(Hit& p_Hit, Combatant& p_Attacker, Combatant& p_Victim)
+  {
+    return listener.onAffectedBySkill(&p_Victim.actor(), p_Attacker.get(), &p_Hit.message, &entry, &p_Hit.instance,
+                                      p_Hit.reaction);
+  }
+
+  Vantrel::VantrelSkillListener listener;
+  GameMessageHitEntry entry;
+};
+
+Transcript entryThenPipeline(std::initializer_list<const char*> p_Entry, const Transcript& p_Pipeline,
+                             std::initializer_list<const char*> p_After = {})
+{
+  Transcript steps(p_Entry.begin(), p_Entry.end());
+  steps.insert(steps.end(), p_Pipeline.begin(), p_Pipeline.end());
+  steps.insert(steps.end(), p_After.begin(), p_After.end());
+  return steps;
+}
+
+TEST_F(CombatSkillHitPipeline, NormalHitOnAnAIActorRunsFromTheEntryThroughTheWholePipeline)
+{
+  Hit hit(player.get());
+  EXPECT_TRUE(report(hit, player, enemy));
+  EXPECT_EQ(takeTranscript(),
+            entryThenPipeline({"onAffectedBySkill", "hitZone", "onSkillEnergyGain", "onHitReaction"}, kFullPipeline));
+  EXPECT_EQ(hit.reaction.reactionType, 1);
+  EXPECT_EQ(hit.reaction.healthChange, -20);
+  EXPECT_EQ(hit.reaction.reactionName, Name32("hit"));
+}
+
+TEST_F(CombatSkillHitPipeline, ParriedHitOnThePlayerStopsAtTheParryAndQueuesThePlayerHitEvent)
+{
+  Skill block(Name32(0x1268D69Eu));
+  SkillInstance blocking(&block, player.get());
+  blocking.m_InsideParryWindow = true;
+  player.actor().setCurrentSkillInstance(&blocking);
+  Hit hit(enemy.get());
+  hit.instance.m_NextMessageDirection = glm::vec3(1.0f, 0.0f, 0.0f);
+
+  EXPECT_TRUE(report(hit, enemy, player));
+
+  EXPECT_EQ(takeTranscript(), (Transcript{"onAffectedBySkill", "hitZone", "isHitIgnored", "resolveHitGearPiece",
+                                          "calculateDamage", "parry", "queuePlayerHitEvent"}));
+  EXPECT_EQ(hit.reaction.reactionType, 14);
+  EXPECT_EQ(enemy.actor().getActorState(), 25u);
+  ASSERT_FALSE(player.object->getQueuedEvents().empty());
+  EXPECT_EQ(player.object->getQueuedEvents().back().name, Name32(0x40E93768u));
+}
+
+TEST_F(CombatSkillHitPipeline, FinishingHitReachesOnlyTheFinisherTargetAndIsHeld)
+{
+  CharacterStatsBlueprint blueprint{Name32(0x12345678u)};
+  enemy.stats().setCharacterStatsBlueprint(&blueprint);
+  enemy.stats().setHealthAbsolute(10);
+  world.main->setLockedTarget(enemy.get());
+  world.next->m_FinishingMoveAllowed = true;
+
+  Hit elsewhere(player.get());
+  elsewhere.instance.m_Flags = 0x40u;
+  EXPECT_TRUE(report(elsewhere, player, enemy));
+  EXPECT_EQ(takeTranscript(), Transcript{"onAffectedBySkill"}) << "no finisher target yet";
+
+  world.next->setFinisherTarget(enemy.record.characterStats);
+  Hit hit(player.get());
+  hit.instance.m_Flags = 0x40u;
+  hit.message.m_Flags2 = 0x10000u;
+  EXPECT_TRUE(report(hit, player, enemy));
+  EXPECT_EQ(takeTranscript(),
+            entryThenPipeline({"onAffectedBySkill", "hitZone", "onSkillEnergyGain", "onHitReaction"}, kFullPipeline));
+  EXPECT_EQ(hit.message.m_Flags2, 0u);
+  EXPECT_EQ(hit.reaction.healthChange, -5);
+  EXPECT_EQ(hit.reaction.reactionType, 11);
+}
+} // namespace
+
+namespace
+{
+// The struck limb of a damaged enemy flashes in the colour of its weak point's state.
+TEST_F(CombatHitPipeline, DamagingHitHighlightsTheStruckLimb)
+{
+  struct Case
+  {
+    const char* label;
+    uint32_t pieceState;  // ~0u: the struck name names no child
+    bool highlighted;
+    uint32_t colour;
+  };
+  const Case cases[] = {{"no such child: white", ~0u, true, 0xFFFFFFFFu},
+                        {"open weak point: orange", 0x28u, true, 0xFFB540FFu},
+                        {"no weak point: blue", 0x0u, true, 0x4ABAFFFFu},
+                        {"closed weak point: pink", 0x8u, true, 0xED145CFFu},
+                        {"piece without highlight", 0x400u, false, 0u}};
+  world.main->m_TargetedBodyPart = 2;
+  for (const Case& c : cases)
+  {
+    Combatant victim = world.makeEnemy();
+    victim.stats()._setExternalCombinedSuperArmor(20);
+    if (c.pieceState != ~0u)
+      world.addPiece(victim, Name32("chest")).setStateFlags(c.pieceState);
+    Vantrel::LimbHighlighting::entries().clear();
+    Hit hit(player.get());
+    hit.reaction.hitPartName = Name32("chest");
+    strike(hit, player, victim);
+    SCOPED_TRACE(c.label);
+    ASSERT_EQ(Vantrel::LimbHighlighting::entries().size(), c.highlighted ? 1u : 0u);
+    if (c.highlighted)
+    {
+      const Vantrel::LimbHighlighting::Entry& entry = Vantrel::LimbHighlighting::entries().front();
+      EXPECT_EQ(entry.colour, c.colour);
+      EXPECT_EQ(entry.groupId, 14u);
+      EXPECT_EQ(entry.key, 2u);
+      EXPECT_FLOAT_EQ(entry.duration, 1.25f);
+      EXPECT_EQ(entry.character, victim.get());
+      EXPECT_EQ(entry.childName, Name32("chest"));
+    }
+  }
+
+  // Neither with the setting off nor on the player.
+  world.module->setLimbHitlightsEnabled(false);
+  Vantrel::LimbHighlighting::entries().clear();
+  Hit off(player.get());
+  off.reaction.hitPartName = Name32("chest");
+  strike(off, player, enemy);
+  world.module->setLimbHitlightsEnabled(true);
+  Hit onPlayer(enemy.get());
+  onPlayer.reaction.hitPartName = Name32("chest");
+  strike(onPlayer, enemy, player);
+  EXPECT_TRUE(Vantrel::LimbHighlighting::entries().empty());
+}
+} // namespace

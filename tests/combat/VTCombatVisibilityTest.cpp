@@ -1,0 +1,123 @@
+// Gear visibility and clothing: piece sub-model masks, the player's helmet by setting and
+// level, and the cloth assets of armour pieces.
+
+#include "VTCombatTestWorld.h"
+
+namespace
+{
+using namespace VTCombatTest;
+
+constexpr Name32 kLeftArm{0xAAA4A629u};
+constexpr Name32 kRightArm{0xAAA4A62Fu};
+
+class CombatVisibility : public ::testing::Test
+{
+protected:
+  ItemType* armour(const char* p_Name, uint32_t p_ItemMask, uint32_t p_LimbMask, uint8_t p_AddOns = 0u)
+  {
+    ItemType* type = ItemTypeManager::getInstance()->addItemType(Name32(p_Name));
+    type->setItemSubModelVisibilityFlags(p_ItemMask);
+    Vantrel::ItemDataArmorPieceDesc desc;
+    desc.SubModelVisibilityMask = p_LimbMask;
+    desc.MorphAddOnVisibilityFlags = p_AddOns;
+    desc.ClothingAssetName = Name32("cloth_right");
+    desc.AlternativeClothingAssetName = Name32("cloth_left");
+    EXPECT_TRUE(type->createAdditionalData(Name32("ItemDataArmorPiece"), &desc));
+    return type;
+  }
+
+  // A piece child with its same-named mesh child that has a model.
+  ModelComponent& addVisiblePiece(Combatant& p_Character, Name32 p_Slot, ItemType* p_Item)
+  {
+    world.addPiece(p_Character, p_Slot, p_Item);
+    GameObject* piece = p_Character.object->getChildByName(p_Slot);
+    Ptr<GameObject> mesh(new GameObject(p_Slot));
+    auto* model = new ModelComponent();
+    mesh->addComponent(Ptr<GameObjectComponent>(model));
+    piece->addChild(mesh);
+    return *model;
+  }
+
+  CombatWorld world;
+};
+
+TEST_F(CombatVisibility, PieceMasksComeFromTheItemOrTheLimbMask)
+{
+  Combatant hero = world.makePlayer();
+  struct Case
+  {
+    Name32 slot;
+    uint32_t itemMask;
+    uint32_t limbMask;
+    uint32_t expected;
+  };
+  const Case cases[] = {{Name32("head"), 0u, 0x0Fu, 255u},  {Name32("head"), 0x12u, 0x0Fu, 0x12u},
+                        {kLeftArm, 0x12u, 0x0Fu, 0x0Fu},    {kLeftArm, 0x12u, 0u, 255u},
+                        {kRightArm, 0x12u, 0x0Fu, 0x12u},   {Name32("lowerbody"), 0u, 0x30u, 0x30u}};
+  std::vector<ModelComponent*> models;
+  int index = 0;
+  for (const Case& c : cases)
+  {
+    Combatant character = world.makeCharacter("wearer");
+    ModelComponent& model =
+        addVisiblePiece(character, c.slot, armour(("piece_" + std::to_string(index++)).c_str(), c.itemMask, c.limbMask));
+    CombatHelper::updateGearVisibility(&character.gear());
+    EXPECT_EQ(model.getSubModelVisibilityFlags(), c.expected) << c.slot.getString().c_str() << " " << c.itemMask;
+  }
+}
+
+TEST_F(CombatVisibility, HelmetFollowsThePresetInCombatZonesForTheHeroOnly)
+{
+  struct Case
+  {
+    const char* owner;
+    unsigned char preset;
+    uint32_t level;
+    uint8_t expected;
+  };
+  const Case cases[] = {{"char_hero", 1u, 0x48CE9C2Du, 3u}, {"char_hero", 1u, 0x12345678u, 0x1Cu},
+                        {"char_hero", 2u, 0x12345678u, 3u},  {"char_hero", 0u, 0x48CE9C2Du, 0x1Cu},
+                        {"char_hero_inventory", 2u, 0x48CE9C2Du, 0x1Cu}};
+  ItemType* helmet = armour("helmet", 0u, 0u, 0x1Cu);
+  for (const Case& c : cases)
+  {
+    LevelManager::getInstance()->setMainLevel(Ptr<Level>(new Level(Name32(c.level))));
+    static const char* const kPresets[] = {"HelmetOnAlways", "HelmetOnCombatZones", "HelmetOnNever"};
+    ASSERT_TRUE(world.module->setPropertyValue(Name32("PlayerHelmetVisibilityPreset"), kPresets[c.preset]));
+    ASSERT_EQ(world.module->getPlayerHelmetVisibilityPreset(), c.preset);
+    Combatant character = world.makeCharacter(c.owner);
+    world.addPiece(character, Name32("head"), helmet);
+    GameObject* head = character.object->getChildByName(Name32("head"));
+    auto* morph = new MorphMeshComponent();
+    head->addComponent(Ptr<GameObjectComponent>(morph));
+    CombatHelper::updateGearVisibility(&character.gear());
+    EXPECT_EQ(morph->getMorphAddOnVisibilityFlags(), c.expected) << c.owner << " " << int(c.preset) << " " << std::hex << c.level;
+  }
+}
+
+TEST_F(CombatVisibility, ClothingAssetsFollowTheSlotAndTheOverride)
+{
+  ItemType* coat = armour("coat", 0u, 0u);
+  struct Case
+  {
+    Name32 slot;
+    bool withItem;
+    Name32 override;
+    Name32 expected;
+  };
+  const Case cases[] = {{kRightArm, true, Name32(), Name32("cloth_right")},
+                        {kLeftArm, true, Name32(), Name32("cloth_left")},
+                        {Name32("upperbody"), false, Name32(), Name32()},
+                        {Name32("upperbody"), false, Name32("cloth_fixed"), Name32("cloth_fixed")}};
+  for (const Case& c : cases)
+  {
+    Ptr<GameObject> piece(new GameObject(c.slot));
+    auto* cloth = new ApexClothComponent();
+    cloth->setClothingAssetName(Name32("previous"));
+    cloth->setOverrideClothingAssetName(c.override);
+    piece->addComponent(Ptr<GameObjectComponent>(cloth));
+    CombatHelper::applyClothingAsset(piece.get(), c.withItem ? coat : nullptr);
+    EXPECT_EQ(cloth->getClothingAssetName(), c.expected) << c.slot.getString().c_str();
+  }
+}
+} // namespace

@@ -1,0 +1,180 @@
+// The game data the module reads at start-up: game mode, start level, unreadable files and
+// the build information.
+
+#include "TesselCoreApplication.h"
+#include "TesselCoreLevel.h"
+#include "TesselCoreLog.h"
+#include "VTApplicationModule.h"
+#include "renderer/support/TesselRendererTemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace Tessel::Core;
+using Tessel::Foundation::Name32;
+using Tessel::Foundation::String;
+using Vantrel::VantrelAppModule;
+
+constexpr Name32 kMenuLevel(0x6A5B2565u);
+
+// Points the module's data reads at a temporary game root for the length of a test.
+class DataFiles : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    m_Root = m_Directory.path("") + "/";
+    m_PreviousRoot = Application::ms_GameRootPath;
+    Application::ms_GameRootPath = m_Root.c_str();
+    m_PreviousListener = LogManager::getDefaultLog()->setListener([this](const LogEntry& p_Entry) {
+      if (p_Entry.level == 2)
+        m_Reports.emplace_back(p_Entry.text.c_str());
+    });
+  }
+  void TearDown() override
+  {
+    LogManager::getDefaultLog()->setListener(m_PreviousListener);
+    Application::ms_GameRootPath = m_PreviousRoot;
+  }
+  void write(const std::string& p_Name, const std::string& p_Text)
+  {
+    std::ofstream file(m_Root + p_Name);
+    file << p_Text;
+  }
+
+  Tessel::Renderer::Testing::TemporaryDirectory m_Directory{"vantrel-data"};
+  std::string m_Root;
+  const char* m_PreviousRoot = "";
+  Log::Listener m_PreviousListener;
+  std::vector<std::string> m_Reports;
+};
+
+TEST(VTAppData, GameModeAndStartLevel)
+{
+  const struct
+  {
+    const char* mode;
+    const char* normalized;
+  } modes[] = {{"", "Default"}, {"None", "None"}, {"xNextUIy", "NextUI"}, {"Demo", "Demo"}, {"PreviewMode", "PreviewMode"}};
+  for (const auto& m : modes)
+    EXPECT_EQ(VantrelAppModule::normalizeGameMode(m.mode), m.normalized) << m.mode;
+  EXPECT_TRUE(VantrelAppModule::isDemoGameMode("BigDemoBuild"));
+  EXPECT_FALSE(VantrelAppModule::isDemoGameMode("demo"));
+
+  VantrelAppModule module(Name32("Ostrakon 2"));
+  EXPECT_EQ(module.getStartingLevelName(), Name32("empty_arena"));
+  const struct
+  {
+    const char* mode;
+    Name32 starting;
+    std::vector<Name32> levels;
+    Name32 start;
+  } cases[] = {{"Default", Name32("empty_arena"), {Name32("empty_arena")}, kMenuLevel},
+               {"NextUI", Name32("empty_arena"), {}, kMenuLevel},
+               {"None", Name32("empty_arena"), {Name32("other")}, Name32("empty_arena")},
+               {"None", Name32::Blank, {Name32("first"), Name32("second")}, Name32("first")},
+               // An empty list leaves the invalid name for the level manager to report.
+               {"None", Name32::Blank, {}, Name32::Blank}};
+  for (const auto& c : cases)
+  {
+    module.setStartingLevelName(c.starting);
+    module.setLevelNames(c.levels);
+    EXPECT_EQ(module.chooseStartLevel(c.mode), c.start) << c.mode << " " << c.levels.size();
+  }
+}
+
+TEST_F(DataFiles, UnreadableDataFilesAreReportedByName)
+{
+  rapidjson::Document document;
+  EXPECT_FALSE(VantrelAppModule::readDataFile("levels.bin", document));
+  std::filesystem::create_directories(m_Root + "bin");
+  write("bin/QuestManager.bin", "{ not json");
+  EXPECT_FALSE(VantrelAppModule::readDataFile("QuestManager.bin", document));
+  write("bin/levels.bin", R"({"levels": ["empty_arena", "0x6A5B2565"]})");
+  EXPECT_TRUE(VantrelAppModule::readDataFile("levels.bin", document));
+  ASSERT_EQ(m_Reports.size(), 2u);
+  EXPECT_NE(m_Reports[0].find("'" + m_Root + "bin/levels.bin'"), std::string::npos) << m_Reports[0];
+  EXPECT_NE(m_Reports[1].find("bin/QuestManager.bin"), std::string::npos) << m_Reports[1];
+}
+
+TEST_F(DataFiles, LevelListGivesTheStartLevel)
+{
+  std::filesystem::create_directories(m_Root + "bin");
+  write("bin/levels.bin", R"({"levels": ["empty_arena", "0x6A5B2565"]})");
+  Application application;
+  application.setGameMode("");
+  VantrelAppModule module(Name32("Ostrakon 2"));
+  module.loadGameData();
+  EXPECT_EQ(application.getGameMode(), "Default");
+  ASSERT_EQ(module.getLevelNames().size(), 2u);
+  EXPECT_EQ(module.getLevelNames()[1], kMenuLevel);
+  EXPECT_EQ(LevelManager::getInstance()->getMainLevelName(), kMenuLevel);
+  LevelManager::getInstance()->setMainLevel(Ptr<Level>());
+  LevelManager::getInstance()->destroyLevels();
+  // The quest file is missing: reported, and the game goes on.
+  ASSERT_EQ(m_Reports.size(), 1u);
+  EXPECT_NE(m_Reports[0].find("QuestManager.bin"), std::string::npos);
+}
+
+TEST_F(DataFiles, BuildInfoFileOfThePlainGameMode)
+{
+  write("build_info", "1234 (SVN) abc (Git)\n");
+  write("build_info_Demo", "Demo   build\n7");
+  write("secret", "must not be read");
+  const struct
+  {
+    const char* mode;
+    const char* text;
+    size_t reports;
+  } cases[] = {{"Demo", "Demo build 7 ", 0u},
+               {"Other", "1234 (SVN) abc (Git) ", 0u},
+               {"", "1234 (SVN) abc (Git) ", 0u},
+               {"../secret", "1234 (SVN) abc (Git) ", 1u},
+               {"/etc/passwd", "1234 (SVN) abc (Git) ", 1u}};
+  for (const auto& c : cases)
+  {
+    m_Reports.clear();
+    EXPECT_EQ(VantrelAppModule::readBuildInfo(c.mode), c.text) << c.mode;
+    EXPECT_EQ(m_Reports.size(), c.reports) << c.mode;
+  }
+}
+} // namespace
+
+namespace
+{
+TEST_F(DataFiles, BuildInfoRevisionsAndDisplay)
+{
+  write("build_info", "1.2.3 12345 (SVN) 9876 (Git)");
+  Application application;
+  application.setGameMode("Default");
+  VantrelAppModule module(Name32("Ostrakon 2"));
+  module.initGUI();
+  EXPECT_EQ(module.getBuildInfoText(), "1.2.3 12345 (SVN) 9876 (Git) ");
+  EXPECT_EQ(module.getBuildInfoValue(0u), 12345u);
+  EXPECT_EQ(module.getBuildInfoValue(1u), 9876u);
+
+  const struct
+  {
+    const char* text;
+    const char* mode;
+    bool cheats;
+    const char* shown;
+  } cases[] = {{"1.2.3 ", "Default", false, "1.2.3  - Player"},
+               {"* secret ", "Default", true, "secret  - Player"},
+               {"* secret ", "Default", false, ""},
+               {"", "Default", false, ""},
+               {"", "Demo", false, "Pre Alpha - E3 2018 - Player"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(VantrelAppModule::getDisplayedBuildInfo(c.text, c.mode, c.cheats, "Player"), c.shown) << c.text;
+
+  application.setGameMode("BigTarvikShow");
+  module.initGUI();
+  EXPECT_EQ(module.getBuildInfoText(), "Tarvik 2019");
+}
+} // namespace

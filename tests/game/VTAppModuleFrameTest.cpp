@@ -1,0 +1,341 @@
+// The running module: return to the main menu, save permission and the delayed autosave,
+// notifications by text id, the start-up script and the engine events it handles.
+
+#include "TesselCoreEventArgs.h"
+#include "TesselCoreItem.h"
+#include "TesselCoreItemEvents.h"
+#include "TesselCoreLevel.h"
+#include "TesselCoreQuest.h"
+#include "TesselCoreScriptingEnvironment.h"
+#include "TesselUI3DShape.h"
+#include "VTGameStates.h"
+#include "VTTestWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace Tessel::Core;
+using Tessel::Foundation::Name32;
+using Tessel::Foundation::String;
+using VantrelTest::TestWorld;
+
+constexpr uint32_t kIntroLevel = 0x687AA501u;
+
+class ModuleFrame : public testing::Test
+{
+protected:
+  void TearDown() override
+  {
+    LevelManager::getInstance()->setMainLevel(Ptr<Level>());
+    QuestManager::getInstance()->clear();
+    Tessel::UI3D::TextComponent::clearLocalizedStrings();
+  }
+
+  GameStateManager& states() { return *GameStateManager::getInstance(); }
+  Vantrel::UIMenu& menu() { return *dynamic_cast<Vantrel::UIMenu*>(states().getGameStateByName(Name32("Menu"))); }
+  static void setMainLevel(Name32 p_Name) { LevelManager::getInstance()->setMainLevel(Ptr<Level>(new Level(p_Name))); }
+  void showOnly(std::initializer_list<const char*> p_Stack)
+  {
+    states().popAllGameStates();
+    for (const char* name : p_Stack)
+      states().pushGameState(Name32(name));
+  }
+
+  TestWorld m_World;
+};
+
+TEST_F(ModuleFrame, PendingReturnToTheMainMenuRunsOnce)
+{
+  Vantrel::VantrelAppModule& module = *m_World.module;
+  module.requestReturnToMainMenu();
+  module.tick(0.016f);
+  module.update(0.016f);
+  module.tick(0.016f);
+  EXPECT_FALSE(module.isReturnToMenuPending());
+  EXPECT_TRUE(module.isGameFinished());
+  EXPECT_EQ(menu().getQueuedCommands().size(), 1u);
+  EXPECT_EQ(menu().getRequestedPage(), 2);
+  EXPECT_EQ(states().getFadeInCount(), 1u);
+  EXPECT_FLOAT_EQ(states().getLastFadeInSeconds(), 2.0f);
+
+  // The update takes a request that came after the frame's tick.
+  module.requestReturnToMainMenu();
+  module.update(0.016f);
+  EXPECT_EQ(menu().getQueuedCommands().size(), 2u);
+}
+
+TEST_F(ModuleFrame, ReturnToMainMenuPages)
+{
+  const struct
+  {
+    const char* gameMode;
+    int32_t page;
+    int32_t opened;
+  } cases[] = {{"", 0, 2}, {"", 5, 5}, {"Default", 2, 2}, {"BigDemo", 5, 19}, {"Demo", 0, 19}};
+  for (const auto& c : cases)
+  {
+    m_World.application->setGameMode(c.gameMode);
+    showOnly({"NextMain"});
+    EXPECT_TRUE(m_World.module->returnToMainMenu(c.page)) << c.gameMode << " " << c.page;
+    EXPECT_EQ(menu().getRequestedPage(), c.opened) << c.gameMode << " " << c.page;
+    EXPECT_TRUE(menu().isActive());
+  }
+  m_World.application->setGameMode("");
+}
+
+TEST_F(ModuleFrame, SaveIsAllowedInGameplayOnly)
+{
+  const struct
+  {
+    std::initializer_list<const char*> stack;
+    uint32_t level;
+    bool allowed;
+  } cases[] = {{{}, 0u, false},
+               {{"NextMain"}, 0u, true},
+               {{"Main"}, 0u, true},
+               {{"NextMain", "Menu"}, 0u, true},
+               {{"CharacterEditor", "Menu"}, 0u, false},
+               {{"Menu"}, 0u, false},
+               {{"NextMain", "NextUI"}, 0u, false},
+               {{"NextMain"}, kIntroLevel, false},
+               {{"NextMain", "Menu"}, kIntroLevel, false}};
+  for (const auto& c : cases)
+  {
+    showOnly(c.stack);
+    setMainLevel(Name32(c.level != 0u ? c.level : Name32("arena").getHash()));
+    EXPECT_EQ(m_World.module->isSaveAllowed(), c.allowed) << c.stack.size() << " " << c.level;
+  }
+
+  showOnly({"NextMain"});
+  setMainLevel(Name32("arena"));
+  Quest* quest = QuestManager::getInstance()->add(Name32(0xDF61805Du));
+  quest->addChecklistItem(Name32(0xD4AEB8ACu), true);
+  EXPECT_FALSE(m_World.module->isSaveAllowed());
+  // Saving is refused where it is not allowed, without reaching the engine.
+  EXPECT_FALSE(m_World.module->saveGame("never_written.sav"));
+}
+
+TEST_F(ModuleFrame, DisabledMenuRequestsAnAutosaveUnlessRefused)
+{
+  Vantrel::VantrelAppModule& module = *m_World.module;
+  m_World.application->setGameMode("Demo");
+  Object sender(Name32("trigger"));
+  sender.fireEvent(Name32("EventDisableMenu"), nullptr);
+  EXPECT_FALSE(module.isMenuEnabled());
+  EXPECT_EQ(module.getAutosave().getCountdown(), 0.0f);
+  EXPECT_FALSE(module.getAutosave().isPending());
+  sender.fireEvent(Name32("EventEnableMenu"), nullptr);
+  EXPECT_TRUE(module.isMenuEnabled());
+
+  m_World.application->setGameMode("Default");
+  sender.fireEvent(Name32("EventDisableMenu"), nullptr);
+  EXPECT_EQ(module.getAutosave().getName(), "autosave");
+  EXPECT_FLOAT_EQ(module.getAutosave().getCountdown(), 5.0f);
+  EXPECT_TRUE(module.getAutosave().isPending());
+
+  // The player is dead: the save waits.
+  Ptr<GameObject> player = m_World.makePlayer();
+  player->findComponent<CharacterStatsComponent>()->setHealth(0.0f);
+  showOnly({"NextMain"});
+  setMainLevel(Name32("arena"));
+  module.update(5.0f);
+  EXPECT_FLOAT_EQ(module.getAutosave().getCountdown(), 1.0f);
+
+  // Dying cancels the request.
+  player->fireEvent(Name32("EventDied"), nullptr);
+  EXPECT_EQ(module.getAutosave().getCountdown(), 0.0f);
+  EXPECT_TRUE(module.getAutosave().getName().empty());
+  m_World.application->setGameMode("");
+}
+
+TEST_F(ModuleFrame, NotificationsByTextId)
+{
+  Vantrel::VantrelAppModule& module = *m_World.module;
+  const Name32 text("ID_GUI_ITEM_RECEIVED");
+  Tessel::UI3D::TextComponent::setLocalizedString(text, "Item received");
+
+  setMainLevel(Name32(kIntroLevel));
+  EXPECT_FALSE(module.addGenericNotificationById(text, Name32(), 5.0f, false, Name32(), false, 0u, Name32(), Name32()));
+  EXPECT_EQ(module.getNotifications().size(), 0u);
+
+  setMainLevel(Name32("arena"));
+  EXPECT_TRUE(module.addGenericNotificationById(text, Name32(), 5.0f, false, Name32(), false, 0u, Name32(), Name32()));
+  ASSERT_EQ(module.getNotifications().size(), 1u);
+  EXPECT_EQ(module.getNotifications().getEntries()[0].text, "Item received");
+  EXPECT_TRUE(module.addGenericNotificationById(Name32("ID_MISSING"), Name32(), 5.0f, false, Name32(), false, 0u, Name32(), Name32()));
+  EXPECT_EQ(module.getNotifications().size(), 1u);
+
+  // Neutral list and flag-chosen colours become instant messages, not list entries.
+  EXPECT_TRUE(module.addGenericNotificationById(Name32(0xC66515B3u), Name32(), 5.0f, false, Name32(), false, 0u, Name32(), Name32()));
+  EXPECT_EQ(module.getLastInstantMessage(), Name32(0xC66515B3u));
+  EXPECT_TRUE(module.addGenericNotificationById(text, Name32(), 5.0f, false, Name32(), false, 2u, Name32(), Name32()));
+  EXPECT_EQ(module.getLastInstantMessage(), text);
+  EXPECT_FLOAT_EQ(module.getLastInstantMessageColor().g, 192.0f / 255.0f);
+  EXPECT_EQ(module.getNotifications().size(), 1u);
+
+  // Ageing runs in the frame update.
+  module.update(5.5f);
+  EXPECT_EQ(module.getNotifications().size(), 0u);
+}
+
+TEST_F(ModuleFrame, StartupScriptRunsOnceOutsideTheIntroLevel)
+{
+  ScriptingEnvironment* scripting = m_World.application->getScriptingEnvironment();
+  ASSERT_TRUE(scripting->runScript("starts = 0\nfunction onGameStart() starts = starts + 1 end", "startup"));
+  m_World.module->setStartupScriptFunction("onGameStart");
+  setMainLevel(Name32(kIntroLevel));
+  m_World.module->update(0.016f);
+  EXPECT_EQ(scripting->getState().getGlobal<int>("starts"), 0);
+  setMainLevel(Name32("arena"));
+  m_World.module->update(0.016f);
+  m_World.module->update(0.016f);
+  EXPECT_EQ(scripting->getState().getGlobal<int>("starts"), 1);
+}
+
+TEST_F(ModuleFrame, EndingCutsceneReturnsToTheMenuWithTheEndingScreen)
+{
+  const struct
+  {
+    uint32_t cutscene;
+    bool returns;
+    bool endingScreen;
+  } cases[] = {{0x7a12dba3u, true, true}, {0x561be4bdu, true, false}, {0x12345678u, false, false}};
+  for (const auto& c : cases)
+  {
+    menu().setPendingEnding(false);
+    Object cutscene{Name32(c.cutscene)};
+    cutscene.fireEvent(Name32("EventCutsceneFinished"), nullptr);
+    EXPECT_EQ(m_World.module->isReturnToMenuPending(), c.returns) << std::hex << c.cutscene;
+    EXPECT_EQ(menu().isEndingPending(), c.endingScreen) << std::hex << c.cutscene;
+    m_World.module->tick(0.016f);
+    EXPECT_FALSE(m_World.module->isReturnToMenuPending());
+  }
+}
+
+TEST_F(ModuleFrame, DespawnPendingWaitsForTheObjectToLeaveTheView)
+{
+  Ptr<Level> level(new Level(Name32("arena")));
+  LevelManager::getInstance()->setMainLevel(level);
+  Ptr<GameObject> spawner(new GameObject(Name32("spawner")));
+  Ptr<GameObject> enemy(new GameObject(Name32("enemy")));
+  enemy->setCreator(spawner.get());
+  enemy->setVisibleLastFrame(true);
+  level->addObject(enemy);
+  enemy->fireEvent(Name32("EventDespawnPending"), nullptr);
+  ASSERT_EQ(m_World.module->getDeferredDespawn().getSpawnedObjects().size(), 1u);
+  m_World.module->update(0.016f);
+  EXPECT_TRUE(level->getQueuedDespawns().empty());
+  enemy->setVisibleLastFrame(false);
+  m_World.module->update(0.016f);
+  ASSERT_EQ(level->getQueuedDespawns().size(), 1u);
+  EXPECT_EQ(level->getQueuedDespawns()[0], Name32("enemy"));
+}
+
+TEST_F(ModuleFrame, SpeechLanguagesAndTutorialBox)
+{
+  EXPECT_TRUE(m_World.module->isSpeechLanguageSupported("german"));
+  EXPECT_FALSE(m_World.module->isSpeechLanguageSupported("German"));
+  m_World.module->onEventAutoResizeTutorialTextBox(3);
+  EXPECT_FLOAT_EQ(m_World.module->getTutorialTextBoxOffset(), 110.0f);
+  m_World.module->onEventAutoResizeTutorialTextBox(0);
+  EXPECT_FLOAT_EQ(m_World.module->getTutorialTextBoxOffset(), 110.0f);
+}
+} // namespace
+
+namespace
+{
+TEST_F(ModuleFrame, MainLevelChangeSetsUpTheNewLevel)
+{
+  Vantrel::VantrelAppModule& module = *m_World.module;
+  Ptr<GameObject> hero = m_World.makePlayer();
+  const struct
+  {
+    uint32_t level;
+    bool heroActive;
+    size_t banners;
+  } cases[] = {{0x6A5B2565u, false, 0u}, {kIntroLevel, false, 0u}, {0x48CE9C2Du, true, 1u}, {Name32("arena").getHash(), true, 1u}};
+  for (const auto& c : cases)
+  {
+    Ptr<Level> level(new Level(Name32(c.level)));
+    LevelManager::getInstance()->setMainLevel(level);
+    EXPECT_EQ(hero->isActive(), c.heroActive) << std::hex << c.level;
+    EXPECT_EQ(module.getPendingItemEvents().size(), c.banners) << std::hex << c.level;
+    EXPECT_EQ(level->getActiveCamera(), module.getGameCamera()) << std::hex << c.level;
+  }
+  EXPECT_EQ(module.getPendingItemEvents().front().kind, 22);
+
+  // An unspawned corpse still in view goes with its level.
+  Ptr<Level> old(new Level(Name32("old")));
+  Ptr<GameObject> corpse(new GameObject(Name32("corpse")));
+  corpse->setVisibleLastFrame(true);
+  old->addObject(corpse);
+  LevelManager::getInstance()->setMainLevel(old);
+  module.getDeferredDespawn().trackUnspawned(WeakPtr<GameObject>(corpse));
+  LevelManager::getInstance()->setMainLevel(Ptr<Level>(new Level(Name32("next"))));
+  EXPECT_TRUE(module.getDeferredDespawn().getUnspawnedObjects().empty());
+  EXPECT_EQ(old->getByName(Name32("corpse")), nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST_F(ModuleFrame, TechscrapBannerWhileLockedOnBecomesText)
+{
+  Vantrel::VantrelAppModule& module = *m_World.module;
+  setMainLevel(Name32("arena"));
+  Tessel::UI3D::TextComponent::setLocalizedString(Name32(0x74B85A8Cu), "Tech scrap received");
+  GameObject target(Name32("target"));
+  Vantrel::NextMainGameState::getInstance()->setLockedTarget(&target);
+  module.addItemNotification({nullptr, 1234, 5, true});
+  EXPECT_TRUE(module.getPendingItemEvents().empty());
+  ASSERT_EQ(module.getNotifications().size(), 1u);
+  EXPECT_EQ(module.getNotifications().getEntries()[0].text, "Tech scrap received");
+
+  Vantrel::NextMainGameState::getInstance()->setLockedTarget(nullptr);
+  module.addItemNotification({nullptr, 1234, 5, true});
+  EXPECT_EQ(module.getPendingItemEvents().size(), 1u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(ModuleFrame, ReceivedItemsAreAnnounced)
+{
+  Vantrel::VantrelAppModule& module = *m_World.module;
+  Ptr<GameObject> player = m_World.makePlayer();
+  GameObject stranger(Name32("stranger"));
+  ItemTypeManager::getInstance()->addItemType(Name32("item_sword"), 0x2u);
+  // A tracked item: its first pickup is remembered.
+  const Name32 medkit(0x8E377A3Au);
+  ItemTypeManager::getInstance()->addItemType(medkit, 0x800u | 0x4000000u);
+  ItemTypeManager::getInstance()->addItemType(Name32("item_scrap"), 0x10u);
+  Tessel::UI3D::TextComponent::setLocalizedString(Name32(0xD7C1CCBFu), "Stored:");
+
+  const auto fire = [](GameObject* p_Receiver, Name32 p_Item, int32_t p_Count, bool p_Bank) {
+    Object sender(Name32("inventory"));
+    sender.fireEvent(Name32(p_Bank ? "EventItemAddedToBank" : "EventItemAddedToInventory"),
+                     new ItemAddedEventArgs(&sender, p_Receiver, p_Item, p_Count));
+  };
+  fire(&stranger, Name32("item_sword"), 1, false);
+  fire(player.get(), Name32("item_unknown"), 1, false);
+  EXPECT_TRUE(module.getPendingItemEvents().empty());
+
+  fire(player.get(), Name32("item_sword"), 1, false);
+  ASSERT_EQ(module.getPendingItemEvents().size(), 1u);
+  EXPECT_EQ(module.getPendingItemEvents().front().kind, 2);
+
+  // A tracked consumable: the banner the first time, then a text line.
+  fire(player.get(), medkit, 1, false);
+  EXPECT_EQ(module.getPendingItemEvents().size(), 2u);
+  fire(player.get(), medkit, 3, true);
+  EXPECT_EQ(module.getPendingItemEvents().size(), 2u);
+  fire(player.get(), Name32("item_scrap"), 2, true);
+  ASSERT_EQ(module.getNotifications().size(), 2u);
+  EXPECT_EQ(module.getNotifications().getEntries()[0].text, "Stored: <fx at=0.1>3x</fx> 0x8E377A3A (1)");
+  EXPECT_EQ(module.getNotifications().getEntries()[0].backgroundImage, Name32("consumables_background_32"));
+  EXPECT_EQ(module.getNotifications().getEntries()[1].backgroundImage, Name32("tier1_background_32"));
+  EXPECT_EQ(module.getFirstPickupSeenBits(), 32u);
+  ItemTypeManager::getInstance()->clear();
+}
+} // namespace

@@ -1,0 +1,117 @@
+// Photo mode against the SDK stand-in: when a session may start, what it changes and what
+// its end restores.
+
+#include "TesselCoreLevel.h"
+#include "TesselCorePhotoMode.h"
+#include "TesselCoreTimer.h"
+#include "VTGameStates.h"
+#include "VTTestWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace Tessel::Core;
+using Tessel::Foundation::Name32;
+
+class PhotoModeSession : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    PhotoModeSdk::reset();
+    PhotoModeSdk::setAvailable(true);
+    m_World = std::make_unique<VantrelTest::TestWorld>();
+    m_Level = Ptr<Level>(new Level(Name32("arena")));
+    m_Camera = Ptr<GameObject>(new GameObject(Name32("levelCamera")));
+    m_Camera->setWorldPosition(glm::vec3(1.0f, 2.0f, 3.0f));
+    m_Level->setActiveCamera(m_Camera.get());
+    LevelManager::getInstance()->setMainLevel(m_Level);
+    m_Clock = ClockManager::getInstance()->createClock(Name32(0x22E2545Bu));
+  }
+  void TearDown() override
+  {
+    LevelManager::getInstance()->setMainLevel(Ptr<Level>());
+    m_World.reset();
+    PhotoModeSdk::reset();
+    RenderTask::ms_IsAnselSessionActive = false;
+    RenderTask::enableUIRenderPasses(true);
+    RenderTask::enableTAARenderPasses(true);
+  }
+  void showOnly(std::initializer_list<const char*> p_Stack)
+  {
+    GameStateManager::getInstance()->popAllGameStates();
+    for (const char* name : p_Stack)
+      GameStateManager::getInstance()->pushGameState(Name32(name));
+  }
+
+  std::unique_ptr<VantrelTest::TestWorld> m_World;
+  Ptr<Level> m_Level;
+  Ptr<GameObject> m_Camera;
+  Clock* m_Clock = nullptr;
+};
+
+TEST_F(PhotoModeSession, ConfiguredOnlyWhenAvailable)
+{
+  const PhotoModeSdk::Configuration* configuration = PhotoModeSdk::getConfiguration();
+  ASSERT_NE(configuration, nullptr);
+  EXPECT_FLOAT_EQ(configuration->translationalSpeedInWorldUnitsPerSecond, 500.0f);
+  EXPECT_FLOAT_EQ(configuration->rotationalSpeedInDegreesPerSecond, 160.0f);
+  EXPECT_EQ(configuration->captureSettleLatency, 10u);
+  EXPECT_FLOAT_EQ(configuration->forward.z, -1.0f);
+  EXPECT_EQ(configuration->fovType, 1u);
+  EXPECT_EQ(configuration->titleNameUtf8, "Ostrakon 2");
+
+  PhotoModeSdk::reset();
+  Vantrel::PhotoMode unavailable;
+  unavailable.configure("title");
+  EXPECT_EQ(PhotoModeSdk::getConfiguration(), nullptr);
+}
+
+TEST_F(PhotoModeSession, RefusedOutsideGameplay)
+{
+  for (auto stack : {std::initializer_list<const char*>{"NextMain", "Menu"}, {"NextMain", "NextUI"}, {"Menu"}})
+  {
+    showOnly(stack);
+    EXPECT_FALSE(PhotoModeSdk::startSession());
+    EXPECT_TRUE(PhotoModeSdk::getUserControls().empty());
+    EXPECT_FALSE(RenderTask::ms_IsAnselSessionActive);
+  }
+}
+
+TEST_F(PhotoModeSession, SessionFreezesAndRestores)
+{
+  Application& application = *m_World->application;
+  application.setRendererBloomIntensity(0.7f);
+  application.setRendererBrightness(1.2f);
+  showOnly({"NextMain"});
+  ASSERT_TRUE(PhotoModeSdk::startSession());
+  EXPECT_EQ(PhotoModeSdk::getUserControls().size(), 6u);
+  EXPECT_TRUE(m_Clock->isStopped());
+  EXPECT_TRUE(RenderTask::ms_IsAnselSessionActive);
+  EXPECT_FALSE(RenderTask::ms_UIRenderPassesEnabled);
+  EXPECT_EQ(m_Level->getActiveCamera()->getName(), Name32("freeCamera"));
+  EXPECT_EQ(m_Level->getActiveCamera()->getWorldPosition(), glm::vec3(1.0f, 2.0f, 3.0f));
+
+  const float bloom = 3.0f;
+  const bool taa = false;
+  const bool visible = false;
+  PhotoModeSdk::changeUserControl(3u, &bloom);
+  PhotoModeSdk::changeUserControl(0u, &taa);
+  PhotoModeSdk::changeUserControl(1u, &visible);
+  EXPECT_FLOAT_EQ(application.getRendererBloomIntensity(), 3.0f);
+  EXPECT_FALSE(Vantrel::NextMainGameState::getInstance()->m_PlayerVisible);
+
+  PhotoModeSdk::stopSession();
+  EXPECT_TRUE(PhotoModeSdk::getUserControls().empty());
+  EXPECT_FALSE(m_Clock->isStopped());
+  EXPECT_FALSE(RenderTask::ms_IsAnselSessionActive);
+  EXPECT_TRUE(RenderTask::ms_UIRenderPassesEnabled);
+  EXPECT_FLOAT_EQ(application.getRendererBloomIntensity(), 0.7f);
+  EXPECT_FLOAT_EQ(application.getRendererBrightness(), 1.2f);
+  // The anti-aliasing switch is the player's choice and stays.
+  EXPECT_FALSE(application.getRendererTAAEnabled());
+  EXPECT_FALSE(RenderTask::ms_TAARenderPassesEnabled);
+  EXPECT_EQ(m_Level->getActiveCamera(), m_World->module->getGameCamera());
+}
+} // namespace
