@@ -57,11 +57,6 @@ constexpr StartingItem kStartingItems[] = {
   {"item_exo_skeleton_01", true, true, false},
 };
 
-void logPlayer(const char* p_Function, int p_Line, const String& p_Text)
-{
-  LogManager::getDefaultLog()->logMessage("plugin/src/VTApplicationModule", p_Function, p_Line, 8, p_Text);
-}
-
 void fillStartingInventory(InventoryComponent& p_Inventory)
 {
   p_Inventory.removeAll(false);

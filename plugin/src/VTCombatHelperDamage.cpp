@@ -51,18 +51,6 @@ const ItemInstanceDataWeapon* weaponInstanceDataOf(const ItemInstance* p_Instanc
   return static_cast<const ItemInstanceDataWeapon*>(data);
 }
 
-bool isNamed(const Skill* p_Skill, std::initializer_list<uint32_t> p_Names)
-{
-  if (p_Skill == nullptr)
-    return false;
-  for (uint32_t name : p_Names)
-  {
-    if (p_Skill->getName().getHash() == name)
-      return true;
-  }
-  return false;
-}
-
 void scaleAll(float p_Factor)
 {
   for (float& damage : CombatHelper::ms_DamagePerType)

@@ -196,7 +196,9 @@ TEST(CombatDroneDismemberment, LethalDroneHitSeversTheTargetedPart)
     EXPECT_EQ(reaction.reactionName == Name32(0x6218266Cu), c.severed) << c.attackerName << " " << c.targeted;
     EXPECT_EQ(victim.object->findComponent<GenericDataComponent>()->getIntVariable(Name32(0x0CB625DFu)), c.severed ? 8 : 0);
     if (c.severed)
+    {
       EXPECT_EQ(world.next->getFinisherTarget(), victim.get());
+    }
   }
   EXPECT_EQ(statistics.m_KillCounters[0], 1u);
 }

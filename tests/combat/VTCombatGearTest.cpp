@@ -72,8 +72,11 @@ TEST_F(CombatGear, HitsWithoutEntryAverageArmourPiecesButNotTheLowerBody)
     Combatant enemy = world.makeEnemy();
     int index = 0;
     for (float reduction : c.reductions)
-      world.addPiece(enemy, Name32(index++ == 0 ? "head" : "upperbody"),
+    {
+      ++index;
+      world.addPiece(enemy, Name32(index == 1 ? "head" : "upperbody"),
                      world.makeArmor(Name32(("armor" + std::to_string(index)).c_str()), reduction));
+    }
     if (c.withLowerBody)
       world.addPiece(enemy, Name32("lowerbody"), world.makeArmor(Name32("skirt"), 900.0f));
     resolve(enemy, nullptr);
@@ -253,9 +256,13 @@ TEST_F(CombatGear, FinishableGearPieceIsTheNearestWithinReach)
     GameObject* found = CombatHelper::findFinishableGearPiece(target.get(), c.bodyPart, player.record.actorController,
                                                               player.record.characterStats, c.maxDistance, c.costUnits);
     if (c.expected == nullptr)
+    {
       EXPECT_EQ(found, nullptr) << c.label;
+    }
     else
+    {
       EXPECT_EQ(found != nullptr ? found->getName() : Name32(), Name32(c.expected)) << c.label;
+    }
   }
   EXPECT_EQ(CombatHelper::findFinishableGearPiece(nullptr, 0, player.record.actorController, player.record.characterStats,
                                                   10.0f, 0),

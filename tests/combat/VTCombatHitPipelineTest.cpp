@@ -270,7 +270,9 @@ TEST_F(CombatHitPipeline, PushedOffALedgeBecomesAKnockBack)
     strike(hit, player, enemy);
     EXPECT_EQ(hit.reaction.reactionType, c.type);
     if (c.type == 4)
+    {
       EXPECT_FLOAT_EQ(hit.reaction.reactionDuration, 3.0f);
+    }
   }
 }
 

@@ -188,7 +188,9 @@ TEST_F(CombatLoot, FixedSeedGivesTheSameList)
   for (const Drop& drop : first)
   {
     if (drop.type == "knife")
+    {
       EXPECT_EQ(drop.level, 1);
+    }
   }
 }
 

@@ -232,7 +232,9 @@ TEST_F(CombatOutcome, StunReachesTheChildActorsAndRefusesMoreThanEight)
     EXPECT_EQ(stunned.actor().m_StunFlag, withinArray ? 1u : 0u);
     EXPECT_EQ(stunned.actor().getActorState(), withinArray ? 25u : 0u);
     for (ActorControllerComponent* actor : childActors)
+    {
       EXPECT_EQ(actor->m_StunFlag, withinArray ? 1u : 0u);
+    }
     EXPECT_EQ(hit.reaction.reactionType, withinArray ? 14 : 0);
   }
 }

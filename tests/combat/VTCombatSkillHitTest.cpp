@@ -389,7 +389,9 @@ TEST_F(CombatSkillHit, PlayerSkillStateAvoidsMatchingHitKinds)
     EXPECT_EQ(catcher.value, c.eventValue);
     EXPECT_EQ(player.object->getQueuedEvents().size(), queued + (avoided ? 0u : 1u));
     if (avoided)
+    {
       EXPECT_EQ(hit.reaction.reactionType, 0);
+    }
   }
   player.actor().setCurrentSkillInstance(nullptr);
 }

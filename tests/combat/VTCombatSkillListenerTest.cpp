@@ -126,7 +126,9 @@ TEST_F(CombatSkillListener, ImplantEffectsLastAsLongAsTheSkill)
     EXPECT_EQ(world.gameplay.m_ImplantEffects, c.effects) << std::hex << c.skill;
     EXPECT_EQ(SoundSystem::getUISoundCount(), sounds + (c.sound != 0u ? 1u : 0u)) << std::hex << c.skill;
     if (c.sound != 0u)
+    {
       EXPECT_EQ(SoundSystem::getLastUISound(), Name32(c.sound));
+    }
     const uint32_t applications = world.gameplay.m_ImplantTotalApplications;
     listener.onSkillInstanceFinished(&hit.instance);
     EXPECT_TRUE(world.gameplay.m_ImplantEffects.empty()) << std::hex << c.skill;

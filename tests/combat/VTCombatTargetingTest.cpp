@@ -214,7 +214,9 @@ TEST(CombatFindTarget, WeightedSearchFirstThenTheClosestTargetOnABone)
     EXPECT_FLOAT_EQ(searcher.m_LastSearchWeights[1], c.weights[1]) << c.label;
     EXPECT_EQ(searcher.m_ClosestSearchDirections, c.directions) << c.label;
     if (!c.directions.empty())
+    {
       EXPECT_FLOAT_EQ(searcher.m_LastSearchRange, 100.0f) << c.label;
+    }
   }
 }
 } // namespace

@@ -97,7 +97,9 @@ TEST_F(CombatWeaponImpact, OnlyTheNewestSevenImpactsAreKept)
   }
   ASSERT_EQ(listener.getRecords().size(), 7);
   for (int i = 0; i < 7; ++i)
+  {
     EXPECT_EQ(listener.getRecords()[i].hitObjectName, Name32(("target_" + std::to_string(i + 2)).c_str()));
+  }
 }
 
 TEST_F(CombatWeaponImpact, WorldQueryWithoutAttackerIsReported)
