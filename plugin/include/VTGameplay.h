@@ -175,7 +175,7 @@ class StatisticsDesc : public Tessel::Core::ObjectDesc
 {
 public:
   void setToDefault() override;
-  void serialize(Tessel::Core::Serializer& p_Serializer);
+  void serialize(Tessel::Core::Serializer& p_Serializer) override;
 
   Name32 levelName;
   uint32_t characterLevel = 0u;
