@@ -2,6 +2,7 @@
 #include "TesselRendererStatistics.h"
 #include "TesselRendererResourcesBuffer.h"
 #include "TesselRendererVulkanState.h"
+#include "support/TesselRendererGpuReadback.h"
 #include "support/TesselRendererLogCapture.h"
 #include "support/TesselRendererTestVulkan.h"
 
@@ -17,6 +18,7 @@ namespace Memory = Tessel::Renderer::Memory;
 namespace Resources = Tessel::Renderer::Resources;
 namespace Vulkan = Tessel::Renderer::Vulkan;
 namespace Statistics = Tessel::Renderer::Statistics;
+namespace Testing = Tessel::Renderer::Testing;
 using Resources::Buffer;
 using Resources::Ref;
 using Resources::RefList;
@@ -67,30 +69,8 @@ protected:
   // The buffer's bytes, copied on the GPU into a read-back buffer.
   std::vector<uint8_t> readBack(Ref p_Buffer)
   {
-    const uint32_t size = SOA_RES(Buffer, descSizeInBytes, p_Buffer);
-    const Ref target = makeBuffer("ReadBackTarget", Resources::BufferType::kStorage,
-                                  uint8_t(Memory::GpuMemoryUsage::kReadBackBuffers), size);
-    RefList targets(1u, target);
-    Buffer::createInternalResources(targets);
-    m_Buffers.push_back(target);
-
-    const VkCommandBuffer commandBuffer = ms_Context->allocateCommandBuffer();
-    VkCommandBufferBeginInfo beginInfo = {};
-    beginInfo.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
-    vkBeginCommandBuffer(commandBuffer, &beginInfo);
-    VkBufferCopy region = {0u, 0u, size};
-    vkCmdCopyBuffer(commandBuffer, SOA_RES(Buffer, vkBuffer, p_Buffer), SOA_RES(Buffer, vkBuffer, target), 1u, &region);
-    VkMemoryBarrier barrier = {};
-    barrier.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
-    barrier.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
-    barrier.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
-    vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0u, 1u, &barrier, 0u,
-                         nullptr, 0u, nullptr);
-    vkEndCommandBuffer(commandBuffer);
-    EXPECT_TRUE(ms_Context->submitAndWait({commandBuffer}));
-    ms_Context->freeCommandBuffer(commandBuffer);
-    const uint8_t* mapped = static_cast<const uint8_t*>(Buffer::getMappedMemory(target));
-    return mapped != nullptr ? std::vector<uint8_t>(mapped, mapped + size) : std::vector<uint8_t>();
+    return Testing::readBackBuffer(*ms_Context, SOA_RES(Buffer, vkBuffer, p_Buffer), 0u,
+                                   SOA_RES(Buffer, descSizeInBytes, p_Buffer));
   }
 
   RefList m_Buffers;
