@@ -135,6 +135,33 @@ bool fail(std::string* p_Reason, const char* p_Text)
   return false;
 }
 
+Texture refuse(std::string* p_Reason, const char* p_Text)
+{
+  fail(p_Reason, p_Text);
+  return Texture();
+}
+
+// True when p_Count bytes stand at p_Offset of data p_Size bytes long.
+bool hasBytes(size_t p_Size, size_t p_Offset, size_t p_Count)
+{
+  return p_Offset <= p_Size && p_Size - p_Offset >= p_Count;
+}
+
+// Copies a header out of the data; false when the data ends before it.
+template <typename Header>
+bool readHeader(const uint8_t* p_Data, size_t p_Size, size_t p_Offset, Header& p_Header)
+{
+  if (!hasBytes(p_Size, p_Offset, sizeof(Header)))
+    return false;
+  memcpy(&p_Header, p_Data + p_Offset, sizeof(Header));
+  return true;
+}
+
+bool isFaceCount(uint32_t p_Faces)
+{
+  return p_Faces == 1u || p_Faces == 6u;
+}
+
 uint32_t fullMipCount(glm::uvec3 p_Extent)
 {
   uint32_t largest = std::max({p_Extent.x, p_Extent.y, p_Extent.z});
@@ -147,118 +174,120 @@ uint32_t fullMipCount(glm::uvec3 p_Extent)
   return count;
 }
 
-// Shape checks shared by every container, before anything is allocated.
-bool checkShape(glm::uvec3 p_Extent, uint32_t p_Layers, uint32_t p_Levels, uint32_t p_Format, std::string* p_Reason)
+// What a container header declares, once read.
+struct Shape
 {
-  if (p_Extent.x == 0u || p_Extent.y == 0u || p_Extent.z == 0u || p_Layers == 0u || p_Levels == 0u)
+  Target target = Target::k2D;
+  uint32_t format = 0u;
+  glm::uvec3 extent = glm::uvec3(1u);
+  uint32_t layers = 1u;
+  uint32_t faces = 1u;
+  uint32_t levels = 1u;
+};
+
+// Shape checks shared by every container, before anything is allocated.
+bool checkShape(const Shape& p_Shape, std::string* p_Reason)
+{
+  const glm::uvec3 extent = p_Shape.extent;
+  if (extent.x == 0u || extent.y == 0u || extent.z == 0u || p_Shape.layers == 0u || p_Shape.levels == 0u)
     return fail(p_Reason, "texture has an empty extent, layer or level count");
-  if (p_Extent.x > kMaxExtent || p_Extent.y > kMaxExtent || p_Extent.z > kMaxDepthOrLayers || p_Layers > kMaxDepthOrLayers)
+  if (extent.x > kMaxExtent || extent.y > kMaxExtent || extent.z > kMaxDepthOrLayers || p_Shape.layers > kMaxDepthOrLayers)
     return fail(p_Reason, "texture extent too large");
-  if (p_Levels > fullMipCount(p_Extent))
+  if (p_Shape.levels > fullMipCount(extent))
     return fail(p_Reason, "texture declares more levels than its extent has");
   FormatInfo info;
-  if (!getFormatInfo(p_Format, info))
+  if (!getFormatInfo(p_Shape.format, info))
     return fail(p_Reason, "texture format not supported");
   return true;
 }
 
+Texture makeTexture(const Shape& p_Shape)
+{
+  return Texture(p_Shape.target, p_Shape.format, p_Shape.extent, p_Shape.layers, p_Shape.faces, p_Shape.levels);
+}
+
+// Checks the shape, then takes its texels from p_Offset on, stored in the texture's own layer, face,
+// level order; p_ShortText is the refusal when the data ends before them.
+Texture loadPackedTexels(const Shape& p_Shape, const uint8_t* p_Data, size_t p_Size, size_t p_Offset, const char* p_ShortText,
+                         std::string* p_Reason)
+{
+  if (!checkShape(p_Shape, p_Reason))
+    return Texture();
+  const size_t needed = Texture::computeSize(p_Shape.format, p_Shape.extent, p_Shape.layers, p_Shape.faces, p_Shape.levels);
+  if (!hasBytes(p_Size, p_Offset, needed))
+    return refuse(p_Reason, p_ShortText);
+  Texture texture = makeTexture(p_Shape);
+  memcpy(texture.data(), p_Data + p_Offset, needed);
+  return texture;
+}
+
 Texture loadDds(const uint8_t* p_Data, size_t p_Size, std::string* p_Reason)
 {
-  if (p_Size < 4u + kDdsHeaderSize)
-  {
-    fail(p_Reason, "DDS data shorter than its header");
-    return Texture();
-  }
   DdsHeader header;
-  memcpy(&header, p_Data + 4u, sizeof(header));
+  if (!readHeader(p_Data, p_Size, 4u, header))
+    return refuse(p_Reason, "DDS data shorter than its header");
   size_t offset = 4u + kDdsHeaderSize;
-  glm::uvec3 extent(header.width, header.height, 1u);
-  uint32_t layers = 1u;
-  uint32_t faces = 1u;
-  uint32_t format = 0u;
-  Target target = Target::k2D;
-  const uint32_t levels = std::max(header.mipMapCount, 1u);
+  Shape shape;
+  shape.extent = glm::uvec3(header.width, header.height, 1u);
+  shape.levels = std::max(header.mipMapCount, 1u);
 
   if ((header.pixelFormat.flags & kDdsFourCCFlag) != 0u && header.pixelFormat.fourCC == makeFourCC('D', 'X', '1', '0'))
   {
-    if (p_Size < offset + kDdsDx10HeaderSize)
-    {
-      fail(p_Reason, "DDS data shorter than its DX10 header");
-      return Texture();
-    }
     DdsHeaderDx10 dx10;
-    memcpy(&dx10, p_Data + offset, sizeof(dx10));
+    if (!readHeader(p_Data, p_Size, offset, dx10))
+      return refuse(p_Reason, "DDS data shorter than its DX10 header");
     offset += kDdsDx10HeaderSize;
-    format = formatFromDxgi(dx10.dxgiFormat);
-    layers = std::max(dx10.arraySize, 1u);
+    shape.format = formatFromDxgi(dx10.dxgiFormat);
+    shape.layers = std::max(dx10.arraySize, 1u);
+    const bool array = shape.layers > 1u;
     switch (dx10.resourceDimension)
     {
     case 2u: // 1D
-      extent.y = 1u;
-      target = layers > 1u ? Target::k1DArray : Target::k1D;
+      shape.extent.y = 1u;
+      shape.target = array ? Target::k1DArray : Target::k1D;
       break;
     case 3u: // 2D
       if ((dx10.miscFlag & kDx10MiscTextureCube) != 0u)
       {
-        faces = 6u;
-        target = layers > 1u ? Target::kCubeArray : Target::kCube;
+        shape.faces = 6u;
+        shape.target = array ? Target::kCubeArray : Target::kCube;
       }
       else
       {
-        target = layers > 1u ? Target::k2DArray : Target::k2D;
+        shape.target = array ? Target::k2DArray : Target::k2D;
       }
       break;
     case 4u: // 3D
-      extent.z = std::max(header.depth, 1u);
-      target = Target::k3D;
+      shape.extent.z = std::max(header.depth, 1u);
+      shape.target = Target::k3D;
       break;
     default:
-      fail(p_Reason, "DDS resource dimension not supported");
-      return Texture();
+      return refuse(p_Reason, "DDS resource dimension not supported");
     }
   }
   else
   {
-    format = formatFromLegacyPixelFormat(header.pixelFormat);
+    shape.format = formatFromLegacyPixelFormat(header.pixelFormat);
     if ((header.caps2 & kDdsCaps2Cubemap) != 0u)
     {
       if ((header.caps2 & kDdsCaps2AllFaces) != kDdsCaps2AllFaces)
-      {
-        fail(p_Reason, "DDS cube map without all six faces");
-        return Texture();
-      }
-      faces = 6u;
-      target = Target::kCube;
+        return refuse(p_Reason, "DDS cube map without all six faces");
+      shape.faces = 6u;
+      shape.target = Target::kCube;
     }
     else if ((header.caps2 & kDdsCaps2Volume) != 0u)
     {
-      extent.z = std::max(header.depth, 1u);
-      target = Target::k3D;
+      shape.extent.z = std::max(header.depth, 1u);
+      shape.target = Target::k3D;
     }
     else if (header.height <= 1u)
     {
-      target = Target::k1D;
+      shape.target = Target::k1D;
     }
   }
-  if (target == Target::kCube || target == Target::kCubeArray)
-  {
-    if (extent.x != extent.y)
-    {
-      fail(p_Reason, "DDS cube map faces are not square");
-      return Texture();
-    }
-  }
-  if (!checkShape(extent, layers, levels, format, p_Reason))
-    return Texture();
-  const size_t needed = Texture::computeSize(format, extent, layers, faces, levels);
-  if (p_Size - offset < needed)
-  {
-    fail(p_Reason, "DDS data shorter than its declared texels");
-    return Texture();
-  }
-  Texture texture(target, format, extent, layers, faces, levels);
-  memcpy(texture.data(), p_Data + offset, needed);
-  return texture;
+  if (shape.faces == 6u && shape.extent.x != shape.extent.y)
+    return refuse(p_Reason, "DDS cube map faces are not square");
+  return loadPackedTexels(shape, p_Data, p_Size, offset, "DDS data shorter than its declared texels", p_Reason);
 }
 
 // ---- KMG ------------------------------------------------------------------------------------
@@ -296,33 +325,20 @@ Target targetFromKmg(uint32_t p_Target)
 
 Texture loadKmg(const uint8_t* p_Data, size_t p_Size, std::string* p_Reason)
 {
-  const size_t headerEnd = sizeof(kKmgMagic) + sizeof(KmgHeader);
-  if (p_Size < headerEnd)
-  {
-    fail(p_Reason, "KMG data shorter than its header");
-    return Texture();
-  }
   KmgHeader header;
-  memcpy(&header, p_Data + sizeof(kKmgMagic), sizeof(header));
-  const Target target = targetFromKmg(header.target);
-  const uint32_t faces = header.faces;
-  if (target == Target::kInvalid || header.endianness != 0x04030201u || !(faces == 1u || faces == 6u))
-  {
-    fail(p_Reason, "KMG header not supported");
-    return Texture();
-  }
-  const glm::uvec3 extent(header.width, header.height, header.depth);
-  if (!checkShape(extent, header.layers, header.levels, header.format, p_Reason))
-    return Texture();
-  const size_t needed = Texture::computeSize(header.format, extent, header.layers, faces, header.levels);
-  if (p_Size - headerEnd < needed)
-  {
-    fail(p_Reason, "KMG data shorter than its declared texels");
-    return Texture();
-  }
-  Texture texture(target, header.format, extent, header.layers, faces, header.levels);
-  memcpy(texture.data(), p_Data + headerEnd, needed);
-  return texture;
+  if (!readHeader(p_Data, p_Size, sizeof(kKmgMagic), header))
+    return refuse(p_Reason, "KMG data shorter than its header");
+  Shape shape;
+  shape.target = targetFromKmg(header.target);
+  if (shape.target == Target::kInvalid || header.endianness != 0x04030201u || !isFaceCount(header.faces))
+    return refuse(p_Reason, "KMG header not supported");
+  shape.format = header.format;
+  shape.extent = glm::uvec3(header.width, header.height, header.depth);
+  shape.layers = header.layers;
+  shape.faces = header.faces;
+  shape.levels = header.levels;
+  return loadPackedTexels(shape, p_Data, p_Size, sizeof(kKmgMagic) + sizeof(KmgHeader), "KMG data shorter than its declared texels",
+                          p_Reason);
 }
 
 // ---- KTX 1 ----------------------------------------------------------------------------------
@@ -377,59 +393,45 @@ uint32_t formatFromGl(uint32_t p_InternalFormat)
 Texture loadKtx(const uint8_t* p_Data, size_t p_Size, std::string* p_Reason)
 {
   const size_t headerEnd = sizeof(kKtxMagic) + sizeof(KtxHeader);
-  if (p_Size < headerEnd)
-  {
-    fail(p_Reason, "KTX data shorter than its header");
-    return Texture();
-  }
   KtxHeader header;
-  memcpy(&header, p_Data + sizeof(kKtxMagic), sizeof(header));
-  if (header.endianness != 0x04030201u || !(header.faces == 1u || header.faces == 6u))
-  {
-    fail(p_Reason, "KTX header not supported");
-    return Texture();
-  }
-  const uint32_t format = formatFromGl(header.glInternalFormat);
-  const glm::uvec3 extent(header.width, std::max(header.height, 1u), std::max(header.depth, 1u));
-  const uint32_t layers = std::max(header.arrayElements, 1u);
-  const uint32_t levels = std::max(header.levels, 1u);
-  Target target = Target::k2D;
+  if (!readHeader(p_Data, p_Size, sizeof(kKtxMagic), header))
+    return refuse(p_Reason, "KTX data shorter than its header");
+  if (header.endianness != 0x04030201u || !isFaceCount(header.faces))
+    return refuse(p_Reason, "KTX header not supported");
+  Shape shape;
+  shape.format = formatFromGl(header.glInternalFormat);
+  shape.extent = glm::uvec3(header.width, std::max(header.height, 1u), std::max(header.depth, 1u));
+  shape.layers = std::max(header.arrayElements, 1u);
+  shape.faces = header.faces;
+  shape.levels = std::max(header.levels, 1u);
+  const bool array = header.arrayElements > 0u;
   if (header.faces == 6u)
-    target = header.arrayElements > 0u ? Target::kCubeArray : Target::kCube;
+    shape.target = array ? Target::kCubeArray : Target::kCube;
   else if (header.depth > 1u)
-    target = Target::k3D;
+    shape.target = Target::k3D;
   else if (header.height == 0u)
-    target = header.arrayElements > 0u ? Target::k1DArray : Target::k1D;
-  else if (header.arrayElements > 0u)
-    target = Target::k2DArray;
-  if (!checkShape(extent, layers, levels, format, p_Reason))
+    shape.target = array ? Target::k1DArray : Target::k1D;
+  else if (array)
+    shape.target = Target::k2DArray;
+  if (!checkShape(shape, p_Reason))
     return Texture();
-  if (header.keyValueBytes > p_Size - headerEnd)
-  {
-    fail(p_Reason, "KTX data shorter than its key/value data");
-    return Texture();
-  }
-  Texture texture(target, format, extent, layers, header.faces, levels);
+  if (!hasBytes(p_Size, headerEnd, header.keyValueBytes))
+    return refuse(p_Reason, "KTX data shorter than its key/value data");
+  Texture texture = makeTexture(shape);
   // KTX stores level by level; the texture keeps layer, face, level order.
   size_t offset = headerEnd + header.keyValueBytes;
-  const bool plainCube = target == Target::kCube;
-  for (uint32_t level = 0u; level < levels; ++level)
+  const bool plainCube = shape.target == Target::kCube;
+  for (uint32_t level = 0u; level < shape.levels; ++level)
   {
-    if (p_Size - offset < 4u)
-    {
-      fail(p_Reason, "KTX data shorter than its declared levels");
-      return Texture();
-    }
+    if (!hasBytes(p_Size, offset, 4u))
+      return refuse(p_Reason, "KTX data shorter than its declared levels");
     offset += 4u; // imageSize
     const size_t levelSize = texture.levelSize(level);
-    for (uint32_t layer = 0u; layer < layers; ++layer)
-      for (uint32_t face = 0u; face < header.faces; ++face)
+    for (uint32_t layer = 0u; layer < shape.layers; ++layer)
+      for (uint32_t face = 0u; face < shape.faces; ++face)
       {
-        if (p_Size - offset < levelSize)
-        {
-          fail(p_Reason, "KTX data shorter than its declared levels");
-          return Texture();
-        }
+        if (!hasBytes(p_Size, offset, levelSize))
+          return refuse(p_Reason, "KTX data shorter than its declared levels");
         memcpy(texture.data(layer, face, level), p_Data + offset, levelSize);
         offset += levelSize;
         if (plainCube)
@@ -445,10 +447,7 @@ Texture load(const void* p_Data, size_t p_Size, std::string* p_Reason)
 {
   const auto* bytes = static_cast<const uint8_t*>(p_Data);
   if (bytes == nullptr || p_Size < 4u)
-  {
-    fail(p_Reason, "data too short for a texture container");
-    return Texture();
-  }
+    return refuse(p_Reason, "data too short for a texture container");
   uint32_t magic;
   memcpy(&magic, bytes, 4u);
   if (magic == kDdsMagic)
@@ -457,18 +456,14 @@ Texture load(const void* p_Data, size_t p_Size, std::string* p_Reason)
     return loadKmg(bytes, p_Size, p_Reason);
   if (p_Size >= sizeof(kKtxMagic) && memcmp(bytes, kKtxMagic, sizeof(kKtxMagic)) == 0)
     return loadKtx(bytes, p_Size, p_Reason);
-  fail(p_Reason, "data is no DDS, KMG or KTX container");
-  return Texture();
+  return refuse(p_Reason, "data is no DDS, KMG or KTX container");
 }
 
 Texture loadFile(const char* p_Path, std::string* p_Reason)
 {
   FILE* file = fopen(p_Path, "rb");
   if (file == nullptr)
-  {
-    fail(p_Reason, "file could not be opened");
-    return Texture();
-  }
+    return refuse(p_Reason, "file could not be opened");
   std::vector<uint8_t> bytes;
   bool ok = fseek(file, 0, SEEK_END) == 0;
   const long size = ok ? ftell(file) : -1;
@@ -480,10 +475,7 @@ Texture loadFile(const char* p_Path, std::string* p_Reason)
   }
   fclose(file);
   if (!ok)
-  {
-    fail(p_Reason, "file could not be read");
-    return Texture();
-  }
+    return refuse(p_Reason, "file could not be read");
   return load(bytes.data(), bytes.size(), p_Reason);
 }
 

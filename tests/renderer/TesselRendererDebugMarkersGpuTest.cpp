@@ -2,6 +2,7 @@
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererResourcesBuffer.h"
 #include "TesselRendererVulkanState.h"
+#include "support/TesselRendererGpuReadback.h"
 #include "support/TesselRendererLogCapture.h"
 #include "support/TesselRendererTestVulkan.h"
 
@@ -15,7 +16,9 @@ namespace Vulkan = Tessel::Renderer::Vulkan;
 namespace Logging = Tessel::Renderer::Logging;
 using Tessel::Renderer::Foundation::hashName;
 using Tessel::Renderer::Foundation::NameTable;
+using Tessel::Renderer::Testing::beginOneTimeCommands;
 using Tessel::Renderer::Testing::LogCapture;
+using Tessel::Renderer::Testing::recordHostReadBarrier;
 using Tessel::Renderer::Testing::VulkanGpuTest;
 
 namespace
@@ -69,12 +72,8 @@ protected:
   // A command buffer in recording state, appended to the back end's list.
   uint16_t beginCommandBuffer()
   {
-    const VkCommandBuffer commandBuffer = ms_Context->allocateCommandBuffer();
+    const VkCommandBuffer commandBuffer = beginOneTimeCommands(*ms_Context);
     m_CommandBuffers.push_back(commandBuffer);
-    VkCommandBufferBeginInfo beginInfo = {};
-    beginInfo.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
-    beginInfo.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-    vkBeginCommandBuffer(commandBuffer, &beginInfo);
     Vulkan::commandBuffers.push_back({commandBuffer});
     return static_cast<uint16_t>(Vulkan::commandBuffers.size() - 1u);
   }
@@ -83,12 +82,7 @@ protected:
   VkCommandBuffer endCommandBuffer(uint16_t p_Index)
   {
     const VkCommandBuffer commandBuffer = Vulkan::commandBuffers[p_Index].vkCommandBuffer;
-    VkMemoryBarrier barrier = {};
-    barrier.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
-    barrier.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
-    barrier.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
-    vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0u, 1u, &barrier,
-                         0u, nullptr, 0u, nullptr);
+    recordHostReadBarrier(commandBuffer);
     vkEndCommandBuffer(commandBuffer);
     return commandBuffer;
   }

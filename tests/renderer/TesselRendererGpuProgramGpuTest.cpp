@@ -10,6 +10,7 @@
 #include "TesselRendererUniformManager.h"
 #include "TesselRendererVulkanState.h"
 #include "renderer/fixtures/render8/TesselRendererShaderWorkspace.h"
+#include "support/TesselRendererGpuReadback.h"
 #include "support/TesselRendererLogCapture.h"
 #include "support/TesselRendererTestVulkan.h"
 
@@ -184,23 +185,13 @@ protected:
     }
     vkUpdateDescriptorSets(Vulkan::device, uint32_t(writes.size()), writes.data(), 0u, nullptr);
 
-    const VkCommandBuffer commandBuffer = ms_Context->allocateCommandBuffer();
-    VkCommandBufferBeginInfo beginInfo = {};
-    beginInfo.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
-    vkBeginCommandBuffer(commandBuffer, &beginInfo);
-    vkCmdBindPipeline(commandBuffer, VK_PIPELINE_BIND_POINT_COMPUTE, SOA_RES(Pipeline, vkPipeline, pipeline));
-    vkCmdBindDescriptorSets(commandBuffer, VK_PIPELINE_BIND_POINT_COMPUTE, SOA_RES(PipelineLayout, vkPipelineLayout, layout),
-                            0u, 1u, &set, 0u, nullptr);
-    vkCmdDispatch(commandBuffer, p_Groups, 1u, 1u);
-    VkMemoryBarrier barrier = {};
-    barrier.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
-    barrier.srcAccessMask = VK_ACCESS_SHADER_WRITE_BIT;
-    barrier.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
-    vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0u, 1u, &barrier,
-                         0u, nullptr, 0u, nullptr);
-    vkEndCommandBuffer(commandBuffer);
-    EXPECT_TRUE(ms_Context->submitAndWait({commandBuffer}));
-    ms_Context->freeCommandBuffer(commandBuffer);
+    EXPECT_TRUE(Testing::runOneTimeCommands(*ms_Context, [&](VkCommandBuffer p_CommandBuffer) {
+      vkCmdBindPipeline(p_CommandBuffer, VK_PIPELINE_BIND_POINT_COMPUTE, SOA_RES(Pipeline, vkPipeline, pipeline));
+      vkCmdBindDescriptorSets(p_CommandBuffer, VK_PIPELINE_BIND_POINT_COMPUTE, SOA_RES(PipelineLayout, vkPipelineLayout, layout),
+                              0u, 1u, &set, 0u, nullptr);
+      vkCmdDispatch(p_CommandBuffer, p_Groups, 1u, 1u);
+      Testing::recordHostReadBarrier(p_CommandBuffer, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, VK_ACCESS_SHADER_WRITE_BIT);
+    }));
     vkDestroyDescriptorPool(Vulkan::device, pool, nullptr);
   }
 
@@ -456,22 +447,12 @@ TEST_F(GpuProgramGpuTest, UniformManagerCopiesReachTheMappedUniformBuffers)
   EXPECT_EQ(offset, 0x100000u + 256u);
 
   const Ref readBack = createStorageBuffer("UniformReadBack", 16u);
-  const VkCommandBuffer commandBuffer = ms_Context->allocateCommandBuffer();
-  VkCommandBufferBeginInfo beginInfo = {};
-  beginInfo.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
-  vkBeginCommandBuffer(commandBuffer, &beginInfo);
-  const VkBufferCopy region = {offset, 0u, 16u};
-  vkCmdCopyBuffer(commandBuffer, SOA_RES(Buffer, vkBuffer, UniformManager::ms_PerFrameUniformBuffer),
-                  SOA_RES(Buffer, vkBuffer, readBack), 1u, &region);
-  VkMemoryBarrier barrier = {};
-  barrier.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
-  barrier.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
-  barrier.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
-  vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0u, 1u, &barrier, 0u, nullptr,
-                       0u, nullptr);
-  vkEndCommandBuffer(commandBuffer);
-  EXPECT_TRUE(ms_Context->submitAndWait({commandBuffer}));
-  ms_Context->freeCommandBuffer(commandBuffer);
+  EXPECT_TRUE(Testing::runOneTimeCommands(*ms_Context, [&](VkCommandBuffer p_CommandBuffer) {
+    const VkBufferCopy region = {offset, 0u, 16u};
+    vkCmdCopyBuffer(p_CommandBuffer, SOA_RES(Buffer, vkBuffer, UniformManager::ms_PerFrameUniformBuffer),
+                    SOA_RES(Buffer, vkBuffer, readBack), 1u, &region);
+    Testing::recordHostReadBarrier(p_CommandBuffer);
+  }));
   glm::vec4 copied;
   memcpy(&copied, Buffer::getMappedMemory(readBack), sizeof(copied));
   EXPECT_EQ(copied, nearFar);

@@ -1,14 +1,10 @@
-#include "TesselRendererCommandBufferManagerVulkan.h"
 #include "TesselRendererDebuggingVulkan.h"
-#include "TesselRendererFoundationAllocators.h"
-#include "TesselRendererMemoryGpuMemoryManagerVulkan.h"
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererSettings.h"
-#include "TesselRendererStatesVulkan.h"
 #include "TesselRendererSystemVulkan.h"
 #include "TesselRendererTextureFile.h"
-#include "support/TesselRendererLogCapture.h"
-#include "support/TesselRendererTemporaryDirectory.h"
+#include "support/TesselRendererGpuReadback.h"
+#include "support/TesselRendererSystemVulkanFixture.h"
 
 #include <glslang/Public/ResourceLimits.h>
 #include <glslang/Public/ShaderLang.h>
@@ -16,8 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -92,48 +86,22 @@ std::array<uint8_t, 4> expectedTexel(uint8_t p_Base, uint32_t p_Index)
   return {uint8_t(p_Base + p_Index), uint8_t(p_Base + 2u * p_Index), uint8_t(p_Base + 3u * p_Index), uint8_t(255u - p_Index)};
 }
 
-class ImageGpuTest : public ::testing::Test
+class ImageGpuTest : public Testing::StartedSystemVulkanFixture
 {
 protected:
-  void SetUp() override
+  ImageGpuTest() : StartedSystemVulkanFixture("render13-image") {}
+
+  void setUpOnSystem() override
   {
-    if (getenv("VK_ICD_FILENAMES") == nullptr)
-      setenv("VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.json", 0);
-    Memory::initFrameAllocator();
-    m_Flags = Settings::getFlags();
-    Settings::setFlags(uint8_t(m_Flags | Settings::kValidationEnabled));
-    m_WorkingDirectory = Settings::workingDirectory.c_str();
-    std::filesystem::create_directories(m_Directory.path() / "media" / "pipeline_caches");
-    Settings::setWorkingDirectory((m_Directory.path().string() + "/").c_str());
-    if (!SystemVulkan::initialize())
-      GTEST_SKIP() << "no Vulkan device";
-    m_Started = true;
-    Memory::GpuMemoryManagerVulkan::initialize();
-    StatesVulkan::initialize();
-    CommandBufferManagerVulkan::initialize(0u);
-    System::ms_CurrentBufferingIndex = 0u;
     Image::initializeResourceType(16u, Resources::ResourceType::kImage);
     Image::initializeImageType();
     createFetchPipeline();
   }
 
-  void TearDown() override
+  void tearDownOnSystem() override
   {
-    if (m_Started)
-    {
-      SystemVulkan::waitForAllFrames();
-      RefList created;
-      for (const Ref ref : Image::ms_ActiveRefs)
-        if (Image::areInternalResourcesCreated(ref))
-          created.push_back(ref);
-      Image::destroyInternalResources(created);
-      destroyFetchPipeline();
-      SystemVulkan::shutdown();
-      SystemVulkan::destroy();
-      EXPECT_EQ(m_Log.count("[Vulkan Debug Layer]"), 0u);
-    }
-    Settings::setWorkingDirectory(m_WorkingDirectory.c_str());
-    Settings::setFlags(m_Flags);
+    destroyCreatedImages();
+    destroyFetchPipeline();
   }
 
   Ref createMemoryImage(const char* p_Name, const std::vector<uint8_t>& p_Bytes, uint16_t p_Flags = ImageFlags::kSampled)
@@ -211,20 +179,9 @@ protected:
     allocateInfo.pSetLayouts = &m_SetLayout;
     ASSERT_EQ(vkAllocateDescriptorSets(device, &allocateInfo, &m_Set), VK_SUCCESS);
 
-    VkBufferCreateInfo bufferInfo = {};
-    bufferInfo.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO;
-    bufferInfo.size = 16u * 16u;
-    bufferInfo.usage = VK_BUFFER_USAGE_STORAGE_BUFFER_BIT;
-    ASSERT_EQ(vkCreateBuffer(device, &bufferInfo, nullptr, &m_Buffer), VK_SUCCESS);
-    VkMemoryRequirements requirements;
-    vkGetBufferMemoryRequirements(device, m_Buffer, &requirements);
-    m_Memory = Memory::GpuMemoryManagerVulkan::allocate(Memory::GpuMemoryUsage::kReadBackBuffers, Memory::GpuMemoryLifetime::kDynamic,
-                                                        uint32_t(requirements.size), uint32_t(requirements.alignment),
-                                                        requirements.memoryTypeBits);
-    ASSERT_NE(m_Memory.mappedData, nullptr);
-    vkBindBufferMemory(device, m_Buffer, m_Memory.memory, m_Memory.offset);
+    ASSERT_TRUE(m_Output.create(16u * 16u, VK_BUFFER_USAGE_STORAGE_BUFFER_BIT));
 
-    const VkDescriptorBufferInfo descriptorBuffer = {m_Buffer, 0u, VK_WHOLE_SIZE};
+    const VkDescriptorBufferInfo descriptorBuffer = {m_Output.buffer, 0u, VK_WHOLE_SIZE};
     const VkDescriptorImageInfo descriptorSampler = {m_Sampler, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_UNDEFINED};
     VkWriteDescriptorSet writes[2] = {};
     for (VkWriteDescriptorSet& write : writes)
@@ -244,8 +201,7 @@ protected:
   void destroyFetchPipeline()
   {
     const VkDevice device = System::ms_VulkanDevice;
-    vkDestroyBuffer(device, m_Buffer, nullptr);
-    Memory::GpuMemoryManagerVulkan::free(m_Memory);
+    m_Output.release();
     vkDestroyDescriptorPool(device, m_Pool, nullptr);
     vkDestroyPipeline(device, m_Pipeline, nullptr);
     vkDestroyPipelineLayout(device, m_PipelineLayout, nullptr);
@@ -269,30 +225,17 @@ protected:
                             &Image::ms_VulkanGlobalImageDescriptorSets[parity], 0u, nullptr);
     vkCmdPushConstants(commandBuffer, m_PipelineLayout, VK_SHADER_STAGE_COMPUTE_BIT, 0u, 4u, &p_Slot);
     vkCmdDispatch(commandBuffer, 1u, 1u, 1u);
-    VkMemoryBarrier barrier = {};
-    barrier.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
-    barrier.srcAccessMask = VK_ACCESS_SHADER_WRITE_BIT;
-    barrier.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
-    vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0u, 1u, &barrier, 0u, nullptr,
-                         0u, nullptr);
-    SystemVulkan::submitAndPresent();
-    ++m_FrameCounter;
-    System::ms_CurrentBufferingIndex = m_FrameCounter % System::ms_MultiBufferingBufferCount;
+    Testing::recordHostReadBarrier(commandBuffer, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, VK_ACCESS_SHADER_WRITE_BIT);
+    endFrame();
     SystemVulkan::waitForAllFrames();
     std::vector<std::array<uint8_t, 4>> texels(16u);
-    const auto* words = static_cast<const uint32_t*>(m_Memory.mappedData);
+    const auto* words = static_cast<const uint32_t*>(m_Output.memory.mappedData);
     for (uint32_t i = 0u; i < 16u; ++i)
       for (uint32_t c = 0u; c < 4u; ++c)
         texels[i][c] = uint8_t(words[i * 4u + c]);
     return texels;
   }
 
-  Testing::LogCapture m_Log;
-  Testing::TemporaryDirectory m_Directory{"render13-image"};
-  Foundation::String m_WorkingDirectory;
-  uint8_t m_Flags = 0u;
-  bool m_Started = false;
-  uint32_t m_FrameCounter = 0u;
   VkShaderModule m_Module = VK_NULL_HANDLE;
   VkSampler m_Sampler = VK_NULL_HANDLE;
   VkDescriptorSetLayout m_SetLayout = VK_NULL_HANDLE;
@@ -301,8 +244,7 @@ protected:
   VkPipeline m_Pipeline = VK_NULL_HANDLE;
   VkDescriptorPool m_Pool = VK_NULL_HANDLE;
   VkDescriptorSet m_Set = VK_NULL_HANDLE;
-  VkBuffer m_Buffer = VK_NULL_HANDLE;
-  Memory::GpuMemoryAllocation m_Memory;
+  Testing::HostVisibleBuffer m_Output;
 };
 } // namespace
 

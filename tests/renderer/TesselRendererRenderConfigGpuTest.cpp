@@ -1,17 +1,12 @@
-#include "TesselRendererCommandBufferManagerVulkan.h"
 #include "TesselRendererDebuggingVulkan.h"
-#include "TesselRendererFoundationAllocators.h"
 #include "TesselRendererHelperVulkan.h"
-#include "TesselRendererMemoryGpuMemoryManagerVulkan.h"
 #include "TesselRendererRenderConfig.h"
 #include "TesselRendererStatistics.h"
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererSettings.h"
-#include "TesselRendererStatesVulkan.h"
 #include "TesselRendererSystemVulkan.h"
 #include "fixtures/render7/TesselRendererRenderPassTypesFixture.h"
-#include "support/TesselRendererLogCapture.h"
-#include "support/TesselRendererTemporaryDirectory.h"
+#include "support/TesselRendererSystemVulkanFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -29,21 +24,16 @@ int32_t vulkanObjectCount(const char* p_Category)
 
 // The renderer configuration on lavapipe: a headless render window with its swap chain, the
 // configuration images and a few render passes.
-class RenderConfigGpuTest : public ::testing::Test
+class RenderConfigGpuTest : public Testing::SystemVulkanFixture
 {
 protected:
+  RenderConfigGpuTest() : SystemVulkanFixture("tessel-render-config-gpu") {}
+
   void SetUp() override
   {
-    if (getenv("VK_ICD_FILENAMES") == nullptr)
-      setenv("VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.json", 0);
-    Memory::initFrameAllocator();
-    m_PreviousFlags = Settings::getFlags();
+    SystemVulkanFixture::SetUp();
     m_PreviousGeneral = Settings::ms_GeneralSettings;
-    m_PreviousWorkingDirectory = Settings::ms_WorkingDirectory.c_str();
-    Settings::setFlags(uint8_t(m_PreviousFlags | Settings::kValidationEnabled));
-    Settings::setWorkingDirectory((m_Directory.path().string() + "/").c_str());
     std::filesystem::create_directories(m_Directory.path() / "config");
-    std::filesystem::create_directories(m_Directory.path() / "media" / "pipeline_caches");
     Foundation::NameTable::init();
     Resources::Image::initializeResourceType(32u, Resources::ResourceType::kImage);
     m_Directory.writeFile("config/gpu.renderer_config.json", R"({
@@ -69,26 +59,9 @@ protected:
   void TearDown() override
   {
     if (m_Started)
-    {
       System::destroyRenderConfiguration();
-      SystemVulkan::shutdown();
-      SystemVulkan::destroy();
-    }
+    SystemVulkanFixture::TearDown();
     Settings::ms_GeneralSettings = m_PreviousGeneral;
-    Settings::setWorkingDirectory(m_PreviousWorkingDirectory.c_str());
-    Settings::setFlags(m_PreviousFlags);
-  }
-
-  bool start()
-  {
-    if (!SystemVulkan::initialize())
-      return false;
-    m_Started = true;
-    Memory::GpuMemoryManagerVulkan::initialize();
-    StatesVulkan::initialize();
-    CommandBufferManagerVulkan::initialize(0u);
-    System::ms_CurrentBufferingIndex = 0u;
-    return true;
   }
 
   // Destroys what waits for deletion, as the frames after a reload do.
@@ -98,13 +71,8 @@ protected:
     SystemVulkan::processDeferredDeletions(true);
   }
 
-  Testing::LogCapture m_Log;
   Testing::RenderPassTypesFixture m_Passes;
-  Testing::TemporaryDirectory m_Directory{"tessel-render-config-gpu"};
   Settings::GeneralSettings m_PreviousGeneral;
-  std::string m_PreviousWorkingDirectory;
-  uint8_t m_PreviousFlags = 0u;
-  bool m_Started = false;
 };
 } // namespace
 

@@ -1,17 +1,13 @@
 #include "TesselRendererCommandBufferManagerVulkan.h"
-#include "TesselRendererFoundationAllocators.h"
 #include "TesselRendererImageFile.h"
-#include "TesselRendererMemoryGpuMemoryManagerVulkan.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesBuffer.h"
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererScreenshotManager.h"
-#include "TesselRendererSettings.h"
-#include "TesselRendererStatesVulkan.h"
 #include "TesselRendererSystemVulkan.h"
 #include "TesselRendererTextureFile.h"
-#include "support/TesselRendererLogCapture.h"
-#include "support/TesselRendererTemporaryDirectory.h"
+#include "support/TesselRendererGpuReadback.h"
+#include "support/TesselRendererSystemVulkanFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -34,25 +30,13 @@ constexpr float kNear = 0.1f;
 constexpr float kFar = 100.0f;
 constexpr float kClearDepth = 0.25f;
 
-class ScreenshotGpuTest : public ::testing::Test
+class ScreenshotGpuTest : public Testing::StartedSystemVulkanFixture
 {
 protected:
-  void SetUp() override
+  ScreenshotGpuTest() : StartedSystemVulkanFixture("render13-shot") {}
+
+  void setUpOnSystem() override
   {
-    if (getenv("VK_ICD_FILENAMES") == nullptr)
-      setenv("VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.json", 0);
-    Memory::initFrameAllocator();
-    m_Flags = Settings::getFlags();
-    Settings::setFlags(uint8_t(m_Flags | Settings::kValidationEnabled));
-    m_WorkingDirectory = Settings::workingDirectory.c_str();
-    std::filesystem::create_directories(m_Directory.path() / "media" / "pipeline_caches");
-    Settings::setWorkingDirectory((m_Directory.path().string() + "/").c_str());
-    if (!SystemVulkan::initialize())
-      GTEST_SKIP() << "no Vulkan device";
-    m_Started = true;
-    Memory::GpuMemoryManagerVulkan::initialize();
-    StatesVulkan::initialize();
-    CommandBufferManagerVulkan::initialize(0u);
     Image::initializeResourceType(8u, Resources::ResourceType::kImage);
     Image::initializeImageType();
     Resources::Buffer::initializeResourceType(8u, Resources::ResourceType::kBuffer);
@@ -60,24 +44,11 @@ protected:
     ScreenshotManager::init();
   }
 
-  void TearDown() override
+  void tearDownOnSystem() override
   {
-    if (m_Started)
-    {
-      ScreenshotManager::waitForPendingWrites();
-      ScreenshotManager::shutdown();
-      SystemVulkan::waitForAllFrames();
-      RefList created;
-      for (const Ref ref : Image::ms_ActiveRefs)
-        if (Image::areInternalResourcesCreated(ref))
-          created.push_back(ref);
-      Image::destroyInternalResources(created);
-      SystemVulkan::shutdown();
-      SystemVulkan::destroy();
-      EXPECT_EQ(m_Log.count("[Vulkan Debug Layer]"), 0u);
-    }
-    Settings::setWorkingDirectory(m_WorkingDirectory.c_str());
-    Settings::setFlags(m_Flags);
+    ScreenshotManager::waitForPendingWrites();
+    ScreenshotManager::shutdown();
+    destroyCreatedImages();
   }
 
   Ref createTarget(const char* p_Name, Format p_Format)
@@ -109,16 +80,9 @@ protected:
 
   static void clear(VkCommandBuffer p_CommandBuffer, VkImage p_Image, VkImageAspectFlags p_Aspect, VkImageLayout p_FinalLayout)
   {
-    VkImageMemoryBarrier barrier = {};
-    barrier.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
-    barrier.oldLayout = VK_IMAGE_LAYOUT_UNDEFINED;
-    barrier.newLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
-    barrier.dstAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
-    barrier.srcQueueFamilyIndex = barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    barrier.image = p_Image;
-    barrier.subresourceRange = {p_Aspect, 0u, 1u, 0u, 1u};
-    vkCmdPipelineBarrier(p_CommandBuffer, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0u, 0u, nullptr, 0u, nullptr,
-                         1u, &barrier);
+    Testing::recordImageTransition(p_CommandBuffer, p_Image, p_Aspect, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                                   VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, 0u, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_ACCESS_TRANSFER_WRITE_BIT);
+    const VkImageSubresourceRange range = {p_Aspect, 0u, 1u, 0u, 1u};
     if (p_Aspect == VK_IMAGE_ASPECT_COLOR_BIT)
     {
       VkClearColorValue colour = {};
@@ -126,20 +90,18 @@ protected:
       colour.float32[1] = 100.0f / 255.0f;
       colour.float32[2] = 50.0f / 255.0f;
       colour.float32[3] = 1.0f;
-      vkCmdClearColorImage(p_CommandBuffer, p_Image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &colour, 1u, &barrier.subresourceRange);
+      vkCmdClearColorImage(p_CommandBuffer, p_Image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &colour, 1u, &range);
     }
     else
     {
       const VkClearDepthStencilValue depth = {kClearDepth, 0u};
-      vkCmdClearDepthStencilImage(p_CommandBuffer, p_Image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &depth, 1u, &barrier.subresourceRange);
+      vkCmdClearDepthStencilImage(p_CommandBuffer, p_Image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &depth, 1u, &range);
     }
-    barrier.oldLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
-    barrier.newLayout = p_FinalLayout;
-    barrier.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
-    barrier.dstAccessMask = p_Aspect == VK_IMAGE_ASPECT_COLOR_BIT ? VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT
-                                                                 : VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
-    vkCmdPipelineBarrier(p_CommandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, 0u, 0u, nullptr, 0u, nullptr,
-                         1u, &barrier);
+    const VkAccessFlags attachmentWrite = p_Aspect == VK_IMAGE_ASPECT_COLOR_BIT ? VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT
+                                                                                : VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
+    Testing::recordImageTransition(p_CommandBuffer, p_Image, p_Aspect, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, p_FinalLayout,
+                                   VK_PIPELINE_STAGE_TRANSFER_BIT, VK_ACCESS_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT,
+                                   attachmentWrite);
   }
 
   std::vector<uint8_t> loadPixels(const std::string& p_Path)
@@ -155,12 +117,6 @@ protected:
     free(pixels);
     return result;
   }
-
-  Testing::LogCapture m_Log;
-  Testing::TemporaryDirectory m_Directory{"render13-shot"};
-  Foundation::String m_WorkingDirectory;
-  uint8_t m_Flags = 0u;
-  bool m_Started = false;
 };
 } // namespace
 

@@ -1,57 +1,29 @@
-#include "TesselRendererCommandBufferManagerVulkan.h"
-#include "TesselRendererFoundationAllocators.h"
-#include "TesselRendererMemoryGpuMemoryManagerVulkan.h"
-#include "TesselRendererSettings.h"
-#include "TesselRendererStatesVulkan.h"
 #include "TesselRendererStatistics.h"
 #include "TesselRendererSystemVulkan.h"
-#include "support/TesselRendererLogCapture.h"
-#include "support/TesselRendererTemporaryDirectory.h"
+#include "support/TesselRendererSystemVulkanFixture.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <string>
 
 using namespace Tessel::Renderer;
 
 namespace
 {
-class StatisticsGpuTest : public ::testing::Test
+class StatisticsGpuTest : public Testing::SystemVulkanFixture
 {
 protected:
-  void SetUp() override
-  {
-    if (getenv("VK_ICD_FILENAMES") == nullptr)
-      setenv("VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.json", 0);
-    Memory::initFrameAllocator();
-    m_PreviousFlags = Settings::getFlags();
-    m_PreviousWorkingDirectory = Settings::ms_WorkingDirectory.c_str();
-    Settings::setFlags(uint8_t(m_PreviousFlags | Settings::kValidationEnabled));
-    std::filesystem::create_directories(m_Directory.path() / "media" / "pipeline_caches");
-    Settings::setWorkingDirectory((m_Directory.path().string() + "/").c_str());
-  }
+  StatisticsGpuTest() : SystemVulkanFixture("tessel-statistics-gpu") {}
+
   void TearDown() override
   {
     if (m_Started)
-    {
       Statistics::shutdownVulkan();
-      SystemVulkan::shutdown();
-      SystemVulkan::destroy();
-    }
-    Settings::setWorkingDirectory(m_PreviousWorkingDirectory.c_str());
-    Settings::setFlags(m_PreviousFlags);
+    SystemVulkanFixture::TearDown();
   }
 
   bool start()
   {
-    if (!SystemVulkan::initialize())
+    if (!SystemVulkanFixture::start())
       return false;
-    m_Started = true;
-    Memory::GpuMemoryManagerVulkan::initialize();
-    StatesVulkan::initialize();
-    CommandBufferManagerVulkan::initialize(0u);
-    System::ms_CurrentBufferingIndex = 0u;
     Statistics::initVulkan();
     return true;
   }
@@ -65,17 +37,8 @@ protected:
     {
       Statistics::GpuTimingScope scope(System::ms_CurrentPrimaryCommandBufferIndex, p_GpuTimingIndex);
     }
-    SystemVulkan::submitAndPresent();
-    ++m_FrameCounter;
-    System::ms_CurrentBufferingIndex = m_FrameCounter % 2u;
+    endFrame();
   }
-
-  Testing::LogCapture m_Log;
-  Testing::TemporaryDirectory m_Directory{"tessel-statistics-gpu"};
-  std::string m_PreviousWorkingDirectory;
-  uint8_t m_PreviousFlags = 0u;
-  uint32_t m_FrameCounter = 0u;
-  bool m_Started = false;
 };
 } // namespace
 

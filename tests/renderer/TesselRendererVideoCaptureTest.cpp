@@ -1,14 +1,9 @@
 #include "TesselRendererVideoCaptureManager.h"
 #include "support/TesselRendererLogCapture.h"
 #include "support/TesselRendererTemporaryDirectory.h"
+#include "support/TesselRendererVideoCaptureReader.h"
 
 #include <gtest/gtest.h>
-
-extern "C"
-{
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
 
 #include <filesystem>
 #include <string>
@@ -16,41 +11,6 @@ extern "C"
 
 using namespace Tessel::Renderer;
 using namespace Tessel::Renderer::VideoCaptureManager;
-
-namespace
-{
-struct ReadBack
-{
-  int width = 0;
-  int height = 0;
-  uint32_t packets = 0u;
-  bool opened = false;
-};
-
-ReadBack readCapture(const std::string& p_Path)
-{
-  ReadBack result;
-  AVFormatContext* input = nullptr;
-  if (avformat_open_input(&input, p_Path.c_str(), nullptr, nullptr) < 0)
-    return result;
-  result.opened = avformat_find_stream_info(input, nullptr) >= 0;
-  const int stream = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-  if (stream >= 0)
-  {
-    result.width = input->streams[stream]->codecpar->width;
-    result.height = input->streams[stream]->codecpar->height;
-    AVPacket* packet = av_packet_alloc();
-    while (av_read_frame(input, packet) >= 0)
-    {
-      result.packets += packet->stream_index == stream ? 1u : 0u;
-      av_packet_unref(packet);
-    }
-    av_packet_free(&packet);
-  }
-  avformat_close_input(&input);
-  return result;
-}
-} // namespace
 
 TEST(VideoCaptureTest, ShortCaptureOfSyntheticFramesReadsBack)
 {
@@ -83,12 +43,12 @@ TEST(VideoCaptureTest, ShortCaptureOfSyntheticFramesReadsBack)
   EXPECT_EQ(encoded, 12u);
   EXPECT_EQ(context.codecContext, nullptr);
 
-  const ReadBack readBack = readCapture(path);
+  const Testing::CaptureReadBack readBack = Testing::readVideoCapture(path);
   ASSERT_TRUE(readBack.opened);
   EXPECT_EQ(readBack.width, int(kCaptureWidth));
   EXPECT_EQ(readBack.height, int(kCaptureHeight));
   // The encoder is drained at the end: no frame stays behind.
-  EXPECT_EQ(readBack.packets, encoded);
+  EXPECT_EQ(readBack.frames, encoded);
 }
 
 TEST(VideoCaptureTest, TimeStampsSkipFramesArrivingFasterThanTheRate)

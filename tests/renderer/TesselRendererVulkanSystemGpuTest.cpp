@@ -1,9 +1,7 @@
 #include "TesselRendererCommandBufferManagerVulkan.h"
 #include "TesselRendererDebuggingVulkan.h"
-#include "TesselRendererFoundationAllocators.h"
 #include "TesselRendererMemoryGpuMemoryManagerVulkan.h"
 #include "TesselRendererStatistics.h"
-#include "TesselRendererSettings.h"
 #include "TesselRendererStatesVulkan.h"
 #include "TesselRendererSystemVulkan.h"
 #include "TesselRendererTaskScheduler.h"
@@ -12,8 +10,8 @@
 #include "TesselRendererResourcesPipelineVulkan.h"
 #include "TesselRendererResourcesRenderPassVulkan.h"
 #include "TesselRendererResourcesVertexLayoutVulkan.h"
-#include "support/TesselRendererLogCapture.h"
-#include "support/TesselRendererTemporaryDirectory.h"
+#include "support/TesselRendererGpuReadback.h"
+#include "support/TesselRendererSystemVulkanFixture.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -70,114 +68,106 @@ Resources::Ref makeProgram(const char* p_Name, const std::vector<uint32_t>& p_Co
   return ref;
 }
 
+// An RGBA8 colour image of p_Size x p_Size texels in memory of its own; an attachment gets its
+// default view as well.
+struct TestImage
+{
+  VkImage image = VK_NULL_HANDLE;
+  VkImageView view = VK_NULL_HANDLE;
+  Memory::GpuMemoryAllocation memory;
+  Resources::Ref ref;
+
+  // Behind the frames in flight, as the resource types give their objects up.
+  void releaseAfterFrames() const
+  {
+    if (view != VK_NULL_HANDLE)
+      SystemVulkan::queueDeferredDeletion(VulkanResourceType::kImageView, DebuggingVulkan::handleValue(view));
+    SystemVulkan::queueDeferredDeletion(VulkanResourceType::kImage, DebuggingVulkan::handleValue(image));
+    Memory::GpuMemoryManagerVulkan::free(memory);
+  }
+};
+
+TestImage makeColourImage(uint32_t p_Size, VkImageUsageFlags p_Usage)
+{
+  TestImage result;
+  VkImageCreateInfo imageInfo = {};
+  imageInfo.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
+  imageInfo.imageType = VK_IMAGE_TYPE_2D;
+  imageInfo.format = getVkFormat(Format::kR8G8B8A8UNorm);
+  imageInfo.extent = {p_Size, p_Size, 1u};
+  imageInfo.mipLevels = 1u;
+  imageInfo.arrayLayers = 1u;
+  imageInfo.samples = VK_SAMPLE_COUNT_1_BIT;
+  imageInfo.tiling = VK_IMAGE_TILING_OPTIMAL;
+  imageInfo.usage = p_Usage;
+  imageInfo.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+  EXPECT_TRUE(TESSELR_VK_CHECK(vkCreateImage(System::ms_VulkanDevice, &imageInfo, Vulkan::allocationCallbacks, &result.image)));
+  DebuggingVulkan::countObjectCreated("(Vulkan) Image");
+  VkMemoryRequirements requirements;
+  vkGetImageMemoryRequirements(System::ms_VulkanDevice, result.image, &requirements);
+  result.memory = Memory::GpuMemoryManagerVulkan::allocate(Memory::GpuMemoryUsage::kImages, Memory::GpuMemoryLifetime::kStatic,
+                                                           uint32_t(requirements.size), uint32_t(requirements.alignment),
+                                                           requirements.memoryTypeBits);
+  EXPECT_NE(result.memory.allocation, nullptr);
+  vkBindImageMemory(System::ms_VulkanDevice, result.image, result.memory.memory, result.memory.offset);
+  if ((p_Usage & VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT) == 0u)
+    return result;
+  VkImageViewCreateInfo viewInfo = {};
+  viewInfo.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
+  viewInfo.image = result.image;
+  viewInfo.viewType = VK_IMAGE_VIEW_TYPE_2D;
+  viewInfo.format = imageInfo.format;
+  viewInfo.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, 1u, 0u, 1u};
+  EXPECT_TRUE(TESSELR_VK_CHECK(vkCreateImageView(System::ms_VulkanDevice, &viewInfo, Vulkan::allocationCallbacks, &result.view)));
+  DebuggingVulkan::countObjectCreated("(Vulkan) ImageView");
+  return result;
+}
+
+// A colour attachment bound to an Image resource as image loading leaves it.
+TestImage makeColourTarget(const char* p_Name, uint32_t p_Size)
+{
+  using Resources::Image;
+  TestImage result = makeColourImage(p_Size, VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
+  result.ref = Image::createResource(Foundation::Name(p_Name));
+  SOA_RES(Image, vkImage, result.ref) = result.image;
+  SOA_RES(Image, vkImageView, result.ref) = result.view;
+  return result;
+}
+
+// Begins the pass on a square target cleared to p_Clear. The pass keeps layouts: the target enters
+// in its attachment layout, nothing of its contents kept.
+void beginClearingPass(VkCommandBuffer p_CommandBuffer, const TestImage& p_Target, uint32_t p_Size, Resources::Ref p_RenderPass,
+                       Resources::Ref p_Framebuffer, VkClearValue p_Clear)
+{
+  using namespace Resources;
+  Testing::recordImageTransition(p_CommandBuffer, p_Target.image, VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
+                                 VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, 0u,
+                                 VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT);
+  VkRenderPassBeginInfo beginInfo = {};
+  beginInfo.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
+  beginInfo.renderPass = SOA_RES(RenderPass, vkRenderPass, p_RenderPass);
+  beginInfo.framebuffer = SOA_RES(Framebuffer, vkFramebuffer, p_Framebuffer);
+  beginInfo.renderArea.extent = {p_Size, p_Size};
+  beginInfo.clearValueCount = 1u;
+  beginInfo.pClearValues = &p_Clear;
+  vkCmdBeginRenderPass(p_CommandBuffer, &beginInfo, VK_SUBPASS_CONTENTS_INLINE);
+}
+
+using Testing::HostVisibleBuffer;
+
 // The Vulkan system brought up as the render system does, with validation on.
-class VulkanSystemGpuTest : public ::testing::Test
+class VulkanSystemGpuTest : public Testing::SystemVulkanFixture
 {
 protected:
-  void SetUp() override
-  {
-    if (getenv("VK_ICD_FILENAMES") == nullptr)
-      setenv("VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.json", 0);
-    Memory::initFrameAllocator();
-    m_Flags = Settings::getFlags();
-    Settings::setFlags(uint8_t(m_Flags | Settings::kValidationEnabled));
-    m_WorkingDirectory = Settings::workingDirectory.c_str();
-    std::filesystem::create_directories(m_Directory.path() / "media" / "pipeline_caches");
-    Settings::setWorkingDirectory((m_Directory.path().string() + "/").c_str());
-  }
+  VulkanSystemGpuTest() : SystemVulkanFixture("tessel-vulkan") {}
 
-  void TearDown() override
+  HostVisibleBuffer createReadBackBuffer(uint32_t p_Size,
+                                         VkBufferUsageFlags p_Usage = VK_BUFFER_USAGE_TRANSFER_DST_BIT | VK_BUFFER_USAGE_STORAGE_BUFFER_BIT)
   {
-    if (m_Started)
-      stop();
-    Settings::setWorkingDirectory(m_WorkingDirectory.c_str());
-    Settings::setFlags(m_Flags);
-  }
-
-  bool start(uint32_t p_WorkerThreads = 0u)
-  {
-    if (!SystemVulkan::initialize())
-      return false;
-    m_Started = true;
-    Memory::GpuMemoryManagerVulkan::initialize();
-    StatesVulkan::initialize();
-    CommandBufferManagerVulkan::initialize(p_WorkerThreads);
-    System::ms_CurrentBufferingIndex = 0u;
-    return true;
-  }
-
-  void stop()
-  {
-    SystemVulkan::shutdown();
-    SystemVulkan::destroy();
-    m_Started = false;
-  }
-
-  // Ends the frame as the render system does: submit, then the next buffering index.
-  void endFrame()
-  {
-    SystemVulkan::submitAndPresent();
-    ++m_FrameCounter;
-    System::ms_CurrentBufferingIndex = m_FrameCounter % System::ms_MultiBufferingBufferCount;
-  }
-
-  size_t validationMessages() const { return m_Log.count("[Vulkan Debug Layer]"); }
-
-  struct HostBuffer
-  {
-    VkBuffer buffer = VK_NULL_HANDLE;
-    Memory::GpuMemoryAllocation memory;
-  };
-
-  HostBuffer createReadBackBuffer(uint32_t p_Size,
-                                  VkBufferUsageFlags p_Usage = VK_BUFFER_USAGE_TRANSFER_DST_BIT | VK_BUFFER_USAGE_STORAGE_BUFFER_BIT)
-  {
-    HostBuffer result;
-    VkBufferCreateInfo createInfo = {};
-    createInfo.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO;
-    createInfo.size = p_Size;
-    createInfo.usage = p_Usage;
-    createInfo.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
-    EXPECT_TRUE(TESSELR_VK_CHECK(vkCreateBuffer(System::ms_VulkanDevice, &createInfo, Vulkan::allocationCallbacks, &result.buffer)));
-    DebuggingVulkan::countObjectCreated("(Vulkan) Buffer");
-    VkMemoryRequirements requirements;
-    vkGetBufferMemoryRequirements(System::ms_VulkanDevice, result.buffer, &requirements);
-    result.memory = Memory::GpuMemoryManagerVulkan::allocate(Memory::GpuMemoryUsage::kReadBackBuffers, Memory::GpuMemoryLifetime::kDynamic,
-                                                             uint32_t(requirements.size), uint32_t(requirements.alignment),
-                                                             requirements.memoryTypeBits);
-    EXPECT_NE(result.memory.mappedData, nullptr);
-    vkBindBufferMemory(System::ms_VulkanDevice, result.buffer, result.memory.memory, result.memory.offset);
+    HostVisibleBuffer result;
+    EXPECT_TRUE(result.create(p_Size, p_Usage));
     return result;
   }
-
-  void releaseBuffer(const HostBuffer& p_Buffer)
-  {
-    SystemVulkan::queueDeferredDeletion(VulkanResourceType::kBuffer, DebuggingVulkan::handleValue(p_Buffer.buffer));
-    Memory::GpuMemoryManagerVulkan::free(p_Buffer.memory);
-  }
-
-  // Records the copy of a square colour image in transfer-source layout into p_ReadBack,
-  // made visible to the host once the frame is done.
-  static void recordCopyToHost(VkCommandBuffer p_CommandBuffer, VkImage p_Image, uint32_t p_Size, const HostBuffer& p_ReadBack)
-  {
-    VkBufferImageCopy region = {};
-    region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, 0u, 1u};
-    region.imageExtent = {p_Size, p_Size, 1u};
-    vkCmdCopyImageToBuffer(p_CommandBuffer, p_Image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, p_ReadBack.buffer, 1u, &region);
-    VkMemoryBarrier hostBarrier = {};
-    hostBarrier.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
-    hostBarrier.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
-    hostBarrier.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
-    vkCmdPipelineBarrier(p_CommandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0u, 1u, &hostBarrier,
-                         0u, nullptr, 0u, nullptr);
-  }
-
-  Testing::LogCapture m_Log;
-  Testing::TemporaryDirectory m_Directory{"tessel-vulkan"};
-  std::string m_WorkingDirectory;
-  uint8_t m_Flags = 0u;
-  bool m_Started = false;
-  uint32_t m_FrameCounter = 0u;
 };
 
 TEST_F(VulkanSystemGpuTest, StartsUpAndShutsDownWithThePipelineCache)
@@ -243,7 +233,7 @@ TEST_F(VulkanSystemGpuTest, HeadlessFramesPaceTwoFramesAndDeleteLate)
 
   std::vector<uint16_t> primaries;
   const int32_t buffersBefore = countOf("(Vulkan) Buffer");
-  HostBuffer target;
+  HostVisibleBuffer target;
   constexpr uint32_t kFrames = 24u;
   constexpr uint32_t kReleaseFrame = 10u;
   for (uint32_t frame = 0u; frame < kFrames; ++frame)
@@ -257,7 +247,7 @@ TEST_F(VulkanSystemGpuTest, HeadlessFramesPaceTwoFramesAndDeleteLate)
     if (frame >= 2u && frame < kReleaseFrame)
       vkCmdFillBuffer(commandBuffer, target.buffer, 0u, 256u, frame);
     if (frame == kReleaseFrame)
-      releaseBuffer(target);
+      target.releaseAfterFrames();
     // Queued in frame 10, destroyed at the frame begin of frame 13.
     if (frame == kReleaseFrame + 2u)
     {
@@ -298,7 +288,7 @@ TEST_F(VulkanSystemGpuTest, SecondariesRecordedOnWorkerThreads)
   for (uint32_t frame = 0u; frame < 4u; ++frame)
   {
     SystemVulkan::waitForFrame();
-    HostBuffer target = createReadBackBuffer(kSlices * kSliceSize);
+    HostVisibleBuffer target = createReadBackBuffer(kSlices * kSliceSize);
     // One secondary per slice, each recorded by whatever thread runs the slice.
     std::array<uint16_t, kSlices> secondaries;
     std::array<uint32_t, kSlices> threads;
@@ -331,18 +321,13 @@ TEST_F(VulkanSystemGpuTest, SecondariesRecordedOnWorkerThreads)
     }
     CommandBufferManagerVulkan::executeSecondaryCommandBuffers(System::ms_CurrentPrimaryCommandBufferIndex, secondaries.data(),
                                                                kSlices);
-    VkMemoryBarrier barrier = {};
-    barrier.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
-    barrier.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
-    barrier.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
-    vkCmdPipelineBarrier(Vulkan::getCurrentCommandBuffer(), VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0u, 1u,
-                         &barrier, 0u, nullptr, 0u, nullptr);
+    Testing::recordHostReadBarrier(Vulkan::getCurrentCommandBuffer());
     endFrame();
     SystemVulkan::waitForAllFrames();
     const auto* bytes = static_cast<const uint8_t*>(target.memory.mappedData);
     for (uint32_t slice = 0u; slice < kSlices; ++slice)
       EXPECT_EQ(bytes[slice * kSliceSize + kSliceSize - 1u], uint8_t(slice + 1u)) << slice;
-    releaseBuffer(target);
+    target.releaseAfterFrames();
   }
   scheduler.shutdown();
   EXPECT_EQ(validationMessages(), 0u);
@@ -352,51 +337,19 @@ TEST_F(VulkanSystemGpuTest, ClearColourReachesTheHost)
 {
   ASSERT_TRUE(start());
   constexpr uint32_t kSize = 16u;
-  VkImageCreateInfo imageInfo = {};
-  imageInfo.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
-  imageInfo.imageType = VK_IMAGE_TYPE_2D;
-  imageInfo.format = getVkFormat(Format::kR8G8B8A8UNorm);
-  imageInfo.extent = {kSize, kSize, 1u};
-  imageInfo.mipLevels = 1u;
-  imageInfo.arrayLayers = 1u;
-  imageInfo.samples = VK_SAMPLE_COUNT_1_BIT;
-  imageInfo.tiling = VK_IMAGE_TILING_OPTIMAL;
-  imageInfo.usage = VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT;
-  imageInfo.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
-  VkImage image = VK_NULL_HANDLE;
-  ASSERT_TRUE(TESSELR_VK_CHECK(vkCreateImage(System::ms_VulkanDevice, &imageInfo, Vulkan::allocationCallbacks, &image)));
-  DebuggingVulkan::countObjectCreated("(Vulkan) Image");
-  VkMemoryRequirements requirements;
-  vkGetImageMemoryRequirements(System::ms_VulkanDevice, image, &requirements);
-  const Memory::GpuMemoryAllocation imageMemory = Memory::GpuMemoryManagerVulkan::allocate(
-      Memory::GpuMemoryUsage::kImages, Memory::GpuMemoryLifetime::kStatic, uint32_t(requirements.size),
-      uint32_t(requirements.alignment), requirements.memoryTypeBits);
-  ASSERT_NE(imageMemory.allocation, nullptr);
-  vkBindImageMemory(System::ms_VulkanDevice, image, imageMemory.memory, imageMemory.offset);
-  HostBuffer readBack = createReadBackBuffer(kSize * kSize * 4u);
+  TestImage image = makeColourImage(kSize, VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
+  ASSERT_NE(image.memory.allocation, nullptr);
+  HostVisibleBuffer readBack = createReadBackBuffer(kSize * kSize * 4u);
 
   SystemVulkan::waitForFrame();
   const VkCommandBuffer commandBuffer = Vulkan::getCurrentCommandBuffer();
-  VkImageMemoryBarrier barrier = {};
-  barrier.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
-  barrier.dstAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
-  barrier.oldLayout = VK_IMAGE_LAYOUT_UNDEFINED;
-  barrier.newLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
-  barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-  barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-  barrier.image = image;
-  barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, 1u, 0u, 1u};
-  vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0u, 0u, nullptr, 0u,
-                       nullptr, 1u, &barrier);
+  Testing::recordImageTransition(commandBuffer, image.image, VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
+                                 VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, 0u,
+                                 VK_PIPELINE_STAGE_TRANSFER_BIT, VK_ACCESS_TRANSFER_WRITE_BIT);
   const VkClearColorValue colour = {{1.0f, 0.5f, 0.0f, 1.0f}};
-  vkCmdClearColorImage(commandBuffer, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &colour, 1u, &barrier.subresourceRange);
-  barrier.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
-  barrier.dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
-  barrier.oldLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
-  barrier.newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
-  vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0u, 0u, nullptr, 0u,
-                       nullptr, 1u, &barrier);
-  recordCopyToHost(commandBuffer, image, kSize, readBack);
+  const VkImageSubresourceRange range = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, 1u, 0u, 1u};
+  vkCmdClearColorImage(commandBuffer, image.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &colour, 1u, &range);
+  Testing::recordImageReadBack(commandBuffer, image.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, kSize, kSize, readBack);
   endFrame();
   SystemVulkan::waitForAllFrames();
 
@@ -408,16 +361,15 @@ TEST_F(VulkanSystemGpuTest, ClearColourReachesTheHost)
     ASSERT_EQ(pixels[i * 4u + 2u], 0u) << i;
     ASSERT_EQ(pixels[i * 4u + 3u], 255u) << i;
   }
-  SystemVulkan::queueDeferredDeletion(VulkanResourceType::kImage, DebuggingVulkan::handleValue(image));
-  Memory::GpuMemoryManagerVulkan::free(imageMemory);
-  releaseBuffer(readBack);
+  image.releaseAfterFrames();
+  readBack.releaseAfterFrames();
   SystemVulkan::flushAllFrames();
   EXPECT_EQ(validationMessages(), 0u);
 }
 TEST_F(VulkanSystemGpuTest, ValidationMessagesNameTheResource)
 {
   ASSERT_TRUE(start());
-  HostBuffer buffer = createReadBackBuffer(256u);
+  HostVisibleBuffer buffer = createReadBackBuffer(256u);
   DebuggingVulkan::setObjectName(DebuggingVulkan::handleValue(buffer.buffer), Foundation::Name("Vertices"));
   DebuggingVulkan::setDebugContext("GBuffer");
   const uint16_t entry = CommandBufferManagerVulkan::allocatePrimaryCommandBuffer(DeviceQueueHint::kGraphicsAndCompute);
@@ -431,7 +383,7 @@ TEST_F(VulkanSystemGpuTest, ValidationMessagesNameTheResource)
             1u);
   EXPECT_GE(m_Log.count("Vertices (0x"), 1u);
   DebuggingVulkan::setDebugContext("Unknown");
-  releaseBuffer(buffer);
+  buffer.releaseAfterFrames();
   m_Log.clear();
 }
 TEST_F(VulkanSystemGpuTest, FixedStatesAndGlobalSamplersExist)
@@ -475,35 +427,8 @@ TEST_F(VulkanSystemGpuTest, RenderPassClearsAFramebufferImage)
   Framebuffer::initializeResourceType(4u, ResourceType::kFramebuffer);
 
   constexpr uint32_t kSize = 8u;
-  VkImageCreateInfo imageInfo = {};
-  imageInfo.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
-  imageInfo.imageType = VK_IMAGE_TYPE_2D;
-  imageInfo.format = getVkFormat(Format::kR8G8B8A8UNorm);
-  imageInfo.extent = {kSize, kSize, 1u};
-  imageInfo.mipLevels = 1u;
-  imageInfo.arrayLayers = 1u;
-  imageInfo.samples = VK_SAMPLE_COUNT_1_BIT;
-  imageInfo.usage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT;
-  VkImage image = VK_NULL_HANDLE;
-  ASSERT_TRUE(TESSELR_VK_CHECK(vkCreateImage(System::ms_VulkanDevice, &imageInfo, Vulkan::allocationCallbacks, &image)));
-  VkMemoryRequirements requirements;
-  vkGetImageMemoryRequirements(System::ms_VulkanDevice, image, &requirements);
-  const Memory::GpuMemoryAllocation imageMemory = Memory::GpuMemoryManagerVulkan::allocate(
-      Memory::GpuMemoryUsage::kImages, Memory::GpuMemoryLifetime::kStatic, uint32_t(requirements.size),
-      uint32_t(requirements.alignment), requirements.memoryTypeBits);
-  vkBindImageMemory(System::ms_VulkanDevice, image, imageMemory.memory, imageMemory.offset);
-  VkImageViewCreateInfo viewInfo = {};
-  viewInfo.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
-  viewInfo.image = image;
-  viewInfo.viewType = VK_IMAGE_VIEW_TYPE_2D;
-  viewInfo.format = imageInfo.format;
-  viewInfo.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, 1u, 0u, 1u};
-  VkImageView view = VK_NULL_HANDLE;
-  ASSERT_TRUE(TESSELR_VK_CHECK(vkCreateImageView(System::ms_VulkanDevice, &viewInfo, Vulkan::allocationCallbacks, &view)));
-
-  const Ref imageRef = Image::createResource(Foundation::Name("Target"));
-  SOA_RES(Image, vkImage, imageRef) = image;
-  SOA_RES(Image, vkImageView, imageRef) = view;
+  const TestImage target = makeColourTarget("Target", kSize);
+  const Ref imageRef = target.ref;
   const Ref renderPassRef = RenderPass::createResource(Foundation::Name("ClearPass"));
   SOA_RES(RenderPass, descAttachmentDescs, renderPassRef) = {{uint8_t(Format::kR8G8B8A8UNorm), RenderPassAttachmentFlags::kClear}};
   RenderPassVulkan::createInternalResources({renderPassRef});
@@ -514,39 +439,13 @@ TEST_F(VulkanSystemGpuTest, RenderPassClearsAFramebufferImage)
   SOA_RES(Framebuffer, descExtent, framebufferRef) = glm::uvec2(kSize, kSize);
   FramebufferVulkan::createInternalResources({framebufferRef});
   ASSERT_TRUE(Framebuffer::areInternalResourcesCreated(framebufferRef));
-  HostBuffer readBack = createReadBackBuffer(kSize * kSize * 4u);
+  HostVisibleBuffer readBack = createReadBackBuffer(kSize * kSize * 4u);
 
   SystemVulkan::waitForFrame();
   const VkCommandBuffer commandBuffer = Vulkan::getCurrentCommandBuffer();
-  // The render pass keeps layouts: the image enters in its attachment layout.
-  VkImageMemoryBarrier barrier = {};
-  barrier.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
-  barrier.dstAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
-  barrier.oldLayout = VK_IMAGE_LAYOUT_UNDEFINED;
-  barrier.newLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-  barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-  barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-  barrier.image = image;
-  barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, 1u, 0u, 1u};
-  vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, 0u, 0u,
-                       nullptr, 0u, nullptr, 1u, &barrier);
-  const VkClearValue clear = {{{0.0f, 1.0f, 0.0f, 1.0f}}};
-  VkRenderPassBeginInfo beginInfo = {};
-  beginInfo.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
-  beginInfo.renderPass = SOA_RES(RenderPass, vkRenderPass, renderPassRef);
-  beginInfo.framebuffer = SOA_RES(Framebuffer, vkFramebuffer, framebufferRef);
-  beginInfo.renderArea.extent = {kSize, kSize};
-  beginInfo.clearValueCount = 1u;
-  beginInfo.pClearValues = &clear;
-  vkCmdBeginRenderPass(commandBuffer, &beginInfo, VK_SUBPASS_CONTENTS_INLINE);
+  beginClearingPass(commandBuffer, target, kSize, renderPassRef, framebufferRef, {{{0.0f, 1.0f, 0.0f, 1.0f}}});
   vkCmdEndRenderPass(commandBuffer);
-  barrier.srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
-  barrier.dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
-  barrier.oldLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-  barrier.newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
-  vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0u, 0u,
-                       nullptr, 0u, nullptr, 1u, &barrier);
-  recordCopyToHost(commandBuffer, image, kSize, readBack);
+  Testing::recordImageReadBack(commandBuffer, target.image, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, kSize, kSize, readBack);
   endFrame();
   SystemVulkan::waitForAllFrames();
   const auto* pixels = static_cast<const uint8_t*>(readBack.memory.mappedData);
@@ -564,10 +463,8 @@ TEST_F(VulkanSystemGpuTest, RenderPassClearsAFramebufferImage)
   RenderPassVulkan::destroyInternalResources({renderPassRef});
   EXPECT_EQ(m_Log.count("Internal resources not created", Logging::kError), 1u);
   EXPECT_EQ(SystemVulkan::getDeferredDeletionCount(), 2u);
-  SystemVulkan::queueDeferredDeletion(VulkanResourceType::kImageView, DebuggingVulkan::handleValue(view));
-  SystemVulkan::queueDeferredDeletion(VulkanResourceType::kImage, DebuggingVulkan::handleValue(image));
-  Memory::GpuMemoryManagerVulkan::free(imageMemory);
-  releaseBuffer(readBack);
+  target.releaseAfterFrames();
+  readBack.releaseAfterFrames();
   SystemVulkan::flushAllFrames();
   SystemVulkan::processDeferredDeletions(true);
   EXPECT_EQ(countOf("(Vulkan) RenderPass"), 0);
@@ -628,7 +525,7 @@ TEST_F(VulkanSystemGpuTest, ComputeAndGraphicsPipelinesFromSmallShaders)
   EXPECT_EQ(countOf("(Vulkan) Pipeline"), 2);
 
   constexpr uint32_t kValues = 64u;
-  HostBuffer output = createReadBackBuffer(kValues * 4u);
+  HostVisibleBuffer output = createReadBackBuffer(kValues * 4u);
   const Foundation::Vector<DescriptorResource> computeResources = {
       {0u, BindingType::kStorageBuffer, output.buffer, 0u, kValues * 4u, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_UNDEFINED, 0u}};
   const VkDescriptorSet computeSet = PipelineLayoutVulkan::allocateDescriptorSet(computeLayout, computeResources, 1u, 1u);
@@ -646,12 +543,7 @@ TEST_F(VulkanSystemGpuTest, ComputeAndGraphicsPipelinesFromSmallShaders)
   vkCmdBindDescriptorSets(commandBuffer, VK_PIPELINE_BIND_POINT_COMPUTE, SOA_RES(PipelineLayout, vkPipelineLayout, computeLayout), 0u,
                           3u, computeSets, 0u, nullptr);
   vkCmdDispatch(commandBuffer, kValues / 16u, 1u, 1u);
-  VkMemoryBarrier hostBarrier = {};
-  hostBarrier.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
-  hostBarrier.srcAccessMask = VK_ACCESS_SHADER_WRITE_BIT;
-  hostBarrier.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
-  vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0u, 1u, &hostBarrier, 0u,
-                       nullptr, 0u, nullptr);
+  Testing::recordHostReadBarrier(commandBuffer, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, VK_ACCESS_SHADER_WRITE_BIT);
   endFrame();
   SystemVulkan::waitForAllFrames();
   const auto* values = static_cast<const uint32_t*>(output.memory.mappedData);
@@ -665,7 +557,7 @@ TEST_F(VulkanSystemGpuTest, ComputeAndGraphicsPipelinesFromSmallShaders)
   for (const Ref program : {computeProgram, vertexProgram, fragmentProgram})
     SystemVulkan::queueDeferredDeletion(VulkanResourceType::kShaderModule,
                                         DebuggingVulkan::handleValue(SOA_RES(GpuProgram, vkShaderModule, program)));
-  releaseBuffer(output);
+  output.releaseAfterFrames();
   SystemVulkan::flushAllFrames();
   SystemVulkan::processDeferredDeletions(true);
   EXPECT_EQ(countOf("(Vulkan) Pipeline"), 0);
@@ -673,48 +565,6 @@ TEST_F(VulkanSystemGpuTest, ComputeAndGraphicsPipelinesFromSmallShaders)
   EXPECT_EQ(countOf("(Vulkan) ShaderModule"), 0);
   EXPECT_EQ(validationMessages(), 0u);
 }
-// A colour image with its default view, bound to an Image resource as image loading leaves it.
-struct TestImage
-{
-  VkImage image = VK_NULL_HANDLE;
-  VkImageView view = VK_NULL_HANDLE;
-  Memory::GpuMemoryAllocation memory;
-  Resources::Ref ref;
-};
-
-TestImage makeColourTarget(const char* p_Name, uint32_t p_Size)
-{
-  using namespace Resources;
-  TestImage result;
-  VkImageCreateInfo imageInfo = {};
-  imageInfo.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
-  imageInfo.imageType = VK_IMAGE_TYPE_2D;
-  imageInfo.format = getVkFormat(Format::kR8G8B8A8UNorm);
-  imageInfo.extent = {p_Size, p_Size, 1u};
-  imageInfo.mipLevels = 1u;
-  imageInfo.arrayLayers = 1u;
-  imageInfo.samples = VK_SAMPLE_COUNT_1_BIT;
-  imageInfo.usage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT;
-  EXPECT_TRUE(TESSELR_VK_CHECK(vkCreateImage(System::ms_VulkanDevice, &imageInfo, Vulkan::allocationCallbacks, &result.image)));
-  VkMemoryRequirements requirements;
-  vkGetImageMemoryRequirements(System::ms_VulkanDevice, result.image, &requirements);
-  result.memory = Memory::GpuMemoryManagerVulkan::allocate(Memory::GpuMemoryUsage::kImages, Memory::GpuMemoryLifetime::kStatic,
-                                                           uint32_t(requirements.size), uint32_t(requirements.alignment),
-                                                           requirements.memoryTypeBits);
-  vkBindImageMemory(System::ms_VulkanDevice, result.image, result.memory.memory, result.memory.offset);
-  VkImageViewCreateInfo viewInfo = {};
-  viewInfo.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
-  viewInfo.image = result.image;
-  viewInfo.viewType = VK_IMAGE_VIEW_TYPE_2D;
-  viewInfo.format = imageInfo.format;
-  viewInfo.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, 1u, 0u, 1u};
-  EXPECT_TRUE(TESSELR_VK_CHECK(vkCreateImageView(System::ms_VulkanDevice, &viewInfo, Vulkan::allocationCallbacks, &result.view)));
-  result.ref = Image::createResource(Foundation::Name(p_Name));
-  SOA_RES(Image, vkImage, result.ref) = result.image;
-  SOA_RES(Image, vkImageView, result.ref) = result.view;
-  return result;
-}
-
 // The registry's create-internal function of the Refs' type, as the render passes reach it.
 void createThroughRegistry(Resources::RefList p_Refs)
 {
@@ -815,13 +665,13 @@ TEST_F(VulkanSystemGpuTest, PassObjectsThroughTheResourceModelGoAwayFramesAfterR
   ASSERT_TRUE(Pipeline::areInternalResourcesCreated(pipeline));
 
   // Set 0: a uniform buffer holding the colour, through the layout's descriptor-set cache.
-  HostBuffer colour = createReadBackBuffer(16u, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT);
+  HostVisibleBuffer colour = createReadBackBuffer(16u, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT);
   const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
   memcpy(colour.memory.mappedData, green, sizeof(green));
-  HostBuffer positions = createReadBackBuffer(36u, VK_BUFFER_USAGE_VERTEX_BUFFER_BIT);
+  HostVisibleBuffer positions = createReadBackBuffer(36u, VK_BUFFER_USAGE_VERTEX_BUFFER_BIT);
   const float corners[9] = {-1.0f, -1.0f, 0.0f, 3.0f, -1.0f, 0.0f, -1.0f, 3.0f, 0.0f};
   memcpy(positions.memory.mappedData, corners, sizeof(corners));
-  HostBuffer readBack = createReadBackBuffer(kSize * kSize * 4u);
+  HostVisibleBuffer readBack = createReadBackBuffer(kSize * kSize * 4u);
   const VkDescriptorSet set = PipelineLayoutVulkan::allocateDescriptorSet(
       pipelineLayout, {{0u, BindingType::kUniformBuffer, colour.buffer, 0u, 16u, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_UNDEFINED, 0u}}, 7u, 1u);
   ASSERT_NE(set, VkDescriptorSet(VK_NULL_HANDLE));
@@ -830,26 +680,7 @@ TEST_F(VulkanSystemGpuTest, PassObjectsThroughTheResourceModelGoAwayFramesAfterR
 
   SystemVulkan::waitForFrame();
   const VkCommandBuffer commandBuffer = Vulkan::getCurrentCommandBuffer();
-  VkImageMemoryBarrier barrier = {};
-  barrier.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
-  barrier.dstAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
-  barrier.oldLayout = VK_IMAGE_LAYOUT_UNDEFINED;
-  barrier.newLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-  barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-  barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-  barrier.image = target.image;
-  barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, 1u, 0u, 1u};
-  vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, 0u, 0u,
-                       nullptr, 0u, nullptr, 1u, &barrier);
-  const VkClearValue clear = {{{1.0f, 0.0f, 0.0f, 1.0f}}};
-  VkRenderPassBeginInfo beginInfo = {};
-  beginInfo.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
-  beginInfo.renderPass = SOA_RES(RenderPass, vkRenderPass, renderPass);
-  beginInfo.framebuffer = SOA_RES(Framebuffer, vkFramebuffer, framebuffer);
-  beginInfo.renderArea.extent = {kSize, kSize};
-  beginInfo.clearValueCount = 1u;
-  beginInfo.pClearValues = &clear;
-  vkCmdBeginRenderPass(commandBuffer, &beginInfo, VK_SUBPASS_CONTENTS_INLINE);
+  beginClearingPass(commandBuffer, target, kSize, renderPass, framebuffer, {{{1.0f, 0.0f, 0.0f, 1.0f}}});
   vkCmdBindPipeline(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, SOA_RES(Pipeline, vkPipeline, pipeline));
   const VkViewport viewport = {0.0f, 0.0f, float(kSize), float(kSize), 0.0f, 1.0f};
   const VkRect2D scissor = {{0, 0}, {kSize, kSize}};
@@ -862,13 +693,7 @@ TEST_F(VulkanSystemGpuTest, PassObjectsThroughTheResourceModelGoAwayFramesAfterR
   vkCmdBindVertexBuffers(commandBuffer, 0u, 1u, &positions.buffer, &offset);
   vkCmdDraw(commandBuffer, 3u, 1u, 0u, 0u);
   vkCmdEndRenderPass(commandBuffer);
-  barrier.srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
-  barrier.dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
-  barrier.oldLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-  barrier.newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
-  vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0u, 0u,
-                       nullptr, 0u, nullptr, 1u, &barrier);
-  recordCopyToHost(commandBuffer, target.image, kSize, readBack);
+  Testing::recordImageReadBack(commandBuffer, target.image, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, kSize, kSize, readBack);
 
   // Released while the frame that draws with them is still being recorded.
   for (const Ref ref : {pipeline, pipelineLayout, vertexLayout, framebuffer, renderPass})
@@ -903,11 +728,9 @@ TEST_F(VulkanSystemGpuTest, PassObjectsThroughTheResourceModelGoAwayFramesAfterR
   SOA_RES(Image, vkImage, target.ref) = VK_NULL_HANDLE;
   SOA_RES(Image, vkImageView, target.ref) = VK_NULL_HANDLE;
   Image::destroyResource(target.ref);
-  SystemVulkan::queueDeferredDeletion(VulkanResourceType::kImageView, DebuggingVulkan::handleValue(target.view));
-  SystemVulkan::queueDeferredDeletion(VulkanResourceType::kImage, DebuggingVulkan::handleValue(target.image));
-  Memory::GpuMemoryManagerVulkan::free(target.memory);
-  for (const HostBuffer& buffer : {colour, positions, readBack})
-    releaseBuffer(buffer);
+  target.releaseAfterFrames();
+  for (HostVisibleBuffer* buffer : {&colour, &positions, &readBack})
+    buffer->releaseAfterFrames();
   SystemVulkan::flushAllFrames();
   SystemVulkan::processDeferredDeletions(true);
   EXPECT_EQ(SystemVulkan::getDeferredDeletionCount(), 0u);
