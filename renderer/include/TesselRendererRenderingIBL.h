@@ -60,7 +60,8 @@ constexpr uint32_t kProbeQueueCapacity = 512u;
 
 // Starts the "IBL" scheduler and the processing thread.
 void init();
-// Stops and joins the processing thread and the scheduler's workers.
+// Stops and joins the processing thread and the scheduler's workers, and forgets the
+// coefficient records of processed probes.
 void shutdown();
 void captureProbes(const Foundation::Vector<Resources::Ref>& p_Probes, const char* p_Prefix);
 void registerProbesProcessedCallback(ProbesProcessedCallback p_Callback);

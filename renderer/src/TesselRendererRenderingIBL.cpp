@@ -343,6 +343,10 @@ void shutdown()
   if (s.thread.joinable())
     s.thread.join();
   stopScheduler();
+  // Pools start again with their first generations, so a record kept past shutdown would be
+  // read for an unrelated probe of the next run.
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.coefficients.clear();
 }
 
 void registerProbesProcessedCallback(ProbesProcessedCallback p_Callback)

@@ -291,6 +291,8 @@ TEST_F(ImageGpuTest, TextureDestroyedBeforeItsUploadLeavesNothingToRecord)
   const Ref secondRef = createMemoryImage("Second", second);
   ASSERT_EQ(Image::ms_PendingImageUploads.size(), 3u);
   const VkImage secondImage = SOA_RES(Image, vkImage, secondRef);
+  // The version lives with the slot, so a slot an earlier test used starts above 1.
+  const uint32_t firstVersion = SOA_RES(Image, internalResourcesVersion, firstRef);
   RefList refs(1u, firstRef);
   Image::destroyInternalResources(refs);
   ASSERT_EQ(Image::ms_PendingImageUploads.size(), 2u);
@@ -308,7 +310,7 @@ TEST_F(ImageGpuTest, TextureDestroyedBeforeItsUploadLeavesNothingToRecord)
       recordsOfSlot += record.write.dstArrayElement == firstRef.d.id ? 1u : 0u;
     EXPECT_EQ(recordsOfSlot, 1u);
   }
-  EXPECT_EQ(SOA_RES(Image, internalResourcesVersion, firstRef), 6u);
+  EXPECT_EQ(SOA_RES(Image, internalResourcesVersion, firstRef), firstVersion + 5u);
   EXPECT_EQ(fetchInFrame(secondRef.d.id)[2], expectedTexel(50u, 2u));
   EXPECT_EQ(fetchInFrame(firstRef.d.id)[0], expectedTexel(100u, 0u));
 }
