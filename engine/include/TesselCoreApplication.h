@@ -84,6 +84,8 @@ public:
   // Hooks the application calls, in start order; they do nothing by default.
   virtual void registerFactories() {}
   virtual void registerSettings() {}
+  // Creates the resource packages the engine loads from (after initPreRenderWindow).
+  virtual void setupResourcePackages() {}
   // Hands the scripting environment the extensions that bind the game's script types.
   virtual void registerScriptTypes() {}
   virtual void initPreRenderWindow() {}
@@ -126,6 +128,9 @@ public:
     m_TutorialTextVisible = p_Visible;
   }
   virtual void hideTutorialText() { setTutorialTextState(false, false); }
+  // The game runs without a game mode ("None" at start-up, or after a save game was loaded).
+  bool isNoGameMode() const { return m_NoGameMode; }
+  void setNoGameMode(bool p_NoGameMode) { m_NoGameMode = p_NoGameMode; }
 
 private:
   Foundation::Name32 m_StartingCutsceneName;
@@ -136,6 +141,7 @@ private:
   bool m_TutorialTextActive = false;
   bool m_TutorialTextVisible = false;
   bool m_SoundCueFlag = false;
+  bool m_NoGameMode = false;
 };
 
 class Application : public Singleton<Application>
@@ -147,6 +153,16 @@ public:
   // working directory: data files are read from ms_GameRootPath + ms_DataBinFolderName.
   static inline const char* ms_GameRootPath = "";
   static inline const char* ms_DataBinFolderName = "bin/";
+  // Resource packages: the path delimiter and the shared and per-platform media roots.
+  static inline const char* ms_PathDelim = "/";
+  static inline const char* ms_MediaPathShared = "bin/";
+  static inline const char* ms_MediaPathNonShared = "media/";
+  // 0: plain directories, 1: packed package files.
+  uint32_t getResourcePackageType() const { return m_ResourcePackageType; }
+  void setResourcePackageType(uint32_t p_Type) { m_ResourcePackageType = p_Type; }
+  // Whether the engine's editor runs the game.
+  bool getEditorRunning() const { return m_EditorRunning; }
+  void setEditorRunning(bool p_Running) { m_EditorRunning = p_Running; }
 
   Application();
   // Shuts down when that has not happened; releases the icon and cursor images.
@@ -238,6 +254,8 @@ private:
   uint64_t m_FrameCount = 0u;
   uint64_t m_FrameLimit = 0u;
   bool m_Headless = false;
+  uint32_t m_ResourcePackageType = 0u;
+  bool m_EditorRunning = false;
   bool m_ShutDown = false;
 };
 } // namespace Tessel::Core

@@ -15,6 +15,7 @@
 #include <glm/vec3.hpp>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -82,6 +83,8 @@ public:
   float m_TargetDistanceDesired = 0.0f;
   // Below this distance to its target the skill's root motion is not scaled but stopped.
   float m_MinScalingDistance = 0.0f;
+  // The timed action sequence whose last element a charged attack's direction hint executes.
+  Foundation::Name32 m_TimedActionSequenceName;
 };
 
 class GameMessage;
@@ -109,13 +112,24 @@ public:
     float sectionEnd = 0.0f;
     float rootMotionFactor[3] = {1.0f, 1.0f, 1.0f};
     uint32_t flags = 0u;
+    float blendTime = 0.0f;
+    // Where playback starts, as a share (0 to 1) of the animation's length.
+    float startPosition = 0.0f;
 
     bool hasAnimationFlag(uint32_t p_Flag) const { return (flags & p_Flag) != 0u; }
     void setRootMotionFactor(float p_Factor) { rootMotionFactor[0] = rootMotionFactor[1] = rootMotionFactor[2] = p_Factor; }
   };
 
   void setPlaySpeed(float p_Speed) { m_PlaySpeed = p_Speed; }
+  Foundation::Name32 getName() const { return m_Name; }
+  float getTimePosition() const { return m_TimePosition; }
+  float getLength() const { return m_Length; }
 
+  Foundation::Name32 m_Name;
+  // The blend weight the instance has in the skeleton's pose.
+  float m_Weight = 0.0f;
+  float m_TimePosition = 0.0f;
+  float m_Length = 0.0f;
   PlaybackInfo m_Playback;
   const AnimationInfo* m_Info = nullptr;
   float m_PlaySpeed = 1.0f;
@@ -163,6 +177,7 @@ public:
   bool isInsideSuperArmorModifierActiveWindow() const { return m_InsideSuperArmorWindow; }
   bool isInsideCounterDefenceWindow() const { return m_InsideCounterDefenceWindow; }
   bool canCurrentlyBeParried() const { return m_CanCurrentlyBeParried; }
+  bool isInsideChargeTimeWindow() const { return m_InsideChargeWindow; }
   const glm::vec3& getNextOrCurrentMessageDirection() const { return m_NextMessageDirection; }
   float getCurrentTime() const { return m_CurrentTime; }
   float getTimeOfFirstDamageMessage() const { return m_TimeOfFirstDamageMessage; }
@@ -205,6 +220,9 @@ public:
   Foundation::Name32 m_CurrentStateName;
   SkeletalAnimationInstance* m_AnimationInstance = nullptr;
   float m_DisplacementAdjustment[2] = {1.0f, 1.0f};
+  // Set while the owner holds a charged attack, and while the charge time window is open.
+  uint8_t m_Charging = 0u;
+  bool m_InsideChargeWindow = false;
 };
 
 // The message's entry record: which of the skill's message entries produced the hit.
@@ -463,7 +481,32 @@ public:
 };
 
 // Named timed action sequences. The stand-in plays nothing: it records each start, and a
-// sequence can be declared with the skill its first entry names.
+// sequence can be declared with the skill its first entry names and its elements by name.
+// Sequences started as instances stay playing until they are cancelled; each instance keeps
+// the elements executed on it.
+class TimedActionSequenceInstance
+{
+public:
+  TimedActionSequenceInstance(Foundation::Name32 p_Sequence, GameObject* p_Object) : m_Sequence(p_Sequence), m_Object(p_Object) {}
+
+  void executeElement(const Foundation::Name32* p_Element)
+  {
+    if (p_Element != nullptr)
+      m_ExecutedElements.push_back(*p_Element);
+  }
+  Foundation::Name32 getSequenceName() const { return m_Sequence; }
+  GameObject* getObject() const { return m_Object; }
+  const std::vector<Foundation::Name32>& getExecutedElements() const { return m_ExecutedElements; }
+  bool isCancelled() const { return m_Cancelled; }
+
+private:
+  friend class TimedActionSequenceManager;
+  Foundation::Name32 m_Sequence;
+  GameObject* m_Object;
+  std::vector<Foundation::Name32> m_ExecutedElements;
+  bool m_Cancelled = false;
+};
+
 class TimedActionSequenceManager
 {
 public:
@@ -471,6 +514,10 @@ public:
   {
     Foundation::Name32 name;
     Foundation::Name32 firstEntrySkill;
+    std::vector<Foundation::Name32> elements;
+
+    // Null for a sequence without elements.
+    const Foundation::Name32* getLastElement() const { return elements.empty() ? nullptr : &elements.back(); }
   };
   struct Played
   {
@@ -484,7 +531,11 @@ public:
     return &s_Manager;
   }
 
-  void addSequence(Foundation::Name32 p_Name, Foundation::Name32 p_FirstEntrySkill) { m_Sequences.push_back({p_Name, p_FirstEntrySkill}); }
+  void addSequence(Foundation::Name32 p_Name, Foundation::Name32 p_FirstEntrySkill,
+                   std::vector<Foundation::Name32> p_Elements = {})
+  {
+    m_Sequences.push_back({p_Name, p_FirstEntrySkill, std::move(p_Elements)});
+  }
   const Sequence* getByName(Foundation::Name32 p_Name) const
   {
     for (const Sequence& sequence : m_Sequences)
@@ -495,7 +546,31 @@ public:
     return nullptr;
   }
   void playActionSequence(Foundation::Name32 p_Name, GameObject* p_Object, uint32_t p_Flags) { m_Played.push_back({p_Name, p_Object}); }
+  // Starts the sequence as an instance the caller may drive; null without a sequence.
+  TimedActionSequenceInstance* _playActionSequence(const Sequence* p_Sequence, GameObject* p_Object, uint32_t p_Flags)
+  {
+    if (p_Sequence == nullptr)
+      return nullptr;
+    m_Played.push_back({p_Sequence->name, p_Object});
+    m_Instances.emplace_back(p_Sequence->name, p_Object);
+    return &m_Instances.back();
+  }
+  void cancelActionSequence(TimedActionSequenceInstance* p_Instance)
+  {
+    if (p_Instance != nullptr)
+      p_Instance->m_Cancelled = true;
+  }
+  bool isActionSequencePlaying(Foundation::Name32 p_Name) const
+  {
+    for (const TimedActionSequenceInstance& instance : m_Instances)
+    {
+      if (instance.getSequenceName() == p_Name && !instance.isCancelled())
+        return true;
+    }
+    return false;
+  }
   const std::vector<Played>& getPlayed() const { return m_Played; }
+  const std::deque<TimedActionSequenceInstance>& getInstances() const { return m_Instances; }
   // Whether a sequence that needs the cutscene game state runs; set by tests.
   bool isSomeActionSequencePlayingThatNeedsCutsceneGameState() const { return m_CutscenePlaying; }
   void setCutscenePlaying(bool p_Playing) { m_CutscenePlaying = p_Playing; }
@@ -503,12 +578,14 @@ public:
   {
     m_Sequences.clear();
     m_Played.clear();
+    m_Instances.clear();
     m_CutscenePlaying = false;
   }
 
 private:
   std::vector<Sequence> m_Sequences;
   std::vector<Played> m_Played;
+  std::deque<TimedActionSequenceInstance> m_Instances;
   bool m_CutscenePlaying = false;
 };
 } // namespace Tessel::Core

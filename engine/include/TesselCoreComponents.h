@@ -7,6 +7,7 @@
 #include "TesselCoreCombat.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreItem.h"
+#include "TesselCoreSkeletalAnimationSystem.h"
 #include "TesselCoreVisibilityFlags.h"
 #include "TesselFoundationNonRTTIAny.h"
 
@@ -46,6 +47,9 @@ public:
   {
     return m_HitReaction ? m_HitReaction(p_Victim, p_Attacker, p_Message, p_Entry, p_Skill, p_Reaction) : false;
   }
+
+  // The height above its master at which a companion hovers (from the AI description).
+  float m_HoverHeight = 0.0f;
 
   // The behaviour's per-actor data (not owned), null without one.
   AIBehaviorData* getAIBehaviorData() const { return m_BehaviorData; }
@@ -92,8 +96,54 @@ private:
   std::vector<GameObject*> m_Attached;
 };
 TESSEL_CORE_DECLARE_COMPONENT(InfluenceNodeComponent, "InfluenceNode");
-TESSEL_CORE_DECLARE_COMPONENT(InfluenceNodeControllerComponent, "InfluenceNodeController");
-TESSEL_CORE_DECLARE_COMPONENT(InteractionComponent, "Interaction");
+// Moves a camera through the influence nodes of the level; the stand-in keeps what the game
+// sets and counts updates and configuration syncs.
+class InfluenceNodeControllerComponent : public GameObjectComponent
+{
+public:
+  TESSEL_CORE_COMPONENT_TYPE("InfluenceNodeController")
+
+  void setInfluenceNodeMask(uint32_t p_Mask) { m_InfluenceNodeMask = p_Mask; }
+  uint32_t getInfluenceNodeMask() const { return m_InfluenceNodeMask; }
+  void setDefaultCustomObjectName(Foundation::Name32 p_Name) { m_DefaultCustomObjectName = p_Name; }
+  Foundation::Name32 getDefaultCustomObjectName() const { return m_DefaultCustomObjectName; }
+  void setPropertyName(Foundation::Name32 p_Name) { m_PropertyName = p_Name; }
+  Foundation::Name32 getPropertyName() const { return m_PropertyName; }
+  void setTimeSinceLastUpdate(float p_Seconds) { m_TimeSinceLastUpdate = p_Seconds; }
+  float getTimeSinceLastUpdate() const { return m_TimeSinceLastUpdate; }
+  void update(void*) { ++m_UpdateCount; }
+  uint32_t getUpdateCount() const { return m_UpdateCount; }
+  void syncCameraConfiguration() { ++m_SyncCount; }
+  uint32_t getSyncCount() const { return m_SyncCount; }
+
+private:
+  uint32_t m_InfluenceNodeMask = 0u;
+  Foundation::Name32 m_DefaultCustomObjectName;
+  Foundation::Name32 m_PropertyName;
+  float m_TimeSinceLastUpdate = 0.0f;
+  uint32_t m_UpdateCount = 0u;
+  uint32_t m_SyncCount = 0u;
+};
+
+// What the hero can interact with: the default interaction, the hotspot of the prompt (an
+// offset in the object's frame), the engine's flag word and the flag that asks the prompt
+// to reset its rotation.
+class InteractionComponent : public GameObjectComponent
+{
+public:
+  TESSEL_CORE_COMPONENT_TYPE("Interaction")
+
+  Foundation::Name32 getDefaultInteractionName() const { return m_DefaultInteractionName; }
+  void setDefaultInteractionName(Foundation::Name32 p_Name) { m_DefaultInteractionName = p_Name; }
+  const glm::vec3& getInteractorHotspotOffset() const { return m_HotspotOffset; }
+  void setInteractorHotspotOffset(const glm::vec3& p_Offset) { m_HotspotOffset = p_Offset; }
+  uint32_t m_FlagWord = 0u;
+  bool m_PromptResetPending = false;
+
+private:
+  Foundation::Name32 m_DefaultInteractionName;
+  glm::vec3 m_HotspotOffset{0.0f};
+};
 // The object's scene node, as far as the game asks it: whether it hangs on a bone.
 class NodeComponent : public GameObjectComponent
 {
@@ -108,7 +158,28 @@ private:
 };
 TESSEL_CORE_DECLARE_COMPONENT(PerceptionComponent, "Perception");
 TESSEL_CORE_DECLARE_COMPONENT(PhysicsSimulationComponent, "PhysicsSimulation");
-TESSEL_CORE_DECLARE_COMPONENT(PlayerActionComponent, "PlayerAction");
+// The player's choice of what to interact with: the master object's interaction component.
+class PlayerActionComponent : public GameObjectComponent
+{
+public:
+  TESSEL_CORE_COMPONENT_TYPE("PlayerAction")
+
+  static const Foundation::Name32 EventMasterObjectSet;
+  static const Foundation::Name32 EventMasterObjectUnset;
+
+  WeakPtr<InteractionComponent> getMasterObject() const { return m_MasterObject; }
+  void setMasterObject(const WeakPtr<InteractionComponent>& p_Interactor) { m_MasterObject = p_Interactor; }
+  // Where the interaction component's object stands; the origin when it is gone.
+  static glm::vec3 getInteractorWorldPosition(const WeakPtr<InteractionComponent>& p_Interactor)
+  {
+    InteractionComponent* interactor = p_Interactor.getLive();
+    GameObject* object = interactor != nullptr ? interactor->getGameObject() : nullptr;
+    return object != nullptr ? object->getWorldPosition() : glm::vec3(0.0f);
+  }
+
+private:
+  WeakPtr<InteractionComponent> m_MasterObject;
+};
 // Spawns objects of one description up to a maximum count; the stand-in keeps the counts.
 class SpawnPointComponent : public GameObjectComponent
 {
@@ -121,11 +192,25 @@ public:
   uint32_t getTotalSpawnCount() const { return m_TotalSpawnCount; }
   void setSpawnedObjectDescriptionName(Foundation::Name32 p_Name) { m_SpawnedObjectDescriptionName = p_Name; }
   Foundation::Name32 getSpawnedObjectDescriptionName() const { return m_SpawnedObjectDescriptionName; }
+  void setSpawnedObjectSequenceName(Foundation::Name32 p_Name) { m_SpawnedObjectSequenceName = p_Name; }
+  Foundation::Name32 getSpawnedObjectSequenceName() const { return m_SpawnedObjectSequenceName; }
+
+  // Spawns one object of the description into the main level (TesselCoreSpawnPoint.cpp): the
+  // special objects' description of that name gives its components, else it has a node and
+  // an inventory. Null while the point holds its maximum. The arguments after the creator
+  // are the engine's placement and naming choices, which the stand-in does not use.
+  GameObject* spawnObject(GameObject* p_Creator, Foundation::Name32 p_Name, uint32_t p_Index, const glm::vec3& p_Direction,
+                          const glm::vec3& p_Offset, Foundation::Name32 p_Sequence, uint32_t p_Mode);
+  // Takes every spawned object out of the main level and forgets it.
+  void despawnAll(bool p_Immediately);
+  const std::vector<Ptr<GameObject>>& getSpawnedObjects() const { return m_Spawned; }
 
 private:
   uint32_t m_MaxSpawnCount = 0u;
   uint32_t m_TotalSpawnCount = 0u;
   Foundation::Name32 m_SpawnedObjectDescriptionName;
+  Foundation::Name32 m_SpawnedObjectSequenceName;
+  std::vector<Ptr<GameObject>> m_Spawned;
 };
 TESSEL_CORE_DECLARE_COMPONENT(TalkComponent, "Talk");
 
@@ -158,6 +243,14 @@ public:
   Foundation::Name32 getSkillSelectorName() const { return m_SkillSelectorName; }
   void setSkillSelectorName(Foundation::Name32 p_Name) { m_SkillSelectorName = p_Name; }
   Foundation::Name32 m_SkillSelectorName;
+  // The direction hint ("left", "top", ...) the skill selector picks skills by.
+  Foundation::Name32 getSkillSelectorHint() const { return m_SkillSelectorHint; }
+  void setSkillSelectorHint(Foundation::Name32 p_Hint) { m_SkillSelectorHint = p_Hint; }
+  Foundation::Name32 m_SkillSelectorHint;
+  // The instance of the actor's move animation ("move"); null while it plays none.
+  SkeletalAnimationInstance* getMoveAnimationInstance() const { return m_MoveAnimationInstance; }
+  void _setMoveAnimationInstance(SkeletalAnimationInstance* p_Instance) { m_MoveAnimationInstance = p_Instance; }
+  SkeletalAnimationInstance* m_MoveAnimationInstance = nullptr;
 
   // Combat: the running skills, the hit sides and the durations of the hit states.
   using SkillMessageReactionData = Core::SkillMessageReactionData;
@@ -265,6 +358,13 @@ public:
   uint32_t m_ActiveHand = 0u;
   GameObject* m_WeaponObjects[2] = {nullptr, nullptr};
   Foundation::Name32 m_WeaponNames[2];
+  // Slot 0 main hand, 1 off hand; the weapon object follows the name when it loads.
+  void setWeaponName(Foundation::Name32 p_Name, uint32_t p_Slot)
+  {
+    if (p_Slot < 2u)
+      m_WeaponNames[p_Slot] = p_Name;
+  }
+  void setPotentialTarget(GameObject* p_Target) { m_PotentialTarget = p_Target; }
   Foundation::Name32 getWeaponName() const { return m_WeaponNames[0]; }
   Foundation::Name32 getWeaponNameOffHand() const { return m_WeaponNames[1]; }
   // The validator the actor asks before it uses a skill.
@@ -386,6 +486,21 @@ public:
   Foundation::Name32 getAnimationSelectorName() const { return m_AnimationSelectorName; }
   void setAnimationSelectorName(Foundation::Name32 p_Name) { m_AnimationSelectorName = p_Name; }
   Foundation::Name32 m_AnimationSelectorName;
+  // Plays through the skeleton's animation system with the engine's playback settings.
+  SkeletalAnimationInstance* playAnimation(Foundation::Name32 p_Animation, Foundation::Name32 p_ActionHint,
+                                           const SkeletalAnimationInstance::PlaybackInfo& p_Playback, bool p_Flag)
+  {
+    return m_AnimationSystem.play(p_Animation, p_ActionHint, p_Playback, p_Flag);
+  }
+  // The instance of the animation when the system plays it; null otherwise.
+  SkeletalAnimationInstance* isAnimationPlaying(Foundation::Name32 p_Animation) const
+  {
+    return m_AnimationSystem.findPlaying(p_Animation);
+  }
+  Foundation::Name32 getAnimationSelectorActionHint() const { return m_AnimationSelectorActionHint; }
+  Foundation::Name32 m_AnimationSelectorActionHint;
+  SkeletalAnimationSystem& getAnimationSystem() { return m_AnimationSystem; }
+  SkeletalAnimationSystem m_AnimationSystem;
 
 private:
   std::vector<Foundation::Name32> m_Playing;
@@ -409,6 +524,9 @@ class CameraControllerComponent : public GameObjectComponent
 public:
   TESSEL_CORE_COMPONENT_TYPE("CameraController")
 
+  uint32_t getCameraControllerConfigFlags() const { return m_ConfigFlags; }
+  void setCameraControllerConfigFlags(uint32_t p_Flags) { m_ConfigFlags = p_Flags; }
+  uint32_t m_ConfigFlags = 0u;
   void setManualYawPitchAdjustEnabled(bool p_Enabled) { m_ManualYawPitchAdjust = p_Enabled; }
   bool isManualYawPitchAdjustEnabled() const { return m_ManualYawPitchAdjust; }
   void setDesiredPitch(float p_Pitch) { m_DesiredPitch = p_Pitch; }
@@ -703,6 +821,9 @@ public:
   }
   // The weapon type of one hand (0 main, 1 off).
   ItemType* getEquippedWeaponItemType(uint32_t p_Hand) const { return getCombatGearSlotItemType(p_Hand); }
+  // The object of the main-hand weapon; null while none is attached.
+  GameObject* getMainWeaponObject() const { return m_MainWeaponObject; }
+  GameObject* m_MainWeaponObject = nullptr;
 
   // The gear's buff entries; entries with an engine flag are the engine's own and are left
   // alone by the game's gear-buff rule.
@@ -920,11 +1041,18 @@ public:
   float getAmount() const { return m_Amount; }
   void setAmount(float p_Amount) { m_Amount = p_Amount; }
 
+  // The loot type the inventory is filled from when first opened; bit 0 of the flags marks
+  // loot already generated.
+  Foundation::Name32 getInitialLootTypeName() const { return m_InitialLootTypeName; }
+  void setInitialLootTypeName(Foundation::Name32 p_Name) { m_InitialLootTypeName = p_Name; }
+  uint32_t m_InventoryFlags = 0u;
+
   void serialize(Serializer& p_Serializer) override;
 
 private:
   ItemInstanceList m_Items;
   float m_Amount = 0.0f;
+  Foundation::Name32 m_InitialLootTypeName;
 };
 
 // A trigger volume. update re-evaluates the volume (against one object, or against all when
@@ -953,6 +1081,16 @@ public:
   static constexpr const char* SubModelVisibilityFlagsString = kSubModelVisibilityFlagsString;
 
   Foundation::Name32 getModelName() const { return m_ModelName; }
+  // "parent": the model is skinned by its parent's skeleton. Each set is counted, as the
+  // engine rebinds the skeleton on every set.
+  Foundation::Name32 getExternalSkeletonObjectName() const { return m_ExternalSkeletonObjectName; }
+  void setExternalSkeletonObjectName(Foundation::Name32 p_Name)
+  {
+    m_ExternalSkeletonObjectName = p_Name;
+    ++m_ExternalSkeletonSets;
+  }
+  Foundation::Name32 m_ExternalSkeletonObjectName;
+  uint32_t m_ExternalSkeletonSets = 0u;
   void setModelName(Foundation::Name32 p_Name) { m_ModelName = p_Name; }
   uint32_t getSubModelVisibilityFlags() const { return m_SubModelFlags; }
   void setSubModelVisibilityFlags(uint32_t p_Flags) { m_SubModelFlags = p_Flags; }

@@ -39,6 +39,12 @@ public:
 
   GameObject* getGameObject() const { return m_GameObject; }
 
+  // Level-bound state (physics, cloth, bone attachments) is unloaded while the object is
+  // out of every level and loaded again in the next; the stand-in keeps the flag.
+  void load() { m_Loaded = true; }
+  void unload() { m_Loaded = false; }
+  bool isLoaded() const { return m_Loaded; }
+
   // The component's saved state; nothing by default. Readers read into locals first and
   // assign them only when the serializer has not failed and is not in a dry run.
   virtual void serialize(Serializer& p_Serializer) {}
@@ -50,6 +56,7 @@ protected:
 private:
   friend class GameObject;
   GameObject* m_GameObject = nullptr;
+  bool m_Loaded = true;
 };
 
 class GameObject : public Object
@@ -147,6 +154,16 @@ public:
 
   virtual void serialize(Serializer& p_Serializer);
 
+  // A property of the object set from its text form; the engine parses the text when the
+  // object loads. The stand-in keeps the text as a "String" value of the object (getAny).
+  void set(Foundation::Name32 p_Name, const Foundation::String& p_Text);
+  // Loads the object after its properties are set; the stand-in counts the calls.
+  void load() { ++m_LoadCount; }
+  uint32_t getLoadCount() const { return m_LoadCount; }
+  // The collision groups that block the object's line of sight.
+  uint32_t getLineOfSightCheckCollisionGroupMask() const { return m_LineOfSightGroupMask; }
+  void setLineOfSightCheckCollisionGroupMask(uint32_t p_Mask) { m_LineOfSightGroupMask = p_Mask; }
+
   // Whether the object is one of the application's local players (false without an
   // application).
   bool _isPlayer() const;
@@ -197,6 +214,8 @@ private:
   uint32_t m_CodeNodeFlags = 0u;
   uint32_t m_QueryFlags = 0x80000000u;
   uint32_t m_LineOfSightCheckFlags = 0u;
+  uint32_t m_LineOfSightGroupMask = 0x0000ffffu;
+  uint32_t m_LoadCount = 0u;
   Foundation::Name32 m_ClockName;
   Foundation::Name32 m_Layer;
 };

@@ -137,10 +137,42 @@ class AIBehaviorManager
 
 namespace Tessel::UI3D
 {
+// A modal message with options. The texts are text ids; the option mode and the last value
+// are the engine's layout choices; the progress source, when given, is read while the box is
+// up; the callback runs once the player has chosen.
+struct MessageBoxDesc
+{
+  Foundation::Name32 titleTextId;
+  Foundation::Name32 messageTextId;
+  uint32_t optionMode = 0u;
+  const uint32_t* progressSource = nullptr;
+  std::function<void()> onAnswered;
+  uint32_t lastValue = 0u;
+};
+
 class MessageBoxGameState : public Core::GameState
 {
 public:
+  // The option a run without a display answers with: TESSEL_MESSAGE_BOX_ANSWER ("continue"
+  // or 1, "cancel" or 0, or another option number); "continue" when it is not set.
+  static constexpr uint32_t kContinueOption = 1u;
+  static uint32_t getHeadlessAnswer();
+
   explicit MessageBoxGameState(const Core::TaskDesc* p_Desc) : Core::GameState(p_Desc) {}
+
+  // Shows the box on top of the game states. A headless application answers at once with
+  // the headless answer and logs it; otherwise the box waits for answer().
+  static void show(const MessageBoxDesc& p_Desc);
+  // The player chose an option: the box closes and its callback runs.
+  static void answer(uint32_t p_Option);
+  static bool isShowing() { return ms_Showing; }
+  static const MessageBoxDesc& getShownDesc() { return ms_Desc; }
+  static uint32_t getSelectedOption() { return ms_SelectedOption; }
+
+private:
+  static inline MessageBoxDesc ms_Desc;
+  static inline bool ms_Showing = false;
+  static inline uint32_t ms_SelectedOption = 0u;
 };
 } // namespace Tessel::UI3D
 

@@ -52,6 +52,11 @@ public:
   const std::vector<Foundation::Name32>& getQueuedDespawns() const { return m_QueuedDespawns; }
   // Takes the first object of that name out of the level; false when there is none.
   bool removeObject(Foundation::Name32 p_Name);
+  // Takes that object out of the level; false when the level does not hold it.
+  bool removeObject(const GameObject* p_Object);
+  bool containsObject(const GameObject* p_Object) const;
+  // Takes the object and every one of its children out of the level.
+  void removeRecursively(const GameObject* p_Object);
 
 private:
   std::vector<Ptr<GameObject>, STLMemoryAllocator<Ptr<GameObject>>> m_Objects;

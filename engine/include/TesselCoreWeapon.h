@@ -1,8 +1,9 @@
 #pragma once
-// Weapon impacts: the engine reports every impact of a weapon to the one listener the game
-// registers, and plays collision events (sound and effects by event name and material). The
-// stand-in records the collision events it is asked to play.
+// Weapons: the component of a weapon object naming its item type, the one listener the game
+// registers for every impact of a weapon, and collision events (sound and effects by event
+// name and material). The stand-in records the collision events it is asked to play.
 
+#include "TesselCoreComponents.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreGameObject.h"
 
@@ -10,9 +11,14 @@
 
 namespace Tessel::Core
 {
-class WeaponComponent
+class WeaponComponent : public GameObjectComponent
 {
 public:
+  TESSEL_CORE_COMPONENT_TYPE("Weapon")
+
+  Foundation::Name32 getWeaponItemTypeName() const { return m_WeaponItemTypeName; }
+  void setWeaponItemTypeName(Foundation::Name32 p_Name) { m_WeaponItemTypeName = p_Name; }
+
   class WeaponImpactEventListener
   {
   public:
@@ -30,6 +36,7 @@ public:
 
 private:
   static inline WeaponImpactEventListener* ms_Listener = nullptr;
+  Foundation::Name32 m_WeaponItemTypeName;
 };
 
 class CollisionEventManager

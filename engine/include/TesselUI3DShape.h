@@ -5,6 +5,8 @@
 #include "TesselFoundationMemory.h"
 #include "TesselFoundationName32.h"
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
 #include <vector>
 
 namespace Tessel::UI3D
@@ -52,6 +54,26 @@ private:
   Foundation::Name32 m_ImageName;
 };
 TESSEL_UI3D_DECLARE_COMPONENT(PanelComponent, "Panel");
+// A shape placed in the 3D world (a sheet over a game object).
+class SheetComponent : public ShapeComponent
+{
+public:
+  static Foundation::Name32 getComponentTypeName()
+  {
+    static const Foundation::Name32 s_TypeName("Sheet");
+    return s_TypeName;
+  }
+  Foundation::Name32 getComponentType() const override { return getComponentTypeName(); }
+
+  void setPosition3D(const glm::vec3& p_Position) { m_Position = p_Position; }
+  const glm::vec3& getPosition3D() const { return m_Position; }
+  void setOrientation3D(const glm::quat& p_Orientation) { m_Orientation = p_Orientation; }
+  const glm::quat& getOrientation3D() const { return m_Orientation; }
+
+private:
+  glm::vec3 m_Position{0.0f};
+  glm::quat m_Orientation{1.0f, 0.0f, 0.0f, 0.0f};
+};
 class TextComponent : public ShapeComponent
 {
 public:
@@ -65,6 +87,12 @@ public:
   // The id of the localised text shown.
   void setTextID(Foundation::Name32 p_Id) { m_TextID = p_Id; }
   Foundation::Name32 getTextID() const { return m_TextID; }
+  // The lines the laid-out text takes (set by the layout; the stand-in lays nothing out).
+  int32_t getLineCount() const { return m_LineCount; }
+  void setLineCount(int32_t p_Lines) { m_LineCount = p_Lines; }
+  // 0: the text keeps its size; 3: it shrinks to fit its box.
+  uint8_t getAutoFitMode() const { return m_AutoFitMode; }
+  void setAutoFitMode(uint8_t p_Mode) { m_AutoFitMode = p_Mode; }
 
   // The localised text of a text id: the text registered for it, else the id's own text.
   static Foundation::String getLocalizedStringFromName(Foundation::Name32 p_Id);
@@ -74,6 +102,8 @@ public:
 
 private:
   Foundation::Name32 m_TextID;
+  int32_t m_LineCount = 0;
+  uint8_t m_AutoFitMode = 0u;
 };
 
 class Shape : public Core::Object
@@ -90,6 +120,32 @@ public:
   void setVisible(bool p_Visible) { m_Visible = p_Visible; }
   bool isVisible() const { return m_Visible; }
 
+  // Opacity ("AlphaValue"). An animation of it is kept as its target and length; the
+  // stand-in does not advance it, so the value changes only when set.
+  struct AlphaAnimation
+  {
+    float target = 0.0f;
+    float seconds = 0.0f;
+    bool running = false;
+  };
+  void setAlphaValue(float p_Alpha) { m_Alpha = p_Alpha; }
+  float getAlphaValue() const { return m_Alpha; }
+  void animateAlphaValue(float p_Target, float p_Seconds) { m_AlphaAnimation = {p_Target, p_Seconds, true}; }
+  void stopAnimatingAlphaValue() { m_AlphaAnimation.running = false; }
+  const AlphaAnimation& getAlphaAnimation() const { return m_AlphaAnimation; }
+  // With the parents': alpha multiplies, visibility needs every parent visible.
+  float getDerivedAlphaValue() const { return m_Parent != nullptr ? m_Alpha * m_Parent->getDerivedAlphaValue() : m_Alpha; }
+  bool getDerivedVisible() const { return m_Visible && (m_Parent == nullptr || m_Parent->getDerivedVisible()); }
+  // Rotation in the shape's plane, radians.
+  void setRotation(float p_Radians) { m_Rotation = p_Radians; }
+  float getRotation() const { return m_Rotation; }
+
+  // Child shapes; the parent owns them.
+  void addChild(Shape* p_Child);
+  uint32_t getChildCount() const { return static_cast<uint32_t>(m_Children.size()); }
+  Shape* getChildByIndex(uint32_t p_Index) const { return p_Index < m_Children.size() ? m_Children[p_Index] : nullptr; }
+  Shape* getChildByName(Foundation::Name32 p_Name) const;
+
   // The component of that type, or null.
   ShapeComponent* getComponentByName(Foundation::Name32 p_TypeName) const;
   template <typename T>
@@ -100,6 +156,11 @@ public:
 
 private:
   std::vector<ShapeComponent*, Core::STLMemoryAllocator<ShapeComponent*>> m_Components;
+  std::vector<Shape*, Core::STLMemoryAllocator<Shape*>> m_Children;
+  Shape* m_Parent = nullptr;
   bool m_Visible = true;
+  float m_Alpha = 1.0f;
+  AlphaAnimation m_AlphaAnimation;
+  float m_Rotation = 0.0f;
 };
 } // namespace Tessel::UI3D

@@ -35,6 +35,7 @@ public:
 
   TutorialFrame update(float p_Seconds, bool p_Skippable);
 
+  float getDuration() const { return m_Duration; }
   float getElapsed() const { return m_Elapsed; }
   float getSecondValue() const { return m_SecondValue; }
   uint32_t getFlags() const { return m_Flags; }

@@ -73,6 +73,13 @@ struct PlayerGhost
   glm::quat orientation{1.0f, 0.0f, 0.0f, 0.0f};
 
   Tessel::Core::GameObject* getGhostObject() const { return ghostObject.get(); }
+  // Seconds the ghost stays; a kill extends them while the ghost holds experience.
+  float remainingTime = 0.0f;
+  void extendTime(float p_Seconds)
+  {
+    if (amount > 0.0f)
+      remainingTime += p_Seconds;
+  }
   // The ghost follows the hero; created once, from then on the same object.
   void createGhostObject(Tessel::Core::GameObject* p_Player)
   {
@@ -122,6 +129,10 @@ public:
   void registerFactories() override;
   void registerSettings() override;
   void registerScriptTypes() override;
+  // Resource packages and font substitutions (VTApplicationModuleResources.cpp).
+  void setupResourcePackages() override;
+  void registerFontSelectors();
+  bool onEventFontsInitialized(Tessel::Core::EventArgs& p_Args);
   void initPreRenderWindow() override;
   void initPostRenderWindow() override;
   void initPostSharedResources() override;
@@ -226,6 +237,8 @@ public:
   bool onEventGameFinished(Tessel::Core::EventArgs& p_Args);
   bool onEventCutsceneFinished(Tessel::Core::EventArgs& p_Args);
   bool onEventDied(Tessel::Core::EventArgs& p_Args);
+  // Another object died: a kill that counts for the player heals the hero.
+  void onOtherDied(Tessel::Core::EventArgs& p_Args);
   bool onEventDisableMenuEvent(Tessel::Core::EventArgs& p_Args);
   bool onEventEnableMenu(Tessel::Core::EventArgs& p_Args);
   bool onEventControllerDisconnected(Tessel::Core::EventArgs& p_Args);
@@ -233,6 +246,16 @@ public:
   // A savepoint was activated: a banner of kind 18, held back while the HUD is busy.
   bool onEventSavepointActivate(Tessel::Core::EventArgs& p_Args);
   bool onEventIgnored(Tessel::Core::EventArgs& p_Args) { return false; }
+  // Gameplay data could not be loaded: a message box asks whether to go on.
+  bool onEventGameplayDataNotLoaded(Tessel::Core::EventArgs& p_Args);
+  void onGameplayDataMessageAnswered(Tessel::Core::Object* p_Sender);
+  bool onEventChunksFinishedLoading(Tessel::Core::EventArgs& p_Args);
+  bool onEventChunksLoadingProgressChange(Tessel::Core::EventArgs& p_Args);
+  bool onEventShowEngagementScreen(Tessel::Core::EventArgs& p_Args);
+  // Fits the tutorial text box to the line count of the tutorial text shape.
+  bool onEventAutoResizeTutorialTextBoxEvent(Tessel::Core::EventArgs& p_Args);
+  uint32_t getChunkLoadingCount() const { return m_ChunkLoadingCount; }
+  const uint32_t& getChunkLoadingCountRef() const { return m_ChunkLoadingCount; }
   // An item reached the player's inventory or bank (VTApplicationModuleItems.cpp).
   bool onEventItemAddedToInventory(Tessel::Core::EventArgs& p_Args);
   bool onEventItemAddedToBank(Tessel::Core::EventArgs& p_Args);
@@ -247,6 +270,17 @@ public:
   void carryPersistentObjects(Tessel::Core::Level* p_OldLevel, Tessel::Core::Level* p_NewLevel);
   // Children that a level parented to the hero leave it before the hero changes level.
   void unparentExtraHeroChildren();
+  void unloadCombatGear(Tessel::Core::GameObject* p_Object);
+  void loadCombatGear(Tessel::Core::GameObject* p_Object);
+  // One-time loot still lying in the level being left is remembered with its place ...
+  void rememberPersistentLoot();
+  // ... and spawned there again when the player comes back to that level.
+  void respawnPersistentLoot();
+  // The drone hovers over the hero at its AI's height.
+  void placeDroneAtHero();
+  void setSpawnTargetName(Name32 p_Name) { m_SpawnTargetName = p_Name; }
+  // A save game is being read and applied.
+  bool isLoadingSaveGame() const { return m_LoadingSaveGame; }
 
   // Fits the tutorial text box to a text of that many lines.
   void onEventAutoResizeTutorialTextBox(int32_t p_LineCount);
@@ -357,9 +391,23 @@ public:
   }
   int getImageCountToStreamPerS() const { return m_ImageCountToStreamPerS; }
 
-  // The game camera object made at the post-window initialisation.
+  // The cameras made at the post-window initialisation (VTApplicationModuleCameras.cpp),
+  // attached under the scene root; released at teardown.
+  void createGameCameras();
+  void releaseGameCameras();
   Tessel::Core::GameObject* getGameCamera() const { return m_GameCamera.get(); }
   void setGameCamera(const Tessel::Core::Ptr<Tessel::Core::GameObject>& p_Camera) { m_GameCamera = p_Camera; }
+  Tessel::Core::GameObject* getFreeCamera() const { return m_FreeCamera.get(); }
+  Tessel::Core::GameObject* getThirdPersonCamera() const { return m_ThirdPersonCamera.get(); }
+  Tessel::Core::GameObject* getAuxiliaryCamera(uint32_t p_Index) const
+  {
+    return (p_Index == 0u ? m_AuxiliaryCamera : m_SecondAuxiliaryCamera).get();
+  }
+  Tessel::Core::WeakPtr<Tessel::Core::CameraComponent> getGameCameraComponent() const { return m_GameCameraComponent; }
+  Tessel::Core::WeakPtr<Tessel::Core::InfluenceNodeControllerComponent> getInfluenceNodeCameraController() const
+  {
+    return m_InfluenceNodeCameraController;
+  }
 
   // The hero, its companions, its inventory double and the drone (VTApplicationModulePlayer.cpp):
   // built from the special objects' descriptions at start-up, re-initialised at a new game.
@@ -369,11 +417,17 @@ public:
   // conversation speaker (VTApplicationModuleScene.cpp); each made once at start-up.
   // All of them in start-up order, each after its log line.
   void createSceneObjects();
+  void createLootSpawnPoint();
+  void createEnemySkillsSpawnPoint();
+  void createHeroSkillsSpawnPoint();
   void createBossSkillsSpawnPoint();
   void createOnlineCorpseSpawnPoint();
   void createOnlineBannersSpawnPoint();
   void createOnlineMessagesSpawnPoint();
   void createDefaultSpeaker();
+  Tessel::Core::GameObject* getLootSpawnPoint() const { return m_LootSpawnPoint.get(); }
+  Tessel::Core::GameObject* getEnemySkillsSpawnPoint() const { return m_EnemySkillsSpawnPoint.get(); }
+  Tessel::Core::GameObject* getHeroSkillsSpawnPoint() const { return m_HeroSkillsSpawnPoint.get(); }
   Tessel::Core::GameObject* getBossSkillsSpawnPoint() const { return m_BossSkillsSpawnPoint.get(); }
   Tessel::Core::GameObject* getOnlineCorpseSpawnPoint() const { return m_OnlineCorpseSpawnPoint.get(); }
   Tessel::Core::GameObject* getOnlineBannersSpawnPoint() const { return m_OnlineBannersSpawnPoint.get(); }
@@ -395,8 +449,22 @@ public:
   bool onHeroLevelUp(Tessel::Core::EventArgs& p_Args);
   bool onPlayerMessageEvent(Tessel::Core::EventArgs& p_Args);
   bool onPlayerWeaponEvent(Tessel::Core::EventArgs& p_Args);
-  bool onMasterObjectSet(Tessel::Core::EventArgs& p_Args) { return false; }
-  bool onMasterObjectUnset(Tessel::Core::EventArgs& p_Args) { return false; }
+  // The interaction prompt over the hero's master object (VTApplicationModulePrompt.cpp).
+  bool onMasterObjectSet(Tessel::Core::EventArgs& p_Args);
+  bool onMasterObjectUnset(Tessel::Core::EventArgs& p_Args);
+  void hideInteractionPrompt();
+  // Hides the prompt and holds its refresh back for a moment (the HUD is being reset).
+  void stopHudSequence();
+  void refreshInteractionPrompt();
+  // Counts the hold down while a main state or the menu runs; its end refreshes the prompt.
+  void updateInteractionPromptHold(float p_Seconds);
+  void placeInteractionPrompt(bool p_Snap);
+  float getInteractorAngle(bool p_Refresh);
+  float getHudSequenceTimer() const { return m_HudSequenceTimer; }
+  void setHudSequenceTimer(float p_Seconds) { m_HudSequenceTimer = p_Seconds; }
+  Tessel::Core::WeakPtr<Tessel::Core::InteractionComponent> getCurrentInteractor() const { return m_CurrentInteractor; }
+  Tessel::Core::WeakPtr<Tessel::Core::InteractionComponent> getHintTarget() const { return m_HintTarget; }
+  float getInteractorYawVelocity() const { return m_InteractorYawVelocity; }
 
   // Save-game state.
   PlayerGhost& getPlayerGhost() { return m_PlayerGhost; }
@@ -429,7 +497,6 @@ public:
 
   Name32 m_StartupTag;
   Name32 m_CheckpointName;
-  Name32 m_PlacementObjectName;
   Name32 m_CameraName;
   uint32_t m_SavedFlagWord = 0u;
   uint32_t m_GlobalFlagWord = 0u;
@@ -449,6 +516,10 @@ private:
   friend class VantrelAppModuleProperties;
 
   void reapplyLimbTargetingSync();
+  bool isTutorialHoldingPrompt() const;
+  // The steps after a main-level change that need the new level.
+  void enterMainLevel(Tessel::Core::Level& p_Level);
+  Tessel::UI3D::Shape* getInteractorShape() const;
   Tessel::Core::GameState* findGameState(Name32 p_Name) const;
 
   bool m_CameraXAxisInverted = false;
@@ -539,12 +610,32 @@ private:
   bool m_GuiAndStatesCreated = false;
   PhotoMode m_PhotoMode;
   uint32_t m_FirstPickupSeenBits = 0u;
+  Tessel::Core::WeakPtr<Tessel::Core::InteractionComponent> m_CurrentInteractor;
+  Tessel::Core::WeakPtr<Tessel::Core::InteractionComponent> m_HintTarget;
+  float m_HudSequenceTimer = 0.0f;
+  Tessel::Core::ObjectID m_InteractorShapeId{"sheet_iactor"};
+  float m_InteractorTargetYaw = 0.0f;
+  float m_InteractorYawVelocity = 0.0f;
+  float m_InteractorAngle = 0.0f;
+  // The length of the frame being updated, for the per-frame placements.
+  float m_FrameSeconds = 0.0f;
+  bool m_LoadingSaveGame = false;
+  uint32_t m_ChunkLoadingCount = 0u;
 
   Tessel::Core::Ptr<Tessel::Core::GameObject> m_GameCamera;
+  Tessel::Core::Ptr<Tessel::Core::GameObject> m_FreeCamera;
+  Tessel::Core::Ptr<Tessel::Core::GameObject> m_AuxiliaryCamera;
+  Tessel::Core::Ptr<Tessel::Core::GameObject> m_SecondAuxiliaryCamera;
+  Tessel::Core::Ptr<Tessel::Core::GameObject> m_ThirdPersonCamera;
+  Tessel::Core::WeakPtr<Tessel::Core::CameraComponent> m_GameCameraComponent;
+  Tessel::Core::WeakPtr<Tessel::Core::InfluenceNodeControllerComponent> m_InfluenceNodeCameraController;
   Tessel::Core::Ptr<Tessel::Core::GameObject> m_PlayerDrone;
   Tessel::Core::Ptr<Tessel::Core::GameObject> m_Player;
   Tessel::Core::Ptr<Tessel::Core::GameObject> m_PlayerInventory;
   Tessel::Core::Ptr<Tessel::Core::GameObject> m_HeroCompanion;
+  Tessel::Core::Ptr<Tessel::Core::GameObject> m_LootSpawnPoint;
+  Tessel::Core::Ptr<Tessel::Core::GameObject> m_EnemySkillsSpawnPoint;
+  Tessel::Core::Ptr<Tessel::Core::GameObject> m_HeroSkillsSpawnPoint;
   Tessel::Core::Ptr<Tessel::Core::GameObject> m_BossSkillsSpawnPoint;
   Tessel::Core::Ptr<Tessel::Core::GameObject> m_OnlineCorpseSpawnPoint;
   Tessel::Core::Ptr<Tessel::Core::GameObject> m_OnlineBannersSpawnPoint;

@@ -181,6 +181,9 @@ public:
   static bool isBodyPartHittableFrom(GameObject* p_Character, int32_t p_BodyPart, uint32_t p_Zone);
   static bool hasPrimaryBlueprintFlag(GameObject* p_Object);
   static bool isBlockingSkill(const SkillInstance* p_Skill);
+  // Whether the character plays one of the animations during which a gear change must not
+  // restart its idle animation.
+  static bool isPlayingGearChangeBlockingAnimation(GameObject* p_Character);
   static bool isSpecialDamageSkill(const Skill* p_Skill);
   static bool isTrackedBuffName(Name32 p_Name);
   static float getSpecialSkillDamageFactor(CombatantComponents& p_Defender);
@@ -232,8 +235,9 @@ public:
                                    CombatantComponents& p_Victim, ReactionData& p_Reaction, HitGearPieceInfo& p_Piece);
   static void updateDelayedPlayerReaction(float p_Seconds);
 
-  // Visible gear: the pieces' sub-model masks and the player's helmet.
-  static void updateGearVisibility(Tessel::Core::CombatGearComponent* p_Gear);
+  // Visible gear: the pieces' sub-model masks, the weapon's sub-models when the recomputation
+  // chose a weapon type (null for none), the pieces' linked sub-models and the player's helmet.
+  static void updateGearVisibility(Tessel::Core::CombatGearComponent* p_Gear, Tessel::Core::ItemType* p_Weapon = nullptr);
   // The cloth asset of a gear piece from its armour item (a null item clears it unless the
   // cloth component has an override); records what was applied last.
   static void applyClothingAsset(Tessel::Core::Object* p_Piece, Tessel::Core::Object* p_ItemType);

@@ -48,6 +48,9 @@ public:
   }
   void setSoftLockMode(uint32_t p_Mode) { m_SoftLockMode = p_Mode; }
   uint32_t getSoftLockMode() const { return m_SoftLockMode; }
+  // The 3D HUD's marker follows the player's current master object.
+  void refreshHudMarker() { ++m_HudMarkerRefreshes; }
+  uint32_t m_HudMarkerRefreshes = 0u;
 
   // Fills the list with the state's items; the flag is the engine's filter (unused here).
   void getItemList(Tessel::Core::ItemInstanceList& p_List, bool p_Flag) const { p_List = m_Items; }
@@ -90,6 +93,19 @@ public:
   bool isPlayerBlocking() const { return m_PlayerBlocking; }
   static constexpr uint32_t kKeyFlagBlock = 8u;
   float m_LookInput[2] = {0.0f, 0.0f};
+  // The look input kept while the flag is set takes the place of the current one.
+  bool m_HasStoredLookInput = false;
+  float m_StoredLookInput[2] = {0.0f, 0.0f};
+  // The free limb aiming: horizontal and vertical.
+  float m_LimbAim[2] = {0.0f, 0.0f};
+  void getLookInputVector(float& p_X, float& p_Y) const
+  {
+    p_X = m_LookInput[0];
+    p_Y = m_LookInput[1];
+  }
+  // Gives the player's skill selector the hint of the equipped weapon's kind.
+  void setNeutralSkillSelectorHint() { ++m_NeutralSkillSelectorHints; }
+  uint32_t m_NeutralSkillSelectorHints = 0u;
   float m_MoveInput = 0.0f;
   uint32_t m_KeyFlags = 0u;
   bool m_PlayerBlocking = false;
@@ -142,6 +158,9 @@ public:
   // Whether the player's character is drawn (photo mode may hide it).
   bool m_PlayerVisible = true;
   void setResumeDelay(float p_Seconds) { m_ResumeDelay = p_Seconds; }
+  // The 3D HUD's marker follows the player's current master object.
+  void refreshHudMarker(int32_t p_Mode) { ++m_HudMarkerRefreshes; }
+  uint32_t m_HudMarkerRefreshes = 0u;
   void updateHelmetVisibility(bool p_Flag) { ++m_HelmetUpdates; }
 
   // What the combat rules read and write of the player's combat in this state.
@@ -203,6 +222,8 @@ public:
   uint8_t m_BlockingByte = 0u;
   float m_ResumeDelay = 0.0f;
   uint32_t m_HelmetUpdates = 0u;
+  // Whether the player's weapon effects are switched on by this state.
+  bool m_WeaponEffectsShown = false;
 
 private:
   using Slots = std::array<Tessel::Core::WeakPtr<Tessel::Core::ItemInstance>, kQuickSlotCount>;
@@ -263,6 +284,12 @@ public:
   void queueCommand(int32_t p_Kind) { m_QueuedCommands.push_back(p_Kind); }
   const std::vector<int32_t>& getQueuedCommands() const { return m_QueuedCommands; }
   void hideFadeShapes() { ++m_FadeShapeHides; }
+  // Reads "NextMain.input_bindings.json" of the binding sets again.
+  void reloadInputBindings() { ++m_InputBindingReloads; }
+  uint32_t m_InputBindingReloads = 0u;
+  int32_t getCurrentMenuPage() const { return m_CurrentPage; }
+  void setCurrentMenuPage(int32_t p_Page) { m_CurrentPage = p_Page; }
+  int32_t m_CurrentPage = 0;
   void setPendingEnding(bool p_Pending) { m_PendingEnding = p_Pending; }
   bool isEndingPending() const { return m_PendingEnding; }
   // The page the in-game menu opens with.

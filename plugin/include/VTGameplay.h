@@ -95,6 +95,8 @@ public:
     float energyGainBonus = 0.0f;
     float equippedDecayCooldownBonus = 0.0f;
     float effectDecayCooldownBonus = 0.0f;
+    // Health the hero regains for each counted kill.
+    float killHealAmount = 0.0f;
   };
   // Implant effects that last as long as a skill runs, by item type name.
   void addImplantEffect(Name32 p_Item)
@@ -109,6 +111,19 @@ public:
       m_ImplantEffects.erase(found);
   }
   void applyImplantTotals() { ++m_ImplantTotalApplications; }
+  // Shows or hides the character's weapon effects; the calls are kept in order.
+  struct WeaponEffectsCall
+  {
+    Tessel::Core::GameObject* character;
+    bool visible;
+    bool flag;
+  };
+  bool setWeaponEffectsVisible(Tessel::Core::GameObject* p_Character, bool p_Visible, bool p_Flag)
+  {
+    m_WeaponEffectsCalls.push_back(WeaponEffectsCall{p_Character, p_Visible, p_Flag});
+    return p_Character != nullptr;
+  }
+  std::vector<WeaponEffectsCall> m_WeaponEffectsCalls;
   std::vector<Name32> m_ImplantEffects;
   uint32_t m_ImplantTotalApplications = 0u;
   // Shows an experience change on the HUD; the last one is kept.

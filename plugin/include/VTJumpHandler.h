@@ -48,6 +48,9 @@ public:
   // The start height of the player's current jump or fall; 0 (and false) without one.
   float getPlayerJumpStartHeight(bool* p_Found) const;
   bool hasJumpStartHeight(const Actor* p_Actor) const { return m_JumpStartHeights.count(const_cast<Actor*>(p_Actor)) != 0u; }
+  // Forgets every actor's jump or fall in progress; the actors of a level that is left may
+  // be gone before they land, and a new level's actors must not inherit their heights.
+  void resetActorStates() { m_JumpStartHeights.clear(); }
 
 private:
   void killInAir(Actor& p_Actor);

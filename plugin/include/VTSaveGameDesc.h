@@ -96,6 +96,9 @@ public:
   SaveGameHeaderRecord& getHeader() { return m_Header; }
   const SaveGameHeaderRecord& getHeader() const { return m_Header; }
   uint32_t getVersion() const { return m_Header.bytes.version; }
+  // The tracked items whose first pickup the player has seen (a bit each).
+  uint32_t getFirstPickupSeenBits() const { return m_FirstPickupSeenBits; }
+  void setFirstPickupSeenBits(uint32_t p_Bits) { m_FirstPickupSeenBits = p_Bits; }
 
   // Members in declaration order (see the body layout in serialize).
   bool m_NoFileHeader = false;
@@ -148,6 +151,7 @@ public:
   uint32_t m_TutorialHintBlock[24] = {};
   EquipmentSets m_EquipmentSets;
   Name32 m_QuickSlotNames[6];
+  uint32_t m_FirstPickupSeenBits = 0u;
 
 private:
   void serializeTutorialWord(Tessel::Core::Serializer& p_Serializer, uint32_t p_Word);

@@ -7,6 +7,7 @@
 #include "TesselCorePlatformContext.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreQuest.h"
+#include "TesselCoreResourcePackage.h"
 #include "TesselCoreSaveGameDesc.h"
 #include "TesselCoreScriptingEnvironment.h"
 #include "TesselCoreSettingsManager.h"
@@ -218,8 +219,9 @@ VantrelAppModule::VantrelAppModule(const Name32& p_Name) : ApplicationModule(p_N
 
 VantrelAppModule::~VantrelAppModule()
 {
-  // A module torn down without deinitModule must not leave handlers behind.
+  // A module torn down without deinitModule must not leave handlers or cameras behind.
   disconnectEngineEvents();
+  releaseGameCameras();
   if (m_WatchingDataDirectories)
     Tessel::Foundation::FileSystemWatcher::shutdown();
   // Both sources outlive the module or have already dropped the connection.
@@ -284,7 +286,7 @@ bool VantrelAppModule::onMainLevelChangedPlacement(EventArgs& p_Args)
   GameObject* tracked = getTrackedObject();
   if (main == nullptr || tracked == nullptr || (m_SavedFlagWord & 0x1u) != 0u)
     return false;
-  if (GameObject* target = main->getByName(m_PlacementObjectName))
+  if (GameObject* target = main->getByName(m_SpawnTargetName))
   {
     tracked->setWorldPosition(target->getWorldPosition());
     tracked->setWorldOrientation(target->getWorldOrientation());
@@ -368,6 +370,9 @@ GameState* registerGameState(GameStateManager* p_Manager, const char* p_Key, boo
 
 void VantrelAppModule::initPreRenderWindow()
 {
+  ResourceManager::ms_UseTexturePackagesForTextures = true;
+  Object::Connect(Name32("EventFontsInitialized"), EventHandler::bind<&VantrelAppModule::onEventFontsInitialized>(this), 0u,
+                  false, false, nullptr);
   logDefault("Vantrel::VantrelAppModule::initPreRenderWindow", __LINE__, 2, "Registering AIBehaviors...");
   VT_REGISTER_BEHAVIOR(EnemyAIBehaviorAggressive);
   VT_REGISTER_BEHAVIOR(EnemyAIBehaviorPassive);
@@ -446,13 +451,11 @@ void VantrelAppModule::initPostRenderWindow()
   setImageCountToStreamPerS(60);
   if (!m_GameCamera)
   {
-    m_GameCamera = Ptr<GameObject>(new GameObject(Name32("gameCamera")));
-    m_GameCamera->addComponent(Ptr<GameObjectComponent>(new CameraComponent()));
-    m_GameCamera->addComponent(Ptr<GameObjectComponent>(new CameraControllerComponent()));
-    // Values stored before the camera existed take effect now.
-    setGameCameraFOV(m_GameCameraFOV);
+    createGameCameras();
+    // A value stored before the cameras existed takes effect now.
     setCameraRotationAdjustEnabled(m_CameraRotationAdjustEnabled);
   }
+  registerFontSelectors();
   connectEngineEvents();
   watchDataDirectories();
   loadSpecialObjectData();
@@ -481,6 +484,8 @@ void VantrelAppModule::initPostSharedResources()
   if (NextMainGameState::hasInstance())
     NextMainGameState::getInstance()->setControllerSensitivity(m_ControllerSensitivity);
   const bool noGameMode = Application::hasInstance() && Application::getInstance()->getGameMode() == "None";
+  if (noGameMode)
+    setNoGameMode(true);
   if (!noGameMode)
     manager->pushGameState(Name32("Menu"));
 }
@@ -488,6 +493,7 @@ void VantrelAppModule::initPostSharedResources()
 void VantrelAppModule::deinitModule()
 {
   disconnectEngineEvents();
+  releaseGameCameras();
   Tessel::Foundation::FileSystemWatcher::shutdown();
   static const char* const kItemTypeKeys[] = {"ItemDataWeapon",  "ItemDataShield",           "ItemDataArmorPiece",
                                               "ItemDataImplant", "ItemDataConstructionPlan", "ItemDataDroneModule"};
@@ -516,11 +522,18 @@ bool VantrelAppModule::loadGame(const String& p_Path)
     SaveGameDesc::ms_LoadPlayerFromSavegame = false;
   }
   m_NewGameFlag = 0u;
-  return ApplicationModule::loadGame(path);
+  m_LoadingSaveGame = true;
+  const bool loaded = ApplicationModule::loadGame(path);
+  m_LoadingSaveGame = false;
+  if (loaded)
+    setNoGameMode(true);
+  return loaded;
 }
 
 void VantrelAppModule::resetGame()
 {
+  // Loot left lying in the previous game's levels does not wait for the new one.
+  m_PersistentLoot.clear();
   applyCustomVariableAssignments();
 }
 
@@ -794,22 +807,26 @@ void VantrelAppModule::setHUDEnabled(bool p_Value)
   m_HUDEnabled = p_Value;
 }
 
+// The game camera hands the view to the third-person camera (its default camera), so the
+// camera settings reach both.
 void VantrelAppModule::setCameraRotationAdjustEnabled(bool p_Value)
 {
   m_CameraRotationAdjustEnabled = p_Value;
-  if (!m_GameCamera)
-    return;
-  if (auto* controller = m_GameCamera->findComponent<CameraControllerComponent>())
-    controller->setManualYawPitchAdjustEnabled(p_Value);
+  for (const GameObject* camera : {m_GameCamera.get(), m_ThirdPersonCamera.get()})
+  {
+    if (auto* controller = camera != nullptr ? camera->findComponent<CameraControllerComponent>() : nullptr)
+      controller->setManualYawPitchAdjustEnabled(p_Value);
+  }
 }
 
 void VantrelAppModule::setGameCameraFOV(float p_Value)
 {
   m_GameCameraFOV = p_Value;
-  if (!m_GameCamera)
-    return;
-  if (auto* camera = m_GameCamera->findComponent<CameraComponent>())
-    camera->setFOVy(p_Value * kDegreesToRadians);
+  for (const GameObject* camera : {m_GameCamera.get(), m_ThirdPersonCamera.get()})
+  {
+    if (auto* component = camera != nullptr ? camera->findComponent<CameraComponent>() : nullptr)
+      component->setFOVy(p_Value * kDegreesToRadians);
+  }
 }
 
 void VantrelAppModule::setImageCountToStreamPerS(int p_Value)
@@ -1001,6 +1018,7 @@ void VantrelAppModule::updateTutorialPanel(float p_Seconds)
     m_TutorialSkipPromptShown = true;
     if (frame.playSkipSound)
       SoundSystem::playUISound(Name32(0x944B41D6u), false);
+    stopHudSequence();
   }
   if (frame.hideText)
     hideTutorialText();

@@ -4,12 +4,17 @@
 
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreGameState.h"
+#include "TesselCoreCombat.h"
 #include "TesselCoreLevel.h"
 #include "VTGameStates.h"
 #include "VTGameplay.h"
+#include "VTAppHudRules.h"
+#include "TesselUI3DShape.h"
+#include "TesselCoreComponents.h"
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 namespace Vantrel
 {
@@ -25,6 +30,29 @@ constexpr Name32 kDiedOutsideArenaVariable(0x64584e69u);
 constexpr Name32 kArenaLevel(0x72e428d2u);
 // Endings after which the main menu shows no ending screen.
 constexpr uint32_t kEndingsWithoutScreen[] = {0x561be4bdu, 0x7af35bf6u, 0x80655e09u, 0x1b6a94f0u, 0x63a93e99u};
+
+constexpr Name32 kHeroSkillsSpawnPoint(0x7e4d7b9du);
+constexpr Name32 kGameplayDataTitle(0xafbaffcfu);
+constexpr Name32 kGameplayDataText(0xebe5adc8u);
+constexpr Name32 kGameplayDataTextNoGameMode(0xd13b994eu);
+constexpr Name32 kGameplayDataSequence(0xe2bfbceau);
+constexpr Name32 kKillCountedEvent(0xf44a1070u);
+constexpr uint32_t kCountsAsPlayerFlag = 0x2000u;
+constexpr uint64_t kRepeatedDeathFrames = 30u;
+constexpr float kGhostSecondsPerKill = 20.0f;
+
+// The 32-bit value an event carries (0 without one).
+uint32_t valueOf(EventArgs& p_Args)
+{
+  if (p_Args.getType() != EventArgs::kTypeAny)
+    return p_Args.getFlags();
+  const Tessel::Foundation::NonRTTIAny& any = static_cast<AnyEventArgs&>(p_Args).getValue();
+  if (any.getTypeName() == Name32("Int"))
+    return static_cast<uint32_t>(any.getValue<int>());
+  if (any.getTypeName() == Name32("UInt32"))
+    return any.getValue<unsigned int>();
+  return 0u;
+}
 
 template <size_t N>
 bool contains(const uint32_t (&p_List)[N], Name32 p_Name)
@@ -65,19 +93,35 @@ const EventBinding kEventBindings[] = {
   {"EventMainLevelChanged", &bindTo<&VantrelAppModule::onMainLevelChanged>},
   {"EventSavepointActivate", &bindTo<&VantrelAppModule::onEventSavepointActivate>},
   {"EventHealthChanged", &bindTo<&VantrelAppModule::onEventIgnored>},
+  {"EventChunksFinishedLoading", &bindTo<&VantrelAppModule::onEventChunksFinishedLoading>},
+  {"EventChunksLoadingProgressChange", &bindTo<&VantrelAppModule::onEventChunksLoadingProgressChange>},
+  {"EventShowEngagementScreen", &bindTo<&VantrelAppModule::onEventShowEngagementScreen>},
+  {"EventAutoResizeTutorialTextBox", &bindTo<&VantrelAppModule::onEventAutoResizeTutorialTextBoxEvent>},
+  {"0x8c670691", &bindTo<&VantrelAppModule::onEventIgnored>},
+  {"EventGameplayDataNotLoaded", &bindTo<&VantrelAppModule::onEventGameplayDataNotLoaded>},
 };
+
+// An event given as "0x" and eight hexadecimal digits is known by its hash only.
+Name32 eventName(const char* p_Text)
+{
+  const std::string text(p_Text);
+  if (text.size() == 10u && text.rfind("0x", 0) == 0u)
+    return Name32(static_cast<uint32_t>(std::stoul(text.substr(2u), nullptr, 16)));
+  return Name32(p_Text);
+}
 } // namespace
 
 void VantrelAppModule::connectEngineEvents()
 {
   for (const EventBinding& binding : kEventBindings)
-    Object::Connect(Name32(binding.event), binding.bind(this), 0u, false, false, nullptr);
+    Object::Connect(eventName(binding.event), binding.bind(this), 0u, false, false, nullptr);
 }
 
 void VantrelAppModule::disconnectEngineEvents()
 {
   for (const EventBinding& binding : kEventBindings)
-    Object::Disconnect(Name32(binding.event), binding.bind(this));
+    Object::Disconnect(eventName(binding.event), binding.bind(this));
+  Object::Disconnect(Name32("EventFontsInitialized"), EventHandler::bind<&VantrelAppModule::onEventFontsInitialized>(this));
 }
 
 bool VantrelAppModule::onEventGameFinished(EventArgs&)
@@ -103,8 +147,13 @@ bool VantrelAppModule::onEventCutsceneFinished(EventArgs& p_Args)
 bool VantrelAppModule::onEventDied(EventArgs& p_Args)
 {
   const GameObject* player = Application::hasInstance() ? Application::getInstance()->getPlayer(0u) : nullptr;
-  if (player == nullptr || p_Args.getSender() != player)
+  if (player == nullptr)
     return false;
+  if (p_Args.getSender() != player)
+  {
+    onOtherDied(p_Args);
+    return false;
+  }
   if (GenericDataComponent* data = getGameplayDataComponent().getLive())
   {
     const Level* level = LevelManager::getInstance()->getMainLevel();
@@ -133,6 +182,100 @@ bool VantrelAppModule::onEventDisableMenuEvent(EventArgs&)
 bool VantrelAppModule::onEventEnableMenu(EventArgs&)
 {
   m_MenuEnabled = true;
+  return true;
+}
+
+void VantrelAppModule::onOtherDied(EventArgs& p_Args)
+{
+  // A death is reported more than once while its object goes; only the first counts.
+  static const Object* s_LastDead = nullptr;
+  static uint64_t s_LastDeathFrame = 0u;
+  const Object* dead = p_Args.getSender();
+  const uint64_t frame = Application::getInstance()->getFrameCount();
+  if (dead == nullptr || (dead == s_LastDead && frame - s_LastDeathFrame < kRepeatedDeathFrames))
+    return;
+  s_LastDead = dead;
+  s_LastDeathFrame = frame;
+  GameObject* hero = Application::getInstance()->getPlayer(0u);
+  auto* killer = p_Args.getType() == EventArgs::kTypeObject ? dynamic_cast<GameObject*>(static_cast<ObjectEventArgs&>(p_Args).getObject())
+                                                            : nullptr;
+  if (killer == nullptr || hero->findComponent<CombatGearComponent>() == nullptr ||
+      hero->findComponent<ActorControllerComponent>() == nullptr)
+    return;
+  const GameObject* creator = killer->getCreator();
+  const auto* killerStats = killer->findComponent<CharacterStatsComponent>();
+  const bool counts = killer == hero || killer == dead || (creator != nullptr && creator->getName() == kHeroSkillsSpawnPoint) ||
+                      (killerStats != nullptr && (killerStats->getFlags() & kCountsAsPlayerFlag) != 0u);
+  if (!counts)
+    return;
+  fireEvent(kKillCountedEvent, nullptr);
+  m_PlayerGhost.extendTime(kGhostSecondsPerKill);
+  const float heal = HardCodedGameplay::hasInstance() ? HardCodedGameplay::getInstance()->m_ImplantTotals.killHealAmount : 0.0f;
+  if (auto* stats = hero->findComponent<CharacterStatsComponent>())
+    stats->setHealth(std::min(1.0f, stats->getHealth() + heal));
+}
+
+bool VantrelAppModule::onEventGameplayDataNotLoaded(EventArgs& p_Args)
+{
+  Tessel::UI3D::MessageBoxDesc desc;
+  desc.titleTextId = kGameplayDataTitle;
+  desc.messageTextId = isNoGameMode() ? kGameplayDataTextNoGameMode : kGameplayDataText;
+  desc.optionMode = 4u;
+  desc.lastValue = 100u;
+  desc.progressSource = &m_ChunkLoadingCount;
+  Object* sender = p_Args.getSender();
+  desc.onAnswered = [this, sender]() { onGameplayDataMessageAnswered(sender); };
+  Tessel::UI3D::MessageBoxGameState::show(desc);
+  return true;
+}
+
+void VantrelAppModule::onGameplayDataMessageAnswered(Object* p_Sender)
+{
+  if (Tessel::UI3D::MessageBoxGameState::getSelectedOption() != Tessel::UI3D::MessageBoxGameState::kContinueOption)
+    return;
+  if (isNoGameMode())
+  {
+    TimedActionSequenceManager::getInstance()->playActionSequence(kGameplayDataSequence, dynamic_cast<GameObject*>(p_Sender),
+                                                                  0u);
+    return;
+  }
+  GameStateManager* manager = GameStateManager::hasInstance() ? GameStateManager::getInstance() : nullptr;
+  auto* menu = manager != nullptr ? dynamic_cast<UIMenu*>(manager->getGameStateByName(Name32("Menu"))) : nullptr;
+  if (menu == nullptr || menu->getCurrentMenuPage() != 5)
+    return;
+  for (int32_t kind : {14, 5, 2, 7, 23})
+    menu->queueCommand(kind);
+}
+
+bool VantrelAppModule::onEventChunksFinishedLoading(EventArgs& p_Args)
+{
+  setGameplayOptionFlag(valueOf(p_Args) == 1u);
+  return true;
+}
+
+bool VantrelAppModule::onEventChunksLoadingProgressChange(EventArgs& p_Args)
+{
+  m_ChunkLoadingCount = valueOf(p_Args);
+  return true;
+}
+
+bool VantrelAppModule::onEventShowEngagementScreen(EventArgs&)
+{
+  returnToMainMenu(0);
+  return true;
+}
+
+bool VantrelAppModule::onEventAutoResizeTutorialTextBoxEvent(EventArgs&)
+{
+  Tessel::UI3D::Shape* shape = getTutorialShape(0u);
+  auto* text = shape != nullptr ? shape->getComponentByName<Tessel::UI3D::TextComponent>() : nullptr;
+  if (text == nullptr)
+    return false;
+  const TutorialTextBoxFit fit = fitTutorialTextBox(text->getLineCount());
+  if (fit.resize)
+    m_TutorialTextBoxOffset = fit.verticalOffset;
+  if (fit.shrinkTextToBox)
+    text->setAutoFitMode(3u);
   return false;
 }
 

@@ -12,6 +12,7 @@
 #include "TesselCoreQuest.h"
 #include "TesselCoreScriptingEnvironment.h"
 #include "TesselCoreSoundSystem.h"
+#include "TesselCoreSpawnPoint.h"
 #include "TesselUI3DShape.h"
 #include "VTAppHudRules.h"
 #include "VTGameStates.h"
@@ -112,8 +113,12 @@ void VantrelAppModule::update(float p_Seconds)
   if (m_ReturnToMenuPending)
     tick(0.0f);
 
+  m_FrameSeconds = p_Seconds;
   // The event takes its arguments over.
   fireEvent(kPerFrameEvent, new EventArgs(this, Name32::Blank, 0u));
+
+  if (isTutorialHoldingPrompt())
+    m_HudSequenceTimer = 0.5f;
 
   m_PendingFileChanges.update(p_Seconds, [](const String& p_BindingsName) {
     if (GameStateManager* manager = stateManager())
@@ -153,7 +158,10 @@ void VantrelAppModule::update(float p_Seconds)
     }
   }
 
+  updateInteractionPromptHold(p_Seconds);
+
   updateNotificationDisplay(p_Seconds);
+  placeInteractionPrompt(false);
 
   updateTutorialPanel(p_Seconds);
 
@@ -352,6 +360,16 @@ void VantrelAppModule::updateItemBanners()
 void VantrelAppModule::onFileChanged(const String& p_Path)
 {
   m_PendingFileChanges.onFileChanged(p_Path);
+  if (p_Path.find("NextMain.input_bindings.json") != String::npos)
+  {
+    if (UIMenu* menu = findMenu())
+      menu->reloadInputBindings();
+  }
+  if (p_Path.find(".template.json") != String::npos)
+  {
+    SpawnPoint::shutdownSpawnTemplateArray();
+    SpawnPoint::initSpawnTemplateArray();
+  }
 }
 
 void VantrelAppModule::flushUnseenDespawns(bool p_Force)

@@ -1,5 +1,6 @@
-// The permanent scene objects that every level shares: the spawn points of the boss skills
-// and of the online features, and the default conversation speaker.
+// The permanent scene objects that every level shares: the spawn points of loot, of the
+// enemies', bosses' and hero's skills and of the online features, and the default
+// conversation speaker.
 
 #include "VTApplicationModule.h"
 
@@ -27,15 +28,18 @@ Ptr<GameObject> createOwnedObject(Name32 p_Name)
   return object;
 }
 
-void createSpawnPoint(Ptr<GameObject>& p_Member, const char* p_Name, uint32_t p_MaxSpawnCount, Name32 p_Description)
+void createSpawnPoint(Ptr<GameObject>& p_Member, Name32 p_Name, uint32_t p_MaxSpawnCount, Name32 p_Description,
+                      Name32 p_Sequence = Name32::Blank)
 {
-  p_Member = createOwnedObject(Name32(p_Name));
+  p_Member = createOwnedObject(p_Name);
   Ptr<SpawnPointComponent> spawnPoint(new SpawnPointComponent());
   p_Member->addComponent(spawnPoint);
   spawnPoint->setMaxSpawnCount(p_MaxSpawnCount);
   spawnPoint->setTotalSpawnCount(0u);
   if (p_Description.valid())
     spawnPoint->setSpawnedObjectDescriptionName(p_Description);
+  if (p_Sequence.valid())
+    spawnPoint->setSpawnedObjectSequenceName(p_Sequence);
 }
 
 String readSpokenLanguage()
@@ -57,7 +61,10 @@ void VantrelAppModule::createSceneObjects()
     void (VantrelAppModule::*create)();
   };
   static const Step kSteps[] = {
+    {"Creating loot spawn point...", &VantrelAppModule::createLootSpawnPoint},
+    {"Creating enemy skills spawn point...", &VantrelAppModule::createEnemySkillsSpawnPoint},
     {"Creating boss skills spawn point...", &VantrelAppModule::createBossSkillsSpawnPoint},
+    {"Creating hero skills spawn point...", &VantrelAppModule::createHeroSkillsSpawnPoint},
     {"Creating online corpse spawn point...", &VantrelAppModule::createOnlineCorpseSpawnPoint},
     {"Creating online banners spawn point...", &VantrelAppModule::createOnlineBannersSpawnPoint},
     {"Creating online messages spawn point...", &VantrelAppModule::createOnlineMessagesSpawnPoint},
@@ -71,24 +78,39 @@ void VantrelAppModule::createSceneObjects()
   }
 }
 
+void VantrelAppModule::createLootSpawnPoint()
+{
+  createSpawnPoint(m_LootSpawnPoint, Name32(0x2e6c6312u), 32u, Name32("obj_loot"), Name32(0x072c0a07u));
+}
+
+void VantrelAppModule::createEnemySkillsSpawnPoint()
+{
+  createSpawnPoint(m_EnemySkillsSpawnPoint, Name32(0xdf315383u), 32u, Name32::Blank);
+}
+
+void VantrelAppModule::createHeroSkillsSpawnPoint()
+{
+  createSpawnPoint(m_HeroSkillsSpawnPoint, Name32(0x7e4d7b9du), 32u, Name32::Blank);
+}
+
 void VantrelAppModule::createBossSkillsSpawnPoint()
 {
-  createSpawnPoint(m_BossSkillsSpawnPoint, "spawnpoint_boss_skills", 32u, Name32::Blank);
+  createSpawnPoint(m_BossSkillsSpawnPoint, Name32("spawnpoint_boss_skills"), 32u, Name32::Blank);
 }
 
 void VantrelAppModule::createOnlineCorpseSpawnPoint()
 {
-  createSpawnPoint(m_OnlineCorpseSpawnPoint, "spawnpoint_online_corpse", 1u, Name32("obj_online_corpse"));
+  createSpawnPoint(m_OnlineCorpseSpawnPoint, Name32("spawnpoint_online_corpse"), 1u, Name32("obj_online_corpse"));
 }
 
 void VantrelAppModule::createOnlineBannersSpawnPoint()
 {
-  createSpawnPoint(m_OnlineBannersSpawnPoint, "spawnpoint_online_banners", 2u, Name32("obj_online_banner"));
+  createSpawnPoint(m_OnlineBannersSpawnPoint, Name32("spawnpoint_online_banners"), 2u, Name32("obj_online_banner"));
 }
 
 void VantrelAppModule::createOnlineMessagesSpawnPoint()
 {
-  createSpawnPoint(m_OnlineMessagesSpawnPoint, "spawnpoint_online_messages", 100u, kOnlineMessageDescription);
+  createSpawnPoint(m_OnlineMessagesSpawnPoint, Name32("spawnpoint_online_messages"), 100u, kOnlineMessageDescription);
 }
 
 void VantrelAppModule::createDefaultSpeaker()

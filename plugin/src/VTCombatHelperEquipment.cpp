@@ -38,6 +38,13 @@ constexpr Name32 kHookStateVariable{0xAC542A18u};
 constexpr Name32 kHookStateValue{0x8F3062D5u};
 constexpr Name32 kHookTargetVariable{0x405CB573u};
 constexpr Name32 kHookTargetValue{0xAADA567Fu};
+constexpr Name32 kIdleAnimation{0x46F5C7B4u};
+constexpr Name32 kMoveAnimation{0x0685B7B1u};
+constexpr Name32 kGearChangeSequence{0x44DF7C6Cu};
+constexpr uint32_t kPlaybackRestart = 0x1000000u;
+constexpr uint32_t kPlaybackMoveRestart = 0x200u;
+constexpr uint32_t kPlaybackFirstQueued = 0x100u | 0x4u;
+constexpr float kRestartBlendTime = 0.15f;
 const Name32 kLowerBody("lowerbody");
 const Name32 kInventoryCopy("char_hero_inventory");
 
@@ -248,6 +255,37 @@ void applyItemSets(CombatGearComponent& p_Gear, const ItemSetNames& p_Names, Com
   }
 }
 
+// Restarts the idle or move animation so that the new animation set takes over at once; the
+// move animation goes on from the same point of its cycle.
+void restartAnimation(GameObject& p_Owner, ActorControllerComponent& p_Actor, SkeletalAnimationComponent& p_Skeleton)
+{
+  SkeletalAnimationInstance::PlaybackInfo playback;
+  playback.blendTime = kRestartBlendTime;
+  const uint32_t state = p_Actor.getActorState();
+  if (state == 0u)
+  {
+    if (CombatHelper::isPlayingGearChangeBlockingAnimation(&p_Owner) ||
+        TimedActionSequenceManager::getInstance()->isActionSequencePlaying(kGearChangeSequence))
+      return;
+    playback.flags = kPlaybackRestart;
+    p_Skeleton.playAnimation(kIdleAnimation, p_Skeleton.getAnimationSelectorActionHint(), playback, true);
+    return;
+  }
+  if (state != 1u && state != 4u)
+    return;
+  SkeletalAnimationInstance* move = p_Actor.getMoveAnimationInstance();
+  if (move == nullptr)
+    return;
+  const bool firstQueued = move == p_Skeleton.getAnimationSystem().getFirstQueuedAnimation();
+  if (!(move->m_Weight > 0.000001f) && !firstQueued)
+    return;
+  playback.flags = kPlaybackMoveRestart | (firstQueued ? kPlaybackFirstQueued : 0u) | kPlaybackRestart;
+  playback.startPosition = move->getLength() > 0.0f ? move->getTimePosition() / move->getLength() : 0.0f;
+  if (SkeletalAnimationInstance* restarted =
+          p_Skeleton.playAnimation(kMoveAnimation, p_Skeleton.getAnimationSelectorActionHint(), playback, true))
+    p_Actor._setMoveAnimationInstance(restarted);
+}
+
 void callWeaponEquippedHook(GameObject* p_Owner, ItemType* p_Weapon)
 {
   if (VantrelAppModule::ms_LuaCppPortsEnabled)
@@ -312,7 +350,7 @@ void CombatHelper::onCombatGearChanged(CombatGearComponent* p_Gear)
     return;
   applyItemSets(*p_Gear, itemSets, values);
 
-  updateGearVisibility(p_Gear);
+  updateGearVisibility(p_Gear, weapon);
 
   const float maxWeight = stats != nullptr ? static_cast<float>(stats->_getExternalCombinedMaxCombatGearWeight()) : 1.0f;
   const float ratio = maxWeight > 0.0f ? 1.0f / maxWeight : 0.75f;
@@ -324,6 +362,13 @@ void CombatHelper::onCombatGearChanged(CombatGearComponent* p_Gear)
       actor->setSkillSelectorName(selector);
     if (skeleton != nullptr)
       skeleton->setAnimationSelectorName(female ? Name32((setName + "_female").c_str()) : selector);
+    if (actor != nullptr && skeleton != nullptr)
+      restartAnimation(*owner, *actor, *skeleton);
+    if (HardCodedGameplay* scripted = gameplay())
+    {
+      NextMainGameState* next = nextState();
+      scripted->setWeaponEffectsVisible(owner, next != nullptr && next->m_WeaponEffectsShown, false);
+    }
     if (weapon != nullptr)
       callWeaponEquippedHook(owner, weapon);
   }

@@ -385,6 +385,19 @@ bool CombatHelper::isBlockingSkill(const SkillInstance* p_Skill)
   return name == 0x1268D69Eu || name == 0xB0825AE5u || name == 0xC9FD4752u || name == 0xA32FEFD9u;
 }
 
+bool CombatHelper::isPlayingGearChangeBlockingAnimation(GameObject* p_Character)
+{
+  static constexpr uint32_t kBlockingAnimations[] = {0xA367CECFu, 0x5D5FEB97u, 0xE63C6E48u,
+                                                     0x0063FFD6u, 0x6EA408D0u, 0xEA8072CFu};
+  if (p_Character == nullptr || p_Character->findComponent<ActorControllerComponent>() == nullptr)
+    return false;
+  const SkeletalAnimationComponent* skeleton = p_Character->findComponent<SkeletalAnimationComponent>();
+  if (skeleton == nullptr)
+    return false;
+  return std::any_of(std::begin(kBlockingAnimations), std::end(kBlockingAnimations),
+                     [skeleton](uint32_t p_Animation) { return skeleton->isAnimationPlaying(Name32(p_Animation)) != nullptr; });
+}
+
 bool CombatHelper::isSpecialDamageSkill(const Skill* p_Skill)
 {
   const uint32_t name = p_Skill != nullptr ? p_Skill->getName().getHash() : 0u;

@@ -1,5 +1,6 @@
-// Gear visibility and clothing: which sub-models of the worn pieces show, the player's
-// helmet by setting and level, the pieces' cloth assets and the upper-body attachment.
+// Gear visibility and clothing: which sub-models of the worn pieces and the weapon show,
+// the extra sub-models a piece asks for where a matching item is worn, the player's helmet by
+// setting and level, the pieces' cloth assets and the upper-body attachment.
 
 #include "VTCombatHelper.h"
 
@@ -7,6 +8,7 @@
 #include "VTCombatHelperInternal.h"
 
 #include "TesselCoreLevel.h"
+#include "TesselCoreWeapon.h"
 
 #include <algorithm>
 #include <vector>
@@ -37,8 +39,19 @@ const ItemDataArmorPiece* armorDataOf(const ItemType* p_Type)
   return static_cast<const ItemDataArmorPiece*>(data);
 }
 
-// False when the owner wears more pieces than the engine's list holds; nothing is changed then.
-bool updatePieceMasks(GameObject& p_Owner)
+uint32_t itemMaskOf(const ItemType& p_Type)
+{
+  return p_Type.getItemSubModelVisibilityFlags() != 0u ? p_Type.getItemSubModelVisibilityFlags() : 255u;
+}
+
+ModelComponent* modelOf(GameObject* p_Object)
+{
+  return p_Object != nullptr ? p_Object->findComponent<ModelComponent>() : nullptr;
+}
+
+// Fills the list with the pieces whose masks were set. False when the owner wears more pieces
+// than the engine's list holds; nothing is changed then.
+bool updatePieceMasks(GameObject& p_Owner, std::vector<GameObject*>& p_Pieces)
 {
   struct Change
   {
@@ -57,7 +70,7 @@ bool updatePieceMasks(GameObject& p_Owner)
     ModelComponent* model = mesh != nullptr ? mesh->findComponent<ModelComponent>() : nullptr;
     if (model == nullptr)
       continue;
-    uint32_t mask = type->getItemSubModelVisibilityFlags() != 0u ? type->getItemSubModelVisibilityFlags() : 255u;
+    uint32_t mask = itemMaskOf(*type);
     const Name32 slot = child->getNameAsChild();
     if (slot == kLeftArm || slot == kLeftLeg || slot == kLowerBody)
     {
@@ -68,10 +81,44 @@ bool updatePieceMasks(GameObject& p_Owner)
     if (!TESSEL_FATAL_ASSERT(changes.size() < kMaxVisiblePieces, "Array is full"))
       return false;
     changes.push_back(Change{model, mask});
+    p_Pieces.push_back(child);
   }
   for (const Change& change : changes)
     change.model->setSubModelVisibilityFlags(change.mask);
   return true;
+}
+
+// Adds the piece's linked sub-models on each target slot (or the weapon) that wears the
+// item the piece asks for. The armour data names the two target slots (Name43, Name44) and
+// the required item (Name45).
+void addLinkedSubModels(GameObject& p_Owner, GameObject& p_Piece, GameObject* p_WeaponObject, WeaponComponent* p_Weapon)
+{
+  CombatGearPieceComponent* piece = p_Piece.findComponent<CombatGearPieceComponent>();
+  const ItemDataArmorPiece* armor = piece != nullptr ? armorDataOf(piece->getItemType()) : nullptr;
+  if (armor == nullptr || !armor->getDesc().Name45.valid())
+    return;
+  for (Name32 targetName : {armor->getDesc().Name43, armor->getDesc().Name44})
+  {
+    if (!targetName.valid())
+      continue;
+    GameObject* target = p_Owner.getChildByName(targetName);
+    if (modelOf(target) == nullptr)
+      target = modelOf(p_WeaponObject) != nullptr ? p_WeaponObject : nullptr;
+    if (target == nullptr)
+      continue;
+    CombatGearPieceComponent* targetPiece = target->findComponent<CombatGearPieceComponent>();
+    Name32 worn;
+    if (targetPiece != nullptr)
+      worn = targetPiece->getItemType() != nullptr ? targetPiece->getItemType()->getName() : Name32();
+    else if (p_Weapon != nullptr)
+      worn = p_Weapon->getWeaponItemTypeName();
+    if (worn != armor->getDesc().Name45)
+      continue;
+    ModelComponent* model =
+        targetPiece != nullptr ? modelOf(target->getChildByName(target->getNameAsChild())) : modelOf(p_WeaponObject);
+    if (model != nullptr)
+      model->setSubModelVisibilityFlags(model->getSubModelVisibilityFlags() | armor->getDesc().WearerSubModelVisibilityMask);
+  }
 }
 
 bool hidesHelmet(const GameObject& p_Owner)
@@ -114,11 +161,21 @@ void updateHelmet(GameObject& p_Owner)
 }
 } // namespace
 
-void CombatHelper::updateGearVisibility(CombatGearComponent* p_Gear)
+void CombatHelper::updateGearVisibility(CombatGearComponent* p_Gear, ItemType* p_Weapon)
 {
   GameObject* owner = p_Gear != nullptr ? p_Gear->getGameObject() : nullptr;
-  if (owner == nullptr || !updatePieceMasks(*owner))
+  std::vector<GameObject*> pieces;
+  if (owner == nullptr || !updatePieceMasks(*owner, pieces))
     return;
+  GameObject* weaponObject = p_Gear->getMainWeaponObject();
+  WeaponComponent* weapon = weaponObject != nullptr ? weaponObject->findComponent<WeaponComponent>() : nullptr;
+  if (weapon != nullptr && p_Weapon != nullptr)
+  {
+    if (ModelComponent* model = modelOf(weaponObject))
+      model->setSubModelVisibilityFlags(itemMaskOf(*p_Weapon));
+  }
+  for (GameObject* piece : pieces)
+    addLinkedSubModels(*owner, *piece, weaponObject, weapon);
   updateHelmet(*owner);
 }
 

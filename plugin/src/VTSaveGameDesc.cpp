@@ -394,7 +394,8 @@ void VantrelSaveGameDesc::initFromGameState()
   if (module != nullptr)
   {
     m_StateFlags |= module->m_GlobalFlagWord;
-    m_PlacementObjectName = module->m_PlacementObjectName;
+    m_PlacementObjectName = module->getSpawnTargetName();
+    m_FirstPickupSeenBits = module->getFirstPickupSeenBits();
   }
 
   Quest* global = QuestManager::getInstance()->getByName(kGlobalQuest);
@@ -769,6 +770,13 @@ void VantrelSaveGameDesc::serialize(Serializer& p_Serializer)
     p_Serializer.serializeU16(m_OnlineValue3);
   else if (reading)
     m_OnlineValue3 = 0u;
+
+  // Appended after the body of every version: a save written before the bits were kept ends
+  // here and has seen no first pickup.
+  if (!reading || p_Serializer.getBytesLeft() >= sizeof(uint32_t))
+    p_Serializer.serializeU32(m_FirstPickupSeenBits);
+  else
+    m_FirstPickupSeenBits = 0u;
 }
 
 void VantrelSaveGameDesc::patchBlueprintItems(InventoryComponent* p_Inventory, bool p_NewerThan66)
@@ -961,7 +969,7 @@ void VantrelSaveGameDesc::apply()
   if (main != nullptr && hero != nullptr &&
       ((m_StateFlags & 0x01u) == 0u || stats == nullptr || stats->getHealth() <= 0.0f))
   {
-    GameObject* target = module != nullptr ? main->getByName(module->m_PlacementObjectName) : nullptr;
+    GameObject* target = module != nullptr ? main->getByName(module->getSpawnTargetName()) : nullptr;
     if (target == nullptr)
       target = main->getByName(m_PlacementObjectName);
     hero->setWorldPosition(target != nullptr ? target->getWorldPosition() : glm::vec3(0.0f));
@@ -987,7 +995,8 @@ void VantrelSaveGameDesc::apply()
       module->hideTutorialText();
     }
     module->m_SavedFlagWord = m_StateFlags;
-    module->m_PlacementObjectName = m_PlacementObjectName;
+    module->setSpawnTargetName(m_PlacementObjectName);
+    module->setFirstPickupSeenBits(m_FirstPickupSeenBits);
   }
   applyGameState(module, hero);
 }

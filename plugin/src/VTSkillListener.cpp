@@ -1,6 +1,7 @@
 // The events of the player's skill instances: attack speed and power at the start, implant
 // effects while a skill runs, the aim input, lost targets, the cue of timed skills, the
-// rewrite of outgoing messages and the skill's aim position.
+// rewrite of outgoing messages, the direction hint of charged attacks and the skill's aim
+// position.
 
 #include "VTSkillListener.h"
 
@@ -42,6 +43,14 @@ constexpr float kMinRootMotionShare = 0.2f;
 const Name32 kAttackSpeedMultiplier("AttackSpeedMultiplier");
 constexpr uint32_t kNoGearSpeedFlags = 0x10u | 0x80u;
 constexpr uint32_t kStatsStayTargetable = 0x200u;
+constexpr uint32_t kChargedAttackHints = 1u << 25;
+constexpr uint32_t kHorizontalHintAxis = 1u << 9;
+constexpr uint32_t kVerticalHintAxis = 1u << 10;
+constexpr float kHintThreshold = 0.5f;
+const Name32 kHintRight("right");
+const Name32 kHintLeft("left");
+const Name32 kHintTop("top");
+const Name32 kHintBottom("bottom");
 
 // The rows of the implant table that a skill of that name matches: the first row is
 // exclusive, every other row is tested in turn.
@@ -115,6 +124,56 @@ float travelShare(float p_Distance, float p_Full, float p_Reach)
 {
   const float travel = p_Distance < kMinRootMotionShare * p_Full ? kMinRootMotionShare * p_Full : std::min(p_Distance, p_Reach);
   return p_Full > 0.0f ? travel / p_Full : 1.0f;
+}
+
+// The hint of one axis: the positive or negative name past the threshold, blank in between.
+Name32 axisHint(float p_Value, Name32 p_Positive, Name32 p_Negative)
+{
+  if (p_Value > kHintThreshold)
+    return p_Positive;
+  return p_Value < -kHintThreshold ? p_Negative : Name32();
+}
+
+// Tells the skill selector which way the player steers the charged attack (the neutral hint
+// of the weapon while the stick rests), then lets the skill's sequence run its last element
+// once on the owner.
+void giveChargedAttackHint(SkillInstance& p_Instance, const Skill& p_Skill)
+{
+  if (p_Instance.m_Charging == 0u || (p_Skill.m_Flags2 & kChargedAttackHints) == 0u || p_Instance.isInsideChargeTimeWindow())
+    return;
+  TimedActionSequenceManager* sequences = TimedActionSequenceManager::getInstance();
+  const TimedActionSequenceManager::Sequence* sequence = sequences->getByName(p_Skill.m_TimedActionSequenceName);
+  const Name32* last = sequence != nullptr ? sequence->getLastElement() : nullptr;
+  if (last == nullptr)
+    return;
+  if (MainGameState* main = mainState())
+  {
+    float look[2] = {main->m_StoredLookInput[0], main->m_StoredLookInput[1]};
+    if (!main->m_HasStoredLookInput)
+      main->getLookInputVector(look[0], look[1]);
+    const bool horizontal = (p_Instance.m_Flags & kHorizontalHintAxis) != 0u;
+    const bool vertical = !horizontal && (p_Instance.m_Flags & kVerticalHintAxis) != 0u;
+    Name32 hint;
+    if (horizontal)
+      hint = axisHint(main->m_LimbAim[0] + look[0], kHintRight, kHintLeft);
+    else if (vertical)
+      hint = axisHint(look[1] - main->m_LimbAim[1], kHintTop, kHintBottom);
+    if (hint.valid())
+    {
+      if (ActorControllerComponent* controller = main->m_CachedPlayerController.getLive())
+        controller->setSkillSelectorHint(hint);
+    }
+    else if (horizontal || vertical)
+    {
+      main->setNeutralSkillSelectorHint();
+    }
+  }
+  TimedActionSequenceInstance* run = sequences->_playActionSequence(sequence, p_Instance.getOwner(), 0u);
+  if (run != nullptr)
+  {
+    run->executeElement(last);
+    sequences->cancelActionSequence(run);
+  }
 }
 
 // The weapon data's upper bound of the speed factor; 0 when the hand holds no weapon.
@@ -400,6 +459,7 @@ bool VantrelSkillListener::onSkillInstanceUpdate(SkillInstance* p_Instance, floa
 
   if (SkeletalAnimationInstance* animation = p_Instance->getAnimationInstance())
     followTargetDistance(p_Instance, *animation);
+  giveChargedAttackHint(*p_Instance, skill);
   return true;
 }
 

@@ -372,3 +372,110 @@ TEST_F(CombatEquipment, EquipPerkActionRunsOnceForTheWholeRun)
   EXPECT_EQ(pieceAction.runs, 1u);
 }
 } // namespace
+
+namespace
+{
+constexpr Name32 kIdle{0x46F5C7B4u};
+constexpr Name32 kMove{0x0685B7B1u};
+
+TEST_F(CombatEquipment, GearChangeRestartsTheIdleOrMoveAnimationWithTheNewSet)
+{
+  struct Case
+  {
+    const char* label;
+    uint32_t state;
+    float moveWeight;     // below 0: no move animation instance
+    bool moveFirstQueued;
+    uint32_t blocker;     // a gear-change blocking animation that plays, 0 none
+    bool sequencePlays;   // the action sequence that keeps the idle animation
+    Name32 restarted;     // blank: nothing is played
+    uint32_t flags;
+  };
+  const Case cases[] = {{"idle", 0u, -1.0f, false, 0u, false, kIdle, 0x1000000u},
+                        {"idle while a gear change animation plays", 0u, -1.0f, false, 0xE63C6E48u, false, Name32(), 0u},
+                        {"idle while the sequence plays", 0u, -1.0f, false, 0u, true, Name32(), 0u},
+                        {"moving and blended in", 1u, 0.5f, false, 0u, false, kMove, 0x1000200u},
+                        {"moving, first queued", 4u, 0.0f, true, 0u, false, kMove, 0x1000304u},
+                        {"moving, blended out", 1u, 0.0f, false, 0u, false, Name32(), 0u},
+                        {"moving without a move animation", 1u, -1.0f, false, 0u, false, Name32(), 0u},
+                        {"other state", 2u, 0.5f, false, 0u, false, Name32(), 0u}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    Ptr<GameObject> object = player.object;
+    object->removeComponent(SkeletalAnimationComponent::getComponentTypeName());
+    auto* skeleton = new SkeletalAnimationComponent();
+    object->addComponent(Ptr<GameObjectComponent>(skeleton));
+    skeleton->m_AnimationSelectorActionHint = Name32("light");
+    SkeletalAnimationSystem& animations = skeleton->getAnimationSystem();
+    TimedActionSequenceManager* sequences = TimedActionSequenceManager::getInstance();
+    sequences->clear();
+    if (c.sequencePlays)
+    {
+      sequences->addSequence(Name32(0x44DF7C6Cu), Name32());
+      sequences->_playActionSequence(sequences->getByName(Name32(0x44DF7C6Cu)), object.get(), 0u);
+    }
+    if (c.blocker != 0u)
+      animations.play(Name32(c.blocker), Name32(), {}, true);
+    SkeletalAnimationInstance* move = nullptr;
+    if (c.moveWeight >= 0.0f)
+    {
+      move = animations.play(kMove, Name32(), {}, true);
+      move->m_Weight = c.moveWeight;
+      move->m_TimePosition = 0.3f;
+      move->m_Length = 1.2f;
+      if (c.moveFirstQueued)
+        animations.setFirstQueuedAnimation(move);
+    }
+    player.actor()._setMoveAnimationInstance(move);
+    player.actor().setActorState(c.state, Name32(), Name32());
+    animations.clearRequests();
+
+    equip(player, nullptr);
+    if (!c.restarted.valid())
+    {
+      EXPECT_TRUE(animations.getRequests().empty());
+      EXPECT_EQ(player.actor().getMoveAnimationInstance(), move);
+      continue;
+    }
+    ASSERT_EQ(animations.getRequests().size(), 1u);
+    const SkeletalAnimationSystem::Request& request = animations.getRequests().front();
+    EXPECT_EQ(request.animation, c.restarted);
+    EXPECT_EQ(request.actionHint, Name32("light"));
+    EXPECT_EQ(request.playback.flags, c.flags);
+    EXPECT_FLOAT_EQ(request.playback.blendTime, 0.15f);
+    EXPECT_TRUE(request.flag);
+    if (c.restarted == kMove)
+    {
+      // The move animation goes on from the same point of its cycle.
+      EXPECT_FLOAT_EQ(request.playback.startPosition, 0.25f);
+      EXPECT_EQ(player.actor().getMoveAnimationInstance(), request.instance);
+    }
+  }
+}
+
+TEST_F(CombatEquipment, GearChangeShowsThePlayerLikeCharactersWeaponEffectsAsTheStateSays)
+{
+  Combatant inventoryCopy = world.makeCharacter("char_hero_inventory");
+  Combatant enemy = world.makeEnemy();
+  struct Case
+  {
+    Combatant* character;
+    bool shown;
+    bool called;
+  };
+  const Case cases[] = {{&player, true, true}, {&player, false, true}, {&inventoryCopy, true, true}, {&enemy, true, false}};
+  for (const Case& c : cases)
+  {
+    world.next->m_WeaponEffectsShown = c.shown;
+    world.gameplay.m_WeaponEffectsCalls.clear();
+    equip(*c.character, nullptr);
+    ASSERT_EQ(world.gameplay.m_WeaponEffectsCalls.size(), c.called ? 1u : 0u) << c.character->get()->getName().getString().c_str();
+    if (!c.called)
+      continue;
+    EXPECT_EQ(world.gameplay.m_WeaponEffectsCalls[0].character, c.character->get());
+    EXPECT_EQ(world.gameplay.m_WeaponEffectsCalls[0].visible, c.shown);
+    EXPECT_FALSE(world.gameplay.m_WeaponEffectsCalls[0].flag);
+  }
+}
+} // namespace

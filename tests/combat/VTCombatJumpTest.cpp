@@ -195,3 +195,31 @@ TEST_F(CombatJump, JumpStartRemembersTheHeightAndNeedsAController)
   EXPECT_FALSE(handler.canJump(&player.actor()));
 }
 } // namespace
+
+namespace
+{
+TEST_F(CombatJump, ResetForgetsEveryActorsFallSoTheLandingIsHarmless)
+{
+  Combatant player = makeJumper(true, 200);
+  Combatant enemy = makeJumper(false, 200);
+  for (Combatant* jumper : {&player, &enemy})
+  {
+    jumper->object->setWorldPosition(glm::vec3(0.0f, 1200.0f, 0.0f));
+    int32_t phase = 0;
+    ASSERT_TRUE(handler.onFallStarted(&jumper->actor(), controller(*jumper), nullptr, &phase));
+  }
+  handler.resetActorStates();
+  for (Combatant* jumper : {&player, &enemy})
+  {
+    EXPECT_FALSE(handler.hasJumpStartHeight(&jumper->actor()));
+    jumper->object->setWorldPosition(glm::vec3(0.0f));
+    int32_t phase = VantrelJumpHandler::kPhaseFalling;
+    float landing = 1.0f;
+    handler.onLanded(&jumper->actor(), nullptr, nullptr, &landing, &phase);
+    EXPECT_EQ(jumper->stats().getHealthAbsolute(), 200);
+  }
+  bool found = true;
+  EXPECT_FLOAT_EQ(handler.getPlayerJumpStartHeight(&found), 0.0f);
+  EXPECT_FALSE(found);
+}
+} // namespace

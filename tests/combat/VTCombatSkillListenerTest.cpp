@@ -452,3 +452,104 @@ TEST_F(CombatSkillListener, DashSteersOnlyForDiagonalStickInput)
   }
 }
 } // namespace
+
+namespace
+{
+constexpr uint32_t kChargedHints = 1u << 25;
+constexpr uint32_t kHorizontalAxis = 1u << 9;
+constexpr uint32_t kVerticalAxis = 1u << 10;
+const Name32 kChargeSequence("charge_sequence");
+
+TEST_F(CombatSkillListener, ChargedAttackHintFollowsTheStickOnTheInstancesAxis)
+{
+  addThirdPersonCamera(10.0f);
+  world.main->m_CachedPlayerController = player.object->getComponent<ActorControllerComponent>();
+  TimedActionSequenceManager* sequences = TimedActionSequenceManager::getInstance();
+  sequences->addSequence(kChargeSequence, Name32(), {Name32("wind_up"), Name32("release")});
+  struct Case
+  {
+    const char* label;
+    uint32_t axis;
+    float look[2];
+    float limbAim[2];
+    bool stored;
+    const char* hint;  // nullptr: the neutral hint
+  };
+  // The look input adds to the horizontal limb aim and the vertical limb aim is taken off it.
+  const Case cases[] = {{"right", kHorizontalAxis, {0.4f, 0.0f}, {0.2f, 0.0f}, false, "right"},
+                        {"left", kHorizontalAxis, {-0.6f, 0.0f}, {0.0f, 0.0f}, false, "left"},
+                        {"horizontal rest", kHorizontalAxis, {0.3f, 0.9f}, {0.1f, 0.0f}, false, nullptr},
+                        {"top", kVerticalAxis, {0.0f, 0.4f}, {0.0f, -0.2f}, false, "top"},
+                        {"bottom", kVerticalAxis, {0.0f, -0.2f}, {0.0f, 0.4f}, false, "bottom"},
+                        {"vertical rest", kVerticalAxis, {0.9f, 0.2f}, {0.0f, 0.0f}, false, nullptr},
+                        {"horizontal axis wins", kHorizontalAxis | kVerticalAxis, {-0.9f, 0.9f}, {0.0f, 0.0f}, false, "left"},
+                        {"stored look input", kHorizontalAxis, {0.9f, 0.0f}, {0.0f, 0.0f}, true, "left"}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    player.actor().setSkillSelectorHint(Name32());
+    const uint32_t neutralBefore = world.main->m_NeutralSkillSelectorHints;
+    world.main->m_LookInput[0] = c.look[0];
+    world.main->m_LookInput[1] = c.look[1];
+    world.main->m_LimbAim[0] = c.limbAim[0];
+    world.main->m_LimbAim[1] = c.limbAim[1];
+    world.main->m_HasStoredLookInput = c.stored;
+    world.main->m_StoredLookInput[0] = -0.9f;
+    Hit hit(player.get());
+    hit.skill.m_Flags2 = kChargedHints;
+    hit.skill.m_TimedActionSequenceName = kChargeSequence;
+    hit.instance.m_Charging = 1u;
+    hit.instance.m_Flags = c.axis;
+    EXPECT_TRUE(listener.onSkillInstanceUpdate(&hit.instance, 0.016f));
+    EXPECT_EQ(player.actor().getSkillSelectorHint(), c.hint != nullptr ? Name32(c.hint) : Name32());
+    EXPECT_EQ(world.main->m_NeutralSkillSelectorHints, neutralBefore + (c.hint == nullptr ? 1u : 0u));
+    // Every hint runs the sequence's last element once on the owner and cancels the run.
+    const TimedActionSequenceInstance& run = sequences->getInstances().back();
+    EXPECT_EQ(run.getObject(), player.get());
+    EXPECT_EQ(run.getExecutedElements(), std::vector<Name32>{Name32("release")});
+    EXPECT_TRUE(run.isCancelled());
+  }
+  EXPECT_FALSE(sequences->isActionSequencePlaying(kChargeSequence));
+}
+
+TEST_F(CombatSkillListener, ChargedAttackHintNeedsAChargeOutsideTheWindowAndASequence)
+{
+  addThirdPersonCamera(10.0f);
+  TimedActionSequenceManager* sequences = TimedActionSequenceManager::getInstance();
+  sequences->addSequence(kChargeSequence, Name32(), {Name32("release")});
+  sequences->addSequence(Name32("empty_sequence"), Name32());
+  struct Case
+  {
+    const char* label;
+    uint8_t charging;
+    bool insideWindow;
+    uint32_t skillFlags2;
+    const char* sequence;
+    uint32_t axis;
+    uint32_t runs;
+  };
+  const Case cases[] = {{"charging", 1u, false, kChargedHints, "charge_sequence", kHorizontalAxis, 1u},
+                        {"no axis: no hint, still run", 1u, false, kChargedHints, "charge_sequence", 0u, 1u},
+                        {"not charging", 0u, false, kChargedHints, "charge_sequence", kHorizontalAxis, 0u},
+                        {"inside the charge window", 1u, true, kChargedHints, "charge_sequence", kHorizontalAxis, 0u},
+                        {"skill without hints", 1u, false, 0u, "charge_sequence", kHorizontalAxis, 0u},
+                        {"missing sequence", 1u, false, kChargedHints, "no_sequence", kHorizontalAxis, 0u},
+                        {"sequence without elements", 1u, false, kChargedHints, "empty_sequence", kHorizontalAxis, 0u}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    const size_t runsBefore = sequences->getInstances().size();
+    const uint32_t neutralBefore = world.main->m_NeutralSkillSelectorHints;
+    Hit hit(player.get());
+    hit.skill.m_Flags2 = c.skillFlags2;
+    hit.skill.m_TimedActionSequenceName = Name32(c.sequence);
+    hit.instance.m_Charging = c.charging;
+    hit.instance.m_InsideChargeWindow = c.insideWindow;
+    hit.instance.m_Flags = c.axis;
+    EXPECT_TRUE(listener.onSkillInstanceUpdate(&hit.instance, 0.016f));
+    EXPECT_EQ(sequences->getInstances().size() - runsBefore, c.runs);
+    // The look input rests, so only a hint axis asks for the neutral hint.
+    EXPECT_EQ(world.main->m_NeutralSkillSelectorHints - neutralBefore, c.runs == 1u && c.axis != 0u ? 1u : 0u);
+  }
+}
+} // namespace

@@ -121,3 +121,105 @@ TEST_F(CombatVisibility, ClothingAssetsFollowTheSlotAndTheOverride)
   }
 }
 } // namespace
+
+#include "TesselCoreWeapon.h"
+
+namespace
+{
+// The character's main weapon object with a model and, when named, a weapon component.
+ModelComponent& addWeaponObject(Combatant& p_Character, Ptr<GameObject>& p_Holder, bool p_WithComponent, Name32 p_ItemName)
+{
+  p_Holder = Ptr<GameObject>(new GameObject(Name32("weapon")));
+  auto* model = new ModelComponent();
+  model->setSubModelVisibilityFlags(0x1u);
+  p_Holder->addComponent(Ptr<GameObjectComponent>(model));
+  if (p_WithComponent)
+  {
+    auto* weapon = new WeaponComponent();
+    weapon->setWeaponItemTypeName(p_ItemName);
+    p_Holder->addComponent(Ptr<GameObjectComponent>(weapon));
+  }
+  p_Character.gear().m_MainWeaponObject = p_Holder.get();
+  return *model;
+}
+
+TEST_F(CombatVisibility, WeaponSubModelsFollowTheChosenWeaponType)
+{
+  ItemType* plain = ItemTypeManager::getInstance()->addItemType(Name32("plain_blade"));
+  ItemType* masked = ItemTypeManager::getInstance()->addItemType(Name32("masked_blade"));
+  masked->setItemSubModelVisibilityFlags(0x21u);
+  struct Case
+  {
+    const char* label;
+    bool withComponent;
+    ItemType* chosen;
+    uint32_t expected;
+  };
+  const Case cases[] = {{"type without a mask shows all", true, plain, 255u},
+                        {"type's own mask", true, masked, 0x21u},
+                        {"no weapon chosen", true, nullptr, 0x1u},
+                        {"object without a weapon component", false, masked, 0x1u}};
+  for (const Case& c : cases)
+  {
+    Combatant character = world.makeCharacter("wielder");
+    Ptr<GameObject> weaponObject;
+    ModelComponent& model = addWeaponObject(character, weaponObject, c.withComponent, Name32("masked_blade"));
+    CombatHelper::updateGearVisibility(&character.gear(), c.chosen);
+    EXPECT_EQ(model.getSubModelVisibilityFlags(), c.expected) << c.label;
+  }
+}
+
+TEST_F(CombatVisibility, LinkedSubModelsShowWhereTheRequiredItemIsWorn)
+{
+  constexpr uint32_t kLinkedBits = 0x300u;
+  ItemType* coat = ItemTypeManager::getInstance()->addItemType(Name32("linked_coat"));
+  Vantrel::ItemDataArmorPieceDesc desc;
+  desc.Name43 = kLeftArm;
+  desc.Name44 = kRightArm;
+  desc.Name45 = Name32("gauntlet");
+  desc.WearerSubModelVisibilityMask = kLinkedBits;
+  ASSERT_TRUE(coat->createAdditionalData(Name32("ItemDataArmorPiece"), &desc));
+  ItemType* gauntlet = armour("gauntlet", 0x3u, 0x5u);
+  ItemType* other = armour("other_glove", 0x3u, 0x5u);
+  struct Case
+  {
+    const char* label;
+    ItemType* leftArm;   // null: no left-arm piece
+    ItemType* rightArm;  // null: no right-arm piece
+    Name32 weaponItem;   // blank: no weapon object
+    uint32_t leftMask;
+    uint32_t rightMask;
+    uint32_t weaponMask;
+  };
+  // The left arm takes its limb mask (0x5), the right arm the item's mask (0x3); a weapon
+  // object stands in for a target slot that is not worn.
+  const Case cases[] = {{"worn on the left", gauntlet, other, Name32(), 0x5u | kLinkedBits, 0x3u, 0u},
+                        {"worn on both", gauntlet, gauntlet, Name32(), 0x5u | kLinkedBits, 0x3u | kLinkedBits, 0u},
+                        {"worn on neither", other, other, Name32("gauntlet"), 0x5u, 0x3u, 0x1u},
+                        {"weapon is the required item", nullptr, other, Name32("gauntlet"), 0u, 0x3u, 0x1u | kLinkedBits},
+                        {"weapon is another item", nullptr, nullptr, Name32("axe"), 0u, 0u, 0x1u}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    Combatant character = world.makeCharacter("wearer");
+    addVisiblePiece(character, Name32("upperbody"), coat);
+    ModelComponent* left = c.leftArm != nullptr ? &addVisiblePiece(character, kLeftArm, c.leftArm) : nullptr;
+    ModelComponent* right = c.rightArm != nullptr ? &addVisiblePiece(character, kRightArm, c.rightArm) : nullptr;
+    // A target slot counts when its piece object has a model of its own.
+    for (Name32 slot : {kLeftArm, kRightArm})
+    {
+      if (GameObject* piece = character.object->getChildByName(slot))
+        piece->addComponent(Ptr<GameObjectComponent>(new ModelComponent()));
+    }
+    Ptr<GameObject> weaponObject;
+    ModelComponent* weapon = c.weaponItem.valid() ? &addWeaponObject(character, weaponObject, true, c.weaponItem) : nullptr;
+    CombatHelper::updateGearVisibility(&character.gear(), nullptr);
+    if (left != nullptr)
+      EXPECT_EQ(left->getSubModelVisibilityFlags(), c.leftMask);
+    if (right != nullptr)
+      EXPECT_EQ(right->getSubModelVisibilityFlags(), c.rightMask);
+    if (weapon != nullptr)
+      EXPECT_EQ(weapon->getSubModelVisibilityFlags(), c.weaponMask);
+  }
+}
+} // namespace

@@ -77,7 +77,12 @@ TEST(VTAppBoot, HeadlessRunReturnsToTheMenuAndTearsDown)
                                            "Creating WaitForInputEvent state...",
                                            "Creating MessageBoxGameState state...",
                                            "Creating player objects...",
+                                           "Creating loot spawn point...",
+                                           "Creating enemy skills spawn point...",
                                            "Creating boss skills spawn point...",
+                                           "Creating hero skills spawn point...",
+                                           "Creating online corpse spawn point...",
+                                           "Creating online banners spawn point...",
                                            "Creating online messages spawn point...",
                                            "Creating default speaker...",
                                            "Creating quest objects...",
@@ -96,7 +101,10 @@ TEST(VTAppBoot, HeadlessRunReturnsToTheMenuAndTearsDown)
   // The shipped data set reads without a report.
   EXPECT_EQ(indexOf(log, "Cannot read the data file"), log.size());
 
-  const std::vector<std::string> order = {"Application::initPreRenderWindow", "Application::initPostRenderWindow",
+  const std::vector<std::string> order = {"Application::initPreRenderWindow",
+                                          "Application::setupResourcePackages",
+                                          "Application::initPostRenderWindow",
+                                          "VantrelAppModule::createGameCameras",
                                           "VantrelAppModule::createPlayerObjects player created",
                                           "VantrelAppModule::createPlayerObjects inventory created",
                                           "VantrelAppModule::createPlayerDrone drone created",

@@ -3,6 +3,7 @@
 
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreLootTypeManager.h"
 #include "VTTestWorld.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,9 @@ TEST(VTAppLevelCarry, PermanentObjectsMoveToTheNewLevel)
                                        module.getPlayerGhost().getGhostObject(),
                                        module.m_GameplayDataObject.get(),
                                        module.getGlobalDataObject(),
+                                       module.getLootSpawnPoint(),
+                                       module.getEnemySkillsSpawnPoint(),
+                                       module.getHeroSkillsSpawnPoint(),
                                        module.getBossSkillsSpawnPoint(),
                                        module.getOnlineCorpseSpawnPoint(),
                                        module.getOnlineBannersSpawnPoint(),
@@ -102,5 +106,132 @@ TEST(VTAppLevelCarry, ChildrenALevelParentedToTheHeroAreLeftBehind)
     "LevelChange"};
   for (const std::string& line : expected)
     EXPECT_NE(std::find(log.begin(), log.end(), line), log.end()) << line;
+}
+} // namespace
+
+namespace
+{
+using namespace Tessel::Core;
+using Tessel::Foundation::Name32;
+using VantrelTest::TestWorld;
+
+// Main-level changes through the level manager, so that both of the module's handlers run.
+class VTAppLevelChange : public ::testing::Test
+{
+protected:
+  void TearDown() override
+  {
+    LevelManager::getInstance()->destroyLevels();
+    LootTypeManager::getInstance()->clear();
+  }
+  Level* enter(Name32 p_Name)
+  {
+    Level* level = LevelManager::getInstance()->createLevel(p_Name);
+    LevelManager::getInstance()->setMainLevelName(p_Name);
+    return level;
+  }
+  Level* enter(const char* p_Name) { return enter(Name32(p_Name)); }
+  static constexpr Name32 kMenuLevel{0x6A5B2565u};
+  GameObject* spawnLoot(Name32 p_LootType, const glm::vec3& p_Position)
+  {
+    auto* spawnPoint = m_World.module->getLootSpawnPoint()->findComponent<SpawnPointComponent>();
+    GameObject* loot = spawnPoint->spawnObject(nullptr, Name32::Blank, 0u, glm::vec3(0.0f), glm::vec3(0.0f), Name32::Blank, 3u);
+    loot->setWorldPosition(p_Position);
+    loot->findComponent<InventoryComponent>()->setInitialLootTypeName(p_LootType);
+    return loot;
+  }
+
+  TestWorld m_World;
+};
+
+TEST_F(VTAppLevelChange, OneTimeLootLeftInALevelComesBackThereOnce)
+{
+  Vantrel::VantrelAppModule& module = *m_World.module;
+  const Name32 chest("loot_chest_once");
+  LootTypeManager::getInstance()->addLootType(chest, 1u);
+  LootTypeManager::getInstance()->addLootType(Name32("loot_random"), 0u);
+  Level* first = enter("arena_one");
+  spawnLoot(chest, glm::vec3(5.0f, 0.0f, 7.0f));
+  spawnLoot(Name32("loot_random"), glm::vec3(1.0f));
+
+  enter("arena_two");
+  ASSERT_EQ(module.m_PersistentLoot.size(), 1u);
+  EXPECT_EQ(module.m_PersistentLoot[0].first, chest);
+  EXPECT_EQ(module.m_PersistentLoot[0].second, Name32("arena_one"));
+  EXPECT_TRUE(first->getObjects().empty());
+
+  Level* back = enter("arena_one");
+  EXPECT_TRUE(module.m_PersistentLoot.empty());
+  const auto& spawned = module.getLootSpawnPoint()->findComponent<SpawnPointComponent>()->getSpawnedObjects();
+  ASSERT_EQ(spawned.size(), 1u);
+  EXPECT_EQ(spawned[0]->getWorldPosition(), glm::vec3(5.0f, 0.0f, 7.0f));
+  EXPECT_EQ(spawned[0]->findComponent<InventoryComponent>()->getInitialLootTypeName(), chest);
+  EXPECT_TRUE(back->containsObject(spawned[0].get()));
+
+  // Leaving once more remembers it once more; the menu level spawns no loot.
+  enter("arena_two");
+  EXPECT_EQ(module.m_PersistentLoot.size(), 1u);
+  enter("arena_one");
+  enter(kMenuLevel);
+  EXPECT_EQ(module.m_PersistentLoot.size(), 1u);
+  EXPECT_TRUE(spawned.empty());
+  // A new game starts without the old game's loot.
+  module.resetGame();
+  EXPECT_TRUE(module.m_PersistentLoot.empty());
+}
+
+TEST_F(VTAppLevelChange, TheHeroStartsAtTheStartObjectUnlessASaveKeepsItsPlace)
+{
+  Vantrel::VantrelAppModule& module = *m_World.module;
+  GameObject* hero = module.getPlayer();
+  module.getPlayerDrone()->addComponent(Ptr<GameObjectComponent>(new AIComponent()));
+  module.getPlayerDrone()->findComponent<AIComponent>()->m_HoverHeight = 150.0f;
+  Level* level = LevelManager::getInstance()->createLevel(Name32("arena_one"));
+  Ptr<GameObject> start(new GameObject(Name32(0x64255ae3u)));
+  start->setWorldPosition(glm::vec3(100.0f, 0.0f, 50.0f));
+  level->addObject(start);
+
+  // A save game applied in the intro level keeps the hero's loaded place at the next change.
+  module.m_SuspendStartPointPlacement = 1u;
+  hero->setWorldPosition(glm::vec3(-3.0f));
+  enter("arena_one");
+  EXPECT_EQ(hero->getWorldPosition(), glm::vec3(-3.0f));
+  EXPECT_EQ(module.m_SuspendStartPointPlacement, 0u);
+
+  enter("arena_two");
+  enter("arena_one");
+  EXPECT_EQ(hero->getWorldPosition(), start->getWorldPosition());
+  EXPECT_EQ(module.getPlayerDrone()->getWorldPosition(), glm::vec3(100.0f, 150.0f, 50.0f));
+  EXPECT_EQ(module.getSpawnTargetName(), Name32(0x64255ae3u));
+  auto* controller = hero->findComponent<CharacterControllerComponent>();
+  EXPECT_TRUE(controller->isLoaded());
+  EXPECT_TRUE(controller->isAffectedByGravity());
+  EXPECT_EQ(module.getInfluenceNodeCameraController().getLive()->getDefaultCustomObjectName(), Name32("char_hero"));
+  EXPECT_FLOAT_EQ(module.getInfluenceNodeCameraController().getLive()->getTimeSinceLastUpdate(), 9999.9f);
+
+  // The menu level does not take the hero: its level-bound state stays unloaded.
+  enter(kMenuLevel);
+  EXPECT_FALSE(controller->isLoaded());
+  EXPECT_FALSE(controller->isAffectedByGravity());
+  EXPECT_FALSE(hero->isActive());
+}
+
+TEST_F(VTAppLevelChange, WeaponObjectsTravelWithTheirWielders)
+{
+  Vantrel::VantrelAppModule& module = *m_World.module;
+  Level* first = enter("arena_one");
+  Ptr<GameObject> sword(new GameObject(Name32("sword")));
+  Ptr<GameObject> display(new GameObject(Name32("sword_display")));
+  first->addObject(sword);
+  first->addObject(display);
+  module.getPlayer()->findComponent<ActorControllerComponent>()->m_WeaponObjects[0] = sword.get();
+  module.getPlayerInventoryObject()->findComponent<ActorControllerComponent>()->m_WeaponObjects[1] = display.get();
+
+  Level* second = enter("arena_two");
+  for (const GameObject* weapon : {sword.get(), display.get()})
+  {
+    EXPECT_FALSE(first->containsObject(weapon)) << weapon->getName().getString().c_str();
+    EXPECT_TRUE(second->containsObject(weapon)) << weapon->getName().getString().c_str();
+  }
 }
 } // namespace

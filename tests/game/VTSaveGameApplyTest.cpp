@@ -180,7 +180,7 @@ TEST_F(SaveApply, CheckpointLevelPlacesThePlayerWhenTheLevelChanges)
   for (const Case& testCase : {Case{"dead when saved", 0.0f, true}, Case{"alive when saved", 0.8f, false}})
   {
     makeMainLevel(Name32(0x687AA501u));
-    m_World.module->m_PlacementObjectName = Name32("spawn_gate");
+    m_World.module->setSpawnTargetName(Name32("spawn_gate"));
     // Loading twice keeps one connection.
     for (int load = 0; load < 2; ++load)
     {

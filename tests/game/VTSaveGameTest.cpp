@@ -322,6 +322,8 @@ std::string expectedBody(uint32_t v)
     ops += "NUUU";
   if (v > 77u)
     ops += "S";
+  // The first-pickup bits follow the body of every version.
+  ops += "U";
   return ops;
 }
 
@@ -499,7 +501,7 @@ TEST_F(SaveRoundTrip, Version78ThroughAFile)
   m_Stats->setCharacterLevel(12u);
   m_Inventory->addItem(Name32("medkit"), 2u);
   m_World.module->m_CheckpointName = Name32("cp_gate");
-  m_World.module->m_PlacementObjectName = Name32("spawn_gate");
+  m_World.module->setSpawnTargetName(Name32("spawn_gate"));
   m_World.module->m_PersistentLoot.push_back({Name32("a"), Name32("b"), glm::vec3(4.0f)});
   m_World.module->m_MiniBosses.resize(2u);
   m_World.module->m_MiniBosses[1].value = 77u;
@@ -686,5 +688,50 @@ TEST_F(SaveRoundTrip, FailedWriteKeepsThePreviousSave)
   m_Stats->setCharacterLevel(40u);
   EXPECT_FALSE(m_World.module->saveGame(path.c_str()));
   EXPECT_EQ(read(path), before);
+}
+} // namespace
+
+namespace
+{
+TEST(VTSaveGameBody, FirstPickupBitsFollowTheBodyWhenTheFileHasThem)
+{
+  struct Case
+  {
+    const char* name;
+    Bytes tail;
+    bool loads;
+    uint32_t bits;
+  };
+  const Case cases[] = {
+    {"written before the bits were kept", {}, true, 0u},
+    {"with the bits", {0x60u, 0x04u, 0x00u, 0x00u}, true, 0x460u},
+    {"with a cut-off word", {0x60u, 0x04u}, false, 0u},
+  };
+  Vantrel::OnlineStatistics statistics;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Bytes body = version62Body();
+    body.insert(body.end(), c.tail.begin(), c.tail.end());
+    const Bytes file = fileImage(headerOf(62u), body);
+    VantrelSaveGameDesc desc;
+    desc.setFirstPickupSeenBits(0xffu);
+    EXPECT_EQ(desc.readFromMemory(file.data(), file.size()), c.loads) << desc.getLoadError();
+    if (c.loads)
+      EXPECT_EQ(desc.getFirstPickupSeenBits(), c.bits);
+  }
+  Vantrel::PlayerMessages::ms_OfflineMessages.clear();
+}
+
+TEST_F(SaveRoundTrip, FirstPickupBitsAndTheSpawnTargetComeBackFromAFile)
+{
+  m_World.module->setFirstPickupSeenBits(32u | 1024u);
+  m_World.module->setSpawnTargetName(Name32("spawn_gate"));
+  const std::string path = save();
+  m_World.module->setFirstPickupSeenBits(0u);
+  m_World.module->setSpawnTargetName(Name32::Blank);
+  ASSERT_TRUE(m_World.module->loadGame(path.c_str()));
+  EXPECT_EQ(m_World.module->getFirstPickupSeenBits(), 32u | 1024u);
+  EXPECT_EQ(m_World.module->getSpawnTargetName(), Name32("spawn_gate"));
 }
 } // namespace

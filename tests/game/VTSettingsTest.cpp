@@ -260,7 +260,8 @@ TEST(VTSettings, SettersReachTheirTargets)
   auto* cameraComponent = world.module->getGameCamera()->findComponent<CameraComponent>();
   EXPECT_NEAR(cameraComponent->getFOVy(), 1.5708f, 1e-4f);
   setSetting(*world.module, "CameraRotationAdjustEnabled", "true");
-  EXPECT_TRUE(world.module->getGameCamera()->findComponent<CameraControllerComponent>()->isManualYawPitchAdjustEnabled());
+  EXPECT_TRUE(
+    world.module->getThirdPersonCamera()->findComponent<CameraControllerComponent>()->isManualYawPitchAdjustEnabled());
 
   setSetting(*world.module, "CameraBobbingEnabled", "true");
   setSetting(*world.module, "LimbNameDisplayEnabled", "false");

@@ -7,6 +7,8 @@
 #include "TesselCoreGameState.h"
 #include "VTApplicationModule.h"
 
+#include <functional>
+
 namespace VantrelTest
 {
 using namespace Tessel::Core;
@@ -17,12 +19,15 @@ struct TestWorld
   Application* application = nullptr;
   Vantrel::VantrelAppModule* module = nullptr;
 
-  TestWorld()
+  // p_BeforePostWindow runs once the settings are read, before the scene objects exist.
+  explicit TestWorld(const std::function<void(Application&)>& p_BeforePostWindow = {})
   {
     application = new Application();
     module = new Vantrel::VantrelAppModule(Name32("Ostrakon 2"));
     application->setApplicationModule(module);
     application->initPreRenderWindow({"--headless"});
+    if (p_BeforePostWindow)
+      p_BeforePostWindow(*application);
     application->initRenderSystem(0u, 0u, 0u);
     application->initInputSystem(0u);
     application->initPostRenderWindow(true);

@@ -177,7 +177,11 @@ bool Application::initPreRenderWindow(const Foundation::StringVector& p_Words)
     logApplication(__LINE__, 2, "No settings file 'settings.ini': the settings keep their initial values");
   m_SettingsManager->loadFile(SettingsManager::kUserSettingsFile, true);
   if (m_Module != nullptr)
+  {
     m_Module->initPreRenderWindow();
+    CallTranscript::record("Application::setupResourcePackages");
+    m_Module->setupResourcePackages();
+  }
   return true;
 }
 

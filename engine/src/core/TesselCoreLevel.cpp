@@ -41,6 +41,38 @@ GameObjectManager::ComponentArray GameObjectManager::getComponentArray(Foundatio
   return array;
 }
 
+bool Level::removeObject(const GameObject* p_Object)
+{
+  for (auto it = m_Objects.begin(); it != m_Objects.end(); ++it)
+  {
+    if (it->get() == p_Object)
+    {
+      m_Objects.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+void Level::removeRecursively(const GameObject* p_Object)
+{
+  if (p_Object == nullptr)
+    return;
+  for (uint32_t i = 0u; i < p_Object->getChildCount(); ++i)
+    removeRecursively(p_Object->getChildByIndex(i));
+  removeObject(p_Object);
+}
+
+bool Level::containsObject(const GameObject* p_Object) const
+{
+  for (const Ptr<GameObject>& object : m_Objects)
+  {
+    if (object.get() == p_Object)
+      return true;
+  }
+  return false;
+}
+
 bool Level::removeObject(Foundation::Name32 p_Name)
 {
   for (auto it = m_Objects.begin(); it != m_Objects.end(); ++it)

@@ -64,6 +64,13 @@ struct ComponentMaker
 };
 
 const ComponentMaker kMakers[] = {
+  {AIComponent::getComponentTypeName(), &make<AIComponent>},
+  {ApexClothComponent::getComponentTypeName(), &make<ApexClothComponent>},
+  {AttachToBoneComponent::getComponentTypeName(), &make<AttachToBoneComponent>},
+  {InfluenceNodeControllerComponent::getComponentTypeName(), &make<InfluenceNodeControllerComponent>},
+  {InteractionComponent::getComponentTypeName(), &make<InteractionComponent>},
+  {PhysicsSimulationComponent::getComponentTypeName(), &make<PhysicsSimulationComponent>},
+  {SpawnPointComponent::getComponentTypeName(), &make<SpawnPointComponent>},
   {ActorControllerComponent::getComponentTypeName(), &make<ActorControllerComponent>},
   {CameraComponent::getComponentTypeName(), &make<CameraComponent>},
   {CameraControllerComponent::getComponentTypeName(), &make<CameraControllerComponent>},

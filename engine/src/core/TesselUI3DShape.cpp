@@ -38,6 +38,26 @@ Shape::~Shape()
 {
   for (ShapeComponent* component : m_Components)
     delete component;
+  for (Shape* child : m_Children)
+    delete child;
+}
+
+void Shape::addChild(Shape* p_Child)
+{
+  if (p_Child == nullptr)
+    return;
+  p_Child->m_Parent = this;
+  m_Children.push_back(p_Child);
+}
+
+Shape* Shape::getChildByName(Foundation::Name32 p_Name) const
+{
+  for (Shape* child : m_Children)
+  {
+    if (child->getName() == p_Name)
+      return child;
+  }
+  return nullptr;
 }
 
 void Shape::addComponent(ShapeComponent* p_Component)

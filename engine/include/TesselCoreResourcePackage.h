@@ -1,0 +1,93 @@
+#pragma once
+// Resource packages: where the engine loads each kind of resource from. A package is either a
+// plain directory ("ResourcePackageDirectory") or a packed package file; the stand-in keeps
+// every setting the game makes and loads nothing from them.
+
+#include "TesselCoreObject.h"
+#include "TesselCorePtr.h"
+#include "TesselFoundationName32.h"
+
+#include <map>
+#include <vector>
+
+namespace Tessel::Core
+{
+class ResourcePackage : public Object
+{
+public:
+  ResourcePackage(Foundation::Name32 p_Name, Foundation::Name32 p_Type) : Object(p_Name), m_PackageType(p_Type) {}
+
+  Foundation::Name32 getPackageType() const { return m_PackageType; }
+  void setGroupName(Foundation::Name32 p_Group) { m_GroupName = p_Group; }
+  Foundation::Name32 getGroupName() const { return m_GroupName; }
+  void setContentLocationHint(const Foundation::String& p_Location) { m_ContentLocation = p_Location; }
+  const Foundation::String& getContentLocationHint() const { return m_ContentLocation; }
+  void setResourceTypeFlags(uint32_t p_Flags) { m_ResourceTypeFlags = p_Flags; }
+  uint32_t getResourceTypeFlags() const { return m_ResourceTypeFlags; }
+  void setResourceQualityIndex(uint8_t p_Index) { m_QualityIndex = p_Index; }
+  uint8_t getResourceQualityIndex() const { return m_QualityIndex; }
+  // A package file is opened by activating it.
+  void activate() { m_Activated = true; }
+  bool isActivated() const { return m_Activated; }
+
+  // Directory packages: one sub-directory per resource type; the defaults name each type's
+  // usual directory.
+  void setupDefaultSubDirectories() { m_DefaultSubDirectories = true; }
+  bool hasDefaultSubDirectories() const { return m_DefaultSubDirectories; }
+  void setResourceTypeSubDir(uint32_t p_ResourceType, const Foundation::String& p_Directory)
+  {
+    m_SubDirectories[p_ResourceType] = p_Directory;
+  }
+  // Empty when the type has no sub-directory of its own.
+  Foundation::String getResourceTypeSubDir(uint32_t p_ResourceType) const
+  {
+    const auto found = m_SubDirectories.find(p_ResourceType);
+    return found != m_SubDirectories.end() ? found->second : Foundation::String();
+  }
+
+private:
+  Foundation::Name32 m_PackageType;
+  Foundation::Name32 m_GroupName;
+  Foundation::String m_ContentLocation;
+  uint32_t m_ResourceTypeFlags = 0u;
+  uint8_t m_QualityIndex = 0u;
+  bool m_Activated = false;
+  bool m_DefaultSubDirectories = false;
+  std::map<uint32_t, Foundation::String> m_SubDirectories;
+};
+
+class ResourcePackageManager
+{
+public:
+  static ResourcePackageManager* getInstance();
+
+  // A new package of that name and type; the existing one when the name is taken.
+  ResourcePackage* createResourcePackage(Foundation::Name32 p_Name, Foundation::Name32 p_Type);
+  ResourcePackage* getByName(Foundation::Name32 p_Name) const;
+  const std::vector<Ptr<ResourcePackage>>& getPackages() const { return m_Packages; }
+  // Forgets every package (tests and shutdown).
+  void clear() { m_Packages.clear(); }
+
+private:
+  std::vector<Ptr<ResourcePackage>> m_Packages;
+};
+
+// How long the engine may spend creating resources per frame.
+class ResourceManagerRegistry
+{
+public:
+  static void setResourceCreationBudgetMS(uint32_t p_Milliseconds) { ms_ResourceCreationBudgetMS = p_Milliseconds; }
+  static uint32_t getResourceCreationBudgetMS() { return ms_ResourceCreationBudgetMS; }
+
+private:
+  static inline uint32_t ms_ResourceCreationBudgetMS = 27u;
+};
+
+class ResourceManager
+{
+public:
+  // Textures come from the "Textures_" packages (one per quality step) rather than the
+  // shared ones.
+  static inline bool ms_UseTexturePackagesForTextures = false;
+};
+} // namespace Tessel::Core

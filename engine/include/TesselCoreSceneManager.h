@@ -1,0 +1,36 @@
+#pragma once
+// The scene graph's root: objects that live outside every level (the game's cameras) hang
+// their nodes under it. The stand-in keeps the attached objects in order.
+
+#include "TesselCoreGameObject.h"
+#include "TesselCorePtr.h"
+
+#include <vector>
+
+namespace Tessel::Core
+{
+class SceneNode
+{
+public:
+  // The flag asks the engine to keep the child's world transform, which the stand-in keeps
+  // anyway.
+  void addChild(const Ptr<GameObject>& p_Object, bool p_KeepTransform);
+  void removeChild(const GameObject* p_Object);
+  bool hasChild(const GameObject* p_Object) const;
+  const std::vector<Ptr<GameObject>>& getChildren() const { return m_Children; }
+  void clear() { m_Children.clear(); }
+
+private:
+  std::vector<Ptr<GameObject>> m_Children;
+};
+
+class SceneManager
+{
+public:
+  static SceneManager* getInstance();
+  SceneNode* getRootNode() { return &m_Root; }
+
+private:
+  SceneNode m_Root;
+};
+} // namespace Tessel::Core

@@ -1,0 +1,61 @@
+#pragma once
+// The animation system of one skeleton as far as the game restarts animations: it keeps the
+// instances it started, in order, with the playback settings each was asked for, and which
+// instance is queued first. The stand-in advances and queues nothing; a test sets the first
+// queued instance, the weights and the time positions the game reads.
+
+#include "TesselCoreCombat.h"
+
+#include <deque>
+
+namespace Tessel::Core
+{
+class SkeletalAnimationSystem
+{
+public:
+  using PlaybackInfo = SkeletalAnimationInstance::PlaybackInfo;
+
+  // One play request: what was asked for and the instance it started.
+  struct Request
+  {
+    Foundation::Name32 animation;
+    Foundation::Name32 actionHint;
+    PlaybackInfo playback;
+    bool flag = false;
+    SkeletalAnimationInstance* instance = nullptr;
+  };
+
+  // Starts a new instance of the animation.
+  SkeletalAnimationInstance* play(Foundation::Name32 p_Animation, Foundation::Name32 p_ActionHint,
+                                  const PlaybackInfo& p_Playback, bool p_Flag)
+  {
+    SkeletalAnimationInstance& instance = m_Instances.emplace_back();
+    instance.m_Name = p_Animation;
+    instance.m_Playback = p_Playback;
+    m_Requests.push_back(Request{p_Animation, p_ActionHint, p_Playback, p_Flag, &instance});
+    return &instance;
+  }
+
+  SkeletalAnimationInstance* getFirstQueuedAnimation() const { return m_FirstQueued; }
+  void setFirstQueuedAnimation(SkeletalAnimationInstance* p_Instance) { m_FirstQueued = p_Instance; }
+
+  // The latest instance of the animation; null when none was started.
+  SkeletalAnimationInstance* findPlaying(Foundation::Name32 p_Animation) const
+  {
+    for (auto it = m_Instances.rbegin(); it != m_Instances.rend(); ++it)
+    {
+      if (it->m_Name == p_Animation)
+        return const_cast<SkeletalAnimationInstance*>(&*it);
+    }
+    return nullptr;
+  }
+
+  const std::deque<Request>& getRequests() const { return m_Requests; }
+  void clearRequests() { m_Requests.clear(); }
+
+private:
+  std::deque<SkeletalAnimationInstance> m_Instances;
+  std::deque<Request> m_Requests;
+  SkeletalAnimationInstance* m_FirstQueued = nullptr;
+};
+} // namespace Tessel::Core

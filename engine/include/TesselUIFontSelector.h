@@ -1,0 +1,64 @@
+#pragma once
+// Font selection per language for the 3D UI and the 2D UI: an entry (requested font,
+// substitute font, language) makes texts of that language draw the substitute where the
+// requested font is asked for. The same entry added again is kept once.
+
+#include "TesselFoundationName32.h"
+
+#include <vector>
+
+namespace Tessel::UI
+{
+struct FontSelectorEntry
+{
+  Foundation::Name32 requested;
+  Foundation::Name32 substitute;
+  Foundation::Name32 language;
+
+  bool operator==(const FontSelectorEntry& p_Other) const = default;
+};
+
+class FontSelectorManager
+{
+public:
+  void addSelectorEntry(Foundation::Name32 p_Requested, Foundation::Name32 p_Substitute, Foundation::Name32 p_Language);
+  // The font drawn for the requested one in that language; the requested font itself when no
+  // entry matches.
+  Foundation::Name32 selectFont(Foundation::Name32 p_Requested, Foundation::Name32 p_Language) const;
+  const std::vector<FontSelectorEntry>& getEntries() const { return m_Entries; }
+  void clear() { m_Entries.clear(); }
+
+private:
+  std::vector<FontSelectorEntry> m_Entries;
+};
+
+class System
+{
+public:
+  static FontSelectorManager ms_FontSelectorManager;
+};
+} // namespace Tessel::UI
+
+namespace Tessel::UI3D
+{
+class FontSelectorManager : public UI::FontSelectorManager
+{
+public:
+  // The 3D UI takes its names by reference.
+  void addSelectorEntry(const Foundation::Name32& p_Requested, const Foundation::Name32& p_Substitute,
+                        const Foundation::Name32& p_Language)
+  {
+    UI::FontSelectorManager::addSelectorEntry(p_Requested, p_Substitute, p_Language);
+  }
+};
+
+class System
+{
+public:
+  static System* getInstance();
+  FontSelectorManager& getFontSelectorManager() { return m_FontSelectorManager; }
+
+private:
+  FontSelectorManager m_FontSelectorManager;
+};
+} // namespace Tessel::UI3D

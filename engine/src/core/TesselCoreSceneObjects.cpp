@@ -1,0 +1,85 @@
+// The scene root, the spawn points' objects and the player-action events.
+
+#include "TesselCoreComponents.h"
+#include "TesselCoreLevel.h"
+#include "TesselCoreSceneManager.h"
+#include "TesselCoreSpecialGameplayObjectsManager.h"
+
+#include <algorithm>
+
+namespace Tessel::Core
+{
+const Foundation::Name32 PlayerActionComponent::EventMasterObjectSet("EventMasterObjectSet");
+const Foundation::Name32 PlayerActionComponent::EventMasterObjectUnset("EventMasterObjectUnset");
+
+void SceneNode::addChild(const Ptr<GameObject>& p_Object, bool)
+{
+  if (p_Object && !hasChild(p_Object.get()))
+    m_Children.push_back(p_Object);
+}
+
+void SceneNode::removeChild(const GameObject* p_Object)
+{
+  m_Children.erase(std::remove_if(m_Children.begin(), m_Children.end(),
+                                  [&](const Ptr<GameObject>& p_Child) { return p_Child.get() == p_Object; }),
+                   m_Children.end());
+}
+
+bool SceneNode::hasChild(const GameObject* p_Object) const
+{
+  return std::any_of(m_Children.begin(), m_Children.end(),
+                     [&](const Ptr<GameObject>& p_Child) { return p_Child.get() == p_Object; });
+}
+
+void GameObject::set(Foundation::Name32 p_Name, const Foundation::String& p_Text)
+{
+  if (setPropertyValue(p_Name, p_Text))
+    return;
+  const Foundation::NonRTTIAny value(p_Text, Foundation::Name32("String"));
+  if (hasDynamicValue(p_Name))
+    setAny(p_Name, value);
+  else
+    addDynamicValue(p_Name, value);
+}
+
+SceneManager* SceneManager::getInstance()
+{
+  static SceneManager s_Manager;
+  return &s_Manager;
+}
+
+GameObject* SpawnPointComponent::spawnObject(GameObject* p_Creator, Foundation::Name32, uint32_t, const glm::vec3&,
+                                             const glm::vec3&, Foundation::Name32, uint32_t)
+{
+  if (m_MaxSpawnCount != 0u && m_Spawned.size() >= m_MaxSpawnCount)
+    return nullptr;
+  Ptr<GameObject> object;
+  if (const SpecialObjectDesc* desc = SpecialGameplayObjectsManager::getObjectDesc(m_SpawnedObjectDescriptionName))
+    object = SpecialGameplayObjectsManager::createObject(*desc);
+  else
+  {
+    object = Ptr<GameObject>(new GameObject(m_SpawnedObjectDescriptionName));
+    object->addComponent(Ptr<GameObjectComponent>(new NodeComponent()));
+    object->addComponent(Ptr<GameObjectComponent>(new InventoryComponent()));
+  }
+  object->setCreator(p_Creator != nullptr ? p_Creator : getGameObject());
+  if (GameObject* owner = getGameObject())
+    object->setWorldPosition(owner->getWorldPosition());
+  m_Spawned.push_back(object);
+  ++m_TotalSpawnCount;
+  if (Level* level = LevelManager::getInstance()->getMainLevel())
+    level->addObject(object);
+  return object.get();
+}
+
+void SpawnPointComponent::despawnAll(bool)
+{
+  Level* level = LevelManager::getInstance()->getMainLevel();
+  for (const Ptr<GameObject>& object : m_Spawned)
+  {
+    if (level != nullptr)
+      level->removeObject(object.get());
+  }
+  m_Spawned.clear();
+}
+} // namespace Tessel::Core

@@ -1,0 +1,229 @@
+// The interaction prompt: its holds, its fade by camera distance and its turn towards the
+// camera.
+
+#include "TesselCoreCombat.h"
+#include "TesselCoreLevel.h"
+#include "TesselMath2.h"
+#include "TesselUI3DShapeManager.h"
+#include "VTAppInteractionPrompt.h"
+#include "VTGameStates.h"
+#include "VTMathUtil.h"
+#include "VTTestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace
+{
+using namespace Tessel::Core;
+using Tessel::Foundation::Name32;
+namespace Prompt = Vantrel::InteractionPrompt;
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kDegree = kPi / 180.0f;
+
+TEST(VTAppPromptMath, HoldsOfOtherInteractionsShrinkToOneSecond)
+{
+  struct Case
+  {
+    float hold;
+    uint32_t interaction;
+    float expected;
+  };
+  const Case cases[] = {
+    {3.0f, 0x12345678u, 1.0f}, {3.0f, 0x72c59d13u, 3.0f}, {3.0f, 0x43567d34u, 3.0f}, {0.4f, 0x12345678u, 0.4f}};
+  for (const Case& c : cases)
+    EXPECT_FLOAT_EQ(Prompt::shortenHold(c.hold, Name32(c.interaction)), c.expected) << std::hex << c.interaction;
+}
+
+TEST(VTAppPromptMath, TheSheetTurnsTheShortWayWithoutOvershooting)
+{
+  // 179 degrees towards -179 degrees is a turn of 2 degrees.
+  EXPECT_NEAR(Prompt::alignYaw(179.0f * kDegree, -179.0f * kDegree), -181.0f * kDegree, 1e-5f);
+  EXPECT_NEAR(Prompt::alignYaw(-179.0f * kDegree, 179.0f * kDegree), 181.0f * kDegree, 1e-5f);
+  EXPECT_NEAR(Prompt::alignYaw(3.0f * kPi, 0.5f), kPi, 1e-5f);
+
+  float yaw = 0.0f;
+  float velocity = 0.0f;
+  const float target = 90.0f * kDegree;
+  for (int frame = 0; frame < 120; ++frame)
+  {
+    const Prompt::YawStep step = Prompt::smoothYaw(yaw, target, velocity, 1.0f / 60.0f);
+    EXPECT_GE(step.yaw, yaw - 1e-6f) << frame;
+    EXPECT_LE(step.yaw, target + 1e-5f) << frame;
+    yaw = step.yaw;
+    velocity = step.velocity;
+  }
+  EXPECT_NEAR(yaw, target, 1e-3f);
+}
+
+TEST(VTAppPromptMath, TheFacingSideFollowsTheDirectionFromTheCamera)
+{
+  const float yaw = 0.3f;
+  const glm::vec3 forward(std::sin(yaw), 0.0f, std::cos(yaw));
+  const glm::vec3 right(std::cos(yaw), 0.0f, -std::sin(yaw));
+  struct Case
+  {
+    const char* name;
+    glm::vec3 direction;
+    float expected;
+  };
+  const Case cases[] = {
+    {"ahead", forward, kPi},
+    {"behind", -forward, 0.0f},
+    {"above", glm::vec3(0.0f, 1.0f, 0.0f), -kPi / 2.0f},
+    {"below", glm::vec3(0.0f, -1.0f, 0.0f), -kPi / 2.0f},
+    {"left", -right, kPi / 2.0f},
+    {"ahead right", glm::normalize(forward + right), -3.0f * kPi / 4.0f},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(Prompt::facingOffset(c.direction, yaw), c.expected, 1e-5f) << c.name;
+}
+
+// The hero in "NextMain" in a level whose active camera looks at a master object that has
+// an interaction component, with the prompt's sheet in the shape manager.
+class VTAppPrompt : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    m_World = std::make_unique<VantrelTest::TestWorld>();
+    m_Module = m_World->module;
+    GameStateManager* states = GameStateManager::getInstance();
+    states->popAllGameStates();
+    states->pushGameState(Name32("NextMain"));
+    m_Level = LevelManager::getInstance()->createLevel(Name32("prompt_level"));
+    LevelManager::getInstance()->setMainLevelName(Name32("prompt_level"));
+    m_Camera = Ptr<GameObject>(new GameObject(Name32("camera")));
+    m_Camera->setWorldPosition(glm::vec3(0.0f, 0.0f, -500.0f));
+    m_Level->setActiveCamera(m_Camera.get());
+    m_Master = Ptr<GameObject>(new GameObject(Name32("terminal")));
+    m_Master->addComponent(Ptr<GameObjectComponent>(new InteractionComponent()));
+    m_Interactor = m_Master->findComponent<InteractionComponent>();
+
+    auto* sheet = new Tessel::UI3D::Shape(Name32("sheet_iactor"));
+    sheet->addComponent(new Tessel::UI3D::SheetComponent());
+    m_Face = new Tessel::UI3D::Shape(Name32("face"));
+    sheet->addChild(m_Face);
+    m_Rotating = new Tessel::UI3D::Shape(Name32(0x0c74be4cu));
+    m_Rotating->setRotation(1.0f);
+    sheet->addChild(m_Rotating);
+    m_Sheet = sheet;
+    m_Shapes.addShape(Ptr<Tessel::UI3D::Shape>(sheet));
+    TimedActionSequenceManager::getInstance()->clear();
+  }
+  void TearDown() override
+  {
+    m_World.reset();
+    LevelManager::getInstance()->destroyLevels();
+    TimedActionSequenceManager::getInstance()->clear();
+  }
+
+  bool setMaster()
+  {
+    m_Module->getPlayer()->findComponent<PlayerActionComponent>()->setMasterObject(m_Master->getComponent<InteractionComponent>());
+    ObjectEventArgs args(m_Module->getPlayer(), m_Master.get(), 0u);
+    return m_Module->onMasterObjectSet(args);
+  }
+  size_t countPlayed(uint32_t p_Sequence) const
+  {
+    size_t count = 0u;
+    for (const auto& played : TimedActionSequenceManager::getInstance()->getPlayed())
+      count += played.name == Name32(p_Sequence) ? 1u : 0u;
+    return count;
+  }
+  Tessel::UI3D::SheetComponent* placement() const { return m_Sheet->getComponentByName<Tessel::UI3D::SheetComponent>(); }
+
+  Tessel::UI3D::ShapeManager m_Shapes;
+  std::unique_ptr<VantrelTest::TestWorld> m_World;
+  Vantrel::VantrelAppModule* m_Module = nullptr;
+  Level* m_Level = nullptr;
+  Ptr<GameObject> m_Camera;
+  Ptr<GameObject> m_Master;
+  InteractionComponent* m_Interactor = nullptr;
+  Tessel::UI3D::Shape* m_Sheet = nullptr;
+  Tessel::UI3D::Shape* m_Face = nullptr;
+  Tessel::UI3D::Shape* m_Rotating = nullptr;
+};
+
+TEST_F(VTAppPrompt, AMasterObjectShowsThePromptOverItsHotspotFacingTheCamera)
+{
+  m_Master->setWorldPosition(glm::vec3(0.0f, 0.0f, 100.0f));
+  m_Interactor->setInteractorHotspotOffset(glm::vec3(10.0f, 0.0f, 0.0f));
+  EXPECT_FALSE(setMaster());
+  EXPECT_EQ(m_Module->getCurrentInteractor().getLive(), m_Interactor);
+  EXPECT_EQ(m_Module->getHintTarget().getLive(), m_Interactor);
+  EXPECT_EQ(countPlayed(0xa0479d4cu), 1u);
+  EXPECT_TRUE(m_Sheet->isVisible());
+  EXPECT_EQ(m_Sheet->getAlphaValue(), 0.0f);
+  EXPECT_EQ(placement()->getPosition3D(), glm::vec3(10.0f, 25.0f, 100.0f));
+  // The reset flag turned the rotating child back once.
+  EXPECT_EQ(m_Rotating->getRotation(), 0.0f);
+  EXPECT_FALSE(m_Interactor->m_PromptResetPending);
+  // Snapped: the camera looks along +z at the hotspot, so the sheet faces back at once.
+  EXPECT_NEAR(std::fabs(Tessel::Math2::getYaw(placement()->getOrientation3D()).valueRadians()), kPi, 1e-3f);
+  EXPECT_EQ(Vantrel::NextMainGameState::getInstance()->m_HudMarkerRefreshes, 1u);
+
+  m_Module->onMasterObjectUnset(*std::make_unique<EventArgs>(nullptr, Name32::Blank, 0u));
+  EXPECT_EQ(m_Module->getHintTarget().getLive(), nullptr);
+  EXPECT_EQ(countPlayed(0x3957a33cu), 1u);
+}
+
+TEST_F(VTAppPrompt, HoldsKeepThePromptBackUntilTheyRunOut)
+{
+  // A dead hero holds it for a second; the refresh after that shows it.
+  auto* stats = m_Module->getPlayer()->findComponent<CharacterStatsComponent>();
+  stats->setHealth(0.0f);
+  setMaster();
+  EXPECT_FLOAT_EQ(m_Module->getHudSequenceTimer(), 1.0f);
+  EXPECT_EQ(m_Module->getCurrentInteractor().getLive(), nullptr);
+  stats->setHealth(1.0f);
+  m_Module->updateInteractionPromptHold(0.6f);
+  EXPECT_EQ(m_Module->getCurrentInteractor().getLive(), nullptr);
+  m_Module->updateInteractionPromptHold(0.6f);
+  EXPECT_EQ(m_Module->getCurrentInteractor().getLive(), m_Interactor);
+  EXPECT_EQ(countPlayed(0xa0479d4cu), 1u);
+
+  // A long hold shrinks for an ordinary interaction and stays for the two that keep it.
+  for (const auto& [interaction, expected] : {std::pair{0x11111111u, 1.0f}, std::pair{0x43567d34u, 3.0f}})
+  {
+    m_Interactor->setDefaultInteractionName(Name32(interaction));
+    m_Module->setHudSequenceTimer(3.0f);
+    setMaster();
+    EXPECT_FLOAT_EQ(m_Module->getHudSequenceTimer(), expected) << std::hex << interaction;
+  }
+
+  // A busy hero (actor flag 0x4000) holds it for half a second.
+  m_Module->setHudSequenceTimer(0.0f);
+  m_Module->getPlayer()->findComponent<ActorControllerComponent>()->addActorFlags(0x4000u);
+  setMaster();
+  EXPECT_FLOAT_EQ(m_Module->getHudSequenceTimer(), 0.5f);
+}
+
+TEST_F(VTAppPrompt, ItFadesOutWhenTheCameraComesCloseAndBackWhenItLeaves)
+{
+  setMaster();
+  m_Face->setAlphaValue(1.0f);
+  m_Camera->setWorldPosition(glm::vec3(0.0f, 0.0f, -80.0f));
+  m_Module->placeInteractionPrompt(false);
+  EXPECT_FLOAT_EQ(m_Face->getAlphaValue(), 0.98f);
+  EXPECT_TRUE(m_Face->getAlphaAnimation().running);
+  EXPECT_EQ(m_Face->getAlphaAnimation().target, 0.0f);
+  EXPECT_FLOAT_EQ(m_Face->getAlphaAnimation().seconds, 0.25f);
+
+  m_Face->setAlphaValue(0.0f);
+  m_Camera->setWorldPosition(glm::vec3(0.0f, 0.0f, -90.0f));
+  m_Module->placeInteractionPrompt(false);
+  EXPECT_FLOAT_EQ(m_Face->getAlphaValue(), 1e-6f);
+  EXPECT_EQ(m_Face->getAlphaAnimation().target, 1.0f);
+}
+
+TEST_F(VTAppPrompt, AnInteractionThatShowsNoPromptIsStillRemembered)
+{
+  m_Interactor->m_FlagWord = 0x20000000u;
+  setMaster();
+  EXPECT_EQ(m_Module->getCurrentInteractor().getLive(), m_Interactor);
+  EXPECT_EQ(countPlayed(0xa0479d4cu), 0u);
+}
+} // namespace
