@@ -215,11 +215,17 @@ TEST_F(CombatVisibility, LinkedSubModelsShowWhereTheRequiredItemIsWorn)
     ModelComponent* weapon = c.weaponItem.valid() ? &addWeaponObject(character, weaponObject, true, c.weaponItem) : nullptr;
     CombatHelper::updateGearVisibility(&character.gear(), nullptr);
     if (left != nullptr)
+    {
       EXPECT_EQ(left->getSubModelVisibilityFlags(), c.leftMask);
+    }
     if (right != nullptr)
+    {
       EXPECT_EQ(right->getSubModelVisibilityFlags(), c.rightMask);
+    }
     if (weapon != nullptr)
+    {
       EXPECT_EQ(weapon->getSubModelVisibilityFlags(), c.weaponMask);
+    }
   }
 }
 } // namespace

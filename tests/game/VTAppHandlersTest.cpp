@@ -191,7 +191,9 @@ TEST_F(VTAppHandlers, MissingGameplayDataAsksAndAHeadlessRunAnswersFromItsSettin
     const std::vector<int32_t>& queued = menu->getQueuedCommands();
     ASSERT_EQ(queued.size() - before, c.commands);
     if (c.commands == 5u)
+    {
       EXPECT_EQ(std::vector<int32_t>(queued.end() - 5, queued.end()), (std::vector<int32_t>{14, 5, 2, 7, 23}));
+    }
     const auto& played = TimedActionSequenceManager::getInstance()->getPlayed();
     ASSERT_EQ(played.size(), c.sequences);
     if (c.sequences == 1u)

@@ -97,7 +97,9 @@ protected:
       EXPECT_EQ(package->getContentLocationHint(), row.location);
       EXPECT_EQ(package->getResourceTypeFlags(), row.flags);
       if (row.quality >= 0)
+      {
         EXPECT_EQ(package->getResourceQualityIndex(), row.quality);
+      }
       EXPECT_EQ(package->isActivated(), p_Activated);
     }
   }

@@ -718,7 +718,9 @@ TEST(VTSaveGameBody, FirstPickupBitsFollowTheBodyWhenTheFileHasThem)
     desc.setFirstPickupSeenBits(0xffu);
     EXPECT_EQ(desc.readFromMemory(file.data(), file.size()), c.loads) << desc.getLoadError();
     if (c.loads)
+    {
       EXPECT_EQ(desc.getFirstPickupSeenBits(), c.bits);
+    }
   }
   Vantrel::PlayerMessages::ms_OfflineMessages.clear();
 }
