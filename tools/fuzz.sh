@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (AddressSanitizer and UndefinedBehaviorSanitizer)
-# and runs each for a fixed number of runs from its seeds: the save-game loader and the
-# texture container reader.
+# and runs each for a fixed number of runs from its seeds: the save-game loader, the
+# texture container reader and the OBJ mesh reader.
 # Usage: tools/fuzz.sh [build-dir] [runs]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,7 +10,7 @@ runs=${2:-20000}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/tessel-ccache}
 CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTESSEL_SANITIZE=address -DTESSEL_BUILD_TESTS=ON -DTESSEL_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" --target vantrel_savegame_fuzzer tessel_texture_file_fuzzer
+cmake --build "$build" --target vantrel_savegame_fuzzer tessel_texture_file_fuzzer tessel_obj_import_fuzzer
 corpus="$build/fuzz-corpus"
 mkdir -p "$corpus"
 cp "$root"/tests/fuzz/corpus/*.sav "$corpus"/
@@ -24,3 +24,8 @@ mkdir -p "$texture_corpus"
 cp "$root"/tests/fuzz/corpus/texture_files/* "$texture_corpus"/
 ASAN_OPTIONS=detect_leaks=0 "$build/bin/tessel_texture_file_fuzzer" -runs="$runs" -seed=1 -max_len=65536 \
   -rss_limit_mb=2048 -malloc_limit_mb=512 "$texture_corpus" 2>&1 | tail -n 5
+obj_corpus="$build/fuzz-corpus-obj"
+mkdir -p "$obj_corpus"
+cp "$root"/tests/fuzz/corpus/obj/* "$obj_corpus"/
+ASAN_OPTIONS=detect_leaks=0 "$build/bin/tessel_obj_import_fuzzer" -runs="$runs" -seed=1 -max_len=65536 \
+  -rss_limit_mb=2048 -malloc_limit_mb=512 "$obj_corpus" 2>&1 | tail -n 5

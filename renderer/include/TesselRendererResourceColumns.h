@@ -7,6 +7,7 @@
 #include "TesselRendererVulkanState.h"
 
 #include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x3.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -31,18 +32,49 @@ struct BoundingBox
   glm::vec3 min;
   glm::vec3 max;
 };
-// A buffer or image bound by name; kind 1 is a dynamic buffer, whose offset is passed at bind time.
+// Image fields of a bound resource; they share the storage of a buffer's offset.
+struct BoundImageFields
+{
+  uint8_t mipLevel;
+  uint8_t arrayLayer;
+  uint8_t sampler;
+  uint8_t reserved;
+};
+// One entry of a command's bound-resource list, 32 bytes. Descriptor sets are cached under a hash
+// of the raw bytes, so every byte is a member and starts at zero.
 struct BoundResource
 {
-  uint32_t name;
-  uint8_t kind;
-  uint8_t slot;
+  BoundResource() : BoundResource(0u, 0u, 0u, Ref()) {}
+  BoundResource(uint8_t p_Binding, uint8_t p_BindingType, uint8_t p_ImageViewFlags, Ref p_ResourceRef)
+      : binding(p_Binding), bindingType(BindingType(p_BindingType)), imageViewFlags(p_ImageViewFlags), reserved0{},
+        resourceRef(p_ResourceRef), offset(0u), range(0u), uniformSlot(0u), reserved1{}
+  {
+  }
+
+  uint8_t binding;
+  BindingType bindingType;
+  // Images: bit 0 one mip level and layer, bit 1 the second view, bit 2 the third view,
+  // bit 3 depth-stencil read-only layout.
+  uint8_t imageViewFlags;
+  uint8_t reserved0[5];
   Ref resourceRef;
+  union
+  {
+    uint32_t offset;
+    BoundImageFields image;
+  };
+  uint32_t range;
+  // Dynamic-offset slot of a dynamic uniform buffer; 13: none.
+  uint8_t uniformSlot;
+  uint8_t reserved1[7];
 };
-struct MeshStreamSource
+static_assert(sizeof(BoundResource) == 32u, "Bound resources are hashed as 32-byte records");
+// One stream of one sub-mesh in its creator's memory; absent when elementCount x elementSize is 0.
+struct MeshStreamData
 {
   const void* data;
-  uint32_t sizeInBytes;
+  uint32_t elementCount;
+  uint32_t elementSize;
   uint32_t strideInBytes;
 };
 struct FramebufferAttachment
@@ -175,26 +207,42 @@ public:
 };
 
 // ---- 3 ComputeCommand -----------------------------------------------------------------------
+// A command's bound-resource list, kept sorted by binding number.
+class ResourceBindings : public Foundation::Vector<BoundResource>
+{
+public:
+  // p_Range 0xFFFFFFFF: the buffer's whole size. False (nothing changed) when no buffer binding of
+  // that name and program type exists.
+  bool setBuffer(const Foundation::Vector<ResourceBinding>& p_Bindings, Foundation::Name p_BindingName, uint8_t p_ProgramType,
+                 Ref p_BufferRef, uint8_t p_UniformSlot, uint32_t p_Range, uint32_t p_Offset);
+  bool setImage(const Foundation::Vector<ResourceBinding>& p_Bindings, Foundation::Name p_BindingName, uint8_t p_ProgramType,
+                Ref p_ImageRef, uint8_t p_Sampler, uint8_t p_ImageViewFlags, uint8_t p_ArrayLayer, uint8_t p_MipLevel);
+};
+
 class ComputeCommandDataVulkan : public ResourceDataBase<ResourceType::kComputeCommand>
 {
 public:
   void resize(uint32_t p_Entries) override;
-  Foundation::Vector<VkDescriptorSet> vkDescriptorSet;
+  Foundation::Vector<VkDescriptorSet> vulkanDescriptorSet;
 };
 class ComputeCommandData : public ComputeCommandDataVulkan
 {
 public:
   void resize(uint32_t p_Entries) override;
   Foundation::Vector<Ref> pipelineRef;
-  ListColumn<BoundResource> descBoundResources;
-  Foundation::Vector<glm::uvec3> descDispatchSize;
+  Foundation::Vector<ResourceBindings> boundResources;
+  // The name the streaming system reads the list under.
+  Foundation::Vector<ResourceBindings>& descBoundResources = boundResources;
+  Foundation::Vector<glm::uvec3> groupCount;
+  // Bit 0: indirect dispatch.
   Foundation::Vector<uint8_t> descFlags;
-  Foundation::Vector<uint32_t> gpuTimingIndex;
-  Foundation::Vector<Ref> indirectBufferRef;
-  ListColumn<uint8_t> dynamicOffsetIndices;
+  Foundation::Vector<uint32_t> dispatchIndirectOffset;
+  Foundation::Vector<Ref> dispatchIndirectBufferRef;
+  // Entry k: position in dynamicOffsets of the dynamic uniform buffer of slot 10 + k; 255 none.
+  ListColumn<uint8_t> dynamicOffsetSlots;
   ListColumn<uint32_t> dynamicOffsets;
-  Foundation::Vector<uint32_t> indirectBufferOffsetInBytes;
-  Foundation::Vector<uint32_t> pushConstantValue;
+  Foundation::Vector<uint32_t> boundResourcesHash;
+  Foundation::Vector<uint32_t> boundImagesHash;
 };
 
 // ---- 4 DrawCommand --------------------------------------------------------------------------
@@ -202,43 +250,53 @@ class DrawCommandDataVulkan : public ResourceDataBase<ResourceType::kDrawCommand
 {
 public:
   void resize(uint32_t p_Entries) override;
-  Foundation::Vector<VkDescriptorSet> vkDescriptorSet;
-  ListColumn<uint64_t> vkVertexBufferOffsets;
-  ListColumn<VkBuffer> vkVertexBuffers;
-  Foundation::Vector<uint64_t> vkIndexBufferOffset;
+  Foundation::Vector<VkDescriptorSet> vulkanDescriptorSet;
+  ListColumn<uint64_t> vulkanVertexBufferOffsets;
+  ListColumn<VkBuffer> vulkanVertexBuffers;
+  Foundation::Vector<uint64_t> vulkanIndexBufferOffset;
 };
 class DrawCommandData : public DrawCommandDataVulkan
 {
 public:
   void resize(uint32_t p_Entries) override;
-  Foundation::Vector<uint32_t> descVertexCount;
-  Foundation::Vector<uint32_t> descVertexBufferOffsetInBytes;
-  Foundation::Vector<uint32_t> descIndexCount;
-  Foundation::Vector<uint32_t> descIndexBufferOffsetInBytes;
-  Foundation::Vector<uint32_t> descInstanceCount;
-  Foundation::Vector<uint16_t> materialPassIndex;
-  Foundation::Vector<uint32_t> sortKey;
+  Foundation::Vector<uint32_t> vertexCount;
+  Foundation::Vector<uint32_t> vertexBufferOffset;
+  Foundation::Vector<uint32_t> indexCount;
+  Foundation::Vector<uint32_t> indexBufferOffset;
+  Foundation::Vector<uint32_t> instanceCount;
+  // 0xFFFF: none.
+  Foundation::Vector<uint16_t> baseMaterialPassIndex;
+  // 0xFFFFFFFF: none.
+  Foundation::Vector<uint32_t> materialPassInstanceIndex;
   Foundation::Vector<Ref> meshInstanceRef;
   Foundation::Vector<Ref> meshRef;
-  Foundation::Vector<uint8_t> subMeshIdx;
-  Foundation::Vector<Ref> staticMeshRef;
+  // 0xFF: none.
+  Foundation::Vector<uint8_t> subMeshIndex;
+  Foundation::Vector<Ref> emitterInstanceRef;
   Foundation::Vector<Ref> customMeshInstanceRef;
   Foundation::Vector<Ref> materialRef;
   Foundation::Vector<Ref> pipelineRef;
-  ListColumn<BoundResource> descBoundResources;
-  ListColumn<Ref> descVertexBufferRefs;
-  Foundation::Vector<Ref> descIndexBufferRef;
+  Foundation::Vector<ResourceBindings> boundResources;
+  // The name the streaming system reads the list under.
+  Foundation::Vector<ResourceBindings>& descBoundResources = boundResources;
+  ListColumn<Ref> vertexBufferRefs;
+  Foundation::Vector<Ref> indexBufferRef;
+  // Bit 0: hidden, not collected; bit 1: indirect draw.
   Foundation::Vector<uint8_t> descFlags;
-  Foundation::Vector<uint32_t> descIndirectBufferOffsetInBytes;
-  Foundation::Vector<Ref> descIndirectBufferRef;
-  ListColumn<uint8_t> dynamicOffsetIndices;
+  Foundation::Vector<uint32_t> drawIndirectOffset;
+  Foundation::Vector<Ref> drawIndirectBufferRef;
+  // Entry k: position in dynamicOffsets of the dynamic uniform buffer of slot k; 255 none.
+  ListColumn<uint8_t> dynamicOffsetSlots;
   ListColumn<uint32_t> dynamicOffsets;
-  Foundation::Vector<uint64_t> userData;
-  Foundation::Vector<uint32_t> skinningBufferIndex;
-  Foundation::Vector<uint32_t> firstInstance;
-  Foundation::Vector<uint32_t> visibilityMask;
-  Foundation::Vector<float> distanceFactor;
-  Foundation::Vector<uint32_t> gpuTimingIndex;
+  Foundation::Vector<uint64_t> sortKey;
+  // -1: none.
+  Foundation::Vector<int32_t> instancingDataOffset;
+  Foundation::Vector<uint32_t> boundResourcesHash;
+  Foundation::Vector<uint32_t> boundImagesHash;
+  // Share of the screen (0 to 1) the owner covers; the image streaming weighs images by it.
+  Foundation::Vector<float> screenCoverage;
+  // 0xFFFFFFFF: none.
+  Foundation::Vector<uint32_t> staticMeshSetIndex;
 };
 
 // ---- 5 Framebuffer --------------------------------------------------------------------------
@@ -360,22 +418,7 @@ public:
   Foundation::Vector<void*> ownedData;
 };
 
-// ---- 11 Material ----------------------------------------------------------------------------
-class MaterialData : public ResourceDataBase<ResourceType::kMaterial>
-{
-public:
-  static constexpr uint32_t kParameterCount = 14u;
-  void resize(uint32_t p_Entries) override;
-  Foundation::Vector<glm::vec4> descParameters[kParameterCount];
-  Foundation::Vector<uint8_t> descFlags;
-  ListColumn<uint32_t> descMaterialPassNames;
-  ListColumn<Foundation::String> descImageParameterNames;
-  ListColumn<ListRecord> descImageParameters;
-  Foundation::Vector<OpaqueRecord> materialDataBlock;
-  ListColumn<uint32_t> materialPassInstanceIndices;
-  ListColumn<Foundation::String> boundImageNames;
-  Foundation::Vector<uint32_t> materialDataSlot;
-};
+// ---- 11 Material: MaterialData lives in TesselRendererResourcesMaterial.h -------------------
 
 // ---- 12 Camera ------------------------------------------------------------------------------
 class CameraData : public ResourceDataBase<ResourceType::kCamera>
@@ -430,59 +473,70 @@ class MeshData : public ResourceDataBase<ResourceType::kMesh>
 {
 public:
   void resize(uint32_t p_Entries) override;
-  Foundation::Vector<uint8_t> importState;
-  ListColumn<MeshStreamSource> descPositionStreams;
-  ListColumn<MeshStreamSource> descUv0Streams;
-  ListColumn<MeshStreamSource> descNormalStreams;
-  ListColumn<MeshStreamSource> descTangentStreams;
-  ListColumn<MeshStreamSource> descBlendIndexStreams;
-  ListColumn<MeshStreamSource> descBlendWeightStreams;
-  ListColumn<MeshStreamSource> descColorStreams;
-  ListColumn<MeshStreamSource> descMorphWeightStreams;
-  ListColumn<MeshStreamSource> descIndexStreams;
+  // Description, written by the creator; the stream records are dropped once the buffers exist.
+  Foundation::Vector<uint8_t> descMemoryCategory;
+  ListColumn<MeshStreamData> descIndexDataPerSubMesh;
+  ListColumn<MeshStreamData> descPositionDataPerSubMesh;
+  ListColumn<MeshStreamData> descUV0DataPerSubMesh;
+  ListColumn<MeshStreamData> descColorDataPerSubMesh;
+  ListColumn<MeshStreamData> descNormalDataPerSubMesh;
+  ListColumn<MeshStreamData> descTangentDataPerSubMesh;
+  ListColumn<MeshStreamData> descBlendIndicesDataPerSubMesh;
+  ListColumn<MeshStreamData> descBlendWeightsDataPerSubMesh;
+  ListColumn<MeshStreamData> descMorphWeightsDataPerSubMesh;
   ListColumn<uint32_t> descMaterialNamesPerSubMesh;
+  // Derived by createInternalResources.
   ListColumn<uint32_t> vertexCountPerSubMesh;
   ListColumn<uint32_t> indexCountPerSubMesh;
   ListColumn<Ref> indexBufferPerSubMesh;
   ListColumn<Foundation::Vector<Ref>> vertexBuffersPerSubMesh;
-  ListColumn<BoundingBox> boundingBoxPerSubMesh;
+  ListColumn<BoundingBox> aabbPerSubMesh;
   ListColumn<glm::vec4> boundingSpherePerSubMesh;
-  ListColumn<glm::vec3> subMeshCenters;
-  Foundation::Vector<BoundingBox> boundingBox;
+  // Per sub-mesh: u extent, v extent, triangle size relative to the mesh's sphere radius.
+  ListColumn<glm::vec3> streamingWeightsPerSubMesh;
+  Foundation::Vector<BoundingBox> aabb;
   Foundation::Vector<glm::vec4> boundingSphere;
 };
 
 // ---- 15 MeshInstance ------------------------------------------------------------------------
+// Opaque to the renderer: handed to the generic mesh pass's per-instance data.
+struct MeshInstanceUserData2
+{
+  uint32_t value0;
+  uint32_t value1;
+  float value2;
+  uint32_t value3;
+};
 class MeshInstanceData : public ResourceDataBase<ResourceType::kMeshInstance>
 {
 public:
   void resize(uint32_t p_Entries) override;
-  Foundation::Vector<uint32_t> sceneNodeIndex;
+  Foundation::Vector<uint32_t> descMeshName;
   Foundation::Vector<uint8_t> descFlags;
   Foundation::Vector<glm::vec3> descPosition;
-  Foundation::Vector<glm::quat> descRotation;
+  Foundation::Vector<glm::quat> descOrientation;
   Foundation::Vector<glm::vec3> descScale;
-  Foundation::Vector<float> maxDistance;
-  Foundation::Vector<uint32_t> visibilityMask;
-  Foundation::Vector<uint32_t> staticMeshIndex;
+  Foundation::Vector<float> descRenderDistance;
+  Foundation::Vector<uint32_t> descRenderPassMask;
+  Foundation::Vector<uint32_t> descSubMeshVisibilityMask;
   Foundation::Vector<float> descBoundingSphereScale;
-  ListColumn<uint32_t> materialPassInstanceIndices;
-  Foundation::Vector<glm::vec4> shaderValue0;
-  Foundation::Vector<glm::vec4> shaderValue1;
-  Foundation::Vector<glm::vec4> shaderValue2;
-  Foundation::Vector<glm::vec4> shaderValue3;
-  Foundation::Vector<uint32_t> userValue0;
-  Foundation::Vector<uint32_t> userValue1;
-  Foundation::Vector<uint8_t> transformFlags;
+  ListColumn<uint32_t> descMaterialNamesPerSubMesh;
+  Foundation::Vector<glm::vec4> descUserData0;
+  Foundation::Vector<glm::vec4> descUserData1;
+  Foundation::Vector<MeshInstanceUserData2> descUserData2;
+  Foundation::Vector<glm::vec4> descUserData3;
+  Foundation::Vector<uint32_t> frustumVisibilityMask;
+  Foundation::Vector<uint32_t> renderDistanceMask;
+  Foundation::Vector<uint8_t> statusFlags;
   Foundation::Vector<Ref> meshRef;
   Foundation::Vector<glm::mat4> worldMatrix;
   Foundation::Vector<glm::mat4> previousWorldMatrix;
-  Foundation::Vector<BoundingBox> meshBoundingBox;
-  Foundation::Vector<BoundingBox> worldBoundingBox;
+  Foundation::Vector<BoundingBox> localAabb;
+  Foundation::Vector<BoundingBox> worldAabb;
   Foundation::Vector<glm::vec4> worldBoundingSphere;
   ListColumn<Ref> drawCommandRefs;
   ListColumn<uint16_t> skinningBufferIndices;
-  Foundation::Vector<float> distanceToCamera;
+  Foundation::Vector<float> screenCoverage;
 };
 
 // ---- 16 StaticMeshInstance ------------------------------------------------------------------
@@ -490,16 +544,24 @@ class StaticMeshInstanceData : public ResourceDataBase<ResourceType::kStaticMesh
 {
 public:
   void resize(uint32_t p_Entries) override;
-  Foundation::Vector<uint32_t> batchIndex;
-  Foundation::Vector<glm::vec3> position;
-  Foundation::Vector<glm::quat> rotation;
-  Foundation::Vector<glm::vec3> scale;
-  Foundation::Vector<float> boundingSphereScale;
-  Foundation::Vector<OpaqueRecord> instanceData;
+  // Name hash of the mesh to draw.
+  Foundation::Vector<uint32_t> descMeshName;
+  Foundation::Vector<glm::vec3> descPosition;
+  Foundation::Vector<glm::quat> descRotation;
+  // The instancing fill scales the mesh's bounding radius by the largest component.
+  Foundation::Vector<glm::vec3> descScale;
+  // Handed unchanged to the culling programs.
+  Foundation::Vector<uint32_t> descCullingData;
+  // Three basis columns and the translation; supplied by the creator.
+  Foundation::Vector<glm::mat4x3> descWorldMatrix;
+  // Centre and radius, written by the instancing fill.
   Foundation::Vector<glm::vec4> worldBoundingSphere;
-  Foundation::Vector<OpaqueRecord> batchEntry;
-  Foundation::Vector<uint32_t> visibilityMask;
-  Foundation::Vector<float> maxDistance;
+  Foundation::Vector<BoundingBox> worldAabb;
+  // Position inside the group's range of the instancing buffers; 0xFFFFFFFF from registration
+  // until the next fill.
+  Foundation::Vector<uint32_t> groupInstanceIndex;
+  // 0 to 1, written by the distance update.
+  Foundation::Vector<float> screenCoverage;
 };
 
 // ---- 17 Light -------------------------------------------------------------------------------

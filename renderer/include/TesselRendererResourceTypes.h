@@ -7,6 +7,12 @@
 #include "TesselRendererResourcesFramebuffer.h"
 #include "TesselRendererResourcesGpuProgram.h"
 #include "TesselRendererResourcesManager.h"
+#include "TesselRendererResourcesMesh.h"
+#include "TesselRendererResourcesMaterial.h"
+#include "TesselRendererResourcesComputeCommand.h"
+#include "TesselRendererResourcesDrawCommand.h"
+#include "TesselRendererResourcesStaticMeshInstance.h"
+#include "TesselRendererResourcesMeshInstance.h"
 
 namespace Tessel::Renderer::Resources
 {
@@ -17,22 +23,6 @@ struct MarkOnlyInternalResources
 {
   static void createInternalResources(RefList& p_Refs) { Pool::markInternalResourcesCreated(p_Refs); }
   static void destroyInternalResources(RefList& p_Refs) { Pool::markInternalResourcesDestroyed(p_Refs); }
-};
-
-class ComputeCommand : public ResourcePool<ResourceType::kComputeCommand, ComputeCommandData>
-{
-public:
-  static void createInternalResources(RefList& p_Refs) { markInternalResourcesCreated(p_Refs); }
-  static void destroyInternalResources(RefList& p_Refs);
-  // Frees the bound-resource and dynamic-offset lists, then the slot.
-  static void destroyResource(Ref p_Ref);
-};
-
-class DrawCommand : public ResourcePool<ResourceType::kDrawCommand, DrawCommandData>,
-                    public MarkOnlyInternalResources<DrawCommand>
-{
-public:
-  static void destroyResource(Ref p_Ref);
 };
 
 // Types 5 to 9 build their Vulkan side in the back end; these entry points are the ones the
@@ -78,11 +68,6 @@ public:
   static void destroyInternalResources(RefList& p_Refs);
 };
 
-class Material : public ResourcePool<ResourceType::kMaterial, MaterialData>,
-                 public MarkOnlyInternalResources<Material>
-{
-};
-
 class Frustum : public ResourcePool<ResourceType::kFrustum, FrustumData>
 {
 };
@@ -94,22 +79,6 @@ public:
   static void destroyResource(Ref p_Ref);
 };
 
-class Mesh : public ResourcePool<ResourceType::kMesh, MeshData>, public MarkOnlyInternalResources<Mesh>
-{
-public:
-  static void destroyResource(Ref p_Ref);
-};
-
-class MeshInstance : public ResourcePool<ResourceType::kMeshInstance, MeshInstanceData>,
-                     public MarkOnlyInternalResources<MeshInstance>
-{
-public:
-  static void destroyResource(Ref p_Ref);
-};
-
-class StaticMeshInstance : public ResourcePool<ResourceType::kStaticMeshInstance, StaticMeshInstanceData>
-{
-};
 class Light : public ResourcePool<ResourceType::kLight, LightData>
 {
 };

@@ -36,34 +36,32 @@ void GpuProgramData::resize(uint32_t p_Entries)
 void ComputeCommandDataVulkan::resize(uint32_t p_Entries)
 {
   ResourceDataBase::resize(p_Entries);
-  resizeColumns(p_Entries, vkDescriptorSet);
+  resizeColumns(p_Entries, vulkanDescriptorSet);
 }
 
 void ComputeCommandData::resize(uint32_t p_Entries)
 {
   ResizeLog log(kTypeId, p_Entries);
   ComputeCommandDataVulkan::resize(p_Entries);
-  resizeColumns(p_Entries, pipelineRef, descBoundResources, descDispatchSize, descFlags, gpuTimingIndex,
-                indirectBufferRef, dynamicOffsetIndices, dynamicOffsets, indirectBufferOffsetInBytes,
-                pushConstantValue);
+  resizeColumns(p_Entries, pipelineRef, boundResources, groupCount, descFlags, dispatchIndirectOffset,
+                dispatchIndirectBufferRef, dynamicOffsetSlots, dynamicOffsets, boundResourcesHash, boundImagesHash);
 }
 
 void DrawCommandDataVulkan::resize(uint32_t p_Entries)
 {
   ResourceDataBase::resize(p_Entries);
-  resizeColumns(p_Entries, vkDescriptorSet, vkVertexBufferOffsets, vkVertexBuffers, vkIndexBufferOffset);
+  resizeColumns(p_Entries, vulkanDescriptorSet, vulkanVertexBufferOffsets, vulkanVertexBuffers, vulkanIndexBufferOffset);
 }
 
 void DrawCommandData::resize(uint32_t p_Entries)
 {
   ResizeLog log(kTypeId, p_Entries);
   DrawCommandDataVulkan::resize(p_Entries);
-  resizeColumns(p_Entries, descVertexCount, descVertexBufferOffsetInBytes, descIndexCount,
-                descIndexBufferOffsetInBytes, descInstanceCount, materialPassIndex, sortKey, meshInstanceRef, meshRef,
-                subMeshIdx, staticMeshRef, customMeshInstanceRef, materialRef, pipelineRef, descBoundResources,
-                descVertexBufferRefs, descIndexBufferRef, descFlags, descIndirectBufferOffsetInBytes,
-                descIndirectBufferRef, dynamicOffsetIndices, dynamicOffsets, userData, skinningBufferIndex,
-                firstInstance, visibilityMask, distanceFactor, gpuTimingIndex);
+  resizeColumns(p_Entries, vertexCount, vertexBufferOffset, indexCount, indexBufferOffset, instanceCount,
+                baseMaterialPassIndex, materialPassInstanceIndex, meshInstanceRef, meshRef, subMeshIndex,
+                emitterInstanceRef, customMeshInstanceRef, materialRef, pipelineRef, boundResources, vertexBufferRefs,
+                indexBufferRef, descFlags, drawIndirectOffset, drawIndirectBufferRef, dynamicOffsetSlots, dynamicOffsets,
+                sortKey, instancingDataOffset, boundResourcesHash, boundImagesHash, screenCoverage, staticMeshSetIndex);
 }
 
 void FramebufferDataVulkan::resize(uint32_t p_Entries)
@@ -147,14 +145,6 @@ void BufferData::resize(uint32_t p_Entries)
                 descDataStrideInBytes, descDataElementCount, descDataElementSizeInBytes, ownedData);
 }
 
-void MaterialData::resize(uint32_t p_Entries)
-{
-  ResizeLog log(kTypeId, p_Entries);
-  ResourceDataBase::resize(p_Entries);
-  resizeColumns(p_Entries, descParameters, descFlags, descMaterialPassNames, descImageParameterNames,
-                descImageParameters, materialDataBlock, materialPassInstanceIndices, boundImageNames, materialDataSlot);
-}
-
 void CameraData::resize(uint32_t p_Entries)
 {
   ResizeLog log(kTypeId, p_Entries);
@@ -178,30 +168,31 @@ void MeshData::resize(uint32_t p_Entries)
 {
   ResizeLog log(kTypeId, p_Entries);
   ResourceDataBase::resize(p_Entries);
-  resizeColumns(p_Entries, importState, descPositionStreams, descUv0Streams, descNormalStreams, descTangentStreams,
-                descBlendIndexStreams, descBlendWeightStreams, descColorStreams, descMorphWeightStreams,
-                descIndexStreams, descMaterialNamesPerSubMesh, vertexCountPerSubMesh, indexCountPerSubMesh,
-                indexBufferPerSubMesh, vertexBuffersPerSubMesh, boundingBoxPerSubMesh, boundingSpherePerSubMesh,
-                subMeshCenters, boundingBox, boundingSphere);
+  resizeColumns(p_Entries, descMemoryCategory, descIndexDataPerSubMesh, descPositionDataPerSubMesh,
+                descUV0DataPerSubMesh, descColorDataPerSubMesh, descNormalDataPerSubMesh, descTangentDataPerSubMesh,
+                descBlendIndicesDataPerSubMesh, descBlendWeightsDataPerSubMesh, descMorphWeightsDataPerSubMesh,
+                descMaterialNamesPerSubMesh, vertexCountPerSubMesh, indexCountPerSubMesh, indexBufferPerSubMesh,
+                vertexBuffersPerSubMesh, aabbPerSubMesh, boundingSpherePerSubMesh, streamingWeightsPerSubMesh, aabb,
+                boundingSphere);
 }
 
 void MeshInstanceData::resize(uint32_t p_Entries)
 {
   ResizeLog log(kTypeId, p_Entries);
   ResourceDataBase::resize(p_Entries);
-  resizeColumns(p_Entries, sceneNodeIndex, descFlags, descPosition, descRotation, descScale, maxDistance,
-                visibilityMask, staticMeshIndex, descBoundingSphereScale, materialPassInstanceIndices, shaderValue0,
-                shaderValue1, shaderValue2, shaderValue3, userValue0, userValue1, transformFlags, meshRef, worldMatrix,
-                previousWorldMatrix, meshBoundingBox, worldBoundingBox, worldBoundingSphere, drawCommandRefs,
-                skinningBufferIndices, distanceToCamera);
+  resizeColumns(p_Entries, descMeshName, descFlags, descPosition, descOrientation, descScale, descRenderDistance,
+                descRenderPassMask, descSubMeshVisibilityMask, descBoundingSphereScale, descMaterialNamesPerSubMesh,
+                descUserData0, descUserData1, descUserData2, descUserData3, frustumVisibilityMask, renderDistanceMask,
+                statusFlags, meshRef, worldMatrix, previousWorldMatrix, localAabb, worldAabb, worldBoundingSphere,
+                drawCommandRefs, skinningBufferIndices, screenCoverage);
 }
 
 void StaticMeshInstanceData::resize(uint32_t p_Entries)
 {
   ResizeLog log(kTypeId, p_Entries);
   ResourceDataBase::resize(p_Entries);
-  resizeColumns(p_Entries, batchIndex, position, rotation, scale, boundingSphereScale, instanceData,
-                worldBoundingSphere, batchEntry, visibilityMask, maxDistance);
+  resizeColumns(p_Entries, descMeshName, descPosition, descRotation, descScale, descCullingData, descWorldMatrix,
+                worldBoundingSphere, worldAabb, groupInstanceIndex, screenCoverage);
 }
 
 void LightData::resize(uint32_t p_Entries)

@@ -6,27 +6,6 @@
 
 namespace Tessel::Renderer::Resources
 {
-void ComputeCommand::destroyInternalResources(RefList& p_Refs)
-{
-  // Descriptor sets go back with their pool, owned by the back end.
-  markInternalResourcesDestroyed(p_Refs);
-}
-
-void ComputeCommand::destroyResource(Ref p_Ref)
-{
-  releaseListStorage<ComputeCommand>(ms_Data.descBoundResources, p_Ref);
-  releaseListStorage<ComputeCommand>(ms_Data.dynamicOffsets, p_Ref);
-  destroyResourceCommon(p_Ref);
-}
-
-void DrawCommand::destroyResource(Ref p_Ref)
-{
-  releaseListStorage<DrawCommand>(ms_Data.dynamicOffsets, p_Ref);
-  releaseListStorage<DrawCommand>(ms_Data.descBoundResources, p_Ref);
-  releaseListStorage<DrawCommand>(ms_Data.descVertexBufferRefs, p_Ref);
-  destroyResourceCommon(p_Ref);
-}
-
 void Framebuffer::createInternalResources(RefList& p_Refs)
 {
   FramebufferVulkan::createInternalResources(p_Refs);
@@ -100,18 +79,6 @@ void Camera::destroyResource(Ref p_Ref)
   if (frustumRef.isValid())
     Frustum::destroyResource(frustumRef);
   frustumRef = Ref();
-  destroyResourceCommon(p_Ref);
-}
-
-void Mesh::destroyResource(Ref p_Ref)
-{
-  releaseListStorage<Mesh>(ms_Data.descMaterialNamesPerSubMesh, p_Ref);
-  destroyResourceCommon(p_Ref);
-}
-
-void MeshInstance::destroyResource(Ref p_Ref)
-{
-  releaseListStorage<MeshInstance>(ms_Data.materialPassInstanceIndices, p_Ref);
   destroyResourceCommon(p_Ref);
 }
 } // namespace Tessel::Renderer::Resources

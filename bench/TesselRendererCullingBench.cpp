@@ -1,0 +1,135 @@
+// Per-frame mesh instance work: the transform update of every instance followed by frustum
+// culling, on the render thread alone and on the "System" scheduler with every core.
+
+#include "TesselRendererFoundationName.h"
+#include "TesselRendererResourcePreparation.h"
+#include "TesselRendererResourceTypes.h"
+#include "TesselRendererResourcesManager.h"
+#include "TesselRendererResourcesMeshInstance.h"
+#include "TesselRendererTaskScheduler.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <random>
+#include <thread>
+
+namespace Resources = Tessel::Renderer::Resources;
+namespace Tasks = Tessel::Renderer::Tasks;
+namespace System = Tessel::Renderer::System;
+using Resources::MeshInstance;
+using Resources::Ref;
+using Resources::RefList;
+using Tessel::Renderer::Foundation::Name;
+
+namespace
+{
+constexpr uint32_t kPoolSize = 65536u;
+
+// One "System" scheduler per wanted worker count, started on first use; the count is capped at
+// every hardware thread but the render thread's.
+Tasks::Scheduler& schedulerWithWorkers(uint32_t p_WantedWorkers)
+{
+  static std::map<uint32_t, std::unique_ptr<Tasks::Scheduler>> schedulers;
+  std::unique_ptr<Tasks::Scheduler>& scheduler = schedulers[p_WantedWorkers];
+  if (!scheduler)
+  {
+    scheduler = std::make_unique<Tasks::Scheduler>();
+    Tasks::SchedulerSettings settings;
+    settings.name = Name("System");
+    settings.workerCount = p_WantedWorkers;
+    scheduler->init(settings);
+  }
+  return *scheduler;
+}
+
+// Perspective-like frusta spread around the origin; planes point inwards.
+RefList makeFrusta(uint32_t p_Count)
+{
+  RefList frusta;
+  for (uint32_t i = 0u; i < p_Count; ++i)
+  {
+    const Ref frustum = Resources::Frustum::createResource(Name("bench_frustum"));
+    const float angle = 6.2831853f * float(i) / float(p_Count);
+    const glm::vec3 forward(std::cos(angle), 0.0f, std::sin(angle));
+    const glm::vec3 side(-forward.z, 0.0f, forward.x);
+    const glm::vec3 normals[6] = {forward, -forward, glm::normalize(forward + side), glm::normalize(forward - side),
+                                  glm::normalize(forward + glm::vec3(0, 1, 0)), glm::normalize(forward - glm::vec3(0, 1, 0))};
+    const float distances[6] = {-1.0f, 500.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    float* values = SOA_RES(Resources::Frustum, planes, frustum).values;
+    for (uint32_t p = 0u; p < 6u; ++p)
+    {
+      values[p * 3u + 0u] = normals[p].x;
+      values[p * 3u + 1u] = normals[p].y;
+      values[p * 3u + 2u] = normals[p].z;
+      values[18u + p] = distances[p];
+    }
+    frusta.push_back(frustum);
+  }
+  return frusta;
+}
+
+void setUpInstances(uint32_t p_Count)
+{
+  Resources::MeshInstance::initializeResourceType(kPoolSize, Resources::ResourceType::kMeshInstance);
+  Resources::Mesh::initializeResourceType(4u, Resources::ResourceType::kMesh);
+  Resources::Frustum::initializeResourceType(64u, Resources::ResourceType::kFrustum);
+  MeshInstance::ms_TransformDirtyRefs.exchangeSize(0u);
+  const Ref mesh = Resources::Mesh::createResource(Name("bench_mesh"));
+  SOA_RES(Resources::Mesh, boundingSphere, mesh) = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+
+  std::mt19937 random(11u);
+  std::uniform_real_distribution<float> coordinate(-400.0f, 400.0f);
+  for (uint32_t i = 0u; i < p_Count; ++i)
+  {
+    const Ref ref = MeshInstance::create(Name("bench_instance"));
+    SOA_RES(MeshInstance, meshRef, ref) = mesh;
+    SOA_RES(MeshInstance, flags, ref) |= Resources::kInternalResourcesCreatedFlag;
+    SOA_RES(MeshInstance, descPosition, ref) = glm::vec3(coordinate(random), coordinate(random), coordinate(random));
+  }
+}
+
+// Every instance moved since the last frame: the stack holds all of them.
+void markAllMoved()
+{
+  for (const Ref ref : MeshInstance::ms_ActiveRefs)
+  {
+    MeshInstance::ms_Data.statusFlags[ref.d.id] |= Resources::MeshInstanceStatusFlags::kTransformDirty;
+    MeshInstance::ms_TransformDirtyRefs.push(ref);
+  }
+}
+
+// Arguments: instance count, frustum count, wanted worker threads (0: the render thread alone;
+// 64: every core).
+void BM_TransformsAndCulling(benchmark::State& p_State)
+{
+  const uint32_t instanceCount = static_cast<uint32_t>(p_State.range(0));
+  const uint32_t frustumCount = static_cast<uint32_t>(p_State.range(1));
+  const uint32_t wantedWorkers = static_cast<uint32_t>(p_State.range(2));
+  setUpInstances(instanceCount);
+  const RefList frusta = makeFrusta(frustumCount);
+  System::ms_SystemScheduler = wantedWorkers > 0u ? &schedulerWithWorkers(wantedWorkers) : nullptr;
+
+  for (auto _ : p_State)
+  {
+    p_State.PauseTiming();
+    markAllMoved();
+    p_State.ResumeTiming();
+    MeshInstance::updateTransforms(MeshInstance::ms_TransformDirtyRefs.data(), MeshInstance::ms_TransformDirtyRefs.size());
+    MeshInstance::ms_TransformDirtyRefs.exchangeSize(0u);
+    MeshInstance::cullAgainstFrustums(frusta);
+  }
+  benchmark::DoNotOptimize(MeshInstance::ms_Data.frustumVisibilityMask.data());
+  System::ms_SystemScheduler = nullptr;
+  p_State.SetItemsProcessed(int64_t(p_State.iterations()) * instanceCount);
+  p_State.counters["workers"] = wantedWorkers > 0u ? double(schedulerWithWorkers(wantedWorkers).getWorkerCount()) : 0.0;
+}
+BENCHMARK(BM_TransformsAndCulling)
+    ->ArgNames({"instances", "frusta", "workers"})
+    ->ArgsProduct({{10000, 65536}, {1, 8, 32}, {0, 3, 64}})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+} // namespace
+
+BENCHMARK_MAIN();

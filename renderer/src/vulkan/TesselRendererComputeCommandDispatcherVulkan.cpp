@@ -1,0 +1,89 @@
+#include "vulkan/TesselRendererComputeCommandDispatcherVulkan.h"
+
+#include "TesselRendererComputeCommandDispatcher.h"
+#include "TesselRendererCommandBufferManagerVulkan.h"
+#include "TesselRendererLogging.h"
+#include "TesselRendererResourceTypes.h"
+#include "TesselRendererResourcesBuffer.h"
+#include "TesselRendererStatesVulkan.h"
+#include "TesselRendererVulkanState.h"
+
+namespace Tessel::Renderer::ComputeCommandDispatcher
+{
+namespace
+{
+using Resources::ComputeCommand;
+using Resources::Ref;
+
+// False when the command cannot be recorded: a missing pipeline or descriptor set would fault
+// the GPU, so such a command is skipped after its reports.
+bool bindComputeCommandResources(VkCommandBuffer p_CommandBuffer, Ref p_ComputeCommandRef, Ref& p_LastPipelineRef)
+{
+  const Ref pipelineRef = SOA_RES(ComputeCommand, pipelineRef, p_ComputeCommandRef);
+  if (!Resources::Pipeline::checkRef(pipelineRef))
+    return false;
+  const Ref layoutRef = SOA_RES(Resources::Pipeline, descPipelineLayoutRef, pipelineRef);
+  if (!Resources::PipelineLayout::checkRef(layoutRef))
+    return false;
+  const VkDescriptorSet descSets[] = {SOA_RES(ComputeCommand, vulkanDescriptorSet, p_ComputeCommandRef),
+                                      StatesVulkan::ms_VulkanGlobalSamplerDescriptorSet, System::ms_VulkanGlobalImageDescriptorSet};
+  TESSELR_ASSERT(nullptr != descSets[0u] && nullptr != descSets[1u]);
+  const VkPipeline pipeline = SOA_RES(Resources::Pipeline, vkPipeline, pipelineRef);
+  const VkPipelineLayout layout = SOA_RES(Resources::PipelineLayout, vkPipelineLayout, layoutRef);
+  if (descSets[0u] == VK_NULL_HANDLE || descSets[1u] == VK_NULL_HANDLE || pipeline == VK_NULL_HANDLE || layout == VK_NULL_HANDLE)
+    return false;
+  if (pipelineRef != p_LastPipelineRef)
+  {
+    vkCmdBindPipeline(p_CommandBuffer, VK_PIPELINE_BIND_POINT_COMPUTE, pipeline);
+    p_LastPipelineRef = pipelineRef;
+  }
+  const Foundation::Vector<uint32_t>& dynamicOffsets = SOA_RES(ComputeCommand, dynamicOffsets, p_ComputeCommandRef);
+  vkCmdBindDescriptorSets(p_CommandBuffer, VK_PIPELINE_BIND_POINT_COMPUTE, layout, 0u, 3u, descSets,
+                          uint32_t(dynamicOffsets.size()), dynamicOffsets.empty() ? nullptr : dynamicOffsets.data());
+  return true;
+}
+} // namespace
+
+void recordComputeCommand(VkCommandBuffer p_CommandBuffer, Ref p_ComputeCommandRef, Ref& p_LastPipelineRef)
+{
+  TESSELR_ASSERT(Resources::ComputeCommand::isAlive(p_ComputeCommandRef));
+  if (!ComputeCommand::checkRef(p_ComputeCommandRef))
+    return;
+  if (!bindComputeCommandResources(p_CommandBuffer, p_ComputeCommandRef, p_LastPipelineRef))
+    return;
+  const glm::uvec3 groups = SOA_RES(ComputeCommand, groupCount, p_ComputeCommandRef);
+  vkCmdDispatch(p_CommandBuffer, groups.x, groups.y, groups.z);
+}
+
+void recordIndirectComputeCommand(VkCommandBuffer p_CommandBuffer, Ref p_ComputeCommandRef, Ref& p_LastPipelineRef)
+{
+  TESSELR_ASSERT(Resources::ComputeCommand::isAlive(p_ComputeCommandRef));
+  if (!ComputeCommand::checkRef(p_ComputeCommandRef))
+    return;
+  const Ref dispatchIndirectBufferRef = SOA_RES(ComputeCommand, dispatchIndirectBufferRef, p_ComputeCommandRef);
+  TESSELR_ASSERT(dispatchIndirectBufferRef.isValid());
+  if (!dispatchIndirectBufferRef.isValid())
+    return;
+  const VkBuffer indirectBuffer = SOA_RES(Resources::Buffer, vkBuffer, dispatchIndirectBufferRef);
+  TESSELR_ASSERT(nullptr != indirectBuffer);
+  if (indirectBuffer == VK_NULL_HANDLE)
+    return;
+  if (!bindComputeCommandResources(p_CommandBuffer, p_ComputeCommandRef, p_LastPipelineRef))
+    return;
+  vkCmdDispatchIndirect(p_CommandBuffer, indirectBuffer, SOA_RES(ComputeCommand, dispatchIndirectOffset, p_ComputeCommandRef));
+}
+
+void recordAnyComputeCommand(VkCommandBuffer p_CommandBuffer, Ref p_ComputeCommandRef, Ref& p_LastPipelineRef)
+{
+  if ((SOA_RES(ComputeCommand, descFlags, p_ComputeCommandRef) & Resources::kComputeIndirectFlag) != 0u)
+    recordIndirectComputeCommand(p_CommandBuffer, p_ComputeCommandRef, p_LastPipelineRef);
+  else
+    recordComputeCommand(p_CommandBuffer, p_ComputeCommandRef, p_LastPipelineRef);
+}
+
+void dispatchComputeCommand(uint16_t p_CommandBuffer, Ref p_ComputeCommandRef)
+{
+  Ref lastPipelineRef;
+  recordAnyComputeCommand(CommandBufferManagerVulkan::getCommandBuffer(p_CommandBuffer), p_ComputeCommandRef, lastPipelineRef);
+}
+} // namespace Tessel::Renderer::ComputeCommandDispatcher

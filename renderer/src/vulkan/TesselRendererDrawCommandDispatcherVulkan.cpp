@@ -1,0 +1,116 @@
+#include "vulkan/TesselRendererDrawCommandDispatcherVulkan.h"
+
+#include "TesselRendererLogging.h"
+#include "TesselRendererResourceTypes.h"
+#include "TesselRendererResourcesBuffer.h"
+#include "TesselRendererStatesVulkan.h"
+#include "TesselRendererStatistics.h"
+#include "TesselRendererVulkanState.h"
+
+namespace Tessel::Renderer::DrawCommandDispatcher
+{
+namespace
+{
+using Resources::DrawCommand;
+using Resources::Ref;
+
+constexpr uint32_t kDrawIndirectStride = 16u;
+constexpr uint32_t kDrawIndexedIndirectStride = 20u;
+
+// False when the command cannot be recorded: a missing pipeline or descriptor set would fault
+// the GPU, so such a command is skipped after its reports.
+bool bindDrawCommandResources(VkCommandBuffer p_CommandBuffer, Ref p_DrawCommandRef, Ref& p_LastPipelineRef)
+{
+  const Ref pipelineRef = SOA_RES(DrawCommand, pipelineRef, p_DrawCommandRef);
+  if (!Resources::Pipeline::checkRef(pipelineRef))
+    return false;
+  const Ref layoutRef = SOA_RES(Resources::Pipeline, descPipelineLayoutRef, pipelineRef);
+  if (!Resources::PipelineLayout::checkRef(layoutRef))
+    return false;
+  const VkDescriptorSet descSets[] = {SOA_RES(DrawCommand, vulkanDescriptorSet, p_DrawCommandRef),
+                                      StatesVulkan::ms_VulkanGlobalSamplerDescriptorSet, System::ms_VulkanGlobalImageDescriptorSet};
+  TESSELR_ASSERT(nullptr != descSets[0u] && nullptr != descSets[1u]);
+  const VkPipeline pipeline = SOA_RES(Resources::Pipeline, vkPipeline, pipelineRef);
+  const VkPipelineLayout layout = SOA_RES(Resources::PipelineLayout, vkPipelineLayout, layoutRef);
+  if (descSets[0u] == VK_NULL_HANDLE || descSets[1u] == VK_NULL_HANDLE || pipeline == VK_NULL_HANDLE || layout == VK_NULL_HANDLE)
+    return false;
+  if (pipelineRef != p_LastPipelineRef)
+  {
+    vkCmdBindPipeline(p_CommandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
+    p_LastPipelineRef = pipelineRef;
+    Statistics::ms_PipelineChangeCount.fetch_add(1u, std::memory_order_relaxed);
+  }
+  const Foundation::Vector<uint32_t>& dynamicOffsets = SOA_RES(DrawCommand, dynamicOffsets, p_DrawCommandRef);
+  vkCmdBindDescriptorSets(p_CommandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0u, 3u, descSets,
+                          uint32_t(dynamicOffsets.size()), dynamicOffsets.empty() ? nullptr : dynamicOffsets.data());
+  const Foundation::Vector<VkBuffer>& vertexBuffers = SOA_RES(DrawCommand, vulkanVertexBuffers, p_DrawCommandRef);
+  if (!vertexBuffers.empty())
+    vkCmdBindVertexBuffers(p_CommandBuffer, 0u, uint32_t(vertexBuffers.size()), vertexBuffers.data(),
+                           SOA_RES(DrawCommand, vulkanVertexBufferOffsets, p_DrawCommandRef).data());
+  return true;
+}
+
+void bindIndexBuffer(VkCommandBuffer p_CommandBuffer, Ref p_DrawCommandRef, Ref p_IndexBufferRef)
+{
+  const VkIndexType indexType = SOA_RES(Resources::Buffer, descBufferType, p_IndexBufferRef) == Resources::BufferType::kIndex16
+                                    ? VK_INDEX_TYPE_UINT16
+                                    : VK_INDEX_TYPE_UINT32;
+  vkCmdBindIndexBuffer(p_CommandBuffer, SOA_RES(Resources::Buffer, vkBuffer, p_IndexBufferRef),
+                       SOA_RES(DrawCommand, vulkanIndexBufferOffset, p_DrawCommandRef), indexType);
+}
+} // namespace
+
+void recordDrawCommand(VkCommandBuffer p_CommandBuffer, Ref p_DrawCommandRef, Ref& p_LastPipelineRef)
+{
+  TESSELR_ASSERT(Resources::DrawCommand::isAlive(p_DrawCommandRef));
+  if (!DrawCommand::checkRef(p_DrawCommandRef))
+    return;
+  if (!bindDrawCommandResources(p_CommandBuffer, p_DrawCommandRef, p_LastPipelineRef))
+    return;
+  const Ref indexBufferRef = SOA_RES(DrawCommand, indexBufferRef, p_DrawCommandRef);
+  const uint32_t instanceCount = SOA_RES(DrawCommand, instanceCount, p_DrawCommandRef);
+  if (indexBufferRef.isValid())
+  {
+    bindIndexBuffer(p_CommandBuffer, p_DrawCommandRef, indexBufferRef);
+    vkCmdDrawIndexed(p_CommandBuffer, SOA_RES(DrawCommand, indexCount, p_DrawCommandRef), instanceCount, 0u, 0, 0u);
+  }
+  else if (SOA_RES(DrawCommand, vertexCount, p_DrawCommandRef) != 0u)
+    vkCmdDraw(p_CommandBuffer, SOA_RES(DrawCommand, vertexCount, p_DrawCommandRef), instanceCount, 0u, 0u);
+}
+
+void recordIndirectDrawCommand(VkCommandBuffer p_CommandBuffer, Ref p_DrawCommandRef, Ref& p_LastPipelineRef)
+{
+  TESSELR_ASSERT(Resources::DrawCommand::isAlive(p_DrawCommandRef));
+  if (!DrawCommand::checkRef(p_DrawCommandRef))
+    return;
+  if (!bindDrawCommandResources(p_CommandBuffer, p_DrawCommandRef, p_LastPipelineRef))
+    return;
+  const Ref drawIndirectBufferRef = SOA_RES(DrawCommand, drawIndirectBufferRef, p_DrawCommandRef);
+  TESSELR_ASSERT(drawIndirectBufferRef.isValid());
+  if (!drawIndirectBufferRef.isValid())
+    return;
+  const VkBuffer indirectBuffer = SOA_RES(Resources::Buffer, vkBuffer, drawIndirectBufferRef);
+  TESSELR_ASSERT(nullptr != indirectBuffer);
+  if (indirectBuffer == VK_NULL_HANDLE)
+    return;
+  const uint32_t offset = SOA_RES(DrawCommand, drawIndirectOffset, p_DrawCommandRef);
+  const Ref indexBufferRef = SOA_RES(DrawCommand, indexBufferRef, p_DrawCommandRef);
+  if (indexBufferRef.isValid() && SOA_RES(DrawCommand, indexCount, p_DrawCommandRef) != 0u)
+  {
+    bindIndexBuffer(p_CommandBuffer, p_DrawCommandRef, indexBufferRef);
+    vkCmdDrawIndexedIndirect(p_CommandBuffer, indirectBuffer, offset, 1u, kDrawIndexedIndirectStride);
+  }
+  else
+    vkCmdDrawIndirect(p_CommandBuffer, indirectBuffer, offset, 1u, kDrawIndirectStride);
+}
+
+void setDynamicState(VkCommandBuffer p_CommandBuffer, Ref p_FramebufferRef, uint8_t p_StencilRef)
+{
+  const glm::uvec2 extent = Resources::Framebuffer::getExtent(p_FramebufferRef);
+  const VkRect2D scissor = {{0, 0}, {extent.x, extent.y}};
+  vkCmdSetScissor(p_CommandBuffer, 0u, 1u, &scissor);
+  const VkViewport viewport = {0.0f, 0.0f, float(extent.x), float(extent.y), 0.0f, 1.0f};
+  vkCmdSetViewport(p_CommandBuffer, 0u, 1u, &viewport);
+  vkCmdSetStencilReference(p_CommandBuffer, VK_STENCIL_FACE_FRONT_BIT, p_StencilRef);
+}
+} // namespace Tessel::Renderer::DrawCommandDispatcher
