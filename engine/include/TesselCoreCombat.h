@@ -12,6 +12,7 @@
 #include "TesselFoundationName32.h"
 
 #include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include <cstdint>
@@ -85,6 +86,28 @@ public:
   float m_MinScalingDistance = 0.0f;
   // The timed action sequence whose last element a charged attack's direction hint executes.
   Foundation::Name32 m_TimedActionSequenceName;
+
+  // What the AI reads of a skill: the movement check before use (distance; mode 0 obstacles
+  // and floor, 1 floor after activation, 2 obstacles only, else none; direction 0 toward the
+  // target, 1 forward, 2 backward, 3 +X, 4 -X), the aim cone and offset (radians) with the
+  // aim bone, the target distance band, the combo window with the next skills, the evade
+  // gain and the target range.
+  float getTargetDistanceMin() const { return m_TargetDistanceMin; }
+  glm::vec2 getComboTimeWindow() const { return m_ComboTimeWindow; }
+  Foundation::Name32 getNextSkillInComboDefault() const { return m_NextSkillInComboDefault; }
+  float m_MovementCheckDistance = 0.0f;
+  uint8_t m_MovementCheckMode = 3u;
+  uint8_t m_MovementDirection = 0u;
+  float m_AimConeAngle = 0.0f;
+  float m_AimOffsetAngle = 0.0f;
+  Foundation::Name32 m_AimBoneName;
+  float m_TargetDistanceMin = 0.0f;
+  glm::vec2 m_ComboTimeWindow{0.0f, 0.0f};
+  Foundation::Name32 m_NextSkillInComboDefault;
+  static constexpr uint32_t kNextSkillInComboCount = 8u;
+  Foundation::Name32 m_NextSkillsInCombo[kNextSkillInComboCount];
+  float m_EvadeGain = 0.0f;
+  float m_KeepDistanceToTargetMinDistance = 0.0f;
 };
 
 class GameMessage;
@@ -223,6 +246,13 @@ public:
   // Set while the owner holds a charged attack, and while the charge time window is open.
   uint8_t m_Charging = 0u;
   bool m_InsideChargeWindow = false;
+  // Whether the instance was charged before its release.
+  bool isChargedAttack() const { return m_ChargedAttack; }
+  bool m_ChargedAttack = false;
+  // The distance to its target the instance holds while it runs, and how it ended (the
+  // engine's end states; 5 and 6 are interrupted ends).
+  float m_KeepDistance = 0.0f;
+  int32_t m_EndState = 0;
 };
 
 // The message's entry record: which of the skill's message entries produced the hit.
@@ -400,6 +430,10 @@ public:
   // The engine's kind of character; the energy the player gains from hitting it is scaled.
   int32_t m_Kind = 0;
   float m_EnergyFactor = 1.0f;
+  // Vitality growth per level (linear and quadratic parts) and the base vitality.
+  float m_VitalityGrowth[2] = {1.35f, 0.45f};
+  int32_t m_BaseVitality = 10;
+  int32_t getBaseVitality() const { return m_BaseVitality; }
 };
 
 // Adjusts combat values by the active buffs. With no hook set every operation leaves its
@@ -466,6 +500,15 @@ public:
   static inline IntHook ms_TargetHit;
   static inline ValueHook ms_AttackSpeed;
   static inline uint32_t ms_AboutToBeHitCount = 0u;
+  // The buffs the game knows by name.
+  static inline std::vector<Foundation::Name32> ms_BuffNames;
+  static bool hasBuffNamed(Foundation::Name32 p_Name)
+  {
+    for (const Foundation::Name32& name : ms_BuffNames)
+      if (name == p_Name)
+        return true;
+    return false;
+  }
 };
 
 // A task of the engine's orb effects; only its listener interface is used by the game.

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 
 #define TESSEL_CORE_COMPONENT_TYPE(p_TypeText)                                          \
   static Foundation::Name32 getComponentTypeName()                                     \
@@ -33,12 +34,34 @@
 
 namespace Tessel::Core
 {
-// The actor's AI, as far as skill hits reach it: the hit entry its behaviour installs
-// (empty while it runs no behaviour).
+class AIBehavior;
+
+// The actor's AI: the behaviour it runs (shared by every actor of its description) with the
+// actor's own data, and the hit entry its behaviour installs (empty while it runs none).
 class AIComponent : public GameObjectComponent
 {
 public:
   TESSEL_CORE_COMPONENT_TYPE("AI")
+  ~AIComponent() override;
+
+  // Runs the behaviour for this actor: creates the actor's data (owned by the component),
+  // then init and postInit, and installs the behaviour's hit entry. A behaviour running
+  // before is stopped first. False when the behaviour made no data.
+  bool startBehavior(AIBehavior* p_Behavior);
+  // deinit, then the data is destroyed and the hit entry removed.
+  void stopBehavior(bool p_KeepTarget = false);
+  AIBehavior* getAIBehavior() const { return m_Behavior; }
+  bool getAIActive() const { return m_Active; }
+  // Switching calls the behaviour's onActivate or onDeactivate.
+  void setAIActive(bool p_Active);
+  // One frame of the actor's AI: updateNavigation, then update (nothing while inactive).
+  void updateAI(float p_Seconds);
+  // Hand-overs from the engine to the behaviour; false without one.
+  bool sendGameMessage(GameMessage* p_Message);
+  bool sendHitBySkill(GameObject* p_Attacker, SkillInstance* p_Skill, GameMessage* p_Message);
+  // Only names in the behaviour's event list reach it.
+  bool sendEvent(EventArgs& p_Args);
+  bool sendReturnToBase(bool p_Flag1, bool p_Flag2);
 
   bool hasBehavior() const { return static_cast<bool>(m_HitReaction); }
   void setHitReaction(AIHitReaction p_Entry) { m_HitReaction = std::move(p_Entry); }
@@ -58,6 +81,9 @@ public:
 private:
   AIHitReaction m_HitReaction;
   AIBehaviorData* m_BehaviorData = nullptr;
+  AIBehavior* m_Behavior = nullptr;
+  AIBehaviorData* m_OwnedData = nullptr;
+  bool m_Active = true;
 };
 // The cloth simulation of a gear piece: its clothing asset, unless data overrides it.
 class ApexClothComponent : public GameObjectComponent
@@ -460,6 +486,71 @@ public:
   // The world orientation that makes a direction in the actor's own frame its forward.
   glm::quat localMoveDirectionToWorldOrientation(const glm::vec3& p_Direction) const;
 
+  // The AI's body: following a target at a distance and speed (a follow-speed provider,
+  // when set, answers the speed instead), stopping, the desired speed and the current
+  // movement speed, and starting skills for the AI.
+  static inline const Foundation::Name32 EventTargetPositionReached{"EventTargetPositionReached"};
+  class FollowSpeedProvider
+  {
+  public:
+    virtual ~FollowSpeedProvider() = default;
+    virtual float getFollowSpeed(ActorControllerComponent* p_Actor) = 0;
+  };
+  void setFollowTarget(GameObject* p_Target) { m_FollowTarget = p_Target; }
+  GameObject* getFollowTarget() const { return m_FollowTarget; }
+  void setFollowDistance(float p_Distance) { m_FollowDistance = p_Distance; }
+  float getFollowDistance() const { return m_FollowDistance; }
+  void setFollowSpeed(float p_Speed) { m_FollowSpeed = p_Speed; }
+  float getFollowSpeed() { return m_FollowSpeedProvider != nullptr ? m_FollowSpeedProvider->getFollowSpeed(this) : m_FollowSpeed; }
+  void setFollowAngle(float p_Angle) { m_FollowAngle = p_Angle; }
+  float getFollowAngle() const { return m_FollowAngle; }
+  void setFollowSpeedProvider(FollowSpeedProvider* p_Provider) { m_FollowSpeedProvider = p_Provider; }
+  FollowSpeedProvider* getFollowSpeedProvider() const { return m_FollowSpeedProvider; }
+  void stop(bool p_Flag1, bool p_Flag2) { ++m_StopCount; m_DesiredSpeed = 0.0f; }
+  uint32_t getStopCount() const { return m_StopCount; }
+  void setDesiredSpeed(float p_Speed) { m_DesiredSpeed = p_Speed; }
+  float getDesiredSpeed() const { return m_DesiredSpeed; }
+  float getCurrentMoveSpeed() const { return m_CurrentMoveSpeed; }
+  bool isBeingHit() const { return m_BeingHit; }
+  // Starts the skill as the actor's current instance (owned by the controller); null
+  // without a skill. The stand-in keeps every start for callers to read.
+  struct SkillActivation
+  {
+    Skill* skill = nullptr;
+    bool interrupt = false;
+    Foundation::Name32 hint;
+    GameObject* target = nullptr;
+  };
+  SkillInstance* activateSkill(Skill* p_Skill, bool p_Interrupt, Foundation::Name32 p_Hint, uint32_t p_Value,
+                               Foundation::Name32 p_Name, float p_Speed1, float p_Speed2, GameObject* p_Target);
+  const std::vector<SkillActivation>& getSkillActivations() const { return m_SkillActivations; }
+  // Ends the current instance (the engine does so when its skill is over).
+  void finishCurrentSkillInstance() { m_CurrentSkill = nullptr; }
+  GameObject* m_FollowTarget = nullptr;
+  float m_FollowDistance = 0.0f;
+  float m_FollowSpeed = 0.0f;
+  float m_FollowAngle = 0.0f;
+  FollowSpeedProvider* m_FollowSpeedProvider = nullptr;
+  bool m_FollowTargetVisible = false;
+  uint32_t m_StopCount = 0u;
+  float m_DesiredSpeed = 0.0f;
+  float m_CurrentMoveSpeed = 0.0f;
+  // The speed the actor moves at when nothing else sets it.
+  float m_MoveSpeed = 300.0f;
+  bool m_BeingHit = false;
+  // Moves the actor by the vector (space 2: world space); the speed at which a skill holds
+  // its distance to the target.
+  void _moveActor(const glm::vec3& p_Move, int p_Space)
+  {
+    if (GameObject* object = getGameObject())
+      object->setWorldPosition(object->getWorldPosition() + p_Move);
+  }
+  float m_KeepDistanceStepSpeed = 200.0f;
+  // The attack zone of the strike the actor is performing (0 none, else 1-based).
+  uint32_t m_CurrentAttackZone = 0u;
+  std::vector<SkillActivation> m_SkillActivations;
+  std::vector<std::unique_ptr<SkillInstance>> m_StartedSkills;
+
 private:
   std::vector<Foundation::Name32> m_ActiveSkills;
   uint32_t m_ActorState = 0u;
@@ -576,6 +667,9 @@ class CharacterControllerComponent : public GameObjectComponent
 public:
   TESSEL_CORE_COMPONENT_TYPE("CharacterController")
 
+  float getCapsuleRadius() const { return m_CapsuleRadius; }
+  float m_CapsuleRadius = 0.0f;
+
   bool isAffectedByGravity() const { return m_AffectedByGravity; }
   bool getAffectedByGravity() const { return m_AffectedByGravity; }
   float getVerticalSpeed() const { return m_VerticalSpeed; }
@@ -601,6 +695,14 @@ class CharacterStatsComponent : public GameObjectComponent
 {
 public:
   TESSEL_CORE_COMPONENT_TYPE("CharacterStats")
+
+  // Attribute points added on top of the blueprint's (level scaling of AI actors).
+  int32_t m_AdditionalAgility = 0;
+  int32_t m_AdditionalEndurance = 0;
+  int32_t m_AdditionalIntelligence = 0;
+  int32_t m_AdditionalStability = 0;
+  int32_t m_AdditionalStrength = 0;
+  int32_t m_AdditionalVitality = 0;
 
   static constexpr uint32_t kWeaponKindCount = 10u;
 
@@ -689,6 +791,14 @@ public:
   // Hostile when the factions differ.
   bool isHostileTowards(const CharacterStatsComponent* p_Other) const { return p_Other != nullptr && p_Other->m_Faction != m_Faction; }
   void setFaction(uint32_t p_Faction) { m_Faction = p_Faction; }
+  // Whether others may attack the character, and its threat tier against the player (a
+  // whole number kept as a float; 0 until the level event sets it).
+  bool getAttackable() const { return m_Attackable; }
+  void setAttackable(bool p_Attackable) { m_Attackable = p_Attackable; }
+  float getThreatTier() const { return m_ThreatTier; }
+  void setThreatTier(float p_Tier) { m_ThreatTier = p_Tier; }
+  bool m_Attackable = true;
+  float m_ThreatTier = 0.0f;
   uint8_t getAnatomyHint() const { return m_AnatomyHint; }
   void setAnatomyHint(uint8_t p_Hint) { m_AnatomyHint = p_Hint; }
   bool getKillable() const { return m_Killable; }
@@ -782,6 +892,10 @@ class CombatGearComponent : public GameObjectComponent
 {
 public:
   TESSEL_CORE_COMPONENT_TYPE("CombatGear")
+
+  // Recomputes the combat values from the worn gear; the stand-in counts the requests.
+  void _forceGearCombatValueUpdate() { ++m_ForcedGearUpdates; }
+  uint32_t m_ForcedGearUpdates = 0u;
 
   // Whether the gear creates and removes the objects of its equipped pieces.
   bool m_GameObjectManagementEnabled = false;
@@ -937,6 +1051,13 @@ public:
   }
   float getDurability() const { return m_Durability; }
   void setDurability(float p_Value) { m_Durability = p_Value; }
+  // The durability of what is attached to the piece (a held shield), as a fraction; a
+  // change is a negative fraction scaled by the attachment factor by the caller.
+  void setDurabilityAttachment(float p_Value) { m_DurabilityAttachment = p_Value; }
+  float getDurabilityAttachment() const { return m_DurabilityAttachment; }
+  void changeDurabilityAttachment(float p_Change) { m_DurabilityAttachment = std::max(0.0f, m_DurabilityAttachment + p_Change); }
+  float m_DurabilityAttachment = 1.0f;
+  float m_AttachmentFactor = 1.0f;
   uint32_t getDurabilityChangeCount() const { return m_DurabilityChanges; }
   int32_t m_HitCounter = 0;
 

@@ -15,6 +15,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
+#include <functional>
 #include <vector>
 
 namespace Tessel::Core
@@ -126,6 +127,24 @@ public:
   bool isTicking() const { return m_Ticking; }
   bool isActive() const { return m_Active; }
   bool getDerivedActive() const { return m_Active && (m_Parent == nullptr || m_Parent->getDerivedActive()); }
+
+  // Line of sight from this object's eye (an offset in its own frame) to a point or to
+  // another object's offset point; a blocked line may name the object in the way. The world
+  // installs the test; without one every line is clear.
+  using LineOfSightTest = std::function<bool(const glm::vec3& p_From, const glm::vec3& p_To, GameObject** p_Hit)>;
+  static inline LineOfSightTest ms_LineOfSightTest;
+  bool canSee(const glm::vec3& p_Point, const glm::vec3& p_EyeOffset, GameObject** p_Hit = nullptr) const
+  {
+    GameObject* hit = nullptr;
+    const bool clear = !ms_LineOfSightTest || ms_LineOfSightTest(m_Position + m_Orientation * p_EyeOffset, p_Point, &hit);
+    if (p_Hit != nullptr)
+      *p_Hit = clear ? nullptr : hit;
+    return clear;
+  }
+  bool canSee(const GameObject* p_Other, const glm::vec3& p_OwnOffset, const glm::vec3& p_OtherOffset) const
+  {
+    return p_Other != nullptr && canSee(p_Other->m_Position + p_Other->m_Orientation * p_OtherOffset, p_OwnOffset);
+  }
 
   const glm::vec3& getWorldPosition() const { return m_Position; }
   const glm::quat& getWorldOrientation() const { return m_Orientation; }

@@ -6,6 +6,7 @@
 // state binds its per-frame update as a job in its constructor; the application runs the
 // jobs of the active states once per frame, bottom of the stack first.
 
+#include "TesselCoreAIBehavior.h"
 #include "TesselCoreObject.h"
 #include "TesselCoreObjectDesc.h"
 #include "TesselCoreObjectManager.h"
@@ -118,15 +119,6 @@ private:
   std::vector<GameState*> m_Stack;
   uint32_t m_FadeInCount = 0u;
   float m_LastFadeInSeconds = 0.0f;
-};
-
-class AIBehavior : public Object
-{
-public:
-  explicit AIBehavior(const ObjectDesc* p_Desc) {}
-  Foundation::Name32 getTypeName() const override;
-  // A fresh description of the behaviour's own description class.
-  virtual ObjectDesc* createDescriptionObject() const { return new ObjectDesc(); }
 };
 
 class AIBehaviorManager

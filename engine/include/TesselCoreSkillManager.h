@@ -63,10 +63,23 @@ public:
     }
     return nullptr;
   }
+  // Cool-downs by (actor name, skill name); the stand-in keeps what callers set.
+  void setOnCooldown(Foundation::Name32 p_Actor, Foundation::Name32 p_Skill, bool p_OnCooldown)
+  {
+    std::erase_if(m_Cooldowns, [&](const auto& p_Entry) { return p_Entry.first == p_Actor && p_Entry.second == p_Skill; });
+    if (p_OnCooldown)
+      m_Cooldowns.emplace_back(p_Actor, p_Skill);
+  }
+  bool isOnCooldown(Foundation::Name32 p_Actor, Foundation::Name32 p_Skill, uint32_t p_Flags) const
+  {
+    return std::any_of(m_Cooldowns.begin(), m_Cooldowns.end(),
+                       [&](const auto& p_Entry) { return p_Entry.first == p_Actor && p_Entry.second == p_Skill; });
+  }
   void clear()
   {
     m_Passive.clear();
     m_Skills.clear();
+    m_Cooldowns.clear();
   }
 
 private:
@@ -77,6 +90,7 @@ private:
   };
   std::vector<PassiveSkill> m_Passive;
   std::vector<Skill*> m_Skills;
+  std::vector<std::pair<Foundation::Name32, Foundation::Name32>> m_Cooldowns;
 };
 
 class ActorControllerComponent;

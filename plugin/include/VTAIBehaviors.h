@@ -3,6 +3,8 @@
 // name: every behaviour reports its class name as its type name and makes its own
 // description class. The behaviours' rules belong to the behaviour parts of the game.
 
+#include "VTBaseEnemyAIBehavior.h"
+
 #include "TesselCoreGameState.h"
 #include "TesselCoreObjectDesc.h"
 
@@ -23,8 +25,9 @@
     Tessel::Core::ObjectDesc* createDescriptionObject() const override { return new p_Desc(); }     \
   }
 
+// Every enemy family extends the enemy base behaviour and its description.
 #define VT_DECLARE_ENEMY_BEHAVIOR(p_Name) \
-  VT_DECLARE_AI_BEHAVIOR(EnemyAIBehavior##p_Name, EnemyAIBehaviorDesc##p_Name, Tessel::Core::AIBehavior, Tessel::Core::ObjectDesc)
+  VT_DECLARE_AI_BEHAVIOR(EnemyAIBehavior##p_Name, EnemyAIBehaviorDesc##p_Name, BaseEnemyAIBehavior, BaseEnemyAIBehaviorDesc)
 
 namespace Vantrel
 {

@@ -512,6 +512,9 @@ public:
   // The shape of that index, null when the shape manager does not know it.
   Tessel::UI3D::Shape* getTutorialShape(uint32_t p_Index) const;
 
+  // The validator the AI behaviours install on their actors.
+  VantrelAISkillValidator* getAISkillValidator() { return &m_AISkillValidator; }
+
 private:
   friend class VantrelAppModuleProperties;
 

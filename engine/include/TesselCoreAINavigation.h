@@ -1,0 +1,190 @@
+#pragma once
+// What the AI behaviours use of the engine's navigation and groups: routes with waypoints,
+// a path finder over a small navigation graph (nodes joined by walkable links, each node
+// covering a disc of the mesh), and AI groups whose members take follow values from their
+// group controller.
+
+#include "TesselCoreObject.h"
+#include "TesselFoundationName32.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Tessel::Core
+{
+class AIBehaviorData;
+class GameObject;
+
+// A named list of waypoints.
+class Route
+{
+public:
+  explicit Route(Foundation::Name32 p_Name) : m_Name(p_Name) {}
+  Foundation::Name32 getName() const { return m_Name; }
+  uint32_t getWaypointsCount() const { return static_cast<uint32_t>(m_Waypoints.size()); }
+  const glm::vec3& getWaypoint(uint32_t p_Index) const { return m_Waypoints[p_Index]; }
+  void addWaypoint(const glm::vec3& p_Position) { m_Waypoints.push_back(p_Position); }
+
+private:
+  Foundation::Name32 m_Name;
+  std::vector<glm::vec3> m_Waypoints;
+};
+
+class RouteManager
+{
+public:
+  static RouteManager* getInstance();
+  // The route of that name, made when it does not exist yet.
+  Route* createRoute(Foundation::Name32 p_Name);
+  // Null when there is no route of that name.
+  Route* getByName(Foundation::Name32 p_Name) const;
+  void clear() { m_Routes.clear(); }
+
+private:
+  std::vector<std::unique_ptr<Route>> m_Routes;
+};
+
+// One path request: it is pending until the path finder answers it, then ready with its
+// points or failed.
+class PathFinderPath
+{
+public:
+  enum class State : uint8_t
+  {
+    Pending,
+    Ready,
+    Failed
+  };
+
+  State getState() const { return m_State; }
+  bool isReady() const { return m_State == State::Ready; }
+  bool hasFailed() const { return m_State == State::Failed; }
+  uint32_t getPointCount() const { return static_cast<uint32_t>(m_Points.size()); }
+  const glm::vec3& getPoint(uint32_t p_Index) const { return m_Points[p_Index]; }
+  uint32_t getCurrentPointIndex() const { return m_Current; }
+  // The point to walk to; the end when the path is done.
+  const glm::vec3& getCurrentPoint() const { return m_Points[m_Current < m_Points.size() ? m_Current : m_Points.size() - 1u]; }
+  // Moves on to the next point; false at the end.
+  bool advance()
+  {
+    if (m_Current + 1u >= m_Points.size())
+      return false;
+    ++m_Current;
+    return true;
+  }
+  bool isAtEnd() const { return m_Points.empty() || m_Current + 1u >= m_Points.size(); }
+
+private:
+  friend class PathFinder;
+  State m_State = State::Pending;
+  std::vector<glm::vec3> m_Points;
+  uint32_t m_Current = 0u;
+  glm::vec3 m_From{0.0f};
+  glm::vec3 m_To{0.0f};
+};
+
+// The main level's path finder over its navigation graph. Requests are answered on the next
+// processRequests (the engine runs it once per frame), so callers see the pending state.
+class PathFinder
+{
+public:
+  static PathFinder* getInstance();
+
+  // The graph: a node covers the disc of its radius around its position (the navigation
+  // mesh); links are walkable both ways.
+  uint32_t addNode(const glm::vec3& p_Position, float p_Radius);
+  void link(uint32_t p_A, uint32_t p_B);
+  void clear();
+  uint32_t getNodeCount() const { return static_cast<uint32_t>(m_Nodes.size()); }
+
+  // Whether a point lies on the mesh (within a node's disc, height ignored).
+  bool isOnNavmesh(const glm::vec3& p_Position) const;
+  // The nearest point on the mesh; false (point unchanged) without nodes.
+  bool findNearestPointOnNavmesh(const glm::vec3& p_Position, glm::vec3& p_Nearest) const;
+  // Whether both points are on the mesh and joined by links.
+  bool isReachable(const glm::vec3& p_From, const glm::vec3& p_To) const;
+  // The mesh test along a straight line: every sampled point on the mesh.
+  bool raycastNavmesh(const glm::vec3& p_From, const glm::vec3& p_To) const;
+
+  // Queues a request; the path stays pending until processRequests.
+  std::shared_ptr<PathFinderPath> requestPath(const glm::vec3& p_From, const glm::vec3& p_To);
+  void processRequests();
+  uint32_t getRequestCount() const { return m_RequestCount; }
+  // Places an actor's path-finding agent; the stand-in counts the placements.
+  void placeAgent(GameObject* p_Object, const glm::vec3& p_Position, float p_Radius) { ++m_AgentPlacements; }
+  uint32_t getAgentPlacementCount() const { return m_AgentPlacements; }
+
+private:
+  struct Node
+  {
+    glm::vec3 position;
+    float radius;
+    std::vector<uint32_t> links;
+  };
+  int32_t findNode(const glm::vec3& p_Position) const;
+  bool findNodePath(int32_t p_From, int32_t p_To, std::vector<uint32_t>& p_Nodes) const;
+
+  std::vector<Node> m_Nodes;
+  std::vector<std::shared_ptr<PathFinderPath>> m_Pending;
+  uint32_t m_RequestCount = 0u;
+  uint32_t m_AgentPlacements = 0u;
+};
+
+// One AI group: its members (by data) get follow values from the controller while they
+// are in the group.
+class GroupAIController
+{
+public:
+  explicit GroupAIController(Foundation::Name32 p_Name) : m_Name(p_Name) {}
+  Foundation::Name32 getName() const { return m_Name; }
+
+  bool registerMember(GameObject* p_Object, AIBehaviorData* p_Data);
+  void unregister(GameObject* p_Object, AIBehaviorData* p_Data);
+  uint32_t getMemberCount() const { return static_cast<uint32_t>(m_Members.size()); }
+  bool isMember(const AIBehaviorData* p_Data) const;
+
+  float getFollowSpeed(const AIBehaviorData* p_Data) const { return m_FollowSpeed; }
+  float getFollowDistance(const AIBehaviorData* p_Data) const { return m_FollowDistance; }
+  float getFollowAngle(const AIBehaviorData* p_Data) const;
+
+  float m_FollowSpeed = 300.0f;
+  float m_FollowDistance = 250.0f;
+  // Members spread over this angle (degrees) around the target in join order.
+  float m_AngleSpread = 60.0f;
+
+private:
+  struct Member
+  {
+    GameObject* object;
+    AIBehaviorData* data;
+  };
+  Foundation::Name32 m_Name;
+  std::vector<Member> m_Members;
+};
+
+// The groups by name and the spots in them.
+class AIGroupBehaviorManager
+{
+public:
+  static AIGroupBehaviorManager* getInstance();
+  GroupAIController* createGroup(Foundation::Name32 p_Name, uint32_t p_Capacity);
+  GroupAIController* getGroup(Foundation::Name32 p_Name) const;
+  // Joins the actor to the first group of its target with a free spot; the data's group
+  // controller is set. Null when no group has room.
+  GroupAIController* requestSpotInGroup(GameObject* p_Object, AIBehaviorData* p_Data, GameObject* p_Target);
+  uint32_t getSpotRequestCount() const { return m_SpotRequests; }
+  void clear();
+
+private:
+  struct Group
+  {
+    std::unique_ptr<GroupAIController> controller;
+    uint32_t capacity;
+  };
+  std::vector<Group> m_Groups;
+  uint32_t m_SpotRequests = 0u;
+};
+} // namespace Tessel::Core

@@ -1,0 +1,189 @@
+// The engine's AI framework: behaviour and data bases with their descriptions, and the AI
+// component that drives one actor's behaviour.
+
+#include "TesselCoreAIBehavior.h"
+#include "TesselCoreComponents.h"
+#include "TesselCoreGameObject.h"
+#include "TesselCoreSerializer.h"
+
+namespace Tessel::Core
+{
+void AIBehaviorDesc::serialize(Serializer& p_Serializer)
+{
+  p_Serializer.serialize(m_TypeName);
+}
+
+void AIBehaviorDataDesc::serialize(Serializer& p_Serializer)
+{
+  p_Serializer.serialize(m_TypeName);
+}
+
+Foundation::Name32 AIBehaviorData::getTypeName() const
+{
+  static const Foundation::Name32 s_TypeName("AIBehaviorData");
+  return s_TypeName;
+}
+
+void AIBehaviorData::reset()
+{
+  m_Route = nullptr;
+  m_RouteWaypointIndex = 0u;
+  m_RouteStep = 0;
+  m_RouteDirection = 1;
+  m_RouteActive = false;
+  m_CurrentState = 0u;
+}
+
+Ptr<AIBehaviorDataDesc> AIBehaviorData::createDescriptionObject() const
+{
+  Ptr<AIBehaviorDataDesc> desc(new AIBehaviorDataDesc());
+  desc->setTypeName(getTypeName());
+  return desc;
+}
+
+AIBehavior::AIBehavior(const ObjectDesc* p_Desc)
+{
+  if (p_Desc != nullptr)
+    setName(p_Desc->getName());
+}
+
+bool AIBehavior::saveToDescription(ObjectDesc& p_Desc) const
+{
+  p_Desc.setName(getName());
+  if (auto* desc = dynamic_cast<AIBehaviorDesc*>(&p_Desc))
+    desc->setTypeName(getTypeName());
+  return true;
+}
+
+bool AIBehavior::initFromDescription(const ObjectDesc& p_Desc)
+{
+  return true;
+}
+
+Foundation::Name32 AIBehavior::getAIBehaviorDataTypeName() const
+{
+  static const Foundation::Name32 s_TypeName("AIBehaviorData");
+  return s_TypeName;
+}
+
+Ptr<AIBehaviorDataDesc> AIBehavior::createAIBehaviorDataDesc() const
+{
+  Ptr<AIBehaviorDataDesc> desc(new AIBehaviorDataDesc());
+  desc->setTypeName(getAIBehaviorDataTypeName());
+  return desc;
+}
+
+// ---------------------------------------------------------------------------------------
+
+AIComponent::~AIComponent()
+{
+  if (m_OwnedData != nullptr)
+  {
+    if (m_BehaviorData == m_OwnedData)
+      m_BehaviorData = nullptr;
+    delete m_OwnedData;
+    m_OwnedData = nullptr;
+  }
+}
+
+bool AIComponent::startBehavior(AIBehavior* p_Behavior)
+{
+  if (m_Behavior != nullptr)
+    stopBehavior(false);
+  if (p_Behavior == nullptr)
+    return false;
+  AIBehaviorData* data = p_Behavior->createAIBehaviorData(this);
+  if (data == nullptr)
+    return false;
+  m_Behavior = p_Behavior;
+  m_OwnedData = data;
+  m_BehaviorData = data;
+  m_HitReaction = [p_Behavior](ActorControllerComponent* p_Victim, GameObject* p_Attacker, GameMessage* p_Message,
+                               GameMessageHitEntry* p_Entry, SkillInstance* p_Skill, SkillMessageReactionData& p_Reaction) {
+    return p_Behavior->onHitReaction(p_Victim, p_Attacker, p_Message, p_Entry, p_Skill, p_Reaction);
+  };
+  p_Behavior->init(this, data);
+  p_Behavior->postInit(this, data);
+  return true;
+}
+
+void AIComponent::stopBehavior(bool p_KeepTarget)
+{
+  if (m_Behavior == nullptr)
+    return;
+  m_Behavior->deinit(this, m_BehaviorData, p_KeepTarget);
+  m_HitReaction = nullptr;
+  if (m_BehaviorData == m_OwnedData)
+    m_BehaviorData = nullptr;
+  delete m_OwnedData;
+  m_OwnedData = nullptr;
+  m_Behavior = nullptr;
+}
+
+void AIComponent::setAIActive(bool p_Active)
+{
+  if (p_Active == m_Active)
+    return;
+  m_Active = p_Active;
+  if (m_Behavior == nullptr)
+    return;
+  if (p_Active)
+    m_Behavior->onActivate(this, m_BehaviorData);
+  else
+    m_Behavior->onDeactivate(this, m_BehaviorData);
+}
+
+void AIComponent::updateAI(float p_Seconds)
+{
+  if (m_Behavior == nullptr || !m_Active)
+    return;
+  m_Behavior->updateNavigation(this, m_BehaviorData, p_Seconds);
+  m_Behavior->update(this, m_BehaviorData, p_Seconds);
+}
+
+bool AIComponent::sendGameMessage(GameMessage* p_Message)
+{
+  return m_Behavior != nullptr && m_Behavior->onGameMessage(this, m_BehaviorData, p_Message);
+}
+
+bool AIComponent::sendHitBySkill(GameObject* p_Attacker, SkillInstance* p_Skill, GameMessage* p_Message)
+{
+  return m_Behavior != nullptr && m_Behavior->onHitBySkill(this, m_BehaviorData, p_Attacker, p_Skill, p_Message);
+}
+
+bool AIComponent::sendEvent(EventArgs& p_Args)
+{
+  if (m_Behavior == nullptr)
+    return false;
+  AIEventList list;
+  m_Behavior->getEventList(this, list);
+  if (!list.contains(p_Args.getName()))
+    return false;
+  return m_Behavior->onEvent(this, m_BehaviorData, p_Args);
+}
+
+bool AIComponent::sendReturnToBase(bool p_Flag1, bool p_Flag2)
+{
+  return m_Behavior != nullptr && m_Behavior->onReturnToBase(this, m_BehaviorData, p_Flag1, p_Flag2);
+}
+
+SkillInstance* ActorControllerComponent::activateSkill(Skill* p_Skill, bool p_Interrupt, Foundation::Name32 p_Hint,
+                                                       uint32_t p_Value, Foundation::Name32 p_Name, float p_Speed1,
+                                                       float p_Speed2, GameObject* p_Target)
+{
+  if (p_Skill == nullptr)
+    return nullptr;
+  m_SkillActivations.push_back(SkillActivation{p_Skill, p_Interrupt, p_Hint, p_Target});
+  m_StartedSkills.push_back(std::make_unique<SkillInstance>(p_Skill, getGameObject()));
+  SkillInstance* instance = m_StartedSkills.back().get();
+  instance->setTarget(p_Target);
+  instance->m_SpeedFactor = p_Speed1;
+  m_CurrentSkill = instance;
+  if (m_SkillListener != nullptr)
+  {
+    m_SkillListener->onSkillInstanceStarted(instance);
+    m_SkillListener->onSkillInstanceActivated(instance);
+  }
+  return instance;
+}
+} // namespace Tessel::Core

@@ -1,0 +1,280 @@
+// Routes, the navigation-graph path finder and AI groups.
+
+#include "TesselCoreAINavigation.h"
+#include "TesselCoreAIHitEntry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <limits>
+
+namespace Tessel::Core
+{
+namespace
+{
+float planarDistance(const glm::vec3& p_A, const glm::vec3& p_B)
+{
+  const float dx = p_A.x - p_B.x;
+  const float dz = p_A.z - p_B.z;
+  return std::sqrt(dx * dx + dz * dz);
+}
+} // namespace
+
+RouteManager* RouteManager::getInstance()
+{
+  static RouteManager s_Manager;
+  return &s_Manager;
+}
+
+Route* RouteManager::createRoute(Foundation::Name32 p_Name)
+{
+  if (Route* existing = getByName(p_Name))
+    return existing;
+  m_Routes.push_back(std::make_unique<Route>(p_Name));
+  return m_Routes.back().get();
+}
+
+Route* RouteManager::getByName(Foundation::Name32 p_Name) const
+{
+  for (const auto& route : m_Routes)
+    if (route->getName() == p_Name)
+      return route.get();
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+
+PathFinder* PathFinder::getInstance()
+{
+  static PathFinder s_Finder;
+  return &s_Finder;
+}
+
+uint32_t PathFinder::addNode(const glm::vec3& p_Position, float p_Radius)
+{
+  m_Nodes.push_back(Node{p_Position, p_Radius, {}});
+  return static_cast<uint32_t>(m_Nodes.size() - 1u);
+}
+
+void PathFinder::link(uint32_t p_A, uint32_t p_B)
+{
+  if (p_A >= m_Nodes.size() || p_B >= m_Nodes.size() || p_A == p_B)
+    return;
+  m_Nodes[p_A].links.push_back(p_B);
+  m_Nodes[p_B].links.push_back(p_A);
+}
+
+void PathFinder::clear()
+{
+  m_Nodes.clear();
+  m_Pending.clear();
+  m_RequestCount = 0u;
+  m_AgentPlacements = 0u;
+}
+
+int32_t PathFinder::findNode(const glm::vec3& p_Position) const
+{
+  int32_t best = -1;
+  float bestDistance = std::numeric_limits<float>::max();
+  for (size_t i = 0; i < m_Nodes.size(); ++i)
+  {
+    const float distance = planarDistance(p_Position, m_Nodes[i].position);
+    if (distance <= m_Nodes[i].radius && distance < bestDistance)
+    {
+      best = static_cast<int32_t>(i);
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+bool PathFinder::isOnNavmesh(const glm::vec3& p_Position) const
+{
+  return findNode(p_Position) >= 0;
+}
+
+bool PathFinder::findNearestPointOnNavmesh(const glm::vec3& p_Position, glm::vec3& p_Nearest) const
+{
+  if (m_Nodes.empty())
+    return false;
+  if (isOnNavmesh(p_Position))
+  {
+    p_Nearest = p_Position;
+    return true;
+  }
+  float bestGap = std::numeric_limits<float>::max();
+  for (const Node& node : m_Nodes)
+  {
+    const float distance = planarDistance(p_Position, node.position);
+    const float gap = distance - node.radius;
+    if (gap < bestGap)
+    {
+      bestGap = gap;
+      glm::vec3 offset(p_Position.x - node.position.x, 0.0f, p_Position.z - node.position.z);
+      p_Nearest = node.position + (distance > 0.0f ? offset * (node.radius / distance) : glm::vec3(0.0f));
+    }
+  }
+  return true;
+}
+
+bool PathFinder::findNodePath(int32_t p_From, int32_t p_To, std::vector<uint32_t>& p_Nodes) const
+{
+  p_Nodes.clear();
+  if (p_From < 0 || p_To < 0)
+    return false;
+  std::vector<int32_t> previous(m_Nodes.size(), -1);
+  std::vector<bool> seen(m_Nodes.size(), false);
+  std::deque<uint32_t> open;
+  open.push_back(static_cast<uint32_t>(p_From));
+  seen[p_From] = true;
+  while (!open.empty())
+  {
+    const uint32_t node = open.front();
+    open.pop_front();
+    if (node == static_cast<uint32_t>(p_To))
+    {
+      for (int32_t at = p_To; at >= 0; at = previous[at])
+        p_Nodes.push_back(static_cast<uint32_t>(at));
+      std::reverse(p_Nodes.begin(), p_Nodes.end());
+      return true;
+    }
+    for (uint32_t next : m_Nodes[node].links)
+    {
+      if (!seen[next])
+      {
+        seen[next] = true;
+        previous[next] = static_cast<int32_t>(node);
+        open.push_back(next);
+      }
+    }
+  }
+  return false;
+}
+
+bool PathFinder::isReachable(const glm::vec3& p_From, const glm::vec3& p_To) const
+{
+  std::vector<uint32_t> nodes;
+  return findNodePath(findNode(p_From), findNode(p_To), nodes);
+}
+
+bool PathFinder::raycastNavmesh(const glm::vec3& p_From, const glm::vec3& p_To) const
+{
+  const int kSamples = 16;
+  for (int i = 0; i <= kSamples; ++i)
+  {
+    const float t = static_cast<float>(i) / kSamples;
+    if (!isOnNavmesh(p_From + (p_To - p_From) * t))
+      return false;
+  }
+  return true;
+}
+
+std::shared_ptr<PathFinderPath> PathFinder::requestPath(const glm::vec3& p_From, const glm::vec3& p_To)
+{
+  auto path = std::make_shared<PathFinderPath>();
+  path->m_From = p_From;
+  path->m_To = p_To;
+  m_Pending.push_back(path);
+  ++m_RequestCount;
+  return path;
+}
+
+void PathFinder::processRequests()
+{
+  for (const auto& path : m_Pending)
+  {
+    std::vector<uint32_t> nodes;
+    if (!findNodePath(findNode(path->m_From), findNode(path->m_To), nodes))
+    {
+      path->m_State = PathFinderPath::State::Failed;
+      continue;
+    }
+    path->m_Points.push_back(path->m_From);
+    for (size_t i = 1; i + 1 < nodes.size(); ++i)
+      path->m_Points.push_back(m_Nodes[nodes[i]].position);
+    path->m_Points.push_back(path->m_To);
+    path->m_State = PathFinderPath::State::Ready;
+  }
+  m_Pending.clear();
+}
+
+// ---------------------------------------------------------------------------------------
+
+bool GroupAIController::registerMember(GameObject* p_Object, AIBehaviorData* p_Data)
+{
+  if (isMember(p_Data))
+    return false;
+  m_Members.push_back(Member{p_Object, p_Data});
+  return true;
+}
+
+void GroupAIController::unregister(GameObject* p_Object, AIBehaviorData* p_Data)
+{
+  std::erase_if(m_Members, [p_Data](const Member& p_Member) { return p_Member.data == p_Data; });
+}
+
+bool GroupAIController::isMember(const AIBehaviorData* p_Data) const
+{
+  return std::any_of(m_Members.begin(), m_Members.end(), [p_Data](const Member& p_Member) { return p_Member.data == p_Data; });
+}
+
+float GroupAIController::getFollowAngle(const AIBehaviorData* p_Data) const
+{
+  for (size_t i = 0; i < m_Members.size(); ++i)
+  {
+    if (m_Members[i].data == p_Data)
+    {
+      // Alternate sides: 0, +spread, -spread, +2 spread, ...
+      const float step = static_cast<float>((i + 1u) / 2u) * m_AngleSpread;
+      return (i % 2u == 1u) ? step : -step;
+    }
+  }
+  return 0.0f;
+}
+
+AIGroupBehaviorManager* AIGroupBehaviorManager::getInstance()
+{
+  static AIGroupBehaviorManager s_Manager;
+  return &s_Manager;
+}
+
+GroupAIController* AIGroupBehaviorManager::createGroup(Foundation::Name32 p_Name, uint32_t p_Capacity)
+{
+  if (GroupAIController* existing = getGroup(p_Name))
+    return existing;
+  m_Groups.push_back(Group{std::make_unique<GroupAIController>(p_Name), p_Capacity});
+  return m_Groups.back().controller.get();
+}
+
+GroupAIController* AIGroupBehaviorManager::getGroup(Foundation::Name32 p_Name) const
+{
+  for (const Group& group : m_Groups)
+    if (group.controller->getName() == p_Name)
+      return group.controller.get();
+  return nullptr;
+}
+
+GroupAIController* AIGroupBehaviorManager::requestSpotInGroup(GameObject* p_Object, AIBehaviorData* p_Data,
+                                                              GameObject* p_Target)
+{
+  ++m_SpotRequests;
+  for (Group& group : m_Groups)
+  {
+    if (group.controller->isMember(p_Data))
+      return group.controller.get();
+    if (group.controller->getMemberCount() < group.capacity)
+    {
+      group.controller->registerMember(p_Object, p_Data);
+      p_Data->m_GroupController = group.controller.get();
+      return group.controller.get();
+    }
+  }
+  return nullptr;
+}
+
+void AIGroupBehaviorManager::clear()
+{
+  m_Groups.clear();
+  m_SpotRequests = 0u;
+}
+} // namespace Tessel::Core

@@ -1,0 +1,423 @@
+// The Attack state: keep the target, stay within the leash, chase a target out of reach,
+// and strike when the strike timing allows.
+
+#include "VTBaseEnemyAIBehavior.h"
+
+#include "TesselCoreLog.h"
+#include "TesselCoreSkillManager.h"
+
+#include <cmath>
+
+namespace Vantrel
+{
+using Tessel::Core::ActorControllerComponent;
+using Tessel::Core::AIComponent;
+using Tessel::Core::GameObject;
+using Tessel::Foundation::Name32;
+
+namespace
+{
+const Name32 kPotionSkill(0x8B3245E1u);
+
+bool allowsActions(const ActorControllerComponent* p_Controller)
+{
+  const uint32_t state = p_Controller->getActorState();
+  return !p_Controller->isBeingHit() && state != EnemyActorState::kDead && state != EnemyActorState::kLineRideFinished;
+}
+} // namespace
+
+void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Data, float p_Seconds,
+                                            bool p_KeepStrikeWait)
+{
+  p_Data->timeSincePotion += p_Seconds;
+  ActorControllerComponent* controller = p_Data->getActorController();
+  GameObject* actor = p_Data->getActorGameObject();
+  if (controller == nullptr || actor == nullptr)
+    return;
+  if ((p_Data->actionMask & eEnemyAction::kAttack) == 0u)
+  {
+    controller->setFollowTarget(nullptr);
+    changeState(p_Data, eEnemyState::Idle, p_Component);
+    return;
+  }
+  if (p_Data->forceTargetPlayer && !p_Data->hasLiveTarget())
+  {
+    p_Data->setTargetByName(Name32("char_hero"));
+    p_Data->forceTargetPlayer = false;
+  }
+  const bool electrified = isTargetElectrified(p_Data);
+  if (electrified && !p_Data->targetPassiveSkillSeen)
+    resetStrikeTiming(p_Data, p_Component);
+  p_Data->targetPassiveSkillSeen = electrified;
+
+  const uint32_t actorState = controller->getActorState();
+  if (p_Data->hasLiveTarget() && actorState == EnemyActorState::kStanding &&
+      returnToNavmeshIfNeeded(p_Data, p_Component))
+    return;
+  if ((actorState == EnemyActorState::kStanding || actorState == EnemyActorState::kFollowing) &&
+      !p_Data->targetPosReachable && Tessel::Core::PathFinder::getInstance()->getNodeCount() != 0u)
+  {
+    changeState(p_Data, eEnemyState::TargetUnreachable, p_Component);
+    return;
+  }
+
+  GameObject* target = p_Data->getTargetGameObject();
+  glm::vec3 d = target != nullptr ? target->getWorldPosition() - actor->getWorldPosition()
+                                  : glm::vec3(0.0f, 0.0f, 1.0f);
+  if (hasFlag(SkillBasedFlags::kIgnoreTargetDistanceY))
+    d.y = 0.0f;
+  else if (d.y > 300.0f)
+    d.y *= 10.0f;
+  const float r = glm::dot(d, d);
+
+  if (actorState == EnemyActorState::kExecutingSkill && !p_Data->chosenSkillFlag)
+  {
+    // A skill the behaviour did not choose is over for the state machine once it ran its
+    // minimum time; the stand-in ends instances explicitly.
+  }
+
+  const float leash = getLeashDistance(p_Component, p_Data);
+  const glm::vec3 fromBase = actor->getWorldPosition() - p_Data->BasePosition;
+  const bool outOfLeash = leash > 0.0f && glm::dot(fromBase, fromBase) >= leash * leash;
+  Tessel::Core::SkillInstance* running = controller->getCurrentSkillInstance();
+  const bool leashBlocks = outOfLeash && !hasFlag(SkillBasedFlags::kDontReturnToBaseOnMaxDistance) &&
+                           p_Data->BaseTransformSet && leash > 0.0f;
+  if (!((target != nullptr || p_Data->m_Route != nullptr) && !leashBlocks))
+  {
+    if (running != nullptr)
+      return;
+    if (!onReturnToBase(p_Component, p_Data, false, !outOfLeash) &&
+        (p_Data->actionMask & eEnemyAction::kReturnToBase) == 0u && p_Data->getState() != eEnemyState::ReturnToBase &&
+        p_Data->getState() != eEnemyState::Dead)
+    {
+      Tessel::Core::LogManager::getDefaultLog()->logMessage(
+          "plugin/src/VTBaseEnemyAIBehavior", "Vantrel::BaseEnemyAIBehavior::handleStateAttack", __LINE__, 2,
+          Tessel::Foundation::String(actor->getName().getString()) +
+              " can't return to base, returning to base not allowed. (Maybe Actorflag was forgotten?)");
+    }
+    return;
+  }
+  if (target == nullptr)
+    return;
+
+  // Engage.
+  if (!p_KeepStrikeWait)
+    p_Data->timeSinceStrike = 99.0f;
+  Tessel::Core::CharacterStatsComponent* targetStats = p_Data->targetStats.getLive();
+  if (targetStats != nullptr && (!targetStats->getAttackable() || targetStats->getHealth() <= 0.0f))
+  {
+    if (running == nullptr)
+      changeState(p_Data, eEnemyState::Idle, p_Component);
+    return;
+  }
+  const float wait = computeNextStrikeInterval(p_Data) / std::max(p_Data->AttackSpeedModifier, 1e-6f);
+  p_Data->TimeUntilNextStrike = wait - p_Data->timeSinceStrike;
+  const float maxStrike = getMaxStrikeDistance(p_Component, p_Data);
+  p_Data->trackingActive = p_Data->TimeUntilNextStrike > 0.0f &&
+                           hasFlag(SkillBasedFlags::kTrackTargetDuringStrikeInterval) && r < maxStrike * maxStrike;
+  if (actorState == 5u || actorState == 6u || actorState == 7u)
+    p_Data->trackingActive = false;
+
+  if (p_Data->trackingActive)
+  {
+    trackTarget(p_Component, p_Data, p_Seconds, r);
+    return;
+  }
+  if (MaxStrikeDistance != 0.0f && r >= MaxStrikeDistance * MaxStrikeDistance)
+  {
+    // Chase.
+    p_Data->lostSightFollowArmed = false;
+    p_Data->lostSightFollowTimer = 0.0f;
+    if (hasFlag(SkillBasedFlags::kFollowTarget))
+    {
+      Tessel::Core::PathFinder* finder = Tessel::Core::PathFinder::getInstance();
+      if (finder->getNodeCount() == 0u || finder->isReachable(actor->getWorldPosition(), target->getWorldPosition()))
+      {
+        controller->setFollowTarget(target);
+        if (SkillBasedAIBehavior::getFollowSpeed() > 0.0f)
+          controller->setFollowSpeed(getFollowSpeed(p_Component, p_Data));
+        controller->setFollowDistance(getFollowDistance(p_Component, p_Data));
+      }
+      else
+      {
+        p_Data->targetPosReachable = false;
+      }
+    }
+    p_Data->chaseTimer += p_Seconds;
+    return;
+  }
+  if (!allowsActions(controller) || running != nullptr)
+    return;
+
+  // Close combat: roam after an attack first.
+  if (hasFlag(SkillBasedFlags::kRoamAfterEachAttack) && (p_Data->actionMask & eEnemyAction::kRoaming) != 0u)
+  {
+    if (p_Data->roamTimer < -1.0f && p_Data->roamTimer > -2.0f)
+    {
+      p_Data->roamTimer += p_Seconds;
+      return;
+    }
+    if (p_Data->roamTimer <= -2.0f)
+    {
+      controller->setDesiredSpeed(RoamingSpeed);
+      p_Data->roamTimer = -1.9f;
+      return;
+    }
+  }
+  p_Data->chaseTimer = 0.0f;
+  if ((p_Data->actionMask & eEnemyAction::kPotions) != 0u)
+  {
+    Tessel::Core::CharacterStatsComponent* stats = p_Data->ownStats.getLive();
+    if (stats != nullptr && stats->getHealth() < 0.33f && randomUnit() > 0.5f && r > 160000.0f &&
+        p_Data->timeSincePotion > 10.0f)
+    {
+      p_Data->timeSincePotion = 0.0f;
+      if (Tessel::Core::Skill* potion = Tessel::Core::SkillManager::getInstance()->getSkillByName(kPotionSkill))
+        controller->activateSkill(potion, true, Name32::Blank, 0u, Name32::Blank, 1.0f, 1.0f, nullptr);
+      return;
+    }
+  }
+  if ((actorState == 6u || actorState == 7u) && (p_Data->actionMask & eEnemyAction::kPlungeAttack) != 0u &&
+      tryPlungeAttack(p_Component, p_Data))
+    return;
+  if (wait > p_Data->timeSinceStrike || controller->isBeingHit())
+  {
+    if (hasFlag(SkillBasedFlags::kFollowTarget))
+    {
+      controller->setFollowTarget(target);
+      controller->setFollowDistance(getFollowDistance(p_Component, p_Data));
+    }
+    return;
+  }
+  // Strike.
+  const float horizontal = std::sqrt(d.x * d.x + d.z * d.z);
+  const float elevation = std::atan2(horizontal, d.y) - glm::half_pi<float>();
+  const bool elevationAllowed = std::fabs(glm::degrees(elevation)) <= MaxStrikeAngle;
+  Tessel::Core::Skill* skill = selectAttackSkill(p_Component, p_Data, r);
+  if (skill != nullptr)
+    p_Data->strikeDelay = -1.0f;
+  if (skill == nullptr || !elevationAllowed)
+  {
+    if (skill != nullptr)
+      p_Data->timeSinceStrike = wait * randomUnit();
+    return;
+  }
+  if (hasFlag(SkillBasedFlags::kFollowTarget))
+  {
+    controller->setFollowTarget(target);
+    controller->setFollowDistance(getFollowDistance(p_Component, p_Data));
+  }
+  Tessel::Core::SkillInstance* instance = activateSkill(p_Component, p_Data, skill, true, false, 0u, target);
+  p_Data->timeSinceStrike = 0.0f;
+  if (instance != nullptr && glm::dot(p_Data->moveDirection, p_Data->moveDirection) >= 1e-12f)
+  {
+    p_Data->moveDirection = glm::vec3(0.0f);
+    p_Data->moveDirectionDuration = 0.0f;
+    controller->_setDesiredMoveDirectionWorldSpace(glm::vec3(0.0f));
+  }
+  if (hasFlag(SkillBasedFlags::kRoamAfterEachAttack))
+    p_Data->roamTimer = -2.0f;
+}
+
+void BaseEnemyAIBehavior::trackTarget(AIComponent* p_Component, Data* p_Data, float p_Seconds, float p_SquaredDistance)
+{
+  ActorControllerComponent* controller = p_Data->getActorController();
+  GameObject* actor = p_Data->getActorGameObject();
+  GameObject* target = p_Data->getTargetGameObject();
+  controller->setFollowTarget(nullptr);
+  p_Data->moveDirectionTime += p_Seconds;
+  float speed = getCurrentMoveSpeed(p_Data);
+  const uint32_t actorState = controller->getActorState();
+  const bool mayChoose = !hasFlag(SkillBasedFlags::kMovementCustomHandled) &&
+                         (actorState == EnemyActorState::kStanding || actorState == EnemyActorState::kMoving);
+  if (mayChoose && (p_Data->moveDirectionTime > p_Data->moveDirectionDuration || speed < 1e-6f))
+  {
+    findFreeDirections(p_Component, p_Data);
+    speed = getMoveSpeed(p_Component, p_Data, false);
+    p_Data->moveDirectionTime = 0.0f;
+  }
+  const float tracking = TrackingDistance;
+  const bool moving = glm::dot(p_Data->moveDirection, p_Data->moveDirection) >= 1e-12f;
+  if (p_SquaredDistance > tracking * tracking && moving)
+  {
+    p_Data->moveDirection = glm::vec3(0.0f);
+    p_Data->moveDirectionDuration = 0.0f;
+    controller->_setDesiredMoveDirectionWorldSpace(glm::vec3(0.0f));
+  }
+  // Too close to walk straight at the target: step aside instead.
+  if (p_SquaredDistance < 22500.0f && p_Data->moveDirection == glm::vec3(0.0f, 0.0f, -1.0f))
+  {
+    p_Data->moveDirection = glm::vec3(0.0f);
+    const uint32_t allowed = getAllowedTrackingDirections(p_Data);
+    if ((allowed & TrackingDirection::kLeft) != 0u && (allowed & TrackingDirection::kRight) != 0u)
+      p_Data->moveDirection.x = randomUnit() > 0.5f ? 1.0f : -1.0f;
+  }
+  glm::vec3 world = localToWorldDirection(*actor, p_Data->moveDirection);
+  if (std::fabs(p_Data->moveDirection.x) > 1e-6f)
+    keepDistanceWhileCircling(p_Data, speed, p_Seconds, world);
+
+  p_Data->directionProbeTimer += p_Seconds;
+  if (p_Data->directionProbeTimer > p_Data->directionProbeInterval &&
+      glm::dot(p_Data->moveDirection, p_Data->moveDirection) >= 1e-12f)
+  {
+    glm::vec3 probe = world;
+    glm::vec3 ground = world;
+    if (isDirectionBlocked(p_Component, p_Data, 100.0f, probe, 0) &&
+        !hasNavmeshInDirection(p_Component, p_Data, ground))
+    {
+      // Drop the blocked direction for this choice only.
+      uint32_t bit = 0u;
+      const glm::vec3& local = p_Data->moveDirection;
+      if (local.z < -0.5f)
+        bit = TrackingDirection::kFront;
+      else if (local.z > 0.5f)
+        bit = TrackingDirection::kBack;
+      else if (local.x < -0.5f)
+        bit = TrackingDirection::kLeft;
+      else if (local.x > 0.5f)
+        bit = TrackingDirection::kRight;
+      const uint32_t savedBehaviour = AllowedTrackingDirections;
+      const uint8_t savedOverride = p_Data->AllowedTrackingDirectionsOverride;
+      AllowedTrackingDirections &= ~bit;
+      p_Data->AllowedTrackingDirectionsOverride = static_cast<uint8_t>(savedOverride & ~bit);
+      findFreeDirections(p_Component, p_Data);
+      AllowedTrackingDirections = savedBehaviour;
+      p_Data->AllowedTrackingDirectionsOverride = savedOverride;
+      if (glm::dot(p_Data->moveDirection, p_Data->moveDirection) >= 1e-12f)
+      {
+        speed = getMoveSpeed(p_Component, p_Data, false);
+        world = localToWorldDirection(*actor, p_Data->moveDirection);
+      }
+      else
+      {
+        world = glm::vec3(0.0f);
+      }
+    }
+    glm::vec3 proposal(0.0f);
+    validateMoveDirection(p_Component, p_Data, proposal);
+    if (glm::dot(proposal, proposal) >= 1e-12f && glm::length(proposal - p_Data->moveDirection) > 1.1920929e-7f)
+    {
+      p_Data->moveDirection = proposal;
+      p_Data->moveDirectionTime = 0.0f;
+      world = localToWorldDirection(*actor, p_Data->moveDirection);
+    }
+    p_Data->directionProbeTimer = 0.0f;
+  }
+
+  const float follow = getFollowDistance(p_Component, p_Data);
+  if (tracking > follow && speed > 0.0f)
+  {
+    const float modifier = p_Data->getMoveSpeedModifier();
+    if (p_SquaredDistance > tracking * tracking)
+      speed = modifier * SkillBasedAIBehavior::getFollowSpeed();
+    else if (p_SquaredDistance > follow * follow)
+      speed = modifier * (p_Data->targetOutOfTrackRange ? SkillBasedAIBehavior::getFollowSpeed() : TrackingSpeed);
+  }
+  if (hasFlag(SkillBasedFlags::kMovementCustomHandled))
+    return;
+  if (glm::dot(world, world) >= 1e-12f && speed > 1e-6f)
+  {
+    if (p_SquaredDistance > follow * follow && p_SquaredDistance < tracking * tracking)
+    {
+      if (p_Data->sharedRandomDraw == -1.0f)
+        p_Data->sharedRandomDraw = randomUnit();
+      if (p_Data->sharedRandomDraw > ChaseRunThreshold && target != nullptr)
+      {
+        // Run straight at the target.
+        controller->setFollowTarget(target);
+        controller->setFollowSpeed(speed);
+        return;
+      }
+    }
+    else if (p_SquaredDistance >= tracking * tracking)
+    {
+      p_Data->sharedRandomDraw = ChaseRunThreshold;
+    }
+    controller->_setDesiredMoveDirectionWorldSpace(world);
+    controller->setDesiredSpeed(speed);
+    return;
+  }
+  if (p_Data->moveDirectionTime == 0.0f)
+    controller->_setDesiredMoveDirectionWorldSpace(glm::vec3(0.0f));
+  float yaw = 0.0f;
+  if (target != nullptr && controller->getYawToFace(target, yaw, 0u, true))
+    controller->setDesiredYaw(glm::degrees(yaw));
+  controller->updateTurnDirection(true);
+}
+
+Tessel::Core::Skill* BaseEnemyAIBehavior::selectAttackSkill(AIComponent* p_Component, Data* p_Data,
+                                                            float p_SquaredDistance)
+{
+  updateSkillEntries(p_Data);
+  p_Data->HasUsableSkill = false;
+  if (ManaSkillName.valid() && ManaSkillThreshold > 0)
+  {
+    if (Tessel::Core::CharacterStatsComponent* stats = p_Data->ownStats.getLive())
+    {
+      const float missing = static_cast<float>(ManaSkillThreshold - stats->getManaAbsolute());
+      if (missing >= 0.0f && randomUnit() <= std::min(missing / static_cast<float>(ManaSkillThreshold) + 0.25f, 1.0f))
+      {
+        Tessel::Core::Skill* skill = Tessel::Core::SkillManager::getInstance()->getSkillByName(ManaSkillName);
+        if (skill != nullptr)
+          return skill;
+      }
+    }
+  }
+  struct Candidate
+  {
+    Tessel::Core::Skill* skill;
+    float weight;
+  };
+  std::vector<Candidate> candidates;
+  float total = 0.0f;
+  for (uint32_t index = 0u; index < SkillEntry.getElementsCount(); ++index)
+  {
+    auto* entry = static_cast<AIBehaviorSkillEntry*>(SkillEntry.getElement(index));
+    if (entry == nullptr || entry->skill == nullptr)
+      continue;
+    Tessel::Core::Skill* skill = entry->skill;
+    const float maximum = skill->getTargetDistanceMax();
+    if (maximum * maximum >= 1e-6f && p_SquaredDistance > maximum * maximum)
+      continue;
+    if ((p_Data->AllowedSkills & (1u << (index & 31u))) == 0u || !isSkillEntryUsable(p_Data, skill))
+      continue;
+    if (entry->SkillProbability > 0.0f)
+    {
+      candidates.push_back(Candidate{skill, entry->SkillProbability});
+      total += entry->SkillProbability;
+    }
+  }
+  const float pick = randomUnit() * std::max(total, 1.0f);
+  float sum = 0.0f;
+  for (const Candidate& candidate : candidates)
+  {
+    sum += candidate.weight;
+    if (sum >= pick)
+    {
+      p_Data->HasUsableSkill = true;
+      return candidate.skill;
+    }
+  }
+  Tessel::Core::Skill* chosen = nullptr;
+  if (hasFallbackBuff(p_Data, p_Component) || !hasFlag(SkillBasedFlags::kCanSkipAttacks))
+    chosen = candidates.empty() ? nullptr : candidates.front().skill;
+  else if (!candidates.empty())
+    p_Data->timeSinceStrike = 0.0f;
+  p_Data->HasUsableSkill = chosen != nullptr;
+  return chosen;
+}
+
+bool BaseEnemyAIBehavior::tryPlungeAttack(AIComponent* p_Component, Data* p_Data)
+{
+  GameObject* actor = p_Data->getActorGameObject();
+  GameObject* target = p_Data->getTargetGameObject();
+  if (actor == nullptr || target == nullptr || !p_Data->PlungeAttackSkill.valid())
+    return false;
+  const glm::vec3 offset = actor->getWorldPosition() - target->getWorldPosition();
+  const float horizontal = offset.x * offset.x + offset.z * offset.z;
+  if (offset.y <= 0.0f || offset.y > p_Data->PlungeAttackHeightStart ||
+      horizontal > p_Data->PlungeAttackRadius * p_Data->PlungeAttackRadius)
+    return false;
+  return activateSkillByName(p_Component, p_Data, p_Data->PlungeAttackSkill, true, false, 0u, nullptr) != nullptr;
+}
+} // namespace Vantrel

@@ -1,0 +1,616 @@
+// The enemy's attachment to an actor, the events and game messages it listens to, the
+// return home, and the small operations the state machine uses to start skills and time
+// its strikes.
+
+#include "VTBaseEnemyAIBehavior.h"
+
+#include "TesselCoreLevel.h"
+#include "TesselCoreLog.h"
+#include "TesselCoreSkillManager.h"
+#include "TesselFoundationAssert.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vantrel
+{
+using Tessel::Core::ActorControllerComponent;
+using Tessel::Core::AIComponent;
+using Tessel::Core::GameObject;
+using Tessel::Foundation::Name32;
+
+namespace
+{
+void logWarning(const char* p_Function, int p_Line, const Tessel::Foundation::String& p_Text)
+{
+  Tessel::Core::LogManager::getDefaultLog()->logMessage("plugin/src/VTBaseEnemyAIBehavior", p_Function, p_Line, 2u,
+                                                        p_Text);
+}
+
+Tessel::Foundation::String actorName(const BaseEnemyAIBehaviorData* p_Data)
+{
+  GameObject* actor = p_Data->getActorGameObject();
+  return actor != nullptr ? Tessel::Foundation::String(actor->getName().getString()) : Tessel::Foundation::String();
+}
+
+float yawOf(const glm::quat& p_Orientation)
+{
+  const glm::vec3 forward = p_Orientation * glm::vec3(0.0f, 0.0f, 1.0f);
+  return glm::degrees(std::atan2(forward.x, forward.z));
+}
+} // namespace
+
+float BaseEnemyAIBehaviorData::FollowSpeed::getFollowSpeed(ActorControllerComponent* p_Actor)
+{
+  return m_Data->enemyBehavior != nullptr ? m_Data->enemyBehavior->followTargetSpeed(m_Data) : 0.0f;
+}
+
+// ---------------------------------------------------------------------------------------
+// Attach and detach.
+
+bool BaseEnemyAIBehavior::init(AIComponent* p_Component, Tessel::Core::AIBehaviorData* p_Data)
+{
+  Data* data = asEnemyData(p_Data);
+  if (data == nullptr)
+  {
+    TESSEL_FATAL_ASSERT(false, "p_Data == NULL!");
+    TESSEL_FATAL_ASSERT(false, "data is null");
+    return false;
+  }
+  data->enemyBehavior = this;
+  data->aiComponent = p_Component;
+  data->releaseNavigationPath();
+  data->BaseTransformSet = false;
+  data->AttackChargeCountCurrent = AttackChargeCountInitial;
+  data->attackChargeTimer = AttackChargeCooldown;
+  data->lineObject = nullptr;
+  data->lineTriggerTimer = -1.0f;
+
+  GameObject* actor = p_Component != nullptr ? p_Component->getGameObject() : nullptr;
+  ActorControllerComponent* controller = actor != nullptr ? actor->findComponent<ActorControllerComponent>() : nullptr;
+  if (controller != nullptr)
+  {
+    if (controller->getActorState() == EnemyActorState::kDead)
+      data->handleDeath = false;
+    controller->setSkillListener(data);
+  }
+  if ((data->actorController.getLive() == nullptr || data->ownStats.getLive() == nullptr) && actor != nullptr)
+  {
+    data->actorController = actor->getComponent<ActorControllerComponent>();
+    data->ownStats = actor->getComponent<Tessel::Core::CharacterStatsComponent>();
+  }
+  if (ActorControllerComponent* cached = data->getActorController())
+  {
+    cached->m_TurnMoveThreshold = TurnMoveThreshold;
+    cached->m_IdleTurnThreshold = IdleTurnThreshold;
+  }
+  else
+  {
+    Tessel::Foundation::String text = actor != nullptr
+                                          ? "Object named '" + Tessel::Foundation::String(actor->getName().getString()) +
+                                                "' has not actorcontroller!"
+                                          : Tessel::Foundation::String("error");
+    logWarning("Vantrel::BaseEnemyAIBehavior::init", 605, text);
+  }
+  data->connectEvents();
+  // A route assigned before the behaviour starts is walked from its beginning.
+  data->m_RouteWaypointIndex = 0u;
+  data->m_RouteStep = 0;
+  if (controller != nullptr)
+  {
+    data->lastActorState = static_cast<int32_t>(controller->getActorState());
+    data->targetOutOfTrackRange = false;
+    controller->setFollowSpeedProvider(&data->followSpeedProvider);
+  }
+  return SkillBasedAIBehavior::init(p_Component, p_Data);
+}
+
+bool BaseEnemyAIBehavior::postInit(AIComponent* p_Component, Tessel::Core::AIBehaviorData* p_Data)
+{
+  Data* data = asEnemyData(p_Data);
+  if (data != nullptr)
+  {
+    data->connectEvents();
+    if (data->hasLiveTarget())
+      changeState(data, eEnemyState::Attack, p_Component);
+  }
+  return SkillBasedAIBehavior::postInit(p_Component, p_Data);
+}
+
+bool BaseEnemyAIBehavior::deinit(AIComponent* p_Component, Tessel::Core::AIBehaviorData* p_Data, bool p_KeepTarget)
+{
+  Data* data = asEnemyData(p_Data);
+  if (data == nullptr)
+    return SkillBasedAIBehavior::deinit(p_Component, p_Data, p_KeepTarget);
+  ActorControllerComponent* controller = data->getActorController();
+  if (controller != nullptr)
+  {
+    controller->setFollowSpeedProvider(nullptr);
+    controller->setSkillListener(nullptr);
+  }
+  if (controller == nullptr || controller->getActorState() < 10u)
+    changeState(data, eEnemyState::Idle, p_Component);
+  data->reset();
+  if (data->m_GroupController != nullptr)
+  {
+    data->m_GroupController->unregister(data->getActorGameObject(), data);
+    data->m_GroupController = nullptr;
+  }
+  data->disconnectEvents();
+  return SkillBasedAIBehavior::deinit(p_Component, p_Data, p_KeepTarget);
+}
+
+void BaseEnemyAIBehavior::getEventList(Tessel::Core::AIEventList& p_List) const
+{
+  p_List.add(ActorControllerComponent::EventTargetPositionReached);
+  p_List.add(Tessel::Core::AIBehavior::EventAIBehaviorStateChanged);
+  p_List.add(EnemyEvents::kListedOnly);
+  p_List.add(EnemyEvents::kAlert);
+  p_List.add(EnemyEvents::kAlertNoAttack);
+  p_List.add(EnemyEvents::kLevelSet);
+  p_List.add(EnemyEvents::kWaitForLine);
+  p_List.add(EnemyEvents::kLineEventC);
+  p_List.add(EnemyEvents::kChooseSkill);
+  p_List.add(EnemyEvents::kReturnedToCreator);
+  p_List.add(EnemyEvents::kResetStrikeWait);
+}
+
+bool BaseEnemyAIBehavior::canBeBackstabbed(AIComponent* p_Component, Tessel::Core::AIBehaviorData* p_Data) const
+{
+  if (hasFlag(SkillBasedFlags::kNotBackstabable))
+    return false;
+  const Data* data = asEnemyData(p_Data);
+  return data == nullptr || (data->actionMask & eEnemyAction::kNotBackstabable) == 0u;
+}
+
+// ---------------------------------------------------------------------------------------
+// Events and messages.
+
+bool BaseEnemyAIBehavior::onEvent(AIComponent* p_Component, Tessel::Core::AIBehaviorData* p_Data,
+                                  Tessel::Core::EventArgs& p_Args)
+{
+  Data* data = asEnemyData(p_Data);
+  if (data == nullptr)
+    return false;
+  const Name32 name = p_Args.getName();
+  if (name == EnemyEvents::kAlert)
+    onAlertEvent(p_Component, data);
+  else if (name == EnemyEvents::kAlertNoAttack)
+    onAlertEventNoAttack(p_Component, data);
+  else if (name == EnemyEvents::kLevelSet)
+  {
+    const auto* args = dynamic_cast<const Tessel::Core::AnyEventArgs*>(&p_Args);
+    const uint32_t* level = args != nullptr ? args->getValue().getPointer<uint32_t>() : nullptr;
+    assignCharacterLevel(p_Component, data, level != nullptr ? *level : 0u);
+  }
+  else if (name == ActorControllerComponent::EventTargetPositionReached)
+    onTargetPositionReached(p_Component, data);
+  else if (name == Tessel::Core::AIBehavior::EventAIBehaviorStateChanged)
+    onAllyStateChanged(p_Component, data, p_Args);
+  else if (name == EnemyEvents::kResetStrikeWait)
+    data->timeSinceStrike = 99.0f;
+  return false;
+}
+
+void BaseEnemyAIBehavior::onTargetPositionReached(AIComponent* p_Component, Data* p_Data)
+{
+  GameObject* actor = p_Data->getActorGameObject();
+  if (actor == nullptr)
+    return;
+  if (!p_Data->BaseTransformSet)
+    p_Data->takeBaseFromActor();
+  if (p_Data->getState() != eEnemyState::ReturnToBase)
+    return;
+  const glm::vec3 offset = p_Data->BasePosition - actor->getWorldPosition();
+  if (offset.x * offset.x + offset.z * offset.z > 50.0f * 50.0f)
+  {
+    if (!returnToNavmeshIfNeeded(p_Data, p_Component))
+      beginReturnHome(p_Data, !hasEightWayMoveAnimations(p_Component, p_Data));
+    return;
+  }
+  p_Data->chaseTimer = 0.0f;
+  p_Data->setTargetByName(Name32::Blank);
+  p_Data->CurrentOverrideEnemy = Name32::Blank;
+  p_Data->overrideEnemyObject = nullptr;
+  changeState(p_Data, eEnemyState::Idle, p_Component);
+  actor->fireEvent(EnemyEvents::kHasReachedBase, new Tessel::Core::ObjectEventArgs(actor, p_Data, 0u));
+  if (GameObject* creator = actor->getCreator())
+    creator->fireEvent(EnemyEvents::kReturnedToCreator, new Tessel::Core::ObjectEventArgs(creator, p_Data, 0u));
+  if (ActorControllerComponent* controller = p_Data->getActorController())
+  {
+    controller->setDesiredYaw(yawOf(p_Data->BaseOrientation));
+    controller->updateTurnDirection(true);
+  }
+}
+
+void BaseEnemyAIBehavior::onAllyStateChanged(AIComponent* p_Component, Data* p_Data, Tessel::Core::EventArgs& p_Args)
+{
+  const auto* args = dynamic_cast<const Tessel::Core::AIBehaviorStateChangedEventArgs*>(&p_Args);
+  Data* sender = args != nullptr ? asEnemyData(args->getData()) : nullptr;
+  if (sender == nullptr || p_Data->getState() == eEnemyState::Dead || sender == p_Data ||
+      sender->getTypeName() != p_Data->getTypeName() || (sender->m_GroupBits & p_Data->m_GroupBits) == 0u)
+    return;
+  if ((p_Data->actionMask & eEnemyAction::kInformOthers) == 0u || sender->getState() == p_Data->getState())
+    return;
+  if (sender->getState() == eEnemyState::Attack && (p_Data->actionMask & eEnemyAction::kAttack) != 0u)
+  {
+    if (ActorControllerComponent* controller = p_Data->getActorController())
+      controller->setFollowTarget(nullptr);
+    changeState(p_Data, eEnemyState::Attack, p_Component);
+  }
+  else if (sender->getState() == eEnemyState::ReturnToBase && (p_Data->actionMask & eEnemyAction::kReturnToBase) != 0u)
+  {
+    onReturnToBase(p_Component, p_Data, false, true);
+  }
+}
+
+bool BaseEnemyAIBehavior::onGameMessage(AIComponent* p_Component, Tessel::Core::AIBehaviorData* p_Data,
+                                        Tessel::Core::GameMessage* p_Message)
+{
+  Data* data = asEnemyData(p_Data);
+  if (data == nullptr || p_Message == nullptr || data->BehaviorPaused)
+    return false;
+  GameObject* actor = p_Component != nullptr ? p_Component->getGameObject() : nullptr;
+  if ((data->getActorController() == nullptr || data->ownStats.getLive() == nullptr) && actor != nullptr)
+  {
+    data->actorController = actor->getComponent<ActorControllerComponent>();
+    data->ownStats = actor->getComponent<Tessel::Core::CharacterStatsComponent>();
+  }
+  ActorControllerComponent* controller = data->getActorController();
+  Tessel::Core::CharacterStatsComponent* stats = data->ownStats.getLive();
+  if (controller == nullptr || stats == nullptr)
+    return false;
+  if (!data->BaseTransformSet && controller->getActorState() == EnemyActorState::kStanding)
+    data->takeBaseFromActor();
+  if (p_Message->getMessageType() == 0x40u)
+  {
+    // An incoming attack: counter it or evade.
+    const uint32_t actorState = controller->getActorState();
+    if (data->getState() != eEnemyState::Attack || (actorState != 0u && actorState != 1u && actorState != 4u))
+      return false;
+    bool countered = false;
+    if (CounterSkillName.valid() && (data->actionMask & eEnemyAction::kCounter) != 0u &&
+        randomUnit() <= CounterSkillProbability)
+    {
+      if (Tessel::Core::Skill* skill = Tessel::Core::SkillManager::getInstance()->getSkillByName(CounterSkillName))
+        countered = activateSkill(p_Component, data, skill, true, false, 0u, nullptr) != nullptr;
+    }
+    if (!countered && hasFlag(SkillBasedFlags::kCanParryAndRiposte) && data->EvadeCurrentProbability > 1e-6f &&
+        actorState != 25u && randomUnit() <= data->EvadeCurrentProbability)
+      tryEvade(data, false);
+    return false;
+  }
+  if (stats->getHealth() <= 0.0f)
+    return false;
+  if (data->getState() == eEnemyState::ReturnToBase &&
+      !(hasFlag(SkillBasedFlags::kReactWhenReturningToBase) && data->timeInState > 1.0f))
+    return false;
+  if (p_Message->m_SendingInstance != nullptr)
+  {
+    data->timeSinceSkillHit = 0.0f;
+    const uint8_t kind = p_Message->m_TypeByte;
+    if (kind == 0u || kind == 2u || kind == 7u)
+      return reactToAttacker(p_Component, data, p_Message->m_Source);
+    return false;
+  }
+  if ((p_Message->getMessageType() & 0x2u) != 0u)
+  {
+    if (data->getState() != eEnemyState::ReturnToBase)
+      return reactToAttacker(p_Component, data, p_Message->m_Source);
+    return false;
+  }
+  onInformMessage(p_Component, data, p_Message);
+  return false;
+}
+
+void BaseEnemyAIBehavior::onInformMessage(AIComponent* p_Component, Data* p_Data, Tessel::Core::GameMessage* p_Message)
+{
+  GameObject* sender = p_Message->m_Source;
+  auto* senderComponent = sender != nullptr ? sender->findComponent<AIComponent>() : nullptr;
+  Data* other = senderComponent != nullptr ? asEnemyData(senderComponent->getAIBehaviorData()) : nullptr;
+  GameObject* actor = p_Data->getActorGameObject();
+  if (other == nullptr || other == p_Data || actor == nullptr)
+    return;
+  if ((other->m_GroupBits & p_Data->m_GroupBits) == 0u)
+  {
+    const bool teamMates = other->teamActive && p_Data->teamActive &&
+                           std::find(other->teamMembers.begin(), other->teamMembers.end(), p_Data) !=
+                               other->teamMembers.end();
+    if (!teamMates)
+      return;
+  }
+  if (other->getState() == p_Data->getState() || (other->actionMask & eEnemyAction::kInformOthers) == 0u)
+    return;
+  const uint32_t type = p_Message->getMessageType();
+  GameObject* target = other->getTargetGameObject();
+  if ((type & 0x800u) != 0u)
+  {
+    if ((p_Data->actionMask & eEnemyAction::kAttack) == 0u || p_Data->getState() == eEnemyState::Attack ||
+        target == nullptr)
+      return;
+    const glm::vec3 offset = target->getWorldPosition() - actor->getWorldPosition();
+    const float leash = getLeashDistance(p_Component, p_Data);
+    Tessel::Core::CharacterStatsComponent* targetStats = other->targetStats.getLive();
+    if (glm::dot(offset, offset) > 0.93f * leash * leash || targetStats == nullptr || !targetStats->getAttackable() ||
+        !targetStats->isHostileTowards(p_Data->ownStats.getLive()) || targetStats->getHealth() <= 0.0f)
+      return;
+    p_Data->notifyTargetChange(target);
+    p_Data->targetAcquiredTime = getEngineSeconds();
+    p_Data->targetNode = other->targetNode;
+    p_Data->targetStats = other->targetStats;
+    p_Data->chaseTimer = 0.0f;
+    if (ActorControllerComponent* controller = p_Data->getActorController())
+      controller->setFollowTarget(nullptr);
+    changeState(p_Data, eEnemyState::Attack, p_Component);
+  }
+  else if ((type & 0x1000u) != 0u && (p_Data->actionMask & eEnemyAction::kReturnToBase) != 0u && target != nullptr)
+  {
+    const glm::vec3 offset = target->getWorldPosition() - p_Data->BasePosition;
+    if (glm::dot(offset, offset) >= 604817.3f)
+      onReturnToBase(p_Component, p_Data, false, true);
+  }
+}
+
+bool BaseEnemyAIBehavior::onHitBySkill(AIComponent* p_Component, Tessel::Core::AIBehaviorData* p_Data,
+                                       GameObject* p_Attacker, Tessel::Core::SkillInstance* p_Skill,
+                                       Tessel::Core::GameMessage* p_Message)
+{
+  Data* data = asEnemyData(p_Data);
+  if (data == nullptr)
+    return false;
+  GameObject* actor = p_Component != nullptr ? p_Component->getGameObject() : nullptr;
+  if ((data->getActorController() == nullptr || data->ownStats.getLive() == nullptr) && actor != nullptr)
+  {
+    data->actorController = actor->getComponent<ActorControllerComponent>();
+    data->ownStats = actor->getComponent<Tessel::Core::CharacterStatsComponent>();
+  }
+  Tessel::Core::CharacterStatsComponent* stats = data->ownStats.getLive();
+  if (data->getActorController() == nullptr || stats == nullptr || p_Attacker == nullptr)
+    return false;
+  auto* attackerStats = p_Attacker->findComponent<Tessel::Core::CharacterStatsComponent>();
+  if (attackerStats != nullptr && stats->isHostileTowards(attackerStats) && data->getState() != eEnemyState::Dead)
+    reactToAttacker(p_Component, data, p_Attacker);
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// The way home.
+
+bool BaseEnemyAIBehavior::onReturnToBase(AIComponent* p_Component, Tessel::Core::AIBehaviorData* p_Data,
+                                         bool p_Teleport, bool p_Direction)
+{
+  Data* data = asEnemyData(p_Data);
+  if (data == nullptr)
+    return false;
+  if (!p_Direction)
+    p_Direction = !hasEightWayMoveAnimations(p_Component, data);
+  if (!data->BaseTransformSet)
+  {
+    logWarning("Vantrel::BaseEnemyAIBehavior::onReturnToBase", 1329,
+               actorName(data) + " can't return to base, base transform not set!");
+    return false;
+  }
+  GameObject* actor = data->getActorGameObject();
+  if (data->getState() == eEnemyState::Relaxed)
+  {
+    if (actor != nullptr)
+      actor->fireEvent(ActorControllerComponent::EventTargetPositionReached, nullptr);
+    return false;
+  }
+  if (data->chargeSkill.valid())
+  {
+    data->stopCharge();
+    if (ActorControllerComponent* controller = data->getActorController())
+      controller->finishCurrentSkillInstance();
+  }
+  data->pendingReturnTeleport = p_Teleport;
+  ActorControllerComponent* controller = data->getActorController();
+  const uint32_t actorState = controller != nullptr ? controller->getActorState() : 0u;
+  if (data->getState() == eEnemyState::ReturnToBase || data->getState() == eEnemyState::Dead ||
+      (data->actionMask & eEnemyAction::kReturnToBase) == 0u || actorState == EnemyActorState::kLineRideFinished)
+    return false;
+  data->chaseTimer = 0.0f;
+  changeState(data, eEnemyState::ReturnToBase, p_Component);
+  if (actorState != EnemyActorState::kExecutingSkill)
+    beginReturnHome(data, p_Direction);
+  if (actor != nullptr)
+    actor->queueEvent(p_Direction ? EnemyEvents::kReturnHomeRunning : EnemyEvents::kReturnHomeFacing,
+                      new Tessel::Core::ObjectEventArgs(actor, data, 0u), 0.0f);
+  return true;
+}
+
+void BaseEnemyAIBehavior::beginReturnHome(Data* p_Data, bool p_ClearTarget)
+{
+  ActorControllerComponent* controller = p_Data->getActorController();
+  if (controller == nullptr)
+    return;
+  controller->setFollowTarget(nullptr);
+  if (p_ClearTarget)
+    p_Data->setTargetByName(Name32::Blank);
+  if (!hasFlag(SkillBasedFlags::kMovementCustomHandled))
+    stopMovement(p_Data);
+  if (p_Data->pendingReturnTeleport)
+    teleportToBase(p_Data);
+  if (!hasFlag(SkillBasedFlags::kMovementCustomHandled))
+    moveToBase(p_Data, p_ClearTarget);
+}
+
+void BaseEnemyAIBehavior::teleportToBase(Data* p_Data)
+{
+  GameObject* actor = p_Data->getActorGameObject();
+  if (actor == nullptr)
+    return;
+  actor->setWorldPosition(p_Data->BasePosition);
+  actor->setWorldOrientation(p_Data->BaseOrientation);
+  if (ActorControllerComponent* controller = p_Data->getActorController())
+  {
+    controller->setDesiredYaw(yawOf(p_Data->BaseOrientation));
+    controller->syncCurrentYaw();
+  }
+}
+
+void BaseEnemyAIBehavior::stopMovement(Data* p_Data)
+{
+  if (glm::dot(p_Data->moveDirection, p_Data->moveDirection) < 1e-12f)
+    return;
+  p_Data->moveDirection = glm::vec3(0.0f);
+  p_Data->moveDirectionTime = 0.0f;
+  if (ActorControllerComponent* controller = p_Data->getActorController())
+    controller->_setDesiredMoveDirectionWorldSpace(glm::vec3(0.0f));
+}
+
+void BaseEnemyAIBehavior::moveToBase(Data* p_Data, bool p_Run)
+{
+  // The stand-in's actor controller walks by following a target; the way home is a path
+  // request toward the base, which the actor's movement takes up.
+  ActorControllerComponent* controller = p_Data->getActorController();
+  if (controller == nullptr)
+    return;
+  controller->setDesiredSpeed(p_Run ? RoamingSpeed : getTrackingSpeed(nullptr, p_Data));
+}
+
+void BaseEnemyAIBehavior::advanceRouteWaypoint(AIComponent* p_Component, Data* p_Data)
+{
+  Tessel::Core::Route* route = p_Data->m_Route;
+  if (route == nullptr || p_Data->m_RouteWaypointIndex + 1u >= route->getWaypointsCount())
+  {
+    // The route is over: the actor no longer follows it.
+    p_Data->m_Route = nullptr;
+    p_Data->m_RouteWaypointIndex = 0u;
+    changeState(p_Data, eEnemyState::Idle, p_Component);
+    p_Data->currentRouteName = Name32::Blank;
+    return;
+  }
+  ++p_Data->m_RouteWaypointIndex;
+}
+
+// ---------------------------------------------------------------------------------------
+// Skills and strike timing.
+
+Tessel::Core::SkillInstance* BaseEnemyAIBehavior::activateSkillByName(AIComponent* p_Component, Data* p_Data,
+                                                                      Name32 p_Skill, bool p_MarkChosen,
+                                                                      bool p_SecondFlag, uint32_t p_Value,
+                                                                      GameObject* p_Target)
+{
+  if (p_MarkChosen)
+  {
+    p_Data->chosenSkillFlag = true;
+    if (findSkillEntryIndex(p_Skill) >= 0)
+      p_Data->currentSkillEntryName = p_Skill;
+  }
+  ActorControllerComponent* controller = p_Data->getActorController();
+  Tessel::Core::Skill* skill = Tessel::Core::SkillManager::getInstance()->getSkillByName(p_Skill);
+  if (controller == nullptr || skill == nullptr)
+    return nullptr;
+  return controller->activateSkill(skill, p_SecondFlag, Name32::Blank, p_Value, Name32::Blank, 1.0f, 1.0f, p_Target);
+}
+
+Tessel::Core::SkillInstance* BaseEnemyAIBehavior::activateSkill(AIComponent* p_Component, Data* p_Data,
+                                                                Tessel::Core::Skill* p_Skill, bool p_MarkChosen,
+                                                                bool p_SecondFlag, uint32_t p_Value,
+                                                                GameObject* p_Target)
+{
+  ActorControllerComponent* controller = p_Data->getActorController();
+  if (p_Skill == nullptr || controller == nullptr)
+    return nullptr;
+  if (p_MarkChosen)
+  {
+    p_Data->chosenSkillFlag = true;
+    if (findSkillEntryIndex(p_Skill->getName()) >= 0)
+      p_Data->currentSkillEntryName = p_Skill->getName();
+  }
+  // A behaviour that keeps asking while a skill runs is refused after the second request.
+  if (controller->getCurrentSkillInstance() != nullptr)
+  {
+    ++p_Data->repetitionCount;
+    if (p_Data->repetitionCount > 2u)
+      return nullptr;
+  }
+  else
+  {
+    p_Data->repetitionCount = 1u;
+  }
+  return controller->activateSkill(p_Skill, p_SecondFlag, Name32::Blank, p_Value, Name32::Blank, 1.0f, 1.0f, p_Target);
+}
+
+float BaseEnemyAIBehavior::computeNextStrikeInterval(Data* p_Data)
+{
+  if (p_Data->strikeDelay >= 0.0f)
+    return p_Data->strikeDelay;
+  if (p_Data->AttackChargeCountCurrent > 0 && randomUnit() <= AttackChargeProbability)
+  {
+    --p_Data->AttackChargeCountCurrent;
+    p_Data->strikeDelay = 0.001f;
+    return p_Data->strikeDelay;
+  }
+  const float maximum = getStrikeIntervalMax(nullptr, p_Data);
+  const float minimum = getStrikeIntervalMin(nullptr, p_Data);
+  const glm::vec2& modifier = p_Data->StrikeIntervalModifier;
+  if (minimum >= 0.0f && maximum > minimum)
+  {
+    const float low = minimum * modifier.x;
+    const float high = maximum * modifier.y;
+    p_Data->strikeDelay = low + (high - low) * randomUnit();
+  }
+  else
+  {
+    p_Data->strikeDelay = maximum * modifier.y;
+  }
+  return p_Data->strikeDelay;
+}
+
+void BaseEnemyAIBehavior::resetStrikeTiming(SkillBasedAIBehaviorData* p_Data, AIComponent* p_Component)
+{
+  if (Data* data = asEnemyData(p_Data))
+  {
+    data->strikeDelay = -1.0f;
+    data->timeSinceStrike = getStrikeIntervalMax(p_Component, data);
+  }
+  SkillBasedAIBehavior::resetStrikeTiming(p_Data, p_Component);
+}
+
+bool BaseEnemyAIBehavior::onHitBlocked(Data* p_Data)
+{
+  p_Data->strikeDelay = getStrikeIntervalMax(nullptr, p_Data);
+  return false;
+}
+
+bool BaseEnemyAIBehavior::resetStrikeTimer(AIComponent* p_Component, Data* p_Data)
+{
+  p_Data->strikeDelay = getStrikeIntervalMax(p_Component, p_Data);
+  return false;
+}
+
+float BaseEnemyAIBehavior::followTargetSpeed(Data* p_Data)
+{
+  ActorControllerComponent* controller = p_Data->getActorController();
+  if (controller == nullptr)
+    return 0.0f;
+  float speed = controller->m_FollowSpeed;
+  GameObject* target = p_Data->getTargetGameObject();
+  GameObject* actor = p_Data->getActorGameObject();
+  const float runSpeed = controller->m_MoveSpeed;
+  if (target != nullptr && actor != nullptr && runSpeed > speed &&
+      getEngineSeconds() - p_Data->targetAcquiredTime < 10.0f)
+  {
+    const glm::vec3 offset = target->getWorldPosition() - actor->getWorldPosition();
+    if (glm::dot(offset, offset) > MaxStrikeDistance * MaxStrikeDistance)
+      speed = runSpeed;
+  }
+  // A small fixed spread per actor keeps a pack from moving in lockstep.
+  const auto address = reinterpret_cast<uintptr_t>(p_Data);
+  const auto spread = static_cast<int8_t>(static_cast<uint8_t>((address >> 3) & 0xFFu));
+  return speed * (1.0f + static_cast<float>(spread) / 1280.0f);
+}
+
+bool BaseEnemyAIBehavior::hasEightWayMoveAnimations(AIComponent* p_Component, Data* p_Data)
+{
+  // The stand-in's animation sets hold no move groups.
+  return false;
+}
+
+bool BaseEnemyAIBehavior::hasDistinctReverseMoveAnimation(AIComponent* p_Component, Data* p_Data)
+{
+  return false;
+}
+} // namespace Vantrel

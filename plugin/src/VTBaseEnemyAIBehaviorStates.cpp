@@ -1,0 +1,513 @@
+// The enemy's per-frame update and its state switch, with the small state handlers, the
+// death handling and the periodic test whether the target can be reached.
+
+#include "VTBaseEnemyAIBehavior.h"
+
+#include "TesselCoreLevel.h"
+
+#include <cmath>
+
+namespace Vantrel
+{
+using Tessel::Core::ActorControllerComponent;
+using Tessel::Core::AIComponent;
+using Tessel::Core::GameObject;
+using Tessel::Foundation::Name32;
+
+namespace
+{
+const Name32 kAnimationIdle(0x46F5C7B4u);
+
+float randomBetween(const glm::vec2& p_Range)
+{
+  return p_Range.x + (p_Range.y - p_Range.x) * SkillBasedAIBehavior::randomUnit();
+}
+
+// Whether the actor controller lets the behaviour act: not while the actor is being hit,
+// dead or finishing a line ride.
+bool allowsActions(const ActorControllerComponent* p_Controller)
+{
+  const uint32_t state = p_Controller->getActorState();
+  return !p_Controller->isBeingHit() && state != EnemyActorState::kDead && state != EnemyActorState::kLineRideFinished;
+}
+
+float squaredDistance(const GameObject* p_A, const GameObject* p_B)
+{
+  const glm::vec3 offset = p_A->getWorldPosition() - p_B->getWorldPosition();
+  return glm::dot(offset, offset);
+}
+} // namespace
+
+void BaseEnemyAIBehavior::update(AIComponent* p_Component, Tessel::Core::AIBehaviorData* p_Data, float p_Seconds)
+{
+  Data* data = asEnemyData(p_Data);
+  if (data == nullptr || p_Seconds < 1e-6f)
+    return;
+  data->aliveTime += p_Seconds;
+  GameObject* actor = p_Component != nullptr ? p_Component->getGameObject() : data->getActorGameObject();
+
+  if (hasFlag(SkillBasedFlags::kCanTeamUpOtherEnemies) && (data->actionMask & eEnemyAction::kNotJoiningAIGroups) == 0u)
+  {
+    data->teamUpTimer += p_Seconds;
+    ActorControllerComponent* controller = data->getActorController();
+    if (data->teamUpTimer > 0.25f &&
+        (controller == nullptr || controller->getActorState() != EnemyActorState::kDead))
+    {
+      tryTeamUpOtherEnemies(data);
+      data->teamUpTimer -= 0.25f;
+    }
+  }
+
+  if (data->getActorController() == nullptr && actor != nullptr)
+  {
+    data->actorController = actor->getComponent<ActorControllerComponent>();
+    data->ownStats = actor->getComponent<Tessel::Core::CharacterStatsComponent>();
+  }
+  ActorControllerComponent* controller = data->getActorController();
+  if (controller == nullptr)
+    return;
+
+  // Actor-state watch, kept per actor.
+  const auto actorState = static_cast<int32_t>(controller->getActorState());
+  if (actorState != data->lastActorState)
+  {
+    if (actorState == static_cast<int32_t>(EnemyActorState::kExecutingSkill))
+      data->sharedRandomDraw = -1.0f;
+    GameObject* target = data->getTargetGameObject();
+    const float tracking = getTrackingDistance(p_Component, data);
+    if (actorState == static_cast<int32_t>(EnemyActorState::kFollowing) && target != nullptr && actor != nullptr &&
+        tracking > getFollowDistance(p_Component, data) && squaredDistance(actor, target) > tracking * tracking)
+      data->targetOutOfTrackRange = true;
+    if (data->lastActorState == static_cast<int32_t>(EnemyActorState::kFollowing))
+      data->targetOutOfTrackRange = false;
+    data->lastActorState = actorState;
+  }
+
+  if (data->attackChargeTimer > 0.0f)
+    data->attackChargeTimer -= p_Seconds;
+  if (data->attackChargeTimer <= 0.0f && data->AttackChargeCountCurrent < AttackChargeCountMax)
+  {
+    ++data->AttackChargeCountCurrent;
+    data->attackChargeTimer = AttackChargeCooldown;
+  }
+
+  data->timeInState += p_Seconds;
+  data->timeSinceSkillHit += p_Seconds;
+
+  // A dead player is no target to fight or to chase home.
+  if (GameObject* target = data->getTargetGameObject())
+  {
+    auto* targetController = target->findComponent<ActorControllerComponent>();
+    if (target->_isPlayer() && targetController != nullptr &&
+        targetController->getActorState() == EnemyActorState::kDead)
+    {
+      data->targetNode = Tessel::Core::WeakPtr<Tessel::Core::NodeComponent>();
+      if ((data->getState() == eEnemyState::Attack || data->getState() == eEnemyState::ReturnToBase) &&
+          controller->getActorState() != EnemyActorState::kExecutingSkill)
+        changeState(data, eEnemyState::Idle, p_Component);
+    }
+  }
+
+  if (controller->getActorState() == EnemyActorState::kDead)
+  {
+    handleDeathState(p_Component, data);
+    return;
+  }
+
+  GameObject* target = data->getTargetGameObject();
+  if (controller->getActorState() != EnemyActorState::kExecutingSkill && allowsActions(controller) &&
+      target != nullptr && actor != nullptr)
+  {
+    const float distance = squaredDistance(actor, target);
+    const float upper = MaxStrikeDistance <= 1e-6f ? 3.4028235e38f : MaxStrikeDistance * MaxStrikeDistance;
+    if (MinStrikeDistance * MinStrikeDistance <= distance && distance <= upper)
+      data->timeSinceStrike += p_Seconds;
+  }
+  if (Tessel::Core::CharacterStatsComponent* stats = data->ownStats.getLive())
+  {
+    if (stats->getHealth() <= 0.0f)
+    {
+      changeState(data, eEnemyState::Dead, p_Component);
+      return;
+    }
+  }
+  if (data->BehaviorPaused)
+    return;
+
+  if (data->leashBlendActive)
+  {
+    data->leashBlendProgress += p_Seconds / data->leashBlendDuration;
+    if (data->leashBlendProgress >= 1.0f)
+    {
+      data->leashBlendActive = false;
+      data->MaxSpawnPointDistanceOverride = data->leashSaved;
+    }
+    else
+    {
+      const float t = data->leashBlendProgress;
+      data->MaxSpawnPointDistanceOverride = (1.0f - t) * data->leashBlendFrom + t * data->leashBlendTo;
+    }
+  }
+
+  if (allowsActions(controller))
+  {
+    const float limit = getChaseLimit(data);
+    if (limit > 0.0f && data->chaseTimer > limit && data->getState() != eEnemyState::ReturnToBase)
+    {
+      onReturnToBase(p_Component, data, false, true);
+      data->chaseTimer = 0.0f;
+    }
+    updateTargetReachability(data, ReachabilityCheckInterval);
+    runStateHandler(p_Component, data, p_Seconds);
+    updateLineOfSight(data, p_Seconds);
+    SkillBasedAIBehavior::update(p_Component, p_Data, p_Seconds);
+    return;
+  }
+
+  if (data->getState() == eEnemyState::UsingLine &&
+      controller->getActorState() == EnemyActorState::kLineRideFinished)
+    leaveLine(data, p_Component);
+  else if (data->defensiveReactionPending && controller->isBeingHit())
+    SkillBasedAIBehavior::update(p_Component, p_Data, p_Seconds);
+  // Keep at least the minimum interval (and a little) between a hit and the next strike.
+  if (StrikeIntervalMin > data->TimeUntilNextStrike && data->strikeDelay > 0.0f &&
+      data->strikeDelay >= StrikeIntervalMin)
+    data->timeSinceStrike = data->strikeDelay - StrikeIntervalMin - 0.1f;
+}
+
+void BaseEnemyAIBehavior::runStateHandler(AIComponent* p_Component, Data* p_Data, float p_Seconds)
+{
+  switch (p_Data->getState())
+  {
+  case eEnemyState::Idle:
+    handleStateIdle(p_Component, p_Data, p_Seconds);
+    break;
+  case eEnemyState::Attack:
+    handleStateAttack(p_Component, p_Data, p_Seconds, true);
+    break;
+  case eEnemyState::ReturnToBase:
+    handleStateReturnToBase(p_Component, p_Data, p_Seconds);
+    break;
+  case eEnemyState::Relaxed:
+    handleStateRelaxed(p_Component, p_Data, p_Seconds);
+    break;
+  case eEnemyState::TargetUnreachable:
+    handleStateTargetUnreachable(p_Component, p_Data, p_Seconds);
+    break;
+  case eEnemyState::ReturnToValidNavmesh:
+    handleStateReturnToValidNavmesh(p_Component, p_Data, p_Seconds);
+    break;
+  case eEnemyState::WaitingForLine:
+    handleStateWaitingForLine(p_Component, p_Data, p_Seconds);
+    break;
+  case eEnemyState::UsingLine:
+    handleStateUsingLine(p_Component, p_Data, p_Seconds);
+    break;
+  case eEnemyState::Transition:
+    handleStateTransition(p_Component, p_Data, p_Seconds);
+    break;
+  default:
+    break;
+  }
+}
+
+void BaseEnemyAIBehavior::updateLineOfSight(Data* p_Data, float p_Seconds)
+{
+  const bool wasVisible = p_Data->CanSeeCurrentEnemy;
+  const bool checkSight = (p_Data->actionMask & eEnemyAction::kCanSeeCurrentEnemy) != 0u &&
+                          p_Data->getState() == eEnemyState::Attack && p_Data->hasLiveTarget();
+  p_Data->updateTargetVisibility(checkSight, p_Seconds, TargetVisibilitySideOffset);
+  ActorControllerComponent* controller = p_Data->getActorController();
+  if (!checkSight || controller == nullptr || controller->getFollowTarget() == nullptr)
+    return;
+  const uint32_t state = controller->getActorState();
+  if (state == EnemyActorState::kExecutingSkill || state == EnemyActorState::kFollowing)
+    return;
+  if (p_Data->CanSeeCurrentEnemy)
+  {
+    p_Data->lostSightTime = 0.0f;
+    if (!wasVisible)
+      p_Data->timeSinceStrike = 0.0f;
+  }
+  else
+  {
+    p_Data->lostSightTime += p_Seconds;
+  }
+}
+
+void BaseEnemyAIBehavior::handleDeathState(AIComponent* p_Component, Data* p_Data)
+{
+  p_Data->targetNode = Tessel::Core::WeakPtr<Tessel::Core::NodeComponent>();
+  ActorControllerComponent* controller = p_Data->getActorController();
+  if (p_Data->handleDeath)
+  {
+    // Without a die sequence the body stays until the despawn; with one the sequence
+    // takes over. Either way the death is handled once.
+    p_Data->handleDeath = false;
+    if (controller != nullptr)
+      controller->setFollowTarget(nullptr);
+    GameObject* actor = p_Data->getActorGameObject();
+    GameObject* creator = actor != nullptr ? actor->getCreator() : nullptr;
+    const Name32 sequence =
+        p_Data->ActorDieActionSequenceName.valid() ? p_Data->ActorDieActionSequenceName : DieActionSequenceName;
+    if (!sequence.valid() && creator != nullptr &&
+        creator->findComponent<Tessel::Core::SpawnPointComponent>() != nullptr)
+    {
+      if (Tessel::Core::Level* level = Tessel::Core::LevelManager::getInstance()->getMainLevel())
+        level->queueDespawnAction(actor->getName());
+      actor->fireEvent(EnemyEvents::kDespawned, new Tessel::Core::ObjectEventArgs(actor, creator, 0u));
+    }
+  }
+  else if (p_Data->getState() != eEnemyState::Dead)
+  {
+    changeState(p_Data, eEnemyState::Dead, p_Component);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// The state switch.
+
+bool BaseEnemyAIBehavior::changeState(Data* p_Data, eEnemyState p_State, AIComponent* p_Component)
+{
+  const eEnemyState current = p_Data->getState();
+  p_Data->timeInState = 0.0f;
+  p_Data->trackingActive = false;
+  if (p_State == current)
+    return false;
+
+  GameObject* actor = p_Data->getActorGameObject();
+  ActorControllerComponent* controller = p_Data->getActorController();
+  Tessel::Core::AIGroupBehaviorManager* groups = Tessel::Core::AIGroupBehaviorManager::getInstance();
+  if (current == eEnemyState::Attack)
+  {
+    if (p_Data->m_GroupController != nullptr)
+    {
+      p_Data->m_GroupController->unregister(actor, p_Data);
+      p_Data->m_GroupController = nullptr;
+    }
+  }
+  else if (p_State == eEnemyState::Attack)
+  {
+    if (hasFlag(SkillBasedFlags::kCanJoinGroups) && (p_Data->actionMask & eEnemyAction::kNotJoiningAIGroups) == 0u)
+      groups->requestSpotInGroup(actor, p_Data, p_Data->getTargetGameObject());
+    if (actor != nullptr)
+      actor->fireEvent(EnemyEvents::kEnteredAttack, nullptr);
+  }
+  if (current == eEnemyState::Relaxed && actor != nullptr)
+    actor->fireEvent(EnemyEvents::kLeftRelaxed, nullptr);
+  if (current == eEnemyState::UsingLine)
+  {
+    // Line exit: back to the route, to idle or home.
+    p_Data->lineObject = nullptr;
+    p_Data->lineTriggerTimer = -1.0f;
+    p_Data->savedFollowTargetName = Name32::Blank;
+    if (p_Data->m_Route == nullptr && !p_Data->hasLiveTarget())
+      p_State = eEnemyState::ReturnToBase;
+  }
+
+  p_Data->m_PreviousState = static_cast<uint8_t>(current);
+  p_Data->m_CurrentState = static_cast<uint8_t>(p_State);
+  if (actor != nullptr)
+    actor->fireEvent(Tessel::Core::AIBehavior::EventAIBehaviorStateChanged,
+                     new Tessel::Core::AIBehaviorStateChangedEventArgs(actor, p_Data, static_cast<uint8_t>(current),
+                                                                     static_cast<uint8_t>(p_State)));
+
+  switch (p_State)
+  {
+  case eEnemyState::Idle:
+    p_Data->roamTimer = randomBetween(MinMaxRoamingTime);
+    p_Data->notifyTargetChange(nullptr);
+    if (controller != nullptr)
+      controller->stop(true, true);
+    break;
+  case eEnemyState::Attack:
+    onEnterAttack(p_Data, current);
+    break;
+  case eEnemyState::ReturnToBase:
+    if ((p_Data->actionMask & eEnemyAction::kInformOthers) != 0u && actor != nullptr)
+    {
+      informMessage.typeBits = 0x1000u;
+      informMessage.position = actor->getWorldPosition();
+      informMessage.radii[0] = informMessage.radii[1] = 2500.0f;
+      informMessage.count = 2u;
+    }
+    return true;
+  case eEnemyState::Dead:
+    p_Data->MaxSpawnPointDistanceOverride = p_Data->leashSaved;
+    p_Data->leashBlendActive = false;
+    p_Data->leashBlendFrom = p_Data->leashBlendTo = p_Data->leashBlendDuration = p_Data->leashBlendProgress = 0.0f;
+    break;
+  case eEnemyState::Route:
+    if (p_Data->attackEventPending)
+    {
+      p_Data->attackEventPending = false;
+      if (actor != nullptr)
+        actor->queueEvent(EnemyEvents::kRouteAfterAttack, new Tessel::Core::ObjectEventArgs(actor, p_Data, 0u), 0.0f);
+    }
+    break;
+  default:
+    break;
+  }
+  return true;
+}
+
+void BaseEnemyAIBehavior::onEnterAttack(Data* p_Data, eEnemyState p_Previous)
+{
+  p_Data->attackEventPending = true;
+  GameObject* actor = p_Data->getActorGameObject();
+  if ((p_Data->actionMask & eEnemyAction::kInformOthers) != 0u && actor != nullptr && p_Data->hasLiveTarget())
+  {
+    informMessage.typeBits = 0x800u;
+    informMessage.position = actor->getWorldPosition();
+    informMessage.radii[0] = informMessage.radii[1] = p_Data->InformOthersMaxDistance;
+    informMessage.count = 2u;
+  }
+  if (p_Previous != eEnemyState::ReturnToBase || !p_Data->BaseTransformSet)
+    return;
+  GameObject* target = p_Data->getTargetGameObject();
+  if (target == nullptr)
+    return;
+  // Coming back from the way home far out: widen the leash for a while so the enemy does
+  // not turn home again at once.
+  const float reach = glm::length(target->getWorldPosition() - p_Data->BasePosition) + 500.0f;
+  const float leash = getLeashDistance(nullptr, p_Data);
+  if (reach <= leash)
+    return;
+  if (!p_Data->leashBlendActive)
+  {
+    p_Data->leashSaved = p_Data->MaxSpawnPointDistanceOverride;
+    p_Data->leashBlendTo = leash;
+    p_Data->leashBlendActive = true;
+  }
+  p_Data->leashBlendDuration = 30.0f;
+  p_Data->leashBlendProgress = 0.0f;
+  p_Data->leashBlendFrom = reach;
+}
+
+// ---------------------------------------------------------------------------------------
+// Small state handlers.
+
+void BaseEnemyAIBehavior::handleStateIdle(AIComponent* p_Component, Data* p_Data, float p_Seconds)
+{
+  if (p_Data->m_Route != nullptr)
+  {
+    changeState(p_Data, eEnemyState::Route, p_Component);
+    p_Data->m_RouteStep = 0;
+    return;
+  }
+  if (!hasFlag(SkillBasedFlags::kRoamWhileIdle) || (p_Component != nullptr && !p_Component->getAIActive()) ||
+      (p_Data->actionMask & eEnemyAction::kRoaming) == 0u)
+    return;
+  if (MinMaxRoamingDistance.x == 0.0f && MinMaxRoamingDistance.y == 0.0f)
+  {
+    p_Data->roamTimer = 0.0f;
+    return;
+  }
+  float timer = p_Data->roamTimer;
+  if (timer <= -1.0f)
+    timer = randomBetween(MinMaxRoamingTime);
+  else if (timer > 0.0f)
+    timer -= p_Seconds;
+  else
+  {
+    if (ActorControllerComponent* controller = p_Data->getActorController())
+      controller->setDesiredSpeed(RoamingSpeed);
+    timer = randomBetween(MinMaxRoamingTime);
+  }
+  p_Data->roamTimer = timer;
+}
+
+void BaseEnemyAIBehavior::handleStateRelaxed(AIComponent* p_Component, Data* p_Data, float p_Seconds)
+{
+  GameObject* actor = p_Data->getActorGameObject();
+  auto* skeleton = actor != nullptr ? actor->findComponent<Tessel::Core::SkeletalAnimationComponent>() : nullptr;
+  if (p_Data->getActorController() == nullptr || skeleton == nullptr)
+  {
+    changeState(p_Data, eEnemyState::Idle, p_Component);
+    return;
+  }
+  // The relaxed stance ends once the combat stance has been asked for.
+  if (skeleton->getAnimationSelectorName() == Name32("combat"))
+    changeState(p_Data, p_Data->hasLiveTarget() ? eEnemyState::Attack : eEnemyState::Idle, p_Component);
+}
+
+void BaseEnemyAIBehavior::handleStateTargetUnreachable(AIComponent* p_Component, Data* p_Data, float p_Seconds)
+{
+  ActorControllerComponent* controller = p_Data->getActorController();
+  GameObject* actor = p_Data->getActorGameObject();
+  if (controller == nullptr || actor == nullptr)
+    return;
+  bool reachable = true;
+  if (controller->getActorState() == EnemyActorState::kFollowing)
+    reachable = p_Data->targetPosReachable;
+  GameObject* follow = controller->getFollowTarget();
+  Tessel::Core::PathFinder* finder = Tessel::Core::PathFinder::getInstance();
+  if (reachable && follow != nullptr && finder->isReachable(actor->getWorldPosition(), follow->getWorldPosition()))
+  {
+    changeState(p_Data, eEnemyState::Attack, p_Component);
+    p_Data->targetPosReachable = true;
+    return;
+  }
+  if (follow != nullptr)
+  {
+    if (p_Data->timeInState >= UnreachableStateTimeout && !p_Data->CanSeeCurrentEnemy)
+      onReturnToBase(p_Component, p_Data, false, true);
+    return;
+  }
+  onReturnToBase(p_Component, p_Data, false, true);
+}
+
+void BaseEnemyAIBehavior::handleStateTransition(AIComponent* p_Component, Data* p_Data, float p_Seconds)
+{
+  GameObject* actor = p_Data->getActorGameObject();
+  auto* skeleton = actor != nullptr ? actor->findComponent<Tessel::Core::SkeletalAnimationComponent>() : nullptr;
+  if (skeleton == nullptr)
+    return;
+  // The stand-in's skeleton plays until stopped: the transition is over once nothing plays.
+  if (skeleton->getPlayingAnimationCount() != 0u)
+    return;
+  p_Data->TransitionAnimationName = Name32::Blank;
+  changeState(p_Data, p_Data->hasLiveTarget() ? eEnemyState::Attack : p_Data->getLastState(), p_Component);
+  skeleton->playAnimation(kAnimationIdle);
+}
+
+// ---------------------------------------------------------------------------------------
+// Reachability.
+
+void BaseEnemyAIBehavior::updateTargetReachability(Data* p_Data, float p_Interval)
+{
+  ActorControllerComponent* controller = p_Data->getActorController();
+  GameObject* target = p_Data->getTargetGameObject();
+  GameObject* actor = p_Data->getActorGameObject();
+  if (p_Interval <= 0.0f || controller == nullptr || target == nullptr || actor == nullptr ||
+      controller->getFollowTarget() == target)
+    return;
+  const float now = getEngineSeconds();
+  if (now <= p_Data->reachabilityCheckTime + (p_Interval >= 0.1f ? p_Interval : 0.5f))
+    return;
+  if (p_Data->navigationPath)
+  {
+    if (p_Data->navigationPath->getState() == Tessel::Core::PathFinderPath::State::Pending)
+      return;
+    p_Data->releaseNavigationPath();
+  }
+  const glm::vec3 goal = target->getWorldPosition();
+  const glm::vec3 start = actor->getWorldPosition();
+  Tessel::Core::PathFinder* finder = Tessel::Core::PathFinder::getInstance();
+  const glm::vec3 goalOffset = glm::abs(goal - p_Data->lastPathGoal);
+  const glm::vec3 startOffset = glm::abs(start - p_Data->lastPathStart);
+  const bool repeats = goalOffset.x <= 100.0f && goalOffset.y <= 100.0f && goalOffset.z <= 100.0f &&
+                       startOffset.x <= 66.6f && startOffset.y <= 66.6f && startOffset.z <= 66.6f;
+  if (!finder->isReachable(start, goal) || repeats)
+  {
+    p_Data->targetPosReachable = false;
+  }
+  else
+  {
+    p_Data->navigationPath = finder->requestPath(start, goal);
+    p_Data->lastPathGoal = goal;
+    p_Data->lastPathStart = start;
+  }
+  p_Data->reachabilityCheckTime = now + 1.5f * randomUnit();
+}
+} // namespace Vantrel

@@ -1,0 +1,290 @@
+// The enemy's less travelled transitions: the widened leash after turning back from the way
+// home, an unreachable target, the relaxed stance, alerts and AI-group membership.
+
+#include "VTBaseEnemyTestWorld.h"
+
+namespace VTBaseEnemyTest
+{
+namespace
+{
+void addSkeleton(Enemy& p_Enemy)
+{
+  p_Enemy.get()->addComponent(Ptr<GameObjectComponent>(new SkeletalAnimationComponent()));
+}
+} // namespace
+
+TEST_F(EnemyWorld, TurningBackFromTheWayHomeWidensTheLeashForThirtySeconds)
+{
+  Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
+  settle(enemy);
+  hitBy(enemy, player.get());
+  ASSERT_TRUE(enemy.ai().sendReturnToBase(false, true));
+  hitBy(enemy, player.get());
+  ASSERT_EQ(enemy.state(), eEnemyState::Attack);
+  BaseEnemyAIBehaviorData& data = enemy.data();
+  EXPECT_TRUE(data.leashBlendActive);
+  EXPECT_FLOAT_EQ(data.leashBlendFrom, 2500.0f);
+  EXPECT_FLOAT_EQ(data.leashBlendTo, 1000.0f);
+
+  step(3.0f);
+  EXPECT_NEAR(behavior().getLeashDistance(nullptr, &data), 2500.0f * 0.9f + 1000.0f * 0.1f, 0.01f);
+  for (int frame = 0; frame < 10; ++frame)
+    step(3.0f);
+  EXPECT_FALSE(data.leashBlendActive);
+  EXPECT_EQ(data.MaxSpawnPointDistanceOverride, -1.0f);
+  EXPECT_EQ(behavior().getLeashDistance(nullptr, &data), 1000.0f);
+}
+
+TEST_F(EnemyWorld, UnreachableTargetSendsTheEnemyHome)
+{
+  m_Desc.MaxStrikeDistance = 300.0f;
+  PathFinder* finder = PathFinder::getInstance();
+  finder->addNode(glm::vec3(0.0f), 300.0f);
+  finder->addNode(glm::vec3(3000.0f, 0.0f, 3000.0f), 300.0f);
+  player->setWorldPosition(glm::vec3(3000.0f, 0.0f, 3000.0f));
+  m_Desc.MaxSpawnPointDistance = 10000.0f;
+  Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
+  settle(enemy);
+  hitBy(enemy, player.get());
+  for (int frame = 0; frame < 3; ++frame)
+    step();
+  EXPECT_EQ(enemy.recorder->targets(), (std::vector<eEnemyState>{eEnemyState::Attack, eEnemyState::TargetUnreachable,
+                                                                 eEnemyState::ReturnToBase}));
+}
+
+TEST_F(EnemyWorld, RelaxedStanceEndsWhenTheCombatStanceIsAskedFor)
+{
+  Enemy& relaxed = spawnEnemy("relaxed", glm::vec3(0.0f));
+  addSkeleton(relaxed);
+  relaxed.data().setState(eEnemyState::Relaxed);
+  step();
+  EXPECT_EQ(relaxed.state(), eEnemyState::Relaxed);
+  hitBy(relaxed, player.get());
+  EXPECT_EQ(relaxed.state(), eEnemyState::Relaxed);
+  step();
+  EXPECT_EQ(relaxed.recorder->targets(), (std::vector<eEnemyState>{eEnemyState::Relaxed, eEnemyState::Attack}));
+
+  // Without a skeleton there is no stance to wait for.
+  Enemy& bare = spawnEnemy("bare", glm::vec3(100.0f, 0.0f, 0.0f));
+  bare.data().setState(eEnemyState::Relaxed);
+  step();
+  EXPECT_EQ(bare.recorder->targets(), (std::vector<eEnemyState>{eEnemyState::Relaxed, eEnemyState::Idle}));
+}
+
+TEST_F(EnemyWorld, AlertsSetTheirHintAndOnlyOneAttacks)
+{
+  const struct
+  {
+    Name32 event;
+    Name32 hint;
+    eEnemyState expected;
+  } cases[] = {{Vantrel::EnemyEvents::kAlert, Name32(0xAA0F9F49u), eEnemyState::Attack},
+               {Vantrel::EnemyEvents::kAlertNoAttack, Name32(0x94453F6Eu), eEnemyState::Idle}};
+  for (const auto& test : cases)
+  {
+    Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
+    addSkeleton(enemy);
+    auto* skeleton = enemy.get()->findComponent<SkeletalAnimationComponent>();
+    skeleton->setAnimationSelectorName(Name32("calm"));
+    enemy.actor().addActorFlags(8u);
+    EventArgs alert(enemy.get(), test.event, 0u);
+    enemy.ai().sendEvent(alert);
+    EXPECT_EQ(enemy.state(), test.expected);
+    EXPECT_EQ(skeleton->getAnimationSelectorName(), test.hint);
+    EXPECT_EQ(enemy.data().savedActionHint, Name32("calm"));
+    EXPECT_EQ(enemy.data().alertHintTimer, 1.5f);
+    EXPECT_EQ(enemy.actor().getActorFlags() & 8u, 0u);
+    enemy.ai().stopBehavior();
+  }
+}
+
+TEST_F(EnemyWorld, OnlyTheGroupBitOfTheActionMaskTouchesGroupMembership)
+{
+  AIGroupBehaviorManager* groups = AIGroupBehaviorManager::getInstance();
+  GroupAIController* group = groups->createGroup(Name32("pack"), 4u);
+  Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
+  BaseEnemyAIBehaviorData& data = enemy.data();
+  hitBy(enemy, player.get());
+  ASSERT_EQ(enemy.state(), eEnemyState::Attack);
+  const uint32_t requests = groups->getSpotRequestCount();
+  data.setActionMask(data.getAllowedActions() ^ Vantrel::eEnemyAction::kRoaming);
+  EXPECT_EQ(groups->getSpotRequestCount(), requests);
+  data.setActionMask(data.getAllowedActions() | Vantrel::eEnemyAction::kNotJoiningAIGroups);
+  EXPECT_EQ(groups->getSpotRequestCount(), requests);
+  data.setActionMask(data.getAllowedActions() & ~Vantrel::eEnemyAction::kNotJoiningAIGroups);
+  EXPECT_EQ(groups->getSpotRequestCount(), requests + 1u);
+  EXPECT_TRUE(group->isMember(&data));
+  data.setActionMask(data.getAllowedActions() | Vantrel::eEnemyAction::kNotJoiningAIGroups);
+  EXPECT_FALSE(group->isMember(&data));
+  EXPECT_EQ(data.m_GroupController, nullptr);
+}
+
+TEST_F(EnemyWorld, BetweenStrikesTheEnemyMovesAroundItsTarget)
+{
+  m_Desc.BehaviorFlags |= Vantrel::SkillBasedFlags::kTrackTargetDuringStrikeInterval;
+  m_Desc.MaxStrikeDistance = 500.0f;
+  m_Desc.StrikeIntervalMax = 5.0f;
+  m_Desc.TrackingSpeed = 120.0f;
+  player->setWorldPosition(glm::vec3(0.0f, 0.0f, 300.0f));
+  Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
+  settle(enemy);
+  hitBy(enemy, player.get());
+  enemy.data().timeSinceStrike = 0.0f;
+  step();
+  EXPECT_TRUE(enemy.data().trackingActive);
+  EXPECT_GT(enemy.data().TimeUntilNextStrike, 0.0f);
+  EXPECT_GT(glm::length(enemy.actor()._getDesiredMoveDirectionWorldSpace()), 0.5f);
+  EXPECT_GT(enemy.actor().getDesiredSpeed(), 0.0f);
+  EXPECT_TRUE(enemy.actor().getSkillActivations().empty());
+}
+
+TEST_F(EnemyWorld, BackstabFollowsTheFlagAndTheActionBit)
+{
+  Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
+  EXPECT_TRUE(behavior().canBeBackstabbed(&enemy.ai(), &enemy.data()));
+  enemy.data().setActionMask(enemy.data().getAllowedActions() | Vantrel::eEnemyAction::kNotBackstabable);
+  EXPECT_FALSE(behavior().canBeBackstabbed(&enemy.ai(), &enemy.data()));
+  enemy.data().setActionMask(enemy.data().getAllowedActions() & ~Vantrel::eEnemyAction::kNotBackstabable);
+  behavior().setBehaviorFlags(behavior().SkillBasedAIBehavior::getBehaviorFlags() |
+                              Vantrel::SkillBasedFlags::kNotBackstabable);
+  EXPECT_FALSE(behavior().canBeBackstabbed(&enemy.ai(), &enemy.data()));
+}
+TEST_F(EnemyWorld, IncomingAttackIsCounteredOnlyWhileFighting)
+{
+  Skill counter(Name32("counter_slash"));
+  SkillManager::getInstance()->addSkill(&counter);
+  m_Desc.CounterSkillName = counter.getName();
+  m_Desc.CounterSkillProbability = 1.0f;
+  Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
+  GameMessage incoming;
+  incoming.setMessageType(0x40u);
+  incoming.m_Source = player.get();
+  enemy.ai().sendGameMessage(&incoming);
+  EXPECT_TRUE(enemy.actor().getSkillActivations().empty());
+  hitBy(enemy, player.get());
+  enemy.ai().sendGameMessage(&incoming);
+  ASSERT_EQ(enemy.actor().getSkillActivations().size(), 1u);
+  EXPECT_EQ(enemy.actor().getSkillActivations()[0].skill, &counter);
+  // Without the Counter action the attack goes unanswered.
+  enemy.actor().finishCurrentSkillInstance();
+  enemy.data().setActionMask(enemy.data().getAllowedActions() & ~Vantrel::eEnemyAction::kCounter);
+  enemy.ai().sendGameMessage(&incoming);
+  EXPECT_EQ(enemy.actor().getSkillActivations().size(), 1u);
+}
+
+TEST_F(EnemyWorld, RepeatedActivationWhileASkillRunsIsRefusedAfterTheSecond)
+{
+  Skill slash(Name32("slash"));
+  Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
+  const bool started[] = {true, true, false, false};
+  for (bool expected : started)
+    EXPECT_EQ(behavior().activateSkill(&enemy.ai(), &enemy.data(), &slash, false, false, 0u, nullptr) != nullptr,
+              expected);
+  enemy.actor().finishCurrentSkillInstance();
+  EXPECT_NE(behavior().activateSkill(&enemy.ai(), &enemy.data(), &slash, false, false, 0u, nullptr), nullptr);
+  EXPECT_EQ(enemy.data().repetitionCount, 1u);
+}
+
+TEST_F(EnemyWorld, RouteIsWalkedWaypointByWaypointThenTheEnemyIdles)
+{
+  Route route(Name32("patrol"));
+  route.addWaypoint(glm::vec3(0.0f));
+  route.addWaypoint(glm::vec3(500.0f, 0.0f, 0.0f));
+  Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
+  enemy.data().m_Route = &route;
+  step();
+  EXPECT_EQ(enemy.state(), eEnemyState::Route);
+  step();
+  EXPECT_EQ(enemy.data().m_RouteWaypointIndex, 1u);
+  EXPECT_EQ(enemy.data().currentRouteName, Name32("patrol"));
+  enemy.get()->setWorldPosition(glm::vec3(480.0f, 0.0f, 0.0f));
+  step();
+  EXPECT_EQ(enemy.state(), eEnemyState::Idle);
+  EXPECT_FALSE(enemy.data().currentRouteName.valid());
+  EXPECT_EQ(enemy.data().m_Route, nullptr);
+  step();
+  EXPECT_EQ(enemy.recorder->targets(), (std::vector<eEnemyState>{eEnemyState::Route, eEnemyState::Idle}));
+}
+
+TEST_F(EnemyWorld, TransitionAnimationHoldsTheEnemyUntilItEnds)
+{
+  Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
+  addSkeleton(enemy);
+  enemy.data().setTransitionAnimationName(Name32("stand_up"));
+  EXPECT_EQ(enemy.state(), eEnemyState::Transition);
+  EXPECT_EQ(enemy.actor().getActorState(), Vantrel::EnemyActorState::kRouteIdlePose);
+  step();
+  EXPECT_EQ(enemy.state(), eEnemyState::Transition);
+  enemy.get()->findComponent<SkeletalAnimationComponent>()->stopAllAnimations();
+  step();
+  EXPECT_EQ(enemy.recorder->targets(), (std::vector<eEnemyState>{eEnemyState::Transition, eEnemyState::Idle}));
+  EXPECT_FALSE(enemy.data().TransitionAnimationName.valid());
+}
+
+TEST_F(EnemyWorld, DeathOfASpawnedEnemyQueuesOneDespawn)
+{
+  Ptr<GameObject> spawner(new GameObject(Name32("spawner")));
+  spawner->addComponent(Ptr<GameObjectComponent>(new SpawnPointComponent()));
+  Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
+  enemy.get()->setCreator(spawner.get());
+  enemy.actor().setActorState(Vantrel::EnemyActorState::kDead, Name32::Blank, Name32::Blank);
+  for (int frame = 0; frame < 5; ++frame)
+    step();
+  EXPECT_EQ(LevelManager::getInstance()->getMainLevel()->getQueuedDespawns(), (std::vector<Name32>{Name32("enemy")}));
+  EXPECT_EQ(enemy.state(), eEnemyState::Dead);
+  EXPECT_FALSE(enemy.data().handleDeath);
+}
+TEST_F(EnemyWorld, InformedAllyJoinsTheFightOnlyWellInsideItsLeash)
+{
+  const struct
+  {
+    float leashShare;
+    eEnemyState expected;
+  } cases[] = {{0.9f, eEnemyState::Attack}, {0.97f, eEnemyState::Idle}};
+  for (const auto& test : cases)
+  {
+    Enemy& caller = spawnEnemy("caller", glm::vec3(0.0f, 0.0f, 1900.0f));
+    Enemy& ally = spawnEnemy("ally", glm::vec3(0.0f, 0.0f, 2000.0f - 1000.0f * test.leashShare));
+    caller.data().setGroup(1u);
+    ally.data().setGroup(1u);
+    caller.data().setActionMask(caller.data().getAllowedActions() | Vantrel::eEnemyAction::kInformOthers);
+    hitBy(caller, player.get());
+    GameMessage inform;
+    inform.setMessageType(0x800u);
+    inform.m_Source = caller.get();
+    ally.ai().sendGameMessage(&inform);
+    EXPECT_EQ(ally.state(), test.expected) << test.leashShare;
+    EXPECT_EQ(ally.data().getTargetGameObject(), test.expected == eEnemyState::Attack ? player.get() : nullptr);
+    caller.ai().stopBehavior();
+    ally.ai().stopBehavior();
+  }
+}
+TEST_F(EnemyWorld, ChargeFollowsItsPathAndEndsOnTheSecondStep)
+{
+  m_Desc.ChargeSpeed = 500.0f;
+  PathFinder* finder = PathFinder::getInstance();
+  const uint32_t a = finder->addNode(glm::vec3(0.0f), 600.0f);
+  const uint32_t b = finder->addNode(glm::vec3(0.0f, 0.0f, 1000.0f), 600.0f);
+  finder->link(a, b);
+  player->setWorldPosition(glm::vec3(0.0f, 0.0f, 1000.0f));
+  Skill charge(Name32("charge"));
+  Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
+  enemy.data().setTarget(player.get(), true);
+  enemy.actor().activateSkill(&charge, false, Name32::Blank, 0u, Name32::Blank, 1.0f, 1.0f, player.get());
+  enemy.get()->fireEvent(Vantrel::EnemyEvents::kStartCharge, nullptr);
+  EXPECT_EQ(enemy.data().chargeSkill, Name32("charge"));
+  ASSERT_TRUE(enemy.data().chargePath);
+  step(0.1f);
+  step(0.1f);
+  const float travelled = enemy.get()->getWorldPosition().z;
+  EXPECT_GT(travelled, 1.0f);
+  EXPECT_LE(travelled, 100.0f + 1e-3f);
+
+  enemy.get()->fireEvent(Vantrel::EnemyEvents::kChargeStep, nullptr);
+  EXPECT_NE(enemy.actor().getCurrentSkillInstance(), nullptr);
+  enemy.get()->fireEvent(Vantrel::EnemyEvents::kChargeStep, nullptr);
+  EXPECT_EQ(enemy.actor().getCurrentSkillInstance(), nullptr);
+  EXPECT_FALSE(enemy.data().chargeSkill.valid());
+  EXPECT_FALSE(enemy.data().chargePath);
+}
+} // namespace VTBaseEnemyTest
