@@ -5,6 +5,7 @@
 
 #include "VTArmorItemData.h"
 #include "VTCombatHelperInternal.h"
+#include "VTSkillBasedAIBehavior.h"
 
 #include <glm/geometric.hpp>
 
@@ -212,7 +213,12 @@ void CombatHelper::applyDurabilityLossToAllGearPieces(CombatantComponents& p_Att
       sum *= 1.5f;
 
     if ((p_Reaction.flags & kReactionNoWear) == 0u)
-      piece->changeDurability(-sum, 0.0f);
+    {
+      float loss = -sum;
+      float multiplier = 0.0f;
+      adjustGearWearForBehavior(victim, piece, loss, multiplier);
+      piece->changeDurability(loss, multiplier);
+    }
     if (attackerIsPlayer && targeted >= 0 && targeted < 9 && kBodyPartNames[targeted] == child->getNameAsChild())
       piece->m_HitCounter += 1;
   }
@@ -449,3 +455,18 @@ int32_t CombatHelper::getLevelFromDataComponent(int32_t p_Default, GameObject* p
   return data->getIntVariable(kLevelVariable) + 10 * std::min(getPlaythroughNumber(), 9);
 }
 } // namespace Vantrel
+
+namespace Vantrel::CombatDetail
+{
+void adjustGearWearForBehavior(GameObject* p_Victim, CombatGearPieceComponent* p_Piece, float& p_Loss,
+                               float& p_Multiplier)
+{
+  AIComponent* ai = p_Victim != nullptr ? p_Victim->findComponent<AIComponent>() : nullptr;
+  if (ai == nullptr)
+    return;
+  auto* behavior = dynamic_cast<SkillBasedAIBehavior*>(ai->getAIBehavior());
+  auto* data = dynamic_cast<SkillBasedAIBehaviorData*>(ai->getAIBehaviorData());
+  if (behavior != nullptr && data != nullptr)
+    behavior->deferGearPieceDurabilityLoss(data, p_Piece, p_Loss, p_Multiplier);
+}
+} // namespace Vantrel::CombatDetail

@@ -201,8 +201,9 @@ void applyGearWear(SkillInstance* p_Skill, CombatHelper::CombatantComponents& p_
   CharacterStatsComponent* stats = p_Victim.characterStats.get();
   if ((p_Reaction.flags & kReactionNoWear) == 0u && stats != nullptr)
   {
-    const float loss = static_cast<float>(p_Reaction.healthChange) / static_cast<float>(stats->_getExternalCombinedHealth());
-    const float multiplier = CombatHelper::getDurabilityLossMultiplier(p_Skill);
+    float loss = static_cast<float>(p_Reaction.healthChange) / static_cast<float>(stats->_getExternalCombinedHealth());
+    float multiplier = CombatHelper::getDurabilityLossMultiplier(p_Skill);
+    adjustGearWearForBehavior(objectOf(p_Victim.characterStats), piece, loss, multiplier);
     piece->changeDurability(loss, multiplier);
   }
   MainGameState* main = mainState();

@@ -27,6 +27,11 @@ GameObject* objectOf(const WeakPtr<T>& p_Component)
   return component != nullptr ? component->getGameObject() : nullptr;
 }
 
+// An AI victim's behaviour may take over the wear of a struck piece (it stores the wear and
+// applies it later): loss and multiplier come back as the piece should still take them.
+void adjustGearWearForBehavior(GameObject* p_Victim, CombatGearPieceComponent* p_Piece, float& p_Loss,
+                               float& p_Multiplier);
+
 inline bool isPlayer(const GameObject* p_Object)
 {
   return p_Object != nullptr && p_Object->_isPlayer();

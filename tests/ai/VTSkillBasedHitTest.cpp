@@ -383,3 +383,31 @@ TEST(VTSkillBasedHit, EvadeGainOfTheHittingSkillRaisesTheEvadeProbability)
   AIWorld::ai(actor).stopBehavior();
 }
 } // namespace
+
+namespace
+{
+// The combat rules' own wear of an AI victim's pieces goes through the behaviour, which holds
+// it back in the actor's data instead of letting the piece take it at once.
+TEST_F(HitReaction, CombatRulesHandTheSpreadWearToTheBehaviour)
+{
+  using Vantrel::CombatHelper;
+  actor.stats()._setExternalCombinedHealth(1000);
+  CombatGearPieceComponent& head = world.addPiece(actor, Name32("head"), world.makeArmor(Name32("helmet"), 500.0f));
+  CombatHelper::ms_ModifiedDamagePerType[CombatHelper::Physical] = 100.0f;
+  CombatHelper::HitGearPieceInfo info;
+  info.pieceCount = 1u;
+  CombatHelper::HitOutcomeFlags outcome;
+  SkillMessageReactionData spread;
+
+  CombatHelper::applyDurabilityLossToAllGearPieces(attacker.record, actor.record, spread, info, outcome);
+  EXPECT_FLOAT_EQ(head.getDurability(), 1.0f - 0.05f) << "without a behaviour the piece wears at once";
+
+  start();
+  CombatHelper::applyDurabilityLossToAllGearPieces(attacker.record, actor.record, spread, info, outcome);
+  EXPECT_FLOAT_EQ(head.getDurability(), 1.0f - 0.05f);
+  EXPECT_EQ(data().deferredGearPiece.getLive(), &head);
+  EXPECT_FLOAT_EQ(data().deferredDurabilityLoss, -0.05f);
+  EXPECT_FLOAT_EQ(data().deferredDurabilityMultiplier, 0.0f);
+  CombatHelper::ms_ModifiedDamagePerType[CombatHelper::Physical] = 0.0f;
+}
+} // namespace
