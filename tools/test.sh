@@ -17,7 +17,7 @@ if [ "${TESSEL_SKIP_SANITIZERS:-0}" != 1 ]; then
   TESSEL_BUILD_TARGET=tessel_renderer_unit_tests \
     "$root/tools/build.sh" "$root/build-tsan" -DTESSEL_SANITIZE=thread -DTESSEL_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug
   TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build-tsan" --output-on-failure -j "$(nproc)" -L unit \
-    -R 'TaskScheduler|ReadWriteLock|NameTable|Logging|NamedHeap|UniformManager|ResourcePreparation|Statistics'
+    -R 'TaskScheduler|ReadWriteLock|NameTable|Logging|NamedHeap|UniformManager|ResourcePreparation|Statistics|MeshInstanceFrame|DrawCommandCollection'
   # The save-file loader under libFuzzer (clang), a fixed number of runs.
   "$root/tools/fuzz.sh" "$root/build-fuzz" 20000
 fi
