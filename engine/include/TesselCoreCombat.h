@@ -108,6 +108,34 @@ public:
   Foundation::Name32 m_NextSkillsInCombo[kNextSkillInComboCount];
   float m_EvadeGain = 0.0f;
   float m_KeepDistanceToTargetMinDistance = 0.0f;
+
+  // One message entry of a skill: how the messages it sends fly and what they carry.
+  struct MessageEntry
+  {
+    // Bit 0x1: the skill sends travelling messages.
+    uint32_t flags = 0u;
+    float endTime = 0.0f;
+    float speed = 0.0f;
+    float verticalSpeed = 0.0f;
+    float maxTravelDistance = 0.0f;
+    float spawnInterval = 0.0f;
+    Foundation::Name32 boneName;
+    glm::quat orientation{1.0f, 0.0f, 0.0f, 0.0f};
+    float offsetSideways = 0.0f;
+    float offsetUp = 0.0f;
+    float offsetForward = 0.0f;
+    // The values every message of the entry carries in its description.
+    int32_t descInt = 0;
+    uint8_t descByte = 0u;
+    float descFloat = 0.0f;
+    float descSharedFloat = 0.0f;
+    Foundation::Name32 descName;
+    int32_t descInt2 = 0;
+  };
+  static constexpr uint32_t kMaxMessageEntries = 16u;
+  // At most kMaxMessageEntries each; the first time is when the first message leaves.
+  std::vector<float> m_MessageTimes;
+  std::vector<MessageEntry> m_MessageEntries;
 };
 
 class GameMessage;
@@ -253,6 +281,10 @@ public:
   // engine's end states; 5 and 6 are interrupted ends).
   float m_KeepDistance = 0.0f;
   int32_t m_EndState = 0;
+  // Runs the action sequence of a message entry for a message the instance sent; the
+  // stand-in plays no sequences and only counts the runs.
+  void executeMsgEntryActionSequence(GameMessage* p_Message, uint32_t p_Entry) { ++m_MsgEntrySequenceRuns; }
+  uint32_t m_MsgEntrySequenceRuns = 0u;
 };
 
 // The message's entry record: which of the skill's message entries produced the hit.
@@ -305,6 +337,10 @@ public:
   // The message's kind byte and the value pair that kind 5 carries.
   uint8_t m_TypeByte = 0u;
   float m_ValuePair[2] = {0.0f, 0.0f};
+  // Where the message started and its orientation there; travelling messages measure
+  // their range from that start.
+  glm::vec3 m_MessagePosition{0.0f};
+  glm::quat m_MessageOrientation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 // The engine's record of where a message struck; the caller copies its bone into the

@@ -496,8 +496,17 @@ public:
     virtual ~FollowSpeedProvider() = default;
     virtual float getFollowSpeed(ActorControllerComponent* p_Actor) = 0;
   };
-  void setFollowTarget(GameObject* p_Target) { m_FollowTarget = p_Target; }
+  // Setting a target puts the actor in follow mode (1); clearing it leaves the mode (0).
+  void setFollowTarget(GameObject* p_Target)
+  {
+    m_FollowTarget = p_Target;
+    m_FollowMode = p_Target != nullptr ? 1u : 0u;
+  }
   GameObject* getFollowTarget() const { return m_FollowTarget; }
+  // Asks the body to close in on its follow target again; the stand-in counts the calls.
+  void tryToFollowTarget() { ++m_TryToFollowCount; }
+  uint8_t m_FollowMode = 0u;
+  uint32_t m_TryToFollowCount = 0u;
   void setFollowDistance(float p_Distance) { m_FollowDistance = p_Distance; }
   float getFollowDistance() const { return m_FollowDistance; }
   void setFollowSpeed(float p_Speed) { m_FollowSpeed = p_Speed; }
@@ -669,6 +678,10 @@ public:
 
   float getCapsuleRadius() const { return m_CapsuleRadius; }
   float m_CapsuleRadius = 0.0f;
+  // The collision group the character's capsule belongs to (a bit index).
+  uint32_t getCollisionGroup() const { return m_CollisionGroup; }
+  void setCollisionGroup(uint32_t p_Group) { m_CollisionGroup = p_Group; }
+  uint32_t m_CollisionGroup = 0u;
 
   bool isAffectedByGravity() const { return m_AffectedByGravity; }
   bool getAffectedByGravity() const { return m_AffectedByGravity; }

@@ -197,6 +197,9 @@ public:
   virtual void disconnectEvents();
   // Whether a team may hand leadership to or away from this member.
   virtual bool allowsTeamLeaderChange() { return true; }
+  // The side rays run perpendicular to the line towards the target, so a target half
+  // hidden behind a corner counts as unseen; the actor's own capsule never blocks.
+  bool canSeeTarget(Tessel::Core::GameObject* p_Object, float p_SideOffset) override;
 
   // Raises the target-change events for the new target (null: no target).
   void notifyTargetChange(Tessel::Core::GameObject* p_NewTarget);

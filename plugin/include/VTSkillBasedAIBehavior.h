@@ -19,6 +19,7 @@
 namespace Tessel::Core
 {
 class Property;
+class GameMessageManager;
 }
 
 namespace Vantrel
@@ -500,6 +501,14 @@ public:
   Tessel::Core::Skill* nextSkill = nullptr;
   // The frame time of the last skill-instance update (continuous displacement scaling).
   float frameSeconds = 0.0f;
+
+private:
+  // One frame of flight of the pending travelling messages; a message that would touch
+  // static geometry is removed instead of moved.
+  void flyTravellingMessages(Tessel::Core::GameMessageManager& p_Manager, const Tessel::Core::Skill::MessageEntry& p_Entry,
+                             float p_Seconds);
+  void spawnTravellingMessage(Tessel::Core::GameMessageManager& p_Manager,
+                              const Tessel::Core::Skill::MessageEntry& p_Entry, Tessel::Core::SkillInstance* p_Instance);
 };
 
 // Hit helpers: the child of that name or the object attached to a bone under it; whether a

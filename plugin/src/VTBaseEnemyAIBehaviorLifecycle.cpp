@@ -270,6 +270,8 @@ bool BaseEnemyAIBehavior::onGameMessage(AIComponent* p_Component, Tessel::Core::
       return false;
     bool countered = false;
     if (CounterSkillName.valid() && (data->actionMask & eEnemyAction::kCounter) != 0u &&
+        !Tessel::Core::SkillManager::getInstance()->isOnCooldown(actor != nullptr ? actor->getName() : Name32(),
+                                                                 CounterSkillName, 0u) &&
         randomUnit() <= CounterSkillProbability)
     {
       if (Tessel::Core::Skill* skill = Tessel::Core::SkillManager::getInstance()->getSkillByName(CounterSkillName))

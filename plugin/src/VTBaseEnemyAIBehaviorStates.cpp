@@ -3,9 +3,12 @@
 
 #include "VTBaseEnemyAIBehavior.h"
 
+#include "TesselCoreGameMessageManager.h"
 #include "TesselCoreLevel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace Vantrel
 {
@@ -16,6 +19,9 @@ using Tessel::Foundation::Name32;
 
 namespace
 {
+// How long the target may stay out of sight before the body is sent after it again.
+constexpr float kLostSightFollowDelay = 5.0f;
+
 const Name32 kAnimationIdle(0x46F5C7B4u);
 
 float randomBetween(const glm::vec2& p_Range)
@@ -35,6 +41,33 @@ float squaredDistance(const GameObject* p_A, const GameObject* p_B)
 {
   const glm::vec3 offset = p_A->getWorldPosition() - p_B->getWorldPosition();
   return glm::dot(offset, offset);
+}
+
+// One inform message per actor and behaviour type at a time: while the last one is still
+// out, the enemy does not inform its allies again.
+Name32 informMessageName(const GameObject* p_Actor, Name32 p_TypeName)
+{
+  const uint32_t hash = p_Actor->getName().getHash();
+  return Name32(hash ^ (p_TypeName.getHash() + 0x9E3779B9u + (hash << 6) + (hash >> 2)));
+}
+
+bool informMessageOut(Name32 p_Name)
+{
+  return Tessel::Core::GameMessageManager::getInstance()->findMessage(p_Name) != nullptr;
+}
+
+void postInformMessage(const EnemyInformMessage& p_Message, GameObject* p_Actor, Name32 p_Name)
+{
+  Tessel::Core::GameMessageDesc desc;
+  desc.name = p_Name;
+  desc.creator = p_Actor->findComponent<AIComponent>();
+  desc.owner = p_Actor;
+  desc.type = p_Message.kind;
+  desc.typeBits = p_Message.typeBits;
+  desc.position = p_Message.position;
+  std::copy(std::begin(p_Message.radii), std::end(p_Message.radii), std::begin(desc.ranges));
+  desc.count = p_Message.count;
+  Tessel::Core::GameMessageManager::getInstance()->create(desc);
 }
 } // namespace
 
@@ -218,7 +251,7 @@ void BaseEnemyAIBehavior::updateLineOfSight(Data* p_Data, float p_Seconds)
                           p_Data->getState() == eEnemyState::Attack && p_Data->hasLiveTarget();
   p_Data->updateTargetVisibility(checkSight, p_Seconds, TargetVisibilitySideOffset);
   ActorControllerComponent* controller = p_Data->getActorController();
-  if (!checkSight || controller == nullptr || controller->getFollowTarget() == nullptr)
+  if (!checkSight || controller == nullptr || controller->m_FollowMode != 1u)
     return;
   const uint32_t state = controller->getActorState();
   if (state == EnemyActorState::kExecutingSkill || state == EnemyActorState::kFollowing)
@@ -232,7 +265,59 @@ void BaseEnemyAIBehavior::updateLineOfSight(Data* p_Data, float p_Seconds)
   else
   {
     p_Data->lostSightTime += p_Seconds;
+    if (p_Data->lostSightTime >= kLostSightFollowDelay)
+      controller->tryToFollowTarget();
   }
+}
+
+namespace
+{
+// Restores the looker's line-of-sight mask however the test ends.
+class LineOfSightMaskScope
+{
+public:
+  explicit LineOfSightMaskScope(GameObject* p_Actor)
+      : m_Actor(p_Actor), m_Saved(p_Actor->getLineOfSightCheckCollisionGroupMask())
+  {
+    if (auto* body = p_Actor->findComponent<Tessel::Core::CharacterControllerComponent>())
+      p_Actor->setLineOfSightCheckCollisionGroupMask(m_Saved & ~(1u << (body->getCollisionGroup() & 31u)));
+  }
+  ~LineOfSightMaskScope() { m_Actor->setLineOfSightCheckCollisionGroupMask(m_Saved); }
+  LineOfSightMaskScope(const LineOfSightMaskScope&) = delete;
+  LineOfSightMaskScope& operator=(const LineOfSightMaskScope&) = delete;
+
+private:
+  GameObject* m_Actor;
+  uint32_t m_Saved;
+};
+
+bool seesPoint(const GameObject* p_Actor, const GameObject* p_Target, const glm::vec3& p_Point,
+               const glm::vec3& p_EyeOffset)
+{
+  GameObject* hit = nullptr;
+  return p_Actor->canSee(p_Point, p_EyeOffset, &hit) || (hit != nullptr && hit == p_Target);
+}
+} // namespace
+
+bool BaseEnemyAIBehaviorData::canSeeTarget(GameObject* p_Object, float p_SideOffset)
+{
+  GameObject* actor = getActorGameObject();
+  if (actor == nullptr || p_Object == nullptr)
+    return false;
+  LineOfSightMaskScope maskScope(actor);
+  const glm::vec3 eye(0.0f, 100.0f, 0.0f);
+  if (p_SideOffset <= 1e-6f)
+    return actor->canSee(p_Object, eye, eye);
+  const glm::vec3 point = p_Object->getWorldPosition() + eye;
+  glm::vec3 direction = point - actor->getWorldPosition();
+  direction.y = 0.0f;
+  const float length = glm::length(direction);
+  // Straight above or below the actor there is no sideways direction; both rays then
+  // start at the eye.
+  const glm::vec3 side =
+      length > 1e-6f ? glm::vec3(-direction.z, 0.0f, direction.x) * (p_SideOffset / length) : glm::vec3(0.0f);
+  return seesPoint(actor, p_Object, point + side, glm::vec3(side.x, 100.0f, side.z)) &&
+         seesPoint(actor, p_Object, point - side, glm::vec3(-side.x, 100.0f, -side.z));
 }
 
 void BaseEnemyAIBehavior::handleDeathState(AIComponent* p_Component, Data* p_Data)
@@ -324,12 +409,14 @@ bool BaseEnemyAIBehavior::changeState(Data* p_Data, eEnemyState p_State, AICompo
     onEnterAttack(p_Data, current);
     break;
   case eEnemyState::ReturnToBase:
-    if ((p_Data->actionMask & eEnemyAction::kInformOthers) != 0u && actor != nullptr)
+    if ((p_Data->actionMask & eEnemyAction::kInformOthers) != 0u && actor != nullptr &&
+        !informMessageOut(informMessageName(actor, getTypeName())))
     {
       informMessage.typeBits = 0x1000u;
       informMessage.position = actor->getWorldPosition();
       informMessage.radii[0] = informMessage.radii[1] = 2500.0f;
       informMessage.count = 2u;
+      postInformMessage(informMessage, actor, informMessageName(actor, getTypeName()));
     }
     return true;
   case eEnemyState::Dead:
@@ -355,12 +442,14 @@ void BaseEnemyAIBehavior::onEnterAttack(Data* p_Data, eEnemyState p_Previous)
 {
   p_Data->attackEventPending = true;
   GameObject* actor = p_Data->getActorGameObject();
-  if ((p_Data->actionMask & eEnemyAction::kInformOthers) != 0u && actor != nullptr && p_Data->hasLiveTarget())
+  if ((p_Data->actionMask & eEnemyAction::kInformOthers) != 0u && actor != nullptr && p_Data->hasLiveTarget() &&
+      !informMessageOut(informMessageName(actor, getTypeName())))
   {
     informMessage.typeBits = 0x800u;
     informMessage.position = actor->getWorldPosition();
     informMessage.radii[0] = informMessage.radii[1] = p_Data->InformOthersMaxDistance;
     informMessage.count = 2u;
+    postInformMessage(informMessage, actor, informMessageName(actor, getTypeName()));
   }
   if (p_Previous != eEnemyState::ReturnToBase || !p_Data->BaseTransformSet)
     return;

@@ -1,8 +1,12 @@
 // The data's skill-instance callbacks: the attack speed of started skills, displacement
 // scaling toward the target, the keep distance, the no-floor mark of the skill's animation,
-// and the end of a skill giving back defensive flags, messages and camera overrides.
+// the travelling messages a skill sends through the level, and the end of a skill giving
+// back defensive flags, messages and camera overrides.
 
 #include "VTSkillBasedAIBehavior.h"
+
+#include "TesselCoreGameMessageManager.h"
+#include "TesselCorePhysics.h"
 
 #include <glm/glm.hpp>
 
@@ -24,6 +28,17 @@ constexpr uint32_t kOneShotDisplacement = 0x100u;
 constexpr uint32_t kDisplacementOncePerAnimation = 0x4000u;
 constexpr uint32_t kContinuousDisplacement = 0x80000000u;
 constexpr uint32_t kPlaybackDisplacementAdjusted = 0x2000u;
+constexpr uint32_t kEntrySendsTravellingMessages = 0x1u;
+constexpr uint32_t kStaticGeometryMask = 0x7FFFFFF7u;
+
+// The skill's first message entry when it sends travelling messages.
+const Skill::MessageEntry* travellingEntry(const Skill* p_Skill)
+{
+  if (p_Skill == nullptr || p_Skill->m_MessageEntries.empty())
+    return nullptr;
+  const Skill::MessageEntry& entry = p_Skill->m_MessageEntries.front();
+  return (entry.flags & kEntrySendsTravellingMessages) != 0u ? &entry : nullptr;
+}
 } // namespace
 
 bool SkillBasedAIBehaviorData::onSkillInstanceStarted(SkillInstance* p_Instance)
@@ -33,8 +48,12 @@ bool SkillBasedAIBehaviorData::onSkillInstanceStarted(SkillInstance* p_Instance)
     return false;
   if ((skill->m_Flags & kSkillKeepsSpeedFactor) == 0u)
     p_Instance->m_SpeedFactor = AttackSpeedModifier;
-  travellingMessageCount = 0u;
-  travellingMessageTimer = 100.0f;
+  if (travellingEntry(skill) != nullptr)
+  {
+    // A full timer lets the first message leave at the skill's first message time.
+    travellingMessageCount = 0u;
+    travellingMessageTimer = 100.0f;
+  }
   return false;
 }
 
@@ -96,7 +115,8 @@ bool SkillBasedAIBehaviorData::onSkillInstanceFinished(SkillInstance* p_Instance
   const int32_t endState = p_Instance != nullptr ? p_Instance->m_EndState : 0;
   if (endState != 5 && endState != 6)
     DefensiveSkillProbabilityCurrent = DefensiveSkillProbabilityBase;
-  cancelPendingMessages();
+  if (p_Instance != nullptr && travellingEntry(p_Instance->getSkill()) != nullptr)
+    cancelPendingMessages();
   for (const ActiveCustomCameraSetting& setting : activeCameraSettings)
     restoreCameraProperty(setting);
   activeCameraSettings.clear();
@@ -196,14 +216,112 @@ void SkillBasedAIBehaviorData::adjustSkillDisplacement(Tessel::Core::WeakPtr<Tes
   playback.flags |= kPlaybackDisplacementAdjusted;
 }
 
-// Travelling messages fly through the engine's game-message manager, which this engine
-// does not have; a skill sends none.
 void SkillBasedAIBehaviorData::updateTravellingMessages(SkillInstance* p_Instance, float p_Seconds)
 {
+  Skill* skill = p_Instance != nullptr ? p_Instance->getSkill() : nullptr;
+  const Skill::MessageEntry* held = travellingEntry(skill);
+  if (held == nullptr || skill->m_MessageTimes.empty() || p_Instance->getCurrentTime() < skill->m_MessageTimes.front())
+    return;
+  // Held by value: removing messages must not touch the skill's entry list.
+  const Skill::MessageEntry entry = *held;
+  Tessel::Core::GameMessageManager* manager = Tessel::Core::GameMessageManager::getInstance();
+  if (p_Instance->getCurrentTime() > entry.endTime)
+  {
+    cancelPendingMessages();
+    return;
+  }
+  flyTravellingMessages(*manager, entry, p_Seconds);
+  // Only the oldest messages are checked for range: a far message behind a near one waits.
+  while (!pendingMessages.empty())
+  {
+    Tessel::Core::GameMessage* front = pendingMessages.front();
+    const glm::vec3 travelled = front->getWorldPosition() - front->m_MessagePosition;
+    if (glm::dot(travelled, travelled) <= entry.maxTravelDistance * entry.maxTravelDistance)
+      break;
+    manager->remove(front, false);
+    pendingMessages.erase(pendingMessages.begin());
+  }
+  travellingMessageTimer += p_Seconds;
+  if (travellingMessageTimer > entry.spawnInterval)
+    spawnTravellingMessage(*manager, entry, p_Instance);
+}
+
+void SkillBasedAIBehaviorData::flyTravellingMessages(Tessel::Core::GameMessageManager& p_Manager,
+                                                     const Skill::MessageEntry& p_Entry, float p_Seconds)
+{
+  const float step = p_Seconds * p_Entry.speed;
+  for (auto it = pendingMessages.begin(); it != pendingMessages.end();)
+  {
+    Tessel::Core::GameMessage* message = *it;
+    const glm::vec3 position = message->getWorldPosition();
+    const glm::vec3 direction = message->getMessageDirection();
+    if (Tessel::Core::PhysXHelper::distanceToGeometry(position, direction, false, step, nullptr, kStaticGeometryMask,
+                                                      false) >= 0.0f)
+    {
+      p_Manager.remove(message, false);
+      it = pendingMessages.erase(it);
+      continue;
+    }
+    message->m_WorldPosition = position + direction * step + glm::vec3(0.0f, p_Seconds * p_Entry.verticalSpeed, 0.0f);
+    ++it;
+  }
+}
+
+void SkillBasedAIBehaviorData::spawnTravellingMessage(Tessel::Core::GameMessageManager& p_Manager,
+                                                      const Skill::MessageEntry& p_Entry, SkillInstance* p_Instance)
+{
+  GameObject* owner = p_Instance->getOwner();
+  ++travellingMessageCount;
+  Tessel::Core::GameMessageDesc desc;
+  desc.name = Tessel::Foundation::Name32((owner != nullptr ? owner->getName().getHash() : 0u) + travellingMessageCount);
+  desc.creator = this;
+  desc.creatingInstance = p_Instance;
+  desc.skill = p_Instance->getSkill();
+  desc.owner = owner;
+  desc.type = 4u;
+  desc.flags = 0x20208181u;
+  desc.values[0] = 100.0f;
+  desc.values[1] = 180.0f;
+  desc.clearedByte = 0u;
+  desc.entryInt = p_Entry.descInt;
+  desc.entryByte = p_Entry.descByte;
+  desc.entryFloat = p_Entry.descFloat;
+  desc.entrySharedFloat[0] = desc.entrySharedFloat[1] = p_Entry.descSharedFloat;
+  desc.entryName = p_Entry.descName;
+  desc.entryInt2 = p_Entry.descInt2;
+
+  // The actors of this engine carry no skeleton bones, so messages leave from the owner.
+  glm::quat baseOrientation(1.0f, 0.0f, 0.0f, 0.0f);
+  glm::vec3 basePosition(0.0f);
+  if (owner != nullptr)
+  {
+    baseOrientation = owner->getWorldOrientation();
+    basePosition = owner->getWorldPosition();
+  }
+  const glm::quat frame = baseOrientation * p_Entry.orientation;
+  const glm::vec3 sideways = frame * glm::vec3(1.0f, 0.0f, 0.0f);
+  const glm::vec3 forward = frame * glm::vec3(0.0f, 0.0f, 1.0f);
+  const glm::vec3 position = basePosition + sideways * p_Entry.offsetSideways + forward * p_Entry.offsetForward +
+                             glm::vec3(0.0f, p_Entry.offsetUp - 50.0f, 0.0f);
+  desc.position = position;
+
+  Tessel::Core::GameMessage* message = p_Manager.create(desc);
+  message->m_WorldPosition = position;
+  message->m_MessagePosition = position;
+  message->m_Direction = forward;
+  message->m_MessageOrientation = p_Entry.orientation;
+  p_Instance->executeMsgEntryActionSequence(message, 0u);
+  pendingMessages.push_back(message);
+  travellingMessageTimer = 0.0f;
 }
 
 void SkillBasedAIBehaviorData::cancelPendingMessages()
 {
+  if (pendingMessages.empty())
+    return;
+  Tessel::Core::GameMessageManager* manager = Tessel::Core::GameMessageManager::getInstance();
+  for (Tessel::Core::GameMessage* message : pendingMessages)
+    manager->remove(message, false);
   pendingMessages.clear();
 }
 } // namespace Vantrel

@@ -4,6 +4,7 @@
 #include "VTSkillBasedAIBehavior.h"
 
 #include "TesselCoreAINavigation.h"
+#include "TesselCoreGameMessageManager.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreSerializer.h"
@@ -143,6 +144,8 @@ SkillBasedAIBehaviorData::SkillBasedAIBehaviorData() = default;
 
 SkillBasedAIBehaviorData::~SkillBasedAIBehaviorData()
 {
+  // Messages still in flight point back at this data and its skill instance.
+  Tessel::Core::GameMessageManager::getInstance()->removeMessagesByCreator(this);
   actorController = nullptr;
   targetNode = nullptr;
   targetStats = nullptr;
@@ -243,7 +246,8 @@ bool SkillBasedAIBehaviorData::copyFrom(const Tessel::Core::AIBehaviorData* p_Ot
 
 void SkillBasedAIBehaviorData::reset()
 {
-  cancelPendingMessages();
+  Tessel::Core::GameMessageManager::getInstance()->removeMessagesByCreator(this);
+  pendingMessages.clear();
   Tessel::Core::AIBehaviorData::reset();
   m_CurrentState = 0u;
   if (m_GroupController != nullptr)

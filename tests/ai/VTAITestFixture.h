@@ -10,6 +10,7 @@
 #include "TesselCoreAIBehavior.h"
 #include "TesselCoreAINavigation.h"
 #include "TesselCoreEventArgs.h"
+#include "TesselCoreGameMessageManager.h"
 #include "VTSkillBasedAIBehavior.h"
 
 #include <vector>
@@ -34,6 +35,7 @@ inline void clearAIGlobals()
   AIGroupBehaviorManager::getInstance()->clear();
   GameObject::ms_LineOfSightTest = nullptr;
   BuffManager::ms_BuffNames.clear();
+  GameMessageManager::getInstance()->clear();
 }
 
 inline void buildNavigationGraph()

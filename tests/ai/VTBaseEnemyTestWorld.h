@@ -7,6 +7,7 @@
 
 #include "TesselCoreAINavigation.h"
 #include "TesselCoreComponents.h"
+#include "TesselCoreGameMessageManager.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreSkillManager.h"
@@ -88,6 +89,8 @@ protected:
 
   void TearDown() override
   {
+    GameObject::ms_LineOfSightTest = nullptr;
+    GameMessageManager::getInstance()->clear();
     for (Enemy& enemy : m_Enemies)
       enemy.ai().stopBehavior();
     m_Enemies.clear();

@@ -3,6 +3,7 @@
 
 #include "TesselCoreAIBehavior.h"
 #include "TesselCoreComponents.h"
+#include "TesselCoreGameMessageManager.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreSerializer.h"
 
@@ -77,6 +78,8 @@ Ptr<AIBehaviorDataDesc> AIBehavior::createAIBehaviorDataDesc() const
 
 AIComponent::~AIComponent()
 {
+  // Messages this component posted name it as their sender.
+  GameMessageManager::getInstance()->removeMessagesByCreator(this);
   if (m_OwnedData != nullptr)
   {
     if (m_BehaviorData == m_OwnedData)

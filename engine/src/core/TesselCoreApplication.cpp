@@ -1,4 +1,6 @@
 #include "TesselCoreApplication.h"
+#include "TesselCoreGameMessageManager.h"
+#include "TesselCoreLevel.h"
 
 #include "TesselCoreCallTranscript.h"
 #include "TesselCoreGameObject.h"
@@ -268,6 +270,9 @@ void Application::runFrame(float p_Seconds)
         state->runUpdateJob(p_Seconds);
     }
   }
+  // Game messages posted this frame reach the AI actors of the main level.
+  if (Level* level = LevelManager::getInstance()->getMainLevel())
+    GameMessageManager::getInstance()->deliver(*level);
   if (m_Module != nullptr)
     m_Module->frameEnded();
   ++m_FrameCount;

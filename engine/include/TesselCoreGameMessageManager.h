@@ -1,0 +1,78 @@
+#pragma once
+// The level's game messages that live on their own: messages created from a description,
+// owned by the manager until they are removed, and remembered by their creator so that a
+// creator that goes takes its messages with it.
+
+#include "TesselCoreCombat.h"
+#include "TesselFoundationName32.h"
+
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Tessel::Core
+{
+class Level;
+
+// What a message is created from; the defaults are the engine's.
+struct GameMessageDesc
+{
+  Foundation::Name32 name;
+  // The object the message belongs to (a behaviour data, an AI component, ...).
+  const void* creator = nullptr;
+  SkillInstance* creatingInstance = nullptr;
+  Skill* skill = nullptr;
+  GameObject* owner = nullptr;
+  // The message's kind and its type bits (what receivers test).
+  uint32_t type = 0u;
+  uint32_t typeBits = 0u;
+  uint32_t flags = 0u;
+  float values[2] = {0.0f, 0.0f};
+  uint8_t clearedByte = 0u;
+  // Copied from the sending skill's message entry.
+  int32_t entryInt = 0;
+  uint8_t entryByte = 0u;
+  float entryFloat = 0.0f;
+  float entrySharedFloat[2] = {0.0f, 0.0f};
+  Foundation::Name32 entryName;
+  int32_t entryInt2 = 0;
+  // Area messages: the centre, the ranges (the first is the reach) and the count field.
+  glm::vec3 position{0.0f};
+  float ranges[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  uint32_t count = 0u;
+};
+
+class GameMessageManager
+{
+public:
+  static GameMessageManager* getInstance();
+
+  // The message lives until it is removed; the description stays readable through getDesc.
+  GameMessage* create(const GameMessageDesc& p_Desc);
+  // False for a message the manager does not hold. p_Notify is the engine's "tell the
+  // receivers" switch; nobody listens to removals here.
+  bool remove(GameMessage* p_Message, bool p_Notify);
+  uint32_t removeMessagesByCreator(const void* p_Creator);
+  // Hands every area message to each AI actor of the level within its reach, other than its
+  // owner, and retires it.
+  uint32_t deliver(const Level& p_Level);
+
+  GameMessage* findMessage(Foundation::Name32 p_Name) const;
+  const GameMessageDesc* getDesc(const GameMessage* p_Message) const;
+  bool contains(const GameMessage* p_Message) const;
+  size_t getMessageCount() const { return m_Messages.size(); }
+  void clear() { m_Messages.clear(); }
+
+private:
+  struct Record
+  {
+    std::unique_ptr<GameMessage> message;
+    GameMessageDesc desc;
+  };
+  const Record* findRecord(const GameMessage* p_Message) const;
+
+  std::vector<Record> m_Messages;
+};
+} // namespace Tessel::Core
