@@ -4,20 +4,19 @@
 
 #include "TesselRendererFoundationContainers.h"
 #include "TesselRendererResources.h"
-#include "TesselRendererTaskScheduler.h"
+#include "TesselRendererSecondaryCommandRecording.h"
 
 #include <cstdint>
 
 namespace Tessel::Renderer
 {
 // One call's ranges of a long list; slot k holds the secondary buffer of range k.
-struct ComputeCommandDispatchParallelTaskSet : public Tasks::UserTask
+struct ComputeCommandDispatchParallelTaskSet final : public SecondaryCommandRecordingTaskSet
 {
-  void execute(uint64_t p_Range, uint32_t p_WorkerIndex, uint32_t p_SubTaskIndex) override;
+  uint16_t openCommandBuffer(uint32_t p_ThreadSlot) override;
+  void recordRange(VkCommandBuffer p_CommandBuffer, uint32_t p_First, uint32_t p_End) override;
 
   const Foundation::Vector<Resources::Ref>* computeCommandRefs = nullptr;
-  // Command buffer entry per scheduler thread; 0xFFFF: none yet.
-  Foundation::Vector<uint16_t> allocatedCommandBufferPerThread;
 };
 
 // The secondary buffers of the last call, in execution order.

@@ -6,7 +6,7 @@
 
 #include "TesselRendererFoundationContainers.h"
 #include "TesselRendererResources.h"
-#include "TesselRendererTaskScheduler.h"
+#include "TesselRendererSecondaryCommandRecording.h"
 
 #include <cstdint>
 
@@ -57,16 +57,15 @@ namespace Internal
 void radixSortByKey(SortableDrawCommand* p_First, SortableDrawCommand* p_Last, SortableDrawCommand* p_Scratch);
 } // namespace Internal
 
-struct DrawCommandDispatchParallelTaskSet : public Tasks::UserTask
+struct DrawCommandDispatchParallelTaskSet final : public SecondaryCommandRecordingTaskSet
 {
-  void execute(uint64_t p_Range, uint32_t p_WorkerIndex, uint32_t p_SubTaskIndex) override;
+  uint16_t openCommandBuffer(uint32_t p_ThreadSlot) override;
+  void recordRange(VkCommandBuffer p_CommandBuffer, uint32_t p_First, uint32_t p_End) override;
 
   const Foundation::Vector<Resources::Ref>* drawCommandRefs = nullptr;
   uint8_t stencilRef = 0u;
   Resources::Ref framebufferRef;
   Resources::Ref renderPassRef;
-  // Command buffer entry per scheduler thread; 0xFFFF: none yet.
-  Foundation::Vector<uint16_t> allocatedCommandBufferPerThread;
 };
 
 // The secondary buffers of the last call, in execution order.

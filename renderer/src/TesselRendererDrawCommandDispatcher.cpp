@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 
 namespace Tessel::Renderer
 {
@@ -29,8 +28,6 @@ Foundation::Vector<uint16_t> g_DrawCommandBuffersToChain;
 
 namespace
 {
-constexpr uint32_t kDrawParallelThreshold = 64u;
-constexpr uint32_t kDrawMinRange = 32u;
 constexpr uint32_t kDrawDispatchProfileColor = 0x80ff00ffu;
 
 // One recording of a precompiled command buffer. It lives in a pool of its own, which the frame's
@@ -54,28 +51,14 @@ struct PrecompiledCommandBuffer
 VkCommandPool g_PrecompiledCommandPool = VK_NULL_HANDLE;
 Foundation::Vector<PrecompiledCommandBuffer> g_PrecompiledCommandBuffers;
 
+// Begins inside the render pass with the framebuffer's viewport, scissor and stencil reference set.
 uint16_t openDrawSecondaryCommandBuffer(uint32_t p_ThreadSlot, Resources::Ref p_RenderPassRef, Resources::Ref p_FramebufferRef,
                                         uint8_t p_StencilRef)
 {
-  uint16_t entry = CommandBufferManagerVulkan::kInvalidEntry;
-  {
-    std::lock_guard<std::mutex> lock(CommandBufferManagerVulkan::getAllocationMutex());
-    entry = CommandBufferManagerVulkan::allocateSecondaryCommandBuffer(p_ThreadSlot, DeviceQueueHint::kGraphicsAndCompute);
-  }
-  if (entry == CommandBufferManagerVulkan::kInvalidEntry)
-    return entry;
-  {
-    TESSELR_PROFILE_SCOPE("Renderer", "beginSecondaryCommandBuffer", kDrawDispatchProfileColor);
-    CommandBufferManagerVulkan::beginSecondaryCommandBuffer(entry, p_RenderPassRef, p_FramebufferRef);
-  }
-  DrawCommandDispatcher::setDynamicState(CommandBufferManagerVulkan::getCommandBuffer(entry), p_FramebufferRef, p_StencilRef);
+  const uint16_t entry = SecondaryCommandRecording::allocateAndBegin(p_ThreadSlot, p_RenderPassRef, p_FramebufferRef);
+  if (entry != CommandBufferManagerVulkan::kInvalidEntry)
+    DrawCommandDispatcher::setDynamicState(CommandBufferManagerVulkan::getCommandBuffer(entry), p_FramebufferRef, p_StencilRef);
   return entry;
-}
-
-void endDrawSecondaryCommandBuffer(uint16_t p_Entry)
-{
-  TESSELR_PROFILE_SCOPE("Renderer", "endSecondaryCommandBuffer", kDrawDispatchProfileColor);
-  CommandBufferManagerVulkan::endSecondaryCommandBuffer(p_Entry);
 }
 
 void recordDrawRange(VkCommandBuffer p_CommandBuffer, const Foundation::Vector<Resources::Ref>& p_Refs, uint32_t p_First,
@@ -145,23 +128,15 @@ PrecompiledRecording* currentRecording(uint16_t p_Precompiled)
 }
 } // namespace
 
-void DrawCommandDispatchParallelTaskSet::execute(uint64_t p_Range, uint32_t p_WorkerIndex, uint32_t p_SubTaskIndex)
+uint16_t DrawCommandDispatchParallelTaskSet::openCommandBuffer(uint32_t p_ThreadSlot)
+{
+  return openDrawSecondaryCommandBuffer(p_ThreadSlot, renderPassRef, framebufferRef, stencilRef);
+}
+
+void DrawCommandDispatchParallelTaskSet::recordRange(VkCommandBuffer p_CommandBuffer, uint32_t p_First, uint32_t p_End)
 {
   TESSELR_PROFILE_SCOPE("Renderer", "Dispatch Draw Commands", kDrawDispatchProfileColor);
-  const uint32_t threadId = p_SubTaskIndex;
-  TESSELR_ASSERT(threadId < (uint32_t)allocatedCommandBufferPerThread.size());
-  if (threadId >= allocatedCommandBufferPerThread.size())
-    return;
-  uint16_t& entry = allocatedCommandBufferPerThread[threadId];
-  if (entry == CommandBufferManagerVulkan::kInvalidEntry)
-  {
-    TESSELR_PROFILE_SCOPE("Renderer", "Commandbuffer Allocation", kDrawDispatchProfileColor);
-    entry = openDrawSecondaryCommandBuffer(threadId, renderPassRef, framebufferRef, stencilRef);
-  }
-  if (entry == CommandBufferManagerVulkan::kInvalidEntry)
-    return;
-  recordDrawRange(CommandBufferManagerVulkan::getCommandBuffer(entry), *drawCommandRefs, Tasks::getRangeStart(p_Range),
-                  Tasks::getRangeEnd(p_Range));
+  recordDrawRange(p_CommandBuffer, *drawCommandRefs, p_First, p_End);
 }
 
 namespace DrawCommandDispatcher
@@ -180,39 +155,24 @@ void dispatchDrawCommands(uint16_t p_PrimaryCommandBuffer, const Foundation::Vec
   if (count == 0u)
     return;
   g_DrawCommandBuffersToChain.clear();
+  DrawCommandDispatchParallelTaskSet taskSet;
+  taskSet.drawCommandRefs = &p_DrawCommandRefs;
+  taskSet.stencilRef = p_StencilRef;
+  taskSet.framebufferRef = p_FramebufferRef;
+  taskSet.renderPassRef = p_RenderPassRef;
   Tasks::Scheduler* scheduler = System::ms_SystemScheduler;
-  if (count < kDrawParallelThreshold || scheduler == nullptr)
+  if (!SecondaryCommandRecording::recordsInParallel(count) || scheduler == nullptr)
   {
     TESSELR_PROFILE_SCOPE("Renderer", "DrawCommandDispatcher ST rendering", kDrawDispatchProfileColor);
-    const uint16_t entry = openDrawSecondaryCommandBuffer(0u, p_RenderPassRef, p_FramebufferRef, p_StencilRef);
-    if (entry == CommandBufferManagerVulkan::kInvalidEntry)
-      return;
-    g_DrawCommandBuffersToChain.push_back(entry);
-    dispatchDrawCommandsInternal(entry, p_DrawCommandRefs, 0u, count);
-    endDrawSecondaryCommandBuffer(entry);
+    SecondaryCommandRecording::recordOnThisThread(taskSet, count, g_DrawCommandBuffersToChain);
   }
   else
   {
     TESSELR_PROFILE_SCOPE("Renderer", "DrawCommandDispatcher MT rendering", kDrawDispatchProfileColor);
-    DrawCommandDispatchParallelTaskSet taskSet;
-    taskSet.m_SetSize = count;
-    taskSet.m_PartitionsPerThread = 1u;
-    taskSet.m_MinRange = kDrawMinRange;
-    taskSet.drawCommandRefs = &p_DrawCommandRefs;
-    taskSet.stencilRef = p_StencilRef;
-    taskSet.framebufferRef = p_FramebufferRef;
-    taskSet.renderPassRef = p_RenderPassRef;
-    taskSet.allocatedCommandBufferPerThread.assign(scheduler->getWorkerCount() + 1u, CommandBufferManagerVulkan::kInvalidEntry);
-    scheduler->enqueueTask(taskSet);
-    scheduler->waitForTask(taskSet);
-    for (const uint16_t entry : taskSet.allocatedCommandBufferPerThread)
-    {
-      if (entry == CommandBufferManagerVulkan::kInvalidEntry)
-        continue;
-      g_DrawCommandBuffersToChain.push_back(entry);
-      endDrawSecondaryCommandBuffer(entry);
-    }
+    SecondaryCommandRecording::recordOnWorkers(taskSet, count, *scheduler, g_DrawCommandBuffersToChain);
   }
+  if (g_DrawCommandBuffersToChain.empty())
+    return;
   TESSELR_PROFILE_SCOPE("Renderer", "chainCommandBuffers", kDrawDispatchProfileColor);
   CommandBufferManagerVulkan::executeSecondaryCommandBuffers(p_PrimaryCommandBuffer, g_DrawCommandBuffersToChain.data(),
                                                              uint32_t(g_DrawCommandBuffersToChain.size()));
@@ -283,7 +243,7 @@ void dispatchDrawCommandsPrecompiled(uint16_t p_PrimaryCommandBuffer, uint16_t p
   TESSELR_PROFILE_SCOPE("Renderer", "Dispatch Draw Commands Precompiled", kDrawDispatchProfileColor);
   const uint16_t fresh = openDrawSecondaryCommandBuffer(0u, p_RenderPassRef, p_FramebufferRef, p_StencilRef);
   if (fresh != CommandBufferManagerVulkan::kInvalidEntry)
-    endDrawSecondaryCommandBuffer(fresh);
+    SecondaryCommandRecording::end(fresh);
 
   PrecompiledRecording* recording = currentRecording(p_Precompiled);
   TESSELR_ASSERT((p_Precompiled == kNoPrecompiledCommandBuffer || recording != nullptr) && "Unknown precompiled command buffer");

@@ -24,7 +24,7 @@ using Testing::CommandGpuTest;
 namespace
 {
 constexpr uint32_t kTargetSize = 8u;
-using Pixel = std::array<uint8_t, 4>;
+using Testing::Pixel;
 const Pixel kCleared = {0u, 0u, 0u, 255u};
 const Pixel kGreen = {0u, 255u, 0u, 255u};
 
@@ -64,16 +64,7 @@ protected:
       *buffer = createBuffer("UnusedStorage", BufferType::kStorage, 256u);
 
     VertexLayoutVulkan::createBuiltInLayouts();
-    m_Target = createTarget("CollectTarget", kTargetSize);
-    m_RenderPass = RenderPass::createResource(Name("Opaque"));
-    SOA_RES(RenderPass, descAttachmentDescs, m_RenderPass) = {{uint8_t(Format::kR8G8B8A8UNorm), RenderPassAttachmentFlags::kClear}};
-    RenderPassVulkan::createInternalResources({m_RenderPass});
-    m_Framebuffer = Framebuffer::createResource(Name("CollectTarget"));
-    SOA_RES(Framebuffer, descRenderPassRef, m_Framebuffer) = m_RenderPass;
-    SOA_RES(Framebuffer, descAttachments, m_Framebuffer) = {{m_Target.ref, 0u}};
-    SOA_RES(Framebuffer, descExtent, m_Framebuffer) = glm::uvec2(kTargetSize);
-    RefList framebuffers(1u, m_Framebuffer);
-    Framebuffer::createInternalResources(framebuffers);
+    m_Target = createColourPassTarget("Opaque", "CollectTarget", kTargetSize);
 
     m_Workspace->makeProgram("MeshVS", "materials/mesh.vert.glsl", GpuProgramType::kVertex);
     m_Workspace->makeProgram("MeshFS", "materials/mesh.frag.glsl", GpuProgramType::kFragment);
@@ -125,44 +116,12 @@ protected:
 
   std::vector<Pixel> render(const RefList& p_DrawCommands)
   {
-    CommandBufferManagerVulkan::resetCommandPools();
-    runPrimary(
-        [&](uint16_t p_Primary)
-        {
-          const VkCommandBuffer commandBuffer = CommandBufferManagerVulkan::getCommandBuffer(p_Primary);
-          VkImageMemoryBarrier barrier = {};
-          barrier.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
-          barrier.dstAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
-          barrier.oldLayout = VK_IMAGE_LAYOUT_UNDEFINED;
-          barrier.newLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-          barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-          barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-          barrier.image = m_Target.image;
-          barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, 1u, 0u, 1u};
-          vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, 0u,
-                               0u, nullptr, 0u, nullptr, 1u, &barrier);
-          const VkClearValue clear = {{{0.0f, 0.0f, 0.0f, 1.0f}}};
-          VkRenderPassBeginInfo beginInfo = {};
-          beginInfo.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
-          beginInfo.renderPass = SOA_RES(RenderPass, vkRenderPass, m_RenderPass);
-          beginInfo.framebuffer = SOA_RES(Framebuffer, vkFramebuffer, m_Framebuffer);
-          beginInfo.renderArea.extent = {kTargetSize, kTargetSize};
-          beginInfo.clearValueCount = 1u;
-          beginInfo.pClearValues = &clear;
-          vkCmdBeginRenderPass(commandBuffer, &beginInfo, VK_SUBPASS_CONTENTS_SECONDARY_COMMAND_BUFFERS);
-          DrawCommandDispatcher::dispatchDrawCommands(p_Primary, p_DrawCommands, m_RenderPass, m_Framebuffer, 0u);
-          vkCmdEndRenderPass(commandBuffer);
-        });
-    const std::vector<uint8_t> bytes =
-        Testing::readBackImage(*ms_Context, m_Target.image, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, kTargetSize, kTargetSize, 4u);
-    std::vector<Pixel> pixels(bytes.size() / 4u);
-    memcpy(pixels.data(), bytes.data(), bytes.size());
-    return pixels;
+    return renderIntoTarget(m_Target, [&](uint16_t p_Primary) {
+      DrawCommandDispatcher::dispatchDrawCommands(p_Primary, p_DrawCommands, m_Target.renderPass, m_Target.framebuffer, 0u);
+    });
   }
 
-  Testing::CommandGpuTest::TargetImage m_Target;
-  Ref m_RenderPass;
-  Ref m_Framebuffer;
+  ColourPassTarget m_Target;
   std::vector<std::vector<uint8_t>> m_Fills;
   Foundation::Vector<RefList> m_SavedLists;
 };

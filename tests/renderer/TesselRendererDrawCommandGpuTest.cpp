@@ -1,4 +1,5 @@
 #include "TesselRendererDrawCommandDispatcher.h"
+#include "TesselRendererResourcePreparation.h"
 #include "TesselRendererResourcesVertexLayoutVulkan.h"
 #include "renderer/fixtures/commands/TesselRendererCommandGpuFixture.h"
 
@@ -16,7 +17,7 @@ using Testing::CommandGpuTest;
 namespace
 {
 constexpr uint32_t kTargetSize = 8u;
-using Pixel = std::array<uint8_t, 4>;
+using Testing::Pixel;
 const Pixel kCleared = {0u, 0u, 0u, 255u};
 const Pixel kGreen = {0u, 255u, 0u, 255u};
 
@@ -43,16 +44,7 @@ protected:
     CommandGpuTest::SetUp();
     if (IsSkipped())
       return;
-    m_Target = createTarget("DrawTarget", kTargetSize);
-    m_RenderPass = RenderPass::createResource(Name("DrawPass"));
-    SOA_RES(RenderPass, descAttachmentDescs, m_RenderPass) = {{uint8_t(Format::kR8G8B8A8UNorm), RenderPassAttachmentFlags::kClear}};
-    RenderPassVulkan::createInternalResources({m_RenderPass});
-    m_Framebuffer = Framebuffer::createResource(Name("DrawTarget"));
-    SOA_RES(Framebuffer, descRenderPassRef, m_Framebuffer) = m_RenderPass;
-    SOA_RES(Framebuffer, descAttachments, m_Framebuffer) = {{m_Target.ref, 0u}};
-    SOA_RES(Framebuffer, descExtent, m_Framebuffer) = glm::uvec2(kTargetSize);
-    RefList framebuffers(1u, m_Framebuffer);
-    Framebuffer::createInternalResources(framebuffers);
+    m_Target = createColourPassTarget("DrawPass", "DrawTarget", kTargetSize);
 
     m_VertexLayout = VertexLayout::createResource(Name("PositionOnly"));
     VertexLayoutVulkan::setupPositionOnlyLayout(m_VertexLayout);
@@ -65,7 +57,7 @@ protected:
     PipelineLayout::createInternalResources(layouts);
     m_Pipeline = Pipeline::createResource(Name("FlatPipeline"));
     SOA_RES(Pipeline, descPipelineLayoutRef, m_Pipeline) = layout;
-    SOA_RES(Pipeline, descRenderPassRef, m_Pipeline) = m_RenderPass;
+    SOA_RES(Pipeline, descRenderPassRef, m_Pipeline) = m_Target.renderPass;
     SOA_RES(Pipeline, descVertexLayoutRef, m_Pipeline) = m_VertexLayout;
     SOA_RES(Pipeline, descVertexGpuProgramRef, m_Pipeline) = vertex;
     SOA_RES(Pipeline, descFragmentGpuProgramRef, m_Pipeline) = fragment;
@@ -112,39 +104,7 @@ protected:
   std::vector<Pixel> renderFrame(uint32_t p_BufferingIndex, const std::function<void(uint16_t)>& p_Dispatch)
   {
     System::ms_CurrentBufferingIndex = p_BufferingIndex;
-    CommandBufferManagerVulkan::resetCommandPools();
-    runPrimary(
-        [&](uint16_t p_Primary)
-        {
-          const VkCommandBuffer commandBuffer = CommandBufferManagerVulkan::getCommandBuffer(p_Primary);
-          VkImageMemoryBarrier barrier = {};
-          barrier.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
-          barrier.dstAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
-          barrier.oldLayout = VK_IMAGE_LAYOUT_UNDEFINED;
-          barrier.newLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-          barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-          barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-          barrier.image = m_Target.image;
-          barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, 1u, 0u, 1u};
-          vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, 0u,
-                               0u, nullptr, 0u, nullptr, 1u, &barrier);
-          const VkClearValue clear = {{{0.0f, 0.0f, 0.0f, 1.0f}}};
-          VkRenderPassBeginInfo beginInfo = {};
-          beginInfo.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
-          beginInfo.renderPass = SOA_RES(RenderPass, vkRenderPass, m_RenderPass);
-          beginInfo.framebuffer = SOA_RES(Framebuffer, vkFramebuffer, m_Framebuffer);
-          beginInfo.renderArea.extent = {kTargetSize, kTargetSize};
-          beginInfo.clearValueCount = 1u;
-          beginInfo.pClearValues = &clear;
-          vkCmdBeginRenderPass(commandBuffer, &beginInfo, VK_SUBPASS_CONTENTS_SECONDARY_COMMAND_BUFFERS);
-          p_Dispatch(p_Primary);
-          vkCmdEndRenderPass(commandBuffer);
-        });
-    const std::vector<uint8_t> bytes =
-        Testing::readBackImage(*ms_Context, m_Target.image, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, kTargetSize, kTargetSize, 4u);
-    std::vector<Pixel> pixels(bytes.size() / 4u);
-    memcpy(pixels.data(), bytes.data(), bytes.size());
-    return pixels;
+    return renderIntoTarget(m_Target, p_Dispatch);
   }
 
   // The quad covers the left half: green there, the clear colour on the right.
@@ -159,9 +119,7 @@ protected:
       }
   }
 
-  Testing::CommandGpuTest::TargetImage m_Target;
-  Ref m_RenderPass;
-  Ref m_Framebuffer;
+  ColourPassTarget m_Target;
   Ref m_VertexLayout;
   Ref m_Pipeline;
   Ref m_Positions;
@@ -178,14 +136,14 @@ TEST_F(DrawCommandGpuTest, AnIndexedDrawReachesTheImageThroughItsDynamicOffset)
   const RefList commands(1u, command);
   expectQuad(renderFrame(0u,
                          [&](uint16_t p_Primary)
-                         { DrawCommandDispatcher::dispatchDrawCommands(p_Primary, commands, m_RenderPass, m_Framebuffer, 0u); }),
+                         { DrawCommandDispatcher::dispatchDrawCommands(p_Primary, commands, m_Target.renderPass, m_Target.framebuffer, 0u); }),
              true);
   EXPECT_EQ(g_DrawCommandBuffersToChain.size(), 1u);
 
   // An empty list records nothing and leaves the last call's chain alone.
   expectQuad(renderFrame(0u,
                          [&](uint16_t p_Primary)
-                         { DrawCommandDispatcher::dispatchDrawCommands(p_Primary, RefList(), m_RenderPass, m_Framebuffer, 0u); }),
+                         { DrawCommandDispatcher::dispatchDrawCommands(p_Primary, RefList(), m_Target.renderPass, m_Target.framebuffer, 0u); }),
              false);
   EXPECT_EQ(g_DrawCommandBuffersToChain.size(), 1u);
 
@@ -200,6 +158,25 @@ TEST_F(DrawCommandGpuTest, AnIndexedDrawReachesTheImageThroughItsDynamicOffset)
   EXPECT_EQ(SOA_RES(DrawCommand, dynamicOffsets, command)[0], offsetof(InstanceColours, green)) << "kept offsets";
 }
 
+TEST_F(DrawCommandGpuTest, LongListsAreRecordedOnWorkersInsideThePass)
+{
+  Tasks::Scheduler scheduler;
+  Tasks::SchedulerSettings settings = Tasks::SchedulerSettings::forInstance("System");
+  settings.workerCount = 3u;
+  scheduler.init(settings);
+  System::ms_SystemScheduler = &scheduler;
+  // Every worker's buffer must continue the pass with the framebuffer's viewport and scissor.
+  const RefList commands(70u, createQuadCommand());
+  const std::vector<Pixel> pixels = renderFrame(
+      0u, [&](uint16_t p_Primary)
+      { DrawCommandDispatcher::dispatchDrawCommands(p_Primary, commands, m_Target.renderPass, m_Target.framebuffer, 0u); });
+  System::ms_SystemScheduler = nullptr;
+  scheduler.shutdown();
+  expectQuad(pixels, true);
+  // 70 draws over 4 threads: ranges of 32, 32 and 6, each in its own secondary buffer.
+  EXPECT_EQ(g_DrawCommandBuffersToChain.size(), 3u);
+}
+
 TEST_F(DrawCommandGpuTest, PrecompiledDrawsAreExecutedInEveryLaterFrame)
 {
   const RefList commands(1u, createQuadCommand());
@@ -209,8 +186,8 @@ TEST_F(DrawCommandGpuTest, PrecompiledDrawsAreExecutedInEveryLaterFrame)
   {
     return [&, p_Record](uint16_t p_Primary)
     {
-      DrawCommandDispatcher::dispatchDrawCommandsPrecompiled(p_Primary, precompiled, p_Record, p_Commands, m_RenderPass,
-                                                             m_Framebuffer, 0u);
+      DrawCommandDispatcher::dispatchDrawCommandsPrecompiled(p_Primary, precompiled, p_Record, p_Commands, m_Target.renderPass,
+                                                             m_Target.framebuffer, 0u);
     };
   };
   struct Frame

@@ -1,11 +1,11 @@
 #include "vulkan/TesselRendererComputeCommandDispatcherVulkan.h"
 
+#include "TesselRendererCommandBindingVulkan.h"
 #include "TesselRendererComputeCommandDispatcher.h"
 #include "TesselRendererCommandBufferManagerVulkan.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesBuffer.h"
-#include "TesselRendererStatesVulkan.h"
 #include "TesselRendererVulkanState.h"
 
 namespace Tessel::Renderer::ComputeCommandDispatcher
@@ -15,32 +15,14 @@ namespace
 using Resources::ComputeCommand;
 using Resources::Ref;
 
-// False when the command cannot be recorded: a missing pipeline or descriptor set would fault
-// the GPU, so such a command is skipped after its reports.
+// False when the command cannot be recorded.
 bool bindComputeCommandResources(VkCommandBuffer p_CommandBuffer, Ref p_ComputeCommandRef, Ref& p_LastPipelineRef)
 {
-  const Ref pipelineRef = SOA_RES(ComputeCommand, pipelineRef, p_ComputeCommandRef);
-  if (!Resources::Pipeline::checkRef(pipelineRef))
-    return false;
-  const Ref layoutRef = SOA_RES(Resources::Pipeline, descPipelineLayoutRef, pipelineRef);
-  if (!Resources::PipelineLayout::checkRef(layoutRef))
-    return false;
-  const VkDescriptorSet descSets[] = {SOA_RES(ComputeCommand, vulkanDescriptorSet, p_ComputeCommandRef),
-                                      StatesVulkan::ms_VulkanGlobalSamplerDescriptorSet, System::ms_VulkanGlobalImageDescriptorSet};
-  TESSELR_ASSERT(nullptr != descSets[0u] && nullptr != descSets[1u]);
-  const VkPipeline pipeline = SOA_RES(Resources::Pipeline, vkPipeline, pipelineRef);
-  const VkPipelineLayout layout = SOA_RES(Resources::PipelineLayout, vkPipelineLayout, layoutRef);
-  if (descSets[0u] == VK_NULL_HANDLE || descSets[1u] == VK_NULL_HANDLE || pipeline == VK_NULL_HANDLE || layout == VK_NULL_HANDLE)
-    return false;
-  if (pipelineRef != p_LastPipelineRef)
-  {
-    vkCmdBindPipeline(p_CommandBuffer, VK_PIPELINE_BIND_POINT_COMPUTE, pipeline);
-    p_LastPipelineRef = pipelineRef;
-  }
-  const Foundation::Vector<uint32_t>& dynamicOffsets = SOA_RES(ComputeCommand, dynamicOffsets, p_ComputeCommandRef);
-  vkCmdBindDescriptorSets(p_CommandBuffer, VK_PIPELINE_BIND_POINT_COMPUTE, layout, 0u, 3u, descSets,
-                          uint32_t(dynamicOffsets.size()), dynamicOffsets.empty() ? nullptr : dynamicOffsets.data());
-  return true;
+  return CommandBindingVulkan::bindPipelineAndDescriptorSets(
+             p_CommandBuffer, VK_PIPELINE_BIND_POINT_COMPUTE, SOA_RES(ComputeCommand, pipelineRef, p_ComputeCommandRef),
+             SOA_RES(ComputeCommand, vulkanDescriptorSet, p_ComputeCommandRef),
+             SOA_RES(ComputeCommand, dynamicOffsets, p_ComputeCommandRef),
+             p_LastPipelineRef) != CommandBindingVulkan::PipelineBinding::kMissing;
 }
 } // namespace
 

@@ -1,9 +1,9 @@
 #include "vulkan/TesselRendererDrawCommandDispatcherVulkan.h"
 
+#include "TesselRendererCommandBindingVulkan.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesBuffer.h"
-#include "TesselRendererStatesVulkan.h"
 #include "TesselRendererStatistics.h"
 #include "TesselRendererVulkanState.h"
 
@@ -17,32 +17,17 @@ using Resources::Ref;
 constexpr uint32_t kDrawIndirectStride = 16u;
 constexpr uint32_t kDrawIndexedIndirectStride = 20u;
 
-// False when the command cannot be recorded: a missing pipeline or descriptor set would fault
-// the GPU, so such a command is skipped after its reports.
+// False when the command cannot be recorded.
 bool bindDrawCommandResources(VkCommandBuffer p_CommandBuffer, Ref p_DrawCommandRef, Ref& p_LastPipelineRef)
 {
-  const Ref pipelineRef = SOA_RES(DrawCommand, pipelineRef, p_DrawCommandRef);
-  if (!Resources::Pipeline::checkRef(pipelineRef))
+  const CommandBindingVulkan::PipelineBinding binding = CommandBindingVulkan::bindPipelineAndDescriptorSets(
+      p_CommandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, SOA_RES(DrawCommand, pipelineRef, p_DrawCommandRef),
+      SOA_RES(DrawCommand, vulkanDescriptorSet, p_DrawCommandRef), SOA_RES(DrawCommand, dynamicOffsets, p_DrawCommandRef),
+      p_LastPipelineRef);
+  if (binding == CommandBindingVulkan::PipelineBinding::kMissing)
     return false;
-  const Ref layoutRef = SOA_RES(Resources::Pipeline, descPipelineLayoutRef, pipelineRef);
-  if (!Resources::PipelineLayout::checkRef(layoutRef))
-    return false;
-  const VkDescriptorSet descSets[] = {SOA_RES(DrawCommand, vulkanDescriptorSet, p_DrawCommandRef),
-                                      StatesVulkan::ms_VulkanGlobalSamplerDescriptorSet, System::ms_VulkanGlobalImageDescriptorSet};
-  TESSELR_ASSERT(nullptr != descSets[0u] && nullptr != descSets[1u]);
-  const VkPipeline pipeline = SOA_RES(Resources::Pipeline, vkPipeline, pipelineRef);
-  const VkPipelineLayout layout = SOA_RES(Resources::PipelineLayout, vkPipelineLayout, layoutRef);
-  if (descSets[0u] == VK_NULL_HANDLE || descSets[1u] == VK_NULL_HANDLE || pipeline == VK_NULL_HANDLE || layout == VK_NULL_HANDLE)
-    return false;
-  if (pipelineRef != p_LastPipelineRef)
-  {
-    vkCmdBindPipeline(p_CommandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
-    p_LastPipelineRef = pipelineRef;
+  if (binding == CommandBindingVulkan::PipelineBinding::kChanged)
     Statistics::ms_PipelineChangeCount.fetch_add(1u, std::memory_order_relaxed);
-  }
-  const Foundation::Vector<uint32_t>& dynamicOffsets = SOA_RES(DrawCommand, dynamicOffsets, p_DrawCommandRef);
-  vkCmdBindDescriptorSets(p_CommandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0u, 3u, descSets,
-                          uint32_t(dynamicOffsets.size()), dynamicOffsets.empty() ? nullptr : dynamicOffsets.data());
   const Foundation::Vector<VkBuffer>& vertexBuffers = SOA_RES(DrawCommand, vulkanVertexBuffers, p_DrawCommandRef);
   if (!vertexBuffers.empty())
     vkCmdBindVertexBuffers(p_CommandBuffer, 0u, uint32_t(vertexBuffers.size()), vertexBuffers.data(),
