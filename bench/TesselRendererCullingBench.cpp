@@ -8,9 +8,10 @@
 #include "TesselRendererResourcesMeshInstance.h"
 #include "TesselRendererTaskScheduler.h"
 
+#include "support/TesselRendererBenchSchedulers.h"
+
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <memory>
 #include <random>
 #include <thread>
@@ -21,28 +22,12 @@ namespace System = Tessel::Renderer::System;
 using Resources::MeshInstance;
 using Resources::Ref;
 using Resources::RefList;
+using Tessel::Renderer::Bench::schedulerWithWorkers;
 using Tessel::Renderer::Foundation::Name;
 
 namespace
 {
 constexpr uint32_t kPoolSize = 65536u;
-
-// One "System" scheduler per wanted worker count, started on first use; the count is capped at
-// every hardware thread but the render thread's.
-Tasks::Scheduler& schedulerWithWorkers(uint32_t p_WantedWorkers)
-{
-  static std::map<uint32_t, std::unique_ptr<Tasks::Scheduler>> schedulers;
-  std::unique_ptr<Tasks::Scheduler>& scheduler = schedulers[p_WantedWorkers];
-  if (!scheduler)
-  {
-    scheduler = std::make_unique<Tasks::Scheduler>();
-    Tasks::SchedulerSettings settings;
-    settings.name = Name("System");
-    settings.workerCount = p_WantedWorkers;
-    scheduler->init(settings);
-  }
-  return *scheduler;
-}
 
 // Perspective-like frusta spread around the origin; planes point inwards.
 RefList makeFrusta(uint32_t p_Count)

@@ -10,9 +10,10 @@
 #include "TesselRendererTaskScheduler.h"
 #include "TesselRendererUniformManager.h"
 
+#include "support/TesselRendererBenchSchedulers.h"
+
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <memory>
 #include <random>
 #include <vector>
@@ -25,25 +26,11 @@ using Resources::MeshInstance;
 using Resources::Ref;
 using Tessel::Renderer::DrawCommandDispatcher::collectVisibleMeshDrawCommands;
 using Tessel::Renderer::UniformManager;
+using Tessel::Renderer::Bench::schedulerWithWorkers;
 using Tessel::Renderer::Foundation::Name;
 
 namespace
 {
-Tasks::Scheduler& schedulerWithWorkers(uint32_t p_WantedWorkers)
-{
-  static std::map<uint32_t, std::unique_ptr<Tasks::Scheduler>> schedulers;
-  std::unique_ptr<Tasks::Scheduler>& scheduler = schedulers[p_WantedWorkers];
-  if (!scheduler)
-  {
-    scheduler = std::make_unique<Tasks::Scheduler>();
-    Tasks::SchedulerSettings settings;
-    settings.name = Name("System");
-    settings.workerCount = p_WantedWorkers;
-    scheduler->init(settings);
-  }
-  return *scheduler;
-}
-
 // One draw command per instance, all for material pass 0; three in four instances visible.
 void setUpDrawCommands(uint32_t p_Count)
 {
