@@ -3,6 +3,7 @@
 #include "TesselRendererResourcePreparation.h"
 #include "TesselRendererTaskScheduler.h"
 #include "renderer/fixtures/commands/TesselRendererCommandGpuFixture.h"
+#include "renderer/support/TesselRendererScopedSystemScheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -136,19 +137,15 @@ TEST_F(ComputeCommandGpuTest, CommandsOfOneProgramShareAPipelineAndWriteThroughT
 
 TEST_F(ComputeCommandGpuTest, LongListsAreRecordedOnWorkersAndAllRun)
 {
-  Tasks::Scheduler scheduler;
-  Tasks::SchedulerSettings settings = Tasks::SchedulerSettings::forInstance("System");
-  settings.workerCount = 3u;
-  scheduler.init(settings);
-  System::ms_SystemScheduler = &scheduler;
   constexpr uint32_t kCommands = 70u;
   const Ref output = createBuffer("FillOutput", BufferType::kStorage, kCommands * kValuesPerCommand * 4u);
   const Ref uniforms = createUniformBlocks(kCommands);
   for (uint32_t c = 0u; c < kCommands; ++c)
     createFillCommand(output, uniforms, c, c);
-  dispatchAll();
-  System::ms_SystemScheduler = nullptr;
-  scheduler.shutdown();
+  {
+    Testing::ScopedSystemScheduler scheduler(3u);
+    dispatchAll();
+  }
   // 70 commands over 4 threads: ranges of 32, 32 and 6, each in its own secondary buffer.
   EXPECT_EQ(g_ComputeCommandBuffersToChain.size(), 3u);
   expectValues(output);

@@ -8,6 +8,7 @@
 #include "TesselRendererTaskScheduler.h"
 #include "TesselRendererUniformManager.h"
 #include "support/TesselRendererLogCapture.h"
+#include "support/TesselRendererScopedSystemScheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -570,9 +571,7 @@ TEST_F(DrawCommandCollectionTest, DrawsWithoutPerInstanceMemoryAreSkipped)
 // Ranges run on several workers: the merged, sorted result and the triangle count stay whole.
 TEST_F(DrawCommandCollectionTest, ParallelCollectionOnTheScheduler)
 {
-  Tasks::Scheduler scheduler;
-  scheduler.init(Tasks::SchedulerSettings::forInstance("System", 3u));
-  System::ms_SystemScheduler = &scheduler;
+  Testing::ScopedSystemScheduler scheduler(3u);
   DrawCommand::initializeResourceType(2048u, ResourceType::kDrawCommand);
   MeshInstance::initializeResourceType(2048u, ResourceType::kMeshInstance);
   MeshInstance::ms_DrawCommandsPerBaseMaterialPass.clear();
@@ -589,8 +588,6 @@ TEST_F(DrawCommandCollectionTest, ParallelCollectionOnTheScheduler)
   }
   std::reverse(expected.begin(), expected.end());
   const VisibleMeshDrawCommands result = collect(RenderOrder::kFrontToBack, {0u, 1u});
-  System::ms_SystemScheduler = nullptr;
-  scheduler.shutdown();
   ASSERT_EQ(result.drawCommands.size(), expected.size());
   for (size_t i = 0u; i < expected.size(); ++i)
     ASSERT_EQ(result.drawCommands[i], expected[i]) << "at " << i;

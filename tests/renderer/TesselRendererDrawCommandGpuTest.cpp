@@ -1,7 +1,7 @@
 #include "TesselRendererDrawCommandDispatcher.h"
-#include "TesselRendererResourcePreparation.h"
 #include "TesselRendererResourcesVertexLayoutVulkan.h"
 #include "renderer/fixtures/commands/TesselRendererCommandGpuFixture.h"
+#include "renderer/support/TesselRendererScopedSystemScheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -160,18 +160,12 @@ TEST_F(DrawCommandGpuTest, AnIndexedDrawReachesTheImageThroughItsDynamicOffset)
 
 TEST_F(DrawCommandGpuTest, LongListsAreRecordedOnWorkersInsideThePass)
 {
-  Tasks::Scheduler scheduler;
-  Tasks::SchedulerSettings settings = Tasks::SchedulerSettings::forInstance("System");
-  settings.workerCount = 3u;
-  scheduler.init(settings);
-  System::ms_SystemScheduler = &scheduler;
+  Testing::ScopedSystemScheduler scheduler(3u);
   // Every worker's buffer must continue the pass with the framebuffer's viewport and scissor.
   const RefList commands(70u, createQuadCommand());
   const std::vector<Pixel> pixels = renderFrame(
       0u, [&](uint16_t p_Primary)
       { DrawCommandDispatcher::dispatchDrawCommands(p_Primary, commands, m_Target.renderPass, m_Target.framebuffer, 0u); });
-  System::ms_SystemScheduler = nullptr;
-  scheduler.shutdown();
   expectQuad(pixels, true);
   // 70 draws over 4 threads: ranges of 32, 32 and 6, each in its own secondary buffer.
   EXPECT_EQ(g_DrawCommandBuffersToChain.size(), 3u);

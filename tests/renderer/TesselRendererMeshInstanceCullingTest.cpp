@@ -7,6 +7,7 @@
 #include "TesselRendererResourcesMeshInstance.h"
 #include "TesselRendererTaskScheduler.h"
 #include "support/TesselRendererLogCapture.h"
+#include "support/TesselRendererScopedSystemScheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -406,12 +407,7 @@ TEST_F(MeshInstanceFrameTest, NoFrustumOrNoInstanceWritesNoMask)
 
 TEST_F(MeshInstanceFrameTest, SchedulerRangesCoverEveryInstance)
 {
-  Tasks::SchedulerSettings settings;
-  settings.name = Name("System");
-  settings.workerCount = 3u;
-  Tasks::Scheduler scheduler;
-  scheduler.init(settings);
-  System::ms_SystemScheduler = &scheduler;
+  Tessel::Renderer::Testing::ScopedSystemScheduler scheduler(3u);
 
   std::mt19937 random(7u);
   std::uniform_real_distribution<float> coordinate(-30.0f, 30.0f);
@@ -429,7 +425,6 @@ TEST_F(MeshInstanceFrameTest, SchedulerRangesCoverEveryInstance)
   }
   runTransformUpdate();
   MeshInstance::cullAgainstFrustums(frusta);
-  System::ms_SystemScheduler = nullptr;
 
   for (const Ref ref : MeshInstance::ms_ActiveRefs)
   {
