@@ -86,6 +86,36 @@ void addSphereRings(Lists& p_Lists, const glm::vec3& p_Centre, float p_Radius, u
   addGridTriangles(p_Lists, 0u, p_RingSteps, p_ColumnSteps, p_ColumnSteps + 1u);
 }
 
+// The side of an upright tube around Y: p_Columns columns (with a seam column) by p_Rows rows
+// from +p_HalfHeight down to -p_HalfHeight, normals pointing out.
+template <typename Lists>
+void addSideWall(Lists& p_Lists, const glm::vec3& p_Centre, float p_HalfHeight, float p_Radius, uint32_t p_Columns,
+                 uint32_t p_Rows)
+{
+  const uint32_t base = p_Lists.vertexCount;
+  for (uint32_t c = 0u; c <= p_Columns; ++c)
+  {
+    const float phi = float(c) * (2.0f * kPi / float(p_Columns));
+    for (uint32_t i = 0u; i <= p_Rows; ++i)
+    {
+      const float y = p_HalfHeight - float(i) * (2.0f * p_HalfHeight / float(p_Rows));
+      p_Lists.vertex(p_Centre + glm::vec3(p_Radius * std::sin(phi), y, p_Radius * std::cos(phi)),
+                     glm::normalize(glm::vec3(std::sin(phi), 0.0f, std::cos(phi))), float(p_Columns - c) / float(p_Columns),
+                     float(i) / float(p_Rows));
+    }
+  }
+  const uint32_t stride = p_Rows + 1u;
+  for (uint32_t c = 0u; c < p_Columns; ++c)
+  {
+    for (uint32_t i = 0u; i < p_Rows; ++i)
+    {
+      const uint32_t f = base + stride * c + i;
+      p_Lists.triangle(f + stride, f, f + 1u);
+      p_Lists.triangle(f + stride, f + 1u, f + stride + 1u);
+    }
+  }
+}
+
 template <typename Lists>
 void addCapsuleCap(Lists& p_Lists, const glm::vec3& p_Centre, float p_HalfLength, float p_Radius, float p_Side)
 {
@@ -225,26 +255,7 @@ void buildHemisphere(const glm::vec3& p_Centre, float p_Radius, Geometry& p_Geom
 void buildCapsule(const glm::vec3& p_Centre, float p_HalfLength, float p_Radius, Geometry& p_Geometry)
 {
   ShapeLists<299u, 1440u> lists;
-  for (uint32_t c = 0u; c <= 12u; ++c)
-  {
-    const float phi = float(c) * (kPi / 6.0f);
-    for (uint32_t i = 0u; i <= 4u; ++i)
-    {
-      const float y = p_HalfLength - float(i) * (2.0f * p_HalfLength / 4.0f);
-      lists.vertex(p_Centre + glm::vec3(p_Radius * std::sin(phi), y, p_Radius * std::cos(phi)),
-                   glm::normalize(glm::vec3(std::sin(phi), 0.0f, std::cos(phi))), float(12u - c) / 12.0f,
-                   float(i) / 4.0f);
-    }
-  }
-  for (uint32_t c = 0u; c < 12u; ++c)
-  {
-    for (uint32_t i = 0u; i < 4u; ++i)
-    {
-      const uint32_t f = 5u * c + i;
-      lists.triangle(f + 5u, f, f + 1u);
-      lists.triangle(f + 5u, f + 1u, f + 6u);
-    }
-  }
+  addSideWall(lists, p_Centre, p_HalfLength, p_Radius, 12u, 4u);
   addCapsuleCap(lists, p_Centre, p_HalfLength, p_Radius, 1.0f);
   addCapsuleCap(lists, p_Centre, p_HalfLength, p_Radius, -1.0f);
   lists.finish(p_Geometry);
@@ -324,27 +335,8 @@ void buildCone(const glm::vec3& p_Centre, float p_HalfAngle, float p_FarDistance
 void buildCylinder(const glm::vec3& p_Centre, float p_HalfHeight, float p_Radius, Geometry& p_Geometry)
 {
   ShapeLists<145u, 660u> lists;
+  addSideWall(lists, p_Centre, p_HalfHeight, p_Radius, 10u, 10u);
   const float step = 2.0f * kPi / 10.0f;
-  for (uint32_t i = 0u; i <= 10u; ++i)
-  {
-    const float phi = float(i) * step;
-    for (uint32_t j = 0u; j <= 10u; ++j)
-    {
-      const float y = p_HalfHeight - float(j) * (2.0f * p_HalfHeight / 10.0f);
-      lists.vertex(p_Centre + glm::vec3(p_Radius * std::sin(phi), y, p_Radius * std::cos(phi)),
-                   glm::normalize(glm::vec3(std::sin(phi), 0.0f, std::cos(phi))), float(10u - i) / 10.0f,
-                   float(j) / 10.0f);
-    }
-  }
-  for (uint32_t i = 0u; i < 10u; ++i)
-  {
-    for (uint32_t j = 0u; j < 10u; ++j)
-    {
-      const uint32_t a = 11u * i + j;
-      lists.triangle(a + 11u, a, a + 1u);
-      lists.triangle(a + 11u, a + 1u, a + 12u);
-    }
-  }
   const auto addCap = [&](float p_Side)
   {
     const glm::vec3 normal(0.0f, p_Side, 0.0f);
