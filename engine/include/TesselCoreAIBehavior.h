@@ -155,5 +155,12 @@ public:
   }
   virtual bool checkDismembermentLogicalName(AIBehaviorData* p_Data, Foundation::Name32 p_Name) const { return false; }
   virtual void drawDebugGeometry(AIComponent* p_Component, AIBehaviorData* p_Data) const {}
+
+  // Routes: the data's next waypoint in the route's direction, with its step back at 1; past
+  // the last waypoint the route is over and the data no longer follows it (false).
+  static bool selectNextRouteWaypoint(AIBehaviorData* p_Data);
+  // Runs the current waypoint's action on the actor; the stand-in records the actions run.
+  static void executeRouteWaypointAction(AIComponent* p_Component, AIBehaviorData* p_Data);
+  static inline std::vector<Foundation::Name32> ms_ExecutedWaypointActions;
 };
 } // namespace Tessel::Core

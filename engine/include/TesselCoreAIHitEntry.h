@@ -65,6 +65,16 @@ public:
   int32_t m_RouteStep = 0;
   int32_t m_RouteDirection = 1;
   bool m_RouteActive = false;
+  // Seconds left at the current waypoint.
+  float m_RouteStayTimer = 0.0f;
+  // The message the engine sends around the actor when it is destroyed: registered with its
+  // radius, negative while none is registered.
+  void registerDestructionGameMessage(AIComponent* p_Component, float p_Radius)
+  {
+    m_DestructionMessageRadius = p_Radius;
+  }
+  void unregisterDestructionGameMessage(AIComponent* p_Component) { m_DestructionMessageRadius = -1.0f; }
+  float m_DestructionMessageRadius = -1.0f;
   GroupAIController* m_GroupController = nullptr;
   // The state-machine bytes every behaviour data carries.
   uint8_t m_CurrentState = 0u;

@@ -8,6 +8,7 @@
 #include "TesselFoundationName32.h"
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -17,20 +18,52 @@ namespace Tessel::Core
 {
 class AIBehaviorData;
 class GameObject;
+class Skill;
 
-// A named list of waypoints.
+// One waypoint of a route: where to go and how (move type 1 walk, 2 run, 3 moved by the
+// behaviour itself), how long to stay (a random time in the interval), the yaw to turn to
+// while staying, flags (0x2: the waypoint becomes the actor's home), whether its
+// prerequisite is met, and the action run on arrival.
+struct RouteWaypoint
+{
+  glm::vec3 position{0.0f};
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  uint32_t moveType = 1u;
+  glm::vec2 stayInterval{0.0f, 0.0f};
+  uint32_t flags = 0u;
+  bool prerequisiteMet = true;
+  Foundation::Name32 action;
+
+  glm::vec2 getTimeIntervalToStay() const { return stayInterval; }
+  bool isPrerequisiteMetForWaypoint() const { return prerequisiteMet; }
+};
+
+// A named list of waypoints; the idle behaviour (1: the actor takes its idle pose at each
+// stay) applies to every waypoint.
 class Route
 {
 public:
   explicit Route(Foundation::Name32 p_Name) : m_Name(p_Name) {}
   Foundation::Name32 getName() const { return m_Name; }
   uint32_t getWaypointsCount() const { return static_cast<uint32_t>(m_Waypoints.size()); }
-  const glm::vec3& getWaypoint(uint32_t p_Index) const { return m_Waypoints[p_Index]; }
-  void addWaypoint(const glm::vec3& p_Position) { m_Waypoints.push_back(p_Position); }
+  const glm::vec3& getWaypoint(uint32_t p_Index) const { return m_Waypoints[p_Index].position; }
+  // Null past the last waypoint.
+  const RouteWaypoint* getWaypointInfo(uint32_t p_Index) const
+  {
+    return p_Index < m_Waypoints.size() ? &m_Waypoints[p_Index] : nullptr;
+  }
+  void addWaypoint(const glm::vec3& p_Position)
+  {
+    RouteWaypoint waypoint;
+    waypoint.position = p_Position;
+    m_Waypoints.push_back(waypoint);
+  }
+  void addWaypoint(const RouteWaypoint& p_Waypoint) { m_Waypoints.push_back(p_Waypoint); }
+  uint32_t m_IdleBehavior = 0u;
 
 private:
   Foundation::Name32 m_Name;
-  std::vector<glm::vec3> m_Waypoints;
+  std::vector<RouteWaypoint> m_Waypoints;
 };
 
 class RouteManager
@@ -149,6 +182,11 @@ public:
   float getFollowSpeed(const AIBehaviorData* p_Data) const { return m_FollowSpeed; }
   float getFollowDistance(const AIBehaviorData* p_Data) const { return m_FollowDistance; }
   float getFollowAngle(const AIBehaviorData* p_Data) const;
+  // Whether the group lets this member use the skill now; the stand-in refuses the skills
+  // named in m_RefusedSkills and counts the questions.
+  bool isSkillAllowed(const AIBehaviorData* p_Data, const Skill* p_Skill) const;
+  std::vector<Foundation::Name32> m_RefusedSkills;
+  mutable uint32_t m_SkillQueries = 0u;
 
   float m_FollowSpeed = 300.0f;
   float m_FollowDistance = 250.0f;

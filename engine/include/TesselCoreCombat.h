@@ -231,6 +231,19 @@ public:
   bool isInsideChargeTimeWindow() const { return m_InsideChargeWindow; }
   const glm::vec3& getNextOrCurrentMessageDirection() const { return m_NextMessageDirection; }
   float getCurrentTime() const { return m_CurrentTime; }
+  // Inside the skill's combo window: after its opening moment, up to and with its end.
+  bool isInComboTimeWindow() const
+  {
+    if (m_Skill == nullptr)
+      return false;
+    const glm::vec2 window = m_Skill->getComboTimeWindow();
+    return window.x > 0.0f && m_CurrentTime > window.x && m_CurrentTime <= window.y;
+  }
+  // Whether the instance ran at least the skill's minimum state duration.
+  bool hasReachedMinSkillStateDuration() const
+  {
+    return m_Skill == nullptr || m_CurrentTime >= m_Skill->getMinSkillStateDuration();
+  }
   float getTimeOfFirstDamageMessage() const { return m_TimeOfFirstDamageMessage; }
   GameObject* getMessagePositionOverrideObject() const { return m_MessagePositionOverrideObject; }
   GameObject* getTarget() const { return m_Target; }
@@ -515,6 +528,12 @@ public:
     if (ms_AttackSpeed)
       ms_AttackSpeed(p_Object, p_Value, 0u, nullptr);
   }
+  // Move speed: identity unless a test sets the hook.
+  static void calculateMoveSpeedModifier(GameObject* p_Object, float& p_Value)
+  {
+    if (ms_MoveSpeed)
+      ms_MoveSpeed(p_Object, p_Value, 0u, nullptr);
+  }
   static void calculateEnergyGainModifier(GameObject* p_Object, float& p_Value) {}
   static void calculateSkillAbsoluteManaChange(GameObject* p_Object, float& p_Value) {}
 
@@ -526,6 +545,7 @@ public:
     ms_BlockingStamina = nullptr;
     ms_TargetHit = nullptr;
     ms_AttackSpeed = nullptr;
+    ms_MoveSpeed = nullptr;
     ms_AboutToBeHitCount = 0u;
   }
 
@@ -535,6 +555,7 @@ public:
   static inline IntHook ms_BlockingStamina;
   static inline IntHook ms_TargetHit;
   static inline ValueHook ms_AttackSpeed;
+  static inline ValueHook ms_MoveSpeed;
   static inline uint32_t ms_AboutToBeHitCount = 0u;
   // The buffs the game knows by name.
   static inline std::vector<Foundation::Name32> ms_BuffNames;

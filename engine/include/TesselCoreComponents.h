@@ -4,6 +4,7 @@
 // the game relies on it.
 
 #include "TesselCoreAIHitEntry.h"
+#include "TesselCoreAISkillSelector.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreItem.h"
@@ -254,11 +255,16 @@ public:
 
   void setActorState(uint32_t p_State, Foundation::Name32 p_Name1, Foundation::Name32 p_Name2)
   {
+    if (p_State != m_ActorState)
+      m_StateTime = 0.0f;
     m_ActorState = p_State;
     m_ActorStateNames[0] = p_Name1;
     m_ActorStateNames[1] = p_Name2;
   }
   uint32_t getActorState() const { return m_ActorState; }
+  // Seconds in the current actor state (the controller's time counter); the engine advances
+  // it each frame, the stand-in leaves that to its callers.
+  float m_StateTime = 0.0f;
   Foundation::Name32 getActorStateName(uint32_t p_Index) const { return m_ActorStateNames[p_Index & 1u]; }
 
   void addActorFlags(uint32_t p_Flags) { m_ActorFlags |= p_Flags; }
@@ -269,6 +275,9 @@ public:
   Foundation::Name32 getSkillSelectorName() const { return m_SkillSelectorName; }
   void setSkillSelectorName(Foundation::Name32 p_Name) { m_SkillSelectorName = p_Name; }
   Foundation::Name32 m_SkillSelectorName;
+  // The actor's skill selector; null when it has none.
+  SkillSelector* getSkillSelector() const { return m_SkillSelector; }
+  SkillSelector* m_SkillSelector = nullptr;
   // The direction hint ("left", "top", ...) the skill selector picks skills by.
   Foundation::Name32 getSkillSelectorHint() const { return m_SkillSelectorHint; }
   void setSkillSelectorHint(Foundation::Name32 p_Hint) { m_SkillSelectorHint = p_Hint; }
@@ -515,7 +524,73 @@ public:
   float getFollowAngle() const { return m_FollowAngle; }
   void setFollowSpeedProvider(FollowSpeedProvider* p_Provider) { m_FollowSpeedProvider = p_Provider; }
   FollowSpeedProvider* getFollowSpeedProvider() const { return m_FollowSpeedProvider; }
-  void stop(bool p_Flag1, bool p_Flag2) { ++m_StopCount; m_DesiredSpeed = 0.0f; }
+  void stop(bool p_Flag1, bool p_Flag2)
+  {
+    ++m_StopCount;
+    m_DesiredSpeed = 0.0f;
+    m_PathFollowing.active = false;
+  }
+  // Walking to a point: the goal, the speed, the yaw to end with (degrees; NaN none), whether
+  // to run and the time limit (negative none). The walk starts a movement instance when the
+  // actor has none. The stand-in moves nothing: the walk is followed (hasPathFollowing) until
+  // the actor stands within the arrival radius of the goal or is stopped.
+  struct PathFollowing
+  {
+    bool active = false;
+    glm::vec3 goal{0.0f};
+    float speed = 0.0f;
+    float yaw = 0.0f;
+    bool run = false;
+    float timeout = -1.0f;
+  };
+  void moveTo(const glm::vec3& p_Goal, float p_Speed, bool p_Run, float p_Timeout);
+  void moveTo(const glm::vec3& p_Goal, float p_Speed, float p_Yaw, bool p_Run, float p_Timeout);
+  bool hasPathFollowing();
+  PathFollowing m_PathFollowing;
+  // The path-following object's own flag (engine byte).
+  uint8_t m_PathFollowingFlag = 1u;
+  std::vector<PathFollowing> m_MoveRequests;
+  float m_ArrivalRadius = 50.0f;
+  // The actor's own movement while it moves on its own: what it keeps facing while it walks,
+  // and the last movement (actor space) it was given.
+  class MovementInstanceController
+  {
+  public:
+    void _setLastMovement(const glm::vec3& p_Movement) { m_LastMovement = p_Movement; }
+    GameObject* m_TrackedObject = nullptr;
+    bool m_FacingTarget = false;
+    glm::vec3 m_LastMovement{0.0f};
+  };
+  MovementInstanceController* getMovementController() const { return m_MovementController.get(); }
+  std::unique_ptr<MovementInstanceController> m_MovementController;
+  // Turning: the current yaw follows the desired one (degrees) as the actor animates toward
+  // it; isTurning holds while they differ by more than the threshold (radians).
+  bool isTurning(float p_Threshold) const;
+  void animateTowardsDesiredYaw(float p_Seconds, float p_Factor, bool p_Flag)
+  {
+    ++m_YawAnimations;
+    m_CurrentYaw = m_DesiredYaw;
+  }
+  float m_CurrentYaw = 0.0f;
+  uint32_t m_YawAnimations = 0u;
+  // The speed of a waypoint's move type: 1 walk, 2 run, any other the third.
+  float getSpeedForMoveType(uint32_t p_MoveType) const
+  {
+    return p_MoveType == 1u ? m_MoveTypeSpeeds[0] : p_MoveType == 2u ? m_MoveTypeSpeeds[1] : m_MoveTypeSpeeds[2];
+  }
+  float m_MoveTypeSpeeds[3] = {150.0f, 450.0f, 300.0f};
+  // How the actor moves now (engine values; 6 and 8 stand still at a goal, 9 off its mesh).
+  uint32_t m_MovementMode = 0u;
+  // A second body the actor carries (a rider, a turret), animated with it.
+  GameObject* m_SecondaryGameObject = nullptr;
+  // Lines: the kind of transport (4 a lift, anything else an exo line), the last
+  // transportation trigger passed and the next link of the actor's way.
+  int32_t m_TransportKind = 0;
+  Foundation::Name32 m_LastTransportationTriggerName;
+  void setNextLinkName(Foundation::Name32 p_Name) { m_NextLinkName = p_Name; }
+  Foundation::Name32 m_NextLinkName;
+  // A path to a point at the current desired speed.
+  void createPath(const glm::vec3& p_Goal) { moveTo(p_Goal, m_DesiredSpeed, false, -1.0f); }
   uint32_t getStopCount() const { return m_StopCount; }
   void setDesiredSpeed(float p_Speed) { m_DesiredSpeed = p_Speed; }
   float getDesiredSpeed() const { return m_DesiredSpeed; }
@@ -599,6 +674,41 @@ public:
   }
   Foundation::Name32 getAnimationSelectorActionHint() const { return m_AnimationSelectorActionHint; }
   Foundation::Name32 m_AnimationSelectorActionHint;
+  // The animation selector (when the skeleton has one): the selection it gives for an action
+  // under a hint, blank when it has none.
+  struct Selection
+  {
+    Foundation::Name32 action;
+    Foundation::Name32 hint;
+    Foundation::Name32 selection;
+  };
+  bool m_HasAnimationSelector = false;
+  std::vector<Selection> m_Selections;
+  Foundation::Name32 getAnimationSelection(Foundation::Name32 p_Action, Foundation::Name32 p_Hint) const
+  {
+    for (const Selection& entry : m_Selections)
+    {
+      if (entry.action == p_Action && entry.hint == p_Hint)
+        return entry.selection;
+    }
+    return Foundation::Name32::Blank;
+  }
+  // The animation set: groups of animations by name; null for an unknown group.
+  struct AnimationGroup
+  {
+    Foundation::Name32 name;
+    std::vector<Foundation::Name32> animations;
+  };
+  std::vector<AnimationGroup> m_AnimationGroups;
+  const std::vector<Foundation::Name32>* getAnimationGroup(Foundation::Name32 p_Name) const
+  {
+    for (const AnimationGroup& group : m_AnimationGroups)
+    {
+      if (group.name == p_Name)
+        return &group.animations;
+    }
+    return nullptr;
+  }
   SkeletalAnimationSystem& getAnimationSystem() { return m_AnimationSystem; }
   SkeletalAnimationSystem m_AnimationSystem;
 
@@ -614,6 +724,21 @@ public:
   // Vertical field of view in radians.
   void setFOVy(float p_Radians) { m_FOVy = p_Radians; }
   float getFOVy() const { return m_FOVy; }
+  // Whether a world point lies inside the camera's view: in front of it (its forward is the
+  // object's +z) within half the field of view vertically and half the widened field
+  // horizontally.
+  bool isVisible(const glm::vec3& p_Point) const
+  {
+    const GameObject* object = getGameObject();
+    if (object == nullptr)
+      return false;
+    const glm::vec3 local = glm::inverse(object->getWorldOrientation()) * (p_Point - object->getWorldPosition());
+    if (local.z <= 0.0f)
+      return false;
+    const float tanHalf = std::tan(m_FOVy * 0.5f);
+    return std::fabs(local.y) <= local.z * tanHalf && std::fabs(local.x) <= local.z * tanHalf * m_AspectRatio;
+  }
+  float m_AspectRatio = 16.0f / 9.0f;
 
 private:
   float m_FOVy = 0.8726646f;
@@ -695,6 +820,8 @@ public:
   void setOnGround(bool p_OnGround) { m_OnGround = p_OnGround; }
   void setStickToGround(bool p_Stick) { m_StickToGround = p_Stick; }
   bool isStickToGround() const { return m_StickToGround; }
+  // Set while the character fights (engine byte).
+  uint8_t m_InCombat = 0u;
 
 private:
   bool m_AffectedByGravity = true;
@@ -1201,6 +1328,29 @@ public:
 
   void update(GameObject* p_Object);
   uint32_t getUpdateCount() const { return m_UpdateCount; }
+
+  // Area triggers (types 1 and 5) cover a sphere around their object; the trigger records
+  // the name of the object that set it off last. Switching a trigger on again lets it fire
+  // for an object still inside.
+  bool isInsideAreaTrigger(const GameObject* p_Object) const
+  {
+    const GameObject* owner = getGameObject();
+    if (owner == nullptr || p_Object == nullptr)
+      return false;
+    const glm::vec3 offset = p_Object->getWorldPosition() - owner->getWorldPosition();
+    return glm::dot(offset, offset) <= m_AreaRadius * m_AreaRadius;
+  }
+  void setTriggerActive(bool p_Active)
+  {
+    if (p_Active && !m_TriggerActive)
+      ++m_Activations;
+    m_TriggerActive = p_Active;
+  }
+  uint32_t m_TriggerType = 1u;
+  float m_AreaRadius = 100.0f;
+  bool m_TriggerActive = true;
+  uint32_t m_Activations = 0u;
+  Foundation::Name32 m_RecordedObjectName;
 
 private:
   uint32_t m_UpdateCount = 0u;

@@ -477,6 +477,24 @@ public:
   void advanceRouteWaypoint(Tessel::Core::AIComponent* p_Component, Data* p_Data);
   float followTargetSpeed(Data* p_Data);
   float getChaseLimit(const Data* p_Data) const;
+  // The line's variable that tells it is in use (lift or exo line), and its entry objects.
+  static Tessel::Foundation::Name32 lineInUseVariable(bool p_Lift);
+  static Tessel::Core::GameObject* lineEnd(const Tessel::Core::GameObject& p_Line, bool p_Lift, bool p_Near);
+  // One step of the walk along a route, and the walk to one waypoint.
+  void runRouteStep(Tessel::Core::AIComponent* p_Component, Data* p_Data, float p_Seconds);
+  void walkToWaypoint(Data* p_Data, const Tessel::Core::RouteWaypoint& p_Waypoint);
+  // Whether the camera does not see the point the given distance from the actor toward the
+  // target (only with a non-negative OffscreenCheckDistance and an active camera).
+  bool isStrikePointOffScreen(const Tessel::Core::GameObject& p_Actor, const Tessel::Core::GameObject& p_Target) const;
+  // Turns the actor toward its target.
+  void faceTarget(Data* p_Data);
+  // The switch to following a target that stayed out of sight while the strike was due.
+  void updateLostSightFollow(Data* p_Data, float p_Seconds);
+  void armLostSightFollow(Data* p_Data, bool p_HasSkill);
+  // Chains the next skill of a running combo while its window is open; clears the chosen
+  // flag when nothing follows.
+  void continueCombo(Tessel::Core::AIComponent* p_Component, Data* p_Data, float p_SquaredDistance,
+                     Tessel::Core::SkillInstance* p_Running);
   // The movement around the target while the next strike is not due.
   void trackTarget(Tessel::Core::AIComponent* p_Component, Data* p_Data, float p_Seconds, float p_SquaredDistance);
 
@@ -593,6 +611,12 @@ private:
   void runStateHandler(Tessel::Core::AIComponent* p_Component, Data* p_Data, float p_Seconds);
   void updateLineOfSight(Data* p_Data, float p_Seconds);
   void onEnterAttack(Data* p_Data, eEnemyState p_Previous);
+  // Leaving a line: the leave event, the follow target and target back, the path the actor
+  // walked before; returns the state the actor goes on in.
+  eEnemyState exitLine(Data* p_Data, eEnemyState p_Requested);
+  // What every real state change switches: the second body's stance animation, the
+  // in-combat byte and the destruction message.
+  void applyStateSwitches(Data* p_Data, eEnemyState p_State, Tessel::Core::AIComponent* p_Component);
 };
 
 // Reads the data handed to the behaviour's operations as the enemy data; null for data of

@@ -559,6 +559,10 @@ public:
   virtual void updateCustomCameraSettings(SkillBasedAIBehaviorData* p_Data, Tessel::Core::AIComponent* p_Component);
   virtual bool tryActivateComboSkill(Tessel::Core::AIComponent* p_Component, SkillBasedAIBehaviorData* p_Data,
                                      Tessel::Foundation::Name32 p_NextSkill);
+  // The skills chooseSkill tries for a name, in order: the name itself without a selector;
+  // with one, its single choice, or (shuffled) every skill it offers.
+  static std::vector<Tessel::Core::Skill*> collectCandidates(Tessel::Core::ActorControllerComponent* p_Controller,
+                                                            Tessel::Foundation::Name32 p_SkillName, bool p_Shuffle);
   virtual Tessel::Core::Skill* chooseSkill(Tessel::Core::AIComponent* p_Component, SkillBasedAIBehaviorData* p_Data,
                                            Tessel::Foundation::Name32 p_SkillName, bool p_Shuffle);
   virtual void applyFallbackBuff(SkillBasedAIBehaviorData* p_Data, Tessel::Core::AIComponent* p_Component);

@@ -3,6 +3,7 @@
 
 #include "VTBaseEnemyAIBehavior.h"
 
+#include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreSkillManager.h"
 
@@ -18,6 +19,8 @@ using Tessel::Foundation::Name32;
 namespace
 {
 const Name32 kPotionSkill(0x8B3245E1u);
+// How long the body waits, unable to strike an unseen target, before it goes after it.
+constexpr float kLostSightFollowDelay = 5.0f;
 
 bool allowsActions(const ActorControllerComponent* p_Controller)
 {
@@ -34,6 +37,13 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
   GameObject* actor = p_Data->getActorGameObject();
   if (controller == nullptr || actor == nullptr)
     return;
+  if (controller->m_FollowTargetVisible && p_Data->lostSightFollowActive && controller->m_FollowMode == 1u)
+  {
+    // The target is in sight again: the body stops going after it on its own.
+    controller->m_FollowMode = 0u;
+    p_Data->lostSightFollowActive = false;
+    p_Data->lostSightFollowArmed = false;
+  }
   if ((p_Data->actionMask & eEnemyAction::kAttack) == 0u)
   {
     controller->setFollowTarget(nullptr);
@@ -50,7 +60,7 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
     resetStrikeTiming(p_Data, p_Component);
   p_Data->targetPassiveSkillSeen = electrified;
 
-  const uint32_t actorState = controller->getActorState();
+  uint32_t actorState = controller->getActorState();
   if (p_Data->hasLiveTarget() && actorState == EnemyActorState::kStanding &&
       returnToNavmeshIfNeeded(p_Data, p_Component))
     return;
@@ -70,16 +80,21 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
     d.y *= 10.0f;
   const float r = glm::dot(d, d);
 
-  if (actorState == EnemyActorState::kExecutingSkill && !p_Data->chosenSkillFlag)
+  Tessel::Core::SkillInstance* running = controller->getCurrentSkillInstance();
+  if (actorState == EnemyActorState::kExecutingSkill && running != nullptr && running->getSkillName().valid())
   {
-    // A skill the behaviour did not choose is over for the state machine once it ran its
-    // minimum time; the stand-in ends instances explicitly.
+    continueCombo(p_Component, p_Data, r, running);
+    // A skill that is not (or no longer) the behaviour's choice holds the state machine
+    // only for its minimum time.
+    if (!p_Data->chosenSkillFlag && running->hasReachedMinSkillStateDuration())
+      controller->setActorState(EnemyActorState::kStanding, false, Name32::Blank, nullptr, Name32::Blank);
+    running = controller->getCurrentSkillInstance();
+    actorState = controller->getActorState();
   }
 
   const float leash = getLeashDistance(p_Component, p_Data);
   const glm::vec3 fromBase = actor->getWorldPosition() - p_Data->BasePosition;
   const bool outOfLeash = leash > 0.0f && glm::dot(fromBase, fromBase) >= leash * leash;
-  Tessel::Core::SkillInstance* running = controller->getCurrentSkillInstance();
   const bool leashBlocks = outOfLeash && !hasFlag(SkillBasedFlags::kDontReturnToBaseOnMaxDistance) &&
                            p_Data->BaseTransformSet && leash > 0.0f;
   if (!((target != nullptr || p_Data->m_Route != nullptr) && !leashBlocks))
@@ -112,9 +127,15 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
   }
   const float wait = computeNextStrikeInterval(p_Data) / std::max(p_Data->AttackSpeedModifier, 1e-6f);
   p_Data->TimeUntilNextStrike = wait - p_Data->timeSinceStrike;
+  if (p_Data->AllowedSkills == 0u && hasFlag(SkillBasedFlags::kTrackTargetDuringStrikeInterval))
+    p_Data->TimeUntilNextStrike = 1.0f;
+  updateLostSightFollow(p_Data, p_Seconds);
   const float maxStrike = getMaxStrikeDistance(p_Component, p_Data);
   p_Data->trackingActive = p_Data->TimeUntilNextStrike > 0.0f &&
                            hasFlag(SkillBasedFlags::kTrackTargetDuringStrikeInterval) && r < maxStrike * maxStrike;
+  if (controller->m_FollowMode == 1u && actorState == EnemyActorState::kFollowing &&
+      p_Data->lostSightTime >= kLostSightFollowDelay && !p_Data->CanSeeCurrentEnemy)
+    p_Data->trackingActive = false;
   if (actorState == 5u || actorState == 6u || actorState == 7u)
     p_Data->trackingActive = false;
 
@@ -146,7 +167,7 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
     p_Data->chaseTimer += p_Seconds;
     return;
   }
-  if (!allowsActions(controller) || running != nullptr)
+  if (!allowsActions(controller) || (running != nullptr && !running->hasReachedMinSkillStateDuration()))
     return;
 
   // Close combat: roam after an attack first.
@@ -180,12 +201,16 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
   if ((actorState == 6u || actorState == 7u) && (p_Data->actionMask & eEnemyAction::kPlungeAttack) != 0u &&
       tryPlungeAttack(p_Component, p_Data))
     return;
-  if (wait > p_Data->timeSinceStrike || controller->isBeingHit())
+  if (wait > p_Data->timeSinceStrike || isStrikePointOffScreen(*actor, *target) || controller->isBeingHit())
   {
     if (hasFlag(SkillBasedFlags::kFollowTarget))
     {
       controller->setFollowTarget(target);
       controller->setFollowDistance(getFollowDistance(p_Component, p_Data));
+    }
+    else
+    {
+      faceTarget(p_Data);
     }
     return;
   }
@@ -196,8 +221,21 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
   Tessel::Core::Skill* skill = selectAttackSkill(p_Component, p_Data, r);
   if (skill != nullptr)
     p_Data->strikeDelay = -1.0f;
-  if (skill == nullptr || !elevationAllowed)
+  if (skill == nullptr && !p_Data->HasUsableSkill && p_Data->TimeUntilNextStrike < 1e-6f &&
+      hasFlag(SkillBasedFlags::kTrackTargetDuringStrikeInterval) &&
+      r < SkillBasedAIBehavior::getFollowDistance() * SkillBasedAIBehavior::getFollowDistance())
   {
+    // Nothing to strike with this close: keep circling for another second.
+    p_Data->TimeUntilNextStrike = 1.0f;
+    p_Data->timeSinceStrike = std::max(wait - 1.0f, 0.0f);
+    p_Data->trackingActive = true;
+  }
+  armLostSightFollow(p_Data, skill != nullptr);
+  const bool groupRefuses = skill != nullptr && p_Data->m_GroupController != nullptr &&
+                            !p_Data->m_GroupController->isSkillAllowed(p_Data, skill);
+  if (skill == nullptr || !elevationAllowed || groupRefuses)
+  {
+    // Held back by the group or the target's elevation: wait a random part of the interval.
     if (skill != nullptr)
       p_Data->timeSinceStrike = wait * randomUnit();
     return;
@@ -217,6 +255,96 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
   }
   if (hasFlag(SkillBasedFlags::kRoamAfterEachAttack))
     p_Data->roamTimer = -2.0f;
+}
+
+bool BaseEnemyAIBehavior::isStrikePointOffScreen(const GameObject& p_Actor, const GameObject& p_Target) const
+{
+  if (OffscreenCheckDistance < 0)
+    return false;
+  Tessel::Core::Level* level = Tessel::Core::LevelManager::getInstance()->getMainLevel();
+  GameObject* cameraObject = level != nullptr ? level->getActiveCamera() : nullptr;
+  auto* camera = cameraObject != nullptr ? cameraObject->findComponent<Tessel::Core::CameraComponent>() : nullptr;
+  if (camera == nullptr)
+    return false;
+  const glm::vec3 toTarget = p_Target.getWorldPosition() - p_Actor.getWorldPosition();
+  const float length = glm::length(toTarget);
+  const glm::vec3 direction = length > 1e-6f ? toTarget / length : glm::vec3(0.0f);
+  return !camera->isVisible(p_Actor.getWorldPosition() + direction * static_cast<float>(OffscreenCheckDistance));
+}
+
+void BaseEnemyAIBehavior::updateLostSightFollow(Data* p_Data, float p_Seconds)
+{
+  ActorControllerComponent* controller = p_Data->getActorController();
+  if (controller->m_FollowTargetVisible && p_Data->lostSightFollowTimer > 0.0f)
+    p_Data->lostSightFollowTimer = 0.0f;
+  if (!p_Data->lostSightFollowArmed || p_Data->lostSightFollowActive || controller->m_FollowMode == 1u ||
+      (p_Data->actionMask & eEnemyAction::kCanSeeCurrentEnemy) == 0u || controller->m_FollowTargetVisible)
+    return;
+  p_Data->lostSightFollowTimer += p_Seconds;
+  if (p_Data->lostSightFollowTimer > kLostSightFollowDelay)
+  {
+    p_Data->lostSightFollowActive = true;
+    controller->m_FollowMode = 1u;
+    p_Data->lostSightFollowArmed = false;
+  }
+}
+
+void BaseEnemyAIBehavior::armLostSightFollow(Data* p_Data, bool p_HasSkill)
+{
+  ActorControllerComponent* controller = p_Data->getActorController();
+  const bool eligible = !p_Data->lostSightFollowActive && controller->m_FollowMode != 1u &&
+                        (p_Data->actionMask & eEnemyAction::kCanSeeCurrentEnemy) != 0u;
+  if (eligible && !p_HasSkill && !controller->m_FollowTargetVisible)
+  {
+    p_Data->lostSightFollowArmed = true;
+    return;
+  }
+  if (p_HasSkill || p_Data->lostSightFollowArmed || p_Data->lostSightFollowTimer > 0.0f)
+  {
+    p_Data->lostSightFollowArmed = false;
+    p_Data->lostSightFollowTimer = 0.0f;
+  }
+}
+
+void BaseEnemyAIBehavior::continueCombo(AIComponent* p_Component, Data* p_Data, float p_SquaredDistance,
+                                        Tessel::Core::SkillInstance* p_Running)
+{
+  const float maxStrike = MaxStrikeDistance;
+  const bool inReach = maxStrike == 0.0f || p_SquaredDistance <= maxStrike * maxStrike;
+  if (!p_Data->chosenSkillFlag || !inReach || !p_Running->isInComboTimeWindow())
+    return;
+  Tessel::Core::Skill* current = p_Running->getSkill();
+  float chance = 1.0f;
+  for (uint32_t index = 0u; index < SkillEntry.getElementsCount(); ++index)
+  {
+    const auto* entry = static_cast<const AIBehaviorSkillEntry*>(SkillEntry.getElement(index));
+    if (entry != nullptr && entry->skill == current)
+    {
+      chance = entry->ComboProbability;
+      break;
+    }
+  }
+  const bool fromList = (current->m_Flags2 & 0x40000000u) != 0u;
+  const bool shuffle = (current->m_Flags2 & 0x200u) != 0u;
+  const Name32 defaultNext[1] = {current->getNextSkillInComboDefault()};
+  const Name32* names = fromList ? current->m_NextSkillsInCombo : defaultNext;
+  const uint32_t count = fromList ? Tessel::Core::Skill::kNextSkillInComboCount : 1u;
+  for (uint32_t index = 0u; index < count; ++index)
+  {
+    if (!names[index].valid())
+      continue;
+    Tessel::Core::Skill* next = chooseSkill(p_Component, p_Data, names[index], shuffle);
+    if (next == nullptr || chance < randomUnit())
+      continue;
+    if (activateSkillByName(p_Component, p_Data, next->getName(), false, false, 0u, p_Running->getTarget()) != nullptr)
+    {
+      p_Data->timeSinceStrike = 0.0f;
+      if (hasFlag(SkillBasedFlags::kRoamAfterEachAttack))
+        p_Data->roamTimer = -2.0f;
+      return;
+    }
+  }
+  p_Data->chosenSkillFlag = false;
 }
 
 void BaseEnemyAIBehavior::trackTarget(AIComponent* p_Component, Data* p_Data, float p_Seconds, float p_SquaredDistance)

@@ -130,6 +130,7 @@ bool BaseEnemyAIBehavior::deinit(AIComponent* p_Component, Tessel::Core::AIBehav
   }
   if (controller == nullptr || controller->getActorState() < 10u)
     changeState(data, eEnemyState::Idle, p_Component);
+  data->unregisterDestructionGameMessage(p_Component);
   data->reset();
   if (data->m_GroupController != nullptr)
   {
@@ -463,27 +464,50 @@ void BaseEnemyAIBehavior::stopMovement(Data* p_Data)
 
 void BaseEnemyAIBehavior::moveToBase(Data* p_Data, bool p_Run)
 {
-  // The stand-in's actor controller walks by following a target; the way home is a path
-  // request toward the base, which the actor's movement takes up.
   ActorControllerComponent* controller = p_Data->getActorController();
   if (controller == nullptr)
     return;
-  controller->setDesiredSpeed(p_Run ? RoamingSpeed : getTrackingSpeed(nullptr, p_Data));
+  const float overrideLimit = p_Data->ReturnToBaseTimeoutOverride;
+  const float limit = overrideLimit > 0.0f ? overrideLimit : ReturnToBaseTimeout > 0.0f ? ReturnToBaseTimeout : 25.0f;
+  const float speed = p_Run ? RoamingSpeed : getTrackingSpeed(nullptr, p_Data);
+  controller->moveTo(p_Data->BasePosition, speed, yawOf(p_Data->BaseOrientation), p_Run, limit);
+  if (ActorControllerComponent::MovementInstanceController* movement = controller->getMovementController())
+  {
+    // Backing off keeps the target in view; a run home turns its back on it.
+    movement->m_FacingTarget = !p_Run;
+    movement->m_TrackedObject = p_Run ? nullptr : p_Data->getTargetGameObject();
+    if (!p_Run)
+    {
+      faceTarget(p_Data);
+      controller->m_PathFollowingFlag = 0u;
+      return;
+    }
+  }
+  if (!p_Run)
+    return;
+  GameObject* actor = p_Data->getActorGameObject();
+  if (auto* skeleton = actor != nullptr ? actor->findComponent<Tessel::Core::SkeletalAnimationComponent>() : nullptr)
+    skeleton->m_AnimationSelectorActionHint = Name32("none");
 }
 
 void BaseEnemyAIBehavior::advanceRouteWaypoint(AIComponent* p_Component, Data* p_Data)
 {
   Tessel::Core::Route* route = p_Data->m_Route;
-  if (route == nullptr || p_Data->m_RouteWaypointIndex + 1u >= route->getWaypointsCount())
+  if (route != nullptr && Tessel::Core::AIBehavior::selectNextRouteWaypoint(p_Data))
   {
-    // The route is over: the actor no longer follows it.
-    p_Data->m_Route = nullptr;
-    p_Data->m_RouteWaypointIndex = 0u;
-    changeState(p_Data, eEnemyState::Idle, p_Component);
-    p_Data->currentRouteName = Name32::Blank;
+    const Tessel::Core::RouteWaypoint* next = route->getWaypointInfo(p_Data->m_RouteWaypointIndex);
+    if (next != nullptr && (next->flags & 0x2u) != 0u)
+    {
+      p_Data->BasePosition = next->position;
+      p_Data->BaseOrientation = next->rotation;
+      p_Data->BaseTransformSet = true;
+    }
     return;
   }
-  ++p_Data->m_RouteWaypointIndex;
+  // The route is over.
+  p_Data->m_Route = nullptr;
+  changeState(p_Data, eEnemyState::Idle, p_Component);
+  p_Data->currentRouteName = Name32::Blank;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -605,14 +629,45 @@ float BaseEnemyAIBehavior::followTargetSpeed(Data* p_Data)
   return speed * (1.0f + static_cast<float>(spread) / 1280.0f);
 }
 
+namespace
+{
+// The animations of the group the actor's selector picks for moving under the current
+// action hint ("none" without a selector); null without such a group.
+const std::vector<Name32>* moveAnimationGroup(const BaseEnemyAIBehaviorData* p_Data)
+{
+  static const Name32 kMove("move");
+  static const Name32 kNone("none");
+  GameObject* actor = p_Data->getActorGameObject();
+  auto* skeleton = actor != nullptr ? actor->findComponent<Tessel::Core::SkeletalAnimationComponent>() : nullptr;
+  if (skeleton == nullptr)
+    return nullptr;
+  const Name32 group = skeleton->m_HasAnimationSelector
+                           ? skeleton->getAnimationSelection(kMove, skeleton->getAnimationSelectorActionHint())
+                           : kNone;
+  return skeleton->getAnimationGroup(group);
+}
+} // namespace
+
 bool BaseEnemyAIBehavior::hasEightWayMoveAnimations(AIComponent* p_Component, Data* p_Data)
 {
-  // The stand-in's animation sets hold no move groups.
+  const std::vector<Name32>* group = moveAnimationGroup(p_Data);
+  if (group == nullptr || group->size() < 8u)
+    return false;
+  std::vector<Name32> distinct;
+  distinct.reserve(8u);
+  for (const Name32& animation : *group)
+  {
+    if (std::find(distinct.begin(), distinct.end(), animation) == distinct.end())
+      distinct.push_back(animation);
+    if (distinct.size() >= 8u)
+      return true;
+  }
   return false;
 }
 
 bool BaseEnemyAIBehavior::hasDistinctReverseMoveAnimation(AIComponent* p_Component, Data* p_Data)
 {
-  return false;
+  const std::vector<Name32>* group = moveAnimationGroup(p_Data);
+  return group != nullptr && group->size() >= 8u && (*group)[0] != (*group)[4];
 }
 } // namespace Vantrel

@@ -21,6 +21,8 @@ namespace
 {
 // How long the target may stay out of sight before the body is sent after it again.
 constexpr float kLostSightFollowDelay = 5.0f;
+// How long a dead body without a die sequence lies before it is despawned.
+constexpr float kDespawnDelay = 5.0f;
 
 const Name32 kAnimationIdle(0x46F5C7B4u);
 
@@ -324,28 +326,35 @@ void BaseEnemyAIBehavior::handleDeathState(AIComponent* p_Component, Data* p_Dat
 {
   p_Data->targetNode = Tessel::Core::WeakPtr<Tessel::Core::NodeComponent>();
   ActorControllerComponent* controller = p_Data->getActorController();
-  if (p_Data->handleDeath)
+  GameObject* actor = p_Data->getActorGameObject();
+  if (!p_Data->handleDeath)
   {
-    // Without a die sequence the body stays until the despawn; with one the sequence
-    // takes over. Either way the death is handled once.
-    p_Data->handleDeath = false;
+    if (p_Data->getState() != eEnemyState::Dead)
+      changeState(p_Data, eEnemyState::Dead, p_Component);
+    return;
+  }
+  const Name32 sequence =
+      p_Data->ActorDieActionSequenceName.valid() ? p_Data->ActorDieActionSequenceName : DieActionSequenceName;
+  if (sequence.valid())
+  {
     if (controller != nullptr)
       controller->setFollowTarget(nullptr);
-    GameObject* actor = p_Data->getActorGameObject();
-    GameObject* creator = actor != nullptr ? actor->getCreator() : nullptr;
-    const Name32 sequence =
-        p_Data->ActorDieActionSequenceName.valid() ? p_Data->ActorDieActionSequenceName : DieActionSequenceName;
-    if (!sequence.valid() && creator != nullptr &&
-        creator->findComponent<Tessel::Core::SpawnPointComponent>() != nullptr)
-    {
-      if (Tessel::Core::Level* level = Tessel::Core::LevelManager::getInstance()->getMainLevel())
-        level->queueDespawnAction(actor->getName());
-      actor->fireEvent(EnemyEvents::kDespawned, new Tessel::Core::ObjectEventArgs(actor, creator, 0u));
-    }
+    p_Data->handleDeath = false;
+    if (actor != nullptr)
+      Tessel::Core::TimedActionSequenceManager::getInstance()->playActionSequence(sequence, actor, 0u);
+    return;
   }
-  else if (p_Data->getState() != eEnemyState::Dead)
+  // Without a die sequence the body lies for a while before a spawned enemy is despawned.
+  if (controller == nullptr || controller->m_StateTime <= kDespawnDelay)
+    return;
+  p_Data->handleDeath = false;
+  controller->setFollowTarget(nullptr);
+  GameObject* creator = actor != nullptr ? actor->getCreator() : nullptr;
+  if (creator != nullptr && creator->findComponent<Tessel::Core::SpawnPointComponent>() != nullptr)
   {
-    changeState(p_Data, eEnemyState::Dead, p_Component);
+    if (Tessel::Core::Level* level = Tessel::Core::LevelManager::getInstance()->getMainLevel())
+      level->queueDespawnAction(actor->getName());
+    actor->fireEvent(EnemyEvents::kDespawned, new Tessel::Core::ObjectEventArgs(actor, creator, 0u));
   }
 }
 
@@ -355,13 +364,15 @@ void BaseEnemyAIBehavior::handleDeathState(AIComponent* p_Component, Data* p_Dat
 bool BaseEnemyAIBehavior::changeState(Data* p_Data, eEnemyState p_State, AIComponent* p_Component)
 {
   const eEnemyState current = p_Data->getState();
+  GameObject* actor = p_Data->getActorGameObject();
+  ActorControllerComponent* controller = p_Data->getActorController();
+  if (p_State != current)
+    applyStateSwitches(p_Data, p_State, p_Component);
   p_Data->timeInState = 0.0f;
   p_Data->trackingActive = false;
   if (p_State == current)
     return false;
 
-  GameObject* actor = p_Data->getActorGameObject();
-  ActorControllerComponent* controller = p_Data->getActorController();
   Tessel::Core::AIGroupBehaviorManager* groups = Tessel::Core::AIGroupBehaviorManager::getInstance();
   if (current == eEnemyState::Attack)
   {
@@ -381,14 +392,7 @@ bool BaseEnemyAIBehavior::changeState(Data* p_Data, eEnemyState p_State, AICompo
   if (current == eEnemyState::Relaxed && actor != nullptr)
     actor->fireEvent(EnemyEvents::kLeftRelaxed, nullptr);
   if (current == eEnemyState::UsingLine)
-  {
-    // Line exit: back to the route, to idle or home.
-    p_Data->lineObject = nullptr;
-    p_Data->lineTriggerTimer = -1.0f;
-    p_Data->savedFollowTargetName = Name32::Blank;
-    if (p_Data->m_Route == nullptr && !p_Data->hasLiveTarget())
-      p_State = eEnemyState::ReturnToBase;
-  }
+    p_State = exitLine(p_Data, p_State);
 
   p_Data->m_PreviousState = static_cast<uint8_t>(current);
   p_Data->m_CurrentState = static_cast<uint8_t>(p_State);
@@ -436,6 +440,68 @@ bool BaseEnemyAIBehavior::changeState(Data* p_Data, eEnemyState p_State, AICompo
     break;
   }
   return true;
+}
+
+eEnemyState BaseEnemyAIBehavior::exitLine(Data* p_Data, eEnemyState p_Requested)
+{
+  static const Name32 kLeftLift(0x3C22C0E2u);
+  static const Name32 kLeftExoLine(0x3C2AC2CBu);
+  ActorControllerComponent* controller = p_Data->getActorController();
+  GameObject* actor = p_Data->getActorGameObject();
+  Tessel::Core::Level* level = Tessel::Core::LevelManager::getInstance()->getMainLevel();
+  const bool lift = controller != nullptr && controller->m_TransportKind == 4;
+  if (p_Data->lineObject != nullptr && controller != nullptr && level != nullptr)
+  {
+    if (GameObject* trigger = level->getByName(controller->m_LastTransportationTriggerName))
+    {
+      GameObject* subject = lift ? trigger : p_Data->lineObject;
+      trigger->queueEvent(lift ? kLeftLift : kLeftExoLine, new Tessel::Core::ObjectEventArgs(subject, subject, 0u),
+                          0.0f);
+    }
+  }
+  if (controller != nullptr)
+  {
+    GameObject* follow = level != nullptr && p_Data->savedFollowTargetName.valid()
+                             ? level->getByName(p_Data->savedFollowTargetName)
+                             : nullptr;
+    controller->setFollowTarget(follow);
+    controller->setNextLinkName(Name32::Blank);
+    p_Data->setTargetByName(p_Data->savedFollowTargetName);
+    controller->m_TransportKind = 0;
+  }
+  p_Data->lineObject = nullptr;
+  p_Data->lineTriggerTimer = -1.0f;
+  p_Data->savedFollowTargetName = Name32::Blank;
+  if (actor != nullptr && level != nullptr &&
+      actor->findComponent<Tessel::Core::CharacterControllerComponent>() != nullptr)
+    Tessel::Core::PathFinder::getInstance()->placeAgent(actor, actor->getWorldPosition(), -1.0f);
+  if (controller != nullptr && controller->getFollowTarget() == nullptr)
+    controller->createPath(p_Data->savedPathTarget);
+  p_Data->savedPathTarget = glm::vec3(0.0f);
+  if (p_Data->m_Route != nullptr)
+    return lift ? eEnemyState::Route : eEnemyState::Idle;
+  if (!p_Data->hasLiveTarget())
+    return eEnemyState::ReturnToBase;
+  return p_Requested;
+}
+
+void BaseEnemyAIBehavior::applyStateSwitches(Data* p_Data, eEnemyState p_State, AIComponent* p_Component)
+{
+  static const Name32 kAnimationCombat(0x06B0B5D4u);
+  GameObject* actor = p_Data->getActorGameObject();
+  ActorControllerComponent* controller = p_Data->getActorController();
+  GameObject* secondary = controller != nullptr ? controller->m_SecondaryGameObject : nullptr;
+  auto* skeleton =
+      secondary != nullptr ? secondary->findComponent<Tessel::Core::SkeletalAnimationComponent>() : nullptr;
+  if (skeleton != nullptr)
+    skeleton->playAnimation(p_State == eEnemyState::Attack ? kAnimationCombat : kAnimationIdle, Name32::Blank,
+                            Tessel::Core::SkeletalAnimationInstance::PlaybackInfo(), false);
+  if (auto* body = actor != nullptr ? actor->findComponent<Tessel::Core::CharacterControllerComponent>() : nullptr)
+    body->m_InCombat = p_State != eEnemyState::Idle && p_State != eEnemyState::Dead ? 1u : 0u;
+  if (p_State == eEnemyState::Attack)
+    p_Data->registerDestructionGameMessage(p_Component, 80.0f);
+  else
+    p_Data->unregisterDestructionGameMessage(p_Component);
 }
 
 void BaseEnemyAIBehavior::onEnterAttack(Data* p_Data, eEnemyState p_Previous)
@@ -526,6 +592,9 @@ void BaseEnemyAIBehavior::handleStateTargetUnreachable(AIComponent* p_Component,
   GameObject* actor = p_Data->getActorGameObject();
   if (controller == nullptr || actor == nullptr)
     return;
+  Tessel::Core::TimedActionSequenceManager* sequences = Tessel::Core::TimedActionSequenceManager::getInstance();
+  if (UnreachableActionSequence.valid() && sequences->isActionSequencePlaying(UnreachableActionSequence))
+    return;
   bool reachable = true;
   if (controller->getActorState() == EnemyActorState::kFollowing)
     reachable = p_Data->targetPosReachable;
@@ -535,11 +604,22 @@ void BaseEnemyAIBehavior::handleStateTargetUnreachable(AIComponent* p_Component,
   {
     changeState(p_Data, eEnemyState::Attack, p_Component);
     p_Data->targetPosReachable = true;
+    controller->m_LookAtTarget = nullptr;
     return;
+  }
+  if (UnreachableActionSequence.valid())
+  {
+    if (const auto* sequence = sequences->getByName(UnreachableActionSequence))
+      sequences->_playActionSequence(sequence, actor, 0u);
+    else
+      sequences->playActionSequence(UnreachableActionSequence, actor, 0u);
   }
   if (follow != nullptr)
   {
-    if (p_Data->timeInState >= UnreachableStateTimeout && !p_Data->CanSeeCurrentEnemy)
+    // Give up only once the target has been out of reach for the timeout and is not even
+    // in sight.
+    const glm::vec3 eye(0.0f, 100.0f, 0.0f);
+    if (p_Data->timeInState >= UnreachableStateTimeout && !actor->canSee(follow, eye, eye))
       onReturnToBase(p_Component, p_Data, false, true);
     return;
   }

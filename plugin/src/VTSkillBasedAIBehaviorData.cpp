@@ -293,8 +293,10 @@ float SkillBasedAIBehaviorData::getDistanceToTarget() const
 
 float SkillBasedAIBehaviorData::getMoveSpeedModifier() const
 {
-  // The buff system adds no move-speed modifiers of its own in this engine.
-  return MoveSpeedModifier;
+  float modifier = MoveSpeedModifier;
+  if (actorController.getLive() != nullptr)
+    Tessel::Core::BuffManager::calculateMoveSpeedModifier(getActorGameObject(), modifier);
+  return modifier;
 }
 
 Name32 SkillBasedAIBehaviorData::getCurrentEnemy() const

@@ -51,6 +51,12 @@ float aimAngle(const GameObject& p_Actor, const Skill& p_Skill, glm::vec3 p_Dire
   const glm::vec3 forward = turn * actorAxis(p_Actor, glm::vec3(0.0f, 0.0f, 1.0f));
   return std::acos(std::clamp(glm::dot(forward, p_Direction), -1.0f, 1.0f));
 }
+// The name as the actor's skill selector resolves it; blank without a selector.
+Name32 resolveThroughSelector(const ActorControllerComponent* p_Controller, Name32 p_Name)
+{
+  const Tessel::Core::SkillSelector* selector = p_Controller != nullptr ? p_Controller->getSkillSelector() : nullptr;
+  return selector != nullptr ? selector->getSkillName(p_Name, p_Controller->getSkillSelectorHint()) : Name32::Blank;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -63,6 +69,17 @@ void SkillBasedAIBehavior::updateSkillEntry(AIBehaviorSkillEntry* p_Entry, Skill
   if (p_Entry->skill != nullptr && p_Entry->skill->getName() == p_Entry->SkillName)
     return;
   Skill* skill = SkillManager::getInstance()->getSkillByName(p_Entry->SkillName);
+  const ActorControllerComponent* controller = p_Data != nullptr ? p_Data->actorController.getLive() : nullptr;
+  if (skill == nullptr && controller != nullptr && controller->getSkillSelector() != nullptr)
+  {
+    // A generic name that the actor's selector turns into one of its own skills.
+    const Name32 resolved = resolveThroughSelector(controller, p_Entry->SkillName);
+    if (Skill* selected = SkillManager::getInstance()->getSkillByName(resolved))
+    {
+      p_Entry->skill = selected;
+      return;
+    }
+  }
   if (skill == nullptr)
   {
     Tessel::Core::LogManager::getDefaultLog()->logMessage(
@@ -96,6 +113,15 @@ int32_t SkillBasedAIBehavior::findSkillEntryIndex(Name32 p_SkillName, const Skil
     if (entry->SkillName == p_SkillName && isRowAllowed(allowed, i))
       return static_cast<int32_t>(i);
   }
+  const ActorControllerComponent* controller = p_Data != nullptr ? p_Data->actorController.getLive() : nullptr;
+  if (controller == nullptr || controller->getSkillSelector() == nullptr)
+    return -1;
+  for (uint32_t i = 0u; i < SkillEntry.getElementsCount(); ++i)
+  {
+    const auto* entry = static_cast<const AIBehaviorSkillEntry*>(SkillEntry.getElement(i));
+    if (isRowAllowed(allowed, i) && resolveThroughSelector(controller, entry->SkillName) == p_SkillName)
+      return static_cast<int32_t>(i);
+  }
   return -1;
 }
 
@@ -119,6 +145,20 @@ void SkillBasedAIBehavior::selectSkillEntryByName(Name32 p_SkillName, SkillBased
     if (p_OnlyAllowed && !isRowAllowed(p_Data->AllowedSkills, i))
       continue;
     if (entry->SkillName == p_SkillName)
+    {
+      p_Data->currentSkillEntryName = p_SkillName;
+      return;
+    }
+  }
+  const ActorControllerComponent* controller = p_Data->actorController.getLive();
+  if (controller == nullptr || controller->getSkillSelector() == nullptr)
+    return;
+  for (uint32_t i = 0u; i < SkillEntry.getElementsCount(); ++i)
+  {
+    const auto* entry = static_cast<const AIBehaviorSkillEntry*>(SkillEntry.getElement(i));
+    if ((p_OnlyAllowed && !isRowAllowed(p_Data->AllowedSkills, i)) || !entry->SkillName.valid())
+      continue;
+    if (resolveThroughSelector(controller, entry->SkillName) == p_SkillName)
     {
       p_Data->currentSkillEntryName = p_SkillName;
       return;
@@ -249,6 +289,44 @@ bool SkillBasedAIBehavior::hasClearLineToTarget(Skill* p_Skill, GameObject* p_Ac
 // ---------------------------------------------------------------------------------------
 // Choice.
 
+std::vector<Skill*> SkillBasedAIBehavior::collectCandidates(ActorControllerComponent* p_Controller, Name32 p_SkillName,
+                                                            bool p_Shuffle)
+{
+  SkillManager* skills = SkillManager::getInstance();
+  std::vector<Skill*> candidates;
+  Tessel::Core::SkillSelector* selector = p_Controller->getSkillSelector();
+  if (selector == nullptr)
+  {
+    if (Skill* skill = skills->getSkillByName(p_SkillName))
+      candidates.push_back(skill);
+    return candidates;
+  }
+  const Name32 hint = p_Controller->getSkillSelectorHint();
+  if (!p_Shuffle)
+  {
+    if (Skill* skill = skills->getSkillByName(selector->chooseSkillName(p_SkillName, hint, 1u)))
+      candidates.push_back(skill);
+    return candidates;
+  }
+  std::vector<Name32> names = selector->getSkillNames(p_SkillName, hint);
+  if (names.empty())
+    names.push_back(p_SkillName);
+  for (const Name32& name : names)
+  {
+    Skill* skill = skills->getSkillByName(name);
+    if (skill == nullptr || candidates.size() >= Tessel::Core::SkillSelector::kMaxCandidates)
+      continue;
+    candidates.push_back(skill);
+    // One shuffling pass over the list built so far after each append.
+    for (size_t i = 1u; i < candidates.size(); ++i)
+    {
+      const auto j = std::min(static_cast<size_t>(randomUnit() * static_cast<float>(i + 1u)), i);
+      std::swap(candidates[i], candidates[j]);
+    }
+  }
+  return candidates;
+}
+
 Skill* SkillBasedAIBehavior::chooseSkill(AIComponent* p_Component, SkillBasedAIBehaviorData* p_Data, Name32 p_SkillName,
                                          bool p_Shuffle)
 {
@@ -257,8 +335,7 @@ Skill* SkillBasedAIBehavior::chooseSkill(AIComponent* p_Component, SkillBasedAIB
   ActorControllerComponent* controller = p_Data->actorController.getLive();
   if (target == nullptr || actor == nullptr || controller == nullptr)
     return nullptr;
-  // The engine's skill selectors are not part of this engine: the name is the candidate.
-  Skill* candidates[1] = {SkillManager::getInstance()->getSkillByName(p_SkillName)};
+  const std::vector<Skill*> candidates = collectCandidates(controller, p_SkillName, p_Shuffle);
   const glm::vec3 toTarget = target->getWorldPosition() - actor->getWorldPosition();
   const float squaredDistance = glm::dot(toTarget, toTarget);
   for (Skill* skill : candidates)
@@ -309,7 +386,9 @@ bool SkillBasedAIBehavior::tryActivateComboSkill(AIComponent* p_Component, Skill
   const float time = instance->getCurrentTime();
   if (!(window.x > 0.0f && time > window.x && time <= window.y))
     return false;
-  Skill* next = SkillManager::getInstance()->getSkillByName(p_NextSkill);
+  const Name32 resolved =
+      controller->getSkillSelector() != nullptr ? resolveThroughSelector(controller, p_NextSkill) : p_NextSkill;
+  Skill* next = SkillManager::getInstance()->getSkillByName(resolved);
   if (next == nullptr)
     return false;
   GameObject* target = p_Data->getTargetGameObject();

@@ -228,6 +228,8 @@ TEST_F(EnemyWorld, DeathOfASpawnedEnemyQueuesOneDespawn)
   Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
   enemy.get()->setCreator(spawner.get());
   enemy.actor().setActorState(Vantrel::EnemyActorState::kDead, Name32::Blank, Name32::Blank);
+  // The body has lain longer than the despawn wait.
+  enemy.actor().m_StateTime = 5.1f;
   for (int frame = 0; frame < 5; ++frame)
     step();
   EXPECT_EQ(LevelManager::getInstance()->getMainLevel()->getQueuedDespawns(), (std::vector<Name32>{Name32("enemy")}));

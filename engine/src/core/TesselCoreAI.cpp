@@ -190,3 +190,45 @@ SkillInstance* ActorControllerComponent::activateSkill(Skill* p_Skill, bool p_In
   return instance;
 }
 } // namespace Tessel::Core
+
+namespace Tessel::Core
+{
+void ActorControllerComponent::moveTo(const glm::vec3& p_Goal, float p_Speed, bool p_Run, float p_Timeout)
+{
+  moveTo(p_Goal, p_Speed, m_DesiredYaw, p_Run, p_Timeout);
+}
+
+void ActorControllerComponent::moveTo(const glm::vec3& p_Goal, float p_Speed, float p_Yaw, bool p_Run,
+                                      float p_Timeout)
+{
+  m_PathFollowing = PathFollowing{true, p_Goal, p_Speed, p_Yaw, p_Run, p_Timeout};
+  m_MoveRequests.push_back(m_PathFollowing);
+  m_DesiredSpeed = p_Speed;
+  if (!m_MovementController)
+    m_MovementController = std::make_unique<MovementInstanceController>();
+}
+
+bool ActorControllerComponent::hasPathFollowing()
+{
+  if (!m_PathFollowing.active)
+    return false;
+  if (const GameObject* object = getGameObject())
+  {
+    glm::vec3 offset = m_PathFollowing.goal - object->getWorldPosition();
+    offset.y = 0.0f;
+    if (glm::dot(offset, offset) <= m_ArrivalRadius * m_ArrivalRadius)
+      m_PathFollowing.active = false;
+  }
+  return m_PathFollowing.active;
+}
+
+bool ActorControllerComponent::isTurning(float p_Threshold) const
+{
+  float difference = std::fmod(m_DesiredYaw - m_CurrentYaw, 360.0f);
+  if (difference > 180.0f)
+    difference -= 360.0f;
+  else if (difference < -180.0f)
+    difference += 360.0f;
+  return std::fabs(glm::radians(difference)) > p_Threshold;
+}
+} // namespace Tessel::Core

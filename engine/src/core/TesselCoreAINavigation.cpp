@@ -1,7 +1,9 @@
 // Routes, the navigation-graph path finder and AI groups.
 
 #include "TesselCoreAINavigation.h"
+#include "TesselCoreAIBehavior.h"
 #include "TesselCoreAIHitEntry.h"
+#include "TesselCoreCombat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -218,6 +220,13 @@ bool GroupAIController::isMember(const AIBehaviorData* p_Data) const
   return std::any_of(m_Members.begin(), m_Members.end(), [p_Data](const Member& p_Member) { return p_Member.data == p_Data; });
 }
 
+bool GroupAIController::isSkillAllowed(const AIBehaviorData* p_Data, const Skill* p_Skill) const
+{
+  ++m_SkillQueries;
+  return p_Skill == nullptr ||
+         std::find(m_RefusedSkills.begin(), m_RefusedSkills.end(), p_Skill->getName()) == m_RefusedSkills.end();
+}
+
 float GroupAIController::getFollowAngle(const AIBehaviorData* p_Data) const
 {
   for (size_t i = 0; i < m_Members.size(); ++i)
@@ -276,5 +285,36 @@ void AIGroupBehaviorManager::clear()
 {
   m_Groups.clear();
   m_SpotRequests = 0u;
+}
+} // namespace Tessel::Core
+
+namespace Tessel::Core
+{
+bool AIBehavior::selectNextRouteWaypoint(AIBehaviorData* p_Data)
+{
+  if (p_Data == nullptr || p_Data->m_Route == nullptr)
+    return false;
+  const int64_t next = static_cast<int64_t>(p_Data->m_RouteWaypointIndex) + p_Data->m_RouteDirection;
+  if (next < 0 || next >= static_cast<int64_t>(p_Data->m_Route->getWaypointsCount()))
+  {
+    p_Data->m_Route = nullptr;
+    p_Data->m_RouteWaypointIndex = 0u;
+    p_Data->m_RouteStep = 0;
+    return false;
+  }
+  p_Data->m_RouteWaypointIndex = static_cast<uint32_t>(next);
+  p_Data->m_RouteStep = 1;
+  return true;
+}
+
+void AIBehavior::executeRouteWaypointAction(AIComponent* p_Component, AIBehaviorData* p_Data)
+{
+  if (p_Data == nullptr || p_Data->m_Route == nullptr)
+    return;
+  if (const RouteWaypoint* waypoint = p_Data->m_Route->getWaypointInfo(p_Data->m_RouteWaypointIndex))
+  {
+    if (waypoint->action.valid())
+      ms_ExecutedWaypointActions.push_back(waypoint->action);
+  }
 }
 } // namespace Tessel::Core

@@ -1,0 +1,172 @@
+// Lines (lifts and exo lines) frame by frame: walking to the entry, waiting while another
+// actor rides, re-arming the entry trigger after two seconds inside it, and where the enemy
+// goes on after the ride.
+
+#include "VTBaseEnemyTestWorld.h"
+
+namespace VTBaseEnemyTest
+{
+namespace
+{
+const Name32 kNearEnd(0x609AB6EEu);
+const Name32 kFarEnd(0x2D067552u);
+
+class EnemyLine : public EnemyWorld
+{
+protected:
+  void SetUp() override
+  {
+    EnemyWorld::SetUp();
+    m_Line = Ptr<GameObject>(new GameObject(Name32("lift_01")));
+    m_Line->addComponent(Ptr<GameObjectComponent>(new GenericDataComponent()));
+    const std::pair<Name32, glm::vec3> ends[] = {{kNearEnd, glm::vec3(0.0f)},
+                                                 {kFarEnd, glm::vec3(0.0f, 800.0f, 0.0f)}};
+    for (const auto& [name, position] : ends)
+    {
+      Ptr<GameObject> end(new GameObject(name));
+      end->addComponent(Ptr<GameObjectComponent>(new TriggerComponent()));
+      m_Line->addChild(end);
+      end->setWorldPosition(position);
+    }
+    LevelManager::getInstance()->getMainLevel()->addObject(m_Line);
+  }
+
+  TriggerComponent& trigger(Name32 p_End) const
+  {
+    return *m_Line->getChildByName(p_End)->findComponent<TriggerComponent>();
+  }
+  GenericDataComponent& lineData() const { return *m_Line->findComponent<GenericDataComponent>(); }
+
+  Enemy& waitingEnemy(const glm::vec3& p_Position)
+  {
+    Enemy& enemy = spawnEnemy("rider", p_Position);
+    settle(enemy);
+    enemy.actor().m_TransportKind = 4;
+    behavior().onLineAssigned(&enemy.ai(), &enemy.data(), m_Line->getName());
+    EXPECT_EQ(enemy.state(), eEnemyState::WaitingForLine);
+    return enemy;
+  }
+
+  Ptr<GameObject> m_Line;
+};
+} // namespace
+
+TEST_F(EnemyLine, EnemyWalksToTheNearerEntry)
+{
+  const struct
+  {
+    const char* name;
+    glm::vec3 position;
+    glm::vec3 goal;
+  } cases[] = {
+      {"within 120 units of the near end", glm::vec3(110.0f, 0.0f, 0.0f), glm::vec3(0.0f)},
+      {"farther away", glm::vec3(130.0f, 0.0f, 0.0f), glm::vec3(0.0f, 800.0f, 0.0f)},
+  };
+  for (const auto& test : cases)
+  {
+    SCOPED_TRACE(test.name);
+    Enemy& enemy = waitingEnemy(test.position);
+    step();
+    EXPECT_EQ(enemy.actor().getActorState(), Vantrel::EnemyActorState::kFollowing);
+    ASSERT_TRUE(enemy.actor().m_PathFollowing.active);
+    EXPECT_EQ(enemy.actor().m_PathFollowing.goal, test.goal);
+    EXPECT_EQ(enemy.actor().m_MoveRequests.size(), 1u);
+    step();
+    EXPECT_EQ(enemy.actor().m_MoveRequests.size(), 1u) << "one path while walking";
+    enemy.ai().stopBehavior();
+  }
+}
+
+TEST_F(EnemyLine, EntryTriggerIsReArmedAfterTwoSecondsInsideUnlessTheLineIsBusy)
+{
+  const struct
+  {
+    const char* name;
+    bool inUse;
+    const char* recordedRider;
+    uint32_t activationsAfterTwoSeconds;
+    bool walks;
+  } cases[] = {
+      {"free line", false, "", 1u, true},
+      {"ridden by another actor", true, "someone_else", 0u, false},
+      {"ridden by this actor", true, "rider", 0u, true},
+  };
+  for (const auto& test : cases)
+  {
+    SCOPED_TRACE(test.name);
+    lineData().setBoolVariable(BaseEnemyAIBehavior::lineInUseVariable(true), test.inUse);
+    trigger(kNearEnd).m_RecordedObjectName = Name32(test.recordedRider);
+    trigger(kNearEnd).m_Activations = 0u;
+    Enemy& enemy = waitingEnemy(glm::vec3(50.0f, 0.0f, 0.0f));
+    for (int frame = 0; frame < 19; ++frame)
+      step();
+    EXPECT_EQ(trigger(kNearEnd).m_Activations, 0u) << "not before two seconds";
+    for (int frame = 0; frame < 3; ++frame)
+      step();
+    EXPECT_EQ(trigger(kNearEnd).m_Activations, test.activationsAfterTwoSeconds);
+    EXPECT_EQ(enemy.actor().m_PathFollowing.active, test.walks);
+    enemy.ai().stopBehavior();
+  }
+}
+
+TEST_F(EnemyLine, RideEndDecidesWhereTheEnemyGoesOn)
+{
+  Route route(Name32("after_ride"));
+  route.addWaypoint(glm::vec3(0.0f));
+  route.addWaypoint(glm::vec3(900.0f, 0.0f, 0.0f));
+  Ptr<GameObject> exitTrigger(new GameObject(Name32("lift_exit")));
+  LevelManager::getInstance()->getMainLevel()->addObject(exitTrigger);
+  const struct
+  {
+    const char* name;
+    bool lift;
+    bool hasRoute;
+    bool followsPlayer;
+    eEnemyState next;
+  } cases[] = {
+      {"lift with a route", true, true, false, eEnemyState::Route},
+      {"exo line with a route", false, true, false, eEnemyState::Idle},
+      {"no route, no target", true, false, false, eEnemyState::ReturnToBase},
+      {"no route, following the player", true, false, true, eEnemyState::Idle},
+  };
+  for (const auto& test : cases)
+  {
+    SCOPED_TRACE(test.name);
+    Enemy& enemy = spawnEnemy("rider", glm::vec3(0.0f));
+    settle(enemy);
+    enemy.actor().m_TransportKind = test.lift ? 4 : 2;
+    enemy.actor().m_LastTransportationTriggerName = exitTrigger->getName();
+    if (test.followsPlayer)
+      enemy.actor().setFollowTarget(player.get());
+    else
+      enemy.actor().moveTo(glm::vec3(600.0f, 0.0f, 0.0f), 100.0f, false, -1.0f);
+    behavior().onLineAssigned(&enemy.ai(), &enemy.data(), m_Line->getName());
+    enemy.data().setState(eEnemyState::UsingLine);
+    ASSERT_EQ(enemy.state(), eEnemyState::UsingLine);
+    if (test.hasRoute)
+      enemy.data().m_Route = &route;
+    const size_t queuedBefore = exitTrigger->getQueuedEvents().size();
+
+    enemy.actor().setActorState(Vantrel::EnemyActorState::kLineRideFinished, Name32::Blank, Name32::Blank);
+    step();
+    EXPECT_EQ(enemy.state(), test.next);
+    EXPECT_EQ(enemy.actor().m_TransportKind, 0);
+    EXPECT_EQ(enemy.data().lineObject, nullptr);
+    EXPECT_EQ(enemy.data().lineTriggerTimer, -1.0f);
+    ASSERT_EQ(exitTrigger->getQueuedEvents().size(), queuedBefore + 1u);
+    EXPECT_EQ(exitTrigger->getQueuedEvents().back().name, Name32(test.lift ? 0x3C22C0E2u : 0x3C2AC2CBu));
+    if (test.followsPlayer)
+    {
+      EXPECT_EQ(enemy.actor().getFollowTarget(), player.get());
+      EXPECT_TRUE(enemy.data().hasLiveTarget());
+    }
+    else
+    {
+      // The walk the line interrupted is taken up again.
+      EXPECT_EQ(enemy.actor().m_PathFollowing.goal, glm::vec3(600.0f, 0.0f, 0.0f));
+    }
+    enemy.data().m_Route = nullptr;
+    enemy.ai().stopBehavior();
+  }
+}
+} // namespace VTBaseEnemyTest

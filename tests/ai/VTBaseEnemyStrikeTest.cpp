@@ -1,0 +1,119 @@
+// The strike decision of the attack state frame by frame: the AI group's permission, the
+// off-screen camera check, and the one-second postponement when nothing can be struck.
+
+#include "VTBaseEnemyTestWorld.h"
+
+namespace VTBaseEnemyTest
+{
+namespace
+{
+class EnemyStrike : public EnemyWorld
+{
+protected:
+  void SetUp() override
+  {
+    EnemyWorld::SetUp();
+    SkillManager::getInstance()->addSkill(&m_Slash);
+    auto* entry = static_cast<Vantrel::AIBehaviorSkillEntryDesc*>(m_Desc.SkillEntry.addElementDesc());
+    entry->SkillName = m_Slash.getName();
+    entry->SkillProbability = 1.0f;
+    player->setWorldPosition(glm::vec3(0.0f, 0.0f, 200.0f));
+  }
+  void TearDown() override
+  {
+    LevelManager::getInstance()->getMainLevel()->setActiveCamera(nullptr);
+    EnemyWorld::TearDown();
+  }
+
+  Enemy& attackingEnemy()
+  {
+    Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
+    settle(enemy);
+    hitBy(enemy, player.get());
+    EXPECT_EQ(enemy.state(), eEnemyState::Attack);
+    return enemy;
+  }
+
+  Skill m_Slash{Name32("enemy_slash")};
+};
+} // namespace
+
+TEST_F(EnemyStrike, GroupMayHoldTheStrikeBack)
+{
+  for (const bool refused : {false, true})
+  {
+    SCOPED_TRACE(refused ? "refused" : "allowed");
+    Enemy& enemy = attackingEnemy();
+    GroupAIController* group = AIGroupBehaviorManager::getInstance()->createGroup(Name32(refused ? "g1" : "g2"), 4u);
+    group->registerMember(enemy.get(), &enemy.data());
+    enemy.data().m_GroupController = group;
+    if (refused)
+      group->m_RefusedSkills.push_back(m_Slash.getName());
+    step();
+    EXPECT_EQ(group->m_SkillQueries, 1u);
+    EXPECT_EQ(enemy.actor().getSkillActivations().size(), refused ? 0u : 1u);
+    if (refused)
+    {
+      // A random part of the strike interval (1 s) counts as waited.
+      EXPECT_GE(enemy.data().timeSinceStrike, 0.0f);
+      EXPECT_LE(enemy.data().timeSinceStrike, 1.0f);
+      EXPECT_EQ(enemy.state(), eEnemyState::Attack);
+    }
+    enemy.ai().stopBehavior();
+  }
+}
+
+TEST_F(EnemyStrike, OffScreenStrikePointHoldsTheStrike)
+{
+  Ptr<GameObject> camera(new GameObject(Name32("camera")));
+  camera->addComponent(Ptr<GameObjectComponent>(new CameraComponent()));
+  const glm::quat lookingAlongZ(1.0f, 0.0f, 0.0f, 0.0f);
+  const glm::quat lookingBack = glm::angleAxis(glm::pi<float>(), glm::vec3(0.0f, 1.0f, 0.0f));
+  const struct
+  {
+    const char* name;
+    bool activeCamera;
+    glm::quat cameraOrientation;
+    int checkDistance;
+    bool strikes;
+  } cases[] = {
+      {"seen by the camera", true, lookingAlongZ, 100, true},
+      {"camera looks away", true, lookingBack, 100, false},
+      {"check switched off", true, lookingBack, -1, true},
+      {"no active camera", false, lookingBack, 100, true},
+  };
+  for (const auto& test : cases)
+  {
+    SCOPED_TRACE(test.name);
+    m_Desc.OffscreenCheckDistance = test.checkDistance;
+    m_Behavior.reset();
+    camera->setWorldPosition(glm::vec3(0.0f, 0.0f, -500.0f));
+    camera->setWorldOrientation(test.cameraOrientation);
+    LevelManager::getInstance()->getMainLevel()->setActiveCamera(test.activeCamera ? camera.get() : nullptr);
+    Enemy& enemy = attackingEnemy();
+    for (int frame = 0; frame < 5; ++frame)
+      step();
+    EXPECT_EQ(enemy.actor().getSkillActivations().empty(), !test.strikes);
+    if (!test.strikes)
+      EXPECT_EQ(enemy.actor().getFollowTarget(), player.get()) << "keeps following while held back";
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(EnemyStrike, NothingToStrikeCloseByPostponesBySecond)
+{
+  m_Desc.SkillEntry.clear();
+  m_Desc.BehaviorFlags |= Vantrel::SkillBasedFlags::kTrackTargetDuringStrikeInterval;
+  m_Desc.FollowDistance = 300.0f;
+  m_Desc.MaxStrikeDistance = 400.0f;
+  Enemy& enemy = attackingEnemy();
+  step();
+  EXPECT_TRUE(enemy.actor().getSkillActivations().empty());
+  EXPECT_EQ(enemy.data().TimeUntilNextStrike, 1.0f);
+  EXPECT_EQ(enemy.data().timeSinceStrike, 0.0f);
+  // The next frames circle the target while the second runs.
+  step();
+  EXPECT_TRUE(enemy.data().trackingActive);
+}
+} // namespace VTBaseEnemyTest
