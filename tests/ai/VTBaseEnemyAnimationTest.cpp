@@ -60,7 +60,9 @@ TEST_F(EnemyWorld, MoveGroupDecidesTheEightWayAndReverseChecks)
     // Under another hint the selector offers no group.
     skeleton.m_AnimationSelectorActionHint = Name32("none");
     if (test.selector)
+    {
       EXPECT_FALSE(behavior().hasEightWayMoveAnimations(&enemy.ai(), &enemy.data()));
+    }
   }
 }
 

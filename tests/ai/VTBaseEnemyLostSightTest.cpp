@@ -69,7 +69,9 @@ TEST_F(LostSight, StrikeDueWithoutSightArmsTheSwitchUnlessItCanStrike)
     step();
     EXPECT_EQ(enemy.data().lostSightFollowArmed, test.armed);
     if (test.hasSkill)
+    {
       EXPECT_EQ(enemy.data().lostSightFollowTimer, 0.0f) << "a strike disarms the switch and its count";
+    }
     TearDown();
     SetUp();
   }

@@ -95,7 +95,9 @@ TEST_F(EnemyStrike, OffScreenStrikePointHoldsTheStrike)
       step();
     EXPECT_EQ(enemy.actor().getSkillActivations().empty(), !test.strikes);
     if (!test.strikes)
+    {
       EXPECT_EQ(enemy.actor().getFollowTarget(), player.get()) << "keeps following while held back";
+    }
     TearDown();
     SetUp();
   }
