@@ -26,7 +26,7 @@
 //   --headless   no window and no display needed; frames run back to back
 //   --frames N   stop after N frames (N > 0), then return from run
 //   --gamemode M the game mode (getGameMode); empty without it
-// The stand-in renders nothing.
+// Frames are drawn by the renderer backend installed through TesselCoreRenderer.h, if any.
 
 #include "TesselCoreGameState.h"
 #include "TesselCoreObject.h"

@@ -1,6 +1,7 @@
 // The process entry on this platform: the arguments become the one command line the
 // start-up splits into words again.
 
+#include "VantrelRendererBackend.h"
 #include "Vantrel_Win32.h"
 
 int main(int p_Argc, char** p_Argv)
@@ -12,5 +13,6 @@ int main(int p_Argc, char** p_Argv)
       commandLine += ' ';
     commandLine += p_Argv[i];
   }
+  Vantrel::installRendererBackend();
   return Vantrel::Startup::winMain(commandLine, 1);
 }

@@ -210,7 +210,7 @@ BackgroundWorkerTaskSet g_BackgroundWorkerTaskSet;
 
 void BackgroundWorkerTaskSet::execute(uint64_t /*p_Argument*/, uint32_t /*p_WorkerIndex*/, uint32_t /*p_SubTaskIndex*/)
 {
-  if (!System::ms_DevelopmentFeaturesEnabled)
+  if (!System::ms_DeveloperReportsEnabled)
     return;
   TESSELR_PROFILE_SCOPE("Renderer", "Write Names Table", 0x80ff00ff);
   if (Foundation::getMonotonicTimeInMs() <= m_LastDumpTimeInMs + kDumpIntervalInMs)

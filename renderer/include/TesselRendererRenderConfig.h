@@ -76,9 +76,6 @@ extern Foundation::Vector<InitialImageLayout> ms_InitialImageLayouts;
 // Reads working directory + "config/" + p_FileName, tears the previous configuration down and
 // builds it again from the last file that parsed, then applies the settings' pass switches.
 void loadRendererConfig(const Foundation::String& p_FileName);
-// Passes, configuration images, steps, frustum sets, swap chains and windows, and the GPU memory
-// of the "Resolution Dependent" category.
-void destroyRenderConfiguration();
 
 // Size of a RenderSize value: the backbuffer (also for unknown values), its half or quarter, the
 // cube-map processing resolution or the fixed native 1920 x 1080.

@@ -42,44 +42,45 @@ enum Enum : uint8_t
 
 struct RenderStep
 {
-  // By type: barrier layouts in bytes 0 and 1, frustum-set or task index in byte 0, pass
-  // instance index as u16, queue id or clear value as u32.
-  uint32_t payload = 0u;
-  uint32_t imageName = 0u;
-  uint8_t type = 0u;
+  // Read by kind: barrier layouts in bytes 0 (source) and 1 (target), frustum-set or task index
+  // in byte 0, pass entry index as u16, queue id or clear value as u32.
+  uint32_t operand = 0u;
+  // Name hash of the step's image (barrier and clear steps).
+  uint32_t key = 0u;
+  uint8_t kind = 0u;
 };
 
-using RenderFunction = void (*)(Resources::Ref p_PassRef, uint8_t p_FrustumSetIndex, float p_FrameTime);
+using RenderFunction = void (*)(Resources::Ref p_PassRef, uint8_t p_FrustumSetIndex, float p_DeltaTime);
 
-struct RenderPassInstance
+struct RenderPassEntry
 {
   uint16_t typeIndex = 0xFFFFu;
   Resources::Ref ref;
   uint16_t stepIndex = 0u;
   uint32_t name = 0u;
+  // Empty until the pass type's init stores it.
   RenderFunction renderFunction = nullptr;
 };
 
+// Cascade frustums a set owns; a set holds its camera view and at most this many cascade views.
 constexpr uint32_t kFrustumSetFrustumCount = 5u;
-constexpr uint8_t kNoFrustumSet = 255u;
+constexpr uint32_t kFrustumSetMaxViewCount = kFrustumSetFrustumCount + 1u;
+constexpr uint16_t kNoShadowView = 0xFFFFu;
 
 struct FrustumSet
 {
-  uint32_t cameraName = 0u;
+  uint32_t cameraNameHash = 0u;
+  // The camera found by the name in the current frame; invalid when none exists.
   Resources::Ref cameraRef;
-  uint16_t mainViewIndex = 0u;
-  uint16_t shadowViewIndices[kFrustumSetFrustumCount] = {};
-  uint16_t viewCount = 0u;
-  Foundation::Vector<Resources::Ref> frustumRefs;
+  // View indices into the frame's view list: [0] the camera, [1..] the cascades.
+  uint16_t frustumIndices[kFrustumSetMaxViewCount] = {};
+  uint16_t frustumCount = 0u;
+  Foundation::Vector<Resources::Ref> pssmFrustums;
 };
 
-using RenderStepTaskCallback = void (*)(float p_FrameTime, uint8_t p_FrustumSetIndex);
-
-struct RenderStepTask
-{
-  uint32_t name = 0u;
-  RenderStepTaskCallback callback = nullptr;
-};
+// The frame's named functions (System/Frame header); "Task" steps call them by position.
+using TaskFunction = void (*)(float p_DeltaTime, uint8_t p_FrustumSetIndex);
+struct TaskEntry;
 
 using PassJsonCallback = void (*)(Resources::Ref p_PassRef, const Foundation::JsonValue* p_StepObject);
 
@@ -104,10 +105,11 @@ constexpr uint8_t kRenderPassFavorAsyncQueue = 1u << 1;
 namespace Tessel::Renderer::System
 {
 extern Foundation::Vector<RenderStep> ms_RenderSteps;
-extern Foundation::Vector<RenderPassInstance> ms_RenderPassInstances;
+extern Foundation::Vector<RenderPassEntry> ms_RenderPassEntries;
 extern Foundation::Vector<FrustumSet> ms_FrustumSets;
 extern Foundation::Vector<RenderPassTypeDescriptor> ms_RenderPassTypeRegistry;
-extern Foundation::Vector<RenderStepTask> ms_RenderStepTasks;
+// The tasks "Task" steps name, by position.
+extern Foundation::Vector<TaskEntry> ms_Tasks;
 // The frustum set the following steps use; set by kSwitchCamera steps, 0 after a reset.
 extern uint8_t ms_CurrentFrustumSetIndex;
 // Output goes to an HDR10 display; nothing in the renderer sets it.
@@ -120,17 +122,15 @@ constexpr uint32_t kVendorIdNvidia = 0x10DEu;
 // The document must outlive the call: passes get their init from its step objects at the end.
 void parseRenderSteps(const Foundation::JsonValue& p_RenderSteps);
 // A task that "Task" steps can name.
-void registerRenderStepTask(const char* p_Name, RenderStepTaskCallback p_Callback);
+void registerRenderStepTask(const char* p_Name, TaskFunction p_Function);
 // The layout of a layout text; unknown texts warn and give kUndefined.
 MemoryBarrierImageLayout findMemoryBarrierImageLayout(const char* p_Text);
 // Index of the first registered pass type with the name hash; 0xFFFF when none.
 uint16_t findRenderPassType(uint32_t p_TypeNameHash);
-// The first pass instance of that type and name; null when none.
-RenderPassInstance* findRenderPassInstance(const char* p_TypeName, const char* p_PassName);
+// The first pass entry of that type and name; null when none.
+RenderPassEntry* findRenderPassInstance(const char* p_TypeName, const char* p_PassName);
 // The flag byte of that pass, or null when the configuration has no such pass.
 uint8_t* findRenderPassFlags(const char* p_TypeName, const char* p_PassName);
-// Deinits and destroys the pass instances last first, empties the steps and destroys the frustum sets.
-void destroyRenderSteps();
 
 // A registry entry over a render-pass pool (RenderPasses::PassPool).
 template <typename Pool>

@@ -598,6 +598,14 @@ public:
   Foundation::Vector<glm::vec3> boxMin;
   Foundation::Vector<glm::vec3> boxMax;
   Foundation::Vector<glm::mat4> boxTransform;
+  // Names the frame's light preparation and light clustering use for columns above.
+  // Distance from a spot light at which its cone and frustum begin.
+  Foundation::Vector<float>& descNearPlane = descFloats18To23[2];
+  // The light's local +X and -Y (the direction it shines) axes in world space.
+  Foundation::Vector<glm::vec3>& rightWS = boxMin;
+  Foundation::Vector<glm::vec3>& directionWS = boxMax;
+  // World space to a box light's unit cube.
+  Foundation::Vector<glm::mat4>& inverseTransform = boxTransform;
 };
 
 // ---- 18 FogVolume ---------------------------------------------------------------------------
@@ -620,6 +628,10 @@ public:
   Foundation::Vector<uint32_t> gpuIndex;
   Foundation::Vector<float> floats17To20[4];
   Foundation::Vector<glm::mat4> worldMatrix;
+  // Distance fade, 1.0 = not faded; reset by the frame's preparation.
+  Foundation::Vector<float>& fadeFactor = floats17To20[0];
+  // World space to the volume's unit cube.
+  Foundation::Vector<glm::mat4>& inverseTransform = worldMatrix;
 };
 
 // ---- 19 IrradianceProbe ---------------------------------------------------------------------
@@ -638,6 +650,8 @@ public:
   Foundation::Vector<uint32_t> gpuIndex;
   Foundation::Vector<float> floats15To18[4];
   Foundation::Vector<glm::mat4> worldMatrix;
+  // World space to the probe's unit cube.
+  Foundation::Vector<glm::mat4>& inverseTransform = worldMatrix;
 };
 
 // ---- 20 SpecularProbe -----------------------------------------------------------------------
@@ -657,6 +671,9 @@ public:
   Foundation::Vector<float> floats14To17[4];
   Foundation::Vector<glm::mat4> worldMatrix;
   Foundation::Vector<glm::mat4> inverseWorldMatrix;
+  // The unit cube [-1, 1]^3 to the probe's box in world space, and back.
+  Foundation::Vector<glm::mat4>& transform = worldMatrix;
+  Foundation::Vector<glm::mat4>& inverseTransform = inverseWorldMatrix;
 };
 
 // ---- 21 Decal -------------------------------------------------------------------------------

@@ -4,13 +4,10 @@
 
 #include "TesselRendererFoundationContainers.h"
 #include "TesselRendererResources.h"
+#include "TesselRendererTaskScheduler.h"
 
 #include <cstdint>
-
-namespace Tessel::Renderer::Tasks
-{
-class Scheduler;
-}
+#include <memory>
 
 namespace Tessel::Renderer
 {
@@ -20,15 +17,33 @@ using ResourcePreparationCallback = void (*)(const Resources::Ref* p_Refs, uint3
 struct ResourcePreparationJob
 {
   ResourcePreparationCallback callback = nullptr;
-  // Not owned; must not change until the run that executes the job has returned.
+  // Not owned; read when the job runs, so it must live and hold still until the run returns.
   const Foundation::Vector<Resources::Ref>* refs = nullptr;
 };
 } // namespace Tessel::Renderer
+
+namespace Tessel::Renderer::Internal
+{
+// One queued job as a scheduler task: its items are the indices of the job's Ref list.
+struct ResourcePreparationTask : public Tasks::UserTask
+{
+  // p_Argument: first index in the low 32 bits, end index in the high 32 bits.
+  void execute(uint64_t p_Argument, uint32_t p_WorkerIndex, uint32_t p_SubTaskIndex) override;
+  virtual ~ResourcePreparationTask() = default;
+
+  ResourcePreparationJob job;
+};
+} // namespace Tessel::Renderer::Internal
 
 namespace Tessel::Renderer::System
 {
 // The scheduler the runs use; the render system installs its "System" scheduler.
 extern Tasks::Scheduler* ms_SystemScheduler;
+// Queued jobs; emptied by every run.
+extern Foundation::Vector<ResourcePreparationJob> ms_ResourcePreparationJobs;
+// One task per job of the last run, reused by the next runs. Held by pointer: a task's running
+// count is atomic, so a task must stay where it was made.
+extern Foundation::Vector<std::unique_ptr<Renderer::Internal::ResourcePreparationTask>> ms_ResourcePreparationTasks;
 
 // Appends the job; nothing runs yet. Render thread only.
 void queueResourcePreparation(ResourcePreparationCallback p_Callback, const Foundation::Vector<Resources::Ref>& p_Refs);

@@ -265,6 +265,8 @@ public:
     TESSELR_ASSERT(ms_ActiveRefIndices[id] == (uint32_t)-1);
     ms_ActiveRefIndices[id] = static_cast<uint32_t>(ms_ActiveRefs.size() - 1u);
     lookup(ms_Data.name, ref) = p_Name.m_Hash;
+    // A reused slot must not claim its previous holder's internal resources.
+    lookup(ms_Data.flags, ref) = 0u;
     registerName(ref, p_Name.m_Hash);
     return ref;
   }

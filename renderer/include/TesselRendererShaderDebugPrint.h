@@ -42,13 +42,20 @@ void destroyDebugBuffer();
 
 namespace Tessel::Renderer::System
 {
-// Handles a "CounterSet,", "CounterAdd," or "CounterSub," line; null: such lines are logged too.
-using DebugCounterCommandFunction = void (*)(const char* p_Command, const char* p_CounterName, int64_t p_Value);
-extern DebugCounterCommandFunction ms_DebugCounterCommandFunction;
+// Record kinds of the buffer's (kind, value) word pairs.
+using DebugPrintRecordKind = DebugPrintTag;
+// Records pending before the frame's print decodes the buffer.
+constexpr uint32_t kDebugPrintRecordThreshold = DebugPrint::kDecodeThreshold / 2u;
 
-// Decodes the finished lines of a debug buffer of p_WordCount words and resets its counter;
-// nothing (and no reset) while the counter is below the threshold.
+// Appends the lines finished by a character 10 and resets the pending-word counter (word 0); does
+// nothing, not even the reset, while fewer than 2 x p_Threshold words are pending or p_Words is null.
+void decodeDebugBuffer(Foundation::Vector<Foundation::String>& p_Lines, uint32_t* p_Words, uint32_t p_SizeInBytes,
+                       uint32_t p_Threshold);
+// The same over p_WordCount words with the frame's threshold, returning the lines.
 Foundation::Vector<Foundation::String> decodeDebugBuffer(uint32_t* p_Words, uint32_t p_WordCount);
-// Once per frame: decodes the mapped "DebugBuffer" and logs its lines at level 2.
+// A decoded line: "CounterSet,", "CounterAdd," or "CounterSub," lines (anywhere in the line, in
+// that order of precedence) feed the custom statistics counters; any other line is logged at INFO.
+void handleDebugPrintLine(const Foundation::String& p_Line);
+// Once per frame: decodes the mapped "DebugBuffer" and hands every line to handleDebugPrintLine.
 void printDebugBuffer();
 } // namespace Tessel::Renderer::System

@@ -1,5 +1,6 @@
 #pragma once
-// The render system's state that the base services read.
+// The render system's entry points for start-up and teardown, and the process-wide state they
+// set that the base services read.
 
 #include "TesselRendererFoundationContainers.h"
 
@@ -7,18 +8,38 @@
 
 namespace Tessel::Renderer::System
 {
-// Development features (debug regions, profiler start-up, the names-table dump):
-// on at load, switched off in a final build.
-extern bool ms_DevelopmentFeaturesEnabled;
-// Names the stage the renderer is in; "Unknown" at program start.
-extern Foundation::String ms_ContextLabel;
+// Set by the last steps of init; never cleared, shutdown does nothing while it is false.
+extern bool ms_Initialized;
+// Set while shutdown releases everything, the built-in (static) resources included.
+extern bool ms_ShutdownInProgress;
+// The phase the renderer is in, quoted in validation messages and error reports; "Unknown"
+// at load. Change it through setValidationContext so that the Vulkan messages follow.
+extern Foundation::String ms_ValidationContext;
+// The library's revision; "<unknown>" at load, printed at start-up.
+extern Foundation::String ms_Revision;
 
-// One entry per resource type: its name hash and its live handles, reserved to the pool size.
-struct ResourcePoolEntry
-{
-  uint32_t m_TypeName = 0u;
-  uint32_t m_PoolSize = 0u;
-  Foundation::Vector<uint64_t> m_LiveRefs;
-};
-extern Foundation::Vector<ResourcePoolEntry> resourcePoolList;
+// Development switches: on at load, cleared for good when the settings say final build.
+// Profiler start-up and GPU debug regions.
+extern bool ms_ProfilingEnabled;
+// Names-table write-back, the "Active Resources:" report at shutdown, the statistics dashboard.
+extern bool ms_DeveloperReportsEnabled;
+// The UDP remote-control link.
+extern bool ms_RemoteControlEnabled;
+
+// The shader cache location below the working directory ("media/shaders/vulkan/" and its
+// "shader_cache.json"); the index document itself lives with the GPU program cache
+// (Resources::Internal::serializeShaderCacheIndex shows it).
+extern Foundation::String& ms_ShaderCacheDirectory;
+extern Foundation::String& ms_ShaderCacheFile;
+
+// Sets ms_ValidationContext and the context of the Vulkan validation messages.
+void setValidationContext(const char* p_Context);
+
+// Brings the renderer from a fresh process to the state in which the render process can be
+// set up. Once per process, on the thread that will render; that thread is pinned to hardware
+// thread 0. p_WorkerThreadCount is capped to the hardware threads minus one.
+void init(bool p_FinalBuild, uint32_t p_WorkerThreadCount);
+// Stops every service, destroys what is pending, reports live resources and closes the
+// device, the log and the schedulers. Nothing without a completed init.
+void shutdown();
 } // namespace Tessel::Renderer::System

@@ -115,7 +115,7 @@ Color getRegionColor(const char* p_Name)
 
 void beginRegion(const char* p_Name)
 {
-  if (!System::ms_DevelopmentFeaturesEnabled)
+  if (!System::ms_ProfilingEnabled)
     return;
   const Color color = getRegionColor(p_Name);
   const VkCommandBuffer commandBuffer = Vulkan::getCurrentCommandBuffer();
@@ -134,7 +134,7 @@ void beginRegion(const char* p_Name)
 
 void endRegion()
 {
-  if (!System::ms_DevelopmentFeaturesEnabled || Vulkan::vkCmdDebugMarkerEndEXT == nullptr)
+  if (!System::ms_ProfilingEnabled || Vulkan::vkCmdDebugMarkerEndEXT == nullptr)
     return;
   const VkCommandBuffer commandBuffer = Vulkan::getCurrentCommandBuffer();
   if (commandBuffer != VK_NULL_HANDLE)
@@ -143,7 +143,7 @@ void endRegion()
 
 void initProfiling()
 {
-  if (!System::ms_DevelopmentFeaturesEnabled)
+  if (!System::ms_ProfilingEnabled)
     return;
   // The system's microprofile library is built without Vulkan GPU timers.
   Logging::logMessage(Logging::kNotice, "Profiler GPU timing is not available, skipping its initialization...");

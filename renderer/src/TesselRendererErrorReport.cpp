@@ -3,6 +3,7 @@
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererMemoryRegistry.h"
+#include "TesselRendererResourceTypeRegistry.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererStatistics.h"
 #include "TesselRendererSystem.h"
@@ -31,7 +32,6 @@ constexpr const char* kMessageFileName = "tools/curl/slack_message.tmp";
 constexpr double kPoolWarningRatio = 0.95;
 constexpr double kBytesPerMegabyte = 1048576.0;
 
-Foundation::String g_ContextString = "<unknown>";
 Foundation::String g_PhysicalDeviceName;
 
 // Processor-usage sampler state: only the statistics window's thread calls it.
@@ -57,12 +57,14 @@ const char* reportPoolPrefix(double p_Used, double p_Total)
 // deadlock behind a waiting writer, so each text is copied right after the lookup.
 void appendResourceStatistics(Foundation::String& p_Text)
 {
-  for (const System::ResourcePoolEntry& entry : System::resourcePoolList)
+  for (const Resources::ResourceTypeEntry& entry : System::ms_ResourceTypeEntries)
   {
-    const uint32_t liveCount = static_cast<uint32_t>(entry.m_LiveRefs.size());
+    const uint32_t liveCount = entry.activeRefs != nullptr ? static_cast<uint32_t>(entry.activeRefs->size()) : 0u;
+    // The name column has one entry per pool slot.
+    const uint32_t poolSize = entry.names != nullptr ? static_cast<uint32_t>(entry.names->size()) : 0u;
     char line[256];
-    snprintf(line, sizeof(line), "%s'%s': %u/%u\n", reportPoolPrefix(liveCount, entry.m_PoolSize),
-             Foundation::NameTable::getString(entry.m_TypeName), liveCount, entry.m_PoolSize);
+    snprintf(line, sizeof(line), "%s'%s': %u/%u\n", reportPoolPrefix(liveCount, poolSize),
+             Foundation::NameTable::getString(entry.typeName), liveCount, poolSize);
     p_Text.append(line);
   }
 }
@@ -195,11 +197,11 @@ Foundation::String _appendSystemInformation()
   Foundation::String text("Computer Name: `");
   text.append(getComputerName());
   text.append("`\nRevision: `");
-  text.append(g_RevisionString);
+  text.append(System::ms_Revision);
   text.append("`\nPlatform: `[VULKAN] ");
   text.append(g_PhysicalDeviceName);
   text.append("`\nContext: `");
-  text.append(g_ContextString);
+  text.append(System::ms_ValidationContext);
   text.append("`");
   return text;
 }

@@ -4,6 +4,7 @@
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererSettingsJson.h"
+#include "TesselRendererSystemRenderStepExecution.h"
 #include "TesselRendererSystemVulkan.h"
 #include "TesselRendererUniformManager.h"
 #include "TesselRendererVulkanState.h"
@@ -90,35 +91,13 @@ void buildRendererConfig()
 }
 } // namespace
 
-void destroyRenderConfiguration()
-{
-  destroyRenderSteps();
-  if (!ms_ConfigImages.empty())
-  {
-    // Images loaded without a device have descriptions only.
-    if (ms_VulkanDevice != VK_NULL_HANDLE)
-      Resources::Image::destroyInternalResources(ms_ConfigImages);
-    for (const Resources::Ref imageRef : ms_ConfigImages)
-      Resources::Image::destroyResource(imageRef);
-    ms_ConfigImages.clear();
-  }
-  ms_InitialImageLayouts.clear();
-  for (const uint32_t swapchainName : ms_SwapchainNames)
-    SystemVulkan::destroySwapchain(swapchainName);
-  ms_SwapchainNames.clear();
-  for (const uint16_t window : ms_RenderWindows)
-    SystemVulkan::destroyWindow(window);
-  ms_RenderWindows.clear();
-  Vulkan::freeGpuMemoryWithTag(kMemoryCategoryResolutionDependent);
-}
-
 void loadRendererConfig(const Foundation::String& p_FileName)
 {
   const Foundation::String path = Settings::ms_WorkingDirectory + "config/" + p_FileName.c_str();
   readRendererConfigFile(path.c_str());
 
   Resources::ResourceManager::processPendingDestroys();
-  destroyRenderConfiguration();
+  unloadRendererConfig();
   if (SystemVulkan::isInitialized())
     SystemVulkan::flushAllFrames();
 

@@ -4,6 +4,8 @@
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererSettingsJson.h"
+#include "TesselRendererSystemFrame.h"
+#include "TesselRendererSystemRenderStepExecution.h"
 #include "TesselRendererVulkanState.h"
 
 #include <cstring>
@@ -11,10 +13,10 @@
 namespace Tessel::Renderer::System
 {
 Foundation::Vector<RenderStep> ms_RenderSteps;
-Foundation::Vector<RenderPassInstance> ms_RenderPassInstances;
+Foundation::Vector<RenderPassEntry> ms_RenderPassEntries;
 Foundation::Vector<FrustumSet> ms_FrustumSets;
 Foundation::Vector<RenderPassTypeDescriptor> ms_RenderPassTypeRegistry;
-Foundation::Vector<RenderStepTask> ms_RenderStepTasks;
+Foundation::Vector<TaskEntry> ms_Tasks;
 uint8_t ms_CurrentFrustumSetIndex = 0u;
 bool ms_Hdr10OutputEnabled = false;
 
@@ -185,20 +187,20 @@ void parseRenderPassStep(const Foundation::String& p_Type, const Foundation::Jso
     return;
   }
   const RenderPassTypeDescriptor& descriptor = ms_RenderPassTypeRegistry[typeIndex];
-  RenderPassInstance instance;
+  RenderPassEntry instance;
   instance.typeIndex = typeIndex;
   instance.ref = descriptor.create(Foundation::Name("RenderPass"));
   instance.stepIndex = p_Parse.stepIndex;
   instance.name = Foundation::Name(stepString(p_Step, "name")).m_Hash;
-  const uint32_t instanceIndex = static_cast<uint32_t>(ms_RenderPassInstances.size());
-  ms_RenderPassInstances.push_back(instance);
+  const uint32_t instanceIndex = static_cast<uint32_t>(ms_RenderPassEntries.size());
+  ms_RenderPassEntries.push_back(instance);
   if (descriptor.earlyInit != nullptr)
     descriptor.earlyInit(instance.ref, &p_Step);
   p_Parse.pendingInits.push_back({instanceIndex, &p_Step});
 
   RenderStep step;
-  step.payload = static_cast<uint16_t>(instanceIndex);
-  step.type = RenderStepType::kRenderPass;
+  step.operand = static_cast<uint16_t>(instanceIndex);
+  step.kind = RenderStepType::kRenderPass;
   ms_RenderSteps.push_back(step);
   Logging::logMessage(Logging::kInfo, "Loaded render pass '%s' from config file...", stepString(p_Step, "name"));
 }
@@ -206,13 +208,13 @@ void parseRenderPassStep(const Foundation::String& p_Type, const Foundation::Jso
 void parseTaskStep(const Foundation::JsonValue& p_Step)
 {
   const uint32_t name = Foundation::Name(stepString(p_Step, "taskName")).m_Hash;
-  for (size_t i = 0u; i < ms_RenderStepTasks.size(); ++i)
+  for (size_t i = 0u; i < ms_Tasks.size(); ++i)
   {
-    if (ms_RenderStepTasks[i].name != name)
+    if (ms_Tasks[i].name != name)
       continue;
     RenderStep step;
-    step.payload = static_cast<uint8_t>(i);
-    step.type = RenderStepType::kTask;
+    step.operand = static_cast<uint8_t>(i);
+    step.kind = RenderStepType::kTask;
     ms_RenderSteps.push_back(step);
     return;
   }
@@ -221,13 +223,13 @@ void parseTaskStep(const Foundation::JsonValue& p_Step)
 uint8_t findOrCreateFrustumSet(Foundation::Name p_CameraName)
 {
   for (size_t i = 0u; i < ms_FrustumSets.size(); ++i)
-    if (ms_FrustumSets[i].cameraName == p_CameraName.m_Hash)
+    if (ms_FrustumSets[i].cameraNameHash == p_CameraName.m_Hash)
       return static_cast<uint8_t>(i);
   FrustumSet set;
-  set.cameraName = p_CameraName.m_Hash;
+  set.cameraNameHash = p_CameraName.m_Hash;
   const Foundation::String frustumName = Foundation::String(p_CameraName.c_str()) + "_Set";
   for (uint32_t i = 0u; i < kFrustumSetFrustumCount; ++i)
-    set.frustumRefs.push_back(Resources::Frustum::createResource(Foundation::Name(frustumName.c_str())));
+    set.pssmFrustums.push_back(Resources::Frustum::createResource(Foundation::Name(frustumName.c_str())));
   ms_FrustumSets.push_back(set);
   return static_cast<uint8_t>(ms_FrustumSets.size() - 1u);
 }
@@ -235,19 +237,19 @@ uint8_t findOrCreateFrustumSet(Foundation::Name p_CameraName)
 void parseSwitchCameraStep(const Foundation::JsonValue& p_Step)
 {
   RenderStep step;
-  step.payload = findOrCreateFrustumSet(Foundation::Name(stepString(p_Step, "cameraName")));
-  step.type = RenderStepType::kSwitchCamera;
+  step.operand = findOrCreateFrustumSet(Foundation::Name(stepString(p_Step, "cameraName")));
+  step.kind = RenderStepType::kSwitchCamera;
   ms_RenderSteps.push_back(step);
 }
 
 void parseImageMemoryBarrierStep(const Foundation::JsonValue& p_Step)
 {
   RenderStep step;
-  step.imageName = Foundation::Name(stepString(p_Step, "imageResourceName")).m_Hash;
+  step.key = Foundation::Name(stepString(p_Step, "imageResourceName")).m_Hash;
   const uint32_t source = uint32_t(findMemoryBarrierImageLayout(stepString(p_Step, "srcLayout")));
   const uint32_t target = uint32_t(findMemoryBarrierImageLayout(stepString(p_Step, "targetLayout")));
-  step.payload = source | (target << 8u);
-  step.type = RenderStepType::kImageMemoryBarrier;
+  step.operand = source | (target << 8u);
+  step.kind = RenderStepType::kImageMemoryBarrier;
   ms_RenderSteps.push_back(step);
 }
 
@@ -272,8 +274,8 @@ bool parseSyncStep(const Foundation::String& p_Type, const Foundation::JsonValue
     if (!(p_Type == syncType.text))
       continue;
     RenderStep step;
-    step.payload = stepUint32(p_Step, "queueId");
-    step.type = syncType.type;
+    step.operand = stepUint32(p_Step, "queueId");
+    step.kind = syncType.type;
     ms_RenderSteps.push_back(step);
     return true;
   }
@@ -283,9 +285,9 @@ bool parseSyncStep(const Foundation::String& p_Type, const Foundation::JsonValue
 void parseDmaClearStep(const Foundation::JsonValue& p_Step)
 {
   RenderStep step;
-  step.payload = stepUint32(p_Step, "clearValue");
-  step.imageName = Foundation::Name(stepString(p_Step, "imageResourceName")).m_Hash;
-  step.type = RenderStepType::kDMAClear;
+  step.operand = stepUint32(p_Step, "clearValue");
+  step.key = Foundation::Name(stepString(p_Step, "imageResourceName")).m_Hash;
+  step.kind = RenderStepType::kDMAClear;
   ms_RenderSteps.push_back(step);
 }
 
@@ -368,11 +370,11 @@ uint16_t findRenderPassType(uint32_t p_TypeNameHash)
   return 0xFFFFu;
 }
 
-RenderPassInstance* findRenderPassInstance(const char* p_TypeName, const char* p_PassName)
+RenderPassEntry* findRenderPassInstance(const char* p_TypeName, const char* p_PassName)
 {
   const uint32_t typeName = Foundation::Name(p_TypeName).m_Hash;
   const uint32_t passName = Foundation::Name(p_PassName).m_Hash;
-  for (RenderPassInstance& instance : ms_RenderPassInstances)
+  for (RenderPassEntry& instance : ms_RenderPassEntries)
     if (instance.typeIndex < ms_RenderPassTypeRegistry.size() && ms_RenderPassTypeRegistry[instance.typeIndex].name == typeName &&
         instance.name == passName)
       return &instance;
@@ -381,22 +383,24 @@ RenderPassInstance* findRenderPassInstance(const char* p_TypeName, const char* p
 
 uint8_t* findRenderPassFlags(const char* p_TypeName, const char* p_PassName)
 {
-  RenderPassInstance* instance = findRenderPassInstance(p_TypeName, p_PassName);
+  RenderPassEntry* instance = findRenderPassInstance(p_TypeName, p_PassName);
   if (instance == nullptr || instance->typeIndex >= ms_RenderPassTypeRegistry.size() ||
       ms_RenderPassTypeRegistry[instance->typeIndex].passFlags == nullptr)
     return nullptr;
   return &ms_RenderPassTypeRegistry[instance->typeIndex].passFlags(instance->ref);
 }
 
-void registerRenderStepTask(const char* p_Name, RenderStepTaskCallback p_Callback)
+void registerRenderStepTask(const char* p_Name, TaskFunction p_Function)
 {
-  ms_RenderStepTasks.push_back({Foundation::Name(p_Name).m_Hash, p_Callback});
+  ms_Tasks.push_back({Foundation::Name(p_Name).m_Hash, p_Function});
 }
 
 void parseRenderSteps(const Foundation::JsonValue& p_RenderSteps)
 {
   Logging::ScopedIndent indent;
   Logging::logMessage(Logging::kInfo, "Parsing render steps from renderer config file:");
+  // "Task" steps can name the renderer's own tasks from the first configuration on.
+  registerBuiltInRenderStepTasks();
   StepArrayParse parse;
   parse.pendingInits.reserve(64u);
   if (p_RenderSteps.IsArray())
@@ -416,7 +420,7 @@ void parseRenderSteps(const Foundation::JsonValue& p_RenderSteps)
   Logging::logMessage(Logging::kInfo, "Initializing render passes...");
   for (const PendingPassInit& pending : parse.pendingInits)
   {
-    const RenderPassInstance& instance = ms_RenderPassInstances[pending.instanceIndex];
+    const RenderPassEntry& instance = ms_RenderPassEntries[pending.instanceIndex];
     const RenderPassTypeDescriptor& descriptor = ms_RenderPassTypeRegistry[instance.typeIndex];
     if (descriptor.init != nullptr)
       descriptor.init(instance.ref, pending.stepObject);
@@ -424,28 +428,4 @@ void parseRenderSteps(const Foundation::JsonValue& p_RenderSteps)
   Logging::logMessage(Logging::kInfo, "Done!");
 }
 
-void destroyRenderSteps()
-{
-  for (size_t i = ms_RenderPassInstances.size(); i > 0u; --i)
-  {
-    RenderPassInstance& instance = ms_RenderPassInstances[i - 1u];
-    if (instance.typeIndex < ms_RenderPassTypeRegistry.size() && instance.ref.isValid())
-    {
-      const RenderPassTypeDescriptor& descriptor = ms_RenderPassTypeRegistry[instance.typeIndex];
-      if (descriptor.deinit != nullptr)
-        descriptor.deinit(instance.ref);
-      if (descriptor.destroy != nullptr)
-        descriptor.destroy(instance.ref);
-    }
-    instance.ref = Resources::Ref();
-  }
-  ms_RenderPassInstances.clear();
-  ms_RenderSteps.clear();
-  for (FrustumSet& set : ms_FrustumSets)
-    for (const Resources::Ref frustumRef : set.frustumRefs)
-      if (frustumRef.isValid())
-        Resources::Frustum::destroyResource(frustumRef);
-  ms_FrustumSets.clear();
-  ms_CurrentFrustumSetIndex = 0u;
-}
 } // namespace Tessel::Renderer::System

@@ -1,57 +1,46 @@
 #include "TesselRendererResourcePreparation.h"
 
 #include "TesselRendererProfiler.h"
-#include "TesselRendererTaskScheduler.h"
 
-#include <memory>
+namespace Tessel::Renderer::Internal
+{
+void ResourcePreparationTask::execute(uint64_t p_Argument, uint32_t, uint32_t)
+{
+  TESSELR_PROFILE_SCOPE("Renderer", "Resource Preparation", 0x80ff00ff);
+  // The list is read now, not when the job was queued: it may have changed in between.
+  job.callback(job.refs->data(), Tasks::getRangeStart(p_Argument), Tasks::getRangeEnd(p_Argument));
+}
+} // namespace Tessel::Renderer::Internal
 
 namespace Tessel::Renderer::System
 {
 Tasks::Scheduler* ms_SystemScheduler = nullptr;
-
-namespace
-{
-namespace Internal
-{
-struct ResourcePreparationTask : public Tasks::UserTask
-{
-  void execute(uint64_t p_Argument, uint32_t, uint32_t) override
-  {
-    TESSELR_PROFILE_SCOPE("Renderer", "Resource Preparation", 0x80ff00ff);
-    job.callback(job.refs->data(), Tasks::getRangeStart(p_Argument), Tasks::getRangeEnd(p_Argument));
-  }
-  virtual ~ResourcePreparationTask() = default;
-
-  ResourcePreparationJob job;
-};
-
-Foundation::Vector<ResourcePreparationJob> g_ResourcePreparationJobs;
-// Held from run to run; a task's running count is atomic, so tasks stay where they were made.
-Foundation::Vector<std::unique_ptr<ResourcePreparationTask>> g_ResourcePreparationTasks;
-} // namespace Internal
-} // namespace
+Foundation::Vector<ResourcePreparationJob> ms_ResourcePreparationJobs;
+Foundation::Vector<std::unique_ptr<Renderer::Internal::ResourcePreparationTask>> ms_ResourcePreparationTasks;
 
 void queueResourcePreparation(ResourcePreparationCallback p_Callback, const Foundation::Vector<Resources::Ref>& p_Refs)
 {
-  Internal::g_ResourcePreparationJobs.push_back({p_Callback, &p_Refs});
+  if (ms_ResourcePreparationJobs.size() == ms_ResourcePreparationJobs.capacity())
+    ms_ResourcePreparationJobs.reserve(ms_ResourcePreparationJobs.empty() ? 1u : ms_ResourcePreparationJobs.size() * 2u);
+  ms_ResourcePreparationJobs.push_back({p_Callback, &p_Refs});
 }
 
 uint32_t getQueuedResourcePreparationCount()
 {
-  return static_cast<uint32_t>(Internal::g_ResourcePreparationJobs.size());
+  return static_cast<uint32_t>(ms_ResourcePreparationJobs.size());
 }
 
 void runResourcePreparation()
 {
-  const size_t jobCount = Internal::g_ResourcePreparationJobs.size();
-  while (Internal::g_ResourcePreparationTasks.size() < jobCount)
-    Internal::g_ResourcePreparationTasks.push_back(std::make_unique<Internal::ResourcePreparationTask>());
-  Internal::g_ResourcePreparationTasks.resize(jobCount);
+  const size_t jobCount = ms_ResourcePreparationJobs.size();
+  while (ms_ResourcePreparationTasks.size() < jobCount)
+    ms_ResourcePreparationTasks.push_back(std::make_unique<Renderer::Internal::ResourcePreparationTask>());
+  ms_ResourcePreparationTasks.resize(jobCount);
 
   for (size_t i = 0u; i < jobCount; ++i)
   {
-    Internal::ResourcePreparationTask& task = *Internal::g_ResourcePreparationTasks[i];
-    task.job = Internal::g_ResourcePreparationJobs[i];
+    Renderer::Internal::ResourcePreparationTask& task = *ms_ResourcePreparationTasks[i];
+    task.job = ms_ResourcePreparationJobs[i];
     task.m_SetSize = static_cast<uint32_t>(task.job.refs->size());
     if (ms_SystemScheduler != nullptr)
     {
@@ -65,7 +54,7 @@ void runResourcePreparation()
   }
   if (ms_SystemScheduler != nullptr)
     for (size_t i = 0u; i < jobCount; ++i)
-      ms_SystemScheduler->waitForTask(*Internal::g_ResourcePreparationTasks[i]);
-  Internal::g_ResourcePreparationJobs.clear();
+      ms_SystemScheduler->waitForTask(*ms_ResourcePreparationTasks[i]);
+  ms_ResourcePreparationJobs.clear();
 }
 } // namespace Tessel::Renderer::System

@@ -4,6 +4,7 @@
 #include "TesselRendererStatistics.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererDebuggingVulkan.h"
+#include "TesselRendererSystem.h"
 #include "TesselRendererVulkanState.h"
 
 #include <cstring>
@@ -224,7 +225,7 @@ void Buffer::destroyInternalResources(RefList& p_BufferRefs)
 {
   for (const Ref bufferRef : p_BufferRefs)
   {
-    if (SOA(descMemoryPoolTag, bufferRef) == uint8_t(Memory::GpuMemoryLifetime::kStatic))
+    if (SOA(descMemoryPoolTag, bufferRef) == uint8_t(Memory::GpuMemoryLifetime::kStatic) && !System::ms_ShutdownInProgress)
       Logging::logMessage(Logging::kWarning, "Trying to free *static* buffer resource. Please check if this is "
                                              "actually intended or if it's a memory leak.");
     void*& ownedData = SOA(ownedData, bufferRef);

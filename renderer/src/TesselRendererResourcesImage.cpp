@@ -4,6 +4,7 @@
 #include "TesselRendererSettings.h"
 #include "TesselRendererResourcesRenderPassVulkan.h"
 #include "TesselRendererStreamingSystem.h"
+#include "TesselRendererSystem.h"
 #include "TesselRendererVulkanState.h"
 
 namespace Tessel::Renderer::Resources
@@ -97,7 +98,7 @@ void Image::releaseInternalResources(RefList& p_ImageRefs)
   {
     if (!checkRef(imageRef) || (SOA(descFlags, imageRef) & ImageFlags::kExternalImage) != 0u)
       continue;
-    if (SOA(descMemoryPoolTag, imageRef) == uint8_t(Memory::GpuMemoryLifetime::kStatic))
+    if (SOA(descMemoryPoolTag, imageRef) == uint8_t(Memory::GpuMemoryLifetime::kStatic) && !System::ms_ShutdownInProgress)
       Logging::logMessage(Logging::kWarning, "Trying to free *static* image resource. Please check if this is "
                                              "actually intended or if it's a memory leak.");
   }

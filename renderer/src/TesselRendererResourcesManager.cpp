@@ -249,7 +249,7 @@ Foundation::String ResourceManager::buildActiveResourcesText(uint32_t p_Limit)
 
 void ResourceManager::reportActiveResources(uint32_t p_Limit)
 {
-  if (!System::ms_DevelopmentFeaturesEnabled)
+  if (!System::ms_DeveloperReportsEnabled)
     return;
   const Foundation::String text = buildActiveResourcesText(p_Limit);
   if (!text.empty())

@@ -7,6 +7,7 @@
 #include "TesselRendererFoundationAllocators.h"
 #include "TesselRendererProfiler.h"
 #include "TesselRendererResourcePreparation.h"
+#include "TesselRendererSystemFrame.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesBuffer.h"
 #include "TesselRendererResourcesComputeCommand.h"
@@ -909,11 +910,11 @@ void fillStaticCullingBlock(Ref p_FrustumRef, uint32_t p_HizWidth, uint32_t p_Hi
 
 void StaticMeshInstance::dispatchGpuCulling(Ref p_FrustumRef, bool p_AllowOcclusionCulling)
 {
-  static uint32_t lastCulledFrameIndex = Statistics::ms_FrameCounter;
-  if (p_FrustumRef == Internal::g_LastCulledFrustumRef && Statistics::ms_FrameCounter == lastCulledFrameIndex)
+  static uint32_t lastCulledFrameIndex = System::ms_FrameCounter;
+  if (p_FrustumRef == Internal::g_LastCulledFrustumRef && System::ms_FrameCounter == lastCulledFrameIndex)
     return;
   Internal::g_LastCulledFrustumRef = p_FrustumRef;
-  lastCulledFrameIndex = Statistics::ms_FrameCounter;
+  lastCulledFrameIndex = System::ms_FrameCounter;
 
   const uint32_t instancingEntryCount = Internal::g_TotalInstancingBufferEntryCount;
   const uint32_t drawIndirectBatchCount = Internal::g_TotalDrawIndirectBatchCount;

@@ -17,14 +17,14 @@ enum class MissingPass : uint8_t
 };
 
 // The first configured pass of that type and name, when its Ref is valid; null otherwise.
-RenderPassInstance* findSwitchablePass(const char* p_TypeName, const char* p_PassName)
+RenderPassEntry* findSwitchablePass(const char* p_TypeName, const char* p_PassName)
 {
-  RenderPassInstance* instance = System::findRenderPassInstance(p_TypeName, p_PassName);
+  RenderPassEntry* instance = System::findRenderPassInstance(p_TypeName, p_PassName);
   return instance != nullptr && instance->ref.isValid() ? instance : nullptr;
 }
 
 // Clears the inactive bit to let the pass run, sets it to stop the pass; other bits stay.
-void setPassActive(const RenderPassInstance& p_Instance, bool p_Active)
+void setPassActive(const RenderPassEntry& p_Instance, bool p_Active)
 {
   const RenderPassTypeDescriptor& type = System::ms_RenderPassTypeRegistry[p_Instance.typeIndex];
   if (type.passFlags == nullptr)
@@ -35,7 +35,7 @@ void setPassActive(const RenderPassInstance& p_Instance, bool p_Active)
 
 void switchPass(const char* p_TypeName, const char* p_PassName, bool p_Active, MissingPass p_Missing)
 {
-  RenderPassInstance* instance = findSwitchablePass(p_TypeName, p_PassName);
+  RenderPassEntry* instance = findSwitchablePass(p_TypeName, p_PassName);
   if (instance == nullptr)
   {
     if (p_Missing == MissingPass::kReported)
@@ -111,8 +111,8 @@ void _applyHairTransparentsRenderPasses(bool p_Enabled)
 
 void _applyLuminanceRenderPasses()
 {
-  RenderPassInstance* averageLuminance = findSwitchablePass("GenericFullscreen", "PostCombineAvgLum");
-  RenderPassInstance* averageLuminanceHdr = findSwitchablePass("GenericFullscreen", "PostCombineAvgLumHDR");
+  RenderPassEntry* averageLuminance = findSwitchablePass("GenericFullscreen", "PostCombineAvgLum");
+  RenderPassEntry* averageLuminanceHdr = findSwitchablePass("GenericFullscreen", "PostCombineAvgLumHDR");
   if (averageLuminance == nullptr || averageLuminanceHdr == nullptr)
     return;
   setPassActive(*averageLuminanceHdr, System::ms_Hdr10OutputEnabled);

@@ -145,35 +145,6 @@ void emitFormat(DebugPrintEmitter& p_Emitter, const std::string& p_Format, std::
   p_Emitter.emitChar(10u);
 }
 
-void appendNumber(Foundation::String& p_Line, const char* p_Format, ...) __attribute__((format(printf, 2, 3)));
-void appendNumber(Foundation::String& p_Line, const char* p_Format, ...)
-{
-  char text[64];
-  va_list arguments;
-  va_start(arguments, p_Format);
-  vsnprintf(text, sizeof(text), p_Format, arguments);
-  va_end(arguments);
-  p_Line.append(text);
-}
-
-bool isCounterCommand(const Foundation::String& p_Line)
-{
-  return p_Line.contains("CounterSet,") || p_Line.contains("CounterAdd,") || p_Line.contains("CounterSub,");
-}
-
-// "<command>,<counter>,<value>" handed to the counter function.
-void runCounterCommand(const Foundation::String& p_Line)
-{
-  std::string line = toStd(p_Line);
-  const size_t first = line.find(',');
-  const size_t second = first != std::string::npos ? line.find(',', first + 1u) : std::string::npos;
-  if (second == std::string::npos)
-    return;
-  const std::string command = line.substr(0u, first);
-  const std::string counter = line.substr(first + 1u, second - first - 1u);
-  const int64_t value = strtoll(line.c_str() + second + 1u, nullptr, 10);
-  System::ms_DebugCounterCommandFunction(command.c_str(), counter.c_str(), value);
-}
 } // namespace
 
 namespace Resources
@@ -291,64 +262,4 @@ void destroyDebugBuffer()
 }
 } // namespace Resources
 
-namespace System
-{
-DebugCounterCommandFunction ms_DebugCounterCommandFunction = nullptr;
-
-Foundation::Vector<Foundation::String> decodeDebugBuffer(uint32_t* p_Words, uint32_t p_WordCount)
-{
-  Foundation::Vector<Foundation::String> lines;
-  if (p_Words == nullptr || p_WordCount == 0u || p_Words[0] < DebugPrint::kDecodeThreshold)
-    return lines;
-  const uint32_t counter = p_Words[0];
-  Foundation::String line;
-  for (uint32_t j = 1u; j + 1u < p_WordCount && j <= counter; j += 2u)
-  {
-    const uint32_t value = p_Words[j + 1u];
-    switch (p_Words[j])
-    {
-    case kChar:
-      if (value == 10u)
-      {
-        lines.push_back(line);
-        line.clear();
-      }
-      else
-        line.push_back(char(value));
-      break;
-    case kUint:
-      appendNumber(line, "%u", value);
-      break;
-    case kFloat:
-    {
-      float number;
-      memcpy(&number, &value, sizeof(number));
-      appendNumber(line, "%.8f", double(number));
-      break;
-    }
-    case kInt:
-      appendNumber(line, "%d", int32_t(value));
-      break;
-    default:
-      break;
-    }
-  }
-  p_Words[0] = 0u;
-  return lines;
-}
-
-void printDebugBuffer()
-{
-  if (!Resources::g_DebugBufferRef.isValid())
-    return;
-  uint32_t* words = static_cast<uint32_t*>(Resources::Buffer::getMappedMemory(Resources::g_DebugBufferRef));
-  for (const Foundation::String& line : decodeDebugBuffer(words, DebugPrint::kDebugBufferWordCount))
-  {
-    if (ms_DebugCounterCommandFunction != nullptr && isCounterCommand(line))
-      runCounterCommand(line);
-    else
-      Logging::logMessage(Logging::kInfo, "%s", line.c_str());
-  }
-}
-} // namespace System
 } // namespace Tessel::Renderer

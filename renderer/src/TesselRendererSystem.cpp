@@ -1,8 +1,23 @@
 #include "TesselRendererSystem.h"
 
+#include "TesselRendererDebuggingVulkan.h"
+#include "TesselRendererResourcesGpuProgram.h"
+
 namespace Tessel::Renderer::System
 {
-bool ms_DevelopmentFeaturesEnabled = true;
-Foundation::String ms_ContextLabel = "Unknown";
-Foundation::Vector<ResourcePoolEntry> resourcePoolList;
+bool ms_Initialized = false;
+bool ms_ShutdownInProgress = false;
+Foundation::String ms_ValidationContext = "Unknown";
+Foundation::String ms_Revision = "<unknown>";
+bool ms_ProfilingEnabled = true;
+bool ms_DeveloperReportsEnabled = true;
+bool ms_RemoteControlEnabled = true;
+Foundation::String& ms_ShaderCacheDirectory = Resources::GpuProgram::ms_ShaderCacheDirectory;
+Foundation::String& ms_ShaderCacheFile = Resources::GpuProgram::ms_ShaderCacheIndexPath;
+
+void setValidationContext(const char* p_Context)
+{
+  ms_ValidationContext = p_Context;
+  DebuggingVulkan::setDebugContext(p_Context);
+}
 } // namespace Tessel::Renderer::System

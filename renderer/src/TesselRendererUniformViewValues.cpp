@@ -100,9 +100,9 @@ void UniformManager::updateCachedPerFrustumSetUniformBufferData(uint8_t p_Frustu
   const uint32_t splitCount = pssmSplitCount < kMaxPssmSplitCount ? pssmSplitCount : kMaxPssmSplitCount;
   UniformManager::writeParameter(offsetOf("ShadowParameters0"), glm::vec4(float(splitCount), 0.0f, 0.0f, 0.0f));
   // Only the split views the frame has listed in the set; entries beyond keep older values.
-  for (uint32_t i = 0u; i < splitCount && i + 1u < frustumSet.viewCount; ++i)
+  for (uint32_t i = 0u; i < splitCount && i + 1u < frustumSet.frustumCount; ++i)
   {
-    const Resources::Ref frustum = viewFrustum(frustumSet.shadowViewIndices[i]);
+    const Resources::Ref frustum = viewFrustum(frustumSet.frustumIndices[1u + i]);
     if (Frustum::checkRef(frustum))
       UniformManager::writeParameter(offsetOf("PSSMViewProjectionMatrices") + i * uint32_t(sizeof(glm::mat4)),
                      SOA_RES(Frustum, viewProjectionMatrix, frustum));

@@ -102,7 +102,7 @@ protected:
     Vulkan::currentCommandBufferIndex = Vulkan::kNoCommandBuffer;
     Vulkan::vkCmdDebugMarkerBeginEXT = nullptr;
     Vulkan::vkCmdDebugMarkerEndEXT = nullptr;
-    Tessel::Renderer::System::ms_DevelopmentFeaturesEnabled = true;
+    Tessel::Renderer::System::ms_ProfilingEnabled = true;
   }
 
   VkCommandBuffer m_FakeCommandBuffer = reinterpret_cast<VkCommandBuffer>(uintptr_t(0x1000));
@@ -131,7 +131,7 @@ TEST_F(DebugRegionTest, RegionsAreRecordedOnlyWhenEverythingIsThere)
     SCOPED_TRACE(c.label);
     s_Begins.clear();
     s_Ends = 0u;
-    Tessel::Renderer::System::ms_DevelopmentFeaturesEnabled = c.developmentFeatures;
+    Tessel::Renderer::System::ms_ProfilingEnabled = c.developmentFeatures;
     Vulkan::vkCmdDebugMarkerBeginEXT = c.entryPoints ? &fakeBegin : nullptr;
     Vulkan::vkCmdDebugMarkerEndEXT = c.entryPoints ? &fakeEnd : nullptr;
     Vulkan::currentCommandBufferIndex = c.currentIndex;
@@ -158,7 +158,7 @@ TEST_F(DebugRegionTest, ProfilingStartUpDoesNothingInAFinalBuild)
   Logging::init();
   {
     Tessel::Renderer::Testing::LogCapture log;
-    Tessel::Renderer::System::ms_DevelopmentFeaturesEnabled = false;
+    Tessel::Renderer::System::ms_ProfilingEnabled = false;
     DebugMarkers::initProfiling();
     EXPECT_TRUE(log.lines().empty());
   }

@@ -2,6 +2,7 @@
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererStatistics.h"
+#include "TesselRendererResourceTypeRegistry.h"
 #include "TesselRendererSystem.h"
 #include "platform/TesselRendererPlatformSystemInfo.h"
 #include "support/TesselRendererTemporaryDirectory.h"
@@ -10,6 +11,7 @@
 #include <rapidjson/document.h>
 
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -63,6 +65,8 @@ protected:
     m_PreviousTool = Settings::errorReportTool.c_str();
     m_PreviousWebhook = Settings::errorReportWebhook.c_str();
     Settings::extendedChecksEnabled = false;
+    m_SavedTypeEntries = System::ms_ResourceTypeEntries;
+    System::ms_ResourceTypeEntries.clear();
   }
 
   void TearDown() override
@@ -72,7 +76,7 @@ protected:
     Settings::errorReportWebhook = m_PreviousWebhook.c_str();
     Settings::setFlags(m_PreviousFlags);
     Settings::setWorkingDirectory(m_PreviousWorkingDirectory.c_str());
-    System::resourcePoolList.clear();
+    System::ms_ResourceTypeEntries = m_SavedTypeEntries;
     Statistics::memoryUsageTable.clear();
   }
 
@@ -92,7 +96,18 @@ protected:
     return tool;
   }
 
+  // A registered type as the report sees it: p_Live live Refs in a pool of p_PoolSize slots.
+  void addPoolEntry(uint32_t p_TypeName, uint32_t p_Live, uint32_t p_PoolSize)
+  {
+    m_ActiveLists.emplace_back(p_Live);
+    m_NameColumns.emplace_back(p_PoolSize);
+    System::ms_ResourceTypeEntries.push_back({p_TypeName, &m_ActiveLists.back(), &m_NameColumns.back()});
+  }
+
   Tessel::Renderer::Testing::TemporaryDirectory m_Temporary{"tessel-report"};
+  std::deque<Foundation::Vector<Tessel::Renderer::Resources::Ref>> m_ActiveLists;
+  std::deque<Foundation::Vector<uint32_t>> m_NameColumns;
+  Foundation::Vector<Tessel::Renderer::Resources::ResourceTypeEntry> m_SavedTypeEntries;
   const std::filesystem::path m_Directory = m_Temporary.path();
   std::string m_PreviousWorkingDirectory;
   std::string m_PreviousTool;
@@ -127,10 +142,13 @@ TEST(ErrorReportText, TheCallStackTextSitsBetweenRulers)
 TEST(ErrorReportText, SystemInformationHasFourFencedValues)
 {
   Logging::setPhysicalDeviceName("llvmpipe (LLVM 15.0.6, 256 bits)");
+  const Foundation::String previousContext = System::ms_ValidationContext;
+  System::ms_ValidationContext = "System Init.";
   const std::string text = Logging::_appendSystemInformation().c_str();
   const std::string name = Logging::getComputerName().c_str();
   EXPECT_FALSE(name.empty());
-  EXPECT_EQ(text, "Computer Name: `" + name + "`\nRevision: `<unknown>`\nPlatform: `[VULKAN] llvmpipe (LLVM 15.0.6, 256 bits)`\nContext: `<unknown>`");
+  EXPECT_EQ(text, "Computer Name: `" + name + "`\nRevision: `<unknown>`\nPlatform: `[VULKAN] llvmpipe (LLVM 15.0.6, 256 bits)`\nContext: `System Init.`");
+  System::ms_ValidationContext = previousContext;
   Logging::setPhysicalDeviceName("");
 }
 
@@ -238,18 +256,11 @@ TEST_F(ErrorReportTest, PoolsFullerThanNinetyFivePercentAreMarked)
   {
     const uint32_t hash = Foundation::hashName(testCase.name);
     Foundation::NameTable::registerName(hash, testCase.name);
-    System::ResourcePoolEntry entry;
-    entry.m_TypeName = hash;
-    entry.m_PoolSize = testCase.poolSize;
-    entry.m_LiveRefs.resize(testCase.live);
-    System::resourcePoolList.push_back(entry);
+    addPoolEntry(hash, testCase.live, testCase.poolSize);
     expected += std::string(testCase.prefix) + "'" + testCase.name + "': " + std::to_string(testCase.live) + "/" +
                 std::to_string(testCase.poolSize) + "\n";
   }
-  System::ResourcePoolEntry unnamed;
-  unnamed.m_TypeName = 0x1234567u;
-  unnamed.m_PoolSize = 4u;
-  System::resourcePoolList.push_back(unnamed);
+  addPoolEntry(0x1234567u, 0u, 4u);
   expected += "    '<unknown_name>': 0/4\n```";
 
   Logging::ReportDocument document;

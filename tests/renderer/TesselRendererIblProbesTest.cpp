@@ -58,15 +58,15 @@ protected:
     SOA_RES(Resources::Camera, descPosition, m_Camera) = glm::vec3(1.0f, 2.0f, 3.0f);
 
     m_SavedTypes = System::ms_RenderPassTypeRegistry;
-    m_SavedInstances = System::ms_RenderPassInstances;
+    m_SavedInstances = System::ms_RenderPassEntries;
     RenderPassTypeDescriptor type;
     type.name = Foundation::Name("GenericFullscreen").m_Hash;
     type.passFlags = [](Ref) -> uint8_t& { return g_PassFlags[0]; };
     System::ms_RenderPassTypeRegistry.push_back(type);
-    RenderPassInstance instance;
+    RenderPassEntry instance;
     instance.typeIndex = uint16_t(System::ms_RenderPassTypeRegistry.size() - 1u);
     instance.name = Foundation::Name("DownsampleCubemaps").m_Hash;
-    System::ms_RenderPassInstances.push_back(instance);
+    System::ms_RenderPassEntries.push_back(instance);
 
     IBL::ms_RenderFrameFunction = &countFrame;
     g_FramesRendered = 0u;
@@ -83,8 +83,10 @@ protected:
   {
     IBL::shutdown();
     IBL::ms_RenderFrameFunction = nullptr;
+    // Later tests look the active camera up by name.
+    Resources::Camera::destroyResource(m_Camera);
     System::ms_RenderPassTypeRegistry = m_SavedTypes;
-    System::ms_RenderPassInstances = m_SavedInstances;
+    System::ms_RenderPassEntries = m_SavedInstances;
     Settings::ms_QualitySettings.cubeMapProcessingResolution = m_Resolution;
     Settings::setWorkingDirectory(m_WorkingDirectory.c_str());
   }
@@ -111,7 +113,7 @@ protected:
   glm::uvec2 m_Resolution;
   Ref m_Camera;
   Foundation::Vector<RenderPassTypeDescriptor> m_SavedTypes;
-  Foundation::Vector<RenderPassInstance> m_SavedInstances;
+  Foundation::Vector<RenderPassEntry> m_SavedInstances;
 };
 } // namespace
 

@@ -259,11 +259,11 @@ TEST_F(NameTableTest, DumpWritesAtMostEveryTenSeconds)
   stats.shutdown();
 
   // Off outside development builds, however long ago the last dump was.
-  Tessel::Renderer::System::ms_DevelopmentFeaturesEnabled = false;
+  Tessel::Renderer::System::ms_DeveloperReportsEnabled = false;
   g_BackgroundWorkerTaskSet.m_LastDumpTimeInMs = 0u;
   g_BackgroundWorkerTaskSet.execute(0u, 0u, 0u);
   EXPECT_FALSE(std::filesystem::exists(dumpPath));
-  Tessel::Renderer::System::ms_DevelopmentFeaturesEnabled = true;
+  Tessel::Renderer::System::ms_DeveloperReportsEnabled = true;
   g_BackgroundWorkerTaskSet.execute(0u, 0u, 0u);
   EXPECT_TRUE(std::filesystem::exists(dumpPath));
 

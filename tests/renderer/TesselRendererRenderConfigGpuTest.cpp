@@ -1,3 +1,4 @@
+#include "TesselRendererSystemRenderStepExecution.h"
 #include "TesselRendererDebuggingVulkan.h"
 #include "TesselRendererHelperVulkan.h"
 #include "TesselRendererRenderConfig.h"
@@ -59,7 +60,7 @@ protected:
   void TearDown() override
   {
     if (m_Started)
-      System::destroyRenderConfiguration();
+      System::unloadRendererConfig();
     SystemVulkanFixture::TearDown();
     Settings::ms_GeneralSettings = m_PreviousGeneral;
   }
@@ -87,7 +88,7 @@ TEST_F(RenderConfigGpuTest, ConfigurationImagesAreMadeWithTheirSizesAndFormatsAn
   ASSERT_EQ(System::ms_ConfigImages.size(), 5u);
   ASSERT_EQ(System::ms_RenderWindows.size(), 1u);
   EXPECT_NE(SystemVulkan::findSwapchainEntry(Foundation::Name("Main").m_Hash), nullptr);
-  EXPECT_EQ(System::ms_RenderPassInstances.size(), 2u);
+  EXPECT_EQ(System::ms_RenderPassEntries.size(), 2u);
 
   struct Expected
   {
@@ -136,7 +137,7 @@ TEST_F(RenderConfigGpuTest, ConfigurationImagesAreMadeWithTheirSizesAndFormatsAn
     EXPECT_EQ(Memory::GpuMemoryManagerVulkan::getAllocationCount(Memory::GpuMemoryLifetime::kResolutionDependent), memoryLoaded);
   }
 
-  System::destroyRenderConfiguration();
+  System::unloadRendererConfig();
   drainDeletions();
   EXPECT_EQ(vulkanObjectCount("(Vulkan) Image"), imagesBefore);
   EXPECT_EQ(vulkanObjectCount("(Vulkan) ImageView"), viewsBefore);

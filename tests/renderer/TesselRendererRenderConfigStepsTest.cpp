@@ -1,3 +1,4 @@
+#include "TesselRendererSystemRenderStepExecution.h"
 #include "TesselRendererRenderSteps.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererSettingsJson.h"
@@ -17,7 +18,7 @@ namespace Logging = Tessel::Renderer::Logging;
 namespace Foundation = Tessel::Renderer::Foundation;
 namespace RenderStepType = Tessel::Renderer::RenderStepType;
 using Tessel::Renderer::MemoryBarrierImageLayout;
-using Tessel::Renderer::RenderPassInstance;
+using Tessel::Renderer::RenderPassEntry;
 using Tessel::Renderer::RenderStep;
 using Tessel::Renderer::Testing::LogCapture;
 using Tessel::Renderer::Testing::RenderPassTypesFixture;
@@ -73,7 +74,7 @@ protected:
   static std::vector<std::string> passNames()
   {
     std::vector<std::string> names;
-    for (const RenderPassInstance& instance : System::ms_RenderPassInstances)
+    for (const RenderPassEntry& instance : System::ms_RenderPassEntries)
       names.push_back(Foundation::Name(instance.name).c_str());
     return names;
   }
@@ -124,9 +125,9 @@ TEST_F(RenderStepsTest, EveryStepKindIsParsedIntoItsRecord)
   {
     SCOPED_TRACE(i);
     const RenderStep& step = System::ms_RenderSteps[i];
-    EXPECT_EQ(step.type, expected[i].type);
-    EXPECT_EQ(step.payload, expected[i].payload);
-    EXPECT_EQ(step.imageName, expected[i].imageName ? Foundation::Name(expected[i].imageName).m_Hash : 0u);
+    EXPECT_EQ(step.kind, expected[i].type);
+    EXPECT_EQ(step.operand, expected[i].payload);
+    EXPECT_EQ(step.key, expected[i].imageName ? Foundation::Name(expected[i].imageName).m_Hash : 0u);
   }
 
   EXPECT_EQ(passNames(), (std::vector<std::string>{"Tonemap", "Opaque", "TemporalAA"}));
@@ -134,13 +135,13 @@ TEST_F(RenderStepsTest, EveryStepKindIsParsedIntoItsRecord)
   const uint16_t expectedStepIndices[] = {2u, 3u, 4u};
   for (size_t i = 0u; i < 3u; ++i)
   {
-    EXPECT_EQ(System::ms_RenderPassInstances[i].typeIndex, expectedTypes[i]);
-    EXPECT_EQ(System::ms_RenderPassInstances[i].stepIndex, expectedStepIndices[i]);
+    EXPECT_EQ(System::ms_RenderPassEntries[i].typeIndex, expectedTypes[i]);
+    EXPECT_EQ(System::ms_RenderPassEntries[i].stepIndex, expectedStepIndices[i]);
   }
 
   ASSERT_EQ(System::ms_FrustumSets.size(), 2u) << "one set per camera name";
   for (const Tessel::Renderer::FrustumSet& set : System::ms_FrustumSets)
-    EXPECT_EQ(set.frustumRefs.size(), 5u);
+    EXPECT_EQ(set.pssmFrustums.size(), 5u);
   EXPECT_EQ(Tessel::Renderer::Resources::Frustum::ms_ActiveRefs.size(), 10u);
 
   EXPECT_EQ(m_Log.count("Image layout 'Sideways' not mapped / unknown, falling back to default layout...",
@@ -157,12 +158,12 @@ TEST_F(RenderStepsTest, PassInitsRunAfterTheArrayAndIncludedFilesFirst)
   EXPECT_EQ(RenderPassTypesFixture::calls(),
             (std::vector<std::string>{"earlyInit OuterFirst", "earlyInit Included", "init Included",
                                       "earlyInit OuterLast", "init OuterFirst", "init OuterLast"}));
-  EXPECT_EQ(System::ms_RenderPassInstances[1].stepIndex, 3u) << "counted within the included file";
+  EXPECT_EQ(System::ms_RenderPassEntries[1].stepIndex, 3u) << "counted within the included file";
   EXPECT_EQ(System::ms_FrustumSets.size(), 1u) << "the camera's set is shared across the include";
   EXPECT_EQ(m_Log.count("Failed to load render steps from file", Logging::kWarning), 2u);
   EXPECT_EQ(m_Log.count("commented.render_steps.json'. Received error:", Logging::kWarning), 1u);
 
-  System::destroyRenderSteps();
+  System::unloadRendererConfig();
   EXPECT_TRUE(System::ms_RenderSteps.empty());
   EXPECT_TRUE(System::ms_FrustumSets.empty());
   EXPECT_TRUE(Tessel::Renderer::Resources::Frustum::ms_ActiveRefs.empty());
@@ -198,7 +199,7 @@ TEST_F(RenderStepsTest, PassesAreLeftOutOnTheVendorsTheyNameExactly)
   for (const Case& testCase : cases)
   {
     SCOPED_TRACE(testCase.vendorId);
-    System::destroyRenderSteps();
+    System::unloadRendererConfig();
     m_Log.clear();
     System::ms_VulkanPhysicalDeviceProperties.vendorID = testCase.vendorId;
     parseFile("vendors");

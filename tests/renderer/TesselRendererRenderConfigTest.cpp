@@ -1,3 +1,4 @@
+#include "TesselRendererSystemRenderStepExecution.h"
 #include "TesselRendererRenderConfig.h"
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererSettings.h"
@@ -38,7 +39,7 @@ protected:
   }
   void TearDown() override
   {
-    System::destroyRenderConfiguration();
+    System::unloadRendererConfig();
     System::ms_RendererConfigDocument.SetNull();
     Settings::setWorkingDirectory(m_PreviousWorkingDirectory.c_str());
     Settings::ms_GeneralSettings = m_PreviousGeneral;
@@ -164,7 +165,7 @@ TEST_F(RenderConfigTest, AFailedReadRebuildsThePreviousConfiguration)
   EXPECT_EQ(configImageNames(), (std::vector<std::string>{"Color", "Depth"}));
   ASSERT_EQ(System::ms_InitialImageLayouts.size(), 1u);
   EXPECT_EQ(System::ms_InitialImageLayouts[0].targetLayout, uint8_t(MemoryBarrierImageLayout::kShaderReadOnly));
-  EXPECT_EQ(System::ms_RenderPassInstances.size(), 1u);
+  EXPECT_EQ(System::ms_RenderPassEntries.size(), 1u);
   EXPECT_EQ(m_Log.count("Loading renderer config 'Test'..."), 1u);
   for (const Resources::Ref imageRef : System::ms_ConfigImages)
     EXPECT_FALSE(Resources::Image::areInternalResourcesCreated(imageRef)) << "without a device: descriptions only";
@@ -176,7 +177,7 @@ TEST_F(RenderConfigTest, AFailedReadRebuildsThePreviousConfiguration)
   EXPECT_EQ(m_Log.count("Failed to load/parse renderer config", Logging::kError), 1u);
   EXPECT_EQ(configImageNames(), (std::vector<std::string>{"Color", "Depth"}));
   EXPECT_EQ(Resources::Image::ms_ActiveRefs.size(), 2u) << "the old images are gone";
-  EXPECT_EQ(System::ms_RenderPassInstances.size(), 1u);
+  EXPECT_EQ(System::ms_RenderPassEntries.size(), 1u);
 }
 
 TEST_F(RenderConfigTest, UniformBuffersAreRebuiltOnlyWhenTheConfigurationNamesThem)
@@ -225,7 +226,7 @@ TEST_F(RenderConfigTest, TheShippedConfigurationDescribesItsImagesAndStepsCleanl
     EXPECT_TRUE(System::describeConfigImage(image, desc));
   }
   System::parseRenderSteps(document["renderSteps"]);
-  EXPECT_GT(System::ms_RenderPassInstances.size(), 0u);
+  EXPECT_GT(System::ms_RenderPassEntries.size(), 0u);
   EXPECT_EQ(m_Log.count("", Logging::kWarning), 0u);
   EXPECT_EQ(m_Log.count("", Logging::kError), 0u);
 }

@@ -502,9 +502,9 @@ TEST_F(ResourceModelTest, ActiveResourceReport)
   EXPECT_EQ(m_Log.count("Active Resources:\n\n'Mesh': 'LeakedMesh'\n'Light': 'LeakA'", Logging::kWarning), 1u);
 
   m_Log.clear();
-  Tessel::Renderer::System::ms_DevelopmentFeaturesEnabled = false;
+  Tessel::Renderer::System::ms_DeveloperReportsEnabled = false;
   ResourceManager::reportActiveResources(512u);
-  Tessel::Renderer::System::ms_DevelopmentFeaturesEnabled = true;
+  Tessel::Renderer::System::ms_DeveloperReportsEnabled = true;
   EXPECT_TRUE(m_Log.lines().empty());
 }
 

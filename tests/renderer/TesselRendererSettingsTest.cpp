@@ -17,7 +17,7 @@ namespace Settings = Tessel::Renderer::Settings;
 namespace Logging = Tessel::Renderer::Logging;
 namespace System = Tessel::Renderer::System;
 using Tessel::Renderer::Testing::LogCapture;
-using Tessel::Renderer::RenderPassInstance;
+using Tessel::Renderer::RenderPassEntry;
 using Tessel::Renderer::Testing::RenderPassTypesFixture;
 
 namespace
@@ -591,7 +591,7 @@ TEST_F(SettingsSwitchTest, SmaaSwitchesItsPassesAndOnlyBitZero)
   m_Passes.addPass("GenericFullscreen", "SMAAEdge", 0xF0u);
   m_Passes.addPass("GenericFullscreen", "SMAAWeight");
   m_Passes.addPass("GenericFullscreen", "SMAABlend");
-  const RenderPassInstance& blit = m_Passes.addPass("GenericFullscreen", "SMAABlit", 0xF1u);
+  const RenderPassEntry& blit = m_Passes.addPass("GenericFullscreen", "SMAABlit", 0xF1u);
   Settings::ms_QualitySettings.smaaEnabled = true;
   m_Log.clear();
   Settings::setSmaaEnabled(false);
@@ -636,8 +636,8 @@ TEST_F(SettingsSwitchTest, OnlyTheFirstPassOfATypeAndNameIsSwitched)
   m_Passes.addPass("GenericFullscreen", "SSSVertical");
   m_Passes.addPass("GenericFullscreen", "SSSHorizontal");
   Settings::_applySssRenderPasses(false);
-  EXPECT_EQ(RenderPassTypesFixture::flagsOf(System::ms_RenderPassInstances[0]) & 1u, 1u);
-  EXPECT_EQ(RenderPassTypesFixture::flagsOf(System::ms_RenderPassInstances[1]) & 1u, 0u);
+  EXPECT_EQ(RenderPassTypesFixture::flagsOf(System::ms_RenderPassEntries[0]) & 1u, 1u);
+  EXPECT_EQ(RenderPassTypesFixture::flagsOf(System::ms_RenderPassEntries[1]) & 1u, 0u);
 }
 
 TEST_F(SettingsSwitchTest, ApplyingAllSwitchesFollowsTheStoredValuesAndLuminanceDecidesLast)

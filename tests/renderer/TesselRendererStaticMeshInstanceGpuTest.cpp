@@ -12,6 +12,7 @@
 #include "TesselRendererSettings.h"
 #include "TesselRendererStatesVulkan.h"
 #include "TesselRendererStatistics.h"
+#include "TesselRendererSystemFrame.h"
 #include "TesselRendererUniformManager.h"
 #include "TesselRendererVulkanState.h"
 #include "renderer/fixtures/render8/TesselRendererShaderWorkspace.h"
@@ -450,7 +451,7 @@ TEST_F(StaticMeshCullingGpuTest, InstancesInsideTheFrustumAreCountedInEveryListO
   for (uint32_t frame = 0u; frame < 2u; ++frame)
   {
     SCOPED_TRACE(frame);
-    ++Statistics::ms_FrameCounter;
+    ++System::ms_FrameCounter;
     cullOnGpu(frustum);
     const std::vector<InstanceDrawIndirectBufferEntry> draws = readIndirectDraws(3u);
     EXPECT_EQ(draws[0].indexCount, 36u);
@@ -486,7 +487,7 @@ TEST_F(StaticMeshCullingGpuTest, UnregisteredInstancesLeaveTheCountsAfterTheNext
   StaticInternal::g_StaticMeshGroups.at(0).drawCommandRefsPerSubMesh = {{command}};
   StaticMeshInstance::updateInstancingBuffers();
   const Ref frustum = createBoxFrustum();
-  ++Statistics::ms_FrameCounter;
+  ++System::ms_FrameCounter;
   cullOnGpu(frustum);
   EXPECT_EQ(readIndirectDraws(1u)[0].instanceCount, 2u);
 
@@ -495,7 +496,7 @@ TEST_F(StaticMeshCullingGpuTest, UnregisteredInstancesLeaveTheCountsAfterTheNext
   EXPECT_TRUE(StaticInternal::g_InstancingBuffersDirty);
   StaticMeshInstance::updateInstancingBuffers();
   EXPECT_EQ(StaticInternal::g_TotalInstancingBufferEntryCount, 1u);
-  ++Statistics::ms_FrameCounter;
+  ++System::ms_FrameCounter;
   cullOnGpu(frustum);
   const InstanceDrawIndirectBufferEntry draw = readIndirectDraws(1u)[0];
   EXPECT_EQ(draw.indexCount, 3u);
@@ -548,7 +549,7 @@ TEST_F(StaticMeshCullingGpuTest, OcclusionCullingDropsInstancesBehindThePrevious
   {
     SCOPED_TRACE(testing::Message() << testCase.allowOcclusion << " " << testCase.occlusionSetting);
     Settings::setOcclusionCullingEnabled(testCase.occlusionSetting);
-    ++Statistics::ms_FrameCounter;
+    ++System::ms_FrameCounter;
     const uint16_t entry = Vulkan::allocatePrimaryCommandBuffer(false);
     ASSERT_TRUE(Vulkan::beginPrimaryCommandBuffer(entry));
     System::ms_CurrentPrimaryCommandBufferIndex = entry;

@@ -484,6 +484,8 @@ TEST_F(StaticMeshInstanceTest, DistanceUpdateWritesTheLargestCoverageOfEachGroup
   EXPECT_EQ(SOA_RES(DrawCommand, screenCoverage, treeDraw), 0.0f) << "a group without instances covers nothing";
   EXPECT_EQ(StaticMeshInstance::ms_DistanceUpdateOffset, instanceOffset + 2u);
   EXPECT_EQ(StaticMeshInstance::ms_GroupDistanceUpdateOffset, groupOffset + 2u);
+  // Later tests look the active camera up by name; the camera takes its frustum with it.
+  Resources::Camera::destroyResource(camera);
 }
 
 // ---- Type lifecycle ------------------------------------------------------------------------------------

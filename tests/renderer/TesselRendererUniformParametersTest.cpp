@@ -309,10 +309,9 @@ protected:
   static FrustumSet makeFrustumSet(const std::vector<uint16_t>& p_Views)
   {
     FrustumSet frustumSet;
-    frustumSet.mainViewIndex = p_Views[0];
-    for (size_t i = 1u; i < p_Views.size(); ++i)
-      frustumSet.shadowViewIndices[i - 1u] = p_Views[i];
-    frustumSet.viewCount = uint16_t(p_Views.size());
+    for (size_t i = 0u; i < p_Views.size(); ++i)
+      frustumSet.frustumIndices[i] = p_Views[i];
+    frustumSet.frustumCount = uint16_t(p_Views.size());
     return frustumSet;
   }
 
@@ -383,14 +382,14 @@ TEST_F(UniformViewValuesTest, FrustumSetWritesItsShadowMatrices)
   const glm::mat4 marker(42.0f);
   memcpy(UniformManager::ms_UniformParameterData + getUniformDataOffset(parameter("PSSMViewProjectionMatrices")) + 3u * 64u,
          &marker, sizeof(marker));
-  UniformManager::updateCachedPerViewUniformBufferData(frustumSet.mainViewIndex);
+  UniformManager::updateCachedPerViewUniformBufferData(frustumSet.frustumIndices[0]);
   m_Log.clear();
   UniformManager::updateCachedPerFrustumSetUniformBufferData(0u);
 
   EXPECT_EQ(read<glm::vec4>("ShadowParameters0"), glm::vec4(3.0f, 0.0f, 0.0f, 0.0f));
   for (uint32_t i = 0u; i < 3u; ++i)
     EXPECT_EQ(read<glm::mat4>("PSSMViewProjectionMatrices", i),
-              SOA_RES(Frustum, viewProjectionMatrix, UniformManager::ms_ViewFrustums[frustumSet.shadowViewIndices[i]]));
+              SOA_RES(Frustum, viewProjectionMatrix, UniformManager::ms_ViewFrustums[frustumSet.frustumIndices[1u + i]]));
   EXPECT_EQ(read<glm::mat4>("PSSMViewProjectionMatrices", 3u), marker);
   EXPECT_EQ(read<glm::mat4>("LocalLightViewProjectionMatrices", 2u),
             SOA_RES(Frustum, viewProjectionMatrix, UniformManager::ms_ViewFrustums[lightView]));

@@ -33,15 +33,15 @@ protected:
     Resources::Buffer::initializeResourceType(4u, Resources::ResourceType::kBuffer);
 
     m_SavedTypes = System::ms_RenderPassTypeRegistry;
-    m_SavedInstances = System::ms_RenderPassInstances;
+    m_SavedInstances = System::ms_RenderPassEntries;
     RenderPassTypeDescriptor type;
     type.name = Foundation::Name("GenericFullscreen").m_Hash;
     type.passFlags = [](Ref) -> uint8_t& { return g_BlitFlags; };
     System::ms_RenderPassTypeRegistry.push_back(type);
-    RenderPassInstance instance;
+    RenderPassEntry instance;
     instance.typeIndex = uint16_t(System::ms_RenderPassTypeRegistry.size() - 1u);
     instance.name = Foundation::Name("BlitVideoCapturing").m_Hash;
-    System::ms_RenderPassInstances.push_back(instance);
+    System::ms_RenderPassEntries.push_back(instance);
     m_Image = Image::createResource(Foundation::Name("SceneVideoCapturing"),
                                     glm::uvec3(VideoCaptureManager::kCaptureWidth, VideoCaptureManager::kCaptureHeight, 1u));
     SOA_RES(Image, descSource, m_Image) = uint8_t(Resources::ImageSourceType::kRenderTarget);
@@ -58,7 +58,7 @@ protected:
     RefList images(1u, m_Image);
     Image::destroyInternalResources(images);
     System::ms_RenderPassTypeRegistry = m_SavedTypes;
-    System::ms_RenderPassInstances = m_SavedInstances;
+    System::ms_RenderPassEntries = m_SavedInstances;
   }
 
   // The scene: the capture image cleared to a colour that changes per frame, left as an attachment.
@@ -81,7 +81,7 @@ protected:
 
   Ref m_Image;
   Foundation::Vector<RenderPassTypeDescriptor> m_SavedTypes;
-  Foundation::Vector<RenderPassInstance> m_SavedInstances;
+  Foundation::Vector<RenderPassEntry> m_SavedInstances;
 };
 } // namespace
 

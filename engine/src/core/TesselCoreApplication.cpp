@@ -7,6 +7,7 @@
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreLog.h"
 #include "TesselCorePlatformWindow.h"
+#include "TesselCoreRenderer.h"
 #include "TesselCoreSaveGameDesc.h"
 #include "TesselCoreScriptingEnvironment.h"
 #include "TesselCoreSettingsManager.h"
@@ -199,14 +200,19 @@ bool Application::initRenderSystem(uint64_t, uint32_t, uint32_t)
 {
   CallTranscript::record("Application::initRenderSystem");
   if (m_Headless)
+  {
+    Renderer::init(true);
     return true;
+  }
   m_Window = Platform::Window::open(m_Title, m_WindowSize.width, m_WindowSize.height);
   if (m_Window == nullptr)
   {
     logApplication(__LINE__, 2, "No window could be opened; running headless");
     m_Headless = true;
+    Renderer::init(true);
     return false;
   }
+  Renderer::init(false);
   return true;
 }
 
@@ -273,6 +279,7 @@ void Application::runFrame(float p_Seconds)
   // Game messages posted this frame reach the AI actors of the main level.
   if (Level* level = LevelManager::getInstance()->getMainLevel())
     GameMessageManager::getInstance()->deliver(*level);
+  Renderer::renderFrame(p_Seconds);
   if (m_Module != nullptr)
     m_Module->frameEnded();
   ++m_FrameCount;
@@ -318,6 +325,7 @@ void Application::shutdown()
     m_GameStateManager->popAllGameStates();
   if (m_Module != nullptr)
     m_Module->deinitModule();
+  Renderer::shutdown();
   if (m_SettingsManager && m_SettingsManager->isDirty())
     m_SettingsManager->saveUserFile(SettingsManager::kUserSettingsFile);
   m_GameStateManager.reset();

@@ -4,6 +4,7 @@
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererResourcesImage.h"
+#include "TesselRendererSystemRenderStepExecution.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_vulkan.h>
@@ -309,7 +310,10 @@ bool createOrUpdateSwapchain(const uint32_t& p_SwapchainName, uint16_t p_WindowH
   createInfo.imageColorSpace = surfaceFormat.colorSpace;
   createInfo.imageExtent = extent;
   createInfo.imageArrayLayers = 1u;
-  createInfo.imageUsage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT;
+  // Transfer destination lets the frame blit its scene colour into the back buffer.
+  const VkImageUsageFlags transferDestination = capabilities.supportedUsageFlags & VK_IMAGE_USAGE_TRANSFER_DST_BIT;
+  createInfo.imageUsage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT | transferDestination;
+  System::ms_BackbufferTransferEnabled = transferDestination != 0u;
   createInfo.imageSharingMode = VK_SHARING_MODE_EXCLUSIVE;
   createInfo.preTransform = VK_SURFACE_TRANSFORM_IDENTITY_BIT_KHR;
   createInfo.compositeAlpha = VK_COMPOSITE_ALPHA_OPAQUE_BIT_KHR;

@@ -1,0 +1,29 @@
+#pragma once
+// Configuration watching and hot reload: the two configuration watches, their callback and the
+// reload that releases everything built from the configuration, reads the three files again and
+// rebuilds it. Everything runs on the render thread.
+
+#include "TesselRendererFoundationContainers.h"
+#include "TesselRendererUniformManager.h"
+#include "TesselRendererVulkanState.h"
+
+namespace Tessel::Renderer::System
+{
+using ReloadFinishedCallback = void (*)();
+
+// A reload request for the end of the next frame's presentation; the presentation tests and
+// clears it, the quality setters raise it. Shares its storage with the back end's request flag.
+inline uint8_t& ms_ConfigurationReloadPending = ms_ReloadConfigurationRequested;
+// Run at the end of every reload, in registration order; never shrinks. The uniform manager
+// registers into the same list under its older name.
+inline Foundation::Vector<ReloadFinishedCallback>& ms_ReloadFinishedCallbacks = ms_ConfigurationReloadedCallbacks;
+
+// Registers "ConfigFiles" (working directory + "config/") and "SettingsFile" (the working
+// directory), both without subtree, in that order.
+void watchConfigurationDirectories();
+// The watches' callback: a path containing ".json" reloads the settings and the configuration.
+void onConfigFileChanged(const Foundation::String& p_Path);
+// Complete when it returns: the next frame renders with the files as they are now.
+void reloadConfiguration();
+void addReloadFinishedCallback(ReloadFinishedCallback p_Callback);
+} // namespace Tessel::Renderer::System

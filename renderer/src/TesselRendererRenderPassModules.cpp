@@ -1,0 +1,92 @@
+#include "renderpasses/TesselRendererRenderPassModules.h"
+
+#include "TesselRendererRenderSteps.h"
+#include "TesselRendererSystemDebugUi.h"
+#include "TesselRendererSystemFrame.h"
+
+#include <imgui.h>
+
+namespace Tessel::Renderer::RenderPasses
+{
+namespace
+{
+// Pass Refs of different types may be equal: the instance is found by type and Ref.
+void installRenderFunction(const char* p_TypeName, Resources::Ref p_PassRef, RenderFunction p_Render)
+{
+  const uint16_t typeIndex = System::findRenderPassType(Foundation::Name(p_TypeName).m_Hash);
+  for (size_t i = System::ms_RenderPassEntries.size(); i > 0u; --i)
+  {
+    auto& instance = System::ms_RenderPassEntries[i - 1u];
+    if (instance.typeIndex == typeIndex && instance.ref == p_PassRef)
+    {
+      instance.renderFunction = p_Render;
+      return;
+    }
+  }
+}
+} // namespace
+
+// These modules record nothing yet: init reads no key and the render function leaves the
+// frame's command buffers untouched, so a configuration naming them loads and runs.
+#define TESSELR_RENDER_PASS_MODULE(p_Module, p_TypeName)                                     \
+  namespace p_Module                                                                         \
+  {                                                                                          \
+  void init(Resources::Ref p_PassRef, const Foundation::JsonValue* /*p_Description*/)       \
+  {                                                                                          \
+    installRenderFunction(p_TypeName, p_PassRef, &render);                                   \
+  }                                                                                          \
+  void deinit(Resources::Ref /*p_PassRef*/) {}                                               \
+  void render(Resources::Ref /*p_PassRef*/, uint8_t /*p_FrustumSetIndex*/, float /*p_DeltaTime*/) {} \
+  }
+
+TESSELR_RENDER_PASS_MODULE(GenericMesh, "GenericMesh")
+TESSELR_RENDER_PASS_MODULE(Custom, "Custom")
+TESSELR_RENDER_PASS_MODULE(Imgui, "Imgui")
+TESSELR_RENDER_PASS_MODULE(Shadows, "Shadows")
+TESSELR_RENDER_PASS_MODULE(GenericFullscreen, "GenericFullscreen")
+TESSELR_RENDER_PASS_MODULE(GenericFullscreenCompute, "GenericFullscreenCompute")
+TESSELR_RENDER_PASS_MODULE(GenericParticle, "GenericParticle")
+TESSELR_RENDER_PASS_MODULE(DebugLine, "DebugLine")
+TESSELR_RENDER_PASS_MODULE(DebugGeometry, "DebugGeometry")
+TESSELR_RENDER_PASS_MODULE(Lighting, "Lighting")
+TESSELR_RENDER_PASS_MODULE(Irradiance, "Irradiance")
+TESSELR_RENDER_PASS_MODULE(Volumetrics, "Volumetrics")
+TESSELR_RENDER_PASS_MODULE(PerPixelPicking, "PerPixelPicking")
+TESSELR_RENDER_PASS_MODULE(Bloom, "Bloom")
+TESSELR_RENDER_PASS_MODULE(GenerateHiZ, "GenerateHiZ")
+TESSELR_RENDER_PASS_MODULE(MotionBlur, "MotionBlur")
+TESSELR_RENDER_PASS_MODULE(MotionBlurRenderStep1, "MotionBlurRenderStep1")
+TESSELR_RENDER_PASS_MODULE(Lensflares, "Lensflares")
+TESSELR_RENDER_PASS_MODULE(Refraction, "Refraction")
+TESSELR_RENDER_PASS_MODULE(EyeAdaptation, "EyeAdaptation")
+#undef TESSELR_RENDER_PASS_MODULE
+
+void TemporalAAPass::init(Resources::Ref p_PassRef, const Foundation::JsonValue* /*p_Description*/)
+{
+  installRenderFunction("TemporalAA", p_PassRef, &render);
+}
+
+void TemporalAAPass::deinit(Resources::Ref /*p_PassRef*/) {}
+
+void TemporalAAPass::render(Resources::Ref /*p_PassRef*/, uint8_t /*p_FrustumSetIndex*/, float /*p_DeltaTime*/)
+{
+  // A history from before the first frame, or one the debug switch discards, must not blend in.
+  ms_HistoryFactor = (System::ms_TaaDebugStopConvergence || System::ms_IsFirstFrame) ? 0.0f : 1.0f;
+  System::ms_TaaDebugStopConvergence = false;
+}
+
+void Shadows::earlyInit(Resources::Ref /*p_PassRef*/, const Foundation::JsonValue* /*p_Description*/) {}
+void Bloom::earlyInit(Resources::Ref /*p_PassRef*/, const Foundation::JsonValue* /*p_Description*/) {}
+
+void Imgui::evictImageCache() {}
+void Imgui::shutdown() {}
+
+void Lighting::drawDebugViewUi(bool* p_Open)
+{
+  if (p_Open == nullptr || !*p_Open || ImGui::GetCurrentContext() == nullptr)
+    return;
+  if (ImGui::Begin("[TSL] Lighting Debug View", p_Open))
+    ImGui::TextUnformatted("No lighting debug views.");
+  ImGui::End();
+}
+} // namespace Tessel::Renderer::RenderPasses

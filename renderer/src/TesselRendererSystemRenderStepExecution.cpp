@@ -1,0 +1,293 @@
+#include "TesselRendererSystemRenderStepExecution.h"
+
+#include "TesselRendererDebugMarkers.h"
+#include "TesselRendererHelperVulkan.h"
+#include "TesselRendererLightClustering.h"
+#include "TesselRendererLogging.h"
+#include "TesselRendererProfiler.h"
+#include "TesselRendererRenderConfig.h"
+#include "TesselRendererResourceTypes.h"
+#include "TesselRendererResourcesImage.h"
+#include "TesselRendererStatistics.h"
+#include "TesselRendererSystemFrame.h"
+#include "TesselRendererSystemVulkan.h"
+#include "TesselRendererVulkanState.h"
+
+namespace Tessel::Renderer::System
+{
+namespace Internal
+{
+void (*g_ClusterLightingResources)(uint8_t p_FrustumSetIndex) = &LightClustering::clusterLightingResources;
+} // namespace Internal
+
+namespace
+{
+constexpr uint32_t kRenderStepsProfileColor = 0x80FF00FFu;
+constexpr uint8_t kNoClusteredFrustumSet = 0xFFu;
+constexpr uint8_t kMaxMemoryBarrierImageLayout = uint8_t(MemoryBarrierImageLayout::kGeneral);
+
+// One GPU timing entry measures every task step; registered by the first task step that runs.
+uint16_t g_TaskGpuTimingIndex = Statistics::kInvalidGpuTiming;
+uint32_t g_TaskGpuTimingName = 0u;
+// A query may be written once between two resets (once per frame): only the first task step of
+// a run writes the shared entry's timestamps.
+bool g_TaskGpuTimingWritten = false;
+
+struct LayoutTransitionRow
+{
+  VkImageLayout layout;
+  VkPipelineStageFlags stages;
+  VkAccessFlags access;
+};
+
+constexpr VkPipelineStageFlags kShaderStages =
+    VK_PIPELINE_STAGE_VERTEX_SHADER_BIT | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT | VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT;
+constexpr VkPipelineStageFlags kFragmentTestStages =
+    VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT | VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT;
+// By MemoryBarrierImageLayout value; the stages and access follow the Vulkan layout, so one row
+// serves either side of a barrier.
+constexpr LayoutTransitionRow kLayoutTransitions[] = {
+    {VK_IMAGE_LAYOUT_UNDEFINED, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, 0u},
+    {VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, kShaderStages, VK_ACCESS_SHADER_READ_BIT},
+    {VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, kFragmentTestStages, VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT},
+    {VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL, kFragmentTestStages, 0u},
+    {VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
+     VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT},
+    {VK_IMAGE_LAYOUT_GENERAL, kShaderStages, VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT},
+};
+static_assert(sizeof(kLayoutTransitions) / sizeof(kLayoutTransitions[0]) == kMaxMemoryBarrierImageLayout + 1u);
+
+void recordStepImageMemoryBarrier(Resources::Ref p_ImageRef, MemoryBarrierImageLayout p_SourceLayout,
+                                  MemoryBarrierImageLayout p_TargetLayout)
+{
+  // Nothing has been written to an undefined image: it cannot be ready for sampling.
+  TESSELR_ASSERT(p_SourceLayout != MemoryBarrierImageLayout::kUndefined ||
+                 p_TargetLayout != MemoryBarrierImageLayout::kShaderReadOnly);
+  recordImageMemoryBarrier(Vulkan::getCurrentCommandBuffer(), p_ImageRef, uint8_t(p_SourceLayout), uint8_t(p_TargetLayout));
+}
+
+void executeImageMemoryBarrierStep(const RenderStep& p_Step)
+{
+  const auto it = Resources::Image::ms_NameResourceMap.find(p_Step.key);
+  if (it == Resources::Image::ms_NameResourceMap.end() || !it->second.isValid())
+  {
+    Logging::logMessage(Logging::kWarning, "Failed to execute image memory barrier: Image not found!");
+    return;
+  }
+  recordStepImageMemoryBarrier(it->second, MemoryBarrierImageLayout(p_Step.operand & 0xFFu),
+                               MemoryBarrierImageLayout((p_Step.operand >> 8u) & 0xFFu));
+}
+
+void executeRenderPassStep(const RenderStep& p_Step, float p_DeltaTime)
+{
+  const uint16_t entryIndex = uint16_t(p_Step.operand & 0xFFFFu);
+  TESSELR_ASSERT(entryIndex < ms_RenderPassEntries.size());
+  if (entryIndex >= ms_RenderPassEntries.size())
+    return;
+  const RenderPassEntry& entry = ms_RenderPassEntries[entryIndex];
+  if (entry.renderFunction != nullptr)
+    entry.renderFunction(entry.ref, ms_CurrentFrustumSetIndex, p_DeltaTime);
+}
+
+uint16_t taskGpuTiming(const Foundation::String& p_Text)
+{
+  if (Statistics::ms_VulkanTimestampQueryPool == VK_NULL_HANDLE)
+    return Statistics::kInvalidGpuTiming;
+  // Statistics shutdown forgets every entry; register anew after it.
+  const bool registered = g_TaskGpuTimingIndex < Statistics::ms_GpuTimingEntries.size() &&
+                          Statistics::ms_GpuTimingEntries[g_TaskGpuTimingIndex].allocated != 0u &&
+                          Statistics::ms_GpuTimingEntries[g_TaskGpuTimingIndex].nameHash == g_TaskGpuTimingName;
+  if (!registered)
+  {
+    const Foundation::Name name(p_Text.c_str());
+    g_TaskGpuTimingIndex = Statistics::allocateGpuTiming(name);
+    g_TaskGpuTimingName = name.m_Hash;
+  }
+  return g_TaskGpuTimingIndex;
+}
+
+void executeTaskStep(const RenderStep& p_Step, float p_DeltaTime)
+{
+  const uint8_t taskIndex = uint8_t(p_Step.operand & 0xFFu);
+  TESSELR_ASSERT(taskIndex < ms_Tasks.size());
+  if (taskIndex >= ms_Tasks.size())
+    return;
+  const TaskEntry& task = ms_Tasks[taskIndex];
+  TESSELR_PROFILE_SCOPE("Renderer", "Execute Task", kRenderStepsProfileColor);
+  DebugMarkers::MarkerScope marker("Execute Task");
+  const Foundation::String text = Foundation::String("Task: ") + Resources::Internal::nameText(task.name).c_str();
+  Statistics::ScopedCpuTiming cpuTiming(text.c_str());
+  const uint16_t commandBufferIndex = Vulkan::currentCommandBufferIndex;
+  const uint16_t gpuTiming = g_TaskGpuTimingWritten ? Statistics::kInvalidGpuTiming : taskGpuTiming(text);
+  g_TaskGpuTimingWritten = g_TaskGpuTimingWritten || gpuTiming != Statistics::kInvalidGpuTiming;
+  Statistics::writeGpuTimestampBegin(gpuTiming, commandBufferIndex);
+  if (task.function != nullptr)
+    task.function(p_DeltaTime, ms_CurrentFrustumSetIndex);
+  Statistics::writeGpuTimestampEnd(gpuTiming, commandBufferIndex);
+}
+
+void executeRenderStep(const RenderStep& p_Step, float p_DeltaTime)
+{
+  switch (p_Step.kind)
+  {
+  case RenderStepType::kImageMemoryBarrier:
+    executeImageMemoryBarrierStep(p_Step);
+    break;
+  case RenderStepType::kSwitchCamera:
+    ms_CurrentFrustumSetIndex = uint8_t(p_Step.operand & 0xFFu);
+    break;
+  case RenderStepType::kRenderPass:
+    executeRenderPassStep(p_Step, p_DeltaTime);
+    break;
+  case RenderStepType::kTask:
+    executeTaskStep(p_Step, p_DeltaTime);
+    break;
+  // Queue synchronisation and DMA clears: a single queue serves the frame, nothing to record.
+  case RenderStepType::kSyncComputeToGraphics:
+  case RenderStepType::kSyncGraphicsToCompute:
+  case RenderStepType::kSyncGraphicsToDMA:
+  case RenderStepType::kSyncComputeToDMA:
+  case RenderStepType::kSyncDMAToGraphics:
+  case RenderStepType::kSyncDMAToCompute:
+  case RenderStepType::kDMAClear:
+    break;
+  default:
+    Logging::logMessage(Logging::kWarning, "Tried to execute invalid render step!");
+    break;
+  }
+}
+
+void destroyRenderPassEntries()
+{
+  for (size_t i = ms_RenderPassEntries.size(); i > 0u; --i)
+  {
+    RenderPassEntry& entry = ms_RenderPassEntries[i - 1u];
+    if (entry.typeIndex < ms_RenderPassTypeRegistry.size())
+    {
+      const RenderPassTypeDescriptor& descriptor = ms_RenderPassTypeRegistry[entry.typeIndex];
+      if (descriptor.deinit != nullptr)
+        descriptor.deinit(entry.ref);
+      if (descriptor.destroy != nullptr)
+        descriptor.destroy(entry.ref);
+    }
+    entry.ref = Resources::Ref();
+  }
+  ms_RenderPassEntries.clear();
+}
+
+void destroyConfigImages()
+{
+  if (!ms_ConfigImages.empty())
+  {
+    // Images described without a device have no GPU objects to free.
+    if (ms_VulkanDevice != VK_NULL_HANDLE)
+      Resources::Image::destroyInternalResources(ms_ConfigImages);
+    for (const Resources::Ref imageRef : ms_ConfigImages)
+      Resources::Image::destroyResource(imageRef);
+    ms_ConfigImages.clear();
+  }
+  // Transitions still queued would name images that no longer exist.
+  ms_InitialImageLayouts.clear();
+}
+
+void destroyFrustumSets()
+{
+  for (FrustumSet& set : ms_FrustumSets)
+    for (const Resources::Ref frustumRef : set.pssmFrustums)
+      if (frustumRef.isValid())
+        Resources::Frustum::destroyResource(frustumRef);
+  ms_FrustumSets.clear();
+  ms_CurrentFrustumSetIndex = 0u;
+}
+
+void destroyRenderWindows()
+{
+  for (const uint32_t swapchainName : ms_SwapchainNames)
+    SystemVulkan::destroySwapchain(swapchainName);
+  ms_SwapchainNames.clear();
+  for (const uint16_t window : ms_RenderWindows)
+    SystemVulkan::destroyWindow(window);
+  ms_RenderWindows.clear();
+  Vulkan::freeGpuMemoryWithTag(kMemoryCategoryResolutionDependent);
+}
+} // namespace
+
+ImageLayoutTransitionInfo getImageLayoutTransitionInfo(uint8_t p_Layout)
+{
+  if (p_Layout > kMaxMemoryBarrierImageLayout)
+  {
+    TESSELR_ASSERT(false && "Unhandled image layout");
+    p_Layout = uint8_t(MemoryBarrierImageLayout::kUndefined);
+  }
+  const LayoutTransitionRow& row = kLayoutTransitions[p_Layout];
+  return {row.layout, row.stages, row.access};
+}
+
+VkImageAspectFlags getImageAspectMask(uint8_t p_Format)
+{
+  if (p_Format >= uint8_t(Format::kD32SFloatS8UInt) && p_Format <= uint8_t(Format::kD16UNormS8UInt))
+    return VK_IMAGE_ASPECT_DEPTH_BIT | VK_IMAGE_ASPECT_STENCIL_BIT;
+  if (p_Format == uint8_t(Format::kD32SFloat) || p_Format == uint8_t(Format::kD16UNorm))
+    return VK_IMAGE_ASPECT_DEPTH_BIT;
+  return VK_IMAGE_ASPECT_COLOR_BIT;
+}
+
+VkImageMemoryBarrier buildImageMemoryBarrier(Resources::Ref p_ImageRef, uint8_t p_SourceLayout, uint8_t p_TargetLayout)
+{
+  using Resources::Image;
+  const ImageLayoutTransitionInfo source = getImageLayoutTransitionInfo(p_SourceLayout);
+  const ImageLayoutTransitionInfo target = getImageLayoutTransitionInfo(p_TargetLayout);
+  VkImageMemoryBarrier barrier = {};
+  barrier.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
+  barrier.srcAccessMask = source.access;
+  barrier.dstAccessMask = target.access;
+  barrier.oldLayout = source.layout;
+  barrier.newLayout = target.layout;
+  barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+  barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+  barrier.image = SOA_RES(Image, vkImage, p_ImageRef);
+  barrier.subresourceRange.aspectMask = getImageAspectMask(SOA_RES(Image, descFormat, p_ImageRef));
+  barrier.subresourceRange.baseMipLevel = 0u;
+  barrier.subresourceRange.levelCount = SOA_RES(Image, descMipLevelCount, p_ImageRef);
+  barrier.subresourceRange.baseArrayLayer = 0u;
+  barrier.subresourceRange.layerCount = SOA_RES(Image, descLayerCount, p_ImageRef);
+  return barrier;
+}
+
+void recordImageMemoryBarrier(VkCommandBuffer p_CommandBuffer, Resources::Ref p_ImageRef, uint8_t p_SourceLayout,
+                              uint8_t p_TargetLayout)
+{
+  TESSELR_ASSERT(p_CommandBuffer != nullptr);
+  if (p_CommandBuffer == VK_NULL_HANDLE)
+    return;
+  const VkImageMemoryBarrier barrier = buildImageMemoryBarrier(p_ImageRef, p_SourceLayout, p_TargetLayout);
+  const VkPipelineStageFlags sourceStages = getImageLayoutTransitionInfo(p_SourceLayout).stages;
+  const VkPipelineStageFlags targetStages = getImageLayoutTransitionInfo(p_TargetLayout).stages;
+  vkCmdPipelineBarrier(p_CommandBuffer, sourceStages, targetStages, 0u, 0u, nullptr, 0u, nullptr, 1u, &barrier);
+}
+
+void executeRenderSteps(float p_DeltaTime)
+{
+  TESSELR_PROFILE_SCOPE("Renderer", "Execute Render Steps", kRenderStepsProfileColor);
+  uint8_t clusteredFrustumSet = kNoClusteredFrustumSet;
+  g_TaskGpuTimingWritten = false;
+  for (const RenderStep& step : ms_RenderSteps)
+  {
+    if (ms_CurrentFrustumSetIndex != clusteredFrustumSet)
+    {
+      Internal::g_ClusterLightingResources(ms_CurrentFrustumSetIndex);
+      clusteredFrustumSet = ms_CurrentFrustumSetIndex;
+    }
+    executeRenderStep(step, p_DeltaTime);
+  }
+}
+
+void unloadRendererConfig()
+{
+  destroyRenderPassEntries();
+  destroyConfigImages();
+  ms_RenderSteps.clear();
+  destroyFrustumSets();
+  destroyRenderWindows();
+}
+} // namespace Tessel::Renderer::System

@@ -1,0 +1,133 @@
+// Runs the renderer library on its own: system start-up, render process, a number of frames
+// and shutdown, all on the main thread, optionally with a screenshot of the last frame.
+
+#include "TesselRendererHostOptions.h"
+
+#include "TesselRendererFoundationName.h"
+#include "TesselRendererImageFile.h"
+#include "TesselRendererLogging.h"
+#include "TesselRendererResourceTypeRegistry.h"
+#include "TesselRendererScreenshotManager.h"
+#include "TesselRendererSystem.h"
+#include "TesselRendererSystemFrame.h"
+#include "TesselRendererSystemRenderProcess.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Renderer = Tessel::Renderer;
+using Tessel::RendererHost::Options;
+
+namespace
+{
+constexpr float kFrameTime = 1.0f / 60.0f;
+
+void printUsage(const char* p_Program)
+{
+  fprintf(stderr,
+          "usage: %s [--frames N] [--headless] [--screenshot FILE.png] [--data DIR] [--report-every N]\n"
+          "  --frames N        frames to render (default 5)\n"
+          "  --headless        no window and no display needed\n"
+          "  --screenshot FILE write a PNG of the scene after the frames\n"
+          "  --data DIR        the data directory (default: the build's data directory)\n"
+          "  --report-every N  print live resources and resident memory every N frames\n",
+          p_Program);
+}
+
+uint64_t residentMemoryKiB()
+{
+  FILE* file = fopen("/proc/self/statm", "r");
+  if (file == nullptr)
+    return 0u;
+  unsigned long long pages = 0u;
+  unsigned long long resident = 0u;
+  const int read = fscanf(file, "%llu %llu", &pages, &resident);
+  fclose(file);
+  return read == 2 ? resident * uint64_t(sysconf(_SC_PAGESIZE)) / 1024u : 0u;
+}
+
+// One line: frame number, resident memory, then the live count of every type that has any.
+void printReport(uint32_t p_Frame)
+{
+  std::string line = "frame " + std::to_string(p_Frame) + " rss_kib " + std::to_string(residentMemoryKiB());
+  for (const Renderer::Resources::ResourceTypeEntry& entry : Renderer::System::ms_ResourceTypeEntries)
+  {
+    if (entry.activeRefs == nullptr || entry.activeRefs->empty())
+      continue;
+    line += std::string(" ") + Renderer::Foundation::NameTable::getString(entry.typeName) + "=" +
+            std::to_string(entry.activeRefs->size());
+  }
+  printf("%s\n", line.c_str());
+  fflush(stdout);
+}
+
+// The screenshot manager appends ".png" to the name it is given.
+bool takeScreenshot(const std::string& p_File)
+{
+  std::filesystem::path stem = std::filesystem::absolute(p_File);
+  if (stem.extension() == ".png")
+    stem.replace_extension();
+  Renderer::ScreenshotManager::takeScreenshot(stem.string().c_str(), Renderer::Foundation::kPng, false);
+  Renderer::ScreenshotManager::waitForPendingWrites();
+  const std::filesystem::path written = stem.string() + ".png";
+  std::error_code error;
+  if (!std::filesystem::exists(written, error))
+  {
+    fprintf(stderr, "no screenshot was written to '%s'\n", written.string().c_str());
+    return false;
+  }
+  if (written != std::filesystem::absolute(p_File))
+    std::filesystem::rename(written, std::filesystem::absolute(p_File), error);
+  return !error;
+}
+} // namespace
+
+int main(int p_ArgumentCount, char** p_Arguments)
+{
+  Options options;
+  std::string error;
+  if (!Tessel::RendererHost::parseOptions(std::vector<std::string>(p_Arguments + 1, p_Arguments + p_ArgumentCount), options,
+                                          error))
+  {
+    fprintf(stderr, "%s\n", error.c_str());
+    printUsage(p_Arguments[0]);
+    return 2;
+  }
+  if (options.headless)
+    setenv("TESSEL_HEADLESS", "1", 1);
+  // A screenshot path stays relative to where the host was started.
+  if (!options.screenshotFile.empty())
+    options.screenshotFile = std::filesystem::absolute(options.screenshotFile).string();
+  const std::string dataDirectory = options.dataDirectory.empty() ? std::string(TESSEL_DATA_DIR) : options.dataDirectory;
+  // The renderer finds its working directory from the current one (the data's "working_dir").
+  if (chdir(dataDirectory.c_str()) != 0)
+  {
+    fprintf(stderr, "cannot enter the data directory '%s'\n", dataDirectory.c_str());
+    return 2;
+  }
+
+  // The log is the host's to start; the renderer's shutdown stops it.
+  Renderer::Logging::init();
+  Renderer::System::init(false, std::thread::hardware_concurrency());
+  if (!Renderer::System::ms_Initialized)
+  {
+    fprintf(stderr, "the renderer did not start\n");
+    return 1;
+  }
+  Renderer::System::initRenderProcess();
+  for (uint32_t frame = 1u; frame <= options.frameCount; ++frame)
+  {
+    Renderer::System::renderFrame(kFrameTime, 1.0f);
+    if (options.reportInterval != 0u && frame % options.reportInterval == 0u)
+      printReport(frame);
+  }
+  const bool screenshotTaken = options.screenshotFile.empty() || takeScreenshot(options.screenshotFile);
+  Renderer::System::shutdown();
+  return screenshotTaken ? 0 : 1;
+}
