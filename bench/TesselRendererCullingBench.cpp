@@ -8,12 +8,12 @@
 #include "TesselRendererResourcesMeshInstance.h"
 #include "TesselRendererTaskScheduler.h"
 
+#include "support/TesselRendererBenchMeshInstances.h"
 #include "support/TesselRendererBenchSchedulers.h"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <random>
 #include <thread>
 
 namespace Resources = Tessel::Renderer::Resources;
@@ -61,28 +61,7 @@ void setUpInstances(uint32_t p_Count)
   Resources::Mesh::initializeResourceType(4u, Resources::ResourceType::kMesh);
   Resources::Frustum::initializeResourceType(64u, Resources::ResourceType::kFrustum);
   MeshInstance::ms_TransformDirtyRefs.exchangeSize(0u);
-  const Ref mesh = Resources::Mesh::createResource(Name("bench_mesh"));
-  SOA_RES(Resources::Mesh, boundingSphere, mesh) = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
-
-  std::mt19937 random(11u);
-  std::uniform_real_distribution<float> coordinate(-400.0f, 400.0f);
-  for (uint32_t i = 0u; i < p_Count; ++i)
-  {
-    const Ref ref = MeshInstance::create(Name("bench_instance"));
-    SOA_RES(MeshInstance, meshRef, ref) = mesh;
-    SOA_RES(MeshInstance, flags, ref) |= Resources::kInternalResourcesCreatedFlag;
-    SOA_RES(MeshInstance, descPosition, ref) = glm::vec3(coordinate(random), coordinate(random), coordinate(random));
-  }
-}
-
-// Every instance moved since the last frame: the stack holds all of them.
-void markAllMoved()
-{
-  for (const Ref ref : MeshInstance::ms_ActiveRefs)
-  {
-    MeshInstance::ms_Data.statusFlags[ref.d.id] |= Resources::MeshInstanceStatusFlags::kTransformDirty;
-    MeshInstance::ms_TransformDirtyRefs.push(ref);
-  }
+  Tessel::Renderer::Bench::addScatteredMeshInstances(p_Count, 11u);
 }
 
 // Arguments: instance count, frustum count, wanted worker threads (0: the render thread alone;
@@ -99,7 +78,7 @@ void BM_TransformsAndCulling(benchmark::State& p_State)
   for (auto _ : p_State)
   {
     p_State.PauseTiming();
-    markAllMoved();
+    Tessel::Renderer::Bench::markAllMeshInstancesMoved();
     p_State.ResumeTiming();
     MeshInstance::updateTransforms(MeshInstance::ms_TransformDirtyRefs.data(), MeshInstance::ms_TransformDirtyRefs.size());
     MeshInstance::ms_TransformDirtyRefs.exchangeSize(0u);

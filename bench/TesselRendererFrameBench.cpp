@@ -15,13 +15,13 @@
 #include "TesselRendererSystemViews.h"
 #include "TesselRendererTaskScheduler.h"
 
+#include "support/TesselRendererBenchMeshInstances.h"
+#include "support/TesselRendererBenchSchedulers.h"
+
 #include <benchmark/benchmark.h>
 
 #include <glm/gtc/constants.hpp>
 
-#include <map>
-#include <memory>
-#include <random>
 
 namespace Resources = Tessel::Renderer::Resources;
 namespace Tasks = Tessel::Renderer::Tasks;
@@ -30,27 +30,13 @@ namespace Memory = Tessel::Renderer::Memory;
 using Resources::MeshInstance;
 using Resources::Ref;
 using Resources::RefList;
+using Tessel::Renderer::Bench::schedulerWithWorkers;
 using Tessel::Renderer::Foundation::Name;
 
 namespace
 {
 constexpr uint32_t kPoolSize = 16384u;
 constexpr float kFrameTime = 1.0f / 60.0f;
-
-Tasks::Scheduler& schedulerWithWorkers(uint32_t p_WantedWorkers)
-{
-  static std::map<uint32_t, std::unique_ptr<Tasks::Scheduler>> schedulers;
-  std::unique_ptr<Tasks::Scheduler>& scheduler = schedulers[p_WantedWorkers];
-  if (!scheduler)
-  {
-    scheduler = std::make_unique<Tasks::Scheduler>();
-    Tasks::SchedulerSettings settings;
-    settings.name = Name("System");
-    settings.workerCount = p_WantedWorkers;
-    scheduler->init(settings);
-  }
-  return *scheduler;
-}
 
 // Empty pools of every type the frame's CPU phases walk, the registry and its deferred lists.
 void setUpEmptyScene()
@@ -93,30 +79,6 @@ void addActiveCamera()
   System::ms_FrameFrustums.push_back(frustum);
 }
 
-void addMeshInstances(uint32_t p_Count)
-{
-  const Ref mesh = Resources::Mesh::createResource(Name("bench_mesh"));
-  SOA_RES(Resources::Mesh, boundingSphere, mesh) = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
-  std::mt19937 random(7u);
-  std::uniform_real_distribution<float> coordinate(-400.0f, 400.0f);
-  for (uint32_t i = 0u; i < p_Count; ++i)
-  {
-    const Ref ref = MeshInstance::create(Name("bench_instance"));
-    SOA_RES(MeshInstance, meshRef, ref) = mesh;
-    SOA_RES(MeshInstance, flags, ref) |= Resources::kInternalResourcesCreatedFlag;
-    SOA_RES(MeshInstance, descPosition, ref) = glm::vec3(coordinate(random), coordinate(random), coordinate(random));
-  }
-}
-
-void markAllMoved()
-{
-  for (const Ref ref : MeshInstance::ms_ActiveRefs)
-  {
-    MeshInstance::ms_Data.statusFlags[ref.d.id] |= Resources::MeshInstanceStatusFlags::kTransformDirty;
-    MeshInstance::ms_TransformDirtyRefs.push(ref);
-  }
-}
-
 void runFrameCpuPhases()
 {
   System::updateMeshInstanceTransforms();
@@ -137,14 +99,14 @@ void BM_FrameCpuPhases(benchmark::State& p_State)
   if (instanceCount > 0u)
   {
     addActiveCamera();
-    addMeshInstances(instanceCount);
+    Tessel::Renderer::Bench::addScatteredMeshInstances(instanceCount, 7u);
   }
   System::ms_SystemScheduler = wantedWorkers > 0u ? &schedulerWithWorkers(wantedWorkers) : nullptr;
 
   for (auto _ : p_State)
   {
     p_State.PauseTiming();
-    markAllMoved();
+    Tessel::Renderer::Bench::markAllMeshInstancesMoved();
     p_State.ResumeTiming();
     runFrameCpuPhases();
   }
