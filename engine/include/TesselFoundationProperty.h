@@ -205,7 +205,7 @@ public:
   bool set(void* p_Object, const String& p_Text) const override
   {
     const int index = findValueName(Name32(p_Text));
-    if (!TESSEL_FATAL_ASSERT(index >= 0, String("Enum value not found: ") + p_Text))
+    if (!TESSEL_FATAL_ASSERT(index >= 0, std::string("Enum value not found: ") + p_Text.c_str()))
       return false;
     m_Setter(Ref::fromVoidPtr(p_Object), static_cast<T>(index));
     return true;
