@@ -30,6 +30,9 @@ void initDefinitions(const DefinitionCapacities& p_Capacities = DefinitionCapaci
 // logs the numbers of live definitions and returns them.
 DefinitionCounts loadDefinitions();
 DefinitionCounts countDefinitions();
-void shutdownDefinitions();
+// Frees the pools and deregisters the managers. The property and function containers are
+// freed too unless p_KeepContainers (a host that starts the definitions again in the same
+// process keeps them: the static properties register only once).
+void shutdownDefinitions(bool p_KeepContainers = false);
 bool areDefinitionsInitialized();
 } // namespace Tessel::ParticleSystem

@@ -46,7 +46,9 @@ public:
 
   // The type's set-up: the pool with the capacity, registered with the manager registry.
   static void init(uint32_t p_Capacity);
-  static void shutdown();
+  // Frees the pool, deregisters the manager and, unless kept, frees the property and function
+  // containers.
+  static void shutdown(bool p_KeepContainers = false);
   static Tessel::Foundation::ManagerInterface& getManagerInterface();
 
   // A new emitter with every default and an over-lifetime offset; the invalid Ref when the

@@ -55,7 +55,9 @@ public:
   static constexpr bool kHasMemberLists = false;
 
   static void initManager(uint32_t p_Capacity);
-  static void deinitManager();
+  // Frees the pool, deregisters the manager and, unless kept, frees the property and function
+  // containers.
+  static void deinitManager(bool p_KeepContainers = false);
   static Tessel::Foundation::ManagerInterface& getManagerInterface();
 
   // A new force field with the defaults; the invalid Ref when the pool is full.

@@ -41,7 +41,9 @@ public:
   static constexpr uint32_t kSaveOnlyChanged = 2u;
 
   static void initManager(uint32_t p_Capacity);
-  static void deinitManager();
+  // Frees the pool, deregisters the manager and, unless kept, frees the property and function
+  // containers.
+  static void deinitManager(bool p_KeepContainers = false);
   static Tessel::Foundation::ManagerInterface& getManagerInterface();
 
   static Ref create(Name32 p_Name);

@@ -17,7 +17,7 @@ bool g_DefinitionsInitialized = false;
 void initDefinitions(const DefinitionCapacities& p_Capacities, const char* p_GameRootPath)
 {
   if (g_DefinitionsInitialized)
-    shutdownDefinitions();
+    shutdownDefinitions(true);
   Emitter::init(p_Capacities.emitters);
   ParticleFX::initManager(p_Capacities.effects);
   ForceField::initManager(p_Capacities.forceFields);
@@ -50,13 +50,13 @@ DefinitionCounts loadDefinitions()
   return counts;
 }
 
-void shutdownDefinitions()
+void shutdownDefinitions(bool p_KeepContainers)
 {
   shutdown();
-  VectorField::deinitManager();
-  ForceField::deinitManager();
-  ParticleFX::deinitManager();
-  Emitter::shutdown();
+  VectorField::deinitManager(p_KeepContainers);
+  ForceField::deinitManager(p_KeepContainers);
+  ParticleFX::deinitManager(p_KeepContainers);
+  Emitter::shutdown(p_KeepContainers);
   g_DefinitionsInitialized = false;
 }
 

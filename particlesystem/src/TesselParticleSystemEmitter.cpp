@@ -155,10 +155,12 @@ void Emitter::init(uint32_t p_Capacity)
   TF::ManagerInterfaceRegistry::registerManagerInterface(&s_EmitterManagerInterface);
 }
 
-void Emitter::shutdown()
+void Emitter::shutdown(bool p_KeepContainers)
 {
   Pool::shutdownObjectManager();
   TF::ManagerInterfaceRegistry::deregisterManagerInterface(&s_EmitterManagerInterface);
+  if (p_KeepContainers)
+    return;
   TF::PropertyContainer<Emitter>::releaseContainer();
   TF::FunctionContainer<Emitter>::releaseContainer();
 }

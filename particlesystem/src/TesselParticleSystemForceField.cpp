@@ -76,10 +76,12 @@ void ForceField::initManager(uint32_t p_Capacity)
   TF::ManagerInterfaceRegistry::registerManagerInterface(&s_ForceFieldManagerInterface);
 }
 
-void ForceField::deinitManager()
+void ForceField::deinitManager(bool p_KeepContainers)
 {
   Pool::shutdownObjectManager();
   TF::ManagerInterfaceRegistry::deregisterManagerInterface(&s_ForceFieldManagerInterface);
+  if (p_KeepContainers)
+    return;
   TF::PropertyContainer<ForceField>::releaseContainer();
   TF::FunctionContainer<ForceField>::releaseContainer();
 }

@@ -252,13 +252,15 @@ void ParticleFX::initManager(uint32_t p_Capacity)
   TF::ManagerInterfaceRegistry::registerManagerInterface(&s_ParticleFXManagerInterface);
 }
 
-void ParticleFX::deinitManager()
+void ParticleFX::deinitManager(bool p_KeepContainers)
 {
   Pool::shutdownObjectManager();
   TF::ManagerInterfaceRegistry::deregisterManagerInterface(&s_ParticleFXManagerInterface);
+  s_RemovedEffectNames.clear();
+  if (p_KeepContainers)
+    return;
   TF::PropertyContainer<ParticleFX>::releaseContainer();
   TF::FunctionContainer<ParticleFX>::releaseContainer();
-  s_RemovedEffectNames.clear();
 }
 
 TF::ManagerInterface& ParticleFX::getManagerInterface()

@@ -84,10 +84,12 @@ void VectorField::initManager(uint32_t p_Capacity)
   TF::ManagerInterfaceRegistry::registerManagerInterface(&s_VectorFieldManagerInterface);
 }
 
-void VectorField::deinitManager()
+void VectorField::deinitManager(bool p_KeepContainers)
 {
   Pool::shutdownObjectManager();
   TF::ManagerInterfaceRegistry::deregisterManagerInterface(&s_VectorFieldManagerInterface);
+  if (p_KeepContainers)
+    return;
   TF::PropertyContainer<VectorField>::releaseContainer();
   TF::FunctionContainer<VectorField>::releaseContainer();
 }
