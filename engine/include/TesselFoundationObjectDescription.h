@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace Tessel::Foundation
 {
@@ -316,6 +318,8 @@ public:
     Pool::getActiveObjectRefs(refs);
     serializeObjectsToJson(refs, document, document.GetAllocator(), p_DescriptionFlags);
     const String path = (p_Flags & 1u) != 0u ? backupFilePath() : managerFilePath();
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path.c_str()).parent_path(), error);
     return JsonUtil::writeToFile(document, path.c_str(), 1u, 0u);
   }
 
@@ -366,7 +370,7 @@ private:
 
   static void refuse(const String& p_Path, const char* p_Reason)
   {
-    Globals::logStream().log(__PRETTY_FUNCTION__, __LINE__, 3u,
+    Globals::logStream().log(Assert::qualifiedFunctionName(__PRETTY_FUNCTION__).c_str(), __LINE__, 3u,
                              String("Manager file '") + p_Path + "' refused: " + p_Reason + ".");
   }
 };
