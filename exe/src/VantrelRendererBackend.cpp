@@ -1,5 +1,6 @@
 #include "VantrelRendererBackend.h"
 
+#include "TesselCoreApplication.h"
 #include "TesselCoreRenderer.h"
 #include "TesselParticleSystemDefinitions.h"
 #include "TesselRendererLogging.h"
@@ -25,7 +26,8 @@ bool initRenderer(bool p_Headless)
     return false;
   Tessel::Renderer::System::initRenderProcess();
   // The particle definitions after the render process, so that their textures resolve.
-  Tessel::ParticleSystem::initDefinitions();
+  Tessel::ParticleSystem::initDefinitions(Tessel::ParticleSystem::DefinitionCapacities(),
+                                          Tessel::Core::Application::ms_GameRootPath);
   Tessel::ParticleSystem::loadDefinitions();
   return true;
 }
