@@ -1,9 +1,8 @@
 #include "TesselParticleSystemEmitter.h"
 
-#include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
-#include "TesselCoreParticleGpuEffectComponent.h"
 #include "TesselFoundationProperty.h"
+#include "TesselParticleSystemDefinitionCommon.h"
 #include "TesselParticleSystemInternal.h"
 #include "TesselParticleSystemParticleFX.h"
 #include "TesselRendererLogging.h"
@@ -151,18 +150,12 @@ void EmitterData::resize(uint32_t p_Capacity)
 
 void Emitter::init(uint32_t p_Capacity)
 {
-  Pool::initObjectManager(p_Capacity, kTypeName);
-  TF::ManagerInterfaceRegistry::registerManagerInterface(&s_EmitterManagerInterface);
+  Internal::initDefinitionManager<Emitter>(p_Capacity, s_EmitterManagerInterface);
 }
 
 void Emitter::shutdown(bool p_KeepContainers)
 {
-  Pool::shutdownObjectManager();
-  TF::ManagerInterfaceRegistry::deregisterManagerInterface(&s_EmitterManagerInterface);
-  if (p_KeepContainers)
-    return;
-  TF::PropertyContainer<Emitter>::releaseContainer();
-  TF::FunctionContainer<Emitter>::releaseContainer();
+  Internal::deinitDefinitionManager<Emitter>(s_EmitterManagerInterface, p_KeepContainers);
 }
 
 TF::ManagerInterface& Emitter::getManagerInterface()
@@ -566,17 +559,7 @@ void Emitter::updateEmitterInstances(Ref p_Ref, bool p_Recreate)
                                                           __LINE__, 1, "Can't find particle effect for emitter instance.");
     return;
   }
-  const Name32 effectName = ParticleFX::Pool::getName(found);
-  Tessel::Core::Level* level = Tessel::Core::LevelManager::getInstance()->getMainLevel();
-  if (level == nullptr)
-    return;
-  const auto components =
-      level->getGameObjectManager().getComponentArray(Tessel::Core::ParticleGpuEffectComponent::getComponentTypeName());
-  for (Tessel::Core::GameObjectComponent* component : components)
-  {
-    auto* effectComponent = static_cast<Tessel::Core::ParticleGpuEffectComponent*>(component);
-    if (effectComponent->getGpuEffectName() == effectName)
-      effectComponent->updateEmitterInstances(p_Recreate);
-  }
+  Internal::refreshEffectComponents(ParticleFX::Pool::getName(found),
+                                    &Tessel::Core::ParticleGpuEffectComponent::updateEmitterInstances, p_Recreate);
 }
 } // namespace Tessel::ParticleSystem

@@ -1,8 +1,7 @@
 #include "TesselParticleSystemForceField.h"
 
-#include "TesselCoreLevel.h"
-#include "TesselCoreParticleGpuEffectComponent.h"
 #include "TesselFoundationProperty.h"
+#include "TesselParticleSystemDefinitionCommon.h"
 #include "TesselParticleSystemParticleFX.h"
 
 namespace Tessel::ParticleSystem
@@ -72,18 +71,12 @@ void ForceFieldData::resize(uint32_t p_Capacity)
 
 void ForceField::initManager(uint32_t p_Capacity)
 {
-  Pool::initObjectManager(p_Capacity, kTypeName);
-  TF::ManagerInterfaceRegistry::registerManagerInterface(&s_ForceFieldManagerInterface);
+  Internal::initDefinitionManager<ForceField>(p_Capacity, s_ForceFieldManagerInterface);
 }
 
 void ForceField::deinitManager(bool p_KeepContainers)
 {
-  Pool::shutdownObjectManager();
-  TF::ManagerInterfaceRegistry::deregisterManagerInterface(&s_ForceFieldManagerInterface);
-  if (p_KeepContainers)
-    return;
-  TF::PropertyContainer<ForceField>::releaseContainer();
-  TF::FunctionContainer<ForceField>::releaseContainer();
+  Internal::deinitDefinitionManager<ForceField>(s_ForceFieldManagerInterface, p_KeepContainers);
 }
 
 TF::ManagerInterface& ForceField::getManagerInterface()
@@ -110,24 +103,14 @@ Ref ForceField::create(Name32 p_Name)
 
 void ForceField::destroy(Ref p_Ref)
 {
-  const Ref effect = getParticleFX(p_Ref);
-  if (!Pool::isAlive(p_Ref))
-    return;
-  if (effect.valid())
-    ParticleFX::removeForceField(effect, p_Ref);
-  Pool::_deallocateObject(p_Ref, true);
+  Internal::destroyMember<ForceField>(p_Ref, &ParticleFX::removeForceField);
+  if (Pool::isAlive(p_Ref))
+    Pool::_deallocateObject(p_Ref, true);
 }
 
 void ForceField::setName(Ref p_Ref, Name32 p_Name)
 {
-  const Ref renamed = Pool::renameSlot(p_Ref, p_Name);
-  const Ref effect = getParticleFX(renamed);
-  if (!Pool::isAlive(renamed))
-    return;
-  if (ParticleFX::Pool::isAlive(effect))
-    ParticleFX::replaceForceField(effect, p_Ref, renamed);
-  updateInstances(renamed, true);
-  forceFieldData().m_ChangeFlags.set(renamed.index(), 0xFFu);
+  Internal::renameField<ForceField, ParticleFX>(p_Ref, p_Name, &ParticleFX::replaceForceField);
 }
 
 bool ForceField::save(uint32_t p_Flags)
@@ -206,19 +189,6 @@ uint8_t ForceField::getFlags(Ref p_Ref)
 
 void ForceField::updateInstances(Ref p_Ref, bool p_Recreate)
 {
-  const Ref effect = getParticleFX(p_Ref);
-  if (!ParticleFX::Pool::isAlive(effect))
-    return;
-  const Name32 effectName = ParticleFX::Pool::ms_Data.m_Names.get(effect.index());
-  Tessel::Core::Level* level = Tessel::Core::LevelManager::getInstance()->getMainLevel();
-  if (level == nullptr)
-    return;
-  for (Tessel::Core::GameObjectComponent* component :
-       level->getGameObjectManager().getComponentArray(Tessel::Core::ParticleGpuEffectComponent::getComponentTypeName()))
-  {
-    auto* effectComponent = static_cast<Tessel::Core::ParticleGpuEffectComponent*>(component);
-    if (effectComponent->getGpuEffectName() == effectName)
-      effectComponent->updateFFieldInstances(p_Recreate);
-  }
+  Internal::refreshFieldInstances<ForceField, ParticleFX>(p_Ref, &Tessel::Core::ParticleGpuEffectComponent::updateFFieldInstances, p_Recreate);
 }
 } // namespace Tessel::ParticleSystem

@@ -1,6 +1,8 @@
 #include "TesselParticleSystemInternal.h"
 
+#include "TesselCoreLevel.h"
 #include "TesselFoundationObjectManager.h"
+#include "TesselParticleSystemDefinitionCommon.h"
 #include "TesselParticleSystemEmitter.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererMemory.h"
@@ -169,6 +171,20 @@ void releaseParticleIndexRange(uint32_t p_PoolSize, uint32_t p_Offset)
   const int sizeClass = getParticleIndexSizeClass(p_PoolSize);
   if (sizeClass >= 0)
     ms_FreeParticleIndexBufferOffsets[sizeClass].push_back(p_Offset);
+}
+
+void refreshEffectComponents(Tessel::Foundation::Name32 p_EffectName, EffectComponentRefresh p_Refresh, bool p_Recreate)
+{
+  Tessel::Core::Level* level = Tessel::Core::LevelManager::getInstance()->getMainLevel();
+  if (level == nullptr)
+    return;
+  for (Tessel::Core::GameObjectComponent* component :
+       level->getGameObjectManager().getComponentArray(Tessel::Core::ParticleGpuEffectComponent::getComponentTypeName()))
+  {
+    auto* effectComponent = static_cast<Tessel::Core::ParticleGpuEffectComponent*>(component);
+    if (effectComponent->getGpuEffectName() == p_EffectName)
+      (effectComponent->*p_Refresh)(p_Recreate);
+  }
 }
 
 void resetParticleIndexRanges()

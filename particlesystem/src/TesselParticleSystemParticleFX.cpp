@@ -2,6 +2,7 @@
 
 #include "TesselFoundationGlobals.h"
 #include "TesselFoundationJsonUtil.h"
+#include "TesselParticleSystemDefinitionCommon.h"
 #include "TesselParticleSystemEmitter.h"
 #include "TesselParticleSystemForceField.h"
 #include "TesselParticleSystemVectorField.h"
@@ -248,19 +249,13 @@ void ParticleFXData::release()
 
 void ParticleFX::initManager(uint32_t p_Capacity)
 {
-  Pool::initObjectManager(p_Capacity, kTypeName);
-  TF::ManagerInterfaceRegistry::registerManagerInterface(&s_ParticleFXManagerInterface);
+  Internal::initDefinitionManager<ParticleFX>(p_Capacity, s_ParticleFXManagerInterface);
 }
 
 void ParticleFX::deinitManager(bool p_KeepContainers)
 {
-  Pool::shutdownObjectManager();
-  TF::ManagerInterfaceRegistry::deregisterManagerInterface(&s_ParticleFXManagerInterface);
   s_RemovedEffectNames.clear();
-  if (p_KeepContainers)
-    return;
-  TF::PropertyContainer<ParticleFX>::releaseContainer();
-  TF::FunctionContainer<ParticleFX>::releaseContainer();
+  Internal::deinitDefinitionManager<ParticleFX>(s_ParticleFXManagerInterface, p_KeepContainers);
 }
 
 TF::ManagerInterface& ParticleFX::getManagerInterface()

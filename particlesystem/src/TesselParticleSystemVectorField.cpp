@@ -1,8 +1,7 @@
 #include "TesselParticleSystemVectorField.h"
 
-#include "TesselCoreLevel.h"
-#include "TesselCoreParticleGpuEffectComponent.h"
 #include "TesselFoundationProperty.h"
+#include "TesselParticleSystemDefinitionCommon.h"
 #include "TesselParticleSystemParticleFX.h"
 
 namespace Tessel::ParticleSystem
@@ -80,18 +79,12 @@ void VectorFieldData::resize(uint32_t p_Capacity)
 
 void VectorField::initManager(uint32_t p_Capacity)
 {
-  Pool::initObjectManager(p_Capacity, kTypeName);
-  TF::ManagerInterfaceRegistry::registerManagerInterface(&s_VectorFieldManagerInterface);
+  Internal::initDefinitionManager<VectorField>(p_Capacity, s_VectorFieldManagerInterface);
 }
 
 void VectorField::deinitManager(bool p_KeepContainers)
 {
-  Pool::shutdownObjectManager();
-  TF::ManagerInterfaceRegistry::deregisterManagerInterface(&s_VectorFieldManagerInterface);
-  if (p_KeepContainers)
-    return;
-  TF::PropertyContainer<VectorField>::releaseContainer();
-  TF::FunctionContainer<VectorField>::releaseContainer();
+  Internal::deinitDefinitionManager<VectorField>(s_VectorFieldManagerInterface, p_KeepContainers);
 }
 
 TF::ManagerInterface& VectorField::getManagerInterface()
@@ -118,24 +111,14 @@ Ref VectorField::create(Name32 p_Name)
 
 void VectorField::destroy(Ref p_Ref)
 {
-  const Ref effect = getParticleFX(p_Ref);
-  if (!Pool::isAlive(p_Ref))
-    return;
-  if (effect.valid())
-    ParticleFX::removeVectorField(effect, p_Ref);
-  Pool::_deallocateObject(p_Ref, true);
+  Internal::destroyMember<VectorField>(p_Ref, &ParticleFX::removeVectorField);
+  if (Pool::isAlive(p_Ref))
+    Pool::_deallocateObject(p_Ref, true);
 }
 
 void VectorField::setName(Ref p_Ref, Name32 p_Name)
 {
-  const Ref renamed = Pool::renameSlot(p_Ref, p_Name);
-  const Ref effect = getParticleFX(renamed);
-  if (!Pool::isAlive(renamed))
-    return;
-  if (ParticleFX::Pool::isAlive(effect))
-    ParticleFX::replaceVectorField(effect, p_Ref, renamed);
-  updateInstances(renamed, true);
-  vectorFieldData().m_ChangeFlags.set(renamed.index(), 0xFFu);
+  Internal::renameField<VectorField, ParticleFX>(p_Ref, p_Name, &ParticleFX::replaceVectorField);
 }
 
 bool VectorField::save(uint32_t p_Flags)
@@ -231,19 +214,6 @@ uint8_t VectorField::getFlags(Ref p_Ref)
 
 void VectorField::updateInstances(Ref p_Ref, bool p_Recreate)
 {
-  const Ref effect = getParticleFX(p_Ref);
-  if (!ParticleFX::Pool::isAlive(effect))
-    return;
-  const Name32 effectName = ParticleFX::Pool::ms_Data.m_Names.get(effect.index());
-  Tessel::Core::Level* level = Tessel::Core::LevelManager::getInstance()->getMainLevel();
-  if (level == nullptr)
-    return;
-  for (Tessel::Core::GameObjectComponent* component :
-       level->getGameObjectManager().getComponentArray(Tessel::Core::ParticleGpuEffectComponent::getComponentTypeName()))
-  {
-    auto* effectComponent = static_cast<Tessel::Core::ParticleGpuEffectComponent*>(component);
-    if (effectComponent->getGpuEffectName() == effectName)
-      effectComponent->updateVFieldInstances(p_Recreate);
-  }
+  Internal::refreshFieldInstances<VectorField, ParticleFX>(p_Ref, &Tessel::Core::ParticleGpuEffectComponent::updateVFieldInstances, p_Recreate);
 }
 } // namespace Tessel::ParticleSystem

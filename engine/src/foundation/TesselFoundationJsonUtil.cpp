@@ -117,12 +117,24 @@ bool floatsFromJson(const rapidjson::Value& p_Value, float* p_Values, uint32_t p
   return true;
 }
 
+// An unsigned number within T's range into the variant.
 template <typename T>
-bool unsignedFromJson(const rapidjson::Value& p_Value, T& p_Out)
+bool readUnsigned(const rapidjson::Value& p_Value, Variant& p_Variant)
 {
   if (!p_Value.IsUint64() || p_Value.GetUint64() > static_cast<uint64_t>(std::numeric_limits<T>::max()))
     return false;
-  p_Out = static_cast<T>(p_Value.GetUint64());
+  p_Variant = Variant(static_cast<T>(p_Value.GetUint64()));
+  return true;
+}
+
+// A vector of N floats into the variant, built by p_Make from the floats read.
+template <uint32_t N, typename Make>
+bool readFloats(const rapidjson::Value& p_Value, Variant& p_Variant, Make p_Make)
+{
+  float values[4] = {};
+  if (!floatsFromJson(p_Value, values, N))
+    return false;
+  p_Variant = Variant(p_Make(values));
   return true;
 }
 } // namespace
@@ -251,30 +263,9 @@ bool JsonUtil::fromJsonValue(const rapidjson::Value& p_Value, Variant& p_Variant
       return false;
     p_Variant = Variant(static_cast<int32_t>(p_Value.GetInt()));
     return true;
-  case VariantType::UInt:
-  {
-    uint32_t value = 0u;
-    if (!unsignedFromJson(p_Value, value))
-      return false;
-    p_Variant = Variant(value);
-    return true;
-  }
-  case VariantType::UChar:
-  {
-    uint8_t value = 0u;
-    if (!unsignedFromJson(p_Value, value))
-      return false;
-    p_Variant = Variant(value);
-    return true;
-  }
-  case VariantType::UShort:
-  {
-    uint16_t value = 0u;
-    if (!unsignedFromJson(p_Value, value))
-      return false;
-    p_Variant = Variant(value);
-    return true;
-  }
+  case VariantType::UInt: return readUnsigned<uint32_t>(p_Value, p_Variant);
+  case VariantType::UChar: return readUnsigned<uint8_t>(p_Value, p_Variant);
+  case VariantType::UShort: return readUnsigned<uint16_t>(p_Value, p_Variant);
   case VariantType::UInt64:
     if (!p_Value.IsUint64())
       return false;
@@ -306,45 +297,16 @@ bool JsonUtil::fromJsonValue(const rapidjson::Value& p_Value, Variant& p_Variant
     p_Variant = Variant(String(p_Value.GetString(), p_Value.GetStringLength()));
     return true;
   case VariantType::Vector2:
-  {
-    glm::vec2 value(0.0f);
-    if (!floatsFromJson(p_Value, &value.x, 2u))
-      return false;
-    p_Variant = Variant(value);
-    return true;
-  }
+    return readFloats<2u>(p_Value, p_Variant, [](const float* v) { return glm::vec2(v[0], v[1]); });
   case VariantType::Vector3:
-  {
-    glm::vec3 value(0.0f);
-    if (!floatsFromJson(p_Value, &value.x, 3u))
-      return false;
-    p_Variant = Variant(value);
-    return true;
-  }
+    return readFloats<3u>(p_Value, p_Variant, [](const float* v) { return glm::vec3(v[0], v[1], v[2]); });
   case VariantType::Vector4:
-  {
-    glm::vec4 value(0.0f);
-    if (!floatsFromJson(p_Value, &value.x, 4u))
-      return false;
-    p_Variant = Variant(value);
-    return true;
-  }
+    return readFloats<4u>(p_Value, p_Variant, [](const float* v) { return glm::vec4(v[0], v[1], v[2], v[3]); });
   case VariantType::Quaternion:
-  {
-    float values[4] = {};
-    if (!floatsFromJson(p_Value, values, 4u))
-      return false;
-    p_Variant = Variant(glm::quat(values[3], values[0], values[1], values[2]));
-    return true;
-  }
+    return readFloats<4u>(p_Value, p_Variant, [](const float* v) { return glm::quat(v[3], v[0], v[1], v[2]); });
   case VariantType::Color:
-  {
-    float values[4] = {};
-    if (!floatsFromJson(p_Value, values, 4u))
-      return false;
-    p_Variant = Variant(Math2::Color{values[0], values[1], values[2], values[3]});
-    return true;
-  }
+    return readFloats<4u>(p_Value, p_Variant,
+                                        [](const float* v) { return Math2::Color{v[0], v[1], v[2], v[3]}; });
   default: return false;
   }
 }
