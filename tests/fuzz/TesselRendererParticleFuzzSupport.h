@@ -31,6 +31,11 @@ inline const std::string& dataRoot()
     if (made == nullptr)
       abort();
     const std::string root = std::string(made) + "/";
+    static std::string s_Made = made;
+    std::atexit([] {
+      std::error_code error;
+      std::filesystem::remove_all(s_Made, error);
+    });
     Tessel::Renderer::Logging::setMinimumLevel(Tessel::Renderer::Logging::kError + 1u);
     Tessel::Foundation::Globals::logStream().setPrintLevel(6u);
     Tessel::Foundation::Globals::setGlobalString(Tessel::Foundation::Globals::kGlobalStringDataRoot, root.c_str());
