@@ -275,8 +275,8 @@ TEST_F(ParticleManagerDescriptions, EditorDescriptionAndNameLists)
   rapidjson::Document forceFields(rapidjson::kObjectType);
   PS::ForceField::getManagerInterface().writeEditorDescription(forceFields);
   uint32_t comboBoxes = 0u;
-  for (auto it = forceFields["ForceField"]["Properties"].MemberBegin(); it != forceFields["ForceField"]["Properties"].MemberEnd(); ++it)
-    comboBoxes += it->value.HasMember("Editor") ? 1u : 0u;
+  for (const auto& member : forceFields["ForceField"]["Properties"].GetObject())
+    comboBoxes += member.value.HasMember("Editor") ? 1u : 0u;
   EXPECT_EQ(comboBoxes, 2u);
 
   rapidjson::Document names;
