@@ -275,8 +275,9 @@ TEST_F(ParticleManagerDescriptions, EditorDescriptionAndNameLists)
   rapidjson::Document forceFields(rapidjson::kObjectType);
   PS::ForceField::getManagerInterface().writeEditorDescription(forceFields);
   uint32_t comboBoxes = 0u;
-  for (const auto& member : forceFields["ForceField"]["Properties"].GetObject())
-    comboBoxes += member.value.HasMember("Editor") ? 1u : 0u;
+  const rapidjson::Value& fieldProperties = forceFields["ForceField"]["Properties"];
+  for (auto it = fieldProperties.MemberBegin(); it != fieldProperties.MemberEnd(); ++it)
+    comboBoxes += it->value.HasMember("Editor") ? 1u : 0u;
   EXPECT_EQ(comboBoxes, 2u);
 
   rapidjson::Document names;

@@ -25,15 +25,12 @@ rapidjson::Value& ensureObjectMember(rapidjson::Value& p_Value, const char* p_Na
 {
   if (!p_Value.IsObject())
     p_Value.SetObject();
-  auto member = p_Value.FindMember(p_Name);
-  if (member == p_Value.MemberEnd())
-  {
+  if (!p_Value.HasMember(p_Name))
     p_Value.AddMember(rapidjson::Value(p_Name, p_Allocator), rapidjson::Value(rapidjson::kObjectType), p_Allocator);
-    member = p_Value.FindMember(p_Name);
-  }
-  if (!member->value.IsObject())
-    member->value.SetObject();
-  return member->value;
+  rapidjson::Value& member = p_Value[p_Name];
+  if (!member.IsObject())
+    member.SetObject();
+  return member;
 }
 
 const rapidjson::Value* findMember(const rapidjson::Value& p_Value, const char* p_Name)
