@@ -99,6 +99,21 @@ TEST_F(EmitterDataPool, ReusesReleasedSlotsOnlyWhenNoFreshSlotIsLeft)
   EXPECT_EQ(Emitter::Pool::_allocateObject(Name32("x")).index(), 0u);
 }
 
+TEST_F(EmitterDataPool, NoEmitterWithoutAnOverLifetimeOffset)
+{
+  const Ref first = create("first");
+  const PS::Vector<uint32_t> offsets = PS::ms_FreeOverLifetimeBufferOffsets;
+  PS::ms_FreeOverLifetimeBufferOffsets.clear();
+  EXPECT_EQ(create("second"), Ref::Invalid);
+  EXPECT_EQ(Emitter::Pool::ms_ActiveObjectCount, 1u);
+  EXPECT_EQ(Emitter::Pool::ms_IndexCounter, 1u);
+  // The offset given back by a destroyed emitter makes room again.
+  Emitter::destroy(first);
+  const Ref third = create("third");
+  EXPECT_EQ(Emitter::getOverLifetimeBufferOffset(third), 0u);
+  PS::ms_FreeOverLifetimeBufferOffsets = offsets;
+}
+
 TEST_F(EmitterDataPool, FullPoolIsRefusedWithoutChange)
 {
   for (uint32_t i = 0u; i < 16u; ++i)
