@@ -45,6 +45,7 @@ public:
   constexpr uint32_t getHash() const { return m_Hash; }
   // A blank (0) name is not valid.
   constexpr bool valid() const { return m_Hash != 0u; }
+  constexpr void clear() { m_Hash = 0u; }
 
   // The registered text, or "" for a hash without text.
   const char* c_str() const;
@@ -52,6 +53,7 @@ public:
   String toHexString() const;
   // The registered text, or toHexString() for a hash without text.
   String getString() const;
+  String toString() const { return getString(); }
 
   constexpr bool operator==(const Name32& p_Other) const { return m_Hash == p_Other.m_Hash; }
   constexpr bool operator!=(const Name32& p_Other) const { return m_Hash != p_Other.m_Hash; }

@@ -68,6 +68,15 @@ public:
   // Replaces every occurrence of the pattern, left to right, in place; an empty pattern
   // changes nothing.
   static void replace(String& p_Text, const String& p_Pattern, const String& p_Replacement);
+
+  // Fills up to 32 names from the separated list in order, skipping empty pieces; the count
+  // is the number of names filled. Each name's text is registered with the name lookup table.
+  static void splitEnumString(const char* p_List, const char* p_Separator, Name32* p_Names, uint8_t& p_Count);
+  // The text up to the first separator and the rest after it (one piece when there is no
+  // separator); with p_FromStart false the split is at the last separator.
+  static StringVector splitOnce(const String& p_Text, const String& p_Separator, bool p_FromStart);
+  // Sixteen upper-case hexadecimal digits without prefix: "00000000DEADBEEF".
+  static String numericToHexString64(uint64_t p_Value);
 };
 
 std::ostream& operator&(std::ostream& p_Stream, bool p_Value);

@@ -1,6 +1,8 @@
 #include "VantrelRendererBackend.h"
 
+#include "TesselCoreApplication.h"
 #include "TesselCoreRenderer.h"
+#include "TesselParticleSystemDefinitions.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererSystem.h"
 #include "TesselRendererSystemFrame.h"
@@ -23,6 +25,10 @@ bool initRenderer(bool p_Headless)
   if (!Tessel::Renderer::System::ms_Initialized)
     return false;
   Tessel::Renderer::System::initRenderProcess();
+  // The particle definitions after the render process, so that their textures resolve.
+  Tessel::ParticleSystem::initDefinitions(Tessel::ParticleSystem::DefinitionCapacities(),
+                                          Tessel::Core::Application::ms_GameRootPath);
+  Tessel::ParticleSystem::loadDefinitions();
   return true;
 }
 
@@ -33,6 +39,7 @@ void renderFrame(float p_Seconds)
 
 void shutdownRenderer()
 {
+  Tessel::ParticleSystem::shutdownDefinitions();
   Tessel::Renderer::System::shutdown();
 }
 

@@ -1,0 +1,62 @@
+#pragma once
+// The component that shows a GPU particle effect on its game object. It names the effect it
+// shows (`setGpuEffectName`); when a definition of that effect changes, the particle
+// definitions ask every such component of the main level to bring its instances in line:
+// emitter, force-field and vector-field instances, anew when the flag is true.
+//
+// The component keeps, per kind of instance, how often it was asked and with which flag last,
+// and whether its instances are due to be made anew; the particle instance layer reads and
+// clears the due marks when it spawns and refreshes the effect's instances.
+
+#include "TesselCoreComponents.h"
+
+#include <cstdint>
+
+namespace Tessel::Core
+{
+class ParticleGpuEffectComponent : public GameObjectComponent
+{
+public:
+  TESSEL_CORE_COMPONENT_TYPE("ParticleGpuEffect")
+
+  struct RefreshState
+  {
+    uint32_t requestCount = 0u;
+    bool lastRecreate = false;
+    // Set by a request with recreate, cleared by the instance layer once it rebuilt them.
+    bool recreatePending = false;
+    // Set by every request, cleared by the instance layer once it updated them.
+    bool updatePending = false;
+  };
+
+  void setGpuEffectName(Foundation::Name32 p_Name) { m_GpuEffectName = p_Name; }
+  Foundation::Name32 getGpuEffectName() const { return m_GpuEffectName; }
+
+  void updateEmitterInstances(bool p_Recreate) { request(m_Emitters, p_Recreate); }
+  void updateFFieldInstances(bool p_Recreate) { request(m_ForceFields, p_Recreate); }
+  void updateVFieldInstances(bool p_Recreate) { request(m_VectorFields, p_Recreate); }
+
+  const RefreshState& getEmitterRefresh() const { return m_Emitters; }
+  const RefreshState& getForceFieldRefresh() const { return m_ForceFields; }
+  const RefreshState& getVectorFieldRefresh() const { return m_VectorFields; }
+  void clearPendingRefreshes()
+  {
+    for (RefreshState* state : {&m_Emitters, &m_ForceFields, &m_VectorFields})
+      state->recreatePending = state->updatePending = false;
+  }
+
+private:
+  static void request(RefreshState& p_State, bool p_Recreate)
+  {
+    ++p_State.requestCount;
+    p_State.lastRecreate = p_Recreate;
+    p_State.updatePending = true;
+    p_State.recreatePending = p_State.recreatePending || p_Recreate;
+  }
+
+  Foundation::Name32 m_GpuEffectName;
+  RefreshState m_Emitters;
+  RefreshState m_ForceFields;
+  RefreshState m_VectorFields;
+};
+} // namespace Tessel::Core

@@ -1,0 +1,90 @@
+#pragma once
+// The particle system's shared state that the particle definitions use: the over-lifetime
+// buffer offsets handed to emitters, the emitters' GPU parameter records with the list of
+// emitters changed since the last frame, the particle budget, and the particle-index ranges
+// of emitter instances by size class.
+
+#include "TesselFoundationName32.h"
+#include "TesselFoundationRef.h"
+#include "TesselRendererFoundationContainers.h"
+#include "TesselRendererFoundationName.h"
+
+#include <cstdint>
+
+namespace Tessel::ParticleSystem
+{
+using EngineRef = Tessel::Foundation::Ref;
+
+constexpr uint32_t kOverLifetimeRecordSize = 384u;
+constexpr uint32_t kMaxTotalParticleCount = 1000000u;
+constexpr uint32_t PS_MAX_PARTICLE_INDEX_COUNT = 2000000u;
+constexpr uint32_t PPT_COUNT = 16u;
+// Entries of a particle-index range beyond the pool's particles.
+constexpr uint32_t kParticleIndexRangePadding = 4u;
+
+constexpr uint32_t kEmissionDataRecordSize = 160u;
+constexpr uint32_t kSimulationDataRecordSize = 80u;
+constexpr uint32_t kSpriteRenderingVertexDataRecordSize = 32u;
+constexpr uint32_t kSpriteRenderingFragmentDataRecordSize = 112u;
+// The offset an emitter holds when none was free: it takes part in no simulation or drawing.
+constexpr uint32_t kNoOverLifetimeBufferOffset = 0xFFFFFFFFu;
+
+template <typename T>
+using Vector = Tessel::Renderer::Foundation::Vector<T>;
+
+extern Vector<uint32_t> ms_FreeOverLifetimeBufferOffsets;
+extern Vector<EngineRef> ms_ChangedEmitters;
+extern uint32_t ms_TotalParticleCount;
+// The emitters' parameter records, one per emitter slot, in the memory that the per-frame
+// step copies to the particle programs' buffers.
+extern uint8_t* ms_ParticleEmitterEmissionDataBufferMemory;
+extern uint8_t* ms_ParticleEmitterSimulationDataBufferMemory;
+extern uint8_t* ms_ParticleEmitterSpriteRenderingVertexDataBufferMemory;
+extern uint8_t* ms_ParticleEmitterSpriteRenderingFragmentDataBufferMemory;
+// Emitter slots the record blocks hold.
+extern uint32_t ms_ParticleEmitterRecordCapacity;
+// Start offsets of the particle-index ranges given back, one stack per size class.
+extern Vector<uint32_t> ms_FreeParticleIndexBufferOffsets[PPT_COUNT];
+extern uint32_t ms_NextFreeParticleIndexBufferOffset;
+extern Tessel::Renderer::Foundation::String ms_MeshEmissionDataPath;
+extern Tessel::Renderer::Foundation::String ms_MeshEmissionListName;
+
+// After the emitter type's initialisation: one over-lifetime offset per emitter slot (the
+// multiples of 384, 0 handed out first) and the four parameter-record blocks, zeroed. The
+// mesh-emission directory is the game root's "media-next/particle_mesh_data/" written with
+// forward slashes.
+void init(const char* p_GameRootPath = "");
+// Frees the record blocks and the offsets, sets the particle total to 0 and empties every
+// particle-index size class, so that a later start hands out no range twice.
+void shutdown();
+bool isInitialized();
+
+namespace Internal
+{
+// The offset given back last; kNoOverLifetimeBufferOffset (after the renderer assertion)
+// when none is free.
+uint32_t acquireOverLifetimeBufferOffset();
+void releaseOverLifetimeBufferOffset(uint32_t p_Offset);
+
+// The particle budget: false (and an error line) when the total would reach 1000000.
+bool reserveParticles(uint32_t p_Count);
+// Gives reserved particles back.
+void returnParticles(uint32_t p_Count);
+
+// 8 x 2^p_PoolType for the sixteen pool types.
+uint32_t getParticlePoolSize(uint32_t p_PoolType);
+// The smallest pool type whose size holds the pool size (a size is rounded up to its class);
+// sizes above the largest pool are clamped to it with a warning. Size 0 has no class (-1).
+int getParticleIndexSizeClass(uint32_t p_PoolSize);
+// A range of the class's pool size plus 4 entries: the one given back last in that class,
+// else a fresh one; false for pool size 0 and when the index buffer is exhausted.
+bool acquireParticleIndexRange(uint32_t p_PoolSize, uint32_t& p_Offset);
+void releaseParticleIndexRange(uint32_t p_PoolSize, uint32_t p_Offset);
+// Empties every class (keeping storage) and starts the buffer again at offset 0.
+void resetParticleIndexRanges();
+} // namespace Internal
+
+// The renderer name of an engine name: the same hash, its text (or its hexadecimal form when
+// the engine keeps no text) registered in the renderer's name table.
+Tessel::Renderer::Foundation::Name toRendererName(Tessel::Foundation::Name32 p_Name);
+} // namespace Tessel::ParticleSystem

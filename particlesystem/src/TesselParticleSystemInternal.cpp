@@ -1,0 +1,213 @@
+#include "TesselParticleSystemInternal.h"
+
+#include "TesselCoreLevel.h"
+#include "TesselFoundationObjectManager.h"
+#include "TesselParticleSystemDefinitionCommon.h"
+#include "TesselParticleSystemEmitter.h"
+#include "TesselRendererLogging.h"
+#include "TesselRendererMemory.h"
+
+#include <cstring>
+
+namespace Tessel::ParticleSystem
+{
+Vector<uint32_t> ms_FreeOverLifetimeBufferOffsets;
+Vector<EngineRef> ms_ChangedEmitters;
+uint32_t ms_TotalParticleCount = 0u;
+uint8_t* ms_ParticleEmitterEmissionDataBufferMemory = nullptr;
+uint8_t* ms_ParticleEmitterSimulationDataBufferMemory = nullptr;
+uint8_t* ms_ParticleEmitterSpriteRenderingVertexDataBufferMemory = nullptr;
+uint8_t* ms_ParticleEmitterSpriteRenderingFragmentDataBufferMemory = nullptr;
+uint32_t ms_ParticleEmitterRecordCapacity = 0u;
+Vector<uint32_t> ms_FreeParticleIndexBufferOffsets[PPT_COUNT];
+uint32_t ms_NextFreeParticleIndexBufferOffset = 0u;
+Tessel::Renderer::Foundation::String ms_MeshEmissionDataPath;
+Tessel::Renderer::Foundation::String ms_MeshEmissionListName("default");
+
+namespace
+{
+bool g_Initialized = false;
+
+uint8_t* allocateRecords(uint32_t p_Capacity, uint32_t p_RecordSize)
+{
+  const size_t size = static_cast<size_t>(p_Capacity) * p_RecordSize;
+  uint8_t* memory = static_cast<uint8_t*>(Tessel::Core::DefaultMemoryAllocator::allocate(size > 0u ? size : 1u));
+  TESSELR_ASSERT(memory != nullptr && "Failed to allocate memory?");
+  if (memory != nullptr)
+    std::memset(memory, 0, size > 0u ? size : 1u);
+  return memory;
+}
+
+void freeRecords(uint8_t*& p_Memory)
+{
+  if (p_Memory != nullptr)
+    Tessel::Core::DefaultMemoryAllocator::deallocate(p_Memory);
+  p_Memory = nullptr;
+}
+} // namespace
+
+void init(const char* p_GameRootPath)
+{
+  if (g_Initialized)
+    shutdown();
+  const uint32_t capacity = Foundation::ObjectManagerBase<EmitterData>::ms_Data.m_Capacity;
+  ms_FreeOverLifetimeBufferOffsets.clear();
+  ms_FreeOverLifetimeBufferOffsets.reserve(capacity);
+  // Stored from the largest down, so that the back (taken first) is offset 0.
+  for (uint32_t slot = capacity; slot > 0u; --slot)
+    ms_FreeOverLifetimeBufferOffsets.push_back((slot - 1u) * kOverLifetimeRecordSize);
+  ms_ParticleEmitterEmissionDataBufferMemory = allocateRecords(capacity, kEmissionDataRecordSize);
+  ms_ParticleEmitterSimulationDataBufferMemory = allocateRecords(capacity, kSimulationDataRecordSize);
+  ms_ParticleEmitterSpriteRenderingVertexDataBufferMemory = allocateRecords(capacity, kSpriteRenderingVertexDataRecordSize);
+  ms_ParticleEmitterSpriteRenderingFragmentDataBufferMemory =
+      allocateRecords(capacity, kSpriteRenderingFragmentDataRecordSize);
+  ms_ParticleEmitterRecordCapacity = capacity;
+  ms_MeshEmissionDataPath = p_GameRootPath != nullptr ? p_GameRootPath : "";
+  ms_MeshEmissionDataPath.append("media-next/particle_mesh_data/");
+  ms_MeshEmissionDataPath.replace('\\', '/');
+  g_Initialized = true;
+}
+
+void shutdown()
+{
+  freeRecords(ms_ParticleEmitterEmissionDataBufferMemory);
+  freeRecords(ms_ParticleEmitterSimulationDataBufferMemory);
+  freeRecords(ms_ParticleEmitterSpriteRenderingVertexDataBufferMemory);
+  freeRecords(ms_ParticleEmitterSpriteRenderingFragmentDataBufferMemory);
+  ms_ParticleEmitterRecordCapacity = 0u;
+  ms_FreeOverLifetimeBufferOffsets.clear();
+  ms_ChangedEmitters.clear();
+  ms_TotalParticleCount = 0u;
+  Internal::resetParticleIndexRanges();
+  g_Initialized = false;
+}
+
+bool isInitialized()
+{
+  return g_Initialized;
+}
+
+namespace Internal
+{
+uint32_t acquireOverLifetimeBufferOffset()
+{
+  TESSELR_ASSERT(!ms_FreeOverLifetimeBufferOffsets.empty());
+  if (ms_FreeOverLifetimeBufferOffsets.empty())
+    return kNoOverLifetimeBufferOffset;
+  const uint32_t offset = ms_FreeOverLifetimeBufferOffsets.back();
+  ms_FreeOverLifetimeBufferOffsets.pop_back();
+  return offset;
+}
+
+void releaseOverLifetimeBufferOffset(uint32_t p_Offset)
+{
+  ms_FreeOverLifetimeBufferOffsets.push_back(p_Offset);
+}
+
+bool reserveParticles(uint32_t p_Count)
+{
+  const uint32_t total = ms_TotalParticleCount + p_Count;
+  if (total >= kMaxTotalParticleCount)
+  {
+    Tessel::Renderer::Logging::logMessage(Tessel::Renderer::Logging::kError,
+                                          "Exceeded the total amount of particles allowed (%u)", kMaxTotalParticleCount);
+    return false;
+  }
+  ms_TotalParticleCount = total;
+  return true;
+}
+
+void returnParticles(uint32_t p_Count)
+{
+  reserveParticles(~p_Count + 1u);
+}
+
+uint32_t getParticlePoolSize(uint32_t p_PoolType)
+{
+  TESSELR_ASSERT(p_PoolType < PPT_COUNT && "p_PoolType >= ePoolTypes(0) && p_PoolType < PPT_COUNT");
+  return p_PoolType < PPT_COUNT ? 8u << p_PoolType : 0u;
+}
+
+int getParticleIndexSizeClass(uint32_t p_PoolSize)
+{
+  if (p_PoolSize == 0u)
+    return -1;
+  for (uint32_t poolType = 0u; poolType < PPT_COUNT; ++poolType)
+    if (p_PoolSize <= getParticlePoolSize(poolType))
+      return static_cast<int>(poolType);
+  Tessel::Renderer::Logging::logMessage(Tessel::Renderer::Logging::kWarning,
+                                        "Particle pool size %u exceeds the largest pool (%u), clamped", p_PoolSize,
+                                        getParticlePoolSize(PPT_COUNT - 1u));
+  return static_cast<int>(PPT_COUNT - 1u);
+}
+
+bool acquireParticleIndexRange(uint32_t p_PoolSize, uint32_t& p_Offset)
+{
+  const int sizeClass = getParticleIndexSizeClass(p_PoolSize);
+  if (sizeClass < 0)
+    return false;
+  Vector<uint32_t>& list = ms_FreeParticleIndexBufferOffsets[sizeClass];
+  if (!list.empty())
+  {
+    p_Offset = list.back();
+    list.pop_back();
+    return true;
+  }
+  const uint32_t length = getParticlePoolSize(static_cast<uint32_t>(sizeClass)) + kParticleIndexRangePadding;
+  if (ms_NextFreeParticleIndexBufferOffset + length > PS_MAX_PARTICLE_INDEX_COUNT)
+  {
+    TESSELR_ASSERT(ms_NextFreeParticleIndexBufferOffset < PS_MAX_PARTICLE_INDEX_COUNT);
+    Tessel::Renderer::Logging::logMessage(Tessel::Renderer::Logging::kError,
+                                          "The particle index buffer has no room for a range of %u entries", length);
+    return false;
+  }
+  p_Offset = ms_NextFreeParticleIndexBufferOffset;
+  ms_NextFreeParticleIndexBufferOffset += length;
+  return true;
+}
+
+void releaseParticleIndexRange(uint32_t p_PoolSize, uint32_t p_Offset)
+{
+  const int sizeClass = getParticleIndexSizeClass(p_PoolSize);
+  if (sizeClass >= 0)
+    ms_FreeParticleIndexBufferOffsets[sizeClass].push_back(p_Offset);
+}
+
+void refreshEffectComponents(Tessel::Foundation::Name32 p_EffectName, EffectComponentRefresh p_Refresh, bool p_Recreate)
+{
+  Tessel::Core::Level* level = Tessel::Core::LevelManager::getInstance()->getMainLevel();
+  if (level == nullptr)
+    return;
+  for (Tessel::Core::GameObjectComponent* component :
+       level->getGameObjectManager().getComponentArray(Tessel::Core::ParticleGpuEffectComponent::getComponentTypeName()))
+  {
+    auto* effectComponent = static_cast<Tessel::Core::ParticleGpuEffectComponent*>(component);
+    if (effectComponent->getGpuEffectName() == p_EffectName)
+      (effectComponent->*p_Refresh)(p_Recreate);
+  }
+}
+
+void resetParticleIndexRanges()
+{
+  for (Vector<uint32_t>& list : ms_FreeParticleIndexBufferOffsets)
+    list.clear();
+  ms_NextFreeParticleIndexBufferOffset = 0u;
+}
+} // namespace Internal
+
+Tessel::Renderer::Foundation::Name toRendererName(Tessel::Foundation::Name32 p_Name)
+{
+  const uint32_t hash = p_Name.getHash();
+  const char* text = Tessel::Foundation::NameLookupTable::lut32(hash);
+  if (text != nullptr)
+  {
+    Tessel::Renderer::Foundation::NameTable::registerName(hash, text);
+  }
+  else
+  {
+    const Tessel::Foundation::String hex = p_Name.toHexString();
+    Tessel::Renderer::Foundation::NameTable::registerName(hash, hex.c_str());
+  }
+  return Tessel::Renderer::Foundation::Name(hash);
+}
+} // namespace Tessel::ParticleSystem
