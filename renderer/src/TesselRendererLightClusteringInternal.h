@@ -106,7 +106,10 @@ extern CullingParallelTaskSet g_ClusterCullingTaskSet;
 // Written only while one clustering gathers its resources.
 extern uint32_t g_ClusterCullItemCount;
 
-// Frame counter of each warning's last report; 0 at start.
+// A stamp that lets the first report through at any frame.
+constexpr uint32_t kNeverReported = 0xFFFFFF00u;
+// Frame counter of each warning's last report; 0 at start for the warnings whose first report
+// waits for the frame counter to pass the interval.
 struct LightClusteringWarningStamps
 {
   uint32_t tooManyShadowCastingLights = 0u;
@@ -115,8 +118,8 @@ struct LightClusteringWarningStamps
   uint32_t tooManyDecals = 0u;
   uint32_t tooManyFogVolumes = 0u;
   uint32_t tooManySpecularProbes = 0u;
-  uint32_t tooManyFrustums = 0u;
-  uint32_t missingClusteringInput = 0u;
+  uint32_t tooManyFrustums = kNeverReported;
+  uint32_t missingClusteringInput = kNeverReported;
 };
 extern LightClusteringWarningStamps g_LightClusteringWarnings;
 // Logs p_Text at level 3 when more than p_Interval frames passed since p_Stamp; then stamps it.
