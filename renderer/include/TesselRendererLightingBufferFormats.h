@@ -234,6 +234,4 @@ bool encodeSpecularProbeEntry(Resources::Ref p_ProbeRef, SpecularProbeEntry& p_E
 
 // Whether a light needs an ExtendedLightEntry: a box light or a projector light.
 bool needsExtendedLightEntry(Resources::Ref p_LightRef);
-// The decal's view matrix: right-handed look-at from its position along its projection direction.
-glm::mat4 computeDecalViewMatrix(const glm::vec3& p_Position, const glm::vec3& p_Direction, const glm::vec3& p_Up);
 } // namespace Tessel::Renderer::Lighting

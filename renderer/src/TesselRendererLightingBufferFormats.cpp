@@ -2,6 +2,7 @@
 
 #include "TesselRendererLogging.h"
 #include "TesselRendererResourceTypes.h"
+#include "TesselRendererResourcesCamera.h"
 #include "TesselRendererSystemPreparationMath.h"
 
 #include <glm/geometric.hpp>
@@ -43,19 +44,6 @@ bool hasUsableProjectorFrustum(Ref p_FrustumRef)
 bool needsExtendedLightEntry(Ref p_LightRef)
 {
   return SOA_RES(Light, descLightType, p_LightRef) == kBoxLight || (SOA_RES(Light, descFlags, p_LightRef) & kProjectorLightFlag) != 0u;
-}
-
-glm::mat4 computeDecalViewMatrix(const glm::vec3& p_Position, const glm::vec3& p_Direction, const glm::vec3& p_Up)
-{
-  const glm::vec3 f = glm::normalize(p_Direction);
-  const glm::vec3 s = glm::normalize(glm::cross(f, p_Up));
-  const glm::vec3 t = glm::cross(s, f);
-  glm::mat4 view(1.0f);
-  view[0] = glm::vec4(s.x, t.x, -f.x, 0.0f);
-  view[1] = glm::vec4(s.y, t.y, -f.y, 0.0f);
-  view[2] = glm::vec4(s.z, t.z, -f.z, 0.0f);
-  view[3] = glm::vec4(-glm::dot(s, p_Position), -glm::dot(t, p_Position), glm::dot(f, p_Position), 1.0f);
-  return view;
 }
 
 bool encodeLightEntry(Ref p_RefToWrite, int32_t p_ExtendedLightIndex, uint32_t p_PssmSplitCount, LightEntry& p_Entry)
@@ -154,7 +142,8 @@ bool encodeDecalEntry(Ref p_RefToWrite, DecalEntry& p_Entry)
   const glm::vec3 d = rotateByDescription(q, glm::vec3(0.0f, -1.0f, 0.0f));
   const glm::vec3 u = rotateByDescription(q, glm::vec3(0.0f, 0.0f, 1.0f));
 
-  const glm::mat4 view = computeDecalViewMatrix(p, d, u);
+  // Looking from the decal's position along its projection direction.
+  const glm::mat4 view = Resources::computeLookAtMatrix(p, p + d, u);
   // Orthographic box of the decal: x across e.x, y across e.z, depth 0 to 1 over 2 e.y.
   glm::mat4 projection(0.0f);
   projection[0][0] = 2.0f / e.x;

@@ -85,6 +85,16 @@ TEST(ClusterGridTest, ClusterBoxesFollowTheFrustumCrossSectionAtTheSliceFarEnd)
   EXPECT_FLOAT_EQ(slice.center.z, secondSliceFirst.center.z);
   EXPECT_FLOAT_EQ(slice.halfExtents.x, 16.0f * secondSliceFirst.halfExtents.x);
 
+  // A point exactly on the boundary between slices 0 and 1 belongs to both.
+  ClusterBounds sliceOne;
+  Internal::computeSliceBounds(0u, camera, slice);
+  Internal::computeSliceBounds(1u, camera, sliceOne);
+  const glm::vec4 onBoundary(0.0f, 0.0f, -Internal::sliceNear(1u), 1.0e-4f);
+  EXPECT_TRUE(Internal::sphereTouchesBox(onBoundary, slice));
+  EXPECT_TRUE(Internal::sphereTouchesBox(onBoundary, sliceOne));
+  const glm::vec4 justPast(0.0f, 0.0f, -Internal::sliceNear(1u) - 0.01f, 1.0e-4f);
+  EXPECT_FALSE(Internal::sphereTouchesBox(justPast, slice));
+
   // A sphere at depth 0.5 touches no slice.
   ClusterBounds sliceZero;
   Internal::computeSliceBounds(0u, camera, sliceZero);
