@@ -174,6 +174,9 @@ void CullingParallelTaskSet::execute(uint64_t p_Range, uint32_t, uint32_t)
         // A 65th entry of a category is left out of this cluster.
         if (count >= Lighting::kMaxEntriesPerCategory)
           continue;
+        // A row opened here is zeroed first: the other categories' places in it are copied too.
+        if (count == largest)
+          memset(list.entries[count], 0, sizeof(list.entries[count]));
         list.entries[count][item.category] = item.index;
         ++count;
         largest = std::max<uint32_t>(largest, count);

@@ -6,6 +6,7 @@
 #include "TesselRendererRayTracer.h"
 #include "TesselRendererRenderPassData.h"
 #include "support/TesselRendererLightClusteringFixture.h"
+#include "support/TesselRendererScopedSystemScheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -346,6 +347,39 @@ TEST_F(LightClusteringTest, AClusterListsAtMostSixtyFourEntriesOfACategory)
     }
   }
   EXPECT_GT(fullClusters, 0u);
+}
+
+// The workers split the masks and the clusters between them; the result is the render
+// thread's own.
+TEST_F(LightClusteringTest, WorkersProduceWhatTheRenderThreadProducesAlone)
+{
+  addCamera("Main", kOrigin, kAhead);
+  for (int i = 0; i < 200; ++i)
+    addLight(uint8_t(i % 3), glm::vec3(float(i % 20) * 150.0f - 1500.0f, float(i % 5) * 40.0f, -300.0f - float(i / 20) * 250.0f), 300.0f,
+             (i % 4) == 0 ? kShadows : 0u);
+  for (int i = 0; i < 40; ++i)
+  {
+    addDecal(glm::vec3(float(i) * 60.0f - 1200.0f, 0.0f, -700.0f), float(i % 3));
+    addFogVolume(glm::vec3(float(i) * 60.0f - 1200.0f, 100.0f, -900.0f));
+  }
+  cullAndPrepare();
+  LightClustering::clusterLightingResources(0u);
+  const std::vector<uint8_t> alone[] = {m_HostMemory[0], m_HostMemory[3], m_HostMemory[5]};
+  const std::vector<Ref> lightsAlone = listOf(LightClustering::ms_VisibleLights, 0u);
+  {
+    Testing::ScopedSystemScheduler scheduler(3u);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+      createHostBuffers();
+      cullAndPrepare();
+      LightClustering::clusterLightingResources(0u);
+      EXPECT_EQ(listOf(LightClustering::ms_VisibleLights, 0u), lightsAlone);
+      EXPECT_TRUE(m_HostMemory[0] == alone[0]) << frame;
+      EXPECT_TRUE(m_HostMemory[3] == alone[1]) << frame;
+      EXPECT_TRUE(m_HostMemory[5] == alone[2]) << frame;
+    }
+  }
+  EXPECT_EQ(counter("Render Pass 'Lighting': Visible Lights"), 128);
 }
 
 TEST_F(LightClusteringTest, TheFrameWritesTheSlotOfItsBufferingIndexOnly)
