@@ -162,7 +162,7 @@ void drawRow(Ref p_Ref, TableKind p_Kind, const char* p_Icon)
     ImGui::SameLine();
     const Ref material = SOA_RES(Decal, descMaterialRef, p_Ref);
     bool materialShown = false;
-    if (material.isValid() && Resources::Material::checkRef(material))
+    if (material.isValid() && Resources::Material::isAlive(material) && Resources::Material::isCompatible(material))
     {
       const glm::vec4 block = SOA_RES(Resources::Material, descUniformConstants[0], material);
       uint32_t secondWord = 0u;

@@ -5,6 +5,7 @@
 #include "TesselRendererDebugLineMemory.h"
 #include "TesselRendererRayTracer.h"
 #include "TesselRendererRenderPassData.h"
+#include "support/TesselRendererHeadlessImGui.h"
 #include "support/TesselRendererLightClusteringFixture.h"
 #include "support/TesselRendererScopedSystemScheduler.h"
 
@@ -576,4 +577,40 @@ TEST_F(LightClusteringDebugGeometryTest, ClustersAreDrawnAsColouredBoxesWithTheF
   resetLineVertexCount(m_Pass);
   LightClustering::drawClusterDebugGeometry(Foundation::Name("NoSuchCamera"), 0u, false);
   EXPECT_EQ(lineVertexCount(m_Pass), 0u);
+}
+
+// The view reads camera 0's lists and leaves them, and the selection, as they were.
+TEST_F(LightClusteringTest, ResourceViewShowsCameraZeroWithoutChangingTheLists)
+{
+  Testing::HeadlessImGui imgui;
+  bool open = true;
+  auto drawFrame = [&open] {
+    ImGui::NewFrame();
+    LightClustering::drawLightingResourceView(&open);
+    ImGui::Render();
+  };
+  // No render camera yet: every section shows a total of 0.
+  drawFrame();
+
+  addCamera("Main", kOrigin, kAhead);
+  for (uint8_t type = 0u; type < 7u; ++type)
+    addLight(type, glm::vec3(float(type) * 50.0f, 0.0f, -800.0f), 100.0f, kShadows);
+  addDecal(glm::vec3(0.0f, 0.0f, -600.0f));
+  addFogVolume(glm::vec3(0.0f, 0.0f, -600.0f));
+  addSpecularProbe(glm::vec3(0.0f, 0.0f, -600.0f));
+  cullAndPrepare();
+  const std::vector<Ref> lights = listOf(LightClustering::ms_VisibleLights, 0u);
+  Resources::ms_SelectedResources.clear();
+  int notified = 0;
+  static int* s_Notified = nullptr;
+  s_Notified = &notified;
+  LightClustering::setSelectionChangedCallback([](Ref, bool) { ++*s_Notified; });
+  drawFrame();
+  drawFrame();
+  LightClustering::setSelectionChangedCallback(nullptr);
+  EXPECT_EQ(listOf(LightClustering::ms_VisibleLights, 0u), lights);
+  EXPECT_TRUE(Resources::ms_SelectedResources.empty());
+  EXPECT_EQ(notified, 0);
+  EXPECT_TRUE(open);
+  EXPECT_EQ(m_Log.count("ASSERT HIT"), 0u);
 }
