@@ -53,8 +53,17 @@ inline bool isSphereVisible(const FrustumPlaneBlock& p_Block, const glm::vec4& p
   return !outside;
 }
 
-// Culls the world bounding spheres of Pool's active instances against the filled plane blocks
-// and writes bit i of each instance's frustumVisibilityMask for block i. Bits at and above the
+// The columns a culling task set reads and writes; the lighting types specialise it for their
+// boundingSphere and visibilityMask columns.
+template <typename Pool>
+struct CullingColumns
+{
+  static const glm::vec4* spheres() { return Pool::ms_Data.worldBoundingSphere.data(); }
+  static uint32_t* masks() { return Pool::ms_Data.frustumVisibilityMask.data(); }
+};
+
+// Culls the bounding spheres of Pool's active instances against the filled plane blocks and
+// writes bit i of each instance's visibility mask for block i. Bits at and above the
 // frustum count are left alone. The range indexes Pool::ms_ActiveRefs. Each sphere is read and
 // its mask written once, whatever the number of frusta.
 template <typename Pool>
@@ -66,14 +75,17 @@ struct CullingTaskSet : public Tasks::UserTask
     const uint32_t first = Tasks::getRangeStart(p_Argument);
     const uint32_t end = Tasks::getRangeEnd(p_Argument);
     const Resources::Ref* activeRefs = Pool::ms_ActiveRefs.data();
-    const glm::vec4* spheres = Pool::ms_Data.worldBoundingSphere.data();
-    uint32_t* masks = Pool::ms_Data.frustumVisibilityMask.data();
+    const glm::vec4* spheres = CullingColumns<Pool>::spheres();
+    uint32_t* masks = CullingColumns<Pool>::masks();
     const uint32_t frustumCount = m_FrustumCount < kMaxFrustumCount ? m_FrustumCount : kMaxFrustumCount;
     // Bits of frusta this frame does not have keep what earlier frames wrote.
     const uint32_t keptBits = frustumCount >= 32u ? 0u : ~((1u << frustumCount) - 1u);
     for (uint32_t k = first; k < end; ++k)
     {
-      // The active list holds live instances only: their ids index the columns directly.
+      // The active list holds live instances only; a handle that cannot index the columns is
+      // reported and skipped.
+      if (!Pool::checkRef(activeRefs[k]))
+        continue;
       const uint32_t id = activeRefs[k].d.id;
       const glm::vec4 sphere = spheres[id];
       uint32_t visibleBits = 0u;

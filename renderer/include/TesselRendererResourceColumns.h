@@ -606,6 +606,26 @@ public:
   Foundation::Vector<glm::vec3>& directionWS = boxMax;
   // World space to a box light's unit cube.
   Foundation::Vector<glm::mat4>& inverseTransform = boxTransform;
+  // Names the light clustering uses for columns above.
+  Foundation::Vector<float>& descLightScalarA = descFloat5;
+  Foundation::Vector<float>& descLightScalarB = descFloat6;
+  Foundation::Vector<float>& descLightScalarC = descFloat9;
+  Foundation::Vector<float>& descModulationScalar = descFloat10;
+  Foundation::Vector<float>& descProjectorScalar = descFloat14;
+  Foundation::Vector<glm::vec4>& descProjectorVector = descVec15;
+  Foundation::Vector<float>& descShadowStrength = descFloats18To23[0];
+  Foundation::Vector<float>& descLightScalarD = descFloats18To23[1];
+  Foundation::Vector<float>& descSpotScalar = descFloats18To23[2];
+  Foundation::Vector<float>& descMaxDistance = descFloats18To23[3];
+  Foundation::Vector<float>& descMaxShadowDistance = descFloats18To23[4];
+  Foundation::Vector<float>& descFadeRange = descFloats18To23[5];
+  // Bit c: render camera c may see the light.
+  Foundation::Vector<uint32_t>& visibilityMask = gpuIndex;
+  Foundation::Vector<float>& fading = fade;
+  Foundation::Vector<float>& shadowFading = floats27To30[0];
+  Foundation::Vector<float>& sortDistanceSquared = floats27To30[1];
+  Foundation::Vector<float>& cameraDistance = floats27To30[2];
+  Foundation::Vector<float>& screenCoverage = floats27To30[3];
 };
 
 // ---- 18 FogVolume ---------------------------------------------------------------------------
@@ -632,6 +652,23 @@ public:
   Foundation::Vector<float>& fadeFactor = floats17To20[0];
   // World space to the volume's unit cube.
   Foundation::Vector<glm::mat4>& inverseTransform = worldMatrix;
+  // Names the light clustering uses for columns above.
+  Foundation::Vector<uint8_t>& descShape = descFlags;
+  Foundation::Vector<float>& descFogScalarA = descFloats6To9[0];
+  Foundation::Vector<float>& descFogScalarB = descFloats6To9[1];
+  Foundation::Vector<float>& descMaxDistance = descFloats6To9[2];
+  Foundation::Vector<float>& descFadeRange = descFloats6To9[3];
+  Foundation::Vector<Ref>& descNoiseImageRef = descImageRef;
+  Foundation::Vector<glm::vec3>& descFogVectorA = descVec11;
+  Foundation::Vector<glm::vec3>& descFogVectorB = descVec12;
+  Foundation::Vector<float>& descFogScalarC = descFloat13;
+  Foundation::Vector<float>& descFogScalarD = descFloat14;
+  Foundation::Vector<uint32_t>& visibilityMask = gpuIndex;
+  Foundation::Vector<float>& fading = floats17To20[0];
+  Foundation::Vector<float>& sortDistanceSquared = floats17To20[1];
+  Foundation::Vector<float>& cameraDistance = floats17To20[2];
+  Foundation::Vector<float>& screenCoverage = floats17To20[3];
+  Foundation::Vector<glm::mat4>& worldToLocalMatrix = worldMatrix;
 };
 
 // ---- 19 IrradianceProbe ---------------------------------------------------------------------
@@ -674,6 +711,20 @@ public:
   // The unit cube [-1, 1]^3 to the probe's box in world space, and back.
   Foundation::Vector<glm::mat4>& transform = worldMatrix;
   Foundation::Vector<glm::mat4>& inverseTransform = inverseWorldMatrix;
+  // Names the light clustering uses for columns above.
+  Foundation::Vector<uint8_t>& descProbeByteA = descFlags;
+  Foundation::Vector<uint8_t>& descShape = descKind;
+  Foundation::Vector<float>& descFadeRange = descFloats6To10[0];
+  Foundation::Vector<float>& descProbeScalarB = descFloats6To10[1];
+  Foundation::Vector<float>& descProbeScalarC = descFloats6To10[2];
+  Foundation::Vector<float>& descProbeSortKey = descFloats6To10[3];
+  Foundation::Vector<float>& descMaxDistance = descFloats6To10[4];
+  Foundation::Vector<uint32_t>& visibilityMask = gpuIndex;
+  Foundation::Vector<float>& fading = floats14To17[0];
+  Foundation::Vector<float>& sortDistanceSquared = floats14To17[1];
+  Foundation::Vector<float>& cameraDistance = floats14To17[2];
+  Foundation::Vector<float>& screenCoverage = floats14To17[3];
+  Foundation::Vector<glm::mat4>& worldToLocalMatrix = inverseWorldMatrix;
 };
 
 // ---- 21 Decal -------------------------------------------------------------------------------
@@ -698,6 +749,30 @@ public:
   Foundation::Vector<uint32_t> gpuIndex;
   Foundation::Vector<float> floats23To26[4];
   ListColumn<Ref> imageRefs;
+  // Names the light clustering uses for columns above.
+  Foundation::Vector<float>& descDecalIntensity = descFloat4;
+  Foundation::Vector<float>& descDecalSortKey = descFloat5;
+  Foundation::Vector<glm::vec4>& descDecalVectorA = descVecs6To8[0];
+  Foundation::Vector<glm::vec4>& descDecalVectorB = descVecs6To8[1];
+  Foundation::Vector<glm::vec4>& descDecalVectorC = descVecs6To8[2];
+  Foundation::Vector<uint8_t>& descDecalByteC = descBytes9To12[0];
+  Foundation::Vector<uint8_t>& descDecalByteB = descBytes9To12[1];
+  // Bits 3 and 4: a complex decal; bit 6: the decal is flipped.
+  Foundation::Vector<uint8_t>& descFlags = descBytes9To12[2];
+  Foundation::Vector<uint8_t>& descDecalByteA = descBytes9To12[3];
+  Foundation::Vector<Ref>& descMaterialRef = descImageRef;
+  // Carried bit for bit into the decal's GPU entry, where the shaders read it as a float.
+  Foundation::Vector<uint32_t>& descDecalScalar = descValue14;
+  Foundation::Vector<glm::vec4>& descDecalVectorD = descVecs15To17[0];
+  Foundation::Vector<glm::vec4>& descDecalVectorE = descVecs15To17[1];
+  Foundation::Vector<glm::vec4>& descDecalVectorF = descVecs15To17[2];
+  Foundation::Vector<float>& descMaxDistance = descFloat19;
+  Foundation::Vector<float>& descFadeRange = descFloat20;
+  Foundation::Vector<uint32_t>& visibilityMask = gpuIndex;
+  Foundation::Vector<float>& fading = floats23To26[0];
+  Foundation::Vector<float>& sortDistanceSquared = floats23To26[1];
+  Foundation::Vector<float>& cameraDistance = floats23To26[2];
+  Foundation::Vector<float>& screenCoverage = floats23To26[3];
 };
 
 // ---- 22 CustomMeshInstance ------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "TesselRendererFoundationAllocators.h"
 #include "TesselRendererFoundationContainers.h"
 #include "TesselRendererFoundationJSONHelper.h"
+#include "TesselRendererLightClustering.h"
 #include "TesselRendererResources.h"
 #include "TesselRendererVulkanState.h"
 
@@ -242,7 +243,8 @@ public:
   static inline Foundation::Vector<Resources::Ref> ms_ViewFrustums;
   // Beside System::ms_FrustumSets, by the same index: the Light Refs of each set's shadow-casting
   // local lights, filled by the lighting preparation every frame.
-  static inline Foundation::Vector<Foundation::Vector<Resources::Ref>> ms_ShadowCastingLights;
+  static inline Foundation::Vector<Foundation::Vector<Resources::Ref>>& ms_ShadowCastingLights =
+      LightClustering::ms_VisibleShadowCastingLights;
   // The frame's particle switch as the reload callback reads it.
   static inline bool ms_ParticleSystemEnabled = false;
 };

@@ -26,7 +26,8 @@ Foundation::String g_ImGuiIniPath;
 // The atlas as a texture file; the image reads it when its GPU objects are made.
 std::vector<uint8_t> g_ImGuiFontImageData;
 
-bool addFontIfPresent(const Foundation::String& p_RelativePath, float p_SizeInPixels, bool p_Merge)
+bool addFontIfPresent(const Foundation::String& p_RelativePath, float p_SizeInPixels, bool p_Merge,
+                      const ImWchar* p_GlyphRanges = nullptr)
 {
   const Foundation::String path = Settings::ms_WorkingDirectory + p_RelativePath.c_str();
   // ImGui asserts on a font file it cannot open.
@@ -35,6 +36,7 @@ bool addFontIfPresent(const Foundation::String& p_RelativePath, float p_SizeInPi
     return false;
   ImFontConfig config;
   config.MergeMode = p_Merge;
+  config.GlyphRanges = p_GlyphRanges;
   return ImGui::GetIO().Fonts->AddFontFromFileTTF(path.c_str(), p_SizeInPixels, &config) != nullptr;
 }
 
@@ -47,7 +49,9 @@ void loadFonts()
   const bool mainLoaded = addFontIfPresent(mainFont, 15.0f, false);
   if (!mainLoaded)
     ImGui::GetIO().Fonts->AddFontDefault();
-  addFontIfPresent(Foundation::String("assets/fonts/fa-solid-900.ttf"), 13.0f, true);
+  // The icon glyphs the debug windows print (light bulb, cloud, image, ...) join the text font.
+  static const ImWchar kIconGlyphRanges[] = {0xF000, 0xF8E3, 0};
+  addFontIfPresent(Foundation::String("assets/fonts/fa-solid-900.ttf"), 15.0f, true, kIconGlyphRanges);
   addFontIfPresent(Foundation::String("assets/fonts/consolas.ttf"), 14.0f, false);
 }
 

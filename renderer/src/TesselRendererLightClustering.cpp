@@ -1,58 +1,128 @@
 #include "TesselRendererLightClustering.h"
 
+#include "TesselRendererBufferPoolManager.h"
+#include "TesselRendererLightClusteringInternal.h"
+#include "TesselRendererLogging.h"
 #include "TesselRendererMemoryGpuMemoryManagerVulkan.h"
-#include "TesselRendererProfiler.h"
 #include "TesselRendererResourcesBuffer.h"
-
-#include <imgui.h>
+#include "TesselRendererResourcesManager.h"
+#include "TesselRendererSystemFrame.h"
 
 namespace Tessel::Renderer
 {
+namespace Internal
+{
+LightClusteringWarningStamps g_LightClusteringWarnings;
+
+void logRateLimitedWarning(uint32_t& p_Stamp, uint32_t p_Interval, const char* p_Text)
+{
+  const uint32_t frame = System::ms_FrameCounter;
+  if (frame - p_Stamp <= p_Interval)
+    return;
+  Logging::logMessage(Logging::kWarning, "%s", p_Text);
+  p_Stamp = frame;
+}
+} // namespace Internal
+
+namespace
+{
+using Resources::Buffer;
+using Resources::Ref;
+using Resources::RefList;
+
+struct LightingBufferRow
+{
+  Ref* member;
+  const char* name;
+  uint32_t sizeInBytes;
+};
+
+// Creation order; the sizes are two slots of the formats' capacities.
+LightingBufferRow kLightingBufferRows[] = {
+    {&LightClustering::ms_LightBufferRef, "LightingLightBuffer", LightClustering::kLightBufferSizeInBytes},
+    {&LightClustering::ms_ExtendedLightBufferRef, "LightingExtendedLightBuffer", LightClustering::kExtendedLightBufferSizeInBytes},
+    {&LightClustering::ms_DecalBufferRef, "LightingDecalBuffer", LightClustering::kDecalBufferSizeInBytes},
+    {&LightClustering::ms_FogVolumeBufferRef, "LightingFogVolumeBuffer", LightClustering::kFogVolumeBufferSizeInBytes},
+    {&LightClustering::ms_SpecularProbeBufferRef, "LightingSpecularProbeBuffer", LightClustering::kSpecularProbeBufferSizeInBytes},
+    {&LightClustering::ms_ResourceIndexBufferRef, "LightingResourceIndexBuffer", LightClustering::kResourceIndexBufferSizeInBytes},
+};
+static_assert(LightClustering::kLightBufferSizeInBytes == 2u * Lighting::kLightSlotSizeInBytes);
+static_assert(LightClustering::kExtendedLightBufferSizeInBytes == 2u * Lighting::kExtendedLightSlotSizeInBytes);
+static_assert(LightClustering::kDecalBufferSizeInBytes == 2u * Lighting::kDecalSlotSizeInBytes);
+static_assert(LightClustering::kFogVolumeBufferSizeInBytes == 2u * Lighting::kFogVolumeSlotSizeInBytes);
+static_assert(LightClustering::kSpecularProbeBufferSizeInBytes == 2u * Lighting::kSpecularProbeSlotSizeInBytes);
+static_assert(LightClustering::kResourceIndexBufferSizeInBytes == 2u * Lighting::kResourceIndexSlotSizeInBytes);
+
+const Resources::ResourceTypeRegistryEntry* bufferRegistryEntry()
+{
+  const auto& registry = Resources::ResourceManager::ms_ResourceTypeRegistry;
+  return Resources::ResourceType::kBuffer < registry.size() ? &registry[Resources::ResourceType::kBuffer] : nullptr;
+}
+} // namespace
+
 void LightClustering::init()
 {
-  TESSELR_ASSERT(false == ms_LightingLightBuffer.isValid());
-  ms_LightingLightBuffer = Resources::Buffer::createResource(Foundation::Name("LightingLightBuffer"));
-  if (!ms_LightingLightBuffer.isValid())
+  RefList buffers;
+  for (const LightingBufferRow& row : kLightingBufferRows)
+  {
+    const Foundation::Name name(row.name);
+    const Ref bufferRef = Buffer::createResource(name);
+    *row.member = bufferRef;
+    // An exhausted pool has been reported; the member stays invalid and is passed over.
+    if (!bufferRef.isValid())
+      continue;
+    SOA_RES(Buffer, descMemoryPoolType, bufferRef) = uint8_t(Memory::GpuMemoryUsage::kStagingBuffers);
+    SOA_RES(Buffer, descMemoryPoolTag, bufferRef) = uint8_t(Memory::GpuMemoryLifetime::kStatic);
+    SOA_RES(Buffer, descBufferType, bufferRef) = Resources::BufferType::kStorage;
+    SOA_RES(Buffer, descSizeInBytes, bufferRef) = row.sizeInBytes;
+    buffers.push_back(bufferRef);
+  }
+  if (buffers.empty())
     return;
-  SOA_RES(Resources::Buffer, descBufferType, ms_LightingLightBuffer) = Resources::BufferType::kStorage;
-  SOA_RES(Resources::Buffer, descMemoryPoolType, ms_LightingLightBuffer) = uint8_t(Memory::GpuMemoryUsage::kBuffers);
-  // Released again by shutdown: not a static allocation.
-  SOA_RES(Resources::Buffer, descMemoryPoolTag, ms_LightingLightBuffer) = uint8_t(Memory::GpuMemoryLifetime::kDynamic);
-  SOA_RES(Resources::Buffer, descSizeInBytes, ms_LightingLightBuffer) = kLightBufferSizeInBytes;
-  Resources::RefList buffers = {ms_LightingLightBuffer};
-  Resources::Buffer::createInternalResources(buffers);
+  const Resources::ResourceTypeRegistryEntry* entry = bufferRegistryEntry();
+  if (entry != nullptr && entry->createInternalResourcesFunction != nullptr)
+    entry->createInternalResourcesFunction(buffers);
+  else
+    Buffer::createInternalResources(buffers);
 }
 
 void LightClustering::shutdown()
 {
-  if (!ms_LightingLightBuffer.isValid())
+  // The specular probe buffer goes before the fog volume buffer here.
+  Ref* const members[] = {&ms_LightBufferRef, &ms_ExtendedLightBufferRef, &ms_DecalBufferRef,
+                          &ms_SpecularProbeBufferRef, &ms_FogVolumeBufferRef, &ms_ResourceIndexBufferRef};
+  RefList buffers;
+  for (Ref* member : members)
+  {
+    const Ref bufferRef = *member;
+    *member = Ref();
+    if (bufferRef.isValid())
+      buffers.push_back(bufferRef);
+  }
+  if (buffers.empty())
     return;
-  Resources::RefList buffers = {ms_LightingLightBuffer};
-  ms_LightingLightBuffer = Resources::Ref();
-  Resources::Buffer::destroyInternalResources(buffers);
-  Resources::Buffer::destroyResource(buffers.front());
+  const Resources::ResourceTypeRegistryEntry* entry = bufferRegistryEntry();
+  RefList created;
+  for (const Ref bufferRef : buffers)
+    if (Buffer::areInternalResourcesCreated(bufferRef))
+      created.push_back(bufferRef);
+  if (entry != nullptr && entry->destroyInternalResourcesFunction != nullptr)
+    entry->destroyInternalResourcesFunction(created);
+  else
+    Buffer::destroyInternalResources(created);
+  for (const Ref bufferRef : buffers)
+  {
+    if (entry != nullptr && entry->destroyResourceFunction != nullptr)
+      entry->destroyResourceFunction(bufferRef);
+    else
+      Buffer::destroyResource(bufferRef);
+  }
 }
 
-void LightClustering::cullLightingResources()
+Ref LightClustering::getBufferForBinding(const Ref& p_Member)
 {
-}
-
-void LightClustering::prepareVisibleLightResources()
-{
-  TESSELR_PROFILE_SCOPE("Renderer", "Prepare Visible Light Resources", 0x80FF00FF);
-}
-
-void LightClustering::clusterLightingResources(uint8_t)
-{
-  TESSELR_PROFILE_SCOPE("Renderer", "Lighting Resource Clustering", 0x80FF00FF);
-}
-
-void LightClustering::drawLightingResourceView(bool* p_Open, uint32_t)
-{
-  if (p_Open == nullptr || !*p_Open)
-    return;
-  if (ImGui::Begin("[TSL] Lighting Resource View", p_Open))
-    ImGui::Text("Light buffer: %s", ms_LightingLightBuffer.isValid() ? "created" : "none");
-  ImGui::End();
+  if (p_Member.isValid() && Buffer::isAlive(p_Member) && Buffer::areInternalResourcesCreated(p_Member))
+    return p_Member;
+  return BufferPoolManager::ms_DefaultStorageDataBufferZero;
 }
 } // namespace Tessel::Renderer

@@ -1,5 +1,6 @@
 #include "renderpasses/TesselRendererRenderPassModules.h"
 
+#include "TesselRendererLightClustering.h"
 #include "TesselRendererRenderSteps.h"
 #include "TesselRendererSystemDebugUi.h"
 #include "TesselRendererSystemFrame.h"
@@ -85,8 +86,20 @@ void Lighting::drawDebugViewUi(bool* p_Open)
 {
   if (p_Open == nullptr || !*p_Open || ImGui::GetCurrentContext() == nullptr)
     return;
+  static int s_ClusterDebugGeometry = 0;
+  static bool s_PopulatedClustersOnly = true;
   if (ImGui::Begin("[TSL] Lighting Debug View", p_Open))
-    ImGui::TextUnformatted("No lighting debug views.");
+  {
+    static const char* const kChoices[] = {"None", "Lights", "Fog Volumes", "Irradiance Probes", "Specular Probes", "Decals",
+                                           "Modulative Lights"};
+    ImGui::Combo("Cluster Debug Geometry", &s_ClusterDebugGeometry, kChoices, int(sizeof(kChoices) / sizeof(kChoices[0])));
+    ImGui::Checkbox("Render Populated Clusters Only", &s_PopulatedClustersOnly);
+    if (s_ClusterDebugGeometry != 0)
+    {
+      const Foundation::Name cameraName("SelectedCamera");
+      LightClustering::drawClusterDebugGeometry(cameraName, uint32_t(s_ClusterDebugGeometry - 1), s_PopulatedClustersOnly);
+    }
+  }
   ImGui::End();
 }
 } // namespace Tessel::Renderer::RenderPasses

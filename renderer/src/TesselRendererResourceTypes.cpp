@@ -76,7 +76,8 @@ void VertexLayout::destroyInternalResources(RefList& p_Refs)
 void Camera::destroyResource(Ref p_Ref)
 {
   Ref& frustumRef = SOA(frustumRef, p_Ref);
-  if (frustumRef.isValid())
+  // At shutdown the frustum may have gone before its camera.
+  if (frustumRef.isValid() && Frustum::isAlive(frustumRef))
     Frustum::destroyResource(frustumRef);
   frustumRef = Ref();
   destroyResourceCommon(p_Ref);

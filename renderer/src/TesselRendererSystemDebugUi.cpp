@@ -80,7 +80,9 @@ void drawDebugWindows()
   if (flags.log)
     Logging::drawLogWindow(&flags.log);
   if (flags.lightingResourceView)
-    LightClustering::drawLightingResourceView(&flags.lightingResourceView, 0u);
+    LightClustering::drawLightingResourceView(&flags.lightingResourceView);
+  if (flags.rayTracer)
+    RayTracer::drawDebugWindow(&flags.rayTracer);
   if (flags.lightingDebugView)
     RenderPasses::Lighting::drawDebugViewUi(&flags.lightingDebugView);
   if (flags.vegetation)

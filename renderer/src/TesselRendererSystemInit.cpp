@@ -12,6 +12,7 @@
 #include "TesselRendererNetworking.h"
 #include "TesselRendererRenderPassTypeRegistry.h"
 #include "TesselRendererRenderingIBL.h"
+#include "TesselRendererRayTracer.h"
 #include "TesselRendererResourcePreparation.h"
 #include "TesselRendererResourceTypeRegistry.h"
 #include "TesselRendererResourcesComputeCommand.h"
@@ -88,6 +89,7 @@ void startSystemServices()
   // Streamed images swapped in rebind the descriptor sets of the commands that use them.
   Resources::StreamingSystem::ms_ResourceAccess.refreshDescriptorSets = &Resources::refreshCommandDescriptorSet;
   Resources::StreamingSystem::init();
+  RayTracer::init();
   if (ms_ProfilingEnabled)
     DebugMarkers::initProfiling();
   Statistics::init();

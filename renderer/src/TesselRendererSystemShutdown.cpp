@@ -8,6 +8,7 @@
 #include "TesselRendererImGuiContext.h"
 #include "TesselRendererIrradianceGridManager.h"
 #include "TesselRendererLightClustering.h"
+#include "TesselRendererRayTracer.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererLoggingInternal.h"
 #include "TesselRendererNetworking.h"
@@ -149,12 +150,15 @@ void shutdown()
 {
   if (!ms_Initialized)
     return;
-  ms_ShutdownInProgress = true;
   DebugMarkers::deinit();
+  // The static buffers above are released on purpose and say so; what follows is torn down
+  // quietly.
   LightClustering::shutdown();
+  ms_ShutdownInProgress = true;
   ScriptManager::shutdown();
   Rendering::IBL::shutdown();
   ScreenshotManager::shutdown();
+  RayTracer::shutdown();
   Rendering::IBL::ms_RenderFrameFunction = nullptr;
   ScreenshotManager::ms_RenderFrameFunction = nullptr;
   ms_ReloadConfigurationFunction = nullptr;

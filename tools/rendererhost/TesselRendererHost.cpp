@@ -2,6 +2,7 @@
 // and shutdown, all on the main thread, optionally with a screenshot of the last frame.
 
 #include "TesselRendererHostOptions.h"
+#include "TesselRendererDefaultScene.h"
 
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererImageFile.h"
@@ -32,11 +33,13 @@ void printUsage(const char* p_Program)
 {
   fprintf(stderr,
           "usage: %s [--frames N] [--headless] [--screenshot FILE.png] [--data DIR] [--report-every N]\n"
+          "       [--scene default|empty]\n"
           "  --frames N        frames to render (default 5)\n"
           "  --headless        no window and no display needed\n"
           "  --screenshot FILE write a PNG of the scene after the frames\n"
           "  --data DIR        the data directory (default: the build's data directory)\n"
-          "  --report-every N  print live resources and resident memory every N frames\n",
+          "  --report-every N  print live resources, resident memory and the visible lighting every N frames\n"
+          "  --scene NAME      the scene to render: default (lights, meshes, decals, fog, probes) or empty\n",
           p_Program);
 }
 
@@ -64,6 +67,7 @@ void printReport(uint32_t p_Frame)
             std::to_string(entry.activeRefs->size());
   }
   printf("%s\n", line.c_str());
+  printf("%s\n", Tessel::RendererHost::formatLightingReport(Tessel::RendererHost::collectLightingReport()).c_str());
   fflush(stdout);
 }
 
@@ -92,8 +96,9 @@ int main(int p_ArgumentCount, char** p_Arguments)
 {
   Options options;
   std::string error;
-  if (!Tessel::RendererHost::parseOptions(std::vector<std::string>(p_Arguments + 1, p_Arguments + p_ArgumentCount), options,
-                                          error))
+  std::vector<std::string> words(p_Arguments + 1, p_Arguments + p_ArgumentCount);
+  Tessel::RendererHost::SceneKind sceneKind = Tessel::RendererHost::SceneKind::kDefault;
+  if (!Tessel::RendererHost::extractSceneOption(words, sceneKind, error) || !Tessel::RendererHost::parseOptions(words, options, error))
   {
     fprintf(stderr, "%s\n", error.c_str());
     printUsage(p_Arguments[0]);
@@ -121,8 +126,12 @@ int main(int p_ArgumentCount, char** p_Arguments)
     return 1;
   }
   Renderer::System::initRenderProcess();
+  Tessel::RendererHost::DefaultScene scene;
+  if (sceneKind == Tessel::RendererHost::SceneKind::kDefault && !Tessel::RendererHost::buildDefaultScene(scene))
+    fprintf(stderr, "the default scene could not be built; rendering without it\n");
   for (uint32_t frame = 1u; frame <= options.frameCount; ++frame)
   {
+    Tessel::RendererHost::updateDefaultScene(scene, kFrameTime);
     Renderer::System::renderFrame(kFrameTime, 1.0f);
     if (options.reportInterval != 0u && frame % options.reportInterval == 0u)
       printReport(frame);

@@ -1,0 +1,351 @@
+#include "TesselRendererDefaultScene.h"
+
+#include "TesselRendererFrameParameters.h"
+#include "TesselRendererLightClustering.h"
+#include "TesselRendererLightingBufferFormats.h"
+#include "TesselRendererResourceTypeRegistry.h"
+#include "TesselRendererResourceTypes.h"
+#include "TesselRendererResourcesBuffer.h"
+#include "TesselRendererResourcesCamera.h"
+#include "TesselRendererResourcesImage.h"
+#include "TesselRendererResourcesMaterial.h"
+#include "TesselRendererResourcesMeshInstance.h"
+#include "TesselRendererSystemFrame.h"
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
+
+namespace Tessel::RendererHost
+{
+namespace
+{
+namespace Resources = Renderer::Resources;
+using Renderer::Foundation::Name;
+using Resources::Ref;
+
+// World units are centimetres.
+constexpr float kOrbitRadius = 1600.0f;
+constexpr float kOrbitHeight = 600.0f;
+// One turn in two minutes.
+constexpr float kOrbitAngularSpeed = 6.2831853f / 120.0f;
+constexpr float kMaxDistance = 20000.0f;
+constexpr float kFadeRange = 0.1f;
+constexpr float kMaxShadowDistance = 10000.0f;
+constexpr uint8_t kPointLight = 0u;
+constexpr uint8_t kSpotLight = 1u;
+constexpr uint8_t kBoxLight = 2u;
+constexpr uint8_t kCastsShadows = 1u << 1;
+constexpr uint8_t kProjectsImage = 1u << 2;
+
+glm::quat lookRotation(const glm::vec3& p_Direction)
+{
+  return glm::quatLookAtRH(glm::normalize(p_Direction), glm::vec3(0.0f, 1.0f, 0.0f));
+}
+
+glm::vec3 orbitPosition(float p_Time)
+{
+  const float angle = p_Time * kOrbitAngularSpeed;
+  return glm::vec3(std::sin(angle) * kOrbitRadius, kOrbitHeight, std::cos(angle) * kOrbitRadius);
+}
+
+Ref makeFrustum(const char* p_Name)
+{
+  const Ref frustum = Resources::Frustum::createResource(Name(p_Name));
+  if (frustum.isValid())
+    SOA_RES(Resources::Frustum, frustumFlags, frustum) = 0u;
+  return frustum;
+}
+
+Ref makeMeshInstance(DefaultScene& p_Scene, const char* p_Name, const char* p_Mesh, const glm::vec3& p_Position, const glm::vec3& p_Scale)
+{
+  using Resources::MeshInstance;
+  const Ref instance = MeshInstance::create(Name(p_Name));
+  if (!instance.isValid())
+    return instance;
+  SOA_RES(MeshInstance, descMeshName, instance) = Name(p_Mesh).m_Hash;
+  SOA_RES(MeshInstance, descPosition, instance) = p_Position;
+  SOA_RES(MeshInstance, descScale, instance) = p_Scale;
+  Renderer::System::queueCreate(instance);
+  p_Scene.meshInstances.push_back(instance);
+  return instance;
+}
+
+struct LightDescription
+{
+  const char* name;
+  uint8_t type;
+  uint8_t flags;
+  glm::vec3 position;
+  glm::vec3 color;
+  float intensity;
+  float range;
+};
+
+Ref makeLight(DefaultScene& p_Scene, const LightDescription& p_Description)
+{
+  using Resources::Light;
+  const Ref light = Light::createResource(Name(p_Description.name));
+  if (!light.isValid())
+    return light;
+  SOA_RES(Light, descLightType, light) = p_Description.type;
+  SOA_RES(Light, descFlags, light) = p_Description.flags;
+  SOA_RES(Light, descPosition, light) = p_Description.position;
+  SOA_RES(Light, descRotation, light) = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  SOA_RES(Light, descColor, light) = p_Description.color;
+  SOA_RES(Light, descIntensity, light) = p_Description.intensity;
+  SOA_RES(Light, descRange, light) = p_Description.range;
+  SOA_RES(Light, descMaxDistance, light) = kMaxDistance;
+  SOA_RES(Light, descFadeRange, light) = kFadeRange;
+  SOA_RES(Light, descMaxShadowDistance, light) = kMaxShadowDistance;
+  SOA_RES(Light, descShadowStrength, light) = 1.0f;
+  SOA_RES(Light, descLightScalarD, light) = 1.0f;
+  SOA_RES(Light, descLightProjectorImageRef, light) = Ref();
+  SOA_RES(Light, frustumRef, light) = Ref();
+  // Spot and box lights have a frustum of their own for their shadow or projected image.
+  if (p_Description.type == kSpotLight || p_Description.type == kBoxLight)
+  {
+    const std::string frustumName = std::string(p_Description.name) + "_Frustum";
+    const Ref frustum = makeFrustum(frustumName.c_str());
+    SOA_RES(Light, frustumRef, light) = frustum;
+    if (frustum.isValid())
+      p_Scene.lightFrustums.push_back(frustum);
+  }
+  p_Scene.lights.push_back(light);
+  return light;
+}
+
+void makeLights(DefaultScene& p_Scene)
+{
+  using Resources::Light;
+  const LightDescription points[] = {
+      {"PointLightRed", kPointLight, 0u, glm::vec3(-500.0f, 150.0f, 400.0f), glm::vec3(1.0f, 0.2f, 0.1f), 800.0f, 600.0f},
+      {"PointLightGreen", kPointLight, 0u, glm::vec3(500.0f, 150.0f, 400.0f), glm::vec3(0.2f, 1.0f, 0.2f), 800.0f, 600.0f},
+      {"PointLightBlue", kPointLight, 0u, glm::vec3(-500.0f, 150.0f, -400.0f), glm::vec3(0.2f, 0.3f, 1.0f), 800.0f, 600.0f},
+      {"PointLightYellow", kPointLight, 0u, glm::vec3(500.0f, 150.0f, -400.0f), glm::vec3(1.0f, 0.9f, 0.2f), 800.0f, 600.0f},
+  };
+  for (const LightDescription& point : points)
+    makeLight(p_Scene, point);
+
+  const Ref spot = makeLight(p_Scene, {"SpotLight", kSpotLight, kCastsShadows, glm::vec3(0.0f, 700.0f, 300.0f),
+                                       glm::vec3(1.0f, 0.95f, 0.85f), 2000.0f, 1200.0f});
+  if (spot.isValid())
+  {
+    SOA_RES(Light, descInnerConeAngle, spot) = 0.35f;
+    SOA_RES(Light, descOuterConeAngle, spot) = 0.6f;
+    SOA_RES(Light, descSpotScalar, spot) = 15.0f;
+  }
+  const Ref box = makeLight(p_Scene, {"BoxLight", kBoxLight, kCastsShadows, glm::vec3(-300.0f, 800.0f, -200.0f),
+                                      glm::vec3(0.8f, 0.9f, 1.0f), 600.0f, 600.0f});
+  if (box.isValid())
+    SOA_RES(Light, descHalfExtents, box) = glm::vec3(250.0f, 400.0f, 250.0f);
+  const Ref projector = makeLight(p_Scene, {"ProjectorLight", kSpotLight, kProjectsImage, glm::vec3(600.0f, 600.0f, 0.0f),
+                                            glm::vec3(1.0f), 1500.0f, 1000.0f});
+  if (projector.isValid())
+  {
+    SOA_RES(Light, descInnerConeAngle, projector) = 0.3f;
+    SOA_RES(Light, descOuterConeAngle, projector) = 0.45f;
+    SOA_RES(Light, descLightProjectorImageRef, projector) = Resources::Image::findByName(Name("renderer_default"));
+    SOA_RES(Light, descProjectorScalar, projector) = 1.0f;
+    SOA_RES(Light, descProjectorVector, projector) = glm::vec4(1.0f, 1.0f, 0.0f, 0.0f);
+  }
+
+  // The directional light; its cascades are the renderer's.
+  Renderer::g_FrameParameters.directionalLightDirection = glm::normalize(glm::vec3(0.4f, 0.8f, 0.3f));
+  Renderer::g_FrameParameters.directionalLightDirW = 1.0f;
+  Renderer::g_FrameParameters.directionalLightColor = glm::vec3(1.0f, 0.95f, 0.9f);
+  Renderer::g_FrameParameters.directionalLightIntensity = 10.0f;
+}
+
+void makeDecal(DefaultScene& p_Scene, const char* p_Name, const glm::vec3& p_Position, float p_SortKey)
+{
+  using Resources::Decal;
+  const Ref decal = Decal::createResource(Name(p_Name));
+  if (!decal.isValid())
+    return;
+  SOA_RES(Decal, descPosition, decal) = p_Position;
+  SOA_RES(Decal, descHalfExtents, decal) = glm::vec3(150.0f, 50.0f, 150.0f);
+  SOA_RES(Decal, descRotation, decal) = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  SOA_RES(Decal, descDecalIntensity, decal) = 1.0f;
+  SOA_RES(Decal, descDecalSortKey, decal) = p_SortKey;
+  SOA_RES(Decal, descDecalVectorA, decal) = glm::vec4(1.0f);
+  SOA_RES(Decal, descDecalVectorB, decal) = glm::vec4(1.0f);
+  SOA_RES(Decal, descMaterialRef, decal) = Resources::Material::findByName(Name("renderer_default"));
+  SOA_RES(Decal, descDecalMaskImageRef, decal) = Resources::Image::findByName(Name("renderer_default_white"));
+  SOA_RES(Decal, descMaxDistance, decal) = kMaxDistance;
+  SOA_RES(Decal, descFadeRange, decal) = kFadeRange;
+  p_Scene.decals.push_back(decal);
+}
+
+void makeVolumes(DefaultScene& p_Scene)
+{
+  using Resources::FogVolume;
+  using Resources::IrradianceProbe;
+  using Resources::SpecularProbe;
+  const Ref fog = FogVolume::createResource(Name("FogVolume"));
+  if (fog.isValid())
+  {
+    SOA_RES(FogVolume, descShape, fog) = 0u;
+    SOA_RES(FogVolume, descPosition, fog) = glm::vec3(0.0f, 100.0f, -600.0f);
+    SOA_RES(FogVolume, descRotation, fog) = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    SOA_RES(FogVolume, descHalfExtents, fog) = glm::vec3(400.0f, 100.0f, 200.0f);
+    SOA_RES(FogVolume, descColor, fog) = glm::vec3(0.7f, 0.75f, 0.8f);
+    SOA_RES(FogVolume, descFogScalarA, fog) = 0.5f;
+    SOA_RES(FogVolume, descNoiseImageRef, fog) = Resources::Image::findByName(Name("renderer_noise_3d"));
+    SOA_RES(FogVolume, descMaxDistance, fog) = kMaxDistance;
+    SOA_RES(FogVolume, descFadeRange, fog) = kFadeRange;
+    p_Scene.fogVolumes.push_back(fog);
+  }
+  const Ref specular = SpecularProbe::createResource(Name("SpecularProbe"));
+  if (specular.isValid())
+  {
+    SOA_RES(SpecularProbe, descShape, specular) = 0u;
+    SOA_RES(SpecularProbe, descPosition, specular) = glm::vec3(0.0f, 300.0f, 0.0f);
+    SOA_RES(SpecularProbe, descRotation, specular) = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    SOA_RES(SpecularProbe, descHalfExtents, specular) = glm::vec3(1000.0f, 400.0f, 1000.0f);
+    SOA_RES(SpecularProbe, descProbeScalarB, specular) = 1.0f;
+    SOA_RES(SpecularProbe, descProbeScalarC, specular) = 1.0f;
+    SOA_RES(SpecularProbe, descProbeImageRef, specular) = Resources::Image::findByName(Name("renderer_default_specular"));
+    SOA_RES(SpecularProbe, descMaxDistance, specular) = kMaxDistance;
+    SOA_RES(SpecularProbe, descFadeRange, specular) = kFadeRange;
+    p_Scene.specularProbes.push_back(specular);
+  }
+  const Ref irradiance = IrradianceProbe::createResource(Name("IrradianceProbe"));
+  if (irradiance.isValid())
+  {
+    SOA_RES(IrradianceProbe, descPosition, irradiance) = glm::vec3(0.0f, 300.0f, 0.0f);
+    SOA_RES(IrradianceProbe, descRotation, irradiance) = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    SOA_RES(IrradianceProbe, descHalfExtents, irradiance) = glm::vec3(1000.0f, 400.0f, 1000.0f);
+    p_Scene.irradianceProbes.push_back(irradiance);
+  }
+}
+
+glm::vec3 movingMeshPosition(float p_Time)
+{
+  return glm::vec3(std::cos(p_Time * 2.0f) * 300.0f, 100.0f, std::sin(p_Time * 2.0f) * 300.0f);
+}
+} // namespace
+
+bool extractSceneOption(std::vector<std::string>& p_Words, SceneKind& p_Scene, std::string& p_Error)
+{
+  for (size_t i = 0u; i < p_Words.size(); ++i)
+  {
+    if (p_Words[i] != "--scene")
+      continue;
+    const std::string name = i + 1u < p_Words.size() ? p_Words[i + 1u] : std::string();
+    if (name == "default")
+      p_Scene = SceneKind::kDefault;
+    else if (name == "empty")
+      p_Scene = SceneKind::kEmpty;
+    else
+    {
+      p_Error = name.empty() ? "--scene needs a name (default or empty)" : "unknown scene '" + name + "' (default or empty)";
+      return false;
+    }
+    p_Words.erase(p_Words.begin() + ptrdiff_t(i), p_Words.begin() + ptrdiff_t(i) + 2);
+    --i;
+  }
+  return true;
+}
+
+bool buildDefaultScene(DefaultScene& p_Scene)
+{
+  using Resources::Camera;
+  p_Scene = DefaultScene();
+  const Ref camera = Camera::createResource(Name("ActiveCamera"));
+  if (!camera.isValid())
+    return false;
+  const Ref cameraFrustum = makeFrustum("ActiveCamera_Frustum");
+  SOA_RES(Camera, frustumRef, camera) = cameraFrustum;
+  SOA_RES(Camera, descProjectionType, camera) = Resources::CameraProjectionType::kPerspective;
+  SOA_RES(Camera, descFieldOfView, camera) = 1.0f;
+  SOA_RES(Camera, descAspectRatio, camera) = 16.0f / 9.0f;
+  SOA_RES(Camera, descNearPlane, camera) = 10.0f;
+  SOA_RES(Camera, descFarPlane, camera) = 100000.0f;
+  SOA_RES(Camera, descJitter, camera) = glm::vec2(0.0f);
+  p_Scene.camera = camera;
+  updateDefaultScene(p_Scene, 0.0f);
+
+  makeMeshInstance(p_Scene, "GroundPlane", "renderer_procedural_plane", glm::vec3(0.0f), glm::vec3(2000.0f, 1.0f, 2000.0f));
+  makeMeshInstance(p_Scene, "Cube", "renderer_default_cube", glm::vec3(-300.0f, 100.0f, 0.0f), glm::vec3(1.0f));
+  makeMeshInstance(p_Scene, "Sphere", "renderer_default_sphere", glm::vec3(300.0f, 100.0f, 0.0f), glm::vec3(1.0f));
+  makeMeshInstance(p_Scene, "Monkey", "renderer_default", glm::vec3(0.0f, 120.0f, 200.0f), glm::vec3(1.0f));
+  const Ref emissive = makeMeshInstance(p_Scene, "EmissiveSphere", "renderer_default_sphere", glm::vec3(0.0f, 400.0f, -200.0f),
+                                        glm::vec3(0.2f));
+  // Far brighter than everything else: the emission the bloom and lens flares pick up.
+  if (emissive.isValid())
+    SOA_RES(Resources::MeshInstance, descUserData0, emissive) = glm::vec4(50.0f, 45.0f, 40.0f, 1.0f);
+  p_Scene.movingMesh = makeMeshInstance(p_Scene, "MovingCube", "renderer_default_cube", movingMeshPosition(0.0f), glm::vec3(0.5f));
+
+  makeLights(p_Scene);
+  makeDecal(p_Scene, "DecalA", glm::vec3(-200.0f, 0.0f, 300.0f), 0.0f);
+  makeDecal(p_Scene, "DecalB", glm::vec3(200.0f, 0.0f, -300.0f), 1.0f);
+  makeVolumes(p_Scene);
+  return true;
+}
+
+void updateDefaultScene(DefaultScene& p_Scene, float p_DeltaTime)
+{
+  using Resources::Camera;
+  using Resources::MeshInstance;
+  p_Scene.time += p_DeltaTime;
+  if (p_Scene.camera.isValid() && Camera::isAlive(p_Scene.camera))
+  {
+    const glm::vec3 position = orbitPosition(p_Scene.time);
+    SOA_RES(Camera, descPosition, p_Scene.camera) = position;
+    SOA_RES(Camera, descRotation, p_Scene.camera) = lookRotation(glm::vec3(0.0f, 100.0f, 0.0f) - position);
+    // The player stands where the camera is.
+    Renderer::g_FrameParameters.playerWorldPosition = position;
+  }
+  // Its transform can change once its internal resources exist.
+  if (p_Scene.movingMesh.isValid() && MeshInstance::isAlive(p_Scene.movingMesh) &&
+      MeshInstance::areInternalResourcesCreated(p_Scene.movingMesh))
+  {
+    const float angle = p_Scene.time * 3.0f;
+    MeshInstance::setTransform(p_Scene.movingMesh, movingMeshPosition(p_Scene.time), glm::vec3(0.5f),
+                               glm::angleAxis(angle, glm::vec3(0.0f, 1.0f, 0.0f)));
+  }
+}
+
+LightingReport collectLightingReport()
+{
+  using Renderer::LightClustering;
+  LightingReport report;
+  auto countOf = [](const LightClustering::RefLists& p_Lists) { return p_Lists.empty() ? 0u : uint32_t(p_Lists[0].size()); };
+  report.lights = countOf(LightClustering::ms_VisibleLights);
+  report.decals = countOf(LightClustering::ms_VisibleDecals);
+  report.fogVolumes = countOf(LightClustering::ms_VisibleFogVolumes);
+  report.specularProbes = countOf(LightClustering::ms_VisibleSpecularProbes);
+
+  const Ref indexBuffer = LightClustering::ms_ResourceIndexBufferRef;
+  if (!indexBuffer.isValid() || !Resources::Buffer::isAlive(indexBuffer))
+    return report;
+  const void* memory = SOA_RES(Resources::Buffer, vulkanGpuMemoryAllocationInfo, indexBuffer).mappedData;
+  if (memory == nullptr)
+    return report;
+  // The frame just rendered wrote the slot before the current buffering index.
+  const uint32_t slot = (Renderer::System::ms_FrameBufferIndex ^ 1u) & 1u;
+  const auto* lists = reinterpret_cast<const Renderer::Lighting::ClusterResourceList*>(
+      static_cast<const uint8_t*>(memory) + size_t(slot) * Renderer::Lighting::kResourceIndexSlotSizeInBytes);
+  for (uint32_t c = 0u; c < Renderer::Lighting::kClusterCount; ++c)
+  {
+    for (const uint16_t count : lists[c].counts)
+    {
+      if (count != 0u)
+      {
+        ++report.clusters;
+        break;
+      }
+    }
+  }
+  return report;
+}
+
+std::string formatLightingReport(const LightingReport& p_Report)
+{
+  return "lighting lights=" + std::to_string(p_Report.lights) + " decals=" + std::to_string(p_Report.decals) +
+         " fog=" + std::to_string(p_Report.fogVolumes) + " probes=" + std::to_string(p_Report.specularProbes) +
+         " clusters=" + std::to_string(p_Report.clusters);
+}
+} // namespace Tessel::RendererHost

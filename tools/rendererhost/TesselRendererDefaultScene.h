@@ -1,0 +1,62 @@
+#pragma once
+// The renderer host's default scene, built as code on a started render process: the camera
+// "ActiveCamera" on a slow orbit, a ground plane with the cube, sphere and monkey meshes, a
+// directional light with shadows, four coloured point lights, a spot light and a box light with
+// shadows, a projector light, two decals, a fog volume, a specular and an irradiance probe, a
+// small sphere far brighter than the rest and a mesh that moves every frame. The gpu tests and
+// benchmarks build the same scene through this library.
+
+#include "TesselRendererResources.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Tessel::RendererHost
+{
+enum class SceneKind : uint8_t
+{
+  kDefault,
+  // Today's clear-only frame: nothing is created.
+  kEmpty,
+};
+
+// Takes "--scene NAME" out of p_Words ("default" or "empty"). false, with the reason in
+// p_Error, for a missing or unknown name.
+bool extractSceneOption(std::vector<std::string>& p_Words, SceneKind& p_Scene, std::string& p_Error);
+
+struct DefaultScene
+{
+  Renderer::Resources::Ref camera;
+  Renderer::Resources::Ref movingMesh;
+  std::vector<Renderer::Resources::Ref> meshInstances;
+  std::vector<Renderer::Resources::Ref> lights;
+  std::vector<Renderer::Resources::Ref> lightFrustums;
+  std::vector<Renderer::Resources::Ref> decals;
+  std::vector<Renderer::Resources::Ref> fogVolumes;
+  std::vector<Renderer::Resources::Ref> specularProbes;
+  std::vector<Renderer::Resources::Ref> irradianceProbes;
+  // Seconds since the scene was built; drives the orbit and the moving mesh.
+  float time = 0.0f;
+};
+
+// Creates the scene's resources; the render process must be initialised. A resource whose pool
+// is exhausted is left out (the pool has reported it). false when the camera could not be made.
+bool buildDefaultScene(DefaultScene& p_Scene);
+// Before each frame: the camera's orbit, the moving mesh and the player position (the camera's).
+void updateDefaultScene(DefaultScene& p_Scene, float p_DeltaTime);
+
+// Render camera 0's visible lighting resources of the last frame and its clusters that hold any.
+struct LightingReport
+{
+  uint32_t lights = 0u;
+  uint32_t decals = 0u;
+  uint32_t fogVolumes = 0u;
+  uint32_t specularProbes = 0u;
+  uint32_t clusters = 0u;
+};
+// After a frame has been rendered.
+LightingReport collectLightingReport();
+// "lighting lights=L decals=D fog=F probes=P clusters=C"
+std::string formatLightingReport(const LightingReport& p_Report);
+} // namespace Tessel::RendererHost
