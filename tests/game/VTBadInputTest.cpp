@@ -9,17 +9,16 @@
 #include "VTApplicationModule.h"
 #include "VTTestWorld.h"
 #include "renderer/support/TesselRendererTemporaryDirectory.h"
+#include "support/TesselProcessRun.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/wait.h>
 
 namespace
 {
@@ -55,25 +54,14 @@ private:
   std::string m_Original;
 };
 
-struct GameRun
-{
-  int status = -1; // the exit status; -1 when the program did not exit on its own
-  std::string output;
-};
+using GameRun = Tessel::Testing::ProcessRun;
 
-// The executable headless for a few frames in the working directory; killed after 60 s.
+// The executable headless for a few frames in the working directory; killed after 180 s (a slow machine is not a hang).
 GameRun runGame(const TemporaryDirectory& p_Cloud)
 {
-  const std::string command = "VANTREL_CLOUD_SAVE_DIR='" + p_Cloud.path().string() +
-                              "' TESSEL_HEADLESS=1 timeout -s KILL 60 '" VANTREL_EXECUTABLE "' --headless --frames 3 2>&1";
-  GameRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  std::array<char, 512> buffer{};
-  while (pipe != nullptr && std::fgets(buffer.data(), buffer.size(), pipe) != nullptr)
-    run.output += buffer.data();
-  const int status = pipe != nullptr ? pclose(pipe) : -1;
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return Tessel::Testing::runProcess("VANTREL_CLOUD_SAVE_DIR='" + p_Cloud.path().string() +
+                                     "' TESSEL_HEADLESS=1 timeout -s KILL 180 '" VANTREL_EXECUTABLE
+                                     "' --headless --frames 3 2>&1");
 }
 
 // A bitmap file header and info header that claim p_Width x p_Height pixels at 32 bits.

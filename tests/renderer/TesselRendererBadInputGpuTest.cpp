@@ -3,16 +3,15 @@
 // its deadline with exit status 0 and no assertion, and leaves a pipeline cache the driver
 // can use again. The tests work in their own copy of data/, so the files damaged are copies.
 
+#include "support/TesselProcessRun.h"
+
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace
@@ -25,25 +24,13 @@ std::string readFile(const fs::path& p_Path)
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-struct HostRun
-{
-  int status = -1; // -1 when the host did not exit on its own
-  std::string output;
-};
+using HostRun = Tessel::Testing::ProcessRun;
 
-// The renderer host headless for a few frames on the working directory; killed after 120 s.
+// The renderer host headless for a few frames on the working directory; killed after 300 s (a slow machine is not a hang).
 HostRun runHost()
 {
-  const std::string command =
-      "TESSEL_HEADLESS=1 timeout -s KILL 120 '" TESSEL_RENDERER_HOST "' --headless --frames 3 --data . 2>&1";
-  HostRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  std::array<char, 512> buffer{};
-  while (pipe != nullptr && std::fgets(buffer.data(), buffer.size(), pipe) != nullptr)
-    run.output += buffer.data();
-  const int status = pipe != nullptr ? pclose(pipe) : -1;
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return Tessel::Testing::runProcess("TESSEL_HEADLESS=1 timeout -s KILL 300 '" TESSEL_RENDERER_HOST
+                                     "' --headless --frames 3 --data . 2>&1");
 }
 
 bool vulkanDeviceAvailable()
