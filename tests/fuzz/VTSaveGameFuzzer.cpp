@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
+#include <sstream>
 #include <string>
 
 namespace
@@ -33,10 +35,31 @@ bool isIntendedRefusal(const Tessel::Foundation::Assert::FatalAssertionReport& p
          (p_Report.message == "Size too big!" && p_Report.function.find("FixedArray") != std::string::npos);
 }
 
+// The engine writes each fatal assertion to std::cerr; while a file loads, those lines go here
+// and are shown only for a finding, so that the intended refusals leave the fuzz log readable.
+std::ostringstream& loaderErrors()
+{
+  static std::ostringstream s_Errors;
+  return s_Errors;
+}
+
+class SilencedLoaderErrors
+{
+public:
+  SilencedLoaderErrors() : m_Previous(std::cerr.rdbuf(loaderErrors().rdbuf())) { loaderErrors().str(""); }
+  ~SilencedLoaderErrors() { std::cerr.rdbuf(m_Previous); }
+  SilencedLoaderErrors(const SilencedLoaderErrors&) = delete;
+  SilencedLoaderErrors& operator=(const SilencedLoaderErrors&) = delete;
+
+private:
+  std::streambuf* m_Previous;
+};
+
 void onFatalAssertion(const Tessel::Foundation::Assert::FatalAssertionReport& p_Report)
 {
   if (isIntendedRefusal(p_Report))
     return;
+  std::fputs(loaderErrors().str().c_str(), stderr);
   std::fprintf(stderr, "fatal assertion while loading a save game: %s (%s:%d, %s)\n", p_Report.message.c_str(),
                p_Report.file, p_Report.line, p_Report.function.c_str());
   std::abort();
@@ -158,6 +181,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_Data, size_t p_Size)
 {
   world();
+  const SilencedLoaderErrors silenced;
   VantrelSaveGameDesc::isRawDataLoadable(p_Data, static_cast<uint32_t>(p_Size));
   VantrelSaveGameDesc desc;
   if (!desc.readFromMemory(p_Data, p_Size))
