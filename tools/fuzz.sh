@@ -1,43 +1,64 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang (AddressSanitizer and UndefinedBehaviorSanitizer)
-# and runs each for a fixed number of runs from its seeds: the save-game loader, the
-# texture container reader, the OBJ mesh reader and the particle definitions' readers (effect
-# files, manager files, binary pool images).
+# Builds the libFuzzer targets with clang (AddressSanitizer with leak detection, and
+# UndefinedBehaviorSanitizer) and runs each for a fixed number of runs from its seed corpus
+# (tests/fuzz/corpus/<corpus>), in a temporary copy of data/. Prints each target's final
+# statistics; a crash, leak or finding fails the script and keeps the input and the log under
+# the build directory (fuzz-artifacts/, fuzz-logs/).
 # Usage: tools/fuzz.sh [build-dir] [runs]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-fuzz}
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
 runs=${2:-20000}
+# target, seed corpus, share of the runs (runs / N: the readers that log every refusal or
+# touch the disk per input are slower, and CI has a budget)
+targets=(
+  "vantrel_savegame_fuzzer savegame 1"
+  "vantrel_settings_fuzzer settings_ini 10"
+  "tessel_texture_file_fuzzer texture_files 1"
+  "tessel_obj_import_fuzzer obj 1"
+  "tessel_renderer_config_fuzzer renderer_config 10"
+  "tessel_renderer_settings_fuzzer renderer_settings 5"
+  "tessel_packed_file_fuzzer packed 5"
+  "tessel_shader_cache_fuzzer shader_cache 5"
+  "tessel_pipeline_cache_fuzzer pipeline_cache 5"
+  "tessel_particle_effect_file_fuzzer particle_effects 5"
+  "tessel_particle_manager_file_fuzzer particle_managers 5"
+  "tessel_particle_binary_image_fuzzer particle_images 1"
+)
+names=()
+for entry in "${targets[@]}"; do names+=("${entry%% *}"); done
+
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/tessel-ccache}
 CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTESSEL_SANITIZE=address -DTESSEL_BUILD_TESTS=ON -DTESSEL_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" --target vantrel_savegame_fuzzer tessel_texture_file_fuzzer tessel_obj_import_fuzzer
-corpus="$build/fuzz-corpus"
-mkdir -p "$corpus"
-cp "$root"/tests/fuzz/corpus/*.sav "$corpus"/
-cd "$root/data"
-# rss and allocation limits: an unbounded allocation fails the run.
-ASAN_OPTIONS=detect_leaks=0 TESSEL_HEADLESS=1 VANTREL_CLOUD_SAVE_DIR="$build/cloud_saves" \
-  "$build/bin/vantrel_savegame_fuzzer" -runs="$runs" -seed=1 -max_len=65536 -rss_limit_mb=2048 \
-  -malloc_limit_mb=512 "$corpus" 2>&1 | tail -n 5
-texture_corpus="$build/fuzz-corpus-textures"
-mkdir -p "$texture_corpus"
-cp "$root"/tests/fuzz/corpus/texture_files/* "$texture_corpus"/
-ASAN_OPTIONS=detect_leaks=0 "$build/bin/tessel_texture_file_fuzzer" -runs="$runs" -seed=1 -max_len=65536 \
-  -rss_limit_mb=2048 -malloc_limit_mb=512 "$texture_corpus" 2>&1 | tail -n 5
-obj_corpus="$build/fuzz-corpus-obj"
-mkdir -p "$obj_corpus"
-cp "$root"/tests/fuzz/corpus/obj/* "$obj_corpus"/
-ASAN_OPTIONS=detect_leaks=0 "$build/bin/tessel_obj_import_fuzzer" -runs="$runs" -seed=1 -max_len=65536 \
-  -rss_limit_mb=2048 -malloc_limit_mb=512 "$obj_corpus" 2>&1 | tail -n 5
-# The particle definitions' readers, each on its own temporary data root.
-cmake --build "$build" --target tessel_particle_effect_file_fuzzer tessel_particle_manager_file_fuzzer \
-  tessel_particle_binary_image_fuzzer
-for reader in effect_file:particle_effects manager_file:particle_managers binary_image:particle_images; do
-  target=${reader%%:*}
-  reader_corpus="$build/fuzz-corpus-${reader#*:}"
-  mkdir -p "$reader_corpus"
-  cp "$root"/tests/fuzz/corpus/"${reader#*:}"/* "$reader_corpus"/
-  ASAN_OPTIONS=detect_leaks=0 TESSEL_HEADLESS=1 "$build/bin/tessel_particle_${target}_fuzzer" -runs="$runs" -seed=1 \
-    -max_len=65536 -rss_limit_mb=2048 -malloc_limit_mb=512 "$reader_corpus" 2>&1 | tail -n 5
+cmake --build "$build" --target "${names[@]}"
+
+export TESSEL_HEADLESS=1
+export VK_ICD_FILENAMES=${VK_ICD_FILENAMES:-/usr/share/vulkan/icd.d/lvp_icd.json}
+export VANTREL_CLOUD_SAVE_DIR="$build/fuzz-cloud-saves"
+export ASAN_OPTIONS=detect_leaks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+mkdir -p "$build/fuzz-logs" "$build/fuzz-artifacts"
+failed=0
+for entry in "${targets[@]}"; do
+  read -r target seeds share <<<"$entry"
+  corpus="$build/fuzz-corpus/$target"
+  rm -rf "$corpus"
+  mkdir -p "$corpus"
+  cp "$root/tests/fuzz/corpus/$seeds"/* "$corpus"/
+  log="$build/fuzz-logs/$target.log"
+  # rss and allocation limits: an unbounded allocation fails the run.
+  if "$root/tests/support/TesselRunInDataCopy.sh" "$root/data" "$build/bin/$target" -runs="$((runs / share))" -seed=1 \
+    -max_len=65536 -rss_limit_mb=2048 -malloc_limit_mb=512 -detect_leaks=1 -print_final_stats=1 \
+    -artifact_prefix="$build/fuzz-artifacts/$target-" "$corpus" >"$log" 2>&1; then
+    echo "$target:"
+    grep -aE '^(stat::|Done )' "$log" | sed 's/^/  /'
+  else
+    echo "$target: FAILED (log $log, inputs in $build/fuzz-artifacts/)"
+    tail -n 40 "$log"
+    failed=1
+  fi
 done
+exit "$failed"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Long headless run of the renderer host (not part of CI): 100,000 frames by default, one line
 # every N frames with the resident memory and the live resources per type, so that leaks show
-# as numbers that keep growing. Usage: tools/soak.sh [build directory] [frames] [report interval]
+# as numbers that keep growing. The host runs on a temporary copy of data/, removed afterwards.
+# Usage: tools/soak.sh [build directory] [frames] [report interval]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -14,4 +15,5 @@ if [ -z "$host" ]; then
 fi
 export TESSEL_HEADLESS=1
 export VK_ICD_FILENAMES=${VK_ICD_FILENAMES:-/usr/share/vulkan/icd.d/lvp_icd.json}
-exec "$host" --headless --frames "$frames" --report-every "$interval" --data "$root/data"
+exec "$root/tests/support/TesselRunInDataCopy.sh" "$root/data" "$host" --headless --frames "$frames" \
+  --report-every "$interval" --data .

@@ -4,6 +4,7 @@
 # services under ThreadSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+checkout_before=$(git -C "$root" status --porcelain 2>/dev/null || true)
 "$root/tools/setup.sh"
 "$root/tools/build.sh" "$root/build"
 export TESSEL_HEADLESS=1
@@ -20,4 +21,11 @@ if [ "${TESSEL_SKIP_SANITIZERS:-0}" != 1 ]; then
     -R 'TaskScheduler|ReadWriteLock|NameTable|Logging|NamedHeap|UniformManager|ResourcePreparation|Statistics|MeshInstanceFrame|DrawCommandCollection'
   # The save-file loader under libFuzzer (clang), a fixed number of runs.
   "$root/tools/fuzz.sh" "$root/build-fuzz" 20000
+fi
+# Tests and tools write only to temporary directories and build trees: the checkout is as it
+# was before (on a fresh clone, `git status --porcelain` stays empty).
+checkout_after=$(git -C "$root" status --porcelain 2>/dev/null || true)
+if [ "$checkout_after" != "$checkout_before" ]; then
+  printf 'the tests changed the checkout; git status before:\n%s\nand after:\n%s\n' "$checkout_before" "$checkout_after" >&2
+  exit 1
 fi

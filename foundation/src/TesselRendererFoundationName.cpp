@@ -5,10 +5,6 @@
 #include "TesselRendererFoundationJSONHelper.h"
 #include "TesselRendererFoundationThreading.h"
 #include "TesselRendererLogging.h"
-#include "TesselRendererProfiler.h"
-#include "TesselRendererSettings.h"
-#include "TesselRendererSystem.h"
-#include "TesselRendererTaskScheduler.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -99,12 +95,6 @@ bool isVersionZero(const JsonValue& p_Root)
 {
   const JsonValue::ConstMemberIterator version = p_Root.FindMember("version");
   return version != p_Root.MemberEnd() && version->value.IsNumber() && version->value.GetDouble() == 0.0;
-}
-
-uint64_t getMonotonicTimeInMs()
-{
-  const auto now = std::chrono::steady_clock::now().time_since_epoch();
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 } // namespace
 
@@ -203,23 +193,3 @@ ReadWriteLock& NameTable::getLock()
   return getNameTableStorage().lock;
 }
 } // namespace Tessel::Renderer::Foundation
-
-namespace Tessel::Renderer::Internal
-{
-BackgroundWorkerTaskSet g_BackgroundWorkerTaskSet;
-
-void BackgroundWorkerTaskSet::execute(uint64_t /*p_Argument*/, uint32_t /*p_WorkerIndex*/, uint32_t /*p_SubTaskIndex*/)
-{
-  if (!System::ms_DeveloperReportsEnabled)
-    return;
-  TESSELR_PROFILE_SCOPE("Renderer", "Write Names Table", 0x80ff00ff);
-  if (Foundation::getMonotonicTimeInMs() <= m_LastDumpTimeInMs + kDumpIntervalInMs)
-    return;
-  // The dump runs on a worker: the working directory is copied under its lock.
-  char workingDirectory[4096];
-  Settings::copyWorkingDirectory(workingDirectory, sizeof(workingDirectory));
-  const Foundation::String path = Foundation::String(workingDirectory) + "media/names_table.json";
-  Foundation::NameTable::writeToJson(path.c_str());
-  m_LastDumpTimeInMs = Foundation::getMonotonicTimeInMs();
-}
-} // namespace Tessel::Renderer::Internal

@@ -4,14 +4,12 @@
 
 #include "TesselRendererFoundationAllocators.h"
 #include "TesselRendererFoundationContainers.h"
+#include "TesselRendererLogging.h"
 
 #include <rapidjson/document.h>
 
 namespace Tessel::Renderer::Logging
 {
-// Exit code of the process when the user chooses Abort in the error box.
-constexpr int kAbortExitCode = 3;
-
 using ReportDocument = rapidjson::GenericDocument<rapidjson::UTF8<>,
                                                   rapidjson::MemoryPoolAllocator<Foundation::RapidJsonBaseAllocator>,
                                                   Foundation::RapidJsonBaseAllocator>;

@@ -3,6 +3,7 @@
 // set that the base services read.
 
 #include "TesselRendererFoundationContainers.h"
+#include "TesselRendererTaskScheduler.h"
 
 #include <cstdint>
 
@@ -43,3 +44,22 @@ void init(bool p_FinalBuild, uint32_t p_WorkerThreadCount);
 // device, the log and the schedulers. Nothing without a completed init.
 void shutdown();
 } // namespace Tessel::Renderer::System
+
+namespace Tessel::Renderer::Internal
+{
+// The renderer's background task: writes the names file at most every 10 seconds while
+// development features are on. The statistics update enqueues it on the "Stats" scheduler
+// whenever it is idle.
+class BackgroundWorkerTaskSet : public Tasks::UserTask
+{
+public:
+  static constexpr uint64_t kDumpIntervalInMs = 10000u;
+
+  void execute(uint64_t p_Argument, uint32_t p_WorkerIndex, uint32_t p_SubTaskIndex) override;
+
+  // Monotonic time of the last written file; 0 before the first.
+  uint64_t m_LastDumpTimeInMs = 0u;
+};
+
+extern BackgroundWorkerTaskSet g_BackgroundWorkerTaskSet;
+} // namespace Tessel::Renderer::Internal

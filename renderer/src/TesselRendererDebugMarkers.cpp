@@ -3,6 +3,7 @@
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererFoundationThreading.h"
 #include "TesselRendererLogging.h"
+#include "TesselRendererLoggingInternal.h"
 #include "TesselRendererResourcesBuffer.h"
 #include "TesselRendererSystem.h"
 #include "TesselRendererVulkanState.h"
@@ -237,4 +238,13 @@ Foundation::String dump()
   text += Internal::kRuler;
   return text;
 }
+
+namespace
+{
+// The log sits below the renderer: a render error's line reaches the breadcrumbs here.
+[[maybe_unused]] const bool g_BreadcrumbsOffered = [] {
+  Logging::Internal::services().breadcrumbs = &dump;
+  return true;
+}();
+} // namespace
 } // namespace Tessel::Renderer::DebugMarkers

@@ -2,6 +2,7 @@
 
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererLogging.h"
+#include "TesselRendererLoggingInternal.h"
 #include "TesselRendererMemoryRegistry.h"
 #include "TesselRendererResourceTypeRegistry.h"
 #include "TesselRendererSettings.h"
@@ -304,4 +305,13 @@ void _postChatMessage(ReportDocument& p_Document, const char* p_Address)
   Platform::runProcessAndWait(toolPath.c_str(), arguments);
   remove(messagePath.c_str());
 }
+namespace
+{
+// The log sits below the renderer: its error path reaches the call stack and the report here.
+[[maybe_unused]] const bool g_CallStackAndReportOffered = [] {
+  Internal::services().callStack = &Internal::executeStackTrace;
+  Internal::services().errorReport = &_buildErrorReport;
+  return true;
+}();
+} // namespace
 } // namespace Tessel::Renderer::Logging

@@ -2,6 +2,7 @@
 
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererLogging.h"
+#include "TesselRendererLoggingInternal.h"
 #include "TesselRendererSettingsJson.h"
 #include "TesselRendererVulkanState.h"
 #include "platform/TesselRendererPlatformCurrentDirectory.h"
@@ -328,6 +329,15 @@ void copyWorkingDirectory(char* p_Buffer, size_t p_Capacity)
   std::lock_guard<std::mutex> guard(g_WorkingDirectoryLock);
   snprintf(p_Buffer, p_Capacity, "%s", ms_WorkingDirectory.c_str());
 }
+
+namespace
+{
+// The log sits below the renderer: it finds its "logging/" below this working directory.
+[[maybe_unused]] const bool g_WorkingDirectoryOffered = [] {
+  Logging::Internal::services().copyWorkingDirectory = &copyWorkingDirectory;
+  return true;
+}();
+} // namespace
 
 void initWorkingDirectory()
 {

@@ -25,7 +25,7 @@ constexpr uint32_t kUntracked = TlsfAllocator::kUntracked;
 
 std::string assertionText(const char* p_Expression)
 {
-  return std::string("ASSERT HIT: '") + p_Expression + "' | File: 'renderer/include/TesselRendererMemory.h'";
+  return std::string("ASSERT HIT: '") + p_Expression + "' | File: 'foundation/include/TesselRendererMemory.h'";
 }
 
 // A heap over a small pool of its own.

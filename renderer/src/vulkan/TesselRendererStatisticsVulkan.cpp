@@ -3,6 +3,7 @@
 #include "TesselRendererHelperVulkan.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererStatistics.h"
+#include "TesselRendererSystem.h"
 #include "TesselRendererTaskScheduler.h"
 #include "TesselRendererVulkanState.h"
 

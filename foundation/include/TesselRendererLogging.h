@@ -19,6 +19,9 @@ enum LogLevel : uint8_t
 
 using Listener = std::function<void(uint8_t p_Level, const char* p_Text)>;
 
+// Exit code of the process when the user chooses Abort in the error box.
+constexpr int kAbortExitCode = 3;
+
 void init();
 void shutdown();
 void logMessage(uint8_t p_Level, const char* p_Format, ...) __attribute__((format(printf, 2, 3)));

@@ -1,10 +1,7 @@
 #include "TesselRendererLogging.h"
 
-#include "TesselRendererDebugMarkers.h"
-#include "TesselRendererErrorReport.h"
 #include "TesselRendererLoggingInternal.h"
 #include "TesselRendererMemory.h"
-#include "TesselRendererSettings.h"
 #include "platform/TesselRendererPlatformConsole.h"
 #include "platform/TesselRendererPlatformDebugger.h"
 #include "platform/TesselRendererPlatformMessageBox.h"
@@ -227,18 +224,24 @@ void runLogErrorPath(uint8_t p_Level, int64_t p_Time, const char* p_Message)
   // Lines logged from here on may reuse the format buffer.
   const Foundation::String message(p_Message);
 
-  Foundation::String callStack = Internal::executeStackTrace();
-  recordLogLine(callStack.c_str(), p_Level, p_Time, 0u);
+  const Internal::Services& services = Internal::services();
+  Foundation::String callStack;
+  if (services.callStack != nullptr)
+  {
+    callStack = services.callStack();
+    recordLogLine(callStack.c_str(), p_Level, p_Time, 0u);
+  }
 
   Foundation::String markers;
-  if (p_Level == kRenderError)
+  if (p_Level == kRenderError && services.breadcrumbs != nullptr)
   {
-    markers = DebugMarkers::dump();
+    markers = services.breadcrumbs();
     recordLogLine(markers.c_str(), p_Level, p_Time, 0u);
   }
 
   flushLogWriterQueue();
-  _buildErrorReport(message.c_str(), callStack.c_str(), markers.c_str());
+  if (services.errorReport != nullptr)
+    services.errorReport(message.c_str(), callStack.c_str(), markers.c_str());
   callStack.clear();
   markers.clear();
 
@@ -273,8 +276,9 @@ constexpr size_t kLogPathCapacity = kWorkingDirectoryCapacity + 64u;
 
 void buildLogFilePath(char (&p_Path)[kLogPathCapacity], const char* p_Suffix)
 {
-  char workingDirectory[kWorkingDirectoryCapacity];
-  Settings::copyWorkingDirectory(workingDirectory, sizeof(workingDirectory));
+  char workingDirectory[kWorkingDirectoryCapacity] = "";
+  if (Internal::services().copyWorkingDirectory != nullptr)
+    Internal::services().copyWorkingDirectory(workingDirectory, sizeof(workingDirectory));
   snprintf(p_Path, sizeof(p_Path), "%slogging/%s%s", workingDirectory, kLogFileName, p_Suffix);
 }
 
@@ -552,6 +556,13 @@ bool needsRotation(uint32_t p_WritePosition)
 uint64_t getPendingLineCount()
 {
   return getLogState().writerQueue.size();
+}
+
+Services& services()
+{
+  // Constant-initialised: the renderer's units fill it in during static initialisation.
+  static constinit Services s_Services;
+  return s_Services;
 }
 } // namespace Internal
 

@@ -61,4 +61,17 @@ bool needsRotation(uint32_t p_WritePosition);
 
 // Lines queued for the writer and not yet written out.
 uint64_t getPendingLineCount();
+
+// What the log asks of the renderer above the foundation: the working directory (the log file
+// goes to its "logging/"), and for the error path the call stack, the GPU breadcrumbs and the
+// error report. The renderer's units that own them fill them in when the program starts;
+// unset, the log writes below the current directory and the error path goes without them.
+struct Services
+{
+  void (*copyWorkingDirectory)(char* p_Buffer, size_t p_Capacity) = nullptr;
+  Foundation::String (*callStack)() = nullptr;
+  Foundation::String (*breadcrumbs)() = nullptr;
+  void (*errorReport)(const char* p_Message, const char* p_CallStack, const char* p_Markers) = nullptr;
+};
+Services& services();
 } // namespace Tessel::Renderer::Logging::Internal

@@ -175,22 +175,3 @@ private:
   Foundation::FixedRing<TaskQueueEntry, kRingSize> m_Ring;
 };
 } // namespace Tessel::Renderer::Tasks
-
-namespace Tessel::Renderer::Internal
-{
-// The renderer's background task: writes the names file at most every 10 seconds while
-// development features are on. The statistics update enqueues it on the "Stats" scheduler
-// whenever it is idle.
-class BackgroundWorkerTaskSet : public Tasks::UserTask
-{
-public:
-  static constexpr uint64_t kDumpIntervalInMs = 10000u;
-
-  void execute(uint64_t p_Argument, uint32_t p_WorkerIndex, uint32_t p_SubTaskIndex) override;
-
-  // Monotonic time of the last written file; 0 before the first.
-  uint64_t m_LastDumpTimeInMs = 0u;
-};
-
-extern BackgroundWorkerTaskSet g_BackgroundWorkerTaskSet;
-} // namespace Tessel::Renderer::Internal

@@ -1,0 +1,67 @@
+// libFuzzer target: the game's settings files ("settings.ini", "usersettings.ini": one
+// `key = value` per line) applied to the 70 registered settings. Whatever is read, the
+// player's file is written again and reads back to the same values.
+
+#include "TesselCoreApplication.h"
+#include "TesselCoreSettingsManager.h"
+#include "TesselFoundationAssert.h"
+#include "VTApplicationModule.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace Tessel::Core;
+using Tessel::Foundation::Name32;
+
+void onFatalAssertion(const Tessel::Foundation::Assert::FatalAssertionReport& p_Report)
+{
+  std::fprintf(stderr, "fatal assertion while reading settings: %s (%s:%d, %s)\n", p_Report.message.c_str(),
+               p_Report.file, p_Report.line, p_Report.function.c_str());
+  std::abort();
+}
+
+struct World
+{
+  Application* application = new Application();
+  Vantrel::VantrelAppModule* module = new Vantrel::VantrelAppModule(Name32("Ostrakon 2"));
+
+  World()
+  {
+    Tessel::Foundation::Assert::setFatalAssertionHandler(&onFatalAssertion);
+    application->setApplicationModule(module);
+    application->initPreRenderWindow({"--headless"});
+  }
+};
+
+std::vector<std::string> values()
+{
+  std::vector<std::string> result;
+  for (const SettingRecord& setting : SettingsManager::getInstance()->getSettings())
+    result.emplace_back(SettingsManager::getInstance()->getValue(Name32(setting.key.c_str())).c_str());
+  return result;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_Data, size_t p_Size)
+{
+  static World s_World;
+  if (p_Size == 0u)
+    return 0;
+  SettingsManager* settings = SettingsManager::getInstance();
+  const bool userFile = (p_Data[0] & 1u) != 0u;
+  settings->loadText(Tessel::Foundation::String(reinterpret_cast<const char*>(p_Data) + 1, p_Size - 1u), userFile);
+  const std::vector<std::string> before = values();
+  if (!settings->saveUserFile("fuzz_usersettings.ini") || !settings->loadFile("fuzz_usersettings.ini", true) ||
+      values() != before)
+  {
+    std::fprintf(stderr, "the player's settings do not survive a round trip\n");
+    std::abort();
+  }
+  return 0;
+}

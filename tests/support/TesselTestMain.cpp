@@ -1,0 +1,117 @@
+// The entry of every test program. Each run works in a directory of its own under /tmp that
+// holds a copy of the shipped data ("data", the working directory) and of the test fixtures
+// ("tests/<area>/fixtures"), laid out as in the source tree so that paths such as
+// "../tests/renderer/fixtures" resolve. The logs, caches, names files, saves and ImGui
+// settings the programs write stay there and go with it; the source tree is only read.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// What a run of the programs leaves in "data"; a copy starts without it, as a fresh checkout does.
+bool isRunOutput(const fs::path& p_Relative)
+{
+  const std::string text = p_Relative.generic_string();
+  const std::string name = p_Relative.filename().string();
+  return text.starts_with("logging/") || text == "media/names_table.json" || text == "media/imgui.ini" ||
+         (text.starts_with("media/shaders/vulkan/") && (name == "shader_cache.json" || p_Relative.extension() == ".cached")) ||
+         text.starts_with("saves/");
+}
+
+bool copyTree(const fs::path& p_Source, const fs::path& p_Target)
+{
+  std::error_code error;
+  fs::create_directories(p_Target, error);
+  for (auto it = fs::recursive_directory_iterator(p_Source, error); !error && it != fs::recursive_directory_iterator();
+       it.increment(error))
+  {
+    const fs::path relative = fs::relative(it->path(), p_Source, error);
+    if (error)
+      break;
+    if (isRunOutput(relative))
+      continue;
+    const fs::path target = p_Target / relative;
+    if (it->is_directory(error))
+      fs::create_directories(target, error);
+    else
+      fs::copy(it->path(), target, fs::copy_options::copy_symlinks | fs::copy_options::overwrite_existing, error);
+  }
+  if (error)
+    std::fprintf(stderr, "cannot copy '%s' to '%s': %s\n", p_Source.c_str(), p_Target.c_str(), error.message().c_str());
+  return !error;
+}
+
+// The temporary root, removed when the program ends normally (also through exit()).
+std::string& ownedRoot()
+{
+  static std::string s_Root;
+  return s_Root;
+}
+
+void removeOwnedRoot()
+{
+  std::error_code ignored;
+  if (!ownedRoot().empty())
+  {
+    fs::current_path(fs::temp_directory_path(), ignored);
+    fs::remove_all(ownedRoot(), ignored);
+  }
+}
+
+// Lays out the temporary root and enters its "data"; false when that is not possible.
+bool enterTemporaryWorkingDirectory()
+{
+  const char* kRootVariable = "TESSEL_TEST_ROOT";
+  // A death-test child started anew by the threadsafe style works in its parent's directory.
+  const char* parentRoot = std::getenv(kRootVariable);
+  if (!GTEST_FLAG_GET(internal_run_death_test).empty() && parentRoot != nullptr)
+  {
+    std::error_code error;
+    fs::current_path(fs::path(parentRoot) / "data", error);
+    return !error;
+  }
+
+  std::string pattern = (fs::temp_directory_path() / "tessel-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr)
+  {
+    std::perror("mkdtemp");
+    return false;
+  }
+  ownedRoot() = pattern;
+  std::atexit(&removeOwnedRoot);
+  const fs::path root = pattern;
+  const fs::path source = TESSEL_SOURCE_DIR;
+  bool copied = copyTree(source / "data", root / "data");
+  std::error_code error;
+  for (const fs::directory_entry& area : fs::directory_iterator(source / "tests", error))
+    if (fs::is_directory(area.path() / "fixtures"))
+      copied = copyTree(area.path() / "fixtures", root / "tests" / area.path().filename() / "fixtures") && copied;
+  fs::current_path(root / "data", error);
+  if (!copied || error)
+    return false;
+  setenv(kRootVariable, pattern.c_str(), 1);
+  // Cloud saves default to the user's home; a test's belong to its own directory.
+  setenv("VANTREL_CLOUD_SAVE_DIR", (root / "cloud_saves").c_str(), 0);
+  return true;
+}
+} // namespace
+
+int main(int p_Argc, char** p_Argv)
+{
+  testing::InitGoogleTest(&p_Argc, p_Argv);
+  // Listing the tests (CTest's discovery) reads and writes nothing.
+  if (!GTEST_FLAG_GET(list_tests) && !enterTemporaryWorkingDirectory())
+  {
+    std::fprintf(stderr, "cannot prepare a temporary working directory with a copy of '%s/data'\n", TESSEL_SOURCE_DIR);
+    return 1;
+  }
+  return RUN_ALL_TESTS();
+}
