@@ -5,10 +5,11 @@
 // ApplicationModule and drives the start stages in order:
 //   initPreRenderWindow(words)  reads the command-line words (below), makes the settings
 //                               manager and the game-state manager, calls the module's
-//                               registerFactories, registerSettings and
-//                               registerScriptTypes, applies
-//                               "settings.ini" then "usersettings.ini" from the working
-//                               directory, then the module's initPreRenderWindow;
+//                               registerFactories, then its initPreRenderWindow (which
+//                               registers the settings; the base's calls registerSettings),
+//                               then registerScriptTypes, applies "settings.ini" then
+//                               "usersettings.ini" from the working directory, and calls the
+//                               module's setupResourcePackages;
 //   initRenderSystem            opens the window (not when headless; without a display
 //                               the application carries on headless);
 //   initInputSystem             makes the input system (Globals::inputSystem);
@@ -36,6 +37,7 @@
 #include "TesselFoundationStringUtil.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -88,7 +90,12 @@ public:
   virtual void setupResourcePackages() {}
   // Hands the scripting environment the extensions that bind the game's script types.
   virtual void registerScriptTypes() {}
-  virtual void initPreRenderWindow() {}
+  // Registers the settings (registerSettings) unless the module does that itself.
+  virtual bool initPreRenderWindow()
+  {
+    registerSettings();
+    return true;
+  }
   virtual void initPostRenderWindow() {}
   virtual void initPostSharedResources() {}
   virtual void tick(float p_Seconds) {}
@@ -144,9 +151,16 @@ private:
   bool m_NoGameMode = false;
 };
 
-class Application : public Singleton<Application>
+// The application is also the sender of the engine-wide events below; handlers connect on
+// it (Object::connect) or for every sender.
+class Application : public Object, public Singleton<Application>
 {
 public:
+  // The engine asks the game to show its engagement (press-start) screen.
+  static const Foundation::Name32 EventShowEngagementScreen;
+  // The UI's fonts are loaded: font substitutions may be registered now.
+  static const Foundation::Name32 EventFontsInitialized;
+
   static constexpr uint32_t kDefaultWindowWidth = 1280u;
   static constexpr uint32_t kDefaultWindowHeight = 720u;
   // The game's root folder and its binary data folder below the root, both relative to the
@@ -180,6 +194,19 @@ public:
   void run();
   void shutdown();
   static void releaseCustomAllocators();
+  // Sizes in bytes of the engine's custom pools for bone sets, interpolators and animation
+  // instances; 0 until the game sets them (before any level is loaded).
+  static void initCustomBoneSetAllocator(uint32_t p_Bytes);
+  static void initCustomInterpolatorAllocator(uint32_t p_Bytes);
+  static void initCustomAnimationInstanceAllocator(uint32_t p_Bytes);
+  static uint32_t getCustomBoneSetAllocatorSize() { return ms_CustomAllocatorSizes[0]; }
+  static uint32_t getCustomInterpolatorAllocatorSize() { return ms_CustomAllocatorSizes[1]; }
+  static uint32_t getCustomAnimationInstanceAllocatorSize() { return ms_CustomAllocatorSizes[2]; }
+  // A copy of the text kept for the process (names handed to objects that keep a pointer).
+  const char* addStringToPool(const Foundation::String& p_Text);
+  // The language of the game's texts ("english" unless set).
+  const Foundation::String& getGameLanguageText() const { return m_GameLanguage; }
+  void setGameLanguageText(const Foundation::String& p_Language) { m_GameLanguage = p_Language; }
 
   // From any thread or a signal handler: run returns after the current frame.
   void requestQuit();
@@ -257,5 +284,8 @@ private:
   uint32_t m_ResourcePackageType = 0u;
   bool m_EditorRunning = false;
   bool m_ShutDown = false;
+  Foundation::String m_GameLanguage = "english";
+  std::deque<Foundation::String> m_StringPool;
+  static inline uint32_t ms_CustomAllocatorSizes[3] = {0u, 0u, 0u};
 };
 } // namespace Tessel::Core

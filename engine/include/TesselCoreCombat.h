@@ -453,10 +453,15 @@ private:
   std::vector<ElementalDmgEntry> m_Entries;
 };
 
+class FactionHostilityFlagDefinition;
+
 // The shared description of a kind of character.
 class CharacterStatsBlueprint
 {
 public:
+  // The faction-hostility definition every character consults (the game's).
+  static inline const FactionHostilityFlagDefinition* ms_FactionHostilityFlagDefinition = nullptr;
+
   explicit CharacterStatsBlueprint(Foundation::Name32 p_Name) : m_Name(p_Name) {}
 
   Foundation::Name32 getName() const { return m_Name; }

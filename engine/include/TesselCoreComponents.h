@@ -239,7 +239,33 @@ private:
   Foundation::Name32 m_SpawnedObjectSequenceName;
   std::vector<Ptr<GameObject>> m_Spawned;
 };
-TESSEL_CORE_DECLARE_COMPONENT(TalkComponent, "Talk");
+// A speaker of conversations. Its update (the engine's, or the game's while no scene is
+// rendered) advances the time its current line has been spoken.
+class TalkComponent : public GameObjectComponent
+{
+public:
+  TESSEL_CORE_COMPONENT_TYPE("Talk")
+  // Whether a speaker goes back to its idle animation after a line that named no talk
+  // animation.
+  static inline bool ms_PlayIdleAfterTalkFinishedEvenIfNoTalkAnimGiven = true;
+
+  void setTimeSinceLastUpdate(float p_Seconds) { m_TimeSinceLastUpdate = p_Seconds; }
+  float getTimeSinceLastUpdate() const { return m_TimeSinceLastUpdate; }
+  void update(void*)
+  {
+    m_SpokenSeconds += m_TimeSinceLastUpdate;
+    m_TimeSinceLastUpdate = 0.0f;
+    ++m_UpdateCount;
+  }
+  // Seconds of speech advanced by updates so far.
+  float getSpokenSeconds() const { return m_SpokenSeconds; }
+  uint32_t getUpdateCount() const { return m_UpdateCount; }
+
+private:
+  float m_TimeSinceLastUpdate = 0.0f;
+  float m_SpokenSeconds = 0.0f;
+  uint32_t m_UpdateCount = 0u;
+};
 
 // The actor's state machine as far as the game sets it: active skills, the actor state with
 // its two names, the actor flags and the action flags.
@@ -247,6 +273,9 @@ class ActorControllerComponent : public GameObjectComponent
 {
 public:
   TESSEL_CORE_COMPONENT_TYPE("ActorController")
+  // The bones weapons attach to when a weapon names none.
+  static inline Foundation::Name32 DefaultMainHandWeaponBoneName;
+  static inline Foundation::Name32 DefaultOffHandWeaponBoneName;
 
   void activateSkill(Foundation::Name32 p_Skill) { m_ActiveSkills.push_back(p_Skill); }
   // Ends every active skill; the flag asks for their end effects to be played.
@@ -834,6 +863,14 @@ private:
 class CharacterStatsComponent : public GameObjectComponent
 {
 public:
+  // How external modifiers combine: 0 multiplies, 1 adds.
+  static inline uint8_t EXTERNAL_DAMAGE_MODIFIER_MODE = 1u;
+  static inline uint8_t EXTERNAL_HEALTH_MODIFIER_MODE = 1u;
+  static inline uint8_t EXTERNAL_MANA_MODIFIER_MODE = 1u;
+  static inline uint8_t EXTERNAL_CRIT_CHANCE_MODIFIER_MODE = 0u;
+  static inline uint8_t EXTERNAL_KNOCKBACK_CHANCE_MODIFIER_MODE = 0u;
+  static inline uint8_t EXTERNAL_STUN_CHANCE_MODIFIER_MODE = 0u;
+  static inline uint8_t EXTERNAL_EXPERIENCE_MODIFIER_MODE = 0u;
   TESSEL_CORE_COMPONENT_TYPE("CharacterStats")
 
   // Attribute points added on top of the blueprint's (level scaling of AI actors).

@@ -181,4 +181,30 @@ class CreditsGameState : public GameState
 public:
   explicit CreditsGameState(const TaskDesc* p_Desc) : GameState(p_Desc) {}
 };
+
+// A cutscene. While one is fast-forwarded, its listener hears every skipped frame and says
+// whether the frame's update runs.
+class CutsceneGameState : public GameState
+{
+public:
+  class FastForwardFrameUpdateListener
+  {
+  public:
+    virtual ~FastForwardFrameUpdateListener() = default;
+    virtual bool onFastForwardFrameUpdate(float p_Seconds) = 0;
+  };
+
+  explicit CutsceneGameState(const TaskDesc* p_Desc) : GameState(p_Desc) {}
+
+  void setFastForwardFrameUpdateListener(FastForwardFrameUpdateListener* p_Listener) { m_FastForwardListener = p_Listener; }
+  FastForwardFrameUpdateListener* getFastForwardFrameUpdateListener() const { return m_FastForwardListener; }
+  // One skipped frame; true when its update runs (always without a listener).
+  bool fastForwardFrame(float p_Seconds)
+  {
+    return m_FastForwardListener == nullptr || m_FastForwardListener->onFastForwardFrameUpdate(p_Seconds);
+  }
+
+private:
+  FastForwardFrameUpdateListener* m_FastForwardListener = nullptr;
+};
 } // namespace Tessel::Core

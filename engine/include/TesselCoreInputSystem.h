@@ -30,6 +30,11 @@ public:
   static glm::vec2 ms_GestureSensitivity;
   static glm::vec2 ms_GestureSensitivityPolled;
 
+  // Milliseconds between the repeats of a held key after the first repeat.
+  static void setSuccessiveRepeatTimeOut(uint32_t p_Milliseconds) { ms_SuccessiveRepeatTimeOut = p_Milliseconds; }
+  static uint32_t getSuccessiveRepeatTimeOut() { return ms_SuccessiveRepeatTimeOut; }
+  static inline uint32_t ms_SuccessiveRepeatTimeOut = 250u;
+
   void setUserInputPollEventBindingXInverted(Foundation::Name32 p_Binding, bool p_Inverted)
   {
     m_Bindings[p_Binding].xInverted = p_Inverted;

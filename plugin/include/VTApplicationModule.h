@@ -5,6 +5,9 @@
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreComponents.h"
+#include "TesselCoreDataManagers.h"
+#include "TesselCoreGameState.h"
+#include "TesselCoreGameInfoText.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreObjectID.h"
@@ -25,6 +28,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <rapidjson/document.h>
 #include <glm/vec3.hpp>
+#include <memory>
 #include <vector>
 
 namespace Tessel::UI3D
@@ -107,7 +111,9 @@ struct ShowTutorialTextActionData
   void setTutorialIconName(Name32 p_Name) { iconName = p_Name; }
 };
 
-class VantrelAppModule : public Tessel::Core::ApplicationModule
+class VantrelAppModule : public Tessel::Core::ApplicationModule,
+                         public Tessel::Core::GameInfoTextElement::Listener,
+                         public Tessel::Core::CutsceneGameState::FastForwardFrameUpdateListener
 {
 public:
   static constexpr uint32_t kChildStateCount = 7u;
@@ -133,7 +139,10 @@ public:
   void setupResourcePackages() override;
   void registerFontSelectors();
   bool onEventFontsInitialized(Tessel::Core::EventArgs& p_Args);
-  void initPreRenderWindow() override;
+  bool initPreRenderWindow() override;
+  // Game-info texts: the sound of a shown text, and the kind switch of the alternate texts.
+  bool onGameInfoTextShown(Tessel::Core::GameInfoTextElement* p_Element) override;
+  bool adjustGameInfoText(Tessel::Core::GameInfoTextElement* p_Element) override;
   void initPostRenderWindow() override;
   void initPostSharedResources() override;
   void deinitModule() override;
@@ -200,9 +209,28 @@ public:
   void flushUnseenDespawns(bool p_Force);
   DeferredDespawn& getDeferredDespawn() { return m_DeferredDespawn; }
 
-  // Game data at start-up (VTApplicationModuleData.cpp). The binary data files are JSON in
+  // Game data at start-up (VTApplicationModuleInit.cpp). The binary data files are JSON in
   // the stand-in (engine/README.md); a file that cannot be read is reported by name.
-  void loadGameData();
+  void loadDataManagers();
+  void readLevelList();
+  // One resource package per level when the game runs from package files.
+  void createLevelPackages();
+  void createLevelObjects();
+  // Connects the two main-level events on the level manager, replacing earlier connections.
+  void connectLevelChangeEvents();
+  // Reads "QuestManager.bin" (an empty description when it cannot be read) into the quests.
+  void loadQuests(uint32_t p_InitReason);
+  // The preview quest variables of "GLBL" follow the game mode.
+  void applyPreviewModeQuestVariables();
+  // A fast-forwarded cutscene frame always runs its update.
+  bool onFastForwardFrameUpdate(float p_Seconds) override;
+  const Tessel::Core::GroupCollisionFlagDefinition& getGroupCollisionFlags() const { return m_GroupCollisionFlags; }
+  const Tessel::Core::FactionHostilityFlagDefinition& getFactionHostilityFlags() const { return m_FactionHostilityFlags; }
+  Tessel::Core::Object::Connection* getMainLevelChangedConnection() const { return m_MainLevelChangedConnection.get(); }
+  Tessel::Core::Object::Connection* getMainLevelAboutToChangeConnection() const
+  {
+    return m_MainLevelAboutToChangeConnection.get();
+  }
   // Reads Application::ms_GameRootPath + ms_DataBinFolderName + the file name.
   static bool readDataFile(const char* p_FileName, rapidjson::Document& p_Document);
   const std::vector<Name32>& getLevelNames() const { return m_LevelNames; }
@@ -246,6 +274,7 @@ public:
   // A savepoint was activated: a banner of kind 18, held back while the HUD is busy.
   bool onEventSavepointActivate(Tessel::Core::EventArgs& p_Args);
   bool onEventIgnored(Tessel::Core::EventArgs& p_Args) { return false; }
+  bool onEventHealthChanged(Tessel::Core::EventArgs& p_Args);
   // Gameplay data could not be loaded: a message box asks whether to go on.
   bool onEventGameplayDataNotLoaded(Tessel::Core::EventArgs& p_Args);
   void onGameplayDataMessageAnswered(Tessel::Core::Object* p_Sender);
@@ -658,6 +687,12 @@ private:
   TutorialTextTimer m_TutorialTimer;
   bool m_TutorialSkipPromptShown = false;
   Tessel::Core::Ptr<Tessel::Core::Object::Connection> m_PlatformConnection;
+  Tessel::Core::Ptr<Tessel::Core::Object::Connection> m_MainLevelChangedConnection;
+  Tessel::Core::Ptr<Tessel::Core::Object::Connection> m_MainLevelAboutToChangeConnection;
+  Tessel::Core::GroupCollisionFlagDefinition m_GroupCollisionFlags;
+  Tessel::Core::FactionHostilityFlagDefinition m_FactionHostilityFlags;
+  std::unique_ptr<Tessel::Core::OfflineDataContainer> m_OfflineDataContainer;
+  std::unique_ptr<Tessel::Core::SoundEventParameterManager> m_SoundEventParameters;
   Tessel::Core::Ptr<Tessel::Core::Object::Connection> m_LevelChangedConnection;
 };
 } // namespace Vantrel

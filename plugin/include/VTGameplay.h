@@ -74,6 +74,9 @@ public:
   static Tessel::Core::Name32List ms_ItemNames1;
   static Tessel::Core::Name32List ms_ItemNames3;
 
+  // While set, the game-info texts of kinds 9 to 13 show as their alternates 14 to 18.
+  bool m_AlternateGameInfoTexts = false;
+
   uint8_t getMode() const { return m_Mode; }
   void clearMode() { m_Mode = 0u; }
   void setSavedValue(int p_Value) { m_SavedValue = p_Value; }

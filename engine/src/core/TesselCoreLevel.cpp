@@ -1,5 +1,7 @@
 #include "TesselCoreLevel.h"
 
+#include "TesselCoreCallTranscript.h"
+
 #include "TesselCoreLog.h"
 
 namespace Tessel::Core
@@ -104,6 +106,7 @@ Level* LevelManager::createLevel(Foundation::Name32 p_Name)
 {
   if (Level* existing = getLevelByName(p_Name))
     return existing;
+  CallTranscript::record("LevelManager::createLevel " + p_Name.getString() + " Level");
   m_Levels.push_back(Ptr<Level>(new Level(p_Name)));
   return m_Levels.back().get();
 }
@@ -120,6 +123,7 @@ Level* LevelManager::getLevelByName(Foundation::Name32 p_Name) const
 
 bool LevelManager::setMainLevelName(Foundation::Name32 p_Name)
 {
+  CallTranscript::record("LevelManager::setMainLevelName " + p_Name.getString());
   for (const Ptr<Level>& level : m_Levels)
   {
     if (level->getName() == p_Name)
