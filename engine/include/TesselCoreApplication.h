@@ -43,6 +43,7 @@
 
 namespace Tessel::Core
 {
+class GameInfoTextHandler;
 class GameObject;
 class SaveGameDesc;
 class ScriptingEnvironment;
@@ -137,6 +138,12 @@ public:
   virtual void hideTutorialText() { setTutorialTextState(false, false); }
   // The game runs without a game mode ("None" at start-up, or after a save game was loaded).
   bool isNoGameMode() const { return m_NoGameMode; }
+  // The handler of the game-info texts (made once the shared resources are loaded); null
+  // before. Not owned.
+  GameInfoTextHandler* getGameInfoTextHandler() const { return m_GameInfoTextHandler; }
+  void setGameInfoTextHandler(GameInfoTextHandler* p_Handler) { m_GameInfoTextHandler = p_Handler; }
+  // Whether a game was started since the last return to the main menu.
+  void setGameHasBeenStartedFlag(bool p_Started) { m_GameHasBeenStartedFlag = p_Started; }
   void setNoGameMode(bool p_NoGameMode) { m_NoGameMode = p_NoGameMode; }
 
 private:
@@ -149,6 +156,8 @@ private:
   bool m_TutorialTextVisible = false;
   bool m_SoundCueFlag = false;
   bool m_NoGameMode = false;
+  bool m_GameHasBeenStartedFlag = false;
+  GameInfoTextHandler* m_GameInfoTextHandler = nullptr;
 };
 
 // The application is also the sender of the engine-wide events below; handlers connect on

@@ -8,6 +8,7 @@
 // sequence. A test (or the engine's data) sets the values the combat rules read; what the
 // rules start is recorded so it can be read back.
 
+#include "TesselCoreCallTranscript.h"
 #include "TesselCorePtr.h"
 #include "TesselFoundationName32.h"
 
@@ -664,6 +665,12 @@ public:
   {
     if (p_Instance != nullptr)
       p_Instance->m_Cancelled = true;
+  }
+  void cancelAllSequences()
+  {
+    CallTranscript::record("TimedActionSequenceManager::cancelAllSequences");
+    for (TimedActionSequenceInstance& instance : m_Instances)
+      instance.m_Cancelled = true;
   }
   bool isActionSequencePlaying(Foundation::Name32 p_Name) const
   {

@@ -74,6 +74,10 @@ public:
 
   // The height above its master at which a companion hovers (from the AI description).
   float m_HoverHeight = 0.0f;
+  // The object a companion follows; null without one.
+  void setMasterGameObject(GameObject* p_Master) { m_MasterGameObject = p_Master; }
+  GameObject* getMasterGameObject() const { return m_MasterGameObject; }
+  GameObject* m_MasterGameObject = nullptr;
 
   // The behaviour's per-actor data (not owned), null without one.
   AIBehaviorData* getAIBehaviorData() const { return m_BehaviorData; }
@@ -900,6 +904,27 @@ public:
   void setMana(float p_Value) { m_Mana = p_Value; }
   float getStamina() const { return m_Stamina; }
   void setStamina(float p_Value) { m_Stamina = p_Value; }
+  // The maximum values as fractions of the combined maxima (1.0 the full maximum).
+  void setMaxHealthValue(float p_Value) { m_MaxValues[0] = p_Value; }
+  void setMaxManaValue(float p_Value) { m_MaxValues[1] = p_Value; }
+  void setMaxStaminaValue(float p_Value) { m_MaxValues[2] = p_Value; }
+  float getMaxHealthValue() const { return m_MaxValues[0]; }
+  float getMaxManaValue() const { return m_MaxValues[1]; }
+  float getMaxStaminaValue() const { return m_MaxValues[2]; }
+  // Costs booked by skills are taken from mana and stamina when they are consumed (never
+  // below 0).
+  void bookManaCost(float p_Cost) { m_PendingManaCost += p_Cost; }
+  void bookStaminaCost(float p_Cost) { m_PendingStaminaCost += p_Cost; }
+  void consumeMana()
+  {
+    m_Mana = std::max(m_Mana - m_PendingManaCost, 0.0f);
+    m_PendingManaCost = 0.0f;
+  }
+  void consumeStamina()
+  {
+    m_Stamina = std::max(m_Stamina - m_PendingStaminaCost, 0.0f);
+    m_PendingStaminaCost = 0.0f;
+  }
   uint32_t getCharacterLevel() const { return m_CharacterLevel; }
   void setCharacterLevel(uint32_t p_Level) { m_CharacterLevel = p_Level; }
   uint32_t getStatsValue() const { return m_StatsValue; }
@@ -1027,6 +1052,10 @@ public:
   void _setLastElementalAffector(GameObject* p_Object) { m_LastElementalAffector = p_Object; }
 
 private:
+  float m_MaxValues[3] = {1.0f, 1.0f, 1.0f};
+  float m_PendingManaCost = 0.0f;
+  float m_PendingStaminaCost = 0.0f;
+
   static int32_t toAbsolute(float p_Fraction, int32_t p_Max) { return static_cast<int32_t>(std::lround(p_Fraction * static_cast<float>(p_Max))); }
   static float toFraction(int32_t p_Value, int32_t p_Max) { return p_Max > 0 ? static_cast<float>(p_Value) / static_cast<float>(p_Max) : 0.0f; }
 

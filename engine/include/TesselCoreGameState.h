@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <glm/vec4.hpp>
 #include <vector>
 
 namespace Tessel::Core
@@ -101,6 +102,13 @@ public:
 
   void destroyAllGameStates();
 
+  // Takes the named state off the stack wherever it is (deactivating it); false when it is
+  // not on the stack. The flag asks for the state below to be activated again.
+  bool removeGameStateFromStack(const Foundation::Name32& p_Name, bool p_ActivateBelow);
+  // The colour behind every state (black, opaque by default).
+  void setBackgroundPlateColor(const glm::vec4& p_Color) { m_BackgroundPlateColor = p_Color; }
+  const glm::vec4& getBackgroundPlateColor() const { return m_BackgroundPlateColor; }
+
   // The name of the top state; blank with an empty stack.
   Foundation::Name32 getTopGameStateName() const;
   // The state below the top one; null with fewer than two states.
@@ -119,6 +127,7 @@ private:
   std::vector<GameState*> m_Stack;
   uint32_t m_FadeInCount = 0u;
   float m_LastFadeInSeconds = 0.0f;
+  glm::vec4 m_BackgroundPlateColor{0.0f, 0.0f, 0.0f, 1.0f};
 };
 
 class AIBehaviorManager

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <map>
+#include <vector>
 
 namespace Tessel::Core
 {
@@ -62,6 +63,22 @@ public:
   }
   bool isRumbleEnabled() const { return m_RumbleEnabled; }
   uint32_t getRumbleChangeCount() const { return m_RumbleChanges; }
+  // Rumble effects running per controller (0 to 7), by name.
+  static constexpr uint32_t kControllerCount = 8u;
+  void addRumbleEffect(uint32_t p_Controller, Foundation::Name32 p_Effect)
+  {
+    if (m_RumbleEnabled && p_Controller < kControllerCount)
+      m_RumbleEffects[p_Controller].push_back(p_Effect);
+  }
+  void removeAllRumbleEffects(uint32_t p_Controller)
+  {
+    if (p_Controller < kControllerCount)
+      m_RumbleEffects[p_Controller].clear();
+  }
+  size_t getRumbleEffectCount(uint32_t p_Controller) const
+  {
+    return p_Controller < kControllerCount ? m_RumbleEffects[p_Controller].size() : 0u;
+  }
 
 private:
   struct PollBinding
@@ -73,6 +90,7 @@ private:
   std::map<Foundation::Name32, float> m_Timeouts;
   bool m_RumbleEnabled = true;
   uint32_t m_RumbleChanges = 0u;
+  std::vector<Foundation::Name32> m_RumbleEffects[kControllerCount];
 };
 } // namespace Tessel::Core::Next
 

@@ -4,6 +4,7 @@
 
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreGameObject.h"
+#include "TesselCoreObjectDesc.h"
 #include "TesselCorePtr.h"
 #include "TesselFoundationName32.h"
 
@@ -45,6 +46,9 @@ public:
   void setNavigationMeshActiveIndex(uint8_t p_Index) { m_NavigationMeshIndex = p_Index; }
   Foundation::Name32 getOriginalMusicTrackName() const { return m_OriginalMusicTrack; }
   void setOriginalMusicTrackName(Foundation::Name32 p_Name) { m_OriginalMusicTrack = p_Name; }
+  // The state of the level a save game brought (dropped at a new game).
+  void setSaveGameLevelDesc(const Ptr<ObjectDesc>& p_Desc) { m_SaveGameLevelDesc = p_Desc; }
+  const Ptr<ObjectDesc>& getSaveGameLevelDesc() const { return m_SaveGameLevelDesc; }
   // The level's own name (its file), the friendly name of its root node, and the collision
   // groups its objects use.
   void setLevelName(Foundation::Name32 p_Name) { m_LevelName = p_Name; }
@@ -76,6 +80,7 @@ private:
   Foundation::Name32 m_LevelName;
   const char* m_RootNodeFriendlyName = nullptr;
   const GroupCollisionFlagDefinition* m_GroupCollisionFlags = nullptr;
+  Ptr<ObjectDesc> m_SaveGameLevelDesc;
 };
 
 // The arguments of the main-level events: the old and the new main level, either may be null.
@@ -113,6 +118,9 @@ public:
   // Makes the named level of the manager the main level; a name the manager does not know
   // is reported in the default log and leaves the main level as it was.
   bool setMainLevelName(Foundation::Name32 p_Name);
+  // The flag asks for the change to go through the loading level.
+  bool setMainLevelName(Foundation::Name32 p_Name, bool p_ThroughLoadingLevel) { return setMainLevelName(p_Name); }
+  const std::vector<Ptr<Level>>& getLevels() const { return m_Levels; }
   // Whether level changes pass through the loading level.
   void setUseLoadingLevel(bool p_Use) { m_UseLoadingLevel = p_Use; }
   bool getUseLoadingLevel() const { return m_UseLoadingLevel; }

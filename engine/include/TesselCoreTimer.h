@@ -32,14 +32,24 @@ public:
   {
     const auto now = std::chrono::steady_clock::now();
     m_FrameSeconds = m_UpdateCount == 0u ? 0.0f : std::chrono::duration<float>(now - m_Last).count();
+    if (m_UpdateCount == 0u)
+      m_First = now;
     m_Last = now;
     ++m_UpdateCount;
   }
   float getFrameSeconds() const { return m_FrameSeconds; }
+  // Milliseconds since the timer's first update (0 before it).
+  uint64_t getMilliseconds() const
+  {
+    if (m_UpdateCount == 0u)
+      return 0u;
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_First).count());
+  }
   uint64_t getUpdateCount() const { return m_UpdateCount; }
 
 private:
   std::chrono::steady_clock::time_point m_Last;
+  std::chrono::steady_clock::time_point m_First;
   float m_FrameSeconds = 0.0f;
   uint64_t m_UpdateCount = 0u;
 };

@@ -84,6 +84,15 @@ struct PlayerGhost
     if (amount > 0.0f)
       remainingTime += p_Seconds;
   }
+  // A new game: the ghost is gone with its experience and time.
+  void reset()
+  {
+    ghostObject = Tessel::Core::Ptr<Tessel::Core::GameObject>();
+    amount = 0.0f;
+    value = 0.0f;
+    levelName = Name32();
+    remainingTime = 0.0f;
+  }
   // The ghost follows the hero; created once, from then on the same object.
   void createGhostObject(Tessel::Core::GameObject* p_Player)
   {
@@ -322,16 +331,23 @@ public:
   bool getGameplayOptionFlag() const { return m_GameplayOptionFlag; }
   void setItemInstanceOnChild(Tessel::Core::Ptr<Tessel::Core::ItemInstance> p_Item, Tessel::Core::GameObject* p_Parent,
                               Name32 p_ChildName);
-  void resetGame();
+  // A new game; with p_CreatePlayer the hero is made afresh, else it keeps its place with
+  // full health and mana.
+  void resetGame(bool p_CreatePlayer);
+  // The level of a loaded save game was entered: the hero goes to its spawn target and
+  // wears its saved gear (once per applied save game).
+  bool onSaveGameLevelEntered(Tessel::Core::EventArgs& p_Args);
+  float getLoadedAtTime() const { return m_LoadedAtTime; }
+  const Tessel::Core::ItemType* getLastNotifiedItemType() const { return m_LastNotifiedItemType; }
+  void setLastNotifiedItemType(const Tessel::Core::ItemType* p_Type) { m_LastNotifiedItemType = p_Type; }
+  // Events queued on the module for the next frame.
+  const std::vector<Name32>& getQueuedEvents() const { return m_QueuedEvents; }
 
   // Handler of the platform context's gameplay-option event (connected by the constructor
   // when a platform context exists): the flag is on when the event's 32-bit value is 1.
   bool onGameplayOptionEvent(Tessel::Core::EventArgs& p_Args);
-  // Handler of LevelManager::EventMainLevelChanged once a checkpoint level's save was
-  // applied: unless the saved flag word's low bit is set, moves the tracked object to the
-  // placement object of the new main level.
-  bool onMainLevelChangedPlacement(Tessel::Core::EventArgs& p_Args);
-  // Connects onMainLevelChangedPlacement; a second call keeps the one connection.
+  // Connects onSaveGameLevelEntered to LevelManager::EventMainLevelChanged; a second call
+  // keeps the one connection.
   void connectMainLevelChangedPlacement();
   bool isMainLevelChangedPlacementConnected() const;
   // The object placed on a level change: the first local player.
@@ -653,6 +669,12 @@ private:
   float m_FrameSeconds = 0.0f;
   bool m_LoadingSaveGame = false;
   uint32_t m_ChunkLoadingCount = 0u;
+  float m_LoadedAtTime = 0.0f;
+  const Tessel::Core::ItemType* m_LastNotifiedItemType = nullptr;
+  // Seconds of play of the running game, and the settling delay after a load.
+  uint64_t m_PlayedSeconds = 0u;
+  float m_AfterLoadDelay = 0.0f;
+  std::vector<Name32> m_QueuedEvents;
 
   Tessel::Core::Ptr<Tessel::Core::GameObject> m_GameCamera;
   Tessel::Core::Ptr<Tessel::Core::GameObject> m_FreeCamera;

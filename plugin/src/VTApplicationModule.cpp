@@ -275,27 +275,13 @@ void VantrelAppModule::connectMainLevelChangedPlacement()
 {
   if (isMainLevelChangedPlacementConnected())
     return;
-  const EventHandler handler = EventHandler::bind<&VantrelAppModule::onMainLevelChangedPlacement>(this);
+  const EventHandler handler = EventHandler::bind<&VantrelAppModule::onSaveGameLevelEntered>(this);
   m_LevelChangedConnection = Object::Connect(LevelManager::EventMainLevelChanged, handler, 0u, false, false, nullptr);
 }
 
 bool VantrelAppModule::isMainLevelChangedPlacementConnected() const
 {
   return m_LevelChangedConnection && m_LevelChangedConnection->isConnected();
-}
-
-bool VantrelAppModule::onMainLevelChangedPlacement(EventArgs& p_Args)
-{
-  Level* main = LevelManager::getInstance()->getMainLevel();
-  GameObject* tracked = getTrackedObject();
-  if (main == nullptr || tracked == nullptr || (m_SavedFlagWord & 0x1u) != 0u)
-    return false;
-  if (GameObject* target = main->getByName(m_SpawnTargetName))
-  {
-    tracked->setWorldPosition(target->getWorldPosition());
-    tracked->setWorldOrientation(target->getWorldOrientation());
-  }
-  return false;
 }
 
 Name32 VantrelAppModule::getTypeName() const
@@ -558,30 +544,6 @@ Ptr<SaveGameDesc> VantrelAppModule::createSaveGameDesc()
 bool VantrelAppModule::isSaveGameDataLoadable(const uint8_t* p_Data, uint32_t p_Size)
 {
   return VantrelSaveGameDesc::isRawDataLoadable(p_Data, p_Size);
-}
-
-bool VantrelAppModule::loadGame(const String& p_Path)
-{
-  String path = p_Path;
-  if (StringUtil::endsWith(path, "+"))
-  {
-    path.pop_back();
-    SaveGameDesc::ms_LoadPlayerFromSavegame = false;
-  }
-  m_NewGameFlag = 0u;
-  m_LoadingSaveGame = true;
-  const bool loaded = ApplicationModule::loadGame(path);
-  m_LoadingSaveGame = false;
-  if (loaded)
-    setNoGameMode(true);
-  return loaded;
-}
-
-void VantrelAppModule::resetGame()
-{
-  // Loot left lying in the previous game's levels does not wait for the new one.
-  m_PersistentLoot.clear();
-  applyCustomVariableAssignments();
 }
 
 // --- custom quest variables, gameplay option, gear pieces, sound cue --------------------------

@@ -199,7 +199,7 @@ bool VantrelAppModule::returnToMainMenu(int32_t p_Page)
   UIMenu* menu = findMenu();
   if (menu != nullptr)
     menu->hideFadeShapes();
-  resetGame();
+  resetGame(true);
   const bool demo = Application::hasInstance() && Application::getInstance()->getGameMode().find("Demo") != String::npos;
   const int32_t page = demo ? 19 : (p_Page == 0 ? 2 : p_Page);
   if (menu != nullptr)
