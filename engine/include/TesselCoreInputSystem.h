@@ -2,6 +2,7 @@
 // The action-input system: per-binding axis inversion of poll bindings, hold timeouts of
 // action bindings, and the gesture sensitivities.
 
+#include "TesselCoreCallTranscript.h"
 #include "TesselFoundationName32.h"
 
 #include <cstdint>
@@ -32,7 +33,11 @@ public:
   static glm::vec2 ms_GestureSensitivityPolled;
 
   // Milliseconds between the repeats of a held key after the first repeat.
-  static void setSuccessiveRepeatTimeOut(uint32_t p_Milliseconds) { ms_SuccessiveRepeatTimeOut = p_Milliseconds; }
+  static void setSuccessiveRepeatTimeOut(uint32_t p_Milliseconds)
+  {
+    CallTranscript::record("InputSystem::setSuccessiveRepeatTimeOut " + Foundation::StringUtil::toString(p_Milliseconds));
+    ms_SuccessiveRepeatTimeOut = p_Milliseconds;
+  }
   static uint32_t getSuccessiveRepeatTimeOut() { return ms_SuccessiveRepeatTimeOut; }
   static inline uint32_t ms_SuccessiveRepeatTimeOut = 250u;
 

@@ -121,9 +121,9 @@ public:
   // The clock of that name, made on first request; "Clock" is the one type of clock.
   Clock* createClock(Foundation::Name32 p_Name, Foundation::Name32 p_Type = Foundation::Name32("Clock"))
   {
+    CallTranscript::record("ClockManager::createClock " + p_Name.getString() + " " + p_Type.getString());
     if (Clock* existing = getClock(p_Name))
       return existing;
-    CallTranscript::record("ClockManager::createClock " + p_Name.getString() + " " + p_Type.getString());
     m_Clocks.push_back(Ptr<Clock>(new Clock(p_Name)));
     return m_Clocks.back().get();
   }
@@ -144,13 +144,24 @@ public:
     }
     return nullptr;
   }
+  // Back to the engine's own clocks only.
   void clear()
   {
     m_Clocks.clear();
     m_GameLogicClock = nullptr;
+    makeEngineClocks();
   }
 
 private:
+  ClockManager() { makeEngineClocks(); }
+  // The engine's clocks exist from the start: "DefaultClock", "DefaultCombatClock" and
+  // "DefaultNonPlayerClock".
+  void makeEngineClocks()
+  {
+    for (const char* name : {"DefaultClock", "DefaultCombatClock", "DefaultNonPlayerClock"})
+      m_Clocks.push_back(Ptr<Clock>(new Clock(Foundation::Name32(name))));
+  }
+
   Clock* m_GameLogicClock = nullptr;
   std::vector<Ptr<Clock>, STLMemoryAllocator<Ptr<Clock>>> m_Clocks;
 };

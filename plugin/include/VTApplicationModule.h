@@ -44,6 +44,9 @@ namespace Vantrel
 {
 class CombatHelper;
 using Tessel::Foundation::Name32;
+
+// Whether the game runs a demo (the game mode names one); set at start-up, read by the menu.
+extern bool g_DemoMode;
 using Tessel::Foundation::String;
 
 struct PersistentLootEntry

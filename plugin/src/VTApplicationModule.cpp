@@ -207,7 +207,7 @@ namespace
 const VantrelAppModuleProperties::List& s_Properties = VantrelAppModuleProperties::get();
 } // namespace
 
-const Name32 VantrelAppModule::kGameClockName(0x36A2AA21u);
+const Name32 VantrelAppModule::kGameClockName(0x22E2545Bu);
 
 VantrelAppModule::VantrelAppModule(const Name32& p_Name) : ApplicationModule(p_Name)
 {
@@ -321,10 +321,10 @@ void VantrelAppModule::registerFactories()
   instances.registerFactory(new ItemInstanceAdditionalDataFactory<ItemInstanceDataWeapon>(Name32("ItemDataWeapon")));
   instances.registerFactory(new ItemInstanceAdditionalDataFactory<ItemInstanceDataImplant>(Name32("ItemDataImplant")));
   GameObjectComponentProvider* components = GameObjectComponentProvider::getInstancePtr();
-  logDefault("Vantrel::VantrelAppModule::registerFactories", __LINE__, 2,
+  logDefault("Vantrel::VantrelAppModule::registerFactories", __LINE__, 8,
              "Registering GameObjectComponentFactory 'HintComponent'...");
   components->registerFactory(new GameObjectComponentFactory<HintComponent>(Name32("Hint")));
-  logDefault("Vantrel::VantrelAppModule::registerFactories", __LINE__, 2,
+  logDefault("Vantrel::VantrelAppModule::registerFactories", __LINE__, 8,
              "Registering GameObjectComponentFactory 'ARHintComponent'...");
   components->registerFactory(new GameObjectComponentFactory<ARHintComponent>(Name32("ARHint")));
 }
@@ -487,15 +487,15 @@ void VantrelAppModule::createGameStates()
         state->setClock(clock);
     }
   }
-  logDefault(function, __LINE__, 2, "Creating menu...");
+  logDefault(function, __LINE__, 8, "Creating menu...");
   registerGameState<UIMenu>(manager, "Menu", true);
-  logDefault(function, __LINE__, 2, "DONE");
-  logDefault(function, __LINE__, 2, "Creating WaitForInputEvent state...");
+  logDefault(function, __LINE__, 8, "DONE");
+  logDefault(function, __LINE__, 8, "Creating WaitForInputEvent state...");
   registerGameState<WaitForInputEventGameState>(manager, "WaitForInputEvent", true);
-  logDefault(function, __LINE__, 2, "DONE");
-  logDefault(function, __LINE__, 2, "Creating MessageBoxGameState state...");
+  logDefault(function, __LINE__, 8, "DONE");
+  logDefault(function, __LINE__, 8, "Creating MessageBoxGameState state...");
   registerGameState<Tessel::UI3D::MessageBoxGameState>(manager, "MessageBoxGameState", true);
-  logDefault(function, __LINE__, 2, "DONE");
+  logDefault(function, __LINE__, 8, "DONE");
   registerGameState<VideoGameState>(manager, "VideoGameState", true);
   registerGameState<CreditsGameState>(manager, "CreditsGameState", true);
   registerGameState<ShowOnlineStatisticsGameState>(manager, "ShowOnlineStatisticsGameState", true);

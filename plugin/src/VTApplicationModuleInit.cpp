@@ -217,7 +217,7 @@ void VantrelAppModule::initPostRenderWindow()
 
   // 4-5: the action-sequence clock and the flow data of directory packages.
   ClockManager* clocks = ClockManager::getInstance();
-  Clock* defaultClock = clocks->createClock(Name32("DefaultClock"));
+  Clock* defaultClock = clocks->getClock(Name32("DefaultClock"));
   clocks->createClock(kActionSequenceClock, Name32("Clock"))->setParentClock(defaultClock);
   if (application == nullptr || application->getResourcePackageType() == 0u)
   {
@@ -249,8 +249,8 @@ void VantrelAppModule::initPostRenderWindow()
   if (application != nullptr)
     application->setGameMode(gameMode);
   LevelManager::getInstance()->setUseLoadingLevel(true);
-  clocks->setGameLogicClock(clocks->createClock(Name32("DefaultCombatClock")));
-  Clock* nonPlayerClock = clocks->createClock(Name32("DefaultNonPlayerClock"));
+  clocks->setGameLogicClock(clocks->getClock(Name32("DefaultCombatClock")));
+  Clock* nonPlayerClock = clocks->getClock(Name32("DefaultNonPlayerClock"));
   clocks->createClock(Name32("CustomNonPlayerClock1"), Name32("Clock"))->setParentClock(nonPlayerClock);
   clocks->createClock(Name32("CustomNonPlayerClock2"), Name32("Clock"))->setParentClock(nonPlayerClock);
   if (auto* cutscene = dynamic_cast<CutsceneGameState*>(findGameState(Name32("CutsceneGameState"))))

@@ -3,10 +3,26 @@
 
 #include "TesselCoreCallTranscript.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreConversation.h"
+#include "TesselCoreCursor.h"
+#include "TesselCoreEntity.h"
+#include "TesselCoreGameActions.h"
+#include "TesselCoreGameInfoText.h"
+#include "TesselCoreLevel.h"
+#include "TesselCoreQuest.h"
+#include "TesselCoreResourcePackage.h"
+#include "TesselCoreSettingsManager.h"
+#include "TesselCoreSoundSystem.h"
+#include "TesselCoreTimer.h"
+#include "TesselUI3DShape.h"
+#include "TesselUIFontSelector.h"
+#include "TesselUIImageSetManager.h"
+#include "VTGameplay.h"
 #include "VTTestWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -47,13 +63,274 @@ private:
   Log::Listener m_Previous;
 };
 
-TEST(VTAppHookTranscript, Dump)
+// The entries from the first that starts with p_From up to and including the first after it
+// that starts with p_To.
+std::vector<std::string> between(const std::vector<std::string>& p_Entries, const std::string& p_From, const std::string& p_To)
+{
+  std::vector<std::string> result;
+  bool inside = false;
+  for (const std::string& entry : p_Entries)
+  {
+    if (!inside && entry.rfind(p_From, 0) == 0u)
+      inside = true;
+    if (!inside)
+      continue;
+    result.push_back(entry);
+    if (result.size() > 1u && entry.rfind(p_To, 0) == 0u)
+      break;
+  }
+  return result;
+}
+
+const char* const kBehaviors[30] = {
+  "EnemyAIBehaviorAggressive", "EnemyAIBehaviorPassive", "EnemyAIBehaviorCombatPrototype",
+  "EnemyAIBehaviorCombatLimbsPrototype", "EnemyAIBehaviorAgile", "EnemyAIBehaviorHeavy", "EnemyAIBehaviorWorkerRanged",
+  "EnemyAIBehaviorRoboticDog", "EnemyAIBehaviorNanomass", "EnemyAIBehaviorSecurityAgile", "EnemyAIBehaviorHazardFire",
+  "EnemyAIBehaviorZombie", "EnemyAIBehaviorAndroid", "EnemyAIBehaviorStatue", "EnemyAIBehaviorGovernmentPatrol",
+  "VTEnemyAIBehaviorNewGovernmentPatrol", "EnemyAIBehaviorHunter", "EnemyAIBehaviorScavenger", "EnemyAIBehaviorNanoBeast",
+  "EnemyAIBehaviorRobot", "EnemyAIBehaviorTurret", "EnemyAIBehaviorGeneral", "BaseBossAIBehavior", "BossAIBehaviorSecurity",
+  "BossAIBehaviorNanoMonster", "BossAIBehaviorGodmother", "BossAIBehaviorMarauder", "DroneAIBehaviorPlayer",
+  "DroneAIBehaviorMelee", "DroneAIBehaviorRanged"};
+
+TEST(VTAppHookTranscript, PreRenderWindowRunsItsStepsInOrder)
 {
   HookTranscript transcript;
+  Application application;
+  auto* modulePointer = new Vantrel::VantrelAppModule(Name32("Ostrakon 2"));
+  Vantrel::VantrelAppModule& module = *modulePointer;
+  application.setApplicationModule(modulePointer);
+  TalkComponent::ms_PlayIdleAfterTalkFinishedEvenIfNoTalkAnimGiven = true;
+  application.initPreRenderWindow({"--headless"});
+  const std::vector<std::string> entries = transcript.take();
+
+  std::vector<std::string> expected = {"log 8 0 Registering AIBehaviors..."};
+  for (const char* behavior : kBehaviors)
+    expected.push_back(std::string("log 8 1 Registering AIBehavior '") + behavior + "'...");
+  for (const char* line : {"GlobalGameActions::GlobalGameActions", "GameInfoTextElement::setListener",
+                           "log 8 0 Setting up custom memory allocator strategies...", "log 8 1 BoneSetAllocator: 4.5*1024KB...",
+                           "Application::initCustomBoneSetAllocator 4718592", "log 8 1 InterpolatorAllocator: 256KB...",
+                           "Application::initCustomInterpolatorAllocator 131072",
+                           "log 8 1 AnimationInstanceAllocator: 8 * 256KB...",
+                           "Application::initCustomAnimationInstanceAllocator 2097152", "GlobalGameActions::~GlobalGameActions"})
+    expected.emplace_back(line);
+  EXPECT_EQ(between(entries, "log 8 0 Registering AIBehaviors...", "GlobalGameActions::~GlobalGameActions"), expected);
+  EXPECT_EQ(LogManager::getDefaultLog()->getIndent(), 0);
+
+  // The switches, the settings (registered within the hook) and the listener.
+  EXPECT_TRUE(ResourceManager::ms_UseTexturePackagesForTextures);
+  EXPECT_FALSE(TalkComponent::ms_PlayIdleAfterTalkFinishedEvenIfNoTalkAnimGiven);
+  EXPECT_TRUE(application.getSettingsManager()->getSettingByAlias(Name32("hud_enabled")) != nullptr);
+  EXPECT_EQ(GameInfoTextElement::getListener(), &module);
+  EXPECT_EQ(GlobalGameActions::getLiveCount(), 0);
+  // Each behaviour is made by its key; the log name of class 16 is not its key.
+  for (const char* key : {"EnemyAIBehaviorAggressive", "EnemyAIBehaviorNewGovernmentPatrol", "DroneAIBehaviorRanged"})
+    EXPECT_NE(AIBehaviorManager::getObjectFactory(Name32(key)), nullptr) << key;
+  EXPECT_EQ(AIBehaviorManager::getObjectFactory(Name32("VTEnemyAIBehaviorNewGovernmentPatrol")), nullptr);
+
+  // The application's events reach the module (the engagement screen: the handler tests);
+  // the same events from another sender do not.
+  EXPECT_FALSE(application.fireEvent(Name32(0x8C670691u), nullptr));
+  Tessel::UI3D::System::getInstance()->getFontSelectorManager().clear();
+  const size_t fontEntries = 0u;
+  Object other(Name32("other"));
+  other.fireEvent(Application::EventFontsInitialized, nullptr);
+  EXPECT_EQ(Tessel::UI3D::System::getInstance()->getFontSelectorManager().getEntries().size(), fontEntries);
+  application.fireEvent(Application::EventFontsInitialized, nullptr);
+  EXPECT_GT(Tessel::UI3D::System::getInstance()->getFontSelectorManager().getEntries().size(), fontEntries);
+  application.shutdown();
+  EXPECT_EQ(GameInfoTextElement::getListener(), nullptr);
+}
+
+TEST(VTAppHookTranscript, GameInfoTextsPlayTheirSoundAndTakeTheAlternateKinds)
+{
+  Application application;
+  application.setApplicationModule(new Vantrel::VantrelAppModule(Name32("Ostrakon 2")));
+  application.initPreRenderWindow({"--headless"});
+  GameInfoTextHandler handler;
+  struct Case
   {
-    VantrelTest::TestWorld world([](Application& p_App) { p_App.setGameMode("None"); });
-    for (const std::string& line : transcript.take())
-      std::printf("%s\n", line.c_str());
+    uint32_t kind;
+    bool withAction;
+    uint32_t flags;
+    uint32_t sound;
+  };
+  const Case cases[] = {{7u, true, 0x02u, 0x43D00DB4u}, {23u, true, 0x02u, 0x43D00DB4u}, {8u, true, 0x02u, 0u},
+                        {22u, true, 0x10u, 0u},        {3u, true, 0x40u, 0x886A6AA7u},  {3u, true, 0x4000u, 0x7F34256Au},
+                        {3u, false, 0x02u, 0u},        {3u, true, 0x1u, 0u}};
+  for (const Case& c : cases)
+  {
+    const uint32_t before = SoundSystem::getUISoundCount();
+    handler.show(c.kind, Name32("text"), c.withAction ? &c.flags : nullptr);
+    EXPECT_EQ(SoundSystem::getUISoundCount() - before, c.sound != 0u ? 1u : 0u) << c.kind << " " << c.flags;
+    if (c.sound != 0u)
+      EXPECT_EQ(SoundSystem::getLastUISound(), Name32(c.sound)) << c.kind;
+  }
+  Vantrel::HardCodedGameplay gameplay;
+  gameplay.m_AlternateGameInfoTexts = true;
+  EXPECT_EQ(handler.show(9u, Name32("text"))->getKind(), 14u);
+  EXPECT_EQ(handler.show(14u, Name32("text"))->getKind(), 14u);
+  TimedActionSequenceManager::getInstance()->setCutscenePlaying(true);
+  const GameInfoTextElement* hidden = handler.show(9u, Name32("text"));
+  EXPECT_FALSE(hidden->isShapeVisible());
+  EXPECT_EQ(hidden->getKind(), 9u);
+  TimedActionSequenceManager::getInstance()->setCutscenePlaying(false);
+}
+
+// The engine calls of the post-render-window hook for a start outside the menu level.
+TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
+{
+  HookTranscript transcript;
+  VantrelTest::TestWorld world([](Application& p_App) { p_App.setGameMode("None"); });
+  const std::vector<std::string> entries =
+    between(transcript.take(), "Application::initPostRenderWindow", "QuestManager::initFromDescription 1");
+  const std::vector<std::string> expected = {
+    "Application::initPostRenderWindow",
+    "Entity::initZones",
+    "ClockManager::createClock 0x5F6546F1 Clock",
+    "ActionFlow::Network::load 128 ''",
+    "AnimationFlow::Machine::load 128 ''",
+    "PropertyAnimation::load 128 ''",
+    "ActionSequence::load 128 ''",
+    "UI3D::System::setDefaultFontName Exo_2_SDF",
+    "Cursor::setTypeVisibilityFlags 2",
+    "Cursor::setVisible false",
+    "ClockManager::setGameLogicClock DefaultCombatClock",
+    "ClockManager::createClock CustomNonPlayerClock1 Clock",
+    "ClockManager::createClock CustomNonPlayerClock2 Clock",
+    "InputSystem::setSuccessiveRepeatTimeOut 100",
+    "GUI::ImageSetManager::addImageSelectorEntry gui_buttons 0xFA2A4019 x360",
+    "GUI::ImageSetManager::addImageSelectorEntry gui_buttons 0x6471D0CC steam",
+    "GUI::ImageSetManager::addImageSelectorEntry gui_buttons 0xC689C98C ps3",
+    "GUI::ImageSetManager::addImageSelectorEntry gui_buttons 0xC689C98D ps4",
+    "GUI::ImageSetManager::addImageSelectorEntry gui_buttons 0xFA2A4019 xboxone",
+    "GUI::ImageSetManager::addImageSelectorEntry gui_buttons 0x259EF5D2 0x2E9BBB36",
+    "GUI::ImageSetManager::addImageSelectorEntry gui_keyboard 0xC4027812 KBM",
+    "GUI::ImageSetManager::addImageSelectorEntry gui_buttons_sdf gui_buttons_ps4_sdf ps4",
+    "GUI::ImageSetManager::addImageSelectorEntry gui_buttons_sdf gui_buttons_xb1_sdf x360",
+    "GUI::ImageSetManager::addImageSelectorEntry gui_buttons_sdf gui_buttons_xb1_sdf xboxone",
+    "GUI::ImageSetManager::addImageSelectorEntry gui_buttons_sdf gui_buttons_xb1_sdf steam",
+    "UI::ImageSetManager::addImageSelectorEntry gui_buttons 0xC689C98D ps4",
+    "UI::ImageSetManager::addImageSelectorEntry gui_buttons 0x259EF5D2 0x2E9BBB36",
+    "UI::ImageSetManager::addImageSelectorEntry gui_keyboard 0xC4027812 KBM",
+    "UI::ImageSetManager::addImageSelectorEntry gui_buttons 0xFA2A4019 xboxone",
+    "UI::ImageSetManager::addImageSelectorEntry gui_buttons 0x6471D0CC steam",
+    "log 8 0 Initializing spawn object descriptions...",
+    "SpawnedObjectDescriptionManager::initFromDescription 2",
+    "log 8 0 Initializing animation selector objects...",
+    "SkeletalAnimationSelectorManager::initFromDescription 1",
+    "log 8 0 Initializing special gameplay object descriptions...",
+    "log 8 0 Initializing sound event parameter data descriptions...",
+    "SoundEventParameterManager::initFromDescription 2",
+    "log 8 0 Creating game cameras...",
+    "VantrelAppModule::createGameCameras",
+    "log 8 0 Creating player objects...",
+    "VantrelAppModule::createPlayerObjects player created",
+    "VantrelAppModule::createPlayerObjects inventory created",
+    "VantrelAppModule::createPlayerDrone drone created",
+    "log 8 0 Creating loot spawn point...",
+    "log 8 0 Creating enemy skills spawn point...",
+    "log 8 0 Creating boss skills spawn point...",
+    "log 8 0 Creating hero skills spawn point...",
+    "log 8 0 Creating online corpse spawn point...",
+    "log 8 0 Creating online banners spawn point...",
+    "log 8 0 Creating online messages spawn point...",
+    "log 8 0 Creating default speaker...",
+    "log 8 0 Initializing GroupCollisionFlags...",
+    "GroupCollisionFlagDefinition::initFromDescription 3",
+    "log 8 0 Initializing FactionHostilityFlags...",
+    "FactionHostilityFlagDefinition::initFromDescription 2",
+    "LevelManager::createLevel empty_arena Level",
+    "ConversationManager::createAll",
+    "log 8 0 Initializing GUI...",
+    "log 8 0 BUILD INFO: Vantrel 0.1 1 (SVN) 0 (Git) ",
+    "ClockManager::createClock 0x22E2545B Clock",
+    "log 8 0 Creating menu...",
+    "log 8 0 DONE",
+    "log 8 0 Creating WaitForInputEvent state...",
+    "log 8 0 DONE",
+    "log 8 0 Creating MessageBoxGameState state...",
+    "log 8 0 DONE",
+    "LevelManager::setMainLevelName empty_arena",
+    "log 8 0 Creating quest objects...",
+    "QuestManager::initFromDescription 1"};
+  EXPECT_EQ(entries, expected);
+  for (size_t i = 0u; i < std::max(entries.size(), expected.size()); ++i)
+  {
+    if (i >= entries.size() || i >= expected.size() || entries[i] != expected[i])
+    {
+      ADD_FAILURE() << "first difference at " << i << ": " << (i < entries.size() ? entries[i] : "(end)") << " / "
+                    << (i < expected.size() ? expected[i] : "(end)");
+      break;
+    }
+  }
+
+  // What the steps leave behind.
+  Vantrel::VantrelAppModule& module = *world.module;
+  ClockManager* clocks = ClockManager::getInstance();
+  EXPECT_EQ(clocks->getClock(Name32(0x5F6546F1u))->getParentClock(), clocks->getClock(Name32("DefaultClock")));
+  for (const char* name : {"CustomNonPlayerClock1", "CustomNonPlayerClock2"})
+    EXPECT_EQ(clocks->getClock(Name32(name))->getParentClock(), clocks->getClock(Name32("DefaultNonPlayerClock"))) << name;
+  EXPECT_EQ(module.getImageCountToStreamPerS(), 60);
+  EXPECT_FLOAT_EQ(world.application->getImagesToStreamInPerS(), 60.0f);
+  EXPECT_TRUE(Entity::areZonesInitialized());
+  EXPECT_EQ(Tessel::UI3D::PanelComponent::ms_ImageSetName, Name32(0x2326DA33u));
+  EXPECT_EQ(Tessel::UI3D::PanelComponent::ms_ImageName, Name32("white"));
+  EXPECT_EQ(ItemType::ms_IconImageSetName, Name32("vt_ui_items"));
+  EXPECT_EQ(ActorControllerComponent::DefaultMainHandWeaponBoneName, Name32("RigPalmRWeapon"));
+  EXPECT_EQ(ActorControllerComponent::DefaultOffHandWeaponBoneName, Name32("RigPalmLWeapon"));
+  EXPECT_EQ(CharacterStatsComponent::EXTERNAL_DAMAGE_MODIFIER_MODE, 0u);
+  EXPECT_EQ(CharacterStatsComponent::EXTERNAL_EXPERIENCE_MODIFIER_MODE, 1u);
+  EXPECT_TRUE(LevelManager::getInstance()->getUseLoadingLevel());
+  EXPECT_FALSE(Cursor::isVisible());
+  EXPECT_EQ(CharacterStatsBlueprint::ms_FactionHostilityFlagDefinition, &module.getFactionHostilityFlags());
+  EXPECT_TRUE(module.getFactionHostilityFlags().isHostile(Name32("enemy"), Name32("player")));
+  EXPECT_TRUE(module.getGroupCollisionFlags().collides(Name32("projectile"), Name32("world")));
+  EXPECT_FALSE(module.getGroupCollisionFlags().collides(Name32("projectile"), Name32("character")));
+  Level* level = LevelManager::getInstance()->getLevelByName(Name32("empty_arena"));
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(level->getLevelName(), Name32("empty_arena"));
+  EXPECT_STREQ(level->getRootNodeFriendlyName(), "empty_arena");
+  EXPECT_EQ(level->getGroupCollisionFlagDefinition(), &module.getGroupCollisionFlags());
+  EXPECT_EQ(Tessel::GUI::ImageSetManager::getInstance()->getTable().resolve(Name32("gui_buttons"), Name32("ps4")),
+            Name32(0xC689C98Du));
+  EXPECT_NE(ConversationManager::getInstance()->getByName(Name32("conv_intro")), nullptr);
+  EXPECT_TRUE(module.areGuiAndStatesCreated());
+  // The two level-change connections are kept on the level manager.
+  ASSERT_NE(module.getMainLevelChangedConnection(), nullptr);
+  EXPECT_TRUE(module.getMainLevelChangedConnection()->isConnected());
+  EXPECT_TRUE(module.getMainLevelAboutToChangeConnection()->isConnected());
+}
+
+// The game mode decides the start level, the demo flag and the preview quest variables.
+TEST(VTAppHookTranscript, GameModesSetTheStartLevelAndThePreviewFlags)
+{
+  struct Case
+  {
+    const char* mode;
+    const char* normalized;
+    bool guiHere;
+    bool demo;
+    bool previewMode;
+    bool preview02;
+  };
+  const Case cases[] = {{"", "Default", false, false, false, false},
+                        {"None", "None", true, false, false, false},
+                        {"xNextUIx", "NextUI", false, false, false, false},
+                        {"PreviewMode", "PreviewMode", false, false, true, false},
+                        {"Preview02Mode", "Preview02Mode", false, false, false, true},
+                        {"MyDemo", "MyDemo", false, true, false, false}};
+  for (const Case& c : cases)
+  {
+    VantrelTest::TestWorld world([&](Application& p_App) { p_App.setGameMode(c.mode); });
+    EXPECT_EQ(world.application->getGameMode(), c.normalized) << c.mode;
+    EXPECT_EQ(world.module->areGuiAndStatesCreated(), true) << c.mode;
+    EXPECT_EQ(Vantrel::g_DemoMode, c.demo) << c.mode;
+    Quest* global = QuestManager::getInstance()->getByName(Name32("GLBL"));
+    ASSERT_NE(global, nullptr);
+    EXPECT_EQ(global->getAny(Name32(0x45204766u)).getValue<bool>(), c.previewMode) << c.mode;
+    EXPECT_EQ(global->getAny(Name32("Preview02")).getValue<bool>(), c.preview02) << c.mode;
+    EXPECT_FALSE(global->getAny(Name32("PreviewNoCGI")).getValue<bool>()) << c.mode;
+    LevelManager::getInstance()->setMainLevel(Ptr<Level>());
   }
 }
 } // namespace

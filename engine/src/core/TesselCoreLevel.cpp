@@ -104,9 +104,9 @@ void LevelManager::setMainLevel(const Ptr<Level>& p_Level)
 
 Level* LevelManager::createLevel(Foundation::Name32 p_Name)
 {
+  CallTranscript::record("LevelManager::createLevel " + p_Name.getString() + " Level");
   if (Level* existing = getLevelByName(p_Name))
     return existing;
-  CallTranscript::record("LevelManager::createLevel " + p_Name.getString() + " Level");
   m_Levels.push_back(Ptr<Level>(new Level(p_Name)));
   return m_Levels.back().get();
 }

@@ -1,6 +1,7 @@
 #include "TesselCoreQuest.h"
 
 #include "TesselCoreCallTranscript.h"
+#include "TesselCoreDataManagers.h"
 #include "TesselFoundationNonRTTIAny.h"
 
 namespace Tessel::Core
@@ -33,7 +34,7 @@ bool QuestManagerDesc::initFromData(const rapidjson::Value& p_Document)
     if (!entry.IsObject() || !entry.HasMember("name") || !entry["name"].IsString())
       continue;
     QuestDesc quest;
-    quest.name = Foundation::Name32(entry["name"].GetString());
+    quest.name = nameFromDataText(entry["name"].GetString());
     if (entry.HasMember("flags") && entry["flags"].IsUint())
       quest.flags = entry["flags"].GetUint();
     for (const char* key : {"checklist", "variables"})
@@ -42,7 +43,7 @@ bool QuestManagerDesc::initFromData(const rapidjson::Value& p_Document)
         continue;
       auto& list = key[0] == 'c' ? quest.checklist : quest.variables;
       for (const auto& item : entry[key].GetObject())
-        list.emplace_back(Foundation::Name32(item.name.GetString()), item.value.IsBool() && item.value.GetBool());
+        list.emplace_back(nameFromDataText(item.name.GetString()), item.value.IsBool() && item.value.GetBool());
     }
     m_Quests.push_back(std::move(quest));
   }
