@@ -17,13 +17,19 @@
 #include "TesselUI3DShape.h"
 #include "TesselUIFontSelector.h"
 #include "TesselUIImageSetManager.h"
+#include "TesselCoreCombat.h"
+#include "TesselCoreSaveGameDesc.h"
+#include "TesselCoreStopwatch.h"
+#include "TesselUI3DShapeManager.h"
 #include "VTGameplay.h"
+#include "renderer/support/TesselRendererTemporaryDirectory.h"
 #include "VTTestWorld.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -332,5 +338,158 @@ TEST(VTAppHookTranscript, GameModesSetTheStartLevelAndThePreviewFlags)
     EXPECT_FALSE(global->getAny(Name32("PreviewNoCGI")).getValue<bool>()) << c.mode;
     LevelManager::getInstance()->setMainLevel(Ptr<Level>());
   }
+}
+
+// A game was played: banners, loot, quests, a conversation, a sequence, a stop watch, a slow
+// clock, a level's save state, the menu-level screens and a hurt hero. A new game leaves
+// nothing of it.
+TEST(VTAppHookTranscript, NewGameAfterAPlayedGameLeavesNothingOfTheOld)
+{
+  VantrelTest::TestWorld world([](Application& p_App) { p_App.setGameMode("None"); });
+  Vantrel::VantrelAppModule& module = *world.module;
+  Tessel::UI3D::ShapeManager shapes;
+  for (const char* name : {"sheet_iactor", "sheet_intro"})
+  {
+    Ptr<Tessel::UI3D::Shape> shape(new Tessel::UI3D::Shape(Name32(name)));
+    shape->setVisible(true);
+    shape->setAlphaValue(1.0f);
+    shape->animateAlphaValue(0.0f, 1.0f);
+    shapes.addShape(shape);
+  }
+  module.m_PersistentLoot.push_back({Name32("loot_rare"), Name32("empty_arena"), glm::vec3(1.0f)});
+  module.queueItemBanner(Vantrel::ItemBannerEntry{});
+  module.m_MiniBosses.push_back(Vantrel::RandomMiniBossData{});
+  module.setGameHasBeenStarted(true);
+  module.setTutorialTextState(true, true);
+  QuestManager::getInstance()->add(Name32("DET"));
+  ConversationManager::getInstance()->startConversation(Name32("conv_intro"));
+  TimedActionSequenceManager::getInstance()->addSequence(Name32("seq_intro"), Name32());
+  TimedActionSequenceManager::getInstance()->_playActionSequence(
+    TimedActionSequenceManager::getInstance()->getByName(Name32("seq_intro")), nullptr, 0u);
+  StopWatchManager::getInstance()->startStopWatch(Name32("race"));
+  ClockManager::getInstance()->getClock(Name32("DefaultNonPlayerClock"))->setSpeedMultiplier(0.25f);
+  Level* arena = LevelManager::getInstance()->getLevelByName(Name32("empty_arena"));
+  arena->setSaveGameLevelDesc(Ptr<ObjectDesc>(new ObjectDesc()));
+  GameInfoTextHandler infoTexts;
+  module.setGameInfoTextHandler(&infoTexts);
+  Vantrel::TutorialHints::requestHints(0x401u);
+
+  HookTranscript transcript;
+  module.resetGame(true);
+  std::vector<std::string> calls;
+  for (const std::string& entry : transcript.take())
+  {
+    if (entry.rfind("log 2 ", 0) != 0u)
+      calls.push_back(entry);
+  }
+  const std::vector<std::string> expected = {"SoundSystem::stopAllSounds",
+                                             "ConversationManager::stopAllConversations",
+                                             "TimedActionSequenceManager::cancelAllSequences",
+                                             "StopWatchManager::stopAllStopWatches",
+                                             "LevelManager::setMainLevelName 0x6A5B2565",
+                                             "log 8 0 (Re)Creating quest objects...",
+                                             "QuestManager::initFromDescription 4"};
+  EXPECT_EQ(calls, expected);
+
+  EXPECT_TRUE(module.m_PersistentLoot.empty());
+  EXPECT_TRUE(module.getPendingItemEvents().empty());
+  EXPECT_TRUE(module.m_MiniBosses.empty());
+  EXPECT_FALSE(module.getGameHasBeenStarted());
+  EXPECT_FALSE(module.isTutorialTextVisible());
+  EXPECT_EQ(QuestManager::getInstance()->getByName(Name32("DET")), nullptr);
+  EXPECT_NE(QuestManager::getInstance()->getByName(Name32("GLBL")), nullptr);
+  EXPECT_EQ(ConversationManager::getInstance()->getPlayingCount(), 0u);
+  EXPECT_FALSE(TimedActionSequenceManager::getInstance()->isActionSequencePlaying(Name32("seq_intro")));
+  EXPECT_EQ(StopWatchManager::getInstance()->getRunningCount(), 0u);
+  EXPECT_FLOAT_EQ(ClockManager::getInstance()->getClock(Name32("DefaultNonPlayerClock"))->getSpeedMultiplier(), 1.0f);
+  EXPECT_FALSE(arena->getSaveGameLevelDesc());
+  EXPECT_FALSE(shapes.getShapeByName(Name32("sheet_intro"))->isVisible());
+  const Tessel::UI3D::Shape* prompt = shapes.getShapeByName(Name32("sheet_iactor"));
+  EXPECT_FLOAT_EQ(prompt->getAlphaValue(), 0.0f);
+  EXPECT_FALSE(prompt->getAlphaAnimation().running);
+  EXPECT_EQ(Vantrel::TutorialHints::ms_State[0], 0u);
+  // The info texts are back as they were.
+  EXPECT_TRUE(infoTexts.isVisible());
+  // The hero of the new game is inactive and carries the starting weapon.
+  GameObject* hero = module.getPlayer();
+  ASSERT_NE(hero, nullptr);
+  EXPECT_FALSE(hero->isActive());
+  // The hero's actor flags hold 0x400000: the weapon goes into the main-hand gear slot.
+  const ItemType* weapon = hero->findComponent<CombatGearComponent>()->getCombatGearSlotItemType(0u);
+  ASSERT_NE(weapon, nullptr);
+  EXPECT_EQ(weapon->getName(), Name32("item_weapon_hand1_01"));
+  module.setGameInfoTextHandler(nullptr);
+  TimedActionSequenceManager::getInstance()->clear();
+}
+
+TEST(VTAppHookTranscript, NewGameWithoutANewHeroHealsTheOldOne)
+{
+  VantrelTest::TestWorld world([](Application& p_App) { p_App.setGameMode("None"); });
+  GameObject* hero = world.module->getPlayer();
+  auto* stats = hero->findComponent<CharacterStatsComponent>();
+  stats->setHealth(0.25f);
+  stats->setMana(0.5f);
+  hero->setWorldPosition(glm::vec3(3.0f));
+  world.module->resetGame(false);
+  EXPECT_EQ(world.module->getPlayer(), hero);
+  EXPECT_EQ(hero->getWorldPosition(), glm::vec3(3.0f));
+  EXPECT_FLOAT_EQ(stats->getHealth(), 1.0f);
+  EXPECT_FLOAT_EQ(stats->getMana(), 1.0f);
+}
+
+// A save game that cannot be read: the notification, and the game goes on where it was.
+TEST(VTAppHookTranscript, FailedLoadShowsTheNotificationAndKeepsTheGame)
+{
+  Tessel::Renderer::Testing::TemporaryDirectory saves("vantrel-failed-load");
+  setenv("VANTREL_SAVE_DIR", saves.path().c_str(), 1);
+  VantrelTest::TestWorld world([](Application& p_App) { p_App.setGameMode("None"); });
+  Vantrel::VantrelAppModule& module = *world.module;
+  Tessel::UI3D::ShapeManager shapes;
+  Ptr<Tessel::UI3D::Shape> loadingPanel(new Tessel::UI3D::Shape(Name32(0xFB8B0BDBu)));
+  shapes.addShape(loadingPanel);
+  GameObject* hero = module.getPlayer();
+  hero->setWorldPosition(glm::vec3(4.0f, 5.0f, 6.0f));
+  module.m_PersistentLoot.push_back({Name32("loot_rare"), Name32("empty_arena"), glm::vec3(1.0f)});
+  const Name32 mainLevel = LevelManager::getInstance()->getMainLevelName();
+  Vantrel::HardCodedGameplay gameplay;
+
+  EXPECT_FALSE(module.loadGame("no_such_save+"));
+
+  ASSERT_EQ(module.getNotifications().size(), 1u);
+  EXPECT_EQ(module.getNotifications().getRowEntry(0u).text, "Loading failed.");
+  EXPECT_FLOAT_EQ(module.getNotifications().getRowEntry(0u).duration, 5.0f);
+  EXPECT_FALSE(loadingPanel->isVisible());
+  EXPECT_FLOAT_EQ(loadingPanel->getAlphaValue(), 1.0f);
+  EXPECT_EQ(hero->getWorldPosition(), glm::vec3(4.0f, 5.0f, 6.0f));
+  EXPECT_EQ(module.getPlayer(), hero);
+  EXPECT_EQ(module.m_PersistentLoot.size(), 1u);
+  EXPECT_EQ(LevelManager::getInstance()->getMainLevelName(), mainLevel);
+  EXPECT_EQ(gameplay.m_OutfitRefreshes, 1u);
+  EXPECT_FALSE(module.isGameFinished());
+  // The "+" asked for the world only.
+  EXPECT_FALSE(SaveGameDesc::ms_LoadPlayerFromSavegame);
+  SaveGameDesc::ms_LoadPlayerFromSavegame = true;
+  unsetenv("VANTREL_SAVE_DIR");
+}
+
+// vantrel --headless logs the allocator strategies and the behaviour registrations at level 8.
+TEST(VTAppHookTranscript, HeadlessRunLogsTheStartUpLines)
+{
+  Tessel::Renderer::Testing::TemporaryDirectory cloud("vantrel-log-cloud");
+  const std::string command = "VANTREL_CLOUD_SAVE_DIR='" + cloud.path().string() + "' TESSEL_HEADLESS=1 '" VANTREL_EXECUTABLE
+                              "' --headless --frames 1 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr)
+    output += buffer;
+  EXPECT_EQ(pclose(pipe), 0);
+  const char* function = "Vantrel::VantrelAppModule::initPreRenderWindow [8]: ";
+  for (const std::string line : {"Registering AIBehaviors...", "  Registering AIBehavior 'EnemyAIBehaviorAggressive'...",
+                                 "  Registering AIBehavior 'DroneAIBehaviorRanged'...",
+                                 "Setting up custom memory allocator strategies...", "  BoneSetAllocator: 4.5*1024KB...",
+                                 "  InterpolatorAllocator: 256KB...", "  AnimationInstanceAllocator: 8 * 256KB..."})
+    EXPECT_NE(output.find(function + line + "\n"), std::string::npos) << line;
 }
 } // namespace
