@@ -243,6 +243,19 @@ private:
   Foundation::Name32 m_SpawnedObjectSequenceName;
   std::vector<Ptr<GameObject>> m_Spawned;
 };
+// The sounds of an object: its sound events are looked up in its sound event group (the
+// sounds of one material or creature), which callers may swap for a moment.
+class SoundComponent : public GameObjectComponent
+{
+public:
+  TESSEL_CORE_COMPONENT_TYPE("Sound")
+  void setSoundEventGroupName(Foundation::Name32 p_Group) { m_SoundEventGroupName = p_Group; }
+  Foundation::Name32 getSoundEventGroupName() const { return m_SoundEventGroupName; }
+
+private:
+  Foundation::Name32 m_SoundEventGroupName;
+};
+
 // A speaker of conversations. Its update (the engine's, or the game's while no scene is
 // rendered) advances the time its current line has been spoken.
 class TalkComponent : public GameObjectComponent
@@ -690,6 +703,19 @@ public:
 
   void playAnimation(Foundation::Name32 p_Animation) { m_Playing.push_back(p_Animation); }
   void stopAllAnimations() { m_Playing.clear(); }
+  // The skeleton's bones in their bind pose: an offset from the owner in its local frame.
+  void setBoneLocalPosition(Foundation::Name32 p_Bone, const glm::vec3& p_Offset) { m_Bones[p_Bone.getHash()] = p_Offset; }
+  bool hasBone(Foundation::Name32 p_Bone) const { return m_Bones.count(p_Bone.getHash()) != 0u; }
+  // The bone's world position through the owner's transform; false (position untouched) for
+  // a bone the skeleton lacks or a component without an owner.
+  bool getBoneWorldPosition(Foundation::Name32 p_Bone, glm::vec3& p_Position) const
+  {
+    const auto found = m_Bones.find(p_Bone.getHash());
+    if (found == m_Bones.end() || getGameObject() == nullptr)
+      return false;
+    p_Position = getGameObject()->getWorldPosition() + getGameObject()->getWorldOrientation() * found->second;
+    return true;
+  }
   uint32_t getPlayingAnimationCount() const { return static_cast<uint32_t>(m_Playing.size()); }
   Foundation::Name32 getAnimationSelectorName() const { return m_AnimationSelectorName; }
   void setAnimationSelectorName(Foundation::Name32 p_Name) { m_AnimationSelectorName = p_Name; }
@@ -746,6 +772,7 @@ public:
   SkeletalAnimationSystem m_AnimationSystem;
 
 private:
+  std::map<uint32_t, glm::vec3> m_Bones;
   std::vector<Foundation::Name32> m_Playing;
 };
 
@@ -1207,6 +1234,10 @@ private:
 class CombatGearPieceComponent : public GameObjectComponent
 {
 public:
+  // The sound event group of the piece's material (blank: the wearer's own).
+  void setSoundEventGroupName(Foundation::Name32 p_Group) { m_SoundEventGroupName = p_Group; }
+  Foundation::Name32 getSoundEventGroupName() const { return m_SoundEventGroupName; }
+  Foundation::Name32 m_SoundEventGroupName;
   TESSEL_CORE_COMPONENT_TYPE("CombatGearPiece")
 
   void setItemInstance(const Ptr<ItemInstance>& p_Item) { m_Item = p_Item; }

@@ -71,10 +71,9 @@ bool isMainGameStateActive()
          (NextMainGameState::hasInstance() && NextMainGameState::getInstance()->isActive());
 }
 
-// The stand-in's sequence manager records starts only; no sequence is ever still playing.
-bool isActionSequencePlaying(Name32)
+bool isActionSequencePlaying(Name32 p_Sequence)
 {
-  return false;
+  return TimedActionSequenceManager::getInstance()->isActionSequencePlaying(p_Sequence);
 }
 
 UIMenu* findMenu()

@@ -169,7 +169,9 @@ TEST(VTAppHookTranscript, GameInfoTextsPlayTheirSoundAndTakeTheAlternateKinds)
     handler.show(c.kind, Name32("text"), c.withAction ? &c.flags : nullptr);
     EXPECT_EQ(SoundSystem::getUISoundCount() - before, c.sound != 0u ? 1u : 0u) << c.kind << " " << c.flags;
     if (c.sound != 0u)
+    {
       EXPECT_EQ(SoundSystem::getLastUISound(), Name32(c.sound)) << c.kind;
+    }
   }
   Vantrel::HardCodedGameplay gameplay;
   gameplay.m_AlternateGameInfoTexts = true;
