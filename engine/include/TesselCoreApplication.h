@@ -76,6 +76,32 @@ struct PlatformImage
 };
 using IconHandle = PlatformImage*;
 
+// Per-frame engine chores the module drives itself: resource issue reports, the scene
+// settings of the active level and the debug geometry; each counts its runs.
+class Resource
+{
+public:
+  static void reportResourceIssues() { ++ms_ReportCount; }
+  static inline uint32_t ms_ReportCount = 0u;
+};
+
+class SceneSettingComponent
+{
+public:
+  static void updateActiveSceneSettingComponents() { ++ms_UpdateCount; }
+  static inline uint32_t ms_UpdateCount = 0u;
+};
+
+class DebugRenderingUtil
+{
+public:
+  void updateAndRenderDebugGeometry() { ++m_FrameCount; }
+  uint32_t getFrameCount() const { return m_FrameCount; }
+
+private:
+  uint32_t m_FrameCount = 0u;
+};
+
 class ApplicationModule : public Object
 {
 public:
@@ -241,6 +267,9 @@ public:
   GameStateManager* getGameStateManager() const { return m_GameStateManager.get(); }
   // Lives from the application's construction to its destruction.
   ScriptingEnvironment* getScriptingEnvironment() const { return m_ScriptingEnvironment.get(); }
+  // The debug geometry drawn each frame; null until a tool asks for it.
+  DebugRenderingUtil* getDebugRenderingUtil() const { return m_DebugRenderingUtil.get(); }
+  void enableDebugRenderingUtil() { m_DebugRenderingUtil = std::make_unique<DebugRenderingUtil>(); }
 
   // Renderer values the game's photo mode offers; the stand-in keeps them.
   float getRendererLensFlareIntensity() const { return m_RendererIntensities[0]; }
@@ -276,6 +305,7 @@ private:
   std::unique_ptr<SettingsManager> m_SettingsManager;
   std::unique_ptr<GameStateManager> m_GameStateManager;
   std::unique_ptr<ScriptingEnvironment> m_ScriptingEnvironment;
+  std::unique_ptr<DebugRenderingUtil> m_DebugRenderingUtil;
   Platform::Window* m_Window = nullptr;
   Foundation::StringVector m_Words;
   Foundation::String m_Title;

@@ -7,6 +7,7 @@
 // jobs of the active states once per frame, bottom of the stack first.
 
 #include "TesselCoreAIBehavior.h"
+#include "TesselCoreCallTranscript.h"
 #include "TesselCoreObject.h"
 #include "TesselCoreObjectDesc.h"
 #include "TesselCoreObjectManager.h"
@@ -179,10 +180,23 @@ private:
 
 namespace Tessel::Core
 {
+// The full-screen video player: the file it holds stays until reset.
 class VideoGameState : public GameState
 {
 public:
   explicit VideoGameState(const TaskDesc* p_Desc) : GameState(p_Desc) {}
+
+  static void setVideoFileName(const Foundation::String& p_File) { ms_VideoFileName = p_File; }
+  static const Foundation::String& getVideoFileName() { return ms_VideoFileName; }
+  // Stops and forgets the video.
+  static void reset()
+  {
+    CallTranscript::record("VideoGameState::reset");
+    ms_VideoFileName.clear();
+  }
+
+private:
+  static inline Foundation::String ms_VideoFileName;
 };
 
 class CreditsGameState : public GameState

@@ -34,6 +34,9 @@ private:
 class Level : public Object
 {
 public:
+  // False while no scene is rendered (a level is loading).
+  static inline bool ms_SceneRenderingActive = true;
+
   explicit Level(Foundation::Name32 p_Name) : Object(p_Name) {}
 
   // Takes the object into the level.

@@ -116,6 +116,17 @@ void VantrelAppModule::update(float p_Seconds)
   // The event takes its arguments over.
   fireEvent(kPerFrameEvent, new EventArgs(this, Name32::Blank, 0u));
 
+  // While a level loads no scene runs the default speaker's talk; the module does.
+  if (!Level::ms_SceneRenderingActive && m_DefaultSpeaker)
+  {
+    if (auto* talk = m_DefaultSpeaker->findComponent<TalkComponent>())
+    {
+      talk->setTimeSinceLastUpdate(p_Seconds);
+      talk->update(nullptr);
+    }
+  }
+  Resource::reportResourceIssues();
+
   if (isTutorialHoldingPrompt())
     m_HudSequenceTimer = 0.5f;
 
@@ -127,6 +138,7 @@ void VantrelAppModule::update(float p_Seconds)
     }
   });
 
+  SceneSettingComponent::updateActiveSceneSettingComponents();
   updateItemBanners();
 
   m_Autosave.update(
@@ -172,6 +184,16 @@ void VantrelAppModule::update(float p_Seconds)
     if (ScriptingEnvironment* scripting = Application::getInstance()->getScriptingEnvironment())
       scripting->collectGarbageStep();
   }
+  if (Application::hasInstance())
+  {
+    if (DebugRenderingUtil* debug = Application::getInstance()->getDebugRenderingUtil())
+      debug->updateAndRenderDebugGeometry();
+  }
+  // A video left behind by a state that is gone stops.
+  const Name32 top = topStateName();
+  if (top != Name32("VideoGameState") && top != Name32("MessageBoxGameState") && top != Name32("Menu") &&
+      !VideoGameState::getVideoFileName().empty())
+    VideoGameState::reset();
 }
 
 bool VantrelAppModule::openIngameMenu(bool p_Force)

@@ -494,4 +494,32 @@ TEST(VTAppHookTranscript, HeadlessRunLogsTheStartUpLines)
                                  "  InterpolatorAllocator: 256KB...", "  AnimationInstanceAllocator: 8 * 256KB..."})
     EXPECT_NE(output.find(function + line + "\n"), std::string::npos) << line;
 }
+
+// The per-frame chores the module drives: the talk while a level loads, the resource report,
+// the scene settings, the debug geometry and the stop of a video left behind.
+TEST(VTAppHookTranscript, UpdateDrivesTheEnginesPerFrameChores)
+{
+  VantrelTest::TestWorld world([](Application& p_App) { p_App.setGameMode("None"); });
+  GameObject* speaker = world.module->getDefaultSpeaker();
+  ASSERT_NE(speaker, nullptr);
+  auto* talk = speaker->findComponent<TalkComponent>();
+  ASSERT_NE(talk, nullptr);
+  const float spoken = talk->getSpokenSeconds();
+  world.application->enableDebugRenderingUtil();
+  const uint32_t reports = Resource::ms_ReportCount;
+  const uint32_t sceneSettings = SceneSettingComponent::ms_UpdateCount;
+
+  world.module->update(0.5f);
+  EXPECT_FLOAT_EQ(talk->getSpokenSeconds(), spoken);
+  Level::ms_SceneRenderingActive = false;
+  VideoGameState::setVideoFileName("intro.bk2");
+  world.module->update(0.25f);
+  Level::ms_SceneRenderingActive = true;
+
+  EXPECT_FLOAT_EQ(talk->getSpokenSeconds(), spoken + 0.25f);
+  EXPECT_EQ(Resource::ms_ReportCount, reports + 2u);
+  EXPECT_EQ(SceneSettingComponent::ms_UpdateCount, sceneSettings + 2u);
+  EXPECT_EQ(world.application->getDebugRenderingUtil()->getFrameCount(), 2u);
+  EXPECT_TRUE(VideoGameState::getVideoFileName().empty());
+}
 } // namespace
