@@ -5,10 +5,11 @@
 // ApplicationModule and drives the start stages in order:
 //   initPreRenderWindow(words)  reads the command-line words (below), makes the settings
 //                               manager and the game-state manager, calls the module's
-//                               registerFactories, registerSettings and
-//                               registerScriptTypes, applies
-//                               "settings.ini" then "usersettings.ini" from the working
-//                               directory, then the module's initPreRenderWindow;
+//                               registerFactories, then its initPreRenderWindow (which
+//                               registers the settings; the base's calls registerSettings),
+//                               then registerScriptTypes, applies "settings.ini" then
+//                               "usersettings.ini" from the working directory, and calls the
+//                               module's setupResourcePackages;
 //   initRenderSystem            opens the window (not when headless; without a display
 //                               the application carries on headless);
 //   initInputSystem             makes the input system (Globals::inputSystem);
@@ -36,11 +37,13 @@
 #include "TesselFoundationStringUtil.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
 namespace Tessel::Core
 {
+class GameInfoTextHandler;
 class GameObject;
 class SaveGameDesc;
 class ScriptingEnvironment;
@@ -73,6 +76,32 @@ struct PlatformImage
 };
 using IconHandle = PlatformImage*;
 
+// Per-frame engine chores the module drives itself: resource issue reports, the scene
+// settings of the active level and the debug geometry; each counts its runs.
+class Resource
+{
+public:
+  static void reportResourceIssues() { ++ms_ReportCount; }
+  static inline uint32_t ms_ReportCount = 0u;
+};
+
+class SceneSettingComponent
+{
+public:
+  static void updateActiveSceneSettingComponents() { ++ms_UpdateCount; }
+  static inline uint32_t ms_UpdateCount = 0u;
+};
+
+class DebugRenderingUtil
+{
+public:
+  void updateAndRenderDebugGeometry() { ++m_FrameCount; }
+  uint32_t getFrameCount() const { return m_FrameCount; }
+
+private:
+  uint32_t m_FrameCount = 0u;
+};
+
 class ApplicationModule : public Object
 {
 public:
@@ -88,7 +117,12 @@ public:
   virtual void setupResourcePackages() {}
   // Hands the scripting environment the extensions that bind the game's script types.
   virtual void registerScriptTypes() {}
-  virtual void initPreRenderWindow() {}
+  // Registers the settings (registerSettings) unless the module does that itself.
+  virtual bool initPreRenderWindow()
+  {
+    registerSettings();
+    return true;
+  }
   virtual void initPostRenderWindow() {}
   virtual void initPostSharedResources() {}
   virtual void tick(float p_Seconds) {}
@@ -130,6 +164,12 @@ public:
   virtual void hideTutorialText() { setTutorialTextState(false, false); }
   // The game runs without a game mode ("None" at start-up, or after a save game was loaded).
   bool isNoGameMode() const { return m_NoGameMode; }
+  // The handler of the game-info texts (made once the shared resources are loaded); null
+  // before. Not owned.
+  GameInfoTextHandler* getGameInfoTextHandler() const { return m_GameInfoTextHandler; }
+  void setGameInfoTextHandler(GameInfoTextHandler* p_Handler) { m_GameInfoTextHandler = p_Handler; }
+  // Whether a game was started since the last return to the main menu.
+  void setGameHasBeenStartedFlag(bool p_Started) { m_GameHasBeenStartedFlag = p_Started; }
   void setNoGameMode(bool p_NoGameMode) { m_NoGameMode = p_NoGameMode; }
 
 private:
@@ -142,11 +182,20 @@ private:
   bool m_TutorialTextVisible = false;
   bool m_SoundCueFlag = false;
   bool m_NoGameMode = false;
+  bool m_GameHasBeenStartedFlag = false;
+  GameInfoTextHandler* m_GameInfoTextHandler = nullptr;
 };
 
-class Application : public Singleton<Application>
+// The application is also the sender of the engine-wide events below; handlers connect on
+// it (Object::connect) or for every sender.
+class Application : public Object, public Singleton<Application>
 {
 public:
+  // The engine asks the game to show its engagement (press-start) screen.
+  static const Foundation::Name32 EventShowEngagementScreen;
+  // The UI's fonts are loaded: font substitutions may be registered now.
+  static const Foundation::Name32 EventFontsInitialized;
+
   static constexpr uint32_t kDefaultWindowWidth = 1280u;
   static constexpr uint32_t kDefaultWindowHeight = 720u;
   // The game's root folder and its binary data folder below the root, both relative to the
@@ -180,6 +229,19 @@ public:
   void run();
   void shutdown();
   static void releaseCustomAllocators();
+  // Sizes in bytes of the engine's custom pools for bone sets, interpolators and animation
+  // instances; 0 until the game sets them (before any level is loaded).
+  static void initCustomBoneSetAllocator(uint32_t p_Bytes);
+  static void initCustomInterpolatorAllocator(uint32_t p_Bytes);
+  static void initCustomAnimationInstanceAllocator(uint32_t p_Bytes);
+  static uint32_t getCustomBoneSetAllocatorSize() { return ms_CustomAllocatorSizes[0]; }
+  static uint32_t getCustomInterpolatorAllocatorSize() { return ms_CustomAllocatorSizes[1]; }
+  static uint32_t getCustomAnimationInstanceAllocatorSize() { return ms_CustomAllocatorSizes[2]; }
+  // A copy of the text kept for the process (names handed to objects that keep a pointer).
+  const char* addStringToPool(const Foundation::String& p_Text);
+  // The language of the game's texts ("english" unless set).
+  const Foundation::String& getGameLanguageText() const { return m_GameLanguage; }
+  void setGameLanguageText(const Foundation::String& p_Language) { m_GameLanguage = p_Language; }
 
   // From any thread or a signal handler: run returns after the current frame.
   void requestQuit();
@@ -205,6 +267,9 @@ public:
   GameStateManager* getGameStateManager() const { return m_GameStateManager.get(); }
   // Lives from the application's construction to its destruction.
   ScriptingEnvironment* getScriptingEnvironment() const { return m_ScriptingEnvironment.get(); }
+  // The debug geometry drawn each frame; null until a tool asks for it.
+  DebugRenderingUtil* getDebugRenderingUtil() const { return m_DebugRenderingUtil.get(); }
+  void enableDebugRenderingUtil() { m_DebugRenderingUtil = std::make_unique<DebugRenderingUtil>(); }
 
   // Renderer values the game's photo mode offers; the stand-in keeps them.
   float getRendererLensFlareIntensity() const { return m_RendererIntensities[0]; }
@@ -240,6 +305,7 @@ private:
   std::unique_ptr<SettingsManager> m_SettingsManager;
   std::unique_ptr<GameStateManager> m_GameStateManager;
   std::unique_ptr<ScriptingEnvironment> m_ScriptingEnvironment;
+  std::unique_ptr<DebugRenderingUtil> m_DebugRenderingUtil;
   Platform::Window* m_Window = nullptr;
   Foundation::StringVector m_Words;
   Foundation::String m_Title;
@@ -257,5 +323,8 @@ private:
   uint32_t m_ResourcePackageType = 0u;
   bool m_EditorRunning = false;
   bool m_ShutDown = false;
+  Foundation::String m_GameLanguage = "english";
+  std::deque<Foundation::String> m_StringPool;
+  static inline uint32_t ms_CustomAllocatorSizes[3] = {0u, 0u, 0u};
 };
 } // namespace Tessel::Core

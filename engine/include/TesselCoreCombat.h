@@ -8,6 +8,7 @@
 // sequence. A test (or the engine's data) sets the values the combat rules read; what the
 // rules start is recorded so it can be read back.
 
+#include "TesselCoreCallTranscript.h"
 #include "TesselCorePtr.h"
 #include "TesselFoundationName32.h"
 
@@ -453,10 +454,15 @@ private:
   std::vector<ElementalDmgEntry> m_Entries;
 };
 
+class FactionHostilityFlagDefinition;
+
 // The shared description of a kind of character.
 class CharacterStatsBlueprint
 {
 public:
+  // The faction-hostility definition every character consults (the game's).
+  static inline const FactionHostilityFlagDefinition* ms_FactionHostilityFlagDefinition = nullptr;
+
   explicit CharacterStatsBlueprint(Foundation::Name32 p_Name) : m_Name(p_Name) {}
 
   Foundation::Name32 getName() const { return m_Name; }
@@ -659,6 +665,12 @@ public:
   {
     if (p_Instance != nullptr)
       p_Instance->m_Cancelled = true;
+  }
+  void cancelAllSequences()
+  {
+    CallTranscript::record("TimedActionSequenceManager::cancelAllSequences");
+    for (TimedActionSequenceInstance& instance : m_Instances)
+      instance.m_Cancelled = true;
   }
   bool isActionSequencePlaying(Foundation::Name32 p_Name) const
   {

@@ -74,6 +74,10 @@ public:
 
   // The height above its master at which a companion hovers (from the AI description).
   float m_HoverHeight = 0.0f;
+  // The object a companion follows; null without one.
+  void setMasterGameObject(GameObject* p_Master) { m_MasterGameObject = p_Master; }
+  GameObject* getMasterGameObject() const { return m_MasterGameObject; }
+  GameObject* m_MasterGameObject = nullptr;
 
   // The behaviour's per-actor data (not owned), null without one.
   AIBehaviorData* getAIBehaviorData() const { return m_BehaviorData; }
@@ -239,7 +243,46 @@ private:
   Foundation::Name32 m_SpawnedObjectSequenceName;
   std::vector<Ptr<GameObject>> m_Spawned;
 };
-TESSEL_CORE_DECLARE_COMPONENT(TalkComponent, "Talk");
+// The sounds of an object: its sound events are looked up in its sound event group (the
+// sounds of one material or creature), which callers may swap for a moment.
+class SoundComponent : public GameObjectComponent
+{
+public:
+  TESSEL_CORE_COMPONENT_TYPE("Sound")
+  void setSoundEventGroupName(Foundation::Name32 p_Group) { m_SoundEventGroupName = p_Group; }
+  Foundation::Name32 getSoundEventGroupName() const { return m_SoundEventGroupName; }
+
+private:
+  Foundation::Name32 m_SoundEventGroupName;
+};
+
+// A speaker of conversations. Its update (the engine's, or the game's while no scene is
+// rendered) advances the time its current line has been spoken.
+class TalkComponent : public GameObjectComponent
+{
+public:
+  TESSEL_CORE_COMPONENT_TYPE("Talk")
+  // Whether a speaker goes back to its idle animation after a line that named no talk
+  // animation.
+  static inline bool ms_PlayIdleAfterTalkFinishedEvenIfNoTalkAnimGiven = true;
+
+  void setTimeSinceLastUpdate(float p_Seconds) { m_TimeSinceLastUpdate = p_Seconds; }
+  float getTimeSinceLastUpdate() const { return m_TimeSinceLastUpdate; }
+  void update(void*)
+  {
+    m_SpokenSeconds += m_TimeSinceLastUpdate;
+    m_TimeSinceLastUpdate = 0.0f;
+    ++m_UpdateCount;
+  }
+  // Seconds of speech advanced by updates so far.
+  float getSpokenSeconds() const { return m_SpokenSeconds; }
+  uint32_t getUpdateCount() const { return m_UpdateCount; }
+
+private:
+  float m_TimeSinceLastUpdate = 0.0f;
+  float m_SpokenSeconds = 0.0f;
+  uint32_t m_UpdateCount = 0u;
+};
 
 // The actor's state machine as far as the game sets it: active skills, the actor state with
 // its two names, the actor flags and the action flags.
@@ -247,6 +290,9 @@ class ActorControllerComponent : public GameObjectComponent
 {
 public:
   TESSEL_CORE_COMPONENT_TYPE("ActorController")
+  // The bones weapons attach to when a weapon names none.
+  static inline Foundation::Name32 DefaultMainHandWeaponBoneName;
+  static inline Foundation::Name32 DefaultOffHandWeaponBoneName;
 
   void activateSkill(Foundation::Name32 p_Skill) { m_ActiveSkills.push_back(p_Skill); }
   // Ends every active skill; the flag asks for their end effects to be played.
@@ -657,6 +703,19 @@ public:
 
   void playAnimation(Foundation::Name32 p_Animation) { m_Playing.push_back(p_Animation); }
   void stopAllAnimations() { m_Playing.clear(); }
+  // The skeleton's bones in their bind pose: an offset from the owner in its local frame.
+  void setBoneLocalPosition(Foundation::Name32 p_Bone, const glm::vec3& p_Offset) { m_Bones[p_Bone.getHash()] = p_Offset; }
+  bool hasBone(Foundation::Name32 p_Bone) const { return m_Bones.count(p_Bone.getHash()) != 0u; }
+  // The bone's world position through the owner's transform; false (position untouched) for
+  // a bone the skeleton lacks or a component without an owner.
+  bool getBoneWorldPosition(Foundation::Name32 p_Bone, glm::vec3& p_Position) const
+  {
+    const auto found = m_Bones.find(p_Bone.getHash());
+    if (found == m_Bones.end() || getGameObject() == nullptr)
+      return false;
+    p_Position = getGameObject()->getWorldPosition() + getGameObject()->getWorldOrientation() * found->second;
+    return true;
+  }
   uint32_t getPlayingAnimationCount() const { return static_cast<uint32_t>(m_Playing.size()); }
   Foundation::Name32 getAnimationSelectorName() const { return m_AnimationSelectorName; }
   void setAnimationSelectorName(Foundation::Name32 p_Name) { m_AnimationSelectorName = p_Name; }
@@ -713,6 +772,7 @@ public:
   SkeletalAnimationSystem m_AnimationSystem;
 
 private:
+  std::map<uint32_t, glm::vec3> m_Bones;
   std::vector<Foundation::Name32> m_Playing;
 };
 
@@ -834,6 +894,14 @@ private:
 class CharacterStatsComponent : public GameObjectComponent
 {
 public:
+  // How external modifiers combine: 0 multiplies, 1 adds.
+  static inline uint8_t EXTERNAL_DAMAGE_MODIFIER_MODE = 1u;
+  static inline uint8_t EXTERNAL_HEALTH_MODIFIER_MODE = 1u;
+  static inline uint8_t EXTERNAL_MANA_MODIFIER_MODE = 1u;
+  static inline uint8_t EXTERNAL_CRIT_CHANCE_MODIFIER_MODE = 0u;
+  static inline uint8_t EXTERNAL_KNOCKBACK_CHANCE_MODIFIER_MODE = 0u;
+  static inline uint8_t EXTERNAL_STUN_CHANCE_MODIFIER_MODE = 0u;
+  static inline uint8_t EXTERNAL_EXPERIENCE_MODIFIER_MODE = 0u;
   TESSEL_CORE_COMPONENT_TYPE("CharacterStats")
 
   // Attribute points added on top of the blueprint's (level scaling of AI actors).
@@ -863,6 +931,27 @@ public:
   void setMana(float p_Value) { m_Mana = p_Value; }
   float getStamina() const { return m_Stamina; }
   void setStamina(float p_Value) { m_Stamina = p_Value; }
+  // The maximum values as fractions of the combined maxima (1.0 the full maximum).
+  void setMaxHealthValue(float p_Value) { m_MaxValues[0] = p_Value; }
+  void setMaxManaValue(float p_Value) { m_MaxValues[1] = p_Value; }
+  void setMaxStaminaValue(float p_Value) { m_MaxValues[2] = p_Value; }
+  float getMaxHealthValue() const { return m_MaxValues[0]; }
+  float getMaxManaValue() const { return m_MaxValues[1]; }
+  float getMaxStaminaValue() const { return m_MaxValues[2]; }
+  // Costs booked by skills are taken from mana and stamina when they are consumed (never
+  // below 0).
+  void bookManaCost(float p_Cost) { m_PendingManaCost += p_Cost; }
+  void bookStaminaCost(float p_Cost) { m_PendingStaminaCost += p_Cost; }
+  void consumeMana()
+  {
+    m_Mana = std::max(m_Mana - m_PendingManaCost, 0.0f);
+    m_PendingManaCost = 0.0f;
+  }
+  void consumeStamina()
+  {
+    m_Stamina = std::max(m_Stamina - m_PendingStaminaCost, 0.0f);
+    m_PendingStaminaCost = 0.0f;
+  }
   uint32_t getCharacterLevel() const { return m_CharacterLevel; }
   void setCharacterLevel(uint32_t p_Level) { m_CharacterLevel = p_Level; }
   uint32_t getStatsValue() const { return m_StatsValue; }
@@ -990,6 +1079,10 @@ public:
   void _setLastElementalAffector(GameObject* p_Object) { m_LastElementalAffector = p_Object; }
 
 private:
+  float m_MaxValues[3] = {1.0f, 1.0f, 1.0f};
+  float m_PendingManaCost = 0.0f;
+  float m_PendingStaminaCost = 0.0f;
+
   static int32_t toAbsolute(float p_Fraction, int32_t p_Max) { return static_cast<int32_t>(std::lround(p_Fraction * static_cast<float>(p_Max))); }
   static float toFraction(int32_t p_Value, int32_t p_Max) { return p_Max > 0 ? static_cast<float>(p_Value) / static_cast<float>(p_Max) : 0.0f; }
 
@@ -1141,6 +1234,10 @@ private:
 class CombatGearPieceComponent : public GameObjectComponent
 {
 public:
+  // The sound event group of the piece's material (blank: the wearer's own).
+  void setSoundEventGroupName(Foundation::Name32 p_Group) { m_SoundEventGroupName = p_Group; }
+  Foundation::Name32 getSoundEventGroupName() const { return m_SoundEventGroupName; }
+  Foundation::Name32 m_SoundEventGroupName;
   TESSEL_CORE_COMPONENT_TYPE("CombatGearPiece")
 
   void setItemInstance(const Ptr<ItemInstance>& p_Item) { m_Item = p_Item; }

@@ -7,6 +7,7 @@
 // jobs of the active states once per frame, bottom of the stack first.
 
 #include "TesselCoreAIBehavior.h"
+#include "TesselCoreCallTranscript.h"
 #include "TesselCoreObject.h"
 #include "TesselCoreObjectDesc.h"
 #include "TesselCoreObjectManager.h"
@@ -15,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <glm/vec4.hpp>
 #include <vector>
 
 namespace Tessel::Core
@@ -101,6 +103,13 @@ public:
 
   void destroyAllGameStates();
 
+  // Takes the named state off the stack wherever it is (deactivating it); false when it is
+  // not on the stack. The flag asks for the state below to be activated again.
+  bool removeGameStateFromStack(const Foundation::Name32& p_Name, bool p_ActivateBelow);
+  // The colour behind every state (black, opaque by default).
+  void setBackgroundPlateColor(const glm::vec4& p_Color) { m_BackgroundPlateColor = p_Color; }
+  const glm::vec4& getBackgroundPlateColor() const { return m_BackgroundPlateColor; }
+
   // The name of the top state; blank with an empty stack.
   Foundation::Name32 getTopGameStateName() const;
   // The state below the top one; null with fewer than two states.
@@ -119,6 +128,7 @@ private:
   std::vector<GameState*> m_Stack;
   uint32_t m_FadeInCount = 0u;
   float m_LastFadeInSeconds = 0.0f;
+  glm::vec4 m_BackgroundPlateColor{0.0f, 0.0f, 0.0f, 1.0f};
 };
 
 class AIBehaviorManager
@@ -170,15 +180,54 @@ private:
 
 namespace Tessel::Core
 {
+// The full-screen video player: the file it holds stays until reset.
 class VideoGameState : public GameState
 {
 public:
   explicit VideoGameState(const TaskDesc* p_Desc) : GameState(p_Desc) {}
+
+  static void setVideoFileName(const Foundation::String& p_File) { ms_VideoFileName = p_File; }
+  static const Foundation::String& getVideoFileName() { return ms_VideoFileName; }
+  // Stops and forgets the video.
+  static void reset()
+  {
+    CallTranscript::record("VideoGameState::reset");
+    ms_VideoFileName.clear();
+  }
+
+private:
+  static inline Foundation::String ms_VideoFileName;
 };
 
 class CreditsGameState : public GameState
 {
 public:
   explicit CreditsGameState(const TaskDesc* p_Desc) : GameState(p_Desc) {}
+};
+
+// A cutscene. While one is fast-forwarded, its listener hears every skipped frame and says
+// whether the frame's update runs.
+class CutsceneGameState : public GameState
+{
+public:
+  class FastForwardFrameUpdateListener
+  {
+  public:
+    virtual ~FastForwardFrameUpdateListener() = default;
+    virtual bool onFastForwardFrameUpdate(float p_Seconds) = 0;
+  };
+
+  explicit CutsceneGameState(const TaskDesc* p_Desc) : GameState(p_Desc) {}
+
+  void setFastForwardFrameUpdateListener(FastForwardFrameUpdateListener* p_Listener) { m_FastForwardListener = p_Listener; }
+  FastForwardFrameUpdateListener* getFastForwardFrameUpdateListener() const { return m_FastForwardListener; }
+  // One skipped frame; true when its update runs (always without a listener).
+  bool fastForwardFrame(float p_Seconds)
+  {
+    return m_FastForwardListener == nullptr || m_FastForwardListener->onFastForwardFrameUpdate(p_Seconds);
+  }
+
+private:
+  FastForwardFrameUpdateListener* m_FastForwardListener = nullptr;
 };
 } // namespace Tessel::Core

@@ -264,6 +264,8 @@ public:
 class ItemType : public Object
 {
 public:
+  // The image set the item icons are taken from.
+  static inline Foundation::Name32 ms_IconImageSetName;
   static ItemTypeAdditionalDataProvider ms_ItemTypeAdditionalDataProvider;
 
   explicit ItemType(Foundation::Name32 p_Name, uint32_t p_Flags = 0u, Foundation::Name32 p_ItemSetName = {})

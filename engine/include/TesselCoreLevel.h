@@ -4,6 +4,7 @@
 
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreGameObject.h"
+#include "TesselCoreObjectDesc.h"
 #include "TesselCorePtr.h"
 #include "TesselFoundationName32.h"
 
@@ -12,6 +13,7 @@
 namespace Tessel::Core
 {
 class Level;
+class GroupCollisionFlagDefinition;
 
 // The game objects of one level, seen through their components.
 class GameObjectManager
@@ -32,6 +34,9 @@ private:
 class Level : public Object
 {
 public:
+  // False while no scene is rendered (a level is loading).
+  static inline bool ms_SceneRenderingActive = true;
+
   explicit Level(Foundation::Name32 p_Name) : Object(p_Name) {}
 
   // Takes the object into the level.
@@ -44,6 +49,17 @@ public:
   void setNavigationMeshActiveIndex(uint8_t p_Index) { m_NavigationMeshIndex = p_Index; }
   Foundation::Name32 getOriginalMusicTrackName() const { return m_OriginalMusicTrack; }
   void setOriginalMusicTrackName(Foundation::Name32 p_Name) { m_OriginalMusicTrack = p_Name; }
+  // The state of the level a save game brought (dropped at a new game).
+  void setSaveGameLevelDesc(const Ptr<ObjectDesc>& p_Desc) { m_SaveGameLevelDesc = p_Desc; }
+  const Ptr<ObjectDesc>& getSaveGameLevelDesc() const { return m_SaveGameLevelDesc; }
+  // The level's own name (its file), the friendly name of its root node, and the collision
+  // groups its objects use.
+  void setLevelName(Foundation::Name32 p_Name) { m_LevelName = p_Name; }
+  Foundation::Name32 getLevelName() const { return m_LevelName; }
+  void setRootNodeFriendlyName(const char* p_Name) { m_RootNodeFriendlyName = p_Name; }
+  const char* getRootNodeFriendlyName() const { return m_RootNodeFriendlyName; }
+  void setGroupCollisionFlagDefinition(const GroupCollisionFlagDefinition* p_Definition) { m_GroupCollisionFlags = p_Definition; }
+  const GroupCollisionFlagDefinition* getGroupCollisionFlagDefinition() const { return m_GroupCollisionFlags; }
   GameObject* getActiveCamera() const { return m_ActiveCamera; }
   void setActiveCamera(GameObject* p_Camera) { m_ActiveCamera = p_Camera; }
 
@@ -64,6 +80,10 @@ private:
   Foundation::Name32 m_OriginalMusicTrack;
   GameObject* m_ActiveCamera = nullptr;
   std::vector<Foundation::Name32> m_QueuedDespawns;
+  Foundation::Name32 m_LevelName;
+  const char* m_RootNodeFriendlyName = nullptr;
+  const GroupCollisionFlagDefinition* m_GroupCollisionFlags = nullptr;
+  Ptr<ObjectDesc> m_SaveGameLevelDesc;
 };
 
 // The arguments of the main-level events: the old and the new main level, either may be null.
@@ -101,6 +121,12 @@ public:
   // Makes the named level of the manager the main level; a name the manager does not know
   // is reported in the default log and leaves the main level as it was.
   bool setMainLevelName(Foundation::Name32 p_Name);
+  // The flag asks for the change to go through the loading level.
+  bool setMainLevelName(Foundation::Name32 p_Name, bool p_ThroughLoadingLevel) { return setMainLevelName(p_Name); }
+  const std::vector<Ptr<Level>>& getLevels() const { return m_Levels; }
+  // Whether level changes pass through the loading level.
+  void setUseLoadingLevel(bool p_Use) { m_UseLoadingLevel = p_Use; }
+  bool getUseLoadingLevel() const { return m_UseLoadingLevel; }
   // Forgets the manager's levels (tests and teardown).
   void destroyLevels() { m_Levels.clear(); }
   Level* getMainLevel() const { return m_MainLevel.get(); }
@@ -112,5 +138,6 @@ private:
   Ptr<Level> m_MainLevel;
   std::vector<Ptr<Level>> m_Levels;
   Object m_Events;
+  bool m_UseLoadingLevel = false;
 };
 } // namespace Tessel::Core

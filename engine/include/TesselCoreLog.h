@@ -16,6 +16,8 @@ struct LogEntry
   Foundation::String function;
   int line = 0;
   int level = 0;
+  // The log's indent when the message was written (logPushIndent / logPopIndent).
+  int indent = 0;
   Foundation::String text;
 };
 
@@ -29,6 +31,12 @@ public:
   // Writes "[<log>] <file>(<line>) <function> [<level>]: <text>" to the standard error stream.
   void logMessage(const char* p_File, const char* p_Function, int p_Line, int p_Level, const Foundation::String& p_Text);
 
+  // Groups of messages: each push indents the following messages by two blanks until its
+  // pop; a pop without a push is ignored.
+  void logPushIndent();
+  void logPopIndent();
+  int getIndent() const;
+
   // Observers for tools and tests; returns the previous listener.
   Listener setListener(Listener p_Listener);
   uint64_t getEntryCount() const;
@@ -38,6 +46,7 @@ private:
   mutable std::mutex m_Lock;
   Listener m_Listener;
   uint64_t m_EntryCount = 0u;
+  int m_Indent = 0;
 };
 
 class LogManager

@@ -6,7 +6,10 @@
 #include "TesselCorePtr.h"
 #include "TesselFoundationName32.h"
 
+#include <rapidjson/document.h>
+
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace Tessel::Core
@@ -26,7 +29,15 @@ public:
   int32_t getCustomVariable(Foundation::Name32 p_Name) const;
   void setCustomVariable(Foundation::Name32 p_Name, int32_t p_Value) { m_Variables[p_Name] = p_Value; }
 
+  // Quest flag 4 keeps a quest active across new games.
+  uint32_t getQuestFlags() const { return m_QuestFlags; }
+  void setQuestFlags(uint32_t p_Flags) { m_QuestFlags = p_Flags; }
+  bool isQuestActive() const { return m_Active; }
+  void setQuestActive(bool p_Active) { m_Active = p_Active; }
+
 private:
+  uint32_t m_QuestFlags = 0u;
+  bool m_Active = true;
   std::map<Foundation::Name32, bool> m_Checklist;
   std::map<Foundation::Name32, int32_t> m_Variables;
 };
@@ -54,15 +65,39 @@ public:
   // Objects are identified by the hash of their name.
   T* getObjectByID(uint32_t p_ID) const { return getByName(Foundation::Name32(p_ID)); }
   void clear() { m_Objects.clear(); }
+  const std::vector<Ptr<T>, STLMemoryAllocator<Ptr<T>>>& getObjects() const { return m_Objects; }
 
 private:
   std::vector<Ptr<T>, STLMemoryAllocator<Ptr<T>>> m_Objects;
+};
+
+// The quests of "QuestManager.bin" (engine/README.md): per quest its name, quest flags,
+// checklist items with their done state and Bool variables.
+class QuestManagerDesc
+{
+public:
+  struct QuestDesc
+  {
+    Foundation::Name32 name;
+    uint32_t flags = 0u;
+    std::vector<std::pair<Foundation::Name32, bool>> checklist;
+    std::vector<std::pair<Foundation::Name32, bool>> variables;
+  };
+  // Takes the quests that parse; false when the document has no "quests" array.
+  bool initFromData(const rapidjson::Value& p_Document);
+  const std::vector<QuestDesc>& getQuests() const { return m_Quests; }
+
+private:
+  std::vector<QuestDesc> m_Quests;
 };
 
 class QuestManager : public NamedObjectManager<Quest>
 {
 public:
   static QuestManager* getInstance();
+  // Replaces the quests by those of the description, in their described state (reason 1 at
+  // start-up, 4 for a new game).
+  static void initFromDescription(const QuestManagerDesc& p_Desc, uint32_t p_Reason);
 };
 
 class GenericDataContainer : public Object

@@ -26,6 +26,12 @@ public:
     m_Passive.push_back(PassiveSkill{p_Owner, p_Skill});
   }
   // Deletes the owner's passive skill instances; those of other owners stay.
+  void deleteAllPassiveSkillInstances() { m_Passive.clear(); }
+  // Removes every cool-down of that actor.
+  void removeCooldownEntries(Foundation::Name32 p_Actor)
+  {
+    std::erase_if(m_Cooldowns, [&](const auto& p_Entry) { return p_Entry.first == p_Actor; });
+  }
   void deletePassiveSkillInstances(const GameObject* p_Owner)
   {
     std::erase_if(m_Passive, [p_Owner](const PassiveSkill& p_Skill) { return p_Skill.owner == p_Owner; });

@@ -2,6 +2,7 @@
 // The sound system's volumes and exclusive sound groups. The stand-in plays nothing: it
 // keeps what the platform layer would be handed.
 
+#include "TesselCoreCallTranscript.h"
 #include "TesselFoundationName32.h"
 
 #include <cstdint>
@@ -12,6 +13,16 @@ class SoundSystem
 {
 public:
   static constexpr int kExclusiveGroupCount = 6;
+
+  // Stops every sound playing (UI sounds and exclusive sounds); counted.
+  static void stopAllSounds()
+  {
+    CallTranscript::record("SoundSystem::stopAllSounds");
+    for (Foundation::Name32& sound : ms_Exclusive)
+      sound = Foundation::Name32();
+    ++ms_StopAllCount;
+  }
+  static inline uint32_t ms_StopAllCount = 0u;
 
   static float ms_MasterVolume;
   static float ms_MusicVolume;

@@ -1,7 +1,13 @@
 #pragma once
-// A stopwatch over the steady clock: it starts when made and on reset.
+// A stopwatch over the steady clock: it starts when made and on reset. The game's named
+// stop watches (timers that quests and sequences start) are kept by name and stopped
+// together at a new game.
+
+#include "TesselCoreCallTranscript.h"
+#include "TesselFoundationName32.h"
 
 #include <chrono>
+#include <map>
 
 namespace Tessel::Core
 {
@@ -18,5 +24,26 @@ public:
 
 private:
   std::chrono::steady_clock::time_point m_Start;
+};
+
+class StopWatchManager
+{
+public:
+  static StopWatchManager* getInstance()
+  {
+    static StopWatchManager s_Manager;
+    return &s_Manager;
+  }
+  void startStopWatch(Foundation::Name32 p_Name) { m_Running[p_Name.getHash()].reset(); }
+  bool isRunning(Foundation::Name32 p_Name) const { return m_Running.count(p_Name.getHash()) != 0u; }
+  size_t getRunningCount() const { return m_Running.size(); }
+  void stopAllStopWatches()
+  {
+    CallTranscript::record("StopWatchManager::stopAllStopWatches");
+    m_Running.clear();
+  }
+
+private:
+  std::map<uint32_t, Stopwatch> m_Running;
 };
 } // namespace Tessel::Core

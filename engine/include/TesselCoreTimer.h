@@ -2,10 +2,12 @@
 // Engine time: the frame timer and the named clocks that game states run on.
 //
 // The timer measures the real time between two of its updates. A clock turns the seconds it
-// is advanced by into its own time through its speed multiplier (slow motion below 1);
-// clocks are kept by the clock manager under their name for the whole process, so states
-// given the same clock share one time and one speed. Tests clear the manager.
+// is advanced by into its own time through its speed multiplier (slow motion below 1) and
+// that of its parent clocks, and never by more than its maximum step per advance (when one is
+// set); clocks are kept by the clock manager under their name for the whole process, so
+// states given the same clock share one time and one speed. Tests clear the manager.
 
+#include "TesselCoreCallTranscript.h"
 #include "TesselCoreObject.h"
 #include "TesselCorePtr.h"
 #include "TesselFoundationName32.h"
@@ -30,14 +32,24 @@ public:
   {
     const auto now = std::chrono::steady_clock::now();
     m_FrameSeconds = m_UpdateCount == 0u ? 0.0f : std::chrono::duration<float>(now - m_Last).count();
+    if (m_UpdateCount == 0u)
+      m_First = now;
     m_Last = now;
     ++m_UpdateCount;
   }
   float getFrameSeconds() const { return m_FrameSeconds; }
+  // Milliseconds since the timer's first update (0 before it).
+  uint64_t getMilliseconds() const
+  {
+    if (m_UpdateCount == 0u)
+      return 0u;
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_First).count());
+  }
   uint64_t getUpdateCount() const { return m_UpdateCount; }
 
 private:
   std::chrono::steady_clock::time_point m_Last;
+  std::chrono::steady_clock::time_point m_First;
   float m_FrameSeconds = 0.0f;
   uint64_t m_UpdateCount = 0u;
 };
@@ -49,12 +61,41 @@ public:
 
   void setSpeedMultiplier(float p_Multiplier) { m_SpeedMultiplier = p_Multiplier; }
   float getSpeedMultiplier() const { return m_SpeedMultiplier; }
-  // A stopped clock does not advance until it is started again.
-  void advance(float p_Seconds)
+  // The clock's time runs at its own speed times its parents' speeds; a stopped parent stops
+  // its children.
+  void setParentClock(Clock* p_Parent) { m_Parent = p_Parent; }
+  Clock* getParentClock() const { return m_Parent; }
+  float getEffectiveSpeedMultiplier() const
   {
-    if (!m_Stopped)
-      m_Time += static_cast<double>(p_Seconds * m_SpeedMultiplier);
+    float speed = m_SpeedMultiplier;
+    for (const Clock* parent = m_Parent; parent != nullptr; parent = parent->m_Parent)
+      speed *= parent->m_SpeedMultiplier;
+    return speed;
   }
+  bool isEffectivelyStopped() const
+  {
+    for (const Clock* clock = this; clock != nullptr; clock = clock->m_Parent)
+    {
+      if (clock->m_Stopped)
+        return true;
+    }
+    return false;
+  }
+  // The largest step of one advance, in clock seconds; 0 for none.
+  void setMaxStep(float p_Seconds) { m_MaxStep = p_Seconds; }
+  float getMaxStep() const { return m_MaxStep; }
+  // The clock seconds that p_Seconds of real time make on this clock.
+  float scale(float p_Seconds) const
+  {
+    if (isEffectivelyStopped())
+      return 0.0f;
+    float step = p_Seconds * getEffectiveSpeedMultiplier();
+    if (m_MaxStep > 0.0f && step > m_MaxStep)
+      step = m_MaxStep;
+    return step;
+  }
+  // A stopped clock does not advance until it is started again.
+  void advance(float p_Seconds) { m_Time += static_cast<double>(scale(p_Seconds)); }
   void stop() { m_Stopped = true; }
   void start() { m_Stopped = false; }
   bool isStopped() const { return m_Stopped; }
@@ -62,6 +103,8 @@ public:
 
 private:
   float m_SpeedMultiplier = 1.0f;
+  Clock* m_Parent = nullptr;
+  float m_MaxStep = 0.0f;
   bool m_Stopped = false;
   double m_Time = 0.0;
 };
@@ -75,14 +118,22 @@ public:
     return &s_Manager;
   }
 
-  // The clock of that name, made on first request.
-  Clock* createClock(Foundation::Name32 p_Name)
+  // The clock of that name, made on first request; "Clock" is the one type of clock.
+  Clock* createClock(Foundation::Name32 p_Name, Foundation::Name32 p_Type = Foundation::Name32("Clock"))
   {
+    CallTranscript::record("ClockManager::createClock " + p_Name.getString() + " " + p_Type.getString());
     if (Clock* existing = getClock(p_Name))
       return existing;
     m_Clocks.push_back(Ptr<Clock>(new Clock(p_Name)));
     return m_Clocks.back().get();
   }
+  // The clock the game logic (combat timing) runs on.
+  void setGameLogicClock(Clock* p_Clock)
+  {
+    CallTranscript::record("ClockManager::setGameLogicClock " + (p_Clock != nullptr ? p_Clock->getName().getString() : Foundation::String("null")));
+    m_GameLogicClock = p_Clock;
+  }
+  Clock* getGameLogicClock() const { return m_GameLogicClock; }
   // Null when no clock has the name.
   Clock* getClock(Foundation::Name32 p_Name) const
   {
@@ -93,9 +144,25 @@ public:
     }
     return nullptr;
   }
-  void clear() { m_Clocks.clear(); }
+  // Back to the engine's own clocks only.
+  void clear()
+  {
+    m_Clocks.clear();
+    m_GameLogicClock = nullptr;
+    makeEngineClocks();
+  }
 
 private:
+  ClockManager() { makeEngineClocks(); }
+  // The engine's clocks exist from the start: "DefaultClock", "DefaultCombatClock" and
+  // "DefaultNonPlayerClock".
+  void makeEngineClocks()
+  {
+    for (const char* name : {"DefaultClock", "DefaultCombatClock", "DefaultNonPlayerClock"})
+      m_Clocks.push_back(Ptr<Clock>(new Clock(Foundation::Name32(name))));
+  }
+
+  Clock* m_GameLogicClock = nullptr;
   std::vector<Ptr<Clock>, STLMemoryAllocator<Ptr<Clock>>> m_Clocks;
 };
 } // namespace Tessel::Core

@@ -53,7 +53,21 @@ public:
 private:
   Foundation::Name32 m_ImageName;
 };
-TESSEL_UI3D_DECLARE_COMPONENT(PanelComponent, "Panel");
+// A panel: a rectangle filled with an image; panels that name none use the default image.
+class PanelComponent : public ShapeComponent
+{
+public:
+  static Foundation::Name32 getComponentTypeName()
+  {
+    static const Foundation::Name32 s_TypeName("Panel");
+    return s_TypeName;
+  }
+  Foundation::Name32 getComponentType() const override { return getComponentTypeName(); }
+
+  // The default image set and image of panels (object ids by name).
+  static inline Foundation::Name32 ms_ImageSetName;
+  static inline Foundation::Name32 ms_ImageName;
+};
 // A shape placed in the 3D world (a sheet over a game object).
 class SheetComponent : public ShapeComponent
 {

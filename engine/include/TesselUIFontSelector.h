@@ -3,6 +3,7 @@
 // substitute font, language) makes texts of that language draw the substitute where the
 // requested font is asked for. The same entry added again is kept once.
 
+#include "TesselCoreCallTranscript.h"
 #include "TesselFoundationName32.h"
 
 #include <vector>
@@ -57,8 +58,16 @@ class System
 public:
   static System* getInstance();
   FontSelectorManager& getFontSelectorManager() { return m_FontSelectorManager; }
+  // The font texts use when they name none.
+  static void setDefaultFontName(Foundation::Name32 p_Font)
+  {
+    Core::CallTranscript::record("UI3D::System::setDefaultFontName " + p_Font.getString());
+    ms_DefaultFontName = p_Font;
+  }
+  static Foundation::Name32 getDefaultFontName() { return ms_DefaultFontName; }
 
 private:
+  static inline Foundation::Name32 ms_DefaultFontName;
   FontSelectorManager m_FontSelectorManager;
 };
 } // namespace Tessel::UI3D

@@ -5,6 +5,9 @@
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreComponents.h"
+#include "TesselCoreDataManagers.h"
+#include "TesselCoreGameState.h"
+#include "TesselCoreGameInfoText.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreObjectID.h"
@@ -25,6 +28,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <rapidjson/document.h>
 #include <glm/vec3.hpp>
+#include <memory>
 #include <vector>
 
 namespace Tessel::UI3D
@@ -40,6 +44,9 @@ namespace Vantrel
 {
 class CombatHelper;
 using Tessel::Foundation::Name32;
+
+// Whether the game runs a demo (the game mode names one); set at start-up, read by the menu.
+extern bool g_DemoMode;
 using Tessel::Foundation::String;
 
 struct PersistentLootEntry
@@ -80,6 +87,15 @@ struct PlayerGhost
     if (amount > 0.0f)
       remainingTime += p_Seconds;
   }
+  // A new game: the ghost is gone with its experience and time.
+  void reset()
+  {
+    ghostObject = Tessel::Core::Ptr<Tessel::Core::GameObject>();
+    amount = 0.0f;
+    value = 0.0f;
+    levelName = Name32();
+    remainingTime = 0.0f;
+  }
   // The ghost follows the hero; created once, from then on the same object.
   void createGhostObject(Tessel::Core::GameObject* p_Player)
   {
@@ -107,7 +123,9 @@ struct ShowTutorialTextActionData
   void setTutorialIconName(Name32 p_Name) { iconName = p_Name; }
 };
 
-class VantrelAppModule : public Tessel::Core::ApplicationModule
+class VantrelAppModule : public Tessel::Core::ApplicationModule,
+                         public Tessel::Core::GameInfoTextElement::Listener,
+                         public Tessel::Core::CutsceneGameState::FastForwardFrameUpdateListener
 {
 public:
   static constexpr uint32_t kChildStateCount = 7u;
@@ -133,7 +151,10 @@ public:
   void setupResourcePackages() override;
   void registerFontSelectors();
   bool onEventFontsInitialized(Tessel::Core::EventArgs& p_Args);
-  void initPreRenderWindow() override;
+  bool initPreRenderWindow() override;
+  // Game-info texts: the sound of a shown text, and the kind switch of the alternate texts.
+  bool onGameInfoTextShown(Tessel::Core::GameInfoTextElement* p_Element) override;
+  bool adjustGameInfoText(Tessel::Core::GameInfoTextElement* p_Element) override;
   void initPostRenderWindow() override;
   void initPostSharedResources() override;
   void deinitModule() override;
@@ -200,9 +221,28 @@ public:
   void flushUnseenDespawns(bool p_Force);
   DeferredDespawn& getDeferredDespawn() { return m_DeferredDespawn; }
 
-  // Game data at start-up (VTApplicationModuleData.cpp). The binary data files are JSON in
+  // Game data at start-up (VTApplicationModuleInit.cpp). The binary data files are JSON in
   // the stand-in (engine/README.md); a file that cannot be read is reported by name.
-  void loadGameData();
+  void loadDataManagers();
+  void readLevelList();
+  // One resource package per level when the game runs from package files.
+  void createLevelPackages();
+  void createLevelObjects();
+  // Connects the two main-level events on the level manager, replacing earlier connections.
+  void connectLevelChangeEvents();
+  // Reads "QuestManager.bin" (an empty description when it cannot be read) into the quests.
+  void loadQuests(uint32_t p_InitReason);
+  // The preview quest variables of "GLBL" follow the game mode.
+  void applyPreviewModeQuestVariables();
+  // A fast-forwarded cutscene frame always runs its update.
+  bool onFastForwardFrameUpdate(float p_Seconds) override;
+  const Tessel::Core::GroupCollisionFlagDefinition& getGroupCollisionFlags() const { return m_GroupCollisionFlags; }
+  const Tessel::Core::FactionHostilityFlagDefinition& getFactionHostilityFlags() const { return m_FactionHostilityFlags; }
+  Tessel::Core::Object::Connection* getMainLevelChangedConnection() const { return m_MainLevelChangedConnection.get(); }
+  Tessel::Core::Object::Connection* getMainLevelAboutToChangeConnection() const
+  {
+    return m_MainLevelAboutToChangeConnection.get();
+  }
   // Reads Application::ms_GameRootPath + ms_DataBinFolderName + the file name.
   static bool readDataFile(const char* p_FileName, rapidjson::Document& p_Document);
   const std::vector<Name32>& getLevelNames() const { return m_LevelNames; }
@@ -246,6 +286,7 @@ public:
   // A savepoint was activated: a banner of kind 18, held back while the HUD is busy.
   bool onEventSavepointActivate(Tessel::Core::EventArgs& p_Args);
   bool onEventIgnored(Tessel::Core::EventArgs& p_Args) { return false; }
+  bool onEventHealthChanged(Tessel::Core::EventArgs& p_Args);
   // Gameplay data could not be loaded: a message box asks whether to go on.
   bool onEventGameplayDataNotLoaded(Tessel::Core::EventArgs& p_Args);
   void onGameplayDataMessageAnswered(Tessel::Core::Object* p_Sender);
@@ -293,16 +334,23 @@ public:
   bool getGameplayOptionFlag() const { return m_GameplayOptionFlag; }
   void setItemInstanceOnChild(Tessel::Core::Ptr<Tessel::Core::ItemInstance> p_Item, Tessel::Core::GameObject* p_Parent,
                               Name32 p_ChildName);
-  void resetGame();
+  // A new game; with p_CreatePlayer the hero is made afresh, else it keeps its place with
+  // full health and mana.
+  void resetGame(bool p_CreatePlayer);
+  // The level of a loaded save game was entered: the hero goes to its spawn target and
+  // wears its saved gear (once per applied save game).
+  bool onSaveGameLevelEntered(Tessel::Core::EventArgs& p_Args);
+  float getLoadedAtTime() const { return m_LoadedAtTime; }
+  const Tessel::Core::ItemType* getLastNotifiedItemType() const { return m_LastNotifiedItemType; }
+  void setLastNotifiedItemType(const Tessel::Core::ItemType* p_Type) { m_LastNotifiedItemType = p_Type; }
+  // Events queued on the module for the next frame.
+  const std::vector<Name32>& getQueuedEvents() const { return m_QueuedEvents; }
 
   // Handler of the platform context's gameplay-option event (connected by the constructor
   // when a platform context exists): the flag is on when the event's 32-bit value is 1.
   bool onGameplayOptionEvent(Tessel::Core::EventArgs& p_Args);
-  // Handler of LevelManager::EventMainLevelChanged once a checkpoint level's save was
-  // applied: unless the saved flag word's low bit is set, moves the tracked object to the
-  // placement object of the new main level.
-  bool onMainLevelChangedPlacement(Tessel::Core::EventArgs& p_Args);
-  // Connects onMainLevelChangedPlacement; a second call keeps the one connection.
+  // Connects onSaveGameLevelEntered to LevelManager::EventMainLevelChanged; a second call
+  // keeps the one connection.
   void connectMainLevelChangedPlacement();
   bool isMainLevelChangedPlacementConnected() const;
   // The object placed on a level change: the first local player.
@@ -624,6 +672,12 @@ private:
   float m_FrameSeconds = 0.0f;
   bool m_LoadingSaveGame = false;
   uint32_t m_ChunkLoadingCount = 0u;
+  float m_LoadedAtTime = 0.0f;
+  const Tessel::Core::ItemType* m_LastNotifiedItemType = nullptr;
+  // Seconds of play of the running game, and the settling delay after a load.
+  uint64_t m_PlayedSeconds = 0u;
+  float m_AfterLoadDelay = 0.0f;
+  std::vector<Name32> m_QueuedEvents;
 
   Tessel::Core::Ptr<Tessel::Core::GameObject> m_GameCamera;
   Tessel::Core::Ptr<Tessel::Core::GameObject> m_FreeCamera;
@@ -658,6 +712,12 @@ private:
   TutorialTextTimer m_TutorialTimer;
   bool m_TutorialSkipPromptShown = false;
   Tessel::Core::Ptr<Tessel::Core::Object::Connection> m_PlatformConnection;
+  Tessel::Core::Ptr<Tessel::Core::Object::Connection> m_MainLevelChangedConnection;
+  Tessel::Core::Ptr<Tessel::Core::Object::Connection> m_MainLevelAboutToChangeConnection;
+  Tessel::Core::GroupCollisionFlagDefinition m_GroupCollisionFlags;
+  Tessel::Core::FactionHostilityFlagDefinition m_FactionHostilityFlags;
+  std::unique_ptr<Tessel::Core::OfflineDataContainer> m_OfflineDataContainer;
+  std::unique_ptr<Tessel::Core::SoundEventParameterManager> m_SoundEventParameters;
   Tessel::Core::Ptr<Tessel::Core::Object::Connection> m_LevelChangedConnection;
 };
 } // namespace Vantrel

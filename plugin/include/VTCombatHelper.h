@@ -70,6 +70,8 @@ public:
     bool armored = false;
     bool weakpointActive = false;
     bool weakpointOpen = false;
+    // The struck piece's sound event group (blank when it has none).
+    Tessel::Foundation::Name32 soundEventGroupName;
   };
 
   struct HitOutcomeFlags

@@ -51,6 +51,12 @@ public:
   // The 3D HUD's marker follows the player's current master object.
   void refreshHudMarker() { ++m_HudMarkerRefreshes; }
   uint32_t m_HudMarkerRefreshes = 0u;
+  // A new game: the interaction target and the prompts of the old game go.
+  void resetInteractionState(bool p_ClearTarget, bool p_KeepPrompt, bool p_ClearHints, bool p_ClearLock)
+  {
+    ++m_InteractionResets;
+  }
+  uint32_t m_InteractionResets = 0u;
 
   // Fills the list with the state's items; the flag is the engine's filter (unused here).
   void getItemList(Tessel::Core::ItemInstanceList& p_List, bool p_Flag) const { p_List = m_Items; }
@@ -162,6 +168,16 @@ public:
   void refreshHudMarker(int32_t p_Mode) { ++m_HudMarkerRefreshes; }
   uint32_t m_HudMarkerRefreshes = 0u;
   void updateHelmetVisibility(bool p_Flag) { ++m_HelmetUpdates; }
+  // A load ends the skill the player was using; a new game zeroes the state's four
+  // per-game counters.
+  void endCurrentSkillUse() { ++m_SkillUseEnds; }
+  uint32_t m_SkillUseEnds = 0u;
+  void resetNewGameCounters()
+  {
+    for (uint32_t& counter : m_NewGameCounters)
+      counter = 0u;
+  }
+  uint32_t m_NewGameCounters[4] = {0u, 0u, 0u, 0u};
 
   // What the combat rules read and write of the player's combat in this state.
   Tessel::Core::GameObject* getLockedTarget() const { return m_LockedTarget; }

@@ -42,6 +42,16 @@ public:
   // Word 0: pending-hint flags; then the hints' flag words and shown counters.
   static std::array<uint32_t, kWordCount> ms_State;
   static void requestHints(uint32_t p_Flags) { ms_State[0] |= p_Flags; }
+  // The hint the overlay shows (blank: none).
+  static inline Name32 ms_ShownHint;
+  static void showHint(Name32 p_Hint) { ms_ShownHint = p_Hint; }
+  // A new game starts with no hint pending and none counted as shown.
+  static void resetCounters()
+  {
+    ms_State.fill(0u);
+    for (uint32_t& count : ms_ShownCounts)
+      count = 0u;
+  }
   // How often the hints the combat rules request only once were shown.
   enum ShownHint : uint32_t
   {
@@ -73,6 +83,22 @@ public:
   // The scripted gameplay's two global item name lists.
   static Tessel::Core::Name32List ms_ItemNames1;
   static Tessel::Core::Name32List ms_ItemNames3;
+
+  // While set, the game-info texts of kinds 9 to 13 show as their alternates 14 to 18.
+  bool m_AlternateGameInfoTexts = false;
+
+  // A new game: the rules forget the old game's mode, saved value and timed effects.
+  void clearState()
+  {
+    m_Mode = 0u;
+    m_SavedValue = 0;
+    m_ImplantEffects.clear();
+    ++m_StateClears;
+  }
+  uint32_t m_StateClears = 0u;
+  // The hero's outfit follows its equipped gear (counted).
+  void refreshPlayerOutfit() { ++m_OutfitRefreshes; }
+  uint32_t m_OutfitRefreshes = 0u;
 
   uint8_t getMode() const { return m_Mode; }
   void clearMode() { m_Mode = 0u; }

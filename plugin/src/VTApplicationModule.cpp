@@ -1,6 +1,9 @@
 #include "VTApplicationModule.h"
 
+#include "TesselCoreCombat.h"
 #include "TesselCoreComponents.h"
+#include "TesselCoreGameActions.h"
+#include "TesselCoreGameInfoText.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
@@ -204,7 +207,7 @@ namespace
 const VantrelAppModuleProperties::List& s_Properties = VantrelAppModuleProperties::get();
 } // namespace
 
-const Name32 VantrelAppModule::kGameClockName(0x36A2AA21u);
+const Name32 VantrelAppModule::kGameClockName(0x22E2545Bu);
 
 VantrelAppModule::VantrelAppModule(const Name32& p_Name) : ApplicationModule(p_Name)
 {
@@ -225,7 +228,8 @@ VantrelAppModule::~VantrelAppModule()
   if (m_WatchingDataDirectories)
     Tessel::Foundation::FileSystemWatcher::shutdown();
   // Both sources outlive the module or have already dropped the connection.
-  for (Ptr<Object::Connection>* connection : {&m_PlatformConnection, &m_LevelChangedConnection})
+  for (Ptr<Object::Connection>* connection :
+       {&m_PlatformConnection, &m_LevelChangedConnection, &m_MainLevelChangedConnection, &m_MainLevelAboutToChangeConnection})
   {
     if (*connection)
       (*connection)->disconnect();
@@ -271,27 +275,13 @@ void VantrelAppModule::connectMainLevelChangedPlacement()
 {
   if (isMainLevelChangedPlacementConnected())
     return;
-  const EventHandler handler = EventHandler::bind<&VantrelAppModule::onMainLevelChangedPlacement>(this);
+  const EventHandler handler = EventHandler::bind<&VantrelAppModule::onSaveGameLevelEntered>(this);
   m_LevelChangedConnection = Object::Connect(LevelManager::EventMainLevelChanged, handler, 0u, false, false, nullptr);
 }
 
 bool VantrelAppModule::isMainLevelChangedPlacementConnected() const
 {
   return m_LevelChangedConnection && m_LevelChangedConnection->isConnected();
-}
-
-bool VantrelAppModule::onMainLevelChangedPlacement(EventArgs& p_Args)
-{
-  Level* main = LevelManager::getInstance()->getMainLevel();
-  GameObject* tracked = getTrackedObject();
-  if (main == nullptr || tracked == nullptr || (m_SavedFlagWord & 0x1u) != 0u)
-    return false;
-  if (GameObject* target = main->getByName(m_SpawnTargetName))
-  {
-    tracked->setWorldPosition(target->getWorldPosition());
-    tracked->setWorldOrientation(target->getWorldOrientation());
-  }
-  return false;
 }
 
 Name32 VantrelAppModule::getTypeName() const
@@ -331,10 +321,10 @@ void VantrelAppModule::registerFactories()
   instances.registerFactory(new ItemInstanceAdditionalDataFactory<ItemInstanceDataWeapon>(Name32("ItemDataWeapon")));
   instances.registerFactory(new ItemInstanceAdditionalDataFactory<ItemInstanceDataImplant>(Name32("ItemDataImplant")));
   GameObjectComponentProvider* components = GameObjectComponentProvider::getInstancePtr();
-  logDefault("Vantrel::VantrelAppModule::registerFactories", __LINE__, 2,
+  logDefault("Vantrel::VantrelAppModule::registerFactories", __LINE__, 8,
              "Registering GameObjectComponentFactory 'HintComponent'...");
   components->registerFactory(new GameObjectComponentFactory<HintComponent>(Name32("Hint")));
-  logDefault("Vantrel::VantrelAppModule::registerFactories", __LINE__, 2,
+  logDefault("Vantrel::VantrelAppModule::registerFactories", __LINE__, 8,
              "Registering GameObjectComponentFactory 'ARHintComponent'...");
   components->registerFactory(new GameObjectComponentFactory<ARHintComponent>(Name32("ARHint")));
 }
@@ -349,11 +339,13 @@ void VantrelAppModule::registerScriptTypes()
 
 namespace
 {
+constexpr const char* kPreRenderWindow = "Vantrel::VantrelAppModule::initPreRenderWindow";
+const Name32 kIgnoredApplicationEvent(0x8C670691u);
+
 template <typename C>
 void registerBehavior(const char* p_Key, const char* p_LogName)
 {
-  logDefault("Vantrel::VantrelAppModule::initPreRenderWindow", __LINE__, 2,
-             String("  Registering AIBehavior '") + p_LogName + "'...");
+  logDefault(kPreRenderWindow, __LINE__, 8, String("Registering AIBehavior '") + p_LogName + "'...");
   AIBehaviorManager::registerObjectFactory(new AIBehaviorManager::SpecializedFactory<C>(Name32(p_Key)));
 }
 
@@ -368,12 +360,23 @@ GameState* registerGameState(GameStateManager* p_Manager, const char* p_Key, boo
 }
 } // namespace
 
-void VantrelAppModule::initPreRenderWindow()
+bool VantrelAppModule::initPreRenderWindow()
 {
+  Log* log = LogManager::getDefaultLog();
   ResourceManager::ms_UseTexturePackagesForTextures = true;
-  Object::Connect(Name32("EventFontsInitialized"), EventHandler::bind<&VantrelAppModule::onEventFontsInitialized>(this), 0u,
-                  false, false, nullptr);
-  logDefault("Vantrel::VantrelAppModule::initPreRenderWindow", __LINE__, 2, "Registering AIBehaviors...");
+  if (Application::hasInstance())
+  {
+    // The application keeps these connections for the rest of the run.
+    Application* application = Application::getInstance();
+    application->connect(Application::EventFontsInitialized, EventHandler::bind<&VantrelAppModule::onEventFontsInitialized>(this));
+    application->connect(kIgnoredApplicationEvent, EventHandler::bind<&VantrelAppModule::onEventIgnored>(this));
+    application->connect(Application::EventShowEngagementScreen,
+                         EventHandler::bind<&VantrelAppModule::onEventShowEngagementScreen>(this));
+  }
+  TalkComponent::ms_PlayIdleAfterTalkFinishedEvenIfNoTalkAnimGiven = false;
+
+  logDefault(kPreRenderWindow, __LINE__, 8, "Registering AIBehaviors...");
+  log->logPushIndent();
   VT_REGISTER_BEHAVIOR(EnemyAIBehaviorAggressive);
   VT_REGISTER_BEHAVIOR(EnemyAIBehaviorPassive);
   VT_REGISTER_BEHAVIOR(EnemyAIBehaviorCombatPrototype);
@@ -405,6 +408,61 @@ void VantrelAppModule::initPreRenderWindow()
   VT_REGISTER_BEHAVIOR(DroneAIBehaviorPlayer);
   VT_REGISTER_BEHAVIOR(DroneAIBehaviorMelee);
   VT_REGISTER_BEHAVIOR(DroneAIBehaviorRanged);
+  log->logPopIndent();
+
+  {
+    // The engine's built-in actions are known while the settings are registered.
+    const GlobalGameActions actions;
+    registerSettings();
+    GameInfoTextElement::setListener(this);
+
+    logDefault(kPreRenderWindow, __LINE__, 8, "Setting up custom memory allocator strategies...");
+    log->logPushIndent();
+    logDefault(kPreRenderWindow, __LINE__, 8, "BoneSetAllocator: 4.5*1024KB...");
+    Application::initCustomBoneSetAllocator(0x480000u);
+    logDefault(kPreRenderWindow, __LINE__, 8, "InterpolatorAllocator: 256KB...");
+    Application::initCustomInterpolatorAllocator(0x20000u);
+    logDefault(kPreRenderWindow, __LINE__, 8, "AnimationInstanceAllocator: 8 * 256KB...");
+    Application::initCustomAnimationInstanceAllocator(0x200000u);
+    log->logPopIndent();
+  }
+  return true;
+}
+
+bool VantrelAppModule::onGameInfoTextShown(GameInfoTextElement* p_Element)
+{
+  if (p_Element == nullptr || !p_Element->hasActionData() || (p_Element->getKind() >= 8u && p_Element->getKind() <= 22u))
+    return false;
+  static const struct
+  {
+    uint32_t flags;
+    uint32_t sound;
+  } kSounds[] = {{0x10u | 0x40u | 0x08u | 0x20u, 0x886A6AA7u}, {0x02u, 0x43D00DB4u}, {0x2000u, 0x015A59EAu},
+                 {0x0800u, 0xC0642CABu}, {0x4000u, 0x7F34256Au}, {0x0400u, 0x4ED851EAu}};
+  for (const auto& entry : kSounds)
+  {
+    if ((p_Element->getActionDataFlags() & entry.flags) != 0u)
+    {
+      SoundSystem::playUISound(Name32(entry.sound), false);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool VantrelAppModule::adjustGameInfoText(GameInfoTextElement* p_Element)
+{
+  if (p_Element == nullptr)
+    return false;
+  if (TimedActionSequenceManager::getInstance()->isSomeActionSequencePlayingThatNeedsCutsceneGameState())
+  {
+    p_Element->setShapeVisible(false);
+    return false;
+  }
+  const uint32_t kind = p_Element->getKind();
+  if (kind >= 9u && kind <= 13u && HardCodedGameplay::hasInstance() && HardCodedGameplay::getInstance()->m_AlternateGameInfoTexts)
+    p_Element->setKind(kind + 5u);
+  return false;
 }
 
 void VantrelAppModule::createGameStates()
@@ -429,43 +487,18 @@ void VantrelAppModule::createGameStates()
         state->setClock(clock);
     }
   }
-  logDefault(function, __LINE__, 2, "Creating menu...");
+  logDefault(function, __LINE__, 8, "Creating menu...");
   registerGameState<UIMenu>(manager, "Menu", true);
-  logDefault(function, __LINE__, 2, "DONE");
-  logDefault(function, __LINE__, 2, "Creating WaitForInputEvent state...");
+  logDefault(function, __LINE__, 8, "DONE");
+  logDefault(function, __LINE__, 8, "Creating WaitForInputEvent state...");
   registerGameState<WaitForInputEventGameState>(manager, "WaitForInputEvent", true);
-  logDefault(function, __LINE__, 2, "DONE");
-  logDefault(function, __LINE__, 2, "Creating MessageBoxGameState state...");
+  logDefault(function, __LINE__, 8, "DONE");
+  logDefault(function, __LINE__, 8, "Creating MessageBoxGameState state...");
   registerGameState<Tessel::UI3D::MessageBoxGameState>(manager, "MessageBoxGameState", true);
-  logDefault(function, __LINE__, 2, "DONE");
+  logDefault(function, __LINE__, 8, "DONE");
   registerGameState<VideoGameState>(manager, "VideoGameState", true);
   registerGameState<CreditsGameState>(manager, "CreditsGameState", true);
   registerGameState<ShowOnlineStatisticsGameState>(manager, "ShowOnlineStatisticsGameState", true);
-}
-
-void VantrelAppModule::initPostRenderWindow()
-{
-  if (m_CombatHelper == nullptr)
-    m_CombatHelper = new CombatHelper();
-  createGameStates();
-  setImageCountToStreamPerS(60);
-  if (!m_GameCamera)
-  {
-    createGameCameras();
-    // A value stored before the cameras existed takes effect now.
-    setCameraRotationAdjustEnabled(m_CameraRotationAdjustEnabled);
-  }
-  registerFontSelectors();
-  connectEngineEvents();
-  watchDataDirectories();
-  loadSpecialObjectData();
-  logDefault("Vantrel::VantrelAppModule::initPostRenderWindow", __LINE__, 8, "Creating player objects...");
-  createPlayerObjects();
-  createSceneObjects();
-  loadGameData();
-  setGameplayOptionFlag(true);
-  applyCustomVariableAssignments();
-  configurePhotoMode();
 }
 
 void VantrelAppModule::initPostSharedResources()
@@ -511,30 +544,6 @@ Ptr<SaveGameDesc> VantrelAppModule::createSaveGameDesc()
 bool VantrelAppModule::isSaveGameDataLoadable(const uint8_t* p_Data, uint32_t p_Size)
 {
   return VantrelSaveGameDesc::isRawDataLoadable(p_Data, p_Size);
-}
-
-bool VantrelAppModule::loadGame(const String& p_Path)
-{
-  String path = p_Path;
-  if (StringUtil::endsWith(path, "+"))
-  {
-    path.pop_back();
-    SaveGameDesc::ms_LoadPlayerFromSavegame = false;
-  }
-  m_NewGameFlag = 0u;
-  m_LoadingSaveGame = true;
-  const bool loaded = ApplicationModule::loadGame(path);
-  m_LoadingSaveGame = false;
-  if (loaded)
-    setNoGameMode(true);
-  return loaded;
-}
-
-void VantrelAppModule::resetGame()
-{
-  // Loot left lying in the previous game's levels does not wait for the new one.
-  m_PersistentLoot.clear();
-  applyCustomVariableAssignments();
 }
 
 // --- custom quest variables, gameplay option, gear pieces, sound cue --------------------------

@@ -30,15 +30,6 @@ void logData(const char* p_Function, int p_Line, int p_Level, const String& p_Te
   LogManager::getDefaultLog()->logMessage(__FILE__, p_Function, p_Line, p_Level, p_Text);
 }
 
-// A level named by its text, or by its hash written as "0x" and eight hexadecimal digits.
-Name32 levelNameFromText(const char* p_Text)
-{
-  const String text(p_Text);
-  if (text.size() == 10u && text.starts_with("0x") &&
-      text.find_first_not_of("0123456789abcdefABCDEF", 2u) == String::npos)
-    return Name32(static_cast<uint32_t>(std::stoul(std::string(text.c_str() + 2), nullptr, 16)));
-  return Name32(text);
-}
 } // namespace
 
 bool VantrelAppModule::readDataFile(const char* p_FileName, rapidjson::Document& p_Document)
@@ -66,57 +57,6 @@ Name32 VantrelAppModule::chooseStartLevel(const String& p_GameMode) const
   if (!start.valid() && !m_LevelNames.empty())
     start = m_LevelNames.front();
   return start;
-}
-
-void VantrelAppModule::loadGameData()
-{
-  const char* function = "Vantrel::VantrelAppModule::loadGameData";
-  Application* application = Application::hasInstance() ? Application::getInstance() : nullptr;
-  String gameMode = application != nullptr ? application->getGameMode() : String();
-  gameMode = normalizeGameMode(gameMode);
-  if (application != nullptr)
-    application->setGameMode(gameMode);
-
-  m_LevelNames.clear();
-  rapidjson::Document levels;
-  if (readDataFile("levels.bin", levels) && levels.IsObject() && levels.HasMember("levels") && levels["levels"].IsArray())
-  {
-    for (const rapidjson::Value& name : levels["levels"].GetArray())
-    {
-      if (name.IsString())
-        m_LevelNames.push_back(levelNameFromText(name.GetString()));
-    }
-  }
-  for (Name32 name : m_LevelNames)
-    LevelManager::getInstance()->createLevel(name);
-
-  logData(function, __LINE__, 8, "Creating quest objects...");
-  rapidjson::Document quests;
-  if (readDataFile("QuestManager.bin", quests) && quests.IsObject() && quests.HasMember("quests") && quests["quests"].IsArray())
-  {
-    for (const rapidjson::Value& entry : quests["quests"].GetArray())
-    {
-      if (!entry.IsObject() || !entry.HasMember("name") || !entry["name"].IsString())
-        continue;
-      Quest* quest = QuestManager::getInstance()->add(Name32(entry["name"].GetString()));
-      if (entry.HasMember("checklist") && entry["checklist"].IsObject())
-      {
-        for (const auto& item : entry["checklist"].GetObject())
-          quest->addChecklistItem(Name32(item.name.GetString()), item.value.IsBool() && item.value.GetBool());
-      }
-    }
-  }
-
-  const Name32 start = chooseStartLevel(gameMode);
-  // Outside the menu the game starts without the main menu: the GUI comes up now.
-  if (start != kMenuLevel && !m_GuiAndStatesCreated)
-  {
-    m_GuiAndStatesCreated = true;
-    initGUI();
-    createGameStates();
-  }
-  logData(function, __LINE__, 8, "Start level: " + start.getString());
-  LevelManager::getInstance()->setMainLevelName(start);
 }
 
 void VantrelAppModule::configurePhotoMode()

@@ -2,10 +2,13 @@
 
 #include "VTApplicationModule.h"
 
+#include "TesselCoreApplication.h"
 #include "TesselCoreEventArgs.h"
+#include "TesselCoreGameInfoText.h"
 #include "TesselCoreGameState.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreLevel.h"
+#include "TesselCorePlatformContext.h"
 #include "VTGameStates.h"
 #include "VTGameplay.h"
 #include "VTAppHudRules.h"
@@ -89,15 +92,9 @@ const EventBinding kEventBindings[] = {
   {"EventEnableMenu", &bindTo<&VantrelAppModule::onEventEnableMenu>},
   {"EventItemAddedToInventory", &bindTo<&VantrelAppModule::onEventItemAddedToInventory>},
   {"EventItemAddedToBank", &bindTo<&VantrelAppModule::onEventItemAddedToBank>},
-  {"EventMainLevelAboutToChange", &bindTo<&VantrelAppModule::onMainLevelAboutToChange>},
-  {"EventMainLevelChanged", &bindTo<&VantrelAppModule::onMainLevelChanged>},
   {"EventSavepointActivate", &bindTo<&VantrelAppModule::onEventSavepointActivate>},
-  {"EventHealthChanged", &bindTo<&VantrelAppModule::onEventIgnored>},
-  {"EventChunksFinishedLoading", &bindTo<&VantrelAppModule::onEventChunksFinishedLoading>},
-  {"EventChunksLoadingProgressChange", &bindTo<&VantrelAppModule::onEventChunksLoadingProgressChange>},
-  {"EventShowEngagementScreen", &bindTo<&VantrelAppModule::onEventShowEngagementScreen>},
+  {"EventHealthChanged", &bindTo<&VantrelAppModule::onEventHealthChanged>},
   {"EventAutoResizeTutorialTextBox", &bindTo<&VantrelAppModule::onEventAutoResizeTutorialTextBoxEvent>},
-  {"0x8c670691", &bindTo<&VantrelAppModule::onEventIgnored>},
   {"EventGameplayDataNotLoaded", &bindTo<&VantrelAppModule::onEventGameplayDataNotLoaded>},
 };
 
@@ -113,15 +110,46 @@ Name32 eventName(const char* p_Text)
 
 void VantrelAppModule::connectEngineEvents()
 {
+  if (PlatformContext::hasInstance())
+  {
+    // The platform context keeps these connections.
+    PlatformContext* platform = PlatformContext::getInstance();
+    platform->connect(Name32("EventChunksFinishedLoading"), EventHandler::bind<&VantrelAppModule::onEventChunksFinishedLoading>(this));
+    platform->connect(Name32("EventChunksLoadingProgressChange"),
+                      EventHandler::bind<&VantrelAppModule::onEventChunksLoadingProgressChange>(this));
+  }
   for (const EventBinding& binding : kEventBindings)
     Object::Connect(eventName(binding.event), binding.bind(this), 0u, false, false, nullptr);
+}
+
+bool VantrelAppModule::onEventHealthChanged(EventArgs&)
+{
+  // Health changes of the player reach the HUD through its own listener; nothing is left
+  // for the module to do.
+  return false;
 }
 
 void VantrelAppModule::disconnectEngineEvents()
 {
   for (const EventBinding& binding : kEventBindings)
     Object::Disconnect(eventName(binding.event), binding.bind(this));
-  Object::Disconnect(Name32("EventFontsInitialized"), EventHandler::bind<&VantrelAppModule::onEventFontsInitialized>(this));
+  if (PlatformContext::hasInstance())
+  {
+    PlatformContext* platform = PlatformContext::getInstance();
+    platform->disconnect(Name32("EventChunksFinishedLoading"), EventHandler::bind<&VantrelAppModule::onEventChunksFinishedLoading>(this));
+    platform->disconnect(Name32("EventChunksLoadingProgressChange"),
+                         EventHandler::bind<&VantrelAppModule::onEventChunksLoadingProgressChange>(this));
+  }
+  if (Application::hasInstance())
+  {
+    Application* application = Application::getInstance();
+    application->disconnect(Application::EventFontsInitialized, EventHandler::bind<&VantrelAppModule::onEventFontsInitialized>(this));
+    application->disconnect(Name32(0x8C670691u), EventHandler::bind<&VantrelAppModule::onEventIgnored>(this));
+    application->disconnect(Application::EventShowEngagementScreen,
+                            EventHandler::bind<&VantrelAppModule::onEventShowEngagementScreen>(this));
+  }
+  if (GameInfoTextElement::getListener() == this)
+    GameInfoTextElement::setListener(nullptr);
 }
 
 bool VantrelAppModule::onEventGameFinished(EventArgs&)

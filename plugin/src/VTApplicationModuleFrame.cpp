@@ -71,10 +71,9 @@ bool isMainGameStateActive()
          (NextMainGameState::hasInstance() && NextMainGameState::getInstance()->isActive());
 }
 
-// The stand-in's sequence manager records starts only; no sequence is ever still playing.
-bool isActionSequencePlaying(Name32)
+bool isActionSequencePlaying(Name32 p_Sequence)
 {
-  return false;
+  return TimedActionSequenceManager::getInstance()->isActionSequencePlaying(p_Sequence);
 }
 
 UIMenu* findMenu()
@@ -117,6 +116,17 @@ void VantrelAppModule::update(float p_Seconds)
   // The event takes its arguments over.
   fireEvent(kPerFrameEvent, new EventArgs(this, Name32::Blank, 0u));
 
+  // While a level loads no scene runs the default speaker's talk; the module does.
+  if (!Level::ms_SceneRenderingActive && m_DefaultSpeaker)
+  {
+    if (auto* talk = m_DefaultSpeaker->findComponent<TalkComponent>())
+    {
+      talk->setTimeSinceLastUpdate(p_Seconds);
+      talk->update(nullptr);
+    }
+  }
+  Resource::reportResourceIssues();
+
   if (isTutorialHoldingPrompt())
     m_HudSequenceTimer = 0.5f;
 
@@ -128,6 +138,7 @@ void VantrelAppModule::update(float p_Seconds)
     }
   });
 
+  SceneSettingComponent::updateActiveSceneSettingComponents();
   updateItemBanners();
 
   m_Autosave.update(
@@ -173,6 +184,16 @@ void VantrelAppModule::update(float p_Seconds)
     if (ScriptingEnvironment* scripting = Application::getInstance()->getScriptingEnvironment())
       scripting->collectGarbageStep();
   }
+  if (Application::hasInstance())
+  {
+    if (DebugRenderingUtil* debug = Application::getInstance()->getDebugRenderingUtil())
+      debug->updateAndRenderDebugGeometry();
+  }
+  // A video left behind by a state that is gone stops.
+  const Name32 top = topStateName();
+  if (top != Name32("VideoGameState") && top != Name32("MessageBoxGameState") && top != Name32("Menu") &&
+      !VideoGameState::getVideoFileName().empty())
+    VideoGameState::reset();
 }
 
 bool VantrelAppModule::openIngameMenu(bool p_Force)
@@ -199,7 +220,7 @@ bool VantrelAppModule::returnToMainMenu(int32_t p_Page)
   UIMenu* menu = findMenu();
   if (menu != nullptr)
     menu->hideFadeShapes();
-  resetGame();
+  resetGame(true);
   const bool demo = Application::hasInstance() && Application::getInstance()->getGameMode().find("Demo") != String::npos;
   const int32_t page = demo ? 19 : (p_Page == 0 ? 2 : p_Page);
   if (menu != nullptr)

@@ -71,6 +71,7 @@ void resolveStruckPiece(CombatHelper::HitGearPieceInfo& p_Piece,
   CombatGearPieceComponent* piece = p_Piece.piece.getLive();
   if (piece == nullptr)
     return;
+  p_Piece.soundEventGroupName = piece->getSoundEventGroupName();
   p_Piece.itemType = piece->getItemType();
   if (p_Piece.itemType == nullptr)
     return;
@@ -269,8 +270,11 @@ GameObject* CombatHelper::findFinishableGearPiece(GameObject* p_Target, int32_t 
     CombatGearPieceComponent* piece = object != nullptr ? object->findComponent<CombatGearPieceComponent>() : nullptr;
     if (piece == nullptr || !piece->canWeakpointBeFinished())
       continue;
-    // The stand-in's characters have no skeleton: a weak point's bone is where its piece is.
-    const glm::vec3 offset = object->getWorldPosition() - from;
+    // The weak point's bone on the target's skeleton, else the piece's own position.
+    glm::vec3 bone = object->getWorldPosition();
+    if (const auto* skeleton = p_Target->findComponent<SkeletalAnimationComponent>())
+      skeleton->getBoneWorldPosition(piece->getWeakpointBoneName(), bone);
+    const glm::vec3 offset = bone - from;
     const float distance = glm::dot(offset, offset);
     if (distance < best)
     {

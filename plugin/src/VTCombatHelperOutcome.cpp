@@ -808,14 +808,22 @@ void CombatHelper::applyHitOutcome(GameMessage* p_Message, SkillInstance* p_Skil
   assignReactionAnimation(p_Message, p_Skill, p_Attacker, p_Defender, p_Reaction, p_Outcome);
   fireMessageHitEvents(p_Message, p_Defender, p_Reaction, p_Piece);
 
-  // 14. Weapon impact of a landed hit. The stand-in has no sound component whose event group
-  // the struck piece could lend for the call.
+  // 14. Weapon impact of a landed hit, sounding with the struck piece's event group.
   if (p_Message != nullptr && (p_Reaction.flags & 0x80u) == 0u && ((p_Message->m_Flags | p_Message->m_Flags2) & 0x180u) != 0u)
   {
     const uint32_t impact = (p_Message->m_ImpactBits[0] | p_Message->m_ImpactBits[1]) & 0x60u;
     const int32_t type = p_Reaction.reactionType;
     if (impact != 0u && type != 7 && type != 9 && type != 10)
+    {
+      SoundComponent* sound = defender != nullptr ? defender->findComponent<SoundComponent>() : nullptr;
+      const bool lend = sound != nullptr && p_Piece.piece.getLive() != nullptr && p_Piece.soundEventGroupName.valid();
+      const Name32 previous = sound != nullptr ? sound->getSoundEventGroupName() : Name32();
+      if (lend)
+        sound->setSoundEventGroupName(p_Piece.soundEventGroupName);
       WeaponComponent::onWeaponImpactEvent(attacker, defender, impact);
+      if (lend)
+        sound->setSoundEventGroupName(previous);
+    }
   }
 }
 } // namespace Vantrel

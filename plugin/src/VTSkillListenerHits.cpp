@@ -293,8 +293,12 @@ bool VantrelSkillListener::onAffectedBySkill(ActorControllerComponent* p_Victim,
           if (gearPiece != nullptr && !supporter && !steady && gearPiece->getWeakpointBoneName().valid() &&
               (gearPiece->getStateFlags() & kPieceBoneFlag) != 0u)
           {
-            // The stand-in has no skeletons: the weak point's bone stands where its piece does.
-            const float height = piece->getWorldPosition().y - p_Attacker->getWorldPosition().y;
+            // The weak point's bone on the victim's skeleton; a skeleton without it leaves the
+            // piece's own position.
+            glm::vec3 bone = piece->getWorldPosition();
+            if (const auto* skeleton = victim->findComponent<SkeletalAnimationComponent>())
+              skeleton->getBoneWorldPosition(gearPiece->getWeakpointBoneName(), bone);
+            const float height = bone.y - p_Attacker->getWorldPosition().y;
             if (std::fabs(height) > kMaxWeakpointHeight)
             {
               if (victim->getName() == kLedgeGuardedVictim)

@@ -73,9 +73,10 @@ TEST(VTAppBoot, HeadlessRunReturnsToTheMenuAndTearsDown)
                                            "Registering AIBehaviors...",
                                            "Registering AIBehavior 'EnemyAIBehaviorAggressive'...",
                                            "Registering AIBehavior 'DroneAIBehaviorRanged'...",
-                                           "Creating menu...",
-                                           "Creating WaitForInputEvent state...",
-                                           "Creating MessageBoxGameState state...",
+                                           "Setting up custom memory allocator strategies...",
+                                           "Initializing spawn object descriptions...",
+                                           "Initializing sound event parameter data descriptions...",
+                                           "Creating game cameras...",
                                            "Creating player objects...",
                                            "Creating loot spawn point...",
                                            "Creating enemy skills spawn point...",
@@ -85,8 +86,12 @@ TEST(VTAppBoot, HeadlessRunReturnsToTheMenuAndTearsDown)
                                            "Creating online banners spawn point...",
                                            "Creating online messages spawn point...",
                                            "Creating default speaker...",
-                                           "Creating quest objects...",
-                                           "Start level: empty_arena"};
+                                           "Initializing GroupCollisionFlags...",
+                                           "Initializing FactionHostilityFlags...",
+                                           "Creating menu...",
+                                           "Creating WaitForInputEvent state...",
+                                           "Creating MessageBoxGameState state...",
+                                           "Creating quest objects..."};
   size_t last = 0u;
   for (const std::string& stage : stages)
   {

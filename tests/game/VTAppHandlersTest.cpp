@@ -4,6 +4,7 @@
 #include "TesselCoreCombat.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreLog.h"
+#include "TesselCorePlatformContext.h"
 #include "TesselCoreSpawnPoint.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTGameStates.h"
@@ -36,6 +37,8 @@ protected:
     return sender.fireEvent(Name32(p_Event), p_Args);
   }
 
+  // The chunk events come from the platform context, which exists before the module.
+  SteamPlatformContext m_Platform{0, false};
   TestWorld m_World;
 };
 
@@ -90,11 +93,16 @@ TEST_F(VTAppHandlers, KillsThatCountForThePlayerHealTheHeroOnce)
 
 TEST_F(VTAppHandlers, ChunkLoadingEventsAreConsumed)
 {
-  EXPECT_TRUE(fire("EventChunksLoadingProgressChange", new AnyEventArgs(nullptr, NonRTTIAny(7u, Name32("UInt32")))));
+  // Only the platform context's events count.
+  EXPECT_FALSE(fire("EventChunksLoadingProgressChange", new AnyEventArgs(nullptr, NonRTTIAny(9u, Name32("UInt32")))));
+  EXPECT_EQ(module().getChunkLoadingCount(), 0u);
+  EXPECT_TRUE(m_Platform.fireEvent(Name32("EventChunksLoadingProgressChange"),
+                                   new AnyEventArgs(nullptr, NonRTTIAny(7u, Name32("UInt32")))));
   EXPECT_EQ(module().getChunkLoadingCount(), 7u);
   for (const auto& [value, flag] : {std::pair{0u, false}, std::pair{1u, true}})
   {
-    EXPECT_TRUE(fire("EventChunksFinishedLoading", new AnyEventArgs(nullptr, NonRTTIAny(value, Name32("UInt32")))));
+    EXPECT_TRUE(m_Platform.fireEvent(Name32("EventChunksFinishedLoading"),
+                                     new AnyEventArgs(nullptr, NonRTTIAny(value, Name32("UInt32")))));
     EXPECT_EQ(module().getGameplayOptionFlag(), flag);
   }
   EXPECT_TRUE(fire("EventEnableMenu", nullptr));
@@ -143,7 +151,9 @@ TEST_F(VTAppHandlers, ChangedBindingsAndTemplatesReloadWhatReadsThem)
 TEST_F(VTAppHandlers, TheEngagementScreenReturnsToTheMainMenu)
 {
   auto* menu = dynamic_cast<Vantrel::UIMenu*>(GameStateManager::getInstance()->getGameStateByName(Name32("Menu")));
-  EXPECT_TRUE(fire("EventShowEngagementScreen", nullptr));
+  // Only the application's event counts.
+  EXPECT_FALSE(fire("EventShowEngagementScreen", nullptr));
+  EXPECT_TRUE(m_World.application->fireEvent(Application::EventShowEngagementScreen, nullptr));
   EXPECT_EQ(menu->getRequestedPage(), 2);
 }
 } // namespace

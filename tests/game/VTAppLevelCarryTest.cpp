@@ -176,7 +176,7 @@ TEST_F(VTAppLevelChange, OneTimeLootLeftInALevelComesBackThereOnce)
   EXPECT_EQ(module.m_PersistentLoot.size(), 1u);
   EXPECT_TRUE(spawned.empty());
   // A new game starts without the old game's loot.
-  module.resetGame();
+  module.resetGame(true);
   EXPECT_TRUE(module.m_PersistentLoot.empty());
 }
 

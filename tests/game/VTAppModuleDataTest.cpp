@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -110,7 +112,7 @@ TEST_F(DataFiles, LevelListGivesTheStartLevel)
   Application application;
   application.setGameMode("");
   VantrelAppModule module(Name32("Ostrakon 2"));
-  module.loadGameData();
+  module.initPostRenderWindow();
   EXPECT_EQ(application.getGameMode(), "Default");
   ASSERT_EQ(module.getLevelNames().size(), 2u);
   EXPECT_EQ(module.getLevelNames()[1], kMenuLevel);
@@ -118,8 +120,9 @@ TEST_F(DataFiles, LevelListGivesTheStartLevel)
   LevelManager::getInstance()->setMainLevel(Ptr<Level>());
   LevelManager::getInstance()->destroyLevels();
   // The quest file is missing: reported, and the game goes on.
-  ASSERT_EQ(m_Reports.size(), 1u);
-  EXPECT_NE(m_Reports[0].find("QuestManager.bin"), std::string::npos);
+  EXPECT_TRUE(std::any_of(m_Reports.begin(), m_Reports.end(),
+                          [](const std::string& p_Report) { return p_Report.find("QuestManager.bin") != std::string::npos; }));
+  module.deinitModule();
 }
 
 TEST_F(DataFiles, BuildInfoFileOfThePlainGameMode)

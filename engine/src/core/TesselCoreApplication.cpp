@@ -107,7 +107,10 @@ bool ApplicationModule::loadGame(const Foundation::String& p_Path)
   return true;
 }
 
-Application::Application() : m_ScriptingEnvironment(std::make_unique<ScriptingEnvironment>())
+const Foundation::Name32 Application::EventShowEngagementScreen("EventShowEngagementScreen");
+const Foundation::Name32 Application::EventFontsInitialized("EventFontsInitialized");
+
+Application::Application() : Object(Foundation::Name32("Application")), m_ScriptingEnvironment(std::make_unique<ScriptingEnvironment>())
 {
   CallTranscript::record("Application::Application");
 }
@@ -173,7 +176,7 @@ bool Application::initPreRenderWindow(const Foundation::StringVector& p_Words)
   if (m_Module != nullptr)
   {
     m_Module->registerFactories();
-    m_Module->registerSettings();
+    m_Module->initPreRenderWindow();
     m_Module->registerScriptTypes();
   }
   if (!m_SettingsManager->loadFile(SettingsManager::kSettingsFile, false))
@@ -181,7 +184,6 @@ bool Application::initPreRenderWindow(const Foundation::StringVector& p_Words)
   m_SettingsManager->loadFile(SettingsManager::kUserSettingsFile, true);
   if (m_Module != nullptr)
   {
-    m_Module->initPreRenderWindow();
     CallTranscript::record("Application::setupResourcePackages");
     m_Module->setupResourcePackages();
   }
@@ -342,6 +344,31 @@ void Application::shutdown()
 void Application::releaseCustomAllocators()
 {
   CallTranscript::record("Application::releaseCustomAllocators");
+}
+
+void Application::initCustomBoneSetAllocator(uint32_t p_Bytes)
+{
+  CallTranscript::record("Application::initCustomBoneSetAllocator " + Foundation::StringUtil::toString(p_Bytes));
+  ms_CustomAllocatorSizes[0] = p_Bytes;
+}
+
+void Application::initCustomInterpolatorAllocator(uint32_t p_Bytes)
+{
+  CallTranscript::record("Application::initCustomInterpolatorAllocator " + Foundation::StringUtil::toString(p_Bytes));
+  ms_CustomAllocatorSizes[1] = p_Bytes;
+}
+
+void Application::initCustomAnimationInstanceAllocator(uint32_t p_Bytes)
+{
+  CallTranscript::record("Application::initCustomAnimationInstanceAllocator " +
+                         Foundation::StringUtil::toString(p_Bytes));
+  ms_CustomAllocatorSizes[2] = p_Bytes;
+}
+
+const char* Application::addStringToPool(const Foundation::String& p_Text)
+{
+  m_StringPool.push_back(p_Text);
+  return m_StringPool.back().c_str();
 }
 
 GameObject* Application::getPlayer(uint32_t p_Index) const

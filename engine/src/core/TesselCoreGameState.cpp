@@ -80,6 +80,24 @@ void GameStateManager::popGameState()
   }
 }
 
+bool GameStateManager::removeGameStateFromStack(const Foundation::Name32& p_Name, bool p_ActivateBelow)
+{
+  const auto found = std::find_if(m_Stack.begin(), m_Stack.end(), [&](const GameState* p_State) { return p_State->getName() == p_Name; });
+  if (found == m_Stack.end())
+    return false;
+  GameState* state = *found;
+  const bool wasTop = found + 1 == m_Stack.end();
+  m_Stack.erase(found);
+  if (std::find(m_Stack.begin(), m_Stack.end(), state) == m_Stack.end())
+  {
+    state->setActive(false);
+    state->onDeactivate();
+  }
+  if (p_ActivateBelow && wasTop && !m_Stack.empty())
+    m_Stack.back()->onActivate();
+  return true;
+}
+
 void GameStateManager::popAllGameStates()
 {
   while (!m_Stack.empty())

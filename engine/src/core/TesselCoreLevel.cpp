@@ -1,5 +1,7 @@
 #include "TesselCoreLevel.h"
 
+#include "TesselCoreCallTranscript.h"
+
 #include "TesselCoreLog.h"
 
 namespace Tessel::Core
@@ -102,6 +104,7 @@ void LevelManager::setMainLevel(const Ptr<Level>& p_Level)
 
 Level* LevelManager::createLevel(Foundation::Name32 p_Name)
 {
+  CallTranscript::record("LevelManager::createLevel " + p_Name.getString() + " Level");
   if (Level* existing = getLevelByName(p_Name))
     return existing;
   m_Levels.push_back(Ptr<Level>(new Level(p_Name)));
@@ -120,6 +123,7 @@ Level* LevelManager::getLevelByName(Foundation::Name32 p_Name) const
 
 bool LevelManager::setMainLevelName(Foundation::Name32 p_Name)
 {
+  CallTranscript::record("LevelManager::setMainLevelName " + p_Name.getString());
   for (const Ptr<Level>& level : m_Levels)
   {
     if (level->getName() == p_Name)

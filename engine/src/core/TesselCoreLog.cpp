@@ -1,6 +1,7 @@
 #include "TesselCoreLog.h"
 
 #include <iostream>
+#include <string>
 #include <utility>
 
 namespace Tessel::Core
@@ -23,12 +24,32 @@ void Log::logMessage(const char* p_File, const char* p_Function, int p_Line, int
   {
     std::lock_guard<std::mutex> guard(m_Lock);
     ++m_EntryCount;
+    entry.indent = m_Indent;
     std::cerr << '[' << m_Name << "] " << entry.file << '(' << p_Line << ") " << entry.function << " [" << p_Level
-              << "]: " << entry.text << '\n';
+              << "]: " << std::string(static_cast<size_t>(m_Indent) * 2u, ' ') << entry.text << '\n';
     listener = m_Listener;
   }
   if (listener)
     listener(entry);
+}
+
+void Log::logPushIndent()
+{
+  std::lock_guard<std::mutex> guard(m_Lock);
+  ++m_Indent;
+}
+
+void Log::logPopIndent()
+{
+  std::lock_guard<std::mutex> guard(m_Lock);
+  if (m_Indent > 0)
+    --m_Indent;
+}
+
+int Log::getIndent() const
+{
+  std::lock_guard<std::mutex> guard(m_Lock);
+  return m_Indent;
 }
 
 Log::Listener Log::setListener(Listener p_Listener)

@@ -1,0 +1,31 @@
+#pragma once
+// The mouse cursor: which cursor types may show (a bit mask) and whether it shows at all.
+
+#include "TesselCoreCallTranscript.h"
+#include "TesselFoundationStringUtil.h"
+
+#include <cstdint>
+
+namespace Tessel::Core
+{
+class Cursor
+{
+public:
+  static void setTypeVisibilityFlags(uint32_t p_Flags)
+  {
+    CallTranscript::record("Cursor::setTypeVisibilityFlags " + Foundation::StringUtil::toString(p_Flags));
+    ms_TypeVisibilityFlags = p_Flags;
+  }
+  static uint32_t getTypeVisibilityFlags() { return ms_TypeVisibilityFlags; }
+  static void setVisible(bool p_Visible)
+  {
+    CallTranscript::record("Cursor::setVisible " + Foundation::StringUtil::toString(p_Visible));
+    ms_Visible = p_Visible;
+  }
+  static bool isVisible() { return ms_Visible; }
+
+private:
+  static inline uint32_t ms_TypeVisibilityFlags = 0xFFFFFFFFu;
+  static inline bool ms_Visible = true;
+};
+} // namespace Tessel::Core

@@ -1,0 +1,149 @@
+#pragma once
+// The engine's shared data managers that the game loads at start-up from its binary data
+// folder (JSON in the stand-in, engine/README.md): spawned-object descriptions, animation
+// selectors, sound-event parameters, the group-collision and faction-hostility flag
+// definitions, and the offline data container of the online features. Each manager is
+// initialised from its description; a manager whose description was never handed over
+// stays uninitialised.
+
+#include "TesselCoreCallTranscript.h"
+#include "TesselCoreSingleton.h"
+#include "TesselFoundationName32.h"
+
+#include <rapidjson/document.h>
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace Tessel::Core
+{
+// A description read from a data file: the entries of its one array, by name in order, each
+// with a list of related names and an optional number.
+class DataManagerDesc
+{
+public:
+  struct Entry
+  {
+    Foundation::Name32 name;
+    std::vector<Foundation::Name32> related;
+    float value = 0.0f;
+  };
+
+  // p_ArrayKey names the array of entries, p_RelatedKey the names list of each entry.
+  DataManagerDesc(const char* p_ArrayKey, const char* p_RelatedKey) : m_ArrayKey(p_ArrayKey), m_RelatedKey(p_RelatedKey) {}
+  // Takes what parses: entries without a name are skipped; false when the document has no
+  // such array (the description then stays empty).
+  bool initFromData(const rapidjson::Value& p_Document);
+  const std::vector<Entry>& getEntries() const { return m_Entries; }
+
+private:
+  const char* m_ArrayKey;
+  const char* m_RelatedKey;
+  std::vector<Entry> m_Entries;
+};
+
+// A name written as "0x" and eight hexadecimal digits is that hash.
+Foundation::Name32 nameFromDataText(const char* p_Text);
+
+class NamedDataManager
+{
+public:
+  explicit NamedDataManager(const char* p_Name) : m_Name(p_Name) {}
+  void initFromDescription(const DataManagerDesc& p_Desc);
+  bool isInitialized() const { return m_Initialized; }
+  size_t getCount() const { return m_Entries.size(); }
+  // Null when no entry has the name.
+  const DataManagerDesc::Entry* find(Foundation::Name32 p_Name) const;
+  void clear()
+  {
+    m_Entries.clear();
+    m_Initialized = false;
+  }
+
+private:
+  const char* m_Name;
+  std::vector<DataManagerDesc::Entry> m_Entries;
+  bool m_Initialized = false;
+};
+
+// Spawned-object descriptions by name ("descriptions": [{"name", "objects": [...]}]).
+class SpawnedObjectDescriptionManager
+{
+public:
+  static DataManagerDesc createDescription() { return DataManagerDesc("descriptions", "objects"); }
+  static void initFromDescription(const DataManagerDesc& p_Desc) { manager().initFromDescription(p_Desc); }
+  static NamedDataManager& manager()
+  {
+    static NamedDataManager s_Manager("SpawnedObjectDescriptionManager");
+    return s_Manager;
+  }
+};
+
+// Skeletal animation selectors ("selectors": [{"name", "animations": [...]}]).
+class SkeletalAnimationSelectorManager : public NamedDataManager
+{
+public:
+  static SkeletalAnimationSelectorManager* getInstance()
+  {
+    static SkeletalAnimationSelectorManager s_Manager;
+    return &s_Manager;
+  }
+  static DataManagerDesc createDescription() { return DataManagerDesc("selectors", "animations"); }
+
+private:
+  SkeletalAnimationSelectorManager() : NamedDataManager("SkeletalAnimationSelectorManager") {}
+};
+
+// Sound-event parameters ("parameters": [{"name", "value"}]); made by the game.
+class SoundEventParameterManager : public NamedDataManager, public Singleton<SoundEventParameterManager>
+{
+public:
+  SoundEventParameterManager() : NamedDataManager("SoundEventParameterManager") {}
+  static DataManagerDesc createDescription() { return DataManagerDesc("parameters", "events"); }
+};
+
+// Which collision groups collide ("groups": [{"name", "collidesWith": [...]}]); a group
+// collides with itself and with the groups it lists, both ways.
+class GroupCollisionFlagDefinition
+{
+public:
+  static DataManagerDesc createDescription() { return DataManagerDesc("groups", "collidesWith"); }
+  void initFromDescription(const DataManagerDesc& p_Desc);
+  bool isInitialized() const { return m_Initialized; }
+  // The bit of the group (0 for an unknown group).
+  uint32_t getGroupBit(Foundation::Name32 p_Group) const;
+  bool collides(Foundation::Name32 p_First, Foundation::Name32 p_Second) const;
+
+private:
+  std::vector<Foundation::Name32> m_Groups;
+  std::vector<uint32_t> m_Masks;
+  bool m_Initialized = false;
+};
+
+// Which factions are hostile towards which ("factions": [{"name", "hostileTo": [...]}]),
+// one way as listed.
+class FactionHostilityFlagDefinition
+{
+public:
+  static DataManagerDesc createDescription() { return DataManagerDesc("factions", "hostileTo"); }
+  void initFromDescription(const DataManagerDesc& p_Desc);
+  bool isInitialized() const { return m_Initialized; }
+  bool isHostile(Foundation::Name32 p_Faction, Foundation::Name32 p_Towards) const;
+
+private:
+  std::map<uint32_t, std::vector<Foundation::Name32>> m_Hostile;
+  bool m_Initialized = false;
+};
+
+// The online features' messages kept while no master server answers.
+class OfflineDataContainer : public Singleton<OfflineDataContainer>
+{
+public:
+  void addMessage(Foundation::Name32 p_Message) { m_Messages.push_back(p_Message); }
+  const std::vector<Foundation::Name32>& getMessages() const { return m_Messages; }
+
+private:
+  std::vector<Foundation::Name32> m_Messages;
+};
+} // namespace Tessel::Core

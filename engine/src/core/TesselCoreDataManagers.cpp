@@ -1,0 +1,120 @@
+#include "TesselCoreDataManagers.h"
+
+#include <algorithm>
+#include <string>
+
+namespace Tessel::Core
+{
+Foundation::Name32 nameFromDataText(const char* p_Text)
+{
+  const std::string text(p_Text);
+  if (text.size() == 10u && text.rfind("0x", 0) == 0u && text.find_first_not_of("0123456789abcdefABCDEF", 2u) == std::string::npos)
+    return Foundation::Name32(static_cast<uint32_t>(std::stoul(text.substr(2u), nullptr, 16)));
+  return Foundation::Name32(p_Text);
+}
+
+bool DataManagerDesc::initFromData(const rapidjson::Value& p_Document)
+{
+  m_Entries.clear();
+  if (!p_Document.IsObject() || !p_Document.HasMember(m_ArrayKey) || !p_Document[m_ArrayKey].IsArray())
+    return false;
+  for (const rapidjson::Value& item : p_Document[m_ArrayKey].GetArray())
+  {
+    if (!item.IsObject() || !item.HasMember("name") || !item["name"].IsString())
+      continue;
+    Entry entry;
+    entry.name = nameFromDataText(item["name"].GetString());
+    if (item.HasMember(m_RelatedKey) && item[m_RelatedKey].IsArray())
+    {
+      for (const rapidjson::Value& related : item[m_RelatedKey].GetArray())
+      {
+        if (related.IsString())
+          entry.related.push_back(nameFromDataText(related.GetString()));
+      }
+    }
+    if (item.HasMember("value") && item["value"].IsNumber())
+      entry.value = item["value"].GetFloat();
+    m_Entries.push_back(std::move(entry));
+  }
+  return true;
+}
+
+void NamedDataManager::initFromDescription(const DataManagerDesc& p_Desc)
+{
+  CallTranscript::record(Foundation::String(m_Name) + "::initFromDescription " +
+                         Foundation::StringUtil::toString(static_cast<unsigned int>(p_Desc.getEntries().size())));
+  m_Entries = p_Desc.getEntries();
+  m_Initialized = true;
+}
+
+const DataManagerDesc::Entry* NamedDataManager::find(Foundation::Name32 p_Name) const
+{
+  for (const DataManagerDesc::Entry& entry : m_Entries)
+  {
+    if (entry.name == p_Name)
+      return &entry;
+  }
+  return nullptr;
+}
+
+void GroupCollisionFlagDefinition::initFromDescription(const DataManagerDesc& p_Desc)
+{
+  CallTranscript::record("GroupCollisionFlagDefinition::initFromDescription " +
+                         Foundation::StringUtil::toString(static_cast<unsigned int>(p_Desc.getEntries().size())));
+  m_Groups.clear();
+  for (const DataManagerDesc::Entry& entry : p_Desc.getEntries())
+  {
+    if (m_Groups.size() < 32u)
+      m_Groups.push_back(entry.name);
+  }
+  m_Masks.assign(m_Groups.size(), 0u);
+  for (const DataManagerDesc::Entry& entry : p_Desc.getEntries())
+  {
+    const uint32_t bit = getGroupBit(entry.name);
+    if (bit == 0u)
+      continue;
+    const size_t index = static_cast<size_t>(std::find(m_Groups.begin(), m_Groups.end(), entry.name) - m_Groups.begin());
+    m_Masks[index] |= bit;
+    for (Foundation::Name32 other : entry.related)
+    {
+      const uint32_t otherBit = getGroupBit(other);
+      if (otherBit == 0u)
+        continue;
+      m_Masks[index] |= otherBit;
+      const size_t otherIndex = static_cast<size_t>(std::find(m_Groups.begin(), m_Groups.end(), other) - m_Groups.begin());
+      m_Masks[otherIndex] |= bit;
+    }
+  }
+  m_Initialized = true;
+}
+
+uint32_t GroupCollisionFlagDefinition::getGroupBit(Foundation::Name32 p_Group) const
+{
+  const auto found = std::find(m_Groups.begin(), m_Groups.end(), p_Group);
+  return found == m_Groups.end() ? 0u : (1u << static_cast<uint32_t>(found - m_Groups.begin()));
+}
+
+bool GroupCollisionFlagDefinition::collides(Foundation::Name32 p_First, Foundation::Name32 p_Second) const
+{
+  const auto found = std::find(m_Groups.begin(), m_Groups.end(), p_First);
+  if (found == m_Groups.end())
+    return false;
+  return (m_Masks[static_cast<size_t>(found - m_Groups.begin())] & getGroupBit(p_Second)) != 0u;
+}
+
+void FactionHostilityFlagDefinition::initFromDescription(const DataManagerDesc& p_Desc)
+{
+  CallTranscript::record("FactionHostilityFlagDefinition::initFromDescription " +
+                         Foundation::StringUtil::toString(static_cast<unsigned int>(p_Desc.getEntries().size())));
+  m_Hostile.clear();
+  for (const DataManagerDesc::Entry& entry : p_Desc.getEntries())
+    m_Hostile[entry.name.getHash()] = entry.related;
+  m_Initialized = true;
+}
+
+bool FactionHostilityFlagDefinition::isHostile(Foundation::Name32 p_Faction, Foundation::Name32 p_Towards) const
+{
+  const auto found = m_Hostile.find(p_Faction.getHash());
+  return found != m_Hostile.end() && std::find(found->second.begin(), found->second.end(), p_Towards) != found->second.end();
+}
+} // namespace Tessel::Core

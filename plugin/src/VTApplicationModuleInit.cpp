@@ -1,0 +1,333 @@
+// The post-render-window initialisation: engine defaults, the shared data managers, the
+// permanent scene objects, the level objects, the engine events and the start level.
+
+#include "VTApplicationModule.h"
+
+#include "TesselCoreApplication.h"
+#include "TesselCoreConversation.h"
+#include "TesselCoreCursor.h"
+#include "TesselCoreDataManagers.h"
+#include "TesselCoreEntity.h"
+#include "TesselCoreFlowData.h"
+#include "TesselCoreInputSystem.h"
+#include "TesselCoreLevel.h"
+#include "TesselCoreLog.h"
+#include "TesselCorePlatformContext.h"
+#include "TesselCoreQuest.h"
+#include "TesselCoreResourcePackage.h"
+#include "TesselCoreSpecialGameplayObjectsManager.h"
+#include "TesselCoreTimer.h"
+#include "TesselUI3DShape.h"
+#include "TesselUIFontSelector.h"
+#include "TesselUIImageSetManager.h"
+#include "VTCombatHelper.h"
+
+namespace Vantrel
+{
+using namespace Tessel::Core;
+
+bool g_DemoMode = false;
+
+namespace
+{
+constexpr const char* kModuleSource = "plugin/src/VTApplicationModule";
+constexpr const char* kPostRenderWindow = "Vantrel::VantrelAppModule::initPostRenderWindow";
+constexpr Name32 kMenuLevel(0x6A5B2565u);
+constexpr Name32 kActionSequenceClock(0x5F6546F1u);
+constexpr Name32 kPanelImageSet(0x2326DA33u);
+constexpr Name32 kLevelPackageType(0x5EFB2A6Eu);
+constexpr Name32 kPreviewModeVariable(0x45204766u);
+constexpr uint32_t kLevelResourceTypeFlags = 0x627Du;
+
+void logStep(int p_Line, const char* p_Text)
+{
+  LogManager::getDefaultLog()->logMessage(kModuleSource, kPostRenderWindow, p_Line, 8, p_Text);
+}
+
+// The default font of the game language; exact, case-sensitive names.
+Name32 defaultFontFor(const String& p_Language)
+{
+  static const struct
+  {
+    const char* language;
+    const char* font;
+  } kFonts[] = {{"chinese", "Arial_Unicode_CHN_SDF"},
+                {"traditionalchinese", "Arial_Unicode_TCHN_SDF"},
+                {"japanese", "Arial_Unicode_JP_SDF"},
+                {"korean", "Arial_Unicode_KOR_SDF"}};
+  for (const auto& entry : kFonts)
+  {
+    if (p_Language == entry.language)
+      return Name32(entry.font);
+  }
+  return Name32("Exo_2_SDF");
+}
+
+void registerImageSelectors()
+{
+  Tessel::GUI::ImageSetManager* gui = Tessel::GUI::ImageSetManager::getInstance();
+  const Name32 buttons("gui_buttons");
+  const Name32 keyboard("gui_keyboard");
+  const Name32 buttonsSdf("gui_buttons_sdf");
+  gui->addImageSelectorEntry(buttons, Name32(0xFA2A4019u), Name32("x360"));
+  gui->addImageSelectorEntry(buttons, Name32(0x6471D0CCu), Name32("steam"));
+  gui->addImageSelectorEntry(buttons, Name32(0xC689C98Cu), Name32("ps3"));
+  gui->addImageSelectorEntry(buttons, Name32(0xC689C98Du), Name32("ps4"));
+  gui->addImageSelectorEntry(buttons, Name32(0xFA2A4019u), Name32("xboxone"));
+  gui->addImageSelectorEntry(buttons, Name32(0x259EF5D2u), Name32(0x2E9BBB36u));
+  gui->addImageSelectorEntry(keyboard, Name32(0xC4027812u), Name32("KBM"));
+  gui->addImageSelectorEntry(buttonsSdf, Name32("gui_buttons_ps4_sdf"), Name32("ps4"));
+  gui->addImageSelectorEntry(buttonsSdf, Name32("gui_buttons_xb1_sdf"), Name32("x360"));
+  gui->addImageSelectorEntry(buttonsSdf, Name32("gui_buttons_xb1_sdf"), Name32("xboxone"));
+  gui->addImageSelectorEntry(buttonsSdf, Name32("gui_buttons_xb1_sdf"), Name32("steam"));
+  Tessel::UI::ImageSetManager::addImageSelectorEntry(buttons, Name32(0xC689C98Du), Name32("ps4"));
+  Tessel::UI::ImageSetManager::addImageSelectorEntry(buttons, Name32(0x259EF5D2u), Name32(0x2E9BBB36u));
+  Tessel::UI::ImageSetManager::addImageSelectorEntry(keyboard, Name32(0xC4027812u), Name32("KBM"));
+  Tessel::UI::ImageSetManager::addImageSelectorEntry(buttons, Name32(0xFA2A4019u), Name32("xboxone"));
+  Tessel::UI::ImageSetManager::addImageSelectorEntry(buttons, Name32(0x6471D0CCu), Name32("steam"));
+}
+
+// Reads a data file into a description; a file that cannot be read leaves it empty.
+bool readDescription(const char* p_File, DataManagerDesc& p_Desc)
+{
+  rapidjson::Document document;
+  if (!VantrelAppModule::readDataFile(p_File, document))
+    return false;
+  p_Desc.initFromData(document);
+  return true;
+}
+} // namespace
+
+void VantrelAppModule::loadDataManagers()
+{
+  logStep(__LINE__, "Initializing spawn object descriptions...");
+  DataManagerDesc spawned = SpawnedObjectDescriptionManager::createDescription();
+  if (readDescription("SpawnedObjectDescriptionManager.bin", spawned))
+    SpawnedObjectDescriptionManager::initFromDescription(spawned);
+
+  logStep(__LINE__, "Initializing animation selector objects...");
+  DataManagerDesc selectors = SkeletalAnimationSelectorManager::createDescription();
+  if (readDescription("SkeletalAnimationSelectorManager.bin", selectors))
+    SkeletalAnimationSelectorManager::getInstance()->initFromDescription(selectors);
+
+  logStep(__LINE__, "Initializing special gameplay object descriptions...");
+  loadSpecialObjectData();
+
+  logStep(__LINE__, "Initializing sound event parameter data descriptions...");
+  if (!m_SoundEventParameters)
+    m_SoundEventParameters = std::make_unique<SoundEventParameterManager>();
+  DataManagerDesc parameters = SoundEventParameterManager::createDescription();
+  readDescription("SoundEventParameterManager.bin", parameters);
+  m_SoundEventParameters->initFromDescription(parameters);
+}
+
+void VantrelAppModule::readLevelList()
+{
+  m_LevelNames.clear();
+  rapidjson::Document levels;
+  if (readDataFile("levels.bin", levels) && levels.IsObject() && levels.HasMember("levels") && levels["levels"].IsArray())
+  {
+    for (const rapidjson::Value& name : levels["levels"].GetArray())
+    {
+      if (name.IsString())
+        m_LevelNames.push_back(nameFromDataText(name.GetString()));
+    }
+  }
+}
+
+void VantrelAppModule::createLevelPackages()
+{
+  if (!Application::hasInstance() || Application::getInstance()->getResourcePackageType() != 1u)
+    return;
+  for (Name32 level : m_LevelNames)
+  {
+    ResourcePackage* package = ResourcePackageManager::getInstance()->createResourcePackage(level, kLevelPackageType);
+    package->setGroupName(level);
+    package->setContentLocationHint("data_" + level.getString());
+    package->setResourceTypeFlags(kLevelResourceTypeFlags);
+    package->setResourceQualityIndex(0u);
+    CallTranscript::record("ResourcePackageManager::createResourcePackage " + level.getString() + " data_" + level.getString());
+  }
+}
+
+void VantrelAppModule::createLevelObjects()
+{
+  for (Name32 name : m_LevelNames)
+  {
+    Level* level = LevelManager::getInstance()->createLevel(name);
+    level->setLevelName(name);
+    level->setRootNodeFriendlyName(Application::hasInstance() ? Application::getInstance()->addStringToPool(name.getString())
+                                                              : nullptr);
+    level->setGroupCollisionFlagDefinition(&m_GroupCollisionFlags);
+  }
+}
+
+void VantrelAppModule::connectLevelChangeEvents()
+{
+  for (Ptr<Object::Connection>* connection : {&m_MainLevelChangedConnection, &m_MainLevelAboutToChangeConnection})
+  {
+    if (*connection)
+      (*connection)->disconnect();
+  }
+  Object& events = LevelManager::getInstance()->getEventObject();
+  m_MainLevelChangedConnection =
+    events.connect(LevelManager::EventMainLevelChanged, EventHandler::bind<&VantrelAppModule::onMainLevelChanged>(this), 0u);
+  m_MainLevelAboutToChangeConnection = events.connect(
+    LevelManager::EventMainLevelAboutToChange, EventHandler::bind<&VantrelAppModule::onMainLevelAboutToChange>(this), 0u);
+}
+
+void VantrelAppModule::loadQuests(uint32_t p_InitReason)
+{
+  QuestManagerDesc desc;
+  rapidjson::Document quests;
+  if (readDataFile("QuestManager.bin", quests))
+    desc.initFromData(quests);
+  QuestManager::initFromDescription(desc, p_InitReason);
+}
+
+void VantrelAppModule::applyPreviewModeQuestVariables()
+{
+  const String gameMode = Application::hasInstance() ? Application::getInstance()->getGameMode() : String();
+  Quest* global = QuestManager::getInstance()->getByName(Name32("GLBL"));
+  const struct
+  {
+    Name32 variable;
+    const char* mode;
+  } kVariables[] = {{kPreviewModeVariable, "PreviewMode"}, {Name32("PreviewNoCGI"), "PreviewNoCGI"}, {Name32("Preview02"), "Preview02Mode"}};
+  for (const auto& entry : kVariables)
+  {
+    if (global != nullptr && global->hasProperty(entry.variable))
+      global->setAny(entry.variable, Tessel::Foundation::NonRTTIAny(gameMode == entry.mode, Name32("Bool")));
+  }
+}
+
+bool VantrelAppModule::onFastForwardFrameUpdate(float)
+{
+  return true;
+}
+
+void VantrelAppModule::initPostRenderWindow()
+{
+  Application* application = Application::hasInstance() ? Application::getInstance() : nullptr;
+  // 1-3: streaming rate, zones; the tutorial hint overlay belongs to the HUD.
+  m_ImageCountToStreamPerS = 60;
+  if (application != nullptr)
+    application->setImagesToStreamInPerS(60.0f);
+  Entity::initZones();
+
+  // 4-5: the action-sequence clock and the flow data of directory packages.
+  ClockManager* clocks = ClockManager::getInstance();
+  Clock* defaultClock = clocks->getClock(Name32("DefaultClock"));
+  clocks->createClock(kActionSequenceClock, Name32("Clock"))->setParentClock(defaultClock);
+  if (application == nullptr || application->getResourcePackageType() == 0u)
+  {
+    ActionFlow::Network::load(128u, String());
+    AnimationFlow::Machine::load(128u, String());
+    PropertyAnimation::load(128u, String());
+    ActionSequence::load(128u, String());
+  }
+
+  // 7-9: file watches, panel defaults, the default font of the game language.
+  watchDataDirectories();
+  Tessel::UI3D::PanelComponent::ms_ImageSetName = kPanelImageSet;
+  Tessel::UI3D::PanelComponent::ms_ImageName = Name32("white");
+  Tessel::UI3D::System::setDefaultFontName(defaultFontFor(application != nullptr ? application->getGameLanguageText() : String()));
+
+  // 10-11: the module's own objects; the cursor stays hidden until a screen shows it.
+  if (!m_OfflineDataContainer)
+    m_OfflineDataContainer = std::make_unique<OfflineDataContainer>();
+  if (m_CombatHelper == nullptr)
+    m_CombatHelper = new CombatHelper();
+  Cursor::setTypeVisibilityFlags(2u);
+  Cursor::setVisible(false);
+
+  // 12-18: item icons, demo flag, game mode, loading level, clocks, cutscenes, modifiers.
+  ItemType::ms_IconImageSetName = Name32("vt_ui_items");
+  String gameMode = application != nullptr ? application->getGameMode() : String();
+  g_DemoMode = isDemoGameMode(gameMode);
+  gameMode = normalizeGameMode(gameMode);
+  if (application != nullptr)
+    application->setGameMode(gameMode);
+  LevelManager::getInstance()->setUseLoadingLevel(true);
+  clocks->setGameLogicClock(clocks->getClock(Name32("DefaultCombatClock")));
+  Clock* nonPlayerClock = clocks->getClock(Name32("DefaultNonPlayerClock"));
+  clocks->createClock(Name32("CustomNonPlayerClock1"), Name32("Clock"))->setParentClock(nonPlayerClock);
+  clocks->createClock(Name32("CustomNonPlayerClock2"), Name32("Clock"))->setParentClock(nonPlayerClock);
+  if (auto* cutscene = dynamic_cast<CutsceneGameState*>(findGameState(Name32("CutsceneGameState"))))
+    cutscene->setFastForwardFrameUpdateListener(this);
+  CharacterStatsComponent::EXTERNAL_DAMAGE_MODIFIER_MODE = 0u;
+  CharacterStatsComponent::EXTERNAL_HEALTH_MODIFIER_MODE = 0u;
+  CharacterStatsComponent::EXTERNAL_MANA_MODIFIER_MODE = 0u;
+  CharacterStatsComponent::EXTERNAL_CRIT_CHANCE_MODIFIER_MODE = 1u;
+  CharacterStatsComponent::EXTERNAL_KNOCKBACK_CHANCE_MODIFIER_MODE = 1u;
+  CharacterStatsComponent::EXTERNAL_STUN_CHANCE_MODIFIER_MODE = 1u;
+  CharacterStatsComponent::EXTERNAL_EXPERIENCE_MODIFIER_MODE = 1u;
+
+  // 19-20: platform and global engine events.
+  connectEngineEvents();
+
+  // 21-25: weapon bones, key repeat, image selectors, fonts, the faction definition.
+  ActorControllerComponent::DefaultMainHandWeaponBoneName = Name32("RigPalmRWeapon");
+  ActorControllerComponent::DefaultOffHandWeaponBoneName = Name32("RigPalmLWeapon");
+  Next::InputSystem::setSuccessiveRepeatTimeOut(100u);
+  registerImageSelectors();
+  registerFontSelectors();
+  CharacterStatsBlueprint::ms_FactionHostilityFlagDefinition = &m_FactionHostilityFlags;
+
+  // 26-37: the data managers, the cameras, the player objects and the spawn points.
+  loadDataManagers();
+  logStep(__LINE__, "Creating game cameras...");
+  if (!m_GameCamera)
+  {
+    createGameCameras();
+    // A value stored before the cameras existed takes effect now.
+    setCameraRotationAdjustEnabled(m_CameraRotationAdjustEnabled);
+  }
+  logStep(__LINE__, "Creating player objects...");
+  createPlayerObjects();
+  createSceneObjects();
+
+  // 38-44: levels, their packages and flag definitions, conversations, level events.
+  readLevelList();
+  createLevelPackages();
+  logStep(__LINE__, "Initializing GroupCollisionFlags...");
+  DataManagerDesc groups = GroupCollisionFlagDefinition::createDescription();
+  readDescription("GroupCollisionFlags.bin", groups);
+  m_GroupCollisionFlags.initFromDescription(groups);
+  logStep(__LINE__, "Initializing FactionHostilityFlags...");
+  DataManagerDesc factions = FactionHostilityFlagDefinition::createDescription();
+  readDescription("FactionHostilityFlags.bin", factions);
+  m_FactionHostilityFlags.initFromDescription(factions);
+  CharacterStatsBlueprint::ms_FactionHostilityFlagDefinition = &m_FactionHostilityFlags;
+  createLevelObjects();
+  ConversationManager::createAll();
+  connectLevelChangeEvents();
+
+  // 45-48: the start level; outside the menu the GUI and the game states come up now.
+  const Name32 start = chooseStartLevel(gameMode);
+  if (start != kMenuLevel && !m_GuiAndStatesCreated)
+  {
+    initGUI();
+    createGameStates();
+    m_GuiAndStatesCreated = true;
+  }
+
+  // 52-56: the main level, the quests, the preview flags, the gameplay option, assignments.
+  LevelManager::getInstance()->setMainLevelName(start);
+  logStep(__LINE__, "Creating quest objects...");
+  loadQuests(1u);
+  applyPreviewModeQuestVariables();
+  setGameplayOptionFlag(true);
+  applyCustomVariableAssignments();
+
+  // 58-59: the stored settings through their setters, then the photo mode.
+  setStickyLimbLockingEnabled(m_StickyLimbLockingEnabled);
+  setCameraYAxisInverted(m_CameraYAxisInverted);
+  setCameraXAxisInverted(m_CameraXAxisInverted);
+  setMasterVolume(m_MasterVolume);
+  setEffectVolume(m_EffectVolume);
+  setMusicVolume(m_MusicVolume);
+  setSpeechVolume(m_SpeechVolume);
+  configurePhotoMode();
+}
+} // namespace Vantrel

@@ -1,0 +1,148 @@
+// The application services of the stand-in: clocks with parents and a maximum step,
+// conversations played on a clock, the flag definitions, image selectors and skeleton bones.
+
+#include "TesselCoreComponents.h"
+#include "TesselCoreConversation.h"
+#include "TesselCoreDataManagers.h"
+#include "TesselCoreTimer.h"
+#include "TesselUIImageSetManager.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+#include <rapidjson/document.h>
+
+namespace
+{
+using namespace Tessel::Core;
+using Tessel::Foundation::Name32;
+
+TEST(AppServices, ClocksRunAtTheirParentsSpeedAndStepAtMostTheirMaximum)
+{
+  Clock parent(Name32("parent"));
+  Clock child(Name32("child"));
+  child.setParentClock(&parent);
+  struct Case
+  {
+    float parentSpeed;
+    float childSpeed;
+    bool parentStopped;
+    float maxStep;
+    float seconds;
+    float expected;
+  };
+  const Case cases[] = {{1.0f, 1.0f, false, 0.0f, 0.5f, 0.5f},  {0.5f, 0.5f, false, 0.0f, 1.0f, 0.25f},
+                        {2.0f, 1.0f, false, 0.1f, 1.0f, 0.1f},  {1.0f, 1.0f, true, 0.0f, 1.0f, 0.0f}};
+  for (const Case& c : cases)
+  {
+    parent.setSpeedMultiplier(c.parentSpeed);
+    child.setSpeedMultiplier(c.childSpeed);
+    c.parentStopped ? parent.stop() : parent.start();
+    child.setMaxStep(c.maxStep);
+    EXPECT_FLOAT_EQ(child.scale(c.seconds), c.expected) << c.parentSpeed << " " << c.maxStep;
+  }
+  // The engine's own clocks are there from the start and after a clear.
+  ClockManager::getInstance()->clear();
+  for (const char* name : {"DefaultClock", "DefaultCombatClock", "DefaultNonPlayerClock"})
+    EXPECT_NE(ClockManager::getInstance()->getClock(Name32(name)), nullptr) << name;
+}
+
+TEST(AppServices, ConversationsSpeakTheirSentencesInOrderOnTheClock)
+{
+  rapidjson::Document document;
+  document.Parse(R"({"conversations": [{"name": "talk", "blocks": [
+      {"sentences": [{"speaker": "a", "text": "one", "seconds": 1.0}, {"speaker": "b", "text": "two", "seconds": 2.0}]},
+      {"sentences": []},
+      {"sentences": [{"speaker": "a", "text": "three", "seconds": 0.5}]}]}]})");
+  ConversationManager manager;
+  ASSERT_TRUE(manager.createFrom(document));
+  EXPECT_EQ(manager.startConversation(Name32("unknown")), nullptr);
+  ConversationInstance* instance = manager.startConversation(Name32("talk"));
+  ASSERT_NE(instance, nullptr);
+  Clock slow(Name32("slow"));
+  slow.setSpeedMultiplier(0.5f);
+  const struct
+  {
+    float seconds;
+    const char* text;
+  } steps[] = {{1.0f, "one"}, {1.0f, "two"}, {4.0f, "three"}, {2.0f, nullptr}};
+  for (const auto& step : steps)
+  {
+    manager.update(step.seconds, &slow);
+    const ConversationSentence* sentence = manager.getInstances().empty() ? nullptr : manager.getInstances().front().getCurrentSentence();
+    if (step.text == nullptr)
+    {
+      EXPECT_EQ(sentence, nullptr);
+      EXPECT_EQ(manager.getPlayingCount(), 0u);
+    }
+    else
+    {
+      ASSERT_NE(sentence, nullptr) << step.text;
+      EXPECT_EQ(sentence->textId, Name32(step.text));
+    }
+  }
+  manager.startConversation(Name32("talk"));
+  ConversationManager* global = ConversationManager::getInstance();
+  global->createFrom(document);
+  global->startConversation(Name32("talk"));
+  ConversationManager::stopAllConversations();
+  EXPECT_EQ(global->getPlayingCount(), 0u);
+  global->clear();
+}
+
+TEST(AppServices, FlagDefinitionsAnswerCollisionsAndHostility)
+{
+  rapidjson::Document groups;
+  groups.Parse(R"({"groups": [{"name": "world", "collidesWith": ["npc"]}, {"name": "npc"}, {"name": "ghost"}]})");
+  DataManagerDesc groupDesc = GroupCollisionFlagDefinition::createDescription();
+  ASSERT_TRUE(groupDesc.initFromData(groups));
+  GroupCollisionFlagDefinition collisions;
+  collisions.initFromDescription(groupDesc);
+  EXPECT_TRUE(collisions.collides(Name32("npc"), Name32("world")));
+  EXPECT_TRUE(collisions.collides(Name32("ghost"), Name32("ghost")));
+  EXPECT_FALSE(collisions.collides(Name32("ghost"), Name32("world")));
+  EXPECT_FALSE(collisions.collides(Name32("unknown"), Name32("world")));
+
+  rapidjson::Document factions;
+  factions.Parse(R"({"factions": [{"name": "0x00000007", "hostileTo": ["bandits"]}]})");
+  DataManagerDesc factionDesc = FactionHostilityFlagDefinition::createDescription();
+  ASSERT_TRUE(factionDesc.initFromData(factions));
+  FactionHostilityFlagDefinition hostility;
+  hostility.initFromDescription(factionDesc);
+  EXPECT_TRUE(hostility.isHostile(Name32(7u), Name32("bandits")));
+  EXPECT_FALSE(hostility.isHostile(Name32("bandits"), Name32(7u)));
+
+  rapidjson::Document wrong;
+  wrong.Parse(R"({"other": []})");
+  DataManagerDesc empty = GroupCollisionFlagDefinition::createDescription();
+  EXPECT_FALSE(empty.initFromData(wrong));
+  EXPECT_TRUE(empty.getEntries().empty());
+}
+
+TEST(AppServices, ImageSelectorsTakeTheFirstEntryOfTheActiveDevice)
+{
+  Tessel::UI::ImageSelectorTable table;
+  table.add("test", Name32("buttons"), Name32("buttons_ps"), Name32("ps4"));
+  table.add("test", Name32("buttons"), Name32("buttons_other"), Name32("ps4"));
+  EXPECT_EQ(table.resolve(Name32("buttons"), Name32("ps4")), Name32("buttons_ps"));
+  EXPECT_EQ(table.resolve(Name32("buttons"), Name32("KBM")), Name32("buttons"));
+  EXPECT_EQ(table.resolve(Name32("keyboard"), Name32("ps4")), Name32("keyboard"));
+}
+
+TEST(AppServices, BonesFollowTheirOwnersTransform)
+{
+  Ptr<GameObject> owner(new GameObject(Name32("owner")));
+  auto* skeleton = new SkeletalAnimationComponent();
+  owner->addComponent(Ptr<GameObjectComponent>(skeleton));
+  skeleton->setBoneLocalPosition(Name32("head"), glm::vec3(0.0f, 2.0f, 1.0f));
+  owner->setWorldPosition(glm::vec3(10.0f, 0.0f, 0.0f));
+  owner->setWorldOrientation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
+  glm::vec3 position(-1.0f);
+  EXPECT_FALSE(skeleton->getBoneWorldPosition(Name32("hand"), position));
+  EXPECT_EQ(position, glm::vec3(-1.0f));
+  ASSERT_TRUE(skeleton->getBoneWorldPosition(Name32("head"), position));
+  EXPECT_NEAR(position.x, 11.0f, 1e-5f);
+  EXPECT_NEAR(position.y, 2.0f, 1e-5f);
+  EXPECT_NEAR(position.z, 0.0f, 1e-5f);
+}
+} // namespace
