@@ -75,7 +75,9 @@ extern Foundation::Vector<InitialImageLayout> ms_InitialImageLayouts;
 
 // Reads working directory + "config/" + p_FileName, tears the previous configuration down and
 // builds it again from the last file that parsed, then applies the settings' pass switches.
-void loadRendererConfig(const Foundation::String& p_FileName);
+// false when the file could not be used (p_Failure, when given, then says why in one line): a
+// configuration read before is rebuilt, and without one nothing is torn down or built.
+bool loadRendererConfig(const Foundation::String& p_FileName, Foundation::String* p_Failure = nullptr);
 
 // Size of a RenderSize value: the backbuffer (also for unknown values), its half or quarter, the
 // cube-map processing resolution or the fixed native 1920 x 1080.

@@ -33,16 +33,21 @@ const Foundation::JsonValue* configMember(const Foundation::JsonValue& p_Object,
   return member != p_Object.MemberEnd() ? &member->value : nullptr;
 }
 
-// Reads the file into the kept document; the previous one stays when it cannot be used.
-void readRendererConfigFile(const char* p_Path)
+// Reads the file into the kept document; the previous one stays when it cannot be used, and
+// p_Failure then says why.
+bool readRendererConfigFile(const char* p_Path, Foundation::String& p_Failure)
 {
   Foundation::JsonDocument document;
-  if (Settings::Internal::loadJsonFile(p_Path, true, document) != Settings::Internal::JsonFileResult::kOk)
+  if (Settings::Internal::loadJsonFile(p_Path, true, document, &p_Failure) != Settings::Internal::JsonFileResult::kOk ||
+      !document.IsObject())
   {
+    if (p_Failure.empty())
+      p_Failure = Foundation::String("cannot read '") + p_Path + "': it is not a JSON object";
     Logging::logMessage(Logging::kError, "Failed to load/parse renderer config from file '%s'...", p_Path);
-    return;
+    return false;
   }
   ms_RendererConfigDocument.Swap(document);
+  return true;
 }
 
 void createRenderWindow(const Foundation::JsonValue& p_Window)
@@ -91,10 +96,16 @@ void buildRendererConfig()
 }
 } // namespace
 
-void loadRendererConfig(const Foundation::String& p_FileName)
+bool loadRendererConfig(const Foundation::String& p_FileName, Foundation::String* p_Failure)
 {
   const Foundation::String path = Settings::ms_WorkingDirectory + "config/" + p_FileName.c_str();
-  readRendererConfigFile(path.c_str());
+  Foundation::String failure;
+  const bool read = readRendererConfigFile(path.c_str(), failure);
+  if (!read && p_Failure != nullptr)
+    *p_Failure = failure;
+  // Nothing was ever read: there is no configuration to rebuild, the caller decides.
+  if (!read && !ms_RendererConfigDocument.IsObject())
+    return false;
 
   Resources::ResourceManager::processPendingDestroys();
   unloadRendererConfig();
@@ -102,5 +113,6 @@ void loadRendererConfig(const Foundation::String& p_FileName)
     SystemVulkan::flushAllFrames();
 
   buildRendererConfig();
+  return read;
 }
 } // namespace Tessel::Renderer::System

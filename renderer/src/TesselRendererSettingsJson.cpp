@@ -30,11 +30,16 @@ bool readWholeFile(const char* p_Path, Foundation::Vector<char>& p_Text)
   return read;
 }
 
-JsonFileResult loadJsonFile(const char* p_Path, bool p_AllowComments, Foundation::JsonDocument& p_Document)
+JsonFileResult loadJsonFile(const char* p_Path, bool p_AllowComments, Foundation::JsonDocument& p_Document,
+                            Foundation::String* p_Failure)
 {
   Foundation::Vector<char> text;
   if (!readWholeFile(p_Path, text))
+  {
+    if (p_Failure != nullptr)
+      *p_Failure = Foundation::String("cannot read '") + p_Path + "': the file is missing or cannot be read";
     return JsonFileResult::kReadFailed;
+  }
   if (p_AllowComments)
     p_Document.Parse<rapidjson::kParseCommentsFlag>(text.data(), text.size() - 1u);
   else
@@ -43,6 +48,13 @@ JsonFileResult loadJsonFile(const char* p_Path, bool p_AllowComments, Foundation
   {
     Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", p_Path,
                         rapidjson::GetParseError_En(p_Document.GetParseError()));
+    if (p_Failure != nullptr)
+    {
+      char offset[32];
+      snprintf(offset, sizeof(offset), "%zu", p_Document.GetErrorOffset());
+      *p_Failure = Foundation::String("cannot read '") + p_Path + "': it is not valid JSON (at byte " + offset + ": " +
+                   rapidjson::GetParseError_En(p_Document.GetParseError()) + ")";
+    }
     return JsonFileResult::kParseFailed;
   }
   return JsonFileResult::kOk;

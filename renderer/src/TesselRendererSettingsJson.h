@@ -18,6 +18,8 @@ enum class JsonFileResult : uint8_t
 // The file's bytes followed by a terminating zero; false when it cannot be opened, sized or read.
 bool readWholeFile(const char* p_Path, Foundation::Vector<char>& p_Text);
 // Reads and parses the file into p_Document (comments allowed when p_AllowComments); on a
-// parse error logs the warning with rapidjson's English text.
-JsonFileResult loadJsonFile(const char* p_Path, bool p_AllowComments, Foundation::JsonDocument& p_Document);
+// parse error logs the warning with rapidjson's English text. p_Failure, when given, receives
+// one line naming the file and why it could not be used.
+JsonFileResult loadJsonFile(const char* p_Path, bool p_AllowComments, Foundation::JsonDocument& p_Document,
+                            Foundation::String* p_Failure = nullptr);
 } // namespace Tessel::Renderer::Settings::Internal

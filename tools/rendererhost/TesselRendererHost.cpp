@@ -40,6 +40,12 @@ void printUsage(const char* p_Program)
           p_Program);
 }
 
+void reportStartFailure()
+{
+  const char* reason = Renderer::System::ms_StartFailure.empty() ? "see the log" : Renderer::System::ms_StartFailure.c_str();
+  fprintf(stderr, "the renderer did not start: %s\n", reason);
+}
+
 uint64_t residentMemoryKiB()
 {
   FILE* file = fopen("/proc/self/statm", "r");
@@ -117,10 +123,16 @@ int main(int p_ArgumentCount, char** p_Arguments)
   Renderer::System::init(false, std::thread::hardware_concurrency());
   if (!Renderer::System::ms_Initialized)
   {
-    fprintf(stderr, "the renderer did not start\n");
+    Renderer::Logging::shutdown();
+    reportStartFailure();
     return 1;
   }
-  Renderer::System::initRenderProcess();
+  if (!Renderer::System::initRenderProcess())
+  {
+    Renderer::System::shutdown();
+    reportStartFailure();
+    return 1;
+  }
   for (uint32_t frame = 1u; frame <= options.frameCount; ++frame)
   {
     Renderer::System::renderFrame(kFrameTime, 1.0f);
