@@ -75,9 +75,37 @@ void createRenderWindow(const Foundation::JsonValue& p_Window)
   ms_SwapchainNames.push_back(name.m_Hash);
 }
 
-void buildRendererConfig()
+// The top-level keys the steps below read without a fallback of their own.
+void checkTopLevelKeyTypes(const Foundation::JsonDocument& p_Document, const char* p_File)
+{
+  if (const Foundation::JsonValue* name = configMember(p_Document, "name"))
+    if (!name->IsString())
+      Settings::Internal::warnWrongType(p_File, "name", "a text", "''");
+  if (const Foundation::JsonValue* clearColor = configMember(p_Document, "clearColor"))
+  {
+    bool numbers = clearColor->IsArray() && clearColor->Size() <= 4u;
+    if (numbers)
+      for (const Foundation::JsonValue& channel : clearColor->GetArray())
+        numbers = numbers && channel.IsNumber();
+    if (!numbers)
+    {
+      const glm::vec4 used = getConfiguredClearColor();
+      char text[96];
+      snprintf(text, sizeof(text), "[%g, %g, %g, %g]", double(used.r), double(used.g), double(used.b), double(used.a));
+      Settings::Internal::warnWrongType(p_File, "clearColor", "an array of up to four numbers", text);
+    }
+  }
+  const char* const arrays[] = {"renderWindows", "images", "renderSteps"};
+  for (const char* key : arrays)
+    if (const Foundation::JsonValue* value = configMember(p_Document, key))
+      if (!value->IsArray())
+        Settings::Internal::warnWrongType(p_File, key, "an array", "none");
+}
+
+void buildRendererConfig(const char* p_File)
 {
   const Foundation::JsonDocument& document = ms_RendererConfigDocument;
+  checkTopLevelKeyTypes(document, p_File);
   const char* name = document.IsObject() ? configString(document, "name", "") : "";
   Logging::logMessage(Logging::kInfo, "Loading renderer config '%s'...", name);
 
@@ -89,7 +117,7 @@ void buildRendererConfig()
       for (const Foundation::JsonValue& window : windows->GetArray())
         createRenderWindow(window);
   if (const Foundation::JsonValue* images = configMember(document, "images"))
-    createConfigImages(*images);
+    createConfigImages(*images, p_File);
   if (const Foundation::JsonValue* renderSteps = configMember(document, "renderSteps"))
     parseRenderSteps(*renderSteps);
   Settings::applyRenderPassSwitches();
@@ -112,7 +140,7 @@ bool loadRendererConfig(const Foundation::String& p_FileName, Foundation::String
   if (SystemVulkan::isInitialized())
     SystemVulkan::flushAllFrames();
 
-  buildRendererConfig();
+  buildRendererConfig(path.c_str());
   return read;
 }
 } // namespace Tessel::Renderer::System

@@ -3,6 +3,8 @@
 #include "TesselRendererLogging.h"
 
 #include <rapidjson/error/en.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <cstdio>
 
@@ -58,5 +60,21 @@ JsonFileResult loadJsonFile(const char* p_Path, bool p_AllowComments, Foundation
     return JsonFileResult::kParseFailed;
   }
   return JsonFileResult::kOk;
+}
+void warnWrongType(const char* p_File, const char* p_Key, const char* p_Expected, const char* p_ValueUsed)
+{
+  Logging::logMessage(Logging::kWarning, "'%s': \"%s\" should be %s; using %s", p_File, p_Key, p_Expected, p_ValueUsed);
+}
+
+Foundation::String jsonValueText(const Foundation::JsonValue& p_Value)
+{
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  p_Value.Accept(writer);
+  if (buffer.GetSize() <= 64u)
+    return Foundation::String(buffer.GetString(), buffer.GetSize());
+  Foundation::String text(buffer.GetString(), 61u);
+  text += "...";
+  return text;
 }
 } // namespace Tessel::Renderer::Settings::Internal
