@@ -12,9 +12,11 @@ namespace Tessel::Renderer::System
 extern bool ms_Initialized;
 // Set while shutdown releases everything, the built-in (static) resources included.
 extern bool ms_ShutdownInProgress;
-// The phase the renderer is in, quoted in validation messages and error reports; "<unknown>"
-// at load. Change it through setValidationContext so that the Vulkan messages follow.
+// The phase the renderer is in, quoted in validation messages; "Unknown" at load. Change it
+// through setValidationContext so that the Vulkan messages follow.
 extern Foundation::String ms_ValidationContext;
+// The context the error reports name; "<unknown>" at load and never changed.
+extern Foundation::String ms_ReportContext;
 // The library's revision; "<unknown>" at load, printed at start-up.
 extern Foundation::String ms_Revision;
 // Why the first start gave up, in one line naming the file and the reason; empty while nothing

@@ -76,7 +76,11 @@ void warnKept(const char* p_File, const char* p_Key, const char* p_Expected, con
 Foundation::String numberText(double p_Value)
 {
   char text[64];
-  snprintf(text, sizeof(text), "%g", p_Value);
+  // Whole numbers in full, others short.
+  if (p_Value >= 0.0 && p_Value < 1e19 && p_Value == double(uint64_t(p_Value)))
+    snprintf(text, sizeof(text), "%.0f", p_Value);
+  else
+    snprintf(text, sizeof(text), "%g", p_Value);
   return Foundation::String(text);
 }
 

@@ -8,8 +8,9 @@ namespace Tessel::Renderer::System
 {
 bool ms_Initialized = false;
 bool ms_ShutdownInProgress = false;
-Foundation::String ms_ValidationContext = "<unknown>";
+Foundation::String ms_ValidationContext = "Unknown";
 Foundation::String ms_Revision = "<unknown>";
+Foundation::String ms_ReportContext = "<unknown>";
 Foundation::String ms_StartFailure;
 bool ms_ProfilingEnabled = true;
 bool ms_DeveloperReportsEnabled = true;
