@@ -190,10 +190,14 @@ bool describeConfigImage(const Foundation::JsonValue& p_Image, ConfigImageDesc& 
   p_Desc.name = name;
   checkImageKeyTypes(p_Image, name, p_File);
 
-  if (const char* renderSize = configImageString(p_Image, "renderSize"))
+  // A "renderSize" that is no text counts as the full size, as an unknown name does.
+  const auto renderSizeMember = p_Image.FindMember("renderSize");
+  if (renderSizeMember != p_Image.MemberEnd())
   {
+    const RenderSize renderSize = renderSizeMember->value.IsString() ? findRenderSize(renderSizeMember->value.GetString())
+                                                                      : RenderSize::kFull;
     glm::uvec2 size;
-    computeRenderSize(size, uint8_t(findRenderSize(renderSize)));
+    computeRenderSize(size, uint8_t(renderSize));
     p_Desc.dimensions = glm::uvec3(size, 1u);
   }
   const auto dimensions = p_Image.FindMember("dimensions");

@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 // Long enough for a loaded CI machine to start the renderer on lavapipe; a hang ends here.
 constexpr auto kDeadline = std::chrono::seconds(240);
 
-struct Run
+struct ProgramRun
 {
   // -1 when the run did not end in time or did not exit.
   int status = -1;
@@ -37,7 +37,7 @@ struct Run
 
 // Starts p_Program in p_Directory with its standard streams into one file, and waits for it
 // until the deadline (then it is killed).
-Run runProgram(const std::string& p_Program, const std::vector<std::string>& p_Arguments, const fs::path& p_Directory,
+ProgramRun runProgram(const std::string& p_Program, const std::vector<std::string>& p_Arguments, const fs::path& p_Directory,
                const fs::path& p_Scratch)
 {
   const std::string outputPath = (p_Scratch / "output.txt").string();
@@ -60,7 +60,7 @@ Run runProgram(const std::string& p_Program, const std::vector<std::string>& p_A
     execv(p_Program.c_str(), argv.data());
     _exit(127);
   }
-  Run run;
+  ProgramRun run;
   if (child < 0)
     return run;
   const auto giveUp = std::chrono::steady_clock::now() + kDeadline;
@@ -134,6 +134,20 @@ void brokenShader(const fs::path& p_Data)
 {
   writeText(p_Data / "assets/shaders/fullscreen/composite.frag.glsl", "#version 450\nvoid main() { not glsl }\n");
 }
+
+// The data as a fresh clone has it: what earlier runs in the checkout left (the shader cache
+// above all, which would stand in for a shader that does not compile) is not copied along.
+void removeRunOutputs(const fs::path& p_Data)
+{
+  std::error_code ignored;
+  for (const fs::directory_entry& entry : fs::directory_iterator(p_Data / "media/shaders/vulkan", ignored))
+    if (entry.path().extension() == ".cached" || entry.path().filename() == "shader_cache.json")
+      fs::remove(entry.path(), ignored);
+  for (const char* file : {"media/names_table.json", "media/imgui.ini"})
+    fs::remove(p_Data / file, ignored);
+  fs::remove_all(p_Data / "logging", ignored);
+  fs::create_directories(p_Data / "logging", ignored);
+}
 void noData(const fs::path& p_Data)
 {
   fs::remove_all(p_Data);
@@ -155,7 +169,8 @@ std::vector<Case> cases()
       {"GameTruncatedConfiguration", Program::kGame, game, truncatedConfiguration, 1, "simple.renderer_config.json': it is not valid JSON"},
       {"GameMalformedConfiguration", Program::kGame, game, malformedConfiguration, 1, "simple.renderer_config.json': it is not valid JSON"},
       {"GameShaderThatDoesNotCompile", Program::kGame, game, brokenShader, 1, "'fullscreen/composite.frag.glsl' does not compile"},
-      {"GameGoodRun", Program::kGame, game, nullptr, 0, ""},
+      // Past the renderer's interval for the missing-camera warning: the game's camera is there.
+      {"GameGoodRun", Program::kGame, {"--headless", "--frames", "130"}, nullptr, 0, ""},
       {"HostNegativeFrameCount", Program::kHost, {"--headless", "--frames", "-1"}, nullptr, 2, "--frames needs a whole number"},
       {"HostUnknownOption", Program::kHost, {"--headless", "--fast"}, nullptr, 2, "unknown option '--fast'"},
       {"HostMissingDataDirectory", Program::kHost, {"--headless", "--data", "no/such/directory"}, nullptr, 2, "cannot enter the data directory"},
@@ -166,6 +181,11 @@ std::vector<Case> cases()
       {"HostShaderThatDoesNotCompile", Program::kHost, host, brokenShader, 1, "'fullscreen/composite.frag.glsl' does not compile"},
       {"HostGoodRun", Program::kHost, host, nullptr, 0, ""},
   };
+}
+
+void PrintTo(const Case& p_Case, std::ostream* p_Stream)
+{
+  *p_Stream << p_Case.name;
 }
 
 class ProgramsBadInputGpuTest : public ::testing::TestWithParam<Case>
@@ -179,11 +199,12 @@ TEST_P(ProgramsBadInputGpuTest, EndsInTimeWithItsMessageAndStatus)
   ASSERT_FALSE(scratch.path().empty());
   const fs::path data = scratch.path() / "data";
   fs::copy(TESSEL_SOURCE_DATA_DIR, data, fs::copy_options::recursive);
+  removeRunOutputs(data);
   if (c.breakData)
     c.breakData(data);
 
   const std::string program = c.program == Program::kGame ? VANTREL_EXECUTABLE : TESSEL_RENDERER_HOST_EXECUTABLE;
-  const Run run = runProgram(program, c.arguments, data, scratch.path());
+  const ProgramRun run = runProgram(program, c.arguments, data, scratch.path());
   ASSERT_NE(run.status, -1) << "did not end within the deadline:\n" << run.output;
   EXPECT_EQ(run.status, c.status) << run.output;
   if (c.message[0] != '\0')
@@ -199,6 +220,7 @@ TEST_P(ProgramsBadInputGpuTest, EndsInTimeWithItsMessageAndStatus)
     EXPECT_NE(run.output.find("the renderer did not start: "), std::string::npos) << run.output;
   }
   EXPECT_EQ(run.output.find("ASSERT HIT"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("Failed to find camera with the name 'ActiveCamera'"), std::string::npos) << run.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, ProgramsBadInputGpuTest, ::testing::ValuesIn(cases()),

@@ -115,6 +115,7 @@ int main(int p_ArgumentCount, char** p_Arguments)
   if (chdir(dataDirectory.c_str()) != 0)
   {
     fprintf(stderr, "cannot enter the data directory '%s'\n", dataDirectory.c_str());
+    printUsage(p_Arguments[0]);
     return 2;
   }
 
