@@ -105,7 +105,7 @@ enum class Program
 
 struct Case
 {
-  const char* name;
+  std::string name;
   Program program;
   std::vector<std::string> arguments;
   // Changes the copy of the shipped data the program runs on; null: the data as shipped.
@@ -156,31 +156,40 @@ void noData(const fs::path& p_Data)
 
 std::vector<Case> cases()
 {
-  const std::vector<std::string> game = {"--headless", "--frames", "3"};
-  const std::vector<std::string> host = {"--headless", "--frames", "3", "--data", "."};
-  return {
+  std::vector<Case> all = {
       {"GameNegativeFrameCount", Program::kGame, {"--headless", "--frames", "-1"}, nullptr, 2, "not '-1'"},
       {"GameZeroFrames", Program::kGame, {"--headless", "--frames", "0"}, nullptr, 2, "not '0'"},
       {"GameWordAsFrameCount", Program::kGame, {"--headless", "--frames", "abc"}, nullptr, 2, "not 'abc'"},
       {"GameFrameCountTooLarge", Program::kGame, {"--headless", "--frames", "99999999999"}, nullptr, 2, "not '99999999999'"},
       {"GameMistypedOption", Program::kGame, {"--headless", "--frame", "30"}, nullptr, 2, "unknown option '--frame'"},
-      {"GameWithoutData", Program::kGame, game, noData, 1, "default.resource_pool_config.json"},
-      {"GameEmptyConfiguration", Program::kGame, game, emptyConfiguration, 1, "The document is empty."},
-      {"GameTruncatedConfiguration", Program::kGame, game, truncatedConfiguration, 1, "simple.renderer_config.json': it is not valid JSON"},
-      {"GameMalformedConfiguration", Program::kGame, game, malformedConfiguration, 1, "simple.renderer_config.json': it is not valid JSON"},
-      {"GameShaderThatDoesNotCompile", Program::kGame, game, brokenShader, 1, "'fullscreen/composite.frag.glsl' does not compile"},
       // Past the renderer's interval for the missing-camera warning: the game's camera is there.
       {"GameGoodRun", Program::kGame, {"--headless", "--frames", "130"}, nullptr, 0, ""},
       {"HostNegativeFrameCount", Program::kHost, {"--headless", "--frames", "-1"}, nullptr, 2, "--frames needs a whole number"},
       {"HostUnknownOption", Program::kHost, {"--headless", "--fast"}, nullptr, 2, "unknown option '--fast'"},
       {"HostMissingDataDirectory", Program::kHost, {"--headless", "--data", "no/such/directory"}, nullptr, 2, "cannot enter the data directory"},
-      {"HostWithoutData", Program::kHost, host, noData, 1, "default.resource_pool_config.json"},
-      {"HostEmptyConfiguration", Program::kHost, host, emptyConfiguration, 1, "The document is empty."},
-      {"HostTruncatedConfiguration", Program::kHost, host, truncatedConfiguration, 1, "simple.renderer_config.json': it is not valid JSON"},
-      {"HostMalformedConfiguration", Program::kHost, host, malformedConfiguration, 1, "simple.renderer_config.json': it is not valid JSON"},
-      {"HostShaderThatDoesNotCompile", Program::kHost, host, brokenShader, 1, "'fullscreen/composite.frag.glsl' does not compile"},
-      {"HostGoodRun", Program::kHost, host, nullptr, 0, ""},
+      {"HostGoodRun", Program::kHost, {"--headless", "--frames", "3", "--data", "."}, nullptr, 0, ""},
   };
+  // Both programs meet the same bad data.
+  struct BadData
+  {
+    const char* name;
+    std::function<void(const fs::path&)> breakData;
+    const char* message;
+  };
+  const BadData badData[] = {
+      {"WithoutData", noData, "default.resource_pool_config.json"},
+      {"EmptyConfiguration", emptyConfiguration, "The document is empty."},
+      {"TruncatedConfiguration", truncatedConfiguration, "simple.renderer_config.json': it is not valid JSON"},
+      {"MalformedConfiguration", malformedConfiguration, "simple.renderer_config.json': it is not valid JSON"},
+      {"ShaderThatDoesNotCompile", brokenShader, "'fullscreen/composite.frag.glsl' does not compile"},
+  };
+  for (const BadData& bad : badData)
+  {
+    all.push_back({std::string("Game") + bad.name, Program::kGame, {"--headless", "--frames", "3"}, bad.breakData, 1, bad.message});
+    all.push_back({std::string("Host") + bad.name, Program::kHost, {"--headless", "--frames", "3", "--data", "."}, bad.breakData,
+                   1, bad.message});
+  }
+  return all;
 }
 
 void PrintTo(const Case& p_Case, std::ostream* p_Stream)
@@ -224,5 +233,5 @@ TEST_P(ProgramsBadInputGpuTest, EndsInTimeWithItsMessageAndStatus)
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, ProgramsBadInputGpuTest, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<Case>& p_Info) { return std::string(p_Info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& p_Info) { return p_Info.param.name; });
 } // namespace
