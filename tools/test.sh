@@ -16,7 +16,7 @@ ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)" --timeout "$tim
 # The unit test programs of a configured build directory (every unit-labelled program is
 # named *_unit_tests): the sanitizer builds compile only what they run.
 unit_test_targets() {
-  ninja -C "$1" -t targets all | sed -n 's/^\([a-z0-9_]*_unit_tests\): phony$/\1/p' | sort -u
+  ninja -C "$1" -t targets all | sed -n '/^cmake_/d; s/^\([a-z0-9_]*_unit_tests\): phony$/\1/p' | sort -u
 }
 
 if [ "${TESSEL_SKIP_SANITIZERS:-0}" != 1 ]; then
