@@ -148,6 +148,10 @@ void removeRunOutputs(const fs::path& p_Data)
   fs::remove_all(p_Data / "logging", ignored);
   fs::create_directories(p_Data / "logging", ignored);
 }
+void missingMaterialPasses(const fs::path& p_Data)
+{
+  fs::remove(p_Data / "config/simple.matpass_config.json");
+}
 void noData(const fs::path& p_Data)
 {
   fs::remove_all(p_Data);
@@ -182,6 +186,7 @@ std::vector<Case> cases()
       {"TruncatedConfiguration", truncatedConfiguration, "simple.renderer_config.json': it is not valid JSON"},
       {"MalformedConfiguration", malformedConfiguration, "simple.renderer_config.json': it is not valid JSON"},
       {"ShaderThatDoesNotCompile", brokenShader, "'fullscreen/composite.frag.glsl' does not compile"},
+      {"MissingMaterialPasses", missingMaterialPasses, "simple.matpass_config.json': the file is missing"},
   };
   for (const BadData& bad : badData)
   {
