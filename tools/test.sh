@@ -20,14 +20,16 @@ unit_test_targets() {
 }
 
 if [ "${TESSEL_SKIP_SANITIZERS:-0}" != 1 ]; then
-  asan=(-DTESSEL_SANITIZE=address -DTESSEL_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug)
+  # Line tables are all a sanitizer report needs, and much less to compile and link than full debug information.
+  asan=(-DTESSEL_SANITIZE=address -DTESSEL_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1)
   cmake -S "$root" -B "$root/build-asan" -G Ninja "${asan[@]}" >/dev/null
   TESSEL_BUILD_TARGET="$(unit_test_targets "$root/build-asan" | tr '\n' ' ')" \
     "$root/tools/build.sh" "$root/build-asan" "${asan[@]}"
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$root/build-asan" --output-on-failure -j "$(nproc)" --timeout "$timeout" -L unit
   TESSEL_BUILD_TARGET=tessel_renderer_unit_tests \
-    "$root/tools/build.sh" "$root/build-tsan" -DTESSEL_SANITIZE=thread -DTESSEL_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug
+    "$root/tools/build.sh" "$root/build-tsan" -DTESSEL_SANITIZE=thread -DTESSEL_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS_DEBUG=-g1
   TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build-tsan" --output-on-failure -j "$(nproc)" --timeout "$timeout" -L unit \
     -R 'TaskScheduler|ReadWriteLock|NameTable|Logging|NamedHeap|UniformManager|ResourcePreparation|Statistics|MeshInstanceFrame|DrawCommandCollection'
   # The save-file loader under libFuzzer (clang), a fixed number of runs.
