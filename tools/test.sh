@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the tests: unit tests, GPU tests on lavapipe, the unit tests
 # again under AddressSanitizer with UndefinedBehaviorSanitizer, and the threaded renderer
-# services under ThreadSanitizer.
+# services under ThreadSanitizer. Every test has a deadline (TESSEL_TEST_TIMEOUT seconds,
+# unless the test sets its own), so a hang fails instead of stalling the run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 checkout_before=$(git -C "$root" status --porcelain 2>/dev/null || true)
@@ -10,14 +11,27 @@ checkout_before=$(git -C "$root" status --porcelain 2>/dev/null || true)
 export TESSEL_HEADLESS=1
 # The GPU tests run on Mesa's lavapipe with the Khronos validation layer; no display needed.
 export VK_ICD_FILENAMES=${VK_ICD_FILENAMES:-/usr/share/vulkan/icd.d/lvp_icd.json}
-ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)" -L 'unit|gpu'
+timeout=${TESSEL_TEST_TIMEOUT:-600}
+ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)" --timeout "$timeout" -L 'unit|gpu'
+
+# The unit test programs of a configured build directory (every unit-labelled program is
+# named *_unit_tests): the sanitizer builds compile only what they run.
+unit_test_targets() {
+  ninja -C "$1" -t targets all | sed -n '/^cmake_/d; s/^\([a-z0-9_]*_unit_tests\): phony$/\1/p' | sort -u
+}
+
 if [ "${TESSEL_SKIP_SANITIZERS:-0}" != 1 ]; then
-  "$root/tools/build.sh" "$root/build-asan" -DTESSEL_SANITIZE=address -DTESSEL_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug
+  # Line tables are all a sanitizer report needs, and much less to compile and link than full debug information.
+  asan=(-DTESSEL_SANITIZE=address -DTESSEL_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1)
+  cmake -S "$root" -B "$root/build-asan" -G Ninja "${asan[@]}" >/dev/null
+  TESSEL_BUILD_TARGET="$(unit_test_targets "$root/build-asan" | tr '\n' ' ')" \
+    "$root/tools/build.sh" "$root/build-asan" "${asan[@]}"
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir "$root/build-asan" --output-on-failure -j "$(nproc)" -L unit
+    ctest --test-dir "$root/build-asan" --output-on-failure -j "$(nproc)" --timeout "$timeout" -L unit
   TESSEL_BUILD_TARGET=tessel_renderer_unit_tests \
-    "$root/tools/build.sh" "$root/build-tsan" -DTESSEL_SANITIZE=thread -DTESSEL_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug
-  TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build-tsan" --output-on-failure -j "$(nproc)" -L unit \
+    "$root/tools/build.sh" "$root/build-tsan" -DTESSEL_SANITIZE=thread -DTESSEL_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS_DEBUG=-g1
+  TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build-tsan" --output-on-failure -j "$(nproc)" --timeout "$timeout" -L unit \
     -R 'TaskScheduler|ReadWriteLock|NameTable|Logging|NamedHeap|UniformManager|ResourcePreparation|Statistics|MeshInstanceFrame|DrawCommandCollection'
   # The save-file loader under libFuzzer (clang), a fixed number of runs.
   "$root/tools/fuzz.sh" "$root/build-fuzz" 20000

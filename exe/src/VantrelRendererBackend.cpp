@@ -8,6 +8,10 @@
 #include "TesselRendererSystemFrame.h"
 #include "TesselRendererSystemRenderProcess.h"
 
+#include "VantrelRendererCamera.h"
+#include "Vantrel_Win32.h"
+
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -15,6 +19,19 @@ namespace Vantrel
 {
 namespace
 {
+// A renderer that cannot read its configuration or data would draw nothing: the first start
+// ends the process with one line naming the file and the reason.
+constexpr int kStartFailureExitStatus = 1;
+
+void failStart()
+{
+  const char* reason = Tessel::Renderer::System::ms_StartFailure.empty()
+                           ? "see the log"
+                           : Tessel::Renderer::System::ms_StartFailure.c_str();
+  fprintf(stderr, "vantrel: the renderer did not start: %s\n", reason);
+  Startup::endProcess(kStartFailureExitStatus);
+}
+
 bool initRenderer(bool p_Headless)
 {
   // The renderer reads the switch itself: no window, and its message boxes answered from the setting.
@@ -23,22 +40,34 @@ bool initRenderer(bool p_Headless)
   Tessel::Renderer::Logging::init();
   Tessel::Renderer::System::init(false, std::thread::hardware_concurrency());
   if (!Tessel::Renderer::System::ms_Initialized)
+  {
+    Tessel::Renderer::Logging::shutdown();
+    failStart();
     return false;
-  Tessel::Renderer::System::initRenderProcess();
+  }
+  if (!Tessel::Renderer::System::initRenderProcess())
+  {
+    Tessel::Renderer::System::shutdown();
+    failStart();
+    return false;
+  }
   // The particle definitions after the render process, so that their textures resolve.
   Tessel::ParticleSystem::initDefinitions(Tessel::ParticleSystem::DefinitionCapacities(),
                                           Tessel::Core::Application::ms_GameRootPath);
   Tessel::ParticleSystem::loadDefinitions();
+  RendererCamera::create();
   return true;
 }
 
 void renderFrame(float p_Seconds)
 {
+  RendererCamera::follow();
   Tessel::Renderer::System::renderFrame(p_Seconds, 1.0f);
 }
 
 void shutdownRenderer()
 {
+  RendererCamera::destroy();
   Tessel::ParticleSystem::shutdownDefinitions();
   Tessel::Renderer::System::shutdown();
 }

@@ -59,6 +59,12 @@ ProcessExit setProcessExit(ProcessExit p_Exit)
   return previous;
 }
 
+void endProcess(int p_Status)
+{
+  restoreAccessibilitySettings();
+  s_ProcessExit(p_Status);
+}
+
 Application* getApplicationPointer()
 {
   return s_Application;

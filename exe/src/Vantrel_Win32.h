@@ -40,5 +40,9 @@ int winMain(const Tessel::Foundation::String& p_CommandLine, int p_ShowCommand);
 using ProcessExit = void (*)(int p_Status);
 ProcessExit setProcessExit(ProcessExit p_Exit);
 
+// Ends the process from within the start-up when it cannot go on (a renderer that did not
+// start): the accessibility settings are restored, then the process exit runs with p_Status.
+void endProcess(int p_Status);
+
 Tessel::Core::Application* getApplicationPointer();
 } // namespace Vantrel::Startup

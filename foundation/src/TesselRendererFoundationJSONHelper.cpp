@@ -95,9 +95,8 @@ void parseFile(const char* p_Path, JsonDocument& p_Document)
   p_Document.ParseStream<rapidjson::kParseCommentsFlag>(stream);
   if (p_Document.HasParseError())
   {
-    Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s (offset %u)'", p_Path,
-                        rapidjson::GetParseError_En(p_Document.GetParseError()),
-                        static_cast<unsigned>(p_Document.GetErrorOffset()));
+    Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", p_Path,
+                        rapidjson::GetParseError_En(p_Document.GetParseError()));
   }
 }
 

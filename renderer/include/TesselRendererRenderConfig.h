@@ -75,7 +75,9 @@ extern Foundation::Vector<InitialImageLayout> ms_InitialImageLayouts;
 
 // Reads working directory + "config/" + p_FileName, tears the previous configuration down and
 // builds it again from the last file that parsed, then applies the settings' pass switches.
-void loadRendererConfig(const Foundation::String& p_FileName);
+// false when the file could not be used (p_Failure, when given, then says why in one line): a
+// configuration read before is rebuilt, and without one nothing is torn down or built.
+bool loadRendererConfig(const Foundation::String& p_FileName, Foundation::String* p_Failure = nullptr);
 
 // Size of a RenderSize value: the backbuffer (also for unknown values), its half or quarter, the
 // cube-map processing resolution or the fixed native 1920 x 1080.
@@ -89,7 +91,11 @@ uint8_t findWindowMode(const char* p_Text);
 // ceil(log2) of the largest side in float; at least one level.
 uint8_t computeMipLevelCount(const glm::uvec3& p_Dimensions);
 // One element of "images" read into its description; false (after a warning) without a name.
-bool describeConfigImage(const Foundation::JsonValue& p_Image, ConfigImageDesc& p_Desc);
+// A key of the wrong type is warned about, naming p_File, and read as absent.
+bool describeConfigImage(const Foundation::JsonValue& p_Image, ConfigImageDesc& p_Desc, const char* p_File = "");
+// false, after a warning naming the image, for a side of 0 or one above what the device
+// supports (the 3D limit when the depth is above 1); true without a device.
+bool isConfigImageSizeSupported(const ConfigImageDesc& p_Desc);
 // Creates the images of "images", their GPU objects and their initial layout transitions.
-void createConfigImages(const Foundation::JsonValue& p_Images);
+void createConfigImages(const Foundation::JsonValue& p_Images, const char* p_File = "");
 } // namespace Tessel::Renderer::System

@@ -52,8 +52,10 @@ public:
   // index; an unreadable or outdated index starts empty.
   static void loadShaderCacheIndex(const char* p_CacheDirectory);
 
-  // Replaces the programs of the last successful load by those of "config/" + p_FileName.
-  static void loadGpuProgramConfig(const Foundation::String& p_FileName);
+  // Replaces the programs of the last successful load by those of "config/" + p_FileName. false
+  // when the file cannot be used (the programs stay) or a program got no code from its source
+  // or the cache; p_Failure, when given, then says which in one line.
+  static bool loadGpuProgramConfig(const Foundation::String& p_FileName, Foundation::String* p_Failure = nullptr);
   static void destroyConfigGpuPrograms();
 
   // Replaces the layout's binding list by the set-0 bindings of the programs, sorted by binding.

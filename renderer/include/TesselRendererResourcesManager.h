@@ -70,9 +70,10 @@ public:
   static void processPendingDestroys();
 
   // Reads "config/<name>.resource_pool_config.json" below the working directory into the three
-  // maps. false, after an error line, when the file is missing or malformed or holds a value
-  // that is not a non-negative integer (that value is refused).
-  static bool loadResourcePoolConfig(const char* p_ConfigName);
+  // maps. false, after its message, when the file is missing or malformed or holds a value
+  // that is not a non-negative integer (that value is refused); p_Failure, when given, then
+  // receives one line naming the file and the first problem.
+  static bool loadResourcePoolConfig(const char* p_ConfigName, Foundation::String* p_Failure = nullptr);
   // The count stored under the name; 0 after a report when it is absent.
   static uint32_t getResourcePoolSize(Foundation::Name p_ResourceName);
   static uint32_t getRenderPassPoolSize(Foundation::Name p_RenderPassName);

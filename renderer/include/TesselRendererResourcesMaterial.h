@@ -127,8 +127,9 @@ public:
 
   // Reads "config/" + p_FileName below the working directory. A file that cannot be read or
   // parsed, or that misses a required key or holds a value of the wrong type, is refused with a
-  // message naming the file (and the key): the passes loaded before stay in place.
-  static void loadMaterialPassConfig(const char* p_FileName);
+  // message naming the file (and the key): the passes loaded before stay in place. false then,
+  // and p_Failure, when given, says so in one line.
+  static bool loadMaterialPassConfig(const char* p_FileName, Foundation::String* p_Failure = nullptr);
   // The same from text already in memory; p_FileName only names it in messages. false when refused.
   static bool loadMaterialPassConfigFromText(const char* p_Text, const char* p_FileName);
 

@@ -13,11 +13,16 @@ namespace Tessel::Renderer::System
 extern bool ms_Initialized;
 // Set while shutdown releases everything, the built-in (static) resources included.
 extern bool ms_ShutdownInProgress;
-// The phase the renderer is in, quoted in validation messages and error reports; "Unknown"
-// at load. Change it through setValidationContext so that the Vulkan messages follow.
+// The phase the renderer is in, quoted in validation messages; "Unknown" at load. Change it
+// through setValidationContext so that the Vulkan messages follow.
 extern Foundation::String ms_ValidationContext;
+// The context the error reports name; "<unknown>" at load and never changed.
+extern Foundation::String ms_ReportContext;
 // The library's revision; "<unknown>" at load, printed at start-up.
 extern Foundation::String ms_Revision;
+// Why the first start gave up, in one line naming the file and the reason; empty while nothing
+// failed. init leaves ms_Initialized false after it, initRenderProcess returns false.
+extern Foundation::String ms_StartFailure;
 
 // Development switches: on at load, cleared for good when the settings say final build.
 // Profiler start-up and GPU debug regions.
@@ -38,8 +43,12 @@ void setValidationContext(const char* p_Context);
 
 // Brings the renderer from a fresh process to the state in which the render process can be
 // set up. Once per process, on the thread that will render; that thread is pinned to hardware
-// thread 0. p_WorkerThreadCount is capped to the hardware threads minus one.
+// thread 0. p_WorkerThreadCount is capped to the hardware threads minus one. Without a usable
+// resource pool configuration nothing is started: ms_Initialized stays false and
+// ms_StartFailure says why (the log, which the caller started, is the caller's to stop).
 void init(bool p_FinalBuild, uint32_t p_WorkerThreadCount);
+// Records the reason of a failed start (the first one counts) and logs it as a warning.
+void recordStartFailure(const Foundation::String& p_Reason);
 // Stops every service, destroys what is pending, reports live resources and closes the
 // device, the log and the schedulers. Nothing without a completed init.
 void shutdown();

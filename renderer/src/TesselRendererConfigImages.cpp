@@ -5,6 +5,7 @@
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererResourcesRenderPassVulkan.h"
 #include "TesselRendererSettings.h"
+#include "TesselRendererSettingsJson.h"
 #include "TesselRendererStreamingSystem.h"
 #include "TesselRendererVulkanState.h"
 
@@ -55,6 +56,48 @@ bool configImageIsTrue(const Foundation::JsonValue& p_Object, const char* p_Key)
 {
   const auto member = p_Object.FindMember(p_Key);
   return member != p_Object.MemberEnd() && member->value.IsBool() && member->value.GetBool();
+}
+
+// The key of the image called p_Name, as a warning names it.
+Foundation::String imageKey(const char* p_Name, const char* p_Key)
+{
+  return Foundation::String("images/") + p_Name + "/" + p_Key;
+}
+
+// Warns once per key of the image whose value has the wrong type; the reader then treats it as absent.
+void checkImageKeyTypes(const Foundation::JsonValue& p_Image, const char* p_Name, const char* p_File)
+{
+  struct KeyType
+  {
+    const char* key;
+    bool (Foundation::JsonValue::*is)() const;
+    const char* expected;
+    const char* used;
+  };
+  static const KeyType kKeys[] = {
+      {"renderSize", &Foundation::JsonValue::IsString, "a render size name", "the full back-buffer size"},
+      {"dimensions", &Foundation::JsonValue::IsArray, "an array of up to three whole numbers", "the render size"},
+      {"mipMapped", &Foundation::JsonValue::IsBool, "true or false", "false"},
+      {"storage", &Foundation::JsonValue::IsBool, "true or false", "false"},
+      {"initialLayout", &Foundation::JsonValue::IsString, "a layout name", "no initial layout"},
+  };
+  for (const KeyType& keyType : kKeys)
+  {
+    const auto member = p_Image.FindMember(keyType.key);
+    if (member != p_Image.MemberEnd() && !(member->value.*keyType.is)())
+      Settings::Internal::warnWrongType(p_File, imageKey(p_Name, keyType.key).c_str(), keyType.expected, keyType.used);
+  }
+  const auto dimensions = p_Image.FindMember("dimensions");
+  if (dimensions == p_Image.MemberEnd() || !dimensions->value.IsArray())
+    return;
+  for (const Foundation::JsonValue& side : dimensions->value.GetArray())
+  {
+    if (side.IsUint())
+      continue;
+    Settings::Internal::warnWrongType(p_File, imageKey(p_Name, "dimensions").c_str(), "an array of up to three whole numbers",
+                                      "1 for each side that is not one");
+    break;
+  }
 }
 } // namespace
 
@@ -134,7 +177,7 @@ uint8_t computeMipLevelCount(const glm::uvec3& p_Dimensions)
   return uint8_t(std::max(std::ceil(largest), 1.0f));
 }
 
-bool describeConfigImage(const Foundation::JsonValue& p_Image, ConfigImageDesc& p_Desc)
+bool describeConfigImage(const Foundation::JsonValue& p_Image, ConfigImageDesc& p_Desc, const char* p_File)
 {
   const char* name = p_Image.IsObject() ? configImageString(p_Image, "name") : nullptr;
   const char* format = p_Image.IsObject() ? configImageString(p_Image, "imageFormat") : nullptr;
@@ -145,11 +188,16 @@ bool describeConfigImage(const Foundation::JsonValue& p_Image, ConfigImageDesc& 
   }
   p_Desc = ConfigImageDesc();
   p_Desc.name = name;
+  checkImageKeyTypes(p_Image, name, p_File);
 
-  if (const char* renderSize = configImageString(p_Image, "renderSize"))
+  // A "renderSize" that is no text counts as the full size, as an unknown name does.
+  const auto renderSizeMember = p_Image.FindMember("renderSize");
+  if (renderSizeMember != p_Image.MemberEnd())
   {
+    const RenderSize renderSize = renderSizeMember->value.IsString() ? findRenderSize(renderSizeMember->value.GetString())
+                                                                      : RenderSize::kFull;
     glm::uvec2 size;
-    computeRenderSize(size, uint8_t(findRenderSize(renderSize)));
+    computeRenderSize(size, uint8_t(renderSize));
     p_Desc.dimensions = glm::uvec3(size, 1u);
   }
   const auto dimensions = p_Image.FindMember("dimensions");
@@ -180,7 +228,28 @@ bool describeConfigImage(const Foundation::JsonValue& p_Image, ConfigImageDesc& 
   return true;
 }
 
-void createConfigImages(const Foundation::JsonValue& p_Images)
+bool isConfigImageSizeSupported(const ConfigImageDesc& p_Desc)
+{
+  const glm::uvec3& size = p_Desc.dimensions;
+  if (size.x == 0u || size.y == 0u || size.z == 0u)
+  {
+    Logging::logMessage(Logging::kWarning, "Configuration image '%s' has a side of 0 (%u x %u x %u), skipping...",
+                        p_Desc.name.c_str(), size.x, size.y, size.z);
+    return false;
+  }
+  if (ms_VulkanDevice == VK_NULL_HANDLE)
+    return true;
+  const VkPhysicalDeviceLimits& limits = ms_VulkanPhysicalDeviceProperties.limits;
+  const uint32_t limit = size.z > 1u ? limits.maxImageDimension3D : limits.maxImageDimension2D;
+  if (size.x <= limit && size.y <= limit && size.z <= limit)
+    return true;
+  Logging::logMessage(Logging::kWarning,
+                      "Configuration image '%s' of %u x %u x %u is larger than the device's limit of %u per side, skipping...",
+                      p_Desc.name.c_str(), size.x, size.y, size.z, limit);
+  return false;
+}
+
+void createConfigImages(const Foundation::JsonValue& p_Images, const char* p_File)
 {
   using Resources::Image;
   if (p_Images.IsArray())
@@ -188,7 +257,7 @@ void createConfigImages(const Foundation::JsonValue& p_Images)
     for (const Foundation::JsonValue& element : p_Images.GetArray())
     {
       ConfigImageDesc desc;
-      if (!describeConfigImage(element, desc))
+      if (!describeConfigImage(element, desc, p_File) || !isConfigImageSizeSupported(desc))
         continue;
       const Resources::Ref imageRef = Image::createResource(Foundation::Name(desc.name.c_str()));
       // An exhausted pool has been reported; the element gets no image.

@@ -202,7 +202,7 @@ Foundation::String _appendSystemInformation()
   text.append("`\nPlatform: `[VULKAN] ");
   text.append(g_PhysicalDeviceName);
   text.append("`\nContext: `");
-  text.append(System::ms_ValidationContext);
+  text.append(System::ms_ReportContext);
   text.append("`");
   return text;
 }

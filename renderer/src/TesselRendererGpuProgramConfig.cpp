@@ -80,12 +80,13 @@ void createConfiguredProgram(const Foundation::JsonValue& p_Program)
 }
 } // namespace
 
-void GpuProgram::loadGpuProgramConfig(const Foundation::String& p_FileName)
+bool GpuProgram::loadGpuProgramConfig(const Foundation::String& p_FileName, Foundation::String* p_Failure)
 {
   const Foundation::String path = Settings::workingDirectory + "config/" + p_FileName;
   Foundation::Vector<char> text;
   Foundation::JsonDocument document;
   bool loaded = ShaderFiles::readText(path.c_str(), text);
+  Foundation::String failure = "the file is missing or cannot be read";
   if (loaded)
   {
     document.Parse<rapidjson::kParseCommentsFlag>(text.data());
@@ -93,13 +94,16 @@ void GpuProgram::loadGpuProgramConfig(const Foundation::String& p_FileName)
     {
       Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", path.c_str(),
                           rapidjson::GetParseError_En(document.GetParseError()));
+      failure = Foundation::String("it is not valid JSON (") + rapidjson::GetParseError_En(document.GetParseError()) + ")";
       loaded = false;
     }
   }
   if (!loaded)
   {
     Logging::logMessage(Logging::kWarning, "Failed to load GPU program config file '%s'!", p_FileName.c_str());
-    return;
+    if (p_Failure != nullptr)
+      *p_Failure = "cannot read '" + path + "': " + failure;
+    return false;
   }
 
   // The previous set goes only once the new file has been read.
@@ -116,11 +120,28 @@ void GpuProgram::loadGpuProgramConfig(const Foundation::String& p_FileName)
       Logging::logMessage(Logging::kWarning, "\"gpuPrograms\" of '%s' is not an array!", path.c_str());
   }
   createInternalResources(ms_LoadedGpuPrograms);
+  // Neither the source nor the shader cache gave a module: every pass using it would be broken.
+  for (const Ref ref : ms_LoadedGpuPrograms)
+  {
+    if (areInternalResourcesCreated(ref))
+      continue;
+    if (p_Failure != nullptr)
+      *p_Failure = "the GPU program '" + Foundation::String(Foundation::Name(SOA_RES(GpuProgram, name, ref)).c_str()) +
+                   "' of '" + path + "' has no code: its shader '" + SOA_RES(GpuProgram, descFileName, ref) +
+                   "' does not compile and is not in the shader cache";
+    return false;
+  }
+  return true;
 }
 
 void GpuProgram::destroyConfigGpuPrograms()
 {
-  destroyInternalResources(ms_LoadedGpuPrograms);
+  // A program whose shader never compiled has nothing to destroy.
+  RefList created;
+  for (const Ref ref : ms_LoadedGpuPrograms)
+    if (areInternalResourcesCreated(ref))
+      created.push_back(ref);
+  destroyInternalResources(created);
   for (const Ref ref : ms_LoadedGpuPrograms)
   {
     std::vector<uint32_t>().swap(SOA(spirv, ref));

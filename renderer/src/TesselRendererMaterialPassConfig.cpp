@@ -424,12 +424,18 @@ bool Material::loadMaterialPassConfigFromText(const char* p_Text, const char* p_
   return false;
 }
 
-void Material::loadMaterialPassConfig(const char* p_FileName)
+bool Material::loadMaterialPassConfig(const char* p_FileName, Foundation::String* p_Failure)
 {
   using namespace MaterialPassConfigDetail;
   const std::string path = std::string(Settings::ms_WorkingDirectory.c_str()) + "config/" + p_FileName;
   std::string text;
-  if (!readFile(path, text) || !loadFromText(text.c_str(), p_FileName, path.c_str()))
-    Logging::logMessage(Logging::kWarning, "Failed to load material pass config file '%s'!", p_FileName);
+  const bool read = readFile(path, text);
+  if (read && loadFromText(text.c_str(), p_FileName, path.c_str()))
+    return true;
+  Logging::logMessage(Logging::kWarning, "Failed to load material pass config file '%s'!", p_FileName);
+  if (p_Failure != nullptr)
+    *p_Failure = Foundation::String("cannot read '") + path.c_str() + "': " +
+                 (read ? "it is not valid JSON or misses a required key (see the log)" : "the file is missing or cannot be read");
+  return false;
 }
 } // namespace Tessel::Renderer::Resources

@@ -33,16 +33,21 @@ const Foundation::JsonValue* configMember(const Foundation::JsonValue& p_Object,
   return member != p_Object.MemberEnd() ? &member->value : nullptr;
 }
 
-// Reads the file into the kept document; the previous one stays when it cannot be used.
-void readRendererConfigFile(const char* p_Path)
+// Reads the file into the kept document; the previous one stays when it cannot be used, and
+// p_Failure then says why.
+bool readRendererConfigFile(const char* p_Path, Foundation::String& p_Failure)
 {
   Foundation::JsonDocument document;
-  if (Settings::Internal::loadJsonFile(p_Path, true, document) != Settings::Internal::JsonFileResult::kOk)
+  if (Settings::Internal::loadJsonFile(p_Path, true, document, &p_Failure) != Settings::Internal::JsonFileResult::kOk ||
+      !document.IsObject())
   {
+    if (p_Failure.empty())
+      p_Failure = Foundation::String("cannot read '") + p_Path + "': it is not a JSON object";
     Logging::logMessage(Logging::kError, "Failed to load/parse renderer config from file '%s'...", p_Path);
-    return;
+    return false;
   }
   ms_RendererConfigDocument.Swap(document);
+  return true;
 }
 
 void createRenderWindow(const Foundation::JsonValue& p_Window)
@@ -70,9 +75,37 @@ void createRenderWindow(const Foundation::JsonValue& p_Window)
   ms_SwapchainNames.push_back(name.m_Hash);
 }
 
-void buildRendererConfig()
+// The top-level keys the steps below read without a fallback of their own.
+void checkTopLevelKeyTypes(const Foundation::JsonDocument& p_Document, const char* p_File)
+{
+  if (const Foundation::JsonValue* name = configMember(p_Document, "name"))
+    if (!name->IsString())
+      Settings::Internal::warnWrongType(p_File, "name", "a text", "''");
+  if (const Foundation::JsonValue* clearColor = configMember(p_Document, "clearColor"))
+  {
+    bool numbers = clearColor->IsArray() && clearColor->Size() <= 4u;
+    if (numbers)
+      for (const Foundation::JsonValue& channel : clearColor->GetArray())
+        numbers = numbers && channel.IsNumber();
+    if (!numbers)
+    {
+      const glm::vec4 used = getConfiguredClearColor();
+      char text[96];
+      snprintf(text, sizeof(text), "[%g, %g, %g, %g]", double(used.r), double(used.g), double(used.b), double(used.a));
+      Settings::Internal::warnWrongType(p_File, "clearColor", "an array of up to four numbers", text);
+    }
+  }
+  const char* const arrays[] = {"renderWindows", "images", "renderSteps"};
+  for (const char* key : arrays)
+    if (const Foundation::JsonValue* value = configMember(p_Document, key))
+      if (!value->IsArray())
+        Settings::Internal::warnWrongType(p_File, key, "an array", "none");
+}
+
+void buildRendererConfig(const char* p_File)
 {
   const Foundation::JsonDocument& document = ms_RendererConfigDocument;
+  checkTopLevelKeyTypes(document, p_File);
   const char* name = document.IsObject() ? configString(document, "name", "") : "";
   Logging::logMessage(Logging::kInfo, "Loading renderer config '%s'...", name);
 
@@ -84,23 +117,30 @@ void buildRendererConfig()
       for (const Foundation::JsonValue& window : windows->GetArray())
         createRenderWindow(window);
   if (const Foundation::JsonValue* images = configMember(document, "images"))
-    createConfigImages(*images);
+    createConfigImages(*images, p_File);
   if (const Foundation::JsonValue* renderSteps = configMember(document, "renderSteps"))
     parseRenderSteps(*renderSteps);
   Settings::applyRenderPassSwitches();
 }
 } // namespace
 
-void loadRendererConfig(const Foundation::String& p_FileName)
+bool loadRendererConfig(const Foundation::String& p_FileName, Foundation::String* p_Failure)
 {
   const Foundation::String path = Settings::ms_WorkingDirectory + "config/" + p_FileName.c_str();
-  readRendererConfigFile(path.c_str());
+  Foundation::String failure;
+  const bool read = readRendererConfigFile(path.c_str(), failure);
+  if (!read && p_Failure != nullptr)
+    *p_Failure = failure;
+  // Nothing was ever read: there is no configuration to rebuild, the caller decides.
+  if (!read && !ms_RendererConfigDocument.IsObject())
+    return false;
 
   Resources::ResourceManager::processPendingDestroys();
   unloadRendererConfig();
   if (SystemVulkan::isInitialized())
     SystemVulkan::flushAllFrames();
 
-  buildRendererConfig();
+  buildRendererConfig(path.c_str());
+  return read;
 }
 } // namespace Tessel::Renderer::System

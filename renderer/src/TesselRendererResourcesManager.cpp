@@ -5,6 +5,8 @@
 #include "TesselRendererSettings.h"
 #include "TesselRendererSystem.h"
 
+#include <rapidjson/error/en.h>
+
 #include <cstdio>
 
 namespace Tessel::Renderer::Resources
@@ -53,7 +55,7 @@ void removeDuplicateRefs(RefList& p_Refs)
 const char* const kPoolConfigSections[] = {"resources", "render_passes", "others"};
 
 bool readPoolConfigSection(const Foundation::JsonDocument& p_Document, const char* p_Section, PoolSizeMap& p_Map,
-                           const char* p_Path)
+                           const char* p_Path, Foundation::String& p_Problem)
 {
   const auto section = p_Document.FindMember(p_Section);
   if (section == p_Document.MemberEnd())
@@ -61,6 +63,8 @@ bool readPoolConfigSection(const Foundation::JsonDocument& p_Document, const cha
   if (!section->value.IsObject())
   {
     Logging::logMessage(Logging::kError, "Resource pool config '%s': '%s' is not an object, ignored!", p_Path, p_Section);
+    if (p_Problem.empty())
+      p_Problem = Foundation::String("\"") + p_Section + "\" is not an object";
     return false;
   }
   bool valid = true;
@@ -72,6 +76,8 @@ bool readPoolConfigSection(const Foundation::JsonDocument& p_Document, const cha
       Logging::logMessage(Logging::kError,
                           "Resource pool config '%s': value of '%s' in '%s' is not a non-negative integer, ignored!",
                           p_Path, key, p_Section);
+      if (p_Problem.empty())
+        p_Problem = Foundation::String("the value of \"") + key + "\" in \"" + p_Section + "\" is not a non-negative integer";
       valid = false;
       continue;
     }
@@ -174,7 +180,7 @@ void ResourceManager::processPendingDestroys()
   }
 }
 
-bool ResourceManager::loadResourcePoolConfig(const char* p_ConfigName)
+bool ResourceManager::loadResourcePoolConfig(const char* p_ConfigName, Foundation::String* p_Failure)
 {
   const Foundation::String path =
       Settings::workingDirectory + "config/" + Foundation::String(p_ConfigName) + ".resource_pool_config.json";
@@ -184,17 +190,27 @@ bool ResourceManager::loadResourcePoolConfig(const char* p_ConfigName)
   Foundation::JsonDocument document;
   if (file != nullptr)
     Foundation::JSONHelper::parseFile(path.c_str(), document);
+  Foundation::String problem;
+  if (file == nullptr)
+    problem = "the file is missing or cannot be read";
+  else if (document.HasParseError())
+    problem = Foundation::String("it is not valid JSON (") + rapidjson::GetParseError_En(document.GetParseError()) + ")";
+  else if (!document.IsObject())
+    problem = "it is not a JSON object";
   // Without the counts every pool would get no slot: initialisation cannot go on.
-  if (file == nullptr || document.HasParseError() || !document.IsObject())
+  if (!problem.empty())
   {
-    Logging::logMessage(Logging::kError, "Failed to find/parse resource pool config file '%s'!", path.c_str());
-    return false;
+    Logging::logMessage(Logging::kWarning, "Failed to find/parse resource pool config file '%s'!", path.c_str());
   }
-  PoolSizeMap* const maps[] = {&ms_ResourcePoolSizes, &ms_RenderPassPoolSizes, &ms_OtherPoolSizes};
-  bool valid = true;
-  for (size_t i = 0u; i < 3u; ++i)
-    valid = readPoolConfigSection(document, kPoolConfigSections[i], *maps[i], path.c_str()) && valid;
-  return valid;
+  else
+  {
+    PoolSizeMap* const maps[] = {&ms_ResourcePoolSizes, &ms_RenderPassPoolSizes, &ms_OtherPoolSizes};
+    for (size_t i = 0u; i < 3u; ++i)
+      readPoolConfigSection(document, kPoolConfigSections[i], *maps[i], path.c_str(), problem);
+  }
+  if (!problem.empty() && p_Failure != nullptr)
+    *p_Failure = "cannot use the resource pool configuration '" + path + "': " + problem;
+  return problem.empty();
 }
 
 uint32_t ResourceManager::getResourcePoolSize(Foundation::Name p_ResourceName)

@@ -60,6 +60,31 @@ bool isJsonTrue(const Foundation::JsonValue& p_Value)
   return p_Value.IsBool() && p_Value.GetBool();
 }
 
+// A switch that is not true or false counts as false, with one warning.
+bool readSwitch(const char* p_File, const char* p_Key, const Foundation::JsonValue& p_Value)
+{
+  if (!p_Value.IsBool())
+    Internal::warnWrongType(p_File, p_Key, "true or false", "false");
+  return isJsonTrue(p_Value);
+}
+
+// Warns of a value that is not of the expected kind; p_Current is what stays in use.
+void warnKept(const char* p_File, const char* p_Key, const char* p_Expected, const Foundation::String& p_Current)
+{
+  Internal::warnWrongType(p_File, p_Key, p_Expected, ("'" + p_Current + "'").c_str());
+}
+
+Foundation::String numberText(double p_Value)
+{
+  char text[64];
+  // Whole numbers in full, others short.
+  if (p_Value >= 0.0 && p_Value < 1e19 && p_Value == double(uint64_t(p_Value)))
+    snprintf(text, sizeof(text), "%.0f", p_Value);
+  else
+    snprintf(text, sizeof(text), "%g", p_Value);
+  return Foundation::String(text);
+}
+
 // The member of p_Object named by p_Key; the key becomes a Name first, and p_KeyText receives
 // the text the name table gives back for it.
 const Foundation::JsonValue* findSettingsMember(const Foundation::JsonValue& p_Object, const char* p_Key,
@@ -114,7 +139,7 @@ void collapseDoubleSlashes(Foundation::String& p_Text)
   }
 }
 
-void readGeneralSettings(const SettingsDocument& p_Document)
+void readGeneralSettings(const SettingsDocument& p_Document, const char* p_File)
 {
   const char* keyText = nullptr;
   GeneralSettings& general = ms_GeneralSettings;
@@ -123,7 +148,12 @@ void readGeneralSettings(const SettingsDocument& p_Document)
   if (general.backbufferSize == kDefaultBackbufferSize)
   {
     const Foundation::JsonValue* value = findSettingsMember(p_Document, "backbuffer_size", keyText);
-    if (value != nullptr && value->IsArray() && value->Size() >= 2u)
+    const bool valid = value != nullptr && value->IsArray() && value->Size() >= 2u && (*value)[0].IsUint() &&
+                       (*value)[1].IsUint();
+    if (value != nullptr && !valid)
+      warnKept(p_File, keyText, "an array of two whole numbers",
+               "(" + numberText(general.backbufferSize.x) + ", " + numberText(general.backbufferSize.y) + ")");
+    if (valid)
     {
       general.backbufferSize = glm::uvec2((*value)[0].GetUint(), (*value)[1].GetUint());
       Logging::logMessage(Logging::kInfo, "%s = '(%u, %u)'", keyText, general.backbufferSize.x,
@@ -133,6 +163,8 @@ void readGeneralSettings(const SettingsDocument& p_Document)
   if (general.gpuDeviceIdHint == kDefaultGpuDeviceIdHint)
   {
     const Foundation::JsonValue* value = findSettingsMember(p_Document, "gpu_device_id_hint", keyText);
+    if (value != nullptr && !value->IsUint())
+      warnKept(p_File, keyText, "a whole number", numberText(general.gpuDeviceIdHint));
     if (value != nullptr && value->IsUint())
     {
       general.gpuDeviceIdHint = value->GetUint();
@@ -144,6 +176,8 @@ void readGeneralSettings(const SettingsDocument& p_Document)
   if (general.targetFrameTimeInMs == kDefaultTargetFrameTimeInMs)
   {
     const Foundation::JsonValue* value = findSettingsMember(p_Document, "target_frame_time_in_ms", keyText);
+    if (value != nullptr && !value->IsNumber())
+      warnKept(p_File, keyText, "a number", numberText(general.targetFrameTimeInMs));
     if (value != nullptr && value->IsNumber())
     {
       general.targetFrameTimeInMs = value->GetFloat();
@@ -157,7 +191,7 @@ void readGeneralSettings(const SettingsDocument& p_Document)
     const Foundation::JsonValue* value = findSettingsMember(p_Document, "vsync", keyText);
     if (value != nullptr)
     {
-      general.vsync = isJsonTrue(*value);
+      general.vsync = readSwitch(p_File, keyText, *value);
       Logging::logMessage(Logging::kInfo, "%s = '%s'", keyText, boolText(general.vsync));
     }
   }
@@ -166,13 +200,13 @@ void readGeneralSettings(const SettingsDocument& p_Document)
     const Foundation::JsonValue* value = findSettingsMember(p_Document, "vsync_adaptive", keyText);
     if (value != nullptr)
     {
-      general.vsyncAdaptive = isJsonTrue(*value);
+      general.vsyncAdaptive = readSwitch(p_File, keyText, *value);
       Logging::logMessage(Logging::kInfo, "%s = '%s'", keyText, boolText(general.vsyncAdaptive));
     }
   }
 }
 
-void readSettingsKeys(const SettingsDocument& p_Document, bool p_FinalBuild)
+void readSettingsKeys(const SettingsDocument& p_Document, bool p_FinalBuild, const char* p_File)
 {
   const char* keyText = nullptr;
   uint8_t flags = 0u;
@@ -181,8 +215,9 @@ void readSettingsKeys(const SettingsDocument& p_Document, bool p_FinalBuild)
     const Foundation::JsonValue* value = findSettingsMember(p_Document, flagKey.key, keyText);
     if (value != nullptr)
     {
-      Logging::logMessage(Logging::kInfo, "%s = '%s'", keyText, boolText(isJsonTrue(*value)));
-      if (isJsonTrue(*value))
+      const bool on = readSwitch(p_File, keyText, *value);
+      Logging::logMessage(Logging::kInfo, "%s = '%s'", keyText, boolText(on));
+      if (on)
         flags |= flagKey.flag;
     }
     if (flagKey.flag == kFinalBuild && p_FinalBuild)
@@ -203,6 +238,8 @@ void readSettingsKeys(const SettingsDocument& p_Document, bool p_FinalBuild)
   for (const ConfigNameKey& configName : configNames)
   {
     const Foundation::JsonValue* value = findSettingsMember(p_Document, configName.key, keyText);
+    if (value != nullptr && !value->IsString())
+      warnKept(p_File, keyText, "a text", *configName.target);
     if (value != nullptr && value->IsString())
     {
       configName.target->assign(value->GetString(), value->GetStringLength());
@@ -211,6 +248,8 @@ void readSettingsKeys(const SettingsDocument& p_Document, bool p_FinalBuild)
   }
 
   const Foundation::JsonValue* level = findSettingsMember(p_Document, "log_reporting_level", keyText);
+  if (level != nullptr && !level->IsUint())
+    warnKept(p_File, keyText, "a whole number", numberText(Logging::getMinimumLevel()));
   if (level != nullptr && level->IsUint())
   {
     // Stored before its own line, which the new level may already drop.
@@ -219,13 +258,17 @@ void readSettingsKeys(const SettingsDocument& p_Document, bool p_FinalBuild)
   }
 
   const Foundation::JsonValue* webhook = findSettingsMember(p_Document, "error_report_webhook", keyText);
+  if (webhook != nullptr && !webhook->IsString())
+    warnKept(p_File, keyText, "a text", errorReportWebhook);
   if (webhook != nullptr && webhook->IsString())
     errorReportWebhook.assign(webhook->GetString(), webhook->GetStringLength());
   const Foundation::JsonValue* tool = findSettingsMember(p_Document, "error_report_tool", keyText);
+  if (tool != nullptr && !tool->IsString())
+    warnKept(p_File, keyText, "a text", errorReportTool);
   if (tool != nullptr && tool->IsString())
     errorReportTool.assign(tool->GetString(), tool->GetStringLength());
 
-  readGeneralSettings(p_Document);
+  readGeneralSettings(p_Document, p_File);
 }
 
 // Reads, applies and logs one settings file; false after the failure path.
@@ -241,7 +284,7 @@ bool loadSettingsFile(const char* p_Path, bool p_FinalBuild)
   if (loaded)
   {
     ms_SettingsDocument.Swap(document);
-    readSettingsKeys(ms_SettingsDocument, p_FinalBuild);
+    readSettingsKeys(ms_SettingsDocument, p_FinalBuild, p_Path);
     _loadQualitySettings();
   }
   else

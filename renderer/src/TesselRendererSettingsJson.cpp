@@ -3,6 +3,8 @@
 #include "TesselRendererLogging.h"
 
 #include <rapidjson/error/en.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <cstdio>
 
@@ -30,11 +32,16 @@ bool readWholeFile(const char* p_Path, Foundation::Vector<char>& p_Text)
   return read;
 }
 
-JsonFileResult loadJsonFile(const char* p_Path, bool p_AllowComments, Foundation::JsonDocument& p_Document)
+JsonFileResult loadJsonFile(const char* p_Path, bool p_AllowComments, Foundation::JsonDocument& p_Document,
+                            Foundation::String* p_Failure)
 {
   Foundation::Vector<char> text;
   if (!readWholeFile(p_Path, text))
+  {
+    if (p_Failure != nullptr)
+      *p_Failure = Foundation::String("cannot read '") + p_Path + "': the file is missing or cannot be read";
     return JsonFileResult::kReadFailed;
+  }
   if (p_AllowComments)
     p_Document.Parse<rapidjson::kParseCommentsFlag>(text.data(), text.size() - 1u);
   else
@@ -43,8 +50,31 @@ JsonFileResult loadJsonFile(const char* p_Path, bool p_AllowComments, Foundation
   {
     Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", p_Path,
                         rapidjson::GetParseError_En(p_Document.GetParseError()));
+    if (p_Failure != nullptr)
+    {
+      char offset[32];
+      snprintf(offset, sizeof(offset), "%zu", p_Document.GetErrorOffset());
+      *p_Failure = Foundation::String("cannot read '") + p_Path + "': it is not valid JSON (at byte " + offset + ": " +
+                   rapidjson::GetParseError_En(p_Document.GetParseError()) + ")";
+    }
     return JsonFileResult::kParseFailed;
   }
   return JsonFileResult::kOk;
+}
+void warnWrongType(const char* p_File, const char* p_Key, const char* p_Expected, const char* p_ValueUsed)
+{
+  Logging::logMessage(Logging::kWarning, "'%s': \"%s\" should be %s; using %s", p_File, p_Key, p_Expected, p_ValueUsed);
+}
+
+Foundation::String jsonValueText(const Foundation::JsonValue& p_Value)
+{
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  p_Value.Accept(writer);
+  if (buffer.GetSize() <= 64u)
+    return Foundation::String(buffer.GetString(), buffer.GetSize());
+  Foundation::String text(buffer.GetString(), 61u);
+  text += "...";
+  return text;
 }
 } // namespace Tessel::Renderer::Settings::Internal

@@ -18,6 +18,13 @@ enum class JsonFileResult : uint8_t
 // The file's bytes followed by a terminating zero; false when it cannot be opened, sized or read.
 bool readWholeFile(const char* p_Path, Foundation::Vector<char>& p_Text);
 // Reads and parses the file into p_Document (comments allowed when p_AllowComments); on a
-// parse error logs the warning with rapidjson's English text.
-JsonFileResult loadJsonFile(const char* p_Path, bool p_AllowComments, Foundation::JsonDocument& p_Document);
+// parse error logs the warning with rapidjson's English text. p_Failure, when given, receives
+// one line naming the file and why it could not be used.
+JsonFileResult loadJsonFile(const char* p_Path, bool p_AllowComments, Foundation::JsonDocument& p_Document,
+                            Foundation::String* p_Failure = nullptr);
+// A value of the wrong JSON type, read once per load: one warning naming the file, the key, the
+// type the reader expects and the value it uses instead.
+void warnWrongType(const char* p_File, const char* p_Key, const char* p_Expected, const char* p_ValueUsed);
+// The text of a JSON value as it stands in a file (for warnings), cut after 64 characters.
+Foundation::String jsonValueText(const Foundation::JsonValue& p_Value);
 } // namespace Tessel::Renderer::Settings::Internal

@@ -120,7 +120,13 @@ void init(bool p_FinalBuild, uint32_t p_WorkerThreadCount)
   prepareRenderThread();
   Settings::initWorkingDirectory();
   Settings::load(p_FinalBuild);
-  Resources::ResourceManager::loadResourcePoolConfig("default");
+  // Pools of 0 slots would fail every creation: nothing starts without the counts.
+  Foundation::String failure;
+  if (!Resources::ResourceManager::loadResourcePoolConfig("default", &failure))
+  {
+    recordStartFailure(failure);
+    return;
+  }
 
   Logging::logMessage(Logging::kInfo, "Initializing (Revision: '%s')...", ms_Revision.c_str());
   Logging::pushIndent();

@@ -11,6 +11,7 @@
 #include "TesselRendererScriptManager.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererShaderNodeGraphEditor.h"
+#include "TesselRendererSystem.h"
 #include "TesselRendererSystemDefaults.h"
 #include "TesselRendererSystemReload.h"
 
@@ -40,29 +41,44 @@ void initServicesWithGpuResources()
 }
 } // namespace
 
-void RenderProcess::watchDirectoriesAndLoadGpuPrograms()
+bool RenderProcess::watchDirectoriesAndLoadGpuPrograms()
 {
   const Settings::Flags flags = Settings::getFlags();
   if (!flags.configHotReloadingDisabled)
     watchConfigurationDirectories();
-  Resources::GpuProgram::loadGpuProgramConfig(Settings::ms_GpuProgramConfig + ".gpu_program_config.json");
+  Foundation::String failure;
+  const bool loaded =
+      Resources::GpuProgram::loadGpuProgramConfig(Settings::ms_GpuProgramConfig + ".gpu_program_config.json", &failure);
   if (!flags.gpuProgramHotReloadingDisabled)
     Resources::GpuProgram::watchShaderSourceDirectory();
   // Scripts are watched whatever the two hot-reloading switches say.
   ScriptManager::watchScriptDirectory();
+  if (!loaded)
+    recordStartFailure(failure);
+  return loaded;
 }
 
 namespace
 {
-void loadRendererAndMaterialPassConfigs()
+bool loadRendererAndMaterialPassConfigs()
 {
-  loadRendererConfig(Settings::ms_RendererConfig + ".renderer_config.json");
+  Foundation::String failure;
+  if (!loadRendererConfig(Settings::ms_RendererConfig + ".renderer_config.json", &failure))
+  {
+    recordStartFailure(failure);
+    return false;
+  }
   const Foundation::String materialPassConfig = Settings::ms_MaterialPassConfig + ".matpass_config.json";
-  Resources::Material::loadMaterialPassConfig(materialPassConfig.c_str());
+  if (!Resources::Material::loadMaterialPassConfig(materialPassConfig.c_str(), &failure))
+  {
+    recordStartFailure(failure);
+    return false;
+  }
+  return true;
 }
 } // namespace
 
-void initRenderProcess()
+bool initRenderProcess()
 {
   TESSELR_PROFILE_SCOPE("Renderer", "Init Render Process", 0x80FF00FF);
   Logging::logMessage(Logging::kInfo, "%s", "Initializing Render Process...");
@@ -73,8 +89,14 @@ void initRenderProcess()
   createDefaultImagesAndImGui();
   createDefaultBuffersAndVertexLayouts();
   initServicesWithGpuResources();
-  RenderProcess::watchDirectoriesAndLoadGpuPrograms();
-  loadRendererAndMaterialPassConfigs();
+  // Without its configurations the renderer would draw nothing and report success: the first
+  // start gives up instead (shutdown then releases what was made).
+  if (!RenderProcess::watchDirectoriesAndLoadGpuPrograms() || !loadRendererAndMaterialPassConfigs())
+  {
+    ms_ConfigurationReloadPending = false;
+    Logging::popIndent();
+    return false;
+  }
   createDefaultMaterials();
   createDefaultMeshes();
   ScriptManager::loadScriptConfig("default.script_config.json");
@@ -82,5 +104,6 @@ void initRenderProcess()
   // A request raised by a quality setter during start-up is already satisfied.
   ms_ConfigurationReloadPending = false;
   Logging::popIndent();
+  return true;
 }
 } // namespace Tessel::Renderer::System

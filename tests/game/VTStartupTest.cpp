@@ -2,6 +2,7 @@
 // the exit status of both roads (a normal run and a cloud-save wipe).
 
 #include "TesselCoreCallTranscript.h"
+#include "VantrelCommandLineCheck.h"
 #include "Vantrel_Win32.h"
 #include "renderer/support/TesselRendererTemporaryDirectory.h"
 
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 namespace
 {
@@ -114,6 +116,51 @@ TEST(VTStartup, CommandLineOptions)
   };
   for (const Case& testCase : cases)
     EXPECT_EQ(parseCommandLineOptions(testCase.line).wipeCloudSaves, testCase.wipe) << testCase.line;
+}
+
+TEST(VTStartup, CommandLineWordsAreCheckedBeforeTheStart)
+{
+  struct Case
+  {
+    std::vector<std::string> words;
+    // Empty: accepted; otherwise a text the refusal names.
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {{}, ""},
+      {{"--headless", "--frames", "300"}, ""},
+      {{"--frames", "4294967295"}, ""},
+      {{"--gamemode", "None", "--headless"}, ""},
+      {{"-wipe_steam_saves=true"}, ""},
+      {{"-wipe_steam_saves=anything", "--headless"}, ""},
+      {{"--frames", "-1"}, "'-1'"},
+      {{"--frames", "0"}, "'0'"},
+      {{"--frames", "abc"}, "'abc'"},
+      {{"--frames", "4294967296"}, "'4294967296'"},
+      {{"--frames", "99999999999999999999999"}, "'99999999999999999999999'"},
+      {{"--frames", "+5"}, "'+5'"},
+      {{"--headless", "--frames"}, "--frames"},
+      {{"--frame", "30"}, "'--frame'"},
+      {{"--headless", "headless"}, "'headless'"},
+      {{"--gamemode"}, "--gamemode"},
+      {{"--gamemode", "--headless"}, "--gamemode"},
+  };
+  for (const Case& testCase : cases)
+  {
+    std::string line;
+    for (const std::string& word : testCase.words)
+      line += word + " ";
+    std::string error;
+    const bool accepted = checkCommandLineWords(testCase.words, error);
+    EXPECT_EQ(accepted, testCase.refusal[0] == '\0') << line;
+    if (!accepted)
+    {
+      EXPECT_NE(error.find(testCase.refusal), std::string::npos) << line << "-> " << error;
+    }
+  }
+  const std::string usage = usageText("vantrel");
+  for (const char* option : {"--headless", "--frames N", "--gamemode", "-wipe_steam_saves=true"})
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
 TEST(VTStartup, WipeMessagesTellTheResult)

@@ -147,7 +147,8 @@ TEST(ErrorReportText, SystemInformationHasFourFencedValues)
   const std::string text = Logging::_appendSystemInformation().c_str();
   const std::string name = Logging::getComputerName().c_str();
   EXPECT_FALSE(name.empty());
-  EXPECT_EQ(text, "Computer Name: `" + name + "`\nRevision: `<unknown>`\nPlatform: `[VULKAN] llvmpipe (LLVM 15.0.6, 256 bits)`\nContext: `System Init.`");
+  // The report's context is its own and stays "<unknown>", whatever phase the renderer is in.
+  EXPECT_EQ(text, "Computer Name: `" + name + "`\nRevision: `<unknown>`\nPlatform: `[VULKAN] llvmpipe (LLVM 15.0.6, 256 bits)`\nContext: `<unknown>`");
   System::ms_ValidationContext = previousContext;
   Logging::setPhysicalDeviceName("");
 }

@@ -151,7 +151,9 @@ protected:
   void dispatch(std::pair<Ref, Ref> p_LayoutAndPipeline, const std::vector<std::pair<uint32_t, Ref>>& p_Buffers,
                 uint32_t p_Groups)
   {
-    const auto [layout, pipeline] = p_LayoutAndPipeline;
+    // Plain names: clang 14 cannot capture structured bindings in the recording lambda.
+    const Ref layout = p_LayoutAndPipeline.first;
+    const Ref pipeline = p_LayoutAndPipeline.second;
     VkDescriptorPoolSize poolSize = {VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, 4u};
     VkDescriptorPoolCreateInfo poolInfo = {};
     poolInfo.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO;

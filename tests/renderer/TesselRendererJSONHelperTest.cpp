@@ -95,19 +95,19 @@ TEST_F(JSONHelperTest, ParseAllowsCommentsAndNothingElseLoose)
       continue;
     }
     EXPECT_TRUE(document.IsNull()) << c.description;
-    const std::string expected = "Failed parsing JSON document '" + filePath + "'. Received error: '" + c.expectedError + " (offset ";
+    const std::string expected = "Failed parsing JSON document '" + filePath + "'. Received error: '" + c.expectedError + "'";
     EXPECT_EQ(m_Log.count(expected, Tessel::Renderer::Logging::kWarning), 1u) << c.description;
   }
 }
 
-TEST_F(JSONHelperTest, ParseErrorNamesTheOffset)
+TEST_F(JSONHelperTest, ParseErrorIsTheParsersTextAlone)
 {
   const std::string filePath = writeFile("doc.json", "[1, 2 3]");
   JsonDocument document;
   Foundation::JSONHelper::parseFile(filePath.c_str(), document);
-  EXPECT_EQ(m_Log.count("Failed parsing JSON document '" + filePath +
-                        "'. Received error: 'Missing a comma or ']' after an array element. (offset 6)'"),
-            1u);
+  ASSERT_EQ(m_Log.lines().size(), 1u);
+  EXPECT_EQ(m_Log.lines()[0].text, "Failed parsing JSON document '" + filePath +
+                                       "'. Received error: 'Missing a comma or ']' after an array element.'");
 }
 
 TEST_F(JSONHelperTest, FailedParseKeepsThePreviousDocument)

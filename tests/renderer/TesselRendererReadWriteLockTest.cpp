@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <latch>
 #include <thread>
 #include <vector>
@@ -37,11 +38,20 @@ using Tessel::Renderer::Foundation::WriteLockGuard;
 
 namespace
 {
+// A broken lock fails the test instead of hanging it.
 template <typename Predicate>
 void waitUntil(Predicate p_Predicate)
 {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!p_Predicate())
+  {
+    if (std::chrono::steady_clock::now() > giveUp)
+    {
+      ADD_FAILURE() << "the awaited state was not reached within 60 seconds";
+      return;
+    }
     std::this_thread::yield();
+  }
 }
 
 // A thread that holds the shared lock until told to leave.
@@ -168,7 +178,8 @@ TEST(ReadWriteLockTest, UnlockWriteReleasesEveryQueuedReaderAtOnce)
         {
           ++started;
           ReadLockGuard guard(&lock);
-          allInside.arrive_and_wait();
+          allInside.count_down();
+          waitUntil([&]() { return allInside.try_wait(); });
         });
   waitUntil([&]() { return started.load() == kReaderCount; });
   EXPECT_EQ(ReadWriteLockProbe::readerCount(lock), 0u);

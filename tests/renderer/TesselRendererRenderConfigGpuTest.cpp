@@ -144,3 +144,44 @@ TEST_F(RenderConfigGpuTest, ConfigurationImagesAreMadeWithTheirSizesAndFormatsAn
   EXPECT_EQ(Memory::GpuMemoryManagerVulkan::getAllocationCount(Memory::GpuMemoryLifetime::kResolutionDependent), 0u);
   EXPECT_EQ(m_Log.count("[Vulkan Debug Layer]"), 0u);
 }
+
+TEST_F(RenderConfigGpuTest, ImagesBeyondTheDeviceLimitsOrWithWrongTypedKeysAreNamed)
+{
+  ASSERT_TRUE(start()) << "no Vulkan device";
+  Settings::ms_GeneralSettings.backbufferSize = glm::uvec2(640u, 360u);
+  m_Directory.writeFile("config/gpu.renderer_config.json", R"({
+    "clearColor": "red",
+    "images": [
+      { "name": "Huge3D", "dimensions": [65536, 65536, 4096], "imageFormat": "R16G16B16A16Float" },
+      { "name": "TooWide", "dimensions": [1000000, 4], "imageFormat": "R8UNorm" },
+      { "name": "Empty", "dimensions": [0, 4], "imageFormat": "R8UNorm" },
+      { "name": "Fits", "renderSize": 7, "mipMapped": "yes", "imageFormat": "R8UNorm" }
+    ]
+  })");
+  m_Log.clear();
+  System::loadRendererConfig("gpu.renderer_config.json");
+  const uint32_t limit3D = System::ms_VulkanPhysicalDeviceProperties.limits.maxImageDimension3D;
+  const uint32_t limit2D = System::ms_VulkanPhysicalDeviceProperties.limits.maxImageDimension2D;
+  EXPECT_EQ(m_Log.count("Configuration image 'Huge3D' of 65536 x 65536 x 4096 is larger than the device's limit of " +
+                            std::to_string(limit3D),
+                        Logging::kWarning),
+            1u);
+  EXPECT_EQ(m_Log.count("Configuration image 'TooWide' of 1000000 x 4 x 1 is larger than the device's limit of " +
+                            std::to_string(limit2D),
+                        Logging::kWarning),
+            1u);
+  EXPECT_EQ(m_Log.count("Configuration image 'Empty' has a side of 0", Logging::kWarning), 1u);
+  const std::string file = "'" + (m_Directory.path() / "config" / "gpu.renderer_config.json").string() + "': ";
+  EXPECT_EQ(m_Log.count(file + "\"clearColor\" should be an array of up to four numbers; using [0, 0, 0, 1]"), 1u);
+  EXPECT_EQ(m_Log.count(file + "\"images/Fits/renderSize\" should be a render size name"), 1u);
+  EXPECT_EQ(m_Log.count(file + "\"images/Fits/mipMapped\" should be true or false; using false"), 1u);
+  ASSERT_EQ(System::ms_ConfigImages.size(), 1u);
+  const Resources::Ref fits = Resources::Image::findByName(Foundation::Name("Fits"));
+  ASSERT_TRUE(fits.isValid());
+  EXPECT_EQ(SOA_RES(Resources::Image, descDimensions, fits), glm::uvec3(640u, 360u, 1u));
+  EXPECT_NE(SOA_RES(Resources::Image, vkImage, fits), VkImage(VK_NULL_HANDLE));
+  EXPECT_EQ(m_Log.count("ASSERT HIT"), 0u);
+  EXPECT_EQ(validationMessages(), 0u);
+  System::unloadRendererConfig();
+  drainDeletions();
+}

@@ -147,10 +147,30 @@ TEST(RenderConfigTexts, WindowModesAndLayoutsMapTheirTexts)
 TEST_F(RenderConfigTest, AFailedReadRebuildsThePreviousConfiguration)
 {
   const std::string path = (m_Directory.path() / "config" / "test.renderer_config.json").string();
-  System::loadRendererConfig("test.renderer_config.json");
+  // Nothing read yet: nothing to rebuild, and the caller learns why.
+  Foundation::String failure;
+  EXPECT_FALSE(System::loadRendererConfig("test.renderer_config.json", &failure));
   EXPECT_EQ(m_Log.count("Failed to load/parse renderer config from file '" + path + "'...", Logging::kError), 1u);
+  EXPECT_EQ(std::string(failure.c_str()), "cannot read '" + path + "': the file is missing or cannot be read");
   EXPECT_TRUE(System::ms_ConfigImages.empty());
-  EXPECT_EQ(m_Log.count("Couldn't find Render Pass 'TemporalAA'..."), 1u) << "the switches are still applied";
+  EXPECT_EQ(m_Log.count("Couldn't find Render Pass 'TemporalAA'..."), 0u) << "nothing was built";
+  EXPECT_EQ(m_Log.count("ASSERT HIT"), 0u);
+  const struct
+  {
+    const char* text;
+    const char* reason;
+  } unusable[] = {
+      {"", "it is not valid JSON (at byte 0: The document is empty.)"},
+      {"{ \"name\": \"Cut", "it is not valid JSON (at byte "},
+      {"[1, 2]", "it is not a JSON object"},
+  };
+  for (const auto& c : unusable)
+  {
+    m_Directory.writeFile("config/test.renderer_config.json", c.text);
+    failure.clear();
+    EXPECT_FALSE(System::loadRendererConfig("test.renderer_config.json", &failure)) << c.text;
+    EXPECT_EQ(std::string(failure.c_str()).rfind("cannot read '" + path + "': " + c.reason, 0u), 0u) << failure.c_str();
+  }
 
   m_Directory.writeFile("config/test.renderer_config.json", R"({
     // Steps before images in the text: the order of building stays fixed.
@@ -172,7 +192,7 @@ TEST_F(RenderConfigTest, AFailedReadRebuildsThePreviousConfiguration)
 
   m_Directory.writeFile("config/test.renderer_config.json", R"({ "images": [ )");
   m_Log.clear();
-  System::loadRendererConfig("test.renderer_config.json");
+  EXPECT_FALSE(System::loadRendererConfig("test.renderer_config.json"));
   EXPECT_EQ(m_Log.count("Failed parsing JSON document '" + path + "'", Logging::kWarning), 1u);
   EXPECT_EQ(m_Log.count("Failed to load/parse renderer config", Logging::kError), 1u);
   EXPECT_EQ(configImageNames(), (std::vector<std::string>{"Color", "Depth"}));

@@ -74,18 +74,19 @@ TEST_F(ResourcePoolConfigTest, UnusableFilesFailTheLoad)
     const char* name;
     const char* text; // null: no file
     const char* message;
+    uint8_t level;
   };
   const Case cases[] = {
-      {"missing", "missing", nullptr, "Failed to find/parse resource pool config file '"},
-      {"empty", "empty", "", "Failed to find/parse resource pool config file '"},
-      {"not JSON", "broken", "{\"resources\": {\"Buffer\": ", "Failed to find/parse resource pool config file '"},
-      {"not an object", "array", "[1, 2]", "Failed to find/parse resource pool config file '"},
+      {"missing", "missing", nullptr, "Failed to find/parse resource pool config file '", Logging::kWarning},
+      {"empty", "empty", "", "Failed to find/parse resource pool config file '", Logging::kWarning},
+      {"not JSON", "broken", "{\"resources\": {\"Buffer\": ", "Failed to find/parse resource pool config file '", Logging::kWarning},
+      {"not an object", "array", "[1, 2]", "Failed to find/parse resource pool config file '", Logging::kWarning},
       {"negative", "negative", R"({"resources": {"Buffer": -4, "Image": 2}})",
-       "value of 'Buffer' in 'resources' is not a non-negative integer"},
+       "value of 'Buffer' in 'resources' is not a non-negative integer", Logging::kError},
       {"fraction", "fraction", R"({"others": {"SkinningBuffer": 1.5}})",
-       "value of 'SkinningBuffer' in 'others' is not a non-negative integer"},
+       "value of 'SkinningBuffer' in 'others' is not a non-negative integer", Logging::kError},
       {"text", "text", R"({"render_passes": {"Bloom": "2"}})",
-       "value of 'Bloom' in 'render_passes' is not a non-negative integer"},
+       "value of 'Bloom' in 'render_passes' is not a non-negative integer", Logging::kError},
   };
   for (const Case& c : cases)
   {
@@ -94,7 +95,7 @@ TEST_F(ResourcePoolConfigTest, UnusableFilesFailTheLoad)
     if (c.text != nullptr)
       writeConfig(c.name, c.text);
     EXPECT_FALSE(ResourceManager::loadResourcePoolConfig(c.name));
-    EXPECT_EQ(m_Log.count(c.message, Logging::kError), 1u);
+    EXPECT_EQ(m_Log.count(c.message, c.level), 1u);
   }
   // The refused values were not stored; the good neighbour was.
   EXPECT_EQ(ResourceManager::ms_ResourcePoolSizes.count(Name("Buffer")), 0u);

@@ -212,6 +212,44 @@ TEST_F(SettingsTest, EachSwitchIsSetOnlyByTheLiteralTrue)
   }
 }
 
+TEST_F(SettingsTest, AWrongTypedValueIsNamedOnceWithTheValueUsed)
+{
+  struct Case
+  {
+    const char* text;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {R"({ "backbuffer_size": "big" })", "\"backbuffer_size\" should be an array of two whole numbers; using '(1920, 1080)'"},
+      {R"({ "backbuffer_size": [1280, "tall"] })", "\"backbuffer_size\" should be an array of two whole numbers; using '(1920, 1080)'"},
+      {R"({ "log_reporting_level": "loud" })", "\"log_reporting_level\" should be a whole number; using '"},
+      {R"({ "vsync": "yes" })", "\"vsync\" should be true or false; using false"},
+      {R"({ "validation_enabled": 1 })", "\"validation_enabled\" should be true or false; using false"},
+      {R"({ "renderer_config": 5 })", "\"renderer_config\" should be a text; using 'simple'"},
+      {R"({ "target_frame_time_in_ms": "fast" })", "\"target_frame_time_in_ms\" should be a number; using '16.6667'"},
+      {R"({ "gpu_device_id_hint": -1 })", "\"gpu_device_id_hint\" should be a whole number; using '4294967295'"},
+  };
+  const std::string file = "'" + (m_Directory / "settings.vulkan.json").string() + "': ";
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.text);
+    Settings::ms_GeneralSettings.setDefaults();
+    writeSettings(c.text);
+    m_Log.clear();
+    Settings::load(false);
+    EXPECT_EQ(m_Log.count(file + c.warning, Logging::kWarning), 1u);
+    EXPECT_EQ(m_Log.count("should be"), 1u);
+    EXPECT_EQ(m_Log.count("ASSERT HIT"), 0u);
+    EXPECT_EQ(Settings::getBackbufferSize(), glm::uvec2(1920u, 1080u));
+  }
+  // Values of the right type give no warning.
+  writeSettings(R"({ "backbuffer_size": [1280, 720], "vsync": false, "log_reporting_level": 1 })");
+  Settings::ms_GeneralSettings.setDefaults();
+  m_Log.clear();
+  Settings::load(false);
+  EXPECT_EQ(m_Log.count("should be"), 0u);
+}
+
 TEST_F(SettingsTest, SettingsKeysReachTheirValues)
 {
   Logging::setMinimumLevel(0u);

@@ -380,15 +380,15 @@ void collectRange(const Ref*, uint32_t p_First, uint32_t p_End)
 
 TEST(SystemFrameResourcePreparation, AJobIsSplitIntoFourRangesPerThreadAndRunsWhole)
 {
+  // Three workers whatever the machine has: the split follows the worker count, and the
+  // workers share the hardware threads there are.
+  Foundation::setHardwareThreadCountFunction([]() { return 4u; });
   Tasks::Scheduler scheduler;
   Tasks::SchedulerSettings settings = Tasks::SchedulerSettings::forInstance("System");
   settings.workerCount = 3u;
   scheduler.init(settings);
-  if (scheduler.getWorkerCount() != 3u)
-  {
-    scheduler.shutdown();
-    GTEST_SKIP() << "needs four hardware threads";
-  }
+  Foundation::setHardwareThreadCountFunction(nullptr);
+  ASSERT_EQ(scheduler.getWorkerCount(), 3u);
   System::ms_SystemScheduler = &scheduler;
 
   struct Case

@@ -185,8 +185,10 @@ TEST_F(RegistrationTest, PoolOfThreeHandsOutIdsFromZeroThenRefuses)
   }
   EXPECT_FALSE(Resources::Camera::createResource(Name("PoolCamera")).isValid());
   EXPECT_EQ(m_Log.count("'Camera' resource pool exhausted (available Refs in total: 3)!"), 1u);
-  while (!Resources::Camera::ms_ActiveRefs.empty())
+  // Bounded: a destroy that leaves its handle active fails here instead of looping.
+  for (uint32_t left = 3u; left > 0u && !Resources::Camera::ms_ActiveRefs.empty(); --left)
     Resources::Camera::destroyResource(Resources::Camera::ms_ActiveRefs.back());
+  EXPECT_TRUE(Resources::Camera::ms_ActiveRefs.empty());
 }
 
 TEST_F(RegistrationTest, TypeMissingFromTheConfigurationGetsAnEmptyPool)

@@ -15,6 +15,8 @@
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -809,18 +811,29 @@ protected:
     {
       if (system("command -v Xvfb > /dev/null 2>&1") != 0)
         return "no display and no Xvfb";
-      const std::string number = std::to_string(90 + getpid() % 500);
+      // Xvfb picks a free display number itself and reports it once it accepts clients, so
+      // tests running in parallel never share one.
+      int numberPipe[2];
+      if (pipe(numberPipe) != 0)
+        return "no pipe for the display number";
       m_Xvfb = fork();
       if (m_Xvfb == 0)
       {
-        execlp("Xvfb", "Xvfb", (":" + number).c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", (char*)nullptr);
+        close(numberPipe[0]);
+        const std::string descriptor = std::to_string(numberPipe[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", descriptor.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+               (char*)nullptr);
         _exit(127);
       }
-      const std::string socket = "/tmp/.X11-unix/X" + number;
-      for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
-        usleep(50000);
-      if (!std::filesystem::exists(socket))
-        return "Xvfb did not start";
+      close(numberPipe[1]);
+      std::string number;
+      pollfd reader = {numberPipe[0], POLLIN, 0};
+      char digit = 0;
+      while (poll(&reader, 1, 20000) > 0 && read(numberPipe[0], &digit, 1) == 1 && digit != '\n')
+        number += digit;
+      close(numberPipe[0]);
+      if (number.empty())
+        return "Xvfb did not report a display within 20 seconds";
       setenv("DISPLAY", (":" + number).c_str(), 1);
     }
     unsetenv("TESSEL_HEADLESS");

@@ -43,6 +43,12 @@ void printUsage(const char* p_Program)
           p_Program);
 }
 
+void reportStartFailure()
+{
+  const char* reason = Renderer::System::ms_StartFailure.empty() ? "see the log" : Renderer::System::ms_StartFailure.c_str();
+  fprintf(stderr, "the renderer did not start: %s\n", reason);
+}
+
 uint64_t residentMemoryKiB()
 {
   FILE* file = fopen("/proc/self/statm", "r");
@@ -114,6 +120,7 @@ int main(int p_ArgumentCount, char** p_Arguments)
   if (chdir(dataDirectory.c_str()) != 0)
   {
     fprintf(stderr, "cannot enter the data directory '%s'\n", dataDirectory.c_str());
+    printUsage(p_Arguments[0]);
     return 2;
   }
 
@@ -122,10 +129,16 @@ int main(int p_ArgumentCount, char** p_Arguments)
   Renderer::System::init(false, std::thread::hardware_concurrency());
   if (!Renderer::System::ms_Initialized)
   {
-    fprintf(stderr, "the renderer did not start\n");
+    Renderer::Logging::shutdown();
+    reportStartFailure();
     return 1;
   }
-  Renderer::System::initRenderProcess();
+  if (!Renderer::System::initRenderProcess())
+  {
+    Renderer::System::shutdown();
+    reportStartFailure();
+    return 1;
+  }
   Tessel::RendererHost::DefaultScene scene;
   if (sceneKind == Tessel::RendererHost::SceneKind::kDefault && !Tessel::RendererHost::buildDefaultScene(scene))
     fprintf(stderr, "the default scene could not be built; rendering without it\n");

@@ -1,0 +1,14 @@
+#pragma once
+// The game's view as the renderer's "ActiveCamera": the camera the renderer configuration's
+// steps switch to follows the main level's active camera, else the game camera.
+
+namespace Vantrel::RendererCamera
+{
+// Creates the renderer camera with its frustum; after the render system has started.
+void create();
+// Copies the game's camera (position, orientation, vertical field of view) and the back-buffer
+// aspect into the renderer camera; before every rendered frame. Nothing without a game camera.
+void follow();
+// Destroys the camera and its frustum; before the renderer shuts down.
+void destroy();
+} // namespace Vantrel::RendererCamera

@@ -1,0 +1,242 @@
+// The game and the renderer host as a user starts them: bad options end with the usage and
+// status 2, data the renderer cannot use with one line naming the file and status 1, a good
+// run with status 0; every run within a deadline and without an assertion.
+
+#include "renderer/support/TesselRendererTemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using Tessel::Renderer::Testing::TemporaryDirectory;
+namespace fs = std::filesystem;
+
+// Long enough for a loaded CI machine to start the renderer on lavapipe; a hang ends here.
+constexpr auto kDeadline = std::chrono::seconds(240);
+
+struct ProgramRun
+{
+  // -1 when the run did not end in time or did not exit.
+  int status = -1;
+  std::string output;
+};
+
+// Starts p_Program in p_Directory with its standard streams into one file, and waits for it
+// until the deadline (then it is killed).
+ProgramRun runProgram(const std::string& p_Program, const std::vector<std::string>& p_Arguments, const fs::path& p_Directory,
+               const fs::path& p_Scratch)
+{
+  const std::string outputPath = (p_Scratch / "output.txt").string();
+  const pid_t child = fork();
+  if (child == 0)
+  {
+    const int output = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (output < 0 || chdir(p_Directory.c_str()) != 0)
+      _exit(127);
+    dup2(output, STDOUT_FILENO);
+    dup2(output, STDERR_FILENO);
+    setenv("TESSEL_HEADLESS", "1", 1);
+    setenv("VANTREL_SAVE_DIR", (p_Scratch / "saves").c_str(), 1);
+    setenv("VANTREL_CLOUD_SAVE_DIR", (p_Scratch / "cloud").c_str(), 1);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(p_Program.c_str()));
+    for (const std::string& argument : p_Arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(p_Program.c_str(), argv.data());
+    _exit(127);
+  }
+  ProgramRun run;
+  if (child < 0)
+    return run;
+  const auto giveUp = std::chrono::steady_clock::now() + kDeadline;
+  int status = 0;
+  pid_t ended = 0;
+  while ((ended = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (ended == 0)
+  {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  else if (ended == child && WIFEXITED(status))
+  {
+    run.status = WEXITSTATUS(status);
+  }
+  std::ifstream file(outputPath);
+  std::stringstream text;
+  text << file.rdbuf();
+  run.output = text.str();
+  return run;
+}
+
+void writeText(const fs::path& p_File, const std::string& p_Text)
+{
+  std::ofstream(p_File, std::ios::binary | std::ios::trunc) << p_Text;
+}
+
+std::string readText(const fs::path& p_File)
+{
+  std::ifstream file(p_File, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+enum class Program
+{
+  kGame,
+  kHost,
+};
+
+struct Case
+{
+  std::string name;
+  Program program;
+  std::vector<std::string> arguments;
+  // Changes the copy of the shipped data the program runs on; null: the data as shipped.
+  std::function<void(const fs::path&)> breakData;
+  int status;
+  // A text the output must hold; empty for none.
+  const char* message;
+};
+
+const char* const kRendererConfig = "config/simple.renderer_config.json";
+
+void emptyConfiguration(const fs::path& p_Data)
+{
+  writeText(p_Data / kRendererConfig, "");
+}
+void truncatedConfiguration(const fs::path& p_Data)
+{
+  const std::string text = readText(p_Data / kRendererConfig);
+  writeText(p_Data / kRendererConfig, text.substr(0u, text.size() / 2u));
+}
+void malformedConfiguration(const fs::path& p_Data)
+{
+  writeText(p_Data / kRendererConfig, "{ \"name\": \"Simple\",, \"images\": [] }");
+}
+void brokenShader(const fs::path& p_Data)
+{
+  writeText(p_Data / "assets/shaders/fullscreen/composite.frag.glsl", "#version 450\nvoid main() { not glsl }\n");
+}
+
+// The data as a fresh clone has it: what earlier runs in the checkout left (the shader cache
+// above all, which would stand in for a shader that does not compile) is not copied along.
+void removeRunOutputs(const fs::path& p_Data)
+{
+  std::error_code ignored;
+  for (const fs::directory_entry& entry : fs::directory_iterator(p_Data / "media/shaders/vulkan", ignored))
+    if (entry.path().extension() == ".cached" || entry.path().filename() == "shader_cache.json")
+      fs::remove(entry.path(), ignored);
+  for (const char* file : {"media/names_table.json", "media/imgui.ini"})
+    fs::remove(p_Data / file, ignored);
+  fs::remove_all(p_Data / "logging", ignored);
+  fs::create_directories(p_Data / "logging", ignored);
+}
+void missingMaterialPasses(const fs::path& p_Data)
+{
+  fs::remove(p_Data / "config/simple.matpass_config.json");
+}
+void noData(const fs::path& p_Data)
+{
+  fs::remove_all(p_Data);
+  fs::create_directories(p_Data);
+}
+
+std::vector<Case> cases()
+{
+  std::vector<Case> all = {
+      {"GameNegativeFrameCount", Program::kGame, {"--headless", "--frames", "-1"}, nullptr, 2, "not '-1'"},
+      {"GameZeroFrames", Program::kGame, {"--headless", "--frames", "0"}, nullptr, 2, "not '0'"},
+      {"GameWordAsFrameCount", Program::kGame, {"--headless", "--frames", "abc"}, nullptr, 2, "not 'abc'"},
+      {"GameFrameCountTooLarge", Program::kGame, {"--headless", "--frames", "99999999999"}, nullptr, 2, "not '99999999999'"},
+      {"GameMistypedOption", Program::kGame, {"--headless", "--frame", "30"}, nullptr, 2, "unknown option '--frame'"},
+      // Past the renderer's interval for the missing-camera warning: the game's camera is there.
+      {"GameGoodRun", Program::kGame, {"--headless", "--frames", "130"}, nullptr, 0, ""},
+      {"HostNegativeFrameCount", Program::kHost, {"--headless", "--frames", "-1"}, nullptr, 2, "--frames needs a whole number"},
+      {"HostUnknownOption", Program::kHost, {"--headless", "--fast"}, nullptr, 2, "unknown option '--fast'"},
+      {"HostMissingDataDirectory", Program::kHost, {"--headless", "--data", "no/such/directory"}, nullptr, 2, "cannot enter the data directory"},
+      {"HostGoodRun", Program::kHost, {"--headless", "--frames", "3", "--data", "."}, nullptr, 0, ""},
+  };
+  // Both programs meet the same bad data.
+  struct BadData
+  {
+    const char* name;
+    std::function<void(const fs::path&)> breakData;
+    const char* message;
+  };
+  const BadData badData[] = {
+      {"WithoutData", noData, "default.resource_pool_config.json"},
+      {"EmptyConfiguration", emptyConfiguration, "The document is empty."},
+      {"TruncatedConfiguration", truncatedConfiguration, "simple.renderer_config.json': it is not valid JSON"},
+      {"MalformedConfiguration", malformedConfiguration, "simple.renderer_config.json': it is not valid JSON"},
+      {"ShaderThatDoesNotCompile", brokenShader, "'fullscreen/composite.frag.glsl' does not compile"},
+      {"MissingMaterialPasses", missingMaterialPasses, "simple.matpass_config.json': the file is missing"},
+  };
+  for (const BadData& bad : badData)
+  {
+    all.push_back({std::string("Game") + bad.name, Program::kGame, {"--headless", "--frames", "3"}, bad.breakData, 1, bad.message});
+    all.push_back({std::string("Host") + bad.name, Program::kHost, {"--headless", "--frames", "3", "--data", "."}, bad.breakData,
+                   1, bad.message});
+  }
+  return all;
+}
+
+void PrintTo(const Case& p_Case, std::ostream* p_Stream)
+{
+  *p_Stream << p_Case.name;
+}
+
+class ProgramsBadInputGpuTest : public ::testing::TestWithParam<Case>
+{
+};
+
+TEST_P(ProgramsBadInputGpuTest, EndsInTimeWithItsMessageAndStatus)
+{
+  const Case& c = GetParam();
+  TemporaryDirectory scratch("tessel-programs");
+  ASSERT_FALSE(scratch.path().empty());
+  const fs::path data = scratch.path() / "data";
+  fs::copy(TESSEL_SOURCE_DATA_DIR, data, fs::copy_options::recursive);
+  removeRunOutputs(data);
+  if (c.breakData)
+    c.breakData(data);
+
+  const std::string program = c.program == Program::kGame ? VANTREL_EXECUTABLE : TESSEL_RENDERER_HOST_EXECUTABLE;
+  const ProgramRun run = runProgram(program, c.arguments, data, scratch.path());
+  ASSERT_NE(run.status, -1) << "did not end within the deadline:\n" << run.output;
+  EXPECT_EQ(run.status, c.status) << run.output;
+  if (c.message[0] != '\0')
+  {
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+  }
+  if (c.status == 2)
+  {
+    EXPECT_NE(run.output.find("usage:"), std::string::npos) << run.output;
+  }
+  if (c.status == 1)
+  {
+    EXPECT_NE(run.output.find("the renderer did not start: "), std::string::npos) << run.output;
+  }
+  EXPECT_EQ(run.output.find("ASSERT HIT"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("Failed to find camera with the name 'ActiveCamera'"), std::string::npos) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ProgramsBadInputGpuTest, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<Case>& p_Info) { return p_Info.param.name; });
+} // namespace
