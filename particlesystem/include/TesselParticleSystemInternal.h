@@ -1,11 +1,12 @@
 #pragma once
 // The particle system's shared state that the particle definitions use: the over-lifetime
 // buffer offsets handed to emitters, the emitters' GPU parameter records with the list of
-// emitters changed since the last frame, the particle budget, and the particle-index ranges
-// of emitter instances by size class.
+// emitters changed since the last frame, the particle budget, the particle-index ranges
+// of emitter instances by size class, and the culling task sets of the particle instances.
 
 #include "TesselFoundationName32.h"
 #include "TesselFoundationRef.h"
+#include "TesselRendererCulling.h"
 #include "TesselRendererFoundationContainers.h"
 #include "TesselRendererFoundationName.h"
 
@@ -48,6 +49,16 @@ extern Vector<uint32_t> ms_FreeParticleIndexBufferOffsets[PPT_COUNT];
 extern uint32_t ms_NextFreeParticleIndexBufferOffset;
 extern Tessel::Renderer::Foundation::String ms_MeshEmissionDataPath;
 extern Tessel::Renderer::Foundation::String ms_MeshEmissionListName;
+// The particle instance pools (their columns live with the renderer's resource types).
+class EmitterInstance;
+class ForceFieldInstance;
+class VectorFieldInstance;
+
+// The only task sets of particle culling, reused every frame: the culling writes the frame's
+// frustums and instance counts into them while none of their entries runs.
+extern Tessel::Renderer::Culling::CullingTaskSet<EmitterInstance> ms_EmitterInstanceCullingTaskSet;
+extern Tessel::Renderer::Culling::CullingTaskSet<ForceFieldInstance> ms_ForceFieldInstanceCullingTaskSet;
+extern Tessel::Renderer::Culling::CullingTaskSet<VectorFieldInstance> ms_VectorFieldInstanceCullingTaskSet;
 
 // After the emitter type's initialisation: one over-lifetime offset per emitter slot (the
 // multiples of 384, 0 handed out first) and the four parameter-record blocks, zeroed. The

@@ -53,13 +53,26 @@ inline bool isSphereVisible(const FrustumPlaneBlock& p_Block, const glm::vec4& p
   return !outside;
 }
 
-// The columns a culling task set reads and writes; the lighting types specialise it for their
-// boundingSphere and visibilityMask columns.
+// The columns a culling task set reads and writes: mesh instances keep their world-space
+// sphere and frustum mask, the lighting and particle instance types a boundingSphere and a
+// visibilityMask column.
 template <typename Pool>
 struct CullingColumns
 {
-  static const glm::vec4* spheres() { return Pool::ms_Data.worldBoundingSphere.data(); }
-  static uint32_t* masks() { return Pool::ms_Data.frustumVisibilityMask.data(); }
+  static const glm::vec4* spheres()
+  {
+    if constexpr (requires { Pool::ms_Data.worldBoundingSphere; })
+      return Pool::ms_Data.worldBoundingSphere.data();
+    else
+      return Pool::ms_Data.boundingSphere.data();
+  }
+  static uint32_t* masks()
+  {
+    if constexpr (requires { Pool::ms_Data.frustumVisibilityMask; })
+      return Pool::ms_Data.frustumVisibilityMask.data();
+    else
+      return Pool::ms_Data.visibilityMask.data();
+  }
 };
 
 // Culls the bounding spheres of Pool's active instances against the filled plane blocks and

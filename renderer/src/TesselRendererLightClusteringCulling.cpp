@@ -13,34 +13,6 @@
 
 namespace Tessel::Renderer
 {
-namespace Culling
-{
-template <>
-struct CullingColumns<Resources::Light>
-{
-  static const glm::vec4* spheres() { return Resources::Light::ms_Data.boundingSphere.data(); }
-  static uint32_t* masks() { return Resources::Light::ms_Data.visibilityMask.data(); }
-};
-template <>
-struct CullingColumns<Resources::Decal>
-{
-  static const glm::vec4* spheres() { return Resources::Decal::ms_Data.boundingSphere.data(); }
-  static uint32_t* masks() { return Resources::Decal::ms_Data.visibilityMask.data(); }
-};
-template <>
-struct CullingColumns<Resources::SpecularProbe>
-{
-  static const glm::vec4* spheres() { return Resources::SpecularProbe::ms_Data.boundingSphere.data(); }
-  static uint32_t* masks() { return Resources::SpecularProbe::ms_Data.visibilityMask.data(); }
-};
-template <>
-struct CullingColumns<Resources::FogVolume>
-{
-  static const glm::vec4* spheres() { return Resources::FogVolume::ms_Data.boundingSphere.data(); }
-  static uint32_t* masks() { return Resources::FogVolume::ms_Data.visibilityMask.data(); }
-};
-} // namespace Culling
-
 namespace Internal
 {
 Culling::CullingTaskSet<Resources::Light> g_LightCullingTaskSet;

@@ -1,7 +1,13 @@
 #include "TesselRendererResourcesParticleData.h"
 
+#include "TesselParticleSystemInternal.h"
+
 namespace Tessel::ParticleSystem
 {
+Renderer::Culling::CullingTaskSet<EmitterInstance> ms_EmitterInstanceCullingTaskSet;
+Renderer::Culling::CullingTaskSet<ForceFieldInstance> ms_ForceFieldInstanceCullingTaskSet;
+Renderer::Culling::CullingTaskSet<VectorFieldInstance> ms_VectorFieldInstanceCullingTaskSet;
+
 void EmitterInstanceData::resize(uint32_t p_Entries)
 {
   Renderer::Resources::resizeColumns(p_Entries, name, flags, emitterName, emitterRef, meshModelName, meshInstanceRef,
