@@ -19,7 +19,7 @@ namespace Vantrel
 {
 namespace
 {
-// A renderer that cannot read its configuration or data would draw nothing: the first start
+// A renderer that cannot read its configuration or data would only clear its frames: the first start
 // ends the process with one line naming the file and the reason.
 constexpr int kStartFailureExitStatus = 1;
 

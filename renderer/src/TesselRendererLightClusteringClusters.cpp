@@ -356,7 +356,7 @@ void gatherDecals(const Foundation::Vector<Ref>& p_Decals, const ViewTransform& 
 {
   for (const Ref decal : p_Decals)
   {
-    // A decal without a material draws nothing: passed over without a message.
+    // A decal without a material has nothing to project: passed over without a message.
     if (!SOA_RES(Decal, descMaterialRef, decal).isValid())
       continue;
     if (!Lighting::encodeDecalEntry(decal, p_Staging.decals[p_Staging.decalCount]))

@@ -89,7 +89,7 @@ bool initRenderProcess()
   createDefaultImagesAndImGui();
   createDefaultBuffersAndVertexLayouts();
   initServicesWithGpuResources();
-  // Without its configurations the renderer would draw nothing and report success: the first
+  // Without its configurations the renderer would only clear its frames and report success: the first
   // start gives up instead (shutdown then releases what was made).
   if (!RenderProcess::watchDirectoriesAndLoadGpuPrograms() || !loadRendererAndMaterialPassConfigs())
   {
