@@ -24,8 +24,8 @@ targets=(
   "tessel_shader_cache_fuzzer shader_cache 5"
   "tessel_pipeline_cache_fuzzer pipeline_cache 5"
   "tessel_particle_effect_file_fuzzer particle_effects 5"
-  "tessel_particle_manager_file_fuzzer particle_managers 5"
-  "tessel_particle_binary_image_fuzzer particle_images 1"
+  "tessel_particle_manager_file_fuzzer particle_managers 10"
+  "tessel_particle_binary_image_fuzzer particle_images 10"
 )
 names=()
 for entry in "${targets[@]}"; do names+=("${entry%% *}"); done
