@@ -5,6 +5,7 @@
 #include "TesselCoreCallTranscript.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreInputSystem.h"
+#include "TesselCoreInterpolator.h"
 #include "TesselCoreLog.h"
 #include "TesselCorePlatformWindow.h"
 #include "TesselCoreRenderer.h"
@@ -268,6 +269,8 @@ void Application::runFrame(float p_Seconds)
     m_Module->tick(p_Seconds);
     m_Module->update(p_Seconds);
   }
+  // Property animations move after the game's own update, each on its clock.
+  InterpolatorManager::getInstance()->update(p_Seconds);
   if (m_GameStateManager)
   {
     // A job may push or pop states: walk a copy.
