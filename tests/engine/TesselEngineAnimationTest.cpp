@@ -1,7 +1,9 @@
 // Property animation on clocks and the scene node's parent transform: an animation moves its
 // property over the clock's time (slow motion, a stopped clock, real time), finishes at the
-// target, can be stopped or replaced, and leaves with its object.
+// target, can be stopped or replaced, and leaves with its object. Timed sequences play on
+// their clock until their length.
 
+#include "TesselCoreCombat.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreTimer.h"
@@ -134,5 +136,46 @@ TEST(SceneNode, ChildFollowsItsParentWhenUpdated)
   EXPECT_NEAR(moved.y, 0.0f, 1e-4f);
   EXPECT_NEAR(moved.z, 0.0f, 1e-4f);
   EXPECT_EQ(child->getUpdateFromParentCount(), 1u);
+}
+} // namespace
+
+namespace
+{
+TEST(TimedSequences, PlayOnTheirClockUntilTheirLength)
+{
+  using Tessel::Core::TimedActionSequenceManager;
+  TimedActionSequenceManager* sequences = TimedActionSequenceManager::getInstance();
+  sequences->clear();
+  Clock* slow = ClockManager::getInstance()->createClock(Name32("SlowClock"));
+  slow->setSpeedMultiplier(0.5f);
+  sequences->addSequence(Name32("banner"), Name32::Blank, {}, 1.0f);
+  sequences->addSequence(Name32("slow_banner"), Name32::Blank, {}, 1.0f, Name32("SlowClock"));
+
+  // An undeclared sequence is recorded and plays nothing.
+  EXPECT_EQ(sequences->playActionSequence(Name32("unknown"), nullptr, 0u), nullptr);
+  EXPECT_FALSE(sequences->isActionSequencePlaying(Name32("unknown")));
+  ASSERT_NE(sequences->playActionSequence(Name32("banner"), nullptr, 0u), nullptr);
+  ASSERT_NE(sequences->playActionSequence(Name32("slow_banner"), nullptr, 0u), nullptr);
+  for (int i = 0; i < 6; ++i)
+    sequences->update(0.2f);
+  EXPECT_FALSE(sequences->isActionSequencePlaying(Name32("banner")));
+  TimedActionSequenceInstance* slowRun = sequences->getActionSequenceInstance(Name32("slow_banner"));
+  ASSERT_NE(slowRun, nullptr);
+  EXPECT_NEAR(slowRun->getCurrentTime(), 0.6f, 1e-4f);
+  EXPECT_FLOAT_EQ(slowRun->getSequenceLength(), 1.0f);
+  // Moved onto real time, it ends sooner.
+  slowRun->setClockName(Name32("DefaultClock"));
+  sequences->update(0.4f);
+  EXPECT_FALSE(sequences->isActionSequencePlaying(Name32("slow_banner")));
+  EXPECT_EQ(sequences->getActionSequenceInstance(Name32("slow_banner")), nullptr);
+  EXPECT_TRUE(sequences->getInstances().empty());
+  EXPECT_EQ(sequences->getPlayed().size(), 3u);
+
+  // A cancelled sequence stops at once.
+  TimedActionSequenceInstance* run = sequences->playActionSequence(Name32("banner"), nullptr, 0u);
+  sequences->cancelActionSequence(run);
+  EXPECT_FALSE(sequences->isActionSequencePlaying(Name32("banner")));
+  sequences->clear();
+  ClockManager::getInstance()->clear();
 }
 } // namespace

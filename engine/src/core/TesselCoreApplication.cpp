@@ -3,6 +3,7 @@
 #include "TesselCoreLevel.h"
 
 #include "TesselCoreCallTranscript.h"
+#include "TesselCoreCombat.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreInterpolator.h"
@@ -269,8 +270,9 @@ void Application::runFrame(float p_Seconds)
     m_Module->tick(p_Seconds);
     m_Module->update(p_Seconds);
   }
-  // Property animations move after the game's own update, each on its clock.
+  // Property animations and timed sequences move after the game's own update, each on its clock.
   InterpolatorManager::getInstance()->update(p_Seconds);
+  TimedActionSequenceManager::getInstance()->update(p_Seconds);
   if (m_GameStateManager)
   {
     // A job may push or pop states: walk a copy.
