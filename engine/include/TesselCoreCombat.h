@@ -176,6 +176,33 @@ public:
   Foundation::Name32 getName() const { return m_Name; }
   float getTimePosition() const { return m_TimePosition; }
   float getLength() const { return m_Length; }
+  // A group animation blends sub-animations, each with its weight; a plain one has none.
+  struct SubAnimation
+  {
+    Foundation::Name32 name;
+    float weight = 0.0f;
+  };
+  void addSubAnimation(Foundation::Name32 p_Name, float p_Weight) { m_SubAnimations.push_back({p_Name, p_Weight}); }
+  void setSubAnimationWeight(uint32_t p_Index, float p_Weight)
+  {
+    if (p_Index < m_SubAnimations.size())
+      m_SubAnimations[p_Index].weight = p_Weight;
+  }
+  bool isGroup() const { return !m_SubAnimations.empty(); }
+  uint32_t getSubAnimationCount() const { return static_cast<uint32_t>(m_SubAnimations.size()); }
+  // The index of the sub-animation with the highest weight (the first of equals); 0 for a
+  // plain animation.
+  uint32_t getStrongestSubAnimationIndex() const
+  {
+    uint32_t strongest = 0u;
+    for (uint32_t i = 1u; i < m_SubAnimations.size(); ++i)
+    {
+      if (m_SubAnimations[i].weight > m_SubAnimations[strongest].weight)
+        strongest = i;
+    }
+    return strongest;
+  }
+  std::vector<SubAnimation> m_SubAnimations;
 
   Foundation::Name32 m_Name;
   // The blend weight the instance has in the skeleton's pose.

@@ -50,6 +50,12 @@ public:
     return nullptr;
   }
 
+  // The first instance that plays (the oldest started); null when none plays.
+  SkeletalAnimationInstance* getFirstPlayingAnimation() const
+  {
+    return m_Instances.empty() ? nullptr : const_cast<SkeletalAnimationInstance*>(&m_Instances.front());
+  }
+
   const std::deque<Request>& getRequests() const { return m_Requests; }
   void clearRequests() { m_Requests.clear(); }
 
