@@ -173,6 +173,9 @@ public:
   };
 
   void setPlaySpeed(float p_Speed) { m_PlaySpeed = p_Speed; }
+  // 0 plays once; the engine's other cycle types loop.
+  void setCycleType(uint32_t p_Type) { m_CycleType = p_Type; }
+  uint32_t getCycleType() const { return m_CycleType; }
   Foundation::Name32 getName() const { return m_Name; }
   float getTimePosition() const { return m_TimePosition; }
   float getLength() const { return m_Length; }
@@ -214,6 +217,7 @@ public:
   float m_PlaySpeed = 1.0f;
   glm::quat m_OrientationOverride{1.0f, 0.0f, 0.0f, 0.0f};
   uint8_t m_OrientationOverrideEnabled = 0u;
+  uint32_t m_CycleType = 1u;
 };
 
 // One running skill of one owner.
