@@ -65,6 +65,8 @@ public:
   int32_t m_RouteStep = 0;
   int32_t m_RouteDirection = 1;
   bool m_RouteActive = false;
+  // Set: the next start of a walk to a waypoint does not wait for the idle animation group.
+  uint8_t m_SuppressIdleAnimationWait = 0u;
   // Seconds left at the current waypoint.
   float m_RouteStayTimer = 0.0f;
   // The message the engine sends around the actor when it is destroyed: registered with its

@@ -173,9 +173,39 @@ public:
   };
 
   void setPlaySpeed(float p_Speed) { m_PlaySpeed = p_Speed; }
+  // 0 plays once; the engine's other cycle types loop.
+  void setCycleType(uint32_t p_Type) { m_CycleType = p_Type; }
+  uint32_t getCycleType() const { return m_CycleType; }
   Foundation::Name32 getName() const { return m_Name; }
   float getTimePosition() const { return m_TimePosition; }
   float getLength() const { return m_Length; }
+  // A group animation blends sub-animations, each with its weight; a plain one has none.
+  struct SubAnimation
+  {
+    Foundation::Name32 name;
+    float weight = 0.0f;
+  };
+  void addSubAnimation(Foundation::Name32 p_Name, float p_Weight) { m_SubAnimations.push_back({p_Name, p_Weight}); }
+  void setSubAnimationWeight(uint32_t p_Index, float p_Weight)
+  {
+    if (p_Index < m_SubAnimations.size())
+      m_SubAnimations[p_Index].weight = p_Weight;
+  }
+  bool isGroup() const { return !m_SubAnimations.empty(); }
+  uint32_t getSubAnimationCount() const { return static_cast<uint32_t>(m_SubAnimations.size()); }
+  // The index of the sub-animation with the highest weight (the first of equals); 0 for a
+  // plain animation.
+  uint32_t getStrongestSubAnimationIndex() const
+  {
+    uint32_t strongest = 0u;
+    for (uint32_t i = 1u; i < m_SubAnimations.size(); ++i)
+    {
+      if (m_SubAnimations[i].weight > m_SubAnimations[strongest].weight)
+        strongest = i;
+    }
+    return strongest;
+  }
+  std::vector<SubAnimation> m_SubAnimations;
 
   Foundation::Name32 m_Name;
   // The blend weight the instance has in the skeleton's pose.
@@ -187,6 +217,7 @@ public:
   float m_PlaySpeed = 1.0f;
   glm::quat m_OrientationOverride{1.0f, 0.0f, 0.0f, 0.0f};
   uint8_t m_OrientationOverrideEnabled = 0u;
+  uint32_t m_CycleType = 1u;
 };
 
 // One running skill of one owner.
@@ -586,14 +617,21 @@ public:
   };
 };
 
-// Named timed action sequences. The stand-in plays nothing: it records each start, and a
-// sequence can be declared with the skill its first entry names and its elements by name.
-// Sequences started as instances stay playing until they are cancelled; each instance keeps
-// the elements executed on it.
+// Named timed action sequences, declared with the skill their first entry names, their
+// elements by name, their length in seconds and the clock they play on. Every start is
+// recorded; a declared sequence starts an instance that plays on its clock ("DefaultClock"
+// unless the sequence or the instance names another; a clock that is gone counts as real
+// time) until its time reaches its length or it is cancelled. The application advances the
+// instances once per frame (update); an instance that was never advanced still plays. Each
+// instance keeps the elements executed on it.
 class TimedActionSequenceInstance
 {
 public:
-  TimedActionSequenceInstance(Foundation::Name32 p_Sequence, GameObject* p_Object) : m_Sequence(p_Sequence), m_Object(p_Object) {}
+  TimedActionSequenceInstance(Foundation::Name32 p_Sequence, GameObject* p_Object, float p_Length = 0.0f,
+                              Foundation::Name32 p_ClockName = Foundation::Name32::Blank)
+      : m_Sequence(p_Sequence), m_Object(p_Object), m_Length(p_Length), m_ClockName(p_ClockName)
+  {
+  }
 
   void executeElement(const Foundation::Name32* p_Element)
   {
@@ -604,13 +642,25 @@ public:
   GameObject* getObject() const { return m_Object; }
   const std::vector<Foundation::Name32>& getExecutedElements() const { return m_ExecutedElements; }
   bool isCancelled() const { return m_Cancelled; }
+  bool isFinished() const { return m_Finished; }
+  bool isPlaying() const { return !m_Cancelled && !m_Finished; }
+  void setClockName(Foundation::Name32 p_Clock) { m_ClockName = p_Clock; }
+  Foundation::Name32 getClockName() const { return m_ClockName; }
+  float getCurrentTime() const { return m_Time; }
+  float getSequenceLength() const { return m_Length; }
+  // Advances by p_RealSeconds of real time turned into the clock's time.
+  void update(float p_RealSeconds);
 
 private:
   friend class TimedActionSequenceManager;
   Foundation::Name32 m_Sequence;
   GameObject* m_Object;
   std::vector<Foundation::Name32> m_ExecutedElements;
+  float m_Time = 0.0f;
+  float m_Length;
+  Foundation::Name32 m_ClockName;
   bool m_Cancelled = false;
+  bool m_Finished = false;
 };
 
 class TimedActionSequenceManager
@@ -621,6 +671,8 @@ public:
     Foundation::Name32 name;
     Foundation::Name32 firstEntrySkill;
     std::vector<Foundation::Name32> elements;
+    float length = 0.0f;
+    Foundation::Name32 clockName;
 
     // Null for a sequence without elements.
     const Foundation::Name32* getLastElement() const { return elements.empty() ? nullptr : &elements.back(); }
@@ -638,9 +690,10 @@ public:
   }
 
   void addSequence(Foundation::Name32 p_Name, Foundation::Name32 p_FirstEntrySkill,
-                   std::vector<Foundation::Name32> p_Elements = {})
+                   std::vector<Foundation::Name32> p_Elements = {}, float p_Length = 0.0f,
+                   Foundation::Name32 p_ClockName = Foundation::Name32::Blank)
   {
-    m_Sequences.push_back({p_Name, p_FirstEntrySkill, std::move(p_Elements)});
+    m_Sequences.push_back({p_Name, p_FirstEntrySkill, std::move(p_Elements), p_Length, p_ClockName});
   }
   const Sequence* getByName(Foundation::Name32 p_Name) const
   {
@@ -651,15 +704,32 @@ public:
     }
     return nullptr;
   }
-  void playActionSequence(Foundation::Name32 p_Name, GameObject* p_Object, uint32_t p_Flags) { m_Played.push_back({p_Name, p_Object}); }
+  // Records the start; a declared sequence starts playing (its instance, else null).
+  TimedActionSequenceInstance* playActionSequence(Foundation::Name32 p_Name, GameObject* p_Object, uint32_t p_Flags)
+  {
+    if (const Sequence* sequence = getByName(p_Name))
+      return _playActionSequence(sequence, p_Object, p_Flags);
+    m_Played.push_back({p_Name, p_Object});
+    return nullptr;
+  }
   // Starts the sequence as an instance the caller may drive; null without a sequence.
   TimedActionSequenceInstance* _playActionSequence(const Sequence* p_Sequence, GameObject* p_Object, uint32_t p_Flags)
   {
     if (p_Sequence == nullptr)
       return nullptr;
     m_Played.push_back({p_Sequence->name, p_Object});
-    m_Instances.emplace_back(p_Sequence->name, p_Object);
+    m_Instances.emplace_back(p_Sequence->name, p_Object, p_Sequence->length, p_Sequence->clockName);
     return &m_Instances.back();
+  }
+  // The playing instance of the sequence; null when none plays.
+  TimedActionSequenceInstance* getActionSequenceInstance(Foundation::Name32 p_Name)
+  {
+    for (TimedActionSequenceInstance& instance : m_Instances)
+    {
+      if (instance.getSequenceName() == p_Name && instance.isPlaying())
+        return &instance;
+    }
+    return nullptr;
   }
   void cancelActionSequence(TimedActionSequenceInstance* p_Instance)
   {
@@ -676,11 +746,14 @@ public:
   {
     for (const TimedActionSequenceInstance& instance : m_Instances)
     {
-      if (instance.getSequenceName() == p_Name && !instance.isCancelled())
+      if (instance.getSequenceName() == p_Name && instance.isPlaying())
         return true;
     }
     return false;
   }
+  // Advances every playing instance by a frame's real time. Instances that ended leave from
+  // the front of the list, so an instance a caller still holds stays where it is.
+  void update(float p_RealSeconds);
   const std::vector<Played>& getPlayed() const { return m_Played; }
   const std::deque<TimedActionSequenceInstance>& getInstances() const { return m_Instances; }
   // Whether a sequence that needs the cutscene game state runs; set by tests.

@@ -363,13 +363,12 @@ public:
   SkillInstance* getSkillInstanceBySkillName(Foundation::Name32 p_Name) const;
   SkillInstance* getSkillInstanceByCooldownAlias(Foundation::Name32 p_Alias) const;
 
-  // Enters a state with its animation and direction name. The stand-in plays no animation,
-  // so no animation instance is handed back.
-  void setActorState(uint32_t p_State, bool p_Force, Foundation::Name32 p_Animation,
-                     const SkillMessageReactionData* p_Reaction, Foundation::Name32 p_Direction)
-  {
-    setActorState(p_State, p_Animation, p_Direction);
-  }
+  // Enters a state with its animation and direction name. The animation plays through the
+  // object's skeleton (SkeletalAnimationComponent) when it has one, with its length from
+  // SkeletalAnimationSystem::getAnimationLength; the instance is handed back, null without an
+  // animation or a skeleton.
+  SkeletalAnimationInstance* setActorState(uint32_t p_State, bool p_Force, Foundation::Name32 p_Animation,
+                                           const SkillMessageReactionData* p_Reaction, Foundation::Name32 p_Direction);
 
   float _getAlreadyBlockedFromBeingHit() const { return m_AlreadyBlocked; }
   void _setAlreadyBlockedFromBeingHit(float p_Seconds) { m_AlreadyBlocked = p_Seconds; }

@@ -146,10 +146,27 @@ public:
     return p_Other != nullptr && canSee(p_Other->m_Position + p_Other->m_Orientation * p_OtherOffset, p_OwnOffset);
   }
 
+  // The scene node: a child keeps its place relative to its parent (taken when it is added
+  // or moved); a moved parent carries its children along once they are updated from it.
   const glm::vec3& getWorldPosition() const { return m_Position; }
   const glm::quat& getWorldOrientation() const { return m_Orientation; }
-  void setWorldPosition(const glm::vec3& p_Position) { m_Position = p_Position; }
-  void setWorldOrientation(const glm::quat& p_Orientation) { m_Orientation = p_Orientation; }
+  void setWorldPosition(const glm::vec3& p_Position)
+  {
+    m_Position = p_Position;
+    takeLocalTransform();
+  }
+  void setWorldOrientation(const glm::quat& p_Orientation)
+  {
+    m_Orientation = p_Orientation;
+    takeLocalTransform();
+  }
+  const glm::vec3& getLocalPosition() const { return m_LocalPosition; }
+  const glm::quat& getLocalOrientation() const { return m_LocalOrientation; }
+  // The world transform again from the parent's and the local one, then the children's.
+  void updateFromParent();
+  uint32_t getUpdateFromParentCount() const { return m_UpdateFromParentCount; }
+  // The reflected "Position" and "Orientation" are the world transform (what animations move).
+  void addPropertiesToList(PropertyList& p_List) const override;
 
   // Engine bookkeeping that the game writes on the objects it owns itself; the stand-in
   // keeps the values for the engine's systems to read.
@@ -226,8 +243,13 @@ private:
   std::vector<EventRecord> m_QueuedEvents;
   bool m_Active = true;
   bool m_Ticking = false;
+  void takeLocalTransform();
+
   glm::vec3 m_Position{0.0f};
   glm::quat m_Orientation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 m_LocalPosition{0.0f};
+  glm::quat m_LocalOrientation{1.0f, 0.0f, 0.0f, 0.0f};
+  uint32_t m_UpdateFromParentCount = 0u;
   bool m_OwnedByManager = true;
   int32_t m_PlayerIndex = -1;
   uint32_t m_CodeNodeFlags = 0u;

@@ -23,6 +23,7 @@ namespace Tessel::Core
 {
 class Property;
 class PropertyArray;
+class Interpolator;
 
 struct PropertyEntry
 {
@@ -153,7 +154,17 @@ public:
   void setMuted(bool p_Muted) { m_Muted = p_Muted; }
   bool isMuted() const { return m_Muted; }
 
+  // Property animation (TesselCoreInterpolator.h): moves the property to the target over the
+  // duration on the interpolator's clock. Null when the object has no such property; the
+  // interpolator is the caller's to use at once (setClock), not to keep.
+  Interpolator* animate(Foundation::Name32 p_Property, const Foundation::NonRTTIAny& p_Target, float p_Duration,
+                        uint32_t p_Mode);
+  Interpolator* animate(Foundation::Name32 p_Property, float p_Target, float p_Duration, uint32_t p_Mode);
+  void stopAnimatingProperty(Foundation::Name32 p_Property);
+  bool isPropertyAnimated(Foundation::Name32 p_Property) const;
+
 private:
+  friend class InterpolatorManager;
   using ConnectionList = std::vector<Ptr<Connection>, STLMemoryAllocator<Ptr<Connection>>>;
 
   struct DynamicValue
@@ -168,5 +179,7 @@ private:
   ConnectionList m_Connections;
   DynamicValues m_DynamicValues;
   bool m_Muted = false;
+  // Interpolators that still name this object; it stops them when it goes.
+  uint32_t m_AnimatedPropertyCount = 0u;
 };
 } // namespace Tessel::Core

@@ -7,6 +7,7 @@
 #include "TesselCoreCombat.h"
 
 #include <deque>
+#include <map>
 
 namespace Tessel::Core
 {
@@ -31,6 +32,7 @@ public:
   {
     SkeletalAnimationInstance& instance = m_Instances.emplace_back();
     instance.m_Name = p_Animation;
+    instance.m_Length = getAnimationLength(p_Animation);
     instance.m_Playback = p_Playback;
     m_Requests.push_back(Request{p_Animation, p_ActionHint, p_Playback, p_Flag, &instance});
     return &instance;
@@ -50,10 +52,32 @@ public:
     return nullptr;
   }
 
+  // Animation lengths in seconds by name, as the animation data gives them; 0 for an
+  // animation the data does not know. Process-wide; tests clear what they set.
+  static void setAnimationLength(Foundation::Name32 p_Animation, float p_Seconds) { lengths()[p_Animation.getHash()] = p_Seconds; }
+  static float getAnimationLength(Foundation::Name32 p_Animation)
+  {
+    const auto found = lengths().find(p_Animation.getHash());
+    return found != lengths().end() ? found->second : 0.0f;
+  }
+  static void clearAnimationLengths() { lengths().clear(); }
+
+  // The first instance that plays (the oldest started); null when none plays.
+  SkeletalAnimationInstance* getFirstPlayingAnimation() const
+  {
+    return m_Instances.empty() ? nullptr : const_cast<SkeletalAnimationInstance*>(&m_Instances.front());
+  }
+
   const std::deque<Request>& getRequests() const { return m_Requests; }
   void clearRequests() { m_Requests.clear(); }
 
 private:
+  static std::map<uint32_t, float>& lengths()
+  {
+    static std::map<uint32_t, float> s_Lengths;
+    return s_Lengths;
+  }
+
   std::deque<SkeletalAnimationInstance> m_Instances;
   std::deque<Request> m_Requests;
   SkeletalAnimationInstance* m_FirstQueued = nullptr;

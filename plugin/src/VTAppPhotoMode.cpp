@@ -96,8 +96,11 @@ bool PhotoMode::onSessionStart(PhotoModeSdk::SessionConfiguration& p_Session)
     p_Session.flags[flag] = true;
   p_Session.flags[7] = false;
   GameStateManager* manager = GameStateManager::hasInstance() ? GameStateManager::getInstance() : nullptr;
-  // The stand-in animates no properties, so the player's pose property never holds a session back.
   if (manager == nullptr || manager->getTopGameStateName() != Name32("NextMain"))
+    return false;
+  // A player still gliding into place would leave the free camera's frame.
+  GameObject* player = Application::hasInstance() ? Application::getInstance()->getPlayer(0u) : nullptr;
+  if (player != nullptr && player->isPropertyAnimated(Name32(0xB1F68F0Eu)))
     return false;
 
   Application* app = application();

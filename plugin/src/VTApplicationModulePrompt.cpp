@@ -138,9 +138,11 @@ bool VantrelAppModule::onMasterObjectSet(EventArgs& p_Args)
 
 bool VantrelAppModule::onMasterObjectUnset(EventArgs&)
 {
-  // The stand-in's sequences do not stay playing, so there is no show sequence to cancel.
+  TimedActionSequenceManager* sequences = TimedActionSequenceManager::getInstance();
+  if (TimedActionSequenceInstance* showing = sequences->getActionSequenceInstance(kShowSequence))
+    sequences->cancelActionSequence(showing);
   m_HintTarget = WeakPtr<InteractionComponent>();
-  TimedActionSequenceManager::getInstance()->playActionSequence(kHideSequence, nullptr, 0u);
+  sequences->playActionSequence(kHideSequence, nullptr, 0u);
   return false;
 }
 

@@ -165,6 +165,16 @@ void BaseEnemyAIBehavior::runRouteStep(AIComponent* p_Component, Data* p_Data, f
     p_Data->m_RouteStep = 1;
     break;
   case 1:
+    if (route->m_IdleBehavior == 0u && controller->getActorState() == 0u && p_Data->m_SuppressIdleAnimationWait == 0u)
+    {
+      // An idle group still blending away from its first pose would be cut off mid-turn.
+      auto* skeleton = actor->findComponent<Tessel::Core::SkeletalAnimationComponent>();
+      const Tessel::Core::SkeletalAnimationInstance* first =
+          skeleton != nullptr ? skeleton->getAnimationSystem().getFirstPlayingAnimation() : nullptr;
+      if (first != nullptr && first->isGroup() && first->getStrongestSubAnimationIndex() != 0u)
+        return;
+    }
+    p_Data->m_SuppressIdleAnimationWait = 0u;
     if (waypoint != nullptr && waypoint->moveType != 3u)
     {
       if (returnToNavmeshIfNeeded(p_Data, p_Component))

@@ -183,8 +183,11 @@ void CombatHelper::updateDelayedPlayerReaction(float p_Seconds)
   {
     actor->_setDesiredMoveDirectionWorldSpace(ms_LastStaggerDirection);
     actor->_setTargetBlockedDuration(0.8f);
-    // The stand-in hands back no animation instance, so the 0.8 seconds stay.
-    actor->setActorState(25u, true, kStunAnimation, nullptr, ms_LastStaggerDirectionName);
+    if (SkeletalAnimationInstance* stagger = actor->setActorState(25u, true, kStunAnimation, nullptr, ms_LastStaggerDirectionName))
+    {
+      stagger->setCycleType(0u);
+      actor->_setTargetBlockedDuration(stagger->getLength() - 0.65f);
+    }
   }
   ApplicationModule* module = Application::hasInstance() ? Application::getInstance()->getApplicationModule() : nullptr;
   if (module == nullptr || (!module->isTutorialTextActive() && !module->isTutorialTextVisible()))

@@ -498,19 +498,23 @@ bool CombatHelper::applyStun(GameMessage* p_Message, SkillInstance* p_Skill, Com
       break;
     }
   }
-  // The stand-in plays no animation: its length counts as 0.
-  constexpr float kAnimationLength = 0.0f;
+  // The block lasts as long as the stun animation, less its recovery, stretched to the
+  // slower play.
+  const auto blockedDuration = [](const SkeletalAnimationInstance* p_Stun) {
+    return ((p_Stun != nullptr ? p_Stun->getLength() : 0.0f) - 0.3f) * 1.25f;
+  };
   if (stunnedActor != nullptr)
   {
     stunnedActor->m_StunFlag = 1u;
-    stunnedActor->setActorState(25u, true, kStunAnimation, nullptr, p_Reaction.secondReactionName);
-    stunnedActor->_setTargetBlockedDuration((kAnimationLength - 0.3f) * 1.25f);
+    SkeletalAnimationInstance* stun = stunnedActor->setActorState(25u, true, kStunAnimation, nullptr, p_Reaction.secondReactionName);
+    if (stun != nullptr)
+      stun->setPlaySpeed(0.8f);
+    stunnedActor->_setTargetBlockedDuration(blockedDuration(stun));
   }
   for (ActorControllerComponent* child : children)
   {
     child->m_StunFlag = 1u;
-    child->setActorState(25u, true, kStunAnimation, nullptr, Name32());
-    child->_setTargetBlockedDuration((kAnimationLength - 0.3f) * 1.25f);
+    child->_setTargetBlockedDuration(blockedDuration(child->setActorState(25u, true, kStunAnimation, nullptr, Name32())));
     child->_setBeingHitStateDuration(0.0f);
   }
   return true;

@@ -972,8 +972,15 @@ void VantrelSaveGameDesc::apply()
     GameObject* target = module != nullptr ? main->getByName(module->getSpawnTargetName()) : nullptr;
     if (target == nullptr)
       target = main->getByName(m_PlacementObjectName);
+    if (target != nullptr)
+    {
+      // A running glide would carry the player off the placement again.
+      hero->stopAnimatingProperty(Name32("Position"));
+      hero->stopAnimatingProperty(Name32(0xA5AC9330u));
+    }
     hero->setWorldPosition(target != nullptr ? target->getWorldPosition() : glm::vec3(0.0f));
     hero->setWorldOrientation(target != nullptr ? target->getWorldOrientation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    hero->updateFromParent();
   }
   applyTriggersAndTime();
   if (module != nullptr)

@@ -262,4 +262,39 @@ TEST_F(BackingOff, EnemyWalksHomeFacingTheTargetUntilItComesCloseOrGoesAway)
     SetUp();
   }
 }
+
+TEST_F(EnemyRoute, TheWalkWaitsForTheIdleGroupToSettleOnItsFirstPose)
+{
+  struct Case
+  {
+    const char* name;
+    uint8_t suppressed;
+    bool waits;
+  };
+  for (const Case& testCase : {Case{"group blending away", 0u, true}, Case{"wait suppressed once", 1u, false}})
+  {
+    Route route(Name32("patrol"));
+    route.addWaypoint(waypoint(glm::vec3(600.0f, 0.0f, 0.0f), Name32::Blank));
+    Enemy& enemy = spawnEnemy(testCase.name, glm::vec3(0.0f));
+    settle(enemy);
+    auto* skeleton = new SkeletalAnimationComponent();
+    enemy.object->addComponent(Ptr<GameObjectComponent>(skeleton));
+    SkeletalAnimationInstance* idle =
+        skeleton->playAnimation(Name32("idle_group"), Name32::Blank, SkeletalAnimationInstance::PlaybackInfo(), false);
+    idle->addSubAnimation(Name32("idle_a"), 0.3f);
+    idle->addSubAnimation(Name32("idle_b"), 0.7f);
+    enemy.data().m_SuppressIdleAnimationWait = testCase.suppressed;
+    enemy.data().m_Route = &route;
+    step();
+    step();
+    EXPECT_EQ(enemy.actor().m_PathFollowing.active, !testCase.waits) << testCase.name;
+    EXPECT_EQ(enemy.data().m_RouteStep, testCase.waits ? 1 : 2) << testCase.name;
+    EXPECT_EQ(enemy.data().m_SuppressIdleAnimationWait, 0u) << testCase.name;
+    // Once the first pose is the strongest again, the walk starts.
+    idle->setSubAnimationWeight(0u, 0.9f);
+    step();
+    EXPECT_TRUE(enemy.actor().m_PathFollowing.active) << testCase.name;
+    EXPECT_EQ(enemy.actor().m_PathFollowing.goal, glm::vec3(600.0f, 0.0f, 0.0f)) << testCase.name;
+  }
+}
 } // namespace VTBaseEnemyTest

@@ -98,6 +98,25 @@ TEST_F(CombatFilters, ParryImmunityRunsOutInTheFourthTenthOfASecond)
   EXPECT_FALSE(CombatHelper::isHitIgnored(&hit.message, &hit.instance, enemy.record, player.record));
 }
 
+TEST_F(CombatFilters, DelayedStaggerBlocksForItsAnimationLength)
+{
+  SkeletalAnimationSystem::setAnimationLength(Name32(0xDFFA3AEEu), 2.0f);
+  for (const bool skeleton : {false, true})
+  {
+    if (skeleton)
+      player.get()->addComponent(Ptr<GameObjectComponent>(new SkeletalAnimationComponent()));
+    CombatHelper::ms_DelayedPlayerReactionTime = 0.05f;
+    CombatHelper::updateDelayedPlayerReaction(0.1f);
+    EXPECT_EQ(player.actor().getActorState(), 25u) << skeleton;
+    EXPECT_NEAR(player.actor()._getTargetBlockedDuration(), skeleton ? 1.35f : 0.8f, 1e-5f) << skeleton;
+  }
+  const SkeletalAnimationInstance* stagger =
+      player.get()->findComponent<SkeletalAnimationComponent>()->isAnimationPlaying(Name32(0xDFFA3AEEu));
+  ASSERT_NE(stagger, nullptr);
+  EXPECT_EQ(stagger->getCycleType(), 0u);
+  SkeletalAnimationSystem::clearAnimationLengths();
+}
+
 TEST_F(CombatFilters, HitsFromTheVictimItselfAreNamedByTheirAngle)
 {
   struct Case

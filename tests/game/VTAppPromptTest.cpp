@@ -170,6 +170,23 @@ TEST_F(VTAppPrompt, AMasterObjectShowsThePromptOverItsHotspotFacingTheCamera)
   EXPECT_EQ(countPlayed(0x3957a33cu), 1u);
 }
 
+TEST_F(VTAppPrompt, HidingCutsTheShowSequenceShort)
+{
+  auto* sequences = TimedActionSequenceManager::getInstance();
+  sequences->addSequence(Name32(0xa0479d4cu), Name32::Blank, {}, 0.3f);
+  sequences->addSequence(Name32(0x3957a33cu), Name32::Blank, {}, 0.3f);
+  EXPECT_FALSE(setMaster());
+  ASSERT_TRUE(sequences->isActionSequencePlaying(Name32(0xa0479d4cu)));
+  m_Module->onMasterObjectUnset(*std::make_unique<EventArgs>(nullptr, Name32::Blank, 0u));
+  EXPECT_FALSE(sequences->isActionSequencePlaying(Name32(0xa0479d4cu)));
+  EXPECT_TRUE(sequences->isActionSequencePlaying(Name32(0x3957a33cu)));
+  // The hide sequence ends by itself once its length has passed.
+  sequences->update(0.2f);
+  EXPECT_TRUE(sequences->isActionSequencePlaying(Name32(0x3957a33cu)));
+  sequences->update(0.2f);
+  EXPECT_FALSE(sequences->isActionSequencePlaying(Name32(0x3957a33cu)));
+}
+
 TEST_F(VTAppPrompt, HoldsKeepThePromptBackUntilTheyRunOut)
 {
   // A dead hero holds it for a second; the refresh after that shows it.

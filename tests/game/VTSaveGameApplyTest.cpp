@@ -3,6 +3,7 @@
 // timer, rumble and the shared game clock; a checkpoint level places the player when the
 // main level changes. Capture reads the camera controller and the tutorial shapes.
 
+#include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
 #include "TesselCorePropertySetCache.h"
 #include "TesselCoreSkillManager.h"
@@ -199,6 +200,51 @@ TEST_F(SaveApply, CheckpointLevelPlacesThePlayerWhenTheLevelChanges)
     EXPECT_EQ(m_Player->getWorldPosition(), testCase.placed ? glm::vec3(5.0f, 6.0f, 7.0f) : glm::vec3(-1.0f))
         << testCase.name;
   }
+}
+
+TEST_F(SaveApply, PlacementStopsTheGlidesAndUpdatesTheNode)
+{
+  struct Case
+  {
+    const char* name;
+    bool spawnExists;
+    glm::vec3 placed;
+  };
+  const Name32 kGlide(0xA5AC9330u);
+  for (const Case& testCase : {Case{"at the placement object", true, glm::vec3(5.0f, 6.0f, 7.0f)},
+                               Case{"no placement object", false, glm::vec3(0.0f)}})
+  {
+    Ptr<Level> level = makeMainLevel(Name32("level_01"));
+    if (testCase.spawnExists)
+    {
+      Ptr<GameObject> spawn(new GameObject(Name32("spawn_gate")));
+      spawn->setWorldPosition(glm::vec3(5.0f, 6.0f, 7.0f));
+      level->addObject(spawn);
+    }
+    m_World.module->setSpawnTargetName(Name32("spawn_gate"));
+    m_Stats->setHealth(0.0f);
+    m_Player->setWorldPosition(glm::vec3(-3.0f));
+    m_Player->addDynamicValue(kGlide, NonRTTIAny(0.0f, Name32::Blank));
+    const uint32_t updates = m_Player->getUpdateFromParentCount();
+    // Glides started while the save was written are still running when it is loaded.
+    auto start = [&] {
+      m_Player->animate(Name32("Position"), NonRTTIAny(glm::vec3(40.0f), Name32::Blank), 10.0f, 0u);
+      m_Player->animate(kGlide, 1.0f, 10.0f, 0u);
+    };
+    start();
+    const std::string path = m_Directory.path("slot.sav");
+    ASSERT_TRUE(m_World.module->ApplicationModule::saveGame(path.c_str())) << testCase.name;
+    start();
+    ASSERT_TRUE(m_World.module->loadGame(path.c_str())) << testCase.name;
+
+    EXPECT_EQ(m_Player->getWorldPosition(), testCase.placed) << testCase.name;
+    EXPECT_EQ(m_Player->isPropertyAnimated(Name32("Position")), !testCase.spawnExists) << testCase.name;
+    EXPECT_EQ(m_Player->isPropertyAnimated(kGlide), !testCase.spawnExists) << testCase.name;
+    EXPECT_EQ(m_Player->getUpdateFromParentCount(), updates + 1u) << testCase.name;
+    m_Player->stopAnimatingProperty(Name32("Position"));
+    m_Player->stopAnimatingProperty(kGlide);
+  }
+  Tessel::Core::InterpolatorManager::getInstance()->update(0.0f);
 }
 
 TEST(SaveApplyModule, PlacementHandlerLeavesWithTheModule)

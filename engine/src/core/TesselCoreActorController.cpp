@@ -157,4 +157,16 @@ glm::quat ActorControllerComponent::localMoveDirectionToWorldOrientation(const g
   const glm::quat own = getGameObject() != nullptr ? getGameObject()->getWorldOrientation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
   return own * glm::angleAxis(std::atan2(p_Direction.x, p_Direction.z), glm::vec3(0.0f, 1.0f, 0.0f));
 }
+SkeletalAnimationInstance* ActorControllerComponent::setActorState(uint32_t p_State, bool p_Force,
+                                                                  Foundation::Name32 p_Animation,
+                                                                  const SkillMessageReactionData* p_Reaction,
+                                                                  Foundation::Name32 p_Direction)
+{
+  setActorState(p_State, p_Animation, p_Direction);
+  GameObject* owner = getGameObject();
+  auto* skeleton = owner != nullptr && p_Animation.valid() ? owner->findComponent<SkeletalAnimationComponent>() : nullptr;
+  if (skeleton == nullptr)
+    return nullptr;
+  return skeleton->playAnimation(p_Animation, Foundation::Name32::Blank, SkeletalAnimationInstance::PlaybackInfo(), false);
+}
 } // namespace Tessel::Core

@@ -3,8 +3,10 @@
 #include "TesselCoreLevel.h"
 
 #include "TesselCoreCallTranscript.h"
+#include "TesselCoreCombat.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreInputSystem.h"
+#include "TesselCoreInterpolator.h"
 #include "TesselCoreLog.h"
 #include "TesselCorePlatformWindow.h"
 #include "TesselCoreRenderer.h"
@@ -268,6 +270,9 @@ void Application::runFrame(float p_Seconds)
     m_Module->tick(p_Seconds);
     m_Module->update(p_Seconds);
   }
+  // Property animations and timed sequences move after the game's own update, each on its clock.
+  InterpolatorManager::getInstance()->update(p_Seconds);
+  TimedActionSequenceManager::getInstance()->update(p_Seconds);
   if (m_GameStateManager)
   {
     // A job may push or pop states: walk a copy.

@@ -1,6 +1,7 @@
 #include "TesselCoreGameObject.h"
 
 #include "TesselCoreApplication.h"
+#include "TesselCoreProperty.h"
 #include "TesselCoreSerializer.h"
 
 #include <algorithm>
@@ -31,7 +32,53 @@ void GameObject::addChild(const Ptr<GameObject>& p_Child)
   if (!p_Child)
     return;
   p_Child->m_Parent = this;
+  p_Child->takeLocalTransform();
   m_Children.push_back(p_Child);
+}
+
+void GameObject::takeLocalTransform()
+{
+  if (m_Parent == nullptr)
+  {
+    m_LocalPosition = m_Position;
+    m_LocalOrientation = m_Orientation;
+    return;
+  }
+  const glm::quat inverse = glm::inverse(m_Parent->m_Orientation);
+  m_LocalPosition = inverse * (m_Position - m_Parent->m_Position);
+  m_LocalOrientation = inverse * m_Orientation;
+}
+
+void GameObject::updateFromParent()
+{
+  ++m_UpdateFromParentCount;
+  if (m_Parent != nullptr)
+  {
+    m_Position = m_Parent->m_Position + m_Parent->m_Orientation * m_LocalPosition;
+    m_Orientation = m_Parent->m_Orientation * m_LocalOrientation;
+  }
+  for (const Ptr<GameObject>& child : m_Children)
+    child->updateFromParent();
+}
+
+namespace
+{
+Property* const* transformProperties()
+{
+  static GenericPropertyConstRef<GameObject, glm::vec3> s_Position(
+      Foundation::Name32("Position"), &GameObject::setWorldPosition, &GameObject::getWorldPosition);
+  static GenericPropertyConstRef<GameObject, glm::quat> s_Orientation(
+      Foundation::Name32("Orientation"), &GameObject::setWorldOrientation, &GameObject::getWorldOrientation);
+  static Property* const s_List[] = {&s_Position, &s_Orientation};
+  return s_List;
+}
+} // namespace
+
+void GameObject::addPropertiesToList(PropertyList& p_List) const
+{
+  Object::addPropertiesToList(p_List);
+  for (int i = 0; i < 2; ++i)
+    p_List.push_back({transformProperties()[i], reinterpret_cast<uintptr_t>(this)});
 }
 
 GameObject* GameObject::getChildByName(Foundation::Name32 p_Name) const

@@ -1,5 +1,6 @@
 #include "TesselCoreObject.h"
 
+#include "TesselCoreInterpolator.h"
 #include "TesselCoreProperty.h"
 
 #include <algorithm>
@@ -88,6 +89,8 @@ void Object::Connection::disconnect()
 
 Object::~Object()
 {
+  if (m_AnimatedPropertyCount != 0u)
+    InterpolatorManager::getInstance()->stopAll(this);
   for (Ptr<Connection>& connection : m_Connections)
   {
     connection->m_Connected = false;
@@ -277,5 +280,30 @@ bool Object::fireEvent(Foundation::Name32 p_Event, EventArgs* p_Args)
       global = found->second;
   }
   return dispatch(global, *args);
+}
+} // namespace Tessel::Core
+
+namespace Tessel::Core
+{
+Interpolator* Object::animate(Foundation::Name32 p_Property, const Foundation::NonRTTIAny& p_Target, float p_Duration,
+                              uint32_t p_Mode)
+{
+  return InterpolatorManager::getInstance()->animate(this, p_Property, p_Target, p_Duration,
+                                                     static_cast<Interpolator::eInterpolationMode>(p_Mode));
+}
+
+Interpolator* Object::animate(Foundation::Name32 p_Property, float p_Target, float p_Duration, uint32_t p_Mode)
+{
+  return animate(p_Property, Foundation::NonRTTIAny(p_Target, Foundation::Name32::Blank), p_Duration, p_Mode);
+}
+
+void Object::stopAnimatingProperty(Foundation::Name32 p_Property)
+{
+  InterpolatorManager::getInstance()->stop(this, p_Property);
+}
+
+bool Object::isPropertyAnimated(Foundation::Name32 p_Property) const
+{
+  return InterpolatorManager::getInstance()->isAnimated(this, p_Property);
 }
 } // namespace Tessel::Core

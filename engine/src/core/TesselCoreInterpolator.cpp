@@ -1,0 +1,188 @@
+#include "TesselCoreInterpolator.h"
+
+#include "TesselCoreTimer.h"
+#include "TesselMath2Types.h"
+
+#include <algorithm>
+#include <glm/gtc/quaternion.hpp>
+
+namespace Tessel::Core
+{
+namespace
+{
+const Foundation::Name32 kDefaultClock("DefaultClock");
+
+template <typename T>
+bool blend(const Foundation::NonRTTIAny& p_Start, const Foundation::NonRTTIAny& p_Target, float p_Fraction,
+           Foundation::NonRTTIAny& p_Out)
+{
+  const T* start = p_Start.getPointer<T>();
+  const T* target = p_Target.getPointer<T>();
+  if (start == nullptr || target == nullptr)
+    return false;
+  p_Out = Foundation::NonRTTIAny(T(*start + (*target - *start) * p_Fraction), p_Target.getTypeName());
+  return true;
+}
+
+// The value between start and target at the fraction; the target for values that do not blend.
+Foundation::NonRTTIAny between(const Foundation::NonRTTIAny& p_Start, const Foundation::NonRTTIAny& p_Target,
+                               float p_Fraction)
+{
+  if (p_Fraction >= 1.0f || p_Start.empty() || p_Start.getTypeName() != p_Target.getTypeName())
+    return p_Target;
+  const Foundation::Name32 type = p_Target.getTypeName();
+  Foundation::NonRTTIAny out;
+  if (type == Foundation::Name32("Float") && blend<float>(p_Start, p_Target, p_Fraction, out))
+    return out;
+  if (type == Foundation::Name32("Vector2") && blend<glm::vec2>(p_Start, p_Target, p_Fraction, out))
+    return out;
+  if (type == Foundation::Name32("Vector3") && blend<glm::vec3>(p_Start, p_Target, p_Fraction, out))
+    return out;
+  if (type == Foundation::Name32("Radian"))
+  {
+    const auto* start = p_Start.getPointer<Math2::Radian>();
+    const auto* target = p_Target.getPointer<Math2::Radian>();
+    if (start != nullptr && target != nullptr)
+      return Foundation::NonRTTIAny(Math2::Radian(start->m_Value + (target->m_Value - start->m_Value) * p_Fraction), type);
+  }
+  if (type == Foundation::Name32("UVector2"))
+  {
+    const auto* start = p_Start.getPointer<Math2::UVector2>();
+    const auto* target = p_Target.getPointer<Math2::UVector2>();
+    if (start != nullptr && target != nullptr)
+    {
+      Math2::UVector2 value = *start;
+      value.scaleX += (target->scaleX - start->scaleX) * p_Fraction;
+      value.offsetX += (target->offsetX - start->offsetX) * p_Fraction;
+      value.scaleY += (target->scaleY - start->scaleY) * p_Fraction;
+      value.offsetY += (target->offsetY - start->offsetY) * p_Fraction;
+      return Foundation::NonRTTIAny(value, type);
+    }
+  }
+  if (type == Foundation::Name32("Quaternion"))
+  {
+    const auto* start = p_Start.getPointer<glm::quat>();
+    const auto* target = p_Target.getPointer<glm::quat>();
+    if (start != nullptr && target != nullptr)
+      return Foundation::NonRTTIAny(glm::slerp(*start, *target, p_Fraction), type);
+  }
+  // Values without a between (flags, names) keep the start until the time is up.
+  return p_Start;
+}
+} // namespace
+
+Interpolator::Interpolator(Object* p_Object, Foundation::Name32 p_Property, const Foundation::NonRTTIAny& p_Start,
+                           const Foundation::NonRTTIAny& p_Target, float p_Duration, eInterpolationMode p_Mode)
+    : m_Object(p_Object), m_Property(p_Property), m_Start(p_Start), m_Target(p_Target), m_Duration(p_Duration),
+      m_Mode(p_Mode), m_ClockName(kDefaultClock)
+{
+}
+
+void Interpolator::setClock(Clock* p_Clock)
+{
+  m_ClockName = p_Clock != nullptr ? p_Clock->getName() : Foundation::Name32::Blank;
+}
+
+void Interpolator::apply(float p_Fraction)
+{
+  m_Object->setAny(m_Property, between(m_Start, m_Target, p_Fraction));
+}
+
+void Interpolator::update(float p_RealSeconds)
+{
+  if (m_Finished)
+    return;
+  float step = p_RealSeconds;
+  if (m_ClockName.valid())
+  {
+    if (const Clock* clock = ClockManager::getInstance()->getClock(m_ClockName))
+      step = clock->scale(p_RealSeconds);
+  }
+  m_Elapsed += std::max(step, 0.0f);
+  if (m_Elapsed >= m_Duration)
+  {
+    m_Elapsed = m_Duration;
+    m_Finished = true;
+    apply(1.0f);
+    return;
+  }
+  apply(m_Elapsed / m_Duration);
+}
+
+InterpolatorManager* InterpolatorManager::getInstance()
+{
+  // Objects stop their animations when they are destroyed, possibly after static
+  // destruction has begun: the manager outlives them.
+  static InterpolatorManager* s_Manager = new InterpolatorManager();
+  return s_Manager;
+}
+
+Interpolator* InterpolatorManager::animate(Object* p_Object, Foundation::Name32 p_Property,
+                                           const Foundation::NonRTTIAny& p_Target, float p_Duration,
+                                           Interpolator::eInterpolationMode p_Mode)
+{
+  if (p_Object == nullptr || p_Target.empty() || !p_Object->hasProperty(p_Property))
+    return nullptr;
+  stop(p_Object, p_Property);
+  m_Interpolators.push_back(std::make_unique<Interpolator>(p_Object, p_Property, p_Object->getAny(p_Property),
+                                                           p_Target, p_Duration, p_Mode));
+  Interpolator* interpolator = m_Interpolators.back().get();
+  p_Object->m_AnimatedPropertyCount++;
+  if (p_Duration <= 0.0f)
+    interpolator->update(0.0f);
+  return interpolator;
+}
+
+void InterpolatorManager::stop(const Object* p_Object, Foundation::Name32 p_Property)
+{
+  for (std::unique_ptr<Interpolator>& interpolator : m_Interpolators)
+  {
+    if (interpolator->m_Object == p_Object && interpolator->m_Property == p_Property && !interpolator->m_Finished)
+      interpolator->m_Finished = true;
+  }
+}
+
+void InterpolatorManager::stopAll(const Object* p_Object)
+{
+  // Finished interpolators of the object are dropped at once: the object is going away.
+  auto end = std::remove_if(m_Interpolators.begin(), m_Interpolators.end(),
+                            [p_Object](const std::unique_ptr<Interpolator>& p_Interpolator) {
+                              return p_Interpolator->m_Object == p_Object;
+                            });
+  m_Interpolators.erase(end, m_Interpolators.end());
+}
+
+bool InterpolatorManager::isAnimated(const Object* p_Object, Foundation::Name32 p_Property) const
+{
+  for (const std::unique_ptr<Interpolator>& interpolator : m_Interpolators)
+  {
+    if (interpolator->m_Object == p_Object && interpolator->m_Property == p_Property && !interpolator->m_Finished)
+      return true;
+  }
+  return false;
+}
+
+void InterpolatorManager::update(float p_RealSeconds)
+{
+  // A property written here may start further animations: those wait for the next frame.
+  const size_t count = m_Interpolators.size();
+  for (size_t i = 0u; i < count && i < m_Interpolators.size(); ++i)
+    m_Interpolators[i]->update(p_RealSeconds);
+  auto end = std::remove_if(m_Interpolators.begin(), m_Interpolators.end(),
+                            [](const std::unique_ptr<Interpolator>& p_Interpolator) {
+                              if (!p_Interpolator->m_Finished)
+                                return false;
+                              p_Interpolator->m_Object->m_AnimatedPropertyCount--;
+                              return true;
+                            });
+  m_Interpolators.erase(end, m_Interpolators.end());
+}
+
+uint32_t InterpolatorManager::getRunningCount() const
+{
+  uint32_t count = 0u;
+  for (const std::unique_ptr<Interpolator>& interpolator : m_Interpolators)
+    count += interpolator->m_Finished ? 0u : 1u;
+  return count;
+}
+} // namespace Tessel::Core
