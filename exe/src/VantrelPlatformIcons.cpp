@@ -4,6 +4,9 @@
 #include "TesselCoreLog.h"
 
 #include <SDL2/SDL.h>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -26,21 +29,65 @@ IconHandle refuseIcon(const std::string& p_Path, const std::string& p_Reason)
                                                         "Cannot read the icon '" + Tessel::Foundation::String(p_Path.c_str()) + "': " + p_Reason.c_str());
   return nullptr;
 }
+
+std::string sizeRefusal(int64_t p_Width, int64_t p_Height)
+{
+  return "its size " + std::to_string(p_Width) + " x " + std::to_string(p_Height) + " is not that of an icon (at most " +
+         std::to_string(kMaximumIconSide) + " pixels square)";
+}
+
+// The side lengths a bitmap's header declares, read before the image is decoded: a damaged header
+// must not make the decoder allocate for a picture of gigapixels. False when the header is
+// not one whose sizes are known here; the decoder then judges the file.
+bool readBitmapSides(const std::string& p_Path, int64_t& p_Width, int64_t& p_Height)
+{
+  unsigned char header[26] = {};
+  FILE* file = std::fopen(p_Path.c_str(), "rb");
+  if (file == nullptr)
+    return false;
+  const size_t read = std::fread(header, 1u, sizeof(header), file);
+  std::fclose(file);
+  if (read < sizeof(header) || header[0] != 'B' || header[1] != 'M')
+    return false;
+  auto word = [&header](size_t p_Offset, size_t p_Bytes) {
+    uint32_t value = 0u;
+    for (size_t i = 0u; i < p_Bytes; ++i)
+      value |= uint32_t(header[p_Offset + i]) << (8u * i);
+    return value;
+  };
+  const uint32_t infoSize = word(14u, 4u);
+  if (infoSize == 12u)
+  {
+    p_Width = word(18u, 2u);
+    p_Height = word(20u, 2u);
+    return true;
+  }
+  if (infoSize < 40u)
+    return false;
+  p_Width = int32_t(word(18u, 4u));
+  // A negative height marks rows stored top-down.
+  p_Height = std::abs(int64_t(int32_t(word(22u, 4u))));
+  return true;
+}
 } // namespace
 
 IconHandle loadIconResource(int p_ResourceId)
 {
   CallTranscript::record("LoadImage " + Tessel::Foundation::StringUtil::toString(p_ResourceId));
   std::string path = "icons/vantrel_" + std::to_string(p_ResourceId) + ".bmp";
+  int64_t declaredWidth = 0;
+  int64_t declaredHeight = 0;
+  if (readBitmapSides(path, declaredWidth, declaredHeight) &&
+      (declaredWidth <= 0 || declaredHeight <= 0 || declaredWidth > kMaximumIconSide || declaredHeight > kMaximumIconSide))
+    return refuseIcon(path, sizeRefusal(declaredWidth, declaredHeight));
   SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
   if (loaded == nullptr)
     return refuseIcon(path, SDL_GetError());
   if (loaded->w <= 0 || loaded->h <= 0 || loaded->w > kMaximumIconSide || loaded->h > kMaximumIconSide)
   {
-    const std::string size = std::to_string(loaded->w) + " x " + std::to_string(loaded->h);
+    const std::string reason = sizeRefusal(loaded->w, loaded->h);
     SDL_FreeSurface(loaded);
-    return refuseIcon(path, "its size " + size + " is not that of an icon (at most " +
-                                std::to_string(kMaximumIconSide) + " pixels square)");
+    return refuseIcon(path, reason);
   }
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(loaded);

@@ -26,7 +26,11 @@ Name32 nameFromText(const char* p_Text)
   return Name32(Foundation::String(p_Text));
 }
 
-bool readDesc(const rapidjson::Value& p_Value, SpecialObjectDesc& p_Desc)
+// Deeper children than any object tree needs are left out, so a damaged file cannot exhaust the
+// stack.
+constexpr uint32_t kMaximumDescDepth = 64u;
+
+bool readDesc(const rapidjson::Value& p_Value, SpecialObjectDesc& p_Desc, uint32_t p_Depth = 0u)
 {
   if (!p_Value.IsObject() || !p_Value.HasMember("name") || !p_Value["name"].IsString())
     return false;
@@ -39,12 +43,12 @@ bool readDesc(const rapidjson::Value& p_Value, SpecialObjectDesc& p_Desc)
         p_Desc.componentTypes.push_back(Name32(Foundation::String(type.GetString())));
     }
   }
-  if (p_Value.HasMember("children") && p_Value["children"].IsArray())
+  if (p_Depth < kMaximumDescDepth && p_Value.HasMember("children") && p_Value["children"].IsArray())
   {
     for (const rapidjson::Value& child : p_Value["children"].GetArray())
     {
       SpecialObjectDesc childDesc;
-      if (readDesc(child, childDesc))
+      if (readDesc(child, childDesc, p_Depth + 1u))
         p_Desc.children.push_back(std::move(childDesc));
     }
   }

@@ -7,6 +7,12 @@
 
 namespace Tessel::Foundation
 {
+namespace
+{
+// Iterative parsing: a file nested thousands of levels deep is read without deep recursion.
+constexpr unsigned kParseFlags = rapidjson::kParseCommentsFlag | rapidjson::kParseIterativeFlag;
+} // namespace
+
 bool JsonUtil::loadFromFile(const char* p_Path, rapidjson::Document& p_Document)
 {
   p_Document.SetNull();
@@ -15,7 +21,7 @@ bool JsonUtil::loadFromFile(const char* p_Path, rapidjson::Document& p_Document)
     return false;
   char buffer[65536];
   rapidjson::FileReadStream stream(file, buffer, sizeof(buffer));
-  p_Document.ParseStream<rapidjson::kParseCommentsFlag>(stream);
+  p_Document.ParseStream<kParseFlags>(stream);
   std::fclose(file);
   if (p_Document.HasParseError())
   {
@@ -147,7 +153,7 @@ bool JsonUtil::loadFromFile(rapidjson::Document& p_Document, const char* p_Path)
     return false;
   char buffer[65536];
   rapidjson::FileReadStream stream(file, buffer, sizeof(buffer));
-  p_Document.ParseStream<rapidjson::kParseCommentsFlag>(stream);
+  p_Document.ParseStream<kParseFlags>(stream);
   std::fclose(file);
   return !p_Document.HasParseError();
 }
