@@ -1,3 +1,11 @@
+// The shader cache on the shipped GPU programs (every program of
+// data/config/vulkan.gpu_program_config.json over the shaders of data/assets/shaders):
+// - a cold compile: preprocessing, parsing, linking, SPIR-V generation and the cache writes;
+// - a restart: the index read once, then per program one preprocessing run and its cache file;
+// - an in-memory hit: the same programs again in one run.
+// Each figure is for the whole set of programs; restart_speedup is the cold compile's time over
+// the restart's, both measured in this run.
+#include "TesselRendererFoundationJSONHelper.h"
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererResourcesGpuProgram.h"
@@ -5,9 +13,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace Resources = Tessel::Renderer::Resources;
@@ -17,97 +27,175 @@ using Resources::Ref;
 
 namespace
 {
-constexpr const char* kSource = R"(#version 450
-/* __PREPROCESSOR DEFINES__ */
-layout(local_size_x = 64) in;
-layout(binding = 0) buffer Values { vec4 values[]; };
-layout(binding = 1) uniform PerFrame { vec4 scale; vec4 bias; } perFrame;
-void main()
-{
-  uint index = gl_GlobalInvocationID.x;
-  vec4 value = values[index];
-  for (int i = 0; i < SMOOTHING_STEPS; ++i)
-    value = mix(value, value * perFrame.scale + perFrame.bias, 0.5);
-  values[index] = value;
-}
-)";
+constexpr const char* kProgramConfig = TESSEL_BENCH_DATA_DIR "/config/vulkan.gpu_program_config.json";
+constexpr const char* kShaderSources = TESSEL_BENCH_DATA_DIR "/assets/shaders";
+constexpr const char* kCacheDirectory = "media/shaders/vulkan/";
 
-// A working directory with one shader source, a fresh cache and one program over the source.
-struct ShaderCacheBench
+Resources::GpuProgramType programType(const std::string& p_FileName)
 {
-  ShaderCacheBench()
+  if (p_FileName.find(".frag.") != std::string::npos)
+    return Resources::GpuProgramType::kFragment;
+  if (p_FileName.find(".comp.") != std::string::npos)
+    return Resources::GpuProgramType::kCompute;
+  return Resources::GpuProgramType::kVertex;
+}
+
+// A working directory holding a copy of the shipped shader sources and an empty cache, and the
+// shipped programs described as the configuration loader describes them.
+struct ShippedPrograms
+{
+  ShippedPrograms()
   {
-    std::string pattern = (std::filesystem::temp_directory_path() / "render8-bench-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "tessel-shader-bench-XXXXXX").string();
     directory = mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-    std::filesystem::create_directories(directory + "/assets/shaders");
-    std::ofstream(directory + "/assets/shaders/smooth.comp.glsl") << kSource;
+    std::filesystem::create_directories(directory + "/assets");
+    std::filesystem::copy(kShaderSources, directory + "/assets/shaders", std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(directory + "/" + kCacheDirectory);
     Tessel::Renderer::Logging::setMinimumLevel(Tessel::Renderer::Logging::kError);
     Tessel::Renderer::Foundation::NameTable::init();
     Settings::setWorkingDirectory((directory + "/").c_str());
-    GpuProgram::initializeResourceType(4u, Resources::ResourceType::kGpuProgram);
-    Resources::Internal::resetShaderCache();
-    GpuProgram::loadShaderCacheIndex("media/shaders/vulkan/");
-    program = GpuProgram::createResource(Tessel::Renderer::Foundation::Name("Smooth"));
-    SOA_RES(GpuProgram, descFileName, program) = "smooth.comp.glsl";
-    SOA_RES(GpuProgram, descEntryPoint, program) = "main";
-    SOA_RES(GpuProgram, descGpuProgramType, program) = uint8_t(Resources::GpuProgramType::kCompute);
-    SOA_RES(GpuProgram, descPreprocessorDefines, program) = "#define SMOOTHING_STEPS 4\n";
+    GpuProgram::initializeResourceType(64u, Resources::ResourceType::kGpuProgram);
+
+    std::stringstream text;
+    text << std::ifstream(kProgramConfig).rdbuf();
+    Tessel::Renderer::Foundation::JsonDocument config;
+    config.Parse<rapidjson::kParseCommentsFlag>(text.str().c_str());
+    if (config.HasParseError() || !config.IsObject() || !config.HasMember("gpuPrograms"))
+      return;
+    for (const auto& entry : config["gpuPrograms"].GetArray())
+    {
+      const std::string fileName = entry["fileName"].GetString();
+      std::string defines;
+      if (entry.HasMember("featureNames"))
+        for (const auto& feature : entry["featureNames"].GetArray())
+          defines += std::string("#define ") + feature.GetString() + " 1\n";
+      const Ref program = GpuProgram::createResource(Tessel::Renderer::Foundation::Name(entry["name"].GetString()));
+      SOA_RES(GpuProgram, descFileName, program) = fileName.c_str();
+      SOA_RES(GpuProgram, descEntryPoint, program) = "main";
+      SOA_RES(GpuProgram, descGpuProgramType, program) = uint8_t(programType(fileName));
+      SOA_RES(GpuProgram, descPreprocessorDefines, program) = defines.c_str();
+      programs.push_back(program);
+    }
   }
-  ~ShaderCacheBench()
+  ~ShippedPrograms()
   {
     std::error_code ignored;
     std::filesystem::remove_all(directory, ignored);
   }
 
-  void compile()
+  // A fresh process: nothing in memory, the index as the render system's start loads it.
+  void restart()
   {
-    SOA_RES(GpuProgram, spirv, program).clear();
-    Resources::RefList refs(1u, program);
+    Resources::Internal::resetShaderCache();
+    GpuProgram::loadShaderCacheIndex(kCacheDirectory);
+  }
+  // A process that has never compiled: no cache files and no index either.
+  void wipe()
+  {
+    std::error_code ignored;
+    std::filesystem::remove_all(directory + "/" + kCacheDirectory, ignored);
+    std::filesystem::create_directories(directory + "/" + kCacheDirectory, ignored);
+    restart();
+  }
+  // Returns the number of programs that got code.
+  uint32_t compile()
+  {
+    for (const Ref program : programs)
+      SOA_RES(GpuProgram, spirv, program).clear();
+    Resources::RefList refs(programs.begin(), programs.end());
     GpuProgram::compile(refs);
+    uint32_t compiled = 0u;
+    for (const Ref program : programs)
+      compiled += SOA_RES(GpuProgram, spirv, program).empty() ? 0u : 1u;
+    return compiled;
   }
 
   std::string directory;
-  Ref program;
+  Resources::RefList programs;
 };
 
-// Nothing cached: preprocessing, parsing, linking, SPIR-V generation and the cache writes.
+ShippedPrograms& shippedPrograms()
+{
+  static ShippedPrograms s_Programs;
+  return s_Programs;
+}
+
+// Seconds of one cold compile of the whole set, measured once for the speed-up counters.
+double coldCompileSeconds()
+{
+  static const double s_Seconds = []()
+  {
+    double best = 1e9;
+    for (int repeat = 0; repeat < 3; ++repeat)
+    {
+      shippedPrograms().wipe();
+      const auto start = std::chrono::steady_clock::now();
+      shippedPrograms().compile();
+      best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+  }();
+  return s_Seconds;
+}
+
+void setCounters(benchmark::State& p_State, uint32_t p_Compiled, double p_Seconds)
+{
+  p_State.counters["programs"] = static_cast<double>(shippedPrograms().programs.size());
+  p_State.counters["programs_with_code"] = p_Compiled;
+  p_State.counters["speedup_vs_cold"] = coldCompileSeconds() / (p_Seconds / static_cast<double>(p_State.iterations()));
+}
+
 void BM_CompileCold(benchmark::State& p_State)
 {
-  ShaderCacheBench bench;
+  ShippedPrograms& programs = shippedPrograms();
+  uint32_t compiled = 0u;
+  double seconds = 0.0;
   for (auto _ : p_State)
   {
-    Resources::Internal::resetShaderCache();
-    bench.compile();
-    benchmark::DoNotOptimize(SOA_RES(GpuProgram, spirv, bench.program).data());
+    p_State.PauseTiming();
+    programs.wipe();
+    p_State.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    compiled = programs.compile();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
+  setCounters(p_State, compiled, seconds);
 }
 BENCHMARK(BM_CompileCold)->Unit(benchmark::kMillisecond);
 
-// A restart with an unchanged source: one preprocessing run and one cache file read.
+// The index read is part of a restart, so it is timed too.
 void BM_CompileAfterRestart(benchmark::State& p_State)
 {
-  ShaderCacheBench bench;
-  bench.compile();
+  ShippedPrograms& programs = shippedPrograms();
+  programs.wipe();
+  programs.compile();
+  uint32_t compiled = 0u;
+  double seconds = 0.0;
   for (auto _ : p_State)
   {
-    Resources::Internal::resetShaderCache();
-    GpuProgram::loadShaderCacheIndex("media/shaders/vulkan/");
-    bench.compile();
-    benchmark::DoNotOptimize(SOA_RES(GpuProgram, spirv, bench.program).data());
+    const auto start = std::chrono::steady_clock::now();
+    programs.restart();
+    compiled = programs.compile();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
+  setCounters(p_State, compiled, seconds);
 }
 BENCHMARK(BM_CompileAfterRestart)->Unit(benchmark::kMillisecond);
 
-// The same program again in one run: the in-memory cache answers.
 void BM_CompileWarmHit(benchmark::State& p_State)
 {
-  ShaderCacheBench bench;
-  bench.compile();
+  ShippedPrograms& programs = shippedPrograms();
+  programs.wipe();
+  programs.compile();
+  uint32_t compiled = 0u;
+  double seconds = 0.0;
   for (auto _ : p_State)
   {
-    bench.compile();
-    benchmark::DoNotOptimize(SOA_RES(GpuProgram, spirv, bench.program).data());
+    const auto start = std::chrono::steady_clock::now();
+    compiled = programs.compile();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
+  setCounters(p_State, compiled, seconds);
 }
 BENCHMARK(BM_CompileWarmHit)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -1,61 +1,90 @@
-// Scheduler throughput: many small task sets (enqueue/wait overhead) and one large
-// compute-bound set (parallel speed-up against the waiting thread alone).
+// Scheduler throughput beside oneTBB on the same workloads, in the same run:
+// - small sets (64 and 1000 trivial items) enqueued and waited for, per set;
+// - one compute-bound set of 1,000,000 items of about 200 ns each (speed-up against a plain loop);
+// - small sets enqueued from several threads at once, each thread owning its scheduler as the
+//   renderer's instances do (against several threads sharing oneTBB's pool).
+// Rows named .../TBB are the peer; without oneTBB at build time they are left out.
+// Worker counts are the workers beside the waiting thread (0 = the waiting thread alone).
 #include "TesselRendererTaskScheduler.h"
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <memory>
+#include <thread>
 #include <vector>
+
+#if defined(TESSEL_BENCH_HAVE_TBB)
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/task_arena.h>
+#include <oneapi/tbb/task_group.h>
+#endif
 
 namespace Tasks = Tessel::Renderer::Tasks;
 
 namespace
 {
-constexpr uint32_t kComputeItems = 1u << 16;
+constexpr uint32_t kComputeItems = 1000000u;
+constexpr uint32_t kComputeSteps = 40u;
+
+uint32_t hardwareWorkers()
+{
+  const uint32_t threads = std::thread::hardware_concurrency();
+  return threads > 1u ? threads - 1u : 0u;
+}
 
 Tasks::SchedulerSettings workerSettings(uint32_t p_WorkerCount)
 {
-  Tasks::SchedulerSettings settings = Tasks::SchedulerSettings::forInstance("System", p_WorkerCount);
-  return settings;
+  return Tasks::SchedulerSettings::forInstance("System", p_WorkerCount);
 }
 
+// About 200 ns of dependent arithmetic per item.
 double computeItem(uint32_t p_Item)
 {
   double value = p_Item;
-  for (uint32_t i = 0u; i < 200u; ++i)
+  for (uint32_t i = 0u; i < kComputeSteps; ++i)
     value = std::sqrt(value + i) * 1.0001;
   return value;
 }
 
-// Seconds for the whole compute set on the calling thread alone.
+// Seconds for the whole compute set in a plain loop on the calling thread.
 double singleThreadSeconds()
 {
   static const double s_Seconds = []()
   {
-    const auto start = std::chrono::steady_clock::now();
-    double sum = 0.0;
-    for (uint32_t item = 0u; item < kComputeItems; ++item)
-      sum += computeItem(item);
-    benchmark::DoNotOptimize(sum);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double best = 1e9;
+    for (int repeat = 0; repeat < 3; ++repeat)
+    {
+      const auto start = std::chrono::steady_clock::now();
+      double sum = 0.0;
+      for (uint32_t item = 0u; item < kComputeItems; ++item)
+        sum += computeItem(item);
+      benchmark::DoNotOptimize(sum);
+      best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
   }();
   return s_Seconds;
 }
-} // namespace
 
-static void BM_ManySmallTaskSets(benchmark::State& p_State)
+void addTrivialItems(std::vector<uint64_t>& p_Sums, uint64_t p_Argument, uint32_t p_WorkerIndex)
+{
+  for (uint32_t i = Tasks::getRangeStart(p_Argument); i < Tasks::getRangeEnd(p_Argument); ++i)
+    p_Sums[p_WorkerIndex * 8u] += i;
+}
+
+void BM_SmallSets(benchmark::State& p_State)
 {
   Tasks::Scheduler scheduler;
-  scheduler.init(workerSettings(static_cast<uint32_t>(p_State.range(0))));
-  std::vector<uint64_t> sums(scheduler.getWorkerCount() + 1u, 0u);
-  Tasks::LambdaUserTask task(
-      [&](uint64_t p_Argument, uint32_t p_WorkerIndex, uint32_t)
-      {
-        for (uint32_t i = Tasks::getRangeStart(p_Argument); i < Tasks::getRangeEnd(p_Argument); ++i)
-          sums[p_WorkerIndex] += i;
-      });
-  task.m_SetSize = 64u;
+  scheduler.init(workerSettings(static_cast<uint32_t>(p_State.range(1))));
+  // One cache line per thread.
+  std::vector<uint64_t> sums((scheduler.getWorkerCount() + 1u) * 8u, 0u);
+  Tasks::LambdaUserTask task([&](uint64_t p_Argument, uint32_t p_WorkerIndex, uint32_t)
+                             { addTrivialItems(sums, p_Argument, p_WorkerIndex); });
+  task.m_SetSize = static_cast<uint32_t>(p_State.range(0));
   for (auto _ : p_State)
   {
     scheduler.enqueueTask(task);
@@ -66,21 +95,20 @@ static void BM_ManySmallTaskSets(benchmark::State& p_State)
   p_State.counters["workers"] = scheduler.getWorkerCount();
   scheduler.shutdown();
 }
-BENCHMARK(BM_ManySmallTaskSets)->Arg(0)->Arg(1)->Arg(3)->Arg(7)->UseRealTime();
 
-static void BM_LargeComputeSet(benchmark::State& p_State)
+void BM_LargeComputeSet(benchmark::State& p_State)
 {
   const double baseline = singleThreadSeconds();
   Tasks::Scheduler scheduler;
   scheduler.init(workerSettings(static_cast<uint32_t>(p_State.range(0))));
-  std::vector<double> sums(scheduler.getWorkerCount() + 1u, 0.0);
+  std::vector<double> sums((scheduler.getWorkerCount() + 1u) * 8u, 0.0);
   Tasks::LambdaUserTask task(
       [&](uint64_t p_Argument, uint32_t p_WorkerIndex, uint32_t)
       {
         double sum = 0.0;
         for (uint32_t i = Tasks::getRangeStart(p_Argument); i < Tasks::getRangeEnd(p_Argument); ++i)
           sum += computeItem(i);
-        sums[p_WorkerIndex] += sum;
+        sums[p_WorkerIndex * 8u] += sum;
       });
   task.m_SetSize = kComputeItems;
   double seconds = 0.0;
@@ -93,9 +121,187 @@ static void BM_LargeComputeSet(benchmark::State& p_State)
   }
   benchmark::DoNotOptimize(sums.data());
   p_State.counters["workers"] = scheduler.getWorkerCount();
+  p_State.counters["ns_per_item_1_thread"] = baseline * 1e9 / kComputeItems;
   p_State.counters["speedup_vs_1_thread"] = baseline / (seconds / static_cast<double>(p_State.iterations()));
   scheduler.shutdown();
 }
-BENCHMARK(BM_LargeComputeSet)->Arg(0)->Arg(1)->Arg(3)->Arg(7)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// Several threads, each owning a scheduler with every hardware thread as worker, enqueue
+// 64-item sets at once; the figure is wall time per set over all threads.
+void BM_SmallSetsFromSeveralThreads(benchmark::State& p_State)
+{
+  const uint32_t threadCount = static_cast<uint32_t>(p_State.range(0));
+  constexpr uint32_t kSetsPerThread = 2000u;
+  std::vector<std::unique_ptr<Tasks::Scheduler>> schedulers;
+  for (uint32_t t = 0u; t < threadCount; ++t)
+  {
+    schedulers.push_back(std::make_unique<Tasks::Scheduler>());
+    schedulers.back()->init(workerSettings(hardwareWorkers()));
+  }
+  std::vector<uint64_t> sums((hardwareWorkers() + 1u) * 8u * threadCount, 0u);
+  for (auto _ : p_State)
+  {
+    std::vector<std::thread> threads;
+    for (uint32_t t = 0u; t < threadCount; ++t)
+      threads.emplace_back(
+          [&, t]()
+          {
+            Tasks::LambdaUserTask task(
+                [&, t](uint64_t p_Argument, uint32_t p_WorkerIndex, uint32_t)
+                {
+                  for (uint32_t i = Tasks::getRangeStart(p_Argument); i < Tasks::getRangeEnd(p_Argument); ++i)
+                    sums[(t * (hardwareWorkers() + 1u) + p_WorkerIndex) * 8u] += i;
+                });
+            task.m_SetSize = 64u;
+            for (uint32_t set = 0u; set < kSetsPerThread; ++set)
+            {
+              schedulers[t]->enqueueTask(task);
+              schedulers[t]->waitForTask(task);
+            }
+          });
+    for (std::thread& thread : threads)
+      thread.join();
+  }
+  benchmark::DoNotOptimize(sums.data());
+  p_State.SetItemsProcessed(p_State.iterations() * kSetsPerThread * threadCount);
+  p_State.counters["time_per_set"] =
+      benchmark::Counter(static_cast<double>(p_State.iterations() * kSetsPerThread * threadCount),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  for (auto& scheduler : schedulers)
+    scheduler->shutdown();
+}
+
+#if defined(TESSEL_BENCH_HAVE_TBB)
+// The same sets as a task_group of the ranges our scheduler would make, in an arena of the
+// same number of threads.
+void BM_SmallSets_TBB(benchmark::State& p_State)
+{
+  const uint32_t setSize = static_cast<uint32_t>(p_State.range(0));
+  const uint32_t workers = Tasks::Scheduler::computeWorkerCount(static_cast<uint32_t>(p_State.range(1)));
+  const uint32_t chunk = Tasks::Scheduler::computeChunkSize(setSize, workers, 4u, 0u);
+  tbb::task_arena arena(static_cast<int>(workers + 1u));
+  std::vector<uint64_t> sums((workers + 1u) * 8u, 0u);
+  arena.execute(
+      [&]()
+      {
+        for (auto _ : p_State)
+        {
+          tbb::task_group group;
+          for (uint32_t start = 0u; start < setSize; start += chunk)
+          {
+            const uint64_t argument = uint64_t(start) | (uint64_t(std::min(start + chunk, setSize)) << 32u);
+            group.run([&, argument]()
+                      { addTrivialItems(sums, argument, static_cast<uint32_t>(tbb::this_task_arena::current_thread_index())); });
+          }
+          group.wait();
+        }
+      });
+  benchmark::DoNotOptimize(sums.data());
+  p_State.SetItemsProcessed(p_State.iterations());
+  p_State.counters["workers"] = workers;
+}
+
+void BM_LargeComputeSet_TBB(benchmark::State& p_State)
+{
+  const double baseline = singleThreadSeconds();
+  const uint32_t workers = Tasks::Scheduler::computeWorkerCount(static_cast<uint32_t>(p_State.range(0)));
+  tbb::task_arena arena(static_cast<int>(workers + 1u));
+  std::vector<double> sums((workers + 1u) * 8u, 0.0);
+  double seconds = 0.0;
+  arena.execute(
+      [&]()
+      {
+        for (auto _ : p_State)
+        {
+          const auto start = std::chrono::steady_clock::now();
+          tbb::parallel_for(tbb::blocked_range<uint32_t>(0u, kComputeItems),
+                            [&](const tbb::blocked_range<uint32_t>& p_Range)
+                            {
+                              double sum = 0.0;
+                              for (uint32_t i = p_Range.begin(); i < p_Range.end(); ++i)
+                                sum += computeItem(i);
+                              sums[static_cast<uint32_t>(tbb::this_task_arena::current_thread_index()) * 8u] += sum;
+                            });
+          seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+      });
+  benchmark::DoNotOptimize(sums.data());
+  p_State.counters["workers"] = workers;
+  p_State.counters["ns_per_item_1_thread"] = baseline * 1e9 / kComputeItems;
+  p_State.counters["speedup_vs_1_thread"] = baseline / (seconds / static_cast<double>(p_State.iterations()));
+}
+
+void BM_SmallSetsFromSeveralThreads_TBB(benchmark::State& p_State)
+{
+  const uint32_t threadCount = static_cast<uint32_t>(p_State.range(0));
+  constexpr uint32_t kSetsPerThread = 2000u;
+  const uint32_t chunk = Tasks::Scheduler::computeChunkSize(64u, hardwareWorkers(), 4u, 0u);
+  std::vector<uint64_t> sums((hardwareWorkers() + 1u) * 8u * threadCount, 0u);
+  for (auto _ : p_State)
+  {
+    std::vector<std::thread> threads;
+    for (uint32_t t = 0u; t < threadCount; ++t)
+      threads.emplace_back(
+          [&, t]()
+          {
+            for (uint32_t set = 0u; set < kSetsPerThread; ++set)
+            {
+              tbb::task_group group;
+              for (uint32_t start = 0u; start < 64u; start += chunk)
+                group.run(
+                    [&, t, start]()
+                    {
+                      const uint32_t slot = static_cast<uint32_t>(tbb::this_task_arena::current_thread_index()) %
+                                            (hardwareWorkers() + 1u);
+                      for (uint32_t i = start; i < std::min(start + chunk, 64u); ++i)
+                        sums[(t * (hardwareWorkers() + 1u) + slot) * 8u] += i;
+                    });
+              group.wait();
+            }
+          });
+    for (std::thread& thread : threads)
+      thread.join();
+  }
+  benchmark::DoNotOptimize(sums.data());
+  p_State.SetItemsProcessed(p_State.iterations() * kSetsPerThread * threadCount);
+  p_State.counters["time_per_set"] =
+      benchmark::Counter(static_cast<double>(p_State.iterations() * kSetsPerThread * threadCount),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+#endif
+
+} // namespace
+
+// Each of our rows is followed by the peer's row for the same arguments.
+int main(int p_Argc, char** p_Argv)
+{
+  for (int64_t setSize : {64, 1000})
+    for (int64_t workers : {0, 1, 3, 7})
+    {
+      benchmark::RegisterBenchmark("BM_SmallSets", BM_SmallSets)->Args({setSize, workers})->UseRealTime();
+#if defined(TESSEL_BENCH_HAVE_TBB)
+      benchmark::RegisterBenchmark("BM_SmallSets_TBB", BM_SmallSets_TBB)->Args({setSize, workers})->UseRealTime();
+#endif
+    }
+  benchmark::RegisterBenchmark("BM_LargeComputeSet", BM_LargeComputeSet)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+  for (int64_t workers : {3, 7})
+  {
+    benchmark::RegisterBenchmark("BM_LargeComputeSet", BM_LargeComputeSet)->Arg(workers)->UseRealTime()->Unit(benchmark::kMillisecond);
+#if defined(TESSEL_BENCH_HAVE_TBB)
+    benchmark::RegisterBenchmark("BM_LargeComputeSet_TBB", BM_LargeComputeSet_TBB)->Arg(workers)->UseRealTime()->Unit(benchmark::kMillisecond);
+#endif
+  }
+  for (int64_t threads : {2, 4})
+  {
+    benchmark::RegisterBenchmark("BM_SmallSetsFromSeveralThreads", BM_SmallSetsFromSeveralThreads)->Arg(threads)->UseRealTime()->Unit(benchmark::kMillisecond);
+#if defined(TESSEL_BENCH_HAVE_TBB)
+    benchmark::RegisterBenchmark("BM_SmallSetsFromSeveralThreads_TBB", BM_SmallSetsFromSeveralThreads_TBB)->Arg(threads)->UseRealTime()->Unit(benchmark::kMillisecond);
+#endif
+  }
+  benchmark::Initialize(&p_Argc, p_Argv);
+  if (benchmark::ReportUnrecognizedArguments(p_Argc, p_Argv))
+    return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

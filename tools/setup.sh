@@ -13,6 +13,8 @@ packages=(
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth curl
+  # benchmark peers only (bench/); the system never links them
+  libtbb-dev libmimalloc-dev libjemalloc-dev
   # the libFuzzer targets (tools/fuzz.sh)
   clang-14 libclang-rt-14-dev
 )
