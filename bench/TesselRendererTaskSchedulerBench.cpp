@@ -275,6 +275,9 @@ void BM_SmallSetsFromSeveralThreads_TBB(benchmark::State& p_State)
 // Each of our rows is followed by the peer's row for the same arguments.
 int main(int p_Argc, char** p_Argv)
 {
+  // The renderer's thread that enqueues and waits runs at the priority of the "System"
+  // workers; below them it would lose its processor to a spinning worker.
+  Tessel::Renderer::Foundation::setCurrentThreadPriority(Tessel::Renderer::Foundation::ThreadPriority::kHighest);
   for (int64_t setSize : {64, 1000})
     for (int64_t workers : {0, 1, 3, 7})
     {

@@ -505,6 +505,8 @@ private:
 // overwrites an entry that has not been taken. Consumers that keep using a slot after taking
 // it (instead of copying it out first) advance the read index only when done with it.
 // ---------------------------------------------------------------------------------------------
+constexpr size_t kCacheLineSize = 64u;
+
 template <typename T, uint32_t Size>
 class FixedRing
 {
@@ -552,10 +554,12 @@ public:
     }
   }
 
-  std::atomic<uint64_t> m_WriteIndex{0u};
-  std::atomic<uint64_t> m_ReadIndex{0u};
+  // Each index on its own cache line: consumers claiming entries do not slow the producer's
+  // stores, nor the producer the consumers' claims.
+  alignas(kCacheLineSize) std::atomic<uint64_t> m_WriteIndex{0u};
+  alignas(kCacheLineSize) std::atomic<uint64_t> m_ReadIndex{0u};
 
 private:
-  Vector<T> m_Entries;
+  alignas(kCacheLineSize) Vector<T> m_Entries;
 };
 } // namespace Tessel::Renderer::Foundation

@@ -8,7 +8,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <semaphore.h>
 #include <thread>
 
 namespace Tessel::Renderer::Foundation
@@ -98,7 +97,8 @@ uint64_t readTimestampCounter();
 // The processor's hint that the caller is spinning.
 void pauseProcessor();
 
-// A counting semaphore without a name.
+// A counting semaphore without a name. A release of several counts wakes that many sleepers
+// with one call into the kernel, and a release that finds nobody asleep makes none.
 class Semaphore
 {
 public:
@@ -132,8 +132,11 @@ public:
 private:
   uint32_t _wait();
   bool _close();
+  bool _tryTake();
 
-  sem_t m_Semaphore{};
+  std::atomic<uint32_t> m_Count{0u};
+  // Threads that are about to block or blocked on m_Count.
+  std::atomic<uint32_t> m_Sleepers{0u};
   uint32_t m_MaximumCount = 0u;
   bool m_Open = false;
 };

@@ -6,6 +6,7 @@
 // pointer, and live blocks are listed in a 64000-slot allocation table that the
 // error report and the statistics window read without locking.
 
+#include "TesselRendererFoundationMutex.h"
 #include "TesselRendererFoundationTlsf.h"
 #include "TesselRendererLogging.h"
 
@@ -91,7 +92,8 @@ public:
   uint32_t m_AllocationTableSize = 0u;
   uint32_t* m_MemoryTrackingAllocationTable = nullptr;
   const char* m_Name = "Unnamed";
-  std::recursive_mutex m_Mutex;
+  // Recursive; spins briefly before it sleeps, as the renderer's workers share the heaps.
+  Foundation::RecursiveMutex m_Mutex;
   tlsf_t m_Tlsf = nullptr;
   uint64_t m_MemorySize = 0u;
   void* m_Memory = nullptr;

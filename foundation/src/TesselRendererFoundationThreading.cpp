@@ -1,5 +1,8 @@
 #include "TesselRendererFoundationThreading.h"
 
+#include "platform/TesselRendererPlatformFutex.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <pthread.h>
 #include <sched.h>
@@ -169,38 +172,51 @@ bool Semaphore::create(uint32_t p_InitialCount, uint32_t p_MaximumCount)
 {
   if (m_Open)
     return true;
-  if (sem_init(&m_Semaphore, 0, p_InitialCount) != 0)
-    return false;
   m_MaximumCount = p_MaximumCount;
+  m_Count.store(std::min(p_InitialCount, p_MaximumCount), std::memory_order_release);
+  m_Sleepers.store(0u, std::memory_order_release);
   m_Open = true;
   return true;
 }
 
 void Semaphore::release(uint32_t p_Count)
 {
-  if (!m_Open)
+  if (!m_Open || p_Count == 0u)
     return;
-  for (uint32_t i = 0u; i < p_Count; ++i)
+  uint32_t count = m_Count.load(std::memory_order_relaxed);
+  uint32_t added = 0u;
+  do
   {
-    int value = 0;
-    if (sem_getvalue(&m_Semaphore, &value) == 0 && value >= 0 && static_cast<uint32_t>(value) >= m_MaximumCount)
+    added = count < m_MaximumCount ? std::min(p_Count, m_MaximumCount - count) : 0u;
+    if (added == 0u)
       return;
-    if (sem_post(&m_Semaphore) != 0)
-      return;
-  }
+  } while (!m_Count.compare_exchange_weak(count, count + added, std::memory_order_seq_cst));
+  // A sleeper registers itself before it blocks, and blocks only while the count is 0: either
+  // it is seen here, or it sees the raised count and does not block.
+  if (m_Sleepers.load(std::memory_order_seq_cst) > 0u)
+    Platform::futexWake(m_Count, added);
+}
+
+bool Semaphore::_tryTake()
+{
+  uint32_t count = m_Count.load(std::memory_order_relaxed);
+  while (count > 0u)
+    if (m_Count.compare_exchange_weak(count, count - 1u, std::memory_order_acquire))
+      return true;
+  return false;
 }
 
 uint32_t Semaphore::_wait()
 {
   if (!m_Open)
     return WAIT_FAILED;
-  for (;;)
+  while (!_tryTake())
   {
-    if (sem_wait(&m_Semaphore) == 0)
-      return 0u;
-    if (errno != EINTR)
-      return WAIT_FAILED;
+    m_Sleepers.fetch_add(1u, std::memory_order_seq_cst);
+    Platform::futexWait(m_Count, 0u);
+    m_Sleepers.fetch_sub(1u, std::memory_order_relaxed);
   }
+  return 0u;
 }
 
 bool Semaphore::_close()
@@ -208,6 +224,6 @@ bool Semaphore::_close()
   if (!m_Open)
     return false;
   m_Open = false;
-  return sem_destroy(&m_Semaphore) == 0;
+  return true;
 }
 } // namespace Tessel::Renderer::Foundation

@@ -77,7 +77,7 @@ void TlsfAllocator::_untrack(AllocationMetaData* p_MetaData)
 
 void* TlsfAllocator::allocate(uint32_t p_SizeInBytes)
 {
-  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+  std::lock_guard<Foundation::RecursiveMutex> lock(m_Mutex);
   void* block = m_Tlsf ? tlsf_malloc(m_Tlsf, size_t(p_SizeInBytes) + kHeaderSize) : nullptr;
   if (block == nullptr)
   {
@@ -90,7 +90,7 @@ void* TlsfAllocator::allocate(uint32_t p_SizeInBytes)
 
 void* TlsfAllocator::allocateAligned(uint32_t p_SizeInBytes, uint32_t p_AlignmentInBytes)
 {
-  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+  std::lock_guard<Foundation::RecursiveMutex> lock(m_Mutex);
   const uint32_t alignment = Internal::checkRequestedAlignment(p_AlignmentInBytes);
   const uint64_t span = headerSpan(alignment);
   void* block = m_Tlsf ? tlsf_memalign(m_Tlsf, alignment, size_t(p_SizeInBytes) + span) : nullptr;
@@ -108,17 +108,33 @@ void TlsfAllocator::free(void* p_Memory)
 {
   if (p_Memory == nullptr || m_Tlsf == nullptr)
     return;
-  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   AllocationMetaData* metaData = getMetaData(p_Memory);
-  // The header of the block in the last slot gets rewritten below; start fetching it now.
-  if (m_MemoryTrackingAllocationTable != nullptr && m_AllocationTableSize > 0u)
-    __builtin_prefetch(static_cast<uint8_t*>(m_Memory) + m_MemoryTrackingAllocationTable[m_AllocationTableSize - 1u], 1);
+  // The caller's block is the caller's: its header can be on its way before the lock is held.
+  __builtin_prefetch(metaData, 1);
+  std::lock_guard<Foundation::RecursiveMutex> lock(m_Mutex);
   // Without a span the block start is unknown: the block stays live, listed and counted.
   if (!Internal::checkAlignment(metaData->alignmentInBytes))
     return;
-  const uint64_t span = headerSpan(metaData->alignmentInBytes);
-  _untrack(metaData);
-  tlsf_free(m_Tlsf, static_cast<uint8_t*>(p_Memory) - span);
+  // The header of the block in the last slot is rewritten below, usually a cache miss: TLSF
+  // returns the block while it is fetched. TLSF reuses the freed block's first bytes, so the
+  // header is read first.
+  const bool tracked = m_MemoryTrackingAllocationTable != nullptr && metaData->allcationTableIdx != kUntracked;
+  if (tracked && m_AllocationTableSize > 0u)
+    __builtin_prefetch(static_cast<uint8_t*>(m_Memory) + m_MemoryTrackingAllocationTable[m_AllocationTableSize - 1u], 1);
+  AllocationMetaData header;
+  memcpy(&header, metaData, sizeof(header));
+  // In the last slot the table names this very header, which must still be intact.
+  const bool untrackFirst = tracked && header.allcationTableIdx + 1u >= m_AllocationTableSize;
+  if (untrackFirst)
+    _untrack(metaData);
+  tlsf_free(m_Tlsf, static_cast<uint8_t*>(p_Memory) - headerSpan(header.alignmentInBytes));
+  if (!untrackFirst)
+  {
+    if (tracked)
+      Internal::untrackAllocation(m_MemoryTrackingAllocationTable, m_AllocationTableSize,
+                                  static_cast<uint8_t*>(m_Memory), m_MemorySize, &header);
+    _count(&header, false);
+  }
 }
 
 void* TlsfAllocator::reallocate(void* p_Memory, uint32_t p_SizeInBytes)
@@ -128,7 +144,7 @@ void* TlsfAllocator::reallocate(void* p_Memory, uint32_t p_SizeInBytes)
     free(p_Memory);
     return nullptr;
   }
-  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+  std::lock_guard<Foundation::RecursiveMutex> lock(m_Mutex);
   void* memory = _resize(p_Memory, p_SizeInBytes);
   if (memory == nullptr)
     Logging::logMessage(Logging::kError, "TLSF allocator '%s' failed to re-allocate memory...", m_Name);

@@ -82,14 +82,24 @@ void Scheduler::_enqueueEntries(UserTask& p_Task)
   if (remaining == 0u)
     return;
   const uint32_t chunk = computeChunkSize(p_Task.m_SetSize, getWorkerCount(), p_Task.m_PartitionsPerThread, p_Task.m_MinRange);
+  // Every entry is counted before the first one is published: one update of a counter that
+  // the consumers are already decrementing, instead of one per entry.
+  const uint64_t entryCount = (uint64_t(remaining) + chunk - 1u) / chunk;
+  p_Task.m_RunningSubTaskCount.fetch_add(entryCount, std::memory_order_acq_rel);
 
+  // The ring is only looked at closely when it might be full: the read index seen last is
+  // never ahead of the real one, so a ring with room by that estimate has room.
+  uint64_t knownReadIndex = m_Ring.m_ReadIndex.load(std::memory_order_acquire);
   uint32_t start = 0u;
   uint32_t subTaskIndex = 0u;
   do
   {
-    p_Task.m_RunningSubTaskCount.fetch_add(1u, std::memory_order_acq_rel);
     const uint32_t count = std::min(remaining, chunk);
-    _waitForFreeSlot();
+    if (m_Ring.m_WriteIndex.load(std::memory_order_relaxed) - knownReadIndex >= kRingSize)
+    {
+      _waitForFreeSlot();
+      knownReadIndex = m_Ring.m_ReadIndex.load(std::memory_order_acquire);
+    }
     const uint64_t writeIndex = m_Ring.m_WriteIndex.load(std::memory_order_relaxed);
     m_Ring.slot(writeIndex).set(uint64_t(start) | (uint64_t(start + count) << 32u), subTaskIndex, &p_Task);
     m_Ring.publish();
@@ -98,6 +108,7 @@ void Scheduler::_enqueueEntries(UserTask& p_Task)
     ++subTaskIndex;
   } while (remaining > 0u);
 
+  // One call wakes them all (Semaphore::release).
   const uint64_t wake = std::min<uint64_t>(subTaskIndex, m_SleepingCount.load(std::memory_order_acquire));
   if (wake > 0u)
     m_Semaphore.release(static_cast<uint32_t>(wake));

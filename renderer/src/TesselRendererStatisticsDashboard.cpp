@@ -223,7 +223,7 @@ void _drawAllocatorDetails(Memory::TlsfAllocator* p_Allocator)
   uint32_t allocationCount = 0u;
   {
     // The heap's owners allocate from other threads; its table is walked under its lock.
-    std::lock_guard<std::recursive_mutex> lock(p_Allocator->m_Mutex);
+    std::lock_guard lock(p_Allocator->m_Mutex);
     allocationCount = p_Allocator->m_AllocationTableSize;
     const float poolSize = float(std::max<uint64_t>(p_Allocator->m_MemorySize, 1u));
     const uint8_t* base = static_cast<const uint8_t*>(p_Allocator->m_Memory);

@@ -782,7 +782,7 @@ VKAPI_ATTR void* VKAPI_CALL _vulkanReallocate(void*, void* p_Original, size_t p_
   Memory::TlsfAllocator* heap = System::ms_VulkanAllocator;
   if (heap == nullptr)
     return nullptr;
-  std::lock_guard<std::recursive_mutex> lock(heap->m_Mutex);
+  std::lock_guard lock(heap->m_Mutex);
   if (p_Original == nullptr)
     return _vulkanAllocate(nullptr, p_Size, p_Alignment, p_Scope);
   if (p_Size == 0u)

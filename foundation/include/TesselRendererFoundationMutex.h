@@ -1,0 +1,78 @@
+#pragma once
+// The heaps' lock: recursive, so that a thread holding it may allocate again (the log does
+// while a heap reports a failure), and short-waited: its holders keep it for a few hundred
+// nanoseconds, so a thread that finds it taken spins briefly before it sleeps in the kernel.
+
+#include <atomic>
+#include <cstdint>
+
+namespace Tessel::Renderer::Foundation
+{
+class RecursiveMutex
+{
+public:
+  RecursiveMutex() = default;
+  RecursiveMutex(const RecursiveMutex&) = delete;
+  RecursiveMutex& operator=(const RecursiveMutex&) = delete;
+
+  void lock()
+  {
+    const uintptr_t self = currentThreadToken();
+    if (m_Owner.load(std::memory_order_relaxed) == self)
+    {
+      ++m_Depth;
+      return;
+    }
+    if (!_tryAcquire())
+      _lockContended();
+    m_Owner.store(self, std::memory_order_relaxed);
+    m_Depth = 1u;
+  }
+  bool try_lock()
+  {
+    const uintptr_t self = currentThreadToken();
+    if (m_Owner.load(std::memory_order_relaxed) == self)
+    {
+      ++m_Depth;
+      return true;
+    }
+    if (!_tryAcquire())
+      return false;
+    m_Owner.store(self, std::memory_order_relaxed);
+    m_Depth = 1u;
+    return true;
+  }
+  void unlock()
+  {
+    if (--m_Depth > 0u)
+      return;
+    m_Owner.store(0u, std::memory_order_relaxed);
+    if (m_State.exchange(kUnlocked, std::memory_order_release) == kLockedWithSleepers)
+      _wakeOne();
+  }
+
+private:
+  static constexpr uint32_t kUnlocked = 0u;
+  static constexpr uint32_t kLocked = 1u;
+  static constexpr uint32_t kLockedWithSleepers = 2u;
+
+  // Unique among the running threads; only the owner ever finds its own token in m_Owner.
+  static uintptr_t currentThreadToken()
+  {
+    static thread_local const char s_Token = 0;
+    return reinterpret_cast<uintptr_t>(&s_Token);
+  }
+  bool _tryAcquire()
+  {
+    uint32_t expected = kUnlocked;
+    return m_State.compare_exchange_strong(expected, kLocked, std::memory_order_acquire, std::memory_order_relaxed);
+  }
+  void _lockContended();
+  void _wakeOne();
+
+  std::atomic<uint32_t> m_State{kUnlocked};
+  std::atomic<uintptr_t> m_Owner{0u};
+  // Written by the owner only.
+  uint32_t m_Depth = 0u;
+};
+} // namespace Tessel::Renderer::Foundation
