@@ -532,11 +532,12 @@ public:
 
   T& slot(uint64_t p_Index) { return m_Entries[p_Index & (Size - 1u)]; }
 
-  // Publishes the entry written into the slot of the write index (single producer at a time).
-  void publish()
+  // Publishes the entries written into the slots from the write index on (single producer at
+  // a time); the producer checked there was room for each of them.
+  void publish(uint64_t p_Count = 1u)
   {
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    m_WriteIndex.store(m_WriteIndex.load(std::memory_order_relaxed) + 1u, std::memory_order_release);
+    m_WriteIndex.store(m_WriteIndex.load(std::memory_order_relaxed) + p_Count, std::memory_order_release);
   }
 
   // Copies the oldest pending entry out and claims it; safe with any number of consumers.

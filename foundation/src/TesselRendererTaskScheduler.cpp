@@ -87,26 +87,34 @@ void Scheduler::_enqueueEntries(UserTask& p_Task)
   const uint64_t entryCount = (uint64_t(remaining) + chunk - 1u) / chunk;
   p_Task.m_RunningSubTaskCount.fetch_add(entryCount, std::memory_order_acq_rel);
 
-  // The ring is only looked at closely when it might be full: the read index seen last is
-  // never ahead of the real one, so a ring with room by that estimate has room.
+  // The entries are written first and published together: one store that the polling
+  // consumers see, instead of one per entry. The ring is only looked at closely when it might
+  // be full: the read index seen last is never ahead of the real one, so a ring with room by
+  // that estimate has room.
   uint64_t knownReadIndex = m_Ring.m_ReadIndex.load(std::memory_order_acquire);
+  uint64_t writeIndex = m_Ring.m_WriteIndex.load(std::memory_order_relaxed);
+  uint64_t unpublished = 0u;
   uint32_t start = 0u;
   uint32_t subTaskIndex = 0u;
   do
   {
     const uint32_t count = std::min(remaining, chunk);
-    if (m_Ring.m_WriteIndex.load(std::memory_order_relaxed) - knownReadIndex >= kRingSize)
+    if (writeIndex - knownReadIndex >= kRingSize)
     {
+      // What is written goes out first, so that the ring can drain.
+      m_Ring.publish(unpublished);
+      unpublished = 0u;
       _waitForFreeSlot();
       knownReadIndex = m_Ring.m_ReadIndex.load(std::memory_order_acquire);
     }
-    const uint64_t writeIndex = m_Ring.m_WriteIndex.load(std::memory_order_relaxed);
     m_Ring.slot(writeIndex).set(uint64_t(start) | (uint64_t(start + count) << 32u), subTaskIndex, &p_Task);
-    m_Ring.publish();
+    ++writeIndex;
+    ++unpublished;
     remaining -= count;
     start += count;
     ++subTaskIndex;
   } while (remaining > 0u);
+  m_Ring.publish(unpublished);
 
   // One call wakes them all (Semaphore::release).
   const uint64_t wake = std::min<uint64_t>(subTaskIndex, m_SleepingCount.load(std::memory_order_acquire));
