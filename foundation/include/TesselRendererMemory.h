@@ -10,6 +10,7 @@
 #include "TesselRendererFoundationTlsf.h"
 #include "TesselRendererLogging.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -179,7 +180,7 @@ inline uint32_t checkRequestedAlignment(uint32_t p_AlignmentInBytes)
 namespace Internal
 {
 template <typename Tag>
-inline TlsfAllocator* g_Allocator = nullptr;
+inline std::atomic<TlsfAllocator*> g_Allocator{nullptr};
 } // namespace Internal
 
 // One-time creation of the heap of Tag: pool from malloc, TLSF over it, the table.
@@ -188,22 +189,26 @@ TlsfAllocator* createAllocatorInstance(const char* p_Name, uint64_t p_PoolSize);
 template <typename Tag>
 void createAllocator()
 {
-  Internal::g_Allocator<Tag> = createAllocatorInstance(Tag::kName, Tag::kPoolSize);
+  Internal::g_Allocator<Tag>.store(createAllocatorInstance(Tag::kName, Tag::kPoolSize), std::memory_order_release);
 }
 
 template <typename Tag>
 TlsfAllocator* ensureAllocator()
 {
+  // A heap is published only once it is complete; from then on every allocation finds it
+  // here, without the once flag's bookkeeping.
+  if (TlsfAllocator* allocator = Internal::g_Allocator<Tag>.load(std::memory_order_acquire))
+    return allocator;
   static std::once_flag onceFlag;
   std::call_once(onceFlag, &createAllocator<Tag>);
-  return Internal::g_Allocator<Tag>;
+  return Internal::g_Allocator<Tag>.load(std::memory_order_acquire);
 }
 
 // The heap of Tag when it exists; freeing never creates a heap.
 template <typename Tag>
 TlsfAllocator* getAllocator()
 {
-  return Internal::g_Allocator<Tag>;
+  return Internal::g_Allocator<Tag>.load(std::memory_order_acquire);
 }
 
 template <typename Tag>
