@@ -64,8 +64,11 @@ TEST_F(ForceFieldInstanceTest, CreationCopiesTheDefinitionAndReleaseFreesTheSlot
   EXPECT_EQ(FF.forceFieldName[first.d.id], RName("push").m_Hash);
   // Two of one spawn: the map keeps the newer; the older's release keeps the entry.
   const RR::Ref second = ForceFieldInstance::create(field, Name32("spawn"), -1.0f, 0xFFFFu, 0xFFFFu);
+  const uint8_t minimumLevel = Tessel::Renderer::Logging::getMinimumLevel();
+  Tessel::Renderer::Logging::setMinimumLevel(Tessel::Renderer::Logging::kDebug);
   m_Log.clear();
   ForceFieldInstance::release(first);
+  Tessel::Renderer::Logging::setMinimumLevel(minimumLevel);
   EXPECT_EQ(m_Log.count("found, but ref is not matching"), 1u);
   EXPECT_EQ(ForceFieldInstance::findByName(RName("spawn")), second);
   const RR::Ref third = ForceFieldInstance::create(field, Name32("other"), -1.0f, 0xFFFFu, 0xFFFFu);
