@@ -2,6 +2,7 @@
 // uniform blocks byte for byte; mesh emission entries on the CPU side; spawning the shipped
 // default effect through an effect component of the main level.
 #include "TesselCoreLevel.h"
+#include "TesselCoreLevelContent.h"
 #include "TesselCoreParticleGpuEffectComponent.h"
 #include "TesselParticleSystemEffectInstances.h"
 #include "TesselParticleSystemInstanceUpdate.h"
@@ -386,4 +387,46 @@ TEST_F(EffectSpawnTest, MembersThatAreRefusedAreLeftOut)
   EXPECT_EQ(PS::EmitterInstance::ms_Data.emitterRef[emitters[0].d.id], on);
   EXPECT_EQ(PS::EmitterInstance::ms_Data.emitterRef[emitters[1].d.id], last);
   EXPECT_TRUE(PS::ParticleFX::createForceFieldInstances(effect, Name32("mixed"), -1.0f, 0xFFFFu, 0xFFFFu).empty());
+}
+
+// The shipped start level places an orbiting object showing the default effect; the emitter
+// instance stays on the object's node every frame.
+TEST_F(EffectSpawnTest, StartLevelObjectCarriesTheDefaultEffectAlongItsOrbit)
+{
+  namespace fs = std::filesystem;
+  for (const char* file : {"particle_effects/default_sparks.effect.json", "mgr/EmitterManager.json",
+                           "mgr/ForceFieldManager.json", "mgr/VectorFieldManager.json", "levels/0x6A5B2565.level.json"})
+  {
+    fs::create_directories(fs::path(m_Root + file).parent_path());
+    fs::copy_file(file, m_Root + file);
+  }
+  PS::loadDefinitions();
+  makeMesh("renderer_procedural_plane");
+  auto* levels = Tessel::Core::LevelManager::getInstance();
+  Tessel::Core::Level* level = levels->createLevel(Name32(0x6A5B2565u));
+  ASSERT_EQ(level->getObjects().size(), 1u);
+  ASSERT_TRUE(levels->setMainLevelName(Name32(0x6A5B2565u)));
+  Tessel::Core::GameObject* object = level->getObjects()[0].get();
+  const auto* effect = object->findComponent<Tessel::Core::ParticleGpuEffectComponent>();
+  ASSERT_NE(effect, nullptr);
+  glm::vec3 previous(0.0f);
+  for (int frame = 0; frame < 120; ++frame)
+  {
+    Tessel::Core::LevelContent::update(*level, 1.0f / 60.0f);
+    PS::updateInstances(1.0f / 60.0f);
+    const PS::EffectInstances::SpawnedInstances* spawned = PS::EffectInstances::find(effect);
+    ASSERT_NE(spawned, nullptr);
+    ASSERT_EQ(spawned->emitters.size(), 1u);
+    const glm::vec3 position = PS::EmitterInstance::ms_Data.worldPosition[spawned->emitters[0].d.id];
+    EXPECT_NEAR(glm::distance(position, object->getWorldPosition()), 0.0f, 1e-3f) << frame;
+    if (frame > 0)
+    {
+      EXPECT_GT(glm::distance(position, previous), 1.0f) << frame;
+    }
+    previous = position;
+  }
+  levels->setMainLevel(Tessel::Core::Ptr<Tessel::Core::Level>());
+  levels->destroyLevels();
+  PS::updateInstances(1.0f / 60.0f);
+  EXPECT_EQ(PS::EffectInstances::getSpawnedEffectCount(), 0u);
 }
