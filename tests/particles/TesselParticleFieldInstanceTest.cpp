@@ -430,3 +430,60 @@ TEST_F(EffectSpawnTest, StartLevelObjectCarriesTheDefaultEffectAlongItsOrbit)
   PS::updateInstances(1.0f / 60.0f);
   EXPECT_EQ(PS::EffectInstances::getSpawnedEffectCount(), 0u);
 }
+
+TEST_F(EffectSpawnTest, LevelContentSkipsWhatItCannotPlace)
+{
+  writeText(m_Root + "levels/content_test.level.json",
+            R"({"objects": [{"position": [1, 2, 3]}, {"name": "bad_position", "position": [1, "x", 3]},
+                            {"name": "still", "orbit": {"radius": 5, "period": 0}},
+                            {"name": "kept", "position": [1, 2, 3], "orbit": {"radius": 2, "period": 1}}]})");
+  writeText(m_Root + "levels/broken_test.level.json", "{ not json");
+  auto* levels = Tessel::Core::LevelManager::getInstance();
+  Tessel::Core::Level* level = levels->createLevel(Name32("content_test"));
+  ASSERT_EQ(level->getObjects().size(), 2u);
+  EXPECT_EQ(level->getObjects()[0]->getComponentCount(), 0u);
+  Tessel::Core::GameObject* kept = level->getObjects()[1].get();
+  EXPECT_EQ(kept->getWorldPosition(), glm::vec3(3.0f, 2.0f, 3.0f));
+  Tessel::Core::LevelContent::update(*level, 0.25f);
+  EXPECT_NEAR(kept->getWorldPosition().x, 1.0f, 1e-5f);
+  EXPECT_NEAR(kept->getWorldPosition().z, 5.0f, 1e-5f);
+  EXPECT_TRUE(levels->createLevel(Name32("broken_test"))->getObjects().empty());
+  EXPECT_TRUE(levels->createLevel(Name32("no_content_test"))->getObjects().empty());
+  levels->destroyLevels();
+}
+
+// Entries that cannot get their buffers are refused before anything reaches the GPU.
+TEST_F(MeshEmissionEntryTest, BadIndexStreamsAndExhaustedBufferPoolsAreRefused)
+{
+  Tessel::Core::ModelManager* models = Tessel::Core::ModelManager::getInstancePtr();
+  std::unique_ptr<Tessel::Core::ModelManager> owned;
+  if (models == nullptr)
+  {
+    owned = std::make_unique<Tessel::Core::ModelManager>();
+    models = owned.get();
+  }
+  const uint32_t indices[3] = {0u, 1u, 2u};
+  const float positions[9] = {};
+  for (const char* name : {"no_stride", "too_many_buffers"})
+  {
+    Tessel::Core::Model* model = models->create(Name32(name));
+    model->setMeshStream(Tessel::Core::Model::kIndices, indices, sizeof(indices),
+                         std::string(name) == "no_stride" ? 0u : 4u);
+    model->setMeshStream(Tessel::Core::Model::kPositions, positions, sizeof(positions), 12u);
+    makeMesh(name, "stone");
+    PS::MeshEmissionEntries::create(Name32(name), model, true);
+  }
+  RR::Material::createResource(RName("stone"));
+  ASSERT_EQ(PS::ms_MeshEmissionEntryRefs.size(), 2u);
+  RR::Buffer::initializeResourceType(1u, RR::ResourceType::kBuffer);
+  m_Log.clear();
+  PS::MeshEmissionEntry::createInternalResources(PS::ms_MeshEmissionEntryRefs);
+  EXPECT_EQ(m_Log.count("Mesh emission entry 'no_stride' has an index stream without element size"), 1u);
+  EXPECT_EQ(m_Log.count("'Buffer' resource pool exhausted (available Refs in total: 1)!"), 1u);
+  EXPECT_EQ(m_Log.count("No buffers left for mesh emission entry 'too_many_buffers'"), 1u);
+  for (const RR::Ref entry : PS::ms_MeshEmissionEntryRefs)
+    EXPECT_FALSE(PS::MeshEmissionEntry::areInternalResourcesCreated(entry));
+  // The buffer made before the pool ran out went back.
+  EXPECT_TRUE(RR::Buffer::ms_ActiveRefs.empty());
+  models->destroyAll();
+}
