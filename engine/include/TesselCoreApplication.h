@@ -36,6 +36,7 @@
 #include "TesselFoundationName32.h"
 #include "TesselFoundationStringUtil.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -83,6 +84,9 @@ class Resource
 public:
   static void reportResourceIssues() { ++ms_ReportCount; }
   static inline uint32_t ms_ReportCount = 0u;
+  // Raised around a load that a running level did not ask for ahead (on-demand loading), lowered
+  // after it; atomic increments and decrements from any thread.
+  static inline std::atomic<int32_t> ms_OnDemandLoadingAllowed{0};
 };
 
 class SceneSettingComponent

@@ -36,6 +36,7 @@
 namespace Tessel::Core
 {
 class AIBehavior;
+class Model;
 
 // The actor's AI: the behaviour it runs (shared by every actor of its description) with the
 // actor's own data, and the hit entry its behaviour installs (empty while it runs none).
@@ -1475,9 +1476,16 @@ public:
   uint32_t getSubModelVisibilityFlags() const { return m_SubModelFlags; }
   void setSubModelVisibilityFlags(uint32_t p_Flags) { m_SubModelFlags = p_Flags; }
   uint32_t m_SubModelFlags = 0xFFFFFFFFu;
+  // The model of the model manager named by the model name; null when there is none.
+  Model* getModel() const;
+  // The renderer mesh instance that draws the model (a renderer Ref as 64 bits; the invalid
+  // Ref's bits while it has none).
+  uint64_t getMeshInstanceRef() const { return m_MeshInstanceRef; }
+  void setMeshInstanceRef(uint64_t p_Ref) { m_MeshInstanceRef = p_Ref; }
 
 private:
   Foundation::Name32 m_ModelName;
+  uint64_t m_MeshInstanceRef = 0xFFFEFFFFFFFFFFFFull;
 };
 
 class MorphMeshComponent : public GameObjectComponent

@@ -63,6 +63,20 @@ public:
   GameObject* getActiveCamera() const { return m_ActiveCamera; }
   void setActiveCamera(GameObject* p_Camera) { m_ActiveCamera = p_Camera; }
 
+  // The level's resource state; 3 while it is running with its resources in place (loads it
+  // did not ask for ahead are then not counted as on-demand loads).
+  static constexpr uint32_t kResourceStateRunning = 3u;
+  uint32_t getResourceState() const { return m_ResourceState; }
+  void setResourceState(uint32_t p_State) { m_ResourceState = p_State; }
+  // The models whose meshes particles are emitted from or moved to in this level.
+  void addMeshEmissionModel(Foundation::Name32 p_ModelName) { m_MeshEmissionModels.push_back(p_ModelName); }
+  const std::vector<Foundation::Name32>& getMeshEmissionModels() const { return m_MeshEmissionModels; }
+  // Makes the level's mesh emission entries (again): one per listed model through the
+  // installed creator (the particle system's, with the model of the model manager).
+  using MeshEmissionEntryCreator = void (*)(Foundation::Name32 p_MeshName, class Model* p_Model, bool p_Create);
+  static inline MeshEmissionEntryCreator ms_MeshEmissionEntryCreator = nullptr;
+  void loadMeshEmissionEntries();
+
   // Hands a spawned object back to its spawner; the stand-in keeps the names in order.
   void queueDespawnAction(Foundation::Name32 p_ObjectName) { m_QueuedDespawns.push_back(p_ObjectName); }
   const std::vector<Foundation::Name32>& getQueuedDespawns() const { return m_QueuedDespawns; }
@@ -84,6 +98,8 @@ private:
   const char* m_RootNodeFriendlyName = nullptr;
   const GroupCollisionFlagDefinition* m_GroupCollisionFlags = nullptr;
   Ptr<ObjectDesc> m_SaveGameLevelDesc;
+  uint32_t m_ResourceState = kResourceStateRunning;
+  std::vector<Foundation::Name32> m_MeshEmissionModels;
 };
 
 // The arguments of the main-level events: the old and the new main level, either may be null.

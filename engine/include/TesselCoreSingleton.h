@@ -28,6 +28,8 @@ public:
     TESSEL_FATAL_ASSERT(ms_Singleton != nullptr, "Accessing a non-initialized Singleton object!");
     return instance();
   }
+  // Null, without a report, when no instance exists.
+  static T* getInstancePtr() { return instance(); }
   // For callers that use the instance only when it exists.
   static bool hasInstance() { return ms_Singleton != nullptr; }
 

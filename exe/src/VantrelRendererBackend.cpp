@@ -3,6 +3,8 @@
 #include "TesselCoreApplication.h"
 #include "TesselCoreRenderer.h"
 #include "TesselParticleSystemDefinitions.h"
+#include "TesselParticleSystemInstanceSupport.h"
+#include "TesselParticleSystemInstanceUpdate.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererSystem.h"
 #include "TesselRendererSystemFrame.h"
@@ -55,6 +57,7 @@ bool initRenderer(bool p_Headless)
   Tessel::ParticleSystem::initDefinitions(Tessel::ParticleSystem::DefinitionCapacities(),
                                           Tessel::Core::Application::ms_GameRootPath);
   Tessel::ParticleSystem::loadDefinitions();
+  Tessel::ParticleSystem::initInstances();
   RendererCamera::create();
   return true;
 }
@@ -62,12 +65,14 @@ bool initRenderer(bool p_Headless)
 void renderFrame(float p_Seconds)
 {
   RendererCamera::follow();
+  Tessel::ParticleSystem::updateInstances(p_Seconds);
   Tessel::Renderer::System::renderFrame(p_Seconds, 1.0f);
 }
 
 void shutdownRenderer()
 {
   RendererCamera::destroy();
+  Tessel::ParticleSystem::shutdownInstances();
   Tessel::ParticleSystem::shutdownDefinitions();
   Tessel::Renderer::System::shutdown();
 }

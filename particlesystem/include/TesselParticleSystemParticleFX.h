@@ -6,7 +6,14 @@
 
 #include "TesselFoundationObjectDescription.h"
 
+#include "TesselRendererResourcesManager.h"
+
 #include <vector>
+
+namespace Tessel::Core
+{
+class ModelComponent;
+}
 
 namespace Tessel::ParticleSystem
 {
@@ -67,6 +74,18 @@ public:
   static void replaceForceField(Ref p_Ref, Ref p_Old, Ref p_New);
   static void replaceVectorField(Ref p_Ref, Ref p_Old, Ref p_New);
   static uint8_t getChangeFlags(Ref p_Ref);
+
+  // Spawning: one renderer instance per member of the effect, in member order; members whose
+  // creator declined or failed are left out. The duration is an emitter instance's emission
+  // duration and a field instance's lifetime end; 0xFFFF stands for no node or bone.
+  static Tessel::Renderer::Resources::RefList createEmitterInstances(
+      Ref p_Ref, Name32 p_Name, float p_Duration, uint16_t p_NodeIndex, uint16_t p_BoneIndex,
+      Tessel::Core::ModelComponent* p_EmissionModelComponent, Tessel::Core::ModelComponent* p_MoveToMeshModelComponent,
+      bool p_Flag);
+  static Tessel::Renderer::Resources::RefList createForceFieldInstances(Ref p_Ref, Name32 p_Name, float p_Duration,
+                                                                        uint16_t p_NodeIndex, uint16_t p_BoneIndex);
+  static Tessel::Renderer::Resources::RefList createVectorFieldInstances(Ref p_Ref, Name32 p_Name, float p_Duration,
+                                                                         uint16_t p_NodeIndex, uint16_t p_BoneIndex);
 
   // Effect files. `load` reads every "*.effect.json" of the effects directory (an effect of
   // a name already loaded is updated in place: its members are replaced by the file's) and

@@ -8,23 +8,52 @@
 // The engine foundation's handle to definition objects.
 #include "TesselFoundationRef.h"
 
+namespace Tessel::Core
+{
+class ModelComponent;
+}
+
 namespace Tessel::ParticleSystem
 {
 using Renderer::Resources::BitSetColumn;
 using Renderer::Resources::ListColumn;
-using Renderer::Resources::Ref;
+using RendererRef = Renderer::Resources::Ref;
 using Renderer::Resources::ResourceDataBase;
 namespace ResourceType = Renderer::Resources::ResourceType;
 template <typename T>
 using Column = Renderer::Foundation::Vector<T>;
 using EngineRef = Tessel::Foundation::Ref;
 
-struct MeshEmissionStreamSource
+// One vertex stream of a mesh as the engine's model hands it over; the entry does not own the bytes.
+struct MeshEmissionStream
 {
   const void* data;
   uint32_t sizeInBytes;
+  // Bytes of one element; only the index stream's value is read.
   uint32_t strideInBytes;
+  uint64_t reserved;
 };
+
+// Slots of an emitter instance's resourceRefs: four images, then its eight compute commands.
+namespace EmitterInstanceRefSlot
+{
+enum Enum : uint32_t
+{
+  SpriteTexture = 0u,
+  DissolveTexture,
+  DistortTexture,
+  FlowTexture,
+  PrepareEmissionCommand,
+  EmissionCommand,
+  PrepareSimulationCommand,
+  SimulationCommand,
+  ResetIndexCounterCommand,
+  ResetIndexBufferCommand,
+  ReturnToPoolCommand,
+  MoveToMeshCommand,
+  Count
+};
+} // namespace EmitterInstanceRefSlot
 
 struct EmitterInstanceData : public ResourceDataBase<ResourceType::kParticleEmitterInstance>
 {
@@ -32,88 +61,79 @@ struct EmitterInstanceData : public ResourceDataBase<ResourceType::kParticleEmit
   void resize(uint32_t p_Entries) override;
   Column<uint32_t> emitterName;
   Column<EngineRef> emitterRef;
-  Column<uint32_t> meshModelName;
-  Column<Ref> meshInstanceRef;
-  Column<uint32_t> timeChannel;
-  Column<float> lifetimeEnd;
+  Column<uint32_t> emissionModelName;
+  Column<RendererRef> emissionMeshInstanceRef;
+  Column<int32_t> timeDomain;
+  Column<float> lifetime;
   Column<float> emissionDuration;
-  Column<uint16_t> sceneNodeIndex;
+  Column<uint16_t> nodeIndex;
   Column<uint16_t> boneIndex;
   Column<float> emissionRateFactor;
   Column<float> burstCountFactor;
-  Column<uint32_t> attachedModelName;
-  Column<Ref> attachedMeshInstanceRef;
+  Column<uint32_t> moveToMeshModelName;
+  Column<RendererRef> moveToMeshInstanceRef;
   Column<glm::vec3> localPosition;
   Column<glm::quat> localRotation;
   Column<glm::vec3> localScale;
   Column<glm::vec3> previousWorldPosition;
   Column<glm::vec3> worldPosition;
-  Column<glm::vec3> worldDisplacement;
+  Column<glm::vec3> worldVelocity;
   Column<glm::quat> worldRotation;
   Column<glm::vec3> worldScale;
   Column<glm::mat4> worldMatrix;
-  Column<float> age;
-  Column<float> emissionTime;
-  Column<uint32_t> burstsDone;
+  Column<float> elapsedTime;
+  Column<float> emittingTime;
+  Column<uint32_t> burstCounter;
   Column<float> burstInterval;
   Column<float> burstTimer;
-  Column<uint16_t> stateFlags;
+  Column<uint16_t> emitterInstanceFlags;
   Column<glm::vec4> boundingSphere;
-  Column<uint32_t> visibilityMask;
-  Column<Ref> emissionEntryRef;
-  Column<Ref> moveToMeshEntryRef;
+  Column<uint32_t> visibleViewMask;
+  // The name the shared culling writes the view bits under.
+  Column<uint32_t>& visibilityMask = visibleViewMask;
+  Column<RendererRef> meshEmissionEntryRef;
+  Column<RendererRef> moveToMeshEmissionEntryRef;
   Column<uint32_t> poolSize;
-  ListColumn<uint32_t> drawCommandParameters;
+  ListColumn<uint32_t> drawIndexCounts;
   Column<uint8_t> emitterType;
-  Column<uint32_t> particleIndexOffsets[2];
-  BitSetColumn currentIndexHalf;
-  Column<uint32_t> indirectBufferSlot;
-  Column<Ref> spriteImageRef;
-  Column<Ref> dissolveImageRef;
-  Column<Ref> distortImageRef;
-  Column<Ref> flowImageRef;
-  Column<Ref> prepareEmissionCommandRef;
-  Column<Ref> emissionCommandRef;
-  Column<Ref> prepareSimulationCommandRef;
-  Column<Ref> simulationCommandRef;
-  Column<Ref> resetIndexCounterCommandRef;
-  Column<Ref> resetIndexBufferCommandRef;
-  Column<Ref> returnToPoolCommandRef;
-  Column<Ref> moveToMeshCommandRef;
-  ListColumn<Ref> prepareRenderingCommandRefs;
-  ListColumn<Ref> drawCommandRefs;
+  Column<uint32_t> particleIndexListOffsets[2];
+  BitSetColumn particleIndexListSwap;
+  Column<uint32_t> indirectBufferOffset;
+  Column<RendererRef> resourceRefs[EmitterInstanceRefSlot::Count];
+  ListColumn<RendererRef> prepareRenderingCommandRefs;
+  ListColumn<RendererRef> drawCommandRefs;
 };
 
 struct MeshEmissionEntryData : public ResourceDataBase<ResourceType::kParticleMeshEmissionEntry>
 {
   static constexpr uint32_t kPoolCapacity = 256u;
   void resize(uint32_t p_Entries) override;
-  Column<MeshEmissionStreamSource> indexSource;
-  Column<MeshEmissionStreamSource> positionSource;
-  Column<MeshEmissionStreamSource> uv0Source;
-  Column<MeshEmissionStreamSource> normalSource;
-  Column<MeshEmissionStreamSource> blendIndicesSource;
-  Column<MeshEmissionStreamSource> blendWeightsSource;
-  Column<Ref> positionBufferRef;
-  Column<Ref> normalBufferRef;
-  Column<Ref> uv0BufferRef;
-  Column<Ref> blendWeightsBufferRef;
-  Column<Ref> blendIndicesBufferRef;
-  Column<Ref> indexBufferRef;
+  Column<MeshEmissionStream> descIndexStream;
+  Column<MeshEmissionStream> descPositionStream;
+  Column<MeshEmissionStream> descUV0Stream;
+  Column<MeshEmissionStream> descNormalStream;
+  Column<MeshEmissionStream> descBlendIndicesStream;
+  Column<MeshEmissionStream> descBlendWeightsStream;
+  Column<RendererRef> positionBufferRef;
+  Column<RendererRef> normalBufferRef;
+  Column<RendererRef> uv0BufferRef;
+  Column<RendererRef> blendWeightsBufferRef;
+  Column<RendererRef> blendIndicesBufferRef;
+  Column<RendererRef> indexBufferRef;
   Column<uint32_t> indexCount;
-  Column<Ref> albedoImageRef;
+  Column<RendererRef> albedoImageRef;
 };
 
 struct ForceFieldInstanceData : public ResourceDataBase<ResourceType::kForceFieldInstance>
 {
   static constexpr uint32_t kPoolCapacity = 1024u;
   void resize(uint32_t p_Entries) override;
-  Column<uint32_t> timeChannel;
-  Column<float> lifetime;
-  Column<uint16_t> sceneNodeIndex;
+  Column<int32_t> timeDomain;
+  Column<float> lifetimeEnd;
+  Column<uint16_t> nodeIndex;
   Column<uint16_t> boneIndex;
   Column<glm::vec3> localPosition;
-  Column<glm::quat> localRotation;
+  Column<glm::quat> localOrientation;
   Column<glm::vec3> localScale;
   Column<uint32_t> forceFieldName;
   Column<EngineRef> forceFieldRef;
@@ -128,30 +148,30 @@ struct ForceFieldInstanceData : public ResourceDataBase<ResourceType::kForceFiel
   Column<uint32_t> particlesFlagsToSet;
   Column<glm::vec3> previousWorldPosition;
   Column<glm::vec3> worldPosition;
-  Column<glm::quat> worldRotation;
+  Column<glm::quat> worldOrientation;
   Column<glm::vec3> worldScale;
   Column<glm::mat4> worldMatrix;
   Column<glm::mat4> inverseWorldMatrix;
-  Column<float> age;
-  Column<uint8_t> stateFlags;
+  Column<float> elapsedTime;
+  Column<uint8_t> fieldFlags;
   Column<glm::vec4> boundingSphere;
   Column<uint32_t> visibilityMask;
-  ListColumn<Ref> affectedEmitterRefs;
-  ListColumn<Ref> motionFieldEmitterRefs;
-  ListColumn<Ref> simulationCommandRefs;
-  ListColumn<Ref> motionFieldCommandRefs;
+  ListColumn<RendererRef> affectedEmitterRefs;
+  ListColumn<RendererRef> affectedMotionFieldRefs;
+  ListColumn<RendererRef> emitterComputeCommandRefs;
+  ListColumn<RendererRef> motionFieldComputeCommandRefs;
 };
 
 struct VectorFieldInstanceData : public ResourceDataBase<ResourceType::kVectorFieldInstance>
 {
   static constexpr uint32_t kPoolCapacity = 1024u;
   void resize(uint32_t p_Entries) override;
-  Column<uint32_t> timeChannel;
-  Column<float> lifetime;
-  Column<uint16_t> sceneNodeIndex;
+  Column<int32_t> timeDomain;
+  Column<float> lifetimeEnd;
+  Column<uint16_t> nodeIndex;
   Column<uint16_t> boneIndex;
   Column<glm::vec3> localPosition;
-  Column<glm::quat> localRotation;
+  Column<glm::quat> localOrientation;
   Column<glm::vec3> localScale;
   Column<uint32_t> vectorFieldName;
   Column<EngineRef> vectorFieldRef;
@@ -168,39 +188,113 @@ struct VectorFieldInstanceData : public ResourceDataBase<ResourceType::kVectorFi
   Column<float> motionFieldNoiseFrequency;
   BitSetColumn motionFieldEnabled;
   Column<glm::vec3> worldPosition;
-  Column<glm::quat> worldRotation;
+  Column<glm::quat> worldOrientation;
   Column<glm::vec3> worldScale;
   Column<glm::mat4> worldMatrix;
   Column<glm::mat4> inverseWorldMatrix;
-  Column<float> age;
-  Column<Ref> volumeImageRef;
-  Column<uint8_t> stateFlags;
+  Column<float> elapsedTime;
+  Column<RendererRef> volumeImageRef;
+  Column<uint8_t> fieldFlags;
   Column<glm::vec4> boundingSphere;
   Column<uint32_t> visibilityMask;
   Column<uint32_t> motionFieldBufferOffset;
-  Column<Ref> motionFieldCommandRef;
-  Column<Ref> motionFieldDecayCommandRef;
-  ListColumn<Ref> affectedEmitterRefs;
-  ListColumn<Ref> simulationCommandRefs;
+  Column<RendererRef> motionFieldComputeCommandRef;
+  Column<RendererRef> motionFieldDecayComputeCommandRef;
+  ListColumn<RendererRef> affectedEmitterRefs;
+  ListColumn<RendererRef> emitterComputeCommandRefs;
 };
 
-// The pools; until the particle system gives them GPU objects their internal resources are the
-// created mark only.
+// The pools. Their operations live with the particle system (particlesystem/src); the
+// internal-resource operations are the entries of the resource type registry.
+class BurstSoundList;
 class EmitterInstance
     : public Renderer::Resources::ResourcePool<ResourceType::kParticleEmitterInstance, EmitterInstanceData>
 {
+public:
+  using RefList = Renderer::Resources::RefList;
+  // A live instance of the emitter with its internal resources, or the invalid RendererRef.
+  static RendererRef create(EngineRef p_EmitterRef, Tessel::Foundation::Name32 p_Name, float p_EmissionDuration,
+                    uint16_t p_NodeIndex, uint16_t p_BoneIndex, Tessel::Core::ModelComponent* p_EmissionModelComponent,
+                    Tessel::Core::ModelComponent* p_MoveToMeshModelComponent, bool p_SampleDepth);
+  // Internal resources, then the slot.
+  static void release(RendererRef p_Ref);
+  static bool isAlive(RendererRef p_Ref) { return p_Ref.isValid() && ResourcePool::isAlive(p_Ref); }
+  static void createInternalResources(RefList& p_Refs);
+  static void destroyInternalResources(RefList& p_Refs);
+  static void destroyResource(RendererRef p_Ref);
+  static bool _resolveMeshEmissionEntries(RendererRef p_EmitterInstanceRef);
+
+  // Task bodies over ranges of one list (first index low, end high).
+  static void tick(const RefList& p_Refs, uint32_t p_StepCount, uint64_t p_Range);
+  static void updateTransforms(const RefList& p_Refs, uint64_t p_Range);
+  static void updateSimulationUniformBuffers(const RefList& p_Refs, uint8_t p_ViewIndex, uint32_t p_StepCount,
+                                             uint32_t p_PerViewOffset, uint64_t p_Range);
+  static void updateMoveToMeshUniformBuffers(const RefList& p_Refs, uint64_t p_Range);
+  static void updateDespawnUniformBuffers(const RefList& p_Refs, uint64_t p_Range);
+  static void updateEmissionUniformBuffers(const RefList& p_Refs, BurstSoundList& p_BurstSoundList, uint64_t p_Range);
+
+  // The task wrappers: each returns once every sub-task of its body has finished.
+  static void tickInstances(const RefList& p_Refs, uint32_t p_StepCount);
+  static void updateInstanceTransforms(const RefList& p_Refs);
+  static void prepareEmission(const RefList& p_Refs);
+  static void prepareMoveToMesh(const RefList& p_Refs);
+  static void prepareSimulation(const RefList& p_Refs, uint8_t p_ViewIndex, uint32_t p_StepCount);
+  static void prepareDespawn(const RefList& p_Refs);
+  static void swapParticleIndexLists(const RefList& p_Refs);
+
+  // Bursts whose emitter asked to go on continuously once they are spent (EmissionFlags 0x0080)
+  // stop bursting per instance; the definition itself is left as it is.
+  static bool isBurstingStopped(RendererRef p_Ref);
 };
 class MeshEmissionEntry
     : public Renderer::Resources::ResourcePool<ResourceType::kParticleMeshEmissionEntry, MeshEmissionEntryData>
 {
+public:
+  static void createInternalResources(Renderer::Resources::RefList& p_Refs);
+  static void destroyInternalResources(Renderer::Resources::RefList& p_Refs);
+  static void destroyResource(RendererRef p_Ref);
 };
 class ForceFieldInstance
     : public Renderer::Resources::ResourcePool<ResourceType::kForceFieldInstance, ForceFieldInstanceData>
 {
+public:
+  using RefList = Renderer::Resources::RefList;
+  // A live instance of the force field with its internal resources, or the invalid Ref (a
+  // disabled definition takes no slot).
+  static RendererRef create(EngineRef p_ForceField, Tessel::Foundation::Name32 p_Name, float p_LifetimeEnd,
+                            uint16_t p_NodeIndex, uint16_t p_BoneIndex);
+  static bool isAlive(RendererRef p_Ref) { return p_Ref.isValid() && ResourcePool::isAlive(p_Ref); }
+  static void release(RendererRef p_Ref);
+  static void createInternalResources(RefList& p_Refs);
+  static void destroyInternalResources(RefList& p_Refs);
+  static void destroyResource(RendererRef p_Ref);
+  // Per frame: the clocks, the transforms (each a task over the list) and one instance's blocks.
+  static void tick(const RefList& p_Refs, uint32_t p_StepCount);
+  static void updateTransforms(const RefList& p_Refs);
+  static void updateUniformBuffers(RendererRef p_ForceFieldInstanceRef, uint32_t p_StepCount);
+  // The task bodies the two list operations run.
+  static void tickRange(const RefList& p_Refs, uint32_t p_StepCount, uint64_t p_Range);
+  static void updateTransformsRange(const RefList& p_Refs, uint64_t p_Range);
 };
 class VectorFieldInstance
     : public Renderer::Resources::ResourcePool<ResourceType::kVectorFieldInstance, VectorFieldInstanceData>
 {
+public:
+  using RefList = Renderer::Resources::RefList;
+  static RendererRef create(EngineRef p_VectorField, Tessel::Foundation::Name32 p_Name, float p_LifetimeEnd,
+                            uint16_t p_NodeIndex, uint16_t p_BoneIndex);
+  static bool isAlive(RendererRef p_Ref) { return p_Ref.isValid() && ResourcePool::isAlive(p_Ref); }
+  static void release(RendererRef p_Ref);
+  static void createInternalResources(RefList& p_Refs);
+  static void destroyInternalResources(RefList& p_Refs);
+  static void destroyResource(RendererRef p_Ref);
+  // Copies the definition's settings; false, after the warning, when the definition is gone.
+  static bool updateFromVectorField(RendererRef p_VectorFieldInstanceRef);
+  static void tick(const RefList& p_Refs, uint32_t p_StepCount);
+  static void updateTransforms(const RefList& p_Refs);
+  static void updateUniformBuffers(RendererRef p_VectorFieldInstanceRef, uint32_t p_StepCount);
+  static void tickRange(const RefList& p_Refs, uint32_t p_StepCount, uint64_t p_Range);
+  static void updateTransformsRange(const RefList& p_Refs, uint64_t p_Range);
 };
 
 // The resource part of the particle system's start-up: the four pools at their fixed

@@ -10,72 +10,93 @@ Renderer::Culling::CullingTaskSet<VectorFieldInstance> ms_VectorFieldInstanceCul
 
 void EmitterInstanceData::resize(uint32_t p_Entries)
 {
-  Renderer::Resources::resizeColumns(p_Entries, name, flags, emitterName, emitterRef, meshModelName, meshInstanceRef,
-                                     timeChannel, lifetimeEnd, emissionDuration, sceneNodeIndex, boneIndex,
-                                     emissionRateFactor, burstCountFactor, attachedModelName, attachedMeshInstanceRef,
-                                     localPosition, localRotation, localScale, previousWorldPosition, worldPosition,
-                                     worldDisplacement, worldRotation, worldScale, worldMatrix, age, emissionTime,
-                                     burstsDone, burstInterval, burstTimer, stateFlags, boundingSphere, visibilityMask,
-                                     emissionEntryRef, moveToMeshEntryRef, poolSize, drawCommandParameters,
-                                     emitterType, particleIndexOffsets, currentIndexHalf, indirectBufferSlot,
-                                     spriteImageRef, dissolveImageRef, distortImageRef, flowImageRef,
-                                     prepareEmissionCommandRef, emissionCommandRef, prepareSimulationCommandRef,
-                                     simulationCommandRef, resetIndexCounterCommandRef, resetIndexBufferCommandRef,
-                                     returnToPoolCommandRef, moveToMeshCommandRef, prepareRenderingCommandRefs,
-                                     drawCommandRefs);
+  ResourceDataBase::resize(p_Entries);
+  Renderer::Resources::resizeColumns(
+      p_Entries, emitterName, emitterRef, emissionModelName, emissionMeshInstanceRef, timeDomain, lifetime,
+      emissionDuration, nodeIndex, boneIndex, emissionRateFactor, burstCountFactor, moveToMeshModelName,
+      moveToMeshInstanceRef, localPosition, localRotation, localScale, previousWorldPosition, worldPosition,
+      worldVelocity, worldRotation, worldScale, worldMatrix, elapsedTime, emittingTime, burstCounter, burstInterval,
+      burstTimer, emitterInstanceFlags, boundingSphere, visibleViewMask, meshEmissionEntryRef,
+      moveToMeshEmissionEntryRef, poolSize, drawIndexCounts, emitterType, particleIndexListOffsets,
+      particleIndexListSwap, indirectBufferOffset, resourceRefs, prepareRenderingCommandRefs, drawCommandRefs);
 }
 
 void MeshEmissionEntryData::resize(uint32_t p_Entries)
 {
-  Renderer::Resources::resizeColumns(p_Entries, name, flags, indexSource, positionSource, uv0Source, normalSource,
-                                     blendIndicesSource, blendWeightsSource, positionBufferRef, normalBufferRef,
-                                     uv0BufferRef, blendWeightsBufferRef, blendIndicesBufferRef, indexBufferRef,
-                                     indexCount, albedoImageRef);
+  ResourceDataBase::resize(p_Entries);
+  Renderer::Resources::resizeColumns(p_Entries, descIndexStream, descPositionStream, descUV0Stream, descNormalStream,
+                                     descBlendIndicesStream, descBlendWeightsStream, positionBufferRef,
+                                     normalBufferRef, uv0BufferRef, blendWeightsBufferRef, blendIndicesBufferRef,
+                                     indexBufferRef, indexCount, albedoImageRef);
 }
 
 void ForceFieldInstanceData::resize(uint32_t p_Entries)
 {
-  Renderer::Resources::resizeColumns(p_Entries, name, flags, timeChannel, lifetime, sceneNodeIndex, boneIndex,
-                                     localPosition, localRotation, localScale, forceFieldName, forceFieldRef,
-                                     forceFieldType, collisionGroup, forceFactor, noiseIntensity,
-                                     particlesAngularVelocity, particlesRestitution, particlesRestitutionXZ,
-                                     particlesAngularRestitution, particlesFlagsToSet, previousWorldPosition,
-                                     worldPosition, worldRotation, worldScale, worldMatrix, inverseWorldMatrix, age,
-                                     stateFlags, boundingSphere, visibilityMask, affectedEmitterRefs,
-                                     motionFieldEmitterRefs, simulationCommandRefs, motionFieldCommandRefs);
+  ResourceDataBase::resize(p_Entries);
+  Renderer::Resources::resizeColumns(p_Entries, timeDomain, lifetimeEnd, nodeIndex, boneIndex, localPosition,
+                                     localOrientation, localScale, forceFieldName, forceFieldRef, forceFieldType,
+                                     collisionGroup, forceFactor, noiseIntensity, particlesAngularVelocity,
+                                     particlesRestitution, particlesRestitutionXZ, particlesAngularRestitution,
+                                     particlesFlagsToSet, previousWorldPosition, worldPosition, worldOrientation,
+                                     worldScale, worldMatrix, inverseWorldMatrix, elapsedTime, fieldFlags,
+                                     boundingSphere, visibilityMask, affectedEmitterRefs, affectedMotionFieldRefs,
+                                     emitterComputeCommandRefs, motionFieldComputeCommandRefs);
 }
 
 void VectorFieldInstanceData::resize(uint32_t p_Entries)
 {
-  Renderer::Resources::resizeColumns(p_Entries, name, flags, timeChannel, lifetime, sceneNodeIndex, boneIndex,
-                                     localPosition, localRotation, localScale, vectorFieldName, vectorFieldRef,
-                                     volumeTextureName, forceFieldCollisionMask, collisionGroup, damping,
-                                     velocityFactor, tilingFactor, volumeTextureAxis, motionFieldDecay,
-                                     motionFieldTilingFactor, motionFieldNoiseIntensity, motionFieldNoiseFrequency,
-                                     motionFieldEnabled, worldPosition, worldRotation, worldScale, worldMatrix,
-                                     inverseWorldMatrix, age, volumeImageRef, stateFlags, boundingSphere,
-                                     visibilityMask, motionFieldBufferOffset, motionFieldCommandRef,
-                                     motionFieldDecayCommandRef, affectedEmitterRefs, simulationCommandRefs);
+  ResourceDataBase::resize(p_Entries);
+  Renderer::Resources::resizeColumns(
+      p_Entries, timeDomain, lifetimeEnd, nodeIndex, boneIndex, localPosition, localOrientation, localScale,
+      vectorFieldName, vectorFieldRef, volumeTextureName, forceFieldCollisionMask, collisionGroup, damping,
+      velocityFactor, tilingFactor, volumeTextureAxis, motionFieldDecay, motionFieldTilingFactor,
+      motionFieldNoiseIntensity, motionFieldNoiseFrequency, motionFieldEnabled, worldPosition, worldOrientation,
+      worldScale, worldMatrix, inverseWorldMatrix, elapsedTime, volumeImageRef, fieldFlags, boundingSphere,
+      visibilityMask, motionFieldBufferOffset, motionFieldComputeCommandRef, motionFieldDecayComputeCommandRef,
+      affectedEmitterRefs, emitterComputeCommandRefs);
 }
 
 namespace
 {
 template <typename Pool>
-void setUpParticleType(uint16_t p_TypeId, const char* p_ReportName)
+void setUpParticleInstanceType(uint16_t p_TypeId, uint32_t p_PoolSize, const char* p_ReportName)
 {
   using Renderer::Resources::ResourceManager;
-  Pool::initializeResourceType(Pool::ResourceData::kPoolCapacity, p_TypeId);
-  ResourceManager::registerResourceType(p_TypeId, &Pool::markInternalResourcesCreated,
-                                        &Pool::markInternalResourcesDestroyed, &Pool::destroyResource);
+  Pool::initializeResourceType(p_PoolSize, p_TypeId);
+  ResourceManager::registerResourceType(p_TypeId, &Pool::createInternalResources, &Pool::destroyInternalResources,
+                                        &Pool::destroyResource);
+  // A second start of the particle system keeps one report entry per type.
+  const uint32_t typeName = Renderer::Foundation::Name(p_ReportName).m_Hash;
+  for (const Renderer::Resources::ResourceTypeEntry& entry : ResourceManager::ms_ResourceTypeEntries)
+    if (entry.typeName == typeName)
+      return;
   ResourceManager::addResourceTypeEntry<Pool>(p_ReportName);
+}
+
+// The configured size of a pool; its fixed capacity when the configuration names none.
+uint32_t configuredPoolSize(const char* p_Name, uint32_t p_Capacity)
+{
+  using Renderer::Resources::ResourceManager;
+  const auto it = ResourceManager::ms_ResourcePoolSizes.find(Renderer::Foundation::Name(p_Name));
+  return it != ResourceManager::ms_ResourcePoolSizes.end() && it->second > 0u ? it->second : p_Capacity;
 }
 } // namespace
 
 void initializeParticleResourceTypes()
 {
-  setUpParticleType<EmitterInstance>(ResourceType::kParticleEmitterInstance, "EmitterInstance");
-  setUpParticleType<MeshEmissionEntry>(ResourceType::kParticleMeshEmissionEntry, "MeshEmissionEntry");
-  setUpParticleType<ForceFieldInstance>(ResourceType::kForceFieldInstance, "ForceFieldInstance");
-  setUpParticleType<VectorFieldInstance>(ResourceType::kVectorFieldInstance, "VectorFieldInstance");
+  if (Renderer::Resources::ResourceManager::ms_ResourceTypeRegistry.size() < ResourceType::kCount)
+    Renderer::Resources::ResourceManager::initRegistry();
+  setUpParticleInstanceType<EmitterInstance>(
+      ResourceType::kParticleEmitterInstance,
+      configuredPoolSize("ParticleEmitterInstance", EmitterInstanceData::kPoolCapacity), "EmitterInstance");
+  setUpParticleInstanceType<MeshEmissionEntry>(
+      ResourceType::kParticleMeshEmissionEntry,
+      configuredPoolSize("ParticleMeshEmissionEntry", MeshEmissionEntryData::kPoolCapacity), "MeshEmissionEntry");
+  setUpParticleInstanceType<ForceFieldInstance>(
+      ResourceType::kForceFieldInstance, configuredPoolSize("ForceFieldInstance", ForceFieldInstanceData::kPoolCapacity),
+      "ForceFieldInstance");
+  setUpParticleInstanceType<VectorFieldInstance>(
+      ResourceType::kVectorFieldInstance,
+      configuredPoolSize("VectorFieldInstance", VectorFieldInstanceData::kPoolCapacity), "VectorFieldInstance");
 }
 } // namespace Tessel::ParticleSystem

@@ -457,7 +457,7 @@ TEST_F(ResourceModelTest, ColumnsGrowWithTheirDefaults)
   passes.resize(3u);
   EXPECT_TRUE(m_Log.lines().empty());
   EXPECT_EQ(fields.worldMatrix[2], glm::mat4(0.0f));
-  EXPECT_EQ(fields.worldRotation[2], glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  EXPECT_EQ(fields.worldOrientation[2], glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
   EXPECT_FALSE(fields.forceFieldRef[2].valid());
   EXPECT_EQ(passes.historyImageRefs[2].refs[1], Ref());
   EXPECT_EQ(passes.viewportSize.size(), 3u);

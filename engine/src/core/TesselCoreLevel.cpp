@@ -1,4 +1,5 @@
 #include "TesselCoreLevel.h"
+#include "TesselCoreLevelContent.h"
 
 #include "TesselCoreCallTranscript.h"
 
@@ -108,6 +109,7 @@ Level* LevelManager::createLevel(Foundation::Name32 p_Name)
   if (Level* existing = getLevelByName(p_Name))
     return existing;
   m_Levels.push_back(Ptr<Level>(new Level(p_Name)));
+  LevelContent::load(*m_Levels.back());
   return m_Levels.back().get();
 }
 

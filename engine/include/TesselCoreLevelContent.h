@@ -1,0 +1,46 @@
+#pragma once
+// The stand-in's placed level content: a level made by the level manager takes the objects of
+// its content file, "levels/" + the level's name (its text, or "0x" and eight hexadecimal
+// digits) + ".level.json" below the data root, when there is one:
+//   {"objects": [{"name": "...", "position": [x, y, z], "effect": "<particle effect>",
+//                 "orbit": {"radius": r, "period": seconds}}]}
+// "effect" gives the object a "ParticleGpuEffect" component showing that effect; "orbit" moves
+// the object every frame on a horizontal circle of that radius around its position. A missing
+// file places nothing; a malformed one, or a malformed object, is reported in the default log
+// and skipped.
+
+#include "TesselCoreComponents.h"
+#include "TesselFoundationName32.h"
+
+#include <glm/vec3.hpp>
+
+namespace Tessel::Core
+{
+class Level;
+
+// Moves its object on a horizontal circle around a centre, one turn per period.
+class OrbitMotionComponent : public GameObjectComponent
+{
+public:
+  TESSEL_CORE_COMPONENT_TYPE("OrbitMotion")
+
+  void setOrbit(const glm::vec3& p_Centre, float p_Radius, float p_Period);
+  // Advances the angle and places the object.
+  void advance(float p_Seconds);
+  float getAngle() const { return m_Angle; }
+
+private:
+  glm::vec3 m_Centre{0.0f};
+  float m_Radius = 0.0f;
+  float m_Period = 1.0f;
+  float m_Angle = 0.0f;
+};
+
+namespace LevelContent
+{
+// Places the objects of the level's content file into the level; the number placed.
+uint32_t load(Level& p_Level);
+// Moves the level's orbiting objects by the frame's time.
+void update(Level& p_Level, float p_Seconds);
+} // namespace LevelContent
+} // namespace Tessel::Core

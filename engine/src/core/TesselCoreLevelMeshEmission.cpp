@@ -1,0 +1,17 @@
+#include "TesselCoreLevel.h"
+#include "TesselCoreModel.h"
+
+namespace Tessel::Core
+{
+void Level::loadMeshEmissionEntries()
+{
+  if (ms_MeshEmissionEntryCreator == nullptr)
+    return;
+  ModelManager* models = ModelManager::getInstancePtr();
+  for (Foundation::Name32 name : m_MeshEmissionModels)
+  {
+    Model* model = models != nullptr ? models->findByName(name) : nullptr;
+    ms_MeshEmissionEntryCreator(name, model, model != nullptr);
+  }
+}
+} // namespace Tessel::Core

@@ -1,0 +1,17 @@
+#pragma once
+// The per-frame update of the particle instances as far as their clocks and placement go: the
+// two time domains' fixed steps from the frame time, the effects of the main level's effect
+// components spawned and released, every emitter instance ticked, the ended ones released and
+// the kept ones placed on their nodes; then the same for force-field and vector-field instances.
+
+#include <cstdint>
+
+namespace Tessel::ParticleSystem
+{
+// The fixed step of both time domains.
+constexpr float kParticleFixedStepLength = 1.0f / 60.0f;
+// At most this many fixed steps are taken in one frame.
+constexpr uint32_t kMaxParticleStepsPerFrame = 2u;
+
+void updateInstances(float p_FrameDeltaTime);
+} // namespace Tessel::ParticleSystem

@@ -1,0 +1,26 @@
+#pragma once
+// Mesh emission entries (renderer resource type 26): one mesh prepared for particles to be
+// emitted from and moved onto, its six vertex streams first as descriptors from the engine's
+// model, then as GPU storage buffers, with its index count and the albedo image of its first
+// material. The particle system holds the list of entries and rebuilds them as a whole.
+
+#include "TesselFoundationName32.h"
+#include "TesselParticleSystemInstanceSupport.h"
+#include "TesselRendererResourcesParticleData.h"
+
+namespace Tessel::Core
+{
+class Model;
+}
+
+namespace Tessel::ParticleSystem::MeshEmissionEntries
+{
+// The entry of that mesh name: nothing when a live entry of the name exists or p_Create is
+// false; otherwise a new entry whose streams the model fills. Appended to the particle
+// system's list when the model filled it, released at once otherwise.
+void create(Tessel::Foundation::Name32 p_MeshName, Tessel::Core::Model* p_Model, bool p_Create);
+// Releases the buffers of every entry, then every entry, and empties the list.
+void destroyAll();
+// The model's writer of the six stream descriptors into an entry (a renderer Ref as 64 bits).
+bool writeModelStreams(uint64_t p_EntryRef, const void* p_Streams);
+} // namespace Tessel::ParticleSystem::MeshEmissionEntries

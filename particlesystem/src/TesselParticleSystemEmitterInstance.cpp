@@ -1,0 +1,414 @@
+#include "TesselParticleSystemEmitterInstance.h"
+
+#include "TesselCoreApplication.h"
+#include "TesselCoreComponents.h"
+#include "TesselCoreLevel.h"
+#include "TesselCoreModel.h"
+#include "TesselFoundationObjectManager.h"
+#include "TesselParticleSystem.h"
+#include "TesselParticleSystemEmitter.h"
+#include "TesselParticleSystemInternal.h"
+#include "TesselRendererMemory.h"
+#include "TesselRendererResourcesImage.h"
+#include "TesselRendererResourcesMaterial.h"
+#include "TesselRendererResourcesMesh.h"
+#include "TesselRendererResourcesMeshInstance.h"
+#include "TesselRendererStreamingSystem.h"
+
+namespace Tessel::ParticleSystem
+{
+namespace
+{
+namespace RR = Tessel::Renderer::Resources;
+
+constexpr uint8_t kMeshInstanceSkinnedByParticles = 2u;
+
+EmitterInstanceData& emitterColumns()
+{
+  return EmitterInstance::ms_Data;
+}
+
+template <typename Column>
+typename Column::value_type& emitterColumn(Column& p_Column, InstanceRef p_Ref)
+{
+  return EmitterInstance::lookup(p_Column, p_Ref);
+}
+
+std::string emitterNameText(uint32_t p_NameHash)
+{
+  return RR::Internal::nameText(p_NameHash).c_str();
+}
+
+// A mesh's Ref by name hash; the invalid Ref when there is none.
+InstanceRef findMeshByHash(uint32_t p_NameHash)
+{
+  const auto it = RR::Mesh::ms_NameResourceMap.find(p_NameHash);
+  return it != RR::Mesh::ms_NameResourceMap.end() ? it->second : InstanceRef();
+}
+
+InstanceRef findMeshEmissionEntryByHash(uint32_t p_NameHash)
+{
+  const auto it = MeshEmissionEntry::ms_NameResourceMap.find(p_NameHash);
+  return it != MeshEmissionEntry::ms_NameResourceMap.end() ? it->second : InstanceRef();
+}
+
+// Whether the mesh's first material is skinned; false for a mesh without materials.
+bool isFirstMaterialSkinned(InstanceRef p_MeshRef)
+{
+  const auto& materials = RR::Mesh::lookup(RR::Mesh::ms_Data.descMaterialNamesPerSubMesh, p_MeshRef);
+  if (materials.empty())
+    return false;
+  const auto it = RR::Material::ms_NameResourceMap.find(materials[0]);
+  if (it == RR::Material::ms_NameResourceMap.end() || !it->second.isValid())
+    return false;
+  return RR::Material::isSkinned(it->second);
+}
+
+// The skinning test of a bound mesh: the flag and the mark on the mesh instance, or the warning.
+void bindSkinning(InstanceRef p_InstanceRef, InstanceRef p_MeshRef, InstanceRef p_MeshInstanceRef, uint16_t p_Flag,
+                  uint32_t p_ModelName)
+{
+  if (!isFirstMaterialSkinned(p_MeshRef))
+    return;
+  if (p_MeshInstanceRef.isValid() && RR::MeshInstance::isAlive(p_MeshInstanceRef) &&
+      !RR::MeshInstance::lookup(RR::MeshInstance::ms_Data.skinningBufferIndices, p_MeshInstanceRef).empty())
+  {
+    emitterColumn(emitterColumns().emitterInstanceFlags, p_InstanceRef) |= p_Flag;
+    RR::MeshInstance::lookup(RR::MeshInstance::ms_Data.statusFlags, p_MeshInstanceRef) |= kMeshInstanceSkinnedByParticles;
+    return;
+  }
+  Tessel::Renderer::Logging::logMessage(Tessel::Renderer::Logging::kWarning,
+                                        "Skinning not available for mesh emission entry '%s'!",
+                                        emitterNameText(p_ModelName).c_str());
+}
+
+// Step 2 of creation: the definition's model loaded, counted as an on-demand load unless the
+// main level is running.
+void ensureDefinitionModelLoaded(EngineRef p_EmitterRef)
+{
+  Tessel::Core::ModelManager* models = Tessel::Core::Singleton<Tessel::Core::ModelManager>::getInstancePtr();
+  if (models == nullptr)
+    return;
+  Tessel::Core::Model* model = models->findByName(Emitter::getModelName(p_EmitterRef));
+  if (model == nullptr || model->isLoaded())
+    return;
+  Tessel::Core::Level* level =
+      Tessel::Core::LevelManager::getInstance() != nullptr ? Tessel::Core::LevelManager::getInstance()->getMainLevel() : nullptr;
+  const bool counted = !(level != nullptr && level->getResourceState() == Tessel::Core::Level::kResourceStateRunning);
+  if (counted)
+    Tessel::Core::Resource::ms_OnDemandLoadingAllowed.fetch_add(1);
+  model->load();
+  if (counted)
+    Tessel::Core::Resource::ms_OnDemandLoadingAllowed.fetch_sub(1);
+}
+
+InstanceRef rendererRefFromBits(uint64_t p_Bits)
+{
+  InstanceRef ref;
+  ref._raw = p_Bits;
+  return ref;
+}
+
+// Writes the value at creation of every column of the row.
+void writeCreationValues(InstanceRef p_Ref)
+{
+  EmitterInstanceData& data = emitterColumns();
+  const uint32_t id = p_Ref.d.id;
+  data.emitterName[id] = 0u;
+  data.emitterRef[id] = EngineRef::Invalid;
+  data.emissionModelName[id] = 0u;
+  data.emissionMeshInstanceRef[id] = InstanceRef();
+  data.timeDomain[id] = 0;
+  data.lifetime[id] = -1.0f;
+  data.emissionDuration[id] = -1.0f;
+  data.nodeIndex[id] = kNoNodeIndex;
+  data.boneIndex[id] = kNoBoneIndex;
+  data.emissionRateFactor[id] = 1.0f;
+  data.burstCountFactor[id] = 1.0f;
+  data.moveToMeshModelName[id] = 0u;
+  data.moveToMeshInstanceRef[id] = InstanceRef();
+  data.localPosition[id] = glm::vec3(0.0f);
+  data.localRotation[id] = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  data.localScale[id] = glm::vec3(1.0f);
+  data.previousWorldPosition[id] = glm::vec3(0.0f);
+  data.worldPosition[id] = glm::vec3(0.0f);
+  data.worldVelocity[id] = glm::vec3(0.0f);
+  data.worldRotation[id] = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  data.worldScale[id] = glm::vec3(1.0f);
+  data.worldMatrix[id] = glm::mat4(1.0f);
+  data.elapsedTime[id] = 0.0f;
+  data.emittingTime[id] = 0.0f;
+  data.burstCounter[id] = 0u;
+  data.burstInterval[id] = 0.0f;
+  data.burstTimer[id] = 0.0f;
+  data.emitterInstanceFlags[id] =
+      EmitterInstanceFlags::Emitting | EmitterInstanceFlags::Simulating | EmitterInstanceFlags::Rendering;
+  data.boundingSphere[id] = glm::vec4(0.0f);
+  data.visibleViewMask[id] = 0u;
+  data.meshEmissionEntryRef[id] = InstanceRef();
+  data.moveToMeshEmissionEntryRef[id] = InstanceRef();
+  data.poolSize[id] = 0u;
+  data.drawIndexCounts[id].clear();
+  data.emitterType[id] = 0u;
+  data.particleIndexListOffsets[0][id] = 0u;
+  data.particleIndexListOffsets[1][id] = 0u;
+  data.particleIndexListSwap.set(id, false);
+  data.indirectBufferOffset[id] = 0u;
+  for (auto& slot : data.resourceRefs)
+    slot[id] = InstanceRef();
+  data.prepareRenderingCommandRefs[id].clear();
+  data.drawCommandRefs[id].clear();
+}
+} // namespace
+
+// ---- Burst sound list ------------------------------------------------------------------------
+BurstSoundList::BurstSoundList()
+{
+  m_Storage = static_cast<InstanceRef*>(
+      Tessel::Renderer::Memory::allocate<Tessel::Renderer::Memory::MainAllocator>(kCapacity * sizeof(InstanceRef)));
+}
+
+BurstSoundList::~BurstSoundList()
+{
+  Tessel::Renderer::Memory::free<Tessel::Renderer::Memory::MainAllocator>(m_Storage);
+  m_Storage = nullptr;
+}
+
+bool BurstSoundList::push(InstanceRef p_Ref)
+{
+  if (m_Storage == nullptr)
+    return false;
+  const uint64_t oldSize = m_Size.fetch_add(1u);
+  const bool fits = oldSize + 1u <= kCapacity;
+  TESSELR_ASSERT(oldSize + 1u <= kCapacity && "Stack overflow");
+  if (!fits)
+  {
+    m_Size.fetch_sub(1u);
+    return false;
+  }
+  m_Storage[oldSize] = p_Ref;
+  return true;
+}
+
+uint64_t BurstSoundList::size() const
+{
+  const uint64_t size = m_Size.load();
+  return size < kCapacity ? size : kCapacity;
+}
+
+// ---- Creation and release ------------------------------------------------------------------
+InstanceRef EmitterInstance::create(EngineRef p_EmitterRef, Tessel::Foundation::Name32 p_Name, float p_EmissionDuration,
+                                    uint16_t p_NodeIndex, uint16_t p_BoneIndex,
+                                    Tessel::Core::ModelComponent* p_EmissionModelComponent,
+                                    Tessel::Core::ModelComponent* p_MoveToMeshModelComponent, bool p_SampleDepth)
+{
+  if (!Emitter::getEmitterEnabled(p_EmitterRef))
+    return InstanceRef();
+  ensureDefinitionModelLoaded(p_EmitterRef);
+  const uint8_t emitterType = Emitter::getEmitterType(p_EmitterRef);
+  if (emitterType == 6u && p_EmissionModelComponent == nullptr)
+    return InstanceRef();
+  const Tessel::Renderer::Foundation::Name name = toRendererName(p_Name);
+  const InstanceRef ref = createResource(name);
+  if (!ref.isValid())
+    return ref;
+  writeCreationValues(ref);
+  EmitterInstanceData& data = emitterColumns();
+  emitterColumn(data.emitterName, ref) =
+      toRendererName(Tessel::Foundation::ObjectManagerBase<EmitterData>::getName(p_EmitterRef)).m_Hash;
+  emitterColumn(data.emitterRef, ref) = p_EmitterRef;
+  if (p_EmissionDuration > 1e-6f)
+  {
+    emitterColumn(data.emissionDuration, ref) = p_EmissionDuration;
+    emitterColumn(data.lifetime, ref) =
+        p_EmissionDuration + (emitterType == 7u ? Emitter::getTrailLifetime(p_EmitterRef)
+                                                : Emitter::getInitialLifetimeMax(p_EmitterRef));
+  }
+  if (p_NodeIndex != kNoNodeIndex)
+    emitterColumn(data.nodeIndex, ref) = p_NodeIndex;
+  if (p_BoneIndex != kNoBoneIndex)
+    emitterColumn(data.boneIndex, ref) = p_BoneIndex;
+  if (emitterType == 6u)
+  {
+    const Tessel::Core::Model* model = p_EmissionModelComponent->getModel();
+    emitterColumn(data.emissionModelName, ref) =
+        toRendererName(model != nullptr ? model->getName() : p_EmissionModelComponent->getModelName()).m_Hash;
+    emitterColumn(data.emissionMeshInstanceRef, ref) = rendererRefFromBits(p_EmissionModelComponent->getMeshInstanceRef());
+  }
+  if (p_MoveToMeshModelComponent != nullptr)
+  {
+    emitterColumn(data.moveToMeshModelName, ref) = toRendererName(p_MoveToMeshModelComponent->getModelName()).m_Hash;
+    emitterColumn(data.moveToMeshInstanceRef, ref) = rendererRefFromBits(p_MoveToMeshModelComponent->getMeshInstanceRef());
+  }
+  const uint16_t simulationFlags = Emitter::getSimulationFlags(p_EmitterRef);
+  uint16_t& flags = emitterColumn(data.emitterInstanceFlags, ref);
+  if ((simulationFlags & 0x0008u) != 0u)
+    flags |= EmitterInstanceFlags::LocalSpace;
+  if ((simulationFlags & 0x0004u) != 0u)
+    flags |= EmitterInstanceFlags::Prewarm;
+  if (p_SampleDepth)
+    flags |= EmitterInstanceFlags::SampleDepth;
+  RefList created{ref};
+  createInternalResources(created);
+  if (ms_Generations[ref.d.id] != ref.d.generationId)
+    return InstanceRef();
+  return ref;
+}
+
+void EmitterInstance::release(InstanceRef p_Ref)
+{
+  RefList list{p_Ref};
+  destroyInternalResources(list);
+  destroyResource(p_Ref);
+}
+
+void EmitterInstance::destroyResource(InstanceRef p_Ref)
+{
+  destroyResourceCommon(p_Ref);
+}
+
+// ---- Internal resources ---------------------------------------------------------------------
+void EmitterInstance::createInternalResources(RefList& p_Refs)
+{
+  EmitterInstanceData& data = emitterColumns();
+  for (const InstanceRef emitterInstRef : p_Refs)
+  {
+    TESSELR_ASSERT(emitterInstRef.isValid() && Tessel::ParticleSystem::EmitterInstance::isAlive(emitterInstRef));
+    if (!isAlive(emitterInstRef) || !isCompatible(emitterInstRef))
+      continue;
+    TESSELR_ASSERT(false == areInternalResourcesCreated(emitterInstRef) && "Internal resources already created");
+    if (areInternalResourcesCreated(emitterInstRef))
+      continue;
+    const EngineRef emitterRef = emitterColumn(data.emitterRef, emitterInstRef);
+    if (!Emitter::Pool::isInitialized() || !emitterRef.valid() || !Emitter::Pool::isAlive(emitterRef))
+    {
+      Tessel::Renderer::Logging::logMessage(Tessel::Renderer::Logging::kWarning, "Failed to find particle emitter '%s'!",
+                                            emitterNameText(emitterColumn(data.emitterName, emitterInstRef)).c_str());
+      destroyResource(emitterInstRef);
+      continue;
+    }
+    const uint32_t poolSize = Emitter::getPoolSize(emitterRef);
+    emitterColumn(data.poolSize, emitterInstRef) = poolSize;
+    emitterColumn(data.emitterType, emitterInstRef) = Emitter::getEmitterType(emitterRef);
+
+    const uint32_t meshName = toRendererName(Emitter::getModelName(emitterRef)).m_Hash;
+    const InstanceRef meshRef = findMeshByHash(meshName);
+    if (!meshRef.isValid())
+    {
+      Tessel::Renderer::Logging::logMessage(Tessel::Renderer::Logging::kWarning, "Failed to find mesh '%s'!",
+                                            emitterNameText(meshName).c_str());
+      destroyResource(emitterInstRef);
+      continue;
+    }
+    if (!_resolveMeshEmissionEntries(emitterInstRef))
+    {
+      destroyResource(emitterInstRef);
+      continue;
+    }
+    if (!Internal::reserveParticles(poolSize))
+    {
+      destroyResource(emitterInstRef);
+      continue;
+    }
+    if (!Internal::allocateEmitterInstanceBufferOffsets(emitterInstRef))
+    {
+      // Nothing of the instance may hold the budget it could not use.
+      Internal::returnParticles(poolSize);
+      destroyResource(emitterInstRef);
+      continue;
+    }
+    if (Internal::createEmitterInstanceComputeCommands != nullptr)
+      Internal::createEmitterInstanceComputeCommands(emitterInstRef);
+    if (Internal::setupEmitterInstanceDrawCommands != nullptr)
+      Internal::setupEmitterInstanceDrawCommands(emitterInstRef, meshRef);
+
+    const Tessel::Foundation::Name32 textureNames[4] = {
+        Emitter::getSpriteTextureName(emitterRef), Emitter::getDissolveTextureName(emitterRef),
+        Emitter::getDistortTextureName(emitterRef), Emitter::getFlowTextureName(emitterRef)};
+    for (uint32_t slot = EmitterInstanceRefSlot::SpriteTexture; slot <= EmitterInstanceRefSlot::FlowTexture; ++slot)
+    {
+      const InstanceRef imageRef = RR::Image::findByName(toRendererName(textureNames[slot]));
+      emitterColumn(data.resourceRefs[slot], emitterInstRef) = imageRef;
+      if (imageRef.isValid())
+        RR::StreamingSystem::addImageReference(imageRef, emitterInstRef);
+    }
+    emitterColumn(data.flags, emitterInstRef) |= RR::kInternalResourcesCreatedFlag;
+  }
+}
+
+void EmitterInstance::destroyInternalResources(RefList& p_Refs)
+{
+  EmitterInstanceData& data = emitterColumns();
+  for (const InstanceRef emitterInstRef : p_Refs)
+  {
+    TESSELR_ASSERT(emitterInstRef.isValid() && Tessel::ParticleSystem::EmitterInstance::isAlive(emitterInstRef));
+    if (!isAlive(emitterInstRef) || !isCompatible(emitterInstRef))
+      continue;
+    TESSELR_ASSERT(areInternalResourcesCreated(emitterInstRef) && "Internal resources not created");
+    if (!areInternalResourcesCreated(emitterInstRef))
+      continue;
+    for (uint32_t slot = EmitterInstanceRefSlot::SpriteTexture; slot <= EmitterInstanceRefSlot::FlowTexture; ++slot)
+    {
+      const InstanceRef imageRef = emitterColumn(data.resourceRefs[slot], emitterInstRef);
+      if (imageRef.isValid())
+        RR::StreamingSystem::removeImageReference(imageRef, emitterInstRef);
+    }
+    Internal::releaseEmitterInstanceBufferOffsets(emitterInstRef);
+    if (Internal::releaseEmitterInstanceComputeCommands != nullptr)
+      Internal::releaseEmitterInstanceComputeCommands(emitterInstRef);
+    if (Internal::destroyEmitterInstanceDrawCommands != nullptr)
+      Internal::destroyEmitterInstanceDrawCommands(emitterInstRef);
+    if ((emitterColumn(data.emitterInstanceFlags, emitterInstRef) & EmitterInstanceFlags::Killed) == 0u)
+      Internal::returnParticles(emitterColumn(data.poolSize, emitterInstRef));
+    emitterColumn(data.flags, emitterInstRef) &= static_cast<uint8_t>(~RR::kInternalResourcesCreatedFlag);
+  }
+}
+
+bool EmitterInstance::_resolveMeshEmissionEntries(InstanceRef p_EmitterInstanceRef)
+{
+  TESSELR_ASSERT(p_EmitterInstanceRef.isValid() && Tessel::ParticleSystem::EmitterInstance::isAlive(p_EmitterInstanceRef));
+  if (!isAlive(p_EmitterInstanceRef))
+    return false;
+  EmitterInstanceData& data = emitterColumns();
+  const uint32_t emissionModel = emitterColumn(data.emissionModelName, p_EmitterInstanceRef);
+  if (emissionModel != 0u)
+  {
+    const InstanceRef entryRef = findMeshEmissionEntryByHash(emissionModel);
+    if (!entryRef.isValid())
+      return false;
+    emitterColumn(data.meshEmissionEntryRef, p_EmitterInstanceRef) = entryRef;
+    const InstanceRef meshRef = findMeshByHash(emissionModel);
+    if (!meshRef.isValid())
+    {
+      Tessel::Renderer::Logging::logMessage(Tessel::Renderer::Logging::kWarning, "Failed to find mesh '%s'!",
+                                            emitterNameText(emissionModel).c_str());
+      return false;
+    }
+    bindSkinning(p_EmitterInstanceRef, meshRef, emitterColumn(data.emissionMeshInstanceRef, p_EmitterInstanceRef),
+                 EmitterInstanceFlags::SkinnedEmission, emissionModel);
+  }
+  const uint32_t moveToMeshModel = emitterColumn(data.moveToMeshModelName, p_EmitterInstanceRef);
+  if (moveToMeshModel == 0u)
+    return true;
+  const InstanceRef entryRef = findMeshEmissionEntryByHash(moveToMeshModel);
+  if (!entryRef.isValid())
+  {
+    Tessel::Renderer::Logging::logMessage(Tessel::Renderer::Logging::kWarning,
+                                          "Failed to find mesh emission entry for '%s'!",
+                                          emitterNameText(moveToMeshModel).c_str());
+    return false;
+  }
+  emitterColumn(data.moveToMeshEmissionEntryRef, p_EmitterInstanceRef) = entryRef;
+  const InstanceRef meshRef = findMeshByHash(moveToMeshModel);
+  if (!meshRef.isValid())
+  {
+    Tessel::Renderer::Logging::logMessage(Tessel::Renderer::Logging::kWarning, "Failed to find mesh '%s'!",
+                                          emitterNameText(moveToMeshModel).c_str());
+    return false;
+  }
+  emitterColumn(data.emitterInstanceFlags, p_EmitterInstanceRef) |= EmitterInstanceFlags::MoveToMesh;
+  bindSkinning(p_EmitterInstanceRef, meshRef, emitterColumn(data.moveToMeshInstanceRef, p_EmitterInstanceRef),
+               EmitterInstanceFlags::SkinnedMoveToMesh, moveToMeshModel);
+  return true;
+}
+} // namespace Tessel::ParticleSystem
