@@ -33,7 +33,7 @@ for entry in "${targets[@]}"; do names+=("${entry%% *}"); done
 
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/tessel-ccache}
 CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTESSEL_SANITIZE=address -DTESSEL_BUILD_TESTS=ON -DTESSEL_BUILD_BENCHMARKS=OFF >/dev/null
+  -DTESSEL_SANITIZE=address -DTESSEL_BUILD_TESTS=ON -DTESSEL_BUILD_BENCHMARKS=OFF -DTESSEL_BUILD_FUZZERS=ON >/dev/null
 cmake --build "$build" --target "${names[@]}"
 
 export TESSEL_HEADLESS=1

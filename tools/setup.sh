@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  build-essential cmake ninja-build ccache pkg-config git
+  build-essential cmake ninja-build ccache pkg-config git lld
   # libraries
   libglm-dev rapidjson-dev liblua5.3-dev libimgui-dev libmicroprofile-dev
   libtinyobjloader-dev glslang-dev glslang-tools spirv-cross libspirv-cross-c-shared-dev

@@ -17,11 +17,17 @@ const char* qualityBoolText(bool p_Value)
 }
 
 // One present category object of a quality settings file: looks its keys up through their
-// Names, stores the values read and logs each one.
+// Names, stores the values read and logs each one. A value of the wrong type keeps the target
+// as it was (a switch turns off), with one warning naming the file and the key.
 class QualityCategoryReader
 {
 public:
-  explicit QualityCategoryReader(const Foundation::JsonValue& p_Category) : m_Category(p_Category) {}
+  QualityCategoryReader(const Foundation::JsonValue& p_Category, const char* p_File, const char* p_CategoryName)
+      : m_Category(p_Category), m_File(p_File), m_CategoryName(p_CategoryName)
+  {
+    if (!m_Category.IsObject())
+      Internal::warnWrongType(m_File, m_CategoryName, "an object", "the values already in use");
+  }
 
   const Foundation::JsonValue* find(const char* p_Key)
   {
@@ -36,22 +42,27 @@ public:
   void readUint(const char* p_Key, uint32_t& p_Target)
   {
     const Foundation::JsonValue* value = find(p_Key);
-    if (value == nullptr || !value->IsUint())
+    if (value == nullptr)
       return;
-    p_Target = value->GetUint();
     char text[16];
-    snprintf(text, sizeof(text), "%u", p_Target);
+    snprintf(text, sizeof(text), "%u", value->IsUint() ? value->GetUint() : p_Target);
+    if (!value->IsUint())
+      return warnKept("a whole number", text);
+    p_Target = value->GetUint();
     log(text);
   }
 
   void readFloat(const char* p_Key, float& p_Target)
   {
     const Foundation::JsonValue* value = find(p_Key);
-    if (value == nullptr || !value->IsNumber())
+    if (value == nullptr)
       return;
-    p_Target = value->GetFloat();
+    if (value->IsNumber())
+      p_Target = value->GetFloat();
     char text[64];
     snprintf(text, sizeof(text), "%.8f", double(p_Target));
+    if (!value->IsNumber())
+      return warnKept("a number", text);
     log(text);
   }
 
@@ -62,14 +73,22 @@ public:
     if (value == nullptr)
       return;
     p_Target = value->IsBool() && value->GetBool();
+    if (!value->IsBool())
+      warnKept("true or false", qualityBoolText(p_Target));
     log(qualityBoolText(p_Target));
   }
 
   void readUvec2(const char* p_Key, glm::uvec2& p_Target)
   {
     const Foundation::JsonValue* value = find(p_Key);
-    if (value == nullptr || !value->IsArray() || value->Size() < 2u || !(*value)[0].IsUint() || !(*value)[1].IsUint())
+    if (value == nullptr)
       return;
+    if (!value->IsArray() || value->Size() < 2u || !(*value)[0].IsUint() || !(*value)[1].IsUint())
+    {
+      char text[48];
+      snprintf(text, sizeof(text), "(%u, %u)", p_Target.x, p_Target.y);
+      return warnKept("an array of two whole numbers", text);
+    }
     p_Target = glm::uvec2((*value)[0].GetUint(), (*value)[1].GetUint());
     Logging::logMessage(Logging::kInfo, "%s = '(%u, %u)'", m_KeyText, p_Target.x, p_Target.y);
   }
@@ -77,9 +96,15 @@ public:
   void readUvec3(const char* p_Key, glm::uvec3& p_Target)
   {
     const Foundation::JsonValue* value = find(p_Key);
-    if (value == nullptr || !value->IsArray() || value->Size() < 3u || !(*value)[0].IsUint() || !(*value)[1].IsUint() ||
-        !(*value)[2].IsUint())
+    if (value == nullptr)
       return;
+    if (!value->IsArray() || value->Size() < 3u || !(*value)[0].IsUint() || !(*value)[1].IsUint() ||
+        !(*value)[2].IsUint())
+    {
+      char text[64];
+      snprintf(text, sizeof(text), "(%u, %u, %u)", p_Target.x, p_Target.y, p_Target.z);
+      return warnKept("an array of three whole numbers", text);
+    }
     p_Target = glm::uvec3((*value)[0].GetUint(), (*value)[1].GetUint(), (*value)[2].GetUint());
     Logging::logMessage(Logging::kInfo, "%s = '(%u, %u, %u)'", m_KeyText, p_Target.x, p_Target.y, p_Target.z);
   }
@@ -94,19 +119,29 @@ public:
       p_Target = 0u;
       return;
     }
+    char text[16];
     if (!value->IsUint())
-      return;
+    {
+      snprintf(text, sizeof(text), "%u", unsigned(p_Target));
+      return warnKept("a whole number", text);
+    }
     const uint32_t read = value->GetUint();
     p_Target = static_cast<uint8_t>(read & 0xFFu);
-    char text[16];
     snprintf(text, sizeof(text), "%u", read);
     log(text);
   }
 
 private:
   void log(const char* p_ValueText) { Logging::logMessage(Logging::kInfo, "%s = '%s'", m_KeyText, p_ValueText); }
+  void warnKept(const char* p_Expected, const char* p_ValueText)
+  {
+    const Foundation::String key = Foundation::String(m_CategoryName) + "/" + m_KeyText;
+    Internal::warnWrongType(m_File, key.c_str(), p_Expected, (Foundation::String("'") + p_ValueText + "'").c_str());
+  }
 
   const Foundation::JsonValue& m_Category;
+  const char* m_File;
+  const char* m_CategoryName;
   const char* m_KeyText = "";
 };
 
@@ -116,19 +151,27 @@ const Foundation::JsonValue* findCategory(const Foundation::JsonDocument& p_Docu
   return member != p_Document.MemberEnd() ? &member->value : nullptr;
 }
 
-void readShaderFeatures(const Foundation::JsonValue& p_Features, QualitySettings& p_Target)
+void readShaderFeatures(const Foundation::JsonValue& p_Features, const char* p_File, QualitySettings& p_Target)
 {
   TESSELR_ASSERT(p_Features.IsArray() && "shaderFeatures.IsArray()");
   if (!p_Features.IsArray())
     return;
+  bool warned = false;
   for (const Foundation::JsonValue& element : p_Features.GetArray())
   {
-    if (!element.IsObject())
+    const bool valid = element.IsObject() && element.HasMember("name") && element["name"].IsString() &&
+                       element.HasMember("value") && element["value"].IsUint();
+    if (!valid)
+    {
+      if (!warned)
+        Internal::warnWrongType(p_File, "shader_features",
+                                "an array of objects with a text \"name\" and a whole \"value\"",
+                                "only the entries that are");
+      warned = true;
       continue;
+    }
     const auto name = element.FindMember("name");
     const auto value = element.FindMember("value");
-    if (name == element.MemberEnd() || !name->value.IsString() || value == element.MemberEnd() || !value->value.IsUint())
-      continue;
     ShaderFeature feature;
     feature.name.assign(name->value.GetString(), name->value.GetStringLength());
     feature.value = value->value.GetUint();
@@ -217,10 +260,11 @@ void _parseQualitySettingsFile(const Foundation::String& p_Path, QualitySettings
     Logging::logMessage(Logging::kWarning, "%s", "Failed to parse/load quality settings file, using defaults...");
     return;
   }
+  const char* file = p_Path.c_str();
 
   if (const Foundation::JsonValue* category = findCategory(document, "shadows"))
   {
-    QualityCategoryReader reader(*category);
+    QualityCategoryReader reader(*category, file, "shadows");
     reader.readUint("pssm_split_count", p_Target.shadows.pssmSplitCount);
     reader.readFloat("pssm_split_exponent", p_Target.shadows.pssmSplitExponent);
     reader.readFloat("pssm_shadow_range", p_Target.shadows.pssmShadowRange);
@@ -230,53 +274,56 @@ void _parseQualitySettingsFile(const Foundation::String& p_Path, QualitySettings
   }
   if (const Foundation::JsonValue* category = findCategory(document, "volumetrics"))
   {
-    QualityCategoryReader reader(*category);
+    QualityCategoryReader reader(*category, file, "volumetrics");
     reader.readUvec3("volume_resolution", p_Target.volumetrics.volumeResolution);
     reader.readFloat("depth_exponent", p_Target.volumetrics.depthExponent);
     reader.readFloat("depth_range", p_Target.volumetrics.depthRange);
   }
   if (const Foundation::JsonValue* category = findCategory(document, "streaming"))
   {
-    QualityCategoryReader reader(*category);
+    QualityCategoryReader reader(*category, file, "streaming");
     reader.readUint("min_quality_level", p_Target.streaming.minQualityLevel);
     reader.readUint("max_quality_level", p_Target.streaming.maxQualityLevel);
   }
   if (const Foundation::JsonValue* category = findCategory(document, "general"))
   {
-    QualityCategoryReader reader(*category);
+    QualityCategoryReader reader(*category, file, "general");
     reader.readUint("mip_stripping_level", p_Target.general.mipStrippingLevel);
     reader.readBool("occlusion_culling_enabled", p_Target.general.occlusionCullingEnabled);
   }
   if (const Foundation::JsonValue* category = findCategory(document, "shader_features"))
-    readShaderFeatures(*category, p_Target);
+    readShaderFeatures(*category, file, p_Target);
   if (const Foundation::JsonValue* category = findCategory(document, "dynamic_resolution"))
   {
-    QualityCategoryReader reader(*category);
+    QualityCategoryReader reader(*category, file, "dynamic_resolution");
     reader.readBool("enabled", p_Target.dynamicResolution.enabled);
     reader.readBool("scale_only_width", p_Target.dynamicResolution.scaleOnlyWidth);
     reader.readFloat("adaption_factor", p_Target.dynamicResolution.adaptionFactor);
     reader.readUvec2("min_backbuffer_size", p_Target.dynamicResolution.minBackbufferSize);
   }
   if (const Foundation::JsonValue* category = findCategory(document, "sss"))
-    QualityCategoryReader(*category).readBool("enabled", p_Target.sssEnabled);
+    QualityCategoryReader(*category, file, "sss").readBool("enabled", p_Target.sssEnabled);
   if (const Foundation::JsonValue* category = findCategory(document, "ssr"))
-    QualityCategoryReader(*category).readBool("enabled", p_Target.ssrEnabled);
+    QualityCategoryReader(*category, file, "ssr").readBool("enabled", p_Target.ssrEnabled);
   if (const Foundation::JsonValue* category = findCategory(document, "ssao"))
-    QualityCategoryReader(*category).readBool("enabled", p_Target.ssaoEnabled);
+    QualityCategoryReader(*category, file, "ssao").readBool("enabled", p_Target.ssaoEnabled);
   if (const Foundation::JsonValue* category = findCategory(document, "lighting"))
-    QualityCategoryReader(*category).readFeatureFlags("feature_flags", p_Target.lightingFeatureFlags);
+    QualityCategoryReader(*category, file, "lighting").readFeatureFlags("feature_flags", p_Target.lightingFeatureFlags);
   if (const Foundation::JsonValue* category = findCategory(document, "cube_map_processing"))
-    QualityCategoryReader(*category).readUvec2("resolution", p_Target.cubeMapProcessingResolution);
+    QualityCategoryReader(*category, file, "cube_map_processing")
+        .readUvec2("resolution", p_Target.cubeMapProcessingResolution);
   if (const Foundation::JsonValue* category = findCategory(document, "antialiasing"))
   {
-    QualityCategoryReader reader(*category);
+    QualityCategoryReader reader(*category, file, "antialiasing");
     reader.readBool("enableTAA", p_Target.temporalAAEnabled);
     reader.readBool("enableSMAA", p_Target.smaaEnabled);
   }
   if (const Foundation::JsonValue* category = findCategory(document, "eye_adaptation"))
-    QualityCategoryReader(*category).readBool("enableEyeAdaptation", p_Target.eyeAdaptationEnabled);
+    QualityCategoryReader(*category, file, "eye_adaptation")
+        .readBool("enableEyeAdaptation", p_Target.eyeAdaptationEnabled);
   if (const Foundation::JsonValue* category = findCategory(document, "hair_transparents"))
-    QualityCategoryReader(*category).readBool("enableHairTransparents", p_Target.hairTransparentsEnabled);
+    QualityCategoryReader(*category, file, "hair_transparents")
+        .readBool("enableHairTransparents", p_Target.hairTransparentsEnabled);
 }
 
 void _loadQualitySettings()

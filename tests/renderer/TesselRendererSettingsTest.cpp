@@ -446,6 +446,66 @@ TEST_F(SettingsTest, PresetFilesAreReadKeyByKeyAndClamped)
   EXPECT_EQ(m_Log.count("enableTAA = 'false'"), 1u);
 }
 
+TEST_F(SettingsTest, AWrongTypedPresetValueIsNamedOnceAndKeepsTheValueInUse)
+{
+  struct Case
+  {
+    const char* preset;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {R"({ "shadows": { "shadow_map_resolution": "huge" } })",
+       "\"shadows/shadow_map_resolution\" should be a whole number; using '333'"},
+      {R"({ "shadows": { "pssm_split_count": -2 } })", "\"shadows/pssm_split_count\" should be a whole number; using '4'"},
+      {R"({ "volumetrics": { "depth_range": "far" } })",
+       "\"volumetrics/depth_range\" should be a number; using '64.00000000'"},
+      {R"({ "volumetrics": { "volume_resolution": [1, 2] } })",
+       "\"volumetrics/volume_resolution\" should be an array of three whole numbers; using '(160, 90, 128)'"},
+      {R"({ "general": { "occlusion_culling_enabled": "yes" } })",
+       "\"general/occlusion_culling_enabled\" should be true or false; using 'false'"},
+      {R"({ "dynamic_resolution": { "min_backbuffer_size": 640 } })",
+       "\"dynamic_resolution/min_backbuffer_size\" should be an array of two whole numbers; using '(960, 540)'"},
+      {R"({ "lighting": { "feature_flags": "all" } })", "\"lighting/feature_flags\" should be a whole number; using '7'"},
+      {R"({ "ssao": true })", "\"ssao\" should be an object; using the values already in use"},
+      {R"({ "shader_features": [ { "name": "A", "value": "on" }, 3, { "name": "B", "value": 1 } ] })",
+       "\"shader_features\" should be an array of objects with a text \"name\" and a whole \"value\"; using only the "
+       "entries that are"},
+  };
+  writeSettings(R"({ "quality_settings": "high" })");
+  const std::string file = "'" + (m_Directory / "config" / "high.quality_settings.json").string() + "': ";
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.preset);
+    Settings::ms_QualitySettings.setDefaults();
+    Settings::ms_QualitySettings.shadows.shadowMapResolution = 333u;
+    Settings::ms_QualitySettings.shadows.pssmSplitCount = 4u;
+    Settings::ms_QualitySettings.volumetrics.depthRange = 64.0f;
+    Settings::ms_QualitySettings.volumetrics.volumeResolution = glm::uvec3(160u, 90u, 128u);
+    Settings::ms_QualitySettings.general.occlusionCullingEnabled = true;
+    Settings::ms_QualitySettings.dynamicResolution.minBackbufferSize = glm::uvec2(960u, 540u);
+    Settings::ms_QualitySettings.lightingFeatureFlags = 7u;
+    writePreset("high", c.preset);
+    m_Log.clear();
+    Settings::load(false);
+    EXPECT_EQ(m_Log.count(file + c.warning, Logging::kWarning), 1u);
+    EXPECT_EQ(m_Log.count("should be"), 1u);
+    EXPECT_EQ(m_Log.count("ASSERT HIT"), 0u);
+    const Settings::QualitySettings& quality = Settings::ms_QualitySettings;
+    EXPECT_EQ(quality.shadows.shadowMapResolution, 333u);
+    EXPECT_EQ(quality.volumetrics.volumeResolution, glm::uvec3(160u, 90u, 128u));
+    EXPECT_EQ(quality.dynamicResolution.minBackbufferSize, glm::uvec2(960u, 540u));
+    EXPECT_FLOAT_EQ(quality.volumetrics.depthRange, 64.0f);
+    EXPECT_EQ(quality.lightingFeatureFlags, 7u);
+  }
+  EXPECT_EQ(featureText(Settings::ms_QualitySettings), "B=1;");
+  // Values of the right type give no warning.
+  writePreset("high", R"({ "shadows": { "shadow_map_resolution": 512 }, "general": { "occlusion_culling_enabled": false },
+                          "volumetrics": { "volume_resolution": [1, 2, 3], "depth_range": 10 } })");
+  m_Log.clear();
+  Settings::load(false);
+  EXPECT_EQ(m_Log.count("should be"), 0u);
+}
+
 TEST_F(SettingsTest, ALightingCategoryWithoutFlagsClearsThemAndAbsentOneKeepsThem)
 {
   writeSettings(R"({ "quality_settings": "high" })");
