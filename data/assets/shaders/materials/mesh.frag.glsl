@@ -17,6 +17,9 @@ layout(binding = 10) uniform PerInstance
   vec4 parameters3;
 } perInstance;
 
+// The material's "AlbedoTexture" slot.
+layout(binding = 11) uniform sampler2D albedoTexture;
+
 layout(location = 0) in vec2 inUv;
 layout(location = 1) in vec3 inNormalWS;
 layout(location = 2) in vec4 inPositionCS;
@@ -37,7 +40,7 @@ void main()
   // variants differ visibly.
   normal = normalize(normal + vec3(inUv - 0.5, 0.0) * 0.05);
 #endif
-  const vec3 baseColor = perMaterial.constants[1].rgb * perInstance.parameters0.rgb;
+  const vec3 baseColor = perMaterial.constants[1].rgb * perInstance.parameters0.rgb * texture(albedoTexture, inUv).rgb;
   outAlbedo = vec4(clamp(baseColor, vec3(0.0), vec3(1.0)), 1.0);
   outNormals = vec4(normal, perMaterial.constants[0].y);
   outMotionVectors = inPositionCS.xy / inPositionCS.w - inPreviousPositionCS.xy / inPreviousPositionCS.w;

@@ -6,6 +6,9 @@ layout(binding = 8) uniform PerMaterial
   vec4 constants[14];
 } perMaterial;
 
+// The material's "AlbedoTexture" slot.
+layout(binding = 11) uniform sampler2D albedoTexture;
+
 layout(location = 0) in vec2 inUv;
 layout(location = 1) in vec3 inNormalWS;
 layout(location = 2) in vec4 inPositionCS;
@@ -20,7 +23,7 @@ layout(location = 3) out vec4 outEmissive;
 /* __DEBUG__ */
 void main()
 {
-  outAlbedo = vec4(clamp(perMaterial.constants[1].rgb, vec3(0.0), vec3(1.0)), 1.0);
+  outAlbedo = vec4(clamp(perMaterial.constants[1].rgb * texture(albedoTexture, inUv).rgb, vec3(0.0), vec3(1.0)), 1.0);
   outNormals = vec4(normalize(inNormalWS), perMaterial.constants[0].y);
   outMotionVectors = inPositionCS.xy / inPositionCS.w - inPreviousPositionCS.xy / inPreviousPositionCS.w;
   outEmissive = vec4(max(perMaterial.constants[2].rgb - vec3(1.0), vec3(0.0)), 1.0);
