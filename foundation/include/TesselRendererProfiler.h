@@ -16,6 +16,15 @@ uint64_t getToken(const char* p_Group, const char* p_Name, uint32_t p_Color);
 ScopeToken enter(uint64_t p_Token);
 void leave(const ScopeToken& p_Scope);
 
+// GPU scopes go to the profiler's global GPU log. Microprofile stops the process when a GPU scope
+// is entered before a GPU timer back end has given that log a command context
+// (MicroProfileGpuSetCallbacks, MicroProfileGpuBegin): the scopes are entered only while
+// ms_GpuTimersReady says such a back end runs.
+inline bool ms_GpuTimersReady = false;
+uint64_t getGpuToken(const char* p_Group, const char* p_Name, uint32_t p_Color);
+ScopeToken enterGpu(uint64_t p_Token);
+void leaveGpu(const ScopeToken& p_Scope);
+
 class Scope
 {
 public:

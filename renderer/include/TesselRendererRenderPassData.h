@@ -20,16 +20,22 @@ using Column = Foundation::Vector<T>;
 class BaseData : public Resources::ResourceDataBase<Resources::ResourceType::kRenderPasses>
 {
 public:
+  // New entries: renderPassRef invalid, gpuTimingEntryIndex 0xFFFF, everything else zero or empty.
   void resize(uint32_t p_Entries) override;
-  Column<uint32_t> descName;
-  Column<uint32_t> descType;
+  // Name of the step's "name".
+  Column<uint32_t> passName;
+  // Name of the step's "type" without "RenderPass": the name the pass type registered.
+  Column<uint32_t> passTypeName;
   Column<uint8_t> passFlags;
-  Column<uint32_t> outputImageName;
+  // Name of the swapchain a swapchain output draws to; 0 when the pass draws to images only.
+  Column<uint32_t> swapchainName;
+  // Index = frame slot; framebuffer k holds swapchain image k.
   ListColumn<Ref> framebufferRefs;
-  Column<Ref> renderPassResourceRef;
-  Column<uint8_t> descGroup;
-  Column<uint8_t> descStencilRef;
+  Column<Ref> renderPassRef;
+  Column<uint8_t> group;
+  Column<uint8_t> stencilRef;
   Column<glm::uvec2> viewportSize;
+  // One per attachment, in attachment order.
   ListColumn<VkClearValue> clearValues;
   Column<uint32_t> uniformDataPerFrameFragment;
   Column<uint32_t> uniformDataPerFrameVertex;
@@ -38,13 +44,15 @@ public:
   Column<uint32_t> uniformDataPerRenderPassVertex;
   Column<uint32_t> uniformDataPerRenderPassFragment;
   Column<uint16_t> gpuTimingEntryIndex;
-  Column<uint8_t> descQueueId;
+  Column<uint8_t> queueId;
 };
 
 enum PassFlags : uint8_t
 {
   kPassInactive = 1u << 0,
   kPassFavorAsyncQueue = 1u << 1,
+  // At least one image output is cleared when the render pass begins.
+  kPassClearsOutputs = 1u << 2,
 };
 
 #define TESSELR_PASS_DATA(p_Class) \

@@ -60,6 +60,8 @@ struct RenderPassEntry
   uint32_t name = 0u;
   // Empty until the pass type's init stores it.
   RenderFunction renderFunction = nullptr;
+  // The frame has said once that the step is skipped for want of a render function.
+  bool missingRenderFunctionLogged = false;
 };
 
 // Cascade frustums a set owns; a set holds its camera view and at most this many cascade views.

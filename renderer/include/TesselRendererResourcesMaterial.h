@@ -166,4 +166,12 @@ public:
   static inline Foundation::HashMap<uint64_t, uint16_t> ms_MaterialPassInstanceCache;
   static inline Foundation::Vector<Ref> ms_PendingMaterialDataUploads;
 };
+
+// The name tables the material passes and the render-pass descriptions share, built once on
+// first use and keyed by the name's hash. An unknown name logs the table's warning ("Sampler '%s'
+// not mapped / unknown, falling back to default..." and the like) and gives 0.
+uint8_t findGpuProgramTypeByName(const char* p_Text);
+uint8_t findSamplerByName(const char* p_Text);
+uint8_t findDepthStencilStateByName(const char* p_Text);
+uint8_t findBlendStateByName(const char* p_Text);
 } // namespace Tessel::Renderer::Resources

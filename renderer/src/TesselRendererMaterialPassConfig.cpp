@@ -438,4 +438,21 @@ bool Material::loadMaterialPassConfig(const char* p_FileName, Foundation::String
                  (read ? "it is not valid JSON or misses a required key (see the log)" : "the file is missing or cannot be read");
   return false;
 }
+
+uint8_t findGpuProgramTypeByName(const char* p_Text)
+{
+  return MaterialPassConfigDetail::gpuProgramTypeMap().lookup(p_Text);
+}
+uint8_t findSamplerByName(const char* p_Text)
+{
+  return MaterialPassConfigDetail::samplerMap().lookup(p_Text);
+}
+uint8_t findDepthStencilStateByName(const char* p_Text)
+{
+  return MaterialPassConfigDetail::depthStencilMap().lookup(p_Text);
+}
+uint8_t findBlendStateByName(const char* p_Text)
+{
+  return MaterialPassConfigDetail::blendMap().lookup(p_Text);
+}
 } // namespace Tessel::Renderer::Resources

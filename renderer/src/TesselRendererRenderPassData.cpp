@@ -1,5 +1,7 @@
 #include "TesselRendererRenderPassData.h"
 
+#include "TesselRendererRenderPassBase.h"
+
 #include "TesselRendererStatistics.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesImage.h"
@@ -10,11 +12,12 @@ namespace Tessel::Renderer::RenderPasses
 void BaseData::resize(uint32_t p_Entries)
 {
   ResourceDataBase::resize(p_Entries);
-  Resources::resizeColumns(p_Entries, descName, descType, passFlags, outputImageName, framebufferRefs,
-                           renderPassResourceRef, descGroup, descStencilRef, viewportSize, clearValues,
-                           uniformDataPerFrameFragment, uniformDataPerFrameVertex, uniformDataPerViewFragment,
-                           uniformDataPerViewVertex, uniformDataPerRenderPassVertex, uniformDataPerRenderPassFragment,
-                           gpuTimingEntryIndex, descQueueId);
+  Resources::resizeColumns(p_Entries, passName, passTypeName, passFlags, swapchainName, framebufferRefs, renderPassRef,
+                           group, stencilRef, viewportSize, clearValues, uniformDataPerFrameFragment,
+                           uniformDataPerFrameVertex, uniformDataPerViewFragment, uniformDataPerViewVertex,
+                           uniformDataPerRenderPassVertex, uniformDataPerRenderPassFragment, queueId);
+  // No timing entry until the set-up takes one.
+  gpuTimingEntryIndex.resize(p_Entries, 0xFFFFu);
 }
 
 void BloomData::resize(uint32_t p_Entries)
@@ -144,35 +147,7 @@ void VolumetricsData::resize(uint32_t p_Entries)
 
 void TemporalAA::deinit(Ref p_PassRef)
 {
-  uint16_t& timingIndex = SOA_T(gpuTimingEntryIndex, p_PassRef);
-  if (timingIndex < Statistics::ms_GpuTimingEntries.size())
-  {
-    Statistics::GpuTimingEntry& entry = Statistics::ms_GpuTimingEntries[timingIndex];
-    Statistics::ms_VulkanAvailableTimestampQueryIndices.push_back(entry.beginQueryIndex);
-    Statistics::ms_VulkanAvailableTimestampQueryIndices.push_back(entry.endQueryIndex);
-    entry.allocated = 0u;
-  }
-  timingIndex = 0xFFFFu;
-
-  Resources::RefList& framebufferRefs = SOA_T(framebufferRefs, p_PassRef);
-  Resources::Framebuffer::destroyInternalResources(framebufferRefs);
-  for (const Ref framebufferRef : framebufferRefs)
-    Resources::Framebuffer::destroyResource(framebufferRef);
-  Resources::RefList().swap(framebufferRefs);
-
-  Ref& renderPassRef = SOA_T(renderPassResourceRef, p_PassRef);
-  if (renderPassRef.isValid())
-  {
-    Resources::RefList renderPassRefs(1u, renderPassRef);
-    Resources::RenderPass::destroyInternalResources(renderPassRefs);
-    Resources::RenderPass::destroyResource(renderPassRef);
-    renderPassRef = Ref();
-  }
-
-  SOA_T(outputImageName, p_PassRef) = 0u;
-  SOA_T(descName, p_PassRef) = 0u;
-  SOA_T(viewportSize, p_PassRef) = glm::uvec2(0u);
-  Foundation::Vector<VkClearValue>().swap(SOA_T(clearValues, p_PassRef));
+  deinitRenderPassBase<TemporalAA>(p_PassRef);
 
   const RefPair resolveCommands = SOA_T(resolveComputeCommandRefs, p_PassRef);
   Resources::RefList commandRefs = {resolveCommands.refs[0], resolveCommands.refs[1]};

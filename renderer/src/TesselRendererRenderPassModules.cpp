@@ -12,7 +12,7 @@ namespace Tessel::Renderer::RenderPasses
 namespace
 {
 // Pass Refs of different types may be equal: the instance is found by type and Ref.
-void installRenderFunction(const char* p_TypeName, Resources::Ref p_PassRef, RenderFunction p_Render)
+void installStubRenderFunction(const char* p_TypeName, Resources::Ref p_PassRef, RenderFunction p_Render)
 {
   const uint16_t typeIndex = System::findRenderPassType(Foundation::Name(p_TypeName).m_Hash);
   for (size_t i = System::ms_RenderPassEntries.size(); i > 0u; --i)
@@ -34,7 +34,7 @@ void installRenderFunction(const char* p_TypeName, Resources::Ref p_PassRef, Ren
   {                                                                                          \
   void init(Resources::Ref p_PassRef, const Foundation::JsonValue* /*p_Description*/)       \
   {                                                                                          \
-    installRenderFunction(p_TypeName, p_PassRef, &render);                                   \
+    installStubRenderFunction(p_TypeName, p_PassRef, &render);                                   \
   }                                                                                          \
   void deinit(Resources::Ref /*p_PassRef*/) {}                                               \
   void render(Resources::Ref /*p_PassRef*/, uint8_t /*p_FrustumSetIndex*/, float /*p_DeltaTime*/) {} \
@@ -44,7 +44,6 @@ TESSELR_RENDER_PASS_MODULE(GenericMesh, "GenericMesh")
 TESSELR_RENDER_PASS_MODULE(Custom, "Custom")
 TESSELR_RENDER_PASS_MODULE(Imgui, "Imgui")
 TESSELR_RENDER_PASS_MODULE(Shadows, "Shadows")
-TESSELR_RENDER_PASS_MODULE(GenericFullscreen, "GenericFullscreen")
 TESSELR_RENDER_PASS_MODULE(GenericFullscreenCompute, "GenericFullscreenCompute")
 TESSELR_RENDER_PASS_MODULE(GenericParticle, "GenericParticle")
 TESSELR_RENDER_PASS_MODULE(DebugLine, "DebugLine")
@@ -64,7 +63,7 @@ TESSELR_RENDER_PASS_MODULE(EyeAdaptation, "EyeAdaptation")
 
 void TemporalAAPass::init(Resources::Ref p_PassRef, const Foundation::JsonValue* /*p_Description*/)
 {
-  installRenderFunction("TemporalAA", p_PassRef, &render);
+  installStubRenderFunction("TemporalAA", p_PassRef, &render);
 }
 
 void TemporalAAPass::deinit(Resources::Ref /*p_PassRef*/) {}

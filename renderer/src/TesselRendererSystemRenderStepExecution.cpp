@@ -84,9 +84,22 @@ void executeRenderPassStep(const RenderStep& p_Step, float p_DeltaTime)
   TESSELR_ASSERT(entryIndex < ms_RenderPassEntries.size());
   if (entryIndex >= ms_RenderPassEntries.size())
     return;
-  const RenderPassEntry& entry = ms_RenderPassEntries[entryIndex];
+  RenderPassEntry& entry = ms_RenderPassEntries[entryIndex];
   if (entry.renderFunction != nullptr)
+  {
     entry.renderFunction(entry.ref, ms_CurrentFrustumSetIndex, p_DeltaTime);
+    return;
+  }
+  // A pass whose init failed has no render function; its step is skipped, said once.
+  if (!entry.missingRenderFunctionLogged)
+  {
+    entry.missingRenderFunctionLogged = true;
+    const uint32_t typeName =
+        entry.typeIndex < ms_RenderPassTypeRegistry.size() ? ms_RenderPassTypeRegistry[entry.typeIndex].name : 0u;
+    Logging::logMessage(Logging::kWarning, "Render pass '%s' of type '%s' has no render function, skipping its step...",
+                        Foundation::NameTable::copyString(entry.name).c_str(),
+                        Foundation::NameTable::copyString(typeName).c_str());
+  }
 }
 
 uint16_t taskGpuTiming(const Foundation::String& p_Text)

@@ -473,8 +473,8 @@ TEST_F(ResourceModelTest, RenderPassTypesKeepSeparateRows)
   const Ref bloom = Bloom::createResource(Name("BloomPass"));
   const Ref lighting = Lighting::createResource(Name("LightingPass"));
   EXPECT_EQ(bloom, lighting); // both id 0 of type 23
-  SOA_RES(Bloom, descGroup, bloom) = 3u;
-  EXPECT_EQ(SOA_RES(Lighting, descGroup, lighting), 0u);
+  SOA_RES(Bloom, group, bloom) = 3u;
+  EXPECT_EQ(SOA_RES(Lighting, group, lighting), 0u);
   EXPECT_EQ(Bloom::ms_Data.mipCount.size(), 2u);
   Bloom::destroyResource(bloom);
   Lighting::destroyResource(lighting);
