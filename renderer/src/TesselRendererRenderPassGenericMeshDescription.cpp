@@ -3,6 +3,7 @@
 #include "TesselRendererDrawCommandDispatcher.h"
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererLogging.h"
+#include "TesselRendererRenderPassBase.h"
 
 #include <mutex>
 
@@ -33,12 +34,6 @@ const Foundation::HashMap<uint32_t, uint8_t>& genericMeshRenderOrderTable()
   });
   return s_Table;
 }
-
-void reportGenericMeshKeyType(const char* p_PassName, const char* p_Key, const char* p_Expected)
-{
-  Logging::logMessage(Logging::kWarning, "Render Pass '%s': key '%s' is not %s, using its default...", p_PassName, p_Key,
-                      p_Expected);
-}
 } // namespace
 
 bool findRenderOrder(uint32_t p_NameHash, uint8_t& p_RenderOrder)
@@ -57,52 +52,36 @@ Description readDescription(const char* p_PassName, const Foundation::JsonValue&
   if (!p_Description.IsObject())
     return description;
 
-  const auto materialPasses = p_Description.FindMember("materialPasses");
-  if (materialPasses != p_Description.MemberEnd())
+  if (const Foundation::JsonValue* materialPasses = readArrayKey(p_Description, p_PassName, "materialPasses"))
   {
-    if (!materialPasses->value.IsArray())
-      reportGenericMeshKeyType(p_PassName, "materialPasses", "an array of strings");
-    else
+    for (const Foundation::JsonValue& element : materialPasses->GetArray())
     {
-      for (const Foundation::JsonValue& element : materialPasses->value.GetArray())
+      // A name that is not a string cannot name a material pass: it is left out.
+      if (!element.IsString())
       {
-        // A name that is not a string cannot name a material pass: it is left out.
-        if (!element.IsString())
-        {
-          reportGenericMeshKeyType(p_PassName, "materialPasses", "an array of strings");
-          continue;
-        }
-        description.materialPassNames.push_back(Foundation::Name(element.GetString()).m_Hash);
+        logWrongKeyType(p_PassName, "materialPasses", "array of strings");
+        continue;
       }
+      description.materialPassNames.push_back(Foundation::Name(element.GetString()).m_Hash);
     }
   }
 
   description.renderOrder = RenderOrder::kPipeline;
-  const auto renderOrder = p_Description.FindMember("renderOrder");
-  if (renderOrder != p_Description.MemberEnd())
+  Foundation::String orderText;
+  if (readStringKey(p_Description, p_PassName, "renderOrder", orderText))
   {
-    if (!renderOrder->value.IsString())
-      reportGenericMeshKeyType(p_PassName, "renderOrder", "a string");
-    else
+    const Foundation::Name orderName(orderText.c_str());
+    if (!findRenderOrder(orderName.m_Hash, description.renderOrder))
     {
-      const Foundation::Name orderName(renderOrder->value.GetString());
-      if (!findRenderOrder(orderName.m_Hash, description.renderOrder))
-      {
-        Logging::logMessage(Logging::kWarning, "RenderOrder '%s' not mapped / unknown, falling back to default...",
-                            Foundation::NameTable::copyString(orderName.m_Hash).c_str());
-        description.renderOrder = RenderOrder::kNone;
-      }
+      Logging::logMessage(Logging::kWarning, "RenderOrder '%s' not mapped / unknown, falling back to default...",
+                          Foundation::NameTable::copyString(orderName.m_Hash).c_str());
+      description.renderOrder = RenderOrder::kNone;
     }
   }
 
-  const auto useStatic = p_Description.FindMember("useStaticCommandBuffer");
-  if (useStatic != p_Description.MemberEnd())
-  {
-    if (!useStatic->value.IsBool())
-      reportGenericMeshKeyType(p_PassName, "useStaticCommandBuffer", "a bool");
-    description.hasUseStaticCommandBuffer = true;
-    description.useStaticCommandBuffer = useStatic->value.IsTrue();
-  }
+  // Without the key the pass keeps what its slot held; only the JSON value true counts.
+  description.hasUseStaticCommandBuffer = p_Description.HasMember("useStaticCommandBuffer");
+  description.useStaticCommandBuffer = readBoolKey(p_Description, p_PassName, "useStaticCommandBuffer", false);
   return description;
 }
 } // namespace Tessel::Renderer::RenderPasses::GenericMesh

@@ -50,7 +50,7 @@ TEST_F(GenericMeshPassDescriptionTest, GenericMeshPassRenderOrders)
       {R"({"renderOrder": ""})", RenderOrder::kNone, "RenderOrder '' not mapped / unknown"},
       {R"({"renderOrder": "Pipeline "})", RenderOrder::kNone, "RenderOrder 'Pipeline ' not mapped / unknown"},
       // Not a string: the type warning, and the default.
-      {R"({"renderOrder": 2})", RenderOrder::kPipeline, "key 'renderOrder' is not a string"},
+      {R"({"renderOrder": 2})", RenderOrder::kPipeline, "key 'renderOrder' must be a string"},
   };
   for (const RenderOrderCase& testCase : cases)
   {
@@ -122,7 +122,7 @@ TEST_F(GenericMeshPassDescriptionTest, GenericMeshPassDescriptionKeys)
         << testCase.json;
     EXPECT_EQ(description.hasUseStaticCommandBuffer, testCase.hasUseStatic) << testCase.json;
     EXPECT_EQ(description.useStaticCommandBuffer, testCase.useStatic) << testCase.json;
-    EXPECT_EQ(m_Log.count("Render Pass 'Opaque': key '", Logging::kWarning), testCase.warnings) << testCase.json;
+    EXPECT_EQ(m_Log.count("Render pass 'Opaque': key '", Logging::kWarning), testCase.warnings) << testCase.json;
   }
 }
 
