@@ -1,7 +1,8 @@
 #pragma once
 // What the image streaming reads from the scene and how its requests take effect: the users'
-// screen coverage, the draw commands' sub-mesh streaming weights, and the request handler that
-// re-creates a texture-file image at the detail of its requested quality level.
+// screen coverage, the draw commands' sub-mesh streaming weights, the images' versions and types,
+// and the request handler that re-creates a texture-file image at the detail of its requested
+// quality level.
 
 #include "TesselRendererStreamingSystem.h"
 
@@ -9,16 +10,19 @@
 
 namespace Tessel::Renderer::Resources::StreamingHooks
 {
-// Installs both reads and registers the request handler; after StreamingSystem::init.
+// Installs the reads (coverage, weights, image version and type) and registers the request
+// handler; after StreamingSystem::init.
 void install();
 
 // Coverage of a draw command, decal, specular probe or light; 1 for any other user.
 float userCoverage(Ref p_User);
 // The draw command's mesh weights of its sub-mesh; false when it has none.
 bool streamingWeights(Ref p_DrawCommand, glm::vec3& p_Weights);
-// Gives each requested texture-file image its level and queues the re-creation of its GPU
-// objects, after which the commands that use it rebind it.
+// Gives each requested texture-file image its level, makes its GPU objects again at that detail
+// and rebinds the commands that use it.
 void serveRequests(const DispatchedImageRequestList& p_Requests);
+// Rebuilds the descriptor sets of the draw and compute commands that bind the image.
+void rebindImageUsers(Ref p_Image);
 
 // Mip levels a streamed image leaves out at a quality level: none at kVeryHigh, one more per
 // level below it; none for images outside streaming (kUnknown).

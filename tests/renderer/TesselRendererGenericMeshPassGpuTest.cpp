@@ -57,14 +57,7 @@ protected:
     ASSERT_TRUE(std::filesystem::exists(source / "config" / "simple.renderer_config.json")) << "run from the data directory";
     std::filesystem::copy(source, m_Directory.path(), std::filesystem::copy_options::recursive);
     m_Directory.writeFile("working_dir", ".");
-    m_Directory.writeFile("settings.vulkan.json", R"({
-  "validation_enabled": true,
-  "renderer_config": "simple",
-  "material_pass_config": "simple",
-  "gpu_program_config": "vulkan",
-  "backbuffer_size": [320, 180],
-  "quality_settings": "high"
-})");
+    writeSettings("high");
     m_PreviousDirectory = std::filesystem::current_path();
     std::filesystem::current_path(m_Directory.path());
   }
@@ -73,6 +66,18 @@ protected:
   {
     if (!m_PreviousDirectory.empty())
       std::filesystem::current_path(m_PreviousDirectory);
+  }
+
+  void writeSettings(const std::string& p_Quality)
+  {
+    m_Directory.writeFile("settings.vulkan.json", R"({
+  "validation_enabled": true,
+  "renderer_config": "simple",
+  "material_pass_config": "simple",
+  "gpu_program_config": "vulkan",
+  "backbuffer_size": [320, 180],
+  "quality_settings": ")" + p_Quality + R"("
+})");
   }
 
   // false (and the test skipped) without a device.
@@ -276,8 +281,9 @@ TEST_F(GenericMeshPassGpuTest, GenericMeshPassOpaqueWritesAlbedoAndNormalsWhereT
   makeMaterial("GenericMeshTestBlue", glm::vec3(0.0f, 0.0f, 1.0f), "renderer_default_white");
   const glm::vec3 cubePosition(-250.0f, 0.0f, 0.0f);
   const glm::vec3 spherePosition(250.0f, 0.0f, 0.0f);
-  makeMeshInstance("GenericMeshTestCube", "renderer_default_cube", "GenericMeshTestRed", cubePosition, 1.0f);
-  makeMeshInstance("GenericMeshTestSphere", "renderer_default_sphere", "GenericMeshTestBlue", spherePosition, 1.0f);
+  // The built-in meshes have a half extent of 1: a metre each at this scale.
+  makeMeshInstance("GenericMeshTestCube", "renderer_default_cube", "GenericMeshTestRed", cubePosition, 100.0f);
+  makeMeshInstance("GenericMeshTestSphere", "renderer_default_sphere", "GenericMeshTestBlue", spherePosition, 100.0f);
   renderFrames(3u);
 
   const Ref albedoImage = Resources::Image::findByName(Name("GBufferAlbedo"));
@@ -334,6 +340,8 @@ TEST_F(GenericMeshPassGpuTest, GenericMeshPassOpaqueWritesAlbedoAndNormalsWhereT
 
 TEST_F(GenericMeshPassGpuTest, GenericMeshPassStreamedImageDetailFollowsOnScreenSize)
 {
+  // The low preset's streaming limits leave the levels from kVeryLow to kHigh to the coverage.
+  writeSettings("low");
   LogCapture log;
   if (!startRenderer())
     GTEST_SKIP() << "no Vulkan device";
@@ -354,7 +362,7 @@ TEST_F(GenericMeshPassGpuTest, GenericMeshPassStreamedImageDetailFollowsOnScreen
   makeCamera(glm::vec3(0.0f, 0.0f, 1200.0f));
   makeMaterial("GenericMeshTestStreamed", glm::vec3(1.0f), "GenericMeshStreamedAlbedo");
   const Ref instance =
-      makeMeshInstance("GenericMeshTestStreamedCube", "renderer_default_cube", "GenericMeshTestStreamed", glm::vec3(0.0f), 4.0f);
+      makeMeshInstance("GenericMeshTestStreamedCube", "renderer_default_cube", "GenericMeshTestStreamed", glm::vec3(0.0f), 100.0f);
 
   struct Placement
   {
@@ -362,8 +370,10 @@ TEST_F(GenericMeshPassGpuTest, GenericMeshPassStreamedImageDetailFollowsOnScreen
     glm::vec3 position;
     float scale;
   };
-  const Placement placements[] = {{"near", glm::vec3(0.0f, 0.0f, 600.0f), 4.0f},
-                                  {"far", glm::vec3(0.0f, 0.0f, -60000.0f), 1.0f}};
+  const Placement placements[] = {{"near", glm::vec3(0.0f, 0.0f, 600.0f), 200.0f},
+                                  {"far", glm::vec3(0.0f, 0.0f, -60000.0f), 100.0f}};
+  // The instance can be moved once it has been made.
+  renderFrames(2u);
   uint8_t levels[2] = {};
   uint8_t mipCounts[2] = {};
   for (size_t i = 0u; i < 2u; ++i)
