@@ -23,6 +23,7 @@ targets=(
   "tessel_packed_file_fuzzer packed 5"
   "tessel_shader_cache_fuzzer shader_cache 5"
   "tessel_pipeline_cache_fuzzer pipeline_cache 5"
+  "tessel_render_pass_description_fuzzer render_pass_descriptions 5"
   "tessel_particle_effect_file_fuzzer particle_effects 5"
   "tessel_particle_manager_file_fuzzer particle_managers 10"
   "tessel_particle_binary_image_fuzzer particle_images 10"

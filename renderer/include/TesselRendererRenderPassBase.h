@@ -62,6 +62,8 @@ struct PassOutputDescription
 {
   // Element 0 as written.
   Foundation::String imageName;
+  // The entry's index in "outputs", as messages name it.
+  uint32_t slot = 0u;
   // A name containing "Swapchain" addresses a render window; the rest is its swapchain name.
   bool isSwapchain = false;
   Foundation::String swapchainName;

@@ -97,8 +97,15 @@ TESSELR_PASS_DATA(GenerateHiZData)
   Column<uint32_t> dispatchCount;
   ListColumn<Ref> computeCommandRefs;
 };
+// The three resources a generic fullscreen pass makes under its name; invalid until its init.
+struct GenericFullscreenResourceRefs
+{
+  Ref drawCommandRef;
+  Ref pipelineLayoutRef;
+  Ref pipelineRef;
+};
 TESSELR_PASS_DATA(GenericFullscreenData)
-  Column<RefTriple> drawCommandRefs;
+  Column<GenericFullscreenResourceRefs> resourceRefs;
 };
 TESSELR_PASS_DATA(GenericFullscreenComputeData)
   ListColumn<Ref> computeCommandRefs;

@@ -210,7 +210,22 @@ void reset(uint16_t p_CommandBufferIndex)
   const VkBuffer buffer = Internal::getMarkersBuffer();
   const VkCommandBuffer commandBuffer = Internal::getCommandBuffer(p_CommandBufferIndex);
   if (buffer != VK_NULL_HANDLE && commandBuffer != VK_NULL_HANDLE)
-    vkCmdFillBuffer(commandBuffer, buffer, 0u, VkDeviceSize(ms_MarkerIndex) * sizeof(uint32_t), 0u);
+  {
+    const VkDeviceSize size = VkDeviceSize(ms_MarkerIndex) * sizeof(uint32_t);
+    vkCmdFillBuffer(commandBuffer, buffer, 0u, size, 0u);
+    // The frame's first breadcrumbs land in the slots just cleared: they must come after the clear.
+    VkBufferMemoryBarrier barrier = {};
+    barrier.sType = VK_STRUCTURE_TYPE_BUFFER_MEMORY_BARRIER;
+    barrier.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+    barrier.dstAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+    barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    barrier.buffer = buffer;
+    barrier.offset = 0u;
+    barrier.size = size;
+    vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0u, 0u, nullptr, 1u,
+                         &barrier, 0u, nullptr);
+  }
   ms_MarkerIndex = 0u;
 }
 

@@ -82,6 +82,7 @@ void readPassOutput(const Foundation::JsonValue& p_Entry, const char* p_PassName
                     PassOutputDescription& p_Output)
 {
   p_Output.imageName = passBaseJsonText(p_Entry[0]);
+  p_Output.slot = p_Slot;
   if (passBaseContains(p_Output.imageName, "Swapchain"))
   {
     p_Output.isSwapchain = true;
@@ -151,14 +152,15 @@ Ref passBaseSwapchainImage(const SwapchainEntry& p_Swapchain, uint32_t p_Slot)
   return p_Slot < p_Swapchain.imageRefs.size() ? p_Swapchain.imageRefs[p_Slot] : Ref();
 }
 
-void logMissingOutput(const Foundation::String& p_PassName, const PassOutputDescription& p_Output, uint32_t p_Slot)
+void logMissingOutput(const Foundation::String& p_PassName, const PassOutputDescription& p_Output)
 {
+  const uint32_t slot = p_Output.slot;
   if (p_Output.isSwapchain)
     Logging::logMessage(Logging::kError, "Render Pass '%s' failed to find image for swapchain '%s' in slot #%u, skipping...",
-                        p_PassName.c_str(), p_Output.swapchainName.c_str(), p_Slot);
+                        p_PassName.c_str(), p_Output.swapchainName.c_str(), slot);
   else
     Logging::logMessage(Logging::kError, "Render Pass '%s' failed to find output image '%s' in slot #%u, skipping...",
-                        p_PassName.c_str(), p_Output.imageName.c_str(), p_Slot);
+                        p_PassName.c_str(), p_Output.imageName.c_str(), slot);
 }
 
 glm::uvec2 passBaseImageSize(Ref p_ImageRef)
@@ -189,7 +191,7 @@ bool createPassFramebuffer(BaseData& p_Data, uint32_t p_Id, const Foundation::St
     const Ref imageRef = output.swapchain != nullptr ? passBaseSwapchainImage(*output.swapchain, p_Slot) : output.image;
     if (!imageRef.isValid())
     {
-      logMissingOutput(p_PassName, description, p_Slot);
+      logMissingOutput(p_PassName, description);
       continue;
     }
     SOA_RES(Framebuffer, descAttachments, framebufferRef).push_back({imageRef, 0u});
@@ -270,7 +272,7 @@ bool createPassOutputs(BaseData& p_Data, uint32_t p_Id, const PassBaseDescriptio
   {
     for (uint32_t slot = 0u; slot < kFrameSlotCount; ++slot)
       for (const PassOutputDescription& output : p_Description.outputs)
-        logMissingOutput(passNameText, output, slot);
+        logMissingOutput(passNameText, output);
     logPassNotCreated(passNameText, "none of its outputs exists");
     return false;
   }
@@ -308,7 +310,7 @@ bool createPassOutputs(BaseData& p_Data, uint32_t p_Id, const PassBaseDescriptio
   for (uint32_t slot = 0u; slot < kFrameSlotCount; ++slot)
   {
     for (const PassBaseResolvedOutput& missing : framebufferOutputs)
-      logMissingOutput(passNameText, *missing.description, slot);
+      logMissingOutput(passNameText, *missing.description);
     if (!createPassFramebuffer(p_Data, p_Id, passNameText, slot, resolved, p_Description.dynamicResolutionScalingActive,
                                framebuffers))
     {

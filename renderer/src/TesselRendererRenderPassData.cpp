@@ -60,7 +60,7 @@ void GenerateHiZData::resize(uint32_t p_Entries)
 void GenericFullscreenData::resize(uint32_t p_Entries)
 {
   BaseData::resize(p_Entries);
-  Resources::resizeColumns(p_Entries, drawCommandRefs);
+  Resources::resizeColumns(p_Entries, resourceRefs);
 }
 
 void GenericFullscreenComputeData::resize(uint32_t p_Entries)

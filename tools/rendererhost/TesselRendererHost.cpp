@@ -7,6 +7,9 @@
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererImageFile.h"
 #include "TesselRendererLogging.h"
+#include "TesselRendererRenderSteps.h"
+#include "TesselRendererSettings.h"
+#include "TesselRendererFoundationJSONHelper.h"
 #include "TesselRendererResourceTypeRegistry.h"
 #include "TesselRendererScreenshotManager.h"
 #include "TesselRendererSystem.h"
@@ -33,14 +36,66 @@ void printUsage(const char* p_Program)
 {
   fprintf(stderr,
           "usage: %s [--frames N] [--headless] [--screenshot FILE.png] [--data DIR] [--report-every N]\n"
-          "       [--scene default|empty]\n"
+          "       [--scene default|empty] [--size WxH] [--pass-off Type:Name]... [--set section.key=value]...\n"
           "  --frames N        frames to render (default 5)\n"
           "  --headless        no window and no display needed\n"
           "  --screenshot FILE write a PNG of the scene after the frames\n"
           "  --data DIR        the data directory (default: the build's data directory)\n"
           "  --report-every N  print live resources, resident memory and the visible lighting every N frames\n"
-          "  --scene NAME      the scene to render: default (lights, meshes, decals, fog, probes) or empty\n",
+          "  --scene NAME      the scene to render: default (lights, meshes, decals, fog, probes) or empty\n"
+          "  --size WxH        the backbuffer size\n"
+          "  --pass-off T:N    make the pass of type T (without \"RenderPass\") named N inactive\n"
+          "  --set S.K=V       override a setting: key K of section S (\"general\": the top level), V as JSON\n",
           p_Program);
+}
+
+// Writes the overrides as a settings document ({"section": {"key": value}}, keys of "general" at
+// the top level) into a temporary file and reads it. false, with the reason on stderr, when it
+// cannot be written.
+bool applySettingOverrides(const std::vector<std::pair<std::string, std::string>>& p_Settings)
+{
+  Renderer::Foundation::JsonDocument document;
+  document.SetObject();
+  auto& allocator = document.GetAllocator();
+  for (const auto& [path, text] : p_Settings)
+  {
+    Renderer::Foundation::JsonDocument valueDocument;
+    valueDocument.Parse(text.c_str());
+    Renderer::Foundation::JsonValue value;
+    if (valueDocument.HasParseError())
+      value.SetString(text.c_str(), rapidjson::SizeType(text.size()), allocator);
+    else
+      value.CopyFrom(valueDocument, allocator);
+    const size_t dot = path.find('.');
+    const std::string section = dot == std::string::npos ? std::string("general") : path.substr(0u, dot);
+    const std::string key = dot == std::string::npos ? path : path.substr(dot + 1u);
+    Renderer::Foundation::JsonValue* target = &document;
+    if (section != "general")
+    {
+      if (!document.HasMember(section.c_str()))
+        document.AddMember(Renderer::Foundation::JsonValue(section.c_str(), allocator),
+                           Renderer::Foundation::JsonValue(rapidjson::kObjectType), allocator);
+      target = &document[section.c_str()];
+      if (!target->IsObject())
+        target->SetObject();
+    }
+    target->RemoveMember(key.c_str());
+    target->AddMember(Renderer::Foundation::JsonValue(key.c_str(), allocator), value, allocator);
+  }
+  char path[] = "/tmp/tessel_host_settings_XXXXXX";
+  const int descriptor = mkstemp(path);
+  if (descriptor < 0)
+  {
+    fprintf(stderr, "--set: cannot write the overrides\n");
+    return false;
+  }
+  close(descriptor);
+  Renderer::Foundation::JSONHelper::writePrettyFile(path, document);
+  const bool read = Renderer::Settings::load(path);
+  unlink(path);
+  if (!read)
+    fprintf(stderr, "--set: the overrides could not be read\n");
+  return read;
 }
 
 void reportStartFailure()
@@ -126,6 +181,14 @@ int main(int p_ArgumentCount, char** p_Arguments)
 
   // The log is the host's to start; the renderer's shutdown stops it.
   Renderer::Logging::init();
+  if (options.width != 0u)
+    Renderer::Settings::setBackbufferSize(glm::uvec2(options.width, options.height));
+  // Overrides are read before the settings file: the file does not change what was already set.
+  if (!options.settings.empty() && !applySettingOverrides(options.settings))
+  {
+    Renderer::Logging::shutdown();
+    return 2;
+  }
   Renderer::System::init(false, std::thread::hardware_concurrency());
   if (!Renderer::System::ms_Initialized)
   {
@@ -138,6 +201,17 @@ int main(int p_ArgumentCount, char** p_Arguments)
     Renderer::System::shutdown();
     reportStartFailure();
     return 1;
+  }
+  for (const auto& [type, name] : options.passesOff)
+  {
+    uint8_t* flags = Renderer::System::findRenderPassFlags(type.c_str(), name.c_str());
+    if (flags == nullptr)
+    {
+      fprintf(stderr, "--pass-off: the configuration has no pass of type '%s' named '%s'\n", type.c_str(), name.c_str());
+      Renderer::System::shutdown();
+      return 2;
+    }
+    *flags |= Renderer::kRenderPassInactive;
   }
   Tessel::RendererHost::DefaultScene scene;
   if (sceneKind == Tessel::RendererHost::SceneKind::kDefault && !Tessel::RendererHost::buildDefaultScene(scene))

@@ -50,6 +50,46 @@ bool parseOptions(const std::vector<std::string>& p_Words, Options& p_Options, s
       (word == "--screenshot" ? p_Options.screenshotFile : p_Options.dataDirectory) = p_Words[i + 1u];
       ++i;
     }
+    else if (word == "--size")
+    {
+      const std::string value = hasValue ? p_Words[i + 1u] : std::string();
+      const size_t x = value.find('x');
+      uint32_t width = 0u;
+      uint32_t height = 0u;
+      if (x == std::string::npos || !parseCount(value.substr(0u, x), width) || !parseCount(value.substr(x + 1u), height) ||
+          width == 0u || height == 0u || width > 16384u || height > 16384u)
+      {
+        p_Error = "--size needs WxH, two whole numbers from 1 to 16384";
+        return false;
+      }
+      p_Options.width = width;
+      p_Options.height = height;
+      ++i;
+    }
+    else if (word == "--pass-off")
+    {
+      const std::string value = hasValue ? p_Words[i + 1u] : std::string();
+      const size_t colon = value.find(':');
+      if (colon == std::string::npos || colon == 0u || colon + 1u == value.size())
+      {
+        p_Error = "--pass-off needs <Type>:<Name>";
+        return false;
+      }
+      p_Options.passesOff.emplace_back(value.substr(0u, colon), value.substr(colon + 1u));
+      ++i;
+    }
+    else if (word == "--set")
+    {
+      const std::string value = hasValue ? p_Words[i + 1u] : std::string();
+      const size_t equals = value.find('=');
+      if (equals == std::string::npos || equals == 0u)
+      {
+        p_Error = "--set needs <section.key>=<value>";
+        return false;
+      }
+      p_Options.settings.emplace_back(value.substr(0u, equals), value.substr(equals + 1u));
+      ++i;
+    }
     else
     {
       p_Error = "unknown option '" + word + "'";

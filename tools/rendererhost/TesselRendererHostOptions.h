@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Tessel::RendererHost
@@ -17,6 +18,14 @@ struct Options
   std::string dataDirectory;
   // Every this many frames one line of live resources and resident memory; 0: none.
   uint32_t reportInterval = 0u;
+  // Backbuffer size; 0 x 0: the settings' own.
+  uint32_t width = 0u;
+  uint32_t height = 0u;
+  // Passes made inactive before the first frame: pass type without "RenderPass", pass name.
+  std::vector<std::pair<std::string, std::string>> passesOff;
+  // Settings overrides: "section.key" (or a key of the general block) and the value's JSON text
+  // (a text that is no JSON value is taken as a string).
+  std::vector<std::pair<std::string, std::string>> settings;
 };
 
 // false, with the reason in p_Error, for an unknown word or a missing or malformed value.

@@ -17,6 +17,19 @@ TEST(RendererHostOptionsTest, WordsBecomeOptionsAndBadWordsAreRefused)
   EXPECT_EQ(options.dataDirectory, "d");
   EXPECT_EQ(options.reportInterval, 3u);
 
+  Options passes;
+  ASSERT_TRUE(parseOptions({"--size", "320x180", "--pass-off", "GenericMesh:Opaque", "--pass-off", "GenericFullscreen:Composite",
+                            "--set", "lighting.feature_flags=0", "--set", "vsync=false"},
+                           passes, error));
+  EXPECT_EQ(passes.width, 320u);
+  EXPECT_EQ(passes.height, 180u);
+  ASSERT_EQ(passes.passesOff.size(), 2u);
+  EXPECT_EQ(passes.passesOff[0].first, "GenericMesh");
+  EXPECT_EQ(passes.passesOff[0].second, "Opaque");
+  ASSERT_EQ(passes.settings.size(), 2u);
+  EXPECT_EQ(passes.settings[0].first, "lighting.feature_flags");
+  EXPECT_EQ(passes.settings[0].second, "0");
+
   const Options defaults;
   EXPECT_EQ(defaults.frameCount, 5u);
   EXPECT_FALSE(defaults.headless);
@@ -24,6 +37,9 @@ TEST(RendererHostOptionsTest, WordsBecomeOptionsAndBadWordsAreRefused)
   const std::vector<std::vector<std::string>> refused = {
       {"--frames"}, {"--frames", "0"}, {"--frames", "-1"}, {"--frames", "5x"}, {"--frames", "99999999999"},
       {"--screenshot"}, {"--data", ""}, {"--report-every", "x"}, {"--fast"},
+      {"--size"}, {"--size", "320"}, {"--size", "0x180"}, {"--size", "320x"}, {"--size", "x180"}, {"--size", "99999x1"},
+      {"--pass-off"}, {"--pass-off", "Opaque"}, {"--pass-off", ":Opaque"}, {"--pass-off", "GenericMesh:"},
+      {"--set"}, {"--set", "vsync"}, {"--set", "=1"},
   };
   for (const std::vector<std::string>& words : refused)
   {
