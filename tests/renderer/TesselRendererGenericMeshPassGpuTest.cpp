@@ -290,8 +290,9 @@ TEST_F(GenericMeshPassGpuTest, GenericMeshPassOpaqueWritesAlbedoAndNormalsWhereT
   const Ref normalImage = Resources::Image::findByName(Name("GBufferNormals"));
   ASSERT_TRUE(albedoImage.isValid());
   ASSERT_TRUE(normalImage.isValid());
-  const std::vector<uint8_t> albedo = readImage(albedoImage, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 4u);
-  const std::vector<uint8_t> normals = readImage(normalImage, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 8u);
+  // The frame leaves the G-buffer as the "Opaque" pass does: ready to be drawn into.
+  const std::vector<uint8_t> albedo = readImage(albedoImage, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 4u);
+  const std::vector<uint8_t> normals = readImage(normalImage, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 8u);
   ASSERT_EQ(albedo.size(), size_t(kMeshWidth) * kMeshHeight * 4u);
 
   struct Probe
