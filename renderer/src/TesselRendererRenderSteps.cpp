@@ -1,6 +1,7 @@
 #include "TesselRendererRenderSteps.h"
 
 #include "TesselRendererLogging.h"
+#include "TesselRendererRenderPassBase.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererSettingsJson.h"
@@ -138,20 +139,7 @@ bool handleControlStep(const Foundation::String& p_Type, const Foundation::JsonV
 // "RenderPass" removed wherever it occurs.
 Foundation::String passTypeName(const Foundation::String& p_Type)
 {
-  static constexpr const char* kMarker = "RenderPass";
-  static const size_t kMarkerLength = strlen(kMarker);
-  Foundation::String name = p_Type;
-  for (;;)
-  {
-    const char* text = name.c_str();
-    const char* found = strstr(text, kMarker);
-    if (found == nullptr)
-      return name;
-    Foundation::String stripped;
-    stripped.assign(text, size_t(found - text));
-    stripped.append(found + kMarkerLength);
-    name = stripped;
-  }
+  return RenderPasses::removeEveryOccurrence(p_Type, "RenderPass");
 }
 
 bool isDisabledOnThisPlatform(const Foundation::JsonValue& p_Step)

@@ -388,3 +388,25 @@ TEST_F(RenderPassSetUpColumnsTest, APassWhoseOutputsAllMissIsNotCreated)
   EXPECT_EQ(Statistics::ms_GpuTimingEntries[0].allocated, 0u);
 }
 } // namespace
+
+namespace
+{
+void ignoreClustering(uint8_t) {}
+
+TEST_F(RenderPassSetUpColumnsTest, AStepWithoutRenderFunctionIsSkippedAndSaidOnce)
+{
+  addPass("GenericFullscreen", "NeverSetUp");
+  RenderStep step;
+  step.kind = RenderStepType::kRenderPass;
+  step.operand = 0u;
+  System::ms_RenderSteps.push_back(step);
+  void (*savedCluster)(uint8_t) = System::Internal::g_ClusterLightingResources;
+  System::Internal::g_ClusterLightingResources = &ignoreClustering;
+  for (uint32_t frame = 0u; frame < 3u; ++frame)
+    System::executeRenderSteps(0.016f);
+  System::Internal::g_ClusterLightingResources = savedCluster;
+  EXPECT_EQ(m_Log.count("Render pass 'NeverSetUp' of type 'GenericFullscreen' has no render function, skipping its step",
+                        Logging::kWarning),
+            1u);
+}
+} // namespace

@@ -9,7 +9,8 @@ layout(location = 0) out vec2 outUv;
 /* __DEBUG__ */
 void main()
 {
-  // (0, 0), (2, 0), (0, 2) in uv: the triangle covers the whole framebuffer.
-  outUv = vec2((gl_VertexIndex << 1) & 2, gl_VertexIndex & 2);
+  // (0, 0), (0, 2), (2, 0) in uv: the triangle covers the whole framebuffer, wound so that the
+  // default rasterization state (back faces culled, counter-clockwise front) keeps it.
+  outUv = vec2(gl_VertexIndex & 2, (gl_VertexIndex << 1) & 2);
   gl_Position = vec4(outUv * 2.0 - 1.0, 1.0, 1.0);
 }
