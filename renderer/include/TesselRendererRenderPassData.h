@@ -115,11 +115,16 @@ TESSELR_PASS_DATA(GenericFullscreenComputeData)
   BitSetColumn perFrameCommands;
 };
 TESSELR_PASS_DATA(GenericMeshData)
+  // Name hashes of the description's "materialPasses", in array order, duplicates kept.
   ListColumn<uint32_t> materialPassNames;
-  ListColumn<uint16_t> materialPassIndices;
-  Column<uint8_t> cameraIndex;
-  Column<uint8_t> sortMode;
-  ListColumn<OpaqueRecord> drawLists;
+  // The render function's cache of their base material pass indices; rebuilt while its length
+  // differs from materialPassNames (a name that does not resolve keeps it shorter).
+  ListColumn<uint16_t> baseMaterialPassIndices;
+  // The sort order of the collected draw commands (RenderOrder::Enum).
+  Column<uint8_t> renderOrder;
+  Column<uint8_t> useStaticCommandBuffer;
+  // One per frame in flight while useStaticCommandBuffer is set; recording does not read them.
+  ListColumn<uint16_t> staticCommandBufferIndices;
 };
 TESSELR_PASS_DATA(GenericParticleData)
   ListColumn<uint32_t> materialPassNames;

@@ -72,7 +72,8 @@ void GenericFullscreenComputeData::resize(uint32_t p_Entries)
 void GenericMeshData::resize(uint32_t p_Entries)
 {
   BaseData::resize(p_Entries);
-  Resources::resizeColumns(p_Entries, materialPassNames, materialPassIndices, cameraIndex, sortMode, drawLists);
+  Resources::resizeColumns(p_Entries, materialPassNames, baseMaterialPassIndices, renderOrder, useStaticCommandBuffer,
+                           staticCommandBufferIndices);
 }
 
 void GenericParticleData::resize(uint32_t p_Entries)

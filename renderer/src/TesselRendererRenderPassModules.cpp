@@ -40,7 +40,6 @@ void installStubRenderFunction(const char* p_TypeName, Resources::Ref p_PassRef,
   void render(Resources::Ref /*p_PassRef*/, uint8_t /*p_FrustumSetIndex*/, float /*p_DeltaTime*/) {} \
   }
 
-TESSELR_RENDER_PASS_MODULE(GenericMesh, "GenericMesh")
 TESSELR_RENDER_PASS_MODULE(Custom, "Custom")
 TESSELR_RENDER_PASS_MODULE(Imgui, "Imgui")
 TESSELR_RENDER_PASS_MODULE(Shadows, "Shadows")

@@ -22,6 +22,7 @@
 #include "TesselRendererSettings.h"
 #include "TesselRendererStatesVulkan.h"
 #include "TesselRendererStatistics.h"
+#include "TesselRendererStreamingHooks.h"
 #include "TesselRendererStreamingSystem.h"
 #include "TesselRendererSystemFrame.h"
 #include "TesselRendererSystemInternal.h"
@@ -89,6 +90,7 @@ void startSystemServices()
   // Streamed images swapped in rebind the descriptor sets of the commands that use them.
   Resources::StreamingSystem::ms_ResourceAccess.refreshDescriptorSets = &Resources::refreshCommandDescriptorSet;
   Resources::StreamingSystem::init();
+  Resources::StreamingHooks::install();
   RayTracer::init();
   if (ms_ProfilingEnabled)
     DebugMarkers::initProfiling();

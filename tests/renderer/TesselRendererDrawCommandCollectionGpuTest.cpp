@@ -30,7 +30,7 @@ const Pixel kGreen = {0u, 255u, 0u, 255u};
 
 constexpr const char* kMeshPassConfig = R"({
   "materialPasses": [
-    { "name": "Mesh", "renderPass": "Opaque", "baseVertexGpuProgram": "MeshVS", "baseFragmentGpuProgram": "MeshFS",
+    { "name": "Mesh", "renderPass": "Opaque", "baseVertexGpuProgram": "MeshVS", "baseFragmentGpuProgram": "DebugMeshFS",
       "blendStates": ["Default"] }
   ]
 })";
@@ -67,7 +67,8 @@ protected:
     m_Target = createColourPassTarget("Opaque", "CollectTarget", kTargetSize);
 
     m_Workspace->makeProgram("MeshVS", "materials/mesh.vert.glsl", GpuProgramType::kVertex);
-    m_Workspace->makeProgram("MeshFS", "materials/mesh.frag.glsl", GpuProgramType::kFragment);
+    // The mesh programs write a G-buffer; this one-target pass draws with the flat debug colour.
+    m_Workspace->makeProgram("DebugMeshFS", "materials/debug_mesh.frag.glsl", GpuProgramType::kFragment);
     ASSERT_TRUE(Material::loadMaterialPassConfigFromText(kMeshPassConfig, "collect.matpass_config.json"));
   }
 
@@ -102,13 +103,12 @@ protected:
     return createBuffer(p_Name, BufferType::kVertex, 4096u, m_Fills.back().data());
   }
 
-  // Black base colour, emissive (1, 2, 1): the mesh program writes pure green whatever the light.
+  // Green base colour, drawn flat.
   Ref createGreenMaterial()
   {
     const Ref material = Material::create("Green");
     SOA_RES(Material, descMaterialPassNames, material).push_back(Name("Mesh").m_Hash);
-    SOA_RES(Material, descUniformConstants[1], material) = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
-    SOA_RES(Material, descUniformConstants[2], material) = glm::vec4(1.0f, 2.0f, 1.0f, 0.0f);
+    SOA_RES(Material, descUniformConstants[1], material) = glm::vec4(0.0f, 1.0f, 0.0f, 1.0f);
     RefList materials(1u, material);
     Material::createInternalResources(materials);
     return material;

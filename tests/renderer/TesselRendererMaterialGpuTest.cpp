@@ -235,9 +235,13 @@ protected:
     vkCreateDescriptorSetLayout(Vulkan::device, &info, nullptr, &StatesVulkan::ms_VulkanGlobalSamplerDescriptorSetLayout);
 
     Resources::VertexLayoutVulkan::createBuiltInLayouts();
+    // Shaped like the G-buffer the mesh programs write: albedo, normals, motion, emissive.
     m_RenderPass = Resources::RenderPass::createResource(Foundation::Name("Opaque"));
     SOA_RES(Resources::RenderPass, descAttachmentDescs, m_RenderPass) = {
-        {uint8_t(Format::kR8G8B8A8UNorm), Resources::RenderPassAttachmentFlags::kClear}};
+        {uint8_t(Format::kR8G8B8A8UNorm), Resources::RenderPassAttachmentFlags::kClear},
+        {uint8_t(Format::kR16G16B16A16Float), Resources::RenderPassAttachmentFlags::kClear},
+        {uint8_t(Format::kR16G16Float), Resources::RenderPassAttachmentFlags::kClear},
+        {uint8_t(Format::kR16G16B16A16Float), Resources::RenderPassAttachmentFlags::kClear}};
     Resources::RenderPassVulkan::createInternalResources({m_RenderPass});
     m_Workspace->makeProgram("MeshVS", "materials/mesh.vert.glsl", GpuProgramType::kVertex);
     m_Workspace->makeProgram("MeshFS", "materials/mesh.frag.glsl", GpuProgramType::kFragment);
@@ -303,9 +307,9 @@ protected:
 constexpr const char* kPipelineTestConfig = R"({
   "materialPasses": [
     { "name": "Mesh", "renderPass": "Opaque", "baseVertexGpuProgram": "MeshVS", "baseFragmentGpuProgram": "MeshFS",
-      "blendStates": ["Default"] },
-    { "name": "MeshShadow", "renderPass": "Opaque", "baseVertexGpuProgram": "MeshVS",
-      "baseFragmentGpuProgram": "MeshFS", "additionalFeatureNames": ["FEAT_SHADOW_PASS"], "blendStates": ["Default"] }
+      "blendStates": ["Default", "Default", "Default", "Default"] },
+    { "name": "MeshShadow", "renderPass": "Opaque", "baseVertexGpuProgram": "MeshVS", "baseFragmentGpuProgram": "MeshFS",
+      "additionalFeatureNames": ["FEAT_SHADOW_PASS"], "blendStates": ["Default", "Default", "Default", "Default"] }
   ]
 })";
 

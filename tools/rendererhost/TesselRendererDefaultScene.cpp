@@ -30,6 +30,9 @@ constexpr float kOrbitRadius = 1600.0f;
 constexpr float kOrbitHeight = 600.0f;
 // One turn in two minutes.
 constexpr float kOrbitAngularSpeed = 6.2831853f / 120.0f;
+// Centimetres per unit of the built-in meshes, and the moving cube's half extent.
+constexpr float kMeshScale = 100.0f;
+constexpr float kMovingMeshScale = 0.5f * kMeshScale;
 constexpr float kMaxDistance = 20000.0f;
 constexpr float kFadeRange = 0.1f;
 constexpr float kMaxShadowDistance = 10000.0f;
@@ -268,15 +271,16 @@ bool buildDefaultScene(DefaultScene& p_Scene)
   updateDefaultScene(p_Scene, 0.0f);
 
   makeMeshInstance(p_Scene, "GroundPlane", "renderer_procedural_plane", glm::vec3(0.0f), glm::vec3(2000.0f, 1.0f, 2000.0f));
-  makeMeshInstance(p_Scene, "Cube", "renderer_default_cube", glm::vec3(-300.0f, 100.0f, 0.0f), glm::vec3(1.0f));
-  makeMeshInstance(p_Scene, "Sphere", "renderer_default_sphere", glm::vec3(300.0f, 100.0f, 0.0f), glm::vec3(1.0f));
-  makeMeshInstance(p_Scene, "Monkey", "renderer_default", glm::vec3(0.0f, 120.0f, 200.0f), glm::vec3(1.0f));
+  // The built-in meshes have a half extent of 1 unit: scaled to a metre, they stand on the ground.
+  makeMeshInstance(p_Scene, "Cube", "renderer_default_cube", glm::vec3(-300.0f, 100.0f, 0.0f), glm::vec3(kMeshScale));
+  makeMeshInstance(p_Scene, "Sphere", "renderer_default_sphere", glm::vec3(300.0f, 100.0f, 0.0f), glm::vec3(kMeshScale));
+  makeMeshInstance(p_Scene, "Monkey", "renderer_default", glm::vec3(0.0f, 120.0f, 200.0f), glm::vec3(kMeshScale));
   const Ref emissive = makeMeshInstance(p_Scene, "EmissiveSphere", "renderer_default_sphere", glm::vec3(0.0f, 400.0f, -200.0f),
-                                        glm::vec3(0.2f));
+                                        glm::vec3(0.2f * kMeshScale));
   // Far brighter than everything else: the emission the bloom and lens flares pick up.
   if (emissive.isValid())
     SOA_RES(Resources::MeshInstance, descUserData0, emissive) = glm::vec4(50.0f, 45.0f, 40.0f, 1.0f);
-  p_Scene.movingMesh = makeMeshInstance(p_Scene, "MovingCube", "renderer_default_cube", movingMeshPosition(0.0f), glm::vec3(0.5f));
+  p_Scene.movingMesh = makeMeshInstance(p_Scene, "MovingCube", "renderer_default_cube", movingMeshPosition(0.0f), glm::vec3(kMovingMeshScale));
 
   makeLights(p_Scene);
   makeDecal(p_Scene, "DecalA", glm::vec3(-200.0f, 0.0f, 300.0f), 0.0f);
@@ -303,7 +307,7 @@ void updateDefaultScene(DefaultScene& p_Scene, float p_DeltaTime)
       MeshInstance::areInternalResourcesCreated(p_Scene.movingMesh))
   {
     const float angle = p_Scene.time * 3.0f;
-    MeshInstance::setTransform(p_Scene.movingMesh, movingMeshPosition(p_Scene.time), glm::vec3(0.5f),
+    MeshInstance::setTransform(p_Scene.movingMesh, movingMeshPosition(p_Scene.time), glm::vec3(kMovingMeshScale),
                                glm::angleAxis(angle, glm::vec3(0.0f, 1.0f, 0.0f)));
   }
 }

@@ -1,6 +1,7 @@
 #include "TesselRendererDebuggingVulkan.h"
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererSettings.h"
+#include "TesselRendererStreamingHooks.h"
 #include "TesselRendererVulkanState.h"
 
 #include <algorithm>
@@ -239,6 +240,8 @@ void Image::uploadTexture2D(Ref p_ImageRef, const Texture& p_Texture)
   if ((SOA(descFlags, p_ImageRef) & ImageFlags::kAllowMipStripping) != 0u)
     stripped = std::min(int32_t(SOA(descMipStrippingLevel, p_ImageRef)) + int32_t(Settings::getGeneralQualitySettings().mipStrippingLevel),
                         levelCount - 1);
+  // A streamed image is resident at the detail of its quality level.
+  stripped = std::min(stripped + int32_t(StreamingHooks::mipLevelsDroppedAt(SOA(descQualityLevel, p_ImageRef))), levelCount - 1);
   const glm::uvec3 extent = p_Texture.extent(uint32_t(stripped));
   SOA(descDimensions, p_ImageRef) = glm::uvec3(extent.x, extent.y, 1u);
   SOA(descMipLevelCount, p_ImageRef) = uint8_t(levelCount - stripped);

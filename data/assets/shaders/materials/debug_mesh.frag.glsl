@@ -9,6 +9,8 @@ layout(binding = 8) uniform PerMaterial
 
 layout(location = 0) in vec2 inUv;
 layout(location = 1) in vec3 inNormalWS;
+layout(location = 2) in vec4 inPositionCS;
+layout(location = 3) in vec4 inPreviousPositionCS;
 layout(location = 0) out vec4 outColor;
 
 void main()

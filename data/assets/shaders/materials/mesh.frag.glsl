@@ -1,11 +1,8 @@
 #version 450
-#extension GL_GOOGLE_include_directive : require
 /* __PREPROCESSOR DEFINES__ */
 
-#define PER_FRAME_BINDING 9
-#include "uniforms_per_frame.glsl"
-
-// The material's fourteen constants: 1 is the base colour, 2 the emissive colour.
+// The material's fourteen constants: 0's y is the roughness, 1 the base colour, 2 the emissive
+// colour (above 1).
 layout(binding = 8) uniform PerMaterial
 {
   vec4 constants[14];
@@ -20,9 +17,19 @@ layout(binding = 10) uniform PerInstance
   vec4 parameters3;
 } perInstance;
 
+// The material's "AlbedoTexture" slot.
+layout(binding = 11) uniform sampler2D albedoTexture;
+
 layout(location = 0) in vec2 inUv;
 layout(location = 1) in vec3 inNormalWS;
-layout(location = 0) out vec4 outColor;
+layout(location = 2) in vec4 inPositionCS;
+layout(location = 3) in vec4 inPreviousPositionCS;
+
+// The G-buffer: albedo and occlusion, world normal and roughness, screen motion, emissive.
+layout(location = 0) out vec4 outAlbedo;
+layout(location = 1) out vec4 outNormals;
+layout(location = 2) out vec2 outMotionVectors;
+layout(location = 3) out vec4 outEmissive;
 
 /* __DEBUG__ */
 void main()
@@ -33,9 +40,9 @@ void main()
   // variants differ visibly.
   normal = normalize(normal + vec3(inUv - 0.5, 0.0) * 0.05);
 #endif
-  const float lambert = max(dot(normal, perFrame.directionalLightDirWS.xyz), 0.0);
-  const vec3 baseColor = perMaterial.constants[1].rgb * perInstance.parameters0.rgb;
-  const vec3 color = baseColor * (0.1 + 0.9 * lambert * perFrame.directionalLightColorAndIntensity.rgb) +
-                     perMaterial.constants[2].rgb - vec3(1.0);
-  outColor = vec4(max(color, vec3(0.0)), perMaterial.constants[1].a);
+  const vec3 baseColor = perMaterial.constants[1].rgb * perInstance.parameters0.rgb * texture(albedoTexture, inUv).rgb;
+  outAlbedo = vec4(clamp(baseColor, vec3(0.0), vec3(1.0)), 1.0);
+  outNormals = vec4(normal, perMaterial.constants[0].y);
+  outMotionVectors = inPositionCS.xy / inPositionCS.w - inPreviousPositionCS.xy / inPreviousPositionCS.w;
+  outEmissive = vec4(max(perMaterial.constants[2].rgb - vec3(1.0), vec3(0.0)), 1.0);
 }

@@ -31,6 +31,9 @@ layout(location = 6) in vec4 inColor;
 
 layout(location = 0) out vec2 outUv;
 layout(location = 1) out vec3 outNormalWS;
+// Clip positions of this frame and of the instance's previous transform, for the motion vectors.
+layout(location = 2) out vec4 outPositionCS;
+layout(location = 3) out vec4 outPreviousPositionCS;
 
 #ifdef FEAT_SKINNING
 vec3 skin(vec3 p_Value, float p_W)
@@ -68,4 +71,6 @@ void main()
   outNormalWS = vec3(0.0, 0.0, 1.0);
 #endif
   gl_Position = perView.viewProjectionMatrix * positionWS;
+  outPositionCS = gl_Position;
+  outPreviousPositionCS = perView.viewProjectionMatrix * (perInstance.previousWorldMatrix * vec4(position, 1.0));
 }

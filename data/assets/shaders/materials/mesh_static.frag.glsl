@@ -1,24 +1,30 @@
 #version 450
-#extension GL_GOOGLE_include_directive : require
 /* __PREPROCESSOR DEFINES__ */
-
-#define PER_FRAME_BINDING 9
-#include "uniforms_per_frame.glsl"
 
 layout(binding = 8) uniform PerMaterial
 {
   vec4 constants[14];
 } perMaterial;
 
+// The material's "AlbedoTexture" slot.
+layout(binding = 11) uniform sampler2D albedoTexture;
+
 layout(location = 0) in vec2 inUv;
 layout(location = 1) in vec3 inNormalWS;
-layout(location = 0) out vec4 outColor;
+layout(location = 2) in vec4 inPositionCS;
+layout(location = 3) in vec4 inPreviousPositionCS;
+
+// The G-buffer: albedo and occlusion, world normal and roughness, screen motion, emissive.
+layout(location = 0) out vec4 outAlbedo;
+layout(location = 1) out vec4 outNormals;
+layout(location = 2) out vec2 outMotionVectors;
+layout(location = 3) out vec4 outEmissive;
 
 /* __DEBUG__ */
 void main()
 {
-  const float lambert = max(dot(normalize(inNormalWS), perFrame.directionalLightDirWS.xyz), 0.0);
-  const vec3 baseColor = perMaterial.constants[1].rgb;
-  outColor = vec4(baseColor * (0.1 + 0.9 * lambert * perFrame.directionalLightColorAndIntensity.rgb),
-                  perMaterial.constants[1].a);
+  outAlbedo = vec4(clamp(perMaterial.constants[1].rgb * texture(albedoTexture, inUv).rgb, vec3(0.0), vec3(1.0)), 1.0);
+  outNormals = vec4(normalize(inNormalWS), perMaterial.constants[0].y);
+  outMotionVectors = inPositionCS.xy / inPositionCS.w - inPreviousPositionCS.xy / inPreviousPositionCS.w;
+  outEmissive = vec4(max(perMaterial.constants[2].rgb - vec3(1.0), vec3(0.0)), 1.0);
 }

@@ -28,6 +28,9 @@ layout(location = 2) in vec4 inNormal;
 
 layout(location = 0) out vec2 outUv;
 layout(location = 1) out vec3 outNormalWS;
+// Clip positions for the motion vectors; static instances do not move.
+layout(location = 2) out vec4 outPositionCS;
+layout(location = 3) out vec4 outPreviousPositionCS;
 
 void main()
 {
@@ -40,4 +43,6 @@ void main()
                                dot(entry.worldMatrixRows[2], normal)));
   outUv = inUv;
   gl_Position = perView.viewProjectionMatrix * vec4(positionWS, 1.0);
+  outPositionCS = gl_Position;
+  outPreviousPositionCS = gl_Position;
 }

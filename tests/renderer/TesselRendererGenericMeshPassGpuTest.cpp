@@ -1,0 +1,398 @@
+// The "Opaque" GenericMesh pass of the shipped configuration in the whole renderer on lavapipe
+// with validation: meshes land in the G-buffer where the camera sees them, the pass counts what
+// it draws, and a streamed texture's detail follows how much of the screen its mesh covers. The
+// system starts once per process; ctest runs each test on its own.
+
+#include "TesselRendererMemoryGpuMemoryManagerVulkan.h"
+#include "TesselRendererResourceTypeRegistry.h"
+#include "TesselRendererResourceTypes.h"
+#include "TesselRendererResourcesCamera.h"
+#include "TesselRendererResourcesImage.h"
+#include "TesselRendererResourcesMaterial.h"
+#include "TesselRendererResourcesMeshInstance.h"
+#include "TesselRendererStatistics.h"
+#include "TesselRendererStreamingSystem.h"
+#include "TesselRendererSystem.h"
+#include "TesselRendererSystemFrame.h"
+#include "TesselRendererSystemRenderProcess.h"
+#include "TesselRendererSystemVulkan.h"
+#include "TesselRendererVulkanState.h"
+#include "support/TesselRendererLogCapture.h"
+#include "support/TesselRendererTemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/packing.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace Tessel::Renderer;
+using Foundation::Name;
+using Resources::Ref;
+using Testing::LogCapture;
+using Testing::TemporaryDirectory;
+
+namespace
+{
+constexpr float kMeshFrameTime = 1.0f / 60.0f;
+constexpr uint32_t kMeshWidth = 320u;
+constexpr uint32_t kMeshHeight = 180u;
+
+class GenericMeshPassGpuTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    if (System::ms_Initialized)
+      GTEST_SKIP() << "the renderer starts once per process; run this test on its own";
+    if (getenv("VK_ICD_FILENAMES") == nullptr)
+      setenv("VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.json", 0);
+    const std::filesystem::path source = std::filesystem::current_path();
+    ASSERT_TRUE(std::filesystem::exists(source / "config" / "simple.renderer_config.json")) << "run from the data directory";
+    std::filesystem::copy(source, m_Directory.path(), std::filesystem::copy_options::recursive);
+    m_Directory.writeFile("working_dir", ".");
+    writeSettings("high");
+    m_PreviousDirectory = std::filesystem::current_path();
+    std::filesystem::current_path(m_Directory.path());
+  }
+
+  void TearDown() override
+  {
+    if (!m_PreviousDirectory.empty())
+      std::filesystem::current_path(m_PreviousDirectory);
+  }
+
+  void writeSettings(const std::string& p_Quality)
+  {
+    m_Directory.writeFile("settings.vulkan.json", R"({
+  "validation_enabled": true,
+  "renderer_config": "simple",
+  "material_pass_config": "simple",
+  "gpu_program_config": "vulkan",
+  "backbuffer_size": [320, 180],
+  "quality_settings": ")" + p_Quality + R"("
+})");
+  }
+
+  // false (and the test skipped) without a device.
+  bool startRenderer()
+  {
+    System::init(false, 2u);
+    EXPECT_TRUE(System::ms_Initialized);
+    if (!SystemVulkan::isInitialized())
+      return false;
+    EXPECT_TRUE(System::initRenderProcess());
+    return true;
+  }
+
+  // The camera "ActiveCamera" at p_Position looking down -Z.
+  Ref makeCamera(const glm::vec3& p_Position)
+  {
+    using Resources::Camera;
+    const Ref camera = Camera::createResource(Name("ActiveCamera"));
+    const Ref frustum = Resources::Frustum::createResource(Name("ActiveCamera_Frustum"));
+    SOA_RES(Resources::Frustum, frustumFlags, frustum) = 0u;
+    SOA_RES(Camera, frustumRef, camera) = frustum;
+    SOA_RES(Camera, descProjectionType, camera) = Resources::CameraProjectionType::kPerspective;
+    SOA_RES(Camera, descFieldOfView, camera) = 1.0f;
+    SOA_RES(Camera, descAspectRatio, camera) = float(kMeshWidth) / float(kMeshHeight);
+    SOA_RES(Camera, descNearPlane, camera) = 10.0f;
+    SOA_RES(Camera, descFarPlane, camera) = 100000.0f;
+    SOA_RES(Camera, descJitter, camera) = glm::vec2(0.0f);
+    SOA_RES(Camera, descPosition, camera) = p_Position;
+    SOA_RES(Camera, descRotation, camera) = glm::quatLookAtRH(glm::vec3(0.0f, 0.0f, -1.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    return camera;
+  }
+
+  // A material of the mesh passes with a flat base colour and its albedo texture.
+  static Ref makeMaterial(const char* p_Name, const glm::vec3& p_Colour, const char* p_AlbedoImage)
+  {
+    using Resources::Material;
+    const Ref material = Material::create(Name(p_Name));
+    for (const char* pass : {"Mesh", "MeshStatic"})
+      SOA_RES(Material, descMaterialPassNames, material).push_back(Name(pass).m_Hash);
+    SOA_RES(Material, descUniformConstants[1], material) = glm::vec4(p_Colour, 1.0f);
+    SOA_RES(Material, descImageNames, material)[Name("AlbedoTexture").m_Hash] = Name(p_AlbedoImage).m_Hash;
+    System::queueCreate(material);
+    return material;
+  }
+
+  static Ref makeMeshInstance(const char* p_Name, const char* p_Mesh, const char* p_Material, const glm::vec3& p_Position,
+                              float p_Scale)
+  {
+    using Resources::MeshInstance;
+    const Ref instance = MeshInstance::create(Name(p_Name));
+    SOA_RES(MeshInstance, descMeshName, instance) = Name(p_Mesh).m_Hash;
+    SOA_RES(MeshInstance, descPosition, instance) = p_Position;
+    SOA_RES(MeshInstance, descScale, instance) = glm::vec3(p_Scale);
+    SOA_RES(MeshInstance, descMaterialNamesPerSubMesh, instance).push_back(Name(p_Material).m_Hash);
+    System::queueCreate(instance);
+    return instance;
+  }
+
+  static void renderFrames(uint32_t p_Count)
+  {
+    for (uint32_t frame = 0u; frame < p_Count; ++frame)
+      System::renderFrame(kMeshFrameTime, 1.0f);
+  }
+
+  // Pixel (x, y) of a world position seen from the camera of the last frame.
+  static glm::ivec2 project(Ref p_Camera, const glm::vec3& p_Position)
+  {
+    const Ref frustum = SOA_RES(Resources::Camera, frustumRef, p_Camera);
+    const glm::vec4 clip = SOA_RES(Resources::Frustum, viewProjectionMatrix, frustum) * glm::vec4(p_Position, 1.0f);
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    return glm::ivec2(int32_t((ndc.x * 0.5f + 0.5f) * float(kMeshWidth)), int32_t((ndc.y * 0.5f + 0.5f) * float(kMeshHeight)));
+  }
+
+  static uint32_t memoryType(uint32_t p_Bits, VkMemoryPropertyFlags p_Flags)
+  {
+    const VkPhysicalDeviceMemoryProperties& properties = System::ms_VulkanPhysicalDeviceMemoryProperties;
+    for (uint32_t type = 0u; type < properties.memoryTypeCount; ++type)
+      if ((p_Bits & (1u << type)) != 0u && (properties.memoryTypes[type].propertyFlags & p_Flags) == p_Flags)
+        return type;
+    return 0u;
+  }
+
+  // Level 0 of a colour image of the renderer, rows tightly packed, read in p_Layout and left in it.
+  static std::vector<uint8_t> readImage(Ref p_Image, VkImageLayout p_Layout, uint32_t p_BytesPerTexel)
+  {
+    const VkDevice device = System::ms_VulkanDevice;
+    vkDeviceWaitIdle(device);
+    const glm::uvec3 size = SOA_RES(Resources::Image, descDimensions, p_Image);
+    const VkDeviceSize byteCount = VkDeviceSize(size.x) * size.y * p_BytesPerTexel;
+    VkBufferCreateInfo bufferInfo = {};
+    bufferInfo.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO;
+    bufferInfo.size = byteCount;
+    bufferInfo.usage = VK_BUFFER_USAGE_TRANSFER_DST_BIT;
+    VkBuffer buffer = VK_NULL_HANDLE;
+    EXPECT_EQ(vkCreateBuffer(device, &bufferInfo, nullptr, &buffer), VK_SUCCESS);
+    VkMemoryRequirements requirements;
+    vkGetBufferMemoryRequirements(device, buffer, &requirements);
+    VkMemoryAllocateInfo allocateInfo = {};
+    allocateInfo.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
+    allocateInfo.allocationSize = requirements.size;
+    allocateInfo.memoryTypeIndex =
+        memoryType(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
+    VkDeviceMemory memory = VK_NULL_HANDLE;
+    EXPECT_EQ(vkAllocateMemory(device, &allocateInfo, nullptr, &memory), VK_SUCCESS);
+    vkBindBufferMemory(device, buffer, memory, 0u);
+
+    VkCommandPoolCreateInfo poolInfo = {};
+    poolInfo.sType = VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO;
+    poolInfo.queueFamilyIndex = System::ms_VulkanGraphicsAndComputeQueueFamilyIndex;
+    VkCommandPool pool = VK_NULL_HANDLE;
+    vkCreateCommandPool(device, &poolInfo, nullptr, &pool);
+    VkCommandBufferAllocateInfo commandInfo = {};
+    commandInfo.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
+    commandInfo.commandPool = pool;
+    commandInfo.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
+    commandInfo.commandBufferCount = 1u;
+    VkCommandBuffer commandBuffer = VK_NULL_HANDLE;
+    vkAllocateCommandBuffers(device, &commandInfo, &commandBuffer);
+    VkCommandBufferBeginInfo beginInfo = {};
+    beginInfo.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
+    beginInfo.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+    vkBeginCommandBuffer(commandBuffer, &beginInfo);
+    VkImageMemoryBarrier barrier = {};
+    barrier.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
+    barrier.srcAccessMask = VK_ACCESS_MEMORY_WRITE_BIT;
+    barrier.dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
+    barrier.oldLayout = p_Layout;
+    barrier.newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+    barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    barrier.image = SOA_RES(Resources::Image, vkImage, p_Image);
+    barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, 1u, 0u, 1u};
+    vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0u, 0u, nullptr, 0u,
+                         nullptr, 1u, &barrier);
+    VkBufferImageCopy region = {};
+    region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, 0u, 1u};
+    region.imageExtent = {size.x, size.y, 1u};
+    vkCmdCopyImageToBuffer(commandBuffer, barrier.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, buffer, 1u, &region);
+    std::swap(barrier.oldLayout, barrier.newLayout);
+    barrier.srcAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
+    barrier.dstAccessMask = VK_ACCESS_MEMORY_READ_BIT | VK_ACCESS_MEMORY_WRITE_BIT;
+    vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, 0u, 0u, nullptr, 0u,
+                         nullptr, 1u, &barrier);
+    vkEndCommandBuffer(commandBuffer);
+    VkSubmitInfo submitInfo = {};
+    submitInfo.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
+    submitInfo.commandBufferCount = 1u;
+    submitInfo.pCommandBuffers = &commandBuffer;
+    EXPECT_EQ(vkQueueSubmit(System::ms_VulkanGraphicsAndComputeQueue, 1u, &submitInfo, VK_NULL_HANDLE), VK_SUCCESS);
+    vkQueueWaitIdle(System::ms_VulkanGraphicsAndComputeQueue);
+
+    std::vector<uint8_t> bytes(byteCount);
+    void* mapped = nullptr;
+    vkMapMemory(device, memory, 0u, byteCount, 0u, &mapped);
+    memcpy(bytes.data(), mapped, byteCount);
+    vkUnmapMemory(device, memory);
+    vkDestroyCommandPool(device, pool, nullptr);
+    vkDestroyBuffer(device, buffer, nullptr);
+    vkFreeMemory(device, memory, nullptr);
+    return bytes;
+  }
+
+  static int32_t counter(const std::string& p_Name)
+  {
+    const auto it = Statistics::ms_CustomCounters.find(Name(p_Name.c_str()).m_Hash);
+    return it != Statistics::ms_CustomCounters.end() ? int32_t(it->second.current) : -1;
+  }
+
+  TemporaryDirectory m_Directory{"tessel-generic-mesh"};
+  std::filesystem::path m_PreviousDirectory;
+};
+
+struct AlbedoTexel
+{
+  uint8_t r, g, b, a;
+};
+
+glm::vec4 normalTexel(const std::vector<uint8_t>& p_Bytes, glm::ivec2 p_Pixel)
+{
+  uint16_t halves[4];
+  memcpy(halves, p_Bytes.data() + (size_t(p_Pixel.y) * kMeshWidth + size_t(p_Pixel.x)) * 8u, sizeof(halves));
+  return glm::vec4(glm::unpackHalf1x16(halves[0]), glm::unpackHalf1x16(halves[1]), glm::unpackHalf1x16(halves[2]),
+                   glm::unpackHalf1x16(halves[3]));
+}
+
+AlbedoTexel albedoTexel(const std::vector<uint8_t>& p_Bytes, glm::ivec2 p_Pixel)
+{
+  AlbedoTexel texel;
+  memcpy(&texel, p_Bytes.data() + (size_t(p_Pixel.y) * kMeshWidth + size_t(p_Pixel.x)) * 4u, sizeof(texel));
+  return texel;
+}
+} // namespace
+
+TEST_F(GenericMeshPassGpuTest, GenericMeshPassOpaqueWritesAlbedoAndNormalsWhereTheMeshesAre)
+{
+  LogCapture log;
+  if (!startRenderer())
+    GTEST_SKIP() << "no Vulkan device";
+  const Ref camera = makeCamera(glm::vec3(0.0f, 0.0f, 1200.0f));
+  makeMaterial("GenericMeshTestRed", glm::vec3(1.0f, 0.0f, 0.0f), "renderer_default_white");
+  makeMaterial("GenericMeshTestBlue", glm::vec3(0.0f, 0.0f, 1.0f), "renderer_default_white");
+  const glm::vec3 cubePosition(-250.0f, 0.0f, 0.0f);
+  const glm::vec3 spherePosition(250.0f, 0.0f, 0.0f);
+  // The built-in meshes have a half extent of 1: a metre each at this scale.
+  makeMeshInstance("GenericMeshTestCube", "renderer_default_cube", "GenericMeshTestRed", cubePosition, 100.0f);
+  makeMeshInstance("GenericMeshTestSphere", "renderer_default_sphere", "GenericMeshTestBlue", spherePosition, 100.0f);
+  renderFrames(3u);
+
+  const Ref albedoImage = Resources::Image::findByName(Name("GBufferAlbedo"));
+  const Ref normalImage = Resources::Image::findByName(Name("GBufferNormals"));
+  ASSERT_TRUE(albedoImage.isValid());
+  ASSERT_TRUE(normalImage.isValid());
+  // The frame leaves the G-buffer as the "Opaque" pass does: ready to be drawn into.
+  const std::vector<uint8_t> albedo = readImage(albedoImage, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 4u);
+  const std::vector<uint8_t> normals = readImage(normalImage, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 8u);
+  ASSERT_EQ(albedo.size(), size_t(kMeshWidth) * kMeshHeight * 4u);
+
+  struct Probe
+  {
+    const char* what;
+    glm::ivec2 pixel;
+    AlbedoTexel albedo;
+    bool covered;
+  };
+  const Probe probes[] = {
+      {"cube", project(camera, cubePosition), {255u, 0u, 0u, 255u}, true},
+      {"sphere", project(camera, spherePosition), {0u, 0u, 255u, 255u}, true},
+      {"between", project(camera, glm::vec3(0.0f)), {0u, 0u, 0u, 0u}, false},
+      {"corner", glm::ivec2(2, 2), {0u, 0u, 0u, 0u}, false},
+  };
+  for (const Probe& probe : probes)
+  {
+    SCOPED_TRACE(probe.what);
+    ASSERT_GE(probe.pixel.x, 0);
+    ASSERT_LT(probe.pixel.x, int32_t(kMeshWidth));
+    ASSERT_GE(probe.pixel.y, 0);
+    ASSERT_LT(probe.pixel.y, int32_t(kMeshHeight));
+    const AlbedoTexel texel = albedoTexel(albedo, probe.pixel);
+    EXPECT_EQ(texel.r, probe.albedo.r);
+    EXPECT_EQ(texel.g, probe.albedo.g);
+    EXPECT_EQ(texel.b, probe.albedo.b);
+    EXPECT_EQ(texel.a, probe.albedo.a);
+    const glm::vec4 normal = normalTexel(normals, probe.pixel);
+    if (probe.covered)
+    {
+      // Both centres face the camera, which looks down -Z.
+      EXPECT_NEAR(glm::length(glm::vec3(normal)), 1.0f, 0.02f);
+      EXPECT_GT(normal.z, 0.9f);
+    }
+    else
+    {
+      EXPECT_EQ(normal, glm::vec4(0.0f));
+    }
+  }
+  EXPECT_EQ(counter("Render Pass 'Opaque': Visible Draw Commands"), 2);
+  EXPECT_GT(counter("Render Pass 'Opaque': Dispatched Triangle Count"), 12);
+  EXPECT_EQ(log.count("[Vulkan Debug Layer]"), 0u);
+  EXPECT_EQ(log.count("ASSERT HIT"), 0u);
+  System::shutdown();
+}
+
+TEST_F(GenericMeshPassGpuTest, GenericMeshPassStreamedImageDetailFollowsOnScreenSize)
+{
+  // The low preset's streaming limits leave the levels from kVeryLow to kHigh to the coverage.
+  writeSettings("low");
+  LogCapture log;
+  if (!startRenderer())
+    GTEST_SKIP() << "no Vulkan device";
+  using Resources::Image;
+  // An 8 x 8 texture with four levels, streamed: its detail is its quality level.
+  const Ref image = Image::createResource(Name("GenericMeshStreamedAlbedo"));
+  SOA_RES(Image, descFlags, image) = uint16_t(Resources::ImageFlags::kSampled);
+  SOA_RES(Image, descSource, image) = uint8_t(Resources::ImageSourceType::kFile);
+  SOA_RES(Image, descFileName, image) = "renderer_default.dds";
+  SOA_RES(Image, descDirectory, image) = "assets/textures/pc/";
+  SOA_RES(Image, descQualityLevel, image) = Resources::ResourceQualityLevel::kVeryHigh;
+  // Made again whenever its detail changes: not one of the images that live as long as the renderer.
+  SOA_RES(Image, descMemoryPoolTag, image) = uint8_t(Memory::GpuMemoryLifetime::kDynamic);
+  System::queueCreate(image);
+  // Judged again every other frame, so that both placements settle within a few frames.
+  Resources::StreamingSystem::Internal::g_StreamingSettings.reevaluationFrameCount = 1u;
+
+  makeCamera(glm::vec3(0.0f, 0.0f, 1200.0f));
+  makeMaterial("GenericMeshTestStreamed", glm::vec3(1.0f), "GenericMeshStreamedAlbedo");
+  const Ref instance =
+      makeMeshInstance("GenericMeshTestStreamedCube", "renderer_default_cube", "GenericMeshTestStreamed", glm::vec3(0.0f), 100.0f);
+
+  struct Placement
+  {
+    const char* what;
+    glm::vec3 position;
+    float scale;
+  };
+  const Placement placements[] = {{"near", glm::vec3(0.0f, 0.0f, 600.0f), 200.0f},
+                                  {"far", glm::vec3(0.0f, 0.0f, -60000.0f), 100.0f}};
+  // The instance can be moved once it has been made.
+  renderFrames(2u);
+  uint8_t levels[2] = {};
+  uint8_t mipCounts[2] = {};
+  for (size_t i = 0u; i < 2u; ++i)
+  {
+    SCOPED_TRACE(placements[i].what);
+    Resources::MeshInstance::setTransform(instance, placements[i].position, glm::vec3(placements[i].scale),
+                                          glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    renderFrames(12u);
+    levels[i] = SOA_RES(Image, descQualityLevel, image);
+    mipCounts[i] = SOA_RES(Image, descMipLevelCount, image);
+    EXPECT_GE(levels[i], Resources::ResourceQualityLevel::kVeryLow);
+  }
+  // Near, the mesh fills much of the screen and keeps the whole texture; far, a few pixels need
+  // only its smallest levels, and the image is made again with fewer of them.
+  EXPECT_GT(levels[0], levels[1]);
+  EXPECT_GT(mipCounts[0], mipCounts[1]);
+  EXPECT_EQ(log.count("[Vulkan Debug Layer]"), 0u);
+  EXPECT_EQ(log.count("ASSERT HIT"), 0u);
+  EXPECT_EQ(log.count("Trying to free *static* image resource"), 0u);
+  System::shutdown();
+}

@@ -1,0 +1,129 @@
+// The renderer host's screenshot of the default scene with and without the "Opaque" GenericMesh
+// pass: with it the sphere and the ground show, each in its own colour; without it the same
+// places show what the sky shows. The screenshots go to a temporary directory.
+
+#include "TesselRendererImageFile.h"
+#include "TesselRendererResourcesCamera.h"
+#include "support/TesselProcessRun.h"
+#include "support/TesselRendererTemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+#include <glm/mat4x4.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+namespace fs = std::filesystem;
+constexpr int32_t kShotWidth = 320;
+constexpr int32_t kShotHeight = 180;
+
+struct ShotColour
+{
+  float r = 0.0f, g = 0.0f, b = 0.0f;
+};
+
+float colourDistance(const ShotColour& p_A, const ShotColour& p_B)
+{
+  return std::fabs(p_A.r - p_B.r) + std::fabs(p_A.g - p_B.g) + std::fabs(p_A.b - p_B.b);
+}
+
+class GenericMeshPassScreenshotTest : public ::testing::Test
+{
+protected:
+  // Runs the host for ten frames with the extra options; false when it failed to write the file.
+  bool shoot(const std::string& p_Options, const fs::path& p_File)
+  {
+    const Tessel::Testing::ProcessRun run = Tessel::Testing::runProcess(
+        "TESSEL_HEADLESS=1 timeout -s KILL 300 '" TESSEL_RENDERER_HOST "' --headless --size 320x180 --frames 10 --data . --screenshot '" +
+        p_File.string() + "' " + p_Options + " 2>&1");
+    EXPECT_EQ(run.status, 0) << run.output.substr(0u, 6000u);
+    EXPECT_EQ(run.output.find("ASSERT HIT"), std::string::npos) << run.output.substr(0u, 6000u);
+    EXPECT_EQ(run.output.find("Vulkan Debug Layer"), std::string::npos) << run.output.substr(0u, 6000u);
+    return run.status == 0 && fs::exists(p_File);
+  }
+
+  // The mean colour of the 3 x 3 pixels around p_Pixel.
+  static ShotColour meanAround(const uint8_t* p_Pixels, glm::ivec2 p_Pixel)
+  {
+    ShotColour sum;
+    for (int32_t dy = -1; dy <= 1; ++dy)
+      for (int32_t dx = -1; dx <= 1; ++dx)
+      {
+        const int32_t x = std::clamp(p_Pixel.x + dx, 0, kShotWidth - 1);
+        const int32_t y = std::clamp(p_Pixel.y + dy, 0, kShotHeight - 1);
+        const uint8_t* texel = p_Pixels + (size_t(y) * kShotWidth + size_t(x)) * 4u;
+        sum.r += texel[0] / 9.0f;
+        sum.g += texel[1] / 9.0f;
+        sum.b += texel[2] / 9.0f;
+      }
+    return sum;
+  }
+
+  // Where a world position lands after the host's ten frames: the default scene's camera orbits
+  // (radius 1600, height 600, one turn in 120 s) around (0, 100, 0).
+  static glm::ivec2 projectDefaultScene(const glm::vec3& p_Position)
+  {
+    const float angle = (10.0f / 60.0f) * 6.2831853f / 120.0f;
+    const glm::vec3 eye(std::sin(angle) * 1600.0f, 600.0f, std::cos(angle) * 1600.0f);
+    const glm::mat4 view =
+        Tessel::Renderer::Resources::computeLookAtMatrix(eye, glm::vec3(0.0f, 100.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    const glm::mat4 projection = Tessel::Renderer::Resources::computeReversedPerspectiveProjection(1.0f, 16.0f / 9.0f, 10.0f, 100000.0f);
+    const glm::vec4 clip = projection * view * glm::vec4(p_Position, 1.0f);
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    return glm::ivec2(int32_t((ndc.x * 0.5f + 0.5f) * kShotWidth), int32_t((ndc.y * 0.5f + 0.5f) * kShotHeight));
+  }
+
+  Tessel::Renderer::Testing::TemporaryDirectory m_Shots{"tessel-generic-mesh-shots"};
+};
+} // namespace
+
+TEST_F(GenericMeshPassScreenshotTest, GenericMeshPassOpaqueShowsTheDefaultSceneAndItsSwitchRemovesIt)
+{
+  if (!fs::exists("/usr/share/vulkan/icd.d/lvp_icd.json") && getenv("VK_ICD_FILENAMES") == nullptr)
+    GTEST_SKIP() << "no Vulkan device";
+  const fs::path on = m_Shots.path() / "opaque_on.png";
+  const fs::path off = m_Shots.path() / "opaque_off.png";
+  ASSERT_TRUE(shoot("", on));
+  ASSERT_TRUE(shoot("--pass-off GenericMesh:Opaque", off));
+
+  int32_t width = 0;
+  int32_t height = 0;
+  uint8_t* onPixels = Tessel::Renderer::Foundation::loadImageFileRGBA8(on.c_str(), width, height);
+  ASSERT_NE(onPixels, nullptr);
+  ASSERT_EQ(width, kShotWidth);
+  ASSERT_EQ(height, kShotHeight);
+  uint8_t* offPixels = Tessel::Renderer::Foundation::loadImageFileRGBA8(off.c_str(), width, height);
+  ASSERT_NE(offPixels, nullptr);
+
+  // Sky above the scene: nothing is drawn there in either run.
+  const glm::ivec2 skyPixel(4, 4);
+  const glm::ivec2 spherePixel = projectDefaultScene(glm::vec3(300.0f, 100.0f, 0.0f));
+  const glm::ivec2 groundPixel = projectDefaultScene(glm::vec3(0.0f, 0.0f, 900.0f));
+  for (const glm::ivec2 pixel : {spherePixel, groundPixel})
+  {
+    ASSERT_GE(pixel.x, 1);
+    ASSERT_LT(pixel.x, kShotWidth - 1);
+    ASSERT_GE(pixel.y, 1);
+    ASSERT_LT(pixel.y, kShotHeight - 1);
+  }
+  const ShotColour sky = meanAround(onPixels, skyPixel);
+  const ShotColour sphere = meanAround(onPixels, spherePixel);
+  const ShotColour ground = meanAround(onPixels, groundPixel);
+  EXPECT_GT(colourDistance(sphere, sky), 6.0f);
+  EXPECT_GT(colourDistance(ground, sky), 6.0f);
+  EXPECT_GT(colourDistance(sphere, ground), 6.0f);
+
+  const ShotColour offSky = meanAround(offPixels, skyPixel);
+  EXPECT_LE(colourDistance(offSky, sky), 1.0f);
+  EXPECT_LE(colourDistance(meanAround(offPixels, spherePixel), offSky), 1.0f);
+  EXPECT_LE(colourDistance(meanAround(offPixels, groundPixel), offSky), 1.0f);
+  free(onPixels);
+  free(offPixels);
+}
