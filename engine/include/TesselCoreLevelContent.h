@@ -38,6 +38,9 @@ private:
 
 namespace LevelContent
 {
+// The path of the level's content file below the data root, and whether it exists.
+Foundation::String path(Foundation::Name32 p_LevelName);
+bool exists(Foundation::Name32 p_LevelName);
 // Places the objects of the level's content file into the level; the number placed.
 uint32_t load(Level& p_Level);
 // Moves the level's orbiting objects by the frame's time.

@@ -389,13 +389,13 @@ TEST_F(EffectSpawnTest, MembersThatAreRefusedAreLeftOut)
   EXPECT_TRUE(PS::ParticleFX::createForceFieldInstances(effect, Name32("mixed"), -1.0f, 0xFFFFu, 0xFFFFu).empty());
 }
 
-// The shipped start level places an orbiting object showing the default effect; the emitter
+// The game's starting level places an orbiting object showing the default effect; the emitter
 // instance stays on the object's node every frame.
 TEST_F(EffectSpawnTest, StartLevelObjectCarriesTheDefaultEffectAlongItsOrbit)
 {
   namespace fs = std::filesystem;
   for (const char* file : {"particle_effects/default_sparks.effect.json", "mgr/EmitterManager.json",
-                           "mgr/ForceFieldManager.json", "mgr/VectorFieldManager.json", "levels/0x6A5B2565.level.json"})
+                           "mgr/ForceFieldManager.json", "mgr/VectorFieldManager.json", "levels/empty_arena.level.json"})
   {
     fs::create_directories(fs::path(m_Root + file).parent_path());
     fs::copy_file(file, m_Root + file);
@@ -403,9 +403,9 @@ TEST_F(EffectSpawnTest, StartLevelObjectCarriesTheDefaultEffectAlongItsOrbit)
   PS::loadDefinitions();
   makeMesh("renderer_procedural_plane");
   auto* levels = Tessel::Core::LevelManager::getInstance();
-  Tessel::Core::Level* level = levels->createLevel(Name32(0x6A5B2565u));
+  Tessel::Core::Level* level = levels->createLevel(Name32("empty_arena"));
+  ASSERT_TRUE(levels->setMainLevelName(Name32("empty_arena")));
   ASSERT_EQ(level->getObjects().size(), 1u);
-  ASSERT_TRUE(levels->setMainLevelName(Name32(0x6A5B2565u)));
   Tessel::Core::GameObject* object = level->getObjects()[0].get();
   const auto* effect = object->findComponent<Tessel::Core::ParticleGpuEffectComponent>();
   ASSERT_NE(effect, nullptr);
