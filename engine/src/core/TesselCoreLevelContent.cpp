@@ -121,6 +121,11 @@ uint32_t load(Level& p_Level)
 
 void update(Level& p_Level, float p_Seconds)
 {
+  if (!p_Level.isContentPlaced())
+  {
+    p_Level.setContentPlaced();
+    load(p_Level);
+  }
   for (GameObjectComponent* component :
        p_Level.getGameObjectManager().getComponentArray(OrbitMotionComponent::getComponentTypeName()))
     static_cast<OrbitMotionComponent*>(component)->advance(p_Seconds);
