@@ -76,6 +76,9 @@ public:
   using MeshEmissionEntryCreator = void (*)(Foundation::Name32 p_MeshName, class Model* p_Model, bool p_Create);
   static inline MeshEmissionEntryCreator ms_MeshEmissionEntryCreator = nullptr;
   void loadMeshEmissionEntries();
+  // Whether the objects of the level's content file have been placed (TesselCoreLevelContent.h).
+  bool isContentPlaced() const { return m_ContentPlaced; }
+  void setContentPlaced() { m_ContentPlaced = true; }
 
   // Hands a spawned object back to its spawner; the stand-in keeps the names in order.
   void queueDespawnAction(Foundation::Name32 p_ObjectName) { m_QueuedDespawns.push_back(p_ObjectName); }
@@ -100,6 +103,7 @@ private:
   Ptr<ObjectDesc> m_SaveGameLevelDesc;
   uint32_t m_ResourceState = kResourceStateRunning;
   std::vector<Foundation::Name32> m_MeshEmissionModels;
+  bool m_ContentPlaced = false;
 };
 
 // The arguments of the main-level events: the old and the new main level, either may be null.

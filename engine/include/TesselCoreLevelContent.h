@@ -1,6 +1,6 @@
 #pragma once
-// The stand-in's placed level content: a level made by the level manager takes the objects of
-// its content file, "levels/" + the level's name (its text, or "0x" and eight hexadecimal
+// The stand-in's placed level content: the main level takes the objects of its content file at
+// the first frame that runs with it as the main level, "levels/" + the level's name (its text, or "0x" and eight hexadecimal
 // digits) + ".level.json" below the data root, when there is one:
 //   {"objects": [{"name": "...", "position": [x, y, z], "effect": "<particle effect>",
 //                 "orbit": {"radius": r, "period": seconds}}]}
@@ -38,9 +38,13 @@ private:
 
 namespace LevelContent
 {
+// The path of the level's content file below the data root, and whether it exists.
+Foundation::String path(Foundation::Name32 p_LevelName);
+bool exists(Foundation::Name32 p_LevelName);
 // Places the objects of the level's content file into the level; the number placed.
 uint32_t load(Level& p_Level);
-// Moves the level's orbiting objects by the frame's time.
+// Places the level's content on its first call, then moves the level's orbiting objects by the
+// frame's time.
 void update(Level& p_Level, float p_Seconds);
 } // namespace LevelContent
 } // namespace Tessel::Core

@@ -389,13 +389,13 @@ TEST_F(EffectSpawnTest, MembersThatAreRefusedAreLeftOut)
   EXPECT_TRUE(PS::ParticleFX::createForceFieldInstances(effect, Name32("mixed"), -1.0f, 0xFFFFu, 0xFFFFu).empty());
 }
 
-// The shipped start level places an orbiting object showing the default effect; the emitter
+// The game's starting level places an orbiting object showing the default effect; the emitter
 // instance stays on the object's node every frame.
 TEST_F(EffectSpawnTest, StartLevelObjectCarriesTheDefaultEffectAlongItsOrbit)
 {
   namespace fs = std::filesystem;
   for (const char* file : {"particle_effects/default_sparks.effect.json", "mgr/EmitterManager.json",
-                           "mgr/ForceFieldManager.json", "mgr/VectorFieldManager.json", "levels/0x6A5B2565.level.json"})
+                           "mgr/ForceFieldManager.json", "mgr/VectorFieldManager.json", "levels/empty_arena.level.json"})
   {
     fs::create_directories(fs::path(m_Root + file).parent_path());
     fs::copy_file(file, m_Root + file);
@@ -403,9 +403,11 @@ TEST_F(EffectSpawnTest, StartLevelObjectCarriesTheDefaultEffectAlongItsOrbit)
   PS::loadDefinitions();
   makeMesh("renderer_procedural_plane");
   auto* levels = Tessel::Core::LevelManager::getInstance();
-  Tessel::Core::Level* level = levels->createLevel(Name32(0x6A5B2565u));
+  Tessel::Core::Level* level = levels->createLevel(Name32("empty_arena"));
+  ASSERT_TRUE(levels->setMainLevelName(Name32("empty_arena")));
+  EXPECT_TRUE(level->getObjects().empty());
+  Tessel::Core::LevelContent::update(*level, 0.0f);
   ASSERT_EQ(level->getObjects().size(), 1u);
-  ASSERT_TRUE(levels->setMainLevelName(Name32(0x6A5B2565u)));
   Tessel::Core::GameObject* object = level->getObjects()[0].get();
   const auto* effect = object->findComponent<Tessel::Core::ParticleGpuEffectComponent>();
   ASSERT_NE(effect, nullptr);
@@ -440,15 +442,17 @@ TEST_F(EffectSpawnTest, LevelContentSkipsWhatItCannotPlace)
   writeText(m_Root + "levels/broken_test.level.json", "{ not json");
   auto* levels = Tessel::Core::LevelManager::getInstance();
   Tessel::Core::Level* level = levels->createLevel(Name32("content_test"));
+  EXPECT_EQ(Tessel::Core::LevelContent::load(*level), 2u);
   ASSERT_EQ(level->getObjects().size(), 2u);
   EXPECT_EQ(level->getObjects()[0]->getComponentCount(), 0u);
   Tessel::Core::GameObject* kept = level->getObjects()[1].get();
   EXPECT_EQ(kept->getWorldPosition(), glm::vec3(3.0f, 2.0f, 3.0f));
+  level->setContentPlaced();
   Tessel::Core::LevelContent::update(*level, 0.25f);
   EXPECT_NEAR(kept->getWorldPosition().x, 1.0f, 1e-5f);
   EXPECT_NEAR(kept->getWorldPosition().z, 5.0f, 1e-5f);
-  EXPECT_TRUE(levels->createLevel(Name32("broken_test"))->getObjects().empty());
-  EXPECT_TRUE(levels->createLevel(Name32("no_content_test"))->getObjects().empty());
+  EXPECT_EQ(Tessel::Core::LevelContent::load(*levels->createLevel(Name32("broken_test"))), 0u);
+  EXPECT_EQ(Tessel::Core::LevelContent::load(*levels->createLevel(Name32("no_content_test"))), 0u);
   levels->destroyLevels();
 }
 

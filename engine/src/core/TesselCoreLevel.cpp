@@ -1,5 +1,4 @@
 #include "TesselCoreLevel.h"
-#include "TesselCoreLevelContent.h"
 
 #include "TesselCoreCallTranscript.h"
 
@@ -109,7 +108,6 @@ Level* LevelManager::createLevel(Foundation::Name32 p_Name)
   if (Level* existing = getLevelByName(p_Name))
     return existing;
   m_Levels.push_back(Ptr<Level>(new Level(p_Name)));
-  LevelContent::load(*m_Levels.back());
   return m_Levels.back().get();
 }
 

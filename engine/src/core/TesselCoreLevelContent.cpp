@@ -53,13 +53,23 @@ void OrbitMotionComponent::advance(float p_Seconds)
 
 namespace LevelContent
 {
+Foundation::String path(Foundation::Name32 p_LevelName)
+{
+  return Foundation::Globals::getGlobalStringID(Foundation::Globals::kGlobalStringDataRoot) + "levels/" +
+         p_LevelName.getString() + ".level.json";
+}
+
+bool exists(Foundation::Name32 p_LevelName)
+{
+  std::error_code error;
+  return std::filesystem::is_regular_file(path(p_LevelName).c_str(), error);
+}
+
 uint32_t load(Level& p_Level)
 {
-  const Foundation::String path = Foundation::Globals::getGlobalStringID(Foundation::Globals::kGlobalStringDataRoot) +
-                                  "levels/" + p_Level.getName().getString() + ".level.json";
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path.c_str(), error))
+  if (!exists(p_Level.getName()))
     return 0u;
+  const Foundation::String path = LevelContent::path(p_Level.getName());
   rapidjson::Document document;
   if (!Foundation::JsonUtil::loadFromFile(path.c_str(), document) || !document.IsObject() ||
       !document.HasMember("objects") || !document["objects"].IsArray())
@@ -111,6 +121,11 @@ uint32_t load(Level& p_Level)
 
 void update(Level& p_Level, float p_Seconds)
 {
+  if (!p_Level.isContentPlaced())
+  {
+    p_Level.setContentPlaced();
+    load(p_Level);
+  }
   for (GameObjectComponent* component :
        p_Level.getGameObjectManager().getComponentArray(OrbitMotionComponent::getComponentTypeName()))
     static_cast<OrbitMotionComponent*>(component)->advance(p_Seconds);
