@@ -10,6 +10,8 @@
 // Without mimalloc or jemalloc at build time their rows are left out.
 #include "TesselRendererMemory.h"
 
+#include "support/TesselRendererBenchMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -182,10 +184,5 @@ int main(int p_Argc, char** p_Argv)
 #if defined(TESSEL_BENCH_HAVE_JEMALLOC)
   registerSharedRows<Jemalloc>("Jemalloc");
 #endif
-  benchmark::Initialize(&p_Argc, p_Argv);
-  if (benchmark::ReportUnrecognizedArguments(p_Argc, p_Argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return Tessel::Renderer::Bench::runRegisteredBenchmarks(p_Argc, p_Argv);
 }

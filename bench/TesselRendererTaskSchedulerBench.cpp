@@ -7,6 +7,8 @@
 // Worker counts are the workers beside the waiting thread (0 = the waiting thread alone).
 #include "TesselRendererTaskScheduler.h"
 
+#include "support/TesselRendererBenchMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -68,6 +70,14 @@ double singleThreadSeconds()
     return best;
   }();
   return s_Seconds;
+}
+
+// Sets over all threads, and the wall time per set.
+void countSets(benchmark::State& p_State, uint64_t p_SetsPerIteration)
+{
+  const double sets = static_cast<double>(uint64_t(p_State.iterations()) * p_SetsPerIteration);
+  p_State.SetItemsProcessed(static_cast<int64_t>(sets));
+  p_State.counters["time_per_set"] = benchmark::Counter(sets, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void addTrivialItems(std::vector<uint64_t>& p_Sums, uint64_t p_Argument, uint32_t p_WorkerIndex)
@@ -163,10 +173,7 @@ void BM_SmallSetsFromSeveralThreads(benchmark::State& p_State)
       thread.join();
   }
   benchmark::DoNotOptimize(sums.data());
-  p_State.SetItemsProcessed(p_State.iterations() * kSetsPerThread * threadCount);
-  p_State.counters["time_per_set"] =
-      benchmark::Counter(static_cast<double>(p_State.iterations() * kSetsPerThread * threadCount),
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  countSets(p_State, uint64_t(kSetsPerThread) * threadCount);
   for (auto& scheduler : schedulers)
     scheduler->shutdown();
 }
@@ -263,10 +270,7 @@ void BM_SmallSetsFromSeveralThreads_TBB(benchmark::State& p_State)
       thread.join();
   }
   benchmark::DoNotOptimize(sums.data());
-  p_State.SetItemsProcessed(p_State.iterations() * kSetsPerThread * threadCount);
-  p_State.counters["time_per_set"] =
-      benchmark::Counter(static_cast<double>(p_State.iterations() * kSetsPerThread * threadCount),
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  countSets(p_State, uint64_t(kSetsPerThread) * threadCount);
 }
 #endif
 
@@ -301,10 +305,5 @@ int main(int p_Argc, char** p_Argv)
     benchmark::RegisterBenchmark("BM_SmallSetsFromSeveralThreads_TBB", BM_SmallSetsFromSeveralThreads_TBB)->Arg(threads)->UseRealTime()->Unit(benchmark::kMillisecond);
 #endif
   }
-  benchmark::Initialize(&p_Argc, p_Argv);
-  if (benchmark::ReportUnrecognizedArguments(p_Argc, p_Argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return Tessel::Renderer::Bench::runRegisteredBenchmarks(p_Argc, p_Argv);
 }

@@ -1,0 +1,69 @@
+// The heaps' lock: recursive for its owner, exclusive against every other thread, and no
+// lost wake-up when holders and sleepers hand it around.
+#include "TesselRendererFoundationMutex.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using Tessel::Renderer::Foundation::RecursiveMutex;
+
+TEST(NamedHeapLockTest, OwnerReentersOthersWaitForTheLastUnlock)
+{
+  RecursiveMutex mutex;
+  mutex.lock();
+  mutex.lock();
+  EXPECT_TRUE(mutex.try_lock());
+
+  std::atomic<bool> entered{false};
+  std::thread other([&] {
+    EXPECT_FALSE(mutex.try_lock());
+    mutex.lock();
+    entered = true;
+    mutex.unlock();
+  });
+  mutex.unlock();
+  mutex.unlock();
+  // Still held once: the other thread cannot be inside.
+  EXPECT_FALSE(entered.load());
+  mutex.unlock();
+  other.join();
+  EXPECT_TRUE(entered.load());
+  // Free again for anybody.
+  EXPECT_TRUE(mutex.try_lock());
+  mutex.unlock();
+}
+
+// More threads than processors keep holders preempted and waiters asleep; a lost wake-up
+// hangs the test, a broken exclusion loses increments.
+TEST(NamedHeapLockTest, ExclusiveUnderContentionWithNestedLocking)
+{
+  RecursiveMutex mutex;
+  constexpr uint32_t kThreads = 12u;
+  constexpr uint32_t kRounds = 20000u;
+  uint64_t counter = 0u;
+  std::vector<std::thread> threads;
+  for (uint32_t t = 0u; t < kThreads; ++t)
+    threads.emplace_back([&] {
+      for (uint32_t round = 0u; round < kRounds; ++round)
+      {
+        std::lock_guard<RecursiveMutex> outer(mutex);
+        const uint64_t seen = counter;
+        if (round % 3u == 0u)
+        {
+          std::lock_guard<RecursiveMutex> inner(mutex);
+          counter = seen + 1u;
+        }
+        else
+        {
+          counter = seen + 1u;
+        }
+      }
+    });
+  for (std::thread& thread : threads)
+    thread.join();
+  EXPECT_EQ(counter, uint64_t(kThreads) * kRounds);
+}
