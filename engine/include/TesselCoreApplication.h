@@ -140,6 +140,8 @@ public:
   virtual bool isSaveGameDataLoadable(const uint8_t* p_Data, uint32_t p_Size);
   // Captures the game into a fresh description and writes it to the path.
   virtual bool saveGame(const Foundation::String& p_Path);
+  // True while a save is captured and written (the game's work in between sees it).
+  bool isSavingGame() const { return m_SavingGame; }
   // Reads the path into a fresh description and, only when the whole file read, applies it;
   // failures go to the default log at level 2.
   virtual bool loadGame(const Foundation::String& p_Path);
@@ -185,6 +187,7 @@ private:
   bool m_TutorialTextActive = false;
   bool m_TutorialTextVisible = false;
   bool m_SoundCueFlag = false;
+  bool m_SavingGame = false;
   bool m_NoGameMode = false;
   bool m_GameHasBeenStartedFlag = false;
   GameInfoTextHandler* m_GameInfoTextHandler = nullptr;

@@ -12,6 +12,7 @@
 #include "TesselCorePtr.h"
 #include "TesselFoundationName32.h"
 
+#include <cmath>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -167,6 +168,8 @@ public:
     float blendTime = 0.0f;
     // Where playback starts, as a share (0 to 1) of the animation's length.
     float startPosition = 0.0f;
+    // How often the animation plays: 1 once, 0 as its cycle type says.
+    uint32_t playCount = 0u;
 
     bool hasAnimationFlag(uint32_t p_Flag) const { return (flags & p_Flag) != 0u; }
     void setRootMotionFactor(float p_Factor) { rootMotionFactor[0] = rootMotionFactor[1] = rootMotionFactor[2] = p_Factor; }
@@ -179,6 +182,33 @@ public:
   Foundation::Name32 getName() const { return m_Name; }
   float getTimePosition() const { return m_TimePosition; }
   float getLength() const { return m_Length; }
+  // A play-once instance of known length ends at its length and blends out over the blend
+  // time before it; the others loop.
+  bool hasEnded() const { return m_Ended; }
+  // The animation time played since the start, loops counted in full.
+  float getPlayedTime() const { return m_PlayedTime; }
+  bool isBlendingOut() const
+  {
+    return !m_Ended && m_CycleType == 0u && m_Length > 0.0f && m_Length - m_TimePosition <= m_Playback.blendTime;
+  }
+  void advance(float p_Seconds)
+  {
+    if (m_Ended)
+      return;
+    m_TimePosition += p_Seconds * m_PlaySpeed;
+    m_PlayedTime += p_Seconds * m_PlaySpeed;
+    if (m_Length <= 0.0f || m_TimePosition < m_Length)
+      return;
+    if (m_CycleType == 0u)
+    {
+      m_TimePosition = m_Length;
+      m_Ended = true;
+    }
+    else
+    {
+      m_TimePosition = std::fmod(m_TimePosition, m_Length);
+    }
+  }
   // A group animation blends sub-animations, each with its weight; a plain one has none.
   struct SubAnimation
   {
@@ -218,6 +248,8 @@ public:
   glm::quat m_OrientationOverride{1.0f, 0.0f, 0.0f, 0.0f};
   uint8_t m_OrientationOverrideEnabled = 0u;
   uint32_t m_CycleType = 1u;
+  bool m_Ended = false;
+  float m_PlayedTime = 0.0f;
 };
 
 // One running skill of one owner.
@@ -603,6 +635,19 @@ public:
         return true;
     return false;
   }
+
+  // A buff's script functions live in the global Lua table named after the buff (its
+  // namespace in the application's scripting environment); a buff without a table has none.
+  struct Buff
+  {
+    Foundation::Name32 name;
+  };
+  // The buff of a known name (see ms_BuffNames); null for any other name.
+  static const Buff* getBuffByName(Foundation::Name32 p_Name);
+  // Runs the buff's script function with the object (may be null) and the value, and takes
+  // the number it returns as the new value. A buff without that function leaves the value;
+  // a failing function is reported by the scripting environment and leaves it too.
+  static void runFloatFunctionInBuff(const Buff* p_Buff, Foundation::Name32 p_Function, GameObject* p_Object, float& p_Value);
 };
 
 // A task of the engine's orb effects; only its listener interface is used by the game.

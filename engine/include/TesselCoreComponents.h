@@ -419,9 +419,14 @@ public:
   static inline const Foundation::Name32 EventFallToDeath{"EventFallToDeath"};
 
   // Plays an animation on the actor's skeleton; an animation starts (the result is live) only
-  // when the object has a SkeletalAnimationComponent. The stand-in keeps the last one and
-  // advances nothing.
+  // when the object has a SkeletalAnimationComponent. It becomes the actor's current
+  // animation, which plays on as the skeleton is updated (its length from the animation data).
   bool playAnimation(Foundation::Name32 p_Animation, float p_BlendTime);
+  // The animation the actor plays now (played by playAnimation or with an actor state); null
+  // before the first. The time in it is the animation time it played since it started.
+  SkeletalAnimationInstance* getCurrentAnimationInstance() const { return m_CurrentAnimation; }
+  float getTimeInCurrentAnimation() const { return m_CurrentAnimation != nullptr ? m_CurrentAnimation->getPlayedTime() : 0.0f; }
+  SkeletalAnimationInstance* m_CurrentAnimation = nullptr;
   Foundation::Name32 getLastPlayedAnimation() const { return m_LastAnimation; }
   float getLastBlendTime() const { return m_LastBlendTime; }
   // Starts a skill of the skill manager; false when it knows no skill of that name.
@@ -495,6 +500,14 @@ public:
   GameObject* m_ClosestTarget = nullptr;
   GameObject* getLookAtTarget() const { return m_LookAtTarget; }
   GameObject* m_LookAtTarget = nullptr;
+  // The bone of the look-at target that aiming goes for, and the bone of a locked target that
+  // skills measure their distance to; blank: the target's own position.
+  Foundation::Name32 getLookAtBoneName() const { return m_LookAtBoneName; }
+  void setLookAtBoneName(Foundation::Name32 p_Bone) { m_LookAtBoneName = p_Bone; }
+  Foundation::Name32 getLockingReferenceBoneName() const { return m_LockingReferenceBoneName; }
+  void setLockingReferenceBoneName(Foundation::Name32 p_Bone) { m_LockingReferenceBoneName = p_Bone; }
+  Foundation::Name32 m_LookAtBoneName;
+  Foundation::Name32 m_LockingReferenceBoneName;
   bool doesLockedTargetAllowSimplifiedTargetting() const { return m_LockedTargetAllowsSimplifiedTargetting; }
   bool m_LockedTargetAllowsSimplifiedTargetting = false;
   // What the skill hits on this actor leave behind: the hit zone, the struck child and the
@@ -769,6 +782,8 @@ public:
     return nullptr;
   }
   SkeletalAnimationSystem& getAnimationSystem() { return m_AnimationSystem; }
+  // One frame of the skeleton's animation system.
+  void update(float p_Seconds) { m_AnimationSystem.advance(p_Seconds); }
   SkeletalAnimationSystem m_AnimationSystem;
 
 private:

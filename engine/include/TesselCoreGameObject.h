@@ -160,6 +160,10 @@ public:
     m_Orientation = p_Orientation;
     takeLocalTransform();
   }
+  // The node's world scale per axis (1 unless set); motion measured in the node's animations
+  // is in its own units and grows with it.
+  const glm::vec3& getScale() const { return m_Scale; }
+  void setScale(const glm::vec3& p_Scale) { m_Scale = p_Scale; }
   const glm::vec3& getLocalPosition() const { return m_LocalPosition; }
   const glm::quat& getLocalOrientation() const { return m_LocalOrientation; }
   // The world transform again from the parent's and the local one, then the children's.
@@ -246,6 +250,7 @@ private:
   void takeLocalTransform();
 
   glm::vec3 m_Position{0.0f};
+  glm::vec3 m_Scale{1.0f, 1.0f, 1.0f};
   glm::quat m_Orientation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 m_LocalPosition{0.0f};
   glm::quat m_LocalOrientation{1.0f, 0.0f, 0.0f, 0.0f};

@@ -150,6 +150,8 @@ public:
   // Forgets the manager's levels (tests and teardown).
   void destroyLevels() { m_Levels.clear(); }
   Level* getMainLevel() const { return m_MainLevel.get(); }
+  // The camera the main level renders through; none without a main level.
+  GameObject* getActiveCamera() const { return m_MainLevel ? m_MainLevel->getActiveCamera() : nullptr; }
   Foundation::Name32 getMainLevelName() const;
   // Sender and connection point of the manager's events.
   Object& getEventObject() { return m_Events; }

@@ -6,6 +6,7 @@
 // Without a backend every call does nothing and the application renders nothing.
 
 #include <cstdint>
+#include <glm/vec2.hpp>
 
 namespace Tessel::Core
 {
@@ -16,6 +17,20 @@ struct RendererBackend
   // One whole frame; p_Seconds is the engine frame's time step.
   void (*renderFrame)(float p_Seconds) = nullptr;
   void (*shutdown)() = nullptr;
+  // Dynamic resolution as the renderer's settings keep it: read the block, store the minimum
+  // back-buffer size and the enabled flag (mode 1 width-only, 2 both axes, else kept), and run
+  // the renderer's per-frame dynamic-resolution step once.
+  void (*getDynamicResolution)(bool& p_Enabled, bool& p_ScaleOnlyWidth, glm::uvec2& p_MinBackbufferSize) = nullptr;
+  void (*setDynamicResolution)(const glm::uvec2& p_MinBackbufferSize, bool p_Enabled, int32_t p_Mode) = nullptr;
+  void (*updateDynamicResolution)() = nullptr;
+};
+
+// The dynamic-resolution settings the game switches (the photo mode turns them off).
+struct DynamicResolutionSettings
+{
+  bool enabled = false;
+  bool scaleOnlyWidth = true;
+  glm::uvec2 minBackbufferSize{1280u, 720u};
 };
 
 class Renderer
@@ -32,5 +47,13 @@ public:
   static bool isRunning();
   // Frames rendered since the renderer was started.
   static uint64_t getFrameCount();
+
+  // Through the backend when it has the entry points, otherwise on the application's own copy
+  // of the settings (same rules), so the game's switches hold without a renderer.
+  static DynamicResolutionSettings getDynamicResolutionSettings();
+  static void setDynamicResolutionSettings(const glm::uvec2& p_MinBackbufferSize, bool p_Enabled, int32_t p_Mode);
+  // The renderer's dynamic-resolution step, once; counted.
+  static void updateDynamicResolution();
+  static uint32_t getDynamicResolutionUpdateCount();
 };
 } // namespace Tessel::Core

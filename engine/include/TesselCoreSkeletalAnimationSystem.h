@@ -1,8 +1,11 @@
 #pragma once
 // The animation system of one skeleton as far as the game restarts animations: it keeps the
 // instances it started, in order, with the playback settings each was asked for, and which
-// instance is queued first. The stand-in advances and queues nothing; a test sets the first
-// queued instance, the weights and the time positions the game reads.
+// instance is queued first. Instances advance on their time when the skeleton is updated: a
+// play-once instance with a known length ends there (blending out over its blend time before
+// it); the others wrap round. Ended instances stay addressable (the game may hold them) but no
+// longer count as playing. The stand-in queues nothing; a test sets the first queued instance
+// and the weights.
 
 #include "TesselCoreCombat.h"
 
@@ -34,6 +37,8 @@ public:
     instance.m_Name = p_Animation;
     instance.m_Length = getAnimationLength(p_Animation);
     instance.m_Playback = p_Playback;
+    if (p_Playback.playCount == 1u)
+      instance.setCycleType(0u);
     m_Requests.push_back(Request{p_Animation, p_ActionHint, p_Playback, p_Flag, &instance});
     return &instance;
   }
@@ -41,12 +46,12 @@ public:
   SkeletalAnimationInstance* getFirstQueuedAnimation() const { return m_FirstQueued; }
   void setFirstQueuedAnimation(SkeletalAnimationInstance* p_Instance) { m_FirstQueued = p_Instance; }
 
-  // The latest instance of the animation; null when none was started.
+  // The latest playing instance of the animation; null when none plays.
   SkeletalAnimationInstance* findPlaying(Foundation::Name32 p_Animation) const
   {
     for (auto it = m_Instances.rbegin(); it != m_Instances.rend(); ++it)
     {
-      if (it->m_Name == p_Animation)
+      if (it->m_Name == p_Animation && !it->hasEnded())
         return const_cast<SkeletalAnimationInstance*>(&*it);
     }
     return nullptr;
@@ -65,7 +70,26 @@ public:
   // The first instance that plays (the oldest started); null when none plays.
   SkeletalAnimationInstance* getFirstPlayingAnimation() const
   {
-    return m_Instances.empty() ? nullptr : const_cast<SkeletalAnimationInstance*>(&m_Instances.front());
+    for (const SkeletalAnimationInstance& instance : m_Instances)
+    {
+      if (!instance.hasEnded())
+        return const_cast<SkeletalAnimationInstance*>(&instance);
+    }
+    return nullptr;
+  }
+  uint32_t getPlayingAnimationCount() const
+  {
+    uint32_t count = 0u;
+    for (const SkeletalAnimationInstance& instance : m_Instances)
+      count += instance.hasEnded() ? 0u : 1u;
+    return count;
+  }
+
+  // Moves every playing instance on by the seconds at its play speed.
+  void advance(float p_Seconds)
+  {
+    for (SkeletalAnimationInstance& instance : m_Instances)
+      instance.advance(p_Seconds);
   }
 
   const std::deque<Request>& getRequests() const { return m_Requests; }

@@ -6,6 +6,8 @@
 #include "TesselParticleSystemInstanceSupport.h"
 #include "TesselParticleSystemInstanceUpdate.h"
 #include "TesselRendererLogging.h"
+#include "TesselRendererRenderingDynamicResolution.h"
+#include "TesselRendererSettings.h"
 #include "TesselRendererSystem.h"
 #include "TesselRendererSystemFrame.h"
 #include "TesselRendererSystemRenderProcess.h"
@@ -77,7 +79,25 @@ void shutdownRenderer()
   Tessel::Renderer::System::shutdown();
 }
 
-const Tessel::Core::RendererBackend kRendererBackend = {&initRenderer, &renderFrame, &shutdownRenderer};
+void getDynamicResolution(bool& p_Enabled, bool& p_ScaleOnlyWidth, glm::uvec2& p_MinBackbufferSize)
+{
+  const Tessel::Renderer::Settings::DynamicResolutionSettings& settings = Tessel::Renderer::Settings::getDynamicResolutionSettings();
+  p_Enabled = settings.enabled;
+  p_ScaleOnlyWidth = settings.scaleOnlyWidth;
+  p_MinBackbufferSize = settings.minBackbufferSize;
+}
+
+void setDynamicResolution(const glm::uvec2& p_MinBackbufferSize, bool p_Enabled, int32_t p_Mode)
+{
+  Tessel::Renderer::Settings::setDynamicResolutionSettings(p_MinBackbufferSize, p_Enabled, p_Mode);
+}
+
+const Tessel::Core::RendererBackend kRendererBackend = {&initRenderer,
+                                                        &renderFrame,
+                                                        &shutdownRenderer,
+                                                        &getDynamicResolution,
+                                                        &setDynamicResolution,
+                                                        &Tessel::Renderer::Rendering::DynamicResolution::update};
 } // namespace
 
 void installRendererBackend()

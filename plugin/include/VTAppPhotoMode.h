@@ -43,6 +43,7 @@ private:
   bool m_ControlPlayerVisible = true;
   float m_ControlIntensities[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   float m_SavedIntensities[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  bool m_SavedDynamicResolutionEnabled = false;
   Tessel::Core::GameObject* m_GameCamera = nullptr;
   bool m_Configured = false;
   Tessel::Core::Ptr<Tessel::Core::GameObject> m_FreeCamera;

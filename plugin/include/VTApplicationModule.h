@@ -13,6 +13,7 @@
 #include "TesselCoreObjectID.h"
 #include "TesselCorePtr.h"
 #include "TesselFoundationName32.h"
+#include "TesselFoundationRef.h"
 #include "VTAppAutosave.h"
 #include "VTAppBanners.h"
 #include "VTAppDeferredDespawn.h"
@@ -225,6 +226,10 @@ public:
   // the stand-in (engine/README.md); a file that cannot be read is reported by name.
   void loadDataManagers();
   void readLevelList();
+  // The bytes the registered data managers keep for their records, in kilobytes.
+  void reportDataManagerMemory();
+  // The hero's transform onto its engine entity and the entity's master interactor.
+  void updateHeroEntity();
   // One resource package per level when the game runs from package files.
   void createLevelPackages();
   void createLevelObjects();
@@ -688,6 +693,8 @@ private:
   Tessel::Core::WeakPtr<Tessel::Core::InfluenceNodeControllerComponent> m_InfluenceNodeCameraController;
   Tessel::Core::Ptr<Tessel::Core::GameObject> m_PlayerDrone;
   Tessel::Core::Ptr<Tessel::Core::GameObject> m_Player;
+  // The hero's engine entity, looked up by name each frame until found.
+  Tessel::Foundation::Ref m_HeroEntity;
   Tessel::Core::Ptr<Tessel::Core::GameObject> m_PlayerInventory;
   Tessel::Core::Ptr<Tessel::Core::GameObject> m_HeroCompanion;
   Tessel::Core::Ptr<Tessel::Core::GameObject> m_LootSpawnPoint;

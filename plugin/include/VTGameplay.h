@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "VTCombatHelper.h"
+#include "VTImplantItemData.h"
 
 namespace Vantrel
 {
@@ -123,7 +124,14 @@ public:
     float effectDecayCooldownBonus = 0.0f;
     // Health the hero regains for each counted kill.
     float killHealAmount = 0.0f;
+    // The evasion cost modifier (1 with no implant) and the energy batteries that do not decay.
+    float evasionCostModifier = 1.0f;
+    int32_t nonDecayingBatteryCount = 0;
   };
+  // A StatUpgrade implant's script-adjusted values join the totals: the energy gain, evasion
+  // cost and experience gain modifiers and the non-decaying batteries, after the buffs of its
+  // item type ran their script functions on them.
+  void addStatUpgradeBuffedValues(const Tessel::Core::ItemType& p_ItemType, const ItemDataImplant& p_Implant);
   // Implant effects that last as long as a skill runs, by item type name.
   void addImplantEffect(Name32 p_Item)
   {

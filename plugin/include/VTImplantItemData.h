@@ -139,6 +139,19 @@ public:
   // otherwise the value itself.
   float getStatContribution(int32_t p_Value, uint32_t p_PowerAndLevel) const;
 
+  // The four values a StatUpgrade implant hands on after the buffs of its item type had their
+  // say: each starts from the implant's own value, then every listed buff runs its script
+  // functions on it, in the order of the fields below.
+  struct BuffedValues
+  {
+    float energyGainModifier = 0.0f;
+    float evasionCostModifier = 0.0f;
+    float additionalXPGainModifier = 0.0f;
+    // Truncated toward zero once the scripts have run.
+    int32_t nonDecayingBatteryCount = 0;
+  };
+  BuffedValues getBuffedValues(const Tessel::Core::ItemType& p_ItemType) const;
+
 private:
   ItemDataImplantDesc m_Desc;
   ItemUpgradeList m_Upgrades{Tessel::Foundation::Name32("ItemUpgrade")};

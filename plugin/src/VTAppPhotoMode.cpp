@@ -4,6 +4,7 @@
 #include "TesselCoreGameObject.h"
 #include "TesselCoreGameState.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreRenderer.h"
 #include "TesselCoreTimer.h"
 #include "VTGameStates.h"
 
@@ -162,8 +163,12 @@ void PhotoMode::setSessionActive(bool p_Active)
   }
   RenderTask::ms_IsAnselSessionActive = p_Active;
   RenderTask::enableUIRenderPasses(!p_Active);
-  // Dynamic resolution belongs to the renderer's settings, which the stand-in lacks; the
-  // four intensities are saved and restored here.
+  // A photo is taken at the full resolution: dynamic resolution is off for the session and
+  // comes back as it was, with the sliders' intensities.
+  const DynamicResolutionSettings resolution = Renderer::getDynamicResolutionSettings();
+  if (p_Active)
+    m_SavedDynamicResolutionEnabled = resolution.enabled;
+  Renderer::setDynamicResolutionSettings(resolution.minBackbufferSize, p_Active ? false : m_SavedDynamicResolutionEnabled, 0);
   if (Application* app = application())
   {
     for (uint32_t i = 0u; i < 4u; ++i)
@@ -174,6 +179,7 @@ void PhotoMode::setSessionActive(bool p_Active)
         setIntensity(*app, i, m_SavedIntensities[i]);
     }
   }
+  Renderer::updateDynamicResolution();
   Level* level = LevelManager::getInstance()->getMainLevel();
   if (level == nullptr)
     return;

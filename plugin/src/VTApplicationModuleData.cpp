@@ -8,6 +8,7 @@
 #include "TesselCoreLog.h"
 #include "TesselCoreQuest.h"
 #include "TesselFoundationFileSystemWatcher.h"
+#include "TesselFoundationGlobals.h"
 #include "TesselFoundationJsonUtil.h"
 
 #include <cctype>
@@ -119,7 +120,8 @@ void VantrelAppModule::watchDataDirectories()
   } watches[] = {{"internal/", 8u}, {"spawn_templates/", 30u}, {"input_binding_sets/", 8u}};
   for (const auto& watch : watches)
   {
-    FileSystemWatcher::addDirectoryWatch(String(Application::ms_GameRootPath) + watch.directory,
+    FileSystemWatcher::addDirectoryWatch(Tessel::Foundation::Globals::getGlobalStringID(Tessel::Foundation::Globals::kGlobalStringDataRoot) +
+                                           watch.directory,
                                          [this](const String& p_Path) { onFileChanged(p_Path); }, watch.flags, true);
   }
 }

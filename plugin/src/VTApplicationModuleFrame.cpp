@@ -6,6 +6,7 @@
 
 #include "TesselCoreCallTranscript.h"
 #include "TesselCoreComponents.h"
+#include "TesselCoreEntityComponents.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
@@ -126,6 +127,7 @@ void VantrelAppModule::update(float p_Seconds)
     }
   }
   Resource::reportResourceIssues();
+  updateHeroEntity();
 
   if (isTutorialHoldingPrompt())
     m_HudSequenceTimer = 0.5f;
@@ -174,6 +176,17 @@ void VantrelAppModule::update(float p_Seconds)
   updateNotificationDisplay(p_Seconds);
   placeInteractionPrompt(false);
 
+  // The engine updates the active camera's controllers itself; the module camera's
+  // controller keeps following while another camera is shown.
+  if (m_GameCamera.get() != LevelManager::getInstance()->getActiveCamera())
+  {
+    if (InfluenceNodeControllerComponent* controller = m_InfluenceNodeCameraController.getLive())
+    {
+      controller->setTimeSinceLastUpdate(p_Seconds);
+      controller->update(nullptr);
+    }
+  }
+
   updateTutorialPanel(p_Seconds);
 
   if (LevelManager::getInstance()->getMainLevel() != nullptr)
@@ -194,6 +207,24 @@ void VantrelAppModule::update(float p_Seconds)
   if (top != Name32("VideoGameState") && top != Name32("MessageBoxGameState") && top != Name32("Menu") &&
       !VideoGameState::getVideoFileName().empty())
     VideoGameState::reset();
+}
+
+void VantrelAppModule::updateHeroEntity()
+{
+  using namespace Tessel::Core::Component;
+  if (!m_HeroEntity.valid())
+    m_HeroEntity = EntityManager::findObjectByName(Name32("char_hero"), true);
+  if (!m_HeroEntity.valid())
+    return;
+  const Tessel::Foundation::Ref transform = ComponentBaseInterface<Transform>::findRefByEntity(m_HeroEntity);
+  if (transform.valid() && m_Player)
+  {
+    Transform::setPosition(transform, m_Player->getWorldPosition());
+    Transform::setOrientation(transform, m_Player->getWorldOrientation());
+  }
+  const Tessel::Foundation::Ref action = ComponentBaseInterface<PlayerAction>::findRefByEntity(m_HeroEntity);
+  if (action.valid())
+    PlayerAction::updateMasterInteractor(action);
 }
 
 bool VantrelAppModule::openIngameMenu(bool p_Force)
@@ -345,7 +376,6 @@ bool VantrelAppModule::addGenericNotificationById(Name32 p_TextId, Name32 p_Icon
 void VantrelAppModule::updateNotificationDisplay(float p_Seconds)
 {
   m_VisibleNotifications.age(p_Seconds);
-  // The rows are rebuilt from the list; the stand-in's shapes keep no rows to lay out.
   m_VisibleNotifications.clearChanged();
 }
 

@@ -20,6 +20,8 @@
 #include "TesselUI3DShape.h"
 #include "TesselUIFontSelector.h"
 #include "TesselUIImageSetManager.h"
+#include "TesselFoundationGlobals.h"
+#include "TesselFoundationObjectManager.h"
 #include "VTCombatHelper.h"
 
 namespace Vantrel
@@ -201,6 +203,20 @@ void VantrelAppModule::applyPreviewModeQuestVariables()
   }
 }
 
+void VantrelAppModule::reportDataManagerMemory()
+{
+  using Tessel::Foundation::ManagerInterfaceRegistry;
+  uint64_t bytes = 0u;
+  for (const auto& entry : ManagerInterfaceRegistry::constManagerInterfaceMap())
+  {
+    if (entry.second != nullptr)
+      bytes += static_cast<uint64_t>(entry.second->getRecordSize()) * entry.second->getCapacity();
+  }
+  const uint32_t kilobytes = static_cast<uint32_t>(bytes / 1024u);
+  Tessel::Foundation::Globals::logStream().log(kPostRenderWindow, __LINE__, 1u,
+                                               "Total memory allocated by the new stuff (in KBytes): " + String(std::to_string(kilobytes).c_str()));
+}
+
 bool VantrelAppModule::onFastForwardFrameUpdate(float)
 {
   return true;
@@ -226,6 +242,9 @@ void VantrelAppModule::initPostRenderWindow()
     PropertyAnimation::load(128u, String());
     ActionSequence::load(128u, String());
   }
+
+  // 6: what the data managers' pools hold, in one line of the foundation's log.
+  reportDataManagerMemory();
 
   // 7-9: file watches, panel defaults, the default font of the game language.
   watchDataDirectories();

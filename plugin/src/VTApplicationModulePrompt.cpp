@@ -83,7 +83,7 @@ bool VantrelAppModule::onMasterObjectSet(EventArgs& p_Args)
   }
   GameStateManager* manager = stateManager();
   const Name32 top = manager != nullptr ? manager->getTopGameStateName() : Name32::Blank;
-  // The stand-in's conversation state carries no conversation instance.
+  // A conversation state left without its conversation goes.
   if (top == Name32("ConversationGameState"))
     manager->popGameState();
   if (top != Name32("Main") && top != Name32("NextMain"))
@@ -176,9 +176,14 @@ void VantrelAppModule::updateInteractionPromptHold(float p_Seconds)
                         isStateActive(findGameState(Name32("Menu")) != nullptr, findGameState(Name32("Menu")));
   if (counting)
     m_HudSequenceTimer -= p_Seconds;
-  // The stand-in saves synchronously, so no save is ever still running here.
   if (m_HudSequenceTimer <= 0.0f && before > 0.0f)
-    refreshInteractionPrompt();
+  {
+    // The prompt waits for a running save and tries again shortly.
+    if (isSavingGame())
+      m_HudSequenceTimer = Prompt::kHoldAfterSkipOrSave;
+    else
+      refreshInteractionPrompt();
+  }
 }
 
 float VantrelAppModule::getInteractorAngle(bool p_Refresh)

@@ -429,7 +429,11 @@ void BaseEnemyAIBehaviorData::setTransitionAnimationName(const Name32& p_Name)
   timeSinceStrike = 99.0f;
   controller->stop(true, true);
   controller->setActorState(EnemyActorState::kRouteIdlePose, false, Name32::Blank, nullptr, Name32::Blank);
-  skeleton->playAnimation(p_Name);
+  // The transition plays once; its end lets the enemy go on.
+  Tessel::Core::SkeletalAnimationInstance::PlaybackInfo playback;
+  playback.flags |= 0x200u;
+  playback.playCount = 1u;
+  skeleton->playAnimation(p_Name, Name32::Blank, playback, true);
   setState(eEnemyState::Transition);
 }
 

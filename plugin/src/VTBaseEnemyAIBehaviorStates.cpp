@@ -632,12 +632,13 @@ void BaseEnemyAIBehavior::handleStateTransition(AIComponent* p_Component, Data* 
   auto* skeleton = actor != nullptr ? actor->findComponent<Tessel::Core::SkeletalAnimationComponent>() : nullptr;
   if (skeleton == nullptr)
     return;
-  // The stand-in's skeleton plays until stopped: the transition is over once nothing plays.
-  if (skeleton->getPlayingAnimationCount() != 0u)
+  const Tessel::Core::SkeletalAnimationInstance* transition = skeleton->isAnimationPlaying(p_Data->TransitionAnimationName);
+  if (transition != nullptr && !transition->isBlendingOut())
     return;
   p_Data->TransitionAnimationName = Name32::Blank;
   changeState(p_Data, p_Data->hasLiveTarget() ? eEnemyState::Attack : p_Data->getLastState(), p_Component);
-  skeleton->playAnimation(kAnimationIdle);
+  if (skeleton->getAnimationSystem().getPlayingAnimationCount() == 1u)
+    skeleton->playAnimation(kAnimationIdle, Name32::Blank, Tessel::Core::SkeletalAnimationInstance::PlaybackInfo(), false);
 }
 
 // ---------------------------------------------------------------------------------------

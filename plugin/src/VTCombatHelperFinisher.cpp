@@ -170,9 +170,15 @@ ActorControllerComponent* CombatHelper::canAttackFromBehind(GameObject* p_Target
     return nullptr;
   if (targetActor->getActorState() != 0u && (distance > 162.5f || heading > 0.3141593f))
     return nullptr;
-  // The stand-in's AI component carries no behaviour whose backstab rule could refuse.
-  if (p_Target->findComponent<AIComponent>() == nullptr)
+  // The target's behaviour may keep it from being stabbed in the back.
+  AIComponent* ai = p_Target->findComponent<AIComponent>();
+  if (ai == nullptr)
     return nullptr;
+  if (AIBehavior* behavior = ai->getAIBehavior())
+  {
+    if (!behavior->canBeBackstabbed(ai, ai->getAIBehaviorData()))
+      return nullptr;
+  }
   return targetActor;
 }
 

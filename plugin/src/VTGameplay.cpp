@@ -2,6 +2,7 @@
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreComponents.h"
+#include "TesselCoreItem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreQuest.h"
 
@@ -21,6 +22,15 @@ std::vector<PlayerMessages::OfflineMessageFlags> PlayerMessages::ms_OfflineMessa
 const Name32 OutfitChildNames[7] = {Name32("upperbody"),     Name32("upperbody_waist"), Name32(0xAAA4A629u),
                                     Name32(0xAAA4A62Fu),     Name32("lowerbody"),       Name32(0x35FFC47Bu),
                                     Name32(0x35FFC481u)};
+
+void HardCodedGameplay::addStatUpgradeBuffedValues(const ItemType& p_ItemType, const ItemDataImplant& p_Implant)
+{
+  const ItemDataImplant::BuffedValues values = p_Implant.getBuffedValues(p_ItemType);
+  m_ImplantTotals.energyGainBonus += values.energyGainModifier;
+  m_ImplantTotals.evasionCostModifier += values.evasionCostModifier;
+  m_ImplantTotals.additionalExperienceGain += values.additionalXPGainModifier;
+  m_ImplantTotals.nonDecayingBatteryCount += values.nonDecayingBatteryCount;
+}
 
 int32_t getPlaythroughNumber()
 {

@@ -127,7 +127,17 @@ bool VantrelJumpHandler::onAirborneUpdate(Actor* p_Actor, Controller* p_Controll
   if (!canJump(p_Actor))
     return false;
   GameObject& object = *p_Actor->getGameObject();
-  // The stand-in's animations never run out, so the rising phase ends only by the engine.
+  // The rise ends with the jump animation: the fall begins (with its animation while still
+  // in the air).
+  const SkeletalAnimationInstance* current = p_Actor->getCurrentAnimationInstance();
+  if (current != nullptr && p_Phase != nullptr && *p_Phase == kPhaseRising &&
+      p_Actor->getTimeInCurrentAnimation() >= current->getLength())
+  {
+    copyGravity(object, "JumpGravityFall");
+    if (p_Controller == nullptr || !p_Controller->isOnGround(3))
+      p_Actor->playAnimation(kFallAnimation, 0.4f);
+    *p_Phase = kPhaseFallingAfterJump;
+  }
   const bool fast = p_Controller != nullptr && p_Controller->getVerticalSpeed() < -30.0f && !m_ScriptedJump;
   auto entry = m_JumpStartHeights.find(p_Actor);
   if (!m_ScriptedJump && entry != m_JumpStartHeights.end())

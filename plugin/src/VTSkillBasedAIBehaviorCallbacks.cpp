@@ -205,6 +205,7 @@ void SkillBasedAIBehaviorData::adjustSkillDisplacement(Tessel::Core::WeakPtr<Tes
     start = 0.0f;
     movement = info.getTotalMovementLength(end);
   }
+  movement *= owner->getScale().x;
   if (distance > desired)
     distance -= desired;
   float factor = 1.0f;

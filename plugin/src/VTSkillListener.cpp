@@ -112,10 +112,19 @@ void scaleSection(SkeletalAnimationInstance& p_Animation, float p_Start, float p
 }
 
 // The root-motion travel of the section from the start (the whole section when its end is
-// not set), at the owner's scale; the stand-in's objects are not scaled.
+// not set), in the animation's own units.
 float sectionTravel(const AnimationInfo& p_Info, float p_Start)
 {
   return p_Info.end > 0.0f ? p_Info.getTotalMovementLength(p_Start, p_Info.end) : p_Info.getTotalMovementLength(p_Info.end);
+}
+
+// The position of the target's bone when the name is valid and the target's skeleton has it.
+bool boneWorldPosition(const GameObject& p_Target, Name32 p_Bone, glm::vec3& p_Position)
+{
+  if (!p_Bone.valid())
+    return false;
+  const auto* skeleton = p_Target.findComponent<SkeletalAnimationComponent>();
+  return skeleton != nullptr && skeleton->getBoneWorldPosition(p_Bone, p_Position);
 }
 
 // The share of the animation's travel that brings the owner to the distance: at least a fifth
@@ -320,7 +329,7 @@ void VantrelSkillListener::adjustToTargetDistance(SkillInstance* p_Instance, Ske
   p_Instance->getCurrentMinMaxDisplacementAdjustment(low, high);
   const float length = sectionTravel(info, info.start);
   const float reach = high * length;
-  const float full = length;
+  const float full = length * owner->getScale().x;
 
   GameObject* target = controller->getSkillTarget();
   if (target == nullptr)
@@ -361,11 +370,15 @@ void VantrelSkillListener::followTargetDistance(SkillInstance* p_Instance, Skele
   float low = 0.0f;
   float high = 0.0f;
   p_Instance->getCurrentMinMaxDisplacementAdjustment(low, high);
-  const float full = sectionTravel(info, std::max(info.start, p_Instance->getCurrentTime()));
+  GameObject* owner = p_Instance->getOwner();
+  const float full = sectionTravel(info, std::max(info.start, p_Instance->getCurrentTime())) * owner->getScale().x;
   const float reach = high * full;
 
-  // The stand-in's characters have no skeleton, so the locking bone never moves the point.
-  float distance = horizontalDistance(p_Instance->getOwner()->getWorldPosition(), target->getWorldPosition());
+  // A locked target is measured to the bone the lock holds.
+  glm::vec3 aimed = target->getWorldPosition();
+  if (const auto* controller = owner->findComponent<ActorControllerComponent>())
+    boneWorldPosition(*target, controller->getLockingReferenceBoneName(), aimed);
+  float distance = horizontalDistance(owner->getWorldPosition(), aimed);
   if (distance >= skill.getTargetRange() * high)
   {
     if (p_Animation.m_Playback.rootMotionFactor[0] < 1.0f)
@@ -482,8 +495,12 @@ bool VantrelSkillListener::getSkillTargetPosition(SkillInstance* p_Instance, Act
 {
   if (p_Instance == nullptr || p_Controller == nullptr || p_Target == nullptr)
     return false;
-  // The stand-in's characters have no skeleton, so the aimed bone never refines the point.
   p_Position = p_Target->getWorldPosition();
+  if (p_Target != p_Controller->getLookAtTarget())
+    return true;
+  glm::vec3 bone = p_Position;
+  if (p_Controller->getLookAtBoneName().valid() && boneWorldPosition(*p_Target, p_Controller->getLookAtBoneName(), bone))
+    p_Position = bone;
   return true;
 }
 

@@ -162,7 +162,11 @@ protected:
     ClockManager::getInstance()->getClock(BaseEnemyAIBehavior::kEngineClockName)->advance(p_Seconds);
     PathFinder::getInstance()->processRequests();
     for (Enemy& enemy : m_Enemies)
+    {
+      if (auto* skeleton = enemy.get()->findComponent<SkeletalAnimationComponent>())
+        skeleton->update(p_Seconds);
       enemy.ai().updateAI(p_Seconds);
+    }
   }
 
   size_t countLog(const std::string& p_Text) const

@@ -208,17 +208,45 @@ TEST_F(EnemyWorld, RouteIsWalkedWaypointByWaypointThenTheEnemyIdles)
 
 TEST_F(EnemyWorld, TransitionAnimationHoldsTheEnemyUntilItEnds)
 {
+  // A 1-second stand-up: the enemy stays in the transition for the animation's length.
+  SkeletalAnimationSystem::setAnimationLength(Name32("stand_up"), 1.0f);
   Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
   addSkeleton(enemy);
   enemy.data().setTransitionAnimationName(Name32("stand_up"));
   EXPECT_EQ(enemy.state(), eEnemyState::Transition);
   EXPECT_EQ(enemy.actor().getActorState(), Vantrel::EnemyActorState::kRouteIdlePose);
-  step();
+  auto* skeleton = enemy.get()->findComponent<SkeletalAnimationComponent>();
+  const SkeletalAnimationInstance* standUp = skeleton->isAnimationPlaying(Name32("stand_up"));
+  ASSERT_NE(standUp, nullptr);
+  EXPECT_TRUE(standUp->m_Playback.hasAnimationFlag(0x200u));
+  for (int frame = 0; frame < 9; ++frame)
+    step();
   EXPECT_EQ(enemy.state(), eEnemyState::Transition);
-  enemy.get()->findComponent<SkeletalAnimationComponent>()->stopAllAnimations();
-  step();
+  step(0.15f);
   EXPECT_EQ(enemy.recorder->targets(), (std::vector<eEnemyState>{eEnemyState::Transition, eEnemyState::Idle}));
   EXPECT_FALSE(enemy.data().TransitionAnimationName.valid());
+  EXPECT_EQ(skeleton->isAnimationPlaying(Name32("stand_up")), nullptr);
+  SkeletalAnimationSystem::clearAnimationLengths();
+}
+
+TEST_F(EnemyWorld, TransitionEndsAsItsAnimationBlendsOut)
+{
+  SkeletalAnimationSystem::setAnimationLength(Name32("stand_up"), 1.0f);
+  Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
+  addSkeleton(enemy);
+  enemy.data().setTransitionAnimationName(Name32("stand_up"));
+  auto* skeleton = enemy.get()->findComponent<SkeletalAnimationComponent>();
+  skeleton->isAnimationPlaying(Name32("stand_up"))->m_Playback.blendTime = 0.35f;
+  for (int frame = 0; frame < 6; ++frame)
+    step();
+  EXPECT_EQ(enemy.state(), eEnemyState::Transition);
+  step();
+  step();
+  EXPECT_EQ(enemy.state(), eEnemyState::Idle);
+  // The blending transition was the one playing animation: idle follows it.
+  const SkeletalAnimationInstance* idle = skeleton->getAnimationSystem().findPlaying(Name32(0x46F5C7B4u));
+  EXPECT_NE(idle, nullptr);
+  SkeletalAnimationSystem::clearAnimationLengths();
 }
 
 TEST_F(EnemyWorld, DeathOfASpawnedEnemyQueuesOneDespawn)

@@ -2,6 +2,7 @@
 
 #include "VTCombatTestWorld.h"
 
+#include "TesselCoreAIBehavior.h"
 #include "TesselMath2Util.h"
 
 #include <cmath>
@@ -160,6 +161,33 @@ TEST_F(CombatBackstab, WallsTiredAttackersAndTargetsWithoutAIPreventIt)
   attacker.stats().setConsumingStamina(false);
   target.object->removeComponent(AIComponent::getComponentTypeName());
   EXPECT_FALSE(backstab(150.0f, 0.0f, 0.0f));
+}
+
+// A behaviour whose backstab rule answers as told.
+class GuardBehavior : public Tessel::Core::AIBehavior
+{
+public:
+  GuardBehavior() : Tessel::Core::AIBehavior(nullptr) {}
+  bool canBeBackstabbed(AIComponent*, Tessel::Core::AIBehaviorData* p_Data) const override
+  {
+    m_SeenData = p_Data;
+    return m_Backstabbable;
+  }
+  bool m_Backstabbable = true;
+  mutable Tessel::Core::AIBehaviorData* m_SeenData = nullptr;
+};
+
+TEST_F(CombatBackstab, TheTargetsBehaviourMayRefuse)
+{
+  auto* ai = target.object->findComponent<AIComponent>();
+  GuardBehavior behavior;
+  ASSERT_TRUE(ai->startBehavior(&behavior));
+  EXPECT_TRUE(backstab(150.0f, 0.0f, 0.0f));
+  EXPECT_EQ(behavior.m_SeenData, ai->getAIBehaviorData());
+  behavior.m_Backstabbable = false;
+  EXPECT_FALSE(backstab(150.0f, 0.0f, 0.0f));
+  ai->stopBehavior();
+  EXPECT_TRUE(backstab(150.0f, 0.0f, 0.0f));
 }
 
 TEST(CombatDroneDismemberment, LethalDroneHitSeversTheTargetedPart)

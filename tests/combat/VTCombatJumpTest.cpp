@@ -173,6 +173,33 @@ TEST_F(CombatJump, ScriptedJumpLandsHardWithoutDamageOnce)
   EXPECT_FALSE(handler.isScriptedJump());
 }
 
+TEST_F(CombatJump, RiseEndsWithTheJumpAnimation)
+{
+  // A half-second jump animation: the fall begins once it has played, with the fall
+  // animation only while the actor is still in the air.
+  SkeletalAnimationSystem::setAnimationLength(Name32(0xB481FF74u), 0.5f);
+  for (const bool airborne : {true, false})
+  {
+    Combatant jumper = makeJumper(false);
+    jumper.object->setWorldPosition(glm::vec3(0.0f, 100.0f, 0.0f));
+    int32_t phase = VantrelJumpHandler::kPhaseJumpKind;
+    ASSERT_TRUE(handler.onJumpStarted(&jumper.actor(), controller(jumper), &phase, nullptr, {}));
+    phase = VantrelJumpHandler::kPhaseRising;
+    controller(jumper)->setOnGround(!airborne);
+    auto* skeleton = jumper.object->findComponent<SkeletalAnimationComponent>();
+    skeleton->update(0.3f);
+    handler.onAirborneUpdate(&jumper.actor(), controller(jumper), &phase);
+    EXPECT_EQ(phase, VantrelJumpHandler::kPhaseRising);
+    EXPECT_EQ(jumper.actor().getLastPlayedAnimation(), Name32(0xB481FF74u));
+    skeleton->update(0.3f);
+    handler.onAirborneUpdate(&jumper.actor(), controller(jumper), &phase);
+    EXPECT_EQ(phase, VantrelJumpHandler::kPhaseFallingAfterJump);
+    EXPECT_EQ(jumper.actor().getLastPlayedAnimation(), Name32(airborne ? 0xE02027D5u : 0xB481FF74u)) << airborne;
+    handler.onActorRemoved(&jumper.actor());
+  }
+  SkeletalAnimationSystem::clearAnimationLengths();
+}
+
 TEST_F(CombatJump, JumpStartRemembersTheHeightAndNeedsAController)
 {
   Combatant player = makeJumper(true);

@@ -305,6 +305,34 @@ TEST_F(CombatSkillListener, TargetQueries)
   EXPECT_EQ(position, enemy.get()->getWorldPosition());
 }
 
+TEST_F(CombatSkillListener, AimGoesForTheLookAtTargetsBone)
+{
+  Hit hit(player.get());
+  enemy.object->setWorldPosition(glm::vec3(0.0f, 0.0f, 300.0f));
+  auto* skeleton = new SkeletalAnimationComponent();
+  enemy.object->addComponent(Ptr<GameObjectComponent>(skeleton));
+  skeleton->setBoneLocalPosition(Name32("head"), glm::vec3(0.0f, 170.0f, 0.0f));
+  struct Case
+  {
+    const char* label;
+    bool lookAt;
+    const char* bone;
+    glm::vec3 expected;
+  };
+  const Case cases[] = {{"not the look-at target", false, "head", {0.0f, 0.0f, 300.0f}},
+                        {"look-at target without a bone", true, "", {0.0f, 0.0f, 300.0f}},
+                        {"bone the skeleton lacks", true, "hand", {0.0f, 0.0f, 300.0f}},
+                        {"bone of the skeleton", true, "head", {0.0f, 170.0f, 300.0f}}};
+  for (const Case& c : cases)
+  {
+    player.actor().m_LookAtTarget = c.lookAt ? enemy.get() : nullptr;
+    player.actor().setLookAtBoneName(c.bone[0] != '\0' ? Name32(c.bone) : Name32::Blank);
+    glm::vec3 position(-1.0f);
+    EXPECT_TRUE(listener.getSkillTargetPosition(&hit.instance, &player.actor(), enemy.get(), position)) << c.label;
+    EXPECT_EQ(position, c.expected) << c.label;
+  }
+}
+
 TEST_F(CombatSkillListener, GuardAgainstFlaggedTargets)
 {
   CharacterStatsBlueprint flagged{Name32("flagged")};
@@ -430,6 +458,41 @@ TEST_F(CombatSkillListener, UpdateFollowsTheTargetDistance)
     listener.onSkillInstanceUpdate(&skill.hit.instance, 0.016f);
     EXPECT_FLOAT_EQ(skill.animation.m_Playback.rootMotionFactor[0], c.factor) << c.label;
   }
+}
+
+TEST_F(CombatSkillListener, UpdateMeasuresToTheLockedBoneAtTheOwnersScale)
+{
+  struct Case
+  {
+    const char* label;
+    float scale;
+    const char* lockBone;
+    float factor;
+  };
+  // The target stands 100 away; its "spine" bone 50 closer. The travel of 200 grows with
+  // the owner's scale.
+  const Case cases[] = {{"plain", 1.0f, "", 0.5f},
+                        {"locked bone", 1.0f, "spine", 0.25f},
+                        {"twice the size", 2.0f, "", 0.25f},
+                        {"bone the skeleton lacks", 1.0f, "tail", 0.5f}};
+  addThirdPersonCamera(10.0f);
+  auto* skeleton = new SkeletalAnimationComponent();
+  enemy.object->addComponent(Ptr<GameObjectComponent>(skeleton));
+  skeleton->setBoneLocalPosition(Name32("spine"), glm::vec3(0.0f, 0.0f, -50.0f));
+  for (const Case& c : cases)
+  {
+    AnimatedSkill skill(player.get());
+    skill.hit.instance.setTarget(enemy.get());
+    skill.animation.m_Playback.flags = 0x2000u;
+    enemy.object->setWorldPosition(glm::vec3(0.0f, 0.0f, 100.0f));
+    enemy.object->setWorldOrientation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    player.get()->setScale(glm::vec3(c.scale));
+    player.actor().setLockingReferenceBoneName(c.lockBone[0] != '\0' ? Name32(c.lockBone) : Name32::Blank);
+    listener.onSkillInstanceUpdate(&skill.hit.instance, 0.016f);
+    EXPECT_FLOAT_EQ(skill.animation.m_Playback.rootMotionFactor[0], c.factor) << c.label;
+  }
+  player.get()->setScale(glm::vec3(1.0f));
+  player.actor().setLockingReferenceBoneName(Name32::Blank);
 }
 
 TEST_F(CombatSkillListener, DashSteersOnlyForDiagonalStickInput)

@@ -1,6 +1,7 @@
 // The running module: return to the main menu, save permission and the delayed autosave,
 // notifications by text id, the start-up script and the engine events it handles.
 
+#include "TesselCoreEntityComponents.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreItemEvents.h"
@@ -63,6 +64,60 @@ TEST_F(ModuleFrame, PendingReturnToTheMainMenuRunsOnce)
   module.requestReturnToMainMenu();
   module.update(0.016f);
   EXPECT_EQ(menu().getQueuedCommands().size(), 2u);
+}
+
+TEST_F(ModuleFrame, HeroEntityFollowsTheHeroOnceItExists)
+{
+  using namespace Tessel::Core::Component;
+  Vantrel::VantrelAppModule& module = *m_World.module;
+  EntityManager::initObjectManager(8u, "Entity");
+  module.update(0.016f);
+  // Created after the first frames: found on the next one.
+  const Tessel::Foundation::Ref hero = EntityManager::_allocateObject(Name32("char_hero"));
+  ComponentBaseInterface<Transform>::add(hero);
+  ComponentBaseInterface<PlayerAction>::add(hero);
+  module.getPlayer()->setWorldPosition(glm::vec3(10.0f, 2.0f, -4.0f));
+  const glm::quat turned = glm::angleAxis(1.0f, glm::vec3(0.0f, 1.0f, 0.0f));
+  module.getPlayer()->setWorldOrientation(turned);
+  module.update(0.016f);
+  const Transform* transform = ComponentBaseInterface<Transform>::get(hero);
+  ASSERT_NE(transform, nullptr);
+  EXPECT_EQ(transform->position, glm::vec3(10.0f, 2.0f, -4.0f));
+  EXPECT_FLOAT_EQ(transform->orientation.w, turned.w);
+  module.update(0.016f);
+  EXPECT_EQ(ComponentBaseInterface<PlayerAction>::get(hero)->updates, 2u);
+  ComponentBaseInterface<Transform>::clear();
+  ComponentBaseInterface<PlayerAction>::clear();
+  EntityManager::shutdownObjectManager();
+}
+
+TEST_F(ModuleFrame, ModuleCameraControllerRunsWhileAnotherCameraIsShown)
+{
+  Vantrel::VantrelAppModule& module = *m_World.module;
+  InfluenceNodeControllerComponent* controller = module.getInfluenceNodeCameraController().getLive();
+  ASSERT_NE(controller, nullptr);
+  setMainLevel(Name32("arena"));
+  Level* level = LevelManager::getInstance()->getMainLevel();
+  Ptr<GameObject> other(new GameObject(Name32("cutsceneCamera")));
+  struct Case
+  {
+    const char* label;
+    GameObject* active;
+    bool updated;
+  };
+  const Case cases[] = {{"no active camera", nullptr, true}, {"another camera", other.get(), true}, {"the module camera", module.getGameCamera(), false}};
+  for (const Case& c : cases)
+  {
+    level->setActiveCamera(c.active);
+    const uint32_t before = controller->getUpdateCount();
+    module.update(0.25f);
+    EXPECT_EQ(controller->getUpdateCount(), before + (c.updated ? 1u : 0u)) << c.label;
+    if (c.updated)
+    {
+      EXPECT_FLOAT_EQ(controller->getTimeSinceLastUpdate(), 0.25f) << c.label;
+    }
+  }
+  level->setActiveCamera(nullptr);
 }
 
 TEST_F(ModuleFrame, ReturnToMainMenuPages)

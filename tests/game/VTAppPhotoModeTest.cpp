@@ -3,6 +3,7 @@
 
 #include "TesselCoreLevel.h"
 #include "TesselCorePhotoMode.h"
+#include "TesselCoreRenderer.h"
 #include "TesselCoreTimer.h"
 #include "VTGameStates.h"
 #include "VTTestWorld.h"
@@ -127,5 +128,28 @@ TEST_F(PhotoModeSession, SessionFreezesAndRestores)
   EXPECT_FALSE(application.getRendererTAAEnabled());
   EXPECT_FALSE(RenderTask::ms_TAARenderPassesEnabled);
   EXPECT_EQ(m_Level->getActiveCamera(), m_World->module->getGameCamera());
+}
+
+TEST_F(PhotoModeSession, DynamicResolutionIsOffForTheSessionOnly)
+{
+  showOnly({"NextMain"});
+  for (const bool enabled : {true, false})
+  {
+    Renderer::setDynamicResolutionSettings(glm::uvec2(960u, 540u), enabled, 1);
+    const uint32_t updates = Renderer::getDynamicResolutionUpdateCount();
+    ASSERT_TRUE(PhotoModeSdk::startSession());
+    DynamicResolutionSettings during = Renderer::getDynamicResolutionSettings();
+    EXPECT_FALSE(during.enabled);
+    EXPECT_EQ(during.minBackbufferSize, glm::uvec2(960u, 540u));
+    EXPECT_TRUE(during.scaleOnlyWidth);
+    EXPECT_EQ(Renderer::getDynamicResolutionUpdateCount(), updates + 1u);
+    PhotoModeSdk::stopSession();
+    const DynamicResolutionSettings after = Renderer::getDynamicResolutionSettings();
+    EXPECT_EQ(after.enabled, enabled);
+    EXPECT_EQ(after.minBackbufferSize, glm::uvec2(960u, 540u));
+    EXPECT_TRUE(after.scaleOnlyWidth);
+    EXPECT_EQ(Renderer::getDynamicResolutionUpdateCount(), updates + 2u);
+  }
+  Renderer::setDynamicResolutionSettings(glm::uvec2(1280u, 720u), false, 1);
 }
 } // namespace

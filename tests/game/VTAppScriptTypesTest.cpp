@@ -7,6 +7,7 @@
 #include "TesselCoreScriptingEnvironment.h"
 #include "VTAppScriptTypes.h"
 #include "VTGameplay.h"
+#include "VTImplantItemData.h"
 #include "VTLimbHighlighting.h"
 #include "VTTestWorld.h"
 #include "VTWeaponItemData.h"
@@ -153,5 +154,54 @@ TEST(ScriptTypesInTheGame, TheModuleBindsIntoTheApplicationsEnvironment)
   ASSERT_NE(scripting, nullptr);
   ASSERT_TRUE(scripting->runScript("spawn = getHeroSpawnPositionObjectName()", "test"));
   EXPECT_EQ(scripting->getState().getGlobal<Name32>("spawn"), Name32("spawn_hero"));
+}
+
+TEST(ScriptTypesInTheGame, StatUpgradeValuesPassThroughTheBuffScripts)
+{
+  VantrelTest::TestWorld world;
+  ScriptingEnvironment* scripting = world.application->getScriptingEnvironment();
+  ASSERT_NE(scripting, nullptr);
+  // Two buffs run in list order; a third name is no buff; one function fails.
+  ASSERT_TRUE(scripting->runScript("buff_overcharge = {}\n"
+                                   "function buff_overcharge.executeEnergyGainModifier(object, value) return value * 2 end\n"
+                                   "function buff_overcharge.executeNonDecayingBatteryCount(object, value) return value + 1.75 end\n"
+                                   "function buff_overcharge.executeEvasionCostModifier(object, value) return object == nil and value - 0.25 or 99 end\n"
+                                   "buff_frugal = {}\n"
+                                   "function buff_frugal.executeEnergyGainModifier(object, value) return value + 1 end\n"
+                                   "function buff_frugal.executeAdditionalXPGainModifier(object, value) error('broken') end\n",
+                                   "buffs"));
+  BuffManager::ms_BuffNames = {Name32("buff_overcharge"), Name32("buff_frugal")};
+  ItemType type(Name32("implant_overcharge"));
+  type.addDefaultBuff(Name32("buff_overcharge"));
+  type.addDefaultBuff(Name32("buff_unknown"));
+  type.addDefaultBuff(Name32("buff_frugal"));
+  Vantrel::ItemDataImplant implant(nullptr);
+  implant.setDescField<&Vantrel::ItemDataImplantFields::EnergyGainModifier>(0.5f);
+  implant.setDescField<&Vantrel::ItemDataImplantFields::AdditionalXPGainModifier>(0.1f);
+  implant.setDescField<&Vantrel::ItemDataImplantFields::NonDecayingBatteryCount>(1);
+  const uint32_t errorsBefore = ScriptingEnvironment::getFunctionErrorCount();
+
+  const Vantrel::ItemDataImplant::BuffedValues values = implant.getBuffedValues(type);
+  EXPECT_FLOAT_EQ(values.energyGainModifier, 2.0f);
+  EXPECT_FLOAT_EQ(values.evasionCostModifier, 0.75f);
+  EXPECT_FLOAT_EQ(values.additionalXPGainModifier, 0.1f);
+  EXPECT_EQ(values.nonDecayingBatteryCount, 2);
+  EXPECT_EQ(ScriptingEnvironment::getFunctionErrorCount(), errorsBefore + 1u);
+
+  Vantrel::HardCodedGameplay gameplay;
+  gameplay.addStatUpgradeBuffedValues(type, implant);
+  gameplay.addStatUpgradeBuffedValues(type, implant);
+  EXPECT_FLOAT_EQ(gameplay.m_ImplantTotals.energyGainBonus, 4.0f);
+  EXPECT_FLOAT_EQ(gameplay.m_ImplantTotals.evasionCostModifier, 2.5f);
+  EXPECT_FLOAT_EQ(gameplay.m_ImplantTotals.additionalExperienceGain, 0.2f);
+  EXPECT_EQ(gameplay.m_ImplantTotals.nonDecayingBatteryCount, 4);
+
+  // Without buffs the implant's own values pass unchanged.
+  ItemType plain(Name32("implant_plain"));
+  const Vantrel::ItemDataImplant::BuffedValues own = implant.getBuffedValues(plain);
+  EXPECT_FLOAT_EQ(own.energyGainModifier, 0.5f);
+  EXPECT_FLOAT_EQ(own.evasionCostModifier, 1.0f);
+  EXPECT_EQ(own.nonDecayingBatteryCount, 1);
+  BuffManager::ms_BuffNames.clear();
 }
 } // namespace

@@ -113,6 +113,9 @@ bool ActorControllerComponent::playAnimation(Foundation::Name32 p_Animation, flo
   if (skeleton == nullptr)
     return false;
   skeleton->playAnimation(p_Animation);
+  SkeletalAnimationInstance::PlaybackInfo playback;
+  playback.blendTime = p_BlendTime;
+  m_CurrentAnimation = skeleton->getAnimationSystem().play(p_Animation, Foundation::Name32::Blank, playback, false);
   m_LastAnimation = p_Animation;
   m_LastBlendTime = p_BlendTime;
   return true;
@@ -167,6 +170,7 @@ SkeletalAnimationInstance* ActorControllerComponent::setActorState(uint32_t p_St
   auto* skeleton = owner != nullptr && p_Animation.valid() ? owner->findComponent<SkeletalAnimationComponent>() : nullptr;
   if (skeleton == nullptr)
     return nullptr;
-  return skeleton->playAnimation(p_Animation, Foundation::Name32::Blank, SkeletalAnimationInstance::PlaybackInfo(), false);
+  m_CurrentAnimation = skeleton->playAnimation(p_Animation, Foundation::Name32::Blank, SkeletalAnimationInstance::PlaybackInfo(), false);
+  return m_CurrentAnimation;
 }
 } // namespace Tessel::Core

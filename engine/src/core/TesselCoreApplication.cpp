@@ -5,6 +5,7 @@
 
 #include "TesselCoreCallTranscript.h"
 #include "TesselCoreCombat.h"
+#include "TesselCoreComponents.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreInterpolator.h"
@@ -88,6 +89,12 @@ bool ApplicationModule::saveGame(const Foundation::String& p_Path)
   Ptr<SaveGameDesc> desc = createSaveGameDesc();
   if (!desc)
     return false;
+  struct SavingFlag
+  {
+    explicit SavingFlag(bool& p_Flag) : flag(p_Flag) { flag = true; }
+    ~SavingFlag() { flag = false; }
+    bool& flag;
+  } saving(m_SavingGame);
   desc->setFileName(p_Path);
   desc->setSaveName(p_Path);
   desc->initFromGameState();
@@ -274,6 +281,15 @@ void Application::runFrame(float p_Seconds)
   // Property animations and timed sequences move after the game's own update, each on its clock.
   InterpolatorManager::getInstance()->update(p_Seconds);
   TimedActionSequenceManager::getInstance()->update(p_Seconds);
+  // The skeletons of the main level play their animations on.
+  if (Level* level = LevelManager::getInstance()->getMainLevel())
+  {
+    for (const Ptr<GameObject>& object : level->getObjects())
+    {
+      if (auto* skeleton = object->findComponent<SkeletalAnimationComponent>())
+        skeleton->update(p_Seconds);
+    }
+  }
   if (m_GameStateManager)
   {
     // A job may push or pop states: walk a copy.

@@ -14,6 +14,8 @@ struct RendererState
   bool running = false;
   std::thread::id thread;
   uint64_t frameCount = 0u;
+  DynamicResolutionSettings dynamicResolution;
+  uint32_t dynamicResolutionUpdates = 0u;
 };
 RendererState g_RendererState;
 
@@ -75,5 +77,43 @@ bool Renderer::isRunning()
 uint64_t Renderer::getFrameCount()
 {
   return g_RendererState.frameCount;
+}
+
+DynamicResolutionSettings Renderer::getDynamicResolutionSettings()
+{
+  const RendererState& state = g_RendererState;
+  DynamicResolutionSettings settings = state.dynamicResolution;
+  if (state.backend != nullptr && state.backend->getDynamicResolution != nullptr)
+    state.backend->getDynamicResolution(settings.enabled, settings.scaleOnlyWidth, settings.minBackbufferSize);
+  return settings;
+}
+
+void Renderer::setDynamicResolutionSettings(const glm::uvec2& p_MinBackbufferSize, bool p_Enabled, int32_t p_Mode)
+{
+  RendererState& state = g_RendererState;
+  if (state.backend != nullptr && state.backend->setDynamicResolution != nullptr)
+  {
+    state.backend->setDynamicResolution(p_MinBackbufferSize, p_Enabled, p_Mode);
+    return;
+  }
+  state.dynamicResolution.enabled = p_Enabled;
+  state.dynamicResolution.minBackbufferSize = p_MinBackbufferSize;
+  if (p_Mode == 1)
+    state.dynamicResolution.scaleOnlyWidth = true;
+  else if (p_Mode == 2)
+    state.dynamicResolution.scaleOnlyWidth = false;
+}
+
+void Renderer::updateDynamicResolution()
+{
+  RendererState& state = g_RendererState;
+  ++state.dynamicResolutionUpdates;
+  if (state.backend != nullptr && state.backend->updateDynamicResolution != nullptr)
+    state.backend->updateDynamicResolution();
+}
+
+uint32_t Renderer::getDynamicResolutionUpdateCount()
+{
+  return g_RendererState.dynamicResolutionUpdates;
 }
 } // namespace Tessel::Core

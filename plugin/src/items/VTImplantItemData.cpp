@@ -1,5 +1,8 @@
 #include "VTImplantItemData.h"
 
+#include "TesselCoreCombat.h"
+#include "TesselCoreItem.h"
+
 namespace Vantrel
 {
 namespace
@@ -288,5 +291,32 @@ float ItemDataImplant::getStatContribution(int32_t p_Value, uint32_t p_PowerAndL
   if (m_Desc.StatScalingPerLevel > 0.000001f)
     return p_Value >= 1 ? getStatScalingValue(p_PowerAndLevel) : 0.0f;
   return static_cast<float>(p_Value);
+}
+
+ItemDataImplant::BuffedValues ItemDataImplant::getBuffedValues(const Tessel::Core::ItemType& p_ItemType) const
+{
+  using Tessel::Core::BuffManager;
+  float energyGain = m_Desc.EnergyGainModifier;
+  float evasionCost = m_Desc.EvasionCostModifier;
+  float experienceGain = m_Desc.AdditionalXPGainModifier;
+  float batteries = static_cast<float>(m_Desc.NonDecayingBatteryCount);
+  Tessel::Core::BuffNameList buffs;
+  p_ItemType.addDefaultBuffs(buffs);
+  for (uint32_t i = 0u; i < buffs.size(); ++i)
+  {
+    const BuffManager::Buff* buff = BuffManager::getBuffByName(buffs[i]);
+    if (buff == nullptr)
+      continue;
+    BuffManager::runFloatFunctionInBuff(buff, Name32("executeEnergyGainModifier"), nullptr, energyGain);
+    BuffManager::runFloatFunctionInBuff(buff, Name32("executeEvasionCostModifier"), nullptr, evasionCost);
+    BuffManager::runFloatFunctionInBuff(buff, Name32("executeAdditionalXPGainModifier"), nullptr, experienceGain);
+    BuffManager::runFloatFunctionInBuff(buff, Name32("executeNonDecayingBatteryCount"), nullptr, batteries);
+  }
+  BuffedValues values;
+  values.energyGainModifier = energyGain;
+  values.evasionCostModifier = evasionCost;
+  values.additionalXPGainModifier = experienceGain;
+  values.nonDecayingBatteryCount = static_cast<int32_t>(batteries);
+  return values;
 }
 } // namespace Vantrel
