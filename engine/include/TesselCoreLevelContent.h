@@ -1,6 +1,6 @@
 #pragma once
 // The stand-in's placed level content: the main level takes the objects of its content file at
-// the first frame that runs with it as the main level, "levels/" + the level's name (its text, or "0x" and eight hexadecimal
+// the first frame the game's renderer backend draws with it as the main level, "levels/" + the level's name (its text, or "0x" and eight hexadecimal
 // digits) + ".level.json" below the data root, when there is one:
 //   {"objects": [{"name": "...", "position": [x, y, z], "effect": "<particle effect>",
 //                 "orbit": {"radius": r, "period": seconds}}]}

@@ -1,6 +1,8 @@
 #include "VantrelRendererBackend.h"
 
 #include "TesselCoreApplication.h"
+#include "TesselCoreLevel.h"
+#include "TesselCoreLevelContent.h"
 #include "TesselCoreRenderer.h"
 #include "TesselParticleSystemDefinitions.h"
 #include "TesselParticleSystemInstanceSupport.h"
@@ -67,6 +69,9 @@ bool initRenderer(bool p_Headless)
 void renderFrame(float p_Seconds)
 {
   RendererCamera::follow();
+  // The main level's placed objects move before their particle effects are placed.
+  if (Tessel::Core::Level* level = Tessel::Core::LevelManager::getInstance()->getMainLevel())
+    Tessel::Core::LevelContent::update(*level, p_Seconds);
   Tessel::ParticleSystem::updateInstances(p_Seconds);
   Tessel::Renderer::System::renderFrame(p_Seconds, 1.0f);
 }

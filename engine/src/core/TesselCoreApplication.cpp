@@ -1,7 +1,6 @@
 #include "TesselCoreApplication.h"
 #include "TesselCoreGameMessageManager.h"
 #include "TesselCoreLevel.h"
-#include "TesselCoreLevelContent.h"
 
 #include "TesselCoreCallTranscript.h"
 #include "TesselCoreCombat.h"
@@ -303,9 +302,6 @@ void Application::runFrame(float p_Seconds)
   // Game messages posted this frame reach the AI actors of the main level.
   if (Level* level = LevelManager::getInstance()->getMainLevel())
     GameMessageManager::getInstance()->deliver(*level);
-  // Placed level objects move before the frame is drawn.
-  if (Level* level = LevelManager::getInstance()->getMainLevel())
-    LevelContent::update(*level, p_Seconds);
   Renderer::renderFrame(p_Seconds);
   if (m_Module != nullptr)
     m_Module->frameEnded();
