@@ -59,7 +59,6 @@ private:
   // Unique among the running threads; only the owner ever finds its own token in m_Owner.
   static uintptr_t currentThreadToken()
   {
-    // Not const: a constant may be folded into one object that all threads share.
     static thread_local char s_Token = 0;
     return reinterpret_cast<uintptr_t>(&s_Token);
   }

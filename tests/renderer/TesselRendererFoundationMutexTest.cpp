@@ -18,13 +18,17 @@ TEST(NamedHeapLockTest, OwnerReentersOthersWaitForTheLastUnlock)
   mutex.lock();
   EXPECT_TRUE(mutex.try_lock());
 
+  std::atomic<bool> tried{false};
   std::atomic<bool> entered{false};
   std::thread other([&] {
     EXPECT_FALSE(mutex.try_lock());
+    tried = true;
     mutex.lock();
     entered = true;
     mutex.unlock();
   });
+  while (!tried.load())
+    std::this_thread::yield();
   mutex.unlock();
   mutex.unlock();
   // Still held once: the other thread cannot be inside.
