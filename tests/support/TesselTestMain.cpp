@@ -26,6 +26,13 @@ bool isRunOutput(const fs::path& p_Relative)
          text.starts_with("saves/");
 }
 
+// The programs the build places in "data/tools" are only started, never written, and are
+// large: each run links to them instead of copying them.
+bool isBuiltProgram(const fs::path& p_Relative)
+{
+  return p_Relative.generic_string().starts_with("tools/");
+}
+
 bool copyTree(const fs::path& p_Source, const fs::path& p_Target)
 {
   std::error_code error;
@@ -41,6 +48,8 @@ bool copyTree(const fs::path& p_Source, const fs::path& p_Target)
     const fs::path target = p_Target / relative;
     if (it->is_directory(error))
       fs::create_directories(target, error);
+    else if (isBuiltProgram(relative))
+      fs::create_symlink(it->path(), target, error);
     else
       fs::copy(it->path(), target, fs::copy_options::copy_symlinks | fs::copy_options::overwrite_existing, error);
   }
