@@ -197,6 +197,8 @@ namespace Internal
 {
 // The shared destroy callbacks (ResourceManager::ms_DestroyCallbacks), called by every destroy.
 void runDestroyCallbacks(Ref p_Ref);
+// The shared created callbacks (ResourceManager::ms_CreatedCallbacks), called by every create.
+void runCreatedCallbacks(Ref p_Ref);
 // The element a failed lookup yields, so that nothing of the pool is read or written.
 template <typename T>
 T& scratchElement()
@@ -268,6 +270,7 @@ public:
     // A reused slot must not claim its previous holder's internal resources.
     lookup(ms_Data.flags, ref) = 0u;
     registerName(ref, p_Name.m_Hash);
+    Internal::runCreatedCallbacks(ref);
     return ref;
   }
 

@@ -15,6 +15,7 @@ namespace Tessel::Renderer::Resources
 using RefList = Foundation::Vector<Ref>;
 using InternalResourcesFunction = void (*)(RefList& p_Refs);
 using DestroyResourceFunction = void (*)(Ref p_Ref);
+using CreatedResourceFunction = void (*)(Ref p_Ref);
 
 struct ResourceTypeRegistryEntry
 {
@@ -39,6 +40,8 @@ class ResourceManager
 public:
   // Called with the handle at the start of every destroy of every type, in the order added.
   static inline Foundation::Vector<DestroyResourceFunction> ms_DestroyCallbacks;
+  // Called with the new handle at the end of every create of every type, in the order added.
+  static inline Foundation::Vector<CreatedResourceFunction> ms_CreatedCallbacks;
   // 31 entries indexed by type id once initRegistry has run.
   static inline Foundation::Vector<ResourceTypeRegistryEntry> ms_ResourceTypeRegistry;
   // Per type id: released handles not yet destroyed.

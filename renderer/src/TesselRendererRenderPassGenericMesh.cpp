@@ -121,7 +121,7 @@ void recordGenericMeshRenderPass(Ref p_PassRef, uint16_t p_CommandBufferIndex, R
 
 void init(Ref p_PassRef, const Foundation::JsonValue* p_Description)
 {
-  // A pass that cannot be made draws nothing: its step is skipped.
+  // A pass that cannot be made is not created: its step is skipped.
   if (!initRenderPassBase<GenericMeshPool>(p_PassRef, p_Description))
   {
     removeRenderFunction(Foundation::Name("GenericMesh").m_Hash, p_PassRef);

@@ -13,6 +13,7 @@ bool initializeResourceModel(const char* p_PoolConfigName)
   // A fresh model: what an earlier set-up registered is forgotten.
   ResourceManager::ms_ResourceTypeRegistry.clear();
   ResourceManager::ms_DestroyCallbacks.clear();
+  ResourceManager::ms_CreatedCallbacks.clear();
   ResourceManager::ms_ResourceTypeEntries.clear();
   System::ms_RenderPassTypeRegistry.clear();
   System::registerResourceTypes();

@@ -21,6 +21,12 @@ void runDestroyCallbacks(Ref p_Ref)
     callback(p_Ref);
 }
 
+void runCreatedCallbacks(Ref p_Ref)
+{
+  for (CreatedResourceFunction callback : ResourceManager::ms_CreatedCallbacks)
+    callback(p_Ref);
+}
+
 Foundation::String nameText(uint32_t p_NameHash)
 {
   return Foundation::NameTable::copyString(p_NameHash);

@@ -50,6 +50,7 @@ protected:
     Resources::Image::ms_DefaultResourceName = 0u;
     ResourceManager::initRegistry();
     ResourceManager::ms_DestroyCallbacks.clear();
+    ResourceManager::ms_CreatedCallbacks.clear();
     ResourceManager::ms_ResourceTypeEntries.clear();
     Resources::g_SelectedResources.clear();
     m_Log.clear();
@@ -290,6 +291,23 @@ TEST_F(ResourceModelTest, DestroyCallbacksAndTheSelection)
   // Only the first occurrence of each leaves the selection.
   EXPECT_EQ(std::vector<Ref>(Resources::g_SelectedResources.begin(), Resources::g_SelectedResources.end()),
             std::vector<Ref>{camera});
+}
+
+TEST_F(ResourceModelTest, CreatedCallbacksSeeEveryNewHandleNamedButNotAnExhaustedPool)
+{
+  using Resources::Light;
+  static std::vector<std::pair<Ref, uint32_t>> s_Created;
+  s_Created.clear();
+  ResourceManager::ms_CreatedCallbacks.push_back(
+      [](Ref p_Ref) { s_Created.emplace_back(p_Ref, Light::ms_Data.name[p_Ref.d.id]); });
+  const Ref first = Light::createResource(Name("First"));
+  const Ref second = Light::createResource(Name("Second"));
+  const Ref third = Light::createResource(Name("Third"));
+  EXPECT_FALSE(Light::createResource(Name("Fourth")).isValid());
+  const std::vector<std::pair<Ref, uint32_t>> expected{
+      {first, Name("First").m_Hash}, {second, Name("Second").m_Hash}, {third, Name("Third").m_Hash}};
+  EXPECT_EQ(s_Created, expected);
+  ResourceManager::ms_CreatedCallbacks.clear();
 }
 
 namespace
