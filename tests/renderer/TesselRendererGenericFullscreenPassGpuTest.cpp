@@ -61,12 +61,7 @@ protected:
   {
     if (System::ms_Initialized)
       GTEST_SKIP() << "the renderer starts once per process; run this test on its own";
-    if (getenv("VK_ICD_FILENAMES") == nullptr)
-      setenv("VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.json", 0);
-    const std::filesystem::path source = std::filesystem::current_path();
-    ASSERT_TRUE(std::filesystem::exists(source / "config" / "vulkan.gpu_program_config.json")) << "run from the data directory";
-    std::filesystem::copy(source, m_Directory.path(), std::filesystem::copy_options::recursive);
-    m_Directory.writeFile("working_dir", ".");
+    ASSERT_TRUE(m_Directory.copyRendererDataOfWorkingDirectory()) << "run from the data directory";
     m_Directory.writeFile("settings.vulkan.json", R"({
   "validation_enabled": true,
   "renderer_config": "copytest",

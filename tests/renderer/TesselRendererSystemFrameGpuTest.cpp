@@ -170,11 +170,7 @@ protected:
   // backbuffer small; the copy is what the reload's file change touches.
   void prepareWorkingDirectory()
   {
-    const std::filesystem::path source = std::filesystem::current_path();
-    ASSERT_TRUE(std::filesystem::exists(source / "config" / "simple.renderer_config.json"))
-        << "run from the data directory";
-    std::filesystem::copy(source, m_Directory.path(), std::filesystem::copy_options::recursive);
-    m_Directory.writeFile("working_dir", ".");
+    ASSERT_TRUE(m_Directory.copyRendererDataOfWorkingDirectory()) << "run from the data directory";
     m_Directory.writeFile("settings.vulkan.json", R"({
   "validation_enabled": true,
   "renderer_config": "simple",

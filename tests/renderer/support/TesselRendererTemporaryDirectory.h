@@ -38,6 +38,20 @@ public:
     std::ofstream(filePath, std::ios::binary) << p_Content;
     return filePath;
   }
+  // Fills the directory with a copy of the working directory's data, ready for a renderer start of
+  // the test's own ("working_dir" points at the copy itself); false when the working directory
+  // holds no renderer data.
+  bool copyRendererDataOfWorkingDirectory() const
+  {
+    if (getenv("VK_ICD_FILENAMES") == nullptr)
+      setenv("VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.json", 0);
+    const std::filesystem::path source = std::filesystem::current_path();
+    if (!std::filesystem::exists(source / "config" / "simple.renderer_config.json"))
+      return false;
+    std::filesystem::copy(source, m_Path, std::filesystem::copy_options::recursive);
+    writeFile("working_dir", ".");
+    return true;
+  }
   static std::vector<uint8_t> readBytes(const std::string& p_Path)
   {
     std::ifstream file(p_Path, std::ios::binary);
