@@ -1,8 +1,10 @@
 #pragma once
 // Resource packages: where the engine loads each kind of resource from. A package is either a
 // plain directory ("ResourcePackageDirectory") or a packed package file; the stand-in keeps
-// every setting the game makes and loads nothing from them.
+// every setting the game makes. Files are read through a package from a folder below the game
+// root (`readFile`), whichever kind the package is: nothing is packed in the stand-in's data.
 
+#include "TesselCoreDataWrapper.h"
 #include "TesselCoreObject.h"
 #include "TesselCorePtr.h"
 #include "TesselFoundationName32.h"
@@ -34,6 +36,13 @@ public:
   // usual directory.
   void setupDefaultSubDirectories() { m_DefaultSubDirectories = true; }
   bool hasDefaultSubDirectories() const { return m_DefaultSubDirectories; }
+  // The whole file Application::ms_GameRootPath + p_Folder + p_FileName into p_Data (a buffer of
+  // its own, released with it; any earlier buffer is released first); false when the file cannot
+  // be opened or read, with p_Data empty.
+  bool readFile(const Foundation::String& p_Folder, const Foundation::String& p_FileName,
+                DataWrapper<unsigned char>& p_Data) const;
+  // How many files were read through the package.
+  uint32_t getReadCount() const { return m_ReadCount; }
   void setResourceTypeSubDir(uint32_t p_ResourceType, const Foundation::String& p_Directory)
   {
     m_SubDirectories[p_ResourceType] = p_Directory;
@@ -53,6 +62,7 @@ private:
   uint8_t m_QualityIndex = 0u;
   bool m_Activated = false;
   bool m_DefaultSubDirectories = false;
+  mutable uint32_t m_ReadCount = 0u;
   std::map<uint32_t, Foundation::String> m_SubDirectories;
 };
 

@@ -248,7 +248,8 @@ public:
   {
     return m_MainLevelAboutToChangeConnection.get();
   }
-  // Reads Application::ms_GameRootPath + ms_DataBinFolderName + the file name.
+  // Reads Application::ms_GameRootPath + ms_DataBinFolderName + the file name through the
+  // "BinData" resource package; false (reported with the path) without that package.
   static bool readDataFile(const char* p_FileName, rapidjson::Document& p_Document);
   const std::vector<Name32>& getLevelNames() const { return m_LevelNames; }
   void setLevelNames(const std::vector<Name32>& p_Names) { m_LevelNames = p_Names; }

@@ -7,6 +7,7 @@
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreQuest.h"
+#include "TesselCoreResourcePackage.h"
 #include "TesselFoundationFileSystemWatcher.h"
 #include "TesselFoundationGlobals.h"
 #include "TesselFoundationJsonUtil.h"
@@ -36,8 +37,15 @@ void logData(const char* p_Function, int p_Line, int p_Level, const String& p_Te
 bool VantrelAppModule::readDataFile(const char* p_FileName, rapidjson::Document& p_Document)
 {
   const String path = String(Application::ms_GameRootPath) + Application::ms_DataBinFolderName + p_FileName;
-  if (Tessel::Foundation::JsonUtil::loadFromFile(path.c_str(), p_Document))
-    return true;
+  // The data files come through the package that holds the game's binary data.
+  const ResourcePackage* package = ResourcePackageManager::getInstance()->getByName(Name32("BinData"));
+  DataWrapper<unsigned char> data;
+  if (package != nullptr && package->readFile(Application::ms_DataBinFolderName, p_FileName, data))
+  {
+    p_Document.Parse(reinterpret_cast<const char*>(data.data), data.size);
+    if (!p_Document.HasParseError())
+      return true;
+  }
   logData("Vantrel::VantrelAppModule::readDataFile", __LINE__, 2, "Cannot read the data file '" + path + "'");
   return false;
 }

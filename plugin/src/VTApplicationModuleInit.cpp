@@ -293,7 +293,8 @@ void VantrelAppModule::initPostRenderWindow()
   registerFontSelectors();
   CharacterStatsBlueprint::ms_FactionHostilityFlagDefinition = &m_FactionHostilityFlags;
 
-  // 26-37: the data managers, the cameras, the player objects and the spawn points.
+  // 26-37: the data managers (read through the "BinData" package), the cameras, the player
+  // objects and the spawn points.
   loadDataManagers();
   logStep(__LINE__, "Creating game cameras...");
   if (!m_GameCamera)

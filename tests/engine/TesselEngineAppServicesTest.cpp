@@ -1,9 +1,12 @@
 // The application services of the stand-in: clocks with parents and a maximum step,
-// conversations played on a clock, the flag definitions, image selectors and skeleton bones.
+// conversations played on a clock, the flag definitions, image selectors, skeleton bones and
+// files read through a resource package.
 
 #include "TesselCoreComponents.h"
 #include "TesselCoreConversation.h"
+#include "TesselCoreApplication.h"
 #include "TesselCoreDataManagers.h"
+#include "TesselCoreResourcePackage.h"
 #include "TesselCoreTimer.h"
 #include "TesselUIImageSetManager.h"
 
@@ -11,6 +14,11 @@
 
 #include <glm/gtc/quaternion.hpp>
 #include <rapidjson/document.h>
+
+#include "renderer/support/TesselRendererTemporaryDirectory.h"
+
+#include <filesystem>
+#include <string>
 
 namespace
 {
@@ -144,5 +152,31 @@ TEST(AppServices, BonesFollowTheirOwnersTransform)
   EXPECT_NEAR(position.x, 11.0f, 1e-5f);
   EXPECT_NEAR(position.y, 2.0f, 1e-5f);
   EXPECT_NEAR(position.z, 0.0f, 1e-5f);
+}
+// A read hands over the whole file in a buffer of its own; a failed read leaves the buffer empty,
+// also when it held an earlier file.
+TEST(AppServices, PackagesReadWholeFilesBelowTheGameRoot)
+{
+  Tessel::Renderer::Testing::TemporaryDirectory directory("engine-package");
+  std::filesystem::create_directories(directory.path() / "bin");
+  directory.writeFile("bin/data.bin", std::string("a\0b", 3u));
+  directory.writeFile("bin/empty.bin", "");
+  const std::string root = directory.path().string() + "/";
+  const char* previousRoot = Application::ms_GameRootPath;
+  Application::ms_GameRootPath = root.c_str();
+  ResourcePackage package(Name32("BinData"), Name32("ResourcePackageDirectory"));
+  DataWrapper<unsigned char> data;
+  ASSERT_TRUE(package.readFile("bin/", "data.bin", data));
+  ASSERT_EQ(data.size, 3u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.data), data.size), std::string("a\0b", 3u));
+  EXPECT_TRUE(package.readFile("bin/", "empty.bin", data));
+  EXPECT_EQ(data.size, 0u);
+  EXPECT_TRUE(package.readFile("bin/", "data.bin", data));
+  EXPECT_FALSE(package.readFile("bin/", "missing.bin", data));
+  EXPECT_EQ(data.data, nullptr);
+  EXPECT_EQ(data.size, 0u);
+  EXPECT_FALSE(package.readFile("", "bin", data));
+  EXPECT_EQ(package.getReadCount(), 3u);
+  Application::ms_GameRootPath = previousRoot;
 }
 } // namespace

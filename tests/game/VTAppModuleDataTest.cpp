@@ -4,6 +4,7 @@
 #include "TesselCoreApplication.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreResourcePackage.h"
 #include "VTApplicationModule.h"
 #include "renderer/support/TesselRendererTemporaryDirectory.h"
 
@@ -34,6 +35,8 @@ protected:
     m_Root = m_Directory.path("") + "/";
     m_PreviousRoot = Application::ms_GameRootPath;
     Application::ms_GameRootPath = m_Root.c_str();
+    // The data files are read through the package the start-up makes for them.
+    ResourcePackageManager::getInstance()->createResourcePackage(Name32("BinData"), Name32("ResourcePackageDirectory"));
     m_PreviousListener = LogManager::getDefaultLog()->setListener([this](const LogEntry& p_Entry) {
       if (p_Entry.level == 2)
         m_Reports.emplace_back(p_Entry.text.c_str());
@@ -43,6 +46,7 @@ protected:
   {
     LogManager::getDefaultLog()->setListener(m_PreviousListener);
     Application::ms_GameRootPath = m_PreviousRoot;
+    ResourcePackageManager::getInstance()->clear();
   }
   void write(const std::string& p_Name, const std::string& p_Text)
   {
@@ -100,9 +104,15 @@ TEST_F(DataFiles, UnreadableDataFilesAreReportedByName)
   EXPECT_FALSE(VantrelAppModule::readDataFile("QuestManager.bin", document));
   write("bin/levels.bin", R"({"levels": ["empty_arena", "0x6A5B2565"]})");
   EXPECT_TRUE(VantrelAppModule::readDataFile("levels.bin", document));
+  EXPECT_EQ(ResourcePackageManager::getInstance()->getByName(Name32("BinData"))->getReadCount(), 2u);
   ASSERT_EQ(m_Reports.size(), 2u);
   EXPECT_NE(m_Reports[0].find("'" + m_Root + "bin/levels.bin'"), std::string::npos) << m_Reports[0];
   EXPECT_NE(m_Reports[1].find("bin/QuestManager.bin"), std::string::npos) << m_Reports[1];
+  // Without the data package nothing is read, and the file is named as unreadable.
+  ResourcePackageManager::getInstance()->clear();
+  EXPECT_FALSE(VantrelAppModule::readDataFile("levels.bin", document));
+  ASSERT_EQ(m_Reports.size(), 3u);
+  EXPECT_NE(m_Reports[2].find("bin/levels.bin"), std::string::npos) << m_Reports[2];
 }
 
 TEST_F(DataFiles, LevelListGivesTheStartLevel)

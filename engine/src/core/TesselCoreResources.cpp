@@ -1,12 +1,43 @@
 // Resource packages and the UI font selectors.
 
 #include "TesselCoreResourcePackage.h"
+#include "TesselCoreApplication.h"
 #include "TesselUIFontSelector.h"
 
 #include <algorithm>
+#include <fstream>
 
 namespace Tessel::Core
 {
+bool ResourcePackage::readFile(const Foundation::String& p_Folder, const Foundation::String& p_FileName,
+                               DataWrapper<unsigned char>& p_Data) const
+{
+  if (p_Data.releaseDataOnDestruction)
+    DefaultMemoryAllocator::deallocate(p_Data.data);
+  p_Data.data = nullptr;
+  p_Data.size = 0u;
+  p_Data.releaseDataOnDestruction = true;
+  const Foundation::String path = Foundation::String(Application::ms_GameRootPath) + p_Folder + p_FileName;
+  std::ifstream file(path.c_str(), std::ios::binary | std::ios::ate);
+  if (!file)
+    return false;
+  const std::streamoff size = file.tellg();
+  // The buffer's size is 32-bit; a larger file is not read.
+  if (size < 0 || static_cast<uint64_t>(size) > UINT32_MAX)
+    return false;
+  auto* bytes = static_cast<unsigned char*>(DefaultMemoryAllocator::allocate(size > 0 ? static_cast<size_t>(size) : 1u));
+  file.seekg(0);
+  if (size > 0 && !file.read(reinterpret_cast<char*>(bytes), size))
+  {
+    DefaultMemoryAllocator::deallocate(bytes);
+    return false;
+  }
+  p_Data.data = bytes;
+  p_Data.size = static_cast<uint32_t>(size);
+  ++m_ReadCount;
+  return true;
+}
+
 ResourcePackageManager* ResourcePackageManager::getInstance()
 {
   static ResourcePackageManager s_Manager;
