@@ -29,6 +29,7 @@
 //   --gamemode M the game mode (getGameMode); empty without it
 // Frames are drawn by the renderer backend installed through TesselCoreRenderer.h, if any.
 
+#include "TesselCoreGameObjectManagerListener.h"
 #include "TesselCoreGameState.h"
 #include "TesselCoreObject.h"
 #include "TesselCorePtr.h"
@@ -106,7 +107,8 @@ private:
   uint32_t m_FrameCount = 0u;
 };
 
-class ApplicationModule : public Object
+// The module hears the objects of the levels it listens to (GameObjectManagerListener).
+class ApplicationModule : public Object, public GameObjectManagerListener
 {
 public:
   explicit ApplicationModule(const Foundation::Name32& p_Name);

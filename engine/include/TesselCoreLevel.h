@@ -4,6 +4,7 @@
 
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreGameObject.h"
+#include "TesselCoreGameObjectManagerListener.h"
 #include "TesselCoreObjectDesc.h"
 #include "TesselCorePtr.h"
 #include "TesselFoundationName32.h"
@@ -20,6 +21,7 @@ class GameObjectManager
 {
 public:
   using ComponentArray = std::vector<GameObjectComponent*, STLMemoryAllocator<GameObjectComponent*>>;
+  using Listener = GameObjectManagerListener;
 
   explicit GameObjectManager(const Level& p_Level) : m_Level(p_Level) {}
 
@@ -39,8 +41,8 @@ public:
 
   explicit Level(Foundation::Name32 p_Name) : Object(p_Name) {}
 
-  // Takes the object into the level.
-  void addObject(const Ptr<GameObject>& p_Object) { m_Objects.push_back(p_Object); }
+  // Takes the object into the level; the object listeners hear it.
+  void addObject(const Ptr<GameObject>& p_Object);
   GameObject* getByName(Foundation::Name32 p_Name) const;
   const std::vector<Ptr<GameObject>, STLMemoryAllocator<Ptr<GameObject>>>& getObjects() const { return m_Objects; }
   GameObjectManager getGameObjectManager() const { return GameObjectManager(*this); }
@@ -90,6 +92,10 @@ public:
   bool containsObject(const GameObject* p_Object) const;
   // Takes the object and every one of its children out of the level.
   void removeRecursively(const GameObject* p_Object);
+  // The listeners that hear objects enter and leave the level (each once, in the order added).
+  void addObjectListener(GameObjectManager::Listener* p_Listener);
+  void removeObjectListener(GameObjectManager::Listener* p_Listener);
+  bool hasObjectListener(const GameObjectManager::Listener* p_Listener) const;
 
 private:
   std::vector<Ptr<GameObject>, STLMemoryAllocator<Ptr<GameObject>>> m_Objects;
@@ -104,6 +110,7 @@ private:
   uint32_t m_ResourceState = kResourceStateRunning;
   std::vector<Foundation::Name32> m_MeshEmissionModels;
   bool m_ContentPlaced = false;
+  std::vector<GameObjectManager::Listener*> m_ObjectListeners;
 };
 
 // The arguments of the main-level events: the old and the new main level, either may be null.

@@ -576,6 +576,10 @@ private:
   bool isTutorialHoldingPrompt() const;
   // The steps after a main-level change that need the new level.
   void enterMainLevel(Tessel::Core::Level& p_Level);
+  // What a level change, a load and a new game take from the player: every controller's
+  // rumble, the player's passive skill instances and cool-downs.
+  static void removeAllRumble();
+  static void forgetPlayerSkills();
   Tessel::UI3D::Shape* getInteractorShape() const;
   Tessel::Core::GameState* findGameState(Name32 p_Name) const;
 

@@ -224,6 +224,11 @@ VantrelAppModule::~VantrelAppModule()
 {
   // A module torn down without deinitModule must not leave handlers or cameras behind.
   disconnectEngineEvents();
+  // The levels outlive the module.
+  for (const Ptr<Level>& level : LevelManager::getInstance()->getLevels())
+    level->removeObjectListener(this);
+  if (Level* main = LevelManager::getInstance()->getMainLevel())
+    main->removeObjectListener(this);
   releaseGameCameras();
   if (m_WatchingDataDirectories)
     Tessel::Foundation::FileSystemWatcher::shutdown();
@@ -526,6 +531,8 @@ void VantrelAppModule::initPostSharedResources()
 void VantrelAppModule::deinitModule()
 {
   disconnectEngineEvents();
+  // The persistent objects leave the main level before they go.
+  LevelManager::getInstance()->setMainLevel(Ptr<Level>());
   releaseGameCameras();
   Tessel::Foundation::FileSystemWatcher::shutdown();
   static const char* const kItemTypeKeys[] = {"ItemDataWeapon",  "ItemDataShield",           "ItemDataArmorPiece",

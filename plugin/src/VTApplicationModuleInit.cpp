@@ -158,6 +158,7 @@ void VantrelAppModule::createLevelObjects()
   {
     Level* level = LevelManager::getInstance()->createLevel(name);
     level->setLevelName(name);
+    level->addObjectListener(this);
     level->setRootNodeFriendlyName(Application::hasInstance() ? Application::getInstance()->addStringToPool(name.getString())
                                                               : nullptr);
     level->setGroupCollisionFlagDefinition(&m_GroupCollisionFlags);

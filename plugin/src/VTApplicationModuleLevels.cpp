@@ -5,6 +5,8 @@
 #include "VTApplicationModule.h"
 
 #include "TesselCoreComponents.h"
+#include "TesselCoreConversation.h"
+#include "TesselCoreGameInfoText.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreLootTypeManager.h"
@@ -12,6 +14,7 @@
 #include "TesselCoreSkillManager.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTGameStates.h"
+#include "VTGameplay.h"
 
 #include <algorithm>
 #include <iterator>
@@ -137,7 +140,11 @@ bool VantrelAppModule::onMainLevelAboutToChange(EventArgs& p_Args)
   Level* oldLevel = change != nullptr ? change->getOldLevel() : nullptr;
   Level* newLevel = change != nullptr ? change->getNewLevel() : nullptr;
   m_JumpHandler.resetActorStates();
+  TutorialHints::showHint(Name32());
   hideStoryPanels();
+  ConversationManager::stopAllConversations();
+  if (GameInfoTextHandler* infoTexts = getGameInfoTextHandler())
+    infoTexts->removeAll();
   // Objects waiting to leave the view go with the old level at once.
   m_DeferredDespawn.onMainLevelAboutToChange(DeferredDespawn::World{
     [](GameObject* p_Object) { return p_Object->getCreator() != nullptr; },
@@ -148,13 +155,18 @@ bool VantrelAppModule::onMainLevelAboutToChange(EventArgs& p_Args)
       if (Level* level = LevelManager::getInstance()->getMainLevel())
         level->removeObject(p_Object);
     }});
-  if (oldLevel != nullptr && newLevel != nullptr)
-    rememberPersistentLoot();
+  if (oldLevel != nullptr)
+  {
+    oldLevel->removeObjectListener(this);
+    if (newLevel != nullptr)
+      rememberPersistentLoot();
+  }
   if (newLevel != nullptr)
   {
-    if (GameObject* player = Application::hasInstance() ? Application::getInstance()->getPlayer(0u) : nullptr)
-      SkillManager::getInstance()->deletePassiveSkillInstances(player);
+    newLevel->addObjectListener(this);
+    forgetPlayerSkills();
   }
+  removeAllRumble();
   unloadCombatGear(m_Player.get());
   unloadCombatGear(m_PlayerInventory.get());
   carryPersistentObjects(oldLevel, newLevel);

@@ -63,7 +63,9 @@ void clearStoryPanels()
   }
 }
 
-void removeAllRumble()
+} // namespace
+
+void VantrelAppModule::removeAllRumble()
 {
   if (Next::InputSystem* input = Globals::inputSystem)
   {
@@ -72,7 +74,7 @@ void removeAllRumble()
   }
 }
 
-void forgetPlayerSkills()
+void VantrelAppModule::forgetPlayerSkills()
 {
   GameObject* player = Application::hasInstance() ? Application::getInstance()->getPlayer(0u) : nullptr;
   if (player != nullptr)
@@ -81,7 +83,6 @@ void forgetPlayerSkills()
     SkillManager::getInstance()->removeCooldownEntries(player->getName());
   }
 }
-} // namespace
 
 void VantrelAppModule::resetGame(bool p_CreatePlayer)
 {

@@ -259,6 +259,8 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
     "log 8 0 Creating MessageBoxGameState state...",
     "log 8 0 DONE",
     "LevelManager::setMainLevelName empty_arena",
+    // Entering the first main level ends any conversation.
+    "ConversationManager::stopAllConversations",
     "log 8 0 Creating quest objects...",
     "QuestManager::initFromDescription 1"};
   EXPECT_EQ(entries, expected);
@@ -299,6 +301,7 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
   EXPECT_EQ(level->getLevelName(), Name32("empty_arena"));
   EXPECT_STREQ(level->getRootNodeFriendlyName(), "empty_arena");
   EXPECT_EQ(level->getGroupCollisionFlagDefinition(), &module.getGroupCollisionFlags());
+  EXPECT_TRUE(level->hasObjectListener(&module));
   EXPECT_EQ(Tessel::GUI::ImageSetManager::getInstance()->getTable().resolve(Name32("gui_buttons"), Name32("ps4")),
             Name32(0xC689C98Du));
   EXPECT_NE(ConversationManager::getInstance()->getByName(Name32("conv_intro")), nullptr);

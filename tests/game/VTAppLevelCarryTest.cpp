@@ -1,9 +1,13 @@
 // The module's permanent objects travel from the old main level to the new one; objects a
 // level parented to the hero stay behind.
 
+#include "TesselCoreConversation.h"
+#include "TesselCoreGameInfoText.h"
+#include "TesselCoreInputSystem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreLootTypeManager.h"
+#include "TesselCoreSkillManager.h"
 #include "VTTestWorld.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +64,40 @@ TEST(VTAppLevelCarry, PermanentObjectsMoveToTheNewLevel)
     EXPECT_TRUE(holds(*second, object));
   }
   EXPECT_EQ(second->getObjects().size(), std::size(carried));
+  // The module hears the objects of the main level only.
+  EXPECT_FALSE(first->hasObjectListener(&module));
+  EXPECT_TRUE(second->hasObjectListener(&module));
+}
+
+// What ran for the player in the old level ends with it: conversations, game-info texts,
+// rumble, the player's cool-downs.
+TEST(VTAppLevelCarry, WhatRanInTheOldLevelEndsWithIt)
+{
+  TestWorld world;
+  Vantrel::VantrelAppModule& module = *world.module;
+  Ptr<GameObject> player = world.makePlayer();
+  GameInfoTextHandler infoTexts;
+  module.setGameInfoTextHandler(&infoTexts);
+  Ptr<Level> first(new Level(Name32("arena_one")));
+  Ptr<Level> second(new Level(Name32("arena_two")));
+  MainLevelChangeEventArgs enterFirst(nullptr, nullptr, first.get());
+  module.onMainLevelAboutToChange(enterFirst);
+  ASSERT_NE(ConversationManager::getInstance()->startConversation(Name32("conv_intro")), nullptr);
+  infoTexts.show(3u, Name32("text"));
+  SkillManager::getInstance()->setOnCooldown(player->getName(), Name32("dash"), true);
+  Next::InputSystem* input = Tessel::Core::Globals::inputSystem;
+  ASSERT_NE(input, nullptr);
+  for (uint32_t controller : {0u, 7u})
+    input->addRumbleEffect(controller, Name32("hit"));
+
+  MainLevelChangeEventArgs enterSecond(nullptr, first.get(), second.get());
+  module.onMainLevelAboutToChange(enterSecond);
+  EXPECT_EQ(ConversationManager::getInstance()->getPlayingCount(), 0u);
+  EXPECT_EQ(infoTexts.getCount(), 0u);
+  EXPECT_FALSE(SkillManager::getInstance()->isOnCooldown(player->getName(), Name32("dash"), 0u));
+  for (uint32_t controller : {0u, 7u})
+    EXPECT_EQ(input->getRumbleEffectCount(controller), 0u) << controller;
+  module.setGameInfoTextHandler(nullptr);
 }
 
 TEST(VTAppLevelCarry, TheMenuLevelGetsOnlyTheSpeaker)

@@ -4,6 +4,8 @@
 
 #include "TesselCoreLog.h"
 
+#include <algorithm>
+
 namespace Tessel::Core
 {
 const Foundation::Name32 LevelManager::EventMainLevelAboutToChange("EventMainLevelAboutToChange");
@@ -43,13 +45,42 @@ GameObjectManager::ComponentArray GameObjectManager::getComponentArray(Foundatio
   return array;
 }
 
+void Level::addObject(const Ptr<GameObject>& p_Object)
+{
+  m_Objects.push_back(p_Object);
+  // A copy: a listener may change the list while it hears.
+  const std::vector<GameObjectManager::Listener*> listeners = m_ObjectListeners;
+  for (GameObjectManager::Listener* listener : listeners)
+    listener->onObjectAdded(*this, *p_Object);
+}
+
+void Level::addObjectListener(GameObjectManager::Listener* p_Listener)
+{
+  if (p_Listener != nullptr && !hasObjectListener(p_Listener))
+    m_ObjectListeners.push_back(p_Listener);
+}
+
+void Level::removeObjectListener(GameObjectManager::Listener* p_Listener)
+{
+  std::erase(m_ObjectListeners, p_Listener);
+}
+
+bool Level::hasObjectListener(const GameObjectManager::Listener* p_Listener) const
+{
+  return std::find(m_ObjectListeners.begin(), m_ObjectListeners.end(), p_Listener) != m_ObjectListeners.end();
+}
+
 bool Level::removeObject(const GameObject* p_Object)
 {
   for (auto it = m_Objects.begin(); it != m_Objects.end(); ++it)
   {
     if (it->get() == p_Object)
     {
+      const Ptr<GameObject> removed = *it;
       m_Objects.erase(it);
+      const std::vector<GameObjectManager::Listener*> listeners = m_ObjectListeners;
+      for (GameObjectManager::Listener* listener : listeners)
+        listener->onObjectRemoved(*this, *removed);
       return true;
     }
   }
@@ -80,10 +111,7 @@ bool Level::removeObject(Foundation::Name32 p_Name)
   for (auto it = m_Objects.begin(); it != m_Objects.end(); ++it)
   {
     if ((*it)->getName() == p_Name)
-    {
-      m_Objects.erase(it);
-      return true;
-    }
+      return removeObject(it->get());
   }
   return false;
 }
