@@ -38,6 +38,8 @@ class Renderer
 public:
   // The backend is kept by pointer; null removes it. Ignored while the renderer runs.
   static void setBackend(const RendererBackend* p_Backend);
+  // The backend installed; null when none is.
+  static const RendererBackend* getBackend();
   // Starts the renderer once; true while it runs afterwards.
   static bool init(bool p_Headless);
   // One frame while the renderer runs, on the thread that started it; otherwise nothing.

@@ -248,6 +248,7 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
     "log 8 0 Initializing FactionHostilityFlags...",
     "FactionHostilityFlagDefinition::initFromDescription 2",
     "LevelManager::createLevel empty_arena Level",
+    "LevelManager::createLevel 0x6A5B2565 Level",
     "ConversationManager::createAll",
     "log 8 0 Initializing GUI...",
     "log 8 0 BUILD INFO: Vantrel 0.1 1 (SVN) 0 (Git) ",
@@ -392,6 +393,9 @@ TEST(VTAppHookTranscript, NewGameAfterAPlayedGameLeavesNothingOfTheOld)
                                              "TimedActionSequenceManager::cancelAllSequences",
                                              "StopWatchManager::stopAllStopWatches",
                                              "LevelManager::setMainLevelName 0x6A5B2565",
+                                             // Leaving the played level for the menu.
+                                             "ConversationManager::stopAllConversations",
+                                             "GameInfoTextHandler::removeAll",
                                              "log 8 0 (Re)Creating quest objects...",
                                              "QuestManager::initFromDescription 4"};
   EXPECT_EQ(calls, expected);

@@ -6,6 +6,7 @@
 #include "TesselCoreApplication.h"
 #include "TesselCoreComponents.h"
 #include "TesselCoreObject.h"
+#include "TesselCoreLevel.h"
 #include "VTApplicationModule.h"
 #include "VTTestWorld.h"
 #include "renderer/support/TesselRendererTemporaryDirectory.h"
@@ -159,6 +160,8 @@ TEST(VTBadInput, AnUnwritableSaveDirectoryKeepsTheEarlierSave)
 {
   VantrelTest::TestWorld world;
   world.makePlayer();
+  // Played in the starting level: in the menu the default game mode starts in, nothing is saved.
+  ASSERT_TRUE(Tessel::Core::LevelManager::getInstance()->setMainLevelName(Tessel::Foundation::Name32("empty_arena")));
   TemporaryDirectory directory("vantrel-saves");
   const std::string blocker = directory.writeFile("not_a_directory", "a file where the save directory should be");
   const std::string saves = directory.path("saves");

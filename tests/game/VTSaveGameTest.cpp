@@ -1,6 +1,7 @@
 // Save games: the header byte for byte, the loadability rules, the body layout of every
 // version, a round trip through a file, a version-62 file, and corrupt files.
 
+#include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreQuest.h"
 #include "TesselUI3DShape.h"
@@ -466,6 +467,9 @@ class SaveRoundTrip : public ::testing::Test
 protected:
   void SetUp() override
   {
+    // The default game mode starts in the menu, where nothing is saved: the game is played in
+    // the starting level.
+    ASSERT_TRUE(LevelManager::getInstance()->setMainLevelName(Name32("empty_arena")));
     m_Player = m_World.makePlayer();
     ItemTypeManager::getInstance()->addItemType(Name32("medkit"));
     ItemTypeManager::getInstance()->addItemType(Name32(0x24294A4Du));

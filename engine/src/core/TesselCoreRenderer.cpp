@@ -36,6 +36,11 @@ void Renderer::setBackend(const RendererBackend* p_Backend)
     g_RendererState.backend = p_Backend;
 }
 
+const RendererBackend* Renderer::getBackend()
+{
+  return g_RendererState.backend;
+}
+
 bool Renderer::init(bool p_Headless)
 {
   RendererState& state = g_RendererState;

@@ -1,0 +1,100 @@
+// The game as a user starts it: the default game mode, headless, 120 frames on lavapipe. The game
+// starts in the menu level, whose orbiting object shows the default effect; after every frame the
+// emitter instance stands on the object's node, and the object moves.
+
+#include "TesselCoreLevel.h"
+#include "TesselCoreNode.h"
+#include "TesselCoreParticleGpuEffectComponent.h"
+#include "TesselCoreRenderer.h"
+#include "TesselParticleSystemEffectInstances.h"
+#include "TesselParticleSystemEmitterInstance.h"
+#include "VantrelRendererBackend.h"
+#include "Vantrel_Win32.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace PS = Tessel::ParticleSystem;
+using Tessel::Foundation::Name32;
+
+constexpr Name32 kMenuLevel(0x6A5B2565u);
+
+// What each frame showed, read right after the game's renderer drew it.
+struct FrameSeen
+{
+  Name32 level;
+  bool hasEffectObject = false;
+  size_t emitterCount = 0u;
+  glm::vec3 objectPosition{0.0f};
+  glm::vec3 nodePosition{0.0f};
+  glm::vec3 emitterPosition{0.0f};
+};
+
+const Tessel::Core::RendererBackend* s_GameBackend = nullptr;
+std::vector<FrameSeen> s_Frames;
+
+void renderAndLook(float p_Seconds)
+{
+  s_GameBackend->renderFrame(p_Seconds);
+  FrameSeen seen;
+  Tessel::Core::Level* level = Tessel::Core::LevelManager::getInstance()->getMainLevel();
+  if (level != nullptr)
+  {
+    seen.level = level->getName();
+    for (const auto& object : level->getObjects())
+    {
+      const auto* effect = object->findComponent<Tessel::Core::ParticleGpuEffectComponent>();
+      if (effect == nullptr)
+        continue;
+      seen.hasEffectObject = true;
+      seen.objectPosition = object->getWorldPosition();
+      const uint16_t node = Tessel::Core::Node::find(object.get());
+      if (node != Tessel::Core::Node::kNone)
+        seen.nodePosition = Tessel::Core::Node::nodeData[node].derivedPosition;
+      if (const PS::EffectInstances::SpawnedInstances* spawned = PS::EffectInstances::find(effect))
+      {
+        seen.emitterCount = spawned->emitters.size();
+        if (!spawned->emitters.empty())
+          seen.emitterPosition = PS::EmitterInstance::ms_Data.worldPosition[spawned->emitters[0].d.id];
+      }
+      break;
+    }
+  }
+  s_Frames.push_back(seen);
+}
+
+TEST(EffectSpawnGame, DefaultGameModeCarriesTheEmitterAlongTheMovingObjectEveryFrame)
+{
+  Vantrel::installRendererBackend();
+  s_GameBackend = Tessel::Core::Renderer::getBackend();
+  ASSERT_NE(s_GameBackend, nullptr);
+  Tessel::Core::RendererBackend watched = *s_GameBackend;
+  watched.renderFrame = &renderAndLook;
+  Tessel::Core::Renderer::setBackend(&watched);
+
+  EXPECT_EQ(Vantrel::Startup::winMain("--headless --frames 120", 1), 0);
+  Tessel::Core::Renderer::setBackend(nullptr);
+
+  ASSERT_EQ(s_Frames.size(), 120u);
+  for (size_t frame = 0u; frame < s_Frames.size(); ++frame)
+  {
+    SCOPED_TRACE(frame);
+    const FrameSeen& seen = s_Frames[frame];
+    EXPECT_EQ(seen.level, kMenuLevel);
+    ASSERT_TRUE(seen.hasEffectObject);
+    ASSERT_EQ(seen.emitterCount, 1u);
+    EXPECT_LT(glm::distance(seen.nodePosition, seen.objectPosition), 1e-3f);
+    EXPECT_LT(glm::distance(seen.emitterPosition, seen.nodePosition), 1e-3f);
+    if (frame > 0u)
+    {
+      EXPECT_GT(glm::distance(seen.emitterPosition, s_Frames[frame - 1u].emitterPosition), 1e-3f);
+    }
+  }
+}
+} // namespace
