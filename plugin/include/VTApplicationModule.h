@@ -230,6 +230,11 @@ public:
   void reportDataManagerMemory();
   // The hero's transform onto its engine entity and the entity's master interactor.
   void updateHeroEntity();
+  // The HUD's rendering switch follows hud_enabled; the save indicator fades in while a save
+  // runs or an autosave waits, and out after.
+  void updateHudSwitch();
+  void updateSaveIndicator();
+  Tessel::UI3D::Shape* getSaveIndicatorShape() const;
   // One resource package per level when the game runs from package files.
   void createLevelPackages();
   void createLevelObjects();
@@ -675,6 +680,7 @@ private:
   Tessel::Core::WeakPtr<Tessel::Core::InteractionComponent> m_HintTarget;
   float m_HudSequenceTimer = 0.0f;
   Tessel::Core::ObjectID m_InteractorShapeId{"sheet_iactor"};
+  Tessel::Core::ObjectID m_SaveIndicatorShapeId{Name32(0x5E295A1Au)};
   float m_InteractorTargetYaw = 0.0f;
   float m_InteractorYawVelocity = 0.0f;
   float m_InteractorAngle = 0.0f;

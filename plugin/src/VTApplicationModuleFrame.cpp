@@ -15,6 +15,7 @@
 #include "TesselCoreSoundSystem.h"
 #include "TesselCoreSpawnPoint.h"
 #include "TesselUI3DShape.h"
+#include "TesselUI3DShapeManager.h"
 #include "VTAppHudRules.h"
 #include "VTGameStates.h"
 
@@ -129,9 +130,6 @@ void VantrelAppModule::update(float p_Seconds)
   Resource::reportResourceIssues();
   updateHeroEntity();
 
-  if (isTutorialHoldingPrompt())
-    m_HudSequenceTimer = 0.5f;
-
   m_PendingFileChanges.update(p_Seconds, [](const String& p_BindingsName) {
     if (GameStateManager* manager = stateManager())
     {
@@ -139,6 +137,9 @@ void VantrelAppModule::update(float p_Seconds)
         active->onInputBindingsFileChanged(p_BindingsName);
     }
   });
+
+  if (isTutorialHoldingPrompt())
+    m_HudSequenceTimer = 0.5f;
 
   SceneSettingComponent::updateActiveSceneSettingComponents();
   updateItemBanners();
@@ -159,6 +160,9 @@ void VantrelAppModule::update(float p_Seconds)
       return DelayedAutosave::Verdict::Postpone;
     },
     [this](const String& p_Name) { return saveGame(p_Name); });
+
+  updateHudSwitch();
+  updateSaveIndicator();
 
   if (m_StartupScriptPending && !isMainLevel(kIntroLevel))
   {
@@ -207,6 +211,53 @@ void VantrelAppModule::update(float p_Seconds)
   if (top != Name32("VideoGameState") && top != Name32("MessageBoxGameState") && top != Name32("Menu") &&
       !VideoGameState::getVideoFileName().empty())
     VideoGameState::reset();
+}
+
+void VantrelAppModule::updateHudSwitch()
+{
+  if (Tessel::UI3D::ShapeManager::hasInstance())
+    Tessel::UI3D::ShapeManager::getInstance()->m_DisplayEnabled = m_HUDEnabled ? 1u : 0u;
+  Tessel::UI::Rendering::setEnabled(m_HUDEnabled);
+}
+
+Tessel::UI3D::Shape* VantrelAppModule::getSaveIndicatorShape() const
+{
+  if (!Tessel::UI3D::ShapeManager::hasInstance())
+    return nullptr;
+  return Tessel::UI3D::ShapeManager::getInstance()->getObjectByID(m_SaveIndicatorShapeId.getName().getHash());
+}
+
+void VantrelAppModule::updateSaveIndicator()
+{
+  Tessel::UI3D::Shape* indicator = getSaveIndicatorShape();
+  if (indicator == nullptr)
+    return;
+  float alpha = indicator->getAlphaValue();
+  const bool nextMainActive = NextMainGameState::hasInstance() && NextMainGameState::getInstance()->isActive();
+  const bool mainActive = MainGameState::hasInstance() && MainGameState::getInstance()->isActive();
+  const bool wanted = isSavingGame() || (m_Autosave.getCountdown() > 0.0f && m_Autosave.isPending() && nextMainActive);
+  if (wanted && alpha < 1e-6f)
+  {
+    alpha = 0.01f;
+    indicator->setAlphaValue(alpha);
+    indicator->animateAlphaValue(1.0f, 0.2f);
+  }
+  else if (!wanted && alpha >= 1.0f)
+  {
+    if (mainActive || nextMainActive)
+    {
+      alpha = 0.99f;
+      indicator->setAlphaValue(alpha);
+      indicator->animateAlphaValue(0.0f, 0.5f);
+    }
+    else
+    {
+      alpha = 0.0f;
+      indicator->setAlphaValue(alpha);
+      indicator->stopAnimatingAlphaValue();
+    }
+  }
+  indicator->setVisible(alpha > 1e-6f);
 }
 
 void VantrelAppModule::updateHeroEntity()

@@ -9,6 +9,7 @@
 #include "TesselCoreQuest.h"
 #include "TesselCoreScriptingEnvironment.h"
 #include "TesselUI3DShape.h"
+#include "TesselUI3DShapeManager.h"
 #include "VTGameStates.h"
 #include "VTTestWorld.h"
 
@@ -392,5 +393,66 @@ TEST_F(ModuleFrame, ReceivedItemsAreAnnounced)
   EXPECT_EQ(module.getNotifications().getEntries()[1].backgroundImage, Name32("tier1_background_32"));
   EXPECT_EQ(module.getFirstPickupSeenBits(), 32u);
   ItemTypeManager::getInstance()->clear();
+}
+} // namespace
+
+namespace
+{
+// The save indicator fades in while an autosave waits in the action-driven state and out
+// outside it;
+// outside the main states it goes at once. The HUD's rendering switch follows the setting.
+TEST_F(ModuleFrame, SaveIndicatorAndHudSwitchFollowTheGame)
+{
+  Vantrel::VantrelAppModule& module = *m_World.module;
+  Tessel::UI3D::ShapeManager shapes;
+  Ptr<Tessel::UI3D::Shape> indicator(new Tessel::UI3D::Shape(Name32(0x5E295A1Au)));
+  indicator->setVisible(false);
+  indicator->setAlphaValue(0.0f);
+  shapes.addShape(indicator);
+  showOnly({"NextMain"});
+  setMainLevel(Name32("arena"));
+
+  // Disabling the menu leaves an autosave waiting, with the indicator shown.
+  module.onEventDisableMenu();
+  module.update(0.1f);
+  EXPECT_FLOAT_EQ(indicator->getAlphaValue(), 0.01f);
+  EXPECT_TRUE(indicator->isVisible());
+  EXPECT_TRUE(indicator->getAlphaAnimation().running);
+  EXPECT_FLOAT_EQ(indicator->getAlphaAnimation().target, 1.0f);
+  EXPECT_FLOAT_EQ(indicator->getAlphaAnimation().seconds, 0.2f);
+
+  const struct
+  {
+    std::initializer_list<const char*> stack;
+    float alpha;
+    bool animating;
+  } cases[] = {{{"Main"}, 0.99f, true}, {{"Menu"}, 0.0f, false}};
+  for (const auto& c : cases)
+  {
+    showOnly(c.stack);
+    // The fade-in has ended; the autosave still waits, but not in the action-driven state.
+    indicator->setAlphaValue(1.0f);
+    indicator->setVisible(true);
+    indicator->animateAlphaValue(1.0f, 0.2f);
+    module.update(0.1f);
+    EXPECT_FLOAT_EQ(indicator->getAlphaValue(), c.alpha) << *c.stack.begin();
+    EXPECT_EQ(indicator->isVisible(), c.alpha > 0.0f) << *c.stack.begin();
+    EXPECT_EQ(indicator->getAlphaAnimation().running, c.animating) << *c.stack.begin();
+    if (c.animating)
+    {
+      EXPECT_FLOAT_EQ(indicator->getAlphaAnimation().target, 0.0f);
+      EXPECT_FLOAT_EQ(indicator->getAlphaAnimation().seconds, 0.5f);
+    }
+  }
+
+  for (bool enabled : {false, true})
+  {
+    module.setHUDEnabled(enabled);
+    shapes.m_DisplayEnabled = enabled ? 0u : 1u;
+    Tessel::UI::Rendering::setEnabled(!enabled);
+    module.update(0.0f);
+    EXPECT_EQ(shapes.m_DisplayEnabled, enabled ? 1u : 0u);
+    EXPECT_EQ(Tessel::UI::Rendering::isEnabled(), enabled);
+  }
 }
 } // namespace
