@@ -144,6 +144,9 @@ public:
   virtual bool saveGame(const Foundation::String& p_Path);
   // True while a save is captured and written (the game's work in between sees it).
   bool isSavingGame() const { return m_SavingGame; }
+  // The engine's frame-rate display switch (a development aid, off unless switched on).
+  bool isFpsDisplayEnabled() const { return m_FpsDisplayEnabled; }
+  void setFpsDisplayEnabled(bool p_Enabled) { m_FpsDisplayEnabled = p_Enabled; }
   // Reads the path into a fresh description and, only when the whole file read, applies it;
   // failures go to the default log at level 2.
   virtual bool loadGame(const Foundation::String& p_Path);
@@ -190,6 +193,7 @@ private:
   bool m_TutorialTextVisible = false;
   bool m_SoundCueFlag = false;
   bool m_SavingGame = false;
+  bool m_FpsDisplayEnabled = false;
   bool m_NoGameMode = false;
   bool m_GameHasBeenStartedFlag = false;
   GameInfoTextHandler* m_GameInfoTextHandler = nullptr;

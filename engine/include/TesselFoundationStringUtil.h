@@ -77,6 +77,8 @@ public:
   static StringVector splitOnce(const String& p_Text, const String& p_Separator, bool p_FromStart);
   // Sixteen upper-case hexadecimal digits without prefix: "00000000DEADBEEF".
   static String numericToHexString64(uint64_t p_Value);
+  // Dotted IPv4 text of an address, most significant byte first ("192.168.0.7").
+  static String unsignedToIpString(uint32_t p_Address);
 };
 
 std::ostream& operator&(std::ostream& p_Stream, bool p_Value);

@@ -7,6 +7,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <vector>
 
 namespace Tessel::UI3D
@@ -101,6 +102,16 @@ public:
   // The id of the localised text shown.
   void setTextID(Foundation::Name32 p_Id) { m_TextID = p_Id; }
   Foundation::Name32 getTextID() const { return m_TextID; }
+  // A text shown as it is; the flag asks the layout to take it at once.
+  void setText(const Foundation::String& p_Text, bool p_UpdateNow)
+  {
+    m_Text = p_Text;
+    (void)p_UpdateNow;
+  }
+  const Foundation::String& getText() const { return m_Text; }
+  // The colour of the text's first render pass.
+  void setColorTextPass0(const glm::vec4& p_Color) { m_ColorTextPass0 = p_Color; }
+  const glm::vec4& getColorTextPass0() const { return m_ColorTextPass0; }
   // The lines the laid-out text takes (set by the layout; the stand-in lays nothing out).
   int32_t getLineCount() const { return m_LineCount; }
   void setLineCount(int32_t p_Lines) { m_LineCount = p_Lines; }
@@ -116,6 +127,8 @@ public:
 
 private:
   Foundation::Name32 m_TextID;
+  Foundation::String m_Text;
+  glm::vec4 m_ColorTextPass0{1.0f};
   int32_t m_LineCount = 0;
   uint8_t m_AutoFitMode = 0u;
 };

@@ -235,6 +235,10 @@ public:
   void updateHudSwitch();
   void updateSaveIndicator();
   Tessel::UI3D::Shape* getSaveIndicatorShape() const;
+  // The live-editing sheet shows the connected tool's address and name; the frame-rate display
+  // shows the averaged frame rate while the engine's switch is on.
+  void updateLiveEditingSheet();
+  void updateFpsDisplay();
   // One resource package per level when the game runs from package files.
   void createLevelPackages();
   void createLevelObjects();
@@ -681,6 +685,9 @@ private:
   float m_HudSequenceTimer = 0.0f;
   Tessel::Core::ObjectID m_InteractorShapeId{"sheet_iactor"};
   Tessel::Core::ObjectID m_SaveIndicatorShapeId{Name32(0x5E295A1Au)};
+  Tessel::Core::ObjectID m_LiveEditingShapeId;
+  bool m_LiveEditingConnected = false;
+  String m_LiveEditingRemoteName;
   float m_InteractorTargetYaw = 0.0f;
   float m_InteractorYawVelocity = 0.0f;
   float m_InteractorAngle = 0.0f;

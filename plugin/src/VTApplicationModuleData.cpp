@@ -100,6 +100,8 @@ void VantrelAppModule::initGUI()
     if (end != words[i - 1u].c_str())
       m_BuildInfoValues[index] = static_cast<uint32_t>(value);
   }
+  // The sheet that shows a connected live-editing tool.
+  m_LiveEditingShapeId = ObjectID("sheet_live_editing");
 }
 
 String VantrelAppModule::getDisplayedBuildInfo(const String& p_BuildInfo, const String& p_GameMode, bool p_CheatsEnabled,

@@ -9,11 +9,13 @@
 #include "TesselCoreEntityComponents.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreLiveEditingHelper.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreQuest.h"
 #include "TesselCoreScriptingEnvironment.h"
 #include "TesselCoreSoundSystem.h"
 #include "TesselCoreSpawnPoint.h"
+#include "TesselCoreTaskManager.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTAppHudRules.h"
@@ -163,6 +165,7 @@ void VantrelAppModule::update(float p_Seconds)
 
   updateHudSwitch();
   updateSaveIndicator();
+  updateLiveEditingSheet();
 
   if (m_StartupScriptPending && !isMainLevel(kIntroLevel))
   {
@@ -174,6 +177,7 @@ void VantrelAppModule::update(float p_Seconds)
         scripting->getGameNamespace().callFunction(Name32(function));
     }
   }
+  updateFpsDisplay();
 
   updateInteractionPromptHold(p_Seconds);
 
@@ -258,6 +262,53 @@ void VantrelAppModule::updateSaveIndicator()
     }
   }
   indicator->setVisible(alpha > 1e-6f);
+}
+
+void VantrelAppModule::updateLiveEditingSheet()
+{
+  const LiveEditingHelper* helper = LiveEditingHelper::getInstance();
+  const bool connected = helper->getConnectionState() == LiveEditingHelper::kConnected;
+  if (connected == m_LiveEditingConnected && helper->getRemoteName() == m_LiveEditingRemoteName)
+    return;
+  m_LiveEditingConnected = connected;
+  m_LiveEditingRemoteName = helper->getRemoteName();
+  Tessel::UI3D::Shape* sheet = Tessel::UI3D::ShapeManager::hasInstance()
+                                 ? Tessel::UI3D::ShapeManager::getInstance()->getObjectByID(m_LiveEditingShapeId.getName().getHash())
+                                 : nullptr;
+  if (sheet == nullptr)
+    return;
+  sheet->setVisible(connected);
+  if (!connected)
+    return;
+  const std::pair<Name32, String> texts[] = {{Name32(0x5F540286u), Tessel::Foundation::StringUtil::unsignedToIpString(helper->getRemoteAddress())},
+                                             {Name32(0x151B65EAu), helper->getRemoteName()}};
+  for (const auto& [child, text] : texts)
+  {
+    Tessel::UI3D::Shape* shape = sheet->getChildByName(child);
+    if (auto* component = shape != nullptr ? shape->getComponentByName<Tessel::UI3D::TextComponent>() : nullptr)
+      component->setText(text, true);
+  }
+}
+
+void VantrelAppModule::updateFpsDisplay()
+{
+  if (!isFpsDisplayEnabled() || !Tessel::UI3D::ShapeManager::hasInstance())
+    return;
+  Tessel::UI3D::Shape* display = Tessel::UI3D::ShapeManager::getInstance()->getShapeByName(Name32("txt_fps_display"));
+  if (display == nullptr)
+    return;
+  const uint32_t fps = static_cast<uint32_t>(TaskManager::getAvgFPS() + 0.5f);
+  if (auto* text = display->getComponentByName<Tessel::UI3D::TextComponent>())
+  {
+    text->setText(String(std::to_string(fps).c_str()) + " FPS", true);
+    if (fps >= 59u)
+      text->setColorTextPass0(glm::vec4(1.0f, 1.0f, 1.0f, 1.0f));
+    else if (fps >= 29u)
+      text->setColorTextPass0(glm::vec4(1.0f, 1.0f, 0.0f, 1.0f));
+    else
+      text->setColorTextPass0(glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
+  }
+  display->setVisible(true);
 }
 
 void VantrelAppModule::updateHeroEntity()

@@ -6,8 +6,10 @@
 #include "TesselCoreItem.h"
 #include "TesselCoreItemEvents.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreLiveEditingHelper.h"
 #include "TesselCoreQuest.h"
 #include "TesselCoreScriptingEnvironment.h"
+#include "TesselCoreTaskManager.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTGameStates.h"
@@ -454,5 +456,101 @@ TEST_F(ModuleFrame, SaveIndicatorAndHudSwitchFollowTheGame)
     EXPECT_EQ(shapes.m_DisplayEnabled, enabled ? 1u : 0u);
     EXPECT_EQ(Tessel::UI::Rendering::isEnabled(), enabled);
   }
+}
+} // namespace
+
+namespace
+{
+// A shape with a text component; the caller's shape or parent takes it over.
+Tessel::UI3D::Shape* textShape(Name32 p_Name)
+{
+  auto* shape = new Tessel::UI3D::Shape(p_Name);
+  shape->addComponent(new Tessel::UI3D::TextComponent());
+  return shape;
+}
+
+const Tessel::UI3D::TextComponent& textOf(const Tessel::UI3D::Shape& p_Shape)
+{
+  return *p_Shape.getComponentByName<Tessel::UI3D::TextComponent>();
+}
+
+// The frame rate shows rounded, in the colour of its band, while the engine's switch is on.
+TEST_F(ModuleFrame, FrameRateDisplayShowsTheAveragedRateInItsBandsColour)
+{
+  Vantrel::VantrelAppModule& module = *m_World.module;
+  Tessel::UI3D::ShapeManager shapes;
+  Ptr<Tessel::UI3D::Shape> display(textShape(Name32("txt_fps_display")));
+  display->setVisible(false);
+  shapes.addShape(display);
+  TaskManager::reset();
+  TaskManager::recordFrameTime(1.0f / 60.0f);
+  module.update(0.0f);
+  EXPECT_FALSE(display->isVisible());
+  EXPECT_TRUE(textOf(*display).getText().empty());
+
+  module.setFpsDisplayEnabled(true);
+  const glm::vec4 white(1.0f), yellow(1.0f, 1.0f, 0.0f, 1.0f), red(1.0f, 0.0f, 0.0f, 1.0f);
+  const struct
+  {
+    float fps;
+    const char* text;
+    glm::vec4 colour;
+  } cases[] = {{60.0f, "60 FPS", white}, {58.6f, "59 FPS", white}, {58.4f, "58 FPS", yellow},
+               {29.0f, "29 FPS", yellow}, {28.4f, "28 FPS", red}};
+  for (const auto& c : cases)
+  {
+    TaskManager::reset();
+    for (uint32_t i = 0u; i < TaskManager::kAveragedFrames; ++i)
+      TaskManager::recordFrameTime(1.0f / c.fps);
+    module.update(0.0f);
+    EXPECT_EQ(textOf(*display).getText(), c.text) << c.fps;
+    EXPECT_EQ(textOf(*display).getColorTextPass0(), c.colour) << c.fps;
+    EXPECT_TRUE(display->isVisible()) << c.fps;
+  }
+  TaskManager::reset();
+  module.setFpsDisplayEnabled(false);
+}
+
+// The live-editing sheet shows while a tool is connected, with its address and name, and is
+// refreshed when the connection or the tool's name changes.
+TEST_F(ModuleFrame, LiveEditingSheetShowsTheConnectedTool)
+{
+  Vantrel::VantrelAppModule& module = *m_World.module;
+  Tessel::UI3D::ShapeManager shapes;
+  Ptr<Tessel::UI3D::Shape> sheet(new Tessel::UI3D::Shape(Name32("sheet_live_editing")));
+  Tessel::UI3D::Shape* address = textShape(Name32(0x5F540286u));
+  Tessel::UI3D::Shape* name = textShape(Name32(0x151B65EAu));
+  sheet->addChild(address);
+  sheet->addChild(name);
+  sheet->setVisible(false);
+  shapes.addShape(sheet);
+  module.initGUI();
+  LiveEditingHelper* helper = LiveEditingHelper::getInstance();
+
+  const struct
+  {
+    uint32_t state;
+    const char* remote;
+    uint32_t address;
+    bool visible;
+    const char* addressText;
+  } cases[] = {{LiveEditingHelper::kConnected, "editor-pc", 0xC0A80007u, true, "192.168.0.7"},
+               {LiveEditingHelper::kConnected, "other-pc", 0x0A000001u, true, "10.0.0.1"},
+               {1u, "other-pc", 0x0A000001u, false, "10.0.0.1"}};
+  for (const auto& c : cases)
+  {
+    helper->setConnectionState(c.state);
+    helper->setRemote(c.remote, c.address);
+    module.update(0.0f);
+    EXPECT_EQ(sheet->isVisible(), c.visible) << c.remote;
+    EXPECT_EQ(textOf(*address).getText(), c.addressText) << c.remote;
+    EXPECT_EQ(textOf(*name).getText(), c.remote);
+  }
+  // Nothing changed: the sheet is left as it is.
+  sheet->setVisible(true);
+  module.update(0.0f);
+  EXPECT_TRUE(sheet->isVisible());
+  helper->setConnectionState(0u);
+  helper->setRemote("", 0u);
 }
 } // namespace

@@ -14,6 +14,7 @@
 #include "TesselCoreSaveGameDesc.h"
 #include "TesselCoreScriptingEnvironment.h"
 #include "TesselCoreSettingsManager.h"
+#include "TesselCoreTaskManager.h"
 #include "TesselFoundationFileSystemWatcher.h"
 
 #include <atomic>
@@ -272,6 +273,7 @@ void Application::runFrame(float p_Seconds)
     requestQuit();
   // Changed data files reach their callbacks here, on the game thread.
   Foundation::FileSystemWatcher::update();
+  TaskManager::recordFrameTime(p_Seconds);
   if (m_Module != nullptr)
   {
     m_Module->tick(p_Seconds);

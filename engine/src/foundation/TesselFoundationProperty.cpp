@@ -105,4 +105,12 @@ String StringUtil::numericToHexString64(uint64_t p_Value)
   std::snprintf(text, sizeof(text), "%016llX", static_cast<unsigned long long>(p_Value));
   return String(text);
 }
+
+String StringUtil::unsignedToIpString(uint32_t p_Address)
+{
+  char text[16];
+  std::snprintf(text, sizeof(text), "%u.%u.%u.%u", (p_Address >> 24) & 0xFFu, (p_Address >> 16) & 0xFFu,
+                (p_Address >> 8) & 0xFFu, p_Address & 0xFFu);
+  return String(text);
+}
 } // namespace Tessel::Foundation
