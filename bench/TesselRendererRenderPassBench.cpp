@@ -119,17 +119,25 @@ bool startPassBenchRenderer(std::string& p_Failure)
   return true;
 }
 
-// Frames of the default scene; per pass "<pass> gpu ms" and "<pass> cpu ms" (smoothed timings).
-void BM_RenderPassFrames(benchmark::State& p_State)
+// The shared renderer for a benchmark, with its scheduler; false after the benchmark is skipped.
+bool startPassBenchFor(benchmark::State& p_State)
 {
   std::string failure;
   if (!startPassBenchRenderer(failure))
   {
     p_State.SkipWithError(failure.c_str());
-    return;
+    return false;
   }
+  System::ms_SystemScheduler = passBenchRenderer().scheduler;
+  return true;
+}
+
+// Frames of the default scene; per pass "<pass> gpu ms" and "<pass> cpu ms" (smoothed timings).
+void BM_RenderPassFrames(benchmark::State& p_State)
+{
+  if (!startPassBenchFor(p_State))
+    return;
   PassBenchRenderer& renderer = passBenchRenderer();
-  System::ms_SystemScheduler = renderer.scheduler;
   for (auto _ : p_State)
   {
     RendererHost::updateDefaultScene(renderer.scene, kPassBenchFrameTime);
@@ -203,14 +211,9 @@ void timedOpaqueRender(Ref p_PassRef, uint8_t p_FrustumSetIndex, float p_DeltaTi
 // Argument: 0 the render thread alone, 1 the "System" scheduler's workers too.
 void BM_GenericMeshOpaqueRecording(benchmark::State& p_State)
 {
-  std::string failure;
-  if (!startPassBenchRenderer(failure))
-  {
-    p_State.SkipWithError(failure.c_str());
+  if (!startPassBenchFor(p_State))
     return;
-  }
   PassBenchRenderer& renderer = passBenchRenderer();
-  System::ms_SystemScheduler = renderer.scheduler;
   addPassBenchInstances();
   Tessel::Renderer::RenderPassEntry* opaque = System::findRenderPassInstance("GenericMesh", "Opaque");
   if (opaque == nullptr || opaque->renderFunction == nullptr)
@@ -254,14 +257,9 @@ void timedLightingRender(Ref p_PassRef, uint8_t p_FrustumSetIndex, float p_Delta
 // Argument: 0 the "Irradiance" pass, 1 the "Lighting" pass.
 void BM_LightingPassRecording(benchmark::State& p_State)
 {
-  std::string failure;
-  if (!startPassBenchRenderer(failure))
-  {
-    p_State.SkipWithError(failure.c_str());
+  if (!startPassBenchFor(p_State))
     return;
-  }
   PassBenchRenderer& renderer = passBenchRenderer();
-  System::ms_SystemScheduler = renderer.scheduler;
   const char* type = p_State.range(0) == 0 ? "Irradiance" : "Lighting";
   Tessel::Renderer::RenderPassEntry* entry = System::findRenderPassInstance(type, type);
   if (entry == nullptr || entry->renderFunction == nullptr)

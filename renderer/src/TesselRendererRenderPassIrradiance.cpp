@@ -14,7 +14,6 @@
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererResourcesStaticMeshInstance.h"
 #include "TesselRendererSettings.h"
-#include "TesselRendererStreamingHooks.h"
 #include "TesselRendererStreamingSystem.h"
 #include "TesselRendererUniformManager.h"
 #include "renderpasses/TesselRendererRenderPassModules.h"
@@ -159,6 +158,34 @@ void irradianceImageBarrier(VkCommandBuffer p_CommandBuffer, Ref p_ImageRef, VkI
                        Resources::Internal::toVulkanPipelineStageFlags(p_TargetStages), 0u, 0u, nullptr, 0u, nullptr, 1u, &barrier);
 }
 
+bool bindsImage(const Foundation::Vector<Resources::BoundResource>& p_Bound, Ref p_ImageRef)
+{
+  for (const Resources::BoundResource& bound : p_Bound)
+    if (bound.resourceRef == p_ImageRef)
+      return true;
+  return false;
+}
+
+// Every command that binds the image (this pass's and the readers', the lighting's among them)
+// gets a descriptor set for the image's new objects.
+void refreshImageUsers(Ref p_ImageRef)
+{
+  using Resources::DrawCommand;
+  using Resources::StreamingSystem;
+  for (const Ref command : DrawCommand::ms_ActiveRefs)
+  {
+    const Foundation::Vector<Resources::BoundResource>& bound = SOA_RES(DrawCommand, descBoundResources, command);
+    if (DrawCommand::areInternalResourcesCreated(command) && bindsImage(bound, p_ImageRef))
+      Resources::refreshCommandDescriptorSet(command, StreamingSystem::computeBindingHash(bound), StreamingSystem::computeImageHash(bound));
+  }
+  for (const Ref command : ComputeCommand::ms_ActiveRefs)
+  {
+    const Foundation::Vector<Resources::BoundResource>& bound = SOA_RES(ComputeCommand, descBoundResources, command);
+    if (ComputeCommand::areInternalResourcesCreated(command) && bindsImage(bound, p_ImageRef))
+      Resources::refreshCommandDescriptorSet(command, StreamingSystem::computeBindingHash(bound), StreamingSystem::computeImageHash(bound));
+  }
+}
+
 // The image follows the back buffer: a new size gives it new GPU objects, and the commands that
 // bind it new descriptor sets, before this frame records anything with it.
 void followBackbufferSize(Ref p_ImageRef, const glm::uvec2& p_Size)
@@ -171,7 +198,7 @@ void followBackbufferSize(Ref p_ImageRef, const glm::uvec2& p_Size)
     Image::destroyInternalResources(images);
   SOA_RES(Image, descDimensions, p_ImageRef) = size;
   Image::createInternalResources(images);
-  Resources::StreamingHooks::rebindImageUsers(p_ImageRef);
+  refreshImageUsers(p_ImageRef);
 }
 
 // The view key of the set's camera; false for a set that names no view this frame.

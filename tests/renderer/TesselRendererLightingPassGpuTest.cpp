@@ -476,3 +476,29 @@ TEST_F(LightingPassGpuTest, TheLightingDebugViewIsDrawnInAFrameWithoutValidation
   System::ms_DebugWindowFlags.lightingDebugView = false;
   expectCleanShutdown(log);
 }
+
+TEST_F(LightingPassGpuTest, IrradianceBufferFollowsTheBackBufferSize)
+{
+  Testing::LogCapture log;
+  if (!start())
+    GTEST_SKIP() << "no Vulkan device";
+  buildScene(10.0f);
+  renderFrames(2u);
+  const Ref image = Resources::Image::findByName(Foundation::Name("IrradianceBuffer"));
+  ASSERT_TRUE(image.isValid());
+  const auto command = Resources::ComputeCommand::ms_NameResourceMap.find(Foundation::Name("lighting_irradiance").m_Hash);
+  ASSERT_NE(command, Resources::ComputeCommand::ms_NameResourceMap.end());
+  const size_t passEntries = System::ms_RenderPassEntries.size();
+
+  // The same image and command, with new GPU objects of the new size and a dispatch to match.
+  Settings::setBackbufferSize(glm::uvec2(200u, 100u));
+  renderFrames(2u);
+  EXPECT_TRUE(Resources::Image::isAlive(image));
+  EXPECT_EQ(SOA_RES(Resources::Image, descDimensions, image), glm::uvec3(200u, 100u, 1u));
+  EXPECT_EQ(SOA_RES(Resources::ComputeCommand, groupCount, command->second), glm::uvec3(25u, 13u, 1u));
+  EXPECT_EQ(System::ms_RenderPassEntries.size(), passEntries);
+  Settings::setBackbufferSize(glm::uvec2(kWidth, kHeight));
+  renderFrames(1u);
+  EXPECT_EQ(SOA_RES(Resources::Image, descDimensions, image), glm::uvec3(kWidth, kHeight, 1u));
+  expectCleanShutdown(log);
+}

@@ -3,11 +3,12 @@
 /* __PREPROCESSOR DEFINES__ */
 
 // Deferred lighting of the G-buffer in one fullscreen triangle: the sun and the clustered local
-// lights with a Lambert diffuse and a GGX specular term (dielectric, F0 0.04), their shadows from
-// the shadow buffer (the cascades first, then one layer per shadow-casting local light), the
-// clustered decals, specular probes and fog volumes, the irradiance the Irradiance pass computed,
-// and the G-buffer's emission. Pixels without a surface (depth 0, the clear of the reversed
-// depth) are left black with alpha 0.
+// lights with a Lambert diffuse and a GGX specular term (dielectric, F0 0.04), the clustered
+// decals, specular probes and fog volumes, the irradiance the Irradiance pass computed, and the
+// G-buffer's emission. With LIGHTING_SHADOWS the lights are shadowed from the Shadows pass's
+// buffer ("shadowBufferTex", a step input: the cascades first, then one layer per shadow-casting
+// local light); a frame without that pass builds the program without it. Pixels without a surface
+// (depth 0, the clear of the reversed depth) are left black with alpha 0.
 
 #define LIGHTING_PER_FRAME_BINDING 0
 #define LIGHTING_PER_VIEW_BINDING 1
