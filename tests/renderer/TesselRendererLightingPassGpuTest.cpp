@@ -3,7 +3,8 @@
 // sphere's side that faces it, a point light fades with distance, a spot light lights only inside
 // its cone, "IrradianceBuffer" holds irradiance where there is a surface and nothing where the
 // depth is clear, a reload gives back every resource and timestamp query, and the lighting debug
-// view is drawn in a frame without validation messages. "SceneHDR" and "GBufferAlbedo" are read
+// view is drawn in a frame without validation messages, and the draw through a secondary command
+// buffer (vendor 0x1002) gives the same image. "SceneHDR" and "GBufferAlbedo" are read
 // back after the frames; comparisons use lit colour over albedo, so the ground's texture does not
 // count. The system starts once per process; ctest runs each test on its own.
 
@@ -500,5 +501,31 @@ TEST_F(LightingPassGpuTest, IrradianceBufferFollowsTheBackBufferSize)
   Settings::setBackbufferSize(glm::uvec2(kWidth, kHeight));
   renderFrames(1u);
   EXPECT_EQ(SOA_RES(Resources::Image, descDimensions, image), glm::uvec3(kWidth, kHeight, 1u));
+  expectCleanShutdown(log);
+}
+
+TEST_F(LightingPassGpuTest, TheSecondaryCommandBufferPathDrawsTheSameImage)
+{
+  Testing::LogCapture log;
+  if (!start())
+    GTEST_SKIP() << "no Vulkan device";
+  buildScene(10.0f);
+  renderFrames(3u);
+  Frame direct;
+  ASSERT_TRUE(readFrame(direct));
+
+  // The devices that get their fullscreen draws through a secondary command buffer.
+  const uint32_t vendor = System::ms_VulkanPhysicalDeviceProperties.vendorID;
+  System::ms_VulkanPhysicalDeviceProperties.vendorID = System::kVendorIdAmd;
+  renderFrames(3u);
+  Frame secondary;
+  const bool read = readFrame(secondary);
+  System::ms_VulkanPhysicalDeviceProperties.vendorID = vendor;
+  ASSERT_TRUE(read);
+  float largest = 0.0f;
+  for (size_t i = 0u; i < direct.lit.size(); ++i)
+    largest = std::max(largest, glm::length(direct.lit[i] - secondary.lit[i]));
+  EXPECT_LT(largest, 1e-3f);
+  EXPECT_GT(direct.lightAt(project(kSphereCentre)), 0.1f);
   expectCleanShutdown(log);
 }
