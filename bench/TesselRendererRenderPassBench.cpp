@@ -2,7 +2,8 @@
 // of the renderer host's default scene with, per pass, the GPU time of its timestamp queries and
 // the CPU time of its recording as counters; and the recording of the "Opaque" GenericMesh pass
 // (GPU culling, collection, sort, per-instance data, secondary command buffers) over 10,000 mesh
-// instances, on the render thread alone and with the "System" scheduler's workers.
+// instances, on the render thread alone and with the "System" scheduler's workers; and the
+// recording and GPU time of the "Irradiance" and "Lighting" passes on the default scene.
 //
 // Run from the data directory (or set TESSEL_BENCH_DATA to it); the renderer works in a temporary
 // copy. The renderer starts once per process and both benchmarks share it.
@@ -118,17 +119,25 @@ bool startPassBenchRenderer(std::string& p_Failure)
   return true;
 }
 
-// Frames of the default scene; per pass "<pass> gpu ms" and "<pass> cpu ms" (smoothed timings).
-void BM_RenderPassFrames(benchmark::State& p_State)
+// The shared renderer for a benchmark, with its scheduler; false after the benchmark is skipped.
+bool startPassBenchFor(benchmark::State& p_State)
 {
   std::string failure;
   if (!startPassBenchRenderer(failure))
   {
     p_State.SkipWithError(failure.c_str());
-    return;
+    return false;
   }
+  System::ms_SystemScheduler = passBenchRenderer().scheduler;
+  return true;
+}
+
+// Frames of the default scene; per pass "<pass> gpu ms" and "<pass> cpu ms" (smoothed timings).
+void BM_RenderPassFrames(benchmark::State& p_State)
+{
+  if (!startPassBenchFor(p_State))
+    return;
   PassBenchRenderer& renderer = passBenchRenderer();
-  System::ms_SystemScheduler = renderer.scheduler;
   for (auto _ : p_State)
   {
     RendererHost::updateDefaultScene(renderer.scene, kPassBenchFrameTime);
@@ -202,14 +211,9 @@ void timedOpaqueRender(Ref p_PassRef, uint8_t p_FrustumSetIndex, float p_DeltaTi
 // Argument: 0 the render thread alone, 1 the "System" scheduler's workers too.
 void BM_GenericMeshOpaqueRecording(benchmark::State& p_State)
 {
-  std::string failure;
-  if (!startPassBenchRenderer(failure))
-  {
-    p_State.SkipWithError(failure.c_str());
+  if (!startPassBenchFor(p_State))
     return;
-  }
   PassBenchRenderer& renderer = passBenchRenderer();
-  System::ms_SystemScheduler = renderer.scheduler;
   addPassBenchInstances();
   Tessel::Renderer::RenderPassEntry* opaque = System::findRenderPassInstance("GenericMesh", "Opaque");
   if (opaque == nullptr || opaque->renderFunction == nullptr)
@@ -233,6 +237,54 @@ void BM_GenericMeshOpaqueRecording(benchmark::State& p_State)
       !g_TimedOpaquePass.renderThreadOnly && renderer.scheduler != nullptr ? double(renderer.scheduler->getWorkerCount()) : 0.0;
 }
 BENCHMARK(BM_GenericMeshOpaqueRecording)->ArgName("workers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The lighting passes' own render functions inside whole frames of the default scene: only their
+// call is timed (the CPU recording); the GPU time of the pass's timestamps is a counter.
+struct TimedLightingPass
+{
+  Tessel::Renderer::RenderFunction render = nullptr;
+  double seconds = 0.0;
+};
+TimedLightingPass g_TimedLightingPass;
+
+void timedLightingRender(Ref p_PassRef, uint8_t p_FrustumSetIndex, float p_DeltaTime)
+{
+  const auto start = std::chrono::steady_clock::now();
+  g_TimedLightingPass.render(p_PassRef, p_FrustumSetIndex, p_DeltaTime);
+  g_TimedLightingPass.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Argument: 0 the "Irradiance" pass, 1 the "Lighting" pass.
+void BM_LightingPassRecording(benchmark::State& p_State)
+{
+  if (!startPassBenchFor(p_State))
+    return;
+  PassBenchRenderer& renderer = passBenchRenderer();
+  const char* type = p_State.range(0) == 0 ? "Irradiance" : "Lighting";
+  Tessel::Renderer::RenderPassEntry* entry = System::findRenderPassInstance(type, type);
+  if (entry == nullptr || entry->renderFunction == nullptr)
+  {
+    p_State.SkipWithError("the configuration has no recording pass of that type and name");
+    return;
+  }
+  p_State.SetLabel(type);
+  g_TimedLightingPass.render = entry->renderFunction;
+  entry->renderFunction = &timedLightingRender;
+  for (auto _ : p_State)
+  {
+    RendererHost::updateDefaultScene(renderer.scene, kPassBenchFrameTime);
+    System::renderFrame(kPassBenchFrameTime, 1.0f);
+    p_State.SetIterationTime(g_TimedLightingPass.seconds);
+  }
+  entry->renderFunction = g_TimedLightingPass.render;
+  // The timestamps of a frame are read back two frames later.
+  for (int frame = 0; frame < 3; ++frame)
+    System::renderFrame(kPassBenchFrameTime, 1.0f);
+  const std::string label = std::string("(Render Pass) ") + type + ": " + type;
+  const auto gpu = Statistics::ms_GpuTimings.find(Name(label.c_str()).m_Hash);
+  p_State.counters["gpu ms"] = gpu != Statistics::ms_GpuTimings.end() ? double(gpu->second.timeInMs) : 0.0;
+}
+BENCHMARK(BM_LightingPassRecording)->ArgName("lighting")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseManualTime();
 } // namespace
 
 BENCHMARK_MAIN();

@@ -138,7 +138,9 @@ TESSELR_PASS_DATA(ImguiData)
   Column<uint64_t> drawCommandCache;
 };
 TESSELR_PASS_DATA(IrradianceData)
-  Column<Ref> refs[2];
+  // The pass's compute command "lighting_irradiance" and its output image "IrradianceBuffer".
+  Column<Ref> computeCommandRef;
+  Column<Ref> outputImageRef;
 };
 TESSELR_PASS_DATA(LensflaresData)
   Column<RefTriple> refTriples[6];
@@ -146,8 +148,15 @@ TESSELR_PASS_DATA(LensflaresData)
   Column<uint32_t> flareCount;
   Column<glm::mat4> transform;
 };
+// The three resources a lighting pass makes under its name; invalid until its init.
+struct LightingPassResources
+{
+  Ref drawCommandRef;
+  Ref pipelineLayoutRef;
+  Ref pipelineRef;
+};
 TESSELR_PASS_DATA(LightingData)
-  Column<RefTriple> drawCommandRefs;
+  Column<LightingPassResources> passResources;
 };
 TESSELR_PASS_DATA(MotionBlurData)
   Column<Ref> refs[10];

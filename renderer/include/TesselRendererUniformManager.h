@@ -156,6 +156,10 @@ public:
   // Per-instance space in the current slot; kInvalidOffset when the region is exhausted, and
   // the caller skips the draw. Any thread.
   static uint32_t allocatePerInstanceMemory(uint32_t p_SizeInBytes);
+  // Gives each compute command with a "PerInstance" binding its own copy of the block in this
+  // frame's per-instance memory (size rounded up to 256 bytes) and points its dynamic offset there.
+  static void writeComputePerInstanceData(const Foundation::Vector<Resources::Ref>& p_ComputeCommandRefs, const void* p_Block,
+                                          uint32_t p_BlockSize);
   static bool takePerMaterialBlock(Memory::MemoryBlock& p_Block);
   static void returnPerMaterialBlock(const Memory::MemoryBlock& p_Block);
 

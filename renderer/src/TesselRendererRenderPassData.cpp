@@ -92,7 +92,7 @@ void ImguiData::resize(uint32_t p_Entries)
 void IrradianceData::resize(uint32_t p_Entries)
 {
   BaseData::resize(p_Entries);
-  Resources::resizeColumns(p_Entries, refs);
+  Resources::resizeColumns(p_Entries, computeCommandRef, outputImageRef);
 }
 
 void LensflaresData::resize(uint32_t p_Entries)
@@ -104,7 +104,7 @@ void LensflaresData::resize(uint32_t p_Entries)
 void LightingData::resize(uint32_t p_Entries)
 {
   BaseData::resize(p_Entries);
-  Resources::resizeColumns(p_Entries, drawCommandRefs);
+  Resources::resizeColumns(p_Entries, passResources);
 }
 
 void MotionBlurData::resize(uint32_t p_Entries)

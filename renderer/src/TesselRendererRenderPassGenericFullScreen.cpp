@@ -3,6 +3,8 @@
 
 #include "TesselRendererRenderPassGenericFullScreen.h"
 
+#include "TesselRendererRenderPassFullscreenDraw.h"
+
 #include "TesselRendererCommandBufferManagerVulkan.h"
 #include "TesselRendererDebugMarkers.h"
 #include "TesselRendererLogging.h"
@@ -25,49 +27,6 @@ using GenericFullscreenPool = PassPool<GenericFullscreenData>;
 
 constexpr uint32_t kGenericFullscreenUniformRange = 2048u;
 constexpr uint32_t kGenericFullscreenReflectionValue = 8u;
-
-// The uniform buffer each uniform data slot binds, in binding order.
-struct GenericFullscreenUniformBinding
-{
-  UniformDataSlot slot;
-  const char* bindingName;
-  Resources::GpuProgramType programType;
-  Resources::Ref* buffer;
-  uint8_t dynamicOffsetSlot;
-};
-const GenericFullscreenUniformBinding kGenericFullscreenUniformBindings[] = {
-    {kUniformDataPerFrameFragment, "PerFrame", Resources::GpuProgramType::kFragment, &UniformManager::ms_PerFrameUniformBuffer,
-     Resources::DrawUniformSlot::kPerFrameFragment},
-    {kUniformDataPerFrameVertex, "PerFrame", Resources::GpuProgramType::kVertex, &UniformManager::ms_PerFrameUniformBuffer,
-     Resources::DrawUniformSlot::kPerFrameVertex},
-    {kUniformDataPerViewFragment, "PerView", Resources::GpuProgramType::kFragment, &UniformManager::ms_PerViewUniformBuffer,
-     Resources::DrawUniformSlot::kPerViewFragment},
-    {kUniformDataPerViewVertex, "PerView", Resources::GpuProgramType::kVertex, &UniformManager::ms_PerViewUniformBuffer,
-     Resources::DrawUniformSlot::kPerViewVertex},
-    {kUniformDataPerRenderPassFragment, "PerRenderPass", Resources::GpuProgramType::kFragment,
-     &UniformManager::ms_PerRenderPassUniformBuffer, Resources::DrawUniformSlot::kPerRenderPassFragment},
-    {kUniformDataPerRenderPassVertex, "PerRenderPass", Resources::GpuProgramType::kVertex,
-     &UniformManager::ms_PerRenderPassUniformBuffer, Resources::DrawUniformSlot::kPerRenderPassVertex},
-};
-
-uint32_t genericFullscreenUniformName(const BaseData& p_Data, uint32_t p_Id, UniformDataSlot p_Slot)
-{
-  switch (p_Slot)
-  {
-  case kUniformDataPerFrameFragment:
-    return p_Data.uniformDataPerFrameFragment[p_Id];
-  case kUniformDataPerFrameVertex:
-    return p_Data.uniformDataPerFrameVertex[p_Id];
-  case kUniformDataPerViewFragment:
-    return p_Data.uniformDataPerViewFragment[p_Id];
-  case kUniformDataPerViewVertex:
-    return p_Data.uniformDataPerViewVertex[p_Id];
-  case kUniformDataPerRenderPassVertex:
-    return p_Data.uniformDataPerRenderPassVertex[p_Id];
-  default:
-    return p_Data.uniformDataPerRenderPassFragment[p_Id];
-  }
-}
 
 void logGenericFullscreenNotCreated(const char* p_PassName, const char* p_Reason)
 {
@@ -130,14 +89,15 @@ bool createGenericFullscreenResources(Ref p_PassRef, const GenericFullscreenDesc
   }
   SOA_RES(DrawCommand, pipelineRef, refs.drawCommandRef) = refs.pipelineRef;
   SOA_RES(DrawCommand, vertexCount, refs.drawCommandRef) = 3u;
-  for (const GenericFullscreenUniformBinding& binding : kGenericFullscreenUniformBindings)
+  for (const FullscreenUniformBinding& binding : kFullscreenUniformBindings)
   {
-    if (genericFullscreenUniformName(data, id, binding.slot) == 0u)
+    if (passUniformDataName(data, id, binding.slot) == 0u)
       continue;
-    TESSELR_ASSERT(binding.buffer->isValid());
-    if (binding.buffer->isValid())
+    const Ref buffer = passUniformBuffer(binding.slot);
+    TESSELR_ASSERT(buffer.isValid());
+    if (buffer.isValid())
       DrawCommand::bindBuffer(refs.drawCommandRef, Foundation::Name(binding.bindingName), uint8_t(binding.programType),
-                              *binding.buffer, binding.dynamicOffsetSlot, kGenericFullscreenUniformRange, 0u);
+                              buffer, binding.dynamicOffsetSlot, kGenericFullscreenUniformRange, 0u);
   }
   bindPassInputs(refs.drawCommandRef, p_Description.inputs, p_PassName);
 
@@ -150,75 +110,6 @@ bool createGenericFullscreenResources(Ref p_PassRef, const GenericFullscreenDesc
   return true;
 }
 
-Ref genericFullscreenFramebuffer(const BaseData& p_Data, uint32_t p_Id)
-{
-  const Resources::RefList& framebuffers = p_Data.framebufferRefs[p_Id];
-  if (framebuffers.empty())
-    return Ref();
-  if (p_Data.swapchainName[p_Id] == 0u)
-    return framebuffers[0];
-  const SwapchainEntry* swapchain = SystemVulkan::findSwapchainEntry(p_Data.swapchainName[p_Id]);
-  if (swapchain == nullptr || swapchain->currentImageIndex >= framebuffers.size())
-    return Ref();
-  return framebuffers[swapchain->currentImageIndex];
-}
-
-void beginGenericFullscreenRenderPass(VkCommandBuffer p_CommandBuffer, const BaseData& p_Data, uint32_t p_Id,
-                                      Ref p_FramebufferRef, VkSubpassContents p_Contents)
-{
-  const Ref renderPassRef = p_Data.renderPassRef[p_Id];
-  DebugMarkers::writeMarker(System::ms_CurrentPrimaryCommandBufferIndex,
-                            SOA_RES(Resources::RenderPass, name, renderPassRef));
-  const glm::uvec2 extent = SOA_RES(Resources::Framebuffer, descExtent, p_FramebufferRef);
-  const Foundation::Vector<VkClearValue>& clearValues = p_Data.clearValues[p_Id];
-  VkRenderPassBeginInfo beginInfo = {};
-  beginInfo.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
-  beginInfo.renderPass = SOA_RES(Resources::RenderPass, vkRenderPass, renderPassRef);
-  beginInfo.framebuffer = SOA_RES(Resources::Framebuffer, vkFramebuffer, p_FramebufferRef);
-  beginInfo.renderArea = {{0, 0}, {extent.x, extent.y}};
-  beginInfo.clearValueCount = uint32_t(clearValues.size());
-  beginInfo.pClearValues = clearValues.data();
-  vkCmdBeginRenderPass(p_CommandBuffer, &beginInfo, p_Contents);
-}
-
-// Points the draw command's per-frame, per-view and per-render-pass slots at this frame's data.
-void updateGenericFullscreenOffsets(const BaseData& p_Data, uint32_t p_Id, Ref p_DrawCommandRef, uint8_t p_FrustumSetIndex)
-{
-  using Resources::DrawCommand;
-  const Foundation::Vector<uint8_t>& slotIndices = SOA_RES(DrawCommand, dynamicOffsetSlots, p_DrawCommandRef);
-  Foundation::Vector<uint32_t>& offsets = SOA_RES(DrawCommand, dynamicOffsets, p_DrawCommandRef);
-  const bool hasView = p_FrustumSetIndex < System::ms_FrustumSets.size() &&
-                       System::ms_FrustumSets[p_FrustumSetIndex].frustumCount != 0u;
-  const uint16_t viewIndex = hasView ? System::ms_FrustumSets[p_FrustumSetIndex].frustumIndices[0] : uint16_t(0u);
-  static constexpr UniformDataSlot kOrder[] = {kUniformDataPerFrameVertex,      kUniformDataPerFrameFragment,
-                                               kUniformDataPerViewVertex,       kUniformDataPerViewFragment,
-                                               kUniformDataPerRenderPassVertex, kUniformDataPerRenderPassFragment};
-  for (const UniformDataSlot slot : kOrder)
-  {
-    // Uniform data slot k feeds dynamic-offset slot k + 2.
-    const uint32_t dynamicSlot = uint32_t(slot) + 2u;
-    if (dynamicSlot >= slotIndices.size() || slotIndices[dynamicSlot] == 0xFFu || slotIndices[dynamicSlot] >= offsets.size())
-      continue;
-    const uint32_t block = genericFullscreenUniformName(p_Data, p_Id, slot);
-    uint32_t offset = UniformManager::kInvalidOffset;
-    if (slot == kUniformDataPerFrameFragment || slot == kUniformDataPerFrameVertex)
-      offset = UniformManager::getPerFrameOffset(block);
-    else if (slot == kUniformDataPerViewFragment || slot == kUniformDataPerViewVertex)
-      offset = hasView ? UniformManager::getPerViewOffset(block, viewIndex) : UniformManager::kInvalidOffset;
-    else
-      offset = UniformManager::getPerRenderPassOffset(block, p_Data.passName[p_Id]);
-    if (offset != UniformManager::kInvalidOffset)
-      offsets[slotIndices[dynamicSlot]] = offset;
-  }
-}
-
-void recordGenericFullscreenDraw(VkCommandBuffer p_CommandBuffer, const BaseData& p_Data, uint32_t p_Id,
-                                 Ref p_FramebufferRef, Ref p_DrawCommandRef)
-{
-  DrawCommandDispatcher::setDynamicState(p_CommandBuffer, p_FramebufferRef, p_Data.stencilRef[p_Id]);
-  Ref lastPipeline;
-  DrawCommandDispatcher::recordDrawCommand(p_CommandBuffer, p_DrawCommandRef, lastPipeline);
-}
 } // namespace
 
 bool readGenericFullscreenDescription(const Foundation::JsonValue& p_Description, const char* p_PassName,
@@ -289,7 +180,7 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
   const GenericFullscreenData& data = GenericFullscreenPool::ms_Data;
   const uint32_t id = p_PassRef.d.id;
   const VkCommandBuffer commandBuffer = frame.commandBuffer();
-  const Ref framebufferRef = genericFullscreenFramebuffer(data, id);
+  const Ref framebufferRef = passFramebuffer(data, id);
   if (commandBuffer == VK_NULL_HANDLE || !Resources::Framebuffer::isAlive(framebufferRef))
     return;
 
@@ -298,54 +189,15 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
     // Inactive, or its swapchain does not present: only the clears of its outputs happen.
     if ((data.passFlags[id] & kPassClearsOutputs) != 0u)
     {
-      beginGenericFullscreenRenderPass(commandBuffer, data, id, framebufferRef, VK_SUBPASS_CONTENTS_SECONDARY_COMMAND_BUFFERS);
+      beginPassRenderPass(commandBuffer, data, id, framebufferRef, VK_SUBPASS_CONTENTS_SECONDARY_COMMAND_BUFFERS);
       vkCmdEndRenderPass(commandBuffer);
     }
     return;
   }
 
   const Ref drawCommandRef = data.resourceRefs[id].drawCommandRef;
-  const glm::uvec2 size = data.viewportSize[id];
-  if (uint8_t* viewportSize = UniformManager::getUniformParameterData("ViewportSize"))
-  {
-    const glm::vec4 value(size.x != 0u ? 1.0f / float(size.x) : 0.0f, size.y != 0u ? 1.0f / float(size.y) : 0.0f,
-                          float(size.x), float(size.y));
-    memcpy(viewportSize, &value, sizeof(value));
-  }
-  UniformManager::updateCachedUniformBuffers(UniformFrequency::kPerRenderPass);
-  UniformManager::populateGpuMemoryPerRenderPass(&data.passName[id]);
-  updateGenericFullscreenOffsets(data, id, drawCommandRef, p_FrustumSetIndex);
-
-  if (System::ms_VulkanPhysicalDeviceProperties.vendorID != System::kVendorIdAmd)
-  {
-    beginGenericFullscreenRenderPass(commandBuffer, data, id, framebufferRef, VK_SUBPASS_CONTENTS_INLINE);
-    recordGenericFullscreenDraw(commandBuffer, data, id, framebufferRef, drawCommandRef);
-    vkCmdEndRenderPass(commandBuffer);
-    return;
-  }
-
-  // On these devices the pass's draw goes through a secondary command buffer.
-  beginGenericFullscreenRenderPass(commandBuffer, data, id, framebufferRef, VK_SUBPASS_CONTENTS_SECONDARY_COMMAND_BUFFERS);
-  uint16_t secondary = CommandBufferManagerVulkan::kInvalidEntry;
-  {
-    std::lock_guard<std::mutex> lock(CommandBufferManagerVulkan::getAllocationMutex());
-    secondary = CommandBufferManagerVulkan::allocateSecondaryCommandBuffer(0u, DeviceQueueHint::kGraphicsAndCompute);
-  }
-  if (secondary != CommandBufferManagerVulkan::kInvalidEntry)
-  {
-    {
-      TESSELR_PROFILE_SCOPE("Renderer", "beginSecondaryCommandBuffer", 0x80ff00ffu);
-      CommandBufferManagerVulkan::beginSecondaryCommandBuffer(secondary, data.renderPassRef[id], framebufferRef);
-    }
-    recordGenericFullscreenDraw(CommandBufferManagerVulkan::getCommandBuffer(secondary), data, id, framebufferRef,
-                                drawCommandRef);
-    {
-      TESSELR_PROFILE_SCOPE("Renderer", "endSecondaryCommandBuffer", 0x80ff00ffu);
-      CommandBufferManagerVulkan::endSecondaryCommandBuffer(secondary);
-    }
-    TESSELR_PROFILE_SCOPE("Renderer", "chainCommandBuffers", 0x80ff00ffu);
-    CommandBufferManagerVulkan::executeSecondaryCommandBuffers(frame.commandBufferIndex(), &secondary, 1u);
-  }
-  vkCmdEndRenderPass(commandBuffer);
+  publishPassUniformData(data, id);
+  updatePassUniformOffsets(data, id, drawCommandRef, p_FrustumSetIndex);
+  recordPassDraw(frame, data, id, framebufferRef, drawCommandRef);
 }
 } // namespace Tessel::Renderer::RenderPasses::GenericFullscreen

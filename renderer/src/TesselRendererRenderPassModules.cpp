@@ -1,11 +1,8 @@
 #include "renderpasses/TesselRendererRenderPassModules.h"
 
-#include "TesselRendererLightClustering.h"
 #include "TesselRendererRenderSteps.h"
 #include "TesselRendererSystemDebugUi.h"
 #include "TesselRendererSystemFrame.h"
-
-#include <imgui.h>
 
 namespace Tessel::Renderer::RenderPasses
 {
@@ -47,8 +44,6 @@ TESSELR_RENDER_PASS_MODULE(GenericFullscreenCompute, "GenericFullscreenCompute")
 TESSELR_RENDER_PASS_MODULE(GenericParticle, "GenericParticle")
 TESSELR_RENDER_PASS_MODULE(DebugLine, "DebugLine")
 TESSELR_RENDER_PASS_MODULE(DebugGeometry, "DebugGeometry")
-TESSELR_RENDER_PASS_MODULE(Lighting, "Lighting")
-TESSELR_RENDER_PASS_MODULE(Irradiance, "Irradiance")
 TESSELR_RENDER_PASS_MODULE(Volumetrics, "Volumetrics")
 TESSELR_RENDER_PASS_MODULE(PerPixelPicking, "PerPixelPicking")
 TESSELR_RENDER_PASS_MODULE(Bloom, "Bloom")
@@ -79,25 +74,4 @@ void Bloom::earlyInit(Resources::Ref /*p_PassRef*/, const Foundation::JsonValue*
 
 void Imgui::evictImageCache() {}
 void Imgui::shutdown() {}
-
-void Lighting::drawDebugViewUi(bool* p_Open)
-{
-  if (p_Open == nullptr || !*p_Open || ImGui::GetCurrentContext() == nullptr)
-    return;
-  static int s_ClusterDebugGeometry = 0;
-  static bool s_PopulatedClustersOnly = true;
-  if (ImGui::Begin("[TSL] Lighting Debug View", p_Open))
-  {
-    static const char* const kChoices[] = {"None", "Lights", "Fog Volumes", "Irradiance Probes", "Specular Probes", "Decals",
-                                           "Modulative Lights"};
-    ImGui::Combo("Cluster Debug Geometry", &s_ClusterDebugGeometry, kChoices, int(sizeof(kChoices) / sizeof(kChoices[0])));
-    ImGui::Checkbox("Render Populated Clusters Only", &s_PopulatedClustersOnly);
-    if (s_ClusterDebugGeometry != 0)
-    {
-      const Foundation::Name cameraName("SelectedCamera");
-      LightClustering::drawClusterDebugGeometry(cameraName, uint32_t(s_ClusterDebugGeometry - 1), s_PopulatedClustersOnly);
-    }
-  }
-  ImGui::End();
-}
 } // namespace Tessel::Renderer::RenderPasses

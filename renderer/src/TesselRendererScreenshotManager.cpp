@@ -112,6 +112,13 @@ void recordReadBack(VkCommandBuffer p_CommandBuffer, Ref p_ImageRef, Ref p_Buffe
   region.imageExtent = {p_Extent.x, p_Extent.y, 1u};
   vkCmdCopyImageToBuffer(p_CommandBuffer, barrier.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, SOA_RES(Buffer, vkBuffer, p_BufferRef), 1u,
                          &region);
+  // Back in the layout the frames leave it in: the next frame's passes draw into it again.
+  VkImageMemoryBarrier restore = barrier;
+  restore.oldLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+  restore.newLayout = barrier.oldLayout;
+  restore.srcAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
+  restore.dstAccessMask = barrier.srcAccessMask;
+  vkCmdPipelineBarrier(p_CommandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT, sourceStage, 0u, 0u, nullptr, 0u, nullptr, 1u, &restore);
   VkBufferMemoryBarrier hostBarrier = {};
   hostBarrier.sType = VK_STRUCTURE_TYPE_BUFFER_MEMORY_BARRIER;
   hostBarrier.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;

@@ -2,6 +2,7 @@
 
 #include "TesselRendererMemory.h"
 #include "TesselRendererResourcesBuffer.h"
+#include "TesselRendererResourcesComputeCommand.h"
 #include "TesselRendererStatistics.h"
 
 #include <cmath>
@@ -246,6 +247,30 @@ uint32_t UniformManager::allocatePerInstanceMemory(uint32_t p_SizeInBytes)
 {
   return ms_PerInstanceAllocators[System::ms_CurrentBufferingIndex % System::ms_MultiBufferingBufferCount].allocate(
       p_SizeInBytes);
+}
+
+void UniformManager::writeComputePerInstanceData(const Foundation::Vector<Resources::Ref>& p_ComputeCommandRefs, const void* p_Block,
+                                                 uint32_t p_BlockSize)
+{
+  using Resources::ComputeCommand;
+  const uint32_t sliceSize = (p_BlockSize + kUniformAlignment - 1u) / kUniformAlignment * kUniformAlignment;
+  for (const Resources::Ref command : p_ComputeCommandRefs)
+  {
+    if (!ComputeCommand::checkRef(command))
+      continue;
+    const Foundation::Vector<uint8_t>& slots = SOA_RES(ComputeCommand, dynamicOffsetSlots, command);
+    Foundation::Vector<uint32_t>& offsets = SOA_RES(ComputeCommand, dynamicOffsets, command);
+    if (slots.empty() || slots[0] == Resources::kNoDynamicOffsetSlot || slots[0] >= offsets.size())
+      continue;
+    const uint32_t offset = allocatePerInstanceMemory(sliceSize);
+    // An exhausted region keeps the command's previous offset: its block is read again, and
+    // nothing is written where another dispatch reads its own.
+    if (offset == kInvalidOffset)
+      continue;
+    offsets[slots[0]] = offset;
+    if (ms_GpuPerInstanceMemory != nullptr)
+      memcpy(ms_GpuPerInstanceMemory + offset, p_Block, p_BlockSize);
+  }
 }
 
 bool UniformManager::takePerMaterialBlock(Memory::MemoryBlock& p_Block)

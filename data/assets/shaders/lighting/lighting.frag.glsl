@@ -1,0 +1,294 @@
+#version 450
+#extension GL_GOOGLE_include_directive : require
+/* __PREPROCESSOR DEFINES__ */
+
+// Deferred lighting of the G-buffer in one fullscreen triangle: the sun and the clustered local
+// lights with a Lambert diffuse and a GGX specular term (dielectric, F0 0.04), the clustered
+// decals, specular probes and fog volumes, the irradiance the Irradiance pass computed, and the
+// G-buffer's emission. With LIGHTING_SHADOWS the lights are shadowed from the Shadows pass's
+// buffer ("shadowBufferTex", a step input: the cascades first, then one layer per shadow-casting
+// local light); a frame without that pass builds the program without it. Pixels without a surface
+// (depth 0, the clear of the reversed depth) are left black with alpha 0.
+
+#define LIGHTING_PER_FRAME_BINDING 0
+#define LIGHTING_PER_VIEW_BINDING 1
+#define LIGHTING_PER_RENDER_PASS_BINDING 2
+#include "lighting_buffers.glsl"
+#include "lighting_uniforms.glsl"
+
+layout(std430, binding = 3) readonly buffer lightBuffer { LightEntry lights[]; } lightData;
+layout(std430, binding = 4) readonly buffer extendedLightBuffer { ExtendedLightEntry entries[]; } extendedLightData;
+layout(std430, binding = 5) readonly buffer decalBuffer { DecalEntry decals[]; } decalData;
+layout(std430, binding = 6) readonly buffer specularProbeBuffer { SpecularProbeEntry probes[]; } specularProbeData;
+layout(std430, binding = 7) readonly buffer resourceIndexBuffer { uint words[]; } resourceIndexData;
+// Per material 14 vectors; vector 1 holds the albedo colour.
+layout(std430, binding = 8) readonly buffer materialDataBuffer { vec4 constants[]; } materialData;
+layout(std430, binding = 9) readonly buffer irradianceGridBuffer { vec4 probes[]; } irradianceGridData;
+layout(binding = 10) uniform sampler2D irradianceTex;
+layout(binding = 11) uniform sampler2D depthBufferHalfTex;
+layout(binding = 12) uniform sampler2D depthBufferQuarterTex;
+// The step's inputs.
+layout(binding = 13) uniform sampler2D albedoTex;
+layout(binding = 14) uniform sampler2D normalsTex;
+layout(binding = 15) uniform sampler2D emissiveTex;
+layout(binding = 16) uniform sampler2D depthBufferTex;
+layout(std430, binding = 17) readonly buffer fogVolumeBuffer { FogVolumeEntry volumes[]; } fogVolumeData;
+#ifdef LIGHTING_SHADOWS
+layout(binding = 18) uniform sampler2DArrayShadow shadowBufferTex;
+#endif
+
+layout(location = 0) in vec2 inUv;
+layout(location = 0) out vec4 outColor;
+
+const float kPi = 3.14159265;
+const float kDielectricF0 = 0.04;
+// World units are centimetres; local lights fall off over metres.
+const float kUnitsPerMeter = 100.0;
+const float kLocalLightScale = 0.01;
+const float kShadowBias = 0.002;
+const uint kShadowCastingFlag = 2u;
+const uint kNoShadowSlot = 0xFFu;
+const uint kMaterialVectorCount = 14u;
+
+struct Surface
+{
+  vec3 position;
+  vec3 normal;
+  vec3 view;
+  vec3 diffuseColor;
+  float roughness;
+};
+
+float shadowFactorAt(vec4 clipPosition, float layer)
+{
+#ifdef LIGHTING_SHADOWS
+  const vec3 ndc = clipPosition.xyz / clipPosition.w;
+  if (any(greaterThan(abs(ndc.xy), vec2(1.0))) || ndc.z <= 0.0 || ndc.z >= 1.0)
+    return -1.0;
+  return texture(shadowBufferTex, vec4(ndc.xy * 0.5 + 0.5, layer, ndc.z - kShadowBias));
+#else
+  return 1.0;
+#endif
+}
+
+float sunShadow(vec3 position)
+{
+  const uint splitCount = min(uint(perView.shadowParameters0.x), uint(LIGHTING_MAX_PSSM_SPLITS));
+  for (uint split = 0u; split < splitCount; ++split)
+  {
+    const float shadow = shadowFactorAt(perView.pssmViewProjectionMatrices[split] * vec4(position, 1.0), float(split));
+    if (shadow >= 0.0)
+      return shadow;
+  }
+  return 1.0;
+}
+
+float localShadow(LightEntry light, vec3 position)
+{
+  if ((lightFlagsOf(light) & kShadowCastingFlag) == 0u || light.shadowSlot >= uint(LIGHTING_MAX_LOCAL_SHADOWS))
+    return 1.0;
+  const float layer = perView.shadowParameters0.x + float(light.shadowSlot);
+  const float shadow = shadowFactorAt(perView.localLightViewProjectionMatrices[light.shadowSlot] * vec4(position, 1.0), layer);
+  return shadow < 0.0 ? 1.0 : mix(1.0, shadow, light.shadowFading);
+}
+
+// Lambert plus GGX with Smith visibility and Schlick's Fresnel, times the light's radiance.
+vec3 shade(Surface surface, vec3 toLight, vec3 radiance)
+{
+  const float nDotL = max(dot(surface.normal, toLight), 0.0);
+  if (nDotL <= 0.0)
+    return vec3(0.0);
+  const vec3 halfVector = normalize(toLight + surface.view);
+  const float nDotV = max(dot(surface.normal, surface.view), 1e-4);
+  const float nDotH = max(dot(surface.normal, halfVector), 0.0);
+  const float vDotH = max(dot(surface.view, halfVector), 0.0);
+  const float alpha = surface.roughness * surface.roughness;
+  const float alpha2 = alpha * alpha;
+  const float d = nDotH * nDotH * (alpha2 - 1.0) + 1.0;
+  const float distribution = alpha2 / (kPi * d * d);
+  const float k = alpha * 0.5;
+  const float visibility = 0.25 / ((nDotL * (1.0 - k) + k) * (nDotV * (1.0 - k) + k));
+  const float fresnel = kDielectricF0 + (1.0 - kDielectricF0) * pow(1.0 - vDotH, 5.0);
+  const vec3 diffuse = surface.diffuseColor / kPi * perFrame.lightingWeights0.x;
+  const vec3 specular = vec3(distribution * visibility * fresnel) * perFrame.lightingWeights0.y;
+  return (diffuse * (1.0 - fresnel) + specular) * radiance * nDotL;
+}
+
+// Smooth to zero at the light's radius, inverse square in metres inside it.
+float distanceFalloff(float distance, float radius)
+{
+  const float ratio = distance / max(radius, 1e-3);
+  const float window = clamp(1.0 - ratio * ratio * ratio * ratio, 0.0, 1.0);
+  const float meters = distance / kUnitsPerMeter;
+  return window * window / (1.0 + meters * meters);
+}
+
+vec3 localLight(LightEntry light, Surface surface)
+{
+  const uint type = lightTypeOf(light);
+  const vec3 radiance = light.color * light.intensity * kLocalLightScale;
+  if (type == 2u)
+  {
+    // A box light shines along its direction wherever its box holds the point.
+    if (light.extendedLightIndex < 0)
+      return vec3(0.0);
+    const vec3 local = (extendedLightData.entries[light.extendedLightIndex].boxMatrix * vec4(surface.position, 1.0)).xyz;
+    if (any(greaterThan(abs(local), vec3(1.0))))
+      return vec3(0.0);
+    const float edge = clamp((1.0 - max(abs(local.x), abs(local.z))) * 8.0, 0.0, 1.0);
+    return shade(surface, -light.direction, radiance * edge) * localShadow(light, surface.position);
+  }
+  const vec3 toLight = light.position - surface.position;
+  const float distance = length(toLight);
+  if (distance >= light.radius)
+    return vec3(0.0);
+  const vec3 direction = toLight / max(distance, 1e-3);
+  float attenuation = distanceFalloff(distance, light.radius);
+  if (type == 1u)
+  {
+    const float cone = clamp((dot(-direction, light.direction) - light.cosOuterConeAngle) * light.inverseConeAngleRange, 0.0, 1.0);
+    attenuation *= cone * cone;
+    if (light.extendedLightIndex >= 0)
+    {
+      // A projector spot lights the inside of its projection, scaled by its projector value.
+      const ExtendedLightEntry extended = extendedLightData.entries[light.extendedLightIndex];
+      const vec4 clip = extended.projectorViewProjectionMatrix * vec4(surface.position, 1.0);
+      const vec2 ndc = clip.xy / max(clip.w, 1e-4);
+      attenuation *= (clip.w > 0.0 && all(lessThanEqual(abs(ndc), vec2(1.0)))) ? max(extended.projectorScalar, 0.0) : 0.0;
+    }
+  }
+  if (attenuation <= 0.0)
+    return vec3(0.0);
+  return shade(surface, direction, radiance * attenuation) * localShadow(light, surface.position);
+}
+
+// The cluster whose box holds the point: tiles measured at the far boundary of the point's slice,
+// where the clustering sized the boxes.
+uint clusterOf(vec3 viewPosition)
+{
+  const float depth = max(-viewPosition.z, 1.0);
+  const uint slice = min(uint(log(depth) / log(CLUSTER_DEPTH_SLICE_BASE) * float(CLUSTER_DEPTH_SLICE_COUNT)),
+                         uint(CLUSTER_DEPTH_SLICE_COUNT - 1));
+  const float sliceFar = pow(CLUSTER_DEPTH_SLICE_BASE, float(slice + 1u) / float(CLUSTER_DEPTH_SLICE_COUNT));
+  const float t = (sliceFar - perView.nearFar.x) / max(perView.nearFar.y - perView.nearFar.x, 1e-3);
+  const vec2 crossSection = mix(perView.nearFarWidthHeight.xy, perView.nearFarWidthHeight.zw, t);
+  const vec2 tile = viewPosition.xy / crossSection * vec2(CLUSTER_COUNT_X, CLUSTER_COUNT_Y) +
+                    vec2(CLUSTER_COUNT_X / 2, CLUSTER_COUNT_Y / 2);
+  const uvec2 xy = uvec2(clamp(tile, vec2(0.0), vec2(CLUSTER_COUNT_X - 1, CLUSTER_COUNT_Y - 1)));
+  return xy.x + uint(CLUSTER_COUNT_X) * xy.y + uint(CLUSTER_COUNT_X * CLUSTER_COUNT_Y) * slice;
+}
+
+uint clusterWord(uint slotWordOffset, uint cluster, uint word)
+{
+  return CLUSTER_LIST_WORD(resourceIndexData.words, slotWordOffset, cluster, word);
+}
+
+/* __DEBUG__ */
+void main()
+{
+  const ivec2 texel = ivec2(gl_FragCoord.xy);
+  const float depth = texelFetch(depthBufferTex, texel, 0).r;
+  if (depth <= 0.0)
+  {
+    outColor = vec4(0.0);
+    return;
+  }
+  const vec2 uv = (vec2(texel) + 0.5) * perRenderPass.viewportSize.xy;
+  const vec4 world = perView.inverseViewProjectionMatrix * vec4(uv * 2.0 - 1.0, depth, 1.0);
+  const vec4 albedo = texelFetch(albedoTex, texel, 0);
+  const vec4 normalAndRoughness = texelFetch(normalsTex, texel, 0);
+
+  Surface surface;
+  surface.position = world.xyz / world.w;
+  surface.normal = normalize(normalAndRoughness.xyz);
+  surface.view = normalize(perView.cameraPositionWS.xyz - surface.position);
+  surface.roughness = clamp(normalAndRoughness.w, 0.05, 1.0);
+  surface.diffuseColor = mix(vec3(1.0), albedo.rgb, clamp(perFrame.lightingWeights1.z, 0.0, 1.0));
+
+  const uint buffering = perFrame.frameParameters0.w & 1u;
+  const uint cluster = clusterOf((perView.viewMatrix * vec4(surface.position, 1.0)).xyz);
+  const uint indexSlot = buffering * uint(CLUSTER_COUNT * CLUSTER_RESOURCE_LIST_SIZE / 4);
+
+  // Decals first: they change the surface the lights see.
+  const uint decalCount = min(clusterWord(indexSlot, cluster, CLUSTER_CATEGORY_DECALS), uint(CLUSTER_MAX_ENTRIES_PER_CATEGORY));
+  for (uint i = 0u; i < decalCount; ++i)
+  {
+    const uint index = clusterWord(indexSlot, cluster, 6u + 6u * i + CLUSTER_CATEGORY_DECALS);
+    const DecalEntry decal = decalData.decals[buffering * LIGHTING_MAX_DECALS + index];
+    const vec4 projected = decal.viewProjectionMatrix * vec4(surface.position, 1.0);
+    const vec3 local = projected.xyz / projected.w;
+    if (any(greaterThan(abs(local.xy), vec2(1.0))) || local.z < 0.0 || local.z > 1.0)
+      continue;
+    // Faded towards the projection's border.
+    const vec2 border = clamp((1.0 - abs(local.xy)) * 8.0, 0.0, 1.0);
+    const float mask = border.x * border.y * clamp(decal.decalScalar, 0.0, 1.0);
+    const vec3 decalColor = materialData.constants[decal.materialId * kMaterialVectorCount + 1u].rgb * decal.vectorA.rgb;
+    surface.diffuseColor = mix(surface.diffuseColor, clamp(decalColor, vec3(0.0), vec3(1.0)), mask);
+  }
+
+  vec3 lit = vec3(0.0);
+  // The sun.
+  const vec3 sunColor = perFrame.directionalLightColorAndIntensity.rgb * perFrame.directionalLightColorAndIntensity.w;
+  lit += shade(surface, normalize(perFrame.directionalLightDirWS.xyz), sunColor) * sunShadow(surface.position);
+
+  const uint lightCount = min(clusterWord(indexSlot, cluster, CLUSTER_CATEGORY_LIGHTS), uint(CLUSTER_MAX_ENTRIES_PER_CATEGORY));
+  for (uint i = 0u; i < lightCount; ++i)
+  {
+    const uint index = clusterWord(indexSlot, cluster, 6u + 6u * i + CLUSTER_CATEGORY_LIGHTS);
+    lit += localLight(lightData.lights[buffering * LIGHTING_MAX_LIGHTS + index], surface);
+  }
+
+  // Irradiance from the Irradiance pass, as diffuse ambient.
+  lit += surface.diffuseColor * texelFetch(irradianceTex, texel, 0).rgb * perFrame.lightingWeights0.z;
+
+  // Specular probes: inside a probe's box the surface reflects the light around it, which the
+  // irradiance stands for, by its Fresnel term and gloss, faded at the box's faces.
+  const vec3 surroundings = texelFetch(irradianceTex, texel, 0).rgb;
+  const uint probeCount = min(clusterWord(indexSlot, cluster, CLUSTER_CATEGORY_SPECULAR_PROBES), uint(CLUSTER_MAX_ENTRIES_PER_CATEGORY));
+  for (uint i = 0u; i < probeCount; ++i)
+  {
+    const uint index = clusterWord(indexSlot, cluster, 6u + 6u * i + CLUSTER_CATEGORY_SPECULAR_PROBES);
+    const SpecularProbeEntry probe = specularProbeData.probes[buffering * LIGHTING_MAX_SPECULAR_PROBES + index];
+    const vec3 local = (probe.worldToLocalMatrix * vec4(surface.position, 1.0)).xyz;
+    const float inside = clamp((1.0 - max(max(abs(local.x), abs(local.y)), abs(local.z))) * 4.0, 0.0, 1.0);
+    const float fresnel = kDielectricF0 + (1.0 - kDielectricF0) * pow(1.0 - max(dot(surface.normal, surface.view), 0.0), 5.0);
+    const float gloss = 1.0 - surface.roughness;
+    lit += surroundings * (fresnel * gloss * gloss * inside * probe.fading) *
+           perFrame.lightingWeights0.w;
+  }
+
+  // Modulative lights multiply what the regular ones gave.
+  const uint modulativeCount = min(clusterWord(indexSlot, cluster, CLUSTER_CATEGORY_MODULATIVE_LIGHTS), uint(CLUSTER_MAX_ENTRIES_PER_CATEGORY));
+  for (uint i = 0u; i < modulativeCount; ++i)
+  {
+    const uint index = clusterWord(indexSlot, cluster, 6u + 6u * i + CLUSTER_CATEGORY_MODULATIVE_LIGHTS);
+    const LightEntry light = lightData.lights[buffering * LIGHTING_MAX_LIGHTS + index];
+    const float distance = length(light.position - surface.position);
+    const float weight = distanceFalloff(distance, light.radius) * perFrame.lightingWeights1.x;
+    lit *= mix(vec3(1.0), light.color * light.intensity, clamp(weight, 0.0, 1.0));
+  }
+
+  lit += texelFetch(emissiveTex, texel, 0).rgb;
+
+  // Fog volumes in front of the surface: their colour over the lit surface by their density.
+  const uint fogCount = min(clusterWord(indexSlot, cluster, CLUSTER_CATEGORY_FOG_VOLUMES), uint(CLUSTER_MAX_ENTRIES_PER_CATEGORY));
+  for (uint i = 0u; i < fogCount; ++i)
+  {
+    const uint index = clusterWord(indexSlot, cluster, 6u + 6u * i + CLUSTER_CATEGORY_FOG_VOLUMES);
+    const FogVolumeEntry volume = fogVolumeData.volumes[buffering * LIGHTING_MAX_FOG_VOLUMES + index];
+    const vec3 local = (volume.worldToLocalMatrix * vec4(surface.position, 1.0)).xyz;
+    const float inside = clamp(1.0 - max(max(abs(local.x), abs(local.y)), abs(local.z)), 0.0, 1.0);
+    const float amount = 1.0 - exp(-max(volume.density, 0.0) * inside * length(perView.cameraPositionWS.xyz - surface.position) / kUnitsPerMeter);
+    lit = mix(lit, volume.color * sunColor * 0.1, clamp(amount, 0.0, 1.0));
+  }
+
+  // Per-cluster resource counts as an overlay: the category of the overlay mode, red over green.
+  const uint overlay = floatBitsToUint(perFrame.lightingWeights1.w);
+  if (overlay != 0u && overlay <= 6u)
+  {
+    const float count = float(clusterWord(indexSlot, cluster, overlay - 1u)) / 8.0;
+    lit = mix(lit, vec3(clamp(count, 0.0, 1.0), clamp(1.0 - count, 0.0, 1.0), 0.0), 0.5);
+  }
+
+  outColor = vec4(lit, 1.0);
+}

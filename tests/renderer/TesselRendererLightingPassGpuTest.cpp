@@ -1,0 +1,531 @@
+// The lighting and irradiance passes in the whole renderer on lavapipe with validation, on a
+// small scene (a ground plane, a box and a sphere) seen by a fixed camera: the sun lights the
+// sphere's side that faces it, a point light fades with distance, a spot light lights only inside
+// its cone, "IrradianceBuffer" holds irradiance where there is a surface and nothing where the
+// depth is clear, a reload gives back every resource and timestamp query, and the lighting debug
+// view is drawn in a frame without validation messages, and the draw through a secondary command
+// buffer (vendor 0x1002) gives the same image. "SceneHDR" and "GBufferAlbedo" are read
+// back after the frames; comparisons use lit colour over albedo, so the ground's texture does not
+// count. The system starts once per process; ctest runs each test on its own.
+
+#include "TesselRendererFrameParameters.h"
+#include "TesselRendererFoundationName.h"
+#include "TesselRendererRenderPassData.h"
+#include "TesselRendererRenderPassLighting.h"
+#include "TesselRendererRenderSteps.h"
+#include "TesselRendererResourceTypeRegistry.h"
+#include "TesselRendererResourceTypes.h"
+#include "TesselRendererResourcesCamera.h"
+#include "TesselRendererResourcesComputeCommand.h"
+#include "TesselRendererResourcesImage.h"
+#include "TesselRendererResourcesMeshInstance.h"
+#include "TesselRendererScreenshotManager.h"
+#include "TesselRendererSettings.h"
+#include "TesselRendererStatistics.h"
+#include "TesselRendererSystem.h"
+#include "TesselRendererSystemDebugUi.h"
+#include "TesselRendererSystemFrame.h"
+#include "TesselRendererSystemRenderProcess.h"
+#include "TesselRendererSystemRenderStepExecution.h"
+#include "TesselRendererSystemVulkan.h"
+#include "TesselRendererTextureFile.h"
+#include "renderpasses/TesselRendererRenderPassModules.h"
+#include "support/TesselRendererLogCapture.h"
+#include "support/TesselRendererTemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/packing.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace Tessel::Renderer;
+using Resources::Ref;
+
+namespace
+{
+constexpr float kFrameTime = 1.0f / 60.0f;
+constexpr uint32_t kWidth = 320u;
+constexpr uint32_t kHeight = 180u;
+const glm::vec3 kEye(0.0f, 700.0f, 1500.0f);
+const glm::vec3 kTarget(0.0f, 0.0f, 200.0f);
+const glm::vec3 kSphereCentre(300.0f, 100.0f, 0.0f);
+constexpr uint8_t kPointLight = 0u;
+constexpr uint8_t kSpotLight = 1u;
+
+struct TestLight
+{
+  uint8_t type = kPointLight;
+  glm::vec3 position = glm::vec3(0.0f);
+  float intensity = 800.0f;
+  float range = 1000.0f;
+  float innerCone = 0.0f;
+  float outerCone = 0.0f;
+};
+
+uint32_t allocatedTimingEntries()
+{
+  uint32_t count = 0u;
+  for (const Statistics::GpuTimingEntry& entry : Statistics::ms_GpuTimingEntries)
+    count += entry.allocated != 0u ? 1u : 0u;
+  return count;
+}
+
+class LightingPassGpuTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    if (System::ms_Initialized)
+      GTEST_SKIP() << "the renderer starts once per process; run this test on its own";
+    ASSERT_TRUE(m_Directory.copyRendererDataOfWorkingDirectory()) << "run from the data directory";
+    m_Directory.writeFile("settings.vulkan.json", R"({
+  "validation_enabled": true,
+  "renderer_config": "lighttest",
+  "material_pass_config": "simple",
+  "gpu_program_config": "vulkan",
+  "backbuffer_size": [320, 180],
+  "quality_settings": "high"
+})");
+    // The shipped frame, then "IrradianceBuffer" moved to where the read-back expects it.
+    const std::filesystem::path config = m_Directory.path() / "config";
+    std::string text = readText(config / "simple.renderer_config.json");
+    const size_t steps = text.find("\"renderSteps\"");
+    ASSERT_NE(steps, std::string::npos);
+    text = text.substr(0u, steps) + R"("renderSteps": [
+    { "type": "SwitchCamera", "cameraName": "ActiveCamera" },
+    { "type": "IncludeRenderSteps", "renderSteps": "simple" },
+    { "type": "ImageMemoryBarrier", "imageResourceName": "IrradianceBuffer", "srcLayout": "ShaderReadOnly", "targetLayout": "ColorAttachment" }
+  ]
+})";
+    m_Directory.writeFile("config/lighttest.renderer_config.json", text.c_str());
+    m_PreviousDirectory = std::filesystem::current_path();
+    std::filesystem::current_path(m_Directory.path());
+  }
+
+  void TearDown() override
+  {
+    if (!m_PreviousDirectory.empty())
+      std::filesystem::current_path(m_PreviousDirectory);
+  }
+
+  static std::string readText(const std::filesystem::path& p_Path)
+  {
+    std::ifstream file(p_Path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+
+  // Starts the renderer; false (the test is skipped) without a device.
+  bool start()
+  {
+    System::init(false, 2u);
+    if (!System::ms_Initialized || !SystemVulkan::isInitialized())
+      return false;
+    return System::initRenderProcess();
+  }
+
+  static Ref makeMesh(const char* p_Name, const char* p_Mesh, const glm::vec3& p_Position, const glm::vec3& p_Scale)
+  {
+    using Resources::MeshInstance;
+    const Ref instance = MeshInstance::create(Foundation::Name(p_Name));
+    if (!instance.isValid())
+      return instance;
+    SOA_RES(MeshInstance, descMeshName, instance) = Foundation::Name(p_Mesh).m_Hash;
+    SOA_RES(MeshInstance, descPosition, instance) = p_Position;
+    SOA_RES(MeshInstance, descScale, instance) = p_Scale;
+    System::queueCreate(instance);
+    return instance;
+  }
+
+  // The camera, the plane, the box and the sphere; the sun at p_SunIntensity, shining from +x.
+  static void buildScene(float p_SunIntensity)
+  {
+    using Resources::Camera;
+    const Ref camera = Camera::createResource(Foundation::Name("ActiveCamera"));
+    ASSERT_TRUE(camera.isValid());
+    const Ref frustum = Resources::Frustum::createResource(Foundation::Name("ActiveCamera_Frustum"));
+    ASSERT_TRUE(frustum.isValid());
+    SOA_RES(Resources::Frustum, frustumFlags, frustum) = 0u;
+    SOA_RES(Camera, frustumRef, camera) = frustum;
+    SOA_RES(Camera, descProjectionType, camera) = Resources::CameraProjectionType::kPerspective;
+    SOA_RES(Camera, descFieldOfView, camera) = 1.0f;
+    SOA_RES(Camera, descAspectRatio, camera) = 16.0f / 9.0f;
+    SOA_RES(Camera, descNearPlane, camera) = 10.0f;
+    SOA_RES(Camera, descFarPlane, camera) = 100000.0f;
+    SOA_RES(Camera, descJitter, camera) = glm::vec2(0.0f);
+    SOA_RES(Camera, descPosition, camera) = kEye;
+    SOA_RES(Camera, descRotation, camera) = glm::quatLookAtRH(glm::normalize(kTarget - kEye), glm::vec3(0.0f, 1.0f, 0.0f));
+
+    makeMesh("GroundPlane", "renderer_procedural_plane", glm::vec3(0.0f), glm::vec3(2000.0f, 1.0f, 2000.0f));
+    makeMesh("Box", "renderer_default_cube", glm::vec3(-300.0f, 100.0f, 0.0f), glm::vec3(100.0f));
+    makeMesh("Sphere", "renderer_default_sphere", kSphereCentre, glm::vec3(100.0f));
+
+    g_FrameParameters.directionalLightDirection = glm::normalize(glm::vec3(1.0f, 0.35f, 0.0f));
+    g_FrameParameters.directionalLightDirW = 1.0f;
+    g_FrameParameters.directionalLightColor = glm::vec3(1.0f);
+    g_FrameParameters.directionalLightIntensity = p_SunIntensity;
+  }
+
+  static void addLight(const char* p_Name, const TestLight& p_Light)
+  {
+    using Resources::Light;
+    const Ref light = Light::createResource(Foundation::Name(p_Name));
+    ASSERT_TRUE(light.isValid());
+    SOA_RES(Light, descLightType, light) = p_Light.type;
+    SOA_RES(Light, descFlags, light) = 0u;
+    SOA_RES(Light, descPosition, light) = p_Light.position;
+    // Identity: a spot shines down.
+    SOA_RES(Light, descRotation, light) = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    SOA_RES(Light, descColor, light) = glm::vec3(1.0f);
+    SOA_RES(Light, descIntensity, light) = p_Light.intensity;
+    SOA_RES(Light, descRange, light) = p_Light.range;
+    SOA_RES(Light, descMaxDistance, light) = 20000.0f;
+    SOA_RES(Light, descFadeRange, light) = 0.1f;
+    SOA_RES(Light, descMaxShadowDistance, light) = 10000.0f;
+    SOA_RES(Light, descShadowStrength, light) = 1.0f;
+    SOA_RES(Light, descLightScalarD, light) = 1.0f;
+    SOA_RES(Light, descLightProjectorImageRef, light) = Ref();
+    SOA_RES(Light, frustumRef, light) = Ref();
+    if (p_Light.type == kSpotLight)
+    {
+      SOA_RES(Light, descInnerConeAngle, light) = p_Light.innerCone;
+      SOA_RES(Light, descOuterConeAngle, light) = p_Light.outerCone;
+      SOA_RES(Light, descSpotScalar, light) = 1.0f;
+      const Ref frustum = Resources::Frustum::createResource(Foundation::Name((std::string(p_Name) + "_Frustum").c_str()));
+      ASSERT_TRUE(frustum.isValid());
+      SOA_RES(Resources::Frustum, frustumFlags, frustum) = 0u;
+      SOA_RES(Light, frustumRef, light) = frustum;
+    }
+  }
+
+  static void renderFrames(uint32_t p_Count)
+  {
+    for (uint32_t i = 0u; i < p_Count; ++i)
+      System::renderFrame(kFrameTime, 1.0f);
+    SystemVulkan::waitForAllFrames();
+  }
+
+  // Where a world position lands on the 320 x 180 outputs.
+  static glm::ivec2 project(const glm::vec3& p_Position)
+  {
+    const glm::mat4 view = Resources::computeLookAtMatrix(kEye, kTarget, glm::vec3(0.0f, 1.0f, 0.0f));
+    const glm::mat4 projection = Resources::computeReversedPerspectiveProjection(1.0f, 16.0f / 9.0f, 10.0f, 100000.0f);
+    const glm::vec4 clip = projection * view * glm::vec4(p_Position, 1.0f);
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    return glm::ivec2(int32_t((ndc.x * 0.5f + 0.5f) * float(kWidth)), int32_t((ndc.y * 0.5f + 0.5f) * float(kHeight)));
+  }
+
+  // The lit image and the albedo it was lit from, read back after the frames.
+  struct Frame
+  {
+    std::vector<glm::vec3> lit;
+    std::vector<glm::vec3> albedo;
+
+    // Lit luminance over albedo luminance, averaged over the 3 x 3 pixels around p_Pixel.
+    float lightAt(glm::ivec2 p_Pixel) const
+    {
+      float sum = 0.0f;
+      for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dx = -1; dx <= 1; ++dx)
+        {
+          const int32_t x = std::clamp(p_Pixel.x + dx, 0, int32_t(kWidth) - 1);
+          const int32_t y = std::clamp(p_Pixel.y + dy, 0, int32_t(kHeight) - 1);
+          const size_t i = size_t(y) * kWidth + size_t(x);
+          const float albedoLuminance = glm::dot(albedo[i], glm::vec3(0.2126f, 0.7152f, 0.0722f));
+          sum += glm::dot(lit[i], glm::vec3(0.2126f, 0.7152f, 0.0722f)) / std::max(albedoLuminance, 0.02f);
+        }
+      return sum / 9.0f;
+    }
+  };
+
+  static bool readFrame(Frame& p_Frame)
+  {
+    const Ref hdr = Resources::Image::findByName(Foundation::Name("SceneHDR"));
+    const Ref albedo = Resources::Image::findByName(Foundation::Name("GBufferAlbedo"));
+    std::unique_ptr<Textures::Texture> hdrTexture(ScreenshotManager::readBackImage(hdr, false));
+    std::unique_ptr<Textures::Texture> albedoTexture(ScreenshotManager::readBackImage(albedo, false));
+    if (hdrTexture == nullptr || albedoTexture == nullptr || hdrTexture->size() != kWidth * kHeight * 8u ||
+        albedoTexture->size() != kWidth * kHeight * 4u)
+      return false;
+    p_Frame.lit.resize(kWidth * kHeight);
+    p_Frame.albedo.resize(kWidth * kHeight);
+    for (size_t i = 0u; i < p_Frame.lit.size(); ++i)
+    {
+      uint16_t halves[4];
+      memcpy(halves, hdrTexture->data() + i * 8u, sizeof(halves));
+      p_Frame.lit[i] = glm::vec3(glm::unpackHalf1x16(halves[0]), glm::unpackHalf1x16(halves[1]), glm::unpackHalf1x16(halves[2]));
+      const uint8_t* texel = albedoTexture->data() + i * 4u;
+      p_Frame.albedo[i] = glm::vec3(texel[0], texel[1], texel[2]) / 255.0f;
+    }
+    return true;
+  }
+
+  void expectCleanShutdown(Testing::LogCapture& p_Log)
+  {
+    EXPECT_EQ(p_Log.count("[Vulkan Debug Layer]"), 0u);
+    EXPECT_EQ(p_Log.count("ASSERT HIT"), 0u);
+    System::shutdown();
+    Logging::init();
+    EXPECT_EQ(std::string(Resources::ResourceManager::buildActiveResourcesText(16u).c_str()), "") << "live resources after shutdown";
+  }
+
+  Testing::TemporaryDirectory m_Directory{"tessel-lighting-pass"};
+  std::filesystem::path m_PreviousDirectory;
+};
+} // namespace
+
+TEST_F(LightingPassGpuTest, TheSunLightsTheSphereSideThatFacesIt)
+{
+  Testing::LogCapture log;
+  if (!start())
+    GTEST_SKIP() << "no Vulkan device";
+  buildScene(10.0f);
+  renderFrames(4u);
+  Frame frame;
+  ASSERT_TRUE(readFrame(frame));
+
+  // Both points face the camera; the sun shines from +x.
+  const glm::ivec2 litSide = project(kSphereCentre + 100.0f * glm::normalize(glm::vec3(0.8f, 0.1f, 0.6f)));
+  const glm::ivec2 farSide = project(kSphereCentre + 100.0f * glm::normalize(glm::vec3(-0.8f, 0.1f, 0.6f)));
+  const float lit = frame.lightAt(litSide);
+  const float dark = frame.lightAt(farSide);
+  EXPECT_GT(lit, 2.0f * dark) << "lit side " << lit << ", far side " << dark;
+  EXPECT_GT(dark, 0.0f) << "the irradiance lights the far side";
+  expectCleanShutdown(log);
+}
+
+TEST_F(LightingPassGpuTest, APointLightFadesWithDistanceAndASpotLightOnlyInsideItsCone)
+{
+  Testing::LogCapture log;
+  if (!start())
+    GTEST_SKIP() << "no Vulkan device";
+  // No sun: the local lights alone light the ground, and the ambient is dark too.
+  buildScene(0.0f);
+  TestLight point;
+  point.position = glm::vec3(-500.0f, 60.0f, 600.0f);
+  addLight("TestPointLight", point);
+  TestLight spot;
+  spot.type = kSpotLight;
+  spot.position = glm::vec3(500.0f, 500.0f, 600.0f);
+  spot.intensity = 2000.0f;
+  spot.range = 1500.0f;
+  spot.innerCone = 0.15f;
+  spot.outerCone = 0.25f;
+  addLight("TestSpotLight", spot);
+  renderFrames(4u);
+  Frame frame;
+  ASSERT_TRUE(readFrame(frame));
+
+  // Along the ground away from the point light: each step darker.
+  struct Sample
+  {
+    float distance;
+    float light;
+  };
+  std::vector<Sample> samples;
+  for (const float distance : {60.0f, 250.0f, 450.0f, 700.0f})
+    samples.push_back({distance, frame.lightAt(project(glm::vec3(-500.0f + distance, 0.0f, 600.0f)))});
+  for (size_t i = 1u; i < samples.size(); ++i)
+    EXPECT_LT(samples[i].light, samples[i - 1u].light) << "at " << samples[i].distance << " from the point light";
+  EXPECT_GT(samples.front().light, 0.05f);
+  // Past its range the ground gets nothing from it.
+  EXPECT_LT(frame.lightAt(project(glm::vec3(-500.0f, 0.0f, 600.0f - 1100.0f))), 0.01f);
+
+  // The spot's cone meets the ground in a circle of about 500 * tan(0.25) = 128 around (500, 0, 600).
+  const float inside = frame.lightAt(project(glm::vec3(500.0f, 0.0f, 600.0f)));
+  const float edgeInside = frame.lightAt(project(glm::vec3(500.0f + 60.0f, 0.0f, 600.0f)));
+  const float outside = frame.lightAt(project(glm::vec3(500.0f + 260.0f, 0.0f, 600.0f)));
+  EXPECT_GT(inside, 0.05f);
+  EXPECT_GT(edgeInside, 0.05f);
+  EXPECT_LT(outside, 0.01f) << "inside " << inside;
+  expectCleanShutdown(log);
+}
+
+TEST_F(LightingPassGpuTest, IrradiancePassFillsItsImageWhereThereIsASurfaceOnly)
+{
+  Testing::LogCapture log;
+  if (!start())
+    GTEST_SKIP() << "no Vulkan device";
+  buildScene(10.0f);
+  renderFrames(4u);
+
+  const Ref image = Resources::Image::findByName(Foundation::Name("IrradianceBuffer"));
+  ASSERT_TRUE(image.isValid());
+  EXPECT_EQ(SOA_RES(Resources::Image, descDimensions, image), glm::uvec3(kWidth, kHeight, 1u));
+  EXPECT_EQ(SOA_RES(Resources::Image, descFlags, image), 0x38u);
+  EXPECT_EQ(SOA_RES(Resources::Image, descFormat, image), 17u);
+  const auto command = Resources::ComputeCommand::ms_NameResourceMap.find(Foundation::Name("lighting_irradiance").m_Hash);
+  ASSERT_NE(command, Resources::ComputeCommand::ms_NameResourceMap.end());
+  EXPECT_EQ(SOA_RES(Resources::ComputeCommand, groupCount, command->second), glm::uvec3(40u, 23u, 1u));
+
+  std::unique_ptr<Textures::Texture> texture(ScreenshotManager::readBackImage(image, false));
+  ASSERT_NE(texture, nullptr);
+  ASSERT_EQ(texture->size(), kWidth * kHeight * 4u);
+  auto wordAt = [&texture](glm::ivec2 p_Pixel)
+  {
+    uint32_t word = 0u;
+    memcpy(&word, texture->data() + (size_t(p_Pixel.y) * kWidth + size_t(p_Pixel.x)) * 4u, sizeof(word));
+    return word;
+  };
+  // The top rows look over the ground's far edge into the clear depth.
+  EXPECT_EQ(wordAt(glm::ivec2(4, 2)), 0u);
+  EXPECT_EQ(wordAt(glm::ivec2(kWidth - 4, 2)), 0u);
+  for (const glm::vec3 position : {glm::vec3(0.0f, 0.0f, 600.0f), kSphereCentre + glm::vec3(0.0f, 0.0f, 100.0f)})
+  {
+    const glm::ivec2 pixel = project(position);
+    ASSERT_TRUE(pixel.x >= 0 && pixel.x < int32_t(kWidth) && pixel.y >= 0 && pixel.y < int32_t(kHeight));
+    EXPECT_NE(wordAt(pixel), 0u) << pixel.x << ", " << pixel.y;
+  }
+  expectCleanShutdown(log);
+}
+
+TEST_F(LightingPassGpuTest, ReloadAndShutdownGiveBackEveryResourceAndTimestampQuery)
+{
+  Testing::LogCapture log;
+  if (!start())
+    GTEST_SKIP() << "no Vulkan device";
+  buildScene(10.0f);
+  renderFrames(3u);
+  for (const char* label : {"(Render Pass) Lighting: Lighting", "(Render Pass) Irradiance: Irradiance"})
+    EXPECT_EQ(Statistics::ms_CpuTimings.count(Foundation::Name(label).m_Hash), 1u) << label << " was not recorded";
+  const size_t freeQueries = Statistics::ms_VulkanAvailableTimestampQueryIndices.size();
+  const uint32_t timingEntries = allocatedTimingEntries();
+  const size_t images = Resources::Image::ms_ActiveRefs.size();
+  const size_t computeCommands = Resources::ComputeCommand::ms_ActiveRefs.size();
+  const size_t drawCommands = Resources::DrawCommand::ms_ActiveRefs.size();
+  const size_t pipelines = Resources::Pipeline::ms_ActiveRefs.size();
+  const size_t layouts = Resources::PipelineLayout::ms_ActiveRefs.size();
+  const size_t renderPasses = Resources::RenderPass::ms_ActiveRefs.size();
+  const size_t framebuffers = Resources::Framebuffer::ms_ActiveRefs.size();
+  const Ref lightingPipeline = Resources::Pipeline::findByName(Foundation::Name("Lighting"));
+  ASSERT_TRUE(lightingPipeline.isValid());
+
+  // Torn down twice by hand, then once more by the reload: later calls find nothing to give back.
+  const RenderPassEntry* lighting = System::findRenderPassInstance("Lighting", "Lighting");
+  const RenderPassEntry* irradiance = System::findRenderPassInstance("Irradiance", "Irradiance");
+  ASSERT_NE(lighting, nullptr);
+  ASSERT_NE(irradiance, nullptr);
+  for (int call = 0; call < 2; ++call)
+  {
+    RenderPasses::Lighting::deinit(lighting->ref);
+    RenderPasses::Irradiance::deinit(irradiance->ref);
+  }
+  EXPECT_EQ(Resources::Image::ms_ActiveRefs.size(), images - 1u);
+  EXPECT_EQ(Resources::ComputeCommand::ms_ActiveRefs.size(), computeCommands - 1u);
+  EXPECT_EQ(Resources::DrawCommand::ms_ActiveRefs.size(), drawCommands - 1u);
+  EXPECT_EQ(Resources::Pipeline::ms_ActiveRefs.size(), pipelines - 1u);
+  EXPECT_EQ(Resources::PipelineLayout::ms_ActiveRefs.size(), layouts - 1u);
+  EXPECT_EQ(Resources::RenderPass::ms_ActiveRefs.size(), renderPasses - 1u);
+  EXPECT_EQ(Resources::Framebuffer::ms_ActiveRefs.size(), framebuffers - 3u);
+  EXPECT_EQ(Statistics::ms_VulkanAvailableTimestampQueryIndices.size(), freeQueries + 4u);
+  EXPECT_EQ(log.count("ASSERT HIT"), 0u);
+
+  ASSERT_TRUE(System::loadRendererConfig("lighttest.renderer_config.json"));
+  renderFrames(2u);
+  EXPECT_EQ(Statistics::ms_VulkanAvailableTimestampQueryIndices.size(), freeQueries);
+  EXPECT_EQ(allocatedTimingEntries(), timingEntries);
+  EXPECT_EQ(Resources::Image::ms_ActiveRefs.size(), images);
+  EXPECT_EQ(Resources::ComputeCommand::ms_ActiveRefs.size(), computeCommands);
+  EXPECT_EQ(Resources::DrawCommand::ms_ActiveRefs.size(), drawCommands);
+  EXPECT_EQ(Resources::Pipeline::ms_ActiveRefs.size(), pipelines);
+  EXPECT_EQ(Resources::PipelineLayout::ms_ActiveRefs.size(), layouts);
+  EXPECT_EQ(Resources::RenderPass::ms_ActiveRefs.size(), renderPasses);
+  EXPECT_EQ(Resources::Framebuffer::ms_ActiveRefs.size(), framebuffers);
+  EXPECT_FALSE(Resources::Pipeline::isAlive(lightingPipeline)) << "the old pipeline was given back";
+
+  // The teardown alone: the two passes' image, command, draw command, pipeline and layout go.
+  System::unloadRendererConfig();
+  EXPECT_EQ(Resources::Image::ms_NameResourceMap.count(Foundation::Name("IrradianceBuffer").m_Hash), 0u);
+  EXPECT_EQ(Resources::ComputeCommand::ms_NameResourceMap.count(Foundation::Name("lighting_irradiance").m_Hash), 0u);
+  EXPECT_EQ(Resources::DrawCommand::ms_NameResourceMap.count(Foundation::Name("Lighting").m_Hash), 0u);
+  EXPECT_EQ(Resources::Pipeline::ms_NameResourceMap.count(Foundation::Name("Lighting").m_Hash), 0u);
+  EXPECT_EQ(Resources::PipelineLayout::ms_NameResourceMap.count(Foundation::Name("Lighting").m_Hash), 0u);
+  expectCleanShutdown(log);
+}
+
+TEST_F(LightingPassGpuTest, TheLightingDebugViewIsDrawnInAFrameWithoutValidationMessages)
+{
+  Testing::LogCapture log;
+  if (!start())
+    GTEST_SKIP() << "no Vulkan device";
+  buildScene(10.0f);
+  RenderPasses::Lighting::DebugViewState& state = RenderPasses::Lighting::debugViewState();
+  state.clusterGeometryMode = 1u;
+  state.clusterGeometryLabel = "Lights";
+  System::ms_DebugWindowFlags.lightingDebugView = true;
+  renderFrames(2u);
+  EXPECT_TRUE(System::ms_DebugWindowFlags.lightingDebugView);
+  ImGuiContext* context = ImGui::GetCurrentContext();
+  ASSERT_NE(context, nullptr);
+  EXPECT_NE(ImGui::FindWindowByName("[TSL] Lighting Debug View"), nullptr);
+  state.clusterGeometryMode = 0u;
+  state.clusterGeometryLabel = "None";
+  System::ms_DebugWindowFlags.lightingDebugView = false;
+  expectCleanShutdown(log);
+}
+
+TEST_F(LightingPassGpuTest, IrradianceBufferFollowsTheBackBufferSize)
+{
+  Testing::LogCapture log;
+  if (!start())
+    GTEST_SKIP() << "no Vulkan device";
+  buildScene(10.0f);
+  renderFrames(2u);
+  const Ref image = Resources::Image::findByName(Foundation::Name("IrradianceBuffer"));
+  ASSERT_TRUE(image.isValid());
+  const auto command = Resources::ComputeCommand::ms_NameResourceMap.find(Foundation::Name("lighting_irradiance").m_Hash);
+  ASSERT_NE(command, Resources::ComputeCommand::ms_NameResourceMap.end());
+  const size_t passEntries = System::ms_RenderPassEntries.size();
+
+  // The same image and command, with new GPU objects of the new size and a dispatch to match.
+  Settings::setBackbufferSize(glm::uvec2(200u, 100u));
+  renderFrames(2u);
+  EXPECT_TRUE(Resources::Image::isAlive(image));
+  EXPECT_EQ(SOA_RES(Resources::Image, descDimensions, image), glm::uvec3(200u, 100u, 1u));
+  EXPECT_EQ(SOA_RES(Resources::ComputeCommand, groupCount, command->second), glm::uvec3(25u, 13u, 1u));
+  EXPECT_EQ(System::ms_RenderPassEntries.size(), passEntries);
+  Settings::setBackbufferSize(glm::uvec2(kWidth, kHeight));
+  renderFrames(1u);
+  EXPECT_EQ(SOA_RES(Resources::Image, descDimensions, image), glm::uvec3(kWidth, kHeight, 1u));
+  expectCleanShutdown(log);
+}
+
+TEST_F(LightingPassGpuTest, TheSecondaryCommandBufferPathDrawsTheSameImage)
+{
+  Testing::LogCapture log;
+  if (!start())
+    GTEST_SKIP() << "no Vulkan device";
+  buildScene(10.0f);
+  renderFrames(3u);
+  Frame direct;
+  ASSERT_TRUE(readFrame(direct));
+
+  // The devices that get their fullscreen draws through a secondary command buffer.
+  const uint32_t vendor = System::ms_VulkanPhysicalDeviceProperties.vendorID;
+  System::ms_VulkanPhysicalDeviceProperties.vendorID = System::kVendorIdAmd;
+  renderFrames(3u);
+  Frame secondary;
+  const bool read = readFrame(secondary);
+  System::ms_VulkanPhysicalDeviceProperties.vendorID = vendor;
+  ASSERT_TRUE(read);
+  float largest = 0.0f;
+  for (size_t i = 0u; i < direct.lit.size(); ++i)
+    largest = std::max(largest, glm::length(direct.lit[i] - secondary.lit[i]));
+  EXPECT_LT(largest, 1e-3f);
+  EXPECT_GT(direct.lightAt(project(kSphereCentre)), 0.1f);
+  expectCleanShutdown(log);
+}
