@@ -284,7 +284,8 @@ void BM_LightingPassRecording(benchmark::State& p_State)
   const auto gpu = Statistics::ms_GpuTimings.find(Name(label.c_str()).m_Hash);
   p_State.counters["gpu ms"] = gpu != Statistics::ms_GpuTimings.end() ? double(gpu->second.timeInMs) : 0.0;
 }
-BENCHMARK(BM_LightingPassRecording)->ArgName("lighting")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseManualTime();
+// A fixed count: each timed call of tens of microseconds costs a whole frame.
+BENCHMARK(BM_LightingPassRecording)->ArgName("lighting")->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMicrosecond)->UseManualTime();
 } // namespace
 
 BENCHMARK_MAIN();

@@ -3,6 +3,8 @@
 // diffuse irradiance into its own image "IrradianceBuffer" for the lighting pass. Its init, deinit
 // and render function are the type's module functions (renderpasses/TesselRendererRenderPassModules.h).
 
+#include "TesselRendererResources.h"
+
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -10,6 +12,10 @@
 
 namespace Tessel::Renderer::RenderPasses::Irradiance
 {
+// The irradiance grid's buffer, looked up by name without a fallback of its own; a missing one is
+// reported and the Buffer type's default stands in, so that no pass reads an unbound binding.
+Resources::Ref findIrradianceGridBuffer();
+
 // The output image's size relative to the back buffer.
 constexpr float kResolutionScale = 1.0f;
 // Pixels per work group along x and y.

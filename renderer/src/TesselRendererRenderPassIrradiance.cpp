@@ -57,6 +57,12 @@ void bindIrradianceBuffer(Ref p_CommandRef, const char* p_BindingName, Ref p_Buf
     ComputeCommand::setBuffer(p_CommandRef, Foundation::Name(p_BindingName), p_BufferRef, p_UniformSlot, p_Range, 0u);
 }
 
+Ref gridBufferOrDefault(Ref p_BufferRef)
+{
+  TESSELR_ASSERT(p_BufferRef.isValid());
+  return p_BufferRef.isValid() ? p_BufferRef : Resources::Buffer::findByName(Foundation::Name("IrradianceGridBuffer"));
+}
+
 // The output image with its GPU objects; the invalid Ref when the Image pool is exhausted.
 Ref createOutputImage(const glm::uvec2& p_Size)
 {
@@ -108,10 +114,8 @@ bool createIrradianceResources(Ref p_PassRef, const char* p_PassName)
                        Resources::kComputePerInstanceUniformSlot, kIrradiancePerInstanceRange);
   bindIrradianceBuffer(command, "PerView", UniformManager::ms_PerViewUniformBuffer, Resources::kComputePerViewUniformSlot,
                        kIrradiancePerViewRange);
-  const auto grid = Resources::Buffer::ms_NameResourceMap.find(Foundation::Name("IrradianceGridBuffer").m_Hash);
-  const Ref gridBuffer = grid != Resources::Buffer::ms_NameResourceMap.end() ? grid->second : Ref();
-  // Without the grid's buffer its binding stays empty: the report says why the dispatch fails.
-  bindIrradianceBuffer(command, "irradianceGridBuffer", gridBuffer, Resources::kNoUniformSlot, Resources::kWholeBufferRange);
+  bindIrradianceBuffer(command, "irradianceGridBuffer", findIrradianceGridBuffer(), Resources::kNoUniformSlot,
+                       Resources::kWholeBufferRange);
   const Ref depthHalf = Image::findByName(Foundation::Name("GBufferDepthHalf"));
   const Ref depthQuarter = Image::findByName(Foundation::Name("GBufferDepthQuarter"));
   bindIrradianceImage(command, "depthBufferHalfTex", depthHalf, kIrradianceNearestClamp, 0u);
@@ -210,6 +214,12 @@ bool firstViewKey(uint8_t p_FrustumSetIndex, uint16_t& p_ViewKey)
   return true;
 }
 } // namespace
+
+Ref findIrradianceGridBuffer()
+{
+  const auto grid = Resources::Buffer::ms_NameResourceMap.find(Foundation::Name("IrradianceGridBuffer").m_Hash);
+  return gridBufferOrDefault(grid != Resources::Buffer::ms_NameResourceMap.end() ? grid->second : Ref());
+}
 
 glm::uvec2 outputImageSize(const glm::uvec2& p_BackbufferSize)
 {

@@ -2,6 +2,7 @@
 
 #include "TesselRendererRenderPassLighting.h"
 
+#include "TesselRendererRenderPassIrradiance.h"
 #include "TesselRendererBufferPoolManager.h"
 #include "TesselRendererLightClustering.h"
 #include "TesselRendererLogging.h"
@@ -54,21 +55,6 @@ void bindLightingImage(Ref p_DrawCommandRef, const char* p_BindingName, Ref p_Im
   if (p_ImageRef.isValid())
     Resources::DrawCommand::bindImage(p_DrawCommandRef, Foundation::Name(p_BindingName), kLightingFragmentStage, p_ImageRef,
                                       kLightingNearestClamp, 0u, 0u, 0u);
-}
-
-// A plain lookup: the grid's buffer has no fallback.
-Ref findIrradianceGridBuffer()
-{
-  const auto it = Resources::Buffer::ms_NameResourceMap.find(Foundation::Name("IrradianceGridBuffer").m_Hash);
-  return it != Resources::Buffer::ms_NameResourceMap.end() ? it->second : Ref();
-}
-
-// Without the grid's buffer the Buffer type's default stands in after the report, so that the
-// draw never reads an unbound binding.
-Ref gridBufferOrDefault(Ref p_BufferRef)
-{
-  TESSELR_ASSERT(p_BufferRef.isValid());
-  return p_BufferRef.isValid() ? p_BufferRef : Resources::Buffer::findByName(Foundation::Name("IrradianceGridBuffer"));
 }
 
 // Pipeline layout, pipeline and draw command under the pass's name with every binding, then their
@@ -137,7 +123,7 @@ bool createLightingResources(Ref p_PassRef, const Foundation::JsonValue& p_Descr
       {"specularProbeBuffer", LightClustering::ms_SpecularProbeBufferRef},
       {"resourceIndexBuffer", LightClustering::ms_ResourceIndexBufferRef},
       {"materialDataBuffer", BufferPoolManager::ms_MaterialDataBuffer},
-      {"irradianceGridBuffer", gridBufferOrDefault(findIrradianceGridBuffer())},
+      {"irradianceGridBuffer", Irradiance::findIrradianceGridBuffer()},
   };
   for (const auto& fixed : fixedBuffers)
     bindLightingBuffer(drawCommand, fixed.bindingName, kLightingFragmentStage, fixed.buffer, kNoUniformSlot, kWholeBufferRange);

@@ -27,8 +27,8 @@ protected:
   bool shoot(const std::string& p_Options, const fs::path& p_File)
   {
     const Tessel::Testing::ProcessRun run = Tessel::Testing::runProcess(
-        "TESSEL_HEADLESS=1 timeout -s KILL 300 '" TESSEL_RENDERER_HOST "' --headless --size 320x180 --frames 10 --data . --screenshot '" +
-        p_File.string() + "' " + p_Options + " 2>&1");
+        "TESSEL_HEADLESS=1 timeout -s KILL 300 '" TESSEL_RENDERER_HOST "' --headless --size 320x180 --frames 10 --data '" +
+        m_Data.path().string() + "' --screenshot '" + p_File.string() + "' " + p_Options + " 2>&1");
     EXPECT_EQ(run.status, 0) << run.output.substr(0u, 6000u);
     EXPECT_EQ(run.output.find("ASSERT HIT"), std::string::npos) << run.output.substr(0u, 6000u);
     EXPECT_EQ(run.output.find("Vulkan Debug Layer"), std::string::npos) << run.output.substr(0u, 6000u);
@@ -50,6 +50,8 @@ protected:
     return sum / float(count);
   }
 
+  // The host runs on its own copy of the data: its logs and caches go there.
+  Tessel::Renderer::Testing::TemporaryDirectory m_Data{"tessel-lighting-data"};
   Tessel::Renderer::Testing::TemporaryDirectory m_Shots{"tessel-lighting-shots"};
 };
 } // namespace
@@ -58,6 +60,7 @@ TEST_F(LightingPassScreenshotTest, LightingPassLightsTheGroundAndItsSwitchChange
 {
   if (!fs::exists("/usr/share/vulkan/icd.d/lvp_icd.json") && getenv("VK_ICD_FILENAMES") == nullptr)
     GTEST_SKIP() << "no Vulkan device";
+  ASSERT_TRUE(m_Data.copyRendererDataOfWorkingDirectory()) << "run from the data directory";
   const fs::path on = m_Shots.path() / "lighting_on.png";
   const fs::path off = m_Shots.path() / "lighting_off.png";
   ASSERT_TRUE(shoot("", on));
