@@ -1,0 +1,83 @@
+#include "renderpasses/TesselRendererRenderPassShadows.h"
+
+#include "TesselRendererFoundationName.h"
+#include "TesselRendererLogging.h"
+#include "TesselRendererRenderPassBase.h"
+#include "TesselRendererResourcesMaterial.h"
+#include "TesselRendererSystem.h"
+
+namespace Tessel::Renderer::RenderPasses::Shadows
+{
+WarningFrames g_WarningFrames;
+
+Description readDescription(const char* p_PassName, const Foundation::JsonValue& p_Description)
+{
+  Description description;
+  if (!p_Description.IsObject())
+    return description;
+
+  if (const Foundation::JsonValue* materialPasses = readArrayKey(p_Description, p_PassName, "materialPasses"))
+  {
+    for (const Foundation::JsonValue& element : materialPasses->GetArray())
+    {
+      // A name that is not a string cannot name a material pass: it is left out.
+      if (!element.IsString())
+      {
+        logWrongKeyType(p_PassName, "materialPasses", "array of strings");
+        continue;
+      }
+      description.materialPassNames.push_back(Foundation::Name(element.GetString()).m_Hash);
+    }
+  }
+
+  // Without the key the pass keeps what its slot held; only the JSON value true counts.
+  description.hasUseStaticCommandBuffer = p_Description.HasMember("useStaticCommandBuffer");
+  description.useStaticCommandBuffer = readBoolKey(p_Description, p_PassName, "useStaticCommandBuffer", false);
+  return description;
+}
+
+uint32_t computeShadowLayerCount(const Settings::ShadowSettings& p_Settings)
+{
+  return p_Settings.maxDynamicShadowCastingLights + p_Settings.pssmSplitCount;
+}
+
+Foundation::String shadowBufferName(const char* p_PassName)
+{
+  return Foundation::String(p_PassName) + "ShadowBuffer";
+}
+
+bool isWarningDue(uint32_t& p_LastFrame, uint32_t p_FrameCounter)
+{
+  if (uint32_t(p_FrameCounter - p_LastFrame) <= kWarningFrameInterval)
+    return false;
+  p_LastFrame = p_FrameCounter;
+  return true;
+}
+
+void resolveMaterialPasses(const Foundation::Vector<uint32_t>& p_Names, Foundation::Vector<uint16_t>& p_Indices)
+{
+  if (p_Indices.size() == p_Names.size())
+    return;
+  Foundation::Vector<uint16_t>().swap(p_Indices);
+  for (const uint32_t name : p_Names)
+  {
+    const auto it = Resources::Material::ms_BaseMaterialPassIndices.find(name);
+    if (it != Resources::Material::ms_BaseMaterialPassIndices.end())
+    {
+      p_Indices.push_back(it->second);
+      continue;
+    }
+    if (isWarningDue(g_WarningFrames.missingMaterialPass, System::ms_FrameCounter))
+      Logging::logMessage(Logging::kWarning, "%s",
+                          (Foundation::String("Failed to find base material pass '") +
+                           Foundation::NameTable::copyString(name).c_str() + "'!")
+                              .c_str());
+  }
+}
+
+bool localShadowLayer(uint32_t p_SplitCount, uint8_t p_ShadowSlot, uint32_t p_LayerCount, uint32_t& p_Layer)
+{
+  p_Layer = p_SplitCount + uint32_t(p_ShadowSlot);
+  return p_Layer < p_LayerCount;
+}
+} // namespace Tessel::Renderer::RenderPasses::Shadows
