@@ -59,15 +59,6 @@ void logShadowsNotCreated(Ref p_PassRef, const char* p_Reason)
                       Foundation::NameTable::copyString(TESSELR_SHADOWS(passName, p_PassRef)).c_str(), p_Reason);
 }
 
-void warnShadowsOutOfRange(const char* p_Format, uint32_t p_Value, uint32_t p_Limit)
-{
-  if (!isWarningDue(g_WarningFrames.outOfRange, System::ms_FrameCounter))
-    return;
-  char text[256];
-  snprintf(text, sizeof(text), p_Format, p_Value, p_Limit);
-  Logging::logMessage(Logging::kWarning, "%s", text);
-}
-
 // Gives back the shadow buffer image: a transition still queued for it would name a dead image.
 void releaseShadowBuffer(Ref p_PassRef, Ref& p_ImageRef)
 {
@@ -231,7 +222,7 @@ void drawShadowSplits(ShadowsRecording& p_Recording, const FrustumSet& p_Set, ui
     const uint32_t layer = split - 1u;
     if (layer >= layerCount || layer >= framebuffers.size())
     {
-      warnShadowsOutOfRange("Shadows: split count %u exceeds the %u layers the pass was set up with, skipping the rest...",
+      warnOutOfRange("Shadows: split count %u exceeds the %u layers the pass was set up with, skipping the rest...",
                             p_SplitCount, layerCount);
       return;
     }
@@ -278,7 +269,7 @@ void drawLocalShadows(ShadowsRecording& p_Recording, uint8_t p_SetIndex, uint32_
     uint32_t layer = 0u;
     if (!localShadowLayer(p_SplitCount, slot, std::min<uint32_t>(layerCount, uint32_t(framebuffers.size())), layer))
     {
-      warnShadowsOutOfRange("Shadows: local shadow layer %u is beyond the %u layers the pass was set up with, skipping the light...",
+      warnOutOfRange("Shadows: local shadow layer %u is beyond the %u layers the pass was set up with, skipping the light...",
                             layer, layerCount);
       continue;
     }
@@ -450,19 +441,15 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
   recording.clearsOutputs = (TESSELR_SHADOWS(passFlags, p_PassRef) & kPassClearsOutputs) != 0u;
 
   requestShadowsSetUpOnLayerChange(p_PassRef);
-  if (p_FrustumSetIndex >= System::ms_FrustumSets.size())
-  {
-    warnShadowsOutOfRange("Shadows: render camera %u is beyond the frame's %u render cameras, skipping...",
-                          p_FrustumSetIndex, uint32_t(System::ms_FrustumSets.size()));
+  const FrustumSet* set = findShadowCamera(p_FrustumSetIndex);
+  if (set == nullptr)
     return;
-  }
-  const FrustumSet& set = System::ms_FrustumSets[p_FrustumSetIndex];
-  recording.cameraRef = set.cameraRef;
+  recording.cameraRef = set->cameraRef;
 
   resolveMaterialPasses(TESSELR_SHADOWS(materialPassNames, p_PassRef), TESSELR_SHADOWS(materialPassIndices, p_PassRef));
 
   const uint32_t splitCount = Settings::getShadowSettings().pssmSplitCount;
-  drawShadowSplits(recording, set, splitCount);
+  drawShadowSplits(recording, *set, splitCount);
   const uint32_t mainLightDrawCommands = recording.drawCommandCount;
   const uint32_t mainLightTriangles = recording.triangleCount;
   drawLocalShadows(recording, p_FrustumSetIndex, splitCount);

@@ -5,6 +5,9 @@
 #include "TesselRendererRenderPassBase.h"
 #include "TesselRendererResourcesMaterial.h"
 #include "TesselRendererSystem.h"
+#include "TesselRendererSystemFrame.h"
+
+#include <cstdio>
 
 namespace Tessel::Renderer::RenderPasses::Shadows
 {
@@ -73,6 +76,24 @@ void resolveMaterialPasses(const Foundation::Vector<uint32_t>& p_Names, Foundati
                            Foundation::NameTable::copyString(name).c_str() + "'!")
                               .c_str());
   }
+}
+
+void warnOutOfRange(const char* p_Format, uint32_t p_Value, uint32_t p_Limit)
+{
+  if (!isWarningDue(g_WarningFrames.outOfRange, System::ms_FrameCounter))
+    return;
+  char text[256];
+  snprintf(text, sizeof(text), p_Format, p_Value, p_Limit);
+  Logging::logMessage(Logging::kWarning, "%s", text);
+}
+
+const FrustumSet* findShadowCamera(uint8_t p_Index)
+{
+  if (p_Index < System::ms_FrustumSets.size())
+    return &System::ms_FrustumSets[p_Index];
+  warnOutOfRange("Shadows: render camera %u is beyond the frame's %u render cameras, skipping...", p_Index,
+                 uint32_t(System::ms_FrustumSets.size()));
+  return nullptr;
 }
 
 bool localShadowLayer(uint32_t p_SplitCount, uint8_t p_ShadowSlot, uint32_t p_LayerCount, uint32_t& p_Layer)

@@ -7,6 +7,7 @@
 
 #include "TesselRendererFoundationContainers.h"
 #include "TesselRendererFoundationJSONHelper.h"
+#include "TesselRendererRenderSteps.h"
 #include "TesselRendererResources.h"
 #include "TesselRendererSettings.h"
 
@@ -61,6 +62,13 @@ bool isWarningDue(uint32_t& p_LastFrame, uint32_t p_FrameCounter);
 // resolved again at the next call) with "Failed to find base material pass '%s'!", at most
 // once per kWarningFrameInterval frames across all Shadows passes.
 void resolveMaterialPasses(const Foundation::Vector<uint32_t>& p_Names, Foundation::Vector<uint16_t>& p_Indices);
+
+// p_Format with two unsigned values, at level 3, at most once per kWarningFrameInterval frames
+// across all Shadows passes and all out-of-range causes.
+void warnOutOfRange(const char* p_Format, uint32_t p_Value, uint32_t p_Limit);
+
+// The frame's render camera p_Index; null, after warnOutOfRange, when the frame has no such camera.
+const FrustumSet* findShadowCamera(uint8_t p_Index);
 
 // The layer a local light's shadow map goes to: p_SplitCount + p_ShadowSlot. false when that
 // layer is beyond p_LayerCount (the light is then not drawn).
