@@ -47,6 +47,14 @@ static_assert(uint8_t(Resources::ImageFormat::kD32SFloat) == 41u, "The shadow bu
 constexpr uint32_t kShadowsCpuColor = 0x80FF00FFu;
 constexpr uint32_t kShadowsGpuColor = 0xC92870u;
 
+// Split and light labels name frustum indices and light ids: each is a profiler timer of its own,
+// so one is registered only while GPU timers record (the profiler's timer table is finite).
+Profiler::ScopeToken enterShadowsGpuScope(const char* p_Label)
+{
+  const uint64_t token = Profiler::ms_GpuTimersReady ? Profiler::getGpuToken("GPU", p_Label, kShadowsGpuColor) : 0u;
+  return Profiler::enterGpu(token);
+}
+
 void applyShadowsUniformDefault(uint32_t& p_Name, const char* p_Default)
 {
   if (p_Name == 0u)
@@ -234,7 +242,7 @@ void drawShadowSplits(ShadowsRecording& p_Recording, const FrustumSet& p_Set, ui
       return;
     char label[64];
     snprintf(label, sizeof(label), "Render PSSM Split %u", uint32_t(frustumIndex));
-    const Profiler::ScopeToken gpuScope = Profiler::enterGpu(Profiler::getGpuToken("GPU", label, kShadowsGpuColor));
+    const Profiler::ScopeToken gpuScope = enterShadowsGpuScope(label);
     DebugMarkers::beginRegion(label);
     const uint8_t sources = MeshDrawSources::kMeshInstances | MeshDrawSources::kStaticMeshInstances |
                             (split == 1u ? uint8_t(MeshDrawSources::kVegetation) : uint8_t(0u));
@@ -275,7 +283,7 @@ void drawLocalShadows(ShadowsRecording& p_Recording, uint8_t p_SetIndex, uint32_
     }
     char label[96];
     snprintf(label, sizeof(label), "Render Local Shadow (Light ID %u, Shadow Buf Idx %u)", lightRef.d.id, layer);
-    const Profiler::ScopeToken gpuScope = Profiler::enterGpu(Profiler::getGpuToken("GPU", label, kShadowsGpuColor));
+    const Profiler::ScopeToken gpuScope = enterShadowsGpuScope(label);
     DebugMarkers::beginRegion(label);
     drawShadowLayer(p_Recording, System::ms_FrameFrustums[frustumIndex], frustumIndex, layer, framebuffers[layer],
                     MeshDrawSources::kMeshInstances | MeshDrawSources::kStaticMeshInstances, "Render Local Shadows",
