@@ -30,9 +30,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -99,19 +97,9 @@ bool startPassBenchRenderer(std::string& p_Failure)
   std::filesystem::create_directories(renderer.directory);
   std::filesystem::copy(source, renderer.directory, std::filesystem::copy_options::recursive);
   {
-    // The "high" preset with the 512 x 512 shadow buffer the tests use: lavapipe draws it on the CPU.
-    std::ifstream presetFile(renderer.directory / "config" / "high.quality_settings.json");
-    std::stringstream preset;
-    preset << presetFile.rdbuf();
-    std::string quality = preset.str();
-    const std::string resolution = "\"shadow_map_resolution\": 2048";
-    const size_t at = quality.find(resolution);
-    if (at != std::string::npos)
-      quality.replace(at, resolution.size(), "\"shadow_map_resolution\": 512");
-    std::ofstream(renderer.directory / "config" / "bench.quality_settings.json") << quality;
     std::FILE* settings = std::fopen((renderer.directory / "settings.vulkan.json").c_str(), "w");
     std::fputs(R"({ "validation_enabled": false, "renderer_config": "simple", "material_pass_config": "simple",
-  "gpu_program_config": "vulkan", "backbuffer_size": [320, 180], "quality_settings": "bench" })",
+  "gpu_program_config": "vulkan", "backbuffer_size": [320, 180], "quality_settings": "high" })",
                settings);
     std::fclose(settings);
     std::FILE* workingDirectory = std::fopen((renderer.directory / "working_dir").c_str(), "w");

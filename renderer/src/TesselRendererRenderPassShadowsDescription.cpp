@@ -19,19 +19,7 @@ Description readDescription(const char* p_PassName, const Foundation::JsonValue&
   if (!p_Description.IsObject())
     return description;
 
-  if (const Foundation::JsonValue* materialPasses = readArrayKey(p_Description, p_PassName, "materialPasses"))
-  {
-    for (const Foundation::JsonValue& element : materialPasses->GetArray())
-    {
-      // A name that is not a string cannot name a material pass: it is left out.
-      if (!element.IsString())
-      {
-        logWrongKeyType(p_PassName, "materialPasses", "array of strings");
-        continue;
-      }
-      description.materialPassNames.push_back(Foundation::Name(element.GetString()).m_Hash);
-    }
-  }
+  readNameArrayKey(p_Description, p_PassName, "materialPasses", description.materialPassNames);
 
   // Without the key the pass keeps what its slot held; only the JSON value true counts.
   description.hasUseStaticCommandBuffer = p_Description.HasMember("useStaticCommandBuffer");
@@ -59,23 +47,7 @@ bool isWarningDue(uint32_t& p_LastFrame, uint32_t p_FrameCounter)
 
 void resolveMaterialPasses(const Foundation::Vector<uint32_t>& p_Names, Foundation::Vector<uint16_t>& p_Indices)
 {
-  if (p_Indices.size() == p_Names.size())
-    return;
-  Foundation::Vector<uint16_t>().swap(p_Indices);
-  for (const uint32_t name : p_Names)
-  {
-    const auto it = Resources::Material::ms_BaseMaterialPassIndices.find(name);
-    if (it != Resources::Material::ms_BaseMaterialPassIndices.end())
-    {
-      p_Indices.push_back(it->second);
-      continue;
-    }
-    if (isWarningDue(g_WarningFrames.missingMaterialPass, System::ms_FrameCounter))
-      Logging::logMessage(Logging::kWarning, "%s",
-                          (Foundation::String("Failed to find base material pass '") +
-                           Foundation::NameTable::copyString(name).c_str() + "'!")
-                              .c_str());
-  }
+  resolveBaseMaterialPassIndices(p_Names, p_Indices, g_WarningFrames.missingMaterialPass);
 }
 
 void warnOutOfRange(const char* p_Format, uint32_t p_Value, uint32_t p_Limit)

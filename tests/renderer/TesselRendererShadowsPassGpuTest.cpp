@@ -1,5 +1,5 @@
 // The "Shadows" pass of the shipped configuration in the whole renderer on lavapipe with
-// validation, at the test shadow settings (512 x 512, 3 splits, 12 local slots): its layered
+// validation, at the shipped "high" shadow settings (512 x 512, 3 splits, 12 local slots): its layered
 // shadow buffer and framebuffers, the depth it leaves where a box stands, its teardown and
 // reload, and its set-up anew when the layer count changes. The system starts once per process;
 // ctest runs each test on its own.
@@ -28,6 +28,7 @@
 #include "TesselRendererVulkanState.h"
 #include "renderpasses/TesselRendererRenderPassModules.h"
 #include "support/TesselRendererLogCapture.h"
+#include "support/TesselRendererSystemImageReadback.h"
 #include "support/TesselRendererTemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -36,8 +37,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,14 +52,6 @@ constexpr float kShadowsFrameTime = 1.0f / 60.0f;
 constexpr uint32_t kShadowsResolution = 512u;
 constexpr uint32_t kShadowsSplits = 3u;
 constexpr uint32_t kShadowsLocalSlots = 12u;
-
-std::string readShadowsTestFile(const std::filesystem::path& p_Path)
-{
-  std::ifstream file(p_Path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 uint32_t shadowsAllocatedTimingEntries()
 {
@@ -78,19 +69,13 @@ protected:
     if (System::ms_Initialized)
       GTEST_SKIP() << "the renderer starts once per process; run this test on its own";
     ASSERT_TRUE(m_Directory.copyRendererDataOfWorkingDirectory()) << "run from the data directory";
-    // The test shadow settings: the "high" preset with a 512 x 512 shadow buffer.
-    std::string quality = readShadowsTestFile(m_Directory.path() / "config" / "high.quality_settings.json");
-    const size_t resolution = quality.find("\"shadow_map_resolution\": 2048");
-    ASSERT_NE(resolution, std::string::npos);
-    quality.replace(resolution, strlen("\"shadow_map_resolution\": 2048"), "\"shadow_map_resolution\": 512");
-    m_Directory.writeFile("config/test.quality_settings.json", quality);
     m_Directory.writeFile("settings.vulkan.json", R"({
   "validation_enabled": true,
   "renderer_config": "simple",
   "material_pass_config": "simple",
   "gpu_program_config": "vulkan",
   "backbuffer_size": [320, 180],
-  "quality_settings": "test"
+  "quality_settings": "high"
 })");
     m_PreviousDirectory = std::filesystem::current_path();
     std::filesystem::current_path(m_Directory.path());
@@ -172,93 +157,15 @@ protected:
     return light;
   }
 
-  static uint32_t memoryType(uint32_t p_Bits, VkMemoryPropertyFlags p_Flags)
-  {
-    const VkPhysicalDeviceMemoryProperties& properties = System::ms_VulkanPhysicalDeviceMemoryProperties;
-    for (uint32_t type = 0u; type < properties.memoryTypeCount; ++type)
-      if ((p_Bits & (1u << type)) != 0u && (properties.memoryTypes[type].propertyFlags & p_Flags) == p_Flags)
-        return type;
-    return 0u;
-  }
-
   // Layer p_Layer of the shadow buffer as floats, read in shader-read layout and left in it: the
   // validation layer reports a layer the frame left in another layout.
   static std::vector<float> readShadowLayer(Ref p_Image, uint32_t p_Layer)
   {
-    const VkDevice device = System::ms_VulkanDevice;
-    vkDeviceWaitIdle(device);
-    const glm::uvec3 size = SOA_RES(Resources::Image, descDimensions, p_Image);
-    const VkDeviceSize byteCount = VkDeviceSize(size.x) * size.y * sizeof(float);
-    VkBufferCreateInfo bufferInfo = {};
-    bufferInfo.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO;
-    bufferInfo.size = byteCount;
-    bufferInfo.usage = VK_BUFFER_USAGE_TRANSFER_DST_BIT;
-    VkBuffer buffer = VK_NULL_HANDLE;
-    EXPECT_EQ(vkCreateBuffer(device, &bufferInfo, nullptr, &buffer), VK_SUCCESS);
-    VkMemoryRequirements requirements;
-    vkGetBufferMemoryRequirements(device, buffer, &requirements);
-    VkMemoryAllocateInfo allocateInfo = {};
-    allocateInfo.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
-    allocateInfo.allocationSize = requirements.size;
-    allocateInfo.memoryTypeIndex =
-        memoryType(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
-    VkDeviceMemory memory = VK_NULL_HANDLE;
-    EXPECT_EQ(vkAllocateMemory(device, &allocateInfo, nullptr, &memory), VK_SUCCESS);
-    vkBindBufferMemory(device, buffer, memory, 0u);
-
-    VkCommandPoolCreateInfo poolInfo = {};
-    poolInfo.sType = VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO;
-    poolInfo.queueFamilyIndex = System::ms_VulkanGraphicsAndComputeQueueFamilyIndex;
-    VkCommandPool pool = VK_NULL_HANDLE;
-    vkCreateCommandPool(device, &poolInfo, nullptr, &pool);
-    VkCommandBufferAllocateInfo commandInfo = {};
-    commandInfo.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
-    commandInfo.commandPool = pool;
-    commandInfo.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
-    commandInfo.commandBufferCount = 1u;
-    VkCommandBuffer commandBuffer = VK_NULL_HANDLE;
-    vkAllocateCommandBuffers(device, &commandInfo, &commandBuffer);
-    VkCommandBufferBeginInfo beginInfo = {};
-    beginInfo.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
-    beginInfo.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-    vkBeginCommandBuffer(commandBuffer, &beginInfo);
-    VkImageMemoryBarrier barrier = {};
-    barrier.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
-    barrier.srcAccessMask = VK_ACCESS_MEMORY_WRITE_BIT;
-    barrier.dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
-    barrier.oldLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
-    barrier.newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
-    barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    barrier.image = SOA_RES(Resources::Image, vkImage, p_Image);
-    barrier.subresourceRange = {VK_IMAGE_ASPECT_DEPTH_BIT, 0u, 1u, p_Layer, 1u};
-    vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0u, 0u, nullptr, 0u,
-                         nullptr, 1u, &barrier);
-    VkBufferImageCopy region = {};
-    region.imageSubresource = {VK_IMAGE_ASPECT_DEPTH_BIT, 0u, p_Layer, 1u};
-    region.imageExtent = {size.x, size.y, 1u};
-    vkCmdCopyImageToBuffer(commandBuffer, barrier.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, buffer, 1u, &region);
-    std::swap(barrier.oldLayout, barrier.newLayout);
-    barrier.srcAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
-    barrier.dstAccessMask = VK_ACCESS_MEMORY_READ_BIT | VK_ACCESS_MEMORY_WRITE_BIT;
-    vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, 0u, 0u, nullptr, 0u,
-                         nullptr, 1u, &barrier);
-    vkEndCommandBuffer(commandBuffer);
-    VkSubmitInfo submitInfo = {};
-    submitInfo.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
-    submitInfo.commandBufferCount = 1u;
-    submitInfo.pCommandBuffers = &commandBuffer;
-    EXPECT_EQ(vkQueueSubmit(System::ms_VulkanGraphicsAndComputeQueue, 1u, &submitInfo, VK_NULL_HANDLE), VK_SUCCESS);
-    vkQueueWaitIdle(System::ms_VulkanGraphicsAndComputeQueue);
-
-    std::vector<float> depths(size_t(size.x) * size.y);
-    void* mapped = nullptr;
-    vkMapMemory(device, memory, 0u, byteCount, 0u, &mapped);
-    memcpy(depths.data(), mapped, byteCount);
-    vkUnmapMemory(device, memory);
-    vkDestroyCommandPool(device, pool, nullptr);
-    vkDestroyBuffer(device, buffer, nullptr);
-    vkFreeMemory(device, memory, nullptr);
+    const std::vector<uint8_t> bytes = Testing::readSystemImageLayer(p_Image, VK_IMAGE_ASPECT_DEPTH_BIT, p_Layer,
+                                                                     VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, sizeof(float));
+    std::vector<float> depths(bytes.size() / sizeof(float));
+    memcpy(depths.data(), bytes.data(), depths.size() * sizeof(float));
+    EXPECT_EQ(depths.size(), size_t(kShadowsResolution) * kShadowsResolution);
     return depths;
   }
 
@@ -275,9 +182,11 @@ protected:
     return ndc.x > -0.9f && ndc.x < 0.9f && ndc.y > -0.9f && ndc.y < 0.9f && ndc.z > 0.0f && ndc.z < 1.0f;
   }
 
+  // -1 outside the layer or for a failed read-back.
   static float depthAt(const std::vector<float>& p_Depths, const glm::ivec2& p_Texel)
   {
-    return p_Depths[size_t(p_Texel.y) * kShadowsResolution + size_t(p_Texel.x)];
+    const size_t index = size_t(p_Texel.y) * kShadowsResolution + size_t(p_Texel.x);
+    return p_Texel.x >= 0 && p_Texel.y >= 0 && index < p_Depths.size() ? p_Depths[index] : -1.0f;
   }
 
   static int32_t counter(const std::string& p_Name)
