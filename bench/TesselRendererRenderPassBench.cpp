@@ -3,7 +3,8 @@
 // the CPU time of its recording as counters; and the recording of the "Opaque" GenericMesh pass
 // (GPU culling, collection, sort, per-instance data, secondary command buffers) over 10,000 mesh
 // instances, on the render thread alone and with the "System" scheduler's workers; and the
-// recording and GPU time of the "Irradiance" and "Lighting" passes on the default scene.
+// recording and GPU time of the "Irradiance" and "Lighting" passes on the default scene; and the
+// "Shadows" pass's recording and GPU time with 1, 4 and 16 shadow-casting local lights.
 //
 // Run from the data directory (or set TESSEL_BENCH_DATA to it); the renderer works in a temporary
 // copy. The renderer starts once per process and both benchmarks share it.
@@ -14,7 +15,9 @@
 #include "TesselRendererRenderSteps.h"
 #include "TesselRendererResourcePreparation.h"
 #include "TesselRendererResourceTypeRegistry.h"
+#include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesMeshInstance.h"
+#include "TesselRendererSettings.h"
 #include "TesselRendererStatistics.h"
 #include "TesselRendererSystem.h"
 #include "TesselRendererSystemFrame.h"
@@ -31,6 +34,10 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include <unistd.h>
 
@@ -238,20 +245,59 @@ void BM_GenericMeshOpaqueRecording(benchmark::State& p_State)
 }
 BENCHMARK(BM_GenericMeshOpaqueRecording)->ArgName("workers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-// The lighting passes' own render functions inside whole frames of the default scene: only their
-// call is timed (the CPU recording); the GPU time of the pass's timestamps is a counter.
-struct TimedLightingPass
+// Sixteen spot lights over the scene's centre, shining down, made once; their shadow flag is set
+// per benchmark argument.
+constexpr uint32_t kShadowBenchLightCount = 16u;
+constexpr uint8_t kShadowBenchCastsShadows = 1u << 1;
+
+std::vector<Ref>& shadowBenchLights()
+{
+  static std::vector<Ref> s_Lights;
+  if (!s_Lights.empty())
+    return s_Lights;
+  using Resources::Light;
+  for (uint32_t i = 0u; i < kShadowBenchLightCount; ++i)
+  {
+    const std::string name = "ShadowBenchSpot" + std::to_string(i);
+    const Ref light = Light::createResource(Name(name.c_str()));
+    const Ref frustum = Resources::Frustum::createResource(Name((name + "_Frustum").c_str()));
+    if (!light.isValid() || !frustum.isValid())
+      break;
+    SOA_RES(Resources::Frustum, frustumFlags, frustum) = 0u;
+    SOA_RES(Light, descLightType, light) = 1u;
+    SOA_RES(Light, descFlags, light) = 0u;
+    SOA_RES(Light, descPosition, light) = glm::vec3(-600.0f + 400.0f * float(i % 4u), 700.0f, -600.0f + 400.0f * float(i / 4u));
+    SOA_RES(Light, descRotation, light) = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    SOA_RES(Light, descColor, light) = glm::vec3(1.0f);
+    SOA_RES(Light, descIntensity, light) = 500.0f;
+    SOA_RES(Light, descRange, light) = 1200.0f;
+    SOA_RES(Light, descInnerConeAngle, light) = 0.4f;
+    SOA_RES(Light, descOuterConeAngle, light) = 0.6f;
+    SOA_RES(Light, descMaxDistance, light) = 20000.0f;
+    SOA_RES(Light, descFadeRange, light) = 0.1f;
+    SOA_RES(Light, descMaxShadowDistance, light) = 10000.0f;
+    SOA_RES(Light, descShadowStrength, light) = 1.0f;
+    SOA_RES(Light, descLightScalarD, light) = 1.0f;
+    SOA_RES(Light, frustumRef, light) = frustum;
+    s_Lights.push_back(light);
+  }
+  return s_Lights;
+}
+
+// A pass's own render function inside whole frames: only its call is timed (the CPU recording);
+// the GPU time of the pass's timestamps is read as a counter.
+struct TimedPass
 {
   Tessel::Renderer::RenderFunction render = nullptr;
   double seconds = 0.0;
 };
-TimedLightingPass g_TimedLightingPass;
+TimedPass g_TimedPass;
 
-void timedLightingRender(Ref p_PassRef, uint8_t p_FrustumSetIndex, float p_DeltaTime)
+void timedPassRender(Ref p_PassRef, uint8_t p_FrustumSetIndex, float p_DeltaTime)
 {
   const auto start = std::chrono::steady_clock::now();
-  g_TimedLightingPass.render(p_PassRef, p_FrustumSetIndex, p_DeltaTime);
-  g_TimedLightingPass.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  g_TimedPass.render(p_PassRef, p_FrustumSetIndex, p_DeltaTime);
+  g_TimedPass.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Argument: 0 the "Irradiance" pass, 1 the "Lighting" pass.
@@ -268,15 +314,15 @@ void BM_LightingPassRecording(benchmark::State& p_State)
     return;
   }
   p_State.SetLabel(type);
-  g_TimedLightingPass.render = entry->renderFunction;
-  entry->renderFunction = &timedLightingRender;
+  g_TimedPass.render = entry->renderFunction;
+  entry->renderFunction = &timedPassRender;
   for (auto _ : p_State)
   {
     RendererHost::updateDefaultScene(renderer.scene, kPassBenchFrameTime);
     System::renderFrame(kPassBenchFrameTime, 1.0f);
-    p_State.SetIterationTime(g_TimedLightingPass.seconds);
+    p_State.SetIterationTime(g_TimedPass.seconds);
   }
-  entry->renderFunction = g_TimedLightingPass.render;
+  entry->renderFunction = g_TimedPass.render;
   // The timestamps of a frame are read back two frames later.
   for (int frame = 0; frame < 3; ++frame)
     System::renderFrame(kPassBenchFrameTime, 1.0f);
@@ -286,6 +332,70 @@ void BM_LightingPassRecording(benchmark::State& p_State)
 }
 // A fixed count: each timed call of tens of microseconds costs a whole frame.
 BENCHMARK(BM_LightingPassRecording)->ArgName("lighting")->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+// Argument: the number of shadow-casting local lights (the default scene's own spot and box lights
+// cast none here). Every one of them gets a shadow slot and is drawn every frame. The iteration
+// time is the CPU recording time of the pass; "gpu ms" and "cpu ms" are its smoothed timings.
+void BM_ShadowsLocalLights(benchmark::State& p_State)
+{
+  if (!startPassBenchFor(p_State))
+    return;
+  PassBenchRenderer& renderer = passBenchRenderer();
+  using Resources::Light;
+  std::vector<std::pair<Ref, uint8_t>> sceneFlags;
+  for (const Ref light : renderer.scene.lights)
+  {
+    sceneFlags.emplace_back(light, SOA_RES(Light, descFlags, light));
+    SOA_RES(Light, descFlags, light) &= uint8_t(~kShadowBenchCastsShadows);
+  }
+  const std::vector<Ref>& lights = shadowBenchLights();
+  const uint32_t casting = uint32_t(p_State.range(0));
+  for (uint32_t i = 0u; i < lights.size(); ++i)
+    SOA_RES(Light, descFlags, lights[i]) = i < casting ? kShadowBenchCastsShadows : uint8_t(0u);
+  Tessel::Renderer::Settings::ShadowSettings& shadows = Tessel::Renderer::Settings::ms_QualitySettings.shadows;
+  const Tessel::Renderer::Settings::ShadowSettings savedShadows = shadows;
+  shadows.maxDynamicShadowCastingLights = kShadowBenchLightCount;
+  shadows.maxDynamicShadowCastingLightsPerFrame = kShadowBenchLightCount;
+  // A new layer count sets the pass up anew at the next frame; then slots settle.
+  for (int frame = 0; frame < 4; ++frame)
+    System::renderFrame(kPassBenchFrameTime, 1.0f);
+
+  Tessel::Renderer::RenderPassEntry* entry = System::findRenderPassInstance("Shadows", "Shadows");
+  if (entry == nullptr || entry->renderFunction == nullptr)
+  {
+    p_State.SkipWithError("the configuration has no drawing \"Shadows\" pass");
+  }
+  else
+  {
+    g_TimedPass.render = entry->renderFunction;
+    entry->renderFunction = &timedPassRender;
+    for (auto _ : p_State)
+    {
+      RendererHost::updateDefaultScene(renderer.scene, kPassBenchFrameTime);
+      System::renderFrame(kPassBenchFrameTime, 1.0f);
+      p_State.SetIterationTime(g_TimedPass.seconds);
+    }
+    entry->renderFunction = g_TimedPass.render;
+    for (int frame = 0; frame < 3; ++frame)
+      System::renderFrame(kPassBenchFrameTime, 1.0f);
+    const uint32_t key = Name("(Render Pass) Shadows: Shadows").m_Hash;
+    const auto gpu = Statistics::ms_GpuTimings.find(key);
+    const auto cpu = Statistics::ms_CpuTimings.find(key);
+    p_State.counters["gpu ms"] = gpu != Statistics::ms_GpuTimings.end() ? double(gpu->second.timeInMs) : 0.0;
+    p_State.counters["cpu ms"] = cpu != Statistics::ms_CpuTimings.end() ? double(cpu->second.timeInMs) : 0.0;
+    const auto local = Statistics::ms_CustomCounters.find(Name("Render Pass 'Shadows': Visible Draw Commands (Local Lights)").m_Hash);
+    p_State.counters["localDrawCommands"] = local != Statistics::ms_CustomCounters.end() ? double(local->second.current) : 0.0;
+  }
+
+  for (const Ref light : lights)
+    SOA_RES(Light, descFlags, light) = 0u;
+  for (const auto& [light, flags] : sceneFlags)
+    SOA_RES(Light, descFlags, light) = flags;
+  shadows = savedShadows;
+  for (int frame = 0; frame < 2; ++frame)
+    System::renderFrame(kPassBenchFrameTime, 1.0f);
+}
+BENCHMARK(BM_ShadowsLocalLights)->ArgName("lights")->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseManualTime();
 } // namespace
 
 BENCHMARK_MAIN();

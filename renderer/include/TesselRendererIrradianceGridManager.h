@@ -20,6 +20,11 @@ public:
   // While *p_Open: the window "[TSL] Irradiance Grid"; its close button clears *p_Open.
   static void drawUi(bool* p_Open);
 
+  // The grid's files are folder + name + ".irradiance_grid.json"; init sets the folder.
+  static inline Foundation::String ms_GridName = "default";
+  static inline Foundation::String ms_GridFolder;
+  static Foundation::String getGridFilePath();
+
   static inline Resources::Ref ms_IrradianceGridBuffer;
   static inline Resources::Ref ms_IrradianceGridStagingBuffer;
 };

@@ -21,6 +21,8 @@ namespace Tessel::Renderer::RenderPasses
 {
 // Framebuffer k of a pass uses swapchain image k.
 constexpr uint32_t kFrameSlotCount = 3u;
+// Frames that must pass before a pass repeats a rate-limited warning.
+constexpr uint32_t kPassWarningFrameInterval = 120u;
 
 // ---- Reading descriptions ----------------------------------------------------------------------
 // Each reader logs a present key of the wrong JSON type as a warning naming the pass, the key and
@@ -42,6 +44,18 @@ const Foundation::JsonValue* readArrayKey(const Foundation::JsonValue& p_Descrip
 // Every occurrence of p_Word removed, the search restarting at the first character, so that an
 // occurrence a removal forms goes too.
 Foundation::String removeEveryOccurrence(const Foundation::String& p_Text, const char* p_Word);
+
+// The name hashes of a key holding an array of strings (entered into the name table), appended to
+// p_Names in array order; an element that is not a string is left out after the type warning.
+void readNameArrayKey(const Foundation::JsonValue& p_Description, const char* p_PassName, const char* p_Key,
+                      Foundation::Vector<uint32_t>& p_Names);
+
+// The base material pass indices of p_Names in order, through the material pass registry. Runs only
+// while the two lengths differ: a name the registry lacks is skipped, so the list stays short and
+// is resolved again at the next call, with "Failed to find base material pass '%s'!" at level 3
+// when more than 120 frames have passed since p_LastWarningFrame (which then takes the frame).
+void resolveBaseMaterialPassIndices(const Foundation::Vector<uint32_t>& p_Names, Foundation::Vector<uint16_t>& p_Indices,
+                                    uint32_t& p_LastWarningFrame);
 
 // Uniform data blocks of a pass, by frequency and program stage.
 enum UniformDataSlot : uint8_t

@@ -172,15 +172,22 @@ TESSELR_PASS_DATA(RefractionData)
   Column<Ref> moreRefs[2];
 };
 TESSELR_PASS_DATA(ShadowsData)
-  Column<Ref> shadowMapRef;
-  ListColumn<Ref> framebufferList;
-  Column<uint32_t> shadowMapSize;
-  Column<Ref> cameraRef;
+  // The depth array image "<name>ShadowBuffer": cascade splits first, then one layer per local
+  // shadow slot. Made by early init, so that passes set up later find it by name.
+  Column<Ref> shadowBufferRef;
+  // Element i renders into layer i of the shadow buffer.
+  ListColumn<Ref> shadowFramebufferRefs;
+  // max_dynamic_shadow_casting_lights + pssm_split_count as they were at early init.
+  Column<uint32_t> shadowLayerCount;
+  // One depth attachment, cleared on load; shared by every shadow framebuffer.
+  Column<Ref> shadowRenderPassRef;
+  // Name hashes of "materialPasses", in description order.
   ListColumn<uint32_t> materialPassNames;
+  // The render function's cache of their base material pass indices; rebuilt while its length
+  // differs from materialPassNames (a name that does not resolve keeps it shorter).
   ListColumn<uint16_t> materialPassIndices;
-  Column<uint8_t> cascadeCount;
-  ListColumn<OpaqueRecord> drawLists;
-  Column<ListRecord> lightViews;
+  // Kept from the description; recording does not read it.
+  Column<uint8_t> useStaticCommandBuffer;
 };
 TESSELR_PASS_DATA(TemporalAAData)
   Column<RefPair> resolveComputeCommandRefs;

@@ -10,6 +10,7 @@
 #include <vulkan/vulkan.h>
 
 #include <cstdint>
+#include <utility>
 
 namespace Tessel::Renderer::Memory
 {
@@ -74,6 +75,13 @@ namespace Tessel::Renderer::SystemVulkan
 // Windows, surfaces and swap chains. Without a display (TESSEL_HEADLESS) windows get a
 // headless surface.
 uint16_t createWindow(const char* p_Title, VkExtent2D p_Dimensions, WindowMode p_WindowMode, int32_t p_DisplayIndex);
+// Every distinct (width, height) among the display's modes, visited from the last mode to the
+// first; filled when a window is created, empty before.
+inline Foundation::Vector<std::pair<uint32_t, uint32_t>> ms_DisplayModes;
+// Adds the modes of p_Modes (the display's order) to p_List, last first, without repeats;
+// modes that could not be read are given as (0, 0) and skipped.
+void collectDisplayModes(const Foundation::Vector<std::pair<uint32_t, uint32_t>>& p_Modes,
+                         Foundation::Vector<std::pair<uint32_t, uint32_t>>& p_List);
 void destroyWindow(uint16_t p_WindowHandle);
 void setWindowMode(uint16_t p_WindowHandle, uint32_t p_Width, uint32_t p_Height, bool p_Bordered, bool p_Fullscreen);
 // True when a new swap chain was made; false when the surface has no area.

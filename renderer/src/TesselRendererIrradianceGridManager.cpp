@@ -4,13 +4,20 @@
 #include "TesselRendererMemoryGpuMemoryManagerVulkan.h"
 #include "TesselRendererProfiler.h"
 #include "TesselRendererResourcesBuffer.h"
+#include "TesselRendererSettings.h"
 
 #include <imgui.h>
 
 namespace Tessel::Renderer
 {
+Foundation::String IrradianceGridManager::getGridFilePath()
+{
+  return ms_GridFolder + ms_GridName + ".irradiance_grid.json";
+}
+
 void IrradianceGridManager::init()
 {
+  ms_GridFolder = Settings::ms_WorkingDirectory + "media/";
   Resources::RefList batch;
   BufferPoolManager::createBufferWithStaging(ms_IrradianceGridBuffer, ms_IrradianceGridStagingBuffer,
                                              Foundation::Name("IrradianceGridBuffer"), Resources::BufferType::kStorage,

@@ -10,6 +10,7 @@
 #include "TesselRendererSettings.h"
 #include "TesselRendererStatistics.h"
 #include "TesselRendererSystem.h"
+#include "TesselRendererSystemFrame.h"
 #include "TesselRendererSystemVulkan.h"
 #include "TesselRendererCommandBufferManagerVulkan.h"
 #include "TesselRendererDebugMarkers.h"
@@ -386,6 +387,46 @@ const Foundation::JsonValue* readArrayKey(const Foundation::JsonValue& p_Descrip
     return nullptr;
   }
   return &member->value;
+}
+
+void readNameArrayKey(const Foundation::JsonValue& p_Description, const char* p_PassName, const char* p_Key,
+                      Foundation::Vector<uint32_t>& p_Names)
+{
+  const Foundation::JsonValue* array = readArrayKey(p_Description, p_PassName, p_Key);
+  if (array == nullptr)
+    return;
+  for (const Foundation::JsonValue& element : array->GetArray())
+  {
+    if (!element.IsString())
+    {
+      logWrongKeyType(p_PassName, p_Key, "array of strings");
+      continue;
+    }
+    p_Names.push_back(Foundation::Name(element.GetString()).m_Hash);
+  }
+}
+
+void resolveBaseMaterialPassIndices(const Foundation::Vector<uint32_t>& p_Names, Foundation::Vector<uint16_t>& p_Indices,
+                                    uint32_t& p_LastWarningFrame)
+{
+  if (p_Indices.size() == p_Names.size())
+    return;
+  Foundation::Vector<uint16_t>().swap(p_Indices);
+  for (const uint32_t name : p_Names)
+  {
+    const auto it = Resources::Material::ms_BaseMaterialPassIndices.find(name);
+    if (it != Resources::Material::ms_BaseMaterialPassIndices.end())
+    {
+      p_Indices.push_back(it->second);
+      continue;
+    }
+    if (uint32_t(System::ms_FrameCounter - p_LastWarningFrame) <= kPassWarningFrameInterval)
+      continue;
+    p_LastWarningFrame = System::ms_FrameCounter;
+    const Foundation::String text = Foundation::String("Failed to find base material pass '") +
+                                    Foundation::NameTable::copyString(name).c_str() + "'!";
+    Logging::logMessage(Logging::kWarning, "%s", text.c_str());
+  }
 }
 
 Foundation::String removeEveryOccurrence(const Foundation::String& p_Text, const char* p_Word)

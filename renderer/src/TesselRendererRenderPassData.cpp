@@ -128,8 +128,8 @@ void RefractionData::resize(uint32_t p_Entries)
 void ShadowsData::resize(uint32_t p_Entries)
 {
   BaseData::resize(p_Entries);
-  Resources::resizeColumns(p_Entries, shadowMapRef, framebufferList, shadowMapSize, cameraRef, materialPassNames,
-                           materialPassIndices, cascadeCount, drawLists, lightViews);
+  Resources::resizeColumns(p_Entries, shadowBufferRef, shadowFramebufferRefs, shadowLayerCount, shadowRenderPassRef,
+                           materialPassNames, materialPassIndices, useStaticCommandBuffer);
 }
 
 void TemporalAAData::resize(uint32_t p_Entries)

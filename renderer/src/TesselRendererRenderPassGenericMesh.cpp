@@ -49,28 +49,6 @@ bool genericMeshWarningDue(uint32_t& p_LastFrame)
   return true;
 }
 
-// A name that does not resolve leaves the cache shorter, so resolution runs again next frame.
-void resolveBaseMaterialPasses(Ref p_PassRef)
-{
-  const Foundation::Vector<uint32_t>& names = TESSELR_GENERIC_MESH(materialPassNames, p_PassRef);
-  Foundation::Vector<uint16_t>& indices = TESSELR_GENERIC_MESH(baseMaterialPassIndices, p_PassRef);
-  if (indices.size() == names.size())
-    return;
-  Foundation::Vector<uint16_t>().swap(indices);
-  for (const uint32_t name : names)
-  {
-    const auto it = Resources::Material::ms_BaseMaterialPassIndices.find(name);
-    if (it != Resources::Material::ms_BaseMaterialPassIndices.end())
-    {
-      indices.push_back(it->second);
-      continue;
-    }
-    if (genericMeshWarningDue(g_WarningFrames.missingMaterialPass))
-      Logging::logMessage(Logging::kWarning, "Failed to find base material pass '%s'!",
-                          Foundation::NameTable::copyString(name).c_str());
-  }
-}
-
 // The framebuffer of the swap-chain image acquired this frame, else the pass's first one.
 Ref currentFramebuffer(Ref p_PassRef)
 {
@@ -201,7 +179,9 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
     return;
   }
 
-  resolveBaseMaterialPasses(p_PassRef);
+  // A name that does not resolve leaves the cache shorter, so resolution runs again next frame.
+  resolveBaseMaterialPassIndices(TESSELR_GENERIC_MESH(materialPassNames, p_PassRef),
+                                 TESSELR_GENERIC_MESH(baseMaterialPassIndices, p_PassRef), g_WarningFrames.missingMaterialPass);
 
   // Only the GPU culling follows "Freeze Culling"; the collection keeps the view's frustum.
   Ref cullingFrustumRef = frustumRef;

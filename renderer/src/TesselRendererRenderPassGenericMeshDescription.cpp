@@ -52,19 +52,7 @@ Description readDescription(const char* p_PassName, const Foundation::JsonValue&
   if (!p_Description.IsObject())
     return description;
 
-  if (const Foundation::JsonValue* materialPasses = readArrayKey(p_Description, p_PassName, "materialPasses"))
-  {
-    for (const Foundation::JsonValue& element : materialPasses->GetArray())
-    {
-      // A name that is not a string cannot name a material pass: it is left out.
-      if (!element.IsString())
-      {
-        logWrongKeyType(p_PassName, "materialPasses", "array of strings");
-        continue;
-      }
-      description.materialPassNames.push_back(Foundation::Name(element.GetString()).m_Hash);
-    }
-  }
+  readNameArrayKey(p_Description, p_PassName, "materialPasses", description.materialPassNames);
 
   description.renderOrder = RenderOrder::kPipeline;
   Foundation::String orderText;

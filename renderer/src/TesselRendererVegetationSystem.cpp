@@ -1,14 +1,78 @@
 #include "TesselRendererVegetationSystem.h"
 
 #include "TesselRendererFoundationName.h"
+#include "TesselRendererLogging.h"
+#include "TesselRendererMemory.h"
+#include "TesselRendererSettings.h"
 
 #include <imgui.h>
 
 namespace Tessel::Renderer
 {
+VegetationStack::VegetationStack()
+{
+  // A failed allocation has been reported by the heap; the stack then refuses every push.
+  m_Entries = static_cast<VegetationStackEntry*>(Memory::allocate<Memory::MainAllocator>(kCapacity * sizeof(VegetationStackEntry)));
+}
+
+VegetationStack::~VegetationStack()
+{
+  releaseStorage();
+}
+
+void VegetationStack::releaseStorage()
+{
+  if (m_Entries != nullptr)
+    Memory::free<Memory::MainAllocator>(m_Entries);
+  m_Entries = nullptr;
+  m_Count = 0u;
+}
+
+bool VegetationStack::push(const VegetationStackEntry& p_Entry)
+{
+  if (m_Entries == nullptr)
+  {
+    Logging::logMessage(Logging::kWarning, "%s", "Vegetation stack has no storage, dropping the entry...");
+    return false;
+  }
+  if (m_Count >= kCapacity)
+  {
+    Logging::logMessage(Logging::kWarning, "Vegetation stack is full (%u entries), dropping the entry...", kCapacity);
+    return false;
+  }
+  m_Entries[m_Count++] = p_Entry;
+  return true;
+}
+
+bool VegetationStack::pop(VegetationStackEntry& p_Entry)
+{
+  if (m_Count == 0u)
+    return false;
+  p_Entry = m_Entries[--m_Count];
+  return true;
+}
+
 void VegetationSystem::init()
 {
   ms_ForceEntries.clear();
+  ms_MeshSetFolder = Settings::ms_WorkingDirectory + "media/";
+}
+
+Foundation::String VegetationSystem::getMeshSetPath()
+{
+  return ms_MeshSetFolder + ms_MeshSetName + ".json";
+}
+
+Foundation::String VegetationSystem::getVoxelGridPath()
+{
+  return ms_MeshSetFolder + ms_MeshSetName + ".tslv";
+}
+
+void VegetationSystem::setLodDistances(float p_StartMeters, float p_EndMeters)
+{
+  ms_LodDistanceStartSquared = (100.0f * p_StartMeters) * (100.0f * p_StartMeters);
+  ms_LodDistanceEndSquared = (100.0f * p_EndMeters) * (100.0f * p_EndMeters);
+  ms_LodDistanceSquaredRange = ms_LodDistanceEndSquared - ms_LodDistanceStartSquared;
 }
 
 void VegetationSystem::shutdown()

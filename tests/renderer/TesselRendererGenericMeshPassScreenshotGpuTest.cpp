@@ -37,12 +37,13 @@ float colourDistance(const ShotColour& p_A, const ShotColour& p_B)
 class GenericMeshPassScreenshotTest : public ::testing::Test
 {
 protected:
-  // Runs the host for ten frames with the extra options; false when it failed to write the file.
-  bool shoot(const std::string& p_Options, const fs::path& p_File)
+  // Runs the host for p_Frames frames with the extra options; false when it failed to write the file.
+  bool shoot(const std::string& p_Options, const fs::path& p_File, uint32_t p_Frames = 10u)
   {
     const Tessel::Testing::ProcessRun run = Tessel::Testing::runProcess(
-        "TESSEL_HEADLESS=1 timeout -s KILL 300 '" TESSEL_RENDERER_HOST "' --headless --size 320x180 --frames 10 --data . --screenshot '" +
-        p_File.string() + "' " + p_Options + " 2>&1");
+        "TESSEL_HEADLESS=1 timeout -s KILL 300 '" TESSEL_RENDERER_HOST "' --headless --size 320x180 --frames " +
+        std::to_string(p_Frames) + " --data . --screenshot '" + p_File.string() + "' " + p_Options + " 2>&1");
+    m_LastOutput = run.output;
     EXPECT_EQ(run.status, 0) << run.output.substr(0u, 6000u);
     EXPECT_EQ(run.output.find("ASSERT HIT"), std::string::npos) << run.output.substr(0u, 6000u);
     EXPECT_EQ(run.output.find("Vulkan Debug Layer"), std::string::npos) << run.output.substr(0u, 6000u);
@@ -81,6 +82,7 @@ protected:
   }
 
   Tessel::Renderer::Testing::TemporaryDirectory m_Shots{"tessel-generic-mesh-shots"};
+  std::string m_LastOutput;
 };
 } // namespace
 
@@ -126,4 +128,33 @@ TEST_F(GenericMeshPassScreenshotTest, GenericMeshPassOpaqueShowsTheDefaultSceneA
   EXPECT_LE(colourDistance(meanAround(offPixels, groundPixel), offSky), 1.0f);
   free(onPixels);
   free(offPixels);
+}
+
+// The host's first swap chain has the display size; the smaller "--size" makes it anew after a
+// second, and that reloads the configuration, which sets every pass up again from its
+// description. A pass switched off on the command line stays off: the frame keeps the clear colour.
+TEST_F(GenericMeshPassScreenshotTest, GenericMeshPassSwitchedOffStaysOffAcrossAReload)
+{
+  if (!fs::exists("/usr/share/vulkan/icd.d/lvp_icd.json") && getenv("VK_ICD_FILENAMES") == nullptr)
+    GTEST_SKIP() << "no Vulkan device";
+  const fs::path off = m_Shots.path() / "opaque_off_reloaded.png";
+  ASSERT_TRUE(shoot("--pass-off GenericMesh:Opaque", off, 120u));
+  size_t setUps = 0u;
+  for (size_t at = m_LastOutput.find("Initializing render passes..."); at != std::string::npos;
+       at = m_LastOutput.find("Initializing render passes...", at + 1u))
+    ++setUps;
+  if (setUps < 2u)
+    GTEST_SKIP() << "the frames ended before the swap chain was made anew";
+
+  int32_t width = 0;
+  int32_t height = 0;
+  uint8_t* pixels = Tessel::Renderer::Foundation::loadImageFileRGBA8(off.c_str(), width, height);
+  ASSERT_NE(pixels, nullptr);
+  ASSERT_EQ(width, kShotWidth);
+  ASSERT_EQ(height, kShotHeight);
+  const ShotColour sky = meanAround(pixels, glm::ivec2(4, 4));
+  for (int32_t y = 1; y < kShotHeight - 1; y += 8)
+    for (int32_t x = 1; x < kShotWidth - 1; x += 8)
+      ASSERT_LE(colourDistance(meanAround(pixels, glm::ivec2(x, y)), sky), 1.0f) << x << ", " << y;
+  free(pixels);
 }

@@ -15,6 +15,7 @@
 #include "TesselRendererSystem.h"
 #include "TesselRendererSystemFrame.h"
 #include "TesselRendererSystemRenderProcess.h"
+#include "TesselRendererSystemReload.h"
 
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace Renderer = Tessel::Renderer;
@@ -151,6 +153,30 @@ bool takeScreenshot(const std::string& p_File)
     std::filesystem::rename(written, std::filesystem::absolute(p_File), error);
   return !error;
 }
+// The passes "--pass-off" names. A configuration reload (a swap chain made anew, a changed file)
+// sets every pass up again from its description, so they are made inactive again after each one.
+std::vector<std::pair<std::string, std::string>> g_PassesOff;
+
+// false, with the pass on stderr, when the configuration has no such pass.
+bool applyPassesOff()
+{
+  for (const auto& [type, name] : g_PassesOff)
+  {
+    uint8_t* flags = Renderer::System::findRenderPassFlags(type.c_str(), name.c_str());
+    if (flags == nullptr)
+    {
+      fprintf(stderr, "--pass-off: the configuration has no pass of type '%s' named '%s'\n", type.c_str(), name.c_str());
+      return false;
+    }
+    *flags |= Renderer::kRenderPassInactive;
+  }
+  return true;
+}
+
+void reapplyPassesOff()
+{
+  applyPassesOff();
+}
 } // namespace
 
 int main(int p_ArgumentCount, char** p_Arguments)
@@ -202,17 +228,14 @@ int main(int p_ArgumentCount, char** p_Arguments)
     reportStartFailure();
     return 1;
   }
-  for (const auto& [type, name] : options.passesOff)
+  g_PassesOff.assign(options.passesOff.begin(), options.passesOff.end());
+  if (!applyPassesOff())
   {
-    uint8_t* flags = Renderer::System::findRenderPassFlags(type.c_str(), name.c_str());
-    if (flags == nullptr)
-    {
-      fprintf(stderr, "--pass-off: the configuration has no pass of type '%s' named '%s'\n", type.c_str(), name.c_str());
-      Renderer::System::shutdown();
-      return 2;
-    }
-    *flags |= Renderer::kRenderPassInactive;
+    Renderer::System::shutdown();
+    return 2;
   }
+  if (!g_PassesOff.empty())
+    Renderer::System::addReloadFinishedCallback(&reapplyPassesOff);
   Tessel::RendererHost::DefaultScene scene;
   if (sceneKind == Tessel::RendererHost::SceneKind::kDefault && !Tessel::RendererHost::buildDefaultScene(scene))
     fprintf(stderr, "the default scene could not be built; rendering without it\n");

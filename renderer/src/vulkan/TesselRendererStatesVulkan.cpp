@@ -157,17 +157,31 @@ void fillBlendStates()
   }
 }
 
-VkSamplerCreateInfo samplerInfo(SamplerType p_Type)
+// Linear filtering of a depth-compare lookup blends the comparison results of the texel
+// footprint (soft shadow edges); it needs the device's linear filtering for D32 images.
+bool supportsLinearDepthFiltering()
+{
+  if (System::ms_VulkanPhysicalDevice == VK_NULL_HANDLE)
+    return false;
+  VkFormatProperties properties = {};
+  vkGetPhysicalDeviceFormatProperties(System::ms_VulkanPhysicalDevice, VK_FORMAT_D32_SFLOAT, &properties);
+  return (properties.optimalTilingFeatures & VK_FORMAT_FEATURE_SAMPLED_IMAGE_FILTER_LINEAR_BIT) != 0u;
+}
+
+VkSamplerCreateInfo samplerInfo(SamplerType p_Type, bool p_LinearDepthFiltering)
 {
   VkSamplerCreateInfo info = {};
   info.sType = VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO;
   info.maxLod = FLT_MAX;
   info.borderColor = VK_BORDER_COLOR_FLOAT_TRANSPARENT_BLACK;
-  const bool linear = p_Type == SamplerType::kLinearClamp || p_Type == SamplerType::kLinearRepeat || p_Type == SamplerType::kShadow;
+  const bool linear = p_Type == SamplerType::kLinearClamp || p_Type == SamplerType::kLinearRepeat ||
+                      (p_Type == SamplerType::kShadow && p_LinearDepthFiltering);
   const bool repeat = p_Type == SamplerType::kLinearRepeat || p_Type == SamplerType::kNearestRepeat;
   info.magFilter = linear ? VK_FILTER_LINEAR : VK_FILTER_NEAREST;
   info.minFilter = info.magFilter;
-  info.mipmapMode = p_Type == SamplerType::kNearestClamp ? VK_SAMPLER_MIPMAP_MODE_NEAREST : VK_SAMPLER_MIPMAP_MODE_LINEAR;
+  info.mipmapMode = p_Type == SamplerType::kNearestClamp || (p_Type == SamplerType::kShadow && !linear)
+                        ? VK_SAMPLER_MIPMAP_MODE_NEAREST
+                        : VK_SAMPLER_MIPMAP_MODE_LINEAR;
   const VkSamplerAddressMode address = repeat ? VK_SAMPLER_ADDRESS_MODE_REPEAT : VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
   info.addressModeU = address;
   info.addressModeV = address;
@@ -224,10 +238,13 @@ void StatesVulkan::initialize()
 
   const VkDevice device = System::ms_VulkanDevice;
   ms_VulkanSamplers.assign(size_t(SamplerType::kCount), VK_NULL_HANDLE);
+  const bool linearDepthFiltering = supportsLinearDepthFiltering();
+  Logging::logMessage(Logging::kInfo, "Sampler 'Shadow': depth comparison with %s filtering (linear filtering of D32 images %s)",
+                      linearDepthFiltering ? "linear" : "nearest", linearDepthFiltering ? "supported" : "not supported");
   for (const SamplerType type : {SamplerType::kLinearClamp, SamplerType::kLinearRepeat, SamplerType::kNearestRepeat,
                                  SamplerType::kNearestClamp, SamplerType::kShadow})
   {
-    const VkSamplerCreateInfo info = samplerInfo(type);
+    const VkSamplerCreateInfo info = samplerInfo(type, linearDepthFiltering);
     TESSELR_VK_CHECK(vkCreateSampler(device, &info, Vulkan::allocationCallbacks, &ms_VulkanSamplers[size_t(type)]));
     DebuggingVulkan::countObjectCreated("(Vulkan) Sampler");
   }

@@ -132,8 +132,43 @@ uint8_t swapchainImageFormat(VkFormat p_Format)
 }
 } // namespace
 
+void collectDisplayModes(const Foundation::Vector<std::pair<uint32_t, uint32_t>>& p_Modes,
+                         Foundation::Vector<std::pair<uint32_t, uint32_t>>& p_List)
+{
+  for (size_t i = p_Modes.size(); i > 0u; --i)
+  {
+    const std::pair<uint32_t, uint32_t>& mode = p_Modes[i - 1u];
+    if (mode.first == 0u || mode.second == 0u)
+      continue;
+    bool listed = false;
+    for (const std::pair<uint32_t, uint32_t>& known : p_List)
+      listed = listed || known == mode;
+    if (!listed)
+      p_List.push_back(mode);
+  }
+}
+
+namespace
+{
+void readDisplayModes(int32_t p_DisplayIndex)
+{
+  const int count = SDL_GetNumDisplayModes(int(p_DisplayIndex));
+  Foundation::Vector<std::pair<uint32_t, uint32_t>> modes;
+  for (int i = 0; i < count; ++i)
+  {
+    SDL_DisplayMode mode = {};
+    if (SDL_GetDisplayMode(int(p_DisplayIndex), i, &mode) != 0 || mode.w <= 0 || mode.h <= 0)
+      modes.push_back({0u, 0u});
+    else
+      modes.push_back({uint32_t(mode.w), uint32_t(mode.h)});
+  }
+  collectDisplayModes(modes, ms_DisplayModes);
+}
+} // namespace
+
 uint16_t createWindow(const char* p_Title, VkExtent2D p_Dimensions, WindowMode p_WindowMode, int32_t p_DisplayIndex)
 {
+  readDisplayModes(p_DisplayIndex);
   // Off screen the window has no window-system surface; it presents through a headless one.
   const uint32_t flags = windowFlags(p_WindowMode) | (headlessDisplay() ? 0u : uint32_t(SDL_WINDOW_VULKAN));
   SDL_Window* sdlWindow = SDL_CreateWindow(p_Title, int(SDL_WINDOWPOS_CENTERED_DISPLAY(p_DisplayIndex)),

@@ -1,0 +1,182 @@
+// What exists before the renderer starts: the storage set of a pooled type before its
+// registration, and the start-up objects of the vegetation system, the irradiance grid, the
+// shader node graph editor and the renderer window.
+
+#include "TesselRendererFoundationName.h"
+#include "TesselRendererIrradianceGridManager.h"
+#include "TesselRendererRenderPassData.h"
+#include "TesselRendererShaderNodeGraphEditor.h"
+#include "TesselRendererSystemVulkan.h"
+#include "TesselRendererVegetationSystem.h"
+#include "support/TesselRendererLogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace Tessel::Renderer;
+using Foundation::Name;
+using Tessel::Renderer::Testing::LogCapture;
+
+namespace
+{
+// A pass type's storage set no test registers: it is as the program start left it.
+struct StartUpObjectsUnregisteredTag
+{
+};
+using UnregisteredShadowsPool = RenderPasses::PassPool<RenderPasses::ShadowsData, StartUpObjectsUnregisteredTag>;
+
+TEST(StartUpObjectsTest, AStorageSetBeforeItsRegistrationHandsOutNothing)
+{
+  LogCapture log;
+  EXPECT_EQ(UnregisteredShadowsPool::ms_Data.size(), 0u);
+  EXPECT_TRUE(UnregisteredShadowsPool::ms_Data.shadowBufferRef.empty());
+  EXPECT_TRUE(UnregisteredShadowsPool::ms_ActiveRefs.empty());
+  EXPECT_TRUE(UnregisteredShadowsPool::ms_FreeIds.empty());
+  EXPECT_TRUE(UnregisteredShadowsPool::ms_Generations.empty());
+  EXPECT_TRUE(UnregisteredShadowsPool::ms_NameResourceMap.empty());
+
+  const Resources::Ref ref = UnregisteredShadowsPool::createResource(Name("Shadows"));
+  EXPECT_FALSE(ref.isValid());
+  EXPECT_EQ(log.count("resource pool exhausted (available Refs in total: 0)!", Logging::kError), 1u);
+  EXPECT_TRUE(UnregisteredShadowsPool::ms_ActiveRefs.empty()) << "nothing else changes";
+  EXPECT_TRUE(UnregisteredShadowsPool::ms_NameResourceMap.empty());
+  EXPECT_EQ(UnregisteredShadowsPool::ms_NameResourceMap.find(Name("Shadows").m_Hash), UnregisteredShadowsPool::ms_NameResourceMap.end());
+}
+
+// The pass type with the common columns only grows those; a derived type grows them first and
+// then its own.
+TEST(StartUpObjectsTest, PassDataResizeGrowsTheCommonColumnsThenItsOwn)
+{
+  RenderPasses::BaseData common;
+  common.resize(3u);
+  EXPECT_EQ(common.passName.size(), 3u);
+  EXPECT_EQ(common.gpuTimingEntryIndex.size(), 3u);
+
+  RenderPasses::ShadowsData shadows;
+  shadows.resize(4u);
+  EXPECT_EQ(shadows.passName.size(), 4u);
+  EXPECT_EQ(shadows.shadowBufferRef.size(), 4u);
+  EXPECT_FALSE(shadows.shadowBufferRef[3].isValid());
+  EXPECT_EQ(shadows.shadowFramebufferRefs.size(), 4u);
+  EXPECT_TRUE(shadows.shadowFramebufferRefs[3].empty());
+  EXPECT_EQ(shadows.shadowLayerCount[3], 0u);
+  EXPECT_FALSE(shadows.shadowRenderPassRef[3].isValid());
+  EXPECT_EQ(shadows.materialPassNames.size(), 4u);
+  EXPECT_EQ(shadows.materialPassIndices.size(), 4u);
+  EXPECT_EQ(shadows.useStaticCommandBuffer[3], 0u);
+}
+
+TEST(StartUpObjectsTest, VegetationDefaultsAndDerivedSizes)
+{
+  EXPECT_EQ(std::string(VegetationSystem::ms_MeshSetName.c_str()), "default");
+  EXPECT_FLOAT_EQ(VegetationSystem::ms_LodDistanceStartSquared, 5000.0f * 5000.0f);
+  EXPECT_FLOAT_EQ(VegetationSystem::ms_LodDistanceEndSquared, 6000.0f * 6000.0f);
+  EXPECT_FLOAT_EQ(VegetationSystem::ms_LodDistanceSquaredRange, 6000.0f * 6000.0f - 5000.0f * 5000.0f);
+  EXPECT_EQ(VegetationSystem::kGridCellCount, 75u);
+  EXPECT_EQ(VegetationSystem::kGridEntryCount, 75u * 1024u);
+  EXPECT_EQ(VegetationSystem::kGridByteSize, 75u * 1024u * 192u);
+  EXPECT_TRUE(VegetationSystem::ms_Stack.hasStorage()) << "taken from the Main heap at start-up";
+  EXPECT_EQ(VegetationSystem::ms_Stack.capacity(), 1024u);
+  EXPECT_TRUE(VegetationSystem::ms_PopulatedCells.empty());
+
+  VegetationSystem::ms_MeshSetFolder = "/data/media/";
+  EXPECT_EQ(std::string(VegetationSystem::getMeshSetPath().c_str()), "/data/media/default.json");
+  EXPECT_EQ(std::string(VegetationSystem::getVoxelGridPath().c_str()), "/data/media/default.tslv");
+  VegetationSystem::ms_MeshSetFolder.clear();
+
+  VegetationSystem::setLodDistances(10.0f, 20.0f);
+  EXPECT_FLOAT_EQ(VegetationSystem::ms_LodDistanceSquaredRange, 2000.0f * 2000.0f - 1000.0f * 1000.0f);
+  VegetationSystem::setLodDistances(VegetationSystem::kLodDistanceStartMeters, VegetationSystem::kLodDistanceEndMeters);
+}
+
+// A stack without storage must not write through a null block: the push is refused and said.
+TEST(StartUpObjectsTest, VegetationStackPushesOnlyWithStorage)
+{
+  LogCapture log;
+  VegetationStack stack;
+  ASSERT_TRUE(stack.hasStorage());
+  VegetationStackEntry entry;
+  entry.meshIndex = 3u;
+  for (uint32_t i = 0u; i < VegetationStack::kCapacity; ++i)
+    ASSERT_TRUE(stack.push(entry)) << i;
+  EXPECT_FALSE(stack.push(entry)) << "full";
+  EXPECT_EQ(log.count("Vegetation stack is full", Logging::kWarning), 1u);
+  VegetationStackEntry popped;
+  ASSERT_TRUE(stack.pop(popped));
+  EXPECT_EQ(popped.meshIndex, 3u);
+  EXPECT_EQ(stack.size(), VegetationStack::kCapacity - 1u);
+
+  stack.releaseStorage();
+  EXPECT_FALSE(stack.hasStorage());
+  EXPECT_EQ(stack.size(), 0u);
+  EXPECT_FALSE(stack.push(entry));
+  EXPECT_EQ(stack.size(), 0u);
+  EXPECT_EQ(log.count("Vegetation stack has no storage", Logging::kWarning), 1u);
+  EXPECT_FALSE(stack.pop(popped));
+}
+
+TEST(StartUpObjectsTest, IrradianceGridAndShaderNodeGraphEditorDefaults)
+{
+  EXPECT_EQ(std::string(IrradianceGridManager::ms_GridName.c_str()), "default");
+  IrradianceGridManager::ms_GridFolder = "grids/";
+  EXPECT_EQ(std::string(IrradianceGridManager::getGridFilePath().c_str()), "grids/default.irradiance_grid.json");
+  IrradianceGridManager::ms_GridFolder.clear();
+
+  using Editor = ShaderNodeGraphEditor;
+  const Editor::EditorState& state = Editor::ms_State;
+  EXPECT_EQ(std::string(state.graphName.c_str()), "default_lava");
+  EXPECT_EQ(std::string(state.styleName.c_str()), "default");
+  EXPECT_FLOAT_EQ(state.canvasScale, 1.0f);
+  EXPECT_FLOAT_EQ(state.canvasPositionX, 0.0f);
+  EXPECT_FLOAT_EQ(state.canvasPositionY, 0.0f);
+  EXPECT_TRUE(state.snapToGrid && state.autoCompilation && state.nodeEditorWindowShown && state.gridVisible &&
+              state.helpTextVisible && state.statsVisible);
+  EXPECT_FALSE(state.styleEditorWindowShown);
+  EXPECT_EQ(state.linkRenderingStyle, 0u);
+
+  std::vector<std::string> categories;
+  for (const Editor::NodeCategory& category : Editor::ms_NodeTypes.categories)
+    categories.emplace_back(category.name.c_str());
+  EXPECT_EQ(categories, (std::vector<std::string>{"Inputs", "Constants", "Utilities", "Math", "Outputs", "Gradients"}));
+  std::vector<std::pair<std::string, std::string>> templates;
+  for (const Editor::OutputTemplate& entry : Editor::ms_OutputTemplates)
+    templates.emplace_back(entry.templateFile.c_str(), entry.outputFile.c_str());
+  EXPECT_EQ(templates, (std::vector<std::pair<std::string, std::string>>{
+                           {"mesh_node_graph_example.frag", "mesh.frag"},
+                           {"mesh_node_graph_example.vert", "mesh.vert"},
+                           {"volumetric_clouds.inc", "volumetric_clouds.inc"}}));
+
+  EXPECT_EQ(Editor::ms_UnknownName.m_Hash, Name("Unknown").m_Hash);
+  EXPECT_EQ(std::string(Editor::typeLabelOf(Name("NoSuchNodeType").m_Hash).c_str()), "UNKNOWN");
+  Editor::ms_GenericInputNodeTypes[Name("Float").m_Hash] = "float";
+  EXPECT_EQ(std::string(Editor::typeLabelOf(Name("Float").m_Hash).c_str()), "float");
+  Editor::ms_GenericInputNodeTypes.clear();
+}
+
+struct DisplayModesCase
+{
+  std::vector<std::pair<uint32_t, uint32_t>> modes;
+  std::vector<std::pair<uint32_t, uint32_t>> listed;
+};
+
+TEST(StartUpObjectsTest, DisplayModesAreListedLastFirstWithoutRepeats)
+{
+  const DisplayModesCase cases[] = {
+      {{}, {}},
+      {{{1920u, 1080u}, {1280u, 720u}}, {{1280u, 720u}, {1920u, 1080u}}},
+      // Refresh rates repeat a size; an unreadable mode is given as 0 x 0.
+      {{{1920u, 1080u}, {1920u, 1080u}, {0u, 0u}, {800u, 600u}, {1920u, 1080u}}, {{1920u, 1080u}, {800u, 600u}}},
+  };
+  for (const DisplayModesCase& testCase : cases)
+  {
+    Foundation::Vector<std::pair<uint32_t, uint32_t>> modes(testCase.modes.begin(), testCase.modes.end());
+    Foundation::Vector<std::pair<uint32_t, uint32_t>> listed;
+    SystemVulkan::collectDisplayModes(modes, listed);
+    const std::vector<std::pair<uint32_t, uint32_t>> result(listed.begin(), listed.end());
+    EXPECT_EQ(result, testCase.listed);
+  }
+}
+} // namespace
