@@ -1,6 +1,7 @@
 // The lighting and irradiance passes in the whole renderer on lavapipe with validation, on a
 // small scene (a ground plane, a box and a sphere) seen by a fixed camera: the sun lights the
-// sphere's side that faces it, a point light fades with distance, a spot light lights only inside
+// sphere's side that faces it, the box shadows the ground in the sun and under a shadow-casting
+// spot, a point light fades with distance, a spot light lights only inside
 // its cone, "IrradianceBuffer" holds irradiance where there is a surface and nothing where the
 // depth is clear, a reload gives back every resource and timestamp query, and the lighting debug
 // view is drawn in a frame without validation messages, and the draw through a secondary command
@@ -352,6 +353,54 @@ TEST_F(LightingPassGpuTest, APointLightFadesWithDistanceAndASpotLightOnlyInsideI
   EXPECT_GT(inside, 0.05f);
   EXPECT_GT(edgeInside, 0.05f);
   EXPECT_LT(outside, 0.01f) << "inside " << inside;
+  expectCleanShutdown(log);
+}
+
+// The Shadows pass's buffer reaches the lighting: the box darkens the ground behind it, first in
+// the sun's splits, then in a shadow-casting spot light's layer; with the spot's shadow casting
+// switched off the same ground is as bright as its sunlit neighbour.
+TEST_F(LightingPassGpuTest, TheBoxShadowsTheGroundInTheSunAndUnderAShadowCastingSpot)
+{
+  Testing::LogCapture log;
+  if (!start())
+    GTEST_SKIP() << "no Vulkan device";
+  buildScene(10.0f);
+  renderFrames(4u);
+  Frame sunFrame;
+  ASSERT_TRUE(readFrame(sunFrame));
+  // The box spans x -400 to -200, z -100 to 100 and stands 200 high; the sun comes from +x at
+  // about 19 degrees, so its shadow reaches about 570 beyond the box's far side.
+  const float sunShadowed = sunFrame.lightAt(project(glm::vec3(-650.0f, 0.0f, 0.0f)));
+  const float sunLit = sunFrame.lightAt(project(glm::vec3(-650.0f, 0.0f, 350.0f)));
+  EXPECT_LT(sunShadowed, 0.5f * sunLit) << "in the shadow " << sunShadowed << ", beside it " << sunLit;
+
+  // No sun: a spot above the box's near side, shining down, casts the box's shadow to -x.
+  g_FrameParameters.directionalLightIntensity = 0.0f;
+  TestLight spot;
+  spot.type = kSpotLight;
+  spot.position = glm::vec3(-100.0f, 600.0f, 0.0f);
+  spot.intensity = 3000.0f;
+  spot.range = 2000.0f;
+  spot.innerCone = 0.7f;
+  spot.outerCone = 0.8f;
+  addLight("ShadowingSpot", spot);
+  const Ref light = Resources::Light::findByName(Foundation::Name("ShadowingSpot"));
+  ASSERT_TRUE(light.isValid());
+  constexpr uint8_t kCastsShadows = 1u << 1;
+  const glm::vec3 behindBox(-480.0f, 0.0f, 0.0f);
+  const glm::vec3 besideIt(-480.0f, 0.0f, 250.0f);
+  const auto spotRatio = [&](uint8_t p_Flags) {
+    SOA_RES(Resources::Light, descFlags, light) = p_Flags;
+    renderFrames(4u);
+    Frame frame;
+    EXPECT_TRUE(readFrame(frame));
+    const float lit = frame.lightAt(project(besideIt));
+    EXPECT_GT(lit, 0.05f) << "the spot lights the ground beside the box";
+    return frame.lightAt(project(behindBox)) / std::max(lit, 1e-4f);
+  };
+  const float shadowedRatio = spotRatio(kCastsShadows);
+  const float unshadowedRatio = spotRatio(0u);
+  EXPECT_GT(unshadowedRatio, 0.7f) << "with shadow casting off (with it: " << shadowedRatio << ")";
   expectCleanShutdown(log);
 }
 

@@ -1,6 +1,7 @@
-// The renderer host's screenshot of the default scene with and without the "Lighting" pass: with
-// it the ground is lit, without it the ground's region shows another mean colour (the lit image
-// is cleared and nothing lights it). The screenshots go to a temporary directory.
+// The renderer host's screenshot of the default scene with and without the "Lighting" pass and
+// the "Shadows" pass: with both the ground is lit and shadowed; without the lighting the ground's
+// region shows another mean colour (the lit image is cleared and nothing lights it), and without
+// the shadows the ground's shading changes too. The screenshots go to a temporary directory.
 
 #include "TesselRendererImageFile.h"
 #include "support/TesselProcessRun.h"
@@ -56,32 +57,42 @@ protected:
 };
 } // namespace
 
-TEST_F(LightingPassScreenshotTest, LightingPassLightsTheGroundAndItsSwitchChangesIt)
+TEST_F(LightingPassScreenshotTest, LightingPassLightsTheGroundAndTheLightingAndShadowSwitchesChangeIt)
 {
   if (!fs::exists("/usr/share/vulkan/icd.d/lvp_icd.json") && getenv("VK_ICD_FILENAMES") == nullptr)
     GTEST_SKIP() << "no Vulkan device";
   ASSERT_TRUE(m_Data.copyRendererDataOfWorkingDirectory()) << "run from the data directory";
   const fs::path on = m_Shots.path() / "lighting_on.png";
-  const fs::path off = m_Shots.path() / "lighting_off.png";
   ASSERT_TRUE(shoot("", on));
-  ASSERT_TRUE(shoot("--pass-off Lighting:Lighting", off));
-
   int32_t width = 0;
   int32_t height = 0;
   uint8_t* onPixels = Tessel::Renderer::Foundation::loadImageFileRGBA8(on.c_str(), width, height);
   ASSERT_NE(onPixels, nullptr);
   ASSERT_EQ(width, kLitShotWidth);
   ASSERT_EQ(height, kLitShotHeight);
-  uint8_t* offPixels = Tessel::Renderer::Foundation::loadImageFileRGBA8(off.c_str(), width, height);
-  ASSERT_NE(offPixels, nullptr);
-
   const glm::vec3 lit = groundMean(onPixels);
-  const glm::vec3 unlit = groundMean(offPixels);
-  const float difference = std::fabs(lit.r - unlit.r) + std::fabs(lit.g - unlit.g) + std::fabs(lit.b - unlit.b);
-  EXPECT_GT(difference, 30.0f) << "lit " << lit.r << " " << lit.g << " " << lit.b << ", unlit " << unlit.r << " " << unlit.g << " "
-                               << unlit.b;
+  free(onPixels);
   // Lit ground is more than black.
   EXPECT_GT(lit.r + lit.g + lit.b, 30.0f);
-  free(onPixels);
-  free(offPixels);
+
+  // Each pass switched off on its own changes the ground's mean colour by at least this much.
+  struct Case
+  {
+    const char* pass;
+    float minimumDifference;
+  };
+  const Case cases[] = {{"Lighting:Lighting", 30.0f}, {"Shadows:Shadows", 20.0f}};
+  for (const Case& row : cases)
+  {
+    SCOPED_TRACE(row.pass);
+    const fs::path off = m_Shots.path() / (std::string(row.pass).substr(0u, std::string(row.pass).find(':')) + "_off.png");
+    ASSERT_TRUE(shoot(std::string("--pass-off ") + row.pass, off));
+    uint8_t* offPixels = Tessel::Renderer::Foundation::loadImageFileRGBA8(off.c_str(), width, height);
+    ASSERT_NE(offPixels, nullptr);
+    const glm::vec3 changed = groundMean(offPixels);
+    free(offPixels);
+    const float difference = std::fabs(lit.r - changed.r) + std::fabs(lit.g - changed.g) + std::fabs(lit.b - changed.b);
+    EXPECT_GT(difference, row.minimumDifference)
+        << "on " << lit.r << " " << lit.g << " " << lit.b << ", off " << changed.r << " " << changed.g << " " << changed.b;
+  }
 }

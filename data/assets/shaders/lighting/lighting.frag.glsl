@@ -46,6 +46,10 @@ const float kDielectricF0 = 0.04;
 const float kUnitsPerMeter = 100.0;
 const float kLocalLightScale = 0.01;
 const float kShadowBias = 0.002;
+// Local lights project in perspective: their depth crowds towards 1, so a fixed bias would
+// swallow whole objects. One minus the depth grows as the near plane over the distance, so this
+// offset is a fixed share (2 %) of the distance to the light.
+const float kLocalShadowRelativeBias = 0.02;
 const uint kShadowCastingFlag = 2u;
 const uint kNoShadowSlot = 0xFFu;
 const uint kMaterialVectorCount = 14u;
@@ -59,13 +63,14 @@ struct Surface
   float roughness;
 };
 
-float shadowFactorAt(vec4 clipPosition, float layer)
+float shadowFactorAt(vec4 clipPosition, float layer, bool perspective)
 {
 #ifdef LIGHTING_SHADOWS
   const vec3 ndc = clipPosition.xyz / clipPosition.w;
   if (any(greaterThan(abs(ndc.xy), vec2(1.0))) || ndc.z <= 0.0 || ndc.z >= 1.0)
     return -1.0;
-  return texture(shadowBufferTex, vec4(ndc.xy * 0.5 + 0.5, layer, ndc.z - kShadowBias));
+  const float bias = perspective ? (1.0 - ndc.z) * kLocalShadowRelativeBias : kShadowBias;
+  return texture(shadowBufferTex, vec4(ndc.xy * 0.5 + 0.5, layer, ndc.z - bias));
 #else
   return 1.0;
 #endif
@@ -76,7 +81,7 @@ float sunShadow(vec3 position)
   const uint splitCount = min(uint(perView.shadowParameters0.x), uint(LIGHTING_MAX_PSSM_SPLITS));
   for (uint split = 0u; split < splitCount; ++split)
   {
-    const float shadow = shadowFactorAt(perView.pssmViewProjectionMatrices[split] * vec4(position, 1.0), float(split));
+    const float shadow = shadowFactorAt(perView.pssmViewProjectionMatrices[split] * vec4(position, 1.0), float(split), false);
     if (shadow >= 0.0)
       return shadow;
   }
@@ -88,7 +93,7 @@ float localShadow(LightEntry light, vec3 position)
   if ((lightFlagsOf(light) & kShadowCastingFlag) == 0u || light.shadowSlot >= uint(LIGHTING_MAX_LOCAL_SHADOWS))
     return 1.0;
   const float layer = perView.shadowParameters0.x + float(light.shadowSlot);
-  const float shadow = shadowFactorAt(perView.localLightViewProjectionMatrices[light.shadowSlot] * vec4(position, 1.0), layer);
+  const float shadow = shadowFactorAt(perView.localLightViewProjectionMatrices[light.shadowSlot] * vec4(position, 1.0), layer, true);
   return shadow < 0.0 ? 1.0 : mix(1.0, shadow, light.shadowFading);
 }
 
