@@ -293,6 +293,10 @@ public:
   bool isInsideCounterDefenceWindow() const { return m_InsideCounterDefenceWindow; }
   bool canCurrentlyBeParried() const { return m_CanCurrentlyBeParried; }
   bool isInsideChargeTimeWindow() const { return m_InsideChargeWindow; }
+  bool isInsideCancelTimeWindow() const { return m_InsideCancelWindow; }
+  // Whether the target stands farther from the owner than the skill may reach while it runs
+  // (a negative cancel distance never cancels).
+  bool shouldBeCanceledBecauseOfTargetDistance(const GameObject* p_Target) const;
   const glm::vec3& getNextOrCurrentMessageDirection() const { return m_NextMessageDirection; }
   float getCurrentTime() const { return m_CurrentTime; }
   // Inside the skill's combo window: after its opening moment, up to and with its end.
@@ -333,6 +337,8 @@ public:
   ItemType* m_OverrideWeaponItemType = nullptr;
   float m_SuperArmorBonus = 0.0f;
   bool m_InsideParryWindow = false;
+  bool m_InsideCancelWindow = false;
+  float m_CancelDistance = -1.0f;
   bool m_InsideSuperArmorWindow = false;
   bool m_InsideCounterDefenceWindow = false;
   bool m_CanCurrentlyBeParried = false;

@@ -298,6 +298,10 @@ public:
   void activateSkill(Foundation::Name32 p_Skill) { m_ActiveSkills.push_back(p_Skill); }
   // Ends every active skill; the flag asks for their end effects to be played.
   void deactivateSkills(bool p_PlayEndEffects) { m_ActiveSkills.clear(); }
+  // Ends the named skill: its running instance (current or further) stops; the names of the
+  // deactivated skills are kept for callers to read.
+  void deactivateSkill(Foundation::Name32 p_Skill);
+  std::vector<Foundation::Name32> m_DeactivatedSkills;
   uint32_t getActiveSkillCount() const { return static_cast<uint32_t>(m_ActiveSkills.size()); }
 
   void setActorState(uint32_t p_State, Foundation::Name32 p_Name1, Foundation::Name32 p_Name2)
@@ -488,6 +492,7 @@ public:
   WeaponAttachToBoneListener* getWeaponAttachToBoneListener() const { return m_WeaponAttachListener; }
   WeaponAttachToBoneListener* m_WeaponAttachListener = nullptr;
   float m_TurnSpringSmoothTime = 0.0f;
+  void setTurnSpringSmoothTime(float p_Seconds) { m_TurnSpringSmoothTime = p_Seconds; }
   float m_TurnInterpolationTime = 0.0f;
   float m_IdleTurnThreshold = 0.0f;
   float m_TurnMoveThreshold = 0.0f;
@@ -689,6 +694,9 @@ public:
       object->setWorldPosition(object->getWorldPosition() + p_Move);
   }
   float m_KeepDistanceStepSpeed = 200.0f;
+  // The limb the actor aims at (0 none, else 1-based).
+  uint32_t getAimedLimbNumber() const { return m_AimedLimb; }
+  uint32_t m_AimedLimb = 0u;
   // The attack zone of the strike the actor is performing (0 none, else 1-based).
   uint32_t m_CurrentAttackZone = 0u;
   std::vector<SkillActivation> m_SkillActivations;
@@ -745,6 +753,7 @@ public:
     return m_AnimationSystem.findPlaying(p_Animation);
   }
   Foundation::Name32 getAnimationSelectorActionHint() const { return m_AnimationSelectorActionHint; }
+  void setAnimationSelectorActionHint(Foundation::Name32 p_Hint) { m_AnimationSelectorActionHint = p_Hint; }
   Foundation::Name32 m_AnimationSelectorActionHint;
   // The animation selector (when the skeleton has one): the selection it gives for an action
   // under a hint, blank when it has none.

@@ -56,6 +56,21 @@ SkillInstance* ActorControllerComponent::getSkillInstanceBySkillName(Foundation:
   return nullptr;
 }
 
+void ActorControllerComponent::deactivateSkill(Foundation::Name32 p_Skill)
+{
+  m_DeactivatedSkills.push_back(p_Skill);
+  if (m_CurrentSkill != nullptr && m_CurrentSkill->getSkillName() == p_Skill)
+    m_CurrentSkill = nullptr;
+  std::erase_if(m_RunningSkills, [p_Skill](SkillInstance* p_Instance) { return p_Instance->getSkillName() == p_Skill; });
+}
+
+bool SkillInstance::shouldBeCanceledBecauseOfTargetDistance(const GameObject* p_Target) const
+{
+  if (m_CancelDistance < 0.0f || p_Target == nullptr || m_Owner == nullptr)
+    return false;
+  return glm::length(p_Target->getWorldPosition() - m_Owner->getWorldPosition()) > m_CancelDistance;
+}
+
 SkillInstance* ActorControllerComponent::getSkillInstanceByCooldownAlias(Foundation::Name32 p_Alias) const
 {
   auto matches = [p_Alias](const SkillInstance* p_Instance) {
