@@ -188,7 +188,21 @@ public:
 private:
   bool m_AttachedToBone = false;
 };
-TESSEL_CORE_DECLARE_COMPONENT(PerceptionComponent, "Perception");
+// What an actor perceives: whether perception is on, and the height up to which it feels
+// touches (the tactile perception height).
+class PerceptionComponent : public GameObjectComponent
+{
+public:
+  TESSEL_CORE_COMPONENT_TYPE("Perception")
+
+  bool getPerceptionEnabled() const { return m_PerceptionEnabled; }
+  void setPerceptionEnabled(bool p_Enabled) { m_PerceptionEnabled = p_Enabled; }
+  float getTactilePerceptionHeight() const { return m_TactilePerceptionHeight; }
+  void setTactilePerceptionHeight(float p_Height) { m_TactilePerceptionHeight = p_Height; }
+
+  bool m_PerceptionEnabled = true;
+  float m_TactilePerceptionHeight = 0.0f;
+};
 TESSEL_CORE_DECLARE_COMPONENT(PhysicsSimulationComponent, "PhysicsSimulation");
 // The player's choice of what to interact with: the master object's interaction component.
 class PlayerActionComponent : public GameObjectComponent
@@ -306,12 +320,32 @@ public:
 
   void setActorState(uint32_t p_State, Foundation::Name32 p_Name1, Foundation::Name32 p_Name2)
   {
-    if (p_State != m_ActorState)
+    const bool changed = p_State != m_ActorState;
+    if (changed)
       m_StateTime = 0.0f;
     m_ActorState = p_State;
     m_ActorStateNames[0] = p_Name1;
     m_ActorStateNames[1] = p_Name2;
+    if (changed && m_ActorStateListener != nullptr)
+      m_ActorStateListener->onActorStateChanged(this, p_State, 0u, m_CurrentSkill);
   }
+  // Told of every change of the actor state, with the skill instance the actor runs then.
+  class ActorStateListener
+  {
+  public:
+    virtual ~ActorStateListener() = default;
+    virtual bool onActorStateChanged(ActorControllerComponent* p_Actor, uint32_t p_State, uint32_t p_Other,
+                                     SkillInstance* p_Skill)
+    {
+      return false;
+    }
+    virtual void actorStateListenerHook() {}
+    virtual bool firstActorStateQuery() = 0;
+    virtual bool secondActorStateQuery() = 0;
+  };
+  void setActorStateListener(ActorStateListener* p_Listener) { m_ActorStateListener = p_Listener; }
+  ActorStateListener* getActorStateListener() const { return m_ActorStateListener; }
+  ActorStateListener* m_ActorStateListener = nullptr;
   uint32_t getActorState() const { return m_ActorState; }
   // Seconds in the current actor state (the controller's time counter); the engine advances
   // it each frame, the stand-in leaves that to its callers.
@@ -890,6 +924,9 @@ public:
   // The collision group the character's capsule belongs to (a bit index).
   uint32_t getCollisionGroup() const { return m_CollisionGroup; }
   void setCollisionGroup(uint32_t p_Group) { m_CollisionGroup = p_Group; }
+  // Places the character (and so its object) at the point; the placements are kept.
+  void setCharacterControllerPosition(const glm::vec3& p_Position);
+  std::vector<glm::vec3> m_Placements;
   uint32_t m_CollisionGroup = 0u;
 
   bool isAffectedByGravity() const { return m_AffectedByGravity; }

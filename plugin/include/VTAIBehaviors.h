@@ -5,6 +5,7 @@
 
 #include "VTBaseEnemyAIBehavior.h"
 #include "VTEnemyAIBehaviorAggressive.h"
+#include "VTEnemyAIBehaviorAgile.h"
 #include "VTEnemyAIBehaviorGeneral.h"
 #include "VTEnemyAIBehaviorHeavy.h"
 #include "VTEnemyAIBehaviorPassive.h"
@@ -39,7 +40,6 @@ namespace Vantrel
 {
 VT_DECLARE_ENEMY_BEHAVIOR(CombatPrototype);
 VT_DECLARE_ENEMY_BEHAVIOR(CombatLimbsPrototype);
-VT_DECLARE_ENEMY_BEHAVIOR(Agile);
 VT_DECLARE_ENEMY_BEHAVIOR(WorkerRanged);
 VT_DECLARE_ENEMY_BEHAVIOR(RoboticDog);
 VT_DECLARE_ENEMY_BEHAVIOR(Nanomass);

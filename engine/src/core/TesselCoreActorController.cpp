@@ -189,3 +189,13 @@ SkeletalAnimationInstance* ActorControllerComponent::setActorState(uint32_t p_St
   return m_CurrentAnimation;
 }
 } // namespace Tessel::Core
+
+namespace Tessel::Core
+{
+void CharacterControllerComponent::setCharacterControllerPosition(const glm::vec3& p_Position)
+{
+  m_Placements.push_back(p_Position);
+  if (GameObject* owner = getGameObject())
+    owner->setWorldPosition(p_Position);
+}
+} // namespace Tessel::Core
