@@ -10,6 +10,7 @@
 #include "VTEnemyAIBehaviorHeavy.h"
 #include "VTEnemyAIBehaviorPassive.h"
 #include "VTEnemyAIBehaviorScavenger.h"
+#include "VTEnemyAIBehaviorSecurityAgile.h"
 #include "VTEnemyAIBehaviorStatue.h"
 
 #include "TesselCoreGameState.h"
@@ -43,7 +44,6 @@ VT_DECLARE_ENEMY_BEHAVIOR(CombatLimbsPrototype);
 VT_DECLARE_ENEMY_BEHAVIOR(WorkerRanged);
 VT_DECLARE_ENEMY_BEHAVIOR(RoboticDog);
 VT_DECLARE_ENEMY_BEHAVIOR(Nanomass);
-VT_DECLARE_ENEMY_BEHAVIOR(SecurityAgile);
 VT_DECLARE_ENEMY_BEHAVIOR(HazardFire);
 VT_DECLARE_ENEMY_BEHAVIOR(Zombie);
 VT_DECLARE_ENEMY_BEHAVIOR(Android);
