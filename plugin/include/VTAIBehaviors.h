@@ -7,6 +7,7 @@
 #include "VTEnemyAIBehaviorAggressive.h"
 #include "VTEnemyAIBehaviorAgile.h"
 #include "VTEnemyAIBehaviorGeneral.h"
+#include "VTEnemyAIBehaviorGovernmentPatrol.h"
 #include "VTEnemyAIBehaviorHeavy.h"
 #include "VTEnemyAIBehaviorPassive.h"
 #include "VTEnemyAIBehaviorScavenger.h"
@@ -47,7 +48,6 @@ VT_DECLARE_ENEMY_BEHAVIOR(Nanomass);
 VT_DECLARE_ENEMY_BEHAVIOR(HazardFire);
 VT_DECLARE_ENEMY_BEHAVIOR(Zombie);
 VT_DECLARE_ENEMY_BEHAVIOR(Android);
-VT_DECLARE_ENEMY_BEHAVIOR(GovernmentPatrol);
 VT_DECLARE_ENEMY_BEHAVIOR(NewGovernmentPatrol);
 VT_DECLARE_ENEMY_BEHAVIOR(Hunter);
 VT_DECLARE_ENEMY_BEHAVIOR(NanoBeast);

@@ -63,6 +63,8 @@ std::vector<FamilyCase> landedFamilies()
       family<EnemyAIBehaviorAgile>("EnemyAIBehaviorAgile", 0x9A328DDAu, 67u, 67u, 0x75C2ACD0u, kBaseData, 0x75C2ACD0u),
       family<EnemyAIBehaviorSecurityAgile>("EnemyAIBehaviorSecurityAgile", 0x0FF86B3Au, 67u, 67u, 0xAA891E30u, kBaseData,
                                            0xAA891E30u),
+      family<EnemyAIBehaviorGovernmentPatrol>("EnemyAIBehaviorGovernmentPatrol", 0x99CA1EFFu, 11u, 11u, 0x5DEB8489u,
+                                              0x5DEB8489u, 0x5DEB8489u),
       family<EnemyAIBehaviorHeavy>("EnemyAIBehaviorHeavy", 0x14B50BE5u, 35u, 35u, 0xF0452ADBu, kBaseData, 0xF0452ADBu),
       family<EnemyAIBehaviorStatue>("EnemyAIBehaviorStatue", 0x12348C86u, 11u, 19u, 0x39A22B10u, 0x39A22B10u,
                                     0x39A22B10u),
