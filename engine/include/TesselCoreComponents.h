@@ -9,6 +9,7 @@
 #include "TesselCoreGameObject.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreSkeletalAnimationSystem.h"
+#include "TesselCoreSoundLoop.h"
 #include "TesselCoreVisibilityFlags.h"
 #include "TesselFoundationNonRTTIAny.h"
 
@@ -200,8 +201,12 @@ public:
   float getTactilePerceptionHeight() const { return m_TactilePerceptionHeight; }
   void setTactilePerceptionHeight(float p_Height) { m_TactilePerceptionHeight = p_Height; }
 
+  void setPerceptionFlags(uint32_t p_Flags) { m_PerceptionFlags = p_Flags; }
+  uint32_t getPerceptionFlags() const { return m_PerceptionFlags; }
+
   bool m_PerceptionEnabled = true;
   float m_TactilePerceptionHeight = 0.0f;
+  uint32_t m_PerceptionFlags = 0u;
 };
 TESSEL_CORE_DECLARE_COMPONENT(PhysicsSimulationComponent, "PhysicsSimulation");
 // The player's choice of what to interact with: the master object's interaction component.
@@ -266,6 +271,11 @@ public:
   TESSEL_CORE_COMPONENT_TYPE("Sound")
   void setSoundEventGroupName(Foundation::Name32 p_Group) { m_SoundEventGroupName = p_Group; }
   Foundation::Name32 getSoundEventGroupName() const { return m_SoundEventGroupName; }
+  // The looping sounds the component plays, in the order they were added.
+  void addSoundLoop(const SoundLoop& p_Loop) { m_SoundLoops.push_back(p_Loop); }
+  uint32_t getSoundLoopCount() const { return static_cast<uint32_t>(m_SoundLoops.size()); }
+  SoundLoop* getSoundLoop(uint32_t p_Index) { return p_Index < m_SoundLoops.size() ? &m_SoundLoops[p_Index] : nullptr; }
+  std::vector<SoundLoop> m_SoundLoops;
 
 private:
   Foundation::Name32 m_SoundEventGroupName;

@@ -13,6 +13,7 @@
 #include "VTEnemyAIBehaviorScavenger.h"
 #include "VTEnemyAIBehaviorSecurityAgile.h"
 #include "VTEnemyAIBehaviorStatue.h"
+#include "VTEnemyAIBehaviorZombie.h"
 
 #include "TesselCoreGameState.h"
 #include "TesselCoreObjectDesc.h"
@@ -46,7 +47,6 @@ VT_DECLARE_ENEMY_BEHAVIOR(WorkerRanged);
 VT_DECLARE_ENEMY_BEHAVIOR(RoboticDog);
 VT_DECLARE_ENEMY_BEHAVIOR(Nanomass);
 VT_DECLARE_ENEMY_BEHAVIOR(HazardFire);
-VT_DECLARE_ENEMY_BEHAVIOR(Zombie);
 VT_DECLARE_ENEMY_BEHAVIOR(Android);
 VT_DECLARE_ENEMY_BEHAVIOR(NewGovernmentPatrol);
 VT_DECLARE_ENEMY_BEHAVIOR(Hunter);

@@ -62,9 +62,11 @@ public:
   using DescriptionClass = TDesc;
   using FamilyData = TData;
 
-  explicit EnemyFamilyBehavior(const Tessel::Core::ObjectDesc* p_Desc) : TBase(p_Desc)
+  explicit EnemyFamilyBehavior(const Tessel::Core::ObjectDesc* p_Desc) : EnemyFamilyBehavior(p_Desc, true) {}
+  // A family that reads only descriptions of its own type asks for the base constructor alone.
+  EnemyFamilyBehavior(const Tessel::Core::ObjectDesc* p_Desc, bool p_ApplyBaseAgain) : TBase(p_Desc)
   {
-    if (p_Desc != nullptr)
+    if (p_Desc != nullptr && p_ApplyBaseAgain)
       TBase::initFromDescription(*p_Desc);
   }
 
