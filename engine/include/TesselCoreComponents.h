@@ -9,6 +9,7 @@
 #include "TesselCoreGameObject.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreSkeletalAnimationSystem.h"
+#include "TesselCoreSkeleton.h"
 #include "TesselCoreSoundLoop.h"
 #include "TesselCoreVisibilityFlags.h"
 #include "TesselFoundationNonRTTIAny.h"
@@ -36,6 +37,7 @@
 
 namespace Tessel::Core
 {
+class SkeletalAnimationComponent;
 class AIBehavior;
 class Model;
 
@@ -548,6 +550,12 @@ public:
   GameObject* m_SkillTarget = nullptr;
   GameObject* m_ClosestTarget = nullptr;
   GameObject* getLookAtTarget() const { return m_LookAtTarget; }
+  Foundation::Name32 getLookAtTargetName() const { return m_LookAtTarget != nullptr ? m_LookAtTarget->getName() : Foundation::Name32::Blank; }
+  // The hit zone the actor has picked to aim its strikes at (0 none).
+  uint32_t getTargetedZone() const { return m_TargetedZone; }
+  uint32_t m_TargetedZone = 0u;
+  // The skeletal animation component of the actor's object (null without one).
+  SkeletalAnimationComponent* getSkeletalAnimationComponent() const;
   GameObject* m_LookAtTarget = nullptr;
   // The bone of the look-at target that aiming goes for, and the bone of a locked target that
   // skills measure their distance to; blank: the target's own position.
@@ -1528,6 +1536,14 @@ class ModelComponent : public GameObjectComponent
 {
 public:
   TESSEL_CORE_COMPONENT_TYPE("Model")
+
+  // The model's skeleton, placed through the object that carries the model.
+  Skeleton* getSkeleton()
+  {
+    m_Skeleton.setOwner(getGameObject());
+    return &m_Skeleton;
+  }
+  Skeleton m_Skeleton;
 
   // Bit names of the sub-model visibility masks (TesselCoreVisibilityFlags.h).
   static constexpr const char* SubModelVisibilityFlagsString = kSubModelVisibilityFlagsString;

@@ -6,6 +6,7 @@
 #include "VTBaseEnemyAIBehavior.h"
 #include "VTEnemyAIBehaviorAggressive.h"
 #include "VTEnemyAIBehaviorAgile.h"
+#include "VTEnemyAIBehaviorCombatPrototype.h"
 #include "VTEnemyAIBehaviorGeneral.h"
 #include "VTEnemyAIBehaviorGovernmentPatrol.h"
 #include "VTEnemyAIBehaviorHeavy.h"
@@ -41,7 +42,6 @@
 
 namespace Vantrel
 {
-VT_DECLARE_ENEMY_BEHAVIOR(CombatPrototype);
 VT_DECLARE_ENEMY_BEHAVIOR(CombatLimbsPrototype);
 VT_DECLARE_ENEMY_BEHAVIOR(WorkerRanged);
 VT_DECLARE_ENEMY_BEHAVIOR(RoboticDog);

@@ -53,7 +53,7 @@ constexpr uint32_t kSkillKeepsSpeedFactor = 0x80u;
 constexpr uint32_t kTakedownCollisionGroup = 31u;
 constexpr float kPi = 3.14159265358979f;
 
-float randomUnit()
+float drawUnit()
 {
   return Tessel::Math2::Util::randomFloat(0.0f, 1.0f);
 }
@@ -213,7 +213,7 @@ void EnemyAIBehaviorDataAgile::rollDodge(SkillInstance* p_Instance)
       controller->_getTargetBlockedDuration() >= 0.000001f)
     return;
   const auto* behavior = dynamic_cast<const EnemyAIBehaviorAgile*>(ai->getAIBehavior());
-  if (behavior != nullptr && randomUnit() <= behavior->m_DodgeChance)
+  if (behavior != nullptr && drawUnit() <= behavior->m_DodgeChance)
     m_DodgeRequested = true;
 }
 
@@ -456,8 +456,8 @@ float EnemyAIBehaviorAgile::getMoveSpeed(AIComponent* p_Component, SkillBasedAIB
   if (!p_ReportOnly && (data->moveDirectionTime > data->moveDirectionDuration || data->m_StrafeSpeed <= 0.000001f))
   {
     findFreeDirections(p_Component, data);
-    const float a = randomUnit();
-    const float b = randomUnit();
+    const float a = drawUnit();
+    const float b = drawUnit();
     float speed = 0.0f;
     float duration = 0.0f;
     if (b < data->m_ParryStanceChance && hasFlag(SkillBasedFlags::kCanParryAndRiposte))

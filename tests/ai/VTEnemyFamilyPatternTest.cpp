@@ -67,6 +67,8 @@ std::vector<FamilyCase> landedFamilies()
                                               0x5DEB8489u, 0x5DEB8489u),
       family<EnemyAIBehaviorZombie>("EnemyAIBehaviorZombie", 0x7F360928u, 0x80003u, 0x80003u, 0xA6A3A7B2u, kBaseData,
                                     0xA6A3A7B2u),
+      family<EnemyAIBehaviorCombatPrototype>("EnemyAIBehaviorCombatPrototype", 0x2D4A40ACu, 19u, 19u, 0x9FC4D8A2u,
+                                             kBaseData, 0x9FC4D8A2u),
       family<EnemyAIBehaviorHeavy>("EnemyAIBehaviorHeavy", 0x14B50BE5u, 35u, 35u, 0xF0452ADBu, kBaseData, 0xF0452ADBu),
       family<EnemyAIBehaviorStatue>("EnemyAIBehaviorStatue", 0x12348C86u, 11u, 19u, 0x39A22B10u, 0x39A22B10u,
                                     0x39A22B10u),

@@ -199,3 +199,12 @@ void CharacterControllerComponent::setCharacterControllerPosition(const glm::vec
     owner->setWorldPosition(p_Position);
 }
 } // namespace Tessel::Core
+
+namespace Tessel::Core
+{
+SkeletalAnimationComponent* ActorControllerComponent::getSkeletalAnimationComponent() const
+{
+  GameObject* owner = getGameObject();
+  return owner != nullptr ? owner->findComponent<SkeletalAnimationComponent>() : nullptr;
+}
+} // namespace Tessel::Core
