@@ -128,7 +128,8 @@ public:
 
   void enterParryStance(EnemyAIBehaviorDataAgile* p_Data);
   void leaveParryStance(EnemyAIBehaviorDataAgile* p_Data);
-  // The takedowns tried before every skill activation.
+  // The takedowns tried before every skill activation: a backstab, else a riposte.
+  Tessel::Core::SkillInstance* tryTakedown(Tessel::Core::AIComponent* p_Component, Data* p_Data);
   Tessel::Core::SkillInstance* tryBackstab(Tessel::Core::AIComponent* p_Component, EnemyAIBehaviorDataAgile* p_Data);
   Tessel::Core::SkillInstance* tryRiposte(Tessel::Core::AIComponent* p_Component, EnemyAIBehaviorDataAgile* p_Data);
   // How far the target is from facing the actor head-on (radians, 0 to pi); 99 when the

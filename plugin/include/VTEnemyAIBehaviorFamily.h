@@ -131,6 +131,12 @@ bool canBlockHit(const BaseEnemyAIBehavior& p_Behavior, BaseEnemyAIBehaviorData*
                  Tessel::Core::SkillInstance* p_Skill, float p_BlockCooldown);
 bool isBlockableZone(uint32_t p_Zone);
 
+// The plain hit reaction of the melee families: the combat rules start from reaction code 1.
+void handleHitWithPlainReaction(SkillBasedAIBehavior& p_Behavior, Tessel::Core::ActorControllerComponent* p_Victim,
+                                Tessel::Core::GameObject* p_Attacker, Tessel::Core::GameMessage* p_Message,
+                                Tessel::Core::GameMessageHitEntry* p_Entry, Tessel::Core::SkillInstance* p_Skill,
+                                Tessel::Core::SkillMessageReactionData& p_Reaction);
+
 // The combat rules' handling of a hit the enemy blocked.
 void processBlockedHit(Tessel::Core::GameMessage* p_Message, Tessel::Core::SkillInstance* p_Skill,
                        Tessel::Core::GameObject* p_Attacker, Tessel::Core::ActorControllerComponent* p_Victim,

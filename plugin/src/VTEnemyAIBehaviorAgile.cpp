@@ -547,17 +547,22 @@ void EnemyAIBehaviorAgile::handleStateAttack(AIComponent* p_Component, Data* p_D
   data->m_DodgeRequested = false;
 }
 
+SkillInstance* EnemyAIBehaviorAgile::tryTakedown(AIComponent* p_Component, Data* p_Data)
+{
+  auto* data = familyData(p_Data);
+  if (data == nullptr)
+    return nullptr;
+  if (SkillInstance* backstab = tryBackstab(p_Component, data))
+    return backstab;
+  return tryRiposte(p_Component, data);
+}
+
 SkillInstance* EnemyAIBehaviorAgile::activateSkillByName(AIComponent* p_Component, Data* p_Data, Name32 p_Skill,
                                                          bool p_MarkChosen, bool p_SecondFlag, uint32_t p_Value,
                                                          GameObject* p_Target)
 {
-  if (auto* data = familyData(p_Data))
-  {
-    if (SkillInstance* backstab = tryBackstab(p_Component, data))
-      return backstab;
-    if (SkillInstance* riposte = tryRiposte(p_Component, data))
-      return riposte;
-  }
+  if (SkillInstance* takedown = tryTakedown(p_Component, p_Data))
+    return takedown;
   return BaseEnemyAIBehavior::activateSkillByName(p_Component, p_Data, p_Skill, p_MarkChosen, p_SecondFlag, p_Value,
                                                   p_Target);
 }
@@ -566,13 +571,8 @@ SkillInstance* EnemyAIBehaviorAgile::activateSkill(AIComponent* p_Component, Dat
                                                    bool p_MarkChosen, bool p_SecondFlag, uint32_t p_Value,
                                                    GameObject* p_Target)
 {
-  if (auto* data = familyData(p_Data))
-  {
-    if (SkillInstance* backstab = tryBackstab(p_Component, data))
-      return backstab;
-    if (SkillInstance* riposte = tryRiposte(p_Component, data))
-      return riposte;
-  }
+  if (SkillInstance* takedown = tryTakedown(p_Component, p_Data))
+    return takedown;
   return BaseEnemyAIBehavior::activateSkill(p_Component, p_Data, p_Skill, p_MarkChosen, p_SecondFlag, p_Value, p_Target);
 }
 

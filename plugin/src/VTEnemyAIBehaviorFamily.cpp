@@ -107,6 +107,14 @@ bool canBlockHit(const BaseEnemyAIBehavior& p_Behavior, BaseEnemyAIBehaviorData*
          p_Behavior.hasFlag(SkillBasedFlags::kCanBlockAttacks) && (p_Data->actionMask & eEnemyAction::kBlock) != 0u;
 }
 
+void handleHitWithPlainReaction(SkillBasedAIBehavior& p_Behavior, ActorControllerComponent* p_Victim, GameObject* p_Attacker,
+                                Tessel::Core::GameMessage* p_Message, Tessel::Core::GameMessageHitEntry* p_Entry,
+                                Tessel::Core::SkillInstance* p_Skill, Tessel::Core::SkillMessageReactionData& p_Reaction)
+{
+  p_Reaction.reactionType = 1;
+  p_Behavior.SkillBasedAIBehavior::handleHitMessage(p_Victim, p_Attacker, p_Message, p_Entry, p_Skill, p_Reaction);
+}
+
 void processBlockedHit(Tessel::Core::GameMessage* p_Message, Tessel::Core::SkillInstance* p_Skill, GameObject* p_Attacker,
                        ActorControllerComponent* p_Victim, Tessel::Core::SkillMessageReactionData& p_Reaction)
 {

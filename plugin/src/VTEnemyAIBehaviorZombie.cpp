@@ -295,8 +295,7 @@ bool EnemyAIBehaviorZombie::handleHitMessage(ActorControllerComponent* p_Victim,
                                              Tessel::Core::SkillInstance* p_Skill,
                                              Tessel::Core::SkillMessageReactionData& p_Reaction)
 {
-  p_Reaction.reactionType = 1;
-  SkillBasedAIBehavior::handleHitMessage(p_Victim, p_Attacker, p_Message, p_Entry, p_Skill, p_Reaction);
+  EnemyFamily::handleHitWithPlainReaction(*this, p_Victim, p_Attacker, p_Message, p_Entry, p_Skill, p_Reaction);
   return true;
 }
 
