@@ -62,6 +62,9 @@ public:
   float m_DamageFactor[kDamageTypeCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
   int32_t m_FixedValues[2] = {0, 0};
   Foundation::Name32 m_CooldownAlias;
+  // The largest yaw difference (radians) at which the skill may be used on a target.
+  float m_AngleLimit = 1.5707964f;
+  float getAngleLimit() const { return m_AngleLimit; }
   bool m_Passive = false;
   float m_AttackPowerModifier = 1.0f;
   float m_SuperArmorModifier = 1.0f;
@@ -293,6 +296,12 @@ public:
   bool isInsideCounterDefenceWindow() const { return m_InsideCounterDefenceWindow; }
   bool canCurrentlyBeParried() const { return m_CanCurrentlyBeParried; }
   bool isInsideChargeTimeWindow() const { return m_InsideChargeWindow; }
+  bool isInsideCancelTimeWindow() const { return m_InsideCancelWindow; }
+  bool isInDodgeTimeWindow() const { return m_InsideDodgeWindow; }
+  bool isCurrentlyInvulnerable() const { return m_Invulnerable; }
+  // Whether the target stands farther from the owner than the skill may reach while it runs
+  // (a negative cancel distance never cancels).
+  bool shouldBeCanceledBecauseOfTargetDistance(const GameObject* p_Target) const;
   const glm::vec3& getNextOrCurrentMessageDirection() const { return m_NextMessageDirection; }
   float getCurrentTime() const { return m_CurrentTime; }
   // Inside the skill's combo window: after its opening moment, up to and with its end.
@@ -333,6 +342,10 @@ public:
   ItemType* m_OverrideWeaponItemType = nullptr;
   float m_SuperArmorBonus = 0.0f;
   bool m_InsideParryWindow = false;
+  bool m_InsideCancelWindow = false;
+  bool m_InsideDodgeWindow = false;
+  bool m_Invulnerable = false;
+  float m_CancelDistance = -1.0f;
   bool m_InsideSuperArmorWindow = false;
   bool m_InsideCounterDefenceWindow = false;
   bool m_CanCurrentlyBeParried = false;

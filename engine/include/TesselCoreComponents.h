@@ -9,6 +9,8 @@
 #include "TesselCoreGameObject.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreSkeletalAnimationSystem.h"
+#include "TesselCoreSkeleton.h"
+#include "TesselCoreSoundLoop.h"
 #include "TesselCoreVisibilityFlags.h"
 #include "TesselFoundationNonRTTIAny.h"
 
@@ -35,6 +37,7 @@
 
 namespace Tessel::Core
 {
+class SkeletalAnimationComponent;
 class AIBehavior;
 class Model;
 
@@ -188,7 +191,25 @@ public:
 private:
   bool m_AttachedToBone = false;
 };
-TESSEL_CORE_DECLARE_COMPONENT(PerceptionComponent, "Perception");
+// What an actor perceives: whether perception is on, and the height up to which it feels
+// touches (the tactile perception height).
+class PerceptionComponent : public GameObjectComponent
+{
+public:
+  TESSEL_CORE_COMPONENT_TYPE("Perception")
+
+  bool getPerceptionEnabled() const { return m_PerceptionEnabled; }
+  void setPerceptionEnabled(bool p_Enabled) { m_PerceptionEnabled = p_Enabled; }
+  float getTactilePerceptionHeight() const { return m_TactilePerceptionHeight; }
+  void setTactilePerceptionHeight(float p_Height) { m_TactilePerceptionHeight = p_Height; }
+
+  void setPerceptionFlags(uint32_t p_Flags) { m_PerceptionFlags = p_Flags; }
+  uint32_t getPerceptionFlags() const { return m_PerceptionFlags; }
+
+  bool m_PerceptionEnabled = true;
+  float m_TactilePerceptionHeight = 0.0f;
+  uint32_t m_PerceptionFlags = 0u;
+};
 TESSEL_CORE_DECLARE_COMPONENT(PhysicsSimulationComponent, "PhysicsSimulation");
 // The player's choice of what to interact with: the master object's interaction component.
 class PlayerActionComponent : public GameObjectComponent
@@ -252,6 +273,11 @@ public:
   TESSEL_CORE_COMPONENT_TYPE("Sound")
   void setSoundEventGroupName(Foundation::Name32 p_Group) { m_SoundEventGroupName = p_Group; }
   Foundation::Name32 getSoundEventGroupName() const { return m_SoundEventGroupName; }
+  // The looping sounds the component plays, in the order they were added.
+  void addSoundLoop(const SoundLoop& p_Loop) { m_SoundLoops.push_back(p_Loop); }
+  uint32_t getSoundLoopCount() const { return static_cast<uint32_t>(m_SoundLoops.size()); }
+  SoundLoop* getSoundLoop(uint32_t p_Index) { return p_Index < m_SoundLoops.size() ? &m_SoundLoops[p_Index] : nullptr; }
+  std::vector<SoundLoop> m_SoundLoops;
 
 private:
   Foundation::Name32 m_SoundEventGroupName;
@@ -298,16 +324,40 @@ public:
   void activateSkill(Foundation::Name32 p_Skill) { m_ActiveSkills.push_back(p_Skill); }
   // Ends every active skill; the flag asks for their end effects to be played.
   void deactivateSkills(bool p_PlayEndEffects) { m_ActiveSkills.clear(); }
+  // Ends the named skill: its running instance (current or further) stops; the names of the
+  // deactivated skills are kept for callers to read.
+  void deactivateSkill(Foundation::Name32 p_Skill);
+  std::vector<Foundation::Name32> m_DeactivatedSkills;
   uint32_t getActiveSkillCount() const { return static_cast<uint32_t>(m_ActiveSkills.size()); }
 
   void setActorState(uint32_t p_State, Foundation::Name32 p_Name1, Foundation::Name32 p_Name2)
   {
-    if (p_State != m_ActorState)
+    const bool changed = p_State != m_ActorState;
+    if (changed)
       m_StateTime = 0.0f;
     m_ActorState = p_State;
     m_ActorStateNames[0] = p_Name1;
     m_ActorStateNames[1] = p_Name2;
+    if (changed && m_ActorStateListener != nullptr)
+      m_ActorStateListener->onActorStateChanged(this, p_State, 0u, m_CurrentSkill);
   }
+  // Told of every change of the actor state, with the skill instance the actor runs then.
+  class ActorStateListener
+  {
+  public:
+    virtual ~ActorStateListener() = default;
+    virtual bool onActorStateChanged(ActorControllerComponent* p_Actor, uint32_t p_State, uint32_t p_Other,
+                                     SkillInstance* p_Skill)
+    {
+      return false;
+    }
+    virtual void actorStateListenerHook() {}
+    virtual bool firstActorStateQuery() = 0;
+    virtual bool secondActorStateQuery() = 0;
+  };
+  void setActorStateListener(ActorStateListener* p_Listener) { m_ActorStateListener = p_Listener; }
+  ActorStateListener* getActorStateListener() const { return m_ActorStateListener; }
+  ActorStateListener* m_ActorStateListener = nullptr;
   uint32_t getActorState() const { return m_ActorState; }
   // Seconds in the current actor state (the controller's time counter); the engine advances
   // it each frame, the stand-in leaves that to its callers.
@@ -488,6 +538,7 @@ public:
   WeaponAttachToBoneListener* getWeaponAttachToBoneListener() const { return m_WeaponAttachListener; }
   WeaponAttachToBoneListener* m_WeaponAttachListener = nullptr;
   float m_TurnSpringSmoothTime = 0.0f;
+  void setTurnSpringSmoothTime(float p_Seconds) { m_TurnSpringSmoothTime = p_Seconds; }
   float m_TurnInterpolationTime = 0.0f;
   float m_IdleTurnThreshold = 0.0f;
   float m_TurnMoveThreshold = 0.0f;
@@ -499,6 +550,12 @@ public:
   GameObject* m_SkillTarget = nullptr;
   GameObject* m_ClosestTarget = nullptr;
   GameObject* getLookAtTarget() const { return m_LookAtTarget; }
+  Foundation::Name32 getLookAtTargetName() const { return m_LookAtTarget != nullptr ? m_LookAtTarget->getName() : Foundation::Name32::Blank; }
+  // The hit zone the actor has picked to aim its strikes at (0 none).
+  uint32_t getTargetedZone() const { return m_TargetedZone; }
+  uint32_t m_TargetedZone = 0u;
+  // The skeletal animation component of the actor's object (null without one).
+  SkeletalAnimationComponent* getSkeletalAnimationComponent() const;
   GameObject* m_LookAtTarget = nullptr;
   // The bone of the look-at target that aiming goes for, and the bone of a locked target that
   // skills measure their distance to; blank: the target's own position.
@@ -689,6 +746,9 @@ public:
       object->setWorldPosition(object->getWorldPosition() + p_Move);
   }
   float m_KeepDistanceStepSpeed = 200.0f;
+  // The limb the actor aims at (0 none, else 1-based).
+  uint32_t getAimedLimbNumber() const { return m_AimedLimb; }
+  uint32_t m_AimedLimb = 0u;
   // The attack zone of the strike the actor is performing (0 none, else 1-based).
   uint32_t m_CurrentAttackZone = 0u;
   std::vector<SkillActivation> m_SkillActivations;
@@ -745,6 +805,7 @@ public:
     return m_AnimationSystem.findPlaying(p_Animation);
   }
   Foundation::Name32 getAnimationSelectorActionHint() const { return m_AnimationSelectorActionHint; }
+  void setAnimationSelectorActionHint(Foundation::Name32 p_Hint) { m_AnimationSelectorActionHint = p_Hint; }
   Foundation::Name32 m_AnimationSelectorActionHint;
   // The animation selector (when the skeleton has one): the selection it gives for an action
   // under a hint, blank when it has none.
@@ -881,6 +942,9 @@ public:
   // The collision group the character's capsule belongs to (a bit index).
   uint32_t getCollisionGroup() const { return m_CollisionGroup; }
   void setCollisionGroup(uint32_t p_Group) { m_CollisionGroup = p_Group; }
+  // Places the character (and so its object) at the point; the placements are kept.
+  void setCharacterControllerPosition(const glm::vec3& p_Position);
+  std::vector<glm::vec3> m_Placements;
   uint32_t m_CollisionGroup = 0u;
 
   bool isAffectedByGravity() const { return m_AffectedByGravity; }
@@ -1472,6 +1536,14 @@ class ModelComponent : public GameObjectComponent
 {
 public:
   TESSEL_CORE_COMPONENT_TYPE("Model")
+
+  // The model's skeleton, placed through the object that carries the model.
+  Skeleton* getSkeleton()
+  {
+    m_Skeleton.setOwner(getGameObject());
+    return &m_Skeleton;
+  }
+  Skeleton m_Skeleton;
 
   // Bit names of the sub-model visibility masks (TesselCoreVisibilityFlags.h).
   static constexpr const char* SubModelVisibilityFlagsString = kSubModelVisibilityFlagsString;

@@ -30,6 +30,7 @@ public:
 
   Object* getSender() const { return m_Sender; }
   Foundation::Name32 getName() const { return m_Name; }
+  void setName(Foundation::Name32 p_Name) { m_Name = p_Name; }
   unsigned int getFlags() const { return m_Flags; }
 
 private:

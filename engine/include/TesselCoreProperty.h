@@ -42,7 +42,8 @@ public:
 
   virtual void setAny(Object* p_Object, const NonRTTIAny& p_Value) const = 0;
   virtual NonRTTIAny getAny(Object* p_Object) const = 0;
-  virtual void set(Object* p_Object, const String& p_Text) const = 0;
+  // False when the text does not hold a value of the property's type.
+  virtual bool set(Object* p_Object, const String& p_Text) const = 0;
   virtual String get(Object* p_Object) const = 0;
   virtual bool isValidString(const String& p_Text) const = 0;
   virtual NonRTTIAny stringToAny(const String& p_Text) const = 0;
@@ -164,6 +165,10 @@ bool isValidText(const String& p_Text)
   }
 }
 
+// The value types whose text setter leaves the value alone when the text does not parse.
+template <typename T>
+inline constexpr bool kUnparsedTextKeepsValue = std::is_same_v<T, glm::vec2> || std::is_same_v<T, bool>;
+
 // The parse and format functions each value type uses.
 template <typename T>
 struct PropertyText
@@ -268,10 +273,24 @@ public:
     if (const T* value = p_Value.getPointer<T>())
       invokeMember(static_cast<C*>(p_Object), m_Setter, *value);
   }
-  // No validity check: text that does not parse stores the zero value (and is logged).
-  void set(Object* p_Object, const String& p_Text) const override
+  // Two-component vectors and flags keep their value when the text does not parse; other
+  // types store the zero value (and the text is logged).
+  bool set(Object* p_Object, const String& p_Text) const override
   {
-    invokeMember(static_cast<C*>(p_Object), m_Setter, PropertyText<T>::parse(p_Text));
+    if constexpr (kUnparsedTextKeepsValue<T>)
+    {
+      T value;
+      if (!tryStringToValue(p_Text, value))
+        return false;
+      invokeMember(static_cast<C*>(p_Object), m_Setter, value);
+      return true;
+    }
+    else
+    {
+      const bool parsed = isValidText<T>(p_Text);
+      invokeMember(static_cast<C*>(p_Object), m_Setter, PropertyText<T>::parse(p_Text));
+      return parsed;
+    }
   }
   FunctorBase* getSetter(Object* p_Object) const override
   {
@@ -296,7 +315,7 @@ public:
   using GenericPropertyReadable<C, T, A>::GenericPropertyReadable;
 
   void setAny(Object*, const NonRTTIAny&) const override {}
-  void set(Object*, const String&) const override {}
+  bool set(Object*, const String&) const override { return false; }
   bool isReadable() const override { return true; }
   bool isWritable() const override { return false; }
 };
@@ -328,9 +347,11 @@ public:
       invokeMember(static_cast<C*>(p_Object), m_Setter, m_Parameter, *value);
   }
   NonRTTIAny getAny(Object* p_Object) const override { return NonRTTIAny(read(p_Object), Name32::Blank); }
-  void set(Object* p_Object, const String& p_Text) const override
+  bool set(Object* p_Object, const String& p_Text) const override
   {
+    const bool parsed = isValidText<T>(p_Text);
     invokeMember(static_cast<C*>(p_Object), m_Setter, m_Parameter, PropertyText<T>::parse(p_Text));
+    return parsed;
   }
   String get(Object* p_Object) const override { return PropertyText<T>::format(read(p_Object)); }
   bool isValidString(const String& p_Text) const override { return isValidText<T>(p_Text); }
@@ -387,14 +408,14 @@ public:
   NonRTTIAny getAny(Object* p_Object) const override { return NonRTTIAny(read(p_Object), Name32("Enum")); }
   // A name (exact, case-sensitive), else a decimal number below the count; anything else
   // is reported and leaves the value.
-  void set(Object* p_Object, const String& p_Text) const override
+  bool set(Object* p_Object, const String& p_Text) const override
   {
     for (size_t i = 0u; i < names.size(); ++i)
     {
       if (names[i] == p_Text)
       {
         invokeMember(static_cast<C*>(p_Object), m_Setter, static_cast<T>(i));
-        return;
+        return true;
       }
     }
     int number = 0;
@@ -402,9 +423,10 @@ public:
         static_cast<size_t>(number) < names.size())
     {
       invokeMember(static_cast<C*>(p_Object), m_Setter, static_cast<T>(number));
-      return;
+      return true;
     }
     TESSEL_FATAL_FAIL(std::string("Enum value not found: ") + p_Text.c_str());
+    return false;
   }
   // The name of the value; a value past the names is reported and gives "".
   String get(Object* p_Object) const override
@@ -499,9 +521,10 @@ public:
   }
   NonRTTIAny getAny(Object* p_Object) const override { return NonRTTIAny(read(p_Object), Name32::Blank); }
   // Unknown names are skipped.
-  void set(Object* p_Object, const String& p_Text) const override
+  bool set(Object* p_Object, const String& p_Text) const override
   {
     invokeMember(static_cast<C*>(p_Object), m_Setter, textToBits(p_Text));
+    return true;
   }
   String get(Object* p_Object) const override { return bitsToText(read(p_Object)); }
   bool isValidString(const String& p_Text) const override

@@ -4,6 +4,17 @@
 // description class. The behaviours' rules belong to the behaviour parts of the game.
 
 #include "VTBaseEnemyAIBehavior.h"
+#include "VTEnemyAIBehaviorAggressive.h"
+#include "VTEnemyAIBehaviorAgile.h"
+#include "VTEnemyAIBehaviorCombatPrototype.h"
+#include "VTEnemyAIBehaviorGeneral.h"
+#include "VTEnemyAIBehaviorGovernmentPatrol.h"
+#include "VTEnemyAIBehaviorHeavy.h"
+#include "VTEnemyAIBehaviorPassive.h"
+#include "VTEnemyAIBehaviorScavenger.h"
+#include "VTEnemyAIBehaviorSecurityAgile.h"
+#include "VTEnemyAIBehaviorStatue.h"
+#include "VTEnemyAIBehaviorZombie.h"
 
 #include "TesselCoreGameState.h"
 #include "TesselCoreObjectDesc.h"
@@ -25,35 +36,23 @@
     Tessel::Core::ObjectDesc* createDescriptionObject() const override { return new p_Desc(); }     \
   }
 
-// Every enemy family extends the enemy base behaviour and its description.
+// The enemy families still to come extend the enemy base behaviour and its description.
 #define VT_DECLARE_ENEMY_BEHAVIOR(p_Name) \
   VT_DECLARE_AI_BEHAVIOR(EnemyAIBehavior##p_Name, EnemyAIBehaviorDesc##p_Name, BaseEnemyAIBehavior, BaseEnemyAIBehaviorDesc)
 
 namespace Vantrel
 {
-VT_DECLARE_ENEMY_BEHAVIOR(Aggressive);
-VT_DECLARE_ENEMY_BEHAVIOR(Passive);
-VT_DECLARE_ENEMY_BEHAVIOR(CombatPrototype);
 VT_DECLARE_ENEMY_BEHAVIOR(CombatLimbsPrototype);
-VT_DECLARE_ENEMY_BEHAVIOR(Agile);
-VT_DECLARE_ENEMY_BEHAVIOR(Heavy);
 VT_DECLARE_ENEMY_BEHAVIOR(WorkerRanged);
 VT_DECLARE_ENEMY_BEHAVIOR(RoboticDog);
 VT_DECLARE_ENEMY_BEHAVIOR(Nanomass);
-VT_DECLARE_ENEMY_BEHAVIOR(SecurityAgile);
 VT_DECLARE_ENEMY_BEHAVIOR(HazardFire);
-VT_DECLARE_ENEMY_BEHAVIOR(Zombie);
 VT_DECLARE_ENEMY_BEHAVIOR(Android);
-VT_DECLARE_ENEMY_BEHAVIOR(Statue);
-VT_DECLARE_ENEMY_BEHAVIOR(GovernmentPatrol);
 VT_DECLARE_ENEMY_BEHAVIOR(NewGovernmentPatrol);
 VT_DECLARE_ENEMY_BEHAVIOR(Hunter);
-VT_DECLARE_ENEMY_BEHAVIOR(Scavenger);
 VT_DECLARE_ENEMY_BEHAVIOR(NanoBeast);
 VT_DECLARE_ENEMY_BEHAVIOR(Robot);
 VT_DECLARE_ENEMY_BEHAVIOR(Turret);
-VT_DECLARE_AI_BEHAVIOR(EnemyAIBehaviorGeneral, EnemyAIBehaviorGeneralDesc, Tessel::Core::AIBehavior,
-                       Tessel::Core::ObjectDesc);
 
 VT_DECLARE_AI_BEHAVIOR(BaseBossAIBehavior, BaseBossAIBehaviorDesc, Tessel::Core::AIBehavior, Tessel::Core::ObjectDesc);
 VT_DECLARE_AI_BEHAVIOR(BossAIBehaviorSecurity, BossAIBehaviorSecurityDesc, BaseBossAIBehavior, BaseBossAIBehaviorDesc);

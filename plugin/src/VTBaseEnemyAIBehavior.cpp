@@ -37,7 +37,13 @@ void push(PropertyList& p_List, T& p_Property)
 
 BaseEnemyAIBehaviorData* asEnemyData(Tessel::Core::AIBehaviorData* p_Data)
 {
-  return p_Data != nullptr && p_Data->isType(3u) ? static_cast<BaseEnemyAIBehaviorData*>(p_Data) : nullptr;
+  // By class, not by type identifier: the general's data is enemy data that reports the
+  // boss's identifier.
+  if (p_Data == nullptr)
+    return nullptr;
+  if (p_Data->isType(3u))
+    return static_cast<BaseEnemyAIBehaviorData*>(p_Data);
+  return dynamic_cast<BaseEnemyAIBehaviorData*>(p_Data);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -95,7 +95,8 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
   const float leash = getLeashDistance(p_Component, p_Data);
   const glm::vec3 fromBase = actor->getWorldPosition() - p_Data->BasePosition;
   const bool outOfLeash = leash > 0.0f && glm::dot(fromBase, fromBase) >= leash * leash;
-  const bool leashBlocks = outOfLeash && !hasFlag(SkillBasedFlags::kDontReturnToBaseOnMaxDistance) &&
+  const bool leashBlocks = outOfLeash &&
+                           (getBehaviorFlags(p_Component, p_Data) & SkillBasedFlags::kDontReturnToBaseOnMaxDistance) == 0u &&
                            p_Data->BaseTransformSet && leash > 0.0f;
   if (!((target != nullptr || p_Data->m_Route != nullptr) && !leashBlocks))
   {

@@ -2,6 +2,7 @@
 // filters it, finds the struck piece, calculates the damage and the outcome and applies the
 // rules around them.
 
+#include "VTBaseEnemyAIBehavior.h"
 #include "VTCombatHelper.h"
 
 #include "VTCombatHelperInternal.h"
@@ -542,6 +543,22 @@ int32_t CombatHelper::processHitMessage(GameMessage* p_Message, const GameMessag
   return p_Reaction.reactionType;
 }
 
+namespace
+{
+// A blocking enemy hears of its block (its next strike and block cool-down depend on it).
+void notifyBlockingEnemy(CombatHelper::CombatantComponents& p_Defender)
+{
+  ActorControllerComponent* actor = p_Defender.actorController.getLive();
+  GameObject* object = actor != nullptr ? actor->getGameObject() : nullptr;
+  auto* ai = object != nullptr ? object->findComponent<Tessel::Core::AIComponent>() : nullptr;
+  auto* behavior = ai != nullptr ? ai->getAIBehavior() : nullptr;
+  if (behavior == nullptr || !behavior->isType(3u))
+    return;
+  if (BaseEnemyAIBehaviorData* data = asEnemyData(ai->getAIBehaviorData()))
+    static_cast<BaseEnemyAIBehavior*>(behavior)->onHitBlocked(data);
+}
+} // namespace
+
 int32_t CombatHelper::processBlockedHitMessage(GameMessage* p_Message, SkillInstance* p_Skill, CombatantComponents& p_Attacker,
                                                CombatantComponents& p_Victim, ReactionData& p_Reaction)
 {
@@ -566,7 +583,10 @@ int32_t CombatHelper::processBlockedHitMessage(GameMessage* p_Message, SkillInst
     {
       ownerStats->changeStaminaAbsolute(-truncated(cost));
       if (!(ownerStats->getStamina() > 0.0f) && (skill->m_Flags2 & 0x2000u) == 0u)
+      {
+        notifyBlockingEnemy(p_Victim);
         return 14;
+      }
     }
   }
   if (isPlayer(objectOf(p_Victim.actorController)))
@@ -586,6 +606,7 @@ int32_t CombatHelper::processBlockedHitMessage(GameMessage* p_Message, SkillInst
       ownerActor->setActorState(26u, true, Name32("hero_recoil_onehand"), nullptr, Name32());
     }
   }
+  notifyBlockingEnemy(p_Victim);
   return 0;
 }
 

@@ -56,6 +56,21 @@ SkillInstance* ActorControllerComponent::getSkillInstanceBySkillName(Foundation:
   return nullptr;
 }
 
+void ActorControllerComponent::deactivateSkill(Foundation::Name32 p_Skill)
+{
+  m_DeactivatedSkills.push_back(p_Skill);
+  if (m_CurrentSkill != nullptr && m_CurrentSkill->getSkillName() == p_Skill)
+    m_CurrentSkill = nullptr;
+  std::erase_if(m_RunningSkills, [p_Skill](SkillInstance* p_Instance) { return p_Instance->getSkillName() == p_Skill; });
+}
+
+bool SkillInstance::shouldBeCanceledBecauseOfTargetDistance(const GameObject* p_Target) const
+{
+  if (m_CancelDistance < 0.0f || p_Target == nullptr || m_Owner == nullptr)
+    return false;
+  return glm::length(p_Target->getWorldPosition() - m_Owner->getWorldPosition()) > m_CancelDistance;
+}
+
 SkillInstance* ActorControllerComponent::getSkillInstanceByCooldownAlias(Foundation::Name32 p_Alias) const
 {
   auto matches = [p_Alias](const SkillInstance* p_Instance) {
@@ -172,5 +187,24 @@ SkeletalAnimationInstance* ActorControllerComponent::setActorState(uint32_t p_St
     return nullptr;
   m_CurrentAnimation = skeleton->playAnimation(p_Animation, Foundation::Name32::Blank, SkeletalAnimationInstance::PlaybackInfo(), false);
   return m_CurrentAnimation;
+}
+} // namespace Tessel::Core
+
+namespace Tessel::Core
+{
+void CharacterControllerComponent::setCharacterControllerPosition(const glm::vec3& p_Position)
+{
+  m_Placements.push_back(p_Position);
+  if (GameObject* owner = getGameObject())
+    owner->setWorldPosition(p_Position);
+}
+} // namespace Tessel::Core
+
+namespace Tessel::Core
+{
+SkeletalAnimationComponent* ActorControllerComponent::getSkeletalAnimationComponent() const
+{
+  GameObject* owner = getGameObject();
+  return owner != nullptr ? owner->findComponent<SkeletalAnimationComponent>() : nullptr;
 }
 } // namespace Tessel::Core

@@ -1,0 +1,125 @@
+// The per-frame cost of the enemy families: one AI update of every actor, for 100 and 500
+// actors of mixed families, beside the same number of actors running the plain enemy base.
+#include "VTAIBehaviors.h"
+
+#include "TesselCoreAINavigation.h"
+#include "TesselCoreComponents.h"
+#include "TesselCoreLevel.h"
+#include "TesselCoreTimer.h"
+#include "TesselMath2Util.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+using namespace Tessel::Core;
+using Tessel::Foundation::Name32;
+
+// A level with a player and actors in a ring around it, each running one of the behaviours
+// in turn.
+class EnemyArena
+{
+public:
+  EnemyArena(uint32_t p_Count, bool p_Mixed)
+  {
+    Tessel::Math2::Util::Detail::randomFloatState() = 20260u;
+    LevelManager::getInstance()->setMainLevel(Ptr<Level>(new Level(Name32("bench_arena"))));
+    ClockManager::getInstance()->createClock(Vantrel::BaseEnemyAIBehavior::kEngineClockName);
+    m_Player = makeCharacter("char_hero", glm::vec3(0.0f), 1u);
+    if (p_Mixed)
+    {
+      m_Behaviors.push_back(std::make_unique<Vantrel::EnemyAIBehaviorAggressive>(nullptr));
+      m_Behaviors.push_back(std::make_unique<Vantrel::EnemyAIBehaviorPassive>(nullptr));
+      m_Behaviors.push_back(std::make_unique<Vantrel::EnemyAIBehaviorHeavy>(nullptr));
+      m_Behaviors.push_back(std::make_unique<Vantrel::EnemyAIBehaviorAgile>(nullptr));
+      m_Behaviors.push_back(std::make_unique<Vantrel::EnemyAIBehaviorSecurityAgile>(nullptr));
+      m_Behaviors.push_back(std::make_unique<Vantrel::EnemyAIBehaviorGovernmentPatrol>(nullptr));
+      m_Behaviors.push_back(std::make_unique<Vantrel::EnemyAIBehaviorZombie>(nullptr));
+      m_Behaviors.push_back(std::make_unique<Vantrel::EnemyAIBehaviorGeneral>(nullptr));
+    }
+    else
+    {
+      m_Behaviors.push_back(std::make_unique<Vantrel::BaseEnemyAIBehavior>(nullptr));
+    }
+    for (uint32_t i = 0u; i < p_Count; ++i)
+    {
+      const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(p_Count);
+      Ptr<GameObject> actor = makeCharacter("enemy", glm::vec3(std::cos(angle), 0.0f, std::sin(angle)) * 600.0f, 2u);
+      actor->addComponent(Ptr<GameObjectComponent>(new AIComponent()));
+      auto* ai = actor->findComponent<AIComponent>();
+      Vantrel::BaseEnemyAIBehavior& behavior = *m_Behaviors[i % m_Behaviors.size()];
+      ai->startBehavior(&behavior);
+      if (auto* data = Vantrel::asEnemyData(ai->getAIBehaviorData()))
+      {
+        Ptr<AIBehaviorDataDesc> desc = behavior.createAIBehaviorDataDesc();
+        data->initFromDescription(*desc);
+        data->setTarget(m_Player.get(), true);
+        data->BaseTransformSet = true;
+        data->BasePosition = actor->getWorldPosition();
+      }
+      m_Actors.push_back(actor);
+    }
+  }
+  ~EnemyArena()
+  {
+    for (const Ptr<GameObject>& actor : m_Actors)
+      actor->findComponent<AIComponent>()->stopBehavior();
+    m_Actors.clear();
+    m_Behaviors.clear();
+    LevelManager::getInstance()->setMainLevel(Ptr<Level>());
+    ClockManager::getInstance()->clear();
+  }
+
+  void frame(float p_Seconds)
+  {
+    ClockManager::getInstance()->getClock(Vantrel::BaseEnemyAIBehavior::kEngineClockName)->advance(p_Seconds);
+    for (const Ptr<GameObject>& actor : m_Actors)
+      actor->findComponent<AIComponent>()->updateAI(p_Seconds);
+  }
+
+private:
+  Ptr<GameObject> makeCharacter(const char* p_Name, const glm::vec3& p_Position, uint32_t p_Faction)
+  {
+    Ptr<GameObject> object(new GameObject(Name32(p_Name)));
+    object->addComponent(Ptr<GameObjectComponent>(new NodeComponent()));
+    object->addComponent(Ptr<GameObjectComponent>(new CharacterStatsComponent()));
+    object->addComponent(Ptr<GameObjectComponent>(new ActorControllerComponent()));
+    object->addComponent(Ptr<GameObjectComponent>(new CombatGearComponent()));
+    object->findComponent<CharacterStatsComponent>()->setFaction(p_Faction);
+    object->findComponent<CharacterStatsComponent>()->setHealth(1.0f);
+    object->setWorldPosition(p_Position);
+    LevelManager::getInstance()->getMainLevel()->addObject(object);
+    return object;
+  }
+
+  Ptr<GameObject> m_Player;
+  std::vector<std::unique_ptr<Vantrel::BaseEnemyAIBehavior>> m_Behaviors;
+  std::vector<Ptr<GameObject>> m_Actors;
+};
+
+void runFrames(benchmark::State& p_State, bool p_Mixed)
+{
+  const auto count = static_cast<uint32_t>(p_State.range(0));
+  EnemyArena arena(count, p_Mixed);
+  for (auto _ : p_State)
+    arena.frame(1.0f / 60.0f);
+  p_State.SetItemsProcessed(static_cast<int64_t>(p_State.iterations()) * count);
+}
+
+void BM_MixedFamiliesFrame(benchmark::State& p_State)
+{
+  runFrames(p_State, true);
+}
+BENCHMARK(BM_MixedFamiliesFrame)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainEnemyBaseFrame(benchmark::State& p_State)
+{
+  runFrames(p_State, false);
+}
+BENCHMARK(BM_PlainEnemyBaseFrame)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,51 @@
+#pragma once
+// A model's skeleton: its bone table (names, and each bone's position and orientation in the
+// space of the object that carries the model) and the bones' world transforms through that
+// object. A bone id outside the table, and the id kNoBone that lookups answer for a name the
+// table lacks, name no bone.
+
+#include "TesselFoundationName32.h"
+
+#include <cstdint>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+#include <vector>
+
+namespace Tessel::Core
+{
+class GameObject;
+
+class Skeleton
+{
+public:
+  static constexpr uint16_t kNoBone = 0xFFFFu;
+
+  // Adds a bone at the end of the table; its id comes back.
+  uint16_t addBone(Foundation::Name32 p_Name, const glm::vec3& p_Position,
+                   const glm::quat& p_Orientation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  uint16_t getBoneCount() const { return static_cast<uint16_t>(m_Bones.size()); }
+  // The id of the first bone of that name; kNoBone when the table has none.
+  uint16_t getBoneIndex(Foundation::Name32 p_Name) const;
+  // Blank for an id that names no bone.
+  Foundation::Name32 getBoneName(uint16_t p_Bone) const;
+  // Moves a bone within its object's space (animation does this in the engine).
+  bool setBoneTransform(uint16_t p_Bone, const glm::vec3& p_Position, const glm::quat& p_Orientation);
+  // The bone's world position and orientation through the owner's transform; false (out
+  // values untouched) for an id that names no bone or a skeleton without an owner.
+  bool getBoneWorldPosition(uint16_t p_Bone, glm::vec3& p_Position) const;
+  bool getBoneWorldOrientation(uint16_t p_Bone, glm::quat& p_Orientation) const;
+
+  void setOwner(const GameObject* p_Owner) { m_Owner = p_Owner; }
+  const GameObject* getOwner() const { return m_Owner; }
+
+private:
+  struct Bone
+  {
+    Foundation::Name32 name;
+    glm::vec3 position{0.0f};
+    glm::quat orientation{1.0f, 0.0f, 0.0f, 0.0f};
+  };
+  std::vector<Bone> m_Bones;
+  const GameObject* m_Owner = nullptr;
+};
+} // namespace Tessel::Core

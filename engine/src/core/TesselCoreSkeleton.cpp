@@ -1,0 +1,52 @@
+#include "TesselCoreSkeleton.h"
+
+#include "TesselCoreGameObject.h"
+
+namespace Tessel::Core
+{
+uint16_t Skeleton::addBone(Foundation::Name32 p_Name, const glm::vec3& p_Position, const glm::quat& p_Orientation)
+{
+  m_Bones.push_back(Bone{p_Name, p_Position, p_Orientation});
+  return static_cast<uint16_t>(m_Bones.size() - 1u);
+}
+
+uint16_t Skeleton::getBoneIndex(Foundation::Name32 p_Name) const
+{
+  for (size_t i = 0u; i < m_Bones.size() && i < kNoBone; ++i)
+  {
+    if (m_Bones[i].name == p_Name)
+      return static_cast<uint16_t>(i);
+  }
+  return kNoBone;
+}
+
+Foundation::Name32 Skeleton::getBoneName(uint16_t p_Bone) const
+{
+  return p_Bone < m_Bones.size() ? m_Bones[p_Bone].name : Foundation::Name32::Blank;
+}
+
+bool Skeleton::setBoneTransform(uint16_t p_Bone, const glm::vec3& p_Position, const glm::quat& p_Orientation)
+{
+  if (p_Bone >= m_Bones.size())
+    return false;
+  m_Bones[p_Bone].position = p_Position;
+  m_Bones[p_Bone].orientation = p_Orientation;
+  return true;
+}
+
+bool Skeleton::getBoneWorldPosition(uint16_t p_Bone, glm::vec3& p_Position) const
+{
+  if (p_Bone >= m_Bones.size() || m_Owner == nullptr)
+    return false;
+  p_Position = m_Owner->getWorldPosition() + m_Owner->getWorldOrientation() * m_Bones[p_Bone].position;
+  return true;
+}
+
+bool Skeleton::getBoneWorldOrientation(uint16_t p_Bone, glm::quat& p_Orientation) const
+{
+  if (p_Bone >= m_Bones.size() || m_Owner == nullptr)
+    return false;
+  p_Orientation = m_Owner->getWorldOrientation() * m_Bones[p_Bone].orientation;
+  return true;
+}
+} // namespace Tessel::Core
