@@ -199,6 +199,8 @@ public:
   static const Foundation::Name32 EventMasterObjectSet;
   static const Foundation::Name32 EventMasterObjectUnset;
 
+  // Set while the player interacts with its master object (engine byte).
+  uint8_t m_InteractionFlag = 0u;
   WeakPtr<InteractionComponent> getMasterObject() const { return m_MasterObject; }
   void setMasterObject(const WeakPtr<InteractionComponent>& p_Interactor) { m_MasterObject = p_Interactor; }
   // Where the interaction component's object stands; the origin when it is gone.
@@ -666,6 +668,16 @@ public:
   };
   SkillInstance* activateSkill(Skill* p_Skill, bool p_Interrupt, Foundation::Name32 p_Hint, uint32_t p_Value,
                                Foundation::Name32 p_Name, float p_Speed1, float p_Speed2, GameObject* p_Target);
+  // The same by skill name (the skill manager's skill, null when it knows none); the
+  // instance keeps the name it was activated under.
+  SkillInstance* activateSkill(Foundation::Name32 p_Skill, bool p_Interrupt, Foundation::Name32 p_Hint, uint32_t p_Value,
+                               Foundation::Name32 p_Name, float p_Speed1, float p_Speed2, GameObject* p_Target);
+  // While airborne (actor state 5): how far the jump has progressed, 0 to 1.
+  float m_AirborneProgress = 0.0f;
+  // The direction the player's input moves the actor in (actor space; zero stands).
+  void setMoveDirection(const glm::vec3& p_Direction) { m_MoveDirection = p_Direction; }
+  const glm::vec3& getMoveDirection() const { return m_MoveDirection; }
+  glm::vec3 m_MoveDirection{0.0f};
   const std::vector<SkillActivation>& getSkillActivations() const { return m_SkillActivations; }
   // Ends the current instance (the engine does so when its skill is over).
   void finishCurrentSkillInstance() { m_CurrentSkill = nullptr; }
@@ -1341,6 +1353,13 @@ public:
   int32_t getIntVariable(Foundation::Name32 p_Name) const;
   void setIntVariable(Foundation::Name32 p_Name, int32_t p_Value) { m_Variables[p_Name] = p_Value; }
   void setBoolVariable(Foundation::Name32 p_Name, bool p_Value) { m_Variables[p_Name] = p_Value ? 1 : 0; }
+  // The variable's storage (its bits), which stays where it is while the variable exists;
+  // null when there is no variable of that name.
+  int32_t* getVariableSlot(Foundation::Name32 p_Name)
+  {
+    const auto found = m_Variables.find(p_Name);
+    return found != m_Variables.end() ? &found->second : nullptr;
+  }
   // A float variable keeps its bits in the same slot as an integer one.
   float getFloatVariable(Foundation::Name32 p_Name) const
   {

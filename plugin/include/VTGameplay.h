@@ -85,6 +85,12 @@ public:
   static Tessel::Core::Name32List ms_ItemNames1;
   static Tessel::Core::Name32List ms_ItemNames3;
 
+  // The levels whose own rules let a request skip the player's skill lock.
+  static bool isSpecialRulesLevel(Name32 p_Level)
+  {
+    return p_Level == Name32(0x48CE9C2Du) || p_Level == Name32(0x68304B1Du) || p_Level == Name32(0x1061CF06u);
+  }
+
   // While set, the game-info texts of kinds 9 to 13 show as their alternates 14 to 18.
   bool m_AlternateGameInfoTexts = false;
 
