@@ -2,8 +2,8 @@
 // The action input system's binding sets and the switches of its action ids and categories.
 //
 // A binding set maps device inputs to named actions, each action belonging to one category.
-// The sets ship as JSON files, `<directory><set name>.input_bindings.json` (directory
-// "input_binding_sets/" below the data root by default):
+// The sets ship as JSON files, `<data root><directory><set name>.input_bindings.json` (data
+// root: global string 2; directory "input_binding_sets/" unless changed):
 //
 //   {"actions": [{"action": "attack_light", "category": "combat", "inputs": ["mouse_left", "pad_x"]}, ...]}
 //

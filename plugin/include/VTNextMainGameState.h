@@ -227,7 +227,6 @@ public:
   void readInputTweakables();
   // Shows the tutorial hint of the binding setup (the keyboard variant without a controller).
   void showBindingHint();
-  const char* m_BindingHint = nullptr;
   void setCombatStance(bool p_Drawn);
   void requeueInputAction(Name32 p_Action);
   Tessel::Core::GameObject* getLockedTarget() const;

@@ -166,7 +166,7 @@ void NextMainGameState::initInputBindings()
 void NextMainGameState::showBindingHint()
 {
   const bool controller = Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == 2u;
-  m_BindingHint = controller ? "ID_CIT_HINT_TUTORIAL_03" : "ID_CIT_HINT_TUTORIAL_03_MK";
+  TutorialHints::showHint(controller ? Name32("ID_CIT_HINT_TUTORIAL_03") : Name32("ID_CIT_HINT_TUTORIAL_03_MK"));
 }
 
 void NextMainGameState::switchToUserBindingSet()

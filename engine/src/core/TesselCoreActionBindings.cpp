@@ -2,6 +2,7 @@
 
 #include "TesselCoreDataManagers.h"
 #include "TesselCoreLog.h"
+#include "TesselFoundationGlobals.h"
 #include "TesselFoundationJsonUtil.h"
 
 #include <algorithm>
@@ -117,7 +118,8 @@ bool ActionBindingSet::hasCategory(Foundation::Name32 p_Category) const
 
 Foundation::String ActionBindingState::getBindingSetPath(Foundation::Name32 p_Name)
 {
-  return ms_BindingSetDirectory + p_Name.toString() + ".input_bindings.json";
+  return Foundation::Globals::getGlobalStringID(Foundation::Globals::kGlobalStringDataRoot) + ms_BindingSetDirectory +
+         p_Name.toString() + ".input_bindings.json";
 }
 
 bool ActionBindingState::setActiveInputActionBindingSet(Foundation::Name32 p_Name, bool p_ResetInputs, bool p_KeepSwitches)
