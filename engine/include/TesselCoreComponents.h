@@ -147,6 +147,14 @@ public:
   uint32_t getUpdateCount() const { return m_UpdateCount; }
   void syncCameraConfiguration() { ++m_SyncCount; }
   uint32_t getSyncCount() const { return m_SyncCount; }
+  // The controller's share in the camera (animated by the game), its enable byte, the node
+  // that pulls the camera (none until set) and the largest share the camera may take.
+  float m_Influence = 0.0f;
+  uint8_t m_Enabled = 1u;
+  GameObject* m_CameraInfluenceNode = nullptr;
+  GameObject* getCameraInfluenceNode() const { return m_CameraInfluenceNode; }
+  void setMaxInfluenceCamera(float p_Value) { m_MaxInfluenceCamera = p_Value; }
+  float m_MaxInfluenceCamera = 1.0f;
 
 private:
   uint32_t m_InfluenceNodeMask = 0u;
@@ -836,6 +844,10 @@ class CameraControllerComponent : public GameObjectComponent
 public:
   TESSEL_CORE_COMPONENT_TYPE("CameraController")
 
+  // The controller's type (the engine's numbers; 4 and 5 follow a locked enemy) and the
+  // enemy node it keeps in view.
+  uint32_t m_CameraControllerType = 0u;
+  GameObject* m_EnemyNode = nullptr;
   uint32_t getCameraControllerConfigFlags() const { return m_ConfigFlags; }
   void setCameraControllerConfigFlags(uint32_t p_Flags) { m_ConfigFlags = p_Flags; }
   uint32_t m_ConfigFlags = 0u;

@@ -85,6 +85,10 @@ public:
   static Tessel::Core::Name32List ms_ItemNames1;
   static Tessel::Core::Name32List ms_ItemNames3;
 
+  // Lock-on is forbidden only in the crash level while its quest runs and the crash has not
+  // happened yet.
+  static bool isLockOnAllowed(const Tessel::Core::GameObject* p_Object);
+
   // The levels whose own rules let a request skip the player's skill lock.
   static bool isSpecialRulesLevel(Name32 p_Level)
   {

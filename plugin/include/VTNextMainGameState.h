@@ -229,11 +229,27 @@ public:
   void showBindingHint();
   void setCombatStance(bool p_Drawn);
   void requeueInputAction(Name32 p_Action);
+
+  // Lock-on targeting.
   Tessel::Core::GameObject* getLockedTarget() const;
   bool hasLockedTarget() const { return getLockedTarget() != nullptr; }
-  // Locks the object through its node; an object without a node cannot be locked, null
-  // releases the lock.
-  void setLockedTarget(Tessel::Core::GameObject* p_Target);
+  // Locks the object through its node (an object without one holds no lock); false when
+  // the scripted gameplay forbids it.
+  bool setLockedTarget(Tessel::Core::GameObject* p_Target);
+  Tessel::Core::GameObject* acquireTarget(float p_Range, const float* p_Angle, int32_t p_Mode);
+  bool switchLockedTarget(uint32_t p_Direction, float p_MaxDistance);
+  Tessel::Core::GameObject* getCurrentOrLastTarget() const;
+  void forgetTarget(Tessel::Core::GameObject* p_Object);
+  bool isPlayerInFrontOf(const Tessel::Core::GameObject* p_Object) const;
+  bool canUseCameraInfluence() const;
+  bool isInCombatStance() const;
+  void updateCombatStanceTimer(float p_Seconds);
+  static bool isAnyListedQuestChecklistItemDone();
+  void applyLockTarget(Tessel::Core::GameObject* p_Target);
+  void unlockTarget(bool p_KeepLimb);
+  void selectTargetLimb(int32_t p_Limb);
+  // The current limb aim direction, shared by the limb aiming and the lock-on.
+  static float ms_LimbAimDirection[2];
 
   // Player skill activation and combos.
   Tessel::Core::SkillInstance* tryActivatePlayerSkill(ActionSkillRequest* p_Request);
@@ -465,9 +481,6 @@ public:
 
   // ---- What the combat rules, the save game and the application module read of the
   // player's combat in this state beyond the members above ----
-  // Whether one of the quest checklist items that forbid autosaves is done.
-  bool isAnyListedQuestChecklistItemDone() const { return m_ListedChecklistItemDone; }
-  bool m_ListedChecklistItemDone = false;
   // Whether the player's character is drawn (photo mode may hide it).
   bool m_PlayerVisible = true;
   void setResumeDelay(float p_Seconds) { m_ResumeDelay = p_Seconds; }
@@ -508,6 +521,8 @@ private:
   Tessel::Core::ItemInstance* slotItem(bool p_Drone, uint32_t p_Index) const;
   void setSlotItem(bool p_Drone, uint32_t p_Index, Name32 p_TypeName);
   void connectEvents();
+  // Counts the automatic acquisition's delay down and acquires when it runs out.
+  void updateAutoLock(float p_Seconds);
   void disconnectEvents();
   Tessel::Core::ActorControllerComponent* actor() const { return m_ActorController.getLive(); }
   Tessel::Core::CharacterStatsComponent* stats() const { return m_CharacterStats.getLive(); }

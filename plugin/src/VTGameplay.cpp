@@ -116,3 +116,15 @@ void PlayerMessages::commitOfflineMessageFlags()
   }
 }
 } // namespace Vantrel
+
+namespace Vantrel
+{
+bool HardCodedGameplay::isLockOnAllowed(const Tessel::Core::GameObject* p_Object)
+{
+  using namespace Tessel::Core;
+  if (LevelManager::getInstance()->getMainLevelName() != Name32(0x2D101D29u))
+    return true;
+  const Quest* quest = QuestManager::getInstance()->getByName(Name32(0x27B0EB52u));
+  return quest == nullptr || !quest->isQuestActive() || quest->isDone(Name32("CrashHappened"));
+}
+} // namespace Vantrel

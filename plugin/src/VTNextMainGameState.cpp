@@ -265,8 +265,8 @@ unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
     if (m_BlockCooldown <= 0.0f)
       m_BlockCooldownShortened = false;
   }
-  if (m_CombatStanceTimer > 0.0f)
-    m_CombatStanceTimer = std::max(0.0f, m_CombatStanceTimer - p_Seconds);
+  updateCombatStanceTimer(p_Seconds);
+  updateAutoLock(p_Seconds);
   updateKeypadInputMode();
   updatePlayerMessageInputMode();
   updateRecoveryCooldown(p_Seconds);
@@ -275,6 +275,19 @@ unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
   updateHitImmunity(p_Seconds);
   CombatHelper::updateDelayedPlayerReaction(p_Seconds);
   return 0u;
+}
+
+void NextMainGameState::updateAutoLock(float p_Seconds)
+{
+  if (!(m_AutoLockDelay > 0.0f) || isFinisherSequencePlaying())
+    return;
+  m_AutoLockDelay -= p_Seconds;
+  if (m_AutoLockDelay > 0.0f || hasLockedTarget())
+    return;
+  const float narrow = 1.1780972f;
+  const float wide = 6.2831855f;
+  if (acquireTarget(m_AutoLockRange, &narrow, 0) == nullptr)
+    acquireTarget(500.0f, &wide, 1);
 }
 
 void NextMainGameState::onWindowSizeChanged(const Rect2D& p_Rect) {}
@@ -341,11 +354,6 @@ GameObject* NextMainGameState::getLockedTarget() const
 {
   NodeComponent* node = m_LockedTarget.getLive();
   return node != nullptr ? node->getGameObject() : nullptr;
-}
-
-void NextMainGameState::setLockedTarget(GameObject* p_Target)
-{
-  m_LockedTarget = p_Target != nullptr ? p_Target->getComponent<NodeComponent>() : WeakPtr<NodeComponent>();
 }
 
 GameObject* NextMainGameState::getFinisherTarget() const
