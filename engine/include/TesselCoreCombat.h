@@ -635,6 +635,13 @@ public:
       ms_TargetHit(p_Attacker, p_HealthChange, p_Victim);
   }
   static void calculateEnergyDecayCooldownPerBattery(GameObject* p_Player, float& p_Value) {}
+  // The energy a finishing move costs the player; identity unless a test sets the hook.
+  static inline std::function<void(GameObject* p_Player, float& p_Cost)> ms_FinisherManaCost;
+  static void calculateFinisherManaCost(GameObject* p_Player, float& p_Cost)
+  {
+    if (ms_FinisherManaCost)
+      ms_FinisherManaCost(p_Player, p_Cost);
+  }
   // Skill speed, power and energy. Identity unless a test sets the speed hook.
   static void calculateAttackSpeedMultiplier(GameObject* p_Object, float& p_Value) {}
   static void calculateAdditionalAttackPowerModifier(GameObject* p_Object, float& p_Value) {}
@@ -832,6 +839,16 @@ public:
     CallTranscript::record("TimedActionSequenceManager::cancelAllSequences");
     for (TimedActionSequenceInstance& instance : m_Instances)
       instance.m_Cancelled = true;
+  }
+  // Whether the manager plays this very instance (false for one it no longer knows).
+  bool isActionSequenceInstancePlaying(const TimedActionSequenceInstance* p_Instance) const
+  {
+    for (const TimedActionSequenceInstance& instance : m_Instances)
+    {
+      if (&instance == p_Instance)
+        return instance.isPlaying();
+    }
+    return false;
   }
   bool isActionSequencePlaying(Foundation::Name32 p_Name) const
   {

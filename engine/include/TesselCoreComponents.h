@@ -848,6 +848,8 @@ public:
   // enemy node it keeps in view.
   uint32_t m_CameraControllerType = 0u;
   GameObject* m_EnemyNode = nullptr;
+  // Whether the controller follows its reference object (engine byte).
+  uint8_t m_FollowFlag = 1u;
   uint32_t getCameraControllerConfigFlags() const { return m_ConfigFlags; }
   void setCameraControllerConfigFlags(uint32_t p_Flags) { m_ConfigFlags = p_Flags; }
   uint32_t m_ConfigFlags = 0u;

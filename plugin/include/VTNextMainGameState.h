@@ -248,6 +248,16 @@ public:
   void applyLockTarget(Tessel::Core::GameObject* p_Target);
   void unlockTarget(bool p_KeepLimb);
   void selectTargetLimb(int32_t p_Limb);
+  // Finishing moves.
+  void setFinisherTarget(Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> p_Stats) { m_FinisherTarget = p_Stats; }
+  Tessel::Core::GameObject* getFinisherTarget() const;
+  Tessel::Core::WeakPtr<Tessel::Core::CombatGearPieceComponent> getFinisherGearPiece() const { return m_FinisherGearPiece; }
+  // Notices the end of the sequence (the player gets its flag back, once) and keeps the
+  // early character-controller sync in step with the lock.
+  bool isFinisherSequencePlaying() const;
+  bool isFinisherHoldInProgress() const { return m_FinisherHoldProgress > 0.0f; }
+  void interruptFinisherHold();
+  int32_t getFinisherManaCost(bool p_Recompute);
   // The current limb aim direction, shared by the limb aiming and the lock-on.
   static float ms_LimbAimDirection[2];
 
@@ -492,11 +502,9 @@ public:
   // A load ends the skill the player was using.
   void endCurrentSkillUse() { ++m_SkillUseEnds; }
   uint32_t m_SkillUseEnds = 0u;
-  Tessel::Core::GameObject* getFinisherTarget() const;
-  void setFinisherTarget(Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> p_Stats) { m_FinisherTarget = p_Stats; }
+
   bool isProtectionTimerRunning() const { return m_ProtectionTimer > 0.0f; }
   bool isPlayerSprinting() const { return m_SprintHeld || m_SprintToggle; }
-  bool isFinisherSequencePlaying() const { return m_FinisherSequence != nullptr; }
   bool canStartFinishingMove(bool p_AnyPieceAllowed, bool p_NotSpecial) const { return m_FinishingMoveAllowed; }
   bool matchesRecordedLimb(Tessel::Core::GameObject* p_Object) const { return m_RecordedLimbMatches; }
   void onPlayerGuardBreak() { ++m_GuardBreaks; }

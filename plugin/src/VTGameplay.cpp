@@ -5,6 +5,8 @@
 #include "TesselCoreItem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreQuest.h"
+#include "TesselUI3DShape.h"
+#include "TesselUI3DShapeManager.h"
 
 namespace Vantrel
 {
@@ -126,5 +128,16 @@ bool HardCodedGameplay::isLockOnAllowed(const Tessel::Core::GameObject* p_Object
     return true;
   const Quest* quest = QuestManager::getInstance()->getByName(Name32(0x27B0EB52u));
   return quest == nullptr || !quest->isQuestActive() || quest->isDone(Name32("CrashHappened"));
+}
+} // namespace Vantrel
+
+namespace Vantrel
+{
+void TutorialHints::fadeHintOverlay(float p_Alpha)
+{
+  ms_HintOverlayTargetAlpha = p_Alpha;
+  Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
+  if (Tessel::UI3D::Shape* overlay = shapes != nullptr ? shapes->getShapeByName(Name32("hint_tutorial")) : nullptr)
+    overlay->animateAlphaValue(p_Alpha, 0.5f);
 }
 } // namespace Vantrel

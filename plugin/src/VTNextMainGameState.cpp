@@ -265,6 +265,8 @@ unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
     if (m_BlockCooldown <= 0.0f)
       m_BlockCooldownShortened = false;
   }
+  if (m_FinisherStopwatch > 0.0f)
+    m_FinisherStopwatch += p_Seconds;
   updateCombatStanceTimer(p_Seconds);
   updateAutoLock(p_Seconds);
   updateKeypadInputMode();
@@ -354,12 +356,6 @@ GameObject* NextMainGameState::getLockedTarget() const
 {
   NodeComponent* node = m_LockedTarget.getLive();
   return node != nullptr ? node->getGameObject() : nullptr;
-}
-
-GameObject* NextMainGameState::getFinisherTarget() const
-{
-  CharacterStatsComponent* target = m_FinisherTarget.getLive();
-  return target != nullptr ? target->getGameObject() : nullptr;
 }
 
 const Name32 NextMainGameState::kSelectionWheelActions[2] = {Name32("selection_wheel_drone"),

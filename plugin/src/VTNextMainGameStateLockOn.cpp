@@ -29,7 +29,7 @@ const Name32 kEventTargetLocked(0x1586A6B5u);
 const Name32 kEventTargetUnlocked(0x2D33B8EEu);
 const Name32 kCategoryCamera(0x514EB665u);
 const Name32 kCategoryTargetSwitch(0x26CB8BD2u);
-const Name32 kFinisherHoldAction("execute_finisher");
+const Name32 kFinisherHoldAction(0x1B238C0Au);
 const Name32 kQuestChecklistItem(0xDA8F6655u);
 const Name32 kListedQuests[17] = {Name32("GLBL"),       Name32(0x05B43542u), Name32(0xA24A3D3Eu), Name32(0x115DDE15u),
                                   Name32(0x66FD7BD6u), Name32(0x0C60D7ADu), Name32(0xF4E2E934u), Name32(0x2D0B640Du),
