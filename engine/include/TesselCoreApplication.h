@@ -116,6 +116,11 @@ public:
 
   Foundation::Name32 getTypeName() const override;
 
+  // The module's base flag byte (engine byte; 0 until the game sets it).
+  uint8_t getBaseFlagByte() const { return m_BaseFlagByte; }
+  void setBaseFlagByte(uint8_t p_Value) { m_BaseFlagByte = p_Value; }
+  uint8_t m_BaseFlagByte = 0u;
+
   // Hooks the application calls, in start order; they do nothing by default.
   virtual void registerFactories() {}
   virtual void registerSettings() {}

@@ -114,6 +114,23 @@ public:
   float m_EvadeGain = 0.0f;
   float m_KeepDistanceToTargetMinDistance = 0.0f;
 
+  // Timing the player's input reads: the next combo skills of a heavy attack and of presses in
+  // the perfect time window (blank: none), the custom input queuing time (negative: the
+  // caller's default), the skill's duration value and energy cost, and its flag word of the
+  // player rules (0x40 damage window: the skill deals damage from its first damage message;
+  // 0x2000000 and 0x4000000 the tutorial-hint pair).
+  Foundation::Name32 getNextSkillInComboDefaultPerfectTimeWindow() const { return m_NextSkillInComboDefaultPerfect; }
+  Foundation::Name32 getNextSkillInComboHeavy() const { return m_NextSkillInComboHeavy; }
+  Foundation::Name32 getNextSkillInComboHeavyPerfectTimeWindow() const { return m_NextSkillInComboHeavyPerfect; }
+  float getCustomInputQueuingTime() const { return m_CustomInputQueuingTime; }
+  Foundation::Name32 m_NextSkillInComboDefaultPerfect;
+  Foundation::Name32 m_NextSkillInComboHeavy;
+  Foundation::Name32 m_NextSkillInComboHeavyPerfect;
+  float m_CustomInputQueuingTime = -1.0f;
+  float m_Duration = 0.0f;
+  int32_t m_EnergyCost = 0;
+  uint32_t m_PlayerFlags = 0u;
+
   // One message entry of a skill: how the messages it sends fly and what they carry.
   struct MessageEntry
   {
@@ -178,6 +195,21 @@ public:
     void setRootMotionFactor(float p_Factor) { rootMotionFactor[0] = rootMotionFactor[1] = rootMotionFactor[2] = p_Factor; }
   };
 
+  // Stops the instance where it is: it no longer plays.
+  void stop() { m_Ended = true; }
+  // How far the instance has played, 0 to 1 of its length (0 for an unknown length).
+  float getProgress() const { return m_Length > 0.0f ? m_TimePosition / m_Length : 0.0f; }
+  // Fades the instance out over the seconds: it plays on and ends then.
+  void blendOut(float p_Seconds)
+  {
+    m_BlendOutTime = p_Seconds;
+    m_BlendingOutRequested = true;
+  }
+  bool m_BlendingOutRequested = false;
+  float m_BlendOutTime = 0.0f;
+  // The engine byte a skill start clears on the previous skill's animation when the new
+  // skill follows it.
+  uint8_t m_FollowUpFlag = 1u;
   void setPlaySpeed(float p_Speed) { m_PlaySpeed = p_Speed; }
   // 0 plays once; the engine's other cycle types loop.
   void setCycleType(uint32_t p_Type) { m_CycleType = p_Type; }
@@ -256,6 +288,8 @@ public:
 };
 
 // One running skill of one owner.
+class ComboSkill;
+
 class SkillInstance
 {
 public:
@@ -371,6 +405,18 @@ public:
   // engine's end states; 5 and 6 are interrupted ends).
   float m_KeepDistance = 0.0f;
   int32_t m_EndState = 0;
+  // What the player's input reads of a running instance: the name it was activated under
+  // (the skill's own name when blank), its combo entry (ComboSkill, none until given), its
+  // flag word of the player rules (0x100 tutorial hint), the release mark (seconds; 0 or less
+  // none) and whether it was cancelled.
+  Foundation::Name32 _getSkillName() const { return getSkillName(); }
+  Foundation::Name32 getActivationName() const { return m_ActivationName.valid() ? m_ActivationName : getSkillName(); }
+  Foundation::Name32 m_ActivationName;
+  const ComboSkill* m_ComboEntry = nullptr;
+  uint32_t m_InstanceFlags = 0u;
+  float m_ReleaseMark = 0.0f;
+  bool m_Cancelled = false;
+  void cancel() { m_Cancelled = true; }
   // Runs the action sequence of a message entry for a message the instance sent; the
   // stand-in plays no sequences and only counts the runs.
   void executeMsgEntryActionSequence(GameMessage* p_Message, uint32_t p_Entry) { ++m_MsgEntrySequenceRuns; }
@@ -602,6 +648,13 @@ public:
       ms_TargetHit(p_Attacker, p_HealthChange, p_Victim);
   }
   static void calculateEnergyDecayCooldownPerBattery(GameObject* p_Player, float& p_Value) {}
+  // The energy a finishing move costs the player; identity unless a test sets the hook.
+  static inline std::function<void(GameObject* p_Player, float& p_Cost)> ms_FinisherManaCost;
+  static void calculateFinisherManaCost(GameObject* p_Player, float& p_Cost)
+  {
+    if (ms_FinisherManaCost)
+      ms_FinisherManaCost(p_Player, p_Cost);
+  }
   // Skill speed, power and energy. Identity unless a test sets the speed hook.
   static void calculateAttackSpeedMultiplier(GameObject* p_Object, float& p_Value) {}
   static void calculateAdditionalAttackPowerModifier(GameObject* p_Object, float& p_Value) {}
@@ -799,6 +852,16 @@ public:
     CallTranscript::record("TimedActionSequenceManager::cancelAllSequences");
     for (TimedActionSequenceInstance& instance : m_Instances)
       instance.m_Cancelled = true;
+  }
+  // Whether the manager plays this very instance (false for one it no longer knows).
+  bool isActionSequenceInstancePlaying(const TimedActionSequenceInstance* p_Instance) const
+  {
+    for (const TimedActionSequenceInstance& instance : m_Instances)
+    {
+      if (&instance == p_Instance)
+        return instance.isPlaying();
+    }
+    return false;
   }
   bool isActionSequencePlaying(Foundation::Name32 p_Name) const
   {

@@ -150,6 +150,14 @@ public:
   uint32_t getUpdateCount() const { return m_UpdateCount; }
   void syncCameraConfiguration() { ++m_SyncCount; }
   uint32_t getSyncCount() const { return m_SyncCount; }
+  // The controller's share in the camera (animated by the game), its enable byte, the node
+  // that pulls the camera (none until set) and the largest share the camera may take.
+  float m_Influence = 0.0f;
+  uint8_t m_Enabled = 1u;
+  GameObject* m_CameraInfluenceNode = nullptr;
+  GameObject* getCameraInfluenceNode() const { return m_CameraInfluenceNode; }
+  void setMaxInfluenceCamera(float p_Value) { m_MaxInfluenceCamera = p_Value; }
+  float m_MaxInfluenceCamera = 1.0f;
 
 private:
   uint32_t m_InfluenceNodeMask = 0u;
@@ -220,6 +228,8 @@ public:
   static const Foundation::Name32 EventMasterObjectSet;
   static const Foundation::Name32 EventMasterObjectUnset;
 
+  // Set while the player interacts with its master object (engine byte).
+  uint8_t m_InteractionFlag = 0u;
   WeakPtr<InteractionComponent> getMasterObject() const { return m_MasterObject; }
   void setMasterObject(const WeakPtr<InteractionComponent>& p_Interactor) { m_MasterObject = p_Interactor; }
   // Where the interaction component's object stands; the origin when it is gone.
@@ -723,6 +733,16 @@ public:
   };
   SkillInstance* activateSkill(Skill* p_Skill, bool p_Interrupt, Foundation::Name32 p_Hint, uint32_t p_Value,
                                Foundation::Name32 p_Name, float p_Speed1, float p_Speed2, GameObject* p_Target);
+  // The same by skill name (the skill manager's skill, null when it knows none); the
+  // instance keeps the name it was activated under.
+  SkillInstance* activateSkill(Foundation::Name32 p_Skill, bool p_Interrupt, Foundation::Name32 p_Hint, uint32_t p_Value,
+                               Foundation::Name32 p_Name, float p_Speed1, float p_Speed2, GameObject* p_Target);
+  // While airborne (actor state 5): how far the jump has progressed, 0 to 1.
+  float m_AirborneProgress = 0.0f;
+  // The direction the player's input moves the actor in (actor space; zero stands).
+  void setMoveDirection(const glm::vec3& p_Direction) { m_MoveDirection = p_Direction; }
+  const glm::vec3& getMoveDirection() const { return m_MoveDirection; }
+  glm::vec3 m_MoveDirection{0.0f};
   const std::vector<SkillActivation>& getSkillActivations() const { return m_SkillActivations; }
   // Ends the current instance (the engine does so when its skill is over).
   void finishCurrentSkillInstance() { m_CurrentSkill = nullptr; }
@@ -885,6 +905,12 @@ class CameraControllerComponent : public GameObjectComponent
 public:
   TESSEL_CORE_COMPONENT_TYPE("CameraController")
 
+  // The controller's type (the engine's numbers; 4 and 5 follow a locked enemy) and the
+  // enemy node it keeps in view.
+  uint32_t m_CameraControllerType = 0u;
+  GameObject* m_EnemyNode = nullptr;
+  // Whether the controller follows its reference object (engine byte).
+  uint8_t m_FollowFlag = 1u;
   uint32_t getCameraControllerConfigFlags() const { return m_ConfigFlags; }
   void setCameraControllerConfigFlags(uint32_t p_Flags) { m_ConfigFlags = p_Flags; }
   uint32_t m_ConfigFlags = 0u;
@@ -1405,6 +1431,13 @@ public:
   int32_t getIntVariable(Foundation::Name32 p_Name) const;
   void setIntVariable(Foundation::Name32 p_Name, int32_t p_Value) { m_Variables[p_Name] = p_Value; }
   void setBoolVariable(Foundation::Name32 p_Name, bool p_Value) { m_Variables[p_Name] = p_Value ? 1 : 0; }
+  // The variable's storage (its bits), which stays where it is while the variable exists;
+  // null when there is no variable of that name.
+  int32_t* getVariableSlot(Foundation::Name32 p_Name)
+  {
+    const auto found = m_Variables.find(p_Name);
+    return found != m_Variables.end() ? &found->second : nullptr;
+  }
   // A float variable keeps its bits in the same slot as an integer one.
   float getFloatVariable(Foundation::Name32 p_Name) const
   {

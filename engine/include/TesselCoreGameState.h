@@ -8,6 +8,7 @@
 
 #include "TesselCoreAIBehavior.h"
 #include "TesselCoreCallTranscript.h"
+#include "TesselCoreFunctor.h"
 #include "TesselCoreObject.h"
 #include "TesselCoreObjectDesc.h"
 #include "TesselCoreObjectManager.h"
@@ -41,9 +42,13 @@ class GameState : public Object
 {
 public:
   using UpdateJob = std::function<void(float p_Seconds)>;
+  // The task's job: (time step, job data) -> the engine's job result.
+  using JobFunctorBase = Functor2<unsigned int, float, JobData*>;
 
   // Named after the description (blank without one).
   explicit GameState(const TaskDesc* p_Desc);
+  // Destroys the job functor it owns.
+  ~GameState() override;
 
   Foundation::Name32 getTypeName() const override;
 
@@ -53,6 +58,12 @@ public:
   virtual void onWindowSizeChanged(const Rect2D& p_Rect) {}
   // An input-binding file of that name changed on disk.
   virtual void onInputBindingsFileChanged(const Foundation::String& p_BindingsName) {}
+  // The action input system delivers the enabled actions of the active binding set to the
+  // top state: an action with its event flags (bit 0: queued again by the game) and value,
+  // a polled input with its value, and a change of the input device type. True: handled.
+  virtual bool onInputAction(Foundation::Name32 p_Action, uint32_t p_Flags, float p_Value) { return false; }
+  virtual bool onInputPushed(Foundation::Name32 p_Action, float p_Value) { return false; }
+  virtual bool onInputDeviceChanged(uint32_t p_DeviceType) { return false; }
 
   // Set while the state is on the stack.
   bool isActive() const { return m_Active; }
@@ -60,6 +71,12 @@ public:
 
   // The per-frame update; a state binds its own in its constructor.
   void setUpdateJob(UpdateJob p_Job) { m_UpdateJob = std::move(p_Job); }
+  // The task's job functor, owned by the state from here on (a previous one is destroyed);
+  // runUpdateJob calls it (with no job data) before any update job.
+  void setJobFunctor(JobFunctorBase* p_Functor);
+  JobFunctorBase* getJobFunctor() const { return m_JobFunctor; }
+  // Whether the state has a per-frame job of either kind.
+  bool hasUpdateJob() const { return m_JobFunctor != nullptr || static_cast<bool>(m_UpdateJob); }
   void runUpdateJob(float p_Seconds);
 
   // The engine clock the state runs on (null: none given); several states may share one.
@@ -70,6 +87,7 @@ private:
   bool m_Active = false;
   Clock* m_Clock = nullptr;
   UpdateJob m_UpdateJob;
+  JobFunctorBase* m_JobFunctor = nullptr;
 };
 
 // The camera adjustment shared by the isometric camera states.
@@ -93,7 +111,9 @@ public:
   GameState* createGameState(const Foundation::Name32& p_Name);
   GameState* getGameStateByName(const Foundation::Name32& p_Name) const;
 
-  // Activates the named state on top of the stack; false when there is no such state.
+  // Activates the named state on top of the stack (logged at level 0, "Pushing game state
+  // '<name>'"); false when there is no such state. A state that refuses activation (clears
+  // its active flag in onActivate) is taken off the stack again: false.
   bool pushGameState(const Foundation::Name32& p_Name);
   // Deactivates the top state.
   void popGameState();

@@ -2,6 +2,7 @@
 // The action-input system: per-binding axis inversion of poll bindings, hold timeouts of
 // action bindings, and the gesture sensitivities.
 
+#include "TesselCoreActionBindings.h"
 #include "TesselCoreCallTranscript.h"
 #include "TesselFoundationName32.h"
 
@@ -24,11 +25,65 @@ public:
 };
 } // namespace Tessel::Core
 
+namespace Tessel::Core
+{
+class GameState;
+}
+
 namespace Tessel::Core::Next
 {
 class InputSystem
 {
 public:
+  // ---- Action binding sets (TesselCoreActionBindings.h) ----
+  bool setActiveInputActionBindingSet(Foundation::Name32 p_Name, bool p_ResetInputs, bool p_KeepSwitches)
+  {
+    return m_ActionBindings.setActiveInputActionBindingSet(p_Name, p_ResetInputs, p_KeepSwitches);
+  }
+  bool setActiveInputActionBindingSet(const rapidjson::Value& p_Document, Foundation::Name32 p_Name, bool p_ResetInputs,
+                                      bool p_KeepSwitches)
+  {
+    return m_ActionBindings.setActiveInputActionBindingSet(p_Document, p_Name, p_ResetInputs, p_KeepSwitches);
+  }
+  void setActionIdCategoryEnabled(Foundation::Name32 p_Category, bool p_Enabled)
+  {
+    m_ActionBindings.setActionIdCategoryEnabled(p_Category, p_Enabled);
+  }
+  void setActionIdEnabled(Foundation::Name32 p_Action, bool p_Enabled) { m_ActionBindings.setActionIdEnabled(p_Action, p_Enabled); }
+  void setAllActionIdCategoriesEnabled(bool p_Enabled) { m_ActionBindings.setAllActionIdCategoriesEnabled(p_Enabled); }
+  const ActionBindingState& getActionBindings() const { return m_ActionBindings; }
+
+  // Actions queued for delivery: by the game (queueInputAction; the flag word reaches the
+  // state, bit 0 marking an action the game queued again) or by the devices. The application
+  // delivers the queue once per frame, before the game states' jobs, to the top state; an
+  // action the active set does not deliver (unknown, category or id switched off) is dropped.
+  void queueInputAction(Foundation::Name32 p_Action, uint32_t p_Flags, float p_Value = 1.0f)
+  {
+    m_Queue.push_back(QueuedAction{p_Action, p_Flags, p_Value});
+  }
+  size_t getQueuedActionCount() const { return m_Queue.size(); }
+  // Delivers and empties the queue; the number of actions that reached the state.
+  uint32_t deliverQueuedActions(GameState* p_State);
+  // Forgets how far a held or repeated action has progressed.
+  void resetActionIdProgress(Foundation::Name32 p_Action) { m_ActionValues.erase(p_Action); }
+  // The current value of an action (1 while a button is held, the axis value); 0 when none.
+  void setActionValue(Foundation::Name32 p_Action, float p_Value) { m_ActionValues[p_Action] = p_Value; }
+  float getActionValue(Foundation::Name32 p_Action) const
+  {
+    const auto found = m_ActionValues.find(p_Action);
+    return found != m_ActionValues.end() ? found->second : 0.0f;
+  }
+  // The kind of device used last (the engine's numbers; 2 a game controller).
+  void setLastInputDeviceType(uint32_t p_Type) { m_LastInputDeviceType = p_Type; }
+  uint32_t getLastInputDeviceType() const { return m_LastInputDeviceType; }
+  // Tuning values of the input system by name; the default when none is set.
+  void setTweakable(Foundation::Name32 p_Name, float p_Value) { m_Tweakables[p_Name] = p_Value; }
+  float getTweakable(Foundation::Name32 p_Name, float p_Default) const
+  {
+    const auto found = m_Tweakables.find(p_Name);
+    return found != m_Tweakables.end() ? found->second : p_Default;
+  }
+
   static glm::vec2 ms_GestureSensitivity;
   static glm::vec2 ms_GestureSensitivityPolled;
 
@@ -96,6 +151,18 @@ private:
   bool m_RumbleEnabled = true;
   uint32_t m_RumbleChanges = 0u;
   std::vector<Foundation::Name32> m_RumbleEffects[kControllerCount];
+
+  struct QueuedAction
+  {
+    Foundation::Name32 action;
+    uint32_t flags = 0u;
+    float value = 1.0f;
+  };
+  ActionBindingState m_ActionBindings;
+  std::vector<QueuedAction> m_Queue;
+  std::map<Foundation::Name32, float> m_ActionValues;
+  std::map<Foundation::Name32, float> m_Tweakables;
+  uint32_t m_LastInputDeviceType = 0u;
 };
 } // namespace Tessel::Core::Next
 

@@ -38,6 +38,8 @@ class Level : public Object
 public:
   // False while no scene is rendered (a level is loading).
   static inline bool ms_SceneRenderingActive = true;
+  // Whether character controllers are synchronised early in the frame (engine flag).
+  static inline bool ms_SyncCCTsEarly = true;
 
   explicit Level(Foundation::Name32 p_Name) : Object(p_Name) {}
 

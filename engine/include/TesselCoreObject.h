@@ -146,6 +146,8 @@ public:
   static Ptr<Connection> Connect(Foundation::Name32 p_Event, const EventHandler& p_Handler, unsigned int p_Priority,
                                  bool p_FlagA, bool p_FlagB, EventArgs* p_Arguments);
   static void Disconnect(Foundation::Name32 p_Event, const EventHandler& p_Handler);
+  // How many connections for every sender the handler has on the event.
+  static uint32_t getGlobalConnectionCount(Foundation::Name32 p_Event, const EventHandler& p_Handler);
 
   // Takes ownership of the arguments (may be null: plain arguments are made with this
   // object as sender). Returns true when a handler consumed the event.

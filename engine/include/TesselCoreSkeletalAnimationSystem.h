@@ -92,6 +92,24 @@ public:
       instance.advance(p_Seconds);
   }
 
+  // The first playing instance that takes weight in the pose (its weight above 0); null when
+  // none does.
+  SkeletalAnimationInstance* getFirstWeightConsumingAnimation() const
+  {
+    for (const SkeletalAnimationInstance& instance : m_Instances)
+    {
+      if (!instance.hasEnded() && instance.m_Weight > 0.0f)
+        return const_cast<SkeletalAnimationInstance*>(&instance);
+    }
+    return nullptr;
+  }
+  // Lets the first queued instance take over at once when the priority allows it (the stand-in
+  // queues nothing of its own: it counts the requests).
+  void _playQueuedAnimationIfApplicable(uint32_t p_Priority) { ++m_QueuedPlayRequests; }
+  uint32_t m_QueuedPlayRequests = 0u;
+  // Moves the instances on by the seconds now, outside the skeleton's own update.
+  void updateAnimationInstances(float p_Seconds, bool p_Flag) { advance(p_Seconds); }
+
   const std::deque<Request>& getRequests() const { return m_Requests; }
   void clearRequests() { m_Requests.clear(); }
 

@@ -60,6 +60,7 @@ public:
   }
   // Skills by name; the manager does not own them.
   void addSkill(Skill* p_Skill) { m_Skills.push_back(p_Skill); }
+  void removeSkill(const Skill* p_Skill) { std::erase(m_Skills, p_Skill); }
   Skill* getSkillByName(Foundation::Name32 p_Name) const
   {
     for (Skill* skill : m_Skills)

@@ -32,6 +32,9 @@ void freeCategorized(uint32_t p_Category, void* p_Memory);
 } // namespace Detail
 
 uint64_t getCategoryLiveAllocationCount(uint32_t p_Category);
+// The next allocations of the category (this many) yield nothing, as an exhausted heap
+// would; for tests of the callers' failure handling.
+void failNextCategorizedAllocations(uint32_t p_Category, uint32_t p_Count);
 
 template <uint32_t Category>
 class CategorizedMemoryAllocator

@@ -8,6 +8,7 @@
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreGameState.h"
 #include "TesselCoreSingleton.h"
+#include "VTNextMainGameState.h"
 
 #include <algorithm>
 #include <array>
@@ -132,123 +133,6 @@ private:
   uint32_t m_SoftLockMode = 1u;
   Tessel::Core::ItemInstanceList m_Items;
   Tessel::Core::Ptr<Tessel::Core::ItemInstance> m_CurrentItem;
-};
-
-// The action-driven main game state, registered as "NextMain".
-class NextMainGameState : public VTGameState, public Tessel::Core::Singleton<NextMainGameState>
-{
-public:
-  static constexpr uint32_t kQuickSlotCount = 5u;
-  static constexpr uint32_t kItemReferenceCount = 6u;
-  // The selection-wheel actions whose hold timeout the setting drives.
-  static const Name32 kSelectionWheelActions[2];
-
-  explicit NextMainGameState(const TaskDesc* p_Desc) : VTGameState(p_Desc) {}
-  void onUpdate(float p_Seconds) override;
-  // Takes the player's stats for the combat rules.
-  void onActivate() override;
-
-  void setControllerSensitivity(float p_Value) { m_ControllerSensitivity = p_Value; }
-  float getControllerSensitivity() const { return m_ControllerSensitivity; }
-  void setSelectionWheelTimeout(float p_Seconds);
-
-  Name32 getQuickSlotItemName1(uint32_t p_Index) const { return slotName(m_QuickSlots1, p_Index); }
-  Name32 getQuickSlotItemName2(uint32_t p_Index) const { return slotName(m_QuickSlots2, p_Index); }
-  void setQuickSlotItem1(uint32_t p_Index, Name32 p_TypeName) { setSlot(m_QuickSlots1, p_Index, p_TypeName); }
-  void setQuickSlotItem2(uint32_t p_Index, Name32 p_TypeName) { setSlot(m_QuickSlots2, p_Index, p_TypeName); }
-
-  uint8_t getBlockingByte() const { return m_BlockingByte; }
-  // Whether one of the quest checklist items that forbid autosaves is done.
-  bool isAnyListedQuestChecklistItemDone() const { return m_ListedChecklistItemDone; }
-  bool m_ListedChecklistItemDone = false;
-  // Whether the player's character is drawn (photo mode may hide it).
-  bool m_PlayerVisible = true;
-  void setResumeDelay(float p_Seconds) { m_ResumeDelay = p_Seconds; }
-  // The 3D HUD's marker follows the player's current master object.
-  void refreshHudMarker(int32_t p_Mode) { ++m_HudMarkerRefreshes; }
-  uint32_t m_HudMarkerRefreshes = 0u;
-  void updateHelmetVisibility(bool p_Flag) { ++m_HelmetUpdates; }
-  // A load ends the skill the player was using; a new game zeroes the state's four
-  // per-game counters.
-  void endCurrentSkillUse() { ++m_SkillUseEnds; }
-  uint32_t m_SkillUseEnds = 0u;
-  void resetNewGameCounters()
-  {
-    for (uint32_t& counter : m_NewGameCounters)
-      counter = 0u;
-  }
-  uint32_t m_NewGameCounters[4] = {0u, 0u, 0u, 0u};
-
-  // What the combat rules read and write of the player's combat in this state.
-  Tessel::Core::GameObject* getLockedTarget() const { return m_LockedTarget; }
-  void setLockedTarget(Tessel::Core::GameObject* p_Target) { m_LockedTarget = p_Target; }
-  Tessel::Core::GameObject* getFinisherTarget() const
-  {
-    return m_FinisherTarget.isValid() ? m_FinisherTarget.getLive()->getGameObject() : nullptr;
-  }
-  void setFinisherTarget(Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> p_Stats) { m_FinisherTarget = p_Stats; }
-  bool isProtectionTimerRunning() const { return m_ProtectionTimer > 0.0f; }
-  bool isPlayerSprinting() const { return m_PlayerSprinting; }
-  bool isFinisherSequencePlaying() const { return m_FinisherSequencePlaying; }
-  bool canStartFinishingMove(bool p_AnyPieceAllowed, bool p_NotSpecial) const { return m_FinishingMoveAllowed; }
-  bool matchesRecordedLimb(Tessel::Core::GameObject* p_Object) const { return m_RecordedLimbMatches; }
-  void onPlayerParryRecovery()
-  {
-    m_ParryClock = 0.0f;
-    m_ImmunityTimer = std::max(m_ImmunityTimer, 0.75f);
-    ++m_ParryRecoveries;
-  }
-  void onPlayerGuardBreak() { ++m_GuardBreaks; }
-  void clearStunState() { m_StunState = 0; }
-  void resetOnPlayerHit()
-  {
-    m_ProtectionTimer = 0.0f;
-    ++m_PlayerHitResets;
-  }
-  void onPlayerHurt() { ++m_PlayerHurts; }
-  Tessel::Core::GameObject* m_LockedTarget = nullptr;
-  Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> m_FinisherTarget;
-  Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> m_PlayerStats;
-  int32_t m_AttackLevel = 0;
-  int32_t m_DefenceLevel = 0;
-  float m_ParryClock = 10.0f;
-  float m_ImmunityTimer = 0.0f;
-  float m_ProtectionTimer = 0.0f;
-  float m_AttackInputTimer = 10.0f;
-  float m_HudDelay = 0.0f;
-  int32_t m_StunState = 0;
-  bool m_PlayerSprinting = false;
-  bool m_FinisherSequencePlaying = false;
-  bool m_FinishingMoveAllowed = false;
-  bool m_RecordedLimbMatches = true;
-  uint32_t m_ParryRecoveries = 0u;
-  uint32_t m_GuardBreaks = 0u;
-  uint32_t m_PlayerHitResets = 0u;
-  uint32_t m_PlayerHurts = 0u;
-  // The player's attacks as the skill hit handling reads them.
-  bool isPlayerBlocking() const { return m_PlayerBlocking; }
-  bool m_PlayerBlocking = false;
-  uint8_t m_ConsecutiveAttacks = 0u;
-  int32_t m_AttackSideZone = 0;
-  float m_WindowTimer = 0.0f;
-
-  std::array<Tessel::Core::WeakPtr<Tessel::Core::ItemInstance>, kItemReferenceCount> m_ItemReferences;
-  int32_t m_Counters[3] = {0, 0, 0};
-  int32_t m_Counter4 = 0;
-  uint8_t m_BlockingByte = 0u;
-  float m_ResumeDelay = 0.0f;
-  uint32_t m_HelmetUpdates = 0u;
-  // Whether the player's weapon effects are switched on by this state.
-  bool m_WeaponEffectsShown = false;
-
-private:
-  using Slots = std::array<Tessel::Core::WeakPtr<Tessel::Core::ItemInstance>, kQuickSlotCount>;
-  static Name32 slotName(const Slots& p_Slots, uint32_t p_Index);
-  static void setSlot(Slots& p_Slots, uint32_t p_Index, Name32 p_TypeName);
-
-  float m_ControllerSensitivity = 0.6f;
-  Slots m_QuickSlots1;
-  Slots m_QuickSlots2;
 };
 
 // The equipment-set record of the in-game menu: three sets.

@@ -46,6 +46,12 @@ public:
   // The hint the overlay shows (blank: none).
   static inline Name32 ms_ShownHint;
   static void showHint(Name32 p_Hint) { ms_ShownHint = p_Hint; }
+  // Fades the tutorial-hint overlay ("hint_tutorial") in or out over 0.5 seconds; the target
+  // alpha is kept for a display that is not there yet.
+  static void fadeInHintOverlay() { fadeHintOverlay(1.0f); }
+  static void fadeOutHintOverlay() { fadeHintOverlay(0.0f); }
+  static void fadeHintOverlay(float p_Alpha);
+  static inline float ms_HintOverlayTargetAlpha = 0.0f;
   // A new game starts with no hint pending and none counted as shown.
   static void resetCounters()
   {
@@ -78,12 +84,35 @@ struct NameTriple
   Name32 names[3];
 };
 
+// The enemy marker's progress ring (the finisher hold), as the HUD shows it.
+class UIEnemyMarker
+{
+public:
+  static void setRingProgress(bool p_Shown, float p_Fraction)
+  {
+    ms_RingShown = p_Shown;
+    ms_RingAngle = p_Fraction * 6.2831853f;
+  }
+  static inline bool ms_RingShown = false;
+  static inline float ms_RingAngle = 0.0f;
+};
+
 class HardCodedGameplay : public Tessel::Core::Singleton<HardCodedGameplay>
 {
 public:
   // The scripted gameplay's two global item name lists.
   static Tessel::Core::Name32List ms_ItemNames1;
   static Tessel::Core::Name32List ms_ItemNames3;
+
+  // Lock-on is forbidden only in the crash level while its quest runs and the crash has not
+  // happened yet.
+  static bool isLockOnAllowed(const Tessel::Core::GameObject* p_Object);
+
+  // The levels whose own rules let a request skip the player's skill lock.
+  static bool isSpecialRulesLevel(Name32 p_Level)
+  {
+    return p_Level == Name32(0x48CE9C2Du) || p_Level == Name32(0x68304B1Du) || p_Level == Name32(0x1061CF06u);
+  }
 
   // While set, the game-info texts of kinds 9 to 13 show as their alternates 14 to 18.
   bool m_AlternateGameInfoTexts = false;

@@ -40,7 +40,7 @@ bool CombatHelper::isHitIgnored(GameMessage* p_Message, SkillInstance* p_Skill, 
   GameObject* victim = objectOf(p_Victim.characterStats);
   const bool victimIsPlayer = isPlayer(victim);
   NextMainGameState* next = nextState();
-  if (victimIsPlayer && next != nullptr && next->m_ParryClock < 1.5f)
+  if (victimIsPlayer && next != nullptr && next->getTimeSinceParry() < 1.5f)
     return true;
   if (p_Message != nullptr && p_Message->m_Flags == 0x40u)
     return true;
@@ -52,7 +52,7 @@ bool CombatHelper::isHitIgnored(GameMessage* p_Message, SkillInstance* p_Skill, 
   if (victimIsPlayer)
   {
     MainGameState* main = mainState();
-    if (ms_PlayerParryImmunityTime > 0.0f || (next != nullptr && next->m_ImmunityTimer > 0.0f) ||
+    if (ms_PlayerParryImmunityTime > 0.0f || (next != nullptr && next->m_HitImmunityTimer > 0.0f) ||
         TimedActionSequenceManager::getInstance()->isSomeActionSequencePlayingThatNeedsCutsceneGameState() ||
         (victimActor != nullptr && (victimActor->getActorFlags() & 0x4000u) != 0u) ||
         (main != nullptr && main->m_FinisherImmunityTimer > 0.0f))

@@ -171,7 +171,7 @@ int32_t parryPath(GameMessage* p_Message, SkillInstance* p_Skill, CombatHelper::
       if (isPlayer(victim))
       {
         if (NextMainGameState* next = nextState())
-          next->onPlayerParryRecovery();
+          next->onPlayerParried();
       }
     }
   }
@@ -272,7 +272,7 @@ void applyPlayerAsVictim(SkillInstance* p_Skill, CombatHelper::CombatantComponen
 {
   GameObject* victim = objectOf(p_Victim.characterStats);
   NextMainGameState* next = nextState();
-  const float attackInput = next != nullptr ? next->m_AttackInputTimer : 10.0f;
+  const float attackInput = next != nullptr ? next->m_LightAttackHoldTime : 10.0f;
   if (!isPlayer(victim) || !((p_Reaction.healthChange < 0 && p_Reaction.relativeHealthChange < 0.0f) || attackInput < 0.5f))
     return;
   SkillInstance* current = currentSkillOf(p_Victim);

@@ -544,9 +544,9 @@ void CombatHelper::applyHitOutcome(GameMessage* p_Message, SkillInstance* p_Skil
   int32_t attackerLevel = attackerStats != nullptr ? static_cast<int32_t>(attackerStats->_calculateCurrentCharacterLevelForDisplay()) : 0;
   int32_t defenderLevel = static_cast<int32_t>(defenderStats->_calculateCurrentCharacterLevelForDisplay());
   if (attackerIsPlayer && next != nullptr)
-    attackerLevel = next->m_AttackLevel != 0 ? next->m_AttackLevel : 1;
+    attackerLevel = next->m_ItemLevels[0] != 0 ? next->m_ItemLevels[0] : 1;
   else if (defenderIsPlayer && next != nullptr)
-    defenderLevel = next->m_DefenceLevel != 0 ? next->m_DefenceLevel : 1;
+    defenderLevel = next->m_ItemLevels[1] != 0 ? next->m_ItemLevels[1] : 1;
   attackerLevel = wrapLevel(attackerLevel);
   defenderLevel = wrapLevel(defenderLevel);
   if (attackerLevel != defenderLevel)
@@ -691,7 +691,7 @@ void CombatHelper::applyHitOutcome(GameMessage* p_Message, SkillInstance* p_Skil
       setZoneName(p_Reaction, zone);
       p_Reaction.reactionType = 11;
       p_Reaction.reactionName = staggerName(defenderIsPlayer);
-      if (!isPlayer(objectOf(p_Defender.actorController)) && m.y > 10.0f && next != nullptr && next->m_ParryClock < 3.0f)
+      if (!isPlayer(objectOf(p_Defender.actorController)) && m.y > 10.0f && next != nullptr && next->getTimeSinceParry() < 3.0f)
       {
         p_Reaction.reactionType = 6;
         p_Reaction.reactionName = kUpward;

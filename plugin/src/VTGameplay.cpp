@@ -5,6 +5,8 @@
 #include "TesselCoreItem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreQuest.h"
+#include "TesselUI3DShape.h"
+#include "TesselUI3DShapeManager.h"
 
 namespace Vantrel
 {
@@ -114,5 +116,28 @@ void PlayerMessages::commitOfflineMessageFlags()
     entry.saved = entry.current;
     entry.pending = false;
   }
+}
+} // namespace Vantrel
+
+namespace Vantrel
+{
+bool HardCodedGameplay::isLockOnAllowed(const Tessel::Core::GameObject* p_Object)
+{
+  using namespace Tessel::Core;
+  if (LevelManager::getInstance()->getMainLevelName() != Name32(0x2D101D29u))
+    return true;
+  const Quest* quest = QuestManager::getInstance()->getByName(Name32(0x27B0EB52u));
+  return quest == nullptr || !quest->isQuestActive() || quest->isDone(Name32("CrashHappened"));
+}
+} // namespace Vantrel
+
+namespace Vantrel
+{
+void TutorialHints::fadeHintOverlay(float p_Alpha)
+{
+  ms_HintOverlayTargetAlpha = p_Alpha;
+  Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
+  if (Tessel::UI3D::Shape* overlay = shapes != nullptr ? shapes->getShapeByName(Name32("hint_tutorial")) : nullptr)
+    overlay->animateAlphaValue(p_Alpha, 0.5f);
 }
 } // namespace Vantrel

@@ -180,7 +180,7 @@ void VantrelJumpHandler::killInAir(Actor& p_Actor)
   }
   stats->setHealth(0.0f);
   NextMainGameState* next = nextState();
-  CharacterStatsComponent* playerStats = next != nullptr ? next->m_PlayerStats.getLive() : nullptr;
+  CharacterStatsComponent* playerStats = next != nullptr ? next->m_CharacterStats.getLive() : nullptr;
   if (playerStats != nullptr && !stats->m_ExperienceGranted)
   {
     playerStats->changeExperienceAbsolute(stats->getXPReward(playerStats->getCharacterLevel()), 1u);

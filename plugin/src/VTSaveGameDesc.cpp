@@ -493,7 +493,7 @@ void VantrelSaveGameDesc::initFromGameState()
     }
     for (uint32_t i = 0u; i < NextMainGameState::kItemReferenceCount; ++i)
     {
-      if (ItemInstance* item = next->m_ItemReferences[i].getLive())
+      if (ItemInstance* item = next->m_QuickSlotItems[i / 3u][i % 3u].getLive())
         m_QuickSlotNames[i] = item->getItemTypeName();
     }
   }
@@ -709,8 +709,7 @@ void VantrelSaveGameDesc::serialize(Serializer& p_Serializer)
   int32_t counters[4] = {0, 0, 0, 0};
   if (next != nullptr)
   {
-    std::copy(std::begin(next->m_Counters), std::end(next->m_Counters), counters);
-    counters[3] = next->m_Counter4;
+    std::copy(std::begin(next->m_TutorialCounters), std::end(next->m_TutorialCounters), counters);
   }
   if (v > 67u)
   {
@@ -726,9 +725,9 @@ void VantrelSaveGameDesc::serialize(Serializer& p_Serializer)
   if (live && next != nullptr && !p_Serializer.hasFailed())
   {
     if (v > 67u)
-      std::copy(counters, counters + 3, next->m_Counters);
+      std::copy(counters, counters + 3, next->m_TutorialCounters);
     if (v > 69u)
-      next->m_Counter4 = counters[3];
+      next->m_TutorialCounters[3] = counters[3];
   }
   if (v > 70u)
   {
@@ -1165,7 +1164,7 @@ void VantrelSaveGameDesc::applyGameState(VantrelAppModule* p_Module, GameObject*
     for (uint32_t i = 0u; i < NextMainGameState::kItemReferenceCount; ++i)
     {
       Ptr<ItemInstance> item = inventory != nullptr ? inventory->getItem(m_QuickSlotNames[i]) : Ptr<ItemInstance>();
-      next->m_ItemReferences[i] = WeakPtr<ItemInstance>(item);
+      next->m_QuickSlotItems[i / 3u][i % 3u] = WeakPtr<ItemInstance>(item);
     }
   }
 }

@@ -337,7 +337,7 @@ void VantrelSkillListener::adjustLootItemLevel(Ptr<ItemInstance> p_Item, GameObj
   if (!isPlayer(p_Receiver) || !p_Item)
     return;
   NextMainGameState* next = nextState();
-  CharacterStatsComponent* stats = next != nullptr ? next->m_PlayerStats.getLive() : nullptr;
+  CharacterStatsComponent* stats = next != nullptr ? next->m_CharacterStats.getLive() : nullptr;
   if (stats == nullptr)
   {
     p_Level = 1;

@@ -69,13 +69,13 @@ TEST_F(CombatFilters, PlayerIsImmuneAfterParriesFinishersAndDuringCutscenes)
   Hit hit(enemy.get());
   auto ignored = [&]() { return CombatHelper::isHitIgnored(&hit.message, &hit.instance, enemy.record, player.record); };
   EXPECT_FALSE(ignored());
-  world.next->m_ParryClock = 1.4f;
+  world.next->timeSinceParry() = 1.4f;
   EXPECT_TRUE(ignored());
-  world.next->m_ParryClock = 1.5f;
+  world.next->timeSinceParry() = 1.5f;
   EXPECT_FALSE(ignored());
-  world.next->m_ImmunityTimer = 0.1f;
+  world.next->m_HitImmunityTimer = 0.1f;
   EXPECT_TRUE(ignored());
-  world.next->m_ImmunityTimer = 0.0f;
+  world.next->m_HitImmunityTimer = 0.0f;
   world.main->m_FinisherImmunityTimer = 0.65f;
   EXPECT_TRUE(ignored());
   world.main->m_FinisherImmunityTimer = 0.0f;

@@ -102,7 +102,8 @@ TEST_F(CombatHitPipeline, ParriedHitTakesTheParryPathAndStunsTheAttacker)
   EXPECT_EQ(takeTranscript(), (Transcript{"isHitIgnored", "resolveHitGearPiece", "calculateDamage", "parry"}));
   EXPECT_EQ(hit.reaction.healthChange, 0);
   EXPECT_FLOAT_EQ(CombatHelper::ms_PlayerParryImmunityTime, 0.35f);
-  EXPECT_EQ(world.next->m_ParryRecoveries, 1u);
+  EXPECT_EQ(world.next->getTimeSinceParry(), 0.0f);
+  EXPECT_FLOAT_EQ(world.next->m_HitImmunityTimer, 0.75f);
   EXPECT_EQ(enemy.actor().getActorState(), 25u);
   EXPECT_EQ(world.gameplay.m_LastAttackIndicator, 3u);
   EXPECT_EQ(hit.message.getMessageType(), 0x80000000u);
@@ -224,7 +225,7 @@ TEST_F(CombatHitPipeline, EmergencyHealNeedsEnoughEnergyAndHealToSurvive)
 TEST_F(CombatHitPipeline, EarlyHitDuringTheWindUpCostsStaminaFirst)
 {
   world.gameplay.m_ImplantTotals.earlyHitSwitch = true;
-  world.next->m_AttackInputTimer = 0.2f;
+  world.next->m_LightAttackHoldTime = 0.2f;
   Skill swing(Name32("swing"));
   SkillInstance windingUp(&swing, player.get());
   windingUp.m_CurrentTime = 0.1f;

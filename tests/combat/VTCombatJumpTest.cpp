@@ -136,7 +136,7 @@ TEST_F(CombatJump, LongDropsKillInTheAirUnlessProtected)
 TEST_F(CombatJump, InAirDeathGivesThePlayerTheRewardOnce)
 {
   Combatant player = makeJumper(true);
-  world.next->m_PlayerStats = player.object->getComponent<CharacterStatsComponent>();
+  world.next->m_CharacterStats = player.object->getComponent<CharacterStatsComponent>();
   Combatant enemy = makeJumper(false);
   enemy.stats().m_XPReward = 25.0f;
   for (int i = 0; i < 2; ++i)

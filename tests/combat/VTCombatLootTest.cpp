@@ -242,7 +242,7 @@ TEST_F(CombatLoot, ReceivedWeaponLevelFollowsThePlayersWeapons)
   listener.adjustLootItemLevel(item, player.get(), level);
   EXPECT_EQ(level, 1);
 
-  world.next->m_PlayerStats = player.object->getComponent<CharacterStatsComponent>();
+  world.next->m_CharacterStats = player.object->getComponent<CharacterStatsComponent>();
   player.stats().m_WeaponReferenceLevel = 4;
   setPlaythrough(1);
   listener.adjustLootItemLevel(item, player.get(), level);

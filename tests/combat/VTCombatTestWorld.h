@@ -97,6 +97,8 @@ public:
     module->createGameStates();
     main = Vantrel::MainGameState::getInstance();
     next = Vantrel::NextMainGameState::getInstance();
+    // A state made a moment ago counts its last parry as just now; these hits come long after.
+    next->timeSinceParry() = 10.0f;
     LevelManager::getInstance()->setMainLevel(Ptr<Level>(new Level(Name32("test_level"))));
   }
   ~CombatWorld()
@@ -121,6 +123,7 @@ public:
     combatant.object->addComponent(Ptr<GameObjectComponent>(new CombatGearComponent()));
     combatant.object->addComponent(Ptr<GameObjectComponent>(new ActorControllerComponent()));
     combatant.object->addComponent(Ptr<GameObjectComponent>(new GenericDataComponent()));
+    combatant.object->addComponent(Ptr<GameObjectComponent>(new NodeComponent()));
     combatant.object->setWorldPosition(p_Position);
     combatant.record = CombatHelper::CombatantComponents::of(combatant.object.get());
     if (p_Player)

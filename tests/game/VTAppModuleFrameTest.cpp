@@ -344,6 +344,7 @@ TEST_F(ModuleFrame, TechscrapBannerWhileLockedOnBecomesText)
   setMainLevel(Name32("arena"));
   Tessel::UI3D::TextComponent::setLocalizedString(Name32(0x74B85A8Cu), "Tech scrap received");
   GameObject target(Name32("target"));
+  target.addComponent(Ptr<GameObjectComponent>(new NodeComponent()));
   Vantrel::NextMainGameState::getInstance()->setLockedTarget(&target);
   module.addItemNotification({nullptr, 1234, 5, true});
   EXPECT_TRUE(module.getPendingItemEvents().empty());

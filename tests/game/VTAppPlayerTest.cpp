@@ -261,7 +261,7 @@ TEST(VTAppPlayer, CombatRulesAreWiredToTheEngineAndTheMainStates)
   ASSERT_TRUE(Vantrel::NextMainGameState::hasInstance());
   Vantrel::NextMainGameState* nextMain = Vantrel::NextMainGameState::getInstance();
   nextMain->onActivate();
-  EXPECT_EQ(nextMain->m_PlayerStats.getLive(), module.getPlayer()->findComponent<CharacterStatsComponent>());
+  EXPECT_EQ(nextMain->m_CharacterStats.getLive(), module.getPlayer()->findComponent<CharacterStatsComponent>());
 
   // Both main states count the player's parry immunity down every frame.
   GameStateManager* states = GameStateManager::getInstance();

@@ -6,6 +6,7 @@
 #include "TesselCoreGameMessageManager.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreSerializer.h"
+#include "TesselCoreSkillManager.h"
 
 namespace Tessel::Core
 {
@@ -230,5 +231,20 @@ bool ActorControllerComponent::isTurning(float p_Threshold) const
   else if (difference < -180.0f)
     difference += 360.0f;
   return std::fabs(glm::radians(difference)) > p_Threshold;
+}
+} // namespace Tessel::Core
+
+
+namespace Tessel::Core
+{
+SkillInstance* ActorControllerComponent::activateSkill(Foundation::Name32 p_Skill, bool p_Interrupt, Foundation::Name32 p_Hint,
+                                                       uint32_t p_Value, Foundation::Name32 p_Name, float p_Speed1,
+                                                       float p_Speed2, GameObject* p_Target)
+{
+  SkillInstance* instance = activateSkill(SkillManager::getInstance()->getSkillByName(p_Skill), p_Interrupt, p_Hint, p_Value,
+                                          p_Name, p_Speed1, p_Speed2, p_Target);
+  if (instance != nullptr)
+    instance->m_ActivationName = p_Skill;
+  return instance;
 }
 } // namespace Tessel::Core

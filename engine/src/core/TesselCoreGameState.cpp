@@ -1,5 +1,7 @@
 #include "TesselCoreGameState.h"
 
+#include "TesselCoreLog.h"
+
 #include <algorithm>
 
 namespace Tessel::Core
@@ -17,8 +19,23 @@ Foundation::Name32 GameState::getTypeName() const
   return s_TypeName;
 }
 
+GameState::~GameState()
+{
+  delete m_JobFunctor;
+}
+
+void GameState::setJobFunctor(JobFunctorBase* p_Functor)
+{
+  if (p_Functor == m_JobFunctor)
+    return;
+  delete m_JobFunctor;
+  m_JobFunctor = p_Functor;
+}
+
 void GameState::runUpdateJob(float p_Seconds)
 {
+  if (m_JobFunctor != nullptr)
+    m_JobFunctor->call(p_Seconds, nullptr);
   if (m_UpdateJob)
     m_UpdateJob(p_Seconds);
 }
@@ -61,9 +78,17 @@ bool GameStateManager::pushGameState(const Foundation::Name32& p_Name)
   GameState* state = getGameStateByName(p_Name);
   if (state == nullptr)
     return false;
+  LogManager::getDefaultLog()->logMessage("src/core/TesselCoreGameState", "GameStateManager::pushGameState", __LINE__, 0,
+                                          "Pushing game state '" + p_Name.toString() + "'");
   m_Stack.push_back(state);
   state->setActive(true);
   state->onActivate();
+  if (!state->isActive())
+  {
+    // Refused: it never became the top state.
+    m_Stack.erase(std::find(m_Stack.begin(), m_Stack.end(), state));
+    return false;
+  }
   return true;
 }
 

@@ -230,6 +230,17 @@ Ptr<Object::Connection> Object::Connect(Foundation::Name32 p_Event, const EventH
   return connection;
 }
 
+uint32_t Object::getGlobalConnectionCount(Foundation::Name32 p_Event, const EventHandler& p_Handler)
+{
+  GlobalConnections& global = globalConnections();
+  std::lock_guard<std::mutex> guard(global.lock);
+  auto found = global.byEvent.find(p_Event);
+  if (found == global.byEvent.end())
+    return 0u;
+  return static_cast<uint32_t>(std::count_if(found->second.begin(), found->second.end(),
+                                             [&](const Ptr<Connection>& p_Connection) { return p_Connection->getHandler() == p_Handler; }));
+}
+
 void Object::Disconnect(Foundation::Name32 p_Event, const EventHandler& p_Handler)
 {
   ConnectionVector removed;

@@ -13,6 +13,7 @@ constexpr size_t kHeaderSize = 16u;
 std::atomic<uint64_t> s_LiveCount{0u};
 std::atomic<uint64_t> s_LiveBytes{0u};
 std::atomic<uint64_t> s_CategoryLiveCount[kMemoryCategoryCount];
+std::atomic<uint32_t> s_CategoryFailures[kMemoryCategoryCount];
 } // namespace
 
 void* DefaultMemoryAllocator::allocate(size_t p_Size, const char*, int, const char*)
@@ -50,6 +51,11 @@ namespace Detail
 {
 void* allocateCategorized(uint32_t p_Category, size_t p_Size)
 {
+  if (s_CategoryFailures[p_Category].load(std::memory_order_relaxed) > 0u)
+  {
+    s_CategoryFailures[p_Category].fetch_sub(1u, std::memory_order_relaxed);
+    return nullptr;
+  }
   void* memory = DefaultMemoryAllocator::allocate(p_Size);
   if (memory != nullptr)
     s_CategoryLiveCount[p_Category].fetch_add(1u, std::memory_order_relaxed);
@@ -68,5 +74,14 @@ void freeCategorized(uint32_t p_Category, void* p_Memory)
 uint64_t getCategoryLiveAllocationCount(uint32_t p_Category)
 {
   return p_Category < kMemoryCategoryCount ? s_CategoryLiveCount[p_Category].load(std::memory_order_relaxed) : 0u;
+}
+} // namespace Tessel::Core
+
+namespace Tessel::Core
+{
+void failNextCategorizedAllocations(uint32_t p_Category, uint32_t p_Count)
+{
+  if (p_Category < kMemoryCategoryCount)
+    s_CategoryFailures[p_Category].store(p_Count, std::memory_order_relaxed);
 }
 } // namespace Tessel::Core

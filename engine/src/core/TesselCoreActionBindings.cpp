@@ -1,0 +1,201 @@
+#include "TesselCoreActionBindings.h"
+
+#include "TesselCoreDataManagers.h"
+#include "TesselCoreLog.h"
+#include "TesselFoundationGlobals.h"
+#include "TesselFoundationJsonUtil.h"
+
+#include <algorithm>
+
+namespace Tessel::Core
+{
+namespace
+{
+void reportBindingSet(int p_Line, const Foundation::String& p_Text)
+{
+  LogManager::getDefaultLog()->logMessage("src/core/TesselCoreActionBindings", "ActionBindingState::setActiveInputActionBindingSet",
+                                          p_Line, 2, p_Text);
+}
+
+bool readName(const rapidjson::Value& p_Record, const char* p_Key, Foundation::Name32& p_Name)
+{
+  const auto member = p_Record.FindMember(p_Key);
+  if (member == p_Record.MemberEnd() || !member->value.IsString() || member->value.GetStringLength() == 0u)
+    return false;
+  p_Name = nameFromDataText(Foundation::String(member->value.GetString(), member->value.GetStringLength()).c_str());
+  return p_Name.valid();
+}
+} // namespace
+
+bool ActionBindingSet::parse(const rapidjson::Value& p_Document, ActionBindingSet& p_Set, Foundation::String& p_Error)
+{
+  if (!p_Document.IsObject())
+  {
+    p_Error = "the document is not an object";
+    return false;
+  }
+  const auto actions = p_Document.FindMember("actions");
+  if (actions == p_Document.MemberEnd() || !actions->value.IsArray())
+  {
+    p_Error = "no \"actions\" array";
+    return false;
+  }
+  if (actions->value.Size() > kMaxActions)
+  {
+    p_Error = "more than " + Foundation::String(std::to_string(kMaxActions).c_str()) + " actions";
+    return false;
+  }
+  std::vector<ActionBinding> bindings;
+  bindings.reserve(actions->value.Size());
+  for (rapidjson::SizeType i = 0; i < actions->value.Size(); ++i)
+  {
+    const rapidjson::Value& record = actions->value[i];
+    const Foundation::String where = "action " + Foundation::String(std::to_string(i).c_str());
+    if (!record.IsObject())
+    {
+      p_Error = where + " is not an object";
+      return false;
+    }
+    ActionBinding binding;
+    if (!readName(record, "action", binding.action) || !readName(record, "category", binding.category))
+    {
+      p_Error = where + " has no action or category name";
+      return false;
+    }
+    const auto inputs = record.FindMember("inputs");
+    if (inputs == record.MemberEnd() || !inputs->value.IsArray() || inputs->value.Size() > kMaxInputsPerAction)
+    {
+      p_Error = where + " has no \"inputs\" list of at most " + Foundation::String(std::to_string(kMaxInputsPerAction).c_str()) + " names";
+      return false;
+    }
+    for (const rapidjson::Value& input : inputs->value.GetArray())
+    {
+      if (!input.IsString())
+      {
+        p_Error = where + " has an input that is not a name";
+        return false;
+      }
+      binding.inputs.emplace_back(input.GetString(), input.GetStringLength());
+    }
+    const bool twice = std::any_of(bindings.begin(), bindings.end(),
+                                   [&binding](const ActionBinding& p_Other) { return p_Other.action == binding.action; });
+    if (twice)
+    {
+      p_Error = where + " names an action listed before";
+      return false;
+    }
+    bindings.push_back(std::move(binding));
+  }
+  p_Set.m_Bindings = std::move(bindings);
+  return true;
+}
+
+bool ActionBindingSet::parse(const char* p_Text, size_t p_Length, ActionBindingSet& p_Set, Foundation::String& p_Error)
+{
+  rapidjson::Document document;
+  document.Parse<rapidjson::kParseCommentsFlag>(p_Text, p_Length);
+  if (document.HasParseError())
+  {
+    p_Error = "not a JSON document";
+    return false;
+  }
+  return parse(document, p_Set, p_Error);
+}
+
+const ActionBinding* ActionBindingSet::find(Foundation::Name32 p_Action) const
+{
+  for (const ActionBinding& binding : m_Bindings)
+    if (binding.action == p_Action)
+      return &binding;
+  return nullptr;
+}
+
+bool ActionBindingSet::hasCategory(Foundation::Name32 p_Category) const
+{
+  return std::any_of(m_Bindings.begin(), m_Bindings.end(),
+                     [p_Category](const ActionBinding& p_Binding) { return p_Binding.category == p_Category; });
+}
+
+Foundation::String ActionBindingState::getBindingSetPath(Foundation::Name32 p_Name)
+{
+  return Foundation::Globals::getGlobalStringID(Foundation::Globals::kGlobalStringDataRoot) + ms_BindingSetDirectory +
+         p_Name.toString() + ".input_bindings.json";
+}
+
+bool ActionBindingState::setActiveInputActionBindingSet(Foundation::Name32 p_Name, bool p_ResetInputs, bool p_KeepSwitches)
+{
+  const Foundation::String path = getBindingSetPath(p_Name);
+  rapidjson::Document document;
+  if (!Foundation::JsonUtil::loadFromFile(path.c_str(), document))
+  {
+    reportBindingSet(__LINE__, "Could not read the input binding set '" + path + "'.");
+    return false;
+  }
+  ActionBindingSet set;
+  Foundation::String error;
+  if (!ActionBindingSet::parse(document, set, error))
+  {
+    reportBindingSet(__LINE__, "The input binding set '" + path + "' is malformed: " + error + ".");
+    return false;
+  }
+  return activate(std::move(set), p_Name);
+}
+
+bool ActionBindingState::setActiveInputActionBindingSet(const rapidjson::Value& p_Document, Foundation::Name32 p_Name,
+                                                        bool p_ResetInputs, bool p_KeepSwitches)
+{
+  ActionBindingSet set;
+  Foundation::String error;
+  if (!ActionBindingSet::parse(p_Document, set, error))
+  {
+    reportBindingSet(__LINE__, "The input binding set '" + p_Name.toString() + "' is malformed: " + error + ".");
+    return false;
+  }
+  return activate(std::move(set), p_Name);
+}
+
+bool ActionBindingState::activate(ActionBindingSet&& p_Set, Foundation::Name32 p_Name)
+{
+  m_Active = std::move(p_Set);
+  m_ActiveName = p_Name;
+  ++m_Activations;
+  return true;
+}
+
+void ActionBindingState::setActionIdCategoryEnabled(Foundation::Name32 p_Category, bool p_Enabled)
+{
+  m_Categories[p_Category] = p_Enabled;
+}
+
+bool ActionBindingState::isActionIdCategoryEnabled(Foundation::Name32 p_Category) const
+{
+  const auto found = m_Categories.find(p_Category);
+  return found != m_Categories.end() ? found->second : m_CategoryDefault;
+}
+
+void ActionBindingState::setActionIdEnabled(Foundation::Name32 p_Action, bool p_Enabled)
+{
+  if (p_Enabled)
+    m_DisabledActions.erase(p_Action);
+  else
+    m_DisabledActions.insert(p_Action);
+}
+
+bool ActionBindingState::isActionIdEnabled(Foundation::Name32 p_Action) const
+{
+  return m_DisabledActions.count(p_Action) == 0u;
+}
+
+void ActionBindingState::setAllActionIdCategoriesEnabled(bool p_Enabled)
+{
+  m_CategoryDefault = p_Enabled;
+  for (auto& category : m_Categories)
+    category.second = p_Enabled;
+}
+
+bool ActionBindingState::isActionDelivered(Foundation::Name32 p_Action) const
+{
+  const ActionBinding* binding = m_Active.find(p_Action);
+  return binding != nullptr && isActionIdCategoryEnabled(binding->category) && isActionIdEnabled(p_Action);
+}
+} // namespace Tessel::Core

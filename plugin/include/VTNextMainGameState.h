@@ -1,0 +1,542 @@
+#pragma once
+// The action-driven main game state "NextMain": the state in which the player plays. It caches
+// the player and camera objects and owns the gameplay state that the input-action dispatcher,
+// the per-frame job and the event handlers share. One instance at most (the singleton).
+
+#include "TesselCoreComponents.h"
+#include "TesselCoreEventArgs.h"
+#include "TesselCoreFixedArray.h"
+#include "TesselCoreFunctor.h"
+#include "TesselCoreGameState.h"
+#include "TesselCoreObjectID.h"
+#include "TesselCoreSingleton.h"
+
+#include <array>
+#include <list>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+namespace rapidjson
+{
+template <typename Encoding, typename Allocator, typename StackAllocator>
+class GenericDocument;
+template <typename CharType>
+struct UTF8;
+template <typename BaseAllocator>
+class MemoryPoolAllocator;
+class CrtAllocator;
+using Document = GenericDocument<UTF8<char>, MemoryPoolAllocator<CrtAllocator>, CrtAllocator>;
+} // namespace rapidjson
+
+namespace Tessel::Core
+{
+class Clock;
+class ItemType;
+class TimedActionSequenceInstance;
+class CameraComponent;
+class CameraControllerComponent;
+class InfluenceNodeControllerComponent;
+class AIComponent;
+} // namespace Tessel::Core
+
+namespace Vantrel
+{
+using Tessel::Foundation::Name32;
+
+// One input action turned into a skill request, built by the dispatcher for one dispatch.
+struct ActionSkillRequest
+{
+  ActionSkillRequest() = default;
+  // A fresh request for the action; the flag word is the input event's (bit 0: queued again
+  // by the state itself, bit 1: passed through).
+  ActionSkillRequest(Name32 p_Action, uint32_t p_InputFlags, uint32_t p_AttackKind);
+
+  Name32 m_ActionName;
+  uint8_t m_InputFlag0 = 0u;
+  uint8_t m_InputFlag1 = 0u;
+  uint32_t m_AttackKind = 0u;
+  Tessel::Core::SkillInstance* m_SkillInstance = nullptr;
+  Name32 m_SkillName;
+  Name32 m_SelectorHint;
+  float m_ActivationValue0 = 1.0f;
+  float m_ActivationValue1 = 1.0f;
+  uint32_t m_RequestFlags = 0u;
+  uint32_t m_WeaponItemFlags = 0u;
+  uint8_t m_ActivationFlag = 0u;
+  uint8_t m_InComboWindow = 0u;
+  uint8_t m_PerfectWindowAllowed = 1u;
+  uint8_t m_PressHandled = 0u;
+  uint8_t m_Queued = 0u;
+  uint8_t m_NoRestartBeforeMinDuration = 0u;
+  uint8_t m_IgnoreSkillLock = 0u;
+};
+
+// A hit zone of the locked target: its bone and limb.
+struct TargetHitZoneData
+{
+  Name32 boneName;
+  uint16_t limb = 0u;
+};
+
+struct PlayerDroneSlotData
+{
+  Tessel::Core::WeakPtr<Tessel::Core::ItemInstance> item;
+  Name32 name;
+  bool isActiveModule = false;
+  bool isTriggerModule = false;
+  int32_t value = 0;
+};
+
+struct InjectableData
+{
+  Tessel::Core::WeakPtr<Tessel::Core::ItemInstance> item;
+  Tessel::Core::WeakPtr<Tessel::Core::ItemInstance> secondItem;
+  float valueA = 0.0f;
+  float valueB = 0.0f;
+};
+
+// Remaining and full cool-down seconds of one drone module.
+struct PlayerDroneCooldownData
+{
+  float remaining = 0.0f;
+  float duration = 0.0f;
+};
+
+struct WeaponEffectActivationEntry
+{
+  Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> component;
+  uint32_t state = 0u;
+};
+
+// One quick slot selection wheel.
+struct QuickSlotShape
+{
+  Tessel::Core::ObjectID shapeId;
+  float tilt[3] = {0.0f, 0.0f, 0.0f};
+  float targetTilt[3] = {0.0f, 0.0f, 0.0f};
+  float tiltVelocity[3] = {0.0f, 0.0f, 0.0f};
+  float pointerAngle = 0.0f;
+  float targetPointerAngle = 0.0f;
+  float pointerAngleVelocity = 0.0f;
+  float pointerScale = 0.0f;
+  float targetPointerScale = 0.0f;
+  float pointerScaleVelocity = 0.0f;
+};
+
+// An enemy whose severed limb waits for its kill.
+struct PendingKill
+{
+  Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> stats;
+  float delay = 0.0f;
+  int32_t limb = 0;
+};
+
+struct TargetLimbMemoryEntry
+{
+  int32_t limb = 0;
+  float direction[2] = {0.0f, 0.0f};
+};
+
+struct EnemyHitZoneInfo
+{
+  Name32 zoneName;
+  int32_t limb = 0;
+  bool mayBeSevered = false;
+};
+
+class NextMainGameState : public Tessel::Core::GameState, public Tessel::Core::Singleton<NextMainGameState>
+{
+public:
+  static constexpr int32_t kSlotEntryCount = 5;
+  static constexpr uint8_t kTargetHitZoneCapacity = 8u;
+  static constexpr int32_t kCatenaryCapacity = 6144;
+  static constexpr uint32_t kEventConnectionCount = 34u;
+  // The quick-slot item references the save game keeps: three per quick slot.
+  static constexpr uint32_t kItemReferenceCount = 6u;
+
+  explicit NextMainGameState(const Tessel::Core::TaskDesc* p_Desc);
+  ~NextMainGameState() override;
+
+  // GameState slots.
+  void onActivate() override;
+  void onDeactivate() override;
+  void initInputBindings() override;
+  void onWindowSizeChanged(const Tessel::Core::Rect2D& p_Rect) override;
+  void onInputBindingsFileChanged(const Tessel::Foundation::String& p_BindingsName) override;
+  bool onInputAction(Name32 p_Action, uint32_t p_Flags, float p_Value) override;
+  bool onInputPushed(Name32 p_Action, float p_Value) override;
+  bool onInputDeviceChanged(uint32_t p_DeviceType) override;
+
+  // The per-frame job.
+  unsigned int update(float p_Seconds, Tessel::Core::JobData* p_Data);
+
+  // The global events the state hears, by name, with their handlers, in connection order.
+  using EventHandlerMember = bool (NextMainGameState::*)(const Tessel::Core::EventArgs*);
+  struct EventConnection
+  {
+    Name32 event;
+    EventHandlerMember handler;
+    const char* handlerName;
+  };
+  static const std::array<EventConnection, kEventConnectionCount>& getEventConnections();
+  // The engine's handler object for one connection of this state.
+  Tessel::Core::EventHandler makeEventHandler(uint32_t p_Index);
+
+  // Event handlers. Their behaviour belongs to the state's entry-point half; until it is
+  // built they take the event and leave it to other handlers.
+  bool onSpawnPointActionEvent(const Tessel::Core::EventArgs* p_Args);
+  bool onClearPendingItemType(const Tessel::Core::EventArgs* p_Args);
+  bool onLockOnTimerEvent(const Tessel::Core::EventArgs* p_Args);
+  bool onCameraSnapRequest(const Tessel::Core::EventArgs* p_Args);
+  bool onCameraYawRequest(const Tessel::Core::EventArgs* p_Args);
+  bool onCameraPitchRequest(const Tessel::Core::EventArgs* p_Args);
+  bool onMainLevelChanged(const Tessel::Core::EventArgs* p_Args);
+  bool onMainLevelAboutToChange(const Tessel::Core::EventArgs* p_Args);
+  bool onFadeEvent(const Tessel::Core::EventArgs* p_Args);
+  bool onDroneAttachedToPlayer(const Tessel::Core::EventArgs* p_Args);
+  bool onDroneDetachedFromPlayer(const Tessel::Core::EventArgs* p_Args);
+  bool onFinisherTargetReaction(const Tessel::Core::EventArgs* p_Args);
+  bool onEquipItemEvent(const Tessel::Core::EventArgs* p_Args);
+  bool onUnequipItemEvent(const Tessel::Core::EventArgs* p_Args);
+  bool onOpenCharacterEditor(const Tessel::Core::EventArgs* p_Args);
+  bool onIgnoredEvent(const Tessel::Core::EventArgs* p_Args);
+  bool onTargetObjectEvent(const Tessel::Core::EventArgs* p_Args);
+  bool onFocusReleased(const Tessel::Core::EventArgs* p_Args);
+  bool onRecoverySkillEvent(const Tessel::Core::EventArgs* p_Args);
+  bool onPlayerItemsChanged(const Tessel::Core::EventArgs* p_Args);
+  bool onPlayerObjectEvent(const Tessel::Core::EventArgs* p_Args);
+  bool onSafeZoneEntered(const Tessel::Core::EventArgs* p_Args);
+  bool onHealthRestoreEvent(const Tessel::Core::EventArgs* p_Args);
+  bool onPlayerHealthEvent(const Tessel::Core::EventArgs* p_Args);
+  bool onActorControllerEvent(const Tessel::Core::EventArgs* p_Args);
+  bool onForgetTargetEvent(const Tessel::Core::EventArgs* p_Args);
+  bool onDied(const Tessel::Core::EventArgs* p_Args);
+  bool onLockTargetRequest(const Tessel::Core::EventArgs* p_Args);
+  bool onTargetLimbRequest(const Tessel::Core::EventArgs* p_Args);
+  bool onUnlockTargetRequest(const Tessel::Core::EventArgs* p_Args);
+  bool onRelockCandidateEvent(const Tessel::Core::EventArgs* p_Args);
+  bool onHideWeaponEffects(const Tessel::Core::EventArgs* p_Args);
+  bool onShowWeaponEffects(const Tessel::Core::EventArgs* p_Args);
+  bool onTypedObjectEvent(const Tessel::Core::EventArgs* p_Args);
+  bool _onMasterInteractorSet(const Tessel::Core::EventArgs* p_Args);
+
+  // Player and camera caches.
+  bool refreshPlayerCache();
+  void refreshCameraCache();
+  void readInputTweakables();
+  // Shows the tutorial hint of the binding setup (the keyboard variant without a controller).
+  void showBindingHint();
+  void setCombatStance(bool p_Drawn);
+  void requeueInputAction(Name32 p_Action);
+
+  // Lock-on targeting.
+  Tessel::Core::GameObject* getLockedTarget() const;
+  bool hasLockedTarget() const { return getLockedTarget() != nullptr; }
+  // Locks the object through its node (an object without one holds no lock); false when
+  // the scripted gameplay forbids it.
+  bool setLockedTarget(Tessel::Core::GameObject* p_Target);
+  Tessel::Core::GameObject* acquireTarget(float p_Range, const float* p_Angle, int32_t p_Mode);
+  bool switchLockedTarget(uint32_t p_Direction, float p_MaxDistance);
+  Tessel::Core::GameObject* getCurrentOrLastTarget() const;
+  void forgetTarget(Tessel::Core::GameObject* p_Object);
+  bool isPlayerInFrontOf(const Tessel::Core::GameObject* p_Object) const;
+  bool canUseCameraInfluence() const;
+  bool isInCombatStance() const;
+  void updateCombatStanceTimer(float p_Seconds);
+  static bool isAnyListedQuestChecklistItemDone();
+  void applyLockTarget(Tessel::Core::GameObject* p_Target);
+  void unlockTarget(bool p_KeepLimb);
+  void selectTargetLimb(int32_t p_Limb);
+  // Finishing moves.
+  void setFinisherTarget(Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> p_Stats) { m_FinisherTarget = p_Stats; }
+  Tessel::Core::GameObject* getFinisherTarget() const;
+  Tessel::Core::WeakPtr<Tessel::Core::CombatGearPieceComponent> getFinisherGearPiece() const { return m_FinisherGearPiece; }
+  // Notices the end of the sequence (the player gets its flag back, once) and keeps the
+  // early character-controller sync in step with the lock.
+  bool isFinisherSequencePlaying() const;
+  bool isFinisherHoldInProgress() const { return m_FinisherHoldProgress > 0.0f; }
+  void interruptFinisherHold();
+  int32_t getFinisherManaCost(bool p_Recompute);
+  // The current limb aim direction, shared by the limb aiming and the lock-on.
+  static float ms_LimbAimDirection[2];
+
+  // Player skill activation and combos.
+  Tessel::Core::SkillInstance* tryActivatePlayerSkill(ActionSkillRequest* p_Request);
+  void checkAttackInputQueuing(ActionSkillRequest* p_Request);
+  Name32 getNextComboSkillName(ActionSkillRequest* p_Request);
+  bool assignWeaponComboEntry(Tessel::Core::SkillInstance* p_Instance);
+  static bool isStanceNeutralSkill(const Tessel::Core::Skill* p_Skill);
+  static bool isAirAttackSkill(const Tessel::Core::SkillInstance* p_Instance);
+  bool areAttacksLocked() const;
+  bool isSkillUseLocked(bool p_IncludeCooldown) const;
+  bool hasEnergyForSkill(const Tessel::Core::Skill* p_Skill) const;
+  Tessel::Core::Skill* getImplantSkill(Tessel::Core::WeakPtr<Tessel::Core::ItemInstance> p_Implant) const;
+  bool hasImplantInjections(Tessel::Core::WeakPtr<Tessel::Core::ItemInstance> p_Implant) const;
+  float getRemainingActionTime() const;
+  float updateRecoveryCooldown(float p_Seconds);
+  void checkDiveAttackLanding();
+
+  // Input binding sets and action categories.
+  void switchToUserBindingSet();
+  void updateKeypadInputMode();
+  void updatePlayerMessageInputMode();
+  void leaveBlockStance(float p_BlendTime);
+  // What the screens of other subsystems report each frame until they land: the keypad
+  // screen's visibility and the player-message screen's open and reading states.
+  static bool isKeypadScreenVisible();
+  static bool isPlayerMessageScreenOpen();
+  static bool isPlayerMessageScreenReading();
+  static void setKeypadScreenVisible(bool p_Visible);
+  static void setPlayerMessageScreenState(bool p_Open, bool p_Reading);
+  static void resetObservedScreenStates();
+
+  // Block stance, parry and hit immunity.
+  bool tryEnterBlockStance(ActionSkillRequest* p_Request);
+  bool canEnterBlockStance() const;
+  void updateBlockStance();
+  bool isPlayerBlocking() const;
+  static bool isBlockFamilySkill(const Tessel::Core::SkillInstance* p_Instance);
+  void onPlayerParried();
+  bool isHitImmune() const { return m_HitImmunityTimer > 0.0f; }
+  void updateHitImmunity(float p_Seconds);
+  // Refusal feedback for a request that the state could not serve.
+  void notifyActionRefused(const ActionSkillRequest* p_Request);
+  float& timeSinceParry() { return m_InputTimers[3]; }
+  float getTimeSinceParry() const { return m_InputTimers[3]; }
+
+  // Save game and application module.
+  void setControllerSensitivity(float p_Value) { m_CameraSensitivity = p_Value; }
+  float getControllerSensitivity() const { return m_CameraSensitivity; }
+  void setSelectionWheelTimeout(float p_Seconds);
+  // The item types of the drone-module (1) and injectable (2) entries 0 to 4.
+  Name32 getQuickSlotItemName1(uint32_t p_Index) const;
+  Name32 getQuickSlotItemName2(uint32_t p_Index) const;
+  void setQuickSlotItem1(uint32_t p_Index, Name32 p_TypeName);
+  void setQuickSlotItem2(uint32_t p_Index, Name32 p_TypeName);
+  void resetNewGameCounters();
+  void setUpdateFlag() { m_UpdateFlagA = true; }
+
+  // ---- Data members, in declaration order ----
+  int32_t m_TutorialCounters[4] = {0, 0, 0, 0};
+  Tessel::Core::GameObject* m_PlayerObject = nullptr;
+  Tessel::Core::GameObject* m_PlayerDrone = nullptr;
+  Tessel::Core::GameObject* m_ItemDisplayRoot = nullptr;
+  Tessel::Core::GameObject* m_ItemDisplayModel = nullptr;
+  Tessel::Core::Object* m_HudAnchor = nullptr;
+  Tessel::Core::WeakPtr<Tessel::Core::ActorControllerComponent> m_ActorController;
+  Tessel::Core::WeakPtr<Tessel::Core::InventoryComponent> m_Inventory;
+  Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> m_CharacterStats;
+  Tessel::Core::WeakPtr<Tessel::Core::CharacterControllerComponent> m_CharacterController;
+  Tessel::Core::WeakPtr<Tessel::Core::CombatGearComponent> m_CombatGear;
+  Tessel::Core::WeakPtr<Tessel::Core::PlayerActionComponent> m_PlayerAction;
+  Tessel::Core::WeakPtr<Tessel::Core::GenericDataComponent> m_GenericData;
+  Tessel::Core::WeakPtr<Tessel::Core::SkeletalAnimationComponent> m_SkeletalAnimation;
+  Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_ModuleDataRef;
+  Tessel::Core::GameObject* m_CameraObject = nullptr;
+  Tessel::Core::GameObject* m_CameraFocusObject = nullptr;
+  Tessel::Core::WeakPtr<Tessel::Core::CameraComponent> m_Camera;
+  Tessel::Core::WeakPtr<Tessel::Core::CameraComponent> m_CinematicCamera;
+  Tessel::Core::WeakPtr<Tessel::Core::CameraComponent> m_FirstPersonCamera;
+  Tessel::Core::WeakPtr<Tessel::Core::CameraControllerComponent> m_CameraController;
+  Tessel::Core::WeakPtr<Tessel::Core::InfluenceNodeControllerComponent> m_CameraInfluence;
+  bool m_CameraInfluenceHeld = false;
+  Tessel::Core::Clock* m_GameClock = nullptr;
+  Tessel::Core::ItemType* m_PendingItemType = nullptr;
+  float m_RequestedCameraYaw = 0.0f;
+  float m_RequestedCameraPitch;
+  uint8_t m_CameraRequestFlags = 0u;
+  float m_WalkSpeed = 175.0f;
+  float m_RunSpeed = 500.0f;
+  float m_SprintSpeed = 750.0f;
+  float m_MaxStickMagnitude = 1.0f;
+  int32_t* m_MoveSpeedModifierEntry = nullptr;
+  float m_TurnSmoothMaxStick;
+  float m_TurnSmoothZeroStick;
+  float m_TurnSmooth;
+  float m_InputTweakValue;
+  float m_CameraSensitivity;
+  bool m_InputTweakFlag;
+  bool m_AlternateStance = false;
+  float m_BlockCooldown = 0.0f;
+  bool m_BlockCooldownShortened = false;
+  bool m_SprintToggle = false;
+  bool m_SprintHeld = false;
+  float m_SprintCooldown = 0.0f;
+  bool m_WalkMode = false;
+  bool m_InputBindingsDirty = false;
+  int32_t m_ActionLatch = 0;
+  float m_LightAttackHoldTime = 10.0f;
+  float m_HeavyAttackHoldTime = 10.0f;
+  float m_TimeSinceBlockedHit = 10.0f;
+  float m_CombatStanceTimer = 0.0f;
+  float m_CountdownA = 0.0f;
+  float m_CountdownB = 0.0f;
+  float m_HitImmunityTimer = 0.0f;
+  float m_RagdollFlagTimer = 0.0f;
+  float m_CountdownD = 0.0f;
+  float m_CurrentMoveSpeed;
+  float m_FinisherHoldProgress = 0.0f;
+  float m_RecoveryCooldownRemaining = 0.0f;
+  float m_FinisherStopwatch = -1.0f;
+  Tessel::Core::TimedActionSequenceInstance* m_FinisherSequence = nullptr;
+  Name32 m_FinisherSequenceName;
+  float m_SavedVectorA[2] = {0.0f, 0.0f};
+  float m_SavedValueA = 0.0f;
+  bool m_SavedFlagA = false;
+  bool m_PlayerDied = false;
+  Name32 m_QueuedObjectName;
+  bool m_QueuedFlagA = false;
+  bool m_QueuedFlagB = false;
+  bool m_AnalogControl;
+  bool m_BlockPressPending = false;
+  float m_SprintTime = 0.0f;
+  float m_BlockHoldTime = 0.0f;
+  bool m_BlockLeavePending = false;
+  float m_LastMoveDir[3] = {0.0f, 0.0f, 0.0f};
+  float m_WorldMoveDir[3];
+  float m_StickMagnitude = 0.0f;
+  // The fourth is the time since the last parry, the eighth the block input timer.
+  float m_InputTimers[9] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+  bool m_WeaponEffectsShown = false;
+  bool m_InputFlagB = false;
+  bool m_InputFlagC = false;
+  bool m_FirstPersonView = false;
+  struct QuickSlotMenu
+  {
+    bool open = false;
+    int32_t selection = 0;
+  };
+  QuickSlotMenu m_QuickSlotMenuOpen[2];
+  float m_LastPlayerPosition[3] = {0.0f, 0.0f, 0.0f};
+  float m_HeldStickDirection[2] = {0.0f, 0.0f};
+  float m_LastStick[2] = {0.0f, 0.0f};
+  bool m_KeepDirection = false;
+  bool m_InputFlagD;
+  bool m_InputFlagE;
+  bool m_XpModifierPending;
+  float m_CounterA;
+  float m_HintTimer = 595.0f;
+  float m_ValueB;
+  int32_t m_ItemLevels[2] = {0, 0};
+  // Per quick slot: the item last put into entry 0, the one before it, and the third.
+  Tessel::Core::WeakPtr<Tessel::Core::ItemInstance> m_QuickSlotItems[2][3];
+  bool m_ModuleFlagA = true;
+  Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_WeakRefA;
+  float m_ValuePairA[2] = {0.0f, 0.0f};
+  Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_LockedTarget;
+  Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_LastTarget;
+  Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_WeakRefB;
+  Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_RelockCandidate;
+  int32_t m_TargetLimb = 0;
+  int32_t m_PreviousTargetLimb;
+  int32_t m_LimbValueA;
+  int32_t m_LimbValueB[2];
+  bool m_TargetLimbChanged = true;
+  bool m_TargetFlagA = true;
+  Tessel::Core::FixedArray<TargetHitZoneData, uint8_t, kTargetHitZoneCapacity> m_TargetHitZones;
+  bool m_MarkerFlagA = false;
+  bool m_MarkerFlagB = false;
+  Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_MarkedTarget;
+  Tessel::Core::WeakPtr<Tessel::Core::CombatGearPieceComponent> m_FinisherGearPiece;
+  float m_AutoLockDelay = 0.0f;
+  float m_AutoLockRange = 1500.0f;
+  float m_LockSightGraceTimer;
+  std::vector<PendingKill, Tessel::Core::STLMemoryAllocator<PendingKill>> m_PendingKills;
+  Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> m_FinisherTarget;
+  Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_WeakRefC;
+  Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_FocusObject;
+  std::unordered_map<Name32, TargetLimbMemoryEntry> m_TargetLimbMemory;
+  Tessel::Core::WeakPtr<Tessel::Core::AIComponent> m_DroneRef;
+  std::map<uint32_t, PlayerDroneCooldownData> m_DroneCooldowns;
+  Tessel::Core::FixedArray<PlayerDroneSlotData, int32_t, kSlotEntryCount> m_DroneSlots;
+  Tessel::Core::FixedArray<InjectableData, int32_t, kSlotEntryCount> m_Injectables;
+  Tessel::Core::FixedArray<Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent>, int32_t, kCatenaryCapacity> m_Catenaries;
+  bool m_CameraFlagA;
+  float m_CameraReturnTimer = 0.0f;
+  float m_CameraBlendTime = 0.0f;
+  float m_CameraBlendA = 0.0f;
+  float m_CameraBlendB = 0.5f;
+  float m_CameraBlendC = 0.0f;
+  float m_CameraBlendD = 0.0f;
+  float m_CameraBlendE = 0.0f;
+  float m_CameraBlendF = 0.0f;
+  float m_FadeTimer = 0.0f;
+  Tessel::Core::ObjectID m_HudShapeId;
+  float m_ActionFlagsTimer = 0.0f;
+  float m_FollowScanTimer = 0.0f;
+  float m_FrameTime = 0.0f;
+  float m_InputBlockTimer;
+  bool m_FinisherHoldActive;
+  bool m_HudFlagA;
+  Tessel::Core::Ptr<Tessel::Core::SkeletalAnimationInstance> m_BlendAnimation;
+  int32_t m_FrameCountdown = 0;
+  std::list<Tessel::Core::WeakPtr<Tessel::Core::ItemInstance>, Tessel::Core::STLMemoryAllocator<Tessel::Core::WeakPtr<Tessel::Core::ItemInstance>>>
+      m_PendingList;
+  Name32 m_ActionName;
+  QuickSlotShape m_QuickSlotShapes[2];
+  float m_QuickSlotScale[2] = {0.0f, 0.0f};
+  float m_QuickSlotOffset[2] = {0.0f, 0.0f};
+  float m_QuickSlotValue = 1.0f;
+  float m_FinisherManaCost = -1.0f;
+  bool m_FinisherFlag = false;
+  std::map<Tessel::Core::GameObject*, EnemyHitZoneInfo> m_EnemyInfo;
+  std::vector<WeaponEffectActivationEntry, Tessel::Core::STLMemoryAllocator<WeaponEffectActivationEntry>> m_WeaponEffectActivations;
+  rapidjson::Document* m_InputBindingsDocument = nullptr;
+  bool m_ModuleRequestFlag = false;
+  int32_t m_CounterB = 0;
+  bool m_UpdateFlagA = false;
+  int32_t m_InputDeviceValue = 0;
+  bool m_GameModeFlag = false;
+
+  // ---- What the combat rules, the save game and the application module read of the
+  // player's combat in this state beyond the members above ----
+  // Whether the player's character is drawn (photo mode may hide it).
+  bool m_PlayerVisible = true;
+  void setResumeDelay(float p_Seconds) { m_ResumeDelay = p_Seconds; }
+  float m_ResumeDelay = 0.0f;
+  void refreshHudMarker(int32_t p_Mode) { ++m_HudMarkerRefreshes; }
+  uint32_t m_HudMarkerRefreshes = 0u;
+  void updateHelmetVisibility(bool p_Flag) { ++m_HelmetUpdates; }
+  uint32_t m_HelmetUpdates = 0u;
+  // A load ends the skill the player was using.
+  void endCurrentSkillUse() { ++m_SkillUseEnds; }
+  uint32_t m_SkillUseEnds = 0u;
+
+  bool isProtectionTimerRunning() const { return m_ProtectionTimer > 0.0f; }
+  bool isPlayerSprinting() const { return m_SprintHeld || m_SprintToggle; }
+  bool canStartFinishingMove(bool p_AnyPieceAllowed, bool p_NotSpecial) const { return m_FinishingMoveAllowed; }
+  bool matchesRecordedLimb(Tessel::Core::GameObject* p_Object) const { return m_RecordedLimbMatches; }
+  void onPlayerGuardBreak() { ++m_GuardBreaks; }
+  void clearStunState() { m_StunState = 0; }
+  void resetOnPlayerHit() { m_ProtectionTimer = 0.0f; }
+  void onPlayerHurt() { ++m_PlayerHurts; }
+  float m_ProtectionTimer = 0.0f;
+  float m_HudDelay = 0.0f;
+  int32_t m_StunState = 0;
+  bool m_FinishingMoveAllowed = false;
+  bool m_RecordedLimbMatches = true;
+  uint32_t m_GuardBreaks = 0u;
+  uint32_t m_PlayerHurts = 0u;
+  uint8_t m_ConsecutiveAttacks = 0u;
+  int32_t m_AttackSideZone = 0;
+  float m_WindowTimer = 0.0f;
+  uint8_t getBlockingByte() const { return m_AlternateStance ? 1u : 0u; }
+
+private:
+  // The selection-wheel actions whose hold timeout the setting drives.
+  static const Name32 kSelectionWheelActions[2];
+  Tessel::Core::ItemInstance* slotItem(bool p_Drone, uint32_t p_Index) const;
+  void setSlotItem(bool p_Drone, uint32_t p_Index, Name32 p_TypeName);
+  void connectEvents();
+  // Counts the automatic acquisition's delay down and acquires when it runs out.
+  void updateAutoLock(float p_Seconds);
+  void disconnectEvents();
+  Tessel::Core::ActorControllerComponent* actor() const { return m_ActorController.getLive(); }
+  Tessel::Core::CharacterStatsComponent* stats() const { return m_CharacterStats.getLive(); }
+  Tessel::Core::GenericDataComponent* genericData() const { return m_GenericData.getLive(); }
+  Tessel::Core::SkeletalAnimationComponent* skeleton() const { return m_SkeletalAnimation.getLive(); }
+  float actionValue(Name32 p_Action) const;
+  bool m_MasterInteractorConnected = false;
+};
+} // namespace Vantrel

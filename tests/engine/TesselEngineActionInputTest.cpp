@@ -1,0 +1,130 @@
+// The action input system's binding sets: what a set document may hold, the category and
+// action switches, and the delivery of queued actions to the top game state.
+
+#include "TesselCoreGameState.h"
+#include "TesselCoreInputSystem.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace Tessel::Core;
+using Tessel::Foundation::Name32;
+
+TEST(ActionBindingSetTest, DocumentsAreReadWholeOrRefused)
+{
+  struct Case
+  {
+    const char* label;
+    const char* text;
+    bool accepted;
+    size_t actions;
+  } cases[] = {
+      {"empty list", R"({"actions": []})", true, 0u},
+      {"two actions", R"({"actions": [{"action": "jump", "category": "movement", "inputs": ["pad_a"]},
+                                       {"action": "0x165219E6", "category": "combat", "inputs": []}]})",
+       true, 2u},
+      {"comments", "{/* the set */ \"actions\": []}", true, 0u},
+      {"not JSON", "{\"actions\": [", false, 0u},
+      {"not an object", "[]", false, 0u},
+      {"no actions", R"({"bindings": []})", false, 0u},
+      {"actions not a list", R"({"actions": {}})", false, 0u},
+      {"record not an object", R"({"actions": [3]})", false, 0u},
+      {"no category", R"({"actions": [{"action": "jump", "inputs": []}]})", false, 0u},
+      {"blank action", R"({"actions": [{"action": "", "category": "movement", "inputs": []}]})", false, 0u},
+      {"no inputs", R"({"actions": [{"action": "jump", "category": "movement"}]})", false, 0u},
+      {"input not a name", R"({"actions": [{"action": "jump", "category": "movement", "inputs": [1]}]})", false, 0u},
+      {"action twice", R"({"actions": [{"action": "jump", "category": "movement", "inputs": []},
+                                        {"action": "jump", "category": "combat", "inputs": []}]})",
+       false, 0u},
+      {"too many inputs",
+       R"({"actions": [{"action": "jump", "category": "movement", "inputs": ["a","b","c","d","e","f","g","h","i","j","k","l","m","n","o","p","q"]}]})",
+       false, 0u},
+  };
+  for (const Case& c : cases)
+  {
+    ActionBindingSet set;
+    Tessel::Foundation::String error;
+    const std::string text(c.text);
+    EXPECT_EQ(ActionBindingSet::parse(text.data(), text.size(), set, error), c.accepted) << c.label;
+    EXPECT_EQ(error.empty(), c.accepted) << c.label;
+    EXPECT_EQ(set.getBindings().size(), c.actions) << c.label;
+  }
+}
+
+TEST(ActionBindingSetTest, RefusedDocumentKeepsTheActiveSet)
+{
+  ActionBindingState state;
+  rapidjson::Document good;
+  good.Parse(R"({"actions": [{"action": "jump", "category": "movement", "inputs": ["pad_a"]}]})");
+  ASSERT_TRUE(state.setActiveInputActionBindingSet(good, Name32("User"), true, true));
+  rapidjson::Document bad;
+  bad.Parse(R"({"actions": [{"action": "jump"}]})");
+  EXPECT_FALSE(state.setActiveInputActionBindingSet(bad, Name32("Broken"), true, true));
+  EXPECT_FALSE(state.setActiveInputActionBindingSet(Name32("no_such_set"), true, true));
+  EXPECT_EQ(state.getActiveBindingSetName(), Name32("User"));
+  EXPECT_TRUE(state.isActionDelivered(Name32("jump")));
+}
+
+TEST(ActionBindingSetTest, SwitchesDecideDelivery)
+{
+  ActionBindingState state;
+  rapidjson::Document set;
+  set.Parse(R"({"actions": [{"action": "jump", "category": "movement", "inputs": []},
+                            {"action": "attack", "category": "combat", "inputs": []}]})");
+  ASSERT_TRUE(state.setActiveInputActionBindingSet(set, Name32("User"), true, true));
+  EXPECT_FALSE(state.isActionDelivered(Name32("unknown")));
+  state.setActionIdEnabled(Name32("jump"), false);
+  EXPECT_FALSE(state.isActionDelivered(Name32("jump")));
+  state.setActionIdEnabled(Name32("jump"), true);
+  state.setAllActionIdCategoriesEnabled(false);
+  EXPECT_FALSE(state.isActionDelivered(Name32("jump")));
+  state.setActionIdCategoryEnabled(Name32("movement"), true);
+  EXPECT_TRUE(state.isActionDelivered(Name32("jump")));
+  EXPECT_FALSE(state.isActionDelivered(Name32("attack")));
+  state.setAllActionIdCategoriesEnabled(true);
+  EXPECT_TRUE(state.isActionDelivered(Name32("attack")));
+}
+
+class RecordingState : public GameState
+{
+public:
+  explicit RecordingState(const TaskDesc* p_Desc) : GameState(p_Desc) {}
+  bool onInputAction(Name32 p_Action, uint32_t p_Flags, float p_Value) override
+  {
+    received.push_back({p_Action, p_Flags});
+    return false;
+  }
+  struct Received
+  {
+    Name32 action;
+    uint32_t flags;
+  };
+  std::vector<Received> received;
+};
+
+TEST(ActionBindingSetTest, QueuedActionsReachTheStateOnceWhenDelivered)
+{
+  Next::InputSystem input;
+  rapidjson::Document set;
+  set.Parse(R"({"actions": [{"action": "jump", "category": "movement", "inputs": []},
+                            {"action": "attack", "category": "combat", "inputs": []}]})");
+  ASSERT_TRUE(input.setActiveInputActionBindingSet(set, Name32("User"), true, true));
+  TaskDesc desc(Name32("Recording"));
+  RecordingState state(&desc);
+  input.setActionIdCategoryEnabled(Name32("combat"), false);
+  input.queueInputAction(Name32("jump"), 0u);
+  input.queueInputAction(Name32("attack"), 0u);
+  input.queueInputAction(Name32("unknown"), 0u);
+  input.queueInputAction(Name32("jump"), 1u);
+  EXPECT_EQ(input.deliverQueuedActions(&state), 2u);
+  ASSERT_EQ(state.received.size(), 2u);
+  EXPECT_EQ(state.received[1].flags, 1u);
+  EXPECT_EQ(input.getQueuedActionCount(), 0u);
+  EXPECT_EQ(input.deliverQueuedActions(&state), 0u);
+}
+} // namespace

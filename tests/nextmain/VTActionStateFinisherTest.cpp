@@ -1,0 +1,92 @@
+// Finishing moves: the end of the sequence noticed once, the hold interrupted by a hit and the
+// energy cost with its cache.
+
+#include "VTActionStateWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace ActionStateTest;
+
+const Name32 kSequence("finisher_backstab");
+
+TEST(ActionStateFinisher, SequenceEndIsNoticedOnce)
+{
+  struct Case
+  {
+    const char* label;
+    Name32 recordedName;
+    bool cancel;
+    bool playing;
+  } cases[] = {
+      {"playing", kSequence, false, true},
+      {"cancelled", kSequence, true, false},
+      {"same instance, other name", Name32("other_sequence"), false, false},
+  };
+  for (const Case& c : cases)
+  {
+    World world;
+    TimedActionSequenceManager* sequences = TimedActionSequenceManager::getInstance();
+    sequences->addSequence(kSequence, Name32(), {}, 2.0f);
+    Ptr<GameObject> camera(new GameObject(Name32("camera")));
+    camera->addComponent(Ptr<GameObjectComponent>(new CameraControllerComponent()));
+    world.state->m_CameraController = camera->getComponent<CameraControllerComponent>();
+    camera->findComponent<CameraControllerComponent>()->m_FollowFlag = 0u;
+    world.state->m_FinisherSequence = sequences->playActionSequence(kSequence, world.player.get(), 0u);
+    world.state->m_FinisherSequenceName = c.recordedName;
+    if (c.cancel)
+      sequences->cancelActionSequence(world.state->m_FinisherSequence);
+    Level::ms_SyncCCTsEarly = false;
+    EXPECT_EQ(world.state->isFinisherSequencePlaying(), c.playing) << c.label;
+    EXPECT_EQ((world.actor().getActorFlags() & 0x4000000u) != 0u, !c.playing) << c.label;
+    EXPECT_EQ(world.state->m_FinisherSequence == nullptr, !c.playing) << c.label;
+    EXPECT_EQ(camera->findComponent<CameraControllerComponent>()->m_FollowFlag, c.playing ? 0u : 1u) << c.label;
+    EXPECT_EQ(Level::ms_SyncCCTsEarly, !c.playing) << c.label;
+    // Later calls only keep the early sync in step with the lock.
+    world.actor().removeActorFlags(0x4000000u);
+    Ptr<GameObject> target = world.makeCharacter("target", glm::vec3(0.0f, 0.0f, 300.0f));
+    world.state->setLockedTarget(target.get());
+    if (!c.playing)
+    {
+      EXPECT_FALSE(world.state->isFinisherSequencePlaying()) << c.label;
+      EXPECT_EQ(world.actor().getActorFlags() & 0x4000000u, 0u) << c.label;
+      EXPECT_FALSE(Level::ms_SyncCCTsEarly) << c.label;
+    }
+    sequences->cancelAllSequences();
+  }
+  Level::ms_SyncCCTsEarly = true;
+}
+
+TEST(ActionStateFinisher, HitInterruptsTheHold)
+{
+  World world;
+  world.input->setActionValue(Name32("execute_finisher"), 0.6f);
+  world.state->m_FinisherHoldActive = true;
+  world.state->m_FinisherHoldProgress = 0.6f;
+  world.state->m_FinisherStopwatch = 0.2f;
+  ASSERT_TRUE(world.state->isFinisherHoldInProgress());
+  world.state->interruptFinisherHold();
+  EXPECT_FALSE(world.state->isFinisherHoldInProgress());
+  EXPECT_FALSE(world.state->m_FinisherHoldActive);
+  EXPECT_FLOAT_EQ(world.state->m_FinisherStopwatch, -1.0f);
+  EXPECT_FALSE(world.action(Name32("execute_finisher")));
+  EXPECT_EQ(world.input->getActionValue(Name32("execute_finisher")), 0.0f);
+  EXPECT_TRUE(Vantrel::UIEnemyMarker::ms_RingShown);
+  EXPECT_EQ(Vantrel::UIEnemyMarker::ms_RingAngle, 0.0f);
+}
+
+TEST(ActionStateFinisher, EnergyCostIsCachedUntilRecomputed)
+{
+  World world;
+  float factor = 1.5f;
+  BuffManager::ms_FinisherManaCost = [&factor](GameObject*, float& p_Cost) { p_Cost *= factor; };
+  EXPECT_FLOAT_EQ(world.state->m_FinisherManaCost, -1.0f);
+  // Without the finisher skill the base cost is 20.
+  EXPECT_EQ(world.state->getFinisherManaCost(false), 30);
+  factor = 2.0f;
+  EXPECT_EQ(world.state->getFinisherManaCost(false), 30);
+  EXPECT_EQ(world.state->getFinisherManaCost(true), 40);
+  BuffManager::ms_FinisherManaCost = nullptr;
+}
+} // namespace

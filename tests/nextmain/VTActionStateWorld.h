@@ -1,0 +1,169 @@
+#pragma once
+// A small world for the action-driven main game state: the application with the game's
+// module and game states, the action input system, a main level with the player (actor
+// controller, stats, gear, inventory, generic data, skeleton, player action, node) and a few
+// enemies, and skills registered by name for the test's lifetime.
+
+#include "TesselCoreApplication.h"
+#include "TesselCoreCombo.h"
+#include "TesselCoreComponents.h"
+#include "TesselCoreGameState.h"
+#include "TesselCoreInputSystem.h"
+#include "TesselCoreItem.h"
+#include "TesselCoreLevel.h"
+#include "TesselCoreSkillManager.h"
+#include "TesselFoundationAssert.h"
+#include "VTApplicationModule.h"
+#include "VTGameplay.h"
+#include "VTGameStates.h"
+#include "VTNextMainGameState.h"
+#include "VTWeaponItemData.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ActionStateTest
+{
+using namespace Tessel::Core;
+using Tessel::Foundation::Name32;
+
+class World
+{
+public:
+  World()
+  {
+    Vantrel::NextMainGameState::resetObservedScreenStates();
+    application = new Application();
+    module = new Vantrel::VantrelAppModule(Name32("Ostrakon 2"));
+    application->setApplicationModule(module);
+    ItemType::ms_ItemTypeAdditionalDataProvider.registerFactory(
+        new ItemTypeAdditionalDataFactory<Vantrel::ItemDataWeapon>(Name32("ItemDataWeapon")));
+    m_OwnInput = Globals::inputSystem == nullptr;
+    if (m_OwnInput)
+      Globals::inputSystem = new Next::InputSystem();
+    input = Globals::inputSystem;
+    m_GameStates = std::make_unique<GameStateManager>();
+    module->createGameStates();
+    state = Vantrel::NextMainGameState::getInstance();
+    setMainLevel(Name32("test_level"));
+    player = makeCharacter("player", glm::vec3(0.0f));
+    application->setPlayer(0u, player);
+    state->refreshPlayerCache();
+    // Keyboard and mouse: no analog control unless a test asks for it.
+    Next::InputSystem::ms_GestureSensitivity = glm::vec2(0.0f);
+    state->m_AnalogControl = false;
+  }
+  ~World()
+  {
+    for (Skill* skill : m_Skills)
+      SkillManager::getInstance()->removeSkill(skill);
+    ComboManager::getInstance()->clear();
+    application->setPlayer(0u, Ptr<GameObject>());
+    LevelManager::getInstance()->setMainLevel(Ptr<Level>());
+    m_GameStates.reset();
+    delete application;
+    if (m_OwnInput)
+    {
+      delete Globals::inputSystem;
+      Globals::inputSystem = nullptr;
+    }
+    ItemTypeManager::getInstance()->clear();
+    ItemType::ms_ItemTypeAdditionalDataProvider.removeFactory(Name32("ItemDataWeapon"));
+    Next::InputSystem::ms_GestureSensitivity = glm::vec2(1.0f);
+    Vantrel::TutorialHints::ms_State[0] = 0u;
+    Vantrel::NextMainGameState::resetObservedScreenStates();
+  }
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  void setMainLevel(Name32 p_Name)
+  {
+    Ptr<Level> level(new Level(p_Name));
+    if (player)
+      level->addObject(player);
+    LevelManager::getInstance()->setMainLevel(level);
+  }
+
+  Ptr<GameObject> makeCharacter(const char* p_Name, const glm::vec3& p_Position)
+  {
+    Ptr<GameObject> object(new GameObject(Name32(p_Name)));
+    object->addComponent(Ptr<GameObjectComponent>(new NodeComponent()));
+    object->addComponent(Ptr<GameObjectComponent>(new ActorControllerComponent()));
+    object->addComponent(Ptr<GameObjectComponent>(new CharacterStatsComponent()));
+    object->addComponent(Ptr<GameObjectComponent>(new CombatGearComponent()));
+    object->addComponent(Ptr<GameObjectComponent>(new InventoryComponent()));
+    object->addComponent(Ptr<GameObjectComponent>(new GenericDataComponent()));
+    object->addComponent(Ptr<GameObjectComponent>(new SkeletalAnimationComponent()));
+    object->addComponent(Ptr<GameObjectComponent>(new PlayerActionComponent()));
+    object->setWorldPosition(p_Position);
+    if (Level* level = LevelManager::getInstance()->getMainLevel())
+      level->addObject(object);
+    return object;
+  }
+
+  // A skill known to the skill manager by name for the test's lifetime.
+  Skill& addSkill(Name32 p_Name, float p_MinDuration = 0.0f)
+  {
+    m_OwnedSkills.push_back(std::make_unique<Skill>(p_Name));
+    Skill* skill = m_OwnedSkills.back().get();
+    skill->m_MinSkillStateDuration = p_MinDuration;
+    SkillManager::getInstance()->addSkill(skill);
+    m_Skills.push_back(skill);
+    return *skill;
+  }
+
+  // Starts a skill on the player as its running instance, at the given time into it.
+  SkillInstance* run(Skill& p_Skill, float p_Time, uint32_t p_ActorState = 9u)
+  {
+    SkillInstance* instance = actor().activateSkill(&p_Skill, false, Name32(), 0u, Name32(), 1.0f, 1.0f, nullptr);
+    instance->m_CurrentTime = p_Time;
+    actor().setActorState(p_ActorState, Name32(), Name32());
+    return instance;
+  }
+
+  ActorControllerComponent& actor() const { return *player->findComponent<ActorControllerComponent>(); }
+  CharacterStatsComponent& stats() const { return *player->findComponent<CharacterStatsComponent>(); }
+  GenericDataComponent& data() const { return *player->findComponent<GenericDataComponent>(); }
+  SkeletalAnimationComponent& skeleton() const { return *player->findComponent<SkeletalAnimationComponent>(); }
+  CombatGearComponent& gear() const { return *player->findComponent<CombatGearComponent>(); }
+
+  // The categories and actions the state switches, as the input system sees them.
+  bool category(Name32 p_Category) const { return input->getActionBindings().isActionIdCategoryEnabled(p_Category); }
+  bool action(Name32 p_Action) const { return input->getActionBindings().isActionIdEnabled(p_Action); }
+
+  Application* application = nullptr;
+  Vantrel::VantrelAppModule* module = nullptr;
+  Next::InputSystem* input = nullptr;
+  Vantrel::NextMainGameState* state = nullptr;
+  Ptr<GameObject> player;
+
+private:
+  std::unique_ptr<GameStateManager> m_GameStates;
+  std::vector<std::unique_ptr<Skill>> m_OwnedSkills;
+  std::vector<Skill*> m_Skills;
+  bool m_OwnInput = false;
+};
+
+// Fatal assertions become recorded messages while one lives.
+class AssertionRecorder
+{
+public:
+  AssertionRecorder() { m_Previous = Tessel::Foundation::Assert::setFatalAssertionHandler(&record); }
+  ~AssertionRecorder() { Tessel::Foundation::Assert::setFatalAssertionHandler(m_Previous); }
+  AssertionRecorder(const AssertionRecorder&) = delete;
+  AssertionRecorder& operator=(const AssertionRecorder&) = delete;
+  static std::vector<std::string>& messages()
+  {
+    static std::vector<std::string> s_Messages;
+    return s_Messages;
+  }
+
+private:
+  static void record(const Tessel::Foundation::Assert::FatalAssertionReport& p_Report)
+  {
+    messages().emplace_back(p_Report.message.c_str());
+  }
+  Tessel::Foundation::Assert::FatalAssertionHandler m_Previous = nullptr;
+};
+} // namespace ActionStateTest
