@@ -217,9 +217,8 @@ bool Application::initRenderSystem(uint64_t, uint32_t, uint32_t)
 {
   CallTranscript::record("Application::initRenderSystem");
   // The particle system reads its two time channels every frame: they exist before it starts.
-  ClockManager* clocks = getClockManager();
-  clocks->createClock(Foundation::Name32(kParticleGameTimeClockName))->setParentClock(clocks->getClock(Foundation::Name32("DefaultClock")));
-  clocks->createClock(Foundation::Name32(kParticleRealTimeClockName));
+  // The game-time channel is the engine's own non-player clock; the real-time one is made here.
+  getClockManager()->createClock(Foundation::Name32(kParticleRealTimeClockName));
   if (m_Headless)
   {
     Renderer::init(true);
