@@ -353,7 +353,6 @@ bool init()
   }
   Internal::createRenderPrograms();
   Internal::createComputePrograms();
-  Internal::lookUpGBufferImages();
   Internal::createClearIndexBufferComputeCommand(ms_ClearIndexBufferComputeCommandRef);
   if (ms_ClearIndexBufferComputeCommandRef.isValid())
   {
@@ -363,6 +362,7 @@ bool init()
   createParticleLights();
   fillOffsetFreeLists(emitterCapacity);
   watchMeshDataDirectory();
+  Internal::lookUpGBufferImages();
   ms_Initialized = true;
   return true;
 }

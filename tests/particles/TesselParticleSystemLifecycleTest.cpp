@@ -4,6 +4,8 @@
 #include "TesselCoreTimer.h"
 #include "TesselParticleSystem.h"
 #include "TesselRendererResourceTypes.h"
+#include "TesselRendererSystemFrame.h"
+#include "TesselRendererVulkanState.h"
 #include "particles/TesselParticleInstanceTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -244,6 +246,46 @@ TEST_F(ParticleSystemLifecycleFixture, MissingClockFailsTheStart)
   EXPECT_EQ(m_Log.count("Particle clock '0x22E2545B' does not exist: the particle system does not start",
                         Tessel::Renderer::Logging::kError),
             1u);
+}
+
+// The CPU reads a LightsBuffer slot only once the frame that wrote it has finished: while that
+// frame's fence is pending, the lights and the slot's count stay as they are.
+TEST_F(ParticleSystemLifecycleFixture, LightsAreReadOnlyFromAFinishedFrameSlot)
+{
+  RR::Light::initializeResourceType(PS::kParticleLightCount, RR::ResourceType::kLight);
+  for (RR::Ref& light : PS::ms_ParticleLightRefs)
+    light = RR::Light::createResource(RName("ParticleLight"));
+  const RR::Ref instance = makeInstanceSlot(8u);
+  std::vector<uint8_t> slots(2u * PS::kLightsBufferSlotSize, 0u);
+  const uint32_t slot = Tessel::Renderer::System::ms_FrameBufferIndex & 1u;
+  const uint32_t count = 1u;
+  const uint16_t intensity = 0x4000u;
+  std::memcpy(slots.data() + slot * PS::kLightsBufferSlotSize, &count, 4u);
+  std::memcpy(slots.data() + slot * PS::kLightsBufferSlotSize + 4u + 14u, &intensity, 2u);
+  PS::ms_ParticleLightsBufferMemory = slots.data();
+  PS::ms_Initialized = true;
+  const uint32_t pendingBefore = Tessel::Renderer::System::ms_VulkanPendingFenceMask;
+
+  Tessel::Renderer::System::ms_VulkanPendingFenceMask = 1u << slot;
+  PS::updateParticleLights();
+  EXPECT_EQ(SOA_RES(RR::Light, descIntensity, PS::ms_ParticleLightRefs[0]), 0.0f);
+  uint32_t stored = 0u;
+  std::memcpy(&stored, slots.data() + slot * PS::kLightsBufferSlotSize, 4u);
+  EXPECT_EQ(stored, 1u) << "a slot still in flight is not reset";
+
+  Tessel::Renderer::System::ms_VulkanPendingFenceMask = 0u;
+  PS::updateParticleLights();
+  EXPECT_EQ(SOA_RES(RR::Light, descIntensity, PS::ms_ParticleLightRefs[0]), 2.0f);
+  std::memcpy(&stored, slots.data() + slot * PS::kLightsBufferSlotSize, 4u);
+  EXPECT_EQ(stored, 0u);
+
+  // Without mapped memory (a failed mapping) nothing is read.
+  PS::ms_ParticleLightsBufferMemory = nullptr;
+  PS::updateParticleLights();
+  Tessel::Renderer::System::ms_VulkanPendingFenceMask = pendingBefore;
+  for (RR::Ref& light : PS::ms_ParticleLightRefs)
+    light = RR::Ref();
+  PS::EmitterInstance::destroyResource(instance);
 }
 
 TEST(ParticleSystemLifecycleLights, HalvesDecodeToTheirSingles)
