@@ -100,6 +100,17 @@ void bindMeshEmissionEntry(CommandRef p_Command, CommandRef p_MeshEmissionEntryR
   bindBuffer(p_Command, "SkinningBuffer", Tessel::Renderer::BufferPoolManager::ms_SkinningBuffer);
 }
 
+// The direct commands that work on a motion-field block alone.
+CommandRef& createMotionFieldCommand(CommandRef& p_OutRef, const char* p_Name, ParticleShaderSlot p_Slot,
+                                     const glm::uvec3& p_Groups, uint32_t p_BlockSize)
+{
+  createCommand(p_OutRef, p_Name, p_Slot);
+  dispatchGroups(p_OutRef, p_Groups.x, p_Groups.y, p_Groups.z);
+  bindPerInstance(p_OutRef, p_BlockSize);
+  bindBuffer(p_OutRef, "MotionFieldBuffer", ms_MotionFieldBufferRef);
+  return p_OutRef;
+}
+
 // The emission bindings both emission variants share.
 void bindEmission(CommandRef p_Command)
 {
@@ -278,29 +289,20 @@ CommandRef& createSimulateVFieldEmitterComputeCommand(CommandRef& p_OutRef)
 
 CommandRef& createSimulateFFieldMotionFieldComputeCommand(CommandRef& p_OutRef)
 {
-  createCommand(p_OutRef, "ParticleSimulateFFieldMotionFieldComputeCommand", PSS_MF_SIMULATION);
-  dispatchGroups(p_OutRef, 32u, 1u, 1u);
-  bindPerInstance(p_OutRef, 112u);
-  bindBuffer(p_OutRef, "MotionFieldBuffer", ms_MotionFieldBufferRef);
-  return p_OutRef;
+  return createMotionFieldCommand(p_OutRef, "ParticleSimulateFFieldMotionFieldComputeCommand", PSS_MF_SIMULATION,
+                                  glm::uvec3(32u, 1u, 1u), 112u);
 }
 
 CommandRef& createSimulateVFieldMFDecayComputeCommand(CommandRef& p_OutRef)
 {
-  createCommand(p_OutRef, "ParticleSimulateVFieldMFDecayComputeCommand", PSS_MF_DECAY);
-  dispatchGroups(p_OutRef, 8u, 8u, 8u);
-  bindPerInstance(p_OutRef, 16u);
-  bindBuffer(p_OutRef, "MotionFieldBuffer", ms_MotionFieldBufferRef);
-  return p_OutRef;
+  return createMotionFieldCommand(p_OutRef, "ParticleSimulateVFieldMFDecayComputeCommand", PSS_MF_DECAY,
+                                  glm::uvec3(8u, 8u, 8u), 16u);
 }
 
 CommandRef& createSimulateVFieldMFNoiseComputeCommand(CommandRef& p_OutRef)
 {
-  createCommand(p_OutRef, "ParticleSimulateVFieldMFNoiseComputeCommand", PSS_MF_NOISE);
-  dispatchGroups(p_OutRef, 8u, 8u, 8u);
-  bindPerInstance(p_OutRef, 32u);
-  bindBuffer(p_OutRef, "MotionFieldBuffer", ms_MotionFieldBufferRef);
-  return p_OutRef;
+  return createMotionFieldCommand(p_OutRef, "ParticleSimulateVFieldMFNoiseComputeCommand", PSS_MF_NOISE,
+                                  glm::uvec3(8u, 8u, 8u), 32u);
 }
 
 void clearParticleIndexBuffer()
