@@ -77,14 +77,14 @@ bool parseMeshEmissionList(const char* p_Path, const char* p_Text, size_t p_Size
   uint32_t index = 0u;
   for (const auto& element : meshes->value.GetArray())
   {
-    const auto name = element.IsObject() ? element.FindMember("mesh_name") : element.MemberEnd();
-    if (!element.IsObject() || name == element.MemberEnd() || !name->value.IsString())
+    const bool named = element.IsObject() && element.HasMember("mesh_name") && element["mesh_name"].IsString();
+    if (!named)
     {
       logMessage(kWarning, "Mesh emission list '%s': entry %u has no \"mesh_name\" text: skipped", p_Path, index);
       ++index;
       continue;
     }
-    const Tessel::Renderer::Foundation::Name meshName(name->value.GetString());
+    const Tessel::Renderer::Foundation::Name meshName(element["mesh_name"].GetString());
     MeshEmissionListEntry entry;
     entry.meshName = meshName.m_Hash;
     p_Entries.push_back(entry);

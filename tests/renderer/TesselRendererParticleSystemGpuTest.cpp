@@ -462,6 +462,42 @@ TEST_F(ParticleSystemLifecycleGpuTest, EmitterInstanceGetsItsCommandsAndReusesRe
   for (size_t k = 0u; k < std::size(kinds); ++k)
     EXPECT_EQ(command(second, kinds[k]), firstCommands[k]) << kinds[k];
   EXPECT_TRUE(PS::ms_FreePrepareRenderingComputeCommands.empty());
+
+  // Each render style and its flags choose the materials; trails draw without indices.
+  struct Style
+  {
+    const char* name;
+    uint8_t renderStyle;
+    uint16_t renderingFlags;
+    std::vector<const char*> materials;
+    bool trail;
+  };
+  const Style styles[] = {
+      {"double-sided sprite", 1u, 0x0001u, {"particle_sprite_doublesided", "polygon_complexity_particle_sprite_doublesided"}, false},
+      {"distortion", 2u, 0x0000u, {"particle_distort", "polygon_complexity_particle_sprite"}, false},
+      {"sprite trail", 1u, 0x0200u, {"particle_sprite_trail", "polygon_complexity_particle_sprite_trail"}, true},
+      {"mesh particles of a material without particle passes", 0u, 0x0000u, {}, false},
+  };
+  for (const Style& style : styles)
+  {
+    const Tessel::Foundation::Ref styled = makeEmitter(style.name, 16u);
+    PS::Emitter::setRenderStyle(styled, style.renderStyle);
+    PS::Emitter::setModelName(styled, Name32("renderer_default_cube"));
+    PS::Emitter::setRenderingFlags(styled, style.renderingFlags);
+    const RR::Ref instance = createInstance(styled);
+    ASSERT_TRUE(PS::EmitterInstance::isAlive(instance)) << style.name;
+    const auto& draws = PS::EmitterInstance::ms_Data.drawCommandRefs[instance.d.id];
+    ASSERT_EQ(draws.size(), style.materials.size()) << style.name;
+    EXPECT_EQ(PS::EmitterInstance::ms_Data.prepareRenderingCommandRefs[instance.d.id].size(), draws.size()) << style.name;
+    for (size_t i = 0u; i < draws.size(); ++i)
+    {
+      EXPECT_EQ(SOA_RES(RR::DrawCommand, materialRef, draws[i]), RR::Material::findByName(RName(style.materials[i])))
+          << style.name;
+      EXPECT_EQ(SOA_RES(RR::DrawCommand, indexCount, draws[i]) == 0u, style.trail) << style.name;
+      EXPECT_EQ(SOA_RES(RR::DrawCommand, indexBufferRef, draws[i]).isValid(), !style.trail) << style.name;
+    }
+    PS::EmitterInstance::release(instance);
+  }
   expectOnlyTheMissingVolumetricsReported();
 }
 
