@@ -45,6 +45,7 @@
 
 namespace Tessel::Core
 {
+class ClockManager;
 class GameInfoTextHandler;
 class GameObject;
 class SaveGameDesc;
@@ -214,6 +215,9 @@ public:
   // The UI's fonts are loaded: font substitutions may be registered now.
   static const Foundation::Name32 EventFontsInitialized;
 
+  // The particle system's two time channels in the clock manager.
+  static constexpr uint32_t kParticleGameTimeClockName = 0x36A2AA21u;
+  static constexpr uint32_t kParticleRealTimeClockName = 0x22E2545Bu;
   static constexpr uint32_t kDefaultWindowWidth = 1280u;
   static constexpr uint32_t kDefaultWindowHeight = 720u;
   // The game's root folder and its binary data folder below the root, both relative to the
@@ -241,7 +245,11 @@ public:
   bool initPreRenderWindow(const Foundation::StringVector& p_Words);
   void setRenderWindowTitle(const Foundation::String& p_Title);
   const Foundation::String& getRenderWindowTitle() const { return m_Title; }
+  // Makes the particle system's real-time channel (the clock 0x22E2545B) before the renderer
+  // starts; its game-time channel (0x36A2AA21) is the engine's "DefaultNonPlayerClock".
   bool initRenderSystem(uint64_t p_WindowHandle, uint32_t p_Width, uint32_t p_Height);
+  // The engine's clocks; the same manager for every application.
+  static ClockManager* getClockManager();
   bool initInputSystem(uint32_t p_Flags);
   bool initPostRenderWindow(bool p_LoadSharedResources);
   void run();

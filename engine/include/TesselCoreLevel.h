@@ -79,6 +79,10 @@ public:
   // installed creator (the particle system's, with the model of the model manager).
   using MeshEmissionEntryCreator = void (*)(Foundation::Name32 p_MeshName, class Model* p_Model, bool p_Create);
   static inline MeshEmissionEntryCreator ms_MeshEmissionEntryCreator = nullptr;
+  // The models of the mesh emission lists (the particle system's reader); when one is installed
+  // the level's models are read from the lists anew at every load of its entries.
+  using MeshEmissionListReader = std::vector<Foundation::Name32> (*)();
+  static inline MeshEmissionListReader ms_MeshEmissionListReader = nullptr;
   void loadMeshEmissionEntries();
   // Whether the objects of the level's content file have been placed (TesselCoreLevelContent.h).
   bool isContentPlaced() const { return m_ContentPlaced; }

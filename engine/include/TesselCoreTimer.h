@@ -144,6 +144,8 @@ public:
     }
     return nullptr;
   }
+  // The clock of that name, or null.
+  Clock* getByName(Foundation::Name32 p_Name) const { return getClock(p_Name); }
   // Back to the engine's own clocks only.
   void clear()
   {

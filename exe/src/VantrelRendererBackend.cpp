@@ -4,6 +4,7 @@
 #include "TesselCoreLevel.h"
 #include "TesselCoreLevelContent.h"
 #include "TesselCoreRenderer.h"
+#include "TesselParticleSystem.h"
 #include "TesselParticleSystemDefinitions.h"
 #include "TesselParticleSystemInstanceSupport.h"
 #include "TesselParticleSystemInstanceUpdate.h"
@@ -57,11 +58,19 @@ bool initRenderer(bool p_Headless)
     failStart();
     return false;
   }
-  // The particle definitions after the render process, so that their textures resolve.
+  // The particle definitions after the render process, so that their textures resolve; the
+  // particle system between the emitter manager and the emitters, which take its blocks.
   Tessel::ParticleSystem::initDefinitions(Tessel::ParticleSystem::DefinitionCapacities(),
                                           Tessel::Core::Application::ms_GameRootPath);
+  if (!Tessel::ParticleSystem::init())
+  {
+    Tessel::ParticleSystem::shutdownDefinitions();
+    Tessel::Renderer::System::shutdown();
+    fprintf(stderr, "vantrel: the particle system did not start: see the log\n");
+    Startup::endProcess(kStartFailureExitStatus);
+    return false;
+  }
   Tessel::ParticleSystem::loadDefinitions();
-  Tessel::ParticleSystem::initInstances();
   RendererCamera::create();
   return true;
 }
@@ -79,7 +88,7 @@ void renderFrame(float p_Seconds)
 void shutdownRenderer()
 {
   RendererCamera::destroy();
-  Tessel::ParticleSystem::shutdownInstances();
+  Tessel::ParticleSystem::shutdown();
   Tessel::ParticleSystem::shutdownDefinitions();
   Tessel::Renderer::System::shutdown();
 }

@@ -1,18 +1,223 @@
 #pragma once
-// The particle system's builders of the instances' compute and draw commands and their reuse
-// lists. The instances call them when they gain or give back their internal resources; until
-// the command unit is linked in, these references stay unresolved (null) and the instances keep
-// invalid command Refs.
+// The particle system's life on the GPU: its start with the global particle buffers, the
+// per-emitter record buffers, the 64 particle lights and the mesh data watch; the builders of
+// the instances' compute and draw commands with their reuse lists; the emission pass; the
+// culling of the instances; the particle lights update; the mesh emission list; the release and
+// rebuild around a configuration reload; and the shutdown.
 
+#include "TesselFoundationName32.h"
+#include "TesselParticleSystemInstanceSupport.h"
+#include "TesselParticleSystemInternal.h"
+#include "TesselRendererFoundationContainers.h"
 #include "TesselRendererResources.h"
 
-namespace Tessel::ParticleSystem::Internal
+#include <glm/vec4.hpp>
+
+#include <cstdint>
+#include <utility>
+
+namespace Tessel::Core
+{
+class Clock;
+}
+
+namespace Tessel::ParticleSystem
 {
 using CommandRef = Tessel::Renderer::Resources::Ref;
+using CommandRefList = Tessel::Renderer::Foundation::Vector<CommandRef>;
 
-[[gnu::weak]] void createEmitterInstanceComputeCommands(CommandRef p_EmitterInstanceRef);
-[[gnu::weak]] void setupEmitterInstanceDrawCommands(CommandRef p_EmitterInstanceRef, CommandRef p_ParticleMeshRef);
-[[gnu::weak]] void releaseEmitterInstanceComputeCommands(CommandRef p_EmitterInstanceRef);
-[[gnu::weak]] void destroyEmitterInstanceDrawCommands(CommandRef p_EmitterInstanceRef);
-[[gnu::weak]] void createVectorFieldMotionFieldComputeCommands(CommandRef p_VectorFieldInstanceRef);
-} // namespace Tessel::ParticleSystem::Internal
+// ---- Limits --------------------------------------------------------------------------------
+constexpr uint32_t PS_MAX_PARTICLE_COUNT = kMaxTotalParticleCount;
+constexpr uint32_t PS_EMITTER_MAX_INSTANCE_COUNT = kIndirectEntryCount;
+constexpr uint32_t kParticleLightCount = 64u;
+constexpr uint32_t kParticleLightRecordSize = 20u;
+// One frame slot of the LightsBuffer: the count, then 64 records.
+constexpr uint32_t kLightsBufferSlotSize = 4u + kParticleLightCount * kParticleLightRecordSize;
+
+// The renderer's sampler table entries the particle bindings name.
+constexpr uint8_t kLinearClampSampler = 0u;
+constexpr uint8_t kLinearRepeatSampler = 1u;
+constexpr uint8_t kNearestClampSampler = 2u;
+
+// ---- The sixteen compute program slots -----------------------------------------------------
+enum ParticleShaderSlot : uint32_t
+{
+  PSS_RETURN_TO_POOL = 0u,
+  PSS_PREPARE_EMISSION,
+  PSS_EMISSION,
+  PSS_EMISSION_MESH,
+  PSS_PREPARE_SIMULATION,
+  PSS_SIMULATION,
+  PSS_RESET_INDEX_COUNTER,
+  PSS_RESET_INDEX_BUFFER,
+  PSS_PREPARE_RENDERING,
+  PSS_FF_SIMULATION,
+  PSS_VF_SIMULATION,
+  PSS_MF_DECAY,
+  PSS_MF_NOISE,
+  PSS_MF_SIMULATION,
+  PSS_MOVE_TO_MESH,
+  PSS_CLEAR_INDEX_BUFFER,
+  PSS_COUNT
+};
+// The program names of the slots, as the GPU program configuration lists them.
+extern const char* const kComputeProgramNames[PSS_COUNT];
+
+// A device-local buffer the programs bind and its mapped staging twin "InternalStagingBuffer".
+struct BufferPool
+{
+  CommandRef buffer;
+  CommandRef stagingBuffer;
+};
+
+// ---- State ----------------------------------------------------------------------------------
+extern bool ms_Initialized;
+extern uint16_t ms_FeatureFlags;
+extern Tessel::Core::Clock* ms_Clocks[2];
+extern CommandRef ms_ComputePrograms[PSS_COUNT];
+extern CommandRef ms_ClearIndexBufferComputeCommandRef;
+
+extern CommandRef ms_FreeParticleIndexBufferRef;
+extern CommandRef ms_ParticleIndexBufferRef;
+extern CommandRef ms_ParticleBufferRef;
+extern CommandRef ms_ParticleExtensionBufferRef;
+extern CommandRef ms_ParticleDispatchIndirectBufferRef;
+extern CommandRef ms_ParticleDrawIndirectBufferRef;
+extern CommandRef ms_MotionFieldBufferRef;
+extern CommandRef ms_ParticleLightsBufferRef;
+extern BufferPool ms_ParticleOverLifetimeBufferPool;
+extern BufferPool ms_ParticleEmitterEmissionDataBufferPool;
+extern BufferPool ms_ParticleEmitterSimulationDataBufferPool;
+extern BufferPool ms_ParticleEmitterSpriteRenderingVertexDataBufferPool;
+extern BufferPool ms_ParticleEmitterSpriteRenderingFragmentDataBufferPool;
+extern uint8_t* ms_ParticleLightsBufferMemory;
+extern uint8_t* ms_ParticleOverLifetimeBufferMemory;
+
+extern CommandRef ms_ParticleLightRefs[kParticleLightCount];
+extern CommandRef ms_GBufferDepthHalfImageRef;
+extern CommandRef ms_GBufferDepthImageRef;
+extern CommandRef ms_GBufferNormalsImageRef;
+extern CommandRef ms_GBufferMotionVectorsImageRef;
+
+// Reuse lists of released commands, one per kind (the mesh kinds per mesh emission entry).
+extern CommandRefList ms_FreePrepareEmissionComputeCommands;
+extern CommandRefList ms_FreeEmissionComputeCommands;
+extern Tessel::Renderer::Foundation::HashMap<uint64_t, CommandRefList> ms_FreeMeshEmissionComputeCommands;
+extern CommandRefList ms_FreePrepareSimulationComputeCommands;
+extern CommandRefList ms_FreeSimulationComputeCommands;
+extern CommandRefList ms_FreeReturnToPoolComputeCommands;
+extern CommandRefList ms_FreeResetIndexCounterComputeCommands;
+extern CommandRefList ms_FreeResetIndexBufferComputeCommands;
+extern Tessel::Renderer::Foundation::HashMap<uint64_t, CommandRefList> ms_FreeMoveToMeshComputeCommands;
+extern CommandRefList ms_FreePrepareRenderingComputeCommands;
+// Per base material pass: (prepare-rendering command, draw command) of every particle draw.
+extern Tessel::Renderer::Foundation::Vector<Tessel::Renderer::Foundation::Vector<std::pair<CommandRef, CommandRef>>>
+    ms_ParticleDrawCommandsPerMaterialPass;
+
+// ---- Entry points of the host ---------------------------------------------------------------
+// After the renderer's render process and the emitter manager: false, after an error line,
+// when a particle clock is missing (nothing is created then).
+bool init();
+// Gives back every instance, command, light and buffer and the directory watch.
+void shutdown();
+// Around a renderer configuration reload.
+void releaseAllInstanceResources();
+void rebuildAllInstanceResources();
+
+// The emitters whose records changed: five staging-to-device copies each into the frame's
+// command buffer, then the list is emptied.
+void recordPendingBufferCopies();
+// Marks each particle instance visible or not in each frustum of the list (bit i: frustum i).
+void cullInstances(const CommandRefList& p_FrustumRefs);
+// Reads the lights the simulation wrote in the frame slot whose fence has signalled and moves
+// them into the 64 particle lights.
+void updateParticleLights();
+
+namespace Internal
+{
+// ---- Offsets --------------------------------------------------------------------------------
+// 8 << p_PoolType; 0, after the report, outside the sixteen pool types.
+uint32_t getPoolSizeOfPoolType(uint32_t p_PoolType);
+// 0 below 16, else floor(log2 p) - 3.
+uint32_t getPoolTypeOfPoolSize(uint32_t p_PoolSize);
+
+// ---- Programs and builders -------------------------------------------------------------------
+// The eighteen particle render materials, each with its one material pass.
+void createRenderPrograms();
+// Looks the sixteen programs up by their configured names.
+void createComputePrograms();
+void lookUpGBufferImages();
+
+CommandRef& createClearIndexBufferComputeCommand(CommandRef& p_OutRef);
+CommandRef& createEmissionComputeCommand(CommandRef& p_OutRef);
+CommandRef& createMeshEmissionComputeCommand(CommandRef& p_OutRef, CommandRef p_MeshEmissionEntryRef);
+CommandRef& createMoveToMeshComputeCommand(CommandRef& p_OutRef, CommandRef p_MeshEmissionEntryRef);
+CommandRef& createPrepareEmissionComputeCommand(CommandRef& p_OutRef);
+CommandRef& createPrepareSimulationComputeCommand(CommandRef& p_OutRef);
+CommandRef& createSimulationComputeCommand(CommandRef& p_OutRef);
+CommandRef& createReturnToPoolComputeCommand(CommandRef& p_OutRef);
+CommandRef& createResetIndexCounterComputeCommand(CommandRef& p_OutRef);
+CommandRef& createResetIndexBufferComputeCommand(CommandRef& p_OutRef);
+CommandRef& createPrepareRenderingComputeCommand(CommandRef& p_OutRef);
+CommandRef& createSimulateFFieldEmitterComputeCommand(CommandRef& p_OutRef);
+CommandRef& createSimulateVFieldEmitterComputeCommand(CommandRef& p_OutRef);
+CommandRef& createSimulateFFieldMotionFieldComputeCommand(CommandRef& p_OutRef);
+CommandRef& createSimulateVFieldMFDecayComputeCommand(CommandRef& p_OutRef);
+CommandRef& createSimulateVFieldMFNoiseComputeCommand(CommandRef& p_OutRef);
+// Records the barrier and the clear of the whole particle index buffer into the frame.
+void clearParticleIndexBuffer();
+
+// ---- Instance commands ----------------------------------------------------------------------
+void createEmitterInstanceComputeCommands(CommandRef p_EmitterInstanceRef);
+void releaseEmitterInstanceComputeCommands(CommandRef p_EmitterInstanceRef);
+void setupEmitterInstanceDrawCommands(CommandRef p_EmitterInstanceRef, CommandRef p_ParticleMeshRef);
+void createEmitterInstanceDrawCommands(CommandRef p_EmitterInstanceRef, CommandRef p_MeshRef, uint32_t p_SubMeshCount,
+                                       uint8_t p_RenderStyle);
+void destroyEmitterInstanceDrawCommands(CommandRef p_EmitterInstanceRef);
+void createForceFieldInstanceComputeCommands(CommandRef p_FFieldInstanceRef, const CommandRefList& p_Candidates,
+                                             bool p_CheckBoundingSpheres);
+void createForceFieldMotionFieldComputeCommands(CommandRef p_FFieldInstanceRef, const CommandRefList& p_Candidates,
+                                                bool p_CheckBoundingSpheres);
+void createVectorFieldInstanceComputeCommands(CommandRef p_VFieldInstanceRef, const CommandRefList& p_Candidates,
+                                              bool p_CheckBoundingSpheres);
+void createVectorFieldMotionFieldComputeCommands(CommandRef p_VectorFieldInstanceRef);
+// Drops the pairs whose emitter instance has gone (their commands back to the reuse list); x of
+// the result is the largest simulation distance of the emitters still paired.
+glm::vec4 pruneForceFieldEmitterPairs(CommandRef p_FFieldInstanceRef);
+glm::vec4 pruneVectorFieldEmitterPairs(CommandRef p_VFieldInstanceRef);
+// Drops the pairs whose vector-field instance has gone or is being retired.
+void pruneForceFieldMotionFieldPairs(CommandRef p_FFieldInstanceRef);
+// Destroys every command waiting on a reuse list and empties the lists.
+void destroySpareComputeCommands();
+// Destroys one compute command with its internal resources.
+void destroyComputeCommand(CommandRef p_CommandRef);
+
+// ---- Passes -----------------------------------------------------------------------------------
+void emitParticles(const CommandRefList& p_EmitterInstanceRefs);
+
+// ---- Lights ---------------------------------------------------------------------------------
+// Half-precision to single-precision, zeros, subnormals, infinities and NaNs included.
+float halfToFloat(uint16_t p_Half);
+// The task body over lights [p_Begin, p_End): copies record i into light i; lights at or beyond
+// p_LightCount get intensity 0.
+void updateParticleLightRange(uint32_t p_LightCount, const uint8_t* p_LightRecords, uint32_t p_Begin, uint32_t p_End);
+
+// ---- Mesh emission list -------------------------------------------------------------------------
+struct MeshEmissionListEntry
+{
+  uint32_t meshName = 0u;
+  uint64_t reserved = 0u;
+  bool loaded = false;
+};
+using MeshEmissionList = Tessel::Renderer::Foundation::Vector<MeshEmissionListEntry>;
+// "level_shared.json", then the level's list, from the particle mesh data directory.
+MeshEmissionList loadMeshEmissionList();
+// One list's text: its entries appended; malformed entries are skipped with a warning naming
+// p_Path. false when the text does not parse (warned the same way as an unreadable document).
+bool parseMeshEmissionList(const char* p_Path, const char* p_Text, size_t p_Size, MeshEmissionList& p_Entries);
+// The watch's callback: the mesh emission entries follow the changed lists.
+void onMeshEmissionSourceChanged(const Tessel::Renderer::Foundation::String& p_Path);
+// The engine's levels read their mesh emission models from the lists.
+void installMeshEmissionListReader();
+} // namespace Internal
+} // namespace Tessel::ParticleSystem

@@ -45,11 +45,11 @@ extern ParticleTimeState ms_ParticleTimeState;
 // The particle system's free lists of instance resources and reuse lists of field commands.
 extern Tessel::Renderer::Foundation::Vector<uint32_t> ms_FreeIndirectBufferOffsets;
 extern Tessel::Renderer::Foundation::Vector<uint32_t> ms_FreeMotionFieldBufferOffsets;
-extern InstanceRefList ms_ForceFieldEmitterComputeCommandPool;
-extern InstanceRefList ms_ForceFieldMotionFieldComputeCommandPool;
-extern InstanceRefList ms_VectorFieldEmitterComputeCommandPool;
-extern InstanceRefList ms_MotionFieldComputeCommandPool;
-extern InstanceRefList ms_MotionFieldDecayComputeCommandPool;
+extern InstanceRefList ms_FreeFFieldEmitterComputeCommands;
+extern InstanceRefList ms_FreeFFieldMotionFieldComputeCommands;
+extern InstanceRefList ms_FreeVFieldEmitterComputeCommands;
+extern InstanceRefList ms_FreeVFieldMFNoiseComputeCommands;
+extern InstanceRefList ms_FreeVFieldMFDecayComputeCommands;
 // The mesh emission entries the particle system holds.
 extern InstanceRefList ms_MeshEmissionEntryRefs;
 
@@ -116,12 +116,13 @@ void computeFieldWorldTransform(const glm::vec3& p_LocalPosition, const glm::qua
 // The fourth column of an inverse matrix that a local-space emitter reads: (-P/S, 1).
 glm::vec4 localSpaceTranslationColumn(const glm::vec3& p_Position, const glm::vec3& p_Scale);
 
-// The dispatch-indirect entry and the particle-index ranges of an emitter instance (its
-// poolSize must be set): false, after the report, when none is left.
-bool allocateEmitterInstanceBufferOffsets(InstanceRef p_EmitterInstanceRef);
+// The dispatch-indirect slot and the particle-index ranges of an emitter instance (its poolSize
+// must be set): false, after the report, when no slot or no index room is left; nothing is
+// taken then, so no offset another owner holds is ever handed out.
+bool acquireEmitterInstanceBufferOffsets(InstanceRef p_EmitterInstanceRef);
 void releaseEmitterInstanceBufferOffsets(InstanceRef p_EmitterInstanceRef);
-// The motion-field region of a vector-field instance: false, after the report, when all 64 are taken.
-bool takeMotionFieldBufferOffset(InstanceRef p_VectorFieldInstanceRef);
+// The motion-field block of a vector-field instance: false, after the report, when all 64 are taken.
+bool acquireMotionFieldBufferOffset(InstanceRef p_VFieldInstanceRef);
 void releaseVectorFieldInstanceSlot(InstanceRef p_VectorFieldInstanceRef);
 // The field instances' commands back onto their reuse lists; the columns emptied.
 void releaseForceFieldInstanceCommands(InstanceRef p_ForceFieldInstanceRef);

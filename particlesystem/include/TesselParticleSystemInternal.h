@@ -34,7 +34,7 @@ template <typename T>
 using Vector = Tessel::Renderer::Foundation::Vector<T>;
 
 extern Vector<uint32_t> ms_FreeOverLifetimeBufferOffsets;
-extern Vector<EngineRef> ms_ChangedEmitters;
+extern Vector<EngineRef> ms_DirtyEmitters;
 extern uint32_t ms_TotalParticleCount;
 // The emitters' parameter records, one per emitter slot, in the memory that the per-frame
 // step copies to the particle programs' buffers.
@@ -47,7 +47,7 @@ extern uint32_t ms_ParticleEmitterRecordCapacity;
 // Start offsets of the particle-index ranges given back, one stack per size class.
 extern Vector<uint32_t> ms_FreeParticleIndexBufferOffsets[PPT_COUNT];
 extern uint32_t ms_NextFreeParticleIndexBufferOffset;
-extern Tessel::Renderer::Foundation::String ms_MeshEmissionDataPath;
+extern Tessel::Renderer::Foundation::String ms_ParticleMeshDataPath;
 extern Tessel::Renderer::Foundation::String ms_MeshEmissionListName;
 // The particle instance pools (their columns live with the renderer's resource types).
 class EmitterInstance;
@@ -61,14 +61,20 @@ extern Tessel::Renderer::Culling::CullingTaskSet<ForceFieldInstance> ms_ForceFie
 extern Tessel::Renderer::Culling::CullingTaskSet<VectorFieldInstance> ms_VectorFieldInstanceCullingTaskSet;
 
 // After the emitter type's initialisation: one over-lifetime offset per emitter slot (the
-// multiples of 384, 0 handed out first) and the four parameter-record blocks, zeroed. The
+// multiples of 384, 0 handed out first) and the four parameter-record blocks, zeroed, in host
+// memory until the particle system's start moves them into its mapped staging buffers. The
 // mesh-emission directory is the game root's "media-next/particle_mesh_data/" written with
 // forward slashes.
-void init(const char* p_GameRootPath = "");
-// Frees the record blocks and the offsets, sets the particle total to 0 and empties every
-// particle-index size class, so that a later start hands out no range twice.
-void shutdown();
+void initSharedState(const char* p_GameRootPath = "");
+// Frees the record blocks (those still in host memory) and the offsets, sets the particle total
+// to 0 and empties every particle-index size class, so that a later start hands out no range twice.
+void shutdownSharedState();
 bool isInitialized();
+// The particle system's start takes the records into the mapped staging memories (their
+// current contents copied over); its shutdown hands them back as null pointers.
+void adoptMappedRecordMemories(uint8_t* p_Emission, uint8_t* p_Simulation, uint8_t* p_SpriteVertex,
+                               uint8_t* p_SpriteFragment, uint32_t p_Capacity);
+void releaseMappedRecordMemories();
 
 namespace Internal
 {

@@ -22,7 +22,7 @@ void initDefinitions(const DefinitionCapacities& p_Capacities, const char* p_Gam
   ParticleFX::initManager(p_Capacities.effects);
   ForceField::initManager(p_Capacities.forceFields);
   VectorField::initManager(p_Capacities.vectorFields);
-  init(p_GameRootPath);
+  initSharedState(p_GameRootPath);
   g_DefinitionsInitialized = true;
 }
 
@@ -52,7 +52,7 @@ DefinitionCounts loadDefinitions()
 
 void shutdownDefinitions(bool p_KeepContainers)
 {
-  shutdown();
+  shutdownSharedState();
   VectorField::deinitManager(p_KeepContainers);
   ForceField::deinitManager(p_KeepContainers);
   ParticleFX::deinitManager(p_KeepContainers);

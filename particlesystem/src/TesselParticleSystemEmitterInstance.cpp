@@ -310,17 +310,15 @@ void EmitterInstance::createInternalResources(RefList& p_Refs)
       destroyResource(emitterInstRef);
       continue;
     }
-    if (!Internal::allocateEmitterInstanceBufferOffsets(emitterInstRef))
+    if (!Internal::acquireEmitterInstanceBufferOffsets(emitterInstRef))
     {
       // Nothing of the instance may hold the budget it could not use.
       Internal::returnParticles(poolSize);
       destroyResource(emitterInstRef);
       continue;
     }
-    if (Internal::createEmitterInstanceComputeCommands != nullptr)
-      Internal::createEmitterInstanceComputeCommands(emitterInstRef);
-    if (Internal::setupEmitterInstanceDrawCommands != nullptr)
-      Internal::setupEmitterInstanceDrawCommands(emitterInstRef, meshRef);
+    Internal::createEmitterInstanceComputeCommands(emitterInstRef);
+    Internal::setupEmitterInstanceDrawCommands(emitterInstRef, meshRef);
 
     const Tessel::Foundation::Name32 textureNames[4] = {
         Emitter::getSpriteTextureName(emitterRef), Emitter::getDissolveTextureName(emitterRef),
@@ -354,10 +352,8 @@ void EmitterInstance::destroyInternalResources(RefList& p_Refs)
         RR::StreamingSystem::removeImageReference(imageRef, emitterInstRef);
     }
     Internal::releaseEmitterInstanceBufferOffsets(emitterInstRef);
-    if (Internal::releaseEmitterInstanceComputeCommands != nullptr)
-      Internal::releaseEmitterInstanceComputeCommands(emitterInstRef);
-    if (Internal::destroyEmitterInstanceDrawCommands != nullptr)
-      Internal::destroyEmitterInstanceDrawCommands(emitterInstRef);
+    Internal::releaseEmitterInstanceComputeCommands(emitterInstRef);
+    Internal::destroyEmitterInstanceDrawCommands(emitterInstRef);
     if ((emitterColumn(data.emitterInstanceFlags, emitterInstRef) & EmitterInstanceFlags::Killed) == 0u)
       Internal::returnParticles(emitterColumn(data.poolSize, emitterInstRef));
     emitterColumn(data.flags, emitterInstRef) &= static_cast<uint8_t>(~RR::kInternalResourcesCreatedFlag);

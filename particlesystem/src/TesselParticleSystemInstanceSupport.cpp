@@ -15,11 +15,11 @@ namespace Tessel::ParticleSystem
 ParticleTimeState ms_ParticleTimeState;
 Tessel::Renderer::Foundation::Vector<uint32_t> ms_FreeIndirectBufferOffsets;
 Tessel::Renderer::Foundation::Vector<uint32_t> ms_FreeMotionFieldBufferOffsets;
-InstanceRefList ms_ForceFieldEmitterComputeCommandPool;
-InstanceRefList ms_ForceFieldMotionFieldComputeCommandPool;
-InstanceRefList ms_VectorFieldEmitterComputeCommandPool;
-InstanceRefList ms_MotionFieldComputeCommandPool;
-InstanceRefList ms_MotionFieldDecayComputeCommandPool;
+InstanceRefList ms_FreeFFieldEmitterComputeCommands;
+InstanceRefList ms_FreeFFieldMotionFieldComputeCommands;
+InstanceRefList ms_FreeVFieldEmitterComputeCommands;
+InstanceRefList ms_FreeVFieldMFNoiseComputeCommands;
+InstanceRefList ms_FreeVFieldMFDecayComputeCommands;
 InstanceRefList ms_MeshEmissionEntryRefs;
 
 namespace
@@ -236,8 +236,11 @@ glm::vec4 localSpaceTranslationColumn(const glm::vec3& p_Position, const glm::ve
   return glm::vec4(-p_Position.x / p_Scale.x, -p_Position.y / p_Scale.y, -p_Position.z / p_Scale.z, 1.0f);
 }
 
-bool allocateEmitterInstanceBufferOffsets(InstanceRef p_EmitterInstanceRef)
+bool acquireEmitterInstanceBufferOffsets(InstanceRef p_EmitterInstanceRef)
 {
+  TESSELR_ASSERT(p_EmitterInstanceRef.isValid() && Tessel::ParticleSystem::EmitterInstance::isAlive(p_EmitterInstanceRef));
+  if (!EmitterInstance::isAlive(p_EmitterInstanceRef))
+    return false;
   const uint32_t poolSize = EmitterInstance::lookup(EmitterInstance::ms_Data.poolSize, p_EmitterInstanceRef);
   TESSELR_ASSERT(!ms_FreeIndirectBufferOffsets.empty());
   if (ms_FreeIndirectBufferOffsets.empty())
@@ -262,12 +265,15 @@ void releaseEmitterInstanceBufferOffsets(InstanceRef p_EmitterInstanceRef)
       EmitterInstance::lookup(EmitterInstance::ms_Data.indirectBufferOffset, p_EmitterInstanceRef));
 }
 
-bool takeMotionFieldBufferOffset(InstanceRef p_VectorFieldInstanceRef)
+bool acquireMotionFieldBufferOffset(InstanceRef p_VFieldInstanceRef)
 {
+  TESSELR_ASSERT(p_VFieldInstanceRef.isValid() && Tessel::ParticleSystem::VectorFieldInstance::isAlive(p_VFieldInstanceRef));
+  if (!VectorFieldInstance::isAlive(p_VFieldInstanceRef))
+    return false;
   TESSELR_ASSERT(!ms_FreeMotionFieldBufferOffsets.empty());
   if (ms_FreeMotionFieldBufferOffsets.empty())
     return false;
-  VectorFieldInstance::lookup(VectorFieldInstance::ms_Data.motionFieldBufferOffset, p_VectorFieldInstanceRef) =
+  VectorFieldInstance::lookup(VectorFieldInstance::ms_Data.motionFieldBufferOffset, p_VFieldInstanceRef) =
       ms_FreeMotionFieldBufferOffsets.back();
   ms_FreeMotionFieldBufferOffsets.pop_back();
   return true;
@@ -285,9 +291,9 @@ void releaseForceFieldInstanceCommands(InstanceRef p_ForceFieldInstanceRef)
       ForceFieldInstance::lookup(ForceFieldInstance::ms_Data.emitterComputeCommandRefs, p_ForceFieldInstanceRef);
   InstanceRefList& motionFieldCommands =
       ForceFieldInstance::lookup(ForceFieldInstance::ms_Data.motionFieldComputeCommandRefs, p_ForceFieldInstanceRef);
-  ms_ForceFieldEmitterComputeCommandPool.insert(ms_ForceFieldEmitterComputeCommandPool.end(), emitterCommands.begin(),
+  ms_FreeFFieldEmitterComputeCommands.insert(ms_FreeFFieldEmitterComputeCommands.end(), emitterCommands.begin(),
                                                 emitterCommands.end());
-  ms_ForceFieldMotionFieldComputeCommandPool.insert(ms_ForceFieldMotionFieldComputeCommandPool.end(),
+  ms_FreeFFieldMotionFieldComputeCommands.insert(ms_FreeFFieldMotionFieldComputeCommands.end(),
                                                     motionFieldCommands.begin(), motionFieldCommands.end());
   emitterCommands.clear();
   motionFieldCommands.clear();
@@ -297,7 +303,7 @@ void releaseVectorFieldInstanceCommands(InstanceRef p_VectorFieldInstanceRef)
 {
   InstanceRefList& emitterCommands =
       VectorFieldInstance::lookup(VectorFieldInstance::ms_Data.emitterComputeCommandRefs, p_VectorFieldInstanceRef);
-  ms_VectorFieldEmitterComputeCommandPool.insert(ms_VectorFieldEmitterComputeCommandPool.end(), emitterCommands.begin(),
+  ms_FreeVFieldEmitterComputeCommands.insert(ms_FreeVFieldEmitterComputeCommands.end(), emitterCommands.begin(),
                                                  emitterCommands.end());
   emitterCommands.clear();
   if ((VectorFieldInstance::lookup(VectorFieldInstance::ms_Data.fieldFlags, p_VectorFieldInstanceRef) & 0x08u) != 0u)
@@ -308,9 +314,9 @@ void releaseVectorFieldInstanceCommands(InstanceRef p_VectorFieldInstanceRef)
     const InstanceRef decayCommand =
         VectorFieldInstance::lookup(VectorFieldInstance::ms_Data.motionFieldDecayComputeCommandRef, p_VectorFieldInstanceRef);
     if (motionFieldCommand.isValid())
-      ms_MotionFieldComputeCommandPool.push_back(motionFieldCommand);
+      ms_FreeVFieldMFNoiseComputeCommands.push_back(motionFieldCommand);
     if (decayCommand.isValid())
-      ms_MotionFieldDecayComputeCommandPool.push_back(decayCommand);
+      ms_FreeVFieldMFDecayComputeCommands.push_back(decayCommand);
   }
 }
 } // namespace Internal

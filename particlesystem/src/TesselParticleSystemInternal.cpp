@@ -7,12 +7,13 @@
 #include "TesselRendererLogging.h"
 #include "TesselRendererMemory.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Tessel::ParticleSystem
 {
 Vector<uint32_t> ms_FreeOverLifetimeBufferOffsets;
-Vector<EngineRef> ms_ChangedEmitters;
+Vector<EngineRef> ms_DirtyEmitters;
 uint32_t ms_TotalParticleCount = 0u;
 uint8_t* ms_ParticleEmitterEmissionDataBufferMemory = nullptr;
 uint8_t* ms_ParticleEmitterSimulationDataBufferMemory = nullptr;
@@ -21,12 +22,14 @@ uint8_t* ms_ParticleEmitterSpriteRenderingFragmentDataBufferMemory = nullptr;
 uint32_t ms_ParticleEmitterRecordCapacity = 0u;
 Vector<uint32_t> ms_FreeParticleIndexBufferOffsets[PPT_COUNT];
 uint32_t ms_NextFreeParticleIndexBufferOffset = 0u;
-Tessel::Renderer::Foundation::String ms_MeshEmissionDataPath;
+Tessel::Renderer::Foundation::String ms_ParticleMeshDataPath;
 Tessel::Renderer::Foundation::String ms_MeshEmissionListName("default");
 
 namespace
 {
 bool g_Initialized = false;
+// The record pointers point into the particle system's mapped staging buffers.
+bool g_RecordsMapped = false;
 
 uint8_t* allocateRecords(uint32_t p_Capacity, uint32_t p_RecordSize)
 {
@@ -40,16 +43,16 @@ uint8_t* allocateRecords(uint32_t p_Capacity, uint32_t p_RecordSize)
 
 void freeRecords(uint8_t*& p_Memory)
 {
-  if (p_Memory != nullptr)
+  if (p_Memory != nullptr && !g_RecordsMapped)
     Tessel::Core::DefaultMemoryAllocator::deallocate(p_Memory);
   p_Memory = nullptr;
 }
 } // namespace
 
-void init(const char* p_GameRootPath)
+void initSharedState(const char* p_GameRootPath)
 {
   if (g_Initialized)
-    shutdown();
+    shutdownSharedState();
   const uint32_t capacity = Foundation::ObjectManagerBase<EmitterData>::ms_Data.m_Capacity;
   ms_FreeOverLifetimeBufferOffsets.clear();
   ms_FreeOverLifetimeBufferOffsets.reserve(capacity);
@@ -62,21 +65,26 @@ void init(const char* p_GameRootPath)
   ms_ParticleEmitterSpriteRenderingFragmentDataBufferMemory =
       allocateRecords(capacity, kSpriteRenderingFragmentDataRecordSize);
   ms_ParticleEmitterRecordCapacity = capacity;
-  ms_MeshEmissionDataPath = p_GameRootPath != nullptr ? p_GameRootPath : "";
-  ms_MeshEmissionDataPath.append("media-next/particle_mesh_data/");
-  ms_MeshEmissionDataPath.replace('\\', '/');
+  ms_ParticleMeshDataPath = p_GameRootPath != nullptr ? p_GameRootPath : "";
+  ms_ParticleMeshDataPath.append("media-next/particle_mesh_data/");
+  ms_ParticleMeshDataPath.replace('\\', '/');
   g_Initialized = true;
 }
 
-void shutdown()
+void shutdownSharedState()
 {
   freeRecords(ms_ParticleEmitterEmissionDataBufferMemory);
   freeRecords(ms_ParticleEmitterSimulationDataBufferMemory);
   freeRecords(ms_ParticleEmitterSpriteRenderingVertexDataBufferMemory);
   freeRecords(ms_ParticleEmitterSpriteRenderingFragmentDataBufferMemory);
+  ms_ParticleEmitterEmissionDataBufferMemory = nullptr;
+  ms_ParticleEmitterSimulationDataBufferMemory = nullptr;
+  ms_ParticleEmitterSpriteRenderingVertexDataBufferMemory = nullptr;
+  ms_ParticleEmitterSpriteRenderingFragmentDataBufferMemory = nullptr;
+  g_RecordsMapped = false;
   ms_ParticleEmitterRecordCapacity = 0u;
   ms_FreeOverLifetimeBufferOffsets.clear();
-  ms_ChangedEmitters.clear();
+  ms_DirtyEmitters.clear();
   ms_TotalParticleCount = 0u;
   Internal::resetParticleIndexRanges();
   g_Initialized = false;
@@ -85,6 +93,45 @@ void shutdown()
 bool isInitialized()
 {
   return g_Initialized;
+}
+
+namespace
+{
+void adoptRecords(uint8_t*& p_Current, uint8_t* p_Mapped, uint32_t p_Capacity, uint32_t p_RecordSize)
+{
+  if (p_Mapped != nullptr && p_Current != nullptr)
+    std::memcpy(p_Mapped, p_Current, size_t(std::min(p_Capacity, ms_ParticleEmitterRecordCapacity)) * p_RecordSize);
+  freeRecords(p_Current);
+  p_Current = p_Mapped;
+}
+} // namespace
+
+void adoptMappedRecordMemories(uint8_t* p_Emission, uint8_t* p_Simulation, uint8_t* p_SpriteVertex,
+                               uint8_t* p_SpriteFragment, uint32_t p_Capacity)
+{
+  adoptRecords(ms_ParticleEmitterEmissionDataBufferMemory, p_Emission, p_Capacity, kEmissionDataRecordSize);
+  adoptRecords(ms_ParticleEmitterSimulationDataBufferMemory, p_Simulation, p_Capacity, kSimulationDataRecordSize);
+  adoptRecords(ms_ParticleEmitterSpriteRenderingVertexDataBufferMemory, p_SpriteVertex, p_Capacity,
+               kSpriteRenderingVertexDataRecordSize);
+  adoptRecords(ms_ParticleEmitterSpriteRenderingFragmentDataBufferMemory, p_SpriteFragment, p_Capacity,
+               kSpriteRenderingFragmentDataRecordSize);
+  g_RecordsMapped = true;
+  // A record block that could not be mapped takes no writes.
+  const bool allMapped = p_Emission != nullptr && p_Simulation != nullptr && p_SpriteVertex != nullptr &&
+                         p_SpriteFragment != nullptr;
+  ms_ParticleEmitterRecordCapacity = allMapped ? p_Capacity : 0u;
+}
+
+void releaseMappedRecordMemories()
+{
+  if (!g_RecordsMapped)
+    return;
+  ms_ParticleEmitterEmissionDataBufferMemory = nullptr;
+  ms_ParticleEmitterSimulationDataBufferMemory = nullptr;
+  ms_ParticleEmitterSpriteRenderingVertexDataBufferMemory = nullptr;
+  ms_ParticleEmitterSpriteRenderingFragmentDataBufferMemory = nullptr;
+  ms_ParticleEmitterRecordCapacity = 0u;
+  g_RecordsMapped = false;
 }
 
 namespace Internal

@@ -66,16 +66,6 @@ void writeVectorFieldCreationValues(uint32_t p_Id)
   data.affectedEmitterRefs[p_Id].clear();
   data.emitterComputeCommandRefs[p_Id].clear();
 }
-
-// A command from the reuse list; the invalid Ref when the list is empty.
-InstanceRef popReusableCommand(InstanceRefList& p_Pool)
-{
-  if (p_Pool.empty())
-    return InstanceRef();
-  const InstanceRef command = p_Pool.back();
-  p_Pool.pop_back();
-  return command;
-}
 } // namespace
 
 InstanceRef VectorFieldInstance::create(EngineRef p_VectorField, Tessel::Foundation::Name32 p_Name, float p_LifetimeEnd,
@@ -168,7 +158,7 @@ void VectorFieldInstance::createInternalResources(RefList& p_Refs)
     if ((ms_Data.fieldFlags[id] & VectorFieldInstanceFlags::MotionField) != 0u)
     {
       // All 64 regions taken: the instance is not made rather than sharing a region.
-      if (!Internal::takeMotionFieldBufferOffset(vfieldInstRef))
+      if (!Internal::acquireMotionFieldBufferOffset(vfieldInstRef))
       {
         Tessel::Renderer::Logging::logMessage(Tessel::Renderer::Logging::kError,
                                               "No motion-field region left for vector field instance '%s'",
@@ -176,12 +166,7 @@ void VectorFieldInstance::createInternalResources(RefList& p_Refs)
         destroyResource(vfieldInstRef);
         continue;
       }
-      ms_Data.motionFieldDecayComputeCommandRef[id] = popReusableCommand(ms_MotionFieldDecayComputeCommandPool);
-      ms_Data.motionFieldComputeCommandRef[id] = popReusableCommand(ms_MotionFieldComputeCommandPool);
-      const bool needsNewCommands =
-          !ms_Data.motionFieldDecayComputeCommandRef[id].isValid() || !ms_Data.motionFieldComputeCommandRef[id].isValid();
-      if (needsNewCommands && Internal::createVectorFieldMotionFieldComputeCommands != nullptr)
-        Internal::createVectorFieldMotionFieldComputeCommands(vfieldInstRef);
+      Internal::createVectorFieldMotionFieldComputeCommands(vfieldInstRef);
     }
     VFR::StreamingSystem::addImageReference(ms_Data.volumeImageRef[id], vfieldInstRef);
     ms_Data.flags[id] |= VFR::kInternalResourcesCreatedFlag;

@@ -588,6 +588,8 @@ public:
   Foundation::Vector<glm::vec3> descColor;
   Foundation::Vector<float> descIntensity;
   Foundation::Vector<float> descFloats18To23[6];
+  // The sphere the debug lines draw around a point light.
+  Foundation::Vector<float> descSphereRadius;
   Foundation::Vector<glm::vec4> boundingSphere;
   Foundation::Vector<uint32_t> gpuIndex;
   Foundation::Vector<float> fade;

@@ -54,6 +54,10 @@ public:
 
   static void createInternalResources(RefList& p_Refs);
   static void destroyInternalResources(RefList& p_Refs);
+  // The material's data-block offset into the per-material dynamic offsets of both stages; a
+  // material without a block or a command without such a binding changes nothing. Needs the
+  // internal resources (they size the dynamic offsets).
+  static void writeMaterialDataOffsets(Ref p_DrawCommandRef);
   // Frees the dynamic-offset, bound-resource and vertex-buffer lists, then the slot.
   static void destroyResource(Ref p_Ref);
   static void destroy(Ref p_Ref) { destroyResource(p_Ref); }

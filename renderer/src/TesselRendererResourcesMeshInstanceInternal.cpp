@@ -83,20 +83,6 @@ void applySubMeshVisibility(Ref p_Ref)
   }
 }
 
-void writeMaterialDataOffsets(Ref p_DrawCommandRef)
-{
-  const int32_t offset = Material::getMaterialDataOffset(SOA_RES(DrawCommand, materialRef, p_DrawCommandRef));
-  if (offset == -1)
-    return;
-  const Foundation::Vector<uint8_t>& slots = SOA_RES(DrawCommand, dynamicOffsetSlots, p_DrawCommandRef);
-  Foundation::Vector<uint32_t>& offsets = SOA_RES(DrawCommand, dynamicOffsets, p_DrawCommandRef);
-  for (const uint32_t slot : {DrawUniformSlot::kPerMaterialVertex, DrawUniformSlot::kPerMaterialFragment})
-  {
-    if (slot >= slots.size() || slots[slot] == kNoDynamicOffsetSlot || slots[slot] >= offsets.size())
-      continue;
-    offsets[slots[slot]] = static_cast<uint32_t>(offset);
-  }
-}
 
 // Swaps the first occurrence out of the base pass's list; no match changes nothing.
 void unfileDrawCommand(Ref p_DrawCommandRef)
@@ -198,6 +184,21 @@ void destroyInstance(Ref p_Ref, RefList& p_OldCommands)
 }
 } // namespace MeshInstanceInternalDetail
 
+void DrawCommand::writeMaterialDataOffsets(Ref p_DrawCommandRef)
+{
+  const int32_t offset = Material::getMaterialDataOffset(SOA_RES(DrawCommand, materialRef, p_DrawCommandRef));
+  if (offset == -1)
+    return;
+  const Foundation::Vector<uint8_t>& slots = SOA_RES(DrawCommand, dynamicOffsetSlots, p_DrawCommandRef);
+  Foundation::Vector<uint32_t>& offsets = SOA_RES(DrawCommand, dynamicOffsets, p_DrawCommandRef);
+  for (const uint32_t slot : {DrawUniformSlot::kPerMaterialVertex, DrawUniformSlot::kPerMaterialFragment})
+  {
+    if (slot >= slots.size() || slots[slot] == kNoDynamicOffsetSlot || slots[slot] >= offsets.size())
+      continue;
+    offsets[slots[slot]] = static_cast<uint32_t>(offset);
+  }
+}
+
 void setDrawCommandScreenCoverage(Ref p_DrawCommandRef, float p_Coverage)
 {
   SOA_RES(DrawCommand, screenCoverage, p_DrawCommandRef) = p_Coverage;
@@ -217,7 +218,7 @@ void MeshInstance::createInternalResources(RefList& p_Refs)
   }
   DrawCommand::createInternalResources(newCommands);
   for (const Ref drawCommandRef : newCommands)
-    MeshInstanceInternalDetail::writeMaterialDataOffsets(drawCommandRef);
+    DrawCommand::writeMaterialDataOffsets(drawCommandRef);
 }
 
 void MeshInstance::destroyInternalResources(RefList& p_Refs)

@@ -395,12 +395,12 @@ TEST_F(EmitterDataPool, GpuRecordsByteForByte)
 TEST_F(EmitterDataPool, ChangedEmittersAreQueuedOncePerRewrite)
 {
   const Ref ref = create("queued");
-  PS::ms_ChangedEmitters.clear();
+  PS::ms_DirtyEmitters.clear();
   Emitter::setTint(ref, Tessel::Math2::Color{1.0f, 0.0f, 0.0f, 1.0f});
   Emitter::setFlowStrength(ref, 1.0f);
   Emitter::setLightRadius(ref, 10.0f);
   Emitter::setBurstCount(ref, 2u);
-  EXPECT_EQ(PS::ms_ChangedEmitters, (PS::Vector<Ref>{ref, ref, ref}));
+  EXPECT_EQ(PS::ms_DirtyEmitters, (PS::Vector<Ref>{ref, ref, ref}));
 }
 
 TEST_F(EmitterDataPool, SettersReachTheEffectComponentsOfTheirEffect)
@@ -464,7 +464,7 @@ TEST(ParticleManagerIndexRanges, SizeClassesRoundUpAndRangesAreNeverShared)
   EXPECT_EQ(c, 40u);
   // Shutdown empties the classes: a range given back before it is not handed out again.
   PS::Internal::releaseParticleIndexRange(16u, c);
-  PS::shutdown();
+  PS::shutdownSharedState();
   ASSERT_TRUE(PS::Internal::acquireParticleIndexRange(16u, c));
   ASSERT_TRUE(PS::Internal::acquireParticleIndexRange(16u, a));
   EXPECT_EQ(c, 0u);

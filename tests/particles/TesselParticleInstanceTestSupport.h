@@ -120,6 +120,16 @@ protected:
       PS::EmitterInstance::lookup(PS::EmitterInstance::ms_Data.resourceRefs[slot], p_Instance) = makeCommand(true);
   }
 
+  // Destroys the instances that were made as bare slots, without internal resources.
+  template <typename Pool>
+  static void destroyBareSlots()
+  {
+    const RR::RefList live(Pool::ms_ActiveRefs.begin(), Pool::ms_ActiveRefs.end());
+    for (const RR::Ref ref : live)
+      if (!Pool::areInternalResourcesCreated(ref))
+        Pool::destroyResource(ref);
+  }
+
   std::vector<uint8_t> m_UniformMemory;
   Tessel::Renderer::Testing::LogCapture m_Log;
 };

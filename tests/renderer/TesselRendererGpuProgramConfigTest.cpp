@@ -161,5 +161,7 @@ TEST_F(GpuProgramConfigTest, PoolExhaustionSkipsTheEntriesThatDoNotFit)
     programs += std::string(i == 0u ? "" : ", ") + "{\"name\": \"P" + std::to_string(i) + "\", \"fileName\": \"p.vert.glsl\"}";
   load("full.gpu_program_config.json", "{\"gpuPrograms\": [" + programs + "]}");
   EXPECT_EQ(GpuProgram::ms_LoadedGpuPrograms.size(), size_t(ShaderWorkspace::kPoolSize));
-  EXPECT_EQ(m_Log.count("'GpuProgram' resource pool exhausted (available Refs in total: 16)!", Logging::kError), 2u);
+  const std::string exhausted =
+      "'GpuProgram' resource pool exhausted (available Refs in total: " + std::to_string(ShaderWorkspace::kPoolSize) + ")!";
+  EXPECT_EQ(m_Log.count(exhausted, Logging::kError), 2u);
 }

@@ -1,4 +1,5 @@
 #include "TesselCoreApplication.h"
+#include "TesselCoreTimer.h"
 #include "TesselCoreGameMessageManager.h"
 #include "TesselCoreLevel.h"
 
@@ -208,9 +209,17 @@ void Application::setRenderWindowTitle(const Foundation::String& p_Title)
     m_Window->setTitle(p_Title);
 }
 
+ClockManager* Application::getClockManager()
+{
+  return ClockManager::getInstance();
+}
+
 bool Application::initRenderSystem(uint64_t, uint32_t, uint32_t)
 {
   CallTranscript::record("Application::initRenderSystem");
+  // The particle system reads its two time channels every frame: they exist before it starts.
+  // The game-time channel is the engine's own non-player clock; the real-time one is made here.
+  getClockManager()->createClock(Foundation::Name32(kParticleRealTimeClockName));
   if (m_Headless)
   {
     Renderer::init(true);

@@ -7,6 +7,8 @@ void Level::loadMeshEmissionEntries()
 {
   if (ms_MeshEmissionEntryCreator == nullptr)
     return;
+  if (ms_MeshEmissionListReader != nullptr)
+    m_MeshEmissionModels = ms_MeshEmissionListReader();
   ModelManager* models = ModelManager::getInstancePtr();
   for (Foundation::Name32 name : m_MeshEmissionModels)
   {

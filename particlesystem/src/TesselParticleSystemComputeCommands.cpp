@@ -1,0 +1,363 @@
+// The builders of the particle compute commands: one command of one kind with its program, its
+// bindings by name and its dispatch; the one clear-index-buffer command and its recording; the
+// destruction of commands and of the reuse lists.
+#include "TesselParticleSystem.h"
+
+#include "TesselRendererBufferPoolManager.h"
+#include "TesselRendererCommandBufferManagerVulkan.h"
+#include "TesselRendererComputeCommandDispatcher.h"
+#include "TesselRendererDebugMarkers.h"
+#include "TesselRendererLogging.h"
+#include "TesselRendererResourcesBuffer.h"
+#include "TesselRendererResourcesComputeCommand.h"
+#include "TesselRendererResourcesGpuProgram.h"
+#include "TesselRendererResourcesParticleData.h"
+#include "TesselRendererResourcesStaticMeshInstance.h"
+#include "TesselRendererUniformManager.h"
+#include "TesselRendererVulkanState.h"
+
+namespace Tessel::ParticleSystem
+{
+namespace RR = Tessel::Renderer::Resources;
+using Tessel::Renderer::Foundation::Name;
+
+const char* const kComputeProgramNames[PSS_COUNT] = {
+    "particle_return_to_pool.comp",   "particle_prepare_emission.comp",   "particle_emission.comp",
+    "particle_emission_mesh.comp",    "particle_prepare_simulation.comp", "particle_simulation.comp",
+    "particle_reset_index_counter.comp", "particle_reset_index_buffer.comp", "particle_prepare_rendering.comp",
+    "particle_force_field.comp",      "particle_vector_field.comp",       "particle_motion_field_decay.comp",
+    "particle_motion_field_noise.comp", "particle_motion_field.comp",     "particle_move_to_mesh.comp",
+    "particle_clear_index_buffer.comp"};
+
+namespace
+{
+constexpr uint32_t kPerViewBlockSize = 2048u;
+constexpr uint32_t kClearIndexBufferGroupCount = 62500u;
+
+// One command of a kind under its name with the program of its slot.
+CommandRef& createCommand(CommandRef& p_OutRef, const char* p_Name, ParticleShaderSlot p_Slot)
+{
+  p_OutRef = RR::ComputeCommand::create(Name(p_Name), ms_ComputePrograms[p_Slot]);
+  return p_OutRef;
+}
+
+// A whole storage buffer, or the first p_Range bytes of a uniform buffer, by binding name. A
+// command or buffer that cannot be used is reported and not bound.
+void bindBuffer(CommandRef p_Command, const char* p_BindingName, CommandRef p_BufferRef,
+                uint8_t p_UniformSlot = RR::kNoUniformSlot, uint32_t p_Range = RR::kWholeBufferRange)
+{
+  const Name bindingName(p_BindingName);
+  TESSELR_ASSERT(p_BufferRef.isValid());
+  if (!p_BufferRef.isValid() || !RR::ComputeCommand::isAlive(p_Command))
+    return;
+  RR::ComputeCommand::setBuffer(p_Command, bindingName, p_BufferRef, p_UniformSlot, p_Range, 0u);
+}
+
+void bindImage(CommandRef p_Command, const char* p_BindingName, CommandRef p_ImageRef, uint8_t p_Sampler)
+{
+  const Name bindingName(p_BindingName);
+  TESSELR_ASSERT(p_ImageRef.isValid());
+  if (!p_ImageRef.isValid() || !RR::ComputeCommand::isAlive(p_Command))
+    return;
+  RR::ComputeCommand::setImage(p_Command, bindingName, p_ImageRef, p_Sampler, 0u, 0u, 0u);
+}
+
+void bindPerInstance(CommandRef p_Command, uint32_t p_BlockSize)
+{
+  bindBuffer(p_Command, "PerInstance", Tessel::Renderer::UniformManager::ms_PerInstanceUniformBuffer,
+             RR::kComputePerInstanceUniformSlot, p_BlockSize);
+}
+
+void dispatchIndirectly(CommandRef p_Command)
+{
+  if (!RR::ComputeCommand::isAlive(p_Command))
+    return;
+  SOA_RES(RR::ComputeCommand, dispatchIndirectBufferRef, p_Command) = ms_ParticleDispatchIndirectBufferRef;
+  SOA_RES(RR::ComputeCommand, descFlags, p_Command) |= RR::kComputeIndirectFlag;
+}
+
+void dispatchGroups(CommandRef p_Command, uint32_t p_X, uint32_t p_Y, uint32_t p_Z)
+{
+  if (RR::ComputeCommand::isAlive(p_Command))
+    SOA_RES(RR::ComputeCommand, groupCount, p_Command) = glm::uvec3(p_X, p_Y, p_Z);
+}
+
+// The eight bindings of a mesh emission entry that the mesh kinds read.
+void bindMeshEmissionEntry(CommandRef p_Command, CommandRef p_MeshEmissionEntryRef)
+{
+  TESSELR_ASSERT(p_MeshEmissionEntryRef.isValid() && MeshEmissionEntry::isAlive(p_MeshEmissionEntryRef));
+  if (!MeshEmissionEntry::isAlive(p_MeshEmissionEntryRef))
+    return;
+  const MeshEmissionEntryData& entry = MeshEmissionEntry::ms_Data;
+  const uint32_t id = p_MeshEmissionEntryRef.d.id;
+  bindBuffer(p_Command, "IndexBuffer", entry.indexBufferRef[id]);
+  bindBuffer(p_Command, "VertexBuffer", entry.positionBufferRef[id]);
+  bindBuffer(p_Command, "UVBuffer", entry.uv0BufferRef[id]);
+  bindBuffer(p_Command, "NormalBuffer", entry.normalBufferRef[id]);
+  bindBuffer(p_Command, "BlendIndicesBuffer", entry.blendIndicesBufferRef[id]);
+  bindBuffer(p_Command, "BlendWeightsBuffer", entry.blendWeightsBufferRef[id]);
+  bindImage(p_Command, "albedoTex", entry.albedoImageRef[id], kLinearRepeatSampler);
+  bindBuffer(p_Command, "SkinningBuffer", Tessel::Renderer::BufferPoolManager::ms_SkinningBuffer);
+}
+
+// The direct commands that work on a motion-field block alone.
+CommandRef& createMotionFieldCommand(CommandRef& p_OutRef, const char* p_Name, ParticleShaderSlot p_Slot,
+                                     const glm::uvec3& p_Groups, uint32_t p_BlockSize)
+{
+  createCommand(p_OutRef, p_Name, p_Slot);
+  dispatchGroups(p_OutRef, p_Groups.x, p_Groups.y, p_Groups.z);
+  bindPerInstance(p_OutRef, p_BlockSize);
+  bindBuffer(p_OutRef, "MotionFieldBuffer", ms_MotionFieldBufferRef);
+  return p_OutRef;
+}
+
+// The emission bindings both emission variants share.
+void bindEmission(CommandRef p_Command)
+{
+  bindPerInstance(p_Command, 128u);
+  bindBuffer(p_Command, "ParticleIndexBuffer", ms_ParticleIndexBufferRef);
+  bindBuffer(p_Command, "FreeParticleIndexBuffer", ms_FreeParticleIndexBufferRef);
+  bindBuffer(p_Command, "ParticleBuffer", ms_ParticleBufferRef);
+  bindBuffer(p_Command, "ParticleExtensionBuffer", ms_ParticleExtensionBufferRef);
+  bindBuffer(p_Command, "ParticleEmitterEmissionDataBuffer", ms_ParticleEmitterEmissionDataBufferPool.buffer);
+}
+
+// The one-group commands that work on the instance's index lists.
+CommandRef& createIndexListCommand(CommandRef& p_OutRef, const char* p_Name, ParticleShaderSlot p_Slot,
+                                   uint32_t p_BlockSize, CommandRef p_IndirectArguments)
+{
+  createCommand(p_OutRef, p_Name, p_Slot);
+  bindPerInstance(p_OutRef, p_BlockSize);
+  bindBuffer(p_OutRef, "ParticleIndexBuffer", ms_ParticleIndexBufferRef);
+  if (p_IndirectArguments.isValid())
+    bindBuffer(p_OutRef, "DispatchIndirectBuffer", p_IndirectArguments);
+  return p_OutRef;
+}
+} // namespace
+
+namespace Internal
+{
+void createComputePrograms()
+{
+  for (uint32_t slot = 0u; slot < PSS_COUNT; ++slot)
+  {
+    const auto it = RR::GpuProgram::ms_NameResourceMap.find(Name(kComputeProgramNames[slot]).m_Hash);
+    ms_ComputePrograms[slot] = it != RR::GpuProgram::ms_NameResourceMap.end() ? it->second : CommandRef();
+    if (!ms_ComputePrograms[slot].isValid())
+      Tessel::Renderer::Logging::logMessage(Tessel::Renderer::Logging::kError,
+                                            "Particle compute program '%s' is not configured", kComputeProgramNames[slot]);
+  }
+}
+
+uint32_t getPoolSizeOfPoolType(uint32_t p_PoolType)
+{
+  return getParticlePoolSize(p_PoolType);
+}
+
+uint32_t getPoolTypeOfPoolSize(uint32_t p_PoolSize)
+{
+  uint32_t half = p_PoolSize >> 1u;
+  uint32_t sizeClass = 0u;
+  while (half >= 8u)
+  {
+    ++sizeClass;
+    half >>= 1u;
+  }
+  return sizeClass;
+}
+
+CommandRef& createClearIndexBufferComputeCommand(CommandRef& p_OutRef)
+{
+  createCommand(p_OutRef, "ParticleClearIndexBufferComputeCommand", PSS_CLEAR_INDEX_BUFFER);
+  dispatchGroups(p_OutRef, kClearIndexBufferGroupCount, 1u, 1u);
+  bindBuffer(p_OutRef, "ParticleIndexBuffer", ms_ParticleIndexBufferRef);
+  return p_OutRef;
+}
+
+CommandRef& createEmissionComputeCommand(CommandRef& p_OutRef)
+{
+  createCommand(p_OutRef, "ParticleEmissionComputeCommand", PSS_EMISSION);
+  bindEmission(p_OutRef);
+  dispatchIndirectly(p_OutRef);
+  return p_OutRef;
+}
+
+CommandRef& createMeshEmissionComputeCommand(CommandRef& p_OutRef, CommandRef p_MeshEmissionEntryRef)
+{
+  createCommand(p_OutRef, "ParticleEmissionComputeCommand", PSS_EMISSION_MESH);
+  bindEmission(p_OutRef);
+  bindMeshEmissionEntry(p_OutRef, p_MeshEmissionEntryRef);
+  dispatchIndirectly(p_OutRef);
+  return p_OutRef;
+}
+
+CommandRef& createMoveToMeshComputeCommand(CommandRef& p_OutRef, CommandRef p_MeshEmissionEntryRef)
+{
+  createCommand(p_OutRef, "ParticleMoveToMeshComputeCommand", PSS_MOVE_TO_MESH);
+  bindPerInstance(p_OutRef, 48u);
+  bindBuffer(p_OutRef, "ParticleIndexBuffer", ms_ParticleIndexBufferRef);
+  bindBuffer(p_OutRef, "ParticleBuffer", ms_ParticleBufferRef);
+  bindBuffer(p_OutRef, "ParticleExtensionBuffer", ms_ParticleExtensionBufferRef);
+  bindMeshEmissionEntry(p_OutRef, p_MeshEmissionEntryRef);
+  dispatchIndirectly(p_OutRef);
+  return p_OutRef;
+}
+
+CommandRef& createPrepareEmissionComputeCommand(CommandRef& p_OutRef)
+{
+  return createIndexListCommand(p_OutRef, "ParticlePrepareEmissionComputeCommand", PSS_PREPARE_EMISSION, 32u,
+                                ms_ParticleDispatchIndirectBufferRef);
+}
+
+CommandRef& createPrepareSimulationComputeCommand(CommandRef& p_OutRef)
+{
+  return createIndexListCommand(p_OutRef, "ParticlePrepareSimulationComputeCommand", PSS_PREPARE_SIMULATION, 16u,
+                                ms_ParticleDispatchIndirectBufferRef);
+}
+
+CommandRef& createPrepareRenderingComputeCommand(CommandRef& p_OutRef)
+{
+  return createIndexListCommand(p_OutRef, "ParticlePrepareRenderingComputeCommand", PSS_PREPARE_RENDERING, 16u,
+                                ms_ParticleDrawIndirectBufferRef);
+}
+
+CommandRef& createResetIndexCounterComputeCommand(CommandRef& p_OutRef)
+{
+  return createIndexListCommand(p_OutRef, "ParticleResetIndexCounterComputeCommand", PSS_RESET_INDEX_COUNTER, 16u,
+                                CommandRef());
+}
+
+CommandRef& createResetIndexBufferComputeCommand(CommandRef& p_OutRef)
+{
+  return createIndexListCommand(p_OutRef, "ParticleResetIndexBufferComputeCommand", PSS_RESET_INDEX_BUFFER, 16u,
+                                CommandRef());
+}
+
+CommandRef& createReturnToPoolComputeCommand(CommandRef& p_OutRef)
+{
+  createIndexListCommand(p_OutRef, "ParticleReturnToPoolComputeCommand", PSS_RETURN_TO_POOL, 16u, CommandRef());
+  bindBuffer(p_OutRef, "FreeParticleIndexBuffer", ms_FreeParticleIndexBufferRef);
+  dispatchIndirectly(p_OutRef);
+  return p_OutRef;
+}
+
+CommandRef& createSimulationComputeCommand(CommandRef& p_OutRef)
+{
+  using Tessel::Renderer::BufferPoolManager;
+  createCommand(p_OutRef, "ParticleSimulationComputeCommand", PSS_SIMULATION);
+  bindPerInstance(p_OutRef, 192u);
+  bindBuffer(p_OutRef, "PerView", Tessel::Renderer::UniformManager::ms_PerViewUniformBuffer, RR::kComputePerViewUniformSlot,
+             kPerViewBlockSize);
+  bindBuffer(p_OutRef, "FreeParticleIndexBuffer", ms_FreeParticleIndexBufferRef);
+  bindBuffer(p_OutRef, "ParticleIndexBuffer", ms_ParticleIndexBufferRef);
+  bindBuffer(p_OutRef, "ParticleBuffer", ms_ParticleBufferRef);
+  bindBuffer(p_OutRef, "ParticleExtensionBuffer", ms_ParticleExtensionBufferRef);
+  bindBuffer(p_OutRef, "ParticleEmitterSimulationDataBuffer", ms_ParticleEmitterSimulationDataBufferPool.buffer);
+  bindBuffer(p_OutRef, "OverLifetimeBuffer", ms_ParticleOverLifetimeBufferPool.buffer);
+  bindBuffer(p_OutRef, "SkinningBuffer", BufferPoolManager::ms_SkinningBuffer);
+  bindBuffer(p_OutRef, "LightsBuffer", ms_ParticleLightsBufferRef);
+  bindBuffer(p_OutRef, "materialDataBuffer", BufferPoolManager::ms_MaterialDataBuffer);
+  bindImage(p_OutRef, "depthBufferTex", ms_GBufferDepthImageRef, kNearestClampSampler);
+  bindImage(p_OutRef, "normalsTex", ms_GBufferNormalsImageRef, kNearestClampSampler);
+  bindImage(p_OutRef, "motionVectorsTex", ms_GBufferMotionVectorsImageRef, kNearestClampSampler);
+  dispatchIndirectly(p_OutRef);
+  return p_OutRef;
+}
+
+CommandRef& createSimulateFFieldEmitterComputeCommand(CommandRef& p_OutRef)
+{
+  createCommand(p_OutRef, "ParticleSimulateFFieldEmitterComputeCommand", PSS_FF_SIMULATION);
+  bindPerInstance(p_OutRef, 208u);
+  bindBuffer(p_OutRef, "ParticleIndexBuffer", ms_ParticleIndexBufferRef);
+  bindBuffer(p_OutRef, "ParticleBuffer", ms_ParticleBufferRef);
+  bindBuffer(p_OutRef, "ParticleExtensionBuffer", ms_ParticleExtensionBufferRef);
+  dispatchIndirectly(p_OutRef);
+  return p_OutRef;
+}
+
+CommandRef& createSimulateVFieldEmitterComputeCommand(CommandRef& p_OutRef)
+{
+  createCommand(p_OutRef, "ParticleSimulateVFieldEmitterComputeCommand", PSS_VF_SIMULATION);
+  bindPerInstance(p_OutRef, 144u);
+  bindBuffer(p_OutRef, "ParticleIndexBuffer", ms_ParticleIndexBufferRef);
+  bindBuffer(p_OutRef, "ParticleBuffer", ms_ParticleBufferRef);
+  bindBuffer(p_OutRef, "ParticleExtensionBuffer", ms_ParticleExtensionBufferRef);
+  bindBuffer(p_OutRef, "MotionFieldBuffer", ms_MotionFieldBufferRef);
+  dispatchIndirectly(p_OutRef);
+  return p_OutRef;
+}
+
+CommandRef& createSimulateFFieldMotionFieldComputeCommand(CommandRef& p_OutRef)
+{
+  return createMotionFieldCommand(p_OutRef, "ParticleSimulateFFieldMotionFieldComputeCommand", PSS_MF_SIMULATION,
+                                  glm::uvec3(32u, 1u, 1u), 112u);
+}
+
+CommandRef& createSimulateVFieldMFDecayComputeCommand(CommandRef& p_OutRef)
+{
+  return createMotionFieldCommand(p_OutRef, "ParticleSimulateVFieldMFDecayComputeCommand", PSS_MF_DECAY,
+                                  glm::uvec3(8u, 8u, 8u), 16u);
+}
+
+CommandRef& createSimulateVFieldMFNoiseComputeCommand(CommandRef& p_OutRef)
+{
+  return createMotionFieldCommand(p_OutRef, "ParticleSimulateVFieldMFNoiseComputeCommand", PSS_MF_NOISE,
+                                  glm::uvec3(8u, 8u, 8u), 32u);
+}
+
+void clearParticleIndexBuffer()
+{
+  const uint16_t commandBuffer = Tessel::Renderer::System::ms_CurrentPrimaryCommandBufferIndex;
+  Tessel::Renderer::DebugMarkers::writeMarker(commandBuffer, Name("ParticleClearIndexBuffer").m_Hash);
+  const uint32_t shaderReadWrite = RR::MemoryBarrierAccessFlags::kShaderRead | RR::MemoryBarrierAccessFlags::kShaderWrite;
+  RR::Internal::insertBufferMemoryBarrier(Tessel::Renderer::CommandBufferManagerVulkan::getCommandBuffer(commandBuffer),
+                                          ms_ParticleIndexBufferRef, shaderReadWrite, shaderReadWrite,
+                                          RR::MemoryBarrierPipelineStageFlags::kComputeShader,
+                                          RR::MemoryBarrierPipelineStageFlags::kComputeShader);
+  const CommandRefList commands{ms_ClearIndexBufferComputeCommandRef};
+  Tessel::Renderer::ComputeCommandDispatcher::dispatchComputeCommands(commands, commandBuffer);
+}
+
+void destroyComputeCommand(CommandRef p_CommandRef)
+{
+  if (!p_CommandRef.isValid() || !RR::ComputeCommand::isAlive(p_CommandRef))
+    return;
+  if (RR::ComputeCommand::areInternalResourcesCreated(p_CommandRef))
+  {
+    CommandRefList single{p_CommandRef};
+    RR::ComputeCommand::destroyInternalResources(single);
+  }
+  RR::ComputeCommand::destroyResource(p_CommandRef);
+}
+
+void destroySpareComputeCommands()
+{
+  CommandRefList spare;
+  const auto gather = [&spare](CommandRefList& p_List) {
+    spare.insert(spare.end(), p_List.begin(), p_List.end());
+    p_List.clear();
+  };
+  for (CommandRefList* list :
+       {&ms_FreePrepareEmissionComputeCommands, &ms_FreeEmissionComputeCommands, &ms_FreePrepareSimulationComputeCommands,
+        &ms_FreeSimulationComputeCommands, &ms_FreeReturnToPoolComputeCommands, &ms_FreeResetIndexCounterComputeCommands,
+        &ms_FreeResetIndexBufferComputeCommands, &ms_FreePrepareRenderingComputeCommands,
+        &ms_FreeFFieldEmitterComputeCommands, &ms_FreeFFieldMotionFieldComputeCommands,
+        &ms_FreeVFieldEmitterComputeCommands, &ms_FreeVFieldMFNoiseComputeCommands, &ms_FreeVFieldMFDecayComputeCommands})
+    gather(*list);
+  for (auto* map : {&ms_FreeMeshEmissionComputeCommands, &ms_FreeMoveToMeshComputeCommands})
+  {
+    for (auto& entry : *map)
+      gather(entry.second);
+    map->clear();
+  }
+  CommandRefList created;
+  for (const CommandRef command : spare)
+    if (command.isValid() && RR::ComputeCommand::isAlive(command) && RR::ComputeCommand::areInternalResourcesCreated(command))
+      created.push_back(command);
+  RR::ComputeCommand::destroyInternalResources(created);
+  for (const CommandRef command : spare)
+    if (command.isValid() && RR::ComputeCommand::isAlive(command))
+      RR::ComputeCommand::destroyResource(command);
+}
+} // namespace Internal
+} // namespace Tessel::ParticleSystem

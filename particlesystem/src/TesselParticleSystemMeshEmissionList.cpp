@@ -1,0 +1,127 @@
+// The mesh emission lists of the particle mesh data directory: the meshes particles may be
+// emitted from, one list shared by all levels and one for the level; and the watch's reaction
+// when one of them is written.
+#include "TesselParticleSystem.h"
+
+#include "TesselCoreLevel.h"
+#include "TesselParticleSystemEmitterInstance.h"
+#include "TesselParticleSystemMeshEmissionEntry.h"
+#include "TesselRendererFoundationJSONHelper.h"
+#include "TesselRendererLogging.h"
+
+#include <rapidjson/error/en.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace Tessel::ParticleSystem
+{
+using Tessel::Renderer::Logging::kWarning;
+using Tessel::Renderer::Logging::logMessage;
+
+namespace
+{
+// The whole file; false when it cannot be opened or read.
+bool readWholeFile(const char* p_Path, std::string& p_Text)
+{
+  std::ifstream file(p_Path, std::ios::binary);
+  if (!file)
+    return false;
+  p_Text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return !file.bad();
+}
+
+void loadList(const Tessel::Renderer::Foundation::String& p_Path, Internal::MeshEmissionList& p_Entries)
+{
+  std::string text;
+  if (readWholeFile(p_Path.c_str(), text))
+    Internal::parseMeshEmissionList(p_Path.c_str(), text.data(), text.size(), p_Entries);
+}
+
+std::vector<Tessel::Foundation::Name32> readLevelMeshEmissionModels()
+{
+  std::vector<Tessel::Foundation::Name32> models;
+  for (const Internal::MeshEmissionListEntry& entry : Internal::loadMeshEmissionList())
+    models.push_back(Tessel::Foundation::Name32(entry.meshName));
+  return models;
+}
+} // namespace
+
+namespace Internal
+{
+bool parseMeshEmissionList(const char* p_Path, const char* p_Text, size_t p_Size, MeshEmissionList& p_Entries)
+{
+  Tessel::Renderer::Foundation::JsonDocument document;
+  document.Parse<rapidjson::kParseCommentsFlag>(p_Text, p_Size);
+  if (document.HasParseError())
+  {
+    logMessage(kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", p_Path,
+               rapidjson::GetParseError_En(document.GetParseError()));
+    return false;
+  }
+  // Values of another shape are never read as what they are not: the list or entry is skipped.
+  if (!document.IsObject())
+  {
+    logMessage(kWarning, "Mesh emission list '%s' is not a JSON object: skipped", p_Path);
+    return true;
+  }
+  const auto meshes = document.FindMember("meshes");
+  if (meshes == document.MemberEnd())
+    return true;
+  if (!meshes->value.IsArray())
+  {
+    logMessage(kWarning, "Mesh emission list '%s': \"meshes\" is not an array: skipped", p_Path);
+    return true;
+  }
+  uint32_t index = 0u;
+  for (const auto& element : meshes->value.GetArray())
+  {
+    const bool named = element.IsObject() && element.HasMember("mesh_name") && element["mesh_name"].IsString();
+    if (!named)
+    {
+      logMessage(kWarning, "Mesh emission list '%s': entry %u has no \"mesh_name\" text: skipped", p_Path, index);
+      ++index;
+      continue;
+    }
+    const Tessel::Renderer::Foundation::Name meshName(element["mesh_name"].GetString());
+    MeshEmissionListEntry entry;
+    entry.meshName = meshName.m_Hash;
+    p_Entries.push_back(entry);
+    ++index;
+  }
+  return true;
+}
+
+MeshEmissionList loadMeshEmissionList()
+{
+  MeshEmissionList entries;
+  loadList(ms_ParticleMeshDataPath + "level_shared" + ".json", entries);
+  loadList(ms_ParticleMeshDataPath + ms_MeshEmissionListName + ".json", entries);
+  return entries;
+}
+
+void onMeshEmissionSourceChanged(const Tessel::Renderer::Foundation::String& p_Path)
+{
+  logMessage(Tessel::Renderer::Logging::kInfo,
+             "Mesh Emission Entry source file '%s' changed, searching for affected Emitters programs...", p_Path.c_str());
+  MeshEmissionEntries::destroyAll();
+  (void)loadMeshEmissionList();
+  Tessel::Core::LevelManager* levels = Tessel::Core::LevelManager::getInstance();
+  Tessel::Core::Level* level = levels != nullptr ? levels->getMainLevel() : nullptr;
+  if (level == nullptr)
+    return;
+  level->loadMeshEmissionEntries();
+  for (const CommandRef emitterInstRef : EmitterInstance::ms_ActiveRefs)
+    EmitterInstance::_resolveMeshEmissionEntries(emitterInstRef);
+  for (Tessel::Core::GameObjectComponent* component :
+       level->getGameObjectManager().getComponentArray(Tessel::Core::ParticleGpuEffectComponent::getComponentTypeName()))
+    static_cast<Tessel::Core::ParticleGpuEffectComponent*>(component)->updateEmitterInstances(true);
+}
+
+void installMeshEmissionListReader()
+{
+  Tessel::Core::Level::ms_MeshEmissionListReader = &readLevelMeshEmissionModels;
+}
+} // namespace Internal
+} // namespace Tessel::ParticleSystem

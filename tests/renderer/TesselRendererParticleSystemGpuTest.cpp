@@ -1,0 +1,630 @@
+// The particle system in the whole renderer on lavapipe with validation: its start with the
+// global buffers, lights and lists, the compute and draw commands of an emitter instance and
+// their reuse, the emission pass on the GPU, the particle lights, a configuration reload and the
+// shutdown. The renderer starts once per process; ctest runs each test on its own.
+
+#include "TesselCoreApplication.h"
+#include "TesselCoreTimer.h"
+#include "TesselParticleSystem.h"
+#include "TesselParticleSystemDefinitions.h"
+#include "TesselParticleSystemEmitter.h"
+#include "TesselParticleSystemEmitterInstance.h"
+#include "TesselRendererCommandBufferManagerVulkan.h"
+#include "TesselRendererComputeCommandDispatcher.h"
+#include "TesselRendererLogging.h"
+#include "TesselRendererResourceTypes.h"
+#include "TesselRendererResourcesBuffer.h"
+#include "TesselRendererResourcesComputeCommand.h"
+#include "TesselRendererResourcesDrawCommand.h"
+#include "TesselRendererResourcesGpuProgram.h"
+#include "TesselRendererResourcesMaterial.h"
+#include "TesselRendererResourcesParticleData.h"
+#include "TesselRendererSystem.h"
+#include "TesselRendererSystemFrame.h"
+#include "TesselRendererSystemReload.h"
+#include "TesselRendererSystemRenderProcess.h"
+#include "TesselRendererSystemVulkan.h"
+#include "TesselRendererUniformManager.h"
+#include "TesselRendererVulkanState.h"
+#include "support/TesselRendererLogCapture.h"
+#include "support/TesselRendererTemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace PS = Tessel::ParticleSystem;
+namespace RR = Tessel::Renderer::Resources;
+namespace System = Tessel::Renderer::System;
+using RName = Tessel::Renderer::Foundation::Name;
+using Tessel::Foundation::Name32;
+
+// Writes three lights into the frame slot the push names: record i at position (i, 1, 2).
+const char* const kLightWriterShader = R"(#version 450
+/* __PREPROCESSOR DEFINES__ */
+layout(local_size_x = 64, local_size_y = 1, local_size_z = 1) in;
+layout(binding = 0) uniform PerInstance { uint slot; uint count; uvec2 zero; } perInstance;
+layout(std430, binding = 1) buffer LightsBuffer { uint words[]; } lights;
+/* __DEBUG__ */
+void main()
+{
+  const uint light = gl_GlobalInvocationID.x;
+  const uint base = perInstance.slot * 321u;
+  if (light == 0u)
+    lights.words[base] = perInstance.count;
+  const uint record = base + 1u + light * 5u;
+  lights.words[record + 0u] = packHalf2x16(vec2(float(light), 1.0));
+  lights.words[record + 1u] = packHalf2x16(vec2(2.0, 40.0));
+  lights.words[record + 2u] = packHalf2x16(vec2(1.0, 0.5));
+  lights.words[record + 3u] = packHalf2x16(vec2(0.25, 3.0));
+  lights.words[record + 4u] = packHalf2x16(vec2(12.0, 0.0));
+}
+)";
+
+class ParticleSystemLifecycleGpuTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    if (System::ms_Initialized)
+      GTEST_SKIP() << "the renderer starts once per process; run this test on its own";
+    ASSERT_TRUE(m_Directory.copyRendererDataOfWorkingDirectory()) << "run from the data directory";
+    m_Directory.writeFile("settings.vulkan.json", R"({
+  "validation_enabled": true,
+  "renderer_config": "simple",
+  "material_pass_config": "simple",
+  "gpu_program_config": "vulkan",
+  "backbuffer_size": [320, 180],
+  "quality_settings": "high"
+})");
+    addLightWriterProgram();
+    m_PreviousDirectory = std::filesystem::current_path();
+    std::filesystem::current_path(m_Directory.path());
+    System::init(false, 2u);
+    ASSERT_TRUE(System::ms_Initialized);
+    if (!Tessel::Renderer::SystemVulkan::isInitialized())
+      GTEST_SKIP() << "no Vulkan device";
+    ASSERT_TRUE(System::initRenderProcess());
+    Tessel::Core::ClockManager::getInstance()->createClock(Name32(Tessel::Core::Application::kParticleRealTimeClockName));
+    PS::DefinitionCapacities capacities;
+    capacities.emitters = 16u;
+    capacities.effects = 4u;
+    capacities.forceFields = 4u;
+    capacities.vectorFields = 4u;
+    PS::initDefinitions(capacities, "");
+    m_Started = true;
+  }
+
+  void TearDown() override
+  {
+    if (m_Started)
+    {
+      PS::shutdown();
+      PS::shutdownDefinitions(true);
+      System::shutdown();
+      Tessel::Renderer::Logging::init();
+      EXPECT_EQ(m_Log.count("[Vulkan Debug Layer]"), 0u);
+    }
+    if (!m_PreviousDirectory.empty())
+      std::filesystem::current_path(m_PreviousDirectory);
+  }
+
+  void addLightWriterProgram()
+  {
+    const std::filesystem::path config = m_Directory.path() / "config" / "vulkan.gpu_program_config.json";
+    std::ifstream in(config);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t end = text.rfind("}\n  ]");
+    text.insert(end + 1u, ",\n    { \"name\": \"particle_test_light_writer.comp\", \"fileName\": "
+                          "\"particles/particle_test_light_writer.comp.glsl\" }");
+    std::ofstream(config) << text;
+    m_Directory.writeFile("assets/shaders/particles/particle_test_light_writer.comp.glsl", kLightWriterShader);
+  }
+
+  // The shipped frame has no volumetrics pass: its absence is the only assertion sprite draw
+  // commands may report.
+  void expectOnlyTheMissingVolumetricsReported() const
+  {
+    EXPECT_EQ(m_Log.count("ASSERT HIT"), m_Log.count("ASSERT HIT: 'renderPassRef.isValid()'"));
+  }
+
+  // A sprite emitter on the renderer's default cube, with its pool size.
+  Tessel::Foundation::Ref makeEmitter(const char* p_Name, uint32_t p_PoolSize)
+  {
+    const Tessel::Foundation::Ref emitter = PS::Emitter::create(Name32(p_Name));
+    // A sprite style names the default plane; the test draws its sprites on the cube instead.
+    PS::Emitter::setRenderStyle(emitter, 1u);
+    PS::Emitter::setModelName(emitter, Name32("renderer_default_cube"));
+    PS::Emitter::setPoolSize(emitter, p_PoolSize);
+    return emitter;
+  }
+  static RR::Ref createInstance(Tessel::Foundation::Ref p_Emitter)
+  {
+    return PS::EmitterInstance::create(p_Emitter, Name32("gpu_test_instance"), -1.0f, 0xFFFFu, 0xFFFFu, nullptr, nullptr,
+                                       false);
+  }
+  static RR::Ref command(RR::Ref p_Instance, PS::EmitterInstanceRefSlot::Enum p_Slot)
+  {
+    return PS::EmitterInstance::ms_Data.resourceRefs[p_Slot][p_Instance.d.id];
+  }
+
+  // Records into a command buffer of its own that the particle code sees as the frame's, then
+  // submits it and waits.
+  static void record(const std::function<void(VkCommandBuffer)>& p_Record)
+  {
+    namespace Vulkan = Tessel::Renderer::Vulkan;
+    const uint16_t entry = Vulkan::allocatePrimaryCommandBuffer(true);
+    ASSERT_TRUE(Vulkan::beginPrimaryCommandBuffer(entry));
+    const uint16_t previous = System::ms_CurrentPrimaryCommandBufferIndex;
+    System::ms_CurrentPrimaryCommandBufferIndex = entry;
+    p_Record(Tessel::Renderer::CommandBufferManagerVulkan::getCommandBuffer(entry));
+    System::ms_CurrentPrimaryCommandBufferIndex = previous;
+    ASSERT_TRUE(Vulkan::endPrimaryCommandBuffer(entry));
+    ASSERT_TRUE(Vulkan::submitAndWait(entry, true));
+    Vulkan::releasePrimaryCommandBuffer(entry);
+  }
+
+  // p_Size bytes of a device buffer from p_Offset, after the compute work before it.
+  std::vector<uint8_t> readBack(RR::Ref p_Buffer, uint32_t p_Offset, uint32_t p_Size)
+  {
+    const RR::Ref target = RR::Buffer::createResource(RName("ParticleTestReadBack"));
+    SOA_RES(RR::Buffer, descBufferType, target) = RR::BufferType::kStorage;
+    SOA_RES(RR::Buffer, descSizeInBytes, target) = p_Size;
+    SOA_RES(RR::Buffer, descMemoryPoolType, target) = uint8_t(Tessel::Renderer::Memory::GpuMemoryUsage::kReadBackBuffers);
+    SOA_RES(RR::Buffer, descMemoryPoolTag, target) = uint8_t(Tessel::Renderer::Memory::GpuMemoryLifetime::kVolatile);
+    RR::RefList list{target};
+    RR::Buffer::createInternalResources(list);
+    record([&](VkCommandBuffer p_CommandBuffer) {
+      VkMemoryBarrier barrier{VK_STRUCTURE_TYPE_MEMORY_BARRIER, nullptr,
+                              VK_ACCESS_SHADER_WRITE_BIT | VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_TRANSFER_READ_BIT};
+      vkCmdPipelineBarrier(p_CommandBuffer, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT | VK_PIPELINE_STAGE_TRANSFER_BIT,
+                           VK_PIPELINE_STAGE_TRANSFER_BIT, 0u, 1u, &barrier, 0u, nullptr, 0u, nullptr);
+      Tessel::Renderer::CommandBufferManagerVulkan::copyBuffer(System::ms_CurrentPrimaryCommandBufferIndex, p_Buffer, target,
+                                                               p_Offset, 0u, p_Size);
+    });
+    std::vector<uint8_t> bytes(p_Size);
+    const void* mapped = RR::Buffer::getMappedMemory(target);
+    if (mapped != nullptr)
+      std::memcpy(bytes.data(), mapped, p_Size);
+    RR::Buffer::destroyInternalResources(list);
+    RR::Buffer::destroyResource(target);
+    return bytes;
+  }
+  static uint32_t word(const std::vector<uint8_t>& p_Bytes, size_t p_Index)
+  {
+    uint32_t value = 0u;
+    std::memcpy(&value, p_Bytes.data() + p_Index * 4u, 4u);
+    return value;
+  }
+  // The live resources of every type, by type id.
+  static std::map<uint32_t, size_t> resourceCounts()
+  {
+    return {{RR::ResourceType::kBuffer, RR::Buffer::ms_ActiveRefs.size()},
+            {RR::ResourceType::kComputeCommand, RR::ComputeCommand::ms_ActiveRefs.size()},
+            {RR::ResourceType::kDrawCommand, RR::DrawCommand::ms_ActiveRefs.size()},
+            {RR::ResourceType::kLight, RR::Light::ms_ActiveRefs.size()},
+            {RR::ResourceType::kParticleEmitterInstance, PS::EmitterInstance::ms_ActiveRefs.size()}};
+  }
+
+  Tessel::Renderer::Testing::TemporaryDirectory m_Directory{"tessel-particle-system"};
+  std::filesystem::path m_PreviousDirectory;
+  Tessel::Renderer::Testing::LogCapture m_Log;
+  bool m_Started = false;
+};
+} // namespace
+
+TEST_F(ParticleSystemLifecycleGpuTest, StartMakesBuffersListsAndLightsAndShutdownGivesEverythingBack)
+{
+  const std::map<uint32_t, size_t> before = resourceCounts();
+  ASSERT_TRUE(PS::init());
+  EXPECT_EQ(m_Log.count("Initializing Particle System...", Tessel::Renderer::Logging::kInfo), 1u);
+
+  struct Row
+  {
+    const RR::Ref* buffer;
+    const char* name;
+    uint32_t size;
+    uint8_t type;
+    bool mapped;
+  };
+  const Row rows[] = {
+      {&PS::ms_FreeParticleIndexBufferRef, "FreeParticleIndexBuffer", 4000004u, RR::BufferType::kStorage, false},
+      {&PS::ms_ParticleIndexBufferRef, "ParticleIndexBuffer", 16000000u, RR::BufferType::kStorage, false},
+      {&PS::ms_ParticleBufferRef, "ParticleBuffer", 48000000u, RR::BufferType::kStorage, false},
+      {&PS::ms_ParticleExtensionBufferRef, "ParticleExtensionBuffer", 32000000u, RR::BufferType::kStorage, false},
+      {&PS::ms_ParticleDispatchIndirectBufferRef, "ParticleDispatchIndirectBuffer", 32768u, RR::BufferType::kIndirect, false},
+      {&PS::ms_ParticleDrawIndirectBufferRef, "ParticleDrawIndirectBuffer", 40960u, RR::BufferType::kIndirect, false},
+      {&PS::ms_MotionFieldBufferRef, "MotionFieldBuffer", 16777216u, RR::BufferType::kStorage, false},
+      {&PS::ms_ParticleLightsBufferRef, "LightsBuffer", 2568u, RR::BufferType::kStorage, true},
+      {&PS::ms_ParticleOverLifetimeBufferPool.buffer, "OverLifetimeBuffer", 16u * 1536u, RR::BufferType::kStorage, false},
+      {&PS::ms_ParticleEmitterEmissionDataBufferPool.buffer, "ParticleEmitterEmissionDataBuffer", 16u * 160u,
+       RR::BufferType::kStorage, false},
+      {&PS::ms_ParticleEmitterSpriteRenderingFragmentDataBufferPool.buffer,
+       "ParticleEmitterSpriteRenderingFragmentDataBuffer", 16u * 112u, RR::BufferType::kStorage, false},
+      {&PS::ms_ParticleEmitterSpriteRenderingFragmentDataBufferPool.stagingBuffer, "InternalStagingBuffer", 16u * 112u,
+       RR::BufferType::kStorage, true},
+  };
+  for (const Row& row : rows)
+  {
+    ASSERT_TRUE(RR::Buffer::isAlive(*row.buffer)) << row.name;
+    EXPECT_EQ(SOA_RES(RR::Buffer, name, *row.buffer), RName(row.name).m_Hash) << row.name;
+    EXPECT_EQ(SOA_RES(RR::Buffer, descSizeInBytes, *row.buffer), row.size) << row.name;
+    EXPECT_EQ(SOA_RES(RR::Buffer, descBufferType, *row.buffer), row.type) << row.name;
+    EXPECT_EQ(SOA_RES(RR::Buffer, vulkanGpuMemoryAllocationInfo, *row.buffer).mappedData != nullptr, row.mapped) << row.name;
+  }
+  EXPECT_NE(PS::ms_ParticleLightsBufferMemory, nullptr);
+  EXPECT_NE(PS::ms_ParticleOverLifetimeBufferMemory, nullptr);
+  EXPECT_NE(PS::ms_ParticleEmitterEmissionDataBufferMemory, nullptr);
+
+  // Every particle index is free, the last one on top; the index lists start empty.
+  const std::vector<uint8_t> freeIndices = readBack(PS::ms_FreeParticleIndexBufferRef, 0u, 4000004u);
+  ASSERT_EQ(freeIndices.size(), 4000004u);
+  uint32_t wrong = 0u;
+  for (uint32_t j = 1u; j <= PS::PS_MAX_PARTICLE_COUNT; ++j)
+    wrong += word(freeIndices, j) == PS::PS_MAX_PARTICLE_COUNT - j ? 0u : 1u;
+  EXPECT_EQ(word(freeIndices, 0u), PS::PS_MAX_PARTICLE_COUNT);
+  EXPECT_EQ(wrong, 0u);
+  const std::vector<uint8_t> dispatch = readBack(PS::ms_ParticleDispatchIndirectBufferRef, 0u, 32768u);
+  EXPECT_EQ(std::count(dispatch.begin(), dispatch.end(), uint8_t(0u)), 32768);
+
+  ASSERT_EQ(PS::ms_FreeIndirectBufferOffsets.size(), 2048u);
+  EXPECT_EQ(PS::ms_FreeIndirectBufferOffsets.front(), 8188u);
+  EXPECT_EQ(PS::ms_FreeIndirectBufferOffsets.back(), 0u);
+  ASSERT_EQ(PS::ms_FreeOverLifetimeBufferOffsets.size(), 16u);
+  EXPECT_EQ(PS::ms_FreeOverLifetimeBufferOffsets.back(), 0u);
+  ASSERT_EQ(PS::ms_FreeMotionFieldBufferOffsets.size(), 64u);
+  EXPECT_EQ(PS::ms_FreeMotionFieldBufferOffsets.front(), 63u * 65536u);
+
+  for (const RR::Ref light : PS::ms_ParticleLightRefs)
+  {
+    ASSERT_TRUE(RR::Light::isAlive(light));
+    EXPECT_EQ(SOA_RES(RR::Light, name, light), RName("ParticleLight").m_Hash);
+    EXPECT_EQ(SOA_RES(RR::Light, descIntensity, light), 0.0f);
+    EXPECT_EQ(SOA_RES(RR::Light, descRange, light), 250.0f);
+    EXPECT_EQ(SOA_RES(RR::Light, descColor, light), glm::vec3(1.0f));
+    EXPECT_EQ(SOA_RES(RR::Light, descPosition, light), glm::vec3(0.0f));
+    EXPECT_EQ(SOA_RES(RR::Light, descSphereRadius, light), 30.0f);
+  }
+  EXPECT_EQ(RR::Light::findByName(RName("ParticleLight")), PS::ms_ParticleLightRefs[63]);
+
+  const RR::Ref clear = PS::ms_ClearIndexBufferComputeCommandRef;
+  ASSERT_TRUE(RR::ComputeCommand::isAlive(clear));
+  EXPECT_TRUE(RR::ComputeCommand::areInternalResourcesCreated(clear));
+  EXPECT_EQ(SOA_RES(RR::ComputeCommand, groupCount, clear), glm::uvec3(62500u, 1u, 1u));
+  EXPECT_EQ(SOA_RES(RR::ComputeCommand, descFlags, clear), 0u);
+  for (uint32_t slot = 0u; slot < PS::PSS_COUNT; ++slot)
+    EXPECT_TRUE(RR::GpuProgram::isAlive(PS::ms_ComputePrograms[slot])) << PS::kComputeProgramNames[slot];
+
+  // An instance lives and goes; shutdown then gives back every buffer, command and light.
+  const RR::Ref instance = createInstance(makeEmitter("shutdown_emitter", 64u));
+  ASSERT_TRUE(PS::EmitterInstance::isAlive(instance));
+  PS::shutdown();
+  EXPECT_EQ(m_Log.count("Shutting down Particle System...", Tessel::Renderer::Logging::kInfo), 1u);
+  EXPECT_EQ(resourceCounts(), before);
+  EXPECT_EQ(PS::ms_FreeIndirectBufferOffsets.size(), 2048u);
+  EXPECT_EQ(PS::ms_FreeMotionFieldBufferOffsets.size(), 64u);
+  EXPECT_EQ(PS::ms_ParticleLightsBufferMemory, nullptr);
+  EXPECT_EQ(PS::ms_TotalParticleCount, 0u);
+  for (const RR::Ref light : PS::ms_ParticleLightRefs)
+    EXPECT_FALSE(light.isValid());
+  expectOnlyTheMissingVolumetricsReported();
+}
+
+// One table over the builders: each command runs the program of its slot, binds its buffers by
+// name and dispatches directly (with its group counts) or indirectly from the dispatch buffer.
+TEST_F(ParticleSystemLifecycleGpuTest, BuildersGiveEachCommandItsProgramBindingsAndDispatch)
+{
+  ASSERT_TRUE(PS::init());
+  using Builder = RR::Ref& (*)(RR::Ref&);
+  struct Case
+  {
+    const char* name;
+    Builder build;
+    PS::ParticleShaderSlot slot;
+    bool indirect;
+    glm::uvec3 groups;
+    size_t bindings;
+    RR::Ref dispatchArguments;
+  };
+  const RR::Ref none;
+  const Case cases[] = {
+      {"ParticleClearIndexBufferComputeCommand", &PS::Internal::createClearIndexBufferComputeCommand,
+       PS::PSS_CLEAR_INDEX_BUFFER, false, {62500u, 1u, 1u}, 1u, none},
+      {"ParticleEmissionComputeCommand", &PS::Internal::createEmissionComputeCommand, PS::PSS_EMISSION, true, {1u, 1u, 1u}, 6u, none},
+      {"ParticlePrepareEmissionComputeCommand", &PS::Internal::createPrepareEmissionComputeCommand,
+       PS::PSS_PREPARE_EMISSION, false, {1u, 1u, 1u}, 3u, PS::ms_ParticleDispatchIndirectBufferRef},
+      {"ParticlePrepareSimulationComputeCommand", &PS::Internal::createPrepareSimulationComputeCommand,
+       PS::PSS_PREPARE_SIMULATION, false, {1u, 1u, 1u}, 3u, PS::ms_ParticleDispatchIndirectBufferRef},
+      {"ParticlePrepareRenderingComputeCommand", &PS::Internal::createPrepareRenderingComputeCommand,
+       PS::PSS_PREPARE_RENDERING, false, {1u, 1u, 1u}, 3u, PS::ms_ParticleDrawIndirectBufferRef},
+      {"ParticleSimulationComputeCommand", &PS::Internal::createSimulationComputeCommand, PS::PSS_SIMULATION, true,
+       {1u, 1u, 1u}, 14u, none},
+      {"ParticleReturnToPoolComputeCommand", &PS::Internal::createReturnToPoolComputeCommand, PS::PSS_RETURN_TO_POOL,
+       true, {1u, 1u, 1u}, 3u, none},
+      {"ParticleResetIndexCounterComputeCommand", &PS::Internal::createResetIndexCounterComputeCommand,
+       PS::PSS_RESET_INDEX_COUNTER, false, {1u, 1u, 1u}, 2u, none},
+      {"ParticleResetIndexBufferComputeCommand", &PS::Internal::createResetIndexBufferComputeCommand,
+       PS::PSS_RESET_INDEX_BUFFER, false, {1u, 1u, 1u}, 2u, none},
+      {"ParticleSimulateFFieldEmitterComputeCommand", &PS::Internal::createSimulateFFieldEmitterComputeCommand,
+       PS::PSS_FF_SIMULATION, true, {1u, 1u, 1u}, 4u, none},
+      {"ParticleSimulateVFieldEmitterComputeCommand", &PS::Internal::createSimulateVFieldEmitterComputeCommand,
+       PS::PSS_VF_SIMULATION, true, {1u, 1u, 1u}, 5u, none},
+      {"ParticleSimulateFFieldMotionFieldComputeCommand", &PS::Internal::createSimulateFFieldMotionFieldComputeCommand,
+       PS::PSS_MF_SIMULATION, false, {32u, 1u, 1u}, 2u, none},
+      {"ParticleSimulateVFieldMFDecayComputeCommand", &PS::Internal::createSimulateVFieldMFDecayComputeCommand,
+       PS::PSS_MF_DECAY, false, {8u, 8u, 8u}, 2u, none},
+      {"ParticleSimulateVFieldMFNoiseComputeCommand", &PS::Internal::createSimulateVFieldMFNoiseComputeCommand,
+       PS::PSS_MF_NOISE, false, {8u, 8u, 8u}, 2u, none},
+  };
+  const RR::Ref perInstance = Tessel::Renderer::UniformManager::ms_PerInstanceUniformBuffer;
+  RR::RefList built;
+  for (const Case& c : cases)
+  {
+    RR::Ref made;
+    const RR::Ref& returned = c.build(made);
+    EXPECT_EQ(&returned, &made) << c.name;
+    ASSERT_TRUE(RR::ComputeCommand::isAlive(made)) << c.name;
+    built.push_back(made);
+    EXPECT_EQ(SOA_RES(RR::ComputeCommand, name, made), RName(c.name).m_Hash);
+    const RR::Ref pipeline = SOA_RES(RR::ComputeCommand, pipelineRef, made);
+    ASSERT_TRUE(RR::Pipeline::isAlive(pipeline)) << c.name;
+    EXPECT_EQ(SOA_RES(RR::Pipeline, descComputeGpuProgramRef, pipeline), PS::ms_ComputePrograms[c.slot]) << c.name;
+    EXPECT_EQ(SOA_RES(RR::ComputeCommand, descFlags, made), c.indirect ? 1u : 0u) << c.name;
+    EXPECT_EQ(SOA_RES(RR::ComputeCommand, groupCount, made), c.groups) << c.name;
+    EXPECT_EQ(SOA_RES(RR::ComputeCommand, dispatchIndirectOffset, made), 0xFFFFFFFFu) << c.name;
+    EXPECT_EQ(SOA_RES(RR::ComputeCommand, dispatchIndirectBufferRef, made),
+              c.indirect ? PS::ms_ParticleDispatchIndirectBufferRef : RR::Ref())
+        << c.name;
+    const auto& bindings = SOA_RES(RR::ComputeCommand, boundResources, made);
+    EXPECT_EQ(bindings.size(), c.bindings) << c.name << ": every binding found in the program";
+    bool perInstanceBound = false;
+    bool argumentsBound = !c.dispatchArguments.isValid();
+    for (const RR::BoundResource& bound : bindings)
+    {
+      perInstanceBound = perInstanceBound || (bound.resourceRef == perInstance && bound.uniformSlot == RR::kComputePerInstanceUniformSlot);
+      argumentsBound = argumentsBound || bound.resourceRef == c.dispatchArguments;
+      // The prepare-rendering command never binds the dispatch buffer.
+      if (c.slot == PS::PSS_PREPARE_RENDERING)
+      {
+        EXPECT_NE(bound.resourceRef, PS::ms_ParticleDispatchIndirectBufferRef);
+      }
+    }
+    EXPECT_EQ(perInstanceBound, c.slot != PS::PSS_CLEAR_INDEX_BUFFER) << c.name;
+    EXPECT_TRUE(argumentsBound) << c.name;
+  }
+  RR::ComputeCommand::createInternalResources(built);
+  for (const RR::Ref made : built)
+    PS::Internal::destroyComputeCommand(made);
+  expectOnlyTheMissingVolumetricsReported();
+}
+
+// An emitter instance gets its seven compute commands and, per accepted particle material pass
+// of its two materials, one draw command with its own prepare-rendering command; a later
+// instance takes the commands the first gave back.
+TEST_F(ParticleSystemLifecycleGpuTest, EmitterInstanceGetsItsCommandsAndReusesReleasedOnes)
+{
+  ASSERT_TRUE(PS::init());
+  const Tessel::Foundation::Ref emitter = makeEmitter("sprite_emitter", 64u);
+  const RR::Ref first = createInstance(emitter);
+  ASSERT_TRUE(PS::EmitterInstance::isAlive(first));
+  using Slot = PS::EmitterInstanceRefSlot::Enum;
+  const Slot kinds[] = {Slot::PrepareEmissionCommand, Slot::EmissionCommand, Slot::PrepareSimulationCommand,
+                        Slot::SimulationCommand, Slot::ReturnToPoolCommand, Slot::ResetIndexCounterCommand,
+                        Slot::ResetIndexBufferCommand};
+  std::vector<RR::Ref> firstCommands;
+  for (const Slot kind : kinds)
+  {
+    const RR::Ref made = command(first, kind);
+    ASSERT_TRUE(RR::ComputeCommand::isAlive(made)) << kind;
+    EXPECT_TRUE(RR::ComputeCommand::areInternalResourcesCreated(made)) << kind;
+    firstCommands.push_back(made);
+  }
+  EXPECT_FALSE(command(first, Slot::MoveToMeshCommand).isValid());
+  EXPECT_EQ(SOA_RES(RR::ComputeCommand, dispatchIndirectOffset, command(first, Slot::SimulationCommand)), 0u);
+
+  // "particle_sprite" and "polygon_complexity_particle_sprite", one particle pass each.
+  const auto& drawCommands = PS::EmitterInstance::ms_Data.drawCommandRefs[first.d.id];
+  const auto& prepareCommands = PS::EmitterInstance::ms_Data.prepareRenderingCommandRefs[first.d.id];
+  ASSERT_EQ(drawCommands.size(), 2u);
+  ASSERT_EQ(prepareCommands.size(), 2u);
+  const char* materials[2] = {"particle_sprite", "polygon_complexity_particle_sprite"};
+  for (size_t i = 0u; i < drawCommands.size(); ++i)
+  {
+    const RR::Ref draw = drawCommands[i];
+    ASSERT_TRUE(RR::DrawCommand::isAlive(draw));
+    EXPECT_EQ(SOA_RES(RR::DrawCommand, materialRef, draw), RR::Material::findByName(RName(materials[i])));
+    EXPECT_EQ(SOA_RES(RR::DrawCommand, descFlags, draw) & 2u, 2u);
+    EXPECT_EQ(SOA_RES(RR::DrawCommand, drawIndirectBufferRef, draw), PS::ms_ParticleDrawIndirectBufferRef);
+    EXPECT_EQ(SOA_RES(RR::DrawCommand, emitterInstanceRef, draw), first);
+    EXPECT_GT(SOA_RES(RR::DrawCommand, indexCount, draw), 0u);
+    const uint16_t base = SOA_RES(RR::DrawCommand, baseMaterialPassIndex, draw);
+    ASSERT_LT(base, PS::ms_ParticleDrawCommandsPerMaterialPass.size());
+    const auto& pairs = PS::ms_ParticleDrawCommandsPerMaterialPass[base];
+    EXPECT_NE(std::find(pairs.begin(), pairs.end(), std::make_pair(prepareCommands[i], draw)), pairs.end());
+  }
+
+  PS::EmitterInstance::release(first);
+  EXPECT_EQ(PS::ms_FreePrepareRenderingComputeCommands.size(), 2u);
+  for (const auto& pairs : PS::ms_ParticleDrawCommandsPerMaterialPass)
+    EXPECT_TRUE(pairs.empty());
+  const size_t computeCommands = RR::ComputeCommand::ms_ActiveRefs.size();
+  const RR::Ref second = createInstance(emitter);
+  ASSERT_TRUE(PS::EmitterInstance::isAlive(second));
+  EXPECT_EQ(RR::ComputeCommand::ms_ActiveRefs.size(), computeCommands) << "no compute command is built";
+  for (size_t k = 0u; k < std::size(kinds); ++k)
+    EXPECT_EQ(command(second, kinds[k]), firstCommands[k]) << kinds[k];
+  EXPECT_TRUE(PS::ms_FreePrepareRenderingComputeCommands.empty());
+
+  // Each render style and its flags choose the materials; trails draw without indices.
+  struct Style
+  {
+    const char* name;
+    uint8_t renderStyle;
+    uint16_t renderingFlags;
+    std::vector<const char*> materials;
+    bool trail;
+  };
+  const Style styles[] = {
+      {"double-sided sprite", 1u, 0x0001u, {"particle_sprite_doublesided", "polygon_complexity_particle_sprite_doublesided"}, false},
+      {"distortion", 2u, 0x0000u, {"particle_distort", "polygon_complexity_particle_sprite"}, false},
+      {"sprite trail", 1u, 0x0200u, {"particle_sprite_trail", "polygon_complexity_particle_sprite_trail"}, true},
+      {"mesh particles of a material without particle passes", 0u, 0x0000u, {}, false},
+  };
+  for (const Style& style : styles)
+  {
+    const Tessel::Foundation::Ref styled = makeEmitter(style.name, 16u);
+    PS::Emitter::setRenderStyle(styled, style.renderStyle);
+    PS::Emitter::setModelName(styled, Name32("renderer_default_cube"));
+    PS::Emitter::setRenderingFlags(styled, style.renderingFlags);
+    const RR::Ref instance = createInstance(styled);
+    ASSERT_TRUE(PS::EmitterInstance::isAlive(instance)) << style.name;
+    const auto& draws = PS::EmitterInstance::ms_Data.drawCommandRefs[instance.d.id];
+    ASSERT_EQ(draws.size(), style.materials.size()) << style.name;
+    EXPECT_EQ(PS::EmitterInstance::ms_Data.prepareRenderingCommandRefs[instance.d.id].size(), draws.size()) << style.name;
+    for (size_t i = 0u; i < draws.size(); ++i)
+    {
+      EXPECT_EQ(SOA_RES(RR::DrawCommand, materialRef, draws[i]), RR::Material::findByName(RName(style.materials[i])))
+          << style.name;
+      EXPECT_EQ(SOA_RES(RR::DrawCommand, indexCount, draws[i]) == 0u, style.trail) << style.name;
+      EXPECT_EQ(SOA_RES(RR::DrawCommand, indexBufferRef, draws[i]).isValid(), !style.trail) << style.name;
+    }
+    PS::EmitterInstance::release(instance);
+  }
+  expectOnlyTheMissingVolumetricsReported();
+}
+
+// Preparing the emission of 40 particles, emitting them and preparing the simulation leaves 40
+// live particles in the instance's dispatch slot and takes 40 indices off the free list.
+TEST_F(ParticleSystemLifecycleGpuTest, EmissionPassLeavesTheAliveCountInTheDispatchArguments)
+{
+  ASSERT_TRUE(PS::init());
+  const Tessel::Foundation::Ref emitter = makeEmitter("emitting_emitter", 64u);
+  PS::Emitter::setInitialLifetimeMin(emitter, 5.0f);
+  PS::Emitter::setInitialLifetimeMax(emitter, 5.0f);
+  const RR::Ref instance = createInstance(emitter);
+  ASSERT_TRUE(PS::EmitterInstance::isAlive(instance));
+  using Slot = PS::EmitterInstanceRefSlot::Enum;
+  const uint32_t list = PS::EmitterInstance::ms_Data.particleIndexListOffsets[0][instance.d.id];
+  const uint32_t slot = PS::EmitterInstance::ms_Data.indirectBufferOffset[instance.d.id];
+  const uint32_t name = PS::EmitterInstance::ms_Data.name[instance.d.id];
+  PS::EmitterInstanceOps::PrepareEmissionBlock prepareEmission{};
+  prepareEmission.currentListOffset = list;
+  prepareEmission.indirectBufferOffset = slot;
+  prepareEmission.poolSize = 64u;
+  prepareEmission.emissionAmount = 40.0f;
+  PS::EmitterInstanceOps::EmissionBlock emission{};
+  emission.currentListOffset = list;
+  emission.poolSize = 64u;
+  emission.emitterIndex = emitter.index();
+  const glm::mat4 identity(1.0f);
+  std::memcpy(emission.emissionMatrix, &identity[0][0], sizeof(emission.emissionMatrix));
+  PS::EmitterInstanceOps::PrepareSimulationBlock prepareSimulation{list, slot, {0u, 0u}};
+  ASSERT_TRUE(PS::Internal::writePerInstanceBlock(command(instance, Slot::PrepareEmissionCommand), &prepareEmission,
+                                                  sizeof(prepareEmission), name));
+  ASSERT_TRUE(PS::Internal::writePerInstanceBlock(command(instance, Slot::EmissionCommand), &emission, sizeof(emission), name));
+  ASSERT_TRUE(PS::Internal::writePerInstanceBlock(command(instance, Slot::PrepareSimulationCommand), &prepareSimulation,
+                                                  sizeof(prepareSimulation), name));
+  Tessel::Renderer::UniformManager::updateUniformBufferBindings();
+  record([&](VkCommandBuffer) {
+    PS::recordPendingBufferCopies();
+    const uint16_t buffer = System::ms_CurrentPrimaryCommandBufferIndex;
+    Tessel::Renderer::ComputeCommandDispatcher::dispatchComputeCommands({command(instance, Slot::PrepareEmissionCommand)}, buffer);
+    PS::Internal::emitParticles({instance});
+    RR::Internal::insertBufferMemoryBarrier(Tessel::Renderer::CommandBufferManagerVulkan::getCommandBuffer(buffer),
+                                            PS::ms_ParticleIndexBufferRef, 3u, 3u, 32u, 32u);
+    Tessel::Renderer::ComputeCommandDispatcher::dispatchComputeCommands({command(instance, Slot::PrepareSimulationCommand)}, buffer);
+  });
+  const std::vector<uint8_t> arguments = readBack(PS::ms_ParticleDispatchIndirectBufferRef, slot * 4u, 16u);
+  EXPECT_EQ(word(arguments, 0u), 1u);
+  EXPECT_EQ(word(arguments, 1u), 1u);
+  EXPECT_EQ(word(arguments, 2u), 1u);
+  EXPECT_EQ(word(arguments, 3u), 40u);
+  EXPECT_EQ(word(readBack(PS::ms_FreeParticleIndexBufferRef, 0u, 4u), 0u), PS::PS_MAX_PARTICLE_COUNT - 40u);
+  EXPECT_EQ(m_Log.count("Emission"), 0u) << "no warning names the pass";
+  expectOnlyTheMissingVolumetricsReported();
+}
+
+// A program that writes three light records into the slot of the frame's parity lights the
+// first three particle lights; the others take their records dark, and the count is reset.
+TEST_F(ParticleSystemLifecycleGpuTest, LightRecordsWrittenOnTheGpuLightTheParticleLights)
+{
+  ASSERT_TRUE(PS::init());
+  ASSERT_TRUE(PS::EmitterInstance::isAlive(createInstance(makeEmitter("light_emitter", 8u))));
+  const auto program = RR::GpuProgram::ms_NameResourceMap.find(RName("particle_test_light_writer.comp").m_Hash);
+  ASSERT_NE(program, RR::GpuProgram::ms_NameResourceMap.end());
+  const RR::Ref writer = RR::ComputeCommand::create(RName("ParticleTestLightWriter"), program->second);
+  RR::ComputeCommand::setBuffer(writer, RName("PerInstance"), Tessel::Renderer::UniformManager::ms_PerInstanceUniformBuffer,
+                                RR::kComputePerInstanceUniformSlot, 16u, 0u);
+  RR::ComputeCommand::setBuffer(writer, RName("LightsBuffer"), PS::ms_ParticleLightsBufferRef, RR::kNoUniformSlot,
+                                RR::kWholeBufferRange, 0u);
+  RR::RefList commands{writer};
+  RR::ComputeCommand::createInternalResources(commands);
+  const uint32_t slot = System::ms_FrameBufferIndex & 1u;
+  const uint32_t block[4] = {slot, 3u, 0u, 0u};
+  ASSERT_TRUE(PS::Internal::writePerInstanceBlock(writer, block, sizeof(block), 0u));
+  Tessel::Renderer::UniformManager::updateUniformBufferBindings();
+  record([&](VkCommandBuffer) {
+    Tessel::Renderer::ComputeCommandDispatcher::dispatchComputeCommands(commands, System::ms_CurrentPrimaryCommandBufferIndex);
+  });
+  PS::updateParticleLights();
+  for (uint32_t i = 0u; i < PS::kParticleLightCount; ++i)
+  {
+    const RR::Ref light = PS::ms_ParticleLightRefs[i];
+    EXPECT_EQ(SOA_RES(RR::Light, descPosition, light), glm::vec3(float(i), 1.0f, 2.0f)) << i;
+    EXPECT_EQ(SOA_RES(RR::Light, descRange, light), 40.0f) << i;
+    EXPECT_EQ(SOA_RES(RR::Light, descColor, light), glm::vec3(1.0f, 0.5f, 0.25f)) << i;
+    EXPECT_EQ(SOA_RES(RR::Light, descIntensity, light), i < 3u ? 3.0f : 0.0f) << i;
+    EXPECT_EQ(SOA_RES(RR::Light, descSphereRadius, light), 12.0f) << i;
+  }
+  uint32_t count = 0xFFu;
+  std::memcpy(&count, PS::ms_ParticleLightsBufferMemory + slot * PS::kLightsBufferSlotSize, 4u);
+  EXPECT_EQ(count, 0u) << "the slot's count is reset for the next frame of its parity";
+  PS::Internal::destroyComputeCommand(writer);
+  expectOnlyTheMissingVolumetricsReported();
+}
+
+// A reload gives every command back and builds them anew on the reloaded programs; the live
+// instance keeps its particles: range, slot and pool size.
+TEST_F(ParticleSystemLifecycleGpuTest, ReloadKeepsTheParticlesAndRebuildsTheCommands)
+{
+  ASSERT_TRUE(PS::init());
+  const RR::Ref instance = createInstance(makeEmitter("reloaded_emitter", 128u));
+  ASSERT_TRUE(PS::EmitterInstance::isAlive(instance));
+  const uint32_t id = instance.d.id;
+  const uint32_t range = PS::EmitterInstance::ms_Data.particleIndexListOffsets[0][id];
+  const uint32_t slot = PS::EmitterInstance::ms_Data.indirectBufferOffset[id];
+  const uint32_t budget = PS::ms_TotalParticleCount;
+  using Slot = PS::EmitterInstanceRefSlot::Enum;
+  const RR::Ref oldSimulation = command(instance, Slot::SimulationCommand);
+  const RR::Ref oldClear = PS::ms_ClearIndexBufferComputeCommandRef;
+  const size_t drawCommands = PS::EmitterInstance::ms_Data.drawCommandRefs[id].size();
+  const std::map<uint32_t, size_t> before = resourceCounts();
+
+  System::reloadConfiguration();
+
+  ASSERT_TRUE(PS::EmitterInstance::isAlive(instance));
+  EXPECT_EQ(PS::EmitterInstance::ms_Data.poolSize[id], 128u);
+  EXPECT_EQ(PS::EmitterInstance::ms_Data.particleIndexListOffsets[0][id], range);
+  EXPECT_EQ(PS::EmitterInstance::ms_Data.indirectBufferOffset[id], slot);
+  EXPECT_EQ(PS::ms_TotalParticleCount, budget);
+  EXPECT_FALSE(RR::ComputeCommand::isAlive(oldClear));
+  EXPECT_TRUE(RR::ComputeCommand::isAlive(PS::ms_ClearIndexBufferComputeCommandRef));
+  EXPECT_FALSE(RR::ComputeCommand::isAlive(oldSimulation)) << "every command is built anew";
+  const RR::Ref newSimulation = command(instance, Slot::SimulationCommand);
+  ASSERT_TRUE(RR::ComputeCommand::isAlive(newSimulation));
+  EXPECT_TRUE(RR::ComputeCommand::areInternalResourcesCreated(newSimulation));
+  EXPECT_EQ(SOA_RES(RR::ComputeCommand, dispatchIndirectOffset, newSimulation), slot * 4u);
+  EXPECT_EQ(PS::EmitterInstance::ms_Data.drawCommandRefs[id].size(), drawCommands);
+  EXPECT_TRUE(PS::ms_FreeSimulationComputeCommands.empty());
+  EXPECT_TRUE(PS::ms_FreePrepareRenderingComputeCommands.empty());
+  EXPECT_EQ(resourceCounts(), before) << "the reload leaks no command";
+  expectOnlyTheMissingVolumetricsReported();
+}
