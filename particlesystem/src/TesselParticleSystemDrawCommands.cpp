@@ -89,7 +89,15 @@ VolumetricsImages findVolumetricsImages()
   const Tessel::Renderer::RenderPassEntry* entry =
       Tessel::Renderer::System::findRenderPassInstance("Volumetrics", "Volumetrics");
   const CommandRef renderPassRef = entry != nullptr ? entry->ref : CommandRef();
-  TESSELR_ASSERT(renderPassRef.isValid());
+  // A frame configured without volumetric lighting is a valid frame: its sprites go unlit by the
+  // volumes. Said once per process, as every sprite draw command asks again.
+  static bool s_MissingPassReported = false;
+  if (!renderPassRef.isValid() && !s_MissingPassReported)
+  {
+    s_MissingPassReported = true;
+    Tessel::Renderer::Logging::logMessage(Tessel::Renderer::Logging::kWarning,
+                                          "No 'Volumetrics' pass in the frame: particle sprites sample no volumetric lighting.");
+  }
   using VolumetricsPool = Tessel::Renderer::RenderPasses::PassPool<Tessel::Renderer::RenderPasses::VolumetricsData>;
   if (!renderPassRef.isValid() || !VolumetricsPool::isAlive(renderPassRef))
     return images;

@@ -129,11 +129,12 @@ protected:
     m_Directory.writeFile("assets/shaders/particles/particle_test_light_writer.comp.glsl", kLightWriterShader);
   }
 
-  // The shipped frame has no volumetrics pass: its absence is the only assertion sprite draw
-  // commands may report.
+  // The shipped frame has no volumetrics pass: sprite draw commands say so (once per process)
+  // and report nothing else.
   void expectOnlyTheMissingVolumetricsReported() const
   {
-    EXPECT_EQ(m_Log.count("ASSERT HIT"), m_Log.count("ASSERT HIT: 'renderPassRef.isValid()'"));
+    EXPECT_EQ(m_Log.count("ASSERT HIT"), 0u);
+    EXPECT_LE(m_Log.count("No 'Volumetrics' pass in the frame"), 1u);
   }
 
   // A sprite emitter on the renderer's default cube, with its pool size.
