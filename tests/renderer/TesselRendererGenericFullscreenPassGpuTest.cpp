@@ -17,6 +17,7 @@
 #include "TesselRendererSystemRenderStepExecution.h"
 #include "TesselRendererSystemVulkan.h"
 #include "TesselRendererTextureFile.h"
+#include "support/TesselRendererGpuTimingEntries.h"
 #include "support/TesselRendererLogCapture.h"
 #include "support/TesselRendererTemporaryDirectory.h"
 
@@ -44,14 +45,6 @@ std::string readWholeText(const std::filesystem::path& p_Path)
   std::stringstream text;
   text << file.rdbuf();
   return text.str();
-}
-
-uint32_t allocatedTimingEntries()
-{
-  uint32_t count = 0u;
-  for (const Statistics::GpuTimingEntry& entry : Statistics::ms_GpuTimingEntries)
-    count += entry.allocated != 0u ? 1u : 0u;
-  return count;
 }
 
 class GenericFullscreenPassGpuTest : public ::testing::Test
@@ -162,7 +155,7 @@ TEST_F(GenericFullscreenPassGpuTest, CopiesThePatternExactlyAndGivesEverythingBa
     EXPECT_EQ(Statistics::ms_CpuTimings.count(Foundation::Name(label).m_Hash), 1u) << label << " was not recorded";
   // Later users of the timing table (the frame's own entries) are in place after the first frames.
   const size_t freeQueries = Statistics::ms_VulkanAvailableTimestampQueryIndices.size();
-  const uint32_t timingEntries = allocatedTimingEntries();
+  const uint32_t timingEntries = Testing::allocatedTimingEntries();
   const size_t renderPasses = Resources::RenderPass::ms_ActiveRefs.size();
   const size_t framebuffers = Resources::Framebuffer::ms_ActiveRefs.size();
   const size_t pipelines = Resources::Pipeline::ms_ActiveRefs.size();
@@ -194,7 +187,7 @@ TEST_F(GenericFullscreenPassGpuTest, CopiesThePatternExactlyAndGivesEverythingBa
   ASSERT_TRUE(System::loadRendererConfig("copytest.renderer_config.json"));
   renderFrames(2u);
   EXPECT_EQ(Statistics::ms_VulkanAvailableTimestampQueryIndices.size(), freeQueries);
-  EXPECT_EQ(allocatedTimingEntries(), timingEntries);
+  EXPECT_EQ(Testing::allocatedTimingEntries(), timingEntries);
   EXPECT_EQ(Resources::RenderPass::ms_ActiveRefs.size(), renderPasses);
   EXPECT_EQ(Resources::Framebuffer::ms_ActiveRefs.size(), framebuffers);
   EXPECT_EQ(Resources::Pipeline::ms_ActiveRefs.size(), pipelines);
@@ -203,7 +196,7 @@ TEST_F(GenericFullscreenPassGpuTest, CopiesThePatternExactlyAndGivesEverythingBa
 
   // The teardown alone gives back the passes' timing queries and resources.
   System::unloadRendererConfig();
-  EXPECT_EQ(allocatedTimingEntries(), timingEntries - 2u);
+  EXPECT_EQ(Testing::allocatedTimingEntries(), timingEntries - 2u);
   EXPECT_EQ(Statistics::ms_VulkanAvailableTimestampQueryIndices.size(), freeQueries + 4u);
   EXPECT_EQ(Resources::RenderPass::ms_ActiveRefs.size(), renderPasses - 2u);
   EXPECT_EQ(Resources::Framebuffer::ms_ActiveRefs.size(), framebuffers - 6u);

@@ -31,6 +31,7 @@
 #include "TesselRendererSystemVulkan.h"
 #include "TesselRendererTextureFile.h"
 #include "renderpasses/TesselRendererRenderPassModules.h"
+#include "support/TesselRendererGpuTimingEntries.h"
 #include "support/TesselRendererLogCapture.h"
 #include "support/TesselRendererTemporaryDirectory.h"
 
@@ -75,14 +76,6 @@ struct TestLight
   float innerCone = 0.0f;
   float outerCone = 0.0f;
 };
-
-uint32_t allocatedTimingEntries()
-{
-  uint32_t count = 0u;
-  for (const Statistics::GpuTimingEntry& entry : Statistics::ms_GpuTimingEntries)
-    count += entry.allocated != 0u ? 1u : 0u;
-  return count;
-}
 
 class LightingPassGpuTest : public ::testing::Test
 {
@@ -452,7 +445,7 @@ TEST_F(LightingPassGpuTest, ReloadAndShutdownGiveBackEveryResourceAndTimestampQu
   for (const char* label : {"(Render Pass) Lighting: Lighting", "(Render Pass) Irradiance: Irradiance"})
     EXPECT_EQ(Statistics::ms_CpuTimings.count(Foundation::Name(label).m_Hash), 1u) << label << " was not recorded";
   const size_t freeQueries = Statistics::ms_VulkanAvailableTimestampQueryIndices.size();
-  const uint32_t timingEntries = allocatedTimingEntries();
+  const uint32_t timingEntries = Testing::allocatedTimingEntries();
   const size_t images = Resources::Image::ms_ActiveRefs.size();
   const size_t computeCommands = Resources::ComputeCommand::ms_ActiveRefs.size();
   const size_t drawCommands = Resources::DrawCommand::ms_ActiveRefs.size();
@@ -486,7 +479,7 @@ TEST_F(LightingPassGpuTest, ReloadAndShutdownGiveBackEveryResourceAndTimestampQu
   ASSERT_TRUE(System::loadRendererConfig("lighttest.renderer_config.json"));
   renderFrames(2u);
   EXPECT_EQ(Statistics::ms_VulkanAvailableTimestampQueryIndices.size(), freeQueries);
-  EXPECT_EQ(allocatedTimingEntries(), timingEntries);
+  EXPECT_EQ(Testing::allocatedTimingEntries(), timingEntries);
   EXPECT_EQ(Resources::Image::ms_ActiveRefs.size(), images);
   EXPECT_EQ(Resources::ComputeCommand::ms_ActiveRefs.size(), computeCommands);
   EXPECT_EQ(Resources::DrawCommand::ms_ActiveRefs.size(), drawCommands);

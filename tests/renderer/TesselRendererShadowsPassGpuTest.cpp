@@ -27,6 +27,7 @@
 #include "TesselRendererSystemVulkan.h"
 #include "TesselRendererVulkanState.h"
 #include "renderpasses/TesselRendererRenderPassModules.h"
+#include "support/TesselRendererGpuTimingEntries.h"
 #include "support/TesselRendererLogCapture.h"
 #include "support/TesselRendererSystemImageReadback.h"
 #include "support/TesselRendererTemporaryDirectory.h"
@@ -52,14 +53,6 @@ constexpr float kShadowsFrameTime = 1.0f / 60.0f;
 constexpr uint32_t kShadowsResolution = 512u;
 constexpr uint32_t kShadowsSplits = 3u;
 constexpr uint32_t kShadowsLocalSlots = 12u;
-
-uint32_t shadowsAllocatedTimingEntries()
-{
-  uint32_t count = 0u;
-  for (const Statistics::GpuTimingEntry& entry : Statistics::ms_GpuTimingEntries)
-    count += entry.allocated != 0u ? 1u : 0u;
-  return count;
-}
 
 class ShadowsPassGpuTest : public ::testing::Test
 {
@@ -348,7 +341,7 @@ TEST_F(ShadowsPassGpuTest, ShadowsPassReloadAndTeardownGiveEverythingBack)
     GTEST_SKIP() << "no Vulkan device";
   makeCamera(glm::vec3(0.0f, 0.0f, 1200.0f));
   renderFrames(2u);
-  const uint32_t timingEntries = shadowsAllocatedTimingEntries();
+  const uint32_t timingEntries = Testing::allocatedTimingEntries();
   const size_t freeQueries = Statistics::ms_VulkanAvailableTimestampQueryIndices.size();
   const size_t images = Resources::Image::ms_ActiveRefs.size();
   const size_t renderPasses = Resources::RenderPass::ms_ActiveRefs.size();
@@ -357,7 +350,7 @@ TEST_F(ShadowsPassGpuTest, ShadowsPassReloadAndTeardownGiveEverythingBack)
 
   System::reloadConfiguration();
   renderFrames(2u);
-  EXPECT_EQ(shadowsAllocatedTimingEntries(), timingEntries);
+  EXPECT_EQ(Testing::allocatedTimingEntries(), timingEntries);
   EXPECT_EQ(Statistics::ms_VulkanAvailableTimestampQueryIndices.size(), freeQueries);
   EXPECT_EQ(Resources::Image::ms_ActiveRefs.size(), images);
   EXPECT_EQ(Resources::RenderPass::ms_ActiveRefs.size(), renderPasses);
@@ -372,7 +365,7 @@ TEST_F(ShadowsPassGpuTest, ShadowsPassReloadAndTeardownGiveEverythingBack)
   {
     SCOPED_TRACE(teardown);
     RenderPasses::Shadows::deinit(pass);
-    EXPECT_EQ(shadowsAllocatedTimingEntries(), timingEntries - 1u);
+    EXPECT_EQ(Testing::allocatedTimingEntries(), timingEntries - 1u);
     EXPECT_EQ(Statistics::ms_VulkanAvailableTimestampQueryIndices.size(), freeQueries + 2u);
     EXPECT_EQ(Resources::Image::ms_ActiveRefs.size(), images - 1u);
     EXPECT_EQ(Resources::RenderPass::ms_ActiveRefs.size(), renderPasses - 1u);
