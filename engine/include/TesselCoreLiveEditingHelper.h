@@ -1,6 +1,6 @@
 #pragma once
-// The connection of a live-editing tool to the running game. The stand-in has no editor to
-// connect: the state, the remote name and address are what a tool or a test sets.
+// The connection of a live-editing tool to the running game: its state, the remote tool's name
+// and address, as the tool (or a test) sets them when it connects.
 
 #include "TesselFoundationStringUtil.h"
 

@@ -1,5 +1,5 @@
 // The heavy enemy: its block cool-down runs down one to two frame times per frame by the
-// engine's random draws, draws nothing when there is nothing to count down, blocks and
+// engine's random draws, takes no random draw when there is nothing to count down, blocks and
 // recovers in three seconds, and never turns on the spot by itself.
 
 #include "VTEnemyFamilyWorld.h"

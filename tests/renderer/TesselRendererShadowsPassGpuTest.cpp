@@ -376,7 +376,7 @@ TEST_F(ShadowsPassGpuTest, ShadowsPassReloadAndTeardownGiveEverythingBack)
     EXPECT_TRUE(SOA_RES(ShadowsPool, materialPassNames, pass).empty());
     EXPECT_EQ(SOA_RES(ShadowsPool, gpuTimingEntryIndex, pass), Statistics::kInvalidGpuTiming);
   }
-  // Its step still runs and records nothing.
+  // Its step still runs, with no pass to record.
   renderFrames(1u);
   System::shutdown();
   EXPECT_EQ(log.count("[Vulkan Debug Layer]"), 0u);
