@@ -12,6 +12,7 @@
 
 #include "TesselFoundationVariant.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <rapidjson/document.h>
 
@@ -27,6 +28,9 @@ public:
   // reports the parse error (HasParseError, GetParseError); a file that cannot be opened
   // leaves a null document without a parse error.
   static bool loadFromFile(rapidjson::Document& p_Document, const char* p_Path);
+  // Parses p_Size bytes of text read elsewhere (a package's file) the way the files are parsed;
+  // false when they do not parse, the document then reports the parse error.
+  static bool loadFromMemory(const char* p_Text, size_t p_Size, rapidjson::Document& p_Document);
   // Writes the document pretty-printed; false when the file cannot be written.
   static bool writeToFile(const char* p_Path, const rapidjson::Value& p_Document);
   // File format 1 is pretty-printed UTF-8 with four-space indentation; write flags 0 select

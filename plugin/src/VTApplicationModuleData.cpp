@@ -42,8 +42,7 @@ bool VantrelAppModule::readDataFile(const char* p_FileName, rapidjson::Document&
   DataWrapper<unsigned char> data;
   if (package != nullptr && package->readFile(Application::ms_DataBinFolderName, p_FileName, data))
   {
-    p_Document.Parse(reinterpret_cast<const char*>(data.data), data.size);
-    if (!p_Document.HasParseError())
+    if (Tessel::Foundation::JsonUtil::loadFromMemory(reinterpret_cast<const char*>(data.data), data.size, p_Document))
       return true;
   }
   logData("Vantrel::VantrelAppModule::readDataFile", __LINE__, 2, "Cannot read the data file '" + path + "'");

@@ -17,6 +17,8 @@ using Tessel::Foundation::Name32;
 
 TEST(ActionBindingSetTest, DocumentsAreReadWholeOrRefused)
 {
+  // Nested deeper than a recursive reader's stack allows: refused, not a crash.
+  const std::string deeplyNested = "{\"actions\": " + std::string(100000u, '[') + std::string(100000u, ']') + "}";
   struct Case
   {
     const char* label;
@@ -44,6 +46,7 @@ TEST(ActionBindingSetTest, DocumentsAreReadWholeOrRefused)
       {"too many inputs",
        R"({"actions": [{"action": "jump", "category": "movement", "inputs": ["a","b","c","d","e","f","g","h","i","j","k","l","m","n","o","p","q"]}]})",
        false, 0u},
+      {"deeply nested", deeplyNested.c_str(), false, 0u},
   };
   for (const Case& c : cases)
   {

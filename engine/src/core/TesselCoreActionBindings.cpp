@@ -93,7 +93,7 @@ bool ActionBindingSet::parse(const rapidjson::Value& p_Document, ActionBindingSe
 bool ActionBindingSet::parse(const char* p_Text, size_t p_Length, ActionBindingSet& p_Set, Foundation::String& p_Error)
 {
   rapidjson::Document document;
-  document.Parse<rapidjson::kParseCommentsFlag>(p_Text, p_Length);
+  document.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseIterativeFlag>(p_Text, p_Length);
   if (document.HasParseError())
   {
     p_Error = "not a JSON document";

@@ -158,6 +158,15 @@ bool JsonUtil::loadFromFile(rapidjson::Document& p_Document, const char* p_Path)
   return !p_Document.HasParseError();
 }
 
+bool JsonUtil::loadFromMemory(const char* p_Text, size_t p_Size, rapidjson::Document& p_Document)
+{
+  p_Document.SetNull();
+  if (p_Text == nullptr)
+    return false;
+  p_Document.Parse<kParseFlags>(p_Text, p_Size);
+  return !p_Document.HasParseError();
+}
+
 bool JsonUtil::writeToFile(const rapidjson::Value& p_Document, const char* p_Path, uint32_t p_FileFormat,
                            uint32_t p_WriteFlags)
 {
