@@ -9,17 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace
-{
-uint32_t hashOf(const char* p_Text)
-{
-  uint32_t hash = 0u;
-  for (const char* c = p_Text; *c != '\0'; ++c)
-    hash = uint32_t(uint8_t(*c)) + hash * 65599u;
-  return hash;
-}
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_Data, size_t p_Size)
 {
   static const bool s_Started = [] {
@@ -42,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_Data, size_t p_Size)
     if (entry.reserved != 0u || entry.loaded)
       abort();
     const auto text = Tessel::Renderer::Resources::Internal::nameText(entry.meshName);
-    if (std::strcmp(text.c_str(), "<unknown_name>") != 0 && hashOf(text.c_str()) != entry.meshName)
+    if (std::strcmp(text.c_str(), "<unknown_name>") != 0 &&
+        Tessel::Renderer::Foundation::Name(text.c_str()).m_Hash != entry.meshName)
       abort();
   }
   return 0;
