@@ -16,8 +16,8 @@ class ComboSkill
 public:
   // The skill after this one: attack kind 0 default, 1 heavy, other kinds none (blank). With
   // the perfect window allowed the perfect variant is taken when it names a skill. A required
-  // weapon flag mask (non-zero) that the weapon's item flags miss gives none. The value is the
-  // engine's chain position hint; the stand-in does not use it.
+  // weapon flag mask (non-zero) that the weapon's item flags miss gives none. p_Value, the
+  // caller's position in the chain, leaves the choice as it is: each skill names its successors.
   Foundation::Name32 getNextSkill(bool p_PerfectWindow, uint32_t p_Value, uint32_t p_AttackKind, uint32_t p_WeaponFlags) const
   {
     if (m_RequiredWeaponFlags != 0u && (p_WeaponFlags & m_RequiredWeaponFlags) == 0u)
