@@ -55,14 +55,7 @@ protected:
     if (System::ms_Initialized)
       GTEST_SKIP() << "the renderer starts once per process; run this test on its own";
     ASSERT_TRUE(m_Directory.copyRendererDataOfWorkingDirectory()) << "run from the data directory";
-    m_Directory.writeFile("settings.vulkan.json", R"({
-  "validation_enabled": true,
-  "renderer_config": "copytest",
-  "material_pass_config": "simple",
-  "gpu_program_config": "vulkan",
-  "backbuffer_size": [320, 180],
-  "quality_settings": "high"
-})");
+    m_Directory.writeValidatedRendererSettings("copytest");
     // A pattern no texel shares with a neighbour: red = x, green = y, blue = x ^ y.
     m_Directory.writeFile("assets/shaders/fullscreen/test_pattern.frag.glsl", R"(#version 450
 /* __PREPROCESSOR DEFINES__ */

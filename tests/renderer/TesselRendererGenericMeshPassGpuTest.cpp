@@ -66,14 +66,7 @@ protected:
 
   void writeSettings(const std::string& p_Quality)
   {
-    m_Directory.writeFile("settings.vulkan.json", R"({
-  "validation_enabled": true,
-  "renderer_config": "simple",
-  "material_pass_config": "simple",
-  "gpu_program_config": "vulkan",
-  "backbuffer_size": [320, 180],
-  "quality_settings": ")" + p_Quality + R"("
-})");
+    m_Directory.writeValidatedRendererSettings("simple", p_Quality);
   }
 
   // false (and the test skipped) without a device.

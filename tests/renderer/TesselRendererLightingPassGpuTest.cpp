@@ -85,14 +85,7 @@ protected:
     if (System::ms_Initialized)
       GTEST_SKIP() << "the renderer starts once per process; run this test on its own";
     ASSERT_TRUE(m_Directory.copyRendererDataOfWorkingDirectory()) << "run from the data directory";
-    m_Directory.writeFile("settings.vulkan.json", R"({
-  "validation_enabled": true,
-  "renderer_config": "lighttest",
-  "material_pass_config": "simple",
-  "gpu_program_config": "vulkan",
-  "backbuffer_size": [320, 180],
-  "quality_settings": "high"
-})");
+    m_Directory.writeValidatedRendererSettings("lighttest");
     // The shipped frame, then "IrradianceBuffer" moved to where the read-back expects it.
     const std::filesystem::path config = m_Directory.path() / "config";
     std::string text = readText(config / "simple.renderer_config.json");

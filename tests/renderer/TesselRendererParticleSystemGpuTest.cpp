@@ -77,14 +77,7 @@ protected:
     if (System::ms_Initialized)
       GTEST_SKIP() << "the renderer starts once per process; run this test on its own";
     ASSERT_TRUE(m_Directory.copyRendererDataOfWorkingDirectory()) << "run from the data directory";
-    m_Directory.writeFile("settings.vulkan.json", R"({
-  "validation_enabled": true,
-  "renderer_config": "simple",
-  "material_pass_config": "simple",
-  "gpu_program_config": "vulkan",
-  "backbuffer_size": [320, 180],
-  "quality_settings": "high"
-})");
+    m_Directory.writeValidatedRendererSettings("simple");
     addLightWriterProgram();
     m_PreviousDirectory = std::filesystem::current_path();
     std::filesystem::current_path(m_Directory.path());

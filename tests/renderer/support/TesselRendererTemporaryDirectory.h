@@ -52,6 +52,19 @@ public:
     writeFile("working_dir", ".");
     return true;
   }
+  // The renderer settings of the gpu tests: validation on, a 320 x 180 back buffer, the shipped
+  // material passes and programs, the named renderer configuration and quality preset.
+  void writeValidatedRendererSettings(const std::string& p_RendererConfig, const std::string& p_Quality = "high") const
+  {
+    writeFile("settings.vulkan.json", R"({
+  "validation_enabled": true,
+  "renderer_config": ")" + p_RendererConfig + R"(",
+  "material_pass_config": "simple",
+  "gpu_program_config": "vulkan",
+  "backbuffer_size": [320, 180],
+  "quality_settings": ")" + p_Quality + R"("
+})");
+  }
   static std::vector<uint8_t> readBytes(const std::string& p_Path)
   {
     std::ifstream file(p_Path, std::ios::binary);
