@@ -66,8 +66,15 @@ TESSELR_PASS_DATA(BloomData)
   ListColumn<Ref> commandLists[3];
   Column<uint16_t> mipCount;
 };
+// A Custom pass's drawing: the callback appends the draw commands to record, in order, for the
+// pass named p_PassName in the frame's view p_ViewIndex; p_UserData is what was installed with it.
+using CustomRenderFunction = void (*)(Foundation::Vector<Ref>& p_DrawCommands, const uint32_t& p_PassName,
+                                      uint8_t p_ViewIndex, void* p_UserData);
 TESSELR_PASS_DATA(CustomData)
+  // Handed to the pass's callback.
   Column<uint64_t> userData;
+  // Null: the pass records its render pass with nothing in it.
+  Column<CustomRenderFunction> renderFunctions;
 };
 TESSELR_PASS_DATA(DebugGeometryData)
   Column<Ref> bufferRef;
@@ -93,8 +100,10 @@ TESSELR_PASS_DATA(EyeAdaptationData)
   Column<Ref> refs[8];
 };
 TESSELR_PASS_DATA(GenerateHiZData)
-  Column<uint32_t> mipCount;
-  Column<uint32_t> dispatchCount;
+  // Name hashes of "depthBuffer" and "hiZBuffer"; the images are found by name every frame.
+  Column<uint32_t> depthBufferName;
+  Column<uint32_t> hiZBufferName;
+  // Element L writes level L of the pyramid image.
   ListColumn<Ref> computeCommandRefs;
 };
 // The three resources a generic fullscreen pass makes under its name; invalid until its init.
@@ -108,11 +117,14 @@ TESSELR_PASS_DATA(GenericFullscreenData)
   Column<GenericFullscreenResourceRefs> resourceRefs;
 };
 TESSELR_PASS_DATA(GenericFullscreenComputeData)
+  // One per swapchain image of the pass's window (element i binds image i), else one.
   ListColumn<Ref> computeCommandRefs;
-  Column<uint32_t> programName;
-  Column<uint32_t> dispatchMode;
-  Column<glm::uvec3> dispatchSize;
-  BitSetColumn perFrameCommands;
+  // Names of the uniform data the per-instance and per-view bindings point at; 0 = none.
+  Column<uint32_t> uniformDataPerInstanceName;
+  Column<uint32_t> uniformDataPerViewName;
+  // The grid in invocations before the dynamic-resolution scale.
+  Column<glm::uvec3> dimensions;
+  BitSetColumn dynamicResolutionScalingActive;
 };
 TESSELR_PASS_DATA(GenericMeshData)
   // Name hashes of the description's "materialPasses", in array order, duplicates kept.
@@ -162,9 +174,17 @@ TESSELR_PASS_DATA(MotionBlurData)
   Column<Ref> refs[10];
 };
 TESSELR_PASS_DATA(PerPixelPickingData)
+  // Name hashes of "materialPasses", in array order, duplicates kept.
   ListColumn<uint32_t> materialPassNames;
-  ListColumn<uint16_t> materialPassIndices;
+  // The render function's cache of their base material pass indices (see GenericMeshData).
+  ListColumn<uint16_t> baseMaterialPassIndices;
+  // Host-visible, one u32 per pixel of readBackSize; invalid for a pass without outputs.
   Column<Ref> readBackBufferRef;
+  // The viewport size the read-back buffer was made for.
+  Column<glm::uvec2> readBackSize;
+  // Per DrawCommand id, the generation it had when last drawn into the identifiers; 0xFFFF for
+  // ids never drawn. A query refuses an id whose slot has moved on since.
+  ListColumn<uint16_t> drawnGenerations;
 };
 TESSELR_PASS_DATA(RefractionData)
   Column<Ref> refs[3];

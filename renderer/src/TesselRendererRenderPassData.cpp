@@ -29,7 +29,7 @@ void BloomData::resize(uint32_t p_Entries)
 void CustomData::resize(uint32_t p_Entries)
 {
   BaseData::resize(p_Entries);
-  Resources::resizeColumns(p_Entries, userData);
+  Resources::resizeColumns(p_Entries, userData, renderFunctions);
 }
 
 void DebugGeometryData::resize(uint32_t p_Entries)
@@ -54,7 +54,7 @@ void EyeAdaptationData::resize(uint32_t p_Entries)
 void GenerateHiZData::resize(uint32_t p_Entries)
 {
   BaseData::resize(p_Entries);
-  Resources::resizeColumns(p_Entries, mipCount, dispatchCount, computeCommandRefs);
+  Resources::resizeColumns(p_Entries, depthBufferName, hiZBufferName, computeCommandRefs);
 }
 
 void GenericFullscreenData::resize(uint32_t p_Entries)
@@ -66,7 +66,8 @@ void GenericFullscreenData::resize(uint32_t p_Entries)
 void GenericFullscreenComputeData::resize(uint32_t p_Entries)
 {
   BaseData::resize(p_Entries);
-  Resources::resizeColumns(p_Entries, computeCommandRefs, programName, dispatchMode, dispatchSize, perFrameCommands);
+  Resources::resizeColumns(p_Entries, computeCommandRefs, uniformDataPerInstanceName, uniformDataPerViewName, dimensions,
+                           dynamicResolutionScalingActive);
 }
 
 void GenericMeshData::resize(uint32_t p_Entries)
@@ -116,7 +117,8 @@ void MotionBlurData::resize(uint32_t p_Entries)
 void PerPixelPickingData::resize(uint32_t p_Entries)
 {
   BaseData::resize(p_Entries);
-  Resources::resizeColumns(p_Entries, materialPassNames, materialPassIndices, readBackBufferRef);
+  Resources::resizeColumns(p_Entries, materialPassNames, baseMaterialPassIndices, readBackBufferRef, readBackSize,
+                           drawnGenerations);
 }
 
 void RefractionData::resize(uint32_t p_Entries)

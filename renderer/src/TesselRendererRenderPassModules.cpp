@@ -37,16 +37,12 @@ void installStubRenderFunction(const char* p_TypeName, Resources::Ref p_PassRef,
   void render(Resources::Ref /*p_PassRef*/, uint8_t /*p_FrustumSetIndex*/, float /*p_DeltaTime*/) {} \
   }
 
-TESSELR_RENDER_PASS_MODULE(Custom, "Custom")
 TESSELR_RENDER_PASS_MODULE(Imgui, "Imgui")
-TESSELR_RENDER_PASS_MODULE(GenericFullscreenCompute, "GenericFullscreenCompute")
 TESSELR_RENDER_PASS_MODULE(GenericParticle, "GenericParticle")
 TESSELR_RENDER_PASS_MODULE(DebugLine, "DebugLine")
 TESSELR_RENDER_PASS_MODULE(DebugGeometry, "DebugGeometry")
 TESSELR_RENDER_PASS_MODULE(Volumetrics, "Volumetrics")
-TESSELR_RENDER_PASS_MODULE(PerPixelPicking, "PerPixelPicking")
 TESSELR_RENDER_PASS_MODULE(Bloom, "Bloom")
-TESSELR_RENDER_PASS_MODULE(GenerateHiZ, "GenerateHiZ")
 TESSELR_RENDER_PASS_MODULE(MotionBlur, "MotionBlur")
 TESSELR_RENDER_PASS_MODULE(MotionBlurRenderStep1, "MotionBlurRenderStep1")
 TESSELR_RENDER_PASS_MODULE(Lensflares, "Lensflares")

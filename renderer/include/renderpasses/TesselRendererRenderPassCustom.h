@@ -1,0 +1,12 @@
+#pragma once
+// The "Custom" pass type: a pass whose draw commands come from a callback its user installs by
+// the pass's name. A pass without a callback records its render pass with nothing in it.
+
+#include "TesselRendererRenderPassData.h"
+
+namespace Tessel::Renderer::RenderPasses::Custom
+{
+// Replaces the callback of every Custom pass named p_PassName (null clears it). The callback is
+// kept by name, so a pass of that name made later, after a reload too, gets it at its set-up.
+void setRenderCallback(const char* p_PassName, CustomRenderFunction p_Callback, void* p_UserData);
+} // namespace Tessel::Renderer::RenderPasses::Custom
