@@ -8,7 +8,7 @@ namespace Tessel::Renderer::System
 {
 namespace DefaultMaterialsDetail
 {
-// A mesh material takes part in the four mesh passes and binds the default image to their three
+// A mesh material takes part in the six mesh passes (drawn, shadow-casting, picked) and binds the default image to their three
 // image slots; a debug material takes part in its one debug pass and binds nothing.
 struct DefaultMaterial
 {
@@ -17,7 +17,8 @@ struct DefaultMaterial
   const char* debugPass;
 };
 
-constexpr const char* kMeshMaterialPasses[] = {"Mesh", "MeshStatic", "MeshShadow", "MeshShadowStatic"};
+constexpr const char* kMeshMaterialPasses[] = {"Mesh",          "MeshStatic",  "MeshShadow",
+                                               "MeshShadowStatic", "MeshPicking", "MeshPickingStatic"};
 constexpr const char* kMeshTextureSlots[] = {"AlbedoTexture", "NormalTexture", "ParameterTexture"};
 
 constexpr DefaultMaterial kDefaultMaterials[kDefaultMaterialCount] = {

@@ -278,8 +278,8 @@ TEST_F(MaterialPassConfigTest, ShippedConfigurationDefinesBuiltInPasses)
   Material::loadMaterialPassConfig("simple.matpass_config.json");
   EXPECT_EQ(m_Log.count("Failed to load material pass config file"), 0u);
   EXPECT_EQ(m_Log.count("not found, skipping"), 0u);
-  for (const char* name : {"Mesh", "MeshStatic", "MeshShadow", "MeshShadowStatic", "DebugProbeIrrad",
-                           "DebugProbeSpecular", "DebugMesh", "DebugMeshNoDepth", "DebugMeshWireframe"})
+  for (const char* name : {"Mesh", "MeshStatic", "MeshShadow", "MeshShadowStatic", "MeshPicking", "MeshPickingStatic",
+                           "DebugProbeIrrad", "DebugProbeSpecular", "DebugMesh", "DebugMeshNoDepth", "DebugMeshWireframe"})
   {
     SCOPED_TRACE(name);
     const uint16_t index = indexOf(name);
@@ -289,5 +289,6 @@ TEST_F(MaterialPassConfigTest, ShippedConfigurationDefinesBuiltInPasses)
   EXPECT_EQ(pass(indexOf("Mesh")).group, nameOf("Dynamic"));
   EXPECT_EQ(pass(indexOf("MeshStatic")).group, nameOf("Static"));
   EXPECT_EQ(pass(indexOf("MeshShadowStatic")).group, nameOf("Static"));
+  EXPECT_EQ(pass(indexOf("MeshPickingStatic")).group, nameOf("Static"));
 }
 } // namespace

@@ -1,10 +1,11 @@
 #pragma once
 // The renderer host's default scene, built as code on a started render process: the camera
-// "ActiveCamera" on a slow orbit, a ground plane with the cube, sphere and monkey meshes, a
-// directional light with shadows, four coloured point lights, a spot light and a box light with
-// shadows, a projector light, two decals, a fog volume, a specular and an irradiance probe, a
-// small sphere far brighter than the rest and a mesh that moves every frame. The gpu tests and
-// benchmarks build the same scene through this library.
+// "ActiveCamera" on a slow orbit, a ground plane with the cube, sphere and monkey meshes, a wall
+// that hides the monkey from the camera's start position, a directional light with shadows, four
+// coloured point lights, a spot light and a box light with shadows, a projector light, two
+// decals, a fog volume, a specular and an irradiance probe, a small sphere far brighter than the
+// rest and a mesh that moves every frame. The gpu tests and benchmarks build the same scene
+// through this library.
 
 #include "TesselRendererResources.h"
 

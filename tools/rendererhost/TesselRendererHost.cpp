@@ -7,15 +7,19 @@
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererImageFile.h"
 #include "TesselRendererLogging.h"
+#include "TesselRendererRenderPassData.h"
 #include "TesselRendererRenderSteps.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererFoundationJSONHelper.h"
 #include "TesselRendererResourceTypeRegistry.h"
+#include "TesselRendererResourceTypes.h"
 #include "TesselRendererScreenshotManager.h"
 #include "TesselRendererSystem.h"
 #include "TesselRendererSystemFrame.h"
 #include "TesselRendererSystemRenderProcess.h"
 #include "TesselRendererSystemReload.h"
+#include "TesselRendererSystemVulkan.h"
+#include "renderpasses/TesselRendererRenderPassPerPixelPicking.h"
 
 #include <unistd.h>
 
@@ -39,6 +43,7 @@ void printUsage(const char* p_Program)
   fprintf(stderr,
           "usage: %s [--frames N] [--headless] [--screenshot FILE.png] [--data DIR] [--report-every N]\n"
           "       [--scene default|empty] [--size WxH] [--pass-off Type:Name]... [--set section.key=value]...\n"
+          "       [--pick u,v]\n"
           "  --frames N        frames to render (default 5)\n"
           "  --headless        no window and no display needed\n"
           "  --screenshot FILE write a PNG of the scene after the frames\n"
@@ -47,8 +52,30 @@ void printUsage(const char* p_Program)
           "  --scene NAME      the scene to render: default (lights, meshes, decals, fog, probes) or empty\n"
           "  --size WxH        the backbuffer size\n"
           "  --pass-off T:N    make the pass of type T (without \"RenderPass\") named N inactive\n"
-          "  --set S.K=V       override a setting: key K of section S (\"general\": the top level), V as JSON\n",
+          "  --set S.K=V       override a setting: key K of section S (\"general\": the top level), V as JSON\n"
+          "  --pick u,v        after the frames print the draw command under the normalised position\n"
+          "                    (\"pick <id> <generation> <name>\", or \"pick none\")\n",
           p_Program);
+}
+
+// The line of --pick: the draw command the "Picking" pass drew under (u, v), after every frame
+// in flight has finished so that the read-back holds the last frame.
+void printPick(float p_U, float p_V)
+{
+  using PickingPool = Renderer::RenderPasses::PassPool<Renderer::RenderPasses::PerPixelPickingData>;
+  Renderer::SystemVulkan::waitForAllFrames();
+  Renderer::Resources::Ref command;
+  for (const Renderer::Resources::Ref pass : PickingPool::ms_ActiveRefs)
+    if (SOA_RES(PickingPool, passName, pass) == Renderer::Foundation::Name("Picking").m_Hash)
+      command = Renderer::RenderPasses::PerPixelPicking::pickDrawCommand(pass, glm::vec2(p_U, p_V));
+  if (!command.isValid())
+  {
+    printf("pick none\n");
+    return;
+  }
+  const Renderer::Foundation::String name =
+      Renderer::Foundation::NameTable::copyString(SOA_RES(Renderer::Resources::DrawCommand, name, command));
+  printf("pick %u %u %s\n", command.d.id, uint32_t(command.d.generationId), name.c_str());
 }
 
 // Writes the overrides as a settings document ({"section": {"key": value}}, keys of "general" at
@@ -246,6 +273,8 @@ int main(int p_ArgumentCount, char** p_Arguments)
     if (options.reportInterval != 0u && frame % options.reportInterval == 0u)
       printReport(frame);
   }
+  if (options.pick)
+    printPick(options.pickX, options.pickY);
   const bool screenshotTaken = options.screenshotFile.empty() || takeScreenshot(options.screenshotFile);
   Renderer::System::shutdown();
   return screenshotTaken ? 0 : 1;

@@ -1,6 +1,7 @@
 #include "TesselRendererHostOptions.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 namespace Tessel::RendererHost
@@ -17,6 +18,20 @@ bool parseCount(const std::string& p_Text, uint32_t& p_Value)
   if (errno != 0 || *end != '\0' || value > 0xFFFFFFFFull)
     return false;
   p_Value = uint32_t(value);
+  return true;
+}
+
+// A number from 0 to 1 written in full ("0.5", "1"); nothing after it.
+bool parseUnitNumber(const std::string& p_Text, float& p_Value)
+{
+  if (p_Text.empty() || ((p_Text[0] < '0' || p_Text[0] > '9') && p_Text[0] != '.'))
+    return false;
+  errno = 0;
+  char* end = nullptr;
+  const float value = strtof(p_Text.c_str(), &end);
+  if (errno != 0 || *end != '\0' || !std::isfinite(value) || value < 0.0f || value > 1.0f)
+    return false;
+  p_Value = value;
   return true;
 }
 } // namespace
@@ -76,6 +91,19 @@ bool parseOptions(const std::vector<std::string>& p_Words, Options& p_Options, s
         return false;
       }
       p_Options.passesOff.emplace_back(value.substr(0u, colon), value.substr(colon + 1u));
+      ++i;
+    }
+    else if (word == "--pick")
+    {
+      const std::string value = hasValue ? p_Words[i + 1u] : std::string();
+      const size_t comma = value.find(',');
+      if (comma == std::string::npos || !parseUnitNumber(value.substr(0u, comma), p_Options.pickX) ||
+          !parseUnitNumber(value.substr(comma + 1u), p_Options.pickY))
+      {
+        p_Error = "--pick needs u,v, two numbers from 0 to 1";
+        return false;
+      }
+      p_Options.pick = true;
       ++i;
     }
     else if (word == "--set")

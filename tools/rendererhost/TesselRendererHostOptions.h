@@ -26,6 +26,10 @@ struct Options
   // Settings overrides: "section.key" (or a key of the general block) and the value's JSON text
   // (a text that is no JSON value is taken as a string).
   std::vector<std::pair<std::string, std::string>> settings;
+  // After the frames, the draw command under this normalised position of the "Picking" pass.
+  bool pick = false;
+  float pickX = 0.0f;
+  float pickY = 0.0f;
 };
 
 // false, with the reason in p_Error, for an unknown word or a missing or malformed value.
