@@ -174,7 +174,7 @@ glm::uvec3 readGrid(const Foundation::JsonValue& p_Description, const char* p_Pa
       if ((*dimensions)[i].IsUint())
         grid[int(i)] = (*dimensions)[i].GetUint();
       else
-        logWrongKeyType(p_PassName, "dimensions (element)", "unsigned 32-bit integer");
+        logWrongKeyType(p_PassName, "dimensions (element)", "non-negative 32-bit integer");
     }
     if (dimensions->Size() > 3u)
       Logging::logMessage(Logging::kWarning, "Render pass '%s': 'dimensions' holds %u elements, using the first three...",

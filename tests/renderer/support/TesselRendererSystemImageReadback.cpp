@@ -4,6 +4,7 @@
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererVulkanState.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -24,11 +25,18 @@ uint32_t readbackMemoryType(uint32_t p_Bits, VkMemoryPropertyFlags p_Flags)
 std::vector<uint8_t> readSystemImageLayer(Resources::Ref p_Image, VkImageAspectFlags p_Aspect, uint32_t p_Layer,
                                           VkImageLayout p_Layout, uint32_t p_BytesPerTexel)
 {
+  return readSystemImageLevel(p_Image, p_Aspect, p_Layer, 0u, p_Layout, p_BytesPerTexel);
+}
+
+std::vector<uint8_t> readSystemImageLevel(Resources::Ref p_Image, VkImageAspectFlags p_Aspect, uint32_t p_Layer,
+                                          uint32_t p_Level, VkImageLayout p_Layout, uint32_t p_BytesPerTexel)
+{
   const VkDevice device = System::ms_VulkanDevice;
   if (device == VK_NULL_HANDLE || !Resources::Image::isAlive(p_Image))
     return {};
   vkDeviceWaitIdle(device);
-  const glm::uvec3 size = SOA_RES(Resources::Image, descDimensions, p_Image);
+  const glm::uvec3 fullSize = SOA_RES(Resources::Image, descDimensions, p_Image);
+  const glm::uvec3 size(std::max(fullSize.x >> p_Level, 1u), std::max(fullSize.y >> p_Level, 1u), 1u);
   const VkDeviceSize byteCount = VkDeviceSize(size.x) * size.y * p_BytesPerTexel;
   VkBufferCreateInfo bufferInfo = {};
   bufferInfo.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO;
@@ -77,11 +85,11 @@ std::vector<uint8_t> readSystemImageLayer(Resources::Ref p_Image, VkImageAspectF
   barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
   barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
   barrier.image = SOA_RES(Resources::Image, vkImage, p_Image);
-  barrier.subresourceRange = {p_Aspect, 0u, 1u, p_Layer, 1u};
+  barrier.subresourceRange = {p_Aspect, p_Level, 1u, p_Layer, 1u};
   vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0u, 0u, nullptr, 0u,
                        nullptr, 1u, &barrier);
   VkBufferImageCopy region = {};
-  region.imageSubresource = {p_Aspect, 0u, p_Layer, 1u};
+  region.imageSubresource = {p_Aspect, p_Level, p_Layer, 1u};
   region.imageExtent = {size.x, size.y, 1u};
   vkCmdCopyImageToBuffer(commandBuffer, barrier.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, buffer, 1u, &region);
   std::swap(barrier.oldLayout, barrier.newLayout);

@@ -15,4 +15,7 @@ namespace Tessel::Renderer::Testing
 // device has finished every frame. Empty when the copy cannot be made.
 std::vector<uint8_t> readSystemImageLayer(Resources::Ref p_Image, VkImageAspectFlags p_Aspect, uint32_t p_Layer,
                                           VkImageLayout p_Layout, uint32_t p_BytesPerTexel);
+// The same for mip level p_Level, whose size is the image's halved p_Level times (at least 1).
+std::vector<uint8_t> readSystemImageLevel(Resources::Ref p_Image, VkImageAspectFlags p_Aspect, uint32_t p_Layer,
+                                          uint32_t p_Level, VkImageLayout p_Layout, uint32_t p_BytesPerTexel);
 } // namespace Tessel::Renderer::Testing
