@@ -25,6 +25,8 @@ namespace
 using ComputePool = PassPool<GenericFullscreenComputeData>;
 using Resources::ComputeCommand;
 
+constexpr uint32_t kComputeUniformBlockRange = UniformManager::ms_MaxPerRenderPassUniformBufferSizeInBytes;
+
 // The first swapchain an input names, by the name without "Swapchain"; null without one.
 const PassInputDescription* firstSwapchainInput(const Foundation::Vector<PassInputDescription>& p_Inputs)
 {
@@ -125,10 +127,12 @@ bool createComputeCommands(Ref p_PassRef, const Foundation::JsonValue& p_Descrip
       return false;
     }
     bindComputeInputs(command, inputs, variant);
+    // One block each, moved by the dynamic offsets: the whole buffer would exceed the device's
+    // uniform range and leave no room for any offset.
     ComputeCommand::bindBuffer(command, Foundation::Name("PerInstance"), UniformManager::ms_PerRenderPassUniformBuffer,
-                               Resources::kComputePerInstanceUniformSlot, Resources::kWholeBufferRange, 0u);
+                               Resources::kComputePerInstanceUniformSlot, kComputeUniformBlockRange, 0u);
     ComputeCommand::bindBuffer(command, Foundation::Name("PerView"), UniformManager::ms_PerViewUniformBuffer,
-                               Resources::kComputePerViewUniformSlot, Resources::kWholeBufferRange, 0u);
+                               Resources::kComputePerViewUniformSlot, kComputeUniformBlockRange, 0u);
     commands.push_back(command);
   }
   ComputeCommand::createInternalResources(commands);

@@ -25,7 +25,7 @@ using Testing::LogCapture;
 namespace
 {
 // ---- Debug colour of a handle ------------------------------------------------------------------
-struct ColorCase
+struct HandleColorCase
 {
   uint32_t id;
   uint16_t generation;
@@ -35,14 +35,14 @@ struct ColorCase
   uint8_t blue;
 };
 
-uint8_t channelByteOf(float p_Channel)
+uint8_t handleChannelByte(float p_Channel)
 {
   return uint8_t(std::lround(p_Channel * 255.0f));
 }
 
 TEST(ColorFromKeyTest, ChannelBytesOfKnownHandles)
 {
-  const ColorCase cases[] = {
+  const HandleColorCase cases[] = {
       {0xFFFFFFFFu, 0xFFFFu, 0xFFFEu, 92u, 102u, 15u}, // the invalid Ref
       {0u, 0u, 0u, 5u, 74u, 179u},
       {0x80u, 0u, 0u, 133u, 217u, 200u}, // byte 0x80 read as -128
@@ -52,13 +52,13 @@ TEST(ColorFromKeyTest, ChannelBytesOfKnownHandles)
       {0u, 0u, 25u, 62u, 77u, 179u}, // particle emitter instance
   };
   const float k = 1.0f / 255.0f;
-  for (const ColorCase& c : cases)
+  for (const HandleColorCase& c : cases)
   {
     SCOPED_TRACE(testing::Message() << c.id << " " << c.generation << " " << c.type);
     const glm::vec3 color = RenderPasses::DebugLine::colorFromKey(Ref(c.id, c.generation, c.type));
-    EXPECT_EQ(channelByteOf(color.r), c.red);
-    EXPECT_EQ(channelByteOf(color.g), c.green);
-    EXPECT_EQ(channelByteOf(color.b), c.blue);
+    EXPECT_EQ(handleChannelByte(color.r), c.red);
+    EXPECT_EQ(handleChannelByte(color.g), c.green);
+    EXPECT_EQ(handleChannelByte(color.b), c.blue);
     // Each channel is its byte times the float nearest 1/255, exactly.
     EXPECT_EQ(color.r, float(c.red) * k);
     EXPECT_EQ(color.g, float(c.green) * k);
@@ -80,7 +80,7 @@ TEST(ColorFromKeyTest, PackedLineColourOfTheWorkedExample)
 
 // ---- Picking reads -----------------------------------------------------------------------------
 // A 4 x 4 identifier image: row y, column x holds 10 * y + x + 1, except the zeros of the last row.
-std::vector<uint32_t> pickingIdentifiers()
+std::vector<uint32_t> syntheticPickingIdentifiers()
 {
   std::vector<uint32_t> identifiers(16u);
   for (uint32_t y = 0u; y < 4u; ++y)
@@ -89,7 +89,7 @@ std::vector<uint32_t> pickingIdentifiers()
   return identifiers;
 }
 
-struct PositionCase
+struct PickingPositionCase
 {
   float u;
   float v;
@@ -98,9 +98,9 @@ struct PositionCase
 
 TEST(PerPixelPickingPassTest, ReadsTheIdentifierUnderAPosition)
 {
-  const std::vector<uint32_t> identifiers = pickingIdentifiers();
+  const std::vector<uint32_t> identifiers = syntheticPickingIdentifiers();
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  const PositionCase cases[] = {
+  const PickingPositionCase cases[] = {
       {0.0f, 0.0f, 1u},       // first element
       {0.5f, 0.5f, 12u},      // trunc(3 * 0.5) = 1 in both directions: element 5
       {1.0f, 0.0f, 4u},       // last column
@@ -111,7 +111,7 @@ TEST(PerPixelPickingPassTest, ReadsTheIdentifierUnderAPosition)
       {nan, 0.5f, 0u},
       {0.5f, nan, 0u},
   };
-  for (const PositionCase& c : cases)
+  for (const PickingPositionCase& c : cases)
   {
     SCOPED_TRACE(testing::Message() << c.u << ", " << c.v);
     EXPECT_EQ(RenderPasses::PerPixelPicking::readIdentifier(identifiers.data(), glm::uvec2(4u), glm::vec2(c.u, c.v)),
@@ -122,7 +122,7 @@ TEST(PerPixelPickingPassTest, ReadsTheIdentifierUnderAPosition)
   EXPECT_EQ(RenderPasses::PerPixelPicking::readIdentifier(identifiers.data(), glm::uvec2(0u), glm::vec2(1.0f)), 0u);
 }
 
-struct RectCase
+struct PickingRectCase
 {
   glm::vec4 rect;
   std::vector<uint32_t> identifiers;
@@ -130,8 +130,8 @@ struct RectCase
 
 TEST(PerPixelPickingPassTest, ReadsEachIdentifierOfARectangleOnce)
 {
-  const std::vector<uint32_t> identifiers = pickingIdentifiers();
-  const RectCase cases[] = {
+  const std::vector<uint32_t> identifiers = syntheticPickingIdentifiers();
+  const PickingRectCase cases[] = {
       {{0.0f, 0.0f, 1.0f, 1.0f}, {1u, 2u, 3u, 4u, 11u, 12u, 13u, 14u, 21u, 22u, 23u, 24u}}, // every pixel
       {{0.5f, 0.5f, 0.5f, 0.5f}, {12u}},                                                    // one pixel
       {{0.4f, 0.0f, 0.7f, 0.4f}, {2u, 3u, 12u, 13u}},                                        // columns 1-2, rows 0-1
@@ -141,7 +141,7 @@ TEST(PerPixelPickingPassTest, ReadsEachIdentifierOfARectangleOnce)
       {{-0.1f, 0.0f, 1.0f, 1.0f}, {}},                                                       // out of range
       {{0.0f, 0.0f, 1.0f, std::numeric_limits<float>::quiet_NaN()}, {}},
   };
-  for (const RectCase& c : cases)
+  for (const PickingRectCase& c : cases)
   {
     SCOPED_TRACE(testing::Message() << c.rect.x << " " << c.rect.y << " " << c.rect.z << " " << c.rect.w);
     Foundation::HashSet<uint32_t> found;
@@ -179,7 +179,7 @@ protected:
   LogCapture m_Log;
 };
 
-struct GridCase
+struct ComputeGridCase
 {
   const char* json;
   glm::uvec3 grid;
@@ -189,7 +189,7 @@ struct GridCase
 
 TEST_F(GenericFullscreenComputeTest, GridFromRenderSizeAndDimensions)
 {
-  const GridCase cases[] = {
+  const ComputeGridCase cases[] = {
       {R"({})", {1919u, 1079u, 1u}, nullptr},
       {R"({"renderSize": "Full"})", {1919u, 1079u, 1u}, nullptr},
       {R"({"renderSize": "Half"})", {959u, 539u, 1u}, nullptr},
@@ -200,7 +200,7 @@ TEST_F(GenericFullscreenComputeTest, GridFromRenderSizeAndDimensions)
       {R"({"dimensions": [8, 8, 4]})", {8u, 8u, 4u}, nullptr},
       {R"({"dimensions": [8, -2]})", {8u, 1u, 1u}, "must be a non-negative 32-bit integer"},
   };
-  for (const GridCase& c : cases)
+  for (const ComputeGridCase& c : cases)
   {
     SCOPED_TRACE(c.json);
     m_Log.clear();
@@ -215,7 +215,7 @@ TEST_F(GenericFullscreenComputeTest, GridFromRenderSizeAndDimensions)
   }
 }
 
-struct FrameDispatchCase
+struct ComputeFrameDispatchCase
 {
   glm::uvec3 dimensions;
   bool scaled;
@@ -226,14 +226,14 @@ struct FrameDispatchCase
 
 TEST(GenericFullscreenComputeFrameTest, ViewportAndDispatchFollowTheScaleOnlyWhenAsked)
 {
-  const FrameDispatchCase cases[] = {
+  const ComputeFrameDispatchCase cases[] = {
       {{1920u, 1080u, 1u}, false, {0.5f, 0.5f}, {1920u, 1080u}, {240u, 135u, 1u}},
       {{1921u, 1081u, 1u}, false, {1.0f, 1.0f}, {1921u, 1081u}, {241u, 136u, 1u}},
       {{1920u, 1080u, 1u}, true, {0.5f, 0.5f}, {960u, 540u}, {120u, 68u, 1u}},
       {{64u, 64u, 0u}, false, {1.0f, 1.0f}, {64u, 64u}, {8u, 8u, 0u}},
       {{64u, 64u, 16u}, true, {0.5f, 0.5f}, {32u, 32u}, {4u, 4u, 2u}},
   };
-  for (const FrameDispatchCase& c : cases)
+  for (const ComputeFrameDispatchCase& c : cases)
   {
     SCOPED_TRACE(testing::Message() << c.dimensions.x << " " << c.dimensions.y << " " << c.dimensions.z << " " << c.scaled);
     const RenderPasses::GenericFullscreenCompute::FrameDispatch dispatch =
