@@ -91,30 +91,32 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
   const CustomData& data = CustomPool::ms_Data;
   const uint32_t id = p_PassRef.d.id;
   const CustomRenderFunction callback = data.renderFunctions[id];
-  if (callback == nullptr)
-    return;
 
   // Shared by every Custom pass; a steady scene keeps its storage.
   static Foundation::Vector<Ref> s_DrawCommands;
   s_DrawCommands.clear();
-  callback(s_DrawCommands, data.passName[id], p_FrustumSetIndex, reinterpret_cast<void*>(uintptr_t(data.userData[id])));
-
-  const Foundation::String counterPrefix = Foundation::String("Render Pass '") + frame.passNameText();
-  Statistics::setCustomCounter(Foundation::Name((counterPrefix + "': Dispatched Triangle Count").c_str()),
-                               triangleCount(s_DrawCommands));
-  Statistics::setCustomCounter(Foundation::Name((counterPrefix + "': Visible Draw Commands").c_str()),
-                               uint32_t(s_DrawCommands.size()));
-
-  if ((data.passFlags[id] & kPassClearsOutputs) == 0u && s_DrawCommands.empty())
-    return;
+  // Without a callback the render pass is still recorded, empty, so that its clears happen; the
+  // counters keep their values.
+  if (callback != nullptr)
+  {
+    callback(s_DrawCommands, data.passName[id], p_FrustumSetIndex, reinterpret_cast<void*>(uintptr_t(data.userData[id])));
+    const Foundation::String counterPrefix = Foundation::String("Render Pass '") + frame.passNameText();
+    Statistics::setCustomCounter(Foundation::Name((counterPrefix + "': Dispatched Triangle Count").c_str()),
+                                 triangleCount(s_DrawCommands));
+    Statistics::setCustomCounter(Foundation::Name((counterPrefix + "': Visible Draw Commands").c_str()),
+                                 uint32_t(s_DrawCommands.size()));
+    if ((data.passFlags[id] & kPassClearsOutputs) == 0u && s_DrawCommands.empty())
+      return;
+  }
   // Without outputs there is no render pass to record into.
   const Ref framebufferRef = passFramebuffer(data, id);
   const VkCommandBuffer commandBuffer = frame.commandBuffer();
   if (!data.renderPassRef[id].isValid() || !Resources::Framebuffer::isAlive(framebufferRef) || commandBuffer == VK_NULL_HANDLE)
     return;
   beginPassRenderPass(commandBuffer, data, id, framebufferRef, VK_SUBPASS_CONTENTS_SECONDARY_COMMAND_BUFFERS);
-  DrawCommandDispatcher::dispatchDrawCommands(frame.commandBufferIndex(), s_DrawCommands, data.renderPassRef[id],
-                                              framebufferRef, 0u);
+  if (!s_DrawCommands.empty())
+    DrawCommandDispatcher::dispatchDrawCommands(frame.commandBufferIndex(), s_DrawCommands, data.renderPassRef[id],
+                                                framebufferRef, 0u);
   vkCmdEndRenderPass(commandBuffer);
 }
 } // namespace Tessel::Renderer::RenderPasses::Custom
