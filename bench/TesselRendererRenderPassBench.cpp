@@ -4,7 +4,9 @@
 // (GPU culling, collection, sort, per-instance data, secondary command buffers) over 10,000 mesh
 // instances, on the render thread alone and with the "System" scheduler's workers; and the
 // recording and GPU time of the "Irradiance" and "Lighting" passes on the default scene; and the
-// "Shadows" pass's recording and GPU time with 1, 4 and 16 shadow-casting local lights.
+// "Shadows" pass's recording and GPU time with 1, 4 and 16 shadow-casting local lights; the
+// recording and GPU time of the depth pyramid ("GenerateMainHiZ") and picking ("Picking") passes,
+// and the picking rectangle query over a full-HD identifier image.
 //
 // Run from the data directory (or set TESSEL_BENCH_DATA to it); the renderer works in a temporary
 // copy. The renderer starts once per process and both benchmarks share it.
@@ -25,6 +27,7 @@
 #include "TesselRendererSystemVulkan.h"
 #include "TesselRendererTaskScheduler.h"
 #include "renderpasses/TesselRendererRenderPassModules.h"
+#include "renderpasses/TesselRendererRenderPassPerPixelPicking.h"
 
 #include <benchmark/benchmark.h>
 
@@ -396,6 +399,60 @@ void BM_ShadowsLocalLights(benchmark::State& p_State)
     System::renderFrame(kPassBenchFrameTime, 1.0f);
 }
 BENCHMARK(BM_ShadowsLocalLights)->ArgName("lights")->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// Argument: 0 the "GenerateMainHiZ" depth pyramid, 1 the "Picking" identifiers and their copy.
+// The iteration time is the CPU recording time of the pass; "gpu ms" its smoothed GPU time.
+void BM_HiZPickingPassRecording(benchmark::State& p_State)
+{
+  if (!startPassBenchFor(p_State))
+    return;
+  PassBenchRenderer& renderer = passBenchRenderer();
+  const bool pyramid = p_State.range(0) == 0;
+  const char* type = pyramid ? "GenerateHiZ" : "PerPixelPicking";
+  const char* pass = pyramid ? "GenerateMainHiZ" : "Picking";
+  Tessel::Renderer::RenderPassEntry* entry = System::findRenderPassInstance(type, pass);
+  if (entry == nullptr || entry->renderFunction == nullptr)
+  {
+    p_State.SkipWithError("the configuration has no recording pass of that type and name");
+    return;
+  }
+  p_State.SetLabel(pass);
+  g_TimedPass.render = entry->renderFunction;
+  entry->renderFunction = &timedPassRender;
+  for (auto _ : p_State)
+  {
+    RendererHost::updateDefaultScene(renderer.scene, kPassBenchFrameTime);
+    System::renderFrame(kPassBenchFrameTime, 1.0f);
+    p_State.SetIterationTime(g_TimedPass.seconds);
+  }
+  entry->renderFunction = g_TimedPass.render;
+  for (int frame = 0; frame < 3; ++frame)
+    System::renderFrame(kPassBenchFrameTime, 1.0f);
+  const std::string label = std::string("(Render Pass) ") + type + ": " + pass;
+  const auto gpu = Statistics::ms_GpuTimings.find(Name(label.c_str()).m_Hash);
+  p_State.counters["gpu ms"] = gpu != Statistics::ms_GpuTimings.end() ? double(gpu->second.timeInMs) : 0.0;
+}
+BENCHMARK(BM_HiZPickingPassRecording)->ArgName("picking")->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+// The rectangle query over every pixel of a full-HD identifier image holding 64 draw commands in
+// vertical bands and nothing in every other row.
+void BM_PickingRectQueryFullHd(benchmark::State& p_State)
+{
+  const glm::uvec2 size(1920u, 1080u);
+  std::vector<uint32_t> identifiers(size_t(size.x) * size.y, 0u);
+  for (uint32_t y = 0u; y < size.y; y += 2u)
+    for (uint32_t x = 0u; x < size.x; ++x)
+      identifiers[size_t(y) * size.x + x] = x / 30u + 1u;
+  for (auto _ : p_State)
+  {
+    Tessel::Renderer::Foundation::HashSet<uint32_t> found;
+    Tessel::Renderer::RenderPasses::PerPixelPicking::readIdentifiersInRect(identifiers.data(), size, glm::vec4(0.0f, 0.0f, 1.0f, 1.0f),
+                                                                          found);
+    benchmark::DoNotOptimize(found.size());
+  }
+  p_State.SetItemsProcessed(int64_t(p_State.iterations()) * int64_t(identifiers.size()));
+}
+BENCHMARK(BM_PickingRectQueryFullHd)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();

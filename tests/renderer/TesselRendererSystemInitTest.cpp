@@ -304,14 +304,14 @@ TEST_F(PassRegistrationTest, InitInstallsTheRenderFunctionOfItsOwnTypeOnly)
   System::registerRenderPassTypes();
   // Equal Refs from two pools: only the pass type index tells the instances apart.
   const Ref bloomRef = System::ms_RenderPassTypeRegistry[13].create(Name("RenderPass"));
-  const Ref customRef = System::ms_RenderPassTypeRegistry[1].create(Name("RenderPass"));
-  ASSERT_EQ(bloomRef, customRef);
+  const Ref lensflaresRef = System::ms_RenderPassTypeRegistry[17].create(Name("RenderPass"));
+  ASSERT_EQ(bloomRef, lensflaresRef);
   System::ms_RenderPassEntries.push_back({13u, bloomRef, 0u, Name("Bloom").m_Hash, nullptr});
-  System::ms_RenderPassEntries.push_back({1u, customRef, 1u, Name("Custom").m_Hash, nullptr});
-  System::ms_RenderPassTypeRegistry[1].init(customRef, nullptr);
+  System::ms_RenderPassEntries.push_back({17u, lensflaresRef, 1u, Name("Lensflares").m_Hash, nullptr});
+  System::ms_RenderPassTypeRegistry[17].init(lensflaresRef, nullptr);
   EXPECT_EQ(System::ms_RenderPassEntries[0].renderFunction, nullptr);
   ASSERT_NE(System::ms_RenderPassEntries[1].renderFunction, nullptr);
-  System::ms_RenderPassEntries[1].renderFunction(customRef, 0u, 0.016f);
+  System::ms_RenderPassEntries[1].renderFunction(lensflaresRef, 0u, 0.016f);
   for (const Tessel::Renderer::RenderPassEntry& entry : System::ms_RenderPassEntries)
   {
     System::ms_RenderPassTypeRegistry[entry.typeIndex].deinit(entry.ref);
