@@ -6,7 +6,8 @@
 // recording and GPU time of the "Irradiance" and "Lighting" passes on the default scene; and the
 // "Shadows" pass's recording and GPU time with 1, 4 and 16 shadow-casting local lights; the
 // recording and GPU time of the depth pyramid ("GenerateMainHiZ") and picking ("Picking") passes,
-// and the picking rectangle query over a full-HD identifier image.
+// and the picking rectangle query over a full-HD identifier image; and the recording and GPU time
+// of the "Volumetrics" pass at two volume sizes and of the "Refraction" pass at two back-buffer sizes.
 //
 // Run from the data directory (or set TESSEL_BENCH_DATA to it); the renderer works in a temporary
 // copy. The renderer starts once per process and both benchmarks share it.
@@ -303,20 +304,16 @@ void timedPassRender(Ref p_PassRef, uint8_t p_FrustumSetIndex, float p_DeltaTime
   g_TimedPass.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Argument: 0 the "Irradiance" pass, 1 the "Lighting" pass.
-void BM_LightingPassRecording(benchmark::State& p_State)
+// Frames of the default scene with the pass of that type and name timed; its GPU time as "gpu ms".
+void timePassRecording(benchmark::State& p_State, const char* p_Type)
 {
-  if (!startPassBenchFor(p_State))
-    return;
   PassBenchRenderer& renderer = passBenchRenderer();
-  const char* type = p_State.range(0) == 0 ? "Irradiance" : "Lighting";
-  Tessel::Renderer::RenderPassEntry* entry = System::findRenderPassInstance(type, type);
+  Tessel::Renderer::RenderPassEntry* entry = System::findRenderPassInstance(p_Type, p_Type);
   if (entry == nullptr || entry->renderFunction == nullptr)
   {
     p_State.SkipWithError("the configuration has no recording pass of that type and name");
     return;
   }
-  p_State.SetLabel(type);
   g_TimedPass.render = entry->renderFunction;
   entry->renderFunction = &timedPassRender;
   for (auto _ : p_State)
@@ -329,12 +326,62 @@ void BM_LightingPassRecording(benchmark::State& p_State)
   // The timestamps of a frame are read back two frames later.
   for (int frame = 0; frame < 3; ++frame)
     System::renderFrame(kPassBenchFrameTime, 1.0f);
-  const std::string label = std::string("(Render Pass) ") + type + ": " + type;
+  const std::string label = std::string("(Render Pass) ") + p_Type + ": " + p_Type;
   const auto gpu = Statistics::ms_GpuTimings.find(Name(label.c_str()).m_Hash);
   p_State.counters["gpu ms"] = gpu != Statistics::ms_GpuTimings.end() ? double(gpu->second.timeInMs) : 0.0;
 }
+
+// Argument: 0 the "Irradiance" pass, 1 the "Lighting" pass.
+void BM_LightingPassRecording(benchmark::State& p_State)
+{
+  if (!startPassBenchFor(p_State))
+    return;
+  const char* type = p_State.range(0) == 0 ? "Irradiance" : "Lighting";
+  p_State.SetLabel(type);
+  timePassRecording(p_State, type);
+}
 // A fixed count: each timed call of tens of microseconds costs a whole frame.
 BENCHMARK(BM_LightingPassRecording)->ArgName("lighting")->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+// Argument: 0 and 1 the "Volumetrics" pass with volumes of 64 x 36 x 32 and 160 x 90 x 128 cells
+// (the configuration is loaded again for each, as the volumes are sized at set-up); 2 and 3 the
+// "Refraction" pass at back buffers of 960 x 540 and 1920 x 1080 (its buffers follow the size).
+void BM_VolumetricsRefractionRecording(benchmark::State& p_State)
+{
+  if (!startPassBenchFor(p_State))
+    return;
+  struct Case
+  {
+    const char* type;
+    const char* label;
+    glm::uvec3 volumeResolution;
+    glm::uvec2 backbufferSize;
+  };
+  static const Case s_Cases[] = {
+      {"Volumetrics", "Volumetrics 64x36x32", {64u, 36u, 32u}, {320u, 180u}},
+      {"Volumetrics", "Volumetrics 160x90x128", {160u, 90u, 128u}, {320u, 180u}},
+      {"Refraction", "Refraction 960x540", {64u, 36u, 32u}, {960u, 540u}},
+      {"Refraction", "Refraction 1920x1080", {64u, 36u, 32u}, {1920u, 1080u}},
+  };
+  const Case& c = s_Cases[p_State.range(0)];
+  p_State.SetLabel(c.label);
+  namespace Settings = Tessel::Renderer::Settings;
+  const glm::uvec3 resolution = Settings::ms_QualitySettings.volumetrics.volumeResolution;
+  const glm::uvec2 backbuffer = Settings::getBackbufferSize();
+  Settings::ms_QualitySettings.volumetrics.volumeResolution = c.volumeResolution;
+  Settings::setBackbufferSize(c.backbufferSize);
+  if (!System::loadRendererConfig("simple.renderer_config.json"))
+    p_State.SkipWithError("the configuration did not load again");
+  else
+  {
+    System::renderFrame(kPassBenchFrameTime, 1.0f);
+    timePassRecording(p_State, c.type);
+  }
+  Settings::ms_QualitySettings.volumetrics.volumeResolution = resolution;
+  Settings::setBackbufferSize(backbuffer);
+  System::loadRendererConfig("simple.renderer_config.json");
+}
+BENCHMARK(BM_VolumetricsRefractionRecording)->ArgName("case")->DenseRange(0, 3)->Iterations(50)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 // Argument: the number of shadow-casting local lights (the default scene's own spot and box lights
 // cast none here). Every one of them gets a shadow slot and is drawn every frame. The iteration

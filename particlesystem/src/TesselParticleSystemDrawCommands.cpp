@@ -101,10 +101,10 @@ VolumetricsImages findVolumetricsImages()
   using VolumetricsPool = Tessel::Renderer::RenderPasses::PassPool<Tessel::Renderer::RenderPasses::VolumetricsData>;
   if (!renderPassRef.isValid() || !VolumetricsPool::isAlive(renderPassRef))
     return images;
-  const auto& pair = VolumetricsPool::lookup(VolumetricsPool::ms_Data.refPairs[0], renderPassRef);
+  const auto& pair = VolumetricsPool::lookup(VolumetricsPool::ms_Data.lightingBufferRefs, renderPassRef);
   images.lighting[0] = pair.refs[0];
   images.lighting[1] = pair.refs[1];
-  images.scatter = VolumetricsPool::lookup(VolumetricsPool::ms_Data.scatteringImageRef, renderPassRef);
+  images.scatter = VolumetricsPool::lookup(VolumetricsPool::ms_Data.scatterBufferRef, renderPassRef);
   return images;
 }
 

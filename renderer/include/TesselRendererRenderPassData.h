@@ -187,9 +187,16 @@ TESSELR_PASS_DATA(PerPixelPickingData)
   ListColumn<uint16_t> drawnGenerations;
 };
 TESSELR_PASS_DATA(RefractionData)
-  Column<Ref> refs[3];
-  ListColumn<Ref> commandLists[2];
-  Column<Ref> moreRefs[2];
+  // Kept with the pool; the pass reads neither.
+  Column<Ref> unusedRefs[2];
+  // "RefractionDownsample": "SceneHDR" into mip 0 of "RefractionBuffer0".
+  Column<Ref> downsampleCommandRef;
+  // "RefractionBlurX" / "RefractionBlurY", index = mip level 0 to 3; level 0 is never dispatched.
+  ListColumn<Ref> blurXCommandRefs;
+  ListColumn<Ref> blurYCommandRefs;
+  // The four-level result and the horizontal blur's target, both half the back buffer's size.
+  Column<Ref> refractionBuffer0Ref;
+  Column<Ref> refractionBuffer1Ref;
 };
 TESSELR_PASS_DATA(ShadowsData)
   // The depth array image "<name>ShadowBuffer": cascade splits first, then one layer per local
@@ -219,10 +226,19 @@ TESSELR_PASS_DATA(TemporalAAData)
   Column<uint32_t> frameIndex;
 };
 TESSELR_PASS_DATA(VolumetricsData)
-  Column<RefPair> refPairs[4];
-  Column<Ref> scatteringImageRef;
-  Column<uint32_t> frameIndex;
-  Column<glm::mat4> previousViewProjection;
+  // Index = history slot: slot s writes its own volumes and reads those of slot 1 - s.
+  Column<RefPair> accumComputeCommandRefs;
+  Column<RefPair> scatterComputeCommandRefs;
+  Column<RefPair> accumBufferRefs;
+  Column<RefPair> lightingBufferRefs;
+  // Written by both slots' scatter commands; what later passes sample.
+  Column<Ref> scatterBufferRef;
+  // Recorded frames since set-up; its low bit is the slot written, 0 means no history yet.
+  Column<uint32_t> frameCounter;
+  Column<glm::mat4> prevViewProjectionMatrix;
+  // 0 when no Shadows pass of the described name was found: the volumes are not lit, and the
+  // scatter volume is kept free of fog.
+  Column<uint8_t> shadowBufferBound;
 };
 #undef TESSELR_PASS_DATA
 

@@ -124,7 +124,8 @@ void PerPixelPickingData::resize(uint32_t p_Entries)
 void RefractionData::resize(uint32_t p_Entries)
 {
   BaseData::resize(p_Entries);
-  Resources::resizeColumns(p_Entries, refs, commandLists, moreRefs);
+  Resources::resizeColumns(p_Entries, unusedRefs, downsampleCommandRef, blurXCommandRefs, blurYCommandRefs, refractionBuffer0Ref,
+                           refractionBuffer1Ref);
 }
 
 void ShadowsData::resize(uint32_t p_Entries)
@@ -144,7 +145,8 @@ void TemporalAAData::resize(uint32_t p_Entries)
 void VolumetricsData::resize(uint32_t p_Entries)
 {
   BaseData::resize(p_Entries);
-  Resources::resizeColumns(p_Entries, refPairs, scatteringImageRef, frameIndex, previousViewProjection);
+  Resources::resizeColumns(p_Entries, accumComputeCommandRefs, scatterComputeCommandRefs, accumBufferRefs, lightingBufferRefs,
+                           scatterBufferRef, frameCounter, prevViewProjectionMatrix, shadowBufferBound);
 }
 
 void TemporalAA::deinit(Ref p_PassRef)

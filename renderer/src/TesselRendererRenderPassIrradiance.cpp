@@ -7,6 +7,7 @@
 #include "TesselRendererLogging.h"
 #include "TesselRendererRenderConfig.h"
 #include "TesselRendererRenderPassBase.h"
+#include "TesselRendererRenderPassImageBarrier.h"
 #include "TesselRendererRenderingDynamicResolution.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesBuffer.h"
@@ -160,34 +161,6 @@ void irradianceImageBarrier(VkCommandBuffer p_CommandBuffer, Ref p_ImageRef, VkI
   barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, 1u, 0u, 1u};
   vkCmdPipelineBarrier(p_CommandBuffer, Resources::Internal::toVulkanPipelineStageFlags(p_SourceStages),
                        Resources::Internal::toVulkanPipelineStageFlags(p_TargetStages), 0u, 0u, nullptr, 0u, nullptr, 1u, &barrier);
-}
-
-bool bindsImage(const Foundation::Vector<Resources::BoundResource>& p_Bound, Ref p_ImageRef)
-{
-  for (const Resources::BoundResource& bound : p_Bound)
-    if (bound.resourceRef == p_ImageRef)
-      return true;
-  return false;
-}
-
-// Every command that binds the image (this pass's and the readers', the lighting's among them)
-// gets a descriptor set for the image's new objects.
-void refreshImageUsers(Ref p_ImageRef)
-{
-  using Resources::DrawCommand;
-  using Resources::StreamingSystem;
-  for (const Ref command : DrawCommand::ms_ActiveRefs)
-  {
-    const Foundation::Vector<Resources::BoundResource>& bound = SOA_RES(DrawCommand, descBoundResources, command);
-    if (DrawCommand::areInternalResourcesCreated(command) && bindsImage(bound, p_ImageRef))
-      Resources::refreshCommandDescriptorSet(command, StreamingSystem::computeBindingHash(bound), StreamingSystem::computeImageHash(bound));
-  }
-  for (const Ref command : ComputeCommand::ms_ActiveRefs)
-  {
-    const Foundation::Vector<Resources::BoundResource>& bound = SOA_RES(ComputeCommand, descBoundResources, command);
-    if (ComputeCommand::areInternalResourcesCreated(command) && bindsImage(bound, p_ImageRef))
-      Resources::refreshCommandDescriptorSet(command, StreamingSystem::computeBindingHash(bound), StreamingSystem::computeImageHash(bound));
-  }
 }
 
 // The image follows the back buffer: a new size gives it new GPU objects, and the commands that

@@ -41,12 +41,10 @@ TESSELR_RENDER_PASS_MODULE(Imgui, "Imgui")
 TESSELR_RENDER_PASS_MODULE(GenericParticle, "GenericParticle")
 TESSELR_RENDER_PASS_MODULE(DebugLine, "DebugLine")
 TESSELR_RENDER_PASS_MODULE(DebugGeometry, "DebugGeometry")
-TESSELR_RENDER_PASS_MODULE(Volumetrics, "Volumetrics")
 TESSELR_RENDER_PASS_MODULE(Bloom, "Bloom")
 TESSELR_RENDER_PASS_MODULE(MotionBlur, "MotionBlur")
 TESSELR_RENDER_PASS_MODULE(MotionBlurRenderStep1, "MotionBlurRenderStep1")
 TESSELR_RENDER_PASS_MODULE(Lensflares, "Lensflares")
-TESSELR_RENDER_PASS_MODULE(Refraction, "Refraction")
 TESSELR_RENDER_PASS_MODULE(EyeAdaptation, "EyeAdaptation")
 #undef TESSELR_RENDER_PASS_MODULE
 

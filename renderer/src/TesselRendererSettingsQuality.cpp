@@ -93,17 +93,20 @@ public:
     Logging::logMessage(Logging::kInfo, "%s = '(%u, %u)'", m_KeyText, p_Target.x, p_Target.y);
   }
 
-  void readUvec3(const char* p_Key, glm::uvec3& p_Target)
+  // With p_AboveZero a side of 0 is refused like a value of the wrong type.
+  void readUvec3(const char* p_Key, glm::uvec3& p_Target, bool p_AboveZero = false)
   {
     const Foundation::JsonValue* value = find(p_Key);
     if (value == nullptr)
       return;
-    if (!value->IsArray() || value->Size() < 3u || !(*value)[0].IsUint() || !(*value)[1].IsUint() ||
-        !(*value)[2].IsUint())
+    const bool wholeNumbers = value->IsArray() && value->Size() >= 3u && (*value)[0].IsUint() && (*value)[1].IsUint() &&
+                              (*value)[2].IsUint();
+    if (!wholeNumbers ||
+        (p_AboveZero && ((*value)[0].GetUint() == 0u || (*value)[1].GetUint() == 0u || (*value)[2].GetUint() == 0u)))
     {
       char text[64];
       snprintf(text, sizeof(text), "(%u, %u, %u)", p_Target.x, p_Target.y, p_Target.z);
-      return warnKept("an array of three whole numbers", text);
+      return warnKept(p_AboveZero ? "an array of three whole numbers above 0" : "an array of three whole numbers", text);
     }
     p_Target = glm::uvec3((*value)[0].GetUint(), (*value)[1].GetUint(), (*value)[2].GetUint());
     Logging::logMessage(Logging::kInfo, "%s = '(%u, %u, %u)'", m_KeyText, p_Target.x, p_Target.y, p_Target.z);
@@ -275,7 +278,8 @@ void _parseQualitySettingsFile(const Foundation::String& p_Path, QualitySettings
   if (const Foundation::JsonValue* category = findCategory(document, "volumetrics"))
   {
     QualityCategoryReader reader(*category, file, "volumetrics");
-    reader.readUvec3("volume_resolution", p_Target.volumetrics.volumeResolution);
+    // A side of 0 would make volumes that cannot exist and dispatches of no groups.
+    reader.readUvec3("volume_resolution", p_Target.volumetrics.volumeResolution, true);
     reader.readFloat("depth_exponent", p_Target.volumetrics.depthExponent);
     reader.readFloat("depth_range", p_Target.volumetrics.depthRange);
   }

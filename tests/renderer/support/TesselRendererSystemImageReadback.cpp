@@ -4,8 +4,8 @@
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererVulkanState.h"
 
-#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 namespace Tessel::Renderer::Testing
@@ -20,51 +20,62 @@ uint32_t readbackMemoryType(uint32_t p_Bits, VkMemoryPropertyFlags p_Flags)
       return type;
   return 0u;
 }
-} // namespace
 
-std::vector<uint8_t> readSystemImageLayer(Resources::Ref p_Image, VkImageAspectFlags p_Aspect, uint32_t p_Layer,
-                                          VkImageLayout p_Layout, uint32_t p_BytesPerTexel)
+// A buffer in host-visible, coherent memory, the other end of a copy.
+struct HostBuffer
 {
-  return readSystemImageLevel(p_Image, p_Aspect, p_Layer, 0u, p_Layout, p_BytesPerTexel);
-}
+  VkBuffer buffer = VK_NULL_HANDLE;
+  VkDeviceMemory memory = VK_NULL_HANDLE;
+  VkDeviceSize size = 0u;
 
-std::vector<uint8_t> readSystemImageLevel(Resources::Ref p_Image, VkImageAspectFlags p_Aspect, uint32_t p_Layer,
-                                          uint32_t p_Level, VkImageLayout p_Layout, uint32_t p_BytesPerTexel)
+  bool create(VkDeviceSize p_Size, VkBufferUsageFlags p_Usage)
+  {
+    const VkDevice device = System::ms_VulkanDevice;
+    VkBufferCreateInfo bufferInfo = {};
+    bufferInfo.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO;
+    bufferInfo.size = p_Size;
+    bufferInfo.usage = p_Usage;
+    if (vkCreateBuffer(device, &bufferInfo, nullptr, &buffer) != VK_SUCCESS)
+      return false;
+    VkMemoryRequirements requirements;
+    vkGetBufferMemoryRequirements(device, buffer, &requirements);
+    VkMemoryAllocateInfo allocateInfo = {};
+    allocateInfo.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
+    allocateInfo.allocationSize = requirements.size;
+    allocateInfo.memoryTypeIndex =
+        readbackMemoryType(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
+    if (vkAllocateMemory(device, &allocateInfo, nullptr, &memory) != VK_SUCCESS)
+      return false;
+    vkBindBufferMemory(device, buffer, memory, 0u);
+    size = p_Size;
+    return true;
+  }
+  void copy(void* p_Target, const void* p_Source, bool p_ToBuffer) const
+  {
+    void* mapped = nullptr;
+    vkMapMemory(System::ms_VulkanDevice, memory, 0u, size, 0u, &mapped);
+    memcpy(p_ToBuffer ? mapped : p_Target, p_ToBuffer ? p_Source : mapped, size);
+    vkUnmapMemory(System::ms_VulkanDevice, memory);
+  }
+  ~HostBuffer()
+  {
+    if (buffer != VK_NULL_HANDLE)
+      vkDestroyBuffer(System::ms_VulkanDevice, buffer, nullptr);
+    if (memory != VK_NULL_HANDLE)
+      vkFreeMemory(System::ms_VulkanDevice, memory, nullptr);
+  }
+};
+
+// Records p_Record into a command buffer of its own, submits it and waits for the queue.
+bool submitOnce(const std::function<void(VkCommandBuffer)>& p_Record)
 {
   const VkDevice device = System::ms_VulkanDevice;
-  if (device == VK_NULL_HANDLE || !Resources::Image::isAlive(p_Image))
-    return {};
-  vkDeviceWaitIdle(device);
-  const glm::uvec3 fullSize = SOA_RES(Resources::Image, descDimensions, p_Image);
-  const glm::uvec3 size(std::max(fullSize.x >> p_Level, 1u), std::max(fullSize.y >> p_Level, 1u), 1u);
-  const VkDeviceSize byteCount = VkDeviceSize(size.x) * size.y * p_BytesPerTexel;
-  VkBufferCreateInfo bufferInfo = {};
-  bufferInfo.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO;
-  bufferInfo.size = byteCount;
-  bufferInfo.usage = VK_BUFFER_USAGE_TRANSFER_DST_BIT;
-  VkBuffer buffer = VK_NULL_HANDLE;
-  if (vkCreateBuffer(device, &bufferInfo, nullptr, &buffer) != VK_SUCCESS)
-    return {};
-  VkMemoryRequirements requirements;
-  vkGetBufferMemoryRequirements(device, buffer, &requirements);
-  VkMemoryAllocateInfo allocateInfo = {};
-  allocateInfo.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
-  allocateInfo.allocationSize = requirements.size;
-  allocateInfo.memoryTypeIndex =
-      readbackMemoryType(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
-  VkDeviceMemory memory = VK_NULL_HANDLE;
-  if (vkAllocateMemory(device, &allocateInfo, nullptr, &memory) != VK_SUCCESS)
-  {
-    vkDestroyBuffer(device, buffer, nullptr);
-    return {};
-  }
-  vkBindBufferMemory(device, buffer, memory, 0u);
-
   VkCommandPoolCreateInfo poolInfo = {};
   poolInfo.sType = VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO;
   poolInfo.queueFamilyIndex = System::ms_VulkanGraphicsAndComputeQueueFamilyIndex;
   VkCommandPool pool = VK_NULL_HANDLE;
-  vkCreateCommandPool(device, &poolInfo, nullptr, &pool);
+  if (vkCreateCommandPool(device, &poolInfo, nullptr, &pool) != VK_SUCCESS)
+    return false;
   VkCommandBufferAllocateInfo commandInfo = {};
   commandInfo.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
   commandInfo.commandPool = pool;
@@ -76,45 +87,102 @@ std::vector<uint8_t> readSystemImageLevel(Resources::Ref p_Image, VkImageAspectF
   beginInfo.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
   beginInfo.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
   vkBeginCommandBuffer(commandBuffer, &beginInfo);
-  VkImageMemoryBarrier barrier = {};
-  barrier.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
-  barrier.srcAccessMask = VK_ACCESS_MEMORY_WRITE_BIT;
-  barrier.dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
-  barrier.oldLayout = p_Layout;
-  barrier.newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
-  barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-  barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-  barrier.image = SOA_RES(Resources::Image, vkImage, p_Image);
-  barrier.subresourceRange = {p_Aspect, p_Level, 1u, p_Layer, 1u};
-  vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0u, 0u, nullptr, 0u,
-                       nullptr, 1u, &barrier);
-  VkBufferImageCopy region = {};
-  region.imageSubresource = {p_Aspect, p_Level, p_Layer, 1u};
-  region.imageExtent = {size.x, size.y, 1u};
-  vkCmdCopyImageToBuffer(commandBuffer, barrier.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, buffer, 1u, &region);
-  std::swap(barrier.oldLayout, barrier.newLayout);
-  barrier.srcAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
-  barrier.dstAccessMask = VK_ACCESS_MEMORY_READ_BIT | VK_ACCESS_MEMORY_WRITE_BIT;
-  vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, 0u, 0u, nullptr, 0u,
-                       nullptr, 1u, &barrier);
+  p_Record(commandBuffer);
   vkEndCommandBuffer(commandBuffer);
   VkSubmitInfo submitInfo = {};
   submitInfo.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
   submitInfo.commandBufferCount = 1u;
   submitInfo.pCommandBuffers = &commandBuffer;
-  std::vector<uint8_t> bytes;
-  if (vkQueueSubmit(System::ms_VulkanGraphicsAndComputeQueue, 1u, &submitInfo, VK_NULL_HANDLE) == VK_SUCCESS)
-  {
+  const bool submitted = vkQueueSubmit(System::ms_VulkanGraphicsAndComputeQueue, 1u, &submitInfo, VK_NULL_HANDLE) == VK_SUCCESS;
+  if (submitted)
     vkQueueWaitIdle(System::ms_VulkanGraphicsAndComputeQueue);
-    bytes.resize(byteCount);
-    void* mapped = nullptr;
-    vkMapMemory(device, memory, 0u, byteCount, 0u, &mapped);
-    memcpy(bytes.data(), mapped, byteCount);
-    vkUnmapMemory(device, memory);
-  }
   vkDestroyCommandPool(device, pool, nullptr);
-  vkDestroyBuffer(device, buffer, nullptr);
-  vkFreeMemory(device, memory, nullptr);
+  return submitted;
+}
+
+// Moves one subresource from p_OldLayout to p_NewLayout after every earlier command.
+void transition(VkCommandBuffer p_CommandBuffer, VkImage p_Image, const VkImageSubresourceRange& p_Range, VkImageLayout p_OldLayout,
+                VkImageLayout p_NewLayout)
+{
+  VkImageMemoryBarrier barrier = {};
+  barrier.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
+  barrier.srcAccessMask = VK_ACCESS_MEMORY_READ_BIT | VK_ACCESS_MEMORY_WRITE_BIT;
+  barrier.dstAccessMask = VK_ACCESS_MEMORY_READ_BIT | VK_ACCESS_MEMORY_WRITE_BIT;
+  barrier.oldLayout = p_OldLayout;
+  barrier.newLayout = p_NewLayout;
+  barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+  barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+  barrier.image = p_Image;
+  barrier.subresourceRange = p_Range;
+  vkCmdPipelineBarrier(p_CommandBuffer, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, 0u, 0u, nullptr, 0u,
+                       nullptr, 1u, &barrier);
+}
+} // namespace
+
+std::vector<uint8_t> readSystemImageLayer(Resources::Ref p_Image, VkImageAspectFlags p_Aspect, uint32_t p_Layer,
+                                          VkImageLayout p_Layout, uint32_t p_BytesPerTexel)
+{
+  return readSystemImageSubresource(p_Image, p_Aspect, 0u, p_Layer, 0u, p_Layout, p_BytesPerTexel);
+}
+
+std::vector<uint8_t> readSystemImageLevel(Resources::Ref p_Image, VkImageAspectFlags p_Aspect, uint32_t p_Layer,
+                                          uint32_t p_Level, VkImageLayout p_Layout, uint32_t p_BytesPerTexel)
+{
+  return readSystemImageSubresource(p_Image, p_Aspect, p_Level, p_Layer, 0u, p_Layout, p_BytesPerTexel);
+}
+
+std::vector<uint8_t> readSystemImageSubresource(Resources::Ref p_Image, VkImageAspectFlags p_Aspect, uint32_t p_Mip,
+                                                uint32_t p_Layer, uint32_t p_DepthSlice, VkImageLayout p_Layout,
+                                                uint32_t p_BytesPerTexel)
+{
+  if (System::ms_VulkanDevice == VK_NULL_HANDLE || !Resources::Image::isAlive(p_Image))
+    return {};
+  vkDeviceWaitIdle(System::ms_VulkanDevice);
+  const glm::uvec3 size = glm::max(SOA_RES(Resources::Image, descDimensions, p_Image) >> p_Mip, glm::uvec3(1u));
+  HostBuffer target;
+  if (!target.create(VkDeviceSize(size.x) * size.y * p_BytesPerTexel, VK_BUFFER_USAGE_TRANSFER_DST_BIT))
+    return {};
+  const VkImage image = SOA_RES(Resources::Image, vkImage, p_Image);
+  const VkImageSubresourceRange range = {p_Aspect, p_Mip, 1u, p_Layer, 1u};
+  const bool copied = submitOnce([&](VkCommandBuffer p_CommandBuffer) {
+    transition(p_CommandBuffer, image, range, p_Layout, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
+    VkBufferImageCopy region = {};
+    region.imageSubresource = {p_Aspect, p_Mip, p_Layer, 1u};
+    region.imageOffset = {0, 0, int32_t(p_DepthSlice)};
+    region.imageExtent = {size.x, size.y, 1u};
+    vkCmdCopyImageToBuffer(p_CommandBuffer, image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, target.buffer, 1u, &region);
+    transition(p_CommandBuffer, image, range, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, p_Layout);
+  });
+  if (!copied)
+    return {};
+  std::vector<uint8_t> bytes(target.size);
+  target.copy(bytes.data(), nullptr, false);
   return bytes;
+}
+
+bool writeSystemImageTexel(Resources::Ref p_Image, VkImageLayout p_Layout, uint32_t p_X, uint32_t p_Y, const void* p_Texel,
+                           uint32_t p_BytesPerTexel)
+{
+  if (System::ms_VulkanDevice == VK_NULL_HANDLE || !Resources::Image::isAlive(p_Image))
+    return false;
+  vkDeviceWaitIdle(System::ms_VulkanDevice);
+  HostBuffer source;
+  if (!source.create(p_BytesPerTexel, VK_BUFFER_USAGE_TRANSFER_SRC_BIT))
+    return false;
+  source.copy(nullptr, p_Texel, true);
+  const VkImage image = SOA_RES(Resources::Image, vkImage, p_Image);
+  const VkImageSubresourceRange range = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, 1u, 0u, 1u};
+  return submitOnce([&](VkCommandBuffer p_CommandBuffer) {
+    transition(p_CommandBuffer, image, range, p_Layout, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+    const VkClearColorValue zero = {};
+    vkCmdClearColorImage(p_CommandBuffer, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &zero, 1u, &range);
+    transition(p_CommandBuffer, image, range, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+    VkBufferImageCopy region = {};
+    region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, 0u, 1u};
+    region.imageOffset = {int32_t(p_X), int32_t(p_Y), 0};
+    region.imageExtent = {1u, 1u, 1u};
+    vkCmdCopyBufferToImage(p_CommandBuffer, source.buffer, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1u, &region);
+    transition(p_CommandBuffer, image, range, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, p_Layout);
+  });
 }
 } // namespace Tessel::Renderer::Testing

@@ -18,4 +18,13 @@ std::vector<uint8_t> readSystemImageLayer(Resources::Ref p_Image, VkImageAspectF
 // The same for mip level p_Level, whose size is the image's halved p_Level times (at least 1).
 std::vector<uint8_t> readSystemImageLevel(Resources::Ref p_Image, VkImageAspectFlags p_Aspect, uint32_t p_Layer,
                                           uint32_t p_Level, VkImageLayout p_Layout, uint32_t p_BytesPerTexel);
+// One mip of one layer, or one depth slice of a three-dimensional image, likewise; its size is
+// the image's halved p_Mip times, never below 1.
+std::vector<uint8_t> readSystemImageSubresource(Resources::Ref p_Image, VkImageAspectFlags p_Aspect, uint32_t p_Mip,
+                                                uint32_t p_Layer, uint32_t p_DepthSlice, VkImageLayout p_Layout,
+                                                uint32_t p_BytesPerTexel);
+// Clears mip 0, layer 0 of a colour image to zero and writes p_Texel (p_BytesPerTexel bytes) at
+// p_Position; the image is written in p_Layout and left in it. false when the copy cannot be made.
+bool writeSystemImageTexel(Resources::Ref p_Image, VkImageLayout p_Layout, uint32_t p_X, uint32_t p_Y, const void* p_Texel,
+                           uint32_t p_BytesPerTexel);
 } // namespace Tessel::Renderer::Testing

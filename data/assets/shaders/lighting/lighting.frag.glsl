@@ -8,7 +8,9 @@
 // G-buffer's emission. With LIGHTING_SHADOWS the lights are shadowed from the Shadows pass's
 // buffer ("shadowBufferTex", a step input: the cascades first, then one layer per shadow-casting
 // local light); a frame without that pass builds the program without it. Pixels without a surface
-// (depth 0, the clear of the reversed depth) are left black with alpha 0.
+// (depth 0, the clear of the reversed depth) are left black with alpha 0. With
+// LIGHTING_VOLUMETRICS the Volumetrics pass's scatter volume ("scatterTex", a step input) fogs the
+// result: what lies between the camera and the surface dims it and adds its scattered light.
 
 #define LIGHTING_PER_FRAME_BINDING 0
 #define LIGHTING_PER_VIEW_BINDING 1
@@ -35,6 +37,10 @@ layout(binding = 16) uniform sampler2D depthBufferTex;
 layout(std430, binding = 17) readonly buffer fogVolumeBuffer { FogVolumeEntry volumes[]; } fogVolumeData;
 #ifdef LIGHTING_SHADOWS
 layout(binding = 18) uniform sampler2DArrayShadow shadowBufferTex;
+#endif
+#ifdef LIGHTING_VOLUMETRICS
+#include "volumetrics_common.glsl"
+layout(binding = 19) uniform sampler3D scatterTex;
 #endif
 
 layout(location = 0) in vec2 inUv;
@@ -286,6 +292,17 @@ void main()
     const float amount = 1.0 - exp(-max(volume.density, 0.0) * inside * length(perView.cameraPositionWS.xyz - surface.position) / kUnitsPerMeter);
     lit = mix(lit, volume.color * sunColor * 0.1, clamp(amount, 0.0, 1.0));
   }
+
+#ifdef LIGHTING_VOLUMETRICS
+  {
+    // The slice of the scatter volume that ends at the surface's view depth.
+    const float viewDepth = max(-(perView.viewMatrix * vec4(surface.position, 1.0)).z, 0.0);
+    const float slices = float(textureSize(scatterTex, 0).z);
+    const float slice = volumetricsDepthCoordinate(viewDepth, perFrame.volumetricsParameters2) * slices;
+    const vec4 scatter = textureLod(scatterTex, vec3(uv, max(slice - 0.5, 0.5) / slices), 0.0);
+    lit = lit * clamp(scatter.a, 0.0, 1.0) + max(scatter.rgb, vec3(0.0));
+  }
+#endif
 
   // Per-cluster resource counts as an overlay: the category of the overlay mode, red over green.
   const uint overlay = floatBitsToUint(perFrame.lightingWeights1.w);

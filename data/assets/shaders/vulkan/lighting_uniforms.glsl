@@ -19,6 +19,10 @@ layout(binding = LIGHTING_PER_FRAME_BINDING) uniform PerFrame
   vec4 lightingWeights0;
   // x modulative lights, z albedo factor, w the resource count overlay (an integer's bits).
   vec4 lightingWeights1;
+  // The volumetric volumes' cells (2 / x, 2 / y, 1 / z, z) and depth mapping (exponent,
+  // 1 / exponent, depth range, w).
+  vec4 volumetricsParameters0;
+  vec4 volumetricsParameters2;
 } perFrame;
 #endif
 
