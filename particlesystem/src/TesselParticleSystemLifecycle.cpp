@@ -346,6 +346,8 @@ bool init()
       return false;
     }
 
+  // The debug window is the only writer from here on.
+  Internal::ms_EnabledFeatures = Tessel::Renderer::Settings::getParticleEnabledFeatures();
   initInstances();
   Internal::installMeshEmissionListReader();
   const uint32_t emitterCapacity = Emitter::Pool::isInitialized() ? Emitter::Pool::ms_Data.m_Capacity : 0u;
