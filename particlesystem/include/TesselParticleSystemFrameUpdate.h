@@ -17,6 +17,14 @@ namespace Tessel::ParticleSystem
 // index outside the frame's camera views skips the frame's particle work with a warning.
 void update(float p_FrameDeltaTime, uint8_t p_ViewIndex);
 
+// Between frames: the emitter instances that ask for prewarming and have not reached their
+// prewarming time are simulated in off-screen frames of 0.016 s until they do (at most 10 s of
+// simulated time; the rest is skipped with a warning). The number of frames run.
+uint32_t prewarm();
+// Between frames: every particle instance destroyed; the emitter instances' particles go back to
+// the pool in one off-screen frame, which also clears the index lists.
+void destroyAllInstances();
+
 // What the last update left: whether it simulated any emitter instance, and the simulated
 // instances that interact with force and vector fields.
 extern bool ms_HasSimulatedEmitters;
@@ -28,6 +36,7 @@ namespace Internal
 constexpr uint32_t kMaxSimulatedFieldInstances = 64u;
 constexpr uint32_t kMaxStepsPerFrame = 2u;
 constexpr float kParticleStepSeconds = 0.016f;
+constexpr float kMaxPrewarmingSeconds = 10.0f;
 
 // One clock's share of a frame: s its speed factor (0 when stopped), m its largest step per frame
 // (0 for none). Steps beyond the second are dropped; only the remainder is carried.
