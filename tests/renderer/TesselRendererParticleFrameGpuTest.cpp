@@ -8,6 +8,7 @@
 #include "TesselCoreTimer.h"
 #include "TesselParticleSystem.h"
 #include "TesselParticleSystemDefinitions.h"
+#include "TesselParticleSystemEmitter.h"
 #include "TesselParticleSystemEmitterInstance.h"
 #include "TesselParticleSystemFrameUpdate.h"
 #include "TesselRendererCommandBufferManagerVulkan.h"
@@ -180,4 +181,57 @@ TEST_F(ParticleFrameGpuTest, ParticleFrameDefaultEffectIsSimulatedAndDrawn)
   for (size_t texel = 0u; texel + 8u <= drawn.size(); texel += 8u)
     differing += std::memcmp(drawn.data() + texel, hidden.data() + texel, 8u) != 0 ? 1u : 0u;
   EXPECT_GT(differing, 0u);
+}
+
+// Every instance of the scene ended: the next frame returns their particles, and the free list
+// holds every particle slot again.
+TEST_F(ParticleFrameGpuTest, ParticleFrameReturnToPoolRefillsTheFreeList)
+{
+  renderFrames(30);
+  EXPECT_LT(word(readBuffer(PS::ms_FreeParticleIndexBufferRef, 0u, 4u), 0u), PS::PS_MAX_PARTICLE_COUNT);
+  for (const RR::Ref instance : m_Scene.particleEmitterInstances)
+    PS::EmitterInstance::ms_Data.lifetime[instance.d.id] = 0.0f;
+  renderFrames(2);
+  for (const RR::Ref instance : m_Scene.particleEmitterInstances)
+    EXPECT_FALSE(PS::EmitterInstance::isAlive(instance));
+  EXPECT_EQ(word(readBuffer(PS::ms_FreeParticleIndexBufferRef, 0u, 4u), 0u), PS::PS_MAX_PARTICLE_COUNT);
+  EXPECT_EQ(PS::ms_TotalParticleCount, 0u);
+}
+
+// A prewarmed instance has live particles before its first regular frame; the prewarming stops
+// at its prewarming time.
+TEST_F(ParticleFrameGpuTest, ParticleFramePrewarmSimulatesBeforeTheFirstFrame)
+{
+  const RR::Ref instance = m_Scene.particleEmitterInstances.back();
+  const Tessel::Foundation::Ref emitter = PS::EmitterInstance::ms_Data.emitterRef[instance.d.id];
+  PS::Emitter::setPrewarmingTime(emitter, 0.5f);
+  PS::EmitterInstance::ms_Data.emitterInstanceFlags[instance.d.id] |= PS::EmitterInstanceFlags::Prewarm;
+  // One frame without emission or simulation starts the renderer's per-frame memory; the instance
+  // holds no particle yet.
+  PS::Internal::ms_EnabledFeatures =
+      uint16_t(0xFFFFu & ~(PS::ParticleSystemFeature::Emission | PS::ParticleSystemFeature::Simulation));
+  renderFrames(1);
+  PS::Internal::ms_EnabledFeatures = 0xFFFFu;
+  EXPECT_EQ(aliveCount(instance), 0u);
+  EXPECT_EQ(PS::prewarm(), 30u) << "the steps k x 0.016 < 0.5 the first frame left";
+  EXPECT_GE(PS::EmitterInstance::ms_Data.elapsedTime[instance.d.id], 0.5f);
+  EXPECT_GT(aliveCount(instance), 0u);
+  EXPECT_EQ(PS::prewarm(), 0u) << "nothing is left to prewarm";
+  renderFrames(2);
+}
+
+// All instances destroyed between frames: no instance is left, every particle slot is free and
+// the next instance starts at the beginning of the index buffer.
+TEST_F(ParticleFrameGpuTest, ParticleFrameDestroyAllInstancesInAnOffscreenFrame)
+{
+  renderFrames(10);
+  const uint32_t frame = System::ms_FrameCounter;
+  PS::destroyAllInstances();
+  EXPECT_EQ(System::ms_FrameCounter, frame + 1u);
+  EXPECT_TRUE(PS::EmitterInstance::ms_ActiveRefs.empty());
+  EXPECT_EQ(word(readBuffer(PS::ms_FreeParticleIndexBufferRef, 0u, 4u), 0u), PS::PS_MAX_PARTICLE_COUNT);
+  m_Scene.particleEmitterInstances.clear();
+  ASSERT_TRUE(Tessel::RendererHost::spawnDefaultParticleEffect(m_Scene));
+  EXPECT_EQ(PS::EmitterInstance::ms_Data.particleIndexListOffsets[0][m_Scene.particleEmitterInstances.front().d.id], 0u);
+  renderFrames(2);
 }
