@@ -67,19 +67,25 @@ bool stillEmitting(uint32_t p_Id)
 }
 
 // The simulation samples the G-buffer: outside the frame's steps its images are put in the
-// shader-read layout first.
-void prepareGBufferImages()
+// shader-read layout first, and given back afterwards in the layouts a frame starts with.
+void transitionGBufferImages(bool p_ForSimulation)
 {
+  using Layout = Tessel::Renderer::MemoryBarrierImageLayout;
   const VkCommandBuffer commandBuffer =
       Tessel::Renderer::CommandBufferManagerVulkan::getCommandBuffer(Tessel::Renderer::System::ms_CurrentPrimaryCommandBufferIndex);
   TESSELR_ASSERT(commandBuffer != nullptr);
   if (commandBuffer == VK_NULL_HANDLE)
     return;
-  for (const CommandRef image : {ms_GBufferDepthImageRef, ms_GBufferNormalsImageRef, ms_GBufferMotionVectorsImageRef})
-    if (image.isValid())
-      Tessel::Renderer::System::recordImageMemoryBarrier(commandBuffer, image,
-                                                          uint8_t(Tessel::Renderer::MemoryBarrierImageLayout::kUndefined),
-                                                          uint8_t(Tessel::Renderer::MemoryBarrierImageLayout::kShaderReadOnly));
+  const CommandRef images[3] = {ms_GBufferDepthImageRef, ms_GBufferNormalsImageRef, ms_GBufferMotionVectorsImageRef};
+  for (uint32_t i = 0u; i < 3u; ++i)
+  {
+    if (!images[i].isValid())
+      continue;
+    const Layout frameLayout = i == 0u ? Layout::kDepthStencilAttachment : Layout::kColorAttachment;
+    Tessel::Renderer::System::recordImageMemoryBarrier(commandBuffer, images[i],
+                                                        uint8_t(p_ForSimulation ? Layout::kUndefined : Layout::kShaderReadOnly),
+                                                        uint8_t(p_ForSimulation ? Layout::kShaderReadOnly : frameLayout));
+  }
 }
 } // namespace
 
@@ -151,8 +157,9 @@ uint32_t prewarm()
     EmitterInstance::updateInstanceTransforms(prewarming);
     {
       const OffscreenFrame frame;
-      prepareGBufferImages();
+      transitionGBufferImages(true);
       Internal::simulateEmitters(emitting, simulated, moveToMesh, 1u, kPrewarmView);
+      transitionGBufferImages(false);
     }
     ++steps;
   }
