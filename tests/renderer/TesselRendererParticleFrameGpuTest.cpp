@@ -20,6 +20,7 @@
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererResourcesParticleData.h"
 #include "TesselRendererSystem.h"
+#include "TesselRendererSystemDebugUi.h"
 #include "TesselRendererSystemFrame.h"
 #include "TesselRendererSystemRenderProcess.h"
 #include "TesselRendererSystemVulkan.h"
@@ -29,6 +30,8 @@
 #include "support/TesselRendererTemporaryDirectory.h"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cstring>
 #include <filesystem>
@@ -234,4 +237,15 @@ TEST_F(ParticleFrameGpuTest, ParticleFrameDestroyAllInstancesInAnOffscreenFrame)
   ASSERT_TRUE(Tessel::RendererHost::spawnDefaultParticleEffect(m_Scene));
   EXPECT_EQ(PS::EmitterInstance::ms_Data.particleIndexListOffsets[0][m_Scene.particleEmitterInstances.front().d.id], 0u);
   renderFrames(2);
+}
+
+// The debug window in a headless frame, with the scene's instances in its table.
+TEST_F(ParticleFrameGpuTest, ParticleFrameDebugWindowIsDrawnInAFrame)
+{
+  System::ms_DebugWindowFlags.particles = true;
+  renderFrames(2);
+  EXPECT_TRUE(System::ms_DebugWindowFlags.particles);
+  ASSERT_NE(ImGui::GetCurrentContext(), nullptr);
+  EXPECT_NE(ImGui::FindWindowByName("[TSL] Particles"), nullptr);
+  System::ms_DebugWindowFlags.particles = false;
 }
