@@ -13,6 +13,7 @@
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesParticleData.h"
 #include "TesselRendererResourcesStaticMeshInstance.h"
+#include "TesselRendererSystemFrame.h"
 #include "TesselRendererSystemViews.h"
 #include "TesselRendererVulkanState.h"
 
@@ -423,9 +424,16 @@ void update(float p_FrameDeltaTime, uint8_t p_ViewIndex)
   const Tessel::Renderer::Foundation::Vector<CommandRef>& views = Tessel::Renderer::System::ms_CameraFrustums;
   if (p_ViewIndex >= views.size() || !RR::Frustum::isAlive(views[p_ViewIndex]))
   {
-    logMessage(Tessel::Renderer::Logging::kWarning,
-               "Particle System update: no camera view %u in this frame (%u views): the frame's particle work is skipped",
-               uint32_t(p_ViewIndex), uint32_t(views.size()));
+    // A frame without the camera (a scene without one) says so once per 120 frames.
+    static uint32_t s_LastWarningFrame = 0u;
+    const uint32_t frame = Tessel::Renderer::System::ms_FrameCounter;
+    if (s_LastWarningFrame == 0u || uint32_t(frame - s_LastWarningFrame) > 120u)
+    {
+      s_LastWarningFrame = frame == 0u ? 1u : frame;
+      logMessage(Tessel::Renderer::Logging::kWarning,
+                 "Particle System update: no camera view %u in this frame (%u views): the frame's particle work is skipped",
+                 uint32_t(p_ViewIndex), uint32_t(views.size()));
+    }
     return;
   }
   for (uint32_t clock = 0u; clock < 2u; ++clock)
