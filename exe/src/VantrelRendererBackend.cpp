@@ -6,9 +6,11 @@
 #include "TesselCoreRenderer.h"
 #include "TesselParticleSystem.h"
 #include "TesselParticleSystemDefinitions.h"
+#include "TesselParticleSystemFrameUpdate.h"
 #include "TesselParticleSystemInstanceSupport.h"
 #include "TesselParticleSystemInstanceUpdate.h"
 #include "TesselRendererLogging.h"
+#include "TesselRendererRenderSteps.h"
 #include "TesselRendererRenderingDynamicResolution.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererSystem.h"
@@ -39,12 +41,27 @@ void failStart()
   Startup::endProcess(kStartFailureExitStatus);
 }
 
+// The frame time of the frame being rendered, for the particle update the render steps run;
+// headless runs advance a fixed step so that what they render does not depend on the machine.
+constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
+float g_FrameSeconds = 0.0f;
+bool g_Headless = false;
+
+// The particles of a frame are simulated once the G-buffer can be sampled: the shipped render
+// steps run this task after the scene's G-buffer barriers.
+void updateParticleSystem(float /*p_DeltaTime*/, uint8_t p_FrustumSetIndex)
+{
+  Tessel::ParticleSystem::update(g_FrameSeconds, p_FrustumSetIndex);
+}
+
 bool initRenderer(bool p_Headless)
 {
   // The renderer reads the switch itself: no window, and its message boxes answered from the setting.
+  g_Headless = p_Headless;
   if (p_Headless)
     setenv("TESSEL_HEADLESS", "1", 1);
   Tessel::Renderer::Logging::init();
+  Tessel::Renderer::System::registerRenderStepTask("ParticleSystemUpdate", &updateParticleSystem);
   Tessel::Renderer::System::init(false, std::thread::hardware_concurrency());
   if (!Tessel::Renderer::System::ms_Initialized)
   {
@@ -81,7 +98,8 @@ void renderFrame(float p_Seconds)
   // The main level's placed objects move before their particle effects are placed.
   if (Tessel::Core::Level* level = Tessel::Core::LevelManager::getInstance()->getMainLevel())
     Tessel::Core::LevelContent::update(*level, p_Seconds);
-  Tessel::ParticleSystem::updateInstances(p_Seconds);
+  Tessel::ParticleSystem::syncEffectInstances();
+  g_FrameSeconds = g_Headless ? kHeadlessFrameSeconds : p_Seconds;
   Tessel::Renderer::System::renderFrame(p_Seconds, 1.0f);
 }
 

@@ -72,7 +72,6 @@ struct BufferPool
 
 // ---- State ----------------------------------------------------------------------------------
 extern bool ms_Initialized;
-extern uint16_t ms_FeatureFlags;
 extern Tessel::Core::Clock* ms_Clocks[2];
 extern CommandRef ms_ComputePrograms[PSS_COUNT];
 extern CommandRef ms_ClearIndexBufferComputeCommandRef;
@@ -133,8 +132,31 @@ void cullInstances(const CommandRefList& p_FrustumRefs);
 // them into the 64 particle lights.
 void updateParticleLights();
 
+// The particle system's feature switches: bits of Internal::ms_EnabledFeatures.
+namespace ParticleSystemFeature
+{
+enum Enum : uint16_t
+{
+  Emission = 0x1u,
+  Simulation = 0x2u,
+  Rendering = 0x4u,
+  ParticleLights = 0x8u,
+  Prewarming = 0x10u,
+  ForceFields = 0x20u,
+  VectorFields = 0x40u,
+  MotionFields = 0x80u,
+  MeshEmitters = 0x100u,
+  TrailEmitters = 0x200u,
+  MoveToMesh = 0x400u,
+  Culling = 0x800u,
+};
+} // namespace ParticleSystemFeature
+
 namespace Internal
 {
+// All on at start (or the project setting's value); the debug window is its only writer.
+extern uint16_t ms_EnabledFeatures;
+
 // ---- Offsets --------------------------------------------------------------------------------
 // 8 << p_PoolType; 0, after the report, outside the sixteen pool types.
 uint32_t getPoolSizeOfPoolType(uint32_t p_PoolType);
@@ -191,9 +213,6 @@ void pruneForceFieldMotionFieldPairs(CommandRef p_FFieldInstanceRef);
 void destroySpareComputeCommands();
 // Destroys one compute command with its internal resources.
 void destroyComputeCommand(CommandRef p_CommandRef);
-
-// ---- Passes -----------------------------------------------------------------------------------
-void emitParticles(const CommandRefList& p_EmitterInstanceRefs);
 
 // ---- Lights ---------------------------------------------------------------------------------
 // Half-precision to single-precision, zeros, subnormals, infinities and NaNs included.

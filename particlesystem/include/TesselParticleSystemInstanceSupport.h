@@ -30,11 +30,14 @@ constexpr uint32_t kMotionFieldRegionSize = 65536u;
 constexpr uint32_t kMotionFieldRegionCount = 64u;
 constexpr uint32_t kIndirectEntryCount = 2048u;
 
-// Per time domain: the frame's fixed step, the last clock scale, this step over the last, their
-// mean and the number of steps due (0 to 2).
+// Per time domain: the frame's step (the fixed step when a step is due, else 0), the last clock
+// scale, this fixed step over the last, their mean, the number of steps due (0 to 2), the fixed
+// step of the clock's speed and the scaled time not yet consumed by whole steps.
 struct ParticleTimeState
 {
   float stepLength[2] = {0.0f, 0.0f};
+  float fixedStepLength[2] = {0.0f, 0.0f};
+  float accumulator[2] = {0.0f, 0.0f};
   float timeScale[2] = {1.0f, 1.0f};
   float stepRatio[2] = {1.0f, 1.0f};
   float averageStepLength[2] = {0.016f, 0.016f};

@@ -13,5 +13,9 @@ constexpr float kParticleFixedStepLength = 1.0f / 60.0f;
 // At most this many fixed steps are taken in one frame.
 constexpr uint32_t kMaxParticleStepsPerFrame = 2u;
 
+// Without the GPU particle system: the instances' clocks, ticks and ends on the CPU alone.
 void updateInstances(float p_FrameDeltaTime);
+// With it: only the effects of the main level's effect components spawned and released and the
+// engine's nodes read; the particle update of the frame does the rest.
+void syncEffectInstances();
 } // namespace Tessel::ParticleSystem

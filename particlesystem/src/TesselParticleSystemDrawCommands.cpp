@@ -12,6 +12,7 @@
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesComputeCommand.h"
 #include "TesselRendererResourcesDrawCommand.h"
+#include "TesselRendererResourcesImage.h"
 #include "TesselRendererResourcesMaterial.h"
 #include "TesselRendererResourcesMesh.h"
 #include "TesselRendererResourcesParticleData.h"
@@ -36,7 +37,6 @@ constexpr uint16_t kCastShadows = 0x0400u;
 constexpr uint16_t kFullResolution = 0x0800u;
 constexpr uint16_t kFullResolutionRequested = 0x0400u;
 constexpr uint8_t kIndirectDrawFlag = 0x02u;
-constexpr uint8_t kDepthStencilReadOnlyView = 8u;
 constexpr uint8_t kVertex = uint8_t(RR::GpuProgramType::kVertex);
 constexpr uint8_t kFragment = uint8_t(RR::GpuProgramType::kFragment);
 
@@ -137,15 +137,25 @@ void bindParticleResources(CommandRef p_Command, uint8_t p_RenderStyle, bool p_F
   bindBuffer(p_Command, "ParticleEmitterSpriteRenderingFragmentDataBuffer", kFragment,
              ms_ParticleEmitterSpriteRenderingFragmentDataBufferPool.buffer);
   const VolumetricsImages volumetrics = findVolumetricsImages();
-  // Without a volumetrics pass in the configuration there is no lighting to sample.
   if (volumetrics.lighting[0].isValid())
   {
     bindImage(p_Command, "lightingTex0", volumetrics.lighting[0], kLinearClampSampler, 0u);
     bindImage(p_Command, "lightingTex1", volumetrics.lighting[1], kLinearClampSampler, 0u);
     bindImage(p_Command, "scatterTex", volumetrics.scatter, kLinearClampSampler, 0u);
   }
-  if (p_FullResolution)
-    bindImage(p_Command, "depthBufferTex", ms_GBufferDepthImageRef, kNearestClampSampler, kDepthStencilReadOnlyView);
+  else
+  {
+    // Without a volumetrics pass the sprite programs still read three volumes: the built-in
+    // volume stands in, and the fragment block's volumetrics index tells them it holds no light.
+    const CommandRef volume = RR::Image::findByName(Name("renderer_noise_3d"));
+    if (volume.isValid())
+      for (const char* binding : {"lightingTex0", "lightingTex1", "scatterTex"})
+        bindImage(p_Command, binding, volume, kLinearClampSampler, 0u);
+  }
+  // The particle pass samples the scene depth after the lighting, in the shader-read layout; a
+  // frame without a half-resolution depth gives its half-resolution sprites the full one.
+  if (p_FullResolution || !ms_GBufferDepthHalfImageRef.isValid())
+    bindImage(p_Command, "depthBufferTex", ms_GBufferDepthImageRef, kNearestClampSampler, 0u);
   else
     bindImage(p_Command, "depthBufferTex", ms_GBufferDepthHalfImageRef, kNearestClampSampler, 0u);
 }

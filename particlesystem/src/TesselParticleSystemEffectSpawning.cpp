@@ -1,5 +1,7 @@
 #include "TesselParticleSystemEffectInstances.h"
 
+#include "TesselParticleSystem.h"
+
 #include "TesselCoreLevel.h"
 #include "TesselCoreNode.h"
 #include "TesselCoreParticleGpuEffectComponent.h"
@@ -69,15 +71,33 @@ std::vector<std::unique_ptr<SpawnedEffect>> g_SpawnedEffects;
 
 void releaseInstances(SpawnedInstances& p_Instances)
 {
+  // While the particles live on the GPU, an ended instance finishes in the next particle update,
+  // which gives its particles back to the pool before it is destroyed.
+  const bool finishOnGpu = ms_Initialized;
   for (const InstanceRef ref : p_Instances.emitters)
     if (EmitterInstance::isAlive(ref))
-      EmitterInstance::release(ref);
+    {
+      if (finishOnGpu)
+        EmitterInstance::ms_Data.lifetime[ref.d.id] = 0.0f;
+      else
+        EmitterInstance::release(ref);
+    }
   for (const InstanceRef ref : p_Instances.forceFields)
     if (ForceFieldInstance::isAlive(ref))
-      ForceFieldInstance::release(ref);
+    {
+      if (finishOnGpu)
+        ForceFieldInstance::ms_Data.fieldFlags[ref.d.id] |= ForceFieldInstanceFlags::Retire;
+      else
+        ForceFieldInstance::release(ref);
+    }
   for (const InstanceRef ref : p_Instances.vectorFields)
     if (VectorFieldInstance::isAlive(ref))
-      VectorFieldInstance::release(ref);
+    {
+      if (finishOnGpu)
+        VectorFieldInstance::ms_Data.fieldFlags[ref.d.id] |= VectorFieldInstanceFlags::Retire;
+      else
+        VectorFieldInstance::release(ref);
+    }
   p_Instances.emitters.clear();
   p_Instances.forceFields.clear();
   p_Instances.vectorFields.clear();

@@ -50,7 +50,7 @@ void prepareTaskSet(Culling::CullingTaskSet<Pool>& p_TaskSet, const CommandRefLi
 void cullInstances(const CommandRefList& p_FrustumRefs)
 {
   TESSELR_PROFILE_SCOPE("Renderer", "Cull Particle Instances", 0x80ff00ff);
-  if (p_FrustumRefs.empty() || EmitterInstance::ms_ActiveRefs.empty() || (ms_FeatureFlags & kParticleCullingEnabled) == 0u)
+  if (p_FrustumRefs.empty() || EmitterInstance::ms_ActiveRefs.empty() || (Internal::ms_EnabledFeatures & kParticleCullingEnabled) == 0u)
     return;
   // The fields act only where a camera looks: they are culled against the camera frustums.
   const CommandRefList& mainFrustums = Tessel::Renderer::System::ms_CameraFrustums;
@@ -131,7 +131,7 @@ void updateParticleLightRange(uint32_t p_LightCount, const uint8_t* p_LightRecor
 void updateParticleLights()
 {
   TESSELR_PROFILE_SCOPE("Renderer", "Update Lights", 0x80ff00ff);
-  if (!ms_Initialized || ms_ParticleLightsBufferMemory == nullptr || (ms_FeatureFlags & kParticleLightsEnabled) == 0u ||
+  if (!ms_Initialized || ms_ParticleLightsBufferMemory == nullptr || (Internal::ms_EnabledFeatures & kParticleLightsEnabled) == 0u ||
       EmitterInstance::ms_ActiveRefs.empty())
     return;
   // The slot of this frame's parity was last written by the frame two back; its fence must have

@@ -143,8 +143,6 @@ uint32_t vectorFieldMask(EngineRef p_Emitter)
 
 constexpr uint16_t kForceFieldInteraction = 0x0200u;
 constexpr uint16_t kVectorFieldInteraction = 0x0400u;
-constexpr uint32_t kShaderReadWrite =
-    RR::MemoryBarrierAccessFlags::kShaderRead | RR::MemoryBarrierAccessFlags::kShaderWrite;
 } // namespace
 
 namespace Internal
@@ -310,38 +308,5 @@ void createVectorFieldMotionFieldComputeCommands(CommandRef p_VectorFieldInstanc
   RR::ComputeCommand::createInternalResources(built);
 }
 
-void emitParticles(const CommandRefList& p_EmitterInstanceRefs)
-{
-  TESSELR_PROFILE_SCOPE("Particle System", "Emission", 0x80FF00FFu);
-  static const uint64_t s_GpuToken = Tessel::Renderer::Profiler::getGpuToken("GPU", "Emission", 0xC92870u);
-  const Tessel::Renderer::Profiler::ScopeToken gpuScope = Tessel::Renderer::Profiler::enterGpu(s_GpuToken);
-  const uint16_t commandBufferIndex = Tessel::Renderer::System::ms_CurrentPrimaryCommandBufferIndex;
-  Tessel::Renderer::DebugMarkers::beginRegion("Emission");
-  Tessel::Renderer::DebugMarkers::writeMarker(commandBufferIndex, Name("ParticleEmission").m_Hash);
-  const VkCommandBuffer commandBuffer = Tessel::Renderer::CommandBufferManagerVulkan::getCommandBuffer(commandBufferIndex);
-  using Stage = RR::MemoryBarrierPipelineStageFlags::Enum;
-  RR::Internal::insertBufferMemoryBarrier(commandBuffer, ms_ParticleDispatchIndirectBufferRef, kShaderReadWrite,
-                                          RR::MemoryBarrierAccessFlags::kIndirectCommandRead, Stage::kComputeShader,
-                                          Stage::kDrawIndirect);
-  for (const CommandRef buffer :
-       {ms_ParticleIndexBufferRef, ms_FreeParticleIndexBufferRef, ms_ParticleBufferRef, ms_ParticleExtensionBufferRef})
-    RR::Internal::insertBufferMemoryBarrier(commandBuffer, buffer, kShaderReadWrite, kShaderReadWrite,
-                                            Stage::kComputeShader, Stage::kComputeShader);
-  CommandRefList commands;
-  commands.reserve(p_EmitterInstanceRefs.size());
-  for (const CommandRef emitterInstance : p_EmitterInstanceRefs)
-  {
-    TESSELR_ASSERT(emitterInstance.isValid() && Tessel::ParticleSystem::EmitterInstance::isAlive(emitterInstance));
-    // A dead instance's slot may already serve another instance: nothing of it is dispatched.
-    if (!EmitterInstance::isAlive(emitterInstance))
-      continue;
-    const CommandRef emission = commandSlot(emitterInstance, Slot::EmissionCommand);
-    if (emission.isValid())
-      commands.push_back(emission);
-  }
-  Tessel::Renderer::ComputeCommandDispatcher::dispatchComputeCommands(commands, commandBufferIndex);
-  Tessel::Renderer::DebugMarkers::endRegion();
-  Tessel::Renderer::Profiler::leaveGpu(gpuScope);
-}
 } // namespace Internal
 } // namespace Tessel::ParticleSystem

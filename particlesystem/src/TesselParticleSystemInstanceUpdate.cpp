@@ -120,6 +120,16 @@ bool areInstancesInitialized()
   return g_InstancesInitialized;
 }
 
+void syncEffectInstances()
+{
+  if (!g_InstancesInitialized)
+    return;
+  TESSELR_PROFILE_SCOPE("Particle System", "Place Particle Effects", 0x80ff00ffu);
+  Tessel::Core::LevelManager* levels = Tessel::Core::LevelManager::getInstance();
+  EffectInstances::sync(levels != nullptr ? levels->getMainLevel() : nullptr);
+  Tessel::Core::Node::updateFromObjects();
+}
+
 void updateInstances(float p_FrameDeltaTime)
 {
   if (!g_InstancesInitialized)

@@ -33,7 +33,10 @@ using Tessel::Renderer::Foundation::Name;
 using Tessel::Renderer::Logging::logMessage;
 
 bool ms_Initialized = false;
-uint16_t ms_FeatureFlags = 0xFFFFu;
+namespace Internal
+{
+uint16_t ms_EnabledFeatures = 0xFFFFu;
+} // namespace Internal
 Tessel::Core::Clock* ms_Clocks[2] = {nullptr, nullptr};
 CommandRef ms_ComputePrograms[PSS_COUNT];
 CommandRef ms_ClearIndexBufferComputeCommandRef;
@@ -343,6 +346,8 @@ bool init()
       return false;
     }
 
+  // The debug window is the only writer from here on.
+  Internal::ms_EnabledFeatures = Tessel::Renderer::Settings::getParticleEnabledFeatures();
   initInstances();
   Internal::installMeshEmissionListReader();
   const uint32_t emitterCapacity = Emitter::Pool::isInitialized() ? Emitter::Pool::ms_Data.m_Capacity : 0u;

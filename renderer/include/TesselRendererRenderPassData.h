@@ -139,12 +139,18 @@ TESSELR_PASS_DATA(GenericMeshData)
   ListColumn<uint16_t> staticCommandBufferIndices;
 };
 TESSELR_PASS_DATA(GenericParticleData)
+  // Name hashes of "materialPasses", in description order, duplicates kept.
   ListColumn<uint32_t> materialPassNames;
-  ListColumn<uint16_t> materialPassIndices;
-  Column<uint8_t> cameraIndex;
-  Column<Ref> depthImageRef;
-  Column<Ref> colorImageRef;
-  ListColumn<Ref> drawCommandRefs;
+  // The render function's cache of their base material pass indices; rebuilt while its length
+  // differs from materialPassNames.
+  ListColumn<uint16_t> materialPassIds;
+  // Kept from the description; particles are drawn in collection order.
+  Column<uint8_t> renderOrder;
+  // With a linked "Shadows" pass: a render pass loading its shadow buffer, the buffer, and its
+  // framebuffers as they were when this pass was set up.
+  Column<Ref> shadowRenderPassRef;
+  Column<Ref> shadowBufferImageRef;
+  ListColumn<Ref> shadowFramebufferRefs;
 };
 TESSELR_PASS_DATA(ImguiData)
   Column<uint64_t> drawCommandCache;

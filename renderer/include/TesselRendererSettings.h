@@ -60,8 +60,11 @@ struct GeneralSettings
   bool vsync;
   bool vsyncAdaptive;
   uint32_t reservedValue;
+  // The particle system's feature switches at its start ("particles.enabled_features").
+  uint16_t particleEnabledFeatures;
   Flags flags;
 };
+constexpr uint16_t kDefaultParticleEnabledFeatures = 0xFFFFu;
 
 struct DynamicResolutionSettings
 {
@@ -207,6 +210,7 @@ inline uint32_t getGpuDeviceIdHint() { return ms_GeneralSettings.gpuDeviceIdHint
 inline uint32_t getQualityLevel() { return ms_QualitySettings.qualityLevel; }
 inline const GeneralQualitySettings& getGeneralQualitySettings() { return ms_QualitySettings.general; }
 inline uint32_t getReservedValue() { return ms_GeneralSettings.reservedValue; }
+inline uint16_t getParticleEnabledFeatures() { return ms_GeneralSettings.particleEnabledFeatures; }
 inline bool isHairTransparentsEnabled() { return ms_QualitySettings.hairTransparentsEnabled; }
 inline bool isStreamingLevelClampEnabled() { return ms_QualitySettings.streaming.levelClampEnabled; }
 inline const uint8_t& getLightingFeatureFlags() { return ms_QualitySettings.lightingFeatureFlags; }

@@ -80,8 +80,8 @@ void GenericMeshData::resize(uint32_t p_Entries)
 void GenericParticleData::resize(uint32_t p_Entries)
 {
   BaseData::resize(p_Entries);
-  Resources::resizeColumns(p_Entries, materialPassNames, materialPassIndices, cameraIndex, depthImageRef,
-                           colorImageRef, drawCommandRefs);
+  Resources::resizeColumns(p_Entries, materialPassNames, materialPassIds, renderOrder, shadowRenderPassRef,
+                           shadowBufferImageRef, shadowFramebufferRefs);
 }
 
 void ImguiData::resize(uint32_t p_Entries)

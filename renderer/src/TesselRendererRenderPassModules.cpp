@@ -38,7 +38,6 @@ void installStubRenderFunction(const char* p_TypeName, Resources::Ref p_PassRef,
   }
 
 TESSELR_RENDER_PASS_MODULE(Imgui, "Imgui")
-TESSELR_RENDER_PASS_MODULE(GenericParticle, "GenericParticle")
 TESSELR_RENDER_PASS_MODULE(DebugLine, "DebugLine")
 TESSELR_RENDER_PASS_MODULE(DebugGeometry, "DebugGeometry")
 TESSELR_RENDER_PASS_MODULE(Bloom, "Bloom")

@@ -186,6 +186,21 @@ void readGeneralSettings(const SettingsDocument& p_Document, const char* p_File)
       Logging::logMessage(Logging::kInfo, "%s = '%s'", keyText, text);
     }
   }
+  // "particles": { "enabled_features": N }, the particle system's feature switches at its start.
+  if (general.particleEnabledFeatures == kDefaultParticleEnabledFeatures)
+  {
+    const Foundation::JsonValue* particles = findSettingsMember(p_Document, "particles", keyText);
+    const Foundation::JsonValue* value =
+        particles != nullptr ? findSettingsMember(*particles, "enabled_features", keyText) : nullptr;
+    if (value != nullptr && !(value->IsUint() && value->GetUint() <= 0xFFFFu))
+      warnKept(p_File, "particles.enabled_features", "a whole number from 0 to 65535",
+               numberText(general.particleEnabledFeatures));
+    else if (value != nullptr)
+    {
+      general.particleEnabledFeatures = uint16_t(value->GetUint());
+      Logging::logMessage(Logging::kInfo, "particles.enabled_features = '%u'", uint32_t(general.particleEnabledFeatures));
+    }
+  }
   if (general.vsync)
   {
     const Foundation::JsonValue* value = findSettingsMember(p_Document, "vsync", keyText);
@@ -335,6 +350,7 @@ void GeneralSettings::setDefaults()
   vsync = true;
   vsyncAdaptive = true;
   reservedValue = 0u;
+  particleEnabledFeatures = kDefaultParticleEnabledFeatures;
   flags = Flags();
 }
 

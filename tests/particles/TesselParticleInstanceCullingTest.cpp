@@ -23,7 +23,7 @@ protected:
     PS::ForceFieldInstance::initializeResourceType(8u, RR::ResourceType::kForceFieldInstance);
     PS::VectorFieldInstance::initializeResourceType(8u, RR::ResourceType::kVectorFieldInstance);
     Tessel::Renderer::System::ms_CameraFrustums.clear();
-    PS::ms_FeatureFlags = 0xFFFFu;
+    PS::Internal::ms_EnabledFeatures = 0xFFFFu;
   }
   void TearDown() override
   {
@@ -32,7 +32,7 @@ protected:
     destroyBareSlots<PS::ForceFieldInstance>();
     destroyBareSlots<PS::VectorFieldInstance>();
     Tessel::Renderer::System::ms_CameraFrustums.clear();
-    PS::ms_FeatureFlags = 0xFFFFu;
+    PS::Internal::ms_EnabledFeatures = 0xFFFFu;
     InstanceFixture::TearDown();
   }
   // An axis-aligned box frustum of half-size 10 around the centre.
@@ -147,11 +147,11 @@ TEST_F(ParticleCullingFixture, MasksStayWhenThereIsNothingToCullOrCullingIsOff)
   const RR::Ref emitter = makeInstance<PS::EmitterInstance>({0.0f, 0.0f, 0.0f, 1.0f}, 0xA0u);
   PS::cullInstances({});
   EXPECT_EQ(mask<PS::EmitterInstance>(emitter), 0xA0u) << "no frustum";
-  PS::ms_FeatureFlags = uint16_t(0xFFFFu & ~0x0800u);
+  PS::Internal::ms_EnabledFeatures = uint16_t(0xFFFFu & ~0x0800u);
   PS::cullInstances({frustum});
   EXPECT_EQ(mask<PS::EmitterInstance>(emitter), 0xA0u) << "culling switched off";
   EXPECT_EQ(mask<PS::ForceFieldInstance>(forceField), 0xA0u) << "culling switched off";
-  PS::ms_FeatureFlags = 0xFFFFu;
+  PS::Internal::ms_EnabledFeatures = 0xFFFFu;
   PS::cullInstances({frustum});
   EXPECT_EQ(mask<PS::EmitterInstance>(emitter), 0xA1u);
   EXPECT_EQ(mask<PS::ForceFieldInstance>(forceField), 0xA1u);

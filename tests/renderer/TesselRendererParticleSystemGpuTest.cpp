@@ -9,6 +9,7 @@
 #include "TesselParticleSystemDefinitions.h"
 #include "TesselParticleSystemEmitter.h"
 #include "TesselParticleSystemEmitterInstance.h"
+#include "TesselParticleSystemPasses.h"
 #include "TesselRendererCommandBufferManagerVulkan.h"
 #include "TesselRendererComputeCommandDispatcher.h"
 #include "TesselRendererLogging.h"
@@ -531,7 +532,7 @@ TEST_F(ParticleSystemLifecycleGpuTest, EmissionPassLeavesTheAliveCountInTheDispa
     PS::recordPendingBufferCopies();
     const uint16_t buffer = System::ms_CurrentPrimaryCommandBufferIndex;
     Tessel::Renderer::ComputeCommandDispatcher::dispatchComputeCommands({command(instance, Slot::PrepareEmissionCommand)}, buffer);
-    PS::Internal::emitParticles({instance});
+    PS::Internal::emit({instance});
     RR::Internal::insertBufferMemoryBarrier(Tessel::Renderer::CommandBufferManagerVulkan::getCommandBuffer(buffer),
                                             PS::ms_ParticleIndexBufferRef, 3u, 3u, 32u, 32u);
     Tessel::Renderer::ComputeCommandDispatcher::dispatchComputeCommands({command(instance, Slot::PrepareSimulationCommand)}, buffer);

@@ -1,5 +1,9 @@
 #include "TesselRendererDefaultScene.h"
 
+#include "TesselParticleSystem.h"
+#include "TesselParticleSystemEmitter.h"
+#include "TesselParticleSystemEmitterInstance.h"
+#include "TesselParticleSystemParticleFX.h"
 #include "TesselRendererFrameParameters.h"
 #include "TesselRendererLightClustering.h"
 #include "TesselRendererLightingBufferFormats.h"
@@ -36,6 +40,7 @@ constexpr float kMovingMeshScale = 0.5f * kMeshScale;
 constexpr float kMaxDistance = 20000.0f;
 constexpr float kFadeRange = 0.1f;
 constexpr float kMaxShadowDistance = 10000.0f;
+const glm::vec3 kParticleEffectPosition(0.0f, 150.0f, 600.0f);
 constexpr uint8_t kPointLight = 0u;
 constexpr uint8_t kSpotLight = 1u;
 constexpr uint8_t kBoxLight = 2u;
@@ -250,6 +255,60 @@ bool extractSceneOption(std::vector<std::string>& p_Words, SceneKind& p_Scene, s
     --i;
   }
   return true;
+}
+
+bool spawnDefaultParticleEffect(DefaultScene& p_Scene)
+{
+  namespace PS = Tessel::ParticleSystem;
+  if (!PS::ms_Initialized || !PS::ParticleFX::Pool::isInitialized())
+    return false;
+  const Tessel::Foundation::Ref effect =
+      PS::ParticleFX::Pool::findObjectByName(Tessel::Foundation::Name32(kDefaultParticleEffectName), false);
+  if (!effect.valid())
+    return false;
+  bool placed = true;
+  // Beside the shipped effect, large slow sprites that the camera sees from its orbit.
+  std::vector<Tessel::Foundation::Ref> emitters(PS::ParticleFX::getEmitters(effect).begin(),
+                                                PS::ParticleFX::getEmitters(effect).end());
+  const Tessel::Foundation::Name32 spritesName("default_scene_sprites");
+  Tessel::Foundation::Ref sprites = PS::Emitter::Pool::findObjectByName(spritesName, false);
+  if (!sprites.valid())
+    sprites = PS::Emitter::create(spritesName);
+  if (sprites.valid())
+  {
+    PS::Emitter::setEmitterType(sprites, 1u);
+    PS::Emitter::setRenderStyle(sprites, 1u);
+    PS::Emitter::setModelName(sprites, Tessel::Foundation::Name32("renderer_procedural_plane"));
+    PS::Emitter::setSpriteTextureName(sprites, Tessel::Foundation::Name32("renderer_default_white"));
+    PS::Emitter::setPoolSize(sprites, 256u);
+    PS::Emitter::setEmissionRate(sprites, 40.0f);
+    PS::Emitter::setInitialLifetimeMin(sprites, 2.0f);
+    PS::Emitter::setInitialLifetimeMax(sprites, 3.0f);
+    PS::Emitter::setInitialVelocityMin(sprites, glm::vec3(-40.0f, 10.0f, -40.0f));
+    PS::Emitter::setInitialVelocityMax(sprites, glm::vec3(40.0f, 60.0f, 40.0f));
+    PS::Emitter::setInitialScaleMin(sprites, 40.0f);
+    PS::Emitter::setInitialScaleMax(sprites, 80.0f);
+    PS::Emitter::setGravity(sprites, 0.0f);
+    PS::Emitter::setDamping(sprites, 0.0f);
+    PS::Emitter::setRenderingFlags(sprites, 6u);
+    PS::Emitter::setSimulationDistance(sprites, kMaxDistance);
+    PS::Emitter::setFadeFarDistance(sprites, kMaxDistance);
+    emitters.push_back(sprites);
+  }
+  for (const Tessel::Foundation::Ref emitter : emitters)
+  {
+    const Ref instance = PS::EmitterInstance::create(emitter, Tessel::Foundation::Name32("DefaultSceneParticles"), -1.0f,
+                                                     PS::kNoNodeIndex, PS::kNoBoneIndex, nullptr, nullptr, false);
+    if (!PS::EmitterInstance::isAlive(instance))
+    {
+      placed = false;
+      continue;
+    }
+    // Between the camera and the meshes it looks at, seen against the lit ground.
+    PS::EmitterInstance::ms_Data.localPosition[instance.d.id] = kParticleEffectPosition;
+    p_Scene.particleEmitterInstances.push_back(instance);
+  }
+  return placed && !p_Scene.particleEmitterInstances.empty();
 }
 
 bool buildDefaultScene(DefaultScene& p_Scene)

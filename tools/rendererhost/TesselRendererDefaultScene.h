@@ -37,6 +37,9 @@ struct DefaultScene
   std::vector<Renderer::Resources::Ref> fogVolumes;
   std::vector<Renderer::Resources::Ref> specularProbes;
   std::vector<Renderer::Resources::Ref> irradianceProbes;
+  // The emitters of the shipped default particle effect, in front of the camera and in the sun;
+  // none while the particle system has not started.
+  std::vector<Renderer::Resources::Ref> particleEmitterInstances;
   // Seconds since the scene was built; drives the orbit and the moving mesh.
   float time = 0.0f;
 };
@@ -44,6 +47,11 @@ struct DefaultScene
 // Creates the scene's resources; the render process must be initialised. A resource whose pool
 // is exhausted is left out (the pool has reported it). false when the camera could not be made.
 bool buildDefaultScene(DefaultScene& p_Scene);
+// The name of the particle effect the scene shows and the point its emitters stand on.
+constexpr const char* kDefaultParticleEffectName = "default_sparks";
+// Spawns the default effect's emitters (the particle system and its definitions must have
+// started); false when the effect or one of its emitters could not be placed.
+bool spawnDefaultParticleEffect(DefaultScene& p_Scene);
 // Before each frame: the camera's orbit, the moving mesh and the player position (the camera's).
 void updateDefaultScene(DefaultScene& p_Scene, float p_DeltaTime);
 

@@ -4,6 +4,11 @@
 #include "TesselRendererHostOptions.h"
 #include "TesselRendererDefaultScene.h"
 
+#include "TesselCoreApplication.h"
+#include "TesselCoreTimer.h"
+#include "TesselParticleSystem.h"
+#include "TesselParticleSystemDefinitions.h"
+#include "TesselParticleSystemFrameUpdate.h"
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererImageFile.h"
 #include "TesselRendererLogging.h"
@@ -127,6 +132,31 @@ bool applySettingOverrides(const std::vector<std::pair<std::string, std::string>
   return read;
 }
 
+// The particles of a frame are simulated once the G-buffer can be sampled: the shipped render
+// steps run this task after the scene's G-buffer barriers. Headless runs advance a fixed step.
+void updateParticleSystem(float /*p_DeltaTime*/, uint8_t p_FrustumSetIndex)
+{
+  Tessel::ParticleSystem::update(kFrameTime, p_FrustumSetIndex);
+}
+
+// The particle definitions and the particle system on their two clocks; false after a line
+// naming the failure (the renderer then runs without particles).
+bool startParticleSystem()
+{
+  Tessel::Core::ClockManager* clocks = Tessel::Core::ClockManager::getInstance();
+  clocks->createClock(Tessel::Foundation::Name32(Tessel::Core::Application::kParticleGameTimeClockName));
+  clocks->createClock(Tessel::Foundation::Name32(Tessel::Core::Application::kParticleRealTimeClockName));
+  Tessel::ParticleSystem::initDefinitions(Tessel::ParticleSystem::DefinitionCapacities(), "");
+  if (!Tessel::ParticleSystem::init())
+  {
+    Tessel::ParticleSystem::shutdownDefinitions();
+    fprintf(stderr, "the particle system did not start: see the log\n");
+    return false;
+  }
+  Tessel::ParticleSystem::loadDefinitions();
+  return true;
+}
+
 void reportStartFailure()
 {
   const char* reason = Renderer::System::ms_StartFailure.empty() ? "see the log" : Renderer::System::ms_StartFailure.c_str();
@@ -242,6 +272,7 @@ int main(int p_ArgumentCount, char** p_Arguments)
     Renderer::Logging::shutdown();
     return 2;
   }
+  Renderer::System::registerRenderStepTask("ParticleSystemUpdate", &updateParticleSystem);
   Renderer::System::init(false, std::thread::hardware_concurrency());
   if (!Renderer::System::ms_Initialized)
   {
@@ -263,9 +294,13 @@ int main(int p_ArgumentCount, char** p_Arguments)
   }
   if (!g_PassesOff.empty())
     Renderer::System::addReloadFinishedCallback(&reapplyPassesOff);
+  const bool particles = startParticleSystem();
   Tessel::RendererHost::DefaultScene scene;
   if (sceneKind == Tessel::RendererHost::SceneKind::kDefault && !Tessel::RendererHost::buildDefaultScene(scene))
     fprintf(stderr, "the default scene could not be built; rendering without it\n");
+  if (sceneKind == Tessel::RendererHost::SceneKind::kDefault && particles &&
+      !Tessel::RendererHost::spawnDefaultParticleEffect(scene))
+    fprintf(stderr, "the default particle effect could not be placed\n");
   for (uint32_t frame = 1u; frame <= options.frameCount; ++frame)
   {
     Tessel::RendererHost::updateDefaultScene(scene, kFrameTime);
@@ -276,6 +311,11 @@ int main(int p_ArgumentCount, char** p_Arguments)
   if (options.pick)
     printPick(options.pickX, options.pickY);
   const bool screenshotTaken = options.screenshotFile.empty() || takeScreenshot(options.screenshotFile);
+  if (particles)
+  {
+    Tessel::ParticleSystem::shutdown();
+    Tessel::ParticleSystem::shutdownDefinitions();
+  }
   Renderer::System::shutdown();
   return screenshotTaken ? 0 : 1;
 }

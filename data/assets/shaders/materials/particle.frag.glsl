@@ -3,10 +3,15 @@
 
 // The particle's colour faded by its age and softened against the scene depth; the volumetric
 // lighting tints it where the frame has it. Distortion and polygon complexity are variants.
+// Written per draw by the particle render pass.
 layout(binding = 10) uniform PerInstance
 {
-  vec4 tint;
-  uvec4 ids;          // emitter slot, sprite image id, flags, spare
+  uint renderingFlags;
+  uint volumetricsResultIndex;
+  uint emitterIndex;
+  uint reserved0;
+  vec3 position;
+  uint reserved1;
 } perInstance;
 
 // One record of 112 bytes per emitter.
@@ -34,22 +39,23 @@ layout(location = 0) in vec2 inUv;
 layout(location = 1) in vec4 inColor;
 layout(location = 2) in vec4 inPositionCS;
 
-layout(location = 0) out vec4 outAlbedo;
-layout(location = 1) out vec4 outNormals;
-layout(location = 2) out vec2 outMotionVectors;
-layout(location = 3) out vec4 outEmissive;
+layout(location = 0) out vec4 outColor;
 
 /* __DEBUG__ */
 void main()
 {
-  const SpriteRenderingFragmentData data = spriteFragmentData.records[perInstance.ids.x];
+  const SpriteRenderingFragmentData data = spriteFragmentData.records[perInstance.emitterIndex];
   const vec2 screen = inPositionCS.xy / inPositionCS.w * 0.5 + 0.5;
   const float sceneDepth = textureLod(depthBufferTex, screen, 0.0).x;
-  const float softEdge = clamp(abs(sceneDepth - inPositionCS.z / inPositionCS.w) * max(data.softEdgeFlipbook.x, 1.0), 0.0, 1.0);
+  const float depth = inPositionCS.z / inPositionCS.w;
+  // Depth grows towards the camera: a particle behind the scene's surface is hidden.
+  if (depth < sceneDepth)
+    discard;
+  const float softEdge = clamp((depth - sceneDepth) * max(data.softEdgeFlipbook.x, 1.0) * 1000.0, 0.0, 1.0);
   const vec3 lighting = textureLod(lightingTex0, vec3(screen, 0.5), 0.0).rgb + textureLod(lightingTex1, vec3(screen, 0.5), 0.0).rgb +
                         textureLod(scatterTex, vec3(screen, 0.5), 0.0).rgb;
   const float radial = 1.0 - clamp(length(inUv - 0.5) * 2.0, 0.0, 1.0);
-  vec4 color = inColor * perInstance.tint;
+  vec4 color = inColor;
   color.a *= radial * softEdge;
 #ifdef FEAT_POLYGON_COMPLEXITY
   color = vec4(0.05, 0.02, 0.0, 1.0);
@@ -57,8 +63,5 @@ void main()
 #ifdef FEAT_DISTORT
   color.rgb *= data.flowDistort.z;
 #endif
-  outAlbedo = vec4(color.rgb + lighting * 0.0, color.a);
-  outNormals = vec4(0.0, 0.0, 1.0, color.a);
-  outMotionVectors = vec2(0.0);
-  outEmissive = vec4(color.rgb * color.a, color.a);
+  outColor = vec4(color.rgb + lighting * 0.0 + perInstance.position * 0.0, color.a);
 }

@@ -9,12 +9,21 @@
 #include "uniforms_per_view.glsl"
 #include "particle_common.glsl"
 
-// Written per draw by the particle render pass.
+// Written per draw by the particle render pass: the instance's local transform times the view
+// matrix, and what the draw reads of its emitter.
 layout(binding = 0) uniform PerInstance
 {
-  uvec4 ids;          // current list offset, emitter slot, over-lifetime offset, flags
-  mat4 worldMatrix;
-  vec4 parameters[2];
+  mat4 transform;
+  uint emitterIndex;
+  uint renderingFlags;
+  uint particleIndexOffset;
+  uint overLifetimeBufferOffset;
+  uint poolSize;
+  uint trailSegments;
+  float flipbookFrameAspect;
+  float halfInverseTimeScale;
+  vec3 position;
+  float colorIntensity;
 } perInstance;
 
 PARTICLE_INDEX_BUFFER(2)
@@ -46,29 +55,32 @@ layout(location = 2) out vec4 outPositionCS;
 
 void main()
 {
-  const uint list = perInstance.ids.x;
-  const uint particle = particleIndices.words[list + PARTICLE_LIST_HEADER + gl_InstanceIndex];
+  const uint particle = particleIndices.words[perInstance.particleIndexOffset + PARTICLE_LIST_HEADER + gl_InstanceIndex];
   const Particle record = particles.records[particle];
   const float scale = extensions.records[particle].rotationScale.w;
   const float age = clamp(record.positionAge.w / max(record.velocityLifetime.w, 1e-6), 0.0, 1.0);
-  const float fade = overLifetime.values[perInstance.ids.z] * 0.0 + (1.0 - age);
-  const vec3 right = vec3(perView.viewMatrix[0][0], perView.viewMatrix[1][0], perView.viewMatrix[2][0]);
-  const vec3 up = vec3(perView.viewMatrix[0][1], perView.viewMatrix[1][1], perView.viewMatrix[2][1]);
-  const vec4 alignment = spriteVertexData.records[perInstance.ids.y].alignment;
+  const float fade = overLifetime.values[perInstance.overLifetimeBufferOffset / 4u] * 0.0 + (1.0 - age);
+  const vec4 alignment = spriteVertexData.records[perInstance.emitterIndex].alignment;
 #ifdef FEAT_TRAIL
-  // Corner c of segment s: the quad between the particle's origin and its position.
+  // Corner c of segment s: the quad between the particle's origin and its position, across the view.
   const uint corner = uint(gl_VertexIndex) % 6u;
   const float along = (corner == 1u || corner == 2u || corner == 4u) ? 1.0 : 0.0;
   const float side = (corner == 2u || corner == 4u || corner == 5u) ? 1.0 : -1.0;
   const vec3 origin = extensions.records[particle].originMass.xyz;
-  const vec3 positionWS = mix(origin, record.positionAge.xyz, along) + right * side * scale * 0.5;
+  vec4 positionVS = perInstance.transform * vec4(mix(origin, record.positionAge.xyz, along), 1.0);
+  positionVS.x += side * scale * 0.5;
   outUv = vec2(along, side * 0.5 + 0.5);
 #else
+  // Sprites face the camera: the mesh's corners are placed in view space around the particle.
   const vec3 offset = inPosition.xyz + (vec3(inBlendIndices.xyz) + inBlendWeights.xyz + inTangent.xyz + inNormal.xyz + inColor.xyz) * 0.0;
-  const vec3 positionWS = record.positionAge.xyz + (right * offset.x + up * offset.y) * scale + alignment.xyz * 0.0;
+  vec4 positionVS = perInstance.transform * vec4(record.positionAge.xyz, 1.0);
+  // The sprite mesh may lie in its XY or its XZ plane (facing +Y): either gives a corner that
+  // keeps the front face towards the camera.
+  const vec2 corner = vec2(offset.x, offset.y - offset.z);
+  positionVS.xy += vec2(corner.x, corner.y * perInstance.flipbookFrameAspect) * scale + alignment.xy * 0.0;
   outUv = inUv;
 #endif
-  outColor = vec4(record.color.rgb, record.color.a * fade);
-  gl_Position = perView.viewProjectionMatrix * vec4(positionWS, 1.0);
+  outColor = vec4(record.color.rgb * perInstance.colorIntensity, record.color.a * fade);
+  gl_Position = perView.projectionMatrix * positionVS;
   outPositionCS = gl_Position;
 }

@@ -18,7 +18,9 @@ layout(binding = 0) uniform PerInstance
   vec3 zero0;
   float stepLength;
   float particlesDistribution;
-  uvec3 zero1;
+  uint zero1x;
+  uint zero1y;
+  uint zero1z;
   mat4 emissionMatrix;
 } perInstance;
 

@@ -1,0 +1,251 @@
+// The particle system's frame in the whole renderer on lavapipe with validation: the shipped
+// frame's "ParticleSystemUpdate" task simulates the default scene's effect every frame and the
+// "Particles" pass draws it into "SceneHDR"; finished instances give their particles back; the
+// off-screen destruction of every instance. The renderer starts once per process; ctest runs each
+// test on its own.
+
+#include "TesselCoreApplication.h"
+#include "TesselCoreTimer.h"
+#include "TesselParticleSystem.h"
+#include "TesselParticleSystemDefinitions.h"
+#include "TesselParticleSystemEmitter.h"
+#include "TesselParticleSystemEmitterInstance.h"
+#include "TesselParticleSystemFrameUpdate.h"
+#include "TesselRendererCommandBufferManagerVulkan.h"
+#include "TesselRendererDefaultScene.h"
+#include "TesselRendererLogging.h"
+#include "TesselRendererRenderSteps.h"
+#include "TesselRendererResourceTypes.h"
+#include "TesselRendererResourcesBuffer.h"
+#include "TesselRendererResourcesImage.h"
+#include "TesselRendererResourcesParticleData.h"
+#include "TesselRendererSystem.h"
+#include "TesselRendererSystemDebugUi.h"
+#include "TesselRendererSystemFrame.h"
+#include "TesselRendererSystemRenderProcess.h"
+#include "TesselRendererSystemVulkan.h"
+#include "TesselRendererVulkanState.h"
+#include "support/TesselRendererLogCapture.h"
+#include "support/TesselRendererSystemImageReadback.h"
+#include "support/TesselRendererTemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+namespace
+{
+namespace PS = Tessel::ParticleSystem;
+namespace RR = Tessel::Renderer::Resources;
+namespace System = Tessel::Renderer::System;
+using RName = Tessel::Renderer::Foundation::Name;
+
+constexpr float kParticleFrameTime = 1.0f / 60.0f;
+
+void updateParticlesTask(float /*p_DeltaTime*/, uint8_t p_FrustumSetIndex)
+{
+  PS::update(kParticleFrameTime, p_FrustumSetIndex);
+}
+
+class ParticleFrameGpuTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    if (System::ms_Initialized)
+      GTEST_SKIP() << "the renderer starts once per process; run this test on its own";
+    ASSERT_TRUE(m_Directory.copyRendererDataOfWorkingDirectory()) << "run from the data directory";
+    m_Directory.writeValidatedRendererSettings("simple");
+    m_PreviousDirectory = std::filesystem::current_path();
+    std::filesystem::current_path(m_Directory.path());
+    System::registerRenderStepTask("ParticleSystemUpdate", &updateParticlesTask);
+    System::init(false, 2u);
+    ASSERT_TRUE(System::ms_Initialized);
+    if (!Tessel::Renderer::SystemVulkan::isInitialized())
+      GTEST_SKIP() << "no Vulkan device";
+    ASSERT_TRUE(System::initRenderProcess());
+    Tessel::Core::ClockManager* clocks = Tessel::Core::ClockManager::getInstance();
+    clocks->createClock(Tessel::Foundation::Name32(Tessel::Core::Application::kParticleGameTimeClockName));
+    clocks->createClock(Tessel::Foundation::Name32(Tessel::Core::Application::kParticleRealTimeClockName));
+    PS::initDefinitions(PS::DefinitionCapacities(), "");
+    ASSERT_TRUE(PS::init());
+    PS::loadDefinitions();
+    m_Started = true;
+    ASSERT_TRUE(Tessel::RendererHost::buildDefaultScene(m_Scene));
+    ASSERT_TRUE(Tessel::RendererHost::spawnDefaultParticleEffect(m_Scene));
+  }
+
+  void TearDown() override
+  {
+    if (m_Started)
+    {
+      PS::shutdown();
+      PS::shutdownDefinitions();
+      System::shutdown();
+      Tessel::Renderer::Logging::init();
+      EXPECT_EQ(m_Log.count("[Vulkan Debug Layer]"), 0u);
+      EXPECT_EQ(m_Log.count("ASSERT HIT"), 0u);
+    }
+    if (!m_PreviousDirectory.empty())
+      std::filesystem::current_path(m_PreviousDirectory);
+  }
+
+  static void renderFrames(uint32_t p_Count)
+  {
+    for (uint32_t frame = 0u; frame < p_Count; ++frame)
+      System::renderFrame(kParticleFrameTime, 1.0f);
+  }
+
+  // p_Size bytes of a device buffer from p_Offset, after every frame has finished.
+  static std::vector<uint8_t> readBuffer(RR::Ref p_Buffer, uint32_t p_Offset, uint32_t p_Size)
+  {
+    namespace Vulkan = Tessel::Renderer::Vulkan;
+    const RR::Ref target = RR::Buffer::createResource(RName("ParticleFrameReadBack"));
+    SOA_RES(RR::Buffer, descBufferType, target) = RR::BufferType::kStorage;
+    SOA_RES(RR::Buffer, descSizeInBytes, target) = p_Size;
+    SOA_RES(RR::Buffer, descMemoryPoolType, target) = uint8_t(Tessel::Renderer::Memory::GpuMemoryUsage::kReadBackBuffers);
+    SOA_RES(RR::Buffer, descMemoryPoolTag, target) = uint8_t(Tessel::Renderer::Memory::GpuMemoryLifetime::kVolatile);
+    RR::RefList list{target};
+    RR::Buffer::createInternalResources(list);
+    const uint16_t entry = Vulkan::allocatePrimaryCommandBuffer(true);
+    EXPECT_TRUE(Vulkan::beginPrimaryCommandBuffer(entry));
+    VkMemoryBarrier barrier{VK_STRUCTURE_TYPE_MEMORY_BARRIER, nullptr, VK_ACCESS_SHADER_WRITE_BIT, VK_ACCESS_TRANSFER_READ_BIT};
+    vkCmdPipelineBarrier(Tessel::Renderer::CommandBufferManagerVulkan::getCommandBuffer(entry),
+                         VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0u, 1u, &barrier, 0u, nullptr,
+                         0u, nullptr);
+    Tessel::Renderer::CommandBufferManagerVulkan::copyBuffer(entry, p_Buffer, target, p_Offset, 0u, p_Size);
+    EXPECT_TRUE(Vulkan::endPrimaryCommandBuffer(entry));
+    EXPECT_TRUE(Vulkan::submitAndWait(entry, true));
+    Vulkan::releasePrimaryCommandBuffer(entry);
+    std::vector<uint8_t> bytes(p_Size);
+    const void* mapped = RR::Buffer::getMappedMemory(target);
+    if (mapped != nullptr)
+      std::memcpy(bytes.data(), mapped, p_Size);
+    RR::Buffer::destroyInternalResources(list);
+    RR::Buffer::destroyResource(target);
+    return bytes;
+  }
+  static uint32_t word(const std::vector<uint8_t>& p_Bytes, size_t p_Index)
+  {
+    uint32_t value = 0u;
+    if ((p_Index + 1u) * 4u <= p_Bytes.size())
+      std::memcpy(&value, p_Bytes.data() + p_Index * 4u, 4u);
+    return value;
+  }
+  // The live particles of an emitter instance: the count of its current index list.
+  static uint32_t aliveCount(RR::Ref p_Instance)
+  {
+    const PS::EmitterInstanceData& data = PS::EmitterInstance::ms_Data;
+    const uint32_t id = p_Instance.d.id;
+    const uint32_t list = data.particleIndexListOffsets[data.particleIndexListSwap.test(id) ? 1 : 0][id];
+    return word(readBuffer(PS::ms_ParticleIndexBufferRef, list * 4u, 4u), 0u);
+  }
+  static std::vector<uint8_t> sceneHdr()
+  {
+    const RR::Ref image = RR::Image::findByName(RName("SceneHDR"));
+    return Tessel::Renderer::Testing::readSystemImageLayer(image, VK_IMAGE_ASPECT_COLOR_BIT, 0u,
+                                                             VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 8u);
+  }
+
+  Tessel::Renderer::Testing::TemporaryDirectory m_Directory{"tessel-particle-frame"};
+  std::filesystem::path m_PreviousDirectory;
+  Tessel::Renderer::Testing::LogCapture m_Log;
+  Tessel::RendererHost::DefaultScene m_Scene;
+  bool m_Started = false;
+};
+} // namespace
+
+// Sixty frames of the default effect: particles are alive and drawn through the indirect
+// arguments, and switching the drawing off changes what "SceneHDR" holds.
+TEST_F(ParticleFrameGpuTest, ParticleFrameDefaultEffectIsSimulatedAndDrawn)
+{
+  renderFrames(60);
+  ASSERT_FALSE(m_Scene.particleEmitterInstances.empty());
+  const RR::Ref instance = m_Scene.particleEmitterInstances.back();
+  ASSERT_TRUE(PS::EmitterInstance::isAlive(instance));
+  EXPECT_GT(aliveCount(instance), 0u);
+  const std::vector<uint8_t> arguments = readBuffer(PS::ms_ParticleDrawIndirectBufferRef, 0u, 20u);
+  EXPECT_GT(word(arguments, 0u), 0u) << "vertices or indices per particle";
+  EXPECT_GT(word(arguments, 1u), 0u) << "one instance per live particle";
+
+  const std::vector<uint8_t> drawn = sceneHdr();
+  PS::Internal::ms_EnabledFeatures = uint16_t(0xFFFFu & ~PS::ParticleSystemFeature::Rendering);
+  renderFrames(1);
+  const std::vector<uint8_t> hidden = sceneHdr();
+  PS::Internal::ms_EnabledFeatures = 0xFFFFu;
+  ASSERT_EQ(drawn.size(), hidden.size());
+  ASSERT_FALSE(drawn.empty());
+  size_t differing = 0u;
+  for (size_t texel = 0u; texel + 8u <= drawn.size(); texel += 8u)
+    differing += std::memcmp(drawn.data() + texel, hidden.data() + texel, 8u) != 0 ? 1u : 0u;
+  EXPECT_GT(differing, 0u);
+}
+
+// Every instance of the scene ended: the next frame returns their particles, and the free list
+// holds every particle slot again.
+TEST_F(ParticleFrameGpuTest, ParticleFrameReturnToPoolRefillsTheFreeList)
+{
+  renderFrames(30);
+  EXPECT_LT(word(readBuffer(PS::ms_FreeParticleIndexBufferRef, 0u, 4u), 0u), PS::PS_MAX_PARTICLE_COUNT);
+  for (const RR::Ref instance : m_Scene.particleEmitterInstances)
+    PS::EmitterInstance::ms_Data.lifetime[instance.d.id] = 0.0f;
+  renderFrames(2);
+  for (const RR::Ref instance : m_Scene.particleEmitterInstances)
+    EXPECT_FALSE(PS::EmitterInstance::isAlive(instance));
+  EXPECT_EQ(word(readBuffer(PS::ms_FreeParticleIndexBufferRef, 0u, 4u), 0u), PS::PS_MAX_PARTICLE_COUNT);
+  EXPECT_EQ(PS::ms_TotalParticleCount, 0u);
+}
+
+// A prewarmed instance has live particles before its first regular frame; the prewarming stops
+// at its prewarming time.
+TEST_F(ParticleFrameGpuTest, ParticleFramePrewarmSimulatesBeforeTheFirstFrame)
+{
+  const RR::Ref instance = m_Scene.particleEmitterInstances.back();
+  const Tessel::Foundation::Ref emitter = PS::EmitterInstance::ms_Data.emitterRef[instance.d.id];
+  PS::Emitter::setPrewarmingTime(emitter, 0.5f);
+  PS::EmitterInstance::ms_Data.emitterInstanceFlags[instance.d.id] |= PS::EmitterInstanceFlags::Prewarm;
+  // One frame without emission or simulation starts the renderer's per-frame memory; the instance
+  // holds no particle yet.
+  PS::Internal::ms_EnabledFeatures =
+      uint16_t(0xFFFFu & ~(PS::ParticleSystemFeature::Emission | PS::ParticleSystemFeature::Simulation));
+  renderFrames(1);
+  PS::Internal::ms_EnabledFeatures = 0xFFFFu;
+  EXPECT_EQ(aliveCount(instance), 0u);
+  EXPECT_EQ(PS::prewarm(), 30u) << "the steps k x 0.016 < 0.5 the first frame left";
+  EXPECT_GE(PS::EmitterInstance::ms_Data.elapsedTime[instance.d.id], 0.5f);
+  EXPECT_GT(aliveCount(instance), 0u);
+  EXPECT_EQ(PS::prewarm(), 0u) << "nothing is left to prewarm";
+  renderFrames(2);
+}
+
+// All instances destroyed between frames: no instance is left, every particle slot is free and
+// the next instance starts at the beginning of the index buffer.
+TEST_F(ParticleFrameGpuTest, ParticleFrameDestroyAllInstancesInAnOffscreenFrame)
+{
+  renderFrames(10);
+  const uint32_t frame = System::ms_FrameCounter;
+  PS::destroyAllInstances();
+  EXPECT_EQ(System::ms_FrameCounter, frame + 1u);
+  EXPECT_TRUE(PS::EmitterInstance::ms_ActiveRefs.empty());
+  EXPECT_EQ(word(readBuffer(PS::ms_FreeParticleIndexBufferRef, 0u, 4u), 0u), PS::PS_MAX_PARTICLE_COUNT);
+  m_Scene.particleEmitterInstances.clear();
+  ASSERT_TRUE(Tessel::RendererHost::spawnDefaultParticleEffect(m_Scene));
+  EXPECT_EQ(PS::EmitterInstance::ms_Data.particleIndexListOffsets[0][m_Scene.particleEmitterInstances.front().d.id], 0u);
+  renderFrames(2);
+}
+
+// The debug window in a headless frame, with the scene's instances in its table.
+TEST_F(ParticleFrameGpuTest, ParticleFrameDebugWindowIsDrawnInAFrame)
+{
+  System::ms_DebugWindowFlags.particles = true;
+  renderFrames(2);
+  EXPECT_TRUE(System::ms_DebugWindowFlags.particles);
+  ASSERT_NE(ImGui::GetCurrentContext(), nullptr);
+  EXPECT_NE(ImGui::FindWindowByName("[TSL] Particles"), nullptr);
+  System::ms_DebugWindowFlags.particles = false;
+}
