@@ -99,7 +99,7 @@ uint32_t volumetricsFrameCounter()
     }
     return 0u;
   }
-  return VolumetricsPool::lookup(VolumetricsPool::ms_Data.frameIndex, entry->ref);
+  return VolumetricsPool::lookup(VolumetricsPool::ms_Data.frameCounter, entry->ref);
 }
 
 void copyMatrix(float p_Target[16], const glm::mat4& p_Matrix)
