@@ -10,6 +10,7 @@
 #include "TesselRendererLogging.h"
 #include "TesselRendererProfiler.h"
 #include "TesselRendererResourceTypes.h"
+#include "TesselRendererResourcesImage.h"
 #include "TesselRendererResourcesMaterial.h"
 #include "TesselRendererResourcesRenderPassVulkan.h"
 #include "TesselRendererSystemVulkan.h"
