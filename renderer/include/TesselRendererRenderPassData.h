@@ -161,8 +161,9 @@ TESSELR_PASS_DATA(GenericParticleData)
   Column<Ref> colorImageRef;
   ListColumn<Ref> drawCommandRefs;
 };
+// Every Imgui pass keeps its state in the common columns; what the passes share lives with the
+// pass type.
 TESSELR_PASS_DATA(ImguiData)
-  Column<uint64_t> drawCommandCache;
 };
 TESSELR_PASS_DATA(IrradianceData)
   // The pass's compute command "lighting_irradiance" and its output image "IrradianceBuffer".

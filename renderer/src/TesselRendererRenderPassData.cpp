@@ -88,7 +88,6 @@ void GenericParticleData::resize(uint32_t p_Entries)
 void ImguiData::resize(uint32_t p_Entries)
 {
   BaseData::resize(p_Entries);
-  Resources::resizeColumns(p_Entries, drawCommandCache);
 }
 
 void IrradianceData::resize(uint32_t p_Entries)

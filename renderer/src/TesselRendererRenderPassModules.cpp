@@ -38,7 +38,6 @@ void installStubRenderFunction(const char* p_TypeName, Resources::Ref p_PassRef,
   }
 
 TESSELR_RENDER_PASS_MODULE(Custom, "Custom")
-TESSELR_RENDER_PASS_MODULE(Imgui, "Imgui")
 TESSELR_RENDER_PASS_MODULE(GenericFullscreenCompute, "GenericFullscreenCompute")
 TESSELR_RENDER_PASS_MODULE(GenericParticle, "GenericParticle")
 TESSELR_RENDER_PASS_MODULE(DebugLine, "DebugLine")
@@ -68,7 +67,4 @@ void TemporalAAPass::render(Resources::Ref /*p_PassRef*/, uint8_t /*p_FrustumSet
 }
 
 void Bloom::earlyInit(Resources::Ref /*p_PassRef*/, const Foundation::JsonValue* /*p_Description*/) {}
-
-void Imgui::evictImageCache() {}
-void Imgui::shutdown() {}
 } // namespace Tessel::Renderer::RenderPasses
