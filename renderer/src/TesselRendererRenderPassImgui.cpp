@@ -204,15 +204,28 @@ glm::mat4 projection(float p_Width, float p_Height)
 
 bool clipRectToScissor(const glm::vec4& p_ClipRect, const glm::uvec2& p_Extent, VkRect2D& p_Scissor)
 {
-  // Truncated toward zero, then kept inside the target: Vulkan refuses negative offsets.
-  const float minX = std::clamp(std::trunc(p_ClipRect.x), 0.0f, float(p_Extent.x));
-  const float minY = std::clamp(std::trunc(p_ClipRect.y), 0.0f, float(p_Extent.y));
-  const float maxX = std::clamp(std::trunc(p_ClipRect.z), 0.0f, float(p_Extent.x));
-  const float maxY = std::clamp(std::trunc(p_ClipRect.w), 0.0f, float(p_Extent.y));
-  if (!(maxX > minX) || !(maxY > minY))
+  // Offset and extent truncated toward zero, then the part inside the target: Vulkan refuses
+  // negative offsets, and nothing past the target is drawn.
+  float x = std::trunc(p_ClipRect.x);
+  float y = std::trunc(p_ClipRect.y);
+  float width = std::trunc(p_ClipRect.z - p_ClipRect.x);
+  float height = std::trunc(p_ClipRect.w - p_ClipRect.y);
+  if (x < 0.0f)
+  {
+    width += x;
+    x = 0.0f;
+  }
+  if (y < 0.0f)
+  {
+    height += y;
+    y = 0.0f;
+  }
+  width = std::min(width, float(p_Extent.x) - x);
+  height = std::min(height, float(p_Extent.y) - y);
+  if (!(width >= 1.0f) || !(height >= 1.0f))
     return false;
-  p_Scissor.offset = {int32_t(minX), int32_t(minY)};
-  p_Scissor.extent = {uint32_t(maxX - minX), uint32_t(maxY - minY)};
+  p_Scissor.offset = {int32_t(x), int32_t(y)};
+  p_Scissor.extent = {uint32_t(width), uint32_t(height)};
   return true;
 }
 
