@@ -334,8 +334,11 @@ Ref _getImageDrawCommand(Ref p_ImageRef)
   SOA_RES(DrawCommand, indexBufferRef, drawCommand) = Internal::g_IndexBufferRef;
   DrawCommand::bindBuffer(drawCommand, Foundation::Name("PerInstance"), uint8_t(GpuProgramType::kVertex), perInstance,
                           DrawUniformSlot::kPerInstanceVertex, kProjectionSize, 0u);
+  // Nearest: ImGui draws its solid shapes from one texel of the font with zero texture
+  // derivatives, which the anisotropic linear samplers turn into NaN on some devices; the
+  // interface is drawn at one texel per pixel anyway.
   DrawCommand::bindImage(drawCommand, Foundation::Name("map0Tex"), uint8_t(GpuProgramType::kFragment), image,
-                         uint8_t(SamplerType::kLinearRepeat), 0u, 0u, 0u);
+                         uint8_t(SamplerType::kNearestRepeat), 0u, 0u, 0u);
   RefList drawCommands(1u, drawCommand);
   DrawCommand::createInternalResources(drawCommands);
   Internal::g_ImageDrawCommandCache[image._raw] = {System::ms_FrameCounter, drawCommand};

@@ -30,6 +30,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/packing.hpp>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -172,6 +173,10 @@ TEST_F(ImguiPassGpuTest, ImguiPassWindowWithTextRendersIntoItsRectangle)
   countDifferences(before, after, glm::ivec2(40, 30), glm::ivec2(190, 110), inside, outside);
   EXPECT_GT(inside, size_t(150u * 80u / 2u)) << "the window covers its rectangle";
   EXPECT_EQ(outside, 0u) << "nothing is drawn outside it";
+  // The background is drawn from the font's white texel: finite, and the same across the body.
+  const glm::vec3 body = after[size_t(90) * kWidth + 120u];
+  EXPECT_TRUE(std::isfinite(body.x) && std::isfinite(body.y) && std::isfinite(body.z));
+  EXPECT_LT(glm::length(after[size_t(95) * kWidth + 150u] - body), 0.02f);
   // The font atlas was drawn through its cached draw command, stamped this frame.
   const Ref font = Resources::Image::findByName(Foundation::Name("ImGui"));
   const auto entry = Imgui::Internal::g_ImageDrawCommandCache.find(font._raw);

@@ -13,6 +13,7 @@
 #include "TesselRendererResourceTypeRegistry.h"
 #include "TesselRendererScreenshotManager.h"
 #include "TesselRendererSystem.h"
+#include "TesselRendererSystemDebugUi.h"
 #include "TesselRendererSystemFrame.h"
 #include "TesselRendererSystemRenderProcess.h"
 #include "TesselRendererSystemReload.h"
@@ -39,6 +40,7 @@ void printUsage(const char* p_Program)
   fprintf(stderr,
           "usage: %s [--frames N] [--headless] [--screenshot FILE.png] [--data DIR] [--report-every N]\n"
           "       [--scene default|empty] [--size WxH] [--pass-off Type:Name]... [--set section.key=value]...\n"
+          "       [--debug-ui]\n"
           "  --frames N        frames to render (default 5)\n"
           "  --headless        no window and no display needed\n"
           "  --screenshot FILE write a PNG of the scene after the frames\n"
@@ -47,7 +49,8 @@ void printUsage(const char* p_Program)
           "  --scene NAME      the scene to render: default (lights, meshes, decals, fog, probes) or empty\n"
           "  --size WxH        the backbuffer size\n"
           "  --pass-off T:N    make the pass of type T (without \"RenderPass\") named N inactive\n"
-          "  --set S.K=V       override a setting: key K of section S (\"general\": the top level), V as JSON\n",
+          "  --set S.K=V       override a setting: key K of section S (\"general\": the top level), V as JSON\n"
+          "  --debug-ui        open the renderer's debug window and the lighting debug view\n",
           p_Program);
 }
 
@@ -236,6 +239,11 @@ int main(int p_ArgumentCount, char** p_Arguments)
   }
   if (!g_PassesOff.empty())
     Renderer::System::addReloadFinishedCallback(&reapplyPassesOff);
+  if (options.debugUi)
+  {
+    Renderer::System::ms_ShowRendererWindow = true;
+    Renderer::System::ms_DebugWindowFlags.lightingDebugView = true;
+  }
   Tessel::RendererHost::DefaultScene scene;
   if (sceneKind == Tessel::RendererHost::SceneKind::kDefault && !Tessel::RendererHost::buildDefaultScene(scene))
     fprintf(stderr, "the default scene could not be built; rendering without it\n");
