@@ -6,8 +6,10 @@
 // recording and GPU time of the "Irradiance" and "Lighting" passes on the default scene; and the
 // "Shadows" pass's recording and GPU time with 1, 4 and 16 shadow-casting local lights; the
 // recording and GPU time of the depth pyramid ("GenerateMainHiZ") and picking ("Picking") passes,
-// and the picking rectangle query over a full-HD identifier image; and the recording and GPU time
-// of the "Volumetrics" pass at two volume sizes and of the "Refraction" pass at two back-buffer sizes.
+// and the picking rectangle query over a full-HD identifier image; the recording and GPU time of
+// the "Volumetrics" pass at two volume sizes and of the "Refraction" pass at two back-buffer sizes;
+// and the "DebugGeometry" pass's with the default scene's selected lights and probes and with 1,000
+// queued shapes; and the "Imgui" pass's with the renderer's debug window open.
 //
 // Run from the data directory (or set TESSEL_BENCH_DATA to it); the renderer works in a temporary
 // copy. The renderer starts once per process and both benchmarks share it.
@@ -15,6 +17,7 @@
 #include "TesselRendererDefaultScene.h"
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererRenderPassData.h"
+#include "TesselRendererRenderPassDebugGeometry.h"
 #include "TesselRendererRenderSteps.h"
 #include "TesselRendererResourcePreparation.h"
 #include "TesselRendererResourceTypeRegistry.h"
@@ -23,6 +26,7 @@
 #include "TesselRendererSettings.h"
 #include "TesselRendererStatistics.h"
 #include "TesselRendererSystem.h"
+#include "TesselRendererSystemDebugUi.h"
 #include "TesselRendererSystemFrame.h"
 #include "TesselRendererSystemRenderProcess.h"
 #include "TesselRendererSystemVulkan.h"
@@ -501,5 +505,85 @@ void BM_PickingRectQueryFullHd(benchmark::State& p_State)
 }
 BENCHMARK(BM_PickingRectQueryFullHd)->Unit(benchmark::kMillisecond);
 } // namespace
+
+// The recording of one pass (its type and name alike) over whole frames, with p_BeforeFrame run
+// before each; "gpu ms" is the GPU time of its timestamps.
+template <typename BeforeFrame>
+void timePassRecording(benchmark::State& p_State, const char* p_Type, const char* p_Name, BeforeFrame p_BeforeFrame)
+{
+  PassBenchRenderer& renderer = passBenchRenderer();
+  Tessel::Renderer::RenderPassEntry* entry = System::findRenderPassInstance(p_Type, p_Name);
+  if (entry == nullptr || entry->renderFunction == nullptr)
+  {
+    p_State.SkipWithError("the configuration has no recording pass of that type and name");
+    return;
+  }
+  g_TimedPass.render = entry->renderFunction;
+  entry->renderFunction = &timedPassRender;
+  for (auto _ : p_State)
+  {
+    RendererHost::updateDefaultScene(renderer.scene, kPassBenchFrameTime);
+    p_BeforeFrame(entry->ref);
+    System::renderFrame(kPassBenchFrameTime, 1.0f);
+    p_State.SetIterationTime(g_TimedPass.seconds);
+  }
+  entry->renderFunction = g_TimedPass.render;
+  for (int frame = 0; frame < 3; ++frame)
+    System::renderFrame(kPassBenchFrameTime, 1.0f);
+  const std::string label = std::string("(Render Pass) ") + p_Type + ": " + p_Name;
+  const auto gpu = Statistics::ms_GpuTimings.find(Name(label.c_str()).m_Hash);
+  p_State.counters["gpu ms"] = gpu != Statistics::ms_GpuTimings.end() ? double(gpu->second.timeInMs) : 0.0;
+}
+
+// Argument: 0 the default scene's lights and probes selected (what the default flags draw of it),
+// 1 a thousand queued spheres, boxes and cones as well.
+void BM_DebugGeometryPassRecording(benchmark::State& p_State)
+{
+  if (!startPassBenchFor(p_State))
+    return;
+  const RendererHost::DefaultScene& scene = passBenchRenderer().scene;
+  auto& selection = Resources::ms_SelectedResources;
+  selection.clear();
+  for (const std::vector<Ref>* list : {&scene.lights, &scene.specularProbes, &scene.irradianceProbes})
+    selection.insert(selection.end(), list->begin(), list->end());
+  const bool queued = p_State.range(0) != 0;
+  p_State.SetLabel(queued ? "selection and 1000 shapes" : "selection");
+  timePassRecording(p_State, "DebugGeometry", "DebugGeometry", [queued](Ref p_PassRef) {
+    if (!queued)
+      return;
+    namespace DebugGeometry = Tessel::Renderer::RenderPasses::DebugGeometry;
+    const glm::vec4 color(0.2f, 0.8f, 0.4f, 0.3f);
+    for (int i = 0; i < 1000; ++i)
+    {
+      const glm::vec3 position(float(i % 40) * 50.0f - 1000.0f, 50.0f + float(i / 40) * 10.0f, float(i % 25) * 60.0f - 750.0f);
+      if (i % 3 == 0)
+        DebugGeometry::drawSphere(p_PassRef, glm::vec4(position, 20.0f), color, DebugGeometry::kUnitScale,
+                                  DebugGeometry::kIdentityOrientation, Ref(), Ref());
+      else if (i % 3 == 1)
+      {
+        const float box[6] = {position.x, position.y, position.z, 15.0f, 15.0f, 15.0f};
+        DebugGeometry::drawCube(p_PassRef, box, glm::vec3(0.0f), DebugGeometry::kIdentityOrientation, color, Ref(), Ref());
+      }
+      else
+        DebugGeometry::drawCone(p_PassRef, position, DebugGeometry::kIdentityOrientation, 0.5f, 30.0f, color, Ref(), Ref());
+    }
+  });
+  selection.clear();
+}
+BENCHMARK(BM_DebugGeometryPassRecording)->ArgName("queued")->Arg(0)->Arg(1)->Iterations(100)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+// The renderer's debug window and the lighting debug view open.
+void BM_ImguiPassRecording(benchmark::State& p_State)
+{
+  if (!startPassBenchFor(p_State))
+    return;
+  System::ms_ShowRendererWindow = true;
+  System::ms_DebugWindowFlags.lightingDebugView = true;
+  p_State.SetLabel("debug window");
+  timePassRecording(p_State, "Imgui", "Imgui", [](Ref) {});
+  System::ms_ShowRendererWindow = false;
+  System::ms_DebugWindowFlags.lightingDebugView = false;
+}
+BENCHMARK(BM_ImguiPassRecording)->Iterations(100)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 BENCHMARK_MAIN();

@@ -72,6 +72,9 @@ extern Foundation::Vector<uint32_t> ms_SwapchainNames;
 extern Foundation::Vector<Resources::Ref> ms_ConfigImages;
 // Transitions the next frame records, then empties.
 extern Foundation::Vector<InitialImageLayout> ms_InitialImageLayouts;
+// The layout each configuration image with an "initialLayout" rests in between frames (the
+// target layout; the source is unused), kept as long as the image.
+extern Foundation::Vector<InitialImageLayout> ms_ConfigImageLayouts;
 
 // Reads working directory + "config/" + p_FileName, tears the previous configuration down and
 // builds it again from the last file that parsed, then applies the settings' pass switches.

@@ -5,6 +5,11 @@
 #include "TesselRendererResourceColumns.h"
 #include "TesselRendererResourcesManager.h"
 
+#include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
+
+#include <array>
+
 namespace Tessel::Renderer::RenderPasses
 {
 using Resources::BitSetColumn;
@@ -76,17 +81,39 @@ TESSELR_PASS_DATA(CustomData)
   // Null: the pass records its render pass with nothing in it.
   Column<CustomRenderFunction> renderFunctions;
 };
+// One debug shape queued into a DebugGeometry pass (96 bytes): an instance of a mesh with a
+// material, a colour and a model matrix (columns 0 to 2 the scaled local axes, 3 the position).
+struct DebugShapeInstance
+{
+  Ref meshRef;
+  Ref materialRef;
+  glm::vec4 color;
+  glm::mat4 transform;
+};
+// Every DebugGeometry pass has four triangle batches; bit 0 of the slot index means drawn
+// without depth test, bit 1 drawn as wireframe.
+constexpr uint32_t kDebugBatchSlotCount = 4u;
+template <typename T>
+using DebugBatchArray = std::array<T, kDebugBatchSlotCount>;
 TESSELR_PASS_DATA(DebugGeometryData)
-  Column<Ref> bufferRef;
-  Column<ListRecord> geometryLists[3];
-  Column<ListRecord> indexList;
-  Column<ListRecord> instanceList;
-  Column<Ref> drawCommandRef;
-  Column<Ref> pipelineRef;
-  BitSetColumn dirty;
-  ListColumn<OpaqueRecord> batches;
-  Column<uint16_t> gpuTimingIndex;
-  Column<OpaqueRecord> state;
+  Column<Ref> pipelineLayoutRef;
+  Column<DebugBatchArray<Ref>> batchPipelineRefs;
+  // "BatchVertexBuffer": one region of 3,072 vertices per frame in flight, mapped for its life.
+  Column<DebugBatchArray<Ref>> batchVertexBufferRefs;
+  Column<DebugBatchArray<uint8_t*>> batchMappedMemory;
+  // Vertices written and not yet drawn, and the region they lie in (the frame in flight's half
+  // when the first of them was written).
+  Column<DebugBatchArray<uint32_t>> batchVertexCounts;
+  Column<DebugBatchArray<uint8_t>> batchRegions;
+  Column<DebugBatchArray<Ref>> batchDrawCommandRefs;
+  // Made by the first render that gets past the skip rules; the bit records that they exist.
+  Column<Ref> irradianceProbeSphereDrawCommandRef;
+  Column<Ref> specularProbeSphereDrawCommandRef;
+  BitSetColumn probeSphereDrawCommandsCreated;
+  ListColumn<DebugShapeInstance> queuedInstances;
+  // The description's "flags"; the render ANDs it with every mask of flagMasks.
+  Column<uint16_t> descFlags;
+  Column<Foundation::HashMap<uint32_t, uint16_t>> flagMasks;
 };
 TESSELR_PASS_DATA(DebugLineData)
   Column<Ref> refs[3];
@@ -152,8 +179,9 @@ TESSELR_PASS_DATA(GenericParticleData)
   Column<Ref> shadowBufferImageRef;
   ListColumn<Ref> shadowFramebufferRefs;
 };
+// Every Imgui pass keeps its state in the common columns; what the passes share lives with the
+// pass type.
 TESSELR_PASS_DATA(ImguiData)
-  Column<uint64_t> drawCommandCache;
 };
 TESSELR_PASS_DATA(IrradianceData)
   // The pass's compute command "lighting_irradiance" and its output image "IrradianceBuffer".

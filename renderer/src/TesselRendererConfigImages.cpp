@@ -273,7 +273,10 @@ void createConfigImages(const Foundation::JsonValue& p_Images, const char* p_Fil
       SOA_RES(Image, descLayerCount, imageRef) = 1u;
       SOA_RES(Image, descMipLevelCount, imageRef) = desc.mipLevelCount;
       if (desc.hasInitialLayout)
+      {
         ms_InitialImageLayouts.push_back({imageRef, uint8_t(MemoryBarrierImageLayout::kUndefined), uint8_t(desc.initialLayout)});
+        ms_ConfigImageLayouts.push_back({imageRef, uint8_t(MemoryBarrierImageLayout::kUndefined), uint8_t(desc.initialLayout)});
+      }
       ms_ConfigImages.push_back(imageRef);
     }
   }

@@ -15,6 +15,7 @@ Foundation::JsonDocument ms_RendererConfigDocument;
 Foundation::Vector<uint16_t> ms_RenderWindows;
 Foundation::Vector<uint32_t> ms_SwapchainNames;
 Foundation::Vector<Resources::Ref> ms_ConfigImages;
+Foundation::Vector<InitialImageLayout> ms_ConfigImageLayouts;
 Foundation::Vector<InitialImageLayout> ms_InitialImageLayouts;
 
 namespace

@@ -35,8 +35,10 @@ void CustomData::resize(uint32_t p_Entries)
 void DebugGeometryData::resize(uint32_t p_Entries)
 {
   BaseData::resize(p_Entries);
-  Resources::resizeColumns(p_Entries, bufferRef, geometryLists, indexList, instanceList, drawCommandRef, pipelineRef,
-                           dirty, batches, gpuTimingIndex, state);
+  Resources::resizeColumns(p_Entries, pipelineLayoutRef, batchPipelineRefs, batchVertexBufferRefs, batchMappedMemory,
+                           batchVertexCounts, batchRegions, batchDrawCommandRefs, irradianceProbeSphereDrawCommandRef,
+                           specularProbeSphereDrawCommandRef, probeSphereDrawCommandsCreated, queuedInstances, descFlags,
+                           flagMasks);
 }
 
 void DebugLineData::resize(uint32_t p_Entries)
@@ -87,7 +89,6 @@ void GenericParticleData::resize(uint32_t p_Entries)
 void ImguiData::resize(uint32_t p_Entries)
 {
   BaseData::resize(p_Entries);
-  Resources::resizeColumns(p_Entries, drawCommandCache);
 }
 
 void IrradianceData::resize(uint32_t p_Entries)

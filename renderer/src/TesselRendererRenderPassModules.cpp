@@ -37,9 +37,7 @@ void installStubRenderFunction(const char* p_TypeName, Resources::Ref p_PassRef,
   void render(Resources::Ref /*p_PassRef*/, uint8_t /*p_FrustumSetIndex*/, float /*p_DeltaTime*/) {} \
   }
 
-TESSELR_RENDER_PASS_MODULE(Imgui, "Imgui")
 TESSELR_RENDER_PASS_MODULE(DebugLine, "DebugLine")
-TESSELR_RENDER_PASS_MODULE(DebugGeometry, "DebugGeometry")
 TESSELR_RENDER_PASS_MODULE(Bloom, "Bloom")
 TESSELR_RENDER_PASS_MODULE(MotionBlur, "MotionBlur")
 TESSELR_RENDER_PASS_MODULE(MotionBlurRenderStep1, "MotionBlurRenderStep1")
@@ -62,7 +60,4 @@ void TemporalAAPass::render(Resources::Ref /*p_PassRef*/, uint8_t /*p_FrustumSet
 }
 
 void Bloom::earlyInit(Resources::Ref /*p_PassRef*/, const Foundation::JsonValue* /*p_Description*/) {}
-
-void Imgui::evictImageCache() {}
-void Imgui::shutdown() {}
 } // namespace Tessel::Renderer::RenderPasses

@@ -33,7 +33,7 @@ Resources::RefList collectWithInternalResources()
 
 void releaseConfigurationDependents(Resources::RefList& p_MeshInstances, Resources::RefList& p_Materials)
 {
-  RenderPasses::Imgui::shutdown();
+  RenderPasses::Imgui::destroySharedResources();
   VegetationSystem::releaseDrawCommands();
 
   p_MeshInstances = collectWithInternalResources<Resources::MeshInstance>();

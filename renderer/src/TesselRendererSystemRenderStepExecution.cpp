@@ -198,6 +198,7 @@ void destroyConfigImages()
     for (const Resources::Ref imageRef : ms_ConfigImages)
       Resources::Image::destroyResource(imageRef);
     ms_ConfigImages.clear();
+    ms_ConfigImageLayouts.clear();
   }
   // Transitions still queued would name images that no longer exist.
   ms_InitialImageLayouts.clear();

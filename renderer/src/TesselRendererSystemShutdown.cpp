@@ -168,7 +168,7 @@ void shutdown()
   unloadRendererConfig();
   Resources::GpuProgram::destroyConfigGpuPrograms();
   queueStaticResources();
-  RenderPasses::Imgui::shutdown();
+  RenderPasses::Imgui::destroySharedResources();
   shutdownImGuiContext();
   Resources::ComputeCommand::releaseCachedPipelines();
   UniformManager::shutdown();

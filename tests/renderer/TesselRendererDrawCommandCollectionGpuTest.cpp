@@ -68,7 +68,8 @@ protected:
 
     m_Workspace->makeProgram("MeshVS", "materials/mesh.vert.glsl", GpuProgramType::kVertex);
     // The mesh programs write a G-buffer; this one-target pass draws with the flat debug colour.
-    m_Workspace->makeProgram("DebugMeshFS", "materials/debug_mesh.frag.glsl", GpuProgramType::kFragment);
+    m_Workspace->makeProgram("DebugMeshFS", "materials/debug_mesh.frag.glsl", GpuProgramType::kFragment,
+                             "#define FEAT_MATERIAL_COLOR 1\n");
     ASSERT_TRUE(Material::loadMaterialPassConfigFromText(kMeshPassConfig, "collect.matpass_config.json"));
   }
 

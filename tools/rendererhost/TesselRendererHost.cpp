@@ -20,6 +20,7 @@
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererScreenshotManager.h"
 #include "TesselRendererSystem.h"
+#include "TesselRendererSystemDebugUi.h"
 #include "TesselRendererSystemFrame.h"
 #include "TesselRendererSystemRenderProcess.h"
 #include "TesselRendererSystemReload.h"
@@ -48,7 +49,7 @@ void printUsage(const char* p_Program)
   fprintf(stderr,
           "usage: %s [--frames N] [--headless] [--screenshot FILE.png] [--data DIR] [--report-every N]\n"
           "       [--scene default|empty] [--size WxH] [--pass-off Type:Name]... [--set section.key=value]...\n"
-          "       [--pick u,v]\n"
+          "       [--pick u,v] [--debug-ui]\n"
           "  --frames N        frames to render (default 5)\n"
           "  --headless        no window and no display needed\n"
           "  --screenshot FILE write a PNG of the scene after the frames\n"
@@ -59,7 +60,8 @@ void printUsage(const char* p_Program)
           "  --pass-off T:N    make the pass of type T (without \"RenderPass\") named N inactive\n"
           "  --set S.K=V       override a setting: key K of section S (\"general\": the top level), V as JSON\n"
           "  --pick u,v        after the frames print the draw command under the normalised position\n"
-          "                    (\"pick <id> <generation> <name>\", or \"pick none\")\n",
+          "                    (\"pick <id> <generation> <name>\", or \"pick none\")\n"
+          "  --debug-ui        open the renderer's debug window and the lighting debug view\n",
           p_Program);
 }
 
@@ -295,6 +297,11 @@ int main(int p_ArgumentCount, char** p_Arguments)
   if (!g_PassesOff.empty())
     Renderer::System::addReloadFinishedCallback(&reapplyPassesOff);
   const bool particles = startParticleSystem();
+  if (options.debugUi)
+  {
+    Renderer::System::ms_ShowRendererWindow = true;
+    Renderer::System::ms_DebugWindowFlags.lightingDebugView = true;
+  }
   Tessel::RendererHost::DefaultScene scene;
   if (sceneKind == Tessel::RendererHost::SceneKind::kDefault && !Tessel::RendererHost::buildDefaultScene(scene))
     fprintf(stderr, "the default scene could not be built; rendering without it\n");

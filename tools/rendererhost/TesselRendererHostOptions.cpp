@@ -44,6 +44,8 @@ bool parseOptions(const std::vector<std::string>& p_Words, Options& p_Options, s
     const bool hasValue = i + 1u < p_Words.size();
     if (word == "--headless")
       p_Options.headless = true;
+    else if (word == "--debug-ui")
+      p_Options.debugUi = true;
     else if (word == "--frames" || word == "--report-every")
     {
       uint32_t value = 0u;

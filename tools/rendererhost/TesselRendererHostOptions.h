@@ -12,6 +12,8 @@ struct Options
 {
   uint32_t frameCount = 5u;
   bool headless = false;
+  // The renderer's debug window and the lighting debug view open from the first frame.
+  bool debugUi = false;
   // Empty: no screenshot.
   std::string screenshotFile;
   // The directory the renderer reads its data below; the build's data directory when empty.

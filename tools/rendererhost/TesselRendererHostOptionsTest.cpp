@@ -9,13 +9,15 @@ TEST(RendererHostOptionsTest, WordsBecomeOptionsAndBadWordsAreRefused)
 {
   Options options;
   std::string error;
-  ASSERT_TRUE(parseOptions({"--frames", "12", "--headless", "--screenshot", "a.png", "--data", "d", "--report-every", "3"},
+  ASSERT_TRUE(parseOptions({"--frames", "12", "--headless", "--screenshot", "a.png", "--data", "d", "--report-every", "3",
+                            "--debug-ui"},
                            options, error));
   EXPECT_EQ(options.frameCount, 12u);
   EXPECT_TRUE(options.headless);
   EXPECT_EQ(options.screenshotFile, "a.png");
   EXPECT_EQ(options.dataDirectory, "d");
   EXPECT_EQ(options.reportInterval, 3u);
+  EXPECT_TRUE(options.debugUi);
 
   Options passes;
   ASSERT_TRUE(parseOptions({"--size", "320x180", "--pass-off", "GenericMesh:Opaque", "--pass-off", "GenericFullscreen:Composite",
@@ -33,6 +35,7 @@ TEST(RendererHostOptionsTest, WordsBecomeOptionsAndBadWordsAreRefused)
   const Options defaults;
   EXPECT_EQ(defaults.frameCount, 5u);
   EXPECT_FALSE(defaults.headless);
+  EXPECT_FALSE(defaults.debugUi);
 
   const std::vector<std::vector<std::string>> refused = {
       {"--frames"}, {"--frames", "0"}, {"--frames", "-1"}, {"--frames", "5x"}, {"--frames", "99999999999"},

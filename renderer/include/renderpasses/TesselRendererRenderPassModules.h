@@ -57,8 +57,9 @@ namespace Imgui
 {
 // Destroys the cached per-image draw commands stamped neither this nor the previous frame.
 void evictImageCache();
-// Releases the module's own draw commands, pipeline objects and buffers.
-void shutdown();
+// Releases what every Imgui pass shares: the cached per-image draw commands, the pipeline, its
+// layout and the two buffers. The first step of a configuration reload; late in the shutdown.
+void destroySharedResources();
 } // namespace Imgui
 
 namespace TemporalAAPass
