@@ -54,7 +54,7 @@ protected:
     RenderPass::initializeResourceType(8u, Resources::ResourceType::kRenderPass);
     VertexLayout::initializeResourceType(8u, Resources::ResourceType::kVertexLayout);
     GpuProgram::ResourcePool::initializeResourceType(8u, Resources::ResourceType::kGpuProgram);
-    for (const char* renderPass : {"Opaque", "Shadows", "DebugGeometry"})
+    for (const char* renderPass : {"Opaque", "Shadows", "Refractive", "DebugGeometry"})
       RenderPass::createResource(Foundation::Name(renderPass));
     for (const char* layout : {"Mesh", "PositionOnly"})
       VertexLayout::createResource(Foundation::Name(layout));
@@ -278,7 +278,7 @@ TEST_F(MaterialPassConfigTest, ShippedConfigurationDefinesBuiltInPasses)
   Material::loadMaterialPassConfig("simple.matpass_config.json");
   EXPECT_EQ(m_Log.count("Failed to load material pass config file"), 0u);
   EXPECT_EQ(m_Log.count("not found, skipping"), 0u);
-  for (const char* name : {"Mesh", "MeshStatic", "MeshShadow", "MeshShadowStatic", "DebugProbeIrrad",
+  for (const char* name : {"Mesh", "MeshStatic", "MeshShadow", "MeshShadowStatic", "Glass", "DebugProbeIrrad",
                            "DebugProbeSpecular", "DebugMesh", "DebugMeshNoDepth", "DebugMeshWireframe"})
   {
     SCOPED_TRACE(name);
@@ -289,5 +289,6 @@ TEST_F(MaterialPassConfigTest, ShippedConfigurationDefinesBuiltInPasses)
   EXPECT_EQ(pass(indexOf("Mesh")).group, nameOf("Dynamic"));
   EXPECT_EQ(pass(indexOf("MeshStatic")).group, nameOf("Static"));
   EXPECT_EQ(pass(indexOf("MeshShadowStatic")).group, nameOf("Static"));
+  EXPECT_EQ(pass(indexOf("Glass")).group, nameOf("Dynamic"));
 }
 } // namespace
