@@ -328,12 +328,34 @@ void deinit(Ref p_PassRef)
     }
 }
 
+// A pass that is switched off leaves every mip of "RefractionBuffer0" black, in the layout the glass
+// samples it in: glass with nothing showing through, rather than whatever the memory held in a
+// layout nobody moved it to.
+void clearRefractionBuffer(VkCommandBuffer p_CommandBuffer, Ref p_PassRef)
+{
+  const Ref buffer0 = TESSELR_REFRACTION(refractionBuffer0Ref, p_PassRef);
+  if (p_CommandBuffer == VK_NULL_HANDLE || !Image::isAlive(buffer0) || !Image::areInternalResourcesCreated(buffer0))
+    return;
+  const uint32_t mips = SOA_RES(Image, descMipLevelCount, buffer0);
+  recordPassImageBarrier(p_CommandBuffer, buffer0, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                         VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0u, mips, 0u, 1u);
+  const VkClearColorValue black = {{0.0f, 0.0f, 0.0f, 0.0f}};
+  const VkImageSubresourceRange range = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, mips, 0u, 1u};
+  vkCmdClearColorImage(p_CommandBuffer, SOA_RES(Image, vkImage, buffer0), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &black, 1u, &range);
+  recordPassImageBarrier(p_CommandBuffer, buffer0, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+                         VK_PIPELINE_STAGE_TRANSFER_BIT, kShaderStagesVfc, 0u, mips, 0u, 1u);
+}
+
 void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
 {
   static const RenderPassFrameType s_FrameType("Refraction");
-  const RenderPassFrame frame = RenderPassFrame::open<RefractionPool>(s_FrameType, p_PassRef);
+  const RenderPassFrame frame = RenderPassFrame::open<RefractionPool>(s_FrameType, p_PassRef, RenderPassFrame::kFrameSkipped);
   if (!frame.records())
+  {
+    if (frame.isOpen())
+      clearRefractionBuffer(frame.commandBuffer(), p_PassRef);
     return;
+  }
   const VkCommandBuffer commandBuffer = frame.commandBuffer();
   if (commandBuffer == VK_NULL_HANDLE || !allAlive(p_PassRef))
     return;

@@ -54,7 +54,7 @@ protected:
     RenderPass::initializeResourceType(8u, Resources::ResourceType::kRenderPass);
     VertexLayout::initializeResourceType(8u, Resources::ResourceType::kVertexLayout);
     GpuProgram::ResourcePool::initializeResourceType(8u, Resources::ResourceType::kGpuProgram);
-    for (const char* renderPass : {"Opaque", "Shadows", "DebugGeometry", "Picking", "Particles"})
+    for (const char* renderPass : {"Opaque", "Shadows", "Refractive", "DebugGeometry", "Picking", "Particles"})
       RenderPass::createResource(Foundation::Name(renderPass));
     for (const char* layout : {"Mesh", "PositionOnly"})
       VertexLayout::createResource(Foundation::Name(layout));
@@ -279,7 +279,8 @@ TEST_F(MaterialPassConfigTest, ShippedConfigurationDefinesBuiltInPasses)
   EXPECT_EQ(m_Log.count("Failed to load material pass config file"), 0u);
   EXPECT_EQ(m_Log.count("not found, skipping"), 0u);
   for (const char* name : {"Mesh", "MeshStatic", "MeshShadow", "MeshShadowStatic", "MeshPicking", "MeshPickingStatic",
-                           "DebugProbeIrrad", "DebugProbeSpecular", "DebugMesh", "DebugMeshNoDepth", "DebugMeshWireframe"})
+                           "Glass", "DebugProbeIrrad", "DebugProbeSpecular", "DebugMesh", "DebugMeshNoDepth",
+                           "DebugMeshWireframe"})
   {
     SCOPED_TRACE(name);
     const uint16_t index = indexOf(name);
@@ -290,5 +291,6 @@ TEST_F(MaterialPassConfigTest, ShippedConfigurationDefinesBuiltInPasses)
   EXPECT_EQ(pass(indexOf("MeshStatic")).group, nameOf("Static"));
   EXPECT_EQ(pass(indexOf("MeshShadowStatic")).group, nameOf("Static"));
   EXPECT_EQ(pass(indexOf("MeshPickingStatic")).group, nameOf("Static"));
+  EXPECT_EQ(pass(indexOf("Glass")).group, nameOf("Dynamic"));
 }
 } // namespace

@@ -1,7 +1,9 @@
-// The renderer host's screenshot of the default scene with and without the "Volumetrics" pass:
-// switched off, the region of the default scene's fog volume (behind the meshes, where the sun
-// crosses it) changes, while the ground in front of the meshes, outside any fog, stays the same.
-// The screenshots go to a temporary directory.
+// The renderer host's screenshot of the default scene with and without one of the passes that
+// only part of the picture shows: switched off, the "Volumetrics" pass changes the region of the
+// default scene's fog volume (behind the meshes, where the sun crosses it) and the "Refraction"
+// pass the glass sphere (its blurred view of the scene turns black), while the ground in front of
+// the meshes, outside any fog and beside the glass, stays the same. The screenshots go to a
+// temporary directory.
 
 #include "TesselRendererImageFile.h"
 #include "support/TesselProcessRun.h"
@@ -25,15 +27,32 @@ struct Region
 {
   int32_t x0, y0, x1, y1;
 };
-// The fog volume's screen region at 320 x 180, and the ground in front of the meshes.
+// The fog volume's and the glass sphere's screen regions at 320 x 180, and the ground in front of
+// the meshes.
 constexpr Region kFogRegion = {125, 75, 200, 96};
+constexpr Region kGlassRegion = {151, 107, 167, 125};
 constexpr Region kFrontGround = {80, 140, 240, 176};
 
 using Pixels = std::unique_ptr<uint8_t, decltype(&free)>;
 
-class VolumetricsPassScreenshotTest : public ::testing::Test
+class PassScreenshotTest : public ::testing::Test
 {
 protected:
+  // The default scene shot with every pass and with p_PassOff switched off: p_Changed differs,
+  // the ground in front of the meshes does not.
+  void expectOnlyRegionChanges(const char* p_PassOff, const Region& p_Changed, const char* p_Name)
+  {
+    if (!fs::exists("/usr/share/vulkan/icd.d/lvp_icd.json") && getenv("VK_ICD_FILENAMES") == nullptr)
+      GTEST_SKIP() << "no Vulkan device";
+    ASSERT_TRUE(m_Data.copyRendererDataOfWorkingDirectory()) << "run from the data directory";
+    const Pixels on = shoot("", (std::string(p_Name) + "_on.png").c_str());
+    const Pixels off = shoot(std::string("--pass-off ") + p_PassOff, (std::string(p_Name) + "_off.png").c_str());
+    ASSERT_NE(on, nullptr);
+    ASSERT_NE(off, nullptr);
+    EXPECT_GT(meanDifference(on.get(), off.get(), p_Changed), 3.0f);
+    EXPECT_LT(meanDifference(on.get(), off.get(), kFrontGround), 0.5f);
+  }
+
   Pixels shoot(const std::string& p_Options, const char* p_Name)
   {
     const fs::path file = m_Shots.path() / p_Name;
@@ -69,17 +88,21 @@ protected:
   Tessel::Renderer::Testing::TemporaryDirectory m_Data{"tessel-volumetrics-data"};
   Tessel::Renderer::Testing::TemporaryDirectory m_Shots{"tessel-volumetrics-shots"};
 };
+
+class VolumetricsPassScreenshotTest : public PassScreenshotTest
+{
+};
+class RefractionPassScreenshotTest : public PassScreenshotTest
+{
+};
 } // namespace
 
 TEST_F(VolumetricsPassScreenshotTest, SwitchingThePassOffChangesTheFogRegionOnly)
 {
-  if (!fs::exists("/usr/share/vulkan/icd.d/lvp_icd.json") && getenv("VK_ICD_FILENAMES") == nullptr)
-    GTEST_SKIP() << "no Vulkan device";
-  ASSERT_TRUE(m_Data.copyRendererDataOfWorkingDirectory()) << "run from the data directory";
-  const Pixels on = shoot("", "volumetrics_on.png");
-  const Pixels off = shoot("--pass-off Volumetrics:Volumetrics", "volumetrics_off.png");
-  ASSERT_NE(on, nullptr);
-  ASSERT_NE(off, nullptr);
-  EXPECT_GT(meanDifference(on.get(), off.get(), kFogRegion), 3.0f);
-  EXPECT_LT(meanDifference(on.get(), off.get(), kFrontGround), 0.5f);
+  expectOnlyRegionChanges("Volumetrics:Volumetrics", kFogRegion, "volumetrics");
+}
+
+TEST_F(RefractionPassScreenshotTest, SwitchingThePassOffChangesTheGlassRegionOnly)
+{
+  expectOnlyRegionChanges("Refraction:Refraction", kGlassRegion, "refraction");
 }

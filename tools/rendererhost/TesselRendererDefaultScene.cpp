@@ -229,6 +229,34 @@ void makeVolumes(DefaultScene& p_Scene)
   }
 }
 
+// A sphere of frosted glass between the camera and the monkey, showing the lit scene behind it
+// blurred. Its material takes part in the glass pass alone, so it casts no shadow and is not in
+// the G-buffer.
+void makeGlass(DefaultScene& p_Scene)
+{
+  using Resources::Material;
+  const Ref material = Material::create(Name("GlassMaterial"));
+  if (!material.isValid())
+    return;
+  SOA_RES(Material, descMaterialPassNames, material).push_back(Name("Glass").m_Hash);
+  // A pale blue tint; the alpha is the roughness that picks the blur.
+  SOA_RES(Material, descUniformConstants[1], material) = glm::vec4(0.8f, 0.9f, 1.0f, 0.6f);
+  Resources::RefList materials(1u, material);
+  Material::createInternalResources(materials);
+  p_Scene.glassMaterial = material;
+
+  using Resources::MeshInstance;
+  const Ref glass = MeshInstance::create(Name("GlassSphere"));
+  if (!glass.isValid())
+    return;
+  SOA_RES(MeshInstance, descMeshName, glass) = Name("renderer_default_sphere").m_Hash;
+  SOA_RES(MeshInstance, descPosition, glass) = glm::vec3(0.0f, 150.0f, 700.0f);
+  SOA_RES(MeshInstance, descScale, glass) = glm::vec3(kMeshScale);
+  SOA_RES(MeshInstance, descMaterialNamesPerSubMesh, glass).push_back(Name("GlassMaterial").m_Hash);
+  Renderer::System::queueCreate(glass);
+  p_Scene.meshInstances.push_back(glass);
+}
+
 glm::vec3 movingMeshPosition(float p_Time)
 {
   return glm::vec3(std::cos(p_Time * 2.0f) * 300.0f, 100.0f, std::sin(p_Time * 2.0f) * 300.0f);
@@ -343,6 +371,8 @@ bool buildDefaultScene(DefaultScene& p_Scene)
   if (emissive.isValid())
     SOA_RES(Resources::MeshInstance, descUserData0, emissive) = glm::vec4(50.0f, 45.0f, 40.0f, 1.0f);
   p_Scene.movingMesh = makeMeshInstance(p_Scene, "MovingCube", "renderer_default_cube", movingMeshPosition(0.0f), glm::vec3(kMovingMeshScale));
+
+  makeGlass(p_Scene);
 
   makeLights(p_Scene);
   makeDecal(p_Scene, "DecalA", glm::vec3(-200.0f, 0.0f, 300.0f), 0.0f);

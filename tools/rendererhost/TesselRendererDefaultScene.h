@@ -4,8 +4,8 @@
 // that hides the monkey from the camera's start position, a directional light with shadows, four
 // coloured point lights, a spot light and a box light with shadows, a projector light, two
 // decals, a fog volume, a specular and an irradiance probe, a small sphere far brighter than the
-// rest and a mesh that moves every frame. The gpu tests and benchmarks build the same scene
-// through this library.
+// rest, a frosted glass sphere and a mesh that moves every frame. The gpu tests and benchmarks
+// build the same scene through this library.
 
 #include "TesselRendererResources.h"
 
@@ -30,6 +30,8 @@ struct DefaultScene
 {
   Renderer::Resources::Ref camera;
   Renderer::Resources::Ref movingMesh;
+  // The glass sphere's material (the "Glass" material pass only).
+  Renderer::Resources::Ref glassMaterial;
   std::vector<Renderer::Resources::Ref> meshInstances;
   std::vector<Renderer::Resources::Ref> lights;
   std::vector<Renderer::Resources::Ref> lightFrustums;
