@@ -75,6 +75,10 @@ public:
   float m_PushRange = 0.0f;
   uint8_t m_SkillKind = 0u;
   uint8_t m_BlockKind = 0u;
+  // Which aimed limbs the skill shields inside its block-during-skill window: 0x01 the
+  // first (hit zone 1), 0x02 the second (hit zone 2).
+  uint8_t getLimbBlockFlags() const { return m_LimbBlockFlags; }
+  uint8_t m_LimbBlockFlags = 0u;
   Foundation::Name32 m_FollowUpName;
   float m_CounterDefenceModifier = 1.0f;
   float m_TargetDistanceMax = 0.0f;
@@ -192,6 +196,7 @@ public:
     uint32_t playCount = 0u;
 
     bool hasAnimationFlag(uint32_t p_Flag) const { return (flags & p_Flag) != 0u; }
+    void addAnimationFlags(uint32_t p_Flags) { flags |= p_Flags; }
     void setRootMotionFactor(float p_Factor) { rootMotionFactor[0] = rootMotionFactor[1] = rootMotionFactor[2] = p_Factor; }
   };
 
@@ -333,6 +338,16 @@ public:
   bool isInsideCancelTimeWindow() const { return m_InsideCancelWindow; }
   bool isInDodgeTimeWindow() const { return m_InsideDodgeWindow; }
   bool isCurrentlyInvulnerable() const { return m_Invulnerable; }
+  // Whether the running skill lets its owner block an attack from that message direction:
+  // the skill blocks during its run and the attack comes from some side (a direction of
+  // zero length has none).
+  bool canBlockDuringSkill(const glm::vec3& p_Direction) const
+  {
+    return m_BlockDuringSkill && (p_Direction.x != 0.0f || p_Direction.y != 0.0f);
+  }
+  bool isWithinBlockDuringSkillWindow() const { return m_InsideBlockDuringSkillWindow; }
+  bool m_BlockDuringSkill = false;
+  bool m_InsideBlockDuringSkillWindow = false;
   // Whether the target stands farther from the owner than the skill may reach while it runs
   // (a negative cancel distance never cancels).
   bool shouldBeCanceledBecauseOfTargetDistance(const GameObject* p_Target) const;

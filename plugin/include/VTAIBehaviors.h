@@ -6,10 +6,14 @@
 #include "VTBaseEnemyAIBehavior.h"
 #include "VTEnemyAIBehaviorAggressive.h"
 #include "VTEnemyAIBehaviorAgile.h"
+#include "VTEnemyAIBehaviorAndroid.h"
+#include "VTEnemyAIBehaviorCombatLimbsPrototype.h"
 #include "VTEnemyAIBehaviorCombatPrototype.h"
 #include "VTEnemyAIBehaviorGeneral.h"
 #include "VTEnemyAIBehaviorGovernmentPatrol.h"
+#include "VTEnemyAIBehaviorHazardFire.h"
 #include "VTEnemyAIBehaviorHeavy.h"
+#include "VTEnemyAIBehaviorHunter.h"
 #include "VTEnemyAIBehaviorPassive.h"
 #include "VTEnemyAIBehaviorScavenger.h"
 #include "VTEnemyAIBehaviorSecurityAgile.h"
@@ -42,14 +46,10 @@
 
 namespace Vantrel
 {
-VT_DECLARE_ENEMY_BEHAVIOR(CombatLimbsPrototype);
 VT_DECLARE_ENEMY_BEHAVIOR(WorkerRanged);
 VT_DECLARE_ENEMY_BEHAVIOR(RoboticDog);
 VT_DECLARE_ENEMY_BEHAVIOR(Nanomass);
-VT_DECLARE_ENEMY_BEHAVIOR(HazardFire);
-VT_DECLARE_ENEMY_BEHAVIOR(Android);
 VT_DECLARE_ENEMY_BEHAVIOR(NewGovernmentPatrol);
-VT_DECLARE_ENEMY_BEHAVIOR(Hunter);
 VT_DECLARE_ENEMY_BEHAVIOR(NanoBeast);
 VT_DECLARE_ENEMY_BEHAVIOR(Robot);
 VT_DECLARE_ENEMY_BEHAVIOR(Turret);
