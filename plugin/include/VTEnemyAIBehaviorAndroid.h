@@ -77,6 +77,8 @@ public:
   void disconnectEvents();
   // The phase variable of the actor (p_Exists false without it).
   int32_t readPhase(bool& p_Exists) const;
+  // Says once per actor that its skeleton lacks a bone the events read.
+  void reportMissingBone(Tessel::Foundation::Name32 p_Bone);
 
   float m_CustomValue = 0.0f;
   float m_BlockModeTimer = 0.0f;
@@ -84,6 +86,7 @@ public:
   uint8_t m_BlockMode = 0u;
   bool m_BoneZAxisDown = false;
   bool m_StateResetByEvent = false;
+  bool m_MissingBoneReported = false;
   Tessel::Core::Ptr<Tessel::Core::Object::Connection> m_BoneCheckConnection;
   Tessel::Core::Ptr<Tessel::Core::Object::Connection> m_RealignConnection;
   Tessel::Core::Ptr<Tessel::Core::Object::Connection> m_StateResetConnection;

@@ -5,6 +5,7 @@
 
 #include "TesselCoreAnimationPlaybackInfo.h"
 #include "TesselCoreCombat.h"
+#include "TesselCoreLog.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreSerializer.h"
 #include "TesselMath2.h"
@@ -90,9 +91,14 @@ void EnemyAIBehaviorDataAndroidDesc::serialize(Tessel::Core::Serializer& p_Seria
 
 EnemyAIBehaviorDataAndroid::~EnemyAIBehaviorDataAndroid()
 {
-  m_StateResetConnection = Tessel::Core::Ptr<Tessel::Core::Object::Connection>();
-  m_RealignConnection = Tessel::Core::Ptr<Tessel::Core::Object::Connection>();
-  m_BoneCheckConnection = Tessel::Core::Ptr<Tessel::Core::Object::Connection>();
+  // Data destroyed without a deinit must not leave its handlers on the actor's object.
+  for (Tessel::Core::Ptr<Tessel::Core::Object::Connection>* connection :
+       {&m_StateResetConnection, &m_RealignConnection, &m_BoneCheckConnection})
+  {
+    if (*connection)
+      (*connection)->disconnect();
+    *connection = Tessel::Core::Ptr<Tessel::Core::Object::Connection>();
+  }
 }
 
 bool EnemyAIBehaviorDataAndroid::initFromDescription(const Tessel::Core::ObjectDesc& p_Desc)
@@ -204,9 +210,15 @@ bool EnemyAIBehaviorDataAndroid::onBoneCheckEvent(Tessel::Core::EventArgs&)
   Tessel::Core::Skeleton* skeleton = skeletonOf(actorOf(*this));
   if (skeleton == nullptr)
     return true;
+  const uint16_t bone = skeleton->getBoneIndex(EnemyAIBehaviorAndroid::kReferenceBone);
+  // A skeleton without the bone keeps the last result rather than reading past its table.
+  if (bone == Tessel::Core::Skeleton::kNoBone)
+  {
+    reportMissingBone(EnemyAIBehaviorAndroid::kReferenceBone);
+    return true;
+  }
   glm::quat q(1.0f, 0.0f, 0.0f, 0.0f);
-  // A skeleton without the bone answers no orientation: the identity stands.
-  skeleton->getBoneWorldOrientation(skeleton->getBoneIndex(EnemyAIBehaviorAndroid::kReferenceBone), q);
+  skeleton->getBoneWorldOrientation(bone, q);
   m_BoneZAxisDown = 2.0f * (q.y * q.z - q.x * q.w) < 0.0f;
   return true;
 }
@@ -217,10 +229,18 @@ bool EnemyAIBehaviorDataAndroid::onRealignEvent(Tessel::Core::EventArgs&)
   Tessel::Core::Skeleton* skeleton = skeletonOf(actor);
   if (skeleton == nullptr)
     return true;
+  const uint16_t reference = skeleton->getBoneIndex(EnemyAIBehaviorAndroid::kReferenceBone);
+  const uint16_t align = skeleton->getBoneIndex(EnemyAIBehaviorAndroid::kAlignBone);
+  if (reference == Tessel::Core::Skeleton::kNoBone || align == Tessel::Core::Skeleton::kNoBone)
+  {
+    reportMissingBone(reference == Tessel::Core::Skeleton::kNoBone ? EnemyAIBehaviorAndroid::kReferenceBone
+                                                                   : EnemyAIBehaviorAndroid::kAlignBone);
+    return true;
+  }
   glm::vec3 a(0.0f);
   glm::vec3 b(0.0f);
-  skeleton->getBoneWorldPosition(skeleton->getBoneIndex(EnemyAIBehaviorAndroid::kReferenceBone), a);
-  skeleton->getBoneWorldPosition(skeleton->getBoneIndex(EnemyAIBehaviorAndroid::kAlignBone), b);
+  skeleton->getBoneWorldPosition(reference, a);
+  skeleton->getBoneWorldPosition(align, b);
   glm::vec3 direction(a.x - b.x, 0.0f, a.z - b.z);
   const float length = glm::length(direction);
   if (length > 1e-8f)
@@ -234,6 +254,18 @@ bool EnemyAIBehaviorDataAndroid::onRealignEvent(Tessel::Core::EventArgs&)
     controller->syncCurrentYaw();
   }
   return true;
+}
+
+void EnemyAIBehaviorDataAndroid::reportMissingBone(Name32 p_Bone)
+{
+  if (m_MissingBoneReported)
+    return;
+  m_MissingBoneReported = true;
+  GameObject* actor = actorOf(*this);
+  Tessel::Core::LogManager::getDefaultLog()->logMessage(
+      "plugin/src/VTEnemyAIBehaviorAndroid", "Vantrel::EnemyAIBehaviorDataAndroid::onBoneEvent", __LINE__, 2,
+      Tessel::Foundation::String(actor != nullptr ? actor->getName().getString() : "?") + " has no bone " +
+          p_Bone.getString() + "; its bone events leave it as it is.");
 }
 
 bool EnemyAIBehaviorDataAndroid::onStateResetEvent(Tessel::Core::EventArgs&)

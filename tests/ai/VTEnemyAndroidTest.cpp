@@ -249,6 +249,29 @@ TEST_F(EnemyAndroid, BoneEventsReadTheSkeleton)
   EXPECT_NEAR(std::fabs(forward.x), 1.0f, 1e-4f);
 }
 
+// A skeleton without the bones the events read is left alone and said once per actor.
+TEST_F(EnemyAndroid, BoneEventsWithoutTheirBonesAreReportedOnce)
+{
+  actor.object->findComponent<ModelComponent>()->getSkeleton()->addBone(Name32("spine"), glm::vec3(0.0f));
+  data().m_BoneZAxisDown = true;
+  const glm::quat facing = actor.object->getWorldOrientation();
+  std::vector<std::string> lines;
+  Log::Listener previous = LogManager::getDefaultLog()->setListener(
+      [&lines](const LogEntry& p_Entry) { lines.push_back(std::string(p_Entry.text.c_str())); });
+  for (int round = 0; round < 3; ++round)
+  {
+    actor.object->fireEvent(EnemyAIBehaviorAndroid::kBoneCheckEvent, nullptr);
+    actor.object->fireEvent(EnemyAIBehaviorAndroid::kRealignEvent, nullptr);
+  }
+  LogManager::getDefaultLog()->setListener(previous);
+  EXPECT_TRUE(data().m_BoneZAxisDown);
+  EXPECT_EQ(actor.object->getWorldOrientation(), facing);
+  size_t reports = 0u;
+  for (const std::string& line : lines)
+    reports += line.find("has no bone") != std::string::npos ? 1u : 0u;
+  EXPECT_EQ(reports, 1u);
+}
+
 TEST_F(EnemyAndroid, EventsStayConnectedOnlyBetweenInitAndDeinit)
 {
   behavior.deinit(&AIWorld::ai(actor), &data(), false);
@@ -262,6 +285,20 @@ TEST_F(EnemyAndroid, EventsStayConnectedOnlyBetweenInitAndDeinit)
   actor.object->fireEvent(EnemyAIBehaviorAndroid::kStateResetEvent, nullptr);
   EXPECT_TRUE(data().m_StateResetByEvent);
   EXPECT_EQ(actor.object->getQueryFlags() & 0x1000000u, 0x1000000u);
+}
+
+// Data that goes away without a deinit takes its handlers off the actor's object.
+TEST_F(EnemyAndroid, DestroyedDataLeavesNoHandlerBehind)
+{
+  auto extra = std::make_unique<EnemyAIBehaviorDataAndroid>();
+  extra->connectEvents(actor.get());
+  ASSERT_TRUE(extra->m_StateResetConnection);
+  Ptr<Object::Connection> connection = extra->m_StateResetConnection;
+  extra.reset();
+  EXPECT_FALSE(connection->isConnected());
+  actor.actor().setActorState(9u, Name32(), Name32());
+  actor.object->fireEvent(EnemyAIBehaviorAndroid::kStateResetEvent, nullptr);
+  EXPECT_TRUE(data().m_StateResetByEvent);
 }
 
 TEST_F(EnemyAndroid, ActivationWithoutADeathSequenceStartsTheMainStateCountdown)
