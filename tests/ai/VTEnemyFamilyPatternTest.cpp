@@ -76,6 +76,8 @@ std::vector<FamilyCase> landedFamilies()
       family<EnemyAIBehaviorHunter>("EnemyAIBehaviorHunter", 0xBF0153A2u, 67u, 67u, 0xE66EF22Cu, kBaseData, 0xE66EF22Cu),
       family<EnemyAIBehaviorAndroid>("EnemyAIBehaviorAndroid", 0xDF2CA84Du, 67u, 67u, 0x31B0AC43u, kBaseData,
                                      0x31B0AC43u),
+      family<EnemyAIBehaviorNewGovernmentPatrol>("EnemyAIBehaviorNewGovernmentPatrol", 0x03413BDBu, 11u, 11u, 0x6CE81DD1u,
+                                                  0x6CE81DD1u, 0x6CE81DD1u),
       family<EnemyAIBehaviorHeavy>("EnemyAIBehaviorHeavy", 0x14B50BE5u, 35u, 35u, 0xF0452ADBu, kBaseData, 0xF0452ADBu),
       family<EnemyAIBehaviorStatue>("EnemyAIBehaviorStatue", 0x12348C86u, 11u, 19u, 0x39A22B10u, 0x39A22B10u,
                                     0x39A22B10u),
