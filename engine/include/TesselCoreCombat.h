@@ -194,6 +194,10 @@ public:
     float startPosition = 0.0f;
     // How often the animation plays: 1 once, 0 as its cycle type says.
     uint32_t playCount = 0u;
+    // The engine's playback mode byte; kHoldLastFrame keeps a play-once instance at its end
+    // (still listed, with no time left in its cycle) instead of ending it.
+    static constexpr uint8_t kHoldLastFrame = 3u;
+    uint8_t mode = 0u;
 
     bool hasAnimationFlag(uint32_t p_Flag) const { return (flags & p_Flag) != 0u; }
     void addAnimationFlags(uint32_t p_Flags) { flags |= p_Flags; }
@@ -222,6 +226,8 @@ public:
   Foundation::Name32 getName() const { return m_Name; }
   float getTimePosition() const { return m_TimePosition; }
   float getLength() const { return m_Length; }
+  // The animation time left until the end of the current cycle (0 for an unknown length).
+  float getTimeToCycleEnd() const { return m_Length > m_TimePosition ? m_Length - m_TimePosition : 0.0f; }
   // A play-once instance of known length ends at its length and blends out over the blend
   // time before it; the others loop.
   bool hasEnded() const { return m_Ended; }
@@ -242,7 +248,7 @@ public:
     if (m_CycleType == 0u)
     {
       m_TimePosition = m_Length;
-      m_Ended = true;
+      m_Ended = m_Playback.mode != PlaybackInfo::kHoldLastFrame;
     }
     else
     {

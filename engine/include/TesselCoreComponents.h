@@ -224,7 +224,26 @@ public:
   float m_TactilePerceptionHeight = 0.0f;
   uint32_t m_PerceptionFlags = 0u;
 };
-TESSEL_CORE_DECLARE_COMPONENT(PhysicsSimulationComponent, "PhysicsSimulation");
+// The physics simulation of a ragdoll or a rigid installation: its engine flag bits, the IK
+// chains rebuilt from its current setup, and the game object whose left hand holds it (blank:
+// no hand holds it).
+class PhysicsSimulationComponent : public GameObjectComponent
+{
+public:
+  TESSEL_CORE_COMPONENT_TYPE("PhysicsSimulation")
+
+  uint32_t getFlags() const { return m_Flags; }
+  void setFlags(uint32_t p_Flags) { m_Flags = p_Flags; }
+  // Rebuilds the IK chains from the flags and attachment points set now (counted here).
+  void initIKChains() { ++m_IKChainBuilds; }
+  uint32_t getIKChainBuildCount() const { return m_IKChainBuilds; }
+  void setLeftHandAttachmentPoint(Foundation::Name32 p_Object) { m_LeftHandAttachmentPoint = p_Object; }
+  Foundation::Name32 getLeftHandAttachmentPoint() const { return m_LeftHandAttachmentPoint; }
+
+  uint32_t m_Flags = 0u;
+  uint32_t m_IKChainBuilds = 0u;
+  Foundation::Name32 m_LeftHandAttachmentPoint;
+};
 // The player's choice of what to interact with: the master object's interaction component.
 class PlayerActionComponent : public GameObjectComponent
 {
@@ -588,6 +607,7 @@ public:
   float m_TurnSpringSmoothTime = 0.0f;
   void setTurnSpringSmoothTime(float p_Seconds) { m_TurnSpringSmoothTime = p_Seconds; }
   float m_TurnInterpolationTime = 0.0f;
+  void setTurnInterpolationTime(float p_Seconds) { m_TurnInterpolationTime = p_Seconds; }
   float m_IdleTurnThreshold = 0.0f;
   float m_TurnMoveThreshold = 0.0f;
   // The target the controller's targeting keeps for its skills, and the closest target.
@@ -677,6 +697,9 @@ public:
     m_FollowMode = p_Target != nullptr ? 1u : 0u;
   }
   GameObject* getFollowTarget() const { return m_FollowTarget; }
+  // The follow target by the name of its object in the main level; the blank name (or a name
+  // the main level does not know) clears it.
+  void setFollowTargetName(Foundation::Name32 p_Name);
   // The name of the follow target's object (blank without one).
   Foundation::Name32 getFollowTargetName() const
   {

@@ -19,6 +19,7 @@
 #include "VTEnemyAIBehaviorScavenger.h"
 #include "VTEnemyAIBehaviorSecurityAgile.h"
 #include "VTEnemyAIBehaviorStatue.h"
+#include "VTEnemyAIBehaviorWorkerRanged.h"
 #include "VTEnemyAIBehaviorZombie.h"
 
 #include "TesselCoreGameState.h"
@@ -47,7 +48,6 @@
 
 namespace Vantrel
 {
-VT_DECLARE_ENEMY_BEHAVIOR(WorkerRanged);
 VT_DECLARE_ENEMY_BEHAVIOR(RoboticDog);
 VT_DECLARE_ENEMY_BEHAVIOR(Nanomass);
 VT_DECLARE_ENEMY_BEHAVIOR(NanoBeast);

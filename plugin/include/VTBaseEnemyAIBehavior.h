@@ -33,6 +33,14 @@ enum class eEnemyState : uint8_t
   UsingLine = 9,
   Transition = 10,
   Custom0 = 11,
+  Custom1 = 12,
+  Custom2 = 13,
+  Custom3 = 14,
+  Custom4 = 15,
+  Custom5 = 16,
+  Custom6 = 17,
+  Custom7 = 18,
+  Custom8 = 19,
   Custom9 = 20
 };
 extern const char* const kEnemyStateNames;

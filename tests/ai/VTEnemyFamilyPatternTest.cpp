@@ -78,6 +78,8 @@ std::vector<FamilyCase> landedFamilies()
                                      0x31B0AC43u),
       family<EnemyAIBehaviorNewGovernmentPatrol>("EnemyAIBehaviorNewGovernmentPatrol", 0x03413BDBu, 11u, 11u, 0x6CE81DD1u,
                                                   0x6CE81DD1u, 0x6CE81DD1u),
+      family<EnemyAIBehaviorWorkerRanged>("EnemyAIBehaviorWorkerRanged", 0x5E4E1187u, 515u, 515u, 0x84934111u, kBaseData,
+                                          0x84934111u),
       family<EnemyAIBehaviorHeavy>("EnemyAIBehaviorHeavy", 0x14B50BE5u, 35u, 35u, 0xF0452ADBu, kBaseData, 0xF0452ADBu),
       family<EnemyAIBehaviorStatue>("EnemyAIBehaviorStatue", 0x12348C86u, 11u, 19u, 0x39A22B10u, 0x39A22B10u,
                                     0x39A22B10u),
