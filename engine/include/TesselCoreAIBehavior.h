@@ -153,7 +153,12 @@ public:
   {
     return nullptr;
   }
-  virtual bool checkDismembermentLogicalName(AIBehaviorData* p_Data, Foundation::Name32 p_Name) const { return false; }
+  // Maps the logical name of a body part about to be dismembered to the part the actor's
+  // own body uses for it (the name is left as it is unless the behaviour knows better).
+  virtual void checkDismembermentLogicalName(AIComponent* p_Component, AIBehaviorData* p_Data,
+                                             Foundation::Name32& p_Name) const
+  {
+  }
   virtual void drawDebugGeometry(AIComponent* p_Component, AIBehaviorData* p_Data) const {}
 
   // Routes: the data's next waypoint in the route's direction, with its step back at 1; past

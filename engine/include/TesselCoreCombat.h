@@ -75,6 +75,10 @@ public:
   float m_PushRange = 0.0f;
   uint8_t m_SkillKind = 0u;
   uint8_t m_BlockKind = 0u;
+  // Which aimed limbs the skill shields inside its block-during-skill window: 0x01 the
+  // first (hit zone 1), 0x02 the second (hit zone 2).
+  uint8_t getLimbBlockFlags() const { return m_LimbBlockFlags; }
+  uint8_t m_LimbBlockFlags = 0u;
   Foundation::Name32 m_FollowUpName;
   float m_CounterDefenceModifier = 1.0f;
   float m_TargetDistanceMax = 0.0f;
@@ -190,8 +194,13 @@ public:
     float startPosition = 0.0f;
     // How often the animation plays: 1 once, 0 as its cycle type says.
     uint32_t playCount = 0u;
+    // The engine's playback mode byte; kHoldLastFrame keeps a play-once instance at its end
+    // (still listed, with no time left in its cycle) instead of ending it.
+    static constexpr uint8_t kHoldLastFrame = 3u;
+    uint8_t mode = 0u;
 
     bool hasAnimationFlag(uint32_t p_Flag) const { return (flags & p_Flag) != 0u; }
+    void addAnimationFlags(uint32_t p_Flags) { flags |= p_Flags; }
     void setRootMotionFactor(float p_Factor) { rootMotionFactor[0] = rootMotionFactor[1] = rootMotionFactor[2] = p_Factor; }
   };
 
@@ -217,6 +226,8 @@ public:
   Foundation::Name32 getName() const { return m_Name; }
   float getTimePosition() const { return m_TimePosition; }
   float getLength() const { return m_Length; }
+  // The animation time left until the end of the current cycle (0 for an unknown length).
+  float getTimeToCycleEnd() const { return m_Length > m_TimePosition ? m_Length - m_TimePosition : 0.0f; }
   // A play-once instance of known length ends at its length and blends out over the blend
   // time before it; the others loop.
   bool hasEnded() const { return m_Ended; }
@@ -237,7 +248,7 @@ public:
     if (m_CycleType == 0u)
     {
       m_TimePosition = m_Length;
-      m_Ended = true;
+      m_Ended = m_Playback.mode != PlaybackInfo::kHoldLastFrame;
     }
     else
     {
@@ -333,6 +344,16 @@ public:
   bool isInsideCancelTimeWindow() const { return m_InsideCancelWindow; }
   bool isInDodgeTimeWindow() const { return m_InsideDodgeWindow; }
   bool isCurrentlyInvulnerable() const { return m_Invulnerable; }
+  // Whether the running skill lets its owner block an attack from that message direction:
+  // the skill blocks during its run and the attack comes from some side (a direction of
+  // zero length has none).
+  bool canBlockDuringSkill(const glm::vec3& p_Direction) const
+  {
+    return m_BlockDuringSkill && (p_Direction.x != 0.0f || p_Direction.y != 0.0f);
+  }
+  bool isWithinBlockDuringSkillWindow() const { return m_InsideBlockDuringSkillWindow; }
+  bool m_BlockDuringSkill = false;
+  bool m_InsideBlockDuringSkillWindow = false;
   // Whether the target stands farther from the owner than the skill may reach while it runs
   // (a negative cancel distance never cancels).
   bool shouldBeCanceledBecauseOfTargetDistance(const GameObject* p_Target) const;

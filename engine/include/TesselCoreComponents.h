@@ -195,6 +195,12 @@ public:
 
   bool isAttachedToBone() const { return m_AttachedToBone; }
   void setAttachedToBone(bool p_Attached) { m_AttachedToBone = p_Attached; }
+  // Turns the node, and so the object it places.
+  void setOrientation(const glm::quat& p_Orientation)
+  {
+    if (GameObject* object = getGameObject())
+      object->setWorldOrientation(p_Orientation);
+  }
 
 private:
   bool m_AttachedToBone = false;
@@ -218,7 +224,26 @@ public:
   float m_TactilePerceptionHeight = 0.0f;
   uint32_t m_PerceptionFlags = 0u;
 };
-TESSEL_CORE_DECLARE_COMPONENT(PhysicsSimulationComponent, "PhysicsSimulation");
+// The physics simulation of a ragdoll or a rigid installation: its engine flag bits, the IK
+// chains rebuilt from its current setup, and the game object whose left hand holds it (blank:
+// no hand holds it).
+class PhysicsSimulationComponent : public GameObjectComponent
+{
+public:
+  TESSEL_CORE_COMPONENT_TYPE("PhysicsSimulation")
+
+  uint32_t getFlags() const { return m_Flags; }
+  void setFlags(uint32_t p_Flags) { m_Flags = p_Flags; }
+  // Rebuilds the IK chains from the flags and attachment points set now (counted here).
+  void initIKChains() { ++m_IKChainBuilds; }
+  uint32_t getIKChainBuildCount() const { return m_IKChainBuilds; }
+  void setLeftHandAttachmentPoint(Foundation::Name32 p_Object) { m_LeftHandAttachmentPoint = p_Object; }
+  Foundation::Name32 getLeftHandAttachmentPoint() const { return m_LeftHandAttachmentPoint; }
+
+  uint32_t m_Flags = 0u;
+  uint32_t m_IKChainBuilds = 0u;
+  Foundation::Name32 m_LeftHandAttachmentPoint;
+};
 // The player's choice of what to interact with: the master object's interaction component.
 class PlayerActionComponent : public GameObjectComponent
 {
@@ -492,6 +517,38 @@ public:
   // Starts a skill of the skill manager; false when it knows no skill of that name.
   bool activateSkill(Foundation::Name32 p_Skill, Foundation::Name32 p_ActionHint);
   void syncCurrentYaw() { ++m_YawSyncs; }
+  // Plays a hit reaction animation with its reaction name; the animations played this way
+  // are kept (animation, reaction) for callers to read.
+  void playAnimation(Foundation::Name32 p_Animation, const SkeletalAnimationInstance::PlaybackInfo& p_Playback,
+                     Foundation::Name32 p_Reaction)
+  {
+    m_ReactionAnimations.push_back({p_Animation, p_Reaction});
+  }
+  std::vector<std::pair<Foundation::Name32, Foundation::Name32>> m_ReactionAnimations;
+  // The reaction record of the latest hit as the behaviour hands it on for the engine to play.
+  void setStoredHitReactionData(const SkillMessageReactionData& p_Reaction)
+  {
+    m_StoredHitReaction = p_Reaction;
+    ++m_StoredHitReactionCount;
+  }
+  const SkillMessageReactionData& getStoredHitReactionData() const { return m_StoredHitReaction; }
+  SkillMessageReactionData m_StoredHitReaction;
+  uint32_t m_StoredHitReactionCount = 0u;
+  // The takedown reaction's dismemberment check: when the hit dismembers, the animation and
+  // reaction names become the dismembering ones. The stand-in dismembers nothing and counts
+  // the checks.
+  void backstabRiposteDismemberCheck(Foundation::Name32& p_Animation, Foundation::Name32& p_Reaction)
+  {
+    ++m_DismemberChecks;
+  }
+  uint32_t m_DismemberChecks = 0u;
+  // Ends the running instance of the named skill (as deactivateSkill).
+  void cancelSkill(Foundation::Name32 p_Skill) { deactivateSkill(p_Skill); }
+  // Drops the follow target.
+  void resetFollowTarget() { setFollowTarget(nullptr); }
+  // The skill instance that last affected the actor (null none); the flag is the engine's.
+  void setSkillLastAffectedBy(SkillInstance* p_Instance, bool p_Flag) { m_SkillLastAffectedBy = p_Instance; }
+  SkillInstance* m_SkillLastAffectedBy = nullptr;
   uint32_t m_YawSyncs = 0u;
   float m_JumpValue = 0.0f;
   float m_ConfiguredJumpValue = 0.0f;
@@ -550,6 +607,7 @@ public:
   float m_TurnSpringSmoothTime = 0.0f;
   void setTurnSpringSmoothTime(float p_Seconds) { m_TurnSpringSmoothTime = p_Seconds; }
   float m_TurnInterpolationTime = 0.0f;
+  void setTurnInterpolationTime(float p_Seconds) { m_TurnInterpolationTime = p_Seconds; }
   float m_IdleTurnThreshold = 0.0f;
   float m_TurnMoveThreshold = 0.0f;
   // The target the controller's targeting keeps for its skills, and the closest target.
@@ -614,6 +672,7 @@ public:
   // degrees and the turn requests.
   bool getYawToFace(const GameObject* p_Target, float& p_Yaw, uint32_t p_Mode, bool p_Flag) const;
   void setDesiredYaw(float p_Degrees) { m_DesiredYaw = p_Degrees; }
+  void _setDesiredYaw(float p_Degrees) { setDesiredYaw(p_Degrees); }
   float getDesiredYaw() const { return m_DesiredYaw; }
   void updateTurnDirection(bool p_Flag) { ++m_TurnUpdates; }
   float m_DesiredYaw = 0.0f;
@@ -638,6 +697,14 @@ public:
     m_FollowMode = p_Target != nullptr ? 1u : 0u;
   }
   GameObject* getFollowTarget() const { return m_FollowTarget; }
+  // The follow target by the name of its object in the main level; the blank name (or a name
+  // the main level does not know) clears it.
+  void setFollowTargetName(Foundation::Name32 p_Name);
+  // The name of the follow target's object (blank without one).
+  Foundation::Name32 getFollowTargetName() const
+  {
+    return m_FollowTarget != nullptr ? m_FollowTarget->getName() : Foundation::Name32::Blank;
+  }
   // Asks the body to close in on its follow target again; the stand-in counts the calls.
   void tryToFollowTarget() { ++m_TryToFollowCount; }
   uint8_t m_FollowMode = 0u;
@@ -971,6 +1038,10 @@ public:
   // Places the character (and so its object) at the point; the placements are kept.
   void setCharacterControllerPosition(const glm::vec3& p_Position);
   std::vector<glm::vec3> m_Placements;
+  // How strongly the character pushes vegetation aside as it moves (1 normal).
+  void setVegetationForceFactor(float p_Factor) { m_VegetationForceFactor = p_Factor; }
+  float getVegetationForceFactor() const { return m_VegetationForceFactor; }
+  float m_VegetationForceFactor = 1.0f;
   uint32_t m_CollisionGroup = 0u;
 
   bool isAffectedByGravity() const { return m_AffectedByGravity; }
@@ -1137,6 +1208,10 @@ public:
   void setAnatomyHint(uint8_t p_Hint) { m_AnatomyHint = p_Hint; }
   bool getKillable() const { return m_Killable; }
   bool getLockable() const { return m_Lockable; }
+  // An engine value of the stats that the android's activation sets to 50; its meaning is
+  // the engine's.
+  float m_ActivationValue = 0.0f;
+  void setLockable(bool p_Lockable) { m_Lockable = p_Lockable; }
   bool m_Lockable = true;
   uint32_t getFlags() const { return m_StatsFlags; }
   uint32_t m_StatsFlags = 0u;
@@ -1356,8 +1431,13 @@ public:
   // The item instance's type, else the type set without an instance.
   ItemType* getItemType() const { return m_Item ? m_Item->getItemType() : m_ItemType; }
   void setItemType(ItemType* p_Type) { m_ItemType = p_Type; }
-  // State bits: 0x2 item and weak point disregarded, 0x8 weak point can be active, 0x10 no
-  // spread wear, 0x20 weak-point state 1, 0x400 no limb highlight.
+  // The name of the piece's item type as the level data gives it.
+  void setItemTypeName(Foundation::Name32 p_Name) { m_ItemTypeName = p_Name; }
+  Foundation::Name32 getItemTypeName() const { return m_ItemTypeName; }
+  Foundation::Name32 m_ItemTypeName;
+  // State bits: 0x2 item and weak point disregarded, 0x4 limb covered by its raised guard,
+  // 0x8 weak point can be active, 0x10 no spread wear, 0x20 weak-point state 1, 0x400 no
+  // limb highlight.
   uint32_t getStateFlags() const { return m_StateFlags; }
   void setStateFlags(uint32_t p_Flags) { m_StateFlags = p_Flags; }
   uint8_t getWeakpointSlot() const { return m_WeakpointSlot; }
@@ -1457,6 +1537,14 @@ public:
 
   // Typed variables of the data container (initializeDataContainer sizes it; the stand-in
   // keeps the sizes only). Not part of the saved state.
+  // Boolean entries of the data container by name: false for an entry it does not hold.
+  bool getDataContainerFlag(Foundation::Name32 p_Name) const
+  {
+    const auto found = m_ContainerFlags.find(p_Name);
+    return found != m_ContainerFlags.end() && found->second;
+  }
+  void setDataContainerFlag(Foundation::Name32 p_Name, bool p_Value) { m_ContainerFlags[p_Name] = p_Value; }
+  std::map<Foundation::Name32, bool> m_ContainerFlags;
   void initializeDataContainer(uint32_t p_IntCount, uint32_t p_FloatCount, uint32_t p_OtherCount)
   {
     m_ContainerSizes[0] = p_IntCount;
@@ -1595,6 +1683,10 @@ public:
   void setModelName(Foundation::Name32 p_Name) { m_ModelName = p_Name; }
   uint32_t getSubModelVisibilityFlags() const { return m_SubModelFlags; }
   void setSubModelVisibilityFlags(uint32_t p_Flags) { m_SubModelFlags = p_Flags; }
+  // Whether the model is drawn at all (a cloaked character's is not).
+  bool getModelVisible() const { return m_ModelVisible; }
+  void setModelVisible(bool p_Visible) { m_ModelVisible = p_Visible; }
+  bool m_ModelVisible = true;
   uint32_t m_SubModelFlags = 0xFFFFFFFFu;
   // The model of the model manager named by the model name; null when there is none.
   Model* getModel() const;

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <glm/vec4.hpp>
 #include <vector>
 
@@ -151,9 +152,25 @@ private:
   glm::vec4 m_BackgroundPlateColor{0.0f, 0.0f, 0.0f, 1.0f};
 };
 
+// Besides the factories, the behaviours the level's data names: shared behaviour objects
+// that other behaviours may borrow by name (not owned by the manager).
 class AIBehaviorManager
-    : public ObjectManager<Foundation::Name32, AIBehavior, AIBehavior*, ObjectDesc, AIBehavior*, 64, 128>
+    : public ObjectManager<Foundation::Name32, AIBehavior, AIBehavior*, ObjectDesc, AIBehavior*, 64, 128>,
+      public Singleton<AIBehaviorManager>
 {
+public:
+  // A second behaviour under a name already taken replaces the first.
+  void addByName(Foundation::Name32 p_Name, AIBehavior* p_Behavior) { m_Named[p_Name.getHash()] = p_Behavior; }
+  void removeByName(Foundation::Name32 p_Name) { m_Named.erase(p_Name.getHash()); }
+  // Null for a name no behaviour carries.
+  AIBehavior* getByName(Foundation::Name32 p_Name) const
+  {
+    const auto found = m_Named.find(p_Name.getHash());
+    return found != m_Named.end() ? found->second : nullptr;
+  }
+
+private:
+  std::map<uint32_t, AIBehavior*> m_Named;
 };
 } // namespace Tessel::Core
 

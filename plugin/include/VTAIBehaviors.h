@@ -6,14 +6,20 @@
 #include "VTBaseEnemyAIBehavior.h"
 #include "VTEnemyAIBehaviorAggressive.h"
 #include "VTEnemyAIBehaviorAgile.h"
+#include "VTEnemyAIBehaviorAndroid.h"
+#include "VTEnemyAIBehaviorCombatLimbsPrototype.h"
 #include "VTEnemyAIBehaviorCombatPrototype.h"
 #include "VTEnemyAIBehaviorGeneral.h"
 #include "VTEnemyAIBehaviorGovernmentPatrol.h"
+#include "VTEnemyAIBehaviorHazardFire.h"
 #include "VTEnemyAIBehaviorHeavy.h"
+#include "VTEnemyAIBehaviorHunter.h"
+#include "VTEnemyAIBehaviorNewGovernmentPatrol.h"
 #include "VTEnemyAIBehaviorPassive.h"
 #include "VTEnemyAIBehaviorScavenger.h"
 #include "VTEnemyAIBehaviorSecurityAgile.h"
 #include "VTEnemyAIBehaviorStatue.h"
+#include "VTEnemyAIBehaviorWorkerRanged.h"
 #include "VTEnemyAIBehaviorZombie.h"
 
 #include "TesselCoreGameState.h"
@@ -42,14 +48,8 @@
 
 namespace Vantrel
 {
-VT_DECLARE_ENEMY_BEHAVIOR(CombatLimbsPrototype);
-VT_DECLARE_ENEMY_BEHAVIOR(WorkerRanged);
 VT_DECLARE_ENEMY_BEHAVIOR(RoboticDog);
 VT_DECLARE_ENEMY_BEHAVIOR(Nanomass);
-VT_DECLARE_ENEMY_BEHAVIOR(HazardFire);
-VT_DECLARE_ENEMY_BEHAVIOR(Android);
-VT_DECLARE_ENEMY_BEHAVIOR(NewGovernmentPatrol);
-VT_DECLARE_ENEMY_BEHAVIOR(Hunter);
 VT_DECLARE_ENEMY_BEHAVIOR(NanoBeast);
 VT_DECLARE_ENEMY_BEHAVIOR(Robot);
 VT_DECLARE_ENEMY_BEHAVIOR(Turret);

@@ -33,6 +33,14 @@ enum class eEnemyState : uint8_t
   UsingLine = 9,
   Transition = 10,
   Custom0 = 11,
+  Custom1 = 12,
+  Custom2 = 13,
+  Custom3 = 14,
+  Custom4 = 15,
+  Custom5 = 16,
+  Custom6 = 17,
+  Custom7 = 18,
+  Custom8 = 19,
   Custom9 = 20
 };
 extern const char* const kEnemyStateNames;
@@ -442,7 +450,8 @@ public:
   virtual float computeNextStrikeInterval(Data* p_Data);
   virtual void assignCharacterLevel(Tessel::Core::AIComponent* p_Component, Data* p_Data, uint32_t p_Level);
   virtual void onLineAssigned(Tessel::Core::AIComponent* p_Component, Data* p_Data, Tessel::Foundation::Name32 p_Line);
-  virtual void onLineEventC(Tessel::Core::AIComponent* p_Component, Data* p_Data, int32_t p_Value) {}
+  // The flag that event kLineEventC carries; an enemy ignores it unless its family uses it.
+  virtual void handleFlagEvent(Tessel::Core::AIComponent* p_Component, Data* p_Data, bool p_Flag) {}
   virtual void onAlertEvent(Tessel::Core::AIComponent* p_Component, Data* p_Data);
   virtual void onAlertEventNoAttack(Tessel::Core::AIComponent* p_Component, Data* p_Data);
   virtual bool tryPlungeAttack(Tessel::Core::AIComponent* p_Component, Data* p_Data);

@@ -66,6 +66,9 @@ public:
   const Tessel::Core::Ptr<Tessel::Core::ItemInstance>& getCurrentItem() const { return m_CurrentItem; }
 
   Tessel::Core::GameObject* m_PlayerObject = nullptr;
+  // While above 0 it runs down with frame time; at 0 or below it clears the flag it guards.
+  float m_FlagClearCountdown = 0.0f;
+  bool m_CountdownFlag = false;
   bool m_CameraBobbingEnabled = false;
   bool m_EvadeChargesEnabled = false;
   bool m_DuckHopBoundToMoveKeys = true;

@@ -190,6 +190,17 @@ bool BaseEnemyAIBehavior::onEvent(AIComponent* p_Component, Tessel::Core::AIBeha
     onAllyStateChanged(p_Component, data, p_Args);
   else if (name == EnemyEvents::kResetStrikeWait)
     data->timeSinceStrike = 99.0f;
+  else if (name == EnemyEvents::kLineEventC)
+  {
+    // The flag comes as a bool, or as a whole number where senders count instead.
+    const auto* args = dynamic_cast<const Tessel::Core::AnyEventArgs*>(&p_Args);
+    bool flag = false;
+    if (args != nullptr && args->getValue().typeName == Name32("Int"))
+      flag = args->getValue().getValue<int32_t>() != 0;
+    else if (args != nullptr && args->getValue().typeName == Name32("Bool"))
+      flag = args->getValue().getValue<bool>();
+    handleFlagEvent(p_Component, data, flag);
+  }
   return false;
 }
 

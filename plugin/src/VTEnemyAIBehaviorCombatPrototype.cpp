@@ -18,10 +18,8 @@ using Tessel::Core::AIComponent;
 using Tessel::Core::GameObject;
 using Tessel::Foundation::Name32;
 
-const char* const kGuardBlockModeNames = "DoNotBlock:BlockVerticalAttacks:BlockHorizontalAttacks";
 const Name32 EnemyAIBehaviorCombatPrototype::kLeftGuardPartName(0xDE2075F3u);
 const Name32 EnemyAIBehaviorCombatPrototype::kRightGuardPartName(0xDE2075F9u);
-const Name32 EnemyAIBehaviorCombatPrototype::kCombatActionHint("combat");
 const Name32 EnemyAIBehaviorCombatPrototype::kLayoutChangedEvent(0x726B997Au);
 
 namespace
@@ -31,14 +29,9 @@ const Name32 kSideReactionEvent(0x282A6575u);
 const Name32 kCounterCueEvent(0xB42E308Cu);
 const Name32 kParriedAttackerEvent(0xE710845Cu);
 const Name32 kSideReactionAnimation(0x5AC0F618u);
-constexpr uint8_t kModeNone = 0u;
-constexpr uint8_t kModeVertical = 1u;
-constexpr uint8_t kModeHorizontal = 2u;
-
-float drawUnit()
-{
-  return Tessel::Math2::Util::randomFloat(0.0f, 1.0f);
-}
+using PrototypeGuard::kModeHorizontal;
+using PrototypeGuard::kModeNone;
+using PrototypeGuard::kModeVertical;
 
 void fireOn(GameObject* p_Target, Name32 p_Event, GameObject* p_Other)
 {
@@ -50,37 +43,16 @@ void fireOn(GameObject* p_Target, Name32 p_Event, GameObject* p_Other)
 // ---------------------------------------------------------------------------------------
 // Descriptions.
 
-void EnemyAIBehaviorDescCombatPrototype::setOwnDefaults()
-{
-  m_BlockChance = 0.5f;
-  m_HorizontalBlockChance = 0.5f;
-  m_BlockModeInterval = glm::vec2(4.0f, 8.0f);
-  m_BlockRaiseTime = 0.25f;
-  m_HorizontalBlockActionHint = Name32::Blank;
-  m_VerticalBlockActionHint = Name32::Blank;
-  m_SwitchChanceFirstHit = 0.5f;
-  m_SwitchChanceSecondHit = 0.75f;
-  m_SwitchChanceLaterHits = 1.0f;
-}
-
 void EnemyAIBehaviorDescCombatPrototype::setToDefault()
 {
-  setOwnDefaults();
+  setGuardDefaults();
   EnemyFamilyDesc::setToDefault();
 }
 
 void EnemyAIBehaviorDescCombatPrototype::serialize(Tessel::Core::Serializer& p_Serializer)
 {
   EnemyAIBehaviorDescPassive::serialize(p_Serializer);
-  p_Serializer.serialize(m_BlockChance);
-  p_Serializer.serialize(m_HorizontalBlockChance);
-  serializeVec2(p_Serializer, m_BlockModeInterval);
-  p_Serializer.serialize(m_BlockRaiseTime);
-  p_Serializer.serialize(m_HorizontalBlockActionHint);
-  p_Serializer.serialize(m_VerticalBlockActionHint);
-  p_Serializer.serialize(m_SwitchChanceFirstHit);
-  p_Serializer.serialize(m_SwitchChanceSecondHit);
-  p_Serializer.serialize(m_SwitchChanceLaterHits);
+  serializeGuardSettings(p_Serializer);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -101,24 +73,7 @@ void EnemyAIBehaviorDataCombatPrototype::addPropertiesToList(Tessel::Core::Prope
 
 void EnemyAIBehaviorDataCombatPrototype::setBlockMode(unsigned char p_Mode)
 {
-  if (p_Mode == m_BlockMode)
-    return;
-  m_BlockMode = p_Mode;
-  ActorControllerComponent* controller = getActorController();
-  if (auto* skeleton = controller != nullptr ? controller->getSkeletalAnimationComponent() : nullptr)
-  {
-    if (p_Mode == kModeNone)
-    {
-      skeleton->setAnimationSelectorActionHint(EnemyAIBehaviorCombatPrototype::kCombatActionHint);
-      m_ActionHint = EnemyAIBehaviorCombatPrototype::kCombatActionHint;
-    }
-    else
-    {
-      skeleton->setAnimationSelectorActionHint(m_ActionHint);
-      m_GuardRaiseTimer = 0.0f;
-    }
-  }
-  m_BlockModeTimer = 0.0f;
+  applyBlockMode(getActorController(), p_Mode);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -136,40 +91,13 @@ void EnemyAIBehaviorCombatPrototype::copyOwnFields(const Tessel::Core::ObjectDes
   const auto* desc = dynamic_cast<const EnemyAIBehaviorDescCombatPrototype*>(&p_Desc);
   if (desc == nullptr)
     return;
-  m_BlockChance = desc->m_BlockChance;
-  m_HorizontalBlockChance = desc->m_HorizontalBlockChance;
-  m_BlockModeInterval = desc->m_BlockModeInterval;
-  m_BlockRaiseTime = desc->m_BlockRaiseTime;
-  m_HorizontalBlockActionHint = desc->m_HorizontalBlockActionHint;
-  m_VerticalBlockActionHint = desc->m_VerticalBlockActionHint;
-  m_SwitchChanceFirstHit = desc->m_SwitchChanceFirstHit;
-  m_SwitchChanceSecondHit = desc->m_SwitchChanceSecondHit;
-  m_SwitchChanceLaterHits = desc->m_SwitchChanceLaterHits;
+  copyGuardSettings(*desc);
 }
 
 void EnemyAIBehaviorCombatPrototype::addPropertiesToList(Tessel::Core::PropertyList& p_List) const
 {
   EnemyAIBehaviorPassive::addPropertiesToList(p_List);
-  using C = EnemyAIBehaviorCombatPrototype;
-  using Tessel::Core::GenericProperty;
-  using Tessel::Core::GenericPropertyConstRef;
-  static GenericProperty<C, float> s_Block(Name32(0x6F620271u), &C::setBlockChance, &C::getBlockChance);
-  static GenericProperty<C, float> s_Horizontal(Name32(0x04D3370Du), &C::setHorizontalBlockChance,
-                                                &C::getHorizontalBlockChance);
-  static GenericPropertyConstRef<C, glm::vec2> s_Interval(Name32(0xA45DAB46u), &C::setBlockModeInterval,
-                                                          &C::getBlockModeInterval);
-  static GenericProperty<C, float> s_Raise(Name32(0x86FFDA01u), &C::setBlockRaiseTime, &C::getBlockRaiseTime);
-  static GenericPropertyConstRef<C, Name32> s_HorizontalHint(Name32(0xF48ECB03u), &C::setHorizontalBlockActionHint,
-                                                             &C::getHorizontalBlockActionHint);
-  static GenericPropertyConstRef<C, Name32> s_VerticalHint(Name32(0xC878D4D1u), &C::setVerticalBlockActionHint,
-                                                           &C::getVerticalBlockActionHint);
-  static GenericProperty<C, float> s_First(Name32(0xCB305B54u), &C::setSwitchChanceFirstHit, &C::getSwitchChanceFirstHit);
-  static GenericProperty<C, float> s_Second(Name32(0xCB305B55u), &C::setSwitchChanceSecondHit,
-                                            &C::getSwitchChanceSecondHit);
-  static GenericProperty<C, float> s_Later(Name32(0x41BEEFD3u), &C::setSwitchChanceLaterHits, &C::getSwitchChanceLaterHits);
-  for (Tessel::Core::Property* property : std::initializer_list<Tessel::Core::Property*>{
-           &s_Block, &s_Horizontal, &s_Interval, &s_Raise, &s_HorizontalHint, &s_VerticalHint, &s_First, &s_Second, &s_Later})
-    p_List.push_back(Tessel::Core::PropertyEntry{property, 0u});
+  addGuardProperties<EnemyAIBehaviorCombatPrototype>(p_List);
 }
 
 bool EnemyAIBehaviorCombatPrototype::initFromDescription(const Tessel::Core::ObjectDesc& p_Desc)
@@ -186,15 +114,7 @@ bool EnemyAIBehaviorCombatPrototype::saveToDescription(Tessel::Core::ObjectDesc&
     header->setTypeName(getTypeName());
   if (auto* desc = dynamic_cast<EnemyAIBehaviorDescCombatPrototype*>(&p_Desc))
   {
-    desc->m_BlockChance = m_BlockChance;
-    desc->m_HorizontalBlockChance = m_HorizontalBlockChance;
-    desc->m_BlockModeInterval = m_BlockModeInterval;
-    desc->m_BlockRaiseTime = m_BlockRaiseTime;
-    desc->m_HorizontalBlockActionHint = m_HorizontalBlockActionHint;
-    desc->m_VerticalBlockActionHint = m_VerticalBlockActionHint;
-    desc->m_SwitchChanceFirstHit = m_SwitchChanceFirstHit;
-    desc->m_SwitchChanceSecondHit = m_SwitchChanceSecondHit;
-    desc->m_SwitchChanceLaterHits = m_SwitchChanceLaterHits;
+    desc->copyGuardSettings(*this);
   }
   return true;
 }
@@ -291,40 +211,12 @@ void EnemyAIBehaviorCombatPrototype::handleStateAttack(AIComponent* p_Component,
   auto* data = familyData(p_Data);
   ActorControllerComponent* controller = p_Data->getActorController();
   if (data != nullptr && controller != nullptr)
-  {
-    if (m_BlockChance <= 1e-6f || controller->getCurrentSkillInstance() != nullptr)
-    {
-      data->m_NextBlockModeTime = 0.0f;
-      data->m_GuardRaiseTimer = m_BlockRaiseTime;
-    }
-    else if (!(glm::dot(m_BlockModeInterval, m_BlockModeInterval) < 1e-12f && data->m_BlockMode != kModeNone))
-    {
-      data->m_BlockModeTimer += p_Seconds;
-      if (data->m_BlockModeTimer >= data->m_NextBlockModeTime)
-      {
-        Name32 hint = kCombatActionHint;
-        uint8_t mode = kModeNone;
-        if (drawUnit() <= m_BlockChance)
-        {
-          mode = drawUnit() <= m_HorizontalBlockChance ? kModeHorizontal : kModeVertical;
-          hint = mode == kModeHorizontal ? m_HorizontalBlockActionHint : m_VerticalBlockActionHint;
-          data->m_GuardRaiseTimer = m_BlockRaiseTime;
-          if (mode != data->m_BlockMode)
-            data->m_HitsSinceGuardChange = 0u;
-        }
-        data->m_ActionHint = hint;
-        data->setBlockMode(mode);
-        data->m_NextBlockModeTime = Tessel::Math2::Util::randomFloat(m_BlockModeInterval.x, m_BlockModeInterval.y);
-      }
-    }
-    if (auto* skeleton = controller->getSkeletalAnimationComponent();
-        skeleton != nullptr && skeleton->getAnimationSelectorActionHint() != data->m_ActionHint)
-      skeleton->setAnimationSelectorActionHint(data->m_ActionHint);
-  }
+    runGuardDecision(*this, *data, *controller, p_Seconds);
   BaseEnemyAIBehavior::handleStateAttack(p_Component, p_Data, p_Seconds, p_KeepStrikeWait);
 }
 
-GameObject* EnemyAIBehaviorCombatPrototype::findStruckGuardPart(const Tessel::Core::GameMessageHitEntry* p_Entry, int& p_Side)
+GameObject* EnemyAIBehaviorCombatPrototype::findStruckGuardPart(const Tessel::Core::GameMessageHitEntry* p_Entry, int& p_Side,
+                                                                Name32 p_Filter)
 {
   if (p_Entry == nullptr)
     return nullptr;
@@ -335,7 +227,7 @@ GameObject* EnemyAIBehaviorCombatPrototype::findStruckGuardPart(const Tessel::Co
     if (bone == nullptr)
       continue;
     const Name32 name = bone->getNameAsChild();
-    if (name != kRightGuardPartName && name != kLeftGuardPartName)
+    if ((name != kRightGuardPartName && name != kLeftGuardPartName) || (p_Filter.valid() && name != p_Filter))
       continue;
     p_Side = name == kRightGuardPartName ? 1 : 2;
     GameObject* owner = bone->getParent() != nullptr ? bone->getParent() : bone;
@@ -472,26 +364,7 @@ bool EnemyAIBehaviorCombatPrototype::handleHitMessage(ActorControllerComponent* 
   }
   if (data != nullptr && !((p_Reaction.flags & 0x40u) != 0u && absorbed))
   {
-    ++data->m_HitsSinceGuardChange;
-    const float chance = data->m_HitsSinceGuardChange == 1u   ? chances->m_SwitchChanceFirstHit
-                         : data->m_HitsSinceGuardChange == 2u ? chances->m_SwitchChanceSecondHit
-                                                              : chances->m_SwitchChanceLaterHits;
-    if (chance > 1e-6f && drawUnit() <= chance)
-    {
-      if (data->m_BlockMode == kModeHorizontal)
-      {
-        data->m_ActionHint = m_VerticalBlockActionHint;
-        data->setBlockMode(kModeVertical);
-      }
-      else
-      {
-        data->m_ActionHint = m_HorizontalBlockActionHint;
-        data->setBlockMode(kModeHorizontal);
-      }
-      data->m_GuardRaiseTimer = m_BlockRaiseTime;
-      data->m_NextBlockModeTime = Tessel::Math2::Util::randomFloat(m_BlockModeInterval.x, m_BlockModeInterval.y);
-      data->m_HitsSinceGuardChange = 0u;
-    }
+    changeGuardAfterHit(*chances, *this, *data);
   }
   if (result == 7 || result == 9 || result == 15)
     CombatHelper::processBlockedHitMessage(p_Message, p_Skill, attacker, defender, p_Reaction);

@@ -19,6 +19,12 @@ VTGameState::VTGameState(const TaskDesc* p_Desc) : GameState(p_Desc)
 void MainGameState::onUpdate(float p_Seconds)
 {
   CombatHelper::updateDelayedPlayerReaction(p_Seconds);
+  if (m_FlagClearCountdown > 0.0f)
+  {
+    m_FlagClearCountdown -= p_Seconds;
+    if (m_FlagClearCountdown <= 0.0f)
+      m_CountdownFlag = false;
+  }
 }
 
 EquipmentSets::EquipmentSets()

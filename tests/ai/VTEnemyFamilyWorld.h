@@ -6,6 +6,8 @@
 #include "VTAITestFixture.h"
 
 #include "VTBaseEnemyAIBehavior.h"
+#include "VTItemDataCommon.h"
+#include "VTWeaponItemData.h"
 
 #include "TesselCoreTimer.h"
 #include "TesselMath2Util.h"
@@ -32,6 +34,17 @@ public:
     Ptr<AIBehaviorDataDesc> desc = p_Behavior.createAIBehaviorDataDesc();
     data->initFromDescription(*desc);
     return *data;
+  }
+
+  // Gives the attacker a sword whose hits do the physical damage (the combat rules' health
+  // change of a plain hit).
+  void armWithSword(const Combatant& p_Attacker, int32_t p_Damage)
+  {
+    Vantrel::ItemDataWeaponDesc weapon;
+    weapon.AttackPowerModifier = 30.0f;
+    p_Attacker.gear().setCombatGearSlotItemType(0u, makeWeapon(Name32("sword"), weapon));
+    p_Attacker.gear().m_AttackPowerFactor = 30.0f;
+    p_Attacker.gear().m_DamageTable[0][Vantrel::CombatHelper::Physical] = p_Damage;
   }
 
   template <class TData>

@@ -5,6 +5,7 @@
 #include "TesselCoreComponents.h"
 #include "TesselCoreGameMessageManager.h"
 #include "TesselCoreGameObject.h"
+#include "TesselCoreLevel.h"
 #include "TesselCoreSerializer.h"
 #include "TesselCoreSkillManager.h"
 
@@ -207,6 +208,13 @@ void ActorControllerComponent::moveTo(const glm::vec3& p_Goal, float p_Speed, fl
   m_DesiredSpeed = p_Speed;
   if (!m_MovementController)
     m_MovementController = std::make_unique<MovementInstanceController>();
+}
+
+void ActorControllerComponent::setFollowTargetName(Foundation::Name32 p_Name)
+{
+  Level* level = p_Name.valid() && LevelManager::getInstance() != nullptr ? LevelManager::getInstance()->getMainLevel()
+                                                                          : nullptr;
+  setFollowTarget(level != nullptr ? level->getByName(p_Name) : nullptr);
 }
 
 bool ActorControllerComponent::hasPathFollowing()
