@@ -596,6 +596,8 @@ public:
 
   Foundation::Name32 m_Name;
   uint32_t m_Flags = 0u;
+  // Non-zero: the character's limbs are never severed.
+  uint32_t m_LimbSeverBlocked = 0u;
   Foundation::Name32 m_WeakpointSchemeName;
   Foundation::Name32 getArchetypeName() const { return m_ArchetypeName; }
   Foundation::Name32 m_ArchetypeName;

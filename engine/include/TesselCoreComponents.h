@@ -769,6 +769,10 @@ public:
   // The limb the actor aims at (0 none, else 1-based).
   uint32_t getAimedLimbNumber() const { return m_AimedLimb; }
   uint32_t m_AimedLimb = 0u;
+  // The bone of the look-at target that the actor's strikes aim at (blank: none).
+  void setCurrentAimedBone(Foundation::Name32 p_Bone) { m_CurrentAimedBone = p_Bone; }
+  Foundation::Name32 getCurrentAimedBone() const { return m_CurrentAimedBone; }
+  Foundation::Name32 m_CurrentAimedBone;
   // The attack zone of the strike the actor is performing (0 none, else 1-based).
   uint32_t m_CurrentAttackZone = 0u;
   std::vector<SkillActivation> m_SkillActivations;
@@ -827,6 +831,10 @@ public:
   Foundation::Name32 getAnimationSelectorActionHint() const { return m_AnimationSelectorActionHint; }
   void setAnimationSelectorActionHint(Foundation::Name32 p_Hint) { m_AnimationSelectorActionHint = p_Hint; }
   Foundation::Name32 m_AnimationSelectorActionHint;
+  // The hint the animation info selector picks the skeleton's animation infos by.
+  Foundation::Name32 getAnimationInfoSelectorHint() const { return m_AnimationInfoSelectorHint; }
+  void setAnimationInfoSelectorHint(Foundation::Name32 p_Hint) { m_AnimationInfoSelectorHint = p_Hint; }
+  Foundation::Name32 m_AnimationInfoSelectorHint;
   // The animation selector (when the skeleton has one): the selection it gives for an action
   // under a hint, blank when it has none.
   struct Selection
@@ -1503,6 +1511,9 @@ public:
   Ptr<ItemInstance> getItem(Foundation::Name32 p_TypeName) const;
   // Items whose type carries every bit of the flags.
   ItemInstanceList getItemListMatching(uint32_t p_TypeFlags) const;
+  // Items whose type carries any bit of the include mask and none of the exclude mask, in
+  // inventory order.
+  ItemInstanceList getItemListMatching(uint32_t p_IncludeMask, uint32_t p_ExcludeMask) const;
   ItemInstanceList getItemListEquipped() const;
   const ItemInstanceList& getItems() const { return m_Items; }
   uint32_t countItems(Foundation::Name32 p_TypeName) const;

@@ -124,12 +124,14 @@ struct QuickSlotShape
   float pointerScaleVelocity = 0.0f;
 };
 
-// An enemy whose severed limb waits for its kill.
+// An enemy whose severed limb waits for its kill: the player's skill instance that severed it,
+// the hits counted on it since, and whether the severing skill was the counter-attack.
 struct PendingKill
 {
   Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> stats;
-  float delay = 0.0f;
-  int32_t limb = 0;
+  Tessel::Core::SkillInstance* skillInstance = nullptr;
+  int32_t hitCount = 0;
+  bool severedByCounterAttack = false;
 };
 
 struct TargetLimbMemoryEntry
@@ -247,7 +249,16 @@ public:
   static bool isAnyListedQuestChecklistItemDone();
   void applyLockTarget(Tessel::Core::GameObject* p_Target);
   void unlockTarget(bool p_KeepLimb);
+  // Limb aiming and dismemberment.
   void selectTargetLimb(int32_t p_Limb);
+  bool cycleTargetLimb(int32_t p_Direction);
+  static std::array<float, 2> getLimbAimDirection(uint32_t p_Limb);
+  void highlightTargetLimbs(float p_Duration);
+  bool doesHitCountForTargetLimb(Tessel::Core::GameObject* p_Object) const;
+  bool requestLimbSever(bool p_Record, bool p_CountHit);
+  void processPendingKills();
+  void killSeveredEnemy(PendingKill& p_Entry);
+  void raiseCombatXPGainModifier();
   // Finishing moves.
   void setFinisherTarget(Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> p_Stats) { m_FinisherTarget = p_Stats; }
   Tessel::Core::GameObject* getFinisherTarget() const;

@@ -275,6 +275,8 @@ unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
   checkDiveAttackLanding();
   updateBlockStance();
   updateHitImmunity(p_Seconds);
+  processPendingKills();
+  raiseCombatXPGainModifier();
   CombatHelper::updateDelayedPlayerReaction(p_Seconds);
   return 0u;
 }

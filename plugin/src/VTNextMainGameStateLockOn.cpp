@@ -7,6 +7,7 @@
 #include "TesselCoreLevel.h"
 #include "TesselCoreQuest.h"
 #include "TesselCoreSoundSystem.h"
+#include "VTApplicationModule.h"
 #include "VTCombatHelper.h"
 #include "VTGameplay.h"
 #include "VTNextMainGameState.h"
@@ -108,15 +109,6 @@ GameObject* NextMainGameState::getCurrentOrLastTarget() const
   return nullptr;
 }
 
-void NextMainGameState::selectTargetLimb(int32_t p_Limb)
-{
-  if (p_Limb == m_TargetLimb)
-    return;
-  m_PreviousTargetLimb = m_TargetLimb;
-  m_TargetLimb = p_Limb;
-  m_TargetLimbChanged = true;
-}
-
 bool NextMainGameState::setLockedTarget(GameObject* p_Target)
 {
   if (p_Target != nullptr && !HardCodedGameplay::isLockOnAllowed(p_Target))
@@ -176,6 +168,10 @@ void NextMainGameState::applyLockTarget(GameObject* p_Target)
     camera->m_EnemyNode = p_Target;
   }
   setCombatStance(true);
+  const Application* application = Application::getInstancePtr();
+  const auto* module = application != nullptr ? dynamic_cast<const VantrelAppModule*>(application->getApplicationModule()) : nullptr;
+  if (module != nullptr && module->getLimbHighlightingEnabled())
+    highlightTargetLimbs(1.25f);
 }
 
 void NextMainGameState::unlockTarget(bool p_KeepLimb)
