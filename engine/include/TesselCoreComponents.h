@@ -40,6 +40,7 @@ namespace Tessel::Core
 class SkeletalAnimationComponent;
 class AIBehavior;
 class Model;
+class TimedActionSequenceInstance;
 
 // The actor's AI: the behaviour it runs (shared by every actor of its description) with the
 // actor's own data, and the hit entry its behaviour installs (empty while it runs none).
@@ -230,6 +231,12 @@ public:
 
   // Set while the player interacts with its master object (engine byte).
   uint8_t m_InteractionFlag = 0u;
+  // What the player may do now (engine bits; 3 all of it).
+  void setActionFlags(uint32_t p_Flags) { m_ActionFlags = p_Flags; }
+  uint32_t getActionFlags() const { return m_ActionFlags; }
+  uint32_t m_ActionFlags = 0u;
+  // The timed action sequence the player's own actions play (null: none); not owned.
+  TimedActionSequenceInstance* m_ActionSequence = nullptr;
   WeakPtr<InteractionComponent> getMasterObject() const { return m_MasterObject; }
   void setMasterObject(const WeakPtr<InteractionComponent>& p_Interactor) { m_MasterObject = p_Interactor; }
   // Where the interaction component's object stands; the origin when it is gone.
@@ -620,6 +627,15 @@ public:
   uint32_t m_TurnUpdates = 0u;
   // The world orientation that makes a direction in the actor's own frame its forward.
   glm::quat localMoveDirectionToWorldOrientation(const glm::vec3& p_Direction) const;
+  // The rotation from the actor's own frame into the world: its object's world orientation.
+  glm::quat getTransformLocalToWorld() const
+  {
+    const GameObject* object = getGameObject();
+    return object != nullptr ? object->getWorldOrientation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  }
+  // Turns the desired yaw towards the desired move direction; counted.
+  void updateDesiredYaw() { ++m_DesiredYawUpdates; }
+  uint32_t m_DesiredYawUpdates = 0u;
 
   // The AI's body: following a target at a distance and speed (a follow-speed provider,
   // when set, answers the speed instead), stopping, the desired speed and the current
@@ -685,6 +701,9 @@ public:
     void _setLastMovement(const glm::vec3& p_Movement) { m_LastMovement = p_Movement; }
     GameObject* m_TrackedObject = nullptr;
     bool m_FacingTarget = false;
+    // Whether the movement turns the actor with the stick, and whether it runs now.
+    bool m_TurnFlag = true;
+    bool m_Active = true;
     glm::vec3 m_LastMovement{0.0f};
   };
   MovementInstanceController* getMovementController() const { return m_MovementController.get(); }
@@ -741,6 +760,12 @@ public:
   float m_AirborneProgress = 0.0f;
   // The direction the player's input moves the actor in (actor space; zero stands).
   void setMoveDirection(const glm::vec3& p_Direction) { m_MoveDirection = p_Direction; }
+  // The direction with the speed to move at.
+  void setMoveDirection(const glm::vec3& p_Direction, float p_Speed)
+  {
+    m_MoveDirection = p_Direction;
+    m_DesiredSpeed = p_Speed;
+  }
   const glm::vec3& getMoveDirection() const { return m_MoveDirection; }
   glm::vec3 m_MoveDirection{0.0f};
   const std::vector<SkillActivation>& getSkillActivations() const { return m_SkillActivations; }
@@ -1119,6 +1144,7 @@ public:
   void changeStaminaAbsolute(int32_t p_Change) { setStaminaAbsolute(std::max(0, getStaminaAbsolute() + p_Change)); }
   void setMaxStamina(int32_t p_Value) { m_MaxStamina = p_Value; }
   bool getConsumingStamina() const { return m_ConsumingStamina; }
+  int32_t _getExternalCombinedStamina() const { return m_MaxStamina; }
   void setConsumingStamina(bool p_Value) { m_ConsumingStamina = p_Value; }
 
   // The super-armour meter (0 to 1) and the armour values that feed the hit's super armour.
@@ -1241,6 +1267,8 @@ public:
 
   // Recomputes the combat values from the worn gear; the stand-in counts the requests.
   void _forceGearCombatValueUpdate() { ++m_ForcedGearUpdates; }
+  // How heavily the worn gear loads the character (0 none); sprinting costs more with it.
+  float m_LoadFactor = 0.0f;
   uint32_t m_ForcedGearUpdates = 0u;
 
   // Whether the gear creates and removes the objects of its equipped pieces.

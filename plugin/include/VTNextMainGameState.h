@@ -288,6 +288,15 @@ public:
   float updateRecoveryCooldown(float p_Seconds);
   void checkDiveAttackLanding();
 
+  // Player movement and sprint.
+  void onMoveInput(float p_X, float p_Y);
+  bool isPlayerSprinting() const;
+  void updateSprintStamina(float p_Seconds);
+  bool isPlayerControlSuspended() const;
+  void updateActionFlagsTimer(float p_Seconds);
+  // Whether the player counted as sprinting at the last move input (one for the process).
+  static bool ms_SprintLatch;
+
   // Input binding sets and action categories.
   void switchToUserBindingSet();
   void updateKeypadInputMode();
@@ -515,7 +524,6 @@ public:
   uint32_t m_SkillUseEnds = 0u;
 
   bool isProtectionTimerRunning() const { return m_ProtectionTimer > 0.0f; }
-  bool isPlayerSprinting() const { return m_SprintHeld || m_SprintToggle; }
   bool canStartFinishingMove(bool p_AnyPieceAllowed, bool p_NotSpecial) const { return m_FinishingMoveAllowed; }
   bool matchesRecordedLimb(Tessel::Core::GameObject* p_Object) const { return m_RecordedLimbMatches; }
   void onPlayerGuardBreak() { ++m_GuardBreaks; }

@@ -255,6 +255,8 @@ void NextMainGameState::readInputTweakables()
 unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
 {
   m_FrameTime = p_Seconds;
+  m_AnalogControl = Next::InputSystem::ms_GestureSensitivity.x > 1e-6f ||
+                    (Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == 2u);
   if (m_InputBlockTimer > 0.0f)
     m_InputBlockTimer = std::max(0.0f, m_InputBlockTimer - p_Seconds);
   m_TimeSinceBlockedHit += p_Seconds;
@@ -275,6 +277,8 @@ unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
   checkDiveAttackLanding();
   updateBlockStance();
   updateHitImmunity(p_Seconds);
+  updateSprintStamina(p_Seconds);
+  updateActionFlagsTimer(p_Seconds);
   processPendingKills();
   raiseCombatXPGainModifier();
   CombatHelper::updateDelayedPlayerReaction(p_Seconds);
