@@ -668,6 +668,13 @@ public:
     if (ms_FinisherManaCost)
       ms_FinisherManaCost(p_Player, p_Cost);
   }
+  // How many drone ammunition units the player may carry; identity unless a test sets the hook.
+  static inline std::function<void(GameObject* p_Player, uint32_t& p_Capacity)> ms_DroneAmmoCapacity;
+  static void calculateDroneAmmoCapacity(GameObject* p_Player, uint32_t& p_Capacity)
+  {
+    if (ms_DroneAmmoCapacity)
+      ms_DroneAmmoCapacity(p_Player, p_Capacity);
+  }
   // Skill speed, power and energy. Identity unless a test sets the speed hook.
   static void calculateAttackSpeedMultiplier(GameObject* p_Object, float& p_Value) {}
   static void calculateAdditionalAttackPowerModifier(GameObject* p_Object, float& p_Value) {}

@@ -88,12 +88,14 @@ struct PlayerDroneSlotData
   int32_t value = 0;
 };
 
+// One injectable entry: the injectable, a second reference of the record, and the two
+// highlight countdowns that every refill starts.
 struct InjectableData
 {
   Tessel::Core::WeakPtr<Tessel::Core::ItemInstance> item;
-  Tessel::Core::WeakPtr<Tessel::Core::ItemInstance> secondItem;
-  float valueA = 0.0f;
-  float valueB = 0.0f;
+  Tessel::Core::WeakPtr<Tessel::Core::ItemInstance> instanceData;
+  float highlightTimerA = 0.0f;
+  float highlightTimerB = 0.0f;
 };
 
 // Remaining and full cool-down seconds of one drone module.
@@ -296,6 +298,21 @@ public:
   void updateActionFlagsTimer(float p_Seconds);
   // Whether the player counted as sprinting at the last move input (one for the process).
   static bool ms_SprintLatch;
+
+  // Injectable quick slots.
+  Tessel::Core::ItemInstanceList listInjectables(bool p_IncludeEquipped, bool p_IncludeUnequipped) const;
+  Tessel::Core::ItemInstanceList listInjectableKinds(bool p_EquippedOnly) const;
+  void refreshInjectableSlots(Name32 p_Preferred);
+  bool selectInjectable(int32_t p_Entry, const Tessel::Core::ItemType* p_ItemType, bool p_Unused);
+  int32_t getInjectableCharges(int32_t p_Entry) const;
+  Name32 getInjectableItemTypeName(uint32_t p_Entry) const;
+  Tessel::Core::WeakPtr<Tessel::Core::ItemInstanceAdditionalData> getInjectableInstanceData(int32_t p_Entry) const;
+  bool isInjectableUsable(int32_t p_Entry) const;
+  bool isConsumableSkillUseful(const Tessel::Core::Skill* p_Skill) const;
+  // The HUD line that announces a new quick item or weapon.
+  void queueItemChangeNotification(const Tessel::Core::ItemType* p_ItemType, bool p_Flag, Name32 p_Sound) const;
+  // Whether the injectable entry index is one of the five; refuses others with an assertion.
+  static bool isInjectableEntryIndex(int32_t p_Entry);
 
   // Input binding sets and action categories.
   void switchToUserBindingSet();
