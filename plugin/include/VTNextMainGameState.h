@@ -299,6 +299,12 @@ public:
   // Whether the player counted as sprinting at the last move input (one for the process).
   static bool ms_SprintLatch;
 
+  // Hit-zone aiming by direction input: the 2-D aim value of the pushed input.
+  void aimHitZoneWithStick(float p_U, float p_V);
+  // The last accepted aim direction and stick magnitude (one for the process).
+  static float ms_LastHitZoneAim[2];
+  static float ms_LastHitZoneAimMagnitude;
+
   // Injectable quick slots.
   Tessel::Core::ItemInstanceList listInjectables(bool p_IncludeEquipped, bool p_IncludeUnequipped) const;
   Tessel::Core::ItemInstanceList listInjectableKinds(bool p_EquippedOnly) const;
