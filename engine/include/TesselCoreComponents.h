@@ -1546,6 +1546,14 @@ public:
   // Items whose type carries any bit of the include mask and none of the exclude mask, in
   // inventory order.
   ItemInstanceList getItemListMatching(uint32_t p_IncludeMask, uint32_t p_ExcludeMask) const;
+  // The favourite items among those (the flag asks for new items first, which the stand-in
+  // does not sort by).
+  ItemInstanceList getItemListFavorite(uint32_t p_IncludeMask, uint32_t p_ExcludeMask, bool p_NewFirst) const
+  {
+    ItemInstanceList list = getItemListMatching(p_IncludeMask, p_ExcludeMask);
+    std::erase_if(list, [](const Ptr<ItemInstance>& p_Item) { return !p_Item->isFavorite(); });
+    return list;
+  }
   ItemInstanceList getItemListEquipped() const;
   const ItemInstanceList& getItems() const { return m_Items; }
   uint32_t countItems(Foundation::Name32 p_TypeName) const;

@@ -307,6 +307,9 @@ public:
   static void commitOfflineMessageFlags();
 };
 
+// Whether the string table holds a real text for the id: not empty and not an "ID_" key.
+bool hasLocalizedString(Name32 p_TextId);
+
 // The outfit name table: the player's seven outfit children.
 extern const Name32 OutfitChildNames[7];
 

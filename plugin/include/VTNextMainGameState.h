@@ -305,6 +305,16 @@ public:
   static float ms_LastHitZoneAim[2];
   static float ms_LastHitZoneAimMagnitude;
 
+  // Weapon swap and gear levels.
+  bool swapWeapon();
+  void updateGearLevels();
+  // The weapon swap list from the inventory's favourite weapons.
+  void rebuildWeaponSwapList();
+  // The player's animation state after a weapon change (counted; the animation checks run
+  // in the entry-point half).
+  void refreshWeaponAnimationState() { ++m_WeaponAnimationRefreshes; }
+  uint32_t m_WeaponAnimationRefreshes = 0u;
+
   // Injectable quick slots.
   Tessel::Core::ItemInstanceList listInjectables(bool p_IncludeEquipped, bool p_IncludeUnequipped) const;
   Tessel::Core::ItemInstanceList listInjectableKinds(bool p_EquippedOnly) const;

@@ -183,6 +183,8 @@ void NextMainGameState::onActivate()
     m_MasterInteractorConnected = true;
   }
   readInputTweakables();
+  rebuildWeaponSwapList();
+  updateGearLevels();
 }
 
 void NextMainGameState::onDeactivate()
