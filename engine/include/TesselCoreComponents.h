@@ -151,6 +151,14 @@ public:
   uint32_t getUpdateCount() const { return m_UpdateCount; }
   void syncCameraConfiguration() { ++m_SyncCount; }
   uint32_t getSyncCount() const { return m_SyncCount; }
+  // The camera used where no influence node decides, reached over the blend time.
+  void setDefaultCameraName(Foundation::Name32 p_Name, float p_BlendSeconds)
+  {
+    m_DefaultCameraName = p_Name;
+    m_DefaultCameraBlend = p_BlendSeconds;
+  }
+  Foundation::Name32 m_DefaultCameraName;
+  float m_DefaultCameraBlend = 0.0f;
   // The controller's share in the camera (animated by the game), its enable byte, the node
   // that pulls the camera (none until set) and the largest share the camera may take.
   float m_Influence = 0.0f;
@@ -955,6 +963,31 @@ public:
   // Added to the desired pitch by the camera's own adjustments (degrees).
   float m_PitchOffset = 0.0f;
   float getDesiredYaw() const { return m_DesiredYaw; }
+  uint32_t getCameraControllerType() const { return m_CameraControllerType; }
+  void setCameraControllerType(uint32_t p_Type) { m_CameraControllerType = p_Type; }
+  // The type to return to after a temporary one (engine byte).
+  uint8_t m_SavedControllerType = 0u;
+  // The yaw about the followed object (degrees).
+  void setDesiredYawLocal(float p_Degrees) { m_DesiredYaw = p_Degrees; }
+  // The yaw and pitch of the previous frame (degrees) and turning by a step.
+  float getPreviousYaw() const { return m_PreviousYaw; }
+  float getPreviousPitch() const { return m_PreviousPitch; }
+  float m_PreviousYaw = 0.0f;
+  float m_PreviousPitch = 0.0f;
+  void adjustYawBy(float p_Degrees) { m_DesiredYaw += p_Degrees; }
+  void adjustPitchBy(float p_Degrees) { m_DesiredPitch += p_Degrees; }
+  // The distance the camera keeps to the followed object.
+  float m_DesiredDistance = 400.0f;
+  // Seconds since the last update; a long age lets the next update apply its targets at once.
+  void setTimeSinceLastUpdate(float p_Seconds) { m_TimeSinceLastUpdate = p_Seconds; }
+  float getTimeSinceLastUpdate() const { return m_TimeSinceLastUpdate; }
+  float m_TimeSinceLastUpdate = 0.0f;
+  void update(void*) { ++m_UpdateCount; }
+  uint32_t m_UpdateCount = 0u;
+  // The controller's mode follows its reference object and the current camera setting again;
+  // counted.
+  void followReferenceObject() { ++m_ReferenceFollows; }
+  uint32_t m_ReferenceFollows = 0u;
 
 private:
   bool m_ManualYawPitchAdjust = false;

@@ -315,6 +315,16 @@ public:
   void refreshWeaponAnimationState() { ++m_WeaponAnimationRefreshes; }
   uint32_t m_WeaponAnimationRefreshes = 0u;
 
+  // Gameplay camera control.
+  void applyCameraRequests(bool p_Snap);
+  void leaveFaceCameraMode();
+  void enableInfluenceNodeBits();
+  void resyncCameraInfluence();
+  // Lets the camera controller's mode follow the camera's reference object (not while the
+  // camera influence is held).
+  void followCameraReference();
+  void updateCameraMode();
+
   // Injectable quick slots.
   Tessel::Core::ItemInstanceList listInjectables(bool p_IncludeEquipped, bool p_IncludeUnequipped) const;
   Tessel::Core::ItemInstanceList listInjectableKinds(bool p_EquippedOnly) const;

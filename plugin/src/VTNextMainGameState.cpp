@@ -183,6 +183,8 @@ void NextMainGameState::onActivate()
     m_MasterInteractorConnected = true;
   }
   readInputTweakables();
+  applyCameraRequests(true);
+  enableInfluenceNodeBits();
   rebuildWeaponSwapList();
   updateGearLevels();
 }
@@ -275,6 +277,7 @@ unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
   updateAutoLock(p_Seconds);
   updateKeypadInputMode();
   updatePlayerMessageInputMode();
+  applyCameraRequests(false);
   updateRecoveryCooldown(p_Seconds);
   checkDiveAttackLanding();
   updateBlockStance();
