@@ -325,6 +325,11 @@ public:
   void followCameraReference();
   void updateCameraMode();
 
+  // Quick slot selection closing (slot 0: drone modules, slot 1: injectables).
+  void closeQuickSlotSelection0() { closeQuickSlotSelection(0); }
+  void closeQuickSlotSelection1() { closeQuickSlotSelection(1); }
+  void closeQuickSlotSelection(int32_t p_Slot);
+
   // Injectable quick slots.
   Tessel::Core::ItemInstanceList listInjectables(bool p_IncludeEquipped, bool p_IncludeUnequipped) const;
   Tessel::Core::ItemInstanceList listInjectableKinds(bool p_EquippedOnly) const;

@@ -199,6 +199,8 @@ void NextMainGameState::onDeactivate()
   }
   if (m_AlternateStance)
     leaveBlockStance(0.2f);
+  closeQuickSlotSelection0();
+  closeQuickSlotSelection1();
 }
 
 bool NextMainGameState::refreshPlayerCache()
