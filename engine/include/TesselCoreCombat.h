@@ -134,6 +134,17 @@ public:
   float m_Duration = 0.0f;
   int32_t m_EnergyCost = 0;
   uint32_t m_PlayerFlags = 0u;
+  // Movement while the skill runs: locked to the skill (the stick steers only its first
+  // moments), and the highest speed it allows (negative: no limit).
+  bool getMovementLocked() const { return m_MovementLocked; }
+  float getMaxMovementSpeed() const { return m_MaxMovementSpeed; }
+  bool m_MovementLocked = false;
+  float m_MaxMovementSpeed = -1.0f;
+  // What a consumable skill gives back (health and stamina gains, normalised) and the energy
+  // its use changes (negative: a cost).
+  float m_HealthGain = 0.0f;
+  float m_StaminaGain = 0.0f;
+  int32_t m_EnergyChange = 0;
 
   // One message entry of a skill: how the messages it sends fly and what they carry.
   struct MessageEntry
@@ -617,6 +628,8 @@ public:
 
   Foundation::Name32 m_Name;
   uint32_t m_Flags = 0u;
+  // Non-zero: the character's limbs are never severed.
+  uint32_t m_LimbSeverBlocked = 0u;
   Foundation::Name32 m_WeakpointSchemeName;
   Foundation::Name32 getArchetypeName() const { return m_ArchetypeName; }
   Foundation::Name32 m_ArchetypeName;
@@ -675,6 +688,13 @@ public:
   {
     if (ms_FinisherManaCost)
       ms_FinisherManaCost(p_Player, p_Cost);
+  }
+  // How many drone ammunition units the player may carry; identity unless a test sets the hook.
+  static inline std::function<void(GameObject* p_Player, uint32_t& p_Capacity)> ms_DroneAmmoCapacity;
+  static void calculateDroneAmmoCapacity(GameObject* p_Player, uint32_t& p_Capacity)
+  {
+    if (ms_DroneAmmoCapacity)
+      ms_DroneAmmoCapacity(p_Player, p_Capacity);
   }
   // Skill speed, power and energy. Identity unless a test sets the speed hook.
   static void calculateAttackSpeedMultiplier(GameObject* p_Object, float& p_Value) {}
@@ -779,7 +799,12 @@ public:
   void setClockName(Foundation::Name32 p_Clock) { m_ClockName = p_Clock; }
   Foundation::Name32 getClockName() const { return m_ClockName; }
   float getCurrentTime() const { return m_Time; }
+  // Jumps to a time of the sequence.
+  void setCurrentTime(float p_Seconds) { m_Time = p_Seconds; }
   float getSequenceLength() const { return m_Length; }
+  // Whether the sequence needs the cutscene game state while it plays.
+  bool getNeedsCutsceneGameState() const { return m_NeedsCutsceneGameState; }
+  bool m_NeedsCutsceneGameState = false;
   // Advances by p_RealSeconds of real time turned into the clock's time.
   void update(float p_RealSeconds);
 

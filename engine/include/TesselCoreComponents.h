@@ -40,6 +40,7 @@ namespace Tessel::Core
 class SkeletalAnimationComponent;
 class AIBehavior;
 class Model;
+class TimedActionSequenceInstance;
 
 // The actor's AI: the behaviour it runs (shared by every actor of its description) with the
 // actor's own data, and the hit entry its behaviour installs (empty while it runs none).
@@ -150,6 +151,14 @@ public:
   uint32_t getUpdateCount() const { return m_UpdateCount; }
   void syncCameraConfiguration() { ++m_SyncCount; }
   uint32_t getSyncCount() const { return m_SyncCount; }
+  // The camera used where no influence node decides, reached over the blend time.
+  void setDefaultCameraName(Foundation::Name32 p_Name, float p_BlendSeconds)
+  {
+    m_DefaultCameraName = p_Name;
+    m_DefaultCameraBlend = p_BlendSeconds;
+  }
+  Foundation::Name32 m_DefaultCameraName;
+  float m_DefaultCameraBlend = 0.0f;
   // The controller's share in the camera (animated by the game), its enable byte, the node
   // that pulls the camera (none until set) and the largest share the camera may take.
   float m_Influence = 0.0f;
@@ -255,6 +264,12 @@ public:
 
   // Set while the player interacts with its master object (engine byte).
   uint8_t m_InteractionFlag = 0u;
+  // What the player may do now (engine bits; 3 all of it).
+  void setActionFlags(uint32_t p_Flags) { m_ActionFlags = p_Flags; }
+  uint32_t getActionFlags() const { return m_ActionFlags; }
+  uint32_t m_ActionFlags = 0u;
+  // The timed action sequence the player's own actions play (null: none); not owned.
+  TimedActionSequenceInstance* m_ActionSequence = nullptr;
   WeakPtr<InteractionComponent> getMasterObject() const { return m_MasterObject; }
   void setMasterObject(const WeakPtr<InteractionComponent>& p_Interactor) { m_MasterObject = p_Interactor; }
   // Where the interaction component's object stands; the origin when it is gone.
@@ -679,6 +694,15 @@ public:
   uint32_t m_TurnUpdates = 0u;
   // The world orientation that makes a direction in the actor's own frame its forward.
   glm::quat localMoveDirectionToWorldOrientation(const glm::vec3& p_Direction) const;
+  // The rotation from the actor's own frame into the world: its object's world orientation.
+  glm::quat getTransformLocalToWorld() const
+  {
+    const GameObject* object = getGameObject();
+    return object != nullptr ? object->getWorldOrientation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  }
+  // Turns the desired yaw towards the desired move direction; counted.
+  void updateDesiredYaw() { ++m_DesiredYawUpdates; }
+  uint32_t m_DesiredYawUpdates = 0u;
 
   // The AI's body: following a target at a distance and speed (a follow-speed provider,
   // when set, answers the speed instead), stopping, the desired speed and the current
@@ -752,6 +776,9 @@ public:
     void _setLastMovement(const glm::vec3& p_Movement) { m_LastMovement = p_Movement; }
     GameObject* m_TrackedObject = nullptr;
     bool m_FacingTarget = false;
+    // Whether the movement turns the actor with the stick, and whether it runs now.
+    bool m_TurnFlag = true;
+    bool m_Active = true;
     glm::vec3 m_LastMovement{0.0f};
   };
   MovementInstanceController* getMovementController() const { return m_MovementController.get(); }
@@ -808,6 +835,12 @@ public:
   float m_AirborneProgress = 0.0f;
   // The direction the player's input moves the actor in (actor space; zero stands).
   void setMoveDirection(const glm::vec3& p_Direction) { m_MoveDirection = p_Direction; }
+  // The direction with the speed to move at.
+  void setMoveDirection(const glm::vec3& p_Direction, float p_Speed)
+  {
+    m_MoveDirection = p_Direction;
+    m_DesiredSpeed = p_Speed;
+  }
   const glm::vec3& getMoveDirection() const { return m_MoveDirection; }
   glm::vec3 m_MoveDirection{0.0f};
   const std::vector<SkillActivation>& getSkillActivations() const { return m_SkillActivations; }
@@ -836,6 +869,10 @@ public:
   // The limb the actor aims at (0 none, else 1-based).
   uint32_t getAimedLimbNumber() const { return m_AimedLimb; }
   uint32_t m_AimedLimb = 0u;
+  // The bone of the look-at target that the actor's strikes aim at (blank: none).
+  void setCurrentAimedBone(Foundation::Name32 p_Bone) { m_CurrentAimedBone = p_Bone; }
+  Foundation::Name32 getCurrentAimedBone() const { return m_CurrentAimedBone; }
+  Foundation::Name32 m_CurrentAimedBone;
   // The attack zone of the strike the actor is performing (0 none, else 1-based).
   uint32_t m_CurrentAttackZone = 0u;
   std::vector<SkillActivation> m_SkillActivations;
@@ -894,6 +931,10 @@ public:
   Foundation::Name32 getAnimationSelectorActionHint() const { return m_AnimationSelectorActionHint; }
   void setAnimationSelectorActionHint(Foundation::Name32 p_Hint) { m_AnimationSelectorActionHint = p_Hint; }
   Foundation::Name32 m_AnimationSelectorActionHint;
+  // The hint the animation info selector picks the skeleton's animation infos by.
+  Foundation::Name32 getAnimationInfoSelectorHint() const { return m_AnimationInfoSelectorHint; }
+  void setAnimationInfoSelectorHint(Foundation::Name32 p_Hint) { m_AnimationInfoSelectorHint = p_Hint; }
+  Foundation::Name32 m_AnimationInfoSelectorHint;
   // The animation selector (when the skeleton has one): the selection it gives for an action
   // under a hint, blank when it has none.
   struct Selection
@@ -989,6 +1030,31 @@ public:
   // Added to the desired pitch by the camera's own adjustments (degrees).
   float m_PitchOffset = 0.0f;
   float getDesiredYaw() const { return m_DesiredYaw; }
+  uint32_t getCameraControllerType() const { return m_CameraControllerType; }
+  void setCameraControllerType(uint32_t p_Type) { m_CameraControllerType = p_Type; }
+  // The type to return to after a temporary one (engine byte).
+  uint8_t m_SavedControllerType = 0u;
+  // The yaw about the followed object (degrees).
+  void setDesiredYawLocal(float p_Degrees) { m_DesiredYaw = p_Degrees; }
+  // The yaw and pitch of the previous frame (degrees) and turning by a step.
+  float getPreviousYaw() const { return m_PreviousYaw; }
+  float getPreviousPitch() const { return m_PreviousPitch; }
+  float m_PreviousYaw = 0.0f;
+  float m_PreviousPitch = 0.0f;
+  void adjustYawBy(float p_Degrees) { m_DesiredYaw += p_Degrees; }
+  void adjustPitchBy(float p_Degrees) { m_DesiredPitch += p_Degrees; }
+  // The distance the camera keeps to the followed object.
+  float m_DesiredDistance = 400.0f;
+  // Seconds since the last update; a long age lets the next update apply its targets at once.
+  void setTimeSinceLastUpdate(float p_Seconds) { m_TimeSinceLastUpdate = p_Seconds; }
+  float getTimeSinceLastUpdate() const { return m_TimeSinceLastUpdate; }
+  float m_TimeSinceLastUpdate = 0.0f;
+  void update(void*) { ++m_UpdateCount; }
+  uint32_t m_UpdateCount = 0u;
+  // The controller's mode follows its reference object and the current camera setting again;
+  // counted.
+  void followReferenceObject() { ++m_ReferenceFollows; }
+  uint32_t m_ReferenceFollows = 0u;
 
 private:
   bool m_ManualYawPitchAdjust = false;
@@ -1182,6 +1248,11 @@ public:
   void changeStaminaAbsolute(int32_t p_Change) { setStaminaAbsolute(std::max(0, getStaminaAbsolute() + p_Change)); }
   void setMaxStamina(int32_t p_Value) { m_MaxStamina = p_Value; }
   bool getConsumingStamina() const { return m_ConsumingStamina; }
+  int32_t _getExternalCombinedStamina() const { return m_MaxStamina; }
+  // Whether skills take energy from this character.
+  bool getConsumingEnergy() const { return m_ConsumingEnergy; }
+  void setConsumingEnergy(bool p_Value) { m_ConsumingEnergy = p_Value; }
+  bool m_ConsumingEnergy = true;
   void setConsumingStamina(bool p_Value) { m_ConsumingStamina = p_Value; }
 
   // The super-armour meter (0 to 1) and the armour values that feed the hit's super armour.
@@ -1308,6 +1379,8 @@ public:
 
   // Recomputes the combat values from the worn gear; the stand-in counts the requests.
   void _forceGearCombatValueUpdate() { ++m_ForcedGearUpdates; }
+  // How heavily the worn gear loads the character (0 none); sprinting costs more with it.
+  float m_LoadFactor = 0.0f;
   uint32_t m_ForcedGearUpdates = 0u;
 
   // Whether the gear creates and removes the objects of its equipped pieces.
@@ -1591,6 +1664,17 @@ public:
   Ptr<ItemInstance> getItem(Foundation::Name32 p_TypeName) const;
   // Items whose type carries every bit of the flags.
   ItemInstanceList getItemListMatching(uint32_t p_TypeFlags) const;
+  // Items whose type carries any bit of the include mask and none of the exclude mask, in
+  // inventory order.
+  ItemInstanceList getItemListMatching(uint32_t p_IncludeMask, uint32_t p_ExcludeMask) const;
+  // The favourite items among those (the flag asks for new items first, which the stand-in
+  // does not sort by).
+  ItemInstanceList getItemListFavorite(uint32_t p_IncludeMask, uint32_t p_ExcludeMask, bool p_NewFirst) const
+  {
+    ItemInstanceList list = getItemListMatching(p_IncludeMask, p_ExcludeMask);
+    std::erase_if(list, [](const Ptr<ItemInstance>& p_Item) { return !p_Item->isFavorite(); });
+    return list;
+  }
   ItemInstanceList getItemListEquipped() const;
   const ItemInstanceList& getItems() const { return m_Items; }
   uint32_t countItems(Foundation::Name32 p_TypeName) const;

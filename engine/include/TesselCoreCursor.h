@@ -23,8 +23,12 @@ public:
     ms_Visible = p_Visible;
   }
   static bool isVisible() { return ms_Visible; }
+  // Whether the cursor is locked to the window (mouse movement turns the view).
+  static void setLocked(bool p_Locked) { ms_Locked = p_Locked; }
+  static bool isLocked() { return ms_Locked; }
 
 private:
+  static inline bool ms_Locked = true;
   static inline uint32_t ms_TypeVisibilityFlags = 0xFFFFFFFFu;
   static inline bool ms_Visible = true;
 };

@@ -69,6 +69,10 @@ public:
   // Set while the state is on the stack.
   bool isActive() const { return m_Active; }
   void setActive(bool p_Active) { m_Active = p_Active; }
+  // The state's two input-block flags (engine bytes): while either is set the state takes no
+  // direct input.
+  bool isInputBlocked() const { return m_InputBlocked[0] != 0u || m_InputBlocked[1] != 0u; }
+  uint8_t m_InputBlocked[2] = {0u, 0u};
 
   // The per-frame update; a state binds its own in its constructor.
   void setUpdateJob(UpdateJob p_Job) { m_UpdateJob = std::move(p_Job); }

@@ -289,6 +289,17 @@ public:
   // The level of the type itself, used where no item instance gives one.
   int32_t getItemLevel() const { return m_ItemLevel; }
   void setItemLevel(int32_t p_Level) { m_ItemLevel = p_Level; }
+  // The text id of the item's descriptive name and its small icon image.
+  Foundation::Name32 getDescriptiveName() const { return m_DescriptiveName; }
+  void setDescriptiveName(Foundation::Name32 p_TextId) { m_DescriptiveName = p_TextId; }
+  Foundation::Name32 getIconNameSmall() const { return m_IconNameSmall; }
+  void setIconNameSmall(Foundation::Name32 p_Image) { m_IconNameSmall = p_Image; }
+  // The text id of the short description (a conversation for conversation items).
+  Foundation::Name32 getShortDescription() const { return m_ShortDescription; }
+  void setShortDescription(Foundation::Name32 p_TextId) { m_ShortDescription = p_TextId; }
+  // How many items of this type one stack holds.
+  uint32_t getMaxQuantity() const { return m_MaxQuantity; }
+  void setMaxQuantity(uint32_t p_Quantity) { m_MaxQuantity = p_Quantity; }
   // The skill that using an item of this type activates.
   Foundation::Name32 getItemSkillName() const { return m_ItemSkillName; }
   void setItemSkillName(Foundation::Name32 p_Name) { m_ItemSkillName = p_Name; }
@@ -318,6 +329,10 @@ private:
   uint32_t m_SellMaterialValue = 0u;
   uint32_t m_SubModelFlags = 0u;
   Foundation::Name32 m_ItemSkillName;
+  Foundation::Name32 m_DescriptiveName;
+  Foundation::Name32 m_IconNameSmall;
+  Foundation::Name32 m_ShortDescription;
+  uint32_t m_MaxQuantity = 1u;
   std::vector<Foundation::Name32, STLMemoryAllocator<Foundation::Name32>> m_DefaultBuffs;
   std::vector<Foundation::Name32, STLMemoryAllocator<Foundation::Name32>> m_DataNames;
   Ptr<ItemTypeAdditionalData> m_AdditionalData;

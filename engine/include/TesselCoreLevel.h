@@ -66,6 +66,13 @@ public:
   const GroupCollisionFlagDefinition* getGroupCollisionFlagDefinition() const { return m_GroupCollisionFlags; }
   GameObject* getActiveCamera() const { return m_ActiveCamera; }
   void setActiveCamera(GameObject* p_Camera) { m_ActiveCamera = p_Camera; }
+  // The same, blending from the current camera over the time.
+  void setActiveCamera(GameObject* p_Camera, float p_BlendSeconds)
+  {
+    m_ActiveCamera = p_Camera;
+    m_ActiveCameraBlend = p_BlendSeconds;
+  }
+  float m_ActiveCameraBlend = 0.0f;
 
   // The level's resource state; 3 while it is running with its resources in place (loads it
   // did not ask for ahead are then not counted as on-demand loads).

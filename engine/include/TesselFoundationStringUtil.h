@@ -77,6 +77,15 @@ public:
   static StringVector splitOnce(const String& p_Text, const String& p_Separator, bool p_FromStart);
   // Sixteen upper-case hexadecimal digits without prefix: "00000000DEADBEEF".
   static String numericToHexString64(uint64_t p_Value);
+  // Upper-case ASCII letters in place; other bytes stay.
+  static void toUpper(String& p_Text)
+  {
+    for (char& c : p_Text)
+    {
+      if (c >= 'a' && c <= 'z')
+        c = static_cast<char>(c - 'a' + 'A');
+    }
+  }
   // Dotted IPv4 text of an address, most significant byte first ("192.168.0.7").
   static String unsignedToIpString(uint32_t p_Address);
 };

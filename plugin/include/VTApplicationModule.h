@@ -545,6 +545,7 @@ public:
   bool getSimplifiedHitZoneDetection() const { return m_SimplifiedHitZoneDetection; }
   bool getAutoLockOnEnemies() const { return m_AutoLockOnEnemies; }
   bool getStickyLimbLockingEnabled() const { return m_StickyLimbLockingEnabled; }
+  bool getLimbHighlightingEnabled() const { return m_LimbHighlightingEnabled; }
   // "HelmetOnAlways:HelmetOnCombatZones:HelmetOnNever".
   unsigned char getPlayerHelmetVisibilityPreset() const { return m_PlayerHelmetVisibilityPreset; }
   Tessel::Core::Ptr<Tessel::Core::GameObject> m_GameplayDataObject;

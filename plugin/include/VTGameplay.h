@@ -147,6 +147,14 @@ public:
     return p_Level == Name32(0x48CE9C2Du) || p_Level == Name32(0x68304B1Du) || p_Level == Name32(0x1061CF06u);
   }
 
+  // Whether the scripted gameplay takes the move input for itself (a scripted sequence that
+  // steers the hero).
+  bool consumesMoveInput(float p_X, float p_Y) const { return m_ConsumeMoveInput; }
+  bool m_ConsumeMoveInput = false;
+  // The tutorial learns once that the player moved the camera.
+  void onCameraMoved() { ++m_CameraMovedNotices; }
+  uint32_t m_CameraMovedNotices = 0u;
+
   // While set, the game-info texts of kinds 9 to 13 show as their alternates 14 to 18.
   bool m_AlternateGameInfoTexts = false;
 
@@ -331,6 +339,9 @@ public:
   static void serializeOfflineMessageFlags(Tessel::Core::Serializer& p_Serializer);
   static void commitOfflineMessageFlags();
 };
+
+// Whether the string table holds a real text for the id: not empty and not an "ID_" key.
+bool hasLocalizedString(Name32 p_TextId);
 
 // The outfit name table: the player's seven outfit children.
 extern const Name32 OutfitChildNames[7];

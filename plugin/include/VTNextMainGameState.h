@@ -88,12 +88,14 @@ struct PlayerDroneSlotData
   int32_t value = 0;
 };
 
+// One injectable entry: the injectable, a second reference of the record, and the two
+// highlight countdowns that every refill starts.
 struct InjectableData
 {
   Tessel::Core::WeakPtr<Tessel::Core::ItemInstance> item;
-  Tessel::Core::WeakPtr<Tessel::Core::ItemInstance> secondItem;
-  float valueA = 0.0f;
-  float valueB = 0.0f;
+  Tessel::Core::WeakPtr<Tessel::Core::ItemInstance> instanceData;
+  float highlightTimerA = 0.0f;
+  float highlightTimerB = 0.0f;
 };
 
 // Remaining and full cool-down seconds of one drone module.
@@ -124,12 +126,14 @@ struct QuickSlotShape
   float pointerScaleVelocity = 0.0f;
 };
 
-// An enemy whose severed limb waits for its kill.
+// An enemy whose severed limb waits for its kill: the player's skill instance that severed it,
+// the hits counted on it since, and whether the severing skill was the counter-attack.
 struct PendingKill
 {
   Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> stats;
-  float delay = 0.0f;
-  int32_t limb = 0;
+  Tessel::Core::SkillInstance* skillInstance = nullptr;
+  int32_t hitCount = 0;
+  bool severedByCounterAttack = false;
 };
 
 struct TargetLimbMemoryEntry
@@ -247,7 +251,16 @@ public:
   static bool isAnyListedQuestChecklistItemDone();
   void applyLockTarget(Tessel::Core::GameObject* p_Target);
   void unlockTarget(bool p_KeepLimb);
+  // Limb aiming and dismemberment.
   void selectTargetLimb(int32_t p_Limb);
+  bool cycleTargetLimb(int32_t p_Direction);
+  static std::array<float, 2> getLimbAimDirection(uint32_t p_Limb);
+  void highlightTargetLimbs(float p_Duration);
+  bool doesHitCountForTargetLimb(Tessel::Core::GameObject* p_Object) const;
+  bool requestLimbSever(bool p_Record, bool p_CountHit);
+  void processPendingKills();
+  void killSeveredEnemy(PendingKill& p_Entry);
+  void raiseCombatXPGainModifier();
   // Finishing moves.
   void setFinisherTarget(Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> p_Stats) { m_FinisherTarget = p_Stats; }
   Tessel::Core::GameObject* getFinisherTarget() const;
@@ -276,6 +289,61 @@ public:
   float getRemainingActionTime() const;
   float updateRecoveryCooldown(float p_Seconds);
   void checkDiveAttackLanding();
+
+  // Player movement and sprint.
+  void onMoveInput(float p_X, float p_Y);
+  bool isPlayerSprinting() const;
+  void updateSprintStamina(float p_Seconds);
+  bool isPlayerControlSuspended() const;
+  void updateActionFlagsTimer(float p_Seconds);
+  // Whether the player counted as sprinting at the last move input (one for the process).
+  static bool ms_SprintLatch;
+
+  // Hit-zone aiming by direction input: the 2-D aim value of the pushed input.
+  void aimHitZoneWithStick(float p_U, float p_V);
+  // The last accepted aim direction and stick magnitude (one for the process).
+  static float ms_LastHitZoneAim[2];
+  static float ms_LastHitZoneAimMagnitude;
+
+  // Weapon swap and gear levels.
+  bool swapWeapon();
+  void updateGearLevels();
+  // The weapon swap list from the inventory's favourite weapons.
+  void rebuildWeaponSwapList();
+  // The player's animation state after a weapon change (counted; the animation checks run
+  // in the entry-point half).
+  void refreshWeaponAnimationState() { ++m_WeaponAnimationRefreshes; }
+  uint32_t m_WeaponAnimationRefreshes = 0u;
+
+  // Gameplay camera control.
+  void applyCameraRequests(bool p_Snap);
+  void leaveFaceCameraMode();
+  void enableInfluenceNodeBits();
+  void resyncCameraInfluence();
+  // Lets the camera controller's mode follow the camera's reference object (not while the
+  // camera influence is held).
+  void followCameraReference();
+  void updateCameraMode();
+
+  // Quick slot selection closing (slot 0: drone modules, slot 1: injectables).
+  void closeQuickSlotSelection0() { closeQuickSlotSelection(0); }
+  void closeQuickSlotSelection1() { closeQuickSlotSelection(1); }
+  void closeQuickSlotSelection(int32_t p_Slot);
+
+  // Injectable quick slots.
+  Tessel::Core::ItemInstanceList listInjectables(bool p_IncludeEquipped, bool p_IncludeUnequipped) const;
+  Tessel::Core::ItemInstanceList listInjectableKinds(bool p_EquippedOnly) const;
+  void refreshInjectableSlots(Name32 p_Preferred);
+  bool selectInjectable(int32_t p_Entry, const Tessel::Core::ItemType* p_ItemType, bool p_Unused);
+  int32_t getInjectableCharges(int32_t p_Entry) const;
+  Name32 getInjectableItemTypeName(uint32_t p_Entry) const;
+  Tessel::Core::WeakPtr<Tessel::Core::ItemInstanceAdditionalData> getInjectableInstanceData(int32_t p_Entry) const;
+  bool isInjectableUsable(int32_t p_Entry) const;
+  bool isConsumableSkillUseful(const Tessel::Core::Skill* p_Skill) const;
+  // The HUD line that announces a new quick item or weapon.
+  void queueItemChangeNotification(const Tessel::Core::ItemType* p_ItemType, bool p_Flag, Name32 p_Sound) const;
+  // Whether the injectable entry index is one of the five; refuses others with an assertion.
+  static bool isInjectableEntryIndex(int32_t p_Entry);
 
   // Input binding sets and action categories.
   void switchToUserBindingSet();
@@ -504,7 +572,6 @@ public:
   uint32_t m_SkillUseEnds = 0u;
 
   bool isProtectionTimerRunning() const { return m_ProtectionTimer > 0.0f; }
-  bool isPlayerSprinting() const { return m_SprintHeld || m_SprintToggle; }
   bool canStartFinishingMove(bool p_AnyPieceAllowed, bool p_NotSpecial) const { return m_FinishingMoveAllowed; }
   bool matchesRecordedLimb(Tessel::Core::GameObject* p_Object) const { return m_RecordedLimbMatches; }
   void onPlayerGuardBreak() { ++m_GuardBreaks; }

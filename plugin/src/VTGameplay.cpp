@@ -5,6 +5,7 @@
 #include "TesselCoreItem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreQuest.h"
+#include "TesselFoundationStringUtil.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 
@@ -32,6 +33,14 @@ void HardCodedGameplay::addStatUpgradeBuffedValues(const ItemType& p_ItemType, c
   m_ImplantTotals.evasionCostModifier += values.evasionCostModifier;
   m_ImplantTotals.additionalExperienceGain += values.additionalXPGainModifier;
   m_ImplantTotals.nonDecayingBatteryCount += values.nonDecayingBatteryCount;
+}
+
+bool hasLocalizedString(Name32 p_TextId)
+{
+  if (!Tessel::UI3D::TextComponent::hasLocalizedString(p_TextId))
+    return false;
+  const Tessel::Foundation::String text = Tessel::UI3D::TextComponent::getLocalizedStringFromName(p_TextId);
+  return !text.empty() && !Tessel::Foundation::StringUtil::startsWith(text, "ID_");
 }
 
 int32_t getPlaythroughNumber()

@@ -183,6 +183,10 @@ void NextMainGameState::onActivate()
     m_MasterInteractorConnected = true;
   }
   readInputTweakables();
+  applyCameraRequests(true);
+  enableInfluenceNodeBits();
+  rebuildWeaponSwapList();
+  updateGearLevels();
 }
 
 void NextMainGameState::onDeactivate()
@@ -195,6 +199,8 @@ void NextMainGameState::onDeactivate()
   }
   if (m_AlternateStance)
     leaveBlockStance(0.2f);
+  closeQuickSlotSelection0();
+  closeQuickSlotSelection1();
 }
 
 bool NextMainGameState::refreshPlayerCache()
@@ -255,6 +261,8 @@ void NextMainGameState::readInputTweakables()
 unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
 {
   m_FrameTime = p_Seconds;
+  m_AnalogControl = Next::InputSystem::ms_GestureSensitivity.x > 1e-6f ||
+                    (Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == 2u);
   if (m_InputBlockTimer > 0.0f)
     m_InputBlockTimer = std::max(0.0f, m_InputBlockTimer - p_Seconds);
   m_TimeSinceBlockedHit += p_Seconds;
@@ -271,10 +279,15 @@ unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
   updateAutoLock(p_Seconds);
   updateKeypadInputMode();
   updatePlayerMessageInputMode();
+  applyCameraRequests(false);
   updateRecoveryCooldown(p_Seconds);
   checkDiveAttackLanding();
   updateBlockStance();
   updateHitImmunity(p_Seconds);
+  updateSprintStamina(p_Seconds);
+  updateActionFlagsTimer(p_Seconds);
+  processPendingKills();
+  raiseCombatXPGainModifier();
   CombatHelper::updateDelayedPlayerReaction(p_Seconds);
   return 0u;
 }

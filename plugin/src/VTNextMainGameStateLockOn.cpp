@@ -7,6 +7,7 @@
 #include "TesselCoreLevel.h"
 #include "TesselCoreQuest.h"
 #include "TesselCoreSoundSystem.h"
+#include "VTApplicationModule.h"
 #include "VTCombatHelper.h"
 #include "VTGameplay.h"
 #include "VTNextMainGameState.h"
@@ -108,15 +109,6 @@ GameObject* NextMainGameState::getCurrentOrLastTarget() const
   return nullptr;
 }
 
-void NextMainGameState::selectTargetLimb(int32_t p_Limb)
-{
-  if (p_Limb == m_TargetLimb)
-    return;
-  m_PreviousTargetLimb = m_TargetLimb;
-  m_TargetLimb = p_Limb;
-  m_TargetLimbChanged = true;
-}
-
 bool NextMainGameState::setLockedTarget(GameObject* p_Target)
 {
   if (p_Target != nullptr && !HardCodedGameplay::isLockOnAllowed(p_Target))
@@ -164,6 +156,12 @@ void NextMainGameState::applyLockTarget(GameObject* p_Target)
       movement->m_TrackedObject = p_Target;
   }
   fireEvent(kEventTargetLocked, new EventArgs(p_Target, Name32(), 0u));
+  // The move stick keeps its world direction while it points where it did at the lock.
+  const float stickLength = std::sqrt(m_LastStick[0] * m_LastStick[0] + m_LastStick[1] * m_LastStick[1]);
+  m_HeldStickDirection[0] = stickLength > 1e-8f ? m_LastStick[0] / stickLength : 0.0f;
+  m_HeldStickDirection[1] = stickLength > 1e-8f ? m_LastStick[1] / stickLength : 0.0f;
+  if (LevelManager::getInstance()->getMainLevelName() == kScriptedTargetLevel)
+    m_KeepDirection = true;
   if (p_Target == nullptr)
     return;
   setCategory(kCategoryCamera, false);
@@ -176,6 +174,10 @@ void NextMainGameState::applyLockTarget(GameObject* p_Target)
     camera->m_EnemyNode = p_Target;
   }
   setCombatStance(true);
+  const Application* application = Application::getInstancePtr();
+  const auto* module = application != nullptr ? dynamic_cast<const VantrelAppModule*>(application->getApplicationModule()) : nullptr;
+  if (module != nullptr && module->getLimbHighlightingEnabled())
+    highlightTargetLimbs(1.25f);
 }
 
 void NextMainGameState::unlockTarget(bool p_KeepLimb)

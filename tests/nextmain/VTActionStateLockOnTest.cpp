@@ -108,6 +108,7 @@ TEST(ActionStateLockOn, RelockingRestoresTheLastAimedLimb)
   LockWorld lock;
   auto& state = *lock.world.state;
   lock.camera->findComponent<CameraControllerComponent>()->m_CameraControllerType = 4u;
+  lock.world.addLimb(*lock.current, 3, Name32("arm_r"));
   state.selectTargetLimb(3);
   Vantrel::NextMainGameState::ms_LimbAimDirection[0] = 0.5f;
   Vantrel::NextMainGameState::ms_LimbAimDirection[1] = -0.25f;

@@ -60,7 +60,7 @@ TEST(ActionStateObject, StartsWithTheValuesOfItsMemberTable)
   for (int32_t i = 0; i < 5; ++i)
   {
     EXPECT_EQ(s.m_Injectables[i].item.getLive(), nullptr);
-    EXPECT_EQ(s.m_Injectables[i].valueA, 0.0f);
+    EXPECT_EQ(s.m_Injectables[i].highlightTimerA, 0.0f);
     EXPECT_FALSE(s.m_DroneSlots[i].name.valid());
     EXPECT_FALSE(s.m_DroneSlots[i].isActiveModule);
   }

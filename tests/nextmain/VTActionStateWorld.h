@@ -102,6 +102,24 @@ public:
     return object;
   }
 
+  // A weak-point gear piece on a limb (1 to 8) of a character, aimable (with a targeting
+  // offset) unless told otherwise; an item type makes it hold a droppable item.
+  CombatGearPieceComponent& addLimb(GameObject& p_Character, int32_t p_Limb, Name32 p_Bone, bool p_Aimable = true,
+                                    ItemType* p_Item = nullptr)
+  {
+    Ptr<GameObject> child(new GameObject(p_Bone));
+    auto* piece = new CombatGearPieceComponent();
+    child->addComponent(Ptr<GameObjectComponent>(piece));
+    piece->setWeakpointEnabled(true);
+    piece->setWeakpointSlot(static_cast<uint8_t>(p_Limb - 1));
+    piece->setWeakpointBoneName(p_Bone);
+    if (p_Aimable)
+      piece->setWeakpointAngleRange(0.5f, 1.0f);
+    piece->setItemType(p_Item);
+    p_Character.addChild(child);
+    return *piece;
+  }
+
   // A skill known to the skill manager by name for the test's lifetime.
   Skill& addSkill(Name32 p_Name, float p_MinDuration = 0.0f)
   {

@@ -121,6 +121,18 @@ ItemInstanceList InventoryComponent::getItemListMatching(uint32_t p_TypeFlags) c
   return list;
 }
 
+ItemInstanceList InventoryComponent::getItemListMatching(uint32_t p_IncludeMask, uint32_t p_ExcludeMask) const
+{
+  ItemInstanceList list;
+  for (const Ptr<ItemInstance>& item : m_Items)
+  {
+    const ItemType* type = item->getItemType();
+    if (type != nullptr && (type->getFlags() & p_IncludeMask) != 0u && (type->getFlags() & p_ExcludeMask) == 0u)
+      list.push_back(item);
+  }
+  return list;
+}
+
 ItemInstanceList InventoryComponent::getItemListEquipped() const
 {
   ItemInstanceList list;

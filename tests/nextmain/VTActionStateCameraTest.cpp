@@ -1,0 +1,111 @@
+// Gameplay camera control: yaw, pitch and snap requests applied together, leaving the pose
+// mode, the influence-node bits and the influence controller's resynchronisation.
+
+#include "VTActionStateWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace ActionStateTest;
+
+struct CameraWorld
+{
+  World world;
+  Vantrel::NextMainGameState& state = *world.state;
+  Ptr<GameObject> camera;
+  CameraControllerComponent* controller = nullptr;
+  InfluenceNodeControllerComponent* influence = nullptr;
+  explicit CameraWorld(bool p_WithController = true)
+  {
+    camera = Ptr<GameObject>(new GameObject(Name32("camera")));
+    camera->addComponent(Ptr<GameObjectComponent>(new CameraComponent()));
+    camera->addComponent(Ptr<GameObjectComponent>(new InfluenceNodeControllerComponent()));
+    if (p_WithController)
+      camera->addComponent(Ptr<GameObjectComponent>(new CameraControllerComponent()));
+    controller = camera->findComponent<CameraControllerComponent>();
+    influence = camera->findComponent<InfluenceNodeControllerComponent>();
+    state.m_Camera = camera->getComponent<CameraComponent>();
+    state.m_CameraInfluence = camera->getComponent<InfluenceNodeControllerComponent>();
+    if (p_WithController)
+      state.m_CameraController = camera->getComponent<CameraControllerComponent>();
+  }
+};
+
+TEST(ActionStateCamera, RequestsAreAppliedTogether)
+{
+  struct Case
+  {
+    const char* label;
+    uint8_t flags;
+    bool snap;
+    float yaw;
+    float pitch;
+    uint32_t updates;
+  } cases[] = {
+      {"yaw and pitch, no snap", 0x3u, false, 90.0f, -20.0f, 0u},
+      {"yaw alone leaves the pitch", 0x1u, false, 90.0f, 5.0f, 0u},
+      {"snap event", 0x7u, false, 90.0f, -20.0f, 1u},
+      {"snap on activation", 0x2u, true, 0.0f, -20.0f, 1u},
+  };
+  for (const Case& c : cases)
+  {
+    CameraWorld camera;
+    camera.controller->setCameraControllerType(4u);
+    camera.controller->setDesiredPitch(5.0f);
+    camera.state.m_RequestedCameraYaw = 90.0f / 57.29578f;
+    camera.state.m_RequestedCameraPitch = -20.0f / 57.29578f;
+    camera.state.m_CameraRequestFlags = c.flags;
+    camera.state.applyCameraRequests(c.snap);
+    EXPECT_EQ(camera.controller->getCameraControllerType(), 1u) << c.label;
+    EXPECT_EQ(camera.controller->m_SavedControllerType, 4u) << c.label;
+    EXPECT_NEAR(camera.controller->getDesiredYaw(), c.yaw, 1e-3f) << c.label;
+    EXPECT_NEAR(camera.controller->getDesiredPitch(), c.pitch, 1e-3f) << c.label;
+    EXPECT_EQ(camera.controller->m_UpdateCount, c.updates) << c.label;
+    EXPECT_EQ(camera.state.m_CameraRequestFlags, 0u) << c.label;
+    EXPECT_FLOAT_EQ(camera.state.m_CameraReturnTimer, 0.5f) << c.label;
+  }
+}
+
+TEST(ActionStateCamera, ReturnDelayIsSetOnlyWithARequest)
+{
+  CameraWorld camera(false);
+  camera.state.m_CameraReturnTimer = 0.2f;
+  camera.state.applyCameraRequests(true);
+  EXPECT_FLOAT_EQ(camera.state.m_CameraReturnTimer, 0.2f);
+  camera.state.m_CameraRequestFlags = 0x1u;
+  camera.state.applyCameraRequests(false);
+  EXPECT_FLOAT_EQ(camera.state.m_CameraReturnTimer, 0.5f) << "set even without a controller";
+}
+
+TEST(ActionStateCamera, LeavingThePoseModeEndsOnTheThirdPersonCamera)
+{
+  CameraWorld camera;
+  camera.state.m_FirstPersonView = true;
+  camera.state.m_CameraReturnTimer = 0.5f;
+  camera.state.leaveFaceCameraMode();
+  EXPECT_FALSE(camera.state.m_FirstPersonView);
+  EXPECT_EQ(camera.controller->getCameraControllerType(), 1u);
+  EXPECT_FLOAT_EQ(camera.controller->getDesiredYaw(), 180.0f);
+  EXPECT_EQ(camera.controller->m_UpdateCount, 1u);
+  EXPECT_FLOAT_EQ(camera.state.m_CameraReturnTimer, 0.4f);
+  EXPECT_EQ(camera.influence->getUpdateCount(), 1u);
+  EXPECT_EQ(camera.influence->m_DefaultCameraName, Name32("thirdPersonCamera"));
+  EXPECT_FLOAT_EQ(camera.influence->m_DefaultCameraBlend, 0.35f);
+  EXPECT_EQ(LevelManager::getInstance()->getMainLevel()->getActiveCamera(), camera.camera.get());
+  EXPECT_EQ(TimedActionSequenceManager::getInstance()->getPlayed().back().name, Name32(0x59554A63u));
+  TimedActionSequenceManager::getInstance()->clear();
+}
+
+TEST(ActionStateCamera, InfluenceBitsAndResync)
+{
+  CameraWorld camera;
+  camera.influence->setInfluenceNodeMask(0x3u);
+  camera.state.enableInfluenceNodeBits();
+  EXPECT_EQ(camera.influence->getInfluenceNodeMask(), 0x63u);
+  camera.state.resyncCameraInfluence();
+  EXPECT_FLOAT_EQ(camera.influence->getTimeSinceLastUpdate(), 99999.0f);
+  EXPECT_EQ(camera.influence->getSyncCount(), 1u);
+  EXPECT_EQ(camera.influence->getUpdateCount(), 1u);
+}
+} // namespace
