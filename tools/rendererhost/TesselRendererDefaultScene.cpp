@@ -363,8 +363,9 @@ bool buildDefaultScene(DefaultScene& p_Scene)
   makeMeshInstance(p_Scene, "Sphere", "renderer_default_sphere", glm::vec3(300.0f, 100.0f, 0.0f), glm::vec3(kMeshScale));
   makeMeshInstance(p_Scene, "Monkey", "renderer_default", glm::vec3(0.0f, 120.0f, 200.0f), glm::vec3(kMeshScale));
   // A wall between the camera's start position and the monkey, which it hides from there: what
-  // occlusion culling drops, and the mesh at the centre of the first frames.
-  makeMeshInstance(p_Scene, "Wall", "renderer_default_cube", glm::vec3(0.0f, 200.0f, 500.0f), glm::vec3(250.0f, 200.0f, 10.0f));
+  // occlusion culling drops, and the mesh at the centre of the first frames. It stays low enough
+  // to leave the fog volume far behind it in view.
+  makeMeshInstance(p_Scene, "Wall", "renderer_default_cube", glm::vec3(0.0f, 155.0f, 500.0f), glm::vec3(250.0f, 155.0f, 10.0f));
   const Ref emissive = makeMeshInstance(p_Scene, "EmissiveSphere", "renderer_default_sphere", glm::vec3(0.0f, 400.0f, -200.0f),
                                         glm::vec3(0.2f * kMeshScale));
   // Far brighter than everything else: the emission the bloom and lens flares pick up.
