@@ -1,7 +1,7 @@
 // A generic compute copy and a Custom pass in the whole renderer on lavapipe with validation: the
 // copy program at "Half" and "Quarter" grids gives the exact point-sampled downsampling of a
-// pattern, and a Custom pass draws what its callback returns, with its counters, and draws nothing
-// but its clear without one. The system starts once per process; ctest runs each test on its own.
+// pattern, and a Custom pass draws what its callback returns, with its counters, and only its
+// clear without one. The system starts once per process; ctest runs each test on its own.
 
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererRenderPassData.h"
