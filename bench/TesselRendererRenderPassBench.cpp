@@ -308,11 +308,13 @@ void timedPassRender(Ref p_PassRef, uint8_t p_FrustumSetIndex, float p_DeltaTime
   g_TimedPass.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Frames of the default scene with the pass of that type and name timed; its GPU time as "gpu ms".
-void timePassRecording(benchmark::State& p_State, const char* p_Type)
+// Frames of the default scene with the pass of that type and name timed, p_BeforeFrame run before
+// each; its GPU time as "gpu ms".
+template <typename BeforeFrame>
+void timePassRecording(benchmark::State& p_State, const char* p_Type, const char* p_Name, BeforeFrame p_BeforeFrame)
 {
   PassBenchRenderer& renderer = passBenchRenderer();
-  Tessel::Renderer::RenderPassEntry* entry = System::findRenderPassInstance(p_Type, p_Type);
+  Tessel::Renderer::RenderPassEntry* entry = System::findRenderPassInstance(p_Type, p_Name);
   if (entry == nullptr || entry->renderFunction == nullptr)
   {
     p_State.SkipWithError("the configuration has no recording pass of that type and name");
@@ -323,6 +325,7 @@ void timePassRecording(benchmark::State& p_State, const char* p_Type)
   for (auto _ : p_State)
   {
     RendererHost::updateDefaultScene(renderer.scene, kPassBenchFrameTime);
+    p_BeforeFrame(entry->ref);
     System::renderFrame(kPassBenchFrameTime, 1.0f);
     p_State.SetIterationTime(g_TimedPass.seconds);
   }
@@ -330,9 +333,15 @@ void timePassRecording(benchmark::State& p_State, const char* p_Type)
   // The timestamps of a frame are read back two frames later.
   for (int frame = 0; frame < 3; ++frame)
     System::renderFrame(kPassBenchFrameTime, 1.0f);
-  const std::string label = std::string("(Render Pass) ") + p_Type + ": " + p_Type;
+  const std::string label = std::string("(Render Pass) ") + p_Type + ": " + p_Name;
   const auto gpu = Statistics::ms_GpuTimings.find(Name(label.c_str()).m_Hash);
   p_State.counters["gpu ms"] = gpu != Statistics::ms_GpuTimings.end() ? double(gpu->second.timeInMs) : 0.0;
+}
+
+// The same for a pass whose name is its type, with nothing to do between frames.
+void timePassRecording(benchmark::State& p_State, const char* p_Type)
+{
+  timePassRecording(p_State, p_Type, p_Type, [](Ref) {});
 }
 
 // Argument: 0 the "Irradiance" pass, 1 the "Lighting" pass.
@@ -457,31 +466,10 @@ void BM_HiZPickingPassRecording(benchmark::State& p_State)
 {
   if (!startPassBenchFor(p_State))
     return;
-  PassBenchRenderer& renderer = passBenchRenderer();
   const bool pyramid = p_State.range(0) == 0;
-  const char* type = pyramid ? "GenerateHiZ" : "PerPixelPicking";
   const char* pass = pyramid ? "GenerateMainHiZ" : "Picking";
-  Tessel::Renderer::RenderPassEntry* entry = System::findRenderPassInstance(type, pass);
-  if (entry == nullptr || entry->renderFunction == nullptr)
-  {
-    p_State.SkipWithError("the configuration has no recording pass of that type and name");
-    return;
-  }
   p_State.SetLabel(pass);
-  g_TimedPass.render = entry->renderFunction;
-  entry->renderFunction = &timedPassRender;
-  for (auto _ : p_State)
-  {
-    RendererHost::updateDefaultScene(renderer.scene, kPassBenchFrameTime);
-    System::renderFrame(kPassBenchFrameTime, 1.0f);
-    p_State.SetIterationTime(g_TimedPass.seconds);
-  }
-  entry->renderFunction = g_TimedPass.render;
-  for (int frame = 0; frame < 3; ++frame)
-    System::renderFrame(kPassBenchFrameTime, 1.0f);
-  const std::string label = std::string("(Render Pass) ") + type + ": " + pass;
-  const auto gpu = Statistics::ms_GpuTimings.find(Name(label.c_str()).m_Hash);
-  p_State.counters["gpu ms"] = gpu != Statistics::ms_GpuTimings.end() ? double(gpu->second.timeInMs) : 0.0;
+  timePassRecording(p_State, pyramid ? "GenerateHiZ" : "PerPixelPicking", pass, [](Ref) {});
 }
 BENCHMARK(BM_HiZPickingPassRecording)->ArgName("picking")->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
@@ -505,35 +493,6 @@ void BM_PickingRectQueryFullHd(benchmark::State& p_State)
 }
 BENCHMARK(BM_PickingRectQueryFullHd)->Unit(benchmark::kMillisecond);
 } // namespace
-
-// The recording of one pass (its type and name alike) over whole frames, with p_BeforeFrame run
-// before each; "gpu ms" is the GPU time of its timestamps.
-template <typename BeforeFrame>
-void timePassRecording(benchmark::State& p_State, const char* p_Type, const char* p_Name, BeforeFrame p_BeforeFrame)
-{
-  PassBenchRenderer& renderer = passBenchRenderer();
-  Tessel::Renderer::RenderPassEntry* entry = System::findRenderPassInstance(p_Type, p_Name);
-  if (entry == nullptr || entry->renderFunction == nullptr)
-  {
-    p_State.SkipWithError("the configuration has no recording pass of that type and name");
-    return;
-  }
-  g_TimedPass.render = entry->renderFunction;
-  entry->renderFunction = &timedPassRender;
-  for (auto _ : p_State)
-  {
-    RendererHost::updateDefaultScene(renderer.scene, kPassBenchFrameTime);
-    p_BeforeFrame(entry->ref);
-    System::renderFrame(kPassBenchFrameTime, 1.0f);
-    p_State.SetIterationTime(g_TimedPass.seconds);
-  }
-  entry->renderFunction = g_TimedPass.render;
-  for (int frame = 0; frame < 3; ++frame)
-    System::renderFrame(kPassBenchFrameTime, 1.0f);
-  const std::string label = std::string("(Render Pass) ") + p_Type + ": " + p_Name;
-  const auto gpu = Statistics::ms_GpuTimings.find(Name(label.c_str()).m_Hash);
-  p_State.counters["gpu ms"] = gpu != Statistics::ms_GpuTimings.end() ? double(gpu->second.timeInMs) : 0.0;
-}
 
 // Argument: 0 the default scene's lights and probes selected (what the default flags draw of it),
 // 1 a thousand queued spheres, boxes and cones as well.
