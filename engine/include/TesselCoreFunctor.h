@@ -11,11 +11,12 @@ namespace Tessel::Core
 {
 struct JobData;
 
-// Calls a member function through a pointer to member. GCC's vptr sanitizer checks the
-// object pointer after the adjustment for a member of a second base against the derived
-// class and reports an error for this well-defined call, so the check is off here.
+// Calls a member function through a pointer to member. GCC's vptr and alignment sanitizers
+// check the object pointer after the adjustment for a member of a second base against the
+// derived class (its vtable and its alignment) and report an error for this well-defined call,
+// so both checks are off here.
 template <typename C, typename F, typename... Args>
-__attribute__((no_sanitize("vptr"))) inline decltype(auto) invokeMember(C* p_Object, F p_Function, Args&&... p_Args)
+__attribute__((no_sanitize("vptr", "alignment"))) inline decltype(auto) invokeMember(C* p_Object, F p_Function, Args&&... p_Args)
 {
   return (p_Object->*p_Function)(std::forward<Args>(p_Args)...);
 }

@@ -480,12 +480,13 @@ public:
   float m_HeldStickDirection[2] = {0.0f, 0.0f};
   float m_LastStick[2] = {0.0f, 0.0f};
   bool m_KeepDirection = false;
-  bool m_InputFlagD;
-  bool m_InputFlagE;
-  bool m_XpModifierPending;
-  float m_CounterA;
+  bool m_InputFlagD = false;
+  bool m_InputFlagE = false;
+  // Set by the death handler; the per-frame job must not read an unset flag before the first death.
+  bool m_XpModifierPending = false;
+  float m_CounterA = 0.0f;
   float m_HintTimer = 595.0f;
-  float m_ValueB;
+  float m_ValueB = 0.0f;
   int32_t m_ItemLevels[2] = {0, 0};
   // Per quick slot: the item last put into entry 0, the one before it, and the third.
   Tessel::Core::WeakPtr<Tessel::Core::ItemInstance> m_QuickSlotItems[2][3];
@@ -497,7 +498,7 @@ public:
   Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_WeakRefB;
   Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_RelockCandidate;
   int32_t m_TargetLimb = 0;
-  int32_t m_PreviousTargetLimb;
+  int32_t m_PreviousTargetLimb = 0;
   int32_t m_LimbValueA;
   int32_t m_LimbValueB[2];
   bool m_TargetLimbChanged = true;
