@@ -350,15 +350,21 @@ void _loadQualitySettings()
   }
   else if (live.qualityLevel == kSettingsFile)
   {
-    const auto member = ms_SettingsDocument.IsObject() ? ms_SettingsDocument.FindMember("quality_settings")
-                                                        : ms_SettingsDocument.MemberEnd();
-    if (!ms_SettingsDocument.IsObject() || member == ms_SettingsDocument.MemberEnd() || !member->value.IsString())
+    // A settings document that is not an object has no members to look at, not even an end.
+    const SettingsDocument::ValueType* file = nullptr;
+    if (ms_SettingsDocument.IsObject())
+    {
+      const auto member = ms_SettingsDocument.FindMember("quality_settings");
+      if (member != ms_SettingsDocument.MemberEnd() && member->value.IsString())
+        file = &member->value;
+    }
+    if (file == nullptr)
     {
       Logging::logMessage(Logging::kWarning, "No quality settings file specified, using default settings...");
       appendVolumetricCloudsFeature();
       return;
     }
-    name.assign(member->value.GetString(), member->value.GetStringLength());
+    name.assign(file->GetString(), file->GetStringLength());
     for (uint32_t i = 0u; i < kQualityPresetCount; ++i)
       if (name == kQualityPresetNames[i])
         index = i;
