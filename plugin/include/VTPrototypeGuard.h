@@ -155,6 +155,20 @@ void changeGuardAfterHit(const PrototypeGuardSettings& p_Chances, const Prototyp
   p_Data.m_HitsSinceGuardChange = 0u;
 }
 
+// The guard state of a prototype's per-actor data: its block mode, the time to the next mode and
+// the hits since the last guard change, in that order, one static object per property and class.
+template <class D>
+void addGuardStateProperties(Tessel::Core::PropertyList& p_List)
+{
+  using Tessel::Foundation::Name32;
+  static Tessel::Core::GenericEnumProperty<D> s_BlockMode(Name32(0x1C710C5Du), kGuardBlockModeNames, &D::setBlockMode,
+                                                          &D::getBlockMode);
+  static Tessel::Core::GenericReadOnlyProperty<D, float> s_Next(Name32(0x6FBB2506u), &D::getTimeToNextBlockMode);
+  static Tessel::Core::GenericReadOnlyProperty<D, unsigned char> s_Hits(Name32(0x2554801Fu), &D::getHitsSinceGuardChange);
+  for (Tessel::Core::Property* property : std::initializer_list<Tessel::Core::Property*>{&s_BlockMode, &s_Next, &s_Hits})
+    p_List.push_back(Tessel::Core::PropertyEntry{property, 0u});
+}
+
 // The nine guard properties in their order, one static object per property and class.
 template <class C>
 void addGuardProperties(Tessel::Core::PropertyList& p_List)

@@ -87,14 +87,8 @@ void EnemyAIBehaviorDataCombatLimbsPrototype::addPropertiesToList(Tessel::Core::
 {
   EnemyAIBehaviorDataPassive::addPropertiesToList(p_List);
   using D = EnemyAIBehaviorDataCombatLimbsPrototype;
-  static Tessel::Core::GenericEnumProperty<D> s_BlockMode(Name32(0x1C710C5Du), kGuardBlockModeNames, &D::setBlockMode,
-                                                          &D::getBlockMode);
-  static Tessel::Core::GenericReadOnlyProperty<D, float> s_Next(Name32(0x6FBB2506u), &D::getTimeToNextBlockMode);
-  static Tessel::Core::GenericReadOnlyProperty<D, unsigned char> s_Hits(Name32(0x2554801Fu), &D::getHitsSinceGuardChange);
+  addGuardStateProperties<D>(p_List);
   static Tessel::Core::GenericReadOnlyProperty<D, unsigned char> s_HitEvent(Name32(0xA9729F23u), &D::getHitEventFlag);
-  p_List.push_back(Tessel::Core::PropertyEntry{&s_BlockMode, 0u});
-  p_List.push_back(Tessel::Core::PropertyEntry{&s_Next, 0u});
-  p_List.push_back(Tessel::Core::PropertyEntry{&s_Hits, 0u});
   p_List.push_back(Tessel::Core::PropertyEntry{&s_HitEvent, 0u});
 }
 

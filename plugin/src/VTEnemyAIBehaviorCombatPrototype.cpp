@@ -61,14 +61,7 @@ void EnemyAIBehaviorDescCombatPrototype::serialize(Tessel::Core::Serializer& p_S
 void EnemyAIBehaviorDataCombatPrototype::addPropertiesToList(Tessel::Core::PropertyList& p_List) const
 {
   EnemyAIBehaviorDataPassive::addPropertiesToList(p_List);
-  using D = EnemyAIBehaviorDataCombatPrototype;
-  static Tessel::Core::GenericEnumProperty<D> s_BlockMode(Name32(0x1C710C5Du), kGuardBlockModeNames, &D::setBlockMode,
-                                                          &D::getBlockMode);
-  static Tessel::Core::GenericReadOnlyProperty<D, float> s_Next(Name32(0x6FBB2506u), &D::getTimeToNextBlockMode);
-  static Tessel::Core::GenericReadOnlyProperty<D, unsigned char> s_Hits(Name32(0x2554801Fu), &D::getHitsSinceGuardChange);
-  p_List.push_back(Tessel::Core::PropertyEntry{&s_BlockMode, 0u});
-  p_List.push_back(Tessel::Core::PropertyEntry{&s_Next, 0u});
-  p_List.push_back(Tessel::Core::PropertyEntry{&s_Hits, 0u});
+  addGuardStateProperties<EnemyAIBehaviorDataCombatPrototype>(p_List);
 }
 
 void EnemyAIBehaviorDataCombatPrototype::setBlockMode(unsigned char p_Mode)
