@@ -17,6 +17,9 @@
 #include "TesselRendererResourcesDrawCommand.h"
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererResourcesMeshInstance.h"
+#include "TesselRendererResourcesStaticMeshInstance.h"
+#include "TesselRendererBufferPoolManager.h"
+#include "TesselRendererSettings.h"
 #include "TesselRendererStatistics.h"
 #include "TesselRendererSystem.h"
 #include "TesselRendererSystemFrame.h"
@@ -240,6 +243,79 @@ TEST_F(HiZPickingPassesGpuTest, GenerateHiZPassEveryLevelIsTheReductionOfTheLeve
     const Ref computePass = passNamed(ComputeTestPool::ms_ActiveRefs, ComputeTestPool::ms_Data.passName, compute);
     ASSERT_TRUE(computePass.isValid()) << compute;
     EXPECT_EQ(SOA_RES(ComputeTestPool, computeCommandRefs, computePass).size(), 1u) << "no swapchain input: one command";
+  }
+  EXPECT_EQ(log.count("[Vulkan Debug Layer]"), 0u);
+  EXPECT_EQ(log.count("ASSERT HIT"), 0u);
+  System::shutdown();
+}
+
+// The default scene's wall hides a static sphere on the ground behind it from the camera's start
+// position (its whole box well inside the wall's outline, as a conservative test needs); a static
+// cube stands in the open in front of the wall. With occlusion culling on, the main view's culling
+// against the previous frame's pyramid leaves the sphere's indirect draws without instances from
+// the second frame on and keeps the cube's; with it off, both are drawn.
+TEST_F(HiZPickingPassesGpuTest, OcclusionCullingDropsTheStaticMeshBehindTheWall)
+{
+  using Resources::StaticMeshInstance;
+  LogCapture log;
+  if (!startRenderer())
+    GTEST_SKIP() << "no Vulkan device";
+  Tessel::RendererHost::DefaultScene scene;
+  ASSERT_TRUE(Tessel::RendererHost::buildDefaultScene(scene));
+  const auto makeStatic = [](const char* p_Mesh, const glm::vec3& p_Position, float p_Scale) {
+    const Ref instance = StaticMeshInstance::createResource(Name(p_Mesh));
+    SOA_RES(StaticMeshInstance, descMeshName, instance) = Name(p_Mesh).m_Hash;
+    SOA_RES(StaticMeshInstance, descScale, instance) = glm::vec3(p_Scale);
+    glm::mat4x3 matrix(p_Scale);
+    matrix[3] = p_Position;
+    SOA_RES(StaticMeshInstance, descWorldMatrix, instance) = matrix;
+    return instance;
+  };
+  // Registered in this order, the sphere's group comes first in the indirect draw records.
+  StaticMeshInstance::registerInstances({makeStatic("renderer_default_sphere", glm::vec3(0.0f, 40.0f, 300.0f), 40.0f),
+                                         makeStatic("renderer_default_cube", glm::vec3(0.0f, 50.0f, 800.0f), 50.0f)});
+  ASSERT_EQ(Resources::Internal::g_StaticMeshGroups.size(), 2u);
+  const uint32_t hiddenBatches = uint32_t(Resources::Internal::g_StaticMeshGroups[0].drawCommandRefsPerSubMesh.size());
+  const uint32_t cubeBatches = uint32_t(Resources::Internal::g_StaticMeshGroups[1].drawCommandRefsPerSubMesh.size());
+  ASSERT_GT(hiddenBatches, 0u);
+  ASSERT_GT(cubeBatches, 0u);
+
+  // The instances each group's records draw after the frame's last culling (the main view's).
+  const auto drawnInstances = [&]() {
+    const uint32_t batches = hiddenBatches + cubeBatches;
+    const std::vector<uint8_t> bytes = Testing::readSystemBuffer(BufferPoolManager::ms_GlobalInstancingIndirectDrawBuffer, 0u,
+                                                                 batches * sizeof(Resources::InstanceDrawIndirectBufferEntry));
+    std::vector<Resources::InstanceDrawIndirectBufferEntry> records(batches);
+    EXPECT_EQ(bytes.size(), records.size() * sizeof(records[0]));
+    if (bytes.size() == records.size() * sizeof(records[0]))
+      memcpy(records.data(), bytes.data(), bytes.size());
+    std::pair<uint32_t, uint32_t> drawn(0u, 0u);
+    for (uint32_t batch = 0u; batch < batches; ++batch)
+    {
+      EXPECT_GT(records[batch].indexCount, 0u) << batch;
+      (batch < hiddenBatches ? drawn.first : drawn.second) += records[batch].instanceCount;
+    }
+    return drawn;
+  };
+
+  struct Case
+  {
+    bool occlusionCulling;
+    uint32_t hiddenInstances;
+  };
+  const Case cases[] = {{true, 0u}, {false, hiddenBatches}, {true, 0u}};
+  for (const Case& testCase : cases)
+  {
+    SCOPED_TRACE(testCase.occlusionCulling);
+    Settings::setOcclusionCullingEnabled(testCase.occlusionCulling);
+    for (uint32_t frame = 0u; frame < 3u; ++frame)
+    {
+      Tessel::RendererHost::updateDefaultScene(scene, kHiZTestFrameTime);
+      System::renderFrame(kHiZTestFrameTime, 1.0f);
+    }
+    const std::pair<uint32_t, uint32_t> drawn = drawnInstances();
+    EXPECT_EQ(drawn.first, testCase.hiddenInstances) << "the sphere behind the wall";
+    EXPECT_EQ(drawn.second, cubeBatches) << "the cube in the open";
   }
   EXPECT_EQ(log.count("[Vulkan Debug Layer]"), 0u);
   EXPECT_EQ(log.count("ASSERT HIT"), 0u);

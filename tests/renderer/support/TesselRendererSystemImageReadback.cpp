@@ -1,6 +1,7 @@
 #include "TesselRendererSystemImageReadback.h"
 
 #include "TesselRendererResourceTypes.h"
+#include "TesselRendererResourcesBuffer.h"
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererVulkanState.h"
 
@@ -184,5 +185,31 @@ bool writeSystemImageTexel(Resources::Ref p_Image, VkImageLayout p_Layout, uint3
     vkCmdCopyBufferToImage(p_CommandBuffer, source.buffer, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1u, &region);
     transition(p_CommandBuffer, image, range, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, p_Layout);
   });
+}
+
+std::vector<uint8_t> readSystemBuffer(Resources::Ref p_Buffer, VkDeviceSize p_Offset, VkDeviceSize p_Size)
+{
+  if (System::ms_VulkanDevice == VK_NULL_HANDLE || !Resources::Buffer::isAlive(p_Buffer) || p_Size == 0u)
+    return {};
+  vkDeviceWaitIdle(System::ms_VulkanDevice);
+  HostBuffer target;
+  if (!target.create(p_Size, VK_BUFFER_USAGE_TRANSFER_DST_BIT))
+    return {};
+  const VkBuffer buffer = SOA_RES(Resources::Buffer, vkBuffer, p_Buffer);
+  const bool copied = submitOnce([&](VkCommandBuffer p_CommandBuffer) {
+    VkMemoryBarrier barrier = {};
+    barrier.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
+    barrier.srcAccessMask = VK_ACCESS_MEMORY_WRITE_BIT;
+    barrier.dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
+    vkCmdPipelineBarrier(p_CommandBuffer, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0u, 1u, &barrier, 0u,
+                         nullptr, 0u, nullptr);
+    const VkBufferCopy region = {p_Offset, 0u, p_Size};
+    vkCmdCopyBuffer(p_CommandBuffer, buffer, target.buffer, 1u, &region);
+  });
+  if (!copied)
+    return {};
+  std::vector<uint8_t> bytes(target.size);
+  target.copy(bytes.data(), nullptr, false);
+  return bytes;
 }
 } // namespace Tessel::Renderer::Testing

@@ -1,6 +1,6 @@
 #pragma once
-// Read-back of an image of a started renderer (its device and queue), for the GPU tests that run
-// the whole system.
+// Read-back of an image or buffer of a started renderer (its device and queue), for the GPU tests
+// that run the whole system.
 
 #include "TesselRendererResources.h"
 
@@ -27,4 +27,7 @@ std::vector<uint8_t> readSystemImageSubresource(Resources::Ref p_Image, VkImageA
 // p_Position; the image is written in p_Layout and left in it. false when the copy cannot be made.
 bool writeSystemImageTexel(Resources::Ref p_Image, VkImageLayout p_Layout, uint32_t p_X, uint32_t p_Y, const void* p_Texel,
                            uint32_t p_BytesPerTexel);
+// p_Size bytes of p_Buffer from p_Offset, after the device has finished every frame. Empty when
+// the copy cannot be made.
+std::vector<uint8_t> readSystemBuffer(Resources::Ref p_Buffer, VkDeviceSize p_Offset, VkDeviceSize p_Size);
 } // namespace Tessel::Renderer::Testing
