@@ -2,6 +2,7 @@
 // Runs the renderer's log for the lifetime of a test and collects its lines, from any thread.
 
 #include "TesselRendererLogging.h"
+#include "TesselRendererLoggingInternal.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -29,7 +30,12 @@ public:
     Logging::init();
     clear();
   }
-  ~LogCapture() { Logging::shutdown(); }
+  // A test that shuts the renderer down has stopped the log with it already.
+  ~LogCapture()
+  {
+    if (Logging::Internal::g_Initialized.load())
+      Logging::shutdown();
+  }
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
 
