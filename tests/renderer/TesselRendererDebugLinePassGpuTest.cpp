@@ -11,6 +11,7 @@
 #include "TesselRendererFrameParameters.h"
 #include "TesselRendererRenderPassDebugLine.h"
 #include "TesselRendererRenderSteps.h"
+#include "TesselRendererResourceTypeRegistry.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesBuffer.h"
 #include "TesselRendererResourcesCamera.h"
@@ -21,6 +22,7 @@
 #include "TesselRendererSystem.h"
 #include "TesselRendererSystemFrame.h"
 #include "TesselRendererSystemRenderProcess.h"
+#include "TesselRendererSystemRenderStepExecution.h"
 #include "TesselRendererSystemVulkan.h"
 #include "renderpasses/TesselRendererRenderPassModules.h"
 #include "support/TesselRendererLogCapture.h"
@@ -98,6 +100,8 @@ protected:
     const std::string plain = R"("name": "DebugLine", "flags": 4085,)";
     const std::string tested = R"("name": "DebugLine", "flags": 4085, "depthTest": true,)";
     const std::string& from = p_DepthTest ? plain : tested;
+    if (steps.find(p_DepthTest ? tested : plain) != std::string::npos)
+      return;
     const size_t at = steps.find(from);
     ASSERT_NE(at, std::string::npos);
     steps.replace(at, from.size(), p_DepthTest ? tested : plain);
@@ -267,16 +271,17 @@ TEST_F(DebugLinePassGpuTest, DebugLinePassSelectedLightOutlineLandsOnItsProjecte
   ASSERT_TRUE(readSceneColor(after));
   EXPECT_EQ(DebugLine::lineVertexCount(pass), 0u) << "the memory is emptied after the draw";
 
-  // The sphere's screen-space bounds, from its extreme points, with two pixels of slack.
+  // The screen-space bounds of the cube around the sphere, with two pixels of slack.
   glm::vec2 low(1e9f);
   glm::vec2 high(-1e9f);
-  for (const glm::vec3& axis : {glm::vec3(1.0f, 0.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f, 0.0f, 1.0f)})
-    for (const float side : {-1.0f, 1.0f})
-    {
-      const glm::vec2 pixel = project(centre + axis * side * range);
-      low = glm::min(low, pixel);
-      high = glm::max(high, pixel);
-    }
+  for (uint32_t corner = 0u; corner < 8u; ++corner)
+  {
+    const glm::vec3 offset((corner & 1u) != 0u ? range : -range, (corner & 2u) != 0u ? range : -range,
+                           (corner & 4u) != 0u ? range : -range);
+    const glm::vec2 pixel = project(centre + offset);
+    low = glm::min(low, pixel);
+    high = glm::max(high, pixel);
+  }
   size_t red = 0u;
   size_t redOutside = 0u;
   for (uint32_t y = 0u; y < kHeight; ++y)

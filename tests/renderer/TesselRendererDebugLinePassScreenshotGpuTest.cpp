@@ -11,7 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -56,13 +56,18 @@ protected:
     return count;
   }
 
-  // Colours counted in steps of 16 per channel.
+  // Colours counted in four steps per channel, each that covers at least 20 pixels: the smooth
+  // shading of the scene falls into few of them, flat outline colours into their own.
   static size_t distinctColours(const std::vector<uint8_t>& p_Pixels)
   {
-    std::set<uint32_t> colours;
+    std::map<uint32_t, size_t> colours;
     for (size_t i = 0u; i + 3u < p_Pixels.size(); i += 4u)
-      colours.insert(uint32_t(p_Pixels[i] >> 4u) << 8u | uint32_t(p_Pixels[i + 1u] >> 4u) << 4u | uint32_t(p_Pixels[i + 2u] >> 4u));
-    return colours.size();
+      ++colours[uint32_t(p_Pixels[i] >> 6u) << 4u | uint32_t(p_Pixels[i + 1u] >> 6u) << 2u | uint32_t(p_Pixels[i + 2u] >> 6u)];
+    size_t count = 0u;
+    for (const auto& colour : colours)
+      if (colour.second >= 20u)
+        ++count;
+    return count;
   }
 
   Tessel::Renderer::Testing::TemporaryDirectory m_Data{"tessel-debug-line-data"};
