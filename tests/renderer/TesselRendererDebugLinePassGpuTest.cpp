@@ -9,6 +9,7 @@
 #include "TesselRendererDefaultScene.h"
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererFrameParameters.h"
+#include "TesselRendererLightClustering.h"
 #include "TesselRendererRenderPassDebugLine.h"
 #include "TesselRendererRenderSteps.h"
 #include "TesselRendererResourceTypeRegistry.h"
@@ -417,5 +418,24 @@ TEST_F(DebugLinePassGpuTest, DebugLinePassReloadAndShutdownGiveBackEveryResource
   EXPECT_EQ(Resources::Pipeline::ms_ActiveRefs.size(), pipelines);
   EXPECT_EQ(Resources::PipelineLayout::ms_ActiveRefs.size(), layouts);
   EXPECT_EQ(Statistics::ms_CpuTimings.count(Foundation::Name("(Render Pass) Debug Line: DebugLine").m_Hash), 1u);
+  expectCleanShutdown(log);
+}
+
+// The lighting debug view's cluster option appends the cluster boxes to this pass's line memory.
+TEST_F(DebugLinePassGpuTest, DebugLinePassDrawsTheClusterBoxesOfTheLightingDebugView)
+{
+  Testing::LogCapture log;
+  if (!start())
+    GTEST_SKIP() << "no Vulkan device";
+  Tessel::RendererHost::DefaultScene scene;
+  ASSERT_TRUE(Tessel::RendererHost::buildDefaultScene(scene));
+  renderFrames(3u);
+  Image plain;
+  ASSERT_TRUE(readSceneColor(plain));
+  renderFrames(3u, [] { LightClustering::drawClusterDebugGeometry(Foundation::Name("ActiveCamera"), 0u, false); });
+  Image clusters;
+  ASSERT_TRUE(readSceneColor(clusters));
+  EXPECT_GT(differingPixels(plain, clusters), size_t(kWidth * kHeight / 20u));
+  EXPECT_EQ(DebugLine::lineVertexCount(passRef()), 0u);
   expectCleanShutdown(log);
 }
