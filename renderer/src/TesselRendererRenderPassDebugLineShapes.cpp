@@ -247,11 +247,11 @@ void _generateLightLines(Ref p_PassRef, const RefList& p_Lights)
     }
     if ((SOA_RES(Light, descFlags, ref) & (kCastsShadows | kHasProjector)) == 0u)
       continue;
-    const Ref frustum = SOA_RES(Light, frustumRef, ref);
-    TESSELR_ASSERT(frustum.isValid() && "LightRef seems to be dead");
+    const Ref frustumRef = SOA_RES(Light, frustumRef, ref);
+    TESSELR_ASSERT(frustumRef.isValid() && "LightRef seems to be dead");
     // The corners are read only through a frustum that is there.
-    if (frustum.isValid() && Frustum::checkRef(frustum))
-      appendFrustum(p_PassRef, SOA_RES(Frustum, worldSpaceCorners, frustum));
+    if (frustumRef.isValid() && Frustum::checkRef(frustumRef))
+      appendFrustum(p_PassRef, SOA_RES(Frustum, worldSpaceCorners, frustumRef));
   }
 }
 

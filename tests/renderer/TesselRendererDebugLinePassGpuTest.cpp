@@ -19,6 +19,7 @@
 #include "TesselRendererResourcesDrawCommand.h"
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererResourcesMeshInstance.h"
+#include "TesselRendererStatesVulkan.h"
 #include "TesselRendererStatistics.h"
 #include "TesselRendererSystem.h"
 #include "TesselRendererSystemFrame.h"
@@ -438,4 +439,55 @@ TEST_F(DebugLinePassGpuTest, DebugLinePassDrawsTheClusterBoxesOfTheLightingDebug
   EXPECT_GT(differingPixels(plain, clusters), size_t(kWidth * kHeight / 20u));
   EXPECT_EQ(DebugLine::lineVertexCount(passRef()), 0u);
   expectCleanShutdown(log);
+}
+
+// "flags" keeps its low 16 bits and defaults to 0x0FF5; only the literal true turns "depthTest" on.
+TEST_F(DebugLinePassGpuTest, DebugLinePassReadsItsFlagsAndDepthTestKeys)
+{
+  const struct
+  {
+    const char* keys;
+    uint16_t flags;
+    DepthStencilState depth;
+  } cases[] = {
+      {"", 0x0FF5u, DepthStencilState::kDefaultNoDepthTestAndWrite},
+      {R"("flags": 0,)", 0u, DepthStencilState::kDefaultNoDepthTestAndWrite},
+      {R"("flags": 65541,)", 0x0005u, DepthStencilState::kDefaultNoDepthTestAndWrite},
+      {R"("flags": -1,)", 0xFFFFu, DepthStencilState::kDefaultNoDepthTestAndWrite},
+      {R"("depthTest": true,)", 0x0FF5u, DepthStencilState::kDefaultNoWrite},
+      {R"("depthTest": false,)", 0x0FF5u, DepthStencilState::kDefaultNoDepthTestAndWrite},
+      {R"("depthTest": 1,)", 0x0FF5u, DepthStencilState::kDefaultNoDepthTestAndWrite},
+      {R"("depthTest": "true",)", 0x0FF5u, DepthStencilState::kDefaultNoDepthTestAndWrite},
+  };
+  const std::filesystem::path file = m_Directory.path() / "config" / "simple.render_steps.json";
+  std::stringstream text;
+  text << std::ifstream(file).rdbuf();
+  const std::string shipped = text.str();
+  const std::string marker = R"("flags": 4085,)";
+  const size_t at = shipped.find(marker);
+  ASSERT_NE(at, std::string::npos);
+  Testing::LogCapture log;
+  if (!start())
+    GTEST_SKIP() << "no Vulkan device";
+  for (const auto& c : cases)
+  {
+    std::string steps = shipped;
+    steps.replace(at, marker.size(), c.keys);
+    std::ofstream(file) << steps;
+    ASSERT_TRUE(System::loadRendererConfig("simple.renderer_config.json")) << c.keys;
+    const Ref pass = passRef();
+    ASSERT_TRUE(pass.isValid()) << c.keys;
+    EXPECT_EQ(DebugLinePool::ms_Data.flags[pass.d.id], c.flags) << c.keys;
+    const Ref pipeline = DebugLinePool::ms_Data.pipelineRef[pass.d.id];
+    ASSERT_TRUE(Resources::Pipeline::isAlive(pipeline)) << c.keys;
+    EXPECT_EQ(SOA_RES(Resources::Pipeline, descDepthStencilState, pipeline), c.depth) << c.keys;
+    EXPECT_EQ(SOA_RES(Resources::Pipeline, descInputAssemblyState, pipeline), InputAssemblyState::kLineList) << c.keys;
+    EXPECT_TRUE(DebugLinePool::ms_Data.flagMasks[pass.d.id].empty()) << c.keys;
+    renderFrames(1u);
+  }
+  // The wrong JSON types are reported as such; nothing else goes wrong.
+  EXPECT_EQ(log.count("[Vulkan Debug Layer]"), 0u);
+  EXPECT_EQ(log.count("ASSERT HIT"), 0u);
+  System::shutdown();
+  Logging::init();
 }
