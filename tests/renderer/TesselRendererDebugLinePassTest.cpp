@@ -594,6 +594,19 @@ TEST_F(LineShapesTest, DebugLinePassFlagsChooseSourcesAndKinds)
   // Both modes: the view's light comes first, at its fade distance around its own position.
   EXPECT_EQ(vertex(toolSegments * 2u + visibleLightSegments * 2u).color, kOuterFadeColor);
 
+  // Selected emitter instances: the emitter's shape, then the bounding sphere of an enabled
+  // instance in its Ref colour; an instance without a shown draw command gets its shape only.
+  const Ref shown = emitterInstance(2u);
+  const Ref command = Resources::DrawCommand::createResource(Foundation::Name("EmitterCommand"));
+  SOA_RES(PS::EmitterInstance, drawCommandRefs, shown).push_back(command);
+  const Ref hidden = emitterInstance(2u);
+  Resources::ms_SelectedResources = {hidden, shown};
+  reset();
+  _generateLines(m_Pass, 0u, 0x0204u);
+  EXPECT_EQ(count(), (20u + 20u + 288u) * 2u);
+  EXPECT_EQ(vertex(80u).color, packedColorFromRef(shown));
+  expectNear(vertex(80u).position, kP + glm::vec3(-3.0f, 0.0f, 0.0f), "bounding sphere of the shown instance");
+
   // A mask without the selection bit switches the selection off while it is registered.
   Foundation::HashMap<uint32_t, uint16_t> masks;
   EXPECT_EQ(effectiveFlags(kDefaultFlags, masks), kDefaultFlags);
