@@ -125,7 +125,7 @@ bool createLineResources(Ref p_PassRef, bool p_DepthTest, const char* p_PassName
   data.lineRegion[id] = 0u;
   if (mapped == nullptr)
   {
-    // The pass then draws nothing and takes no segment; said once, here.
+    // Without line memory the pass takes no segment and draws no line; said once, here.
     data.missingMemoryReported.set(id, true);
     Logging::logMessage(Logging::kError, "Render pass '%s' has no line memory: its debug lines are dropped...", p_PassName);
   }
