@@ -9,7 +9,9 @@
 // and the picking rectangle query over a full-HD identifier image; the recording and GPU time of
 // the "Volumetrics" pass at two volume sizes and of the "Refraction" pass at two back-buffer sizes;
 // and the "DebugGeometry" pass's with the default scene's selected lights and probes and with 1,000
-// queued shapes; and the "Imgui" pass's with the renderer's debug window open.
+// queued shapes; and the "Imgui" pass's with the renderer's debug window open; and the "DebugLine"
+// pass's with 10,000 and 1,000,000 line vertices, its line generation over 1,000 selected
+// resources of mixed kinds, and the append of segments up to its budget.
 //
 // Run from the data directory (or set TESSEL_BENCH_DATA to it); the renderer works in a temporary
 // copy. The renderer starts once per process and both benchmarks share it.
@@ -18,6 +20,7 @@
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererRenderPassData.h"
 #include "TesselRendererRenderPassDebugGeometry.h"
+#include "TesselRendererRenderPassDebugLine.h"
 #include "TesselRendererRenderSteps.h"
 #include "TesselRendererResourcePreparation.h"
 #include "TesselRendererResourceTypeRegistry.h"
@@ -544,5 +547,84 @@ void BM_ImguiPassRecording(benchmark::State& p_State)
   System::ms_DebugWindowFlags.lightingDebugView = false;
 }
 BENCHMARK(BM_ImguiPassRecording)->Iterations(100)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+namespace
+{
+// The default scene's lights, decals, fog volumes and probes, repeated to p_Count selected Refs.
+void selectMixedResources(size_t p_Count)
+{
+  const RendererHost::DefaultScene& scene = passBenchRenderer().scene;
+  std::vector<Ref> kinds;
+  for (const std::vector<Ref>* list : {&scene.lights, &scene.decals, &scene.fogVolumes, &scene.specularProbes, &scene.irradianceProbes})
+    kinds.insert(kinds.end(), list->begin(), list->end());
+  auto& selection = Resources::ms_SelectedResources;
+  selection.clear();
+  for (size_t i = 0u; i < p_Count && !kinds.empty(); ++i)
+    selection.push_back(kinds[i % kinds.size()]);
+}
+} // namespace
+
+// Argument: the line vertices tools append before each frame (the pass draws them all).
+void BM_DebugLinePassRecording(benchmark::State& p_State)
+{
+  if (!startPassBenchFor(p_State))
+    return;
+  const uint32_t segments = uint32_t(p_State.range(0)) / 2u;
+  p_State.SetLabel(std::to_string(segments * 2u) + " vertices");
+  timePassRecording(p_State, "DebugLine", "DebugLine", [segments](Ref p_PassRef) {
+    for (uint32_t i = 0u; i < segments; ++i)
+    {
+      const float x = float(i % 1000u) - 500.0f;
+      Tessel::Renderer::RenderPasses::DebugLine::_appendLine(p_PassRef, glm::vec3(x, 10.0f, -200.0f), glm::vec3(x, 200.0f, -200.0f), 0xFF40C0FFu);
+    }
+  });
+}
+BENCHMARK(BM_DebugLinePassRecording)->ArgName("vertices")->Arg(10000)->Arg(1000000)->Iterations(20)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The line generation alone over 1,000 selected lights, decals, fog volumes and probes.
+void BM_DebugLineGeneration(benchmark::State& p_State)
+{
+  if (!startPassBenchFor(p_State))
+    return;
+  const Tessel::Renderer::RenderPassEntry* entry = System::findRenderPassInstance("DebugLine", "DebugLine");
+  if (entry == nullptr)
+  {
+    p_State.SkipWithError("the configuration has no DebugLine pass");
+    return;
+  }
+  selectMixedResources(1000u);
+  uint32_t vertices = 0u;
+  for (auto _ : p_State)
+  {
+    Tessel::Renderer::RenderPasses::DebugLine::_generateLines(entry->ref, 0u, Tessel::Renderer::RenderPasses::DebugLine::kDefaultFlags & 0xFFFEu);
+    vertices = Tessel::Renderer::RenderPasses::DebugLine::lineVertexCount(entry->ref);
+    benchmark::DoNotOptimize(vertices);
+  }
+  Tessel::Renderer::RenderPasses::DebugLine::resetLineVertexCount(entry->ref);
+  Resources::ms_SelectedResources.clear();
+  p_State.counters["vertices"] = double(vertices);
+}
+BENCHMARK(BM_DebugLineGeneration)->Unit(benchmark::kMillisecond);
+
+// Segments appended until the budget drops them: 500,000 written, then 1,000 dropped.
+void BM_DebugLineAppendToBudget(benchmark::State& p_State)
+{
+  if (!startPassBenchFor(p_State))
+    return;
+  const Tessel::Renderer::RenderPassEntry* entry = System::findRenderPassInstance("DebugLine", "DebugLine");
+  if (entry == nullptr)
+  {
+    p_State.SkipWithError("the configuration has no DebugLine pass");
+    return;
+  }
+  for (auto _ : p_State)
+  {
+    Tessel::Renderer::RenderPasses::DebugLine::resetLineVertexCount(entry->ref);
+    for (uint32_t i = 0u; i < Tessel::Renderer::RenderPasses::DebugLine::kMaxLineVertices / 2u + 1000u; ++i)
+      Tessel::Renderer::RenderPasses::DebugLine::_appendLine(entry->ref, glm::vec3(float(i), 0.0f, 0.0f), glm::vec3(float(i), 1.0f, 0.0f), 0xFFFFFFFFu);
+  }
+  Tessel::Renderer::RenderPasses::DebugLine::resetLineVertexCount(entry->ref);
+}
+BENCHMARK(BM_DebugLineAppendToBudget)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 // Render passes (type 23): the columns every pass has, the per-pass column sets, one pool per
 // render-pass type, and the render-pass type registry the render steps are built from.
 
+#include "TesselRendererDebugLineMemory.h"
 #include "TesselRendererResourceColumns.h"
 #include "TesselRendererResourcesManager.h"
 
@@ -116,12 +117,22 @@ TESSELR_PASS_DATA(DebugGeometryData)
   Column<Foundation::HashMap<uint32_t, uint16_t>> flagMasks;
 };
 TESSELR_PASS_DATA(DebugLineData)
-  Column<Ref> refs[3];
-  Column<uint16_t> lineCount;
-  Column<OpaqueRecord> state;
+  Column<Ref> pipelineRef;
+  Column<Ref> pipelineLayoutRef;
   Column<Ref> drawCommandRef;
-  Column<uint64_t> userData;
-  Column<uint32_t> vertexCount;
+  // The description's "flags"; the render ANDs it with every mask of flagMasks.
+  Column<uint16_t> flags;
+  // Masks other tools register under the name hash of their own name.
+  Column<Foundation::HashMap<uint32_t, uint16_t>> flagMasks;
+  // "LineVertexBuffer": one region of kMaxLineVertices line vertices per frame in flight.
+  Column<Ref> lineVertexBufferRef;
+  // Start of the mapped buffer (region 0); null while the pass has no line memory.
+  Column<DebugLine::LineVertex*> lineVertexBufferMemory;
+  Column<uint32_t> lineVertexCount;
+  // The region the vertices in use lie in.
+  Column<uint8_t> lineRegion;
+  // Set once a pass without line memory has said so.
+  BitSetColumn missingMemoryReported;
 };
 TESSELR_PASS_DATA(EyeAdaptationData)
   Column<Ref> refs[8];

@@ -1,8 +1,13 @@
 #include "TesselRendererDebugLineMemory.h"
 
+#include "TesselRendererFoundationName.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererRenderPassData.h"
 #include "TesselRendererSystemFrame.h"
+#include "TesselRendererVulkanState.h"
+#include "renderpasses/TesselRendererRenderPassDebugLineColor.h"
+
+#include <atomic>
 
 namespace Tessel::Renderer::RenderPasses::DebugLine
 {
@@ -12,17 +17,21 @@ namespace
 {
 using Pool = PassPool<DebugLineData>;
 
-// By pass id: the CPU list of the pass's line vertices.
-Foundation::HashMap<uint32_t, Foundation::Vector<LineVertex>> g_LineLists;
+std::atomic<std::thread::id> g_ProducerThread{std::thread::id()};
 
 bool isDebugLinePass(Resources::Ref p_PassRef)
 {
-  return p_PassRef.isValid() && Pool::isAlive(p_PassRef) && p_PassRef.d.id < Pool::ms_Data.vertexCount.size();
+  return p_PassRef.isValid() && Pool::isAlive(p_PassRef) && p_PassRef.d.id < Pool::ms_Data.lineVertexCount.size();
 }
 
 uint32_t channelByte(float p_Channel)
 {
-  return uint32_t(p_Channel * p_Channel * 255.0f) & 0xFFu;
+  return uint32_t(int64_t(p_Channel * p_Channel * 255.0f)) & 0xFFu;
+}
+
+uint32_t quarterChannelByte(float p_Channel)
+{
+  return uint32_t(int64_t(p_Channel * p_Channel * 0.25f * 255.0f)) & 0xFFu;
 }
 } // namespace
 
@@ -31,30 +40,64 @@ uint32_t packColor(const glm::vec3& p_Color)
   return 0xFF000000u | (channelByte(p_Color.r) << 16u) | (channelByte(p_Color.g) << 8u) | channelByte(p_Color.b);
 }
 
+uint32_t packQuarterColor(const glm::vec3& p_Color)
+{
+  return 0xFF000000u | (quarterChannelByte(p_Color.r) << 16u) | (quarterChannelByte(p_Color.g) << 8u) |
+         quarterChannelByte(p_Color.b);
+}
+
+uint32_t packedColorFromRef(Resources::Ref p_Ref)
+{
+  return packColor(colorFromKey(p_Ref));
+}
+
 const LineVertex* lineVertexBufferMemory(Resources::Ref p_PassRef)
 {
   if (!isDebugLinePass(p_PassRef))
     return nullptr;
-  const auto it = g_LineLists.find(p_PassRef.d.id);
-  return it != g_LineLists.end() ? it->second.data() : nullptr;
+  const DebugLineData& data = Pool::ms_Data;
+  const LineVertex* memory = data.lineVertexBufferMemory[p_PassRef.d.id];
+  return memory != nullptr ? memory + size_t(data.lineRegion[p_PassRef.d.id]) * kMaxLineVertices : nullptr;
 }
 
 uint32_t lineVertexCount(Resources::Ref p_PassRef)
 {
-  return isDebugLinePass(p_PassRef) ? Pool::ms_Data.vertexCount[p_PassRef.d.id] : 0u;
+  return isDebugLinePass(p_PassRef) ? Pool::ms_Data.lineVertexCount[p_PassRef.d.id] : 0u;
 }
 
 void resetLineVertexCount(Resources::Ref p_PassRef)
 {
   if (isDebugLinePass(p_PassRef))
-    Pool::ms_Data.vertexCount[p_PassRef.d.id] = 0u;
+    Pool::ms_Data.lineVertexCount[p_PassRef.d.id] = 0u;
+}
+
+void setLineProducerThread(std::thread::id p_Thread)
+{
+  g_ProducerThread.store(p_Thread);
 }
 
 void _appendLine(Resources::Ref p_PassRef, const glm::vec3& p_Start, const glm::vec3& p_End, uint32_t p_Color)
 {
-  if (!isDebugLinePass(p_PassRef))
+  // No lock guards the line memory: only the thread that runs the frame writes it.
+  const std::thread::id producer = g_ProducerThread.load();
+  const bool onProducerThread = producer == std::thread::id() || producer == std::this_thread::get_id();
+  TESSELR_ASSERT(onProducerThread && "Debug lines are appended on the render thread only");
+  if (!onProducerThread || !isDebugLinePass(p_PassRef))
     return;
-  uint32_t& count = Pool::ms_Data.vertexCount[p_PassRef.d.id];
+  DebugLineData& data = Pool::ms_Data;
+  const uint32_t id = p_PassRef.d.id;
+  LineVertex* const memory = data.lineVertexBufferMemory[id];
+  if (memory == nullptr)
+  {
+    if (!data.missingMemoryReported.test(id))
+    {
+      data.missingMemoryReported.set(id, true);
+      Logging::logMessage(Logging::kError, "Render pass '%s' has no line memory: its debug lines are dropped...",
+                          Foundation::NameTable::copyString(data.passName[id]).c_str());
+    }
+    return;
+  }
+  uint32_t& count = data.lineVertexCount[id];
   const uint32_t index = count;
   if (index + 2u > kMaxLineVertices)
   {
@@ -65,11 +108,11 @@ void _appendLine(Resources::Ref p_PassRef, const glm::vec3& p_Start, const glm::
     }
     return;
   }
-  Foundation::Vector<LineVertex>& list = g_LineLists[p_PassRef.d.id];
-  if (list.size() < size_t(index) + 2u)
-    list.resize(size_t(index) + 2u);
-  list[index] = {p_Start, p_Color};
-  list[index + 1u] = {p_End, p_Color};
+  if (index == 0u)
+    data.lineRegion[id] = uint8_t(System::ms_CurrentBufferingIndex % System::ms_MultiBufferingBufferCount);
+  LineVertex* const region = memory + size_t(data.lineRegion[id]) * kMaxLineVertices;
+  region[index] = {p_Start, p_Color};
+  region[index + 1u] = {p_End, p_Color};
   count = index + 2u;
 }
 } // namespace Tessel::Renderer::RenderPasses::DebugLine

@@ -44,7 +44,8 @@ void DebugGeometryData::resize(uint32_t p_Entries)
 void DebugLineData::resize(uint32_t p_Entries)
 {
   BaseData::resize(p_Entries);
-  Resources::resizeColumns(p_Entries, refs, lineCount, state, drawCommandRef, userData, vertexCount);
+  Resources::resizeColumns(p_Entries, pipelineRef, pipelineLayoutRef, drawCommandRef, flags, flagMasks, lineVertexBufferRef,
+                           lineVertexBufferMemory, lineVertexCount, lineRegion, missingMemoryReported);
 }
 
 void EyeAdaptationData::resize(uint32_t p_Entries)

@@ -37,7 +37,6 @@ void installStubRenderFunction(const char* p_TypeName, Resources::Ref p_PassRef,
   void render(Resources::Ref /*p_PassRef*/, uint8_t /*p_FrustumSetIndex*/, float /*p_DeltaTime*/) {} \
   }
 
-TESSELR_RENDER_PASS_MODULE(DebugLine, "DebugLine")
 TESSELR_RENDER_PASS_MODULE(Bloom, "Bloom")
 TESSELR_RENDER_PASS_MODULE(MotionBlur, "MotionBlur")
 TESSELR_RENDER_PASS_MODULE(MotionBlurRenderStep1, "MotionBlurRenderStep1")

@@ -5,6 +5,7 @@
 #include "TesselRendererDebugLineMemory.h"
 #include "TesselRendererRayTracer.h"
 #include "TesselRendererRenderPassData.h"
+#include "TesselRendererVulkanState.h"
 #include "support/TesselRendererHeadlessImGui.h"
 #include "support/TesselRendererLightClusteringFixture.h"
 #include "support/TesselRendererScopedSystemScheduler.h"
@@ -514,6 +515,9 @@ protected:
     entry.name = Foundation::Name("DebugLine").m_Hash;
     System::ms_RenderPassEntries = {entry};
     RenderPasses::DebugLine::ms_LastLineMemoryWarningFrame = 0u;
+    // Host memory in place of the pass's mapped line buffer.
+    m_LineMemory.resize(RenderPasses::DebugLine::kMaxLineVertices * System::ms_MultiBufferingBufferCount);
+    DebugLinePool::ms_Data.lineVertexBufferMemory[m_Pass.d.id] = m_LineMemory.data();
   }
   void TearDown() override
   {
@@ -524,6 +528,7 @@ protected:
   }
 
   Ref m_Pass;
+  std::vector<RenderPasses::DebugLine::LineVertex> m_LineMemory;
   Foundation::Vector<RenderPassTypeDescriptor> m_SavedRegistry;
   Foundation::Vector<RenderPassEntry> m_SavedEntries;
 };
@@ -533,11 +538,11 @@ TEST_F(LightClusteringDebugGeometryTest, LineMemoryDropsSegmentsPastItsBudgetWit
   using namespace RenderPasses::DebugLine;
   EXPECT_EQ(packColor(glm::vec3(1.0f)), 0xFFFFFFFFu);
   EXPECT_EQ(packColor(glm::vec3(0.5f, 0.0f, 1.0f)), 0xFF3F00FFu);
-  DebugLinePool::ms_Data.vertexCount[m_Pass.d.id] = kMaxLineVertices - 2u;
+  DebugLinePool::ms_Data.lineVertexCount[m_Pass.d.id] = kMaxLineVertices - 2u;
   _appendLine(m_Pass, glm::vec3(1.0f), glm::vec3(2.0f), 0xFF00FF00u);
   EXPECT_EQ(lineVertexCount(m_Pass), kMaxLineVertices);
   EXPECT_EQ(lineVertexBufferMemory(m_Pass)[kMaxLineVertices - 1u].position, glm::vec3(2.0f));
-  DebugLinePool::ms_Data.vertexCount[m_Pass.d.id] = kMaxLineVertices - 1u;
+  DebugLinePool::ms_Data.lineVertexCount[m_Pass.d.id] = kMaxLineVertices - 1u;
   System::ms_FrameCounter = 500u;
   _appendLine(m_Pass, glm::vec3(1.0f), glm::vec3(2.0f), 0xFF00FF00u);
   _appendLine(m_Pass, glm::vec3(1.0f), glm::vec3(2.0f), 0xFF00FF00u);

@@ -49,7 +49,7 @@ void printUsage(const char* p_Program)
   fprintf(stderr,
           "usage: %s [--frames N] [--headless] [--screenshot FILE.png] [--data DIR] [--report-every N]\n"
           "       [--scene default|empty] [--size WxH] [--pass-off Type:Name]... [--set section.key=value]...\n"
-          "       [--pick u,v] [--debug-ui]\n"
+          "       [--pick u,v] [--debug-ui] [--debug-lines FLAGS]\n"
           "  --frames N        frames to render (default 5)\n"
           "  --headless        no window and no display needed\n"
           "  --screenshot FILE write a PNG of the scene after the frames\n"
@@ -61,7 +61,8 @@ void printUsage(const char* p_Program)
           "  --set S.K=V       override a setting: key K of section S (\"general\": the top level), V as JSON\n"
           "  --pick u,v        after the frames print the draw command under the normalised position\n"
           "                    (\"pick <id> <generation> <name>\", or \"pick none\")\n"
-          "  --debug-ui        open the renderer's debug window and the lighting debug view\n",
+          "  --debug-ui        open the renderer's debug window and the lighting debug view\n"
+          "  --debug-lines F   the flags of the \"DebugLine\" pass (0x0FF3: outline everything visible)\n",
           p_Program);
 }
 
@@ -236,6 +237,31 @@ void reapplyPassesOff()
 {
   applyPassesOff();
 }
+
+// The flags "--debug-lines" gives the "DebugLine" pass; a reload sets the pass up again from its
+// description, so they are set again after each one.
+bool g_SetDebugLineFlags = false;
+uint16_t g_DebugLineFlags = 0u;
+
+bool applyDebugLineFlags()
+{
+  if (!g_SetDebugLineFlags)
+    return true;
+  const Renderer::RenderPassEntry* entry = Renderer::System::findRenderPassInstance("DebugLine", "DebugLine");
+  using DebugLinePool = Renderer::RenderPasses::PassPool<Renderer::RenderPasses::DebugLineData>;
+  if (entry == nullptr || !DebugLinePool::isAlive(entry->ref))
+  {
+    fprintf(stderr, "--debug-lines: the configuration has no pass of type 'DebugLine' named 'DebugLine'\n");
+    return false;
+  }
+  DebugLinePool::ms_Data.flags[entry->ref.d.id] = g_DebugLineFlags;
+  return true;
+}
+
+void reapplyDebugLineFlags()
+{
+  applyDebugLineFlags();
+}
 } // namespace
 
 int main(int p_ArgumentCount, char** p_Arguments)
@@ -296,6 +322,15 @@ int main(int p_ArgumentCount, char** p_Arguments)
   }
   if (!g_PassesOff.empty())
     Renderer::System::addReloadFinishedCallback(&reapplyPassesOff);
+  g_SetDebugLineFlags = options.debugLines;
+  g_DebugLineFlags = options.debugLineFlags;
+  if (!applyDebugLineFlags())
+  {
+    Renderer::System::shutdown();
+    return 2;
+  }
+  if (g_SetDebugLineFlags)
+    Renderer::System::addReloadFinishedCallback(&reapplyDebugLineFlags);
   const bool particles = startParticleSystem();
   if (options.debugUi)
   {

@@ -1,5 +1,6 @@
 #include "TesselRendererHostOptions.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -106,6 +107,25 @@ bool parseOptions(const std::vector<std::string>& p_Words, Options& p_Options, s
         return false;
       }
       p_Options.pick = true;
+      ++i;
+    }
+    else if (word == "--debug-lines")
+    {
+      const std::string value = hasValue ? p_Words[i + 1u] : std::string();
+      const bool hex = value.size() > 2u && value[0] == '0' && (value[1] == 'x' || value[1] == 'X');
+      const std::string digits = hex ? value.substr(2u) : value;
+      errno = 0;
+      char* end = nullptr;
+      const unsigned long flags = digits.empty() || !std::isxdigit(static_cast<unsigned char>(digits[0]))
+                                      ? 0x10000ul
+                                      : strtoul(digits.c_str(), &end, hex ? 16 : 10);
+      if (errno != 0 || end == nullptr || *end != '\0' || flags > 0xFFFFul)
+      {
+        p_Error = "--debug-lines needs flags from 0 to 0xFFFF";
+        return false;
+      }
+      p_Options.debugLines = true;
+      p_Options.debugLineFlags = uint16_t(flags);
       ++i;
     }
     else if (word == "--set")

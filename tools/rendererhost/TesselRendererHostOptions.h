@@ -28,6 +28,9 @@ struct Options
   // Settings overrides: "section.key" (or a key of the general block) and the value's JSON text
   // (a text that is no JSON value is taken as a string).
   std::vector<std::pair<std::string, std::string>> settings;
+  // The flags of the "DebugLine" pass named "DebugLine" from the start (decimal or 0x hex).
+  bool debugLines = false;
+  uint16_t debugLineFlags = 0u;
   // After the frames, the draw command under this normalised position of the "Picking" pass.
   bool pick = false;
   float pickX = 0.0f;

@@ -53,3 +53,33 @@ TEST(RendererHostOptionsTest, WordsBecomeOptionsAndBadWordsAreRefused)
     EXPECT_FALSE(error.empty());
   }
 }
+
+TEST(DebugLinePassHostOptionTest, TakesFlagsInDecimalOrHex)
+{
+  const struct
+  {
+    const char* value;
+    bool accepted;
+    uint16_t flags;
+  } cases[] = {{"0x0FF3", true, 0x0FF3u}, {"4085", true, 0x0FF5u}, {"0", true, 0u},       {"0xFFFF", true, 0xFFFFu},
+               {"0x10000", false, 0u},    {"65536", false, 0u},   {"-1", false, 0u},     {"0x", false, 0u},
+               {"12ab", false, 0u},       {"", false, 0u},        {"0xFF3 ", false, 0u}};
+  for (const auto& c : cases)
+  {
+    Options options;
+    std::string error;
+    EXPECT_EQ(parseOptions({"--debug-lines", c.value}, options, error), c.accepted) << "'" << c.value << "'";
+    EXPECT_EQ(options.debugLines, c.accepted) << "'" << c.value << "'";
+    if (c.accepted)
+    {
+      EXPECT_EQ(options.debugLineFlags, c.flags) << "'" << c.value << "'";
+    }
+    else
+    {
+      EXPECT_FALSE(error.empty()) << "'" << c.value << "'";
+    }
+  }
+  Options missing;
+  std::string error;
+  EXPECT_FALSE(parseOptions({"--debug-lines"}, missing, error));
+}
