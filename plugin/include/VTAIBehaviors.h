@@ -16,6 +16,7 @@
 #include "VTEnemyAIBehaviorHunter.h"
 #include "VTEnemyAIBehaviorNewGovernmentPatrol.h"
 #include "VTEnemyAIBehaviorPassive.h"
+#include "VTEnemyAIBehaviorRoboticDog.h"
 #include "VTEnemyAIBehaviorScavenger.h"
 #include "VTEnemyAIBehaviorSecurityAgile.h"
 #include "VTEnemyAIBehaviorStatue.h"
@@ -48,7 +49,6 @@
 
 namespace Vantrel
 {
-VT_DECLARE_ENEMY_BEHAVIOR(RoboticDog);
 VT_DECLARE_ENEMY_BEHAVIOR(Nanomass);
 VT_DECLARE_ENEMY_BEHAVIOR(NanoBeast);
 VT_DECLARE_ENEMY_BEHAVIOR(Robot);
