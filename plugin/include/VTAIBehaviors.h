@@ -14,6 +14,7 @@
 #include "VTEnemyAIBehaviorHazardFire.h"
 #include "VTEnemyAIBehaviorHeavy.h"
 #include "VTEnemyAIBehaviorHunter.h"
+#include "VTEnemyAIBehaviorNanoBeast.h"
 #include "VTEnemyAIBehaviorNanomass.h"
 #include "VTEnemyAIBehaviorNewGovernmentPatrol.h"
 #include "VTEnemyAIBehaviorPassive.h"
@@ -50,7 +51,6 @@
 
 namespace Vantrel
 {
-VT_DECLARE_ENEMY_BEHAVIOR(NanoBeast);
 VT_DECLARE_ENEMY_BEHAVIOR(Robot);
 VT_DECLARE_ENEMY_BEHAVIOR(Turret);
 

@@ -89,6 +89,8 @@ std::vector<FamilyCase> landedFamilies()
                                         0x0753BAA4u),
       family<EnemyAIBehaviorNanomass>("EnemyAIBehaviorNanomass", 0xAD09EB2Au, 11u, 11u, 0xFF7CE4B4u, kBaseData,
                                       0xFF7CE4B4u),
+      family<EnemyAIBehaviorNanoBeast>("EnemyAIBehaviorNanoBeast", 0xC9251689u, 3u, 11u, 0x0CFA7F7Fu, kBaseData,
+                                       0x0CFA7F7Fu),
       family<EnemyAIBehaviorGeneral>("EnemyAIBehaviorGeneral", 0x68741D06u, 3u, 0x10001u, 0x5EC8C690u, 0x5EC8C690u,
                                      kBaseData),
   };
