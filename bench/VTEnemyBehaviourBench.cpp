@@ -39,6 +39,9 @@ public:
       m_Behaviors.push_back(std::make_unique<Vantrel::EnemyAIBehaviorGovernmentPatrol>(nullptr));
       m_Behaviors.push_back(std::make_unique<Vantrel::EnemyAIBehaviorZombie>(nullptr));
       m_Behaviors.push_back(std::make_unique<Vantrel::EnemyAIBehaviorGeneral>(nullptr));
+      m_Behaviors.push_back(std::make_unique<Vantrel::EnemyAIBehaviorRoboticDog>(nullptr));
+      m_Behaviors.push_back(std::make_unique<Vantrel::EnemyAIBehaviorNanomass>(nullptr));
+      m_Behaviors.push_back(std::make_unique<Vantrel::EnemyAIBehaviorNanoBeast>(nullptr));
     }
     else
     {

@@ -146,9 +146,41 @@ public:
   std::shared_ptr<PathFinderPath> requestPath(const glm::vec3& p_From, const glm::vec3& p_To);
   void processRequests();
   uint32_t getRequestCount() const { return m_RequestCount; }
-  // Places an actor's path-finding agent; the stand-in counts the placements.
-  void placeAgent(GameObject* p_Object, const glm::vec3& p_Position, float p_Radius) { ++m_AgentPlacements; }
+  // Places an actor's path-finding agent; the stand-in counts the placements and keeps the
+  // last one.
+  void placeAgent(GameObject* p_Object, const glm::vec3& p_Position, float p_Radius)
+  {
+    ++m_AgentPlacements;
+    m_LastAgentPlacement = p_Position;
+    m_LastPlacedAgent = p_Object;
+  }
   uint32_t getAgentPlacementCount() const { return m_AgentPlacements; }
+  const glm::vec3& getLastAgentPlacement() const { return m_LastAgentPlacement; }
+  GameObject* getLastPlacedAgent() const { return m_LastPlacedAgent; }
+
+  // Agent queries. The engine's search sizes (the integer arguments) and an agent's ground
+  // type and size do not change the answers here: every query works on the graph's discs.
+  // Whether the actor's world position lies on the mesh.
+  bool isAgentOnNavmesh(const GameObject* p_Object) const;
+  bool isPointOnNavmesh(const GameObject* p_Object, const glm::vec3& p_Point) const { return isOnNavmesh(p_Point); }
+  // The navigable point nearest to the position, written to p_Result; false (result
+  // unchanged) without a mesh.
+  bool findNearestNavigablePosition(const GameObject* p_Object, const glm::vec3& p_Position, glm::vec3& p_Result,
+                                    int32_t p_SearchA, int32_t p_SearchB, int32_t p_SearchC) const
+  {
+    return findNearestPointOnNavmesh(p_Position, p_Result);
+  }
+  // The same as a value: the position itself without a mesh.
+  glm::vec3 findNearestNavigablePosition(const glm::vec3& p_Position, uint8_t p_GroundType, float p_Size) const
+  {
+    glm::vec3 result = p_Position;
+    findNearestPointOnNavmesh(p_Position, result);
+    return result;
+  }
+  // A point the actor can walk to near the goal: the goal's nearest mesh point when it is
+  // reachable from where the actor stands; false (point unchanged) otherwise.
+  bool findNearestReachablePoint(const GameObject* p_Object, const glm::vec3& p_Goal, glm::vec3& p_Point,
+                                 int32_t p_SearchA, int32_t p_SearchB, int32_t p_SearchC) const;
 
 private:
   struct Node
@@ -164,6 +196,8 @@ private:
   std::vector<std::shared_ptr<PathFinderPath>> m_Pending;
   uint32_t m_RequestCount = 0u;
   uint32_t m_AgentPlacements = 0u;
+  glm::vec3 m_LastAgentPlacement{0.0f};
+  GameObject* m_LastPlacedAgent = nullptr;
 };
 
 // One AI group: its members (by data) get follow values from the controller while they

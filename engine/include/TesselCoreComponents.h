@@ -39,6 +39,7 @@ namespace Tessel::Core
 {
 class SkeletalAnimationComponent;
 class AIBehavior;
+class PathFinder;
 class Model;
 class TimedActionSequenceInstance;
 
@@ -191,8 +192,12 @@ public:
   void setInteractorHotspotOffset(const glm::vec3& p_Offset) { m_HotspotOffset = p_Offset; }
   uint32_t m_FlagWord = 0u;
   bool m_PromptResetPending = false;
+  // An ignored interactor is not offered the interaction.
+  void setInteractorIgnored(bool p_Ignored) { m_InteractorIgnored = p_Ignored; }
+  bool isInteractorIgnored() const { return m_InteractorIgnored; }
 
 private:
+  bool m_InteractorIgnored = false;
   Foundation::Name32 m_DefaultInteractionName;
   glm::vec3 m_HotspotOffset{0.0f};
 };
@@ -204,6 +209,9 @@ public:
 
   bool isAttachedToBone() const { return m_AttachedToBone; }
   void setAttachedToBone(bool p_Attached) { m_AttachedToBone = p_Attached; }
+  // The point of the floor straight below the node (its world position when no floor lies
+  // within 500 units below it), TesselCoreSceneObjects.cpp.
+  glm::vec3 getWorldPositionOnFloor() const;
   // Turns the node, and so the object it places.
   void setOrientation(const glm::quat& p_Orientation)
   {
@@ -252,6 +260,17 @@ public:
   uint32_t m_Flags = 0u;
   uint32_t m_IKChainBuilds = 0u;
   Foundation::Name32 m_LeftHandAttachmentPoint;
+  // The ragdoll: the engine's setting word the game writes before switching it, and its
+  // switch (every switching counted).
+  int32_t m_RagdollSetting = 0;
+  void setRagdollEnabled(bool p_Enabled)
+  {
+    m_RagdollEnabled = p_Enabled;
+    ++m_RagdollSwitches;
+  }
+  bool isRagdollEnabled() const { return m_RagdollEnabled; }
+  bool m_RagdollEnabled = false;
+  uint32_t m_RagdollSwitches = 0u;
 };
 // The player's choice of what to interact with: the master object's interaction component.
 class PlayerActionComponent : public GameObjectComponent
@@ -307,6 +326,12 @@ public:
   // Takes every spawned object out of the main level and forgets it.
   void despawnAll(bool p_Immediately);
   const std::vector<Ptr<GameObject>>& getSpawnedObjects() const { return m_Spawned; }
+  // Fired on the component for every object it spawns (ObjectEventArgs: the spawn point's
+  // game object as sender, the spawned object).
+  static inline const Foundation::Name32 EventObjectSpawned{"EventObjectSpawned"};
+  uint32_t getCurrentSpawnedObjectCount() const { return static_cast<uint32_t>(m_Spawned.size()); }
+  // Blank while nothing is spawned.
+  Foundation::Name32 getLastSpawnedObjectName() const;
 
 private:
   uint32_t m_MaxSpawnCount = 0u;
@@ -563,6 +588,12 @@ public:
   void resetFollowTarget() { setFollowTarget(nullptr); }
   // The skill instance that last affected the actor (null none); the flag is the engine's.
   void setSkillLastAffectedBy(SkillInstance* p_Instance, bool p_Flag) { m_SkillLastAffectedBy = p_Instance; }
+  // The path finder the actor's agent lives in: the main level's (TesselCoreActorController.cpp).
+  PathFinder* getPathFinder() const;
+  // The name of that skill; blank when none (TesselCoreActorController.cpp).
+  Foundation::Name32 getSkillNameLastAffectedBy() const;
+  // Fired on the actor's game object when a skill hits it.
+  static inline const Foundation::Name32 EventHitBySkill{"EventHitBySkill"};
   SkillInstance* m_SkillLastAffectedBy = nullptr;
   uint32_t m_YawSyncs = 0u;
   float m_JumpValue = 0.0f;
@@ -619,6 +650,14 @@ public:
   void setWeaponAttachToBoneListener(WeaponAttachToBoneListener* p_Listener) { m_WeaponAttachListener = p_Listener; }
   WeaponAttachToBoneListener* getWeaponAttachToBoneListener() const { return m_WeaponAttachListener; }
   WeaponAttachToBoneListener* m_WeaponAttachListener = nullptr;
+  // The body's pitch and roll (degrees) the actor eases toward: slope alignment and the tilt
+  // into a motion.
+  void setDesiredPitch(float p_Degrees) { m_DesiredBodyPitch = p_Degrees; }
+  float getDesiredPitch() const { return m_DesiredBodyPitch; }
+  void setDesiredRoll(float p_Degrees) { m_DesiredBodyRoll = p_Degrees; }
+  float getDesiredRoll() const { return m_DesiredBodyRoll; }
+  float m_DesiredBodyPitch = 0.0f;
+  float m_DesiredBodyRoll = 0.0f;
   float m_TurnSpringSmoothTime = 0.0f;
   void setTurnSpringSmoothTime(float p_Seconds) { m_TurnSpringSmoothTime = p_Seconds; }
   float m_TurnInterpolationTime = 0.0f;
@@ -1169,6 +1208,10 @@ public:
 
   float getHealth() const { return m_Health; }
   void setHealth(float p_Value) { m_Health = p_Value; }
+  // Whether the health grows back by itself.
+  bool getRegenerateHealth() const { return m_RegenerateHealth; }
+  void setRegenerateHealth(bool p_Value) { m_RegenerateHealth = p_Value; }
+  bool m_RegenerateHealth = false;
   float getMana() const { return m_Mana; }
   void setMana(float p_Value) { m_Mana = p_Value; }
   float getStamina() const { return m_Stamina; }

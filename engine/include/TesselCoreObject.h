@@ -137,6 +137,9 @@ public:
   void registerSetting(Foundation::Name32 p_PropertyName, const Foundation::String& p_Key,
                        const Foundation::String& p_HelpText, bool p_Flag1, bool p_Flag2, bool p_Flag3);
 
+  // Fired on an object whose list of reflected properties changed (editors list them anew).
+  static inline const Foundation::Name32 EventPropertiesChanged{"EventPropertiesChanged"};
+
   // Handlers of events fired on this object.
   Ptr<Connection> connect(Foundation::Name32 p_Event, const EventHandler& p_Handler, unsigned int p_Priority = 0u);
   void disconnect(Foundation::Name32 p_Event, const EventHandler& p_Handler);

@@ -14,8 +14,11 @@
 #include "VTEnemyAIBehaviorHazardFire.h"
 #include "VTEnemyAIBehaviorHeavy.h"
 #include "VTEnemyAIBehaviorHunter.h"
+#include "VTEnemyAIBehaviorNanoBeast.h"
+#include "VTEnemyAIBehaviorNanomass.h"
 #include "VTEnemyAIBehaviorNewGovernmentPatrol.h"
 #include "VTEnemyAIBehaviorPassive.h"
+#include "VTEnemyAIBehaviorRoboticDog.h"
 #include "VTEnemyAIBehaviorScavenger.h"
 #include "VTEnemyAIBehaviorSecurityAgile.h"
 #include "VTEnemyAIBehaviorStatue.h"
@@ -48,9 +51,6 @@
 
 namespace Vantrel
 {
-VT_DECLARE_ENEMY_BEHAVIOR(RoboticDog);
-VT_DECLARE_ENEMY_BEHAVIOR(Nanomass);
-VT_DECLARE_ENEMY_BEHAVIOR(NanoBeast);
 VT_DECLARE_ENEMY_BEHAVIOR(Robot);
 VT_DECLARE_ENEMY_BEHAVIOR(Turret);
 

@@ -11,6 +11,19 @@
 
 namespace Vantrel
 {
+// The paired takedowns every skill activation of the agile enemies and the robotic dog tries
+// first: a backstab from behind (its cool-down kept by the caller's data), else a riposte
+// against a staggered target.
+namespace AgileTakedown
+{
+Tessel::Core::SkillInstance* tryBackstab(const SkillBasedAIBehavior& p_Behavior, BaseEnemyAIBehaviorData* p_Data,
+                                         float& p_Cooldown);
+Tessel::Core::SkillInstance* tryRiposte(const SkillBasedAIBehavior& p_Behavior, BaseEnemyAIBehaviorData* p_Data);
+// How far the target is from facing the actor head-on (radians, 0 to pi); 99 when the
+// target is behind the actor or either is missing.
+float getFacingMismatch(BaseEnemyAIBehaviorData* p_Data);
+} // namespace AgileTakedown
+
 class EnemyAIBehaviorDescAgile : public EnemyFamilyDesc<BaseEnemyAIBehaviorDesc, 0x9A328DDAu>
 {
 public:

@@ -578,6 +578,21 @@ SkillInstance* EnemyAIBehaviorAgile::activateSkill(AIComponent* p_Component, Dat
 
 float EnemyAIBehaviorAgile::getFacingMismatch(AIComponent* p_Component, EnemyAIBehaviorDataAgile* p_Data) const
 {
+  return AgileTakedown::getFacingMismatch(p_Data);
+}
+
+SkillInstance* EnemyAIBehaviorAgile::tryBackstab(AIComponent* p_Component, EnemyAIBehaviorDataAgile* p_Data)
+{
+  return AgileTakedown::tryBackstab(*this, p_Data, p_Data->m_BackstabCooldown);
+}
+
+SkillInstance* EnemyAIBehaviorAgile::tryRiposte(AIComponent* p_Component, EnemyAIBehaviorDataAgile* p_Data)
+{
+  return AgileTakedown::tryRiposte(*this, p_Data);
+}
+
+float AgileTakedown::getFacingMismatch(BaseEnemyAIBehaviorData* p_Data)
+{
   GameObject* actor = p_Data->getActorGameObject();
   GameObject* target = p_Data->getTargetGameObject();
   if (actor == nullptr || target == nullptr)
@@ -593,16 +608,17 @@ float EnemyAIBehaviorAgile::getFacingMismatch(AIComponent* p_Component, EnemyAIB
   return yawDifference(wrapAngle(yawOf(actor->getWorldOrientation()) + kPi), wrapAngle(yawOf(target->getWorldOrientation())));
 }
 
-SkillInstance* EnemyAIBehaviorAgile::tryBackstab(AIComponent* p_Component, EnemyAIBehaviorDataAgile* p_Data)
+SkillInstance* AgileTakedown::tryBackstab(const SkillBasedAIBehavior& p_Behavior, BaseEnemyAIBehaviorData* p_Data,
+                                          float& p_Cooldown)
 {
   GameObject* target = p_Data->getTargetGameObject();
   GameObject* actor = p_Data->getActorGameObject();
   ActorControllerComponent* controller = p_Data->getActorController();
-  if (!hasFlag(SkillBasedFlags::kCanBackstab) || target == nullptr || actor == nullptr || controller == nullptr)
+  if (!p_Behavior.hasFlag(SkillBasedFlags::kCanBackstab) || target == nullptr || actor == nullptr || controller == nullptr)
     return nullptr;
   if (target->getNameAsChild() == kNeverBackstabbed)
     return nullptr;
-  if (controller->getActorState() == EnemyActorState::kExecutingSkill || p_Data->m_BackstabCooldown > 0.0f)
+  if (controller->getActorState() == EnemyActorState::kExecutingSkill || p_Cooldown > 0.0f)
     return nullptr;
   glm::vec3 toTarget = target->getWorldPosition() - actor->getWorldPosition();
   toTarget.y = 0.0f;
@@ -613,7 +629,7 @@ SkillInstance* EnemyAIBehaviorAgile::tryBackstab(AIComponent* p_Component, Enemy
   float angleLimit = kPi * 0.5f;
   if (Tessel::Core::SkillSelector* selector = controller->getSkillSelector())
   {
-    const Name32 selected = selector->getSkillName(kBackstabSkill, controller->getSkillSelectorHint());
+    const Name32 selected = selector->getSkillName(EnemyAIBehaviorAgile::kBackstabSkill, controller->getSkillSelectorHint());
     if (const Tessel::Core::Skill* skill = Tessel::Core::SkillManager::getInstance()->getSkillByName(selected))
       angleLimit = skill->getAngleLimit();
   }
@@ -633,12 +649,12 @@ SkillInstance* EnemyAIBehaviorAgile::tryBackstab(AIComponent* p_Component, Enemy
   if (auto* perception = target->findComponent<PerceptionComponent>(); perception != nullptr && !perception->getPerceptionEnabled())
     return nullptr;
 
-  SkillInstance* instance = activateByName(*controller, kBackstabSkill);
+  SkillInstance* instance = activateByName(*controller, EnemyAIBehaviorAgile::kBackstabSkill);
   if (instance == nullptr)
     return nullptr;
   if (target->findComponent<AIComponent>() != nullptr)
     target->fireEvent(kBackstabEvent, new Tessel::Core::ObjectEventArgs(target, actor, 0u));
-  p_Data->m_BackstabCooldown = 6.0f;
+  p_Cooldown = 6.0f;
   const float yaw = absoluteYawToFace(*controller, *actor, *target);
   turnTo(*actor, *controller, yaw);
   controller->_setDesiredMoveDirectionWorldSpace(forwardOf(*actor));
@@ -666,20 +682,20 @@ SkillInstance* EnemyAIBehaviorAgile::tryBackstab(AIComponent* p_Component, Enemy
   return instance;
 }
 
-SkillInstance* EnemyAIBehaviorAgile::tryRiposte(AIComponent* p_Component, EnemyAIBehaviorDataAgile* p_Data)
+SkillInstance* AgileTakedown::tryRiposte(const SkillBasedAIBehavior& p_Behavior, BaseEnemyAIBehaviorData* p_Data)
 {
   GameObject* target = p_Data->getTargetGameObject();
   GameObject* actor = p_Data->getActorGameObject();
   ActorControllerComponent* controller = p_Data->getActorController();
-  if (!hasFlag(SkillBasedFlags::kCanParryAndRiposte) || target == nullptr || actor == nullptr || controller == nullptr ||
-      getFacingMismatch(p_Component, p_Data) > kPi * 0.5f)
+  if (!p_Behavior.hasFlag(SkillBasedFlags::kCanParryAndRiposte) || target == nullptr || actor == nullptr ||
+      controller == nullptr || getFacingMismatch(p_Data) > kPi * 0.5f)
     return nullptr;
   if (glm::length(target->getWorldPosition() - actor->getWorldPosition()) > 300.0f)
     return nullptr;
   auto* victim = target->findComponent<ActorControllerComponent>();
   if (victim == nullptr || victim->getActorState() != 26u)
     return nullptr;
-  SkillInstance* instance = activateByName(*controller, kRiposteSkill);
+  SkillInstance* instance = activateByName(*controller, EnemyAIBehaviorAgile::kRiposteSkill);
   if (instance == nullptr)
     return nullptr;
   if (target->findComponent<AIComponent>() != nullptr)

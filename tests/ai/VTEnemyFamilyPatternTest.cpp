@@ -85,6 +85,12 @@ std::vector<FamilyCase> landedFamilies()
                                     0x39A22B10u),
       family<EnemyAIBehaviorScavenger>("EnemyAIBehaviorScavenger", 0xD8C669A4u, 11u, 11u, 0x1C9BD29Au, 0xAEEA7750u,
                                        0x1C9BD29Au),
+      family<EnemyAIBehaviorRoboticDog>("EnemyAIBehaviorRoboticDog", 0xECD8E61Au, 67u, 67u, 0x0753BAA4u, 0x0753BAA4u,
+                                        0x0753BAA4u),
+      family<EnemyAIBehaviorNanomass>("EnemyAIBehaviorNanomass", 0xAD09EB2Au, 11u, 11u, 0xFF7CE4B4u, kBaseData,
+                                      0xFF7CE4B4u),
+      family<EnemyAIBehaviorNanoBeast>("EnemyAIBehaviorNanoBeast", 0xC9251689u, 3u, 11u, 0x0CFA7F7Fu, kBaseData,
+                                       0x0CFA7F7Fu),
       family<EnemyAIBehaviorGeneral>("EnemyAIBehaviorGeneral", 0x68741D06u, 3u, 0x10001u, 0x5EC8C690u, 0x5EC8C690u,
                                      kBaseData),
   };

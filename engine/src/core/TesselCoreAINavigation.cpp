@@ -72,6 +72,8 @@ void PathFinder::clear()
   m_Pending.clear();
   m_RequestCount = 0u;
   m_AgentPlacements = 0u;
+  m_LastAgentPlacement = glm::vec3(0.0f);
+  m_LastPlacedAgent = nullptr;
 }
 
 int32_t PathFinder::findNode(const glm::vec3& p_Position) const
@@ -93,6 +95,25 @@ int32_t PathFinder::findNode(const glm::vec3& p_Position) const
 bool PathFinder::isOnNavmesh(const glm::vec3& p_Position) const
 {
   return findNode(p_Position) >= 0;
+}
+
+bool PathFinder::isAgentOnNavmesh(const GameObject* p_Object) const
+{
+  return p_Object != nullptr && isOnNavmesh(p_Object->getWorldPosition());
+}
+
+bool PathFinder::findNearestReachablePoint(const GameObject* p_Object, const glm::vec3& p_Goal, glm::vec3& p_Point,
+                                           int32_t, int32_t, int32_t) const
+{
+  glm::vec3 nearest = p_Goal;
+  if (p_Object == nullptr || !findNearestPointOnNavmesh(p_Goal, nearest))
+    return false;
+  glm::vec3 start = p_Object->getWorldPosition();
+  findNearestPointOnNavmesh(start, start);
+  if (!isReachable(start, nearest))
+    return false;
+  p_Point = nearest;
+  return true;
 }
 
 bool PathFinder::findNearestPointOnNavmesh(const glm::vec3& p_Position, glm::vec3& p_Nearest) const

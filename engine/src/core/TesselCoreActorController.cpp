@@ -1,4 +1,6 @@
 #include "TesselCoreComponents.h"
+#include "TesselCoreAINavigation.h"
+#include "TesselCoreCombat.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -206,5 +208,15 @@ SkeletalAnimationComponent* ActorControllerComponent::getSkeletalAnimationCompon
 {
   GameObject* owner = getGameObject();
   return owner != nullptr ? owner->findComponent<SkeletalAnimationComponent>() : nullptr;
+}
+PathFinder* ActorControllerComponent::getPathFinder() const
+{
+  return PathFinder::getInstance();
+}
+
+Foundation::Name32 ActorControllerComponent::getSkillNameLastAffectedBy() const
+{
+  const Skill* skill = m_SkillLastAffectedBy != nullptr ? m_SkillLastAffectedBy->getSkill() : nullptr;
+  return skill != nullptr ? skill->getName() : Foundation::Name32::Blank;
 }
 } // namespace Tessel::Core

@@ -1,7 +1,9 @@
 // The scene root, the spawn points' objects and the player-action events.
 
 #include "TesselCoreComponents.h"
+#include "TesselCoreEventArgs.h"
 #include "TesselCoreLevel.h"
+#include "TesselCorePhysics.h"
 #include "TesselCoreSceneManager.h"
 #include "TesselCoreSpecialGameplayObjectsManager.h"
 
@@ -69,7 +71,25 @@ GameObject* SpawnPointComponent::spawnObject(GameObject* p_Creator, Foundation::
   ++m_TotalSpawnCount;
   if (Level* level = LevelManager::getInstance()->getMainLevel())
     level->addObject(object);
+  fireEvent(EventObjectSpawned, new ObjectEventArgs(getGameObject(), object.get(), 0u));
   return object.get();
+}
+
+Foundation::Name32 SpawnPointComponent::getLastSpawnedObjectName() const
+{
+  return m_Spawned.empty() ? Foundation::Name32::Blank : m_Spawned.back()->getName();
+}
+
+glm::vec3 NodeComponent::getWorldPositionOnFloor() const
+{
+  const GameObject* object = getGameObject();
+  if (object == nullptr)
+    return glm::vec3(0.0f);
+  glm::vec3 position = object->getWorldPosition();
+  float height = 0.0f;
+  if (PhysXHelper::findNearestFloorBelow(position, height, 500.0f, 1u, object))
+    position.y = height;
+  return position;
 }
 
 void SpawnPointComponent::despawnAll(bool)

@@ -11,6 +11,7 @@ struct FrameTimes
   std::array<float, TaskManager::kAveragedFrames> seconds{};
   uint32_t next = 0u;
   uint32_t count = 0u;
+  uint64_t total = 0u;
 };
 
 FrameTimes& frameTimes()
@@ -31,14 +32,25 @@ float TaskManager::getAvgFPS()
 
 void TaskManager::recordFrameTime(float p_Seconds)
 {
+  FrameTimes& times = frameTimes();
+  ++times.total;
   // A frame without a positive time says nothing about the rate.
   if (!(p_Seconds > 0.0f))
     return;
-  FrameTimes& times = frameTimes();
   times.seconds[times.next] = p_Seconds;
   times.next = (times.next + 1u) % kAveragedFrames;
   if (times.count < kAveragedFrames)
     ++times.count;
+}
+
+uint64_t TaskManager::getTotalFrameCounter()
+{
+  return frameTimes().total;
+}
+
+void TaskManager::setTotalFrameCounter(uint64_t p_Frames)
+{
+  frameTimes().total = p_Frames;
 }
 
 void TaskManager::reset()
