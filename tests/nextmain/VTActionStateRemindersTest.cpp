@@ -44,6 +44,7 @@ struct ReminderWorld
     world.stats().setManaAbsolute(100);
     TimedActionSequenceManager::getInstance()->clear();
     world.module->clearNotifications();
+    Vantrel::TutorialHints::showHint(Name32());
     m_Selector.m_Entries.push_back({kInjectionSkill, Name32(), {kInjectionSkill}});
     world.actor().m_SkillSelector = &m_Selector;
   }
