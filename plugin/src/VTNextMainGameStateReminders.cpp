@@ -34,6 +34,7 @@ const Name32 kInjectionSkills[3] = {Name32(0x9C9C14B5u), Name32(0x404BAFBEu), Na
 const Name32 kActionRefusedSequence(0x59B4704Bu);
 const Name32 kRefusalHintSequence(0x4B051D6Bu);
 const Name32 kActionRefusedSound(0xC152C7A5u);
+const Name32 kGenericRefusalText(0xAB77CA5Du);
 constexpr float kReminderSeconds = 600.0f;
 constexpr float kHeldAfterUse = 400.0f;
 constexpr float kHeldNeverUsed = 595.0f;
@@ -188,8 +189,10 @@ void NextMainGameState::notifyActionRefused(const ActionSkillRequest* p_Request)
 void NextMainGameState::showRefusalMessage(Name32 p_TextId)
 {
   SoundSystem::playUISound(kActionRefusedSound, false);
+  // A refusal without its own translation says the generic refusal.
+  const Name32 text = hasLocalizedString(p_TextId) ? p_TextId : kGenericRefusalText;
   if (auto* owner = dynamic_cast<VantrelAppModule*>(module()))
-    owner->addGenericNotification(Tessel::UI3D::TextComponent::getLocalizedStringFromName(p_TextId), Name32(), 5.0f, false,
-                                  Name32(), false, 0u, Name32());
+    owner->addGenericNotification(Tessel::UI3D::TextComponent::getLocalizedStringFromName(text), Name32(), 5.0f, false, Name32(),
+                                  false, 0u, Name32());
 }
 } // namespace Vantrel

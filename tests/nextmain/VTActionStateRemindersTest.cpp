@@ -303,15 +303,25 @@ TEST(ActionStateReminders, RefusalsThatDoNotCount)
 
 TEST(ActionStateReminders, RefusalMessageIsANotificationLine)
 {
-  ReminderWorld reminders;
-  Tessel::UI3D::TextComponent::setLocalizedString(Name32("ID_NO_STAMINA"), "Not enough stamina");
-  reminders.state.showRefusalMessage(Name32("ID_NO_STAMINA"));
-  EXPECT_EQ(SoundSystem::getLastUISound(), kRefusedSound);
-  ASSERT_EQ(reminders.world.module->getNotifications().size(), 1u);
-  const auto& entry = reminders.world.module->getNotifications().getEntries()[0];
-  EXPECT_EQ(entry.text, "Not enough stamina");
-  EXPECT_FLOAT_EQ(entry.duration, 5.0f);
-  EXPECT_FALSE(entry.iconImage.valid());
-  Tessel::UI3D::TextComponent::clearLocalizedStrings();
+  struct Case
+  {
+    const char* label;
+    const char* textId;
+    const char* shown;
+  } cases[] = {{"translated", "ID_NO_STAMINA", "Not enough stamina"}, {"untranslated", "ID_NOT_THERE", "Not possible"}};
+  for (const Case& c : cases)
+  {
+    ReminderWorld reminders;
+    Tessel::UI3D::TextComponent::setLocalizedString(Name32("ID_NO_STAMINA"), "Not enough stamina");
+    Tessel::UI3D::TextComponent::setLocalizedString(Name32(0xAB77CA5Du), "Not possible");
+    reminders.state.showRefusalMessage(Name32(c.textId));
+    EXPECT_EQ(SoundSystem::getLastUISound(), kRefusedSound) << c.label;
+    ASSERT_EQ(reminders.world.module->getNotifications().size(), 1u) << c.label;
+    const auto& entry = reminders.world.module->getNotifications().getEntries()[0];
+    EXPECT_EQ(entry.text, c.shown) << c.label;
+    EXPECT_FLOAT_EQ(entry.duration, 5.0f) << c.label;
+    EXPECT_FALSE(entry.iconImage.valid()) << c.label;
+    Tessel::UI3D::TextComponent::clearLocalizedStrings();
+  }
 }
 } // namespace
