@@ -376,8 +376,10 @@ public:
   Tessel::Core::WeakPtr<Tessel::Core::ItemInstanceAdditionalData> getInjectableInstanceData(int32_t p_Entry) const;
   bool isInjectableUsable(int32_t p_Entry) const;
   bool isConsumableSkillUseful(const Tessel::Core::Skill* p_Skill) const;
-  // The HUD line that announces a new quick item or weapon.
-  void queueItemChangeNotification(const Tessel::Core::ItemType* p_ItemType, bool p_Flag, Name32 p_Sound) const;
+  // The HUD line that announces a new quick item or weapon; a weapon without a translated
+  // name says so instead of showing the text id.
+  void queueItemChangeNotification(const Tessel::Core::ItemType* p_ItemType, bool p_Flag, Name32 p_Sound,
+                                   bool p_MarkMissingName = false) const;
   // Whether the injectable entry index is one of the five; refuses others with an assertion.
   static bool isInjectableEntryIndex(int32_t p_Entry);
 
@@ -612,7 +614,12 @@ public:
   void onPlayerGuardBreak() { ++m_GuardBreaks; }
   void clearStunState() { m_StunState = 0; }
   void resetOnPlayerHit() { m_ProtectionTimer = 0.0f; }
-  void onPlayerHurt() { ++m_PlayerHurts; }
+  // A hurt player's item pick-up presentation ends early.
+  void onPlayerHurt()
+  {
+    ++m_PlayerHurts;
+    closeItemPickupPreview();
+  }
   float m_ProtectionTimer = 0.0f;
   float m_HudDelay = 0.0f;
   int32_t m_StunState = 0;

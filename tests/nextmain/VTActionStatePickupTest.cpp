@@ -262,6 +262,15 @@ TEST(ActionStatePickup, ClosingPlaysTheLastSecond)
   }
 }
 
+TEST(ActionStatePickup, HurtPlayerEndsThePresentation)
+{
+  PickupWorld pickup;
+  TimedActionSequenceInstance* instance = pickup.present(nullptr, 1.0f);
+  pickup.state.onPlayerHurt();
+  EXPECT_NEAR(instance->getCurrentTime(), 8.99f, 1e-4f);
+  EXPECT_EQ(instance->getClockName(), kPickupEndClock);
+}
+
 TEST(ActionStatePickup, ImplantInstallQueryNamesTheReason)
 {
   PickupWorld pickup;
