@@ -179,6 +179,9 @@ public:
     m_TutorialTextVisible = p_Visible;
   }
   virtual void hideTutorialText() { setTutorialTextState(false, false); }
+  // The id of the tutorial text shown last (kept after it is hidden); blank before the first.
+  Foundation::Name32 getLastTutorialTextId() const { return m_LastTutorialTextId; }
+  void setLastTutorialTextId(Foundation::Name32 p_Id) { m_LastTutorialTextId = p_Id; }
   // The game runs without a game mode ("None" at start-up, or after a save game was loaded).
   bool isNoGameMode() const { return m_NoGameMode; }
   // The handler of the game-info texts (made once the shared resources are loaded); null
@@ -197,6 +200,7 @@ private:
   uint32_t m_CurrentSaveSlot = 0u;
   bool m_TutorialTextActive = false;
   bool m_TutorialTextVisible = false;
+  Foundation::Name32 m_LastTutorialTextId;
   bool m_SoundCueFlag = false;
   bool m_SavingGame = false;
   bool m_FpsDisplayEnabled = false;

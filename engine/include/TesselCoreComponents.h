@@ -1837,5 +1837,9 @@ public:
   uint8_t getMorphAddOnVisibilityFlags() const { return m_AddOnFlags; }
   void setMorphAddOnVisibilityFlags(uint8_t p_Flags) { m_AddOnFlags = p_Flags; }
   uint8_t m_AddOnFlags = 0xFFu;
+  // Whether the morph mesh is drawn.
+  void setMorphMeshVisible(bool p_Visible) { m_MorphMeshVisible = p_Visible; }
+  bool isMorphMeshVisible() const { return m_MorphMeshVisible; }
+  bool m_MorphMeshVisible = true;
 };
 } // namespace Tessel::Core

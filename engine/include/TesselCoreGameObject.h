@@ -102,6 +102,18 @@ public:
   // Children: owned by their parent.
   void addChild(const Ptr<GameObject>& p_Child);
   GameObject* getChildByName(Foundation::Name32 p_Name) const;
+  // The children of that name, in child order, into the caller's array of the capacity;
+  // answers how many it wrote.
+  uint32_t getChildListByName(Foundation::Name32 p_Name, GameObject** p_Children, uint32_t p_Capacity) const
+  {
+    uint32_t count = 0u;
+    for (const Ptr<GameObject>& child : m_Children)
+    {
+      if (count < p_Capacity && child->getName() == p_Name)
+        p_Children[count++] = child.get();
+    }
+    return count;
+  }
   uint32_t getChildCount() const { return static_cast<uint32_t>(m_Children.size()); }
   GameObject* getChildByIndex(uint32_t p_Index) const;
   GameObject* getParent() const { return m_Parent; }

@@ -50,9 +50,13 @@ public:
   // The name of the image shown.
   void setImageName(Foundation::Name32 p_Name) { m_ImageName = p_Name; }
   Foundation::Name32 getImageName() const { return m_ImageName; }
+  // The image set the image is taken from.
+  void setImageSetName(Foundation::Name32 p_Name) { m_ImageSetName = p_Name; }
+  Foundation::Name32 getImageSetName() const { return m_ImageSetName; }
 
 private:
   Foundation::Name32 m_ImageName;
+  Foundation::Name32 m_ImageSetName;
 };
 // A panel: a rectangle filled with an image; panels that name none use the default image.
 class PanelComponent : public ShapeComponent
@@ -167,10 +171,15 @@ public:
   void setRotation(float p_Radians) { m_Rotation = p_Radians; }
   float getRotation() const { return m_Rotation; }
 
+  // Scale per axis ("Scale", a Vector3 that property animation moves); 1 per axis unless set.
+  void setScale(const glm::vec3& p_Scale);
+  glm::vec3 getScale() const;
+
   // Child shapes; the parent owns them.
   void addChild(Shape* p_Child);
   uint32_t getChildCount() const { return static_cast<uint32_t>(m_Children.size()); }
   Shape* getChildByIndex(uint32_t p_Index) const { return p_Index < m_Children.size() ? m_Children[p_Index] : nullptr; }
+  Shape* getChildShapeByIndex(uint32_t p_Index) const { return getChildByIndex(p_Index); }
   Shape* getChildByName(Foundation::Name32 p_Name) const;
 
   // The component of that type, or null.

@@ -158,6 +158,16 @@ class VTHelper
 public:
   // The global record, made on first use.
   static EquipmentSets& getEquipmentSets();
+  // Kind 0 the item in combat-gear slot 0, 1 the first equipped drone module, 2 "head",
+  // 3 "upperbody", 4 and 5 one pair of armour slots, 6 and 7 the other pair; null when the
+  // player wears nothing there.
+  static Tessel::Core::ItemInstance* getEquippedGearOfKind(uint8_t p_Kind);
+  // False for a null or equipped instance; reason 2 when no implant slot is free, 1 when the
+  // implant's power consumption does not fit the player's free implant capacity.
+  static bool canEquipImplant(Tessel::Core::ItemInstance* p_Item, int32_t* p_Reason = nullptr);
+  // The player's implant slots and capacity, as the equipment screen sets them.
+  static inline int32_t ms_ImplantSlotCount = 4;
+  static inline int32_t ms_ImplantCapacity = 10;
 };
 
 // The in-game menu, registered as "NextUI".

@@ -47,6 +47,8 @@ public:
   // The hint the overlay shows (blank: none).
   static inline Name32 ms_ShownHint;
   static void showHint(Name32 p_Hint) { ms_ShownHint = p_Hint; }
+  // Whether the overlay shows a tutorial hint now.
+  static bool isHintShown() { return ms_ShownHint.valid(); }
   // Fades the tutorial-hint overlay ("hint_tutorial") in or out over 0.5 seconds; the target
   // alpha is kept for a display that is not there yet.
   static void fadeInHintOverlay() { fadeHintOverlay(1.0f); }
@@ -154,6 +156,17 @@ public:
   // The tutorial learns once that the player moved the camera.
   void onCameraMoved() { ++m_CameraMovedNotices; }
   uint32_t m_CameraMovedNotices = 0u;
+  // The conversation named by an item's short description, played when the player looks at
+  // the item; the player's instance of the type is no longer new.
+  void playItemConversation(const Tessel::Core::ItemType* p_Type);
+  // Drops an item conversation that waits for its countdown.
+  void cancelPendingItemConversation()
+  {
+    if (m_PendingItemConversationCountdown > 0.0f)
+      m_PendingItemConversationCountdown = 0.0f;
+  }
+  // Seconds before a pending item conversation plays; 0 when none waits.
+  float m_PendingItemConversationCountdown = 0.0f;
 
   // While set, the game-info texts of kinds 9 to 13 show as their alternates 14 to 18.
   bool m_AlternateGameInfoTexts = false;

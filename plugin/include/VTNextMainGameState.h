@@ -149,6 +149,10 @@ struct EnemyHitZoneInfo
   bool mayBeSevered = false;
 };
 
+// Ends the item pick-up presentation early: it plays its last second; its tutorial texts and
+// a pending item conversation go.
+void closeItemPickupPreview();
+
 class NextMainGameState : public Tessel::Core::GameState, public Tessel::Core::Singleton<NextMainGameState>
 {
 public:
@@ -315,6 +319,38 @@ public:
   void refreshWeaponAnimationState() { ++m_WeaponAnimationRefreshes; }
   uint32_t m_WeaponAnimationRefreshes = 0u;
 
+  // Item pick-up presentation: the comparison and details views of the presented item, its
+  // tier for an item level, the equipped gear an item compares with and whether an implant
+  // type could be installed.
+  void showItemPickupComparison();
+  void showItemPickupDetails();
+  static int32_t getItemTier(int32_t p_Level);
+  static void getComparisonGear(const Tessel::Core::ItemInstance* p_Item, Tessel::Core::ItemInstance** p_First,
+                                Tessel::Core::ItemInstance** p_Second);
+  bool canInstallImplantType(const Tessel::Core::ItemType* p_Type, int32_t* p_Reason = nullptr) const;
+
+  // Look input, camera return and pose mode.
+  void onLookInput(float p_X, float p_Y);
+  void updateCameraAutoReturn(float p_Seconds);
+  void enterFaceCameraMode();
+
+  // Tutorial reminders and refusal feedback.
+  void updateHealingReminders(float p_Seconds);
+  bool hasInjectionSkillEquipped() const;
+  // Whether the injectable of the entry can be used now; each flag switches one check on: the
+  // entry holds a usable injectable, the player's skill use is free, the injectable has
+  // injections left, the player's health is full.
+  bool canUseInjectable(int32_t p_Entry, bool p_CheckUsable, bool p_CheckSkillLock, bool p_CheckCharges,
+                        bool p_RequireFullHealth) const;
+  void showRefusalMessage(Name32 p_TextId);
+  // The refusal hint's threshold and how often it was shown: for the whole run of the program.
+  static float ms_RefusalHintThreshold;
+  static int32_t ms_RefusalHintCount;
+
+  // Helmet and player model visibility.
+  void updateHelmetVisibility(bool p_Unused);
+  bool isPlayerModelVisible() const;
+
   // Gameplay camera control.
   void applyCameraRequests(bool p_Snap);
   void leaveFaceCameraMode();
@@ -340,8 +376,10 @@ public:
   Tessel::Core::WeakPtr<Tessel::Core::ItemInstanceAdditionalData> getInjectableInstanceData(int32_t p_Entry) const;
   bool isInjectableUsable(int32_t p_Entry) const;
   bool isConsumableSkillUseful(const Tessel::Core::Skill* p_Skill) const;
-  // The HUD line that announces a new quick item or weapon.
-  void queueItemChangeNotification(const Tessel::Core::ItemType* p_ItemType, bool p_Flag, Name32 p_Sound) const;
+  // The HUD line that announces a new quick item or weapon; a weapon without a translated
+  // name says so instead of showing the text id.
+  void queueItemChangeNotification(const Tessel::Core::ItemType* p_ItemType, bool p_Flag, Name32 p_Sound,
+                                   bool p_MarkMissingName = false) const;
   // Whether the injectable entry index is one of the five; refuses others with an assertion.
   static bool isInjectableEntryIndex(int32_t p_Entry);
 
@@ -566,8 +604,6 @@ public:
   float m_ResumeDelay = 0.0f;
   void refreshHudMarker(int32_t p_Mode) { ++m_HudMarkerRefreshes; }
   uint32_t m_HudMarkerRefreshes = 0u;
-  void updateHelmetVisibility(bool p_Flag) { ++m_HelmetUpdates; }
-  uint32_t m_HelmetUpdates = 0u;
   // A load ends the skill the player was using.
   void endCurrentSkillUse() { ++m_SkillUseEnds; }
   uint32_t m_SkillUseEnds = 0u;
@@ -578,7 +614,12 @@ public:
   void onPlayerGuardBreak() { ++m_GuardBreaks; }
   void clearStunState() { m_StunState = 0; }
   void resetOnPlayerHit() { m_ProtectionTimer = 0.0f; }
-  void onPlayerHurt() { ++m_PlayerHurts; }
+  // A hurt player's item pick-up presentation ends early.
+  void onPlayerHurt()
+  {
+    ++m_PlayerHurts;
+    closeItemPickupPreview();
+  }
   float m_ProtectionTimer = 0.0f;
   float m_HudDelay = 0.0f;
   int32_t m_StunState = 0;

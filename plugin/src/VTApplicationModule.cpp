@@ -1000,6 +1000,7 @@ void VantrelAppModule::showTutorialText(const ShowTutorialTextActionData& p_Data
     return;
   }
   m_TutorialText = p_Data;
+  setLastTutorialTextId(p_Data.textId);
   m_TutorialTimer.start(p_Data.duration, p_Data.secondValue, p_Data.options);
   m_TutorialSkipPromptShown = false;
   const Name32 texts[2] = {p_Data.textId, p_Data.titleId};

@@ -2,6 +2,7 @@
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreComponents.h"
+#include "TesselCoreConversation.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreQuest.h"
@@ -25,6 +26,19 @@ std::vector<PlayerMessages::OfflineMessageFlags> PlayerMessages::ms_OfflineMessa
 const Name32 OutfitChildNames[7] = {Name32("upperbody"),     Name32("upperbody_waist"), Name32(0xAAA4A629u),
                                     Name32(0xAAA4A62Fu),     Name32("lowerbody"),       Name32(0x35FFC47Bu),
                                     Name32(0x35FFC481u)};
+
+void HardCodedGameplay::playItemConversation(const ItemType* p_Type)
+{
+  if (p_Type == nullptr)
+    return;
+  m_PendingItemConversationCountdown = 0.0f;
+  ConversationManager::getInstance()->startConversation(p_Type->getShortDescription());
+  Application* application = Application::getInstancePtr();
+  GameObject* player = application != nullptr ? application->getPlayer(0u) : nullptr;
+  InventoryComponent* inventory = player != nullptr ? player->findComponent<InventoryComponent>() : nullptr;
+  if (Ptr<ItemInstance> item = inventory != nullptr ? inventory->getItem(p_Type->getName()) : Ptr<ItemInstance>())
+    item->setNew(false);
+}
 
 void HardCodedGameplay::addStatUpgradeBuffedValues(const ItemType& p_ItemType, const ItemDataImplant& p_Implant)
 {

@@ -187,6 +187,7 @@ void NextMainGameState::onActivate()
   enableInfluenceNodeBits();
   rebuildWeaponSwapList();
   updateGearLevels();
+  updateHelmetVisibility(false);
 }
 
 void NextMainGameState::onDeactivate()
@@ -201,6 +202,8 @@ void NextMainGameState::onDeactivate()
     leaveBlockStance(0.2f);
   closeQuickSlotSelection0();
   closeQuickSlotSelection1();
+  closeItemPickupPreview();
+  updateHelmetVisibility(false);
 }
 
 bool NextMainGameState::refreshPlayerCache()
@@ -280,6 +283,8 @@ unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
   updateKeypadInputMode();
   updatePlayerMessageInputMode();
   applyCameraRequests(false);
+  updateCameraAutoReturn(p_Seconds);
+  updateHealingReminders(p_Seconds);
   updateRecoveryCooldown(p_Seconds);
   checkDiveAttackLanding();
   updateBlockStance();
@@ -305,7 +310,10 @@ void NextMainGameState::updateAutoLock(float p_Seconds)
     acquireTarget(500.0f, &wide, 1);
 }
 
-void NextMainGameState::onWindowSizeChanged(const Rect2D& p_Rect) {}
+void NextMainGameState::onWindowSizeChanged(const Rect2D& p_Rect)
+{
+  closeItemPickupPreview();
+}
 
 void NextMainGameState::onInputBindingsFileChanged(const Tessel::Foundation::String& p_BindingsName) {}
 

@@ -64,15 +64,19 @@ bool NextMainGameState::isInjectableEntryIndex(int32_t p_Entry)
   return TESSEL_FATAL_ASSERT(p_Entry >= 0 && p_Entry < kSlotEntryCount, "Injectable entry index out of range (0 to 4)");
 }
 
-void NextMainGameState::queueItemChangeNotification(const ItemType* p_ItemType, bool p_Flag, Name32 p_Sound) const
+void NextMainGameState::queueItemChangeNotification(const ItemType* p_ItemType, bool p_Flag, Name32 p_Sound,
+                                                    bool p_MarkMissingName) const
 {
   VantrelAppModule* module = appModule();
   if (module == nullptr || p_ItemType == nullptr)
     return;
   Tessel::Foundation::String prefix = Tessel::UI3D::TextComponent::getLocalizedStringFromName(kEquippedPrefixText);
   Tessel::Foundation::StringUtil::toUpper(prefix);
-  const Tessel::Foundation::String text = "<fx color=0xFF7BBAB9>" + prefix + "</fx> - " +
-                                          Tessel::UI3D::TextComponent::getLocalizedStringFromName(p_ItemType->getDescriptiveName());
+  const Name32 name = p_ItemType->getDescriptiveName();
+  const Tessel::Foundation::String shownName = p_MarkMissingName && !Tessel::UI3D::TextComponent::hasLocalizedString(name)
+                                                   ? Tessel::Foundation::String("(Name string missing)")
+                                                   : Tessel::UI3D::TextComponent::getLocalizedStringFromName(name);
+  const Tessel::Foundation::String text = "<fx color=0xFF7BBAB9>" + prefix + "</fx> - " + shownName;
   module->addGenericNotification(text, p_ItemType->getIconNameSmall(), 5.0f, p_Flag, p_Sound, false, 0u, Name32());
 }
 

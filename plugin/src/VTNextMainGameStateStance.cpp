@@ -287,11 +287,6 @@ void NextMainGameState::requeueInputAction(Name32 p_Action)
     Globals::inputSystem->queueInputAction(p_Action, 1u, actionValue(p_Action));
 }
 
-void NextMainGameState::notifyActionRefused(const ActionSkillRequest* p_Request)
-{
-  m_CounterA = (m_CounterA > 0.0f ? m_CounterA : 0.0f) + 1.0f;
-}
-
 bool NextMainGameState::isBlockFamilySkill(const SkillInstance* p_Instance)
 {
   if (p_Instance == nullptr)

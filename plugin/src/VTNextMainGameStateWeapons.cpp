@@ -88,7 +88,7 @@ bool NextMainGameState::swapWeapon()
   SoundSystem::playUISound(kWeaponSwapSound, false);
   refreshWeaponAnimationState();
   setCombatStance(isInCombatStance());
-  queueItemChangeNotification(weapon->getItemType(), false, Name32());
+  queueItemChangeNotification(weapon->getItemType(), false, Name32(), true);
   updateGearLevels();
   return true;
 }

@@ -66,6 +66,34 @@ TEST(ActionStateWeapons, SwapCyclesTheFavouriteWeapons)
   EXPECT_EQ(weapons.equipped(), Name32("sword"));
 }
 
+TEST(ActionStateWeapons, SwapAnnouncesTheNewWeapon)
+{
+  struct Case
+  {
+    const char* label;
+    bool translated;
+    const char* name;
+  } cases[] = {{"translated name", true, "Axe of the North"}, {"no translation", false, "(Name string missing)"}};
+  for (const Case& c : cases)
+  {
+    WeaponWorld weapons;
+    Ptr<ItemInstance> a = weapons.item("sword", 0x2u, 3, true);
+    Ptr<ItemInstance> b = weapons.item("axe", 0x2u, 5, false);
+    b->getItemType()->setDescriptiveName(Name32("axe_name"));
+    Tessel::UI3D::TextComponent::setLocalizedString(Name32(0xC8455343u), "equipped");
+    if (c.translated)
+      Tessel::UI3D::TextComponent::setLocalizedString(Name32("axe_name"), "Axe of the North");
+    weapons.world.gear().setCombatGearSlotItemInstance(0u, a);
+    weapons.state.rebuildWeaponSwapList();
+    ASSERT_TRUE(weapons.state.swapWeapon()) << c.label;
+    ASSERT_EQ(weapons.world.module->getNotifications().size(), 1u) << c.label;
+    EXPECT_EQ(std::string(weapons.world.module->getNotifications().getEntries()[0].text.c_str()),
+              std::string("<fx color=0xFF7BBAB9>EQUIPPED</fx> - ") + c.name)
+        << c.label;
+    Tessel::UI3D::TextComponent::clearLocalizedStrings();
+  }
+}
+
 TEST(ActionStateWeapons, SwapRefusals)
 {
   struct Case

@@ -42,6 +42,26 @@ Shape::~Shape()
     delete child;
 }
 
+namespace
+{
+const Foundation::Name32 kScaleProperty("Scale");
+const Foundation::Name32 kVector3Type("Vector3");
+} // namespace
+
+void Shape::setScale(const glm::vec3& p_Scale)
+{
+  addDynamicValue(kScaleProperty, Foundation::NonRTTIAny(p_Scale, kVector3Type));
+}
+
+glm::vec3 Shape::getScale() const
+{
+  if (!hasDynamicValue(kScaleProperty))
+    return glm::vec3(1.0f);
+  const Foundation::NonRTTIAny value = getAny(kScaleProperty);
+  const glm::vec3* scale = value.typeName == kVector3Type ? value.getPointer<glm::vec3>() : nullptr;
+  return scale != nullptr ? *scale : glm::vec3(1.0f);
+}
+
 void Shape::addChild(Shape* p_Child)
 {
   if (p_Child == nullptr)

@@ -1,0 +1,221 @@
+// Look input, camera return and pose mode: look input while locked on relocks instead of
+// turning, the scripted gameplay's camera notice, the free camera's turn, the block stance's
+// stick rule, the pose mode's turns, the return to follow mode and entering the pose mode.
+
+#include "TesselCoreCombat.h"
+#include "TesselCoreLevel.h"
+#include "VTActionStateWorld.h"
+#include "VTMathUtil.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace ActionStateTest;
+
+struct LookWorld
+{
+  World world;
+  Vantrel::NextMainGameState& state = *world.state;
+  Ptr<GameObject> camera;
+  CameraControllerComponent* controller = nullptr;
+  LookWorld()
+  {
+    camera = Ptr<GameObject>(new GameObject(Name32("camera")));
+    camera->addComponent(Ptr<GameObjectComponent>(new CameraComponent()));
+    camera->addComponent(Ptr<GameObjectComponent>(new InfluenceNodeControllerComponent()));
+    camera->addComponent(Ptr<GameObjectComponent>(new CameraControllerComponent()));
+    controller = camera->findComponent<CameraControllerComponent>();
+    state.m_Camera = camera->getComponent<CameraComponent>();
+    state.m_CameraInfluence = camera->getComponent<InfluenceNodeControllerComponent>();
+    state.m_CameraController = camera->getComponent<CameraControllerComponent>();
+    state.m_FrameTime = 0.1f;
+    state.m_CameraSensitivity = 100.0f;
+  }
+  ~LookWorld() { TimedActionSequenceManager::getInstance()->clear(); }
+};
+
+TEST(ActionStateLook, LookingWhileLockedOnRelocksWithoutTurning)
+{
+  LookWorld look;
+  Ptr<GameObject> enemy = look.world.makeCharacter("enemy", glm::vec3(0.0f, 0.0f, 300.0f));
+  ASSERT_TRUE(look.state.setLockedTarget(enemy.get()));
+  look.controller->setCameraControllerType(1u);
+  look.controller->setDesiredYaw(30.0f);
+  look.state.onLookInput(1.0f, 1.0f);
+  EXPECT_EQ(look.state.getLockedTarget(), enemy.get());
+  EXPECT_EQ(look.controller->getCameraControllerType(), 4u) << "back in the lock-on view";
+  EXPECT_FLOAT_EQ(look.controller->getDesiredYaw(), 30.0f);
+  EXPECT_FLOAT_EQ(look.state.m_CameraReturnTimer, 0.0f);
+}
+
+TEST(ActionStateLook, OnlyAFirmLookTellsTheScriptedGameplay)
+{
+  struct Case
+  {
+    float x;
+    float y;
+    bool notice;
+  } cases[] = {{0.3f, 0.3f, false}, {0.5f, 0.0f, true}, {0.0f, 0.5f, true}, {-0.9f, -0.9f, false}};
+  for (const Case& c : cases)
+  {
+    LookWorld look;
+    Vantrel::HardCodedGameplay gameplay;
+    look.state.onLookInput(c.x, c.y);
+    EXPECT_EQ(gameplay.m_CameraMovedNotices, c.notice ? 1u : 0u) << c.x << " " << c.y;
+  }
+}
+
+TEST(ActionStateLook, FreeCameraTurnsFromThePreviousView)
+{
+  LookWorld look;
+  look.controller->setCameraControllerType(3u);
+  look.controller->m_PreviousYaw = 40.0f;
+  look.controller->m_PreviousPitch = -10.0f;
+  look.controller->setDesiredYaw(90.0f);
+  look.state.onLookInput(0.5f, -0.2f);
+  EXPECT_EQ(look.controller->getCameraControllerType(), 1u);
+  EXPECT_EQ(look.controller->m_SavedControllerType, 3u);
+  EXPECT_EQ(look.controller->m_ReferenceFollows, 1u);
+  EXPECT_FLOAT_EQ(look.controller->getDesiredYaw(), 40.0f - 0.5f * 0.1f * 100.0f);
+  EXPECT_FLOAT_EQ(look.controller->getDesiredPitch(), -10.0f + 0.2f * 0.1f * 100.0f);
+  EXPECT_FLOAT_EQ(look.state.m_CameraReturnTimer, 0.5f);
+  // Already free: it turns on from where it is.
+  look.state.onLookInput(0.5f, 0.0f);
+  EXPECT_FLOAT_EQ(look.controller->getDesiredYaw(), 30.0f);
+  EXPECT_EQ(look.controller->m_ReferenceFollows, 1u);
+}
+
+TEST(ActionStateLook, BlockStanceWithAStickTurnsOnlyOnAPadWithASmallDeflection)
+{
+  struct Case
+  {
+    const char* label;
+    uint32_t device;
+    float x;
+    bool turns;
+  } cases[] = {{"pad, small", 2u, 2.0f, true}, {"pad, large", 2u, 3.0f, false}, {"keyboard", 1u, 2.0f, false}};
+  for (const Case& c : cases)
+  {
+    LookWorld look;
+    look.controller->setCameraControllerType(1u);
+    look.state.m_AlternateStance = true;
+    look.state.m_AnalogControl = true;
+    look.world.input->setLastInputDeviceType(c.device);
+    look.state.onLookInput(c.x, 0.0f);
+    EXPECT_EQ(look.controller->getDesiredYaw() != 0.0f, c.turns) << c.label;
+  }
+}
+
+TEST(ActionStateLook, PoseModeTurnsThePlayerAndTiltsThePoseCamera)
+{
+  LookWorld look;
+  Ptr<GameObject> rig(new GameObject(Name32("pose_rig")));
+  Ptr<GameObject> poseCamera(new GameObject(Name32("pose_camera")));
+  poseCamera->addComponent(Ptr<GameObjectComponent>(new CameraComponent()));
+  rig->addChild(poseCamera);
+  look.state.m_FirstPersonCamera = poseCamera->getComponent<CameraComponent>();
+  look.state.m_FirstPersonView = true;
+  look.state.onLookInput(1.0f, 0.4f);
+  const glm::vec3 rigAngles = Vantrel::quaternionToEulerAngles(rig->getWorldOrientation());
+  const glm::vec3 playerAngles = Vantrel::quaternionToEulerAngles(look.world.player->getWorldOrientation());
+  EXPECT_NEAR(rigAngles.x, 0.4f * 0.1f * 0.5f, 1e-5f);
+  EXPECT_NEAR(playerAngles.y, -0.05f, 1e-5f);
+  EXPECT_NEAR(look.world.actor().getDesiredYaw(), -0.05f * 57.29578f, 1e-3f);
+  EXPECT_EQ(look.world.actor().m_YawSyncs, 1u);
+  EXPECT_EQ(look.controller->getCameraControllerType(), 0u) << "the gameplay camera is left alone";
+}
+
+TEST(ActionStateLook, CameraReturnsToFollowingOnceStill)
+{
+  struct Case
+  {
+    const char* label;
+    float yawDrift;
+    float pitch;
+    bool cutscene;
+    float distance;
+    uint32_t type;
+    float blend;
+  } cases[] = {{"still", 0.5f, 10.0f, false, 400.0f, 3u, 0.5f},
+               {"steep", 0.0f, -40.0f, false, 400.0f, 3u, 2.0f},
+               {"still turning", 1.5f, 10.0f, false, 400.0f, 1u, 0.0f},
+               {"cutscene", 0.0f, 10.0f, true, 400.0f, 1u, 0.0f},
+               {"close camera", 0.0f, 10.0f, false, 150.0f, 1u, 0.0f}};
+  for (const Case& c : cases)
+  {
+    LookWorld look;
+    look.controller->setCameraControllerType(1u);
+    look.controller->m_DesiredDistance = c.distance;
+    look.controller->setDesiredYaw(20.0f + c.yawDrift);
+    look.controller->m_PreviousYaw = 20.0f;
+    look.controller->setDesiredPitch(c.pitch);
+    look.controller->m_PreviousPitch = c.pitch;
+    TimedActionSequenceManager::getInstance()->setCutscenePlaying(c.cutscene);
+    look.state.m_CameraReturnTimer = 0.5f;
+    look.state.updateCameraAutoReturn(0.3f);
+    EXPECT_EQ(look.controller->getCameraControllerType(), 1u) << c.label << ": 0.3 s is too early";
+    look.state.updateCameraAutoReturn(0.3f);
+    EXPECT_EQ(look.controller->getCameraControllerType(), c.type) << c.label;
+    EXPECT_FLOAT_EQ(look.state.m_CameraBlendTime, c.blend) << c.label;
+  }
+}
+
+TEST(ActionStateLook, LockedTargetPullsTheCameraBackEachFrame)
+{
+  for (uint32_t type : {1u, 3u})
+  {
+    LookWorld look;
+    Ptr<GameObject> enemy = look.world.makeCharacter("enemy", glm::vec3(0.0f, 0.0f, 300.0f));
+    ASSERT_TRUE(look.state.setLockedTarget(enemy.get()));
+    look.controller->setCameraControllerType(type);
+    look.state.updateCameraAutoReturn(0.1f);
+    EXPECT_EQ(look.controller->getCameraControllerType(), 4u) << type;
+    EXPECT_EQ(look.state.getLockedTarget(), enemy.get()) << type;
+  }
+}
+
+TEST(ActionStateLook, FinisherLetsThePlayerLookAroundAfterHalfASecond)
+{
+  struct Case
+  {
+    float time;
+    uint8_t follow;
+  } cases[] = {{0.3f, 1u}, {0.6f, 0u}};
+  for (const Case& c : cases)
+  {
+    LookWorld look;
+    const Name32 finisher("finisher_sequence");
+    TimedActionSequenceManager::getInstance()->addSequence(finisher, Name32(), {}, 5.0f);
+    TimedActionSequenceInstance* instance = TimedActionSequenceManager::getInstance()->playActionSequence(finisher, nullptr, 0u);
+    instance->setCurrentTime(c.time);
+    look.state.m_FinisherSequence = instance;
+    look.state.m_FinisherSequenceName = finisher;
+    look.controller->m_FollowFlag = 0u;
+    look.state.onLookInput(0.1f, 0.0f);
+    EXPECT_EQ(look.controller->m_FollowFlag, c.follow) << c.time;
+  }
+}
+
+TEST(ActionStateLook, EnteringThePoseModeFacesTheCamera)
+{
+  LookWorld look;
+  Ptr<GameObject> poseCamera(new GameObject(Name32("pose_camera")));
+  poseCamera->addComponent(Ptr<GameObjectComponent>(new CameraComponent()));
+  look.state.m_FirstPersonCamera = poseCamera->getComponent<CameraComponent>();
+  look.camera->setWorldOrientation(glm::angleAxis(0.5f, glm::vec3(0.0f, 1.0f, 0.0f)));
+  look.world.actor().setMoveDirection(glm::vec3(1.0f, 0.0f, 0.0f), 300.0f);
+  look.state.enterFaceCameraMode();
+  EXPECT_TRUE(look.state.m_FirstPersonView);
+  const float facing = Vantrel::quaternionToEulerAngles(look.world.player->getWorldOrientation()).y;
+  EXPECT_NEAR(std::remainder(facing - (0.5f + 3.14159265f), 6.2831853f), 0.0f, 1e-4f);
+  EXPECT_NEAR(look.world.actor().getDesiredYaw(), (0.5f + 3.14159265f) * 57.29578f, 1e-2f);
+  EXPECT_EQ(look.world.actor().m_YawSyncs, 1u);
+  Level* level = LevelManager::getInstance()->getMainLevel();
+  EXPECT_EQ(level->getActiveCamera(), poseCamera.get());
+  EXPECT_FLOAT_EQ(level->m_ActiveCameraBlend, 0.2f);
+  EXPECT_EQ(look.world.actor().getMoveDirection(), glm::vec3(0.0f));
+  EXPECT_EQ(look.controller->m_ReferenceFollows, 1u);
+  EXPECT_EQ(TimedActionSequenceManager::getInstance()->getPlayed().back().name, Name32(0xD04403E2u));
+}
+} // namespace
