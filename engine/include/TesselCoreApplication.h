@@ -40,6 +40,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -121,6 +122,35 @@ public:
   uint8_t getBaseFlagByte() const { return m_BaseFlagByte; }
   void setBaseFlagByte(uint8_t p_Value) { m_BaseFlagByte = p_Value; }
   uint8_t m_BaseFlagByte = 0u;
+
+  // Events for the module's own handlers that must not run in the middle of what raises
+  // them: the application fires each (fireEvent) in the frame after its delay has run out,
+  // after the module's update. The module owns the arguments until then.
+  void queueEvent(Foundation::Name32 p_Event, EventArgs* p_Args, float p_Delay);
+  // Fires the due events; the number fired comes back.
+  uint32_t deliverQueuedEvents(float p_Seconds);
+  uint32_t getQueuedEventCount() const { return static_cast<uint32_t>(m_QueuedEvents.size()); }
+
+  // Tuning values the developers' tools send to the running game, by name; 0 for a name
+  // that has none.
+  void setTweakableFloat(Foundation::Name32 p_Name, float p_Value) { m_TweakableFloats[p_Name.getHash()] = p_Value; }
+  virtual float getTweakableFloat(Foundation::Name32 p_Name) const
+  {
+    const auto found = m_TweakableFloats.find(p_Name.getHash());
+    return found != m_TweakableFloats.end() ? found->second : 0.0f;
+  }
+  std::map<uint32_t, float> m_TweakableFloats;
+
+private:
+  struct QueuedEvent
+  {
+    Foundation::Name32 name;
+    std::unique_ptr<EventArgs> args;
+    float delay = 0.0f;
+  };
+  std::deque<QueuedEvent> m_QueuedEvents;
+
+public:
 
   // Hooks the application calls, in start order; they do nothing by default.
   virtual void registerFactories() {}

@@ -888,6 +888,16 @@ public:
     }
     return nullptr;
   }
+  // The playing instance of the sequence on that object; null when none plays there.
+  TimedActionSequenceInstance* getActionSequenceInstance(Foundation::Name32 p_Name, const GameObject* p_Object)
+  {
+    for (TimedActionSequenceInstance& instance : m_Instances)
+    {
+      if (instance.getSequenceName() == p_Name && instance.getObject() == p_Object && instance.isPlaying())
+        return &instance;
+    }
+    return nullptr;
+  }
   void cancelActionSequence(TimedActionSequenceInstance* p_Instance)
   {
     if (p_Instance != nullptr)

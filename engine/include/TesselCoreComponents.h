@@ -212,6 +212,14 @@ public:
   // The point of the floor straight below the node (its world position when no floor lies
   // within 500 units below it), TesselCoreSceneObjects.cpp.
   glm::vec3 getWorldPositionOnFloor() const;
+  // Lets go of the bone. With p_KeepWorldTransform the node stays where the bone held it
+  // (the object's world transform is already that place); the detaches are counted.
+  void detachFromBone(bool p_KeepWorldTransform)
+  {
+    m_AttachedToBone = false;
+    ++m_BoneDetaches;
+  }
+  uint32_t getBoneDetachCount() const { return m_BoneDetaches; }
   // Turns the node, and so the object it places.
   void setOrientation(const glm::quat& p_Orientation)
   {
@@ -221,6 +229,7 @@ public:
 
 private:
   bool m_AttachedToBone = false;
+  uint32_t m_BoneDetaches = 0u;
 };
 // What an actor perceives: whether perception is on, and the height up to which it feels
 // touches (the tactile perception height).
@@ -801,6 +810,12 @@ public:
   };
   void moveTo(const glm::vec3& p_Goal, float p_Speed, bool p_Run, float p_Timeout);
   void moveTo(const glm::vec3& p_Goal, float p_Speed, float p_Yaw, bool p_Run, float p_Timeout);
+  // Turns round and walks the distance away from where the actor faced, to the nearest point
+  // of the navigation mesh there (the straight-line point while the level has no mesh).
+  void moveAway(float p_Distance, float p_Speed, bool p_Run, float p_Timeout);
+  // Set by the engine when the navigation mesh under the actor changed; whoever keeps
+  // positions on the mesh checks them and clears it.
+  bool m_NavigationRefreshPending = false;
   bool hasPathFollowing();
   PathFollowing m_PathFollowing;
   // The path-following object's own flag (engine byte).

@@ -609,8 +609,14 @@ public:
   uint32_t m_SkillUseEnds = 0u;
 
   bool isProtectionTimerRunning() const { return m_ProtectionTimer > 0.0f; }
-  bool canStartFinishingMove(bool p_AnyPieceAllowed, bool p_NotSpecial) const { return m_FinishingMoveAllowed; }
-  bool matchesRecordedLimb(Tessel::Core::GameObject* p_Object) const { return m_RecordedLimbMatches; }
+  bool canStartFinishingMove(bool p_AnyPieceAllowed, bool p_NotSpecial) const
+  {
+    m_FinisherAnyPieceAsked = p_AnyPieceAllowed;
+    return m_FinishingMoveAllowed;
+  }
+  // What the last finishing-move question allowed: any piece, or the weak points alone.
+  mutable bool m_FinisherAnyPieceAsked = true;
+  bool matchesRecordedLimb(Tessel::Core::GameObject* p_Object) const { return doesHitCountForTargetLimb(p_Object); }
   void onPlayerGuardBreak() { ++m_GuardBreaks; }
   void clearStunState() { m_StunState = 0; }
   void resetOnPlayerHit() { m_ProtectionTimer = 0.0f; }
@@ -624,7 +630,6 @@ public:
   float m_HudDelay = 0.0f;
   int32_t m_StunState = 0;
   bool m_FinishingMoveAllowed = false;
-  bool m_RecordedLimbMatches = true;
   uint32_t m_GuardBreaks = 0u;
   uint32_t m_PlayerHurts = 0u;
   uint8_t m_ConsecutiveAttacks = 0u;

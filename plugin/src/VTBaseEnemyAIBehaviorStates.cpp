@@ -4,6 +4,7 @@
 #include "VTBaseEnemyAIBehavior.h"
 
 #include "TesselCoreGameMessageManager.h"
+#include "TesselCoreGameState.h"
 #include "TesselCoreLevel.h"
 
 #include <algorithm>
@@ -25,6 +26,8 @@ constexpr float kLostSightFollowDelay = 5.0f;
 constexpr float kDespawnDelay = 5.0f;
 
 const Name32 kAnimationIdle(0x46F5C7B4u);
+const Name32 kReturnToBaseSequence(0x6101438Fu);
+const Name32 kMainGameState(0x2EB9C399u);
 
 float randomBetween(const glm::vec2& p_Range)
 {
@@ -101,6 +104,31 @@ void BaseEnemyAIBehavior::update(AIComponent* p_Component, Tessel::Core::AIBehav
   ActorControllerComponent* controller = data->getActorController();
   if (controller == nullptr)
     return;
+
+  // A changed navigation mesh may have left the base where the actor cannot walk: it moves
+  // to the spawn point, or onto the mesh near the actor. Without a mesh point the repair waits
+  // for the next frame.
+  if (controller->m_NavigationRefreshPending && data->BaseTransformSet && actor != nullptr)
+  {
+    Tessel::Core::PathFinder* finder = Tessel::Core::PathFinder::getInstance();
+    glm::vec3 nearest = actor->getWorldPosition();
+    if (finder->findNearestPointOnNavmesh(actor->getWorldPosition(), nearest))
+    {
+      if (!finder->isOnNavmesh(data->BasePosition))
+      {
+        if (data->UseSpawnTransformAsBase)
+        {
+          data->BasePosition = data->SpawnPosition;
+          data->BaseOrientation = data->SpawnOrientation;
+        }
+        else
+        {
+          data->BasePosition = nearest;
+        }
+      }
+      controller->m_NavigationRefreshPending = false;
+    }
+  }
 
   // Actor-state watch, kept per actor.
   const auto actorState = static_cast<int32_t>(controller->getActorState());
@@ -393,6 +421,12 @@ bool BaseEnemyAIBehavior::changeState(Data* p_Data, eEnemyState p_State, AICompo
     actor->fireEvent(EnemyEvents::kLeftRelaxed, nullptr);
   if (current == eEnemyState::UsingLine)
     p_State = exitLine(p_Data, p_State);
+  // The way home has its own sequence (a look back, a call); it ends with the way home.
+  if (current == eEnemyState::ReturnToBase)
+  {
+    Tessel::Core::TimedActionSequenceManager* sequences = Tessel::Core::TimedActionSequenceManager::getInstance();
+    sequences->cancelActionSequence(sequences->getActionSequenceInstance(kReturnToBaseSequence, actor));
+  }
 
   p_Data->m_PreviousState = static_cast<uint8_t>(current);
   p_Data->m_CurrentState = static_cast<uint8_t>(p_State);
@@ -565,8 +599,11 @@ void BaseEnemyAIBehavior::handleStateIdle(AIComponent* p_Component, Data* p_Data
     timer -= p_Seconds;
   else
   {
-    if (ActorControllerComponent* controller = p_Data->getActorController())
-      controller->setDesiredSpeed(RoamingSpeed);
+    // Roaming is for the running game; menus and cutscenes on top hold it.
+    ActorControllerComponent* controller = p_Data->getActorController();
+    if (controller != nullptr && Tessel::Core::GameStateManager::hasInstance() &&
+        Tessel::Core::GameStateManager::getInstance()->getTopGameStateName() == kMainGameState)
+      controller->moveAway(randomBetween(MinMaxRoamingDistance), RoamingSpeed, false, 3.0f);
     timer = randomBetween(MinMaxRoamingTime);
   }
   p_Data->roamTimer = timer;

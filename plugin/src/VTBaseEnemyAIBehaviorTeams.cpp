@@ -2,6 +2,7 @@
 // teaming up with enemies that fight the same target.
 
 #include "VTBaseEnemyAIBehavior.h"
+#include "VTNextMainGameState.h"
 
 #include "TesselCoreLevel.h"
 
@@ -145,9 +146,10 @@ void BaseEnemyAIBehavior::assignCharacterLevel(AIComponent* p_Component, Data* p
   GameObject* actor = p_Data->getActorGameObject();
   applyCharacterLevel(actor != nullptr ? actor->findComponent<ActorControllerComponent>() : nullptr, p_Level);
   CharacterStatsComponent* own = p_Data->ownStats.getLive();
-  Tessel::Core::Level* level = Tessel::Core::LevelManager::getInstance()->getMainLevel();
-  GameObject* player = level != nullptr ? level->getByName(Name32("char_hero")) : nullptr;
-  auto* playerStats = player != nullptr ? player->findComponent<CharacterStatsComponent>() : nullptr;
+  // The player's level as the action-driven game keeps it; outside that game there is no
+  // player to measure against.
+  NextMainGameState* game = NextMainGameState::hasInstance() ? NextMainGameState::getInstance() : nullptr;
+  CharacterStatsComponent* playerStats = game != nullptr ? game->m_CharacterStats.getLive() : nullptr;
   if (own == nullptr || playerStats == nullptr)
     return;
   const int32_t difference = static_cast<int32_t>(foldLevel(own->getCharacterLevel())) -

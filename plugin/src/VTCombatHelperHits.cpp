@@ -92,6 +92,30 @@ void highlightStruckLimb(GameObject* p_Victim, CombatHelper::CombatantComponents
                                     p_Reaction.hitPartName);
 }
 
+// A blocked or harmless strike makes the attacker let go of what it carries or throws: the
+// object leaves its bone and disappears (its own model, or its children's when it has none).
+void dropCarriedObject(const SkillInstance* p_Skill)
+{
+  if (p_Skill == nullptr || !p_Skill->m_MessagePositionOverrideName.valid())
+    return;
+  GameObject* carried = p_Skill->getMessagePositionOverrideObject();
+  NodeComponent* node = carried != nullptr ? carried->findComponent<NodeComponent>() : nullptr;
+  if (node == nullptr || !node->isAttachedToBone())
+    return;
+  node->detachFromBone(true);
+  if (ModelComponent* model = carried->findComponent<ModelComponent>())
+  {
+    model->setModelVisible(false);
+    return;
+  }
+  for (uint32_t i = 0u; i < carried->getChildCount(); ++i)
+  {
+    GameObject* child = carried->getChildByIndex(i);
+    if (ModelComponent* model = child != nullptr ? child->findComponent<ModelComponent>() : nullptr)
+      model->setModelVisible(false);
+  }
+}
+
 int32_t truncated(float p_Value)
 {
   return static_cast<int32_t>(p_Value);
@@ -214,6 +238,19 @@ void applyGearWear(SkillInstance* p_Skill, CombatHelper::CombatantComponents& p_
     piece->m_HitCounter += 1;
 }
 
+// An android with a death sequence of its own is finished only on its weak points.
+bool anyPieceAllowed(const GameObject* p_Victim)
+{
+  static const Name32 kAndroidBehavior("EnemyAIBehaviorAndroid");
+  static const Name32 kAndroidDeathSequence(0x3849C6A3u);
+  const auto* ai = p_Victim->findComponent<Tessel::Core::AIComponent>();
+  const Tessel::Core::AIBehavior* behavior = ai != nullptr ? ai->getAIBehavior() : nullptr;
+  if (behavior == nullptr || behavior->getTypeName() != kAndroidBehavior)
+    return true;
+  const Tessel::Foundation::NonRTTIAny sequence = behavior->getAny(kAndroidDeathSequence);
+  return sequence.empty() || !sequence.getValue<Name32>().valid();
+}
+
 // Keeps a dying enemy at 5 health points for the finishing move.
 void applyFinisherHold(SkillInstance* p_Skill, CombatHelper::CombatantComponents& p_Attacker,
                        CombatHelper::CombatantComponents& p_Victim, CombatHelper::ReactionData& p_Reaction, bool p_Lethal)
@@ -229,7 +266,7 @@ void applyFinisherHold(SkillInstance* p_Skill, CombatHelper::CombatantComponents
     return;
   NextMainGameState* next = nextState();
   const Name32 blueprint = stats->getCharacterStatsBlueprintName();
-  if (actorStateOf(p_Victim) != 20u && next != nullptr && next->canStartFinishingMove(true, !special) &&
+  if (actorStateOf(p_Victim) != 20u && next != nullptr && next->canStartFinishingMove(anyPieceAllowed(victim), !special) &&
       blueprint != Name32(0xADF3603Au) && blueprint != Name32(0x4D183445u))
   {
     const int32_t current = stats->getHealthAbsolute();
@@ -379,6 +416,10 @@ int32_t CombatHelper::processHitMessage(GameMessage* p_Message, const GameMessag
   if (p_Reaction.healthChange < 0)
     BuffManager::onTargetHit(attacker, p_Reaction.healthChange, victim);
 
+  // 12. Carried objects.
+  if (outcome.blocked || p_Reaction.healthChange == 0)
+    dropCarriedObject(p_Skill);
+
   // 13-14.
   const bool attackerActorIsPlayer = isPlayer(objectOf(p_Attacker.actorController));
   if (p_Reaction.healthChange < 0 && !attackerActorIsPlayer && victimIsPlayer)
@@ -477,9 +518,8 @@ int32_t CombatHelper::processHitMessage(GameMessage* p_Message, const GameMessag
       scripted->m_BlockRecoveryTimer = 1.0f;
   }
 
-  // 27. The drone's severing hit.
-  if ((next == nullptr || next->matchesRecordedLimb(victim)) && (p_Reaction.flags & kReactionNoKill) == 0u &&
-      p_Attacker.actorController.isValid() && p_Victim.actorController.isValid())
+  // 27. The drone's severing hit, only on the limb the action-driven state has on record.
+  if (next != nullptr && next->matchesRecordedLimb(victim) && (p_Reaction.flags & kReactionNoKill) == 0u)
     applyDroneDismemberment(p_Attacker, p_Message, p_Victim, p_Reaction);
 
   // 28. Final factor.
@@ -557,6 +597,17 @@ void notifyBlockingEnemy(CombatHelper::CombatantComponents& p_Defender)
   if (BaseEnemyAIBehaviorData* data = asEnemyData(ai->getAIBehaviorData()))
     static_cast<BaseEnemyAIBehavior*>(behavior)->onHitBlocked(data);
 }
+
+// An attacking enemy whose strike was stopped waits a full strike interval before the next.
+void resetAttackerStrikeTimer(GameObject* p_Attacker)
+{
+  auto* ai = p_Attacker != nullptr ? p_Attacker->findComponent<Tessel::Core::AIComponent>() : nullptr;
+  auto* behavior = ai != nullptr ? ai->getAIBehavior() : nullptr;
+  if (behavior == nullptr || !behavior->isType(3u))
+    return;
+  if (BaseEnemyAIBehaviorData* data = asEnemyData(ai->getAIBehaviorData()))
+    static_cast<BaseEnemyAIBehavior*>(behavior)->resetStrikeTimer(ai, data);
+}
 } // namespace
 
 int32_t CombatHelper::processBlockedHitMessage(GameMessage* p_Message, SkillInstance* p_Skill, CombatantComponents& p_Attacker,
@@ -607,6 +658,7 @@ int32_t CombatHelper::processBlockedHitMessage(GameMessage* p_Message, SkillInst
     }
   }
   notifyBlockingEnemy(p_Victim);
+  resetAttackerStrikeTimer(owner);
   return 0;
 }
 

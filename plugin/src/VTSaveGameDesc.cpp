@@ -897,7 +897,8 @@ void VantrelSaveGameDesc::applyPlacement(VantrelAppModule* p_Module, GameObject*
       p_Player->setWorldPosition(spot->getWorldPosition());
       p_Player->setWorldOrientation(spot->getWorldOrientation());
     }
-    p_Module->fireEvent(kCheckpointEvent, nullptr);
+    // The checkpoint's handlers run once the load has finished, not inside it.
+    p_Module->queueEvent(kCheckpointEvent, new EventArgs(p_Module, kCheckpointEvent, 0u), 0.0f);
   }
 }
 

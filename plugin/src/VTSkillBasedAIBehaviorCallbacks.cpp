@@ -7,6 +7,7 @@
 
 #include "TesselCoreGameMessageManager.h"
 #include "TesselCorePhysics.h"
+#include "TesselCoreSkeleton.h"
 
 #include <glm/glm.hpp>
 
@@ -291,13 +292,22 @@ void SkillBasedAIBehaviorData::spawnTravellingMessage(Tessel::Core::GameMessageM
   desc.entryName = p_Entry.descName;
   desc.entryInt2 = p_Entry.descInt2;
 
-  // The actors of this engine carry no skeleton bones, so messages leave from the owner.
+  // Messages leave from the entry's bone when the owner's skeleton has it (a hand, a
+  // muzzle), else from the owner itself.
   glm::quat baseOrientation(1.0f, 0.0f, 0.0f, 0.0f);
   glm::vec3 basePosition(0.0f);
   if (owner != nullptr)
   {
     baseOrientation = owner->getWorldOrientation();
     basePosition = owner->getWorldPosition();
+    auto* model = p_Entry.boneName.valid() ? owner->findComponent<Tessel::Core::ModelComponent>() : nullptr;
+    const Tessel::Core::Skeleton* skeleton = model != nullptr ? model->getSkeleton() : nullptr;
+    const uint16_t bone = skeleton != nullptr ? skeleton->getBoneIndex(p_Entry.boneName) : Tessel::Core::Skeleton::kNoBone;
+    if (bone != Tessel::Core::Skeleton::kNoBone)
+    {
+      skeleton->getBoneWorldOrientation(bone, baseOrientation);
+      skeleton->getBoneWorldPosition(bone, basePosition);
+    }
   }
   const glm::quat frame = baseOrientation * p_Entry.orientation;
   const glm::vec3 sideways = frame * glm::vec3(1.0f, 0.0f, 0.0f);

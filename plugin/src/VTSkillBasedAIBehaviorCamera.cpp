@@ -5,6 +5,7 @@
 #include "VTSkillBasedAIBehavior.h"
 
 #include "TesselCoreApplication.h"
+#include "TesselCoreInterpolator.h"
 
 #include <algorithm>
 
@@ -29,12 +30,20 @@ Name32 playerLockTargetName()
   return locked != nullptr ? locked->getName() : Name32::Blank;
 }
 
-// The engine blends camera properties over the interpolation time; this engine's camera
-// takes the value at once.
-void applyCameraValue(GameObject* p_Camera, Name32 p_Property, const Tessel::Foundation::NonRTTIAny& p_Value)
+// Camera values blend over the interpolation time in real time (whatever the game clocks
+// do); an object name cannot blend and is set at once.
+void applyCameraValue(GameObject* p_Camera, Name32 p_Property, const Tessel::Foundation::NonRTTIAny& p_Value,
+                      float p_InterpolationTime)
 {
-  if (p_Camera != nullptr)
+  if (p_Camera == nullptr)
+    return;
+  if (p_Value.getTypeName() == kObjectNameType)
+  {
     p_Camera->setAny(p_Property, p_Value);
+    return;
+  }
+  if (Tessel::Core::Interpolator* blend = p_Camera->animate(p_Property, p_Value, p_InterpolationTime, 0u))
+    blend->setClock(nullptr);
 }
 } // namespace
 
@@ -89,7 +98,7 @@ void SkillBasedAIBehavior::updateCustomCameraSettings(SkillBasedAIBehaviorData* 
       {
         p_Data->activeCameraSettings.push_back({lock, entry->CameraPropertyName, window.y, entry->InterpolationTime});
       }
-      applyCameraValue(p_Data->cameraObject, entry->CameraPropertyName, entry->Value);
+      applyCameraValue(p_Data->cameraObject, entry->CameraPropertyName, entry->Value, entry->InterpolationTime);
     }
   }
   for (auto it = p_Data->activeCameraSettings.begin(); it != p_Data->activeCameraSettings.end();)
@@ -112,7 +121,7 @@ void SkillBasedAIBehaviorData::restoreCameraProperty(const ActiveCustomCameraSet
                              [&p_Setting](const CachedCameraProperty& p_Cached) { return p_Cached.propertyName == p_Setting.propertyName; });
   if (cached == cachedCameraProperties.end())
     return;
-  applyCameraValue(cameraObject, cached->propertyName, cached->savedValue);
+  applyCameraValue(cameraObject, cached->propertyName, cached->savedValue, p_Setting.interpolationTime);
   if (cached->savedValue.getTypeName() == kObjectNameType)
     cachedCameraProperties.erase(cached);
 }

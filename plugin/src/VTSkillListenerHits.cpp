@@ -11,6 +11,7 @@
 #include "TesselCoreCallTranscript.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreSkeleton.h"
 #include "TesselFoundationAssert.h"
 
 #include <cmath>
@@ -42,6 +43,20 @@ constexpr uint32_t kNoHitZone = 0x800000u;
 constexpr uint32_t kStickyTarget = 0x10000u;
 constexpr uint32_t kPieceBoneFlag = 0x40u;
 constexpr uint32_t kBlockedFlag = 0x100u;
+
+// The skeleton that carries the model of the object; null when it has no skinned model.
+const Skeleton* skeletonOf(GameObject* p_Object)
+{
+  ModelComponent* model = p_Object != nullptr ? p_Object->findComponent<ModelComponent>() : nullptr;
+  const Skeleton* skeleton = model != nullptr ? model->getSkeleton() : nullptr;
+  return skeleton != nullptr && skeleton->getBoneCount() > 0u ? skeleton : nullptr;
+}
+
+float tweakableFloat(Name32 p_Name)
+{
+  VantrelAppModule* module = appModule();
+  return module != nullptr ? module->getTweakableFloat(p_Name) : 0.0f;
+}
 constexpr uint32_t kLedgeFlag = 0x400u;
 constexpr uint32_t kMessageSideZoneSkill = 0x40000u;
 constexpr uint32_t kBlockingActorState = 16u;
@@ -290,14 +305,14 @@ bool VantrelSkillListener::onAffectedBySkill(ActorControllerComponent* p_Victim,
           if (hittable)
             piece = CombatHelper::findGearPieceForBodyPart(victim, zone);
           CombatGearPieceComponent* gearPiece = piece != nullptr ? piece->findComponent<CombatGearPieceComponent>() : nullptr;
+          const Skeleton* skeleton = skeletonOf(piece);
           if (gearPiece != nullptr && !supporter && !steady && gearPiece->getWeakpointBoneName().valid() &&
-              (gearPiece->getStateFlags() & kPieceBoneFlag) != 0u)
+              (gearPiece->getStateFlags() & kPieceBoneFlag) != 0u && skeleton != nullptr)
           {
-            // The weak point's bone on the victim's skeleton; a skeleton without it leaves the
+            // The weak point's bone on the piece's skeleton; a skeleton without it leaves the
             // piece's own position.
             glm::vec3 bone = piece->getWorldPosition();
-            if (const auto* skeleton = victim->findComponent<SkeletalAnimationComponent>())
-              skeleton->getBoneWorldPosition(gearPiece->getWeakpointBoneName(), bone);
+            skeleton->getBoneWorldPosition(skeleton->getBoneIndex(gearPiece->getWeakpointBoneName()), bone);
             const float height = bone.y - p_Attacker->getWorldPosition().y;
             if (std::fabs(height) > kMaxWeakpointHeight)
             {
@@ -450,7 +465,7 @@ bool VantrelSkillListener::onSkillEnergyGain(GameObject* p_Attacker, GameObject*
     {
       if (stats->getMana() >= 1.0f && totals.energyForHealthSwitch)
         stats->changeHealthAbsolute(
-            static_cast<int32_t>(std::floor(gameplayVariable(kEnergyForHealthTweakable, 0.0f) * energy + 0.5f)), 0,
+            static_cast<int32_t>(std::floor(tweakableFloat(kEnergyForHealthTweakable) * energy + 0.5f)), 0,
             nullptr, true);
       stats->changeManaAbsolute(static_cast<int32_t>(energy));
     }

@@ -3,6 +3,7 @@
 // tiers, and the values each actor must keep for itself.
 
 #include "VTBaseEnemyTestWorld.h"
+#include "VTNextMainGameState.h"
 
 namespace VTBaseEnemyTest
 {
@@ -319,17 +320,21 @@ TEST_F(EnemyWorld, TeamLeaderIsTheNearestAndChangesOnlyForAMuchNearerMember)
     EXPECT_EQ(enemy->gear().hasBuff(Name32("buff_leader")), enemy == &nearest);
     EXPECT_EQ(enemy->gear().hasBuff(Name32("buff_member")), enemy != &nearest);
   }
-  // Slightly nearer is not enough; less than half as far is.
-  middle.get()->setWorldPosition(glm::vec3(0.0f, 0.0f, 250.0f));
-  for (int frame = 0; frame < 3; ++frame)
-    step(0.1f);
-  EXPECT_FALSE(nearest.data().teamFollower);
-  EXPECT_TRUE(middle.data().teamFollower);
-  middle.get()->setWorldPosition(glm::vec3(0.0f, 0.0f, 100.0f));
-  for (int frame = 0; frame < 3; ++frame)
-    step(0.1f);
-  EXPECT_FALSE(middle.data().teamFollower);
-  EXPECT_TRUE(nearest.data().teamFollower);
+  // Slightly nearer is not enough, nor exactly half as far (150 against the leader's 300);
+  // less than half as far is.
+  struct Move
+  {
+    float distance;
+    bool middleLeads;
+  };
+  for (const Move& move : {Move{250.0f, false}, Move{150.0f, false}, Move{149.0f, true}, Move{100.0f, true}})
+  {
+    middle.get()->setWorldPosition(glm::vec3(0.0f, 0.0f, move.distance));
+    for (int frame = 0; frame < 3; ++frame)
+      step(0.1f);
+    EXPECT_EQ(middle.data().teamFollower, !move.middleLeads) << move.distance;
+    EXPECT_EQ(nearest.data().teamFollower, move.middleLeads) << move.distance;
+  }
   EXPECT_TRUE(middle.gear().hasBuff(Name32("buff_leader")));
   EXPECT_FALSE(nearest.gear().hasBuff(Name32("buff_leader")));
 
@@ -361,13 +366,20 @@ TEST_F(EnemyWorld, ThreatTierFollowsTheFoldedLevelDifference)
   } cases[] = {{21u, 1u, 0.0f, &blueprint, 0.0f}, {17u, 1u, 0.0f, &blueprint, 3.0f}, {5u, 1u, 0.0f, &blueprint, 2.0f},
                {10u, 1u, 0.0f, &blueprint, 4.0f}, {2u, 1u, 0.0f, &blueprint, 0.0f},  {17u, 1u, 1.0f, &blueprint, 1.0f},
                {17u, 1u, 0.0f, &noTier, 0.0f},    {1u, 9u, 0.0f, &blueprint, 0.0f}};
+  // The player's level comes from the action-driven game's player, not from an object of
+  // the player's name.
+  TaskDesc gameDesc(Name32("NextMain"));
+  Vantrel::NextMainGameState game(&gameDesc);
+  Ptr<GameObject> hero = makeCharacter("hero_in_game", glm::vec3(0.0f), 1u);
+  game.m_CharacterStats = hero->getComponent<CharacterStatsComponent>();
+  player->findComponent<CharacterStatsComponent>()->setCharacterLevel(30u);
   Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
   for (const auto& test : cases)
   {
     enemy.stats().setCharacterLevel(test.enemyLevel);
     enemy.stats().setThreatTier(test.startTier);
     enemy.stats().setCharacterStatsBlueprint(test.blueprint);
-    player->findComponent<CharacterStatsComponent>()->setCharacterLevel(test.playerLevel);
+    hero->findComponent<CharacterStatsComponent>()->setCharacterLevel(test.playerLevel);
     AnyEventArgs args(enemy.get(), Vantrel::EnemyEvents::kLevelSet,
                       Tessel::Foundation::NonRTTIAny(test.enemyLevel, Name32::Blank));
     enemy.ai().sendEvent(args);
@@ -432,5 +444,120 @@ TEST_F(EnemyWorld, StandingOnTheNearestMeshPointStaysPut)
   Enemy& enemy = spawnEnemy("enemy", glm::vec3(100.0f, 0.0f, 0.0f));
   EXPECT_FALSE(behavior().returnToNavmeshIfNeeded(&enemy.data(), &enemy.ai()));
   EXPECT_EQ(enemy.state(), eEnemyState::Idle);
+}
+
+// An idle enemy that may roam walks off from its base between pauses, and the next roam
+// brings it back; nothing roams while another game state is on top.
+TEST_F(EnemyWorld, RoamingIdleEnemyMovesAwayFromItsBaseAndComesBack)
+{
+  GameStateManager states;
+  GameStateManager::registerObjectFactory(new GameStateManager::SpecializedFactory<GameState>(Name32(0x2EB9C399u)));
+  GameStateManager::registerObjectFactory(new GameStateManager::SpecializedFactory<GameState>(Name32("Menu")));
+  states.createGameState(Name32(0x2EB9C399u));
+  states.createGameState(Name32("Menu"));
+  m_Desc.BehaviorFlags |= Vantrel::SkillBasedFlags::kRoamWhileIdle;
+  m_Desc.MinMaxRoamingTime = glm::vec2(0.5f, 0.5f);
+  m_Desc.MinMaxRoamingDistance = glm::vec2(300.0f, 300.0f);
+  m_Desc.RoamingSpeed = 120.0f;
+  Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
+  settle(enemy);
+  const glm::vec3 base = enemy.data().BasePosition;
+
+  struct Case
+  {
+    const char* topState;
+    bool roams;
+  };
+  for (const Case& c : {Case{"Menu", false}, Case{nullptr, true}})
+  {
+    SCOPED_TRACE(c.topState != nullptr ? c.topState : "Main");
+    states.popAllGameStates();
+    states.pushGameState(c.topState != nullptr ? Name32(c.topState) : Name32(0x2EB9C399u));
+    enemy.actor().m_MoveRequests.clear();
+    enemy.data().roamTimer = 0.0f;
+    step(0.1f);
+    ASSERT_EQ(enemy.actor().m_MoveRequests.size(), c.roams ? 1u : 0u);
+    EXPECT_FLOAT_EQ(enemy.data().roamTimer, 0.5f);
+  }
+  const ActorControllerComponent::PathFollowing away = enemy.actor().m_MoveRequests.back();
+  EXPECT_NEAR(glm::length(away.goal - base), 300.0f, 0.01f);
+  EXPECT_FLOAT_EQ(away.speed, 120.0f);
+  EXPECT_FALSE(away.run);
+  EXPECT_FLOAT_EQ(away.timeout, 3.0f);
+
+  // Arrived and paused: the next roam leads back home.
+  enemy.get()->setWorldPosition(away.goal);
+  for (int frame = 0; frame < 8; ++frame)
+    step(0.1f);
+  ASSERT_EQ(enemy.actor().m_MoveRequests.size(), 2u);
+  EXPECT_NEAR(glm::length(enemy.actor().m_MoveRequests.back().goal - base), 0.0f, 0.01f);
+  EXPECT_EQ(enemy.state(), eEnemyState::Idle);
+  states.popAllGameStates();
+  states.destroyAllGameStates();
+}
+
+// After the navigation mesh changes, a base left off the mesh is put back where the actor can
+// walk: the spawn point when the actor keeps it as its base, else the mesh point nearest it.
+TEST_F(EnemyWorld, BaseOffTheChangedMeshIsRepaired)
+{
+  struct Case
+  {
+    const char* label;
+    bool meshNodes;
+    glm::vec3 base;
+    bool spawnAsBase;
+    glm::vec3 repaired;
+    bool pending;
+  };
+  const glm::vec3 spawn(40.0f, 0.0f, 0.0f);
+  const Case cases[] = {
+      {"base on the mesh", true, glm::vec3(50.0f, 0.0f, 0.0f), false, glm::vec3(50.0f, 0.0f, 0.0f), false},
+      {"off the mesh, to the actor's mesh point", true, glm::vec3(900.0f, 0.0f, 0.0f), false, glm::vec3(0.0f), false},
+      {"off the mesh, to the spawn point", true, glm::vec3(900.0f, 0.0f, 0.0f), true, spawn, false},
+      {"no mesh yet: retried", false, glm::vec3(900.0f, 0.0f, 0.0f), false, glm::vec3(900.0f, 0.0f, 0.0f), true}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    PathFinder::getInstance()->clear();
+    if (c.meshNodes)
+      PathFinder::getInstance()->addNode(glm::vec3(0.0f), 200.0f);
+    Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f, 0.0f, 0.0f));
+    settle(enemy);
+    enemy.data().BasePosition = c.base;
+    enemy.data().SpawnPosition = spawn;
+    enemy.data().SpawnOrientation = glm::angleAxis(1.0f, glm::vec3(0.0f, 1.0f, 0.0f));
+    enemy.data().UseSpawnTransformAsBase = c.spawnAsBase;
+    enemy.actor().m_NavigationRefreshPending = true;
+    step(0.1f);
+    EXPECT_NEAR(glm::length(enemy.data().BasePosition - c.repaired), 0.0f, 0.01f);
+    EXPECT_EQ(enemy.actor().m_NavigationRefreshPending, c.pending);
+    if (c.spawnAsBase)
+    {
+      EXPECT_NEAR(glm::angle(enemy.data().BaseOrientation), 1.0f, 1e-4f);
+    }
+    enemy.ai().stopBehavior();
+  }
+}
+
+// The way home's own sequence ends with the way home, and only the actor's own.
+TEST_F(EnemyWorld, LeavingTheWayHomeCancelsItsSequence)
+{
+  Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
+  Enemy& other = spawnEnemy("other", glm::vec3(500.0f, 0.0f, 0.0f));
+  settle(enemy);
+  hitBy(enemy, player.get());
+  ASSERT_TRUE(enemy.ai().sendReturnToBase(false, true));
+  ASSERT_EQ(enemy.state(), eEnemyState::ReturnToBase);
+  TimedActionSequenceManager* sequences = TimedActionSequenceManager::getInstance();
+  sequences->clear();
+  sequences->addSequence(Name32(0x6101438Fu), Name32::Blank, {}, 10.0f, Name32::Blank);
+  sequences->playActionSequence(Name32(0x6101438Fu), enemy.get(), 0u);
+  sequences->playActionSequence(Name32(0x6101438Fu), other.get(), 0u);
+
+  hitBy(enemy, player.get());
+  EXPECT_EQ(enemy.state(), eEnemyState::Attack);
+  EXPECT_EQ(sequences->getActionSequenceInstance(Name32(0x6101438Fu), enemy.get()), nullptr);
+  EXPECT_NE(sequences->getActionSequenceInstance(Name32(0x6101438Fu), other.get()), nullptr);
+  sequences->clear();
 }
 } // namespace VTBaseEnemyTest

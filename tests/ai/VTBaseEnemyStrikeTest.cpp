@@ -2,6 +2,7 @@
 // off-screen camera check, and the one-second postponement when nothing can be struck.
 
 #include "VTBaseEnemyTestWorld.h"
+#include "VTCombatHelper.h"
 
 namespace VTBaseEnemyTest
 {
@@ -117,5 +118,39 @@ TEST_F(EnemyStrike, NothingToStrikeCloseByPostponesBySecond)
   // The next frames circle the target while the second runs.
   step();
   EXPECT_TRUE(enemy.data().trackingActive);
+}
+} // namespace VTBaseEnemyTest
+
+namespace VTBaseEnemyTest
+{
+// A strike the player blocks sends the attacker back to a full strike interval; a drain that
+// leaves it without stamina ends the block before that.
+TEST_F(EnemyStrike, BlockedStrikeWaitsAFullStrikeInterval)
+{
+  struct Case
+  {
+    const char* label;
+    int32_t reactionType;
+    int32_t stamina;
+    int32_t result;
+    bool reset;
+  };
+  const Case cases[] = {{"plain block", 7, 100, 0, true}, {"drained to nothing", 8, 0, 14, false}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    Enemy& enemy = attackingEnemy();
+    enemy.data().strikeDelay = -1.0f;
+    enemy.stats().setStaminaAbsolute(c.stamina);
+    SkillInstance strike(&m_Slash, enemy.get());
+    GameMessage message;
+    SkillMessageReactionData reaction;
+    reaction.reactionType = c.reactionType;
+    Vantrel::CombatHelper::CombatantComponents attacker = Vantrel::CombatHelper::CombatantComponents::of(enemy.get());
+    Vantrel::CombatHelper::CombatantComponents defender = Vantrel::CombatHelper::CombatantComponents::of(player.get());
+    EXPECT_EQ(Vantrel::CombatHelper::processBlockedHitMessage(&message, &strike, attacker, defender, reaction), c.result);
+    EXPECT_FLOAT_EQ(enemy.data().strikeDelay,
+                    c.reset ? behavior().getStrikeIntervalMax(&enemy.ai(), &enemy.data()) : -1.0f);
+  }
 }
 } // namespace VTBaseEnemyTest

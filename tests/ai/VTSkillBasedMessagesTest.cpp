@@ -93,6 +93,40 @@ TEST_F(TravellingMessages, LeaveInRhythmWithNumberedNamesAndFly)
   EXPECT_EQ(managed(), 2u);
 }
 
+// A message leaves from the entry's bone when the owner's skeleton has it, turned with the
+// bone; a bone the skeleton lacks leaves it at the owner.
+TEST_F(TravellingMessages, LeaveFromTheEntrysBone)
+{
+  struct Case
+  {
+    const char* label;
+    const char* bone;
+    glm::vec3 position;
+    glm::vec3 direction;
+  };
+  const Case cases[] = {{"bone on the skeleton", "muzzle", glm::vec3(20.0f, 150.0f, 0.0f), glm::vec3(1.0f, 0.0f, 0.0f)},
+                        {"no such bone", "tail", glm::vec3(0.0f, 100.0f, 20.0f), glm::vec3(0.0f, 0.0f, 1.0f)}};
+  m_Owner->addComponent(Ptr<GameObjectComponent>(new ModelComponent()));
+  m_Owner->findComponent<ModelComponent>()->getSkeleton()->addBone(
+      Name32("muzzle"), glm::vec3(0.0f, 50.0f, 0.0f), glm::angleAxis(glm::half_pi<float>(), glm::vec3(0.0f, 1.0f, 0.0f)));
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    m_Skill.m_MessageEntries[0].boneName = Name32(c.bone);
+    m_Data->cancelPendingMessages();
+    m_Data = std::make_unique<SkillBasedAIBehaviorData>();
+    m_Instance.m_CurrentTime = 0.0f;
+    m_Data->onSkillInstanceStarted(&m_Instance);
+    update(0.2f);
+    ASSERT_EQ(pending().size(), 1u);
+    const glm::vec3 position = pending().front()->getWorldPosition();
+    const glm::vec3 direction = pending().front()->getMessageDirection();
+    EXPECT_NEAR(glm::length(position - c.position), 0.0f, 1e-3f);
+    EXPECT_NEAR(glm::length(direction - c.direction), 0.0f, 1e-5f);
+    m_Data->cancelPendingMessages();
+  }
+}
+
 TEST_F(TravellingMessages, MessageAboutToTouchStaticGeometryIsRemovedNotMoved)
 {
   update(0.2f);

@@ -3,6 +3,8 @@
 
 #include "VTAITestFixture.h"
 
+#include "TesselCoreInterpolator.h"
+
 namespace
 {
 using namespace VTAITest;
@@ -148,10 +150,19 @@ protected:
     return entry;
   }
   float fov() const { return camera->getAny(Name32("fov")).getValue<float>(); }
+  // One frame of the behaviour, then the camera's blends run their full second.
   void frameAt(float p_Time)
   {
     instance.m_CurrentTime = p_Time;
     behavior.updateCustomCameraSettings(&data(), &AIWorld::ai(actor));
+    blend(1.0f);
+  }
+  static void blend(float p_Seconds) { InterpolatorManager::getInstance()->update(p_Seconds); }
+  void TearDown() override
+  {
+    camera->stopAnimatingProperty(Name32("fov"));
+    blend(0.0f);
+    SkillCallbacks::TearDown();
   }
 
   Ptr<GameObject> camera;
@@ -179,6 +190,27 @@ TEST_F(CameraSettings, WindowAppliesAndGivesTheValueBack)
   EXPECT_EQ(data().cachedCameraProperties[0].savedValue.getValue<float>(), 60.0f);
 }
 
+// A number blends over the entry's interpolation time, on real time; an object name is set
+// at once.
+TEST_F(CameraSettings, ValuesBlendOverTheInterpolationTime)
+{
+  camera->addDynamicValue(Name32("look_at"), Tessel::Foundation::NonRTTIAny(Name32("hero"), Name32(0x456D9CEAu)));
+  Vantrel::CustomCameraSettingEntry& zoom = addSetting("head", Name32("smash"), glm::vec2(0.0f, -1.0f), 40.0f);
+  zoom.InterpolationTime = 2.0f;
+  Vantrel::CustomCameraSettingEntry& look = addSetting("head", Name32("smash"), glm::vec2(0.0f, -1.0f), 0.0f);
+  look.CameraPropertyName = Name32("look_at");
+  look.Value = Tessel::Foundation::NonRTTIAny(Name32("boss"), Name32(0x456D9CEAu));
+  start();
+  instance.m_CurrentTime = 0.1f;
+  behavior.updateCustomCameraSettings(&data(), &AIWorld::ai(actor));
+  EXPECT_EQ(camera->getAny(Name32("look_at")).getValue<Name32>(), Name32("boss"));
+  EXPECT_EQ(fov(), 60.0f);
+  blend(1.0f);
+  EXPECT_NEAR(fov(), 50.0f, 1e-3f);
+  blend(1.0f);
+  EXPECT_EQ(fov(), 40.0f);
+}
+
 TEST_F(CameraSettings, SwitchingTheLockedPartSwapsTheOverride)
 {
   addSetting("head", Name32("smash"), glm::vec2(0.0f, -1.0f), 40.0f);
@@ -196,6 +228,7 @@ TEST_F(CameraSettings, SwitchingTheLockedPartSwapsTheOverride)
 
   // The skill's end gives everything back.
   data().onSkillInstanceFinished(&instance);
+  blend(1.0f);
   EXPECT_EQ(fov(), 60.0f);
   EXPECT_TRUE(data().activeCameraSettings.empty());
 

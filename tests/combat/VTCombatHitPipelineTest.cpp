@@ -3,6 +3,7 @@
 // heal, early hits, the ledge guard, blocked hits).
 
 #include "VTCombatTestWorld.h"
+#include "VTEnemyAIBehaviorAndroid.h"
 #include "VTLimbHighlighting.h"
 #include "VTSkillListener.h"
 #include "VTWeaponItemData.h"
@@ -154,6 +155,7 @@ TEST_F(CombatHitPipeline, LethalHitOnTheLockedTargetIsHeldAtFiveHealthForTheFini
   };
   for (const Case& c : {Case{0x12345678u, -5, 11}, Case{0x4D183445u, -20, 1}})
   {
+    world.next->m_FinisherAnyPieceAsked = false;
     CharacterStatsBlueprint blueprint{Name32(c.blueprintName)};
     Combatant target = world.makeEnemy();
     target.stats().setCharacterStatsBlueprint(&blueprint);
@@ -171,6 +173,45 @@ TEST_F(CombatHitPipeline, LethalHitOnTheLockedTargetIsHeldAtFiveHealthForTheFini
       EXPECT_FLOAT_EQ(hit.reaction.reactionDuration, 2.0f);
       EXPECT_EQ(hit.reaction.reactionName, Name32(0x76912640u));
     }
+    EXPECT_TRUE(world.next->m_FinisherAnyPieceAsked) << "no android: any piece may be finished";
+  }
+}
+
+// An android with a death sequence of its own may be finished only on a weak point.
+TEST_F(CombatHitPipeline, AndroidWithADeathSequenceIsFinishedOnlyOnAWeakPoint)
+{
+  struct Case
+  {
+    const char* label;
+    bool android;
+    const char* deathSequence;
+    bool anyPiece;
+  };
+  const Case cases[] = {{"android with a death sequence", true, "android_death", false},
+                        {"android without one", true, "", true},
+                        {"another enemy", false, "", true}};
+  Vantrel::EnemyAIBehaviorDescAndroid desc;
+  desc.setToDefault();
+  world.next->m_FinishingMoveAllowed = true;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    Vantrel::EnemyAIBehaviorAndroid android(&desc);
+    android.setDeathActionSequence(Name32(c.deathSequence));
+    Combatant target = world.makeEnemy();
+    target.stats()._setExternalCombinedSuperArmor(20);
+    target.stats().setHealthAbsolute(10);
+    target.object->addComponent(Ptr<GameObjectComponent>(new AIComponent()));
+    if (c.android)
+      target.object->findComponent<AIComponent>()->startBehavior(&android);
+    world.main->setLockedTarget(target.get());
+    world.next->m_FinisherAnyPieceAsked = !c.anyPiece;
+    Hit hit(player.get());
+    strike(hit, player, target);
+    EXPECT_EQ(world.next->m_FinisherAnyPieceAsked, c.anyPiece);
+    EXPECT_EQ(hit.reaction.reactionType, 11);
+    if (c.android)
+      target.object->findComponent<AIComponent>()->stopBehavior();
   }
 }
 
@@ -231,21 +272,26 @@ TEST_F(CombatHitPipeline, EarlyHitDuringTheWindUpCostsStaminaFirst)
   windingUp.m_CurrentTime = 0.1f;
   windingUp.m_TimeOfFirstDamageMessage = 0.4f;
   player.actor().setCurrentSkillInstance(&windingUp);
+  // Stamina exactly half the loss (80 damage, 40 stamina) is not above it: the stamina is
+  // spent and the rest of the half doubled back; one point either side of the boundary.
   struct Case
   {
     int32_t damage;
+    int32_t stamina;
     int32_t staminaChange;
     int32_t healthChange;
   };
-  for (const Case& c : {Case{60, -30, 0}, Case{100, -40, -20}})
+  for (const Case& c : {Case{60, 40, -30, 0}, Case{100, 40, -40, -20}, Case{80, 41, -40, 0}, Case{80, 40, -40, 0},
+                        Case{80, 39, -39, -2}})
   {
     arm(enemy, c.damage);
-    player.stats().setStaminaAbsolute(40);
+    player.stats().setStaminaAbsolute(c.stamina);
     Hit hit(enemy.get());
     strike(hit, enemy, player);
-    EXPECT_EQ(hit.reaction.staminaChange, c.staminaChange) << c.damage;
-    EXPECT_EQ(hit.reaction.healthChange, c.healthChange) << c.damage;
-    EXPECT_EQ(hit.reaction.reactionType, 2) << c.damage;
+    SCOPED_TRACE(::testing::Message() << c.damage << " damage, " << c.stamina << " stamina");
+    EXPECT_EQ(hit.reaction.staminaChange, c.staminaChange);
+    EXPECT_EQ(hit.reaction.healthChange, c.healthChange);
+    EXPECT_EQ(hit.reaction.reactionType, 2);
   }
 }
 
@@ -295,6 +341,79 @@ TEST_F(CombatHitPipeline, BlockedHitThatDrainsTheAttackerStopsWhenItsStaminaIsGo
   EXPECT_EQ(enemy.actor().getActorState(), 26u);
   EXPECT_FLOAT_EQ(enemy.actor()._getTargetBlockedDuration(), 5.0f);
   EXPECT_FLOAT_EQ(world.gameplay.m_BlockRecoveryTimer, 0.75f);
+}
+
+TEST_F(CombatHitPipeline, HarmlessHitMakesTheAttackerDropWhatItCarries)
+{
+  struct Case
+  {
+    const char* label;
+    int32_t damage;
+    bool onBone;
+    bool ownModel;
+    bool dropped;
+  };
+  const Case cases[] = {{"harmless hit, own model", 0, true, true, true},
+                        {"harmless hit, models on the children", 0, true, false, true},
+                        {"damaging hit", 20, true, true, false},
+                        {"not on a bone", 0, false, true, false}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    Combatant thrower = world.makeEnemy();
+    arm(thrower, c.damage);
+    Ptr<GameObject> rock(new GameObject(Name32("rock")));
+    rock->addComponent(Ptr<GameObjectComponent>(new NodeComponent()));
+    rock->findComponent<NodeComponent>()->setAttachedToBone(c.onBone);
+    Ptr<GameObject> shard(new GameObject(Name32("shard")));
+    shard->addComponent(Ptr<GameObjectComponent>(new ModelComponent()));
+    rock->addChild(shard);
+    if (c.ownModel)
+      rock->addComponent(Ptr<GameObjectComponent>(new ModelComponent()));
+    ModelComponent& shown = *(c.ownModel ? rock : shard)->findComponent<ModelComponent>();
+    Hit hit(thrower.get());
+    hit.instance.m_MessagePositionOverrideName = Name32("hand_r");
+    hit.instance.m_MessagePositionOverrideObject = rock.get();
+    strike(hit, thrower, enemy);
+    EXPECT_EQ(hit.reaction.healthChange == 0, c.damage == 0);
+    EXPECT_EQ(rock->findComponent<NodeComponent>()->isAttachedToBone(), c.onBone && !c.dropped);
+    EXPECT_EQ(shown.getModelVisible(), !c.dropped);
+  }
+}
+
+// The drone severs the aimed limb only when the action-driven state has no other limb on
+// record for the victim.
+TEST_F(CombatHitPipeline, DroneSeversOnlyTheRecordedLimb)
+{
+  struct Case
+  {
+    const char* label;
+    bool recorded;
+    int32_t recordedLimb;
+    bool severed;
+  };
+  const Case cases[] = {{"no record", false, 0, true}, {"record of the aimed limb", true, 3, true},
+                        {"record of another limb", true, 4, false}};
+  world.main->m_TargetedBodyPart = 3;
+  world.next->m_TargetLimb = 3;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    Combatant drone = world.makeCharacter("char_drone_player");
+    arm(drone, 50);
+    Combatant victim = world.makeEnemy();
+    victim.stats()._setExternalCombinedSuperArmor(20);
+    victim.stats().setHealth(0.3f);
+    victim.object->findComponent<GenericDataComponent>()->setIntVariable(Name32(0x0CB625DFu), 0);
+    world.addPiece(victim, Name32(0xAAA4A62Fu)).setDismembermentThreshold(0.0f);
+    world.next->m_EnemyInfo.clear();
+    if (c.recorded)
+      world.next->m_EnemyInfo[victim.get()] = {Name32(), c.recordedLimb, true};
+    Tessel::Math2::Util::Detail::randomFloatState() = 5u;
+    Hit hit(drone.get());
+    strike(hit, drone, victim);
+    EXPECT_EQ(victim.object->findComponent<GenericDataComponent>()->getIntVariable(Name32(0x0CB625DFu)), c.severed ? 8 : 0);
+  }
 }
 
 TEST_F(CombatHitPipeline, BlockedHitsFireTheDefaultBlockedEvent)

@@ -211,19 +211,58 @@ TEST_F(CombatSkillHit, OnTargetHitCostsStaminaWithoutStickyLocking)
   EXPECT_EQ(world.main->m_LimbAimResets, 0u);
 }
 
+// Gives the piece a skinned model whose skeleton has the one bone, at that height above the
+// piece.
+void addSkeleton(GameObject& p_Piece, const char* p_Bone, float p_Height)
+{
+  p_Piece.addComponent(Ptr<GameObjectComponent>(new ModelComponent()));
+  p_Piece.findComponent<ModelComponent>()->getSkeleton()->addBone(Name32(p_Bone), glm::vec3(0.0f, p_Height, 0.0f));
+}
+
 TEST_F(CombatSkillHit, WeakPointFarAboveTheAttackerIsNotHit)
 {
+  struct Case
+  {
+    const char* label;
+    const char* skeletonBone;  // null: the piece has no skeleton
+    float pieceHeight;
+    float boneHeight;
+    int32_t zone;
+  };
+  // The weak point's height is its bone's on the piece's skeleton; a skeleton without the
+  // bone gives the piece's own, and a piece without a skeleton is not measured.
+  const Case cases[] = {{"bone missing, piece high", "other_bone", 300.0f, 0.0f, 0},
+                        {"bone high", "head_bone", 0.0f, 300.0f, 0},
+                        {"bone low on a high piece", "head_bone", 300.0f, -250.0f, 1},
+                        {"no skeleton", nullptr, 300.0f, 0.0f, 1}};
   world.main->m_TargetedBodyPart = 1;
   world.main->m_LookInput[1] = 1.0f;
-  GameObject* head = CombatHelper::findGearPieceForBodyPart(enemy.get(), 1);
-  head->findComponent<CombatGearPieceComponent>()->setWeakpointBoneName(Name32("head_bone"));
-  head->findComponent<CombatGearPieceComponent>()->setStateFlags(0x40u);
-  head->setWorldPosition(glm::vec3(0.0f, 300.0f, 100.0f));
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    Combatant target = world.makeEnemy();
+    for (uint8_t zone = 1u; zone <= 2u; ++zone)
+    {
+      CombatGearPieceComponent& piece = world.addPiece(target, Name32(zone == 1u ? "helmet" : "chest"));
+      piece.setWeakpointEnabled(true);
+      piece.setWeakpointSlot(static_cast<uint8_t>(zone - 1u));
+      piece.setHitZoneMask(0x3Fu);
+    }
+    GameObject* head = CombatHelper::findGearPieceForBodyPart(target.get(), 1);
+    head->findComponent<CombatGearPieceComponent>()->setWeakpointBoneName(Name32("head_bone"));
+    head->findComponent<CombatGearPieceComponent>()->setStateFlags(0x40u);
+    head->setWorldPosition(glm::vec3(0.0f, c.pieceHeight, 100.0f));
+    if (c.skeletonBone != nullptr)
+      addSkeleton(*head, c.skeletonBone, c.boneHeight);
 
-  Hit hit(player.get());
-  strike(hit, player, enemy, &entry);
-  EXPECT_EQ(enemy.actor().m_LastHitZone, 0);
-  EXPECT_EQ(hit.reaction.hitPartName, Name32(0x2FE74FC1u));
+    Hit hit(player.get());
+    strike(hit, player, target, &entry);
+    EXPECT_EQ(target.actor().m_LastHitZone, c.zone);
+    if (c.zone == 0)
+    {
+      EXPECT_EQ(hit.reaction.hitPartName, Name32(0x2FE74FC1u));
+    }
+  }
 
   // The one victim guarded against it drops the hit altogether.
   Combatant guarded = world.makeCharacter("guarded");
@@ -234,6 +273,7 @@ TEST_F(CombatSkillHit, WeakPointFarAboveTheAttackerIsNotHit)
   piece.setWeakpointBoneName(Name32("head_bone"));
   piece.setStateFlags(0x40u);
   guarded.object->getChildByName(Name32("top"))->setWorldPosition(glm::vec3(0.0f, -300.0f, 0.0f));
+  addSkeleton(*guarded.object->getChildByName(Name32("top")), "other_bone", 0.0f);
   Hit dropped(player.get());
   EXPECT_TRUE(strike(dropped, player, guarded, &entry));
   EXPECT_EQ(dropped.reaction.flags & 0x400u, 0x400u);
@@ -483,6 +523,40 @@ TEST_F(CombatSkillHit, PlayerHitGainsEnergy)
     EXPECT_FLOAT_EQ(world.gameplay.m_EnergyDecayCooldown, c.cooldownSet ? 3.0f : 0.0f) << c.label;
     enemy.stats().setCharacterStatsBlueprint(nullptr);
   }
+}
+
+// With full energy and the implant switch on, gained energy also heals by the module's
+// tweakable share of it, rounded.
+TEST_F(CombatSkillHit, FullEnergyHealsByTheTweakableShare)
+{
+  struct Case
+  {
+    const char* label;
+    bool implantSwitch;
+    float energy;
+    float share;
+    int32_t healed;
+  };
+  const Case cases[] = {{"switch on, full energy", true, 1.0f, 0.25f, 3},
+                        {"no share set", true, 1.0f, 0.0f, 0},
+                        {"energy not full", true, 0.5f, 0.25f, 0},
+                        {"switch off", false, 1.0f, 0.25f, 0}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    world.gameplay.m_ImplantTotals.energyForHealthSwitch = c.implantSwitch;
+    world.module->m_TweakableFloats.clear();
+    if (c.share > 0.0f)
+      world.module->setTweakableFloat(Name32(0x64703A41u), c.share);
+    player.stats().setMana(c.energy);
+    player.stats().setHealthAbsolute(50);
+    Hit hit(player.get());
+    hit.skill.m_EnergyGain = 10;
+    hit.message.m_Flags = 0x100u;
+    strike(hit, player, enemy, nullptr);
+    EXPECT_EQ(player.stats().getHealthAbsolute(), 50 + c.healed);
+  }
+  world.gameplay.m_ImplantTotals.energyForHealthSwitch = false;
 }
 
 TEST_F(CombatSkillHit, HeldEnergyActionKeepsTheEnergyButStartsTheCooldown)

@@ -317,3 +317,33 @@ TEST_F(SaveApply, CaptureReadsTheGridCameraAndTheTutorialShapes)
   EXPECT_EQ(hidden.m_TutorialOptions, 0u);
 }
 } // namespace
+
+namespace
+{
+// Outside the checkpoint level the load places the player at the saved checkpoint and tells
+// the module's handlers after the load, in the next frame, not in the middle of it.
+TEST_F(SaveApply, CheckpointNoticeIsQueuedForAfterTheLoad)
+{
+  struct Case
+  {
+    const char* name;
+    uint32_t level;
+    uint32_t queued;
+  };
+  const Name32 kNotice(0x6D4C55ADu);
+  for (const Case& testCase : {Case{"ordinary level", 0x1234u, 1u}, Case{"checkpoint level", 0x687AA501u, 0u}})
+  {
+    SCOPED_TRACE(testCase.name);
+    m_World.module->deliverQueuedEvents(0.0f);
+    makeMainLevel(Name32(testCase.level));
+    Counter notices;
+    m_World.module->connect(kNotice, EventHandler::bind<&Counter::onEvent>(&notices));
+    saveAndLoad();
+    EXPECT_EQ(notices.calls, 0);
+    EXPECT_EQ(m_World.module->getQueuedEventCount(), testCase.queued);
+    EXPECT_EQ(m_World.module->deliverQueuedEvents(0.016f), testCase.queued);
+    EXPECT_EQ(notices.calls, static_cast<int>(testCase.queued));
+    m_World.module->disconnect(kNotice, EventHandler::bind<&Counter::onEvent>(&notices));
+  }
+}
+} // namespace

@@ -2,6 +2,7 @@
 // component that drives one actor's behaviour.
 
 #include "TesselCoreAIBehavior.h"
+#include "TesselCoreAINavigation.h"
 #include "TesselCoreComponents.h"
 #include "TesselCoreGameMessageManager.h"
 #include "TesselCoreGameObject.h"
@@ -208,6 +209,18 @@ void ActorControllerComponent::moveTo(const glm::vec3& p_Goal, float p_Speed, fl
   m_DesiredSpeed = p_Speed;
   if (!m_MovementController)
     m_MovementController = std::make_unique<MovementInstanceController>();
+}
+
+void ActorControllerComponent::moveAway(float p_Distance, float p_Speed, bool p_Run, float p_Timeout)
+{
+  GameObject* object = getGameObject();
+  if (object == nullptr)
+    return;
+  const glm::quat turned = object->getWorldOrientation() * glm::angleAxis(glm::pi<float>(), glm::vec3(0.0f, 1.0f, 0.0f));
+  glm::vec3 goal = object->getWorldPosition() + turned * glm::vec3(0.0f, 0.0f, p_Distance);
+  PathFinder::getInstance()->findNearestPointOnNavmesh(goal, goal);
+  object->setWorldOrientation(turned);
+  moveTo(goal, p_Speed, p_Run, p_Timeout);
 }
 
 void ActorControllerComponent::setFollowTargetName(Foundation::Name32 p_Name)

@@ -67,6 +67,33 @@ ApplicationModule::ApplicationModule(const Foundation::Name32& p_Name) : Object(
 {
 }
 
+void ApplicationModule::queueEvent(Foundation::Name32 p_Event, EventArgs* p_Args, float p_Delay)
+{
+  m_QueuedEvents.push_back(QueuedEvent{p_Event, std::unique_ptr<EventArgs>(p_Args), p_Delay});
+}
+
+uint32_t ApplicationModule::deliverQueuedEvents(float p_Seconds)
+{
+  // Events queued by the handlers fired here wait for the next frame.
+  std::deque<QueuedEvent> due;
+  for (auto it = m_QueuedEvents.begin(); it != m_QueuedEvents.end();)
+  {
+    it->delay -= p_Seconds;
+    if (it->delay <= 0.0f)
+    {
+      due.push_back(std::move(*it));
+      it = m_QueuedEvents.erase(it);
+    }
+    else
+    {
+      ++it;
+    }
+  }
+  for (QueuedEvent& event : due)
+    fireEvent(event.name, event.args.release());
+  return static_cast<uint32_t>(due.size());
+}
+
 ApplicationModule::~ApplicationModule() = default;
 
 Foundation::Name32 ApplicationModule::getTypeName() const
@@ -287,6 +314,7 @@ void Application::runFrame(float p_Seconds)
   {
     m_Module->tick(p_Seconds);
     m_Module->update(p_Seconds);
+    m_Module->deliverQueuedEvents(p_Seconds);
   }
   // Property animations and timed sequences move after the game's own update, each on its clock.
   InterpolatorManager::getInstance()->update(p_Seconds);
