@@ -136,7 +136,7 @@ static void BM_EmitterSetters(benchmark::State& p_State)
   {
     for (uint32_t i = 0u; i < kSetterCalls; ++i)
       PS::Emitter::setFlowStrength(emitter, static_cast<float>(i));
-    PS::ms_DirtyEmitters.clear();
+    PS::ms_EmittersPendingUpload.clear();
   }
   p_State.SetItemsProcessed(static_cast<int64_t>(p_State.iterations()) * kSetterCalls);
   LevelManager::getInstance()->setMainLevel(Ptr<Level>());

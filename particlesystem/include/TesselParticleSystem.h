@@ -40,7 +40,7 @@ constexpr uint8_t kLinearRepeatSampler = 1u;
 constexpr uint8_t kNearestClampSampler = 2u;
 
 // ---- The sixteen compute program slots -----------------------------------------------------
-enum ParticleShaderSlot : uint32_t
+enum ParticleSimulationStage : uint32_t
 {
   PSS_RETURN_TO_POOL = 0u,
   PSS_PREPARE_EMISSION,
@@ -62,6 +62,8 @@ enum ParticleShaderSlot : uint32_t
 };
 // The program names of the slots, as the GPU program configuration lists them.
 extern const char* const kComputeProgramNames[PSS_COUNT];
+// The enumerator of each stage, as the missing-program report names it.
+extern const char* const kComputeStageNames[PSS_COUNT];
 
 // A device-local buffer the programs bind and its mapped staging twin "InternalStagingBuffer".
 struct BufferPool
@@ -93,22 +95,22 @@ extern uint8_t* ms_ParticleLightsBufferMemory;
 extern uint8_t* ms_ParticleOverLifetimeBufferMemory;
 
 extern CommandRef ms_ParticleLightRefs[kParticleLightCount];
-extern CommandRef ms_GBufferDepthHalfImageRef;
-extern CommandRef ms_GBufferDepthImageRef;
-extern CommandRef ms_GBufferNormalsImageRef;
-extern CommandRef ms_GBufferMotionVectorsImageRef;
+extern CommandRef ms_GBufferDepthHalfImage;
+extern CommandRef ms_GBufferDepthImage;
+extern CommandRef ms_GBufferNormalsImage;
+extern CommandRef ms_GBufferMotionVectorsImage;
 
 // Reuse lists of released commands, one per kind (the mesh kinds per mesh emission entry).
-extern CommandRefList ms_FreePrepareEmissionComputeCommands;
-extern CommandRefList ms_FreeEmissionComputeCommands;
-extern Tessel::Renderer::Foundation::HashMap<uint64_t, CommandRefList> ms_FreeMeshEmissionComputeCommands;
-extern CommandRefList ms_FreePrepareSimulationComputeCommands;
-extern CommandRefList ms_FreeSimulationComputeCommands;
-extern CommandRefList ms_FreeReturnToPoolComputeCommands;
-extern CommandRefList ms_FreeResetIndexCounterComputeCommands;
-extern CommandRefList ms_FreeResetIndexBufferComputeCommands;
-extern Tessel::Renderer::Foundation::HashMap<uint64_t, CommandRefList> ms_FreeMoveToMeshComputeCommands;
-extern CommandRefList ms_FreePrepareRenderingComputeCommands;
+extern CommandRefList ms_PrepareEmissionCommandsToRelease;
+extern CommandRefList ms_EmissionCommandsToRelease;
+extern Tessel::Renderer::Foundation::HashMap<uint64_t, CommandRefList> ms_MeshEmissionCommandsToRelease;
+extern CommandRefList ms_PrepareSimulationCommandsToRelease;
+extern CommandRefList ms_SimulationCommandsToRelease;
+extern CommandRefList ms_ReturnToPoolCommandsToRelease;
+extern CommandRefList ms_ResetIndexCounterCommandsToRelease;
+extern CommandRefList ms_ResetIndexBufferCommandsToRelease;
+extern Tessel::Renderer::Foundation::HashMap<uint64_t, CommandRefList> ms_MoveToMeshCommandsToRelease;
+extern CommandRefList ms_PrepareRenderingCommandsToRelease;
 // Per base material pass: (prepare-rendering command, draw command) of every particle draw.
 extern Tessel::Renderer::Foundation::Vector<Tessel::Renderer::Foundation::Vector<std::pair<CommandRef, CommandRef>>>
     ms_ParticleDrawCommandsPerMaterialPass;
@@ -125,7 +127,7 @@ void rebuildAllInstanceResources();
 
 // The emitters whose records changed: five staging-to-device copies each into the frame's
 // command buffer, then the list is emptied.
-void recordPendingBufferCopies();
+void uploadEmitterData();
 // Marks each particle instance visible or not in each frustum of the list (bit i: frustum i).
 void cullInstances(const CommandRefList& p_FrustumRefs);
 // Reads the lights the simulation wrote in the frame slot whose fence has signalled and moves
@@ -168,7 +170,7 @@ uint32_t getPoolTypeOfPoolSize(uint32_t p_PoolSize);
 void createRenderPrograms();
 // Looks the sixteen programs up by their configured names.
 void createComputePrograms();
-void lookUpGBufferImages();
+void findGBufferImages();
 
 CommandRef& createClearIndexBufferComputeCommand(CommandRef& p_OutRef);
 CommandRef& createEmissionComputeCommand(CommandRef& p_OutRef);
@@ -203,14 +205,14 @@ void createForceFieldMotionFieldComputeCommands(CommandRef p_FFieldInstanceRef, 
 void createVectorFieldInstanceComputeCommands(CommandRef p_VFieldInstanceRef, const CommandRefList& p_Candidates,
                                               bool p_CheckBoundingSpheres);
 void createVectorFieldMotionFieldComputeCommands(CommandRef p_VectorFieldInstanceRef);
-// Drops the pairs whose emitter instance has gone (their commands back to the reuse list); x of
-// the result is the largest simulation distance of the emitters still paired.
-glm::vec4 pruneForceFieldEmitterPairs(CommandRef p_FFieldInstanceRef);
-glm::vec4 pruneVectorFieldEmitterPairs(CommandRef p_VFieldInstanceRef);
-// Drops the pairs whose vector-field instance has gone or is being retired.
-void pruneForceFieldMotionFieldPairs(CommandRef p_FFieldInstanceRef);
+// Drops the pairs whose emitter instance has gone (their commands onto the release list) and
+// gives the largest simulation distance of the emitters still paired (0 when none is).
+float getForceFieldInstanceSimulationDistance(CommandRef p_FFieldInstanceRef);
+float getVectorFieldInstanceSimulationDistance(CommandRef p_VFieldInstanceRef);
+// Drops the pairs whose vector-field instance has ended (lifetime reached or retired).
+void removeDeadMotionFieldsToAffect(CommandRef p_FFieldInstanceRef);
 // Destroys every command waiting on a reuse list and empties the lists.
-void destroySpareComputeCommands();
+void flushComputeCommandsToRelease();
 // Destroys one compute command with its internal resources.
 void destroyComputeCommand(CommandRef p_CommandRef);
 
@@ -235,7 +237,7 @@ MeshEmissionList loadMeshEmissionList();
 // p_Path. false when the text does not parse (warned the same way as an unreadable document).
 bool parseMeshEmissionList(const char* p_Path, const char* p_Text, size_t p_Size, MeshEmissionList& p_Entries);
 // The watch's callback: the mesh emission entries follow the changed lists.
-void onMeshEmissionSourceChanged(const Tessel::Renderer::Foundation::String& p_Path);
+void onMeshEmissionEntrySourceChanged(const Tessel::Renderer::Foundation::String& p_Path);
 // The engine's levels read their mesh emission models from the lists.
 void installMeshEmissionListReader();
 } // namespace Internal

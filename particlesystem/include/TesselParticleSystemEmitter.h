@@ -79,7 +79,7 @@ public:
   // Derived values, recomputed by the setters of their inputs.
   static void updateBoundingSphereRadius(Ref p_Ref);
   static void updatePoolSize(Ref p_Ref);
-  // Rewrites the emitter's four GPU parameter records and queues it on ms_DirtyEmitters.
+  // Rewrites the emitter's four GPU parameter records and queues it on ms_EmittersPendingUpload.
   static void updateEmitterGpuData(Ref p_Ref);
   // Asks every effect component of the main level that shows the emitter's effect to bring
   // its emitter instances in line.

@@ -48,11 +48,11 @@ extern ParticleTimeState ms_ParticleTimeState;
 // The particle system's free lists of instance resources and reuse lists of field commands.
 extern Tessel::Renderer::Foundation::Vector<uint32_t> ms_FreeIndirectBufferOffsets;
 extern Tessel::Renderer::Foundation::Vector<uint32_t> ms_FreeMotionFieldBufferOffsets;
-extern InstanceRefList ms_FreeFFieldEmitterComputeCommands;
-extern InstanceRefList ms_FreeFFieldMotionFieldComputeCommands;
-extern InstanceRefList ms_FreeVFieldEmitterComputeCommands;
-extern InstanceRefList ms_FreeVFieldMFNoiseComputeCommands;
-extern InstanceRefList ms_FreeVFieldMFDecayComputeCommands;
+extern InstanceRefList ms_ForceFieldEmitterCommandsToRelease;
+extern InstanceRefList ms_ForceFieldMotionFieldCommandsToRelease;
+extern InstanceRefList ms_VectorFieldEmitterCommandsToRelease;
+extern InstanceRefList ms_VectorFieldMotionFieldNoiseCommandsToRelease;
+extern InstanceRefList ms_VectorFieldMotionFieldDecayCommandsToRelease;
 // The mesh emission entries the particle system holds.
 extern InstanceRefList ms_MeshEmissionEntryRefs;
 

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include <mutex>
+
 namespace Tessel::ParticleSystem
 {
 using EngineRef = Tessel::Foundation::Ref;
@@ -34,7 +36,12 @@ template <typename T>
 using Vector = Tessel::Renderer::Foundation::Vector<T>;
 
 extern Vector<uint32_t> ms_FreeOverLifetimeBufferOffsets;
-extern Vector<EngineRef> ms_DirtyEmitters;
+// The emitters whose records changed since the last upload, in the order they changed; appends
+// and the upload hold ms_EmittersPendingUploadMutex, since property setters may run anywhere.
+extern Vector<EngineRef> ms_EmittersPendingUpload;
+extern std::mutex ms_EmittersPendingUploadMutex;
+// Queues an emitter for the next upload under the queue's lock.
+void queueEmitterUpload(EngineRef p_Emitter);
 extern uint32_t ms_TotalParticleCount;
 // The emitters' parameter records, one per emitter slot, in the memory that the per-frame
 // step copies to the particle programs' buffers.

@@ -3,6 +3,8 @@
 // destruction of commands and of the reuse lists.
 #include "TesselParticleSystem.h"
 
+#include <cstdio>
+
 #include "TesselRendererBufferPoolManager.h"
 #include "TesselRendererCommandBufferManagerVulkan.h"
 #include "TesselRendererComputeCommandDispatcher.h"
@@ -29,13 +31,19 @@ const char* const kComputeProgramNames[PSS_COUNT] = {
     "particle_motion_field_noise.comp", "particle_motion_field.comp",     "particle_move_to_mesh.comp",
     "particle_clear_index_buffer.comp"};
 
+const char* const kComputeStageNames[PSS_COUNT] = {
+    "PSS_RETURN_TO_POOL", "PSS_PREPARE_EMISSION",    "PSS_EMISSION",           "PSS_EMISSION_MESH",
+    "PSS_PREPARE_SIMULATION", "PSS_SIMULATION",      "PSS_RESET_INDEX_COUNTER", "PSS_RESET_INDEX_BUFFER",
+    "PSS_PREPARE_RENDERING", "PSS_FF_SIMULATION",    "PSS_VF_SIMULATION",      "PSS_MF_DECAY",
+    "PSS_MF_NOISE",       "PSS_MF_SIMULATION",       "PSS_MOVE_TO_MESH",       "PSS_CLEAR_INDEX_BUFFER"};
+
 namespace
 {
 constexpr uint32_t kPerViewBlockSize = 2048u;
 constexpr uint32_t kClearIndexBufferGroupCount = 62500u;
 
 // One command of a kind under its name with the program of its slot.
-CommandRef& createCommand(CommandRef& p_OutRef, const char* p_Name, ParticleShaderSlot p_Slot)
+CommandRef& createCommand(CommandRef& p_OutRef, const char* p_Name, ParticleSimulationStage p_Slot)
 {
   p_OutRef = RR::ComputeCommand::create(Name(p_Name), ms_ComputePrograms[p_Slot]);
   return p_OutRef;
@@ -101,7 +109,7 @@ void bindMeshEmissionEntry(CommandRef p_Command, CommandRef p_MeshEmissionEntryR
 }
 
 // The direct commands that work on a motion-field block alone.
-CommandRef& createMotionFieldCommand(CommandRef& p_OutRef, const char* p_Name, ParticleShaderSlot p_Slot,
+CommandRef& createMotionFieldCommand(CommandRef& p_OutRef, const char* p_Name, ParticleSimulationStage p_Slot,
                                      const glm::uvec3& p_Groups, uint32_t p_BlockSize)
 {
   createCommand(p_OutRef, p_Name, p_Slot);
@@ -123,7 +131,7 @@ void bindEmission(CommandRef p_Command)
 }
 
 // The one-group commands that work on the instance's index lists.
-CommandRef& createIndexListCommand(CommandRef& p_OutRef, const char* p_Name, ParticleShaderSlot p_Slot,
+CommandRef& createIndexListCommand(CommandRef& p_OutRef, const char* p_Name, ParticleSimulationStage p_Slot,
                                    uint32_t p_BlockSize, CommandRef p_IndirectArguments)
 {
   createCommand(p_OutRef, p_Name, p_Slot);
@@ -139,13 +147,22 @@ namespace Internal
 {
 void createComputePrograms()
 {
-  for (uint32_t slot = 0u; slot < PSS_COUNT; ++slot)
+  // A missing particle program stays invalid: the default program has other bindings, so it
+  // must not stand in for it.
+  for (uint32_t stage = 0u; stage < PSS_COUNT; ++stage)
   {
-    const auto it = RR::GpuProgram::ms_NameResourceMap.find(Name(kComputeProgramNames[slot]).m_Hash);
-    ms_ComputePrograms[slot] = it != RR::GpuProgram::ms_NameResourceMap.end() ? it->second : CommandRef();
-    if (!ms_ComputePrograms[slot].isValid())
-      Tessel::Renderer::Logging::logMessage(Tessel::Renderer::Logging::kError,
-                                            "Particle compute program '%s' is not configured", kComputeProgramNames[slot]);
+    const auto it = RR::GpuProgram::ms_NameResourceMap.find(Name(kComputeProgramNames[stage]).m_Hash);
+    ms_ComputePrograms[stage] = it != RR::GpuProgram::ms_NameResourceMap.end() ? it->second : CommandRef();
+  }
+  // Every missing program gets its own line, in stage order.
+  for (uint32_t stage = 0u; stage < PSS_COUNT; ++stage)
+  {
+    if (ms_ComputePrograms[stage].isValid())
+      continue;
+    char expression[96];
+    std::snprintf(expression, sizeof(expression), "ms_ComputePrograms[%s].isValid()", kComputeStageNames[stage]);
+    Tessel::Renderer::Logging::logMessage(Tessel::Renderer::Logging::kError, "ASSERT HIT: '%s' | File: '%s' | Line: '%d'",
+                                          expression, __FILE__, __LINE__);
   }
 }
 
@@ -257,9 +274,9 @@ CommandRef& createSimulationComputeCommand(CommandRef& p_OutRef)
   bindBuffer(p_OutRef, "SkinningBuffer", BufferPoolManager::ms_SkinningBuffer);
   bindBuffer(p_OutRef, "LightsBuffer", ms_ParticleLightsBufferRef);
   bindBuffer(p_OutRef, "materialDataBuffer", BufferPoolManager::ms_MaterialDataBuffer);
-  bindImage(p_OutRef, "depthBufferTex", ms_GBufferDepthImageRef, kNearestClampSampler);
-  bindImage(p_OutRef, "normalsTex", ms_GBufferNormalsImageRef, kNearestClampSampler);
-  bindImage(p_OutRef, "motionVectorsTex", ms_GBufferMotionVectorsImageRef, kNearestClampSampler);
+  bindImage(p_OutRef, "depthBufferTex", ms_GBufferDepthImage, kNearestClampSampler);
+  bindImage(p_OutRef, "normalsTex", ms_GBufferNormalsImage, kNearestClampSampler);
+  bindImage(p_OutRef, "motionVectorsTex", ms_GBufferMotionVectorsImage, kNearestClampSampler);
   dispatchIndirectly(p_OutRef);
   return p_OutRef;
 }
@@ -330,7 +347,7 @@ void destroyComputeCommand(CommandRef p_CommandRef)
   RR::ComputeCommand::destroyResource(p_CommandRef);
 }
 
-void destroySpareComputeCommands()
+void flushComputeCommandsToRelease()
 {
   CommandRefList spare;
   const auto gather = [&spare](CommandRefList& p_List) {
@@ -338,13 +355,13 @@ void destroySpareComputeCommands()
     p_List.clear();
   };
   for (CommandRefList* list :
-       {&ms_FreePrepareEmissionComputeCommands, &ms_FreeEmissionComputeCommands, &ms_FreePrepareSimulationComputeCommands,
-        &ms_FreeSimulationComputeCommands, &ms_FreeReturnToPoolComputeCommands, &ms_FreeResetIndexCounterComputeCommands,
-        &ms_FreeResetIndexBufferComputeCommands, &ms_FreePrepareRenderingComputeCommands,
-        &ms_FreeFFieldEmitterComputeCommands, &ms_FreeFFieldMotionFieldComputeCommands,
-        &ms_FreeVFieldEmitterComputeCommands, &ms_FreeVFieldMFNoiseComputeCommands, &ms_FreeVFieldMFDecayComputeCommands})
+       {&ms_PrepareEmissionCommandsToRelease, &ms_EmissionCommandsToRelease, &ms_PrepareSimulationCommandsToRelease,
+        &ms_SimulationCommandsToRelease, &ms_ReturnToPoolCommandsToRelease, &ms_ResetIndexCounterCommandsToRelease,
+        &ms_ResetIndexBufferCommandsToRelease, &ms_PrepareRenderingCommandsToRelease,
+        &ms_ForceFieldEmitterCommandsToRelease, &ms_ForceFieldMotionFieldCommandsToRelease,
+        &ms_VectorFieldEmitterCommandsToRelease, &ms_VectorFieldMotionFieldNoiseCommandsToRelease, &ms_VectorFieldMotionFieldDecayCommandsToRelease})
     gather(*list);
-  for (auto* map : {&ms_FreeMeshEmissionComputeCommands, &ms_FreeMoveToMeshComputeCommands})
+  for (auto* map : {&ms_MeshEmissionCommandsToRelease, &ms_MoveToMeshCommandsToRelease})
   {
     for (auto& entry : *map)
       gather(entry.second);

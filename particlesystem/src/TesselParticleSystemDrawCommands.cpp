@@ -22,7 +22,7 @@ namespace Tessel::ParticleSystem
 namespace RR = Tessel::Renderer::Resources;
 using Tessel::Renderer::Foundation::Name;
 
-CommandRefList ms_FreePrepareRenderingComputeCommands;
+CommandRefList ms_PrepareRenderingCommandsToRelease;
 Tessel::Renderer::Foundation::Vector<Tessel::Renderer::Foundation::Vector<std::pair<CommandRef, CommandRef>>>
     ms_ParticleDrawCommandsPerMaterialPass;
 
@@ -154,10 +154,10 @@ void bindParticleResources(CommandRef p_Command, uint8_t p_RenderStyle, bool p_F
   }
   // The particle pass samples the scene depth after the lighting, in the shader-read layout; a
   // frame without a half-resolution depth gives its half-resolution sprites the full one.
-  if (p_FullResolution || !ms_GBufferDepthHalfImageRef.isValid())
-    bindImage(p_Command, "depthBufferTex", ms_GBufferDepthImageRef, kNearestClampSampler, 0u);
+  if (p_FullResolution || !ms_GBufferDepthHalfImage.isValid())
+    bindImage(p_Command, "depthBufferTex", ms_GBufferDepthImage, kNearestClampSampler, 0u);
   else
-    bindImage(p_Command, "depthBufferTex", ms_GBufferDepthHalfImageRef, kNearestClampSampler, 0u);
+    bindImage(p_Command, "depthBufferTex", ms_GBufferDepthHalfImage, kNearestClampSampler, 0u);
 }
 
 // The trail geometry: zeros for every vertex buffer the "Mesh" layout takes, nothing indexed.
@@ -270,10 +270,10 @@ void createEmitterInstanceDrawCommands(CommandRef p_EmitterInstanceRef, CommandR
         data.drawCommandRefs[id].push_back(drawCommand);
         builtDrawCommands.push_back(drawCommand);
         CommandRef prepareRendering;
-        if (!ms_FreePrepareRenderingComputeCommands.empty())
+        if (!ms_PrepareRenderingCommandsToRelease.empty())
         {
-          prepareRendering = ms_FreePrepareRenderingComputeCommands.back();
-          ms_FreePrepareRenderingComputeCommands.pop_back();
+          prepareRendering = ms_PrepareRenderingCommandsToRelease.back();
+          ms_PrepareRenderingCommandsToRelease.pop_back();
         }
         else
         {
@@ -324,7 +324,7 @@ void destroyEmitterInstanceDrawCommands(CommandRef p_EmitterInstanceRef)
     return;
   const uint32_t id = p_EmitterInstanceRef.d.id;
   CommandRefList& prepareCommands = EmitterInstance::ms_Data.prepareRenderingCommandRefs[id];
-  ms_FreePrepareRenderingComputeCommands.insert(ms_FreePrepareRenderingComputeCommands.end(), prepareCommands.begin(),
+  ms_PrepareRenderingCommandsToRelease.insert(ms_PrepareRenderingCommandsToRelease.end(), prepareCommands.begin(),
                                                 prepareCommands.end());
   prepareCommands.clear();
   CommandRefList& drawCommands = EmitterInstance::ms_Data.drawCommandRefs[id];
@@ -336,6 +336,12 @@ void destroyEmitterInstanceDrawCommands(CommandRef p_EmitterInstanceRef)
     const uint16_t baseMaterialPassIndex = SOA_RES(RR::DrawCommand, baseMaterialPassIndex, drawCommand);
     TESSELR_ASSERT(baseMaterialPassIndex != RR::MaterialPass::kInvalidBaseMaterialPassIndex &&
                    "Invalid base material pass index");
+    if (baseMaterialPassIndex == RR::MaterialPass::kInvalidBaseMaterialPassIndex)
+    {
+      // Never listed under a pass: it is destroyed all the same.
+      destroyed.push_back(drawCommand);
+      continue;
+    }
     bool found = false;
     if (baseMaterialPassIndex < ms_ParticleDrawCommandsPerMaterialPass.size())
     {

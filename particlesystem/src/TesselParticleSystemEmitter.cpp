@@ -545,7 +545,7 @@ void Emitter::updateEmitterGpuData(Ref p_Ref)
   writeFloat(fragment, 104u, getTrailFadeEndDistance(p_Ref));
   writeFloat(fragment, 108u, getTrailFadeEndInterval(p_Ref));
 
-  ms_DirtyEmitters.push_back(p_Ref);
+  queueEmitterUpload(p_Ref);
 }
 
 void Emitter::updateEmitterInstances(Ref p_Ref, bool p_Recreate)

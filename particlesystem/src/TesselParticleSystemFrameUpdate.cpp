@@ -205,7 +205,7 @@ void repairForceField(CommandRef p_Field)
 }
 float forceFieldRange(CommandRef p_Field)
 {
-  return Internal::pruneForceFieldEmitterPairs(p_Field).x;
+  return Internal::getForceFieldInstanceSimulationDistance(p_Field);
 }
 void repairVectorField(CommandRef p_Field)
 {
@@ -213,7 +213,7 @@ void repairVectorField(CommandRef p_Field)
 }
 float vectorFieldRange(CommandRef p_Field)
 {
-  return Internal::pruneVectorFieldEmitterPairs(p_Field).x;
+  return Internal::getVectorFieldInstanceSimulationDistance(p_Field);
 }
 
 void updateForceFields(const glm::vec3& p_CameraPosition, uint32_t p_CullingIndex, uint32_t p_StepCount)
@@ -223,7 +223,7 @@ void updateForceFields(const glm::vec3& p_CameraPosition, uint32_t p_CullingInde
   ForceFieldInstance::tick(active, p_StepCount);
   sortFields<ForceFieldInstance>(p_CameraPosition, p_CullingIndex, ParticleSystemFeature::ForceFields, kForceFieldRepaired,
                                  "Reached maximum Force Field Instances allowed to simulate (%u). Ignoring the rest.",
-                                 &repairForceField, &forceFieldRange, &Internal::pruneForceFieldMotionFieldPairs);
+                                 &repairForceField, &forceFieldRange, &Internal::removeDeadMotionFieldsToAffect);
   // Released together: the destroy list holds each field once.
   CommandRefList destroyed = g_Lists.fieldsDestroyed;
   ForceFieldInstance::destroyInternalResources(destroyed);

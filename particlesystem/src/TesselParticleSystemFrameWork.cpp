@@ -1,6 +1,7 @@
 // The particle system's share of every frame that is not a particle pass: the culling of the
 // instances against the frame's frustums and the particle lights that the simulation wrote.
 #include "TesselParticleSystem.h"
+#include "TesselParticleSystemFrameUpdate.h"
 
 #include "TesselRendererLogging.h"
 #include "TesselRendererProfiler.h"
@@ -130,9 +131,11 @@ void updateParticleLightRange(uint32_t p_LightCount, const uint8_t* p_LightRecor
 
 void updateParticleLights()
 {
-  TESSELR_PROFILE_SCOPE("Renderer", "Update Lights", 0x80ff00ff);
+  TESSELR_PROFILE_SCOPE("Particle System", "Update Lights", 0x80ff00ff);
+  // With nothing simulated in the last update the slot holds nothing new: the lights keep what
+  // they have, lit or not, and the count is left for the next simulated frame.
   if (!ms_Initialized || ms_ParticleLightsBufferMemory == nullptr || (Internal::ms_EnabledFeatures & kParticleLightsEnabled) == 0u ||
-      EmitterInstance::ms_ActiveRefs.empty())
+      !ms_HasSimulatedEmitters)
     return;
   // The slot of this frame's parity was last written by the frame two back; its fence must have
   // signalled, or the GPU may still be writing it.

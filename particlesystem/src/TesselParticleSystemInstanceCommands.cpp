@@ -22,15 +22,15 @@ namespace Tessel::ParticleSystem
 namespace RR = Tessel::Renderer::Resources;
 using Tessel::Renderer::Foundation::Name;
 
-CommandRefList ms_FreePrepareEmissionComputeCommands;
-CommandRefList ms_FreeEmissionComputeCommands;
-Tessel::Renderer::Foundation::HashMap<uint64_t, CommandRefList> ms_FreeMeshEmissionComputeCommands;
-CommandRefList ms_FreePrepareSimulationComputeCommands;
-CommandRefList ms_FreeSimulationComputeCommands;
-CommandRefList ms_FreeReturnToPoolComputeCommands;
-CommandRefList ms_FreeResetIndexCounterComputeCommands;
-CommandRefList ms_FreeResetIndexBufferComputeCommands;
-Tessel::Renderer::Foundation::HashMap<uint64_t, CommandRefList> ms_FreeMoveToMeshComputeCommands;
+CommandRefList ms_PrepareEmissionCommandsToRelease;
+CommandRefList ms_EmissionCommandsToRelease;
+Tessel::Renderer::Foundation::HashMap<uint64_t, CommandRefList> ms_MeshEmissionCommandsToRelease;
+CommandRefList ms_PrepareSimulationCommandsToRelease;
+CommandRefList ms_SimulationCommandsToRelease;
+CommandRefList ms_ReturnToPoolCommandsToRelease;
+CommandRefList ms_ResetIndexCounterCommandsToRelease;
+CommandRefList ms_ResetIndexBufferCommandsToRelease;
+Tessel::Renderer::Foundation::HashMap<uint64_t, CommandRefList> ms_MoveToMeshCommandsToRelease;
 
 namespace
 {
@@ -171,26 +171,26 @@ void createEmitterInstanceComputeCommands(CommandRef p_EmitterInstanceRef)
     if (p_Indirect)
       setIndirectOffset(command, indirectByteOffset);
   };
-  obtain(Slot::PrepareEmissionCommand, takeReusable(ms_FreePrepareEmissionComputeCommands),
+  obtain(Slot::PrepareEmissionCommand, takeReusable(ms_PrepareEmissionCommandsToRelease),
          [](CommandRef& p_Out) { createPrepareEmissionComputeCommand(p_Out); }, false);
   if (meshEntry.isValid())
-    obtain(Slot::EmissionCommand, takeReusable(ms_FreeMeshEmissionComputeCommands, meshEntry),
+    obtain(Slot::EmissionCommand, takeReusable(ms_MeshEmissionCommandsToRelease, meshEntry),
            [meshEntry](CommandRef& p_Out) { createMeshEmissionComputeCommand(p_Out, meshEntry); }, true);
   else
-    obtain(Slot::EmissionCommand, takeReusable(ms_FreeEmissionComputeCommands),
+    obtain(Slot::EmissionCommand, takeReusable(ms_EmissionCommandsToRelease),
            [](CommandRef& p_Out) { createEmissionComputeCommand(p_Out); }, true);
-  obtain(Slot::PrepareSimulationCommand, takeReusable(ms_FreePrepareSimulationComputeCommands),
+  obtain(Slot::PrepareSimulationCommand, takeReusable(ms_PrepareSimulationCommandsToRelease),
          [](CommandRef& p_Out) { createPrepareSimulationComputeCommand(p_Out); }, false);
-  obtain(Slot::SimulationCommand, takeReusable(ms_FreeSimulationComputeCommands),
+  obtain(Slot::SimulationCommand, takeReusable(ms_SimulationCommandsToRelease),
          [](CommandRef& p_Out) { createSimulationComputeCommand(p_Out); }, true);
-  obtain(Slot::ReturnToPoolCommand, takeReusable(ms_FreeReturnToPoolComputeCommands),
+  obtain(Slot::ReturnToPoolCommand, takeReusable(ms_ReturnToPoolCommandsToRelease),
          [](CommandRef& p_Out) { createReturnToPoolComputeCommand(p_Out); }, true);
-  obtain(Slot::ResetIndexCounterCommand, takeReusable(ms_FreeResetIndexCounterComputeCommands),
+  obtain(Slot::ResetIndexCounterCommand, takeReusable(ms_ResetIndexCounterCommandsToRelease),
          [](CommandRef& p_Out) { createResetIndexCounterComputeCommand(p_Out); }, false);
-  obtain(Slot::ResetIndexBufferCommand, takeReusable(ms_FreeResetIndexBufferComputeCommands),
+  obtain(Slot::ResetIndexBufferCommand, takeReusable(ms_ResetIndexBufferCommandsToRelease),
          [](CommandRef& p_Out) { createResetIndexBufferComputeCommand(p_Out); }, false);
   if (moveToMeshEntry.isValid())
-    obtain(Slot::MoveToMeshCommand, takeReusable(ms_FreeMoveToMeshComputeCommands, moveToMeshEntry),
+    obtain(Slot::MoveToMeshCommand, takeReusable(ms_MoveToMeshCommandsToRelease, moveToMeshEntry),
            [moveToMeshEntry](CommandRef& p_Out) { createMoveToMeshComputeCommand(p_Out, moveToMeshEntry); }, true);
   RR::ComputeCommand::createInternalResources(built);
 }
@@ -203,16 +203,16 @@ void releaseEmitterInstanceComputeCommands(CommandRef p_EmitterInstanceRef)
   const uint32_t id = p_EmitterInstanceRef.d.id;
   const CommandRef meshEntry = EmitterInstance::ms_Data.meshEmissionEntryRef[id];
   const CommandRef moveToMeshEntry = EmitterInstance::ms_Data.moveToMeshEmissionEntryRef[id];
-  giveBack(ms_FreePrepareEmissionComputeCommands, commandSlot(p_EmitterInstanceRef, Slot::PrepareEmissionCommand));
-  giveBack(meshEntry.isValid() ? ms_FreeMeshEmissionComputeCommands[meshEntry._raw] : ms_FreeEmissionComputeCommands,
+  giveBack(ms_PrepareEmissionCommandsToRelease, commandSlot(p_EmitterInstanceRef, Slot::PrepareEmissionCommand));
+  giveBack(meshEntry.isValid() ? ms_MeshEmissionCommandsToRelease[meshEntry._raw] : ms_EmissionCommandsToRelease,
            commandSlot(p_EmitterInstanceRef, Slot::EmissionCommand));
-  giveBack(ms_FreePrepareSimulationComputeCommands, commandSlot(p_EmitterInstanceRef, Slot::PrepareSimulationCommand));
-  giveBack(ms_FreeSimulationComputeCommands, commandSlot(p_EmitterInstanceRef, Slot::SimulationCommand));
-  giveBack(ms_FreeReturnToPoolComputeCommands, commandSlot(p_EmitterInstanceRef, Slot::ReturnToPoolCommand));
-  giveBack(ms_FreeResetIndexCounterComputeCommands, commandSlot(p_EmitterInstanceRef, Slot::ResetIndexCounterCommand));
-  giveBack(ms_FreeResetIndexBufferComputeCommands, commandSlot(p_EmitterInstanceRef, Slot::ResetIndexBufferCommand));
+  giveBack(ms_PrepareSimulationCommandsToRelease, commandSlot(p_EmitterInstanceRef, Slot::PrepareSimulationCommand));
+  giveBack(ms_SimulationCommandsToRelease, commandSlot(p_EmitterInstanceRef, Slot::SimulationCommand));
+  giveBack(ms_ReturnToPoolCommandsToRelease, commandSlot(p_EmitterInstanceRef, Slot::ReturnToPoolCommand));
+  giveBack(ms_ResetIndexCounterCommandsToRelease, commandSlot(p_EmitterInstanceRef, Slot::ResetIndexCounterCommand));
+  giveBack(ms_ResetIndexBufferCommandsToRelease, commandSlot(p_EmitterInstanceRef, Slot::ResetIndexBufferCommand));
   if (moveToMeshEntry.isValid())
-    giveBack(ms_FreeMoveToMeshComputeCommands[moveToMeshEntry._raw],
+    giveBack(ms_MoveToMeshCommandsToRelease[moveToMeshEntry._raw],
              commandSlot(p_EmitterInstanceRef, Slot::MoveToMeshCommand));
 }
 
@@ -224,14 +224,14 @@ void createForceFieldInstanceComputeCommands(CommandRef p_FFieldInstanceRef, con
     return;
   CommandRefList& commands = ForceFieldInstance::lookup(ForceFieldInstance::ms_Data.emitterComputeCommandRefs, p_FFieldInstanceRef);
   CommandRefList& pairs = ForceFieldInstance::lookup(ForceFieldInstance::ms_Data.affectedEmitterRefs, p_FFieldInstanceRef);
-  ms_FreeFFieldEmitterComputeCommands.insert(ms_FreeFFieldEmitterComputeCommands.end(), commands.begin(), commands.end());
+  ms_ForceFieldEmitterCommandsToRelease.insert(ms_ForceFieldEmitterCommandsToRelease.end(), commands.begin(), commands.end());
   commands.clear();
   // The candidates may be the pair list itself (the rebuild after a reload hands a copy).
   const CommandRefList candidates = p_Candidates;
   pairs.clear();
   pairEmitters<ForceFieldInstance>(p_FFieldInstanceRef, candidates, p_CheckBoundingSpheres, kForceFieldInteraction,
                                    &forceFieldMask, pairs);
-  equipEmitterPairs(pairs, commands, ms_FreeFFieldEmitterComputeCommands, &createSimulateFFieldEmitterComputeCommand);
+  equipEmitterPairs(pairs, commands, ms_ForceFieldEmitterCommandsToRelease, &createSimulateFFieldEmitterComputeCommand);
 }
 
 void createVectorFieldInstanceComputeCommands(CommandRef p_VFieldInstanceRef, const CommandRefList& p_Candidates,
@@ -243,13 +243,13 @@ void createVectorFieldInstanceComputeCommands(CommandRef p_VFieldInstanceRef, co
   CommandRefList& commands =
       VectorFieldInstance::lookup(VectorFieldInstance::ms_Data.emitterComputeCommandRefs, p_VFieldInstanceRef);
   CommandRefList& pairs = VectorFieldInstance::lookup(VectorFieldInstance::ms_Data.affectedEmitterRefs, p_VFieldInstanceRef);
-  ms_FreeVFieldEmitterComputeCommands.insert(ms_FreeVFieldEmitterComputeCommands.end(), commands.begin(), commands.end());
+  ms_VectorFieldEmitterCommandsToRelease.insert(ms_VectorFieldEmitterCommandsToRelease.end(), commands.begin(), commands.end());
   commands.clear();
   const CommandRefList candidates = p_Candidates;
   pairs.clear();
   pairEmitters<VectorFieldInstance>(p_VFieldInstanceRef, candidates, p_CheckBoundingSpheres, kVectorFieldInteraction,
                                     &vectorFieldMask, pairs);
-  equipEmitterPairs(pairs, commands, ms_FreeVFieldEmitterComputeCommands, &createSimulateVFieldEmitterComputeCommand);
+  equipEmitterPairs(pairs, commands, ms_VectorFieldEmitterCommandsToRelease, &createSimulateVFieldEmitterComputeCommand);
 }
 
 void createForceFieldMotionFieldComputeCommands(CommandRef p_FFieldInstanceRef, const CommandRefList& p_Candidates,
@@ -261,7 +261,7 @@ void createForceFieldMotionFieldComputeCommands(CommandRef p_FFieldInstanceRef, 
   CommandRefList& commands =
       ForceFieldInstance::lookup(ForceFieldInstance::ms_Data.motionFieldComputeCommandRefs, p_FFieldInstanceRef);
   CommandRefList& pairs = ForceFieldInstance::lookup(ForceFieldInstance::ms_Data.affectedMotionFieldRefs, p_FFieldInstanceRef);
-  ms_FreeFFieldMotionFieldComputeCommands.insert(ms_FreeFFieldMotionFieldComputeCommands.end(), commands.begin(),
+  ms_ForceFieldMotionFieldCommandsToRelease.insert(ms_ForceFieldMotionFieldCommandsToRelease.end(), commands.begin(),
                                                  commands.end());
   commands.clear();
   const CommandRefList candidates = p_Candidates;
@@ -282,7 +282,7 @@ void createForceFieldMotionFieldComputeCommands(CommandRef p_FFieldInstanceRef, 
   CommandRefList built;
   for (CommandRef& command : commands)
   {
-    command = takeReusable(ms_FreeFFieldMotionFieldComputeCommands);
+    command = takeReusable(ms_ForceFieldMotionFieldCommandsToRelease);
     if (!command.isValid())
       built.push_back(createSimulateFFieldMotionFieldComputeCommand(command));
   }
@@ -298,11 +298,11 @@ void createVectorFieldMotionFieldComputeCommands(CommandRef p_VectorFieldInstanc
   CommandRefList built;
   CommandRef& decay =
       VectorFieldInstance::lookup(VectorFieldInstance::ms_Data.motionFieldDecayComputeCommandRef, p_VFieldInstanceRef);
-  decay = takeReusable(ms_FreeVFieldMFDecayComputeCommands);
+  decay = takeReusable(ms_VectorFieldMotionFieldDecayCommandsToRelease);
   if (!decay.isValid())
     built.push_back(createSimulateVFieldMFDecayComputeCommand(decay));
   CommandRef& noise = VectorFieldInstance::lookup(VectorFieldInstance::ms_Data.motionFieldComputeCommandRef, p_VFieldInstanceRef);
-  noise = takeReusable(ms_FreeVFieldMFNoiseComputeCommands);
+  noise = takeReusable(ms_VectorFieldMotionFieldNoiseCommandsToRelease);
   if (!noise.isValid())
     built.push_back(createSimulateVFieldMFNoiseComputeCommand(noise));
   RR::ComputeCommand::createInternalResources(built);

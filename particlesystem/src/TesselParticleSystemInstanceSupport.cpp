@@ -15,11 +15,11 @@ namespace Tessel::ParticleSystem
 ParticleTimeState ms_ParticleTimeState;
 Tessel::Renderer::Foundation::Vector<uint32_t> ms_FreeIndirectBufferOffsets;
 Tessel::Renderer::Foundation::Vector<uint32_t> ms_FreeMotionFieldBufferOffsets;
-InstanceRefList ms_FreeFFieldEmitterComputeCommands;
-InstanceRefList ms_FreeFFieldMotionFieldComputeCommands;
-InstanceRefList ms_FreeVFieldEmitterComputeCommands;
-InstanceRefList ms_FreeVFieldMFNoiseComputeCommands;
-InstanceRefList ms_FreeVFieldMFDecayComputeCommands;
+InstanceRefList ms_ForceFieldEmitterCommandsToRelease;
+InstanceRefList ms_ForceFieldMotionFieldCommandsToRelease;
+InstanceRefList ms_VectorFieldEmitterCommandsToRelease;
+InstanceRefList ms_VectorFieldMotionFieldNoiseCommandsToRelease;
+InstanceRefList ms_VectorFieldMotionFieldDecayCommandsToRelease;
 InstanceRefList ms_MeshEmissionEntryRefs;
 
 namespace
@@ -259,6 +259,9 @@ bool acquireEmitterInstanceBufferOffsets(InstanceRef p_EmitterInstanceRef)
 
 void releaseEmitterInstanceBufferOffsets(InstanceRef p_EmitterInstanceRef)
 {
+  TESSELR_ASSERT(p_EmitterInstanceRef.isValid() && Tessel::ParticleSystem::EmitterInstance::isAlive(p_EmitterInstanceRef));
+  if (!EmitterInstance::isAlive(p_EmitterInstanceRef))
+    return;
   releaseParticleIndexRange(EmitterInstance::lookup(EmitterInstance::ms_Data.poolSize, p_EmitterInstanceRef),
                             EmitterInstance::lookup(EmitterInstance::ms_Data.particleIndexListOffsets[0], p_EmitterInstanceRef));
   ms_FreeIndirectBufferOffsets.push_back(
@@ -281,19 +284,27 @@ bool acquireMotionFieldBufferOffset(InstanceRef p_VFieldInstanceRef)
 
 void releaseVectorFieldInstanceSlot(InstanceRef p_VectorFieldInstanceRef)
 {
+  const InstanceRef p_VFieldInstanceRef = p_VectorFieldInstanceRef;
+  TESSELR_ASSERT(p_VFieldInstanceRef.isValid() && Tessel::ParticleSystem::VectorFieldInstance::isAlive(p_VFieldInstanceRef));
+  if (!VectorFieldInstance::isAlive(p_VFieldInstanceRef))
+    return;
   ms_FreeMotionFieldBufferOffsets.push_back(
       VectorFieldInstance::lookup(VectorFieldInstance::ms_Data.motionFieldBufferOffset, p_VectorFieldInstanceRef));
 }
 
 void releaseForceFieldInstanceCommands(InstanceRef p_ForceFieldInstanceRef)
 {
+  const InstanceRef p_FFieldInstanceRef = p_ForceFieldInstanceRef;
+  TESSELR_ASSERT(p_FFieldInstanceRef.isValid() && Tessel::ParticleSystem::ForceFieldInstance::isAlive(p_FFieldInstanceRef));
+  if (!ForceFieldInstance::isAlive(p_FFieldInstanceRef))
+    return;
   InstanceRefList& emitterCommands =
       ForceFieldInstance::lookup(ForceFieldInstance::ms_Data.emitterComputeCommandRefs, p_ForceFieldInstanceRef);
   InstanceRefList& motionFieldCommands =
       ForceFieldInstance::lookup(ForceFieldInstance::ms_Data.motionFieldComputeCommandRefs, p_ForceFieldInstanceRef);
-  ms_FreeFFieldEmitterComputeCommands.insert(ms_FreeFFieldEmitterComputeCommands.end(), emitterCommands.begin(),
+  ms_ForceFieldEmitterCommandsToRelease.insert(ms_ForceFieldEmitterCommandsToRelease.end(), emitterCommands.begin(),
                                                 emitterCommands.end());
-  ms_FreeFFieldMotionFieldComputeCommands.insert(ms_FreeFFieldMotionFieldComputeCommands.end(),
+  ms_ForceFieldMotionFieldCommandsToRelease.insert(ms_ForceFieldMotionFieldCommandsToRelease.end(),
                                                     motionFieldCommands.begin(), motionFieldCommands.end());
   emitterCommands.clear();
   motionFieldCommands.clear();
@@ -301,9 +312,13 @@ void releaseForceFieldInstanceCommands(InstanceRef p_ForceFieldInstanceRef)
 
 void releaseVectorFieldInstanceCommands(InstanceRef p_VectorFieldInstanceRef)
 {
+  const InstanceRef p_VFieldInstanceRef = p_VectorFieldInstanceRef;
+  TESSELR_ASSERT(p_VFieldInstanceRef.isValid() && Tessel::ParticleSystem::VectorFieldInstance::isAlive(p_VFieldInstanceRef));
+  if (!VectorFieldInstance::isAlive(p_VFieldInstanceRef))
+    return;
   InstanceRefList& emitterCommands =
       VectorFieldInstance::lookup(VectorFieldInstance::ms_Data.emitterComputeCommandRefs, p_VectorFieldInstanceRef);
-  ms_FreeVFieldEmitterComputeCommands.insert(ms_FreeVFieldEmitterComputeCommands.end(), emitterCommands.begin(),
+  ms_VectorFieldEmitterCommandsToRelease.insert(ms_VectorFieldEmitterCommandsToRelease.end(), emitterCommands.begin(),
                                                  emitterCommands.end());
   emitterCommands.clear();
   if ((VectorFieldInstance::lookup(VectorFieldInstance::ms_Data.fieldFlags, p_VectorFieldInstanceRef) & 0x08u) != 0u)
@@ -314,9 +329,9 @@ void releaseVectorFieldInstanceCommands(InstanceRef p_VectorFieldInstanceRef)
     const InstanceRef decayCommand =
         VectorFieldInstance::lookup(VectorFieldInstance::ms_Data.motionFieldDecayComputeCommandRef, p_VectorFieldInstanceRef);
     if (motionFieldCommand.isValid())
-      ms_FreeVFieldMFNoiseComputeCommands.push_back(motionFieldCommand);
+      ms_VectorFieldMotionFieldNoiseCommandsToRelease.push_back(motionFieldCommand);
     if (decayCommand.isValid())
-      ms_FreeVFieldMFDecayComputeCommands.push_back(decayCommand);
+      ms_VectorFieldMotionFieldDecayCommandsToRelease.push_back(decayCommand);
   }
 }
 } // namespace Internal

@@ -83,9 +83,9 @@ void initInstances()
   ms_FreeMotionFieldBufferOffsets.clear();
   for (uint32_t region = kMotionFieldRegionCount; region > 0u; --region)
     ms_FreeMotionFieldBufferOffsets.push_back((region - 1u) * kMotionFieldRegionSize);
-  for (InstanceRefList* pool : {&ms_FreeFFieldEmitterComputeCommands, &ms_FreeFFieldMotionFieldComputeCommands,
-                                &ms_FreeVFieldEmitterComputeCommands, &ms_FreeVFieldMFNoiseComputeCommands,
-                                &ms_FreeVFieldMFDecayComputeCommands, &ms_MeshEmissionEntryRefs})
+  for (InstanceRefList* pool : {&ms_ForceFieldEmitterCommandsToRelease, &ms_ForceFieldMotionFieldCommandsToRelease,
+                                &ms_VectorFieldEmitterCommandsToRelease, &ms_VectorFieldMotionFieldNoiseCommandsToRelease,
+                                &ms_VectorFieldMotionFieldDecayCommandsToRelease, &ms_MeshEmissionEntryRefs})
     pool->clear();
   ms_ParticleTimeState = ParticleTimeState();
   g_StepAccumulator[0] = g_StepAccumulator[1] = 0.0f;

@@ -13,7 +13,14 @@
 namespace Tessel::ParticleSystem
 {
 Vector<uint32_t> ms_FreeOverLifetimeBufferOffsets;
-Vector<EngineRef> ms_DirtyEmitters;
+Vector<EngineRef> ms_EmittersPendingUpload;
+std::mutex ms_EmittersPendingUploadMutex;
+
+void queueEmitterUpload(EngineRef p_Emitter)
+{
+  const std::lock_guard<std::mutex> lock(ms_EmittersPendingUploadMutex);
+  ms_EmittersPendingUpload.push_back(p_Emitter);
+}
 uint32_t ms_TotalParticleCount = 0u;
 uint8_t* ms_ParticleEmitterEmissionDataBufferMemory = nullptr;
 uint8_t* ms_ParticleEmitterSimulationDataBufferMemory = nullptr;
@@ -84,7 +91,7 @@ void shutdownSharedState()
   g_RecordsMapped = false;
   ms_ParticleEmitterRecordCapacity = 0u;
   ms_FreeOverLifetimeBufferOffsets.clear();
-  ms_DirtyEmitters.clear();
+  ms_EmittersPendingUpload.clear();
   ms_TotalParticleCount = 0u;
   Internal::resetParticleIndexRanges();
   g_Initialized = false;

@@ -56,10 +56,10 @@ BufferPool ms_ParticleEmitterSpriteRenderingFragmentDataBufferPool;
 uint8_t* ms_ParticleLightsBufferMemory = nullptr;
 uint8_t* ms_ParticleOverLifetimeBufferMemory = nullptr;
 CommandRef ms_ParticleLightRefs[kParticleLightCount];
-CommandRef ms_GBufferDepthHalfImageRef;
-CommandRef ms_GBufferDepthImageRef;
-CommandRef ms_GBufferNormalsImageRef;
-CommandRef ms_GBufferMotionVectorsImageRef;
+CommandRef ms_GBufferDepthHalfImage;
+CommandRef ms_GBufferDepthImage;
+CommandRef ms_GBufferNormalsImage;
+CommandRef ms_GBufferMotionVectorsImage;
 
 namespace
 {
@@ -85,11 +85,17 @@ CommandRef describeBuffer(const char* p_Name, uint8_t p_BufferType, uint32_t p_S
 }
 
 // Every storage buffer of the batch holds whole 32-bit words; then one creation for the batch.
+// The particle system's buffers live from its start to its shutdown, which the host runs before
+// the renderer's: they are dynamic memory, not the renderer's static set that only the
+// renderer's own shutdown frees.
 void createBatch(CommandRefList& p_Batch)
 {
   for (const CommandRef bufferRef : p_Batch)
+  {
+    SOA_RES(RR::Buffer, descMemoryPoolTag, bufferRef) = uint8_t(Tessel::Renderer::Memory::GpuMemoryLifetime::kDynamic);
     if (SOA_RES(RR::Buffer, descBufferType, bufferRef) == RR::BufferType::kStorage)
       TESSELR_ASSERT(SOA_RES(RR::Buffer, descSizeInBytes, bufferRef) % sizeof(uint32_t) == 0);
+  }
   RR::Buffer::createInternalResources(p_Batch);
 }
 
@@ -153,8 +159,6 @@ void createPoolBuffers()
   {
     SOA_RES(RR::Buffer, descMemoryPoolType, ms_ParticleLightsBufferRef) =
         uint8_t(Tessel::Renderer::Memory::GpuMemoryUsage::kStagingBuffers);
-    SOA_RES(RR::Buffer, descMemoryPoolTag, ms_ParticleLightsBufferRef) =
-        uint8_t(Tessel::Renderer::Memory::GpuMemoryLifetime::kStatic);
     batch.push_back(ms_ParticleLightsBufferRef);
   }
   createBatch(batch);
@@ -208,7 +212,7 @@ void createRecordBuffers(uint32_t p_EmitterCapacity)
   adoptMappedRecordMemories(emission, simulation, spriteVertex, spriteFragment, p_EmitterCapacity);
   if (Emitter::Pool::isInitialized())
     for (uint32_t position = 0u; position < Emitter::Pool::ms_ActiveObjectCount; ++position)
-      ms_DirtyEmitters.push_back(Emitter::Pool::ms_ActiveObjects[position]);
+      queueEmitterUpload(Emitter::Pool::ms_ActiveObjects[position]);
 }
 
 void describeParticleLight(CommandRef p_Light)
@@ -276,7 +280,7 @@ void watchMeshDataDirectory()
   if ((Tessel::Renderer::Settings::getFlags() & Tessel::Renderer::Settings::kGpuProgramHotReloadingDisabled) != 0u)
     return;
   Tessel::Renderer::Foundation::DirectoryWatcher::watchDirectory(Name(kMeshEmissionWatchName), ms_ParticleMeshDataPath.c_str(),
-                                                                 false, &Internal::onMeshEmissionSourceChanged);
+                                                                 false, &Internal::onMeshEmissionEntrySourceChanged);
 }
 
 void destroyBufferList(CommandRefList& p_Buffers)
@@ -319,12 +323,12 @@ void destroyBuffers()
 
 namespace Internal
 {
-void lookUpGBufferImages()
+void findGBufferImages()
 {
-  ms_GBufferDepthHalfImageRef = RR::Image::findByName(Name("GBufferDepthHalf"));
-  ms_GBufferDepthImageRef = RR::Image::findByName(Name("GBufferDepth"));
-  ms_GBufferNormalsImageRef = RR::Image::findByName(Name("GBufferNormals"));
-  ms_GBufferMotionVectorsImageRef = RR::Image::findByName(Name("GBufferMotionVectors"));
+  ms_GBufferDepthHalfImage = RR::Image::findByName(Name("GBufferDepthHalf"));
+  ms_GBufferDepthImage = RR::Image::findByName(Name("GBufferDepth"));
+  ms_GBufferNormalsImage = RR::Image::findByName(Name("GBufferNormals"));
+  ms_GBufferMotionVectorsImage = RR::Image::findByName(Name("GBufferMotionVectors"));
 }
 } // namespace Internal
 
@@ -367,7 +371,7 @@ bool init()
   createParticleLights();
   fillOffsetFreeLists(emitterCapacity);
   watchMeshDataDirectory();
-  Internal::lookUpGBufferImages();
+  Internal::findGBufferImages();
   ms_Initialized = true;
   return true;
 }
@@ -380,7 +384,7 @@ void shutdown()
   // Each instance gives back its images, offsets, commands and budget through its type's own
   // release before its slot goes; then the mesh emission entries go.
   shutdownInstances();
-  Internal::destroySpareComputeCommands();
+  Internal::flushComputeCommandsToRelease();
   Internal::destroyComputeCommand(ms_ClearIndexBufferComputeCommandRef);
   for (CommandRef& light : ms_ParticleLightRefs)
   {
@@ -394,24 +398,31 @@ void shutdown()
   releaseMappedRecordMemories();
   ms_NextFreeParticleIndexBufferOffset = 0u;
   ms_TotalParticleCount = 0u;
-  ms_DirtyEmitters.clear();
+  ms_EmittersPendingUpload.clear();
   Tessel::Renderer::Foundation::DirectoryWatcher::unwatchDirectory(Name(kMeshEmissionWatchName));
   Tessel::Core::Level::ms_MeshEmissionListReader = nullptr;
 }
 
-void recordPendingBufferCopies()
+void uploadEmitterData()
 {
-  if (!ms_Initialized || ms_DirtyEmitters.empty())
+  if (!ms_Initialized)
+    return;
+  // Held for the whole upload: a setter on another thread waits instead of growing the queue
+  // under the loop.
+  const std::lock_guard<std::mutex> lock(ms_EmittersPendingUploadMutex);
+  if (ms_EmittersPendingUpload.empty())
     return;
   using Tessel::Renderer::CommandBufferManagerVulkan;
   const uint16_t commandBuffer = Tessel::Renderer::System::ms_CurrentPrimaryCommandBufferIndex;
-  for (const EngineRef emitter : ms_DirtyEmitters)
+  for (const EngineRef emitter : ms_EmittersPendingUpload)
   {
-    // An emitter destroyed since its records were written has no block to copy any more.
+    // An emitter destroyed after it was queued has no blocks any more, and its slot may hold
+    // another emitter's by now: it is dropped, not read.
     if (!Emitter::Pool::isAlive(emitter))
       continue;
     const uint32_t slot = emitter.index();
     const uint32_t overLifetime = Emitter::getOverLifetimeBufferOffset(emitter);
+    // copyBuffer checks each region against both buffers and records none that does not fit.
     if (overLifetime != kNoOverLifetimeBufferOffset)
       CommandBufferManagerVulkan::copyBuffer(commandBuffer, ms_ParticleOverLifetimeBufferPool.stagingBuffer,
                                              ms_ParticleOverLifetimeBufferPool.buffer, overLifetime * 4u,
@@ -428,6 +439,6 @@ void recordPendingBufferCopies()
       CommandBufferManagerVulkan::copyBuffer(commandBuffer, record.pool.stagingBuffer, record.pool.buffer,
                                              slot * record.recordSize, slot * record.recordSize, record.recordSize);
   }
-  ms_DirtyEmitters.clear();
+  ms_EmittersPendingUpload.clear();
 }
 } // namespace Tessel::ParticleSystem

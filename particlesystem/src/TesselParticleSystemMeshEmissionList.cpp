@@ -101,7 +101,7 @@ MeshEmissionList loadMeshEmissionList()
   return entries;
 }
 
-void onMeshEmissionSourceChanged(const Tessel::Renderer::Foundation::String& p_Path)
+void onMeshEmissionEntrySourceChanged(const Tessel::Renderer::Foundation::String& p_Path)
 {
   logMessage(Tessel::Renderer::Logging::kInfo,
              "Mesh Emission Entry source file '%s' changed, searching for affected Emitters programs...", p_Path.c_str());
@@ -112,11 +112,31 @@ void onMeshEmissionSourceChanged(const Tessel::Renderer::Foundation::String& p_P
   if (level == nullptr)
     return;
   level->loadMeshEmissionEntries();
+  // The instances resolved next build their emission commands on the entries' buffers, so the
+  // new entries get them now rather than with a later frame's deferred creation.
+  Tessel::Renderer::Resources::RefList created;
+  for (const CommandRef entryRef : ms_MeshEmissionEntryRefs)
+    if (MeshEmissionEntry::isAlive(entryRef) && !MeshEmissionEntry::areInternalResourcesCreated(entryRef))
+      created.push_back(entryRef);
+  if (!created.empty())
+    MeshEmissionEntry::createInternalResources(created);
   for (const CommandRef emitterInstRef : EmitterInstance::ms_ActiveRefs)
-    EmitterInstance::_resolveMeshEmissionEntries(emitterInstRef);
+  {
+    if (EmitterInstance::_resolveMeshEmissionEntries(emitterInstRef))
+      continue;
+    // Its commands read an entry that is gone: the next update returns it to the pool, which
+    // sees the flag and does not give its particles back a second time.
+    const CommandRef p_EmitterInstanceRef = emitterInstRef;
+    TESSELR_ASSERT(p_EmitterInstanceRef.isValid() && Tessel::ParticleSystem::EmitterInstance::isAlive(p_EmitterInstanceRef));
+    if (!EmitterInstance::isAlive(emitterInstRef))
+      continue;
+    EmitterInstance::ms_Data.emitterInstanceFlags[emitterInstRef.d.id] |= EmitterInstanceFlags::Killed;
+    returnParticles(EmitterInstance::ms_Data.poolSize[emitterInstRef.d.id]);
+  }
   for (Tessel::Core::GameObjectComponent* component :
        level->getGameObjectManager().getComponentArray(Tessel::Core::ParticleGpuEffectComponent::getComponentTypeName()))
-    static_cast<Tessel::Core::ParticleGpuEffectComponent*>(component)->updateEmitterInstances(true);
+    if (component != nullptr)
+      static_cast<Tessel::Core::ParticleGpuEffectComponent*>(component)->updateEmitterInstances(true);
 }
 
 void installMeshEmissionListReader()

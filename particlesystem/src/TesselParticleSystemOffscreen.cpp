@@ -76,7 +76,7 @@ void transitionGBufferImages(bool p_ForSimulation)
   TESSELR_ASSERT(commandBuffer != nullptr);
   if (commandBuffer == VK_NULL_HANDLE)
     return;
-  const CommandRef images[3] = {ms_GBufferDepthImageRef, ms_GBufferNormalsImageRef, ms_GBufferMotionVectorsImageRef};
+  const CommandRef images[3] = {ms_GBufferDepthImage, ms_GBufferNormalsImage, ms_GBufferMotionVectorsImage};
   for (uint32_t i = 0u; i < 3u; ++i)
   {
     if (!images[i].isValid())
@@ -189,7 +189,7 @@ void destroyAllInstances()
     // The whole index space is free again: the ranges just given back are dropped with the rest.
     Internal::resetParticleIndexRanges();
   }
-  Internal::destroySpareComputeCommands();
+  Internal::flushComputeCommandsToRelease();
   MeshEmissionEntries::destroyAll();
 }
 } // namespace Tessel::ParticleSystem

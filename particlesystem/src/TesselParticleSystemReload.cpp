@@ -1,6 +1,7 @@
 // Around a renderer configuration reload every particle command is given back and destroyed,
 // and built anew afterwards on the reloaded programs and materials; the instances, their
-// offsets and their particles stay. Also the pruning of field pairs whose partner has gone.
+// offsets and their particles stay. Also the pruning of field pairs whose partner has gone
+// and the simulation distance of a field.
 #include "TesselParticleSystem.h"
 
 #include "TesselParticleSystemEmitter.h"
@@ -10,8 +11,6 @@
 #include "TesselRendererResourcesComputeCommand.h"
 #include "TesselRendererResourcesMesh.h"
 #include "TesselRendererResourcesParticleData.h"
-
-#include <glm/vec4.hpp>
 
 #include <algorithm>
 
@@ -26,15 +25,25 @@ CommandRefList activeCopy(const CommandRefList& p_ActiveRefs)
   return CommandRefList(p_ActiveRefs.begin(), p_ActiveRefs.end());
 }
 
-// Drops the pairs whose partner fails p_Alive, moving the last pair (and its command, when the
-// command list holds one for it) into the freed place; the commands go to p_Reuse.
-template <typename IsAlive>
-void prunePairs(CommandRefList& p_Pairs, CommandRefList& p_Commands, CommandRefList& p_Reuse, IsAlive p_Alive)
+// The largest simulation distance of the live emitter instances of the pairs, never below 0.
+// A dead pair is dropped by moving the last pair (and the last command) into its place, which
+// is then examined again; its command goes to p_Release.
+float pruneEmitterPairs(CommandRefList& p_Pairs, CommandRefList& p_Commands, CommandRefList& p_Release)
 {
+  float best = 0.0f;
   for (size_t i = 0u; i < p_Pairs.size();)
   {
-    if (p_Alive(p_Pairs[i]))
+    const CommandRef emitterInstRef = p_Pairs[i];
+    if (EmitterInstance::isAlive(emitterInstRef))
     {
+      // The emitter a live instance was made from can have been destroyed since.
+      const EngineRef emitter = EmitterInstance::ms_Data.emitterRef[emitterInstRef.d.id];
+      if (Emitter::Pool::isAlive(emitter))
+      {
+        const float distance = Emitter::getSimulationDistance(emitter);
+        if (!(best > distance))
+          best = distance;
+      }
       ++i;
       continue;
     }
@@ -42,52 +51,74 @@ void prunePairs(CommandRefList& p_Pairs, CommandRefList& p_Commands, CommandRefL
     p_Pairs.pop_back();
     if (i < p_Commands.size())
     {
-      p_Reuse.push_back(p_Commands[i]);
+      p_Release.push_back(p_Commands[i]);
       p_Commands[i] = p_Commands.back();
       p_Commands.pop_back();
     }
   }
+  return best;
 }
 
-// The largest simulation distance of the live emitters of the pairs, after the dead ones went.
-glm::vec4 pruneEmitterPairs(CommandRefList& p_Pairs, CommandRefList& p_Commands, CommandRefList& p_Reuse)
-{
-  prunePairs(p_Pairs, p_Commands, p_Reuse, [](CommandRef p_Ref) { return EmitterInstance::isAlive(p_Ref); });
-  float simulationDistance = 0.0f;
-  for (const CommandRef emitterInstRef : p_Pairs)
-  {
-    const EngineRef emitter = EmitterInstance::ms_Data.emitterRef[emitterInstRef.d.id];
-    if (Emitter::Pool::isAlive(emitter))
-      simulationDistance = std::max(simulationDistance, Emitter::getSimulationDistance(emitter));
-  }
-  return glm::vec4(simulationDistance, 0.0f, 0.0f, 0.0f);
-}
 } // namespace
 
 namespace Internal
 {
-glm::vec4 pruneForceFieldEmitterPairs(CommandRef p_FFieldInstanceRef)
+float getForceFieldInstanceSimulationDistance(CommandRef p_FFieldInstanceRef)
 {
+  TESSELR_ASSERT(p_FFieldInstanceRef.isValid() && Tessel::ParticleSystem::ForceFieldInstance::isAlive(p_FFieldInstanceRef));
+  if (!ForceFieldInstance::isAlive(p_FFieldInstanceRef))
+    return 0.0f;
   const uint32_t id = p_FFieldInstanceRef.d.id;
   return pruneEmitterPairs(ForceFieldInstance::ms_Data.affectedEmitterRefs[id],
-                           ForceFieldInstance::ms_Data.emitterComputeCommandRefs[id], ms_FreeFFieldEmitterComputeCommands);
+                           ForceFieldInstance::ms_Data.emitterComputeCommandRefs[id], ms_ForceFieldEmitterCommandsToRelease);
 }
 
-glm::vec4 pruneVectorFieldEmitterPairs(CommandRef p_VFieldInstanceRef)
+float getVectorFieldInstanceSimulationDistance(CommandRef p_VFieldInstanceRef)
 {
+  TESSELR_ASSERT(p_VFieldInstanceRef.isValid() && Tessel::ParticleSystem::VectorFieldInstance::isAlive(p_VFieldInstanceRef));
+  if (!VectorFieldInstance::isAlive(p_VFieldInstanceRef))
+    return 0.0f;
   const uint32_t id = p_VFieldInstanceRef.d.id;
   return pruneEmitterPairs(VectorFieldInstance::ms_Data.affectedEmitterRefs[id],
-                           VectorFieldInstance::ms_Data.emitterComputeCommandRefs[id], ms_FreeVFieldEmitterComputeCommands);
+                           VectorFieldInstance::ms_Data.emitterComputeCommandRefs[id], ms_VectorFieldEmitterCommandsToRelease);
 }
 
-void pruneForceFieldMotionFieldPairs(CommandRef p_FFieldInstanceRef)
+void removeDeadMotionFieldsToAffect(CommandRef p_FFieldInstanceRef)
 {
+  TESSELR_ASSERT(p_FFieldInstanceRef.isValid() && Tessel::ParticleSystem::ForceFieldInstance::isAlive(p_FFieldInstanceRef));
+  if (!ForceFieldInstance::isAlive(p_FFieldInstanceRef))
+    return;
   const uint32_t id = p_FFieldInstanceRef.d.id;
-  prunePairs(ForceFieldInstance::ms_Data.affectedMotionFieldRefs[id], ForceFieldInstance::ms_Data.motionFieldComputeCommandRefs[id],
-             ms_FreeFFieldMotionFieldComputeCommands, [](CommandRef p_Ref) {
-               return VectorFieldInstance::isAlive(p_Ref) &&
-                      (VectorFieldInstance::ms_Data.fieldFlags[p_Ref.d.id] & VectorFieldInstanceFlags::Retire) == 0u;
-             });
+  CommandRefList& fields = ForceFieldInstance::ms_Data.affectedMotionFieldRefs[id];
+  CommandRefList& commands = ForceFieldInstance::ms_Data.motionFieldComputeCommandRefs[id];
+  for (size_t i = 0u; i < fields.size();)
+  {
+    const CommandRef p_VectorFieldInstanceRef = fields[i];
+    TESSELR_ASSERT(p_VectorFieldInstanceRef.isValid() &&
+                   Tessel::ParticleSystem::VectorFieldInstance::isAlive(p_VectorFieldInstanceRef));
+    // A dead entry's columns belong to another instance by now: it is dropped unread.
+    bool ended = !VectorFieldInstance::isAlive(p_VectorFieldInstanceRef);
+    if (!ended)
+    {
+      const uint32_t fieldId = p_VectorFieldInstanceRef.d.id;
+      const float lifetime = VectorFieldInstance::ms_Data.lifetimeEnd[fieldId];
+      ended = (lifetime >= 0.0f && lifetime <= VectorFieldInstance::ms_Data.elapsedTime[fieldId]) ||
+              (VectorFieldInstance::ms_Data.fieldFlags[fieldId] & VectorFieldInstanceFlags::Retire) != 0u;
+    }
+    if (!ended)
+    {
+      ++i;
+      continue;
+    }
+    fields[i] = fields.back();
+    fields.pop_back();
+    if (i < commands.size())
+    {
+      ms_ForceFieldMotionFieldCommandsToRelease.push_back(commands[i]);
+      commands[i] = commands.back();
+      commands.pop_back();
+    }
+  }
 }
 } // namespace Internal
 
@@ -111,7 +142,7 @@ void releaseAllInstanceResources()
     TESSELR_ASSERT(ffieldInstRef.isValid() && Tessel::ParticleSystem::ForceFieldInstance::isAlive(ffieldInstRef));
     Internal::releaseForceFieldInstanceCommands(ffieldInstRef);
   }
-  Internal::destroySpareComputeCommands();
+  Internal::flushComputeCommandsToRelease();
   Internal::destroyComputeCommand(ms_ClearIndexBufferComputeCommandRef);
 }
 
@@ -120,7 +151,7 @@ void rebuildAllInstanceResources()
   if (!ms_Initialized)
     return;
   Internal::createComputePrograms();
-  Internal::lookUpGBufferImages();
+  Internal::findGBufferImages();
   Internal::createClearIndexBufferComputeCommand(ms_ClearIndexBufferComputeCommandRef);
   if (ms_ClearIndexBufferComputeCommandRef.isValid())
   {
@@ -150,17 +181,17 @@ void rebuildAllInstanceResources()
     TESSELR_ASSERT(vfieldInstRef.isValid() && Tessel::ParticleSystem::VectorFieldInstance::isAlive(vfieldInstRef));
     if ((VectorFieldInstance::ms_Data.fieldFlags[vfieldInstRef.d.id] & VectorFieldInstanceFlags::MotionField) != 0u)
       Internal::createVectorFieldMotionFieldComputeCommands(vfieldInstRef);
-    Internal::pruneVectorFieldEmitterPairs(vfieldInstRef);
+    Internal::getVectorFieldInstanceSimulationDistance(vfieldInstRef);
     const CommandRefList pairs = VectorFieldInstance::ms_Data.affectedEmitterRefs[vfieldInstRef.d.id];
     Internal::createVectorFieldInstanceComputeCommands(vfieldInstRef, pairs, false);
   }
   for (const CommandRef ffieldInstRef : activeCopy(ForceFieldInstance::ms_ActiveRefs))
   {
     TESSELR_ASSERT(ffieldInstRef.isValid() && Tessel::ParticleSystem::ForceFieldInstance::isAlive(ffieldInstRef));
-    Internal::pruneForceFieldEmitterPairs(ffieldInstRef);
+    Internal::getForceFieldInstanceSimulationDistance(ffieldInstRef);
     const CommandRefList emitterPairs = ForceFieldInstance::ms_Data.affectedEmitterRefs[ffieldInstRef.d.id];
     Internal::createForceFieldInstanceComputeCommands(ffieldInstRef, emitterPairs, false);
-    Internal::pruneForceFieldMotionFieldPairs(ffieldInstRef);
+    Internal::removeDeadMotionFieldsToAffect(ffieldInstRef);
     const CommandRefList motionFieldPairs = ForceFieldInstance::ms_Data.affectedMotionFieldRefs[ffieldInstRef.d.id];
     Internal::createForceFieldMotionFieldComputeCommands(ffieldInstRef, motionFieldPairs, false);
   }

@@ -7,8 +7,8 @@
 
 namespace Tessel::ParticleSystem
 {
-// Records the emitter instances' pending GPU buffer copies on the frame's graphics command buffer.
-void recordPendingBufferCopies();
+// Copies the records of the emitters changed since the last frame to the particle programs' buffers.
+void uploadEmitterData();
 // Frustum-culls the emitter, force-field and vector-field instances against the frame's views.
 void cullInstances(const Tessel::Renderer::Foundation::Vector<Tessel::Renderer::Resources::Ref>& p_FrustumRefs);
 // The "Update Lights" work of particle-spawned lights.

@@ -312,7 +312,7 @@ void recordUploads(float p_DeltaTime)
   Resources::StaticMeshInstance::updateInstancingBuffers();
   VideoCaptureManager::readBack(p_DeltaTime);
   Resources::Material::uploadPendingMaterialData();
-  ::Tessel::ParticleSystem::recordPendingBufferCopies();
+  ::Tessel::ParticleSystem::uploadEmitterData();
 }
 
 void prepareLightingResources()

@@ -395,12 +395,12 @@ TEST_F(EmitterDataPool, GpuRecordsByteForByte)
 TEST_F(EmitterDataPool, ChangedEmittersAreQueuedOncePerRewrite)
 {
   const Ref ref = create("queued");
-  PS::ms_DirtyEmitters.clear();
+  PS::ms_EmittersPendingUpload.clear();
   Emitter::setTint(ref, Tessel::Math2::Color{1.0f, 0.0f, 0.0f, 1.0f});
   Emitter::setFlowStrength(ref, 1.0f);
   Emitter::setLightRadius(ref, 10.0f);
   Emitter::setBurstCount(ref, 2u);
-  EXPECT_EQ(PS::ms_DirtyEmitters, (PS::Vector<Ref>{ref, ref, ref}));
+  EXPECT_EQ(PS::ms_EmittersPendingUpload, (PS::Vector<Ref>{ref, ref, ref}));
 }
 
 TEST_F(EmitterDataPool, SettersReachTheEffectComponentsOfTheirEffect)

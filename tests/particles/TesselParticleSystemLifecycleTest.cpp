@@ -3,6 +3,7 @@
 #include "TesselCoreApplication.h"
 #include "TesselCoreTimer.h"
 #include "TesselParticleSystem.h"
+#include "TesselParticleSystemFrameUpdate.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererSystemFrame.h"
 #include "TesselRendererVulkanState.h"
@@ -39,13 +40,13 @@ protected:
   static void clearReuseLists()
   {
     for (PS::CommandRefList* list :
-         {&PS::ms_FreePrepareEmissionComputeCommands, &PS::ms_FreeEmissionComputeCommands,
-          &PS::ms_FreePrepareSimulationComputeCommands, &PS::ms_FreeSimulationComputeCommands,
-          &PS::ms_FreeReturnToPoolComputeCommands, &PS::ms_FreeResetIndexCounterComputeCommands,
-          &PS::ms_FreeResetIndexBufferComputeCommands, &PS::ms_FreePrepareRenderingComputeCommands})
+         {&PS::ms_PrepareEmissionCommandsToRelease, &PS::ms_EmissionCommandsToRelease,
+          &PS::ms_PrepareSimulationCommandsToRelease, &PS::ms_SimulationCommandsToRelease,
+          &PS::ms_ReturnToPoolCommandsToRelease, &PS::ms_ResetIndexCounterCommandsToRelease,
+          &PS::ms_ResetIndexBufferCommandsToRelease, &PS::ms_PrepareRenderingCommandsToRelease})
       list->clear();
-    PS::ms_FreeMeshEmissionComputeCommands.clear();
-    PS::ms_FreeMoveToMeshComputeCommands.clear();
+    PS::ms_MeshEmissionCommandsToRelease.clear();
+    PS::ms_MoveToMeshCommandsToRelease.clear();
   }
   // An emitter instance slot with a pool size, made without the creation path.
   RR::Ref makeInstanceSlot(uint32_t p_PoolSize)
@@ -184,21 +185,21 @@ TEST_F(ParticleSystemLifecycleFixture, CommandsComeFromTheReuseListOfTheirKind)
   // Every kind's list holds one command; the mesh kinds hold theirs under entry A.
   const auto fillLists = [&]() {
     for (PS::CommandRefList* list :
-         {&PS::ms_FreePrepareEmissionComputeCommands, &PS::ms_FreeEmissionComputeCommands,
-          &PS::ms_FreePrepareSimulationComputeCommands, &PS::ms_FreeSimulationComputeCommands,
-          &PS::ms_FreeReturnToPoolComputeCommands, &PS::ms_FreeResetIndexCounterComputeCommands,
-          &PS::ms_FreeResetIndexBufferComputeCommands, &PS::ms_FreeMeshEmissionComputeCommands[entryA._raw],
-          &PS::ms_FreeMoveToMeshComputeCommands[entryA._raw]})
+         {&PS::ms_PrepareEmissionCommandsToRelease, &PS::ms_EmissionCommandsToRelease,
+          &PS::ms_PrepareSimulationCommandsToRelease, &PS::ms_SimulationCommandsToRelease,
+          &PS::ms_ReturnToPoolCommandsToRelease, &PS::ms_ResetIndexCounterCommandsToRelease,
+          &PS::ms_ResetIndexBufferCommandsToRelease, &PS::ms_MeshEmissionCommandsToRelease[entryA._raw],
+          &PS::ms_MoveToMeshCommandsToRelease[entryA._raw]})
       list->assign(1u, makeCommand());
   };
   const Case cases[] = {
-      {"sprite emitter", RR::Ref(), RR::Ref(), [](RR::Ref) -> PS::CommandRefList& { return PS::ms_FreeEmissionComputeCommands; },
+      {"sprite emitter", RR::Ref(), RR::Ref(), [](RR::Ref) -> PS::CommandRefList& { return PS::ms_EmissionCommandsToRelease; },
        Slot::EmissionCommand},
       {"mesh emitter of the pooled entry", entryA, RR::Ref(),
-       [](RR::Ref p_Entry) -> PS::CommandRefList& { return PS::ms_FreeMeshEmissionComputeCommands[p_Entry._raw]; },
+       [](RR::Ref p_Entry) -> PS::CommandRefList& { return PS::ms_MeshEmissionCommandsToRelease[p_Entry._raw]; },
        Slot::EmissionCommand},
       {"move to the pooled entry", RR::Ref(), entryA,
-       [](RR::Ref p_Entry) -> PS::CommandRefList& { return PS::ms_FreeMoveToMeshComputeCommands[p_Entry._raw]; },
+       [](RR::Ref p_Entry) -> PS::CommandRefList& { return PS::ms_MoveToMeshCommandsToRelease[p_Entry._raw]; },
        Slot::MoveToMeshCommand},
   };
   for (const Case& c : cases)
@@ -273,7 +274,15 @@ TEST_F(ParticleSystemLifecycleFixture, LightsAreReadOnlyFromAFinishedFrameSlot)
   std::memcpy(&stored, slots.data() + slot * PS::kLightsBufferSlotSize, 4u);
   EXPECT_EQ(stored, 1u) << "a slot still in flight is not reset";
 
+  // A last update that simulated nothing wrote nothing new: the slot is neither read nor reset.
   Tessel::Renderer::System::ms_VulkanPendingFenceMask = 0u;
+  PS::ms_HasSimulatedEmitters = false;
+  PS::updateParticleLights();
+  EXPECT_EQ(SOA_RES(RR::Light, descIntensity, PS::ms_ParticleLightRefs[0]), 0.0f);
+  std::memcpy(&stored, slots.data() + slot * PS::kLightsBufferSlotSize, 4u);
+  EXPECT_EQ(stored, 1u);
+
+  PS::ms_HasSimulatedEmitters = true;
   PS::updateParticleLights();
   EXPECT_EQ(SOA_RES(RR::Light, descIntensity, PS::ms_ParticleLightRefs[0]), 2.0f);
   std::memcpy(&stored, slots.data() + slot * PS::kLightsBufferSlotSize, 4u);
@@ -283,6 +292,7 @@ TEST_F(ParticleSystemLifecycleFixture, LightsAreReadOnlyFromAFinishedFrameSlot)
   PS::ms_ParticleLightsBufferMemory = nullptr;
   PS::updateParticleLights();
   Tessel::Renderer::System::ms_VulkanPendingFenceMask = pendingBefore;
+  PS::ms_HasSimulatedEmitters = false;
   for (RR::Ref& light : PS::ms_ParticleLightRefs)
     light = RR::Ref();
   PS::EmitterInstance::destroyResource(instance);

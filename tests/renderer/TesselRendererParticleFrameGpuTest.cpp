@@ -186,6 +186,42 @@ TEST_F(ParticleFrameGpuTest, ParticleFrameDefaultEffectIsSimulatedAndDrawn)
   EXPECT_GT(differing, 0u);
 }
 
+// The scene's sprites cast shadows: the "ParticleShadows" pass draws them into the first split's
+// layer of the shadow buffer, where depth differs from a frame with that pass made inactive;
+// the frame leaves the layer in shader-read layout (the read-back expects it there).
+TEST_F(ParticleFrameGpuTest, GenericParticlePassCastsParticlesIntoTheFirstShadowSplit)
+{
+  renderFrames(60);
+  const RR::Ref shadowBuffer = RR::Image::findByName(RName("ShadowsShadowBuffer"));
+  ASSERT_TRUE(shadowBuffer.isValid());
+  const auto firstSplit = [&] {
+    return Tessel::Renderer::Testing::readSystemImageLayer(shadowBuffer, VK_IMAGE_ASPECT_DEPTH_BIT, 0u,
+                                                             VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, sizeof(float));
+  };
+  const std::vector<uint8_t> withParticles = firstSplit();
+  uint8_t* flags = System::findRenderPassFlags("GenericParticle", "ParticleShadows");
+  ASSERT_NE(flags, nullptr) << "the shipped frame has the particle shadow pass";
+  *flags |= Tessel::Renderer::kRenderPassInactive;
+  renderFrames(1);
+  const std::vector<uint8_t> withoutParticles = firstSplit();
+  // The scene holds still here: without the pass, the next frame's split is the same.
+  renderFrames(1);
+  const std::vector<uint8_t> stillWithout = firstSplit();
+  *flags &= uint8_t(~Tessel::Renderer::kRenderPassInactive);
+  ASSERT_EQ(withParticles.size(), withoutParticles.size());
+  ASSERT_EQ(stillWithout.size(), withoutParticles.size());
+  ASSERT_FALSE(withParticles.empty());
+  const auto differing = [](const std::vector<uint8_t>& p_A, const std::vector<uint8_t>& p_B) {
+    size_t count = 0u;
+    for (size_t texel = 0u; texel + sizeof(float) <= p_A.size(); texel += sizeof(float))
+      count += std::memcmp(p_A.data() + texel, p_B.data() + texel, sizeof(float)) != 0 ? 1u : 0u;
+    return count;
+  };
+  EXPECT_GT(differing(withParticles, withoutParticles), 0u) << "no texel of the first split holds a particle's depth";
+  EXPECT_EQ(differing(stillWithout, withoutParticles), 0u);
+  EXPECT_EQ(m_Log.count("shadowPassRef.isValid()"), 0u);
+}
+
 // Every instance of the scene ended: the next frame returns their particles, and the free list
 // holds every particle slot again.
 TEST_F(ParticleFrameGpuTest, ParticleFrameReturnToPoolRefillsTheFreeList)

@@ -1,15 +1,22 @@
 // The GenericParticle pass without a device: its description with the choice of render function,
-// and the bytes of the per-instance blocks its draws and preparation commands read.
+// the bytes of the per-instance blocks its draws and preparation commands read, and the visible
+// pairs with their indirect slots.
 
+#include "TesselParticleSystem.h"
+#include "TesselParticleSystemEmitterInstance.h"
 #include "TesselRendererFoundationName.h"
+#include "TesselRendererResourceTypes.h"
+#include "TesselRendererResourcesDrawCommand.h"
 #include "renderpasses/TesselRendererRenderPassParticle.h"
 #include "support/TesselRendererLogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace Tessel::Renderer;
 using Tessel::Renderer::Testing::LogCapture;
@@ -165,3 +172,69 @@ TEST(GenericParticlePassBlocks, PreparationAndDrawBlocksHoldTheirFieldsAtTheirOf
   EXPECT_EQ(wordAt(fragment, 28u), 0u);
 }
 } // namespace
+
+// The visible pairs of a material pass and their indirect slots, over pair counts around the
+// 2048 slots: draw command k gets slot k (20 bytes each); those beyond the slots leave both lists,
+// keep the offset they had and are counted. A pair of an instance the view does not see is never
+// collected.
+TEST(GenericParticlePassIndirectSlots, VisiblePairsGetSlotsUpToTheLast)
+{
+  namespace PS = Tessel::ParticleSystem;
+  namespace RR = Tessel::Renderer::Resources;
+  Foundation::NameTable::init();
+  constexpr uint16_t kMaterialPass = 3u;
+  constexpr uint32_t kUntouched = 0xFFFFFFFFu;
+  RR::DrawCommand::initializeResourceType(Particle::kMaxParticleDrawCommands + 2u, RR::ResourceType::kDrawCommand);
+  PS::EmitterInstance::initializeResourceType(2u, RR::ResourceType::kParticleEmitterInstance);
+  const uint16_t features = PS::Internal::ms_EnabledFeatures;
+  PS::Internal::ms_EnabledFeatures = 0xFFFFu;
+  const RR::Ref seen = PS::EmitterInstance::createResource(Foundation::Name("slots_seen"));
+  const RR::Ref unseen = PS::EmitterInstance::createResource(Foundation::Name("slots_unseen"));
+  for (const RR::Ref instance : {seen, unseen})
+    PS::EmitterInstance::ms_Data.emitterInstanceFlags[instance.d.id] = PS::EmitterInstanceFlags::Rendering;
+  PS::EmitterInstance::ms_Data.visibilityMask[seen.d.id] = 1u;
+  PS::EmitterInstance::ms_Data.visibilityMask[unseen.d.id] = 2u;
+  const uint32_t block = Foundation::Name("MeshPerView").m_Hash;
+
+  for (const uint32_t count : {0u, 1u, Particle::kMaxParticleDrawCommands, Particle::kMaxParticleDrawCommands + 1u})
+  {
+    SCOPED_TRACE(count);
+    PS::ms_ParticleDrawCommandsPerMaterialPass.assign(kMaterialPass + 1u, {});
+    auto& pairs = PS::ms_ParticleDrawCommandsPerMaterialPass[kMaterialPass];
+    std::vector<RR::Ref> drawCommands;
+    for (uint32_t i = 0u; i < count + 1u; ++i)
+    {
+      const RR::Ref drawCommand = RR::DrawCommand::createResource(Foundation::Name("slots_draw"));
+      ASSERT_TRUE(drawCommand.isValid());
+      // The pair in the middle belongs to the instance the view does not see.
+      const bool hidden = i == count / 2u;
+      SOA_RES(RR::DrawCommand, emitterInstanceRef, drawCommand) = hidden ? unseen : seen;
+      SOA_RES(RR::DrawCommand, drawIndirectOffset, drawCommand) = kUntouched;
+      pairs.emplace_back(RR::Ref(), drawCommand);
+      if (!hidden)
+        drawCommands.push_back(drawCommand);
+    }
+    const Particle::VisibleParticleCommandLists lists =
+        Particle::_collectVisibleDrawCommands(0u, Foundation::Vector<uint16_t>{kMaterialPass});
+    ASSERT_EQ(lists.drawCommandRefs->size(), size_t(count));
+    EXPECT_EQ(lists.computeCommandRefs->size(), size_t(count));
+    EXPECT_TRUE(std::equal(drawCommands.begin(), drawCommands.end(), lists.drawCommandRefs->begin()));
+
+    const uint32_t dropped = Particle::_updateInstanceUniformData(lists, RR::Ref(), 0u, &block, &block, &block, &block);
+    const uint32_t slots = std::min(count, Particle::kMaxParticleDrawCommands);
+    EXPECT_EQ(dropped, count - slots);
+    EXPECT_EQ(lists.drawCommandRefs->size(), size_t(slots));
+    EXPECT_EQ(lists.computeCommandRefs->size(), size_t(slots));
+    for (uint32_t k = 0u; k < count; ++k)
+    {
+      const uint32_t expected = k < slots ? k * Particle::kDrawIndirectArgumentWords * 4u : kUntouched;
+      ASSERT_EQ(SOA_RES(RR::DrawCommand, drawIndirectOffset, drawCommands[k]), expected) << k;
+    }
+    for (const auto& pair : pairs)
+      RR::DrawCommand::destroyResource(pair.second);
+  }
+  PS::ms_ParticleDrawCommandsPerMaterialPass.clear();
+  PS::EmitterInstance::destroyResource(seen);
+  PS::EmitterInstance::destroyResource(unseen);
+  PS::Internal::ms_EnabledFeatures = features;
+}

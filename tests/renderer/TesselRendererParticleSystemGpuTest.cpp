@@ -4,11 +4,16 @@
 // shutdown. The renderer starts once per process; ctest runs each test on its own.
 
 #include "TesselCoreApplication.h"
+#include "TesselCoreModel.h"
+#include "TesselCoreLevel.h"
 #include "TesselCoreTimer.h"
 #include "TesselParticleSystem.h"
 #include "TesselParticleSystemDefinitions.h"
 #include "TesselParticleSystemEmitter.h"
 #include "TesselParticleSystemEmitterInstance.h"
+#include "TesselParticleSystemFrameUpdate.h"
+#include "TesselParticleSystemMeshEmissionEntry.h"
+#include "TesselParticleSystemInternal.h"
 #include "TesselParticleSystemPasses.h"
 #include "TesselRendererCommandBufferManagerVulkan.h"
 #include "TesselRendererComputeCommandDispatcher.h"
@@ -19,6 +24,7 @@
 #include "TesselRendererResourcesDrawCommand.h"
 #include "TesselRendererResourcesGpuProgram.h"
 #include "TesselRendererResourcesMaterial.h"
+#include "TesselRendererResourcesMesh.h"
 #include "TesselRendererResourcesParticleData.h"
 #include "TesselRendererSystem.h"
 #include "TesselRendererSystemFrame.h"
@@ -323,7 +329,7 @@ TEST_F(ParticleSystemLifecycleGpuTest, BuildersGiveEachCommandItsProgramBindings
   {
     const char* name;
     Builder build;
-    PS::ParticleShaderSlot slot;
+    PS::ParticleSimulationStage slot;
     bool indirect;
     glm::uvec3 groups;
     size_t bindings;
@@ -447,7 +453,7 @@ TEST_F(ParticleSystemLifecycleGpuTest, EmitterInstanceGetsItsCommandsAndReusesRe
   }
 
   PS::EmitterInstance::release(first);
-  EXPECT_EQ(PS::ms_FreePrepareRenderingComputeCommands.size(), 2u);
+  EXPECT_EQ(PS::ms_PrepareRenderingCommandsToRelease.size(), 2u);
   for (const auto& pairs : PS::ms_ParticleDrawCommandsPerMaterialPass)
     EXPECT_TRUE(pairs.empty());
   const size_t computeCommands = RR::ComputeCommand::ms_ActiveRefs.size();
@@ -456,7 +462,7 @@ TEST_F(ParticleSystemLifecycleGpuTest, EmitterInstanceGetsItsCommandsAndReusesRe
   EXPECT_EQ(RR::ComputeCommand::ms_ActiveRefs.size(), computeCommands) << "no compute command is built";
   for (size_t k = 0u; k < std::size(kinds); ++k)
     EXPECT_EQ(command(second, kinds[k]), firstCommands[k]) << kinds[k];
-  EXPECT_TRUE(PS::ms_FreePrepareRenderingComputeCommands.empty());
+  EXPECT_TRUE(PS::ms_PrepareRenderingCommandsToRelease.empty());
 
   // Each render style and its flags choose the materials; trails draw without indices.
   struct Style
@@ -529,7 +535,7 @@ TEST_F(ParticleSystemLifecycleGpuTest, EmissionPassLeavesTheAliveCountInTheDispa
                                                   sizeof(prepareSimulation), name));
   Tessel::Renderer::UniformManager::updateUniformBufferBindings();
   record([&](VkCommandBuffer) {
-    PS::recordPendingBufferCopies();
+    PS::uploadEmitterData();
     const uint16_t buffer = System::ms_CurrentPrimaryCommandBufferIndex;
     Tessel::Renderer::ComputeCommandDispatcher::dispatchComputeCommands({command(instance, Slot::PrepareEmissionCommand)}, buffer);
     PS::Internal::emit({instance});
@@ -569,7 +575,10 @@ TEST_F(ParticleSystemLifecycleGpuTest, LightRecordsWrittenOnTheGpuLightThePartic
   record([&](VkCommandBuffer) {
     Tessel::Renderer::ComputeCommandDispatcher::dispatchComputeCommands(commands, System::ms_CurrentPrimaryCommandBufferIndex);
   });
+  // As after an update that simulated the emitter instance.
+  PS::ms_HasSimulatedEmitters = true;
   PS::updateParticleLights();
+  PS::ms_HasSimulatedEmitters = false;
   for (uint32_t i = 0u; i < PS::kParticleLightCount; ++i)
   {
     const RR::Ref light = PS::ms_ParticleLightRefs[i];
@@ -583,6 +592,135 @@ TEST_F(ParticleSystemLifecycleGpuTest, LightRecordsWrittenOnTheGpuLightThePartic
   std::memcpy(&count, PS::ms_ParticleLightsBufferMemory + slot * PS::kLightsBufferSlotSize, 4u);
   EXPECT_EQ(count, 0u) << "the slot's count is reset for the next frame of its parity";
   PS::Internal::destroyComputeCommand(writer);
+  expectOnlyTheMissingVolumetricsReported();
+}
+
+// A changed emitter's five blocks reach the device buffers through the frame's upload; an
+// emitter destroyed while it waits in the queue is dropped without a report, and the queue ends
+// empty.
+TEST_F(ParticleSystemLifecycleGpuTest, ChangedEmitterReachesTheDeviceRecordsThroughTheUpload)
+{
+  ASSERT_TRUE(PS::init());
+  const Tessel::Foundation::Ref first = makeEmitter("uploaded_first", 64u);
+  const Tessel::Foundation::Ref second = makeEmitter("uploaded_second", 64u);
+  const Tessel::Foundation::Ref destroyed = makeEmitter("uploaded_destroyed", 64u);
+  record([](VkCommandBuffer) { PS::uploadEmitterData(); });
+  ASSERT_TRUE(PS::ms_EmittersPendingUpload.empty());
+
+  PS::Emitter::setInitialLifetimeMin(first, 7.5f);
+  PS::Emitter::setInitialLifetimeMax(second, 9.25f);
+  PS::Emitter::setInitialLifetimeMax(destroyed, 3.0f);
+  PS::Emitter::destroy(destroyed);
+  EXPECT_EQ(PS::ms_EmittersPendingUpload.size(), 3u) << "destroying does not take the emitter off the queue";
+  record([](VkCommandBuffer) { PS::uploadEmitterData(); });
+  EXPECT_TRUE(PS::ms_EmittersPendingUpload.empty());
+
+  struct Block
+  {
+    const char* name;
+    const PS::BufferPool& pool;
+    const uint8_t* staging;
+    uint32_t size;
+  };
+  const Block blocks[] = {
+      {"emission", PS::ms_ParticleEmitterEmissionDataBufferPool, PS::ms_ParticleEmitterEmissionDataBufferMemory,
+       PS::kEmissionDataRecordSize},
+      {"simulation", PS::ms_ParticleEmitterSimulationDataBufferPool, PS::ms_ParticleEmitterSimulationDataBufferMemory,
+       PS::kSimulationDataRecordSize},
+      {"sprite vertex", PS::ms_ParticleEmitterSpriteRenderingVertexDataBufferPool,
+       PS::ms_ParticleEmitterSpriteRenderingVertexDataBufferMemory, PS::kSpriteRenderingVertexDataRecordSize},
+      {"sprite fragment", PS::ms_ParticleEmitterSpriteRenderingFragmentDataBufferPool,
+       PS::ms_ParticleEmitterSpriteRenderingFragmentDataBufferMemory, PS::kSpriteRenderingFragmentDataRecordSize}};
+  for (const Tessel::Foundation::Ref emitter : {first, second})
+  {
+    const uint32_t slot = emitter.index();
+    for (const Block& block : blocks)
+    {
+      ASSERT_NE(block.staging, nullptr) << block.name;
+      const std::vector<uint8_t> device = readBack(block.pool.buffer, slot * block.size, block.size);
+      const std::vector<uint8_t> staged(block.staging + slot * block.size, block.staging + (slot + 1u) * block.size);
+      EXPECT_EQ(device, staged) << block.name << " block of slot " << slot;
+    }
+    const uint32_t overLifetime = PS::Emitter::getOverLifetimeBufferOffset(emitter) * 4u;
+    ASSERT_NE(PS::ms_ParticleOverLifetimeBufferMemory, nullptr);
+    const std::vector<uint8_t> device = readBack(PS::ms_ParticleOverLifetimeBufferPool.buffer, overLifetime, 1536u);
+    const std::vector<uint8_t> staged(PS::ms_ParticleOverLifetimeBufferMemory + overLifetime,
+                                      PS::ms_ParticleOverLifetimeBufferMemory + overLifetime + 1536u);
+    EXPECT_EQ(device, staged) << "over-lifetime block of slot " << slot;
+  }
+  // The changed lifetime is in the device copy of the emission block (bytes 56 to 59).
+  const std::vector<uint8_t> emission =
+      readBack(PS::ms_ParticleEmitterEmissionDataBufferPool.buffer, first.index() * PS::kEmissionDataRecordSize,
+               PS::kEmissionDataRecordSize);
+  float lifetimeMin = 0.0f;
+  std::memcpy(&lifetimeMin, emission.data() + 56u, 4u);
+  EXPECT_EQ(lifetimeMin, 7.5f) << "the first emitter's new minimum lifetime is on the device";
+  expectOnlyTheMissingVolumetricsReported();
+}
+
+// Rewriting a mesh emission list reloads the entries from it: the entry of the listed model
+// exists afterwards and the dropped one is gone; an instance emitting from the dropped mesh is
+// flagged for return to the pool and leaves the particle budget once, while an instance without
+// a mesh entry runs on untouched.
+TEST_F(ParticleSystemLifecycleGpuTest, ChangedMeshEmissionFileReloadsItsEntry)
+{
+  ASSERT_TRUE(PS::init());
+  Tessel::Core::ModelManager models;
+  const float positions[9] = {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f};
+  const uint32_t indices[3] = {0u, 1u, 2u};
+  for (const char* name : {"reload_statue", "reload_rock"})
+  {
+    Tessel::Core::Model* model = models.create(Name32(name));
+    model->setMeshStream(Tessel::Core::Model::kIndices, indices, sizeof(indices), 4u);
+    model->setMeshStream(Tessel::Core::Model::kPositions, positions, sizeof(positions), 12u);
+    const RR::Ref mesh = RR::Mesh::createResource(RName(name));
+    SOA_RES(RR::Mesh, descMaterialNamesPerSubMesh, mesh).push_back(RName("reload_stone").m_Hash);
+  }
+  RR::Material::createResource(RName("reload_stone"));
+  Tessel::Core::LevelManager* levels = Tessel::Core::LevelManager::getInstance();
+  levels->setMainLevel(Tessel::Core::Ptr<Tessel::Core::Level>(new Tessel::Core::Level(Name32("mesh_reload_level"))));
+  const std::string listPath = std::string(PS::ms_ParticleMeshDataPath.c_str()) + "level_shared.json";
+  const auto writeList = [&](const char* p_MeshName) {
+    std::ofstream(listPath) << "{ \"meshes\": [ { \"mesh_name\": \"" << p_MeshName << "\" } ] }\n";
+  };
+  const auto entryNames = [] {
+    std::vector<uint32_t> names;
+    for (const RR::Ref entry : PS::ms_MeshEmissionEntryRefs)
+      names.push_back(PS::MeshEmissionEntry::ms_Data.name[entry.d.id]);
+    return names;
+  };
+
+  writeList("reload_statue");
+  PS::Internal::onMeshEmissionEntrySourceChanged(listPath.c_str());
+  ASSERT_EQ(entryNames(), std::vector<uint32_t>{RName("reload_statue").m_Hash});
+  EXPECT_TRUE(PS::MeshEmissionEntry::areInternalResourcesCreated(PS::ms_MeshEmissionEntryRefs[0]))
+      << "the reloaded entry has its buffers before any instance binds them";
+
+  const RR::Ref plain = createInstance(makeEmitter("reload_plain", 64u));
+  const RR::Ref fromMesh = createInstance(makeEmitter("reload_from_mesh", 128u));
+  ASSERT_TRUE(PS::EmitterInstance::isAlive(plain));
+  ASSERT_TRUE(PS::EmitterInstance::isAlive(fromMesh));
+  PS::EmitterInstance::ms_Data.emissionModelName[fromMesh.d.id] = RName("reload_statue").m_Hash;
+  ASSERT_TRUE(PS::EmitterInstance::_resolveMeshEmissionEntries(fromMesh));
+  const uint32_t budget = PS::ms_TotalParticleCount;
+
+  writeList("reload_rock");
+  m_Log.clear();
+  PS::Internal::onMeshEmissionEntrySourceChanged(listPath.c_str());
+  EXPECT_EQ(entryNames(), std::vector<uint32_t>{RName("reload_rock").m_Hash});
+  EXPECT_EQ(m_Log.count("Mesh Emission Entry source file '" + listPath + "' changed"), 1u);
+  using Flags = PS::EmitterInstanceFlags::Enum;
+  EXPECT_NE(PS::EmitterInstance::ms_Data.emitterInstanceFlags[fromMesh.d.id] & Flags::Killed, 0u);
+  EXPECT_EQ(PS::EmitterInstance::ms_Data.emitterInstanceFlags[plain.d.id] & Flags::Killed, 0u);
+  EXPECT_EQ(PS::ms_TotalParticleCount, budget - 128u);
+  EXPECT_EQ(m_Log.count("Exceeded the total amount of particles allowed"), 0u);
+
+  // Released with the flag set, the instance does not give its particles back a second time.
+  RR::RefList released{fromMesh};
+  PS::EmitterInstance::destroyInternalResources(released);
+  PS::EmitterInstance::destroyResource(fromMesh);
+  EXPECT_EQ(PS::ms_TotalParticleCount, budget - 128u);
+  levels->setMainLevel(Tessel::Core::Ptr<Tessel::Core::Level>());
   expectOnlyTheMissingVolumetricsReported();
 }
 
@@ -618,8 +756,8 @@ TEST_F(ParticleSystemLifecycleGpuTest, ReloadKeepsTheParticlesAndRebuildsTheComm
   EXPECT_TRUE(RR::ComputeCommand::areInternalResourcesCreated(newSimulation));
   EXPECT_EQ(SOA_RES(RR::ComputeCommand, dispatchIndirectOffset, newSimulation), slot * 4u);
   EXPECT_EQ(PS::EmitterInstance::ms_Data.drawCommandRefs[id].size(), drawCommands);
-  EXPECT_TRUE(PS::ms_FreeSimulationComputeCommands.empty());
-  EXPECT_TRUE(PS::ms_FreePrepareRenderingComputeCommands.empty());
+  EXPECT_TRUE(PS::ms_SimulationCommandsToRelease.empty());
+  EXPECT_TRUE(PS::ms_PrepareRenderingCommandsToRelease.empty());
   EXPECT_EQ(resourceCounts(), before) << "the reload leaks no command";
   expectOnlyTheMissingVolumetricsReported();
 }

@@ -318,7 +318,8 @@ bool spawnDefaultParticleEffect(DefaultScene& p_Scene)
     PS::Emitter::setInitialScaleMax(sprites, 80.0f);
     PS::Emitter::setGravity(sprites, 0.0f);
     PS::Emitter::setDamping(sprites, 0.0f);
-    PS::Emitter::setRenderingFlags(sprites, 6u);
+    // They cast shadows into the sun's splits onto the ground below them.
+    PS::Emitter::setRenderingFlags(sprites, 6u | 0x400u);
     PS::Emitter::setSimulationDistance(sprites, kMaxDistance);
     PS::Emitter::setFadeFarDistance(sprites, kMaxDistance);
     emitters.push_back(sprites);
