@@ -12,6 +12,7 @@
 #include "TesselRendererRenderSteps.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesFramebuffer.h"
+#include "TesselRendererResourcesImage.h"
 #include "TesselRendererResourcesRenderPassVulkan.h"
 #include "TesselRendererResourcesStaticMeshInstance.h"
 #include "TesselRendererStatistics.h"

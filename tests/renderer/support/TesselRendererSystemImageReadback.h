@@ -27,4 +27,6 @@ std::vector<uint8_t> readSystemImageSubresource(Resources::Ref p_Image, VkImageA
 // p_Position; the image is written in p_Layout and left in it. false when the copy cannot be made.
 bool writeSystemImageTexel(Resources::Ref p_Image, VkImageLayout p_Layout, uint32_t p_X, uint32_t p_Y, const void* p_Texel,
                            uint32_t p_BytesPerTexel);
+// Clears every mip and layer of a colour image to p_Value, written in p_Layout and left in it.
+bool fillSystemImage(Resources::Ref p_Image, VkImageLayout p_Layout, const VkClearColorValue& p_Value);
 } // namespace Tessel::Renderer::Testing
