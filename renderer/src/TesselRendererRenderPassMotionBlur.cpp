@@ -224,24 +224,24 @@ void init(Ref p_PassRef, const Foundation::JsonValue* p_Description)
   const glm::uvec2 half = halfSize(backbuffer);
   const glm::uvec2 tiles = tileCount(backbuffer);
   const uint32_t fullHeight = std::max(backbuffer.y, 1u);
-  struct ImageSpec
+  struct ImageToMake
   {
     const char* name;
     glm::uvec2 size;
     Format format;
     Foundation::Vector<Ref> MotionBlurData::*column;
   };
-  const ImageSpec specs[] = {
+  const ImageToMake imagesToMake[] = {
       {"EncodedVelocityBuffer", half, Format::kR8G8B8A8UNorm, &MotionBlurData::encodedVelocityImageRef},
       {"TileMaxHorzVelocityBuffer", glm::uvec2(tiles.x, fullHeight), Format::kR16G16Float, &MotionBlurData::tileMaxHorzVelocityImageRef},
       {"TileMaxVertVelocityBuffer", tiles, Format::kR16G16Float, &MotionBlurData::tileMaxVertVelocityImageRef},
       {"NeighborMaxVelocityBuffer", tiles, Format::kR16G16Float, &MotionBlurData::neighborMaxVelocityImageRef},
       {"MotionBlurBuffer", half, Format::kR16G16B16A16Float, &MotionBlurData::motionBlurImageRef}};
   Resources::RefList images;
-  for (const ImageSpec& spec : specs)
+  for (const ImageToMake& made : imagesToMake)
   {
-    const Ref image = createImage(spec.name, glm::uvec3(spec.size, 1u), uint8_t(spec.format), kAttachmentSampledStorage, 1u);
-    MotionBlurPool::lookup(MotionBlurPool::ms_Data.*spec.column, p_PassRef) = image;
+    const Ref image = createImage(made.name, glm::uvec3(made.size, 1u), uint8_t(made.format), kAttachmentSampledStorage, 1u);
+    MotionBlurPool::lookup(MotionBlurPool::ms_Data.*made.column, p_PassRef) = image;
     if (image.isValid())
       images.push_back(image);
   }
@@ -255,7 +255,7 @@ void init(Ref p_PassRef, const Foundation::JsonValue* p_Description)
     System::ms_InitialImageLayouts.push_back(
         {output, uint8_t(MemoryBarrierImageLayout::kUndefined), uint8_t(MemoryBarrierImageLayout::kShaderReadOnly)});
 
-  if (images.size() == std::size(specs))
+  if (images.size() == std::size(imagesToMake))
     createComputeCommands(p_PassRef);
   if (!allAlive(resourcesOf(p_PassRef)))
   {

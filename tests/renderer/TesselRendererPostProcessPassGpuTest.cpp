@@ -303,8 +303,10 @@ TEST_F(EyeAdaptationPassGpuTest, AConstantLuminanceFillsOneBinAndTheAdaptationFo
     value.float32[3] = 1.0f;
     ASSERT_TRUE(Testing::fillSystemImage(scene, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, value));
   };
+  // A history reset takes the measured luminance at once.
   fill(0.5f);
-  renderFrames(2u);
+  System::ms_IsFirstFrame = true;
+  renderFrames(1u);
   const Ref histogram = Resources::Buffer::findByName(Foundation::Name("HistogramReadBackBuffer"));
   const Ref adaptation = Resources::Buffer::findByName(Foundation::Name("EyeAdaptationReadback"));
   ASSERT_TRUE(Resources::Buffer::isAlive(histogram));
@@ -409,7 +411,7 @@ TEST_F(MotionBlurPassGpuTest, AStepOnePassWithoutItsMotionBlurPassIsSkipped)
   expectCleanShutdown(log);
 }
 
-TEST_F(PostProcessPassGpuTest, TheShippedFrameRunsEveryPassAndAReloadGivesEverythingBack)
+TEST_F(BloomPassGpuTest, TheShippedFrameRunsEveryPostProcessPassAndAReloadGivesEverythingBack)
 {
   useConfiguration();
   Testing::LogCapture log;

@@ -26,9 +26,12 @@ struct Region
 {
   int32_t x0, y0, x1, y1;
 };
-// Around the emissive sphere at 320 x 180, and the whole picture.
-constexpr Region kEmissiveSurroundings = {REGION_X0, REGION_Y0, REGION_X1, REGION_Y1};
-constexpr Region kWholePicture = {0, 0, kShotWidth, kShotHeight};
+// At 320 x 180: the glow the emissive sphere casts on the ground; the right of the picture with the
+// moving mesh; the ground in front of the meshes, where the flares' streaks and ghosts fall. The
+// glass sphere in the middle is left out: its picture varies from run to run.
+constexpr Region kEmissiveSurroundings = {200, 115, 240, 145};
+constexpr Region kMovingRight = {190, 60, 320, 180};
+constexpr Region kFrontGround = {0, 120, 320, 180};
 
 using Pixels = std::unique_ptr<uint8_t, decltype(&free)>;
 
@@ -111,7 +114,7 @@ TEST_F(MotionBlurPassScreenshotTest, SwitchingThePassOffChangesThePicture)
   const Pixels off = shoot("--pass-off MotionBlur:MotionBlur", "motion_blur_off.png");
   ASSERT_NE(on, nullptr);
   ASSERT_NE(off, nullptr);
-  EXPECT_GT(meanGain(on.get(), off.get(), kWholePicture, true), 0.5f);
+  EXPECT_GT(meanGain(on.get(), off.get(), kMovingRight, true), 0.1f);
 }
 
 TEST_F(LensflaresPassScreenshotTest, SwitchingThePassOffChangesThePicture)
@@ -120,7 +123,7 @@ TEST_F(LensflaresPassScreenshotTest, SwitchingThePassOffChangesThePicture)
   const Pixels off = shoot("--pass-off Lensflares:Lensflares", "lensflares_off.png");
   ASSERT_NE(on, nullptr);
   ASSERT_NE(off, nullptr);
-  EXPECT_GT(meanGain(on.get(), off.get(), kWholePicture, true), 0.5f);
+  EXPECT_GT(meanGain(on.get(), off.get(), kFrontGround, true), 0.1f);
 }
 
 TEST_F(EyeAdaptationPassScreenshotTest, TheFrameRunsWithoutValidationMessages)

@@ -34,7 +34,7 @@ void main()
   const ivec2 tiles = textureSize(neighborMaxSampler, 0);
   const vec2 neighborMax = texelFetch(neighborMaxSampler, min(texel / 16, tiles - 1), 0).rg;
   const float neighborLength = length(neighborMax);
-  if (neighborLength < 0.5)
+  if (neighborLength < 0.05)
   {
     imageStore(outputTex, texel, vec4(centre, 0.0));
     return;
@@ -57,5 +57,5 @@ void main()
     sum += textureLod(sceneSampler, sampleUv, 0.0).rgb * w;
     weight += w;
   }
-  imageStore(outputTex, texel, vec4(sum / weight, clamp(max(length(own), neighborLength * 0.5) / 2.0, 0.0, 1.0)));
+  imageStore(outputTex, texel, vec4(sum / weight, clamp(max(length(own), neighborLength * 0.5), 0.0, 1.0)));
 }
