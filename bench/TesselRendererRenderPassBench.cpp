@@ -7,7 +7,8 @@
 // "Shadows" pass's recording and GPU time with 1, 4 and 16 shadow-casting local lights; the
 // recording and GPU time of the depth pyramid ("GenerateMainHiZ") and picking ("Picking") passes,
 // and the picking rectangle query over a full-HD identifier image; the recording and GPU time of
-// the "Volumetrics" pass at two volume sizes and of the "Refraction" pass at two back-buffer sizes;
+// the "Volumetrics" pass at two volume sizes, of the "Refraction" pass and of the five
+// post-processing passes at two back-buffer sizes;
 // and the "DebugGeometry" pass's with the default scene's selected lights and probes and with 1,000
 // queued shapes; and the "Imgui" pass's with the renderer's debug window open; and the "DebugLine"
 // pass's with 10,000 and 1,000,000 line vertices, its line generation over 1,000 selected
@@ -398,6 +399,36 @@ void BM_VolumetricsRefractionRecording(benchmark::State& p_State)
   System::loadRendererConfig("simple.renderer_config.json");
 }
 BENCHMARK(BM_VolumetricsRefractionRecording)->ArgName("case")->DenseRange(0, 3)->Iterations(50)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+// Arguments: the post-processing pass (0 "EyeAdaptation", switched on for the run, 1 "Bloom",
+// 2 "MotionBlurRenderStep1", 3 "MotionBlur", 4 "Lensflares") and the back buffer (0 960 x 540,
+// 1 1920 x 1080; the configuration is loaded again, as the passes size their images at set-up).
+void BM_PostProcessPassRecording(benchmark::State& p_State)
+{
+  if (!startPassBenchFor(p_State))
+    return;
+  static const char* const s_Types[] = {"EyeAdaptation", "Bloom", "MotionBlurRenderStep1", "MotionBlur", "Lensflares"};
+  static const glm::uvec2 s_Sizes[] = {{960u, 540u}, {1920u, 1080u}};
+  const char* type = s_Types[p_State.range(0)];
+  const glm::uvec2 size = s_Sizes[p_State.range(1)];
+  p_State.SetLabel(std::string(type) + " " + std::to_string(size.x) + "x" + std::to_string(size.y));
+  namespace Settings = Tessel::Renderer::Settings;
+  const glm::uvec2 backbuffer = Settings::getBackbufferSize();
+  const bool eyeAdaptation = Settings::isEyeAdaptationEnabled();
+  Settings::ms_QualitySettings.eyeAdaptationEnabled = true;
+  Settings::setBackbufferSize(size);
+  if (!System::loadRendererConfig("simple.renderer_config.json"))
+    p_State.SkipWithError("the configuration did not load again");
+  else
+  {
+    System::renderFrame(kPassBenchFrameTime, 1.0f);
+    timePassRecording(p_State, type);
+  }
+  Settings::ms_QualitySettings.eyeAdaptationEnabled = eyeAdaptation;
+  Settings::setBackbufferSize(backbuffer);
+  System::loadRendererConfig("simple.renderer_config.json");
+}
+BENCHMARK(BM_PostProcessPassRecording)->ArgNames({"pass", "size"})->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})->Iterations(50)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 // Argument: the number of shadow-casting local lights (the default scene's own spot and box lights
 // cast none here). Every one of them gets a shadow slot and is drawn every frame. The iteration

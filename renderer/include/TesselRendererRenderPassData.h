@@ -68,9 +68,20 @@ enum PassFlags : uint8_t
     void resize(uint32_t p_Entries) override;
 
 TESSELR_PASS_DATA(BloomData)
-  Column<Ref> refs[8];
-  ListColumn<Ref> commandLists[3];
-  Column<uint16_t> mipCount;
+  // Made by early init: "LumImage", "BlurPingPong", "BloomBlur", "SummedImage", "BrightImage".
+  Column<Ref> lumImageRef;
+  Column<Ref> blurPingPongImageRef;
+  Column<Ref> bloomBlurImageRef;
+  Column<Ref> summedImageRef;
+  Column<Ref> brightImageRef;
+  // "BloomBrightLum", "BloomBright", "BloomAvgLum".
+  Column<Ref> brightLumComputeCommandRef;
+  Column<Ref> brightComputeCommandRef;
+  Column<Ref> avgLumComputeCommandRef;
+  // Element i works on mip level i: four blurs each way, three additions.
+  ListColumn<Ref> blurXComputeCommandRefs;
+  ListColumn<Ref> blurYComputeCommandRefs;
+  ListColumn<Ref> addComputeCommandRefs;
 };
 // A Custom pass's drawing: the callback appends the draw commands to record, in order, for the
 // pass named p_PassName in the frame's view p_ViewIndex; p_UserData is what was installed with it.
@@ -135,7 +146,17 @@ TESSELR_PASS_DATA(DebugLineData)
   BitSetColumn missingMemoryReported;
 };
 TESSELR_PASS_DATA(EyeAdaptationData)
-  Column<Ref> refs[8];
+  // "HistogramTexture" (17 x one row per histogram group) and "HistogramReduceTexture" (17 x 2).
+  Column<Ref> histogramImageRef;
+  Column<Ref> histogramReduceImageRef;
+  // "EyeAdaptationBuffer" (16 bytes, kept from frame to frame) and its two host-visible copies.
+  Column<Ref> eyeAdaptationBufferRef;
+  Column<Ref> histogramReadBackBufferRef;
+  Column<Ref> eyeAdaptationReadbackBufferRef;
+  // "LuminanceHistogram", "LuminanceHistogramReduce", "LuminanceEyeAdaptation".
+  Column<Ref> histogramCommandRef;
+  Column<Ref> histogramReduceCommandRef;
+  Column<Ref> eyeAdaptationCommandRef;
 };
 TESSELR_PASS_DATA(GenerateHiZData)
   // Name hashes of "depthBuffer" and "hiZBuffer"; the images are found by name every frame.
@@ -200,8 +221,19 @@ TESSELR_PASS_DATA(IrradianceData)
   Column<Ref> outputImageRef;
 };
 TESSELR_PASS_DATA(LensflaresData)
+  // Kept with the pool; the pass reads none of them.
   Column<RefTriple> refTriples[6];
-  Column<Ref> refs[10];
+  Column<Ref> brightpassCommandRef;
+  Column<Ref> filter0CommandRef;
+  Column<Ref> filter1CommandRef;
+  Column<Ref> lensGhostCommandRef;
+  Column<Ref> blurXCommandRef;
+  Column<Ref> blurYCommandRef;
+  Column<Ref> addCommandRef;
+  // Quarter-size images "Lensflares0", "Lensflares1" and "LensGhost".
+  Column<Ref> lensflares0ImageRef;
+  Column<Ref> lensflares1ImageRef;
+  Column<Ref> lensGhostImageRef;
   Column<uint32_t> flareCount;
   Column<glm::mat4> transform;
 };
@@ -216,7 +248,23 @@ TESSELR_PASS_DATA(LightingData)
   Column<LightingPassResources> passResources;
 };
 TESSELR_PASS_DATA(MotionBlurData)
-  Column<Ref> refs[10];
+  // "VelocityEncoding" and "TileMaxHorz" are recorded by the MotionBlurRenderStep1 pass paired
+  // with this one, the other three by this pass.
+  Column<Ref> velocityEncodingCommandRef;
+  Column<Ref> tileMaxHorzCommandRef;
+  Column<Ref> tileMaxVertCommandRef;
+  Column<Ref> neighborMaxCommandRef;
+  Column<Ref> motionBlurCommandRef;
+  Column<Ref> encodedVelocityImageRef;
+  Column<Ref> tileMaxHorzVelocityImageRef;
+  Column<Ref> tileMaxVertVelocityImageRef;
+  Column<Ref> neighborMaxVelocityImageRef;
+  Column<Ref> motionBlurImageRef;
+};
+// A MotionBlurRenderStep1 pass: the name hash of the MotionBlur pass whose resources it records
+// with ("motionBlurPassName"; 0 pairs it with the one MotionBlur pass of the configuration).
+TESSELR_PASS_DATA(MotionBlurRenderStep1Data)
+  Column<uint32_t> motionBlurPassName;
 };
 TESSELR_PASS_DATA(PerPixelPickingData)
   // Name hashes of "materialPasses", in array order, duplicates kept.
@@ -290,10 +338,6 @@ TESSELR_PASS_DATA(VolumetricsData)
 // One pool per render-pass type; all hand out handles of type 23.
 template <typename DataClass, typename Tag = DataClass>
 using PassPool = Resources::ResourcePool<Resources::ResourceType::kRenderPasses, DataClass, Tag>;
-
-struct MotionBlurRenderStep1Tag
-{
-};
 
 // The temporal anti-aliasing pass type as far as its teardown goes.
 class TemporalAA : public PassPool<TemporalAAData>

@@ -8,6 +8,7 @@
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <rapidjson/document.h>
 
 #include <cstddef>
@@ -161,6 +162,28 @@ using SettingsDocument = rapidjson::GenericDocument<rapidjson::UTF8<>,
 
 extern GeneralSettings ms_GeneralSettings;
 extern QualitySettings ms_QualitySettings;
+
+// The post-processing passes' parameters: section "post_processing" of the settings file, keys
+// "motion_blur.intensity", "lensflares.streak_mix_factor", "lensflares.step_scale",
+// "lensflares.params" and "lensghost.params" (four numbers each). A file without the section
+// gives the defaults, which show every effect on the default scene.
+struct PostProcessingSettings
+{
+  // 0 draws no motion blur; 100 blurs along the whole motion of a frame.
+  float motionBlurIntensity = 50.0f;
+  // 0 draws white streaks, 1 streaks in the tints of their samples.
+  float lensflareStreakMixFactor = 0.5f;
+  // x the luminance above which flares start, y their strength, z the weight of the bloom in the
+  // bright pass, w the streak step scale ("lensflares.step_scale").
+  glm::vec4 lensflareParams = glm::vec4(1.0f, 1.0f, 0.5f, 1.0f);
+  // x the number of ghosts, y their spacing towards the centre, z their strength, w unused.
+  glm::vec4 lensghostParams = glm::vec4(4.0f, 0.35f, 1.0f, 0.0f);
+};
+extern PostProcessingSettings ms_PostProcessingSettings;
+// Reads the section of the settings document (defaults where a key is missing; a value of the
+// wrong type keeps the default with a warning) and hands the lens flare vectors to the frame's
+// uniform values. Also reads the document's own "eye_adaptation" section over the preset's.
+void _readSettingsDocumentPostProcessing();
 // Stems of "config/<name>.renderer_config.json", ".matpass_config.json", ".gpu_program_config.json".
 extern Foundation::String ms_RendererConfig;
 extern Foundation::String ms_MaterialPassConfig;

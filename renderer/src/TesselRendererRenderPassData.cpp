@@ -23,7 +23,9 @@ void BaseData::resize(uint32_t p_Entries)
 void BloomData::resize(uint32_t p_Entries)
 {
   BaseData::resize(p_Entries);
-  Resources::resizeColumns(p_Entries, refs, commandLists, mipCount);
+  Resources::resizeColumns(p_Entries, lumImageRef, blurPingPongImageRef, bloomBlurImageRef, summedImageRef, brightImageRef,
+                           brightLumComputeCommandRef, brightComputeCommandRef, avgLumComputeCommandRef,
+                           blurXComputeCommandRefs, blurYComputeCommandRefs, addComputeCommandRefs);
 }
 
 void CustomData::resize(uint32_t p_Entries)
@@ -51,7 +53,9 @@ void DebugLineData::resize(uint32_t p_Entries)
 void EyeAdaptationData::resize(uint32_t p_Entries)
 {
   BaseData::resize(p_Entries);
-  Resources::resizeColumns(p_Entries, refs);
+  Resources::resizeColumns(p_Entries, histogramImageRef, histogramReduceImageRef, eyeAdaptationBufferRef,
+                           histogramReadBackBufferRef, eyeAdaptationReadbackBufferRef, histogramCommandRef,
+                           histogramReduceCommandRef, eyeAdaptationCommandRef);
 }
 
 void GenerateHiZData::resize(uint32_t p_Entries)
@@ -101,7 +105,9 @@ void IrradianceData::resize(uint32_t p_Entries)
 void LensflaresData::resize(uint32_t p_Entries)
 {
   BaseData::resize(p_Entries);
-  Resources::resizeColumns(p_Entries, refTriples, refs, flareCount, transform);
+  Resources::resizeColumns(p_Entries, refTriples, brightpassCommandRef, filter0CommandRef, filter1CommandRef,
+                           lensGhostCommandRef, blurXCommandRef, blurYCommandRef, addCommandRef, lensflares0ImageRef,
+                           lensflares1ImageRef, lensGhostImageRef, flareCount, transform);
 }
 
 void LightingData::resize(uint32_t p_Entries)
@@ -113,7 +119,15 @@ void LightingData::resize(uint32_t p_Entries)
 void MotionBlurData::resize(uint32_t p_Entries)
 {
   BaseData::resize(p_Entries);
-  Resources::resizeColumns(p_Entries, refs);
+  Resources::resizeColumns(p_Entries, velocityEncodingCommandRef, tileMaxHorzCommandRef, tileMaxVertCommandRef,
+                           neighborMaxCommandRef, motionBlurCommandRef, encodedVelocityImageRef, tileMaxHorzVelocityImageRef,
+                           tileMaxVertVelocityImageRef, neighborMaxVelocityImageRef, motionBlurImageRef);
+}
+
+void MotionBlurRenderStep1Data::resize(uint32_t p_Entries)
+{
+  BaseData::resize(p_Entries);
+  Resources::resizeColumns(p_Entries, motionBlurPassName);
 }
 
 void PerPixelPickingData::resize(uint32_t p_Entries)

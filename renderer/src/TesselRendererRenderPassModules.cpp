@@ -37,11 +37,6 @@ void installStubRenderFunction(const char* p_TypeName, Resources::Ref p_PassRef,
   void render(Resources::Ref /*p_PassRef*/, uint8_t /*p_FrustumSetIndex*/, float /*p_DeltaTime*/) {} \
   }
 
-TESSELR_RENDER_PASS_MODULE(Bloom, "Bloom")
-TESSELR_RENDER_PASS_MODULE(MotionBlur, "MotionBlur")
-TESSELR_RENDER_PASS_MODULE(MotionBlurRenderStep1, "MotionBlurRenderStep1")
-TESSELR_RENDER_PASS_MODULE(Lensflares, "Lensflares")
-TESSELR_RENDER_PASS_MODULE(EyeAdaptation, "EyeAdaptation")
 #undef TESSELR_RENDER_PASS_MODULE
 
 void TemporalAAPass::init(Resources::Ref p_PassRef, const Foundation::JsonValue* /*p_Description*/)
@@ -57,6 +52,4 @@ void TemporalAAPass::render(Resources::Ref /*p_PassRef*/, uint8_t /*p_FrustumSet
   ms_HistoryFactor = (System::ms_TaaDebugStopConvergence || System::ms_IsFirstFrame) ? 0.0f : 1.0f;
   System::ms_TaaDebugStopConvergence = false;
 }
-
-void Bloom::earlyInit(Resources::Ref /*p_PassRef*/, const Foundation::JsonValue* /*p_Description*/) {}
 } // namespace Tessel::Renderer::RenderPasses

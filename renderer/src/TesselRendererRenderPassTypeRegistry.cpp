@@ -46,8 +46,7 @@ void registerRenderPassTypes()
   registerPassType<PassPool<BloomData>>(13u, &Bloom::init, &Bloom::deinit, &Bloom::earlyInit);
   registerPassType<PassPool<GenerateHiZData>>(14u, &GenerateHiZ::init, &GenerateHiZ::deinit);
   registerPassType<PassPool<MotionBlurData>>(15u, &MotionBlur::init, &MotionBlur::deinit);
-  registerPassType<PassPool<BaseData, MotionBlurRenderStep1Tag>>(16u, &MotionBlurRenderStep1::init,
-                                                                 &MotionBlurRenderStep1::deinit);
+  registerPassType<PassPool<MotionBlurRenderStep1Data>>(16u, &MotionBlurRenderStep1::init, &MotionBlurRenderStep1::deinit);
   registerPassType<PassPool<LensflaresData>>(17u, &Lensflares::init, &Lensflares::deinit);
   registerPassType<PassPool<RefractionData>>(18u, &Refraction::init, &Refraction::deinit);
   registerPassType<TemporalAA>(19u, &TemporalAAPass::init, &TemporalAAPass::deinit);

@@ -301,6 +301,7 @@ bool loadSettingsFile(const char* p_Path, bool p_FinalBuild)
     ms_SettingsDocument.Swap(document);
     readSettingsKeys(ms_SettingsDocument, p_FinalBuild, p_Path);
     _loadQualitySettings();
+    _readSettingsDocumentPostProcessing();
   }
   else
   {

@@ -1,4 +1,5 @@
 #include "TesselRendererFoundationName.h"
+#include "TesselRendererFrameParameters.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererSettingsJson.h"
@@ -328,6 +329,56 @@ void _parseQualitySettingsFile(const Foundation::String& p_Path, QualitySettings
   if (const Foundation::JsonValue* category = findCategory(document, "hair_transparents"))
     QualityCategoryReader(*category, file, "hair_transparents")
         .readBool("enableHairTransparents", p_Target.hairTransparentsEnabled);
+}
+
+PostProcessingSettings ms_PostProcessingSettings;
+
+namespace
+{
+// Four numbers; anything else keeps the target with a warning.
+void readVector(const Foundation::JsonValue& p_Category, const char* p_Key, glm::vec4& p_Target)
+{
+  const auto member = p_Category.FindMember(p_Key);
+  if (member == p_Category.MemberEnd())
+    return;
+  const Foundation::JsonValue& value = member->value;
+  bool numbers = value.IsArray() && value.Size() == 4u;
+  for (rapidjson::SizeType i = 0u; numbers && i < 4u; ++i)
+    numbers = value[i].IsNumber();
+  if (!numbers)
+  {
+    Internal::warnWrongType("settings", p_Key, "an array of four numbers", "the default");
+    return;
+  }
+  p_Target = glm::vec4(value[0].GetFloat(), value[1].GetFloat(), value[2].GetFloat(), value[3].GetFloat());
+}
+} // namespace
+
+// A key the document lacks keeps its value: a document of overrides changes only what it names.
+void _readSettingsDocumentPostProcessing()
+{
+  if (ms_SettingsDocument.IsObject())
+  {
+    Foundation::JsonDocument copy;
+    copy.CopyFrom(ms_SettingsDocument, copy.GetAllocator());
+    if (const Foundation::JsonValue* category = findCategory(copy, "eye_adaptation"))
+      QualityCategoryReader(*category, "settings", "eye_adaptation").readBool("enableEyeAdaptation", ms_QualitySettings.eyeAdaptationEnabled);
+    if (const Foundation::JsonValue* category = findCategory(copy, "post_processing"))
+    {
+      PostProcessingSettings& target = ms_PostProcessingSettings;
+      QualityCategoryReader reader(*category, "settings", "post_processing");
+      reader.readFloat("motion_blur.intensity", target.motionBlurIntensity);
+      reader.readFloat("lensflares.streak_mix_factor", target.lensflareStreakMixFactor);
+      if (category->IsObject())
+      {
+        readVector(*category, "lensflares.params", target.lensflareParams);
+        readVector(*category, "lensghost.params", target.lensghostParams);
+      }
+      reader.readFloat("lensflares.step_scale", target.lensflareParams.w);
+    }
+  }
+  g_FrameParameters.lensflareParams = ms_PostProcessingSettings.lensflareParams;
+  g_FrameParameters.lensghostParams = ms_PostProcessingSettings.lensghostParams;
 }
 
 void _loadQualitySettings()

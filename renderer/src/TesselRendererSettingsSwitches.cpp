@@ -102,6 +102,8 @@ void _applySsaoRenderPasses(bool p_Enabled)
 void _applyEyeAdaptationRenderPasses(bool p_Enabled)
 {
   switchPasses("GenericFullscreen", {"PostCombineEyeAdaptation"}, {"PostCombineAvgLum"}, p_Enabled, MissingPass::kSilent);
+  // The shipped composite: the one that takes the exposure the eye adaptation keeps, or the other.
+  switchPasses("GenericFullscreen", {"CompositeEyeAdaptation"}, {"Composite"}, p_Enabled, MissingPass::kSilent);
 }
 
 void _applyHairTransparentsRenderPasses(bool p_Enabled)

@@ -1,6 +1,7 @@
 #include "TesselRendererSystemDebugUi.h"
 
 #include "TesselRendererDebugViewsUi.h"
+#include "TesselRendererFrameParameters.h"
 #include "TesselRendererIrradianceGridManager.h"
 #include "TesselRendererLightClustering.h"
 #include "TesselRendererLogging.h"
@@ -187,6 +188,17 @@ void drawRendererWindowContents()
       ImGui::Checkbox("Ray Tracer", &flags.rayTracer);
     ImGui::Checkbox("Enable Eye Adaptation", &g_EyeAdaptationMirror);
     Settings::setEyeAdaptationEnabled(g_EyeAdaptationMirror);
+  }
+  if (ImGui::CollapsingHeader("Post Processing"))
+  {
+    Settings::PostProcessingSettings& post = Settings::ms_PostProcessingSettings;
+    ImGui::SliderFloat("Motion Blur Intensity", &post.motionBlurIntensity, 0.0f, 100.0f);
+    ImGui::SliderFloat("Lens Flare Streak Mix", &post.lensflareStreakMixFactor, 0.0f, 1.0f);
+    ImGui::SliderFloat("Lens Flare Step Scale", &post.lensflareParams.w, 0.0f, 4.0f);
+    ImGui::SliderFloat3("Lens Flare Params", &post.lensflareParams.x, 0.0f, 4.0f);
+    ImGui::SliderFloat3("Lens Ghost Params", &post.lensghostParams.x, 0.0f, 8.0f);
+    g_FrameParameters.lensflareParams = post.lensflareParams;
+    g_FrameParameters.lensghostParams = post.lensghostParams;
   }
   if (ImGui::CollapsingHeader("Temporal AA"))
     drawAntiAliasingPanel();

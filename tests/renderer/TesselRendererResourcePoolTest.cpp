@@ -493,7 +493,7 @@ TEST_F(ResourceModelTest, RenderPassTypesKeepSeparateRows)
   EXPECT_EQ(bloom, lighting); // both id 0 of type 23
   SOA_RES(Bloom, group, bloom) = 3u;
   EXPECT_EQ(SOA_RES(Lighting, group, lighting), 0u);
-  EXPECT_EQ(Bloom::ms_Data.mipCount.size(), 2u);
+  EXPECT_EQ(Bloom::ms_Data.addComputeCommandRefs.size(), 2u);
   Bloom::destroyResource(bloom);
   Lighting::destroyResource(lighting);
 }

@@ -212,4 +212,18 @@ std::vector<uint8_t> readSystemBuffer(Resources::Ref p_Buffer, VkDeviceSize p_Of
   target.copy(bytes.data(), nullptr, false);
   return bytes;
 }
+
+bool fillSystemImage(Resources::Ref p_Image, VkImageLayout p_Layout, const VkClearColorValue& p_Value)
+{
+  if (System::ms_VulkanDevice == VK_NULL_HANDLE || !Resources::Image::isAlive(p_Image))
+    return false;
+  vkDeviceWaitIdle(System::ms_VulkanDevice);
+  const VkImage image = SOA_RES(Resources::Image, vkImage, p_Image);
+  const VkImageSubresourceRange range = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, VK_REMAINING_MIP_LEVELS, 0u, VK_REMAINING_ARRAY_LAYERS};
+  return submitOnce([&](VkCommandBuffer p_CommandBuffer) {
+    transition(p_CommandBuffer, image, range, p_Layout, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+    vkCmdClearColorImage(p_CommandBuffer, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &p_Value, 1u, &range);
+    transition(p_CommandBuffer, image, range, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, p_Layout);
+  });
+}
 } // namespace Tessel::Renderer::Testing

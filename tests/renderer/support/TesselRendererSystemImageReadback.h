@@ -30,4 +30,6 @@ bool writeSystemImageTexel(Resources::Ref p_Image, VkImageLayout p_Layout, uint3
 // p_Size bytes of p_Buffer from p_Offset, after the device has finished every frame. Empty when
 // the copy cannot be made.
 std::vector<uint8_t> readSystemBuffer(Resources::Ref p_Buffer, VkDeviceSize p_Offset, VkDeviceSize p_Size);
+// Clears every mip and layer of a colour image to p_Value, written in p_Layout and left in it.
+bool fillSystemImage(Resources::Ref p_Image, VkImageLayout p_Layout, const VkClearColorValue& p_Value);
 } // namespace Tessel::Renderer::Testing

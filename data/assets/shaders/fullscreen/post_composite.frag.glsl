@@ -2,16 +2,28 @@
 #extension GL_GOOGLE_include_directive : require
 /* __PREPROCESSOR DEFINES__ */
 
-// The scene's composite into "SceneColor": exposure and a Reinhard tone map of the lit scene
-// ("SceneHDR"); pixels the G-buffer holds no surface for (albedo alpha 0, as its clear leaves it)
-// keep what "SceneColor" was cleared to.
+// The scene's composite into "SceneColor": the lit scene ("SceneHDR") blended towards its motion
+// blur ("MotionBlurBuffer", by its alpha), with the bloom (mip 0 of "BloomBlur") and the lens
+// flares ("Lensflares0") added, times the exposure, through a Reinhard tone map. The exposure is 1, or with
+// FEAT_EYE_ADAPTATION the one the eye adaptation keeps in "EyeAdaptationBuffer" (its y).
+// Pixels the G-buffer holds no surface for (albedo alpha 0, as its clear leaves it) keep what
+// "SceneColor" was cleared to.
 layout(binding = 0) uniform sampler2D albedoImage;
 layout(binding = 1) uniform sampler2D sceneImage;
+layout(binding = 2) uniform sampler2D bloomImage;
+layout(binding = 3) uniform sampler2D motionBlurImage;
+layout(binding = 4) uniform sampler2D lensflareImage;
+#ifdef FEAT_EYE_ADAPTATION
+layout(std430, binding = 5) readonly buffer EyeAdaptation
+{
+  vec4 values;
+} eyeAdaptationData;
+#endif
 
 layout(location = 0) in vec2 inUv;
 layout(location = 0) out vec4 outColor;
 
-const float kExposure = 1.0;
+const float kBloomStrength = 0.5;
 
 /* __DEBUG__ */
 void main()
@@ -20,6 +32,18 @@ void main()
   const vec4 albedo = texelFetch(albedoImage, texel, 0);
   if (albedo.a == 0.0)
     discard;
-  const vec3 scene = texelFetch(sceneImage, texel, 0).rgb * kExposure;
+  const vec2 uv = (vec2(texel) + 0.5) / vec2(textureSize(sceneImage, 0));
+  vec3 scene = texelFetch(sceneImage, texel, 0).rgb;
+  const vec4 motionBlur = textureLod(motionBlurImage, uv, 0.0);
+  scene = mix(scene, motionBlur.rgb, clamp(motionBlur.a, 0.0, 1.0));
+  scene += textureLod(bloomImage, uv, 0.0).rgb * kBloomStrength;
+  scene += textureLod(lensflareImage, uv, 0.0).rgb;
+  float exposure = 1.0;
+#ifdef FEAT_EYE_ADAPTATION
+  const float adapted = eyeAdaptationData.values.y;
+  if (!isnan(adapted) && !isinf(adapted) && adapted > 0.0)
+    exposure = adapted;
+#endif
+  scene = max(scene * exposure, vec3(0.0));
   outColor = vec4(scene / (vec3(1.0) + scene), 1.0);
 }

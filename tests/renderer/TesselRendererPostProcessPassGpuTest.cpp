@@ -1,0 +1,473 @@
+// The post-processing passes in the whole renderer on lavapipe with validation, each on a dark
+// "SceneHDRDownsampleHalf" holding one bright texel (or a constant luminance): the bloom spreads
+// the texel wider at every mip of "BloomBlur"; the lens flares show a ghost mirrored through the
+// image centre; the eye adaptation's read-back histogram puts a constant luminance into one bin
+// and its adapted value follows a change over frames; a constant velocity field gives its tile
+// maximum and smears the motion-blurred image along it. The shipped configuration runs all five
+// passes without a validation message, and a reload gives back every resource and timestamp query
+// and a live "BloomLumBuffer". Read-backs go through temporary directories; the system starts once
+// per process, and ctest runs each test on its own.
+
+#include "TesselRendererFoundationName.h"
+#include "TesselRendererRenderPassBloom.h"
+#include "TesselRendererRenderPassData.h"
+#include "TesselRendererRenderPassMotionBlur.h"
+#include "TesselRendererRenderSteps.h"
+#include "TesselRendererResourceTypes.h"
+#include "TesselRendererResourcesBuffer.h"
+#include "TesselRendererResourcesCamera.h"
+#include "TesselRendererResourcesComputeCommand.h"
+#include "TesselRendererResourcesImage.h"
+#include "TesselRendererSettings.h"
+#include "TesselRendererStatistics.h"
+#include "TesselRendererSystem.h"
+#include "TesselRendererSystemFrame.h"
+#include "TesselRendererSystemRenderProcess.h"
+#include "TesselRendererSystemRenderStepExecution.h"
+#include "TesselRendererSystemVulkan.h"
+#include "renderpasses/TesselRendererRenderPassModules.h"
+#include "support/TesselRendererGpuTimingEntries.h"
+#include "support/TesselRendererLogCapture.h"
+#include "support/TesselRendererSystemImageReadback.h"
+#include "support/TesselRendererTemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/packing.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace Tessel::Renderer;
+using Resources::Ref;
+
+namespace
+{
+constexpr float kFrameTime = 1.0f / 60.0f;
+constexpr uint32_t kWidth = 320u;
+constexpr uint32_t kHeight = 180u;
+constexpr uint32_t kHalfWidth = kWidth / 2u;
+constexpr uint32_t kHalfHeight = kHeight / 2u;
+
+std::string readText(const std::filesystem::path& p_Path)
+{
+  std::ifstream file(p_Path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+class PostProcessPassGpuTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    if (System::ms_Initialized)
+      GTEST_SKIP() << "the renderer starts once per process; run this test on its own";
+    ASSERT_TRUE(m_Directory.copyRendererDataOfWorkingDirectory()) << "run from the data directory";
+    m_PreviousDirectory = std::filesystem::current_path();
+  }
+
+  void TearDown() override
+  {
+    if (!m_PreviousDirectory.empty())
+      std::filesystem::current_path(m_PreviousDirectory);
+  }
+
+  // The shipped frame, or the steps given, with the renderer's settings for 320 x 180.
+  void useConfiguration(const char* p_Steps = nullptr)
+  {
+    m_Directory.writeValidatedRendererSettings("posttest");
+    const std::filesystem::path config = m_Directory.path() / "config";
+    std::string text = readText(config / "simple.renderer_config.json");
+    const size_t steps = text.find("\"renderSteps\"");
+    ASSERT_NE(steps, std::string::npos);
+    if (p_Steps != nullptr)
+      text = text.substr(0u, steps) + "\"renderSteps\": " + p_Steps + "\n}";
+    m_Directory.writeFile("config/posttest.renderer_config.json", text.c_str());
+    std::filesystem::current_path(m_Directory.path());
+  }
+
+  static bool start()
+  {
+    System::init(false, 2u);
+    if (!System::ms_Initialized || !SystemVulkan::isInitialized())
+      return false;
+    return System::initRenderProcess();
+  }
+
+  static void buildCamera()
+  {
+    using Resources::Camera;
+    const Ref camera = Camera::createResource(Foundation::Name("ActiveCamera"));
+    ASSERT_TRUE(camera.isValid());
+    const Ref frustum = Resources::Frustum::createResource(Foundation::Name("ActiveCamera_Frustum"));
+    ASSERT_TRUE(frustum.isValid());
+    SOA_RES(Resources::Frustum, frustumFlags, frustum) = 0u;
+    SOA_RES(Camera, frustumRef, camera) = frustum;
+    SOA_RES(Camera, descProjectionType, camera) = Resources::CameraProjectionType::kPerspective;
+    SOA_RES(Camera, descFieldOfView, camera) = 1.0f;
+    SOA_RES(Camera, descAspectRatio, camera) = 16.0f / 9.0f;
+    SOA_RES(Camera, descNearPlane, camera) = 10.0f;
+    SOA_RES(Camera, descFarPlane, camera) = 100000.0f;
+    SOA_RES(Camera, descPosition, camera) = glm::vec3(0.0f, 0.0f, 100.0f);
+    SOA_RES(Camera, descRotation, camera) = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  }
+
+  static void renderFrames(uint32_t p_Count)
+  {
+    for (uint32_t i = 0u; i < p_Count; ++i)
+      System::renderFrame(kFrameTime, 1.0f);
+    SystemVulkan::waitForAllFrames();
+  }
+
+  static Ref image(const char* p_Name)
+  {
+    const auto it = Resources::Image::ms_NameResourceMap.find(Foundation::Name(p_Name).m_Hash);
+    return it != Resources::Image::ms_NameResourceMap.end() ? it->second : Ref();
+  }
+
+  // A dark half-size scene with one bright texel, in the layout it rests in.
+  static void writeBrightTexel(const glm::uvec2& p_Texel)
+  {
+    const uint16_t bright[4] = {glm::packHalf1x16(1000.0f), glm::packHalf1x16(1000.0f), glm::packHalf1x16(1000.0f),
+                                glm::packHalf1x16(1.0f)};
+    ASSERT_TRUE(Testing::writeSystemImageTexel(image("SceneHDRDownsampleHalf"), VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, p_Texel.x,
+                                               p_Texel.y, bright, 8u));
+  }
+
+  // The red channel of a B10G11R11 mip (or a half-float one of p_Bytes 8), read in the layout the
+  // pass leaves it in.
+  static std::vector<float> readRed(Ref p_Image, uint32_t p_Mip, uint32_t p_Bytes = 4u)
+  {
+    const std::vector<uint8_t> bytes = Testing::readSystemImageSubresource(p_Image, VK_IMAGE_ASPECT_COLOR_BIT, p_Mip, 0u, 0u,
+                                                                           VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, p_Bytes);
+    std::vector<float> values(bytes.size() / p_Bytes);
+    for (size_t i = 0u; i < values.size(); ++i)
+    {
+      if (p_Bytes == 4u)
+      {
+        uint32_t word = 0u;
+        memcpy(&word, bytes.data() + i * 4u, sizeof(word));
+        values[i] = glm::unpackF2x11_1x10(word).r;
+      }
+      else
+      {
+        uint16_t half = 0u;
+        memcpy(&half, bytes.data() + i * p_Bytes, sizeof(half));
+        values[i] = glm::unpackHalf1x16(half);
+      }
+    }
+    return values;
+  }
+
+  static void expectCleanShutdown(Testing::LogCapture& p_Log)
+  {
+    EXPECT_EQ(p_Log.count("[Vulkan Debug Layer]"), 0u);
+    EXPECT_EQ(p_Log.count("ASSERT HIT"), 0u);
+    System::shutdown();
+    Logging::init();
+    EXPECT_EQ(std::string(Resources::ResourceManager::buildActiveResourcesText(16u).c_str()), "") << "live resources after shutdown";
+  }
+
+  Testing::TemporaryDirectory m_Directory{"tessel-post-process-pass"};
+  std::filesystem::path m_PreviousDirectory;
+};
+
+class BloomPassGpuTest : public PostProcessPassGpuTest
+{
+};
+class LensflaresPassGpuTest : public PostProcessPassGpuTest
+{
+};
+class EyeAdaptationPassGpuTest : public PostProcessPassGpuTest
+{
+};
+class MotionBlurPassGpuTest : public PostProcessPassGpuTest
+{
+};
+
+TEST_F(BloomPassGpuTest, ABrightTexelSpreadsWiderAtEveryMipOfTheBloom)
+{
+  useConfiguration(R"([
+    { "type": "SwitchCamera", "cameraName": "ActiveCamera" },
+    { "type": "RenderPassBloom", "name": "Bloom" }
+  ])");
+  Testing::LogCapture log;
+  if (!start())
+    GTEST_SKIP() << "no Vulkan device";
+  buildCamera();
+  renderFrames(1u);
+  const Ref bloomBlur = image("BloomBlur");
+  ASSERT_TRUE(bloomBlur.isValid());
+  EXPECT_EQ(SOA_RES(Resources::Image, descDimensions, bloomBlur), glm::uvec3(kHalfWidth, kHalfHeight, 1u));
+  EXPECT_EQ(SOA_RES(Resources::Image, descMipLevelCount, bloomBlur), 4u);
+  EXPECT_EQ(SOA_RES(Resources::Image, descDimensions, image("LumImage")), glm::uvec3(10u, 6u, 1u));
+  const glm::uvec2 texel(kHalfWidth / 2u, kHalfHeight / 2u);
+  writeBrightTexel(texel);
+  renderFrames(1u);
+
+  float previousWidth = 0.0f;
+  for (uint32_t mip = 0u; mip < 4u; ++mip)
+  {
+    SCOPED_TRACE(testing::Message() << "mip " << mip);
+    const glm::uvec2 size = glm::max(glm::uvec2(kHalfWidth, kHalfHeight) >> mip, glm::uvec2(1u));
+    const std::vector<float> values = readRed(bloomBlur, mip);
+    ASSERT_EQ(values.size(), size_t(size.x) * size.y);
+    const uint32_t row = std::min(texel.y >> mip, size.y - 1u);
+    const auto begin = values.begin() + std::ptrdiff_t(row) * size.x;
+    const float largest = *std::max_element(begin, begin + size.x);
+    ASSERT_GT(largest, 0.0f) << "the level holds the texel";
+    const float covered = float(std::count_if(begin, begin + size.x, [&](float p_Value) { return p_Value > largest * 0.01f; }));
+    // Each level holds the levels below it enlarged, so none is narrower than the one above.
+    const float width = covered * float(1u << mip);
+    if (mip <= 1u)
+      EXPECT_GT(width, mip == 0u ? 1.0f : previousWidth);
+    else
+      EXPECT_GE(width, previousWidth);
+    previousWidth = width;
+  }
+  // Far from the texel the bloom stays dark.
+  const std::vector<float> level0 = readRed(bloomBlur, 0u);
+  EXPECT_LT(level0[2u], 1e-3f * *std::max_element(level0.begin(), level0.end()));
+  expectCleanShutdown(log);
+}
+
+TEST_F(LensflaresPassGpuTest, AGhostAppearsMirroredThroughTheCentre)
+{
+  useConfiguration(R"([
+    { "type": "SwitchCamera", "cameraName": "ActiveCamera" },
+    { "type": "RenderPassBloom", "name": "Bloom" },
+    { "type": "RenderPassLensflares", "name": "Lensflares" }
+  ])");
+  Testing::LogCapture log;
+  if (!start())
+    GTEST_SKIP() << "no Vulkan device";
+  buildCamera();
+  renderFrames(1u);
+  const glm::uvec2 texel(kHalfWidth / 5u, kHalfHeight / 4u);
+  writeBrightTexel(texel);
+  renderFrames(1u);
+  const Ref flares = image("Lensflares0");
+  ASSERT_TRUE(flares.isValid());
+  const glm::uvec2 size(kWidth / 4u, kHeight / 4u);
+  EXPECT_EQ(SOA_RES(Resources::Image, descDimensions, flares), glm::uvec3(size, 1u));
+  const std::vector<float> values = readRed(flares, 0u);
+  ASSERT_EQ(values.size(), size_t(size.x) * size.y);
+  const auto around = [&](glm::ivec2 p_Centre) {
+    float largest = 0.0f;
+    for (int y = -2; y <= 2; ++y)
+      for (int x = -2; x <= 2; ++x)
+      {
+        const glm::ivec2 at = glm::clamp(p_Centre + glm::ivec2(x, y), glm::ivec2(0), glm::ivec2(size) - 1);
+        largest = std::max(largest, values[size_t(at.y) * size.x + size_t(at.x)]);
+      }
+    return largest;
+  };
+  // The texel at a fifth across and a quarter down; its ghost where the image mirrored through the
+  // centre puts it. Below the texel, and left of the ghost, nothing should show.
+  const glm::ivec2 quarterTexel(texel / 2u);
+  const glm::ivec2 mirrored = glm::ivec2(size) - 1 - quarterTexel;
+  const float ghost = around(mirrored);
+  const float control = around(glm::ivec2(quarterTexel.x, mirrored.y));
+  EXPECT_GT(ghost, 0.0f);
+  EXPECT_GT(ghost, 10.0f * control) << "ghost " << ghost << ", control " << control;
+  expectCleanShutdown(log);
+}
+
+TEST_F(EyeAdaptationPassGpuTest, AConstantLuminanceFillsOneBinAndTheAdaptationFollowsAChange)
+{
+  useConfiguration(R"([
+    { "type": "SwitchCamera", "cameraName": "ActiveCamera" },
+    { "type": "RenderPassEyeAdaptation", "name": "EyeAdaptation" }
+  ])");
+  Testing::LogCapture log;
+  if (!start())
+    GTEST_SKIP() << "no Vulkan device";
+  Settings::ms_QualitySettings.eyeAdaptationEnabled = true;
+  buildCamera();
+  // The first frame brings the images into the layouts they rest in.
+  renderFrames(1u);
+  const Ref scene = image("SceneHDRDownsampleHalf");
+  const auto fill = [&](float p_Value) {
+    VkClearColorValue value = {};
+    value.float32[0] = value.float32[1] = value.float32[2] = p_Value;
+    value.float32[3] = 1.0f;
+    ASSERT_TRUE(Testing::fillSystemImage(scene, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, value));
+  };
+  // A history reset takes the measured luminance at once.
+  fill(0.5f);
+  System::ms_IsFirstFrame = true;
+  renderFrames(1u);
+  const Ref histogram = Resources::Buffer::findByName(Foundation::Name("HistogramReadBackBuffer"));
+  const Ref adaptation = Resources::Buffer::findByName(Foundation::Name("EyeAdaptationReadback"));
+  ASSERT_TRUE(Resources::Buffer::isAlive(histogram));
+  ASSERT_TRUE(Resources::Buffer::isAlive(adaptation));
+  const float* bins = static_cast<const float*>(Resources::Buffer::getMappedMemory(histogram));
+  const float* adapted = static_cast<const float*>(Resources::Buffer::getMappedMemory(adaptation));
+  ASSERT_NE(bins, nullptr);
+  ASSERT_NE(adapted, nullptr);
+  // Row 0: 17 texels of four floats, the red one the count.
+  uint32_t filled = 0u;
+  for (uint32_t bin = 0u; bin < 16u; ++bin)
+    if (bins[bin * 4u] > 0.0f)
+    {
+      ++filled;
+      EXPECT_EQ(bins[bin * 4u], float(kHalfWidth * kHalfHeight)) << "bin " << bin;
+    }
+  EXPECT_EQ(filled, 1u);
+  EXPECT_EQ(bins[16u * 4u], float(kHalfWidth * kHalfHeight));
+  // 0.5 lies in the bin of log2 luminance -1.0 to -0.25: the adaptation took it at once.
+  EXPECT_NEAR(adapted[0], std::exp2(-0.875f), 0.05f);
+  EXPECT_GT(adapted[1], 0.0f) << "an exposure";
+
+  // A darker scene: the stored value moves towards it frame by frame.
+  fill(0.05f);
+  float previous = adapted[0];
+  for (int frame = 0; frame < 4; ++frame)
+  {
+    renderFrames(1u);
+    EXPECT_LT(adapted[0], previous) << "frame " << frame;
+    EXPECT_GT(adapted[0], adapted[2]) << "frame " << frame;
+    previous = adapted[0];
+  }
+  expectCleanShutdown(log);
+}
+
+TEST_F(MotionBlurPassGpuTest, AConstantVelocityGivesItsTileMaximumAndSmearsAlongIt)
+{
+  useConfiguration(R"([
+    { "type": "SwitchCamera", "cameraName": "ActiveCamera" },
+    { "type": "ImageMemoryBarrier", "imageResourceName": "GBufferMotionVectors", "srcLayout": "ColorAttachment", "targetLayout": "ShaderReadOnly" },
+    { "type": "RenderPassMotionBlurRenderStep1", "name": "Step1" },
+    { "type": "RenderPassMotionBlur", "name": "MotionBlur" },
+    { "type": "ImageMemoryBarrier", "imageResourceName": "GBufferMotionVectors", "srcLayout": "ShaderReadOnly", "targetLayout": "ColorAttachment" }
+  ])");
+  Testing::LogCapture log;
+  if (!start())
+    GTEST_SKIP() << "no Vulkan device";
+  buildCamera();
+  renderFrames(1u);
+  Settings::ms_PostProcessingSettings.motionBlurIntensity = 100.0f;
+  // A tenth of the screen per frame to the right.
+  VkClearColorValue motion = {};
+  motion.float32[0] = 0.1f;
+  ASSERT_TRUE(Testing::fillSystemImage(image("GBufferMotionVectors"), VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, motion));
+  const glm::uvec2 texel(kHalfWidth / 2u, kHalfHeight / 2u);
+  writeBrightTexel(texel);
+  renderFrames(2u);
+
+  // 0.1 of the device range is 0.05 of the width: 8 half-size texels.
+  const Ref tileMax = image("TileMaxVertVelocityBuffer");
+  ASSERT_TRUE(tileMax.isValid());
+  EXPECT_EQ(SOA_RES(Resources::Image, descDimensions, tileMax), glm::uvec3(kWidth / 32u, kHeight / 32u, 1u));
+  const std::vector<uint8_t> tiles = Testing::readSystemImageSubresource(tileMax, VK_IMAGE_ASPECT_COLOR_BIT, 0u, 0u, 0u,
+                                                                         VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 4u);
+  ASSERT_EQ(tiles.size(), size_t(kWidth / 32u) * (kHeight / 32u) * 4u);
+  for (size_t i = 0u; i < tiles.size(); i += 4u)
+  {
+    uint16_t halves[2];
+    memcpy(halves, tiles.data() + i, sizeof(halves));
+    EXPECT_NEAR(glm::unpackHalf1x16(halves[0]), 8.0f, 0.05f) << "tile " << i / 4u;
+    EXPECT_EQ(glm::unpackHalf1x16(halves[1]), 0.0f) << "tile " << i / 4u;
+  }
+
+  // The blurred image carries the texel along its row, not along its column.
+  const std::vector<float> blurred = readRed(image("MotionBlurBuffer"), 0u, 8u);
+  ASSERT_EQ(blurred.size(), size_t(kHalfWidth) * kHalfHeight);
+  uint32_t alongRow = 0u;
+  uint32_t alongColumn = 0u;
+  for (uint32_t x = 0u; x < kHalfWidth; ++x)
+    alongRow += blurred[size_t(texel.y) * kHalfWidth + x] > 1.0f ? 1u : 0u;
+  for (uint32_t y = 0u; y < kHalfHeight; ++y)
+    alongColumn += blurred[size_t(y) * kHalfWidth + texel.x] > 1.0f ? 1u : 0u;
+  EXPECT_GE(alongRow, 4u);
+  EXPECT_LE(alongColumn, 1u);
+  expectCleanShutdown(log);
+}
+
+// A step-1 pass without its MotionBlur pass records nothing and says so.
+TEST_F(MotionBlurPassGpuTest, AStepOnePassWithoutItsMotionBlurPassIsSkipped)
+{
+  useConfiguration(R"([
+    { "type": "SwitchCamera", "cameraName": "ActiveCamera" },
+    { "type": "RenderPassMotionBlurRenderStep1", "name": "Step1", "motionBlurPassName": "Missing" },
+    { "type": "RenderPassMotionBlur", "name": "MotionBlur" }
+  ])");
+  Testing::LogCapture log;
+  if (!start())
+    GTEST_SKIP() << "no Vulkan device";
+  buildCamera();
+  renderFrames(3u);
+  EXPECT_EQ(log.count("Render pass 'Step1': no MotionBlur pass named 'Missing'", Logging::kWarning), 1u);
+  expectCleanShutdown(log);
+}
+
+TEST_F(BloomPassGpuTest, TheShippedFrameRunsEveryPostProcessPassAndAReloadGivesEverythingBack)
+{
+  useConfiguration();
+  Testing::LogCapture log;
+  if (!start())
+    GTEST_SKIP() << "no Vulkan device";
+  buildCamera();
+  Settings::ms_QualitySettings.eyeAdaptationEnabled = true;
+  renderFrames(3u);
+  for (const char* label : {"(Render Pass) Bloom: Bloom", "(Render Pass) EyeAdaptation: EyeAdaptation",
+                            "(Render Pass) MotionBlur: MotionBlur", "(Render Pass) Lensflares: Lensflares"})
+    EXPECT_EQ(Statistics::ms_CpuTimings.count(Foundation::Name(label).m_Hash), 1u) << label << " was not recorded";
+  const size_t freeQueries = Statistics::ms_VulkanAvailableTimestampQueryIndices.size();
+  const uint32_t timingEntries = Testing::allocatedTimingEntries();
+  const size_t images = Resources::Image::ms_ActiveRefs.size();
+  const size_t buffers = Resources::Buffer::ms_ActiveRefs.size();
+  const size_t computeCommands = Resources::ComputeCommand::ms_ActiveRefs.size();
+  const Ref lumBuffer = RenderPasses::Bloom::lumBuffer();
+  ASSERT_TRUE(Resources::Buffer::isAlive(lumBuffer));
+
+  // Torn down twice by hand, then once more by the reload: later calls find nothing to give back.
+  const RenderPassEntry* passes[] = {System::findRenderPassInstance("Bloom", "Bloom"),
+                                     System::findRenderPassInstance("EyeAdaptation", "EyeAdaptation"),
+                                     System::findRenderPassInstance("MotionBlurRenderStep1", "MotionBlurRenderStep1"),
+                                     System::findRenderPassInstance("MotionBlur", "MotionBlur"),
+                                     System::findRenderPassInstance("Lensflares", "Lensflares")};
+  for (const RenderPassEntry* pass : passes)
+    ASSERT_NE(pass, nullptr);
+  for (int call = 0; call < 2; ++call)
+  {
+    RenderPasses::Bloom::deinit(passes[0]->ref);
+    RenderPasses::EyeAdaptation::deinit(passes[1]->ref);
+    RenderPasses::MotionBlurRenderStep1::deinit(passes[2]->ref);
+    RenderPasses::MotionBlur::deinit(passes[3]->ref);
+    RenderPasses::Lensflares::deinit(passes[4]->ref);
+  }
+  EXPECT_FALSE(Resources::Buffer::isAlive(lumBuffer));
+  EXPECT_EQ(Resources::Image::ms_ActiveRefs.size(), images - 15u);
+  EXPECT_EQ(Resources::Buffer::ms_ActiveRefs.size(), buffers - 4u);
+  EXPECT_EQ(Resources::ComputeCommand::ms_ActiveRefs.size(), computeCommands - 29u);
+  EXPECT_EQ(Statistics::ms_VulkanAvailableTimestampQueryIndices.size(), freeQueries + 10u);
+  EXPECT_EQ(log.count("ASSERT HIT"), 0u);
+
+  ASSERT_TRUE(System::loadRendererConfig("posttest.renderer_config.json"));
+  renderFrames(2u);
+  EXPECT_TRUE(Resources::Buffer::isAlive(RenderPasses::Bloom::lumBuffer()));
+  EXPECT_EQ(Statistics::ms_VulkanAvailableTimestampQueryIndices.size(), freeQueries);
+  EXPECT_EQ(Testing::allocatedTimingEntries(), timingEntries);
+  EXPECT_EQ(Resources::Image::ms_ActiveRefs.size(), images);
+  EXPECT_EQ(Resources::Buffer::ms_ActiveRefs.size(), buffers);
+  EXPECT_EQ(Resources::ComputeCommand::ms_ActiveRefs.size(), computeCommands);
+
+  System::unloadRendererConfig();
+  for (const char* name : {"BloomBlur", "LumImage", "HistogramTexture", "MotionBlurBuffer", "Lensflares0", "LensGhost"})
+    EXPECT_EQ(Resources::Image::ms_NameResourceMap.count(Foundation::Name(name).m_Hash), 0u) << name;
+  for (const char* name : {"BloomBlurX", "LuminanceHistogram", "VelocityEncoding", "LensflareFilter1", "LensGhost"})
+    EXPECT_EQ(Resources::ComputeCommand::ms_NameResourceMap.count(Foundation::Name(name).m_Hash), 0u) << name;
+  expectCleanShutdown(log);
+}
+} // namespace
