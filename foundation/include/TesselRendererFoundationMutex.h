@@ -4,40 +4,45 @@
 // nanoseconds, so a thread that finds it taken spins briefly before it sleeps in the kernel.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 namespace Tessel::Renderer::Foundation
 {
-class RecursiveMutex
+class alignas(64) RecursiveMutex
 {
 public:
   RecursiveMutex() = default;
   RecursiveMutex(const RecursiveMutex&) = delete;
   RecursiveMutex& operator=(const RecursiveMutex&) = delete;
 
+  // A free lock is taken without looking at the owner: only a thread that finds it held
+  // checks whether it holds it itself (nobody else can find its token there).
   void lock()
   {
     const uintptr_t self = currentThreadToken();
-    if (m_Owner.load(std::memory_order_relaxed) == self)
-    {
-      ++m_Depth;
-      return;
-    }
     if (!_tryAcquire())
+    {
+      if (m_Owner.load(std::memory_order_relaxed) == self)
+      {
+        ++m_Depth;
+        return;
+      }
       _lockContended();
+    }
     m_Owner.store(self, std::memory_order_relaxed);
     m_Depth = 1u;
   }
   bool try_lock()
   {
     const uintptr_t self = currentThreadToken();
-    if (m_Owner.load(std::memory_order_relaxed) == self)
+    if (!_tryAcquire())
     {
+      if (m_Owner.load(std::memory_order_relaxed) != self)
+        return false;
       ++m_Depth;
       return true;
     }
-    if (!_tryAcquire())
-      return false;
     m_Owner.store(self, std::memory_order_relaxed);
     m_Depth = 1u;
     return true;
@@ -55,6 +60,7 @@ private:
   static constexpr uint32_t kUnlocked = 0u;
   static constexpr uint32_t kLocked = 1u;
   static constexpr uint32_t kLockedWithSleepers = 2u;
+  static constexpr size_t kLockCacheLineSize = 64u;
 
   // Unique among the running threads; only the owner ever finds its own token in m_Owner.
   static uintptr_t currentThreadToken()
@@ -70,8 +76,10 @@ private:
   void _lockContended();
   void _wakeOne();
 
-  std::atomic<uint32_t> m_State{kUnlocked};
-  std::atomic<uintptr_t> m_Owner{0u};
+  // The word the waiters watch has a cache line of its own: the owner's bookkeeping below
+  // does not take it away from them, nor the heap's data beside the lock.
+  alignas(kLockCacheLineSize) std::atomic<uint32_t> m_State{kUnlocked};
+  alignas(kLockCacheLineSize) std::atomic<uintptr_t> m_Owner{0u};
   // Written by the owner only.
   uint32_t m_Depth = 0u;
 };

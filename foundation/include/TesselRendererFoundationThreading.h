@@ -97,8 +97,9 @@ uint64_t readTimestampCounter();
 // The processor's hint that the caller is spinning.
 void pauseProcessor();
 
-// A counting semaphore without a name. A release of several counts wakes that many sleepers
-// with one call into the kernel, and a release that finds nobody asleep makes none.
+// A counting semaphore without a name. A waiter watches the count for a few microseconds
+// before it sleeps in the kernel; a release that finds nobody asleep makes no call into the
+// kernel, and one that does wakes a single sleeper, which wakes the next while counts are left.
 class Semaphore
 {
 public:
@@ -133,6 +134,11 @@ private:
   uint32_t _wait();
   bool _close();
   bool _tryTake();
+  void _passOn();
+
+  // About ten microseconds at the usual time-stamp counter rates: longer than the gap between
+  // two task sets of one frame, short against an idle frame.
+  static constexpr uint64_t kSpinTicks = 20000u;
 
   std::atomic<uint32_t> m_Count{0u};
   // Threads that are about to block or blocked on m_Count.

@@ -192,9 +192,17 @@ void Semaphore::release(uint32_t p_Count)
       return;
   } while (!m_Count.compare_exchange_weak(count, count + added, std::memory_order_seq_cst));
   // A sleeper registers itself before it blocks, and blocks only while the count is 0: either
-  // it is seen here, or it sees the raised count and does not block.
+  // it is seen here, or it sees the raised count and does not block. Only one sleeper is woken
+  // here; each one that takes a count wakes the next while counts are left (_passOn), so the
+  // releasing thread pays for one wake-up however many counts it adds.
   if (m_Sleepers.load(std::memory_order_seq_cst) > 0u)
-    Platform::futexWake(m_Count, added);
+    Platform::futexWake(m_Count, 1u);
+}
+
+void Semaphore::_passOn()
+{
+  if (m_Count.load(std::memory_order_seq_cst) > 0u && m_Sleepers.load(std::memory_order_seq_cst) > 0u)
+    Platform::futexWake(m_Count, 1u);
 }
 
 bool Semaphore::_tryTake()
@@ -210,12 +218,23 @@ uint32_t Semaphore::_wait()
 {
   if (!m_Open)
     return WAIT_FAILED;
+  // A count that arrives within a few microseconds is taken without a round trip through the
+  // kernel on either side: the count is watched with plain loads, and the releasing thread
+  // finds nobody to wake.
+  const uint64_t spinStart = readTimestampCounter();
   while (!_tryTake())
   {
+    if (readTimestampCounter() - spinStart < kSpinTicks)
+    {
+      while (m_Count.load(std::memory_order_relaxed) == 0u && readTimestampCounter() - spinStart < kSpinTicks)
+        pauseProcessor();
+      continue;
+    }
     m_Sleepers.fetch_add(1u, std::memory_order_seq_cst);
     Platform::futexWait(m_Count, 0u);
     m_Sleepers.fetch_sub(1u, std::memory_order_relaxed);
   }
+  _passOn();
   return 0u;
 }
 

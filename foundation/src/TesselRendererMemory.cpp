@@ -111,6 +111,16 @@ void TlsfAllocator::free(void* p_Memory)
   AllocationMetaData* metaData = getMetaData(p_Memory);
   // The caller's block is the caller's: its header can be on its way before the lock is held.
   __builtin_prefetch(metaData, 1);
+  // So can the size word of the block that follows it in the pool, which TLSF reads and
+  // rewrites when it returns the block: its place follows from the header's alignment and
+  // size, which only the owner of the block writes (other frees rewrite the table index
+  // beside them).
+  uint32_t alignmentAndSize[2];
+  memcpy(alignmentAndSize, metaData, sizeof(alignmentAndSize));
+  if (alignmentAndSize[0] > 0u)
+    __builtin_prefetch(static_cast<uint8_t*>(p_Memory) +
+                           ((uint64_t(alignmentAndSize[1]) + kHeaderSize + 7u) & ~uint64_t(7u)) - kHeaderSize,
+                       1);
   std::lock_guard<Foundation::RecursiveMutex> lock(m_Mutex);
   // Without a span the block start is unknown: the block stays live, listed and counted.
   if (!Internal::checkAlignment(metaData->alignmentInBytes))
