@@ -302,13 +302,14 @@ TEST_F(PassRegistrationTest, InitInstallsTheRenderFunctionOfItsOwnTypeOnly)
 {
   writePoolConfig({});
   System::registerRenderPassTypes();
-  // Equal Refs from two pools: only the pass type index tells the instances apart.
+  // Equal Refs from two pools: only the pass type index tells the instances apart. DebugLine's init
+  // installs its function without a description.
   const Ref bloomRef = System::ms_RenderPassTypeRegistry[13].create(Name("RenderPass"));
-  const Ref lensflaresRef = System::ms_RenderPassTypeRegistry[17].create(Name("RenderPass"));
+  const Ref lensflaresRef = System::ms_RenderPassTypeRegistry[7].create(Name("RenderPass"));
   ASSERT_EQ(bloomRef, lensflaresRef);
   System::ms_RenderPassEntries.push_back({13u, bloomRef, 0u, Name("Bloom").m_Hash, nullptr});
-  System::ms_RenderPassEntries.push_back({17u, lensflaresRef, 1u, Name("Lensflares").m_Hash, nullptr});
-  System::ms_RenderPassTypeRegistry[17].init(lensflaresRef, nullptr);
+  System::ms_RenderPassEntries.push_back({7u, lensflaresRef, 1u, Name("DebugLine").m_Hash, nullptr});
+  System::ms_RenderPassTypeRegistry[7].init(lensflaresRef, nullptr);
   EXPECT_EQ(System::ms_RenderPassEntries[0].renderFunction, nullptr);
   ASSERT_NE(System::ms_RenderPassEntries[1].renderFunction, nullptr);
   System::ms_RenderPassEntries[1].renderFunction(lensflaresRef, 0u, 0.016f);
