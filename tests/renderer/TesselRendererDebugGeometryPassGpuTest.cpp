@@ -13,6 +13,7 @@
 #include "TesselRendererRenderSteps.h"
 #include "TesselRendererResourceTypeRegistry.h"
 #include "TesselRendererResourceTypes.h"
+#include "TesselRendererSettings.h"
 #include "TesselRendererResourcesCamera.h"
 #include "TesselRendererResourcesBuffer.h"
 #include "TesselRendererResourcesDrawCommand.h"
@@ -84,6 +85,8 @@ protected:
     System::init(false, 2u);
     if (!System::ms_Initialized || !SystemVulkan::isInitialized())
       return false;
+    // The eye adaptation moves the exposure from frame to frame; the comparisons need a fixed one.
+    Settings::ms_QualitySettings.eyeAdaptationEnabled = false;
     return System::initRenderProcess();
   }
 

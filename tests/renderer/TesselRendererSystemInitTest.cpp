@@ -302,16 +302,17 @@ TEST_F(PassRegistrationTest, InitInstallsTheRenderFunctionOfItsOwnTypeOnly)
 {
   writePoolConfig({});
   System::registerRenderPassTypes();
-  // Equal Refs from two pools: only the pass type index tells the instances apart.
+  // Equal Refs from two pools: only the pass type index tells the instances apart. TemporalAA's
+  // init installs its function without a description.
   const Ref bloomRef = System::ms_RenderPassTypeRegistry[13].create(Name("RenderPass"));
-  const Ref lensflaresRef = System::ms_RenderPassTypeRegistry[17].create(Name("RenderPass"));
-  ASSERT_EQ(bloomRef, lensflaresRef);
+  const Ref temporalRef = System::ms_RenderPassTypeRegistry[19].create(Name("RenderPass"));
+  ASSERT_EQ(bloomRef, temporalRef);
   System::ms_RenderPassEntries.push_back({13u, bloomRef, 0u, Name("Bloom").m_Hash, nullptr});
-  System::ms_RenderPassEntries.push_back({17u, lensflaresRef, 1u, Name("Lensflares").m_Hash, nullptr});
-  System::ms_RenderPassTypeRegistry[17].init(lensflaresRef, nullptr);
+  System::ms_RenderPassEntries.push_back({19u, temporalRef, 1u, Name("TemporalAA").m_Hash, nullptr});
+  System::ms_RenderPassTypeRegistry[19].init(temporalRef, nullptr);
   EXPECT_EQ(System::ms_RenderPassEntries[0].renderFunction, nullptr);
   ASSERT_NE(System::ms_RenderPassEntries[1].renderFunction, nullptr);
-  System::ms_RenderPassEntries[1].renderFunction(lensflaresRef, 0u, 0.016f);
+  System::ms_RenderPassEntries[1].renderFunction(temporalRef, 0u, 0.016f);
   for (const Tessel::Renderer::RenderPassEntry& entry : System::ms_RenderPassEntries)
   {
     System::ms_RenderPassTypeRegistry[entry.typeIndex].deinit(entry.ref);
