@@ -46,7 +46,9 @@ ImFont* findFont(Foundation::Name32 p_Font, Foundation::Name32 p_Language);
 void clearFonts();
 
 // Draws one frame of the UI into the list on a screen of that size (also the layout's size
-// for the 3D and 2D UI). Nothing while the UI rendering switch is off.
+// for the 3D and 2D UI). Nothing while the UI rendering switch is off. A frame whose shapes
+// would pass the 16-bit vertex indices of one draw list leaves the rest out (reported once,
+// default log, level 2) rather than corrupt the list.
 void drawFrame(ImDrawList* p_DrawList, const glm::vec2& p_ScreenSize);
 // Draws one shape tree (the frame's drawing of a single tree; tests and benchmarks).
 void drawShapeTree(ImDrawList* p_DrawList, UI3D::Shape& p_Shape, const glm::vec2& p_ScreenSize);

@@ -3,14 +3,17 @@
 // list, which needs no GPU: an ImGui context with its own font atlas stands in for the
 // renderer's.
 
+#include "TesselCoreCursor.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLog.h"
+#include "TesselUIInputScript.h"
 #include "TesselUIRendering.h"
 #include "TesselUISystem.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -229,4 +232,71 @@ TEST_F(StandInUi2D, DrawsVisibleShapesBackToFrontWithTheirAlpha)
   EXPECT_EQ(UI::Rendering::getDrawnShapeCount(), 0u);
   UI::Rendering::setEnabled(true);
   UI::Rendering::setImageResolver(nullptr);
+}
+
+TEST(StandInUiInputScript, DeliversInFrameOrderAndRefusesBadLines)
+{
+  UI::InputScript script;
+  String error;
+  const std::string text = "# replay\n3 cursor 30 1\n1 cursor 10 1\n\n2 cursor 20 1\n2 cursor 25 1\n9 action Jump 0.5\n";
+  ASSERT_TRUE(script.parse(text.data(), text.size(), error)) << error.c_str();
+  ASSERT_EQ(script.getEntries().size(), 5u);
+  EXPECT_EQ(script.deliverFrame(1u), 1u);
+  EXPECT_EQ(Tessel::Core::Cursor::getPositionX(), 10);
+  // Entries of one frame in their file order.
+  EXPECT_EQ(script.deliverFrame(2u), 2u);
+  EXPECT_EQ(Tessel::Core::Cursor::getPositionX(), 25);
+  EXPECT_EQ(script.deliverFrame(2u), 0u);
+  // Frames skipped over are delivered with the next one.
+  EXPECT_EQ(script.deliverFrame(5u), 1u);
+  EXPECT_EQ(Tessel::Core::Cursor::getPositionX(), 30);
+  EXPECT_EQ(script.getEntries().back().value, 0.5f);
+
+  const struct
+  {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"0 cursor 1 1", "line 1: the line must start with a frame"},
+      {"x cursor 1 1", "line 1: the line must start with a frame"},
+      {"1", "line 1: a frame needs an entry"},
+      {"1 cursor 1", "line 1: cursor needs two numbers"},
+      {"1 cursor 1 nan", "line 1: cursor needs two numbers"},
+      {"1 key Space sideways", "line 1: key needs an input and down or up"},
+      {"1 button", "line 1: button needs down or up"},
+      {"1 wheel 5000", "line 1: wheel needs"},
+      {"1 action", "line 1: action needs a name"},
+      {"1 event EventPing", "line 1: event needs an event name and an object name"},
+      {"# ok\n1 cursor 1 1\n2 jump", "line 3: unknown entry"},
+  };
+  for (const auto& c : cases)
+  {
+    EXPECT_FALSE(script.parse(c.text, std::strlen(c.text), error)) << c.text;
+    EXPECT_NE(std::string(error.c_str()).find(c.error), std::string::npos) << c.text << " -> " << error.c_str();
+    EXPECT_TRUE(script.getEntries().empty());
+  }
+}
+
+TEST(StandInUiDrawing, ShapesBeyondADrawListsIndicesAreLeftOutNotCorrupted)
+{
+  ImGuiFrame frame;
+  Tessel::UI3D::Shape root(Name32("many"));
+  for (int i = 0; i < 6000; ++i)
+  {
+    auto* shape = new Tessel::UI3D::Shape(Name32("cell"));
+    shape->setSize(Tessel::Math2::UVector2{0.0f, 4.0f, 0.0f, 4.0f});
+    shape->addComponent(Tessel::UI3D::PanelComponent::getComponentTypeName());
+    auto* text = static_cast<Tessel::UI3D::TextComponent*>(shape->addComponent(Tessel::UI3D::TextComponent::getComponentTypeName()));
+    text->setText(String("Item"), true);
+    root.addChild(shape);
+  }
+  std::vector<std::string> warnings;
+  auto previous = Tessel::Core::LogManager::getDefaultLog()->setListener([&warnings](const Tessel::Core::LogEntry& p_Entry) {
+    if (p_Entry.level >= 2)
+      warnings.push_back(p_Entry.text.c_str());
+  });
+  UI::Rendering::drawShapeTree(frame.list(), root, kScreen2D);
+  Tessel::Core::LogManager::getDefaultLog()->setListener(previous);
+  EXPECT_LT(frame.list()->_VtxCurrentIdx, 1u << 16);
+  EXPECT_LE(warnings.size(), 1u);
 }

@@ -21,6 +21,11 @@ namespace
   Core::LogManager::getDefaultLog()->logMessage(__FILE__, __func__, __LINE__, p_Level, p_Text)
 
 constexpr float kFontPixels = 32.0f;
+// ImGui's draw lists index their vertices with 16 bits and the renderer's ImGui pass draws no
+// vertex offsets: shapes that would pass the limit are left out of the frame (with room for the
+// largest single shape's vertices).
+constexpr unsigned int kVertexLimit = (1u << 16) - 8192u;
+bool g_OverflowReported = false;
 constexpr float kPi = 3.14159265f;
 
 ImageResolver g_Resolver = nullptr;
@@ -168,6 +173,14 @@ void drawShape(ImDrawList* p_List, UI3D::Shape& p_Shape, const glm::vec2& p_Scre
     return;
   const float alpha = p_Shape.getDrawAlpha();
   const UI3D::ScreenRect rect = p_Shape.getScreenRect(p_ScreenSize);
+  if (p_List->_VtxCurrentIdx >= kVertexLimit)
+  {
+    if (!g_OverflowReported)
+      TESSEL_UI_RENDERING_LOG(2, "The UI frame has more vertices than a draw list holds; the shapes from '" +
+                                     p_Shape.getName().getString() + "' on are left out");
+    g_OverflowReported = true;
+    return;
+  }
   if (alpha > 0.0f)
   {
     ++g_DrawnShapes;
