@@ -17,6 +17,7 @@ targets=(
   "vantrel_savegame_fuzzer savegame 1"
   "vantrel_settings_fuzzer settings_ini 10"
   "vantrel_input_binding_set_fuzzer input_binding_sets 1"
+  "vantrel_ui_sheet_fuzzer ui_sheets 1"
   "tessel_texture_file_fuzzer texture_files 1"
   "tessel_obj_import_fuzzer obj 1"
   "tessel_renderer_config_fuzzer renderer_config 10"

@@ -17,10 +17,26 @@ packages=(
   libtbb-dev libmimalloc-dev libjemalloc-dev
   # the libFuzzer targets (tools/fuzz.sh)
   clang-14 libclang-rt-14-dev
+  # the fonts of the UI and of the renderer's debug interface (placed in data/assets/fonts)
+  fonts-dejavu-core fonts-font-awesome
 )
 # Mesa's lavapipe from bookworm-backports: descriptor indexing, the large global
 # image set and the headless surface need Mesa 25.
 backports_packages=(mesa-vulkan-drivers)
+
+# The fonts from their Debian packages into data/assets/fonts, each package's licence beside them.
+place_fonts() {
+  local fonts
+  fonts="$(cd "$(dirname "$0")/.." && pwd)/data/assets/fonts"
+  mkdir -p "$fonts"
+  local file
+  for file in /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf \
+    /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf /usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf; do
+    [ -f "$fonts/$(basename "$file")" ] || cp "$file" "$fonts/"
+  done
+  [ -f "$fonts/LICENSE.fonts-dejavu-core" ] || cp /usr/share/doc/fonts-dejavu-core/copyright "$fonts/LICENSE.fonts-dejavu-core"
+  [ -f "$fonts/LICENSE.fonts-font-awesome" ] || cp /usr/share/doc/fonts-font-awesome/copyright "$fonts/LICENSE.fonts-font-awesome"
+}
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
@@ -37,6 +53,7 @@ if dpkg-query -W -f='${Status} ${Version}' mesa-vulkan-drivers 2>/dev/null | gre
 fi
 
 if [ ${#missing[@]} -eq 0 ] && [ $mesa_ok -eq 1 ]; then
+  place_fonts
   echo "setup: all packages present"
   exit 0
 fi
@@ -61,4 +78,5 @@ if [ $mesa_ok -eq 0 ]; then
   echo "setup: installing ${backports_packages[*]} from bookworm-backports"
   $SUDO apt-get install -y -qq --no-install-recommends -t bookworm-backports "${backports_packages[@]}"
 fi
+place_fonts
 echo "setup: done"

@@ -257,6 +257,10 @@ public:
   // The game's root folder and its binary data folder below the root, both relative to the
   // working directory: data files are read from ms_GameRootPath + ms_DataBinFolderName.
   static inline const char* ms_GameRootPath = "";
+  // Input fed into each frame where the window's events arrive, before the frame's actions
+  // are delivered (frames count from 1); null: none. The program's input replay sets it.
+  using InputSource = void (*)(uint32_t p_Frame);
+  static inline InputSource ms_InputSource = nullptr;
   static inline const char* ms_DataBinFolderName = "bin/";
   // Resource packages: the path delimiter and the shared and per-platform media roots.
   static inline const char* ms_PathDelim = "/";

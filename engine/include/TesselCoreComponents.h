@@ -1058,6 +1058,16 @@ public:
   }
   float m_AspectRatio = 16.0f / 9.0f;
 
+  // The near and far planes of the 3D UI's projection, metres.
+  static constexpr float kUiNearPlane = 0.1f;
+  static constexpr float kUiFarPlane = 1000.0f;
+  // A world point on the 3D UI's plane: x and y from 0 to 1 across the view (0, 0 top left),
+  // p_Depth the perspective depth from 0 at the near plane to 1 at the far plane (a point 1 m
+  // in front lies at about 0.9; behind the camera it is -1). The camera is the
+  // given object's camera, else the main level's active camera; without one the point maps
+  // to the centre with depth -1.
+  static glm::vec2 getTransformedPositionFor3DUI(const glm::vec3& p_World, const GameObject* p_Camera, float* p_Depth);
+
 private:
   float m_FOVy = 0.8726646f;
 };

@@ -26,10 +26,20 @@ public:
   // Whether the cursor is locked to the window (mouse movement turns the view).
   static void setLocked(bool p_Locked) { ms_Locked = p_Locked; }
   static bool isLocked() { return ms_Locked; }
+  // The cursor's position in window pixels (the window's events and input scripts move it).
+  static void setPosition(int p_X, int p_Y)
+  {
+    ms_X = p_X;
+    ms_Y = p_Y;
+  }
+  static int getPositionX() { return ms_X; }
+  static int getPositionY() { return ms_Y; }
 
 private:
   static inline bool ms_Locked = true;
   static inline uint32_t ms_TypeVisibilityFlags = 0xFFFFFFFFu;
   static inline bool ms_Visible = true;
+  static inline int ms_X = 0;
+  static inline int ms_Y = 0;
 };
 } // namespace Tessel::Core

@@ -11,8 +11,10 @@
 //
 // Values: "Float", "Radian", "Vector2", "Vector3", "UVector2" and "Quaternion" (spherical)
 // move between start and target; any other type (Bool, ObjectName ...) takes the target when
-// the time is up. Every interpolation mode follows the straight line between the two values;
-// the eased modes are the UI library's. A zero or negative duration sets the target at once.
+// the time is up. The interpolation mode is the easing curve of the engine math
+// (Math2::applyEasing: 0 linear, 1 to 14 eased) applied to the elapsed share of the duration;
+// values still follow the straight line between start and target, only their pace changes.
+// A zero or negative duration sets the target at once.
 // One property of one object has at most one animation: a new one replaces the running one.
 
 #include "TesselCoreObject.h"
@@ -49,6 +51,11 @@ public:
   float getElapsed() const { return m_Elapsed; }
   eInterpolationMode getMode() const { return m_Mode; }
   bool isFinished() const { return m_Finished; }
+  // Where the animation starts on its own time: a negative offset delays it (the property
+  // keeps its value until then), a positive one starts it that far in.
+  void setTimeOffset(float p_Seconds) { m_Elapsed = p_Seconds; }
+  // The process-wide number of the animation (never 0, never handed out twice).
+  uint32_t getId() const { return m_Id; }
 
   // Advances by p_RealSeconds of real time turned into the clock's time and writes the
   // property; finishes at the target.
@@ -66,6 +73,7 @@ private:
   float m_Elapsed = 0.0f;
   eInterpolationMode m_Mode;
   Foundation::Name32 m_ClockName;
+  uint32_t m_Id = 0u;
   bool m_Finished = false;
 };
 
@@ -78,9 +86,13 @@ public:
   // Starts (replacing a running animation of the same property); null when the object has no
   // such property. The interpolator lives until it finishes or is stopped: callers use the
   // pointer at once (setClock) and keep it no longer than the frame.
+  // p_TimeOffset as Interpolator::setTimeOffset (a delayed animation of no duration waits too).
   Interpolator* animate(Object* p_Object, Foundation::Name32 p_Property, const Foundation::NonRTTIAny& p_Target,
-                        float p_Duration, Interpolator::eInterpolationMode p_Mode);
+                        float p_Duration, Interpolator::eInterpolationMode p_Mode, float p_TimeOffset = 0.0f);
   void stop(const Object* p_Object, Foundation::Name32 p_Property);
+  // By the animation's number: the running animation, or null once it ended or was stopped.
+  Interpolator* findRunning(uint32_t p_Id) const;
+  void stopById(uint32_t p_Id);
   void stopAll(const Object* p_Object);
   bool isAnimated(const Object* p_Object, Foundation::Name32 p_Property) const;
   // Advances every interpolator by a frame's real time; finished ones are removed.
@@ -90,5 +102,6 @@ public:
 
 private:
   std::vector<std::unique_ptr<Interpolator>> m_Interpolators;
+  uint32_t m_NextId = 1u;
 };
 } // namespace Tessel::Core

@@ -1,11 +1,20 @@
 #pragma once
-// 3D UI shapes of the engine core with their components, found by component type name.
+// UI shapes of the engine core with their components, found by component type name. The 3D
+// UI's sheets and the 2D UI's shapes are both trees of these shapes: one layout, one set of
+// queries and one drawing path for both.
+//
+// Layout: a shape's size and position are UVector2s (share of the parent's size plus pixels,
+// per axis). The position puts the shape's centre relative to its parent's centre, y upward:
+// (-0.5, 0) is the parent's left edge, (0, 0.5) its top. A root shape's parent is the screen.
+// The scale multiplies the size (a bar shrinks by its x scale from its left edge).
 
 #include "TesselCoreObject.h"
 #include "TesselFoundationMemory.h"
 #include "TesselFoundationName32.h"
+#include "TesselMath2Types.h"
 
 #include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <vector>
@@ -13,6 +22,20 @@
 namespace Tessel::UI3D
 {
 class Shape;
+
+// A shape's rectangle on the screen in pixels, y downward (ImGui's and the window's axes).
+struct ScreenRect
+{
+  glm::vec2 min{0.0f};
+  glm::vec2 max{0.0f};
+
+  glm::vec2 center() const { return (min + max) * 0.5f; }
+  glm::vec2 size() const { return max - min; }
+  bool contains(const glm::vec2& p_Point) const
+  {
+    return p_Point.x >= min.x && p_Point.x < max.x && p_Point.y >= min.y && p_Point.y < max.y;
+  }
+};
 
 class ShapeComponent : public Core::Object
 {
@@ -25,162 +48,352 @@ private:
   Shape* m_Shape = nullptr;
 };
 
+#define TESSEL_UI3D_COMPONENT_TYPE(p_TypeText)                                               \
+  static Foundation::Name32 getComponentTypeName()                                           \
+  {                                                                                          \
+    static const Foundation::Name32 s_TypeName(p_TypeText);                                  \
+    return s_TypeName;                                                                       \
+  }                                                                                          \
+  Foundation::Name32 getComponentType() const override { return getComponentTypeName(); }
+
 #define TESSEL_UI3D_DECLARE_COMPONENT(p_Class, p_TypeText)                                   \
   class p_Class : public ShapeComponent                                                      \
   {                                                                                          \
   public:                                                                                    \
-    static Foundation::Name32 getComponentTypeName()                                         \
-    {                                                                                        \
-      static const Foundation::Name32 s_TypeName(p_TypeText);                                \
-      return s_TypeName;                                                                     \
-    }                                                                                        \
-    Foundation::Name32 getComponentType() const override { return getComponentTypeName(); } \
+    TESSEL_UI3D_COMPONENT_TYPE(p_TypeText)                                                   \
   }
 
 class ImageComponent : public ShapeComponent
 {
 public:
-  static Foundation::Name32 getComponentTypeName()
-  {
-    static const Foundation::Name32 s_TypeName("Image");
-    return s_TypeName;
-  }
-  Foundation::Name32 getComponentType() const override { return getComponentTypeName(); }
+  TESSEL_UI3D_COMPONENT_TYPE("Image")
 
-  // The name of the image shown.
+  // The image shown: an image of an image set, or (without a set) a texture file below the
+  // data root named by the image's text ("textures/ui/icon.dds").
   void setImageName(Foundation::Name32 p_Name) { m_ImageName = p_Name; }
   Foundation::Name32 getImageName() const { return m_ImageName; }
-  // The image set the image is taken from.
   void setImageSetName(Foundation::Name32 p_Name) { m_ImageSetName = p_Name; }
   Foundation::Name32 getImageSetName() const { return m_ImageSetName; }
+  // Multiplies the image's texels (RGBA).
+  void setImageColor(const glm::vec4& p_Color) { m_Color = p_Color; }
+  const glm::vec4& getImageColor() const { return m_Color; }
+  void setImageEnabled(bool p_Enabled) { m_Enabled = p_Enabled; }
+  bool isImageEnabled() const { return m_Enabled; }
+  // The image's own size in pixels, as the drawing back end reported it (0 until known).
+  void setNativeImageSize(const glm::vec2& p_Size) { m_NativeSize = p_Size; }
+  const glm::vec2& getNativeImageSize() const { return m_NativeSize; }
+  // Sets the shape's size to the image's own pixels (times the scale); nothing while the
+  // image's size is unknown.
+  void resizeToNativeImageSize() { resizeToScaledNativeImageSize(1.0f); }
+  void resizeToScaledNativeImageSize(float p_Scale);
 
 private:
   Foundation::Name32 m_ImageName;
   Foundation::Name32 m_ImageSetName;
+  glm::vec4 m_Color{1.0f};
+  glm::vec2 m_NativeSize{0.0f};
+  bool m_Enabled = true;
 };
-// A panel: a rectangle filled with an image; panels that name none use the default image.
+// A panel: a rectangle filled with a colour over an image; panels that name none use the
+// default image.
 class PanelComponent : public ShapeComponent
 {
 public:
-  static Foundation::Name32 getComponentTypeName()
-  {
-    static const Foundation::Name32 s_TypeName("Panel");
-    return s_TypeName;
-  }
-  Foundation::Name32 getComponentType() const override { return getComponentTypeName(); }
+  TESSEL_UI3D_COMPONENT_TYPE("Panel")
 
   // The default image set and image of panels (object ids by name).
   static inline Foundation::Name32 ms_ImageSetName;
   static inline Foundation::Name32 ms_ImageName;
+
+  void setPanelColor(const glm::vec4& p_Color) { m_Color = p_Color; }
+  const glm::vec4& getPanelColor() const { return m_Color; }
+  void setPanelEnabled(bool p_Enabled) { m_Enabled = p_Enabled; }
+  bool isPanelEnabled() const { return m_Enabled; }
+
+private:
+  glm::vec4 m_Color{1.0f};
+  bool m_Enabled = true;
 };
-// A shape placed in the 3D world (a sheet over a game object).
+// A shape placed in the 3D world (a sheet over a game object): the shape manager projects
+// the position through the level's active camera each frame and centres the shape there.
 class SheetComponent : public ShapeComponent
 {
 public:
-  static Foundation::Name32 getComponentTypeName()
-  {
-    static const Foundation::Name32 s_TypeName("Sheet");
-    return s_TypeName;
-  }
-  Foundation::Name32 getComponentType() const override { return getComponentTypeName(); }
+  TESSEL_UI3D_COMPONENT_TYPE("Sheet")
 
   void setPosition3D(const glm::vec3& p_Position) { m_Position = p_Position; }
   const glm::vec3& getPosition3D() const { return m_Position; }
   void setOrientation3D(const glm::quat& p_Orientation) { m_Orientation = p_Orientation; }
   const glm::quat& getOrientation3D() const { return m_Orientation; }
+  // Whether the shape follows its world position (sheets read from a file without one do not).
+  void setWorldAnchored(bool p_Anchored) { m_WorldAnchored = p_Anchored; }
+  bool isWorldAnchored() const { return m_WorldAnchored; }
 
 private:
   glm::vec3 m_Position{0.0f};
   glm::quat m_Orientation{1.0f, 0.0f, 0.0f, 0.0f};
+  bool m_WorldAnchored = false;
 };
 class TextComponent : public ShapeComponent
 {
 public:
-  static Foundation::Name32 getComponentTypeName()
-  {
-    static const Foundation::Name32 s_TypeName("Text");
-    return s_TypeName;
-  }
-  Foundation::Name32 getComponentType() const override { return getComponentTypeName(); }
+  TESSEL_UI3D_COMPONENT_TYPE("Text")
 
   // The id of the localised text shown.
   void setTextID(Foundation::Name32 p_Id) { m_TextID = p_Id; }
   Foundation::Name32 getTextID() const { return m_TextID; }
+  void setLocalizedStringID(Foundation::Name32 p_Id) { m_TextID = p_Id; }
   // A text shown as it is; the flag asks the layout to take it at once.
   void setText(const Foundation::String& p_Text, bool p_UpdateNow)
   {
     m_Text = p_Text;
+    m_HasText = true;
     (void)p_UpdateNow;
   }
   const Foundation::String& getText() const { return m_Text; }
+  // What is drawn: the text set, else the localised text of the id.
+  Foundation::String getDisplayedText() const;
   // The colour of the text's first render pass.
   void setColorTextPass0(const glm::vec4& p_Color) { m_ColorTextPass0 = p_Color; }
   const glm::vec4& getColorTextPass0() const { return m_ColorTextPass0; }
-  // The lines the laid-out text takes (set by the layout; the stand-in lays nothing out).
+  // The lines the laid-out text takes (set by the drawing).
   int32_t getLineCount() const { return m_LineCount; }
   void setLineCount(int32_t p_Lines) { m_LineCount = p_Lines; }
-  // 0: the text keeps its size; 3: it shrinks to fit its box.
+  // 0: the text keeps its size; 1 and 3: it shrinks to fit its box.
   uint8_t getAutoFitMode() const { return m_AutoFitMode; }
   void setAutoFitMode(uint8_t p_Mode) { m_AutoFitMode = p_Mode; }
+  // 0 left, 1 centred, 2 right.
+  void setHorzTextAlignment(uint8_t p_Alignment) { m_Alignment = p_Alignment; }
+  uint8_t getHorzTextAlignment() const { return m_Alignment; }
+  // The font (through the language's font selector) and its pixel height.
+  void setFontName(Foundation::Name32 p_Font) { m_FontName = p_Font; }
+  Foundation::Name32 getFontName() const { return m_FontName; }
+  void setFontSize(float p_Pixels) { m_FontSize = p_Pixels; }
+  float getFontSize() const { return m_FontSize; }
+  void setTextEnabled(bool p_Enabled) { m_Enabled = p_Enabled; }
+  bool isTextEnabled() const { return m_Enabled; }
 
   // The localised text of a text id: the text registered for it, else the id's own text.
   static Foundation::String getLocalizedStringFromName(Foundation::Name32 p_Id);
+  static Foundation::String getLocalizedStringFromName(Foundation::Name32 p_Id, bool& p_Found);
   static void setLocalizedString(Foundation::Name32 p_Id, const Foundation::String& p_Text);
   static bool hasLocalizedString(Foundation::Name32 p_Id);
   static void clearLocalizedStrings();
+  // Reads a string table, {"<text id>": "<text>", ...} (an id may be a "0x" hash), into the
+  // localised texts; a file that cannot be read or parsed, or a value that is not a text, is
+  // reported (default log, level 2) and leaves the texts as they were. Answers how many
+  // texts it took, -1 on a refused file.
+  static int32_t loadStringTable(const Foundation::String& p_Path);
+  // The table of a language: "<data root>strings/<language>.strings.json".
+  static int32_t loadStringTableForLanguage(const Foundation::String& p_Language);
 
 private:
   Foundation::Name32 m_TextID;
   Foundation::String m_Text;
   glm::vec4 m_ColorTextPass0{1.0f};
+  Foundation::Name32 m_FontName;
+  float m_FontSize = 18.0f;
   int32_t m_LineCount = 0;
   uint8_t m_AutoFitMode = 0u;
+  uint8_t m_Alignment = 0u;
+  bool m_Enabled = true;
+  bool m_HasText = false;
 };
+// A clockwork: an arc around the shape's centre filled from twelve o'clock clockwise.
+class ClockworkComponent : public ShapeComponent
+{
+public:
+  TESSEL_UI3D_COMPONENT_TYPE("Clockwork")
+
+  // 0 to 1 of a full turn.
+  void setFillFraction(float p_Fraction) { m_Fill = p_Fraction < 0.0f ? 0.0f : (p_Fraction > 1.0f ? 1.0f : p_Fraction); }
+  float getFillFraction() const { return m_Fill; }
+  void setColor(const glm::vec4& p_Color) { m_Color = p_Color; }
+  const glm::vec4& getColor() const { return m_Color; }
+  // Ring thickness in pixels; 0 fills the pie.
+  void setThickness(float p_Pixels) { m_Thickness = p_Pixels; }
+  float getThickness() const { return m_Thickness; }
+
+private:
+  float m_Fill = 1.0f;
+  glm::vec4 m_Color{1.0f};
+  float m_Thickness = 0.0f;
+};
+class SliderComponent : public ShapeComponent
+{
+public:
+  TESSEL_UI3D_COMPONENT_TYPE("Slider")
+
+  void setMinValue(float p_Value) { m_Min = p_Value; }
+  void setMaxValue(float p_Value) { m_Max = p_Value; }
+  float getMinValue() const { return m_Min; }
+  float getMaxValue() const { return m_Max; }
+  void setSliderStepSize(float p_Step) { m_Step = p_Step; }
+  float getSliderStepSize() const { return m_Step; }
+  // 0 to 1 from the minimum to the maximum.
+  void setSliderThumbPosition(float p_Position);
+  float getSliderThumbPosition() const { return m_Thumb; }
+  float getCurrentValue() const { return m_Min + (m_Max - m_Min) * m_Thumb; }
+  void incrementCurrentValue();
+  void decrementCurrentValue();
+  void setSliderWidth(float p_Pixels) { m_Width = p_Pixels; }
+  float getSliderWidth() const { return m_Width; }
+  void setSliderImageSetName(Foundation::Name32 p_Name) { m_ImageSetName = p_Name; }
+
+private:
+  float m_Min = 0.0f;
+  float m_Max = 1.0f;
+  float m_Step = 0.1f;
+  float m_Thumb = 0.0f;
+  float m_Width = 0.0f;
+  Foundation::Name32 m_ImageSetName;
+};
+class CheckboxComponent : public ShapeComponent
+{
+public:
+  TESSEL_UI3D_COMPONENT_TYPE("Checkbox")
+
+  void setChecked(bool p_Checked) { m_Checked = p_Checked; }
+  bool getChecked() const { return m_Checked; }
+  void toggle() { m_Checked = !m_Checked; }
+  void setCheckboxImageSetName(Foundation::Name32 p_Name) { m_ImageSetName = p_Name; }
+
+private:
+  bool m_Checked = false;
+  Foundation::Name32 m_ImageSetName;
+};
+// Lines of text drawn one under the other from the shape's top.
+class TextListComponent : public ShapeComponent
+{
+public:
+  TESSEL_UI3D_COMPONENT_TYPE("TextList")
+
+  void addLine(const Foundation::String& p_Line) { m_Lines.push_back(p_Line); }
+  void clearLines() { m_Lines.clear(); }
+  const std::vector<Foundation::String>& getLines() const { return m_Lines; }
+  void setColor(const glm::vec4& p_Color) { m_Color = p_Color; }
+  const glm::vec4& getColor() const { return m_Color; }
+
+private:
+  std::vector<Foundation::String> m_Lines;
+  glm::vec4 m_Color{1.0f};
+};
+// A particle effect shown in the shape (by effect name; the particle system draws it).
+class ParticleEffectComponent : public ShapeComponent
+{
+public:
+  TESSEL_UI3D_COMPONENT_TYPE("ParticleEffect")
+
+  void setEffectName(Foundation::Name32 p_Name) { m_EffectName = p_Name; }
+  Foundation::Name32 getEffectName() const { return m_EffectName; }
+
+private:
+  Foundation::Name32 m_EffectName;
+};
+
+// Makes a component by its type name ("Image", "Panel", "Sheet", "Text", "Clockwork",
+// "Slider", "Checkbox", "TextList", "ParticleEffect"); null for another name.
+ShapeComponent* createComponentByTypeName(Foundation::Name32 p_TypeName);
 
 class Shape : public Core::Object
 {
 public:
+  // The cardinal directions of findBestShapeMatch, in screen terms.
+  enum class Direction : uint8_t
+  {
+    kUp = 0u,
+    kRight = 1u,
+    kDown = 2u,
+    kLeft = 3u,
+  };
+
   Shape() = default;
   explicit Shape(Foundation::Name32 p_Name) : Core::Object(p_Name) {}
-  // Destroys its components.
+  // Destroys its components and children.
   ~Shape() override;
+
+  Foundation::Name32 getTypeName() const override;
+  // "AlphaValue" (Float), "Scale" (Vector3), "Position" and "Size" (UVector2), "Rotation"
+  // (Float, radians), "DepthOffset" (Float) and "Visible" (Bool, taken at the end): what
+  // Object::animate moves.
+  void addPropertiesToList(Core::PropertyList& p_List) const override;
 
   // Takes ownership of the component.
   void addComponent(ShapeComponent* p_Component);
+  // The component of that type; a new one of a known type when the shape has none.
+  ShapeComponent* addComponent(Foundation::Name32 p_TypeName);
 
   void setVisible(bool p_Visible) { m_Visible = p_Visible; }
   bool isVisible() const { return m_Visible; }
+  bool getVisible() const { return m_Visible; }
+  // 0 disabled (drawn at half its alpha, deaf to the cursor), 1 enabled, 2 enabled and
+  // selectable by the directional navigation.
+  void setEnabledState(uint8_t p_State) { m_EnabledState = p_State; }
+  uint8_t getEnabledState() const { return m_EnabledState; }
+  bool getDerivedEnabled() const { return m_EnabledState != 0u && (m_Parent == nullptr || m_Parent->getDerivedEnabled()); }
+  // Internal shapes are part of their parent's look: the cursor queries pass through them.
+  void setInternal(bool p_Internal) { m_Internal = p_Internal; }
+  bool isInternal() const { return m_Internal; }
 
-  // Opacity ("AlphaValue"). An animation of it is kept as its target and length; the
-  // stand-in does not advance it, so the value changes only when set.
+  // Opacity ("AlphaValue"). Setting it stops a running animation of it; animateAlphaValue
+  // moves it on "DefaultClock" and getAlphaAnimation tells the last one started.
   struct AlphaAnimation
   {
     float target = 0.0f;
     float seconds = 0.0f;
     bool running = false;
   };
-  void setAlphaValue(float p_Alpha) { m_Alpha = p_Alpha; }
+  void setAlphaValue(float p_Alpha);
   float getAlphaValue() const { return m_Alpha; }
-  void animateAlphaValue(float p_Target, float p_Seconds) { m_AlphaAnimation = {p_Target, p_Seconds, true}; }
-  void stopAnimatingAlphaValue() { m_AlphaAnimation.running = false; }
-  const AlphaAnimation& getAlphaAnimation() const { return m_AlphaAnimation; }
+  void animateAlphaValue(float p_Target, float p_Seconds);
+  void stopAnimatingAlphaValue();
+  AlphaAnimation getAlphaAnimation() const;
   // With the parents': alpha multiplies, visibility needs every parent visible.
   float getDerivedAlphaValue() const { return m_Parent != nullptr ? m_Alpha * m_Parent->getDerivedAlphaValue() : m_Alpha; }
   bool getDerivedVisible() const { return m_Visible && (m_Parent == nullptr || m_Parent->getDerivedVisible()); }
+  // The alpha the shape is drawn with: derived alpha, halved while disabled, 0 when hidden.
+  float getDrawAlpha() const;
   // Rotation in the shape's plane, radians.
   void setRotation(float p_Radians) { m_Rotation = p_Radians; }
   float getRotation() const { return m_Rotation; }
+  // Drawing order among siblings: larger draws later (in front).
+  void setDepthOffset(float p_Offset) { m_DepthOffset = p_Offset; }
+  float getDepthOffset() const { return m_DepthOffset; }
 
-  // Scale per axis ("Scale", a Vector3 that property animation moves); 1 per axis unless set.
-  void setScale(const glm::vec3& p_Scale);
-  glm::vec3 getScale() const;
+  void setSize(const Math2::UVector2& p_Size) { m_Size = p_Size; }
+  const Math2::UVector2& getSize() const { return m_Size; }
+  void setPosition(const Math2::UVector2& p_Position) { m_Position = p_Position; }
+  const Math2::UVector2& getPosition() const { return m_Position; }
+  void setScale(const glm::vec3& p_Scale) { m_Scale = p_Scale; }
+  const glm::vec3& getScale() const { return m_Scale; }
+  // Placement of a world-anchored shape (set by the shape manager), pixels added to its
+  // position.
+  void setAnchorOffset(const glm::vec2& p_Pixels) { m_AnchorOffset = p_Pixels; }
+
+  // The rectangle on a screen of the given size.
+  ScreenRect getScreenRect(const glm::vec2& p_ScreenSize) const;
+  glm::vec2 getScreenPosition(const glm::vec2& p_ScreenSize) const { return getScreenRect(p_ScreenSize).center(); }
 
   // Child shapes; the parent owns them.
   void addChild(Shape* p_Child);
+  void addChildShape(Shape* p_Child) { addChild(p_Child); }
+  // Takes the child out without destroying it (the caller owns it again).
+  bool removeChild(Shape* p_Child);
   uint32_t getChildCount() const { return static_cast<uint32_t>(m_Children.size()); }
+  uint32_t getChildShapeCount() const { return getChildCount(); }
   Shape* getChildByIndex(uint32_t p_Index) const { return p_Index < m_Children.size() ? m_Children[p_Index] : nullptr; }
   Shape* getChildShapeByIndex(uint32_t p_Index) const { return getChildByIndex(p_Index); }
   Shape* getChildByName(Foundation::Name32 p_Name) const;
+  // Depth first through the whole subtree.
+  Shape* findChildByName(Foundation::Name32 p_Name) const;
+  Shape* getParentShape() const { return m_Parent; }
+  // The name by which menu code knows a row; a direct child by that name, or null.
+  void setLogicalName(Foundation::Name32 p_Name) { m_LogicalName = p_Name; }
+  Foundation::Name32 getLogicalName() const { return m_LogicalName; }
+  Shape* getChildShapeByLogicalName(Foundation::Name32 p_Name) const;
+  // A 64-bit value the owner keeps with the shape.
+  void setUserData(uint64_t p_Value) { m_UserData = p_Value; }
+  uint64_t getUserData() const { return m_UserData; }
 
   // The component of that type, or null.
   ShapeComponent* getComponentByName(Foundation::Name32 p_TypeName) const;
@@ -189,14 +402,48 @@ public:
   {
     return static_cast<T*>(getComponentByName(T::getComponentTypeName()));
   }
+  uint32_t getComponentCount() const { return static_cast<uint32_t>(m_Components.size()); }
+  ShapeComponent* getComponentByIndex(uint32_t p_Index) const
+  {
+    return p_Index < m_Components.size() ? m_Components[p_Index] : nullptr;
+  }
+
+  // The front-most visible, enabled, non-internal shape with a component of this subtree
+  // under the point, or null.
+  Shape* findShapeAt(const glm::vec2& p_Point, const glm::vec2& p_ScreenSize);
+  // Children in drawing order (depth offset, then insertion order).
+  std::vector<Shape*> getChildrenInDrawOrder() const;
+
+  // The best shape of the container's subtree to move to from p_From in a direction: among
+  // the visible (p_OnlyEnabled: and enabled) shapes whose centre lies within half the cone
+  // around the direction, seen from the start point (p_From's centre, or the cursor when
+  // p_From is null), the one with the lowest distance plus p_AngleWeight times the angle off
+  // the direction; shapes nearer than p_MinDistance pixels are skipped. p_Score receives the
+  // winner's score. Null when none qualifies.
+  static Shape* findBestShapeMatchInCardinalDirection(Shape* p_From, Direction p_Direction, const glm::vec2& p_Cursor,
+                                                      const glm::vec2& p_ScreenSize, float p_Cone, bool p_OnlyEnabled,
+                                                      float p_MinDistance, float p_AngleWeight, Shape* p_Container,
+                                                      float* p_Score);
 
 private:
+  void setAlphaFromProperty(float p_Alpha) { m_Alpha = p_Alpha; }
+  void setRotationFromProperty(float p_Radians) { m_Rotation = p_Radians; }
+
   std::vector<ShapeComponent*, Core::STLMemoryAllocator<ShapeComponent*>> m_Components;
   std::vector<Shape*, Core::STLMemoryAllocator<Shape*>> m_Children;
   Shape* m_Parent = nullptr;
+  Foundation::Name32 m_LogicalName;
   bool m_Visible = true;
+  bool m_Internal = false;
+  uint8_t m_EnabledState = 1u;
   float m_Alpha = 1.0f;
   AlphaAnimation m_AlphaAnimation;
   float m_Rotation = 0.0f;
+  float m_DepthOffset = 0.0f;
+  Math2::UVector2 m_Size{1.0f, 0.0f, 1.0f, 0.0f};
+  Math2::UVector2 m_Position{};
+  glm::vec3 m_Scale{1.0f};
+  glm::vec2 m_AnchorOffset{0.0f};
+  uint64_t m_UserData = 0u;
 };
 } // namespace Tessel::UI3D

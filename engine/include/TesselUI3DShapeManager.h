@@ -1,6 +1,7 @@
 #pragma once
-// The 3D shape manager (shapes by name and the HUD display switch), the annotation
-// distances and the UI rendering switch.
+// The 3D shape manager (root shapes by name, sheets from files, the cursor and the default
+// button, directional navigation, world-anchored sheets and the HUD display switch), the
+// annotation distances and the UI rendering switch.
 
 #include "TesselCorePtr.h"
 #include "TesselCoreSingleton.h"
@@ -8,22 +9,83 @@
 
 #include <vector>
 
+namespace Tessel::Core
+{
+class GameObject;
+}
+
 namespace Tessel::UI3D
 {
 class ShapeManager : public Core::Singleton<ShapeManager>
 {
 public:
-  // Takes the shape over.
+  // Events fired on shapes (arguments: the shape as sender). A press goes to the shape under
+  // the cursor; a release to the shape that took the press; a click follows a release over
+  // the pressed shape (and toggles its checkbox). Enter and leave follow the cursor.
+  static const Foundation::Name32 kEventDefaultButtonPressed;
+  static const Foundation::Name32 kEventDefaultButtonReleased;
+  static const Foundation::Name32 kEventClicked;
+  static const Foundation::Name32 kEventCursorEnter;
+  static const Foundation::Name32 kEventCursorLeave;
+
+  // Takes the shape over as a root shape.
   void addShape(const Core::Ptr<Shape>& p_Shape) { m_Shapes.push_back(p_Shape); }
+  // Takes a root shape out (its tree goes when the last pointer does).
+  bool removeShape(Shape* p_Shape);
+  // A new empty root shape of that name (the type name is "Shape"; another type gives null).
+  Shape* createShape(Foundation::Name32 p_Name, Foundation::Name32 p_TypeName = Foundation::Name32("Shape"));
+  // Reads "<data root>ui/<name>.sheet.json" (a hash without text: "0x" and eight upper-case
+  // hexadecimal digits). The sheet becomes a root shape, or the child of p_Parent; the root
+  // shape takes the sheet's name. A file that cannot be read or breaks the format is reported
+  // in the default log at level 3 with the file and the JSON path of the fault; null then.
+  Shape* createShapeFromFile(Foundation::Name32 p_Name, Shape* p_Parent = nullptr);
+  static Foundation::String getSheetPath(Foundation::Name32 p_Name);
+
+  // A root shape by name, or a shape anywhere below one.
   Shape* getShapeByName(Foundation::Name32 p_Name) const;
+  Shape* getByName(Foundation::Name32 p_Name) const { return getShapeByName(p_Name); }
   // Objects are identified by the hash of their name.
   Shape* getObjectByID(uint32_t p_ID) const { return getShapeByName(Foundation::Name32(p_ID)); }
+  uint32_t getShapeCount() const { return static_cast<uint32_t>(m_Shapes.size()); }
+  Shape* getShapeByIndex(uint32_t p_Index) const { return p_Index < m_Shapes.size() ? m_Shapes[p_Index].get() : nullptr; }
+  // Root shapes back to front (depth offset, then the order they came in).
+  std::vector<Shape*> getShapesInDrawOrder() const;
+
+  // The screen the shapes are laid out on, in pixels.
+  void setScreenSize(const glm::vec2& p_Size) { m_ScreenSize = p_Size; }
+  const glm::vec2& getScreenSize() const { return m_ScreenSize; }
+
+  // Input, in screen pixels.
+  void onCursorMoved(const glm::vec2& p_Position);
+  void onDefaultButtonPressed();
+  void onDefaultButtonReleased();
+  // Nothing in the shapes depends on the bindings; counted for callers that check the call.
+  void onInputBindingsChanged() { ++m_InputBindingsChangedCount; }
+  uint32_t getInputBindingsChangedCount() const { return m_InputBindingsChangedCount; }
+  const glm::vec2& getCursorPosition() const { return m_Cursor; }
+  // The front-most shape under the cursor (visible, enabled, not internal), or null.
+  Shape* getShapeCursorIsOver() const { return m_Hovered; }
+  // Moves to the best shape in the direction among the root shapes from the hovered one (or
+  // the cursor): the cursor goes to its centre. Null when none qualifies.
+  Shape* findBestShapeMatch(Shape::Direction p_Direction);
+
+  // Once per frame: places the world-anchored sheets through the camera (null: the main
+  // level's active camera) and finds the hovered shape again.
+  void update(const Core::GameObject* p_Camera = nullptr);
 
   // One byte: whether the HUD's shapes are displayed.
   uint8_t m_DisplayEnabled = 1u;
 
 private:
+  void setHovered(Shape* p_Shape);
+  Shape* findShapeAt(const glm::vec2& p_Point) const;
+
   std::vector<Core::Ptr<Shape>, Core::STLMemoryAllocator<Core::Ptr<Shape>>> m_Shapes;
+  glm::vec2 m_ScreenSize{1280.0f, 720.0f};
+  glm::vec2 m_Cursor{-1.0f};
+  Shape* m_Hovered = nullptr;
+  Shape* m_Pressed = nullptr;
+  uint32_t m_InputBindingsChangedCount = 0u;
 };
 
 class AnnotationComponent

@@ -33,12 +33,10 @@ private:
   std::vector<FontSelectorEntry> m_Entries;
 };
 
-class System
-{
-public:
-  static FontSelectorManager ms_FontSelectorManager;
-};
 } // namespace Tessel::UI
+
+// The 2D UI's system (its font selector among the rest).
+#include "TesselUISystem.h"
 
 namespace Tessel::UI3D
 {

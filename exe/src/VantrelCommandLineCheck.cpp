@@ -20,7 +20,67 @@ bool isFrameCount(const std::string& p_Text)
   const unsigned long long value = strtoull(p_Text.c_str(), &end, 10);
   return errno == 0 && *end == '\0' && value > 0u && value <= std::numeric_limits<unsigned int>::max();
 }
+// "WxH", each from 1 to 16384.
+bool parseSize(const std::string& p_Text, uint32_t& p_Width, uint32_t& p_Height)
+{
+  const size_t x = p_Text.find('x');
+  if (x == std::string::npos)
+    return false;
+  const std::string width = p_Text.substr(0u, x);
+  const std::string height = p_Text.substr(x + 1u);
+  if (!isFrameCount(width) || !isFrameCount(height))
+    return false;
+  p_Width = uint32_t(std::stoul(width));
+  p_Height = uint32_t(std::stoul(height));
+  return p_Width <= 16384u && p_Height <= 16384u;
+}
 } // namespace
+
+bool extractFrameCaptureOptions(std::vector<std::string>& p_Words, FrameCaptureOptions& p_Options, std::string& p_Error)
+{
+  std::vector<std::string> rest;
+  for (size_t i = 0u; i < p_Words.size(); ++i)
+  {
+    const std::string& word = p_Words[i];
+    const bool hasValue = i + 1u < p_Words.size() && !p_Words[i + 1u].empty();
+    const std::string value = hasValue ? p_Words[i + 1u] : std::string();
+    if (word == "--size")
+    {
+      if (!hasValue || !parseSize(value, p_Options.width, p_Options.height))
+      {
+        p_Error = "--size needs WxH, two whole numbers from 1 to 16384" + (hasValue ? ", not '" + value + "'" : std::string());
+        return false;
+      }
+    }
+    else if (word == "--screenshot" || word == "--input-script")
+    {
+      if (!hasValue)
+      {
+        p_Error = word + " needs a file";
+        return false;
+      }
+      (word == "--screenshot" ? p_Options.screenshot : p_Options.inputScript) = value;
+    }
+    else if (word == "--screenshot-at")
+    {
+      const size_t colon = value.find(':');
+      if (!hasValue || colon == std::string::npos || colon + 1u == value.size() || !isFrameCount(value.substr(0u, colon)))
+      {
+        p_Error = "--screenshot-at needs N:FILE with a frame N above 0" + (hasValue ? ", not '" + value + "'" : std::string());
+        return false;
+      }
+      p_Options.screenshotsAt.emplace_back(uint32_t(std::stoul(value.substr(0u, colon))), value.substr(colon + 1u));
+    }
+    else
+    {
+      rest.push_back(word);
+      continue;
+    }
+    ++i;
+  }
+  p_Words.swap(rest);
+  return true;
+}
 
 bool checkCommandLineWords(const std::vector<std::string>& p_Words, std::string& p_Error)
 {
@@ -62,9 +122,14 @@ std::string usageText(const char* p_Program)
 {
   return std::string("usage: ") + p_Program +
          " [--headless] [--frames N] [--gamemode MODE] [-wipe_steam_saves=true]\n"
+         "       [--size WxH] [--screenshot FILE] [--screenshot-at N:FILE]... [--input-script FILE]\n"
          "  --headless               no window and no display needed; frames run back to back\n"
          "  --frames N               stop after N frames (N > 0), then exit\n"
          "  --gamemode MODE          the game mode to start in\n"
-         "  -wipe_steam_saves=true   delete the cloud saves, report the result and exit\n";
+         "  -wipe_steam_saves=true   delete the cloud saves, report the result and exit\n"
+         "  --size WxH               the back buffer size\n"
+         "  --screenshot FILE        write the last frame as a PNG\n"
+         "  --screenshot-at N:FILE   write frame N as a PNG (repeatable)\n"
+         "  --input-script FILE      feed the script's input into its frames\n";
 }
 } // namespace Vantrel::Startup

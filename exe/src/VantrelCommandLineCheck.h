@@ -3,7 +3,9 @@
 // mistyped option or a bad value ends the process with the usage instead of a run that
 // ignores it.
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vantrel::Startup
@@ -14,6 +16,22 @@ constexpr int kUsageExitStatus = 2;
 // true when every word is an option the program knows with a valid value; otherwise false
 // with p_Error naming the first bad word.
 bool checkCommandLineWords(const std::vector<std::string>& p_Words, std::string& p_Error);
+
+// What the program captures of its frames and feeds into them, from its own options (the
+// application never sees these words): the back buffer size, the last frame's screenshot,
+// screenshots of given frames and the input script.
+struct FrameCaptureOptions
+{
+  uint32_t width = 0u;
+  uint32_t height = 0u;
+  std::string screenshot;
+  std::vector<std::pair<uint32_t, std::string>> screenshotsAt;
+  std::string inputScript;
+};
+// Takes "--size WxH", "--screenshot FILE", "--screenshot-at N:FILE" (repeatable) and
+// "--input-script FILE" out of p_Words into p_Options; false with p_Error naming the first
+// bad one.
+bool extractFrameCaptureOptions(std::vector<std::string>& p_Words, FrameCaptureOptions& p_Options, std::string& p_Error);
 
 // The options, one per line, after a "usage:" line naming p_Program.
 std::string usageText(const char* p_Program);

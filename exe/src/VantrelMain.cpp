@@ -6,25 +6,35 @@
 #include "Vantrel_Win32.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 int main(int p_Argc, char** p_Argv)
 {
-  const std::vector<std::string> words(p_Argv + 1, p_Argv + p_Argc);
+  std::vector<std::string> words(p_Argv + 1, p_Argv + p_Argc);
   std::string error;
-  if (!Vantrel::Startup::checkCommandLineWords(words, error))
+  Vantrel::Startup::FrameCaptureOptions capture;
+  if (!Vantrel::Startup::extractFrameCaptureOptions(words, capture, error) ||
+      !Vantrel::Startup::checkCommandLineWords(words, error))
   {
     fprintf(stderr, "vantrel: %s\n%s", error.c_str(), Vantrel::Startup::usageText(p_Argv[0]).c_str());
     return Vantrel::Startup::kUsageExitStatus;
   }
   Tessel::Foundation::String commandLine;
-  for (int i = 1; i < p_Argc; ++i)
+  for (const std::string& word : words)
   {
-    if (i > 1)
+    if (!commandLine.empty())
       commandLine += ' ';
-    commandLine += p_Argv[i];
+    commandLine += word.c_str();
   }
+  // Files named relative to where the program was started.
+  for (std::string* file : {&capture.screenshot, &capture.inputScript})
+    if (!file->empty())
+      *file = std::filesystem::absolute(*file).string();
+  for (auto& shot : capture.screenshotsAt)
+    shot.second = std::filesystem::absolute(shot.second).string();
+  Vantrel::setFrameCaptureOptions(capture);
   Vantrel::installRendererBackend();
   return Vantrel::Startup::winMain(commandLine, 1);
 }

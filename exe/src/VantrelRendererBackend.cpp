@@ -9,20 +9,31 @@
 #include "TesselParticleSystemFrameUpdate.h"
 #include "TesselParticleSystemInstanceSupport.h"
 #include "TesselParticleSystemInstanceUpdate.h"
+#include "TesselRendererImGuiContext.h"
+#include "TesselRendererImageFile.h"
 #include "TesselRendererLogging.h"
+#include "TesselRendererResourcesImage.h"
+#include "TesselRendererScreenshotManager.h"
 #include "TesselRendererRenderSteps.h"
 #include "TesselRendererRenderingDynamicResolution.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererSystem.h"
 #include "TesselRendererSystemFrame.h"
+#include "TesselRendererSystemDebugUi.h"
 #include "TesselRendererSystemRenderProcess.h"
+#include "TesselUIInputScript.h"
+#include "TesselUIRendering.h"
+
+#include <imgui.h>
 
 #include "VantrelRendererCamera.h"
 #include "Vantrel_Win32.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
+#include <unordered_map>
 
 namespace Vantrel
 {
@@ -54,6 +65,134 @@ void updateParticleSystem(float /*p_DeltaTime*/, uint8_t p_FrustumSetIndex)
   Tessel::ParticleSystem::update(g_FrameSeconds, p_FrustumSetIndex);
 }
 
+Startup::FrameCaptureOptions g_Capture;
+uint32_t g_RenderedFrames = 0u;
+
+// The screenshot manager appends ".png" to the name it is given; the file is moved to the name
+// asked for. A failure is reported on the standard error stream.
+bool takeScreenshot(const std::string& p_File)
+{
+  std::filesystem::path stem(p_File);
+  if (stem.extension() == ".png")
+    stem.replace_extension();
+  Tessel::Renderer::ScreenshotManager::takeScreenshot(stem.string().c_str(), Tessel::Renderer::Foundation::kPng, false);
+  Tessel::Renderer::ScreenshotManager::waitForPendingWrites();
+  const std::filesystem::path written = stem.string() + ".png";
+  std::error_code error;
+  if (!std::filesystem::exists(written, error))
+  {
+    fprintf(stderr, "vantrel: no screenshot was written to '%s'\n", written.string().c_str());
+    return false;
+  }
+  if (written != std::filesystem::path(p_File))
+    std::filesystem::rename(written, p_File, error);
+  if (error)
+    fprintf(stderr, "vantrel: the screenshot could not be moved to '%s': %s\n", p_File.c_str(), error.message().c_str());
+  return !error;
+}
+
+void shutdownRenderer();
+
+// The run's input script, fed into the application's frames.
+Tessel::UI::InputScript g_InputScript;
+
+void deliverInputScript(uint32_t p_Frame)
+{
+  g_InputScript.deliverFrame(p_Frame);
+}
+
+// One renderer frame with the UI's shape trees in its ImGui draw data, under the renderer's
+// own windows; also the frames a screenshot renders.
+void renderFrameWithUi(float p_Seconds, float p_TimeScale)
+{
+  Tessel::Renderer::System::beginImGuiFrame();
+  if (ImGui::GetCurrentContext() != nullptr)
+  {
+    const glm::uvec2 size = Tessel::Renderer::Settings::getBackbufferSize();
+    Tessel::UI::Rendering::drawFrame(ImGui::GetBackgroundDrawList(), glm::vec2(float(size.x), float(size.y)));
+  }
+  Tessel::Renderer::System::renderFrame(p_Seconds, p_TimeScale);
+}
+
+// The UI's fonts join the renderer's ImGui atlas when the render process builds it.
+void addUiFonts()
+{
+  const Tessel::Renderer::Foundation::String directory = Tessel::Renderer::Settings::ms_WorkingDirectory + "assets/fonts/";
+  Tessel::UI::Rendering::addFontsToAtlas(Tessel::Foundation::String(directory.c_str()));
+}
+
+// The UI's images are texture files below the data directory, read by the renderer as images
+// of their path; each is made once and kept until the renderer shuts down.
+struct UiImage
+{
+  Tessel::Renderer::Resources::Ref ref;
+  bool missing = false;
+};
+std::unordered_map<uint64_t, UiImage> g_UiImages;
+
+Tessel::Renderer::Resources::Ref defaultImage()
+{
+  return Tessel::Renderer::Resources::Image::findByName(
+      Tessel::Renderer::Foundation::Name(Tessel::Renderer::Resources::Image::kDefaultImageName));
+}
+
+UiImage loadUiImage(Tessel::Foundation::Name32 p_ImageSet, Tessel::Foundation::Name32 p_Image)
+{
+  using Tessel::Renderer::Resources::Image;
+  // Image sets are not among the renderer's files: their images draw the default image.
+  const Tessel::Foundation::String path = p_Image.getString();
+  std::error_code error;
+  if (p_ImageSet.valid() || path.empty() || path.find("..") != Tessel::Foundation::String::npos || path[0] == '/' ||
+      !std::filesystem::is_regular_file((Tessel::Renderer::Settings::ms_WorkingDirectory + path.c_str()).c_str(), error))
+    return {defaultImage(), true};
+  const size_t slash = path.rfind('/');
+  const Tessel::Renderer::Resources::Ref ref = Image::createResource(Tessel::Renderer::Foundation::Name(path.c_str()));
+  if (!ref.isValid())
+    return {defaultImage(), true};
+  SOA_RES(Image, descFlags, ref) = uint16_t(Tessel::Renderer::Resources::ImageFlags::kSampled);
+  SOA_RES(Image, descSource, ref) = uint8_t(Tessel::Renderer::Resources::ImageSourceType::kFile);
+  SOA_RES(Image, descDirectory, ref) = slash == Tessel::Foundation::String::npos ? "" : path.substr(0u, slash + 1u).c_str();
+  SOA_RES(Image, descFileName, ref) = slash == Tessel::Foundation::String::npos ? path.c_str() : path.substr(slash + 1u).c_str();
+  Tessel::Renderer::Resources::RefList images = {ref};
+  Image::createInternalResources(images);
+  return {ref, false};
+}
+
+bool resolveUiImage(Tessel::Foundation::Name32 p_ImageSet, Tessel::Foundation::Name32 p_Image,
+                    Tessel::UI::Rendering::ResolvedImage& p_Out)
+{
+  using Tessel::Renderer::Resources::Image;
+  const uint64_t key = (uint64_t(p_ImageSet.getHash()) << 32u) | p_Image.getHash();
+  auto found = g_UiImages.find(key);
+  if (found == g_UiImages.end())
+    found = g_UiImages.emplace(key, loadUiImage(p_ImageSet, p_Image)).first;
+  const Tessel::Renderer::Resources::Ref ref = found->second.ref;
+  if (!ref.isValid() || !Image::isAlive(ref))
+    return false;
+  p_Out.texture = reinterpret_cast<void*>(static_cast<uintptr_t>(ref._raw));
+  const glm::uvec3& dimensions = SOA_RES(Image, descDimensions, ref);
+  p_Out.size = glm::vec2(float(dimensions.x), float(dimensions.y));
+  p_Out.missing = found->second.missing;
+  return true;
+}
+
+void releaseUiImages()
+{
+  using Tessel::Renderer::Resources::Image;
+  const Tessel::Renderer::Resources::Ref fallback = defaultImage();
+  for (const auto& entry : g_UiImages)
+  {
+    const Tessel::Renderer::Resources::Ref ref = entry.second.ref;
+    if (entry.second.missing || ref == fallback || !ref.isValid() || !Image::isAlive(ref))
+      continue;
+    Tessel::Renderer::Resources::RefList images = {ref};
+    if (Image::areInternalResourcesCreated(ref))
+      Image::destroyInternalResources(images);
+    Image::destroyResource(ref);
+  }
+  g_UiImages.clear();
+}
+
 bool initRenderer(bool p_Headless)
 {
   // The renderer reads the switch itself: no window, and its message boxes answered from the setting.
@@ -61,6 +200,10 @@ bool initRenderer(bool p_Headless)
   if (p_Headless)
     setenv("TESSEL_HEADLESS", "1", 1);
   Tessel::Renderer::Logging::init();
+  if (g_Capture.width != 0u)
+    Tessel::Renderer::Settings::setBackbufferSize(glm::uvec2(g_Capture.width, g_Capture.height));
+  Tessel::Renderer::setImGuiFontLoader(&addUiFonts);
+  Tessel::UI::Rendering::setImageResolver(&resolveUiImage);
   Tessel::Renderer::System::registerRenderStepTask("ParticleSystemUpdate", &updateParticleSystem);
   Tessel::Renderer::System::init(false, std::thread::hardware_concurrency());
   if (!Tessel::Renderer::System::ms_Initialized)
@@ -89,6 +232,18 @@ bool initRenderer(bool p_Headless)
   }
   Tessel::ParticleSystem::loadDefinitions();
   RendererCamera::create();
+  Tessel::Renderer::ScreenshotManager::ms_RenderFrameFunction = &renderFrameWithUi;
+  if (!g_Capture.inputScript.empty())
+  {
+    if (!g_InputScript.load(g_Capture.inputScript.c_str()))
+    {
+      fprintf(stderr, "vantrel: the input script '%s' cannot be used: see the log\n", g_Capture.inputScript.c_str());
+      shutdownRenderer();
+      Startup::endProcess(kStartFailureExitStatus);
+      return false;
+    }
+    Tessel::Core::Application::ms_InputSource = &deliverInputScript;
+  }
   return true;
 }
 
@@ -100,15 +255,33 @@ void renderFrame(float p_Seconds)
     Tessel::Core::LevelContent::update(*level, p_Seconds);
   Tessel::ParticleSystem::syncEffectInstances();
   g_FrameSeconds = g_Headless ? kHeadlessFrameSeconds : p_Seconds;
-  Tessel::Renderer::System::renderFrame(p_Seconds, 1.0f);
+  // World-anchored sheets follow the camera of this frame.
+  if (Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr())
+    shapes->update();
+  renderFrameWithUi(p_Seconds, 1.0f);
+  ++g_RenderedFrames;
+  for (const auto& [frame, file] : g_Capture.screenshotsAt)
+  {
+    if (frame == g_RenderedFrames)
+      takeScreenshot(file);
+  }
 }
 
 void shutdownRenderer()
 {
+  Tessel::Core::Application::ms_InputSource = nullptr;
+  // The last frame's screenshot, before anything of the frame goes.
+  const bool shotFailed = !g_Capture.screenshot.empty() && (g_RenderedFrames == 0u || !takeScreenshot(g_Capture.screenshot));
+  releaseUiImages();
+  Tessel::UI::Rendering::setImageResolver(nullptr);
+  Tessel::UI::Rendering::clearFonts();
   RendererCamera::destroy();
   Tessel::ParticleSystem::shutdown();
   Tessel::ParticleSystem::shutdownDefinitions();
   Tessel::Renderer::System::shutdown();
+  // A run asked for a screenshot it could not write fails.
+  if (shotFailed)
+    Startup::endProcess(kStartFailureExitStatus);
 }
 
 void getDynamicResolution(bool& p_Enabled, bool& p_ScaleOnlyWidth, glm::uvec2& p_MinBackbufferSize)
@@ -131,6 +304,11 @@ const Tessel::Core::RendererBackend kRendererBackend = {&initRenderer,
                                                         &setDynamicResolution,
                                                         &Tessel::Renderer::Rendering::DynamicResolution::update};
 } // namespace
+
+void setFrameCaptureOptions(const Startup::FrameCaptureOptions& p_Options)
+{
+  g_Capture = p_Options;
+}
 
 void installRendererBackend()
 {

@@ -1,8 +1,13 @@
 #pragma once
 // The renderer library as the engine's renderer.
 
+#include "VantrelCommandLineCheck.h"
+
 namespace Vantrel
 {
+// The back buffer size, screenshots and input script of the run (before installRendererBackend).
+void setFrameCaptureOptions(const Startup::FrameCaptureOptions& p_Options);
+
 // Installs the renderer library as the engine's renderer backend; the application then starts it
 // in its render-system stage and renders one frame per engine frame.
 void installRendererBackend();

@@ -13,6 +13,10 @@ void initImGuiContext();
 // Reads "imgui_themes/" + p_ThemeName + ".json" below the working directory and applies it;
 // a file that cannot be read keeps the current style after a warning.
 void loadImGuiTheme(const char* p_ThemeName);
+// A host function that adds its own fonts to the current context's atlas; initImGuiContext
+// calls it after the renderer's fonts, before the atlas image is built. Null: none.
+using ImGuiFontLoader = void (*)();
+void setImGuiFontLoader(ImGuiFontLoader p_Loader);
 // Destroys the atlas image and the context initImGuiContext made; nothing when there is none.
 void shutdownImGuiContext();
 

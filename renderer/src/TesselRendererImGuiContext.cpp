@@ -21,6 +21,7 @@ Resources::Ref g_ImGuiFontImage;
 namespace
 {
 ImGuiContext* g_ImGuiContext = nullptr;
+ImGuiFontLoader g_ImGuiFontLoader = nullptr;
 // ImGui keeps the pointer, not a copy.
 Foundation::String g_ImGuiIniPath;
 // The atlas as a texture file; the image reads it when its GPU objects are made.
@@ -42,7 +43,9 @@ bool addFontIfPresent(const Foundation::String& p_RelativePath, float p_SizeInPi
 
 void loadFonts()
 {
-  Foundation::String mainFont("assets/fonts/exo-semi-bold.ttf");
+  // Debian's fonts (tools/setup.sh places them): DejaVu Sans for text, Font Awesome 4.7's icon
+  // glyphs merged into it, DejaVu Sans Mono for the fixed-width views.
+  Foundation::String mainFont("assets/fonts/DejaVuSans.ttf");
   const auto& settings = Settings::ms_SettingsDocument;
   if (settings.IsObject() && settings.HasMember("imgui_font") && settings["imgui_font"].IsString())
     mainFont = Foundation::String("assets/fonts/") + settings["imgui_font"].GetString() + ".ttf";
@@ -50,9 +53,12 @@ void loadFonts()
   if (!mainLoaded)
     ImGui::GetIO().Fonts->AddFontDefault();
   // The icon glyphs the debug windows print (light bulb, cloud, image, ...) join the text font.
-  static const ImWchar kIconGlyphRanges[] = {0xF000, 0xF8E3, 0};
-  addFontIfPresent(Foundation::String("assets/fonts/fa-solid-900.ttf"), 15.0f, true, kIconGlyphRanges);
-  addFontIfPresent(Foundation::String("assets/fonts/consolas.ttf"), 14.0f, false);
+  static const ImWchar kIconGlyphRanges[] = {0xF000, 0xF2E0, 0};
+  addFontIfPresent(Foundation::String("assets/fonts/fontawesome-webfont.ttf"), 15.0f, true, kIconGlyphRanges);
+  addFontIfPresent(Foundation::String("assets/fonts/DejaVuSansMono.ttf"), 14.0f, false);
+  // The host's fonts (its UI's) join the same atlas.
+  if (g_ImGuiFontLoader != nullptr)
+    g_ImGuiFontLoader();
 }
 
 void createFontImage()
@@ -134,6 +140,11 @@ void loadImGuiTheme(const char* p_ThemeName)
     for (const ImGuiCol_ target : entry.targets)
       style.Colors[target] = readThemeColor(document[entry.key], style.Colors[target]);
   }
+}
+
+void setImGuiFontLoader(ImGuiFontLoader p_Loader)
+{
+  g_ImGuiFontLoader = p_Loader;
 }
 
 void initImGuiContext()

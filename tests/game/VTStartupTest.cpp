@@ -163,6 +163,45 @@ TEST(VTStartup, CommandLineWordsAreCheckedBeforeTheStart)
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
+// The program's own capture options leave the words the application reads; bad values are refused.
+TEST(VTStartup, FrameCaptureOptionsAreTakenOutOfTheCommandLine)
+{
+  std::vector<std::string> words = {"--headless", "--size", "320x180", "--screenshot", "a.png", "--frames", "60",
+                                    "--screenshot-at", "10:b.png", "--screenshot-at", "20:c.png", "--input-script", "s.txt"};
+  Vantrel::Startup::FrameCaptureOptions options;
+  std::string error;
+  ASSERT_TRUE(Vantrel::Startup::extractFrameCaptureOptions(words, options, error)) << error;
+  EXPECT_EQ(words, (std::vector<std::string>{"--headless", "--frames", "60"}));
+  EXPECT_EQ(options.width, 320u);
+  EXPECT_EQ(options.height, 180u);
+  EXPECT_EQ(options.screenshot, "a.png");
+  ASSERT_EQ(options.screenshotsAt.size(), 2u);
+  EXPECT_EQ(options.screenshotsAt[1].first, 20u);
+  EXPECT_EQ(options.screenshotsAt[1].second, "c.png");
+  EXPECT_EQ(options.inputScript, "s.txt");
+
+  const struct
+  {
+    std::vector<std::string> words;
+    const char* refusal;
+  } cases[] = {
+      {{"--size"}, "--size needs WxH"},       {{"--size", "320"}, "'320'"},         {{"--size", "0x180"}, "'0x180'"},
+      {{"--size", "99999x1"}, "'99999x1'"},   {{"--screenshot"}, "--screenshot needs a file"},
+      {{"--screenshot-at", "x:a.png"}, "'x:a.png'"}, {{"--screenshot-at", "0:a.png"}, "'0:a.png'"},
+      {{"--screenshot-at", "5:"}, "'5:'"},    {{"--input-script"}, "--input-script needs a file"},
+  };
+  for (const auto& c : cases)
+  {
+    std::vector<std::string> refused = c.words;
+    Vantrel::Startup::FrameCaptureOptions ignored;
+    EXPECT_FALSE(Vantrel::Startup::extractFrameCaptureOptions(refused, ignored, error)) << c.words[0];
+    EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+  }
+  const std::string usage = usageText("vantrel");
+  for (const char* option : {"--size WxH", "--screenshot FILE", "--screenshot-at N:FILE", "--input-script FILE"})
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+}
+
 TEST(VTStartup, WipeMessagesTellTheResult)
 {
   EXPECT_STREQ(wipeResultMessage(true), "Steam saves deleted successfully!");

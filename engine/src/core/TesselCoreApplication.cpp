@@ -17,11 +17,14 @@
 #include "TesselCoreSettingsManager.h"
 #include "TesselCoreTaskManager.h"
 #include "TesselFoundationFileSystemWatcher.h"
+#include "TesselFoundationGlobals.h"
+#include "TesselUI3DShape.h"
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace Tessel::Core
@@ -275,6 +278,13 @@ bool Application::initInputSystem(uint32_t)
 bool Application::initPostRenderWindow(bool)
 {
   CallTranscript::record("Application::initPostRenderWindow");
+  // The texts of the game's language, before the module's screens ask for them; a language
+  // without a table keeps the ids' own texts.
+  const Foundation::String strings = Foundation::Globals::getGlobalStringID(Foundation::Globals::kGlobalStringDataRoot) +
+                                     "strings/" + m_GameLanguage + ".strings.json";
+  std::error_code error;
+  if (std::filesystem::is_regular_file(strings.c_str(), error))
+    UI3D::TextComponent::loadStringTable(strings);
   if (m_Module != nullptr)
   {
     m_Module->initPostRenderWindow();
@@ -307,6 +317,8 @@ void Application::runFrame(float p_Seconds)
 {
   if (m_Window != nullptr && !m_Window->pumpEvents())
     requestQuit();
+  if (ms_InputSource != nullptr)
+    ms_InputSource(static_cast<uint32_t>(m_FrameCount + 1u));
   // Changed data files reach their callbacks here, on the game thread.
   Foundation::FileSystemWatcher::update();
   TaskManager::recordFrameTime(p_Seconds);

@@ -1,6 +1,7 @@
 #include "TesselCoreInterpolator.h"
 
 #include "TesselCoreTimer.h"
+#include "TesselMath2.h"
 #include "TesselMath2Types.h"
 
 #include <algorithm>
@@ -99,6 +100,9 @@ void Interpolator::update(float p_RealSeconds)
       step = clock->scale(p_RealSeconds);
   }
   m_Elapsed += std::max(step, 0.0f);
+  // Still within its delay.
+  if (m_Elapsed < 0.0f)
+    return;
   if (m_Elapsed >= m_Duration)
   {
     m_Elapsed = m_Duration;
@@ -106,7 +110,10 @@ void Interpolator::update(float p_RealSeconds)
     apply(1.0f);
     return;
   }
-  apply(m_Elapsed / m_Duration);
+  // The mode's easing curve shapes the way from start to target; the ends stay put.
+  float fraction = m_Elapsed / m_Duration;
+  Math2::applyEasing(static_cast<uint32_t>(m_Mode), fraction);
+  apply(fraction);
 }
 
 InterpolatorManager* InterpolatorManager::getInstance()
@@ -119,7 +126,7 @@ InterpolatorManager* InterpolatorManager::getInstance()
 
 Interpolator* InterpolatorManager::animate(Object* p_Object, Foundation::Name32 p_Property,
                                            const Foundation::NonRTTIAny& p_Target, float p_Duration,
-                                           Interpolator::eInterpolationMode p_Mode)
+                                           Interpolator::eInterpolationMode p_Mode, float p_TimeOffset)
 {
   if (p_Object == nullptr || p_Target.empty() || !p_Object->hasProperty(p_Property))
     return nullptr;
@@ -127,8 +134,12 @@ Interpolator* InterpolatorManager::animate(Object* p_Object, Foundation::Name32 
   m_Interpolators.push_back(std::make_unique<Interpolator>(p_Object, p_Property, p_Object->getAny(p_Property),
                                                            p_Target, p_Duration, p_Mode));
   Interpolator* interpolator = m_Interpolators.back().get();
+  interpolator->m_Id = m_NextId++;
+  if (m_NextId == 0u)
+    m_NextId = 1u;
   p_Object->m_AnimatedPropertyCount++;
-  if (p_Duration <= 0.0f)
+  interpolator->setTimeOffset(p_TimeOffset);
+  if (p_Duration <= 0.0f || p_TimeOffset > 0.0f)
     interpolator->update(0.0f);
   return interpolator;
 }
@@ -140,6 +151,22 @@ void InterpolatorManager::stop(const Object* p_Object, Foundation::Name32 p_Prop
     if (interpolator->m_Object == p_Object && interpolator->m_Property == p_Property && !interpolator->m_Finished)
       interpolator->m_Finished = true;
   }
+}
+
+Interpolator* InterpolatorManager::findRunning(uint32_t p_Id) const
+{
+  for (const std::unique_ptr<Interpolator>& interpolator : m_Interpolators)
+  {
+    if (interpolator->m_Id == p_Id && !interpolator->m_Finished)
+      return interpolator.get();
+  }
+  return nullptr;
+}
+
+void InterpolatorManager::stopById(uint32_t p_Id)
+{
+  if (Interpolator* interpolator = findRunning(p_Id))
+    interpolator->m_Finished = true;
 }
 
 void InterpolatorManager::stopAll(const Object* p_Object)

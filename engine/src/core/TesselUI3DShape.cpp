@@ -1,22 +1,107 @@
 #include "TesselUI3DShape.h"
 
+#include "TesselCoreInterpolator.h"
+#include "TesselCoreLog.h"
+#include "TesselCoreProperty.h"
+#include "TesselFoundationGlobals.h"
+#include "TesselFoundationJsonUtil.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <map>
+
+namespace Tessel::Core
+{
+// "scaleX offsetX scaleY offsetY".
+template <>
+struct PropertyText<Math2::UVector2>
+{
+  static Math2::UVector2 parse(const String& p_Text)
+  {
+    Math2::UVector2 value;
+    if (std::sscanf(p_Text.c_str(), "%f %f %f %f", &value.scaleX, &value.offsetX, &value.scaleY, &value.offsetY) != 4)
+      return Math2::UVector2{};
+    return value;
+  }
+  static String format(const Math2::UVector2& p_Value)
+  {
+    char text[96];
+    std::snprintf(text, sizeof(text), "%g %g %g %g", double(p_Value.scaleX), double(p_Value.offsetX),
+                  double(p_Value.scaleY), double(p_Value.offsetY));
+    return String(text);
+  }
+};
+template <>
+inline bool isValidText<Math2::UVector2>(const String& p_Text)
+{
+  float values[4];
+  return std::sscanf(p_Text.c_str(), "%f %f %f %f", &values[0], &values[1], &values[2], &values[3]) == 4;
+}
+} // namespace Tessel::Core
+
+// Log lines name the function and line that wrote them.
+#define TESSEL_UI_SHAPE_LOG(p_Level, p_Text) \
+  Core::LogManager::getDefaultLog()->logMessage(__FILE__, __func__, __LINE__, p_Level, p_Text)
 
 namespace Tessel::UI3D
 {
 namespace
 {
+const Foundation::Name32 kAlphaProperty("AlphaValue");
+constexpr float kDisabledAlphaFactor = 0.5f;
+
+template <typename T>
+Foundation::String shapeText(T p_Value)
+{
+  const std::string text = std::to_string(p_Value);
+  return Foundation::String(text.c_str());
+}
+
+
 std::map<Foundation::Name32, Foundation::String>& localizedStrings()
 {
   static std::map<Foundation::Name32, Foundation::String> s_Strings;
   return s_Strings;
 }
+
+
+// A name written as "0x" and eight hexadecimal digits is that hash.
+Foundation::Name32 nameFromText(const char* p_Text)
+{
+  const size_t length = std::strlen(p_Text);
+  if (length == 10u && p_Text[0] == '0' && (p_Text[1] == 'x' || p_Text[1] == 'X'))
+  {
+    char* end = nullptr;
+    const unsigned long hash = std::strtoul(p_Text + 2, &end, 16);
+    if (end == p_Text + 10)
+      return Foundation::Name32(static_cast<uint32_t>(hash));
+  }
+  return Foundation::Name32(p_Text);
+}
 } // namespace
+
+// ---- Texts ----------------------------------------------------------------------------------
+
+Foundation::String TextComponent::getDisplayedText() const
+{
+  if (m_HasText || !m_TextID.valid())
+    return m_Text;
+  return getLocalizedStringFromName(m_TextID);
+}
 
 Foundation::String TextComponent::getLocalizedStringFromName(Foundation::Name32 p_Id)
 {
+  bool found = false;
+  return getLocalizedStringFromName(p_Id, found);
+}
+
+Foundation::String TextComponent::getLocalizedStringFromName(Foundation::Name32 p_Id, bool& p_Found)
+{
   auto found = localizedStrings().find(p_Id);
-  return found != localizedStrings().end() ? found->second : p_Id.getString();
+  p_Found = found != localizedStrings().end();
+  return p_Found ? found->second : p_Id.getString();
 }
 
 bool TextComponent::hasLocalizedString(Foundation::Name32 p_Id)
@@ -34,6 +119,94 @@ void TextComponent::clearLocalizedStrings()
   localizedStrings().clear();
 }
 
+int32_t TextComponent::loadStringTable(const Foundation::String& p_Path)
+{
+  rapidjson::Document document;
+  if (!Foundation::JsonUtil::loadFromFile(document, p_Path.c_str()))
+  {
+    TESSEL_UI_SHAPE_LOG(2, "Could not read the string table '" + p_Path + "'");
+    return -1;
+  }
+  if (!document.IsObject())
+  {
+    TESSEL_UI_SHAPE_LOG(2, "The string table '" + p_Path + "' is not an object of texts");
+    return -1;
+  }
+  // Checked whole before any text is taken: a half-read table would mix two languages.
+  for (auto member = document.MemberBegin(); member != document.MemberEnd(); ++member)
+  {
+    if (!member->value.IsString())
+    {
+      TESSEL_UI_SHAPE_LOG(2, "The string table '" + p_Path + "' has a value that is not a text at /" + member->name.GetString());
+      return -1;
+    }
+  }
+  int32_t count = 0;
+  for (auto member = document.MemberBegin(); member != document.MemberEnd(); ++member, ++count)
+    setLocalizedString(nameFromText(member->name.GetString()), Foundation::String(member->value.GetString()));
+  TESSEL_UI_SHAPE_LOG(0, "Read " + shapeText(count) + " texts from '" + p_Path + "'");
+  return count;
+}
+
+int32_t TextComponent::loadStringTableForLanguage(const Foundation::String& p_Language)
+{
+  return loadStringTable(Foundation::Globals::getGlobalStringID(Foundation::Globals::kGlobalStringDataRoot) + "strings/" +
+                         p_Language + ".strings.json");
+}
+
+// ---- Components -----------------------------------------------------------------------------
+
+void ImageComponent::resizeToScaledNativeImageSize(float p_Scale)
+{
+  if (getShape() == nullptr || m_NativeSize.x <= 0.0f || m_NativeSize.y <= 0.0f)
+    return;
+  getShape()->setSize(Math2::UVector2{0.0f, m_NativeSize.x * p_Scale, 0.0f, m_NativeSize.y * p_Scale});
+}
+
+void SliderComponent::setSliderThumbPosition(float p_Position)
+{
+  m_Thumb = std::clamp(p_Position, 0.0f, 1.0f);
+}
+
+void SliderComponent::incrementCurrentValue()
+{
+  const float range = m_Max - m_Min;
+  if (range != 0.0f)
+    setSliderThumbPosition(m_Thumb + m_Step / range);
+}
+
+void SliderComponent::decrementCurrentValue()
+{
+  const float range = m_Max - m_Min;
+  if (range != 0.0f)
+    setSliderThumbPosition(m_Thumb - m_Step / range);
+}
+
+ShapeComponent* createComponentByTypeName(Foundation::Name32 p_TypeName)
+{
+  if (p_TypeName == ImageComponent::getComponentTypeName())
+    return new ImageComponent();
+  if (p_TypeName == PanelComponent::getComponentTypeName())
+    return new PanelComponent();
+  if (p_TypeName == SheetComponent::getComponentTypeName())
+    return new SheetComponent();
+  if (p_TypeName == TextComponent::getComponentTypeName())
+    return new TextComponent();
+  if (p_TypeName == ClockworkComponent::getComponentTypeName())
+    return new ClockworkComponent();
+  if (p_TypeName == SliderComponent::getComponentTypeName())
+    return new SliderComponent();
+  if (p_TypeName == CheckboxComponent::getComponentTypeName())
+    return new CheckboxComponent();
+  if (p_TypeName == TextListComponent::getComponentTypeName())
+    return new TextListComponent();
+  if (p_TypeName == ParticleEffectComponent::getComponentTypeName())
+    return new ParticleEffectComponent();
+  return nullptr;
+}
+
+// ---- Shape ----------------------------------------------------------------------------------
+
 Shape::~Shape()
 {
   for (ShapeComponent* component : m_Components)
@@ -42,32 +215,104 @@ Shape::~Shape()
     delete child;
 }
 
-namespace
+Foundation::Name32 Shape::getTypeName() const
 {
-const Foundation::Name32 kScaleProperty("Scale");
-const Foundation::Name32 kVector3Type("Vector3");
-} // namespace
-
-void Shape::setScale(const glm::vec3& p_Scale)
-{
-  addDynamicValue(kScaleProperty, Foundation::NonRTTIAny(p_Scale, kVector3Type));
+  static const Foundation::Name32 s_Type("Shape");
+  return s_Type;
 }
 
-glm::vec3 Shape::getScale() const
+void Shape::addPropertiesToList(Core::PropertyList& p_List) const
 {
-  if (!hasDynamicValue(kScaleProperty))
-    return glm::vec3(1.0f);
-  const Foundation::NonRTTIAny value = getAny(kScaleProperty);
-  const glm::vec3* scale = value.typeName == kVector3Type ? value.getPointer<glm::vec3>() : nullptr;
-  return scale != nullptr ? *scale : glm::vec3(1.0f);
+  Core::Object::addPropertiesToList(p_List);
+  static Core::GenericProperty<Shape, float> s_Alpha(kAlphaProperty, &Shape::setAlphaFromProperty, &Shape::getAlphaValue);
+  static Core::GenericPropertyConstRef<Shape, glm::vec3> s_Scale(Foundation::Name32("Scale"), &Shape::setScale,
+                                                                  &Shape::getScale);
+  static Core::GenericPropertyConstRef<Shape, Math2::UVector2> s_Position(Foundation::Name32("Position"),
+                                                                          &Shape::setPosition, &Shape::getPosition);
+  static Core::GenericPropertyConstRef<Shape, Math2::UVector2> s_Size(Foundation::Name32("Size"), &Shape::setSize,
+                                                                      &Shape::getSize);
+  static Core::GenericProperty<Shape, float> s_Rotation(Foundation::Name32("Rotation"), &Shape::setRotationFromProperty,
+                                                        &Shape::getRotation);
+  static Core::GenericProperty<Shape, float> s_Depth(Foundation::Name32("DepthOffset"), &Shape::setDepthOffset,
+                                                     &Shape::getDepthOffset);
+  static Core::GenericProperty<Shape, bool> s_Visible(Foundation::Name32("Visible"), &Shape::setVisible, &Shape::getVisible);
+  for (Core::Property* property : {static_cast<Core::Property*>(&s_Alpha), static_cast<Core::Property*>(&s_Scale),
+                                   static_cast<Core::Property*>(&s_Position), static_cast<Core::Property*>(&s_Size),
+                                   static_cast<Core::Property*>(&s_Rotation), static_cast<Core::Property*>(&s_Depth),
+                                   static_cast<Core::Property*>(&s_Visible)})
+    p_List.push_back({property, reinterpret_cast<uintptr_t>(this)});
+}
+
+void Shape::setAlphaValue(float p_Alpha)
+{
+  stopAnimatingProperty(kAlphaProperty);
+  m_Alpha = p_Alpha;
+}
+
+void Shape::animateAlphaValue(float p_Target, float p_Seconds)
+{
+  m_AlphaAnimation = {p_Target, p_Seconds, true};
+  animate(kAlphaProperty, p_Target, p_Seconds, Core::Interpolator::IM_Linear);
+}
+
+void Shape::stopAnimatingAlphaValue()
+{
+  stopAnimatingProperty(kAlphaProperty);
+}
+
+Shape::AlphaAnimation Shape::getAlphaAnimation() const
+{
+  AlphaAnimation animation = m_AlphaAnimation;
+  animation.running = isPropertyAnimated(kAlphaProperty);
+  return animation;
+}
+
+float Shape::getDrawAlpha() const
+{
+  if (!getDerivedVisible())
+    return 0.0f;
+  const float alpha = std::clamp(getDerivedAlphaValue(), 0.0f, 1.0f);
+  return getDerivedEnabled() ? alpha : alpha * kDisabledAlphaFactor;
+}
+
+ScreenRect Shape::getScreenRect(const glm::vec2& p_ScreenSize) const
+{
+  ScreenRect parent{glm::vec2(0.0f), p_ScreenSize};
+  if (m_Parent != nullptr)
+    parent = m_Parent->getScreenRect(p_ScreenSize);
+  const glm::vec2 parentSize = parent.size();
+  const glm::vec2 size(m_Size.scaleX * parentSize.x + m_Size.offsetX, m_Size.scaleY * parentSize.y + m_Size.offsetY);
+  // y upward in the shape's terms, downward on the screen.
+  const glm::vec2 centre = parent.center() +
+                           glm::vec2(m_Position.scaleX * parentSize.x + m_Position.offsetX,
+                                     -(m_Position.scaleY * parentSize.y + m_Position.offsetY)) +
+                           m_AnchorOffset;
+  // The x scale shortens the shape from its left edge (bars); the y scale works about the centre.
+  const float left = centre.x - size.x * 0.5f;
+  const float halfHeight = size.y * m_Scale.y * 0.5f;
+  ScreenRect rect{glm::vec2(left, centre.y - halfHeight), glm::vec2(left + size.x * m_Scale.x, centre.y + halfHeight)};
+  // Negative sizes (a scale below zero) still give an ordered rectangle.
+  return ScreenRect{glm::min(rect.min, rect.max), glm::max(rect.min, rect.max)};
 }
 
 void Shape::addChild(Shape* p_Child)
 {
-  if (p_Child == nullptr)
+  if (p_Child == nullptr || p_Child == this)
     return;
+  if (p_Child->m_Parent != nullptr)
+    p_Child->m_Parent->removeChild(p_Child);
   p_Child->m_Parent = this;
   m_Children.push_back(p_Child);
+}
+
+bool Shape::removeChild(Shape* p_Child)
+{
+  auto found = std::find(m_Children.begin(), m_Children.end(), p_Child);
+  if (found == m_Children.end())
+    return false;
+  m_Children.erase(found);
+  p_Child->m_Parent = nullptr;
+  return true;
 }
 
 Shape* Shape::getChildByName(Foundation::Name32 p_Name) const
@@ -75,6 +320,28 @@ Shape* Shape::getChildByName(Foundation::Name32 p_Name) const
   for (Shape* child : m_Children)
   {
     if (child->getName() == p_Name)
+      return child;
+  }
+  return nullptr;
+}
+
+Shape* Shape::findChildByName(Foundation::Name32 p_Name) const
+{
+  for (Shape* child : m_Children)
+  {
+    if (child->getName() == p_Name)
+      return child;
+    if (Shape* found = child->findChildByName(p_Name))
+      return found;
+  }
+  return nullptr;
+}
+
+Shape* Shape::getChildShapeByLogicalName(Foundation::Name32 p_Name) const
+{
+  for (Shape* child : m_Children)
+  {
+    if (child->m_LogicalName == p_Name)
       return child;
   }
   return nullptr;
@@ -88,6 +355,15 @@ void Shape::addComponent(ShapeComponent* p_Component)
   m_Components.push_back(p_Component);
 }
 
+ShapeComponent* Shape::addComponent(Foundation::Name32 p_TypeName)
+{
+  if (ShapeComponent* present = getComponentByName(p_TypeName))
+    return present;
+  ShapeComponent* component = createComponentByTypeName(p_TypeName);
+  addComponent(component);
+  return component;
+}
+
 ShapeComponent* Shape::getComponentByName(Foundation::Name32 p_TypeName) const
 {
   for (ShapeComponent* component : m_Components)
@@ -96,5 +372,84 @@ ShapeComponent* Shape::getComponentByName(Foundation::Name32 p_TypeName) const
       return component;
   }
   return nullptr;
+}
+
+std::vector<Shape*> Shape::getChildrenInDrawOrder() const
+{
+  std::vector<Shape*> children(m_Children.begin(), m_Children.end());
+  std::stable_sort(children.begin(), children.end(),
+                   [](const Shape* p_A, const Shape* p_B) { return p_A->m_DepthOffset < p_B->m_DepthOffset; });
+  return children;
+}
+
+Shape* Shape::findShapeAt(const glm::vec2& p_Point, const glm::vec2& p_ScreenSize)
+{
+  if (!m_Visible || m_EnabledState == 0u)
+    return nullptr;
+  // The front-most first: children drawn last are on top of those before and of this shape.
+  const std::vector<Shape*> children = getChildrenInDrawOrder();
+  for (auto child = children.rbegin(); child != children.rend(); ++child)
+  {
+    if (Shape* found = (*child)->findShapeAt(p_Point, p_ScreenSize))
+      return found;
+  }
+  // Layout shapes (no component) and internal ones let the cursor through to what is behind.
+  if (m_Internal || m_Alpha <= 0.0f || m_Components.empty())
+    return nullptr;
+  return getScreenRect(p_ScreenSize).contains(p_Point) ? this : nullptr;
+}
+
+namespace
+{
+void collectCandidates(Shape* p_Shape, bool p_OnlyEnabled, std::vector<Shape*>& p_Out)
+{
+  for (uint32_t i = 0u; i < p_Shape->getChildCount(); ++i)
+  {
+    Shape* child = p_Shape->getChildByIndex(i);
+    if (!child->isVisible() || (p_OnlyEnabled && child->getEnabledState() == 0u))
+      continue;
+    if (!child->isInternal())
+      p_Out.push_back(child);
+    collectCandidates(child, p_OnlyEnabled, p_Out);
+  }
+}
+} // namespace
+
+Shape* Shape::findBestShapeMatchInCardinalDirection(Shape* p_From, Direction p_Direction, const glm::vec2& p_Cursor,
+                                                    const glm::vec2& p_ScreenSize, float p_Cone, bool p_OnlyEnabled,
+                                                    float p_MinDistance, float p_AngleWeight, Shape* p_Container,
+                                                    float* p_Score)
+{
+  if (p_Container == nullptr)
+    return nullptr;
+  static const glm::vec2 kAxes[4] = {{0.0f, -1.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {-1.0f, 0.0f}};
+  const glm::vec2 axis = kAxes[static_cast<uint8_t>(p_Direction) & 3u];
+  const glm::vec2 start = p_From != nullptr ? p_From->getScreenPosition(p_ScreenSize) : p_Cursor;
+  std::vector<Shape*> candidates;
+  collectCandidates(p_Container, p_OnlyEnabled, candidates);
+  Shape* best = nullptr;
+  float bestScore = 0.0f;
+  for (Shape* candidate : candidates)
+  {
+    if (candidate == p_From || (p_OnlyEnabled && !candidate->getDerivedEnabled()))
+      continue;
+    const glm::vec2 offset = candidate->getScreenPosition(p_ScreenSize) - start;
+    const float distance = std::sqrt(offset.x * offset.x + offset.y * offset.y);
+    if (distance <= 0.0f || distance < p_MinDistance)
+      continue;
+    const float cosine = std::clamp((offset.x * axis.x + offset.y * axis.y) / distance, -1.0f, 1.0f);
+    const float angle = std::acos(cosine);
+    if (angle > p_Cone * 0.5f)
+      continue;
+    const float score = distance + p_AngleWeight * angle;
+    if (best == nullptr || score < bestScore)
+    {
+      best = candidate;
+      bestScore = score;
+    }
+  }
+  if (p_Score != nullptr && best != nullptr)
+    *p_Score = bestScore;
+  return best;
 }
 } // namespace Tessel::UI3D

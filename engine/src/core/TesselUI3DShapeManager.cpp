@@ -1,9 +1,118 @@
 #include "TesselUI3DShapeManager.h"
 
+#include "TesselCoreComponents.h"
+#include "TesselCoreLog.h"
+#include "TesselFoundationGlobals.h"
+#include "TesselUI3DSheetReader.h"
+
+#include <algorithm>
+#include <cstdio>
+
+// Log lines name the function and line that wrote them.
+#define TESSEL_UI_MANAGER_LOG(p_Level, p_Text) \
+  Core::LogManager::getDefaultLog()->logMessage(__FILE__, __func__, __LINE__, p_Level, p_Text)
+
 namespace Tessel::UI3D
 {
 float AnnotationComponent::DepthTestDistance = 15.0f;
 float AnnotationComponent::VisibilityDistance = 40.0f;
+
+const Foundation::Name32 ShapeManager::kEventDefaultButtonPressed("EventDefaultButtonPressed");
+const Foundation::Name32 ShapeManager::kEventDefaultButtonReleased("EventDefaultButtonReleased");
+const Foundation::Name32 ShapeManager::kEventClicked("EventClicked");
+const Foundation::Name32 ShapeManager::kEventCursorEnter("EventCursorEnter");
+const Foundation::Name32 ShapeManager::kEventCursorLeave("EventCursorLeave");
+
+namespace
+{
+
+bool treeContains(const Shape* p_Root, const Shape* p_Shape)
+{
+  if (p_Root == p_Shape)
+    return true;
+  for (uint32_t i = 0u; i < p_Root->getChildCount(); ++i)
+  {
+    if (treeContains(p_Root->getChildByIndex(i), p_Shape))
+      return true;
+  }
+  return false;
+}
+
+// Anchored sheets below a root follow their world point.
+void placeAnchored(Shape* p_Shape, const Core::GameObject* p_Camera, const glm::vec2& p_ScreenSize)
+{
+  if (const SheetComponent* sheet = p_Shape->getComponentByName<SheetComponent>())
+  {
+    if (sheet->isWorldAnchored())
+    {
+      float depth = 0.0f;
+      const glm::vec2 place = Core::CameraComponent::getTransformedPositionFor3DUI(sheet->getPosition3D(), p_Camera, &depth);
+      // Behind the camera or too close: held at the centre, hidden by the caller's visibility.
+      const glm::vec2 at = depth >= 0.0f && depth <= 1.0f ? place : glm::vec2(0.5f);
+      p_Shape->setAnchorOffset((at - glm::vec2(0.5f)) * p_ScreenSize);
+    }
+  }
+  for (uint32_t i = 0u; i < p_Shape->getChildCount(); ++i)
+    placeAnchored(p_Shape->getChildByIndex(i), p_Camera, p_ScreenSize);
+}
+} // namespace
+
+bool ShapeManager::removeShape(Shape* p_Shape)
+{
+  auto found = std::find_if(m_Shapes.begin(), m_Shapes.end(),
+                            [p_Shape](const Core::Ptr<Shape>& p_Entry) { return p_Entry.get() == p_Shape; });
+  if (found == m_Shapes.end())
+    return false;
+  if (m_Hovered != nullptr && treeContains(p_Shape, m_Hovered))
+    m_Hovered = nullptr;
+  if (m_Pressed != nullptr && treeContains(p_Shape, m_Pressed))
+    m_Pressed = nullptr;
+  m_Shapes.erase(found);
+  return true;
+}
+
+Shape* ShapeManager::createShape(Foundation::Name32 p_Name, Foundation::Name32 p_TypeName)
+{
+  if (p_TypeName != Foundation::Name32("Shape"))
+  {
+    TESSEL_UI_MANAGER_LOG(3, "Cannot create a shape of type '" + p_TypeName.getString() + "'");
+    return nullptr;
+  }
+  Core::Ptr<Shape> shape(new Shape(p_Name));
+  addShape(shape);
+  return shape.get();
+}
+
+Foundation::String ShapeManager::getSheetPath(Foundation::Name32 p_Name)
+{
+  Foundation::String name = p_Name.getString();
+  if (name.empty() || Foundation::Name32(name.c_str()) != p_Name)
+  {
+    char hex[16];
+    std::snprintf(hex, sizeof(hex), "0x%08X", p_Name.getHash());
+    name = hex;
+  }
+  return Foundation::Globals::getGlobalStringID(Foundation::Globals::kGlobalStringDataRoot) + "ui/" + name + ".sheet.json";
+}
+
+Shape* ShapeManager::createShapeFromFile(Foundation::Name32 p_Name, Shape* p_Parent)
+{
+  const Foundation::String path = getSheetPath(p_Name);
+  Foundation::String error;
+  Shape* shape = SheetReader::readFile(path, error);
+  if (shape == nullptr)
+  {
+    TESSEL_UI_MANAGER_LOG(3, "Could not load the sheet: " + error);
+    return nullptr;
+  }
+  shape->setName(p_Name);
+  if (p_Parent != nullptr)
+    p_Parent->addChild(shape);
+  else
+    addShape(Core::Ptr<Shape>(shape));
+  TESSEL_UI_MANAGER_LOG(0, "Loaded the sheet '" + path + "'");
+  return shape;
+}
 
 Shape* ShapeManager::getShapeByName(Foundation::Name32 p_Name) const
 {
@@ -12,7 +121,118 @@ Shape* ShapeManager::getShapeByName(Foundation::Name32 p_Name) const
     if (shape->getName() == p_Name)
       return shape.get();
   }
+  for (const Core::Ptr<Shape>& shape : m_Shapes)
+  {
+    if (Shape* found = shape->findChildByName(p_Name))
+      return found;
+  }
   return nullptr;
+}
+
+std::vector<Shape*> ShapeManager::getShapesInDrawOrder() const
+{
+  std::vector<Shape*> shapes;
+  shapes.reserve(m_Shapes.size());
+  for (const Core::Ptr<Shape>& shape : m_Shapes)
+    shapes.push_back(shape.get());
+  std::stable_sort(shapes.begin(), shapes.end(),
+                   [](const Shape* p_A, const Shape* p_B) { return p_A->getDepthOffset() < p_B->getDepthOffset(); });
+  return shapes;
+}
+
+Shape* ShapeManager::findShapeAt(const glm::vec2& p_Point) const
+{
+  const std::vector<Shape*> shapes = getShapesInDrawOrder();
+  for (auto shape = shapes.rbegin(); shape != shapes.rend(); ++shape)
+  {
+    if (Shape* found = (*shape)->findShapeAt(p_Point, m_ScreenSize))
+      return found;
+  }
+  return nullptr;
+}
+
+void ShapeManager::setHovered(Shape* p_Shape)
+{
+  if (p_Shape == m_Hovered)
+    return;
+  Shape* previous = m_Hovered;
+  m_Hovered = p_Shape;
+  // A handler may remove shapes: the previous one is told only while it is still ours.
+  if (previous != nullptr)
+  {
+    for (const Core::Ptr<Shape>& root : m_Shapes)
+    {
+      if (treeContains(root.get(), previous))
+      {
+        previous->fireEvent(kEventCursorLeave, nullptr);
+        break;
+      }
+    }
+  }
+  if (p_Shape != nullptr && m_Hovered == p_Shape)
+    p_Shape->fireEvent(kEventCursorEnter, nullptr);
+}
+
+void ShapeManager::onCursorMoved(const glm::vec2& p_Position)
+{
+  m_Cursor = p_Position;
+  setHovered(findShapeAt(p_Position));
+}
+
+void ShapeManager::onDefaultButtonPressed()
+{
+  m_Hovered = findShapeAt(m_Cursor);
+  m_Pressed = m_Hovered;
+  if (m_Pressed != nullptr)
+    m_Pressed->fireEvent(kEventDefaultButtonPressed, nullptr);
+}
+
+void ShapeManager::onDefaultButtonReleased()
+{
+  Shape* pressed = m_Pressed;
+  m_Pressed = nullptr;
+  bool alive = false;
+  for (const Core::Ptr<Shape>& root : m_Shapes)
+    alive = alive || (pressed != nullptr && treeContains(root.get(), pressed));
+  if (!alive)
+    return;
+  pressed->fireEvent(kEventDefaultButtonReleased, nullptr);
+  if (findShapeAt(m_Cursor) != pressed)
+    return;
+  if (CheckboxComponent* checkbox = pressed->getComponentByName<CheckboxComponent>())
+    checkbox->toggle();
+  pressed->fireEvent(kEventClicked, nullptr);
+}
+
+Shape* ShapeManager::findBestShapeMatch(Shape::Direction p_Direction)
+{
+  Shape* from = findShapeAt(m_Cursor);
+  Shape* best = nullptr;
+  float bestScore = 0.0f;
+  for (const Core::Ptr<Shape>& root : m_Shapes)
+  {
+    if (!root->isVisible())
+      continue;
+    float score = 0.0f;
+    Shape* candidate = Shape::findBestShapeMatchInCardinalDirection(from, p_Direction, m_Cursor, m_ScreenSize, 1.5707964f,
+                                                                    true, 0.0f, 100.0f, root.get(), &score);
+    if (candidate != nullptr && (best == nullptr || score < bestScore))
+    {
+      best = candidate;
+      bestScore = score;
+    }
+  }
+  if (best != nullptr)
+    onCursorMoved(best->getScreenPosition(m_ScreenSize));
+  return best;
+}
+
+void ShapeManager::update(const Core::GameObject* p_Camera)
+{
+  for (const Core::Ptr<Shape>& shape : m_Shapes)
+    placeAnchored(shape.get(), p_Camera, m_ScreenSize);
+  if (m_Cursor.x >= 0.0f && m_Cursor.y >= 0.0f)
+    setHovered(findShapeAt(m_Cursor));
 }
 } // namespace Tessel::UI3D
 

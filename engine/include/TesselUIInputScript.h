@@ -1,0 +1,70 @@
+#pragma once
+// Input replay: a script of input at given frames, fed through the stand-in's input system as
+// the window's events would arrive (vantrel --input-script FILE). One entry per line; blank
+// lines and lines starting with '#' are skipped; frames count from 1:
+//
+//   <frame> key <input> down|up     an input of the active binding set ("Space", "MouseLeft")
+//   <frame> cursor <x> <y>          the cursor to window pixels
+//   <frame> wheel <steps>           the wheel: inputs "MouseWheelUp" / "MouseWheelDown" per step
+//   <frame> button down|up          the default (left) button: input "MouseLeft" and the UI's
+//                                   default button
+//   <frame> action <name> [value]   a named input action queued as it stands (value 1)
+//   <frame> event <name> <object>   the named event fired on the main level's object
+//
+// A key going down queues every action whose binding lists the input (value 1) and holds its
+// value at 1 until the key goes up. Entries of one frame are delivered in their file order;
+// the script is delivered in frame order whatever the file's order. A script that breaks the
+// format is refused whole with the line and the reason.
+
+#include "TesselFoundationMemory.h"
+#include "TesselFoundationName32.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Tessel::UI
+{
+class InputScript
+{
+public:
+  enum class Kind : uint8_t
+  {
+    kKey,
+    kCursor,
+    kWheel,
+    kButton,
+    kAction,
+    kEvent,
+  };
+  struct Entry
+  {
+    uint32_t frame = 0u;
+    Kind kind = Kind::kKey;
+    Foundation::String name;
+    Foundation::String object;
+    bool down = false;
+    float x = 0.0f;
+    float y = 0.0f;
+    float value = 1.0f;
+  };
+
+  static constexpr size_t kMaxEntries = 100000u;
+
+  // False with p_Error ("line N: reason") when the text breaks the format; the script is then
+  // empty.
+  bool parse(const char* p_Text, size_t p_Length, Foundation::String& p_Error);
+  // Reads the file; a failure is reported in the default log at level 3.
+  bool load(const Foundation::String& p_Path);
+  const std::vector<Entry>& getEntries() const { return m_Entries; }
+
+  // Delivers the entries of one frame (each once; frames before it that were skipped too).
+  // Answers how many it delivered.
+  uint32_t deliverFrame(uint32_t p_Frame);
+
+private:
+  void deliver(const Entry& p_Entry);
+
+  std::vector<Entry> m_Entries;
+  size_t m_Next = 0u;
+};
+} // namespace Tessel::UI

@@ -1,0 +1,57 @@
+#pragma once
+// Drawing of the UI: each frame the visible shape trees of the 3D UI (the shape manager's,
+// while its display is on) and of the 2D UI go back to front into an ImGui draw list, which
+// the renderer's ImGui pass puts on the back buffer. Nothing of the UI draws any other way.
+//
+// Per shape, in the shape's own order: panel (filled rectangle), image (textured, rotated by
+// the shape's rotation), clockwork (an arc or pie from twelve o'clock clockwise), slider
+// (track and thumb), checkbox (box and mark), text (clipped to its box, aligned, shrunk when
+// its auto-fit mode asks), text list; every colour takes the shape's drawing alpha (derived
+// alpha, halved while disabled). Bars are shapes whose x scale shortens them from the left.
+//
+// Images come through the resolver the renderer installs: an image set and image name to the
+// texture the ImGui pass samples and its size. A name the resolver does not know is drawn
+// with the resolver's default image and reported once (default log, level 2).
+
+#include "TesselFoundationName32.h"
+#include "TesselUI3DShapeManager.h"
+
+#include <glm/vec2.hpp>
+
+struct ImDrawList;
+struct ImFont;
+
+namespace Tessel::UI::Rendering
+{
+struct ResolvedImage
+{
+  // What ImGui carries as the texture id; null draws a flat rectangle in the image's colour.
+  void* texture = nullptr;
+  glm::vec2 size{0.0f};
+  // The resolver gave its default image for a name it does not know.
+  bool missing = false;
+};
+using ImageResolver = bool (*)(Foundation::Name32 p_ImageSet, Foundation::Name32 p_Image, ResolvedImage& p_Out);
+void setImageResolver(ImageResolver p_Resolver);
+
+// The fonts of the UI, added to the current ImGui context's font atlas before the atlas is
+// built: DejaVu Sans (regular and bold, "DejaVuSans" and "DejaVuSans-Bold") with Font
+// Awesome's icon glyphs merged into the regular face, from p_Directory. Answers how many
+// faces it added; a missing file is reported (default log, level 2) and skipped.
+uint32_t addFontsToAtlas(const Foundation::String& p_Directory);
+// The font of a name (through the 2D UI's font selector for the language, then the 3D UI's
+// default font); the first UI font, else ImGui's default, when none matches.
+ImFont* findFont(Foundation::Name32 p_Font, Foundation::Name32 p_Language);
+// Forgets the fonts (the atlas went with its context).
+void clearFonts();
+
+// Draws one frame of the UI into the list on a screen of that size (also the layout's size
+// for the 3D and 2D UI). Nothing while the UI rendering switch is off. A frame whose shapes
+// would pass the 16-bit vertex indices of one draw list leaves the rest out (reported once,
+// default log, level 2) rather than corrupt the list.
+void drawFrame(ImDrawList* p_DrawList, const glm::vec2& p_ScreenSize);
+// Draws one shape tree (the frame's drawing of a single tree; tests and benchmarks).
+void drawShapeTree(ImDrawList* p_DrawList, UI3D::Shape& p_Shape, const glm::vec2& p_ScreenSize);
+// Shapes drawn by the last drawFrame.
+uint32_t getDrawnShapeCount();
+} // namespace Tessel::UI::Rendering

@@ -1,0 +1,118 @@
+#pragma once
+// The 2D UI: shapes made from JSON descriptions (the sheet format, TesselUI3DSheetReader.h)
+// and addressed by Ref, their text and image components, the shape under the cursor and the
+// directional navigation; property animation of shapes by Ref (PropertyHelper, Interpolation).
+//
+// The 2D shapes are the same shapes as the 3D UI's: one layout, one set of queries, one
+// drawing path (TesselUIRendering.h). Every shape of a created tree has its own Ref; a Ref
+// whose shape is gone (destroyShape) finds nothing, and every call on it does nothing. Refs
+// are never handed out twice in a process.
+
+#include "TesselFoundationRef.h"
+#include "TesselFoundationVariant.h"
+#include "TesselUI3DShape.h"
+#include "TesselUIFontSelector.h"
+
+#include <rapidjson/document.h>
+
+#include <vector>
+
+namespace Tessel::UI
+{
+class System
+{
+public:
+  static FontSelectorManager ms_FontSelectorManager;
+
+  // The tree of the description as a root shape (or below p_Parent); the invalid Ref with
+  // p_Error set when the description breaks the format.
+  static Foundation::Ref createShape(const rapidjson::Value& p_Description, Foundation::Ref p_Parent,
+                                     Foundation::String& p_Error);
+  // From a file below the data root; a failure is reported in the default log at level 3.
+  static Foundation::Ref createShapeFromFile(const Foundation::String& p_RelativePath,
+                                             Foundation::Ref p_Parent = Foundation::Ref::Invalid);
+  // Destroys the shape and its subtree (and stops their animations).
+  static void destroyShape(Foundation::Ref p_Shape);
+  static void destroyAllShapes();
+  static UI3D::Shape* getShape(Foundation::Ref p_Shape);
+  static Foundation::Ref getRef(const UI3D::Shape* p_Shape);
+  // The first root shape of that name, or a shape below one.
+  static Foundation::Ref findShapeByName(Foundation::Name32 p_Name);
+  // Root shapes back to front.
+  static std::vector<UI3D::Shape*> getRootShapesInDrawOrder();
+
+  static void setScreenSize(const glm::vec2& p_Size);
+  static const glm::vec2& getScreenSize();
+  // The cursor in screen pixels; the shape under it is found again at once.
+  static void setCursorPosition(const glm::vec2& p_Position);
+  static void updateShapeCursorIsOver();
+  // The front-most shape under the cursor that takes input, or the invalid Ref.
+  static Foundation::Ref getShapeCursorIsOver();
+};
+
+class Shape
+{
+public:
+  static void setVisible(Foundation::Ref p_Shape, bool p_Visible);
+  static bool getVisible(Foundation::Ref p_Shape);
+  static void setSize(Foundation::Ref p_Shape, const Math2::UVector2& p_Size);
+  static void setPosition(Foundation::Ref p_Shape, const Math2::UVector2& p_Position);
+  static void setScale(Foundation::Ref p_Shape, const glm::vec3& p_Scale);
+  // 0: the shape takes the cursor; 2: the cursor passes through it.
+  static void setInputReceptionMode(Foundation::Ref p_Shape, uint8_t p_Mode);
+  static uint64_t getUserData(Foundation::Ref p_Shape);
+  static void setUserData(Foundation::Ref p_Shape, uint64_t p_Value);
+  // Anywhere below the shape.
+  static Foundation::Ref findChildByName(Foundation::Ref p_Shape, Foundation::Name32 p_Name);
+  // The shape's centre in screen pixels.
+  static glm::vec2 getScreenPosition(Foundation::Ref p_Shape);
+  // As UI3D::Shape::findBestShapeMatchInCardinalDirection (directions 0 up, 1 right, 2 down,
+  // 3 left) with the window size as the screen.
+  static Foundation::Ref findBestShapeMatchInCardinalDirection(Foundation::Ref p_From, uint8_t p_Direction,
+                                                               const glm::vec2& p_Cursor, const glm::vec2& p_WindowSize,
+                                                               float p_Cone, bool p_OnlyEnabled, float p_MinDistance,
+                                                               float p_AngleWeight, Foundation::Ref p_Container,
+                                                               float* p_Score);
+};
+
+namespace Component
+{
+class Text
+{
+public:
+  static void setText(Foundation::Ref p_Shape, const Foundation::String& p_Text);
+  static Foundation::String getText(Foundation::Ref p_Shape);
+  static void setColor(Foundation::Ref p_Shape, const glm::vec4& p_Color);
+};
+class Image
+{
+public:
+  static void setImageName(Foundation::Ref p_Shape, Foundation::Name32 p_Image);
+  static void setImageColor(Foundation::Ref p_Shape, const glm::vec4& p_Color);
+  static void resizeToScaledNativeImageSize(Foundation::Ref p_Shape, float p_Scale);
+};
+} // namespace Component
+} // namespace Tessel::UI
+
+namespace Tessel::Core
+{
+class PropertyHelper
+{
+public:
+  // Animates a 2D shape's property ("AlphaValue", "Position", "Size", "Scale", "Rotation",
+  // "DepthOffset", "Visible") to the target over the seconds with the easing mode; a negative
+  // time offset delays the start. The flag is kept for the engine's signature. Runs on real
+  // time (the game's clock does not hold the UI). The Ref of the animation, invalid when the
+  // shape or the property is unknown or the value's type does not fit.
+  static Foundation::Ref animate(Foundation::Ref p_Shape, Foundation::Name32 p_Property, const Foundation::Variant& p_Target,
+                                 float p_Seconds, uint32_t p_Mode, float p_TimeOffset, bool p_Flag);
+};
+
+class Interpolation
+{
+public:
+  // Stops the animation; nothing for one that ended or an invalid Ref.
+  static void destroyRef(Foundation::Ref p_Animation);
+  static bool isAlive(Foundation::Ref p_Animation);
+};
+} // namespace Tessel::Core

@@ -1,0 +1,239 @@
+#include "TesselUIInputScript.h"
+
+#include "TesselCoreCursor.h"
+#include "TesselCoreInputSystem.h"
+#include "TesselCoreLevel.h"
+#include "TesselCoreLog.h"
+#include "TesselUI3DShapeManager.h"
+#include "TesselUISystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace Tessel::UI
+{
+namespace
+{
+// Log lines name the function and line that wrote them.
+#define TESSEL_UI_SCRIPT_LOG(p_Level, p_Text) \
+  Core::LogManager::getDefaultLog()->logMessage(__FILE__, __func__, __LINE__, p_Level, p_Text)
+
+Foundation::String scriptText(const std::string& p_Text)
+{
+  return Foundation::String(p_Text.c_str());
+}
+
+bool readFrame(const std::string& p_Word, uint32_t& p_Frame)
+{
+  if (p_Word.empty() || p_Word.size() > 9u || p_Word.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  p_Frame = uint32_t(std::stoul(p_Word));
+  return p_Frame > 0u;
+}
+
+bool readNumber(const std::string& p_Word, float& p_Value)
+{
+  char* end = nullptr;
+  p_Value = std::strtof(p_Word.c_str(), &end);
+  return !p_Word.empty() && end == p_Word.c_str() + p_Word.size() && std::isfinite(p_Value);
+}
+
+bool readUpDown(const std::string& p_Word, bool& p_Down)
+{
+  if (p_Word != "down" && p_Word != "up")
+    return false;
+  p_Down = p_Word == "down";
+  return true;
+}
+
+// Every action whose binding lists the input: queued (value 1) when it goes down, held at 1
+// until it goes up.
+void pressInput(const Foundation::String& p_Input, bool p_Down)
+{
+  Core::Next::InputSystem* input = Core::Globals::inputSystem;
+  if (input == nullptr)
+    return;
+  for (const Core::ActionBinding& binding : input->getActionBindings().getActiveBindingSet().getBindings())
+  {
+    if (std::find(binding.inputs.begin(), binding.inputs.end(), p_Input) == binding.inputs.end())
+      continue;
+    if (p_Down)
+      input->queueInputAction(binding.action, 0u, 1.0f);
+    input->setActionValue(binding.action, p_Down ? 1.0f : 0.0f);
+  }
+}
+} // namespace
+
+bool InputScript::parse(const char* p_Text, size_t p_Length, Foundation::String& p_Error)
+{
+  m_Entries.clear();
+  m_Next = 0u;
+  std::istringstream lines(std::string(p_Text, p_Length));
+  std::string line;
+  uint32_t number = 0u;
+  std::vector<Entry> entries;
+  auto fail = [&](const char* p_Reason) {
+    p_Error = scriptText("line " + std::to_string(number) + ": " + p_Reason);
+    return false;
+  };
+  while (std::getline(lines, line))
+  {
+    ++number;
+    std::istringstream stream(line);
+    std::vector<std::string> words;
+    for (std::string word; stream >> word;)
+      words.push_back(word);
+    if (words.empty() || words[0][0] == '#')
+      continue;
+    if (entries.size() >= kMaxEntries)
+      return fail("more entries than a script holds");
+    Entry entry;
+    if (!readFrame(words[0], entry.frame))
+      return fail("the line must start with a frame number from 1");
+    if (words.size() < 2u)
+      return fail("a frame needs an entry");
+    const std::string& kind = words[1];
+    const size_t count = words.size();
+    if (kind == "key")
+    {
+      entry.kind = Kind::kKey;
+      if (count != 4u || !readUpDown(words[3], entry.down))
+        return fail("key needs an input and down or up");
+      entry.name = scriptText(words[2]);
+    }
+    else if (kind == "cursor")
+    {
+      entry.kind = Kind::kCursor;
+      if (count != 4u || !readNumber(words[2], entry.x) || !readNumber(words[3], entry.y))
+        return fail("cursor needs two numbers");
+    }
+    else if (kind == "wheel")
+    {
+      entry.kind = Kind::kWheel;
+      if (count != 3u || !readNumber(words[2], entry.value) || std::fabs(entry.value) > 1000.0f)
+        return fail("wheel needs a number of steps up to 1000 either way");
+    }
+    else if (kind == "button")
+    {
+      entry.kind = Kind::kButton;
+      if (count != 3u || !readUpDown(words[2], entry.down))
+        return fail("button needs down or up");
+    }
+    else if (kind == "action")
+    {
+      entry.kind = Kind::kAction;
+      if ((count != 3u && count != 4u) || (count == 4u && !readNumber(words[3], entry.value)))
+        return fail("action needs a name and an optional value");
+      entry.name = scriptText(words[2]);
+    }
+    else if (kind == "event")
+    {
+      entry.kind = Kind::kEvent;
+      if (count != 4u)
+        return fail("event needs an event name and an object name");
+      entry.name = scriptText(words[2]);
+      entry.object = scriptText(words[3]);
+    }
+    else
+      return fail("unknown entry (key, cursor, wheel, button, action or event)");
+    entries.push_back(entry);
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& p_A, const Entry& p_B) { return p_A.frame < p_B.frame; });
+  m_Entries.swap(entries);
+  p_Error.clear();
+  return true;
+}
+
+bool InputScript::load(const Foundation::String& p_Path)
+{
+  std::ifstream file(p_Path.c_str(), std::ios::binary);
+  Foundation::String error("the file cannot be read");
+  if (file)
+  {
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string content = text.str();
+    if (parse(content.data(), content.size(), error))
+    {
+      TESSEL_UI_SCRIPT_LOG(0, "Read " + scriptText(std::to_string(m_Entries.size())) + " input entries from '" + p_Path + "'");
+      return true;
+    }
+  }
+  TESSEL_UI_SCRIPT_LOG(3, "Could not read the input script '" + p_Path + "': " + error);
+  return false;
+}
+
+uint32_t InputScript::deliverFrame(uint32_t p_Frame)
+{
+  uint32_t delivered = 0u;
+  while (m_Next < m_Entries.size() && m_Entries[m_Next].frame <= p_Frame)
+  {
+    deliver(m_Entries[m_Next++]);
+    ++delivered;
+  }
+  return delivered;
+}
+
+void InputScript::deliver(const Entry& p_Entry)
+{
+  switch (p_Entry.kind)
+  {
+  case Kind::kKey:
+    pressInput(p_Entry.name, p_Entry.down);
+    break;
+  case Kind::kCursor:
+    Core::Cursor::setPosition(int(p_Entry.x), int(p_Entry.y));
+    if (UI3D::ShapeManager* shapes = UI3D::ShapeManager::getInstancePtr())
+      shapes->onCursorMoved(glm::vec2(p_Entry.x, p_Entry.y));
+    System::setCursorPosition(glm::vec2(p_Entry.x, p_Entry.y));
+    break;
+  case Kind::kWheel:
+  {
+    const Foundation::String input(p_Entry.value >= 0.0f ? "MouseWheelUp" : "MouseWheelDown");
+    for (int step = 0; step < int(std::fabs(p_Entry.value)); ++step)
+    {
+      pressInput(input, true);
+      pressInput(input, false);
+    }
+    break;
+  }
+  case Kind::kButton:
+    pressInput(Foundation::String("MouseLeft"), p_Entry.down);
+    if (UI3D::ShapeManager* shapes = UI3D::ShapeManager::getInstancePtr())
+      p_Entry.down ? shapes->onDefaultButtonPressed() : shapes->onDefaultButtonReleased();
+    break;
+  case Kind::kAction:
+    if (Core::Globals::inputSystem != nullptr)
+      Core::Globals::inputSystem->queueInputAction(Foundation::Name32(p_Entry.name.c_str()), 0u, p_Entry.value);
+    break;
+  case Kind::kEvent:
+  {
+    Core::Level* level = Core::LevelManager::getInstance()->getMainLevel();
+    Core::GameObject* object = nullptr;
+    if (level != nullptr)
+    {
+      for (const Core::Ptr<Core::GameObject>& candidate : level->getObjects())
+      {
+        if (candidate->getName() == Foundation::Name32(p_Entry.object.c_str()))
+        {
+          object = candidate.get();
+          break;
+        }
+      }
+    }
+    if (object == nullptr)
+    {
+      TESSEL_UI_SCRIPT_LOG(2, "Input script frame " + scriptText(std::to_string(p_Entry.frame)) + ": no object '" +
+                                  p_Entry.object + "' in the main level for the event '" + p_Entry.name + "'");
+      break;
+    }
+    object->fireEvent(Foundation::Name32(p_Entry.name.c_str()), nullptr);
+    break;
+  }
+  }
+}
+} // namespace Tessel::UI

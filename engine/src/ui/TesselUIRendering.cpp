@@ -1,0 +1,333 @@
+#include "TesselUIRendering.h"
+
+#include "TesselCoreLog.h"
+#include "TesselUIFontSelector.h"
+#include "TesselUISystem.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <vector>
+
+namespace Tessel::UI::Rendering
+{
+namespace
+{
+// Log lines name the function and line that wrote them.
+#define TESSEL_UI_RENDERING_LOG(p_Level, p_Text) \
+  Core::LogManager::getDefaultLog()->logMessage(__FILE__, __func__, __LINE__, p_Level, p_Text)
+
+constexpr float kFontPixels = 32.0f;
+// ImGui's draw lists index their vertices with 16 bits and the renderer's ImGui pass draws no
+// vertex offsets: shapes that would pass the limit are left out of the frame (with room for the
+// largest single shape's vertices).
+constexpr unsigned int kVertexLimit = (1u << 16) - 8192u;
+bool g_OverflowReported = false;
+constexpr float kPi = 3.14159265f;
+
+ImageResolver g_Resolver = nullptr;
+struct UiFont
+{
+  Foundation::Name32 name;
+  ImFont* font = nullptr;
+};
+std::vector<UiFont> g_Fonts;
+std::set<uint64_t> g_ReportedImages;
+uint32_t g_DrawnShapes = 0u;
+
+ImU32 toColor(const glm::vec4& p_Color, float p_Alpha)
+{
+  return ImGui::ColorConvertFloat4ToU32(ImVec4(p_Color.r, p_Color.g, p_Color.b, std::clamp(p_Color.a * p_Alpha, 0.0f, 1.0f)));
+}
+
+ImVec2 toIm(const glm::vec2& p_Value)
+{
+  return ImVec2(p_Value.x, p_Value.y);
+}
+
+// The rectangle's corners turned by the rotation around its centre (clockwise on screen).
+void rotatedCorners(const UI3D::ScreenRect& p_Rect, float p_Radians, ImVec2 p_Corners[4])
+{
+  const glm::vec2 centre = p_Rect.center();
+  const glm::vec2 half = p_Rect.size() * 0.5f;
+  const float c = std::cos(p_Radians);
+  const float s = std::sin(p_Radians);
+  const glm::vec2 offsets[4] = {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
+  for (int i = 0; i < 4; ++i)
+    p_Corners[i] = ImVec2(centre.x + offsets[i].x * c - offsets[i].y * s, centre.y + offsets[i].x * s + offsets[i].y * c);
+}
+
+void drawImage(ImDrawList* p_List, UI3D::ImageComponent& p_Image, const UI3D::ScreenRect& p_Rect, float p_Rotation, float p_Alpha)
+{
+  if (!p_Image.isImageEnabled())
+    return;
+  ResolvedImage resolved;
+  const bool known = g_Resolver != nullptr && g_Resolver(p_Image.getImageSetName(), p_Image.getImageName(), resolved);
+  if (known && resolved.size.x > 0.0f)
+    p_Image.setNativeImageSize(resolved.size);
+  if (resolved.missing)
+  {
+    const uint64_t key = (uint64_t(p_Image.getImageSetName().getHash()) << 32u) | p_Image.getImageName().getHash();
+    if (g_ReportedImages.insert(key).second)
+      TESSEL_UI_RENDERING_LOG(2, "The UI image '" + p_Image.getImageName().getString() + "' of the set '" +
+                                     p_Image.getImageSetName().getString() + "' is missing; drawn with the default image");
+  }
+  const ImU32 color = toColor(p_Image.getImageColor(), p_Alpha);
+  ImVec2 corners[4];
+  rotatedCorners(p_Rect, p_Rotation, corners);
+  if (resolved.texture == nullptr)
+  {
+    p_List->AddQuadFilled(corners[0], corners[1], corners[2], corners[3], color);
+    return;
+  }
+  p_List->AddImageQuad(reinterpret_cast<ImTextureID>(resolved.texture), corners[0], corners[1], corners[2], corners[3],
+                       ImVec2(0.0f, 0.0f), ImVec2(1.0f, 0.0f), ImVec2(1.0f, 1.0f), ImVec2(0.0f, 1.0f), color);
+}
+
+void drawClockwork(ImDrawList* p_List, const UI3D::ClockworkComponent& p_Clockwork, const UI3D::ScreenRect& p_Rect, float p_Alpha)
+{
+  const float fill = p_Clockwork.getFillFraction();
+  if (fill <= 0.0f)
+    return;
+  const glm::vec2 centre = p_Rect.center();
+  const float radius = std::min(p_Rect.size().x, p_Rect.size().y) * 0.5f;
+  if (radius <= 0.0f)
+    return;
+  const float start = -kPi * 0.5f;
+  const float end = start + 2.0f * kPi * fill;
+  const int segments = std::max(4, int(48.0f * fill));
+  const ImU32 color = toColor(p_Clockwork.getColor(), p_Alpha);
+  const float thickness = p_Clockwork.getThickness();
+  if (thickness > 0.0f)
+  {
+    p_List->PathArcTo(toIm(centre), std::max(radius - thickness * 0.5f, 0.5f), start, end, segments);
+    p_List->PathStroke(color, 0, thickness);
+    return;
+  }
+  // A pie as triangle slices: a filled path must stay convex, which a pie past half is not.
+  for (int i = 0; i < segments; ++i)
+  {
+    const float a0 = start + (end - start) * float(i) / float(segments);
+    const float a1 = start + (end - start) * float(i + 1) / float(segments);
+    p_List->AddTriangleFilled(toIm(centre), ImVec2(centre.x + std::cos(a0) * radius, centre.y + std::sin(a0) * radius),
+                              ImVec2(centre.x + std::cos(a1) * radius, centre.y + std::sin(a1) * radius), color);
+  }
+}
+
+void drawText(ImDrawList* p_List, UI3D::TextComponent& p_Text, const UI3D::ScreenRect& p_Rect, float p_Alpha)
+{
+  if (!p_Text.isTextEnabled())
+    return;
+  const Foundation::String text = p_Text.getDisplayedText();
+  if (text.empty())
+  {
+    p_Text.setLineCount(0);
+    return;
+  }
+  ImFont* font = findFont(p_Text.getFontName(), Foundation::Name32());
+  if (font == nullptr)
+    return;
+  float size = p_Text.getFontSize();
+  const float width = p_Rect.size().x;
+  ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str());
+  // Auto-fit: the text shrinks (never grows) until its widest line fits its box.
+  if (p_Text.getAutoFitMode() != 0u && extent.x > width && extent.x > 0.0f && width > 0.0f)
+  {
+    size *= width / extent.x;
+    extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str());
+  }
+  p_Text.setLineCount(int32_t(std::max(1.0f, std::round(extent.y / std::max(size, 1.0f)))));
+  float x = p_Rect.min.x;
+  if (p_Text.getHorzTextAlignment() == 1u)
+    x += (width - extent.x) * 0.5f;
+  else if (p_Text.getHorzTextAlignment() == 2u)
+    x += width - extent.x;
+  const float y = p_Rect.center().y - extent.y * 0.5f;
+  p_List->PushClipRect(toIm(p_Rect.min), toIm(p_Rect.max), true);
+  p_List->AddText(font, size, ImVec2(x, y), toColor(p_Text.getColorTextPass0(), p_Alpha), text.c_str());
+  p_List->PopClipRect();
+}
+
+void drawTextList(ImDrawList* p_List, const UI3D::TextListComponent& p_Lines, const UI3D::ScreenRect& p_Rect, float p_Alpha)
+{
+  ImFont* font = findFont(Foundation::Name32(), Foundation::Name32());
+  if (font == nullptr)
+    return;
+  const float size = 18.0f;
+  p_List->PushClipRect(toIm(p_Rect.min), toIm(p_Rect.max), true);
+  float y = p_Rect.min.y;
+  for (const Foundation::String& line : p_Lines.getLines())
+  {
+    p_List->AddText(font, size, ImVec2(p_Rect.min.x, y), toColor(p_Lines.getColor(), p_Alpha), line.c_str());
+    y += size;
+  }
+  p_List->PopClipRect();
+}
+
+void drawShape(ImDrawList* p_List, UI3D::Shape& p_Shape, const glm::vec2& p_ScreenSize)
+{
+  if (!p_Shape.isVisible())
+    return;
+  const float alpha = p_Shape.getDrawAlpha();
+  const UI3D::ScreenRect rect = p_Shape.getScreenRect(p_ScreenSize);
+  if (p_List->_VtxCurrentIdx >= kVertexLimit)
+  {
+    if (!g_OverflowReported)
+      TESSEL_UI_RENDERING_LOG(2, "The UI frame has more vertices than a draw list holds; the shapes from '" +
+                                     p_Shape.getName().getString() + "' on are left out");
+    g_OverflowReported = true;
+    return;
+  }
+  if (alpha > 0.0f)
+  {
+    ++g_DrawnShapes;
+    for (uint32_t i = 0u; i < p_Shape.getComponentCount(); ++i)
+    {
+      UI3D::ShapeComponent* component = p_Shape.getComponentByIndex(i);
+      if (auto* panel = dynamic_cast<UI3D::PanelComponent*>(component))
+      {
+        if (panel->isPanelEnabled())
+        {
+          ImVec2 corners[4];
+          rotatedCorners(rect, p_Shape.getRotation(), corners);
+          p_List->AddQuadFilled(corners[0], corners[1], corners[2], corners[3], toColor(panel->getPanelColor(), alpha));
+        }
+      }
+      else if (auto* image = dynamic_cast<UI3D::ImageComponent*>(component))
+        drawImage(p_List, *image, rect, p_Shape.getRotation(), alpha);
+      else if (auto* text = dynamic_cast<UI3D::TextComponent*>(component))
+        drawText(p_List, *text, rect, alpha);
+      else if (auto* clockwork = dynamic_cast<UI3D::ClockworkComponent*>(component))
+        drawClockwork(p_List, *clockwork, rect, alpha);
+      else if (auto* slider = dynamic_cast<UI3D::SliderComponent*>(component))
+      {
+        const float middle = rect.center().y;
+        p_List->AddRectFilled(ImVec2(rect.min.x, middle - 2.0f), ImVec2(rect.max.x, middle + 2.0f),
+                              toColor(glm::vec4(0.5f, 0.5f, 0.5f, 1.0f), alpha));
+        const float thumb = rect.min.x + rect.size().x * slider->getSliderThumbPosition();
+        const float half = std::max(rect.size().y * 0.5f, 2.0f);
+        p_List->AddRectFilled(ImVec2(thumb - half * 0.5f, middle - half), ImVec2(thumb + half * 0.5f, middle + half),
+                              toColor(glm::vec4(1.0f), alpha));
+      }
+      else if (auto* checkbox = dynamic_cast<UI3D::CheckboxComponent*>(component))
+      {
+        const float side = std::min(rect.size().x, rect.size().y);
+        const ImVec2 min(rect.min.x, rect.center().y - side * 0.5f);
+        const ImVec2 max(min.x + side, min.y + side);
+        p_List->AddRect(min, max, toColor(glm::vec4(1.0f), alpha), 0.0f, 0, 2.0f);
+        if (checkbox->getChecked())
+          p_List->AddRectFilled(ImVec2(min.x + side * 0.25f, min.y + side * 0.25f),
+                                ImVec2(max.x - side * 0.25f, max.y - side * 0.25f), toColor(glm::vec4(1.0f), alpha));
+      }
+      else if (auto* list = dynamic_cast<UI3D::TextListComponent*>(component))
+        drawTextList(p_List, *list, rect, alpha);
+      // Sheets place the shape; particle effects are the particle system's to draw.
+    }
+  }
+  for (UI3D::Shape* child : p_Shape.getChildrenInDrawOrder())
+    drawShape(p_List, *child, p_ScreenSize);
+}
+} // namespace
+
+void setImageResolver(ImageResolver p_Resolver)
+{
+  g_Resolver = p_Resolver;
+  g_ReportedImages.clear();
+}
+
+uint32_t addFontsToAtlas(const Foundation::String& p_Directory)
+{
+  if (ImGui::GetCurrentContext() == nullptr)
+    return 0u;
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  uint32_t added = 0u;
+  const struct
+  {
+    const char* name;
+    const char* file;
+  } faces[] = {{"DejaVuSans", "DejaVuSans.ttf"}, {"DejaVuSans-Bold", "DejaVuSans-Bold.ttf"}};
+  for (const auto& face : faces)
+  {
+    const Foundation::String path = p_Directory + face.file;
+    std::error_code error;
+    // ImGui asserts on a font file it cannot open.
+    if (!std::filesystem::is_regular_file(path.c_str(), error))
+    {
+      TESSEL_UI_RENDERING_LOG(2, "The UI font '" + path + "' is missing");
+      continue;
+    }
+    ImFont* font = atlas->AddFontFromFileTTF(path.c_str(), kFontPixels);
+    if (font == nullptr)
+      continue;
+    g_Fonts.push_back({Foundation::Name32(face.name), font});
+    ++added;
+    if (added == 1u)
+    {
+      // Font Awesome's icons join the first face.
+      static const ImWchar kIconRanges[] = {0xF000, 0xF2E0, 0};
+      const Foundation::String icons = p_Directory + "fontawesome-webfont.ttf";
+      if (std::filesystem::is_regular_file(icons.c_str(), error))
+      {
+        ImFontConfig config;
+        config.MergeMode = true;
+        atlas->AddFontFromFileTTF(icons.c_str(), kFontPixels, &config, kIconRanges);
+      }
+      else
+        TESSEL_UI_RENDERING_LOG(2, "The UI icon font '" + icons + "' is missing");
+    }
+  }
+  return added;
+}
+
+ImFont* findFont(Foundation::Name32 p_Font, Foundation::Name32 p_Language)
+{
+  const Foundation::Name32 wanted = p_Font.valid() ? p_Font : UI3D::System::getDefaultFontName();
+  const Foundation::Name32 selected = System::ms_FontSelectorManager.selectFont(wanted, p_Language);
+  for (const UiFont& font : g_Fonts)
+  {
+    if (font.name == selected || font.name == wanted)
+      return font.font;
+  }
+  if (!g_Fonts.empty())
+    return g_Fonts.front().font;
+  return ImGui::GetCurrentContext() != nullptr ? ImGui::GetFont() : nullptr;
+}
+
+void clearFonts()
+{
+  g_Fonts.clear();
+}
+
+void drawShapeTree(ImDrawList* p_DrawList, UI3D::Shape& p_Shape, const glm::vec2& p_ScreenSize)
+{
+  if (p_DrawList != nullptr)
+    drawShape(p_DrawList, p_Shape, p_ScreenSize);
+}
+
+void drawFrame(ImDrawList* p_DrawList, const glm::vec2& p_ScreenSize)
+{
+  g_DrawnShapes = 0u;
+  if (p_DrawList == nullptr || !isEnabled())
+    return;
+  System::setScreenSize(p_ScreenSize);
+  if (UI3D::ShapeManager* shapes = UI3D::ShapeManager::getInstancePtr())
+  {
+    shapes->setScreenSize(p_ScreenSize);
+    if (shapes->m_DisplayEnabled != 0u)
+    {
+      for (UI3D::Shape* shape : shapes->getShapesInDrawOrder())
+        drawShape(p_DrawList, *shape, p_ScreenSize);
+    }
+  }
+  for (UI3D::Shape* shape : System::getRootShapesInDrawOrder())
+    drawShape(p_DrawList, *shape, p_ScreenSize);
+}
+
+uint32_t getDrawnShapeCount()
+{
+  return g_DrawnShapes;
+}
+} // namespace Tessel::UI::Rendering

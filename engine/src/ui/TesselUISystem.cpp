@@ -1,0 +1,414 @@
+#include "TesselUISystem.h"
+
+#include "TesselCoreInterpolator.h"
+#include "TesselCoreLog.h"
+#include "TesselFoundationGlobals.h"
+#include "TesselUI3DSheetReader.h"
+
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
+
+namespace Tessel::UI
+{
+namespace
+{
+const Foundation::IndexedName& shapeType()
+{
+  static const Foundation::IndexedName s_Type("UIShape");
+  return s_Type;
+}
+
+const Foundation::IndexedName& interpolationType()
+{
+  static const Foundation::IndexedName s_Type("Interpolation");
+  return s_Type;
+}
+
+struct ShapeTable
+{
+  // Slot 0 stays empty; slots of destroyed shapes stay null (Refs are never reused).
+  std::vector<UI3D::Shape*> slots{nullptr};
+  std::unordered_map<const UI3D::Shape*, uint32_t> indices;
+  std::vector<std::unique_ptr<UI3D::Shape>> roots;
+  glm::vec2 screenSize{1280.0f, 720.0f};
+  glm::vec2 cursor{-1.0f};
+  Foundation::Ref hovered;
+};
+
+ShapeTable& table()
+{
+  static ShapeTable s_Table;
+  return s_Table;
+}
+
+void registerTree(UI3D::Shape* p_Shape)
+{
+  ShapeTable& shapes = table();
+  if (shapes.slots.size() > Foundation::Ref::kIndexMask)
+    return;
+  shapes.indices[p_Shape] = uint32_t(shapes.slots.size());
+  shapes.slots.push_back(p_Shape);
+  for (uint32_t i = 0u; i < p_Shape->getChildCount(); ++i)
+    registerTree(p_Shape->getChildByIndex(i));
+}
+
+void unregisterTree(UI3D::Shape* p_Shape)
+{
+  ShapeTable& shapes = table();
+  auto found = shapes.indices.find(p_Shape);
+  if (found != shapes.indices.end())
+  {
+    shapes.slots[found->second] = nullptr;
+    shapes.indices.erase(found);
+  }
+  for (uint32_t i = 0u; i < p_Shape->getChildCount(); ++i)
+    unregisterTree(p_Shape->getChildByIndex(i));
+}
+
+UI3D::Shape* findShapeAt(const glm::vec2& p_Point)
+{
+  const std::vector<UI3D::Shape*> roots = System::getRootShapesInDrawOrder();
+  for (auto root = roots.rbegin(); root != roots.rend(); ++root)
+  {
+    if (UI3D::Shape* found = (*root)->findShapeAt(p_Point, table().screenSize))
+      return found;
+  }
+  return nullptr;
+}
+
+Foundation::NonRTTIAny toPropertyValue(const Foundation::Variant& p_Value, Foundation::Name32 p_PropertyType)
+{
+  using Foundation::VariantType;
+  const Foundation::Name32 type = p_PropertyType;
+  if (type == Foundation::Name32("Float") && p_Value.getType() != VariantType::None &&
+      p_Value.getType() != VariantType::String && p_Value.getType() < VariantType::Name)
+    return Foundation::NonRTTIAny(p_Value.getNumeric<float>(), type);
+  if (type == Foundation::Name32("Bool") && p_Value.getType() == VariantType::Bool)
+    return Foundation::NonRTTIAny(p_Value.get<bool>(), type);
+  if (type == Foundation::Name32("Vector3") && p_Value.getType() == VariantType::Vector3)
+    return Foundation::NonRTTIAny(p_Value.get<glm::vec3>(), type);
+  // A UVector2 travels as four floats: share and pixels across, share and pixels up.
+  if (type == Foundation::Name32("UVector2") && p_Value.getType() == VariantType::Vector4)
+  {
+    const glm::vec4 value = p_Value.get<glm::vec4>();
+    return Foundation::NonRTTIAny(Math2::UVector2{value.x, value.y, value.z, value.w}, type);
+  }
+  return Foundation::NonRTTIAny();
+}
+} // namespace
+
+// Log lines name the function and line that wrote them.
+#define TESSEL_UI_SYSTEM_LOG(p_Level, p_Text) \
+  Core::LogManager::getDefaultLog()->logMessage(__FILE__, __func__, __LINE__, p_Level, p_Text)
+
+Foundation::Ref System::createShape(const rapidjson::Value& p_Description, Foundation::Ref p_Parent, Foundation::String& p_Error)
+{
+  UI3D::Shape* parent = nullptr;
+  if (p_Parent.valid() && (parent = getShape(p_Parent)) == nullptr)
+  {
+    p_Error = "the parent shape is gone";
+    return Foundation::Ref::Invalid;
+  }
+  UI3D::Shape* shape = UI3D::SheetReader::read(p_Description, Foundation::String("description"), p_Error);
+  if (shape == nullptr)
+    return Foundation::Ref::Invalid;
+  if (parent != nullptr)
+    parent->addChild(shape);
+  else
+    table().roots.emplace_back(shape);
+  registerTree(shape);
+  return getRef(shape);
+}
+
+Foundation::Ref System::createShapeFromFile(const Foundation::String& p_RelativePath, Foundation::Ref p_Parent)
+{
+  const Foundation::String path =
+      Foundation::Globals::getGlobalStringID(Foundation::Globals::kGlobalStringDataRoot) + p_RelativePath;
+  Foundation::String error;
+  UI3D::Shape* shape = UI3D::SheetReader::readFile(path, error);
+  UI3D::Shape* parent = p_Parent.valid() ? getShape(p_Parent) : nullptr;
+  if (shape != nullptr && p_Parent.valid() && parent == nullptr)
+  {
+    delete shape;
+    shape = nullptr;
+    error = path + ": /: the parent shape is gone";
+  }
+  if (shape == nullptr)
+  {
+    TESSEL_UI_SYSTEM_LOG(3, "Could not create the shape: " + error);
+    return Foundation::Ref::Invalid;
+  }
+  if (parent != nullptr)
+    parent->addChild(shape);
+  else
+    table().roots.emplace_back(shape);
+  registerTree(shape);
+  return getRef(shape);
+}
+
+void System::destroyShape(Foundation::Ref p_Shape)
+{
+  UI3D::Shape* shape = getShape(p_Shape);
+  if (shape == nullptr)
+    return;
+  unregisterTree(shape);
+  ShapeTable& shapes = table();
+  if (shapes.hovered.valid() && getShape(shapes.hovered) == nullptr)
+    shapes.hovered = Foundation::Ref::Invalid;
+  if (UI3D::Shape* parent = shape->getParentShape())
+  {
+    parent->removeChild(shape);
+    delete shape;
+    return;
+  }
+  auto root = std::find_if(shapes.roots.begin(), shapes.roots.end(),
+                           [shape](const std::unique_ptr<UI3D::Shape>& p_Root) { return p_Root.get() == shape; });
+  if (root != shapes.roots.end())
+    shapes.roots.erase(root);
+}
+
+void System::destroyAllShapes()
+{
+  ShapeTable& shapes = table();
+  for (const std::unique_ptr<UI3D::Shape>& root : shapes.roots)
+    unregisterTree(root.get());
+  shapes.roots.clear();
+  shapes.hovered = Foundation::Ref::Invalid;
+}
+
+UI3D::Shape* System::getShape(Foundation::Ref p_Shape)
+{
+  if (!p_Shape.valid() || p_Shape.typeIndex() != shapeType().getIndex())
+    return nullptr;
+  const ShapeTable& shapes = table();
+  const uint32_t index = p_Shape.index();
+  UI3D::Shape* shape = index < shapes.slots.size() ? shapes.slots[index] : nullptr;
+  return shape != nullptr && shape->getName() == p_Shape.name() ? shape : nullptr;
+}
+
+Foundation::Ref System::getRef(const UI3D::Shape* p_Shape)
+{
+  const ShapeTable& shapes = table();
+  auto found = shapes.indices.find(p_Shape);
+  if (found == shapes.indices.end())
+    return Foundation::Ref::Invalid;
+  return Foundation::Ref(found->second, p_Shape->getName(), shapeType().getIndex());
+}
+
+Foundation::Ref System::findShapeByName(Foundation::Name32 p_Name)
+{
+  for (const std::unique_ptr<UI3D::Shape>& root : table().roots)
+  {
+    if (root->getName() == p_Name)
+      return getRef(root.get());
+  }
+  for (const std::unique_ptr<UI3D::Shape>& root : table().roots)
+  {
+    if (UI3D::Shape* found = root->findChildByName(p_Name))
+      return getRef(found);
+  }
+  return Foundation::Ref::Invalid;
+}
+
+std::vector<UI3D::Shape*> System::getRootShapesInDrawOrder()
+{
+  std::vector<UI3D::Shape*> roots;
+  for (const std::unique_ptr<UI3D::Shape>& root : table().roots)
+    roots.push_back(root.get());
+  std::stable_sort(roots.begin(), roots.end(),
+                   [](const UI3D::Shape* p_A, const UI3D::Shape* p_B) { return p_A->getDepthOffset() < p_B->getDepthOffset(); });
+  return roots;
+}
+
+void System::setScreenSize(const glm::vec2& p_Size)
+{
+  table().screenSize = p_Size;
+}
+
+const glm::vec2& System::getScreenSize()
+{
+  return table().screenSize;
+}
+
+void System::setCursorPosition(const glm::vec2& p_Position)
+{
+  table().cursor = p_Position;
+  updateShapeCursorIsOver();
+}
+
+void System::updateShapeCursorIsOver()
+{
+  ShapeTable& shapes = table();
+  UI3D::Shape* hovered = shapes.cursor.x >= 0.0f && shapes.cursor.y >= 0.0f ? findShapeAt(shapes.cursor) : nullptr;
+  shapes.hovered = hovered != nullptr ? getRef(hovered) : Foundation::Ref::Invalid;
+}
+
+Foundation::Ref System::getShapeCursorIsOver()
+{
+  return getShape(table().hovered) != nullptr ? table().hovered : Foundation::Ref::Invalid;
+}
+
+// ---- Shapes by Ref ---------------------------------------------------------------------------
+
+void Shape::setVisible(Foundation::Ref p_Shape, bool p_Visible)
+{
+  if (UI3D::Shape* shape = System::getShape(p_Shape))
+    shape->setVisible(p_Visible);
+}
+
+bool Shape::getVisible(Foundation::Ref p_Shape)
+{
+  const UI3D::Shape* shape = System::getShape(p_Shape);
+  return shape != nullptr && shape->isVisible();
+}
+
+void Shape::setSize(Foundation::Ref p_Shape, const Math2::UVector2& p_Size)
+{
+  if (UI3D::Shape* shape = System::getShape(p_Shape))
+    shape->setSize(p_Size);
+}
+
+void Shape::setPosition(Foundation::Ref p_Shape, const Math2::UVector2& p_Position)
+{
+  if (UI3D::Shape* shape = System::getShape(p_Shape))
+    shape->setPosition(p_Position);
+}
+
+void Shape::setScale(Foundation::Ref p_Shape, const glm::vec3& p_Scale)
+{
+  if (UI3D::Shape* shape = System::getShape(p_Shape))
+    shape->setScale(p_Scale);
+}
+
+void Shape::setInputReceptionMode(Foundation::Ref p_Shape, uint8_t p_Mode)
+{
+  if (UI3D::Shape* shape = System::getShape(p_Shape))
+    shape->setInternal(p_Mode == 2u);
+}
+
+uint64_t Shape::getUserData(Foundation::Ref p_Shape)
+{
+  const UI3D::Shape* shape = System::getShape(p_Shape);
+  return shape != nullptr ? shape->getUserData() : 0u;
+}
+
+void Shape::setUserData(Foundation::Ref p_Shape, uint64_t p_Value)
+{
+  if (UI3D::Shape* shape = System::getShape(p_Shape))
+    shape->setUserData(p_Value);
+}
+
+Foundation::Ref Shape::findChildByName(Foundation::Ref p_Shape, Foundation::Name32 p_Name)
+{
+  const UI3D::Shape* shape = System::getShape(p_Shape);
+  UI3D::Shape* child = shape != nullptr ? shape->findChildByName(p_Name) : nullptr;
+  return child != nullptr ? System::getRef(child) : Foundation::Ref::Invalid;
+}
+
+glm::vec2 Shape::getScreenPosition(Foundation::Ref p_Shape)
+{
+  const UI3D::Shape* shape = System::getShape(p_Shape);
+  return shape != nullptr ? shape->getScreenPosition(System::getScreenSize()) : glm::vec2(0.0f);
+}
+
+Foundation::Ref Shape::findBestShapeMatchInCardinalDirection(Foundation::Ref p_From, uint8_t p_Direction, const glm::vec2& p_Cursor,
+                                                             const glm::vec2& p_WindowSize, float p_Cone, bool p_OnlyEnabled,
+                                                             float p_MinDistance, float p_AngleWeight, Foundation::Ref p_Container,
+                                                             float* p_Score)
+{
+  UI3D::Shape* container = System::getShape(p_Container);
+  if (container == nullptr || p_Direction > 3u)
+    return Foundation::Ref::Invalid;
+  UI3D::Shape* found = UI3D::Shape::findBestShapeMatchInCardinalDirection(
+      System::getShape(p_From), static_cast<UI3D::Shape::Direction>(p_Direction), p_Cursor, p_WindowSize, p_Cone,
+      p_OnlyEnabled, p_MinDistance, p_AngleWeight, container, p_Score);
+  return found != nullptr ? System::getRef(found) : Foundation::Ref::Invalid;
+}
+
+// ---- Components by their shape's Ref -----------------------------------------------------------
+
+namespace Component
+{
+void Text::setText(Foundation::Ref p_Shape, const Foundation::String& p_Text)
+{
+  UI3D::Shape* shape = System::getShape(p_Shape);
+  if (auto* text = shape != nullptr ? shape->getComponentByName<UI3D::TextComponent>() : nullptr)
+    text->setText(p_Text, true);
+}
+
+Foundation::String Text::getText(Foundation::Ref p_Shape)
+{
+  UI3D::Shape* shape = System::getShape(p_Shape);
+  const auto* text = shape != nullptr ? shape->getComponentByName<UI3D::TextComponent>() : nullptr;
+  return text != nullptr ? text->getDisplayedText() : Foundation::String();
+}
+
+void Text::setColor(Foundation::Ref p_Shape, const glm::vec4& p_Color)
+{
+  UI3D::Shape* shape = System::getShape(p_Shape);
+  if (auto* text = shape != nullptr ? shape->getComponentByName<UI3D::TextComponent>() : nullptr)
+    text->setColorTextPass0(p_Color);
+}
+
+void Image::setImageName(Foundation::Ref p_Shape, Foundation::Name32 p_Image)
+{
+  UI3D::Shape* shape = System::getShape(p_Shape);
+  if (auto* image = shape != nullptr ? shape->getComponentByName<UI3D::ImageComponent>() : nullptr)
+    image->setImageName(p_Image);
+}
+
+void Image::setImageColor(Foundation::Ref p_Shape, const glm::vec4& p_Color)
+{
+  UI3D::Shape* shape = System::getShape(p_Shape);
+  if (auto* image = shape != nullptr ? shape->getComponentByName<UI3D::ImageComponent>() : nullptr)
+    image->setImageColor(p_Color);
+}
+
+void Image::resizeToScaledNativeImageSize(Foundation::Ref p_Shape, float p_Scale)
+{
+  UI3D::Shape* shape = System::getShape(p_Shape);
+  if (auto* image = shape != nullptr ? shape->getComponentByName<UI3D::ImageComponent>() : nullptr)
+    image->resizeToScaledNativeImageSize(p_Scale);
+}
+} // namespace Component
+} // namespace Tessel::UI
+
+namespace Tessel::Core
+{
+Foundation::Ref PropertyHelper::animate(Foundation::Ref p_Shape, Foundation::Name32 p_Property, const Foundation::Variant& p_Target,
+                                        float p_Seconds, uint32_t p_Mode, float p_TimeOffset, bool p_Flag)
+{
+  (void)p_Flag;
+  UI3D::Shape* shape = UI::System::getShape(p_Shape);
+  if (shape == nullptr)
+    return Foundation::Ref::Invalid;
+  const Foundation::NonRTTIAny current = shape->getAny(p_Property);
+  if (current.empty())
+    return Foundation::Ref::Invalid;
+  const Foundation::NonRTTIAny target = UI::toPropertyValue(p_Target, current.getTypeName());
+  if (target.empty())
+    return Foundation::Ref::Invalid;
+  Interpolator* interpolator = InterpolatorManager::getInstance()->animate(
+      shape, p_Property, target, p_Seconds, static_cast<Interpolator::eInterpolationMode>(p_Mode), p_TimeOffset);
+  if (interpolator == nullptr)
+    return Foundation::Ref::Invalid;
+  interpolator->setClock(nullptr);
+  if (interpolator->isFinished())
+    return Foundation::Ref::Invalid;
+  return Foundation::Ref(interpolator->getId() & Foundation::Ref::kIndexMask, Foundation::Name32(interpolator->getId()),
+                         UI::interpolationType().getIndex());
+}
+
+void Interpolation::destroyRef(Foundation::Ref p_Animation)
+{
+  if (p_Animation.valid() && p_Animation.typeIndex() == UI::interpolationType().getIndex())
+    InterpolatorManager::getInstance()->stopById(p_Animation.name().getHash());
+}
+
+bool Interpolation::isAlive(Foundation::Ref p_Animation)
+{
+  return p_Animation.valid() && p_Animation.typeIndex() == UI::interpolationType().getIndex() &&
+         InterpolatorManager::getInstance()->findRunning(p_Animation.name().getHash()) != nullptr;
+}
+} // namespace Tessel::Core

@@ -1,0 +1,302 @@
+// The engine stand-in's 2D UI (shapes by Ref, their components, the cursor, directional
+// navigation, property animation by Ref) and the drawing of UI shapes into an ImGui draw
+// list, which needs no GPU: an ImGui context with its own font atlas stands in for the
+// renderer's.
+
+#include "TesselCoreCursor.h"
+#include "TesselCoreInterpolator.h"
+#include "TesselCoreLog.h"
+#include "TesselUIInputScript.h"
+#include "TesselUIRendering.h"
+#include "TesselUISystem.h"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Tessel::Foundation::Name32;
+using Tessel::Foundation::Ref;
+using Tessel::Foundation::String;
+using Tessel::Foundation::Variant;
+namespace UI = Tessel::UI;
+
+const glm::vec2 kScreen2D(320.0f, 180.0f);
+
+const char* const kMenu = R"({
+  "name": "menu", "size": [1, 0, 1, 0],
+  "children": [
+    {"name": "title", "size": [0, 120, 0, 30], "position": [0, -80, 0.3, 0],
+     "components": [{"type": "Text", "text": "Title", "alignment": 1}]},
+    {"name": "left", "size": [0, 60, 0, 30], "position": [0, -80, 0, 0], "enabled": 2,
+     "components": [{"type": "Panel", "color": [1, 0, 0, 1]}]},
+    {"name": "right", "size": [0, 60, 0, 30], "position": [0, 80, 0, 0], "enabled": 2,
+     "components": [{"type": "Panel", "color": [0, 1, 0, 1]}, {"type": "Image", "image": "textures/ui/none.dds"}]}
+  ]})";
+
+class StandInUi2D : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    UI::System::setScreenSize(kScreen2D);
+    rapidjson::Document document;
+    document.Parse(kMenu);
+    String error;
+    m_Menu = UI::System::createShape(document, Ref::Invalid, error);
+    ASSERT_TRUE(m_Menu.valid()) << error.c_str();
+  }
+  void TearDown() override
+  {
+    UI::System::destroyAllShapes();
+    Tessel::Core::InterpolatorManager::getInstance()->clear();
+  }
+  Ref child(const char* p_Name) const { return UI::Shape::findChildByName(m_Menu, Name32(p_Name)); }
+
+  Ref m_Menu;
+};
+
+// An ImGui context with the default font: the frame's draw list for the drawing tests.
+class ImGuiFrame
+{
+public:
+  ImGuiFrame()
+  {
+    m_Context = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(kScreen2D.x, kScreen2D.y);
+    io.IniFilename = nullptr;
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    ImGui::NewFrame();
+  }
+  ~ImGuiFrame()
+  {
+    ImGui::EndFrame();
+    ImGui::DestroyContext(m_Context);
+  }
+  ImDrawList* list() const { return ImGui::GetBackgroundDrawList(); }
+
+private:
+  ImGuiContext* m_Context = nullptr;
+};
+} // namespace
+
+TEST_F(StandInUi2D, ShapesByRefAndCallsOnAGoneShapeDoNothing)
+{
+  const Ref left = child("left");
+  ASSERT_TRUE(left.valid());
+  EXPECT_EQ(UI::System::getShape(left)->getName(), Name32("left"));
+  EXPECT_EQ(UI::System::findShapeByName(Name32("right")), child("right"));
+  UI::Shape::setUserData(left, 42u);
+  EXPECT_EQ(UI::Shape::getUserData(left), 42u);
+  UI::Component::Text::setText(child("title"), String("Other"));
+  EXPECT_EQ(UI::Component::Text::getText(child("title")), String("Other"));
+  EXPECT_EQ(UI::Shape::getScreenPosition(left), glm::vec2(80.0f, 90.0f));
+
+  UI::System::destroyShape(left);
+  EXPECT_EQ(UI::System::getShape(left), nullptr);
+  EXPECT_FALSE(child("left").valid());
+  // Every call on the gone Ref is ignored, and its slot is never handed out again.
+  UI::Shape::setVisible(left, false);
+  UI::Shape::setUserData(left, 7u);
+  EXPECT_EQ(UI::Shape::getUserData(left), 0u);
+  EXPECT_FALSE(Tessel::Core::PropertyHelper::animate(left, Name32("AlphaValue"), Variant(0.0f), 1.0f, 0u, 0.0f, true).valid());
+  rapidjson::Document document;
+  document.Parse(R"({"name": "left"})");
+  String error;
+  const Ref again = UI::System::createShape(document, m_Menu, error);
+  EXPECT_NE(again, left);
+  EXPECT_EQ(UI::System::getShape(left), nullptr);
+  // A bad description names its fault.
+  document.Parse(R"({"name": "x", "alpha": "full"})");
+  EXPECT_FALSE(UI::System::createShape(document, Ref::Invalid, error).valid());
+  EXPECT_NE(std::string(error.c_str()).find("/alpha: must be a finite number"), std::string::npos) << error.c_str();
+}
+
+TEST_F(StandInUi2D, CursorOverAndDirectionalMatchByRef)
+{
+  UI::System::setCursorPosition(glm::vec2(80.0f, 90.0f));
+  EXPECT_EQ(UI::System::getShapeCursorIsOver(), child("left"));
+  // Input reception mode 2 lets the cursor through.
+  UI::Shape::setInputReceptionMode(child("left"), 2u);
+  UI::System::updateShapeCursorIsOver();
+  EXPECT_FALSE(UI::System::getShapeCursorIsOver().valid());
+  UI::Shape::setInputReceptionMode(child("left"), 0u);
+  UI::System::setCursorPosition(glm::vec2(5.0f, 5.0f));
+  EXPECT_FALSE(UI::System::getShapeCursorIsOver().valid());
+
+  float score = 0.0f;
+  EXPECT_EQ(UI::Shape::findBestShapeMatchInCardinalDirection(child("left"), 1u, glm::vec2(0.0f), kScreen2D, 1.5707964f, true, 0.0f,
+                                                             100.0f, m_Menu, &score),
+            child("right"));
+  EXPECT_EQ(UI::Shape::findBestShapeMatchInCardinalDirection(child("left"), 0u, glm::vec2(0.0f), kScreen2D, 1.5707964f, true, 0.0f,
+                                                             100.0f, m_Menu, &score),
+            child("title"));
+  EXPECT_FALSE(UI::Shape::findBestShapeMatchInCardinalDirection(child("left"), 3u, glm::vec2(0.0f), kScreen2D, 1.5707964f, true,
+                                                                0.0f, 100.0f, m_Menu, nullptr)
+                   .valid());
+  // Without a start shape the cursor is the start.
+  EXPECT_EQ(UI::Shape::findBestShapeMatchInCardinalDirection(Ref::Invalid, 1u, glm::vec2(100.0f, 90.0f), kScreen2D, 1.5707964f,
+                                                             true, 0.0f, 100.0f, m_Menu, nullptr),
+            child("right"));
+}
+
+TEST_F(StandInUi2D, PropertyAnimationByRefWithDelayAndStop)
+{
+  using Tessel::Core::Interpolation;
+  using Tessel::Core::InterpolatorManager;
+  using Tessel::Core::PropertyHelper;
+  const Ref left = child("left");
+  Tessel::UI3D::Shape* shape = UI::System::getShape(left);
+  const Ref fade = PropertyHelper::animate(left, Name32("AlphaValue"), Variant(0.0f), 1.0f, 0u, -0.5f, true);
+  ASSERT_TRUE(fade.valid());
+  EXPECT_TRUE(Interpolation::isAlive(fade));
+  InterpolatorManager::getInstance()->update(0.25f);
+  EXPECT_FLOAT_EQ(shape->getAlphaValue(), 1.0f);  // still delayed
+  InterpolatorManager::getInstance()->update(0.75f);
+  EXPECT_FLOAT_EQ(shape->getAlphaValue(), 0.5f);
+  Interpolation::destroyRef(fade);
+  EXPECT_FALSE(Interpolation::isAlive(fade));
+  InterpolatorManager::getInstance()->update(1.0f);
+  EXPECT_FLOAT_EQ(shape->getAlphaValue(), 0.5f);
+  Interpolation::destroyRef(fade);  // twice: nothing
+
+  // Visibility takes its target when the time is up; a position travels as four floats.
+  const Ref hide = PropertyHelper::animate(left, Name32("Visible"), Variant(false), 0.5f, 14u, 0.0f, true);
+  const Ref move = PropertyHelper::animate(left, Name32("Position"), Variant(glm::vec4(0.0f, 0.0f, 0.0f, 40.0f)), 1.0f, 0u, 0.0f, true);
+  ASSERT_TRUE(hide.valid());
+  ASSERT_TRUE(move.valid());
+  InterpolatorManager::getInstance()->update(0.25f);
+  EXPECT_TRUE(shape->isVisible());
+  EXPECT_FLOAT_EQ(shape->getPosition().offsetX, -60.0f);
+  InterpolatorManager::getInstance()->update(0.25f);
+  EXPECT_FALSE(shape->isVisible());
+  // Wrong value types and unknown properties give no animation.
+  EXPECT_FALSE(PropertyHelper::animate(left, Name32("AlphaValue"), Variant(String("x")), 1.0f, 0u, 0.0f, true).valid());
+  EXPECT_FALSE(PropertyHelper::animate(left, Name32("Nothing"), Variant(1.0f), 1.0f, 0u, 0.0f, true).valid());
+  // A destroyed shape takes its animations with it.
+  UI::System::destroyShape(left);
+  EXPECT_FALSE(Interpolation::isAlive(move));
+}
+
+TEST_F(StandInUi2D, DrawsVisibleShapesBackToFrontWithTheirAlpha)
+{
+  ImGuiFrame frame;
+  struct Resolver
+  {
+    static bool resolve(Name32, Name32 p_Image, UI::Rendering::ResolvedImage& p_Out)
+    {
+      p_Out.texture = reinterpret_cast<void*>(uintptr_t(0x1234u));
+      p_Out.size = glm::vec2(16.0f, 8.0f);
+      p_Out.missing = p_Image == Name32("textures/ui/none.dds");
+      return true;
+    }
+  };
+  UI::Rendering::setImageResolver(&Resolver::resolve);
+  std::vector<std::string> warnings;
+  auto previous = Tessel::Core::LogManager::getDefaultLog()->setListener([&warnings](const Tessel::Core::LogEntry& p_Entry) {
+    if (p_Entry.level >= 2)
+      warnings.push_back(p_Entry.text.c_str());
+  });
+  UI::Rendering::drawFrame(frame.list(), kScreen2D);
+  EXPECT_EQ(UI::Rendering::getDrawnShapeCount(), 4u);
+  const int vertices = frame.list()->VtxBuffer.Size;
+  EXPECT_GT(vertices, 16);
+  // The image went with its texture; the panels and text with the font atlas's.
+  bool imageCommand = false;
+  for (const ImDrawCmd& command : frame.list()->CmdBuffer)
+    imageCommand = imageCommand || command.TextureId == reinterpret_cast<ImTextureID>(uintptr_t(0x1234u));
+  EXPECT_TRUE(imageCommand);
+  // The missing image is reported once over two frames.
+  UI::Rendering::drawFrame(frame.list(), kScreen2D);
+  EXPECT_EQ(warnings.size(), 1u);
+  Tessel::Core::LogManager::getDefaultLog()->setListener(previous);
+  // The image learnt its size from the resolver.
+  Tessel::UI3D::Shape* right = UI::System::getShape(child("right"));
+  EXPECT_EQ(right->getComponentByName<Tessel::UI3D::ImageComponent>()->getNativeImageSize(), glm::vec2(16.0f, 8.0f));
+
+  // Hidden and fully transparent shapes are skipped; the switch stops all drawing.
+  UI::Shape::setVisible(child("left"), false);
+  right->setAlphaValue(0.0f);
+  UI::Rendering::drawFrame(frame.list(), kScreen2D);
+  EXPECT_EQ(UI::Rendering::getDrawnShapeCount(), 2u);
+  UI::Rendering::setEnabled(false);
+  UI::Rendering::drawFrame(frame.list(), kScreen2D);
+  EXPECT_EQ(UI::Rendering::getDrawnShapeCount(), 0u);
+  UI::Rendering::setEnabled(true);
+  UI::Rendering::setImageResolver(nullptr);
+}
+
+TEST(StandInUiInputScript, DeliversInFrameOrderAndRefusesBadLines)
+{
+  UI::InputScript script;
+  String error;
+  const std::string text = "# replay\n3 cursor 30 1\n1 cursor 10 1\n\n2 cursor 20 1\n2 cursor 25 1\n9 action Jump 0.5\n";
+  ASSERT_TRUE(script.parse(text.data(), text.size(), error)) << error.c_str();
+  ASSERT_EQ(script.getEntries().size(), 5u);
+  EXPECT_EQ(script.deliverFrame(1u), 1u);
+  EXPECT_EQ(Tessel::Core::Cursor::getPositionX(), 10);
+  // Entries of one frame in their file order.
+  EXPECT_EQ(script.deliverFrame(2u), 2u);
+  EXPECT_EQ(Tessel::Core::Cursor::getPositionX(), 25);
+  EXPECT_EQ(script.deliverFrame(2u), 0u);
+  // Frames skipped over are delivered with the next one.
+  EXPECT_EQ(script.deliverFrame(5u), 1u);
+  EXPECT_EQ(Tessel::Core::Cursor::getPositionX(), 30);
+  EXPECT_EQ(script.getEntries().back().value, 0.5f);
+
+  const struct
+  {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"0 cursor 1 1", "line 1: the line must start with a frame"},
+      {"x cursor 1 1", "line 1: the line must start with a frame"},
+      {"1", "line 1: a frame needs an entry"},
+      {"1 cursor 1", "line 1: cursor needs two numbers"},
+      {"1 cursor 1 nan", "line 1: cursor needs two numbers"},
+      {"1 key Space sideways", "line 1: key needs an input and down or up"},
+      {"1 button", "line 1: button needs down or up"},
+      {"1 wheel 5000", "line 1: wheel needs"},
+      {"1 action", "line 1: action needs a name"},
+      {"1 event EventPing", "line 1: event needs an event name and an object name"},
+      {"# ok\n1 cursor 1 1\n2 jump", "line 3: unknown entry"},
+  };
+  for (const auto& c : cases)
+  {
+    EXPECT_FALSE(script.parse(c.text, std::strlen(c.text), error)) << c.text;
+    EXPECT_NE(std::string(error.c_str()).find(c.error), std::string::npos) << c.text << " -> " << error.c_str();
+    EXPECT_TRUE(script.getEntries().empty());
+  }
+}
+
+TEST(StandInUiDrawing, ShapesBeyondADrawListsIndicesAreLeftOutNotCorrupted)
+{
+  ImGuiFrame frame;
+  Tessel::UI3D::Shape root(Name32("many"));
+  for (int i = 0; i < 6000; ++i)
+  {
+    auto* shape = new Tessel::UI3D::Shape(Name32("cell"));
+    shape->setSize(Tessel::Math2::UVector2{0.0f, 4.0f, 0.0f, 4.0f});
+    shape->addComponent(Tessel::UI3D::PanelComponent::getComponentTypeName());
+    auto* text = static_cast<Tessel::UI3D::TextComponent*>(shape->addComponent(Tessel::UI3D::TextComponent::getComponentTypeName()));
+    text->setText(String("Item"), true);
+    root.addChild(shape);
+  }
+  std::vector<std::string> warnings;
+  auto previous = Tessel::Core::LogManager::getDefaultLog()->setListener([&warnings](const Tessel::Core::LogEntry& p_Entry) {
+    if (p_Entry.level >= 2)
+      warnings.push_back(p_Entry.text.c_str());
+  });
+  UI::Rendering::drawShapeTree(frame.list(), root, kScreen2D);
+  Tessel::Core::LogManager::getDefaultLog()->setListener(previous);
+  EXPECT_LT(frame.list()->_VtxCurrentIdx, 1u << 16);
+  EXPECT_LE(warnings.size(), 1u);
+}

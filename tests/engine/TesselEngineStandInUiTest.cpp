@@ -1,0 +1,552 @@
+// The engine stand-in's UI shapes: sheets read and written in their JSON format and refused
+// with the place of the fault, the tree's queries, derived visibility and alpha, the cursor
+// and the default button, directional navigation over a grid of buttons, world-anchored
+// sheets, eased property animation on a fixed clock and the string tables.
+
+#include "TesselCoreComponents.h"
+#include "TesselCoreEventArgs.h"
+#include "TesselCoreGameObject.h"
+#include "TesselCoreInterpolator.h"
+#include "TesselCoreLog.h"
+#include "TesselCoreTimer.h"
+#include "TesselFoundationGlobals.h"
+#include "TesselUI3DSheetReader.h"
+#include "TesselUI3DShapeManager.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace Tessel::UI3D;
+using Tessel::Foundation::Name32;
+using Tessel::Foundation::String;
+using Tessel::Math2::UVector2;
+namespace fs = std::filesystem;
+
+const glm::vec2 kScreen(320.0f, 180.0f);
+
+std::string writeJson(const Shape& p_Shape)
+{
+  rapidjson::Document document;
+  SheetReader::write(p_Shape, document, document.GetAllocator());
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  document.Accept(writer);
+  return buffer.GetString();
+}
+
+std::unique_ptr<Shape> readJson(const std::string& p_Text, String& p_Error)
+{
+  return std::unique_ptr<Shape>(SheetReader::readText(p_Text.data(), p_Text.size(), String("test.sheet.json"), p_Error));
+}
+
+// A directory below the system's temporary one, removed with the fixture.
+class TemporaryDataRoot
+{
+public:
+  TemporaryDataRoot()
+  {
+    std::string pattern = (fs::temp_directory_path() / "tessel-ui-XXXXXX").string();
+    m_Path = mkdtemp(pattern.data()) != nullptr ? fs::path(pattern) : fs::path();
+    m_Previous = Tessel::Foundation::Globals::getGlobalStringID(Tessel::Foundation::Globals::kGlobalStringDataRoot);
+    Tessel::Foundation::Globals::setGlobalString(Tessel::Foundation::Globals::kGlobalStringDataRoot,
+                                                 String((m_Path.string() + "/").c_str()));
+  }
+  ~TemporaryDataRoot()
+  {
+    Tessel::Foundation::Globals::setGlobalString(Tessel::Foundation::Globals::kGlobalStringDataRoot, m_Previous);
+    std::error_code error;
+    fs::remove_all(m_Path, error);
+  }
+  void write(const std::string& p_Relative, const std::string& p_Text) const
+  {
+    fs::create_directories((m_Path / p_Relative).parent_path());
+    std::ofstream(m_Path / p_Relative) << p_Text;
+  }
+
+private:
+  fs::path m_Path;
+  String m_Previous;
+};
+
+// Log lines of one level and above for the length of a test.
+class LogRecorder
+{
+public:
+  explicit LogRecorder(int p_MinLevel)
+  {
+    m_Previous = Tessel::Core::LogManager::getDefaultLog()->setListener([this, p_MinLevel](const Tessel::Core::LogEntry& p_Entry) {
+      if (p_Entry.level >= p_MinLevel)
+        lines.push_back(std::string(p_Entry.text.c_str()));
+    });
+  }
+  ~LogRecorder() { Tessel::Core::LogManager::getDefaultLog()->setListener(m_Previous); }
+  std::vector<std::string> lines;
+
+private:
+  Tessel::Core::Log::Listener m_Previous;
+};
+
+const char* const kFixtureSheet = R"({
+  "name": "sheet_fixture", "size": [1, 0, 1, 0],
+  "components": [{"type": "Sheet"}],
+  "children": [
+    {"name": "panel", "logicalName": "row0", "size": [0.5, 0, 0.5, 0], "position": [-0.25, 0, 0.25, 0], "alpha": 0.5,
+     "components": [{"type": "Panel", "color": [0.2, 0.4, 0.6, 1]}]},
+    {"name": "0x12345678", "size": [0, 100, 0, 20], "enabled": 2, "depthOffset": 1,
+     "components": [{"type": "Text", "textId": "txt_fixture", "fontSize": 14, "alignment": 1, "autoFit": 1},
+                    {"type": "Clockwork", "fill": 0.25, "thickness": 3}]},
+    {"name": "icon", "visible": false, "scale": [0.5, 1, 1], "rotation": 0.5, "internal": true,
+     "components": [{"type": "Image", "image": "textures/ui/icon.dds", "color": [1, 0, 0, 1]},
+                    {"type": "Slider", "min": 0, "max": 10, "step": 1, "thumb": 0.5},
+                    {"type": "Checkbox", "checked": true},
+                    {"type": "TextList", "lines": ["a", "b"]},
+                    {"type": "ParticleEffect", "effect": "default_sparks"}]}
+  ]})";
+} // namespace
+
+TEST(StandInUiSheet, ReadsWhatItWritesWithEveryComponent)
+{
+  String error;
+  std::unique_ptr<Shape> sheet = readJson(kFixtureSheet, error);
+  ASSERT_NE(sheet, nullptr) << error;
+  ASSERT_EQ(sheet->getChildCount(), 3u);
+  const Shape* hashed = sheet->getChildByIndex(1u);
+  EXPECT_EQ(hashed->getName(), Name32(0x12345678u));
+  EXPECT_EQ(hashed->getEnabledState(), 2u);
+  const auto* text = hashed->getComponentByName<TextComponent>();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->getTextID(), Name32("txt_fixture"));
+  EXPECT_EQ(text->getHorzTextAlignment(), 1u);
+  EXPECT_FLOAT_EQ(hashed->getComponentByName<ClockworkComponent>()->getFillFraction(), 0.25f);
+  const Shape* icon = sheet->getChildByName(Name32("icon"));
+  ASSERT_NE(icon, nullptr);
+  EXPECT_FALSE(icon->isVisible());
+  EXPECT_TRUE(icon->isInternal());
+  EXPECT_FLOAT_EQ(icon->getComponentByName<SliderComponent>()->getCurrentValue(), 5.0f);
+  EXPECT_TRUE(icon->getComponentByName<CheckboxComponent>()->getChecked());
+  EXPECT_EQ(icon->getComponentByName<TextListComponent>()->getLines().size(), 2u);
+  EXPECT_EQ(icon->getComponentByName<ImageComponent>()->getImageName(), Name32("textures/ui/icon.dds"));
+
+  const std::string written = writeJson(*sheet);
+  std::unique_ptr<Shape> again = readJson(written, error);
+  ASSERT_NE(again, nullptr) << error << "\n" << written;
+  EXPECT_EQ(writeJson(*again), written);
+}
+
+TEST(StandInUiSheet, RefusesBadFilesWithTheFileAndThePathOfTheFault)
+{
+  const struct
+  {
+    const char* json;
+    const char* message;
+  } cases[] = {
+      {"{", "test.sheet.json: /: not valid JSON"},
+      {"[]", "test.sheet.json: /: a shape must be an object"},
+      {"{}", "/name: a shape needs a name"},
+      {R"({"name": ""})", "/name: a name must be"},
+      {R"({"name": "0x123"})", "/name: a name must be"},
+      {R"({"name": "a", "size": [1, 0, 1]})", "/size: must be an array of 4 numbers"},
+      {R"({"name": "a", "position": [1, 0, "x", 0]})", "/position/2: must be a finite number"},
+      {R"({"name": "a", "alpha": 2})", "/alpha: must lie in [0, 1]"},
+      {R"({"name": "a", "enabled": 3})", "/enabled: must be a whole number from 0 to 2"},
+      {R"({"name": "a", "visible": 1})", "/visible: must be true or false"},
+      {R"({"name": "a", "components": {}})", "/components: must be an array of components"},
+      {R"({"name": "a", "components": [{"type": "Foo"}]})", "/components/0/type: unknown component type 'Foo'"},
+      {R"({"name": "a", "components": [{"color": [1, 1, 1, 1]}]})", "/components/0/type: a component needs a type"},
+      {R"({"name": "a", "components": [{"type": "Panel"}, {"type": "Panel"}]})", "/components/1/type: the shape has a component"},
+      {R"({"name": "a", "components": [{"type": "Text", "fontSize": 0}]})", "/components/0/fontSize: must lie in"},
+      {R"({"name": "a", "components": [{"type": "TextList", "lines": ["x", 2]}]})", "/components/0/lines/1: must be a text"},
+      {R"({"name": "a", "children": [{"name": "b", "children": [{"name": 5}]}]})", "/children/0/children/0/name: a name must be"},
+  };
+  for (const auto& c : cases)
+  {
+    String error;
+    EXPECT_EQ(readJson(c.json, error), nullptr) << c.json;
+    EXPECT_NE(std::string(error.c_str()).find(c.message), std::string::npos) << c.json << " -> " << error.c_str();
+  }
+  // Nesting beyond the limit is refused rather than recursed through.
+  std::string deep;
+  for (int i = 0; i < 100; ++i)
+    deep += R"({"name": "n", "children": [)";
+  deep += R"({"name": "leaf"})";
+  for (int i = 0; i < 100; ++i)
+    deep += "]}";
+  String error;
+  EXPECT_EQ(readJson(deep, error), nullptr);
+  EXPECT_NE(std::string(error.c_str()).find("nest deeper"), std::string::npos) << error.c_str();
+}
+
+TEST(StandInUiTree, FindsChildrenByIndexNameAndLogicalName)
+{
+  String error;
+  std::unique_ptr<Shape> sheet = readJson(kFixtureSheet, error);
+  ASSERT_NE(sheet, nullptr) << error;
+  Shape* panel = sheet->getChildShapeByLogicalName(Name32("row0"));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel, sheet->getChildShapeByIndex(0u));
+  EXPECT_EQ(panel->getParentShape(), sheet.get());
+  EXPECT_EQ(sheet->getChildShapeByIndex(3u), nullptr);
+  EXPECT_EQ(sheet->getChildShapeByLogicalName(Name32("row9")), nullptr);
+  EXPECT_EQ(sheet->getChildShapeCount(), 3u);
+
+  // A child moved to another parent leaves the first one.
+  Shape* icon = sheet->getChildByName(Name32("icon"));
+  panel->addChildShape(icon);
+  EXPECT_EQ(sheet->getChildShapeCount(), 2u);
+  EXPECT_EQ(sheet->findChildByName(Name32("icon")), icon);
+  EXPECT_EQ(icon->getParentShape(), panel);
+  // Components by type: a second request gives the present one; unknown types give null.
+  ShapeComponent* image = icon->addComponent(ImageComponent::getComponentTypeName());
+  EXPECT_EQ(image, icon->getComponentByName<ImageComponent>());
+  EXPECT_EQ(icon->addComponent(Name32("Video")), nullptr);
+}
+
+TEST(StandInUiState, DerivedVisibilityEnabledAndAlpha)
+{
+  const struct
+  {
+    bool parentVisible;
+    bool childVisible;
+    uint8_t parentEnabled;
+    uint8_t childEnabled;
+    float parentAlpha;
+    float childAlpha;
+    float drawAlpha;
+  } cases[] = {
+      {true, true, 1u, 1u, 1.0f, 1.0f, 1.0f},   {true, true, 1u, 1u, 0.5f, 0.5f, 0.25f},
+      {false, true, 1u, 1u, 1.0f, 1.0f, 0.0f},  {true, false, 1u, 1u, 1.0f, 1.0f, 0.0f},
+      {true, true, 0u, 2u, 1.0f, 0.8f, 0.4f},   {true, true, 2u, 0u, 1.0f, 1.0f, 0.5f},
+  };
+  for (const auto& c : cases)
+  {
+    Shape parent(Name32("parent"));
+    Shape* child = new Shape(Name32("child"));
+    parent.addChild(child);
+    parent.setVisible(c.parentVisible);
+    child->setVisible(c.childVisible);
+    parent.setEnabledState(c.parentEnabled);
+    child->setEnabledState(c.childEnabled);
+    parent.setAlphaValue(c.parentAlpha);
+    child->setAlphaValue(c.childAlpha);
+    EXPECT_EQ(child->getDerivedVisible(), c.parentVisible && c.childVisible);
+    EXPECT_EQ(child->getDerivedEnabled(), c.parentEnabled != 0u && c.childEnabled != 0u);
+    EXPECT_FLOAT_EQ(child->getDerivedAlphaValue(), c.parentAlpha * c.childAlpha);
+    EXPECT_FLOAT_EQ(child->getDrawAlpha(), c.drawAlpha);
+  }
+}
+
+TEST(StandInUiState, LayoutPlacesCentresRelativeToTheParentYUpward)
+{
+  Shape root(Name32("root"));
+  Shape* half = new Shape(Name32("half"));
+  root.addChild(half);
+  half->setSize(UVector2{0.5f, 0.0f, 0.5f, 0.0f});
+  half->setPosition(UVector2{-0.25f, 0.0f, 0.25f, 0.0f});
+  Shape* bar = new Shape(Name32("bar"));
+  half->addChild(bar);
+  bar->setSize(UVector2{0.0f, 40.0f, 0.0f, 10.0f});
+  bar->setPosition(UVector2{0.0f, 0.0f, -0.5f, 5.0f});
+  bar->setScale(glm::vec3(0.5f, 1.0f, 1.0f));
+  const ScreenRect top = half->getScreenRect(kScreen);
+  EXPECT_EQ(top.min, glm::vec2(0.0f, 0.0f));
+  EXPECT_EQ(top.max, glm::vec2(160.0f, 90.0f));
+  // The bar sits on the bottom edge of its parent, cut to half its width from the left by
+  // its x scale.
+  const ScreenRect rect = bar->getScreenRect(kScreen);
+  EXPECT_EQ(rect.min, glm::vec2(60.0f, 80.0f));
+  EXPECT_EQ(rect.max, glm::vec2(80.0f, 90.0f));
+}
+
+namespace
+{
+// A 3 x 3 grid of 40 x 20 buttons, 80 pixels apart, centred on the screen; the centre one is
+// disabled.
+struct ButtonGrid
+{
+  ShapeManager manager;
+  Shape* root = nullptr;
+  Shape* buttons[3][3] = {};
+
+  ButtonGrid()
+  {
+    manager.setScreenSize(kScreen);
+    root = manager.createShape(Name32("grid"));
+    for (int row = 0; row < 3; ++row)
+      for (int column = 0; column < 3; ++column)
+      {
+        Shape* button = new Shape(Name32(("button" + std::to_string(row) + std::to_string(column)).c_str()));
+        button->setSize(UVector2{0.0f, 40.0f, 0.0f, 20.0f});
+        button->setPosition(UVector2{0.0f, float(column - 1) * 80.0f, 0.0f, float(1 - row) * 50.0f});
+        button->addComponent(PanelComponent::getComponentTypeName());
+        root->addChild(button);
+        buttons[row][column] = button;
+      }
+    buttons[1][1]->setEnabledState(0u);
+  }
+  glm::vec2 centre(int p_Row, int p_Column) const { return buttons[p_Row][p_Column]->getScreenPosition(kScreen); }
+};
+
+template <int Tag>
+bool recordEvent(void* p_Log, Tessel::Core::EventArgs&)
+{
+  static_cast<std::vector<int>*>(p_Log)->push_back(Tag);
+  return false;
+}
+} // namespace
+
+TEST(StandInUiQueries, CursorOverFindsTheFrontMostEnabledShape)
+{
+  ButtonGrid grid;
+  const struct
+  {
+    glm::vec2 point;
+    Shape* expected;
+  } cases[] = {
+      {grid.centre(0, 0), grid.buttons[0][0]},
+      {grid.centre(2, 2) + glm::vec2(19.0f, 9.0f), grid.buttons[2][2]},
+      {grid.centre(2, 2) + glm::vec2(21.0f, 0.0f), nullptr},
+      // Disabled: the cursor goes through it to the layout root, which takes no input.
+      {grid.centre(1, 1), nullptr},
+  };
+  for (const auto& c : cases)
+  {
+    grid.manager.onCursorMoved(c.point);
+    EXPECT_EQ(grid.manager.getShapeCursorIsOver(), c.expected) << c.point.x << "," << c.point.y;
+  }
+  // An overlapping later sibling is in front; a larger depth offset brings the first forward.
+  Shape* cover = new Shape(Name32("cover"));
+  cover->setSize(UVector2{0.0f, 40.0f, 0.0f, 20.0f});
+  cover->setPosition(grid.buttons[0][0]->getPosition());
+  cover->addComponent(PanelComponent::getComponentTypeName());
+  grid.root->addChild(cover);
+  grid.manager.onCursorMoved(grid.centre(0, 0));
+  EXPECT_EQ(grid.manager.getShapeCursorIsOver(), cover);
+  grid.buttons[0][0]->setDepthOffset(1.0f);
+  grid.manager.onCursorMoved(grid.centre(0, 0));
+  EXPECT_EQ(grid.manager.getShapeCursorIsOver(), grid.buttons[0][0]);
+}
+
+TEST(StandInUiQueries, BestMatchInADirectionOnAGridOfButtons)
+{
+  ButtonGrid grid;
+  using D = Shape::Direction;
+  const struct
+  {
+    int row;
+    int column;
+    D direction;
+    int expectedRow;
+    int expectedColumn;
+  } cases[] = {
+      {0, 0, D::kRight, 0, 1}, {0, 0, D::kDown, 1, 0}, {0, 1, D::kLeft, 0, 0},
+      // The disabled centre is skipped: down from the top middle lands on the bottom middle.
+      {0, 1, D::kDown, 2, 1}, {2, 2, D::kUp, 1, 2}, {0, 0, D::kUp, -1, -1}, {2, 0, D::kLeft, -1, -1},
+  };
+  for (const auto& c : cases)
+  {
+    Shape* from = grid.buttons[c.row][c.column];
+    float score = -1.0f;
+    Shape* found = Shape::findBestShapeMatchInCardinalDirection(from, c.direction, glm::vec2(0.0f), kScreen, 1.5707964f, true,
+                                                                0.0f, 100.0f, grid.root, &score);
+    Shape* expected = c.expectedRow < 0 ? nullptr : grid.buttons[c.expectedRow][c.expectedColumn];
+    EXPECT_EQ(found, expected) << c.row << c.column << " dir " << int(c.direction);
+    if (expected != nullptr)
+    {
+      EXPECT_GT(score, 0.0f);
+    }
+  }
+  // The manager moves the cursor onto the match.
+  grid.manager.onCursorMoved(grid.centre(2, 0));
+  EXPECT_EQ(grid.manager.findBestShapeMatch(D::kRight), grid.buttons[2][1]);
+  EXPECT_EQ(grid.manager.getShapeCursorIsOver(), grid.buttons[2][1]);
+  EXPECT_EQ(grid.manager.getCursorPosition(), grid.centre(2, 1));
+}
+
+TEST(StandInUiEvents, DefaultButtonPressReleaseAndClick)
+{
+  ButtonGrid grid;
+  Shape* button = grid.buttons[0][2];
+  CheckboxComponent* checkbox = static_cast<CheckboxComponent*>(button->addComponent(CheckboxComponent::getComponentTypeName()));
+  std::vector<int> events;
+  using Tessel::Core::EventHandler;
+  button->connect(ShapeManager::kEventCursorEnter, EventHandler(&events, &recordEvent<1>));
+  button->connect(ShapeManager::kEventCursorLeave, EventHandler(&events, &recordEvent<2>));
+  button->connect(ShapeManager::kEventDefaultButtonPressed, EventHandler(&events, &recordEvent<3>));
+  button->connect(ShapeManager::kEventDefaultButtonReleased, EventHandler(&events, &recordEvent<4>));
+  button->connect(ShapeManager::kEventClicked, EventHandler(&events, &recordEvent<5>));
+
+  grid.manager.onCursorMoved(grid.centre(0, 2));
+  grid.manager.onDefaultButtonPressed();
+  grid.manager.onDefaultButtonReleased();
+  EXPECT_EQ(events, (std::vector<int>{1, 3, 4, 5}));
+  EXPECT_TRUE(checkbox->getChecked());
+  // Released elsewhere: no click, the checkbox keeps its state.
+  events.clear();
+  grid.manager.onDefaultButtonPressed();
+  grid.manager.onCursorMoved(grid.centre(2, 2));
+  grid.manager.onDefaultButtonReleased();
+  EXPECT_EQ(events, (std::vector<int>{3, 2, 4}));
+  EXPECT_TRUE(checkbox->getChecked());
+  // A pressed shape removed before the release hears nothing more.
+  events.clear();
+  grid.manager.onCursorMoved(grid.centre(0, 2));
+  grid.manager.onDefaultButtonPressed();
+  grid.manager.removeShape(grid.root);
+  grid.manager.onDefaultButtonReleased();
+  EXPECT_EQ(events, (std::vector<int>{1, 3}));
+}
+
+TEST(StandInUiManager, LoadsSheetsFromTheDataRootAndReportsBadOnes)
+{
+  TemporaryDataRoot root;
+  root.write("ui/sheet_fixture.sheet.json", kFixtureSheet);
+  root.write("ui/0x0000BEEF.sheet.json", R"({"name": "x", "components": [{"type": "Nope"}]})");
+  ShapeManager manager;
+  LogRecorder log(3);
+  Shape* sheet = manager.createShapeFromFile(Name32("sheet_fixture"));
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(manager.getShapeByName(Name32("sheet_fixture")), sheet);
+  EXPECT_EQ(manager.getByName(Name32("panel")), sheet->getChildByIndex(0u));
+  // Loaded below a parent: the tree grows, the roots do not.
+  Shape* again = manager.createShapeFromFile(Name32("sheet_fixture"), sheet->getChildByIndex(0u));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->getParentShape(), sheet->getChildByIndex(0u));
+  EXPECT_EQ(manager.getShapeCount(), 1u);
+  EXPECT_TRUE(log.lines.empty());
+
+  EXPECT_EQ(manager.createShapeFromFile(Name32(0x0000BEEFu)), nullptr);
+  EXPECT_EQ(manager.createShapeFromFile(Name32("sheet_missing")), nullptr);
+  ASSERT_EQ(log.lines.size(), 2u);
+  EXPECT_NE(log.lines[0].find("ui/0x0000BEEF.sheet.json: /components/0/type: unknown component type 'Nope'"), std::string::npos)
+      << log.lines[0];
+  EXPECT_NE(log.lines[1].find("ui/sheet_missing.sheet.json: /: the file cannot be read"), std::string::npos) << log.lines[1];
+  EXPECT_EQ(manager.createShape(Name32("x"), Name32("Video")), nullptr);
+}
+
+TEST(StandInUiManager, WorldAnchoredSheetsFollowTheirPointThroughTheCamera)
+{
+  ShapeManager manager;
+  manager.setScreenSize(kScreen);
+  Tessel::Core::GameObject camera(Name32("camera"));
+  camera.addComponent(Tessel::Core::Ptr<Tessel::Core::GameObjectComponent>(new Tessel::Core::CameraComponent()));
+  Shape* marker = manager.createShape(Name32("marker"));
+  marker->setSize(UVector2{0.0f, 10.0f, 0.0f, 10.0f});
+  auto* sheet = static_cast<SheetComponent*>(marker->addComponent(SheetComponent::getComponentTypeName()));
+  sheet->setWorldAnchored(true);
+
+  const struct
+  {
+    glm::vec3 world;
+    bool right;
+    bool centred;
+  } cases[] = {{{0.0f, 0.0f, 10.0f}, false, true}, {{-2.0f, 0.0f, 10.0f}, true, false}, {{0.0f, 0.0f, -10.0f}, false, true}};
+  for (const auto& c : cases)
+  {
+    sheet->setPosition3D(c.world);
+    manager.update(&camera);
+    const glm::vec2 at = marker->getScreenPosition(kScreen);
+    if (c.centred)
+    {
+      EXPECT_EQ(at, kScreen * 0.5f);
+    }
+    if (c.right)
+    {
+      EXPECT_GT(at.x, kScreen.x * 0.5f);
+    }
+  }
+  float depth = 0.0f;
+  Tessel::Core::CameraComponent::getTransformedPositionFor3DUI(glm::vec3(0.0f, 0.0f, 1.0f), &camera, &depth);
+  EXPECT_NEAR(depth, 0.9f, 0.001f);
+  Tessel::Core::CameraComponent::getTransformedPositionFor3DUI(glm::vec3(0.0f, 0.0f, -1.0f), &camera, &depth);
+  EXPECT_LT(depth, 0.0f);
+}
+
+TEST(StandInUiAnimation, EasedModesAtTheirEndsAndMidpointOnAFixedClock)
+{
+  using Tessel::Core::ClockManager;
+  using Tessel::Core::InterpolatorManager;
+  const struct
+  {
+    uint32_t mode;
+    float midpoint;
+  } cases[] = {{0u, 0.5f}, {1u, 0.5f}, {5u, 0.25f}, {6u, 0.125f}, {9u, 0.75f}, {10u, 0.875f}};
+  for (const auto& c : cases)
+  {
+    Shape shape(Name32("fading"));
+    shape.setAlphaValue(0.0f);
+    ASSERT_NE(shape.animate(Name32("AlphaValue"), 1.0f, 1.0f, c.mode), nullptr);
+    InterpolatorManager::getInstance()->update(0.0f);
+    EXPECT_FLOAT_EQ(shape.getAlphaValue(), 0.0f) << c.mode;
+    InterpolatorManager::getInstance()->update(0.5f);
+    EXPECT_NEAR(shape.getAlphaValue(), c.midpoint, 1e-5f) << c.mode;
+    InterpolatorManager::getInstance()->update(0.5f);
+    EXPECT_FLOAT_EQ(shape.getAlphaValue(), 1.0f) << c.mode;
+  }
+  // A stopped game clock holds an animation; one without a clock runs on real time.
+  Tessel::Core::Clock* clock = ClockManager::getInstance()->getClock(Name32("DefaultClock"));
+  ASSERT_NE(clock, nullptr);
+  clock->stop();
+  Shape held(Name32("held"));
+  Shape free(Name32("free"));
+  held.animateAlphaValue(0.0f, 1.0f);
+  free.animate(Name32("AlphaValue"), 0.0f, 1.0f, 0u)->setClock(nullptr);
+  InterpolatorManager::getInstance()->update(0.5f);
+  EXPECT_FLOAT_EQ(held.getAlphaValue(), 1.0f);
+  EXPECT_FLOAT_EQ(free.getAlphaValue(), 0.5f);
+  EXPECT_TRUE(held.getAlphaAnimation().running);
+  clock->start();
+  // Setting the alpha ends its animation.
+  held.setAlphaValue(0.3f);
+  EXPECT_FALSE(held.getAlphaAnimation().running);
+  InterpolatorManager::getInstance()->update(1.0f);
+  EXPECT_FLOAT_EQ(held.getAlphaValue(), 0.3f);
+  // Position and scale move too.
+  held.animate(Name32("Position"), Tessel::Foundation::NonRTTIAny(UVector2{0.0f, 10.0f, 0.0f, 20.0f}, Name32("UVector2")), 1.0f,
+               0u);
+  InterpolatorManager::getInstance()->update(0.5f);
+  EXPECT_FLOAT_EQ(held.getPosition().offsetX, 5.0f);
+  EXPECT_FLOAT_EQ(held.getPosition().offsetY, 10.0f);
+  InterpolatorManager::getInstance()->clear();
+}
+
+TEST(StandInUiStrings, StringTablesOfALanguage)
+{
+  TemporaryDataRoot root;
+  root.write("strings/english.strings.json", R"({"txt_hello": "Hello", "0x0000CAFE": "Hashed"})");
+  root.write("strings/broken.strings.json", R"({"txt_hello": "Hallo", "txt_count": 3})");
+  root.write("strings/garbage.strings.json", "[");
+  TextComponent::clearLocalizedStrings();
+  LogRecorder log(2);
+  EXPECT_EQ(TextComponent::loadStringTableForLanguage(String("english")), 2);
+  bool found = false;
+  EXPECT_EQ(TextComponent::getLocalizedStringFromName(Name32("txt_hello"), found), String("Hello"));
+  EXPECT_TRUE(found);
+  EXPECT_EQ(TextComponent::getLocalizedStringFromName(Name32(0x0000CAFEu)), String("Hashed"));
+  TextComponent::getLocalizedStringFromName(Name32("txt_absent"), found);
+  EXPECT_FALSE(found);
+  EXPECT_TRUE(log.lines.empty());
+  // A refused table leaves every text as it was.
+  for (const char* language : {"broken", "garbage", "missing"})
+  {
+    EXPECT_EQ(TextComponent::loadStringTableForLanguage(String(language)), -1) << language;
+    EXPECT_EQ(TextComponent::getLocalizedStringFromName(Name32("txt_hello")), String("Hello")) << language;
+  }
+  EXPECT_EQ(log.lines.size(), 3u);
+  // A text component shows its own text before its id's.
+  TextComponent text;
+  text.setTextID(Name32("txt_hello"));
+  EXPECT_EQ(text.getDisplayedText(), String("Hello"));
+  text.setText(String("Own"), true);
+  EXPECT_EQ(text.getDisplayedText(), String("Own"));
+  TextComponent::clearLocalizedStrings();
+}
