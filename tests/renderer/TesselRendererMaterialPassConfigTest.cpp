@@ -54,7 +54,7 @@ protected:
     RenderPass::initializeResourceType(8u, Resources::ResourceType::kRenderPass);
     VertexLayout::initializeResourceType(8u, Resources::ResourceType::kVertexLayout);
     GpuProgram::ResourcePool::initializeResourceType(8u, Resources::ResourceType::kGpuProgram);
-    for (const char* renderPass : {"Opaque", "Shadows", "Refractive", "DebugGeometry", "Picking", "Particles"})
+    for (const char* renderPass : {"Opaque", "Shadows", "Refractive", "DebugGeometry", "Picking", "Particles", "ParticleShadows"})
       RenderPass::createResource(Foundation::Name(renderPass));
     for (const char* layout : {"Mesh", "PositionOnly"})
       VertexLayout::createResource(Foundation::Name(layout));

@@ -1,6 +1,6 @@
 // The renderer host's screenshot of the default scene shows the particles in front of the
-// camera; switching the particle features off at start, or the "Particles" pass, removes them
-// from the same place. The screenshots go to a temporary directory.
+// camera; switching the particle features off at start, or the "Particles" and "ParticleShadows"
+// passes, removes them from the same place. The screenshots go to a temporary directory.
 
 #include "TesselRendererImageFile.h"
 #include "TesselRendererResourcesCamera.h"
@@ -89,7 +89,10 @@ TEST_F(GenericParticlePassScreenshotTest, GenericParticlePassShowsTheDefaultEffe
     GTEST_SKIP() << "no Vulkan device";
   const std::vector<uint8_t> on = shoot("", "particles_on.png");
   const std::vector<uint8_t> featuresOff = shoot("--set particles.enabled_features=0", "particles_features_off.png");
-  const std::vector<uint8_t> passOff = shoot("--pass-off GenericParticle:Particles", "particles_pass_off.png");
+  // The particles' shadows are drawn by a pass of their own: both passes off leave the frame
+  // the particle features leave when they are off.
+  const std::vector<uint8_t> passOff =
+      shoot("--pass-off GenericParticle:Particles --pass-off GenericParticle:ParticleShadows", "particles_pass_off.png");
   ASSERT_FALSE(on.empty());
   ASSERT_FALSE(featuresOff.empty());
   ASSERT_FALSE(passOff.empty());
