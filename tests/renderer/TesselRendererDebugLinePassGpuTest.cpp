@@ -12,6 +12,9 @@
 #include "TesselRendererLightClustering.h"
 #include "TesselRendererRenderPassDebugLine.h"
 #include "TesselRendererRenderSteps.h"
+#include "TesselRendererFoundationDirectoryWatcher.h"
+#include "TesselRendererSettings.h"
+#include "TesselRendererSystemReload.h"
 #include "TesselRendererResourceTypeRegistry.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesBuffer.h"
@@ -88,7 +91,14 @@ protected:
     System::init(false, 2u);
     if (!System::ms_Initialized || !SystemVulkan::isInitialized())
       return false;
-    return System::initRenderProcess();
+    // The eye adaptation moves the exposure from frame to frame; the comparisons need a fixed one.
+    Settings::ms_QualitySettings.eyeAdaptationEnabled = false;
+    if (!System::initRenderProcess())
+      return false;
+    // The tests rewrite the render steps and reload on their own: a reload by the configuration
+    // watcher a quiet time later would make the images anew between a frame and its read-back.
+    Foundation::DirectoryWatcher::unwatchDirectory(Foundation::Name("ConfigFiles"));
+    return true;
   }
 
   // The shipped DebugLine step with "depthTest" set as given.
@@ -330,7 +340,7 @@ TEST_F(DebugLinePassGpuTest, DebugLinePassDepthTestedLinesHideBehindANearerMesh)
     if (c.depthTest != cases[0].depthTest)
     {
       setDepthTest(c.depthTest);
-      ASSERT_TRUE(System::loadRendererConfig("simple.renderer_config.json"));
+      System::reloadConfiguration();
     }
     const Ref pass = passRef();
     ASSERT_TRUE(pass.isValid()) << c.form;

@@ -147,7 +147,7 @@ TEST_F(RenderStepsTest, EveryStepKindIsParsedIntoItsRecord)
   EXPECT_EQ(m_Log.count("Image layout 'Sideways' not mapped / unknown, falling back to default layout...",
                         Logging::kWarning), 1u);
   EXPECT_EQ(m_Log.count("Invalid render step type 'renderpassBloom' provided!", Logging::kError), 1u);
-  EXPECT_EQ(m_Log.count("Unknown render pass type 'Bloom', skipping...", Logging::kWarning), 1u);
+  EXPECT_EQ(m_Log.count("Unknown render pass type 'NoSuchType', skipping...", Logging::kWarning), 1u);
   EXPECT_EQ(m_Log.count("Initializing render passes..."), 1u);
 }
 
