@@ -394,7 +394,7 @@ TEST_F(MotionBlurPassGpuTest, AConstantVelocityGivesItsTileMaximumAndSmearsAlong
   expectCleanShutdown(log);
 }
 
-// A step-1 pass without its MotionBlur pass records nothing and says so.
+// A step-1 pass that finds no MotionBlur pass of its name is skipped, with one warning over three frames.
 TEST_F(MotionBlurPassGpuTest, AStepOnePassWithoutItsMotionBlurPassIsSkipped)
 {
   useConfiguration(R"([
