@@ -273,7 +273,7 @@ TEST_F(DebugLinePassGpuTest, DebugLinePassSelectedLightOutlineLandsOnItsProjecte
   const glm::vec3 centre(300.0f, 150.0f, 300.0f);
   const float range = 120.0f;
   const Ref light = makeRangeLight(centre, range);
-  // Nothing selected: the default flags draw nothing of the pass's own.
+  // Nothing selected: the default flags give the pass no line of its own yet.
   renderFrames(3u);
   Image before;
   ASSERT_TRUE(readSceneColor(before));
