@@ -30,6 +30,7 @@
 #include "TesselRendererSystemRenderStepExecution.h"
 #include "TesselRendererSystemVulkan.h"
 #include "renderpasses/TesselRendererRenderPassModules.h"
+#include "support/TesselRendererDebugPassSceneTest.h"
 #include "support/TesselRendererLogCapture.h"
 #include "support/TesselRendererSystemImageReadback.h"
 #include "support/TesselRendererTemporaryDirectory.h"
@@ -59,41 +60,24 @@ namespace
 constexpr float kFrameTime = 1.0f / 60.0f;
 constexpr uint32_t kWidth = 320u;
 constexpr uint32_t kHeight = 180u;
-const glm::vec3 kEye(0.0f, 700.0f, 1500.0f);
-const glm::vec3 kTarget(0.0f, 0.0f, 200.0f);
-const glm::vec3 kBoxCentre(-300.0f, 100.0f, 0.0f);
 const glm::vec3 kRed(1.0f, 0.0f, 0.0f);
 
 using Image = std::vector<glm::vec3>;
 
-class DebugLinePassGpuTest : public ::testing::Test
+class DebugLinePassGpuTest : public Testing::DebugPassSceneTest
 {
 protected:
-  void SetUp() override
-  {
-    if (System::ms_Initialized)
-      GTEST_SKIP() << "the renderer starts once per process; run this test on its own";
-    ASSERT_TRUE(m_Directory.copyRendererDataOfWorkingDirectory()) << "run from the data directory";
-    m_Directory.writeValidatedRendererSettings("simple");
-    m_PreviousDirectory = std::filesystem::current_path();
-    std::filesystem::current_path(m_Directory.path());
-  }
+  DebugLinePassGpuTest() : DebugPassSceneTest("tessel-debug-line-pass") {}
 
   void TearDown() override
   {
     Resources::ms_SelectedResources.clear();
-    if (!m_PreviousDirectory.empty())
-      std::filesystem::current_path(m_PreviousDirectory);
+    DebugPassSceneTest::TearDown();
   }
 
-  bool start()
+  static bool start()
   {
-    System::init(false, 2u);
-    if (!System::ms_Initialized || !SystemVulkan::isInitialized())
-      return false;
-    // The eye adaptation moves the exposure from frame to frame; the comparisons need a fixed one.
-    Settings::ms_QualitySettings.eyeAdaptationEnabled = false;
-    if (!System::initRenderProcess())
+    if (!DebugPassSceneTest::start())
       return false;
     // The tests rewrite the render steps and reload on their own: a reload by the configuration
     // watcher a quiet time later would make the images anew between a frame and its read-back.
@@ -124,43 +108,6 @@ protected:
   {
     const RenderPassEntry* entry = System::findRenderPassInstance("DebugLine", "DebugLine");
     return entry != nullptr ? entry->ref : Ref();
-  }
-
-  // The camera, a ground plane and a box between the camera and what is drawn behind it.
-  static void buildScene()
-  {
-    using Resources::Camera;
-    const Ref camera = Camera::createResource(Foundation::Name("ActiveCamera"));
-    ASSERT_TRUE(camera.isValid());
-    const Ref frustum = Resources::Frustum::createResource(Foundation::Name("ActiveCamera_Frustum"));
-    ASSERT_TRUE(frustum.isValid());
-    SOA_RES(Resources::Frustum, frustumFlags, frustum) = 0u;
-    SOA_RES(Camera, frustumRef, camera) = frustum;
-    SOA_RES(Camera, descProjectionType, camera) = Resources::CameraProjectionType::kPerspective;
-    SOA_RES(Camera, descFieldOfView, camera) = 1.0f;
-    SOA_RES(Camera, descAspectRatio, camera) = 16.0f / 9.0f;
-    SOA_RES(Camera, descNearPlane, camera) = 10.0f;
-    SOA_RES(Camera, descFarPlane, camera) = 100000.0f;
-    SOA_RES(Camera, descJitter, camera) = glm::vec2(0.0f);
-    SOA_RES(Camera, descPosition, camera) = kEye;
-    SOA_RES(Camera, descRotation, camera) = glm::quatLookAtRH(glm::normalize(kTarget - kEye), glm::vec3(0.0f, 1.0f, 0.0f));
-    makeMesh("GroundPlane", "renderer_procedural_plane", glm::vec3(0.0f), glm::vec3(2000.0f, 1.0f, 2000.0f));
-    makeMesh("Box", "renderer_default_cube", kBoxCentre, glm::vec3(100.0f));
-    g_FrameParameters.directionalLightDirection = glm::normalize(glm::vec3(1.0f, 0.35f, 0.0f));
-    g_FrameParameters.directionalLightDirW = 1.0f;
-    g_FrameParameters.directionalLightColor = glm::vec3(1.0f);
-    g_FrameParameters.directionalLightIntensity = 10.0f;
-  }
-
-  static void makeMesh(const char* p_Name, const char* p_Mesh, const glm::vec3& p_Position, const glm::vec3& p_Scale)
-  {
-    using Resources::MeshInstance;
-    const Ref instance = MeshInstance::create(Foundation::Name(p_Name));
-    ASSERT_TRUE(instance.isValid());
-    SOA_RES(MeshInstance, descMeshName, instance) = Foundation::Name(p_Mesh).m_Hash;
-    SOA_RES(MeshInstance, descPosition, instance) = p_Position;
-    SOA_RES(MeshInstance, descScale, instance) = p_Scale;
-    System::queueCreate(instance);
   }
 
   // A modulative light: with fade distance 0 it shows only its range sphere, in the quarter
@@ -256,8 +203,6 @@ protected:
     EXPECT_EQ(std::string(Resources::ResourceManager::buildActiveResourcesText(16u).c_str()), "") << "live resources after shutdown";
   }
 
-  Testing::TemporaryDirectory m_Directory{"tessel-debug-line-pass"};
-  std::filesystem::path m_PreviousDirectory;
 };
 } // namespace
 

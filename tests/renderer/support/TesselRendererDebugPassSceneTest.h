@@ -1,0 +1,101 @@
+#pragma once
+// The whole renderer started over the shipped "simple" configuration in a temporary copy of the
+// data directory, and the small scene the debug pass tests draw over: a camera looking down at a
+// ground plane, with a box between the camera and what is drawn behind it.
+
+#include "TesselRendererFoundationName.h"
+#include "TesselRendererFrameParameters.h"
+#include "TesselRendererResourcesCamera.h"
+#include "TesselRendererResourcesMeshInstance.h"
+#include "TesselRendererSettings.h"
+#include "TesselRendererSystem.h"
+#include "TesselRendererSystemRenderProcess.h"
+#include "TesselRendererSystemVulkan.h"
+#include "TesselRendererTemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <filesystem>
+
+namespace Tessel::Renderer::Testing
+{
+class DebugPassSceneTest : public ::testing::Test
+{
+protected:
+  static inline const glm::vec3 kEye{0.0f, 700.0f, 1500.0f};
+  static inline const glm::vec3 kTarget{0.0f, 0.0f, 200.0f};
+  static inline const glm::vec3 kBoxCentre{-300.0f, 100.0f, 0.0f};
+
+  explicit DebugPassSceneTest(const char* p_DirectoryPrefix) : m_Directory(p_DirectoryPrefix) {}
+
+  void SetUp() override
+  {
+    if (System::ms_Initialized)
+      GTEST_SKIP() << "the renderer starts once per process; run this test on its own";
+    ASSERT_TRUE(m_Directory.copyRendererDataOfWorkingDirectory()) << "run from the data directory";
+    m_Directory.writeValidatedRendererSettings("simple");
+    m_PreviousDirectory = std::filesystem::current_path();
+    std::filesystem::current_path(m_Directory.path());
+  }
+
+  void TearDown() override
+  {
+    if (!m_PreviousDirectory.empty())
+      std::filesystem::current_path(m_PreviousDirectory);
+  }
+
+  // False without a device.
+  static bool start()
+  {
+    System::init(false, 2u);
+    if (!System::ms_Initialized || !SystemVulkan::isInitialized())
+      return false;
+    // The eye adaptation moves the exposure from frame to frame; the comparisons need a fixed one.
+    Settings::ms_QualitySettings.eyeAdaptationEnabled = false;
+    return System::initRenderProcess();
+  }
+
+  static void buildScene()
+  {
+    using Resources::Camera;
+    using Resources::Ref;
+    const Ref camera = Camera::createResource(Foundation::Name("ActiveCamera"));
+    ASSERT_TRUE(camera.isValid());
+    const Ref frustum = Resources::Frustum::createResource(Foundation::Name("ActiveCamera_Frustum"));
+    ASSERT_TRUE(frustum.isValid());
+    SOA_RES(Resources::Frustum, frustumFlags, frustum) = 0u;
+    SOA_RES(Camera, frustumRef, camera) = frustum;
+    SOA_RES(Camera, descProjectionType, camera) = Resources::CameraProjectionType::kPerspective;
+    SOA_RES(Camera, descFieldOfView, camera) = 1.0f;
+    SOA_RES(Camera, descAspectRatio, camera) = 16.0f / 9.0f;
+    SOA_RES(Camera, descNearPlane, camera) = 10.0f;
+    SOA_RES(Camera, descFarPlane, camera) = 100000.0f;
+    SOA_RES(Camera, descJitter, camera) = glm::vec2(0.0f);
+    SOA_RES(Camera, descPosition, camera) = kEye;
+    SOA_RES(Camera, descRotation, camera) = glm::quatLookAtRH(glm::normalize(kTarget - kEye), glm::vec3(0.0f, 1.0f, 0.0f));
+    makeMesh("GroundPlane", "renderer_procedural_plane", glm::vec3(0.0f), glm::vec3(2000.0f, 1.0f, 2000.0f));
+    makeMesh("Box", "renderer_default_cube", kBoxCentre, glm::vec3(100.0f));
+    g_FrameParameters.directionalLightDirection = glm::normalize(glm::vec3(1.0f, 0.35f, 0.0f));
+    g_FrameParameters.directionalLightDirW = 1.0f;
+    g_FrameParameters.directionalLightColor = glm::vec3(1.0f);
+    g_FrameParameters.directionalLightIntensity = 10.0f;
+  }
+
+  static void makeMesh(const char* p_Name, const char* p_Mesh, const glm::vec3& p_Position, const glm::vec3& p_Scale)
+  {
+    using Resources::MeshInstance;
+    const Resources::Ref instance = MeshInstance::create(Foundation::Name(p_Name));
+    ASSERT_TRUE(instance.isValid());
+    SOA_RES(MeshInstance, descMeshName, instance) = Foundation::Name(p_Mesh).m_Hash;
+    SOA_RES(MeshInstance, descPosition, instance) = p_Position;
+    SOA_RES(MeshInstance, descScale, instance) = p_Scale;
+    System::queueCreate(instance);
+  }
+
+  TemporaryDirectory m_Directory;
+  std::filesystem::path m_PreviousDirectory;
+};
+} // namespace Tessel::Renderer::Testing
