@@ -51,13 +51,13 @@ namespace DebugGeometry = RenderPasses::DebugGeometry;
 namespace
 {
 constexpr float kFrameTime = 1.0f / 60.0f;
-constexpr uint32_t kWidth = 320u;
-constexpr uint32_t kHeight = 180u;
+constexpr uint32_t kWidth = Testing::DebugPassSceneTest::kSceneWidth;
+constexpr uint32_t kHeight = Testing::DebugPassSceneTest::kSceneHeight;
 const glm::vec4 kRed(1.0f, 0.0f, 0.0f, 1.0f);
 const glm::vec4 kGreen(0.0f, 1.0f, 0.0f, 1.0f);
 const glm::vec4 kBlue(0.0f, 0.0f, 1.0f, 1.0f);
 
-using Image = std::vector<glm::vec3>;
+using Image = Testing::DebugPassSceneTest::SceneImage;
 
 class DebugGeometryPassGpuTest : public Testing::DebugPassSceneTest
 {
@@ -93,40 +93,6 @@ protected:
     const glm::vec4 clip = projection * view * glm::vec4(p_Position, 1.0f);
     const glm::vec2 ndc = glm::vec2(clip) / clip.w;
     return glm::ivec2(int32_t((ndc.x * 0.5f + 0.5f) * float(kWidth)), int32_t((ndc.y * 0.5f + 0.5f) * float(kHeight)));
-  }
-
-  // "SceneColor" ends the frame in shader-read layout.
-  static bool readSceneColor(Image& p_Image)
-  {
-    const Ref image = Resources::Image::findByName(Foundation::Name("SceneColor"));
-    const std::vector<uint8_t> bytes =
-        Testing::readSystemImageLayer(image, VK_IMAGE_ASPECT_COLOR_BIT, 0u, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 8u);
-    if (bytes.size() != kWidth * kHeight * 8u)
-      return false;
-    p_Image.resize(kWidth * kHeight);
-    for (size_t i = 0u; i < p_Image.size(); ++i)
-    {
-      uint16_t halves[4];
-      memcpy(halves, bytes.data() + i * 8u, sizeof(halves));
-      p_Image[i] = glm::vec3(glm::unpackHalf1x16(halves[0]), glm::unpackHalf1x16(halves[1]), glm::unpackHalf1x16(halves[2]));
-    }
-    return true;
-  }
-
-  static glm::vec3 at(const Image& p_Image, glm::ivec2 p_Pixel)
-  {
-    const int32_t x = std::clamp(p_Pixel.x, 0, int32_t(kWidth) - 1);
-    const int32_t y = std::clamp(p_Pixel.y, 0, int32_t(kHeight) - 1);
-    return p_Image[size_t(y) * kWidth + size_t(x)];
-  }
-
-  static size_t differingPixels(const Image& p_A, const Image& p_B)
-  {
-    size_t count = 0u;
-    for (size_t i = 0u; i < p_A.size(); ++i)
-      if (glm::length(p_A[i] - p_B[i]) > 0.05f)
-        ++count;
-    return count;
   }
 
   // A triangle of p_Size world units facing the camera around p_Centre.

@@ -6,28 +6,41 @@
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererFrameParameters.h"
 #include "TesselRendererResourcesCamera.h"
+#include "TesselRendererResourcesImage.h"
 #include "TesselRendererResourcesMeshInstance.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererSystem.h"
 #include "TesselRendererSystemRenderProcess.h"
 #include "TesselRendererSystemVulkan.h"
+#include "TesselRendererSystemImageReadback.h"
 #include "TesselRendererTemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/packing.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <vector>
 
 namespace Tessel::Renderer::Testing
 {
 class DebugPassSceneTest : public ::testing::Test
 {
-protected:
+public:
   static inline const glm::vec3 kEye{0.0f, 700.0f, 1500.0f};
   static inline const glm::vec3 kTarget{0.0f, 0.0f, 200.0f};
   static inline const glm::vec3 kBoxCentre{-300.0f, 100.0f, 0.0f};
+  // The back buffer size of the validated settings.
+  static constexpr uint32_t kSceneWidth = 320u;
+  static constexpr uint32_t kSceneHeight = 180u;
+  using SceneImage = std::vector<glm::vec3>;
+
+protected:
 
   explicit DebugPassSceneTest(const char* p_DirectoryPrefix) : m_Directory(p_DirectoryPrefix) {}
 
@@ -93,6 +106,41 @@ protected:
     SOA_RES(MeshInstance, descPosition, instance) = p_Position;
     SOA_RES(MeshInstance, descScale, instance) = p_Scale;
     System::queueCreate(instance);
+  }
+
+  // "SceneColor" as colours, read in the shader-read layout the frame leaves it in.
+  static bool readSceneColor(SceneImage& p_Image)
+  {
+    const Resources::Ref image = Resources::Image::findByName(Foundation::Name("SceneColor"));
+    const std::vector<uint8_t> bytes =
+        readSystemImageLayer(image, VK_IMAGE_ASPECT_COLOR_BIT, 0u, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 8u);
+    if (bytes.size() != kSceneWidth * kSceneHeight * 8u)
+      return false;
+    p_Image.resize(kSceneWidth * kSceneHeight);
+    for (size_t i = 0u; i < p_Image.size(); ++i)
+    {
+      uint16_t halves[4];
+      memcpy(halves, bytes.data() + i * 8u, sizeof(halves));
+      p_Image[i] = glm::vec3(glm::unpackHalf1x16(halves[0]), glm::unpackHalf1x16(halves[1]), glm::unpackHalf1x16(halves[2]));
+    }
+    return true;
+  }
+
+  // The colour at p_Pixel, clamped to the image.
+  static glm::vec3 at(const SceneImage& p_Image, glm::ivec2 p_Pixel)
+  {
+    const int32_t x = std::clamp(p_Pixel.x, 0, int32_t(kSceneWidth) - 1);
+    const int32_t y = std::clamp(p_Pixel.y, 0, int32_t(kSceneHeight) - 1);
+    return p_Image[size_t(y) * kSceneWidth + size_t(x)];
+  }
+
+  static size_t differingPixels(const SceneImage& p_A, const SceneImage& p_B)
+  {
+    size_t count = 0u;
+    for (size_t i = 0u; i < p_A.size(); ++i)
+      if (glm::length(p_A[i] - p_B[i]) > 0.05f)
+        ++count;
+    return count;
   }
 
   TemporaryDirectory m_Directory;
