@@ -65,12 +65,14 @@ void meridianTurn(uint32_t p_Meridian, float& p_Cos, float& p_Sin)
   p_Sin = 2.0f * s * c;
 }
 
-// The ellipsoid of half extents h: ring XY, ring XZ, 16 full meridians; each local point placed.
+// Rings of the ellipsoid of half extents h, each local point placed: the XY ring and the 16
+// meridians over p_ArcStep (kFullRingStep: whole rings; kHalfRingStep: the half with local y >= 0
+// and its apex), and the full XZ ring.
 template <typename Place>
-void appendEllipsoid(Ref p_PassRef, const glm::vec3& p_HalfExtents, uint32_t p_Color, Place p_Place)
+void appendEllipsoidRings(Ref p_PassRef, const glm::vec3& p_HalfExtents, float p_ArcStep, uint32_t p_Color, Place p_Place)
 {
   const glm::vec3 h = p_HalfExtents;
-  appendRing(p_PassRef, kFullRingStep, p_Color,
+  appendRing(p_PassRef, p_ArcStep, p_Color,
              [&](float a) { return p_Place(glm::vec3(h.x * std::sin(a), h.y * std::cos(a), 0.0f)); });
   appendRing(p_PassRef, kFullRingStep, p_Color,
              [&](float a) { return p_Place(glm::vec3(h.x * std::sin(a), 0.0f, h.z * std::cos(a))); });
@@ -79,32 +81,25 @@ void appendEllipsoid(Ref p_PassRef, const glm::vec3& p_HalfExtents, uint32_t p_C
     float c = 0.0f;
     float s = 0.0f;
     meridianTurn(k, c, s);
-    appendRing(p_PassRef, kFullRingStep, p_Color, [&](float a) {
+    appendRing(p_PassRef, p_ArcStep, p_Color, [&](float a) {
       const float x = std::sin(a);
       return p_Place(glm::vec3(h.x * (x * c), h.y * std::cos(a), -h.z * (x * s)));
     });
   }
 }
 
+// The ellipsoid of half extents h: ring XY, ring XZ, 16 full meridians.
+template <typename Place>
+void appendEllipsoid(Ref p_PassRef, const glm::vec3& p_HalfExtents, uint32_t p_Color, Place p_Place)
+{
+  appendEllipsoidRings(p_PassRef, p_HalfExtents, kFullRingStep, p_Color, p_Place);
+}
+
 // The half with local y >= 0: the XY arc, the base ring, 16 half meridians over the apex.
 template <typename Place>
 void appendHemisphere(Ref p_PassRef, const glm::vec3& p_HalfExtents, uint32_t p_Color, Place p_Place)
 {
-  const glm::vec3 h = p_HalfExtents;
-  appendRing(p_PassRef, kHalfRingStep, p_Color,
-             [&](float a) { return p_Place(glm::vec3(h.x * std::sin(a), h.y * std::cos(a), 0.0f)); });
-  appendRing(p_PassRef, kFullRingStep, p_Color,
-             [&](float a) { return p_Place(glm::vec3(h.x * std::sin(a), 0.0f, h.z * std::cos(a))); });
-  for (uint32_t k = 0u; k < kRingSegments; ++k)
-  {
-    float c = 0.0f;
-    float s = 0.0f;
-    meridianTurn(k, c, s);
-    appendRing(p_PassRef, kHalfRingStep, p_Color, [&](float a) {
-      const float x = std::sin(a);
-      return p_Place(glm::vec3(h.x * (x * c), h.y * std::cos(a), -h.z * (x * s)));
-    });
-  }
+  appendEllipsoidRings(p_PassRef, p_HalfExtents, kHalfRingStep, p_Color, p_Place);
 }
 
 void appendCorners(Ref p_PassRef, const glm::vec3 (&p_Corners)[8], uint32_t p_Color)
