@@ -50,7 +50,6 @@ namespace DebugGeometry = RenderPasses::DebugGeometry;
 
 namespace
 {
-constexpr float kFrameTime = 1.0f / 60.0f;
 constexpr uint32_t kWidth = Testing::DebugPassSceneTest::kSceneWidth;
 constexpr uint32_t kHeight = Testing::DebugPassSceneTest::kSceneHeight;
 const glm::vec4 kRed(1.0f, 0.0f, 0.0f, 1.0f);
@@ -70,29 +69,9 @@ protected:
     return entry != nullptr ? entry->ref : Ref();
   }
 
-  // Each frame's shapes are queued right before it: the pass empties its queue when it draws.
-  template <typename Queue>
-  static void renderFrames(uint32_t p_Count, Queue p_Queue)
-  {
-    for (uint32_t i = 0u; i < p_Count; ++i)
-    {
-      p_Queue();
-      System::renderFrame(kFrameTime, 1.0f);
-    }
-    SystemVulkan::waitForAllFrames();
-  }
-  static void renderFrames(uint32_t p_Count)
-  {
-    renderFrames(p_Count, [] {});
-  }
-
   static glm::ivec2 project(const glm::vec3& p_Position)
   {
-    const glm::mat4 view = Resources::computeLookAtMatrix(kEye, kTarget, glm::vec3(0.0f, 1.0f, 0.0f));
-    const glm::mat4 projection = Resources::computeReversedPerspectiveProjection(1.0f, 16.0f / 9.0f, 10.0f, 100000.0f);
-    const glm::vec4 clip = projection * view * glm::vec4(p_Position, 1.0f);
-    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
-    return glm::ivec2(int32_t((ndc.x * 0.5f + 0.5f) * float(kWidth)), int32_t((ndc.y * 0.5f + 0.5f) * float(kHeight)));
+    return glm::ivec2(DebugPassSceneTest::project(p_Position));
   }
 
   // A triangle of p_Size world units facing the camera around p_Centre.

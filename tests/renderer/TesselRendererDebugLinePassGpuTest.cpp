@@ -57,7 +57,6 @@ using DebugLinePool = RenderPasses::PassPool<RenderPasses::DebugLineData>;
 
 namespace
 {
-constexpr float kFrameTime = 1.0f / 60.0f;
 constexpr uint32_t kWidth = Testing::DebugPassSceneTest::kSceneWidth;
 constexpr uint32_t kHeight = Testing::DebugPassSceneTest::kSceneHeight;
 const glm::vec3 kRed(1.0f, 0.0f, 0.0f);
@@ -124,30 +123,6 @@ protected:
     SOA_RES(Light, descRange, light) = p_Range;
     SOA_RES(Light, descMaxDistance, light) = 0.0f;
     return light;
-  }
-
-  template <typename Queue>
-  static void renderFrames(uint32_t p_Count, Queue p_Queue)
-  {
-    for (uint32_t i = 0u; i < p_Count; ++i)
-    {
-      p_Queue();
-      System::renderFrame(kFrameTime, 1.0f);
-    }
-    SystemVulkan::waitForAllFrames();
-  }
-  static void renderFrames(uint32_t p_Count)
-  {
-    renderFrames(p_Count, [] {});
-  }
-
-  static glm::vec2 project(const glm::vec3& p_Position)
-  {
-    const glm::mat4 view = Resources::computeLookAtMatrix(kEye, kTarget, glm::vec3(0.0f, 1.0f, 0.0f));
-    const glm::mat4 projection = Resources::computeReversedPerspectiveProjection(1.0f, 16.0f / 9.0f, 10.0f, 100000.0f);
-    const glm::vec4 clip = projection * view * glm::vec4(p_Position, 1.0f);
-    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
-    return glm::vec2((ndc.x * 0.5f + 0.5f) * float(kWidth), (ndc.y * 0.5f + 0.5f) * float(kHeight));
   }
 
   // A small square of red segments facing the camera around p_Centre, appended the way tools do.

@@ -38,6 +38,7 @@ public:
   // The back buffer size of the validated settings.
   static constexpr uint32_t kSceneWidth = 320u;
   static constexpr uint32_t kSceneHeight = 180u;
+  static constexpr float kSceneFrameTime = 1.0f / 60.0f;
   using SceneImage = std::vector<glm::vec3>;
 
 protected:
@@ -106,6 +107,33 @@ protected:
     SOA_RES(MeshInstance, descPosition, instance) = p_Position;
     SOA_RES(MeshInstance, descScale, instance) = p_Scale;
     System::queueCreate(instance);
+  }
+
+  // p_Count frames, p_Queue called before each (what a pass draws once is queued per frame), and
+  // the device idle afterwards.
+  template <typename Queue>
+  static void renderFrames(uint32_t p_Count, Queue p_Queue)
+  {
+    for (uint32_t i = 0u; i < p_Count; ++i)
+    {
+      p_Queue();
+      System::renderFrame(kSceneFrameTime, 1.0f);
+    }
+    SystemVulkan::waitForAllFrames();
+  }
+  static void renderFrames(uint32_t p_Count)
+  {
+    renderFrames(p_Count, [] {});
+  }
+
+  // Where the scene's camera puts p_Position on "SceneColor", in pixels.
+  static glm::vec2 project(const glm::vec3& p_Position)
+  {
+    const glm::mat4 view = Resources::computeLookAtMatrix(kEye, kTarget, glm::vec3(0.0f, 1.0f, 0.0f));
+    const glm::mat4 projection = Resources::computeReversedPerspectiveProjection(1.0f, 16.0f / 9.0f, 10.0f, 100000.0f);
+    const glm::vec4 clip = projection * view * glm::vec4(p_Position, 1.0f);
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    return glm::vec2((ndc.x * 0.5f + 0.5f) * float(kSceneWidth), (ndc.y * 0.5f + 0.5f) * float(kSceneHeight));
   }
 
   // "SceneColor" as colours, read in the shader-read layout the frame leaves it in.
