@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -15,8 +14,6 @@
 
 namespace
 {
-namespace fs = std::filesystem;
-
 class DebugLinePassScreenshotTest : public Tessel::Renderer::Testing::HostScreenshotTest
 {
 protected:
@@ -40,9 +37,6 @@ protected:
 
 TEST_F(DebugLinePassScreenshotTest, DebugLinePassOutlinesTheDefaultSceneInViewMode)
 {
-  if (!fs::exists("/usr/share/vulkan/icd.d/lvp_icd.json") && getenv("VK_ICD_FILENAMES") == nullptr)
-    GTEST_SKIP() << "no Vulkan device";
-  ASSERT_TRUE(m_Data.copyRendererDataOfWorkingDirectory()) << "run from the data directory";
   const std::vector<uint8_t> plain = shoot("", "plain.png");
   const std::vector<uint8_t> again = shoot("--debug-lines 0x0FF5", "default_flags.png");
   const std::vector<uint8_t> outlined = shoot("--debug-lines 0x0FF3", "outlined.png");

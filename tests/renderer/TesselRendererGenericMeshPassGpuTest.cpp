@@ -19,7 +19,7 @@
 #include "TesselRendererVulkanState.h"
 #include "support/TesselRendererLogCapture.h"
 #include "support/TesselRendererSystemImageReadback.h"
-#include "support/TesselRendererTemporaryDirectory.h"
+#include "support/TesselRendererDataDirectoryTest.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,6 @@ using namespace Tessel::Renderer;
 using Foundation::Name;
 using Resources::Ref;
 using Testing::LogCapture;
-using Testing::TemporaryDirectory;
 
 namespace
 {
@@ -45,40 +44,10 @@ constexpr float kMeshFrameTime = 1.0f / 60.0f;
 constexpr uint32_t kMeshWidth = 320u;
 constexpr uint32_t kMeshHeight = 180u;
 
-class GenericMeshPassGpuTest : public ::testing::Test
+class GenericMeshPassGpuTest : public Testing::RendererDataDirectoryTest
 {
 protected:
-  void SetUp() override
-  {
-    if (System::ms_Initialized)
-      GTEST_SKIP() << "the renderer starts once per process; run this test on its own";
-    ASSERT_TRUE(m_Directory.copyRendererDataOfWorkingDirectory()) << "run from the data directory";
-    writeSettings("high");
-    m_PreviousDirectory = std::filesystem::current_path();
-    std::filesystem::current_path(m_Directory.path());
-  }
-
-  void TearDown() override
-  {
-    if (!m_PreviousDirectory.empty())
-      std::filesystem::current_path(m_PreviousDirectory);
-  }
-
-  void writeSettings(const std::string& p_Quality)
-  {
-    m_Directory.writeValidatedRendererSettings("simple", p_Quality);
-  }
-
-  // false (and the test skipped) without a device.
-  bool startRenderer()
-  {
-    System::init(false, 2u);
-    EXPECT_TRUE(System::ms_Initialized);
-    if (!SystemVulkan::isInitialized())
-      return false;
-    EXPECT_TRUE(System::initRenderProcess());
-    return true;
-  }
+  GenericMeshPassGpuTest() : RendererDataDirectoryTest("tessel-generic-mesh", "simple") {}
 
   // The camera "ActiveCamera" at p_Position looking down -Z.
   Ref makeCamera(const glm::vec3& p_Position)
@@ -152,8 +121,6 @@ protected:
     return it != Statistics::ms_CustomCounters.end() ? int32_t(it->second.current) : -1;
   }
 
-  TemporaryDirectory m_Directory{"tessel-generic-mesh"};
-  std::filesystem::path m_PreviousDirectory;
 };
 
 struct AlbedoTexel
@@ -248,7 +215,7 @@ TEST_F(GenericMeshPassGpuTest, GenericMeshPassOpaqueWritesAlbedoAndNormalsWhereT
 TEST_F(GenericMeshPassGpuTest, GenericMeshPassStreamedImageDetailFollowsOnScreenSize)
 {
   // The low preset's streaming limits leave the levels from kVeryLow to kHigh to the coverage.
-  writeSettings("low");
+  m_Directory.writeValidatedRendererSettings("simple", "low");
   LogCapture log;
   if (!startRenderer())
     GTEST_SKIP() << "no Vulkan device";

@@ -2,10 +2,8 @@
 // pass: with it the sphere and the ground show, each in its own colour; without it the same
 // places show what the sky shows. The screenshots go to a temporary directory.
 
-#include "TesselRendererImageFile.h"
 #include "TesselRendererResourcesCamera.h"
-#include "support/TesselProcessRun.h"
-#include "support/TesselRendererTemporaryDirectory.h"
+#include "support/TesselRendererHostScreenshotTest.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +12,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
-namespace fs = std::filesystem;
-constexpr int32_t kShotWidth = 320;
-constexpr int32_t kShotHeight = 180;
 
 struct ShotColour
 {
@@ -34,24 +28,13 @@ float colourDistance(const ShotColour& p_A, const ShotColour& p_B)
   return std::fabs(p_A.r - p_B.r) + std::fabs(p_A.g - p_B.g) + std::fabs(p_A.b - p_B.b);
 }
 
-class GenericMeshPassScreenshotTest : public ::testing::Test
+class GenericMeshPassScreenshotTest : public Tessel::Renderer::Testing::HostScreenshotTest
 {
 protected:
-  // Runs the host for p_Frames frames with the extra options; false when it failed to write the file.
-  bool shoot(const std::string& p_Options, const fs::path& p_File, uint32_t p_Frames = 10u)
-  {
-    const Tessel::Testing::ProcessRun run = Tessel::Testing::runProcess(
-        "TESSEL_HEADLESS=1 timeout -s KILL 300 '" TESSEL_RENDERER_HOST "' --headless --size 320x180 --frames " +
-        std::to_string(p_Frames) + " --data . --screenshot '" + p_File.string() + "' " + p_Options + " 2>&1");
-    m_LastOutput = run.output;
-    EXPECT_EQ(run.status, 0) << run.output.substr(0u, 6000u);
-    EXPECT_EQ(run.output.find("ASSERT HIT"), std::string::npos) << run.output.substr(0u, 6000u);
-    EXPECT_EQ(run.output.find("Vulkan Debug Layer"), std::string::npos) << run.output.substr(0u, 6000u);
-    return run.status == 0 && fs::exists(p_File);
-  }
+  GenericMeshPassScreenshotTest() : HostScreenshotTest("tessel-generic-mesh") {}
 
   // The mean colour of the 3 x 3 pixels around p_Pixel.
-  static ShotColour meanAround(const uint8_t* p_Pixels, glm::ivec2 p_Pixel)
+  static ShotColour meanAround(const std::vector<uint8_t>& p_Pixels, glm::ivec2 p_Pixel)
   {
     ShotColour sum;
     for (int32_t dy = -1; dy <= 1; ++dy)
@@ -59,7 +42,7 @@ protected:
       {
         const int32_t x = std::clamp(p_Pixel.x + dx, 0, kShotWidth - 1);
         const int32_t y = std::clamp(p_Pixel.y + dy, 0, kShotHeight - 1);
-        const uint8_t* texel = p_Pixels + (size_t(y) * kShotWidth + size_t(x)) * 4u;
+        const uint8_t* texel = p_Pixels.data() + (size_t(y) * kShotWidth + size_t(x)) * 4u;
         sum.r += texel[0] / 9.0f;
         sum.g += texel[1] / 9.0f;
         sum.b += texel[2] / 9.0f;
@@ -81,28 +64,15 @@ protected:
     return glm::ivec2(int32_t((ndc.x * 0.5f + 0.5f) * kShotWidth), int32_t((ndc.y * 0.5f + 0.5f) * kShotHeight));
   }
 
-  Tessel::Renderer::Testing::TemporaryDirectory m_Shots{"tessel-generic-mesh-shots"};
-  std::string m_LastOutput;
 };
 } // namespace
 
 TEST_F(GenericMeshPassScreenshotTest, GenericMeshPassOpaqueShowsTheDefaultSceneAndItsSwitchRemovesIt)
 {
-  if (!fs::exists("/usr/share/vulkan/icd.d/lvp_icd.json") && getenv("VK_ICD_FILENAMES") == nullptr)
-    GTEST_SKIP() << "no Vulkan device";
-  const fs::path on = m_Shots.path() / "opaque_on.png";
-  const fs::path off = m_Shots.path() / "opaque_off.png";
-  ASSERT_TRUE(shoot("", on));
-  ASSERT_TRUE(shoot("--pass-off GenericMesh:Opaque", off));
-
-  int32_t width = 0;
-  int32_t height = 0;
-  uint8_t* onPixels = Tessel::Renderer::Foundation::loadImageFileRGBA8(on.c_str(), width, height);
-  ASSERT_NE(onPixels, nullptr);
-  ASSERT_EQ(width, kShotWidth);
-  ASSERT_EQ(height, kShotHeight);
-  uint8_t* offPixels = Tessel::Renderer::Foundation::loadImageFileRGBA8(off.c_str(), width, height);
-  ASSERT_NE(offPixels, nullptr);
+  const std::vector<uint8_t> onPixels = shoot("", "opaque_on.png");
+  const std::vector<uint8_t> offPixels = shoot("--pass-off GenericMesh:Opaque", "opaque_off.png");
+  ASSERT_FALSE(onPixels.empty());
+  ASSERT_FALSE(offPixels.empty());
 
   // Sky above the scene: nothing is drawn there in either run.
   const glm::ivec2 skyPixel(4, 4);
@@ -126,8 +96,6 @@ TEST_F(GenericMeshPassScreenshotTest, GenericMeshPassOpaqueShowsTheDefaultSceneA
   EXPECT_LE(colourDistance(offSky, sky), 1.0f);
   EXPECT_LE(colourDistance(meanAround(offPixels, spherePixel), offSky), 1.0f);
   EXPECT_LE(colourDistance(meanAround(offPixels, groundPixel), offSky), 1.0f);
-  free(onPixels);
-  free(offPixels);
 }
 
 // The host's first swap chain has the display size; the smaller "--size" makes it anew after a
@@ -135,10 +103,8 @@ TEST_F(GenericMeshPassScreenshotTest, GenericMeshPassOpaqueShowsTheDefaultSceneA
 // description. A pass switched off on the command line stays off: the frame keeps the clear colour.
 TEST_F(GenericMeshPassScreenshotTest, GenericMeshPassSwitchedOffStaysOffAcrossAReload)
 {
-  if (!fs::exists("/usr/share/vulkan/icd.d/lvp_icd.json") && getenv("VK_ICD_FILENAMES") == nullptr)
-    GTEST_SKIP() << "no Vulkan device";
-  const fs::path off = m_Shots.path() / "opaque_off_reloaded.png";
-  ASSERT_TRUE(shoot("--pass-off GenericMesh:Opaque", off, 120u));
+  const std::vector<uint8_t> pixels = shoot("--pass-off GenericMesh:Opaque", "opaque_off_reloaded.png", 120u);
+  ASSERT_FALSE(pixels.empty());
   size_t setUps = 0u;
   for (size_t at = m_LastOutput.find("Initializing render passes..."); at != std::string::npos;
        at = m_LastOutput.find("Initializing render passes...", at + 1u))
@@ -146,15 +112,8 @@ TEST_F(GenericMeshPassScreenshotTest, GenericMeshPassSwitchedOffStaysOffAcrossAR
   if (setUps < 2u)
     GTEST_SKIP() << "the frames ended before the swap chain was made anew";
 
-  int32_t width = 0;
-  int32_t height = 0;
-  uint8_t* pixels = Tessel::Renderer::Foundation::loadImageFileRGBA8(off.c_str(), width, height);
-  ASSERT_NE(pixels, nullptr);
-  ASSERT_EQ(width, kShotWidth);
-  ASSERT_EQ(height, kShotHeight);
   const ShotColour sky = meanAround(pixels, glm::ivec2(4, 4));
   for (int32_t y = 1; y < kShotHeight - 1; y += 8)
     for (int32_t x = 1; x < kShotWidth - 1; x += 8)
       ASSERT_LE(colourDistance(meanAround(pixels, glm::ivec2(x, y)), sky), 1.0f) << x << ", " << y;
-  free(pixels);
 }

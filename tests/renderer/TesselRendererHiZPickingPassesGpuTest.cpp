@@ -31,7 +31,7 @@
 #include "support/TesselRendererGpuTimingEntries.h"
 #include "support/TesselRendererLogCapture.h"
 #include "support/TesselRendererSystemImageReadback.h"
-#include "support/TesselRendererTemporaryDirectory.h"
+#include "support/TesselRendererDataDirectoryTest.h"
 
 #include <gtest/gtest.h>
 
@@ -117,35 +117,10 @@ bool holdsDifferentHiZDepths(const HiZTestDepthLevel& p_Level)
   return range.first != range.second && *range.first != *range.second;
 }
 
-class HiZPickingPassesGpuTest : public ::testing::Test
+class HiZPickingPassesGpuTest : public Testing::RendererDataDirectoryTest
 {
 protected:
-  void SetUp() override
-  {
-    if (System::ms_Initialized)
-      GTEST_SKIP() << "the renderer starts once per process; run this test on its own";
-    ASSERT_TRUE(m_Directory.copyRendererDataOfWorkingDirectory()) << "run from the data directory";
-    m_Directory.writeValidatedRendererSettings("simple");
-    m_PreviousDirectory = std::filesystem::current_path();
-    std::filesystem::current_path(m_Directory.path());
-  }
-
-  void TearDown() override
-  {
-    if (!m_PreviousDirectory.empty())
-      std::filesystem::current_path(m_PreviousDirectory);
-  }
-
-  // false (and the test skipped) without a device.
-  static bool startRenderer()
-  {
-    System::init(false, 2u);
-    EXPECT_TRUE(System::ms_Initialized);
-    if (!SystemVulkan::isInitialized())
-      return false;
-    EXPECT_TRUE(System::initRenderProcess());
-    return true;
-  }
+  HiZPickingPassesGpuTest() : RendererDataDirectoryTest("tessel-hiz-picking", "simple") {}
 
   static void renderFrames(uint32_t p_Count)
   {
@@ -189,8 +164,6 @@ protected:
     return Ref();
   }
 
-  Testing::TemporaryDirectory m_Directory{"tessel-hiz-picking"};
-  std::filesystem::path m_PreviousDirectory;
 };
 } // namespace
 

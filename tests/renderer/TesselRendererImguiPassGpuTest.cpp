@@ -22,7 +22,7 @@
 #include "renderpasses/TesselRendererRenderPassModules.h"
 #include "support/TesselRendererLogCapture.h"
 #include "support/TesselRendererSystemImageReadback.h"
-#include "support/TesselRendererTemporaryDirectory.h"
+#include "support/TesselRendererDataDirectoryTest.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -49,31 +49,14 @@ constexpr uint32_t kHeight = 180u;
 
 using Image = std::vector<glm::vec3>;
 
-class ImguiPassGpuTest : public ::testing::Test
+class ImguiPassGpuTest : public Testing::RendererDataDirectoryTest
 {
 protected:
-  void SetUp() override
-  {
-    if (System::ms_Initialized)
-      GTEST_SKIP() << "the renderer starts once per process; run this test on its own";
-    ASSERT_TRUE(m_Directory.copyRendererDataOfWorkingDirectory()) << "run from the data directory";
-    m_Directory.writeValidatedRendererSettings("simple");
-    m_PreviousDirectory = std::filesystem::current_path();
-    std::filesystem::current_path(m_Directory.path());
-  }
-
-  void TearDown() override
-  {
-    if (!m_PreviousDirectory.empty())
-      std::filesystem::current_path(m_PreviousDirectory);
-  }
+  ImguiPassGpuTest() : RendererDataDirectoryTest("tessel-imgui-pass", "simple") {}
 
   bool start()
   {
-    System::init(false, 2u);
-    if (!System::ms_Initialized || !SystemVulkan::isInitialized())
-      return false;
-    if (!System::initRenderProcess())
+    if (!startRenderer())
       return false;
     // Only the test's own windows.
     System::ms_ShowRendererWindow = false;
@@ -152,8 +135,6 @@ protected:
     EXPECT_EQ(std::string(Resources::ResourceManager::buildActiveResourcesText(16u).c_str()), "") << "live resources after shutdown";
   }
 
-  Testing::TemporaryDirectory m_Directory{"tessel-imgui-pass"};
-  std::filesystem::path m_PreviousDirectory;
 };
 } // namespace
 

@@ -7,15 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace
 {
-namespace fs = std::filesystem;
-
 class ImguiPassScreenshotTest : public Tessel::Renderer::Testing::HostScreenshotTest
 {
 protected:
@@ -25,9 +22,6 @@ protected:
 
 TEST_F(ImguiPassScreenshotTest, ImguiPassDrawsTheDebugWindowsThatDebugUiOpens)
 {
-  if (!fs::exists("/usr/share/vulkan/icd.d/lvp_icd.json") && getenv("VK_ICD_FILENAMES") == nullptr)
-    GTEST_SKIP() << "no Vulkan device";
-  ASSERT_TRUE(m_Data.copyRendererDataOfWorkingDirectory()) << "run from the data directory";
   const std::vector<uint8_t> plain = shoot("", "plain.png");
   const std::vector<uint8_t> withUi = shoot("--debug-ui", "debug_ui.png");
   const std::vector<uint8_t> passOff = shoot("--debug-ui --pass-off Imgui:Imgui", "pass_off.png");

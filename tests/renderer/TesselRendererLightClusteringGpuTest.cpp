@@ -14,7 +14,7 @@
 #include "TesselRendererSystemRenderProcess.h"
 #include "TesselRendererSystemVulkan.h"
 #include "support/TesselRendererLogCapture.h"
-#include "support/TesselRendererTemporaryDirectory.h"
+#include "support/TesselRendererDataDirectoryTest.h"
 
 #include <gtest/gtest.h>
 
@@ -34,24 +34,10 @@ namespace
 {
 constexpr float kFrameTime = 1.0f / 60.0f;
 
-class LightClusteringGpuTest : public ::testing::Test
+class LightClusteringGpuTest : public Testing::RendererDataDirectoryTest
 {
 protected:
-  void SetUp() override
-  {
-    if (System::ms_Initialized)
-      GTEST_SKIP() << "the renderer starts once per process; run this test on its own";
-    ASSERT_TRUE(m_Directory.copyRendererDataOfWorkingDirectory()) << "run from the data directory";
-    m_Directory.writeValidatedRendererSettings("simple");
-    m_PreviousDirectory = std::filesystem::current_path();
-    std::filesystem::current_path(m_Directory.path());
-  }
-
-  void TearDown() override
-  {
-    if (!m_PreviousDirectory.empty())
-      std::filesystem::current_path(m_PreviousDirectory);
-  }
+  LightClusteringGpuTest() : RendererDataDirectoryTest("tessel-light-clustering", "simple") {}
 
   static int32_t counter(const char* p_Name)
   {
@@ -59,19 +45,14 @@ protected:
     return it != Statistics::ms_CustomCounters.end() ? it->second.current : -1;
   }
 
-  TemporaryDirectory m_Directory{"tessel-light-clustering"};
-  std::filesystem::path m_PreviousDirectory;
 };
 } // namespace
 
 TEST_F(LightClusteringGpuTest, DefaultSceneFillsTheMappedLightingBuffersAndShutdownReleasesThemInOrder)
 {
   LogCapture log;
-  System::init(false, 2u);
-  ASSERT_TRUE(System::ms_Initialized);
-  if (!SystemVulkan::isInitialized())
+  if (!startRenderer())
     GTEST_SKIP() << "no Vulkan device";
-  System::initRenderProcess();
 
   struct Row
   {

@@ -33,7 +33,7 @@
 #include "renderpasses/TesselRendererRenderPassModules.h"
 #include "support/TesselRendererGpuTimingEntries.h"
 #include "support/TesselRendererLogCapture.h"
-#include "support/TesselRendererTemporaryDirectory.h"
+#include "support/TesselRendererDataDirectoryTest.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -47,9 +47,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -77,52 +75,21 @@ struct TestLight
   float outerCone = 0.0f;
 };
 
-class LightingPassGpuTest : public ::testing::Test
+class LightingPassGpuTest : public Testing::RendererDataDirectoryTest
 {
 protected:
+  LightingPassGpuTest() : RendererDataDirectoryTest("tessel-lighting-pass", "lighttest") {}
+
   void SetUp() override
   {
-    if (System::ms_Initialized)
-      GTEST_SKIP() << "the renderer starts once per process; run this test on its own";
-    ASSERT_TRUE(m_Directory.copyRendererDataOfWorkingDirectory()) << "run from the data directory";
-    m_Directory.writeValidatedRendererSettings("lighttest");
+    RendererDataDirectoryTest::SetUp();
     // The shipped frame, then "IrradianceBuffer" moved to where the read-back expects it.
-    const std::filesystem::path config = m_Directory.path() / "config";
-    std::string text = readText(config / "simple.renderer_config.json");
-    const size_t steps = text.find("\"renderSteps\"");
-    ASSERT_NE(steps, std::string::npos);
-    text = text.substr(0u, steps) + R"("renderSteps": [
+    if (!IsSkipped() && !HasFatalFailure())
+      writeConfigurationFromShipped("lighttest", R"([
     { "type": "SwitchCamera", "cameraName": "ActiveCamera" },
     { "type": "IncludeRenderSteps", "renderSteps": "simple" },
     { "type": "ImageMemoryBarrier", "imageResourceName": "IrradianceBuffer", "srcLayout": "ShaderReadOnly", "targetLayout": "ColorAttachment" }
-  ]
-})";
-    m_Directory.writeFile("config/lighttest.renderer_config.json", text.c_str());
-    m_PreviousDirectory = std::filesystem::current_path();
-    std::filesystem::current_path(m_Directory.path());
-  }
-
-  void TearDown() override
-  {
-    if (!m_PreviousDirectory.empty())
-      std::filesystem::current_path(m_PreviousDirectory);
-  }
-
-  static std::string readText(const std::filesystem::path& p_Path)
-  {
-    std::ifstream file(p_Path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-  }
-
-  // Starts the renderer; false (the test is skipped) without a device.
-  bool start()
-  {
-    System::init(false, 2u);
-    if (!System::ms_Initialized || !SystemVulkan::isInitialized())
-      return false;
-    return System::initRenderProcess();
+  ])");
   }
 
   static Ref makeMesh(const char* p_Name, const char* p_Mesh, const glm::vec3& p_Position, const glm::vec3& p_Scale)
@@ -270,15 +237,13 @@ protected:
     EXPECT_EQ(std::string(Resources::ResourceManager::buildActiveResourcesText(16u).c_str()), "") << "live resources after shutdown";
   }
 
-  Testing::TemporaryDirectory m_Directory{"tessel-lighting-pass"};
-  std::filesystem::path m_PreviousDirectory;
 };
 } // namespace
 
 TEST_F(LightingPassGpuTest, TheSunLightsTheSphereSideThatFacesIt)
 {
   Testing::LogCapture log;
-  if (!start())
+  if (!startRenderer())
     GTEST_SKIP() << "no Vulkan device";
   buildScene(10.0f);
   renderFrames(4u);
@@ -298,7 +263,7 @@ TEST_F(LightingPassGpuTest, TheSunLightsTheSphereSideThatFacesIt)
 TEST_F(LightingPassGpuTest, APointLightFadesWithDistanceAndASpotLightOnlyInsideItsCone)
 {
   Testing::LogCapture log;
-  if (!start())
+  if (!startRenderer())
     GTEST_SKIP() << "no Vulkan device";
   // No sun: the local lights alone light the ground, and the ambient is dark too.
   buildScene(0.0f);
@@ -348,7 +313,7 @@ TEST_F(LightingPassGpuTest, APointLightFadesWithDistanceAndASpotLightOnlyInsideI
 TEST_F(LightingPassGpuTest, TheBoxShadowsTheGroundInTheSunAndUnderAShadowCastingSpot)
 {
   Testing::LogCapture log;
-  if (!start())
+  if (!startRenderer())
     GTEST_SKIP() << "no Vulkan device";
   buildScene(10.0f);
   renderFrames(4u);
@@ -393,7 +358,7 @@ TEST_F(LightingPassGpuTest, TheBoxShadowsTheGroundInTheSunAndUnderAShadowCasting
 TEST_F(LightingPassGpuTest, IrradiancePassFillsItsImageWhereThereIsASurfaceOnly)
 {
   Testing::LogCapture log;
-  if (!start())
+  if (!startRenderer())
     GTEST_SKIP() << "no Vulkan device";
   buildScene(10.0f);
   renderFrames(4u);
@@ -431,7 +396,7 @@ TEST_F(LightingPassGpuTest, IrradiancePassFillsItsImageWhereThereIsASurfaceOnly)
 TEST_F(LightingPassGpuTest, ReloadAndShutdownGiveBackEveryResourceAndTimestampQuery)
 {
   Testing::LogCapture log;
-  if (!start())
+  if (!startRenderer())
     GTEST_SKIP() << "no Vulkan device";
   buildScene(10.0f);
   renderFrames(3u);
@@ -495,7 +460,7 @@ TEST_F(LightingPassGpuTest, ReloadAndShutdownGiveBackEveryResourceAndTimestampQu
 TEST_F(LightingPassGpuTest, TheLightingDebugViewIsDrawnInAFrameWithoutValidationMessages)
 {
   Testing::LogCapture log;
-  if (!start())
+  if (!startRenderer())
     GTEST_SKIP() << "no Vulkan device";
   buildScene(10.0f);
   RenderPasses::Lighting::DebugViewState& state = RenderPasses::Lighting::debugViewState();
@@ -516,7 +481,7 @@ TEST_F(LightingPassGpuTest, TheLightingDebugViewIsDrawnInAFrameWithoutValidation
 TEST_F(LightingPassGpuTest, IrradianceBufferFollowsTheBackBufferSize)
 {
   Testing::LogCapture log;
-  if (!start())
+  if (!startRenderer())
     GTEST_SKIP() << "no Vulkan device";
   buildScene(10.0f);
   renderFrames(2u);
@@ -542,7 +507,7 @@ TEST_F(LightingPassGpuTest, IrradianceBufferFollowsTheBackBufferSize)
 TEST_F(LightingPassGpuTest, TheSecondaryCommandBufferPathDrawsTheSameImage)
 {
   Testing::LogCapture log;
-  if (!start())
+  if (!startRenderer())
     GTEST_SKIP() << "no Vulkan device";
   buildScene(10.0f);
   renderFrames(3u);

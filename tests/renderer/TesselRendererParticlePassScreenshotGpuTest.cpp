@@ -2,10 +2,8 @@
 // camera; switching the particle features off at start, or the "Particles" and "ParticleShadows"
 // passes, removes them from the same place. The screenshots go to a temporary directory.
 
-#include "TesselRendererImageFile.h"
 #include "TesselRendererResourcesCamera.h"
-#include "support/TesselProcessRun.h"
-#include "support/TesselRendererTemporaryDirectory.h"
+#include "support/TesselRendererHostScreenshotTest.h"
 
 #include <gtest/gtest.h>
 
@@ -13,42 +11,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace
 {
-namespace fs = std::filesystem;
-constexpr int32_t kParticleShotWidth = 320;
-constexpr int32_t kParticleShotHeight = 180;
 constexpr uint32_t kParticleShotFrames = 60u;
 
-class GenericParticlePassScreenshotTest : public ::testing::Test
+class GenericParticlePassScreenshotTest : public Tessel::Renderer::Testing::HostScreenshotTest
 {
 protected:
-  // The host's screenshot as RGBA8 after the frames with the extra options; empty on failure.
-  std::vector<uint8_t> shoot(const std::string& p_Options, const char* p_Name)
-  {
-    const fs::path file = m_Shots.path() / p_Name;
-    const Tessel::Testing::ProcessRun run = Tessel::Testing::runProcess(
-        "TESSEL_HEADLESS=1 timeout -s KILL 300 '" TESSEL_RENDERER_HOST "' --headless --size 320x180 --frames " +
-        std::to_string(kParticleShotFrames) + " --data . --screenshot '" + file.string() + "' " + p_Options + " 2>&1");
-    EXPECT_EQ(run.status, 0) << run.output.substr(0u, 6000u);
-    EXPECT_EQ(run.output.find("ASSERT HIT"), std::string::npos) << run.output.substr(0u, 6000u);
-    int32_t width = 0;
-    int32_t height = 0;
-    uint8_t* pixels = Tessel::Renderer::Foundation::loadImageFileRGBA8(file.c_str(), width, height);
-    if (pixels == nullptr || width != kParticleShotWidth || height != kParticleShotHeight)
-    {
-      free(pixels);
-      ADD_FAILURE() << "no screenshot of the expected size";
-      return {};
-    }
-    std::vector<uint8_t> bytes(pixels, pixels + size_t(width) * size_t(height) * 4u);
-    free(pixels);
-    return bytes;
-  }
+  GenericParticlePassScreenshotTest() : HostScreenshotTest("tessel-particle") {}
 
   // Where the default scene's particles stand after the frames: its camera orbits (radius 1600,
   // height 600, one turn in 120 s) around (0, 100, 0).
@@ -61,17 +33,17 @@ protected:
     const glm::mat4 projection = Tessel::Renderer::Resources::computeReversedPerspectiveProjection(1.0f, 16.0f / 9.0f, 10.0f, 100000.0f);
     const glm::vec4 clip = projection * view * glm::vec4(0.0f, 200.0f, 600.0f, 1.0f);
     const glm::vec2 ndc = glm::vec2(clip) / clip.w;
-    return glm::ivec2(int32_t((ndc.x * 0.5f + 0.5f) * kParticleShotWidth), int32_t((ndc.y * 0.5f + 0.5f) * kParticleShotHeight));
+    return glm::ivec2(int32_t((ndc.x * 0.5f + 0.5f) * kShotWidth), int32_t((ndc.y * 0.5f + 0.5f) * kShotHeight));
   }
 
   // Pixels of the 41 x 41 box around p_Centre whose colours differ by more than a few steps.
   static uint32_t differingAround(const std::vector<uint8_t>& p_A, const std::vector<uint8_t>& p_B, glm::ivec2 p_Centre)
   {
     uint32_t count = 0u;
-    for (int32_t y = std::max(p_Centre.y - 20, 0); y <= std::min(p_Centre.y + 20, kParticleShotHeight - 1); ++y)
-      for (int32_t x = std::max(p_Centre.x - 20, 0); x <= std::min(p_Centre.x + 20, kParticleShotWidth - 1); ++x)
+    for (int32_t y = std::max(p_Centre.y - 20, 0); y <= std::min(p_Centre.y + 20, kShotHeight - 1); ++y)
+      for (int32_t x = std::max(p_Centre.x - 20, 0); x <= std::min(p_Centre.x + 20, kShotWidth - 1); ++x)
       {
-        const size_t at = (size_t(y) * kParticleShotWidth + size_t(x)) * 4u;
+        const size_t at = (size_t(y) * kShotWidth + size_t(x)) * 4u;
         const int distance = std::abs(int(p_A[at]) - int(p_B[at])) + std::abs(int(p_A[at + 1u]) - int(p_B[at + 1u])) +
                              std::abs(int(p_A[at + 2u]) - int(p_B[at + 2u]));
         count += distance > 6 ? 1u : 0u;
@@ -79,28 +51,25 @@ protected:
     return count;
   }
 
-  Tessel::Renderer::Testing::TemporaryDirectory m_Shots{"tessel-particle-shots"};
 };
 } // namespace
 
 TEST_F(GenericParticlePassScreenshotTest, GenericParticlePassShowsTheDefaultEffectAndItsSwitchesRemoveIt)
 {
-  if (!fs::exists("/usr/share/vulkan/icd.d/lvp_icd.json") && getenv("VK_ICD_FILENAMES") == nullptr)
-    GTEST_SKIP() << "no Vulkan device";
-  const std::vector<uint8_t> on = shoot("", "particles_on.png");
-  const std::vector<uint8_t> featuresOff = shoot("--set particles.enabled_features=0", "particles_features_off.png");
+  const std::vector<uint8_t> on = shoot("", "particles_on.png", kParticleShotFrames);
+  const std::vector<uint8_t> featuresOff = shoot("--set particles.enabled_features=0", "particles_features_off.png", kParticleShotFrames);
   // The particles' shadows are drawn by a pass of their own: both passes off leave the frame
   // the particle features leave when they are off.
   const std::vector<uint8_t> passOff =
-      shoot("--pass-off GenericParticle:Particles --pass-off GenericParticle:ParticleShadows", "particles_pass_off.png");
+      shoot("--pass-off GenericParticle:Particles --pass-off GenericParticle:ParticleShadows", "particles_pass_off.png", kParticleShotFrames);
   ASSERT_FALSE(on.empty());
   ASSERT_FALSE(featuresOff.empty());
   ASSERT_FALSE(passOff.empty());
   const glm::ivec2 centre = particlePixel();
   ASSERT_GE(centre.x, 0);
-  ASSERT_LT(centre.x, kParticleShotWidth);
+  ASSERT_LT(centre.x, kShotWidth);
   ASSERT_GE(centre.y, 0);
-  ASSERT_LT(centre.y, kParticleShotHeight);
+  ASSERT_LT(centre.y, kShotHeight);
   EXPECT_GT(differingAround(on, featuresOff, centre), 20u);
   EXPECT_GT(differingAround(on, passOff, centre), 20u);
   EXPECT_EQ(differingAround(featuresOff, passOff, centre), 0u);

@@ -34,7 +34,7 @@
 #include "support/TesselRendererGpuTimingEntries.h"
 #include "support/TesselRendererLogCapture.h"
 #include "support/TesselRendererSystemImageReadback.h"
-#include "support/TesselRendererTemporaryDirectory.h"
+#include "support/TesselRendererDataDirectoryTest.h"
 
 #include <gtest/gtest.h>
 
@@ -46,9 +46,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -62,14 +60,6 @@ constexpr uint32_t kWidth = 320u;
 constexpr uint32_t kHeight = 180u;
 constexpr uint32_t kHalfWidth = kWidth / 2u;
 constexpr uint32_t kHalfHeight = kHeight / 2u;
-
-std::string readText(const std::filesystem::path& p_Path)
-{
-  std::ifstream file(p_Path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 // What the passes recorded since the last clear: the image of every barrier, the last layout of
 // every (image id, mip) a barrier reached, and every dispatched command, in recording order.
@@ -148,43 +138,16 @@ const char* layoutName(VkImageLayout p_Layout)
   }
 }
 
-class PostProcessPassGpuTest : public ::testing::Test
+class PostProcessPassGpuTest : public Testing::RendererDataDirectoryTest
 {
 protected:
-  void SetUp() override
-  {
-    if (System::ms_Initialized)
-      GTEST_SKIP() << "the renderer starts once per process; run this test on its own";
-    ASSERT_TRUE(m_Directory.copyRendererDataOfWorkingDirectory()) << "run from the data directory";
-    m_PreviousDirectory = std::filesystem::current_path();
-  }
-
-  void TearDown() override
-  {
-    if (!m_PreviousDirectory.empty())
-      std::filesystem::current_path(m_PreviousDirectory);
-  }
+  PostProcessPassGpuTest() : RendererDataDirectoryTest("tessel-post-process-pass") {}
 
   // The shipped frame, or the steps given, with the renderer's settings for 320 x 180.
   void useConfiguration(const char* p_Steps = nullptr)
   {
-    m_Directory.writeValidatedRendererSettings("posttest");
-    const std::filesystem::path config = m_Directory.path() / "config";
-    std::string text = readText(config / "simple.renderer_config.json");
-    const size_t steps = text.find("\"renderSteps\"");
-    ASSERT_NE(steps, std::string::npos);
-    if (p_Steps != nullptr)
-      text = text.substr(0u, steps) + "\"renderSteps\": " + p_Steps + "\n}";
-    m_Directory.writeFile("config/posttest.renderer_config.json", text.c_str());
-    std::filesystem::current_path(m_Directory.path());
-  }
-
-  static bool start()
-  {
-    System::init(false, 2u);
-    if (!System::ms_Initialized || !SystemVulkan::isInitialized())
-      return false;
-    return System::initRenderProcess();
+    writeConfigurationFromShipped("posttest", p_Steps);
+    enterDataDirectory("posttest");
   }
 
   static void buildCamera()
@@ -261,8 +224,6 @@ protected:
     EXPECT_EQ(std::string(Resources::ResourceManager::buildActiveResourcesText(16u).c_str()), "") << "live resources after shutdown";
   }
 
-  Testing::TemporaryDirectory m_Directory{"tessel-post-process-pass"};
-  std::filesystem::path m_PreviousDirectory;
 };
 
 class BloomPassGpuTest : public PostProcessPassGpuTest
@@ -285,7 +246,7 @@ TEST_F(BloomPassGpuTest, ABrightTexelSpreadsWiderAtEveryMipOfTheBloom)
     { "type": "RenderPassBloom", "name": "Bloom" }
   ])");
   Testing::LogCapture log;
-  if (!start())
+  if (!startRenderer())
     GTEST_SKIP() << "no Vulkan device";
   buildCamera();
   renderFrames(1u);
@@ -332,7 +293,7 @@ TEST_F(LensflaresPassGpuTest, AGhostAppearsMirroredThroughTheCentre)
     { "type": "RenderPassLensflares", "name": "Lensflares" }
   ])");
   Testing::LogCapture log;
-  if (!start())
+  if (!startRenderer())
     GTEST_SKIP() << "no Vulkan device";
   buildCamera();
   renderFrames(1u);
@@ -376,7 +337,7 @@ TEST_F(LensflaresPassGpuTest, RecordsThirteenDispatchesAndTwentyFiveBarriersAFra
     { "type": "RenderPassLensflares", "name": "Lensflares" }
   ])");
   Testing::LogCapture log;
-  if (!start())
+  if (!startRenderer())
     GTEST_SKIP() << "no Vulkan device";
   buildCamera();
   renderFrames(1u);
@@ -428,7 +389,7 @@ TEST_F(BloomPassGpuTest, EveryPostProcessImageEndsTheFrameInItsHandOverLayout)
 {
   useConfiguration();
   Testing::LogCapture log;
-  if (!start())
+  if (!startRenderer())
     GTEST_SKIP() << "no Vulkan device";
   buildCamera();
   renderFrames(1u);
@@ -497,7 +458,7 @@ TEST_F(EyeAdaptationPassGpuTest, AConstantLuminanceFillsOneBinAndTheAdaptationFo
     { "type": "RenderPassEyeAdaptation", "name": "EyeAdaptation" }
   ])");
   Testing::LogCapture log;
-  if (!start())
+  if (!startRenderer())
     GTEST_SKIP() << "no Vulkan device";
   Settings::ms_QualitySettings.eyeAdaptationEnabled = true;
   buildCamera();
@@ -559,7 +520,7 @@ TEST_F(MotionBlurPassGpuTest, AConstantVelocityGivesItsTileMaximumAndSmearsAlong
     { "type": "ImageMemoryBarrier", "imageResourceName": "GBufferMotionVectors", "srcLayout": "ShaderReadOnly", "targetLayout": "ColorAttachment" }
   ])");
   Testing::LogCapture log;
-  if (!start())
+  if (!startRenderer())
     GTEST_SKIP() << "no Vulkan device";
   buildCamera();
   renderFrames(1u);
@@ -610,7 +571,7 @@ TEST_F(MotionBlurPassGpuTest, AStepOnePassWithoutItsMotionBlurPassIsSkipped)
     { "type": "RenderPassMotionBlur", "name": "MotionBlur" }
   ])");
   Testing::LogCapture log;
-  if (!start())
+  if (!startRenderer())
     GTEST_SKIP() << "no Vulkan device";
   buildCamera();
   renderFrames(3u);
@@ -622,7 +583,7 @@ TEST_F(BloomPassGpuTest, TheShippedFrameRunsEveryPostProcessPassAndAReloadGivesE
 {
   useConfiguration();
   Testing::LogCapture log;
-  if (!start())
+  if (!startRenderer())
     GTEST_SKIP() << "no Vulkan device";
   buildCamera();
   Settings::ms_QualitySettings.eyeAdaptationEnabled = true;

@@ -30,7 +30,7 @@
 #include "support/TesselRendererGpuTimingEntries.h"
 #include "support/TesselRendererLogCapture.h"
 #include "support/TesselRendererSystemImageReadback.h"
-#include "support/TesselRendererTemporaryDirectory.h"
+#include "support/TesselRendererDataDirectoryTest.h"
 
 #include <gtest/gtest.h>
 
@@ -54,33 +54,16 @@ constexpr uint32_t kShadowsResolution = 512u;
 constexpr uint32_t kShadowsSplits = 3u;
 constexpr uint32_t kShadowsLocalSlots = 12u;
 
-class ShadowsPassGpuTest : public ::testing::Test
+class ShadowsPassGpuTest : public Testing::RendererDataDirectoryTest
 {
 protected:
-  void SetUp() override
-  {
-    if (System::ms_Initialized)
-      GTEST_SKIP() << "the renderer starts once per process; run this test on its own";
-    ASSERT_TRUE(m_Directory.copyRendererDataOfWorkingDirectory()) << "run from the data directory";
-    m_Directory.writeValidatedRendererSettings("simple");
-    m_PreviousDirectory = std::filesystem::current_path();
-    std::filesystem::current_path(m_Directory.path());
-  }
+  ShadowsPassGpuTest() : RendererDataDirectoryTest("tessel-shadows-pass", "simple") {}
 
-  void TearDown() override
+  // The renderer with the shadow settings the tests rely on; false (and the test skipped) without a device.
+  bool startShadows()
   {
-    if (!m_PreviousDirectory.empty())
-      std::filesystem::current_path(m_PreviousDirectory);
-  }
-
-  // false (and the test skipped) without a device.
-  bool startRenderer()
-  {
-    System::init(false, 2u);
-    EXPECT_TRUE(System::ms_Initialized);
-    if (!SystemVulkan::isInitialized())
+    if (!startRenderer())
       return false;
-    EXPECT_TRUE(System::initRenderProcess());
     EXPECT_EQ(Settings::getShadowSettings().shadowMapResolution, kShadowsResolution);
     EXPECT_EQ(Settings::getShadowSettings().pssmSplitCount, kShadowsSplits);
     EXPECT_EQ(Settings::getShadowSettings().maxDynamicShadowCastingLights, kShadowsLocalSlots);
@@ -181,8 +164,6 @@ protected:
     return it != Statistics::ms_CustomCounters.end() ? int32_t(it->second.current) : -1;
   }
 
-  Testing::TemporaryDirectory m_Directory{"tessel-shadows-pass"};
-  std::filesystem::path m_PreviousDirectory;
 };
 } // namespace
 
@@ -192,7 +173,7 @@ protected:
 TEST_F(ShadowsPassGpuTest, ShadowsPassBufferLayersFramebuffersAndShaderReadLayout)
 {
   LogCapture log;
-  if (!startRenderer())
+  if (!startShadows())
     GTEST_SKIP() << "no Vulkan device";
   Tessel::RendererHost::DefaultScene scene;
   ASSERT_TRUE(Tessel::RendererHost::buildDefaultScene(scene));
@@ -265,7 +246,7 @@ TEST_F(ShadowsPassGpuTest, ShadowsPassBufferLayersFramebuffersAndShaderReadLayou
 TEST_F(ShadowsPassGpuTest, ShadowsPassShadowMapHoldsTheBoxDepth)
 {
   LogCapture log;
-  if (!startRenderer())
+  if (!startShadows())
     GTEST_SKIP() << "no Vulkan device";
   makeCamera(glm::vec3(0.0f, 0.0f, 1200.0f));
   const glm::vec3 boxPosition(0.0f, 0.0f, 0.0f);
@@ -330,7 +311,7 @@ TEST_F(ShadowsPassGpuTest, ShadowsPassShadowMapHoldsTheBoxDepth)
 TEST_F(ShadowsPassGpuTest, ShadowsPassReloadAndTeardownGiveEverythingBack)
 {
   LogCapture log;
-  if (!startRenderer())
+  if (!startShadows())
     GTEST_SKIP() << "no Vulkan device";
   makeCamera(glm::vec3(0.0f, 0.0f, 1200.0f));
   renderFrames(2u);
@@ -381,7 +362,7 @@ TEST_F(ShadowsPassGpuTest, ShadowsPassReloadAndTeardownGiveEverythingBack)
 TEST_F(ShadowsPassGpuTest, ShadowsPassLayerCountChangeSetsThePassUpAnew)
 {
   LogCapture log;
-  if (!startRenderer())
+  if (!startShadows())
     GTEST_SKIP() << "no Vulkan device";
   makeCamera(glm::vec3(0.0f, 0.0f, 1200.0f));
   renderFrames(2u);

@@ -28,7 +28,7 @@
 #include "support/TesselRendererGpuTimingEntries.h"
 #include "support/TesselRendererLogCapture.h"
 #include "support/TesselRendererSystemImageReadback.h"
-#include "support/TesselRendererTemporaryDirectory.h"
+#include "support/TesselRendererDataDirectoryTest.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +40,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,29 +57,14 @@ const glm::vec3 kTarget(0.0f, 0.0f, 200.0f);
 const glm::vec3 kFogCentre(0.0f, 150.0f, 400.0f);
 using VolumetricsPool = RenderPasses::PassPool<RenderPasses::VolumetricsData>;
 
-std::string readText(const std::filesystem::path& p_Path)
-{
-  std::ifstream file(p_Path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-class VolumetricsPassGpuTest : public ::testing::Test
+class VolumetricsPassGpuTest : public Testing::RendererDataDirectoryTest
 {
 protected:
-  void SetUp() override
-  {
-    if (System::ms_Initialized)
-      GTEST_SKIP() << "the renderer starts once per process; run this test on its own";
-    ASSERT_TRUE(m_Directory.copyRendererDataOfWorkingDirectory()) << "run from the data directory";
-    m_PreviousDirectory = std::filesystem::current_path();
-  }
+  VolumetricsPassGpuTest() : RendererDataDirectoryTest("tessel-volumetrics-pass") {}
 
   void TearDown() override
   {
-    if (!m_PreviousDirectory.empty())
-      std::filesystem::current_path(m_PreviousDirectory);
+    RendererDataDirectoryTest::TearDown();
     unsetenv("VK_LAYER_ENABLES");
     unsetenv("VK_KHRONOS_VALIDATION_VALIDATE_SYNC");
   }
@@ -89,24 +72,8 @@ protected:
   // The shipped frame, or the steps given, with the renderer's settings for 320 x 180.
   void useConfiguration(const char* p_Steps = nullptr)
   {
-    m_Directory.writeValidatedRendererSettings("volumetricstest");
-    const std::filesystem::path config = m_Directory.path() / "config";
-    std::string text = readText(config / "simple.renderer_config.json");
-    const size_t steps = text.find("\"renderSteps\"");
-    ASSERT_NE(steps, std::string::npos);
-    if (p_Steps != nullptr)
-      text = text.substr(0u, steps) + "\"renderSteps\": " + p_Steps + "\n}";
-    m_Directory.writeFile("config/volumetricstest.renderer_config.json", text.c_str());
-    std::filesystem::current_path(m_Directory.path());
-  }
-
-  // Starts the renderer; false (the test is skipped) without a device.
-  static bool start()
-  {
-    System::init(false, 2u);
-    if (!System::ms_Initialized || !SystemVulkan::isInitialized())
-      return false;
-    return System::initRenderProcess();
+    writeConfigurationFromShipped("volumetricstest", p_Steps);
+    enterDataDirectory("volumetricstest");
   }
 
   static void makeMesh(const char* p_Name, const char* p_Mesh, const glm::vec3& p_Position, const glm::vec3& p_Scale)
@@ -209,8 +176,6 @@ protected:
     EXPECT_EQ(std::string(Resources::ResourceManager::buildActiveResourcesText(16u).c_str()), "") << "live resources after shutdown";
   }
 
-  Testing::TemporaryDirectory m_Directory{"tessel-volumetrics-pass"};
-  std::filesystem::path m_PreviousDirectory;
 };
 
 // The refraction pass's tests share the set-up.
@@ -222,7 +187,7 @@ TEST_F(VolumetricsPassGpuTest, TheFiveVolumesAreMadeAndTheHistorySlotsAlternate)
 {
   useConfiguration();
   Testing::LogCapture log;
-  if (!start())
+  if (!startRenderer())
     GTEST_SKIP() << "no Vulkan device";
   buildScene(false);
   struct Volume
@@ -275,7 +240,7 @@ TEST_F(VolumetricsPassGpuTest, TheFogBrightensTheScatterVolumeInsideItsFootprint
 {
   useConfiguration();
   Testing::LogCapture log;
-  if (!start())
+  if (!startRenderer())
     GTEST_SKIP() << "no Vulkan device";
   buildScene(true);
   renderFrames(4u);
@@ -293,7 +258,7 @@ TEST_F(VolumetricsPassGpuTest, WithTheLightingFeaturesOffTheScatterVolumeStaysDa
 {
   useConfiguration();
   Testing::LogCapture log;
-  if (!start())
+  if (!startRenderer())
     GTEST_SKIP() << "no Vulkan device";
   Settings::ms_QualitySettings.lightingFeatureFlags = 0u;
   buildScene(true);
@@ -316,7 +281,7 @@ TEST_F(VolumetricsPassGpuTest, WithoutItsShadowsPassTheScatterVolumeStaysFreeOfF
     { "type": "RenderPassVolumetrics", "name": "Volumetrics", "shadowRenderPassName": "Missing" }
   ])");
   Testing::LogCapture log;
-  if (!start())
+  if (!startRenderer())
     GTEST_SKIP() << "no Vulkan device";
   EXPECT_EQ(log.count("Volumetrics pass 'Volumetrics': no Shadows pass named 'Missing'", Logging::kError), 1u);
   EXPECT_EQ(log.count("shadowPassRef.isValid()"), 1u);
@@ -343,7 +308,7 @@ TEST_F(RefractionPassGpuTest, ABrightTexelIsBlurredWiderAtEveryMip)
     { "type": "RenderPassRefraction", "name": "Refraction" }
   ])");
   Testing::LogCapture log;
-  if (!start())
+  if (!startRenderer())
     GTEST_SKIP() << "no Vulkan device";
   buildScene(false);
   renderFrames(1u);
@@ -392,7 +357,7 @@ TEST_F(VolumetricsPassGpuTest, ReloadAndShutdownGiveBackEveryResourceAndTimestam
 {
   useConfiguration();
   Testing::LogCapture log;
-  if (!start())
+  if (!startRenderer())
     GTEST_SKIP() << "no Vulkan device";
   buildScene(true);
   renderFrames(3u);

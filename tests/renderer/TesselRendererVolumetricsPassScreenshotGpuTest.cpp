@@ -5,24 +5,16 @@
 // the meshes, outside any fog and beside the glass, stays the same. The screenshots go to a
 // temporary directory.
 
-#include "TesselRendererImageFile.h"
-#include "support/TesselProcessRun.h"
-#include "support/TesselRendererTemporaryDirectory.h"
+#include "support/TesselRendererHostScreenshotTest.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
-namespace fs = std::filesystem;
-constexpr int32_t kShotWidth = 320;
-constexpr int32_t kShotHeight = 180;
-
 struct Region
 {
   int32_t x0, y0, x1, y1;
@@ -33,44 +25,25 @@ constexpr Region kFogRegion = {125, 75, 200, 96};
 constexpr Region kGlassRegion = {151, 107, 167, 125};
 constexpr Region kFrontGround = {80, 140, 240, 176};
 
-using Pixels = std::unique_ptr<uint8_t, decltype(&free)>;
-
-class PassScreenshotTest : public ::testing::Test
+class PassScreenshotTest : public Tessel::Renderer::Testing::HostScreenshotTest
 {
 protected:
+  PassScreenshotTest() : HostScreenshotTest("tessel-volumetrics") {}
+
   // The default scene shot with every pass and with p_PassOff switched off: p_Changed differs,
   // the ground in front of the meshes does not.
   void expectOnlyRegionChanges(const char* p_PassOff, const Region& p_Changed, const char* p_Name)
   {
-    if (!fs::exists("/usr/share/vulkan/icd.d/lvp_icd.json") && getenv("VK_ICD_FILENAMES") == nullptr)
-      GTEST_SKIP() << "no Vulkan device";
-    ASSERT_TRUE(m_Data.copyRendererDataOfWorkingDirectory()) << "run from the data directory";
-    const Pixels on = shoot("", (std::string(p_Name) + "_on.png").c_str());
-    const Pixels off = shoot(std::string("--pass-off ") + p_PassOff, (std::string(p_Name) + "_off.png").c_str());
-    ASSERT_NE(on, nullptr);
-    ASSERT_NE(off, nullptr);
-    EXPECT_GT(meanDifference(on.get(), off.get(), p_Changed), 3.0f);
-    EXPECT_LT(meanDifference(on.get(), off.get(), kFrontGround), 0.5f);
-  }
-
-  Pixels shoot(const std::string& p_Options, const char* p_Name)
-  {
-    const fs::path file = m_Shots.path() / p_Name;
-    const Tessel::Testing::ProcessRun run = Tessel::Testing::runProcess(
-        "TESSEL_HEADLESS=1 timeout -s KILL 300 '" TESSEL_RENDERER_HOST "' --headless --size 320x180 --frames 10 --data '" +
-        m_Data.path().string() + "' --screenshot '" + file.string() + "' " + p_Options + " 2>&1");
-    EXPECT_EQ(run.status, 0) << run.output.substr(0u, 6000u);
-    EXPECT_EQ(run.output.find("ASSERT HIT"), std::string::npos) << run.output.substr(0u, 6000u);
-    int32_t width = 0;
-    int32_t height = 0;
-    Pixels pixels(run.status == 0 ? Tessel::Renderer::Foundation::loadImageFileRGBA8(file.c_str(), width, height) : nullptr, &free);
-    EXPECT_EQ(width, kShotWidth);
-    EXPECT_EQ(height, kShotHeight);
-    return pixels;
+    const std::vector<uint8_t> on = shoot("", (std::string(p_Name) + "_on.png").c_str());
+    const std::vector<uint8_t> off = shoot(std::string("--pass-off ") + p_PassOff, (std::string(p_Name) + "_off.png").c_str());
+    ASSERT_FALSE(on.empty());
+    ASSERT_FALSE(off.empty());
+    EXPECT_GT(meanDifference(on, off, p_Changed), 3.0f);
+    EXPECT_LT(meanDifference(on, off, kFrontGround), 0.5f);
   }
 
   // The mean over the region of the summed colour differences of each pixel.
-  static float meanDifference(const uint8_t* p_A, const uint8_t* p_B, const Region& p_Region)
+  static float meanDifference(const std::vector<uint8_t>& p_A, const std::vector<uint8_t>& p_B, const Region& p_Region)
   {
     float sum = 0.0f;
     int32_t count = 0;
@@ -83,10 +56,6 @@ protected:
         }
     return sum / float(count);
   }
-
-  // The host runs on its own copy of the data: its logs and caches go there.
-  Tessel::Renderer::Testing::TemporaryDirectory m_Data{"tessel-volumetrics-data"};
-  Tessel::Renderer::Testing::TemporaryDirectory m_Shots{"tessel-volumetrics-shots"};
 };
 
 class VolumetricsPassScreenshotTest : public PassScreenshotTest

@@ -13,7 +13,7 @@
 #include "TesselRendererSystemRenderProcess.h"
 #include "TesselRendererSystemVulkan.h"
 #include "TesselRendererSystemImageReadback.h"
-#include "TesselRendererTemporaryDirectory.h"
+#include "TesselRendererDataDirectoryTest.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@
 
 namespace Tessel::Renderer::Testing
 {
-class DebugPassSceneTest : public ::testing::Test
+class DebugPassSceneTest : public RendererDataDirectoryTest
 {
 public:
   static inline const glm::vec3 kEye{0.0f, 700.0f, 1500.0f};
@@ -42,34 +42,16 @@ public:
   using SceneImage = std::vector<glm::vec3>;
 
 protected:
-
-  explicit DebugPassSceneTest(const char* p_DirectoryPrefix) : m_Directory(p_DirectoryPrefix) {}
-
-  void SetUp() override
-  {
-    if (System::ms_Initialized)
-      GTEST_SKIP() << "the renderer starts once per process; run this test on its own";
-    ASSERT_TRUE(m_Directory.copyRendererDataOfWorkingDirectory()) << "run from the data directory";
-    m_Directory.writeValidatedRendererSettings("simple");
-    m_PreviousDirectory = std::filesystem::current_path();
-    std::filesystem::current_path(m_Directory.path());
-  }
-
-  void TearDown() override
-  {
-    if (!m_PreviousDirectory.empty())
-      std::filesystem::current_path(m_PreviousDirectory);
-  }
+  explicit DebugPassSceneTest(const char* p_DirectoryPrefix) : RendererDataDirectoryTest(p_DirectoryPrefix, "simple") {}
 
   // False without a device.
   static bool start()
   {
-    System::init(false, 2u);
-    if (!System::ms_Initialized || !SystemVulkan::isInitialized())
+    if (!startRenderer())
       return false;
     // The eye adaptation moves the exposure from frame to frame; the comparisons need a fixed one.
     Settings::ms_QualitySettings.eyeAdaptationEnabled = false;
-    return System::initRenderProcess();
+    return true;
   }
 
   static void buildScene()
@@ -170,8 +152,5 @@ protected:
         ++count;
     return count;
   }
-
-  TemporaryDirectory m_Directory;
-  std::filesystem::path m_PreviousDirectory;
 };
 } // namespace Tessel::Renderer::Testing

@@ -1,7 +1,8 @@
 #pragma once
 
-// The renderer host run headless over a copy of the data directory, ten frames at 320 x 180, and
-// its screenshot read back; the data copy and the screenshots live in temporary directories.
+// The renderer host run headless over a copy of the data directory at 320 x 180, and its
+// screenshot read back; the data copy and the screenshots live in temporary directories, so the
+// host's logs and caches never reach the checkout.
 
 #include "TesselRendererImageFile.h"
 #include "support/TesselProcessRun.h"
@@ -25,15 +26,25 @@ protected:
   // p_Prefix names the two temporary directories ("<prefix>-data", "<prefix>-shots").
   explicit HostScreenshotTest(const std::string& p_Prefix) : m_Data((p_Prefix + "-data").c_str()), m_Shots((p_Prefix + "-shots").c_str()) {}
 
-  // The screenshot's RGBA8 pixels; empty when the host failed.
-  std::vector<uint8_t> shoot(const std::string& p_Options, const char* p_Name)
+  // The host draws on lavapipe; without it there is nothing to shoot.
+  void SetUp() override
+  {
+    if (!std::filesystem::exists("/usr/share/vulkan/icd.d/lvp_icd.json") && getenv("VK_ICD_FILENAMES") == nullptr)
+      GTEST_SKIP() << "no Vulkan device";
+    ASSERT_TRUE(m_Data.copyRendererDataOfWorkingDirectory()) << "run from the data directory";
+  }
+
+  // The screenshot's RGBA8 pixels after p_Frames frames; empty when the host failed.
+  std::vector<uint8_t> shoot(const std::string& p_Options, const char* p_Name, uint32_t p_Frames = 10u)
   {
     const std::filesystem::path file = m_Shots.path() / p_Name;
     const Tessel::Testing::ProcessRun run = Tessel::Testing::runProcess(
-        "TESSEL_HEADLESS=1 timeout -s KILL 300 '" TESSEL_RENDERER_HOST "' --headless --size 320x180 --frames 10 --data '" +
-        m_Data.path().string() + "' --screenshot '" + file.string() + "' " + p_Options + " 2>&1");
+        "TESSEL_HEADLESS=1 timeout -s KILL 300 '" TESSEL_RENDERER_HOST "' --headless --size 320x180 --frames " +
+        std::to_string(p_Frames) + " --data '" + m_Data.path().string() + "' --screenshot '" + file.string() + "' " + p_Options + " 2>&1");
+    m_LastOutput = run.output;
     EXPECT_EQ(run.status, 0) << run.output.substr(0u, 6000u);
     EXPECT_EQ(run.output.find("ASSERT HIT"), std::string::npos) << run.output.substr(0u, 6000u);
+    EXPECT_EQ(run.output.find("Vulkan Debug Layer"), std::string::npos) << run.output.substr(0u, 6000u);
     int32_t width = 0;
     int32_t height = 0;
     uint8_t* pixels = Foundation::loadImageFileRGBA8(file.c_str(), width, height);
@@ -60,5 +71,7 @@ protected:
 
   TemporaryDirectory m_Data;
   TemporaryDirectory m_Shots;
+  // What the last host run printed.
+  std::string m_LastOutput;
 };
 } // namespace Tessel::Renderer::Testing
