@@ -248,7 +248,20 @@ public:
 
   bool m_PerceptionEnabled = true;
   float m_TactilePerceptionHeight = 0.0f;
+  // Bits: 0x1 sight, 0x2 hearing, 0x4 the third sense the engine gives messages of type 4.
   uint32_t m_PerceptionFlags = 0u;
+
+  // Sight reaches the radius within the cone whose half-angle has the cosine; hearing
+  // reaches its radius in every direction.
+  float getVisualPerceptionRadius() const { return m_VisualPerceptionRadius; }
+  void setVisualPerceptionRadius(float p_Radius) { m_VisualPerceptionRadius = p_Radius; }
+  float getVisualPerceptionDirRangeCos() const { return m_VisualPerceptionDirRangeCos; }
+  void setVisualPerceptionDirRangeCos(float p_Cos) { m_VisualPerceptionDirRangeCos = p_Cos; }
+  float getAudioPerceptionRadius() const { return m_AudioPerceptionRadius; }
+  void setAudioPerceptionRadius(float p_Radius) { m_AudioPerceptionRadius = p_Radius; }
+  float m_VisualPerceptionRadius = 2000.0f;
+  float m_VisualPerceptionDirRangeCos = 0.0f;
+  float m_AudioPerceptionRadius = 1000.0f;
 };
 // The physics simulation of a ragdoll or a rigid installation: its engine flag bits, the IK
 // chains rebuilt from its current setup, and the game object whose left hand holds it (blank:
@@ -1188,6 +1201,37 @@ public:
   bool isStickToGround() const { return m_StickToGround; }
   // Set while the character fights (engine byte).
   uint8_t m_InCombat = 0u;
+
+  // Moves the character by the step (transform space 2: world). The stand-in has no
+  // collision: the object moves the whole step. The frame's steps add up to its velocity
+  // (endFrame).
+  void move(const glm::vec3& p_Step, uint32_t p_Space)
+  {
+    m_FrameStep += p_Step;
+    ++m_MoveCount;
+    if (GameObject* object = getGameObject())
+      object->setWorldPosition(object->getWorldPosition() + p_Step);
+  }
+  // The velocity of the last finished frame, in units per second.
+  const glm::vec3& getCurrentVelocity() const { return m_Velocity; }
+  void endFrame(float p_Seconds)
+  {
+    m_Velocity = p_Seconds > 1e-6f ? m_FrameStep / p_Seconds : glm::vec3(0.0f);
+    m_FrameStep = glm::vec3(0.0f);
+  }
+  glm::vec3 m_FrameStep{0.0f};
+  uint32_t m_MoveCount = 0u;
+  // Whether the character's physics shape is in the scene.
+  bool isLoaded() const { return m_Loaded; }
+  bool m_Loaded = true;
+  // The character was put somewhere else than its moves took it.
+  void onPositionSet(NodeComponent* p_Node, const glm::vec3& p_Position) { ++m_PositionSets; }
+  uint32_t m_PositionSets = 0u;
+  // Whether the character turns with its direction of travel (0 off).
+  void setSyncDirection(uint32_t p_Sync) { m_SyncDirection = p_Sync; }
+  uint32_t m_SyncDirection = 1u;
+  // The engine's byte that keeps the character's shape active while its AI runs.
+  uint8_t m_AIActiveFlag = 1u;
 
 private:
   bool m_AffectedByGravity = true;

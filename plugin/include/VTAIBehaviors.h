@@ -3,6 +3,7 @@
 // name: every behaviour reports its class name as its type name and makes its own
 // description class. The behaviours' rules belong to the behaviour parts of the game.
 
+#include "VTBaseDroneAIBehavior.h"
 #include "VTBaseEnemyAIBehavior.h"
 #include "VTEnemyAIBehaviorAggressive.h"
 #include "VTEnemyAIBehaviorAgile.h"
@@ -61,7 +62,7 @@ VT_DECLARE_AI_BEHAVIOR(BossAIBehaviorNanoMonster, BossAIBehaviorNanoMonsterDesc,
 VT_DECLARE_AI_BEHAVIOR(BossAIBehaviorGodmother, BossAIBehaviorGodmotherDesc, BaseBossAIBehavior, BaseBossAIBehaviorDesc);
 VT_DECLARE_AI_BEHAVIOR(BossAIBehaviorMarauder, BossAIBehaviorMarauderDesc, BaseBossAIBehavior, BaseBossAIBehaviorDesc);
 
-VT_DECLARE_AI_BEHAVIOR(DroneAIBehaviorPlayer, DroneAIBehaviorPlayerDesc, Tessel::Core::AIBehavior, Tessel::Core::ObjectDesc);
-VT_DECLARE_AI_BEHAVIOR(DroneAIBehaviorMelee, DroneAIBehaviorMeleeDesc, Tessel::Core::AIBehavior, Tessel::Core::ObjectDesc);
-VT_DECLARE_AI_BEHAVIOR(DroneAIBehaviorRanged, DroneAIBehaviorRangedDesc, Tessel::Core::AIBehavior, Tessel::Core::ObjectDesc);
+VT_DECLARE_AI_BEHAVIOR(DroneAIBehaviorPlayer, DroneAIBehaviorPlayerDesc, BaseDroneAIBehavior, BaseDroneAIBehaviorDesc);
+VT_DECLARE_AI_BEHAVIOR(DroneAIBehaviorMelee, DroneAIBehaviorMeleeDesc, BaseDroneAIBehavior, BaseDroneAIBehaviorDesc);
+VT_DECLARE_AI_BEHAVIOR(DroneAIBehaviorRanged, DroneAIBehaviorRangedDesc, BaseDroneAIBehavior, BaseDroneAIBehaviorDesc);
 } // namespace Vantrel

@@ -1,6 +1,10 @@
 #include "TesselCoreLevel.h"
 
+#include "TesselCoreApplication.h"
 #include "TesselCoreCallTranscript.h"
+#include "TesselCoreComponents.h"
+#include "TesselCorePhysics.h"
+#include "TesselCoreThreadPool.h"
 
 #include "TesselCoreLog.h"
 
@@ -43,6 +47,29 @@ GameObjectManager::ComponentArray GameObjectManager::getComponentArray(Foundatio
   for (const Ptr<GameObject>& object : m_Level.getObjects())
     collectComponents(*object, p_TypeName, array);
   return array;
+}
+
+PhysicsScene* Level::getPxScene(uint32_t p_Index) const
+{
+  return m_PxSceneEnabled && p_Index == 0u ? PhysicsScene::getInstance() : nullptr;
+}
+
+bool Level::tryEnqueueAIJob(ThreadPoolJob* p_Job)
+{
+  return Application::getAIThreadPool()->tryEnqueue(p_Job);
+}
+
+bool Level::withdrawAIJob(ThreadPoolJob* p_Job)
+{
+  return Application::getAIThreadPool()->withdraw(p_Job);
+}
+
+std::vector<CharacterControllerComponent*> Level::getCharacterControllerArray() const
+{
+  std::vector<CharacterControllerComponent*> controllers;
+  for (GameObjectComponent* component : getGameObjectManager().getComponentArray(CharacterControllerComponent::getComponentTypeName()))
+    controllers.push_back(static_cast<CharacterControllerComponent*>(component));
+  return controllers;
 }
 
 void Level::addObject(const Ptr<GameObject>& p_Object)
