@@ -10,6 +10,7 @@
 
 #include <glm/vec3.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <shared_mutex>
 #include <vector>
@@ -46,6 +47,8 @@ public:
   // zero direction hits nothing). A ray that starts inside a box or sphere hits it at 0.
   bool raycast(const glm::vec3& p_Origin, const glm::vec3& p_Direction, float p_Length, uint32_t p_Mask,
                RaycastHit* p_Hit) const;
+  // Raycasts made since the start, from every thread (for measurements).
+  static uint64_t getRaycastCount() { return ms_RaycastCount.load(std::memory_order_relaxed); }
   // The same query in the physics scene's own units (world units x 0.01), against every
   // shape (all shapes here are static); the hit distance and point are in those units too.
   static constexpr float kPhysicsUnitsPerWorldUnit = 0.01f;
@@ -82,6 +85,7 @@ private:
                         glm::vec3& p_Normal);
 
   friend class PhysicsAutoLock;
+  static inline std::atomic<uint64_t> ms_RaycastCount{0u};
   mutable std::shared_mutex m_Lock;
   std::vector<Shape> m_Shapes;
 };

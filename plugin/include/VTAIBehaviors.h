@@ -4,6 +4,8 @@
 // description class. The behaviours' rules belong to the behaviour parts of the game.
 
 #include "VTBaseDroneAIBehavior.h"
+#include "VTDroneAIBehavior.h"
+#include "VTDroneAIBehaviorMelee.h"
 #include "VTBaseEnemyAIBehavior.h"
 #include "VTEnemyAIBehaviorAggressive.h"
 #include "VTEnemyAIBehaviorAgile.h"
@@ -62,7 +64,8 @@ VT_DECLARE_AI_BEHAVIOR(BossAIBehaviorNanoMonster, BossAIBehaviorNanoMonsterDesc,
 VT_DECLARE_AI_BEHAVIOR(BossAIBehaviorGodmother, BossAIBehaviorGodmotherDesc, BaseBossAIBehavior, BaseBossAIBehaviorDesc);
 VT_DECLARE_AI_BEHAVIOR(BossAIBehaviorMarauder, BossAIBehaviorMarauderDesc, BaseBossAIBehavior, BaseBossAIBehaviorDesc);
 
-VT_DECLARE_AI_BEHAVIOR(DroneAIBehaviorPlayer, DroneAIBehaviorPlayerDesc, BaseDroneAIBehavior, BaseDroneAIBehaviorDesc);
-VT_DECLARE_AI_BEHAVIOR(DroneAIBehaviorMelee, DroneAIBehaviorMeleeDesc, BaseDroneAIBehavior, BaseDroneAIBehaviorDesc);
-VT_DECLARE_AI_BEHAVIOR(DroneAIBehaviorRanged, DroneAIBehaviorRangedDesc, BaseDroneAIBehavior, BaseDroneAIBehaviorDesc);
+// The player's companion drone and the ranged drone run the drone behaviour (circling, idle
+// enemy pick-up) under their own names.
+VT_DECLARE_AI_BEHAVIOR(DroneAIBehaviorPlayer, DroneAIBehaviorPlayerDesc, DroneAIBehavior, DroneAIBehaviorDesc);
+VT_DECLARE_AI_BEHAVIOR(DroneAIBehaviorRanged, DroneAIBehaviorRangedDesc, DroneAIBehavior, DroneAIBehaviorDesc);
 } // namespace Vantrel

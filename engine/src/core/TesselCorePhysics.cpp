@@ -106,6 +106,7 @@ bool PhysicsScene::intersect(const Shape& p_Shape, const glm::vec3& p_Origin, co
 bool PhysicsScene::raycast(const glm::vec3& p_Origin, const glm::vec3& p_Direction, float p_Length, uint32_t p_Mask,
                            RaycastHit* p_Hit) const
 {
+  ms_RaycastCount.fetch_add(1u, std::memory_order_relaxed);
   const float length = glm::length(p_Direction);
   if (length < 1e-8f || p_Length < 0.0f)
     return false;
