@@ -6,6 +6,7 @@
 #include "VTBaseDroneAIBehavior.h"
 #include "VTDroneAIBehavior.h"
 #include "VTDroneAIBehaviorMelee.h"
+#include "VTDroneAIBehaviorRanged.h"
 #include "VTBaseEnemyAIBehavior.h"
 #include "VTEnemyAIBehaviorAggressive.h"
 #include "VTEnemyAIBehaviorAgile.h"
@@ -64,8 +65,7 @@ VT_DECLARE_AI_BEHAVIOR(BossAIBehaviorNanoMonster, BossAIBehaviorNanoMonsterDesc,
 VT_DECLARE_AI_BEHAVIOR(BossAIBehaviorGodmother, BossAIBehaviorGodmotherDesc, BaseBossAIBehavior, BaseBossAIBehaviorDesc);
 VT_DECLARE_AI_BEHAVIOR(BossAIBehaviorMarauder, BossAIBehaviorMarauderDesc, BaseBossAIBehavior, BaseBossAIBehaviorDesc);
 
-// The player's companion drone and the ranged drone run the drone behaviour (circling, idle
-// enemy pick-up) under their own names.
+// The player's companion drone runs the drone behaviour (circling, idle enemy pick-up) under
+// its own name.
 VT_DECLARE_AI_BEHAVIOR(DroneAIBehaviorPlayer, DroneAIBehaviorPlayerDesc, DroneAIBehavior, DroneAIBehaviorDesc);
-VT_DECLARE_AI_BEHAVIOR(DroneAIBehaviorRanged, DroneAIBehaviorRangedDesc, DroneAIBehavior, DroneAIBehaviorDesc);
 } // namespace Vantrel

@@ -53,6 +53,7 @@ enum class DroneState : uint8_t
   Route = 10,
   Dead = 11,
   Custom0 = 12,
+  Custom1 = 13,
   Custom9 = 21
 };
 extern const char* const kDroneStateNames;
