@@ -1221,9 +1221,6 @@ public:
   }
   glm::vec3 m_FrameStep{0.0f};
   uint32_t m_MoveCount = 0u;
-  // Whether the character's physics shape is in the scene.
-  bool isLoaded() const { return m_Loaded; }
-  bool m_Loaded = true;
   // The character was put somewhere else than its moves took it.
   void onPositionSet(NodeComponent* p_Node, const glm::vec3& p_Position) { ++m_PositionSets; }
   uint32_t m_PositionSets = 0u;

@@ -188,7 +188,9 @@ TEST_F(DronePath, StuckNextToAWaypointGivesUpThePath)
     EXPECT_EQ(!following, c.stuck) << "speed share " << c.speedShare;
     EXPECT_EQ(data.m_ReturnToBaseRequested.load(), c.stuck);
     if (c.stuck)
+    {
       EXPECT_NEAR(seconds, 825.0f / 600.0f, 0.051f);
+    }
   }
 }
 
