@@ -1202,9 +1202,8 @@ public:
   // Set while the character fights (engine byte).
   uint8_t m_InCombat = 0u;
 
-  // Moves the character by the step (transform space 2: world). The stand-in has no
-  // collision: the object moves the whole step. The frame's steps add up to its velocity
-  // (endFrame).
+  // Moves the character by the step (transform space 2: world): the object moves the whole
+  // step, without collision. The frame's steps add up to its velocity (endFrame).
   void move(const glm::vec3& p_Step, uint32_t p_Space)
   {
     m_FrameStep += p_Step;
