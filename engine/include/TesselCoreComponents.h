@@ -251,14 +251,28 @@ public:
 
   bool m_PerceptionEnabled = true;
   float m_TactilePerceptionHeight = 0.0f;
+  // Bits: 0x1 sight, 0x2 hearing, 0x4 the third sense the engine gives messages of type 4.
   uint32_t m_PerceptionFlags = 0u;
-  // How far the actor sees, and the half-range of directions it watches around its facing.
+  // Sight reaches the radius within the half-range of directions around the actor's facing;
+  // hearing reaches its radius in every direction. The turret sweeps over the half-range in
+  // degrees, the drones compare against its cosine, so both views read one value.
   float getVisualPerceptionRadius() const { return m_VisualPerceptionRadius; }
   void setVisualPerceptionRadius(float p_Radius) { m_VisualPerceptionRadius = p_Radius; }
   Math2::Degree getVisualPerceptionDirRange() const { return m_VisualPerceptionDirRange; }
   void setVisualPerceptionDirRange(Math2::Degree p_Range) { m_VisualPerceptionDirRange = p_Range; }
+  float getVisualPerceptionDirRangeCos() const
+  {
+    return std::cos(glm::radians(m_VisualPerceptionDirRange.valueDegrees()));
+  }
+  void setVisualPerceptionDirRangeCos(float p_Cos)
+  {
+    m_VisualPerceptionDirRange = Math2::Degree(glm::degrees(std::acos(glm::clamp(p_Cos, -1.0f, 1.0f))));
+  }
+  float getAudioPerceptionRadius() const { return m_AudioPerceptionRadius; }
+  void setAudioPerceptionRadius(float p_Radius) { m_AudioPerceptionRadius = p_Radius; }
   float m_VisualPerceptionRadius = 2000.0f;
   Math2::Degree m_VisualPerceptionDirRange{60.0f};
+  float m_AudioPerceptionRadius = 1000.0f;
 };
 // The physics simulation of a ragdoll or a rigid installation: its engine flag bits, the IK
 // chains rebuilt from its current setup, and the game object whose left hand holds it (blank:
@@ -1266,6 +1280,33 @@ public:
   bool isStickToGround() const { return m_StickToGround; }
   // Set while the character fights (engine byte).
   uint8_t m_InCombat = 0u;
+
+  // Moves the character by the step (transform space 2: world): the object moves the whole
+  // step, without collision. The frame's steps add up to its velocity (endFrame).
+  void move(const glm::vec3& p_Step, uint32_t p_Space)
+  {
+    m_FrameStep += p_Step;
+    ++m_MoveCount;
+    if (GameObject* object = getGameObject())
+      object->setWorldPosition(object->getWorldPosition() + p_Step);
+  }
+  // The velocity of the last finished frame, in units per second.
+  const glm::vec3& getCurrentVelocity() const { return m_Velocity; }
+  void endFrame(float p_Seconds)
+  {
+    m_Velocity = p_Seconds > 1e-6f ? m_FrameStep / p_Seconds : glm::vec3(0.0f);
+    m_FrameStep = glm::vec3(0.0f);
+  }
+  glm::vec3 m_FrameStep{0.0f};
+  uint32_t m_MoveCount = 0u;
+  // The character was put somewhere else than its moves took it.
+  void onPositionSet(NodeComponent* p_Node, const glm::vec3& p_Position) { ++m_PositionSets; }
+  uint32_t m_PositionSets = 0u;
+  // Whether the character turns with its direction of travel (0 off).
+  void setSyncDirection(uint32_t p_Sync) { m_SyncDirection = p_Sync; }
+  uint32_t m_SyncDirection = 1u;
+  // The engine's byte that keeps the character's shape active while its AI runs.
+  uint8_t m_AIActiveFlag = 1u;
 
 private:
   bool m_AffectedByGravity = true;
