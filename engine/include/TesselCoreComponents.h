@@ -223,6 +223,39 @@ public:
     ++m_BoneDetaches;
   }
   uint32_t getBoneDetachCount() const { return m_BoneDetaches; }
+  // Hangs the node on a bone of another node with a transform relative to that bone; the
+  // stand-in's bones sit at their node, so the object's world transform follows from the
+  // bone node's object and the local transform.
+  void attachToBone(NodeComponent* p_BoneNode, uint16_t p_Bone, const glm::vec3& p_Position,
+                    const glm::quat& p_Orientation, bool p_Flag)
+  {
+    m_AttachedToBone = true;
+    m_BoneNode = p_BoneNode;
+    m_BoneIndex = p_Bone;
+    setLocalTransform(p_Position, p_Orientation);
+  }
+  NodeComponent* getAttachBoneNode() const { return m_AttachedToBone ? m_BoneNode : nullptr; }
+  uint16_t getAttachBoneIndex() const { return m_BoneIndex; }
+  // The transform relative to the bone (while attached) or the world (else).
+  const glm::vec3& getLocalPosition() const { return m_LocalPosition; }
+  const glm::quat& getLocalOrientation() const { return m_LocalOrientation; }
+  void setLocalTransform(const glm::vec3& p_Position, const glm::quat& p_Orientation)
+  {
+    m_LocalPosition = p_Position;
+    m_LocalOrientation = p_Orientation;
+    GameObject* object = getGameObject();
+    if (object == nullptr)
+      return;
+    const GameObject* bone = m_AttachedToBone && m_BoneNode != nullptr ? m_BoneNode->getGameObject() : nullptr;
+    if (bone == nullptr)
+    {
+      object->setWorldPosition(p_Position);
+      object->setWorldOrientation(p_Orientation);
+      return;
+    }
+    object->setWorldPosition(bone->getWorldPosition() + bone->getWorldOrientation() * p_Position);
+    object->setWorldOrientation(bone->getWorldOrientation() * p_Orientation);
+  }
   // Turns the node, and so the object it places.
   void setOrientation(const glm::quat& p_Orientation)
   {
@@ -233,6 +266,10 @@ public:
 private:
   bool m_AttachedToBone = false;
   uint32_t m_BoneDetaches = 0u;
+  NodeComponent* m_BoneNode = nullptr;
+  uint16_t m_BoneIndex = 0xFFFFu;
+  glm::vec3 m_LocalPosition{0.0f};
+  glm::quat m_LocalOrientation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 // What an actor perceives: whether perception is on, and the height up to which it feels
 // touches (the tactile perception height).
@@ -1009,6 +1046,10 @@ public:
   // The skeleton's bones in their bind pose: an offset from the owner in its local frame.
   void setBoneLocalPosition(Foundation::Name32 p_Bone, const glm::vec3& p_Offset) { m_Bones[p_Bone.getHash()] = p_Offset; }
   bool hasBone(Foundation::Name32 p_Bone) const { return m_Bones.count(p_Bone.getHash()) != 0u; }
+  // The bone that stands for the whole skeleton (aiming, lock-on); blank when it has none.
+  Foundation::Name32 getDefaultBoneName() const { return m_DefaultBoneName; }
+  void setDefaultBoneName(Foundation::Name32 p_Bone) { m_DefaultBoneName = p_Bone; }
+  Foundation::Name32 m_DefaultBoneName;
   // The bone's world position through the owner's transform; false (position untouched) for
   // a bone the skeleton lacks or a component without an owner.
   bool getBoneWorldPosition(Foundation::Name32 p_Bone, glm::vec3& p_Position) const
@@ -1492,6 +1533,10 @@ public:
   void onAffectedBySkillMessage(GameMessage* p_Message, GameMessageHitEntry* p_Entry) { ++m_SkillMessagesTaken; }
   uint32_t m_SkillMessagesTaken = 0u;
   void setKillable(bool p_Value) { m_Killable = p_Value; }
+  // Whether the character's skills draw on its mana.
+  void setConsumingMana(bool p_Value) { m_ConsumingMana = p_Value; }
+  bool getConsumingMana() const { return m_ConsumingMana; }
+  bool m_ConsumingMana = true;
   bool getVulnerable() const { return m_Vulnerable; }
   void setVulnerable(bool p_Value) { m_Vulnerable = p_Value; }
   float getAdditionalDefense(uint32_t p_Type) const { return p_Type < kDamageTypeCount ? m_AdditionalDefense[p_Type] : 0.0f; }

@@ -6,6 +6,7 @@
 #include "VTBaseDroneAIBehavior.h"
 #include "VTDroneAIBehavior.h"
 #include "VTDroneAIBehaviorMelee.h"
+#include "VTDroneAIBehaviorPlayer.h"
 #include "VTDroneAIBehaviorRanged.h"
 #include "VTBaseEnemyAIBehavior.h"
 #include "VTEnemyAIBehaviorAggressive.h"
@@ -59,8 +60,4 @@ VT_DECLARE_AI_BEHAVIOR(BossAIBehaviorNanoMonster, BossAIBehaviorNanoMonsterDesc,
                        BaseBossAIBehaviorDesc);
 VT_DECLARE_AI_BEHAVIOR(BossAIBehaviorGodmother, BossAIBehaviorGodmotherDesc, BaseBossAIBehavior, BaseBossAIBehaviorDesc);
 VT_DECLARE_AI_BEHAVIOR(BossAIBehaviorMarauder, BossAIBehaviorMarauderDesc, BaseBossAIBehavior, BaseBossAIBehaviorDesc);
-
-// The player's companion drone runs the drone behaviour (circling, idle enemy pick-up) under
-// its own name.
-VT_DECLARE_AI_BEHAVIOR(DroneAIBehaviorPlayer, DroneAIBehaviorPlayerDesc, DroneAIBehavior, DroneAIBehaviorDesc);
 } // namespace Vantrel
