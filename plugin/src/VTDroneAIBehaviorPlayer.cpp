@@ -588,7 +588,7 @@ void DroneAIBehaviorPlayer::beginDocking(DroneAIBehaviorPlayerData* p_Data)
     skeleton->m_PostEntries.clear();
   playSequence(m_DockSequenceName, p_Data->m_Self);
   p_Data->m_Deployed = false;
-  Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstance();
+  Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
   Tessel::UI3D::Shape* shadow = shapes != nullptr ? shapes->getObjectByID(p_Data->m_ChargeRingShadowShape.getName().getHash())
                                                  : nullptr;
   if (Tessel::UI3D::Shape* parent = shadow != nullptr ? shadow->getParentShape() : nullptr)

@@ -56,7 +56,7 @@ float horizontalDistance(const glm::vec3& p_A, const glm::vec3& p_B)
 
 Tessel::UI3D::Shape* findShape(const Tessel::Core::ObjectID& p_ID)
 {
-  Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstance();
+  Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
   return shapes != nullptr ? shapes->getObjectByID(p_ID.getName().getHash()) : nullptr;
 }
 } // namespace

@@ -44,6 +44,7 @@ protected:
   void SetUp() override
   {
     DroneWorld::SetUp();
+    m_Events.clear();
     m_Application = new Application();
     ItemType::ms_ItemTypeAdditionalDataProvider.registerFactory(
         new ItemTypeAdditionalDataFactory<Vantrel::ItemDataDroneModule>(ItemDataDroneModuleDesc::getStaticTypeName()));

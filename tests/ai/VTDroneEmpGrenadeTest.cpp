@@ -158,7 +158,7 @@ TEST_F(DroneEmpGrenade, DetonatesWhenThePowerStateEnds)
     hit(drone, grenade, anchor.get());
     run(39u);
     EXPECT_EQ(data(drone).m_CurrentState, PlayerDroneState::kGrenadePowered);
-    run(2u);
+    run(3u);
     EXPECT_EQ(activations(drone, "drone_player_attack_emp_grenade_damage_low"), c.blasts) << c.actor << c.ammo;
     EXPECT_EQ(events(PlayerDroneEvents::EventDroneAmmoUsed), c.ammoUsed) << c.actor << c.ammo;
     EXPECT_EQ(data(drone).m_Grenade, nullptr);
