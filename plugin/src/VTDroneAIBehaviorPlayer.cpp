@@ -740,8 +740,18 @@ void DroneAIBehaviorPlayer::handleReturnFlight(AIComponent* p_Component, DroneAI
   NodeComponent* node = p_Data->m_Self->findComponent<NodeComponent>();
   if (node != nullptr)
   {
-    node->attachToBone(caseNode->getAttachBoneNode(), caseNode->getAttachBoneIndex(), node->getLocalPosition(),
-                       node->getLocalOrientation(), true);
+    // On the bone the drone keeps its place; settling takes it to the case.
+    NodeComponent* boneNode = caseNode->getAttachBoneNode();
+    const GameObject* bone = boneNode != nullptr ? boneNode->getGameObject() : nullptr;
+    glm::vec3 local = p_Data->m_Self->getWorldPosition();
+    glm::quat localOrientation = p_Data->m_Self->getWorldOrientation();
+    if (bone != nullptr)
+    {
+      const glm::quat inverse = glm::inverse(bone->getWorldOrientation());
+      local = inverse * (local - bone->getWorldPosition());
+      localOrientation = inverse * localOrientation;
+    }
+    node->attachToBone(boneNode, caseNode->getAttachBoneIndex(), local, localOrientation, true);
     if (moving)
     {
       node->setLocalTransform(caseNode->getLocalPosition(), caseNode->getLocalOrientation());

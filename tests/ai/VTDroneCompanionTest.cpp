@@ -5,6 +5,8 @@
 #include "VTDroneCompanionWorld.h"
 
 #include "TesselCorePropertyArray.h"
+#include "TesselUI3DShape.h"
+#include "TesselUI3DShapeManager.h"
 #include "TesselCoreSerializer.h"
 #include "VTMathUtil.h"
 
@@ -463,6 +465,50 @@ TEST_F(DroneCompanion, FeedbackEventsWithinTwoTenths)
   step();
   EXPECT_EQ(events(PlayerDroneEvents::EventDroneOutOfAmmo), 1);
   EXPECT_EQ(events(PlayerDroneEvents::EventDroneNoLineOfFire), 3);
+}
+
+// While the drone waits for the trigger the ring fades in, stays on screen and shows the
+// time left; once the window is gone it fades out.
+TEST_F(DroneCompanion, ChargeRingFollowsTheFireWindow)
+{
+  using Tessel::UI3D::ClockworkComponent;
+  using Tessel::UI3D::Shape;
+  Tessel::UI3D::ShapeManager shapes;
+  Shape* ring = shapes.createShape(Name32(0xFE67B753u));
+  auto* dial = new Shape(Name32("dial"));
+  ring->addChild(dial);
+  dial->addComponent(ClockworkComponent::getComponentTypeName());
+  Shape* parent = shapes.createShape(Name32("ring_frame"));
+  auto* shadow = new Shape(Name32(0x41A65139u));
+  parent->addChild(shadow);
+  shadow->addComponent(ClockworkComponent::getComponentTypeName());
+  ring->setAlphaValue(0.0f);
+
+  addBurstModule();
+  giveAmmo(5u);
+  Drone& drone = spawnCompanion();
+  step();
+  fire(drone, PlayerDroneEvents::EventDroneUseModule);
+  step();
+  ASSERT_EQ(data(drone).m_CurrentState, PlayerDroneState::kFiring);
+  // The ring appears once time has passed in the window.
+  step();
+  EXPECT_EQ(data(drone).m_ChargeRingShown, 0u);
+  step();
+  EXPECT_EQ(data(drone).m_ChargeRingShown, 1u);
+  EXPECT_TRUE(ring->isPropertyAnimated(Name32("AlphaValue")));
+  EXPECT_TRUE(parent->isPropertyAnimated(Name32("AlphaValue")));
+  // Half a turn less the time spent: 2 pi / 2 s * (2 s - elapsed).
+  const float remaining = data(drone).getFireWindowRemaining();
+  EXPECT_NEAR(dial->getComponentByName<ClockworkComponent>()->getFillFraction(), remaining / 2.0f, 0.03f);
+  EXPECT_LE(std::fabs(ring->getPosition().scaleX), 0.48f);
+
+  fire(drone, PlayerDroneEvents::EventDroneTrigger);
+  ring->setAlphaValue(1.0f);
+  step();
+  EXPECT_EQ(data(drone).m_ChargeRingShown, 0u);
+  data(drone).hideChargeRing();
+  EXPECT_FLOAT_EQ(ring->getAlphaValue(), 0.0f);
 }
 
 class DroneCompanionHover : public CompanionWorld

@@ -233,6 +233,18 @@ TEST_F(DroneEmpGrenade, ModuleShotsDrawTheirTrail)
   message.setMessageType(3u);
   data(drone).onSkillInstanceMessage(nullptr, &message);
   EXPECT_EQ(ParticleTrailAction::getInstance().getRuns().size(), 1u);
+
+  // A trail without a speed lingers for its fixed time instead of dividing by zero.
+  ItemDataDroneModuleDesc still;
+  still.DroneSkillName = Name32("emp_throw");
+  still.TrailEffectName = Name32("trail_fx");
+  still.TrailSpeed = 0.0f;
+  addModule("item_drone_still_trail", still);
+  data(drone).setDroneItem(Name32("item_drone_still_trail"));
+  message.setMessageType(7u);
+  data(drone).onSkillInstanceMessage(nullptr, &message);
+  ASSERT_EQ(ParticleTrailAction::getInstance().getRuns().size(), 2u);
+  EXPECT_FLOAT_EQ(ParticleTrailAction::getInstance().getRuns()[1].data.duration, 0.33f);
 }
 } // namespace
 } // namespace VTDroneTest
