@@ -60,6 +60,9 @@ public:
   }
   void addWaypoint(const RouteWaypoint& p_Waypoint) { m_Waypoints.push_back(p_Waypoint); }
   uint32_t m_IdleBehavior = 0u;
+  // Whether the waypoints lie on the navigation mesh (on the floor) rather than in the air.
+  bool getRouteOnNavMesh() const { return m_OnNavMesh; }
+  bool m_OnNavMesh = false;
 
 private:
   Foundation::Name32 m_Name;

@@ -288,6 +288,9 @@ public:
   bool initRenderSystem(uint64_t p_WindowHandle, uint32_t p_Width, uint32_t p_Height);
   // The engine's clocks; the same manager for every application.
   static ClockManager* getClockManager();
+  // The worker threads that run the AI's background jobs; one pool for the process, made on
+  // first use (TesselCoreThreadPool.h).
+  static class ThreadPool* getAIThreadPool();
   bool initInputSystem(uint32_t p_Flags);
   bool initPostRenderWindow(bool p_LoadSharedResources);
   void run();

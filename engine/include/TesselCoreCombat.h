@@ -118,6 +118,28 @@ public:
   float m_EvadeGain = 0.0f;
   float m_KeepDistanceToTargetMinDistance = 0.0f;
 
+  // What the companion drone reads of its module skills: whether the skill is unleashable
+  // with its unleash action and time window (seconds), the engine flag word (0x40000 keeps
+  // an unleashable skill from gliding), the auto-target search angle (degrees) and faction
+  // check, the origin bone of its ranged attack, and the time span (seconds) in which the
+  // skill may adjust its displacement.
+  bool isUnleashable() const { return m_Unleashable; }
+  Foundation::Name32 getUnleashActionName() const { return m_UnleashActionName; }
+  glm::vec2 getUnleashActionTimeWindow() const { return m_UnleashActionTimeWindow; }
+  uint32_t getEngineFlags() const { return m_EngineFlags; }
+  float getSearchAngle() const { return m_SearchAngle; }
+  uint32_t getFactionCheck() const { return m_FactionCheck; }
+  Foundation::Name32 getRangedAttackOriginBone() const { return m_RangedAttackOriginBone; }
+  glm::vec2 getMinMaxDisplacementAdjustment() const { return m_MinMaxDisplacementAdjustment; }
+  bool m_Unleashable = false;
+  Foundation::Name32 m_UnleashActionName;
+  glm::vec2 m_UnleashActionTimeWindow{0.0f, 0.0f};
+  uint32_t m_EngineFlags = 0u;
+  float m_SearchAngle = 0.0f;
+  uint32_t m_FactionCheck = 0u;
+  Foundation::Name32 m_RangedAttackOriginBone;
+  glm::vec2 m_MinMaxDisplacementAdjustment{0.0f, 0.0f};
+
   // Timing the player's input reads: the next combo skills of a heavy attack and of presses in
   // the perfect time window (blank: none), the custom input queuing time (negative: the
   // caller's default), the skill's duration value and energy cost, and its flag word of the
@@ -190,6 +212,41 @@ struct AnimationInfo
   float getTotalMovementLength(float p_End) const { return movementPerSecond * p_End; }
 };
 
+// A track of positions over an animation's time: keys in time order, linear between them,
+// held before the first and after the last.
+class Vector3AnimationTrack
+{
+public:
+  void addKey(float p_Time, const glm::vec3& p_Value) { m_Keys.push_back({p_Time, p_Value}); }
+  glm::vec3 getValue(float p_Time) const
+  {
+    if (m_Keys.empty())
+      return glm::vec3(0.0f);
+    if (p_Time <= m_Keys.front().time)
+      return m_Keys.front().value;
+    for (size_t i = 1u; i < m_Keys.size(); ++i)
+    {
+      if (p_Time <= m_Keys[i].time)
+      {
+        const Key& a = m_Keys[i - 1u];
+        const Key& b = m_Keys[i];
+        const float span = b.time - a.time;
+        const float t = span > 0.0f ? (p_Time - a.time) / span : 1.0f;
+        return a.value + (b.value - a.value) * t;
+      }
+    }
+    return m_Keys.back().value;
+  }
+
+private:
+  struct Key
+  {
+    float time;
+    glm::vec3 value;
+  };
+  std::vector<Key> m_Keys;
+};
+
 class SkeletalAnimationInstance
 {
 public:
@@ -248,6 +305,9 @@ public:
   {
     return !m_Ended && m_CycleType == 0u && m_Length > 0.0f && m_Length - m_TimePosition <= m_Playback.blendTime;
   }
+  // The animation's position track (its root's motion); null when it has none.
+  const Vector3AnimationTrack* getPositionTrack() const { return m_PositionTrack; }
+  const Vector3AnimationTrack* m_PositionTrack = nullptr;
   void advance(float p_Seconds)
   {
     if (m_Ended)
@@ -403,6 +463,13 @@ public:
     p_High = m_DisplacementAdjustment[1];
   }
 
+  // Whether the instance holds the owner's yaw for any of the mask's reasons.
+  bool getYawCurrentlyLocked(uint32_t p_Mask) const { return (m_YawLockReasons & p_Mask) != 0u; }
+  uint32_t m_YawLockReasons = 0u;
+  // The integer flag word and the item type the instance was given by its activator.
+  uint32_t m_IntegerFlag = 0u;
+  ItemType* m_ItemType = nullptr;
+
   Skill* m_Skill;
   GameObject* m_Owner;
   GameObject* m_Source;
@@ -515,6 +582,12 @@ public:
   // their range from that start.
   glm::vec3 m_MessagePosition{0.0f};
   glm::quat m_MessageOrientation{1.0f, 0.0f, 0.0f, 0.0f};
+  // Where the sender launched it from and the bone it left from (type 7: a shot).
+  const glm::vec3& getSourcePosition() const { return m_SourcePosition; }
+  Foundation::Name32 getBoneName() const { return m_BoneName; }
+  const glm::vec3& getMessagePosition() const { return m_MessagePosition; }
+  glm::vec3 m_SourcePosition{0.0f};
+  Foundation::Name32 m_BoneName;
 };
 
 // The engine's record of where a message struck; the caller copies its bone into the

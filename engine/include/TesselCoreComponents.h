@@ -223,6 +223,39 @@ public:
     ++m_BoneDetaches;
   }
   uint32_t getBoneDetachCount() const { return m_BoneDetaches; }
+  // Hangs the node on a bone of another node with a transform relative to that bone; the
+  // stand-in's bones sit at their node, so the object's world transform follows from the
+  // bone node's object and the local transform.
+  void attachToBone(NodeComponent* p_BoneNode, uint16_t p_Bone, const glm::vec3& p_Position,
+                    const glm::quat& p_Orientation, bool p_Flag)
+  {
+    m_AttachedToBone = true;
+    m_BoneNode = p_BoneNode;
+    m_BoneIndex = p_Bone;
+    setLocalTransform(p_Position, p_Orientation);
+  }
+  NodeComponent* getAttachBoneNode() const { return m_AttachedToBone ? m_BoneNode : nullptr; }
+  uint16_t getAttachBoneIndex() const { return m_BoneIndex; }
+  // The transform relative to the bone (while attached) or the world (else).
+  const glm::vec3& getLocalPosition() const { return m_LocalPosition; }
+  const glm::quat& getLocalOrientation() const { return m_LocalOrientation; }
+  void setLocalTransform(const glm::vec3& p_Position, const glm::quat& p_Orientation)
+  {
+    m_LocalPosition = p_Position;
+    m_LocalOrientation = p_Orientation;
+    GameObject* object = getGameObject();
+    if (object == nullptr)
+      return;
+    const GameObject* bone = m_AttachedToBone && m_BoneNode != nullptr ? m_BoneNode->getGameObject() : nullptr;
+    if (bone == nullptr)
+    {
+      object->setWorldPosition(p_Position);
+      object->setWorldOrientation(p_Orientation);
+      return;
+    }
+    object->setWorldPosition(bone->getWorldPosition() + bone->getWorldOrientation() * p_Position);
+    object->setWorldOrientation(bone->getWorldOrientation() * p_Orientation);
+  }
   // Turns the node, and so the object it places.
   void setOrientation(const glm::quat& p_Orientation)
   {
@@ -233,6 +266,10 @@ public:
 private:
   bool m_AttachedToBone = false;
   uint32_t m_BoneDetaches = 0u;
+  NodeComponent* m_BoneNode = nullptr;
+  uint16_t m_BoneIndex = 0xFFFFu;
+  glm::vec3 m_LocalPosition{0.0f};
+  glm::quat m_LocalOrientation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 // What an actor perceives: whether perception is on, and the height up to which it feels
 // touches (the tactile perception height).
@@ -251,14 +288,28 @@ public:
 
   bool m_PerceptionEnabled = true;
   float m_TactilePerceptionHeight = 0.0f;
+  // Bits: 0x1 sight, 0x2 hearing, 0x4 the third sense the engine gives messages of type 4.
   uint32_t m_PerceptionFlags = 0u;
-  // How far the actor sees, and the half-range of directions it watches around its facing.
+  // Sight reaches the radius within the half-range of directions around the actor's facing;
+  // hearing reaches its radius in every direction. The turret sweeps over the half-range in
+  // degrees, the drones compare against its cosine, so both views read one value.
   float getVisualPerceptionRadius() const { return m_VisualPerceptionRadius; }
   void setVisualPerceptionRadius(float p_Radius) { m_VisualPerceptionRadius = p_Radius; }
   Math2::Degree getVisualPerceptionDirRange() const { return m_VisualPerceptionDirRange; }
   void setVisualPerceptionDirRange(Math2::Degree p_Range) { m_VisualPerceptionDirRange = p_Range; }
+  float getVisualPerceptionDirRangeCos() const
+  {
+    return std::cos(glm::radians(m_VisualPerceptionDirRange.valueDegrees()));
+  }
+  void setVisualPerceptionDirRangeCos(float p_Cos)
+  {
+    m_VisualPerceptionDirRange = Math2::Degree(glm::degrees(std::acos(glm::clamp(p_Cos, -1.0f, 1.0f))));
+  }
+  float getAudioPerceptionRadius() const { return m_AudioPerceptionRadius; }
+  void setAudioPerceptionRadius(float p_Radius) { m_AudioPerceptionRadius = p_Radius; }
   float m_VisualPerceptionRadius = 2000.0f;
   Math2::Degree m_VisualPerceptionDirRange{60.0f};
+  float m_AudioPerceptionRadius = 1000.0f;
 };
 // The physics simulation of a ragdoll or a rigid installation: its engine flag bits, the IK
 // chains rebuilt from its current setup, and the game object whose left hand holds it (blank:
@@ -995,6 +1046,10 @@ public:
   // The skeleton's bones in their bind pose: an offset from the owner in its local frame.
   void setBoneLocalPosition(Foundation::Name32 p_Bone, const glm::vec3& p_Offset) { m_Bones[p_Bone.getHash()] = p_Offset; }
   bool hasBone(Foundation::Name32 p_Bone) const { return m_Bones.count(p_Bone.getHash()) != 0u; }
+  // The bone that stands for the whole skeleton (aiming, lock-on); blank when it has none.
+  Foundation::Name32 getDefaultBoneName() const { return m_DefaultBoneName; }
+  void setDefaultBoneName(Foundation::Name32 p_Bone) { m_DefaultBoneName = p_Bone; }
+  Foundation::Name32 m_DefaultBoneName;
   // The bone's world position through the owner's transform; false (position untouched) for
   // a bone the skeleton lacks or a component without an owner.
   bool getBoneWorldPosition(Foundation::Name32 p_Bone, glm::vec3& p_Position) const
@@ -1267,6 +1322,33 @@ public:
   // Set while the character fights (engine byte).
   uint8_t m_InCombat = 0u;
 
+  // Moves the character by the step (transform space 2: world): the object moves the whole
+  // step, without collision. The frame's steps add up to its velocity (endFrame).
+  void move(const glm::vec3& p_Step, uint32_t p_Space)
+  {
+    m_FrameStep += p_Step;
+    ++m_MoveCount;
+    if (GameObject* object = getGameObject())
+      object->setWorldPosition(object->getWorldPosition() + p_Step);
+  }
+  // The velocity of the last finished frame, in units per second.
+  const glm::vec3& getCurrentVelocity() const { return m_Velocity; }
+  void endFrame(float p_Seconds)
+  {
+    m_Velocity = p_Seconds > 1e-6f ? m_FrameStep / p_Seconds : glm::vec3(0.0f);
+    m_FrameStep = glm::vec3(0.0f);
+  }
+  glm::vec3 m_FrameStep{0.0f};
+  uint32_t m_MoveCount = 0u;
+  // The character was put somewhere else than its moves took it.
+  void onPositionSet(NodeComponent* p_Node, const glm::vec3& p_Position) { ++m_PositionSets; }
+  uint32_t m_PositionSets = 0u;
+  // Whether the character turns with its direction of travel (0 off).
+  void setSyncDirection(uint32_t p_Sync) { m_SyncDirection = p_Sync; }
+  uint32_t m_SyncDirection = 1u;
+  // The engine's byte that keeps the character's shape active while its AI runs.
+  uint8_t m_AIActiveFlag = 1u;
+
 private:
   bool m_AffectedByGravity = true;
   bool m_OnGround = true;
@@ -1451,6 +1533,10 @@ public:
   void onAffectedBySkillMessage(GameMessage* p_Message, GameMessageHitEntry* p_Entry) { ++m_SkillMessagesTaken; }
   uint32_t m_SkillMessagesTaken = 0u;
   void setKillable(bool p_Value) { m_Killable = p_Value; }
+  // Whether the character's skills draw on its mana.
+  void setConsumingMana(bool p_Value) { m_ConsumingMana = p_Value; }
+  bool getConsumingMana() const { return m_ConsumingMana; }
+  bool m_ConsumingMana = true;
   bool getVulnerable() const { return m_Vulnerable; }
   void setVulnerable(bool p_Value) { m_Vulnerable = p_Value; }
   float getAdditionalDefense(uint32_t p_Type) const { return p_Type < kDamageTypeCount ? m_AdditionalDefense[p_Type] : 0.0f; }

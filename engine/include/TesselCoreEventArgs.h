@@ -58,6 +58,17 @@ private:
   Foundation::NonRTTIAny m_Value;
 };
 
+// One signed integer (counts, amounts).
+class IntEventArgs : public EventArgs
+{
+public:
+  IntEventArgs(Object* p_Sender, int32_t p_Value) : EventArgs(p_Sender, Foundation::Name32::Blank, 0u), m_Value(p_Value) {}
+  int32_t getValue() const { return m_Value; }
+
+private:
+  int32_t m_Value;
+};
+
 class ObjectEventArgs : public EventArgs
 {
 public:

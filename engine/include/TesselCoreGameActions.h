@@ -7,6 +7,8 @@
 #include "TesselCoreCallTranscript.h"
 #include "TesselFoundationName32.h"
 
+#include <glm/vec3.hpp>
+
 #include <algorithm>
 #include <vector>
 
@@ -48,4 +50,70 @@ public:
 private:
   static inline int ms_LiveCount = 0;
 };
+
+class GameObject;
+class GameAction;
+
+// The data of one run of a game action; each kind of data names the action that runs it.
+class GameActionData
+{
+public:
+  virtual ~GameActionData() = default;
+  virtual GameAction* getGameAction() const = 0;
+};
+
+class GameAction
+{
+public:
+  virtual ~GameAction() = default;
+  virtual void run(GameObject* p_Object, GameActionData* p_Data) = 0;
+};
+
+// A particle trail along a line: from the position along the direction for the length, the
+// effect moving at the speed for the duration.
+class ParticleTrailActionData : public GameActionData
+{
+public:
+  glm::vec3 direction{0.0f, 0.0f, 1.0f};
+  float length = 0.0f;
+  float speed = 0.0f;
+  float duration = 0.0f;
+  Foundation::Name32 effectName;
+  uint32_t flags = 0u;
+  Foundation::Name32 boneName;
+  glm::vec3 position{0.0f};
+
+  GameAction* getGameAction() const override;
+};
+
+// The trail action; the stand-in keeps every run (tests read them).
+class ParticleTrailAction : public GameAction
+{
+public:
+  struct Run
+  {
+    GameObject* object;
+    ParticleTrailActionData data;
+  };
+  static ParticleTrailAction& getInstance()
+  {
+    static ParticleTrailAction s_Action;
+    return s_Action;
+  }
+  void run(GameObject* p_Object, GameActionData* p_Data) override
+  {
+    if (const auto* data = dynamic_cast<const ParticleTrailActionData*>(p_Data))
+      m_Runs.push_back(Run{p_Object, *data});
+  }
+  const std::vector<Run>& getRuns() const { return m_Runs; }
+  void clear() { m_Runs.clear(); }
+
+private:
+  std::vector<Run> m_Runs;
+};
+
+inline GameAction* ParticleTrailActionData::getGameAction() const
+{
+  return &ParticleTrailAction::getInstance();
+}
 } // namespace Tessel::Core

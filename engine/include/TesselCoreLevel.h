@@ -17,6 +17,9 @@ class Level;
 class PathFinder;
 class CharacterStatsComponent;
 class GroupCollisionFlagDefinition;
+class PhysicsScene;
+class ThreadPoolJob;
+class CharacterControllerComponent;
 
 // The game objects of one level, seen through their components.
 class GameObjectManager
@@ -102,6 +105,18 @@ public:
   bool isContentPlaced() const { return m_ContentPlaced; }
   void setContentPlaced() { m_ContentPlaced = true; }
 
+  // The level's physics scene (the ray-cast world of TesselCorePhysics.h); null while the
+  // level has none. The index picks the scene; the level has one, index 0.
+  PhysicsScene* getPxScene(uint32_t p_Index) const;
+  void setPxSceneEnabled(bool p_Enabled) { m_PxSceneEnabled = p_Enabled; }
+  // Offers a job to the AI thread pool (Application::getAIThreadPool); false while the job
+  // already waits or runs there.
+  bool tryEnqueueAIJob(ThreadPoolJob* p_Job);
+  // Takes a waiting job out of the AI thread pool's queue or waits for it to finish.
+  static bool withdrawAIJob(ThreadPoolJob* p_Job);
+  // The character controllers of the level's objects and their children, in object order.
+  std::vector<CharacterControllerComponent*> getCharacterControllerArray() const;
+
   // Hands a spawned object back to its spawner; the stand-in keeps the names in order.
   void queueDespawnAction(Foundation::Name32 p_ObjectName) { m_QueuedDespawns.push_back(p_ObjectName); }
   const std::vector<Foundation::Name32>& getQueuedDespawns() const { return m_QueuedDespawns; }
@@ -118,6 +133,7 @@ public:
   bool hasObjectListener(const GameObjectManager::Listener* p_Listener) const;
 
 private:
+  bool m_PxSceneEnabled = true;
   std::vector<Ptr<GameObject>, STLMemoryAllocator<Ptr<GameObject>>> m_Objects;
   uint8_t m_NavigationMeshIndex = 0u;
   Foundation::Name32 m_OriginalMusicTrack;

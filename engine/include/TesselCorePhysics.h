@@ -2,13 +2,17 @@
 // The physics queries the game makes, over a small ray-cast world of its own: infinite
 // planes, axis-aligned boxes and spheres, each with a surface material and collision group
 // bits. A query hits a shape when the shape's group bits and the query's mask share a bit.
-// There is no simulation: shapes stay where they are put.
+// There is no simulation: shapes stay where they are put. Queries may come from worker
+// threads (the AI thread pool): they read the world under PhysicsAutoLock, and adding or
+// clearing shapes waits for every reader to let go.
 
 #include "TesselFoundationName32.h"
 
 #include <glm/vec3.hpp>
 
+#include <atomic>
 #include <cstdint>
+#include <shared_mutex>
 #include <vector>
 
 namespace Tessel::Core
@@ -32,13 +36,19 @@ public:
   void addPlane(const glm::vec3& p_Normal, float p_Offset, Foundation::Name32 p_Material, uint32_t p_Group = 1u);
   void addBox(const glm::vec3& p_Min, const glm::vec3& p_Max, Foundation::Name32 p_Material, uint32_t p_Group = 1u);
   void addSphere(const glm::vec3& p_Center, float p_Radius, Foundation::Name32 p_Material, uint32_t p_Group = 1u);
-  void clear() { m_Shapes.clear(); }
+  void clear()
+  {
+    std::unique_lock<std::shared_mutex> lock(m_Lock);
+    m_Shapes.clear();
+  }
   uint32_t getShapeCount() const { return static_cast<uint32_t>(m_Shapes.size()); }
 
   // The nearest hit along the ray within the length (the direction is normalised here; a
   // zero direction hits nothing). A ray that starts inside a box or sphere hits it at 0.
   bool raycast(const glm::vec3& p_Origin, const glm::vec3& p_Direction, float p_Length, uint32_t p_Mask,
                RaycastHit* p_Hit) const;
+  // Raycasts made since the start, from every thread (for measurements).
+  static uint64_t getRaycastCount() { return ms_RaycastCount.load(std::memory_order_relaxed); }
   // The same query in the physics scene's own units (world units x 0.01), against every
   // shape (all shapes here are static); the hit distance and point are in those units too.
   static constexpr float kPhysicsUnitsPerWorldUnit = 0.01f;
@@ -74,7 +84,37 @@ private:
   static bool intersect(const Shape& p_Shape, const glm::vec3& p_Origin, const glm::vec3& p_Direction, float& p_Distance,
                         glm::vec3& p_Normal);
 
+  friend class PhysicsAutoLock;
+  static inline std::atomic<uint64_t> ms_RaycastCount{0u};
+  mutable std::shared_mutex m_Lock;
   std::vector<Shape> m_Shapes;
+};
+
+// Holds the physics scene for the scope: read access (p_Write false), which any number of
+// threads may hold at once, or write access. The scene index picks the scene (0, the one).
+class PhysicsAutoLock
+{
+public:
+  PhysicsAutoLock(uint32_t p_SceneIndex, bool p_Write) : m_Scene(PhysicsScene::getInstance()), m_Write(p_Write)
+  {
+    if (m_Write)
+      m_Scene->m_Lock.lock();
+    else
+      m_Scene->m_Lock.lock_shared();
+  }
+  ~PhysicsAutoLock()
+  {
+    if (m_Write)
+      m_Scene->m_Lock.unlock();
+    else
+      m_Scene->m_Lock.unlock_shared();
+  }
+  PhysicsAutoLock(const PhysicsAutoLock&) = delete;
+  PhysicsAutoLock& operator=(const PhysicsAutoLock&) = delete;
+
+private:
+  PhysicsScene* m_Scene;
+  bool m_Write;
 };
 
 class PhysXHelper

@@ -3,6 +3,11 @@
 // name: every behaviour reports its class name as its type name and makes its own
 // description class. The behaviours' rules belong to the behaviour parts of the game.
 
+#include "VTBaseDroneAIBehavior.h"
+#include "VTDroneAIBehavior.h"
+#include "VTDroneAIBehaviorMelee.h"
+#include "VTDroneAIBehaviorPlayer.h"
+#include "VTDroneAIBehaviorRanged.h"
 #include "VTBaseEnemyAIBehavior.h"
 #include "VTEnemyAIBehaviorAggressive.h"
 #include "VTEnemyAIBehaviorAgile.h"
@@ -55,8 +60,4 @@ VT_DECLARE_AI_BEHAVIOR(BossAIBehaviorNanoMonster, BossAIBehaviorNanoMonsterDesc,
                        BaseBossAIBehaviorDesc);
 VT_DECLARE_AI_BEHAVIOR(BossAIBehaviorGodmother, BossAIBehaviorGodmotherDesc, BaseBossAIBehavior, BaseBossAIBehaviorDesc);
 VT_DECLARE_AI_BEHAVIOR(BossAIBehaviorMarauder, BossAIBehaviorMarauderDesc, BaseBossAIBehavior, BaseBossAIBehaviorDesc);
-
-VT_DECLARE_AI_BEHAVIOR(DroneAIBehaviorPlayer, DroneAIBehaviorPlayerDesc, Tessel::Core::AIBehavior, Tessel::Core::ObjectDesc);
-VT_DECLARE_AI_BEHAVIOR(DroneAIBehaviorMelee, DroneAIBehaviorMeleeDesc, Tessel::Core::AIBehavior, Tessel::Core::ObjectDesc);
-VT_DECLARE_AI_BEHAVIOR(DroneAIBehaviorRanged, DroneAIBehaviorRangedDesc, Tessel::Core::AIBehavior, Tessel::Core::ObjectDesc);
 } // namespace Vantrel

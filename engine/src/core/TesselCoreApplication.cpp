@@ -1,4 +1,5 @@
 #include "TesselCoreApplication.h"
+#include "TesselCoreThreadPool.h"
 #include "TesselCoreTimer.h"
 #include "TesselCoreGameMessageManager.h"
 #include "TesselCoreLevel.h"
@@ -237,6 +238,13 @@ void Application::setRenderWindowTitle(const Foundation::String& p_Title)
   m_Title = p_Title;
   if (m_Window != nullptr)
     m_Window->setTitle(p_Title);
+}
+
+ThreadPool* Application::getAIThreadPool()
+{
+  // Two workers: enough to run AI jobs beside the game thread on a shared machine.
+  static ThreadPool s_Pool(2u);
+  return &s_Pool;
 }
 
 ClockManager* Application::getClockManager()

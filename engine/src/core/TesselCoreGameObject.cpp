@@ -69,7 +69,9 @@ Property* const* transformProperties()
       Foundation::Name32("Position"), &GameObject::setWorldPosition, &GameObject::getWorldPosition);
   static GenericPropertyConstRef<GameObject, glm::quat> s_Orientation(
       Foundation::Name32("Orientation"), &GameObject::setWorldOrientation, &GameObject::getWorldOrientation);
-  static Property* const s_List[] = {&s_Position, &s_Orientation};
+  static GenericPropertyConstRef<GameObject, glm::vec3> s_Scale(Foundation::Name32("Scale"), &GameObject::setScale,
+                                                                &GameObject::getScale);
+  static Property* const s_List[] = {&s_Position, &s_Orientation, &s_Scale};
   return s_List;
 }
 } // namespace
@@ -77,7 +79,7 @@ Property* const* transformProperties()
 void GameObject::addPropertiesToList(PropertyList& p_List) const
 {
   Object::addPropertiesToList(p_List);
-  for (int i = 0; i < 2; ++i)
+  for (int i = 0; i < 3; ++i)
     p_List.push_back({transformProperties()[i], reinterpret_cast<uintptr_t>(this)});
 }
 

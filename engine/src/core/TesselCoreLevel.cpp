@@ -1,7 +1,10 @@
 #include "TesselCoreLevel.h"
 
+#include "TesselCoreApplication.h"
 #include "TesselCoreCallTranscript.h"
 #include "TesselCoreComponents.h"
+#include "TesselCorePhysics.h"
+#include "TesselCoreThreadPool.h"
 
 #include "TesselCoreLog.h"
 
@@ -53,6 +56,29 @@ std::vector<CharacterStatsComponent*> Level::getCharacterStatsArray() const
        getGameObjectManager().getComponentArray(CharacterStatsComponent::getComponentTypeName()))
     stats.push_back(static_cast<CharacterStatsComponent*>(component));
   return stats;
+}
+
+PhysicsScene* Level::getPxScene(uint32_t p_Index) const
+{
+  return m_PxSceneEnabled && p_Index == 0u ? PhysicsScene::getInstance() : nullptr;
+}
+
+bool Level::tryEnqueueAIJob(ThreadPoolJob* p_Job)
+{
+  return Application::getAIThreadPool()->tryEnqueue(p_Job);
+}
+
+bool Level::withdrawAIJob(ThreadPoolJob* p_Job)
+{
+  return Application::getAIThreadPool()->withdraw(p_Job);
+}
+
+std::vector<CharacterControllerComponent*> Level::getCharacterControllerArray() const
+{
+  std::vector<CharacterControllerComponent*> controllers;
+  for (GameObjectComponent* component : getGameObjectManager().getComponentArray(CharacterControllerComponent::getComponentTypeName()))
+    controllers.push_back(static_cast<CharacterControllerComponent*>(component));
+  return controllers;
 }
 
 void Level::addObject(const Ptr<GameObject>& p_Object)

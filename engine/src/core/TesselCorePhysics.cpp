@@ -19,16 +19,19 @@ void PhysicsScene::addPlane(const glm::vec3& p_Normal, float p_Offset, Foundatio
   const float length = glm::length(p_Normal);
   if (length < 1e-8f)
     return;
+  std::unique_lock<std::shared_mutex> lock(m_Lock);
   m_Shapes.push_back(Shape{Kind::Plane, p_Normal / length, glm::vec3(0.0f), p_Offset / length, p_Material, p_Group});
 }
 
 void PhysicsScene::addBox(const glm::vec3& p_Min, const glm::vec3& p_Max, Foundation::Name32 p_Material, uint32_t p_Group)
 {
+  std::unique_lock<std::shared_mutex> lock(m_Lock);
   m_Shapes.push_back(Shape{Kind::Box, glm::min(p_Min, p_Max), glm::max(p_Min, p_Max), 0.0f, p_Material, p_Group});
 }
 
 void PhysicsScene::addSphere(const glm::vec3& p_Center, float p_Radius, Foundation::Name32 p_Material, uint32_t p_Group)
 {
+  std::unique_lock<std::shared_mutex> lock(m_Lock);
   m_Shapes.push_back(Shape{Kind::Sphere, p_Center, glm::vec3(0.0f), std::fabs(p_Radius), p_Material, p_Group});
 }
 
@@ -103,6 +106,7 @@ bool PhysicsScene::intersect(const Shape& p_Shape, const glm::vec3& p_Origin, co
 bool PhysicsScene::raycast(const glm::vec3& p_Origin, const glm::vec3& p_Direction, float p_Length, uint32_t p_Mask,
                            RaycastHit* p_Hit) const
 {
+  ms_RaycastCount.fetch_add(1u, std::memory_order_relaxed);
   const float length = glm::length(p_Direction);
   if (length < 1e-8f || p_Length < 0.0f)
     return false;

@@ -1,0 +1,88 @@
+#pragma once
+// The ranged attacks of an object: up to 64 entries, each with its engine timing words.
+// Entry word 19 holds a delay the entry waits before it fires again and word 20 its base
+// value (both floats); game code pushes the delay out.
+//
+// The component also keeps the projectiles its skills launched. One listener hears of
+// them; when a projectile hits something the listener decides whether the component
+// handles the hit as usual (true) or leaves the projectile to it (false).
+
+#include "TesselCoreComponents.h"
+#include "TesselCoreRigidBodyComponent.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+
+namespace Tessel::Core
+{
+class SkillInstance;
+
+class RangedCombatComponent : public GameObjectComponent
+{
+public:
+  TESSEL_CORE_COMPONENT_TYPE("RangedCombat")
+
+  static constexpr uint32_t kMaxEntries = 64u;
+  struct Entry
+  {
+    std::array<float, 32> words{};
+  };
+  // False once the component holds its maximum.
+  bool addEntry(const Entry& p_Entry)
+  {
+    if (m_EntryCount >= kMaxEntries)
+      return false;
+    m_Entries[m_EntryCount++] = p_Entry;
+    return true;
+  }
+  uint8_t getEntryCount() const { return m_EntryCount; }
+  Entry& getEntry(uint32_t p_Index) { return m_Entries[p_Index < kMaxEntries ? p_Index : kMaxEntries - 1u]; }
+
+  // One launched projectile: its object, the skill instance that launched it, its rigid
+  // body, its times (seconds: the launch, the time it has flown, the time it expires at) and
+  // whether it is armed (it deals its effect when it expires).
+  struct Projectile
+  {
+    Ptr<GameObject> gameObject;
+    SkillInstance* skillInstance = nullptr;
+    WeakPtr<RigidBodyComponent> rigidBody;
+    float startTime = 0.0f;
+    float elapsedTime = 0.0f;
+    float endTime = 0.0f;
+    uint8_t armed = 0u;
+  };
+
+  class Listener
+  {
+  public:
+    virtual ~Listener() = default;
+    virtual void onProjectileLaunched(Projectile* p_Projectile) {}
+    virtual void onProjectileExpired(Projectile* p_Projectile) {}
+    virtual void onProjectileRemoved(Projectile* p_Projectile) {}
+    virtual bool onProjectileCollision(Projectile* p_Projectile, GameObject* p_Hit) { return true; }
+  };
+  void setListener(Listener* p_Listener) { m_Listener = p_Listener; }
+  Listener* getListener() const { return m_Listener; }
+
+  Projectile* launchProjectile(const Projectile& p_Projectile)
+  {
+    Projectile* projectile = &m_Projectiles.emplace_back(p_Projectile);
+    if (m_Listener != nullptr)
+      m_Listener->onProjectileLaunched(projectile);
+    return projectile;
+  }
+  // A hit of the projectile: the listener's answer, true without a listener.
+  bool onProjectileHit(Projectile* p_Projectile, GameObject* p_Hit)
+  {
+    return m_Listener == nullptr || m_Listener->onProjectileCollision(p_Projectile, p_Hit);
+  }
+  const std::deque<Projectile>& getProjectiles() const { return m_Projectiles; }
+
+private:
+  std::array<Entry, kMaxEntries> m_Entries{};
+  uint8_t m_EntryCount = 0u;
+  Listener* m_Listener = nullptr;
+  std::deque<Projectile> m_Projectiles;
+};
+} // namespace Tessel::Core
