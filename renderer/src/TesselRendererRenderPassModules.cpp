@@ -39,17 +39,4 @@ void installStubRenderFunction(const char* p_TypeName, Resources::Ref p_PassRef,
 
 #undef TESSELR_RENDER_PASS_MODULE
 
-void TemporalAAPass::init(Resources::Ref p_PassRef, const Foundation::JsonValue* /*p_Description*/)
-{
-  installStubRenderFunction("TemporalAA", p_PassRef, &render);
-}
-
-void TemporalAAPass::deinit(Resources::Ref /*p_PassRef*/) {}
-
-void TemporalAAPass::render(Resources::Ref /*p_PassRef*/, uint8_t /*p_FrustumSetIndex*/, float /*p_DeltaTime*/)
-{
-  // A history from before the first frame, or one the debug switch discards, must not blend in.
-  ms_HistoryFactor = (System::ms_TaaDebugStopConvergence || System::ms_IsFirstFrame) ? 0.0f : 1.0f;
-  System::ms_TaaDebugStopConvergence = false;
-}
 } // namespace Tessel::Renderer::RenderPasses
