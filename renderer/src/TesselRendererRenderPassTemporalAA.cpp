@@ -98,6 +98,33 @@ constexpr VkPipelineStageFlags kCompute = VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT;
 constexpr VkPipelineStageFlags kFragment = VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT;
 constexpr VkPipelineStageFlags kColorOutput = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
 
+// One image barrier over every mip and layer of a colour image, with the accesses stated. The
+// colour-attachment side also reads: the sharpening's render pass loads "SceneHDR".
+void barrier(VkCommandBuffer p_CommandBuffer, Ref p_Image, VkImageLayout p_OldLayout, VkImageLayout p_NewLayout,
+             VkAccessFlags p_SourceAccess, VkAccessFlags p_TargetAccess, VkPipelineStageFlags p_SourceStages,
+             VkPipelineStageFlags p_TargetStages)
+{
+  TESSELR_ASSERT(p_CommandBuffer != nullptr);
+  if (p_CommandBuffer == VK_NULL_HANDLE || !Image::isAlive(p_Image))
+    return;
+  VkImageMemoryBarrier imageBarrier = {};
+  imageBarrier.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
+  imageBarrier.srcAccessMask = p_SourceAccess;
+  imageBarrier.dstAccessMask = p_TargetAccess;
+  imageBarrier.oldLayout = p_OldLayout;
+  imageBarrier.newLayout = p_NewLayout;
+  imageBarrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+  imageBarrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+  imageBarrier.image = SOA_RES(Image, vkImage, p_Image);
+  imageBarrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, SOA_RES(Image, descMipLevelCount, p_Image), 0u,
+                                   SOA_RES(Image, descLayerCount, p_Image)};
+  vkCmdPipelineBarrier(p_CommandBuffer, p_SourceStages, p_TargetStages, 0u, 0u, nullptr, 0u, nullptr, 1u, &imageBarrier);
+}
+
+constexpr VkAccessFlags kShaderRead = VK_ACCESS_SHADER_READ_BIT;
+constexpr VkAccessFlags kShaderReadWrite = VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT;
+constexpr VkAccessFlags kAttachmentReadWrite = VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+
 Foundation::Name parityName(const char* p_Prefix, uint32_t p_Parity)
 {
   char name[64];
@@ -334,9 +361,11 @@ void recordCasSharpen(VkCommandBuffer p_CommandBuffer, uint16_t p_CommandBufferI
   setGroupCount(p_Command, p_Groups);
   if (const uint8_t* constants = UniformManager::getUniformParameterData("CASParams0"))
     memcpy(ms_CasConstants.constants, constants, sizeof(ms_CasConstants.constants));
-  imageBarrier(p_CommandBuffer, p_Scene, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_GENERAL, kColorOutput, kCompute);
+  barrier(p_CommandBuffer, p_Scene, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_GENERAL, kAttachmentReadWrite,
+          kShaderReadWrite, kColorOutput, kCompute);
   dispatch(p_CommandBufferIndex, p_Command, &ms_CasConstants, sizeof(ms_CasConstants), p_PassName);
-  imageBarrier(p_CommandBuffer, p_Scene, VK_IMAGE_LAYOUT_GENERAL, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, kCompute, kColorOutput);
+  barrier(p_CommandBuffer, p_Scene, VK_IMAGE_LAYOUT_GENERAL, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, kShaderReadWrite,
+          kAttachmentReadWrite, kCompute, kColorOutput);
 }
 
 // The jitter of the next frame into the frustum set's camera and the per-frame uniform data.
@@ -430,8 +459,8 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
     // Switched off: "SceneHDR" is handed on in the layout the full path leaves it in.
     const VkCommandBuffer commandBuffer = CommandBufferManagerVulkan::getCommandBuffer(passCommandBufferIndex(p_PassRef));
     if (commandBuffer != VK_NULL_HANDLE)
-      imageBarrier(commandBuffer, scene, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
-                   VK_PIPELINE_STAGE_VERTEX_SHADER_BIT | kFragment | kCompute, kColorOutput);
+      barrier(commandBuffer, scene, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, kShaderRead,
+              kAttachmentReadWrite, VK_PIPELINE_STAGE_VERTEX_SHADER_BIT | kFragment | kCompute, kColorOutput);
     return;
   }
   const VkCommandBuffer commandBuffer = frame.commandBuffer();
@@ -465,18 +494,18 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
         offsets[slots[1]] = dynamicResOffset;
     }
     // The last frame's resolve read this image by compute, hence compute beside fragment.
-    imageBarrier(commandBuffer, history.refs[p], VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_IMAGE_LAYOUT_GENERAL,
-                 kFragment | kCompute, kCompute);
+    barrier(commandBuffer, history.refs[p], VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_IMAGE_LAYOUT_GENERAL, kShaderRead,
+            kShaderReadWrite, kFragment | kCompute, kCompute);
     const ResolveInstanceData block{ms_ResolveRenderSize, ms_Jitter, ms_HistoryFactor, 0.0f};
     dispatch(index, resolve, &block, sizeof(block), passName);
   }
   {
     Statistics::ScopedCpuTiming timing("TemporalAA Sharpen");
     // The compute sharpening reads the history too, hence compute beside fragment.
-    imageBarrier(commandBuffer, history.refs[p], VK_IMAGE_LAYOUT_GENERAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, kCompute,
-                 kFragment | kCompute);
-    imageBarrier(commandBuffer, scene, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, kCompute,
-                 kColorOutput);
+    barrier(commandBuffer, history.refs[p], VK_IMAGE_LAYOUT_GENERAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, kShaderReadWrite,
+            kShaderRead, kCompute, kFragment | kCompute);
+    barrier(commandBuffer, scene, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, kShaderRead,
+            kAttachmentReadWrite, kCompute, kColorOutput);
     ms_SharpenParams = glm::vec4(TemporalAA::ms_SharpeningAmount, 0.0f, size.z, size.w);
     const Ref sharpenDraw = TESSELR_TAA(sharpenDrawCommands, p_PassRef).entries[p].refs[0];
     if (Settings::isCasEnabled() || !DrawCommand::isAlive(sharpenDraw))

@@ -297,6 +297,8 @@ TEST_F(TemporalAAPassGpuTest, AFlatSceneComesOutUnchangedOnEveryPath)
   Testing::LogCapture log;
   if (!startScene(false))
     GTEST_SKIP() << "no Vulkan device";
+  // The first frame moves the images into the layouts they rest in between frames.
+  renderFrames(1u);
   const Ref scene = Resources::Image::findByName(Foundation::Name("SceneHDR"));
   const VkClearColorValue flat = {{0.25f, 2.0f, 8.0f, 1.0f}};
   struct Case
