@@ -204,6 +204,17 @@ TEST_F(TemporalAAPassGpuTest, ParityAlternatesAndOnlyTheResolveAndOneSharpeningA
     EXPECT_FALSE(recorded(block));
   for (const char* label : {"(Render Pass) TemporalAA: TemporalAA", "TemporalAA Resolve", "TemporalAA Sharpen"})
     EXPECT_EQ(Statistics::ms_CpuTimings.count(Foundation::Name(label).m_Hash), 1u) << label;
+
+  // The switch sets and clears the inactive bit of both passes it names.
+  using FullscreenPool = RenderPasses::PassPool<RenderPasses::GenericFullscreenData>;
+  const RenderPassEntry* historyData = System::findRenderPassInstance("GenericFullscreen", "TemporalHistoryData");
+  ASSERT_NE(historyData, nullptr);
+  for (const bool enabled : {false, true})
+  {
+    Settings::setTemporalAAEnabled(enabled);
+    EXPECT_EQ((Pool::lookup(Pool::ms_Data.passFlags, taa) & RenderPasses::kPassInactive) == 0u, enabled);
+    EXPECT_EQ((FullscreenPool::lookup(FullscreenPool::ms_Data.passFlags, historyData->ref) & RenderPasses::kPassInactive) == 0u, enabled);
+  }
   EXPECT_EQ(log.count("[Vulkan Debug Layer]"), 0u);
   EXPECT_EQ(log.count("ASSERT HIT"), 0u);
   System::shutdown();
@@ -315,8 +326,11 @@ TEST_F(TemporalAAPassGpuTest, AFlatSceneComesOutUnchangedOnEveryPath)
     ASSERT_TRUE(Testing::fillSystemImage(scene, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, flat));
     const Ref taa = pass();
     const uint32_t frameIndex = Pool::lookup(Pool::ms_Data.frameIndex, taa);
+    const glm::vec2 jitter = RenderPasses::TemporalAAPass::ms_Jitter;
     renderFrames(2u);
     EXPECT_EQ(Pool::lookup(Pool::ms_Data.frameIndex, taa), c.enabled ? frameIndex + 2u : frameIndex) << c.name;
+    if (!c.enabled)
+      EXPECT_EQ(RenderPasses::TemporalAAPass::ms_Jitter, jitter) << "a switched-off pass leaves the jitter";
     const std::vector<uint8_t> bytes =
         Testing::readSystemImageLayer(scene, VK_IMAGE_ASPECT_COLOR_BIT, 0u, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 8u);
     ASSERT_EQ(bytes.size(), size_t(kSceneWidth) * kSceneHeight * 8u);
