@@ -25,7 +25,8 @@ void main()
   if (any(greaterThanEqual(texel, size)))
     return;
   const ivec2 last = textureSize(imgSrc, 0) - 1;
-  const vec3 centre = texelFetch(imgSrc, min(texel, last), 0).rgb;
+  const vec4 centreTexel = texelFetch(imgSrc, min(texel, last), 0);
+  const vec3 centre = centreTexel.rgb;
   const vec3 north = texelFetch(imgSrc, clamp(texel + ivec2(0, -1), ivec2(0), last), 0).rgb;
   const vec3 south = texelFetch(imgSrc, clamp(texel + ivec2(0, 1), ivec2(0), last), 0).rgb;
   const vec3 west = texelFetch(imgSrc, clamp(texel + ivec2(-1, 0), ivec2(0), last), 0).rgb;
@@ -38,5 +39,5 @@ void main()
   const float sharpness = clamp(perInstance.constants0.z, 0.0, 1.0);
   const vec3 weight = -amplitude / mix(8.0, 5.0, sharpness);
   const vec3 result = (centre + weight * (north + south + west + east)) / (1.0 + 4.0 * weight);
-  imageStore(imgDst, texel, vec4(max(result, vec3(0.0)), 1.0));
+  imageStore(imgDst, texel, vec4(max(result, vec3(0.0)), centreTexel.a));
 }

@@ -21,7 +21,8 @@ void main()
 {
   const ivec2 last = ivec2(perInstance.renderSize.xy) - 1;
   const ivec2 texel = min(ivec2(gl_FragCoord.xy), last);
-  const vec3 centre = texelFetch(inputSampler, texel, 0).rgb;
+  const vec4 centreTexel = texelFetch(inputSampler, texel, 0);
+  const vec3 centre = centreTexel.rgb;
   const vec3 north = texelFetch(inputSampler, clamp(texel + ivec2(0, -1), ivec2(0), last), 0).rgb;
   const vec3 south = texelFetch(inputSampler, clamp(texel + ivec2(0, 1), ivec2(0), last), 0).rgb;
   const vec3 west = texelFetch(inputSampler, clamp(texel + ivec2(-1, 0), ivec2(0), last), 0).rgb;
@@ -30,5 +31,5 @@ void main()
   const vec3 highest = max(centre, max(max(north, south), max(west, east)));
   const vec3 mean = 0.25 * (north + south + west + east);
   const vec3 sharpened = centre + perInstance.sharpenParams.x * (centre - mean);
-  outColor = vec4(clamp(sharpened, lowest, highest), 1.0);
+  outColor = vec4(clamp(sharpened, lowest, highest), centreTexel.a);
 }

@@ -38,7 +38,10 @@ vec3 sanitise(vec3 c)
 vec4 resolveTexel(ivec2 texel, float historyRejection)
 {
   const ivec2 size = ivec2(perInstance.renderSize.xy);
-  const vec3 current = sanitise(texelFetch(sceneSampler, clamp(texel, ivec2(0), size - 1), 0).rgb);
+  const vec4 currentTexel = texelFetch(sceneSampler, clamp(texel, ivec2(0), size - 1), 0);
+  const vec3 current = sanitise(currentTexel.rgb);
+  // The scene's alpha is handed on as it stands: an image nothing lit must stay all zeros.
+  const float alpha = (isnan(currentTexel.a) || isinf(currentTexel.a)) ? 0.0 : currentTexel.a;
   vec3 boxMin = rgbToYCoCg(current);
   vec3 boxMax = boxMin;
   for (int y = -1; y <= 1; ++y)
@@ -62,5 +65,5 @@ vec4 resolveTexel(ivec2 texel, float historyRejection)
   const vec2 historyScale = perInstance.renderSize.xy / vec2(textureSize(historySampler, 0));
   const vec3 history = sanitise(textureLod(historySampler, previousUv * historyScale, 0.0).rgb);
   const vec3 clamped = yCoCgToRgb(clamp(rgbToYCoCg(history), boxMin, boxMax));
-  return vec4(mix(current, clamped, weight), 1.0);
+  return vec4(mix(current, clamped, weight), alpha);
 }
