@@ -8,7 +8,8 @@
 // recording and GPU time of the depth pyramid ("GenerateMainHiZ") and picking ("Picking") passes,
 // and the picking rectangle query over a full-HD identifier image; the recording and GPU time of
 // the "Volumetrics" pass at two volume sizes, of the "Refraction" pass and of the five
-// post-processing passes at two back-buffer sizes;
+// post-processing passes at two back-buffer sizes, and of the "TemporalAA" pass with either
+// sharpening;
 // and the "DebugGeometry" pass's with the default scene's selected lights and probes and with 1,000
 // queued shapes; and the "Imgui" pass's with the renderer's debug window open; and the "DebugLine"
 // pass's with 10,000 and 1,000,000 line vertices, its line generation over 1,000 selected
@@ -429,6 +430,25 @@ void BM_PostProcessPassRecording(benchmark::State& p_State)
   System::loadRendererConfig("simple.renderer_config.json");
 }
 BENCHMARK(BM_PostProcessPassRecording)->ArgNames({"pass", "size"})->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})->Iterations(50)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+// Argument: the "TemporalAA" pass sharpening by its fullscreen draw (0) or by contrast-adaptive
+// sharpening in a compute program (1); the resolve is a compute dispatch in both.
+void BM_TemporalAAPassRecording(benchmark::State& p_State)
+{
+  if (!startPassBenchFor(p_State))
+    return;
+  namespace Settings = Tessel::Renderer::Settings;
+  const bool cas = p_State.range(0) != 0;
+  p_State.SetLabel(cas ? "TemporalAA compute sharpening" : "TemporalAA fullscreen sharpening");
+  const bool previousCas = Settings::isCasEnabled();
+  const bool previousTemporalAA = Settings::isTemporalAAEnabled();
+  Settings::setTemporalAAEnabled(true);
+  Settings::setCasEnabled(cas);
+  timePassRecording(p_State, "TemporalAA");
+  Settings::setCasEnabled(previousCas);
+  Settings::setTemporalAAEnabled(previousTemporalAA);
+}
+BENCHMARK(BM_TemporalAAPassRecording)->ArgName("cas")->Arg(0)->Arg(1)->Iterations(100)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 // Argument: the number of shadow-casting local lights (the default scene's own spot and box lights
 // cast none here). Every one of them gets a shadow slot and is drawn every frame. The iteration

@@ -309,13 +309,21 @@ TESSELR_PASS_DATA(ShadowsData)
   // Kept from the description; recording does not read it.
   Column<uint8_t> useStaticCommandBuffer;
 };
+// Per parity: {draw command, pipeline layout, pipeline}; both parities share layout and pipeline.
+struct TemporalAADrawCommands
+{
+  RefTriple entries[2];
+};
 TESSELR_PASS_DATA(TemporalAAData)
+  // Index = parity p: resolve p reads history image 1 - p and writes history image p.
   Column<RefPair> resolveComputeCommandRefs;
-  Column<RefPair> ownRefPair2;
   Column<RefPair> sharpenComputeCommandRefs;
-  Column<OpaqueRecord> records[2];
-  Column<RefPair> resetHistoryComputeCommandRefs;
+  Column<TemporalAADrawCommands> resolveDrawCommands;
+  Column<TemporalAADrawCommands> sharpenDrawCommands;
+  // Copies of "SceneHDR" into history image p; built with the others, no frame records them.
+  Column<RefPair> resetComputeCommandRefs;
   Column<RefPair> historyImageRefs;
+  // Frames recorded since init; bit 0 is the parity.
   Column<uint32_t> frameIndex;
 };
 TESSELR_PASS_DATA(VolumetricsData)
@@ -339,7 +347,7 @@ TESSELR_PASS_DATA(VolumetricsData)
 template <typename DataClass, typename Tag = DataClass>
 using PassPool = Resources::ResourcePool<Resources::ResourceType::kRenderPasses, DataClass, Tag>;
 
-// The temporal anti-aliasing pass type as far as its teardown goes.
+// The temporal anti-aliasing pass type: its pool and the values its debug interface tunes.
 class TemporalAA : public PassPool<TemporalAAData>
 {
 public:
@@ -348,8 +356,9 @@ public:
   // Texture mip bias the per-frame uniform data carries: -1.0 while TAA is on, else 0.0.
   static inline float ms_MipBias = 0.0f;
 
-  // Releases what the pass's init created: timing entry, framebuffers, render pass object,
-  // resolve commands and history images. The pass's own slot is its pool's to free.
+  // Releases what the pass's init created: timing entry, framebuffers, render pass object, the six
+  // compute commands, the four draw commands, both pipelines and layouts and the history images.
+  // The pass's own slot is its pool's to free.
   static void deinit(Ref p_PassRef);
 };
 } // namespace Tessel::Renderer::RenderPasses

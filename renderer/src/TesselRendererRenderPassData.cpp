@@ -154,8 +154,8 @@ void ShadowsData::resize(uint32_t p_Entries)
 void TemporalAAData::resize(uint32_t p_Entries)
 {
   BaseData::resize(p_Entries);
-  Resources::resizeColumns(p_Entries, resolveComputeCommandRefs, ownRefPair2, sharpenComputeCommandRefs, records,
-                           resetHistoryComputeCommandRefs, historyImageRefs, frameIndex);
+  Resources::resizeColumns(p_Entries, resolveComputeCommandRefs, sharpenComputeCommandRefs, resolveDrawCommands,
+                           sharpenDrawCommands, resetComputeCommandRefs, historyImageRefs, frameIndex);
 }
 
 void VolumetricsData::resize(uint32_t p_Entries)
@@ -163,22 +163,5 @@ void VolumetricsData::resize(uint32_t p_Entries)
   BaseData::resize(p_Entries);
   Resources::resizeColumns(p_Entries, accumComputeCommandRefs, scatterComputeCommandRefs, accumBufferRefs, lightingBufferRefs,
                            scatterBufferRef, frameCounter, prevViewProjectionMatrix, shadowBufferBound);
-}
-
-void TemporalAA::deinit(Ref p_PassRef)
-{
-  deinitRenderPassBase<TemporalAA>(p_PassRef);
-
-  const RefPair resolveCommands = SOA_T(resolveComputeCommandRefs, p_PassRef);
-  Resources::RefList commandRefs = {resolveCommands.refs[0], resolveCommands.refs[1]};
-  Resources::ComputeCommand::destroyInternalResources(commandRefs);
-  for (const Ref commandRef : commandRefs)
-    Resources::ComputeCommand::destroyResource(commandRef);
-
-  const RefPair historyImages = SOA_T(historyImageRefs, p_PassRef);
-  Resources::RefList imageRefs = {historyImages.refs[0], historyImages.refs[1]};
-  Resources::Image::releaseInternalResources(imageRefs);
-  for (const Ref imageRef : imageRefs)
-    Resources::Image::destroyResource(imageRef);
 }
 } // namespace Tessel::Renderer::RenderPasses

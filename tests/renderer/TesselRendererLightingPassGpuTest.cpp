@@ -509,6 +509,8 @@ TEST_F(LightingPassGpuTest, TheSecondaryCommandBufferPathDrawsTheSameImage)
   Testing::LogCapture log;
   if (!startRenderer())
     GTEST_SKIP() << "no Vulkan device";
+  // Frames compared across frame counters: the camera must not move through its jitter offsets.
+  Settings::setTemporalAAEnabled(false);
   buildScene(10.0f);
   renderFrames(3u);
   Frame direct;

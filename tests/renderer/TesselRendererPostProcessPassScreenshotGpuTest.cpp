@@ -1,6 +1,6 @@
 // The renderer host's screenshot of the default scene with and without the post-processing
-// passes, and with eye adaptation switched on: the bloom's glow around the emissive sphere goes
-// when the Bloom pass is off (the region around it gets darker), switching off MotionBlur or
+// passes, and with eye adaptation switched on: the bloom's glow around the brightest highlight
+// goes when the Bloom pass is off (the region around it gets darker), switching off MotionBlur or
 // Lensflares changes the picture, and with eye adaptation on the frame runs without a validation
 // message. The screenshots go to a temporary directory.
 
@@ -26,9 +26,9 @@ struct Region
 {
   int32_t x0, y0, x1, y1;
 };
-// At 320 x 180: the glow the emissive sphere casts on the ground; the right of the picture with the
-// moving mesh; the ground in front of the meshes, where the flares' streaks and ghosts fall. The
-// glass sphere in the middle is left out: its picture varies from run to run.
+// At 320 x 180: the glow around the brightest highlight, on the ground; the right of the picture
+// with the moving mesh; the ground in front of the meshes, where the flares' streaks and ghosts
+// fall. The glass sphere in the middle is left out: its picture varies from run to run.
 constexpr Region kEmissiveSurroundings = {200, 115, 240, 145};
 constexpr Region kMovingRight = {190, 60, 320, 180};
 constexpr Region kFrontGround = {0, 120, 320, 180};
@@ -101,8 +101,14 @@ class EyeAdaptationPassScreenshotTest : public PostProcessPassScreenshotTest
 
 TEST_F(BloomPassScreenshotTest, SwitchingThePassOffDarkensTheGlowAroundTheEmissiveSphere)
 {
-  const Pixels on = shoot("", "bloom_on.png");
-  const Pixels off = shoot("--pass-off Bloom:Bloom", "bloom_off.png");
+  // What the bright pass picks up in this region is a highlight on the ground about one texel
+  // across. Temporal anti-aliasing jitters the camera by up to half a texel from frame to frame and
+  // clamps its history into each frame's neighbourhood, so a highlight that small is lit in some
+  // frames only and stays far below the bright pass's threshold. Both shots run without it, so
+  // that the difference is the bloom's alone.
+  const char* const withoutTemporalAA = "--set antialiasing.enableTAA=false ";
+  const Pixels on = shoot(withoutTemporalAA, "bloom_on.png");
+  const Pixels off = shoot(std::string(withoutTemporalAA) + "--pass-off Bloom:Bloom", "bloom_off.png");
   ASSERT_NE(on, nullptr);
   ASSERT_NE(off, nullptr);
   EXPECT_GT(meanGain(on.get(), off.get(), kEmissiveSurroundings, false), 2.0f);

@@ -303,16 +303,16 @@ TEST_F(PassRegistrationTest, InitInstallsTheRenderFunctionOfItsOwnTypeOnly)
   writePoolConfig({});
   System::registerRenderPassTypes();
   // Equal Refs from two pools: only the pass type index tells the instances apart. TemporalAA's
-  // init installs its function without a description.
+  // init refuses a missing description and takes its function out of its own entry only.
   const Ref bloomRef = System::ms_RenderPassTypeRegistry[13].create(Name("RenderPass"));
   const Ref temporalRef = System::ms_RenderPassTypeRegistry[19].create(Name("RenderPass"));
   ASSERT_EQ(bloomRef, temporalRef);
-  System::ms_RenderPassEntries.push_back({13u, bloomRef, 0u, Name("Bloom").m_Hash, nullptr});
-  System::ms_RenderPassEntries.push_back({19u, temporalRef, 1u, Name("TemporalAA").m_Hash, nullptr});
+  const Tessel::Renderer::RenderFunction bloomRender = &Tessel::Renderer::RenderPasses::Bloom::render;
+  System::ms_RenderPassEntries.push_back({13u, bloomRef, 0u, Name("Bloom").m_Hash, bloomRender});
+  System::ms_RenderPassEntries.push_back({19u, temporalRef, 1u, Name("TemporalAA").m_Hash, bloomRender});
   System::ms_RenderPassTypeRegistry[19].init(temporalRef, nullptr);
-  EXPECT_EQ(System::ms_RenderPassEntries[0].renderFunction, nullptr);
-  ASSERT_NE(System::ms_RenderPassEntries[1].renderFunction, nullptr);
-  System::ms_RenderPassEntries[1].renderFunction(temporalRef, 0u, 0.016f);
+  EXPECT_EQ(System::ms_RenderPassEntries[0].renderFunction, bloomRender);
+  EXPECT_EQ(System::ms_RenderPassEntries[1].renderFunction, nullptr);
   for (const Tessel::Renderer::RenderPassEntry& entry : System::ms_RenderPassEntries)
   {
     System::ms_RenderPassTypeRegistry[entry.typeIndex].deinit(entry.ref);

@@ -87,9 +87,10 @@ void printPick(float p_U, float p_V)
 }
 
 // Writes the overrides as a settings document ({"section": {"key": value}}, keys of "general" at
-// the top level) into a temporary file and reads it. false, with the reason on stderr, when it
-// cannot be written.
-bool applySettingOverrides(const std::vector<std::pair<std::string, std::string>>& p_Settings)
+// the top level) into a temporary file and hands its path to p_Read. false, with the reason on
+// stderr, when it cannot be written or p_Read refuses it.
+template <typename Read>
+bool readSettingOverrides(const std::vector<std::pair<std::string, std::string>>& p_Settings, Read p_Read)
 {
   Renderer::Foundation::JsonDocument document;
   document.SetObject();
@@ -128,11 +129,26 @@ bool applySettingOverrides(const std::vector<std::pair<std::string, std::string>
   }
   close(descriptor);
   Renderer::Foundation::JSONHelper::writePrettyFile(path, document);
-  const bool read = Renderer::Settings::load(path);
+  const bool read = p_Read(path);
   unlink(path);
   if (!read)
     fprintf(stderr, "--set: the overrides could not be read\n");
   return read;
+}
+
+bool applySettingOverrides(const std::vector<std::pair<std::string, std::string>>& p_Settings)
+{
+  return readSettingOverrides(p_Settings, [](const char* p_Path) { return Renderer::Settings::load(p_Path); });
+}
+
+// The quality categories ("antialiasing.enableTAA", "shadows.pssm_split_count", ...) come from the
+// quality preset the settings file names, read after the overrides: they are read again on top.
+void applyQualitySettingOverrides(const std::vector<std::pair<std::string, std::string>>& p_Settings)
+{
+  readSettingOverrides(p_Settings, [](const char* p_Path) {
+    Renderer::Settings::_parseQualitySettingsFile(p_Path, Renderer::Settings::ms_QualitySettings);
+    return true;
+  });
 }
 
 // The particles of a frame are simulated once the G-buffer can be sampled: the shipped render
@@ -308,6 +324,8 @@ int main(int p_ArgumentCount, char** p_Arguments)
     reportStartFailure();
     return 1;
   }
+  if (!options.settings.empty())
+    applyQualitySettingOverrides(options.settings);
   if (!Renderer::System::initRenderProcess())
   {
     Renderer::System::shutdown();

@@ -3,6 +3,7 @@
 // ties to its name. Each init installs the type's render function in its instance's entry.
 
 #include "TesselRendererFoundationJSONHelper.h"
+#include "TesselRendererRenderPassTemporalAA.h"
 #include "TesselRendererResources.h"
 
 #include <cstdint>
@@ -61,13 +62,6 @@ void evictImageCache();
 // layout and the two buffers. The first step of a configuration reload; late in the shutdown.
 void destroySharedResources();
 } // namespace Imgui
-
-namespace TemporalAAPass
-{
-// The weight of the history in this frame's resolve: 0 on the first frame and while the debug
-// switch stops convergence (which the render function then clears), 1 otherwise.
-inline float ms_HistoryFactor = 1.0f;
-} // namespace TemporalAAPass
 
 namespace Lighting
 {

@@ -1,0 +1,402 @@
+// The temporal anti-aliasing pass in the whole renderer on lavapipe with validation: the history
+// parity alternates (resolve p writes history image p and reads 1 - p), only the resolve and one
+// sharpening (compute with contrast-adaptive sharpening on, the fullscreen draw otherwise) are
+// recorded, the camera and the per-frame uniform data follow the eight Halton offsets, a static
+// high-contrast edge converges and gains intermediate values, a switched-off pass (and either
+// sharpening on a flat image, under synchronisation validation) hands "SceneHDR" on unchanged, and
+// a reload gives back every resource, pipeline and timestamp query. The renderer works in a
+// temporary copy of the data; it starts once per process, and ctest runs each test on its own.
+
+#include "TesselRendererFoundationDirectoryWatcher.h"
+#include "TesselRendererRenderPassData.h"
+#include "TesselRendererRenderPassTemporalAA.h"
+#include "TesselRendererRenderSteps.h"
+#include "TesselRendererResourceTypeRegistry.h"
+#include "TesselRendererResourceTypes.h"
+#include "TesselRendererResourcesComputeCommand.h"
+#include "TesselRendererResourcesDrawCommand.h"
+#include "TesselRendererResourcesPipelineVulkan.h"
+#include "TesselRendererStatistics.h"
+#include "TesselRendererSystemDebugUi.h"
+#include "TesselRendererSystemFrame.h"
+#include "TesselRendererUniformManager.h"
+#include "renderpasses/TesselRendererRenderPassModules.h"
+#include "support/TesselRendererDebugPassSceneTest.h"
+#include "support/TesselRendererGpuTimingEntries.h"
+#include "support/TesselRendererLogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace Tessel::Renderer;
+using Resources::Ref;
+using Resources::RefPair;
+
+namespace
+{
+using Pool = RenderPasses::TemporalAA;
+
+class TemporalAAPassGpuTest : public Testing::DebugPassSceneTest
+{
+protected:
+  TemporalAAPassGpuTest() : DebugPassSceneTest("tessel-temporal-aa-pass") {}
+
+  void TearDown() override
+  {
+    unsetenv("VK_LAYER_ENABLES");
+    unsetenv("VK_KHRONOS_VALIDATION_VALIDATE_SYNC");
+    DebugPassSceneTest::TearDown();
+  }
+
+  // The shipped frame with the scene and temporal anti-aliasing on, with CAS as given.
+  static bool startScene(bool p_Cas)
+  {
+    if (!start())
+      return false;
+    // Tests that rewrite the configuration reload on their own, never through the watcher.
+    Foundation::DirectoryWatcher::unwatchDirectory(Foundation::Name("ConfigFiles"));
+    buildScene();
+    Settings::setTemporalAAEnabled(true);
+    Settings::setCasEnabled(p_Cas);
+    return true;
+  }
+
+  static Ref pass()
+  {
+    const RenderPassEntry* entry = System::findRenderPassInstance("TemporalAA", "TemporalAA");
+    return entry != nullptr ? entry->ref : Ref();
+  }
+
+  // The resource bound at p_Binding of a bound-resource list; invalid when none.
+  static Ref boundAt(const Resources::ResourceBindings& p_Bindings, uint8_t p_Binding)
+  {
+    for (const Resources::BoundResource& bound : p_Bindings)
+      if (bound.binding == p_Binding)
+        return bound.resourceRef;
+    return Ref();
+  }
+
+  // The per-instance offset of a command is written each time it is recorded: a sentinel put
+  // there before a frame tells whether the frame recorded it.
+  static constexpr uint32_t kSentinel = 0xFFFFFF00u;
+  static uint32_t* computeBlockOffset(Ref p_Command)
+  {
+    const auto& slots = SOA_RES(Resources::ComputeCommand, dynamicOffsetSlots, p_Command);
+    auto& offsets = SOA_RES(Resources::ComputeCommand, dynamicOffsets, p_Command);
+    return !slots.empty() && slots[0] < offsets.size() ? &offsets[slots[0]] : nullptr;
+  }
+  static uint32_t* drawBlockOffset(Ref p_Command)
+  {
+    const auto& slots = SOA_RES(Resources::DrawCommand, dynamicOffsetSlots, p_Command);
+    auto& offsets = SOA_RES(Resources::DrawCommand, dynamicOffsets, p_Command);
+    const uint8_t slot = Resources::DrawUniformSlot::kPerInstanceFragment;
+    return slot < slots.size() && slots[slot] < offsets.size() ? &offsets[slots[slot]] : nullptr;
+  }
+  static bool recorded(uint32_t* p_Offset) { return p_Offset != nullptr && *p_Offset != kSentinel; }
+
+  static float luminance(const glm::vec3& p_Colour) { return glm::dot(p_Colour, glm::vec3(0.2126f, 0.7152f, 0.0722f)); }
+
+  static float meanDifference(const SceneImage& p_A, const SceneImage& p_B)
+  {
+    double sum = 0.0;
+    for (size_t i = 0u; i < p_A.size(); ++i)
+      sum += std::fabs(luminance(p_A[i]) - luminance(p_B[i]));
+    return float(sum / double(p_A.size()));
+  }
+
+  // Texels on an edge (their 3 x 3 neighbourhood spans a clear contrast) whose luminance lies
+  // well inside that span rather than at one of its ends.
+  static size_t intermediateEdgeTexels(const SceneImage& p_Image)
+  {
+    size_t count = 0u;
+    for (int32_t y = 1; y + 1 < int32_t(kSceneHeight); ++y)
+      for (int32_t x = 1; x + 1 < int32_t(kSceneWidth); ++x)
+      {
+        float lowest = 1e30f;
+        float highest = -1e30f;
+        for (int32_t dy = -1; dy <= 1; ++dy)
+          for (int32_t dx = -1; dx <= 1; ++dx)
+          {
+            const float l = luminance(at(p_Image, {x + dx, y + dy}));
+            lowest = std::min(lowest, l);
+            highest = std::max(highest, l);
+          }
+        const float span = highest - lowest;
+        const float l = luminance(at(p_Image, {x, y}));
+        if (span > 0.1f && l > lowest + 0.2f * span && l < highest - 0.2f * span)
+          ++count;
+      }
+    return count;
+  }
+};
+
+TEST_F(TemporalAAPassGpuTest, ParityAlternatesAndOnlyTheResolveAndOneSharpeningAreRecorded)
+{
+  Testing::LogCapture log;
+  if (!startScene(false))
+    GTEST_SKIP() << "no Vulkan device";
+  const Ref taa = pass();
+  ASSERT_TRUE(Pool::checkRef(taa));
+  const RefPair history = Pool::lookup(Pool::ms_Data.historyImageRefs, taa);
+  const RefPair resolve = Pool::lookup(Pool::ms_Data.resolveComputeCommandRefs, taa);
+  const RefPair cas = Pool::lookup(Pool::ms_Data.sharpenComputeCommandRefs, taa);
+  const RefPair reset = Pool::lookup(Pool::ms_Data.resetComputeCommandRefs, taa);
+  const RenderPasses::TemporalAADrawCommands resolveDraws = Pool::lookup(Pool::ms_Data.resolveDrawCommands, taa);
+  const RenderPasses::TemporalAADrawCommands sharpenDraws = Pool::lookup(Pool::ms_Data.sharpenDrawCommands, taa);
+  EXPECT_EQ(Pool::lookup(Pool::ms_Data.frameIndex, taa), 0u);
+  for (uint32_t p = 0u; p < 2u; ++p)
+  {
+    // Resolve p: "historySampler" (1) reads 1 - p, "outputTex" (5) writes p; the sharpenings read p.
+    EXPECT_EQ(boundAt(SOA_RES(Resources::ComputeCommand, boundResources, resolve.refs[p]), 1u), history.refs[1u - p]);
+    EXPECT_EQ(boundAt(SOA_RES(Resources::ComputeCommand, boundResources, resolve.refs[p]), 5u), history.refs[p]);
+    EXPECT_EQ(boundAt(SOA_RES(Resources::ComputeCommand, boundResources, cas.refs[p]), 0u), history.refs[p]);
+    EXPECT_EQ(boundAt(SOA_RES(Resources::DrawCommand, boundResources, sharpenDraws.entries[p].refs[0]), 0u), history.refs[p]);
+    EXPECT_EQ(boundAt(SOA_RES(Resources::DrawCommand, boundResources, resolveDraws.entries[p].refs[0]), 1u), history.refs[1u - p]);
+    // One pipeline and layout per step serve both parities.
+    EXPECT_EQ(sharpenDraws.entries[p].refs[2], sharpenDraws.entries[0].refs[2]);
+    EXPECT_EQ(resolveDraws.entries[p].refs[1], resolveDraws.entries[0].refs[1]);
+    EXPECT_TRUE(Resources::Pipeline::isAlive(sharpenDraws.entries[p].refs[2]));
+  }
+  EXPECT_EQ(SOA_RES(Resources::Image, descDimensions, history.refs[0]), glm::uvec3(kSceneWidth, kSceneHeight, 1u));
+
+  // The copies into the history have no per-instance block; no frame records them (nor their
+  // descriptor sets' images change), and the resolve draws keep their sentinel.
+  EXPECT_EQ(computeBlockOffset(reset.refs[0]), nullptr);
+  uint32_t* resolveDrawBlocks[2] = {drawBlockOffset(resolveDraws.entries[0].refs[0]), drawBlockOffset(resolveDraws.entries[1].refs[0])};
+  for (uint32_t* block : resolveDrawBlocks)
+  {
+    ASSERT_NE(block, nullptr);
+    *block = kSentinel;
+  }
+  const bool casFrames[] = {false, false, true, true, false};
+  for (uint32_t n = 0u; n < std::size(casFrames); ++n)
+  {
+    Settings::setCasEnabled(casFrames[n]);
+    const uint32_t p = Pool::lookup(Pool::ms_Data.frameIndex, taa) & 1u;
+    EXPECT_EQ(p, n & 1u);
+    uint32_t* resolveBlocks[2] = {computeBlockOffset(resolve.refs[0]), computeBlockOffset(resolve.refs[1])};
+    uint32_t* casBlocks[2] = {computeBlockOffset(cas.refs[0]), computeBlockOffset(cas.refs[1])};
+    uint32_t* drawBlocks[2] = {drawBlockOffset(sharpenDraws.entries[0].refs[0]), drawBlockOffset(sharpenDraws.entries[1].refs[0])};
+    for (uint32_t* block : {resolveBlocks[0], resolveBlocks[1], casBlocks[0], casBlocks[1], drawBlocks[0], drawBlocks[1]})
+    {
+      ASSERT_NE(block, nullptr);
+      *block = kSentinel;
+    }
+    renderFrames(1u);
+    EXPECT_TRUE(recorded(resolveBlocks[p])) << "frame " << n;
+    EXPECT_FALSE(recorded(resolveBlocks[1u - p])) << "frame " << n;
+    EXPECT_EQ(recorded(casBlocks[p]), casFrames[n]) << "frame " << n;
+    EXPECT_FALSE(recorded(casBlocks[1u - p])) << "frame " << n;
+    EXPECT_EQ(recorded(drawBlocks[p]), !casFrames[n]) << "frame " << n;
+    EXPECT_FALSE(recorded(drawBlocks[1u - p])) << "frame " << n;
+    // Left as recorded: a sentinel in a block slot must not reach a later frame's dispatch.
+    for (uint32_t* block : {resolveBlocks[0], resolveBlocks[1], casBlocks[0], casBlocks[1], drawBlocks[0], drawBlocks[1]})
+      if (!recorded(block))
+        *block = 0u;
+  }
+  EXPECT_EQ(Pool::lookup(Pool::ms_Data.frameIndex, taa), uint32_t(std::size(casFrames)));
+  for (uint32_t* block : resolveDrawBlocks)
+    EXPECT_FALSE(recorded(block));
+  for (const char* label : {"(Render Pass) TemporalAA: TemporalAA", "TemporalAA Resolve", "TemporalAA Sharpen"})
+    EXPECT_EQ(Statistics::ms_CpuTimings.count(Foundation::Name(label).m_Hash), 1u) << label;
+
+  // The switch sets and clears the inactive bit of both passes it names.
+  using FullscreenPool = RenderPasses::PassPool<RenderPasses::GenericFullscreenData>;
+  const RenderPassEntry* historyData = System::findRenderPassInstance("GenericFullscreen", "TemporalHistoryData");
+  ASSERT_NE(historyData, nullptr);
+  for (const bool enabled : {false, true})
+  {
+    Settings::setTemporalAAEnabled(enabled);
+    EXPECT_EQ((Pool::lookup(Pool::ms_Data.passFlags, taa) & RenderPasses::kPassInactive) == 0u, enabled);
+    EXPECT_EQ((FullscreenPool::lookup(FullscreenPool::ms_Data.passFlags, historyData->ref) & RenderPasses::kPassInactive) == 0u, enabled);
+  }
+  EXPECT_EQ(log.count("[Vulkan Debug Layer]"), 0u);
+  EXPECT_EQ(log.count("ASSERT HIT"), 0u);
+  System::shutdown();
+}
+
+TEST_F(TemporalAAPassGpuTest, TheCameraAndTheFrameDataFollowTheEightHaltonOffsets)
+{
+  Testing::LogCapture log;
+  if (!startScene(false))
+    GTEST_SKIP() << "no Vulkan device";
+  const Ref camera = Resources::Camera::findByName(Foundation::Name("ActiveCamera"));
+  ASSERT_TRUE(Resources::Camera::isAlive(camera));
+  renderFrames(1u);
+  const glm::vec2 texel(2.0f / float(kSceneWidth), 2.0f / float(kSceneHeight));
+  std::vector<glm::vec2> halton;
+  glm::vec2 previous = SOA_RES(Resources::Camera, descJitter, camera);
+  for (uint32_t frame = 0u; frame < 8u; ++frame)
+  {
+    renderFrames(1u);
+    const glm::vec2 jitter = SOA_RES(Resources::Camera, descJitter, camera);
+    EXPECT_EQ(RenderPasses::TemporalAAPass::ms_Jitter, jitter);
+    // The per-frame data carry this jitter and the one before it.
+    glm::vec4 offsets(0.0f);
+    const uint8_t* data = UniformManager::getUniformParameterData("ProjectionOffsets");
+    ASSERT_NE(data, nullptr);
+    memcpy(&offsets, data, sizeof(offsets));
+    EXPECT_EQ(glm::vec2(offsets), jitter);
+    EXPECT_EQ(glm::vec2(offsets.z, offsets.w), previous);
+    previous = jitter;
+    halton.push_back((jitter / texel) + 0.5f);
+  }
+  // Eight consecutive frames walk the whole table once, in its order from some entry on.
+  uint32_t start = 8u;
+  for (uint32_t k = 0u; k < 8u; ++k)
+    if (glm::all(glm::lessThan(glm::abs(halton[0] - RenderPasses::TemporalAAPass::kJitterSequence[k]), glm::vec2(1e-4f))))
+      start = k;
+  ASSERT_LT(start, 8u) << halton[0].x << ", " << halton[0].y;
+  for (uint32_t i = 0u; i < 8u; ++i)
+  {
+    const glm::vec2 expected = RenderPasses::TemporalAAPass::kJitterSequence[(start + i) % 8u];
+    EXPECT_NEAR(halton[i].x, expected.x, 1e-4f) << i;
+    EXPECT_NEAR(halton[i].y, expected.y, 1e-4f) << i;
+  }
+  EXPECT_EQ(log.count("ASSERT HIT"), 0u);
+  System::shutdown();
+}
+
+TEST_F(TemporalAAPassGpuTest, AStaticEdgeConvergesAndGainsIntermediateValues)
+{
+  Testing::LogCapture log;
+  if (!startScene(false))
+    GTEST_SKIP() << "no Vulkan device";
+  std::vector<SceneImage> frames;
+  for (uint32_t n = 0u; n < 16u; ++n)
+  {
+    renderFrames(1u);
+    SceneImage image;
+    ASSERT_TRUE(readSceneColor(image));
+    frames.push_back(std::move(image));
+  }
+  std::vector<float> differences;
+  for (size_t n = 1u; n < frames.size(); ++n)
+    differences.push_back(meanDifference(frames[n], frames[n - 1u]));
+  const float early = (differences[0] + differences[1] + differences[2]) / 3.0f;
+  const float late = (differences[12] + differences[13] + differences[14]) / 3.0f;
+  EXPECT_LT(late, early) << "early " << early << ", late " << late;
+  const size_t withTaa = intermediateEdgeTexels(frames.back());
+
+  Settings::setTemporalAAEnabled(false);
+  renderFrames(3u);
+  SceneImage without;
+  ASSERT_TRUE(readSceneColor(without));
+  const size_t withoutTaa = intermediateEdgeTexels(without);
+  EXPECT_GT(withTaa, withoutTaa) << "with " << withTaa << ", without " << withoutTaa;
+  EXPECT_EQ(log.count("[Vulkan Debug Layer]"), 0u);
+  System::shutdown();
+}
+
+// A frame of only this pass over a flat "SceneHDR": switched off, or sharpening either way, the
+// colour comes out as it went in; under synchronisation validation.
+TEST_F(TemporalAAPassGpuTest, AFlatSceneComesOutUnchangedOnEveryPath)
+{
+  setenv("VK_LAYER_ENABLES", "VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT", 1);
+  setenv("VK_KHRONOS_VALIDATION_VALIDATE_SYNC", "true", 1);
+  m_Directory.writeFile("config/simple.render_steps.json", R"([
+  { "type": "ImageMemoryBarrier", "imageResourceName": "SceneHDR", "srcLayout": "ColorAttachment", "targetLayout": "ShaderReadOnly" },
+  { "type": "ImageMemoryBarrier", "imageResourceName": "GBufferMotionVectors", "srcLayout": "ColorAttachment", "targetLayout": "ShaderReadOnly" },
+  { "type": "RenderPassTemporalAA", "name": "TemporalAA", "outputs": [["SceneHDR"]] },
+  { "type": "ImageMemoryBarrier", "imageResourceName": "GBufferMotionVectors", "srcLayout": "ShaderReadOnly", "targetLayout": "ColorAttachment" }
+])");
+  Testing::LogCapture log;
+  if (!startScene(false))
+    GTEST_SKIP() << "no Vulkan device";
+  // The first frame moves the images into the layouts they rest in between frames.
+  renderFrames(1u);
+  const Ref scene = Resources::Image::findByName(Foundation::Name("SceneHDR"));
+  const VkClearColorValue flat = {{0.25f, 2.0f, 8.0f, 1.0f}};
+  struct Case
+  {
+    const char* name;
+    bool enabled;
+    bool cas;
+  };
+  const Case cases[] = {{"switched off", false, false}, {"fullscreen sharpening", true, false}, {"compute sharpening", true, true}};
+  for (const Case& c : cases)
+  {
+    Settings::setTemporalAAEnabled(c.enabled);
+    Settings::setCasEnabled(c.cas);
+    ASSERT_TRUE(Testing::fillSystemImage(scene, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, flat));
+    const Ref taa = pass();
+    const uint32_t frameIndex = Pool::lookup(Pool::ms_Data.frameIndex, taa);
+    const glm::vec2 jitter = RenderPasses::TemporalAAPass::ms_Jitter;
+    renderFrames(2u);
+    EXPECT_EQ(Pool::lookup(Pool::ms_Data.frameIndex, taa), c.enabled ? frameIndex + 2u : frameIndex) << c.name;
+    if (!c.enabled)
+      EXPECT_EQ(RenderPasses::TemporalAAPass::ms_Jitter, jitter) << "a switched-off pass leaves the jitter";
+    const std::vector<uint8_t> bytes =
+        Testing::readSystemImageLayer(scene, VK_IMAGE_ASPECT_COLOR_BIT, 0u, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 8u);
+    ASSERT_EQ(bytes.size(), size_t(kSceneWidth) * kSceneHeight * 8u);
+    size_t changed = 0u;
+    for (size_t i = 0u; i < bytes.size(); i += 8u)
+    {
+      uint16_t halves[3];
+      memcpy(halves, bytes.data() + i, sizeof(halves));
+      for (uint32_t channel = 0u; channel < 3u; ++channel)
+        if (std::fabs(glm::unpackHalf1x16(halves[channel]) - flat.float32[channel]) > 0.01f)
+        {
+          ++changed;
+          break;
+        }
+    }
+    EXPECT_EQ(changed, 0u) << c.name;
+  }
+  EXPECT_EQ(log.count("[Vulkan Debug Layer]"), 0u);
+  EXPECT_EQ(log.count("ASSERT HIT"), 0u);
+  System::shutdown();
+}
+
+TEST_F(TemporalAAPassGpuTest, AReloadGivesBackEveryResourcePipelineAndTimestamp)
+{
+  Testing::LogCapture log;
+  if (!startScene(true))
+    GTEST_SKIP() << "no Vulkan device";
+  renderFrames(2u);
+  const size_t freeQueries = Statistics::ms_VulkanAvailableTimestampQueryIndices.size();
+  const uint32_t timingEntries = Testing::allocatedTimingEntries();
+  const size_t images = Resources::Image::ms_ActiveRefs.size();
+  const size_t computeCommands = Resources::ComputeCommand::ms_ActiveRefs.size();
+  const size_t drawCommands = Resources::DrawCommand::ms_ActiveRefs.size();
+  const size_t pipelines = Resources::Pipeline::ms_ActiveRefs.size();
+  const size_t layouts = Resources::PipelineLayout::ms_ActiveRefs.size();
+  const Ref taa = pass();
+  ASSERT_TRUE(Pool::checkRef(taa));
+  const RefPair history = Pool::lookup(Pool::ms_Data.historyImageRefs, taa);
+
+  // Torn down twice by hand, then once more by the reload: later calls find nothing to give back.
+  RenderPasses::TemporalAAPass::deinit(taa);
+  RenderPasses::TemporalAAPass::deinit(taa);
+  EXPECT_FALSE(Resources::Image::isAlive(history.refs[0]));
+  EXPECT_FALSE(Resources::Image::isAlive(history.refs[1]));
+  EXPECT_EQ(Resources::Image::ms_ActiveRefs.size(), images - 2u);
+  EXPECT_EQ(Resources::ComputeCommand::ms_ActiveRefs.size(), computeCommands - 6u);
+  EXPECT_EQ(Resources::DrawCommand::ms_ActiveRefs.size(), drawCommands - 4u);
+  EXPECT_EQ(Resources::Pipeline::ms_ActiveRefs.size(), pipelines - 2u);
+  EXPECT_EQ(Resources::PipelineLayout::ms_ActiveRefs.size(), layouts - 2u);
+  EXPECT_EQ(Statistics::ms_VulkanAvailableTimestampQueryIndices.size(), freeQueries + 2u);
+  EXPECT_EQ(log.count("ASSERT HIT"), 0u);
+
+  for (int reload = 0; reload < 2; ++reload)
+  {
+    ASSERT_TRUE(System::loadRendererConfig("simple.renderer_config.json"));
+    renderFrames(2u);
+    EXPECT_EQ(Statistics::ms_VulkanAvailableTimestampQueryIndices.size(), freeQueries);
+    EXPECT_EQ(Testing::allocatedTimingEntries(), timingEntries);
+    EXPECT_EQ(Resources::Image::ms_ActiveRefs.size(), images);
+    EXPECT_EQ(Resources::ComputeCommand::ms_ActiveRefs.size(), computeCommands);
+    EXPECT_EQ(Resources::DrawCommand::ms_ActiveRefs.size(), drawCommands);
+    EXPECT_EQ(Resources::Pipeline::ms_ActiveRefs.size(), pipelines) << "reload " << reload;
+    EXPECT_EQ(Resources::PipelineLayout::ms_ActiveRefs.size(), layouts) << "reload " << reload;
+  }
+  EXPECT_EQ(log.count("[Vulkan Debug Layer]"), 0u);
+  EXPECT_EQ(log.count("ASSERT HIT"), 0u);
+  System::shutdown();
+}
+} // namespace
