@@ -119,6 +119,13 @@ public:
   TESSEL_CORE_COMPONENT_TYPE("AttachToBone")
 
   void attachObject(GameObject* p_Object) { m_Attached.push_back(p_Object); }
+  // The attach entries by position (null past the end or for an entry without an object).
+  uint32_t getAttachEntryCount() const { return static_cast<uint32_t>(m_Attached.size()); }
+  GameObject* getAttachedObject(uint32_t p_Index) const { return p_Index < m_Attached.size() ? m_Attached[p_Index] : nullptr; }
+  void detachObject(GameObject* p_Object)
+  {
+    m_Attached.erase(std::remove(m_Attached.begin(), m_Attached.end(), p_Object), m_Attached.end());
+  }
   GameObject* getAttachedObjectByName(Foundation::Name32 p_Name) const
   {
     for (GameObject* object : m_Attached)
@@ -246,6 +253,15 @@ public:
   void setPerceptionFlags(uint32_t p_Flags) { m_PerceptionFlags = p_Flags; }
   uint32_t getPerceptionFlags() const { return m_PerceptionFlags; }
 
+  // Visual perception: how far the actor sees, the direction it looks in (its own frame)
+  // and the cosine of the half angle of its view cone.
+  float getVisualPerceptionRadius() const { return m_VisualPerceptionRadius; }
+  const glm::vec3& getVisualPerceptionDir() const { return m_VisualPerceptionDir; }
+  float getVisualPerceptionDirRangeCos() const { return m_VisualPerceptionDirRangeCos; }
+  float m_VisualPerceptionRadius = 2000.0f;
+  glm::vec3 m_VisualPerceptionDir{0.0f, 0.0f, 1.0f};
+  float m_VisualPerceptionDirRangeCos = 0.0f;
+
   bool m_PerceptionEnabled = true;
   float m_TactilePerceptionHeight = 0.0f;
   uint32_t m_PerceptionFlags = 0u;
@@ -278,6 +294,12 @@ public:
     ++m_RagdollSwitches;
   }
   bool isRagdollEnabled() const { return m_RagdollEnabled; }
+  // The physics skeleton (PhysicsSkeletonManager) the ragdoll is built from, and the
+  // collision group its bones join.
+  Foundation::Name32 m_PhysicsSkeletonName;
+  uint32_t m_CollisionGroup = 0u;
+  Foundation::Name32 getPhysicsSkeletonName() const { return m_PhysicsSkeletonName; }
+  uint32_t getCollisionGroup() const { return m_CollisionGroup; }
   bool m_RagdollEnabled = false;
   uint32_t m_RagdollSwitches = 0u;
 };
@@ -334,6 +356,10 @@ public:
                           const glm::vec3& p_Offset, Foundation::Name32 p_Sequence, uint32_t p_Mode);
   // Takes every spawned object out of the main level and forgets it.
   void despawnAll(bool p_Immediately);
+  // Takes one spawned object out of the main level and forgets it; false for an object the
+  // point did not spawn. Every call is counted.
+  bool despawnObject(GameObject* p_Object, bool p_Immediately);
+  uint32_t m_DespawnRequests = 0u;
   const std::vector<Ptr<GameObject>>& getSpawnedObjects() const { return m_Spawned; }
   // Fired on the component for every object it spawns (ObjectEventArgs: the spawn point's
   // game object as sender, the spawned object).
@@ -348,6 +374,7 @@ private:
   Foundation::Name32 m_SpawnedObjectDescriptionName;
   Foundation::Name32 m_SpawnedObjectSequenceName;
   std::vector<Ptr<GameObject>> m_Spawned;
+  std::vector<Ptr<GameObject>> m_Despawned;
 };
 // The sounds of an object: its sound events are looked up in its sound event group (the
 // sounds of one material or creature), which callers may swap for a moment.
@@ -556,6 +583,11 @@ public:
   // when the object has a SkeletalAnimationComponent. It becomes the actor's current
   // animation, which plays on as the skeleton is updated (its length from the animation data).
   bool playAnimation(Foundation::Name32 p_Animation, float p_BlendTime);
+  // Plays the animation with the playback settings through the actor's skeleton; the
+  // instance comes back (null without a SkeletalAnimationComponent) and becomes the
+  // actor's current animation.
+  SkeletalAnimationInstance* playAnimation(Foundation::Name32 p_Animation,
+                                           const SkeletalAnimationInstance::PlaybackInfo& p_Playback);
   // The animation the actor plays now (played by playAnimation or with an actor state); null
   // before the first. The time in it is the animation time it played since it started.
   SkeletalAnimationInstance* getCurrentAnimationInstance() const { return m_CurrentAnimation; }
@@ -828,6 +860,14 @@ public:
   {
   public:
     void _setLastMovement(const glm::vec3& p_Movement) { m_LastMovement = p_Movement; }
+    void setLastMovement(const glm::vec3& p_Movement) { m_LastMovement = p_Movement; }
+    void setTrackedObject(GameObject* p_Object) { m_TrackedObject = p_Object; }
+    // Tracking marks of the controller: tracking the object, and the mark that follows it
+    // (cleared whenever tracking is marked).
+    bool m_Tracking = false;
+    bool m_TrackingFollowUp = false;
+    // The controller's mode word (3: the actor walks back on its own).
+    uint32_t m_ModeWord = 0u;
     GameObject* m_TrackedObject = nullptr;
     bool m_FacingTarget = false;
     // Whether the movement turns the actor with the stick, and whether it runs now.
@@ -836,6 +876,29 @@ public:
     glm::vec3 m_LastMovement{0.0f};
   };
   MovementInstanceController* getMovementController() const { return m_MovementController.get(); }
+  // Gives the actor a movement instance controller when it has none; the creations are
+  // counted.
+  void createMovementInstanceController()
+  {
+    if (!m_MovementController)
+      m_MovementController = std::make_unique<MovementInstanceController>();
+    ++m_MovementControllerCreations;
+  }
+  uint32_t m_MovementControllerCreations = 0u;
+  // Whether the actor plays its idle animation by itself while it stands.
+  void setAutoPlayIdleAnimation(bool p_Auto) { m_AutoPlayIdleAnimation = p_Auto; }
+  bool m_AutoPlayIdleAnimation = false;
+  // Whether the current actor state lets the actor start new actions (walks, skills).
+  bool getCurrentStateAllowsActions() const { return m_StateAllowsActions; }
+  bool m_StateAllowsActions = true;
+  // The move direction with its speed in a transform space (0 actor, 2 world); the last
+  // space is kept.
+  void setMoveDirection(const glm::vec3& p_Direction, float p_Speed, int p_Space)
+  {
+    setMoveDirection(p_Direction, p_Speed);
+    m_MoveDirectionSpace = p_Space;
+  }
+  int m_MoveDirectionSpace = 0;
   std::unique_ptr<MovementInstanceController> m_MovementController;
   // Turning: the current yaw follows the desired one (degrees) as the actor animates toward
   // it; isTurning holds while they differ by more than the threshold (radians).
@@ -1025,8 +1088,47 @@ public:
     return nullptr;
   }
   SkeletalAnimationSystem& getAnimationSystem() { return m_AnimationSystem; }
-  // One frame of the skeleton's animation system.
-  void update(float p_Seconds) { m_AnimationSystem.advance(p_Seconds); }
+  // One frame of the skeleton's animation system, its post-animation processor included.
+  void update(float p_Seconds) { m_AnimationSystem.animate(p_Seconds); }
+  // The animation the skeleton plays for an action hint ("move", ...); blank when the
+  // animation data names none.
+  std::map<uint32_t, Foundation::Name32> m_AnimationNames;
+  Foundation::Name32 getAnimationName(Foundation::Name32 p_Hint) const
+  {
+    const auto found = m_AnimationNames.find(p_Hint.getHash());
+    return found != m_AnimationNames.end() ? found->second : Foundation::Name32::Blank;
+  }
+  // Told that game code changed the pose after the animation step (counted).
+  void notifyPoseChanged() { ++m_PoseChangedNotifications; }
+  uint32_t m_PoseChangedNotifications = 0u;
+  // Bone rotations applied after animating, one entry per id.
+  struct PostEntry
+  {
+    uint32_t entryID = 0u;
+    Foundation::Name32 boneName;
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    void setEntryID(uint32_t p_ID) { entryID = p_ID; }
+    void setBoneName(Foundation::Name32 p_Name) { boneName = p_Name; }
+  };
+  class PostEntryArray
+  {
+  public:
+    // Null when no entry has the id.
+    PostEntry* getElementByID(uint32_t p_ID)
+    {
+      for (PostEntry& entry : m_Entries)
+        if (entry.entryID == p_ID)
+          return &entry;
+      return nullptr;
+    }
+    PostEntry* addElement() { return &m_Entries.emplace_back(); }
+    uint32_t getElementsCount() const { return static_cast<uint32_t>(m_Entries.size()); }
+
+  private:
+    std::deque<PostEntry> m_Entries;
+  };
+  PostEntryArray m_PostEntries;
+  PostEntryArray& getPostEntries() { return m_PostEntries; }
   SkeletalAnimationSystem m_AnimationSystem;
 
 private:
@@ -1233,6 +1335,9 @@ public:
 
   float getHealth() const { return m_Health; }
   void setHealth(float p_Value) { m_Health = p_Value; }
+  // One update of the stats after a change (derived values, death checks); counted.
+  void update(void*) { ++m_StatsUpdates; }
+  uint32_t m_StatsUpdates = 0u;
   // Whether the health grows back by itself.
   bool getRegenerateHealth() const { return m_RegenerateHealth; }
   void setRegenerateHealth(bool p_Value) { m_RegenerateHealth = p_Value; }

@@ -3,6 +3,11 @@
 // name: every behaviour reports its class name as its type name and makes its own
 // description class. The behaviours' rules belong to the behaviour parts of the game.
 
+#include "VTBaseBossAIBehavior.h"
+#include "VTBossAIBehaviorGodmother.h"
+#include "VTBossAIBehaviorMarauder.h"
+#include "VTBossAIBehaviorNanoMonster.h"
+#include "VTBossAIBehaviorSecurity.h"
 #include "VTBaseEnemyAIBehavior.h"
 #include "VTEnemyAIBehaviorAggressive.h"
 #include "VTEnemyAIBehaviorAgile.h"
@@ -53,13 +58,6 @@ namespace Vantrel
 {
 VT_DECLARE_ENEMY_BEHAVIOR(Robot);
 VT_DECLARE_ENEMY_BEHAVIOR(Turret);
-
-VT_DECLARE_AI_BEHAVIOR(BaseBossAIBehavior, BaseBossAIBehaviorDesc, Tessel::Core::AIBehavior, Tessel::Core::ObjectDesc);
-VT_DECLARE_AI_BEHAVIOR(BossAIBehaviorSecurity, BossAIBehaviorSecurityDesc, BaseBossAIBehavior, BaseBossAIBehaviorDesc);
-VT_DECLARE_AI_BEHAVIOR(BossAIBehaviorNanoMonster, BossAIBehaviorNanoMonsterDesc, BaseBossAIBehavior,
-                       BaseBossAIBehaviorDesc);
-VT_DECLARE_AI_BEHAVIOR(BossAIBehaviorGodmother, BossAIBehaviorGodmotherDesc, BaseBossAIBehavior, BaseBossAIBehaviorDesc);
-VT_DECLARE_AI_BEHAVIOR(BossAIBehaviorMarauder, BossAIBehaviorMarauderDesc, BaseBossAIBehavior, BaseBossAIBehaviorDesc);
 
 VT_DECLARE_AI_BEHAVIOR(DroneAIBehaviorPlayer, DroneAIBehaviorPlayerDesc, Tessel::Core::AIBehavior, Tessel::Core::ObjectDesc);
 VT_DECLARE_AI_BEHAVIOR(DroneAIBehaviorMelee, DroneAIBehaviorMeleeDesc, Tessel::Core::AIBehavior, Tessel::Core::ObjectDesc);

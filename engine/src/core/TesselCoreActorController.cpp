@@ -190,6 +190,18 @@ SkeletalAnimationInstance* ActorControllerComponent::setActorState(uint32_t p_St
   m_CurrentAnimation = skeleton->playAnimation(p_Animation, Foundation::Name32::Blank, SkeletalAnimationInstance::PlaybackInfo(), false);
   return m_CurrentAnimation;
 }
+
+SkeletalAnimationInstance* ActorControllerComponent::playAnimation(Foundation::Name32 p_Animation,
+                                                                   const SkeletalAnimationInstance::PlaybackInfo& p_Playback)
+{
+  GameObject* owner = getGameObject();
+  auto* skeleton = owner != nullptr ? owner->findComponent<SkeletalAnimationComponent>() : nullptr;
+  m_LastAnimation = p_Animation;
+  if (skeleton == nullptr)
+    return nullptr;
+  m_CurrentAnimation = skeleton->playAnimation(p_Animation, Foundation::Name32::Blank, p_Playback, false);
+  return m_CurrentAnimation;
+}
 } // namespace Tessel::Core
 
 namespace Tessel::Core
