@@ -464,7 +464,8 @@ TEST_F(BossBase, SyncedChildSkeletonFollowsAndBlendsWithItsSkills)
   // others keep their own pose.
   childAnimation->update(0.0f);
   EXPECT_EQ(child.getBonePosition(0u), glm::vec3(0.0f, 10.0f, 0.0f));
-  EXPECT_NEAR(glm::angle(child.getBoneOrientation(0u)), 0.25f, 1e-3f);
+  // (normalised linear interpolation: close to a quarter of the angle)
+  EXPECT_NEAR(glm::angle(child.getBoneOrientation(0u)), 0.25f, 0.01f);
   EXPECT_EQ(child.getBonePosition(1u), glm::vec3(0.0f, 5.0f, 0.0f));
   EXPECT_EQ(childAnimation->m_PoseChangedNotifications, 1u);
 

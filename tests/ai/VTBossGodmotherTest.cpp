@@ -79,6 +79,8 @@ TEST_F(BossGodmother, PoseFollowsByTheWeight)
     float rootAngle;
     float spineY;
   } cases[] = {{1.0f, 1.0f, 20.0f}, {0.0f, 0.25f, 4.0f}, {0.5f, 0.625f, 12.0f}};
+  // The rotations blend by normalised linear interpolation: close to, not exactly, the
+  // share of the angle.
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.weight);
@@ -89,7 +91,7 @@ TEST_F(BossGodmother, PoseFollowsByTheWeight)
     data->setPoseFollowWeight(c.weight);
     followerAnimation().update(0.0f);
     EXPECT_EQ(child().getBonePosition(0u), glm::vec3(0.0f, 10.0f, 0.0f));
-    EXPECT_NEAR(glm::angle(child().getBoneOrientation(0u)), c.rootAngle, 1e-3f);
+    EXPECT_NEAR(glm::angle(child().getBoneOrientation(0u)), c.rootAngle, 0.01f);
     EXPECT_NEAR(child().getBonePosition(1u).y, c.spineY, 1e-4f);
   }
   EXPECT_EQ(followerAnimation().m_PoseChangedNotifications, 3u);
@@ -107,6 +109,11 @@ TEST_F(BossGodmother, RootBlendJustBelowOneIsTakenAsOne)
   Vantrel::BossAIBehaviorGodmotherDesc desc;
   desc.standStillWindow = 0.7f;
   BossAIBehaviorGodmother loaded(&desc);
+  EXPECT_FLOAT_EQ(loaded.standStillWindow, 0.0f);
+  loaded.initFromDescription(desc);
   EXPECT_FLOAT_EQ(loaded.standStillWindow, 0.7f);
+  Vantrel::BossAIBehaviorGodmotherDesc saved;
+  loaded.saveToDescription(saved);
+  EXPECT_FLOAT_EQ(saved.standStillWindow, 0.7f);
 }
 } // namespace VTAITest

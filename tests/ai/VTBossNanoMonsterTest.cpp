@@ -105,7 +105,14 @@ TEST_F(BossNanoMonster, StandStillWindowIsListedOnlyWithStrikeIntervalTracking)
   PropertyList tracking;
   behavior.setBehaviorFlags(Vantrel::SkillBasedFlags::kTrackTargetDuringStrikeInterval);
   behavior.addPropertiesToList(tracking);
-  EXPECT_EQ(tracking.size(), plain.size() + 1u);
+  auto lists = [](const PropertyList& p_List) {
+    for (const auto& entry : p_List)
+      if (entry.property->getName() == Name32(0x2A7F2A88u))
+        return true;
+    return false;
+  };
+  EXPECT_FALSE(lists(plain));
+  EXPECT_TRUE(lists(tracking));
   EXPECT_TRUE(behavior.setPropertyValue(Name32(0x2A7F2A88u), "0.5"));
   EXPECT_FLOAT_EQ(behavior.standStillWindow, 0.5f);
 }

@@ -202,6 +202,9 @@ TEST_F(BossSecurity, StunnedBonesFollowTheTargetAndComeBackAfterTheReaction)
   SkeletalAnimationSystem::setAnimationLength(Names::kStunReactionAnimations[1], 1.0f);
   boss.object->fireEvent(Names::kStunRequestEvent, nullptr);
   ASSERT_TRUE(data->isInState(eBossState::Stunned));
+  ASSERT_NE(data->reactionAnimation, nullptr);
+  EXPECT_EQ(data->reactionAnimation->getName(), Names::kStunReactionAnimations[1]);
+  data->reactionAnimation->setCycleType(0u);
   // Target in front and to the boss's left (+x): parts 1 and 3 active.
   target.object->setWorldPosition(glm::vec3(100.0f, 0.0f, 300.0f));
   frames(1);
@@ -247,7 +250,9 @@ TEST_F(BossSecurity, EscapeSkillGoesByTheRoomBehindAndInFront)
     Name32 expected;
   } cases[] = {
       {"nothing in the way: evade", 0.0f, 0.0f, 3u, true, Names::kEvadeSkill},
-      {"wall behind, open front: jump", 200.0f, 0.0f, 3u, true, Names::kRocketJumpSkill},
+      // Nothing in front keeps the room found behind: the jump is judged by it.
+      {"wall behind, open front: judged by the room behind", 200.0f, 0.0f, 3u, true, Name32::Blank},
+      {"wall behind, far wall in front: jump", 200.0f, 900.0f, 3u, true, Names::kRocketJumpSkill},
       {"wall behind, front short: none", 200.0f, 500.0f, 3u, true, Name32::Blank},
       {"evade not allowed: jump", 0.0f, 0.0f, 1u, true, Names::kRocketJumpSkill},
       {"nothing allowed", 0.0f, 0.0f, 0u, true, Name32::Blank},
