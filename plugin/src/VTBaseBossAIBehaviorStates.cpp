@@ -305,8 +305,9 @@ bool BaseBossAIBehavior::changeState(Data* p_Data, eBossState p_State, AICompone
   else
     p_Data->unregisterDestructionGameMessage(p_Component);
   GameObject* actor = p_Data->getActorGameObject();
-  if (auto* character = actor != nullptr ? actor->findComponent<Tessel::Core::CharacterControllerComponent>() : nullptr)
-    character->m_InCombat = (p_State != eBossState::Idle && p_State != eBossState::Dead) ? 1u : 0u;
+  auto* character = actor != nullptr ? actor->findComponent<Tessel::Core::CharacterControllerComponent>() : nullptr;
+  if (character != nullptr && p_State != eBossState::Idle && p_State != eBossState::Dead)
+    character->m_InCombat = 1u;
   ActorControllerComponent* controller = p_Data->getActorController();
   if (controller != nullptr)
     controller->resetFollowTarget();

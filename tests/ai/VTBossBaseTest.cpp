@@ -289,6 +289,32 @@ TEST_F(BossBase, ReturnToBaseOnlyForSpawnedBossesAndLevelScaling)
   EXPECT_EQ(boss.stats().m_AdditionalEndurance, 42);
 }
 
+TEST_F(BossBase, ASpawnedBossWalksBackAndIdlesOnArrival)
+{
+  Ptr<GameObject> spawner(new GameObject(Name32("spawner")));
+  spawner->addComponent(Ptr<GameObjectComponent>(new SpawnPointComponent()));
+  spawner->setWorldPosition(glm::vec3(500.0f, 0.0f, 0.0f));
+  boss.object->setCreator(spawner.get());
+  boss.actor().createMovementInstanceController();
+  data->setTarget(target.get(), true);
+  EXPECT_TRUE(behavior.onReturnToBase(&AIWorld::ai(boss), data, true, false));
+  EXPECT_TRUE(data->isInState(eBossState::ReturnToBase));
+  EXPECT_EQ(data->returnToBaseArgument, 1u);
+  EXPECT_EQ(boss.actor().getMovementController()->m_ModeWord, 3u);
+  frames(1);
+  ASSERT_TRUE(boss.actor().m_PathFollowing.active);
+  EXPECT_EQ(boss.actor().m_PathFollowing.goal, glm::vec3(500.0f, 0.0f, 0.0f));
+  // Messages are ignored on the way back; arriving makes the boss idle.
+  GameMessage message;
+  message.m_Source = target.get();
+  message.m_Flags = 0x02u;
+  behavior.onGameMessage(&AIWorld::ai(boss), data, &message);
+  EXPECT_TRUE(data->isInState(eBossState::ReturnToBase));
+  EventArgs arrived(boss.get(), ActorControllerComponent::EventTargetPositionReached, 0u);
+  behavior.onEvent(&AIWorld::ai(boss), data, arrived);
+  EXPECT_TRUE(data->isInState(eBossState::Idle));
+}
+
 TEST_F(BossBase, HitsAreFilteredByVulnerableZoneAndAllowedReaction)
 {
   const struct

@@ -184,7 +184,7 @@ TEST_F(BossSecurity, StunPartHitsPassTheirLossToTheBossFromTheirOwnSides)
   hit({hitObjects[0].get()}, 30);
   ASSERT_TRUE(data->isInState(eBossState::Stunned));
   Ptr<GameObject> partHit(new GameObject(Names::kStunPartBoneNames[2]));
-  // The attacker stands in front (zone 1): part 2 takes hits only from 16, 8 or 32.
+  // The attacker stands in front (zone 1): parts[2] takes hits only from 16, 8 or 32.
   const int32_t bossBefore = boss.stats().getHealthAbsolute();
   hit({partHit.get()}, 30);
   EXPECT_FLOAT_EQ(parts[2].stats().getHealth(), 1.0f);
@@ -211,7 +211,7 @@ TEST_F(BossSecurity, StunnedBonesFollowTheTargetAndComeBackAfterTheReaction)
   EXPECT_EQ(boneState(Names::kStunPartBoneNames[1]), 2u);
   EXPECT_EQ(boneState(Names::kStunPartBoneNames[3]), 2u);
   EXPECT_EQ(boneState(Names::kStunPartBoneNames[4]), 0u);
-  // Straight behind: only part 2.
+  // Straight behind: only parts[2].
   target.object->setWorldPosition(glm::vec3(0.0f, 0.0f, -300.0f));
   frames(1);
   EXPECT_EQ(boneState(Names::kStunPartBoneNames[2]), 2u);
