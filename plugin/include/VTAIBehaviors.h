@@ -3,7 +3,12 @@
 // name: every behaviour reports its class name as its type name and makes its own
 // description class. The behaviours' rules belong to the behaviour parts of the game.
 
+#include "VTBaseBossAIBehavior.h"
 #include "VTBaseDroneAIBehavior.h"
+#include "VTBossAIBehaviorGodmother.h"
+#include "VTBossAIBehaviorMarauder.h"
+#include "VTBossAIBehaviorNanoMonster.h"
+#include "VTBossAIBehaviorSecurity.h"
 #include "VTDroneAIBehavior.h"
 #include "VTDroneAIBehaviorMelee.h"
 #include "VTDroneAIBehaviorRanged.h"
@@ -53,13 +58,6 @@
 
 namespace Vantrel
 {
-VT_DECLARE_AI_BEHAVIOR(BaseBossAIBehavior, BaseBossAIBehaviorDesc, Tessel::Core::AIBehavior, Tessel::Core::ObjectDesc);
-VT_DECLARE_AI_BEHAVIOR(BossAIBehaviorSecurity, BossAIBehaviorSecurityDesc, BaseBossAIBehavior, BaseBossAIBehaviorDesc);
-VT_DECLARE_AI_BEHAVIOR(BossAIBehaviorNanoMonster, BossAIBehaviorNanoMonsterDesc, BaseBossAIBehavior,
-                       BaseBossAIBehaviorDesc);
-VT_DECLARE_AI_BEHAVIOR(BossAIBehaviorGodmother, BossAIBehaviorGodmotherDesc, BaseBossAIBehavior, BaseBossAIBehaviorDesc);
-VT_DECLARE_AI_BEHAVIOR(BossAIBehaviorMarauder, BossAIBehaviorMarauderDesc, BaseBossAIBehavior, BaseBossAIBehaviorDesc);
-
 // The player's companion drone runs the drone behaviour (circling, idle enemy pick-up) under
 // its own name.
 VT_DECLARE_AI_BEHAVIOR(DroneAIBehaviorPlayer, DroneAIBehaviorPlayerDesc, DroneAIBehavior, DroneAIBehaviorDesc);
