@@ -424,6 +424,21 @@ TEST_F(BossBase, OnlyTheFirst32SkillEntriesCountAndTheRestIsReportedOnce)
   EXPECT_EQ(log.count("skill entries"), 1u);
 }
 
+// One behaviour drives both bosses: each keeps the actor state it last saw in its own data,
+// so one boss's frame does not overwrite what the other saw.
+TEST_F(BossBase, EachBossKeepsTheActorStateItLastSaw)
+{
+  Combatant second = world.makeBoss("second_boss", glm::vec3(600.0f, 0.0f, 0.0f));
+  BaseBossAIBehaviorData& secondData = BossWorld::startBoss(second, behavior);
+  boss.actor().setActorState(1u, Name32::Blank, Name32::Blank);
+  second.actor().setActorState(9u, Name32::Blank, Name32::Blank);
+  frames(1u);
+  AIWorld::ai(second).updateAI(1.0f / 30.0f);
+  EXPECT_EQ(data->lastSeenActorState, 1u);
+  EXPECT_EQ(secondData.lastSeenActorState, 9u);
+  AIWorld::ai(second).stopBehavior();
+}
+
 TEST_F(BossBase, TurnsTowardATargetThatStaysBehind)
 {
   data->TurnCheckMaxDistance = 500.0f;
