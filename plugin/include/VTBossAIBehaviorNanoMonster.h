@@ -34,6 +34,10 @@ class BossAIBehaviorNanoMonsterData : public BaseBossAIBehaviorData
 {
 public:
   Tessel::Foundation::Name32 getTypeName() const override;
+  // Set by every startAttack of this actor: the next attack is due within the stand-still
+  // window, so the boss waits for it where it stands. Kept per actor, so that one boss's
+  // attack does not stop another boss of the same description.
+  bool standStill = false;
   Tessel::Core::Ptr<Tessel::Core::AIBehaviorDataDesc> createDescriptionObject() const override
   {
     return Tessel::Core::Ptr<Tessel::Core::AIBehaviorDataDesc>(new BossAIBehaviorNanoMonsterDataDesc());
@@ -71,7 +75,5 @@ public:
   float getStandStillWindow() const { return standStillWindow; }
 
   float standStillWindow = 0.0f;
-  // Shared by every actor of the description: the last startAttack of any of them decides.
-  bool standStill = false;
 };
 } // namespace Vantrel

@@ -73,7 +73,8 @@ bool BossAIBehaviorNanoMonster::saveToDescription(Tessel::Core::ObjectDesc& p_De
 SkillInstance* BossAIBehaviorNanoMonster::startAttack(AIComponent* p_Component, Data* p_Data, float p_Seconds)
 {
   SkillInstance* instance = BaseBossAIBehavior::startAttack(p_Component, p_Data, p_Seconds);
-  standStill = standStillWindow > p_Data->AttackCooldown;
+  if (auto* data = dynamic_cast<BossAIBehaviorNanoMonsterData*>(p_Data))
+    data->standStill = standStillWindow > p_Data->AttackCooldown;
   return instance;
 }
 
@@ -109,7 +110,8 @@ void BossAIBehaviorNanoMonster::handleStateAttack(AIComponent* p_Component, Data
   }
   updateTurnToTarget(p_Component, p_Data, p_Seconds);
   updateCustomCameraSettings(p_Data, p_Component);
-  if (!standStill && !moved)
+  const auto* data = dynamic_cast<const BossAIBehaviorNanoMonsterData*>(p_Data);
+  if (!(data != nullptr && data->standStill) && !moved)
     updateCombatMovement(p_Component, p_Data, p_Seconds, started);
 }
 

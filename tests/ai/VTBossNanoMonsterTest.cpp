@@ -80,20 +80,22 @@ TEST_F(BossNanoMonster, StandsStillWhileTheNextAttackIsDueWithinItsWindow)
   const uint32_t turns = boss.actor().m_TurnUpdates;
   behavior.handleStateAttack(&AIWorld::ai(boss), data, 0.1f, nullptr);
   EXPECT_FLOAT_EQ(data->AttackCooldown, 2.0f);
-  EXPECT_TRUE(behavior.standStill);
+  EXPECT_TRUE(data->standStill);
   EXPECT_EQ(boss.actor().m_TurnUpdates, turns);
   behavior.standStillWindow = 0.0f;
   data->AttackCooldown = 0.0f;
   behavior.startAttack(&AIWorld::ai(boss), data, 0.1f);
-  EXPECT_FALSE(behavior.standStill);
-  // A second actor on the same description shares the decision.
+  EXPECT_FALSE(data->standStill);
+  // A second actor on the same description decides for itself: its attack due soon leaves
+  // the first boss moving.
   Combatant second = world.makeBoss("nanomonster2");
   auto& other = BossWorld::startBoss<BossAIBehaviorNanoMonsterData>(second, behavior);
   other.setTarget(attacker.get(), true);
   behavior.standStillWindow = 3.0f;
   other.AttackCooldown = 0.0f;
   behavior.startAttack(&AIWorld::ai(second), &other, 0.1f);
-  EXPECT_TRUE(behavior.standStill);
+  EXPECT_TRUE(other.standStill);
+  EXPECT_FALSE(data->standStill);
   AIWorld::ai(second).stopBehavior();
 }
 
