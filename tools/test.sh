@@ -28,11 +28,11 @@ if [ "${TESSEL_SKIP_SANITIZERS:-0}" != 1 ]; then
     "$root/tools/build.sh" "$root/build-asan" "${asan[@]}"
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$root/build-asan" --output-on-failure -j "$(nproc)" --timeout "$timeout" -L unit
-  TESSEL_BUILD_TARGET="tessel_renderer_unit_tests vantrel_ai_drone_unit_tests" \
+  TESSEL_BUILD_TARGET="tessel_renderer_unit_tests vantrel_ai_drone_unit_tests vantrel_ai_boss_unit_tests" \
     "$root/tools/build.sh" "$root/build-tsan" -DTESSEL_SANITIZE=thread -DTESSEL_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS_DEBUG=-g1
   TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build-tsan" --output-on-failure -j "$(nproc)" --timeout "$timeout" -L unit \
-    -R 'TaskScheduler|ReadWriteLock|NameTable|Logging|NamedHeap|UniformManager|ResourcePreparation|Statistics|MeshInstanceFrame|DrawCommandCollection|DroneBase|DronePath|DroneCompanion|DroneMelee|DroneRanged|DroneEmpGrenade'
+    -R 'TaskScheduler|ReadWriteLock|NameTable|Logging|NamedHeap|UniformManager|ResourcePreparation|Statistics|MeshInstanceFrame|DrawCommandCollection|DroneBase|DronePath|DroneCompanion|DroneMelee|DroneRanged|DroneEmpGrenade|BossArena'
   # The save-file loader under libFuzzer (clang), a fixed number of runs.
   "$root/tools/fuzz.sh" "$root/build-fuzz" 20000
 fi

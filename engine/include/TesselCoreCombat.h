@@ -266,6 +266,9 @@ public:
     // (still listed, with no time left in its cycle) instead of ending it.
     static constexpr uint8_t kHoldLastFrame = 3u;
     uint8_t mode = 0u;
+    // The engine's priority word of the request (1: a reaction that other requests do not
+    // cut short).
+    uint32_t priority = 0u;
 
     bool hasAnimationFlag(uint32_t p_Flag) const { return (flags & p_Flag) != 0u; }
     void addAnimationFlags(uint32_t p_Flags) { flags |= p_Flags; }
@@ -287,6 +290,8 @@ public:
   // The engine byte a skill start clears on the previous skill's animation when the new
   // skill follows it.
   uint8_t m_FollowUpFlag = 1u;
+  // The kind of instance (1: a blend of a move animation group the actor steers itself).
+  uint32_t m_TypeCode = 0u;
   void setPlaySpeed(float p_Speed) { m_PlaySpeed = p_Speed; }
   // 0 plays once; the engine's other cycle types loop.
   void setCycleType(uint32_t p_Type) { m_CycleType = p_Type; }
@@ -550,6 +555,8 @@ public:
 
   uint32_t m_Flags = 0u;
   uint32_t m_Flags2 = 0u;
+  // How many times the message has hit (the AI's hit entry tests it too).
+  uint32_t m_HitCount = 0u;
   uint32_t m_MessageType = 0u;
   float m_DamageFactor = 1.0f;
   float m_AttackPowerFactor = 1.0f;

@@ -122,6 +122,13 @@ public:
   TESSEL_CORE_COMPONENT_TYPE("AttachToBone")
 
   void attachObject(GameObject* p_Object) { m_Attached.push_back(p_Object); }
+  // The attach entries by position (null past the end or for an entry without an object).
+  uint32_t getAttachEntryCount() const { return static_cast<uint32_t>(m_Attached.size()); }
+  GameObject* getAttachedObject(uint32_t p_Index) const { return p_Index < m_Attached.size() ? m_Attached[p_Index] : nullptr; }
+  void detachObject(GameObject* p_Object)
+  {
+    m_Attached.erase(std::remove(m_Attached.begin(), m_Attached.end(), p_Object), m_Attached.end());
+  }
   GameObject* getAttachedObjectByName(Foundation::Name32 p_Name) const
   {
     for (GameObject* object : m_Attached)
@@ -305,10 +312,14 @@ public:
   {
     m_VisualPerceptionDirRange = Math2::Degree(glm::degrees(std::acos(glm::clamp(p_Cos, -1.0f, 1.0f))));
   }
+  // The direction the actor looks in, in its own frame (its facing unless set).
+  const glm::vec3& getVisualPerceptionDir() const { return m_VisualPerceptionDir; }
+  void setVisualPerceptionDir(const glm::vec3& p_Direction) { m_VisualPerceptionDir = p_Direction; }
   float getAudioPerceptionRadius() const { return m_AudioPerceptionRadius; }
   void setAudioPerceptionRadius(float p_Radius) { m_AudioPerceptionRadius = p_Radius; }
   float m_VisualPerceptionRadius = 2000.0f;
   Math2::Degree m_VisualPerceptionDirRange{60.0f};
+  glm::vec3 m_VisualPerceptionDir{0.0f, 0.0f, 1.0f};
   float m_AudioPerceptionRadius = 1000.0f;
 };
 // The physics simulation of a ragdoll or a rigid installation: its engine flag bits, the IK
@@ -339,6 +350,12 @@ public:
     ++m_RagdollSwitches;
   }
   bool isRagdollEnabled() const { return m_RagdollEnabled; }
+  // The physics skeleton (PhysicsSkeletonManager) the ragdoll is built from, and the
+  // collision group its bones join.
+  Foundation::Name32 m_PhysicsSkeletonName;
+  uint32_t m_CollisionGroup = 0u;
+  Foundation::Name32 getPhysicsSkeletonName() const { return m_PhysicsSkeletonName; }
+  uint32_t getCollisionGroup() const { return m_CollisionGroup; }
   bool m_RagdollEnabled = false;
   uint32_t m_RagdollSwitches = 0u;
 };
@@ -395,6 +412,10 @@ public:
                           const glm::vec3& p_Offset, Foundation::Name32 p_Sequence, uint32_t p_Mode);
   // Takes every spawned object out of the main level and forgets it.
   void despawnAll(bool p_Immediately);
+  // Takes one spawned object out of the main level and forgets it; false for an object the
+  // point did not spawn. Every call is counted.
+  bool despawnObject(GameObject* p_Object, bool p_Immediately);
+  uint32_t m_DespawnRequests = 0u;
   const std::vector<Ptr<GameObject>>& getSpawnedObjects() const { return m_Spawned; }
   // Fired on the component for every object it spawns (ObjectEventArgs: the spawn point's
   // game object as sender, the spawned object).
@@ -409,6 +430,7 @@ private:
   Foundation::Name32 m_SpawnedObjectDescriptionName;
   Foundation::Name32 m_SpawnedObjectSequenceName;
   std::vector<Ptr<GameObject>> m_Spawned;
+  std::vector<Ptr<GameObject>> m_Despawned;
 };
 // The sounds of an object: its sound events are looked up in its sound event group (the
 // sounds of one material or creature), which callers may swap for a moment.
@@ -628,12 +650,13 @@ public:
   bool activateSkill(Foundation::Name32 p_Skill, Foundation::Name32 p_ActionHint);
   void syncCurrentYaw() { ++m_YawSyncs; }
   // Plays an animation with its playback settings and a name: a hit reaction's reaction name,
-  // or the action hint the animation is picked by. The animations played this way are kept
-  // (animation, name) for callers to read; with a skeletal animation component the animation
-  // starts there and its instance comes back (null without one).
+  // the action hint the animation is picked by, or none. The animations played this way are
+  // kept (animation, name) for callers to read; with a skeletal animation component the
+  // animation starts there, becomes the actor's current animation and its instance comes
+  // back (null without one).
   SkeletalAnimationInstance* playAnimation(Foundation::Name32 p_Animation,
                                            const SkeletalAnimationInstance::PlaybackInfo& p_Playback,
-                                           Foundation::Name32 p_Name);
+                                           Foundation::Name32 p_Name = Foundation::Name32::Blank);
   std::vector<std::pair<Foundation::Name32, Foundation::Name32>> m_ReactionAnimations;
   // The ground types the actor's agent may walk on (engine byte).
   uint8_t getAllowanceGroundType() const { return m_AllowanceGroundType; }
@@ -914,6 +937,12 @@ public:
     float m_OverrideCurrentSpeed = 0.0f;
     // The engine's one-byte switch a behaviour sets when it creates the controller.
     uint8_t m_EngineSwitch = 0u;
+    // Tracking marks of the controller: tracking the object, and the mark that follows it
+    // (cleared whenever tracking is marked).
+    bool m_Tracking = false;
+    bool m_TrackingFollowUp = false;
+    // The controller's mode word (3: the actor walks back on its own).
+    uint32_t m_ModeWord = 0u;
     GameObject* m_TrackedObject = nullptr;
     bool m_FacingTarget = false;
     // Whether the movement turns the actor with the stick, and whether it runs now.
@@ -922,6 +951,29 @@ public:
     glm::vec3 m_LastMovement{0.0f};
   };
   MovementInstanceController* getMovementController() const { return m_MovementController.get(); }
+  // Gives the actor a movement instance controller when it has none; the creations are
+  // counted.
+  void createMovementInstanceController()
+  {
+    if (!m_MovementController)
+      m_MovementController = std::make_unique<MovementInstanceController>(nullptr, getGameObject(), nullptr);
+    ++m_MovementControllerCreations;
+  }
+  uint32_t m_MovementControllerCreations = 0u;
+  // Whether the actor plays its idle animation by itself while it stands.
+  void setAutoPlayIdleAnimation(bool p_Auto) { m_AutoPlayIdleAnimation = p_Auto; }
+  bool m_AutoPlayIdleAnimation = false;
+  // Whether the current actor state lets the actor start new actions (walks, skills).
+  bool getCurrentStateAllowsActions() const { return m_StateAllowsActions; }
+  bool m_StateAllowsActions = true;
+  // The move direction with its speed in a transform space (0 actor, 2 world); the last
+  // space is kept.
+  void setMoveDirection(const glm::vec3& p_Direction, float p_Speed, int p_Space)
+  {
+    setMoveDirection(p_Direction, p_Speed);
+    m_MoveDirectionSpace = p_Space;
+  }
+  int m_MoveDirectionSpace = 0;
   std::unique_ptr<MovementInstanceController> m_MovementController;
   // Turning: the current yaw follows the desired one (degrees) as the actor animates toward
   // it; isTurning holds while they differ by more than the threshold (radians).
@@ -1139,8 +1191,19 @@ public:
   SkeletalAnimationPostEntryLookAt* addLookAtEntry() { return &m_LookAtEntries.emplace_back(); }
   std::deque<SkeletalAnimationPostEntry> m_PostEntries;
   std::deque<SkeletalAnimationPostEntryLookAt> m_LookAtEntries;
-  // One frame of the skeleton's animation system.
-  void update(float p_Seconds) { m_AnimationSystem.advance(p_Seconds); }
+  // One frame of the skeleton's animation system, its post-animation processor included.
+  void update(float p_Seconds) { m_AnimationSystem.animate(p_Seconds); }
+  // The animation the skeleton plays for an action hint ("move", ...); blank when the
+  // animation data names none.
+  std::map<uint32_t, Foundation::Name32> m_AnimationNames;
+  Foundation::Name32 getAnimationName(Foundation::Name32 p_Hint) const
+  {
+    const auto found = m_AnimationNames.find(p_Hint.getHash());
+    return found != m_AnimationNames.end() ? found->second : Foundation::Name32::Blank;
+  }
+  // Told that game code changed the pose after the animation step (counted).
+  void notifyPoseChanged() { ++m_PoseChangedNotifications; }
+  uint32_t m_PoseChangedNotifications = 0u;
   SkeletalAnimationSystem m_AnimationSystem;
 
 private:
@@ -1393,6 +1456,9 @@ public:
 
   float getHealth() const { return m_Health; }
   void setHealth(float p_Value) { m_Health = p_Value; }
+  // One update of the stats after a change (derived values, death checks); counted.
+  void update(void*) { ++m_StatsUpdates; }
+  uint32_t m_StatsUpdates = 0u;
   // Whether the health grows back by itself.
   bool getRegenerateHealth() const { return m_RegenerateHealth; }
   void setRegenerateHealth(bool p_Value) { m_RegenerateHealth = p_Value; }

@@ -36,6 +36,18 @@ public:
   void updateFFieldInstances(bool p_Recreate) { request(m_ForceFields, p_Recreate); }
   void updateVFieldInstances(bool p_Recreate) { request(m_VectorFields, p_Recreate); }
 
+  // Whether the effect's emitters emit, and the factor on their emission rate (0 to 1);
+  // the renderer's particle instances read both.
+  void setGpuEmitterActive(bool p_Active) { m_GpuEmitterActive = p_Active; }
+  bool getGpuEmitterActive() const { return m_GpuEmitterActive; }
+  void setGpuEmissionRateFactor(float p_Factor)
+  {
+    m_GpuEmissionRateFactor = p_Factor;
+    ++m_GpuEmissionRateFactorWrites;
+  }
+  float getGpuEmissionRateFactor() const { return m_GpuEmissionRateFactor; }
+  uint32_t getGpuEmissionRateFactorWrites() const { return m_GpuEmissionRateFactorWrites; }
+
   const RefreshState& getEmitterRefresh() const { return m_Emitters; }
   const RefreshState& getForceFieldRefresh() const { return m_ForceFields; }
   const RefreshState& getVectorFieldRefresh() const { return m_VectorFields; }
@@ -55,6 +67,9 @@ private:
   }
 
   Foundation::Name32 m_GpuEffectName;
+  bool m_GpuEmitterActive = false;
+  float m_GpuEmissionRateFactor = 1.0f;
+  uint32_t m_GpuEmissionRateFactorWrites = 0u;
   RefreshState m_Emitters;
   RefreshState m_ForceFields;
   RefreshState m_VectorFields;

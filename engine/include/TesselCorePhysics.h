@@ -50,12 +50,14 @@ public:
   // Raycasts made since the start, from every thread (for measurements).
   static uint64_t getRaycastCount() { return ms_RaycastCount.load(std::memory_order_relaxed); }
   // The same query in the physics scene's own units (world units x 0.01), against every
-  // shape (all shapes here are static); the hit distance and point are in those units too.
+  // shape (all shapes here are static) whose groups meet the filter word; the hit distance
+  // and point are in those units too.
   static constexpr float kPhysicsUnitsPerWorldUnit = 0.01f;
-  bool raycastStatic(const glm::vec3& p_Origin, const glm::vec3& p_Direction, float p_Length, RaycastHit* p_Hit) const
+  bool raycastStatic(const glm::vec3& p_Origin, const glm::vec3& p_Direction, float p_Length, RaycastHit* p_Hit,
+                     uint32_t p_FilterWord = 0xFFFFFFFFu) const
   {
     constexpr float kWorld = 1.0f / kPhysicsUnitsPerWorldUnit;
-    if (!raycast(p_Origin * kWorld, p_Direction, p_Length * kWorld, 0xFFFFFFFFu, p_Hit))
+    if (!raycast(p_Origin * kWorld, p_Direction, p_Length * kWorld, p_FilterWord, p_Hit))
       return false;
     if (p_Hit != nullptr)
     {

@@ -19,6 +19,32 @@ class SkeletalAnimationSystem
 public:
   using PlaybackInfo = SkeletalAnimationInstance::PlaybackInfo;
 
+  // Called by the system after each animation step of its skeleton, so that game code can
+  // pose bones on top of the animation. A system holds one processor at a time.
+  class PostAnimationProcessor
+  {
+  public:
+    virtual ~PostAnimationProcessor() = default;
+    virtual void postAnimate() = 0;
+  };
+  void setPostAnimationProcessor(PostAnimationProcessor* p_Processor) { m_PostAnimationProcessor = p_Processor; }
+  PostAnimationProcessor* getPostAnimationProcessor() const { return m_PostAnimationProcessor; }
+  // One animation step: the instances move on, then the processor poses on top of them.
+  void animate(float p_Seconds)
+  {
+    advance(p_Seconds);
+    if (m_PostAnimationProcessor != nullptr)
+      m_PostAnimationProcessor->postAnimate();
+  }
+  // Asks the system to be animated in this frame (the engine's update flag).
+  bool m_UpdateRequested = false;
+  // Brings the skeleton's bones in line with the instances now, outside the system's own
+  // step (counted: the stand-in's bones hold their pose in the owner's space).
+  void updateBonesFromParents() { ++m_BoneParentUpdates; }
+  void updateBoneTransforms() { ++m_BoneTransformUpdates; }
+  uint32_t m_BoneParentUpdates = 0u;
+  uint32_t m_BoneTransformUpdates = 0u;
+
   // One play request: what was asked for and the instance it started.
   struct Request
   {
@@ -108,7 +134,12 @@ public:
   void _playQueuedAnimationIfApplicable(uint32_t p_Priority) { ++m_QueuedPlayRequests; }
   uint32_t m_QueuedPlayRequests = 0u;
   // Moves the instances on by the seconds now, outside the skeleton's own update.
-  void updateAnimationInstances(float p_Seconds, bool p_Flag) { advance(p_Seconds); }
+  void updateAnimationInstances(float p_Seconds, bool p_Flag)
+  {
+    advance(p_Seconds);
+    ++m_InstanceUpdates;
+  }
+  uint32_t m_InstanceUpdates = 0u;
 
   // The animation the system blends through to change between two others; blank while no
   // transition runs.
@@ -129,5 +160,6 @@ private:
   std::deque<SkeletalAnimationInstance> m_Instances;
   std::deque<Request> m_Requests;
   SkeletalAnimationInstance* m_FirstQueued = nullptr;
+  PostAnimationProcessor* m_PostAnimationProcessor = nullptr;
 };
 } // namespace Tessel::Core

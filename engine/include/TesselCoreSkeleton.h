@@ -35,6 +35,45 @@ public:
   bool getBoneWorldPosition(uint16_t p_Bone, glm::vec3& p_Position) const;
   bool getBoneWorldOrientation(uint16_t p_Bone, glm::quat& p_Orientation) const;
 
+  // The bone range as the animation system addresses it: bones first to first + count - 1.
+  uint16_t getFirstBoneIndex() const { return 0u; }
+  // A bone's pose in the owner's space; the identity and the origin for an id that names no
+  // bone. The setters ignore such ids.
+  glm::vec3 getBonePosition(uint16_t p_Bone) const { return p_Bone < m_Bones.size() ? m_Bones[p_Bone].position : glm::vec3(0.0f); }
+  glm::quat getBoneOrientation(uint16_t p_Bone) const
+  {
+    return p_Bone < m_Bones.size() ? m_Bones[p_Bone].orientation : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  }
+  void setBonePosition(uint16_t p_Bone, const glm::vec3& p_Position)
+  {
+    if (p_Bone < m_Bones.size())
+      m_Bones[p_Bone].position = p_Position;
+  }
+  void setBoneOrientation(uint16_t p_Bone, const glm::quat& p_Orientation)
+  {
+    if (p_Bone < m_Bones.size())
+      m_Bones[p_Bone].orientation = p_Orientation;
+  }
+  // The derived transforms: bones are kept in the owner's space, so a bone's derived
+  // transform is its pose; the refreshes are counted per bone (and for the whole skeleton)
+  // so that the order in which callers refresh them can be checked.
+  void updateDerivedTransform(uint16_t p_Bone)
+  {
+    if (p_Bone < m_Bones.size())
+      ++m_Bones[p_Bone].derivedUpdates;
+  }
+  void updateFromParent(uint16_t p_Bone)
+  {
+    if (p_Bone < m_Bones.size())
+      ++m_Bones[p_Bone].parentUpdates;
+  }
+  void updateBonesFromParents() { ++m_BonesFromParentsUpdates; }
+  uint32_t getDerivedUpdateCount(uint16_t p_Bone) const { return p_Bone < m_Bones.size() ? m_Bones[p_Bone].derivedUpdates : 0u; }
+  uint32_t getParentUpdateCount(uint16_t p_Bone) const { return p_Bone < m_Bones.size() ? m_Bones[p_Bone].parentUpdates : 0u; }
+  uint32_t getBonesFromParentsUpdateCount() const { return m_BonesFromParentsUpdates; }
+  // The first bone's world position (the owner's position for a skeleton without bones).
+  glm::vec3 getRootBoneWorldPosition() const;
+
   void setOwner(const GameObject* p_Owner) { m_Owner = p_Owner; }
   const GameObject* getOwner() const { return m_Owner; }
 
@@ -44,8 +83,11 @@ private:
     Foundation::Name32 name;
     glm::vec3 position{0.0f};
     glm::quat orientation{1.0f, 0.0f, 0.0f, 0.0f};
+    uint32_t derivedUpdates = 0u;
+    uint32_t parentUpdates = 0u;
   };
   std::vector<Bone> m_Bones;
+  uint32_t m_BonesFromParentsUpdates = 0u;
   const GameObject* m_Owner = nullptr;
 };
 } // namespace Tessel::Core

@@ -3,7 +3,12 @@
 // name: every behaviour reports its class name as its type name and makes its own
 // description class. The behaviours' rules belong to the behaviour parts of the game.
 
+#include "VTBaseBossAIBehavior.h"
 #include "VTBaseDroneAIBehavior.h"
+#include "VTBossAIBehaviorGodmother.h"
+#include "VTBossAIBehaviorMarauder.h"
+#include "VTBossAIBehaviorNanoMonster.h"
+#include "VTBossAIBehaviorSecurity.h"
 #include "VTDroneAIBehavior.h"
 #include "VTDroneAIBehaviorMelee.h"
 #include "VTDroneAIBehaviorPlayer.h"
@@ -34,30 +39,3 @@
 
 #include "TesselCoreGameState.h"
 #include "TesselCoreObjectDesc.h"
-
-#define VT_DECLARE_AI_BEHAVIOR(p_Class, p_Desc, p_Base, p_DescBase)                                 \
-  class p_Desc : public p_DescBase                                                                  \
-  {                                                                                                 \
-  };                                                                                                \
-  class p_Class : public p_Base                                                                     \
-  {                                                                                                 \
-  public:                                                                                           \
-    using DescriptionClass = p_Desc;                                                                \
-    explicit p_Class(const Tessel::Core::ObjectDesc* p_Description) : p_Base(p_Description) {}      \
-    Tessel::Foundation::Name32 getTypeName() const override                                         \
-    {                                                                                               \
-      static const Tessel::Foundation::Name32 s_TypeName(#p_Class);                                 \
-      return s_TypeName;                                                                            \
-    }                                                                                               \
-    Tessel::Core::ObjectDesc* createDescriptionObject() const override { return new p_Desc(); }     \
-  }
-
-namespace Vantrel
-{
-VT_DECLARE_AI_BEHAVIOR(BaseBossAIBehavior, BaseBossAIBehaviorDesc, Tessel::Core::AIBehavior, Tessel::Core::ObjectDesc);
-VT_DECLARE_AI_BEHAVIOR(BossAIBehaviorSecurity, BossAIBehaviorSecurityDesc, BaseBossAIBehavior, BaseBossAIBehaviorDesc);
-VT_DECLARE_AI_BEHAVIOR(BossAIBehaviorNanoMonster, BossAIBehaviorNanoMonsterDesc, BaseBossAIBehavior,
-                       BaseBossAIBehaviorDesc);
-VT_DECLARE_AI_BEHAVIOR(BossAIBehaviorGodmother, BossAIBehaviorGodmotherDesc, BaseBossAIBehavior, BaseBossAIBehaviorDesc);
-VT_DECLARE_AI_BEHAVIOR(BossAIBehaviorMarauder, BossAIBehaviorMarauderDesc, BaseBossAIBehavior, BaseBossAIBehaviorDesc);
-} // namespace Vantrel

@@ -225,7 +225,11 @@ SkeletalAnimationInstance* ActorControllerComponent::playAnimation(Foundation::N
                                                                    Foundation::Name32 p_Name)
 {
   m_ReactionAnimations.emplace_back(p_Animation, p_Name);
+  m_LastAnimation = p_Animation;
   SkeletalAnimationComponent* skeleton = getSkeletalAnimationComponent();
-  return skeleton != nullptr ? skeleton->playAnimation(p_Animation, p_Name, p_Playback, false) : nullptr;
+  if (skeleton == nullptr)
+    return nullptr;
+  m_CurrentAnimation = skeleton->playAnimation(p_Animation, p_Name, p_Playback, false);
+  return m_CurrentAnimation;
 }
 } // namespace Tessel::Core

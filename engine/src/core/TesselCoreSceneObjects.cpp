@@ -102,4 +102,22 @@ void SpawnPointComponent::despawnAll(bool)
   }
   m_Spawned.clear();
 }
+
+bool SpawnPointComponent::despawnObject(GameObject* p_Object, bool)
+{
+  ++m_DespawnRequests;
+  for (auto it = m_Spawned.begin(); it != m_Spawned.end(); ++it)
+  {
+    if (it->get() != p_Object)
+      continue;
+    if (Level* level = LevelManager::getInstance()->getMainLevel())
+      level->removeObject(p_Object);
+    // The caller may still be running on the object (an AI update despawning its own actor):
+    // it stays alive with the point until the point itself goes.
+    m_Despawned.push_back(*it);
+    m_Spawned.erase(it);
+    return true;
+  }
+  return false;
+}
 } // namespace Tessel::Core

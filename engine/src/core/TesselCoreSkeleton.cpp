@@ -6,7 +6,7 @@ namespace Tessel::Core
 {
 uint16_t Skeleton::addBone(Foundation::Name32 p_Name, const glm::vec3& p_Position, const glm::quat& p_Orientation)
 {
-  m_Bones.push_back(Bone{p_Name, p_Position, p_Orientation});
+  m_Bones.push_back(Bone{p_Name, p_Position, p_Orientation, 0u, 0u});
   return static_cast<uint16_t>(m_Bones.size() - 1u);
 }
 
@@ -48,5 +48,11 @@ bool Skeleton::getBoneWorldOrientation(uint16_t p_Bone, glm::quat& p_Orientation
     return false;
   p_Orientation = m_Owner->getWorldOrientation() * m_Bones[p_Bone].orientation;
   return true;
+}
+glm::vec3 Skeleton::getRootBoneWorldPosition() const
+{
+  glm::vec3 position = m_Owner != nullptr ? m_Owner->getWorldPosition() : glm::vec3(0.0f);
+  getBoneWorldPosition(getFirstBoneIndex(), position);
+  return position;
 }
 } // namespace Tessel::Core

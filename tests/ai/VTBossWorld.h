@@ -1,0 +1,74 @@
+#pragma once
+// The AI world with bosses: a boss actor with a model skeleton and an animation component,
+// its data filled from a fresh data description of its behaviour, and fixed random seeds so
+// that every run draws the same.
+
+#include "VTAITestFixture.h"
+
+#include "VTBaseBossAIBehavior.h"
+
+#include "TesselCoreLog.h"
+#include "TesselMath2Util.h"
+
+#include <string>
+#include <vector>
+
+namespace VTAITest
+{
+class BossWorld : public AIWorld
+{
+public:
+  BossWorld()
+  {
+    Tessel::Math2::Util::Detail::randomFloatState() = 20260u;
+    Tessel::Math2::Util::Detail::randomIntState() = 20260u;
+    Vantrel::SkillBasedAIBehavior::seedRandom(7u);
+  }
+
+  // A boss actor: the AI actor with a model (its skeleton) and an animation component.
+  Combatant makeBoss(const char* p_Name, const glm::vec3& p_Position = glm::vec3(0.0f))
+  {
+    Combatant boss = makeAIActor(p_Name, p_Position);
+    boss.object->addComponent(Ptr<GameObjectComponent>(new ModelComponent()));
+    boss.object->addComponent(Ptr<GameObjectComponent>(new SkeletalAnimationComponent()));
+    boss.object->addComponent(Ptr<GameObjectComponent>(new PhysicsSimulationComponent()));
+    boss.stats().setHealth(1.0f);
+    return boss;
+  }
+
+  static Skeleton& skeleton(GameObject* p_Object) { return *p_Object->findComponent<ModelComponent>()->getSkeleton(); }
+
+  // Starts the behaviour and fills the data from a fresh data description.
+  template <class TData = Vantrel::BaseBossAIBehaviorData>
+  static TData& startBoss(const Combatant& p_Boss, Vantrel::BaseBossAIBehavior& p_Behavior)
+  {
+    ai(p_Boss).startBehavior(&p_Behavior);
+    auto* data = dynamic_cast<TData*>(ai(p_Boss).getAIBehaviorData());
+    Ptr<AIBehaviorDataDesc> desc = p_Behavior.createAIBehaviorDataDesc();
+    data->initFromDescription(*desc);
+    return *data;
+  }
+};
+
+// Keeps the texts of the default log's messages while it lives.
+class LogCapture
+{
+public:
+  LogCapture()
+  {
+    m_Previous = LogManager::getDefaultLog()->setListener([this](const LogEntry& p_Entry) { m_Texts.push_back(p_Entry.text.c_str()); });
+  }
+  ~LogCapture() { LogManager::getDefaultLog()->setListener(m_Previous); }
+  size_t count(const std::string& p_Part) const
+  {
+    size_t n = 0u;
+    for (const std::string& text : m_Texts)
+      n += text.find(p_Part) != std::string::npos ? 1u : 0u;
+    return n;
+  }
+
+private:
+  Log::Listener m_Previous;
+  std::vector<std::string> m_Texts;
+};
+} // namespace VTAITest
