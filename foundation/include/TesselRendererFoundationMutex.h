@@ -9,8 +9,7 @@
 
 namespace Tessel::Renderer::Foundation
 {
-constexpr size_t kMutexCacheLineSize = 64u;
-class alignas(kMutexCacheLineSize) RecursiveMutex
+class alignas(64) RecursiveMutex
 {
 public:
   RecursiveMutex() = default;
@@ -61,6 +60,7 @@ private:
   static constexpr uint32_t kUnlocked = 0u;
   static constexpr uint32_t kLocked = 1u;
   static constexpr uint32_t kLockedWithSleepers = 2u;
+  static constexpr size_t kLockCacheLineSize = 64u;
 
   // Unique among the running threads; only the owner ever finds its own token in m_Owner.
   static uintptr_t currentThreadToken()
@@ -76,11 +76,10 @@ private:
   void _lockContended();
   void _wakeOne();
 
-  // The lock word and the owner's bookkeeping share one cache line (the class is aligned to
-  // it, so the heap's data beside the lock stays off it): a thread taking the lock over brings
-  // one line across, not two, and writes the owner fields in the line it already holds.
-  std::atomic<uint32_t> m_State{kUnlocked};
-  std::atomic<uintptr_t> m_Owner{0u};
+  // The word the waiters watch has a cache line of its own: the owner's bookkeeping below
+  // does not take it away from them, nor the heap's data beside the lock.
+  alignas(kLockCacheLineSize) std::atomic<uint32_t> m_State{kUnlocked};
+  alignas(kLockCacheLineSize) std::atomic<uintptr_t> m_Owner{0u};
   // Written by the owner only.
   uint32_t m_Depth = 0u;
 };

@@ -31,18 +31,10 @@ public:
   uint32_t m_MinRange = 0u;
   uint32_t m_SetSize = 1u;
   uint32_t m_PartitionsPerThread = 4u;
-  // On a cache line of its own: every finished entry writes it, while the threads running
-  // the task's other entries read the fields above (and a derived task's callable) at the
-  // same time.
-  alignas(Foundation::kCacheLineSize) std::atomic<uint64_t> m_RunningSubTaskCount{0u};
+  std::atomic<uint64_t> m_RunningSubTaskCount{0u};
 
 protected:
   ~UserTask() = default;
-
-private:
-  // Keeps a derived task's members off the counter's line (they could otherwise be placed
-  // in this class's tail padding).
-  char m_CounterLinePadding[Foundation::kCacheLineSize - sizeof(std::atomic<uint64_t>)] = {};
 };
 
 inline uint32_t getRangeStart(uint64_t p_Argument)
