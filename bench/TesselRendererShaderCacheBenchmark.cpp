@@ -1,7 +1,8 @@
 // The shader cache on the shipped GPU programs (every program of
 // data/config/vulkan.gpu_program_config.json over the shaders of data/assets/shaders):
 // - a cold compile: preprocessing, parsing, linking, SPIR-V generation and the cache writes;
-// - a restart: the index read once, then per program one preprocessing run and its cache file;
+// - a restart: the index read once, then per program a look at its source and the files it
+//   included (hashed against the index's record) and its cache file;
 // - an in-memory hit: the same programs again in one run.
 // Each figure is for the whole set of programs; restart_speedup is the cold compile's time over
 // the restart's, both measured in this run.

@@ -143,6 +143,9 @@ private:
   std::atomic<uint32_t> m_Count{0u};
   // Threads that are about to block or blocked on m_Count.
   std::atomic<uint32_t> m_Sleepers{0u};
+  // Waiters still watching the count before they block: one of them takes a new count and
+  // passes the wake-up on, so the releasing thread need not enter the kernel.
+  std::atomic<uint32_t> m_Spinners{0u};
   uint32_t m_MaximumCount = 0u;
   bool m_Open = false;
 };

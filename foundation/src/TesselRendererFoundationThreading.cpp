@@ -175,6 +175,7 @@ bool Semaphore::create(uint32_t p_InitialCount, uint32_t p_MaximumCount)
   m_MaximumCount = p_MaximumCount;
   m_Count.store(std::min(p_InitialCount, p_MaximumCount), std::memory_order_release);
   m_Sleepers.store(0u, std::memory_order_release);
+  m_Spinners.store(0u, std::memory_order_release);
   m_Open = true;
   return true;
 }
@@ -194,7 +195,11 @@ void Semaphore::release(uint32_t p_Count)
   // A sleeper registers itself before it blocks, and blocks only while the count is 0: either
   // it is seen here, or it sees the raised count and does not block. Only one sleeper is woken
   // here; each one that takes a count wakes the next while counts are left (_passOn), so the
-  // releasing thread pays for one wake-up however many counts it adds.
+  // releasing thread pays for one wake-up however many counts it adds, and for none while a
+  // waiter still spins: a spinner leaves the spinners before it takes its last look at the count,
+  // so one seen here takes the new count and passes the wake-up on.
+  if (m_Spinners.load(std::memory_order_seq_cst) > 0u)
+    return;
   if (m_Sleepers.load(std::memory_order_seq_cst) > 0u)
     Platform::futexWake(m_Count, 1u);
 }
@@ -222,18 +227,30 @@ uint32_t Semaphore::_wait()
   // kernel on either side: the count is watched with plain loads, and the releasing thread
   // finds nobody to wake.
   const uint64_t spinStart = readTimestampCounter();
+  m_Spinners.fetch_add(1u, std::memory_order_seq_cst);
+  bool spinning = true;
   while (!_tryTake())
   {
-    if (readTimestampCounter() - spinStart < kSpinTicks)
+    if (spinning && readTimestampCounter() - spinStart < kSpinTicks)
     {
       while (m_Count.load(std::memory_order_relaxed) == 0u && readTimestampCounter() - spinStart < kSpinTicks)
         pauseProcessor();
+      continue;
+    }
+    if (spinning)
+    {
+      // One more look at the count after leaving the spinners: a release that counted on this
+      // waiter has raised it by now.
+      spinning = false;
+      m_Spinners.fetch_sub(1u, std::memory_order_seq_cst);
       continue;
     }
     m_Sleepers.fetch_add(1u, std::memory_order_seq_cst);
     Platform::futexWait(m_Count, 0u);
     m_Sleepers.fetch_sub(1u, std::memory_order_relaxed);
   }
+  if (spinning)
+    m_Spinners.fetch_sub(1u, std::memory_order_seq_cst);
   _passOn();
   return 0u;
 }

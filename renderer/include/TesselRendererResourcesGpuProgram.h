@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Tessel::Renderer::Resources
@@ -108,12 +109,43 @@ void rememberSpirvCacheEntry(uint64_t p_CacheKey, uint32_t p_BaseNameHash, Ref p
 void invalidateSpirvCacheEntries(uint32_t p_BaseNameHash);
 // True when the index holds the key with this source hash.
 bool shaderCacheIndexMatches(uint64_t p_CacheKey, uint32_t p_SourceHash);
-// After a successful compilation: index entry, cache file, in-memory record, index file.
-void writeShaderCache(Ref p_Ref, uint64_t p_CacheKey, uint32_t p_BaseNameHash, uint32_t p_SourceHash);
+
+// 64-bit FNV-1a over the bytes, continuing from p_Seed.
+constexpr uint64_t kHash64Seed = 0xCBF29CE484222325ull;
+uint64_t hash64(const void* p_Data, size_t p_SizeInBytes, uint64_t p_Seed = kHash64Seed);
+
+// One file the preprocessor looked for, by the path it was searched under: its contents' hash,
+// or found == false when nothing was there (so that a file appearing there later is noticed).
+struct IncludeProbe
+{
+  std::string path;
+  uint64_t contentHash = 0u;
+  bool found = false;
+};
+
+// What lets a restart skip the preprocessor: a hash of the text handed to it together with the
+// stage and options, and every file it looked for while it ran.
+struct DirectCacheRecord
+{
+  uint64_t sourceHash = 0u;
+  const std::vector<IncludeProbe>* probes = nullptr;
+};
+
+// True when the key's index entry holds a direct record of this source hash and every file it
+// lists still hashes as recorded (and every file recorded as absent is still absent); then
+// p_IncludedFileNames holds the include names of the preprocessing that made the record.
+bool shaderCacheDirectMatches(uint64_t p_CacheKey, uint64_t p_DirectHash, Foundation::Vector<uint32_t>& p_IncludedFileNames);
+// After a source hash match whose direct record was outdated: the key's entry gets the new record
+// (with the program's includedFileNames) and the index file is written.
+void updateShaderCacheDirectRecord(Ref p_Ref, uint64_t p_CacheKey, const DirectCacheRecord& p_Direct);
+// After a successful compilation: index entry (with the direct record when there is one), cache
+// file, in-memory record, index file.
+void writeShaderCache(Ref p_Ref, uint64_t p_CacheKey, uint32_t p_BaseNameHash, uint32_t p_SourceHash,
+                      const DirectCacheRecord* p_Direct = nullptr);
 // The index as text, as it is written to its file.
 Foundation::String serializeShaderCacheIndex();
-// Forgets every in-memory record and resets the index to an empty version-5 document (tests
-// use it to simulate a restart).
+// Forgets every in-memory record and resets the index to an empty document of the current
+// version (tests use it to simulate a restart).
 void resetShaderCache();
 } // namespace Internal
 } // namespace Tessel::Renderer::Resources

@@ -4,6 +4,7 @@
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererShaderFiles.h"
+#include "TesselRendererShaderIncluder.h"
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/prettywriter.h>
@@ -18,8 +19,9 @@ namespace Tessel::Renderer::Resources
 {
 namespace
 {
-// Index files of older layouts are discarded as a whole.
-constexpr int32_t kShaderCacheIndexVersion = 5;
+// Index files of older layouts are discarded as a whole. Version 6 added the direct records; an
+// index of version 5 has none and is rebuilt rather than read half.
+constexpr int32_t kShaderCacheIndexVersion = 6;
 
 Foundation::JsonDocument& shaderCacheIndex()
 {
@@ -111,10 +113,42 @@ bool writeBytes(const char* p_Path, const void* p_Data, size_t p_SizeInBytes)
   return fclose(file) == 0 && written;
 }
 
-void setIndexEntry(Ref p_Ref, const Foundation::String& p_EntryName, uint32_t p_SourceHash, uint32_t p_Checksum)
+// The entry's direct record: the hash of the unpreprocessed text, the include names of its
+// preprocessing and every path the includer searched. Without a record any old one is removed,
+// so that a record never outlives the "hash" it was made with.
+void setDirectRecord(Foundation::JsonValue& p_Entry, const Internal::DirectCacheRecord* p_Direct,
+                     const Foundation::Vector<uint32_t>& p_IncludedFileNames)
+{
+  p_Entry.RemoveMember("sourceHash");
+  p_Entry.RemoveMember("includedFileNames");
+  p_Entry.RemoveMember("includes");
+  if (p_Direct == nullptr)
+    return;
+  auto& allocator = shaderCacheIndex().GetAllocator();
+  Foundation::JsonValue names(rapidjson::kArrayType);
+  for (const uint32_t name : p_IncludedFileNames)
+    names.PushBack(name, allocator);
+  Foundation::JsonValue includes(rapidjson::kArrayType);
+  if (p_Direct->probes != nullptr)
+    for (const Internal::IncludeProbe& probe : *p_Direct->probes)
+    {
+      Foundation::JsonValue file(rapidjson::kObjectType);
+      file.AddMember("path", Foundation::JsonValue(probe.path.c_str(), allocator), allocator);
+      if (probe.found)
+        file.AddMember("hash", probe.contentHash, allocator);
+      includes.PushBack(file, allocator);
+    }
+  p_Entry.AddMember("sourceHash", p_Direct->sourceHash, allocator);
+  p_Entry.AddMember("includedFileNames", names, allocator);
+  p_Entry.AddMember("includes", includes, allocator);
+}
+
+void setIndexEntry(Ref p_Ref, const Foundation::String& p_EntryName, uint32_t p_SourceHash, uint32_t p_Checksum,
+                   const Internal::DirectCacheRecord* p_Direct)
 {
   Foundation::JsonDocument& index = shaderCacheIndex();
   auto& allocator = index.GetAllocator();
+  const Foundation::Vector<uint32_t>& included = SOA_RES(GpuProgram, includedFileNames, p_Ref);
   Foundation::JsonValue* entry = findIndexEntry(p_EntryName);
   if (entry != nullptr)
   {
@@ -126,6 +160,7 @@ void setIndexEntry(Ref p_Ref, const Foundation::String& p_EntryName, uint32_t p_
         (*entry)["checksum"].SetUint(p_Checksum);
       else
         entry->AddMember("checksum", p_Checksum, allocator);
+      setDirectRecord(*entry, p_Direct, included);
       return;
     }
     // An entry without "hash" is replaced by a fresh one.
@@ -136,7 +171,28 @@ void setIndexEntry(Ref p_Ref, const Foundation::String& p_EntryName, uint32_t p_
   newEntry.AddMember("checksum", p_Checksum, allocator);
   const Foundation::String& fileName = SOA_RES(GpuProgram, descFileName, p_Ref);
   newEntry.AddMember("fileName", Foundation::JsonValue(fileName.c_str(), allocator), allocator);
+  setDirectRecord(newEntry, p_Direct, included);
   index["gpuPrograms"].AddMember(Foundation::JsonValue(p_EntryName.c_str(), allocator), newEntry, allocator);
+}
+
+// Each recorded path as it is now: the same contents, or still nothing there.
+bool includesUnchanged(const Foundation::JsonValue& p_Includes)
+{
+  std::string content;
+  for (const Foundation::JsonValue& file : p_Includes.GetArray())
+  {
+    if (!file.IsObject() || !file.HasMember("path") || !file["path"].IsString())
+      return false;
+    const bool wasFound = file.HasMember("hash");
+    if (wasFound && !file["hash"].IsUint64())
+      return false;
+    const bool found = Internal::Includer::readIncludeFile(file["path"].GetString(), content);
+    if (found != wasFound)
+      return false;
+    if (found && Internal::hash64(content.data(), content.size()) != file["hash"].GetUint64())
+      return false;
+  }
+  return true;
 }
 
 void writeIndexFile()
@@ -156,6 +212,15 @@ uint32_t djb2(const void* p_Data, size_t p_SizeInBytes)
   uint32_t hash = 5381u;
   for (size_t i = 0u; i < p_SizeInBytes; ++i)
     hash = hash * 33u + static_cast<uint32_t>(static_cast<int32_t>(bytes[i]));
+  return hash;
+}
+
+uint64_t hash64(const void* p_Data, size_t p_SizeInBytes, uint64_t p_Seed)
+{
+  const uint8_t* bytes = static_cast<const uint8_t*>(p_Data);
+  uint64_t hash = p_Seed;
+  for (size_t i = 0u; i < p_SizeInBytes; ++i)
+    hash = (hash ^ bytes[i]) * 0x100000001B3ull;
   return hash;
 }
 
@@ -258,11 +323,42 @@ bool shaderCacheIndexMatches(uint64_t p_CacheKey, uint32_t p_SourceHash)
          (*entry)["hash"].GetUint() == p_SourceHash;
 }
 
-void writeShaderCache(Ref p_Ref, uint64_t p_CacheKey, uint32_t p_BaseNameHash, uint32_t p_SourceHash)
+bool shaderCacheDirectMatches(uint64_t p_CacheKey, uint64_t p_DirectHash, Foundation::Vector<uint32_t>& p_IncludedFileNames)
+{
+  const Foundation::JsonValue* entry = findIndexEntry(getShaderCacheEntryName(p_CacheKey));
+  if (entry == nullptr || !entry->HasMember("sourceHash") || !(*entry)["sourceHash"].IsUint64() ||
+      (*entry)["sourceHash"].GetUint64() != p_DirectHash)
+    return false;
+  if (!entry->HasMember("includedFileNames") || !(*entry)["includedFileNames"].IsArray() ||
+      !entry->HasMember("includes") || !(*entry)["includes"].IsArray())
+    return false;
+  if (!includesUnchanged((*entry)["includes"]))
+    return false;
+  p_IncludedFileNames.clear();
+  for (const Foundation::JsonValue& name : (*entry)["includedFileNames"].GetArray())
+  {
+    if (!name.IsUint())
+      return false;
+    p_IncludedFileNames.push_back(name.GetUint());
+  }
+  return true;
+}
+
+void updateShaderCacheDirectRecord(Ref p_Ref, uint64_t p_CacheKey, const DirectCacheRecord& p_Direct)
+{
+  Foundation::JsonValue* entry = findIndexEntry(getShaderCacheEntryName(p_CacheKey));
+  if (entry == nullptr)
+    return;
+  setDirectRecord(*entry, &p_Direct, SOA_RES(GpuProgram, includedFileNames, p_Ref));
+  writeIndexFile();
+}
+
+void writeShaderCache(Ref p_Ref, uint64_t p_CacheKey, uint32_t p_BaseNameHash, uint32_t p_SourceHash,
+                      const DirectCacheRecord* p_Direct)
 {
   const std::vector<uint32_t>& spirv = SOA_RES(GpuProgram, spirv, p_Ref);
   const Foundation::String entryName = getShaderCacheEntryName(p_CacheKey);
-  setIndexEntry(p_Ref, entryName, p_SourceHash, spirvChecksum(spirv));
+  setIndexEntry(p_Ref, entryName, p_SourceHash, spirvChecksum(spirv), p_Direct);
 
   ensureCacheDirectory();
   const Foundation::String path = getShaderCacheFilePath(entryName);

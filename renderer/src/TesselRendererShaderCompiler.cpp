@@ -102,15 +102,44 @@ struct ProgramIdentity
   uint32_t baseNameHash;
 };
 
-// Preprocesses, parses, links and generates; every failure ends with the disk cache.
-void compileSource(const ProgramIdentity& p_Program, Foundation::String& p_Source, Internal::Includer& p_Includer)
+// Everything the preprocessor's output depends on besides the included files: the text, the
+// stage, the options and the directory the includes are searched in.
+uint64_t computeDirectHash(const Foundation::String& p_Source, EShLanguage p_Stage, const std::string& p_IncludeDirectory)
+{
+  const int32_t options[] = {int32_t(p_Stage), kDefaultVersion, int32_t(ECoreProfile), int32_t(kCompileMessages)};
+  uint64_t hash = Internal::hash64(options, sizeof(options));
+  hash = Internal::hash64(p_IncludeDirectory.data(), p_IncludeDirectory.size() + 1u, hash);
+  return Internal::hash64(p_Source.c_str(), p_Source.size(), hash);
+}
+
+// Preprocesses, parses, links and generates; every failure ends with the disk cache. A program
+// whose text and included files are those its cache entry was made from skips the preprocessor.
+void compileSource(const ProgramIdentity& p_Program, Foundation::String& p_Source, Internal::Includer& p_Includer,
+                   const std::string& p_IncludeDirectory)
 {
   const Ref ref = p_Program.ref;
   const EShLanguage stage = getStage(SOA_RES(GpuProgram, descGpuProgramType, ref));
+  const Internal::DirectCacheRecord direct = {computeDirectHash(p_Source, stage, p_IncludeDirectory), &p_Includer.m_Probes};
+  bool cacheFileRefused = false;
+  Foundation::Vector<uint32_t> recordedNames;
+  if (Internal::shaderCacheDirectMatches(p_Program.cacheKey, direct.sourceHash, recordedNames))
+  {
+    Internal::loadShaderCacheFile(ref, p_Program.cacheKey, p_Program.baseNameHash);
+    if (!SOA_RES(GpuProgram, spirv, ref).empty())
+    {
+      SOA_RES(GpuProgram, includedFileNames, ref) = std::move(recordedNames);
+      // The in-memory record was made before the names were set.
+      Internal::rememberSpirvCacheEntry(p_Program.cacheKey, p_Program.baseNameHash, ref);
+      return;
+    }
+    // The index check below would offer the same refused file again.
+    cacheFileRefused = true;
+  }
+
   const char* sourceText = p_Source.c_str();
   auto shader = std::make_unique<glslang::TShader>(stage);
   shader->setStrings(&sourceText, 1);
-  p_Includer.m_IncludedFileNames.clear();
+  p_Includer.clearRecords();
   std::string preprocessed;
   if (!shader->preprocess(&g_ResourceLimits, kDefaultVersion, ECoreProfile, false, false, kCompileMessages, &preprocessed,
                           p_Includer))
@@ -123,11 +152,16 @@ void compileSource(const ProgramIdentity& p_Program, Foundation::String& p_Sourc
 
   const uint32_t sourceHash = Internal::djb2(preprocessed.data(), preprocessed.size());
   replaceIncludedFileNames(ref, p_Includer);
-  if (Internal::shaderCacheIndexMatches(p_Program.cacheKey, sourceHash))
+  if (!cacheFileRefused && Internal::shaderCacheIndexMatches(p_Program.cacheKey, sourceHash))
   {
     Internal::loadShaderCacheFile(ref, p_Program.cacheKey, p_Program.baseNameHash);
     if (!SOA_RES(GpuProgram, spirv, ref).empty())
+    {
+      // Same preprocessed text from changed files (a comment, say): the next restart checks the
+      // files as they are now.
+      Internal::updateShaderCacheDirectRecord(ref, p_Program.cacheKey, direct);
       return;
+    }
   }
 
   const Foundation::String defines = SOA_RES(GpuProgram, descPreprocessorDefines, ref) + "#define TESSELR_VULKAN 1\n";
@@ -159,10 +193,10 @@ void compileSource(const ProgramIdentity& p_Program, Foundation::String& p_Sourc
   logShaderLogs(*shader);
   std::vector<uint32_t>& spirv = SOA_RES(GpuProgram, spirv, ref);
   glslang::GlslangToSpv(*program.getIntermediate(stage), spirv);
-  Internal::writeShaderCache(ref, p_Program.cacheKey, p_Program.baseNameHash, sourceHash);
+  Internal::writeShaderCache(ref, p_Program.cacheKey, p_Program.baseNameHash, sourceHash, &direct);
 }
 
-void compileProgram(Ref p_Ref, Internal::Includer& p_Includer)
+void compileProgram(Ref p_Ref, Internal::Includer& p_Includer, const std::string& p_IncludeDirectory)
 {
   std::vector<uint32_t>().swap(SOA_RES(GpuProgram, spirv, p_Ref));
   const Foundation::String& fileName = SOA_RES(GpuProgram, descFileName, p_Ref);
@@ -191,7 +225,7 @@ void compileProgram(Ref p_Ref, Internal::Includer& p_Includer)
   if (g_DebugBufferRef.isValid())
     GpuProgram::_transformForDebugPrinting(source, fileName,
                                            DebugPrint::kFirstBinding + SOA_RES(GpuProgram, descGpuProgramType, p_Ref));
-  compileSource(program, source, p_Includer);
+  compileSource(program, source, p_Includer, p_IncludeDirectory);
 }
 } // namespace
 
@@ -221,7 +255,7 @@ void GpuProgram::compile(RefList& p_Refs)
   {
     if (!checkRef(ref))
       continue;
-    compileProgram(ref, includer);
+    compileProgram(ref, includer, includeDirectory);
   }
 }
 } // namespace Tessel::Renderer::Resources

@@ -61,19 +61,54 @@ Includer::IncludeResult* Includer::_readLocalPath(const char* p_HeaderName, cons
   {
     std::string path = *it + "/" + p_HeaderName;
     std::replace(path.begin(), path.end(), '\\', '/');
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file)
+    std::string content;
+    if (!readIncludeFile(path, content))
+    {
+      _recordProbe(path, nullptr);
       continue;
-    const std::streamoff length = file.tellg();
-    if (length < 0)
-      continue;
-    char* content = new char[size_t(length) + 1u];
-    file.seekg(0, std::ios::beg);
-    file.read(content, length);
+    }
+    _recordProbe(path, &content);
+    const size_t length = content.size();
+    char* text = new char[length + 1u];
+    std::copy(content.begin(), content.end(), text);
+    text[length] = '\0';
     m_DirectoryStack.push_back(_getDirectory(path));
-    return new IncludeResult(path, content, size_t(length), content);
+    return new IncludeResult(path, text, length, text);
   }
   return nullptr;
+}
+
+void Includer::clearRecords()
+{
+  m_IncludedFileNames.clear();
+  m_Probes.clear();
+}
+
+bool Includer::readIncludeFile(const std::string& p_Path, std::string& p_Content)
+{
+  std::ifstream file(p_Path, std::ios::binary | std::ios::ate);
+  if (!file)
+    return false;
+  const std::streamoff length = file.tellg();
+  if (length < 0)
+    return false;
+  p_Content.assign(size_t(length), '\0');
+  file.seekg(0, std::ios::beg);
+  file.read(p_Content.data(), length);
+  return true;
+}
+
+// A path searched twice (a header included from two files) is checked once.
+void Includer::_recordProbe(const std::string& p_Path, const std::string* p_Content)
+{
+  for (const IncludeProbe& probe : m_Probes)
+    if (probe.path == p_Path)
+      return;
+  IncludeProbe& probe = m_Probes.emplace_back();
+  probe.path = p_Path;
+  probe.found = p_Content != nullptr;
+  if (p_Content != nullptr)
+    probe.contentHash = hash64(p_Content->data(), p_Content->size());
 }
 
 std::string Includer::_getDirectory(const std::string& p_Path)

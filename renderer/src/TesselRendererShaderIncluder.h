@@ -5,6 +5,7 @@
 // that hot reload can find the programs that include a changed file.
 
 #include "TesselRendererFoundationContainers.h"
+#include "TesselRendererResourcesGpuProgram.h"
 
 #include <glslang/Public/ShaderLang.h>
 
@@ -33,9 +34,19 @@ public:
 
   // Name hashes of the base names asked for since the last clear; duplicates collapse.
   Foundation::HashSet<uint32_t> m_IncludedFileNames;
+  // Every path searched for a quoted include since the last clearRecords, in search order, each
+  // once: found files with their contents' hash, and the paths tried before them that held nothing.
+  std::vector<IncludeProbe> m_Probes;
+
+  // Forgets the names and probes of the previous source.
+  void clearRecords();
+  // Reads the file as the search does; false when it is not there. Also used to check a recorded
+  // probe against the file as it is now.
+  static bool readIncludeFile(const std::string& p_Path, std::string& p_Content);
 
 private:
   void _recordIncludedFileName(const char* p_HeaderName);
+  void _recordProbe(const std::string& p_Path, const std::string* p_Content);
   IncludeResult* _readLocalPath(const char* p_HeaderName, const char* p_IncluderName, size_t p_InclusionDepth);
   // "." for a path without separator.
   static std::string _getDirectory(const std::string& p_Path);

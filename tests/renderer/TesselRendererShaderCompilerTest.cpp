@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,7 @@ TEST_F(ShaderCompilerTest, CompiledProgramIsCachedInMemoryAndOnDisk)
   EXPECT_EQ(includesOf(ref), hashes({"counter_common.glsl"}));
   EXPECT_TRUE(m_Log.lines().empty());
 
-  // Next run, unchanged source: one preprocessing, then the cache file instead of compiling.
+  // Next run, unchanged source and includes: the cache file, without preprocessing or compiling.
   m_Workspace.restart();
   m_Log.clear();
   recompile(ref);
@@ -220,6 +221,85 @@ TEST_F(ShaderCompilerTest, IncludesAreFoundAndRecordedByBaseName)
   GpuProgram::compile(refs);
   EXPECT_EQ(includesOf(including), hashes({"common.glsl", "detail.glsl"}));
   EXPECT_TRUE(includesOf(plain).empty());
+}
+
+// A restart checks the files the last preprocessing read instead of preprocessing again; any
+// change among them, a file appearing where the search looked first included, brings the
+// preprocessor back, and a changed text compiles again.
+TEST_F(ShaderCompilerTest, RestartRecompilesOnlyWhenAnIncludedFileChanges)
+{
+  m_Workspace.writeFile("assets/shaders/vulkan/direct/common.glsl", "#include \"value.glsl\"\n");
+  m_Workspace.writeFile("assets/shaders/vulkan/value.glsl", "#define VALUE 1u\n");
+  m_Workspace.writeFile("assets/shaders/direct.comp.glsl",
+                        std::string(kComputeHeader) +
+                            "#include \"direct/common.glsl\"\nlayout(local_size_x = 1) in;\n"
+                            "layout(std430, binding = 0) buffer Result { uint value; };\nvoid main()\n{\n  value = VALUE;\n}\n");
+  const Ref ref = m_Workspace.makeProgram("Direct", "direct.comp.glsl", GpuProgramType::kCompute);
+  m_Workspace.compile(ref);
+  std::vector<uint32_t> previous = spirvOf(ref);
+  ASSERT_FALSE(previous.empty());
+
+  struct Case
+  {
+    const char* label;
+    const char* file; // null: nothing changes
+    const char* text;
+    bool compiles;
+  };
+  const Case cases[] = {
+      {"unchanged", nullptr, nullptr, false},
+      {"include edited", "assets/shaders/vulkan/value.glsl", "#define VALUE 2u\n", true},
+      {"include edited in a comment only", "assets/shaders/vulkan/value.glsl", "#define VALUE 2u // two\n", false},
+      {"unchanged after the comment", nullptr, nullptr, false},
+      // Searched before the external directory, next to the file that includes it.
+      {"include shadowed", "assets/shaders/vulkan/direct/value.glsl", "#define VALUE 3u\n", true},
+      {"include removed", "assets/shaders/vulkan/direct/value.glsl", nullptr, true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    if (c.file != nullptr && c.text != nullptr)
+      m_Workspace.writeFile(c.file, c.text);
+    else if (c.file != nullptr)
+      std::filesystem::remove(m_Workspace.path(c.file));
+    m_Workspace.restart();
+    m_Log.clear();
+    SOA_RES(GpuProgram, includedFileNames, ref).clear();
+    recompile(ref);
+    ASSERT_FALSE(spirvOf(ref).empty());
+    EXPECT_EQ(m_Log.count("Compiling GPU program"), c.compiles ? 1u : 0u);
+    EXPECT_EQ(spirvOf(ref) != previous, c.compiles);
+    EXPECT_EQ(includesOf(ref), hashes({"common.glsl", "value.glsl"}));
+    EXPECT_EQ(m_Log.count("Shader cache file"), 0u);
+    previous = spirvOf(ref);
+  }
+
+  // The comment-only edit rewrote the record, so the index names the file's current contents.
+  const std::string value = "#define VALUE 2u // two\n";
+  const std::string index = Testing::readTextFile(m_Workspace.path("media/shaders/vulkan/shader_cache.json"));
+  EXPECT_NE(index.find(std::to_string(Resources::Internal::hash64(value.data(), value.size()))), std::string::npos);
+}
+
+// A cache file refused on the direct check is refused once: the program compiles without offering
+// the same file again.
+TEST_F(ShaderCompilerTest, CacheFileRefusedOnRestartIsReportedOnce)
+{
+  m_Workspace.writeFile("assets/shaders/refused.comp.glsl",
+                        std::string(kComputeHeader) + "layout(local_size_x = 1) in;\nvoid main()\n{\n}\n");
+  const Ref ref = m_Workspace.makeProgram("Refused", "refused.comp.glsl", GpuProgramType::kCompute);
+  m_Workspace.compile(ref);
+  const std::vector<uint32_t> compiled = spirvOf(ref);
+  ASSERT_FALSE(compiled.empty());
+  const std::string cacheFile =
+      Resources::Internal::getShaderCacheFilePath(Resources::Internal::getShaderCacheEntryName(GpuProgram::computeCacheKey(ref)))
+          .c_str();
+  std::ofstream(cacheFile, std::ios::binary | std::ios::app) << "abcd";
+  m_Workspace.restart();
+  m_Log.clear();
+  recompile(ref);
+  EXPECT_EQ(spirvOf(ref), compiled);
+  EXPECT_EQ(m_Log.count("is not matching!", Logging::kWarning), 1u);
+  EXPECT_EQ(m_Log.count("Compiling GPU program"), 1u);
 }
 
 TEST_F(ShaderCompilerTest, IncluderRecordsEveryNameAskedForEvenWhenNotFound)
