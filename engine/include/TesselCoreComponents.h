@@ -1231,6 +1231,18 @@ public:
       m_WeaponProficiency[p_WeaponKind] = p_Value;
   }
 
+  // A weapon kind's proficiency as its reached level (the whole part) and the progress
+  // toward the next (the fraction).
+  int32_t getCurrentWeaponProficiencyInt(uint8_t p_WeaponKind) const
+  {
+    return static_cast<int32_t>(std::floor(std::max(getWeaponProficiency(p_WeaponKind), 0.0f)));
+  }
+  float getCurrentWeaponProficiencyProgress(uint8_t p_WeaponKind) const
+  {
+    const float value = std::max(getWeaponProficiency(p_WeaponKind), 0.0f);
+    return value - std::floor(value);
+  }
+
   float getHealth() const { return m_Health; }
   void setHealth(float p_Value) { m_Health = p_Value; }
   // Whether the health grows back by itself.
@@ -1311,6 +1323,7 @@ public:
   // Changes stop at 0.
   void changeManaAbsolute(int32_t p_Change) { setManaAbsolute(std::max(0, getManaAbsolute() + p_Change)); }
   void setMaxMana(int32_t p_Value) { m_MaxMana = p_Value; }
+  int32_t _getExternalCombinedMana() const { return m_MaxMana; }
   int32_t getStaminaAbsolute() const { return toAbsolute(m_Stamina, m_MaxStamina); }
   void setStaminaAbsolute(int32_t p_Value) { m_Stamina = toFraction(p_Value, m_MaxStamina); }
   void changeStaminaAbsolute(int32_t p_Change) { setStaminaAbsolute(std::max(0, getStaminaAbsolute() + p_Change)); }

@@ -52,6 +52,22 @@ public:
   void setActionIdEnabled(Foundation::Name32 p_Action, bool p_Enabled) { m_ActionBindings.setActionIdEnabled(p_Action, p_Enabled); }
   void setAllActionIdCategoriesEnabled(bool p_Enabled) { m_ActionBindings.setAllActionIdCategoriesEnabled(p_Enabled); }
   const ActionBindingState& getActionBindings() const { return m_ActionBindings; }
+  // The text that names the inputs bound to the action in the active set ("[E]", several
+  // joined by " / "); false, with the text left, when the action has no input. The imagery
+  // size, image scale, flag and mode choose the engine's embedded key images, which the
+  // text form does not use.
+  bool generateBindingString(Foundation::Name32 p_Action, Foundation::String& p_Text, uint32_t p_ImagerySize,
+                             float p_ImageScale, bool p_Flag, int32_t p_Mode) const
+  {
+    const ActionBinding* binding = m_ActionBindings.getActiveBindingSet().find(p_Action);
+    if (binding == nullptr || binding->inputs.empty())
+      return false;
+    Foundation::String text;
+    for (const Foundation::String& input : binding->inputs)
+      text += (text.empty() ? "[" : " / [") + input + "]";
+    p_Text = text;
+    return true;
+  }
 
   // Actions queued for delivery: by the game (queueInputAction; the flag word reaches the
   // state, bit 0 marking an action the game queued again) or by the devices. The application

@@ -17,25 +17,12 @@
 #include <vector>
 
 #include "VTCombatHelper.h"
+#include "VTHUD3D.h"
 #include "VTImplantItemData.h"
 
 namespace Vantrel
 {
 using Tessel::Foundation::Name32;
-
-class HUD3D : public Tessel::Core::Singleton<HUD3D>
-{
-public:
-  // Lays the HUD out from the window size and the module's HUD settings.
-  void applyHudLayout() { ++m_Layouts; }
-  void showEnergyGainPreview(int p_Amount) { m_EnergyPreview = p_Amount; }
-  // Flashes the damage overlay when the player is hit.
-  void flashDamage() { ++m_DamageFlashes; }
-  uint32_t m_DamageFlashes = 0u;
-
-  uint32_t m_Layouts = 0u;
-  int m_EnergyPreview = 0;
-};
 
 class TutorialHints
 {
@@ -153,6 +140,17 @@ public:
   // steers the hero).
   bool consumesMoveInput(float p_X, float p_Y) const { return m_ConsumeMoveInput; }
   bool m_ConsumeMoveInput = false;
+  // Arms the death effect of the HUD (1 s) when the key-driven state has both of its death
+  // conditions and the HUD is shown.
+  void scheduleDeathHudEffect();
+  float m_HudEffectTimer = 0.0f;
+  // The energy segments protected from decay and the decay timer (seconds).
+  int32_t m_ProtectedEnergySegments = 0;
+  float m_EnergyDecayTimer = 0.0f;
+  // Whether the player's absolute energy holds more full segments than are protected.
+  bool hasDecayingEnergySegments() const;
+  // The player's absolute energy beyond its full segments.
+  int32_t getPartialEnergy() const;
   // The tutorial learns once that the player moved the camera.
   void onCameraMoved() { ++m_CameraMovedNotices; }
   uint32_t m_CameraMovedNotices = 0u;

@@ -558,7 +558,7 @@ int32_t CombatHelper::processHitMessage(GameMessage* p_Message, const GameMessag
   if (victimIsPlayer)
   {
     if (HUD3D* hud = HUD3D::getInstance())
-      hud->flashDamage();
+      hud->flashBloodVignette();
   }
 
   // 35. Player as attacker.

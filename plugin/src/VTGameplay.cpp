@@ -1,4 +1,5 @@
 #include "VTGameplay.h"
+#include "VTGameStates.h"
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreComponents.h"
@@ -162,5 +163,26 @@ void TutorialHints::fadeHintOverlay(float p_Alpha)
   Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
   if (Tessel::UI3D::Shape* overlay = shapes != nullptr ? shapes->getShapeByName(Name32("hint_tutorial")) : nullptr)
     overlay->animateAlphaValue(p_Alpha, 0.5f);
+}
+
+void HardCodedGameplay::scheduleDeathHudEffect()
+{
+  const MainGameState* state = MainGameState::getInstancePtr();
+  if (state == nullptr || !state->m_PlayerDeathEffectPending || !state->m_DeathScreenPending)
+    return;
+  if (HUD3D::hasInstance() && HUD3D::getInstance()->isHudVisible())
+    m_HudEffectTimer = 1.0f;
+}
+
+bool HardCodedGameplay::hasDecayingEnergySegments() const
+{
+  const CharacterStatsComponent* stats = m_PlayerStats.getLive();
+  return stats != nullptr && stats->getManaAbsolute() / 100 > m_ProtectedEnergySegments;
+}
+
+int32_t HardCodedGameplay::getPartialEnergy() const
+{
+  const CharacterStatsComponent* stats = m_PlayerStats.getLive();
+  return stats != nullptr ? stats->getManaAbsolute() % 100 : 0;
 }
 } // namespace Vantrel

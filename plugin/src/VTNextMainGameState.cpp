@@ -7,6 +7,8 @@
 #include "TesselCoreLog.h"
 #include "TesselCoreTimer.h"
 #include "VTCombatHelper.h"
+#include "VTGameplay.h"
+#include "VTHUD3D.h"
 
 namespace Vantrel
 {
@@ -188,6 +190,21 @@ void NextMainGameState::onActivate()
   rebuildWeaponSwapList();
   updateGearLevels();
   updateHelmetVisibility(false);
+  if (HUD3D* hud = HUD3D::getInstancePtr())
+  {
+    hud->onGameStateActivated(&m_Injectables, &m_DroneSlots, areHudSlotsHidden());
+    hud->applyHudLayout();
+  }
+}
+
+bool NextMainGameState::areHudSlotsHidden() const
+{
+  // The levels with their own rules always show the slots.
+  if (HardCodedGameplay::isSpecialRulesLevel(LevelManager::getInstance()->getMainLevelName()))
+    return false;
+  const GenericDataComponent* data = genericData();
+  const int32_t* flag = data != nullptr ? const_cast<GenericDataComponent*>(data)->getVariableSlot(Name32(0x383CFE2Au)) : nullptr;
+  return flag != nullptr && *flag != 0;
 }
 
 void NextMainGameState::onDeactivate()
@@ -204,6 +221,8 @@ void NextMainGameState::onDeactivate()
   closeQuickSlotSelection1();
   closeItemPickupPreview();
   updateHelmetVisibility(false);
+  if (HUD3D* hud = HUD3D::getInstancePtr())
+    hud->resetOnGameStateDeactivated();
 }
 
 bool NextMainGameState::refreshPlayerCache()
@@ -294,6 +313,8 @@ unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
   processPendingKills();
   raiseCombatXPGainModifier();
   CombatHelper::updateDelayedPlayerReaction(p_Seconds);
+  if (HUD3D* hud = HUD3D::getInstancePtr())
+    hud->updateHud(hasLockedTarget(), &m_Injectables, &m_DroneSlots, areHudSlotsHidden(), p_Seconds);
   return 0u;
 }
 
@@ -313,6 +334,8 @@ void NextMainGameState::updateAutoLock(float p_Seconds)
 void NextMainGameState::onWindowSizeChanged(const Rect2D& p_Rect)
 {
   closeItemPickupPreview();
+  if (HUD3D* hud = HUD3D::getInstancePtr())
+    hud->applyHudLayout();
 }
 
 void NextMainGameState::onInputBindingsFileChanged(const Tessel::Foundation::String& p_BindingsName) {}

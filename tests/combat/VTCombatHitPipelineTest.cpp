@@ -2,6 +2,7 @@
 // the rules around the damage (finishing-move hold, protection, minimum damage, emergency
 // heal, early hits, the ledge guard, blocked hits).
 
+#include "TesselUI3DShapeManager.h"
 #include "VTCombatTestWorld.h"
 #include "VTEnemyAIBehaviorAndroid.h"
 #include "VTLimbHighlighting.h"
@@ -243,6 +244,12 @@ TEST_F(CombatHitPipeline, MinimumDamageRaisesSmallHits)
 
 TEST_F(CombatHitPipeline, EmergencyHealNeedsEnoughEnergyAndHealToSurvive)
 {
+  // The damage vignette's overlay: each hit on the player sets it to full and fades it.
+  Tessel::UI3D::ShapeManager shapes;
+  Tessel::UI3D::Shape* vignette = shapes.createShape(Name32("sheet_blood_vignette"));
+  auto* overlay = new Tessel::UI3D::Shape(Name32("overlay"));
+  vignette->addChild(overlay);
+  overlay->setAlphaValue(0.0f);
   struct Case
   {
     float heal;
@@ -260,7 +267,8 @@ TEST_F(CombatHitPipeline, EmergencyHealNeedsEnoughEnergyAndHealToSurvive)
     EXPECT_EQ(hit.reaction.healthChange, c.healthChange) << c.heal;
     EXPECT_EQ(player.stats().getManaAbsolute(), c.energyLeft) << c.heal;
   }
-  EXPECT_EQ(world.hud.m_DamageFlashes, 2u);
+  EXPECT_EQ(overlay->getAlphaValue(), 1.0f);
+  EXPECT_TRUE(overlay->isPropertyAnimated(Name32("AlphaValue")));
 }
 
 TEST_F(CombatHitPipeline, EarlyHitDuringTheWindUpCostsStaminaFirst)
