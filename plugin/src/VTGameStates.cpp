@@ -3,6 +3,7 @@
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreQuest.h"
 #include "VTCombatHelper.h"
+#include "VTHUD3D.h"
 
 namespace Vantrel
 {
@@ -14,6 +15,14 @@ VTGameState::VTGameState(const TaskDesc* p_Desc) : GameState(p_Desc)
     ++m_UpdateCount;
     onUpdate(p_Seconds);
   });
+}
+
+void MainGameState::onWindowSizeChanged(const Tessel::Core::Rect2D& p_Rect)
+{
+  ++m_WindowSizeChanges;
+  m_LastWindowSize = p_Rect;
+  if (HUD3D* hud = HUD3D::getInstancePtr())
+    hud->applyHudLayout();
 }
 
 void MainGameState::onUpdate(float p_Seconds)
