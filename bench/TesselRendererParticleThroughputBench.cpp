@@ -151,7 +151,6 @@ bool startThroughputRenderer(std::string& p_Failure)
     return false;
   }
   renderer.running = true;
-  std::atexit(&stopThroughputRenderer);
   Tessel::Core::ClockManager* clocks = Tessel::Core::ClockManager::getInstance();
   clocks->createClock(Name32(Tessel::Core::Application::kParticleGameTimeClockName));
   clocks->createClock(Name32(Tessel::Core::Application::kParticleRealTimeClockName));
@@ -189,10 +188,14 @@ Tessel::Foundation::Ref makeEmitter(const char* p_Name, uint32_t p_PoolSize)
   PS::Emitter::setEmitterType(emitter, 1u);
   PS::Emitter::setRenderStyle(emitter, 1u);
   PS::Emitter::setModelName(emitter, Name32("renderer_procedural_plane"));
-  PS::Emitter::setPoolSize(emitter, p_PoolSize);
   PS::Emitter::setEmissionRate(emitter, float(p_PoolSize) / 0.016f);
   PS::Emitter::setInitialLifetimeMin(emitter, 1000.0f);
   PS::Emitter::setInitialLifetimeMax(emitter, 1000.0f);
+  // The emission rate and the lifetime give the emitter a pool size of their own (the smallest
+  // pool that holds rate x lifetime, 4096 for 500 per second over the default 8 s), so the size
+  // asked for is set after them. Before, 2048 instances of 8 particles took 4096 each and the
+  // particle budget ran out after 244.
+  PS::Emitter::setPoolSize(emitter, p_PoolSize);
   PS::Emitter::setInitialVelocityMin(emitter, glm::vec3(-40.0f, 10.0f, -40.0f));
   PS::Emitter::setInitialVelocityMax(emitter, glm::vec3(40.0f, 60.0f, 40.0f));
   PS::Emitter::setSimulationDistance(emitter, 100000.0f);
@@ -286,6 +289,9 @@ void BM_ParticleUpdateCpu(benchmark::State& p_State)
     Tessel::Foundation::Ref vectorField = PS::VectorField::Pool::findObjectByName(Name32("particle_bench_vector"), false);
     if (!vectorField.valid())
       vectorField = PS::VectorField::create(Name32("particle_bench_vector"));
+    // A vector field instance without a volume image is not made.
+    if (vectorField.valid())
+      PS::VectorField::setVolumeTextureName(vectorField, Name32("renderer_noise_curl"));
     for (uint32_t i = 0u; i < 64u; ++i)
     {
       const glm::vec3 offset(float(i) * 20.0f - 640.0f, 100.0f, 0.0f);
@@ -314,4 +320,17 @@ void BM_ParticleUpdateCpu(benchmark::State& p_State)
 BENCHMARK(BM_ParticleUpdateCpu)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(60);
 } // namespace
 
-BENCHMARK_MAIN();
+// The renderer and the particle system stop after the last benchmark, inside main: an exit
+// handler would run after the function-local statics made during their start-up (the particle
+// definitions' manager registry among them) were destroyed, and their shutdown would free into
+// them.
+int main(int argc, char** argv)
+{
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  stopThroughputRenderer();
+  benchmark::Shutdown();
+  return 0;
+}

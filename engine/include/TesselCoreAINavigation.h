@@ -110,6 +110,28 @@ public:
   }
   bool isAtEnd() const { return m_Points.empty() || m_Current + 1u >= m_Points.size(); }
 
+  // The path of an actor's agent (PathFinder::createPath). It is valid once answered with
+  // points; its status word is non-zero when the search failed; it is complete once the
+  // actor has been moved to its end.
+  bool isValid() const { return m_State == State::Ready && !m_Points.empty(); }
+  uint32_t getStatus() const { return m_State == State::Failed ? 1u : 0u; }
+  bool isComplete() const { return m_Complete; }
+  // The point the actor walks to now; the goal while the path has no points.
+  glm::vec3 getCurrentWaypoint() const { return m_Points.empty() ? m_To : getCurrentPoint(); }
+  // Moves the actor along the path by speed x seconds (the two trailing values are the
+  // engine's and change nothing here), passing points as it reaches them.
+  void advance(float p_Speed, float p_Seconds, uint32_t p_Mode, float p_Value);
+  // A new goal: searched again at once from where the actor stands; a failed search keeps
+  // the points the path had.
+  void _setTargetPosition(const glm::vec3& p_Goal, bool p_Flag);
+  const glm::vec3& getTargetPosition() const { return m_To; }
+  void setAllowanceGroundType(uint8_t p_Type) { m_AllowanceGroundType = p_Type; }
+  uint8_t getAllowanceGroundType() const { return m_AllowanceGroundType; }
+  GameObject* getAgent() const { return m_Agent; }
+  // The engine's one-byte switch of a new path (set at creation).
+  uint8_t m_EngineSwitch = 1u;
+  uint32_t m_TargetPositionUpdates = 0u;
+
 private:
   friend class PathFinder;
   State m_State = State::Pending;
@@ -117,6 +139,9 @@ private:
   uint32_t m_Current = 0u;
   glm::vec3 m_From{0.0f};
   glm::vec3 m_To{0.0f};
+  GameObject* m_Agent = nullptr;
+  bool m_Complete = false;
+  uint8_t m_AllowanceGroundType = 0u;
 };
 
 // The main level's path finder over its navigation graph. Requests are answered on the next
@@ -146,6 +171,16 @@ public:
   std::shared_ptr<PathFinderPath> requestPath(const glm::vec3& p_From, const glm::vec3& p_To);
   void processRequests();
   uint32_t getRequestCount() const { return m_RequestCount; }
+  // A path for an actor's agent from where it stands to the goal, answered by the next
+  // processRequests like any request; the path finder owns it until releasePath. The last
+  // two arguments are the engine's (a path to reuse, a flag) and change nothing here.
+  PathFinderPath* createPath(GameObject* p_Actor, const glm::vec3& p_Goal, PathFinderPath* p_Reuse, bool p_Flag);
+  // Hands a path of createPath back; a path the finder does not own is left alone.
+  void releasePath(PathFinderPath* p_Path);
+  uint32_t getOwnedPathCount() const { return static_cast<uint32_t>(m_OwnedPaths.size()); }
+  uint32_t getCreatedPathCount() const { return m_CreatedPaths; }
+  // Searches an owned path again from its agent's position to the goal.
+  void retarget(PathFinderPath& p_Path, const glm::vec3& p_Goal);
   // Places an actor's path-finding agent; the stand-in counts the placements and keeps the
   // last one.
   void placeAgent(GameObject* p_Object, const glm::vec3& p_Position, float p_Radius)
@@ -193,7 +228,12 @@ private:
   bool findNodePath(int32_t p_From, int32_t p_To, std::vector<uint32_t>& p_Nodes) const;
 
   std::vector<Node> m_Nodes;
+  // Fills a path's points from its start to its goal; false when no links join them.
+  bool searchPoints(PathFinderPath& p_Path) const;
+
   std::vector<std::shared_ptr<PathFinderPath>> m_Pending;
+  std::vector<std::shared_ptr<PathFinderPath>> m_OwnedPaths;
+  uint32_t m_CreatedPaths = 0u;
   uint32_t m_RequestCount = 0u;
   uint32_t m_AgentPlacements = 0u;
   glm::vec3 m_LastAgentPlacement{0.0f};

@@ -283,6 +283,12 @@ public:
       m_SubAnimations[p_Index].weight = p_Weight;
   }
   bool isGroup() const { return !m_SubAnimations.empty(); }
+  // The instance's kind: 1 for an animation group instance, 0 for a plain one.
+  uint32_t getKind() const { return isGroup() ? 1u : 0u; }
+  // Whether a group adjusts its sub-animations' speeds by itself (on unless switched off).
+  void setAutoAdjustSpeeds(bool p_Adjust) { m_AutoAdjustSpeeds = p_Adjust; }
+  bool getAutoAdjustSpeeds() const { return m_AutoAdjustSpeeds; }
+  bool m_AutoAdjustSpeeds = true;
   uint32_t getSubAnimationCount() const { return static_cast<uint32_t>(m_SubAnimations.size()); }
   // The index of the sub-animation with the highest weight (the first of equals); 0 for a
   // plain animation.
@@ -625,6 +631,9 @@ public:
 
   Foundation::Name32 getName() const { return m_Name; }
   uint32_t getBlueprintFlags() const { return m_Flags; }
+  // The profile's character kind (the engine's values).
+  uint32_t getCharacterKind() const { return m_CharacterKind; }
+  uint32_t m_CharacterKind = 0u;
   Foundation::Name32 getWeakpointSchemeName() const { return m_WeakpointSchemeName; }
   float getStabilityPercIncreasePerStagger() const { return m_StabilityIncreasePerStagger; }
   // Sequence played when the element's meter (ids 1 to 4) is full; blank when none.

@@ -8,15 +8,18 @@
 #include "TesselCoreCombat.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreItem.h"
+#include "TesselCoreSkeletalAnimationPostEntry.h"
 #include "TesselCoreSkeletalAnimationSystem.h"
 #include "TesselCoreSkeleton.h"
 #include "TesselCoreSoundLoop.h"
 #include "TesselCoreVisibilityFlags.h"
 #include "TesselFoundationNonRTTIAny.h"
+#include "TesselMath2Types.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 
@@ -249,6 +252,13 @@ public:
   bool m_PerceptionEnabled = true;
   float m_TactilePerceptionHeight = 0.0f;
   uint32_t m_PerceptionFlags = 0u;
+  // How far the actor sees, and the half-range of directions it watches around its facing.
+  float getVisualPerceptionRadius() const { return m_VisualPerceptionRadius; }
+  void setVisualPerceptionRadius(float p_Radius) { m_VisualPerceptionRadius = p_Radius; }
+  Math2::Degree getVisualPerceptionDirRange() const { return m_VisualPerceptionDirRange; }
+  void setVisualPerceptionDirRange(Math2::Degree p_Range) { m_VisualPerceptionDirRange = p_Range; }
+  float m_VisualPerceptionRadius = 2000.0f;
+  Math2::Degree m_VisualPerceptionDirRange{60.0f};
 };
 // The physics simulation of a ragdoll or a rigid installation: its engine flag bits, the IK
 // chains rebuilt from its current setup, and the game object whose left hand holds it (blank:
@@ -566,14 +576,17 @@ public:
   // Starts a skill of the skill manager; false when it knows no skill of that name.
   bool activateSkill(Foundation::Name32 p_Skill, Foundation::Name32 p_ActionHint);
   void syncCurrentYaw() { ++m_YawSyncs; }
-  // Plays a hit reaction animation with its reaction name; the animations played this way
-  // are kept (animation, reaction) for callers to read.
-  void playAnimation(Foundation::Name32 p_Animation, const SkeletalAnimationInstance::PlaybackInfo& p_Playback,
-                     Foundation::Name32 p_Reaction)
-  {
-    m_ReactionAnimations.push_back({p_Animation, p_Reaction});
-  }
+  // Plays an animation with its playback settings and a name: a hit reaction's reaction name,
+  // or the action hint the animation is picked by. The animations played this way are kept
+  // (animation, name) for callers to read; with a skeletal animation component the animation
+  // starts there and its instance comes back (null without one).
+  SkeletalAnimationInstance* playAnimation(Foundation::Name32 p_Animation,
+                                           const SkeletalAnimationInstance::PlaybackInfo& p_Playback,
+                                           Foundation::Name32 p_Name);
   std::vector<std::pair<Foundation::Name32, Foundation::Name32>> m_ReactionAnimations;
+  // The ground types the actor's agent may walk on (engine byte).
+  uint8_t getAllowanceGroundType() const { return m_AllowanceGroundType; }
+  uint8_t m_AllowanceGroundType = 0u;
   // The reaction record of the latest hit as the behaviour hands it on for the engine to play.
   void setStoredHitReactionData(const SkillMessageReactionData& p_Reaction)
   {
@@ -827,7 +840,29 @@ public:
   class MovementInstanceController
   {
   public:
+    MovementInstanceController() = default;
+    // A controller that blends the animation instance (may be none) of the object's
+    // movement; the second object is the engine's and kept.
+    MovementInstanceController(SkeletalAnimationInstance* p_Animation, GameObject* p_Object, GameObject* p_Second)
+        : m_AnimationInstance(p_Animation), m_Object(p_Object), m_SecondObject(p_Second)
+    {
+    }
     void _setLastMovement(const glm::vec3& p_Movement) { m_LastMovement = p_Movement; }
+    const glm::vec3& getLastMovement() const { return m_LastMovement; }
+    // The speed the movement animations are made for, and the speed the object moves at now:
+    // their ratio is the play speed of the blended group.
+    void _setOverrideSpeedReference(float p_Speed) { m_OverrideSpeedReference = p_Speed; }
+    void _setOverrideCurrentSpeed(float p_Speed) { m_OverrideCurrentSpeed = p_Speed; }
+    void setTrackedObject(GameObject* p_Object) { m_TrackedObject = p_Object; }
+    void _setAnimationInstance(SkeletalAnimationInstance* p_Instance) { m_AnimationInstance = p_Instance; }
+    SkeletalAnimationInstance* getAnimationInstance() const { return m_AnimationInstance; }
+    SkeletalAnimationInstance* m_AnimationInstance = nullptr;
+    GameObject* m_Object = nullptr;
+    GameObject* m_SecondObject = nullptr;
+    float m_OverrideSpeedReference = 0.0f;
+    float m_OverrideCurrentSpeed = 0.0f;
+    // The engine's one-byte switch a behaviour sets when it creates the controller.
+    uint8_t m_EngineSwitch = 0u;
     GameObject* m_TrackedObject = nullptr;
     bool m_FacingTarget = false;
     // Whether the movement turns the actor with the stick, and whether it runs now.
@@ -946,6 +981,9 @@ private:
   glm::vec3 m_DesiredMoveDirection{0.0f};
 };
 
+// The movement-instance controller is the actor controller's own.
+using MovementInstanceController = ActorControllerComponent::MovementInstanceController;
+
 // The animations playing on a skeleton, by name; the stand-in does not advance them.
 class SkeletalAnimationComponent : public GameObjectComponent
 {
@@ -1025,6 +1063,27 @@ public:
     return nullptr;
   }
   SkeletalAnimationSystem& getAnimationSystem() { return m_AnimationSystem; }
+  // The post entries (rotations applied to bones after the animations) and the look-at
+  // entries (bones turned toward a target); the component owns them.
+  SkeletalAnimationPostEntry* findPostEntry(Foundation::Name32 p_EntryID)
+  {
+    for (SkeletalAnimationPostEntry& entry : m_PostEntries)
+    {
+      if (entry.getEntryID() == p_EntryID)
+        return &entry;
+    }
+    return nullptr;
+  }
+  SkeletalAnimationPostEntry* addPostEntry() { return &m_PostEntries.emplace_back(); }
+  uint32_t getPostEntryCount() const { return static_cast<uint32_t>(m_PostEntries.size()); }
+  uint32_t getLookAtEntryCount() const { return static_cast<uint32_t>(m_LookAtEntries.size()); }
+  SkeletalAnimationPostEntryLookAt* getLookAtEntry(uint32_t p_Index)
+  {
+    return p_Index < m_LookAtEntries.size() ? &m_LookAtEntries[p_Index] : nullptr;
+  }
+  SkeletalAnimationPostEntryLookAt* addLookAtEntry() { return &m_LookAtEntries.emplace_back(); }
+  std::deque<SkeletalAnimationPostEntry> m_PostEntries;
+  std::deque<SkeletalAnimationPostEntryLookAt> m_LookAtEntries;
   // One frame of the skeleton's animation system.
   void update(float p_Seconds) { m_AnimationSystem.advance(p_Seconds); }
   SkeletalAnimationSystem m_AnimationSystem;
@@ -1173,6 +1232,25 @@ public:
   float getVegetationForceFactor() const { return m_VegetationForceFactor; }
   float m_VegetationForceFactor = 1.0f;
   uint32_t m_CollisionGroup = 0u;
+  // Moves the character (and so its object) by the offset; the spaces are the engine's and
+  // all move in world space here. Every move is kept.
+  void move(const glm::vec3& p_Offset, int p_Space);
+  std::vector<glm::vec3> m_Moves;
+  // The highest step the character climbs (metres; behaviours use it x 100 as an eye height).
+  float getStepOffset() const { return m_StepOffset; }
+  float m_StepOffset = 0.5f;
+  // The character's path-finding agent: whether it has one, and the agent's integer
+  // position (x, and the world's -z) as the path engine keeps it.
+  struct PathEngineAgent
+  {
+    int32_t x = 0;
+    int32_t y = 0;
+  };
+  bool hasPathFindingAgent() const { return m_HasPathFindingAgent; }
+  // The agent at the object's position; null without an agent. The flag is the engine's.
+  const PathEngineAgent* getPathEngineAgent(bool p_Flag);
+  bool m_HasPathFindingAgent = false;
+  PathEngineAgent m_PathEngineAgent;
 
   bool isAffectedByGravity() const { return m_AffectedByGravity; }
   bool getAffectedByGravity() const { return m_AffectedByGravity; }
@@ -1344,6 +1422,20 @@ public:
   void _setExternalCombinedSuperArmor(int32_t p_Value) { m_ExternalSuperArmor = p_Value; }
   float getSuperArmorFactor() const { return m_SuperArmorFactor; }
   void setSuperArmorFactor(float p_Value) { m_SuperArmorFactor = p_Value; }
+
+  // The engine's combined stats: the rate at which a character's attacks come (1 unless the
+  // character's combined stats set it).
+  struct CombineStatsInfos
+  {
+    float getRate(const CharacterStatsComponent* p_Stats) const
+    {
+      return p_Stats != nullptr ? p_Stats->m_CombinedAttackRate : 1.0f;
+    }
+  };
+  static inline CombineStatsInfos ms_CombineStatsInfos;
+  float m_CombinedAttackRate = 1.0f;
+  // The kind value of the character's profile (its blueprint); 0 without one.
+  uint32_t getCharacterKind() const;
 
   // Hostile when the factions differ.
   bool isHostileTowards(const CharacterStatsComponent* p_Other) const { return p_Other != nullptr && p_Other->m_Faction != m_Faction; }

@@ -157,6 +157,23 @@ public:
   {
     return p_Other != nullptr && canSee(p_Other->m_Position + p_Other->m_Orientation * p_OtherOffset, p_OwnOffset);
   }
+  // The same, naming the object in the way of a blocked line.
+  bool canSee(const GameObject* p_Other, const glm::vec3& p_OwnOffset, const glm::vec3& p_OtherOffset,
+              GameObject** p_Blocker) const
+  {
+    if (p_Other == nullptr)
+      return false;
+    return canSee(p_Other->m_Position + p_Other->m_Orientation * p_OtherOffset, p_OwnOffset, p_Blocker);
+  }
+  // From one of this object's bones to one of the other's (by name, through the objects'
+  // model skeletons); a bone a skeleton lacks stands for its object's position.
+  bool canSee(const GameObject* p_Other, Foundation::Name32 p_OwnBone, Foundation::Name32 p_OtherBone,
+              GameObject** p_Blocker) const;
+  // The name of the object this one hangs under; blank for an object without a parent.
+  Foundation::Name32 getParentObjectName() const
+  {
+    return m_Parent != nullptr ? m_Parent->getName() : Foundation::Name32::Blank;
+  }
 
   // The scene node: a child keeps its place relative to its parent (taken when it is added
   // or moved); a moved parent carries its children along once they are updated from it.

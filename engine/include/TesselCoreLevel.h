@@ -14,6 +14,8 @@
 namespace Tessel::Core
 {
 class Level;
+class PathFinder;
+class CharacterStatsComponent;
 class GroupCollisionFlagDefinition;
 
 // The game objects of one level, seen through their components.
@@ -48,6 +50,11 @@ public:
   GameObject* getByName(Foundation::Name32 p_Name) const;
   const std::vector<Ptr<GameObject>, STLMemoryAllocator<Ptr<GameObject>>>& getObjects() const { return m_Objects; }
   GameObjectManager getGameObjectManager() const { return GameObjectManager(*this); }
+  // The level's path finder (the stand-in has one, shared by every level).
+  PathFinder* getPathFinder() const;
+  // The character stats components of the level's objects and their children, in object
+  // order.
+  std::vector<CharacterStatsComponent*> getCharacterStatsArray() const;
 
   uint8_t getNavigationMeshActiveIndex() const { return m_NavigationMeshIndex; }
   void setNavigationMeshActiveIndex(uint8_t p_Index) { m_NavigationMeshIndex = p_Index; }

@@ -110,6 +110,12 @@ public:
   // Moves the instances on by the seconds now, outside the skeleton's own update.
   void updateAnimationInstances(float p_Seconds, bool p_Flag) { advance(p_Seconds); }
 
+  // The animation the system blends through to change between two others; blank while no
+  // transition runs.
+  Foundation::Name32 getTransitionAnimationName() const { return m_TransitionAnimationName; }
+  void setTransitionAnimationName(Foundation::Name32 p_Name) { m_TransitionAnimationName = p_Name; }
+  Foundation::Name32 m_TransitionAnimationName;
+
   const std::deque<Request>& getRequests() const { return m_Requests; }
   void clearRequests() { m_Requests.clear(); }
 

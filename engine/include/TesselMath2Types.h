@@ -15,6 +15,18 @@ struct Radian
   float m_Value = 0.0f;
 };
 
+// An angle in degrees.
+struct Degree
+{
+  constexpr Degree() = default;
+  explicit constexpr Degree(float p_Degrees) : m_Value(p_Degrees) {}
+
+  constexpr float valueDegrees() const { return m_Value; }
+  constexpr float valueRadians() const { return m_Value * 0.017453292519943295f; }
+
+  float m_Value = 0.0f;
+};
+
 // A resolution-independent 2D position: a (scale, offset) pair per axis.
 struct UVector2
 {

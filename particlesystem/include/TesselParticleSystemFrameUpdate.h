@@ -73,6 +73,34 @@ enum Enum : uint32_t
 uint32_t classifyEmitterInstance(const EmitterInstanceFrameInputs& p_Inputs, const glm::vec3& p_CameraPosition,
                                  uint32_t p_CullingIndex, uint16_t p_EnabledFeatures);
 
+// What the update reads of one force or vector field instance.
+struct FieldFrameInputs
+{
+  float lifetimeEnd = -1.0f;
+  float age = 0.0f;
+  bool retired = false;
+  uint32_t visibilityMask = 0u;
+  float simulationDistance = 0.0f;
+  float squaredCameraDistance = 0.0f;
+};
+// The lists a field instance belongs on this frame (bits of FieldWork).
+namespace FieldWork
+{
+enum Enum : uint32_t
+{
+  Destroyed = 0x1u,
+  Alive = 0x2u,
+  // Visible with its type's feature on: its pairing is rebuilt when it was marked for that.
+  Visible = 0x4u,
+  Simulated = 0x8u,
+  // Visible while kMaxSimulatedFieldInstances were already simulated: left out this frame.
+  Limited = 0x10u,
+};
+} // namespace FieldWork
+// p_SimulatedSoFar: the fields of the same type already on this frame's simulation list.
+uint32_t classifyFieldInstance(const FieldFrameInputs& p_Inputs, uint32_t p_CullingIndex, bool p_FeatureOn,
+                               size_t p_SimulatedSoFar);
+
 // Force fields act on the particles of the emitters they affect, one field after the other;
 // vector fields first run their motion-field decay and noise.
 void simulateForceFields(const CommandRefList& p_ForceFieldInstanceRefs);

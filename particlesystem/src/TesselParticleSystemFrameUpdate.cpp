@@ -153,14 +153,6 @@ void sortEmitterInstances(const glm::vec3& p_CameraPosition, uint32_t p_CullingI
   }
 }
 
-template <typename Pool>
-bool hasEnded(CommandRef p_Field)
-{
-  const float lifetime = Pool::ms_Data.lifetimeEnd[p_Field.d.id];
-  return (lifetime >= 0.0f && Pool::ms_Data.elapsedTime[p_Field.d.id] >= lifetime) ||
-         (Pool::ms_Data.fieldFlags[p_Field.d.id] & kFieldRetire) != 0u;
-}
-
 // The fields of one type: ended ones destroyed, visible ones in range simulated (at most 64 of
 // the visible ones; the rest keep their last pairing and wait for a later frame).
 template <typename Pool>
@@ -172,26 +164,29 @@ void sortFields(const glm::vec3& p_CameraPosition, uint32_t p_CullingIndex, uint
   {
     if (!Pool::isAlive(field))
       continue;
-    if (hasEnded<Pool>(field))
+    const uint32_t id = field.d.id;
+    Internal::FieldFrameInputs inputs;
+    inputs.lifetimeEnd = Pool::ms_Data.lifetimeEnd[id];
+    inputs.age = Pool::ms_Data.elapsedTime[id];
+    inputs.retired = (Pool::ms_Data.fieldFlags[id] & kFieldRetire) != 0u;
+    inputs.visibilityMask = Pool::ms_Data.visibilityMask[id];
+    inputs.squaredCameraDistance = squaredDistance(Pool::ms_Data.worldPosition[id], p_CameraPosition);
+    // The range is read only of a field that stays.
+    const bool ended = (inputs.lifetimeEnd >= 0.0f && inputs.age >= inputs.lifetimeEnd) || inputs.retired;
+    if (!ended)
+      inputs.simulationDistance = p_Range(field);
+    const uint32_t work = Internal::classifyFieldInstance(inputs, p_CullingIndex, isOn(p_Feature), g_Lists.fieldsSimulated.size());
+    if ((work & Internal::FieldWork::Destroyed) != 0u)
     {
       g_Lists.fieldsDestroyed.push_back(field);
       continue;
     }
     g_Lists.fieldsAlive.push_back(field);
-    bool limited = false;
-    const uint32_t id = field.d.id;
-    if (isOn(p_Feature) && (Pool::ms_Data.visibilityMask[id] & (1u << (p_CullingIndex % 32u))) != 0u)
-    {
-      if (g_Lists.fieldsSimulated.size() >= Internal::kMaxSimulatedFieldInstances)
-      {
-        logMessage(Tessel::Renderer::Logging::kWarning, p_LimitMessage, Internal::kMaxSimulatedFieldInstances);
-        limited = true;
-      }
-      else if ((Pool::ms_Data.fieldFlags[id] & p_RepairFlag) != 0u)
-        p_Repair(field);
-    }
-    const float range = p_Range(field);
-    if (!limited && range * range > squaredDistance(Pool::ms_Data.worldPosition[id], p_CameraPosition))
+    if ((work & Internal::FieldWork::Limited) != 0u)
+      logMessage(Tessel::Renderer::Logging::kWarning, p_LimitMessage, Internal::kMaxSimulatedFieldInstances);
+    else if ((work & Internal::FieldWork::Visible) != 0u && (Pool::ms_Data.fieldFlags[id] & p_RepairFlag) != 0u)
+      p_Repair(field);
+    if ((work & Internal::FieldWork::Simulated) != 0u)
       g_Lists.fieldsSimulated.push_back(field);
     if (p_Prune != nullptr)
       p_Prune(field);
@@ -309,6 +304,20 @@ uint32_t clockStepCount(int32_t p_Clock)
 
 namespace Internal
 {
+uint32_t classifyFieldInstance(const FieldFrameInputs& p_Inputs, uint32_t p_CullingIndex, bool p_FeatureOn, size_t p_SimulatedSoFar)
+{
+  if ((p_Inputs.lifetimeEnd >= 0.0f && p_Inputs.age >= p_Inputs.lifetimeEnd) || p_Inputs.retired)
+    return FieldWork::Destroyed;
+  uint32_t work = FieldWork::Alive;
+  if (p_FeatureOn && (p_Inputs.visibilityMask & (1u << (p_CullingIndex % 32u))) != 0u)
+    work |= p_SimulatedSoFar >= kMaxSimulatedFieldInstances ? uint32_t(FieldWork::Limited) : uint32_t(FieldWork::Visible);
+  // Whether or not it is visible, a field in range is simulated, unless the limit left it out.
+  if ((work & FieldWork::Limited) == 0u &&
+      p_Inputs.simulationDistance * p_Inputs.simulationDistance > p_Inputs.squaredCameraDistance)
+    work |= FieldWork::Simulated;
+  return work;
+}
+
 void advanceParticleClock(ParticleTimeState& p_State, uint32_t p_Clock, float p_Speed, float p_MaxStep,
                           float p_FrameDeltaTime)
 {

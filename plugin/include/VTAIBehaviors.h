@@ -19,9 +19,11 @@
 #include "VTEnemyAIBehaviorNewGovernmentPatrol.h"
 #include "VTEnemyAIBehaviorPassive.h"
 #include "VTEnemyAIBehaviorRoboticDog.h"
+#include "VTEnemyAIBehaviorRobot.h"
 #include "VTEnemyAIBehaviorScavenger.h"
 #include "VTEnemyAIBehaviorSecurityAgile.h"
 #include "VTEnemyAIBehaviorStatue.h"
+#include "VTEnemyAIBehaviorTurret.h"
 #include "VTEnemyAIBehaviorWorkerRanged.h"
 #include "VTEnemyAIBehaviorZombie.h"
 
@@ -45,15 +47,8 @@
     Tessel::Core::ObjectDesc* createDescriptionObject() const override { return new p_Desc(); }     \
   }
 
-// The enemy families still to come extend the enemy base behaviour and its description.
-#define VT_DECLARE_ENEMY_BEHAVIOR(p_Name) \
-  VT_DECLARE_AI_BEHAVIOR(EnemyAIBehavior##p_Name, EnemyAIBehaviorDesc##p_Name, BaseEnemyAIBehavior, BaseEnemyAIBehaviorDesc)
-
 namespace Vantrel
 {
-VT_DECLARE_ENEMY_BEHAVIOR(Robot);
-VT_DECLARE_ENEMY_BEHAVIOR(Turret);
-
 VT_DECLARE_AI_BEHAVIOR(BaseBossAIBehavior, BaseBossAIBehaviorDesc, Tessel::Core::AIBehavior, Tessel::Core::ObjectDesc);
 VT_DECLARE_AI_BEHAVIOR(BossAIBehaviorSecurity, BossAIBehaviorSecurityDesc, BaseBossAIBehavior, BaseBossAIBehaviorDesc);
 VT_DECLARE_AI_BEHAVIOR(BossAIBehaviorNanoMonster, BossAIBehaviorNanoMonsterDesc, BaseBossAIBehavior,

@@ -12,15 +12,30 @@
 namespace Tessel::Renderer::RenderPasses
 {
 // The accesses a layout implies for the passes' images: GENERAL read and write, SHADER_READ_ONLY
-// read, COLOR_ATTACHMENT write, TRANSFER_DST transfer write, anything else none.
+// read, COLOR_ATTACHMENT write, TRANSFER_SRC transfer read, TRANSFER_DST transfer write, anything
+// else none.
 VkAccessFlags passImageLayoutAccess(VkImageLayout p_Layout);
 
 // One vkCmdPipelineBarrier with exactly one image barrier (colour aspect, queue families ignored,
 // dependency flags 0) over the given mips and layers; nothing for a null command buffer (reported)
-// or a dead image.
+// or a dead image. Goes through Internal::g_RecordPassImageBarrier.
 void recordPassImageBarrier(VkCommandBuffer p_CommandBuffer, Resources::Ref p_ImageRef, VkImageLayout p_OldLayout,
                             VkImageLayout p_NewLayout, VkPipelineStageFlags p_SourceStages, VkPipelineStageFlags p_TargetStages,
                             uint32_t p_BaseMip, uint32_t p_MipCount, uint32_t p_BaseLayer, uint32_t p_LayerCount);
+
+namespace Internal
+{
+// Records one pass image barrier into the command buffer; tests put a recorder in its place that
+// watches the barriers (and hands them on to the Vulkan one when the frame must stay valid).
+using PassImageBarrierRecorder = void (*)(VkCommandBuffer p_CommandBuffer, Resources::Ref p_ImageRef, VkImageLayout p_OldLayout,
+                                          VkImageLayout p_NewLayout, VkPipelineStageFlags p_SourceStages,
+                                          VkPipelineStageFlags p_TargetStages, uint32_t p_BaseMip, uint32_t p_MipCount,
+                                          uint32_t p_BaseLayer, uint32_t p_LayerCount);
+extern PassImageBarrierRecorder g_RecordPassImageBarrier;
+void recordVulkanPassImageBarrier(VkCommandBuffer p_CommandBuffer, Resources::Ref p_ImageRef, VkImageLayout p_OldLayout,
+                                  VkImageLayout p_NewLayout, VkPipelineStageFlags p_SourceStages, VkPipelineStageFlags p_TargetStages,
+                                  uint32_t p_BaseMip, uint32_t p_MipCount, uint32_t p_BaseLayer, uint32_t p_LayerCount);
+} // namespace Internal
 
 // Every draw and compute command with GPU objects that binds the image gets a descriptor set for
 // the image's current objects.

@@ -42,7 +42,8 @@ bool allAlive(const Resources::RefList& p_Refs);
 // Gives the command a fresh block of this frame's per-instance memory holding p_Block and
 // dispatches it. When the memory is used up the dispatch is left out, logged once per pass
 // and frame, and false is returned: the block is never written where another dispatch reads.
-// A command without a "PerInstance" binding (or a null p_Block) is dispatched as it is.
+// A command without a "PerInstance" binding (or a null p_Block) is dispatched as it is. The
+// command is recorded through Internal::g_DispatchComputeCommand.
 bool dispatch(uint16_t p_CommandBufferIndex, Resources::Ref p_CommandRef, const void* p_Block, uint32_t p_BlockSize,
               const char* p_PassName);
 
@@ -62,4 +63,12 @@ void clearSwitchedOffResult(Resources::Ref p_ImageRef);
 void releaseComputeCommands(const Resources::RefList& p_Refs);
 void releaseImages(const Resources::RefList& p_Refs);
 void releaseBuffers(const Resources::RefList& p_Refs);
+
+namespace Internal
+{
+// Records one compute command into the command buffer of the entry; tests put a recorder in its
+// place that watches the dispatches (and hands them on to the renderer's dispatcher).
+using ComputeCommandDispatch = void (*)(uint16_t p_CommandBufferIndex, Resources::Ref p_CommandRef);
+extern ComputeCommandDispatch g_DispatchComputeCommand;
+} // namespace Internal
 } // namespace Tessel::Renderer::RenderPasses::PostProcess

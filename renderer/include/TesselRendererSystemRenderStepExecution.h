@@ -32,6 +32,10 @@ VkImageMemoryBarrier buildImageMemoryBarrier(Resources::Ref p_ImageRef, uint8_t 
 // Records that barrier on p_CommandBuffer, which must exist.
 void recordImageMemoryBarrier(VkCommandBuffer p_CommandBuffer, Resources::Ref p_ImageRef, uint8_t p_SourceLayout,
                               uint8_t p_TargetLayout);
+// Brings a new image from the undefined layout to p_TargetLayout with every texel zero. Memory a
+// reload hands on still holds what the old images wrote (NaNs in a float target), and a step
+// whose writer is skipped for a frame would read it.
+void recordClearedInitialLayout(VkCommandBuffer p_CommandBuffer, Resources::Ref p_ImageRef, uint8_t p_TargetLayout);
 
 // Runs ms_RenderSteps in order on the frame's graphics command buffer; lights are clustered for
 // a frustum set before the first step that uses it.

@@ -9,6 +9,7 @@
 #include "TesselRendererLogging.h"
 #include "TesselRendererRenderConfig.h"
 #include "TesselRendererRenderPassBase.h"
+#include "TesselRendererRenderPassImageBarrier.h"
 #include "TesselRendererRenderPassPostProcessCompute.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesBuffer.h"
@@ -143,18 +144,8 @@ void setPerViewOffset(Ref p_CommandRef, uint8_t p_FrustumSetIndex)
 
 void transferBarrier(VkCommandBuffer p_CommandBuffer, Ref p_ImageRef)
 {
-  VkImageMemoryBarrier barrier = {};
-  barrier.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
-  barrier.srcAccessMask = VK_ACCESS_SHADER_READ_BIT;
-  barrier.dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
-  barrier.oldLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
-  barrier.newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
-  barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-  barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-  barrier.image = SOA_RES(Image, vkImage, p_ImageRef);
-  barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, 1u, 0u, 1u};
-  vkCmdPipelineBarrier(p_CommandBuffer, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0u, 0u, nullptr, 0u,
-                       nullptr, 1u, &barrier);
+  recordPassImageBarrier(p_CommandBuffer, p_ImageRef, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                         VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0u, 1u, 0u, 1u);
 }
 
 void transferBufferBarrier(VkCommandBuffer p_CommandBuffer, Ref p_BufferRef)

@@ -51,6 +51,8 @@ VkAccessFlags passImageLayoutAccess(VkImageLayout p_Layout)
     return VK_ACCESS_SHADER_READ_BIT;
   case VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL:
     return VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+  case VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL:
+    return VK_ACCESS_TRANSFER_READ_BIT;
   case VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL:
     return VK_ACCESS_TRANSFER_WRITE_BIT;
   default:
@@ -61,6 +63,16 @@ VkAccessFlags passImageLayoutAccess(VkImageLayout p_Layout)
 void recordPassImageBarrier(VkCommandBuffer p_CommandBuffer, Resources::Ref p_ImageRef, VkImageLayout p_OldLayout,
                             VkImageLayout p_NewLayout, VkPipelineStageFlags p_SourceStages, VkPipelineStageFlags p_TargetStages,
                             uint32_t p_BaseMip, uint32_t p_MipCount, uint32_t p_BaseLayer, uint32_t p_LayerCount)
+{
+  Internal::g_RecordPassImageBarrier(p_CommandBuffer, p_ImageRef, p_OldLayout, p_NewLayout, p_SourceStages, p_TargetStages, p_BaseMip,
+                                     p_MipCount, p_BaseLayer, p_LayerCount);
+}
+
+namespace Internal
+{
+void recordVulkanPassImageBarrier(VkCommandBuffer p_CommandBuffer, Resources::Ref p_ImageRef, VkImageLayout p_OldLayout,
+                                  VkImageLayout p_NewLayout, VkPipelineStageFlags p_SourceStages, VkPipelineStageFlags p_TargetStages,
+                                  uint32_t p_BaseMip, uint32_t p_MipCount, uint32_t p_BaseLayer, uint32_t p_LayerCount)
 {
   using Resources::Image;
   TESSELR_ASSERT(p_CommandBuffer != nullptr);
@@ -78,4 +90,7 @@ void recordPassImageBarrier(VkCommandBuffer p_CommandBuffer, Resources::Ref p_Im
   barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, p_BaseMip, p_MipCount, p_BaseLayer, p_LayerCount};
   vkCmdPipelineBarrier(p_CommandBuffer, p_SourceStages, p_TargetStages, 0u, 0u, nullptr, 0u, nullptr, 1u, &barrier);
 }
+
+PassImageBarrierRecorder g_RecordPassImageBarrier = &recordVulkanPassImageBarrier;
+} // namespace Internal
 } // namespace Tessel::Renderer::RenderPasses

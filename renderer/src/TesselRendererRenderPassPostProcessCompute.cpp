@@ -109,7 +109,7 @@ bool dispatch(uint16_t p_CommandBufferIndex, Ref p_CommandRef, const void* p_Blo
     if (UniformManager::ms_GpuPerInstanceMemory != nullptr)
       memcpy(UniformManager::ms_GpuPerInstanceMemory + offset, p_Block, p_BlockSize);
   }
-  ComputeCommandDispatcher::dispatchComputeCommand(p_CommandBufferIndex, p_CommandRef);
+  Internal::g_DispatchComputeCommand(p_CommandBufferIndex, p_CommandRef);
   return true;
 }
 
@@ -139,6 +139,11 @@ void clearSwitchedOffResult(Ref p_ImageRef)
                          VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT | VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT,
                          0u, mips, 0u, 1u);
 }
+
+namespace Internal
+{
+ComputeCommandDispatch g_DispatchComputeCommand = &ComputeCommandDispatcher::dispatchComputeCommand;
+} // namespace Internal
 
 namespace
 {

@@ -156,7 +156,12 @@ void recordInitialImageLayouts(uint16_t p_CommandBufferIndex)
   TESSELR_ASSERT(commandBuffer != VK_NULL_HANDLE);
   if (commandBuffer != VK_NULL_HANDLE)
     for (const InitialImageLayout& transition : ms_InitialImageLayouts)
-      recordImageMemoryBarrier(commandBuffer, transition.imageRef, transition.sourceLayout, transition.targetLayout);
+    {
+      if (transition.sourceLayout == uint8_t(MemoryBarrierImageLayout::kUndefined))
+        recordClearedInitialLayout(commandBuffer, transition.imageRef, transition.targetLayout);
+      else
+        recordImageMemoryBarrier(commandBuffer, transition.imageRef, transition.sourceLayout, transition.targetLayout);
+    }
   ms_InitialImageLayouts.clear();
 }
 

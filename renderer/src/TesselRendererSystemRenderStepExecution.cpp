@@ -280,6 +280,49 @@ void recordImageMemoryBarrier(VkCommandBuffer p_CommandBuffer, Resources::Ref p_
   vkCmdPipelineBarrier(p_CommandBuffer, sourceStages, targetStages, 0u, 0u, nullptr, 0u, nullptr, 1u, &barrier);
 }
 
+void recordClearedInitialLayout(VkCommandBuffer p_CommandBuffer, Resources::Ref p_ImageRef, uint8_t p_TargetLayout)
+{
+  TESSELR_ASSERT(p_CommandBuffer != nullptr);
+  if (p_CommandBuffer == VK_NULL_HANDLE)
+    return;
+  VkImageMemoryBarrier barrier = buildImageMemoryBarrier(p_ImageRef, uint8_t(MemoryBarrierImageLayout::kUndefined), p_TargetLayout);
+  VkFormatProperties properties = {};
+  vkGetPhysicalDeviceFormatProperties(Vulkan::physicalDevice, Resources::toVulkanFormat(SOA_RES(Resources::Image, descFormat, p_ImageRef)),
+                                      &properties);
+  // Images the configuration and the passes make are transfer destinations; a format the
+  // device cannot clear keeps the plain transition.
+  const VkFormatFeatureFlags clearable = VK_FORMAT_FEATURE_TRANSFER_DST_BIT;
+  const ImageLayoutTransitionInfo target = getImageLayoutTransitionInfo(p_TargetLayout);
+  if (((properties.optimalTilingFeatures & clearable) == 0u && (properties.linearTilingFeatures & clearable) == 0u) ||
+      target.layout == VK_IMAGE_LAYOUT_UNDEFINED || barrier.image == VK_NULL_HANDLE)
+  {
+    recordImageMemoryBarrier(p_CommandBuffer, p_ImageRef, uint8_t(MemoryBarrierImageLayout::kUndefined), p_TargetLayout);
+    return;
+  }
+  barrier.newLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
+  barrier.srcAccessMask = 0u;
+  barrier.dstAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+  vkCmdPipelineBarrier(p_CommandBuffer, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0u, 0u, nullptr, 0u, nullptr,
+                       1u, &barrier);
+  if ((barrier.subresourceRange.aspectMask & VK_IMAGE_ASPECT_COLOR_BIT) != 0u)
+  {
+    const VkClearColorValue zero = {};
+    vkCmdClearColorImage(p_CommandBuffer, barrier.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &zero, 1u, &barrier.subresourceRange);
+  }
+  else
+  {
+    const VkClearDepthStencilValue zero = {};
+    vkCmdClearDepthStencilImage(p_CommandBuffer, barrier.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &zero, 1u,
+                                &barrier.subresourceRange);
+  }
+  barrier.oldLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
+  barrier.newLayout = target.layout;
+  barrier.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+  barrier.dstAccessMask = target.access;
+  const VkPipelineStageFlags targetStages = target.stages != 0u ? target.stages : VkPipelineStageFlags(VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT);
+  vkCmdPipelineBarrier(p_CommandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT, targetStages, 0u, 0u, nullptr, 0u, nullptr, 1u, &barrier);
+}
+
 void executeRenderSteps(float p_DeltaTime)
 {
   TESSELR_PROFILE_SCOPE("Renderer", "Execute Render Steps", kRenderStepsProfileColor);

@@ -1,4 +1,4 @@
-// The arena: one enemy of every family the game has built against a scripted player for 600
+// The arena: one enemy of every family against a scripted player for 600
 // frames with fixed random seeds. The player walks in from afar, circles the ring of enemies,
 // is seen by each of them every 20 frames and strikes each of them every 120 frames. The
 // enemies' state transitions, skill activations and spotted events form a transcript that
@@ -63,6 +63,7 @@ TEST(EnemyArena, SixHundredFramesMatchTheKeptTranscript)
 {
   EnemyFamilyWorld world;
   Tessel::Core::TaskManager::reset();
+  Vantrel::EnemyAIBehaviorDataRobot::resetCreationIndex();
   PhysicsScene::getInstance()->addPlane(glm::vec3(0.0f, 1.0f, 0.0f), 0.0f, Name32("stone"));
   const std::vector<ArenaEntry> entries = {
       arenaEntry<Vantrel::EnemyAIBehaviorAggressive>("Aggressive"),
@@ -84,10 +85,13 @@ TEST(EnemyArena, SixHundredFramesMatchTheKeptTranscript)
       arenaEntry<Vantrel::EnemyAIBehaviorHunter>("Hunter"),
       arenaEntry<Vantrel::EnemyAIBehaviorScavenger>("Scavenger"),
       arenaEntry<Vantrel::EnemyAIBehaviorNanoBeast>("NanoBeast"),
+      arenaEntry<Vantrel::EnemyAIBehaviorRobot>("Robot"),
+      arenaEntry<Vantrel::EnemyAIBehaviorTurret>("Turret"),
       arenaEntry<Vantrel::EnemyAIBehaviorGeneral>("General"),
   };
   Combatant player = world.makeTarget(glm::vec3(0.0f, 0.0f, 1500.0f));
   world.main->m_PlayerObject = player.get();
+  player.object->setVisibleLastFrame(true);
   world.armWithSword(player, 20);
   world.addSkill("arena_slash");
   std::vector<std::unique_ptr<Vantrel::BaseEnemyAIBehavior>> behaviors;
@@ -100,6 +104,14 @@ TEST(EnemyArena, SixHundredFramesMatchTheKeptTranscript)
     actors.push_back(world.makeAIActor(entries[index].family, glm::vec3(400.0f * std::sin(angle), 0.0f,
                                                                         400.0f * std::cos(angle))));
     actors.back().object->addComponent(Ptr<GameObjectComponent>(new SkeletalAnimationComponent()));
+    if (std::string(entries[index].family) == "Turret")
+    {
+      // The turret's rig, and its eyes.
+      auto* model = new ModelComponent();
+      actors.back().object->addComponent(Ptr<GameObjectComponent>(model));
+      model->getSkeleton()->addBone(Vantrel::EnemyAIBehaviorTurret::kRigBone, glm::vec3(0.0f, 100.0f, 0.0f));
+      actors.back().object->addComponent(Ptr<GameObjectComponent>(new PerceptionComponent()));
+    }
     behaviors.push_back(entries[index].make());
     EnemyFamilyWorld::startEnemy(actors.back(), *behaviors.back());
     states.push_back(static_cast<uint8_t>(Vantrel::asEnemyData(AIWorld::ai(actors.back()).getAIBehaviorData())->getState()));

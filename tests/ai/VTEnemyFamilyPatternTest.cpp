@@ -52,7 +52,7 @@ FamilyCase family(const char* p_Name, uint32_t p_Key, uint32_t p_BehaviorID, uin
 
 constexpr uint32_t kBaseData = 0x62CB001Bu;
 
-std::vector<FamilyCase> landedFamilies()
+std::vector<FamilyCase> allFamilies()
 {
   using namespace Vantrel;
   return {
@@ -91,6 +91,8 @@ std::vector<FamilyCase> landedFamilies()
                                       0xFF7CE4B4u),
       family<EnemyAIBehaviorNanoBeast>("EnemyAIBehaviorNanoBeast", 0xC9251689u, 3u, 11u, 0x0CFA7F7Fu, kBaseData,
                                        0x0CFA7F7Fu),
+      family<EnemyAIBehaviorRobot>("EnemyAIBehaviorRobot", 0x8DABF728u, 11u, 11u, 0x693C161Eu, kBaseData, 0x693C161Eu),
+      family<EnemyAIBehaviorTurret>("EnemyAIBehaviorTurret", 0x82350692u, 3u, 3u, 0xA9A2A51Cu, kBaseData, 0xA9A2A51Cu),
       family<EnemyAIBehaviorGeneral>("EnemyAIBehaviorGeneral", 0x68741D06u, 3u, 0x10001u, 0x5EC8C690u, 0x5EC8C690u,
                                      kBaseData),
   };
@@ -151,7 +153,7 @@ TEST(EnemyFamilyPattern, EveryFamilyKeyIsTheHashOfItsBareClassName)
 TEST(EnemyFamilyPattern, FamiliesReportTheirOwnNamesAndTypeIdentifiers)
 {
   EnemyFamilyWorld world;
-  for (const FamilyCase& row : landedFamilies())
+  for (const FamilyCase& row : allFamilies())
   {
     SCOPED_TRACE(row.className);
     std::unique_ptr<ObjectDesc> desc(row.makeDesc());
@@ -178,7 +180,7 @@ TEST(EnemyFamilyPattern, FamiliesReportTheirOwnNamesAndTypeIdentifiers)
 TEST(EnemyFamilyPattern, DescriptionsSurviveTheSerialiserAndTheSaveBack)
 {
   EnemyFamilyWorld world;
-  for (const FamilyCase& row : landedFamilies())
+  for (const FamilyCase& row : allFamilies())
   {
     SCOPED_TRACE(row.className);
     std::unique_ptr<ObjectDesc> fresh(row.makeDesc());
@@ -213,7 +215,7 @@ TEST(EnemyFamilyPattern, DescriptionsSurviveTheSerialiserAndTheSaveBack)
 TEST(EnemyFamilyPattern, DataDescriptionsRoundTripWithTheirTypeNames)
 {
   EnemyFamilyWorld world;
-  for (const FamilyCase& row : landedFamilies())
+  for (const FamilyCase& row : allFamilies())
   {
     SCOPED_TRACE(row.className);
     auto behavior = row.make(nullptr);
@@ -235,7 +237,7 @@ TEST(EnemyFamilyPattern, TargetCheckIntervalKeepsAtLeastHalfASecond)
     const char* text;
     const char* stored;
   } cases[] = {{"0.2", "0.5"}, {"0.75", "0.75"}, {"-3", "-3"}, {"0", "0"}};
-  for (const FamilyCase& row : landedFamilies())
+  for (const FamilyCase& row : allFamilies())
   {
     auto behavior = row.make(nullptr);
     Property* interval = findProperty(*behavior, 0x53BDD92Cu);
@@ -288,5 +290,71 @@ TEST(EnemyFamilyPattern, VectorAndFlagTextRoundTrips)
   EXPECT_FALSE(extraFlag->isValidString("maybe"));
   EXPECT_FALSE(extraFlag->set(data.get(), "maybe"));
   EXPECT_EQ(extraFlag->get(data.get()), Tessel::Core::PropertyText<bool>::format(true));
+}
+
+// The robot's and the turret's own settings by hash: their descriptions' defaults, a value
+// set as text and read back, and the robot's read-only speeds, which a set leaves alone.
+TEST(EnemyFamilyPattern, RobotAndTurretPropertiesByHash)
+{
+  EnemyFamilyWorld world;
+  Vantrel::EnemyAIBehaviorDescRobot robotDesc;
+  Vantrel::EnemyAIBehaviorRobot robot(&robotDesc);
+  std::unique_ptr<AIBehaviorData> robotData(robot.createAIBehaviorData(nullptr));
+  ASSERT_TRUE(robotData->initFromDescription(*robot.createAIBehaviorDataDesc()));
+  Vantrel::EnemyAIBehaviorTurret turret(nullptr);
+  std::unique_ptr<AIBehaviorData> turretData(turret.createAIBehaviorData(nullptr));
+  ASSERT_TRUE(turretData->initFromDescription(*turret.createAIBehaviorDataDesc()));
+  const struct
+  {
+    const char* name;
+    Object* object;
+    uint32_t hash;
+    float initial;
+    const char* text;
+    float stored;
+  } cases[] = {
+      {"acceleration", &robot, 0x52EED3EFu, 250.0f, "300", 300.0f},
+      {"setting A", &robot, 0x0C81282Du, 0.2f, "0.3", 0.3f},
+      {"setting B", &robot, 0x62DE5869u, 1.0f, "2", 2.0f},
+      {"setting C", &robot, 0x17B9B85Cu, 0.4f, "0.5", 0.5f},
+      {"setting D", &robot, 0x5913CC7Au, 2.0f, "3", 3.0f},
+      {"height difference", &robot, 0xB652713Eu, 50.0f, "75", 75.0f},
+      {"data setting", robotData.get(), 0xF1424B32u, 2.5f, "1.5", 1.5f},
+      {"tilt", robotData.get(), 0xB587C312u, 0.0f, "12", 12.0f},
+      {"tilt blend", robotData.get(), 0x35CA65F9u, 0.0f, "4", 4.0f},
+      {"current speed: read only", robotData.get(), 0xDDA3F264u, 0.0f, "80", 0.0f},
+      {"top speed: read only", robotData.get(), 0x243F5183u, 0.0f, "80", 0.0f},
+      {"detection pitch", turretData.get(), 0x8EDBDB55u, 10.0f, "12", 12.0f},
+      {"detection yaw", turretData.get(), 0x048009F1u, 3.0f, "4", 4.0f},
+      {"fire cone", turretData.get(), 0xD27DC7A9u, 3.0f, "5", 5.0f},
+      {"sweep speed", turretData.get(), 0x9BE03AB3u, 50.0f, "60", 60.0f},
+      {"tracking speed", turretData.get(), 0x938C5807u, 10.0f, "20", 20.0f},
+      {"search sweep", turretData.get(), 0xF10C7387u, 10.0f, "15", 15.0f},
+      {"sweep slow-down", turretData.get(), 0x84F576AAu, 30.0f, "25", 25.0f},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Property* property = findProperty(*c.object, c.hash);
+    ASSERT_NE(property, nullptr);
+    EXPECT_FLOAT_EQ(std::stof(property->get(c.object).c_str()), c.initial);
+    property->set(c.object, c.text);
+    EXPECT_FLOAT_EQ(std::stof(property->get(c.object).c_str()), c.stored);
+  }
+  Property* offset = findProperty(*turretData, 0x4EDC5730u);
+  ASSERT_NE(offset, nullptr);
+  EXPECT_EQ(offset->get(turretData.get()), Tessel::Core::valueToString(glm::vec3(0.0f, 30.5f, -28.0f)));
+
+  // The turret's data description holds, after the enemy base's fields, the offset and seven
+  // floats; its behaviour description nothing of its own.
+  Vantrel::BaseEnemyAIBehaviorDataDesc baseData;
+  Vantrel::EnemyAIBehaviorDataTurretDesc turretDataDesc;
+  EXPECT_EQ(write(turretDataDesc).size(), write(baseData).size() + 10u * sizeof(float));
+  Vantrel::BaseEnemyAIBehaviorDesc baseDesc;
+  Vantrel::EnemyAIBehaviorDescTurret turretDesc;
+  EXPECT_EQ(write(turretDesc).size(), write(baseDesc).size());
+  EXPECT_EQ(write(robotDesc).size(), write(baseDesc).size() + 6u * sizeof(float));
+  Vantrel::EnemyAIBehaviorDataRobotDesc robotDataDesc;
+  EXPECT_EQ(write(robotDataDesc).size(), write(baseData).size() + 3u * sizeof(float));
 }
 } // namespace VTAITest

@@ -1,6 +1,7 @@
 // What the enemy behaviours ask of the engine beyond the AI core: the frame counter, the
 // debug geometry of a frame, spawn-point events and counts, the floor below a node, the
-// state machine's current state, and the path finder's agent queries.
+// state machine's current state, the path finder's agent queries and agent paths, and the
+// rig entries, perception range and bone-to-bone sight the turret uses.
 
 #include "TesselCoreAINavigation.h"
 #include "TesselCoreComponents.h"
@@ -160,5 +161,88 @@ TEST(EngineEnemyServices, PathFinderAgentQueries)
   EXPECT_EQ(finder.getLastPlacedAgent(), agent.get());
   EXPECT_EQ(finder.getLastAgentPlacement(), glm::vec3(3.0f));
   finder.clear();
+}
+
+TEST(EngineEnemyServices, AgentPathsWalkTheirPointsAndCanBeRetargeted)
+{
+  PathFinder& finder = *PathFinder::getInstance();
+  finder.clear();
+  const uint32_t a = finder.addNode(glm::vec3(0.0f), 300.0f);
+  const uint32_t b = finder.addNode(glm::vec3(500.0f, 0.0f, 0.0f), 300.0f);
+  finder.link(a, b);
+  finder.addNode(glm::vec3(3000.0f, 0.0f, 0.0f), 100.0f);
+  Ptr<GameObject> agent(new GameObject(Name32("walker")));
+  PathFinderPath* path = finder.createPath(agent.get(), glm::vec3(600.0f, 0.0f, 0.0f), nullptr, false);
+  ASSERT_NE(path, nullptr);
+  EXPECT_FALSE(path->isValid()) << "answered by the next frame";
+  EXPECT_EQ(path->getStatus(), 0u);
+  finder.processRequests();
+  ASSERT_TRUE(path->isValid());
+  // 300 units a second for a second: past the first point toward the goal.
+  path->advance(300.0f, 1.0f, 0u, 0.0f);
+  EXPECT_NEAR(agent->getWorldPosition().x, 300.0f, 1e-3f);
+  path->advance(300.0f, 2.0f, 0u, 0.0f);
+  EXPECT_NEAR(agent->getWorldPosition().x, 600.0f, 1e-3f);
+  EXPECT_TRUE(path->isComplete());
+  // A new goal is searched at once; one that no link reaches keeps the points.
+  path->_setTargetPosition(glm::vec3(0.0f), false);
+  EXPECT_FALSE(path->isComplete());
+  EXPECT_EQ(path->getTargetPosition(), glm::vec3(0.0f));
+  path->_setTargetPosition(glm::vec3(3000.0f, 0.0f, 0.0f), false);
+  EXPECT_EQ(path->getTargetPosition(), glm::vec3(0.0f));
+  EXPECT_EQ(path->m_TargetPositionUpdates, 2u);
+  // A search that fails leaves a status word.
+  PathFinderPath* lost = finder.createPath(agent.get(), glm::vec3(3000.0f, 0.0f, 0.0f), nullptr, false);
+  finder.processRequests();
+  EXPECT_FALSE(lost->isValid());
+  EXPECT_NE(lost->getStatus(), 0u);
+  EXPECT_EQ(finder.getOwnedPathCount(), 2u);
+  finder.releasePath(path);
+  finder.releasePath(lost);
+  finder.releasePath(lost);
+  EXPECT_EQ(finder.getOwnedPathCount(), 0u);
+  finder.clear();
+}
+
+TEST(EngineEnemyServices, RigEntriesPerceptionAndBoneSight)
+{
+  SkeletalAnimationComponent animation;
+  EXPECT_EQ(animation.findPostEntry(Name32("seeking")), nullptr);
+  SkeletalAnimationPostEntry* seeking = animation.addPostEntry();
+  seeking->setEntryID(Name32("seeking"));
+  animation.addPostEntry()->setEntryID(Name32("enemy_tracking"));
+  EXPECT_EQ(animation.findPostEntry(Name32("seeking")), seeking) << "entries keep their place";
+  EXPECT_EQ(animation.getLookAtEntry(0u), nullptr);
+  animation.addLookAtEntry()->m_Mode = 3u;
+  EXPECT_EQ(animation.getLookAtEntry(0u)->m_Mode, 3u);
+
+  PerceptionComponent perception;
+  EXPECT_EQ(perception.getVisualPerceptionRadius(), 2000.0f);
+  EXPECT_EQ(perception.getVisualPerceptionDirRange().valueDegrees(), 60.0f);
+
+  // Sight from bone to bone: the line runs between the bones' world positions; a bone a
+  // skeleton lacks stands for its object's position.
+  Ptr<GameObject> turret(new GameObject(Name32("turret")));
+  Ptr<GameObject> target(new GameObject(Name32("target")));
+  target->setWorldPosition(glm::vec3(0.0f, 0.0f, -500.0f));
+  auto* model = new ModelComponent();
+  turret->addComponent(Ptr<GameObjectComponent>(model));
+  model->getSkeleton()->addBone(Name32("RigRootExtension"), glm::vec3(0.0f, 100.0f, 0.0f));
+  glm::vec3 from(0.0f);
+  glm::vec3 to(0.0f);
+  GameObject::ms_LineOfSightTest = [&](const glm::vec3& p_From, const glm::vec3& p_To, GameObject** p_Hit) {
+    from = p_From;
+    to = p_To;
+    *p_Hit = target.get();
+    return false;
+  };
+  GameObject* blocker = nullptr;
+  EXPECT_FALSE(turret->canSee(target.get(), Name32("RigRootExtension"), Name32("head"), &blocker));
+  EXPECT_EQ(from, glm::vec3(0.0f, 100.0f, 0.0f));
+  EXPECT_EQ(to, glm::vec3(0.0f, 0.0f, -500.0f));
+  EXPECT_EQ(blocker, target.get());
+  GameObject::ms_LineOfSightTest = nullptr;
+  EXPECT_TRUE(turret->canSee(target.get(), glm::vec3(0.0f, 30.0f, 0.0f), glm::vec3(0.0f), &blocker));
+  EXPECT_EQ(blocker, nullptr);
 }
 } // namespace

@@ -148,6 +148,59 @@ TEST(ParticleFrameSorting, CullingIndexAboveThirtyOneWrapsToItsBit)
   EXPECT_NE(PS::Internal::classifyEmitterInstance(inputs, glm::vec3(0.0f), 33u, 0xFFFFu) & Simulated, 0u);
 }
 
+// ---- Field selection ---------------------------------------------------------------------------
+TEST(ParticleFrameFieldSelection, FieldsGoOnTheListsTheirStateViewAndRangeAllow)
+{
+  using Inputs = PS::Internal::FieldFrameInputs;
+  namespace Work = PS::Internal::FieldWork;
+  struct Case
+  {
+    const char* name;
+    Inputs inputs;
+    bool featureOn;
+    size_t simulatedSoFar;
+    uint32_t expected;
+  };
+  // Visible in view 0, 100 units away, simulated up to 500.
+  const Inputs visible{-1.0f, 2.0f, false, 0x1u, 500.0f, 100.0f * 100.0f};
+  const auto with = [&](void (*p_Change)(Inputs&)) {
+    Inputs inputs = visible;
+    p_Change(inputs);
+    return inputs;
+  };
+  const Case cases[] = {
+      {"visible and in range", visible, true, 0u, Work::Alive | Work::Visible | Work::Simulated},
+      {"lifetime reached", with([](Inputs& p) { p.lifetimeEnd = 2.0f; }), true, 0u, Work::Destroyed},
+      {"lifetime ahead", with([](Inputs& p) { p.lifetimeEnd = 3.0f; }), true, 0u, Work::Alive | Work::Visible | Work::Simulated},
+      {"retired", with([](Inputs& p) { p.retired = true; }), true, 0u, Work::Destroyed},
+      {"out of range", with([](Inputs& p) { p.simulationDistance = 100.0f; }), true, 0u, Work::Alive | Work::Visible},
+      {"not visible in the view, in range", with([](Inputs& p) { p.visibilityMask = 0x2u; }), true, 0u,
+       Work::Alive | Work::Simulated},
+      {"feature off, in range", visible, false, 0u, Work::Alive | Work::Simulated},
+      {"63 already simulated", visible, true, 63u, Work::Alive | Work::Visible | Work::Simulated},
+      {"64 already simulated", visible, true, 64u, Work::Alive | Work::Limited},
+      {"64 already simulated, not visible", with([](Inputs& p) { p.visibilityMask = 0u; }), true, 64u,
+       Work::Alive | Work::Simulated},
+  };
+  for (const Case& row : cases)
+    EXPECT_EQ(PS::Internal::classifyFieldInstance(row.inputs, 0u, row.featureOn, row.simulatedSoFar), row.expected) << row.name;
+}
+
+TEST(ParticleFrameFieldSelection, AtMostSixtyFourVisibleFieldsAreSimulated)
+{
+  const PS::Internal::FieldFrameInputs visible{-1.0f, 0.0f, false, 0x1u, 500.0f, 0.0f};
+  size_t simulated = 0u;
+  uint32_t limited = 0u;
+  for (int field = 0; field < 70; ++field)
+  {
+    const uint32_t work = PS::Internal::classifyFieldInstance(visible, 0u, true, simulated);
+    simulated += (work & PS::Internal::FieldWork::Simulated) != 0u ? 1u : 0u;
+    limited += (work & PS::Internal::FieldWork::Limited) != 0u ? 1u : 0u;
+  }
+  EXPECT_EQ(simulated, size_t(PS::Internal::kMaxSimulatedFieldInstances));
+  EXPECT_EQ(limited, 6u);
+}
+
 // ---- Pass barriers ----------------------------------------------------------------------------
 struct RecordedBarrier
 {

@@ -3,9 +3,7 @@
 // so the image changes and shows more distinct colours; the default flags outline nothing of an
 // empty selection. The screenshots go to a temporary directory.
 
-#include "TesselRendererImageFile.h"
-#include "support/TesselProcessRun.h"
-#include "support/TesselRendererTemporaryDirectory.h"
+#include "support/TesselRendererHostScreenshotTest.h"
 
 #include <gtest/gtest.h>
 
@@ -18,43 +16,11 @@
 namespace
 {
 namespace fs = std::filesystem;
-constexpr int32_t kLineShotWidth = 320;
-constexpr int32_t kLineShotHeight = 180;
 
-class DebugLinePassScreenshotTest : public ::testing::Test
+class DebugLinePassScreenshotTest : public Tessel::Renderer::Testing::HostScreenshotTest
 {
 protected:
-  // The screenshot's RGBA8 pixels; empty when the host failed.
-  std::vector<uint8_t> shoot(const std::string& p_Options, const char* p_Name)
-  {
-    const fs::path file = m_Shots.path() / p_Name;
-    const Tessel::Testing::ProcessRun run = Tessel::Testing::runProcess(
-        "TESSEL_HEADLESS=1 timeout -s KILL 300 '" TESSEL_RENDERER_HOST "' --headless --size 320x180 --frames 10 --data '" +
-        m_Data.path().string() + "' --screenshot '" + file.string() + "' " + p_Options + " 2>&1");
-    EXPECT_EQ(run.status, 0) << run.output.substr(0u, 6000u);
-    EXPECT_EQ(run.output.find("ASSERT HIT"), std::string::npos) << run.output.substr(0u, 6000u);
-    int32_t width = 0;
-    int32_t height = 0;
-    uint8_t* pixels = Tessel::Renderer::Foundation::loadImageFileRGBA8(file.c_str(), width, height);
-    if (pixels == nullptr || width != kLineShotWidth || height != kLineShotHeight)
-    {
-      free(pixels);
-      return {};
-    }
-    std::vector<uint8_t> result(pixels, pixels + size_t(width) * size_t(height) * 4u);
-    free(pixels);
-    return result;
-  }
-
-  static size_t differingPixels(const std::vector<uint8_t>& p_A, const std::vector<uint8_t>& p_B)
-  {
-    size_t count = 0u;
-    for (size_t i = 0u; i + 3u < p_A.size(); i += 4u)
-      if (std::abs(int(p_A[i]) - int(p_B[i])) + std::abs(int(p_A[i + 1u]) - int(p_B[i + 1u])) +
-              std::abs(int(p_A[i + 2u]) - int(p_B[i + 2u])) > 24)
-        ++count;
-    return count;
-  }
+  DebugLinePassScreenshotTest() : HostScreenshotTest("tessel-debug-line") {}
 
   // Colours counted in four steps per channel, each that covers at least 20 pixels: the smooth
   // shading of the scene falls into few of them, flat outline colours into their own.
@@ -69,9 +35,6 @@ protected:
         ++count;
     return count;
   }
-
-  Tessel::Renderer::Testing::TemporaryDirectory m_Data{"tessel-debug-line-data"};
-  Tessel::Renderer::Testing::TemporaryDirectory m_Shots{"tessel-debug-line-shots"};
 };
 } // namespace
 
@@ -86,7 +49,7 @@ TEST_F(DebugLinePassScreenshotTest, DebugLinePassOutlinesTheDefaultSceneInViewMo
   ASSERT_FALSE(plain.empty());
   ASSERT_FALSE(again.empty());
   ASSERT_FALSE(outlined.empty());
-  EXPECT_GT(differingPixels(plain, outlined), size_t(kLineShotWidth * kLineShotHeight / 50));
+  EXPECT_GT(differingPixels(plain, outlined), size_t(kShotWidth * kShotHeight / 50));
   EXPECT_GT(distinctColours(outlined), distinctColours(plain));
   EXPECT_LT(differingPixels(plain, again), differingPixels(plain, outlined) / 4u);
 }

@@ -186,6 +186,28 @@ TEST_F(ParticleFrameGpuTest, ParticleFrameDefaultEffectIsSimulatedAndDrawn)
   EXPECT_GT(differing, 0u);
 }
 
+// The scene holds a live emitter instance of each render style (mesh, sprite, distortion), and
+// after sixty frames each of them has live particles.
+TEST_F(ParticleFrameGpuTest, ParticleFrameDefaultSceneSimulatesAnEmitterOfEachRenderStyle)
+{
+  renderFrames(60);
+  const char* const styleNames[3] = {"mesh", "sprite", "distortion"};
+  for (uint8_t style = 0u; style < 3u; ++style)
+  {
+    SCOPED_TRACE(styleNames[style]);
+    uint32_t instances = 0u;
+    for (const RR::Ref instance : m_Scene.particleEmitterInstances)
+    {
+      ASSERT_TRUE(PS::EmitterInstance::isAlive(instance));
+      if (PS::Emitter::getRenderStyle(PS::EmitterInstance::ms_Data.emitterRef[instance.d.id]) != style)
+        continue;
+      ++instances;
+      EXPECT_GT(aliveCount(instance), 0u);
+    }
+    EXPECT_GE(instances, 1u);
+  }
+}
+
 // The scene's sprites cast shadows: the "ParticleShadows" pass draws them into the first split's
 // layer of the shadow buffer, where depth differs from a frame with that pass made inactive;
 // the frame leaves the layer in shader-read layout (the read-back expects it there).

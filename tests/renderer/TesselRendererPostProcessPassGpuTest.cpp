@@ -5,13 +5,18 @@
 // and its adapted value follows a change over frames; a constant velocity field gives its tile
 // maximum and smears the motion-blurred image along it. The shipped configuration runs all five
 // passes without a validation message, and a reload gives back every resource and timestamp query
-// and a live "BloomLumBuffer". Read-backs go through temporary directories; the system starts once
+// and a live "BloomLumBuffer". A watch on the passes' barrier and dispatch recording (handing each
+// on to Vulkan) counts the lens flares' commands of a frame and follows every post-processing
+// image to the layout it ends the frame in. Read-backs go through temporary directories; the system starts once
 // per process, and ctest runs each test on its own.
 
+#include "TesselRendererComputeCommandDispatcher.h"
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererRenderPassBloom.h"
 #include "TesselRendererRenderPassData.h"
+#include "TesselRendererRenderPassImageBarrier.h"
 #include "TesselRendererRenderPassMotionBlur.h"
+#include "TesselRendererRenderPassPostProcessCompute.h"
 #include "TesselRendererRenderSteps.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesBuffer.h"
@@ -42,6 +47,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,6 +69,83 @@ std::string readText(const std::filesystem::path& p_Path)
   std::stringstream text;
   text << file.rdbuf();
   return text.str();
+}
+
+// What the passes recorded since the last clear: the image of every barrier, the last layout of
+// every (image id, mip) a barrier reached, and every dispatched command, in recording order.
+struct RecordingWatch
+{
+  std::vector<Ref> barrierImages;
+  std::map<std::pair<uint32_t, uint32_t>, VkImageLayout> layouts;
+  std::vector<Ref> dispatches;
+
+  void clear()
+  {
+    barrierImages.clear();
+    layouts.clear();
+    dispatches.clear();
+  }
+};
+RecordingWatch g_Watch;
+
+void watchBarrier(VkCommandBuffer p_CommandBuffer, Ref p_ImageRef, VkImageLayout p_OldLayout, VkImageLayout p_NewLayout,
+                  VkPipelineStageFlags p_SourceStages, VkPipelineStageFlags p_TargetStages, uint32_t p_BaseMip, uint32_t p_MipCount,
+                  uint32_t p_BaseLayer, uint32_t p_LayerCount)
+{
+  g_Watch.barrierImages.push_back(p_ImageRef);
+  for (uint32_t mip = p_BaseMip; mip < p_BaseMip + p_MipCount; ++mip)
+    g_Watch.layouts[{p_ImageRef.d.id, mip}] = p_NewLayout;
+  RenderPasses::Internal::recordVulkanPassImageBarrier(p_CommandBuffer, p_ImageRef, p_OldLayout, p_NewLayout, p_SourceStages,
+                                                       p_TargetStages, p_BaseMip, p_MipCount, p_BaseLayer, p_LayerCount);
+}
+
+void watchDispatch(uint16_t p_CommandBufferIndex, Ref p_CommandRef)
+{
+  g_Watch.dispatches.push_back(p_CommandRef);
+  ComputeCommandDispatcher::dispatchComputeCommand(p_CommandBufferIndex, p_CommandRef);
+}
+
+// The watch in place of the passes' recorders for the scope's lifetime.
+class ScopedRecordingWatch
+{
+public:
+  ScopedRecordingWatch()
+  {
+    g_Watch.clear();
+    RenderPasses::Internal::g_RecordPassImageBarrier = &watchBarrier;
+    RenderPasses::PostProcess::Internal::g_DispatchComputeCommand = &watchDispatch;
+  }
+  ~ScopedRecordingWatch()
+  {
+    RenderPasses::Internal::g_RecordPassImageBarrier = m_SavedBarrier;
+    RenderPasses::PostProcess::Internal::g_DispatchComputeCommand = m_SavedDispatch;
+  }
+  ScopedRecordingWatch(const ScopedRecordingWatch&) = delete;
+  ScopedRecordingWatch& operator=(const ScopedRecordingWatch&) = delete;
+
+private:
+  RenderPasses::Internal::PassImageBarrierRecorder m_SavedBarrier = RenderPasses::Internal::g_RecordPassImageBarrier;
+  RenderPasses::PostProcess::Internal::ComputeCommandDispatch m_SavedDispatch =
+      RenderPasses::PostProcess::Internal::g_DispatchComputeCommand;
+};
+
+const char* layoutName(VkImageLayout p_Layout)
+{
+  switch (p_Layout)
+  {
+  case VK_IMAGE_LAYOUT_UNDEFINED:
+    return "UNDEFINED";
+  case VK_IMAGE_LAYOUT_GENERAL:
+    return "GENERAL";
+  case VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL:
+    return "SHADER_READ_ONLY";
+  case VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL:
+    return "TRANSFER_SRC";
+  case VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL:
+    return "TRANSFER_DST";
+  default:
+    return "other";
+  }
 }
 
 class PostProcessPassGpuTest : public ::testing::Test
@@ -280,6 +363,130 @@ TEST_F(LensflaresPassGpuTest, AGhostAppearsMirroredThroughTheCentre)
   const float control = around(glm::ivec2(quarterTexel.x, mirrored.y));
   EXPECT_GT(ghost, 0.0f);
   EXPECT_GT(ghost, 10.0f * control) << "ghost " << ghost << ", control " << control;
+  expectCleanShutdown(log);
+}
+
+// The thirteen dispatches in their order and 25 barriers on the pass's three images, frame after
+// frame, while the Bloom pass in the same frame records its own.
+TEST_F(LensflaresPassGpuTest, RecordsThirteenDispatchesAndTwentyFiveBarriersAFrame)
+{
+  useConfiguration(R"([
+    { "type": "SwitchCamera", "cameraName": "ActiveCamera" },
+    { "type": "RenderPassBloom", "name": "Bloom" },
+    { "type": "RenderPassLensflares", "name": "Lensflares" }
+  ])");
+  Testing::LogCapture log;
+  if (!start())
+    GTEST_SKIP() << "no Vulkan device";
+  buildCamera();
+  renderFrames(1u);
+  const auto command = [](const char* p_Name) {
+    const auto it = Resources::ComputeCommand::ms_NameResourceMap.find(Foundation::Name(p_Name).m_Hash);
+    return it != Resources::ComputeCommand::ms_NameResourceMap.end() ? it->second : Ref();
+  };
+  const char* const expectedOrder[13] = {"LensflareBrightpass", "LensGhost",        "LensflareFilter0", "LensflareFilter1",
+                                         "LensflareFilter0",    "LensflareFilter1", "LensflareFilter0", "LensflareFilter1",
+                                         "LensflareFilter0",    "LensflareFilter1", "LensflareAdd",     "LensflareBlurX",
+                                         "LensflareBlurY"};
+  std::vector<Ref> passCommands;
+  for (const char* name : expectedOrder)
+  {
+    ASSERT_TRUE(command(name).isValid()) << name;
+    passCommands.push_back(command(name));
+  }
+  const Ref passImages[3] = {image("Lensflares0"), image("Lensflares1"), image("LensGhost")};
+  for (const Ref passImage : passImages)
+    ASSERT_TRUE(passImage.isValid());
+
+  ScopedRecordingWatch watch;
+  for (int frame = 0; frame < 2; ++frame)
+  {
+    SCOPED_TRACE(testing::Message() << "frame " << frame);
+    g_Watch.clear();
+    System::renderFrame(kFrameTime, 1.0f);
+    std::vector<Ref> dispatched;
+    for (const Ref dispatchedCommand : g_Watch.dispatches)
+      if (std::find(passCommands.begin(), passCommands.end(), dispatchedCommand) != passCommands.end())
+        dispatched.push_back(dispatchedCommand);
+    ASSERT_EQ(dispatched.size(), 13u);
+    for (size_t i = 0u; i < dispatched.size(); ++i)
+      EXPECT_EQ(dispatched[i], command(expectedOrder[i])) << "dispatch " << i << " should be " << expectedOrder[i];
+    const size_t barriers = size_t(std::count_if(g_Watch.barrierImages.begin(), g_Watch.barrierImages.end(), [&](Ref p_Image) {
+      return std::find(std::begin(passImages), std::end(passImages), p_Image) != std::end(passImages);
+    }));
+    EXPECT_EQ(barriers, 25u);
+    EXPECT_GT(g_Watch.dispatches.size(), dispatched.size()) << "the Bloom pass dispatches in the same frame";
+  }
+  SystemVulkan::waitForAllFrames();
+  expectCleanShutdown(log);
+}
+
+// The shipped frame with eye adaptation off, then on: after each frame every post-processing image
+// rests in the layout the passes hand it over in, every mip of it. "LumImage" is only written (and
+// left GENERAL) while eye adaptation is off; the eye adaptation images only while it is on.
+TEST_F(BloomPassGpuTest, EveryPostProcessImageEndsTheFrameInItsHandOverLayout)
+{
+  useConfiguration();
+  Testing::LogCapture log;
+  if (!start())
+    GTEST_SKIP() << "no Vulkan device";
+  buildCamera();
+  renderFrames(1u);
+  constexpr VkImageLayout kReadOnly = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+  constexpr VkImageLayout kGeneral = VK_IMAGE_LAYOUT_GENERAL;
+  constexpr VkImageLayout kUntouched = VK_IMAGE_LAYOUT_MAX_ENUM;
+  struct Row
+  {
+    const char* image;
+    VkImageLayout eyeAdaptationOff;
+    VkImageLayout eyeAdaptationOn;
+    // The mips a frame transitions, from 0; 0 for all of them.
+    uint32_t mipCount = 0u;
+  };
+  const Row rows[] = {
+      {"BrightImage", kReadOnly, kReadOnly},
+      {"BlurPingPong", kReadOnly, kReadOnly},
+      {"BloomBlur", kReadOnly, kReadOnly},
+      // Nothing is summed into the smallest level, which keeps the layout it was made in.
+      {"SummedImage", kReadOnly, kReadOnly, 3u},
+      {"LumImage", kGeneral, kUntouched},
+      {"HistogramTexture", kUntouched, kReadOnly},
+      {"HistogramReduceTexture", kUntouched, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL},
+      {"EncodedVelocityBuffer", kReadOnly, kReadOnly},
+      {"TileMaxHorzVelocityBuffer", kReadOnly, kReadOnly},
+      {"TileMaxVertVelocityBuffer", kReadOnly, kReadOnly},
+      {"NeighborMaxVelocityBuffer", kReadOnly, kReadOnly},
+      {"MotionBlurBuffer", kReadOnly, kReadOnly},
+      {"Lensflares0", kReadOnly, kReadOnly},
+      {"Lensflares1", kReadOnly, kReadOnly},
+      {"LensGhost", kReadOnly, kReadOnly},
+  };
+  ScopedRecordingWatch watch;
+  for (const bool eyeAdaptation : {false, true})
+  {
+    Settings::ms_QualitySettings.eyeAdaptationEnabled = eyeAdaptation;
+    g_Watch.clear();
+    System::renderFrame(kFrameTime, 1.0f);
+    for (const Row& row : rows)
+    {
+      SCOPED_TRACE(testing::Message() << row.image << ", eye adaptation " << (eyeAdaptation ? "on" : "off"));
+      const Ref rowImage = image(row.image);
+      ASSERT_TRUE(rowImage.isValid());
+      const VkImageLayout expected = eyeAdaptation ? row.eyeAdaptationOn : row.eyeAdaptationOff;
+      const uint32_t mips = row.mipCount != 0u ? row.mipCount : SOA_RES(Resources::Image, descMipLevelCount, rowImage);
+      for (uint32_t mip = 0u; mip < mips; ++mip)
+      {
+        const auto found = g_Watch.layouts.find({rowImage.d.id, mip});
+        if (expected == kUntouched)
+          EXPECT_EQ(found, g_Watch.layouts.end()) << "mip " << mip << " reached " << layoutName(found->second);
+        else if (found == g_Watch.layouts.end())
+          ADD_FAILURE() << "mip " << mip << " saw no barrier";
+        else
+          EXPECT_EQ(found->second, expected) << "mip " << mip << ": " << layoutName(found->second) << " instead of " << layoutName(expected);
+      }
+    }
+  }
+  SystemVulkan::waitForAllFrames();
   expectCleanShutdown(log);
 }
 

@@ -131,6 +131,19 @@ void expectScreenshotShowsClearColour(const std::filesystem::path& p_Directory)
   free(pixels);
 }
 
+// A configuration image that no step writes (no camera, so no lighting) must read as cleared,
+// not as whatever the memory a reload hands on held before.
+void expectImageHoldsOnlyZeros(const char* p_ImageName)
+{
+  const Resources::Ref image = Resources::Image::findByName(Foundation::Name(p_ImageName));
+  ASSERT_TRUE(image.isValid()) << p_ImageName;
+  const std::unique_ptr<Textures::Texture> texels(ScreenshotManager::readBackImage(image, false));
+  ASSERT_TRUE(texels) << "no read-back of " << p_ImageName;
+  const uint8_t* bytes = static_cast<const uint8_t*>(texels->data());
+  const size_t nonZero = size_t(std::count_if(bytes, bytes + texels->size(), [](uint8_t p_Byte) { return p_Byte != 0u; }));
+  EXPECT_EQ(nonZero, 0u) << p_ImageName << " holds bytes nothing wrote";
+}
+
 struct RunOptions
 {
   bool synchronisationValidation;
@@ -244,6 +257,7 @@ TEST_P(SystemFrameEndToEndTest, RendersReloadsAndShutsDownCleanly)
   EXPECT_TRUE(reloadThroughTouchedFile()) << "no reload after the configuration file changed";
   renderFrames(kFramesPerPhase);
   expectScreenshotShowsClearColour(m_Directory.path());
+  expectImageHoldsOnlyZeros("SceneHDR");
 
   System::shutdown();
   // Shutdown closes the log; the capture closes it once more when it ends.

@@ -295,9 +295,51 @@ bool spawnDefaultParticleEffect(DefaultScene& p_Scene)
   if (!effect.valid())
     return false;
   bool placed = true;
-  // Beside the shipped effect, large slow sprites that the camera sees from its orbit.
   std::vector<Tessel::Foundation::Ref> emitters(PS::ParticleFX::getEmitters(effect).begin(),
                                                 PS::ParticleFX::getEmitters(effect).end());
+  const auto sceneEmitter = [](const char* p_Name, uint8_t p_RenderStyle, const char* p_Model) {
+    const Tessel::Foundation::Name32 name(p_Name);
+    Tessel::Foundation::Ref emitter = PS::Emitter::Pool::findObjectByName(name, false);
+    if (!emitter.valid())
+      emitter = PS::Emitter::create(name);
+    if (!emitter.valid())
+      return emitter;
+    PS::Emitter::setEmitterType(emitter, 1u);
+    // A style other than mesh puts the plane model back, so the model follows the style.
+    PS::Emitter::setRenderStyle(emitter, p_RenderStyle);
+    PS::Emitter::setModelName(emitter, Tessel::Foundation::Name32(p_Model));
+    PS::Emitter::setEmissionRate(emitter, 20.0f);
+    PS::Emitter::setInitialLifetimeMin(emitter, 2.0f);
+    PS::Emitter::setInitialLifetimeMax(emitter, 3.0f);
+    PS::Emitter::setSimulationDistance(emitter, kMaxDistance);
+    PS::Emitter::setFadeFarDistance(emitter, kMaxDistance);
+    return emitter;
+  };
+  // One emitter of each render style. Mesh particles take the materials of their model's
+  // sub-meshes; distortion particles darken what lies behind them by their distortion strength.
+  const Tessel::Foundation::Ref meshes = sceneEmitter("default_scene_meshes", 0u, "renderer_default_cube");
+  if (meshes.valid())
+  {
+    PS::Emitter::setInitialVelocityMin(meshes, glm::vec3(-20.0f, 40.0f, -20.0f));
+    PS::Emitter::setInitialVelocityMax(meshes, glm::vec3(20.0f, 80.0f, 20.0f));
+    PS::Emitter::setInitialScaleMin(meshes, 0.1f);
+    PS::Emitter::setInitialScaleMax(meshes, 0.2f);
+    PS::Emitter::setPoolSize(meshes, 64u);
+    emitters.push_back(meshes);
+  }
+  const Tessel::Foundation::Ref distortion = sceneEmitter("default_scene_distortion", 2u, "renderer_procedural_plane");
+  if (distortion.valid())
+  {
+    PS::Emitter::setInitialVelocityMin(distortion, glm::vec3(-30.0f, 20.0f, -30.0f));
+    PS::Emitter::setInitialVelocityMax(distortion, glm::vec3(30.0f, 50.0f, 30.0f));
+    PS::Emitter::setInitialScaleMin(distortion, 30.0f);
+    PS::Emitter::setInitialScaleMax(distortion, 60.0f);
+    PS::Emitter::setDistortStrength(distortion, 0.5f);
+    PS::Emitter::setPoolSize(distortion, 64u);
+    emitters.push_back(distortion);
+  }
+  // Beside the shipped effect, large slow sprites that the camera sees from its orbit; they stay
+  // the scene's last emitter.
   const Tessel::Foundation::Name32 spritesName("default_scene_sprites");
   Tessel::Foundation::Ref sprites = PS::Emitter::Pool::findObjectByName(spritesName, false);
   if (!sprites.valid())
@@ -333,7 +375,7 @@ bool spawnDefaultParticleEffect(DefaultScene& p_Scene)
       placed = false;
       continue;
     }
-    // Between the camera and the meshes it looks at, seen against the lit ground.
+    // Between the camera and the meshes it looks at, seen against the lit ground and in the sun.
     PS::EmitterInstance::ms_Data.localPosition[instance.d.id] = kParticleEffectPosition;
     p_Scene.particleEmitterInstances.push_back(instance);
   }

@@ -39,8 +39,9 @@ struct DefaultScene
   std::vector<Renderer::Resources::Ref> fogVolumes;
   std::vector<Renderer::Resources::Ref> specularProbes;
   std::vector<Renderer::Resources::Ref> irradianceProbes;
-  // The emitters of the shipped default particle effect, in front of the camera and in the sun;
-  // none while the particle system has not started.
+  // The emitters of the shipped default particle effect, then one mesh, one distortion and
+  // (last) one sprite emitter of the scene's own, in front of the camera and in the sun; none
+  // while the particle system has not started.
   std::vector<Renderer::Resources::Ref> particleEmitterInstances;
   // Seconds since the scene was built; drives the orbit and the moving mesh.
   float time = 0.0f;

@@ -4,6 +4,8 @@
 #include "TesselCoreAIBehavior.h"
 #include "TesselCoreAIHitEntry.h"
 #include "TesselCoreCombat.h"
+#include "TesselCoreGameObject.h"
+#include "TesselCoreLevel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,6 +72,8 @@ void PathFinder::clear()
 {
   m_Nodes.clear();
   m_Pending.clear();
+  m_OwnedPaths.clear();
+  m_CreatedPaths = 0u;
   m_RequestCount = 0u;
   m_AgentPlacements = 0u;
   m_LastAgentPlacement = glm::vec3(0.0f);
@@ -202,23 +206,111 @@ std::shared_ptr<PathFinderPath> PathFinder::requestPath(const glm::vec3& p_From,
   return path;
 }
 
+bool PathFinder::searchPoints(PathFinderPath& p_Path) const
+{
+  std::vector<uint32_t> nodes;
+  if (!findNodePath(findNode(p_Path.m_From), findNode(p_Path.m_To), nodes))
+    return false;
+  p_Path.m_Points.clear();
+  p_Path.m_Current = 0u;
+  p_Path.m_Points.push_back(p_Path.m_From);
+  for (size_t i = 1; i + 1 < nodes.size(); ++i)
+    p_Path.m_Points.push_back(m_Nodes[nodes[i]].position);
+  p_Path.m_Points.push_back(p_Path.m_To);
+  return true;
+}
+
 void PathFinder::processRequests()
 {
   for (const auto& path : m_Pending)
+    path->m_State = searchPoints(*path) ? PathFinderPath::State::Ready : PathFinderPath::State::Failed;
+  m_Pending.clear();
+}
+
+PathFinderPath* PathFinder::createPath(GameObject* p_Actor, const glm::vec3& p_Goal, PathFinderPath* p_Reuse, bool p_Flag)
+{
+  const glm::vec3 start = p_Actor != nullptr ? p_Actor->getWorldPosition() : p_Goal;
+  std::shared_ptr<PathFinderPath> path = requestPath(start, p_Goal);
+  path->m_Agent = p_Actor;
+  m_OwnedPaths.push_back(path);
+  ++m_CreatedPaths;
+  return path.get();
+}
+
+void PathFinder::releasePath(PathFinderPath* p_Path)
+{
+  for (auto it = m_OwnedPaths.begin(); it != m_OwnedPaths.end(); ++it)
   {
-    std::vector<uint32_t> nodes;
-    if (!findNodePath(findNode(path->m_From), findNode(path->m_To), nodes))
+    if (it->get() == p_Path)
     {
-      path->m_State = PathFinderPath::State::Failed;
+      for (auto pending = m_Pending.begin(); pending != m_Pending.end(); ++pending)
+      {
+        if (pending->get() == p_Path)
+        {
+          m_Pending.erase(pending);
+          break;
+        }
+      }
+      m_OwnedPaths.erase(it);
+      return;
+    }
+  }
+}
+
+void PathFinder::retarget(PathFinderPath& p_Path, const glm::vec3& p_Goal)
+{
+  ++p_Path.m_TargetPositionUpdates;
+  PathFinderPath search;
+  search.m_From = p_Path.m_Agent != nullptr ? p_Path.m_Agent->getWorldPosition() : p_Path.m_From;
+  search.m_To = p_Goal;
+  if (!searchPoints(search))
+    return;
+  p_Path.m_From = search.m_From;
+  p_Path.m_To = p_Goal;
+  p_Path.m_Points = std::move(search.m_Points);
+  p_Path.m_Current = 0u;
+  p_Path.m_Complete = false;
+  p_Path.m_State = PathFinderPath::State::Ready;
+}
+
+PathFinder* Level::getPathFinder() const
+{
+  return PathFinder::getInstance();
+}
+
+void PathFinderPath::_setTargetPosition(const glm::vec3& p_Goal, bool p_Flag)
+{
+  PathFinder::getInstance()->retarget(*this, p_Goal);
+}
+
+void PathFinderPath::advance(float p_Speed, float p_Seconds, uint32_t p_Mode, float p_Value)
+{
+  if (m_Agent == nullptr || !isValid())
+    return;
+  glm::vec3 position = m_Agent->getWorldPosition();
+  float remaining = std::max(p_Speed, 0.0f) * std::max(p_Seconds, 0.0f);
+  while (true)
+  {
+    const glm::vec3 point = getCurrentPoint();
+    glm::vec3 offset = point - position;
+    offset.y = 0.0f;
+    const float distance = glm::length(offset);
+    if (distance <= remaining)
+    {
+      position.x = point.x;
+      position.z = point.z;
+      remaining -= distance;
+      if (!advance())
+      {
+        m_Complete = true;
+        break;
+      }
       continue;
     }
-    path->m_Points.push_back(path->m_From);
-    for (size_t i = 1; i + 1 < nodes.size(); ++i)
-      path->m_Points.push_back(m_Nodes[nodes[i]].position);
-    path->m_Points.push_back(path->m_To);
-    path->m_State = PathFinderPath::State::Ready;
+    position += offset / distance * remaining;
+    break;
   }
-  m_Pending.clear();
+  m_Agent->setWorldPosition(position);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -219,4 +219,13 @@ Foundation::Name32 ActorControllerComponent::getSkillNameLastAffectedBy() const
   const Skill* skill = m_SkillLastAffectedBy != nullptr ? m_SkillLastAffectedBy->getSkill() : nullptr;
   return skill != nullptr ? skill->getName() : Foundation::Name32::Blank;
 }
+
+SkeletalAnimationInstance* ActorControllerComponent::playAnimation(Foundation::Name32 p_Animation,
+                                                                   const SkeletalAnimationInstance::PlaybackInfo& p_Playback,
+                                                                   Foundation::Name32 p_Name)
+{
+  m_ReactionAnimations.emplace_back(p_Animation, p_Name);
+  SkeletalAnimationComponent* skeleton = getSkeletalAnimationComponent();
+  return skeleton != nullptr ? skeleton->playAnimation(p_Animation, p_Name, p_Playback, false) : nullptr;
+}
 } // namespace Tessel::Core

@@ -242,4 +242,57 @@ glm::vec2 CameraComponent::getTransformedPositionFor3DUI(const glm::vec3& p_Worl
   const float y = local.y / (distance * tanHalf);
   return glm::vec2(0.5f + 0.5f * x, 0.5f - 0.5f * y);
 }
+
+void CharacterControllerComponent::move(const glm::vec3& p_Offset, int p_Space)
+{
+  m_Moves.push_back(p_Offset);
+  if (GameObject* object = getGameObject())
+    object->setWorldPosition(object->getWorldPosition() + p_Offset);
+}
+
+const CharacterControllerComponent::PathEngineAgent* CharacterControllerComponent::getPathEngineAgent(bool p_Flag)
+{
+  if (!m_HasPathFindingAgent)
+    return nullptr;
+  if (const GameObject* object = getGameObject())
+  {
+    m_PathEngineAgent.x = static_cast<int32_t>(std::lround(object->getWorldPosition().x));
+    m_PathEngineAgent.y = static_cast<int32_t>(std::lround(-object->getWorldPosition().z));
+  }
+  return &m_PathEngineAgent;
+}
+
+uint32_t CharacterStatsComponent::getCharacterKind() const
+{
+  const CharacterStatsBlueprint* blueprint = getCharacterStatsBlueprint();
+  return blueprint != nullptr ? blueprint->getCharacterKind() : 0u;
+}
+
+namespace
+{
+glm::vec3 bonePoint(const GameObject& p_Object, Foundation::Name32 p_Bone)
+{
+  glm::vec3 point = p_Object.getWorldPosition();
+  if (auto* model = p_Object.findComponent<ModelComponent>())
+  {
+    const Skeleton* skeleton = model->getSkeleton();
+    skeleton->getBoneWorldPosition(skeleton->getBoneIndex(p_Bone), point);
+  }
+  return point;
+}
+} // namespace
+
+bool GameObject::canSee(const GameObject* p_Other, Foundation::Name32 p_OwnBone, Foundation::Name32 p_OtherBone,
+                        GameObject** p_Blocker) const
+{
+  if (p_Other == nullptr)
+    return false;
+  const glm::vec3 from = bonePoint(*this, p_OwnBone);
+  const glm::vec3 to = bonePoint(*p_Other, p_OtherBone);
+  GameObject* hit = nullptr;
+  const bool clear = !ms_LineOfSightTest || ms_LineOfSightTest(from, to, &hit);
+  if (p_Blocker != nullptr)
+    *p_Blocker = clear ? nullptr : hit;
+  return clear;
+}
 } // namespace Tessel::Core

@@ -1,6 +1,7 @@
 #include "TesselCoreLevel.h"
 
 #include "TesselCoreCallTranscript.h"
+#include "TesselCoreComponents.h"
 
 #include "TesselCoreLog.h"
 
@@ -43,6 +44,15 @@ GameObjectManager::ComponentArray GameObjectManager::getComponentArray(Foundatio
   for (const Ptr<GameObject>& object : m_Level.getObjects())
     collectComponents(*object, p_TypeName, array);
   return array;
+}
+
+std::vector<CharacterStatsComponent*> Level::getCharacterStatsArray() const
+{
+  std::vector<CharacterStatsComponent*> stats;
+  for (GameObjectComponent* component :
+       getGameObjectManager().getComponentArray(CharacterStatsComponent::getComponentTypeName()))
+    stats.push_back(static_cast<CharacterStatsComponent*>(component));
+  return stats;
 }
 
 void Level::addObject(const Ptr<GameObject>& p_Object)
