@@ -21,6 +21,7 @@
 #include "VTAppNotifications.h"
 #include "VTAppPhotoMode.h"
 #include "VTAppTutorialText.h"
+#include "VTInputLayout.h"
 #include "VTAISkillValidator.h"
 #include "VTJumpHandler.h"
 #include "VTSkillListener.h"
@@ -559,6 +560,8 @@ public:
   bool getFlavorHintsEnabled() const { return m_FlavorHintsEnabled; }
   // The HUD the GUI set-up made (null before it and after the teardown).
   HUD3D* getHud() const { return m_Hud; }
+  // The player's keyboard layouts; null before the render window exists.
+  InputLayout* getInputLayout() const { return m_InputLayout.get(); }
   // "HelmetOnAlways:HelmetOnCombatZones:HelmetOnNever".
   unsigned char getPlayerHelmetVisibilityPreset() const { return m_PlayerHelmetVisibilityPreset; }
   Tessel::Core::Ptr<Tessel::Core::GameObject> m_GameplayDataObject;
@@ -763,5 +766,6 @@ private:
   std::unique_ptr<Tessel::Core::OfflineDataContainer> m_OfflineDataContainer;
   std::unique_ptr<Tessel::Core::SoundEventParameterManager> m_SoundEventParameters;
   Tessel::Core::Ptr<Tessel::Core::Object::Connection> m_LevelChangedConnection;
+  std::unique_ptr<InputLayout> m_InputLayout;
 };
 } // namespace Vantrel

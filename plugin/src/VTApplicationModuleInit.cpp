@@ -260,6 +260,11 @@ void VantrelAppModule::initPostRenderWindow()
     m_CombatHelper = new CombatHelper();
   Cursor::setTypeVisibilityFlags(2u);
   Cursor::setVisible(false);
+  // The keyboard layouts follow the control scheme and language read with the settings.
+  if (!m_InputLayout)
+    m_InputLayout = std::make_unique<InputLayout>();
+  m_InputLayout->refreshLayoutIndex();
+  m_InputLayout->rebuildGamepadButtonActions();
 
   // 12-18: item icons, demo flag, game mode, loading level, clocks, cutscenes, modifiers.
   ItemType::ms_IconImageSetName = Name32("vt_ui_items");
