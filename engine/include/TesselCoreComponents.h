@@ -1970,6 +1970,15 @@ public:
   // Whether the morph mesh is drawn.
   void setMorphMeshVisible(bool p_Visible) { m_MorphMeshVisible = p_Visible; }
   bool isMorphMeshVisible() const { return m_MorphMeshVisible; }
+  bool getMorphMeshVisible() const { return m_MorphMeshVisible; }
   bool m_MorphMeshVisible = true;
+  // The morph configuration the mesh is built from; blank while none is set.
+  Foundation::Name32 getBaseMorphMeshConfigurationName() const { return m_BaseConfigurationName; }
+  void setBaseMorphMeshConfigurationName(Foundation::Name32 p_Name) { m_BaseConfigurationName = p_Name; }
+  Foundation::Name32 m_BaseConfigurationName;
+  // The renderer mesh instance of the morph mesh (a renderer Ref as 64 bits).
+  uint64_t getMeshInstanceRef() const { return m_MeshInstanceRef; }
+  void setMeshInstanceRef(uint64_t p_Ref) { m_MeshInstanceRef = p_Ref; }
+  uint64_t m_MeshInstanceRef = 0xFFFEFFFFFFFFFFFFull;
 };
 } // namespace Tessel::Core

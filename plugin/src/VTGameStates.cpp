@@ -1,4 +1,5 @@
 #include "VTGameStates.h"
+#include "VTLimbHighlighting.h"
 
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreQuest.h"
@@ -28,6 +29,7 @@ void MainGameState::onWindowSizeChanged(const Tessel::Core::Rect2D& p_Rect)
 void MainGameState::onUpdate(float p_Seconds)
 {
   CombatHelper::updateDelayedPlayerReaction(p_Seconds);
+  LimbHighlighting::update(p_Seconds);
   if (m_FlagClearCountdown > 0.0f)
   {
     m_FlagClearCountdown -= p_Seconds;
