@@ -19,46 +19,11 @@
 #include "VTCombatHelper.h"
 #include "VTHUD3D.h"
 #include "VTImplantItemData.h"
+#include "VTTutorialHints.h"
 
 namespace Vantrel
 {
 using Tessel::Foundation::Name32;
-
-class TutorialHints
-{
-public:
-  static constexpr uint32_t kWordCount = 24u;
-  // Word 0: pending-hint flags; then the hints' flag words and shown counters.
-  static std::array<uint32_t, kWordCount> ms_State;
-  static void requestHints(uint32_t p_Flags) { ms_State[0] |= p_Flags; }
-  // The hint the overlay shows (blank: none).
-  static inline Name32 ms_ShownHint;
-  static void showHint(Name32 p_Hint) { ms_ShownHint = p_Hint; }
-  // Whether the overlay shows a tutorial hint now.
-  static bool isHintShown() { return ms_ShownHint.valid(); }
-  // Fades the tutorial-hint overlay ("hint_tutorial") in or out over 0.5 seconds; the target
-  // alpha is kept for a display that is not there yet.
-  static void fadeInHintOverlay() { fadeHintOverlay(1.0f); }
-  static void fadeOutHintOverlay() { fadeHintOverlay(0.0f); }
-  static void fadeHintOverlay(float p_Alpha);
-  static inline float ms_HintOverlayTargetAlpha = 0.0f;
-  // A new game starts with no hint pending and none counted as shown.
-  static void resetCounters()
-  {
-    ms_State.fill(0u);
-    for (uint32_t& count : ms_ShownCounts)
-      count = 0u;
-  }
-  // How often the hints the combat rules request only once were shown.
-  enum ShownHint : uint32_t
-  {
-    kElementalHint = 0u,
-    kParryHint = 1u,
-    kShownHintCount = 2u
-  };
-  static inline uint32_t ms_ShownCounts[kShownHintCount] = {};
-  static uint32_t getShownCount(uint32_t p_Hint) { return p_Hint < kShownHintCount ? ms_ShownCounts[p_Hint] : 0u; }
-};
 
 namespace Cobble
 {
@@ -350,9 +315,6 @@ public:
   static void serializeOfflineMessageFlags(Tessel::Core::Serializer& p_Serializer);
   static void commitOfflineMessageFlags();
 };
-
-// Whether the string table holds a real text for the id: not empty and not an "ID_" key.
-bool hasLocalizedString(Name32 p_TextId);
 
 // The outfit name table: the player's seven outfit children.
 extern const Name32 OutfitChildNames[7];

@@ -420,7 +420,10 @@ TEST(VTAppHookTranscript, NewGameAfterAPlayedGameLeavesNothingOfTheOld)
   const Tessel::UI3D::Shape* prompt = shapes.getShapeByName(Name32("sheet_iactor"));
   EXPECT_FLOAT_EQ(prompt->getAlphaValue(), 0.0f);
   EXPECT_FALSE(prompt->getAlphaAnimation().running);
-  EXPECT_EQ(Vantrel::TutorialHints::ms_State[0], 0u);
+  // A new game resets the hint counters; what is pending stays requested.
+  EXPECT_EQ(Vantrel::TutorialHints::ms_State[0], 0x401u);
+  EXPECT_EQ(Vantrel::TutorialHints::getWord(Vantrel::TutorialHints::kSkipHint100), 10);
+  Vantrel::TutorialHints::clearAllHints();
   // The info texts are back as they were.
   EXPECT_TRUE(infoTexts.isVisible());
   // The hero of the new game is inactive and carries the starting weapon.
