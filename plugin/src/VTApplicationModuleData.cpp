@@ -2,6 +2,7 @@
 // quests, and the build information.
 
 #include "VTApplicationModule.h"
+#include "VTKeypad.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTHUD3D.h"
 
@@ -134,6 +135,7 @@ void VantrelAppModule::initGUI()
   loadGuiSheets();
   if (!HUD3D::hasInstance())
     m_Hud = new HUD3D();
+  Keypad::initKeypad();
 }
 
 void VantrelAppModule::loadGuiSheets()

@@ -1,4 +1,6 @@
 #include "VTNextMainGameState.h"
+#include "VTKeypad.h"
+#include "VTLimbHighlighting.h"
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreInputSystem.h"
@@ -223,6 +225,9 @@ void NextMainGameState::onDeactivate()
   updateHelmetVisibility(false);
   if (HUD3D* hud = HUD3D::getInstancePtr())
     hud->resetOnGameStateDeactivated();
+  LimbHighlighting::clearAll();
+  if (Keypad::isKeypadOpen())
+    Keypad::closeKeypad(false, false);
 }
 
 bool NextMainGameState::refreshPlayerCache()
@@ -315,6 +320,8 @@ unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
   CombatHelper::updateDelayedPlayerReaction(p_Seconds);
   if (HUD3D* hud = HUD3D::getInstancePtr())
     hud->updateHud(hasLockedTarget(), &m_Injectables, &m_DroneSlots, areHudSlotsHidden(), p_Seconds);
+  LimbHighlighting::update(p_Seconds);
+  Keypad::updateKeypad(p_Seconds);
   return 0u;
 }
 
@@ -345,7 +352,8 @@ void NextMainGameState::onInputBindingsFileChanged(const Tessel::Foundation::Str
 bool NextMainGameState::onInputAction(Name32 p_Action, uint32_t p_Flags, float p_Value)
 {
   m_ActionName = p_Action;
-  return false;
+  // While the keypad is open its input actions drive it.
+  return Keypad::handleInputAction(p_Action);
 }
 
 bool NextMainGameState::onInputPushed(Name32 p_Action, float p_Value)
