@@ -71,6 +71,14 @@ void initHintState();
 // Plays what is pending and allowed; first in every frame of the action-driven state.
 void dispatchPendingHints(float p_Seconds);
 
+// Start-up (once the render window exists): the start values of the record.
+void initTutorialHints();
+// Every frame of the action-driven state: the dispatcher first.
+void updateTutorialHints(float p_Seconds);
+// Activation (true) and deactivation (false) of the action-driven state: activation arms the
+// dispatcher except in the four levels without numbered hints; both restart the delay.
+void setTutorialSheetActive(bool p_Active);
+
 // The tutorial board attached to the overlay anchor (blank: none).
 inline Tessel::Foundation::Name32 ms_ShownHint;
 void showHint(Tessel::Foundation::Name32 p_Hint);

@@ -295,7 +295,10 @@ void initKeypad()
   if (sheet == nullptr && shapes != nullptr)
     sheet = shapes->createShapeFromFile(Name32("sheet_keypad"), nullptr);
   s_Panel = Panel();
-  Shape* panel = sheet != nullptr ? sheet->getChildByIndex(0u) : nullptr;
+  // A sheet that cannot be read is reported by the shape manager; the keypad stays away.
+  if (sheet == nullptr)
+    return;
+  Shape* panel = sheet->getChildByIndex(0u);
   Shape* grid = panel != nullptr ? panel->getChildByIndex(0u) : nullptr;
   Shape* display = panel != nullptr ? panel->getChildByIndex(1u) : nullptr;
   if (grid == nullptr || display == nullptr || grid->getChildCount() < kButtonCount || display->getChildCount() < kDigitCount)

@@ -167,6 +167,7 @@ void NextMainGameState::onActivate()
     return;
   }
   m_GameClock = ClockManager::getInstance()->getClock(kGameClock);
+  TutorialHints::setTutorialSheetActive(true);
   m_PendingItemType = nullptr;
   m_ModuleRequestFlag = false;
   m_GameModeFlag = false;
@@ -226,6 +227,7 @@ void NextMainGameState::onDeactivate()
   if (HUD3D* hud = HUD3D::getInstancePtr())
     hud->resetOnGameStateDeactivated();
   LimbHighlighting::clearAll();
+  TutorialHints::setTutorialSheetActive(false);
   if (Keypad::isKeypadOpen())
     Keypad::closeKeypad(false, false);
 }
@@ -320,6 +322,7 @@ unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
   CombatHelper::updateDelayedPlayerReaction(p_Seconds);
   if (HUD3D* hud = HUD3D::getInstancePtr())
     hud->updateHud(hasLockedTarget(), &m_Injectables, &m_DroneSlots, areHudSlotsHidden(), p_Seconds);
+  TutorialHints::updateTutorialHints(p_Seconds);
   LimbHighlighting::update(p_Seconds);
   Keypad::updateKeypad(p_Seconds);
   return 0u;

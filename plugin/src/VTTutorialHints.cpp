@@ -3,6 +3,7 @@
 #include "TesselCoreApplication.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreInputSystem.h"
+#include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
 #include "TesselFoundationStringUtil.h"
 #include "TesselUI3DShape.h"
@@ -193,6 +194,24 @@ void dispatchPendingHints(float p_Seconds)
     if (hint.bit == kSkip100Bit)
       setWord(kSkipHint100, kSkip100AfterPlay);
   }
+}
+
+void initTutorialHints() { initHintState(); }
+
+void updateTutorialHints(float p_Seconds) { dispatchPendingHints(p_Seconds); }
+
+void setTutorialSheetActive(bool p_Active)
+{
+  Tessel::Core::LevelManager* levels = Tessel::Core::LevelManager::getInstance();
+  if (levels == nullptr)
+    return;
+  if (p_Active)
+    requestHints(kArmBit);
+  setHintDelay(kStartDelay);
+  const Name32 level = levels->getMainLevelName();
+  if (level == Name32("intro_plane") || level == Name32(0x48CE9C2Du) || level == Name32(0x68304B1Du) ||
+      level == Name32(0x1061CF06u))
+    clearHints(kArmBit);
 }
 
 void showHint(Name32 p_Hint) { ms_ShownHint = p_Hint; }

@@ -223,6 +223,23 @@ TEST_F(TutorialHintsWorld, DeviceChoosesTextAndSequence)
   }
 }
 
+TEST_F(TutorialHintsWorld, StateActivationArmsWithTheStartDelay)
+{
+  Hints::setHintDelay(0.0f);
+  Hints::setTutorialSheetActive(true);
+  EXPECT_TRUE(Hints::areHintsRequested(Hints::kArmBit));
+  EXPECT_FLOAT_EQ(Hints::getHintDelay(), 3.0f);
+  Hints::requestHints(0x08u);
+  Hints::updateTutorialHints(2.9f);
+  EXPECT_TRUE(played().empty());
+  Hints::updateTutorialHints(0.2f);
+  EXPECT_EQ(played(), std::vector<uint32_t>{0x97A6D7FFu});
+  Hints::setHintDelay(0.0f);
+  Hints::setTutorialSheetActive(false);
+  EXPECT_FALSE(Hints::areHintsRequested(Hints::kArmBit));
+  EXPECT_FLOAT_EQ(Hints::getHintDelay(), 3.0f);
+}
+
 TEST_F(TutorialHintsWorld, TranslatedTextRule)
 {
   struct Case
