@@ -257,6 +257,10 @@ public:
   // The game's root folder and its binary data folder below the root, both relative to the
   // working directory: data files are read from ms_GameRootPath + ms_DataBinFolderName.
   static inline const char* ms_GameRootPath = "";
+  // The player's own directory (layouts, user settings); the working directory unless set.
+  static const Foundation::String& getUserDirectory() { return ms_UserDirectory; }
+  static void setUserDirectory(const Foundation::String& p_Path) { ms_UserDirectory = p_Path; }
+  static inline Foundation::String ms_UserDirectory = ".";
   // Input fed into each frame where the window's events arrive, before the frame's actions
   // are delivered (frames count from 1); null: none. The program's input replay sets it.
   using InputSource = void (*)(uint32_t p_Frame);

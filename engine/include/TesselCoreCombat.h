@@ -35,6 +35,10 @@ public:
   explicit Skill(Foundation::Name32 p_Name) : m_Name(p_Name) {}
 
   Foundation::Name32 getName() const { return m_Name; }
+  // The image the HUD shows for a running effect of the skill; invalid for skills without one.
+  Foundation::Name32 getIconName() const { return m_IconName; }
+  void setIconName(Foundation::Name32 p_Image) { m_IconName = p_Image; }
+  Foundation::Name32 m_IconName;
   Foundation::Name32 getCooldownAlias() const { return m_CooldownAlias; }
   bool getPassive() const { return m_Passive; }
   float getAttackPowerModifier() const { return m_AttackPowerModifier; }

@@ -1454,6 +1454,18 @@ public:
       m_WeaponProficiency[p_WeaponKind] = p_Value;
   }
 
+  // A weapon kind's proficiency as its reached level (the whole part) and the progress
+  // toward the next (the fraction).
+  int32_t getCurrentWeaponProficiencyInt(uint8_t p_WeaponKind) const
+  {
+    return static_cast<int32_t>(std::floor(std::max(getWeaponProficiency(p_WeaponKind), 0.0f)));
+  }
+  float getCurrentWeaponProficiencyProgress(uint8_t p_WeaponKind) const
+  {
+    const float value = std::max(getWeaponProficiency(p_WeaponKind), 0.0f);
+    return value - std::floor(value);
+  }
+
   float getHealth() const { return m_Health; }
   void setHealth(float p_Value) { m_Health = p_Value; }
   // One update of the stats after a change (derived values, death checks); counted.
@@ -1537,6 +1549,7 @@ public:
   // Changes stop at 0.
   void changeManaAbsolute(int32_t p_Change) { setManaAbsolute(std::max(0, getManaAbsolute() + p_Change)); }
   void setMaxMana(int32_t p_Value) { m_MaxMana = p_Value; }
+  int32_t _getExternalCombinedMana() const { return m_MaxMana; }
   int32_t getStaminaAbsolute() const { return toAbsolute(m_Stamina, m_MaxStamina); }
   void setStaminaAbsolute(int32_t p_Value) { m_Stamina = toFraction(p_Value, m_MaxStamina); }
   void changeStaminaAbsolute(int32_t p_Change) { setStaminaAbsolute(std::max(0, getStaminaAbsolute() + p_Change)); }
@@ -2109,6 +2122,15 @@ public:
   // Whether the morph mesh is drawn.
   void setMorphMeshVisible(bool p_Visible) { m_MorphMeshVisible = p_Visible; }
   bool isMorphMeshVisible() const { return m_MorphMeshVisible; }
+  bool getMorphMeshVisible() const { return m_MorphMeshVisible; }
   bool m_MorphMeshVisible = true;
+  // The morph configuration the mesh is built from; blank while none is set.
+  Foundation::Name32 getBaseMorphMeshConfigurationName() const { return m_BaseConfigurationName; }
+  void setBaseMorphMeshConfigurationName(Foundation::Name32 p_Name) { m_BaseConfigurationName = p_Name; }
+  Foundation::Name32 m_BaseConfigurationName;
+  // The renderer mesh instance of the morph mesh (a renderer Ref as 64 bits).
+  uint64_t getMeshInstanceRef() const { return m_MeshInstanceRef; }
+  void setMeshInstanceRef(uint64_t p_Ref) { m_MeshInstanceRef = p_Ref; }
+  uint64_t m_MeshInstanceRef = 0xFFFEFFFFFFFFFFFFull;
 };
 } // namespace Tessel::Core

@@ -35,7 +35,12 @@ public:
   static int getPositionX() { return ms_X; }
   static int getPositionY() { return ms_Y; }
 
+  // The cursor's state flag: set while the mouse buttons may carry gameplay bindings.
+  static void setStateFlag(bool p_Set) { ms_StateFlag = p_Set; }
+  static bool getStateFlag() { return ms_StateFlag; }
+
 private:
+  static inline bool ms_StateFlag = false;
   static inline bool ms_Locked = true;
   static inline uint32_t ms_TypeVisibilityFlags = 0xFFFFFFFFu;
   static inline bool ms_Visible = true;

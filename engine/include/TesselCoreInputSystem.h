@@ -22,6 +22,42 @@ public:
     uint32_t key = 0u;
     uint32_t action = 0u;
   };
+
+  // Key codes: keyboard keys by their scan code (1 escape, 2..11 the digit row, 16.. the
+  // letters, 57 space), 238..243 the mouse buttons, 244..271 the gamepad, 500 and 501 the
+  // wheel. The key-map string is a key's name in layout files ("SPACE", "MOUSE1", "PAD_A");
+  // the localised name is the one prompts show.
+  static Foundation::String getKeyMapString(uint32_t p_KeyCode);
+  // 0 for a string that names no key.
+  static uint32_t getKeyMapKeyCode(const Foundation::String& p_KeyMapString);
+  // Empty for an unknown key code.
+  static Foundation::String getKeyboardLocalizedName(uint32_t p_KeyCode);
+
+  // Virtual keys (the key-driven game state's numbering) bound to key codes.
+  struct VirtualKeyBinding
+  {
+    uint32_t keyCode = 0u;
+    uint32_t modifier = 0u;
+    bool flag1 = false;
+    bool flag2 = false;
+    bool flag3 = false;
+  };
+  static void resetVirtualKeyMapping() { ms_VirtualKeys.clear(); }
+  static void setVirtualKey(uint32_t p_VirtualKey, uint32_t p_KeyCode, uint32_t p_Modifier, bool p_Flag1, bool p_Flag2,
+                            bool p_Flag3)
+  {
+    ms_VirtualKeys[p_VirtualKey] = VirtualKeyBinding{p_KeyCode, p_Modifier, p_Flag1, p_Flag2, p_Flag3};
+  }
+  // Null when the virtual key is not bound.
+  static const VirtualKeyBinding* getVirtualKeyBinding(uint32_t p_VirtualKey)
+  {
+    const auto found = ms_VirtualKeys.find(p_VirtualKey);
+    return found != ms_VirtualKeys.end() ? &found->second : nullptr;
+  }
+  static const std::map<uint32_t, VirtualKeyBinding>& getVirtualKeyMapping() { return ms_VirtualKeys; }
+
+private:
+  static inline std::map<uint32_t, VirtualKeyBinding> ms_VirtualKeys;
 };
 } // namespace Tessel::Core
 
@@ -52,6 +88,22 @@ public:
   void setActionIdEnabled(Foundation::Name32 p_Action, bool p_Enabled) { m_ActionBindings.setActionIdEnabled(p_Action, p_Enabled); }
   void setAllActionIdCategoriesEnabled(bool p_Enabled) { m_ActionBindings.setAllActionIdCategoriesEnabled(p_Enabled); }
   const ActionBindingState& getActionBindings() const { return m_ActionBindings; }
+  // The text that names the inputs bound to the action in the active set ("[E]", several
+  // joined by " / "); false, with the text left, when the action has no input. The imagery
+  // size, image scale, flag and mode choose the engine's embedded key images, which the
+  // text form does not use.
+  bool generateBindingString(Foundation::Name32 p_Action, Foundation::String& p_Text, uint32_t p_ImagerySize,
+                             float p_ImageScale, bool p_Flag, int32_t p_Mode) const
+  {
+    const ActionBinding* binding = m_ActionBindings.getActiveBindingSet().find(p_Action);
+    if (binding == nullptr || binding->inputs.empty())
+      return false;
+    Foundation::String text;
+    for (const Foundation::String& input : binding->inputs)
+      text += (text.empty() ? "[" : " / [") + input + "]";
+    p_Text = text;
+    return true;
+  }
 
   // Actions queued for delivery: by the game (queueInputAction; the flag word reaches the
   // state, bit 0 marking an action the game queued again) or by the devices. The application

@@ -43,6 +43,8 @@ class DefaultResourceLoader : public ResourceLoader
 {
 public:
   bool readFile(const Foundation::String& p_Path, ByteBuffer& p_Data, size_t p_MaxBytes) override;
+  // Whether a regular file is at the path.
+  static bool fileExists(const Foundation::String& p_Path);
 };
 
 // Where saves are kept; the description asks it whether a path can hold a save.

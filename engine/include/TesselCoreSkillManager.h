@@ -12,6 +12,7 @@
 
 namespace Tessel::Core
 {
+class Skill;
 class SkillManager
 {
 public:
@@ -70,6 +71,48 @@ public:
     }
     return nullptr;
   }
+  // A running cool-down as the listener sees it.
+  struct CooldownEntry
+  {
+    Skill* skill = nullptr;
+    Foundation::Name32 skillName;
+    Foundation::Name32 ownerName;
+    float remaining = 0.0f;
+    float duration = 0.0f;
+  };
+  // The one object told about the life of every cool-down (null: none).
+  class CooldownListener
+  {
+  public:
+    virtual ~CooldownListener() = default;
+    virtual void onCooldownEnded(const CooldownEntry& p_Entry) = 0;
+    virtual void onCooldownStarted(const CooldownEntry& p_Entry) = 0;
+    virtual void onCooldownChanged(const CooldownEntry& p_Entry) {}
+    virtual void onCooldownUpdated(const CooldownEntry& p_Entry) = 0;
+  };
+  void setCooldownListener(CooldownListener* p_Listener) { m_CooldownListener = p_Listener; }
+  CooldownListener* getCooldownListener() const { return m_CooldownListener; }
+  // Whether a cool-down runs for the actor's skill.
+  bool getCooldownEntry(Foundation::Name32 p_Actor, Foundation::Name32 p_Skill) const { return isOnCooldown(p_Actor, p_Skill, 0u); }
+  // Starts, advances and ends a cool-down; the listener hears of each.
+  void startCooldown(const CooldownEntry& p_Entry)
+  {
+    setOnCooldown(p_Entry.ownerName, p_Entry.skillName, true);
+    if (m_CooldownListener != nullptr)
+      m_CooldownListener->onCooldownStarted(p_Entry);
+  }
+  void updateCooldown(const CooldownEntry& p_Entry)
+  {
+    if (m_CooldownListener != nullptr)
+      m_CooldownListener->onCooldownUpdated(p_Entry);
+  }
+  void endCooldown(const CooldownEntry& p_Entry)
+  {
+    setOnCooldown(p_Entry.ownerName, p_Entry.skillName, false);
+    if (m_CooldownListener != nullptr)
+      m_CooldownListener->onCooldownEnded(p_Entry);
+  }
+
   // Cool-downs by (actor name, skill name); the stand-in keeps what callers set.
   void setOnCooldown(Foundation::Name32 p_Actor, Foundation::Name32 p_Skill, bool p_OnCooldown)
   {
@@ -98,6 +141,7 @@ private:
   std::vector<PassiveSkill> m_Passive;
   std::vector<Skill*> m_Skills;
   std::vector<std::pair<Foundation::Name32, Foundation::Name32>> m_Cooldowns;
+  CooldownListener* m_CooldownListener = nullptr;
 };
 
 class ActorControllerComponent;

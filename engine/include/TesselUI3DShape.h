@@ -79,6 +79,9 @@ public:
   const glm::vec4& getImageColor() const { return m_Color; }
   void setImageEnabled(bool p_Enabled) { m_Enabled = p_Enabled; }
   bool isImageEnabled() const { return m_Enabled; }
+  // Brightness the image is drawn with (0 to 1): multiplies its colour's red, green and blue.
+  void setIntensity(float p_Intensity) { m_Intensity = p_Intensity; }
+  float getIntensity() const { return m_Intensity; }
   // The image's own size in pixels, as the drawing back end reported it (0 until known).
   void setNativeImageSize(const glm::vec2& p_Size) { m_NativeSize = p_Size; }
   const glm::vec2& getNativeImageSize() const { return m_NativeSize; }
@@ -92,6 +95,7 @@ private:
   Foundation::Name32 m_ImageSetName;
   glm::vec4 m_Color{1.0f};
   glm::vec2 m_NativeSize{0.0f};
+  float m_Intensity = 1.0f;
   bool m_Enabled = true;
 };
 // A panel: a rectangle filled with a colour over an image; panels that name none use the
@@ -128,8 +132,23 @@ public:
   // Whether the shape follows its world position (sheets read from a file without one do not).
   void setWorldAnchored(bool p_Anchored) { m_WorldAnchored = p_Anchored; }
   bool isWorldAnchored() const { return m_WorldAnchored; }
+  // The resolution the sheet's pixel sizes are meant for, and how the sheet fits the screen:
+  // scale mode 0 keeps the pixels, 1 scales by the screen over the native resolution per
+  // axis, 2 by the smaller of the two ratios (the aspect kept). The scale type 1 scales the
+  // pixel parts of sizes and positions; 0 leaves them.
+  void setNativeResolution(const glm::vec2& p_Resolution) { m_NativeResolution = p_Resolution; }
+  const glm::vec2& getNativeResolution() const { return m_NativeResolution; }
+  void setScaleMode(uint8_t p_Mode) { m_ScaleMode = p_Mode; }
+  uint8_t getScaleMode() const { return m_ScaleMode; }
+  void setScaleType(uint8_t p_Type) { m_ScaleType = p_Type; }
+  uint8_t getScaleType() const { return m_ScaleType; }
+  // The factor per axis the sheet's pixels are drawn with on a screen of that size.
+  glm::vec2 getPixelScale(const glm::vec2& p_ScreenSize) const;
 
 private:
+  glm::vec2 m_NativeResolution{1920.0f, 1080.0f};
+  uint8_t m_ScaleMode = 0u;
+  uint8_t m_ScaleType = 0u;
   glm::vec3 m_Position{0.0f};
   glm::quat m_Orientation{1.0f, 0.0f, 0.0f, 0.0f};
   bool m_WorldAnchored = false;
@@ -173,6 +192,9 @@ public:
   void setTextEnabled(bool p_Enabled) { m_Enabled = p_Enabled; }
   bool isTextEnabled() const { return m_Enabled; }
 
+  // The engine's scale of key images embedded in texts.
+  static inline float ms_EmbeddedImageScaleModifier = 1.0f;
+
   // The localised text of a text id: the text registered for it, else the id's own text.
   static Foundation::String getLocalizedStringFromName(Foundation::Name32 p_Id);
   static Foundation::String getLocalizedStringFromName(Foundation::Name32 p_Id, bool& p_Found);
@@ -215,8 +237,15 @@ public:
   // Ring thickness in pixels; 0 fills the pie.
   void setThickness(float p_Pixels) { m_Thickness = p_Pixels; }
   float getThickness() const { return m_Thickness; }
+  // The filled angle in radians (a full turn is 2 pi); kept as the fill fraction.
+  void setClockworkAngle(float p_Radians) { setFillFraction(p_Radians / 6.2831855f); }
+  float getClockworkAngle() const { return m_Fill * 6.2831855f; }
+  // A disabled clockwork is not drawn.
+  void setClockworkEnabled(bool p_Enabled) { m_Enabled = p_Enabled; }
+  bool isClockworkEnabled() const { return m_Enabled; }
 
 private:
+  bool m_Enabled = true;
   float m_Fill = 1.0f;
   glm::vec4 m_Color{1.0f};
   float m_Thickness = 0.0f;
@@ -288,9 +317,20 @@ public:
 
   void setEffectName(Foundation::Name32 p_Name) { m_EffectName = p_Name; }
   Foundation::Name32 getEffectName() const { return m_EffectName; }
+  // Switching the effect on from off plays it from its start (counted).
+  void setParticleEffectEnabled(bool p_Enabled)
+  {
+    if (p_Enabled && !m_Enabled)
+      ++m_StartCount;
+    m_Enabled = p_Enabled;
+  }
+  bool isParticleEffectEnabled() const { return m_Enabled; }
+  uint32_t getStartCount() const { return m_StartCount; }
 
 private:
   Foundation::Name32 m_EffectName;
+  uint32_t m_StartCount = 0u;
+  bool m_Enabled = true;
 };
 
 // Makes a component by its type name ("Image", "Panel", "Sheet", "Text", "Clockwork",
@@ -317,7 +357,8 @@ public:
   Foundation::Name32 getTypeName() const override;
   // "AlphaValue" (Float), "Scale" (Vector3), "Position" and "Size" (UVector2), "Rotation"
   // (Float, radians), "DepthOffset" (Float) and "Visible" (Bool, taken at the end): what
-  // Object::animate moves.
+  // Object::animate moves. "ParticleEffectEnabled" (Bool) switches the shape's particle
+  // effect (no effect: nothing changes, and the property reads false).
   void addPropertiesToList(Core::PropertyList& p_List) const override;
 
   // Takes ownership of the component.
@@ -430,6 +471,8 @@ public:
 private:
   void setAlphaFromProperty(float p_Alpha) { m_Alpha = p_Alpha; }
   void setRotationFromProperty(float p_Radians) { m_Rotation = p_Radians; }
+  void setParticleEffectFromProperty(bool p_Enabled);
+  bool getParticleEffectFromProperty() const;
 
   std::vector<ShapeComponent*, Core::STLMemoryAllocator<ShapeComponent*>> m_Components;
   std::vector<Shape*, Core::STLMemoryAllocator<Shape*>> m_Children;

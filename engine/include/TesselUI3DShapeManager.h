@@ -3,6 +3,7 @@
 // button, directional navigation, world-anchored sheets and the HUD display switch), the
 // annotation distances and the UI rendering switch.
 
+#include "TesselCoreObjectID.h"
 #include "TesselCorePtr.h"
 #include "TesselCoreSingleton.h"
 #include "TesselUI3DShape.h"
@@ -46,6 +47,7 @@ public:
   Shape* getByName(Foundation::Name32 p_Name) const { return getShapeByName(p_Name); }
   // Objects are identified by the hash of their name.
   Shape* getObjectByID(uint32_t p_ID) const { return getShapeByName(Foundation::Name32(p_ID)); }
+  Shape* getObjectByID(const Core::ObjectID& p_ID) const { return p_ID.valid() ? getShapeByName(p_ID.getName()) : nullptr; }
   uint32_t getShapeCount() const { return static_cast<uint32_t>(m_Shapes.size()); }
   Shape* getShapeByIndex(uint32_t p_Index) const { return p_Index < m_Shapes.size() ? m_Shapes[p_Index].get() : nullptr; }
   // Root shapes back to front (depth offset, then the order they came in).

@@ -247,6 +247,20 @@ bool initRenderer(bool p_Headless)
   return true;
 }
 
+bool g_LastShotDone = false;
+bool g_LastShotFailed = false;
+} // namespace
+
+void takeLastFrameScreenshot()
+{
+  if (g_LastShotDone || g_Capture.screenshot.empty())
+    return;
+  g_LastShotDone = true;
+  g_LastShotFailed = g_RenderedFrames == 0u || !takeScreenshot(g_Capture.screenshot);
+}
+
+namespace
+{
 void renderFrame(float p_Seconds)
 {
   RendererCamera::follow();
@@ -270,8 +284,10 @@ void renderFrame(float p_Seconds)
 void shutdownRenderer()
 {
   Tessel::Core::Application::ms_InputSource = nullptr;
-  // The last frame's screenshot, before anything of the frame goes.
-  const bool shotFailed = !g_Capture.screenshot.empty() && (g_RenderedFrames == 0u || !takeScreenshot(g_Capture.screenshot));
+  // The last frame's screenshot, before anything of the frame goes (taken already when the
+  // frame loop ended).
+  takeLastFrameScreenshot();
+  const bool shotFailed = g_LastShotFailed;
   releaseUiImages();
   Tessel::UI::Rendering::setImageResolver(nullptr);
   Tessel::UI::Rendering::clearFonts();
@@ -313,5 +329,7 @@ void setFrameCaptureOptions(const Startup::FrameCaptureOptions& p_Options)
 void installRendererBackend()
 {
   Tessel::Core::Renderer::setBackend(&kRendererBackend);
+  // The screenshot of the last frame shows the game as it ran, before its states go.
+  Startup::ms_FrameLoopEndedHook = &takeLastFrameScreenshot;
 }
 } // namespace Vantrel

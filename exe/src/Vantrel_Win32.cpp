@@ -2,6 +2,7 @@
 
 #include "TesselCoreCallTranscript.h"
 #include "TesselCoreLog.h"
+#include "TesselUI3DShapeManager.h"
 #include "VTApplicationModule.h"
 #include "VantrelPlatformAccessibility.h"
 #include "VantrelPlatformIcons.h"
@@ -28,6 +29,7 @@ Platform::ToggleKeys s_ToggleKeys;
 Platform::FilterKeys s_FilterKeys;
 Application* s_Application = nullptr;
 PlatformContext* s_PlatformContext = nullptr;
+Tessel::UI3D::ShapeManager* s_Shapes = nullptr;
 
 void exitProcess(int p_Status)
 {
@@ -119,10 +121,19 @@ PlatformContext* createPlatformContext(const String& p_CommandLine, int)
   return context;
 }
 
+void releaseShapes()
+{
+  delete s_Shapes;
+  s_Shapes = nullptr;
+}
+
 void runGame(const String& p_CommandLine, int p_ShowCommand)
 {
   Memory::initAllocators();
   s_Application = new Application();
+  // The 3D UI's shapes: the game's GUI set-up reads its sheets into it.
+  if (!Tessel::UI3D::ShapeManager::hasInstance())
+    s_Shapes = new Tessel::UI3D::ShapeManager();
   s_PlatformContext = createPlatformContext(p_CommandLine, p_ShowCommand);
   s_PlatformContext->initialize();
 
@@ -161,6 +172,8 @@ void runGame(const String& p_CommandLine, int p_ShowCommand)
     LogManager::getDefaultLog()->logMessage("exe/src/Vantrel_Win32", "runGame", 470, 8,
                                             "AppModule: " + module->m_StartupTag.toHexString());
   application->run();
+  if (ms_FrameLoopEndedHook != nullptr)
+    ms_FrameLoopEndedHook();
 }
 
 void shutdownGame()
@@ -171,6 +184,7 @@ void shutdownGame()
     delete s_Application;
     s_Application = nullptr;
   }
+  releaseShapes();
   Application::releaseCustomAllocators();
   Memory::releaseAllocators();
 }
@@ -190,6 +204,7 @@ int winMain(const String& p_CommandLine, int p_ShowCommand)
     delete s_Application;
     s_Application = nullptr;
   }
+  releaseShapes();
   // The platform context outlives the application that used it.
   delete s_PlatformContext;
   s_PlatformContext = nullptr;

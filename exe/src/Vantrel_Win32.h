@@ -32,6 +32,9 @@ const char* wipeResultMessage(bool p_Wiped);
 
 void runGame(const Tessel::Foundation::String& p_CommandLine, int p_ShowCommand);
 void shutdownGame();
+// Run once the frame loop has ended, before the game shuts down (the renderer's last-frame
+// screenshot); none by default.
+inline void (*ms_FrameLoopEndedHook)() = nullptr;
 
 // The whole process: returns 0 on every path that returns.
 int winMain(const Tessel::Foundation::String& p_CommandLine, int p_ShowCommand);

@@ -21,6 +21,7 @@
 #include "VTAppNotifications.h"
 #include "VTAppPhotoMode.h"
 #include "VTAppTutorialText.h"
+#include "VTInputLayout.h"
 #include "VTAISkillValidator.h"
 #include "VTJumpHandler.h"
 #include "VTSkillListener.h"
@@ -44,6 +45,7 @@ class Level;
 namespace Vantrel
 {
 class CombatHelper;
+class HUD3D;
 using Tessel::Foundation::Name32;
 
 // Whether the game runs a demo (the game mode names one); set at start-up, read by the menu.
@@ -272,6 +274,10 @@ public:
   // a mode that is not a plain name (letters, digits, '_', '-') is not used in a file name.
   static String readBuildInfo(const String& p_GameMode);
   static bool isPlainGameModeName(const String& p_GameMode);
+  // A game mode described in "<game root>gamemodes/<mode>.gamemode.json": {"startLevel":
+  // "<level>", "state": "<game state pushed after NextMain, empty for none>"}. False when the
+  // mode has no description (or a bad one, reported at level 2).
+  static bool readGameModeDescription(const String& p_GameMode, Name32& p_StartLevel, String& p_State);
   const String& getBuildInfoText() const { return m_BuildInfoText; }
   // The SVN and Git revisions named in the build information.
   uint32_t getBuildInfoValue(uint32_t p_Index) const { return p_Index < 2u ? m_BuildInfoValues[p_Index] : 0u; }
@@ -546,6 +552,16 @@ public:
   bool getAutoLockOnEnemies() const { return m_AutoLockOnEnemies; }
   bool getStickyLimbLockingEnabled() const { return m_StickyLimbLockingEnabled; }
   bool getLimbHighlightingEnabled() const { return m_LimbHighlightingEnabled; }
+  // The HUD's settings.
+  float getHUDOpacity() const { return m_HUDOpacity; }
+  unsigned char getHUDAspectRatio() const { return m_HUDAspectRatio; }
+  float getHUDScale() const { return m_HUDScale; }
+  bool getAlwaysShowPlayerStatusUI() const { return m_AlwaysShowPlayerStatusUI; }
+  bool getFlavorHintsEnabled() const { return m_FlavorHintsEnabled; }
+  // The HUD the GUI set-up made (null before it and after the teardown).
+  HUD3D* getHud() const { return m_Hud; }
+  // The player's keyboard layouts; null before the render window exists.
+  InputLayout* getInputLayout() const { return m_InputLayout.get(); }
   // "HelmetOnAlways:HelmetOnCombatZones:HelmetOnNever".
   unsigned char getPlayerHelmetVisibilityPreset() const { return m_PlayerHelmetVisibilityPreset; }
   Tessel::Core::Ptr<Tessel::Core::GameObject> m_GameplayDataObject;
@@ -624,6 +640,11 @@ private:
   bool m_VerticalLimbTargetingSyncedToCam = true;
   bool m_AdditionalTutorialHintsEnabled = true;
   float m_HUDOpacity = 0.5f;
+  HUD3D* m_Hud = nullptr;
+  // Reads the GUI's 3D UI sheets (when the shape manager exists); the HUD is deleted after
+  // the main level has gone.
+  void loadGuiSheets();
+  void deleteHud();
   String m_StartupScriptFunction;
   unsigned char m_HUDAspectRatio = 0u;
   float m_HUDScale = 1.0f;
@@ -745,5 +766,6 @@ private:
   std::unique_ptr<Tessel::Core::OfflineDataContainer> m_OfflineDataContainer;
   std::unique_ptr<Tessel::Core::SoundEventParameterManager> m_SoundEventParameters;
   Tessel::Core::Ptr<Tessel::Core::Object::Connection> m_LevelChangedConnection;
+  std::unique_ptr<InputLayout> m_InputLayout;
 };
 } // namespace Vantrel

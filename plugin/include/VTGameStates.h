@@ -42,13 +42,13 @@ public:
   void onUpdate(float p_Seconds) override;
 
   void initInputBindings() override { ++m_InputBindingInits; }
-  void onWindowSizeChanged(const Tessel::Core::Rect2D& p_Rect) override
-  {
-    ++m_WindowSizeChanges;
-    m_LastWindowSize = p_Rect;
-  }
+  // The HUD is laid out again for the new size.
+  void onWindowSizeChanged(const Tessel::Core::Rect2D& p_Rect) override;
   void setSoftLockMode(uint32_t p_Mode) { m_SoftLockMode = p_Mode; }
   uint32_t getSoftLockMode() const { return m_SoftLockMode; }
+  // The two conditions of the death effect on the HUD (the player died; the death screen is due).
+  bool m_PlayerDeathEffectPending = false;
+  bool m_DeathScreenPending = false;
   // The 3D HUD's marker follows the player's current master object.
   void refreshHudMarker() { ++m_HudMarkerRefreshes; }
   uint32_t m_HudMarkerRefreshes = 0u;

@@ -17,61 +17,13 @@
 #include <vector>
 
 #include "VTCombatHelper.h"
+#include "VTHUD3D.h"
 #include "VTImplantItemData.h"
+#include "VTTutorialHints.h"
 
 namespace Vantrel
 {
 using Tessel::Foundation::Name32;
-
-class HUD3D : public Tessel::Core::Singleton<HUD3D>
-{
-public:
-  // Lays the HUD out from the window size and the module's HUD settings.
-  void applyHudLayout() { ++m_Layouts; }
-  void showEnergyGainPreview(int p_Amount) { m_EnergyPreview = p_Amount; }
-  // Flashes the damage overlay when the player is hit.
-  void flashDamage() { ++m_DamageFlashes; }
-  uint32_t m_DamageFlashes = 0u;
-
-  uint32_t m_Layouts = 0u;
-  int m_EnergyPreview = 0;
-};
-
-class TutorialHints
-{
-public:
-  static constexpr uint32_t kWordCount = 24u;
-  // Word 0: pending-hint flags; then the hints' flag words and shown counters.
-  static std::array<uint32_t, kWordCount> ms_State;
-  static void requestHints(uint32_t p_Flags) { ms_State[0] |= p_Flags; }
-  // The hint the overlay shows (blank: none).
-  static inline Name32 ms_ShownHint;
-  static void showHint(Name32 p_Hint) { ms_ShownHint = p_Hint; }
-  // Whether the overlay shows a tutorial hint now.
-  static bool isHintShown() { return ms_ShownHint.valid(); }
-  // Fades the tutorial-hint overlay ("hint_tutorial") in or out over 0.5 seconds; the target
-  // alpha is kept for a display that is not there yet.
-  static void fadeInHintOverlay() { fadeHintOverlay(1.0f); }
-  static void fadeOutHintOverlay() { fadeHintOverlay(0.0f); }
-  static void fadeHintOverlay(float p_Alpha);
-  static inline float ms_HintOverlayTargetAlpha = 0.0f;
-  // A new game starts with no hint pending and none counted as shown.
-  static void resetCounters()
-  {
-    ms_State.fill(0u);
-    for (uint32_t& count : ms_ShownCounts)
-      count = 0u;
-  }
-  // How often the hints the combat rules request only once were shown.
-  enum ShownHint : uint32_t
-  {
-    kElementalHint = 0u,
-    kParryHint = 1u,
-    kShownHintCount = 2u
-  };
-  static inline uint32_t ms_ShownCounts[kShownHintCount] = {};
-  static uint32_t getShownCount(uint32_t p_Hint) { return p_Hint < kShownHintCount ? ms_ShownCounts[p_Hint] : 0u; }
-};
 
 namespace Cobble
 {
@@ -153,6 +105,17 @@ public:
   // steers the hero).
   bool consumesMoveInput(float p_X, float p_Y) const { return m_ConsumeMoveInput; }
   bool m_ConsumeMoveInput = false;
+  // Arms the death effect of the HUD (1 s) when the key-driven state has both of its death
+  // conditions and the HUD is shown.
+  void scheduleDeathHudEffect();
+  float m_HudEffectTimer = 0.0f;
+  // The energy segments protected from decay and the decay timer (seconds).
+  int32_t m_ProtectedEnergySegments = 0;
+  float m_EnergyDecayTimer = 0.0f;
+  // Whether the player's absolute energy holds more full segments than are protected.
+  bool hasDecayingEnergySegments() const;
+  // The player's absolute energy beyond its full segments.
+  int32_t getPartialEnergy() const;
   // The tutorial learns once that the player moved the camera.
   void onCameraMoved() { ++m_CameraMovedNotices; }
   uint32_t m_CameraMovedNotices = 0u;
@@ -352,9 +315,6 @@ public:
   static void serializeOfflineMessageFlags(Tessel::Core::Serializer& p_Serializer);
   static void commitOfflineMessageFlags();
 };
-
-// Whether the string table holds a real text for the id: not empty and not an "ID_" key.
-bool hasLocalizedString(Name32 p_TextId);
 
 // The outfit name table: the player's seven outfit children.
 extern const Name32 OutfitChildNames[7];

@@ -1,12 +1,15 @@
 #pragma once
-// Highlight entries on a character's limbs, keyed by a group id and a key; scripts add and
-// remove them. The HUD draws the live entries; an entry ends when its duration has passed.
+// Makes parts of a character glow in a colour for a while through the renderer interface: a
+// highlighted mesh instance joins render-pass group 29 and carries an intensity and a colour.
+// One process-wide list of at most 32 entries; timed entries fade each frame and leave the
+// group when they end. Everything runs on the frame loop.
 
+#include "TesselCoreFixedArray.h"
+#include "TesselCoreRendererInterface.h"
 #include "TesselFoundationName32.h"
 #include "TesselMath2Types.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace Tessel::Core
 {
@@ -15,39 +18,64 @@ class GameObject;
 
 namespace Vantrel
 {
+struct LimbHighlightingEntry
+{
+  int32_t groupId = 0;
+  // Seconds; -1 or less: permanent.
+  float timeLeft = 0.0f;
+  int32_t key = 0;
+  float intensity = 0.0f;
+  Tessel::Renderer::Resources::Ref meshInstance;
+  Tessel::Math2::Color color;
+};
+
+enum LimbHighlightFlags : uint32_t
+{
+  HighlightSelf = 0x1u,
+  HighlightExoChild = 0x2u,
+  HighlightNamedChild = 0x4u,
+  HighlightWeapon = 0x8u,
+};
+
 class LimbHighlighting
 {
 public:
+  static constexpr uint32_t kCapacity = 32u;
+  static constexpr uint8_t kRenderPassGroupBit = 29u;
   // Matches every group in removeHighlights.
-  static constexpr uint32_t kAnyGroup = 0xFFFFFFu;
+  static constexpr int32_t kAnyGroup = 0xFFFFFF;
+  using EntryList = Tessel::Core::FixedArray<LimbHighlightingEntry, unsigned char, kCapacity>;
 
-  struct Entry
+  static void highlightObject(int32_t p_GroupId, int32_t p_Key, uint32_t p_Flags, float p_Duration,
+                              const Tessel::Math2::Color& p_Color, Tessel::Core::GameObject* p_Object,
+                              const Tessel::Foundation::Name32& p_ChildName);
+  // The colour packed as 0xRRGGBBAA.
+  static void highlightObject(int32_t p_GroupId, int32_t p_Key, uint32_t p_Flags, float p_Duration, uint32_t p_Rgba,
+                              Tessel::Core::GameObject* p_Object, const Tessel::Foundation::Name32& p_ChildName)
   {
-    uint32_t groupId = 0u;
-    uint32_t key = 0u;
-    uint32_t flags = 0u;
+    highlightObject(p_GroupId, p_Key, p_Flags, p_Duration, colorFromRgba(p_Rgba), p_Object, p_ChildName);
+  }
+  static void update(float p_Seconds);
+  static void removeHighlights(int32_t p_GroupId, int32_t p_Key);
+  static void clearAll();
+
+  static const EntryList& entries() { return ms_Entries; }
+  static Tessel::Math2::Color colorFromRgba(uint32_t p_Rgba);
+
+private:
+  struct LimbHighlightRequest
+  {
+    int32_t groupId = 0;
+    int32_t key = 0;
     float duration = 0.0f;
-    uint32_t colour = 0u;
-    Tessel::Core::GameObject* character = nullptr;
-    Tessel::Foundation::Name32 childName;
+    Tessel::Math2::Color color;
+    void addObject(Tessel::Core::GameObject* p_Object) const;
   };
+  static void addMeshEntry(int32_t p_GroupId, int32_t p_Key, float p_Duration, const Tessel::Math2::Color& p_Color,
+                           Tessel::Core::GameObject* p_Object);
+  // Removes the entry and returns the position that now holds the next one (the end when none).
+  static LimbHighlightingEntry* erase(LimbHighlightingEntry* p_Entry);
 
-  static void highlightObject(uint32_t p_GroupId, uint32_t p_Key, uint32_t p_Flags, float p_Duration, uint32_t p_Colour,
-                              Tessel::Core::GameObject* p_Character, Tessel::Foundation::Name32 p_ChildName)
-  {
-    entries().push_back({p_GroupId, p_Key, p_Flags, p_Duration, p_Colour, p_Character, p_ChildName});
-  }
-  static void removeHighlights(uint32_t p_GroupId, uint32_t p_Key)
-  {
-    std::vector<Entry>& list = entries();
-    std::erase_if(list, [&](const Entry& p_Entry) {
-      return (p_GroupId == kAnyGroup || p_Entry.groupId == p_GroupId) && p_Entry.key == p_Key;
-    });
-  }
-  static std::vector<Entry>& entries()
-  {
-    static std::vector<Entry> s_Entries;
-    return s_Entries;
-  }
+  static EntryList ms_Entries;
 };
 } // namespace Vantrel

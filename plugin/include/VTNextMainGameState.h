@@ -603,6 +603,16 @@ public:
   void setResumeDelay(float p_Seconds) { m_ResumeDelay = p_Seconds; }
   float m_ResumeDelay = 0.0f;
   void refreshHudMarker(int32_t p_Mode) { ++m_HudMarkerRefreshes; }
+  // Whether the HUD hides its slots (the generic-data flag 0x383CFE2A; never on the levels
+  // with their own rules).
+  bool areHudSlotsHidden() const;
+  // Whether the HUD shows the drone slots (the generic-data flag 0x984A1E2A).
+  bool droneSlotsEnabled() const;
+  // The stock of the item a drone slot counts, -1 for a slot whose module uses none; the
+  // divisor is the module's consumption per use, at least 1.
+  int32_t getQuickSlotUses(uint32_t p_Slot, int32_t& p_Divisor) const;
+  const Tessel::Core::FixedArray<PlayerDroneSlotData, int32_t, kSlotEntryCount>& getDroneSlots() const { return m_DroneSlots; }
+  const Tessel::Core::FixedArray<InjectableData, int32_t, kSlotEntryCount>& getInjectables() const { return m_Injectables; }
   uint32_t m_HudMarkerRefreshes = 0u;
   // A load ends the skill the player was using.
   void endCurrentSkillUse() { ++m_SkillUseEnds; }

@@ -254,6 +254,7 @@ VantrelAppModule::~VantrelAppModule()
   }
   delete m_CombatHelper;
   m_CombatHelper = nullptr;
+  deleteHud();
 }
 
 bool VantrelAppModule::onGameplayOptionEvent(EventArgs& p_Args)
@@ -521,10 +522,18 @@ void VantrelAppModule::initPostSharedResources()
   manager->pushGameState(kNextMainState);
   if (NextMainGameState::hasInstance())
     NextMainGameState::getInstance()->setControllerSensitivity(m_ControllerSensitivity);
-  const bool noGameMode = Application::hasInstance() && Application::getInstance()->getGameMode() == "None";
+  const String gameMode = Application::hasInstance() ? Application::getInstance()->getGameMode() : String();
+  const bool noGameMode = gameMode == "None";
   if (noGameMode)
     setNoGameMode(true);
-  if (!noGameMode)
+  Name32 describedLevel;
+  String describedState;
+  if (readGameModeDescription(gameMode, describedLevel, describedState))
+  {
+    if (!describedState.empty())
+      manager->pushGameState(Name32(describedState));
+  }
+  else if (!noGameMode)
     manager->pushGameState(Name32("Menu"));
 }
 
@@ -533,6 +542,7 @@ void VantrelAppModule::deinitModule()
   disconnectEngineEvents();
   // The persistent objects leave the main level before they go.
   LevelManager::getInstance()->setMainLevel(Ptr<Level>());
+  deleteHud();
   releaseGameCameras();
   Tessel::Foundation::FileSystemWatcher::shutdown();
   static const char* const kItemTypeKeys[] = {"ItemDataWeapon",  "ItemDataShield",           "ItemDataArmorPiece",

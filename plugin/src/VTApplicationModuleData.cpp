@@ -2,6 +2,9 @@
 // quests, and the build information.
 
 #include "VTApplicationModule.h"
+#include "VTKeypad.h"
+#include "TesselUI3DShapeManager.h"
+#include "VTHUD3D.h"
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreLevel.h"
@@ -56,8 +59,36 @@ String VantrelAppModule::normalizeGameMode(const String& p_GameMode)
   return p_GameMode.empty() ? String("Default") : p_GameMode;
 }
 
+bool VantrelAppModule::readGameModeDescription(const String& p_GameMode, Name32& p_StartLevel, String& p_State)
+{
+  // Only plain names reach the file system.
+  if (!isPlainGameModeName(p_GameMode))
+    return false;
+  const String path = String(Application::ms_GameRootPath) + "gamemodes/" + p_GameMode + ".gamemode.json";
+  std::ifstream probe(path.c_str());
+  if (!probe.is_open())
+    return false;
+  probe.close();
+  rapidjson::Document document;
+  if (!Tessel::Foundation::JsonUtil::loadFromFile(path.c_str(), document) || !document.IsObject() ||
+      !document.HasMember("startLevel") || !document["startLevel"].IsString() ||
+      (document.HasMember("state") && !document["state"].IsString()))
+  {
+    logData("Vantrel::VantrelAppModule::readGameModeDescription", __LINE__, 2,
+            "The game mode description '" + path + "' is not valid; the mode is not described");
+    return false;
+  }
+  p_StartLevel = Name32(String(document["startLevel"].GetString()));
+  p_State = document.HasMember("state") ? String(document["state"].GetString()) : String();
+  return true;
+}
+
 Name32 VantrelAppModule::chooseStartLevel(const String& p_GameMode) const
 {
+  Name32 described;
+  String state;
+  if (readGameModeDescription(p_GameMode, described, state))
+    return described;
   Name32 start = getStartingLevelName();
   if (p_GameMode == "Default" || (!p_GameMode.empty() && p_GameMode != "None"))
     start = kMenuLevel;
@@ -101,6 +132,35 @@ void VantrelAppModule::initGUI()
   }
   // The sheet that shows a connected live-editing tool.
   m_LiveEditingShapeId = ObjectID("sheet_live_editing");
+  loadGuiSheets();
+  if (!HUD3D::hasInstance())
+    m_Hud = new HUD3D();
+  Keypad::initKeypad();
+}
+
+void VantrelAppModule::loadGuiSheets()
+{
+  Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
+  if (shapes == nullptr)
+    return;
+  // The HUD sheet starts hidden: the main game state shows it when it becomes active.
+  static const char* const kSheets[] = {"sheet_hud",         "sheet_notifications", "sheet_blood_vignette", "sheet_trc_xr",
+                                        "sheet_popup",       "sheet_skip_hint",     "sheet_enemy_marker",   "sheet_conversation"};
+  for (const char* name : kSheets)
+  {
+    if (shapes->getShapeByName(Name32(name)) != nullptr)
+      continue;
+    Tessel::UI3D::Shape* sheet = shapes->createShapeFromFile(Name32(name));
+    if (sheet != nullptr && String(name) == "sheet_hud")
+      sheet->setVisible(false);
+  }
+}
+
+void VantrelAppModule::deleteHud()
+{
+  if (m_Hud != nullptr && HUD3D::getInstancePtr() == m_Hud)
+    delete m_Hud;
+  m_Hud = nullptr;
 }
 
 String VantrelAppModule::getDisplayedBuildInfo(const String& p_BuildInfo, const String& p_GameMode, bool p_CheatsEnabled,

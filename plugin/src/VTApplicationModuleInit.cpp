@@ -2,6 +2,7 @@
 // permanent scene objects, the level objects, the engine events and the start level.
 
 #include "VTApplicationModule.h"
+#include "VTTutorialHints.h"
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreConversation.h"
@@ -260,6 +261,12 @@ void VantrelAppModule::initPostRenderWindow()
     m_CombatHelper = new CombatHelper();
   Cursor::setTypeVisibilityFlags(2u);
   Cursor::setVisible(false);
+  // The keyboard layouts follow the control scheme and language read with the settings.
+  if (!m_InputLayout)
+    m_InputLayout = std::make_unique<InputLayout>();
+  m_InputLayout->refreshLayoutIndex();
+  m_InputLayout->rebuildGamepadButtonActions();
+  TutorialHints::initTutorialHints();
 
   // 12-18: item icons, demo flag, game mode, loading level, clocks, cutscenes, modifiers.
   ItemType::ms_IconImageSetName = Name32("vt_ui_items");

@@ -208,7 +208,7 @@ void VantrelAppModule::resetGame(bool p_CreatePlayer)
     m_PlayedSeconds = 0u;
   }
   SkillManager::getInstance()->deleteAllPassiveSkillInstances();
-  TutorialHints::resetCounters();
+  TutorialHints::resetHintCounters();
   if (NextMainGameState::hasInstance())
     NextMainGameState::getInstance()->resetNewGameCounters();
   if (infoTexts != nullptr)

@@ -183,7 +183,7 @@ int32_t parryPath(GameMessage* p_Message, SkillInstance* p_Skill, CombatHelper::
     if (partial)
     {
       TimedActionSequenceManager::getInstance()->playActionSequence(kPartialParrySequence, nullptr, 0u);
-      if (TutorialHints::getShownCount(TutorialHints::kParryHint) == 0u && !tutorialTextShown())
+      if (TutorialHints::getWord(TutorialHints::kShownHint800) == 0 && !tutorialTextShown())
         TutorialHints::requestHints(0x801u);
       grantParryEnergy(p_Victim.characterStats.getLive(), p_Skill);
     }
@@ -558,7 +558,7 @@ int32_t CombatHelper::processHitMessage(GameMessage* p_Message, const GameMessag
   if (victimIsPlayer)
   {
     if (HUD3D* hud = HUD3D::getInstance())
-      hud->flashDamage();
+      hud->flashBloodVignette();
   }
 
   // 35. Player as attacker.

@@ -1,8 +1,10 @@
 #include "VTGameStates.h"
+#include "VTLimbHighlighting.h"
 
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreQuest.h"
 #include "VTCombatHelper.h"
+#include "VTHUD3D.h"
 
 namespace Vantrel
 {
@@ -16,9 +18,18 @@ VTGameState::VTGameState(const TaskDesc* p_Desc) : GameState(p_Desc)
   });
 }
 
+void MainGameState::onWindowSizeChanged(const Tessel::Core::Rect2D& p_Rect)
+{
+  ++m_WindowSizeChanges;
+  m_LastWindowSize = p_Rect;
+  if (HUD3D* hud = HUD3D::getInstancePtr())
+    hud->applyHudLayout();
+}
+
 void MainGameState::onUpdate(float p_Seconds)
 {
   CombatHelper::updateDelayedPlayerReaction(p_Seconds);
+  LimbHighlighting::update(p_Seconds);
   if (m_FlagClearCountdown > 0.0f)
   {
     m_FlagClearCountdown -= p_Seconds;

@@ -1,4 +1,5 @@
 #include "VTGameplay.h"
+#include "VTGameStates.h"
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreComponents.h"
@@ -14,7 +15,6 @@ namespace Vantrel
 {
 using namespace Tessel::Core;
 
-std::array<uint32_t, TutorialHints::kWordCount> TutorialHints::ms_State{};
 uint8_t Cobble::ConversationInstanceListener::ms_GlobalFlag = 0u;
 Name32List HardCodedGameplay::ms_ItemNames1;
 Name32List HardCodedGameplay::ms_ItemNames3;
@@ -47,14 +47,6 @@ void HardCodedGameplay::addStatUpgradeBuffedValues(const ItemType& p_ItemType, c
   m_ImplantTotals.evasionCostModifier += values.evasionCostModifier;
   m_ImplantTotals.additionalExperienceGain += values.additionalXPGainModifier;
   m_ImplantTotals.nonDecayingBatteryCount += values.nonDecayingBatteryCount;
-}
-
-bool hasLocalizedString(Name32 p_TextId)
-{
-  if (!Tessel::UI3D::TextComponent::hasLocalizedString(p_TextId))
-    return false;
-  const Tessel::Foundation::String text = Tessel::UI3D::TextComponent::getLocalizedStringFromName(p_TextId);
-  return !text.empty() && !Tessel::Foundation::StringUtil::startsWith(text, "ID_");
 }
 
 int32_t getPlaythroughNumber()
@@ -156,11 +148,24 @@ bool HardCodedGameplay::isLockOnAllowed(const Tessel::Core::GameObject* p_Object
 
 namespace Vantrel
 {
-void TutorialHints::fadeHintOverlay(float p_Alpha)
+void HardCodedGameplay::scheduleDeathHudEffect()
 {
-  ms_HintOverlayTargetAlpha = p_Alpha;
-  Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
-  if (Tessel::UI3D::Shape* overlay = shapes != nullptr ? shapes->getShapeByName(Name32("hint_tutorial")) : nullptr)
-    overlay->animateAlphaValue(p_Alpha, 0.5f);
+  const MainGameState* state = MainGameState::getInstancePtr();
+  if (state == nullptr || !state->m_PlayerDeathEffectPending || !state->m_DeathScreenPending)
+    return;
+  if (HUD3D::hasInstance() && HUD3D::getInstance()->isHudVisible())
+    m_HudEffectTimer = 1.0f;
+}
+
+bool HardCodedGameplay::hasDecayingEnergySegments() const
+{
+  const CharacterStatsComponent* stats = m_PlayerStats.getLive();
+  return stats != nullptr && stats->getManaAbsolute() / 100 > m_ProtectedEnergySegments;
+}
+
+int32_t HardCodedGameplay::getPartialEnergy() const
+{
+  const CharacterStatsComponent* stats = m_PlayerStats.getLive();
+  return stats != nullptr ? stats->getManaAbsolute() % 100 : 0;
 }
 } // namespace Vantrel

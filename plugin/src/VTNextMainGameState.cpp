@@ -1,4 +1,6 @@
 #include "VTNextMainGameState.h"
+#include "VTKeypad.h"
+#include "VTLimbHighlighting.h"
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreInputSystem.h"
@@ -7,6 +9,8 @@
 #include "TesselCoreLog.h"
 #include "TesselCoreTimer.h"
 #include "VTCombatHelper.h"
+#include "VTGameplay.h"
+#include "VTHUD3D.h"
 
 namespace Vantrel
 {
@@ -163,6 +167,7 @@ void NextMainGameState::onActivate()
     return;
   }
   m_GameClock = ClockManager::getInstance()->getClock(kGameClock);
+  TutorialHints::setTutorialSheetActive(true);
   m_PendingItemType = nullptr;
   m_ModuleRequestFlag = false;
   m_GameModeFlag = false;
@@ -188,6 +193,21 @@ void NextMainGameState::onActivate()
   rebuildWeaponSwapList();
   updateGearLevels();
   updateHelmetVisibility(false);
+  if (HUD3D* hud = HUD3D::getInstancePtr())
+  {
+    hud->onGameStateActivated(&m_Injectables, &m_DroneSlots, areHudSlotsHidden());
+    hud->applyHudLayout();
+  }
+}
+
+bool NextMainGameState::areHudSlotsHidden() const
+{
+  // The levels with their own rules always show the slots.
+  if (HardCodedGameplay::isSpecialRulesLevel(LevelManager::getInstance()->getMainLevelName()))
+    return false;
+  const GenericDataComponent* data = genericData();
+  const int32_t* flag = data != nullptr ? const_cast<GenericDataComponent*>(data)->getVariableSlot(Name32(0x383CFE2Au)) : nullptr;
+  return flag != nullptr && *flag != 0;
 }
 
 void NextMainGameState::onDeactivate()
@@ -204,6 +224,12 @@ void NextMainGameState::onDeactivate()
   closeQuickSlotSelection1();
   closeItemPickupPreview();
   updateHelmetVisibility(false);
+  if (HUD3D* hud = HUD3D::getInstancePtr())
+    hud->resetOnGameStateDeactivated();
+  LimbHighlighting::clearAll();
+  TutorialHints::setTutorialSheetActive(false);
+  if (Keypad::isKeypadOpen())
+    Keypad::closeKeypad(false, false);
 }
 
 bool NextMainGameState::refreshPlayerCache()
@@ -294,6 +320,11 @@ unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
   processPendingKills();
   raiseCombatXPGainModifier();
   CombatHelper::updateDelayedPlayerReaction(p_Seconds);
+  if (HUD3D* hud = HUD3D::getInstancePtr())
+    hud->updateHud(hasLockedTarget(), &m_Injectables, &m_DroneSlots, areHudSlotsHidden(), p_Seconds);
+  TutorialHints::updateTutorialHints(p_Seconds);
+  LimbHighlighting::update(p_Seconds);
+  Keypad::updateKeypad(p_Seconds);
   return 0u;
 }
 
@@ -313,6 +344,8 @@ void NextMainGameState::updateAutoLock(float p_Seconds)
 void NextMainGameState::onWindowSizeChanged(const Rect2D& p_Rect)
 {
   closeItemPickupPreview();
+  if (HUD3D* hud = HUD3D::getInstancePtr())
+    hud->applyHudLayout();
 }
 
 void NextMainGameState::onInputBindingsFileChanged(const Tessel::Foundation::String& p_BindingsName) {}
@@ -322,7 +355,8 @@ void NextMainGameState::onInputBindingsFileChanged(const Tessel::Foundation::Str
 bool NextMainGameState::onInputAction(Name32 p_Action, uint32_t p_Flags, float p_Value)
 {
   m_ActionName = p_Action;
-  return false;
+  // While the keypad is open its input actions drive it.
+  return Keypad::handleInputAction(p_Action);
 }
 
 bool NextMainGameState::onInputPushed(Name32 p_Action, float p_Value)

@@ -9,6 +9,7 @@
 #include "VTApplicationModule.h"
 #include "VTGameplay.h"
 #include "VTNextMainGameState.h"
+#include "VTKeypad.h"
 
 #include <rapidjson/document.h>
 
@@ -103,7 +104,7 @@ void setCombatCategories(bool p_Enabled)
 }
 } // namespace
 
-bool NextMainGameState::isKeypadScreenVisible() { return s_Reported.keypadVisible; }
+bool NextMainGameState::isKeypadScreenVisible() { return s_Reported.keypadVisible || Keypad::isKeypadOpen(); }
 bool NextMainGameState::isPlayerMessageScreenOpen() { return s_Reported.messageOpen; }
 bool NextMainGameState::isPlayerMessageScreenReading() { return s_Reported.messageOpen && s_Reported.messageReading; }
 void NextMainGameState::setKeypadScreenVisible(bool p_Visible) { s_Reported.keypadVisible = p_Visible; }

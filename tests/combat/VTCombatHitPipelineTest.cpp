@@ -2,8 +2,10 @@
 // the rules around the damage (finishing-move hold, protection, minimum damage, emergency
 // heal, early hits, the ledge guard, blocked hits).
 
+#include "TesselUI3DShapeManager.h"
 #include "VTCombatTestWorld.h"
 #include "VTEnemyAIBehaviorAndroid.h"
+#include "TesselCoreRendererInterface.h"
 #include "VTLimbHighlighting.h"
 #include "VTSkillListener.h"
 #include "VTWeaponItemData.h"
@@ -243,6 +245,12 @@ TEST_F(CombatHitPipeline, MinimumDamageRaisesSmallHits)
 
 TEST_F(CombatHitPipeline, EmergencyHealNeedsEnoughEnergyAndHealToSurvive)
 {
+  // The damage vignette's overlay: each hit on the player sets it to full and fades it.
+  Tessel::UI3D::ShapeManager shapes;
+  Tessel::UI3D::Shape* vignette = shapes.createShape(Name32("sheet_blood_vignette"));
+  auto* overlay = new Tessel::UI3D::Shape(Name32("overlay"));
+  vignette->addChild(overlay);
+  overlay->setAlphaValue(0.0f);
   struct Case
   {
     float heal;
@@ -260,7 +268,8 @@ TEST_F(CombatHitPipeline, EmergencyHealNeedsEnoughEnergyAndHealToSurvive)
     EXPECT_EQ(hit.reaction.healthChange, c.healthChange) << c.heal;
     EXPECT_EQ(player.stats().getManaAbsolute(), c.energyLeft) << c.heal;
   }
-  EXPECT_EQ(world.hud.m_DamageFlashes, 2u);
+  EXPECT_EQ(overlay->getAlphaValue(), 1.0f);
+  EXPECT_TRUE(overlay->isPropertyAnimated(Name32("AlphaValue")));
 }
 
 TEST_F(CombatHitPipeline, EarlyHitDuringTheWindUpCostsStaminaFirst)
@@ -557,7 +566,13 @@ TEST_F(CombatHitPipeline, DamagingHitHighlightsTheStruckLimb)
     victim.stats()._setExternalCombinedSuperArmor(20);
     if (c.pieceState != ~0u)
       world.addPiece(victim, Name32("chest")).setStateFlags(c.pieceState);
-    Vantrel::LimbHighlighting::entries().clear();
+    // The victim's model is what glows.
+    auto* model = new ModelComponent();
+    model->setModelName(Name32("enemy_model"));
+    const RendererInterface::Ref mesh = RendererInterface::createMeshInstance();
+    model->setMeshInstanceRef(mesh.toBits());
+    victim.object->addComponent(Ptr<GameObjectComponent>(model));
+    Vantrel::LimbHighlighting::clearAll();
     Hit hit(player.get());
     hit.reaction.hitPartName = Name32("chest");
     strike(hit, player, victim);
@@ -565,19 +580,28 @@ TEST_F(CombatHitPipeline, DamagingHitHighlightsTheStruckLimb)
     ASSERT_EQ(Vantrel::LimbHighlighting::entries().size(), c.highlighted ? 1u : 0u);
     if (c.highlighted)
     {
-      const Vantrel::LimbHighlighting::Entry& entry = Vantrel::LimbHighlighting::entries().front();
-      EXPECT_EQ(entry.colour, c.colour);
-      EXPECT_EQ(entry.groupId, 14u);
-      EXPECT_EQ(entry.key, 2u);
-      EXPECT_FLOAT_EQ(entry.duration, 1.25f);
-      EXPECT_EQ(entry.character, victim.get());
-      EXPECT_EQ(entry.childName, Name32("chest"));
+      const Vantrel::LimbHighlightingEntry& entry = *Vantrel::LimbHighlighting::entries().begin();
+      const Tessel::Math2::Color colour = Vantrel::LimbHighlighting::colorFromRgba(c.colour);
+      EXPECT_EQ(entry.color.r, colour.r);
+      EXPECT_EQ(entry.color.g, colour.g);
+      EXPECT_EQ(entry.color.b, colour.b);
+      EXPECT_EQ(entry.groupId, 14);
+      EXPECT_EQ(entry.key, 2);
+      EXPECT_FLOAT_EQ(entry.timeLeft, 1.25f);
+      EXPECT_EQ(entry.meshInstance, mesh);
     }
   }
 
-  // Neither with the setting off nor on the player.
+  // Neither with the setting off nor on the player, though both have models that could glow.
+  for (GameObject* character : {enemy.get(), player.get()})
+  {
+    auto* model = new ModelComponent();
+    model->setModelName(Name32("character_model"));
+    model->setMeshInstanceRef(RendererInterface::createMeshInstance().toBits());
+    character->addComponent(Ptr<GameObjectComponent>(model));
+  }
   world.module->setLimbHitlightsEnabled(false);
-  Vantrel::LimbHighlighting::entries().clear();
+  Vantrel::LimbHighlighting::clearAll();
   Hit off(player.get());
   off.reaction.hitPartName = Name32("chest");
   strike(off, player, enemy);

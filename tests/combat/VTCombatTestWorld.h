@@ -77,7 +77,7 @@ inline void clearCombatGlobals()
   PhysicsScene::getInstance()->clear();
   SkillManager::getInstance()->clear();
   Vantrel::TutorialHints::ms_State.fill(0u);
-  std::fill(std::begin(Vantrel::TutorialHints::ms_ShownCounts), std::end(Vantrel::TutorialHints::ms_ShownCounts), 0u);
+
 }
 
 class CombatWorld

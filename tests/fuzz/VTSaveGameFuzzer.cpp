@@ -3,7 +3,8 @@
 // again and must read back to the same file, and is then applied. A fatal assertion of the
 // loader is a finding, except the refusals the loader is meant to report.
 // With VANTREL_SAVEGAME_SEED_DIR set, the program writes its seed corpus there and exits: a
-// save of every loadable version, empty and with inventory, quests, levels and key bindings.
+// save of every loadable version, empty and with inventory, quests, levels and key bindings,
+// and a current save whose tutorial-hint record is set.
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreComponents.h"
@@ -165,6 +166,19 @@ int writeSeeds(const std::string& p_Directory)
         return 1;
       }
     }
+  }
+  // A game whose tutorial hints have been played: every stored word of the hint record set.
+  VantrelSaveGameDesc hints;
+  fillGameInProgress(hints);
+  for (uint32_t word = 0u; word < 23u; ++word)
+    hints.m_TutorialHintBlock[word] = 1u + word;
+  hints.m_TutorialHintBlock[23] = 0x3FC00000u; // 1.5 seconds of delay
+  ByteBuffer file;
+  const std::string path = p_Directory + "/v" + std::to_string(VantrelSaveGameDesc::kCurrentVersion) + "_tutorial_hints.sav";
+  if (!hints.buildFileImage(file, hints.isUsingZipCompression()) || !writeSeed(path, file))
+  {
+    std::fprintf(stderr, "cannot write the seed '%s'\n", path.c_str());
+    return 1;
   }
   return 0;
 }

@@ -251,9 +251,11 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
     "FactionHostilityFlagDefinition::initFromDescription 2",
     "LevelManager::createLevel empty_arena Level",
     "LevelManager::createLevel 0x6A5B2565 Level",
+    "LevelManager::createLevel ui_demo Level",
     "ConversationManager::createAll",
     "log 8 0 Initializing GUI...",
     "log 8 0 BUILD INFO: Vantrel 0.1 1 (SVN) 0 (Git) ",
+    "log 3 0 The HUD's slot groups are missing or hold fewer than four slots; the missing slots are not shown",
     "ClockManager::createClock 0x22E2545B Clock",
     "log 8 0 Creating menu...",
     "log 8 0 DONE",
@@ -418,7 +420,10 @@ TEST(VTAppHookTranscript, NewGameAfterAPlayedGameLeavesNothingOfTheOld)
   const Tessel::UI3D::Shape* prompt = shapes.getShapeByName(Name32("sheet_iactor"));
   EXPECT_FLOAT_EQ(prompt->getAlphaValue(), 0.0f);
   EXPECT_FALSE(prompt->getAlphaAnimation().running);
-  EXPECT_EQ(Vantrel::TutorialHints::ms_State[0], 0u);
+  // A new game resets the hint counters; what is pending stays requested.
+  EXPECT_EQ(Vantrel::TutorialHints::ms_State[0], 0x401u);
+  EXPECT_EQ(Vantrel::TutorialHints::getWord(Vantrel::TutorialHints::kSkipHint100), 10);
+  Vantrel::TutorialHints::clearAllHints();
   // The info texts are back as they were.
   EXPECT_TRUE(infoTexts.isVisible());
   // The hero of the new game is inactive and carries the starting weapon.

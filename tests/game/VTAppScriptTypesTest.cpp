@@ -8,6 +8,7 @@
 #include "VTAppScriptTypes.h"
 #include "VTGameplay.h"
 #include "VTImplantItemData.h"
+#include "TesselCoreRendererInterface.h"
 #include "VTLimbHighlighting.h"
 #include "VTTestWorld.h"
 #include "VTWeaponItemData.h"
@@ -31,7 +32,7 @@ protected:
     ItemType::ms_ItemTypeAdditionalDataProvider.registerFactory(
       new ItemTypeAdditionalDataFactory<Vantrel::ItemDataWeapon>(Name32("ItemDataWeapon")));
     m_Environment.addRegisterTypesExtension(&Vantrel::bindGameScriptTypes);
-    Vantrel::LimbHighlighting::entries().clear();
+    Vantrel::LimbHighlighting::clearAll();
     m_Previous = LogManager::getDefaultLog()->setListener([this](const LogEntry& p_Entry) {
       if (p_Entry.function.find("handleFunctionError") != String::npos)
         m_Errors.emplace_back(p_Entry.text.c_str());
@@ -41,7 +42,7 @@ protected:
   {
     LogManager::getDefaultLog()->setListener(m_Previous);
     ItemType::ms_ItemTypeAdditionalDataProvider.removeFactory(Name32("ItemDataWeapon"));
-    Vantrel::LimbHighlighting::entries().clear();
+    Vantrel::LimbHighlighting::clearAll();
   }
 
   bool run(const char* p_Code) { return m_Environment.runScript(p_Code, "test"); }
@@ -112,18 +113,34 @@ TEST_F(ScriptTypes, ElementalDamageRecordReachesTheScript)
 
 TEST_F(ScriptTypes, HighlightsAndSpawnName)
 {
-  GameObject hero(Name32("hero"));
-  m_Environment.getState().setGlobal("hero", &hero);
-  ASSERT_TRUE(run("addHitZoneHighlight(1, 7, 0, 2.5, 0xFF0000FF, hero, 'head')\n"
-                  "addHitZoneHighlight(2, 7, 0, 1.0, 0, hero, 'arm')\n"
-                  "addHitZoneHighlight(2, 8, 0, 1.0, 0, nil, 'leg')"));
+  Ptr<GameObject> hero(new GameObject(Name32("hero")));
+  RendererInterface::Ref meshes[3];
+  const char* parts[3] = {"head", "arm", "leg"};
+  for (int i = 0; i < 3; ++i)
+  {
+    Ptr<GameObject> part(new GameObject(Name32(parts[i])));
+    auto* model = new ModelComponent();
+    model->setModelName(Name32("part_model"));
+    meshes[i] = RendererInterface::createMeshInstance();
+    model->setMeshInstanceRef(meshes[i].toBits());
+    part->addComponent(Ptr<GameObjectComponent>(model));
+    hero->addChild(part);
+  }
+  m_Environment.getState().setGlobal("hero", hero.get());
+  ASSERT_TRUE(run("addHitZoneHighlight(1, 7, 4, 2.5, 0xFF0000FF, hero, 'head')\n"
+                  "addHitZoneHighlight(2, 7, 4, 1.0, 0, hero, 'arm')\n"
+                  "addHitZoneHighlight(2, 8, 4, 1.0, 0, hero, 'leg')\n"
+                  "addHitZoneHighlight(2, 8, 4, 1.0, 0, nil, 'leg')"));
   ASSERT_EQ(Vantrel::LimbHighlighting::entries().size(), 3u);
-  EXPECT_EQ(Vantrel::LimbHighlighting::entries()[0].character, &hero);
-  EXPECT_EQ(Vantrel::LimbHighlighting::entries()[0].childName, Name32("head"));
-  EXPECT_FLOAT_EQ(Vantrel::LimbHighlighting::entries()[0].duration, 2.5f);
+  const Vantrel::LimbHighlightingEntry& first = *Vantrel::LimbHighlighting::entries().begin();
+  EXPECT_EQ(first.meshInstance, meshes[0]);
+  EXPECT_EQ(first.color.r, 1.0f);
+  EXPECT_EQ(first.color.g, 0.0f);
+  EXPECT_FLOAT_EQ(first.timeLeft, 2.5f);
   ASSERT_TRUE(run("removeHitZoneHighlight(0xFFFFFF, 7)"));
   ASSERT_EQ(Vantrel::LimbHighlighting::entries().size(), 1u);
-  EXPECT_EQ(Vantrel::LimbHighlighting::entries()[0].key, 8u);
+  EXPECT_EQ(Vantrel::LimbHighlighting::entries().begin()->key, 8);
+  EXPECT_EQ(Vantrel::LimbHighlighting::entries().begin()->meshInstance, meshes[2]);
 
   // Without an application there is no module to ask.
   ASSERT_TRUE(run("spawn = getHeroSpawnPositionObjectName()"));

@@ -619,6 +619,47 @@ Bytes currentBody(VantrelSaveGameDesc& p_Desc)
   return writer.getData();
 }
 
+class TutorialHintsSaveBlock : public SaveRoundTrip
+{
+};
+
+TEST_F(TutorialHintsSaveBlock, RestoredFromVersion67OnWithoutThePendingWord)
+{
+  namespace Hints = Vantrel::TutorialHints;
+  // The words every version from 67 on stores, and the delay.
+  const uint32_t stored[] = {1u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 13u, 14u};
+  for (uint32_t version : {66u, 67u})
+  {
+    SCOPED_TRACE(version);
+    for (uint32_t word = 0u; word < Hints::kWordCount; ++word)
+      Hints::ms_State[word] = 100u + word;
+    Hints::ms_State[Hints::kPendingHints] = 0x11u;
+    Hints::setHintDelay(1.5f);
+    VantrelSaveGameDesc source;
+    source.initFromGameState();
+    source.getHeader().bytes.version = version;
+    const std::string path = m_Directory.path("tutorial.sav");
+    writeFile(path, fileImage(headerOf(version), currentBody(source)));
+
+    // The running game moves on before the load.
+    Hints::ms_State.fill(7u);
+    Hints::ms_State[Hints::kPendingHints] = 0x20u;
+    ASSERT_TRUE(m_World.module->loadGame(path.c_str()));
+    EXPECT_EQ(Hints::ms_State[Hints::kPendingHints], 0x20u);
+    for (uint32_t word : stored)
+      EXPECT_EQ(Hints::ms_State[word], version >= 67u ? 100u + word : 7u) << word;
+    if (version >= 67u)
+    {
+      EXPECT_FLOAT_EQ(Hints::getHintDelay(), 1.5f);
+    }
+    else
+    {
+      EXPECT_EQ(Hints::ms_State[Hints::kHintDelay], 7u);
+    }
+  }
+  Hints::ms_State.fill(0u);
+}
+
 TEST_F(SaveRoundTrip, CorruptFilesLeaveTheGameUntouched)
 {
   TesselEngineTest::AssertionRecorder assertions;

@@ -246,9 +246,13 @@ TEST(VTSettings, SettersReachTheirTargets)
   auto* main = dynamic_cast<Vantrel::MainGameState*>(
       GameStateManager::getInstance()->getGameStateByName(Name32("Main")));
   ASSERT_NE(main, nullptr);
-  Vantrel::HUD3D hud;
+  // The GUI set-up made the HUD; it finds its sheets by name whenever it lays them out.
+  ASSERT_NE(world.module->getHud(), nullptr);
   Vantrel::HardCodedGameplay gameplay;
   Tessel::UI3D::ShapeManager shapes;
+  Tessel::UI3D::Shape* hudSheet = shapes.createShape(Name32("sheet_hud"));
+  auto* hudLayout = static_cast<Tessel::UI3D::SheetComponent*>(hudSheet->addComponent(Name32("Sheet")));
+  world.application->setWindowSize(Rect2D{1920u, 1080u, 0, 0});
 
   setSetting(*world.module, "StickyLimbLockingEnabled", "false");
   EXPECT_EQ(main->getSoftLockMode(), 0u);
@@ -273,8 +277,12 @@ TEST(VTSettings, SettersReachTheirTargets)
   setSetting(*world.module, "CombatHitSlowdownsEnabled", "true");
   EXPECT_TRUE(gameplay.m_CombatHitSlowdownsEnabled);
   setSetting(*world.module, "HUDScale", "1.25");
+  EXPECT_EQ(hudLayout->getNativeResolution(), glm::vec2(1536.0f, 864.0f));
+  EXPECT_EQ(hudLayout->getScaleMode(), 1u);
   setSetting(*world.module, "HUDAspectRatio", "ar21By9");
-  EXPECT_EQ(hud.m_Layouts, 2u);
+  EXPECT_NEAR(hudLayout->getNativeResolution().x, 2048.0f, 0.01f);
+  EXPECT_NEAR(hudLayout->getNativeResolution().y, 864.0f, 0.01f);
+  EXPECT_EQ(hudLayout->getScaleMode(), 2u);
   setSetting(*world.module, "HUDEnabled", "false");
   EXPECT_EQ(shapes.m_DisplayEnabled, 0u);
   EXPECT_FALSE(Tessel::UI::Rendering::isEnabled());

@@ -5,6 +5,7 @@
 #include "TesselCoreQuest.h"
 #include "TesselCoreSoundSystem.h"
 #include "VTActionStateWorld.h"
+#include "TesselCoreRendererInterface.h"
 #include "VTLimbHighlighting.h"
 
 #include <gtest/gtest.h>
@@ -160,21 +161,32 @@ TEST(ActionStateLimbs, LockFlashesTheLimbsInTheColourOfTheirState)
     ItemType* item = ItemTypeManager::getInstance()->addItemType(Name32("piece_item"), c.droppable ? 0x8u : 0x2000000u);
     limbs.world.addLimb(*limbs.enemy, 2, Name32("upperbody"), true, item).setStateFlags(c.stateFlags);
     limbs.addZone(2, Name32("bone_spine"));
+    // The limb's own model is what glows.
+    GameObject* limb = limbs.enemy->getChildByName(Name32("upperbody"));
+    ASSERT_NE(limb, nullptr);
+    auto* model = new ModelComponent();
+    model->setModelName(Name32("limb_model"));
+    const RendererInterface::Ref mesh = RendererInterface::createMeshInstance();
+    model->setMeshInstanceRef(mesh.toBits());
+    limb->addComponent(Ptr<GameObjectComponent>(model));
     limbs.world.state->setLockedTarget(nullptr);
-    Vantrel::LimbHighlighting::entries().clear();
+    Vantrel::LimbHighlighting::clearAll();
     limbs.world.state->setLockedTarget(limbs.enemy.get());
     const auto& entries = Vantrel::LimbHighlighting::entries();
     ASSERT_EQ(entries.size(), c.colour != 0u ? 1u : 0u) << c.label;
     if (c.colour != 0u)
     {
-      EXPECT_EQ(entries[0].colour, c.colour) << c.label;
-      EXPECT_EQ(entries[0].groupId, 2u) << c.label;
-      EXPECT_EQ(entries[0].flags, 7u) << c.label;
-      EXPECT_FLOAT_EQ(entries[0].duration, 1.25f) << c.label;
-      EXPECT_EQ(entries[0].childName, Name32("upperbody")) << c.label;
+      const Tessel::Math2::Color colour = Vantrel::LimbHighlighting::colorFromRgba(c.colour);
+      EXPECT_EQ(entries[0].color.r, colour.r) << c.label;
+      EXPECT_EQ(entries[0].color.g, colour.g) << c.label;
+      EXPECT_EQ(entries[0].color.b, colour.b) << c.label;
+      EXPECT_EQ(entries[0].groupId, 2) << c.label;
+      EXPECT_EQ(entries[0].key, 0) << c.label;
+      EXPECT_FLOAT_EQ(entries[0].timeLeft, 1.25f) << c.label;
+      EXPECT_EQ(entries[0].meshInstance, mesh) << c.label;
     }
   }
-  Vantrel::LimbHighlighting::entries().clear();
+  Vantrel::LimbHighlighting::clearAll();
 }
 
 TEST(ActionStateLimbs, HitCountsForTheAimedLimbByNumberOrName)

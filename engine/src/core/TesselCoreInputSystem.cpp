@@ -49,3 +49,81 @@ uint32_t InputSystem::deliverQueuedActions(GameState* p_State)
   return delivered;
 }
 } // namespace Tessel::Core::Next
+
+namespace Tessel::Core
+{
+namespace
+{
+struct KeyName
+{
+  uint32_t code;
+  const char* mapString;
+  const char* localized;
+};
+
+// clang-format off
+constexpr KeyName kKeyNames[] = {
+  {1u, "ESCAPE", "Esc"}, {2u, "1", "1"}, {3u, "2", "2"}, {4u, "3", "3"}, {5u, "4", "4"}, {6u, "5", "5"},
+  {7u, "6", "6"}, {8u, "7", "7"}, {9u, "8", "8"}, {10u, "9", "9"}, {11u, "0", "0"}, {12u, "MINUS", "-"},
+  {13u, "EQUALS", "="}, {14u, "BACK", "Backspace"}, {15u, "TAB", "Tab"}, {16u, "Q", "Q"}, {17u, "W", "W"},
+  {18u, "E", "E"}, {19u, "R", "R"}, {20u, "T", "T"}, {21u, "Y", "Y"}, {22u, "U", "U"}, {23u, "I", "I"},
+  {24u, "O", "O"}, {25u, "P", "P"}, {26u, "LBRACKET", "["}, {27u, "RBRACKET", "]"}, {28u, "RETURN", "Enter"},
+  {29u, "LCONTROL", "Ctrl"}, {30u, "A", "A"}, {31u, "S", "S"}, {32u, "D", "D"}, {33u, "F", "F"}, {34u, "G", "G"},
+  {35u, "H", "H"}, {36u, "J", "J"}, {37u, "K", "K"}, {38u, "L", "L"}, {39u, "SEMICOLON", ";"},
+  {40u, "APOSTROPHE", "'"}, {41u, "GRAVE", "`"}, {42u, "LSHIFT", "Shift"}, {43u, "BACKSLASH", "\\"},
+  {44u, "Z", "Z"}, {45u, "X", "X"}, {46u, "C", "C"}, {47u, "V", "V"}, {48u, "B", "B"}, {49u, "N", "N"},
+  {50u, "M", "M"}, {51u, "COMMA", ","}, {52u, "PERIOD", "."}, {53u, "SLASH", "/"}, {54u, "RSHIFT", "Right Shift"},
+  {56u, "LMENU", "Alt"}, {57u, "SPACE", "Space"}, {58u, "CAPITAL", "Caps Lock"}, {59u, "F1", "F1"},
+  {60u, "F2", "F2"}, {61u, "F3", "F3"}, {62u, "F4", "F4"}, {63u, "F5", "F5"}, {64u, "F6", "F6"}, {65u, "F7", "F7"},
+  {66u, "F8", "F8"}, {67u, "F9", "F9"}, {68u, "F10", "F10"}, {157u, "RCONTROL", "Right Ctrl"},
+  {184u, "RMENU", "Right Alt"}, {200u, "UP", "Up"}, {203u, "LEFT", "Left"}, {205u, "RIGHT", "Right"},
+  {208u, "DOWN", "Down"},
+  {238u, "MOUSE1", "LMB"}, {239u, "MOUSE2", "RMB"}, {240u, "MOUSE3", "MMB"}, {241u, "MOUSE4", "Mouse 4"},
+  {242u, "MOUSE5", "Mouse 5"}, {243u, "MOUSE6", "Mouse 6"},
+  {244u, "PAD_A", "A"}, {245u, "PAD_B", "B"}, {246u, "PAD_X", "X"}, {247u, "PAD_Y", "Y"}, {248u, "PAD_RB", "RB"},
+  {249u, "PAD_LB", "LB"}, {250u, "PAD_LT", "LT"}, {251u, "PAD_RT", "RT"}, {252u, "PAD_UP", "D-Pad Up"},
+  {253u, "PAD_DOWN", "D-Pad Down"}, {254u, "PAD_LEFT", "D-Pad Left"}, {255u, "PAD_RIGHT", "D-Pad Right"},
+  {256u, "PAD_START", "Start"}, {257u, "PAD_BACK", "Back"}, {258u, "PAD_LSTICK", "Left Stick"},
+  {259u, "PAD_RSTICK", "Right Stick"}, {260u, "PAD_LSTICK_UP", "Left Stick Up"},
+  {261u, "PAD_LSTICK_DOWN", "Left Stick Down"}, {262u, "PAD_LSTICK_LEFT", "Left Stick Left"},
+  {263u, "PAD_LSTICK_RIGHT", "Left Stick Right"}, {264u, "PAD_LTHUMB", "Left Thumb"},
+  {265u, "PAD_RTHUMB", "Right Thumb"}, {266u, "PAD_GUIDE", "Guide"}, {267u, "PAD_TOUCH", "Touch Pad"},
+  {268u, "PAD_RSTICK_UP", "Right Stick Up"}, {269u, "PAD_RSTICK_DOWN", "Right Stick Down"},
+  {270u, "PAD_RSTICK_LEFT", "Right Stick Left"}, {271u, "PAD_RSTICK_RIGHT", "Right Stick Right"},
+  {500u, "MWHEEL_UP", "Wheel Up"}, {501u, "MWHEEL_DOWN", "Wheel Down"},
+};
+// clang-format on
+
+const KeyName* findKeyCode(uint32_t p_Code)
+{
+  for (const KeyName& key : kKeyNames)
+  {
+    if (key.code == p_Code)
+      return &key;
+  }
+  return nullptr;
+}
+} // namespace
+
+Foundation::String InputSystem::getKeyMapString(uint32_t p_KeyCode)
+{
+  const KeyName* key = findKeyCode(p_KeyCode);
+  return key != nullptr ? Foundation::String(key->mapString) : Foundation::String();
+}
+
+uint32_t InputSystem::getKeyMapKeyCode(const Foundation::String& p_KeyMapString)
+{
+  for (const KeyName& key : kKeyNames)
+  {
+    if (p_KeyMapString == key.mapString)
+      return key.code;
+  }
+  return 0u;
+}
+
+Foundation::String InputSystem::getKeyboardLocalizedName(uint32_t p_KeyCode)
+{
+  const KeyName* key = findKeyCode(p_KeyCode);
+  return key != nullptr ? Foundation::String(key->localized) : Foundation::String();
+}
+} // namespace Tessel::Core

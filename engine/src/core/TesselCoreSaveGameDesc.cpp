@@ -31,6 +31,12 @@ void appendU32(ByteBuffer& p_Data, uint32_t p_Value)
 
 bool SaveGameDesc::ms_LoadPlayerFromSavegame = true;
 
+bool DefaultResourceLoader::fileExists(const Foundation::String& p_Path)
+{
+  struct stat info;
+  return ::stat(p_Path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool DefaultResourceLoader::readFile(const Foundation::String& p_Path, ByteBuffer& p_Data, size_t p_MaxBytes)
 {
   FILE* file = std::fopen(p_Path.c_str(), "rb");

@@ -236,11 +236,36 @@ void Shape::addPropertiesToList(Core::PropertyList& p_List) const
   static Core::GenericProperty<Shape, float> s_Depth(Foundation::Name32("DepthOffset"), &Shape::setDepthOffset,
                                                      &Shape::getDepthOffset);
   static Core::GenericProperty<Shape, bool> s_Visible(Foundation::Name32("Visible"), &Shape::setVisible, &Shape::getVisible);
+  static Core::GenericProperty<Shape, bool> s_Effect(Foundation::Name32("ParticleEffectEnabled"),
+                                                     &Shape::setParticleEffectFromProperty,
+                                                     &Shape::getParticleEffectFromProperty);
   for (Core::Property* property : {static_cast<Core::Property*>(&s_Alpha), static_cast<Core::Property*>(&s_Scale),
                                    static_cast<Core::Property*>(&s_Position), static_cast<Core::Property*>(&s_Size),
                                    static_cast<Core::Property*>(&s_Rotation), static_cast<Core::Property*>(&s_Depth),
-                                   static_cast<Core::Property*>(&s_Visible)})
+                                   static_cast<Core::Property*>(&s_Visible), static_cast<Core::Property*>(&s_Effect)})
     p_List.push_back({property, reinterpret_cast<uintptr_t>(this)});
+}
+
+void Shape::setParticleEffectFromProperty(bool p_Enabled)
+{
+  if (ParticleEffectComponent* effect = getComponentByName<ParticleEffectComponent>())
+    effect->setParticleEffectEnabled(p_Enabled);
+}
+
+bool Shape::getParticleEffectFromProperty() const
+{
+  const ParticleEffectComponent* effect = getComponentByName<ParticleEffectComponent>();
+  return effect != nullptr && effect->isParticleEffectEnabled();
+}
+
+glm::vec2 SheetComponent::getPixelScale(const glm::vec2& p_ScreenSize) const
+{
+  if (m_ScaleType != 1u || m_ScaleMode == 0u || !(m_NativeResolution.x > 0.0f) || !(m_NativeResolution.y > 0.0f))
+    return glm::vec2(1.0f);
+  const glm::vec2 ratio = p_ScreenSize / m_NativeResolution;
+  if (m_ScaleMode == 2u)
+    return glm::vec2(std::min(ratio.x, ratio.y));
+  return ratio;
 }
 
 void Shape::setAlphaValue(float p_Alpha)
@@ -281,11 +306,22 @@ ScreenRect Shape::getScreenRect(const glm::vec2& p_ScreenSize) const
   if (m_Parent != nullptr)
     parent = m_Parent->getScreenRect(p_ScreenSize);
   const glm::vec2 parentSize = parent.size();
-  const glm::vec2 size(m_Size.scaleX * parentSize.x + m_Size.offsetX, m_Size.scaleY * parentSize.y + m_Size.offsetY);
+  // Pixel parts follow the layout of the sheet the shape belongs to (its nearest sheet).
+  glm::vec2 pixels(1.0f);
+  for (const Shape* shape = this; shape != nullptr; shape = shape->m_Parent)
+  {
+    if (const SheetComponent* sheet = shape->getComponentByName<SheetComponent>())
+    {
+      pixels = sheet->getPixelScale(p_ScreenSize);
+      break;
+    }
+  }
+  const glm::vec2 size(m_Size.scaleX * parentSize.x + m_Size.offsetX * pixels.x,
+                       m_Size.scaleY * parentSize.y + m_Size.offsetY * pixels.y);
   // y upward in the shape's terms, downward on the screen.
   const glm::vec2 centre = parent.center() +
-                           glm::vec2(m_Position.scaleX * parentSize.x + m_Position.offsetX,
-                                     -(m_Position.scaleY * parentSize.y + m_Position.offsetY)) +
+                           glm::vec2(m_Position.scaleX * parentSize.x + m_Position.offsetX * pixels.x,
+                                     -(m_Position.scaleY * parentSize.y + m_Position.offsetY * pixels.y)) +
                            m_AnchorOffset;
   // The x scale shortens the shape from its left edge (bars); the y scale works about the centre.
   const float left = centre.x - size.x * 0.5f;

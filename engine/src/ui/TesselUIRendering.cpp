@@ -75,7 +75,9 @@ void drawImage(ImDrawList* p_List, UI3D::ImageComponent& p_Image, const UI3D::Sc
       TESSEL_UI_RENDERING_LOG(2, "The UI image '" + p_Image.getImageName().getString() + "' of the set '" +
                                      p_Image.getImageSetName().getString() + "' is missing; drawn with the default image");
   }
-  const ImU32 color = toColor(p_Image.getImageColor(), p_Alpha);
+  const float intensity = std::clamp(p_Image.getIntensity(), 0.0f, 1.0f);
+  const glm::vec4 tinted = p_Image.getImageColor() * glm::vec4(intensity, intensity, intensity, 1.0f);
+  const ImU32 color = toColor(tinted, p_Alpha);
   ImVec2 corners[4];
   rotatedCorners(p_Rect, p_Rotation, corners);
   if (resolved.texture == nullptr)
@@ -89,6 +91,8 @@ void drawImage(ImDrawList* p_List, UI3D::ImageComponent& p_Image, const UI3D::Sc
 
 void drawClockwork(ImDrawList* p_List, const UI3D::ClockworkComponent& p_Clockwork, const UI3D::ScreenRect& p_Rect, float p_Alpha)
 {
+  if (!p_Clockwork.isClockworkEnabled())
+    return;
   const float fill = p_Clockwork.getFillFraction();
   if (fill <= 0.0f)
     return;

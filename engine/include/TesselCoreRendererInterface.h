@@ -1,0 +1,82 @@
+#pragma once
+// The renderer interface the game reaches for per-instance state: which mesh instances are
+// alive, their render-pass group masks and their limb-highlight material data. The stand-in
+// keeps this state per mesh instance so that the game's calls can be read back; levels and
+// tests create the mesh instances.
+
+#include "TesselMath2Types.h"
+
+#include <cstdint>
+#include <map>
+
+namespace Tessel::Renderer::Resources
+{
+// A renderer resource: 32-bit id, 16-bit generation and 16-bit type, in that order from the
+// low bits of its 64-bit form.
+struct Ref
+{
+  uint32_t id = 0xFFFFFFFFu;
+  uint16_t generation = 0xFFFFu;
+  uint16_t type = 0xFFFFu;
+
+  static constexpr Ref fromBits(uint64_t p_Bits)
+  {
+    return Ref{static_cast<uint32_t>(p_Bits), static_cast<uint16_t>(p_Bits >> 32u), static_cast<uint16_t>(p_Bits >> 48u)};
+  }
+  constexpr uint64_t toBits() const
+  {
+    return static_cast<uint64_t>(id) | (static_cast<uint64_t>(generation) << 32u) | (static_cast<uint64_t>(type) << 48u);
+  }
+  // False when any of the three fields holds its all-ones value.
+  constexpr bool isValid() const { return id != 0xFFFFFFFFu && generation != 0xFFFFu && type != 0xFFFFu; }
+  constexpr bool operator==(const Ref& p_Other) const = default;
+};
+} // namespace Tessel::Renderer::Resources
+
+namespace Tessel::Core
+{
+class RendererInterface
+{
+public:
+  using Ref = ::Tessel::Renderer::Resources::Ref;
+  static constexpr uint16_t kMeshInstanceType = 7u;
+
+  // A new live mesh instance (generation 1) with an empty group mask.
+  static Ref createMeshInstance();
+  // The instance is no longer alive; its state is dropped.
+  static void destroyMeshInstance(const Ref& p_Instance);
+  static bool meshInstanceIsAlive(const Ref& p_Instance);
+
+  // Bit numbers 0..31 of the instance's render-pass group mask; other bits and dead
+  // instances are ignored.
+  static void setBitNToRenderPassGroupMask(const Ref& p_Instance, uint8_t p_Bit);
+  static void unsetBitNToRenderPassGroupMask(const Ref& p_Instance, uint8_t p_Bit);
+  static uint32_t getRenderPassGroupMask(const Ref& p_Instance);
+
+  static void setPerInstanceMaterialDataForLimbHighlighting(const Ref& p_Instance, float p_Intensity,
+                                                           const Math2::Color& p_Color);
+  struct LimbHighlightData
+  {
+    float intensity = 0.0f;
+    Math2::Color color;
+  };
+  // Zero intensity for an instance that never received highlight data.
+  static LimbHighlightData getLimbHighlightData(const Ref& p_Instance);
+
+  // Calls made since the last reset, for readers that count them.
+  static uint32_t getGroupMaskCallCount() { return ms_GroupMaskCalls; }
+  // Forgets every instance.
+  static void reset();
+
+private:
+  struct Instance
+  {
+    uint32_t groupMask = 0u;
+    LimbHighlightData highlight;
+  };
+  static Instance* find(const Ref& p_Instance);
+  static inline std::map<uint32_t, Instance> ms_Instances;
+  static inline uint32_t ms_NextId = 0u;
+  static inline uint32_t ms_GroupMaskCalls = 0u;
+};
+} // namespace Tessel::Core

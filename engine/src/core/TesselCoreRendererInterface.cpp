@@ -1,0 +1,66 @@
+#include "TesselCoreRendererInterface.h"
+
+namespace Tessel::Core
+{
+RendererInterface::Ref RendererInterface::createMeshInstance()
+{
+  const Ref instance{ms_NextId++, 1u, kMeshInstanceType};
+  ms_Instances[instance.id] = Instance();
+  return instance;
+}
+
+void RendererInterface::destroyMeshInstance(const Ref& p_Instance)
+{
+  if (find(p_Instance) != nullptr)
+    ms_Instances.erase(p_Instance.id);
+}
+
+RendererInterface::Instance* RendererInterface::find(const Ref& p_Instance)
+{
+  if (!p_Instance.isValid() || p_Instance.type != kMeshInstanceType || p_Instance.generation != 1u)
+    return nullptr;
+  const auto found = ms_Instances.find(p_Instance.id);
+  return found != ms_Instances.end() ? &found->second : nullptr;
+}
+
+bool RendererInterface::meshInstanceIsAlive(const Ref& p_Instance) { return find(p_Instance) != nullptr; }
+
+void RendererInterface::setBitNToRenderPassGroupMask(const Ref& p_Instance, uint8_t p_Bit)
+{
+  ++ms_GroupMaskCalls;
+  if (Instance* instance = find(p_Instance); instance != nullptr && p_Bit < 32u)
+    instance->groupMask |= 1u << p_Bit;
+}
+
+void RendererInterface::unsetBitNToRenderPassGroupMask(const Ref& p_Instance, uint8_t p_Bit)
+{
+  ++ms_GroupMaskCalls;
+  if (Instance* instance = find(p_Instance); instance != nullptr && p_Bit < 32u)
+    instance->groupMask &= ~(1u << p_Bit);
+}
+
+uint32_t RendererInterface::getRenderPassGroupMask(const Ref& p_Instance)
+{
+  const Instance* instance = find(p_Instance);
+  return instance != nullptr ? instance->groupMask : 0u;
+}
+
+void RendererInterface::setPerInstanceMaterialDataForLimbHighlighting(const Ref& p_Instance, float p_Intensity,
+                                                                     const Math2::Color& p_Color)
+{
+  if (Instance* instance = find(p_Instance))
+    instance->highlight = LimbHighlightData{p_Intensity, p_Color};
+}
+
+RendererInterface::LimbHighlightData RendererInterface::getLimbHighlightData(const Ref& p_Instance)
+{
+  const Instance* instance = find(p_Instance);
+  return instance != nullptr ? instance->highlight : LimbHighlightData();
+}
+
+void RendererInterface::reset()
+{
+  ms_Instances.clear();
+  ms_GroupMaskCalls = 0u;
+}
+} // namespace Tessel::Core

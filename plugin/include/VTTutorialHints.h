@@ -1,0 +1,95 @@
+#pragma once
+// The numbered tutorial hints: gameplay code asks for a hint by setting its bit in the pending
+// word; the dispatcher, run once per frame, decides when a pending hint really plays its timed
+// action sequence and counts the plays so that most hints appear once per playthrough. The
+// record travels with the save game. Everything runs on the game's main thread.
+
+#include "TesselFoundationName32.h"
+
+#include <array>
+#include <cstdint>
+
+namespace Vantrel
+{
+// Whether the string table holds a real text for the id: not empty and not an "ID_" key.
+bool hasLocalizedString(Tessel::Foundation::Name32 p_TextId);
+
+namespace TutorialHints
+{
+constexpr uint32_t kWordCount = 24u;
+// The words of the hint record: 24 consecutive 32-bit words (signed counters, the last a
+// float of seconds), stored little-endian in save games.
+enum Word : uint32_t
+{
+  kPendingHints = 0u,
+  kShownHint80 = 1u,
+  kShownHint2000 = 2u,
+  kReserved3 = 3u,
+  kShownHint4 = 4u,
+  kShownHint2 = 5u,
+  kShownHint10 = 6u,
+  kShownHint20 = 7u,
+  kCooldownHint40 = 8u,
+  kShownHint200 = 9u,
+  kShownHint100 = 10u,
+  kSkipHint100 = 11u,
+  kShownHint400 = 12u,
+  kSkipHint400 = 13u,
+  kShownHint800 = 14u,
+  kShownHint1000 = 15u,
+  kShownHint4000 = 16u,
+  kShownHint8000 = 17u,
+  kMenuHintShown = 18u,
+  kActionHintPlays = 19u,
+  kShownHint10000 = 20u,
+  kShownHint20000 = 21u,
+  kShownHint40000 = 22u,
+  kHintDelay = 23u,
+};
+// Bit 0x1 of the pending word arms the dispatcher.
+constexpr uint32_t kArmBit = 0x1u;
+
+// The record (TutorialHintState), as raw words.
+inline std::array<uint32_t, kWordCount> ms_State{};
+
+int32_t getWord(Word p_Word);
+void setWord(Word p_Word, int32_t p_Value);
+float getHintDelay();
+
+void requestHints(uint32_t p_Mask);
+void clearHints(uint32_t p_Mask);
+void clearAllHints();
+// True when every bit of the mask is pending.
+bool areHintsRequested(uint32_t p_Mask);
+void setHintDelay(float p_Seconds);
+float addHintDelay(float p_Seconds);
+// A new game: counters, skip and cooldown words back to their start values; the pending word,
+// the delay and the plays of hint 0x800 stay.
+void resetHintCounters();
+// The start-up values of the record (the plays of hint 0x800 are not written).
+void initHintState();
+// Plays what is pending and allowed; first in every frame of the action-driven state.
+void dispatchPendingHints(float p_Seconds);
+
+// Start-up (once the render window exists): the start values of the record.
+void initTutorialHints();
+// Every frame of the action-driven state: the dispatcher first.
+void updateTutorialHints(float p_Seconds);
+// Activation (true) and deactivation (false) of the action-driven state: activation arms the
+// dispatcher except in the four levels without numbered hints; both restart the delay.
+void setTutorialSheetActive(bool p_Active);
+
+// The tutorial board attached to the overlay anchor (blank: none).
+inline Tessel::Foundation::Name32 ms_ShownHint;
+void showHint(Tessel::Foundation::Name32 p_Hint);
+// Whether a tutorial board is attached to the overlay now.
+bool isHintShown();
+bool isBoardAttached();
+// Fades the tutorial-hint overlay ("hint_tutorial") in or out over 0.5 seconds; the target
+// alpha is kept for a display that is not there yet.
+void fadeHintOverlay(float p_Alpha);
+inline void fadeInHintOverlay() { fadeHintOverlay(1.0f); }
+inline void fadeOutHintOverlay() { fadeHintOverlay(0.0f); }
+inline float ms_HintOverlayTargetAlpha = 0.0f;
+} // namespace TutorialHints
+} // namespace Vantrel
