@@ -35,6 +35,13 @@ public:
   bool getBoneWorldPosition(uint16_t p_Bone, glm::vec3& p_Position) const;
   bool getBoneWorldOrientation(uint16_t p_Bone, glm::quat& p_Orientation) const;
 
+  // The bone's position in the object's space as the skeleton was built (its bind pose);
+  // the origin for a bone out of range.
+  glm::vec3 getDerivedInitialPosition(uint16_t p_Bone) const
+  {
+    return p_Bone < m_Bones.size() ? m_Bones[p_Bone].initialPosition : glm::vec3(0.0f);
+  }
+
   void setOwner(const GameObject* p_Owner) { m_Owner = p_Owner; }
   const GameObject* getOwner() const { return m_Owner; }
 
@@ -44,6 +51,7 @@ private:
     Foundation::Name32 name;
     glm::vec3 position{0.0f};
     glm::quat orientation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 initialPosition{0.0f};
   };
   std::vector<Bone> m_Bones;
   const GameObject* m_Owner = nullptr;
