@@ -133,6 +133,12 @@ void HUD3D::updateHintMarkers(float p_Seconds, const glm::vec3& p_PlayerPosition
   LevelManager* levels = LevelManager::getInstance();
   if (levels->getMainLevel() == nullptr)
     return;
+  if (hintComponents.empty() && hintMarkers.empty())
+  {
+    // Nothing to place or to focus: only the panel's hiding runs.
+    updateHintFocus(p_Seconds, p_PlayerPosition, p_LockedTarget, glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(0.0f));
+    return;
+  }
   const GameObject* camera = levels->getActiveCamera();
   const CameraComponent* cameraComponent = camera != nullptr ? camera->findComponent<CameraComponent>() : nullptr;
   if (camera == nullptr || cameraComponent == nullptr)
