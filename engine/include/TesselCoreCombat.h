@@ -10,6 +10,7 @@
 
 #include "TesselCoreCallTranscript.h"
 #include "TesselCorePtr.h"
+#include "TesselCoreScriptingEnvironment.h"
 #include "TesselFoundationName32.h"
 
 #include <cmath>
@@ -25,6 +26,7 @@
 namespace Tessel::Core
 {
 class GameObject;
+class Object;
 class ItemType;
 
 constexpr uint32_t kDamageTypeCount = 7u;
@@ -711,6 +713,12 @@ public:
 
   Foundation::Name32 getName() const { return m_Name; }
   uint32_t getBlueprintFlags() const { return m_Flags; }
+  // Where the floating health bar sits over the character: the height above its position,
+  // and whether that height stays fixed instead of following the head bone.
+  float getHealthBarHeight() const { return m_HealthBarHeight; }
+  bool isHealthBarHeightFixed() const { return m_HealthBarHeightFixed; }
+  float m_HealthBarHeight = 220.0f;
+  bool m_HealthBarHeightFixed = false;
   // The profile's character kind (the engine's values).
   uint32_t getCharacterKind() const { return m_CharacterKind; }
   uint32_t m_CharacterKind = 0u;
@@ -841,9 +849,19 @@ public:
   struct Buff
   {
     Foundation::Name32 name;
+    // How long the buff runs, whether the HUD lists it, and its icon.
+    float duration = 0.0f;
+    bool shownInHud = false;
+    Foundation::Name32 imageSetName;
+    Foundation::Name32 imageName;
+    // The buff's script table in the application's scripting environment; null when no
+    // global table of the buff's name exists.
+    ScriptingEnvironment::Namespace* getScriptingNamespace() const;
   };
-  // The buff of a known name (see ms_BuffNames); null for any other name.
+  // The buff of a known name (see ms_BuffNames); null for any other name. The record is the
+  // engine's; getBuffData lets its description fields be written.
   static const Buff* getBuffByName(Foundation::Name32 p_Name);
+  static Buff* getBuffData(Foundation::Name32 p_Name) { return const_cast<Buff*>(getBuffByName(p_Name)); }
   // Runs the buff's script function with the object (may be null) and the value, and takes
   // the number it returns as the new value. A buff without that function leaves the value;
   // a failing function is reported by the scripting environment and leaves it too.
@@ -931,6 +949,8 @@ public:
   {
     Foundation::Name32 name;
     GameObject* object;
+    // The UI object a sequence was played on (a shape), else null.
+    Object* target = nullptr;
   };
 
   static TimedActionSequenceManager* getInstance()
@@ -961,6 +981,13 @@ public:
       return _playActionSequence(sequence, p_Object, p_Flags);
     m_Played.push_back({p_Name, p_Object});
     return nullptr;
+  }
+  // Plays the sequence on a UI object (a shape of the 3D UI); recorded with that target.
+  TimedActionSequenceInstance* playActionSequenceOn(Foundation::Name32 p_Name, Object* p_Target, uint32_t p_Flags)
+  {
+    TimedActionSequenceInstance* instance = playActionSequence(p_Name, nullptr, p_Flags);
+    m_Played.back().target = p_Target;
+    return instance;
   }
   // Starts the sequence as an instance the caller may drive; null without a sequence.
   TimedActionSequenceInstance* _playActionSequence(const Sequence* p_Sequence, GameObject* p_Object, uint32_t p_Flags)

@@ -45,6 +45,7 @@ class AIBehavior;
 class PathFinder;
 class Model;
 class TimedActionSequenceInstance;
+class GameActionData;
 
 // The actor's AI: the behaviour it runs (shared by every actor of its description) with the
 // actor's own data, and the hit entry its behaviour installs (empty while it runs none).
@@ -198,6 +199,17 @@ public:
 
   Foundation::Name32 getDefaultInteractionName() const { return m_DefaultInteractionName; }
   void setDefaultInteractionName(Foundation::Name32 p_Name) { m_DefaultInteractionName = p_Name; }
+  // The object's other interaction: its text id and the action it runs (null when the object
+  // has none; the caller keeps the action data alive).
+  Foundation::Name32 getAlternativeInteractionName() const { return m_AlternativeInteractionName; }
+  void setAlternativeInteractionName(Foundation::Name32 p_Name) { m_AlternativeInteractionName = p_Name; }
+  GameActionData* getAlternativeGameActionData() const { return m_AlternativeAction; }
+  void setAlternativeGameActionData(GameActionData* p_Data) { m_AlternativeAction = p_Data; }
+  // A collecting interaction: a counter towards a target (none while the target is not above
+  // 0.000001) and the player property holding the player's stock of what it collects.
+  float counterTarget = 0.0f;
+  float counterValue = 0.0f;
+  Foundation::Name32 counterPropertyName;
   const glm::vec3& getInteractorHotspotOffset() const { return m_HotspotOffset; }
   void setInteractorHotspotOffset(const glm::vec3& p_Offset) { m_HotspotOffset = p_Offset; }
   uint32_t m_FlagWord = 0u;
@@ -209,6 +221,8 @@ public:
 private:
   bool m_InteractorIgnored = false;
   Foundation::Name32 m_DefaultInteractionName;
+  Foundation::Name32 m_AlternativeInteractionName;
+  GameActionData* m_AlternativeAction = nullptr;
   glm::vec3 m_HotspotOffset{0.0f};
 };
 // The object's scene node, as far as the game asks it: whether it hangs on a bone.
@@ -270,6 +284,24 @@ public:
       object->setWorldOrientation(p_Orientation);
   }
 
+  // The node's bounds in world space: none (a point), a box, or unbounded.
+  enum class BoundsKind : uint8_t
+  {
+    None,
+    Box,
+    Infinite
+  };
+  void setBoundingBox(const glm::vec3& p_Min, const glm::vec3& p_Max)
+  {
+    m_BoundsKind = BoundsKind::Box;
+    m_BoundsMin = p_Min;
+    m_BoundsMax = p_Max;
+  }
+  void setInfiniteBounds() { m_BoundsKind = BoundsKind::Infinite; }
+  BoundsKind getBoundsKind() const { return m_BoundsKind; }
+  const glm::vec3& getBoundsMin() const { return m_BoundsMin; }
+  const glm::vec3& getBoundsMax() const { return m_BoundsMax; }
+
 private:
   bool m_AttachedToBone = false;
   uint32_t m_BoneDetaches = 0u;
@@ -277,6 +309,9 @@ private:
   uint16_t m_BoneIndex = 0xFFFFu;
   glm::vec3 m_LocalPosition{0.0f};
   glm::quat m_LocalOrientation{1.0f, 0.0f, 0.0f, 0.0f};
+  BoundsKind m_BoundsKind = BoundsKind::None;
+  glm::vec3 m_BoundsMin{0.0f};
+  glm::vec3 m_BoundsMax{0.0f};
 };
 // What an actor perceives: whether perception is on, and the height up to which it feels
 // touches (the tactile perception height).
@@ -1756,7 +1791,17 @@ public:
   {
     Foundation::Name32 name;
     uint8_t engineFlag = 0u;
+    // Seconds the buff has run.
+    float runningTime = 0.0f;
   };
+  void setBuffRunningTime(Foundation::Name32 p_Name, float p_Seconds)
+  {
+    for (BuffEntry& entry : m_Buffs)
+    {
+      if (entry.name == p_Name)
+        entry.runningTime = p_Seconds;
+    }
+  }
   bool hasBuff(Foundation::Name32 p_Name) const
   {
     return std::any_of(m_Buffs.begin(), m_Buffs.end(), [p_Name](const BuffEntry& p_Entry) { return p_Entry.name == p_Name; });

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 #include <map>
 #include <vector>
 
@@ -103,6 +104,33 @@ public:
       text += (text.empty() ? "[" : " / [") + input + "]";
     p_Text = text;
     return true;
+  }
+
+  // The colour the platform gives the button bound to the action, and the button's image
+  // (image set and image) at an imagery size; false when the action has none. The stand-in
+  // keeps what setBindingPlatformColor and setBindingImagery set.
+  bool generateBindingPlatformColor(Foundation::Name32 p_Action, glm::vec4& p_Color) const
+  {
+    const auto found = m_BindingColors.find(p_Action);
+    if (found == m_BindingColors.end())
+      return false;
+    p_Color = found->second;
+    return true;
+  }
+  void setBindingPlatformColor(Foundation::Name32 p_Action, const glm::vec4& p_Color) { m_BindingColors[p_Action] = p_Color; }
+  bool queryBindingImagery(Foundation::Name32 p_Action, Foundation::Name32& p_ImageSet, Foundation::Name32& p_Image,
+                           uint32_t p_ImagerySize, bool p_Flag) const
+  {
+    const auto found = m_BindingImagery.find(p_Action);
+    if (found == m_BindingImagery.end())
+      return false;
+    p_ImageSet = found->second.first;
+    p_Image = found->second.second;
+    return true;
+  }
+  void setBindingImagery(Foundation::Name32 p_Action, Foundation::Name32 p_ImageSet, Foundation::Name32 p_Image)
+  {
+    m_BindingImagery[p_Action] = {p_ImageSet, p_Image};
   }
 
   // Actions queued for delivery: by the game (queueInputAction; the flag word reaches the
@@ -211,6 +239,8 @@ private:
     float value = 1.0f;
   };
   ActionBindingState m_ActionBindings;
+  std::map<Foundation::Name32, glm::vec4> m_BindingColors;
+  std::map<Foundation::Name32, std::pair<Foundation::Name32, Foundation::Name32>> m_BindingImagery;
   std::vector<QueuedAction> m_Queue;
   std::map<Foundation::Name32, float> m_ActionValues;
   std::map<Foundation::Name32, float> m_Tweakables;

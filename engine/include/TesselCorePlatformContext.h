@@ -33,6 +33,10 @@ public:
   virtual void checkChunkAvailability() {}
   virtual void onPostApplicationInit(Application* p_Application) {}
   bool isInitialized() const { return m_Initialized; }
+  // The signed-in player's name on the platform; blank without a platform account.
+  static const Foundation::String& getPlatformPlayerName() { return ms_PlatformPlayerName; }
+  static void setPlatformPlayerName(const Foundation::String& p_Name) { ms_PlatformPlayerName = p_Name; }
+  static inline Foundation::String ms_PlatformPlayerName;
 
 protected:
   bool m_Initialized = false;

@@ -73,6 +73,12 @@ public:
   uint32_t getBonesFromParentsUpdateCount() const { return m_BonesFromParentsUpdates; }
   // The first bone's world position (the owner's position for a skeleton without bones).
   glm::vec3 getRootBoneWorldPosition() const;
+  // The bone's position in the object's space as the skeleton was built (its bind pose);
+  // the origin for a bone out of range.
+  glm::vec3 getDerivedInitialPosition(uint16_t p_Bone) const
+  {
+    return p_Bone < m_Bones.size() ? m_Bones[p_Bone].initialPosition : glm::vec3(0.0f);
+  }
 
   void setOwner(const GameObject* p_Owner) { m_Owner = p_Owner; }
   const GameObject* getOwner() const { return m_Owner; }
@@ -85,6 +91,7 @@ private:
     glm::quat orientation{1.0f, 0.0f, 0.0f, 0.0f};
     uint32_t derivedUpdates = 0u;
     uint32_t parentUpdates = 0u;
+    glm::vec3 initialPosition{0.0f};
   };
   std::vector<Bone> m_Bones;
   uint32_t m_BonesFromParentsUpdates = 0u;

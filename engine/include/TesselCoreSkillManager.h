@@ -94,21 +94,37 @@ public:
   CooldownListener* getCooldownListener() const { return m_CooldownListener; }
   // Whether a cool-down runs for the actor's skill.
   bool getCooldownEntry(Foundation::Name32 p_Actor, Foundation::Name32 p_Skill) const { return isOnCooldown(p_Actor, p_Skill, 0u); }
+  // The running cool-down as last started or updated (remaining and duration); null when none
+  // runs for the actor's skill.
+  const CooldownEntry* getCooldownEntry(Foundation::Name32 p_Actor, Foundation::Name32 p_Skill, bool p_Full) const
+  {
+    for (const CooldownEntry& entry : m_Entries)
+    {
+      if (entry.ownerName == p_Actor && entry.skillName == p_Skill)
+        return &entry;
+    }
+    return nullptr;
+  }
   // Starts, advances and ends a cool-down; the listener hears of each.
   void startCooldown(const CooldownEntry& p_Entry)
   {
     setOnCooldown(p_Entry.ownerName, p_Entry.skillName, true);
+    keepEntry(p_Entry);
     if (m_CooldownListener != nullptr)
       m_CooldownListener->onCooldownStarted(p_Entry);
   }
   void updateCooldown(const CooldownEntry& p_Entry)
   {
+    keepEntry(p_Entry);
     if (m_CooldownListener != nullptr)
       m_CooldownListener->onCooldownUpdated(p_Entry);
   }
   void endCooldown(const CooldownEntry& p_Entry)
   {
     setOnCooldown(p_Entry.ownerName, p_Entry.skillName, false);
+    std::erase_if(m_Entries, [&](const CooldownEntry& p_Kept) {
+      return p_Kept.ownerName == p_Entry.ownerName && p_Kept.skillName == p_Entry.skillName;
+    });
     if (m_CooldownListener != nullptr)
       m_CooldownListener->onCooldownEnded(p_Entry);
   }
@@ -127,12 +143,26 @@ public:
   }
   void clear()
   {
+    m_Entries.clear();
     m_Passive.clear();
     m_Skills.clear();
     m_Cooldowns.clear();
   }
 
 private:
+  void keepEntry(const CooldownEntry& p_Entry)
+  {
+    for (CooldownEntry& entry : m_Entries)
+    {
+      if (entry.ownerName == p_Entry.ownerName && entry.skillName == p_Entry.skillName)
+      {
+        entry = p_Entry;
+        return;
+      }
+    }
+    m_Entries.push_back(p_Entry);
+  }
+  std::vector<CooldownEntry> m_Entries;
   struct PassiveSkill
   {
     const GameObject* owner;

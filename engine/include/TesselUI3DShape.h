@@ -17,6 +17,8 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <deque>
+#include <functional>
 #include <vector>
 
 namespace Tessel::UI3D
@@ -79,6 +81,19 @@ public:
   const glm::vec4& getImageColor() const { return m_Color; }
   void setImageEnabled(bool p_Enabled) { m_Enabled = p_Enabled; }
   bool isImageEnabled() const { return m_Enabled; }
+  // Whether the image of the set resolves to a loaded image, through the lookup the
+  // renderer installs (its native size is taken then); without a lookup none resolves.
+  using ImageLookup = std::function<bool(Foundation::Name32 p_ImageSet, Foundation::Name32 p_Image, glm::vec2& p_Size)>;
+  static inline ImageLookup ms_ImageLookup;
+  bool getImage()
+  {
+    glm::vec2 size(0.0f);
+    if (!ms_ImageLookup || !ms_ImageLookup(m_ImageSetName, m_ImageName, size))
+      return false;
+    if (size.x > 0.0f)
+      m_NativeSize = size;
+    return true;
+  }
   // Brightness the image is drawn with (0 to 1): multiplies its colour's red, green and blue.
   void setIntensity(float p_Intensity) { m_Intensity = p_Intensity; }
   float getIntensity() const { return m_Intensity; }
@@ -191,6 +206,9 @@ public:
   float getFontSize() const { return m_FontSize; }
   void setTextEnabled(bool p_Enabled) { m_Enabled = p_Enabled; }
   bool isTextEnabled() const { return m_Enabled; }
+  // The width in pixels of the widest line of the displayed text at the font size, measured
+  // with the average advance of the UI fonts (0.55 of the pixel height per character).
+  float getTextWidth() const;
 
   // The engine's scale of key images embedded in texts.
   static inline float ms_EmbeddedImageScaleModifier = 1.0f;
@@ -337,6 +355,52 @@ private:
 // "Slider", "Checkbox", "TextList", "ParticleEffect"); null for another name.
 ShapeComponent* createComponentByTypeName(Foundation::Name32 p_TypeName);
 
+// The particle effects the 3D UI's effect components play, by name: each has up to eight
+// emitters with the image they emit and the alpha range of their first colour.
+struct ParticleEmitterData
+{
+  Foundation::Name32 imageSetName;
+  Foundation::Name32 imageName;
+  glm::vec4 initialColorMin{1.0f};
+  glm::vec4 initialColorMax{1.0f};
+};
+struct ParticleEffectData
+{
+  static constexpr uint32_t kMaxEmitters = 8u;
+  Foundation::Name32 name;
+  std::vector<ParticleEmitterData> emitters;
+};
+class ParticleEffectManager
+{
+public:
+  static ParticleEffectManager* getInstance()
+  {
+    static ParticleEffectManager s_Manager;
+    return &s_Manager;
+  }
+  // The effect of that name; null for a name no effect has.
+  ParticleEffectData* getByName(Foundation::Name32 p_Name)
+  {
+    for (ParticleEffectData& effect : m_Effects)
+    {
+      if (effect.name == p_Name)
+        return &effect;
+    }
+    return nullptr;
+  }
+  ParticleEffectData& addEffect(Foundation::Name32 p_Name)
+  {
+    if (ParticleEffectData* existing = getByName(p_Name))
+      return *existing;
+    m_Effects.push_back(ParticleEffectData{p_Name, {}});
+    return m_Effects.back();
+  }
+  void clear() { m_Effects.clear(); }
+
+private:
+  std::deque<ParticleEffectData> m_Effects;
+};
+
 class Shape : public Core::Object
 {
 public:
@@ -473,6 +537,12 @@ private:
   void setRotationFromProperty(float p_Radians) { m_Rotation = p_Radians; }
   void setParticleEffectFromProperty(bool p_Enabled);
   bool getParticleEffectFromProperty() const;
+  // "ClockworkAngle" reaches the shape's "Clockwork" component; "Orientation" turns the shape
+  // in its plane by the quaternion's angle about z.
+  void setClockworkAngleFromProperty(const Math2::Radian& p_Angle);
+  const Math2::Radian& getClockworkAngleFromProperty() const;
+  void setOrientationFromProperty(const glm::quat& p_Orientation);
+  const glm::quat& getOrientationFromProperty() const;
 
   std::vector<ShapeComponent*, Core::STLMemoryAllocator<ShapeComponent*>> m_Components;
   std::vector<Shape*, Core::STLMemoryAllocator<Shape*>> m_Children;
@@ -484,6 +554,8 @@ private:
   float m_Alpha = 1.0f;
   AlphaAnimation m_AlphaAnimation;
   float m_Rotation = 0.0f;
+  mutable Math2::Radian m_ClockworkAngleRead;
+  mutable glm::quat m_OrientationRead{1.0f, 0.0f, 0.0f, 0.0f};
   float m_DepthOffset = 0.0f;
   Math2::UVector2 m_Size{1.0f, 0.0f, 1.0f, 0.0f};
   Math2::UVector2 m_Position{};

@@ -21,6 +21,7 @@
 #include "TesselRendererSystemFrame.h"
 #include "TesselRendererSystemDebugUi.h"
 #include "TesselRendererSystemRenderProcess.h"
+#include "TesselUI3DShape.h"
 #include "TesselUIInputScript.h"
 #include "TesselUIRendering.h"
 
@@ -204,6 +205,15 @@ bool initRenderer(bool p_Headless)
     Tessel::Renderer::Settings::setBackbufferSize(glm::uvec2(g_Capture.width, g_Capture.height));
   Tessel::Renderer::setImGuiFontLoader(&addUiFonts);
   Tessel::UI::Rendering::setImageResolver(&resolveUiImage);
+  // The HUD asks whether an image exists before it shows it.
+  Tessel::UI3D::ImageComponent::ms_ImageLookup = [](Tessel::Foundation::Name32 p_Set, Tessel::Foundation::Name32 p_Image,
+                                                    glm::vec2& p_Size) {
+    Tessel::UI::Rendering::ResolvedImage resolved;
+    if (!resolveUiImage(p_Set, p_Image, resolved) || resolved.missing)
+      return false;
+    p_Size = resolved.size;
+    return true;
+  };
   Tessel::Renderer::System::registerRenderStepTask("ParticleSystemUpdate", &updateParticleSystem);
   Tessel::Renderer::System::init(false, std::thread::hardware_concurrency());
   if (!Tessel::Renderer::System::ms_Initialized)
@@ -290,6 +300,7 @@ void shutdownRenderer()
   const bool shotFailed = g_LastShotFailed;
   releaseUiImages();
   Tessel::UI::Rendering::setImageResolver(nullptr);
+  Tessel::UI3D::ImageComponent::ms_ImageLookup = nullptr;
   Tessel::UI::Rendering::clearFonts();
   RendererCamera::destroy();
   Tessel::ParticleSystem::shutdown();

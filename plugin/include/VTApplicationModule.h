@@ -46,6 +46,8 @@ namespace Vantrel
 {
 class CombatHelper;
 class HUD3D;
+class UIEnemyMarker;
+class UI3DHealthBar;
 using Tessel::Foundation::Name32;
 
 // Whether the game runs a demo (the game mode names one); set at start-up, read by the menu.
@@ -641,6 +643,8 @@ private:
   bool m_AdditionalTutorialHintsEnabled = true;
   float m_HUDOpacity = 0.5f;
   HUD3D* m_Hud = nullptr;
+  UIEnemyMarker* m_EnemyMarker = nullptr;
+  UI3DHealthBar* m_HealthBar = nullptr;
   // Reads the GUI's 3D UI sheets (when the shape manager exists); the HUD is deleted after
   // the main level has gone.
   void loadGuiSheets();

@@ -8,6 +8,8 @@
 #include "TesselCoreObjectDesc.h"
 #include "TesselCoreSerializer.h"
 #include "TesselCoreSingleton.h"
+#include "VTUI3DHealthBar.h"
+#include "VTUIEnemyMarker.h"
 #include "TesselFoundationName32.h"
 #include "TesselUI3DShape.h"
 
@@ -37,51 +39,6 @@ public:
 struct NameTriple
 {
   Name32 names[3];
-};
-
-// The enemy marker over the locked enemy: its progress ring (the finisher hold) and the
-// marker shape, whose opacity enemies that hide fade out and restore.
-class UIEnemyMarker : public Tessel::Core::Singleton<UIEnemyMarker>
-{
-public:
-  // Stops the marker's fade and shows it fully.
-  void resetMarkerAlpha()
-  {
-    m_MarkerShape.stopAnimatingAlphaValue();
-    m_MarkerShape.setAlphaValue(1.0f);
-  }
-  // Fades the marker out over the time, on no clock.
-  void fadeOutMarker(float p_Seconds) { m_MarkerShape.animateAlphaValue(0.0f, p_Seconds); }
-  Tessel::UI3D::Shape& getMarkerShape() { return m_MarkerShape; }
-
-  static void setRingProgress(bool p_Shown, float p_Fraction)
-  {
-    ms_RingShown = p_Shown;
-    ms_RingAngle = p_Fraction * 6.2831853f;
-  }
-  static inline bool ms_RingShown = false;
-  static inline float ms_RingAngle = 0.0f;
-
-private:
-  Tessel::UI3D::Shape m_MarkerShape{Name32("EnemyMarker")};
-};
-
-// The 3D health bar over the locked enemy.
-class UI3DHealthBar : public Tessel::Core::Singleton<UI3DHealthBar>
-{
-public:
-  // Stops the bar's fade and shows it fully.
-  void resetAlpha()
-  {
-    m_BarShape.stopAnimatingAlphaValue();
-    m_BarShape.setAlphaValue(1.0f);
-  }
-  // Fades the bar out over the time, on no clock.
-  void fadeOut(float p_Seconds) { m_BarShape.animateAlphaValue(0.0f, p_Seconds); }
-  Tessel::UI3D::Shape& getBarShape() { return m_BarShape; }
-
-private:
-  Tessel::UI3D::Shape m_BarShape{Name32("HealthBar3D")};
 };
 
 class HardCodedGameplay : public Tessel::Core::Singleton<HardCodedGameplay>

@@ -4,6 +4,7 @@
 // its update carries from frame to frame. The main game states drive it; the skill manager
 // tells it about cool-downs.
 
+#include "TesselCoreCombat.h"
 #include "TesselCoreFixedArray.h"
 #include "TesselCoreObjectID.h"
 #include "TesselCorePtr.h"
@@ -13,7 +14,9 @@
 #include "TesselMath2Types.h"
 
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <string>
 #include <vector>
 
 namespace Tessel::Core
@@ -21,6 +24,8 @@ namespace Tessel::Core
 class ActorControllerComponent;
 class CharacterStatsComponent;
 class EventArgs;
+class GameObject;
+class InteractionComponent;
 class ItemInstance;
 class ItemType;
 class Skill;
@@ -102,12 +107,32 @@ public:
   bool onHintComponentUnloaded(Tessel::Core::EventArgs& p_Args);
 
   // Marker pool and focused-hint panel.
+  // Places up to eight markers over the hints in view and picks the focused hint; the flag
+  // has no effect.
+  void updateHintMarkers(float p_Seconds, const glm::vec3& p_PlayerPosition,
+                         const Tessel::Core::GameObject* p_LockedTarget, bool p_Unused);
+  glm::vec3 getHintWorldPosition(const Tessel::Core::WeakPtr<HintComponent>& p_Hint) const;
+  HintMarkerEntry* findTutorialHintMarker();
+  void showHintPanelContent(Tessel::Core::WeakPtr<HintComponent> p_Hint);
+  void showHintPanelItem(Name32 p_Icon, Name32 p_Title, Name32 p_Description);
   void fillHintMarkerPool();
   void releaseHintMarker(Shape* p_Shape);
   void releaseAllHintMarkers();
   void fadeOutHintPanel();
   void hideHintPanel();
   void dropFocusedHint();
+
+  // The interaction prompt and its charge meter (a dead interaction counts as none).
+  using InteractionRef = Tessel::Core::WeakPtr<Tessel::Core::InteractionComponent>;
+  void updateInteractionDisplay(InteractionRef p_Interaction, float p_Elapsed, float p_Total, bool p_PreferAlternative);
+  void showInteractionPrompt(InteractionRef p_Interaction, bool p_PreferAlternative);
+  void updateChargeMeter(InteractionRef p_Interaction, float p_Elapsed, float p_Total, bool p_Alternative);
+  void resetChargeMeter(InteractionRef p_Interaction, bool p_Animate);
+  void stopChargeMeterAnimation(bool p_ResetAngle);
+  void playButtonPromptEffect();
+  // The main prompt line of a collecting interaction: the name, the counter over its target
+  // and the player's stock, cut to the prompt's 127 characters.
+  static std::string formatCounterPrompt(const char* p_Text, float p_Value, float p_Target, float p_Stock);
 
   // Feedback effects.
   void flashBloodVignette();
@@ -135,6 +160,14 @@ public:
     float frame = 0.0f;
   };
   static StatusBarWidths computeStatusBarWidths(int32_t p_MaxHealth, int32_t p_MaxStamina, int32_t p_MaxEnergy);
+
+  // The two icon rows: the gear's running buffs with their stack badges, and the cool-downs
+  // of the buff and debuff entries with the blocked-from-hits icon.
+  void updateBuffStacks();
+  void updateBuffDebuffIcons();
+  // The stack number a buff's script gives in "GUIStackCount" after its update function ran;
+  // 0 without a script, on a Lua error or for a value that is no number.
+  static int32_t readBuffStackCount(const Tessel::Core::BuffManager::Buff* p_Buff);
 
   // Update and refresh.
   void updateHud(bool p_TargetLocked, const InjectableTable* p_Injectables, const DroneSlotTable* p_DroneSlots,
@@ -253,5 +286,12 @@ private:
   // Shows a slot's cool-down mark at a remaining fraction (1 at the start).
   void showCooldownMark(Name32 p_Skill, float p_Fraction);
   void readSlotGroups();
+  // A world point on the HUD sheet, (0, 0) top left; false outside the view.
+  bool projectToHud(const glm::vec3& p_World, glm::vec2& p_Position) const;
+  void eraseHintMarker(uint8_t p_Index);
+  void updateHintFocus(float p_Seconds, const glm::vec3& p_PlayerPosition, const Tessel::Core::GameObject* p_LockedTarget,
+                       const glm::vec3& p_ViewDirection, const glm::vec3& p_CameraPosition);
+  void fitHintPanelIcon(Shape* p_Icon);
+  void setHintPanelDescription(Shape* p_Entry, Name32 p_Description, bool p_OnlyMarkedLevel);
 };
 } // namespace Vantrel

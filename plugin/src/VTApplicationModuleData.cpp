@@ -5,6 +5,8 @@
 #include "VTKeypad.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTHUD3D.h"
+#include "VTUI3DHealthBar.h"
+#include "VTUIEnemyMarker.h"
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreLevel.h"
@@ -133,6 +135,10 @@ void VantrelAppModule::initGUI()
   // The sheet that shows a connected live-editing tool.
   m_LiveEditingShapeId = ObjectID("sheet_live_editing");
   loadGuiSheets();
+  if (!UIEnemyMarker::hasInstance())
+    m_EnemyMarker = new UIEnemyMarker();
+  if (!UI3DHealthBar::hasInstance())
+    m_HealthBar = new UI3DHealthBar();
   if (!HUD3D::hasInstance())
     m_Hud = new HUD3D();
   Keypad::initKeypad();
@@ -161,6 +167,12 @@ void VantrelAppModule::deleteHud()
   if (m_Hud != nullptr && HUD3D::getInstancePtr() == m_Hud)
     delete m_Hud;
   m_Hud = nullptr;
+  if (m_EnemyMarker != nullptr && UIEnemyMarker::getInstancePtr() == m_EnemyMarker)
+    delete m_EnemyMarker;
+  m_EnemyMarker = nullptr;
+  if (m_HealthBar != nullptr && UI3DHealthBar::getInstancePtr() == m_HealthBar)
+    delete m_HealthBar;
+  m_HealthBar = nullptr;
 }
 
 String VantrelAppModule::getDisplayedBuildInfo(const String& p_BuildInfo, const String& p_GameMode, bool p_CheatsEnabled,

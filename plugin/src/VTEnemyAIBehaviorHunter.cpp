@@ -190,7 +190,7 @@ bool EnemyAIBehaviorHunter::onEvent(AIComponent* p_Component, Tessel::Core::AIBe
         if (UIEnemyMarker* marker = UIEnemyMarker::getInstancePtr())
           marker->resetMarkerAlpha();
         if (UI3DHealthBar* bar = UI3DHealthBar::getInstancePtr())
-          bar->resetAlpha();
+          bar->restoreEnemyInfoAlpha();
       }
     }
     else if (name == kMarkerFadeEvent)
@@ -203,7 +203,7 @@ bool EnemyAIBehaviorHunter::onEvent(AIComponent* p_Component, Tessel::Core::AIBe
         if (UIEnemyMarker* marker = UIEnemyMarker::getInstancePtr())
           marker->fadeOutMarker(2.0f);
         if (UI3DHealthBar* bar = UI3DHealthBar::getInstancePtr())
-          bar->fadeOut(2.0f);
+          bar->fadeOutEnemyInfo(2.0f);
       }
     }
     else if (name == kCloakedEvent && controller->getFollowTargetName() == kHeroName)

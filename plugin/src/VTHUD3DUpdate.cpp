@@ -44,6 +44,7 @@ void HUD3D::updateHud(bool p_TargetLocked, const InjectableTable* p_Injectables,
     updatePlayerStatus(p_TargetLocked, p_Injectables, true);
     refreshTimer = 0.5f;
   }
+  updateBuffStacks();
   if (pendingBurst)
   {
     if (Shape* burst = shape(pendingBurstShape))
@@ -71,6 +72,7 @@ void HUD3D::updateHud(bool p_TargetLocked, const InjectableTable* p_Injectables,
     const int32_t count = injections != nullptr ? static_cast<int32_t>(injections->getRemainingInjections()) : 0;
     updateActionSlot(i, item, count, p_SlotsHidden);
   }
+  updateBuffDebuffIcons();
   updateQuickSlotPrompts(p_DroneSlots, p_SlotsHidden);
   if (!p_TargetLocked)
     updateStatusFade(p_Seconds);

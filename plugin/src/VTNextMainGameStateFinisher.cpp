@@ -57,7 +57,8 @@ void NextMainGameState::interruptFinisherHold()
   m_FinisherHoldActive = false;
   m_FinisherHoldProgress = 0.0f;
   m_FinisherStopwatch = -1.0f;
-  UIEnemyMarker::setRingProgress(true, 0.0f);
+  if (UIEnemyMarker* marker = UIEnemyMarker::getInstancePtr())
+    marker->setRingProgress(true, 0.0f);
 }
 
 int32_t NextMainGameState::getFinisherManaCost(bool p_Recompute)

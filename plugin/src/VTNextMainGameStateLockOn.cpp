@@ -124,6 +124,20 @@ bool NextMainGameState::setLockedTarget(GameObject* p_Target)
   m_MarkedTarget = nullptr;
   m_LockSightGraceTimer = 3.0f;
   applyLockTarget(p_Target);
+  if (UIEnemyMarker* marker = UIEnemyMarker::getInstancePtr())
+  {
+    if (p_Target != nullptr)
+      marker->showMarker(p_Target);
+    else
+      marker->hideMarker();
+  }
+  if (UI3DHealthBar* bar = UI3DHealthBar::getInstancePtr())
+  {
+    if (p_Target != nullptr)
+      bar->showEnemyInfo(p_Target);
+    else
+      bar->hideEnemyInfo();
+  }
   ms_LimbAimDirection[0] = 0.0f;
   ms_LimbAimDirection[1] = 0.0f;
   if (p_Target != nullptr)
@@ -201,6 +215,10 @@ void NextMainGameState::unlockTarget(bool p_KeepLimb)
   m_MarkedTarget = nullptr;
   m_LockSightGraceTimer = 0.0f;
   SoundSystem::playUISound(kLockOffSound, false);
+  if (UIEnemyMarker* marker = UIEnemyMarker::getInstancePtr())
+    marker->hideMarker();
+  if (UI3DHealthBar* bar = UI3DHealthBar::getInstancePtr())
+    bar->hideEnemyInfo();
   if (ActorControllerComponent* controller = actor())
   {
     controller->addActorFlags(kIkFlagNoTarget);

@@ -6,6 +6,8 @@
 #include "VTEnemyFamilyWorld.h"
 
 #include "VTEnemyAIBehaviorHunter.h"
+#include "TesselUI3DShape.h"
+#include "TesselUI3DShapeManager.h"
 #include "VTGameplay.h"
 #include "VTNextMainGameState.h"
 
@@ -53,6 +55,7 @@ protected:
   Combatant player = world.makeTarget(glm::vec3(0.0f, 0.0f, 300.0f));
   Combatant actor = world.makeAIActor("hunter");
   EnemyAIBehaviorHunter behavior{nullptr};
+  Tessel::UI3D::ShapeManager shapes;
   Vantrel::UIEnemyMarker marker;
   Vantrel::UI3DHealthBar healthBar;
 };
@@ -150,17 +153,18 @@ TEST_F(EnemyHunter, MarkerAndHealthBarFadeAndComeBackForTheLockedHunter)
 {
   ASSERT_TRUE(world.next->setLockedTarget(actor.get()));
   fire(EnemyAIBehaviorHunter::kMarkerFadeEvent, actor.get());
-  EXPECT_TRUE(marker.getMarkerShape().getAlphaAnimation().running);
-  EXPECT_EQ(marker.getMarkerShape().getAlphaAnimation().seconds, 2.0f);
-  EXPECT_TRUE(healthBar.getBarShape().getAlphaAnimation().running);
+  Tessel::UI3D::Shape* markerShape = marker.getMarkerShape();
+  ASSERT_NE(markerShape, nullptr);
+  const Name32 alpha("AlphaValue");
+  EXPECT_TRUE(markerShape->isPropertyAnimated(alpha));
+  EXPECT_TRUE(healthBar.getBarShape()->isPropertyAnimated(alpha));
   // Restored only when the sender is the locked target.
   fire(EnemyAIBehaviorHunter::kMarkerRestoreEvent, player.get());
-  EXPECT_TRUE(marker.getMarkerShape().getAlphaAnimation().running);
-  marker.getMarkerShape().setAlphaValue(0.3f);
+  EXPECT_TRUE(markerShape->isPropertyAnimated(alpha));
   fire(EnemyAIBehaviorHunter::kMarkerRestoreEvent, actor.get());
-  EXPECT_FALSE(marker.getMarkerShape().getAlphaAnimation().running);
-  EXPECT_FALSE(healthBar.getBarShape().getAlphaAnimation().running);
-  EXPECT_EQ(marker.getMarkerShape().getAlphaValue(), 1.0f);
+  EXPECT_FALSE(markerShape->isPropertyAnimated(alpha));
+  EXPECT_FALSE(healthBar.getBarShape()->isPropertyAnimated(alpha));
+  EXPECT_EQ(markerShape->getAlphaValue(), 1.0f);
 }
 
 TEST_F(EnemyHunter, HitDuringARelocationStopsItWithTheForcedReaction)

@@ -255,6 +255,8 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
     "ConversationManager::createAll",
     "log 8 0 Initializing GUI...",
     "log 8 0 BUILD INFO: Vantrel 0.1 1 (SVN) 0 (Git) ",
+    "log 8 0 Initializing EnemyMarker...",
+    "log 8 0 Initializing GUIHealthBars...",
     "log 3 0 The HUD's slot groups are missing or hold fewer than four slots; the missing slots are not shown",
     "ClockManager::createClock 0x22E2545B Clock",
     "log 8 0 Creating menu...",

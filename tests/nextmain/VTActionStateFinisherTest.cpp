@@ -1,6 +1,8 @@
 // Finishing moves: the end of the sequence noticed once, the hold interrupted by a hit and the
 // energy cost with its cache.
 
+#include "TesselUI3DShape.h"
+#include "TesselUI3DShapeManager.h"
 #include "VTActionStateWorld.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +63,10 @@ TEST(ActionStateFinisher, SequenceEndIsNoticedOnce)
 TEST(ActionStateFinisher, HitInterruptsTheHold)
 {
   World world;
+  Tessel::UI3D::ShapeManager shapes;
+  Vantrel::UIEnemyMarker marker;
+  ASSERT_NE(marker.promptRingShape, nullptr);
+  marker.promptRingShape->getComponentByName<Tessel::UI3D::ClockworkComponent>()->setClockworkAngle(1.0f);
   world.input->setActionValue(Name32("execute_finisher"), 0.6f);
   world.state->m_FinisherHoldActive = true;
   world.state->m_FinisherHoldProgress = 0.6f;
@@ -72,8 +78,8 @@ TEST(ActionStateFinisher, HitInterruptsTheHold)
   EXPECT_FLOAT_EQ(world.state->m_FinisherStopwatch, -1.0f);
   EXPECT_FALSE(world.action(Name32("execute_finisher")));
   EXPECT_EQ(world.input->getActionValue(Name32("execute_finisher")), 0.0f);
-  EXPECT_TRUE(Vantrel::UIEnemyMarker::ms_RingShown);
-  EXPECT_EQ(Vantrel::UIEnemyMarker::ms_RingAngle, 0.0f);
+  EXPECT_TRUE(marker.promptRingShape->isVisible());
+  EXPECT_EQ(marker.promptRingShape->getComponentByName<Tessel::UI3D::ClockworkComponent>()->getClockworkAngle(), 0.0f);
 }
 
 TEST(ActionStateFinisher, EnergyCostIsCachedUntilRecomputed)

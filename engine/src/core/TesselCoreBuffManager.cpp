@@ -44,4 +44,19 @@ void BuffManager::runFloatFunctionInBuff(const Buff* p_Buff, Foundation::Name32 
     p_Value = static_cast<float>(lua_tonumber(L, -1));
   lua_pop(L, 1);
 }
+
+ScriptingEnvironment::Namespace* BuffManager::Buff::getScriptingNamespace() const
+{
+  if (!name.valid() || !Application::hasInstance())
+    return nullptr;
+  ScriptingEnvironment* scripting = Application::getInstance()->getScriptingEnvironment();
+  if (scripting == nullptr)
+    return nullptr;
+  if (ScriptingEnvironment::Namespace* existing = scripting->findNamespace(name))
+    return existing;
+  lua_State* L = scripting->getLuaState();
+  const bool hasTable = lua_getglobal(L, name.getString().c_str()) == LUA_TTABLE;
+  lua_pop(L, 1);
+  return hasTable ? &scripting->createNamespace(name.getString().c_str()) : nullptr;
+}
 } // namespace Tessel::Core

@@ -6,7 +6,7 @@ namespace Tessel::Core
 {
 uint16_t Skeleton::addBone(Foundation::Name32 p_Name, const glm::vec3& p_Position, const glm::quat& p_Orientation)
 {
-  m_Bones.push_back(Bone{p_Name, p_Position, p_Orientation, 0u, 0u});
+  m_Bones.push_back(Bone{p_Name, p_Position, p_Orientation, 0u, 0u, p_Position});
   return static_cast<uint16_t>(m_Bones.size() - 1u);
 }
 

@@ -91,6 +91,25 @@ Foundation::String TextComponent::getDisplayedText() const
   return getLocalizedStringFromName(m_TextID);
 }
 
+float TextComponent::getTextWidth() const
+{
+  const Foundation::String text = getDisplayedText();
+  size_t widest = 0u;
+  size_t line = 0u;
+  for (const char c : text)
+  {
+    if (c == '\n')
+    {
+      widest = std::max(widest, line);
+      line = 0u;
+    }
+    else if ((static_cast<unsigned char>(c) & 0xC0u) != 0x80u) // one per UTF-8 character
+      ++line;
+  }
+  widest = std::max(widest, line);
+  return static_cast<float>(widest) * m_FontSize * 0.55f;
+}
+
 Foundation::String TextComponent::getLocalizedStringFromName(Foundation::Name32 p_Id)
 {
   bool found = false;
@@ -239,10 +258,15 @@ void Shape::addPropertiesToList(Core::PropertyList& p_List) const
   static Core::GenericProperty<Shape, bool> s_Effect(Foundation::Name32("ParticleEffectEnabled"),
                                                      &Shape::setParticleEffectFromProperty,
                                                      &Shape::getParticleEffectFromProperty);
+  static Core::GenericPropertyConstRef<Shape, Math2::Radian> s_Clockwork(
+      Foundation::Name32("ClockworkAngle"), &Shape::setClockworkAngleFromProperty, &Shape::getClockworkAngleFromProperty);
+  static Core::GenericPropertyConstRef<Shape, glm::quat> s_Orientation(
+      Foundation::Name32("Orientation"), &Shape::setOrientationFromProperty, &Shape::getOrientationFromProperty);
   for (Core::Property* property : {static_cast<Core::Property*>(&s_Alpha), static_cast<Core::Property*>(&s_Scale),
                                    static_cast<Core::Property*>(&s_Position), static_cast<Core::Property*>(&s_Size),
                                    static_cast<Core::Property*>(&s_Rotation), static_cast<Core::Property*>(&s_Depth),
-                                   static_cast<Core::Property*>(&s_Visible), static_cast<Core::Property*>(&s_Effect)})
+                                   static_cast<Core::Property*>(&s_Visible), static_cast<Core::Property*>(&s_Effect),
+                                   static_cast<Core::Property*>(&s_Clockwork), static_cast<Core::Property*>(&s_Orientation)})
     p_List.push_back({property, reinterpret_cast<uintptr_t>(this)});
 }
 
@@ -256,6 +280,31 @@ bool Shape::getParticleEffectFromProperty() const
 {
   const ParticleEffectComponent* effect = getComponentByName<ParticleEffectComponent>();
   return effect != nullptr && effect->isParticleEffectEnabled();
+}
+
+void Shape::setClockworkAngleFromProperty(const Math2::Radian& p_Angle)
+{
+  if (ClockworkComponent* clockwork = getComponentByName<ClockworkComponent>())
+    clockwork->setClockworkAngle(p_Angle.valueRadians());
+}
+
+const Math2::Radian& Shape::getClockworkAngleFromProperty() const
+{
+  const ClockworkComponent* clockwork = getComponentByName<ClockworkComponent>();
+  m_ClockworkAngleRead = Math2::Radian(clockwork != nullptr ? clockwork->getClockworkAngle() : 0.0f);
+  return m_ClockworkAngleRead;
+}
+
+void Shape::setOrientationFromProperty(const glm::quat& p_Orientation)
+{
+  const glm::quat unit = glm::length(p_Orientation) > 0.0f ? glm::normalize(p_Orientation) : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  m_Rotation = 2.0f * std::atan2(unit.z, unit.w);
+}
+
+const glm::quat& Shape::getOrientationFromProperty() const
+{
+  m_OrientationRead = glm::angleAxis(m_Rotation, glm::vec3(0.0f, 0.0f, 1.0f));
+  return m_OrientationRead;
 }
 
 glm::vec2 SheetComponent::getPixelScale(const glm::vec2& p_ScreenSize) const
