@@ -248,8 +248,6 @@ public:
   // 0 to 1 of a full turn.
   void setFillFraction(float p_Fraction) { m_Fill = p_Fraction < 0.0f ? 0.0f : (p_Fraction > 1.0f ? 1.0f : p_Fraction); }
   float getFillFraction() const { return m_Fill; }
-  // The filled arc as an angle in radians (a full turn is 2 pi).
-  void setClockworkAngle(float p_Radians) { setFillFraction(p_Radians / 6.2831853f); }
   void setColor(const glm::vec4& p_Color) { m_Color = p_Color; }
   const glm::vec4& getColor() const { return m_Color; }
   // Ring thickness in pixels; 0 fills the pie.
