@@ -94,8 +94,14 @@ public:
   // After this the job neither waits nor runs: a waiting job is taken out of the queue, a
   // running one is waited for. True when the job was queued or running.
   bool withdraw(ThreadPoolJob* p_Job);
-  // Blocks until the queue is empty and no job runs.
+  // Blocks until no job runs and, unless the pool holds its jobs, the queue is empty.
   void waitUntilIdle();
+  // While the pool holds, queued jobs wait and none starts; a job already running runs on.
+  // A frame that holds the pool while it offers jobs and releases it afterwards sees no
+  // job's results before its end, whatever the workers' timing.
+  void hold();
+  void release();
+  bool isHolding() const;
   uint32_t getQueuedCount() const;
 
 private:
@@ -107,6 +113,7 @@ private:
   std::deque<ThreadPoolJob*> m_Queue;
   uint32_t m_Running = 0u;
   bool m_Stopping = false;
+  bool m_Holding = false;
   std::vector<std::thread> m_Workers;
 };
 } // namespace Tessel::Core

@@ -3,13 +3,10 @@
 // application's player 0) carries the drone case on a bone, the drone runs the companion
 // behaviour with a drone module whose skills, flags and ammunition each test sets.
 
+#include "VTDroneMaster.h"
 #include "VTDroneTestWorld.h"
 
-#include "VTDroneAIBehaviorPlayer.h"
-#include "VTDroneModuleItemData.h"
-
 #include "TesselCoreEventArgs.h"
-#include "TesselCoreItem.h"
 
 #include <algorithm>
 
@@ -39,30 +36,19 @@ struct EventCounter
 class CompanionWorld : public DroneWorld
 {
 protected:
-  static constexpr glm::vec3 kCaseLocal{10.0f, 120.0f, -20.0f};
-
   void SetUp() override
   {
     DroneWorld::SetUp();
     m_Events.clear();
     m_Application = new Application();
-    ItemType::ms_ItemTypeAdditionalDataProvider.registerFactory(
-        new ItemTypeAdditionalDataFactory<Vantrel::ItemDataDroneModule>(ItemDataDroneModuleDesc::getStaticTypeName()));
+    m_ModuleItems = std::make_unique<DroneModuleItems>();
     TimedActionSequenceManager::getInstance()->clear();
     m_CompanionDesc.setToDefault();
     m_CompanionDesc.setName(Name32("char_drone_player"));
 
     m_Player = makeCharacter("char_hero", glm::vec3(0.0f, 0.0f, 0.0f), 1u);
     m_Application->setPlayer(0u, m_Player);
-    m_Player->addComponent(Ptr<GameObjectComponent>(new InventoryComponent()));
-    m_Player->addComponent(Ptr<GameObjectComponent>(new AttachToBoneComponent()));
-    m_Case = Ptr<GameObject>(new GameObject(Name32(0x250C5FF7u)));
-    m_Case->addComponent(Ptr<GameObjectComponent>(new NodeComponent()));
-    LevelManager::getInstance()->getMainLevel()->addObject(m_Case);
-    m_Case->setActive(false);
-    m_Case->findComponent<NodeComponent>()->attachToBone(m_Player->findComponent<NodeComponent>(), 3u, kCaseLocal,
-                                                        glm::quat(1.0f, 0.0f, 0.0f, 0.0f), false);
-    m_Player->findComponent<AttachToBoneComponent>()->attachObject(m_Case.get());
+    m_Case = makeDroneMaster(m_Player.get());
   }
 
   void TearDown() override
@@ -73,8 +59,7 @@ protected:
       delete skill;
     m_Skills.clear();
     TimedActionSequenceManager::getInstance()->clear();
-    ItemTypeManager::getInstance()->clear();
-    ItemType::ms_ItemTypeAdditionalDataProvider.removeFactory(ItemDataDroneModuleDesc::getStaticTypeName());
+    m_ModuleItems.reset();
     m_Case.reset();
     m_Player.reset();
     delete m_Application;
@@ -89,30 +74,16 @@ protected:
   }
 
   // A module item with the three burst skills (repeat and finish may be left blank).
-  void addModule(const char* p_Item, ItemDataDroneModuleDesc& p_Desc)
-  {
-    ItemType* type = ItemTypeManager::getInstance()->addItemType(Name32(p_Item));
-    ASSERT_TRUE(type->createAdditionalData(ItemDataDroneModuleDesc::getStaticTypeName(), &p_Desc));
-  }
+  void addModule(const char* p_Item, ItemDataDroneModuleDesc& p_Desc) { ASSERT_TRUE(addDroneModule(p_Item, p_Desc)); }
   void addBurstModule(const char* p_Item = "item_drone_gun", uint32_t p_Flags = 0u, uint32_t p_Cost = 1u)
   {
     ItemDataDroneModuleDesc module;
-    module.DroneSkillName = Name32("gun_first");
-    module.DroneSkillLoopName = Name32("gun_repeat");
-    module.DroneSkillLoopEndName = Name32("gun_finish");
-    module.DroneSkillMinimumDuration = 2.0f;
-    module.DroneSkillRequiredAmmo = p_Cost;
-    module.DroneModuleFlags = p_Flags;
-    module.OwnerOffsetPosition = glm::vec3(80.0f, 200.0f, 0.0f);
+    setBurstModule(module, p_Flags, p_Cost);
     addModule(p_Item, module);
-    for (const char* skill : {"gun_first", "gun_repeat", "gun_finish"})
+    for (const char* skill : kBurstSkills)
       addSkill(skill);
   }
-  void giveAmmo(uint32_t p_Count)
-  {
-    ItemTypeManager::getInstance()->addItemType(Name32(0x754F089Au));
-    m_Player->findComponent<InventoryComponent>()->addItem(Name32(0x754F089Au), p_Count);
-  }
+  void giveAmmo(uint32_t p_Count) { giveDroneAmmo(m_Player.get(), p_Count); }
 
   Drone& spawnCompanion(const char* p_Item = "item_drone_gun")
   {
@@ -122,15 +93,10 @@ protected:
     drone.get()->addComponent(Ptr<GameObjectComponent>(new SkeletalAnimationComponent()));
     drone.ai().stopBehavior();
     drone.ai().startBehavior(m_Companion.get());
-    Vantrel::DroneAIBehaviorPlayerDataDesc desc;
-    desc.MasterName = m_Player->getName();
-    desc.DroneItem = Name32(p_Item);
-    desc.ReturnSpeedScale = 3.0f;
-    data(drone).initFromDescription(desc);
-    for (const Name32 event : {PlayerDroneEvents::EventDroneAmmoUsed, PlayerDroneEvents::EventDroneOutOfAmmo,
-                               PlayerDroneEvents::EventDroneTargetNotEngageable, PlayerDroneEvents::EventDroneNoLineOfFire,
-                               PlayerDroneEvents::EventDroneDocked, Name32(0xACFC9D0Au)})
+    initCompanionData(data(drone), m_Player->getName(), Name32(p_Item));
+    for (const Name32 event : feedbackEvents())
       data(drone).connect(event, EventHandler::bind<&EventCounter::onEvent>(&m_Events[event.getHash()]));
+    data(drone).connect(Name32(0xACFC9D0Au), EventHandler::bind<&EventCounter::onEvent>(&m_Events[0xACFC9D0Au]));
     return drone;
   }
   DroneAIBehaviorPlayerData& data(Drone& p_Drone) const
@@ -149,6 +115,7 @@ protected:
   }
 
   Application* m_Application = nullptr;
+  std::unique_ptr<DroneModuleItems> m_ModuleItems;
   DroneAIBehaviorPlayerDesc m_CompanionDesc;
   std::unique_ptr<DroneAIBehaviorPlayer> m_Companion;
   Ptr<GameObject> m_Player;

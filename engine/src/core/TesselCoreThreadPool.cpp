@@ -64,7 +64,28 @@ bool ThreadPool::withdraw(ThreadPoolJob* p_Job)
 void ThreadPool::waitUntilIdle()
 {
   std::unique_lock<std::mutex> lock(m_Mutex);
-  m_JobDone.wait(lock, [this]() { return m_Queue.empty() && m_Running == 0u; });
+  m_JobDone.wait(lock, [this]() { return (m_Holding || m_Queue.empty()) && m_Running == 0u; });
+}
+
+void ThreadPool::hold()
+{
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  m_Holding = true;
+}
+
+void ThreadPool::release()
+{
+  {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Holding = false;
+  }
+  m_WorkAvailable.notify_all();
+}
+
+bool ThreadPool::isHolding() const
+{
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  return m_Holding;
 }
 
 uint32_t ThreadPool::getQueuedCount() const
@@ -78,7 +99,7 @@ void ThreadPool::workerLoop()
   std::unique_lock<std::mutex> lock(m_Mutex);
   for (;;)
   {
-    m_WorkAvailable.wait(lock, [this]() { return m_Stopping || !m_Queue.empty(); });
+    m_WorkAvailable.wait(lock, [this]() { return m_Stopping || (!m_Holding && !m_Queue.empty()); });
     if (m_Stopping)
       return;
     ThreadPoolJob* job = m_Queue.front();
