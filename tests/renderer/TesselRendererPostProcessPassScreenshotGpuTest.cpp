@@ -4,24 +4,16 @@
 // Lensflares changes the picture, and with eye adaptation on the frame runs without a validation
 // message. The screenshots go to a temporary directory.
 
-#include "TesselRendererImageFile.h"
-#include "support/TesselProcessRun.h"
-#include "support/TesselRendererTemporaryDirectory.h"
+#include "support/TesselRendererHostScreenshotTest.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
-namespace fs = std::filesystem;
-constexpr int32_t kShotWidth = 320;
-constexpr int32_t kShotHeight = 180;
-
 struct Region
 {
   int32_t x0, y0, x1, y1;
@@ -33,39 +25,13 @@ constexpr Region kEmissiveSurroundings = {200, 115, 240, 145};
 constexpr Region kMovingRight = {190, 60, 320, 180};
 constexpr Region kFrontGround = {0, 120, 320, 180};
 
-using Pixels = std::unique_ptr<uint8_t, decltype(&free)>;
-
-class PostProcessPassScreenshotTest : public ::testing::Test
+class PostProcessPassScreenshotTest : public Tessel::Renderer::Testing::HostScreenshotTest
 {
 protected:
-  void SetUp() override
-  {
-    if (!fs::exists("/usr/share/vulkan/icd.d/lvp_icd.json") && getenv("VK_ICD_FILENAMES") == nullptr)
-      GTEST_SKIP() << "no Vulkan device";
-    ASSERT_TRUE(m_Data.copyRendererDataOfWorkingDirectory()) << "run from the data directory";
-  }
-
-  // The host's screenshot; p_Output receives its output.
-  Pixels shoot(const std::string& p_Options, const char* p_Name, std::string* p_Output = nullptr)
-  {
-    const fs::path file = m_Shots.path() / p_Name;
-    const Tessel::Testing::ProcessRun run = Tessel::Testing::runProcess(
-        "TESSEL_HEADLESS=1 timeout -s KILL 300 '" TESSEL_RENDERER_HOST "' --headless --size 320x180 --frames 10 --data '" +
-        m_Data.path().string() + "' --screenshot '" + file.string() + "' " + p_Options + " 2>&1");
-    EXPECT_EQ(run.status, 0) << run.output.substr(0u, 6000u);
-    EXPECT_EQ(run.output.find("ASSERT HIT"), std::string::npos) << run.output.substr(0u, 6000u);
-    if (p_Output != nullptr)
-      *p_Output = run.output;
-    int32_t width = 0;
-    int32_t height = 0;
-    Pixels pixels(run.status == 0 ? Tessel::Renderer::Foundation::loadImageFileRGBA8(file.c_str(), width, height) : nullptr, &free);
-    EXPECT_EQ(width, kShotWidth);
-    EXPECT_EQ(height, kShotHeight);
-    return pixels;
-  }
+  PostProcessPassScreenshotTest() : HostScreenshotTest("tessel-post-process") {}
 
   // The mean over the region of the summed colour values of p_A minus those of p_B.
-  static float meanGain(const uint8_t* p_A, const uint8_t* p_B, const Region& p_Region, bool p_Absolute)
+  static float meanGain(const std::vector<uint8_t>& p_A, const std::vector<uint8_t>& p_B, const Region& p_Region, bool p_Absolute)
   {
     float sum = 0.0f;
     int32_t count = 0;
@@ -79,10 +45,6 @@ protected:
         }
     return sum / float(count);
   }
-
-  // The host runs on its own copy of the data: its logs and caches go there.
-  Tessel::Renderer::Testing::TemporaryDirectory m_Data{"tessel-post-process-data"};
-  Tessel::Renderer::Testing::TemporaryDirectory m_Shots{"tessel-post-process-shots"};
 };
 
 class BloomPassScreenshotTest : public PostProcessPassScreenshotTest
@@ -99,7 +61,7 @@ class EyeAdaptationPassScreenshotTest : public PostProcessPassScreenshotTest
 };
 } // namespace
 
-TEST_F(BloomPassScreenshotTest, SwitchingThePassOffDarkensTheGlowAroundTheEmissiveSphere)
+TEST_F(BloomPassScreenshotTest, SwitchingThePassOffDarkensTheGlowAroundTheBrightestHighlight)
 {
   // What the bright pass picks up in this region is a highlight on the ground about one texel
   // across. Temporal anti-aliasing jitters the camera by up to half a texel from frame to frame and
@@ -107,36 +69,37 @@ TEST_F(BloomPassScreenshotTest, SwitchingThePassOffDarkensTheGlowAroundTheEmissi
   // frames only and stays far below the bright pass's threshold. Both shots run without it, so
   // that the difference is the bloom's alone.
   const char* const withoutTemporalAA = "--set antialiasing.enableTAA=false ";
-  const Pixels on = shoot(withoutTemporalAA, "bloom_on.png");
-  const Pixels off = shoot(std::string(withoutTemporalAA) + "--pass-off Bloom:Bloom", "bloom_off.png");
-  ASSERT_NE(on, nullptr);
-  ASSERT_NE(off, nullptr);
-  EXPECT_GT(meanGain(on.get(), off.get(), kEmissiveSurroundings, false), 2.0f);
+  const std::vector<uint8_t> on = shoot(withoutTemporalAA, "bloom_on.png");
+  const std::vector<uint8_t> off = shoot(std::string(withoutTemporalAA) + "--pass-off Bloom:Bloom", "bloom_off.png");
+  ASSERT_FALSE(on.empty());
+  ASSERT_FALSE(off.empty());
+  EXPECT_GT(meanGain(on, off, kEmissiveSurroundings, false), 2.0f);
 }
 
 TEST_F(MotionBlurPassScreenshotTest, SwitchingThePassOffChangesThePicture)
 {
-  const Pixels on = shoot("", "motion_blur_on.png");
-  const Pixels off = shoot("--pass-off MotionBlur:MotionBlur", "motion_blur_off.png");
-  ASSERT_NE(on, nullptr);
-  ASSERT_NE(off, nullptr);
-  EXPECT_GT(meanGain(on.get(), off.get(), kMovingRight, true), 0.1f);
+  const std::vector<uint8_t> on = shoot("", "motion_blur_on.png");
+  const std::vector<uint8_t> off = shoot("--pass-off MotionBlur:MotionBlur", "motion_blur_off.png");
+  ASSERT_FALSE(on.empty());
+  ASSERT_FALSE(off.empty());
+  EXPECT_GT(meanGain(on, off, kMovingRight, true), 0.1f);
 }
 
 TEST_F(LensflaresPassScreenshotTest, SwitchingThePassOffChangesThePicture)
 {
-  const Pixels on = shoot("", "lensflares_on.png");
-  const Pixels off = shoot("--pass-off Lensflares:Lensflares", "lensflares_off.png");
-  ASSERT_NE(on, nullptr);
-  ASSERT_NE(off, nullptr);
-  EXPECT_GT(meanGain(on.get(), off.get(), kFrontGround, true), 0.1f);
+  const std::vector<uint8_t> on = shoot("", "lensflares_on.png");
+  const std::vector<uint8_t> off = shoot("--pass-off Lensflares:Lensflares", "lensflares_off.png");
+  ASSERT_FALSE(on.empty());
+  ASSERT_FALSE(off.empty());
+  EXPECT_GT(meanGain(on, off, kFrontGround, true), 0.1f);
 }
 
 TEST_F(EyeAdaptationPassScreenshotTest, TheFrameRunsWithoutValidationMessages)
 {
-  std::string output;
-  const Pixels shot = shoot("--set validation_enabled=true --set eye_adaptation.enableEyeAdaptation=true", "eye_adaptation.png", &output);
-  ASSERT_NE(shot, nullptr);
+  const std::vector<uint8_t> shot =
+      shoot("--set validation_enabled=true --set eye_adaptation.enableEyeAdaptation=true", "eye_adaptation.png");
+  const std::string& output = m_LastOutput;
+  ASSERT_FALSE(shot.empty());
   EXPECT_NE(output.find("enableEyeAdaptation = 'true'"), std::string::npos) << output.substr(0u, 6000u);
   EXPECT_EQ(output.find("[Vulkan Debug Layer]"), std::string::npos) << output.substr(0u, 6000u);
 }
