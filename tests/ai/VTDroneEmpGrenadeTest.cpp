@@ -211,7 +211,7 @@ TEST_F(DroneEmpGrenade, TriggerDetonates)
 }
 
 // Shots (message type 7) draw the module's trail from the message toward its source; other
-// messages, and a module without a trail speed, draw nothing unsound.
+// messages add no trail, and a module without a trail speed gives its trail the fixed time.
 TEST_F(DroneEmpGrenade, ModuleShotsDrawTheirTrail)
 {
   Drone& drone = spawnGrenadeDrone();
