@@ -5,6 +5,7 @@
 // against them).
 
 #include "TesselCoreCallTranscript.h"
+#include "TesselCoreGameAction.h"
 #include "TesselFoundationName32.h"
 
 #include <glm/vec3.hpp>
@@ -51,24 +52,6 @@ private:
   static inline int ms_LiveCount = 0;
 };
 
-class GameObject;
-class GameAction;
-
-// The data of one run of a game action; each kind of data names the action that runs it.
-class GameActionData
-{
-public:
-  virtual ~GameActionData() = default;
-  virtual GameAction* getGameAction() const = 0;
-};
-
-class GameAction
-{
-public:
-  virtual ~GameAction() = default;
-  virtual void run(GameObject* p_Object, GameActionData* p_Data) = 0;
-};
-
 // A particle trail along a line: from the position along the direction for the length, the
 // effect moving at the speed for the duration.
 class ParticleTrailActionData : public GameActionData
@@ -100,7 +83,7 @@ public:
     static ParticleTrailAction s_Action;
     return s_Action;
   }
-  void run(GameObject* p_Object, GameActionData* p_Data) override
+  void run(GameObject* p_Object, GameActionData* p_Data, void*, void*) override
   {
     if (const auto* data = dynamic_cast<const ParticleTrailActionData*>(p_Data))
       m_Runs.push_back(Run{p_Object, *data});

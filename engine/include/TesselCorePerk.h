@@ -1,34 +1,13 @@
 #pragma once
 // An item's perk: its flags, the game action it may run and whether that action has run.
-// A game action is run with an object and its data; the data names the action.
 
+#include "TesselCoreGameAction.h"
 #include "TesselCorePtr.h"
 
 #include <cstdint>
 
 namespace Tessel::Core
 {
-class GameObject;
-class GameActionData;
-
-class GameAction
-{
-public:
-  virtual ~GameAction() = default;
-  virtual void run(GameObject* p_Object, GameActionData* p_Data, void* p_Argument1, void* p_Argument2) = 0;
-};
-
-class GameActionData
-{
-public:
-  explicit GameActionData(GameAction* p_Action) : m_Action(p_Action) {}
-  virtual ~GameActionData() = default;
-  GameAction* getGameAction() const { return m_Action; }
-
-private:
-  GameAction* m_Action;
-};
-
 class Perk
 {
 public:

@@ -13,6 +13,7 @@
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTGameStates.h"
+#include "VTKeypad.h"
 #include "VTTestWorld.h"
 
 #include <gtest/gtest.h>
@@ -553,5 +554,7 @@ TEST_F(ModuleFrame, LiveEditingSheetShowsTheConnectedTool)
   EXPECT_TRUE(sheet->isVisible());
   helper->setConnectionState(0u);
   helper->setRemote("", 0u);
+  // initGUI gave the keypad this test's shapes, which go before the world shuts down.
+  Vantrel::Keypad::shutdownKeypad();
 }
 } // namespace
