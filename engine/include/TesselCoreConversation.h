@@ -12,8 +12,6 @@
 
 #include <rapidjson/document.h>
 
-#include "TesselCoreGameState.h"
-
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -79,14 +77,6 @@ struct Conversation
   {
     return p_Index >= 0 && static_cast<size_t>(p_Index) < blocks.size() ? &blocks[static_cast<size_t>(p_Index)] : nullptr;
   }
-};
-
-// The game state that holds the game while a screen conversation runs.
-class ConversationGameState : public GameState
-{
-public:
-  static constexpr uint32_t kName = 0x3F2984BCu;
-  explicit ConversationGameState(const TaskDesc* p_Desc) : GameState(p_Desc) {}
 };
 
 class ConversationInstance

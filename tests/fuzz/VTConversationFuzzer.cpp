@@ -5,6 +5,7 @@
 // must end within a bounded number of steps or wait for a choice.
 
 #include "TesselCoreConversation.h"
+#include "TesselCoreDataManagers.h"
 #include "TesselFoundationAssert.h"
 
 #include <rapidjson/document.h>
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_Data, size_t p_Size)
   for (const rapidjson::Value& item : list->value.GetArray())
   {
     if (item.IsObject() && item.HasMember("name") && item["name"].IsString())
-      names.emplace_back(item["name"].GetString());
+      names.push_back(nameFromDataText(item["name"].GetString()));
   }
   for (Tessel::Foundation::Name32 name : names)
   {

@@ -501,3 +501,23 @@ TEST_F(ConversationTest, SentencesOfThePlayerOrNotDisplayedAreNotShown)
   EXPECT_TRUE(listener->onDisplaySentence(instance, &shown, nullptr));
 }
 } // namespace
+
+namespace
+{
+// A sentence of no length that leads back to its own block: each update speaks a bounded
+// number of sentences and returns, and the conversation still stops.
+TEST(ConversationPlayback, ZeroLengthLoopReturnsFromEachUpdate)
+{
+  Tessel::Core::ConversationManager manager;
+  rapidjson::Document document;
+  document.Parse(R"({"conversations": [{"name": "loop", "blocks": [{"sentences": [{"text": "a", "seconds": 0, "target": 0}]}]}]})");
+  ASSERT_TRUE(manager.createFrom(document));
+  Tessel::Core::ConversationInstance* instance = manager.startConversation(Name32("loop"));
+  ASSERT_NE(instance, nullptr);
+  manager.update(1.0f);
+  EXPECT_TRUE(instance->isPlaying());
+  instance->stop();
+  manager.update(0.0f);
+  EXPECT_EQ(manager.getPlayingCount(), 0u);
+}
+} // namespace
