@@ -506,8 +506,12 @@ public:
   // Seconds of speech advanced by updates so far.
   float getSpokenSeconds() const { return m_SpokenSeconds; }
   uint32_t getUpdateCount() const { return m_UpdateCount; }
+  // The name the speaker's lines go by; blank to use the game object's name.
+  void setSpeakerAlias(Foundation::Name32 p_Alias) { m_SpeakerAlias = p_Alias; }
+  Foundation::Name32 getSpeakerAlias() const { return m_SpeakerAlias; }
 
 private:
+  Foundation::Name32 m_SpeakerAlias;
   float m_TimeSinceLastUpdate = 0.0f;
   float m_SpokenSeconds = 0.0f;
   uint32_t m_UpdateCount = 0u;

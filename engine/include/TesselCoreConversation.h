@@ -3,7 +3,9 @@
 // id and the seconds the sentence is spoken). The manager makes every conversation of the
 // data file "Conversations.bin" (JSON in the stand-in, engine/README.md) at createAll;
 // starting one gives a playing instance that speaks its sentences in order on the clock it
-// is advanced with (the game clock) and ends after the last.
+// is advanced with (the game clock) and ends after the last. A choice block offers its
+// sentences as choices: the instance waits (state 2) until one is activated and goes on at
+// the choice's target block. The one registered Listener hears every step.
 
 #include "TesselCoreCallTranscript.h"
 #include "TesselFoundationName32.h"
@@ -17,48 +19,151 @@
 namespace Tessel::Core
 {
 class Clock;
+class TalkComponent;
+struct Conversation;
+struct ConversationBlock;
 
 struct ConversationSentence
 {
+  Foundation::Name32 name;
   Foundation::Name32 speaker;
   Foundation::Name32 textId;
+  // The string table of the text, which is also the key of the speaker's shown name.
+  Foundation::Name32 speakerKey;
+  // A second text for choices; blank when there is none.
+  Foundation::Name32 alternativeTextId;
   float seconds = 0.0f;
+  bool isDisplayed = true;
+  bool isSubtitleForced = false;
+  // The block a choice leads to; -1 goes on after the choice block.
+  int32_t targetBlock = -1;
+  // Set by the manager when the conversation is made.
+  const Conversation* conversation = nullptr;
+
+  // The block the sentence leads to (its target, else the block after its own); null past
+  // the conversation's end. The time and flag are kept for the engine's signature.
+  const ConversationBlock* getTargetBlock(float p_Time, bool* p_Flag) const;
 };
 
 struct ConversationBlock
 {
   std::vector<ConversationSentence> sentences;
+  // A choice block offers its sentences as choices instead of speaking them.
+  bool multiChoice = false;
+  int32_t index = 0;
+
+  // The sentences offered, in data order; empty for a spoken block.
+  std::vector<const ConversationSentence*> getMultiChoiceElements(bool p_OnlyAvailable) const;
+  // Null for an empty block.
+  const ConversationSentence* getFirstSentence(bool p_OnlyAvailable) const;
 };
 
 struct Conversation
 {
   Foundation::Name32 name;
   std::vector<ConversationBlock> blocks;
+  // Screen conversations take the whole screen; the others show as talk lines.
+  bool usesConversationScreen = false;
+  bool showsText = true;
+  // The block whose first sentence ends the conversation as a choice; -1 for none.
+  int32_t exitBlockIndex = -1;
+  // Talk lines farther than this from the player are not shown, unless the range test is off.
+  float subtitleRangeValue = 0.0f;
+  uint32_t rangeSubtitles = 0u;
+
+  uint32_t getRangeSubtitles() const { return rangeSubtitles; }
+  // Null for an index outside the blocks.
+  const ConversationBlock* getBlock(int32_t p_Index) const
+  {
+    return p_Index >= 0 && static_cast<size_t>(p_Index) < blocks.size() ? &blocks[static_cast<size_t>(p_Index)] : nullptr;
+  }
 };
 
 class ConversationInstance
 {
 public:
+  enum InstanceState : int32_t
+  {
+    kSpeaking = 0,
+    kWaitingForChoice = 2,
+    kFinished = 4,
+  };
+
+  // Presents conversations: one is registered per process and hears every instance's steps.
+  // The bool results tell the engine whether the listener took the step or the input.
+  class Listener
+  {
+  public:
+    Listener() = default;
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+
+    virtual bool onDisplaySentence(ConversationInstance* p_Instance, const ConversationSentence* p_Sentence,
+                                   TalkComponent* p_Speaker) = 0;
+    virtual bool onSentenceFinished(ConversationInstance* p_Instance, const ConversationSentence* p_Sentence,
+                                    TalkComponent* p_Speaker) = 0;
+    virtual bool onDisplaySentenceFromTalk(TalkComponent* p_Speaker, Foundation::Name32 p_Table,
+                                           Foundation::Name32 p_TextId) = 0;
+    virtual bool onTalkStarted(TalkComponent* p_Speaker, Foundation::Name32 p_Talk, bool p_Flag) = 0;
+    virtual bool onTalkFinished(TalkComponent* p_Speaker) = 0;
+    virtual bool onDisplayMultiChoice(ConversationInstance* p_Instance, const ConversationBlock* p_Block) = 0;
+    virtual bool onMultiChoiceHighlighted(ConversationInstance* p_Instance, int32_t p_Index) = 0;
+    virtual void onConversationStarted(ConversationInstance* p_Instance) = 0;
+    virtual void onConversationFinished(ConversationInstance* p_Instance) = 0;
+    virtual void onConversationStopped(ConversationInstance* p_Instance) = 0;
+    virtual void onUnhandledEvent() = 0;
+    virtual const ConversationSentence* onMultiChoiceActivated(ConversationInstance* p_Instance, int32_t p_Index) = 0;
+    virtual void onHideMultiChoice() = 0;
+    virtual bool onKeyEvent(ConversationInstance* p_Instance, uint32_t p_Key) = 0;
+    virtual bool onInputPushed(ConversationInstance* p_Instance, Foundation::Name32 p_Poll) = 0;
+    virtual bool onInputAction(ConversationInstance* p_Instance, Foundation::Name32 p_Action) = 0;
+    virtual bool onInputDeviceChanged(ConversationInstance* p_Instance, uint32_t p_DeviceKind) = 0;
+    virtual void onUpdate(ConversationInstance* p_Instance, float p_Seconds) = 0;
+    virtual void onConversationSuspended(ConversationInstance* p_Instance) = 0;
+    virtual void onConversationResumed() = 0;
+    // The engine's own: no action input.
+    virtual bool handlesNextInputActions() { return false; }
+    virtual ~Listener() = default;
+  };
+
+  static void setListener(Listener* p_Listener) { ms_Listener = p_Listener; }
+  static inline Listener* ms_Listener = nullptr;
+
   explicit ConversationInstance(const Conversation& p_Conversation) : m_Conversation(&p_Conversation) { skipEmpty(); }
 
   const Conversation& getConversation() const { return *m_Conversation; }
   bool isPlaying() const { return !m_Stopped && m_Block < m_Conversation->blocks.size(); }
-  // The sentence being spoken; null once the instance has ended.
+  // The sentence being spoken; null once the instance has ended or while it waits for a choice.
   const ConversationSentence* getCurrentSentence() const;
   uint32_t getBlockIndex() const { return m_Block; }
   uint32_t getSentenceIndex() const { return m_Sentence; }
+  int32_t getInstanceState() const { return instanceState; }
+  // Tells the listener that the conversation starts and shows its first step.
+  void begin();
   // Speaks on for that many clock seconds, going on to the next sentences as they end.
   void advance(float p_Seconds);
-  void stop() { m_Stopped = true; }
+  // Ends the sentence being spoken at once.
+  void skipCurrentSentence();
+  // Takes the choice while the instance waits for one (else nothing) and goes on at its
+  // target block; the exit sentence ends the conversation.
+  void activateMultiChoiceElement(const ConversationSentence* p_Sentence);
+  void stop();
+
+  // 2 while waiting for a choice.
+  int32_t instanceState = kSpeaking;
 
 private:
   void skipEmpty();
+  void enterBlock();
+  void finishSentence();
+  void finish();
 
   const Conversation* m_Conversation;
   uint32_t m_Block = 0u;
   uint32_t m_Sentence = 0u;
   float m_SentenceTime = 0.0f;
   bool m_Stopped = false;
+  bool m_Begun = false;
 };
 
 class ConversationManager

@@ -25,6 +25,20 @@ public:
   static bool isVisible() { return ms_Visible; }
   // Whether the cursor is locked to the window (mouse movement turns the view).
   static void setLocked(bool p_Locked) { ms_Locked = p_Locked; }
+  // The second flag (the engine's recentring request) does not change the stand-in's cursor.
+  static void setLocked(bool p_Locked, bool p_Recentre)
+  {
+    (void)p_Recentre;
+    ms_Locked = p_Locked;
+  }
+  // Where a locked cursor is held.
+  static void setLockedPosition(int p_X, int p_Y)
+  {
+    ms_LockedX = p_X;
+    ms_LockedY = p_Y;
+  }
+  static int getLockedPositionX() { return ms_LockedX; }
+  static int getLockedPositionY() { return ms_LockedY; }
   static bool isLocked() { return ms_Locked; }
   // The cursor's position in window pixels (the window's events and input scripts move it).
   static void setPosition(int p_X, int p_Y)
@@ -45,6 +59,8 @@ private:
   static inline uint32_t ms_TypeVisibilityFlags = 0xFFFFFFFFu;
   static inline bool ms_Visible = true;
   static inline int ms_X = 0;
+  static inline int ms_LockedX = 0;
+  static inline int ms_LockedY = 0;
   static inline int ms_Y = 0;
 };
 } // namespace Tessel::Core

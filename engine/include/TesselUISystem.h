@@ -15,6 +15,7 @@
 
 #include <rapidjson/document.h>
 
+#include <functional>
 #include <vector>
 
 namespace Tessel::UI
@@ -48,6 +49,15 @@ public:
   static void updateShapeCursorIsOver();
   // The front-most shape under the cursor that takes input, or the invalid Ref.
   static Foundation::Ref getShapeCursorIsOver();
+
+  // The "ui" event source's cursor event (0x47172553): each connected handler hears the shape
+  // the cursor entered and the one it left whenever the shape under the cursor changes. One
+  // handler per owner; connecting again replaces it.
+  static constexpr uint32_t kCursorShapeChangedEvent = 0x47172553u;
+  using CursorShapeChangedHandler = std::function<bool(Foundation::Ref p_Entered, Foundation::Ref p_Left)>;
+  static void connectCursorShapeChanged(const void* p_Owner, CursorShapeChangedHandler p_Handler);
+  static void disconnectCursorShapeChanged(const void* p_Owner);
+  static bool isCursorShapeChangedConnected(const void* p_Owner);
 };
 
 class Shape
@@ -57,9 +67,17 @@ public:
   static bool getVisible(Foundation::Ref p_Shape);
   static void setSize(Foundation::Ref p_Shape, const Math2::UVector2& p_Size);
   static void setPosition(Foundation::Ref p_Shape, const Math2::UVector2& p_Position);
+  // Zero for a gone shape.
+  static Math2::UVector2 getPosition(Foundation::Ref p_Shape);
+  static void setAlphaValue(Foundation::Ref p_Shape, float p_Alpha);
+  static float getAlphaValue(Foundation::Ref p_Shape);
   static void setScale(Foundation::Ref p_Shape, const glm::vec3& p_Scale);
   // 0: the shape takes the cursor; 2: the cursor passes through it.
   static void setInputReceptionMode(Foundation::Ref p_Shape, uint8_t p_Mode);
+  static uint8_t getInputReceptionMode(Foundation::Ref p_Shape);
+  // The direct child at the index (file order) or the parent; invalid when there is none.
+  static Foundation::Ref getChildByIndex(Foundation::Ref p_Shape, uint32_t p_Index);
+  static Foundation::Ref getParent(Foundation::Ref p_Shape);
   static uint64_t getUserData(Foundation::Ref p_Shape);
   static void setUserData(Foundation::Ref p_Shape, uint64_t p_Value);
   // Anywhere below the shape.
@@ -83,12 +101,18 @@ public:
   static void setText(Foundation::Ref p_Shape, const Foundation::String& p_Text);
   static Foundation::String getText(Foundation::Ref p_Shape);
   static void setColor(Foundation::Ref p_Shape, const glm::vec4& p_Color);
+  // The shape's Ref when it has a Text component, else invalid.
+  static Foundation::Ref findRefByShape(Foundation::Ref p_Shape);
 };
 class Image
 {
 public:
   static void setImageName(Foundation::Ref p_Shape, Foundation::Name32 p_Image);
   static void setImageColor(Foundation::Ref p_Shape, const glm::vec4& p_Color);
+  // Opaque white for a shape without an Image component.
+  static glm::vec4 getImageColor(Foundation::Ref p_Shape);
+  // The shape's Ref when it has an Image component, else invalid.
+  static Foundation::Ref findRefByShape(Foundation::Ref p_Shape);
   static void resizeToScaledNativeImageSize(Foundation::Ref p_Shape, float p_Scale);
 };
 } // namespace Component

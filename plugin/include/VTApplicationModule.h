@@ -46,6 +46,10 @@ namespace Vantrel
 {
 class CombatHelper;
 class HUD3D;
+namespace Cobble
+{
+class ConversationInstanceListener;
+}
 class UIEnemyMarker;
 class UI3DHealthBar;
 using Tessel::Foundation::Name32;
@@ -382,6 +386,7 @@ public:
   // Setting values (Part of the property list; setters act as the settings require).
   void setCameraXAxisInverted(bool p_Value);
   void setCameraYAxisInverted(bool p_Value);
+  bool getCameraYAxisInverted() const { return m_CameraYAxisInverted; }
   void setHorizontalLimbTargetingSyncedToCam(bool p_Value);
   void setVerticalLimbTargetingSyncedToCam(bool p_Value);
   void setAutoScaleHUDEnabled(bool p_Value);
@@ -562,6 +567,7 @@ public:
   bool getFlavorHintsEnabled() const { return m_FlavorHintsEnabled; }
   // The HUD the GUI set-up made (null before it and after the teardown).
   HUD3D* getHud() const { return m_Hud; }
+  Cobble::ConversationInstanceListener* getConversationListener() const { return m_ConversationListener; }
   // The player's keyboard layouts; null before the render window exists.
   InputLayout* getInputLayout() const { return m_InputLayout.get(); }
   // "HelmetOnAlways:HelmetOnCombatZones:HelmetOnNever".
@@ -643,6 +649,8 @@ private:
   bool m_AdditionalTutorialHintsEnabled = true;
   float m_HUDOpacity = 0.5f;
   HUD3D* m_Hud = nullptr;
+  // The conversation screen, registered with the engine's conversations at the end of initGUI.
+  Cobble::ConversationInstanceListener* m_ConversationListener = nullptr;
   UIEnemyMarker* m_EnemyMarker = nullptr;
   UI3DHealthBar* m_HealthBar = nullptr;
   // Reads the GUI's 3D UI sheets (when the shape manager exists); the HUD is deleted after

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "VTCombatHelper.h"
+#include "VTConversationInstanceListenerNext.h"
 #include "VTHUD3D.h"
 #include "VTImplantItemData.h"
 #include "VTTutorialHints.h"
@@ -26,15 +27,6 @@
 namespace Vantrel
 {
 using Tessel::Foundation::Name32;
-
-namespace Cobble
-{
-class ConversationInstanceListener
-{
-public:
-  static uint8_t ms_GlobalFlag;
-};
-} // namespace Cobble
 
 struct NameTriple
 {

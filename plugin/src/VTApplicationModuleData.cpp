@@ -4,6 +4,7 @@
 #include "VTApplicationModule.h"
 #include "VTKeypad.h"
 #include "TesselUI3DShapeManager.h"
+#include "VTConversationInstanceListenerNext.h"
 #include "VTHUD3D.h"
 #include "VTUI3DHealthBar.h"
 #include "VTUIEnemyMarker.h"
@@ -142,6 +143,9 @@ void VantrelAppModule::initGUI()
   if (!HUD3D::hasInstance())
     m_Hud = new HUD3D();
   Keypad::initKeypad();
+  if (m_ConversationListener == nullptr)
+    m_ConversationListener = new Cobble::ConversationInstanceListener();
+  Tessel::Core::ConversationInstance::setListener(m_ConversationListener);
 }
 
 void VantrelAppModule::loadGuiSheets()
@@ -164,6 +168,10 @@ void VantrelAppModule::loadGuiSheets()
 
 void VantrelAppModule::deleteHud()
 {
+  if (Tessel::Core::ConversationInstance::ms_Listener == m_ConversationListener)
+    Tessel::Core::ConversationInstance::ms_Listener = nullptr;
+  delete m_ConversationListener;
+  m_ConversationListener = nullptr;
   if (m_Hud != nullptr && HUD3D::getInstancePtr() == m_Hud)
     delete m_Hud;
   m_Hud = nullptr;

@@ -6,6 +6,7 @@
 
 #include "TesselCoreComponents.h"
 #include "TesselCoreConversation.h"
+#include "VTConversationInstanceListenerNext.h"
 #include "TesselCoreGameInfoText.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
@@ -143,6 +144,11 @@ bool VantrelAppModule::onMainLevelAboutToChange(EventArgs& p_Args)
   TutorialHints::showHint(Name32());
   hideStoryPanels();
   ConversationManager::stopAllConversations();
+  if (m_ConversationListener != nullptr)
+  {
+    m_ConversationListener->clearTalkEntries();
+    m_ConversationListener->hideGUI();
+  }
   if (GameInfoTextHandler* infoTexts = getGameInfoTextHandler())
     infoTexts->removeAll();
   // Objects waiting to leave the view go with the old level at once.

@@ -5,6 +5,7 @@
 #include "TesselCoreApplication.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreConversation.h"
+#include "VTConversationInstanceListenerNext.h"
 #include "TesselCoreGameInfoText.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreLevel.h"
@@ -227,6 +228,8 @@ bool VantrelAppModule::loadGame(const String& p_Path)
     panel->setVisible(true);
   }
   ConversationManager::stopAllConversations();
+  if (m_ConversationListener != nullptr)
+    m_ConversationListener->clearTalkEntries();
   forgetPlayerSkills();
   if (NextMainGameState::hasInstance())
     NextMainGameState::getInstance()->endCurrentSkillUse();

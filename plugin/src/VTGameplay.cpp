@@ -15,7 +15,6 @@ namespace Vantrel
 {
 using namespace Tessel::Core;
 
-uint8_t Cobble::ConversationInstanceListener::ms_GlobalFlag = 0u;
 Name32List HardCodedGameplay::ms_ItemNames1;
 Name32List HardCodedGameplay::ms_ItemNames3;
 uint16_t OnlineValues::ms_Value1 = 0u;

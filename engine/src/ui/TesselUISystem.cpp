@@ -34,6 +34,7 @@ struct ShapeTable
   glm::vec2 screenSize{1280.0f, 720.0f};
   glm::vec2 cursor{-1.0f};
   Foundation::Ref hovered;
+  std::vector<std::pair<const void*, System::CursorShapeChangedHandler>> cursorHandlers;
 };
 
 ShapeTable& table()
@@ -241,7 +242,34 @@ void System::updateShapeCursorIsOver()
 {
   ShapeTable& shapes = table();
   UI3D::Shape* hovered = shapes.cursor.x >= 0.0f && shapes.cursor.y >= 0.0f ? findShapeAt(shapes.cursor) : nullptr;
+  const Foundation::Ref left = getShape(shapes.hovered) != nullptr ? shapes.hovered : Foundation::Ref::Invalid;
   shapes.hovered = hovered != nullptr ? getRef(hovered) : Foundation::Ref::Invalid;
+  if (shapes.hovered == left)
+    return;
+  // A handler may connect or disconnect while it runs: call a copy.
+  const auto handlers = shapes.cursorHandlers;
+  for (const auto& handler : handlers)
+    handler.second(shapes.hovered, left);
+}
+
+void System::connectCursorShapeChanged(const void* p_Owner, CursorShapeChangedHandler p_Handler)
+{
+  disconnectCursorShapeChanged(p_Owner);
+  table().cursorHandlers.emplace_back(p_Owner, std::move(p_Handler));
+}
+
+void System::disconnectCursorShapeChanged(const void* p_Owner)
+{
+  auto& handlers = table().cursorHandlers;
+  handlers.erase(std::remove_if(handlers.begin(), handlers.end(),
+                                [p_Owner](const auto& p_Handler) { return p_Handler.first == p_Owner; }),
+                 handlers.end());
+}
+
+bool System::isCursorShapeChangedConnected(const void* p_Owner)
+{
+  const auto& handlers = table().cursorHandlers;
+  return std::any_of(handlers.begin(), handlers.end(), [p_Owner](const auto& p_Handler) { return p_Handler.first == p_Owner; });
 }
 
 Foundation::Ref System::getShapeCursorIsOver()
@@ -273,6 +301,44 @@ void Shape::setPosition(Foundation::Ref p_Shape, const Math2::UVector2& p_Positi
 {
   if (UI3D::Shape* shape = System::getShape(p_Shape))
     shape->setPosition(p_Position);
+}
+
+Math2::UVector2 Shape::getPosition(Foundation::Ref p_Shape)
+{
+  const UI3D::Shape* shape = System::getShape(p_Shape);
+  return shape != nullptr ? shape->getPosition() : Math2::UVector2{};
+}
+
+void Shape::setAlphaValue(Foundation::Ref p_Shape, float p_Alpha)
+{
+  if (UI3D::Shape* shape = System::getShape(p_Shape))
+    shape->setAlphaValue(p_Alpha);
+}
+
+float Shape::getAlphaValue(Foundation::Ref p_Shape)
+{
+  const UI3D::Shape* shape = System::getShape(p_Shape);
+  return shape != nullptr ? shape->getAlphaValue() : 0.0f;
+}
+
+uint8_t Shape::getInputReceptionMode(Foundation::Ref p_Shape)
+{
+  const UI3D::Shape* shape = System::getShape(p_Shape);
+  return shape != nullptr && shape->isInternal() ? 2u : 0u;
+}
+
+Foundation::Ref Shape::getChildByIndex(Foundation::Ref p_Shape, uint32_t p_Index)
+{
+  const UI3D::Shape* shape = System::getShape(p_Shape);
+  UI3D::Shape* child = shape != nullptr ? shape->getChildByIndex(p_Index) : nullptr;
+  return child != nullptr ? System::getRef(child) : Foundation::Ref::Invalid;
+}
+
+Foundation::Ref Shape::getParent(Foundation::Ref p_Shape)
+{
+  const UI3D::Shape* shape = System::getShape(p_Shape);
+  UI3D::Shape* parent = shape != nullptr ? shape->getParentShape() : nullptr;
+  return parent != nullptr ? System::getRef(parent) : Foundation::Ref::Invalid;
 }
 
 void Shape::setScale(Foundation::Ref p_Shape, const glm::vec3& p_Scale)
@@ -349,6 +415,25 @@ void Text::setColor(Foundation::Ref p_Shape, const glm::vec4& p_Color)
   UI3D::Shape* shape = System::getShape(p_Shape);
   if (auto* text = shape != nullptr ? shape->getComponentByName<UI3D::TextComponent>() : nullptr)
     text->setColorTextPass0(p_Color);
+}
+
+Foundation::Ref Text::findRefByShape(Foundation::Ref p_Shape)
+{
+  UI3D::Shape* shape = System::getShape(p_Shape);
+  return shape != nullptr && shape->getComponentByName<UI3D::TextComponent>() != nullptr ? p_Shape : Foundation::Ref::Invalid;
+}
+
+Foundation::Ref Image::findRefByShape(Foundation::Ref p_Shape)
+{
+  UI3D::Shape* shape = System::getShape(p_Shape);
+  return shape != nullptr && shape->getComponentByName<UI3D::ImageComponent>() != nullptr ? p_Shape : Foundation::Ref::Invalid;
+}
+
+glm::vec4 Image::getImageColor(Foundation::Ref p_Shape)
+{
+  UI3D::Shape* shape = System::getShape(p_Shape);
+  const auto* image = shape != nullptr ? shape->getComponentByName<UI3D::ImageComponent>() : nullptr;
+  return image != nullptr ? image->getImageColor() : glm::vec4(1.0f);
 }
 
 void Image::setImageName(Foundation::Ref p_Shape, Foundation::Name32 p_Image)
