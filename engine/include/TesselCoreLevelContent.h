@@ -3,15 +3,27 @@
 // the first frame the game's renderer backend draws with it as the main level, "levels/" + the level's name (its text, or "0x" and eight hexadecimal
 // digits) + ".level.json" below the data root, when there is one:
 //   {"objects": [{"name": "...", "position": [x, y, z], "effect": "<particle effect>",
-//                 "orbit": {"radius": r, "period": seconds}}]}
+//                 "orbit": {"radius": r, "period": seconds}, "components": ["<type>", ...]}],
+//    "actions": [{"object": "<name>", "action": "<game action>", ...}]}
 // "effect" gives the object a "ParticleGpuEffect" component showing that effect; "orbit" moves
-// the object every frame on a horizontal circle of that radius around its position. A missing
-// file places nothing; a malformed one, or a malformed object, is reported in the default log
-// and skipped.
+// the object every frame on a horizontal circle of that radius around its position;
+// "components" adds fresh components of those types (the engine's, else those of the game's
+// registered component factories). Every placed object carries the dynamic value
+// "LogFiredEvents" and so logs the events fired on it ("event <name> on <object>", default log,
+// level 1). Once all objects are placed, the actions run in file order, each on the placed
+// object it names, through the runner the game installed for the action's name; the entry's
+// other members are the runner's. A missing file places nothing; a malformed one, a malformed
+// object or action, an unknown component type, an unknown object, an action without a runner
+// and one its runner refuses are reported in the default log and skipped.
+// While a main level has placed content, the application's players whose actor controller has
+// no potential target set by anyone else find the main level's nearest other object with
+// lockable, living character stats (refreshed every frame).
 
 #include "TesselCoreComponents.h"
+#include "TesselFoundationJsonUtil.h"
 #include "TesselFoundationName32.h"
 
+#include <functional>
 #include <glm/vec3.hpp>
 
 namespace Tessel::Core
@@ -41,7 +53,13 @@ namespace LevelContent
 // The path of the level's content file below the data root, and whether it exists.
 Foundation::String path(Foundation::Name32 p_LevelName);
 bool exists(Foundation::Name32 p_LevelName);
-// Places the objects of the level's content file into the level; the number placed.
+// Runs one level action on its object; false, with the reason, refuses the entry.
+using ActionRunner = std::function<bool(GameObject& p_Object, const rapidjson::Value& p_Entry, Foundation::String& p_Reason)>;
+// Installs the runner of the action of that name (an empty one removes it).
+void setActionRunner(Foundation::Name32 p_Action, ActionRunner p_Runner);
+bool hasActionRunner(Foundation::Name32 p_Action);
+// Places the objects of the level's content file into the level and runs its actions; the
+// number placed.
 uint32_t load(Level& p_Level);
 // Places the level's content on its first call, then moves the level's orbiting objects by the
 // frame's time.

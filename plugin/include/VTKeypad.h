@@ -8,6 +8,7 @@
 #include "TesselCoreObjectDesc.h"
 #include "TesselCorePerk.h"
 #include "TesselCorePtr.h"
+#include "TesselFoundationJsonUtil.h"
 #include "TesselFoundationName32.h"
 
 #include <cstdint>
@@ -70,6 +71,11 @@ public:
   void run(Tessel::Core::GameObject* p_Object, Tessel::Core::GameActionData* p_Data, void* p_Handler,
            void* p_Connections) override;
   Tessel::Core::Ptr<ShowKeypadActionData> createData();
+  // A level description's "ShowKeypad" entry: optional "position" [x, y, z], "expectedInput"
+  // (a whole number), "positionOverrideProperty" and "expectedInputOverrideProperty"; a member
+  // of the wrong type refuses the entry with the reason, else the action runs on the object.
+  static bool runFromLevel(Tessel::Core::GameObject& p_Object, const rapidjson::Value& p_Entry,
+                           Tessel::Foundation::String& p_Reason);
 };
 
 namespace Keypad

@@ -6,6 +6,7 @@
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreInputSystem.h"
+#include "TesselCoreLevelContent.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreSerializer.h"
 #include "TesselCoreSoundSystem.h"
@@ -284,6 +285,45 @@ void ShowKeypadAction::execute(GameObject* p_Object, ShowKeypadActionData* p_Dat
   Keypad::openKeypad(position, code);
 }
 
+bool ShowKeypadAction::runFromLevel(GameObject& p_Object, const rapidjson::Value& p_Entry, String& p_Reason)
+{
+  Ptr<ShowKeypadActionData> data = getInstance().createData();
+  if (p_Entry.HasMember("position"))
+  {
+    const rapidjson::Value& position = p_Entry["position"];
+    if (!position.IsArray() || position.Size() != 3u || !position[0].IsNumber() || !position[1].IsNumber() ||
+        !position[2].IsNumber())
+    {
+      p_Reason = "\"position\" is not three numbers";
+      return false;
+    }
+    data->position = glm::vec3(position[0].GetFloat(), position[1].GetFloat(), position[2].GetFloat());
+  }
+  if (p_Entry.HasMember("expectedInput"))
+  {
+    if (!p_Entry["expectedInput"].IsInt())
+    {
+      p_Reason = "\"expectedInput\" is not a whole number";
+      return false;
+    }
+    data->expectedInput = p_Entry["expectedInput"].GetInt();
+  }
+  for (const auto& [key, name] : {std::pair<const char*, Name32*>{"positionOverrideProperty", &data->positionOverrideProperty},
+                                  std::pair<const char*, Name32*>{"expectedInputOverrideProperty", &data->expectedInputOverrideProperty}})
+  {
+    if (!p_Entry.HasMember(key))
+      continue;
+    if (!p_Entry[key].IsString())
+    {
+      p_Reason = "\"" + String(key) + "\" is not a name";
+      return false;
+    }
+    *name = Name32(String(p_Entry[key].GetString()));
+  }
+  getInstance().execute(&p_Object, data.get(), nullptr, nullptr);
+  return true;
+}
+
 // --- the panel -------------------------------------------------------------------------------
 
 namespace Keypad
@@ -295,6 +335,8 @@ void initKeypad()
   if (sheet == nullptr && shapes != nullptr)
     sheet = shapes->createShapeFromFile(Name32("sheet_keypad"), nullptr);
   s_Panel = Panel();
+  // Level descriptions open the keypad on their panels through the action's name.
+  LevelContent::setActionRunner(ShowKeypadAction::getName(), &ShowKeypadAction::runFromLevel);
   // A sheet that cannot be read is reported by the shape manager; the keypad stays away.
   if (sheet == nullptr)
     return;
@@ -330,7 +372,11 @@ void initKeypad()
   panel->setVisible(false);
 }
 
-void shutdownKeypad() { s_Panel = Panel(); }
+void shutdownKeypad()
+{
+  s_Panel = Panel();
+  LevelContent::setActionRunner(ShowKeypadAction::getName(), LevelContent::ActionRunner());
+}
 
 void openKeypad(const glm::vec3& p_Position, int32_t p_ExpectedCode)
 {

@@ -170,4 +170,34 @@ TEST(ActionStateBindings, LeavingTheStanceWaitsForItsMinimumTime)
     }
   }
 }
+// The lock toggle locks what the player's search finds, releases it on the next press, and
+// leaves the intro level's lock alone; pushing the state sets up its bindings.
+TEST(ActionStateBindings, LockToggleAndBindingsOnPush)
+{
+  World world;
+  Ptr<GameObject> enemy = world.makeCharacter("enemy", glm::vec3(0.0f, 0.0f, 400.0f));
+  world.actor().m_PotentialTarget = enemy.get();
+  const Name32 toggle("toggle_target_lock");
+  EXPECT_TRUE(world.state->onInputAction(toggle, 0u, 1.0f));
+  EXPECT_EQ(world.state->getLockedTarget(), enemy.get());
+  EXPECT_TRUE(world.state->onInputAction(toggle, 0u, 1.0f));
+  EXPECT_EQ(world.state->getLockedTarget(), nullptr);
+  world.actor().m_PotentialTarget = nullptr;
+  EXPECT_TRUE(world.state->onInputAction(toggle, 0u, 1.0f));
+  EXPECT_EQ(world.state->getLockedTarget(), nullptr) << "nothing to lock";
+
+  world.setMainLevel(Name32("intro_plane"));
+  world.actor().m_PotentialTarget = enemy.get();
+  EXPECT_TRUE(world.state->onInputAction(toggle, 0u, 1.0f));
+  EXPECT_EQ(world.state->getLockedTarget(), nullptr) << "intro level";
+  world.actor().m_PotentialTarget = nullptr;
+
+  world.setMainLevel(Name32("test_level"));
+  world.input->setActionIdCategoryEnabled(kKeypad, true);
+  ASSERT_TRUE(GameStateManager::getInstance()->pushGameState(Name32("NextMain")));
+  EXPECT_EQ(world.input->getActionBindings().getActiveBindingSetName(), Name32("NextMain"));
+  EXPECT_FALSE(world.category(kKeypad)) << "the bindings were set up on the push";
+  // The shipped set lets the toggle through outside the keypad.
+  EXPECT_TRUE(world.input->getActionBindings().isActionDelivered(toggle));
+}
 } // namespace

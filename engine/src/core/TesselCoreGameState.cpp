@@ -89,6 +89,8 @@ bool GameStateManager::pushGameState(const Foundation::Name32& p_Name)
     m_Stack.erase(std::find(m_Stack.begin(), m_Stack.end(), state));
     return false;
   }
+  // The new top state sets up the input bindings its actions arrive through.
+  state->initInputBindings();
   return true;
 }
 

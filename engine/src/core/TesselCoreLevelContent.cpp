@@ -1,13 +1,21 @@
 #include "TesselCoreLevelContent.h"
 
+#include "TesselCoreApplication.h"
+#include "TesselCoreItem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreParticleGpuEffectComponent.h"
+#include "TesselCoreSpecialGameplayObjectsManager.h"
 #include "TesselFoundationGlobals.h"
 #include "TesselFoundationJsonUtil.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace Tessel::Core
 {
@@ -32,6 +40,113 @@ bool readVector(const rapidjson::Value& p_Value, glm::vec3& p_Vector)
   }
   return true;
 }
+
+struct ActionRunners
+{
+  std::mutex lock;
+  std::map<Foundation::Name32, LevelContent::ActionRunner> byName;
+};
+
+ActionRunners& actionRunners()
+{
+  static ActionRunners s_Runners;
+  return s_Runners;
+}
+
+void runActions(Level& p_Level, const rapidjson::Value& p_Actions, const Foundation::String& p_Path)
+{
+  if (!p_Actions.IsArray())
+  {
+    reportContent(__LINE__, "The actions of '" + p_Path + "' are not a list; none runs");
+    return;
+  }
+  for (const rapidjson::Value& entry : p_Actions.GetArray())
+  {
+    if (!entry.IsObject() || !entry.HasMember("object") || !entry["object"].IsString() || !entry.HasMember("action") ||
+        !entry["action"].IsString())
+    {
+      reportContent(__LINE__, "A level action without an object or an action name in '" + p_Path + "' is skipped");
+      continue;
+    }
+    const Foundation::String objectName(entry["object"].GetString());
+    const Foundation::String actionName(entry["action"].GetString());
+    GameObject* object = p_Level.getByName(Foundation::Name32(objectName));
+    if (object == nullptr)
+    {
+      reportContent(__LINE__, "The level action '" + actionName + "' in '" + p_Path + "' names no placed object '" +
+                                  objectName + "'; it is skipped");
+      continue;
+    }
+    LevelContent::ActionRunner runner;
+    {
+      ActionRunners& runners = actionRunners();
+      std::lock_guard<std::mutex> guard(runners.lock);
+      const auto found = runners.byName.find(Foundation::Name32(actionName));
+      if (found != runners.byName.end())
+        runner = found->second;
+    }
+    if (!runner)
+    {
+      reportContent(__LINE__, "No game action '" + actionName + "' runs level actions; the one on '" + objectName +
+                                  "' in '" + p_Path + "' is skipped");
+      continue;
+    }
+    Foundation::String reason;
+    if (!runner(*object, entry, reason))
+      reportContent(__LINE__, "The level action '" + actionName + "' on '" + objectName + "' in '" + p_Path +
+                                  "' is refused: " + reason);
+  }
+}
+// The potential targets this file gave the players, so that a target someone else set stays.
+std::vector<std::pair<const ActorControllerComponent*, GameObject*>>& assignedTargets()
+{
+  static std::vector<std::pair<const ActorControllerComponent*, GameObject*>> s_Assigned;
+  return s_Assigned;
+}
+
+GameObject* nearestLockable(const Level& p_Level, const GameObject& p_Searcher)
+{
+  GameObject* nearest = nullptr;
+  float nearestDistance = 0.0f;
+  for (const Ptr<GameObject>& object : p_Level.getObjects())
+  {
+    const CharacterStatsComponent* stats = object->findComponent<CharacterStatsComponent>();
+    if (object.get() == &p_Searcher || stats == nullptr || !stats->getLockable() || !(stats->getHealth() > 0.0f))
+      continue;
+    const float distance = glm::length(object->getWorldPosition() - p_Searcher.getWorldPosition());
+    if (nearest == nullptr || distance < nearestDistance)
+    {
+      nearest = object.get();
+      nearestDistance = distance;
+    }
+  }
+  return nearest;
+}
+
+void refreshPlayerTargets(const Level& p_Level)
+{
+  const Application* application = Application::getInstancePtr();
+  if (application == nullptr || LevelManager::getInstance()->getMainLevel() != &p_Level)
+    return;
+  auto& assigned = assignedTargets();
+  for (uint32_t index = 0u; index < application->getPlayerCount(); ++index)
+  {
+    GameObject* player = application->getPlayer(index);
+    ActorControllerComponent* controller = player != nullptr ? player->findComponent<ActorControllerComponent>() : nullptr;
+    if (controller == nullptr)
+      continue;
+    auto entry = std::find_if(assigned.begin(), assigned.end(), [controller](const auto& p_Entry) { return p_Entry.first == controller; });
+    GameObject* ours = entry != assigned.end() ? entry->second : nullptr;
+    if (controller->m_PotentialTarget != nullptr && controller->m_PotentialTarget != ours)
+      continue;
+    GameObject* target = nearestLockable(p_Level, *player);
+    controller->m_PotentialTarget = target;
+    if (entry != assigned.end())
+      entry->second = target;
+    else
+      assigned.emplace_back(controller, target);
+  }
+}
 } // namespace
 
 void OrbitMotionComponent::setOrbit(const glm::vec3& p_Centre, float p_Radius, float p_Period)
@@ -53,6 +168,23 @@ void OrbitMotionComponent::advance(float p_Seconds)
 
 namespace LevelContent
 {
+void setActionRunner(Foundation::Name32 p_Action, ActionRunner p_Runner)
+{
+  ActionRunners& runners = actionRunners();
+  std::lock_guard<std::mutex> guard(runners.lock);
+  if (p_Runner)
+    runners.byName[p_Action] = std::move(p_Runner);
+  else
+    runners.byName.erase(p_Action);
+}
+
+bool hasActionRunner(Foundation::Name32 p_Action)
+{
+  ActionRunners& runners = actionRunners();
+  std::lock_guard<std::mutex> guard(runners.lock);
+  return runners.byName.count(p_Action) != 0u;
+}
+
 Foundation::String path(Foundation::Name32 p_LevelName)
 {
   return Foundation::Globals::getGlobalStringID(Foundation::Globals::kGlobalStringDataRoot) + "levels/" +
@@ -89,6 +221,36 @@ uint32_t load(Level& p_Level)
     }
     Ptr<GameObject> object(new GameObject(Foundation::Name32(entry["name"].GetString())));
     object->setWorldPosition(position);
+    object->addDynamicValue(Foundation::Name32("LogFiredEvents"), Foundation::NonRTTIAny(true, Foundation::Name32("Bool")));
+    if (entry.HasMember("components"))
+    {
+      if (!entry["components"].IsArray())
+        reportContent(__LINE__, "The components of the level object '" + object->getName().getString() + "' in '" + path +
+                                    "' are not a list; none is added");
+      else
+      {
+        for (const rapidjson::Value& type : entry["components"].GetArray())
+        {
+          Ptr<GameObjectComponent> component;
+          if (type.IsString())
+          {
+            const Foundation::Name32 typeName(type.GetString());
+            component = SpecialGameplayObjectsManager::createComponent(typeName);
+            // The game's own component types come from the factories it registered.
+            GameObjectComponentProvider* provider = GameObjectComponentProvider::getInstancePtr();
+            if (!component && provider != nullptr)
+              component = provider->createComponent(typeName, object.get(), nullptr);
+          }
+          if (!component)
+          {
+            reportContent(__LINE__, "An unknown component type on the level object '" + object->getName().getString() +
+                                        "' in '" + path + "' is skipped");
+            continue;
+          }
+          object->addComponent(component);
+        }
+      }
+    }
     if (entry.HasMember("effect") && entry["effect"].IsString())
     {
       auto* effect = new ParticleGpuEffectComponent();
@@ -116,6 +278,8 @@ uint32_t load(Level& p_Level)
     p_Level.addObject(object);
     ++placed;
   }
+  if (document.HasMember("actions"))
+    runActions(p_Level, document["actions"], path);
   return placed;
 }
 
@@ -126,6 +290,8 @@ void update(Level& p_Level, float p_Seconds)
     p_Level.setContentPlaced();
     load(p_Level);
   }
+  if (exists(p_Level.getName()))
+    refreshPlayerTargets(p_Level);
   for (GameObjectComponent* component :
        p_Level.getGameObjectManager().getComponentArray(OrbitMotionComponent::getComponentTypeName()))
     static_cast<OrbitMotionComponent*>(component)->advance(p_Seconds);

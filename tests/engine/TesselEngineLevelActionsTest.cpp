@@ -1,0 +1,136 @@
+// Level descriptions that add components to their objects and run game actions on them, the
+// log line of each event fired on a placed object, and the players' potential target taken
+// from the placed content.
+#include "TesselCoreApplication.h"
+#include "TesselCoreComponents.h"
+#include "TesselCoreLevel.h"
+#include "TesselCoreLevelContent.h"
+#include "TesselCoreLog.h"
+#include "TesselFoundationGlobals.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+using namespace Tessel::Core;
+using Tessel::Foundation::Name32;
+using Tessel::Foundation::String;
+
+class LevelActionsTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    std::string pattern = (fs::temp_directory_path() / "tessel-level-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    m_Path = pattern;
+    m_PreviousRoot = Tessel::Foundation::Globals::getGlobalStringID(Tessel::Foundation::Globals::kGlobalStringDataRoot);
+    Tessel::Foundation::Globals::setGlobalString(Tessel::Foundation::Globals::kGlobalStringDataRoot,
+                                                 String((m_Path.string() + "/").c_str()));
+    m_PreviousListener = LogManager::getDefaultLog()->setListener([this](const LogEntry& p_Entry) {
+      m_Lines.push_back(std::string(p_Entry.text.c_str()));
+    });
+    LevelContent::setActionRunner(Name32("Mark"), [this](GameObject& p_Object, const rapidjson::Value& p_Entry, String& p_Reason) {
+      if (!p_Entry.HasMember("value") || !p_Entry["value"].IsInt())
+      {
+        p_Reason = "no value";
+        return false;
+      }
+      m_Runs.push_back(std::string(p_Object.getName().getString().c_str()) + "=" + std::to_string(p_Entry["value"].GetInt()));
+      return true;
+    });
+  }
+  void TearDown() override
+  {
+    LevelContent::setActionRunner(Name32("Mark"), LevelContent::ActionRunner());
+    LogManager::getDefaultLog()->setListener(m_PreviousListener);
+    LevelManager::getInstance()->setMainLevel(Ptr<Level>());
+    LevelManager::getInstance()->destroyLevels();
+    Tessel::Foundation::Globals::setGlobalString(Tessel::Foundation::Globals::kGlobalStringDataRoot, m_PreviousRoot);
+    std::error_code error;
+    fs::remove_all(m_Path, error);
+  }
+  void writeLevel(const char* p_Name, const std::string& p_Text)
+  {
+    fs::create_directories(m_Path / "levels");
+    std::ofstream(m_Path / "levels" / (std::string(p_Name) + ".level.json")) << p_Text;
+  }
+  size_t countLines(const std::string& p_Part) const
+  {
+    size_t count = 0u;
+    for (const std::string& line : m_Lines)
+      count += line.find(p_Part) != std::string::npos ? 1u : 0u;
+    return count;
+  }
+
+  fs::path m_Path;
+  String m_PreviousRoot;
+  Log::Listener m_PreviousListener;
+  std::vector<std::string> m_Lines;
+  std::vector<std::string> m_Runs;
+};
+
+TEST_F(LevelActionsTest, ComponentsAndActionsReachThePlacedObjects)
+{
+  writeLevel("actions_test", R"({"objects": [
+      {"name": "enemy", "position": [0, 0, 400], "components": ["Node", "CharacterStats", "NoSuchType", 7]},
+      {"name": "panel", "components": "Node"}],
+    "actions": [
+      {"object": "panel", "action": "Mark", "value": 1},
+      {"object": "enemy", "action": "Mark", "value": 2},
+      {"object": "panel", "action": "Mark"},
+      {"object": "nobody", "action": "Mark", "value": 3},
+      {"object": "panel", "action": "Unknown"},
+      {"action": "Mark", "value": 4},
+      "not an action"]})");
+  Level* level = LevelManager::getInstance()->createLevel(Name32("actions_test"));
+  ASSERT_EQ(LevelContent::load(*level), 2u);
+  const GameObject* enemy = level->getByName(Name32("enemy"));
+  ASSERT_NE(enemy, nullptr);
+  EXPECT_NE(enemy->findComponent<NodeComponent>(), nullptr);
+  EXPECT_NE(enemy->findComponent<CharacterStatsComponent>(), nullptr);
+  EXPECT_EQ(enemy->getComponentCount(), 2u);
+  EXPECT_EQ(level->getByName(Name32("panel"))->getComponentCount(), 0u);
+  // In file order; every refused entry is reported and the rest still run.
+  EXPECT_EQ(m_Runs, (std::vector<std::string>{"panel=1", "enemy=2"}));
+  EXPECT_EQ(countLines("An unknown component type on the level object 'enemy'"), 2u);
+  EXPECT_EQ(countLines("The components of the level object 'panel'"), 1u);
+  EXPECT_EQ(countLines("The level action 'Mark' on 'panel'"), 1u);
+  EXPECT_EQ(countLines("is refused: no value"), 1u);
+  EXPECT_EQ(countLines("names no placed object 'nobody'"), 1u);
+  EXPECT_EQ(countLines("No game action 'Unknown' runs level actions"), 1u);
+  EXPECT_EQ(countLines("A level action without an object or an action name"), 2u);
+  EXPECT_TRUE(LevelContent::hasActionRunner(Name32("Mark")));
+  EXPECT_FALSE(LevelContent::hasActionRunner(Name32("Unknown")));
+}
+
+TEST_F(LevelActionsTest, PlacedObjectsLogTheirEventsAndOthersDoNot)
+{
+  writeLevel("events_test", R"({"objects": [{"name": "panel"}]})");
+  Level* level = LevelManager::getInstance()->createLevel(Name32("events_test"));
+  ASSERT_EQ(LevelContent::load(*level), 1u);
+  GameObject* panel = level->getByName(Name32("panel"));
+  ASSERT_NE(panel, nullptr);
+  panel->fireEvent(Name32("KeypadSolved"), nullptr);
+  GameObject other(Name32("other"));
+  other.fireEvent(Name32("KeypadSolved"), nullptr);
+  EXPECT_EQ(countLines("event KeypadSolved on panel"), 1u);
+  EXPECT_EQ(countLines("event KeypadSolved on other"), 0u);
+}
+
+TEST_F(LevelActionsTest, ANonListOfActionsRunsNone)
+{
+  writeLevel("bad_actions_test", R"({"objects": [{"name": "panel"}], "actions": {"object": "panel", "action": "Mark", "value": 1}})");
+  Level* level = LevelManager::getInstance()->createLevel(Name32("bad_actions_test"));
+  EXPECT_EQ(LevelContent::load(*level), 1u);
+  EXPECT_TRUE(m_Runs.empty());
+  EXPECT_EQ(countLines("are not a list; none runs"), 1u);
+}
+} // namespace
