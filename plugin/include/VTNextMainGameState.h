@@ -79,13 +79,16 @@ struct TargetHitZoneData
   uint16_t limb = 0u;
 };
 
+// One drone-module entry of quick slot 0: the module, its first skill (copied when the entry
+// is assigned), whether it is the module the drone will carry (active) or carries now
+// (trigger) on the device used last, and the frame of its last equip.
 struct PlayerDroneSlotData
 {
   Tessel::Core::WeakPtr<Tessel::Core::ItemInstance> item;
-  Name32 name;
+  Name32 firstSkillName;
   bool isActiveModule = false;
   bool isTriggerModule = false;
-  int32_t value = 0;
+  int32_t changedFrame = 0;
 };
 
 // One injectable entry: the injectable, a second reference of the record, and the two
@@ -382,6 +385,20 @@ public:
                                    bool p_MarkMissingName = false) const;
   // Whether the injectable entry index is one of the five; refuses others with an assertion.
   static bool isInjectableEntryIndex(int32_t p_Entry);
+
+  // Drone module quick slots (entry 0 with a controller, 1 to 4 with keyboard and mouse).
+  void selectDroneModule(int32_t p_Entry, const Tessel::Core::ItemType* p_ItemType, bool p_SwapBack);
+  void equipDroneModule(int32_t p_Entry, bool p_Silent);
+  // The stock the module counts (-1 for a module that uses none); the cost per use, at least 1.
+  int32_t getDroneModuleAmmo(Tessel::Core::WeakPtr<Tessel::Core::ItemInstance> p_Item, int32_t& p_Cost) const;
+  int32_t getDroneSlotAmmo(int32_t p_Entry, int32_t& p_Cost) const;
+  void setDroneModuleCooldown(Name32 p_ItemTypeName, float p_Fraction);
+  void fireDroneSlotEvent(int32_t p_Entry);
+  Name32 getDroneSlotItemTypeName(uint32_t p_Entry) const;
+  void refreshDroneSlotFlags();
+  void updateDroneModuleLevel();
+  // Whether the drone entry index is one of the five; refuses others with an assertion.
+  static bool isDroneSlotIndex(int32_t p_Entry);
 
   // Input binding sets and action categories.
   void switchToUserBindingSet();
