@@ -400,6 +400,17 @@ public:
   // Whether the drone entry index is one of the five; refuses others with an assertion.
   static bool isDroneSlotIndex(int32_t p_Entry);
 
+  // Hunted state and per-frame combat upkeep.
+  float updateHuntedState(float p_Seconds);
+  void updateInteractionInputState();
+  // Raises the ragdoll manager's flag once the delay runs out.
+  void updateDelayedHudFlag(float p_Seconds);
+  bool isPlayerDroneBusy() const;
+  // The pending step of the held interaction, with the player's interaction master object;
+  // dropped without one. The steps run are counted for the entry-point half.
+  void continueHeldInteraction(bool p_Flag);
+  uint32_t m_HeldInteractionSteps = 0u;
+
   // Input binding sets and action categories.
   void switchToUserBindingSet();
   void updateKeypadInputMode();
