@@ -411,6 +411,14 @@ public:
   void continueHeldInteraction(bool p_Flag);
   uint32_t m_HeldInteractionSteps = 0u;
 
+  // HUD feedback and quick slot selection wheels.
+  void steerDroneModuleWheel(int32_t p_Entry, float p_U, float p_V);
+  void steerInjectableWheel(int32_t p_Entry, float p_U, float p_V);
+  // Smooths wheel 0 or 1 with the frame time of the update (the argument is not read).
+  void updateQuickSlotWheel(int32_t p_Wheel, float p_Seconds);
+  void updateInjectableSlotHud(float p_Seconds);
+  void setFinisherHoldProgressFromInput(float p_Value);
+
   // Input binding sets and action categories.
   void switchToUserBindingSet();
   void updateKeypadInputMode();
@@ -690,5 +698,6 @@ private:
   Tessel::Core::SkeletalAnimationComponent* skeleton() const { return m_SkeletalAnimation.getLive(); }
   float actionValue(Name32 p_Action) const;
   bool m_MasterInteractorConnected = false;
+  void steerQuickSlotWheel(int32_t p_Wheel, int32_t p_Entry, float p_U, float p_V);
 };
 } // namespace Vantrel

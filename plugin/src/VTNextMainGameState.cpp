@@ -342,6 +342,9 @@ unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
   updateHuntedState(p_Seconds);
   updateInteractionInputState();
   updateDelayedHudFlag(p_Seconds);
+  updateQuickSlotWheel(0, p_Seconds);
+  updateQuickSlotWheel(1, p_Seconds);
+  updateInjectableSlotHud(p_Seconds);
   CombatHelper::updateDelayedPlayerReaction(p_Seconds);
   if (HUD3D* hud = HUD3D::getInstancePtr())
   {
