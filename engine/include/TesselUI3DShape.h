@@ -461,6 +461,10 @@ public:
   // Rotation in the shape's plane, radians.
   void setRotation(float p_Radians) { m_Rotation = p_Radians; }
   float getRotation() const { return m_Rotation; }
+  // The shape's full 3D orientation (a wheel tilted out of its plane); its turn about z is
+  // the in-plane rotation as well.
+  void setOrientation(const glm::quat& p_Orientation);
+  const glm::quat& getOrientation() const { return m_Orientation3D; }
   // Drawing order among siblings: larger draws later (in front).
   void setDepthOffset(float p_Offset) { m_DepthOffset = p_Offset; }
   float getDepthOffset() const { return m_DepthOffset; }
@@ -554,6 +558,7 @@ private:
   float m_Rotation = 0.0f;
   mutable Math2::Radian m_ClockworkAngleRead;
   mutable glm::quat m_OrientationRead{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::quat m_Orientation3D{1.0f, 0.0f, 0.0f, 0.0f};
   float m_DepthOffset = 0.0f;
   Math2::UVector2 m_Size{1.0f, 0.0f, 1.0f, 0.0f};
   Math2::UVector2 m_Position{};

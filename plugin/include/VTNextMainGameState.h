@@ -79,13 +79,16 @@ struct TargetHitZoneData
   uint16_t limb = 0u;
 };
 
+// One drone-module entry of quick slot 0: the module, its first skill (copied when the entry
+// is assigned), whether it is the module the drone will carry (active) or carries now
+// (trigger) on the device used last, and the frame of its last equip.
 struct PlayerDroneSlotData
 {
   Tessel::Core::WeakPtr<Tessel::Core::ItemInstance> item;
-  Name32 name;
+  Name32 firstSkillName;
   bool isActiveModule = false;
   bool isTriggerModule = false;
-  int32_t value = 0;
+  int32_t changedFrame = 0;
 };
 
 // One injectable entry: the injectable, a second reference of the record, and the two
@@ -383,6 +386,39 @@ public:
   // Whether the injectable entry index is one of the five; refuses others with an assertion.
   static bool isInjectableEntryIndex(int32_t p_Entry);
 
+  // Drone module quick slots (entry 0 with a controller, 1 to 4 with keyboard and mouse).
+  void selectDroneModule(int32_t p_Entry, const Tessel::Core::ItemType* p_ItemType, bool p_SwapBack);
+  void equipDroneModule(int32_t p_Entry, bool p_Silent);
+  // The stock the module counts (-1 for a module that uses none); the cost per use, at least 1.
+  int32_t getDroneModuleAmmo(Tessel::Core::WeakPtr<Tessel::Core::ItemInstance> p_Item, int32_t& p_Cost) const;
+  int32_t getDroneSlotAmmo(int32_t p_Entry, int32_t& p_Cost) const;
+  void setDroneModuleCooldown(Name32 p_ItemTypeName, float p_Fraction);
+  void fireDroneSlotEvent(int32_t p_Entry);
+  Name32 getDroneSlotItemTypeName(uint32_t p_Entry) const;
+  void refreshDroneSlotFlags();
+  void updateDroneModuleLevel();
+  // Whether the drone entry index is one of the five; refuses others with an assertion.
+  static bool isDroneSlotIndex(int32_t p_Entry);
+
+  // Hunted state and per-frame combat upkeep.
+  float updateHuntedState(float p_Seconds);
+  void updateInteractionInputState();
+  // Raises the ragdoll manager's flag once the delay runs out.
+  void updateDelayedHudFlag(float p_Seconds);
+  bool isPlayerDroneBusy() const;
+  // The pending step of the held interaction, with the player's interaction master object;
+  // dropped without one. The steps run are counted for the entry-point half.
+  void continueHeldInteraction(bool p_Flag);
+  uint32_t m_HeldInteractionSteps = 0u;
+
+  // HUD feedback and quick slot selection wheels.
+  void steerDroneModuleWheel(int32_t p_Entry, float p_U, float p_V);
+  void steerInjectableWheel(int32_t p_Entry, float p_U, float p_V);
+  // Smooths wheel 0 or 1 with the frame time of the update (the argument is not read).
+  void updateQuickSlotWheel(int32_t p_Wheel, float p_Seconds);
+  void updateInjectableSlotHud(float p_Seconds);
+  void setFinisherHoldProgressFromInput(float p_Value);
+
   // Input binding sets and action categories.
   void switchToUserBindingSet();
   void updateKeypadInputMode();
@@ -662,5 +698,6 @@ private:
   Tessel::Core::SkeletalAnimationComponent* skeleton() const { return m_SkeletalAnimation.getLive(); }
   float actionValue(Name32 p_Action) const;
   bool m_MasterInteractorConnected = false;
+  void steerQuickSlotWheel(int32_t p_Wheel, int32_t p_Entry, float p_U, float p_V);
 };
 } // namespace Vantrel

@@ -344,7 +344,7 @@ void HUD3D::updateQuickSlotPrompts(const DroneSlotTable* p_DroneSlots, bool p_Sl
     const bool present = p_DroneSlots != nullptr && i < p_DroneSlots->size();
     if (Shape* slot = shape(quickSlotShapes[i]))
     {
-      const bool shown = present && (*p_DroneSlots)[i].name.valid() && !p_SlotsHidden && (i == 0 ? gamepad : !gamepad);
+      const bool shown = present && (*p_DroneSlots)[i].firstSkillName.valid() && !p_SlotsHidden && (i == 0 ? gamepad : !gamepad);
       slot->setVisible(shown);
       visible += i > 0 && shown ? 1 : 0;
     }

@@ -339,6 +339,12 @@ unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
   updateActionFlagsTimer(p_Seconds);
   processPendingKills();
   raiseCombatXPGainModifier();
+  updateHuntedState(p_Seconds);
+  updateInteractionInputState();
+  updateDelayedHudFlag(p_Seconds);
+  updateQuickSlotWheel(0, p_Seconds);
+  updateQuickSlotWheel(1, p_Seconds);
+  updateInjectableSlotHud(p_Seconds);
   CombatHelper::updateDelayedPlayerReaction(p_Seconds);
   if (HUD3D* hud = HUD3D::getInstancePtr())
   {

@@ -7,7 +7,6 @@
 #include "TesselCoreTimer.h"
 #include "TesselMath2Types.h"
 #include "TesselUI3DShapeManager.h"
-#include "VTDroneModuleItemData.h"
 #include "VTNextMainGameState.h"
 
 namespace Vantrel
@@ -66,26 +65,5 @@ bool NextMainGameState::droneSlotsEnabled() const
     return false;
   const int32_t* flag = const_cast<GenericDataComponent*>(data)->getVariableSlot(Name32(0x984A1E2Au));
   return flag != nullptr && *flag != 0;
-}
-
-int32_t NextMainGameState::getQuickSlotUses(uint32_t p_Slot, int32_t& p_Divisor) const
-{
-  p_Divisor = 1;
-  if (p_Slot >= static_cast<uint32_t>(m_DroneSlots.size()))
-    return -1;
-  const ItemInstance* item = m_DroneSlots[static_cast<int32_t>(p_Slot)].item.getLive();
-  const ItemType* type = item != nullptr ? item->getItemType() : nullptr;
-  const auto* data = type != nullptr ? dynamic_cast<const ItemDataDroneModule*>(type->getAdditionalData().getLive()) : nullptr;
-  if (data == nullptr)
-    return -1;
-  const uint32_t perUse = data->getDesc().DroneSkillRequiredAmmo;
-  if (perUse == 0u && (data->getDesc().DroneModuleFlags & 0x10u) == 0u)
-    return -1;
-  p_Divisor = static_cast<int32_t>(std::max(perUse, 1u));
-  const bool shared = perUse != 0u || type->getName() == Name32("item_drone_emp_grenade");
-  const Name32 counted = shared ? Name32(0x754F089Au) : type->getName();
-  const InventoryComponent* inventory = m_Inventory.getLive();
-  const Ptr<ItemInstance> stock = inventory != nullptr ? inventory->getItem(counted) : Ptr<ItemInstance>();
-  return stock ? static_cast<int32_t>(stock->getQuantity()) : 0;
 }
 } // namespace Vantrel

@@ -61,7 +61,7 @@ TEST(ActionStateObject, StartsWithTheValuesOfItsMemberTable)
   {
     EXPECT_EQ(s.m_Injectables[i].item.getLive(), nullptr);
     EXPECT_EQ(s.m_Injectables[i].highlightTimerA, 0.0f);
-    EXPECT_FALSE(s.m_DroneSlots[i].name.valid());
+    EXPECT_FALSE(s.m_DroneSlots[i].firstSkillName.valid());
     EXPECT_FALSE(s.m_DroneSlots[i].isActiveModule);
   }
   EXPECT_FALSE(s.m_QuickSlotShapes[0].shapeId.valid());

@@ -301,6 +301,12 @@ void Shape::setOrientationFromProperty(const glm::quat& p_Orientation)
   m_Rotation = 2.0f * std::atan2(unit.z, unit.w);
 }
 
+void Shape::setOrientation(const glm::quat& p_Orientation)
+{
+  m_Orientation3D = glm::length(p_Orientation) > 0.0f ? glm::normalize(p_Orientation) : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  m_Rotation = 2.0f * std::atan2(m_Orientation3D.z, m_Orientation3D.w);
+}
+
 const glm::quat& Shape::getOrientationFromProperty() const
 {
   m_OrientationRead = glm::angleAxis(m_Rotation, glm::vec3(0.0f, 0.0f, 1.0f));
