@@ -492,13 +492,17 @@ TEST_F(LightingPassGpuTest, IrradianceBufferFollowsTheBackBufferSize)
   const size_t passEntries = System::ms_RenderPassEntries.size();
 
   // The same image and command, with new GPU objects of the new size and a dispatch to match.
+  // The swapchain is left as it is: its rebuild (on the next surface check, a second later on a
+  // slow machine) reloads the configuration, which gives the pass a new image.
   Settings::setBackbufferSize(glm::uvec2(200u, 100u));
+  Settings::setSwapchainUpdateRequired(false);
   renderFrames(2u);
   EXPECT_TRUE(Resources::Image::isAlive(image));
   EXPECT_EQ(SOA_RES(Resources::Image, descDimensions, image), glm::uvec3(200u, 100u, 1u));
   EXPECT_EQ(SOA_RES(Resources::ComputeCommand, groupCount, command->second), glm::uvec3(25u, 13u, 1u));
   EXPECT_EQ(System::ms_RenderPassEntries.size(), passEntries);
   Settings::setBackbufferSize(glm::uvec2(kWidth, kHeight));
+  Settings::setSwapchainUpdateRequired(false);
   renderFrames(1u);
   EXPECT_EQ(SOA_RES(Resources::Image, descDimensions, image), glm::uvec3(kWidth, kHeight, 1u));
   expectCleanShutdown(log);
