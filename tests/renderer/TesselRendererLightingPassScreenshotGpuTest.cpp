@@ -39,7 +39,10 @@ protected:
 
 TEST_F(LightingPassScreenshotTest, LightingPassLightsTheGroundAndTheLightingAndShadowSwitchesChangeIt)
 {
-  const std::vector<uint8_t> on = shoot("", "lighting_on.png");
+  // The emissive sphere's lens flares fall on the measured ground; without them the difference is
+  // the lighting's and the shadows' alone.
+  const std::string withoutFlares = "--pass-off Lensflares:Lensflares ";
+  const std::vector<uint8_t> on = shoot(withoutFlares, "lighting_on.png");
   ASSERT_FALSE(on.empty());
   const glm::vec3 lit = groundMean(on);
   // Lit ground is more than black.
@@ -56,7 +59,7 @@ TEST_F(LightingPassScreenshotTest, LightingPassLightsTheGroundAndTheLightingAndS
   {
     SCOPED_TRACE(row.pass);
     const std::string pass(row.pass);
-    const std::vector<uint8_t> off = shoot("--pass-off " + pass, (pass.substr(0u, pass.find(':')) + "_off.png").c_str());
+    const std::vector<uint8_t> off = shoot(withoutFlares + "--pass-off " + pass, (pass.substr(0u, pass.find(':')) + "_off.png").c_str());
     ASSERT_FALSE(off.empty());
     const glm::vec3 changed = groundMean(off);
     const float difference = std::fabs(lit.r - changed.r) + std::fabs(lit.g - changed.g) + std::fabs(lit.b - changed.b);

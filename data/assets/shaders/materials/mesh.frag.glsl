@@ -40,9 +40,13 @@ void main()
   // variants differ visibly.
   normal = normalize(normal + vec3(inUv - 0.5, 0.0) * 0.05);
 #endif
-  const vec3 baseColor = perMaterial.constants[1].rgb * perInstance.parameters0.rgb * texture(albedoTexture, inUv).rgb;
+  const vec3 materialColor = perMaterial.constants[1].rgb * texture(albedoTexture, inUv).rgb;
+  const vec3 baseColor = materialColor * perInstance.parameters0.rgb;
   outAlbedo = vec4(clamp(baseColor, vec3(0.0), vec3(1.0)), 1.0);
+  // An instance tinted above 1 glows with its colour by the tint's excess, the way the material's
+  // own emissive colour does above 1.
+  const vec3 instanceEmission = materialColor * max(perInstance.parameters0.rgb - vec3(1.0), vec3(0.0));
   outNormals = vec4(normal, perMaterial.constants[0].y);
   outMotionVectors = inPositionCS.xy / inPositionCS.w - inPreviousPositionCS.xy / inPreviousPositionCS.w;
-  outEmissive = vec4(max(perMaterial.constants[2].rgb - vec3(1.0), vec3(0.0)), 1.0);
+  outEmissive = vec4(max(perMaterial.constants[2].rgb - vec3(1.0), vec3(0.0)) + instanceEmission, 1.0);
 }
