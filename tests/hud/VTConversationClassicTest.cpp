@@ -326,4 +326,75 @@ TEST_F(ConversationClassicTest, KeysTakeChoicesAndTheExit)
     ConversationManager::getInstance()->clear();
   }
 }
+// The cursor over a choice highlights it by its logical name and tilts the panel towards it
+// (the other way round without a gamepad); leaving restores the normal text preset.
+TEST_F(ConversationClassicTest, CursorHighlightsAChoiceAndTiltsThePanel)
+{
+  struct Case
+  {
+    uint32_t device;
+    uint32_t position;
+    float tiltX;
+    float tiltY;
+  };
+  const Case cases[] = {{1u, 0u, 0.1f, 0.0f}, {2u, 0u, -0.1f, 0.0f}, {1u, 3u, 0.0f, -0.1f}, {2u, 2u, 0.0f, -0.1f}};
+  for (const Case& test : cases)
+  {
+    m_Input.setLastInputDeviceType(test.device);
+    ConversationInstance* instance = start(choicesJson({"a", "b", "c", "d"}, false));
+    Shape* mark = world.shape(0xA9AC3B76u)->getChildShapeByLogicalName(Name32(("multichoice" + std::to_string(test.position)).c_str()));
+    ASSERT_NE(mark, nullptr);
+    const auto* text = find(listener->choiceTextIds[test.position])->getComponentByName<Tessel::UI3D::TextComponent>();
+    pointAt(find(listener->choiceIds[test.position]));
+    EXPECT_TRUE(mark->isVisible()) << test.position;
+    EXPECT_EQ(text->getTextPreset(), Name32("preset_conversation_choice_active")) << test.position;
+    EXPECT_FLOAT_EQ(listener->getTiltTarget(0u), test.tiltX) << test.device << " " << test.position;
+    EXPECT_FLOAT_EQ(listener->getTiltTarget(1u), test.tiltY) << test.device << " " << test.position;
+    for (int frame = 0; frame < 60; ++frame)
+      listener->onUpdate(instance, 1.0f / 60.0f);
+    EXPECT_NEAR(listener->getTilt(0u), test.tiltX, 0.01f);
+    EXPECT_NEAR(listener->getTilt(1u), test.tiltY, 0.01f);
+    pointAt(nullptr);
+    EXPECT_FALSE(mark->isVisible());
+    EXPECT_EQ(text->getTextPreset(), Name32("preset_conversation_choice"));
+    ConversationManager::stopAllConversations();
+    ConversationManager::getInstance()->clear();
+  }
+}
+
+// Talk arbitration: while a conversation with the hero plays, the hero's own talks are refused;
+// with none playing, a second speaker of the same alias takes over only when nearer.
+TEST_F(ConversationClassicTest, TalksAreArbitratedBySpeakerAndDistance)
+{
+  LevelManager::getInstance()->setMainLevel(Ptr<Level>(new Level(Name32("talk_level"))));
+  Level* level = LevelManager::getInstance()->getMainLevel();
+  std::vector<TalkComponent*> talkers;
+  for (float distance : {10.0f, 5.0f, 20.0f})
+  {
+    Ptr<GameObject> object(new GameObject(Name32("npc_guard")));
+    object->setWorldPosition(world.player->getWorldPosition() + glm::vec3(distance, 0.0f, 0.0f));
+    auto* talk = new TalkComponent();
+    talk->setSpeakerAlias(Name32("guard"));
+    object->addComponent(Ptr<GameObjectComponent>(talk));
+    level->addObject(object);
+    talkers.push_back(talk);
+  }
+  EXPECT_TRUE(listener->onTalkStarted(talkers[0], Name32("idle"), true));
+  EXPECT_EQ(listener->getTalkSpeaker(), talkers[0]);
+  talkers[0]->setTalking(true);
+  EXPECT_FALSE(listener->onTalkStarted(talkers[2], Name32("idle"), true)) << "farther: kept";
+  EXPECT_EQ(listener->getTalkSpeaker(), talkers[0]);
+  EXPECT_TRUE(listener->onTalkStarted(talkers[1], Name32("idle"), true)) << "nearer: replaced";
+  EXPECT_EQ(listener->getTalkSpeaker(), talkers[1]);
+
+  rapidjson::Document document;
+  document.Parse(R"({"conversations": [{"name": "talk", "blocks": [{"sentences": [
+      {"speaker": "char_hero", "text": "hello", "seconds": 5}]}]}]})");
+  ASSERT_TRUE(ConversationManager::getInstance()->createFrom(document));
+  ConversationManager::getInstance()->startConversation(Name32("talk"));
+  EXPECT_FALSE(listener->onTalkStarted(talkers[0], Name32(0x57256CECu), false));
+  EXPECT_TRUE(listener->onTalkStarted(talkers[0], Name32("idle"), false));
+  ConversationManager::stopAllConversations();
+  LevelManager::getInstance()->setMainLevel(Ptr<Level>());
+}
 } // namespace

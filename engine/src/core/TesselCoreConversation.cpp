@@ -555,6 +555,9 @@ bool ConversationManager::isSpeakerInPlayingConversation(Foundation::Name32 p_Sp
 
 void ConversationManager::clear()
 {
+  // The listener hears the end of what still plays before the instances go.
+  for (ConversationInstance& instance : m_Instances)
+    instance.stop();
   m_Instances.clear();
   m_Conversations.clear();
 }
