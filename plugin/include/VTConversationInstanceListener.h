@@ -151,8 +151,7 @@ private:
   Shape* subtitleChild(Name32 p_LogicalName) const;
   bool isCurrent(const ConversationInstance* p_Instance) const { return p_Instance != nullptr && p_Instance == currentInstance; }
   bool takeInstance(ConversationInstance* p_Instance);
-  void showSubtitle(Tessel::Core::GameObject* p_Speaker, Name32 p_SpeakerKey, const String& p_Name, const String& p_Text,
-                    bool p_Shown, bool p_Prefixed);
+  void showSubtitle(const String& p_Name, const String& p_Text, bool p_Shown, bool p_Prefixed);
   void connectChoiceEvents();
   void disconnectChoiceEvents();
   void connectShapeEvents();

@@ -302,11 +302,8 @@ bool ConversationInstanceListener::takeInstance(ConversationInstance* p_Instance
 }
 
 // The subtitle panel (or the video box while a video plays) with the speaker's line.
-void ConversationInstanceListener::showSubtitle(GameObject* p_Speaker, Name32 p_SpeakerKey, const String& p_Name,
-                                                const String& p_Text, bool p_Shown, bool p_Prefixed)
+void ConversationInstanceListener::showSubtitle(const String& p_Name, const String& p_Text, bool p_Shown, bool p_Prefixed)
 {
-  (void)p_Speaker;
-  (void)p_SpeakerKey;
   Shape* panel = shape(subtitlePanelId);
   const String line = p_Prefixed ? kSubtitlePrefix + p_Name + "</fx>  " + p_Text : p_Text;
   setText(subtitleChild(kSpeakerChild), p_Name);
@@ -357,7 +354,7 @@ bool ConversationInstanceListener::onDisplaySentence(ConversationInstance* p_Ins
     const bool shown = p_Sentence->isDisplayed && (Application::ms_SubtitlesEnabled || p_Sentence->isSubtitleForced);
     String text;
     getTextToDisplay(text, p_Sentence->speakerKey, p_Sentence->textId);
-    showSubtitle(speaker, p_Sentence->speakerKey, getSpeakerNameToDisplay(p_Sentence->speakerKey), text, shown, true);
+    showSubtitle(getSpeakerNameToDisplay(p_Sentence->speakerKey), text, shown, true);
   }
   lastSentence = p_Sentence;
   conversationSpeaker = p_Speaker;
@@ -402,7 +399,7 @@ bool ConversationInstanceListener::onDisplaySentenceFromTalk(TalkComponent* p_Sp
   String text;
   getTextToDisplay(text, p_Table, p_TextId);
   setVisible(shape(sheetId), true);
-  showSubtitle(speaker, p_Table, getSpeakerNameToDisplay(p_Table), text, true, false);
+  showSubtitle(getSpeakerNameToDisplay(p_Table), text, true, false);
   conversationSpeaker = p_Speaker;
   return true;
 }

@@ -170,9 +170,9 @@ void ShapeManager::setHovered(Shape* p_Shape)
       }
     }
   }
-  if (p_Shape != nullptr && m_Hovered == p_Shape)
-    p_Shape->fireEvent(kEventCursorEnter, nullptr);
-  // The handlers so far may have removed either shape: only those still ours are named.
+  // The change comes between the two: what the left shape's handlers undo, the entered
+  // shape's handlers set again. Handlers may have removed either shape: only those still
+  // ours are named.
   bool previousAlive = false;
   bool enteredAlive = false;
   for (const Core::Ptr<Shape>& root : m_Shapes)
@@ -184,6 +184,17 @@ void ShapeManager::setHovered(Shape* p_Shape)
   Shape* entered = enteredAlive && m_Hovered == p_Shape ? p_Shape : nullptr;
   if (Shape* sender = entered != nullptr ? entered : left)
     sender->fireEvent(kEventCursorShapeChanged, new CursorShapeChangedEventArgs(sender, entered, left));
+  if (entered != nullptr && m_Hovered == entered)
+  {
+    for (const Core::Ptr<Shape>& root : m_Shapes)
+    {
+      if (treeContains(root.get(), entered))
+      {
+        entered->fireEvent(kEventCursorEnter, nullptr);
+        break;
+      }
+    }
+  }
 }
 
 void ShapeManager::onCursorMoved(const glm::vec2& p_Position)
