@@ -6,6 +6,13 @@
 // is advanced with (the game clock) and ends after the last. A choice block offers its
 // sentences as choices: the instance waits (state 2) until one is activated and goes on at
 // the choice's target block. The one registered Listener hears every step.
+//
+// Playback around the listener: each sentence is spoken by the main level's object named as
+// its speaker, through that object's TalkComponent (talk started before the sentence shows,
+// finished after it ends); a screen conversation holds the game in ConversationGameState from
+// its start to its end, and that state hands the player's input to the listener through the
+// manager. An instance can be suspended (it stands still and the listener hides it) and
+// resumed.
 
 #include "TesselCoreCallTranscript.h"
 #include "TesselFoundationName32.h"
@@ -19,6 +26,7 @@
 namespace Tessel::Core
 {
 class Clock;
+class GameObject;
 class TalkComponent;
 struct Conversation;
 struct ConversationBlock;
@@ -37,6 +45,10 @@ struct ConversationSentence
   bool isSubtitleForced = false;
   // The block a choice leads to; -1 goes on after the choice block.
   int32_t targetBlock = -1;
+  // Timed action sequences a classic choice list plays when the choice gains and loses the
+  // highlight; blank for none.
+  Foundation::Name32 highlightSequence;
+  Foundation::Name32 unhighlightSequence;
   // Set by the manager when the conversation is made.
   const Conversation* conversation = nullptr;
 
@@ -148,6 +160,21 @@ public:
   // target block; the exit sentence ends the conversation.
   void activateMultiChoiceElement(const ConversationSentence* p_Sentence);
   void stop();
+  // The highlighted choice (its index as the listener numbers the choices; -1 for none); the
+  // listener hears it.
+  void setMultiChoiceHighlighted(int32_t p_Index);
+  int32_t getHighlightedChoice() const { return m_HighlightedChoice; }
+  // Takes the highlighted choice: the sentence the listener names for it, else the block's
+  // choice at that index; nothing without a highlighted choice or outside a choice.
+  void activateCurrentMultiChoiceElement();
+  // A suspended instance stands still (no time passes, no listener update) until resumed;
+  // the listener hears both.
+  void suspend();
+  void resume();
+  bool isSuspended() const { return m_Suspended; }
+  // The TalkComponent of the main level's object named as the sentence's speaker; null when
+  // there is none.
+  static TalkComponent* findSpeaker(const ConversationSentence& p_Sentence);
 
   // 2 while waiting for a choice.
   int32_t instanceState = kSpeaking;
@@ -157,8 +184,13 @@ private:
   void enterBlock();
   void finishSentence();
   void finish();
+  void finishTalk();
 
   const Conversation* m_Conversation;
+  // The speaker of the sentence being spoken, while it talks.
+  TalkComponent* m_Talker = nullptr;
+  int32_t m_HighlightedChoice = -1;
+  bool m_Suspended = false;
   uint32_t m_Block = 0u;
   uint32_t m_Sentence = 0u;
   float m_SentenceTime = 0.0f;
@@ -174,6 +206,10 @@ public:
   // Makes the conversations of "Conversations.bin" in the data folder (none when the file is
   // missing); conversations made before are replaced and playing instances end.
   static void createAll();
+  // The level action "StartConversation" ({"object", "action", "conversation", "event"}) on an
+  // object with a TalkComponent: the conversation starts when the event fires on the object,
+  // or at once without an event. createAll installs it.
+  static bool runStartConversationAction(GameObject& p_Object, const rapidjson::Value& p_Entry, Foundation::String& p_Reason);
   // Takes the conversations of a parsed data file; false when it has no "conversations" array.
   bool createFrom(const rapidjson::Value& p_Document);
   const Conversation* getByName(Foundation::Name32 p_Name) const;
@@ -188,6 +224,22 @@ public:
   size_t getPlayingCount() const;
   const std::deque<ConversationInstance>& getInstances() const { return m_Instances; }
   void clear();
+
+  // The instance the player's input goes to: the newest playing screen conversation, else the
+  // newest playing one; null when none plays.
+  ConversationInstance* getInputInstance();
+  // The player's input while ConversationGameState is on top, handed to the registered
+  // listener with the input instance. Actions reach the listener only when it asks for them
+  // (handlesNextInputActions); without a listener or an instance nothing is taken (false).
+  bool onInputAction(Foundation::Name32 p_Action);
+  bool onInputPushed(Foundation::Name32 p_Poll);
+  bool onInputDeviceChanged(uint32_t p_DeviceKind);
+  bool onKeyEvent(uint32_t p_Key);
+  // Suspends or resumes every playing instance.
+  void suspendAll();
+  void resumeAll();
+  // Whether a playing conversation has a sentence spoken by that speaker.
+  bool isSpeakerInPlayingConversation(Foundation::Name32 p_Speaker) const;
 
 private:
   std::vector<Conversation> m_Conversations;

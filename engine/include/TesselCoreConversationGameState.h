@@ -1,6 +1,10 @@
 #pragma once
 // The game state that holds the game while a screen conversation runs; the conversation
-// screen tells it from the others by its name.
+// screen tells it from the others by its name. A screen conversation pushes it when it starts
+// and takes it off the stack when it ends. While on top it switches to the binding set
+// "Conversation" (the set active before comes back when it goes) and hands the actions, polled
+// inputs and device changes it receives to the conversation manager, which passes them to the
+// listener.
 
 #include "TesselCoreGameState.h"
 
@@ -10,6 +14,21 @@ class ConversationGameState : public GameState
 {
 public:
   static constexpr uint32_t kName = 0x3F2984BCu;
+  static const Foundation::Name32 kBindingSetName;
   explicit ConversationGameState(const TaskDesc* p_Desc) : GameState(p_Desc) {}
+
+  void initInputBindings() override;
+  void onDeactivate() override;
+  bool onInputAction(Foundation::Name32 p_Action, uint32_t p_Flags, float p_Value) override;
+  bool onInputPushed(Foundation::Name32 p_Action, float p_Value) override;
+  bool onInputDeviceChanged(uint32_t p_DeviceType) override;
+
+  // Pushes the state unless it is on top already (false without a state manager or when the
+  // state is not registered); takes it off the stack wherever it is.
+  static bool enter();
+  static void leave();
+
+private:
+  Foundation::Name32 m_PreviousBindingSet;
 };
 } // namespace Tessel::Core

@@ -206,6 +206,10 @@ public:
   float getFontSize() const { return m_FontSize; }
   void setTextEnabled(bool p_Enabled) { m_Enabled = p_Enabled; }
   bool isTextEnabled() const { return m_Enabled; }
+  // The named text preset (font, colour and effects of a style) the text is drawn with; blank
+  // for the component's own.
+  void setTextPreset(Foundation::Name32 p_Preset) { m_Preset = p_Preset; }
+  Foundation::Name32 getTextPreset() const { return m_Preset; }
   // The width in pixels of the widest line of the displayed text at the font size, measured
   // with the average advance of the UI fonts (0.55 of the pixel height per character).
   float getTextWidth() const;
@@ -232,6 +236,7 @@ private:
   Foundation::String m_Text;
   glm::vec4 m_ColorTextPass0{1.0f};
   Foundation::Name32 m_FontName;
+  Foundation::Name32 m_Preset;
   float m_FontSize = 18.0f;
   int32_t m_LineCount = 0;
   uint8_t m_AutoFitMode = 0u;
@@ -349,8 +354,21 @@ private:
   bool m_Enabled = true;
 };
 
+// A slide show: the images it shows in turn, in the order they were added.
+class SlideShowComponent : public ShapeComponent
+{
+public:
+  TESSEL_UI3D_COMPONENT_TYPE("SlideShow")
+
+  void addImageToRotation(Foundation::Name32 p_Image) { m_Images.push_back(p_Image); }
+  const std::vector<Foundation::Name32>& getImagesInRotation() const { return m_Images; }
+
+private:
+  std::vector<Foundation::Name32> m_Images;
+};
+
 // Makes a component by its type name ("Image", "Panel", "Sheet", "Text", "Clockwork",
-// "Slider", "Checkbox", "TextList", "ParticleEffect"); null for another name.
+// "Slider", "Checkbox", "TextList", "ParticleEffect", "SlideShow"); null for another name.
 ShapeComponent* createComponentByTypeName(Foundation::Name32 p_TypeName);
 
 // The particle effects the 3D UI's effect components play, by name: each has up to eight

@@ -3,6 +3,7 @@
 // button, directional navigation, world-anchored sheets and the HUD display switch), the
 // annotation distances and the UI rendering switch.
 
+#include "TesselCoreEventArgs.h"
 #include "TesselCoreObjectID.h"
 #include "TesselCorePtr.h"
 #include "TesselCoreSingleton.h"
@@ -17,6 +18,18 @@ class GameObject;
 
 namespace Tessel::UI3D
 {
+// The shapes of a change of the hovered shape; either may be null.
+class CursorShapeChangedEventArgs : public Core::EventArgs
+{
+public:
+  CursorShapeChangedEventArgs(Shape* p_Sender, Shape* p_Entered, Shape* p_Left)
+      : Core::EventArgs(p_Sender, Foundation::Name32::Blank, 0u), entered(p_Entered), left(p_Left)
+  {
+  }
+  Shape* entered;
+  Shape* left;
+};
+
 class ShapeManager : public Core::Singleton<ShapeManager>
 {
 public:
@@ -28,6 +41,9 @@ public:
   static const Foundation::Name32 kEventClicked;
   static const Foundation::Name32 kEventCursorEnter;
   static const Foundation::Name32 kEventCursorLeave;
+  // Fired once per change of the hovered shape, on the shape entered (else the one left), with
+  // CursorShapeChangedEventArgs: connect for every sender to follow the cursor over all shapes.
+  static const Foundation::Name32 kEventCursorShapeChanged;
 
   // Takes the shape over as a root shape.
   void addShape(const Core::Ptr<Shape>& p_Shape) { m_Shapes.push_back(p_Shape); }

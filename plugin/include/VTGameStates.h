@@ -72,6 +72,8 @@ public:
   bool m_CameraBobbingEnabled = false;
   bool m_EvadeChargesEnabled = false;
   bool m_DuckHopBoundToMoveKeys = true;
+  // While above 0 the state's key handler takes no keys (a conversation's exit sets it).
+  float m_InputBlockTimer = 0.0f;
   bool m_LimbNameDisplayEnabled = true;
   bool m_LimbHitlightsEnabled = true;
   bool m_LimbHighlightingEnabled = true;

@@ -240,6 +240,12 @@ public:
   void showBindingHint();
   void setCombatStance(bool p_Drawn);
   void requeueInputAction(Name32 p_Action);
+  // The time during which the state takes no direct input (a conversation's exit sets it).
+  void setInputBlockTimer(float p_Seconds) { m_InputBlockTimer = p_Seconds; }
+  float getInputBlockTimer() const { return m_InputBlockTimer; }
+  // The object the player's view turns to (a conversation partner); null for none.
+  void setLookAtTarget(Tessel::Core::GameObject* p_Object) { m_LookAtTarget = p_Object; }
+  Tessel::Core::GameObject* getLookAtTarget() const { return m_LookAtTarget; }
 
   // Lock-on targeting.
   Tessel::Core::GameObject* getLockedTarget() const;
@@ -610,6 +616,7 @@ public:
   float m_FollowScanTimer = 0.0f;
   float m_FrameTime = 0.0f;
   float m_InputBlockTimer;
+  Tessel::Core::GameObject* m_LookAtTarget = nullptr;
   bool m_FinisherHoldActive;
   bool m_HudFlagA;
   Tessel::Core::Ptr<Tessel::Core::SkeletalAnimationInstance> m_BlendAnimation;

@@ -194,7 +194,7 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
   const std::vector<std::string> expected = {
     "Application::initPostRenderWindow",
     // The engine reads the game language's texts before the module's steps.
-    "log 0 0 Read 2 texts from './strings/english.strings.json'",
+    "log 0 0 Read 8 texts from './strings/english.strings.json'",
     "Entity::initZones",
     "ClockManager::createClock 0x5F6546F1 Clock",
     "ActionFlow::Network::load 128 ''",

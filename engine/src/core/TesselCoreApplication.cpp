@@ -1,4 +1,6 @@
 #include "TesselCoreApplication.h"
+
+#include "TesselCoreConversation.h"
 #include "TesselCoreThreadPool.h"
 #include "TesselCoreTimer.h"
 #include "TesselCoreGameMessageManager.h"
@@ -336,6 +338,8 @@ void Application::runFrame(float p_Seconds)
     m_Module->update(p_Seconds);
     m_Module->deliverQueuedEvents(p_Seconds);
   }
+  // Conversations speak on after the game's update, before the animations they start move.
+  ConversationManager::getInstance()->update(p_Seconds);
   // Property animations and timed sequences move after the game's own update, each on its clock.
   InterpolatorManager::getInstance()->update(p_Seconds);
   TimedActionSequenceManager::getInstance()->update(p_Seconds);

@@ -1,7 +1,13 @@
 #include "TesselCoreConversation.h"
 
 #include "TesselCoreApplication.h"
+#include "TesselCoreComponents.h"
+#include "TesselCoreConversationGameState.h"
 #include "TesselCoreDataManagers.h"
+#include "TesselCoreGameObject.h"
+#include "TesselCoreLevel.h"
+#include "TesselCoreLevelContent.h"
+#include "TesselCoreLog.h"
 #include "TesselCoreTimer.h"
 #include "TesselFoundationJsonUtil.h"
 
@@ -23,6 +29,11 @@ bool readConversationBool(const rapidjson::Value& p_Item, const char* p_Key, boo
   if (p_Item.HasMember(p_Key) && p_Item[p_Key].IsBool())
     return p_Item[p_Key].GetBool();
   return p_Default;
+}
+
+void logConversation(const char* p_Function, int p_Line, const Foundation::String& p_Text)
+{
+  LogManager::getDefaultLog()->logMessage("src/core/TesselCoreConversation", p_Function, p_Line, 1, p_Text);
 }
 } // namespace
 
@@ -81,6 +92,10 @@ void ConversationInstance::begin()
   if (m_Begun)
     return;
   m_Begun = true;
+  logConversation(__func__, __LINE__, "Conversation '" + m_Conversation->name.getString() + "' started");
+  // The screen's listener looks for the state on top when it opens.
+  if (m_Conversation->usesConversationScreen)
+    ConversationGameState::enter();
   if (ms_Listener != nullptr)
     ms_Listener->onConversationStarted(this);
   enterBlock();
@@ -104,15 +119,42 @@ void ConversationInstance::enterBlock()
     return;
   }
   instanceState = kSpeaking;
+  const ConversationSentence& sentence = block.sentences[m_Sentence];
+  m_Talker = findSpeaker(sentence);
+  if (m_Talker != nullptr)
+  {
+    m_Talker->setTalking(true);
+    if (ms_Listener != nullptr)
+      ms_Listener->onTalkStarted(m_Talker, sentence.name, false);
+  }
   if (ms_Listener != nullptr)
-    ms_Listener->onDisplaySentence(this, &block.sentences[m_Sentence], nullptr);
+    ms_Listener->onDisplaySentence(this, &sentence, m_Talker);
+}
+
+TalkComponent* ConversationInstance::findSpeaker(const ConversationSentence& p_Sentence)
+{
+  Level* level = LevelManager::getInstance()->getMainLevel();
+  GameObject* object = level != nullptr && p_Sentence.speaker.valid() ? level->getByName(p_Sentence.speaker) : nullptr;
+  return object != nullptr ? object->findComponent<TalkComponent>() : nullptr;
+}
+
+void ConversationInstance::finishTalk()
+{
+  TalkComponent* talker = m_Talker;
+  m_Talker = nullptr;
+  if (talker == nullptr)
+    return;
+  talker->setTalking(false);
+  if (ms_Listener != nullptr)
+    ms_Listener->onTalkFinished(talker);
 }
 
 void ConversationInstance::finishSentence()
 {
   const ConversationSentence& sentence = m_Conversation->blocks[m_Block].sentences[m_Sentence];
   if (ms_Listener != nullptr && m_Begun)
-    ms_Listener->onSentenceFinished(this, &sentence, nullptr);
+    ms_Listener->onSentenceFinished(this, &sentence, m_Talker);
+  finishTalk();
   m_SentenceTime = 0.0f;
   if (sentence.targetBlock >= 0 && m_Sentence + 1u >= m_Conversation->blocks[m_Block].sentences.size())
   {
@@ -130,13 +172,22 @@ void ConversationInstance::finish()
 {
   if (instanceState == kFinished)
     return;
+  finishTalk();
   instanceState = kFinished;
-  if (ms_Listener != nullptr && m_Begun)
+  if (!m_Begun)
+    return;
+  logConversation(__func__, __LINE__, "Conversation '" + m_Conversation->name.getString() + "' finished");
+  if (ms_Listener != nullptr)
     ms_Listener->onConversationFinished(this);
+  // The closing screen still sees the state on top.
+  if (m_Conversation->usesConversationScreen)
+    ConversationGameState::leave();
 }
 
 void ConversationInstance::advance(float p_Seconds)
 {
+  if (m_Suspended)
+    return;
   // The listener's frame comes first: what this call shows waits for the next one.
   if (ms_Listener != nullptr && m_Begun && instanceState != kFinished && !m_Stopped)
     ms_Listener->onUpdate(this, p_Seconds);
@@ -171,6 +222,9 @@ void ConversationInstance::activateMultiChoiceElement(const ConversationSentence
   if (p_Sentence == nullptr || instanceState != kWaitingForChoice || !isPlaying())
     return;
   const ConversationBlock* exitBlock = m_Conversation->getBlock(m_Conversation->exitBlockIndex);
+  logConversation(__func__, __LINE__,
+                  "Conversation '" + m_Conversation->name.getString() + "': choice '" + p_Sentence->textId.getString() + "' taken");
+  m_HighlightedChoice = -1;
   if (exitBlock != nullptr && p_Sentence == exitBlock->getFirstSentence(true))
   {
     m_Block = static_cast<uint32_t>(m_Conversation->blocks.size());
@@ -191,11 +245,54 @@ void ConversationInstance::stop()
   if (m_Stopped)
     return;
   m_Stopped = true;
-  if (ms_Listener != nullptr && m_Begun && instanceState != kFinished)
+  if (m_Begun && instanceState != kFinished)
   {
+    finishTalk();
     instanceState = kFinished;
-    ms_Listener->onConversationStopped(this);
+    if (ms_Listener != nullptr)
+      ms_Listener->onConversationStopped(this);
+    if (m_Conversation->usesConversationScreen)
+      ConversationGameState::leave();
   }
+}
+
+void ConversationInstance::setMultiChoiceHighlighted(int32_t p_Index)
+{
+  m_HighlightedChoice = p_Index;
+  if (ms_Listener != nullptr && m_Begun && isPlaying())
+    ms_Listener->onMultiChoiceHighlighted(this, p_Index);
+}
+
+void ConversationInstance::activateCurrentMultiChoiceElement()
+{
+  if (instanceState != kWaitingForChoice || !isPlaying() || m_HighlightedChoice < 0)
+    return;
+  const ConversationSentence* chosen = ms_Listener != nullptr ? ms_Listener->onMultiChoiceActivated(this, m_HighlightedChoice) : nullptr;
+  if (chosen == nullptr)
+  {
+    const std::vector<const ConversationSentence*> choices = m_Conversation->blocks[m_Block].getMultiChoiceElements(true);
+    if (static_cast<size_t>(m_HighlightedChoice) < choices.size())
+      chosen = choices[static_cast<size_t>(m_HighlightedChoice)];
+  }
+  activateMultiChoiceElement(chosen);
+}
+
+void ConversationInstance::suspend()
+{
+  if (m_Suspended || !m_Begun || !isPlaying())
+    return;
+  m_Suspended = true;
+  if (ms_Listener != nullptr)
+    ms_Listener->onConversationSuspended(this);
+}
+
+void ConversationInstance::resume()
+{
+  if (!m_Suspended)
+    return;
+  m_Suspended = false;
+  if (ms_Listener != nullptr)
+    ms_Listener->onConversationResumed();
 }
 
 ConversationManager* ConversationManager::getInstance()
@@ -204,9 +301,52 @@ ConversationManager* ConversationManager::getInstance()
   return &s_Manager;
 }
 
+bool ConversationManager::runStartConversationAction(GameObject& p_Object, const rapidjson::Value& p_Entry,
+                                                     Foundation::String& p_Reason)
+{
+  TalkComponent* talk = p_Object.findComponent<TalkComponent>();
+  if (talk == nullptr)
+  {
+    p_Reason = "the object has no Talk component";
+    return false;
+  }
+  if (!p_Entry.HasMember("conversation") || !p_Entry["conversation"].IsString())
+  {
+    p_Reason = "no \"conversation\" name";
+    return false;
+  }
+  const Foundation::Name32 name = nameFromDataText(p_Entry["conversation"].GetString());
+  if (getInstance()->getByName(name) == nullptr)
+  {
+    p_Reason = "no conversation '" + name.getString() + "'";
+    return false;
+  }
+  talk->setConversationName(name);
+  if (!p_Entry.HasMember("event"))
+    return getInstance()->startConversation(name) != nullptr;
+  if (!p_Entry["event"].IsString())
+  {
+    p_Reason = "the \"event\" is not a name";
+    return false;
+  }
+  p_Object.connect(nameFromDataText(p_Entry["event"].GetString()), EventHandler(talk, [](void* p_Talk, EventArgs&) {
+                     const Foundation::Name32 conversation = static_cast<TalkComponent*>(p_Talk)->getConversationName();
+                     // Talking to a partner again while its conversation plays starts nothing.
+                     for (const ConversationInstance& instance : getInstance()->getInstances())
+                     {
+                       if (instance.isPlaying() && instance.getConversation().name == conversation)
+                         return false;
+                     }
+                     getInstance()->startConversation(conversation);
+                     return false;
+                   }));
+  return true;
+}
+
 void ConversationManager::createAll()
 {
   CallTranscript::record("ConversationManager::createAll");
+  LevelContent::setActionRunner(Foundation::Name32("StartConversation"), &ConversationManager::runStartConversationAction);
   ConversationManager* manager = getInstance();
   manager->clear();
   const Foundation::String path =
@@ -257,6 +397,8 @@ bool ConversationManager::createFrom(const rapidjson::Value& p_Document)
             sentence.name = readConversationName(sentenceItem, "name");
             sentence.speakerKey = readConversationName(sentenceItem, "table");
             sentence.alternativeTextId = readConversationName(sentenceItem, "alternativeText");
+            sentence.highlightSequence = readConversationName(sentenceItem, "highlightSequence");
+            sentence.unhighlightSequence = readConversationName(sentenceItem, "unhighlightSequence");
             sentence.isDisplayed = readConversationBool(sentenceItem, "displayed", true);
             sentence.isSubtitleForced = readConversationBool(sentenceItem, "forceSubtitle", false);
             if (sentenceItem.HasMember("target") && sentenceItem["target"].IsInt())
@@ -336,8 +478,86 @@ size_t ConversationManager::getPlayingCount() const
                                            [](const ConversationInstance& p_Instance) { return p_Instance.isPlaying(); }));
 }
 
+ConversationInstance* ConversationManager::getInputInstance()
+{
+  ConversationInstance* found = nullptr;
+  for (auto instance = m_Instances.rbegin(); instance != m_Instances.rend(); ++instance)
+  {
+    if (!instance->isPlaying())
+      continue;
+    if (instance->getConversation().usesConversationScreen)
+      return &*instance;
+    if (found == nullptr)
+      found = &*instance;
+  }
+  return found;
+}
+
+bool ConversationManager::onInputAction(Foundation::Name32 p_Action)
+{
+  ConversationInstance::Listener* listener = ConversationInstance::ms_Listener;
+  ConversationInstance* instance = getInputInstance();
+  if (listener == nullptr || instance == nullptr || !listener->handlesNextInputActions())
+    return false;
+  return listener->onInputAction(instance, p_Action);
+}
+
+bool ConversationManager::onInputPushed(Foundation::Name32 p_Poll)
+{
+  ConversationInstance* instance = getInputInstance();
+  return ConversationInstance::ms_Listener != nullptr && instance != nullptr &&
+         ConversationInstance::ms_Listener->onInputPushed(instance, p_Poll);
+}
+
+bool ConversationManager::onInputDeviceChanged(uint32_t p_DeviceKind)
+{
+  ConversationInstance* instance = getInputInstance();
+  return ConversationInstance::ms_Listener != nullptr && instance != nullptr &&
+         ConversationInstance::ms_Listener->onInputDeviceChanged(instance, p_DeviceKind);
+}
+
+bool ConversationManager::onKeyEvent(uint32_t p_Key)
+{
+  ConversationInstance* instance = getInputInstance();
+  return ConversationInstance::ms_Listener != nullptr && instance != nullptr &&
+         ConversationInstance::ms_Listener->onKeyEvent(instance, p_Key);
+}
+
+void ConversationManager::suspendAll()
+{
+  for (ConversationInstance& instance : m_Instances)
+    instance.suspend();
+}
+
+void ConversationManager::resumeAll()
+{
+  for (ConversationInstance& instance : m_Instances)
+    instance.resume();
+}
+
+bool ConversationManager::isSpeakerInPlayingConversation(Foundation::Name32 p_Speaker) const
+{
+  for (const ConversationInstance& instance : m_Instances)
+  {
+    if (!instance.isPlaying())
+      continue;
+    for (const ConversationBlock& block : instance.getConversation().blocks)
+    {
+      for (const ConversationSentence& sentence : block.sentences)
+      {
+        if (sentence.speaker == p_Speaker)
+          return true;
+      }
+    }
+  }
+  return false;
+}
+
 void ConversationManager::clear()
 {
+  // The listener hears the end of what still plays before the instances go.
+  for (ConversationInstance& instance : m_Instances)
+    instance.stop();
   m_Instances.clear();
   m_Conversations.clear();
 }

@@ -221,6 +221,8 @@ ShapeComponent* createComponentByTypeName(Foundation::Name32 p_TypeName)
     return new TextListComponent();
   if (p_TypeName == ParticleEffectComponent::getComponentTypeName())
     return new ParticleEffectComponent();
+  if (p_TypeName == SlideShowComponent::getComponentTypeName())
+    return new SlideShowComponent();
   return nullptr;
 }
 

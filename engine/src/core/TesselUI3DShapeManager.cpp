@@ -21,6 +21,7 @@ const Foundation::Name32 ShapeManager::kEventDefaultButtonPressed("EventDefaultB
 const Foundation::Name32 ShapeManager::kEventDefaultButtonReleased("EventDefaultButtonReleased");
 const Foundation::Name32 ShapeManager::kEventClicked("EventClicked");
 const Foundation::Name32 ShapeManager::kEventCursorEnter("EventCursorEnter");
+const Foundation::Name32 ShapeManager::kEventCursorShapeChanged(0x38BFAE1Fu);
 const Foundation::Name32 ShapeManager::kEventCursorLeave("EventCursorLeave");
 
 namespace
@@ -169,8 +170,31 @@ void ShapeManager::setHovered(Shape* p_Shape)
       }
     }
   }
-  if (p_Shape != nullptr && m_Hovered == p_Shape)
-    p_Shape->fireEvent(kEventCursorEnter, nullptr);
+  // The change comes between the two: what the left shape's handlers undo, the entered
+  // shape's handlers set again. Handlers may have removed either shape: only those still
+  // ours are named.
+  bool previousAlive = false;
+  bool enteredAlive = false;
+  for (const Core::Ptr<Shape>& root : m_Shapes)
+  {
+    previousAlive = previousAlive || (previous != nullptr && treeContains(root.get(), previous));
+    enteredAlive = enteredAlive || (p_Shape != nullptr && treeContains(root.get(), p_Shape));
+  }
+  Shape* left = previousAlive ? previous : nullptr;
+  Shape* entered = enteredAlive && m_Hovered == p_Shape ? p_Shape : nullptr;
+  if (Shape* sender = entered != nullptr ? entered : left)
+    sender->fireEvent(kEventCursorShapeChanged, new CursorShapeChangedEventArgs(sender, entered, left));
+  if (entered != nullptr && m_Hovered == entered)
+  {
+    for (const Core::Ptr<Shape>& root : m_Shapes)
+    {
+      if (treeContains(root.get(), entered))
+      {
+        entered->fireEvent(kEventCursorEnter, nullptr);
+        break;
+      }
+    }
+  }
 }
 
 void ShapeManager::onCursorMoved(const glm::vec2& p_Position)

@@ -1,0 +1,66 @@
+#include "TesselCoreConversationGameState.h"
+
+#include "TesselCoreConversation.h"
+#include "TesselCoreInputSystem.h"
+
+namespace Tessel::Core
+{
+const Foundation::Name32 ConversationGameState::kBindingSetName("Conversation");
+
+void ConversationGameState::initInputBindings()
+{
+  if (Globals::inputSystem == nullptr)
+    return;
+  const Foundation::Name32 active = Globals::inputSystem->getActionBindings().getActiveBindingSetName();
+  if (active != kBindingSetName)
+    m_PreviousBindingSet = active;
+  Globals::inputSystem->setActiveInputActionBindingSet(kBindingSetName, true, true);
+}
+
+void ConversationGameState::onDeactivate()
+{
+  if (Globals::inputSystem != nullptr && m_PreviousBindingSet.valid())
+    Globals::inputSystem->setActiveInputActionBindingSet(m_PreviousBindingSet, true, true);
+  m_PreviousBindingSet = Foundation::Name32::Blank;
+}
+
+bool ConversationGameState::onInputAction(Foundation::Name32 p_Action, uint32_t, float)
+{
+  return ConversationManager::getInstance()->onInputAction(p_Action);
+}
+
+bool ConversationGameState::onInputPushed(Foundation::Name32 p_Action, float)
+{
+  return ConversationManager::getInstance()->onInputPushed(p_Action);
+}
+
+bool ConversationGameState::onInputDeviceChanged(uint32_t p_DeviceType)
+{
+  return ConversationManager::getInstance()->onInputDeviceChanged(p_DeviceType);
+}
+
+bool ConversationGameState::enter()
+{
+  if (!GameStateManager::hasInstance())
+    return false;
+  GameStateManager* states = GameStateManager::getInstance();
+  const Foundation::Name32 name(kName);
+  if (states->getTopGameStateName() == name)
+    return true;
+  // The engine makes its own state the first time a conversation needs it.
+  if (states->getGameStateByName(name) == nullptr)
+  {
+    if (GameStateManager::getObjectFactory(name) == nullptr)
+      GameStateManager::registerObjectFactory(new GameStateManager::SpecializedFactory<ConversationGameState>(name));
+    if (states->createGameState(name) == nullptr)
+      return false;
+  }
+  return states->pushGameState(name);
+}
+
+void ConversationGameState::leave()
+{
+  if (GameStateManager::hasInstance())
+    GameStateManager::getInstance()->removeGameStateFromStack(Foundation::Name32(kName), false);
+}
+} // namespace Tessel::Core
