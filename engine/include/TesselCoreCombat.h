@@ -109,6 +109,9 @@ public:
   // gain and the target range.
   float getTargetDistanceMin() const { return m_TargetDistanceMin; }
   glm::vec2 getComboTimeWindow() const { return m_ComboTimeWindow; }
+  // The window (start, end; seconds into the skill) in which its owner may dodge out of it.
+  glm::vec2 getDodgeTimeWindow() const { return m_DodgeTimeWindow; }
+  glm::vec2 m_DodgeTimeWindow{0.0f, 0.0f};
   Foundation::Name32 getNextSkillInComboDefault() const { return m_NextSkillInComboDefault; }
   float m_MovementCheckDistance = 0.0f;
   uint8_t m_MovementCheckMode = 3u;
@@ -455,6 +458,9 @@ public:
     const glm::vec2 window = m_Skill->getComboTimeWindow();
     return window.x > 0.0f && m_CurrentTime > window.x && m_CurrentTime <= window.y;
   }
+  // Inside the narrower, perfectly timed part of the combo window (set by the engine's run).
+  bool isInPerfectComboTimeWindow() const { return m_InsidePerfectComboWindow; }
+  bool m_InsidePerfectComboWindow = false;
   // Whether the instance ran at least the skill's minimum state duration.
   bool hasReachedMinSkillStateDuration() const
   {
@@ -783,6 +789,12 @@ public:
       ms_TargetHit(p_Attacker, p_HealthChange, p_Victim);
   }
   static void calculateEnergyDecayCooldownPerBattery(GameObject* p_Player, float& p_Value) {}
+  // What the player's buffs add to the stamina cost of an evade; 0 unless a test sets the hook.
+  static inline std::function<float(GameObject* p_Player)> ms_EvasionCostModifier;
+  static float calculateEvasionCostModifier(GameObject* p_Player)
+  {
+    return ms_EvasionCostModifier ? ms_EvasionCostModifier(p_Player) : 0.0f;
+  }
   // The energy a finishing move costs the player; identity unless a test sets the hook.
   static inline std::function<void(GameObject* p_Player, float& p_Cost)> ms_FinisherManaCost;
   static void calculateFinisherManaCost(GameObject* p_Player, float& p_Cost)

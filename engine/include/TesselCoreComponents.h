@@ -1008,6 +1008,22 @@ public:
     bool m_TurnFlag = true;
     bool m_Active = true;
     glm::vec3 m_LastMovement{0.0f};
+    // The movement's motion data and its mode (1: the motion index follows the input),
+    // the motion index of the last movement and the turn value the movement animates with.
+    bool m_HasMotionData = false;
+    uint32_t m_Mode = 0u;
+    int32_t m_LastMotionIndex = 0;
+    float m_TurnValue = 0.0f;
+    // The motion index of a direction in actor space (x right, z back): 0 forward, counting
+    // clockwise in eighths to 7 (forward left); -1 for a direction of no length.
+    static int32_t getMotionIndex(const glm::vec3& p_Direction)
+    {
+      if (p_Direction.x * p_Direction.x + p_Direction.z * p_Direction.z < 1e-12f)
+        return -1;
+      const float angle = std::atan2(p_Direction.x, -p_Direction.z);
+      const float eighths = angle / 0.785398163f;
+      return (static_cast<int32_t>(std::lround(eighths)) + 8) % 8;
+    }
   };
   MovementInstanceController* getMovementController() const { return m_MovementController.get(); }
   // Gives the actor a movement instance controller when it has none; the creations are
@@ -1084,6 +1100,19 @@ public:
                                Foundation::Name32 p_Name, float p_Speed1, float p_Speed2, GameObject* p_Target);
   // While airborne (actor state 5): how far the jump has progressed, 0 to 1.
   float m_AirborneProgress = 0.0f;
+  // The name of the skill the actor activated last (engine field) and its current turn value.
+  Foundation::Name32 m_LastSkillName;
+  float m_CurrentTurnValue = 0.0f;
+  // Starts a jump (the flag: a standing jump); refused while the actor state allows no
+  // actions. The jumps started are counted.
+  bool jump(bool p_Standing)
+  {
+    if (!m_StateAllowsActions)
+      return false;
+    ++m_JumpsStarted;
+    return true;
+  }
+  uint32_t m_JumpsStarted = 0u;
   // The direction the player's input moves the actor in (actor space; zero stands).
   void setMoveDirection(const glm::vec3& p_Direction) { m_MoveDirection = p_Direction; }
   // The direction with the speed to move at.
@@ -1154,6 +1183,10 @@ public:
 
   void playAnimation(Foundation::Name32 p_Animation) { m_Playing.push_back(p_Animation); }
   void stopAllAnimations() { m_Playing.clear(); }
+  // The animation events let through are filtered by this mask's bits.
+  void addToAnimationEventFilterMask(uint32_t p_Bits) { m_AnimationEventFilterMask |= p_Bits; }
+  uint32_t getAnimationEventFilterMask() const { return m_AnimationEventFilterMask; }
+  uint32_t m_AnimationEventFilterMask = 0u;
   // The skeleton's bones in their bind pose: an offset from the owner in its local frame.
   void setBoneLocalPosition(Foundation::Name32 p_Bone, const glm::vec3& p_Offset) { m_Bones[p_Bone.getHash()] = p_Offset; }
   bool hasBone(Foundation::Name32 p_Bone) const { return m_Bones.count(p_Bone.getHash()) != 0u; }
@@ -1398,6 +1431,8 @@ public:
 
   float getCapsuleRadius() const { return m_CapsuleRadius; }
   float m_CapsuleRadius = 0.0f;
+  // The controller's flag byte that holds its character from evading (engine byte).
+  uint8_t m_EvadeHoldFlag = 0u;
   // The collision group the character's capsule belongs to (a bit index).
   uint32_t getCollisionGroup() const { return m_CollisionGroup; }
   void setCollisionGroup(uint32_t p_Group) { m_CollisionGroup = p_Group; }
@@ -1765,6 +1800,8 @@ public:
   void _forceGearCombatValueUpdate() { ++m_ForcedGearUpdates; }
   // How heavily the worn gear loads the character (0 none); sprinting costs more with it.
   float m_LoadFactor = 0.0f;
+  // How ready the gear lets its wearer evade (engine value; an evade needs at least 0.5).
+  float m_EvadeReadiness = 1.0f;
   uint32_t m_ForcedGearUpdates = 0u;
 
   // Whether the gear creates and removes the objects of its equipped pieces.

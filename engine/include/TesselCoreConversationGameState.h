@@ -15,6 +15,8 @@ class ConversationGameState : public GameState
 public:
   static constexpr uint32_t kName = 0x3F2984BCu;
   static const Foundation::Name32 kBindingSetName;
+  // Fired when the conversation state leaves the stack.
+  static inline const Foundation::Name32 EventConversationGamestateDeactivated{"EventConversationGamestateDeactivated"};
   explicit ConversationGameState(const TaskDesc* p_Desc) : GameState(p_Desc) {}
 
   void initInputBindings() override;

@@ -153,6 +153,17 @@ public:
     const auto found = m_ActionValues.find(p_Action);
     return found != m_ActionValues.end() ? found->second : 0.0f;
   }
+  // The two-axis value of a polled action (a stick, the mouse); false, with the value left,
+  // when the action has not been polled.
+  void setPolledActionValue(Foundation::Name32 p_Action, const glm::vec2& p_Value) { m_PolledValues[p_Action] = p_Value; }
+  bool pollActionIDValue(Foundation::Name32 p_Action, glm::vec2& p_Value) const
+  {
+    const auto found = m_PolledValues.find(p_Action);
+    if (found == m_PolledValues.end())
+      return false;
+    p_Value = found->second;
+    return true;
+  }
   // The kind of device used last (the engine's numbers; 2 a game controller).
   void setLastInputDeviceType(uint32_t p_Type) { m_LastInputDeviceType = p_Type; }
   uint32_t getLastInputDeviceType() const { return m_LastInputDeviceType; }
@@ -243,6 +254,7 @@ private:
   std::map<Foundation::Name32, std::pair<Foundation::Name32, Foundation::Name32>> m_BindingImagery;
   std::vector<QueuedAction> m_Queue;
   std::map<Foundation::Name32, float> m_ActionValues;
+  std::map<Foundation::Name32, glm::vec2> m_PolledValues;
   std::map<Foundation::Name32, float> m_Tweakables;
   uint32_t m_LastInputDeviceType = 0u;
 };

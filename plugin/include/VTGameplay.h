@@ -165,6 +165,13 @@ public:
   float m_LastExperienceMultiplier = 0.0f;
   void setPlayerAttacked() { m_PlayerAttacked = true; }
   Name32 getEvasiveMoveHintSkill() const { return m_EvasiveMoveHintSkill; }
+  // Evading is locked in the detention centre until its quest has taught it.
+  static bool isEvadeUnlocked();
+  // The stamina cost factor of an evade that the equipped implants give (1 without any).
+  float getImplantEvasionCostValue() const { return m_ImplantEvasionCostValue; }
+  float m_ImplantEvasionCostValue = 1.0f;
+  // Seconds before the player's stamina starts to refill again.
+  float m_StaminaRegenDelay = 0.0f;
   void setEnergyDecayCooldown(float p_Seconds, bool p_Force)
   {
     if (p_Force || p_Seconds > m_EnergyDecayCooldown)

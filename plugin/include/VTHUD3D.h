@@ -53,6 +53,8 @@ struct ElementalStatus
 class HUD3D : public Tessel::Core::SkillManager::CooldownListener, public Tessel::Core::Singleton<HUD3D>
 {
 public:
+  // Set after a perfectly timed combo follow-up; the HUD shows its perfect-combo effect.
+  bool m_PerfectComboFlag = false;
   using Name32 = Tessel::Foundation::Name32;
   using ObjectID = Tessel::Core::ObjectID;
   using Shape = Tessel::UI3D::Shape;

@@ -70,6 +70,8 @@ struct ActionSkillRequest
   uint8_t m_Queued = 0u;
   uint8_t m_NoRestartBeforeMinDuration = 0u;
   uint8_t m_IgnoreSkillLock = 0u;
+  // Set with the handled mark by a backstab.
+  uint8_t m_Consumed = 0u;
 };
 
 // A hit zone of the locked target: its bone and limb.
@@ -689,6 +691,29 @@ public:
   int32_t m_AttackSideZone = 0;
   float m_WindowTimer = 0.0f;
   uint8_t getBlockingByte() const { return m_AlternateStance ? 1u : 0u; }
+
+  // ---- Melee attacks, backstab, evade and jump; light attack entry; polled input; combat stance ----
+  Tessel::Core::SkillInstance* requestMeleeAttack(ActionSkillRequest* p_Request);
+  Tessel::Core::SkillInstance* requestHeavyAttack(ActionSkillRequest* p_Request);
+  bool performBackstab(ActionSkillRequest* p_Request);
+  // Motion index -1 takes the direction from the move stick.
+  bool requestEvade(ActionSkillRequest* p_Request, bool p_FromEvadeButton, int32_t p_MotionIndex);
+  // Jump or evade, by the player's movement speed.
+  bool onEvadeButton(ActionSkillRequest* p_Request);
+  // The light attack entry: hint by the aimed hit zone, backstab, mash, then the melee attack.
+  Tessel::Core::SkillInstance* requestLightAttack(ActionSkillRequest* p_Request);
+  // The button-mash continuation of the running skill.
+  bool tryActivateMashSkill(ActionSkillRequest* p_Request);
+  // A weapon's own skill in place of the block while an attack button is held.
+  bool tryActivateWeaponBlockSkill();
+  bool isQuickSelectWheelOpen() const { return m_QuickSlotMenuOpen[0].open || m_QuickSlotMenuOpen[1].open; }
+  // Rises with the frame time; a special follow-up may start while it is below 1.5.
+  float m_SpecialFollowUpLock = 0.0f;
+  bool m_LastAttackWasLight = false;
+  bool m_BackAttackAvailable = false;
+  float m_TakedownPromptCooldown = 0.0f;
+  float m_DesiredMoveSpeed = 0.0f;
+  Tessel::Core::WeakPtr<Tessel::Core::ActorControllerComponent> m_BackAttackVictimController;
 
 private:
   // The selection-wheel actions whose hold timeout the setting drives.

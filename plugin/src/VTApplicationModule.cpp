@@ -761,19 +761,20 @@ void VantrelAppModule::setEvadeChargesEnabled(bool p_Value)
     main->m_EvadeChargesEnabled = p_Value;
 }
 
-#define VT_MAIN_SINGLETON_FLAG_SETTER(p_Setter, p_Member)                \
+// The module's setting and the key-driven state's mirror of it, when the state exists.
+#define VT_MAIN_SINGLETON_FLAG_SETTER(p_Setter, p_Member, p_StateMember) \
   void VantrelAppModule::p_Setter(bool p_Value)                          \
   {                                                                      \
     p_Member = p_Value;                                                  \
     if (MainGameState::hasInstance())                                    \
-      MainGameState::getInstance()->p_Member = p_Value;                  \
+      MainGameState::getInstance()->p_StateMember = p_Value;             \
   }
 
-VT_MAIN_SINGLETON_FLAG_SETTER(setDuckHopBoundToMoveKeys, m_DuckHopBoundToMoveKeys)
-VT_MAIN_SINGLETON_FLAG_SETTER(setLimbHighlightingEnabled, m_LimbHighlightingEnabled)
-VT_MAIN_SINGLETON_FLAG_SETTER(setLimbHitlightsEnabled, m_LimbHitlightsEnabled)
-VT_MAIN_SINGLETON_FLAG_SETTER(setLimbNameDisplayEnabled, m_LimbNameDisplayEnabled)
-VT_MAIN_SINGLETON_FLAG_SETTER(setLimbTargetingUIEnabled, m_LimbTargetingUIEnabled)
+VT_MAIN_SINGLETON_FLAG_SETTER(setDuckHopBoundToMoveKeys, m_DuckHopBoundToMoveKeys, m_DuckHopBoundToMoveKeys)
+VT_MAIN_SINGLETON_FLAG_SETTER(setLimbHighlightingEnabled, m_LimbHighlightingEnabled, m_LimbHighlightingEnabled)
+VT_MAIN_SINGLETON_FLAG_SETTER(setLimbHitlightsEnabled, m_LimbHitlightsEnabled, m_LimbHitlightsEnabled)
+VT_MAIN_SINGLETON_FLAG_SETTER(setLimbNameDisplayEnabled, m_LimbNameDisplayEnabled, m_LimbNamesEnabled)
+VT_MAIN_SINGLETON_FLAG_SETTER(setLimbTargetingUIEnabled, m_LimbTargetingUIEnabled, m_LimbTargetingUiEnabled)
 
 void VantrelAppModule::setStickyLimbLockingEnabled(bool p_Value)
 {
@@ -785,7 +786,7 @@ void VantrelAppModule::setSoftLockMode(unsigned char p_Value)
 {
   m_SoftLockMode = p_Value;
   if (auto* main = dynamic_cast<MainGameState*>(findGameState(kMainState)))
-    main->setSoftLockMode(p_Value);
+    main->setLockMode(p_Value);
 }
 
 void VantrelAppModule::setControllerSensitivity(float p_Value)

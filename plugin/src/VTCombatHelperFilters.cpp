@@ -55,7 +55,7 @@ bool CombatHelper::isHitIgnored(GameMessage* p_Message, SkillInstance* p_Skill, 
     if (ms_PlayerParryImmunityTime > 0.0f || (next != nullptr && next->m_HitImmunityTimer > 0.0f) ||
         TimedActionSequenceManager::getInstance()->isSomeActionSequencePlayingThatNeedsCutsceneGameState() ||
         (victimActor != nullptr && (victimActor->getActorFlags() & 0x4000u) != 0u) ||
-        (main != nullptr && main->m_FinisherImmunityTimer > 0.0f))
+        (main != nullptr && main->m_PostFinisherTimer > 0.0f))
       return true;
   }
   SkillInstance* current = victimActor != nullptr ? victimActor->getCurrentSkillInstance() : nullptr;

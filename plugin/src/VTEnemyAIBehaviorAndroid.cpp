@@ -376,7 +376,7 @@ void EnemyAIBehaviorAndroid::onActivate(AIComponent* p_Component, Tessel::Core::
   if (!m_DeathActionSequence.valid())
   {
     if (MainGameState* main = MainGameState::getInstancePtr())
-      main->m_FlagClearCountdown = 0.5f;
+      main->m_FinisherActiveTimer = 0.5f;
   }
 }
 

@@ -55,7 +55,7 @@ GameObject* mainStatePlayer()
     return nullptr;
   auto* main = dynamic_cast<MainGameState*>(
       Tessel::Core::GameStateManager::getInstance()->getGameStateByName(Name32("Main")));
-  return main != nullptr ? main->m_PlayerObject : nullptr;
+  return main != nullptr ? main->m_Player : nullptr;
 }
 } // namespace
 

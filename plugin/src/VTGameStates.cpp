@@ -18,26 +18,6 @@ VTGameState::VTGameState(const TaskDesc* p_Desc) : GameState(p_Desc)
   });
 }
 
-void MainGameState::onWindowSizeChanged(const Tessel::Core::Rect2D& p_Rect)
-{
-  ++m_WindowSizeChanges;
-  m_LastWindowSize = p_Rect;
-  if (HUD3D* hud = HUD3D::getInstancePtr())
-    hud->applyHudLayout();
-}
-
-void MainGameState::onUpdate(float p_Seconds)
-{
-  CombatHelper::updateDelayedPlayerReaction(p_Seconds);
-  LimbHighlighting::update(p_Seconds);
-  if (m_FlagClearCountdown > 0.0f)
-  {
-    m_FlagClearCountdown -= p_Seconds;
-    if (m_FlagClearCountdown <= 0.0f)
-      m_CountdownFlag = false;
-  }
-}
-
 EquipmentSets::EquipmentSets()
 {
   for (auto& set : itemIds)

@@ -168,3 +168,14 @@ int32_t HardCodedGameplay::getPartialEnergy() const
   return stats != nullptr ? stats->getManaAbsolute() % 100 : 0;
 }
 } // namespace Vantrel
+
+namespace Vantrel
+{
+bool HardCodedGameplay::isEvadeUnlocked()
+{
+  if (Tessel::Core::LevelManager::getInstance()->getMainLevelName() != Name32("detention_center"))
+    return true;
+  Tessel::Core::Quest* quest = Tessel::Core::QuestManager::getInstance()->getByName(Name32(0x21C12F93u));
+  return quest != nullptr && quest->hasChecklistItem(Name32(0x1145B6E3u));
+}
+} // namespace Vantrel

@@ -385,7 +385,7 @@ void VantrelSaveGameDesc::initFromGameState()
 
   m_StateFlags = 0u;
   MainGameState* mainState = MainGameState::hasInstance() ? MainGameState::getInstance() : nullptr;
-  GameObject* controlled = mainState != nullptr ? mainState->m_PlayerObject : nullptr;
+  GameObject* controlled = mainState != nullptr ? mainState->m_Player : nullptr;
   if (auto* controller = componentOf<CharacterControllerComponent>(controlled))
   {
     if (controller->isAffectedByGravity() && !controller->isOnGround(3))
@@ -419,9 +419,9 @@ void VantrelSaveGameDesc::initFromGameState()
     m_StateFlags |= 0x01u;
   if (Cobble::ConversationInstanceListener::ms_GlobalFlag != 0u)
     m_StateFlags |= 0x02u;
-  if (mainState != nullptr && mainState->m_StateByte1 != 0u)
+  if (mainState != nullptr && mainState->m_HintBDone != 0u)
     m_StateFlags |= 0x04u;
-  if (mainState != nullptr && mainState->m_StateByte2 != 0u)
+  if (mainState != nullptr && mainState->m_HintAShown != 0u)
     m_StateFlags |= 0x08u;
 
   if (module != nullptr)
@@ -448,7 +448,7 @@ void VantrelSaveGameDesc::initFromGameState()
     mainState->getItemList(items, false);
     for (size_t i = 0u; i < items.size(); ++i)
     {
-      if (items[i].get() == mainState->getCurrentItem().get())
+      if (items[i].get() == mainState->getCurrentItem())
         m_ListSelectionIndex = static_cast<int32_t>(i);
     }
   }
@@ -1040,9 +1040,9 @@ void VantrelSaveGameDesc::applyGameState(VantrelAppModule* p_Module, GameObject*
   if (MainGameState::hasInstance())
   {
     MainGameState* main = MainGameState::getInstance();
-    main->m_StateByte1 = (m_StateFlags & 0x04u) != 0u ? 1u : 0u;
-    main->m_StateByte2 = (m_StateFlags & 0x08u) != 0u ? 1u : 0u;
-    main->m_StateByte3 = 0u;
+    main->m_HintBDone = (m_StateFlags & 0x04u) != 0u ? 1u : 0u;
+    main->m_HintAShown = (m_StateFlags & 0x08u) != 0u ? 1u : 0u;
+    main->m_HintBShown = 0u;
   }
   applyCamera(LevelManager::getInstance()->getMainLevel());
 

@@ -164,12 +164,12 @@ void giveChargedAttackHint(SkillInstance& p_Instance, const Skill& p_Skill)
     const bool vertical = !horizontal && (p_Instance.m_Flags & kVerticalHintAxis) != 0u;
     Name32 hint;
     if (horizontal)
-      hint = axisHint(main->m_LimbAim[0] + look[0], kHintRight, kHintLeft);
+      hint = axisHint(main->m_AimInput[0] + look[0], kHintRight, kHintLeft);
     else if (vertical)
-      hint = axisHint(look[1] - main->m_LimbAim[1], kHintTop, kHintBottom);
+      hint = axisHint(look[1] - main->m_AimInput[1], kHintTop, kHintBottom);
     if (hint.valid())
     {
-      if (ActorControllerComponent* controller = main->m_CachedPlayerController.getLive())
+      if (ActorControllerComponent* controller = main->m_PlayerActorController.getLive())
         controller->setSkillSelectorHint(hint);
     }
     else if (horizontal || vertical)
@@ -310,7 +310,7 @@ void VantrelSkillListener::applyRootMotionCase(SkillInstance* p_Instance, Skelet
     scaleSection(p_Animation, 0.0f, 99.0f, 0.75f, kSectionScaling);
     p_Animation.setPlaySpeed(1.2f);
     MainGameState* main = mainState();
-    if (p_Instance->getCurrentStateName() == kDashTurnState && main != nullptr && main->m_MoveInput < 1e-6f &&
+    if (p_Instance->getCurrentStateName() == kDashTurnState && main != nullptr && main->m_MoveStickMagnitude < 1e-6f &&
         main->getLockedTarget() == nullptr)
       p_Animation.m_Playback.setRootMotionFactor(0.55f);
   }

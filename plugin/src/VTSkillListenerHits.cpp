@@ -162,11 +162,11 @@ bool VantrelSkillListener::isPlayerBlockingHit(ActorControllerComponent* p_Victi
   NextMainGameState* next = nextState();
   if (main == nullptr)
     return false;
-  CharacterStatsComponent* stats = main->m_CachedPlayerStats.getLive();
+  CharacterStatsComponent* stats = main->m_PlayerCharacterStats.getLive();
   if (!TESSEL_FATAL_ASSERT(stats != nullptr, "WeakPtr does not point to a live object"))
     return false;
   const bool wantsBlock =
-      (main->m_KeyFlags & MainGameState::kKeyFlagBlock) != 0u || (next != nullptr && next->isPlayerBlocking());
+      (main->m_StateFlags & MainGameState::kKeyFlagBlock) != 0u || (next != nullptr && next->isPlayerBlocking());
   blocked = p_Victim->getActorState() == kBlockingActorState && wantsBlock && stats->getStamina() > 1e-6f;
   if (!main->m_DuckHopBoundToMoveKeys)
     blocked = main->isPlayerBlocking() || (next != nullptr && (next->isPlayerBlocking() || !(next->m_WindowTimer > 0.5f)));
@@ -243,7 +243,7 @@ bool VantrelSkillListener::onAffectedBySkill(ActorControllerComponent* p_Victim,
     {
       if (playerSide)
       {
-        const int32_t targeted = main != nullptr ? main->m_TargetedBodyPart : 0;
+        const int32_t targeted = main != nullptr ? main->m_TargetedHitZone : 0;
         const bool supporter = drone || ally;
         const bool steady = p_Skill->getCurrentStateName() == kSteadyStrikeState;
         const bool keepTargeted = implantTotals().targetedZoneSwitch || supporter;
@@ -385,9 +385,9 @@ bool VantrelSkillListener::onAffectedBySkill(ActorControllerComponent* p_Victim,
     CombatHelper::CombatantComponents defender;
     if (main != nullptr)
     {
-      defender.characterStats = main->m_CachedPlayerStats;
-      defender.combatGear = main->m_CachedPlayerGear;
-      defender.actorController = main->m_CachedPlayerController;
+      defender.characterStats = main->m_PlayerCharacterStats;
+      defender.combatGear = main->m_PlayerCombatGear;
+      defender.actorController = main->m_PlayerActorController;
     }
     const int32_t result = CombatHelper::processHitMessage(p_Message, p_Entry, p_Skill, attacker, defender, p_Reaction);
     p_Reaction.reactionType = result;
@@ -416,7 +416,7 @@ bool VantrelSkillListener::onAffectedBySkill(ActorControllerComponent* p_Victim,
   if (main != nullptr && main->getLockedTarget() == victim && p_Reaction.healthChange != 0)
   {
     if (HardCodedGameplay* scripted = gameplay())
-      scripted->m_LastHitOnTarget = zone == main->m_TargetedBodyPart;
+      scripted->m_LastHitOnTarget = zone == main->m_TargetedHitZone;
     main->highlightHitLimb(zone);
   }
   lockOnAfterHit(p_Attacker, victim, p_Message);
@@ -450,7 +450,7 @@ bool VantrelSkillListener::onSkillEnergyGain(GameObject* p_Attacker, GameObject*
     return true;
 
   MainGameState* main = mainState();
-  CombatGearComponent* cachedGear = main != nullptr ? main->m_CachedPlayerGear.getLive() : nullptr;
+  CombatGearComponent* cachedGear = main != nullptr ? main->m_PlayerCombatGear.getLive() : nullptr;
   if (!TESSEL_FATAL_ASSERT(cachedGear != nullptr, "WeakPtr does not point to a live object"))
     return true;
   const float cooldown =
@@ -460,7 +460,7 @@ bool VantrelSkillListener::onSkillEnergyGain(GameObject* p_Attacker, GameObject*
   const bool holding = AnalogInput::pollActionIDValue(kHoldEnergyAction) > 0.5f;
   if (!(energy > 0.0f && holding))
   {
-    CharacterStatsComponent* stats = main->m_CachedPlayerStats.getLive();
+    CharacterStatsComponent* stats = main->m_PlayerCharacterStats.getLive();
     if (stats != nullptr)
     {
       if (stats->getMana() >= 1.0f && totals.energyForHealthSwitch)

@@ -148,7 +148,7 @@ TEST(BossArena, BossAndDronesAgainstAScriptedPlayerMatchTheKeptTranscript)
   Combatant player = world.makeCharacter("char_hero", glm::vec3(0.0f, 0.0f, 1500.0f), true);
   player.object->addComponent(Ptr<GameObjectComponent>(new CharacterControllerComponent()));
   LevelManager::getInstance()->getMainLevel()->addObject(player.object);
-  world.main->m_PlayerObject = player.get();
+  world.main->m_Player = player.get();
   player.object->setVisibleLastFrame(true);
   // The player carries the companion's case and two rounds for its gun module.
   const Ptr<GameObject> droneCase = VTDroneTest::makeDroneMaster(player.get());
@@ -334,7 +334,7 @@ TEST(BossArena, BossAndDronesAgainstAScriptedPlayerMatchTheKeptTranscript)
   for (ArenaFighter& fighter : fighters)
     AIWorld::ai(fighter.actor).stopBehavior();
   Application::getAIThreadPool()->waitUntilIdle();
-  world.main->m_PlayerObject = nullptr;
+  world.main->m_Player = nullptr;
   PhysicsScene::getInstance()->clear();
 
   const std::string expected = readBossArenaTranscript();

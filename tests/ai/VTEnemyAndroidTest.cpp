@@ -303,13 +303,13 @@ TEST_F(EnemyAndroid, DestroyedDataLeavesNoHandlerBehind)
 
 TEST_F(EnemyAndroid, ActivationWithoutADeathSequenceStartsTheMainStateCountdown)
 {
-  world.main->m_FlagClearCountdown = 0.0f;
+  world.main->m_FinisherActiveTimer = 0.0f;
   behavior.onActivate(&AIWorld::ai(actor), &data());
   EXPECT_EQ(actor.stats().m_ActivationValue, 50.0f);
-  EXPECT_EQ(world.main->m_FlagClearCountdown, 0.5f);
-  world.main->m_FlagClearCountdown = 0.0f;
+  EXPECT_EQ(world.main->m_FinisherActiveTimer, 0.5f);
+  world.main->m_FinisherActiveTimer = 0.0f;
   behavior.setDeathActionSequence(kDeath);
   behavior.onActivate(&AIWorld::ai(actor), &data());
-  EXPECT_EQ(world.main->m_FlagClearCountdown, 0.0f);
+  EXPECT_EQ(world.main->m_FinisherActiveTimer, 0.0f);
 }
 } // namespace VTAITest

@@ -90,7 +90,7 @@ TEST(EnemyArena, SixHundredFramesMatchTheKeptTranscript)
       arenaEntry<Vantrel::EnemyAIBehaviorGeneral>("General"),
   };
   Combatant player = world.makeTarget(glm::vec3(0.0f, 0.0f, 1500.0f));
-  world.main->m_PlayerObject = player.get();
+  world.main->m_Player = player.get();
   player.object->setVisibleLastFrame(true);
   world.armWithSword(player, 20);
   world.addSkill("arena_slash");
@@ -177,7 +177,7 @@ TEST(EnemyArena, SixHundredFramesMatchTheKeptTranscript)
   }
   for (Combatant& actor : actors)
     AIWorld::ai(actor).stopBehavior();
-  world.main->m_PlayerObject = nullptr;
+  world.main->m_Player = nullptr;
   Tessel::Core::TaskManager::reset();
 
   const std::string expected = readArenaTranscript();

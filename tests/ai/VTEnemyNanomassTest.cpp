@@ -27,7 +27,7 @@ class EnemyNanomass : public ::testing::Test
 protected:
   EnemyNanomass()
   {
-    world.main->m_PlayerObject = player.get();
+    world.main->m_Player = player.get();
     actor.object->addComponent(Ptr<GameObjectComponent>(new SkeletalAnimationComponent()));
     actor.object->addComponent(Ptr<GameObjectComponent>(new SpawnPointComponent()));
     Ptr<GameObject> child(new GameObject(EnemyAIBehaviorNanomass::kInteractionChild));
@@ -42,7 +42,7 @@ protected:
   ~EnemyNanomass() override
   {
     AIWorld::ai(actor).stopBehavior();
-    world.main->m_PlayerObject = nullptr;
+    world.main->m_Player = nullptr;
   }
 
   EnemyAIBehaviorDataNanomass& data() { return EnemyFamilyWorld::dataOf<EnemyAIBehaviorDataNanomass>(actor); }
@@ -219,7 +219,7 @@ TEST_F(EnemyNanomass, EachHandlerStaysConnectedOnceAcrossInitAndDeinit)
   // No player: the player-hit connection fails, the spawn handler is still made and must
   // still be undone by deinit; the next init connects it once, not twice.
   AIWorld::ai(actor).stopBehavior();
-  world.main->m_PlayerObject = nullptr;
+  world.main->m_Player = nullptr;
   EnemyFamilyWorld::startEnemy(actor, behavior);
   EXPECT_FALSE(data().m_HandlersConnected);
   EXPECT_TRUE(data().isSpawnHandlerConnected());

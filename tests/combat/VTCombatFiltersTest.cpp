@@ -76,9 +76,9 @@ TEST_F(CombatFilters, PlayerIsImmuneAfterParriesFinishersAndDuringCutscenes)
   world.next->m_HitImmunityTimer = 0.1f;
   EXPECT_TRUE(ignored());
   world.next->m_HitImmunityTimer = 0.0f;
-  world.main->m_FinisherImmunityTimer = 0.65f;
+  world.main->m_PostFinisherTimer = 0.65f;
   EXPECT_TRUE(ignored());
-  world.main->m_FinisherImmunityTimer = 0.0f;
+  world.main->m_PostFinisherTimer = 0.0f;
   TimedActionSequenceManager::getInstance()->setCutscenePlaying(true);
   EXPECT_TRUE(ignored());
   TimedActionSequenceManager::getInstance()->setCutscenePlaying(false);

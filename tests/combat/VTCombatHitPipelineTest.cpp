@@ -403,7 +403,7 @@ TEST_F(CombatHitPipeline, DroneSeversOnlyTheRecordedLimb)
   };
   const Case cases[] = {{"no record", false, 0, true}, {"record of the aimed limb", true, 3, true},
                         {"record of another limb", true, 4, false}};
-  world.main->m_TargetedBodyPart = 3;
+  world.main->m_TargetedHitZone = 3;
   world.next->m_TargetLimb = 3;
   for (const Case& c : cases)
   {
@@ -452,9 +452,9 @@ protected:
   void SetUp() override
   {
     CombatHitPipeline::SetUp();
-    world.main->m_CachedPlayerStats = player.record.characterStats;
-    world.main->m_CachedPlayerGear = player.record.combatGear;
-    world.main->m_CachedPlayerController = player.record.actorController;
+    world.main->m_PlayerCharacterStats = player.record.characterStats;
+    world.main->m_PlayerCombatGear = player.record.combatGear;
+    world.main->m_PlayerActorController = player.record.actorController;
     enemy.object->addComponent(Ptr<GameObjectComponent>(new AIComponent()));
     enemy.object->findComponent<AIComponent>()->setHitReaction(
         [](ActorControllerComponent* p_Victim, GameObject* p_Attacker, GameMessage* p_Message, GameMessageHitEntry* p_Entry,
@@ -559,7 +559,7 @@ TEST_F(CombatHitPipeline, DamagingHitHighlightsTheStruckLimb)
                         {"no weak point: blue", 0x0u, true, 0x4ABAFFFFu},
                         {"closed weak point: pink", 0x8u, true, 0xED145CFFu},
                         {"piece without highlight", 0x400u, false, 0u}};
-  world.main->m_TargetedBodyPart = 2;
+  world.main->m_TargetedHitZone = 2;
   for (const Case& c : cases)
   {
     Combatant victim = world.makeEnemy();

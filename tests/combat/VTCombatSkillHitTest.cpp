@@ -36,9 +36,9 @@ protected:
     player = world.makePlayer();
     enemy = world.makeEnemy();
     player.object->findComponent<GenericDataComponent>()->setBoolVariable(Name32(0xDF0E761Au), true);
-    world.main->m_CachedPlayerStats = player.record.characterStats;
-    world.main->m_CachedPlayerGear = player.record.combatGear;
-    world.main->m_CachedPlayerController = player.record.actorController;
+    world.main->m_PlayerCharacterStats = player.record.characterStats;
+    world.main->m_PlayerCombatGear = player.record.combatGear;
+    world.main->m_PlayerActorController = player.record.actorController;
     // Every body part of the enemy is a weak point hittable from any side.
     for (uint8_t zone = 1u; zone <= 8u; ++zone)
     {
@@ -157,7 +157,7 @@ TEST_F(CombatSkillHit, PlayerHitZoneFollowsTheTargetedZone)
       piece.setWeakpointSlot(static_cast<uint8_t>(zone - 1u));
       piece.setHitZoneMask(0x3Fu);
     }
-    world.main->m_TargetedBodyPart = c.targeted;
+    world.main->m_TargetedHitZone = c.targeted;
     world.main->m_LookInput[0] = 0.0f;
     world.main->m_LookInput[1] = 1.0f;
     world.gameplay.m_ImplantTotals.targetedZoneSwitch = c.implantSwitch;
@@ -184,7 +184,7 @@ TEST_F(CombatSkillHit, PlayerHitZoneFollowsTheTargetedZone)
 TEST_F(CombatSkillHit, DroneHitKeepsTheTargetedZoneAndCarriesTheAimedOne)
 {
   Combatant drone = world.makeCharacter("char_drone_player");
-  world.main->m_TargetedBodyPart = 2;
+  world.main->m_TargetedHitZone = 2;
   world.main->m_LookInput[1] = 1.0f;
   world.next->m_ConsecutiveAttacks = 3u;
   Hit hit(drone.get());
@@ -198,7 +198,7 @@ TEST_F(CombatSkillHit, DroneHitKeepsTheTargetedZoneAndCarriesTheAimedOne)
 TEST_F(CombatSkillHit, OnTargetHitCostsStaminaWithoutStickyLocking)
 {
   world.module->setStickyLimbLockingEnabled(false);
-  world.main->m_TargetedBodyPart = 1;
+  world.main->m_TargetedHitZone = 1;
   world.main->m_LookInput[1] = 1.0f;
   Skill sender(Name32("heavy"));
   sender.m_StaminaCost = 10;
@@ -235,7 +235,7 @@ TEST_F(CombatSkillHit, WeakPointFarAboveTheAttackerIsNotHit)
                         {"bone high", "head_bone", 0.0f, 300.0f, 0},
                         {"bone low on a high piece", "head_bone", 300.0f, -250.0f, 1},
                         {"no skeleton", nullptr, 300.0f, 0.0f, 1}};
-  world.main->m_TargetedBodyPart = 1;
+  world.main->m_TargetedHitZone = 1;
   world.main->m_LookInput[1] = 1.0f;
   for (const Case& c : cases)
   {
@@ -322,7 +322,7 @@ TEST_F(CombatSkillHit, AIVictimGetsTheHitThroughItsEntry)
         return true;
       });
   world.main->setLockedTarget(enemy.get());
-  world.main->m_TargetedBodyPart = 1;
+  world.main->m_TargetedHitZone = 1;
   world.main->m_LookInput[1] = 1.0f;
   Hit second(player.get());
   EXPECT_TRUE(strike(second, player, enemy, &entry));

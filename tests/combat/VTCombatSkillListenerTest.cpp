@@ -526,7 +526,7 @@ const Name32 kChargeSequence("charge_sequence");
 TEST_F(CombatSkillListener, ChargedAttackHintFollowsTheStickOnTheInstancesAxis)
 {
   addThirdPersonCamera(10.0f);
-  world.main->m_CachedPlayerController = player.object->getComponent<ActorControllerComponent>();
+  world.main->m_PlayerActorController = player.object->getComponent<ActorControllerComponent>();
   TimedActionSequenceManager* sequences = TimedActionSequenceManager::getInstance();
   sequences->addSequence(kChargeSequence, Name32(), {Name32("wind_up"), Name32("release")});
   struct Case
@@ -554,8 +554,8 @@ TEST_F(CombatSkillListener, ChargedAttackHintFollowsTheStickOnTheInstancesAxis)
     const uint32_t neutralBefore = world.main->m_NeutralSkillSelectorHints;
     world.main->m_LookInput[0] = c.look[0];
     world.main->m_LookInput[1] = c.look[1];
-    world.main->m_LimbAim[0] = c.limbAim[0];
-    world.main->m_LimbAim[1] = c.limbAim[1];
+    world.main->m_AimInput[0] = c.limbAim[0];
+    world.main->m_AimInput[1] = c.limbAim[1];
     world.main->m_HasStoredLookInput = c.stored;
     world.main->m_StoredLookInput[0] = -0.9f;
     Hit hit(player.get());

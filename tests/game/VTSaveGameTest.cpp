@@ -596,8 +596,8 @@ TEST_F(SaveRoundTrip, CaptureKeepsSevenGearChildren)
 TEST_F(SaveRoundTrip, MidAirFlagAndStateBits)
 {
   Vantrel::MainGameState* main = Vantrel::MainGameState::getInstance();
-  main->m_PlayerObject = m_Player.get();
-  main->m_StateByte2 = 1u;
+  main->m_Player = m_Player.get();
+  main->m_HintAShown = 1u;
   m_Player->findComponent<CharacterControllerComponent>()->setOnGround(false);
   VantrelSaveGameDesc desc;
   desc.initFromGameState();
@@ -607,8 +607,8 @@ TEST_F(SaveRoundTrip, MidAirFlagAndStateBits)
   VantrelSaveGameDesc dead;
   dead.initFromGameState();
   EXPECT_EQ(dead.m_StateFlags, 0x08u);
-  main->m_PlayerObject = nullptr;
-  main->m_StateByte2 = 0u;
+  main->m_Player = nullptr;
+  main->m_HintAShown = 0u;
 }
 
 // The body of the current game, to be changed by a test and put back into a file.

@@ -255,9 +255,9 @@ TEST(VTSettings, SettersReachTheirTargets)
   world.application->setWindowSize(Rect2D{1920u, 1080u, 0, 0});
 
   setSetting(*world.module, "StickyLimbLockingEnabled", "false");
-  EXPECT_EQ(main->getSoftLockMode(), 0u);
+  EXPECT_EQ(main->m_LockMode, 0);
   setSetting(*world.module, "StickyLimbLockingEnabled", "true");
-  EXPECT_EQ(main->getSoftLockMode(), 1u);
+  EXPECT_EQ(main->m_LockMode, 1);
   EXPECT_EQ(world.module->getPropertyValue(Name32("SoftLockMode")), "Always");
 
   setSetting(*world.module, "GameCameraFOV", "90");
@@ -270,7 +270,7 @@ TEST(VTSettings, SettersReachTheirTargets)
   setSetting(*world.module, "CameraBobbingEnabled", "true");
   setSetting(*world.module, "LimbNameDisplayEnabled", "false");
   EXPECT_TRUE(main->m_CameraBobbingEnabled);
-  EXPECT_FALSE(main->m_LimbNameDisplayEnabled);
+  EXPECT_FALSE(main->m_LimbNamesEnabled);
 
   setSetting(*world.module, "ControllerSensitivity", "0.9");
   EXPECT_FLOAT_EQ(Vantrel::NextMainGameState::getInstance()->getControllerSensitivity(), 0.9f);

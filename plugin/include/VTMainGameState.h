@@ -1,0 +1,447 @@
+#pragma once
+// The key-driven main game state "Main". It plays from raw key and cursor events when it is
+// the active state, and whatever state plays, it is the store of the player's gameplay state
+// that the action-driven state, the save game, the application module, the combat rules, the
+// HUD and the scripted gameplay read and write through the singleton. Created once at
+// start-up; its members are live from construction on.
+
+#include "TesselCoreComponents.h"
+#include "TesselCoreEventArgs.h"
+#include "TesselCoreFixedArray.h"
+#include "TesselCoreFunctor.h"
+#include "TesselCoreGameState.h"
+#include "TesselCoreObjectID.h"
+#include "TesselCoreSingleton.h"
+#include "TesselMath2Types.h"
+#include "TesselMath2Util.h"
+
+#include <array>
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Tessel::Core
+{
+class Clock;
+class GameMessage;
+class TimedActionSequenceInstance;
+class CameraComponent;
+class CameraControllerComponent;
+class InfluenceNodeControllerComponent;
+class AIComponent;
+class InteractionComponent;
+class Node;
+} // namespace Tessel::Core
+
+namespace Tessel::UI3D
+{
+class Shape;
+class ClockworkComponent;
+} // namespace Tessel::UI3D
+
+namespace Vantrel
+{
+using Tessel::Foundation::Name32;
+struct PlayerGhost;
+
+class MainGameState : public Tessel::Core::GameState, public Tessel::Core::Singleton<MainGameState>
+{
+public:
+  template <typename K, typename V>
+  using NameMap = std::map<K, V, std::less<K>, Tessel::Core::STLMemoryAllocator<std::pair<const K, V>>>;
+  using BindingSet = NameMap<std::string, std::string>;
+
+  // One bone of the locked target's hit zones, rebuilt every frame.
+  struct HitZoneBoneEntry
+  {
+    Name32 gearPieceName;
+    Name32 boneName;
+    uint16_t hitZone = 0u;
+    uint16_t boneIndex = 0u;
+    Tessel::Core::WeakPtr<Tessel::Core::CombatGearPieceComponent> gearPiece;
+    Tessel::UI3D::Shape* shape = nullptr;
+  };
+  // One finishing hint marker over the locked target; it follows its bone with a spring.
+  struct FinishingHintEntry
+  {
+    Tessel::UI3D::Shape* shape = nullptr;
+    uint16_t m_BoneIndex = 0xffffu;
+    uint16_t m_PrimaryBoneIndex = 0xffffu;
+    float m_WorldPosition[3] = {0.0f, 0.0f, 0.0f};
+    float m_Velocity[3] = {0.0f, 0.0f, 0.0f};
+  };
+  // The buffered key press: device key code, virtual key and the queued key character.
+  struct KeyEventArgs
+  {
+    Tessel::Core::Object* object = nullptr;
+    Name32 keyName;
+    uint32_t keyCode = 0u;
+    uint32_t virtualKey = 0u;
+    uint32_t keyCharacter = 0u;
+    bool repeat = false;
+  };
+
+  static constexpr uint32_t kHandlerCount = 19u;
+  static constexpr uint32_t kVirtualKeyCount = 76u;
+  static constexpr uint32_t kBindingSetCount = 8u;
+  // Bits of m_StateFlags.
+  static constexpr uint32_t kStateSprintRequested = 1u;
+  static constexpr uint32_t kStateSprinting = 2u;
+  static constexpr uint32_t kKeyFlagBlock = 8u;
+
+  explicit MainGameState(const Tessel::Core::TaskDesc* p_Desc);
+  ~MainGameState() override;
+
+  // GameState slots. The engine's action input is not used here: the three action slots
+  // leave the input to others.
+  void onActivate() override;
+  void onDeactivate() override;
+  void initInputBindings() override;
+  void onWindowSizeChanged(const Tessel::Core::Rect2D& p_Rect) override;
+  bool onInputAction(Name32 p_Action, uint32_t p_Flags, float p_Value) override { return false; }
+  bool onInputPushed(Name32 p_Action, float p_Value) override { return false; }
+  bool onInputDeviceChanged(uint32_t p_DeviceType) override { return false; }
+
+  // The per-frame job bound at construction.
+  unsigned int update(float p_Seconds, Tessel::Core::JobData* p_Data);
+
+  // The events connected at construction, with their handlers, in connection order.
+  using EventHandlerMember = bool (MainGameState::*)(const Tessel::Core::EventArgs*);
+  struct EventConnection
+  {
+    Name32 event;
+    EventHandlerMember handler;
+    const char* handlerName;
+  };
+  static const std::array<EventConnection, kHandlerCount>& getEventConnections();
+  Tessel::Core::EventHandler makeEventHandler(uint32_t p_Index);
+
+  bool onMainLevelAboutToChange(const Tessel::Core::EventArgs* p_Args);
+  bool onMainLevelChanged(const Tessel::Core::EventArgs* p_Args);
+  bool onIgnoredEvent(const Tessel::Core::EventArgs* p_Args);
+  bool onCharacterReset(const Tessel::Core::EventArgs* p_Args);
+  bool onRefreshLockedTarget(const Tessel::Core::EventArgs* p_Args);
+  bool onTargetOutOfReach(const Tessel::Core::EventArgs* p_Args);
+  bool onLockedTargetEvent(const Tessel::Core::EventArgs* p_Args);
+  bool onCharacterFocused(const Tessel::Core::EventArgs* p_Args);
+  bool onCharacterUnfocused(const Tessel::Core::EventArgs* p_Args);
+  bool onConversationGameStateDeactivated(const Tessel::Core::EventArgs* p_Args);
+  bool onPendingLockTargetEvent(const Tessel::Core::EventArgs* p_Args);
+  bool onPlayObjectSequence(const Tessel::Core::EventArgs* p_Args);
+  bool onPlayerQuestEvent(const Tessel::Core::EventArgs* p_Args);
+  bool onUpperBodyEvent(const Tessel::Core::EventArgs* p_Args);
+  bool onHighlightLimb(const Tessel::Core::EventArgs* p_Args);
+  bool onHighlightLimbAlternate(const Tessel::Core::EventArgs* p_Args);
+  bool onRemoveLimbHighlight(const Tessel::Core::EventArgs* p_Args);
+  bool onRemoveAllLimbHighlights(const Tessel::Core::EventArgs* p_Args);
+  bool onSetFadeInDelay(const Tessel::Core::EventArgs* p_Args);
+
+  // Small accessors.
+  std::map<std::string, uint32_t>* getVirtualKeyMap() { return &m_VirtualKeyMap; }
+  // Sets 0-3 the pad presets (device 2), 4-7 those of keyboard and mouse; a preset above 3
+  // addresses preset 0.
+  BindingSet& getBindingSet(uint32_t p_Preset, uint32_t p_Device);
+  void setBindingSet(uint32_t p_Preset, uint32_t p_Device, const BindingSet& p_Set);
+  void resetCustomBindings(uint32_t p_Device);
+  bool isDodgeBound(uint32_t p_Device) const { return boundFor(m_DodgeBound, p_Device); }
+  bool isJumpBound(uint32_t p_Device) const { return boundFor(m_JumpBound, p_Device); }
+  bool isSwapInjectablesBound(uint32_t p_Device) const { return boundFor(m_SwapInjectablesBound, p_Device); }
+  bool isSpareBound(uint32_t p_Device) const { return boundFor(m_SpareBound, p_Device); }
+  bool isUseItemBound(uint32_t p_Device) const { return boundFor(m_UseItemBound, p_Device); }
+  bool isActionDroneBound(uint32_t p_Device) const { return boundFor(m_ActionDroneBound, p_Device); }
+  bool isDuckHopOnMoveKeys() const;
+  bool isPlayerSprinting() const;
+  void requestRefresh() { m_RefreshRequested = true; }
+  void setHintBPending(bool p_Pending);
+  Tessel::Core::GameObject* getFinisherTarget() const { return m_FinisherTarget; }
+  bool isPlayerFirstChildActive() const;
+  bool isFinisherActive() const { return m_FinisherActive; }
+  void releaseBufferedInteract();
+  bool playKeySequence(const KeyEventArgs& p_Key);
+  // The combat rules call it for reactions of type 1 and above 2; the state takes no action.
+  void onPlayerHitReaction() {}
+  // One critically damped spring step towards the target; writes the velocity.
+  static float smoothDamp(float p_Current, float p_Target, float& p_Velocity, float p_SmoothTime, float p_Seconds);
+  // A released key; the release handling of the key input keeps the last one here.
+  void onEventKeyReleased(const KeyEventArgs& p_Key) { m_LastReleasedKey = p_Key; }
+  // The lock mode forwarded by the application module's setting.
+  void setLockMode(int32_t p_Mode) { m_LockMode = p_Mode; }
+
+  // What the combat rules, the application module and the save game call on this state.
+  // The 3D HUD's marker follows the player's current master object.
+  void refreshHudMarker() { ++m_HudMarkerRefreshes; }
+  // A new game: the interaction target and the prompts of the old game go.
+  void resetInteractionState(bool p_ClearTarget, bool p_KeepPrompt, bool p_ClearHints, bool p_ClearLock)
+  {
+    ++m_InteractionResets;
+  }
+  // Fills the list with the state's items; the flag is the engine's filter.
+  void getItemList(Tessel::Core::ItemInstanceList& p_List, bool p_Flag) const { p_List = m_ItemList; }
+  void setItems(const Tessel::Core::ItemInstanceList& p_Items) { m_ItemList = p_Items; }
+  void setCurrentItem(const Tessel::Core::Ptr<Tessel::Core::ItemInstance>& p_Item) { m_CurrentItem = p_Item; }
+  Tessel::Core::ItemInstance* getCurrentItem() const { return m_CurrentItem.getLive(); }
+  // The node of the lock-on target; a locked object without a node holds no lock.
+  Tessel::Core::GameObject* getLockedTarget() const;
+  void setLockedTarget(Tessel::Core::GameObject* p_Target);
+  void onPlayerDealtDamage(float p_Damage) { m_LastTrackedSkill = Name32(); }
+  void onPlayerHit() {}
+  void releaseHeldAttackKey() { ++m_HeldAttackReleases; }
+  void highlightHitLimb(int32_t p_Zone) { m_HighlightedZones.push_back(p_Zone); }
+  // Refused while the state is inactive.
+  void lockOnTarget(Tessel::Core::GameObject* p_Target, float p_Seconds, int32_t p_Mode);
+  void resetLimbAimInput() { ++m_LimbAimResets; }
+  bool isPlayerBlocking() const { return m_PlayerBlocking; }
+  void getLookInputVector(float& p_X, float& p_Y) const
+  {
+    p_X = m_LookInput[0];
+    p_Y = m_LookInput[1];
+  }
+  // Gives the player's skill selector the hint of the equipped weapon's kind.
+  void setNeutralSkillSelectorHint() { ++m_NeutralSkillSelectorHints; }
+
+  // ---- Members, in declaration order ----
+  bool m_AlternateDirectionalSkills = false;
+  bool m_DuckHopBoundToMoveKeys = false;
+  bool m_AttackHorizontalHeld = false;
+  bool m_AttackVerticalHeld = false;
+  bool m_AttackHorizontalQueued = false;
+  bool m_AttackVerticalQueued = false;
+  float m_PostFinisherTimer = 0.0f;
+  float m_InputBlockTimer = 0.0f;
+  float m_SmoothedValue[2] = {0.0f, 0.0f};
+  float m_SmoothedVelocity[2] = {0.0f, 0.0f};
+  NameMap<Name32, bool> m_FlagsByName;
+  Tessel::Core::ObjectID m_OverlaySheetId{Name32(0x36E9122Au)};
+  bool m_CameraEditMode = false;
+  bool m_HudVisibleBeforePhotoMode = false;
+  Tessel::Math2::Radian m_PhotoModeSavedFovY{0.0f};
+  float m_LookAtDisplacement[3] = {0.0f, 0.0f, 0.0f};
+  Tessel::Core::ObjectID m_PhotoModeSheetId{"sheet_photo_mode"};
+  bool m_HintAShown = false;
+  bool m_HintAPending = false;
+  bool m_HintBShown = false;
+  bool m_HintBPending = false;
+  bool m_HintBDone = false;
+  float m_DeathTimer = 0.0f;
+  float m_FinisherActiveTimer = 0.0f;
+  int32_t m_HitZoneRefreshFrames = -1;
+  bool m_SkillRequestRefused = false;
+  bool m_ResetCameraOnActivate = false;
+  bool m_LimbNamesEnabled = true;
+  bool m_LimbHitlightsEnabled = true;
+  bool m_LimbHighlightingEnabled = true;
+  bool m_LimbTargetingUiEnabled = true;
+  bool m_NonStickyLimbLocking = true;
+  Tessel::Core::FixedArray<Name32, uint8_t, 8> m_WeaponSetItems;
+  int32_t m_SelectedWeaponSet = 0;
+  bool m_PeacefulStanceApplied = false;
+  Tessel::Core::ObjectID m_DroneModuleId;
+  bool m_PlayerHudEnabled = true;
+  bool m_UpperBodyFlag = false;
+  bool m_RefreshRequested = true;
+  int32_t m_AvailableLevelUps = 0;
+  float m_HintJobDeltaTime = 0.0f;
+  void* m_PendingLevelChange = nullptr;
+  bool m_LockOnSearchWide = false;
+  float m_FinisherHealthThreshold = 0.25f;
+  Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_LockedTargetComponent;
+  bool m_RightStickLocksEnemies = false;
+  bool m_PadDirectionalSkill = false;
+  NameMap<Name32, std::array<float, 2>> m_TargetAimMemory;
+  float m_BlockCancelDelay = 0.0f;
+  float m_LookHoldTime = 0.0f;
+  float m_MoveInputHoldTime = 0.0f;
+  float m_ItemUseCooldown = -1.0f;
+  float m_LastMoveInput[3] = {0.0f, 0.0f, 0.0f};
+  std::array<BindingSet, kBindingSetCount> m_BindingSets;
+  bool m_LimbTargetSyncedToCamVert = true;
+  bool m_LimbTargetSyncedToCamHorz = true;
+  bool m_DodgeBound[2] = {false, false};
+  bool m_JumpBound[2] = {false, false};
+  bool m_SwapInjectablesBound[2] = {false, false};
+  bool m_SpareBound[2] = {false, false};
+  bool m_UseItemBound[2] = {false, false};
+  bool m_ActionDroneBound[2] = {false, false};
+  float m_RagdollRestoreTimer = 0.0f;
+  Name32 m_FinisherBodyPart;
+  Name32 m_FinisherLootItem;
+  int32_t m_HitZoneAimMode = 0;
+  bool m_DodgeRetryPending = false;
+  bool m_ItemUseRetryPending = false;
+  int32_t m_EvadeChargesLeft = 3;
+  int32_t m_EvadeChargesMax = 3;
+  float m_EvadeChargeTime = 1.5f;
+  float m_EvadeChargeTimer = 0.0f;
+  float m_FinisherHealTimer = 0.0f;
+  float m_FadeInDelay = 0.0f;
+  Tessel::Core::WeakPtr<Tessel::Core::ActorControllerComponent> m_LastBackstabVictim;
+  float m_BackstabCooldown = 0.0f;
+  float m_AttackAnimFilterDelay = -1.0f;
+  int32_t m_FinisherMode = 0;
+  Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_WeakpointTarget;
+  Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_PreviousWeakpointTarget;
+  float m_SlopePitchVelocity = 0.0f;
+  float m_SlopePitchPause = 0.0f;
+  float m_LimbAimDelay = -1.0f;
+  float m_PostInteractionTimer = 0.0f;
+  bool m_PlayerDied = false;
+  bool m_CameraBobbingEnabled = true;
+  bool m_EvadeChargesEnabled = false;
+  int32_t m_FinisherEnergyCost = 20;
+  bool m_KillDuringFinisher = false;
+  bool m_FinisherActive = false;
+  Tessel::Core::TimedActionSequenceInstance* m_FinisherCameraSequence = nullptr;
+  bool m_InteractPressed = false;
+  bool m_ShowMessageOnActivate = false;
+  bool m_FreeCameraActive = false;
+  bool m_InfluenceResetPending = false;
+  float m_InfluenceResetTimer = -1.0f;
+  float m_TimeSinceHitReaction = 0.0f;
+  float m_TimeSinceHitReactionB = 0.0f;
+  float m_MoveSpeedFactor = 1.0f;
+  float m_LockLossTimer = 0.0f;
+  float m_LockReleaseDelay = 0.0f;
+  float m_SkillStartTimer = 0.0f;
+  float m_AutoTargetTimer = -1.0f;
+  float m_FreeLookYaw = 0.0f;
+  float m_FreeLookPitch = 0.0f;
+  float m_FreeLookPitchVelocity = 0.0f;
+  float m_FreeLookYawTarget = 0.0f;
+  float m_FreeLookPitchTarget = 0.0f;
+  float m_AimFovVelocity = 0.0f;
+  float m_ManualLookOffset[2] = {0.0f, 0.0f};
+  float m_FreeCameraOffset[2] = {0.0f, 0.0f};
+  float m_LockedLookIdleTime = 0.0f;
+  float m_TimeSinceHorizontalAttack = 10.0f;
+  float m_TimeSinceVerticalAttack = 10.0f;
+  Tessel::Core::WeakPtr<Tessel::Core::ItemInstance> m_CurrentItem;
+  Tessel::Core::WeakPtr<Tessel::Core::ItemInstanceAdditionalData> m_CurrentImplantData;
+  std::list<Tessel::Core::Ptr<Tessel::Core::ItemInstance>, Tessel::Core::STLMemoryAllocator<Tessel::Core::Ptr<Tessel::Core::ItemInstance>>>
+      m_CurrentItemGroup;
+  bool m_SkillRequested = false;
+  bool m_ItemUseRequested = false;
+  Tessel::Core::ObjectID m_InfluenceIndicatorShapeId{Name32(0xE456D3EAu)};
+  float m_InteractionHoldTime = 0.0f;
+  Name32 m_InteractionObjectName;
+  float m_FinisherChargeDuration = 0.0f;
+  float m_FinisherChargeTime = 0.0f;
+  Tessel::Core::ObjectID m_DeathScreenSheetId{"sheet_death_screen"};
+  float m_DeathScreenFadeDelay = 0.0f;
+  Tessel::Core::WeakPtr<Tessel::Core::AIComponent> m_PlayerDroneAI;
+  Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> m_DroneTarget;
+  int16_t m_DroneTargetBone = -1;
+  Tessel::Core::WeakPtr<Tessel::Core::InteractionComponent> m_CurrentInteraction;
+  Tessel::UI3D::Shape* m_DroneIndicatorShape = nullptr;
+  Tessel::UI3D::Shape* m_DroneCommandShape = nullptr;
+  float m_DroneCooldown = -1.0f;
+  float m_DroneCooldownTotal = -1.0f;
+  Tessel::UI3D::ClockworkComponent* m_Clockwork = nullptr;
+  Tessel::Math2::Util::Scaler m_ClockworkScaler{0.0f, 1.0f, 0.0f, 1.0f};
+  float m_DroneCommandHoldTime = -1.0f;
+  int32_t m_DroneIndicatorState = 2;
+  Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_CameraShakeEffect;
+  float m_ShakeIntensity = 0.0f;
+  float m_ShakeIntensityVelocity = 0.0f;
+  float m_CameraReturnDelay = 0.0f;
+  float m_ControllerCheckTimer = 2.0f;
+  float m_TargetPitchPoint[3] = {0.0f, 0.0f, 0.0f};
+  Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_RelockTarget;
+  Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_PendingLockTarget;
+  Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_PreviousLockedTarget;
+  float m_TargetTimer = 0.0f;
+  Tessel::Core::GameObject* m_FinisherTarget = nullptr;
+  Tessel::Core::Node* m_CameraNode = nullptr;
+  Tessel::Core::WeakPtr<Tessel::Core::CameraComponent> m_Camera;
+  Tessel::Core::WeakPtr<Tessel::Core::CameraControllerComponent> m_CameraController;
+  Tessel::Core::WeakPtr<Tessel::Core::CameraComponent> m_GameCamera;
+  Tessel::Core::WeakPtr<Tessel::Core::InfluenceNodeControllerComponent> m_InfluenceNodeController;
+  Tessel::Core::GameObject* m_FocusedCharacter = nullptr;
+  Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> m_FocusedCharacterStats;
+  Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_FocusedCharacterComponent;
+  Tessel::Core::Clock* m_GameClock = nullptr;
+  std::map<std::string, uint32_t> m_VirtualKeyMap;
+  KeyEventArgs m_BufferedKey;
+  int32_t m_BufferedKeyPerfectCombo = 0;
+  bool m_BufferedKeyReleased = false;
+  NameMap<uint32_t, Name32> m_KeySequenceBindings;
+  // The player-reference record: refreshed and released as a unit.
+  Tessel::Core::GameObject* m_Player = nullptr;
+  Tessel::Core::GameObject* m_PlayerDrone = nullptr;
+  PlayerGhost* m_PlayerGhost = nullptr;
+  Tessel::Core::WeakPtr<Tessel::Core::ActorControllerComponent> m_PlayerActorController;
+  Tessel::Core::WeakPtr<Tessel::Core::InventoryComponent> m_PlayerInventory;
+  Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> m_PlayerCharacterStats;
+  Tessel::Core::WeakPtr<Tessel::Core::CombatGearComponent> m_PlayerCombatGear;
+  Tessel::Core::WeakPtr<Tessel::Core::PlayerActionComponent> m_PlayerAction;
+  Tessel::Core::WeakPtr<Tessel::Core::GenericDataComponent> m_PlayerGenericData;
+  Tessel::Core::WeakPtr<Tessel::Core::SkeletalAnimationComponent> m_PlayerSkeletalAnimation;
+  uint32_t m_StateFlags = 0u;
+  float m_SprintCooldown = 0.0f;
+  float m_SprintHoldTime = 0.0f;
+  float m_SprintReleaseTime = 0.0f;
+  float m_MoveInputActiveTime = 0.0f;
+  float m_MoveStickMagnitude = 0.0f;
+  float m_MoveSpeed = 500.0f;
+  float m_SprintSpeed = 800.0f;
+  float m_LookSensitivity = 3.0f;
+  Tessel::Core::FixedArray<HitZoneBoneEntry, uint8_t, 8> m_HitZoneEntries;
+  Tessel::Core::FixedArray<FinishingHintEntry, uint8_t, 6> m_FinishingHints;
+  Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_LockedTargetNode;
+  bool m_AimInputMirrored = false;
+  float m_AimInput[2] = {0.0f, 0.0f};
+  float m_LastHitZoneInput[2] = {0.0f, 0.0f};
+  bool m_AimInputValid = false;
+  int32_t m_LockMode = 0;
+  int32_t m_LastHitZone = -1;
+  int32_t m_TargetedHitZone = 0;
+  int8_t m_TargetGearFlags[2] = {-1, -1};
+  Tessel::Core::GameObject* m_HitZoneDisplayObject = nullptr;
+  bool m_HitZoneRefreshRequested = false;
+  int32_t m_StickHitZone = 0;
+  int32_t m_RememberedHitZone = 0;
+  float m_RememberedHitZoneTimer = 0.0f;
+  float m_HitZoneRememberDelay = 0.0f;
+  Tessel::Core::GameMessage* m_FootstepMessage = nullptr;
+  Tessel::Core::GameMessage* m_DestructionMessage = nullptr;
+  float m_QuickSlotHoldTime[2] = {-1.0f, -1.0f};
+  Tessel::Core::FixedArray<Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent>, uint32_t, 6144> m_ComponentScratch;
+  Name32 m_HunterConsumables[2] = {Name32("hero_consumable_hunter_cloak"), Name32("hero_consumable_hunter_trap")};
+  int32_t m_SelectedHunterConsumable = 0;
+  Tessel::Core::WeakPtr<Tessel::Core::SkeletalAnimationInstance> m_BlockAnimation;
+  bool m_PadBlockActive = false;
+
+  // ---- Members the other subsystems use of this state beyond the list above ----
+  // The two conditions of the death effect on the HUD (the player died; the death screen is due).
+  bool m_PlayerDeathEffectPending = false;
+  bool m_DeathScreenPending = false;
+  uint32_t m_HudMarkerRefreshes = 0u;
+  uint32_t m_InteractionResets = 0u;
+  float m_ProtectionTimer = 0.0f;
+  int32_t m_BlockedHitField = 0;
+  int32_t m_StunField = 0;
+  Name32 m_LastTrackedSkill;
+  uint32_t m_HeldAttackReleases = 0u;
+  // The look input, and the one kept while the flag is set, which takes its place.
+  float m_LookInput[2] = {0.0f, 0.0f};
+  bool m_HasStoredLookInput = false;
+  float m_StoredLookInput[2] = {0.0f, 0.0f};
+  uint32_t m_NeutralSkillSelectorHints = 0u;
+  bool m_PlayerBlocking = false;
+  std::vector<int32_t> m_HighlightedZones;
+  uint32_t m_LimbAimResets = 0u;
+  uint32_t m_InputBindingInits = 0u;
+  uint32_t m_WindowSizeChanges = 0u;
+  Tessel::Core::Rect2D m_LastWindowSize;
+  KeyEventArgs m_LastReleasedKey;
+  uint64_t getUpdateCount() const { return m_UpdateCount; }
+
+private:
+  // Device 0 reads the input system's current device; 1 keyboard and mouse, 2 the pad.
+  static bool boundFor(const bool (&p_Pair)[2], uint32_t p_Device);
+  void connectEvents();
+  void disconnectEvents();
+  Tessel::Core::ItemInstanceList m_ItemList;
+  uint64_t m_UpdateCount = 0u;
+};
+} // namespace Vantrel
