@@ -26,7 +26,7 @@ using Vantrel::RankPips;
 using Vantrel::UI3DHealthBar;
 
 constexpr float kPi = 3.14159265f;
-const Name32 kScale("Scale");
+const Name32 kBarScale("Scale");
 const Name32 kClockworkAngle("ClockworkAngle");
 
 // The HUD world with the enemy health sheet, a main level and one enemy in it.
@@ -287,7 +287,7 @@ Shape* segment(UI3DHealthBar& p_Bars, uint32_t p_Index)
   return p_Bars.bossSegmentsShape->getChildShapeByLogicalName(Name32(names[p_Index]));
 }
 
-bool played(Name32 p_Sequence)
+bool sequencePlayed(Name32 p_Sequence)
 {
   for (const auto& entry : TimedActionSequenceManager::getInstance()->getPlayed())
   {
@@ -346,7 +346,7 @@ TEST(BossHealthBarNormal, IntroAtFullHealthAndArchetype)
     world.blueprint.m_ArchetypeIcon = Name32("icon_warden");
     world.enemyStats().setHealth(c.health);
     world.bars.showBossHealthBar(world.enemy.get());
-    EXPECT_EQ(played(Name32(0x15a0a9ebu)), c.intro) << c.health;
+    EXPECT_EQ(sequencePlayed(Name32(0x15a0a9ebu)), c.intro) << c.health;
     EXPECT_FLOAT_EQ(world.bars.bossBarShape->getAlphaValue(), c.intro ? 0.0f : 1.0f) << c.health;
     EXPECT_EQ(world.shape(0xaec3a8cdu)->getComponentByName<TextComponent>()->getTextID(), Name32("archetype_warden"));
     const ImageComponent* icon = world.shape(0x63ac154au)->getComponentByName<ImageComponent>();
@@ -372,13 +372,13 @@ TEST(BossHealthBarNormal, UpdateAnimatesChangedSegmentsOnly)
   world.enemyStats().setHealth(0.5f + 0.000002f);
   world.bars.update(0.016f, false);
   for (uint32_t i = 0u; i < 3u; ++i)
-    EXPECT_FALSE(segment(world.bars, i)->isPropertyAnimated(kScale)) << i;
+    EXPECT_FALSE(segment(world.bars, i)->isPropertyAnimated(kBarScale)) << i;
 
   world.enemyStats().setHealth(0.2f);
   world.bars.update(0.016f, false);
-  EXPECT_TRUE(segment(world.bars, 0u)->isPropertyAnimated(kScale));
-  EXPECT_TRUE(segment(world.bars, 1u)->isPropertyAnimated(kScale));
-  EXPECT_FALSE(segment(world.bars, 2u)->isPropertyAnimated(kScale));
+  EXPECT_TRUE(segment(world.bars, 0u)->isPropertyAnimated(kBarScale));
+  EXPECT_TRUE(segment(world.bars, 1u)->isPropertyAnimated(kBarScale));
+  EXPECT_FALSE(segment(world.bars, 2u)->isPropertyAnimated(kBarScale));
   EXPECT_TRUE(segment(world.bars, 0u)->getChildShapeByIndex(0u)->isVisible());
   EXPECT_FALSE(segment(world.bars, 1u)->getChildShapeByIndex(0u)->isVisible());
 
@@ -418,7 +418,7 @@ TEST(BossHealthBarSpecial, PartMarkersFollowTheQuest)
   world.bars.update(0.016f, false);
   ASSERT_NE(world.bars.specialPartSequence, nullptr);
   EXPECT_EQ(sequences->getPlayed().back().target, marker);
-  EXPECT_FALSE(fill->isPropertyAnimated(kScale));
+  EXPECT_FALSE(fill->isPropertyAnimated(kBarScale));
   // What the part sequence does to its marker: it is no longer fully lit.
   marker->setAlphaValue(0.5f);
   world.bars.update(0.016f, false);
@@ -426,7 +426,7 @@ TEST(BossHealthBarSpecial, PartMarkersFollowTheQuest)
   sequences->update(2.0f);
   world.bars.update(0.016f, false);
   EXPECT_EQ(world.bars.specialPartSequence, nullptr);
-  EXPECT_TRUE(fill->isPropertyAnimated(kScale));
+  EXPECT_TRUE(fill->isPropertyAnimated(kBarScale));
 
   // Hiding while a part sequence runs cancels it and leaves the fill alone.
   quest->setCustomVariable(Name32(0x2c6b02d7u), 1);
