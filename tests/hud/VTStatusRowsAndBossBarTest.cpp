@@ -218,7 +218,9 @@ TEST(StatusRowsShow, GrowthAnimatesAFallDoesNot)
     Shape* growth = slotPart(row, 0u, 2u);
     EXPECT_EQ(growth->isPropertyAnimated(kClockworkAngle), c.animated) << c.last;
     if (!c.animated)
+    {
       EXPECT_NEAR(angleOf(growth), kPi / 2.0f, 1e-5f) << c.last;
+    }
   }
 }
 
