@@ -18,6 +18,7 @@ targets=(
   "vantrel_settings_fuzzer settings_ini 10"
   "vantrel_input_layout_fuzzer input_layouts 10"
   "vantrel_keypad_action_fuzzer keypad_actions 1"
+  "vantrel_hint_description_fuzzer hint_descriptions 1"
   "vantrel_conversation_fuzzer conversations 1"
   "vantrel_input_binding_set_fuzzer input_binding_sets 1"
   "vantrel_ui_sheet_fuzzer ui_sheets 1"

@@ -740,6 +740,9 @@ public:
   Foundation::Name32 m_WeakpointSchemeName;
   Foundation::Name32 getArchetypeName() const { return m_ArchetypeName; }
   Foundation::Name32 m_ArchetypeName;
+  // The image of the archetype's icon; blank when it has none.
+  Foundation::Name32 getArchetypeIcon() const { return m_ArchetypeIcon; }
+  Foundation::Name32 m_ArchetypeIcon;
   uint32_t m_WeakpointSchemeEntryCount = 6u;
   float m_Stability = 0.0f;
   float m_StabilityIncreasePerStagger = 0.0f;

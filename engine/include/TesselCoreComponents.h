@@ -777,6 +777,10 @@ public:
   class SkillValidator* m_SkillValidator = nullptr;
   // Set on a stunned actor; stun build-up gives it nothing while set.
   uint8_t m_StunFlag = 0u;
+  // Set while something holds the actor's rank down: its rank displays show no pip lit.
+  uint8_t getSuppressionFlag() const { return m_SuppressionFlag; }
+  void setSuppressionFlag(uint8_t p_Flag) { m_SuppressionFlag = p_Flag; }
+  uint8_t m_SuppressionFlag = 0u;
 
   // Skill hits and skill targets: one global listener each, filled by the game.
   class AffectedBySkillListener
@@ -1740,6 +1744,22 @@ public:
   // Stacked hits that slow the stun build-up and raise one skill's damage.
   float getStackCounter() const { return m_StackCounter; }
   void setStackCounter(float p_Value) { m_StackCounter = p_Value; }
+
+  // The character's rank (its displays show rank + 1 pips) and the health segments of its
+  // screen bar: their count (0 to 3) and the two inner limits, fractions of the health.
+  float getRankValue() const { return m_RankValue; }
+  void setRankValue(float p_Value) { m_RankValue = p_Value; }
+  uint8_t getHealthSegmentCount() const { return m_HealthSegmentCount; }
+  void setHealthSegmentCount(uint8_t p_Count) { m_HealthSegmentCount = p_Count; }
+  float getHealthSegmentLimit(uint32_t p_Index) const { return p_Index < 2u ? m_HealthSegmentLimits[p_Index] : 1.0f; }
+  void setHealthSegmentLimits(float p_First, float p_Second)
+  {
+    m_HealthSegmentLimits[0] = p_First;
+    m_HealthSegmentLimits[1] = p_Second;
+  }
+  float m_RankValue = 0.0f;
+  uint8_t m_HealthSegmentCount = 1u;
+  float m_HealthSegmentLimits[2] = {1.0f, 1.0f};
 
   CharacterStatsBlueprint* getCharacterStatsBlueprint() const { return m_Blueprint; }
   void setCharacterStatsBlueprint(CharacterStatsBlueprint* p_Blueprint) { m_Blueprint = p_Blueprint; }

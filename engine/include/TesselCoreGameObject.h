@@ -244,6 +244,13 @@ public:
   // nothing, so the flag is what was set.
   bool wasVisibleLastFrame(uint32_t p_View) const { return p_View == 0u && m_VisibleLastFrame; }
   void setVisibleLastFrame(bool p_Visible) { m_VisibleLastFrame = p_Visible; }
+  // Whether the object's node hangs in the active scene graph: its topmost parent is an
+  // object of the main level or a child of the scene manager's root node.
+  bool isInActiveSceneGraph() const;
+  // Whether the renderer's occlusion test hid the node last frame; the stand-in keeps what
+  // was set.
+  bool isOcclusionCulled() const { return m_OcclusionCulled; }
+  void setOcclusionCulled(bool p_Culled) { m_OcclusionCulled = p_Culled; }
 
   // Animation events: handed to the object's animation event handler when it has one and
   // recorded (name, flags and the handler that received it) so callers can be observed.
@@ -269,6 +276,7 @@ private:
   Components m_Components;
   GameObject* m_Creator = nullptr;
   bool m_VisibleLastFrame = false;
+  bool m_OcclusionCulled = false;
   Children m_Children;
   GameObject* m_Parent = nullptr;
   AnimationEventHandler* m_AnimationEventHandler = nullptr;

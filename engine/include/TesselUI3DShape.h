@@ -204,6 +204,9 @@ public:
   Foundation::Name32 getFontName() const { return m_FontName; }
   void setFontSize(float p_Pixels) { m_FontSize = p_Pixels; }
   float getFontSize() const { return m_FontSize; }
+  // A plate drawn behind the text's box; transparent (none) by default.
+  void setTextBackgroundColor(const glm::vec4& p_Color) { m_BackgroundColor = p_Color; }
+  const glm::vec4& getTextBackgroundColor() const { return m_BackgroundColor; }
   void setTextEnabled(bool p_Enabled) { m_Enabled = p_Enabled; }
   bool isTextEnabled() const { return m_Enabled; }
   // The named text preset (font, colour and effects of a style) the text is drawn with; blank
@@ -235,6 +238,7 @@ private:
   Foundation::Name32 m_TextID;
   Foundation::String m_Text;
   glm::vec4 m_ColorTextPass0{1.0f};
+  glm::vec4 m_BackgroundColor{0.0f};
   Foundation::Name32 m_FontName;
   Foundation::Name32 m_Preset;
   float m_FontSize = 18.0f;

@@ -12,6 +12,7 @@
 #include "TesselCoreSkillManager.h"
 #include "TesselFoundationName32.h"
 #include "TesselMath2Types.h"
+#include "VTStatusRows.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -41,14 +42,6 @@ namespace Vantrel
 class HintComponent;
 struct InjectableData;
 struct PlayerDroneSlotData;
-
-// The elemental build-up of a character: six build-up and six active values and a flag.
-struct ElementalStatus
-{
-  float buildUp[6] = {};
-  float active[6] = {};
-  bool flag = false;
-};
 
 class HUD3D : public Tessel::Core::SkillManager::CooldownListener, public Tessel::Core::Singleton<HUD3D>
 {
@@ -135,6 +128,11 @@ public:
   // The main prompt line of a collecting interaction: the name, the counter over its target
   // and the player's stock, cut to the prompt's 127 characters.
   static std::string formatCounterPrompt(const char* p_Text, float p_Value, float p_Target, float p_Stock);
+
+  // Writes every key and button label of the HUD from the current bindings (after a device or
+  // binding change): slot numbers, the interaction prompt's key texts, the prompt effect's
+  // button image and the charge meter's platform colour.
+  void updateInputPromptLabels(bool p_Gamepad);
 
   // Feedback effects.
   void flashBloodVignette();
@@ -294,6 +292,8 @@ private:
   void updateHintFocus(float p_Seconds, const glm::vec3& p_PlayerPosition, const Tessel::Core::GameObject* p_LockedTarget,
                        const glm::vec3& p_ViewDirection, const glm::vec3& p_CameraPosition);
   void fitHintPanelIcon(Shape* p_Icon);
+  // Sizes a prompt's background around its key text and its text, keeping their gap.
+  static void fitPromptBackground(Shape* p_Key, Shape* p_Text, Shape* p_Background);
   void setHintPanelDescription(Shape* p_Entry, Name32 p_Description, bool p_OnlyMarkedLevel);
 };
 } // namespace Vantrel

@@ -8,6 +8,7 @@
 #include "TesselCorePtr.h"
 #include "TesselCoreSingleton.h"
 #include "VTHUD3D.h"
+#include "VTStatusRows.h"
 
 #include <glm/vec3.hpp>
 
@@ -29,13 +30,6 @@ class ParticleEffectComponent;
 
 namespace Vantrel
 {
-// A character's rank: the pips it has and the most it had.
-struct RankPips
-{
-  int32_t current = 1;
-  int32_t maximum = 1;
-};
-
 class UI3DHealthBar : public Tessel::Core::Singleton<UI3DHealthBar>
 {
 public:
@@ -65,6 +59,16 @@ public:
   void hideRevengeEnemyInfo();
   bool onRevengeEnemyVanished(Tessel::Core::EventArgs& p_Args);
   bool onRevengeEnemyReappeared(Tessel::Core::EventArgs& p_Args);
+
+  // Boss bar: the normal layout of up to three health segments, or the special one (a boss
+  // whose game object carries the marker variable) with one fill and its part markers.
+  void showBossHealthBar(Tessel::Core::GameObject* p_Boss);
+  void hideBossHealthBar();
+  // Segment p_Segment (1 to 3) of the normal layout at the health: its x scale, and whether
+  // it is the partial one. The limits are the boss's two inner limits; a count below the
+  // segment ends that segment at 1.
+  static float bossSegmentValue(float p_Health, uint8_t p_Count, float p_FirstLimit, float p_SecondLimit,
+                                uint32_t p_Segment, bool& p_Partial);
 
   // Per frame; p_Hide keeps the floating bar hidden.
   void update(float p_Seconds, bool p_Hide);
@@ -118,9 +122,20 @@ public:
   float damageDelay = 0.0f;
 
 private:
+  // Whether the missing boss quest was reported for the boss shown.
+  bool bossQuestReported = false;
   Shape* barChild(uint32_t p_LogicalName) const;
   void placeOver(Shape* p_Shape, const Tessel::Core::GameObject* p_Object, uint16_t p_Bone, const glm::vec3& p_Offset);
   void chooseAnchor(const Tessel::Core::GameObject* p_Object, uint16_t& p_Bone, glm::vec3& p_Offset) const;
   void updateFloatingBar(float p_Seconds, bool p_Hide);
+  void updateSuperArmour(const Tessel::Core::CharacterStatsComponent& p_Stats, Shape* p_Armour);
+  void requestSuperArmourHint();
+  void updateBossBar();
+  void cancelBossSequences();
+  bool isSpecialBoss(const Tessel::Core::CharacterStatsComponent* p_Boss) const;
+  void showBossArchetypeIcon(const Tessel::Core::CharacterStatsComponent* p_Boss, bool p_Special);
+  void updateRows(const StatsRef& p_Stats, const Tessel::Core::ObjectID& p_StatusRow, ElementalStatus& p_Status,
+                  ElementalStatus& p_LastStatus, const Tessel::Core::ObjectID& p_RankRow, RankPips& p_Pips,
+                  RankPips& p_LastPips);
 };
 } // namespace Vantrel

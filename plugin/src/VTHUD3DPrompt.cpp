@@ -48,9 +48,9 @@ TextComponent* textOf(Tessel::UI3D::Shape* p_Shape)
 {
   return p_Shape != nullptr ? p_Shape->getComponentByName<TextComponent>() : nullptr;
 }
+} // namespace
 
-// Sizes a prompt's background around its key text and its text, keeping their gap.
-void fitPromptBackground(Tessel::UI3D::Shape* p_Key, Tessel::UI3D::Shape* p_Text, Tessel::UI3D::Shape* p_Background)
+void HUD3D::fitPromptBackground(Shape* p_Key, Shape* p_Text, Shape* p_Background)
 {
   const TextComponent* keyText = textOf(p_Key);
   const TextComponent* text = textOf(p_Text);
@@ -66,7 +66,6 @@ void fitPromptBackground(Tessel::UI3D::Shape* p_Key, Tessel::UI3D::Shape* p_Text
   position.offsetX = textOffset + text->getTextWidth() - width * 0.5f + 5.0f;
   p_Background->setPosition(position);
 }
-} // namespace
 
 std::string HUD3D::formatCounterPrompt(const char* p_Text, float p_Value, float p_Target, float p_Stock)
 {

@@ -451,11 +451,10 @@ void HUD3D::updateRadialGauges()
 
 void HUD3D::updateElementalStatus()
 {
-  const CharacterStatsComponent* stats = playerStats.getLive();
-  if (stats == nullptr)
+  if (!playerStats.isValid())
     return;
-  // The current record is what the combat rules wrote this frame; the next frame compares
-  // against it.
+  readElementalStatus(elementalStatusCurrent, playerStats);
+  showElementalStatus(shape(elementalStatusShape), elementalStatusCurrent, elementalStatusPrevious);
   elementalStatusPrevious = elementalStatusCurrent;
 }
 } // namespace Vantrel

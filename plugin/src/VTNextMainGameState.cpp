@@ -10,9 +10,11 @@
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreTimer.h"
+#include "TesselUI3DShapeManager.h"
 #include "VTCombatHelper.h"
 #include "VTGameplay.h"
 #include "VTHUD3D.h"
+#include "VTUI3DHealthBar.h"
 
 namespace Vantrel
 {
@@ -424,6 +426,14 @@ bool NextMainGameState::onInputPushed(Name32 p_Action, float p_Value)
 bool NextMainGameState::onInputDeviceChanged(uint32_t p_DeviceType)
 {
   m_InputDeviceValue = static_cast<int32_t>(p_DeviceType);
+  // The HUD's key labels follow the device: the shapes first, then the labels.
+  if (Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr())
+    shapes->onInputBindingsChanged();
+  if (HUD3D* hud = HUD3D::getInstancePtr())
+  {
+    const bool gamepad = Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == 2u;
+    hud->updateInputPromptLabels(gamepad);
+  }
   return false;
 }
 
@@ -445,8 +455,23 @@ bool NextMainGameState::onEquipItemEvent(const EventArgs*) { return false; }
 bool NextMainGameState::onUnequipItemEvent(const EventArgs*) { return false; }
 bool NextMainGameState::onOpenCharacterEditor(const EventArgs*) { return false; }
 bool NextMainGameState::onIgnoredEvent(const EventArgs*) { return false; }
-bool NextMainGameState::onTargetObjectEvent(const EventArgs*) { return false; }
-bool NextMainGameState::onFocusReleased(const EventArgs*) { return false; }
+// The event's object is the boss the player now fights.
+bool NextMainGameState::onTargetObjectEvent(const EventArgs* p_Args)
+{
+  UI3DHealthBar* bars = UI3DHealthBar::getInstancePtr();
+  if (bars == nullptr || p_Args == nullptr)
+    return false;
+  const auto* objectArgs = p_Args->getType() == EventArgs::kTypeObject ? static_cast<const ObjectEventArgs*>(p_Args) : nullptr;
+  Object* object = objectArgs != nullptr ? objectArgs->getObject() : p_Args->getSender();
+  bars->showBossHealthBar(dynamic_cast<GameObject*>(object));
+  return false;
+}
+bool NextMainGameState::onFocusReleased(const EventArgs*)
+{
+  if (UI3DHealthBar* bars = UI3DHealthBar::getInstancePtr())
+    bars->hideBossHealthBar();
+  return false;
+}
 bool NextMainGameState::onRecoverySkillEvent(const EventArgs*) { return false; }
 bool NextMainGameState::onPlayerItemsChanged(const EventArgs*) { return false; }
 bool NextMainGameState::onPlayerObjectEvent(const EventArgs*) { return false; }

@@ -11,6 +11,7 @@
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTGameplay.h"
+#include "VTTutorialHints.h"
 
 #include <algorithm>
 #include <cmath>
@@ -294,6 +295,8 @@ void UI3DHealthBar::showEnemyInfo(GameObject* p_Target)
       part->setScale(glm::vec3(lastTargetHealth, 1.0f, 1.0f));
   }
   updateFillCap(fill);
+  // The first frame compares against the status the enemy has now: no growth animates.
+  readElementalStatus(lastTargetStatus, target);
 }
 
 void UI3DHealthBar::hideEnemyInfo()
@@ -320,7 +323,21 @@ void UI3DHealthBar::restoreEnemyInfoAlpha()
 
 bool UI3DHealthBar::isOnScreen(const GameObject* p_Object)
 {
-  return p_Object != nullptr && p_Object->getDerivedActive() && p_Object->wasVisibleLastFrame(0u);
+  return p_Object != nullptr && p_Object->isInActiveSceneGraph() && p_Object->getDerivedActive() &&
+         p_Object->wasVisibleLastFrame(0u) && !p_Object->isOcclusionCulled();
+}
+
+void UI3DHealthBar::updateRows(const StatsRef& p_Stats, const ObjectID& p_StatusRow, ElementalStatus& p_Status,
+                               ElementalStatus& p_LastStatus, const ObjectID& p_RankRow, RankPips& p_Pips,
+                               RankPips& p_LastPips)
+{
+  Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
+  readElementalStatus(p_Status, p_Stats);
+  showElementalStatus(shapes != nullptr ? shapes->getObjectByID(p_StatusRow) : nullptr, p_Status, p_LastStatus);
+  p_LastStatus = p_Status;
+  readRankPips(p_Pips, p_Stats);
+  showRankPips(shapes != nullptr ? shapes->getObjectByID(p_RankRow) : nullptr, p_Pips, p_LastPips.current);
+  p_LastPips = p_Pips;
 }
 
 void UI3DHealthBar::flashSuperArmour()
@@ -441,9 +458,15 @@ void UI3DHealthBar::updateFloatingBar(float p_Seconds, bool p_Hide)
   }
   lastTargetHealth = health;
 
-  Shape* armour = barChild(kSuperArmourBar);
-  if (armour == nullptr)
-    return;
+  if (Shape* armour = barChild(kSuperArmourBar))
+    updateSuperArmour(*stats, armour);
+  updateRows(target, targetStatusRowId, targetStatus, lastTargetStatus, targetRankRowId, targetPips, lastTargetPips);
+}
+
+void UI3DHealthBar::updateSuperArmour(const CharacterStatsComponent& p_Stats, Shape* p_Armour)
+{
+  Shape* armour = p_Armour;
+  const CharacterStatsComponent* stats = &p_Stats;
   Shape* frame = barChild(kSuperArmourFrame);
   if (ms_ShowSuperArmour)
   {
@@ -477,13 +500,28 @@ void UI3DHealthBar::updateFloatingBar(float p_Seconds, bool p_Hide)
     const bool strong = stats->_getExternalCombinedSuperArmor() > 800;
     heavy->setVisible(strong);
     if (strong)
+    {
       armour->setScale(glm::vec3(1.0f));
+      requestSuperArmourHint();
+    }
   }
+}
+
+void UI3DHealthBar::requestSuperArmourHint()
+{
+  constexpr uint32_t kSuperArmourHint = 0x20000u;
+  if (!ms_ShowSuperArmour || TutorialHints::getWord(TutorialHints::kShownHint20000) != 0 ||
+      (TutorialHints::getWord(TutorialHints::kPendingHints) & static_cast<int32_t>(TutorialHints::kArmBit)) == 0)
+    return;
+  if (LevelManager::getInstance()->getMainLevelName() == Name32("detention_center"))
+    return;
+  TutorialHints::requestHints(kSuperArmourHint);
 }
 
 void UI3DHealthBar::update(float p_Seconds, bool p_Hide)
 {
   updateFloatingBar(p_Seconds, p_Hide);
+  updateBossBar();
   const CharacterStatsComponent* revenge = revengeTarget.getLive();
   if (revenge == nullptr || revengePanelShape == nullptr)
     return;

@@ -1,6 +1,8 @@
 #include "TesselCoreGameObject.h"
 
 #include "TesselCoreApplication.h"
+#include "TesselCoreLevel.h"
+#include "TesselCoreSceneManager.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreSerializer.h"
 
@@ -17,6 +19,17 @@ Foundation::Name32 GameObjectComponent::getComponentTypeName()
 bool GameObjectComponent::mayAssign(const Serializer& p_Serializer)
 {
   return !p_Serializer.hasFailed() && !(p_Serializer.isReading() && p_Serializer.isDryRun());
+}
+
+bool GameObject::isInActiveSceneGraph() const
+{
+  const GameObject* top = this;
+  while (top->m_Parent != nullptr)
+    top = top->m_Parent;
+  const Level* level = LevelManager::getInstance()->getMainLevel();
+  if (level != nullptr && level->containsObject(top))
+    return true;
+  return SceneManager::getInstance()->getRootNode()->hasChild(top);
 }
 
 GameObject::~GameObject()

@@ -144,6 +144,8 @@ void drawText(ImDrawList* p_List, UI3D::TextComponent& p_Text, const UI3D::Scree
     extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str());
   }
   p_Text.setLineCount(int32_t(std::max(1.0f, std::round(extent.y / std::max(size, 1.0f)))));
+  if (p_Text.getTextBackgroundColor().a > 0.0f)
+    p_List->AddRectFilled(toIm(p_Rect.min), toIm(p_Rect.max), toColor(p_Text.getTextBackgroundColor(), p_Alpha));
   float x = p_Rect.min.x;
   if (p_Text.getHorzTextAlignment() == 1u)
     x += (width - extent.x) * 0.5f;
