@@ -283,6 +283,7 @@ void renderFrame(float p_Seconds)
   if (Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr())
     shapes->update();
   renderFrameWithUi(p_Seconds, 1.0f);
+  RendererCamera::markVisibleObjects();
   ++g_RenderedFrames;
   for (const auto& [frame, file] : g_Capture.screenshotsAt)
   {

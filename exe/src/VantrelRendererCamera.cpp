@@ -77,6 +77,18 @@ void follow()
     SOA_RES(Camera, descFieldOfView, s_Camera) = lens->getFOVy();
 }
 
+void markVisibleObjects()
+{
+  using namespace Tessel::Core;
+  Level* level = LevelManager::getInstance()->getMainLevel();
+  if (level == nullptr)
+    return;
+  const GameObject* gameCamera = findGameCamera();
+  const auto* lens = gameCamera != nullptr ? gameCamera->findComponent<CameraComponent>() : nullptr;
+  for (const Ptr<GameObject>& object : level->getObjects())
+    object->setVisibleLastFrame(lens != nullptr && lens->isVisible(object->getWorldPosition()));
+}
+
 void destroy()
 {
   if (s_Camera.isValid() && Camera::checkRef(s_Camera))

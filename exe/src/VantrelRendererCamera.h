@@ -9,6 +9,9 @@ void create();
 // Copies the game's camera (position, orientation, vertical field of view) and the back-buffer
 // aspect into the renderer camera; before every rendered frame. Nothing without a game camera.
 void follow();
+// Marks each object of the main level as seen in this frame or not (its position inside the
+// game camera's view), which the game reads back as what the renderer drew last frame.
+void markVisibleObjects();
 // Destroys the camera and its frustum; before the renderer shuts down.
 void destroy();
 } // namespace Vantrel::RendererCamera

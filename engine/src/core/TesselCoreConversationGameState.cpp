@@ -22,7 +22,7 @@ void ConversationGameState::onDeactivate()
   if (Globals::inputSystem != nullptr && m_PreviousBindingSet.valid())
     Globals::inputSystem->setActiveInputActionBindingSet(m_PreviousBindingSet, true, true);
   m_PreviousBindingSet = Foundation::Name32::Blank;
-  EventArgs args;
+  EventArgs args(this, EventConversationGamestateDeactivated, 0u);
   fireEvent(EventConversationGamestateDeactivated, &args);
 }
 
