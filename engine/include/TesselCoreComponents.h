@@ -6,6 +6,7 @@
 #include "TesselCoreAIHitEntry.h"
 #include "TesselCoreAISkillSelector.h"
 #include "TesselCoreCombat.h"
+#include "TesselCoreFrustum.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreSkeletalAnimationPostEntry.h"
@@ -1330,6 +1331,13 @@ public:
     return std::fabs(local.y) <= local.z * tanHalf && std::fabs(local.x) <= local.z * tanHalf * m_AspectRatio;
   }
   float m_AspectRatio = 16.0f / 9.0f;
+  // The view volume from the object's place and orientation (identity without an object).
+  Frustum getFrustum() const
+  {
+    const GameObject* object = getGameObject();
+    return object != nullptr ? Frustum(object->getWorldPosition(), object->getWorldOrientation(), m_FOVy, m_AspectRatio)
+                             : Frustum(glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), m_FOVy, m_AspectRatio);
+  }
 
   // The near and far planes of the 3D UI's projection, metres.
   static constexpr float kUiNearPlane = 0.1f;

@@ -118,7 +118,8 @@ public:
 
   // Activates the named state on top of the stack (logged at level 0, "Pushing game state
   // '<name>'"); false when there is no such state. A state that refuses activation (clears
-  // its active flag in onActivate) is taken off the stack again: false.
+  // its active flag in onActivate) is taken off the stack again: false. An accepted state then
+  // sets up its input bindings (initInputBindings) before the push answers true.
   bool pushGameState(const Foundation::Name32& p_Name);
   // Deactivates the top state.
   void popGameState();

@@ -158,6 +158,10 @@ public:
 
   void setMuted(bool p_Muted) { m_Muted = p_Muted; }
   bool isMuted() const { return m_Muted; }
+  // Objects a level description placed log every event fired on them ("event <name> on
+  // <object>", default log, level 1), so a run's log shows what its input reached.
+  void setLogFiredEvents(bool p_Log) { m_LogFiredEvents = p_Log; }
+  bool getLogFiredEvents() const { return m_LogFiredEvents; }
 
   // Property animation (TesselCoreInterpolator.h): moves the property to the target over the
   // duration on the interpolator's clock. Null when the object has no such property; the
@@ -184,6 +188,7 @@ private:
   ConnectionList m_Connections;
   DynamicValues m_DynamicValues;
   bool m_Muted = false;
+  bool m_LogFiredEvents = false;
   // Interpolators that still name this object; it stops them when it goes.
   uint32_t m_AnimatedPropertyCount = 0u;
 };

@@ -16,6 +16,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
 #include <deque>
 #include <functional>
@@ -526,6 +527,43 @@ public:
   void setUserData(uint64_t p_Value) { m_UserData = p_Value; }
   uint64_t getUserData() const { return m_UserData; }
 
+  // 3D placement of a shape hung into the world (the boards of a UI-library sheet): the local
+  // position, orientation (setOrientation) and scale (setScale) relative to the parent; the
+  // derived values combine the parents'. Setting a derived value sets the local one so that
+  // the derived value holds. The properties "DerivedPosition3D" (Vector3), "DerivedOrientation"
+  // (Quaternion) and "DerivedScale" (Vector3) animate them.
+  void setPosition3D(const glm::vec3& p_Position) { m_Position3D = p_Position; }
+  const glm::vec3& getPosition3D() const { return m_Position3D; }
+  glm::vec3 getDerivedPosition3D() const;
+  glm::quat getDerivedOrientation() const;
+  glm::vec3 getDerivedScale() const;
+  void setDerivedPosition3D(const glm::vec3& p_Position);
+  void setDerivedOrientation(const glm::quat& p_Orientation);
+  void setDerivedScale(const glm::vec3& p_Scale);
+  // Takes the derived transforms of the shape and its subtree into their world matrices
+  // (counted per shape, for tests).
+  void updateWorldMatrixAndUpdateChildTransforms();
+  const glm::mat4& getWorldMatrix() const { return m_WorldMatrix; }
+  uint32_t getWorldMatrixUpdateCount() const { return m_WorldMatrixUpdates; }
+  // Two opposite corners of the shape's rectangle in the world: the pixel parts of its size,
+  // centred on its origin in its own plane, through its world matrix.
+  struct WorldRectangle
+  {
+    glm::vec3 first{0.0f};
+    glm::vec3 second{0.0f};
+  };
+  WorldRectangle getRectangleWorldSpace() const;
+  // Render priority among the world's UI (larger draws later) and the depth mode (the
+  // engine's numbers: 0 drawn over the world, 4 depth-tested in it; property "DepthMode",
+  // UChar).
+  void setRenderPriority(uint32_t p_Priority) { m_RenderPriority = p_Priority; }
+  uint32_t getRenderPriority() const { return m_RenderPriority; }
+  void setDepthMode(unsigned char p_Mode) { m_DepthMode = p_Mode; }
+  unsigned char getDepthMode() const { return m_DepthMode; }
+  // The direct children, and every shape below, depth first; appended to the list.
+  void collectChildren(std::vector<Shape*>& p_Shapes) const;
+  void collectDescendants(std::vector<Shape*>& p_Shapes) const;
+
   // The component of that type, or null.
   ShapeComponent* getComponentByName(Foundation::Name32 p_TypeName) const;
   template <typename T>
@@ -567,6 +605,9 @@ private:
   const Math2::Radian& getClockworkAngleFromProperty() const;
   void setOrientationFromProperty(const glm::quat& p_Orientation);
   const glm::quat& getOrientationFromProperty() const;
+  void setDerivedPosition3DFromProperty(glm::vec3 p_Position) { setDerivedPosition3D(p_Position); }
+  void setDerivedOrientationFromProperty(glm::quat p_Orientation) { setDerivedOrientation(p_Orientation); }
+  void setDerivedScaleFromProperty(glm::vec3 p_Scale) { setDerivedScale(p_Scale); }
 
   std::vector<ShapeComponent*, Core::STLMemoryAllocator<ShapeComponent*>> m_Components;
   std::vector<Shape*, Core::STLMemoryAllocator<Shape*>> m_Children;
@@ -587,5 +628,10 @@ private:
   glm::vec3 m_Scale{1.0f};
   glm::vec2 m_AnchorOffset{0.0f};
   uint64_t m_UserData = 0u;
+  glm::vec3 m_Position3D{0.0f};
+  glm::mat4 m_WorldMatrix{1.0f};
+  uint32_t m_WorldMatrixUpdates = 0u;
+  uint32_t m_RenderPriority = 0u;
+  unsigned char m_DepthMode = 0u;
 };
 } // namespace Tessel::UI3D

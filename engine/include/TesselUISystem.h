@@ -84,6 +84,24 @@ public:
   static Foundation::Ref findChildByName(Foundation::Ref p_Shape, Foundation::Name32 p_Name);
   // The shape's centre in screen pixels.
   static glm::vec2 getScreenPosition(Foundation::Ref p_Shape);
+  // Names, 3D placement and drawing order of shapes hung into the world (UI3D::Shape has the
+  // meaning of each); a gone shape answers zero, blank or identity values.
+  static Foundation::Name32 getName(Foundation::Ref p_Shape);
+  static Foundation::Name32 getLogicalName(Foundation::Ref p_Shape);
+  static void setLogicalName(Foundation::Ref p_Shape, Foundation::Name32 p_Name);
+  static glm::vec3 getDerivedPosition3D(Foundation::Ref p_Shape);
+  static void setDerivedPosition3D(Foundation::Ref p_Shape, const glm::vec3& p_Position);
+  static glm::quat getDerivedOrientation(Foundation::Ref p_Shape);
+  static void setDerivedOrientation(Foundation::Ref p_Shape, const glm::quat& p_Orientation);
+  static glm::vec3 getDerivedScale(Foundation::Ref p_Shape);
+  // The shape's own (local) orientation.
+  static glm::quat getOrientation(Foundation::Ref p_Shape);
+  static void updateWorldMatrixAndUpdateChildTransforms(Foundation::Ref p_Shape);
+  static UI3D::Shape::WorldRectangle getRectangleWorldSpace(Foundation::Ref p_Shape);
+  static void setRenderPriority(Foundation::Ref p_Shape, uint32_t p_Priority);
+  // The direct children, and every shape below (depth first), appended as Refs.
+  static void collectChildren(Foundation::Ref p_Shape, std::vector<Foundation::Ref>& p_Shapes);
+  static void collectDescendants(Foundation::Ref p_Shape, std::vector<Foundation::Ref>& p_Shapes);
   // As UI3D::Shape::findBestShapeMatchInCardinalDirection (directions 0 up, 1 right, 2 down,
   // 3 left) with the window size as the screen.
   static Foundation::Ref findBestShapeMatchInCardinalDirection(Foundation::Ref p_From, uint8_t p_Direction,

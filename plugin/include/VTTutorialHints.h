@@ -2,9 +2,11 @@
 // The numbered tutorial hints: gameplay code asks for a hint by setting its bit in the pending
 // word; the dispatcher, run once per frame, decides when a pending hint really plays its timed
 // action sequence and counts the plays so that most hints appear once per playthrough. The
-// record travels with the save game. Everything runs on the game's main thread.
+// record travels with the save game. The boards and the unit's start-up, update and event
+// handlers are in VTTutorialBoards.h. Everything runs on the game's main thread.
 
 #include "TesselFoundationName32.h"
+#include "VTTutorialBoards.h"
 
 #include <array>
 #include <cstdint>
@@ -71,25 +73,11 @@ void initHintState();
 // Plays what is pending and allowed; first in every frame of the action-driven state.
 void dispatchPendingHints(float p_Seconds);
 
-// Start-up (once the render window exists): the start values of the record.
-void initTutorialHints();
-// Every frame of the action-driven state: the dispatcher first.
-void updateTutorialHints(float p_Seconds);
-// Activation (true) and deactivation (false) of the action-driven state: activation arms the
-// dispatcher except in the four levels without numbered hints; both restart the delay.
-void setTutorialSheetActive(bool p_Active);
-
-// The tutorial board attached to the overlay anchor (blank: none).
+// A hint board the caller asks for by name (the key-binding hint of the action-driven state):
+// the name is kept and the board of that name attached; a blank name detaches the board.
 inline Tessel::Foundation::Name32 ms_ShownHint;
 void showHint(Tessel::Foundation::Name32 p_Hint);
-// Whether a tutorial board is attached to the overlay now.
+// Whether a hint board is up: one asked for by name, or any attached board.
 bool isHintShown();
-bool isBoardAttached();
-// Fades the tutorial-hint overlay ("hint_tutorial") in or out over 0.5 seconds; the target
-// alpha is kept for a display that is not there yet.
-void fadeHintOverlay(float p_Alpha);
-inline void fadeInHintOverlay() { fadeHintOverlay(1.0f); }
-inline void fadeOutHintOverlay() { fadeHintOverlay(0.0f); }
-inline float ms_HintOverlayTargetAlpha = 0.0f;
 } // namespace TutorialHints
 } // namespace Vantrel

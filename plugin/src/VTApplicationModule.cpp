@@ -27,6 +27,7 @@
 #include "VTItems.h"
 #include "VTSaveGameDesc.h"
 #include "VTSettingsTable.h"
+#include "VTTutorialHints.h"
 
 #include <memory>
 
@@ -224,6 +225,7 @@ VantrelAppModule::~VantrelAppModule()
 {
   // A module torn down without deinitModule must not leave handlers or cameras behind.
   disconnectEngineEvents();
+  TutorialHints::shutdownTutorialHints();
   // The levels outlive the module.
   for (const Ptr<Level>& level : LevelManager::getInstance()->getLevels())
     level->removeObjectListener(this);
@@ -542,6 +544,7 @@ void VantrelAppModule::deinitModule()
   disconnectEngineEvents();
   // The persistent objects leave the main level before they go.
   LevelManager::getInstance()->setMainLevel(Ptr<Level>());
+  TutorialHints::shutdownTutorialHints();
   deleteHud();
   releaseGameCameras();
   Tessel::Foundation::FileSystemWatcher::shutdown();

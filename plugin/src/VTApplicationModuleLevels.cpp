@@ -141,7 +141,7 @@ bool VantrelAppModule::onMainLevelAboutToChange(EventArgs& p_Args)
   Level* oldLevel = change != nullptr ? change->getOldLevel() : nullptr;
   Level* newLevel = change != nullptr ? change->getNewLevel() : nullptr;
   m_JumpHandler.resetActorStates();
-  TutorialHints::showHint(Name32());
+  TutorialHints::attachTutorialHintOverlay(Name32());
   hideStoryPanels();
   ConversationManager::stopAllConversations();
   if (m_ConversationListener != nullptr)

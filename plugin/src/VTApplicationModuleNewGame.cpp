@@ -219,7 +219,7 @@ void VantrelAppModule::resetGame(bool p_CreatePlayer)
 bool VantrelAppModule::loadGame(const String& p_Path)
 {
   // 1-4: what the old game showed goes before the load.
-  TutorialHints::showHint(Name32());
+  TutorialHints::attachTutorialHintOverlay(Name32());
   hideShape(kHintShape);
   clearStoryPanels();
   if (Tessel::UI3D::Shape* panel = shapeNamed(kLoadingPanel))

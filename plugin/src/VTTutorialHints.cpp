@@ -5,6 +5,7 @@
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreStringTable.h"
 #include "TesselFoundationStringUtil.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
@@ -18,10 +19,15 @@ using Tessel::Foundation::Name32;
 
 bool hasLocalizedString(Name32 p_TextId)
 {
-  if (!Tessel::UI3D::TextComponent::hasLocalizedString(p_TextId))
+  const Tessel::Core::StringMultiTable* tables = Tessel::Core::Singleton<Tessel::Core::StringMultiTable>::getInstancePtr();
+  const Tessel::Core::StringTable* table =
+      tables != nullptr ? tables->getStringTable(Tessel::Core::StringMultiTable::kInterfaceTable) : nullptr;
+  if (table == nullptr)
     return false;
-  const Tessel::Foundation::String text = Tessel::UI3D::TextComponent::getLocalizedStringFromName(p_TextId);
-  return !text.empty() && !Tessel::Foundation::StringUtil::startsWith(text, "ID_");
+  bool found = false;
+  const Tessel::Foundation::String text = table->getString(p_TextId, found);
+  // A text still reading "ID_..." is the id itself, not a translation.
+  return found && !text.empty() && !Tessel::Foundation::StringUtil::startsWith(text, "ID_");
 }
 
 namespace TutorialHints
@@ -196,34 +202,12 @@ void dispatchPendingHints(float p_Seconds)
   }
 }
 
-void initTutorialHints() { initHintState(); }
-
-void updateTutorialHints(float p_Seconds) { dispatchPendingHints(p_Seconds); }
-
-void setTutorialSheetActive(bool p_Active)
+void showHint(Name32 p_Hint)
 {
-  Tessel::Core::LevelManager* levels = Tessel::Core::LevelManager::getInstance();
-  if (levels == nullptr)
-    return;
-  if (p_Active)
-    requestHints(kArmBit);
-  setHintDelay(kStartDelay);
-  const Name32 level = levels->getMainLevelName();
-  if (level == Name32("intro_plane") || level == Name32(0x48CE9C2Du) || level == Name32(0x68304B1Du) ||
-      level == Name32(0x1061CF06u))
-    clearHints(kArmBit);
+  attachTutorialHintOverlay(p_Hint);
+  ms_ShownHint = p_Hint;
 }
 
-void showHint(Name32 p_Hint) { ms_ShownHint = p_Hint; }
-bool isHintShown() { return ms_ShownHint.valid(); }
-bool isBoardAttached() { return ms_ShownHint.valid(); }
-
-void fadeHintOverlay(float p_Alpha)
-{
-  ms_HintOverlayTargetAlpha = p_Alpha;
-  Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
-  if (Tessel::UI3D::Shape* overlay = shapes != nullptr ? shapes->getShapeByName(Name32("hint_tutorial")) : nullptr)
-    overlay->animateAlphaValue(p_Alpha, 0.5f);
-}
+bool isHintShown() { return ms_ShownHint.valid() || isBoardAttached(); }
 } // namespace TutorialHints
 } // namespace Vantrel

@@ -4,15 +4,18 @@
 // sheets, eased property animation on a fixed clock and the string tables.
 
 #include "TesselCoreComponents.h"
+#include "TesselCoreFrustum.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreStringTable.h"
 #include "TesselCoreTimer.h"
 #include "TesselFoundationGlobals.h"
 #include "TesselUI3DSheetReader.h"
 #include "TesselUI3DShapeManager.h"
 
+#include <glm/gtc/constants.hpp>
 #include <gtest/gtest.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -549,4 +552,93 @@ TEST(StandInUiStrings, StringTablesOfALanguage)
   text.setText(String("Own"), true);
   EXPECT_EQ(text.getDisplayedText(), String("Own"));
   TextComponent::clearLocalizedStrings();
+}
+
+TEST(StandInUiStrings, NamedTablesOfALanguage)
+{
+  TemporaryDataRoot root;
+  root.write("strings/english.strings.json", R"({"txt_hello": "Hello"})");
+  root.write("strings/english/Interface.strings.json", R"({"txt_menu": "Menu", "txt_hello": "Hi"})");
+  root.write("strings/english/Items.strings.json", R"({"txt_sword": "Sword", "txt_menu": "Item menu"})");
+  root.write("strings/english/Broken.strings.json", R"({"txt_shield": 3})");
+  root.write("strings/english/notes.txt", "not a table");
+  delete Tessel::Core::StringMultiTable::getInstancePtr();
+  Tessel::Core::StringMultiTable& tables = Tessel::Core::StringMultiTable::obtain();
+  LogRecorder log(2);
+  EXPECT_EQ(tables.loadStringTablesForLanguage(String("english")), 3u);
+  EXPECT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(tables.getStringTable(Name32("Broken")), nullptr);
+  ASSERT_NE(tables.getStringTable(Name32("Items")), nullptr);
+  EXPECT_EQ(tables.getStringTable(Tessel::Core::StringMultiTable::kInterfaceTable)->getStringCount(), 2u);
+  // The named table answers first, then the others; the id's own text when none holds it.
+  struct Case
+  {
+    const char* table;
+    const char* id;
+    const char* text;
+    bool found;
+  };
+  const Case cases[] = {{"Interface", "txt_menu", "Menu", true},       {"Items", "txt_menu", "Item menu", true},
+                        {"Interface", "txt_sword", "Sword", true},     {"Interface", "txt_hello", "Hi", true},
+                        {"Unknown", "txt_sword", "Sword", true},       {"Interface", "txt_absent", "txt_absent", false}};
+  for (const Case& c : cases)
+  {
+    bool found = false;
+    EXPECT_EQ(tables.getString(Name32(c.table), Name32(c.id), found), String(c.text)) << c.table << " " << c.id;
+    EXPECT_EQ(found, c.found) << c.table << " " << c.id;
+  }
+  // The UI's lookup reads "Interface" first.
+  EXPECT_EQ(TextComponent::getLocalizedStringFromName(Name32("txt_menu")), String("Menu"));
+  EXPECT_TRUE(TextComponent::hasLocalizedString(Name32("txt_sword")));
+  TextComponent::clearLocalizedStrings();
+  EXPECT_FALSE(TextComponent::hasLocalizedString(Name32("txt_sword")));
+}
+
+TEST(StandInUiWorldShapes, DerivedTransformsWorldRectangleAndFrustum)
+{
+  Shape parent(Name32("parent"));
+  Shape* child = new Shape(Name32("child"));
+  parent.addChild(child);
+  parent.setPosition3D(glm::vec3(100.0f, 0.0f, 0.0f));
+  parent.setOrientation(glm::angleAxis(glm::half_pi<float>(), glm::vec3(0.0f, 1.0f, 0.0f)));
+  parent.setScale(glm::vec3(2.0f));
+  child->setPosition3D(glm::vec3(0.0f, 0.0f, 10.0f));
+  // The parent turns the child's +z onto +x and doubles it.
+  EXPECT_NEAR(glm::length(child->getDerivedPosition3D() - glm::vec3(120.0f, 0.0f, 0.0f)), 0.0f, 1e-4f);
+  EXPECT_EQ(child->getDerivedScale(), glm::vec3(2.0f));
+  child->setDerivedPosition3D(glm::vec3(100.0f, 0.0f, -30.0f));
+  EXPECT_NEAR(glm::length(child->getPosition3D() - glm::vec3(15.0f, 0.0f, 0.0f)), 0.0f, 1e-4f);
+  child->setDerivedScale(glm::vec3(1.0f));
+  EXPECT_EQ(child->getScale(), glm::vec3(0.5f));
+  child->setDerivedOrientation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  EXPECT_NEAR(glm::length(glm::vec3(child->getDerivedOrientation() * glm::vec3(0.0f, 0.0f, 1.0f)) - glm::vec3(0.0f, 0.0f, 1.0f)),
+              0.0f, 1e-5f);
+  // The world rectangle follows the last world-matrix update of the subtree.
+  child->setSize(Tessel::Math2::UVector2{0.0f, 40.0f, 0.0f, 20.0f});
+  parent.updateWorldMatrixAndUpdateChildTransforms();
+  EXPECT_EQ(child->getWorldMatrixUpdateCount(), 1u);
+  const Shape::WorldRectangle rectangle = child->getRectangleWorldSpace();
+  EXPECT_NEAR(glm::length(rectangle.first - glm::vec3(80.0f, -10.0f, -30.0f)), 0.0f, 1e-3f);
+  EXPECT_NEAR(glm::length(rectangle.second - glm::vec3(120.0f, 10.0f, -30.0f)), 0.0f, 1e-3f);
+  std::vector<Shape*> below;
+  parent.collectDescendants(below);
+  EXPECT_EQ(below, std::vector<Shape*>{child});
+
+  // A camera at the origin looking along +z, 90 degrees both ways.
+  const Tessel::Core::Frustum frustum(glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), glm::half_pi<float>(), 1.0f);
+  struct Case
+  {
+    glm::vec3 centre;
+    float radius;
+    bool visible;
+  };
+  const Case cases[] = {{{0.0f, 0.0f, 10.0f}, 0.0f, true},  {{0.0f, 0.0f, -10.0f}, 1.0f, false},
+                        {{0.0f, 0.0f, -10.0f}, 11.0f, true}, {{20.0f, 0.0f, 10.0f}, 1.0f, false},
+                        {{20.0f, 0.0f, 10.0f}, 8.0f, true},  {{0.0f, 12.0f, 10.0f}, 2.0f, true}, {{0.0f, 12.0f, 10.0f}, 1.0f, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(frustum.isVisible(c.centre, c.radius), c.visible) << c.centre.x << " " << c.centre.y << " " << c.centre.z;
+  EXPECT_FALSE(frustum.isVisible(glm::vec3(0.0f, 12.0f, 10.0f)));
+  const glm::vec4 view = Tessel::Core::Frustum(glm::vec3(5.0f, 0.0f, 0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), 1.0f, 1.0f)
+                             .getViewMatrix() * glm::vec4(5.0f, 0.0f, 7.0f, 1.0f);
+  EXPECT_NEAR(glm::length(glm::vec3(view) - glm::vec3(0.0f, 0.0f, 7.0f)), 0.0f, 1e-5f);
 }

@@ -4,7 +4,9 @@
 #include "TesselCoreApplication.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreInputSystem.h"
+#include "TesselCoreStringTable.h"
 #include "TesselUI3DShape.h"
+#include "TesselUISystem.h"
 #include "VTApplicationModule.h"
 #include "VTTutorialHints.h"
 
@@ -179,12 +181,23 @@ TEST_F(TutorialHintsWorld, DelayBoardAndTextGate)
 
   // An attached board holds the dispatcher, delay included.
   sequences()->clear();
-  Hints::showHint(Name32("board"));
+  rapidjson::Document sheet;
+  sheet.Parse(R"({"name": "sheet_tutorial_hints_level", "children": [{"name": "board"}]})");
+  Tessel::Foundation::String error;
+  ASSERT_TRUE(Tessel::UI::System::createShape(sheet, Tessel::Foundation::Ref::Invalid, error).valid());
+  Hints::onMainLevelChanged(Name32("hints_level"));
+  Hints::attachTutorialHintOverlay(Name32("board"));
+  ASSERT_TRUE(Hints::isBoardAttached());
   Hints::setHintDelay(1.0f);
   Hints::requestHints(0x08u | Hints::kArmBit);
   Hints::dispatchPendingHints(2.0f);
   EXPECT_TRUE(played().empty());
   EXPECT_FLOAT_EQ(Hints::getHintDelay(), 1.0f);
+  Hints::attachTutorialHintOverlay(Name32::Blank);
+  Hints::dispatchPendingHints(2.0f);
+  EXPECT_EQ(played(), std::vector<uint32_t>{0x97A6D7FFu});
+  Tessel::UI::System::destroyAllShapes();
+  Hints::ms_Boards = Hints::BoardState();
 }
 
 TEST_F(TutorialHintsWorld, UntranslatedTextsDropTheHint)
@@ -255,5 +268,28 @@ TEST_F(TutorialHintsWorld, TranslatedTextRule)
       Tessel::UI3D::TextComponent::setLocalizedString(Name32("ID_SOME_TEXT"), c.text);
     EXPECT_EQ(Vantrel::hasLocalizedString(Name32("ID_SOME_TEXT")), c.translated) << (c.text ? c.text : "missing");
   }
+  // Only the "Interface" table counts; without it, or without any table, nothing is translated.
+  StringMultiTable::obtain().addStringTable(Name32("Items"))->setString(Name32("ID_ITEM_TEXT"), "A sword");
+  EXPECT_FALSE(Vantrel::hasLocalizedString(Name32("ID_ITEM_TEXT")));
+  EXPECT_EQ(Tessel::UI3D::TextComponent::getLocalizedStringFromName(Name32("ID_ITEM_TEXT")), "A sword");
+  Tessel::UI3D::TextComponent::setLocalizedString(Name32("ID_SOME_TEXT"), "Press jump");
+  delete StringMultiTable::getInstancePtr();
+  EXPECT_FALSE(Vantrel::hasLocalizedString(Name32("ID_SOME_TEXT")));
+  StringMultiTable::obtain().addStringTable(Name32("Items"));
+  EXPECT_FALSE(Vantrel::hasLocalizedString(Name32("ID_SOME_TEXT")));
+  Tessel::UI3D::TextComponent::setLocalizedString(Name32("ID_SOME_TEXT"), "Press jump");
+  EXPECT_TRUE(Vantrel::hasLocalizedString(Name32("ID_SOME_TEXT")));
+}
+
+TEST_F(TutorialHintsWorld, ShippedInterfaceTableTranslatesEveryHintText)
+{
+  // The game's own "Interface" table holds a real text for every numbered hint that shows one.
+  delete StringMultiTable::getInstancePtr();
+  StringMultiTable& tables = StringMultiTable::obtain();
+  // The language's flat table and its directory of named tables.
+  ASSERT_EQ(tables.loadStringTablesForLanguage("english"), 2u);
+  for (uint32_t id : kHintStrings)
+    EXPECT_TRUE(Vantrel::hasLocalizedString(Name32(id))) << std::hex << id;
+  EXPECT_TRUE(Vantrel::hasLocalizedString(Name32("ID_HINT_TUTORIAL_TITLE")));
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "TesselCoreApplication.h"
 
 #include "TesselCoreConversation.h"
+#include "TesselCoreStringTable.h"
 #include "TesselCoreThreadPool.h"
 #include "TesselCoreTimer.h"
 #include "TesselCoreGameMessageManager.h"
@@ -288,13 +289,9 @@ bool Application::initInputSystem(uint32_t)
 bool Application::initPostRenderWindow(bool)
 {
   CallTranscript::record("Application::initPostRenderWindow");
-  // The texts of the game's language, before the module's screens ask for them; a language
-  // without a table keeps the ids' own texts.
-  const Foundation::String strings = Foundation::Globals::getGlobalStringID(Foundation::Globals::kGlobalStringDataRoot) +
-                                     "strings/" + m_GameLanguage + ".strings.json";
-  std::error_code error;
-  if (std::filesystem::is_regular_file(strings.c_str(), error))
-    UI3D::TextComponent::loadStringTable(strings);
+  // The text tables of the game's language, before the module's screens ask for them; a
+  // language without tables keeps the ids' own texts.
+  StringMultiTable::obtain().loadStringTablesForLanguage(m_GameLanguage);
   if (m_Module != nullptr)
   {
     m_Module->initPostRenderWindow();

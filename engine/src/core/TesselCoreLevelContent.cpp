@@ -221,7 +221,7 @@ uint32_t load(Level& p_Level)
     }
     Ptr<GameObject> object(new GameObject(Foundation::Name32(entry["name"].GetString())));
     object->setWorldPosition(position);
-    object->addDynamicValue(Foundation::Name32("LogFiredEvents"), Foundation::NonRTTIAny(true, Foundation::Name32("Bool")));
+    object->setLogFiredEvents(true);
     if (entry.HasMember("components"))
     {
       if (!entry["components"].IsArray())

@@ -273,9 +273,7 @@ bool Object::fireEvent(Foundation::Name32 p_Event, EventArgs* p_Args)
   std::unique_ptr<EventArgs> args(p_Args != nullptr ? p_Args : new EventArgs(this, Foundation::Name32::Blank, 0u));
   if (!args || m_Muted)
     return false;
-  // Objects a level description placed say which events reach them.
-  static const Foundation::Name32 s_LogFiredEvents("LogFiredEvents");
-  if (!m_DynamicValues.empty() && hasDynamicValue(s_LogFiredEvents))
+  if (m_LogFiredEvents)
     LogManager::getDefaultLog()->logMessage("TesselCoreObject", "Tessel::Core::Object::fireEvent", __LINE__, 1,
                                             "event " + p_Event.getString() + " on " + m_Name.getString());
 

@@ -3,6 +3,7 @@
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreProperty.h"
+#include "TesselCoreStringTable.h"
 #include "TesselFoundationGlobals.h"
 #include "TesselFoundationJsonUtil.h"
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace Tessel::Core
 {
@@ -60,26 +62,6 @@ Foundation::String shapeText(T p_Value)
 }
 
 
-std::map<Foundation::Name32, Foundation::String>& localizedStrings()
-{
-  static std::map<Foundation::Name32, Foundation::String> s_Strings;
-  return s_Strings;
-}
-
-
-// A name written as "0x" and eight hexadecimal digits is that hash.
-Foundation::Name32 nameFromText(const char* p_Text)
-{
-  const size_t length = std::strlen(p_Text);
-  if (length == 10u && p_Text[0] == '0' && (p_Text[1] == 'x' || p_Text[1] == 'X'))
-  {
-    char* end = nullptr;
-    const unsigned long hash = std::strtoul(p_Text + 2, &end, 16);
-    if (end == p_Text + 10)
-      return Foundation::Name32(static_cast<uint32_t>(hash));
-  }
-  return Foundation::Name32(p_Text);
-}
 } // namespace
 
 // ---- Texts ----------------------------------------------------------------------------------
@@ -118,53 +100,36 @@ Foundation::String TextComponent::getLocalizedStringFromName(Foundation::Name32 
 
 Foundation::String TextComponent::getLocalizedStringFromName(Foundation::Name32 p_Id, bool& p_Found)
 {
-  auto found = localizedStrings().find(p_Id);
-  p_Found = found != localizedStrings().end();
-  return p_Found ? found->second : p_Id.getString();
+  const Core::StringMultiTable* tables = Core::StringMultiTable::getInstancePtr();
+  if (tables == nullptr)
+  {
+    p_Found = false;
+    return p_Id.getString();
+  }
+  return tables->getString(Core::StringMultiTable::kInterfaceTable, p_Id, p_Found);
 }
 
 bool TextComponent::hasLocalizedString(Foundation::Name32 p_Id)
 {
-  return localizedStrings().find(p_Id) != localizedStrings().end();
+  bool found = false;
+  getLocalizedStringFromName(p_Id, found);
+  return found;
 }
 
 void TextComponent::setLocalizedString(Foundation::Name32 p_Id, const Foundation::String& p_Text)
 {
-  localizedStrings()[p_Id] = p_Text;
+  Core::StringMultiTable::obtain().addStringTable(Core::StringMultiTable::kInterfaceTable)->setString(p_Id, p_Text);
 }
 
 void TextComponent::clearLocalizedStrings()
 {
-  localizedStrings().clear();
+  if (Core::StringMultiTable* tables = Core::StringMultiTable::getInstancePtr())
+    tables->clearStrings();
 }
 
 int32_t TextComponent::loadStringTable(const Foundation::String& p_Path)
 {
-  rapidjson::Document document;
-  if (!Foundation::JsonUtil::loadFromFile(document, p_Path.c_str()))
-  {
-    TESSEL_UI_SHAPE_LOG(2, "Could not read the string table '" + p_Path + "'");
-    return -1;
-  }
-  if (!document.IsObject())
-  {
-    TESSEL_UI_SHAPE_LOG(2, "The string table '" + p_Path + "' is not an object of texts");
-    return -1;
-  }
-  // Checked whole before any text is taken: a half-read table would mix two languages.
-  for (auto member = document.MemberBegin(); member != document.MemberEnd(); ++member)
-  {
-    if (!member->value.IsString())
-    {
-      TESSEL_UI_SHAPE_LOG(2, "The string table '" + p_Path + "' has a value that is not a text at /" + member->name.GetString());
-      return -1;
-    }
-  }
-  int32_t count = 0;
-  for (auto member = document.MemberBegin(); member != document.MemberEnd(); ++member, ++count)
-    setLocalizedString(nameFromText(member->name.GetString()), Foundation::String(member->value.GetString()));
-  TESSEL_UI_SHAPE_LOG(0, "Read " + shapeText(count) + " texts from '" + p_Path + "'");
-  return count;
+  return Core::StringMultiTable::obtain().loadStringTable(Core::StringMultiTable::kInterfaceTable, p_Path);
 }
 
 int32_t TextComponent::loadStringTableForLanguage(const Foundation::String& p_Language)
@@ -264,6 +229,18 @@ void Shape::addPropertiesToList(Core::PropertyList& p_List) const
       Foundation::Name32("ClockworkAngle"), &Shape::setClockworkAngleFromProperty, &Shape::getClockworkAngleFromProperty);
   static Core::GenericPropertyConstRef<Shape, glm::quat> s_Orientation(
       Foundation::Name32("Orientation"), &Shape::setOrientationFromProperty, &Shape::getOrientationFromProperty);
+  static Core::GenericProperty<Shape, glm::vec3> s_DerivedPosition(
+      Foundation::Name32("DerivedPosition3D"), &Shape::setDerivedPosition3DFromProperty, &Shape::getDerivedPosition3D);
+  static Core::GenericProperty<Shape, glm::quat> s_DerivedOrientation(
+      Foundation::Name32("DerivedOrientation"), &Shape::setDerivedOrientationFromProperty, &Shape::getDerivedOrientation);
+  static Core::GenericProperty<Shape, glm::vec3> s_DerivedScale(Foundation::Name32("DerivedScale"),
+                                                                &Shape::setDerivedScaleFromProperty, &Shape::getDerivedScale);
+  static Core::GenericProperty<Shape, unsigned char> s_DepthMode(Foundation::Name32("DepthMode"), &Shape::setDepthMode,
+                                                                 &Shape::getDepthMode);
+  for (Core::Property* property : {static_cast<Core::Property*>(&s_DerivedPosition),
+                                   static_cast<Core::Property*>(&s_DerivedOrientation),
+                                   static_cast<Core::Property*>(&s_DerivedScale), static_cast<Core::Property*>(&s_DepthMode)})
+    p_List.push_back({property, reinterpret_cast<uintptr_t>(this)});
   for (Core::Property* property : {static_cast<Core::Property*>(&s_Alpha), static_cast<Core::Property*>(&s_Scale),
                                    static_cast<Core::Property*>(&s_Position), static_cast<Core::Property*>(&s_Size),
                                    static_cast<Core::Property*>(&s_Rotation), static_cast<Core::Property*>(&s_Depth),
@@ -544,5 +521,80 @@ Shape* Shape::findBestShapeMatchInCardinalDirection(Shape* p_From, Direction p_D
   if (p_Score != nullptr && best != nullptr)
     *p_Score = bestScore;
   return best;
+}
+} // namespace Tessel::UI3D
+
+namespace Tessel::UI3D
+{
+glm::vec3 Shape::getDerivedPosition3D() const
+{
+  if (m_Parent == nullptr)
+    return m_Position3D;
+  return m_Parent->getDerivedPosition3D() + m_Parent->getDerivedOrientation() * (m_Parent->getDerivedScale() * m_Position3D);
+}
+
+glm::quat Shape::getDerivedOrientation() const
+{
+  return m_Parent != nullptr ? m_Parent->getDerivedOrientation() * m_Orientation3D : m_Orientation3D;
+}
+
+glm::vec3 Shape::getDerivedScale() const { return m_Parent != nullptr ? m_Parent->getDerivedScale() * m_Scale : m_Scale; }
+
+void Shape::setDerivedPosition3D(const glm::vec3& p_Position)
+{
+  if (m_Parent == nullptr)
+  {
+    m_Position3D = p_Position;
+    return;
+  }
+  const glm::vec3 scale = m_Parent->getDerivedScale();
+  const glm::vec3 local = glm::inverse(m_Parent->getDerivedOrientation()) * (p_Position - m_Parent->getDerivedPosition3D());
+  // A parent flattened to nothing on an axis keeps the child's place on that axis.
+  for (int axis = 0; axis < 3; ++axis)
+    m_Position3D[axis] = scale[axis] != 0.0f ? local[axis] / scale[axis] : m_Position3D[axis];
+}
+
+void Shape::setDerivedOrientation(const glm::quat& p_Orientation)
+{
+  setOrientation(m_Parent != nullptr ? glm::inverse(m_Parent->getDerivedOrientation()) * p_Orientation : p_Orientation);
+}
+
+void Shape::setDerivedScale(const glm::vec3& p_Scale)
+{
+  const glm::vec3 parent = m_Parent != nullptr ? m_Parent->getDerivedScale() : glm::vec3(1.0f);
+  for (int axis = 0; axis < 3; ++axis)
+    m_Scale[axis] = parent[axis] != 0.0f ? p_Scale[axis] / parent[axis] : m_Scale[axis];
+}
+
+void Shape::updateWorldMatrixAndUpdateChildTransforms()
+{
+  m_WorldMatrix = glm::translate(glm::mat4(1.0f), getDerivedPosition3D()) * glm::mat4_cast(getDerivedOrientation()) *
+                  glm::scale(glm::mat4(1.0f), getDerivedScale());
+  ++m_WorldMatrixUpdates;
+  for (Shape* child : m_Children)
+    child->updateWorldMatrixAndUpdateChildTransforms();
+}
+
+Shape::WorldRectangle Shape::getRectangleWorldSpace() const
+{
+  const glm::vec2 half(m_Size.offsetX * 0.5f, m_Size.offsetY * 0.5f);
+  WorldRectangle rectangle;
+  rectangle.first = glm::vec3(m_WorldMatrix * glm::vec4(-half.x, -half.y, 0.0f, 1.0f));
+  rectangle.second = glm::vec3(m_WorldMatrix * glm::vec4(half.x, half.y, 0.0f, 1.0f));
+  return rectangle;
+}
+
+void Shape::collectChildren(std::vector<Shape*>& p_Shapes) const
+{
+  p_Shapes.insert(p_Shapes.end(), m_Children.begin(), m_Children.end());
+}
+
+void Shape::collectDescendants(std::vector<Shape*>& p_Shapes) const
+{
+  for (Shape* child : m_Children)
+  {
+    p_Shapes.push_back(child);
+    child->collectDescendants(p_Shapes);
+  }
 }
 } // namespace Tessel::UI3D

@@ -89,6 +89,12 @@ Foundation::NonRTTIAny toPropertyValue(const Foundation::Variant& p_Value, Found
     return Foundation::NonRTTIAny(p_Value.get<bool>(), type);
   if (type == Foundation::Name32("Vector3") && p_Value.getType() == VariantType::Vector3)
     return Foundation::NonRTTIAny(p_Value.get<glm::vec3>(), type);
+  if (type == Foundation::Name32("Quaternion") && p_Value.getType() == VariantType::Quaternion)
+    return Foundation::NonRTTIAny(p_Value.get<glm::quat>(), type);
+  // The shapes' one enumerated property ("DepthMode") holds a byte.
+  if (type == Foundation::Name32("Enum") && p_Value.getType() != VariantType::None &&
+      p_Value.getType() != VariantType::String && (p_Value.getType() < VariantType::Name || p_Value.getType() == VariantType::UChar))
+    return Foundation::NonRTTIAny(p_Value.getNumeric<unsigned char>(), type);
   // A UVector2 travels as four floats: share and pixels across, share and pixels up.
   if (type == Foundation::Name32("UVector2") && p_Value.getType() == VariantType::Vector4)
   {
@@ -376,6 +382,100 @@ glm::vec2 Shape::getScreenPosition(Foundation::Ref p_Shape)
 {
   const UI3D::Shape* shape = System::getShape(p_Shape);
   return shape != nullptr ? shape->getScreenPosition(System::getScreenSize()) : glm::vec2(0.0f);
+}
+
+Foundation::Name32 Shape::getName(Foundation::Ref p_Shape)
+{
+  const UI3D::Shape* shape = System::getShape(p_Shape);
+  return shape != nullptr ? shape->getName() : Foundation::Name32::Blank;
+}
+
+Foundation::Name32 Shape::getLogicalName(Foundation::Ref p_Shape)
+{
+  const UI3D::Shape* shape = System::getShape(p_Shape);
+  return shape != nullptr ? shape->getLogicalName() : Foundation::Name32::Blank;
+}
+
+void Shape::setLogicalName(Foundation::Ref p_Shape, Foundation::Name32 p_Name)
+{
+  if (UI3D::Shape* shape = System::getShape(p_Shape))
+    shape->setLogicalName(p_Name);
+}
+
+glm::vec3 Shape::getDerivedPosition3D(Foundation::Ref p_Shape)
+{
+  const UI3D::Shape* shape = System::getShape(p_Shape);
+  return shape != nullptr ? shape->getDerivedPosition3D() : glm::vec3(0.0f);
+}
+
+void Shape::setDerivedPosition3D(Foundation::Ref p_Shape, const glm::vec3& p_Position)
+{
+  if (UI3D::Shape* shape = System::getShape(p_Shape))
+    shape->setDerivedPosition3D(p_Position);
+}
+
+glm::quat Shape::getDerivedOrientation(Foundation::Ref p_Shape)
+{
+  const UI3D::Shape* shape = System::getShape(p_Shape);
+  return shape != nullptr ? shape->getDerivedOrientation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+}
+
+void Shape::setDerivedOrientation(Foundation::Ref p_Shape, const glm::quat& p_Orientation)
+{
+  if (UI3D::Shape* shape = System::getShape(p_Shape))
+    shape->setDerivedOrientation(p_Orientation);
+}
+
+glm::vec3 Shape::getDerivedScale(Foundation::Ref p_Shape)
+{
+  const UI3D::Shape* shape = System::getShape(p_Shape);
+  return shape != nullptr ? shape->getDerivedScale() : glm::vec3(1.0f);
+}
+
+glm::quat Shape::getOrientation(Foundation::Ref p_Shape)
+{
+  const UI3D::Shape* shape = System::getShape(p_Shape);
+  return shape != nullptr ? shape->getOrientation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+}
+
+void Shape::updateWorldMatrixAndUpdateChildTransforms(Foundation::Ref p_Shape)
+{
+  if (UI3D::Shape* shape = System::getShape(p_Shape))
+    shape->updateWorldMatrixAndUpdateChildTransforms();
+}
+
+UI3D::Shape::WorldRectangle Shape::getRectangleWorldSpace(Foundation::Ref p_Shape)
+{
+  const UI3D::Shape* shape = System::getShape(p_Shape);
+  return shape != nullptr ? shape->getRectangleWorldSpace() : UI3D::Shape::WorldRectangle{};
+}
+
+void Shape::setRenderPriority(Foundation::Ref p_Shape, uint32_t p_Priority)
+{
+  if (UI3D::Shape* shape = System::getShape(p_Shape))
+    shape->setRenderPriority(p_Priority);
+}
+
+void Shape::collectChildren(Foundation::Ref p_Shape, std::vector<Foundation::Ref>& p_Shapes)
+{
+  const UI3D::Shape* shape = System::getShape(p_Shape);
+  if (shape == nullptr)
+    return;
+  std::vector<UI3D::Shape*> children;
+  shape->collectChildren(children);
+  for (const UI3D::Shape* child : children)
+    p_Shapes.push_back(System::getRef(child));
+}
+
+void Shape::collectDescendants(Foundation::Ref p_Shape, std::vector<Foundation::Ref>& p_Shapes)
+{
+  const UI3D::Shape* shape = System::getShape(p_Shape);
+  if (shape == nullptr)
+    return;
+  std::vector<UI3D::Shape*> descendants;
+  shape->collectDescendants(descendants);
+  for (const UI3D::Shape* descendant : descendants)
+    p_Shapes.push_back(System::getRef(descendant));
 }
 
 Foundation::Ref Shape::findBestShapeMatchInCardinalDirection(Foundation::Ref p_From, uint8_t p_Direction, const glm::vec2& p_Cursor,
