@@ -153,6 +153,14 @@ public:
     const auto found = m_ActionValues.find(p_Action);
     return found != m_ActionValues.end() ? found->second : 0.0f;
   }
+  // The polled value of a two-axis action (a stick); (0, 0) and false when none is held.
+  void setPolledActionValue(Foundation::Name32 p_Action, const glm::vec2& p_Value) { m_PolledValues[p_Action] = p_Value; }
+  bool pollActionIDValue(Foundation::Name32 p_Action, glm::vec2& p_Value) const
+  {
+    const auto found = m_PolledValues.find(p_Action);
+    p_Value = found != m_PolledValues.end() ? found->second : glm::vec2(0.0f);
+    return found != m_PolledValues.end();
+  }
   // The kind of device used last (the engine's numbers; 2 a game controller).
   void setLastInputDeviceType(uint32_t p_Type) { m_LastInputDeviceType = p_Type; }
   uint32_t getLastInputDeviceType() const { return m_LastInputDeviceType; }
@@ -243,6 +251,7 @@ private:
   std::map<Foundation::Name32, std::pair<Foundation::Name32, Foundation::Name32>> m_BindingImagery;
   std::vector<QueuedAction> m_Queue;
   std::map<Foundation::Name32, float> m_ActionValues;
+  std::map<Foundation::Name32, glm::vec2> m_PolledValues;
   std::map<Foundation::Name32, float> m_Tweakables;
   uint32_t m_LastInputDeviceType = 0u;
 };

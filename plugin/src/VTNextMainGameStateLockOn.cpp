@@ -122,6 +122,7 @@ bool NextMainGameState::setLockedTarget(GameObject* p_Target)
   m_MarkerFlagA = false;
   m_MarkerFlagB = false;
   m_MarkedTarget = nullptr;
+  m_FinisherGearPiece = nullptr;
   m_LockSightGraceTimer = 3.0f;
   applyLockTarget(p_Target);
   if (UIEnemyMarker* marker = UIEnemyMarker::getInstancePtr())
@@ -188,6 +189,10 @@ void NextMainGameState::applyLockTarget(GameObject* p_Target)
     camera->m_EnemyNode = p_Target;
   }
   setCombatStance(true);
+  rebuildTargetHitZones(p_Target);
+  // A lock brings a due tutorial reminder back a few seconds.
+  if (m_HintTimer >= 600.0f)
+    m_HintTimer = 595.0f;
   const Application* application = Application::getInstancePtr();
   const auto* module = application != nullptr ? dynamic_cast<const VantrelAppModule*>(application->getApplicationModule()) : nullptr;
   if (module != nullptr && module->getLimbHighlightingEnabled())
@@ -214,6 +219,8 @@ void NextMainGameState::unlockTarget(bool p_KeepLimb)
   m_MarkerFlagB = false;
   m_MarkedTarget = nullptr;
   m_LockSightGraceTimer = 0.0f;
+  m_FinisherGearPiece = nullptr;
+  rebuildTargetHitZones(nullptr);
   SoundSystem::playUISound(kLockOffSound, false);
   if (UIEnemyMarker* marker = UIEnemyMarker::getInstancePtr())
     marker->hideMarker();
