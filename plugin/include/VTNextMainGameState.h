@@ -722,6 +722,8 @@ public:
   // player stands or moves.
   void requeueHeldActions();
   void updateGroundPosition();
+  // A dead or scripted player closes the quick-select wheels.
+  void closeWheelsWhileInputBlocked();
   void updateFinisherGravity();
   float m_HitZoneAimTimer = 0.0f;
   float m_ExhaustionCount = 0.0f;

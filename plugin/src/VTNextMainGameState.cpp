@@ -376,6 +376,7 @@ unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
   updateTargetMarkers(m_LockedTarget);
   requeueHeldActions();
   updateGroundPosition();
+  closeWheelsWhileInputBlocked();
   updateFinisherGravity();
   return 0u;
 }

@@ -32,6 +32,7 @@ constexpr float kSightGrace = 3.0f;
 constexpr float kProbeSide = 100.0f;
 constexpr uint32_t kActorStateMoving = 1u;
 constexpr uint32_t kQueuedAgainFlag = 1u;
+constexpr uint32_t kActorFlagInputBlocked = 0x4000u;
 
 void logUpdate(const char* p_Function, int p_Line, int p_Level, const Tessel::Foundation::String& p_Text)
 {
@@ -222,6 +223,19 @@ void NextMainGameState::updateGroundPosition()
   const CharacterControllerComponent* character = m_CharacterController.getLive();
   if (character != nullptr && character->isOnGround(3) && !character->m_Sliding && playerStats->getHealth() > 0.0f)
     m_LastGroundPosition = m_PlayerObject->getWorldPosition();
+}
+
+void NextMainGameState::closeWheelsWhileInputBlocked()
+{
+  const ActorControllerComponent* controller = m_ActorController.getLive();
+  const CharacterStatsComponent* playerStats = m_CharacterStats.getLive();
+  const bool blocked = (controller != nullptr && (controller->getActorFlags() & kActorFlagInputBlocked) != 0u) ||
+                       (playerStats != nullptr && !(playerStats->getHealth() > 0.0f)) ||
+                       TimedActionSequenceManager::getInstance()->isSomeActionSequencePlayingThatNeedsCutsceneGameState();
+  if (!blocked)
+    return;
+  closeQuickSlotSelection0();
+  closeQuickSlotSelection1();
 }
 
 void NextMainGameState::updateFinisherGravity()
