@@ -718,8 +718,8 @@ public:
   void updateFinisherTimers(float p_Seconds);
   void updateExhaustion(float p_Seconds);
   void applyRequestedHitZone();
-  // Held buttons queue their actions again: the pending block, and the attacks while the
-  // player stands or moves.
+  // Held attack buttons queue their attacks again while the player stands or moves (the
+  // block stance's upkeep queues the pending block).
   void requeueHeldActions();
   void updateGroundPosition();
   // A dead or scripted player closes the quick-select wheels.

@@ -139,6 +139,14 @@ void NextMainGameState::updateFinisherAvailability()
     m_FinisherHoldProgress = 0.0f;
     return;
   }
+  if (liveForStep(m_ActorController, "the finisher availability") == nullptr ||
+      liveForStep(m_CharacterStats, "the finisher availability") == nullptr)
+  {
+    backAttackAvailable() = false;
+    finisherAvailable() = false;
+    m_FinisherHoldProgress = 0.0f;
+    return;
+  }
   CharacterStatsComponent* enemyStats = enemy->findComponent<CharacterStatsComponent>();
   if (enemyStats != nullptr)
   {

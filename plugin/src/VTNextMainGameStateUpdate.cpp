@@ -25,7 +25,6 @@ namespace
 const Name32 kLevelLoadingState("LevelLoading");
 const Name32 kHitZoneAimAction("pick_body_part");
 const Name32 kLockModeVariable("TargetLockMode");
-const Name32 kBlockAction("activate_block");
 const Name32 kLightAttackAction("attack_horz");
 const Name32 kHeavyAttackAction("attack_vert");
 constexpr float kSightGrace = 3.0f;
@@ -195,8 +194,6 @@ void NextMainGameState::applyRequestedHitZone()
 
 void NextMainGameState::requeueHeldActions()
 {
-  if (m_BlockPressPending)
-    requeueInputAction(kBlockAction);
   const ActorControllerComponent* controller = liveForStep(m_ActorController, "the held attack buttons");
   if (controller == nullptr || controller->getActorState() > kActorStateMoving || Globals::inputSystem == nullptr)
     return;
