@@ -90,6 +90,10 @@ public:
   float m_TargetDistanceMax = 0.0f;
   float m_TargetRange = 0.0f;
   float m_MinSkillStateDuration = 0.0f;
+  // The wind-up before the attack's swing, and for a charged attack how long it may be held
+  // before it is released (negative: not a charged attack).
+  float m_WindUpTime = 0.0f;
+  float m_ChargeReleaseTimeout = -1.0f;
   int32_t m_StaminaCost = 0;
   int32_t m_EnergyGain = 0;
   // How much of the aim's attack-speed multiplier reaches this skill (1 all of it).
@@ -493,7 +497,8 @@ public:
   float m_DamageScale = 1.0f;
   float m_AttackPowerBonus = 0.0f;
   float m_DamageBonus = 0.0f;
-  // Bit 0: second row of the gear's damage table; bit 0x40: cannot be blocked.
+  // Bit 0: second row of the gear's damage table; bit 0x40: cannot be blocked; bit 0x100:
+  // the skill's wind-up counts before its early phase.
   uint32_t m_Flags = 0u;
   ItemType* m_OverrideWeaponItemType = nullptr;
   float m_SuperArmorBonus = 0.0f;
@@ -735,6 +740,11 @@ public:
 
   Foundation::Name32 m_Name;
   uint32_t m_Flags = 0u;
+  // The health fraction below which the character can be finished, the suffix of its
+  // finisher target sequences and the sequence it plays when a weak point is finished.
+  float m_FinisherHealthThreshold = 0.25f;
+  Foundation::Name32 m_FinisherSequenceSuffix;
+  Foundation::Name32 m_WeakpointFinishSequence;
   // Non-zero: the character's limbs are never severed.
   uint32_t m_LimbSeverBlocked = 0u;
   Foundation::Name32 m_WeakpointSchemeName;

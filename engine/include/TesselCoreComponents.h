@@ -597,6 +597,10 @@ public:
   void setActionFlags(uint32_t p_Flags) { m_ActionFlags = p_Flags; }
   uint32_t getActionFlags() const { return m_ActionFlags; }
   Foundation::Name32 getSkillSelectorName() const { return m_SkillSelectorName; }
+  // The camera object the actor's movement and aiming are relative to; null when none.
+  GameObject* getReferenceCamera() const { return m_ReferenceCamera; }
+  void setReferenceCamera(GameObject* p_Camera) { m_ReferenceCamera = p_Camera; }
+  GameObject* m_ReferenceCamera = nullptr;
   void setSkillSelectorName(Foundation::Name32 p_Name) { m_SkillSelectorName = p_Name; }
   Foundation::Name32 m_SkillSelectorName;
   // The actor's skill selector; null when it has none.
@@ -1441,6 +1445,9 @@ class CharacterControllerComponent : public GameObjectComponent
 public:
   TESSEL_CORE_COMPONENT_TYPE("CharacterController")
 
+  // Set while the controller slides down a slope too steep to stand on.
+  bool m_Sliding = false;
+
   float getCapsuleRadius() const { return m_CapsuleRadius; }
   float m_CapsuleRadius = 0.0f;
   // The controller's flag byte that holds its character from evading (engine byte).
@@ -1574,6 +1581,20 @@ public:
 
   float getHealth() const { return m_Health; }
   void setHealth(float p_Value) { m_Health = p_Value; }
+  // Ends the damage over time the character takes (poison, burning); the ends are counted.
+  void cancelDamageOverTime()
+  {
+    m_DamageOverTime = 0.0f;
+    ++m_DamageOverTimeCancels;
+  }
+  float m_DamageOverTime = 0.0f;
+  uint32_t m_DamageOverTimeCancels = 0u;
+  // Changes the health fraction by the amount, kept within 0 and 1; the instigator is the
+  // engine's bookkeeping.
+  void changeHealthRelative(float p_Change, GameObject* p_Instigator)
+  {
+    m_Health = std::min(1.0f, std::max(0.0f, m_Health + p_Change));
+  }
   // One update of the stats after a change (derived values, death checks); counted.
   void update(void*) { ++m_StatsUpdates; }
   uint32_t m_StatsUpdates = 0u;
@@ -1993,6 +2014,8 @@ public:
   bool isWeakpointEnabled() const { return m_WeakpointEnabled; }
   void setWeakpointEnabled(bool p_Enabled) { m_WeakpointEnabled = p_Enabled; }
   bool canWeakpointBeFinished() const { return m_CanBeFinished; }
+  // How often a finishing move picks this piece against the others (0: by wear alone).
+  int32_t m_FinisherWeight = 0;
   void setWeakpointCanBeFinished(bool p_Value) { m_CanBeFinished = p_Value; }
   float getDismembermentThreshold() const { return m_DismembermentThreshold; }
   void setDismembermentThreshold(float p_Value) { m_DismembermentThreshold = p_Value; }

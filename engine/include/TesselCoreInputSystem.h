@@ -153,16 +153,13 @@ public:
     const auto found = m_ActionValues.find(p_Action);
     return found != m_ActionValues.end() ? found->second : 0.0f;
   }
-  // The two-axis value of a polled action (a stick, the mouse); false, with the value left,
-  // when the action has not been polled.
+  // The polled value of a two-axis action (a stick, the mouse); (0, 0) and false when none is held.
   void setPolledActionValue(Foundation::Name32 p_Action, const glm::vec2& p_Value) { m_PolledValues[p_Action] = p_Value; }
   bool pollActionIDValue(Foundation::Name32 p_Action, glm::vec2& p_Value) const
   {
     const auto found = m_PolledValues.find(p_Action);
-    if (found == m_PolledValues.end())
-      return false;
-    p_Value = found->second;
-    return true;
+    p_Value = found != m_PolledValues.end() ? found->second : glm::vec2(0.0f);
+    return found != m_PolledValues.end();
   }
   // The kind of device used last (the engine's numbers; 2 a game controller).
   void setLastInputDeviceType(uint32_t p_Type) { m_LastInputDeviceType = p_Type; }

@@ -14,6 +14,8 @@ public:
   void raiseDelayedFlag() { m_DelayedFlag = 1u; }
   bool isDelayedFlagRaised() const { return m_DelayedFlag != 0u; }
   void clearDelayedFlag() { m_DelayedFlag = 0u; }
+  // A finishing move sets whether its victim may lose limbs; the delay raises it again.
+  void setDelayedFlag(bool p_Raised) { m_DelayedFlag = p_Raised ? 1u : 0u; }
 
 private:
   uint8_t m_DelayedFlag = 0u;

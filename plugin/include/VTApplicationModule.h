@@ -559,6 +559,10 @@ public:
   bool getAutoLockOnEnemies() const { return m_AutoLockOnEnemies; }
   bool getStickyLimbLockingEnabled() const { return m_StickyLimbLockingEnabled; }
   bool getLimbHighlightingEnabled() const { return m_LimbHighlightingEnabled; }
+  bool getLimbTargetingUIEnabled() const { return m_LimbTargetingUIEnabled; }
+  // 0 off, 1 low, 2 high, 3 always.
+  unsigned char getFinishingSequenceFrequency() const { return m_FinishingSequenceFrequency; }
+  bool getAutoSwitchLockOn() const { return m_AutoSwitchLockOn; }
   // The HUD's settings.
   float getHUDOpacity() const { return m_HUDOpacity; }
   unsigned char getHUDAspectRatio() const { return m_HUDAspectRatio; }

@@ -125,6 +125,10 @@ class LevelLoadingGameState : public VTGameState
 {
 public:
   explicit LevelLoadingGameState(const TaskDesc* p_Desc) : VTGameState(p_Desc) {}
+  // Whether the loading state runs this frame in place of the state that asks (the loading
+  // state's own issue owns the decision; it claims the frames while m_ClaimsFrames is set).
+  bool handleUpdateFromDifferentGameState(float p_Seconds) { return m_ClaimsFrames; }
+  bool m_ClaimsFrames = false;
 };
 
 class CharacterEditorGameState : public VTGameState

@@ -54,6 +54,20 @@ public:
   // steers the hero).
   bool consumesMoveInput(float p_X, float p_Y) const { return m_ConsumeMoveInput; }
   bool m_ConsumeMoveInput = false;
+
+  // Finishing moves. Whether the cinematic finishing sequences run; the time dilation a
+  // finisher raises (scale, duration, blend); the post-finisher value used without the
+  // cinematic; the victim's cloth follows its bones for the severed limbs.
+  static void setFinishingSequenceEnabled(bool p_Enabled) { ms_FinishingSequenceEnabled = p_Enabled; }
+  static inline bool ms_FinishingSequenceEnabled = true;
+  static void onEventTimeDilation(const glm::vec3& p_Dilation) { ms_TimeDilation = p_Dilation; }
+  static inline glm::vec3 ms_TimeDilation = glm::vec3(0.0f);
+  float m_PostFinisherValue = 0.0f;
+  static void switchLimbClothToBones(Tessel::Core::GameObject* p_Victim, const std::vector<Name32>& p_Limbs)
+  {
+    ms_ClothLimbs = p_Limbs;
+  }
+  static inline std::vector<Name32> ms_ClothLimbs;
   // Arms the death effect of the HUD (1 s) when the key-driven state has both of its death
   // conditions and the HUD is shown.
   void scheduleDeathHudEffect();

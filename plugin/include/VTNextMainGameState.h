@@ -13,6 +13,7 @@
 
 #include <array>
 #include <list>
+#include <string>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -39,6 +40,11 @@ class CameraControllerComponent;
 class InfluenceNodeControllerComponent;
 class AIComponent;
 } // namespace Tessel::Core
+
+namespace Tessel::UI3D
+{
+class Shape;
+} // namespace Tessel::UI3D
 
 namespace Vantrel
 {
@@ -74,11 +80,14 @@ struct ActionSkillRequest
   uint8_t m_Consumed = 0u;
 };
 
-// A hit zone of the locked target: its bone and limb.
+// A hit zone of the locked target: its bone and limb, the bone's index in the skeleton that
+// carries it and the indicator shape the enemy marker shows for it.
 struct TargetHitZoneData
 {
   Name32 boneName;
   uint16_t limb = 0u;
+  uint16_t boneIndex = 0xFFFFu;
+  Tessel::UI3D::Shape* indicator = nullptr;
 };
 
 // One drone-module entry of quick slot 0: the module, its first skill (copied when the entry
@@ -710,10 +719,110 @@ public:
   // Rises with the frame time; a special follow-up may start while it is below 1.5.
   float m_SpecialFollowUpLock = 0.0f;
   bool m_LastAttackWasLight = false;
-  bool m_BackAttackAvailable = false;
   float m_TakedownPromptCooldown = 0.0f;
   float m_DesiredMoveSpeed = 0.0f;
   Tessel::Core::WeakPtr<Tessel::Core::ActorControllerComponent> m_BackAttackVictimController;
+
+  // ---- Per-frame upkeep, target hit zones, lock switching and finishing moves ----
+  // The members above carry these roles here: m_TargetLimb is the requested hit zone and
+  // m_TargetLimbChanged marks the hit-zone markers dirty; m_LockSightGraceTimer is the time the
+  // locked target may stay unseen; m_FinisherStopwatch is how long the finisher prompt has been
+  // up; m_FinisherHoldActive says the prompt is up; m_FinisherGearPiece is the locked target's
+  // finishable weak point; m_RagdollFlagTimer delays the ragdoll manager's flag.
+  bool& backAttackAvailable() { return m_MarkerFlagA; }
+  bool& finisherAvailable() { return m_MarkerFlagB; }
+  bool isFinisherAvailable() const { return m_MarkerFlagB; }
+
+  // One step of the per-frame job that needs a player component: false (logged) when the
+  // component has expired, and the step is skipped.
+  template <typename T>
+  T* liveForStep(const Tessel::Core::WeakPtr<T>& p_Component, const char* p_Step) const;
+  void logSkippedStep(const char* p_Step, const char* p_Reason) const;
+  // True when the loading state claims the frame; a missing loading state is logged and the
+  // frame goes on.
+  bool isFrameClaimedByLoading(float p_Seconds);
+  void updateHitZoneAimTimer(float p_Seconds);
+  // One of the four line-of-sight probes to the locked target per frame; the lock drops
+  // after three seconds in which none saw it.
+  void updateLockSightCheck(float p_Seconds);
+  static uint32_t ms_SightProbeCounter;
+  void updateFinisherTimers(float p_Seconds);
+  void updateExhaustion(float p_Seconds);
+  void applyRequestedHitZone();
+  // Held attack buttons queue their attacks again while the player stands or moves (the
+  // block stance's upkeep queues the pending block).
+  void requeueHeldActions();
+  void updateGroundPosition();
+  // A dead or scripted player closes the quick-select wheels.
+  void closeWheelsWhileInputBlocked();
+  void updateFinisherGravity();
+  float m_HitZoneAimTimer = 0.0f;
+  float m_ExhaustionCount = 0.0f;
+  float m_FinisherHealDelay = 0.0f;
+  float m_PostFinisherTimer = 0.0f;
+  float m_TimeSinceFinisherKill = 1.0f;
+  bool m_LightPressUsed = false;
+  bool m_HeavyPressUsed = false;
+  bool m_GravitySuspended = false;
+  glm::vec3 m_FinisherGroundPosition = glm::vec3(0.0f);
+  glm::vec3 m_LastGroundPosition = glm::vec3(0.0f);
+  // The heal a finishing move gives once its delay runs out (the implant modifiers' sum).
+  static float ms_FinisherHealAmount;
+
+  // Target hit zones and finisher availability.
+  void rebuildTargetHitZones(Tessel::Core::GameObject* p_Target);
+  // Moves the requested hit zone one step around the ring of the target's zones (0 west, 4 east).
+  bool stepHitZone(int32_t p_Direction) { return cycleTargetLimb(p_Direction); }
+  void updateFinisherAvailability();
+  void updateTargetMarkers(Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> p_Target);
+  // Applies the zone at once unless the running skill is past its early phase; false when refused.
+  bool setAimedHitZone(int32_t p_Zone);
+  bool isHitZoneChangeHeld() const;
+  void passHitZoneToKeyDrivenState(int32_t p_Zone, const float (&p_Aim)[2]);
+  int32_t m_KeyDrivenHitZone = 0;
+  float m_KeyDrivenAim[2] = {0.0f, 0.0f};
+  int32_t m_AimedHitZone = 0;
+  bool m_FacingTargetFront = true;
+  int32_t m_HitZoneMarkerKind = 0;
+  int32_t m_HitZoneMarkerState = 0;
+  static bool ms_FinisherPromptShown;
+  Tessel::Core::WeakPtr<Tessel::Core::CombatGearPieceComponent> m_LastFinishableGearPiece;
+
+  // Lock-on switching: the direction code of the stick for "lock_next_target" (2 at rest).
+  static int32_t getLockNextTargetDirection(float p_X, float p_Y);
+  bool lockNextTargetInDirection(int32_t p_Direction, float p_Range)
+  {
+    return switchLockedTarget(static_cast<uint32_t>(p_Direction), p_Range);
+  }
+
+  // Finishing moves.
+  struct FinisherDecision
+  {
+    Name32 limb;
+    int32_t hitZone = 0;
+    bool lootUnflagged = false;
+    bool lootMissing = false;
+    bool success = false;
+  };
+  struct FinisherSequenceNames
+  {
+    std::string attacker;
+    std::string target;
+    std::string camera;
+  };
+  // The sequences of a limb finisher: the selector and weapon choose the stance part, the
+  // limb its part; a failure uses the failure sequences the game data registers.
+  static FinisherSequenceNames getHumanoidFinisherNames(Name32 p_Selector, Name32 p_MainHandType, Name32 p_Limb,
+                                                        bool p_Success);
+  static FinisherSequenceNames getWeakpointFinisherNames(Name32 p_Selector);
+  void activateFinisher();
+  bool activateAttackSkillHumanoidFinisher();
+  bool activateAttackSkillWeakpointFinisher();
+  bool decideFinisherLimb(Name32& p_Limb, bool& p_LootUnflagged, bool& p_LootMissing, bool& p_Success);
+  bool matchesFinisherDecision(const FinisherDecision& p_Decision) const;
+  std::map<Tessel::Core::GameObject*, FinisherDecision> m_FinisherDecisions;
+  bool m_DecideFinisherOnActivation = false;
+  Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_FinisherVictim;
 
 private:
   // The selection-wheel actions whose hold timeout the setting drives.

@@ -311,9 +311,13 @@ void NextMainGameState::readInputTweakables()
 
 unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
 {
+  // Nothing of the state runs while the loading state claims the frame.
+  if (isFrameClaimedByLoading(p_Seconds))
+    return 0u;
   m_FrameTime = p_Seconds;
   m_AnalogControl = Next::InputSystem::ms_GestureSensitivity.x > 1e-6f ||
                     (Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == 2u);
+  updateHitZoneAimTimer(p_Seconds);
   if (m_InputBlockTimer > 0.0f)
     m_InputBlockTimer = std::max(0.0f, m_InputBlockTimer - p_Seconds);
   m_TimeSinceBlockedHit += p_Seconds;
@@ -326,6 +330,9 @@ unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
   }
   if (m_FinisherStopwatch > 0.0f)
     m_FinisherStopwatch += p_Seconds;
+  updateLockSightCheck(p_Seconds);
+  updateFinisherTimers(p_Seconds);
+  updateExhaustion(p_Seconds);
   updateCombatStanceTimer(p_Seconds);
   updateAutoLock(p_Seconds);
   updateKeypadInputMode();
@@ -347,8 +354,13 @@ unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
   updateQuickSlotWheel(0, p_Seconds);
   updateQuickSlotWheel(1, p_Seconds);
   updateInjectableSlotHud(p_Seconds);
+  updateFinisherAvailability();
+  applyRequestedHitZone();
   CombatHelper::updateDelayedPlayerReaction(p_Seconds);
-  if (HUD3D* hud = HUD3D::getInstancePtr())
+  HUD3D* hud = HUD3D::getInstancePtr();
+  if (hud == nullptr)
+    logSkippedStep("the HUD update", "No HUD");
+  else
   {
     hud->updateHud(hasLockedTarget(), &m_Injectables, &m_DroneSlots, areHudSlotsHidden(), p_Seconds);
     const Application* application = Application::getInstancePtr();
@@ -363,6 +375,11 @@ unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
   if (UI3DHealthBar* bar = UI3DHealthBar::getInstancePtr())
     bar->update(p_Seconds, !(UI3DHealthBar::ms_ShowHealthDetails || UI3DHealthBar::ms_ShowSuperArmour ||
                              UI3DHealthBar::ms_ShowLevel));
+  updateTargetMarkers(m_LockedTarget);
+  requeueHeldActions();
+  updateGroundPosition();
+  closeWheelsWhileInputBlocked();
+  updateFinisherGravity();
   return 0u;
 }
 

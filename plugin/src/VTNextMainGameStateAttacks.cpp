@@ -482,7 +482,7 @@ SkillInstance* NextMainGameState::requestLightAttack(ActionSkillRequest* p_Reque
     break;
   }
   p_Request->m_AttackKind = 0u;
-  if (m_BackAttackAvailable)
+  if (backAttackAvailable())
     performBackstab(p_Request);
   if (p_Request->m_PressHandled != 0u)
     return p_Request->m_SkillInstance;

@@ -25,6 +25,8 @@ const Name32 kScriptedLockTarget(0xE46125B9u);
 const Name32 kLockModeVariable(0x40B26C1Fu);
 const Name32 kLockOnSound(0x54229688u);
 const Name32 kLockOffSound(0xA64A26B8u);
+const Name32 kCombatLockSound("ui_combat_lock");
+const Name32 kLookAtDisplacement("LookAtDisplacement");
 const Name32 kInfluenceProperty(0xBA536936u);
 const Name32 kEventTargetLocked(0x1586A6B5u);
 const Name32 kEventTargetUnlocked(0x2D33B8EEu);
@@ -122,6 +124,7 @@ bool NextMainGameState::setLockedTarget(GameObject* p_Target)
   m_MarkerFlagA = false;
   m_MarkerFlagB = false;
   m_MarkedTarget = nullptr;
+  m_FinisherGearPiece = nullptr;
   m_LockSightGraceTimer = 3.0f;
   applyLockTarget(p_Target);
   if (UIEnemyMarker* marker = UIEnemyMarker::getInstancePtr())
@@ -188,6 +191,12 @@ void NextMainGameState::applyLockTarget(GameObject* p_Target)
     camera->m_EnemyNode = p_Target;
   }
   setCombatStance(true);
+  rebuildTargetHitZones(p_Target);
+  if (LevelManager::getInstance()->getMainLevelName() != kScriptedTargetLevel)
+    SoundSystem::playUISound(kCombatLockSound, false);
+  // A lock brings a due tutorial reminder back a few seconds.
+  if (m_HintTimer >= 600.0f)
+    m_HintTimer = 595.0f;
   const Application* application = Application::getInstancePtr();
   const auto* module = application != nullptr ? dynamic_cast<const VantrelAppModule*>(application->getApplicationModule()) : nullptr;
   if (module != nullptr && module->getLimbHighlightingEnabled())
@@ -214,6 +223,8 @@ void NextMainGameState::unlockTarget(bool p_KeepLimb)
   m_MarkerFlagB = false;
   m_MarkedTarget = nullptr;
   m_LockSightGraceTimer = 0.0f;
+  m_FinisherGearPiece = nullptr;
+  rebuildTargetHitZones(nullptr);
   SoundSystem::playUISound(kLockOffSound, false);
   if (UIEnemyMarker* marker = UIEnemyMarker::getInstancePtr())
     marker->hideMarker();
@@ -230,6 +241,13 @@ void NextMainGameState::unlockTarget(bool p_KeepLimb)
   {
     camera->m_CameraControllerType = 0u;
     camera->m_EnemyNode = nullptr;
+    // The free camera returns to its distance and look-at height; a finishing move or the
+    // scripted level keeps the camera where it is.
+    if (!isFinisherSequencePlaying() && LevelManager::getInstance()->getMainLevelName() != kScriptedTargetLevel)
+    {
+      camera->animate(kLookAtDisplacement, Tessel::Foundation::NonRTTIAny(glm::vec3(0.0f, 155.0f, 0.0f), Name32("Vector3")), 0.1f, 1u);
+      camera->m_DesiredDistance = 435.0f;
+    }
   }
   setCategory(kCategoryCamera, true);
   if (Globals::inputSystem != nullptr)

@@ -31,6 +31,13 @@ struct LimbWorld
   // The enemy faces the player (rotated half a turn about the vertical axis).
   void faceThePlayer() { enemy->setWorldOrientation(glm::quat(0.0f, 0.0f, 1.0f, 0.0f)); }
   void addZone(int32_t p_Limb, Name32 p_Bone) { world.state->m_TargetHitZones.push_back({p_Bone, static_cast<uint16_t>(p_Limb)}); }
+  // The enemy's skeleton carries a bone of that name; a lock lists the limb whose weak point names it.
+  void carryBone(Name32 p_Bone)
+  {
+    if (enemy->findComponent<ModelComponent>() == nullptr)
+      enemy->addComponent(Ptr<GameObjectComponent>(new ModelComponent()));
+    enemy->findComponent<ModelComponent>()->getSkeleton()->addBone(p_Bone, glm::vec3(0.0f));
+  }
   CharacterStatsComponent& enemyStats() const { return *enemy->findComponent<CharacterStatsComponent>(); }
 };
 
@@ -160,7 +167,7 @@ TEST(ActionStateLimbs, LockFlashesTheLimbsInTheColourOfTheirState)
     limbs.world.module->setLimbHighlightingEnabled(c.enabled);
     ItemType* item = ItemTypeManager::getInstance()->addItemType(Name32("piece_item"), c.droppable ? 0x8u : 0x2000000u);
     limbs.world.addLimb(*limbs.enemy, 2, Name32("upperbody"), true, item).setStateFlags(c.stateFlags);
-    limbs.addZone(2, Name32("bone_spine"));
+    limbs.carryBone(Name32("upperbody"));
     // The limb's own model is what glows.
     GameObject* limb = limbs.enemy->getChildByName(Name32("upperbody"));
     ASSERT_NE(limb, nullptr);
