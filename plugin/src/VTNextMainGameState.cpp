@@ -126,6 +126,8 @@ EventHandler NextMainGameState::makeEventHandler(uint32_t p_Index)
 
 NextMainGameState::NextMainGameState(const TaskDesc* p_Desc) : GameState(p_Desc)
 {
+  // Activation sets the input lock; until then no stale value may hold actions back.
+  m_InputBlockTimer = 0.0f;
   m_QuickSlotShapes[0].targetTilt[1] = 0.5f;
   m_QuickSlotShapes[1].targetTilt[1] = -0.5f;
   m_TargetLimbMemory.max_load_factor(1.0f);
