@@ -765,6 +765,11 @@ public:
   float m_VitalityGrowth[2] = {1.35f, 0.45f};
   int32_t m_BaseVitality = 10;
   int32_t getBaseVitality() const { return m_BaseVitality; }
+  // The base endurance (stamina) and intelligence (energy) before the player's points.
+  int32_t m_BaseEndurance = 10;
+  int32_t m_BaseIntelligence = 10;
+  int32_t getBaseEndurance() const { return m_BaseEndurance; }
+  int32_t getBaseIntelligence() const { return m_BaseIntelligence; }
 };
 
 // Adjusts combat values by the active buffs. With no hook set every operation leaves its

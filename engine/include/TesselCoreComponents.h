@@ -180,6 +180,13 @@ public:
   GameObject* getCameraInfluenceNode() const { return m_CameraInfluenceNode; }
   void setMaxInfluenceCamera(float p_Value) { m_MaxInfluenceCamera = p_Value; }
   float m_MaxInfluenceCamera = 1.0f;
+  // The smoothing time the controller blends with now, moved towards its target by the step.
+  void updateCurrentSmoothTime(float p_Seconds) { m_CurrentSmoothTimeUpdate = p_Seconds; }
+  float m_CurrentSmoothTimeUpdate = 0.0f;
+  // The smoothing time of the camera over all nodes.
+  void setGlobalSmoothTimeCamera(float p_Seconds) { m_GlobalSmoothTimeCamera = p_Seconds; }
+  float getGlobalSmoothTimeCamera() const { return m_GlobalSmoothTimeCamera; }
+  float m_GlobalSmoothTimeCamera = 0.2f;
 
 private:
   uint32_t m_InfluenceNodeMask = 0u;
@@ -218,6 +225,10 @@ public:
   // An ignored interactor is not offered the interaction.
   void setInteractorIgnored(bool p_Ignored) { m_InteractorIgnored = p_Ignored; }
   bool isInteractorIgnored() const { return m_InteractorIgnored; }
+  // Seconds the interaction must be held; above 0.000001 the HUD times its charge meter itself.
+  float getHoldDuration() const { return m_HoldDuration; }
+  void setHoldDuration(float p_Seconds) { m_HoldDuration = p_Seconds; }
+  float m_HoldDuration = 0.0f;
 
 private:
   bool m_InteractorIgnored = false;
@@ -414,6 +425,10 @@ public:
   TimedActionSequenceInstance* m_ActionSequence = nullptr;
   WeakPtr<InteractionComponent> getMasterObject() const { return m_MasterObject; }
   void setMasterObject(const WeakPtr<InteractionComponent>& p_Interactor) { m_MasterObject = p_Interactor; }
+  // The interactions the player is near enough to be offered (the engine's proximity list).
+  const std::vector<WeakPtr<InteractionComponent>>& getTrackedInteractions() const { return m_TrackedInteractions; }
+  void trackInteraction(const WeakPtr<InteractionComponent>& p_Interaction) { m_TrackedInteractions.push_back(p_Interaction); }
+  void clearTrackedInteractions() { m_TrackedInteractions.clear(); }
   // Where the interaction component's object stands; the origin when it is gone.
   static glm::vec3 getInteractorWorldPosition(const WeakPtr<InteractionComponent>& p_Interactor)
   {
@@ -424,6 +439,7 @@ public:
 
 private:
   WeakPtr<InteractionComponent> m_MasterObject;
+  std::vector<WeakPtr<InteractionComponent>> m_TrackedInteractions;
 };
 // Spawns objects of one description up to a maximum count; the stand-in keeps the counts.
 class SpawnPointComponent : public GameObjectComponent
@@ -594,6 +610,10 @@ public:
   void addActorFlags(uint32_t p_Flags) { m_ActorFlags |= p_Flags; }
   void removeActorFlags(uint32_t p_Flags) { m_ActorFlags &= ~p_Flags; }
   uint32_t getActorFlags() const { return m_ActorFlags; }
+  // The two values that shape a catenary slide: the swing to one side (signed) and the second
+  // value the game resets at each start. Engine fields the game writes directly.
+  float m_SlideSwing = 0.0f;
+  float m_SlideValue2 = 0.0f;
   void setActionFlags(uint32_t p_Flags) { m_ActionFlags = p_Flags; }
   uint32_t getActionFlags() const { return m_ActionFlags; }
   Foundation::Name32 getSkillSelectorName() const { return m_SkillSelectorName; }
@@ -1404,6 +1424,38 @@ public:
   // counted.
   void followReferenceObject() { ++m_ReferenceFollows; }
   uint32_t m_ReferenceFollows = 0u;
+  // The object the controller follows (its name; "char_hero" for the player).
+  Foundation::Name32 getReferenceObjectName() const { return m_ReferenceObjectName; }
+  void setReferenceObjectName(Foundation::Name32 p_Name) { m_ReferenceObjectName = p_Name; }
+  Foundation::Name32 m_ReferenceObjectName;
+  // Manual adjustments added to the desired yaw and pitch (degrees).
+  void setManualYawAdjust(float p_Degrees) { m_ManualYawAdjust = p_Degrees; }
+  void setManualPitchAdjust(float p_Degrees) { m_ManualPitchAdjust = p_Degrees; }
+  float m_ManualYawAdjust = 0.0f;
+  float m_ManualPitchAdjust = 0.0f;
+  // The pitch range (degrees) and the distance the camera keeps.
+  void setMinimumPitch(float p_Degrees) { m_MinimumPitch = p_Degrees; }
+  void setMaximumPitch(float p_Degrees) { m_MaximumPitch = p_Degrees; }
+  float m_MinimumPitch = -89.0f;
+  float m_MaximumPitch = 89.0f;
+  void setDesiredDistance(float p_Distance) { m_DesiredDistance = p_Distance; }
+  // How quickly the camera follows motion, rotation (yaw, pitch) and zoom.
+  void setSensitivityMotion(float p_Value) { m_SensitivityMotion = p_Value; }
+  void setSensitivityRotation(float p_Yaw, float p_Pitch)
+  {
+    m_SensitivityRotation[0] = p_Yaw;
+    m_SensitivityRotation[1] = p_Pitch;
+  }
+  void setSensitivityZoom(float p_Value) { m_SensitivityZoom = p_Value; }
+  float m_SensitivityMotion = 0.0f;
+  float m_SensitivityRotation[2] = {0.0f, 0.0f};
+  float m_SensitivityZoom = 0.0f;
+  // Whether the camera collided with the level during its last update.
+  bool m_CollidedLastUpdate = false;
+  // The engine's flag that a game state took over or gave back the controller (set by the
+  // state on activation and deactivation; the engine clears it when it has reacted).
+  void setGameStateChanged() { m_GameStateChanged = 1u; }
+  uint8_t m_GameStateChanged = 0u;
 
 private:
   bool m_ManualYawPitchAdjust = false;
@@ -1455,6 +1507,10 @@ public:
   // The collision group the character's capsule belongs to (a bit index).
   uint32_t getCollisionGroup() const { return m_CollisionGroup; }
   void setCollisionGroup(uint32_t p_Group) { m_CollisionGroup = p_Group; }
+  // The groups the capsule collides with (one bit per group; all of them by default).
+  uint32_t getCollisionMask() const { return m_CollisionMask; }
+  void setCollisionMask(uint32_t p_Mask) { m_CollisionMask = p_Mask; }
+  uint32_t m_CollisionMask = 0xFFFFFFFFu;
   // Places the character (and so its object) at the point; the placements are kept.
   void setCharacterControllerPosition(const glm::vec3& p_Position);
   std::vector<glm::vec3> m_Placements;
@@ -1762,6 +1818,12 @@ public:
   {
     setHealthAbsolute(std::max(0, getHealthAbsolute() + p_Change));
   }
+  // A change as a fraction of the maximum health, kept between empty and full; the instigator
+  // (null: none) is the engine's bookkeeping.
+  void changeHealthRelative(float p_Change, GameObject* p_Instigator)
+  {
+    m_Health = std::clamp(m_Health + p_Change, 0.0f, 1.0f);
+  }
   // The experience the character gives when killed by a character of the level.
   float getXPReward(uint32_t p_Level) const { return m_XPReward; }
   void changeExperienceAbsolute(float p_Change, uint32_t p_Source) { m_Experience += p_Change; }
@@ -1894,6 +1956,9 @@ public:
   // The object of the main-hand weapon; null while none is attached.
   GameObject* getMainWeaponObject() const { return m_MainWeaponObject; }
   GameObject* m_MainWeaponObject = nullptr;
+  // The object of the weapon of one hand (0 main, 1 off); null while none is attached.
+  GameObject* getWeaponObject(uint32_t p_Hand) const { return p_Hand == 0u ? m_MainWeaponObject : p_Hand == 1u ? m_OffHandWeaponObject : nullptr; }
+  GameObject* m_OffHandWeaponObject = nullptr;
 
   // The gear's buff entries; entries with an engine flag are the engine's own and are left
   // alone by the game's gear-buff rule.
@@ -2253,6 +2318,10 @@ public:
   bool getModelVisible() const { return m_ModelVisible; }
   void setModelVisible(bool p_Visible) { m_ModelVisible = p_Visible; }
   bool m_ModelVisible = true;
+  // Whether the renderer draws the model's outline (pickups light up this way).
+  void setModelOutlineEnabled(bool p_Enabled) { m_ModelOutlineEnabled = p_Enabled; }
+  bool isModelOutlineEnabled() const { return m_ModelOutlineEnabled; }
+  bool m_ModelOutlineEnabled = false;
   uint32_t m_SubModelFlags = 0xFFFFFFFFu;
   // The model of the model manager named by the model name; null when there is none.
   Model* getModel() const;

@@ -138,6 +138,11 @@ public:
   void setTicking(bool p_Ticking) { m_Ticking = p_Ticking; }
   bool isTicking() const { return m_Ticking; }
   bool isActive() const { return m_Active; }
+  // Whether the object's level content (model, physics) has been loaded; set by the level
+  // streaming.
+  bool isLoaded() const { return m_ObjectLoaded; }
+  void setLoaded(bool p_Loaded) { m_ObjectLoaded = p_Loaded; }
+  bool m_ObjectLoaded = true;
   bool getDerivedActive() const { return m_Active && (m_Parent == nullptr || m_Parent->getDerivedActive()); }
 
   // Line of sight from this object's eye (an offset in its own frame) to a point or to

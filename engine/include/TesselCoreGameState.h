@@ -55,6 +55,9 @@ public:
 
   virtual void onActivate() {}
   virtual void onDeactivate() {}
+  // The deactivation told which state becomes active (null: none); a state that needs it
+  // overrides this one. The active flag is still set during the call.
+  virtual void onDeactivate(GameState* p_Next) { onDeactivate(); }
   virtual void initInputBindings() {}
   virtual void onWindowSizeChanged(const Rect2D& p_Rect) {}
   // An input-binding file of that name changed on disk.

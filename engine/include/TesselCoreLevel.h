@@ -76,6 +76,8 @@ public:
   const GroupCollisionFlagDefinition* getGroupCollisionFlagDefinition() const { return m_GroupCollisionFlags; }
   GameObject* getActiveCamera() const { return m_ActiveCamera; }
   void setActiveCamera(GameObject* p_Camera) { m_ActiveCamera = p_Camera; }
+  // The level object of that name becomes the active camera (none when the level lacks it).
+  void setActiveCameraName(Foundation::Name32 p_Name) { m_ActiveCamera = getByName(p_Name); }
   // The same, blending from the current camera over the time.
   void setActiveCamera(GameObject* p_Camera, float p_BlendSeconds)
   {

@@ -47,6 +47,11 @@ public:
 
   // Returns a handle of the playing sound (0 when nothing plays).
   static uint32_t playUISound(Foundation::Name32 p_Sound, bool p_Loop);
+  // Where the listener hears from: a position (raised by the offset) and an orientation the
+  // game keeps alive while it is set; null: the camera's.
+  static inline const float* ms_ListenerPositionProvider = nullptr;
+  static inline float ms_ListenerPositionProviderYOffset = 0.0f;
+  static inline const float* ms_ListenerOrientationProvider = nullptr;
   static Foundation::Name32 getLastUISound() { return ms_LastUISound; }
   static uint32_t getUISoundCount() { return ms_UISoundCount; }
 

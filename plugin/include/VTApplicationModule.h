@@ -418,6 +418,18 @@ public:
   float getAnnotationVisibilityDistance() const;
   void setGestureSensitivityH(float p_Value);
   float getGestureSensitivityH() const;
+  // Setting values the action-driven state reads when it becomes active.
+  bool getCameraXAxisInverted() const { return m_CameraXAxisInverted; }
+  bool getHorizontalLimbTargetingSyncedToCam() const { return m_HorizontalLimbTargetingSyncedToCam; }
+  bool getVerticalLimbTargetingSyncedToCam() const { return m_VerticalLimbTargetingSyncedToCam; }
+  bool isCameraBobbingEnabled() const { return m_CameraBobbingEnabled; }
+  float getGameCameraFOV() const { return m_GameCameraFOV; }
+  float getSelectionWheelTimeout() const { return m_SelectionWheelTimeout; }
+  unsigned char getEvadeSprintBindingBehavior() const { return m_EvadeSprintBindingBehavior; }
+  bool getHideOnlineFeatures() const { return m_HideOnlineFeatures; }
+  bool isAdditionalTutorialHintsEnabled() const { return m_AdditionalTutorialHintsEnabled; }
+  float getControllerSensitivity() const { return m_ControllerSensitivity; }
+  bool isCameraRotationAdjustEnabled() const { return m_CameraRotationAdjustEnabled; }
   void setGestureSensitivityV(float p_Value);
   float getGestureSensitivityV() const;
   void setGestureSensitivityGeneric(float p_Value);
@@ -606,6 +618,8 @@ public:
 
   // The validator the AI behaviours install on their actors.
   VantrelAISkillValidator* getAISkillValidator() { return &m_AISkillValidator; }
+  // The game's one jump and fall handler for every actor.
+  VantrelJumpHandler& getJumpHandler() { return m_JumpHandler; }
 
 private:
   friend class VantrelAppModuleProperties;

@@ -154,6 +154,48 @@ public:
       m_ImplantEffects.erase(found);
   }
   void applyImplantTotals() { ++m_ImplantTotalApplications; }
+  // The implant healing total of the implant modifier pass: the health change (a fraction of
+  // the maximum) of the equipped implants together; 0 with none. One for the process.
+  static float getImplantHealingTotal() { return ms_ImplantHealingTotal; }
+  static void setImplantHealingTotal(float p_Change) { ms_ImplantHealingTotal = p_Change; }
+  inline static float ms_ImplantHealingTotal = 0.0f;
+  // The quest rules on catenary slides: non-zero when the quest state forbids the slide on the
+  // cable of that owner in that direction (the directions forbidden are set by the quests).
+  int32_t isCatenarySlideBlocked(Tessel::Core::GameObject* p_Player, Tessel::Core::GameObject* p_Owner, bool p_TowardsStart) const
+  {
+    return m_CatenarySlideBlocked[p_TowardsStart ? 1 : 0] ? 1 : 0;
+  }
+  bool m_CatenarySlideBlocked[2] = {false, false};
+  // The scripted reaction to a slide start; the starts are kept in order.
+  struct CatenarySlideStart
+  {
+    Tessel::Core::GameObject* player;
+    Tessel::Core::GameObject* owner;
+    bool towardsStart;
+    float progress;
+  };
+  void onCatenarySlideStarted(Tessel::Core::GameObject* p_Player, Tessel::Core::GameObject* p_Owner, bool p_TowardsStart, float p_Progress)
+  {
+    m_CatenarySlideStarts.push_back(CatenarySlideStart{p_Player, p_Owner, p_TowardsStart, p_Progress});
+  }
+  std::vector<CatenarySlideStart> m_CatenarySlideStarts;
+  // The main game state became active: the rules refresh what depends on it (counted).
+  void onMainGameStateActivated() { ++m_MainStateActivations; }
+  uint32_t m_MainStateActivations = 0u;
+  // The tech-scrap level shown follows the player's scrap (counted, with the flag last given).
+  void updateTechScrapLevel(bool p_Notify)
+  {
+    ++m_TechScrapLevelUpdates;
+    m_TechScrapLevelNotify = p_Notify;
+  }
+  uint32_t m_TechScrapLevelUpdates = 0u;
+  bool m_TechScrapLevelNotify = false;
+  // The levels where the game is played (none of the start, loading and menu levels).
+  static bool isGameplayLevel(Name32 p_Level)
+  {
+    return p_Level.valid() && p_Level != Name32("starting_level") && p_Level != Name32("loading_level") &&
+           p_Level != Name32("menu_level");
+  }
   // Shows or hides the character's weapon effects; the calls are kept in order.
   struct WeaponEffectsCall
   {

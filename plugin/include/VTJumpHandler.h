@@ -51,6 +51,8 @@ public:
   // Forgets every actor's jump or fall in progress; the actors of a level that is left may
   // be gone before they land, and a new level's actors must not inherit their heights.
   void resetActorStates() { m_JumpStartHeights.clear(); }
+  // Forgets one actor's jump or fall in progress (a slide on a cable takes over from it).
+  void forgetJump(const Actor* p_Actor) { m_JumpStartHeights.erase(const_cast<Actor*>(p_Actor)); }
 
 private:
   void killInAir(Actor& p_Actor);

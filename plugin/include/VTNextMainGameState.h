@@ -182,7 +182,7 @@ public:
 
   // GameState slots.
   void onActivate() override;
-  void onDeactivate() override;
+  void onDeactivate() override { onDeactivate(nullptr); }
   void initInputBindings() override;
   void onWindowSizeChanged(const Tessel::Core::Rect2D& p_Rect) override;
   void onInputBindingsFileChanged(const Tessel::Foundation::String& p_BindingsName) override;
@@ -245,7 +245,7 @@ public:
 
   // Player and camera caches.
   bool refreshPlayerCache();
-  void refreshCameraCache();
+  bool refreshCameraCache();
   void readInputTweakables();
   // Shows the tutorial hint of the binding setup (the keyboard variant without a controller).
   void showBindingHint();
@@ -435,6 +435,58 @@ public:
   void updateQuickSlotWheel(int32_t p_Wheel, float p_Seconds);
   void updateInjectableSlotHud(float p_Seconds);
   void setFinisherHoldProgressFromInput(float p_Value);
+  void updateInteractionChargeMeter(float p_Progress, bool p_MeterKind, bool p_AltInput, bool p_ExpectSpecial);
+  void updateInfluenceOverlay();
+  void updateOutlineTimer(float p_Seconds);
+  void updateDelayedImplantHealing(float p_Seconds);
+
+  // Catenary grab: in the air, the hand grabs the first cable within reach.
+  void updateCatenaryGrab();
+
+  // ---- Activation, deactivation and the player, camera and input caches ----
+  // The deactivation told which state takes over (null: none).
+  void onDeactivate(Tessel::Core::GameState* p_Next) override;
+  // Input tweakables, player data and camera data, all three always; true when all three are.
+  bool cachePlayerAndCameraData();
+  void cacheMovementSpeeds();
+  void syncDroneItemLevel();
+  void resetStanceToggleForHandPoses();
+  void applyCameraControllerSensitivity();
+  // Before a save game loads: the lock, the player's skills and the speed modifier entry go.
+  void prepareForGameLoad();
+  void setPlayerModelVisible(bool p_Visible);
+  void updateLevelHintSheet();
+  // Whether the player's actions are locked (the player variable 0x07F3AFAE).
+  bool isActionBlocked(bool p_Unused) const;
+  // Whether the interaction prompt offers the alternative interaction; cleared on activation
+  // and deactivation.
+  bool m_AlternativeInteractionMode = false;
+  // The evade action sprints (the evade and sprint binding setting is 2).
+  bool m_SprintJumpMode = false;
+  float m_TimeSinceActivation = 0.0f;
+  // Which orientation the sound listener follows; 0: the update chooses again.
+  uint8_t m_ListenerMode = 0u;
+  // Copy of the camera bobbing setting (the movement camera shake).
+  bool m_MovementShakeEnabled = true;
+  // The manual yaw and pitch adjustments last given to the camera controller (degrees).
+  float m_ManualYawAdjust = 0.0f;
+  float m_ManualPitchAdjust = 0.0f;
+  // The player variable "MoveSpeedModifier" as found by the movement speeds.
+  float m_MoveSpeedModifier = 1.0f;
+  // The evade-and-block skill lets the player move while it runs (gesture or pad play).
+  bool m_GestureOrPad = false;
+  bool m_EvadeStance = false;
+  bool m_FreeCameraMode = false;
+  bool m_ZoomActive = false;
+  // Whether the player event of injection use is connected to this state.
+  bool m_InjectionUsedConnected = false;
+  bool onInjectionUsed(const Tessel::Core::EventArgs* p_Args);
+  // The engine's handler function of the master-interactor connection (one for connect and
+  // disconnect).
+  static bool forwardMasterInteractorEvent(void* p_State, Tessel::Core::EventArgs& p_Args);
+  static bool forwardInjectionUsedEvent(void* p_State, Tessel::Core::EventArgs& p_Args);
+  // The application module's load flag that prepareForGameLoad raises.
+  static bool ms_GameLoadPrepared;
 
   // Input binding sets and action categories.
   void switchToUserBindingSet();

@@ -40,15 +40,8 @@ using namespace Tessel::Core;
 
 namespace
 {
-const Name32 kGameClock(0x22E2545Bu);
-const Name32 kHudShape(0xE456D3EAu);
-const Name32 kQuickSlotShapes[2] = {Name32(0xF359DFECu), Name32(0x754E1F67u)};
 const Name32 kEventMasterInteractorSet(0x5A91A50Cu);
 
-void logState(const char* p_Function, int p_Line, int p_Level, const Tessel::Foundation::String& p_Text)
-{
-  LogManager::getDefaultLog()->logMessage("plugin/src/VTNextMainGameState", p_Function, p_Line, p_Level, p_Text);
-}
 } // namespace
 
 ActionSkillRequest::ActionSkillRequest(Name32 p_Action, uint32_t p_InputFlags, uint32_t p_AttackKind)
@@ -121,11 +114,12 @@ constexpr std::array<EventHandler::Function, sizeof...(Indices)> makeForwarders(
 
 const auto kForwarders = makeForwarders(std::make_integer_sequence<uint32_t, NextMainGameState::kEventConnectionCount>());
 
-bool forwardMasterInteractorSet(void* p_State, EventArgs& p_Args)
+} // namespace
+
+bool NextMainGameState::forwardMasterInteractorEvent(void* p_State, EventArgs& p_Args)
 {
   return static_cast<NextMainGameState*>(p_State)->_onMasterInteractorSet(&p_Args);
 }
-} // namespace
 
 EventHandler NextMainGameState::makeEventHandler(uint32_t p_Index)
 {
@@ -134,6 +128,8 @@ EventHandler NextMainGameState::makeEventHandler(uint32_t p_Index)
 
 NextMainGameState::NextMainGameState(const TaskDesc* p_Desc) : GameState(p_Desc)
 {
+  // Activation sets the input lock; until then no stale value may hold actions back.
+  m_InputBlockTimer = 0.0f;
   m_QuickSlotShapes[0].targetTilt[1] = 0.5f;
   m_QuickSlotShapes[1].targetTilt[1] = -0.5f;
   m_TargetLimbMemory.max_load_factor(1.0f);
@@ -154,8 +150,10 @@ NextMainGameState::~NextMainGameState()
   if (m_MasterInteractorConnected)
   {
     if (PlayerActionComponent* action = m_PlayerAction.getLive())
-      action->disconnect(kEventMasterInteractorSet, EventHandler(this, &forwardMasterInteractorSet));
+      action->disconnect(kEventMasterInteractorSet, EventHandler(this, &forwardMasterInteractorEvent));
   }
+  if (m_InjectionUsedConnected && m_PlayerObject != nullptr)
+    m_PlayerObject->disconnect(Name32(0x9EE2DEB0u), EventHandler(this, &forwardInjectionUsedEvent));
   // Fixed arrays keep their elements in place: release what they hold before the arrays go.
   for (int32_t i = 0; i < m_Catenaries.size(); ++i)
     m_Catenaries[i] = WeakPtr<GameObjectComponent>();
@@ -179,49 +177,6 @@ void NextMainGameState::disconnectEvents()
     Object::Disconnect(getEventConnections()[i].event, makeEventHandler(i));
 }
 
-void NextMainGameState::onActivate()
-{
-  if (getJobFunctor() == nullptr)
-  {
-    logState("Vantrel::NextMainGameState::onActivate", __LINE__, 3,
-             "No update job: the state cannot run and refuses activation.");
-    setActive(false);
-    return;
-  }
-  m_GameClock = ClockManager::getInstance()->getClock(kGameClock);
-  TutorialHints::setTutorialSheetActive(true);
-  m_PendingItemType = nullptr;
-  m_ModuleRequestFlag = false;
-  m_GameModeFlag = false;
-  m_HudShapeId = ObjectID(kHudShape);
-  m_QuickSlotShapes[0].shapeId = ObjectID(kQuickSlotShapes[0]);
-  m_QuickSlotShapes[1].shapeId = ObjectID(kQuickSlotShapes[1]);
-  m_InputBlockTimer = 0.15f;
-  m_FrameCountdown = 10;
-  m_QuickSlotValue = 1.0f;
-  m_ValueB = 0.0f;
-  m_CameraFlagA = false;
-  if (!refreshPlayerCache())
-    logState("Vantrel::NextMainGameState::onActivate", __LINE__, 2, "Could not cache player/camera data.");
-  refreshCameraCache();
-  if (PlayerActionComponent* action = m_PlayerAction.getLive(); action != nullptr && !m_MasterInteractorConnected)
-  {
-    action->connect(kEventMasterInteractorSet, EventHandler(this, &forwardMasterInteractorSet));
-    m_MasterInteractorConnected = true;
-  }
-  readInputTweakables();
-  applyCameraRequests(true);
-  enableInfluenceNodeBits();
-  rebuildWeaponSwapList();
-  updateGearLevels();
-  updateHelmetVisibility(false);
-  if (HUD3D* hud = HUD3D::getInstancePtr())
-  {
-    hud->onGameStateActivated(&m_Injectables, &m_DroneSlots, areHudSlotsHidden());
-    hud->applyHudLayout();
-  }
-}
-
 bool NextMainGameState::areHudSlotsHidden() const
 {
   // The levels with their own rules always show the slots.
@@ -230,83 +185,6 @@ bool NextMainGameState::areHudSlotsHidden() const
   const GenericDataComponent* data = genericData();
   const int32_t* flag = data != nullptr ? const_cast<GenericDataComponent*>(data)->getVariableSlot(Name32(0x383CFE2Au)) : nullptr;
   return flag != nullptr && *flag != 0;
-}
-
-void NextMainGameState::onDeactivate()
-{
-  if (m_MasterInteractorConnected)
-  {
-    if (PlayerActionComponent* action = m_PlayerAction.getLive())
-      action->disconnect(kEventMasterInteractorSet, EventHandler(this, &forwardMasterInteractorSet));
-    m_MasterInteractorConnected = false;
-  }
-  if (m_AlternateStance)
-    leaveBlockStance(0.2f);
-  closeQuickSlotSelection0();
-  closeQuickSlotSelection1();
-  closeItemPickupPreview();
-  updateHelmetVisibility(false);
-  if (HUD3D* hud = HUD3D::getInstancePtr())
-    hud->resetOnGameStateDeactivated();
-  LimbHighlighting::clearAll();
-  TutorialHints::setTutorialSheetActive(false);
-  if (Keypad::isKeypadOpen())
-    Keypad::closeKeypad(false, false);
-}
-
-bool NextMainGameState::refreshPlayerCache()
-{
-  Application* application = Application::getInstancePtr();
-  m_PlayerObject = application != nullptr ? application->getPlayer(0u) : nullptr;
-  GameObject* player = m_PlayerObject;
-  if (player == nullptr)
-  {
-    m_ActorController = nullptr;
-    m_Inventory = nullptr;
-    m_CharacterStats = nullptr;
-    m_CharacterController = nullptr;
-    m_CombatGear = nullptr;
-    m_PlayerAction = nullptr;
-    m_GenericData = nullptr;
-    m_SkeletalAnimation = nullptr;
-    return false;
-  }
-  m_ActorController = player->getComponent<ActorControllerComponent>();
-  m_Inventory = player->getComponent<InventoryComponent>();
-  m_CharacterStats = player->getComponent<CharacterStatsComponent>();
-  m_CharacterController = player->getComponent<CharacterControllerComponent>();
-  m_CombatGear = player->getComponent<CombatGearComponent>();
-  m_PlayerAction = player->getComponent<PlayerActionComponent>();
-  m_GenericData = player->getComponent<GenericDataComponent>();
-  m_SkeletalAnimation = player->getComponent<SkeletalAnimationComponent>();
-  m_AnalogControl = Next::InputSystem::ms_GestureSensitivity.x > 1e-6f ||
-                    (Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == 2u);
-  return true;
-}
-
-void NextMainGameState::refreshCameraCache()
-{
-  Level* level = LevelManager::getInstance()->getMainLevel();
-  m_CameraObject = level != nullptr ? level->getByName(Name32("GameplayCamera")) : nullptr;
-  m_CameraFocusObject = level != nullptr ? level->getByName(Name32("GameplayCameraFocus")) : nullptr;
-  if (m_CameraObject != nullptr)
-  {
-    m_Camera = m_CameraObject->getComponent<CameraComponent>();
-    m_CameraController = m_CameraObject->getComponent<CameraControllerComponent>();
-    m_CameraInfluence = m_CameraObject->getComponent<InfluenceNodeControllerComponent>();
-  }
-}
-
-void NextMainGameState::readInputTweakables()
-{
-  Next::InputSystem* input = Globals::inputSystem;
-  m_TurnSmoothMaxStick = input != nullptr ? input->getTweakable(Name32("TurnSmoothMaxStick"), 0.1f) : 0.1f;
-  if (m_TurnSmoothMaxStick < 0.1f && (input == nullptr || input->getLastInputDeviceType() != 2u))
-    m_TurnSmoothMaxStick *= 1.75f;
-  m_TurnSmoothZeroStick = input != nullptr ? input->getTweakable(Name32("TurnSmoothZeroStick"), 0.225f) : 0.225f;
-  m_InputTweakFlag = input != nullptr && input->getTweakable(Name32("InputTweakFlag"), 0.0f) != 0.0f;
-  m_InputTweakValue = input != nullptr ? input->getTweakable(Name32("InputTweakValue"), 0.35f) : 0.35f;
-  m_TurnSmooth = m_TurnSmoothZeroStick;
 }
 
 unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
@@ -356,6 +234,10 @@ unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
   updateInjectableSlotHud(p_Seconds);
   updateFinisherAvailability();
   applyRequestedHitZone();
+  updateInfluenceOverlay();
+  updateOutlineTimer(p_Seconds);
+  updateDelayedImplantHealing(p_Seconds);
+  updateCatenaryGrab();
   CombatHelper::updateDelayedPlayerReaction(p_Seconds);
   HUD3D* hud = HUD3D::getInstancePtr();
   if (hud == nullptr)

@@ -102,8 +102,8 @@ void GameStateManager::popGameState()
   m_Stack.pop_back();
   if (std::find(m_Stack.begin(), m_Stack.end(), state) == m_Stack.end())
   {
+    state->onDeactivate(m_Stack.empty() ? nullptr : m_Stack.back());
     state->setActive(false);
-    state->onDeactivate();
   }
 }
 
@@ -117,8 +117,8 @@ bool GameStateManager::removeGameStateFromStack(const Foundation::Name32& p_Name
   m_Stack.erase(found);
   if (std::find(m_Stack.begin(), m_Stack.end(), state) == m_Stack.end())
   {
+    state->onDeactivate(p_ActivateBelow && wasTop && !m_Stack.empty() ? m_Stack.back() : nullptr);
     state->setActive(false);
-    state->onDeactivate();
   }
   if (p_ActivateBelow && wasTop && !m_Stack.empty())
     m_Stack.back()->onActivate();

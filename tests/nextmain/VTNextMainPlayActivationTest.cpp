@@ -1,0 +1,226 @@
+// Activation and deactivation of the action-driven state: the camera set-up and input set in
+// the intro level and elsewhere, the caches, and the lock that a deactivation keeps for the
+// state's return unless a cutscene takes over.
+
+#include "TesselCoreCursor.h"
+#include "TesselCoreSoundSystem.h"
+#include "VTActionStateWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace ActionStateTest;
+
+// A world whose main level has the game camera and the third-person camera with its
+// controller following the hero.
+struct ActivationWorld
+{
+  World world;
+  Vantrel::NextMainGameState& state = *world.state;
+  Ptr<GameObject> gameCamera;
+  Ptr<GameObject> thirdPerson;
+
+  explicit ActivationWorld(const char* p_Level = "test_level")
+  {
+    world.setMainLevel(Name32(p_Level));
+    Level* level = LevelManager::getInstance()->getMainLevel();
+    gameCamera = Ptr<GameObject>(new GameObject(Name32("gameCamera")));
+    gameCamera->addComponent(Ptr<GameObjectComponent>(new CameraComponent()));
+    gameCamera->addComponent(Ptr<GameObjectComponent>(new InfluenceNodeControllerComponent()));
+    thirdPerson = Ptr<GameObject>(new GameObject(Name32("thirdPersonCamera")));
+    thirdPerson->addComponent(Ptr<GameObjectComponent>(new CameraComponent()));
+    auto* controller = new CameraControllerComponent();
+    controller->setReferenceObjectName(Name32("char_hero"));
+    thirdPerson->addComponent(Ptr<GameObjectComponent>(controller));
+    level->addObject(gameCamera);
+    level->addObject(thirdPerson);
+  }
+  ~ActivationWorld()
+  {
+    if (state.isActive())
+      state.onDeactivate(nullptr);
+    SoundSystem::ms_ListenerPositionProvider = nullptr;
+    SoundSystem::ms_ListenerOrientationProvider = nullptr;
+  }
+  CameraControllerComponent& controller() const { return *thirdPerson->findComponent<CameraControllerComponent>(); }
+  void activate()
+  {
+    state.setActive(true);
+    state.onActivate();
+  }
+};
+
+TEST(NextMainPlayActivation, IntroLevelAndElsewhere)
+{
+  struct Case
+  {
+    const char* level;
+    bool intro;
+  };
+  const Case cases[] = {{"intro_plane", true}, {"test_level", false}, {"detention_center", false}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.level);
+    ActivationWorld w(c.level);
+    w.world.input->setActionIdCategoryEnabled(Name32("combat"), true);
+    w.world.input->setActionIdCategoryEnabled(Name32("intro"), true);
+    w.activate();
+    ASSERT_TRUE(w.state.isActive());
+    CameraControllerComponent& controller = w.controller();
+    // The caches and the camera set-up every level gets.
+    EXPECT_EQ(w.state.m_CameraObject, w.gameCamera.get());
+    EXPECT_EQ(w.state.m_CameraController.getLive(), &controller);
+    EXPECT_EQ(LevelManager::getInstance()->getMainLevel()->getActiveCamera(), w.gameCamera.get());
+    EXPECT_EQ(controller.getCameraControllerType(), 3u);
+    EXPECT_FLOAT_EQ(controller.m_SensitivityMotion, 8.8f) << "keyboard and mouse, controller type 3";
+    EXPECT_EQ(controller.m_GameStateChanged, 1u);
+    EXPECT_FLOAT_EQ(w.state.m_InputBlockTimer, 0.15f);
+    EXPECT_FALSE(w.world.category(Name32("pick_body_part")));
+    EXPECT_FALSE(w.world.action(Name32("execute_finisher")));
+    EXPECT_TRUE(Cursor::isLocked());
+    EXPECT_EQ(SoundSystem::ms_ListenerPositionProvider, &w.world.player->getWorldPosition().x);
+    EXPECT_FLOAT_EQ(SoundSystem::ms_ListenerPositionProviderYOffset, 180.0f);
+    const CameraComponent& thirdPersonCamera = *w.thirdPerson->findComponent<CameraComponent>();
+    if (c.intro)
+    {
+      // Only the intro's categories and two actions; the camera's framing is left alone.
+      for (const char* category : {"movement", "camera", "interact", "menu"})
+        EXPECT_TRUE(w.world.category(Name32(category))) << category;
+      EXPECT_FALSE(w.world.category(Name32("combat")));
+      EXPECT_TRUE(w.world.action(Name32("toggle_target_lock")));
+      EXPECT_TRUE(w.world.action(Name32("toggle_vertical_look_inverted")));
+      EXPECT_FLOAT_EQ(controller.m_MinimumPitch, -89.0f);
+      EXPECT_FLOAT_EQ(controller.m_MaximumPitch, 89.0f);
+      EXPECT_FLOAT_EQ(controller.m_DesiredDistance, 400.0f);
+      EXPECT_FLOAT_EQ(thirdPersonCamera.getFOVy(), 0.8726646f);
+    }
+    else
+    {
+      EXPECT_TRUE(w.world.category(Name32("combat")));
+      EXPECT_FALSE(w.world.category(Name32("intro")));
+      EXPECT_EQ(w.world.action(Name32("toggle_vertical_look_inverted")), std::string(c.level) == "detention_center");
+      EXPECT_FLOAT_EQ(controller.m_MinimumPitch, -70.0f);
+      EXPECT_FLOAT_EQ(controller.m_MaximumPitch, 70.0f);
+      EXPECT_FLOAT_EQ(controller.m_DesiredDistance, 435.0f);
+      EXPECT_NEAR(thirdPersonCamera.getFOVy(), 50.0f * 0.017453292f, 1e-6f);
+    }
+  }
+}
+
+TEST(NextMainPlayActivation, MissingCamerasAreLoggedAndTheRestRuns)
+{
+  World world;
+  std::vector<std::string> errors;
+  Log* log = LogManager::getDefaultLog();
+  Log::Listener previous = log->setListener([&errors](const LogEntry& p_Entry) {
+    if (p_Entry.level >= 3)
+      errors.emplace_back(p_Entry.text.c_str());
+  });
+  world.state->setActive(true);
+  world.state->onActivate();
+  log->setListener(previous);
+  EXPECT_TRUE(world.state->isActive());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "Could not cache player/camera data.");
+  EXPECT_FALSE(world.category(Name32("pick_body_part"))) << "the input set-up runs without cameras";
+  world.state->onDeactivate(nullptr);
+}
+
+TEST(NextMainPlayActivation, DeactivationKeepsTheLockUnlessACutsceneTakesOver)
+{
+  struct Case
+  {
+    const char* next;
+    bool relocked;
+  };
+  const Case cases[] = {{"NextUI", true}, {"CutsceneGameState", false}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.next);
+    ActivationWorld w;
+    Ptr<GameObject> enemy = w.world.makeCharacter("enemy", glm::vec3(0.0f, 0.0f, 300.0f));
+    w.activate();
+    ASSERT_TRUE(w.state.setLockedTarget(enemy.get()));
+    TaskDesc desc{Name32(c.next)};
+    GameState next(&desc);
+    w.state.m_AlternativeInteractionMode = true;
+    w.state.onDeactivate(&next);
+    EXPECT_FALSE(w.state.isActive());
+    EXPECT_FALSE(w.state.m_AlternativeInteractionMode);
+    EXPECT_EQ(w.state.getLockedTarget(), nullptr) << "every deactivation drops the lock";
+    EXPECT_FALSE(Cursor::isLocked());
+    w.activate();
+    EXPECT_EQ(w.state.getLockedTarget(), c.relocked ? enemy.get() : nullptr);
+    EXPECT_EQ(w.state.m_TargetLimb, 0) << "no hit zone was requested in between";
+  }
+}
+
+TEST(NextMainPlayActivation, DeactivationOfAnInactiveStateOnlyClearsTheInteractionMode)
+{
+  ActivationWorld w;
+  Ptr<GameObject> enemy = w.world.makeCharacter("enemy", glm::vec3(0.0f, 0.0f, 300.0f));
+  w.activate();
+  ASSERT_TRUE(w.state.setLockedTarget(enemy.get()));
+  w.state.setActive(false);
+  w.state.m_AlternativeInteractionMode = true;
+  w.state.onDeactivate(nullptr);
+  EXPECT_FALSE(w.state.m_AlternativeInteractionMode);
+  EXPECT_EQ(w.state.getLockedTarget(), enemy.get());
+  w.state.setActive(true);
+}
+
+TEST(NextMainPlayActivation, PopTellsTheStateWhichStateBecomesActive)
+{
+  ActivationWorld w;
+  GameStateManager* states = GameStateManager::getInstance();
+  Ptr<GameObject> enemy = w.world.makeCharacter("enemy", glm::vec3(0.0f, 0.0f, 300.0f));
+  ASSERT_TRUE(states->pushGameState(Name32("NextMain")));
+  ASSERT_TRUE(w.state.setLockedTarget(enemy.get()));
+  states->popGameState();
+  EXPECT_FALSE(w.state.isActive());
+  EXPECT_EQ(w.state.m_LastTarget.getLive(), nullptr) << "nothing takes over: the lock is not remembered";
+}
+
+TEST(NextMainPlayActivation, CachesTakeTweakablesSpeedsAndSensitivities)
+{
+  ActivationWorld w;
+  GenericDataComponent& data = w.world.data();
+  data.setFloatVariable(Name32("RunSpeed"), 400.0f);
+  data.setFloatVariable(Name32("RunSpeedMultiplier"), 1.5f);
+  data.setFloatVariable(Name32("MoveSpeedModifier"), 0.5f);
+  w.state.m_MoveSpeedModifierEntry = nullptr;
+  w.state.cacheMovementSpeeds();
+  EXPECT_FLOAT_EQ(w.state.m_RunSpeed, 600.0f);
+  EXPECT_FLOAT_EQ(w.state.m_SprintSpeed, 750.0f) << "the run multiplier never changes the sprint speed";
+  EXPECT_FLOAT_EQ(w.state.m_MoveSpeedModifier, 0.5f);
+  ASSERT_NE(w.state.m_MoveSpeedModifierEntry, nullptr);
+
+  struct Case
+  {
+    uint32_t type;
+    bool zoom;
+    float motion;
+    float rotation;
+  };
+  const Case cases[] = {{1u, false, 8.8f, 22.0f}, {2u, false, 20.0f, 20.0f}, {4u, false, 25.0f, 25.0f}, {5u, false, 25.0f, 25.0f},
+                        {1u, true, 100.0f, 100.0f}};
+  ASSERT_TRUE(w.state.cachePlayerAndCameraData());
+  CameraControllerComponent& controller = w.controller();
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.type);
+    controller.setCameraControllerType(c.type);
+    w.state.m_ZoomActive = c.zoom;
+    w.state.applyCameraControllerSensitivity();
+    EXPECT_FLOAT_EQ(controller.m_SensitivityMotion, c.motion);
+    EXPECT_FLOAT_EQ(controller.m_SensitivityRotation[0], c.rotation);
+  }
+  // Not following the hero: nothing changes.
+  controller.setReferenceObjectName(Name32("char_other"));
+  controller.setCameraControllerType(2u);
+  w.state.m_ZoomActive = false;
+  w.state.applyCameraControllerSensitivity();
+  EXPECT_FLOAT_EQ(controller.m_SensitivityMotion, 100.0f);
+}
+} // namespace
