@@ -242,10 +242,35 @@ public:
   }
   uint32_t m_KillCounters[2] = {0u, 0u};
   std::map<Name32, uint32_t> m_KillsByName;
+  // Drone module uses: the count used, and how many of them took drone ammunition.
+  void recordDroneModuleUse(int32_t p_Count, bool p_Ammunition)
+  {
+    m_DroneModuleUses += p_Count;
+    if (p_Ammunition)
+      m_DroneAmmunitionUses += p_Count;
+  }
+  int32_t m_DroneModuleUses = 0;
+  int32_t m_DroneAmmunitionUses = 0;
+  void recordInjectableUse() { ++m_InjectableUses; }
+  uint32_t m_InjectableUses = 0u;
 
 private:
   StatisticsDesc m_Level;
   StatisticsDesc m_Playthrough;
+};
+
+// Banners the player places for other players. A banner goes up while the online layer
+// accepts one.
+class PlayerBanners
+{
+public:
+  static bool placeBanner(bool p_Notify)
+  {
+    ++ms_PlaceRequests;
+    return ms_Accepting;
+  }
+  static inline bool ms_Accepting = true;
+  static inline uint32_t ms_PlaceRequests = 0u;
 };
 
 class PlayerMessages
