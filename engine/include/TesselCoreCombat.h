@@ -499,6 +499,8 @@ public:
   bool m_InsideParryWindow = false;
   bool m_InsideCancelWindow = false;
   bool m_InsideDodgeWindow = false;
+  // The energy its owner paid to start it.
+  float m_PaidEnergy = 0.0f;
   bool m_Invulnerable = false;
   float m_CancelDistance = -1.0f;
   bool m_InsideSuperArmorWindow = false;

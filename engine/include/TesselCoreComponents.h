@@ -1771,6 +1771,8 @@ private:
 class CombatGearComponent : public GameObjectComponent
 {
 public:
+  // Seconds the energy decay waits after an injection (a gear value).
+  float m_EnergyDecayCooldown = 0.0f;
   TESSEL_CORE_COMPONENT_TYPE("CombatGear")
 
   // Recomputes the combat values from the worn gear; the stand-in counts the requests.

@@ -153,6 +153,14 @@ public:
     const auto found = m_ActionValues.find(p_Action);
     return found != m_ActionValues.end() ? found->second : 0.0f;
   }
+  // The two axes of a stick action ("move", "camera"); zero when the action has none.
+  void setActionAxes(Foundation::Name32 p_Action, const glm::vec2& p_Axes) { m_ActionAxes[p_Action] = p_Axes; }
+  glm::vec2 getActionAxes(Foundation::Name32 p_Action) const
+  {
+    const auto found = m_ActionAxes.find(p_Action);
+    return found != m_ActionAxes.end() ? found->second : glm::vec2(0.0f);
+  }
+  std::map<Foundation::Name32, glm::vec2> m_ActionAxes;
   // The kind of device used last (the engine's numbers; 2 a game controller).
   void setLastInputDeviceType(uint32_t p_Type) { m_LastInputDeviceType = p_Type; }
   uint32_t getLastInputDeviceType() const { return m_LastInputDeviceType; }

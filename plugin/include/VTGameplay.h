@@ -171,6 +171,12 @@ public:
       m_EnergyDecayCooldown = p_Seconds;
   }
   void updateEnergyDecayCooldownPerBattery() {}
+  // The player's hold interactions as the scripted gameplay hears of them: started, cancelled
+  // (also after a completed hold) and ended early.
+  void onHoldInteractionStarted() { ++m_HoldInteractionNotices[0]; }
+  void onHoldInteractionCancelled() { ++m_HoldInteractionNotices[1]; }
+  void onHoldInteractionEnded() { ++m_HoldInteractionNotices[2]; }
+  uint32_t m_HoldInteractionNotices[3] = {0u, 0u, 0u};
   // The attack indicator of a tracked enemy attack: 1 landed, 2 blocked, 3 parried.
   void showAttackLanded(Tessel::Core::GameObject* p_Attacker, Tessel::Core::SkillInstance* p_Skill) { m_LastAttackIndicator = 1u; }
   void showAttackBlocked(Tessel::Core::GameObject* p_Attacker, Tessel::Core::SkillInstance* p_Skill) { m_LastAttackIndicator = 2u; }
@@ -271,6 +277,14 @@ public:
   }
   static inline bool ms_Accepting = true;
   static inline uint32_t ms_PlaceRequests = 0u;
+};
+
+// The online layer's prompt texts, labelled for the device in use; the refreshes are counted.
+class OnlinePrompts
+{
+public:
+  static void refreshOnlinePromptTexts() { ++ms_Refreshes; }
+  static inline uint32_t ms_Refreshes = 0u;
 };
 
 class PlayerMessages

@@ -723,6 +723,8 @@ public:
   // Quick-select wheels (wheel 0: drone modules, wheel 1: injectables).
   void openDroneModuleWheel(int32_t p_Slot);
   void openInjectableWheel(int32_t p_Slot);
+  // Lays the items out on wheel 0 or 1, marks the slot's current item and switches clock and input.
+  void fillQuickSlotWheel(int32_t p_Wheel, const Tessel::Core::ItemInstanceList& p_Items, const Tessel::Core::ItemInstance* p_Current);
   bool isAnyWheelOpen() const { return m_QuickSlotMenuOpen[0].open || m_QuickSlotMenuOpen[1].open; }
   // The stick direction seen while the wheel opened.
   float m_WheelStick[2] = {0.0f, 0.0f};
@@ -747,6 +749,8 @@ public:
   void toggleTargetLock();
   void pickDroneSlotByDirection(int32_t p_Slot, int32_t p_Direction);
   void pickInjectableSlotByDirection(int32_t p_Slot, int32_t p_Direction);
+  // The stick direction one item on (direction 6) or back (2) from the wheel's selection.
+  bool pickWheelDirection(int32_t p_Wheel, int32_t p_Direction, float& p_U, float& p_V);
 
   // Dismisses tutorial texts and the two story panels.
   void confirmTutorialText();

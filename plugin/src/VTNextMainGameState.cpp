@@ -377,15 +377,6 @@ void NextMainGameState::updateAutoLock(float p_Seconds)
     acquireTarget(500.0f, &wide, 1);
 }
 
-void NextMainGameState::onWindowSizeChanged(const Rect2D& p_Rect)
-{
-  closeItemPickupPreview();
-  if (HUD3D* hud = HUD3D::getInstancePtr())
-    hud->applyHudLayout();
-}
-
-void NextMainGameState::onInputBindingsFileChanged(const Tessel::Foundation::String& p_BindingsName) {}
-
 // The dispatcher, the pushed-input and the device-change handlers belong to the state's
 // entry-point half; the actions reach the operations of this half from there.
 bool NextMainGameState::onInputAction(Name32 p_Action, uint32_t p_Flags, float p_Value)
@@ -418,12 +409,6 @@ bool NextMainGameState::onInputAction(Name32 p_Action, uint32_t p_Flags, float p
 
 bool NextMainGameState::onInputPushed(Name32 p_Action, float p_Value)
 {
-  return false;
-}
-
-bool NextMainGameState::onInputDeviceChanged(uint32_t p_DeviceType)
-{
-  m_InputDeviceValue = static_cast<int32_t>(p_DeviceType);
   return false;
 }
 
