@@ -385,23 +385,9 @@ bool NextMainGameState::onInputAction(Name32 p_Action, uint32_t p_Flags, float p
   // While the keypad is open its input actions drive it.
   if (Keypad::handleInputAction(p_Action))
     return true;
-  // The lock toggle releases a locked target, else locks the best one in view, else the best
-  // one close by in any direction; the intro level keeps its scripted lock.
   if (p_Action == Name32("toggle_target_lock"))
   {
-    if (LevelManager::getInstance()->getMainLevelName() == Name32("intro_plane"))
-      return true;
-    if (hasLockedTarget())
-    {
-      unlockTarget(false);
-      return true;
-    }
-    if (m_ActorController.getLive() == nullptr)
-      return false;
-    const float narrow = 1.1780972f;
-    const float wide = 6.2831855f;
-    if (acquireTarget(3000.0f, &narrow, 0) == nullptr)
-      acquireTarget(500.0f, &wide, 1);
+    toggleTargetLock();
     return true;
   }
   return false;

@@ -378,7 +378,7 @@ bool NextMainGameState::onDroneModuleChanged(const EventArgs*)
   HUD3D* hud = HUD3D::getInstancePtr();
   if (hud == nullptr)
   {
-    logQuickSlots(__LINE__, 2, "NextMainGameState::onDroneModuleChanged", "No HUD for the drone slots");
+    logQuickSlots(__LINE__, 3, "NextMainGameState::onDroneModuleChanged", "No HUD for the drone slots");
     return false;
   }
   for (int32_t i = 0; i < kSlotEntryCount; ++i)

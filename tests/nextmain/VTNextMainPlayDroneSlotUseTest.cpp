@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
+#include <map>
+
 namespace
 {
 using namespace ActionStateTest;
@@ -15,14 +18,17 @@ const Name32 kUseEvent(0x26E1F534u);
 const Name32 kPressDoneEvent(0x59F69A01u);
 const Name32 kBlockedEvent(0xB3DDBAB1u);
 
-// Counts the events fired on an object by name.
+// Counts the events fired on an object by name (one counter per connected event).
 struct EventCounter
 {
   std::map<uint32_t, uint32_t> counts;
+  std::list<std::pair<EventCounter*, uint32_t>> slots;
   void listen(Object& p_Object, Name32 p_Event)
   {
-    p_Object.connect(p_Event, EventHandler(this, [](void* p_Self, EventArgs& p_Args) {
-                       ++static_cast<EventCounter*>(p_Self)->counts[p_Args.getName().getHash()];
+    slots.emplace_back(this, p_Event.getHash());
+    p_Object.connect(p_Event, EventHandler(&slots.back(), [](void* p_Slot, EventArgs&) {
+                       auto* slot = static_cast<std::pair<EventCounter*, uint32_t>*>(p_Slot);
+                       ++slot->first->counts[slot->second];
                        return false;
                      }));
   }

@@ -122,7 +122,10 @@ TEST(NextMainPlayInjectable, AUseWithInjectionsLeftCostsAnInjectionAndNoEnergy)
   EXPECT_FLOAT_EQ(w.state.m_Injectables[1].highlightTimerB, 0.5f);
   ASSERT_NE(w.world.actor().getCurrentSkillInstance(), nullptr);
   EXPECT_EQ(w.world.actor().getCurrentSkillInstance()->getSkillName(), kHealSkill);
-  // A long skill still frees the entry after two seconds.
+}
+
+TEST(NextMainPlayInjectable, ALongSkillFreesTheEntryAfterTwoSeconds)
+{
   InjectableUseWorld slow;
   slow.skill->m_UseTime = 3.5f;
   Vantrel::ActionSkillRequest again(Name32("activate_injectible_1"), 0u, 0u);

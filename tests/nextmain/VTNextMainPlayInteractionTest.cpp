@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
+
 namespace
 {
 using namespace ActionStateTest;
@@ -25,6 +27,7 @@ struct InteractionWorld
   Ptr<GameObject> object;
   InteractionComponent* interactor = nullptr;
   std::vector<uint32_t> events;
+  std::list<std::pair<std::vector<uint32_t>*, uint32_t>> slots;
 
   explicit InteractionWorld(Name32 p_Name = Name32("lever"), float p_HoldDuration = 0.0f)
   {
@@ -37,10 +40,14 @@ struct InteractionWorld
     LevelManager::getInstance()->getMainLevel()->addObject(object);
     playerAction().setMasterObject(WeakPtr<InteractionComponent>(object->getComponent<InteractionComponent>()));
     for (const Name32 event : {kExhaustedEvent, kStoppedEvent, kCompletedEvent, kStartedEvent})
-      object->connect(event, EventHandler(&events, [](void* p_Events, EventArgs& p_Args) {
-                        static_cast<std::vector<uint32_t>*>(p_Events)->push_back(p_Args.getName().getHash());
+    {
+      slots.emplace_back(&events, event.getHash());
+      object->connect(event, EventHandler(&slots.back(), [](void* p_Slot, EventArgs&) {
+                        auto* slot = static_cast<std::pair<std::vector<uint32_t>*, uint32_t>*>(p_Slot);
+                        slot->first->push_back(slot->second);
                         return false;
                       }));
+    }
   }
   PlayerActionComponent& playerAction() const { return *world.player->findComponent<PlayerActionComponent>(); }
   void setResource(float p_Value) { world.player->addDynamicValue(kResource, Tessel::Foundation::NonRTTIAny(p_Value, Name32("Float"))); }

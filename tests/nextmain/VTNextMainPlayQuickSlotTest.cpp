@@ -14,7 +14,7 @@ namespace
 {
 using namespace ActionStateTest;
 
-const Name32 kDroneAmmo("item_ammo");
+const Name32 kAmmunitionItem("item_ammo");
 
 TEST(NextMainPlayQuickSlot, SyncFillsTheDroneEntriesFromEquippedThenFavourites)
 {
@@ -150,8 +150,8 @@ TEST(NextMainPlayQuickSlot, DroneSkillUsesAmmunitionOrTheModuleItself)
 {
   Vantrel::OnlineStatistics statistics;
   QuickSlotWorld w;
-  ItemTypeManager::getInstance()->addItemType(kDroneAmmo);
-  const Ptr<ItemInstance> ammo = w.inventory().addItem(kDroneAmmo, 10u);
+  ItemTypeManager::getInstance()->addItemType(kAmmunitionItem);
+  const Ptr<ItemInstance> ammo = w.inventory().addItem(kAmmunitionItem, 10u);
   w.module("mod_gun", true, true, 2u);
   w.data.setDroneItem(Name32("mod_gun"));
   uint32_t removals = 0u;
@@ -188,8 +188,8 @@ TEST(NextMainPlayQuickSlot, DroneSkillWithoutAmmunitionIsRefusedWithoutChange)
   EXPECT_EQ(w.inventory().getItems().size(), 1u);
   EXPECT_NE(std::find(w.warnings.begin(), w.warnings.end(), "A drone skill used ammunition the player does not carry"), w.warnings.end());
   // More than the stack holds empties it and no further.
-  ItemTypeManager::getInstance()->addItemType(kDroneAmmo);
-  const Ptr<ItemInstance> ammo = w.inventory().addItem(kDroneAmmo, 2u);
+  ItemTypeManager::getInstance()->addItemType(kAmmunitionItem);
+  const Ptr<ItemInstance> ammo = w.inventory().addItem(kAmmunitionItem, 2u);
   w.state.onDroneSkillActivated(&three);
   EXPECT_EQ(ammo->getQuantity(), 0u);
 }

@@ -2,6 +2,7 @@
 // the gear lights, and the lock-on toggle in the intro level and elsewhere.
 
 #include "TesselCoreQuest.h"
+#include "TesselUI3DShape.h"
 #include "VTActionStateWorld.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,8 @@ TEST(NextMainPlayToggle, CheatModeFollowsTheVulnerabilityAndTheItemVariant)
     SCOPED_TRACE(c.sequence);
     World world;
     world.module->clearNotifications();
+    Tessel::UI3D::TextComponent::setLocalizedString(Name32(0x7C2A51F0u), "Cheats on");
+    Tessel::UI3D::TextComponent::setLocalizedString(Name32(0xE052285Eu), "Cheats off");
     world.stats().setVulnerable(c.vulnerable);
     world.state->toggleCheatMode(c.withItems);
     EXPECT_EQ(lastSequence(), Name32(c.sequence));
@@ -43,6 +46,7 @@ TEST(NextMainPlayToggle, CheatModeFollowsTheVulnerabilityAndTheItemVariant)
     EXPECT_EQ(world.stats().getConsumingStamina(), c.consuming);
     EXPECT_TRUE(world.module->m_CheatFlag);
     EXPECT_EQ(world.module->getNotifications().size(), 1u);
+    Tessel::UI3D::TextComponent::clearLocalizedStrings();
   }
 }
 

@@ -4,6 +4,7 @@
 // warning level and above.
 
 #include "TesselCoreLog.h"
+#include "TesselUI3DShape.h"
 #include "VTActionStateWorld.h"
 #include "VTDroneAIBehaviorPlayer.h"
 #include "VTDroneModuleItemData.h"
@@ -42,6 +43,10 @@ struct QuickSlotWorld
     state.m_DroneRef = WeakPtr<AIComponent>(drone->getComponent<AIComponent>());
     state.m_PlayerDrone = drone.get();
     world.module->clearNotifications();
+    // The refusal and notice texts the slots show, translated.
+    for (const uint32_t id : {0x05C9105Cu, 0x695AA4A4u, 0x7D7F91EDu, 0xA16694F0u, 0x5E113879u, 0xC548AA7Du, 0x6C428BE8u,
+                              0x2A0E684Au, 0x0B970B4Au, 0xD2BBE95Fu, 0x5485ED86u, 0x2D8B5754u})
+      Tessel::UI3D::TextComponent::setLocalizedString(Name32(id), "translated text");
     m_Log = LogManager::getDefaultLog();
     m_Previous = m_Log->setListener([this](const LogEntry& p_Entry) {
       if (p_Entry.level >= 3)
@@ -51,6 +56,7 @@ struct QuickSlotWorld
   ~QuickSlotWorld()
   {
     m_Log->setListener(m_Previous);
+    Tessel::UI3D::TextComponent::clearLocalizedStrings();
     if (state.m_DroneEventSource != nullptr)
       state.onDroneDetached(nullptr);
     ai->setAIBehaviorData(nullptr);
