@@ -138,10 +138,9 @@ TEST(NextMainPlayInjectable, AHealingInjectableAtFullHealthChargesItsEntryOnAFre
   for (const bool queued : {false, true})
   {
     InjectableUseWorld w(1u);
+    w.skill->m_HealthGain = 0.5f;
     w.world.stats().setHealth(1.0f);
     Vantrel::ActionSkillRequest request(Name32("activate_injectible_1"), queued ? 1u : 0u, 0u);
-    if (w.state.isConsumableSkillUseful(w.skill))
-      GTEST_SKIP() << "the skill counts as useful at full health";
     EXPECT_EQ(w.state.tryActivateInjectable(1, &request), !queued);
     EXPECT_EQ(w.charges(), queued ? 1 : 2);
     EXPECT_EQ(w.world.actor().getCurrentSkillInstance(), nullptr);
