@@ -140,6 +140,9 @@ public:
     return found != m_TweakableFloats.end() ? found->second : 0.0f;
   }
   std::map<uint32_t, float> m_TweakableFloats;
+  bool getTweakableBool(Foundation::Name32 p_Name) const { return getTweakableFloat(p_Name) != 0.0f; }
+  // A flag of the engine base the developer cheat mode sets.
+  bool m_CheatFlag = false;
 
 private:
   struct QueuedEvent
@@ -209,6 +212,14 @@ public:
     m_TutorialTextVisible = p_Visible;
   }
   virtual void hideTutorialText() { setTutorialTextState(false, false); }
+  // The shown tutorial text's flags word (engine field) and whether a confirm press may skip it.
+  uint32_t m_TutorialTextFlags = 0u;
+  bool isTutorialTextSkippable() const { return m_TutorialTextSkippable; }
+  void setTutorialTextSkippable(bool p_Skippable) { m_TutorialTextSkippable = p_Skippable; }
+  bool m_TutorialTextSkippable = true;
+  // Moves the shown tutorial text aside (it stays on screen); the moves are counted.
+  void moveTutorialText() { ++m_TutorialTextMoves; }
+  uint32_t m_TutorialTextMoves = 0u;
   // The id of the tutorial text shown last (kept after it is hidden); blank before the first.
   Foundation::Name32 getLastTutorialTextId() const { return m_LastTutorialTextId; }
   void setLastTutorialTextId(Foundation::Name32 p_Id) { m_LastTutorialTextId = p_Id; }

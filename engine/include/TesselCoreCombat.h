@@ -168,6 +168,11 @@ public:
   float m_CustomInputQueuingTime = -1.0f;
   float m_Duration = 0.0f;
   int32_t m_EnergyCost = 0;
+  // Seconds before its owner may use the skill again through a quick slot, its cool-down
+  // seconds and where its dodge time window starts (negative: it has none).
+  float m_UseTime = 0.0f;
+  float m_CooldownTime = 0.0f;
+  float m_DodgeWindowStart = -1.0f;
   uint32_t m_PlayerFlags = 0u;
   // Movement while the skill runs: locked to the skill (the stick steers only its first
   // moments), and the highest speed it allows (negative: no limit).
@@ -505,6 +510,8 @@ public:
   bool m_InsideParryWindow = false;
   bool m_InsideCancelWindow = false;
   bool m_InsideDodgeWindow = false;
+  // The energy its owner paid to start it.
+  float m_PaidEnergy = 0.0f;
   bool m_Invulnerable = false;
   float m_CancelDistance = -1.0f;
   bool m_InsideSuperArmorWindow = false;

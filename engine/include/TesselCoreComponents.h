@@ -224,6 +224,14 @@ public:
   bool m_PromptResetPending = false;
   // An ignored interactor is not offered the interaction.
   void setInteractorIgnored(bool p_Ignored) { m_InteractorIgnored = p_Ignored; }
+  // A hold interaction fills up to its duration (0: instant) at the fill rate while the
+  // player holds the button, consuming the player's property of the resource name; the
+  // player may first walk to the attach point.
+  float holdDuration = 0.0f;
+  float holdProgress = 0.0f;
+  float fillRate = 1.0f;
+  Foundation::Name32 resourceName;
+  bool moveToAttachPoint = false;
   bool isInteractorIgnored() const { return m_InteractorIgnored; }
   // Seconds the interaction must be held; above 0.000001 the HUD times its charge meter itself.
   float getHoldDuration() const { return m_HoldDuration; }
@@ -429,6 +437,26 @@ public:
   const std::vector<WeakPtr<InteractionComponent>>& getTrackedInteractions() const { return m_TrackedInteractions; }
   void trackInteraction(const WeakPtr<InteractionComponent>& p_Interaction) { m_TrackedInteractions.push_back(p_Interaction); }
   void clearTrackedInteractions() { m_TrackedInteractions.clear(); }
+  // Runs the master object's interaction (the alternative one with the flag) from the
+  // distance; the runs are kept in order.
+  struct PerformedAction
+  {
+    float distance;
+    bool alternative;
+  };
+  void performAction(float p_Distance, bool p_Alternative) { m_PerformedActions.push_back(PerformedAction{p_Distance, p_Alternative}); }
+  std::vector<PerformedAction> m_PerformedActions;
+  // Walks the player to the interactor's attach point before a hold interaction.
+  void _moveToAttachPoint(const glm::vec3& p_Position, const glm::quat& p_Rotation, float p_Distance, bool p_Alternative)
+  {
+    ++m_AttachPointMoves;
+  }
+  uint32_t m_AttachPointMoves = 0u;
+  // The engine flag a move to the attach point clears.
+  bool m_AttachFlag = true;
+  // Whether the player ends the skill it runs (a confirm press may then pass).
+  bool isPlayerFinishingCurrentSkill() const { return m_FinishingCurrentSkill; }
+  bool m_FinishingCurrentSkill = false;
   // Where the interaction component's object stands; the origin when it is gone.
   static glm::vec3 getInteractorWorldPosition(const WeakPtr<InteractionComponent>& p_Interactor)
   {
@@ -1744,6 +1772,10 @@ public:
   void setConsumingEnergy(bool p_Value) { m_ConsumingEnergy = p_Value; }
   bool m_ConsumingEnergy = true;
   void setConsumingStamina(bool p_Value) { m_ConsumingStamina = p_Value; }
+  // An injury forbids injecting below full health while above 0; the energy an injection
+  // costs without charges left. Engine values without accessors of their own.
+  float m_InjuryValue = 0.0f;
+  float m_InjectionEnergy = 0.0f;
 
   // The super-armour meter (0 to 1) and the armour values that feed the hit's super armour.
   float getSuperArmor() const { return m_SuperArmorMeter; }
@@ -1905,6 +1937,8 @@ private:
 class CombatGearComponent : public GameObjectComponent
 {
 public:
+  // Seconds the energy decay waits after an injection (a gear value).
+  float m_EnergyDecayCooldown = 0.0f;
   TESSEL_CORE_COMPONENT_TYPE("CombatGear")
 
   // Recomputes the combat values from the worn gear; the stand-in counts the requests.
@@ -2194,6 +2228,9 @@ class InventoryComponent : public GameObjectComponent
 {
 public:
   TESSEL_CORE_COMPONENT_TYPE("Inventory")
+
+  // Fired on the owner when items left the inventory; the arguments name the item type.
+  static inline const Foundation::Name32 EventItemRemovedFromInventory{"EventItemRemovedFromInventory"};
 
   // An item of a type known to the ItemTypeManager; empty for an unknown type.
   Ptr<ItemInstance> addItem(Foundation::Name32 p_TypeName, uint32_t p_Quantity);

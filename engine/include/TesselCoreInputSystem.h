@@ -161,6 +161,13 @@ public:
     p_Value = found != m_PolledValues.end() ? found->second : glm::vec2(0.0f);
     return found != m_PolledValues.end();
   }
+  // The two axes of a stick action ("move", "camera") as last polled; zero when it has none.
+  glm::vec2 getActionAxes(Foundation::Name32 p_Action) const
+  {
+    glm::vec2 axes(0.0f);
+    pollActionIDValue(p_Action, axes);
+    return axes;
+  }
   // The kind of device used last (the engine's numbers; 2 a game controller).
   void setLastInputDeviceType(uint32_t p_Type) { m_LastInputDeviceType = p_Type; }
   uint32_t getLastInputDeviceType() const { return m_LastInputDeviceType; }

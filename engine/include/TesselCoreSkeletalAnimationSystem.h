@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <map>
+#include <vector>
 
 namespace Tessel::Core
 {
@@ -102,6 +103,23 @@ public:
         return const_cast<SkeletalAnimationInstance*>(&instance);
     }
     return nullptr;
+  }
+  // Every instance that plays, oldest first.
+  std::vector<SkeletalAnimationInstance*> getAnimations() const
+  {
+    std::vector<SkeletalAnimationInstance*> playing;
+    for (const SkeletalAnimationInstance& instance : m_Instances)
+    {
+      if (!instance.hasEnded())
+        playing.push_back(const_cast<SkeletalAnimationInstance*>(&instance));
+    }
+    return playing;
+  }
+  // Ends the instance at once (no blend out).
+  void stopAnimation(SkeletalAnimationInstance* p_Instance)
+  {
+    if (p_Instance != nullptr)
+      p_Instance->stop();
   }
   uint32_t getPlayingAnimationCount() const
   {

@@ -119,6 +119,12 @@ public:
   static void setText(Foundation::Ref p_Shape, const Foundation::String& p_Text);
   static Foundation::String getText(Foundation::Ref p_Shape);
   static void setColor(Foundation::Ref p_Shape, const glm::vec4& p_Color);
+  // The string id whose translation the text shows (blank: none).
+  static void setStringId(Foundation::Ref p_Shape, Foundation::Name32 p_Id);
+  static Foundation::Name32 getStringId(Foundation::Ref p_Shape);
+  // Lets every text with a string id read its translation again; the requests are counted.
+  static void reapplyStringIds(bool p_All) { ++ms_ReapplyRequests; }
+  static inline uint32_t ms_ReapplyRequests = 0u;
   // The shape's Ref when it has a Text component, else invalid.
   static Foundation::Ref findRefByShape(Foundation::Ref p_Shape);
 };

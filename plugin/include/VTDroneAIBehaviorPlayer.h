@@ -207,6 +207,8 @@ public:
   Tessel::Core::ObjectID m_ChargeRingShadowShape;
   Tessel::Core::ObjectID m_ChargeRingShape;
   uint32_t m_ChargeRingShown = 0u;
+  // Set by the player's drone slot when a module use started with a complete module setup.
+  bool m_ModuleStarted = false;
 };
 
 class DroneAIBehaviorPlayer : public DroneAIBehavior

@@ -234,6 +234,12 @@ public:
       m_EnergyDecayCooldown = p_Seconds;
   }
   void updateEnergyDecayCooldownPerBattery() {}
+  // The player's hold interactions as the scripted gameplay hears of them: started, cancelled
+  // (also after a completed hold) and ended early.
+  void onHoldInteractionStarted() { ++m_HoldInteractionNotices[0]; }
+  void onHoldInteractionCancelled() { ++m_HoldInteractionNotices[1]; }
+  void onHoldInteractionEnded() { ++m_HoldInteractionNotices[2]; }
+  uint32_t m_HoldInteractionNotices[3] = {0u, 0u, 0u};
   // The attack indicator of a tracked enemy attack: 1 landed, 2 blocked, 3 parried.
   void showAttackLanded(Tessel::Core::GameObject* p_Attacker, Tessel::Core::SkillInstance* p_Skill) { m_LastAttackIndicator = 1u; }
   void showAttackBlocked(Tessel::Core::GameObject* p_Attacker, Tessel::Core::SkillInstance* p_Skill) { m_LastAttackIndicator = 2u; }
@@ -305,10 +311,43 @@ public:
   }
   uint32_t m_KillCounters[2] = {0u, 0u};
   std::map<Name32, uint32_t> m_KillsByName;
+  // Drone module uses: the count used, and how many of them took drone ammunition.
+  void recordDroneModuleUse(int32_t p_Count, bool p_Ammunition)
+  {
+    m_DroneModuleUses += p_Count;
+    if (p_Ammunition)
+      m_DroneAmmunitionUses += p_Count;
+  }
+  int32_t m_DroneModuleUses = 0;
+  int32_t m_DroneAmmunitionUses = 0;
+  void recordInjectableUse() { ++m_InjectableUses; }
+  uint32_t m_InjectableUses = 0u;
 
 private:
   StatisticsDesc m_Level;
   StatisticsDesc m_Playthrough;
+};
+
+// Banners the player places for other players. A banner goes up while the online layer
+// accepts one.
+class PlayerBanners
+{
+public:
+  static bool placeBanner(bool p_Notify)
+  {
+    ++ms_PlaceRequests;
+    return ms_Accepting;
+  }
+  static inline bool ms_Accepting = true;
+  static inline uint32_t ms_PlaceRequests = 0u;
+};
+
+// The online layer's prompt texts, labelled for the device in use; the refreshes are counted.
+class OnlinePrompts
+{
+public:
+  static void refreshOnlinePromptTexts() { ++ms_Refreshes; }
+  static inline uint32_t ms_Refreshes = 0u;
 };
 
 class PlayerMessages

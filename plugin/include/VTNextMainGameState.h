@@ -876,6 +876,81 @@ public:
   bool m_DecideFinisherOnActivation = false;
   Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_FinisherVictim;
 
+  // ---- Quick slot events, injectable and drone slot use, the quick-select wheels,
+  // interactions, toggles, tutorial confirmation and input device changes ----
+  // The drone's one-shot animations a module change stops at once; more are logged and left.
+  static constexpr uint32_t kOneShotAnimationCapacity = 8u;
+  static constexpr uint32_t kDroneEventConnectionCount = 7u;
+  // The events of the drone's behaviour data heard while the drone is attached, in connection
+  // order.
+  static const std::array<EventConnection, kDroneEventConnectionCount>& getDroneEventConnections();
+  // Fills the five drone entries from the equipped and favourite modules (the basic module is
+  // equipped when none is).
+  void syncDroneSlots();
+  bool onInjectionUsed(const Tessel::Core::EventArgs* p_Args);
+  bool onInjectableEquipped(const Tessel::Core::EventArgs* p_Args);
+  bool onInjectableUnequipped(const Tessel::Core::EventArgs* p_Args);
+  bool onDroneAttached(const Tessel::Core::EventArgs* p_Args);
+  bool onDroneDetached(const Tessel::Core::EventArgs* p_Args);
+  bool onDroneModuleChanged(const Tessel::Core::EventArgs* p_Args);
+  bool onDroneItemChanged(const Tessel::Core::EventArgs* p_Args);
+  bool onDroneSkillActivated(const Tessel::Core::EventArgs* p_Args);
+  bool onDroneMessage1(const Tessel::Core::EventArgs* p_Args);
+  bool onDroneMessage2(const Tessel::Core::EventArgs* p_Args);
+  bool onDroneMessage3(const Tessel::Core::EventArgs* p_Args);
+  bool onDroneDocked(const Tessel::Core::EventArgs* p_Args);
+  // The drone data object the drone handlers are connected to (null while none are).
+  Tessel::Core::Object* m_DroneEventSource = nullptr;
+
+  // Injectable use and charging; the entry's first countdown is its use delay, the second
+  // its charge delay.
+  bool tryChargeInjectable(int32_t p_Slot, bool p_DryRun, bool p_PayEnergy, bool p_ShowMessage, bool p_NeedsHealth,
+                           bool* p_IsFull = nullptr);
+  bool tryActivateInjectable(int32_t p_Slot, ActionSkillRequest* p_Request);
+
+  // Drone slot use: a press equips the entry's module, or makes the drone use the one it holds.
+  void useDroneSlot(int32_t p_Slot, bool p_Alternate);
+  // Seconds since the last accepted drone use (the per-frame update adds the frame time).
+  float m_DroneSlotTimer = 0.0f;
+
+  // Quick-select wheels (wheel 0: drone modules, wheel 1: injectables).
+  void openDroneModuleWheel(int32_t p_Slot);
+  void openInjectableWheel(int32_t p_Slot);
+  // Lays the items out on wheel 0 or 1, marks the slot's current item and switches clock and input.
+  void fillQuickSlotWheel(int32_t p_Wheel, const Tessel::Core::ItemInstanceList& p_Items, const Tessel::Core::ItemInstance* p_Current);
+  bool isQuickSelectWheelOpen() const { return m_QuickSlotMenuOpen[0].open || m_QuickSlotMenuOpen[1].open; }
+  // The stick direction seen while the wheel opened.
+  float m_WheelStick[2] = {0.0f, 0.0f};
+  // How often each wheel's tutorial sequence played (drone wheel, injectable wheel).
+  int32_t m_WheelTutorialCounters[2] = {0, 0};
+
+  // Interactions with the player's current interactor and hold interactions.
+  void performInteraction(uint32_t p_Index, bool p_FlagBit1, bool p_MessageFlag);
+  void startHoldInteraction(uint32_t p_Index);
+  void updateHoldInteraction(uint32_t p_Index);
+  void completeHoldInteraction(uint32_t p_Index);
+  void cancelHoldInteraction();
+  void endHoldInteraction();
+  Name32 m_HeldInteractorName;
+  uint8_t m_HoldInteractionIndex = 0u;
+  bool m_HoldInteractionRunning = false;
+
+  // Cheat mode, gear lights, the lock-on toggle and one-step wheel picks.
+  static bool areCheatsEnabled();
+  void toggleCheatMode(bool p_WithItems);
+  void toggleGearLights();
+  void toggleTargetLock();
+  void pickDroneSlotByDirection(int32_t p_Slot, int32_t p_Direction);
+  void pickInjectableSlotByDirection(int32_t p_Slot, int32_t p_Direction);
+  // The stick direction one item on (direction 6) or back (2) from the wheel's selection.
+  bool pickWheelDirection(int32_t p_Wheel, int32_t p_Direction, float& p_U, float& p_V);
+
+  // Dismisses tutorial texts and the two story panels.
+  void confirmTutorialText();
+
+  // Re-labels the input prompts for the device used last.
+  void updateInputDeviceUi();
+
 private:
   // The selection-wheel actions whose hold timeout the setting drives.
   static const Name32 kSelectionWheelActions[2];

@@ -278,15 +278,6 @@ void NextMainGameState::updateAutoLock(float p_Seconds)
     acquireTarget(500.0f, &wide, 1);
 }
 
-void NextMainGameState::onWindowSizeChanged(const Rect2D& p_Rect)
-{
-  closeItemPickupPreview();
-  if (HUD3D* hud = HUD3D::getInstancePtr())
-    hud->applyHudLayout();
-}
-
-void NextMainGameState::onInputBindingsFileChanged(const Tessel::Foundation::String& p_BindingsName) {}
-
 // The dispatcher, the pushed-input and the device-change handlers belong to the state's
 // entry-point half; the actions reach the operations of this half from there.
 bool NextMainGameState::onInputAction(Name32 p_Action, uint32_t p_Flags, float p_Value)
@@ -295,23 +286,9 @@ bool NextMainGameState::onInputAction(Name32 p_Action, uint32_t p_Flags, float p
   // While the keypad is open its input actions drive it.
   if (Keypad::handleInputAction(p_Action))
     return true;
-  // The lock toggle releases a locked target, else locks the best one in view, else the best
-  // one close by in any direction; the intro level keeps its scripted lock.
   if (p_Action == Name32("toggle_target_lock"))
   {
-    if (LevelManager::getInstance()->getMainLevelName() == Name32("intro_plane"))
-      return true;
-    if (hasLockedTarget())
-    {
-      unlockTarget(false);
-      return true;
-    }
-    if (m_ActorController.getLive() == nullptr)
-      return false;
-    const float narrow = 1.1780972f;
-    const float wide = 6.2831855f;
-    if (acquireTarget(3000.0f, &narrow, 0) == nullptr)
-      acquireTarget(500.0f, &wide, 1);
+    toggleTargetLock();
     return true;
   }
   return false;
@@ -319,20 +296,6 @@ bool NextMainGameState::onInputAction(Name32 p_Action, uint32_t p_Flags, float p
 
 bool NextMainGameState::onInputPushed(Name32 p_Action, float p_Value)
 {
-  return false;
-}
-
-bool NextMainGameState::onInputDeviceChanged(uint32_t p_DeviceType)
-{
-  m_InputDeviceValue = static_cast<int32_t>(p_DeviceType);
-  // The HUD's key labels follow the device: the shapes first, then the labels.
-  if (Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr())
-    shapes->onInputBindingsChanged();
-  if (HUD3D* hud = HUD3D::getInstancePtr())
-  {
-    const bool gamepad = Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == 2u;
-    hud->updateInputPromptLabels(gamepad);
-  }
   return false;
 }
 

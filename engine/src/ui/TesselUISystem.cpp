@@ -517,6 +517,20 @@ void Text::setColor(Foundation::Ref p_Shape, const glm::vec4& p_Color)
     text->setColorTextPass0(p_Color);
 }
 
+void Text::setStringId(Foundation::Ref p_Shape, Foundation::Name32 p_Id)
+{
+  UI3D::Shape* shape = System::getShape(p_Shape);
+  if (auto* text = shape != nullptr ? shape->getComponentByName<UI3D::TextComponent>() : nullptr)
+    text->setLocalizedStringID(p_Id);
+}
+
+Foundation::Name32 Text::getStringId(Foundation::Ref p_Shape)
+{
+  UI3D::Shape* shape = System::getShape(p_Shape);
+  const auto* text = shape != nullptr ? shape->getComponentByName<UI3D::TextComponent>() : nullptr;
+  return text != nullptr ? text->getTextID() : Foundation::Name32();
+}
+
 Foundation::Ref Text::findRefByShape(Foundation::Ref p_Shape)
 {
   UI3D::Shape* shape = System::getShape(p_Shape);

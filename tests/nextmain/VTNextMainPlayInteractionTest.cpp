@@ -1,0 +1,172 @@
+// Interactions with the player's interactor: who may run an instant interaction (message
+// objects, barriers in the air), and hold interactions filling up, consuming the player's
+// resource, completing within 0.05 of the end and ending when the resource runs out.
+
+#include "TesselCoreSoundSystem.h"
+#include "VTActionStateWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <list>
+
+namespace
+{
+using namespace ActionStateTest;
+
+const Name32 kResource("scrap");
+const Name32 kExhaustedEvent(0xC591ED74u);
+const Name32 kStoppedEvent(0x4142E4C2u);
+const Name32 kCompletedEvent(0xADE28624u);
+const Name32 kStartedEvent(0xE95B9236u);
+
+struct InteractionWorld
+{
+  World world;
+  Vantrel::NextMainGameState& state = *world.state;
+  Vantrel::HardCodedGameplay gameplay;
+  Ptr<GameObject> object;
+  InteractionComponent* interactor = nullptr;
+  std::vector<uint32_t> events;
+  std::list<std::pair<std::vector<uint32_t>*, uint32_t>> slots;
+
+  explicit InteractionWorld(Name32 p_Name = Name32("lever"), float p_HoldDuration = 0.0f)
+  {
+    object = Ptr<GameObject>(new GameObject(p_Name));
+    interactor = new InteractionComponent();
+    interactor->holdDuration = p_HoldDuration;
+    interactor->fillRate = 1.0f;
+    interactor->resourceName = kResource;
+    object->addComponent(Ptr<GameObjectComponent>(interactor));
+    LevelManager::getInstance()->getMainLevel()->addObject(object);
+    playerAction().setMasterObject(WeakPtr<InteractionComponent>(object->getComponent<InteractionComponent>()));
+    for (const Name32 event : {kExhaustedEvent, kStoppedEvent, kCompletedEvent, kStartedEvent})
+    {
+      slots.emplace_back(&events, event.getHash());
+      object->connect(event, EventHandler(&slots.back(), [](void* p_Slot, EventArgs&) {
+                        auto* slot = static_cast<std::pair<std::vector<uint32_t>*, uint32_t>*>(p_Slot);
+                        slot->first->push_back(slot->second);
+                        return false;
+                      }));
+    }
+  }
+  PlayerActionComponent& playerAction() const { return *world.player->findComponent<PlayerActionComponent>(); }
+  void setResource(float p_Value) { world.player->addDynamicValue(kResource, Tessel::Foundation::NonRTTIAny(p_Value, Name32("Float"))); }
+  float resource() const { return world.player->getAny(kResource).getValue<float>(); }
+  bool heard(Name32 p_Event) const { return std::find(events.begin(), events.end(), p_Event.getHash()) != events.end(); }
+};
+
+TEST(NextMainPlayInteraction, WhoMayRunAnInstantInteraction)
+{
+  struct Case
+  {
+    const char* what;
+    Name32 object;
+    bool barrier;
+    uint32_t actorState;
+    bool messageFlag;
+    bool flagBit1;
+    bool runs;
+  };
+  const Name32 message(0x92C85B32u);
+  const Case cases[] = {
+      {"a lever on the ground", Name32("lever"), false, 0u, false, false, true},
+      {"a barrier while jumping", Name32("gate"), true, 6u, false, false, false},
+      {"a barrier on the ground", Name32("gate"), true, 1u, false, false, true},
+      {"a message object for the message action", message, false, 0u, true, false, true},
+      {"a message object with flag bit 1", message, false, 0u, true, true, false},
+      {"a message object for the interact action", message, false, 0u, false, false, false},
+      {"a lever for the message action", Name32("lever"), false, 0u, true, false, false},
+      {"the player busy (state 10)", Name32("lever"), false, 10u, false, false, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    InteractionWorld w(c.object);
+    if (c.barrier)
+      w.object->addChild(Ptr<GameObject>(new GameObject(Name32("barrier"))));
+    w.world.actor().setActorState(c.actorState, Name32(), Name32());
+    const uint32_t sounds = SoundSystem::getUISoundCount();
+    w.state.performInteraction(1u, c.flagBit1, c.messageFlag);
+    ASSERT_EQ(w.playerAction().m_PerformedActions.size(), c.runs ? 1u : 0u);
+    EXPECT_EQ(SoundSystem::getUISoundCount(), sounds + (c.runs ? 1u : 0u));
+    if (c.runs)
+    {
+      EXPECT_FLOAT_EQ(w.playerAction().m_PerformedActions[0].distance, 500.0f);
+      EXPECT_TRUE(w.playerAction().m_PerformedActions[0].alternative);
+    }
+  }
+}
+
+TEST(NextMainPlayInteraction, AHoldConsumesNoMoreThanItNeedsAndCompletesNearTheEnd)
+{
+  InteractionWorld w(Name32("generator"), 1.0f);
+  w.setResource(10.0f);
+  w.state.startHoldInteraction(0u);
+  EXPECT_TRUE(w.state.m_HoldInteractionRunning);
+  EXPECT_EQ(w.state.m_HeldInteractorName, Name32("generator"));
+  EXPECT_TRUE(w.heard(kStartedEvent));
+  w.state.m_FrameTime = 0.5f;
+  w.state.updateHoldInteraction(0u);
+  EXPECT_FLOAT_EQ(w.interactor->holdProgress, 0.5f);
+  EXPECT_FLOAT_EQ(w.resource(), 9.5f);
+  EXPECT_TRUE(w.state.m_HoldInteractionRunning);
+  // 0.04 left after this step: the hold completes at once.
+  w.state.m_FrameTime = 0.46f;
+  w.state.updateHoldInteraction(0u);
+  EXPECT_NEAR(w.resource(), 9.04f, 1e-5f);
+  EXPECT_FALSE(w.state.m_HoldInteractionRunning);
+  EXPECT_TRUE(w.heard(kCompletedEvent));
+  EXPECT_TRUE(w.interactor->isInteractorIgnored());
+  EXPECT_EQ(w.gameplay.m_HoldInteractionNotices[1], 1u);
+}
+
+TEST(NextMainPlayInteraction, TheLastStepTakesOnlyWhatReachesTheEnd)
+{
+  InteractionWorld late(Name32("pump"), 1.0f);
+  late.setResource(10.0f);
+  late.interactor->holdProgress = 0.7f;
+  late.state.startHoldInteraction(0u);
+  late.state.m_FrameTime = 0.5f;
+  late.state.updateHoldInteraction(0u);
+  EXPECT_FLOAT_EQ(late.interactor->holdProgress, 1.0f);
+  EXPECT_NEAR(late.resource(), 9.7f, 1e-5f);
+  EXPECT_FALSE(late.state.m_HoldInteractionRunning);
+}
+
+TEST(NextMainPlayInteraction, AHoldWhoseResourceIsGoneEndsAtOnce)
+{
+  InteractionWorld w(Name32("generator"), 1.0f);
+  w.setResource(0.0f);
+  w.state.startHoldInteraction(0u);
+  EXPECT_FALSE(w.heard(kStartedEvent));
+  EXPECT_TRUE(w.state.m_HoldInteractionRunning);
+  w.state.m_FrameTime = 0.1f;
+  w.state.updateHoldInteraction(0u);
+  EXPECT_TRUE(w.heard(kExhaustedEvent));
+  EXPECT_TRUE(w.heard(kStoppedEvent));
+  EXPECT_FALSE(w.state.m_HoldInteractionRunning);
+  EXPECT_FLOAT_EQ(w.interactor->holdProgress, 0.0f);
+  EXPECT_EQ(w.gameplay.m_HoldInteractionNotices[2], 1u);
+}
+
+TEST(NextMainPlayInteraction, AHoldWithoutTheResourcePropertyFillsForFree)
+{
+  InteractionWorld w(Name32("generator"), 1.0f);
+  w.state.startHoldInteraction(0u);
+  w.state.m_FrameTime = 0.5f;
+  w.state.updateHoldInteraction(0u);
+  EXPECT_FLOAT_EQ(w.interactor->holdProgress, 0.5f);
+  EXPECT_TRUE(w.world.player->getAny(kResource).empty());
+  // Let go: the progress stays in the interactor.
+  w.state.cancelHoldInteraction();
+  EXPECT_FALSE(w.state.m_HoldInteractionRunning);
+  EXPECT_TRUE(w.heard(kStoppedEvent));
+  EXPECT_FLOAT_EQ(w.interactor->holdProgress, 0.5f);
+  // Losing the interactor ends the hold on the next update.
+  w.state.startHoldInteraction(0u);
+  w.playerAction().setMasterObject(WeakPtr<InteractionComponent>());
+  w.state.updateHoldInteraction(0u);
+  EXPECT_FALSE(w.state.m_HoldInteractionRunning);
+  EXPECT_EQ(w.state.m_HeldInteractorName, Name32());
+}
+} // namespace
