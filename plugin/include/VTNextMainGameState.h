@@ -11,6 +11,7 @@
 #include "TesselCoreObjectID.h"
 #include "TesselCoreSingleton.h"
 
+#include <algorithm>
 #include <array>
 #include <list>
 #include <map>
@@ -38,6 +39,7 @@ class CameraComponent;
 class CameraControllerComponent;
 class InfluenceNodeControllerComponent;
 class AIComponent;
+class CameraShakeEffect;
 } // namespace Tessel::Core
 
 namespace Vantrel
@@ -682,6 +684,79 @@ public:
   int32_t m_AttackSideZone = 0;
   float m_WindowTimer = 0.0f;
   uint8_t getBlockingByte() const { return m_AlternateStance ? 1u : 0u; }
+
+  // ---- Event handling, operations for other subsystems and camera assists ----
+  // Connects the thirty-four global handlers once (construction does; activation may call
+  // it again) and disconnects them once (deactivation may; destruction does).
+  void connectEventHandlers();
+  void disconnectEventHandlers();
+  bool areEventHandlersConnected() const { return m_EventHandlersConnected; }
+  // The two halves of the death handler: the player's death and any other character's.
+  void onPlayerDeath(Tessel::Core::GameObject* p_Killer);
+  void onCharacterDeath(Tessel::Core::GameObject* p_Dead);
+  static bool readEventFloat(const Tessel::Core::EventArgs* p_Args, float& p_Value);
+  Tessel::Core::GameObject* findMainLevelObject(Name32 p_Name) const;
+  // Interaction cool-downs after the application module handled its own interaction event.
+  void refreshInteractionCooldowns(bool p_Flag);
+  // What the combat rules, the save game, the scripted rules and the application module call.
+  void openReactionWindow();
+  void resetBlockImpactTimer() { m_TimeSinceBlockedHit = 0.0f; }
+  bool hasDiedInLevel() const { return m_PlayerDied; }
+  void setDecideFinisherOnActivation(bool p_On) { m_FinisherFlag = p_On; }
+  void setMovementShakeEnabled(bool p_On) { m_ModuleFlagA = p_On; }
+  void restoreDroneSlot(int32_t p_Index, Name32 p_ItemTypeName);
+  void restoreInjectableSlot(int32_t p_Index, Name32 p_ItemTypeName);
+  void setInputLockTime(float p_Seconds) { m_InputBlockTimer = p_Seconds; }
+  void setOfferedItemType(Tessel::Core::ItemType* p_Type) { m_PendingItemType = p_Type; }
+  void extendPostFinisherTimer(float p_Seconds) { m_PostFinisherTimer = std::max(m_PostFinisherTimer, p_Seconds); }
+  void setActionFlagsDelay(float p_Seconds) { m_ActionFlagsTimer = p_Seconds; }
+  bool isTargetedObject(const Tessel::Core::GameObject* p_Object, bool p_AnyObject) const;
+  bool isEnemyMarked(Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> p_Stats) const;
+  bool tryAutoRefillInjection(int32_t p_Slot);
+  bool refillInjections();
+  bool updateDroneAmmoCapacity();
+  // Camera pitch assist, movement shake, sound listener mode and drone cool-downs.
+  void updateCameraPitchAssist(float p_Seconds);
+  void updateMovementShake();
+  void setListenerMode(uint8_t p_Mode);
+  void updateSoundListener();
+  // Drives the value of the player's footstep message that the key-driven state registers
+  // (m_FootstepNoiseValue, null while there is none).
+  void updateFootstepNoise(float p_Seconds);
+  void updateDroneCooldowns(float p_Seconds);
+  void updateDroneSlotMarks();
+  // The critically damped step shared by the camera values: moves p_Value towards the goal.
+  static float smoothCriticallyDamped(float p_Value, float p_Goal, float& p_Velocity, float p_Omega, float p_Step);
+
+  // Owned by the toggles code (cheat mode and gear lights); the level-change handler calls it
+  // while the weapon effects are shown. Counted here for the merge with that code.
+  void toggleGearLights() { ++m_GearLightToggles; }
+  uint32_t m_GearLightToggles = 0u;
+  // Owned by the injectable charging code: charges the quick-slot injectable, paying with
+  // energy when told; false while that code has not charged it.
+  bool tryChargeInjectable(int32_t p_Slot, bool p_PayWithEnergy);
+
+  bool m_EventHandlersConnected = false;
+  // How often each handler of the table was reached, in table order.
+  std::array<uint32_t, kEventConnectionCount> m_EventHandlerCalls{};
+  Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_FinisherVictim;
+  bool m_FinisherVictimDied = false;
+  float m_TimeSinceFinisherKill = 1.0f;
+  float m_PostFinisherTimer = 0.0f;
+  Tessel::Core::WeakPtr<Tessel::Core::ActorControllerComponent> m_BackAttackVictimController;
+  float m_PitchAssistDelay = 0.0f;
+  float m_PitchAssistVelocity = 0.0f;
+  float m_PitchAssistSmoothTime = 0.5f;
+  float m_ManualYawAdjust = 0.0f;
+  float m_ManualPitchAdjust = 0.0f;
+  float m_ManualYawAdjustVelocity = 0.0f;
+  float m_ManualPitchAdjustVelocity = 0.0f;
+  Tessel::Core::WeakPtr<Tessel::Core::CameraShakeEffect> m_MovementShake;
+  uint8_t m_ListenerMode = 0u;
+  float* m_FootstepNoiseValue = nullptr;
+  // The footstep noise hold timer and the last floor value: one for the process.
+  static float ms_FootstepHoldTimer;
+  static float ms_FootstepFloor;
 
 private:
   // The selection-wheel actions whose hold timeout the setting drives.
