@@ -40,7 +40,9 @@ TEST(NextMainPlayOperation, RestoreDroneSlotFindsTheModuleByTypeAndRefusesBadInd
     state.restoreDroneSlot(c.index, c.type);
     EXPECT_EQ(state.m_DroneSlots[c.index].item.getLive() == item.get(), c.expectItem);
     if (!c.expectItem)
+    {
       EXPECT_EQ(state.m_DroneSlots[c.index].firstSkillName, Name32());
+    }
   }
 
   // Indices outside the five slots change nothing.
