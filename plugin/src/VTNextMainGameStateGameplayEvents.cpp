@@ -9,6 +9,7 @@
 #include "TesselCoreCombat.h"
 #include "TesselCoreComponents.h"
 #include "TesselCoreInputSystem.h"
+#include "TesselCoreInterpolator.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
@@ -166,7 +167,10 @@ void NextMainGameState::onPlayerDeath(GameObject* p_Killer)
   TimedActionSequenceManager* sequences = TimedActionSequenceManager::getInstance();
   sequences->playActionSequence(kDeathSequence, nullptr, 0u);
   if (Tessel::UI3D::Shape* techScrap = findShape(kTechScrapShape))
-    techScrap->animate(Name32("AlphaValue"), 0.0f, 1.0f, 0u);
+  {
+    if (Interpolator* fade = techScrap->animate(Name32("AlphaValue"), 0.0f, 1.0f, 0u))
+      fade->setClock(nullptr);
+  }
 
   VantrelAppModule* module = appModule();
   if (module != nullptr)

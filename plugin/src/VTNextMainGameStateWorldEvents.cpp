@@ -109,6 +109,7 @@ bool NextMainGameState::onMainLevelChanged(const EventArgs* p_Args)
     {
       const bool usable = cheatsEnabled();
       skip->setPropertyValue(Name32("InteractorIgnored"), usable ? "false" : "true");
+      skip->setActive(usable);
     }
   }
   if (level != nullptr && HardCodedGameplay::isGameplayLevel(name))
@@ -272,7 +273,8 @@ void NextMainGameState::refreshInteractionCooldowns(bool p_Flag)
     logWorld("Vantrel::NextMainGameState::refreshInteractionCooldowns", __LINE__, 2, "No HUD: the charge meter stays.");
     return;
   }
-  hud->resetChargeMeter(HUD3D::InteractionRef(), p_Flag);
+  const PlayerActionComponent* action = m_PlayerAction.getLive();
+  hud->updateChargeMeter(action != nullptr ? action->getMasterObject() : HUD3D::InteractionRef(), 0.0f, 1.0f, p_Flag);
   Next::InputSystem* input = Globals::inputSystem;
   if (input == nullptr)
     return;

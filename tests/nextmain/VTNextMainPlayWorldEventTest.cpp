@@ -186,4 +186,21 @@ TEST(NextMainPlayWorldEvent, SafeZoneRemembersTheZoneAndResetsTheExperienceGain)
   EXPECT_EQ(world.module->getSpawnChildName(), Name32("pos_spawn_hero"));
   EXPECT_FLOAT_EQ(world.stats().getCombatXPGainModifier(), 1.0f);
 }
+TEST(NextMainPlayWorldEvent, SkipPlaneInteractorFollowsTheCheatSwitch)
+{
+  for (const bool cheats : {true, false})
+  {
+    SCOPED_TRACE(cheats);
+    World world;
+    world.setMainLevel(Name32("intro_plane"));
+    Ptr<GameObject> skip = world.makeCharacter("iactor_pln_skip_plane", glm::vec3(0.0f));
+    skip->setActive(!cheats);
+    world.input->setTweakable(Name32("CheatsEnabled"), cheats ? 1.0f : 0.0f);
+    Object sender(Name32("levels"));
+    sender.fireEvent(Name32("EventMainLevelChanged"), nullptr);
+    EXPECT_EQ(skip->isActive(), cheats);
+    world.input->setTweakable(Name32("CheatsEnabled"), 0.0f);
+  }
+}
+
 } // namespace
