@@ -86,12 +86,21 @@ bool appSettingOn(const char* p_Property)
   return module != nullptr && module->hasProperty(Name32(p_Property)) && module->getPropertyValue(Name32(p_Property)) == "true";
 }
 
-int32_t appSettingValue(const char* p_Property, int32_t p_Default)
+// The finishing-sequence frequency setting: 0 never, 1 seldom, 2 often, 3 always.
+int32_t finishingSequenceFrequency()
 {
+  static const char* const kLevels[] = {"Off", "Low", "High", "Always"};
   VantrelAppModule* module = appModule();
-  if (module == nullptr || !module->hasProperty(Name32(p_Property)))
-    return p_Default;
-  return std::atoi(module->getPropertyValue(Name32(p_Property)).c_str());
+  const Name32 property("FinishingSequenceFrequency");
+  if (module == nullptr || !module->hasProperty(property))
+    return 3;
+  const Tessel::Foundation::String text = module->getPropertyValue(property);
+  for (int32_t i = 0; i < 4; ++i)
+  {
+    if (text == kLevels[i])
+      return i;
+  }
+  return 3;
 }
 
 Tessel::UI3D::Shape* findShape(Name32 p_Name)
@@ -331,7 +340,7 @@ bool NextMainGameState::onFinisherTargetReaction(const EventArgs*)
   if (!sequence.valid())
     return false;
   bool play = true;
-  switch (appSettingValue("FinishingSequenceFrequency", 3))
+  switch (finishingSequenceFrequency())
   {
   case 0:
     play = false;

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -138,8 +140,11 @@ TEST(NextMainPlayHandler, PlayerDeathStopsSprintMarksTheLevelAndDropsLockAndFocu
   EXPECT_EQ(SoundSystem::getLastUISound(), Name32(0xA64A26B8u));
   EXPECT_EQ(w.state.m_CameraInfluence.getLive()->getInfluenceNodeMask(), 0x9Fu);
   const auto& played = TimedActionSequenceManager::getInstance()->getPlayed();
-  ASSERT_GE(played.size(), 2u);
-  EXPECT_EQ(played.back().name, Name32(0x841B4279u));
+  const auto playedName = [&played](Name32 p_Name) {
+    return std::any_of(played.begin(), played.end(), [p_Name](const auto& p_Entry) { return p_Entry.name == p_Name; });
+  };
+  EXPECT_TRUE(playedName(Name32(0xABC4AC86u)));
+  EXPECT_TRUE(playedName(Name32(0x841B4279u)));
 }
 
 TEST(NextMainPlayHandler, LockedTargetDeathArmsTheAutomaticLockByDistance)
@@ -232,7 +237,7 @@ TEST(NextMainPlayHandler, FinisherReactionPlaysByFrequencyOrBlueprintFlag)
     uint32_t blueprintFlags;
     bool expectEnabled;
   };
-  const Case cases[] = {{"0", 0u, false}, {"0", 1u, true}, {"3", 0u, true}};
+  const Case cases[] = {{"Off", 0u, false}, {"Off", 1u, true}, {"Always", 0u, true}};
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.frequency);
