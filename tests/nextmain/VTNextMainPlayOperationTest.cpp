@@ -153,6 +153,7 @@ struct ImplantWorld
     Vantrel::ItemDataImplantDesc desc;
     desc.ImplantType = 1u;
     desc.NumberOfInjections = 3u;
+    desc.NumberOfInjectionsAfterMedbay = 2u;
     type->createAdditionalData(Name32("ItemDataImplant"), &desc);
     Ptr<ItemInstance> item = world.player->findComponent<InventoryComponent>()->addItem(Name32(p_Name), 1u);
     item->setEquipped(p_Equipped);
@@ -168,7 +169,7 @@ TEST(NextMainPlayOperation, RefillInjectionsFillsEquippedImplantsAndEmptiesTheOt
   Vantrel::ItemInstanceDataImplant& worn = w.implant("stim", true, 1u);
   Vantrel::ItemInstanceDataImplant& spare = w.implant("spare", false, 2u);
   const uint32_t full = worn.getNumberOfInjectionsAfterMedbay();
-  ASSERT_GT(full, 1u);
+  ASSERT_EQ(full, 2u);
   EXPECT_TRUE(w.state.refillInjections());
   EXPECT_EQ(worn.getRemainingInjections(), full);
   EXPECT_EQ(spare.getRemainingInjections(), 0u);
