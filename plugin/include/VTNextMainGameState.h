@@ -196,8 +196,8 @@ public:
   // The engine's handler object for one connection of this state.
   Tessel::Core::EventHandler makeEventHandler(uint32_t p_Index);
 
-  // Event handlers. Their behaviour belongs to the state's entry-point half; until it is
-  // built they take the event and leave it to other handlers.
+  // Event handlers, in table order. Each leaves the event to the other handlers (returns
+  // false) except onPlayerObjectEvent, which keeps the hero's spawn for itself.
   bool onSpawnPointActionEvent(const Tessel::Core::EventArgs* p_Args);
   bool onClearPendingItemType(const Tessel::Core::EventArgs* p_Args);
   bool onLockOnTimerEvent(const Tessel::Core::EventArgs* p_Args);
