@@ -10,6 +10,7 @@
 #include "TesselCoreComponents.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreLog.h"
 #include "TesselCoreSoundSystem.h"
 #include "TesselCoreTimer.h"
 #include "VTApplicationModule.h"
@@ -33,6 +34,12 @@ const Name32 kCombatClock("DefaultCombatClock");
 const Name32 kFootstepFloorVariable(0xC498CF2Eu);
 constexpr float kGroundPitch = 0.1308997f;
 constexpr float kDegreesPerRadian = 57.29578f;
+
+void logAssist(const char* p_Function, int p_Line, int p_Level, const Tessel::Foundation::String& p_Text)
+{
+  if (Log* log = LogManager::getDefaultLog())
+    log->logMessage("plugin/src/VTNextMainGameStateAssists", p_Function, p_Line, p_Level, p_Text);
+}
 
 VantrelAppModule* appModule()
 {
@@ -78,7 +85,13 @@ void NextMainGameState::updateCameraPitchAssist(float p_Seconds)
   {
     if (m_PitchAssistDelay > 0.0f)
       return;
-    const CharacterControllerComponent* character = m_CharacterController.get();
+    const CharacterControllerComponent* character = m_CharacterController.getLive();
+    if (character == nullptr)
+    {
+      logAssist("Vantrel::NextMainGameState::updateCameraPitchAssist", __LINE__, 2,
+                "The player's character controller is gone: no pitch assist this frame.");
+      return;
+    }
     const glm::vec3 velocity = character->getCurrentVelocity();
     if (velocity.z == 0.0f)
       return;
@@ -195,9 +208,13 @@ void NextMainGameState::updateFootstepNoise(float p_Seconds)
 {
   if (m_FootstepNoiseValue == nullptr)
     return;
-  const ActorControllerComponent* controller = m_ActorController.get();
+  const ActorControllerComponent* controller = m_ActorController.getLive();
   if (controller == nullptr)
+  {
+    logAssist("Vantrel::NextMainGameState::updateFootstepNoise", __LINE__, 2,
+              "The player's actor controller is gone: the footstep noise stays as it is.");
     return;
+  }
   const float maximum = controller->getMaximumSpeedValue();
   float gait = maximum > 0.0f ? std::min(controller->getCurrentSpeedValue() / maximum, 1.0f) : 0.0f;
   float rise = 1000.0f;

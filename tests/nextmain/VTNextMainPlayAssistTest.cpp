@@ -64,6 +64,14 @@ TEST(NextMainPlayAssist, LockOnPitchGoalByDistanceAndHeight)
 TEST(NextMainPlayAssist, FreeCameraPitchWaitsForTheDelayAndMovement)
 {
   CameraWorld w;
+  AssertionRecorder assertions;
+  AssertionRecorder::messages().clear();
+  // Without the player's character controller the frame goes on without the assist.
+  w.controller->setCameraControllerType(3u);
+  w.controller->setDesiredPitch(30.0f);
+  w.state.updateCameraPitchAssist(0.016f);
+  EXPECT_FLOAT_EQ(w.controller->getDesiredPitch(), 30.0f);
+  EXPECT_TRUE(AssertionRecorder::messages().empty());
   w.world.player->addComponent(Ptr<GameObjectComponent>(new CharacterControllerComponent()));
   w.state.refreshPlayerCache();
   w.controller->setCameraControllerType(3u);
@@ -180,6 +188,14 @@ TEST(NextMainPlayAssist, FootstepNoiseRisesHoldsAndFalls)
     state.updateFootstepNoise(1.0f);
     EXPECT_FLOAT_EQ(noise, c.expected);
   }
+  // Without the player's actor controller the value stays.
+  AssertionRecorder assertions;
+  AssertionRecorder::messages().clear();
+  noise = 10.0f;
+  state.m_ActorController = nullptr;
+  state.updateFootstepNoise(1.0f);
+  EXPECT_EQ(noise, 10.0f);
+  EXPECT_TRUE(AssertionRecorder::messages().empty());
   state.m_FootstepNoiseValue = nullptr;
   state.updateFootstepNoise(1.0f);
 }
