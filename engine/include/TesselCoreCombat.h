@@ -520,6 +520,9 @@ public:
   glm::vec3 m_NextMessageDirection{0.0f};
   int32_t m_MinimumDamage = 0;
   float m_CurrentTime = 0.0f;
+  // The time (measured like the current time) at which the instance's cool-down ends.
+  float getCooldownEndTime() const { return m_CooldownEndTime; }
+  float m_CooldownEndTime = 0.0f;
   float m_TimeOfFirstDamageMessage = 0.0f;
   Foundation::Name32 m_MessagePositionOverrideName;
   GameObject* m_MessagePositionOverrideObject = nullptr;

@@ -153,6 +153,10 @@ public:
   TESSEL_CORE_COMPONENT_TYPE("InfluenceNodeController")
 
   void setInfluenceNodeMask(uint32_t p_Mask) { m_InfluenceNodeMask = p_Mask; }
+  // How far the influence nodes have taken over the camera (0 none, 1 fully).
+  void setBlendWeight(float p_Weight) { m_BlendWeight = p_Weight; }
+  float getBlendWeight() const { return m_BlendWeight; }
+  float m_BlendWeight = 0.0f;
   uint32_t getInfluenceNodeMask() const { return m_InfluenceNodeMask; }
   void setDefaultCustomObjectName(Foundation::Name32 p_Name) { m_DefaultCustomObjectName = p_Name; }
   Foundation::Name32 getDefaultCustomObjectName() const { return m_DefaultCustomObjectName; }
@@ -703,6 +707,22 @@ public:
   float _getAlreadyBlockedFromBeingHit() const { return m_AlreadyBlocked; }
   void _setAlreadyBlockedFromBeingHit(float p_Seconds) { m_AlreadyBlocked = p_Seconds; }
   void _setTargetBlockedDuration(float p_Seconds) { m_TargetBlockedDuration = p_Seconds; }
+  // Names the object the actor turns its head to; the blank name drops the look-at target.
+  void setLookAtTargetName(Foundation::Name32 p_Name)
+  {
+    if (!p_Name.valid())
+      m_LookAtTarget = nullptr;
+  }
+  // The actor's current ground speed and the top speed of its movement (units per second).
+  void setCurrentSpeedValues(float p_Current, float p_Maximum)
+  {
+    m_CurrentSpeedValue = p_Current;
+    m_MaximumSpeedValue = p_Maximum;
+  }
+  float getCurrentSpeedValue() const { return m_CurrentSpeedValue; }
+  float getMaximumSpeedValue() const { return m_MaximumSpeedValue; }
+  float m_CurrentSpeedValue = 0.0f;
+  float m_MaximumSpeedValue = 0.0f;
   float _getTargetBlockedDuration() const { return m_TargetBlockedDuration; }
   void _setBeingHitStateDuration(float p_Seconds) { m_BeingHitDuration = p_Seconds; }
   float _getBeingHitStateDuration() const { return m_BeingHitDuration; }
@@ -1247,6 +1267,8 @@ public:
   // The skeleton's bones in their bind pose: an offset from the owner in its local frame.
   void setBoneLocalPosition(Foundation::Name32 p_Bone, const glm::vec3& p_Offset) { m_Bones[p_Bone.getHash()] = p_Offset; }
   bool hasBone(Foundation::Name32 p_Bone) const { return m_Bones.count(p_Bone.getHash()) != 0u; }
+  // The bind-pose offset of the skeleton's first bone (zero without bones).
+  glm::vec3 getFirstBoneLocalPosition() const { return m_Bones.empty() ? glm::vec3(0.0f) : m_Bones.begin()->second; }
   // The bone that stands for the whole skeleton (aiming, lock-on); blank when it has none.
   Foundation::Name32 getDefaultBoneName() const { return m_DefaultBoneName; }
   void setDefaultBoneName(Foundation::Name32 p_Bone) { m_DefaultBoneName = p_Bone; }
@@ -1278,6 +1300,15 @@ public:
   }
   Foundation::Name32 getAnimationSelectorActionHint() const { return m_AnimationSelectorActionHint; }
   void setAnimationSelectorActionHint(Foundation::Name32 p_Hint) { m_AnimationSelectorActionHint = p_Hint; }
+  // The idle animation controller: its flag lets the idle variations play.
+  struct IdleController
+  {
+    bool flag = true;
+  };
+  IdleController* getIdleController() { return m_HasIdleController ? &m_IdleController : nullptr; }
+  void setHasIdleController(bool p_Has) { m_HasIdleController = p_Has; }
+  IdleController m_IdleController;
+  bool m_HasIdleController = true;
   Foundation::Name32 m_AnimationSelectorActionHint;
   // The hint the animation info selector picks the skeleton's animation infos by.
   Foundation::Name32 getAnimationInfoSelectorHint() const { return m_AnimationInfoSelectorHint; }
@@ -1422,6 +1453,28 @@ public:
   void setManualYawPitchAdjustEnabled(bool p_Enabled) { m_ManualYawPitchAdjust = p_Enabled; }
   bool isManualYawPitchAdjustEnabled() const { return m_ManualYawPitchAdjust; }
   void setDesiredPitch(float p_Pitch) { m_DesiredPitch = p_Pitch; }
+  // The bone of a locked enemy the lock-on camera aims at (blank: the enemy's position) and
+  // the height added to that point.
+  void setEnemyReferenceBone(Foundation::Name32 p_Bone) { m_EnemyReferenceBone = p_Bone; }
+  Foundation::Name32 getEnemyReferenceBone() const { return m_EnemyReferenceBone; }
+  void setEnemyHeightOffset(float p_Height) { m_EnemyHeightOffset = p_Height; }
+  float getEnemyHeightOffset() const { return m_EnemyHeightOffset; }
+  Foundation::Name32 m_EnemyReferenceBone;
+  float m_EnemyHeightOffset = 0.0f;
+  // The camera's roll set by hand and its closest distance to the followed object.
+  void setManualRoll(float p_Degrees) { m_ManualRoll = p_Degrees; }
+  float getManualRoll() const { return m_ManualRoll; }
+  void setMinimumDistance(float p_Distance) { m_MinimumDistance = p_Distance; }
+  float getMinimumDistance() const { return m_MinimumDistance; }
+  float m_ManualRoll = 0.0f;
+  float m_MinimumDistance = 0.0f;
+  // The adjusts that the game adds to the desired yaw and pitch (degrees).
+  void setManualYawAdjust(float p_Degrees) { m_ManualYawAdjust = p_Degrees; }
+  void setManualPitchAdjust(float p_Degrees) { m_ManualPitchAdjust = p_Degrees; }
+  float getManualYawAdjust() const { return m_ManualYawAdjust; }
+  float getManualPitchAdjust() const { return m_ManualPitchAdjust; }
+  float m_ManualYawAdjust = 0.0f;
+  float m_ManualPitchAdjust = 0.0f;
   void setDesiredYaw(float p_Yaw) { m_DesiredYaw = p_Yaw; }
   float getDesiredPitch() const { return m_DesiredPitch; }
   // Added to the desired pitch by the camera's own adjustments (degrees).
@@ -1679,6 +1732,14 @@ public:
   {
     m_Health = std::min(1.0f, std::max(0.0f, m_Health + p_Change));
   }
+  // Heals the amount (absolute health) over the seconds; the last request is kept.
+  void applyHealOverTime(float p_Amount, float p_Seconds)
+  {
+    m_HealOverTimeAmount = p_Amount;
+    m_HealOverTimeSeconds = p_Seconds;
+  }
+  float m_HealOverTimeAmount = 0.0f;
+  float m_HealOverTimeSeconds = 0.0f;
   // One update of the stats after a change (derived values, death checks); counted.
   void update(void*) { ++m_StatsUpdates; }
   uint32_t m_StatsUpdates = 0u;
@@ -1943,6 +2004,10 @@ public:
 
   // Recomputes the combat values from the worn gear; the stand-in counts the requests.
   void _forceGearCombatValueUpdate() { ++m_ForcedGearUpdates; }
+  // How much noise the worn gear makes (1 normal).
+  void setNoiseFactor(float p_Factor) { m_NoiseFactor = p_Factor; }
+  float getNoiseFactor() const { return m_NoiseFactor; }
+  float m_NoiseFactor = 1.0f;
   // How heavily the worn gear loads the character (0 none); sprinting costs more with it.
   float m_LoadFactor = 0.0f;
   // How ready the gear lets its wearer evade (engine value; an evade needs at least 0.5).
@@ -2326,6 +2391,10 @@ class ModelComponent : public GameObjectComponent
 public:
   TESSEL_CORE_COMPONENT_TYPE("Model")
 
+  // The height of the model's bounding box (units).
+  void setBoundingBoxHeight(float p_Height) { m_BoundingBoxHeight = p_Height; }
+  float getBoundingBoxHeight() const { return m_BoundingBoxHeight; }
+  float m_BoundingBoxHeight = 0.0f;
   // The model's skeleton, placed through the object that carries the model.
   Skeleton* getSkeleton()
   {

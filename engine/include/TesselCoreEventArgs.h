@@ -10,6 +10,8 @@ namespace Tessel::Core
 {
 class Object;
 
+class Skill;
+
 class EventArgs
 {
 public:
@@ -17,6 +19,7 @@ public:
   static constexpr unsigned int kTypePlain = 0u;
   static constexpr unsigned int kTypeObject = 2u;
   static constexpr unsigned int kTypeAny = 3u;
+  static constexpr unsigned int kTypeObjectSkill = 33u;
 
   EventArgs(Object* p_Sender, Foundation::Name32 p_Name, unsigned int p_Flags)
       : m_Sender(p_Sender), m_Name(p_Name), m_Flags(p_Flags)
@@ -95,5 +98,21 @@ public:
 
 private:
   Foundation::NonRTTIAny m_Value;
+};
+// An object and a skill: a skill that started or ended on an actor.
+class ObjectSkillEventArgs : public EventArgs
+{
+public:
+  ObjectSkillEventArgs(Object* p_Sender, Object* p_Object, Skill* p_Skill)
+      : EventArgs(p_Sender, Foundation::Name32::Blank, 0u), m_Object(p_Object), m_Skill(p_Skill)
+  {
+  }
+  unsigned int getType() const override { return kTypeObjectSkill; }
+  Object* getObject() const { return m_Object; }
+  Skill* getSkill() const { return m_Skill; }
+
+private:
+  Object* m_Object;
+  Skill* m_Skill;
 };
 } // namespace Tessel::Core

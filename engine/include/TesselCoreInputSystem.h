@@ -146,6 +146,14 @@ public:
   uint32_t deliverQueuedActions(GameState* p_State);
   // Forgets how far a held or repeated action has progressed.
   void resetActionIdProgress(Foundation::Name32 p_Action) { m_ActionValues.erase(p_Action); }
+  // The cool-down of an action by name (seconds), as the game last set it.
+  void setActionIdCooldown(Foundation::Name32 p_Action, float p_Seconds) { m_ActionCooldowns[p_Action] = p_Seconds; }
+  void resetActionIdCooldown(Foundation::Name32 p_Action) { m_ActionCooldowns.erase(p_Action); }
+  float getActionIdCooldown(Foundation::Name32 p_Action) const
+  {
+    const auto found = m_ActionCooldowns.find(p_Action);
+    return found != m_ActionCooldowns.end() ? found->second : 0.0f;
+  }
   // The current value of an action (1 while a button is held, the axis value); 0 when none.
   void setActionValue(Foundation::Name32 p_Action, float p_Value) { m_ActionValues[p_Action] = p_Value; }
   float getActionValue(Foundation::Name32 p_Action) const
@@ -260,6 +268,7 @@ private:
   std::map<Foundation::Name32, float> m_ActionValues;
   std::map<Foundation::Name32, glm::vec2> m_PolledValues;
   std::map<Foundation::Name32, float> m_Tweakables;
+  std::map<Foundation::Name32, float> m_ActionCooldowns;
   uint32_t m_LastInputDeviceType = 0u;
 };
 } // namespace Tessel::Core::Next

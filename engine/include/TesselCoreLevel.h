@@ -2,6 +2,7 @@
 // Levels and the level manager: the main level with its named objects, navigation-mesh
 // index, original music track and active camera.
 
+#include "TesselCoreCameraShake.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreGameObjectManagerListener.h"
@@ -41,6 +42,9 @@ private:
 class Level : public Object
 {
 public:
+  // The camera shakes that play in this level.
+  CameraShakeEffectManager& getCameraShakeEffectManager() { return m_CameraShakeEffects; }
+  CameraShakeEffectManager m_CameraShakeEffects;
   // False while no scene is rendered (a level is loading).
   static inline bool ms_SceneRenderingActive = true;
   // Whether character controllers are synchronised early in the frame (engine flag).

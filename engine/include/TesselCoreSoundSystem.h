@@ -5,10 +5,22 @@
 #include "TesselCoreCallTranscript.h"
 #include "TesselFoundationName32.h"
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
 #include <cstdint>
 
 namespace Tessel::Core
 {
+class Object;
+
+struct SoundListenerProviders
+{
+  const Object* positionObject = nullptr;
+  float positionLift = 0.0f;
+  const Object* orientationObject = nullptr;
+};
+
 class SoundSystem
 {
 public:
@@ -55,9 +67,29 @@ public:
   static Foundation::Name32 getLastUISound() { return ms_LastUISound; }
   static uint32_t getUISoundCount() { return ms_UISoundCount; }
 
+  // Where the 3D sound listener is: an object's node lifted by a height gives its position,
+  // a second object's node its orientation, unless the game places it itself each frame.
+  using ListenerProviders = SoundListenerProviders;
+  static void setListenerProviders(const Object* p_PositionObject, float p_Lift, const Object* p_OrientationObject)
+  {
+    ms_ListenerProviders = ListenerProviders{p_PositionObject, p_Lift, p_OrientationObject};
+  }
+  static void clearListenerProviders() { ms_ListenerProviders = ListenerProviders(); }
+  static const ListenerProviders& getListenerProviders() { return ms_ListenerProviders; }
+  static void setListener3DAttributes(const glm::vec3& p_Position, const glm::quat& p_Orientation)
+  {
+    ms_ListenerPosition = p_Position;
+    ms_ListenerOrientation = p_Orientation;
+  }
+  static const glm::vec3& getListenerPosition() { return ms_ListenerPosition; }
+  static const glm::quat& getListenerOrientation() { return ms_ListenerOrientation; }
+
 private:
   static Foundation::Name32 ms_Exclusive[kExclusiveGroupCount];
   static Foundation::Name32 ms_LastUISound;
   static uint32_t ms_UISoundCount;
+  static inline ListenerProviders ms_ListenerProviders;
+  static inline glm::vec3 ms_ListenerPosition{0.0f};
+  static inline glm::quat ms_ListenerOrientation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 } // namespace Tessel::Core

@@ -206,6 +206,28 @@ public:
                                   Name32 p_ImageSet);
   void updateNotificationDisplay(float p_Seconds);
   void clearNotifications() { m_VisibleNotifications.clear(); }
+  // The save indicator: its text shows for 2.0 s.
+  void showAutosaveIndicator(const String& p_Text)
+  {
+    m_AutosaveIndicatorText = p_Text;
+    m_AutosaveIndicatorTime = 2.0f;
+  }
+  const String& getAutosaveIndicatorText() const { return m_AutosaveIndicatorText; }
+  float getAutosaveIndicatorTime() const { return m_AutosaveIndicatorTime; }
+  String m_AutosaveIndicatorText;
+  float m_AutosaveIndicatorTime = 0.0f;
+  // The safe zone the player reached last and the name of its spawn child.
+  void setLastSafeZoneName(Name32 p_Name) { m_LastSafeZoneName = p_Name; }
+  Name32 getLastSafeZoneName() const { return m_LastSafeZoneName; }
+  void setSpawnChildName(Name32 p_Name) { m_SpawnChildName = p_Name; }
+  Name32 getSpawnChildName() const { return m_SpawnChildName; }
+  Name32 m_LastSafeZoneName;
+  Name32 m_SpawnChildName;
+  VantrelJumpHandler& getJumpHandler() { return m_JumpHandler; }
+  // Seconds before the next tutorial text may show.
+  void setTutorialTextDelay(float p_Seconds) { m_TutorialTextDelay = p_Seconds; }
+  float getTutorialTextDelay() const { return m_TutorialTextDelay; }
+  float m_TutorialTextDelay = 0.0f;
   const GenericNotificationList& getNotifications() const { return m_VisibleNotifications; }
   // The instant message last shown: its text id (blank before any) and colour.
   Name32 getLastInstantMessage() const { return m_LastInstantMessage; }

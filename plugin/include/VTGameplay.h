@@ -45,6 +45,35 @@ public:
   static bool isLockOnAllowed(const Tessel::Core::GameObject* p_Object);
 
   // The levels whose own rules let a request skip the player's skill lock.
+  // A level in which the game is played: named, and neither the loading nor the starting level.
+  static bool isGameplayLevel(Name32 p_Level)
+  {
+    return p_Level.valid() && p_Level != Name32("loading_level") && p_Level != Name32("starting_level");
+  }
+  // How high the character's root bone stands above its position: a fixed height for one
+  // character, else the bind-pose height of its skeleton's first bone (0 without skeleton).
+  static float getRootBoneHeight(const Tessel::Core::GameObject* p_Object)
+  {
+    if (p_Object == nullptr)
+      return 0.0f;
+    if (p_Object->getName() == Name32(0x6B4A2CCCu))
+      return 230.0f;
+    const auto* skeleton = p_Object->findComponent<Tessel::Core::SkeletalAnimationComponent>();
+    return skeleton != nullptr ? skeleton->getFirstBoneLocalPosition().y : 0.0f;
+  }
+  // Whether the finishing sequences may play for the finisher under way.
+  void setFinishingSequenceEnabled(bool p_Enabled) { m_FinishingSequenceEnabled = p_Enabled; }
+  bool isFinishingSequenceEnabled() const { return m_FinishingSequenceEnabled; }
+  bool m_FinishingSequenceEnabled = true;
+  // The drone cool-down all modules share, from the passive skill that drives it: its duration
+  // and what remains of it (both 0 while the skill is not active).
+  void getSharedDroneCooldown(float& p_Total, float& p_Remaining) const
+  {
+    p_Total = m_SharedDroneCooldown[0];
+    p_Remaining = m_SharedDroneCooldown[1];
+  }
+  float m_SharedDroneCooldown[2] = {0.0f, 0.0f};
+
   static bool isSpecialRulesLevel(Name32 p_Level)
   {
     return p_Level == Name32(0x48CE9C2Du) || p_Level == Name32(0x68304B1Du) || p_Level == Name32(0x1061CF06u);

@@ -11,6 +11,7 @@
 #include "TesselCoreObjectID.h"
 #include "TesselCoreSingleton.h"
 
+#include <algorithm>
 #include <array>
 #include <list>
 #include <string>
@@ -39,6 +40,7 @@ class CameraComponent;
 class CameraControllerComponent;
 class InfluenceNodeControllerComponent;
 class AIComponent;
+class CameraShakeEffect;
 } // namespace Tessel::Core
 
 namespace Tessel::UI3D
@@ -205,8 +207,8 @@ public:
   // The engine's handler object for one connection of this state.
   Tessel::Core::EventHandler makeEventHandler(uint32_t p_Index);
 
-  // Event handlers. Their behaviour belongs to the state's entry-point half; until it is
-  // built they take the event and leave it to other handlers.
+  // Event handlers, in table order. Each leaves the event to the other handlers (returns
+  // false) except onPlayerObjectEvent, which keeps the hero's spawn for itself.
   bool onSpawnPointActionEvent(const Tessel::Core::EventArgs* p_Args);
   bool onClearPendingItemType(const Tessel::Core::EventArgs* p_Args);
   bool onLockOnTimerEvent(const Tessel::Core::EventArgs* p_Args);
@@ -466,8 +468,6 @@ public:
   float m_TimeSinceActivation = 0.0f;
   // Which orientation the sound listener follows; 0: the update chooses again.
   uint8_t m_ListenerMode = 0u;
-  // Copy of the camera bobbing setting (the movement camera shake).
-  bool m_MovementShakeEnabled = true;
   // The manual yaw and pitch adjustments last given to the camera controller (degrees).
   float m_ManualYawAdjust = 0.0f;
   float m_ManualPitchAdjust = 0.0f;
@@ -480,7 +480,6 @@ public:
   bool m_ZoomActive = false;
   // Whether the player event of injection use is connected to this state.
   bool m_InjectionUsedConnected = false;
-  bool onInjectionUsed(const Tessel::Core::EventArgs* p_Args);
   // The engine's handler function of the master-interactor connection (one for connect and
   // disconnect).
   static bool forwardMasterInteractorEvent(void* p_State, Tessel::Core::EventArgs& p_Args);
@@ -950,6 +949,64 @@ public:
 
   // Re-labels the input prompts for the device used last.
   void updateInputDeviceUi();
+
+  // ---- Event handling, operations for other subsystems and camera assists ----
+  // Connects the thirty-four global handlers once (construction does; activation may call
+  // it again) and disconnects them once (deactivation may; destruction does).
+  void connectEventHandlers();
+  void disconnectEventHandlers();
+  bool areEventHandlersConnected() const { return m_EventHandlersConnected; }
+  // The two halves of the death handler: the player's death and any other character's.
+  void onPlayerDeath(Tessel::Core::GameObject* p_Killer);
+  void onCharacterDeath(Tessel::Core::GameObject* p_Dead);
+  static bool readEventFloat(const Tessel::Core::EventArgs* p_Args, float& p_Value);
+  Tessel::Core::GameObject* findMainLevelObject(Name32 p_Name) const;
+  // Interaction cool-downs after the application module handled its own interaction event.
+  void refreshInteractionCooldowns(bool p_Flag);
+  // What the combat rules, the save game, the scripted rules and the application module call.
+  void openReactionWindow();
+  void resetBlockImpactTimer() { m_TimeSinceBlockedHit = 0.0f; }
+  bool hasDiedInLevel() const { return m_PlayerDied; }
+  void setDecideFinisherOnActivation(bool p_On) { m_DecideFinisherOnActivation = p_On; }
+  void setMovementShakeEnabled(bool p_On) { m_ModuleFlagA = p_On; }
+  void restoreDroneSlot(int32_t p_Index, Name32 p_ItemTypeName);
+  void restoreInjectableSlot(int32_t p_Index, Name32 p_ItemTypeName);
+  void setInputLockTime(float p_Seconds) { m_InputBlockTimer = p_Seconds; }
+  void setOfferedItemType(Tessel::Core::ItemType* p_Type) { m_PendingItemType = p_Type; }
+  void extendPostFinisherTimer(float p_Seconds) { m_PostFinisherTimer = std::max(m_PostFinisherTimer, p_Seconds); }
+  void setActionFlagsDelay(float p_Seconds) { m_ActionFlagsTimer = p_Seconds; }
+  bool isTargetedObject(const Tessel::Core::GameObject* p_Object, bool p_AnyObject) const;
+  bool isEnemyMarked(Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> p_Stats) const;
+  bool tryAutoRefillInjection(int32_t p_Slot);
+  bool refillInjections();
+  bool updateDroneAmmoCapacity();
+  // Camera pitch assist, movement shake, sound listener mode and drone cool-downs.
+  void updateCameraPitchAssist(float p_Seconds);
+  void updateMovementShake();
+  void setListenerMode(uint8_t p_Mode);
+  void updateSoundListener();
+  // Drives the value of the player's footstep message that the key-driven state registers
+  // (m_FootstepNoiseValue, null while there is none).
+  void updateFootstepNoise(float p_Seconds);
+  void updateDroneCooldowns(float p_Seconds);
+  void updateDroneSlotMarks();
+  // The critically damped step shared by the camera values: moves p_Value towards the goal.
+  static float smoothCriticallyDamped(float p_Value, float p_Goal, float& p_Velocity, float p_Omega, float p_Step);
+
+  bool m_EventHandlersConnected = false;
+  // How often each handler of the table was reached, in table order.
+  std::array<uint32_t, kEventConnectionCount> m_EventHandlerCalls{};
+  bool m_FinisherVictimDied = false;
+  float m_PitchAssistDelay = 0.0f;
+  float m_PitchAssistVelocity = 0.0f;
+  float m_PitchAssistSmoothTime = 0.5f;
+  float m_ManualYawAdjustVelocity = 0.0f;
+  float m_ManualPitchAdjustVelocity = 0.0f;
+  Tessel::Core::WeakPtr<Tessel::Core::CameraShakeEffect> m_MovementShake;
+  float* m_FootstepNoiseValue = nullptr;
+  // The footstep noise hold timer and the last floor value: one for the process.
+  static float ms_FootstepHoldTimer;
+  static float ms_FootstepFloor;
 
 private:
   // The selection-wheel actions whose hold timeout the setting drives.

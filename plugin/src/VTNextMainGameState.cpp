@@ -102,6 +102,7 @@ template <uint32_t Index>
 bool forwardEvent(void* p_State, EventArgs& p_Args)
 {
   NextMainGameState* state = static_cast<NextMainGameState*>(p_State);
+  ++state->m_EventHandlerCalls[Index];
   return invokeMember(state, NextMainGameState::getEventConnections()[Index].handler,
                       static_cast<const EventArgs*>(&p_Args));
 }
@@ -139,14 +140,14 @@ NextMainGameState::NextMainGameState(const TaskDesc* p_Desc) : GameState(p_Desc)
     m_Injectables.push_back(InjectableData());
     m_DroneSlots.push_back(PlayerDroneSlotData());
   }
-  connectEvents();
+  connectEventHandlers();
   // A null functor (failed allocation) leaves the state without a job; activation refuses it.
   setJobFunctor(new JobFunctor<NextMainGameState>(this, &NextMainGameState::update));
 }
 
 NextMainGameState::~NextMainGameState()
 {
-  disconnectEvents();
+  disconnectEventHandlers();
   if (m_MasterInteractorConnected)
   {
     if (PlayerActionComponent* action = m_PlayerAction.getLive())
@@ -299,57 +300,11 @@ bool NextMainGameState::onInputPushed(Name32 p_Action, float p_Value)
   return false;
 }
 
-// The thirty-four global handlers: connected here, their behaviour belongs to the state's
-// entry-point half. Until it lands they leave every event to the other handlers.
-bool NextMainGameState::onSpawnPointActionEvent(const EventArgs*) { return false; }
-bool NextMainGameState::onClearPendingItemType(const EventArgs*) { return false; }
-bool NextMainGameState::onLockOnTimerEvent(const EventArgs*) { return false; }
-bool NextMainGameState::onCameraSnapRequest(const EventArgs*) { return false; }
-bool NextMainGameState::onCameraYawRequest(const EventArgs*) { return false; }
-bool NextMainGameState::onCameraPitchRequest(const EventArgs*) { return false; }
-bool NextMainGameState::onMainLevelChanged(const EventArgs*) { return false; }
-bool NextMainGameState::onMainLevelAboutToChange(const EventArgs*) { return false; }
-bool NextMainGameState::onFadeEvent(const EventArgs*) { return false; }
-bool NextMainGameState::onDroneAttachedToPlayer(const EventArgs*) { return false; }
-bool NextMainGameState::onDroneDetachedFromPlayer(const EventArgs*) { return false; }
-bool NextMainGameState::onFinisherTargetReaction(const EventArgs*) { return false; }
-bool NextMainGameState::onEquipItemEvent(const EventArgs*) { return false; }
-bool NextMainGameState::onUnequipItemEvent(const EventArgs*) { return false; }
-bool NextMainGameState::onOpenCharacterEditor(const EventArgs*) { return false; }
-bool NextMainGameState::onIgnoredEvent(const EventArgs*) { return false; }
-// The event's object is the boss the player now fights.
-bool NextMainGameState::onTargetObjectEvent(const EventArgs* p_Args)
-{
-  UI3DHealthBar* bars = UI3DHealthBar::getInstancePtr();
-  if (bars == nullptr || p_Args == nullptr)
-    return false;
-  const auto* objectArgs = p_Args->getType() == EventArgs::kTypeObject ? static_cast<const ObjectEventArgs*>(p_Args) : nullptr;
-  Object* object = objectArgs != nullptr ? objectArgs->getObject() : p_Args->getSender();
-  bars->showBossHealthBar(dynamic_cast<GameObject*>(object));
-  return false;
-}
-bool NextMainGameState::onFocusReleased(const EventArgs*)
-{
-  if (UI3DHealthBar* bars = UI3DHealthBar::getInstancePtr())
-    bars->hideBossHealthBar();
-  return false;
-}
-bool NextMainGameState::onRecoverySkillEvent(const EventArgs*) { return false; }
-bool NextMainGameState::onPlayerItemsChanged(const EventArgs*) { return false; }
-bool NextMainGameState::onPlayerObjectEvent(const EventArgs*) { return false; }
-bool NextMainGameState::onSafeZoneEntered(const EventArgs*) { return false; }
-bool NextMainGameState::onHealthRestoreEvent(const EventArgs*) { return false; }
-bool NextMainGameState::onPlayerHealthEvent(const EventArgs*) { return false; }
-bool NextMainGameState::onActorControllerEvent(const EventArgs*) { return false; }
-bool NextMainGameState::onForgetTargetEvent(const EventArgs*) { return false; }
-bool NextMainGameState::onDied(const EventArgs*) { return false; }
-bool NextMainGameState::onLockTargetRequest(const EventArgs*) { return false; }
-bool NextMainGameState::onTargetLimbRequest(const EventArgs*) { return false; }
-bool NextMainGameState::onUnlockTargetRequest(const EventArgs*) { return false; }
-bool NextMainGameState::onRelockCandidateEvent(const EventArgs*) { return false; }
-bool NextMainGameState::onHideWeaponEffects(const EventArgs*) { return false; }
-bool NextMainGameState::onShowWeaponEffects(const EventArgs*) { return false; }
-bool NextMainGameState::onTypedObjectEvent(const EventArgs*) { return false; }
+// The drone and equipment events reach the quick-slot handlers.
+bool NextMainGameState::onDroneAttachedToPlayer(const EventArgs* p_Args) { return onDroneAttached(p_Args); }
+bool NextMainGameState::onDroneDetachedFromPlayer(const EventArgs* p_Args) { return onDroneDetached(p_Args); }
+bool NextMainGameState::onEquipItemEvent(const EventArgs* p_Args) { return onInjectableEquipped(p_Args); }
+bool NextMainGameState::onUnequipItemEvent(const EventArgs* p_Args) { return onInjectableUnequipped(p_Args); }
 
 GameObject* NextMainGameState::getLockedTarget() const
 {

@@ -136,7 +136,6 @@ bool NextMainGameState::forwardInjectionUsedEvent(void* p_State, EventArgs& p_Ar
 
 // Injection use on the player (owned by the quick slots for injectables and drone modules);
 // this state's part leaves the event to other handlers.
-bool NextMainGameState::onInjectionUsed(const EventArgs* p_Args) { return false; }
 
 bool NextMainGameState::isActionBlocked(bool p_Unused) const
 {
@@ -407,7 +406,7 @@ void NextMainGameState::onActivate()
   // 26. The camera's stored state; the movement shake setting.
   applyCameraRequests(true);
   if (game != nullptr)
-    m_MovementShakeEnabled = game->isCameraBobbingEnabled();
+    m_ModuleFlagA = game->isCameraBobbingEnabled();
   // 27. The target locked before a state took over is locked again.
   if (const NodeComponent* last = m_LastTarget.getLive())
   {

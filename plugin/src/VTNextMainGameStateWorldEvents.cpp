@@ -1,0 +1,291 @@
+// The handlers through which the world reaches "NextMain": level changes, med stations and
+// refills, the player's spawn, safe zones, camera and stance requests from scripts and the
+// character editor. Missing optional objects skip their step.
+
+#include "VTNextMainGameState.h"
+
+#include "TesselCoreApplication.h"
+#include "TesselCoreCombat.h"
+#include "TesselCoreComponents.h"
+#include "TesselCoreGameState.h"
+#include "TesselCoreInputSystem.h"
+#include "TesselCoreLevel.h"
+#include "TesselCoreLog.h"
+#include "TesselCoreSkillManager.h"
+#include "TesselCoreSoundSystem.h"
+#include "TesselUI3DShape.h"
+#include "VTApplicationModule.h"
+#include "VTGameplay.h"
+#include "VTHUD3D.h"
+
+#include <glm/gtc/constants.hpp>
+
+namespace Vantrel
+{
+using namespace Tessel::Core;
+
+namespace
+{
+const Name32 kIntroPlane("intro_plane");
+const Name32 kSkipPlaneInteractor("iactor_pln_skip_plane");
+const Name32 kCatenaryType("Catenary");
+const Name32 kLevelEnteredVariable(0x07F3AFAEu);
+const Name32 kMedStationReset(0x4B4284CDu);
+const Name32 kPlayerNoticeEvent(0x3596DD44u);
+const Name32 kHealedText(0xBE152B06u);
+const Name32 kInjectionChargedText(0xC548AA7Du);
+const Name32 kNothingToDoText(0x2AB1D74Eu);
+const Name32 kImplantsRefilledText(0x9642FB06u);
+const Name32 kAmmoRefilledText(0x4B2AE1B4u);
+const Name32 kHealSound(0x49E3025Fu);
+const Name32 kHeroName("char_hero");
+const Name32 kSpawnChildName("pos_spawn_hero");
+const Name32 kInteractionActions[4] = {Name32("interact"), Name32("interact_alternative"), Name32("interact_message"),
+                                       Name32("interact_alternative_message")};
+
+void logWorld(const char* p_Function, int p_Line, int p_Level, const Tessel::Foundation::String& p_Text)
+{
+  if (Log* log = LogManager::getDefaultLog())
+    log->logMessage("plugin/src/VTNextMainGameStateWorldEvents", p_Function, p_Line, p_Level, p_Text);
+}
+
+VantrelAppModule* appModule()
+{
+  Application* application = Application::getInstancePtr();
+  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
+}
+
+GameObject* eventObject(const EventArgs* p_Args)
+{
+  if (p_Args == nullptr)
+    return nullptr;
+  if (p_Args->getType() == EventArgs::kTypeObject)
+    return dynamic_cast<GameObject*>(static_cast<const ObjectEventArgs*>(p_Args)->getObject());
+  return dynamic_cast<GameObject*>(p_Args->getSender());
+}
+
+// A notice of the player by its localised text, for 5.0 s.
+void showNotice(Name32 p_TextId)
+{
+  if (VantrelAppModule* module = appModule())
+    module->addGenericNotification(Tessel::UI3D::TextComponent::getLocalizedStringFromName(p_TextId), Name32(), 5.0f, true, Name32(),
+                                   false, 0u, Name32());
+}
+
+bool cheatsEnabled()
+{
+  return Globals::inputSystem != nullptr && Globals::inputSystem->getTweakable(Name32("CheatsEnabled"), 0.0f) != 0.0f;
+}
+} // namespace
+
+bool NextMainGameState::onActorControllerEvent(const EventArgs* p_Args)
+{
+  GameObject* object = eventObject(p_Args);
+  ActorControllerComponent* controller = object != nullptr ? object->findComponent<ActorControllerComponent>() : nullptr;
+  if (controller == nullptr)
+    return false;
+  if (VantrelAppModule* module = appModule())
+    module->getJumpHandler().onActorRemoved(controller);
+  return false;
+}
+
+bool NextMainGameState::onMainLevelAboutToChange(const EventArgs*)
+{
+  if (SkillManager* skills = SkillManager::getInstance())
+    skills->deleteAllPassiveSkillInstances();
+  m_LastTarget = nullptr;
+  m_TargetLimbMemory.clear();
+  m_TargetLimbMemory.rehash(8u);
+  return false;
+}
+
+bool NextMainGameState::onMainLevelChanged(const EventArgs* p_Args)
+{
+  Level* level = LevelManager::getInstance()->getMainLevel();
+  const Name32 name = level != nullptr ? level->getName() : Name32();
+  if (level != nullptr && name == kIntroPlane)
+  {
+    if (GameObject* skip = findMainLevelObject(kSkipPlaneInteractor))
+    {
+      const bool usable = cheatsEnabled();
+      skip->setPropertyValue(Name32("InteractorIgnored"), usable ? "false" : "true");
+      skip->setActive(usable);
+    }
+  }
+  if (level != nullptr && HardCodedGameplay::isGameplayLevel(name))
+  {
+    if (m_WeaponEffectsShown)
+      toggleGearLights();
+    for (int32_t i = 0; i < m_Catenaries.size(); ++i)
+      m_Catenaries[i] = WeakPtr<GameObjectComponent>();
+    m_Catenaries.clear();
+    for (GameObjectComponent* component : level->getGameObjectManager().getComponentArray(kCatenaryType))
+    {
+      if (m_Catenaries.size() >= kCatenaryCapacity)
+      {
+        logWorld("Vantrel::NextMainGameState::onMainLevelChanged", __LINE__, 2,
+                 "The level has more catenaries than the state keeps; the rest are ignored.");
+        break;
+      }
+      GameObject* owner = component != nullptr ? component->getGameObject() : nullptr;
+      if (owner != nullptr)
+        m_Catenaries.push_back(owner->getComponent(kCatenaryType));
+    }
+    if (CameraControllerComponent* controller = m_CameraController.getLive())
+    {
+      controller->setManualRoll(0.0f);
+      controller->setMinimumDistance(20.0f);
+    }
+    if (GenericDataComponent* data = genericData())
+      data->setBoolVariable(kLevelEnteredVariable, false);
+  }
+  m_PlayerDied = false;
+  m_EnemyInfo.clear();
+  enableInfluenceNodeBits();
+  return false;
+}
+
+bool NextMainGameState::onPlayerHealthEvent(const EventArgs* p_Args)
+{
+  CharacterStatsComponent* playerStats = stats();
+  if (playerStats == nullptr || m_PlayerObject == nullptr)
+    return false;
+  GameObject* station = eventObject(p_Args);
+  if (playerStats->getHealth() < 1.0f)
+  {
+    const int32_t amount = playerStats->_getExternalCombinedHealth() - playerStats->getHealthAbsolute() + 5;
+    playerStats->applyHealOverTime(static_cast<float>(amount), 0.5f);
+    SoundSystem::playUISound(kHealSound, false);
+    m_PlayerObject->fireEvent(kPlayerNoticeEvent, new AnyEventArgs(m_PlayerObject, Tessel::Foundation::NonRTTIAny(kHealedText, Name32())));
+  }
+  else if (tryChargeInjectable(0, false, true, false, false))
+    m_PlayerObject->fireEvent(kPlayerNoticeEvent,
+                              new AnyEventArgs(m_PlayerObject, Tessel::Foundation::NonRTTIAny(kInjectionChargedText, Name32())));
+  else
+  {
+    if (station != nullptr)
+      station->fireEvent(kMedStationReset, new EventArgs(station, Name32(), 0u));
+    m_PlayerObject->fireEvent(kPlayerNoticeEvent, new AnyEventArgs(m_PlayerObject, Tessel::Foundation::NonRTTIAny(kNothingToDoText, Name32())));
+  }
+  return false;
+}
+
+bool NextMainGameState::onSpawnPointActionEvent(const EventArgs*)
+{
+  // The interactables near the spawn point light up for ten seconds.
+  m_CountdownD = 10.0f;
+  return false;
+}
+
+bool NextMainGameState::onOpenCharacterEditor(const EventArgs*)
+{
+  if (GameStateManager* states = GameStateManager::getInstancePtr())
+    states->pushGameState(Name32("CharacterEditor"));
+  return false;
+}
+
+bool NextMainGameState::onHealthRestoreEvent(const EventArgs*)
+{
+  const bool refilled = refillInjections();
+  const bool ammo = updateDroneAmmoCapacity();
+  CharacterStatsComponent* playerStats = stats();
+  if (playerStats != nullptr && playerStats->getHealth() < 1.0f)
+  {
+    playerStats->setHealth(1.0f);
+    showNotice(kHealedText);
+  }
+  if (refilled)
+    showNotice(kImplantsRefilledText);
+  if (ammo)
+    showNotice(kAmmoRefilledText);
+  HUD3D* hud = HUD3D::getInstancePtr();
+  if (hud == nullptr)
+  {
+    logWorld("Vantrel::NextMainGameState::onHealthRestoreEvent", __LINE__, 2, "No HUD: the quick slots stay as they were.");
+    return false;
+  }
+  hud->refreshSlots(hasLockedTarget(), &m_Injectables, &m_DroneSlots, areHudSlotsHidden());
+  return false;
+}
+
+bool NextMainGameState::onPlayerObjectEvent(const EventArgs* p_Args)
+{
+  GameObject* object = eventObject(p_Args);
+  if (object == nullptr || object->getName() != kHeroName)
+    return false;
+  refreshPlayerCache();
+  if (HUD3D* hud = HUD3D::getInstancePtr())
+    hud->refreshSlots(hasLockedTarget(), &m_Injectables, &m_DroneSlots, areHudSlotsHidden());
+  else
+    logWorld("Vantrel::NextMainGameState::onPlayerObjectEvent", __LINE__, 2, "No HUD: the quick slots stay as they were.");
+  return true;
+}
+
+bool NextMainGameState::onSafeZoneEntered(const EventArgs* p_Args)
+{
+  GameObject* zone = eventObject(p_Args);
+  VantrelAppModule* module = appModule();
+  if (zone != nullptr && module != nullptr)
+  {
+    module->setLastSafeZoneName(zone->getName());
+    if (GameObject* spawn = zone->getChildByName(kSpawnChildName))
+      module->setSpawnChildName(spawn->getName());
+  }
+  if (CharacterStatsComponent* playerStats = stats(); playerStats != nullptr && playerStats->getCombatXPGainModifier() > 1.0f)
+    playerStats->setCombatXPGainModifier(1.0f);
+  return false;
+}
+
+bool NextMainGameState::onCameraPitchRequest(const EventArgs* p_Args)
+{
+  float degrees = 0.0f;
+  if (!readEventFloat(p_Args, degrees))
+    return false;
+  m_RequestedCameraPitch = degrees * glm::pi<float>() / 180.0f;
+  m_CameraRequestFlags |= 2u;
+  return false;
+}
+
+bool NextMainGameState::onCameraYawRequest(const EventArgs* p_Args)
+{
+  float degrees = 0.0f;
+  if (!readEventFloat(p_Args, degrees))
+    return false;
+  m_RequestedCameraYaw = degrees * glm::pi<float>() / 180.0f;
+  m_CameraRequestFlags |= 1u;
+  return false;
+}
+
+bool NextMainGameState::onLockOnTimerEvent(const EventArgs* p_Args)
+{
+  setCombatStance(true);
+  float timeout = 0.0f;
+  if (readEventFloat(p_Args, timeout))
+    m_CombatStanceTimer = timeout;
+  return false;
+}
+
+void NextMainGameState::refreshInteractionCooldowns(bool p_Flag)
+{
+  HUD3D* hud = HUD3D::getInstancePtr();
+  if (hud == nullptr)
+  {
+    logWorld("Vantrel::NextMainGameState::refreshInteractionCooldowns", __LINE__, 2, "No HUD: the charge meter stays.");
+    return;
+  }
+  const PlayerActionComponent* action = m_PlayerAction.getLive();
+  hud->updateChargeMeter(action != nullptr ? action->getMasterObject() : HUD3D::InteractionRef(), 0.0f, 1.0f, p_Flag);
+  Next::InputSystem* input = Globals::inputSystem;
+  if (input == nullptr)
+    return;
+  input->resetActionIdProgress(kInteractionActions[0]);
+  for (Name32 action : kInteractionActions)
+  {
+    if (m_TimeSinceFinisherKill < 1.0f)
+      input->setActionIdCooldown(action, 1.0f - m_TimeSinceFinisherKill);
+    else
+      input->resetActionIdCooldown(action);
+  }
+}
+// The injectable charging code replaces this at merge: nothing is charged here.
+} // namespace Vantrel
