@@ -1509,11 +1509,6 @@ public:
   Foundation::Name32 getReferenceObjectName() const { return m_ReferenceObjectName; }
   void setReferenceObjectName(Foundation::Name32 p_Name) { m_ReferenceObjectName = p_Name; }
   Foundation::Name32 m_ReferenceObjectName;
-  // Manual adjustments added to the desired yaw and pitch (degrees).
-  void setManualYawAdjust(float p_Degrees) { m_ManualYawAdjust = p_Degrees; }
-  void setManualPitchAdjust(float p_Degrees) { m_ManualPitchAdjust = p_Degrees; }
-  float m_ManualYawAdjust = 0.0f;
-  float m_ManualPitchAdjust = 0.0f;
   // The pitch range (degrees) and the distance the camera keeps.
   void setMinimumPitch(float p_Degrees) { m_MinimumPitch = p_Degrees; }
   void setMaximumPitch(float p_Degrees) { m_MaximumPitch = p_Degrees; }
@@ -1726,12 +1721,6 @@ public:
   }
   float m_DamageOverTime = 0.0f;
   uint32_t m_DamageOverTimeCancels = 0u;
-  // Changes the health fraction by the amount, kept within 0 and 1; the instigator is the
-  // engine's bookkeeping.
-  void changeHealthRelative(float p_Change, GameObject* p_Instigator)
-  {
-    m_Health = std::min(1.0f, std::max(0.0f, m_Health + p_Change));
-  }
   // Heals the amount (absolute health) over the seconds; the last request is kept.
   void applyHealOverTime(float p_Amount, float p_Seconds)
   {

@@ -223,7 +223,6 @@ public:
   Name32 getSpawnChildName() const { return m_SpawnChildName; }
   Name32 m_LastSafeZoneName;
   Name32 m_SpawnChildName;
-  VantrelJumpHandler& getJumpHandler() { return m_JumpHandler; }
   // Seconds before the next tutorial text may show.
   void setTutorialTextDelay(float p_Seconds) { m_TutorialTextDelay = p_Seconds; }
   float getTutorialTextDelay() const { return m_TutorialTextDelay; }

@@ -61,10 +61,6 @@ public:
     const auto* skeleton = p_Object->findComponent<Tessel::Core::SkeletalAnimationComponent>();
     return skeleton != nullptr ? skeleton->getFirstBoneLocalPosition().y : 0.0f;
   }
-  // Whether the finishing sequences may play for the finisher under way.
-  void setFinishingSequenceEnabled(bool p_Enabled) { m_FinishingSequenceEnabled = p_Enabled; }
-  bool isFinishingSequenceEnabled() const { return m_FinishingSequenceEnabled; }
-  bool m_FinishingSequenceEnabled = true;
   // The drone cool-down all modules share, from the passive skill that drives it: its duration
   // and what remains of it (both 0 while the skill is not active).
   void getSharedDroneCooldown(float& p_Total, float& p_Remaining) const
@@ -88,6 +84,7 @@ public:
   // finisher raises (scale, duration, blend); the post-finisher value used without the
   // cinematic; the victim's cloth follows its bones for the severed limbs.
   static void setFinishingSequenceEnabled(bool p_Enabled) { ms_FinishingSequenceEnabled = p_Enabled; }
+  static bool isFinishingSequenceEnabled() { return ms_FinishingSequenceEnabled; }
   static inline bool ms_FinishingSequenceEnabled = true;
   static void onEventTimeDilation(const glm::vec3& p_Dilation) { ms_TimeDilation = p_Dilation; }
   static inline glm::vec3 ms_TimeDilation = glm::vec3(0.0f);
@@ -219,12 +216,6 @@ public:
   }
   uint32_t m_TechScrapLevelUpdates = 0u;
   bool m_TechScrapLevelNotify = false;
-  // The levels where the game is played (none of the start, loading and menu levels).
-  static bool isGameplayLevel(Name32 p_Level)
-  {
-    return p_Level.valid() && p_Level != Name32("starting_level") && p_Level != Name32("loading_level") &&
-           p_Level != Name32("menu_level");
-  }
   // Shows or hides the character's weapon effects; the calls are kept in order.
   struct WeaponEffectsCall
   {

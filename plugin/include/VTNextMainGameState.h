@@ -917,7 +917,6 @@ public:
   void openInjectableWheel(int32_t p_Slot);
   // Lays the items out on wheel 0 or 1, marks the slot's current item and switches clock and input.
   void fillQuickSlotWheel(int32_t p_Wheel, const Tessel::Core::ItemInstanceList& p_Items, const Tessel::Core::ItemInstance* p_Current);
-  bool isQuickSelectWheelOpen() const { return m_QuickSlotMenuOpen[0].open || m_QuickSlotMenuOpen[1].open; }
   // The stick direction seen while the wheel opened.
   float m_WheelStick[2] = {0.0f, 0.0f};
   // How often each wheel's tutorial sequence played (drone wheel, injectable wheel).

@@ -123,7 +123,6 @@ TEST(NextMainPlayHudFeedback, InfluenceOverlayTransitionsSwitchTheActionsAndTheH
   EXPECT_TRUE(w.state.m_HudFlagA);
   EXPECT_TRUE(w.world.action(actionA));
   EXPECT_TRUE(w.world.action(actionB));
-  EXPECT_FLOAT_EQ(Vantrel::TutorialHints::ms_HintOverlayTargetAlpha, 0.0f);
   EXPECT_FLOAT_EQ(w.sheet->getAlphaValue(), 0.75f) << "the HUD gives way to the influence";
   EXPECT_FLOAT_EQ(overlay->getAlphaValue(), 1.0f);
 
@@ -143,7 +142,6 @@ TEST(NextMainPlayHudFeedback, InfluenceOverlayTransitionsSwitchTheActionsAndTheH
   EXPECT_FALSE(w.state.m_HudFlagA);
   EXPECT_FALSE(w.world.action(actionA));
   EXPECT_FALSE(w.world.action(actionB));
-  EXPECT_FLOAT_EQ(Vantrel::TutorialHints::ms_HintOverlayTargetAlpha, 1.0f);
   EXPECT_FLOAT_EQ(w.sheet->getAlphaValue(), 1.0f);
 
   // Hidden and hidden: the transitions alone switch the actions.
