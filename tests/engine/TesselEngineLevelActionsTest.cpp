@@ -134,3 +134,26 @@ TEST_F(LevelActionsTest, ANonListOfActionsRunsNone)
   EXPECT_EQ(countLines("are not a list; none runs"), 1u);
 }
 } // namespace
+
+namespace
+{
+// A level file named by the level's hash is found whether or not the program has named the
+// level by its text by then (naming it makes the text known to every later look-up).
+TEST_F(LevelActionsTest, AFileNamedByTheHashIsFoundOnceTheTextIsKnown)
+{
+  const Name32 hashOnly(0x51C0FFEEu);
+  writeLevel(hashOnly.toHexString().c_str(), R"({"objects": [{"name": "by_hash"}]})");
+  EXPECT_TRUE(LevelContent::exists(hashOnly));
+
+  const Name32 named("level_named_in_code");
+  writeLevel(named.toHexString().c_str(), R"({"objects": [{"name": "by_hash_of_a_name"}]})");
+  EXPECT_TRUE(LevelContent::exists(named));
+  Level level(named);
+  EXPECT_EQ(LevelContent::load(level), 1u);
+
+  // With both files the one named by the text is taken.
+  writeLevel("level_named_in_code", R"({"objects": [{"name": "by_text"}, {"name": "second"}]})");
+  Level again(named);
+  EXPECT_EQ(LevelContent::load(again), 2u);
+}
+} // namespace

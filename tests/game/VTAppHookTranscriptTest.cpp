@@ -251,7 +251,7 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
     "log 8 0 Initializing FactionHostilityFlags...",
     "FactionHostilityFlagDefinition::initFromDescription 2",
     "LevelManager::createLevel empty_arena Level",
-    "LevelManager::createLevel 0x6A5B2565 Level",
+    "LevelManager::createLevel starting_level Level",
     "LevelManager::createLevel ui_demo Level",
     "ConversationManager::createAll",
     "log 8 0 Initializing GUI...",
@@ -260,6 +260,9 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
     "log 8 0 Initializing GUIHealthBars...",
     "log 3 0 The HUD's slot groups are missing or hold fewer than four slots; the missing slots are not shown",
     "ClockManager::createClock 0x22E2545B Clock",
+    // The key-driven state's construction.
+    "log 0 0 loading default bindings...",
+    "log 0 0 DONE",
     "log 8 0 Creating menu...",
     "log 8 0 DONE",
     "log 8 0 Creating WaitForInputEvent state...",
@@ -399,10 +402,12 @@ TEST(VTAppHookTranscript, NewGameAfterAPlayedGameLeavesNothingOfTheOld)
                                              "ConversationManager::stopAllConversations",
                                              "TimedActionSequenceManager::cancelAllSequences",
                                              "StopWatchManager::stopAllStopWatches",
-                                             "LevelManager::setMainLevelName 0x6A5B2565",
+                                             "LevelManager::setMainLevelName starting_level",
                                              // Leaving the played level for the menu.
                                              "ConversationManager::stopAllConversations",
                                              "GameInfoTextHandler::removeAll",
+                                             // The action-driven state comes back without a player to cache.
+                                             "log 3 0 Could not cache player/camera data.",
                                              "log 8 0 (Re)Creating quest objects...",
                                              "QuestManager::initFromDescription 4"};
   EXPECT_EQ(calls, expected);

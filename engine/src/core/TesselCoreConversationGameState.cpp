@@ -22,8 +22,8 @@ void ConversationGameState::onDeactivate()
   if (Globals::inputSystem != nullptr && m_PreviousBindingSet.valid())
     Globals::inputSystem->setActiveInputActionBindingSet(m_PreviousBindingSet, true, true);
   m_PreviousBindingSet = Foundation::Name32::Blank;
-  EventArgs args(this, EventConversationGamestateDeactivated, 0u);
-  fireEvent(EventConversationGamestateDeactivated, &args);
+  // The event takes its arguments over.
+  fireEvent(EventConversationGamestateDeactivated, new EventArgs(this, EventConversationGamestateDeactivated, 0u));
 }
 
 bool ConversationGameState::onInputAction(Foundation::Name32 p_Action, uint32_t, float)

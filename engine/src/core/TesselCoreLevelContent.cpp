@@ -187,8 +187,17 @@ bool hasActionRunner(Foundation::Name32 p_Action)
 
 Foundation::String path(Foundation::Name32 p_LevelName)
 {
-  return Foundation::Globals::getGlobalStringID(Foundation::Globals::kGlobalStringDataRoot) + "levels/" +
-         p_LevelName.getString() + ".level.json";
+  // A level's file is named by its text or, for a level known by its hash, by the hash. Whether
+  // the text is known depends on what the program has named so far, so both names are tried.
+  const Foundation::String directory =
+      Foundation::Globals::getGlobalStringID(Foundation::Globals::kGlobalStringDataRoot) + "levels/";
+  const Foundation::String named = directory + p_LevelName.getString() + ".level.json";
+  const Foundation::String hashed = directory + p_LevelName.toHexString() + ".level.json";
+  std::error_code error;
+  if (named != hashed && !std::filesystem::is_regular_file(named.c_str(), error) &&
+      std::filesystem::is_regular_file(hashed.c_str(), error))
+    return hashed;
+  return named;
 }
 
 bool exists(Foundation::Name32 p_LevelName)
