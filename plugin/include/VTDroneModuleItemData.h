@@ -62,6 +62,10 @@ public:
   ~ItemDataDroneModule() override;
 
   static Tessel::Foundation::Name32 getStaticTypeName() { return ItemDataDroneModuleDesc::getStaticTypeName(); }
+  // The drone module data of an item type; null for a type of any other kind.
+  static const ItemDataDroneModule* of(const Tessel::Core::ItemType* p_Type);
+  // The skill the item's module runs first; blank for an item that is no drone module.
+  static Tessel::Foundation::Name32 getDroneSkillName(const Tessel::Core::ItemInstance* p_Item);
   Tessel::Foundation::Name32 getTypeName() const override;
   void addPropertiesToList(Tessel::Core::PropertyList& p_List) const override;
   void addPropertyArraysToList(PropertyArrayList& p_List) const override;

@@ -64,13 +64,6 @@ void refuse()
   notifyById(kNotPossibleText);
 }
 
-const ItemDataDroneModule* droneModuleData(const ItemType* p_Type)
-{
-  const ItemTypeAdditionalData* data = p_Type != nullptr ? p_Type->getAdditionalData().getLive() : nullptr;
-  return data != nullptr && data->getTypeName() == ItemDataDroneModule::getStaticTypeName()
-             ? static_cast<const ItemDataDroneModule*>(data)
-             : nullptr;
-}
 } // namespace
 
 void NextMainGameState::useDroneSlot(int32_t p_Slot, bool p_Alternate)
@@ -154,7 +147,7 @@ void NextMainGameState::useDroneSlot(int32_t p_Slot, bool p_Alternate)
       notifyText(kModuleUnknownText);
       return;
     }
-    const ItemDataDroneModule* moduleData = droneModuleData(type);
+    const ItemDataDroneModule* moduleData = ItemDataDroneModule::of(type);
     const Name32 skillName = moduleData != nullptr ? moduleData->getDesc().DroneSkillName : Name32();
     const bool bannerRefused = skillName == kBannerSkill && !PlayerBanners::placeBanner(true);
     const Skill* skill = !bannerRefused && skillName.valid() ? SkillManager::getInstance()->getSkillByName(skillName) : nullptr;

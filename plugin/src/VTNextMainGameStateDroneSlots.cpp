@@ -46,20 +46,6 @@ bool isDroneModule(const ItemInstance& p_Item)
   return type != nullptr && (type->getFlags() & kDroneModuleCategory) != 0u;
 }
 
-const ItemDataDroneModule* droneModuleData(const ItemType* p_Type)
-{
-  const ItemTypeAdditionalData* data = p_Type != nullptr ? p_Type->getAdditionalData().getLive() : nullptr;
-  return data != nullptr && data->getTypeName() == ItemDataDroneModule::getStaticTypeName()
-             ? static_cast<const ItemDataDroneModule*>(data)
-             : nullptr;
-}
-
-Name32 firstSkillNameOf(const ItemInstance* p_Item)
-{
-  const ItemDataDroneModule* data = p_Item != nullptr ? droneModuleData(p_Item->getItemType()) : nullptr;
-  return data != nullptr ? data->getDesc().DroneSkillName : Name32();
-}
-
 // The first equipped drone module; a player without one gets the basic module equipped and
 // marked favourite.
 Ptr<ItemInstance> firstEquippedDroneModule(InventoryComponent& p_Inventory)
@@ -127,7 +113,7 @@ void NextMainGameState::selectDroneModule(int32_t p_Entry, const ItemType* p_Ite
     if (Ptr<ItemInstance> held = inventory->getItem(p_ItemType->getName()))
     {
       entry.item = WeakPtr<ItemInstance>(held);
-      entry.firstSkillName = firstSkillNameOf(held.get());
+      entry.firstSkillName = ItemDataDroneModule::getDroneSkillName(held.get());
       chosen = held;
     }
   }
@@ -154,7 +140,7 @@ void NextMainGameState::selectDroneModule(int32_t p_Entry, const ItemType* p_Ite
       if (passed && item->getItemTypeName() != current->getItemTypeName())
       {
         entry.item = WeakPtr<ItemInstance>(item);
-        entry.firstSkillName = firstSkillNameOf(item.get());
+        entry.firstSkillName = ItemDataDroneModule::getDroneSkillName(item.get());
         taken = true;
         break;
       }
@@ -162,7 +148,7 @@ void NextMainGameState::selectDroneModule(int32_t p_Entry, const ItemType* p_Ite
     if (passed && !taken && first)
     {
       entry.item = WeakPtr<ItemInstance>(first);
-      entry.firstSkillName = firstSkillNameOf(first.get());
+      entry.firstSkillName = ItemDataDroneModule::getDroneSkillName(first.get());
     }
   }
   equipDroneModule(p_Entry, false);
@@ -224,7 +210,7 @@ int32_t NextMainGameState::getDroneModuleAmmo(WeakPtr<ItemInstance> p_Item, int3
 {
   const ItemInstance* item = p_Item.getLive();
   const ItemType* type = item != nullptr ? item->getItemType() : nullptr;
-  const ItemDataDroneModule* data = droneModuleData(type);
+  const ItemDataDroneModule* data = ItemDataDroneModule::of(type);
   const int32_t cost = data != nullptr ? static_cast<int32_t>(data->getDesc().DroneSkillRequiredAmmo) : 0;
   p_Cost = std::max(cost, 1);
   const bool usesAmmo = data != nullptr && (cost > 0 || (data->getDesc().DroneModuleFlags & DroneModuleFlag::kConsumable) != 0u);
@@ -297,8 +283,8 @@ void NextMainGameState::refreshDroneSlotFlags()
   const ItemTypeManager* types = ItemTypeManager::getInstance();
   const ItemType* effectiveType = effective.valid() ? types->getByName(effective) : nullptr;
   const ItemType* carriedType = carried.valid() ? types->getByName(carried) : nullptr;
-  const ItemDataDroneModule* effectiveData = droneModuleData(effectiveType);
-  const ItemDataDroneModule* carriedData = droneModuleData(carriedType);
+  const ItemDataDroneModule* effectiveData = ItemDataDroneModule::of(effectiveType);
+  const ItemDataDroneModule* carriedData = ItemDataDroneModule::of(carriedType);
   const bool controller = lastDeviceType() == kControllerDevice;
   for (int32_t i = 0; i < kSlotEntryCount; ++i)
   {

@@ -37,20 +37,6 @@ void logQuickSlots(int p_Line, int p_Level, const char* p_Function, const char* 
     log->logMessage(__FILE__, p_Function, p_Line, p_Level, p_Text);
 }
 
-const ItemDataDroneModule* droneModuleData(const ItemType* p_Type)
-{
-  const ItemTypeAdditionalData* data = p_Type != nullptr ? p_Type->getAdditionalData().getLive() : nullptr;
-  return data != nullptr && data->getTypeName() == ItemDataDroneModule::getStaticTypeName()
-             ? static_cast<const ItemDataDroneModule*>(data)
-             : nullptr;
-}
-
-Name32 firstSkillNameOf(const ItemInstance* p_Item)
-{
-  const ItemDataDroneModule* data = p_Item != nullptr ? droneModuleData(p_Item->getItemType()) : nullptr;
-  return data != nullptr ? data->getDesc().DroneSkillName : Name32();
-}
-
 ItemInstanceDataImplant* implantDataOf(const ItemInstance* p_Item)
 {
   ItemInstanceAdditionalData* data = p_Item != nullptr ? p_Item->getAdditionalData().getLive() : nullptr;
@@ -175,7 +161,7 @@ void NextMainGameState::syncDroneSlots()
       }
     }
     // The entry's skill is what the drone marks compare; a slot without a module has none.
-    entry.firstSkillName = firstSkillNameOf(entry.item.getLive());
+    entry.firstSkillName = ItemDataDroneModule::getDroneSkillName(entry.item.getLive());
   }
   refreshDroneSlotFlags();
 }
@@ -322,7 +308,7 @@ bool NextMainGameState::onDroneModuleChanged(const EventArgs*)
       if (const ItemType* type = module->getItemType())
       {
         m_DroneSlots[0].item = WeakPtr<ItemInstance>(module);
-        m_DroneSlots[0].firstSkillName = firstSkillNameOf(module.get());
+        m_DroneSlots[0].firstSkillName = ItemDataDroneModule::getDroneSkillName(module.get());
         int32_t found = -1;
         int32_t free = -1;
         for (int32_t i = 1; i < kSlotEntryCount; ++i)
@@ -337,7 +323,7 @@ bool NextMainGameState::onDroneModuleChanged(const EventArgs*)
         {
           const int32_t target = free >= 0 ? free : 1;
           m_DroneSlots[target].item = WeakPtr<ItemInstance>(module);
-          m_DroneSlots[target].firstSkillName = firstSkillNameOf(module.get());
+          m_DroneSlots[target].firstSkillName = ItemDataDroneModule::getDroneSkillName(module.get());
         }
         (void)type;
       }
@@ -402,7 +388,7 @@ bool NextMainGameState::onDroneSkillActivated(const EventArgs* p_Args)
   if (drone == nullptr || inventory == nullptr)
     return false;
   const Name32 droneItem = drone->getDroneItemName();
-  const ItemDataDroneModule* data = droneModuleData(droneItem.valid() ? ItemTypeManager::getInstance()->getByName(droneItem) : nullptr);
+  const ItemDataDroneModule* data = ItemDataDroneModule::of(droneItem.valid() ? ItemTypeManager::getInstance()->getByName(droneItem) : nullptr);
   int32_t count = 0;
   if (p_Args != nullptr && p_Args->getType() == EventArgs::kTypeAny)
   {

@@ -95,6 +95,18 @@ ItemDataDroneModule::ItemDataDroneModule(const Tessel::Core::ObjectDesc* p_Desc)
 
 ItemDataDroneModule::~ItemDataDroneModule() = default;
 
+const ItemDataDroneModule* ItemDataDroneModule::of(const Tessel::Core::ItemType* p_Type)
+{
+  const Tessel::Core::ItemTypeAdditionalData* data = p_Type != nullptr ? p_Type->getAdditionalData().getLive() : nullptr;
+  return data != nullptr && data->getTypeName() == getStaticTypeName() ? static_cast<const ItemDataDroneModule*>(data) : nullptr;
+}
+
+Name32 ItemDataDroneModule::getDroneSkillName(const Tessel::Core::ItemInstance* p_Item)
+{
+  const ItemDataDroneModule* data = p_Item != nullptr ? of(p_Item->getItemType()) : nullptr;
+  return data != nullptr ? data->getDesc().DroneSkillName : Name32();
+}
+
 Name32 ItemDataDroneModule::getTypeName() const
 {
   return getStaticTypeName();
