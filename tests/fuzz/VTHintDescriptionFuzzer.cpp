@@ -34,10 +34,21 @@ void readTakeAndWrite(const uint8_t* p_Data, size_t p_Size)
   Desc saved;
   if (!component.saveToDescription(saved))
     std::abort();
+  // Reading may normalise a value (a flag byte above 1 reads as set), so the written form is
+  // read once more and must write back to the same bytes.
   MemoryWriteSerializer writer;
   desc.serialize(writer);
   const size_t used = writer.getData().size();
-  if (used > p_Size || std::memcmp(writer.getData().data(), p_Data, used) != 0)
+  if (used > p_Size)
+    std::abort();
+  Desc again;
+  MemoryReadSerializer rereader(writer.getData().data(), used);
+  again.serialize(rereader);
+  if (rereader.hasFailed())
+    std::abort();
+  MemoryWriteSerializer rewriter;
+  again.serialize(rewriter);
+  if (rewriter.getData().size() != used || std::memcmp(rewriter.getData().data(), writer.getData().data(), used) != 0)
     std::abort();
 }
 } // namespace
