@@ -134,9 +134,6 @@ bool NextMainGameState::forwardInjectionUsedEvent(void* p_State, EventArgs& p_Ar
   return static_cast<NextMainGameState*>(p_State)->onInjectionUsed(&p_Args);
 }
 
-// Injection use on the player (owned by the quick slots for injectables and drone modules);
-// this state's part leaves the event to other handlers.
-
 bool NextMainGameState::isActionBlocked(bool p_Unused) const
 {
   GenericDataComponent* data = genericData();

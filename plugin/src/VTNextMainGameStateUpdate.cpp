@@ -258,9 +258,7 @@ void NextMainGameState::updateFinisherGravity()
   character->setAffectedByGravity(true);
 }
 
-// The key-driven state keeps the aimed hit zone and the aim direction for its own aiming;
-// owned by the key-driven state object's builder (nmB), who connects it to that state's
-// members when the two halves merge.
+// The aimed hit zone and the aim direction handed on for the key-driven state's own aiming.
 void NextMainGameState::passHitZoneToKeyDrivenState(int32_t p_Zone, const float (&p_Aim)[2])
 {
   m_KeyDrivenHitZone = p_Zone;
