@@ -46,22 +46,41 @@ cmake --build "$build" --target "${names[@]}"
 
 export TESSEL_HEADLESS=1
 export VK_ICD_FILENAMES=${VK_ICD_FILENAMES:-/usr/share/vulkan/icd.d/lvp_icd.json}
-export VANTREL_CLOUD_SAVE_DIR="$build/fuzz-cloud-saves"
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 mkdir -p "$build/fuzz-logs" "$build/fuzz-artifacts"
-failed=0
-for entry in "${targets[@]}"; do
-  read -r target seeds share <<<"$entry"
-  corpus="$build/fuzz-corpus/$target"
+# The targets run side by side, as many at a time as there are processors: each is one
+# single-threaded process with its own corpus, log and data copy.
+jobs=${TESSEL_FUZZ_JOBS:-$(nproc)}
+run_target() {
+  local target=$1 seeds=$2 share=$3
+  local corpus="$build/fuzz-corpus/$target"
   rm -rf "$corpus"
   mkdir -p "$corpus"
   cp "$root/tests/fuzz/corpus/$seeds"/* "$corpus"/
-  log="$build/fuzz-logs/$target.log"
+  local status=0
   # rss and allocation limits: an unbounded allocation fails the run.
-  if "$root/tests/support/TesselRunInDataCopy.sh" "$root/data" "$build/bin/$target" -runs="$((runs / share))" -seed=1 \
+  VANTREL_CLOUD_SAVE_DIR="$build/fuzz-cloud-saves/$target" \
+    "$root/tests/support/TesselRunInDataCopy.sh" "$root/data" "$build/bin/$target" -runs="$((runs / share))" -seed=1 \
     -max_len=65536 -rss_limit_mb=2048 -malloc_limit_mb=512 -detect_leaks=1 -print_final_stats=1 \
-    -artifact_prefix="$build/fuzz-artifacts/$target-" "$corpus" >"$log" 2>&1; then
+    -artifact_prefix="$build/fuzz-artifacts/$target-" "$corpus" >"$build/fuzz-logs/$target.log" 2>&1 || status=$?
+  echo "$status" >"$build/fuzz-logs/$target.status"
+}
+for entry in "${targets[@]}"; do
+  read -r target seeds share <<<"$entry"
+  rm -f "$build/fuzz-logs/$target.status"
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
+    wait -n || true
+  done
+  run_target "$target" "$seeds" "$share" &
+done
+wait
+# Reported in the list's order, whatever order they finished in.
+failed=0
+for entry in "${targets[@]}"; do
+  read -r target seeds share <<<"$entry"
+  log="$build/fuzz-logs/$target.log"
+  if [ "$(cat "$build/fuzz-logs/$target.status" 2>/dev/null)" = 0 ]; then
     echo "$target:"
     grep -aE '^(stat::|Done )' "$log" | sed 's/^/  /'
   else

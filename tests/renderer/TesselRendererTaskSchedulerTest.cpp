@@ -218,7 +218,7 @@ TEST_F(TaskSchedulerTest, EnqueueingATaskInFlightIsReportedAndCounted)
 
 TEST_F(TaskSchedulerTest, FullRingNeverOverwritesAPendingEntry)
 {
-  constexpr uint32_t kEntryCount = 3000u;
+  constexpr uint32_t kEntryCount = Tasks::Scheduler::kRingSize + 200u;
   Tasks::Scheduler scheduler;
   startScheduler(scheduler, 1u, "IBL");
   RecordingTask task;
@@ -241,7 +241,7 @@ TEST_F(TaskSchedulerTest, FullRingNeverOverwritesAPendingEntry)
 
 TEST_F(TaskSchedulerTest, FullRingWithBusyWorkersRunsEveryEntryOnce)
 {
-  constexpr uint32_t kEntryCount = 5000u;
+  constexpr uint32_t kEntryCount = 2u * Tasks::Scheduler::kRingSize;
   Tasks::Scheduler scheduler;
   startScheduler(scheduler, 4u, "IBL");
   std::vector<std::atomic<uint32_t>> runs(kEntryCount);
