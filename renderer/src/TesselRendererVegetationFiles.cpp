@@ -129,7 +129,8 @@ Foundation::Vector<MeshSetEntry> parseMeshSet(const char* p_Text, size_t p_Size,
 {
   Foundation::Vector<MeshSetEntry> entries;
   Foundation::JsonDocument document;
-  document.Parse(p_Text, p_Size);
+  // Iterative: deeply nested input cannot exhaust the stack.
+  document.Parse<rapidjson::kParseIterativeFlag>(p_Text, p_Size);
   if (document.HasParseError())
   {
     Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", p_Path,
@@ -177,7 +178,8 @@ Foundation::Vector<MeshSetEntry> loadMeshSet()
 bool parseVoxelGrid(const char* p_Text, size_t p_Size, const char* p_Path, VoxelGrid& p_Grid)
 {
   Foundation::JsonDocument document;
-  document.Parse(p_Text, p_Size);
+  // Iterative: deeply nested input cannot exhaust the stack.
+  document.Parse<rapidjson::kParseIterativeFlag>(p_Text, p_Size);
   if (document.HasParseError())
   {
     Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", p_Path,

@@ -47,6 +47,22 @@ std::string payloadOf(const std::string& p_Path)
   return std::string(payload.begin(), payload.end());
 }
 
+// p_Depth nested arrays with irregular whitespace between the brackets, so that the packed form
+// stays within what a block can expand to.
+std::string deeplyNested(size_t p_Depth)
+{
+  const char spaces[4] = {' ', '\n', '\t', '\r'};
+  uint32_t state = 1u;
+  std::string text;
+  for (size_t i = 0u; i < 2u * p_Depth; ++i)
+  {
+    state = state * 1664525u + 1013904223u;
+    text += i < p_Depth ? '[' : ']';
+    text += spaces[state >> 30u];
+  }
+  return text;
+}
+
 Vegetation::Voxel makeVoxel(int32_t p_X, int32_t p_Y, int32_t p_Z, uint8_t p_MeshIndex)
 {
   Vegetation::VoxelValues values;
@@ -217,6 +233,7 @@ TEST_F(VegetationFilesTest, DamagedVoxelFilesAreRefusedAndLeaveTheGridAlone)
       {"voxel is an array", packed("[{\"voxels\":[[1,2,3,4]]}]"), "voxel is not an object"},
       {"voxel word is a fraction", packed("[{\"voxels\":[{\"d0\":1.5}]}]"), "voxel word"},
       {"voxel word beyond 32 bits", packed("[{\"voxels\":[{\"d1\":4294967296}]}]"), "voxel word"},
+      {"nested deeper than any stack", packed(deeplyNested(200000u)), "cell is not an object"},
   };
   for (const Case& c : cases)
   {
@@ -353,6 +370,7 @@ TEST_F(VegetationFilesTest, MeshSetsReadEveryKeyAndTreatWrongTypesAsAbsent)
     const char* text;
     bool warns;
   };
+  const std::string deep = "{\"meshes\": " + deeplyNested(200000u) + "}";
   const Case empties[] = {{R"({"other": []})", false}, {R"({"meshes": {}})", false}, {"[1, 2]", false},
                           {R"({"meshes": [)", true}, {"", true}};
   for (const Case& c : empties)
@@ -362,6 +380,8 @@ TEST_F(VegetationFilesTest, MeshSetsReadEveryKeyAndTreatWrongTypesAsAbsent)
     EXPECT_EQ(log.count("Failed parsing JSON document 'set.json'. Received error: '", Logging::kWarning), c.warns ? 1u : 0u)
         << c.text;
   }
+  // Nested deeper than any stack: one entry, from the one element, which is not an object.
+  EXPECT_EQ(Vegetation::parseMeshSet(deep.c_str(), deep.size(), "set.json").size(), 1u);
 }
 
 TEST_F(VegetationFilesTest, LoadingAMeshSetLoadsItsVoxelGridFirst)
