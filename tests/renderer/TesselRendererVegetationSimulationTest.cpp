@@ -3,6 +3,7 @@
 // forces that bend strands away, the skinning bytes of one strand, the draw list with exhausted
 // uniform memory, and the event delivery with its listener and capacity rules.
 
+#include "TesselRendererFoundationAllocators.h"
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererFoundationRandom.h"
 #include "TesselRendererResourceTypes.h"
@@ -80,6 +81,8 @@ protected:
   void SetUp() override
   {
     Foundation::NameTable::init();
+    if (Memory::Internal::g_FrameAllocatorMemory == nullptr)
+      Memory::initFrameAllocator();
     Foundation::RendererRandom::seed(12345u);
     Vegetation::simulationSettings = Vegetation::SimulationSettings();
     Vegetation::updateDerivedSettings();
@@ -256,8 +259,12 @@ TEST_F(VegetationStrandTest, MovingOneCellKeepsSixtySlotsAndRespawnsFifteen)
   EXPECT_EQ(kept, 60u);
   EXPECT_EQ(dirty, 15u);
   for (uint32_t slot = 0u; slot < Vegetation::gridSlotCount; ++slot)
+  {
     if (Vegetation::slotDirty[slot])
+    {
       EXPECT_EQ(Vegetation::gridSlotCells[slot].x, 3) << "the new column lies at the window's leading edge";
+    }
+  }
 }
 
 TEST_F(VegetationStrandTest, FixedStepsTakeAtMostTwoAndKeepTheRemainder)
@@ -268,11 +275,16 @@ TEST_F(VegetationStrandTest, FixedStepsTakeAtMostTwoAndKeepTheRemainder)
     uint32_t steps;
   };
   const Case cases[] = {{0.016f, 0u}, {0.0161f, 1u}, {0.1f, 2u}};
+  // Time beyond two steps is dropped: 0.1 s leaves 4 ms.
   for (const Case& testCase : cases)
   {
     Vegetation::simulationTimeAccumulator = 0.0f;
     EXPECT_EQ(Vegetation::computeSimulationSteps(testCase.deltaTime), testCase.steps) << testCase.deltaTime;
-    EXPECT_LT(Vegetation::simulationTimeAccumulator, Vegetation::kSimulationStepSeconds);
+    EXPECT_LE(Vegetation::simulationTimeAccumulator, Vegetation::kSimulationStepSeconds);
+    if (testCase.steps == 2u)
+    {
+      EXPECT_NEAR(Vegetation::simulationTimeAccumulator, 0.004f, 1e-5f);
+    }
   }
 }
 
@@ -474,7 +486,9 @@ TEST_F(VegetationStrandTest, SkinningWritesThreeBonesPerStrandAtItsMeshSlot)
     EXPECT_EQ(entry[64] != 0xABu || entry[65] != 0xABu, testCase.bone1Written) << testCase.what;
     EXPECT_EQ(entry[128] != 0xABu || entry[129] != 0xABu, testCase.bone2Written) << testCase.what;
     if (testCase.bone1Written && testCase.bone2Written)
+    {
       EXPECT_EQ(std::memcmp(entry + 64, entry + 128, 64u), 0) << testCase.what;
+    }
   }
 
   // A strand whose place would lie past the frame's half is not written.
