@@ -254,6 +254,8 @@ inline Foundation::String vegetationDataName = "default";
 // Creates the skinning buffer, the undo ring, the six presets and the data directory, and
 // registers the update as the immediate task "VegetationSystem". Once, by the system start-up.
 void init();
+// Replaces presets by "Add", "Modify", "Erase", "Custom0", "Custom1" and "Custom2".
+void createDefaultPresets();
 // Forgets the mesh set, its draw commands and the voxel grid; presets, undo ring, cut and force
 // entries and the selection stay.
 void reset();

@@ -182,12 +182,8 @@ Voxel encodeVoxel(const VoxelValues& p_Values, const glm::ivec3& p_LocalPosition
 }
 
 // ---- Operations --------------------------------------------------------------------------------
-void init()
+void createDefaultPresets()
 {
-  createSkinningBuffer();
-
-  undoHistory.resize(kUndoHistorySize);
-
   // Six presets whatever ran before: a renderer started again in the same process starts afresh.
   presets.clear();
   PaintingPreset add = makePreset("Add");
@@ -215,6 +211,15 @@ void init()
   presets.push_back(makePreset("Custom0"));
   presets.push_back(makePreset("Custom1"));
   presets.push_back(makePreset("Custom2"));
+}
+
+void init()
+{
+  createSkinningBuffer();
+
+  undoHistory.resize(kUndoHistorySize);
+
+  createDefaultPresets();
 
   vegetationDataDirectory = Settings::workingDirectory + "media/";
 
