@@ -1,6 +1,7 @@
 #include "TesselRendererVegetationSkinning.h"
 
 #include "TesselRendererLogging.h"
+#include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesDrawCommand.h"
 #include "TesselRendererUniformManager.h"
 #include "TesselRendererVegetationSystem.h"

@@ -7,6 +7,7 @@
 #include "TesselRendererFrameParameters.h"
 #include "TesselRendererLightClustering.h"
 #include "TesselRendererLightingBufferFormats.h"
+#include "TesselRendererMeshProcedural.h"
 #include "TesselRendererResourceTypeRegistry.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesBuffer.h"
@@ -14,8 +15,6 @@
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererResourcesMaterial.h"
 #include "TesselRendererResourcesMesh.h"
-#include "TesselRendererSettings.h"
-#include "TesselRendererSystemDefaults.h"
 #include "TesselRendererResourcesMeshInstance.h"
 #include "TesselRendererSystemFrame.h"
 #include "TesselRendererVegetationFiles.h"
@@ -263,8 +262,33 @@ void makeGlass(DefaultScene& p_Scene)
   p_Scene.meshInstances.push_back(glass);
 }
 
+// A blade of grass: a tapered strip 60 units tall and 10 wide at its foot, facing +Z, drawn
+// from both sides by the vegetation passes.
+Ref makeVegetationBladeMesh(const char* p_Name, const char* p_MaterialName, float p_Height)
+{
+  const float halfFoot = 5.0f;
+  const float halfMiddle = 3.5f;
+  const float positions[] = {-halfFoot, 0.0f, 0.0f, halfFoot, 0.0f, 0.0f, -halfMiddle, p_Height * 0.5f, 0.0f,
+                             halfMiddle, p_Height * 0.5f, 0.0f, 0.0f, p_Height, 0.0f};
+  const float uv[] = {0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.5f, 1.0f, 0.5f, 0.5f, 0.0f};
+  const float normals[] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f};
+  const uint16_t indices[] = {0u, 1u, 3u, 0u, 3u, 2u, 2u, 3u, 4u};
+  const auto known = Resources::Mesh::ms_NameResourceMap.find(Name(p_Name).m_Hash);
+  if (known != Resources::Mesh::ms_NameResourceMap.end())
+    return known->second;
+  Renderer::ProceduralMeshes::Geometry geometry;
+  Renderer::ProceduralMeshes::buildGeometry(5u, 9u, positions, uv, normals, indices, geometry);
+  const Ref mesh = Renderer::ProceduralMeshes::createMeshFromGeometry(Name(p_Name), geometry);
+  if (mesh.isValid())
+  {
+    auto& materialNames = SOA_RES(Resources::Mesh, descMaterialNamesPerSubMesh, mesh);
+    materialNames.assign(materialNames.size(), Name(p_MaterialName).m_Hash);
+  }
+  return mesh;
+}
+
 // The shipped plants ("media/default.json" and its voxel file) in front of the camera: their
-// blade mesh and material, the mesh table and its draw commands.
+// blade meshes and material, the mesh table and its draw commands.
 void makeVegetation()
 {
   using Resources::Material;
@@ -278,11 +302,9 @@ void makeVegetation()
   SOA_RES(Material, descUniformConstants[1], material) = glm::vec4(0.25f, 0.75f, 0.12f, 1.0f);
   Resources::RefList materials(1u, material);
   Material::createInternalResources(materials);
-  // The grass blade of the shipped mesh set, with this material on its faces.
-  const Renderer::Foundation::String bladePath = Renderer::Settings::ms_WorkingDirectory + "assets/meshes/vegetation_grass_blade.obj_";
-  if (!Resources::Mesh::ms_NameResourceMap.count(Name("vegetation_grass_blade").m_Hash))
-    Resources::Mesh::createFromObjFile(Name("vegetation_grass_blade"), Name("VegetationBladeMaterial"), bladePath.c_str(),
-                                       Renderer::System::kDefaultMeshPositionScale);
+  // The blades of the shipped mesh set: a whole one and the stub a cut leaves.
+  makeVegetationBladeMesh("vegetation_blade", "VegetationBladeMaterial", 60.0f);
+  makeVegetationBladeMesh("vegetation_blade_cut", "VegetationBladeMaterial", 20.0f);
 
   // A scene built again starts from an empty mesh table.
   Vegetation::reset();
