@@ -1,12 +1,15 @@
 // The vegetation's per-frame work with every slot of the window full (75 cells of 1024 strands,
 // 76,800 in all, every one kept by the distance thinning): the update with two simulation steps,
-// then the skinning of every strand, on one worker and on every core of the "System" scheduler.
+// then the skinning of every strand, on one worker and on every core of the "System" scheduler;
+// and loading a large packed voxel file against parsing the same JSON uncompressed.
 
+#include "TesselRendererFoundationAllocators.h"
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererFoundationRandom.h"
 #include "TesselRendererResourcePreparation.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererTaskScheduler.h"
+#include "TesselRendererVegetationFiles.h"
 #include "TesselRendererVegetationSimulation.h"
 #include "TesselRendererVegetationSkinning.h"
 #include "TesselRendererVegetationSystem.h"
@@ -16,6 +19,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace Vegetation = Tessel::Renderer::VegetationSystem;
@@ -107,6 +116,106 @@ void BM_VegetationFrame(benchmark::State& p_State)
   p_State.counters["workers"] = double(schedulerWithWorkers(wantedWorkers).getWorkerCount());
 }
 BENCHMARK(BM_VegetationFrame)->ArgName("workers")->Arg(1)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A large voxel grid (64 cells of 2,500 voxels, 160,000 in all) as a packed voxel file and as
+// the same JSON text uncompressed, in a directory of the process's own under /tmp.
+struct VoxelFiles
+{
+  std::string directory;
+  std::string packedPath;
+  std::string jsonPath;
+  size_t jsonBytes = 0u;
+  ~VoxelFiles()
+  {
+    std::error_code ignored;
+    if (!directory.empty())
+      std::filesystem::remove_all(directory, ignored);
+  }
+};
+
+void writeLargeVoxelFiles(VoxelFiles& p_Files)
+{
+  char pattern[] = "/tmp/tessel-vegetation-bench-XXXXXX";
+  if (mkdtemp(pattern) == nullptr)
+    return;
+  p_Files.directory = pattern;
+  p_Files.packedPath = p_Files.directory + "/large.tslv";
+  p_Files.jsonPath = p_Files.directory + "/large.json";
+  Tessel::Renderer::Foundation::NameTable::init();
+  Tessel::Renderer::Memory::initFrameAllocator();
+  Tessel::Renderer::Foundation::RendererRandom::seed(11u);
+  Vegetation::clearVoxelGrid();
+  for (int32_t c = 0; c < 64; ++c)
+  {
+    const glm::ivec3 coordinates(c % 4 - 2, c / 16 - 2, (c / 4) % 4 - 2);
+    Vegetation::VoxelCell& cell = Vegetation::voxelGrid[Vegetation::computeCellKey(coordinates)];
+    cell.coordinates = coordinates;
+    for (int32_t v = 0; v < 2500; ++v)
+    {
+      Vegetation::Voxel voxel;
+      for (uint32_t w = 0u; w < 4u; ++w)
+        Vegetation::setVoxelWord(voxel, w, Tessel::Renderer::Foundation::rendererRandom());
+      voxel.localPosition[0] = int8_t(v % 50);
+      voxel.localPosition[1] = int8_t(0);
+      voxel.localPosition[2] = int8_t(v / 50);
+      cell.voxels.push_back(voxel);
+    }
+    Vegetation::rebuildVoxelIndex(cell);
+  }
+  Vegetation::saveVoxelGrid(p_Files.packedPath.c_str());
+  Tessel::Renderer::Foundation::Vector<uint8_t> payload;
+  Tessel::Renderer::Foundation::readCompressedFile(p_Files.packedPath.c_str(), payload);
+  std::ofstream(p_Files.jsonPath, std::ios::binary).write(reinterpret_cast<const char*>(payload.data()),
+                                                       std::streamsize(payload.size()));
+  p_Files.jsonBytes = payload.size();
+  Vegetation::clearVoxelGrid();
+}
+
+const VoxelFiles& largeVoxelFiles()
+{
+  // Written once, in place: the directory goes with the object at exit.
+  static VoxelFiles s_Files;
+  static const bool s_Written = (writeLargeVoxelFiles(s_Files), true);
+  (void)s_Written;
+  return s_Files;
+}
+
+// The packed file: one read, the checksum, one LZ4 block and the JSON grid.
+void BM_VegetationVoxelFileLoad(benchmark::State& p_State)
+{
+  const VoxelFiles& files = largeVoxelFiles();
+  for (auto _ : p_State)
+  {
+    if (!Vegetation::loadVoxelGrid(files.packedPath.c_str()))
+    {
+      p_State.SkipWithError("the packed voxel file did not load");
+      break;
+    }
+  }
+  p_State.SetBytesProcessed(int64_t(p_State.iterations()) * int64_t(files.jsonBytes));
+  p_State.counters["cells"] = double(Vegetation::voxelGrid.size());
+}
+BENCHMARK(BM_VegetationVoxelFileLoad)->Unit(benchmark::kMillisecond);
+
+// The same grid read from its JSON text, uncompressed: one read and the JSON grid.
+void BM_VegetationVoxelJsonParse(benchmark::State& p_State)
+{
+  const VoxelFiles& files = largeVoxelFiles();
+  Vegetation::VoxelGrid grid;
+  for (auto _ : p_State)
+  {
+    std::ifstream file(files.jsonPath, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (!Vegetation::parseVoxelGrid(text.data(), text.size(), files.jsonPath.c_str(), grid))
+    {
+      p_State.SkipWithError("the JSON grid did not parse");
+      break;
+    }
+  }
+  p_State.SetBytesProcessed(int64_t(p_State.iterations()) * int64_t(files.jsonBytes));
+  p_State.counters["cells"] = double(grid.size());
+}
+BENCHMARK(BM_VegetationVoxelJsonParse)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();

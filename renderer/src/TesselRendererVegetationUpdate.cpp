@@ -10,6 +10,7 @@
 #include "TesselRendererResourcePreparation.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesBuffer.h"
+#include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesCamera.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererStatistics.h"

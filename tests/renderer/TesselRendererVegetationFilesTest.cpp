@@ -501,9 +501,10 @@ TEST_F(VegetationFilesTest, TheShippedDataSetPlantsAPatchInFrontOfTheDefaultCame
   const Foundation::Vector<Vegetation::MeshSetEntry> entries = Vegetation::loadMeshSet();
   EXPECT_EQ(log.count("", Logging::kWarning), 0u);
   ASSERT_EQ(entries.size(), 2u);
-  EXPECT_EQ(entries[0].meshName, Foundation::hashName("vegetation_grass_blade"));
+  EXPECT_EQ(entries[0].meshName, Foundation::hashName("vegetation_blade"));
+  EXPECT_EQ(entries[0].cutMeshName, Foundation::hashName("vegetation_blade_cut"));
   EXPECT_EQ(entries[0].simulated, 1u);
-  EXPECT_EQ(entries[1].meshName, Foundation::hashName("renderer_default_cube"));
+  EXPECT_EQ(entries[1].meshName, Foundation::hashName("vegetation_blade")) << "the same blade, rigid";
   EXPECT_EQ(entries[1].simulated, 0u);
 
   // The default camera starts at (0, 600, 1600) looking at the origin: the patch lies on the
