@@ -597,15 +597,24 @@ TEST_F(VegetationStrandTest, DrawListSetsInstanceCountsAndSkipsCommandsWithoutUn
   Vegetation::meshStrandCounts = {7u, 0u};
   Vegetation::meshStrandOffsets = {0u, 7u};
 
+  // The second half of the skinning buffer is this frame's.
+  const uint32_t savedBufferingIndex = System::ms_CurrentBufferingIndex;
+  System::ms_CurrentBufferingIndex = 1u;
+  Vegetation::meshStrandOffsets = {3u, 10u};
   Foundation::Vector<Resources::Ref> collected;
   Vegetation::collectDrawCommands(Foundation::Vector<uint16_t>{0u, 1u, 5u}, collected);
+  System::ms_CurrentBufferingIndex = savedBufferingIndex;
   ASSERT_EQ(collected.size(), 1u) << "a mesh without visible strands contributes nothing";
   EXPECT_EQ(collected[0], blade);
   EXPECT_EQ(SOA_RES(DrawCommand, instanceCount, blade), 7u);
   uint32_t ids[4];
   std::memcpy(ids, memory.data() + SOA_RES(DrawCommand, dynamicOffsets, blade)[1] + 128u, sizeof(ids));
   EXPECT_EQ(ids[0], uint32_t(kVegetationTestHeight));
+  EXPECT_EQ(ids[1], Vegetation::simulationSettings.maxStrandCount + 3u);
   EXPECT_EQ(ids[2], blade.d.id);
+  uint32_t fragmentIds[4];
+  std::memcpy(fragmentIds, memory.data() + SOA_RES(DrawCommand, dynamicOffsets, blade)[0], sizeof(fragmentIds));
+  EXPECT_EQ(fragmentIds[1], ids[1]);
 
   // Exhausted uniform memory leaves the command out instead of pointing it at offset 0.
   while (UniformManager::allocatePerInstanceMemory(UniformManager::kUniformAlignment) != UniformManager::kInvalidOffset)
