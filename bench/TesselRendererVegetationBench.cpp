@@ -39,6 +39,8 @@ namespace
 void fillWindow()
 {
   Tessel::Renderer::Foundation::NameTable::init();
+  // The update's scratch lists come from the frame allocator.
+  Tessel::Renderer::Memory::initFrameAllocator();
   Tessel::Renderer::Foundation::RendererRandom::seed(7u);
   Vegetation::simulationSettings = Vegetation::SimulationSettings();
   Vegetation::simulationSettings.lodDistanceStart = 1000.0f;

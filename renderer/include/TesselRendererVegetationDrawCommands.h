@@ -6,7 +6,7 @@
 // vegetation state; this adds the per-mesh step.
 
 #include "TesselRendererFoundationName.h"
-#include "TesselRendererResources.h"
+#include "TesselRendererResourcesManager.h"
 
 namespace Tessel::Renderer::VegetationSystem
 {

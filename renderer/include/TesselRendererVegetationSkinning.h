@@ -34,6 +34,7 @@ void computeBone(const StrandInstance& p_Instance, const StrandNode* p_Nodes, ui
 
 // Appends the vegetation draw commands of the material-pass slots p_PassSlots, in slot order and
 // mesh order, for every mesh with visible strands; a command whose per-instance block found no
-// uniform memory this frame is left out.
+// uniform memory this frame is left out. The first strand its blocks name counts from the start of
+// the buffer: this frame's half and the mesh's offset in it.
 void collectDrawCommands(const Foundation::Vector<uint16_t>& p_PassSlots, Foundation::Vector<Resources::Ref>& p_DrawCommands);
 } // namespace Tessel::Renderer::VegetationSystem

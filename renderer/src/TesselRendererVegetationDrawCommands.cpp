@@ -1,6 +1,7 @@
 #include "TesselRendererVegetationDrawCommands.h"
 
 #include "TesselRendererLogging.h"
+#include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesDrawCommand.h"
 #include "TesselRendererResourcesGpuProgram.h"
 #include "TesselRendererResourcesMaterial.h"

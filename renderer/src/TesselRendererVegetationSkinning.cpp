@@ -1,7 +1,9 @@
 #include "TesselRendererVegetationSkinning.h"
 
 #include "TesselRendererLogging.h"
+#include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesDrawCommand.h"
+#include "TesselRendererSystemFrame.h"
 #include "TesselRendererUniformManager.h"
 #include "TesselRendererVegetationSystem.h"
 
@@ -86,6 +88,12 @@ bool writeVegetationBlock(Foundation::Vector<uint32_t>& p_Offsets, uint8_t p_Ind
   if (UniformManager::ms_GpuPerInstanceMemory != nullptr)
     std::memcpy(UniformManager::ms_GpuPerInstanceMemory + offset, p_Block, p_Size);
   return true;
+}
+
+// The first strand of the half of the skinning buffer the current frame writes and draws.
+uint32_t frameHalfFirstStrand()
+{
+  return (System::ms_FrameBufferIndex & 1u) * simulationSettings.maxStrandCount;
 }
 
 uint8_t vegetationOffsetIndex(const Foundation::Vector<uint8_t>& p_Slots, uint32_t p_Slot)
@@ -176,7 +184,8 @@ void collectDrawCommands(const Foundation::Vector<uint16_t>& p_PassSlots, Founda
       if (count == 0u)
         continue;
       const uint32_t height = mesh < meshHeights.size() ? uint32_t(meshHeights[mesh]) : 0u;
-      const uint32_t first = mesh < meshStrandOffsets.size() ? meshStrandOffsets[mesh] : 0u;
+      // The strands of this frame's half of the skinning buffer, which the update wrote.
+      const uint32_t first = frameHalfFirstStrand() + (mesh < meshStrandOffsets.size() ? meshStrandOffsets[mesh] : 0u);
       for (const Resources::Ref drawCommandRef : meshDrawCommands[mesh][slot])
       {
         if (!DrawCommand::checkRef(drawCommandRef))

@@ -8,6 +8,7 @@
 #include "TesselRendererMemory.h"
 #include "TesselRendererProfiler.h"
 #include "TesselRendererResourcePreparation.h"
+#include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesBuffer.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesCamera.h"

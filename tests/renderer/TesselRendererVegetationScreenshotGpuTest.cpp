@@ -18,7 +18,7 @@ struct VegetationRegion
   int32_t x0, y0, x1, y1;
 };
 // At 320 x 180: the ground in front of the camera where the shipped plants stand.
-constexpr VegetationRegion kPlantPatch = {100, 120, 220, 175};
+constexpr VegetationRegion kPlantPatch = {90, 130, 230, 178};
 
 class VegetationScreenshotTest : public Tessel::Renderer::Testing::HostScreenshotTest
 {

@@ -3,6 +3,7 @@
 // forces that bend strands away, the skinning bytes of one strand, the draw list with exhausted
 // uniform memory, and the event delivery with its listener and capacity rules.
 
+#include "TesselRendererFoundationAllocators.h"
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererFoundationRandom.h"
 #include "TesselRendererResourceTypes.h"
@@ -80,6 +81,8 @@ protected:
   void SetUp() override
   {
     Foundation::NameTable::init();
+    if (Memory::Internal::g_FrameAllocatorMemory == nullptr)
+      Memory::initFrameAllocator();
     Foundation::RendererRandom::seed(12345u);
     Vegetation::simulationSettings = Vegetation::SimulationSettings();
     Vegetation::updateDerivedSettings();
@@ -256,8 +259,12 @@ TEST_F(VegetationStrandTest, MovingOneCellKeepsSixtySlotsAndRespawnsFifteen)
   EXPECT_EQ(kept, 60u);
   EXPECT_EQ(dirty, 15u);
   for (uint32_t slot = 0u; slot < Vegetation::gridSlotCount; ++slot)
+  {
     if (Vegetation::slotDirty[slot])
+    {
       EXPECT_EQ(Vegetation::gridSlotCells[slot].x, 3) << "the new column lies at the window's leading edge";
+    }
+  }
 }
 
 TEST_F(VegetationStrandTest, FixedStepsTakeAtMostTwoAndKeepTheRemainder)
@@ -268,11 +275,16 @@ TEST_F(VegetationStrandTest, FixedStepsTakeAtMostTwoAndKeepTheRemainder)
     uint32_t steps;
   };
   const Case cases[] = {{0.016f, 0u}, {0.0161f, 1u}, {0.1f, 2u}};
+  // Time beyond two steps is dropped: 0.1 s leaves 4 ms.
   for (const Case& testCase : cases)
   {
     Vegetation::simulationTimeAccumulator = 0.0f;
     EXPECT_EQ(Vegetation::computeSimulationSteps(testCase.deltaTime), testCase.steps) << testCase.deltaTime;
-    EXPECT_LT(Vegetation::simulationTimeAccumulator, Vegetation::kSimulationStepSeconds);
+    EXPECT_LE(Vegetation::simulationTimeAccumulator, Vegetation::kSimulationStepSeconds);
+    if (testCase.steps == 2u)
+    {
+      EXPECT_NEAR(Vegetation::simulationTimeAccumulator, 0.004f, 1e-5f);
+    }
   }
 }
 
@@ -474,7 +486,9 @@ TEST_F(VegetationStrandTest, SkinningWritesThreeBonesPerStrandAtItsMeshSlot)
     EXPECT_EQ(entry[64] != 0xABu || entry[65] != 0xABu, testCase.bone1Written) << testCase.what;
     EXPECT_EQ(entry[128] != 0xABu || entry[129] != 0xABu, testCase.bone2Written) << testCase.what;
     if (testCase.bone1Written && testCase.bone2Written)
+    {
       EXPECT_EQ(std::memcmp(entry + 64, entry + 128, 64u), 0) << testCase.what;
+    }
   }
 
   // A strand whose place would lie past the frame's half is not written.
@@ -583,15 +597,24 @@ TEST_F(VegetationStrandTest, DrawListSetsInstanceCountsAndSkipsCommandsWithoutUn
   Vegetation::meshStrandCounts = {7u, 0u};
   Vegetation::meshStrandOffsets = {0u, 7u};
 
+  // The second half of the skinning buffer is this frame's.
+  const uint32_t savedBufferingIndex = System::ms_CurrentBufferingIndex;
+  System::ms_CurrentBufferingIndex = 1u;
+  Vegetation::meshStrandOffsets = {3u, 10u};
   Foundation::Vector<Resources::Ref> collected;
   Vegetation::collectDrawCommands(Foundation::Vector<uint16_t>{0u, 1u, 5u}, collected);
+  System::ms_CurrentBufferingIndex = savedBufferingIndex;
   ASSERT_EQ(collected.size(), 1u) << "a mesh without visible strands contributes nothing";
   EXPECT_EQ(collected[0], blade);
   EXPECT_EQ(SOA_RES(DrawCommand, instanceCount, blade), 7u);
   uint32_t ids[4];
   std::memcpy(ids, memory.data() + SOA_RES(DrawCommand, dynamicOffsets, blade)[1] + 128u, sizeof(ids));
   EXPECT_EQ(ids[0], uint32_t(kVegetationTestHeight));
+  EXPECT_EQ(ids[1], Vegetation::simulationSettings.maxStrandCount + 3u);
   EXPECT_EQ(ids[2], blade.d.id);
+  uint32_t fragmentIds[4];
+  std::memcpy(fragmentIds, memory.data() + SOA_RES(DrawCommand, dynamicOffsets, blade)[0], sizeof(fragmentIds));
+  EXPECT_EQ(fragmentIds[1], ids[1]);
 
   // Exhausted uniform memory leaves the command out instead of pointing it at offset 0.
   while (UniformManager::allocatePerInstanceMemory(UniformManager::kUniformAlignment) != UniformManager::kInvalidOffset)

@@ -273,6 +273,9 @@ Ref makeVegetationBladeMesh(const char* p_Name, const char* p_MaterialName, floa
   const float uv[] = {0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.5f, 1.0f, 0.5f, 0.5f, 0.0f};
   const float normals[] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f};
   const uint16_t indices[] = {0u, 1u, 3u, 0u, 3u, 2u, 2u, 3u, 4u};
+  const auto known = Resources::Mesh::ms_NameResourceMap.find(Name(p_Name).m_Hash);
+  if (known != Resources::Mesh::ms_NameResourceMap.end())
+    return known->second;
   Renderer::ProceduralMeshes::Geometry geometry;
   Renderer::ProceduralMeshes::buildGeometry(5u, 9u, positions, uv, normals, indices, geometry);
   const Ref mesh = Renderer::ProceduralMeshes::createMeshFromGeometry(Name(p_Name), geometry);
@@ -299,6 +302,7 @@ void makeVegetation()
   SOA_RES(Material, descUniformConstants[1], material) = glm::vec4(0.25f, 0.75f, 0.12f, 1.0f);
   Resources::RefList materials(1u, material);
   Material::createInternalResources(materials);
+  // The blades of the shipped mesh set: a whole one and the stub a cut leaves.
   makeVegetationBladeMesh("vegetation_blade", "VegetationBladeMaterial", 60.0f);
   makeVegetationBladeMesh("vegetation_blade_cut", "VegetationBladeMaterial", 20.0f);
 

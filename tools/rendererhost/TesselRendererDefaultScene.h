@@ -4,8 +4,8 @@
 // that hides the monkey from the camera's start position, a directional light with shadows, four
 // coloured point lights, a spot light and a box light with shadows, a projector light, two
 // decals, a fog volume, a specular and an irradiance probe, a small sphere far brighter than the
-// rest, a frosted glass sphere and a mesh that moves every frame. The gpu tests and benchmarks
-// build the same scene through this library.
+// rest, a frosted glass sphere, a mesh that moves every frame and the shipped patch of plants.
+// The gpu tests and benchmarks build the same scene through this library.
 
 #include "TesselRendererResources.h"
 

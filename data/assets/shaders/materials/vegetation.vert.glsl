@@ -6,7 +6,8 @@
 #include "uniforms_per_view.glsl"
 
 // Written per vegetation draw: identity matrices, then the mesh height in world units, the first
-// strand of the mesh in the skinning buffer, the draw command and the material.
+// strand of the mesh in the skinning buffer (in the half this frame wrote), the draw command and
+// the material.
 layout(binding = 0) uniform PerInstance
 {
   mat4 worldMatrix;
