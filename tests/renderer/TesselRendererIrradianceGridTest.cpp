@@ -498,3 +498,24 @@ TEST_F(IrradianceGridBufferTest, ProbesOutsideTheGridWriteNothing)
   EXPECT_EQ(std::vector<uint8_t>(record({0u, 0u, 0u}), record({0u, 0u, 0u}) + 48), std::vector<uint8_t>(48u, 0u));
 }
 } // namespace
+
+namespace
+{
+// The grid the renderer host's default scene loads: one probe with irradiance in every cell.
+TEST_F(IrradianceGridTest, ShippedDefaultSceneGridLoads)
+{
+  const char* path = "media/default_scene.irradiance_grid.json";
+  if (!std::filesystem::exists(path))
+    GTEST_SKIP() << "run from the data directory";
+  IrradianceProbe::initializeResourceType(64u, Resources::ResourceType::kIrradianceProbe);
+  ASSERT_TRUE(Grid::load(path));
+  EXPECT_EQ(GridState::g_GridResolution, glm::uvec3(4u, 2u, 4u));
+  ASSERT_EQ(GridState::g_ProbeRefs.size(), size_t(GridState::g_CellCount));
+  for (uint32_t cell = 0u; cell < GridState::g_CellCount; ++cell)
+  {
+    ASSERT_NE(Grid::findProbeIndexOfCell(cell), Grid::kInvalidProbeIndex) << cell;
+    const Ref probe = GridState::g_ProbeRefs[Grid::findProbeIndexOfCell(cell)];
+    EXPECT_GT(SOA_RES(IrradianceProbe, descIrradianceSH, probe).values[0], 0.0f) << cell;
+  }
+}
+} // namespace
