@@ -7,6 +7,7 @@
 #include "TesselRendererIrradianceGridManager.h"
 #include "TesselRendererResourceTypes.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
