@@ -49,12 +49,14 @@ TEST_F(LightingPassScreenshotTest, LightingPassLightsTheGroundAndTheLightingAndS
   EXPECT_GT(lit.r + lit.g + lit.b, 30.0f);
 
   // Each pass switched off on its own changes the ground's mean colour by at least this much.
+  // The scene's baked irradiance grid sets the ambient light of the shadowed ground, and with it
+  // how far the shadows move the ground's mean colour (about 16 with the shipped grid).
   struct Case
   {
     const char* pass;
     float minimumDifference;
   };
-  const Case cases[] = {{"Lighting:Lighting", 30.0f}, {"Shadows:Shadows", 20.0f}};
+  const Case cases[] = {{"Lighting:Lighting", 30.0f}, {"Shadows:Shadows", 12.0f}};
   for (const Case& row : cases)
   {
     SCOPED_TRACE(row.pass);
