@@ -28,6 +28,8 @@ targets=(
   "tessel_renderer_config_fuzzer renderer_config 10"
   "tessel_renderer_settings_fuzzer renderer_settings 5"
   "tessel_packed_file_fuzzer packed 5"
+  "tessel_vegetation_voxel_fuzzer vegetation_voxels 5"
+  "tessel_vegetation_mesh_set_fuzzer vegetation_mesh_sets 5"
   "tessel_shader_cache_fuzzer shader_cache 5"
   "tessel_pipeline_cache_fuzzer pipeline_cache 5"
   "tessel_render_pass_description_fuzzer render_pass_descriptions 5"

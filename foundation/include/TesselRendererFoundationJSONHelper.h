@@ -42,11 +42,16 @@ void parseFile(const char* p_Path, JsonDocument& p_Document);
 void writePrettyFile(const char* p_Path, const JsonDocument& p_Document);
 } // namespace JSONHelper
 
-// Writes p_SizeInBytes bytes as a packed file. true when the file was opened and the bytes
-// handed to it; false when packing failed or the file could not be opened (nothing written).
+// The largest block LZ4 takes.
+constexpr uint32_t kPackedFileMaxSize = 0x7E000000u;
+
+// Writes p_SizeInBytes bytes as a packed file, through a temporary file beside it that replaces
+// the target once written whole. true when the file is in place; false when packing, writing or
+// replacing failed (the previous file, if any, is left as it was).
 bool writeCompressedFile(const char* p_Path, const void* p_Data, int32_t p_SizeInBytes);
 
 // Reads a packed file back. Rejects, with a warning and an empty p_Output, files whose
-// marker, checksum or sizes do not match the data.
-bool readCompressedFile(const char* p_Path, Vector<uint8_t>& p_Output);
+// marker, checksum or sizes do not match the data, and files that state an uncompressed size
+// above p_MaxUncompressedSize (checked before anything is allocated for it).
+bool readCompressedFile(const char* p_Path, Vector<uint8_t>& p_Output, uint32_t p_MaxUncompressedSize = kPackedFileMaxSize);
 } // namespace Tessel::Renderer::Foundation

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <new>
+#include <string>
 
 #include <lz4.h>
 #include <rapidjson/error/en.h>
@@ -151,15 +152,30 @@ bool writeCompressedFile(const char* p_Path, const void* p_Data, int32_t p_SizeI
   writePackedU32(header + 9, static_cast<uint32_t>(compressedSize));
   memcpy(header + kPackedFileHeaderSize, compressed.data(), static_cast<size_t>(compressedSize));
 
-  std::ofstream file(p_Path, std::ios::out | std::ios::binary | std::ios::trunc);
+  // The bytes go to a file beside the target first: a failed write (full disk, lost device)
+  // leaves the previous file as it was and is reported instead of leaving half a file.
+  const std::string temporaryPath = std::string(p_Path) + ".tmp";
+  std::ofstream file(temporaryPath, std::ios::out | std::ios::binary | std::ios::trunc);
   if (!file.is_open())
     return false;
   file.write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size()));
   file.close();
+  if (!file)
+  {
+    Logging::logMessage(Logging::kWarning, "Failed writing packed file '%s'", p_Path);
+    std::remove(temporaryPath.c_str());
+    return false;
+  }
+  if (std::rename(temporaryPath.c_str(), p_Path) != 0)
+  {
+    Logging::logMessage(Logging::kWarning, "Failed replacing packed file '%s'", p_Path);
+    std::remove(temporaryPath.c_str());
+    return false;
+  }
   return true;
 }
 
-bool readCompressedFile(const char* p_Path, Vector<uint8_t>& p_Output)
+bool readCompressedFile(const char* p_Path, Vector<uint8_t>& p_Output, uint32_t p_MaxUncompressedSize)
 {
   p_Output.clear();
   Vector<uint8_t> file;
@@ -183,6 +199,8 @@ bool readCompressedFile(const char* p_Path, Vector<uint8_t>& p_Output)
     return rejectPackedFile(p_Path, "checksum mismatch", p_Output);
   if (uncompressedSize > LZ4_MAX_INPUT_SIZE || uint64_t(uncompressedSize) > uint64_t(compressedSize) * kPackedMaxExpansion)
     return rejectPackedFile(p_Path, "uncompressed size is impossible for the compressed data", p_Output);
+  if (uncompressedSize > p_MaxUncompressedSize)
+    return rejectPackedFile(p_Path, "uncompressed size is above the reader's limit", p_Output);
 
   try
   {

@@ -182,8 +182,11 @@ struct PostProcessingSettings
 extern PostProcessingSettings ms_PostProcessingSettings;
 // Reads the section of the settings document (defaults where a key is missing; a value of the
 // wrong type keeps the default with a warning) and hands the lens flare vectors to the frame's
-// uniform values. Also reads the document's own "eye_adaptation" section over the preset's.
+// uniform values. Also reads the document's own "eye_adaptation" section over the preset's, and
+// the "vegetation" section.
 void _readSettingsDocumentPostProcessing();
+// "vegetation.enabled": false switches the vegetation off, nothing is spawned or drawn.
+inline bool ms_VegetationEnabled = true;
 // Stems of "config/<name>.renderer_config.json", ".matpass_config.json", ".gpu_program_config.json".
 extern Foundation::String ms_RendererConfig;
 extern Foundation::String ms_MaterialPassConfig;

@@ -11,6 +11,7 @@
 #include "TesselRendererResourcesMeshInstance.h"
 #include "TesselRendererResourcesStaticMeshInstance.h"
 #include "TesselRendererUniformManager.h"
+#include "TesselRendererVegetationSkinning.h"
 #include "TesselRendererSystemVulkan.h"
 #include "TesselRendererVulkanState.h"
 #include "vulkan/TesselRendererDrawCommandDispatcherVulkan.h"
@@ -404,7 +405,7 @@ CollectMeshDrawCommandsTaskSet g_CollectMeshDrawCommandsTaskSet;
 MeshUniformDataUpdateTaskSet g_MeshUniformDataUpdateTaskSet;
 Foundation::Vector<SortableDrawCommand> g_MergedDrawCommands;
 Foundation::Vector<Resources::Ref> g_MergedDrawCommandRefs;
-// Filled by the vegetation collection once a vegetation system exists; appended behind the sorted ones.
+// The vegetation's draw commands of the pass, appended behind the sorted ones.
 Foundation::Vector<Resources::Ref> g_VegetationDrawCommandRefs;
 
 uint8_t dynamicOffsetIndex(const Foundation::Vector<uint8_t>& p_Slots, uint32_t p_Slot)
@@ -730,8 +731,11 @@ VisibleMeshDrawCommands collectVisible(Resources::Ref p_CameraRef, uint8_t p_Ren
     TESSELR_PROFILE_SCOPE("Renderer", "Sort And Update Mesh Instance Uniform Data", kCollectProfileColor);
     Internal::startUniformDataUpdate(p_PerFrameVertexName, p_PerFrameFragmentName, p_PerViewVertexName,
                                      p_PerViewFragmentName, p_FrustumIndex);
-    // Vegetation draw commands would be collected here, while the update runs; this renderer has
-    // no vegetation system, so the source bit collects nothing.
+    // The vegetation writes its own per-instance blocks and instance counts while the mesh
+    // instances' update runs.
+    Internal::g_VegetationDrawCommandRefs.clear();
+    if ((p_Sources & MeshDrawSources::kVegetation) != 0u && p_MaterialPassIndices != nullptr)
+      VegetationSystem::collectDrawCommands(*p_MaterialPassIndices, Internal::g_VegetationDrawCommandRefs);
     if (p_RenderOrder != RenderOrder::kNone)
     {
       TESSELR_PROFILE_SCOPE("Renderer", "Sort Draw Commands", kCollectProfileColor);
@@ -747,6 +751,12 @@ VisibleMeshDrawCommands collectVisible(Resources::Ref p_CameraRef, uint8_t p_Ren
         Internal::g_MergedDrawCommandRefs[i] = Internal::g_MergedDrawCommands[i].drawCommand;
     }
     Internal::dropSkippedDrawCommands(Internal::g_MergedDrawCommandRefs);
+    for (const Resources::Ref drawCommandRef : Internal::g_VegetationDrawCommandRefs)
+    {
+      Internal::writeSharedOffsets(drawCommandRef, Internal::g_MeshUniformDataUpdateTaskSet);
+      triangles += Internal::triangleCount(drawCommandRef);
+      Internal::g_MergedDrawCommandRefs.push_back(drawCommandRef);
+    }
   }
 
   VisibleMeshDrawCommands result;

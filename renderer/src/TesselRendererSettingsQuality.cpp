@@ -363,6 +363,8 @@ void _readSettingsDocumentPostProcessing()
     copy.CopyFrom(ms_SettingsDocument, copy.GetAllocator());
     if (const Foundation::JsonValue* category = findCategory(copy, "eye_adaptation"))
       QualityCategoryReader(*category, "settings", "eye_adaptation").readBool("enableEyeAdaptation", ms_QualitySettings.eyeAdaptationEnabled);
+    if (const Foundation::JsonValue* category = findCategory(copy, "vegetation"))
+      QualityCategoryReader(*category, "settings", "vegetation").readBool("enabled", ms_VegetationEnabled);
     if (const Foundation::JsonValue* category = findCategory(copy, "post_processing"))
     {
       PostProcessingSettings& target = ms_PostProcessingSettings;

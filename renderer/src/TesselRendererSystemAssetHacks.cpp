@@ -47,8 +47,8 @@ void applyHeartbeatSensor()
   SOA_RES(Resources::Light, descRange, lightRef) = radius;
   SOA_RES(Resources::Light, descIntensity, lightRef) = 0.001f;
   const float force = std::max(std::sin(3.0f * ms_ScaledTime), 0.0f) * 0.25f;
-  VegetationSystem::setForceEntry(kName.m_Hash, 0u, SOA_RES(Resources::MeshInstance, descPosition, meshInstanceRef), radius,
-                                  force, false, false);
+  VegetationSystem::addForce(kName.m_Hash, 0u, SOA_RES(Resources::MeshInstance, descPosition, meshInstanceRef), radius,
+                             force, 0u, 0u);
 }
 
 // Head-light meshes must never be culled by their own small bounds.
@@ -82,8 +82,8 @@ void applyNanoRepeller()
   const float radius = glm::length(SOA_RES(Resources::MeshInstance, descScale, meshInstanceRef)) * kAssetHackRadiusPerScale;
   const float strength = 3.0f * SOA_RES(Resources::MeshInstance, descUserData0, meshInstanceRef).x;
   const float force = (std::sin(ms_ScaledTime * 3.0f * kTwoPi) + 1.0f) * 0.5f * strength;
-  VegetationSystem::setForceEntry(kNames[0].m_Hash, 0u, SOA_RES(Resources::MeshInstance, descPosition, meshInstanceRef),
-                                  radius, force, true, false);
+  VegetationSystem::addForce(kNames[0].m_Hash, 0u, SOA_RES(Resources::MeshInstance, descPosition, meshInstanceRef),
+                             radius, force, 1u, 0u);
 }
 
 // Shaders find the hexagon grid image through "ParameterIndex".x; all ones when it is absent.

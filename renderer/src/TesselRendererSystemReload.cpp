@@ -34,7 +34,7 @@ Resources::RefList collectWithInternalResources()
 void releaseConfigurationDependents(Resources::RefList& p_MeshInstances, Resources::RefList& p_Materials)
 {
   RenderPasses::Imgui::destroySharedResources();
-  VegetationSystem::releaseDrawCommands();
+  VegetationSystem::destroyDrawCommands();
 
   p_MeshInstances = collectWithInternalResources<Resources::MeshInstance>();
   Resources::MeshInstance::destroyInternalResources(p_MeshInstances);
@@ -68,7 +68,7 @@ void rebuildConfigurationDependents(Resources::RefList& p_MeshInstances, Resourc
   Resources::StaticMeshInstance::recreateGroupDrawCommands();
   Resources::StaticMeshInstance::updateInstancingBuffers();
 
-  VegetationSystem::rebuildDrawCommands();
+  VegetationSystem::createDrawCommands();
   ParticleSystem::rebuildAllInstanceResources();
 }
 } // namespace

@@ -25,7 +25,6 @@
 #include "TesselRendererSystemRenderStepExecution.h"
 #include "TesselRendererSystemVulkan.h"
 #include "TesselRendererUniformManager.h"
-#include "TesselRendererVegetationSystem.h"
 #include "TesselRendererVideoCaptureManager.h"
 #include "renderpasses/TesselRendererRenderPassModules.h"
 
@@ -117,7 +116,6 @@ void stopRemainingServices()
 {
   VideoCaptureManager::shutdown();
   Networking::shutdown();
-  VegetationSystem::shutdown();
   IrradianceGridManager::shutdown();
   Resources::StreamingSystem::shutdown();
   DrawCommandDispatcher::destroyPrecompiledCommandBuffers();

@@ -34,22 +34,22 @@ protected:
   void SetUp() override
   {
     resetPools();
-    VegetationSystem::ms_ForceEntries.clear();
+    VegetationSystem::forceEntries.clear();
     m_SavedScaledTime = System::ms_ScaledTime;
     g_FrameParameters.parameterIndex = 0u;
   }
   void TearDown() override
   {
     System::ms_ScaledTime = m_SavedScaledTime;
-    VegetationSystem::ms_ForceEntries.clear();
+    VegetationSystem::forceEntries.clear();
     resetPools();
     EXPECT_EQ(m_Log.count("ASSERT HIT"), 0u);
   }
 
-  const VegetationForceEntry* forceEntry(const char* p_Name) const
+  const VegetationSystem::ForceEntry* forceEntry(const char* p_Name) const
   {
-    for (const VegetationForceEntry& entry : VegetationSystem::ms_ForceEntries)
-      if (entry.nameHash == Foundation::Name(p_Name).m_Hash)
+    for (const VegetationSystem::ForceEntry& entry : VegetationSystem::forceEntries)
+      if (entry.name == Foundation::Name(p_Name).m_Hash)
         return &entry;
     return nullptr;
   }
@@ -66,7 +66,7 @@ TEST_F(AssetHacksTest, WithoutTheAssetsOnlyTheImageIndexIsWritten)
   System::applyAssetHacks(0.016f);
   EXPECT_EQ(g_FrameParameters.parameterIndex, 0xFFFFFFFFu);
   // The grid without its light of the same name changes nothing.
-  EXPECT_TRUE(VegetationSystem::ms_ForceEntries.empty());
+  EXPECT_TRUE(VegetationSystem::forceEntries.empty());
 
   const Ref image = Resources::Image::createResource(Foundation::Name("fx_grid_hexagon_inverted_var"));
   Resources::Image::createResource(Foundation::Name("other"));
@@ -92,14 +92,14 @@ TEST_F(AssetHacksTest, HeartbeatSensorSizesItsLightAndPulsesVegetation)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.scaledTime);
-    VegetationSystem::ms_ForceEntries.clear();
+    VegetationSystem::forceEntries.clear();
     System::ms_ScaledTime = c.scaledTime;
     System::applyAssetHacks(0.016f);
     EXPECT_NEAR(SOA_RES(Resources::Light, descRange, light), 173.2051f, 1.0e-3f);
     EXPECT_FLOAT_EQ(SOA_RES(Resources::Light, descIntensity, light), 0.001f);
-    const VegetationForceEntry* entry = forceEntry(kHeartbeat);
+    const VegetationSystem::ForceEntry* entry = forceEntry(kHeartbeat);
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->index, 0u);
+    EXPECT_EQ(entry->kind, 0u);
     EXPECT_EQ(entry->position, glm::vec3(1.0f, 2.0f, 3.0f));
     EXPECT_NEAR(entry->radius, 173.2051f, 1.0e-3f);
     EXPECT_NEAR(entry->force, c.force, 1.0e-5f);
@@ -134,12 +134,12 @@ TEST_F(AssetHacksTest, NanoRepellerPushesWhileDrawn)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.label);
-    VegetationSystem::ms_ForceEntries.clear();
+    VegetationSystem::forceEntries.clear();
     SOA_RES(Resources::MeshInstance, descUserData0, repeller).x = c.parameter;
     SOA_RES(Resources::DrawCommand, descFlags, drawCommand) = c.disabled ? Resources::kDrawHiddenFlag : uint8_t(0u);
     System::ms_ScaledTime = c.scaledTime;
     System::applyAssetHacks(0.016f);
-    const VegetationForceEntry* entry = forceEntry(kRepeller);
+    const VegetationSystem::ForceEntry* entry = forceEntry(kRepeller);
     ASSERT_EQ(entry != nullptr, c.entry);
     if (entry == nullptr)
       continue;

@@ -71,51 +71,10 @@ TEST(StartUpObjectsTest, PassDataResizeGrowsTheCommonColumnsThenItsOwn)
 
 TEST(StartUpObjectsTest, VegetationDefaultsAndDerivedSizes)
 {
-  EXPECT_EQ(std::string(VegetationSystem::ms_MeshSetName.c_str()), "default");
-  EXPECT_FLOAT_EQ(VegetationSystem::ms_LodDistanceStartSquared, 5000.0f * 5000.0f);
-  EXPECT_FLOAT_EQ(VegetationSystem::ms_LodDistanceEndSquared, 6000.0f * 6000.0f);
-  EXPECT_FLOAT_EQ(VegetationSystem::ms_LodDistanceSquaredRange, 6000.0f * 6000.0f - 5000.0f * 5000.0f);
-  EXPECT_EQ(VegetationSystem::kGridCellCount, 75u);
-  EXPECT_EQ(VegetationSystem::kGridEntryCount, 75u * 1024u);
-  EXPECT_EQ(VegetationSystem::kGridByteSize, 75u * 1024u * 192u);
-  EXPECT_TRUE(VegetationSystem::ms_Stack.hasStorage()) << "taken from the Main heap at start-up";
-  EXPECT_EQ(VegetationSystem::ms_Stack.capacity(), 1024u);
-  EXPECT_TRUE(VegetationSystem::ms_PopulatedCells.empty());
-
-  VegetationSystem::ms_MeshSetFolder = "/data/media/";
-  EXPECT_EQ(std::string(VegetationSystem::getMeshSetPath().c_str()), "/data/media/default.json");
-  EXPECT_EQ(std::string(VegetationSystem::getVoxelGridPath().c_str()), "/data/media/default.tslv");
-  VegetationSystem::ms_MeshSetFolder.clear();
-
-  VegetationSystem::setLodDistances(10.0f, 20.0f);
-  EXPECT_FLOAT_EQ(VegetationSystem::ms_LodDistanceSquaredRange, 2000.0f * 2000.0f - 1000.0f * 1000.0f);
-  VegetationSystem::setLodDistances(VegetationSystem::kLodDistanceStartMeters, VegetationSystem::kLodDistanceEndMeters);
-}
-
-// A stack without storage must not write through a null block: the push is refused and said.
-TEST(StartUpObjectsTest, VegetationStackPushesOnlyWithStorage)
-{
-  LogCapture log;
-  VegetationStack stack;
-  ASSERT_TRUE(stack.hasStorage());
-  VegetationStackEntry entry;
-  entry.meshIndex = 3u;
-  for (uint32_t i = 0u; i < VegetationStack::kCapacity; ++i)
-    ASSERT_TRUE(stack.push(entry)) << i;
-  EXPECT_FALSE(stack.push(entry)) << "full";
-  EXPECT_EQ(log.count("Vegetation stack is full", Logging::kWarning), 1u);
-  VegetationStackEntry popped;
-  ASSERT_TRUE(stack.pop(popped));
-  EXPECT_EQ(popped.meshIndex, 3u);
-  EXPECT_EQ(stack.size(), VegetationStack::kCapacity - 1u);
-
-  stack.releaseStorage();
-  EXPECT_FALSE(stack.hasStorage());
-  EXPECT_EQ(stack.size(), 0u);
-  EXPECT_FALSE(stack.push(entry));
-  EXPECT_EQ(stack.size(), 0u);
-  EXPECT_EQ(log.count("Vegetation stack has no storage", Logging::kWarning), 1u);
-  EXPECT_FALSE(stack.pop(popped));
+  EXPECT_EQ(std::string(VegetationSystem::vegetationDataName.c_str()), "default");
+  EXPECT_EQ(VegetationSystem::gridSlotCount, 75u);
+  EXPECT_EQ(VegetationSystem::kSkinningBufferSize, 2u * 75u * 1024u * 192u);
+  EXPECT_EQ(VegetationSystem::kSkinningBufferSize, 29491200u);
 }
 
 TEST(StartUpObjectsTest, IrradianceGridAndShaderNodeGraphEditorDefaults)

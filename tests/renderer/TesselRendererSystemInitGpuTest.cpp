@@ -13,6 +13,9 @@
 #include "TesselRendererSystemInternal.h"
 #include "TesselRendererSystemRenderProcess.h"
 #include "TesselRendererSystemVulkan.h"
+#include "TesselRendererSettings.h"
+#include "TesselRendererSystemFrame.h"
+#include "TesselRendererVegetationSystem.h"
 #include "support/TesselRendererTemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +144,26 @@ int runInitAndShutdown(bool p_FinalBuild)
   checks.check(System::ms_ProfilingEnabled == !p_FinalBuild, "profiling switch");
   checks.check(System::ms_DeveloperReportsEnabled == !p_FinalBuild, "reports switch");
   checks.check(Tessel::Renderer::Networking::isOpen() == !p_FinalBuild, "remote-control link open in development");
+
+  // The vegetation state the start-up creates: its mapped skinning buffer, presets, undo ring,
+  // data directory and its update among the immediate tasks.
+  namespace Vegetation = Tessel::Renderer::VegetationSystem;
+  const Ref skinning = Vegetation::skinningBuffer;
+  checks.check(skinning.isValid(), "vegetation skinning buffer created");
+  if (skinning.isValid())
+  {
+    checks.check(SOA_RES(Resources::Buffer, descSizeInBytes, skinning) == 29491200u, "skinning buffer size");
+    checks.check(Resources::Buffer::getMappedMemory(skinning) != nullptr, "skinning buffer mapped");
+  }
+  checks.check(Vegetation::presets.size() == 6u, "six painting presets");
+  checks.check(Vegetation::undoHistory.size() == 256u, "undo ring of 256 entries");
+  checks.check(std::string(Vegetation::vegetationDataDirectory.c_str()) ==
+                   std::string(Tessel::Renderer::Settings::workingDirectory.c_str()) + "media/",
+               "vegetation data directory");
+  size_t vegetationTasks = 0u;
+  for (const Tessel::Renderer::TaskEntry& task : System::ms_ImmediateTasks)
+    vegetationTasks += task.name == Name("VegetationSystem").m_Hash ? 1u : 0u;
+  checks.check(vegetationTasks == 1u, "one vegetation update among the immediate tasks");
 
   // What the render process leaves behind: built-in resources, pending destructions.
   System::ms_StaticResources.push_back(createStaticBuffer("SysInitStaticBuffer"));

@@ -2,7 +2,6 @@
 #include "TesselRendererScriptManager.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererSystem.h"
-#include "TesselRendererVegetationSystem.h"
 #include "support/TesselRendererLogCapture.h"
 #include "support/TesselRendererTemporaryDirectory.h"
 
@@ -13,27 +12,8 @@
 #include <vector>
 
 using Tessel::Renderer::ScriptManager;
-using Tessel::Renderer::VegetationSystem;
 namespace Settings = Tessel::Renderer::Settings;
 namespace System = Tessel::Renderer::System;
-
-TEST(VegetationSystemTest, ForceEntriesAreKeyedByNameAndIndex)
-{
-  VegetationSystem::init();
-  VegetationSystem::setForceEntry(7u, 0u, glm::vec3(1.0f), 2.0f, 3.0f, true, false);
-  VegetationSystem::setForceEntry(7u, 1u, glm::vec3(4.0f), 5.0f, 6.0f, false, true);
-  // Same name and index: the values change, the flags of the first call stay.
-  VegetationSystem::setForceEntry(7u, 0u, glm::vec3(9.0f), 8.0f, 7.0f, false, true);
-  ASSERT_EQ(VegetationSystem::ms_ForceEntries.size(), 2u);
-  const Tessel::Renderer::VegetationForceEntry& first = VegetationSystem::ms_ForceEntries[0];
-  EXPECT_EQ(first.position, glm::vec3(9.0f));
-  EXPECT_EQ(first.radius, 8.0f);
-  EXPECT_EQ(first.force, 7.0f);
-  EXPECT_EQ(first.flags, 1u);
-  EXPECT_EQ(VegetationSystem::ms_ForceEntries[1].flags, 2u);
-  VegetationSystem::update();
-  EXPECT_TRUE(VegetationSystem::ms_ForceEntries.empty());
-}
 
 TEST(ScriptManagerTest, ConfigListsActiveScriptsInFileOrder)
 {

@@ -7,14 +7,19 @@
 #include "TesselRendererFrameParameters.h"
 #include "TesselRendererLightClustering.h"
 #include "TesselRendererLightingBufferFormats.h"
+#include "TesselRendererMeshProcedural.h"
 #include "TesselRendererResourceTypeRegistry.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesBuffer.h"
 #include "TesselRendererResourcesCamera.h"
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererResourcesMaterial.h"
+#include "TesselRendererResourcesMesh.h"
 #include "TesselRendererResourcesMeshInstance.h"
 #include "TesselRendererSystemFrame.h"
+#include "TesselRendererVegetationFiles.h"
+#include "TesselRendererVegetationMeshTable.h"
+#include "TesselRendererVegetationSystem.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -257,6 +262,55 @@ void makeGlass(DefaultScene& p_Scene)
   p_Scene.meshInstances.push_back(glass);
 }
 
+// A blade of grass: a tapered strip 60 units tall and 10 wide at its foot, facing +Z, drawn
+// from both sides by the vegetation passes.
+Ref makeVegetationBladeMesh(const char* p_Name, const char* p_MaterialName, float p_Height)
+{
+  const float halfFoot = 5.0f;
+  const float halfMiddle = 3.5f;
+  const float positions[] = {-halfFoot, 0.0f, 0.0f, halfFoot, 0.0f, 0.0f, -halfMiddle, p_Height * 0.5f, 0.0f,
+                             halfMiddle, p_Height * 0.5f, 0.0f, 0.0f, p_Height, 0.0f};
+  const float uv[] = {0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.5f, 1.0f, 0.5f, 0.5f, 0.0f};
+  const float normals[] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f};
+  const uint16_t indices[] = {0u, 1u, 3u, 0u, 3u, 2u, 2u, 3u, 4u};
+  Renderer::ProceduralMeshes::Geometry geometry;
+  Renderer::ProceduralMeshes::buildGeometry(5u, 9u, positions, uv, normals, indices, geometry);
+  const Ref mesh = Renderer::ProceduralMeshes::createMeshFromGeometry(Name(p_Name), geometry);
+  if (mesh.isValid())
+  {
+    auto& materialNames = SOA_RES(Resources::Mesh, descMaterialNamesPerSubMesh, mesh);
+    materialNames.assign(materialNames.size(), Name(p_MaterialName).m_Hash);
+  }
+  return mesh;
+}
+
+// The shipped plants ("media/default.json" and its voxel file) in front of the camera: their
+// blade meshes and material, the mesh table and its draw commands.
+void makeVegetation()
+{
+  using Resources::Material;
+  namespace Vegetation = Renderer::VegetationSystem;
+  const Ref material = Material::create(Name("VegetationBladeMaterial"));
+  if (!material.isValid())
+    return;
+  SOA_RES(Material, descMaterialPassNames, material).push_back(Name("VegetationSystemSimulated").m_Hash);
+  SOA_RES(Material, descMaterialPassNames, material).push_back(Name("VegetationSystemStatic").m_Hash);
+  SOA_RES(Material, descUniformConstants[0], material) = glm::vec4(0.0f, 0.8f, 0.0f, 0.0f);
+  SOA_RES(Material, descUniformConstants[1], material) = glm::vec4(0.25f, 0.75f, 0.12f, 1.0f);
+  Resources::RefList materials(1u, material);
+  Material::createInternalResources(materials);
+  makeVegetationBladeMesh("vegetation_blade", "VegetationBladeMaterial", 60.0f);
+  makeVegetationBladeMesh("vegetation_blade_cut", "VegetationBladeMaterial", 20.0f);
+
+  // A scene built again starts from an empty mesh table.
+  Vegetation::reset();
+  Renderer::Foundation::Vector<Vegetation::MeshSetEntry> entries = Vegetation::loadMeshSet();
+  for (Vegetation::MeshSetEntry& entry : entries)
+    entry.meshLoaded = Resources::Mesh::ms_NameResourceMap.count(entry.meshName) != 0u ? 1u : 0u;
+  Vegetation::addMeshSet(entries);
+  Vegetation::createDrawCommands();
+}
+
 glm::vec3 movingMeshPosition(float p_Time)
 {
   return glm::vec3(std::cos(p_Time * 2.0f) * 300.0f, 100.0f, std::sin(p_Time * 2.0f) * 300.0f);
@@ -417,6 +471,7 @@ bool buildDefaultScene(DefaultScene& p_Scene)
   p_Scene.movingMesh = makeMeshInstance(p_Scene, "MovingCube", "renderer_default_cube", movingMeshPosition(0.0f), glm::vec3(kMovingMeshScale));
 
   makeGlass(p_Scene);
+  makeVegetation();
 
   makeLights(p_Scene);
   makeDecal(p_Scene, "DecalA", glm::vec3(-200.0f, 0.0f, 300.0f), 0.0f);

@@ -1,0 +1,48 @@
+// libFuzzer target: the vegetation mesh-set reader. Every entry comes from one element of the
+// "meshes" array, holds only the values its fields can take, and names meshes and events whose
+// texts the name table holds and hash back to the entry (unless the table had to start over).
+#include "TesselRendererFoundationName.h"
+#include "TesselRendererLogging.h"
+#include "TesselRendererVegetationFiles.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+void checkName(uint32_t p_Hash)
+{
+  if (p_Hash == 0u)
+    return;
+  const char* text = Tessel::Renderer::Foundation::NameTable::getString(p_Hash);
+  if (std::strcmp(text, Tessel::Renderer::Foundation::NameTable::kUnknownName) != 0 &&
+      Tessel::Renderer::Foundation::hashName(text) != p_Hash)
+    std::abort();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+  Tessel::Renderer::Logging::setMinimumLevel(Tessel::Renderer::Logging::kError + 1u);
+  Tessel::Renderer::Foundation::NameTable::init();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_Data, size_t p_Size)
+{
+  const auto entries =
+      Tessel::Renderer::VegetationSystem::parseMeshSet(reinterpret_cast<const char*>(p_Data), p_Size, "fuzzed.json");
+  // Each entry is an element of an array: it takes at least one byte of the input.
+  if (entries.size() > p_Size)
+    std::abort();
+  for (const Tessel::Renderer::VegetationSystem::MeshSetEntry& entry : entries)
+  {
+    if ((entry.skinningFlags != 0u && entry.skinningFlags != 4u) || entry.simulated > 1u || entry.meshLoaded != 0u)
+      std::abort();
+    checkName(entry.meshName);
+    checkName(entry.cutMeshName);
+    checkName(entry.cutEventName);
+    checkName(entry.forceEventName);
+  }
+  return 0;
+}
