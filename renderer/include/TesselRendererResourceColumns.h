@@ -674,6 +674,11 @@ public:
 };
 
 // ---- 19 IrradianceProbe ---------------------------------------------------------------------
+struct IrradianceSH
+{
+  float values[27];
+};
+
 class IrradianceProbeData : public ResourceDataBase<ResourceType::kIrradianceProbe>
 {
 public:
@@ -689,9 +694,18 @@ public:
   Foundation::Vector<uint32_t> gpuIndex;
   Foundation::Vector<float> floats15To18[4];
   Foundation::Vector<glm::mat4> worldMatrix;
+  // The 27 spherical-harmonics irradiance floats processing wrote (nine coefficients of red,
+  // green and blue at 3k, 3k + 1, 3k + 2); all zero until then.
+  Foundation::Vector<IrradianceSH> descIrradianceSH;
   // World space to the probe's unit cube.
   Foundation::Vector<glm::mat4>& inverseTransform = worldMatrix;
+  // Bit 0: the probe belongs to the irradiance grid.
+  Foundation::Vector<uint8_t>& descProbeFlags = descFlags;
+  Foundation::Vector<glm::quat>& descOrientation = descRotation;
+  // The share of a free-standing probe where it fills empty grid cells.
+  Foundation::Vector<float>& descBlendWeight = descFloats6To11[0];
 };
+constexpr uint8_t kIrradianceProbeFlagGridProbe = 1u << 0;
 
 // ---- 20 SpecularProbe -----------------------------------------------------------------------
 class SpecularProbeData : public ResourceDataBase<ResourceType::kSpecularProbe>

@@ -87,6 +87,10 @@ class FogVolume : public ResourcePool<ResourceType::kFogVolume, FogVolumeData>
 };
 class IrradianceProbe : public ResourcePool<ResourceType::kIrradianceProbe, IrradianceProbeData>
 {
+public:
+  // A reused slot must not keep its last probe's description: flags 0, position 0, half extents
+  // 250, identity orientation, blend weight 1 and no irradiance.
+  static Ref createResource(Foundation::Name p_Name);
 };
 class SpecularProbe : public ResourcePool<ResourceType::kSpecularProbe, SpecularProbeData>
 {

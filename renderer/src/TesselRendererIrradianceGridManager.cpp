@@ -1,60 +1,232 @@
 #include "TesselRendererIrradianceGridManager.h"
 
-#include "TesselRendererBufferPoolManager.h"
-#include "TesselRendererMemoryGpuMemoryManagerVulkan.h"
-#include "TesselRendererProfiler.h"
+#include "TesselRendererLogging.h"
+#include "TesselRendererRenderingIBL.h"
+#include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesBuffer.h"
 #include "TesselRendererSettings.h"
 
-#include <imgui.h>
+namespace Tessel::Renderer::IrradianceGridManager
+{
+namespace Internal
+{
+glm::uvec3 g_GridResolution = glm::uvec3(32u, 4u, 32u);
+glm::vec3 g_GridHalfExtents = glm::vec3(15000.0f, 5000.0f, 15000.0f);
+glm::vec3 g_GridWorldPosition = glm::vec3(0.0f);
+uint32_t g_CellCount = 0u;
+glm::vec3 g_CellHalfSize = glm::vec3(0.0f);
+Resources::Ref g_GridBuffer;
+Resources::Ref g_StagingBuffer;
+bool g_BufferUpdateRequested = false;
+bool g_UnsavedChanges = false;
+Foundation::String g_Directory;
+Foundation::String g_FileName = "default";
 
-namespace Tessel::Renderer
+Foundation::Vector<Resources::Ref> g_ProbeRefs;
+Foundation::Vector<uint32_t> g_ProbeCellIndices;
+Foundation::Vector<CellBox> g_PopulatedCells;
+Foundation::Vector<glm::vec3> g_ProbeBasePositions;
+Foundation::Vector<glm::vec3> g_ProbeOffsets;
+Foundation::Vector<Resources::Ref> g_BlendProbeRefs;
+
+uint32_t g_LastCopyFrame = 0u;
+bool g_CopyRecorded = false;
+
+glm::uvec3 decodeCellIndex(uint32_t p_CellIndex)
 {
-Foundation::String IrradianceGridManager::getGridFilePath()
-{
-  return ms_GridFolder + ms_GridName + ".irradiance_grid.json";
+  const uint32_t resX = g_GridResolution.x;
+  const uint32_t resY = g_GridResolution.y;
+  // A zero axis (a file may hold one) has no cells; nothing must divide by it.
+  if (resX == 0u || resY == 0u)
+    return glm::uvec3(0u);
+  return glm::uvec3(p_CellIndex % resX, (p_CellIndex / resX) % resY, p_CellIndex / (resX * resY));
 }
 
-void IrradianceGridManager::init()
+uint32_t encodeCellIndex(const glm::uvec3& p_Cell)
 {
-  ms_GridFolder = Settings::ms_WorkingDirectory + "media/";
-  Resources::RefList batch;
-  BufferPoolManager::createBufferWithStaging(ms_IrradianceGridBuffer, ms_IrradianceGridStagingBuffer,
-                                             Foundation::Name("IrradianceGridBuffer"), Resources::BufferType::kStorage,
-                                             kGridBufferSizeInBytes, batch);
-  // Released again by shutdown: not a static allocation.
-  for (const Resources::Ref buffer : batch)
-    SOA_RES(Resources::Buffer, descMemoryPoolTag, buffer) = uint8_t(Memory::GpuMemoryLifetime::kDynamic);
-  Resources::Buffer::createInternalResources(batch);
+  return (p_Cell.z * g_GridResolution.y + p_Cell.y) * g_GridResolution.x + p_Cell.x;
 }
 
-void IrradianceGridManager::shutdown()
+glm::vec3 computeCellCenter(uint32_t p_CellIndex)
 {
-  Resources::RefList buffers;
-  for (Resources::Ref* buffer : {&ms_IrradianceGridBuffer, &ms_IrradianceGridStagingBuffer})
+  const glm::uvec3 cell = decodeCellIndex(p_CellIndex);
+  glm::vec3 center;
+  for (int axis = 0; axis < 3; ++axis)
   {
-    if (buffer->isValid())
-      buffers.push_back(*buffer);
-    *buffer = Resources::Ref();
+    const int32_t half = (int32_t(g_GridResolution[axis]) - 1) / 2;
+    center[axis] = g_GridWorldPosition[axis] + 2.0f * g_CellHalfSize[axis] * float(int32_t(cell[axis]) - half);
   }
-  if (buffers.empty())
-    return;
-  Resources::Buffer::destroyInternalResources(buffers);
+  return center;
+}
+
+bool isCellIndexValid(uint32_t p_CellIndex)
+{
+  return p_CellIndex < g_CellCount && g_GridResolution.x != 0u && g_GridResolution.y != 0u && g_GridResolution.z != 0u;
+}
+
+uint32_t computeMortonIndex(const glm::uvec3& p_Cell)
+{
+  uint32_t index = 0u;
+  for (uint32_t bit = 0u; bit < 10u; ++bit)
+  {
+    index |= ((p_Cell.x >> bit) & 1u) << (3u * bit);
+    index |= ((p_Cell.y >> bit) & 1u) << (3u * bit + 1u);
+    index |= ((p_Cell.z >> bit) & 1u) << (3u * bit + 2u);
+  }
+  return index;
+}
+
+namespace
+{
+// Removes element p_Index by moving the last element into its place.
+template <typename T>
+void removeSwapLast(Foundation::Vector<T>& p_Array, uint32_t p_Index)
+{
+  p_Array[p_Index] = p_Array.back();
+  p_Array.pop_back();
+}
+
+Resources::Ref createGridBuffer(const char* p_Name, uint8_t p_MemoryPoolType)
+{
+  const Resources::Ref buffer = Resources::Buffer::createResource(Foundation::Name(p_Name));
+  if (!buffer.isValid())
+    return buffer;
+  SOA_RES(Resources::Buffer, descBufferType, buffer) = Resources::BufferType::kStorage;
+  SOA_RES(Resources::Buffer, descMemoryPoolType, buffer) = p_MemoryPoolType;
+  SOA_RES(Resources::Buffer, descMemoryPoolTag, buffer) = uint8_t(Memory::GpuMemoryLifetime::kStatic);
+  SOA_RES(Resources::Buffer, descSizeInBytes, buffer) = kGridBufferSizeInBytes;
+  return buffer;
+}
+} // namespace
+} // namespace Internal
+
+using namespace Internal;
+
+void init()
+{
+  g_Directory = Settings::ms_WorkingDirectory + "media/";
+  // Both names are in the name table before either buffer exists.
+  Foundation::Name("IrradianceGridBuffer");
+  Foundation::Name("InternalStagingBuffer");
+
+  Resources::RefList buffers;
+  TESSELR_ASSERT(false == g_GridBuffer.isValid());
+  g_GridBuffer = createGridBuffer("IrradianceGridBuffer", uint8_t(Memory::GpuMemoryUsage::kBuffers));
+  buffers.push_back(g_GridBuffer);
+  TESSELR_ASSERT(false == g_StagingBuffer.isValid());
+  g_StagingBuffer = createGridBuffer("InternalStagingBuffer", uint8_t(Memory::GpuMemoryUsage::kStagingBuffers));
+  buffers.push_back(g_StagingBuffer);
+
+  Resources::RefList created;
   for (const Resources::Ref buffer : buffers)
-    Resources::Buffer::destroyResource(buffer);
+  {
+    if (!buffer.isValid())
+      continue;
+    if (SOA_RES(Resources::Buffer, descBufferType, buffer) == Resources::BufferType::kStorage)
+      TESSELR_ASSERT(SOA_RES(Resources::Buffer, descSizeInBytes, buffer) % sizeof(uint32_t) == 0 &&
+                     "SOA(descSizeInBytes, bufferRef) % sizeof(uint32_t) == 0");
+    created.push_back(buffer);
+  }
+  if (!created.empty())
+    Resources::Buffer::createInternalResources(created);
+
+  Rendering::IBL::registerProbesProcessedCallback(&onProbesProcessed);
+  updateCellLayout();
 }
 
-void IrradianceGridManager::updateBuffer()
+void shutdown()
 {
-  TESSELR_PROFILE_SCOPE("Renderer", "Irradiance Grid: Update Buffer", 0x80FF00FF);
+  // The buffers and probes go with every other resource when the resource model shuts down;
+  // only the handles to them are dropped here.
+  g_GridBuffer = Resources::Ref();
+  g_StagingBuffer = Resources::Ref();
+  g_ProbeRefs.clear();
+  g_ProbeCellIndices.clear();
+  g_PopulatedCells.clear();
+  g_ProbeBasePositions.clear();
+  g_ProbeOffsets.clear();
+  g_BlendProbeRefs.clear();
+  g_BufferUpdateRequested = false;
+  g_CopyRecorded = false;
 }
 
-void IrradianceGridManager::drawUi(bool* p_Open)
+void updateCellLayout()
 {
-  if (p_Open == nullptr || !*p_Open)
+  g_CellCount = g_GridResolution.x * g_GridResolution.y * g_GridResolution.z;
+  g_CellHalfSize = g_GridHalfExtents / glm::vec3(g_GridResolution);
+}
+
+void clearGrid()
+{
+  for (const Resources::Ref probe : g_ProbeRefs)
+    Resources::IrradianceProbe::destroyResource(probe);
+  g_ProbeRefs.clear();
+  g_ProbeCellIndices.clear();
+  g_PopulatedCells.clear();
+  g_ProbeBasePositions.clear();
+  g_ProbeOffsets.clear();
+  g_BufferUpdateRequested = true;
+}
+
+bool hasProbes()
+{
+  return !g_ProbeRefs.empty();
+}
+
+uint32_t findProbeIndexOfCell(uint32_t p_CellIndex)
+{
+  for (uint32_t k = 0u; k < uint32_t(g_ProbeCellIndices.size()); ++k)
+  {
+    if (g_ProbeCellIndices[k] == p_CellIndex)
+      return k;
+  }
+  return kInvalidProbeIndex;
+}
+
+void removeProbeOfCell(uint32_t p_CellIndex, Foundation::Vector<Resources::Ref>& p_Refs)
+{
+  const uint32_t k = findProbeIndexOfCell(p_CellIndex);
+  if (k != kInvalidProbeIndex)
+  {
+    const Resources::Ref probe = g_ProbeRefs[k];
+    Resources::IrradianceProbe::destroyResource(probe);
+    removeSwapLast(g_ProbeRefs, k);
+    removeSwapLast(g_ProbeCellIndices, k);
+    removeSwapLast(g_PopulatedCells, k);
+    removeSwapLast(g_ProbeBasePositions, k);
+    removeSwapLast(g_ProbeOffsets, k);
+    for (uint32_t i = 0u; i < uint32_t(p_Refs.size()); ++i)
+    {
+      if (p_Refs[i] == probe)
+      {
+        removeSwapLast(p_Refs, i);
+        break;
+      }
+    }
+  }
+  g_BufferUpdateRequested = true;
+}
+
+void onProbesProcessed(Foundation::Vector<Rendering::IBL::FinishedProbe>* p_Probes)
+{
+  if (p_Probes == nullptr)
     return;
-  if (ImGui::Begin("[TSL] Irradiance Grid", p_Open))
-    ImGui::Text("Grid buffer: %s", ms_IrradianceGridBuffer.isValid() ? "created" : "none");
-  ImGui::End();
+  for (const Rendering::IBL::FinishedProbe& processed : *p_Probes)
+  {
+    for (const Resources::Ref probe : g_ProbeRefs)
+    {
+      if (processed.ref == probe)
+      {
+        g_BufferUpdateRequested = true;
+        g_UnsavedChanges = true;
+        return;
+      }
+    }
+  }
 }
-} // namespace Tessel::Renderer
+
+Foundation::String getGridFilePath()
+{
+  return g_Directory + g_FileName + ".irradiance_grid.json";
+}
+} // namespace Tessel::Renderer::IrradianceGridManager

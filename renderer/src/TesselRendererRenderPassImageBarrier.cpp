@@ -3,6 +3,7 @@
 #include "TesselRendererRenderPassImageBarrier.h"
 
 #include "TesselRendererLogging.h"
+#include "TesselRendererRenderPassData.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesComputeCommand.h"
 #include "TesselRendererResourcesDrawCommand.h"

@@ -430,6 +430,15 @@ void update(uint32_t p_MaxFacesPerCall)
     }
   }
   s.resultSpace.notify_all();
+  // The probe's own description carries its irradiance from here on, for the callbacks too.
+  for (const FinishedProbe& probe : finished)
+  {
+    SHCoefficients coefficients;
+    if (probe.ref.d.typeId == Resources::ResourceType::kIrradianceProbe &&
+        Resources::IrradianceProbe::isAlive(probe.ref) && findIrradianceCoefficients(probe.ref, coefficients))
+      std::memcpy(SOA_RES(Resources::IrradianceProbe, descIrradianceSH, probe.ref).values, coefficients.values,
+                  sizeof(Resources::IrradianceSH));
+  }
   for (ProbesProcessedCallback callback : s.callbacks)
     callback(&finished);
 }

@@ -220,7 +220,7 @@ void IrradianceProbeData::resize(uint32_t p_Entries)
   ResizeLog log(kTypeId, p_Entries);
   ResourceDataBase::resize(p_Entries);
   resizeColumns(p_Entries, descFlags, descKind, descPosition, descHalfExtents, descRotation, descFloats6To11,
-                coefficients, boundingSphere, gpuIndex, floats15To18, worldMatrix);
+                coefficients, boundingSphere, gpuIndex, floats15To18, worldMatrix, descIrradianceSH);
 }
 
 void SpecularProbeData::resize(uint32_t p_Entries)

@@ -32,6 +32,20 @@ Ref Pipeline::createResource(Foundation::Name p_Name)
   return ref;
 }
 
+Ref IrradianceProbe::createResource(Foundation::Name p_Name)
+{
+  const Ref ref = ResourcePool::createResource(p_Name);
+  if (!ref.isValid())
+    return ref;
+  SOA(descFlags, ref) = 0u;
+  SOA(descPosition, ref) = glm::vec3(0.0f);
+  SOA(descHalfExtents, ref) = glm::vec3(250.0f);
+  SOA(descRotation, ref) = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  SOA(descBlendWeight, ref) = 1.0f;
+  SOA(descIrradianceSH, ref) = IrradianceSH{};
+  return ref;
+}
+
 void Pipeline::createInternalResources(RefList& p_Refs)
 {
   PipelineVulkan::createInternalResources(p_Refs);

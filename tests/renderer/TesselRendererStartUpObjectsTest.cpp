@@ -79,10 +79,10 @@ TEST(StartUpObjectsTest, VegetationDefaultsAndDerivedSizes)
 
 TEST(StartUpObjectsTest, IrradianceGridAndShaderNodeGraphEditorDefaults)
 {
-  EXPECT_EQ(std::string(IrradianceGridManager::ms_GridName.c_str()), "default");
-  IrradianceGridManager::ms_GridFolder = "grids/";
+  EXPECT_EQ(std::string(IrradianceGridManager::Internal::g_FileName.c_str()), "default");
+  IrradianceGridManager::Internal::g_Directory = "grids/";
   EXPECT_EQ(std::string(IrradianceGridManager::getGridFilePath().c_str()), "grids/default.irradiance_grid.json");
-  IrradianceGridManager::ms_GridFolder.clear();
+  IrradianceGridManager::Internal::g_Directory.clear();
 
   using Editor = ShaderNodeGraphEditor;
   const Editor::EditorState& state = Editor::ms_State;

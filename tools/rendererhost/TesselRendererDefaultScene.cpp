@@ -5,6 +5,7 @@
 #include "TesselParticleSystemEmitterInstance.h"
 #include "TesselParticleSystemParticleFX.h"
 #include "TesselRendererFrameParameters.h"
+#include "TesselRendererIrradianceGridManager.h"
 #include "TesselRendererLightClustering.h"
 #include "TesselRendererLightingBufferFormats.h"
 #include "TesselRendererMeshProcedural.h"
@@ -25,6 +26,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
+#include <filesystem>
 
 namespace Tessel::RendererHost
 {
@@ -232,6 +234,18 @@ void makeVolumes(DefaultScene& p_Scene)
     SOA_RES(IrradianceProbe, descHalfExtents, irradiance) = glm::vec3(1000.0f, 400.0f, 1000.0f);
     p_Scene.irradianceProbes.push_back(irradiance);
   }
+}
+
+// The scene's baked irradiance grid, when the data has it: a grid probe in every cell, so the
+// lighting reads the grid across the scene.
+void loadIrradianceGrid(DefaultScene& p_Scene)
+{
+  namespace Grid = Renderer::IrradianceGridManager;
+  Grid::Internal::g_FileName = kDefaultIrradianceGridName;
+  const Renderer::Foundation::String path = Grid::getGridFilePath();
+  std::error_code error;
+  if (std::filesystem::is_regular_file(path.c_str(), error))
+    p_Scene.irradianceGridLoaded = Grid::loadByName();
 }
 
 // A sphere of frosted glass between the camera and the monkey, showing the lit scene behind it
@@ -477,6 +491,7 @@ bool buildDefaultScene(DefaultScene& p_Scene)
   makeDecal(p_Scene, "DecalA", glm::vec3(-200.0f, 0.0f, 300.0f), 0.0f);
   makeDecal(p_Scene, "DecalB", glm::vec3(200.0f, 0.0f, -300.0f), 1.0f);
   makeVolumes(p_Scene);
+  loadIrradianceGrid(p_Scene);
   return true;
 }
 

@@ -45,7 +45,12 @@ struct DefaultScene
   std::vector<Renderer::Resources::Ref> particleEmitterInstances;
   // Seconds since the scene was built; drives the orbit and the moving mesh.
   float time = 0.0f;
+  // The grid file kDefaultIrradianceGridName was found under "media/" and loaded.
+  bool irradianceGridLoaded = false;
 };
+
+// The irradiance grid the scene loads: "media/default_scene.irradiance_grid.json".
+constexpr const char* kDefaultIrradianceGridName = "default_scene";
 
 // Creates the scene's resources; the render process must be initialised. A resource whose pool
 // is exhausted is left out (the pool has reported it). false when the camera could not be made.

@@ -3,9 +3,10 @@
 /* __PREPROCESSOR DEFINES__ */
 
 // The screen's diffuse irradiance, one thread per pixel of the covered size: from the irradiance
-// grid, trilinearly between its probes, when the grid holds probes; otherwise a constant ambient
-// of the sun's colour, brighter for normals facing up. Pixels without a surface (depth 0, the
-// clear of the reversed depth) get zero.
+// grid, trilinearly between the cells around the pixel that hold a record, where a grid is
+// loaded; otherwise (and between cells without records) a constant ambient of the sun's colour,
+// brighter for normals facing up. Pixels without a surface (depth 0, the clear of the reversed
+// depth) get zero.
 
 #define LIGHTING_PER_VIEW_BINDING 3
 #include "lighting_uniforms.glsl"
@@ -19,8 +20,10 @@ layout(binding = 2) uniform PerInstance
   // The covered size in pixels (x, y).
   vec4 coveredSize;
 } perInstance;
-// One irradiance colour per probe, x fastest, then y, then z.
-layout(std430, binding = 4) readonly buffer irradianceGridBuffer { vec4 probes[]; } irradianceGrid;
+// 48-byte cell records in Morton order of the cell coordinates: seven RGBA8 direction words of
+// the spherical-harmonics groups, the probe's offset word (0: no record), then seven half-float
+// group lengths.
+layout(std430, binding = 4) readonly buffer irradianceGridBuffer { uint words[]; } irradianceGrid;
 layout(binding = 5) uniform sampler2D depthBufferHalfTex;
 layout(binding = 6) uniform sampler2D depthBufferQuarterTex;
 layout(binding = 7, r11f_g11f_b10f) uniform writeonly image2D outputTex;
@@ -28,30 +31,86 @@ layout(binding = 7, r11f_g11f_b10f) uniform writeonly image2D outputTex;
 // A share of the sun's light that stands for the sky when there is no grid.
 const float kAmbientShare = 0.03;
 
-vec3 gridProbe(uvec3 cell)
+const uint kRecordWords = 12u;
+
+uint mortonIndex(uvec3 cell)
 {
-  const uvec3 resolution = perView.irradianceGridResolution.xyz;
-  const uvec3 clamped = min(cell, resolution - 1u);
-  const uint index = clamped.x + resolution.x * (clamped.y + resolution.y * clamped.z);
-  return index < uint(irradianceGrid.probes.length()) ? irradianceGrid.probes[index].rgb : vec3(0.0);
+  uint index = 0u;
+  for (uint bit = 0u; bit < 10u; ++bit)
+  {
+    index |= ((cell.x >> bit) & 1u) << (3u * bit);
+    index |= ((cell.y >> bit) & 1u) << (3u * bit + 1u);
+    index |= ((cell.z >> bit) & 1u) << (3u * bit + 2u);
+  }
+  return index;
 }
 
-vec3 gridIrradiance(vec3 position)
+// Group g of the 27 floats: the direction bytes mapped back to [-1, 1], times the length.
+vec4 shGroup(uint base, uint group)
 {
-  const uvec3 resolution = perView.irradianceGridResolution.xyz;
-  const vec3 extents = max(perView.irradianceGridHalfExtents.xyz, vec3(1e-3));
-  const vec3 local = clamp((position - perView.irradianceGridWorldPosition.xyz) / extents * 0.5 + 0.5, 0.0, 1.0);
-  const vec3 cell = local * vec3(resolution - 1u);
+  const vec4 direction = unpackUnorm4x8(irradianceGrid.words[base + group]) * 2.0 - 1.0;
+  const vec2 lengths = unpackHalf2x16(irradianceGrid.words[base + 8u + group / 2u]);
+  return direction * ((group & 1u) == 0u ? lengths.x : lengths.y);
+}
+
+// Irradiance over pi of the cell's nine radiance coefficients per channel for the normal; false
+// when the cell holds no record.
+bool cellIrradiance(uvec3 cell, vec3 normal, out vec3 irradiance)
+{
+  irradiance = vec3(0.0);
+  const uint base = mortonIndex(cell) * kRecordWords;
+  if (base + kRecordWords > uint(irradianceGrid.words.length()) || irradianceGrid.words[base + 7u] == 0u)
+    return false;
+  float sh[28];
+  for (uint group = 0u; group < 7u; ++group)
+  {
+    const vec4 values = shGroup(base, group);
+    sh[4u * group] = values.x;
+    sh[4u * group + 1u] = values.y;
+    sh[4u * group + 2u] = values.z;
+    sh[4u * group + 3u] = values.w;
+  }
+  const vec3 n = normal;
+  const float basis[9] = float[9](0.282095, 0.488603 * n.y, 0.488603 * n.z, 0.488603 * n.x, 1.092548 * n.x * n.y,
+                                  1.092548 * n.y * n.z, 0.946176 * n.z * n.z - 0.315392, 1.092548 * n.x * n.z,
+                                  0.546274 * (n.x * n.x - n.y * n.y));
+  // The cosine lobe's bands, divided by pi.
+  const float band[9] = float[9](1.0, 0.666667, 0.666667, 0.666667, 0.25, 0.25, 0.25, 0.25, 0.25);
+  for (uint k = 0u; k < 9u; ++k)
+    irradiance += vec3(sh[3u * k], sh[3u * k + 1u], sh[3u * k + 2u]) * (basis[k] * band[k]);
+  irradiance = max(irradiance, vec3(0.0));
+  return true;
+}
+
+// Trilinear between the eight cells around the position, over the cells that hold a record;
+// false when none does.
+bool gridIrradiance(vec3 position, vec3 normal, out vec3 irradiance)
+{
+  irradiance = vec3(0.0);
+  const uvec3 resolution = min(perView.irradianceGridResolution.xyz, uvec3(64u));
+  const vec3 cellHalfSize = max(perView.irradianceGridHalfExtents.xyz / vec3(resolution), vec3(1e-3));
+  const vec3 halfResolution = vec3((ivec3(resolution) - 1) / 2);
+  const vec3 cell = clamp((position - perView.irradianceGridWorldPosition.xyz) / (2.0 * cellHalfSize) + halfResolution,
+                          vec3(0.0), vec3(resolution - 1u));
   const uvec3 base = uvec3(floor(cell));
   const vec3 f = cell - vec3(base);
-  vec3 result = vec3(0.0);
+  float total = 0.0;
   for (uint corner = 0u; corner < 8u; ++corner)
   {
     const uvec3 offset = uvec3(corner & 1u, (corner >> 1u) & 1u, (corner >> 2u) & 1u);
     const vec3 w = mix(1.0 - f, f, vec3(offset));
-    result += gridProbe(base + offset) * (w.x * w.y * w.z);
+    const float weight = w.x * w.y * w.z;
+    vec3 value;
+    if (weight > 0.0 && cellIrradiance(min(base + offset, resolution - 1u), normal, value))
+    {
+      irradiance += value * weight;
+      total += weight;
+    }
   }
-  return result;
+  if (total <= 0.0)
+    return false;
+  irradiance /= total;
+  return true;
 }
 
 /* __DEBUG__ */
@@ -69,13 +128,14 @@ void main()
   }
   const vec3 normal = normalize(texelFetch(normalsTex, pixel, 0).xyz);
   vec3 irradiance;
+  bool fromGrid = false;
   if (all(greaterThan(perView.irradianceGridResolution.xyz, uvec3(0u))))
   {
     const vec2 uv = (vec2(pixel) + 0.5) / perInstance.coveredSize.xy;
     const vec4 world = perView.inverseViewProjectionMatrix * vec4(uv * 2.0 - 1.0, depth, 1.0);
-    irradiance = gridIrradiance(world.xyz / world.w);
+    fromGrid = gridIrradiance(world.xyz / world.w, normal, irradiance);
   }
-  else
+  if (!fromGrid)
   {
     const vec3 sun = perView.directionalLightColorAndIntensity.rgb * perView.directionalLightColorAndIntensity.w;
     irradiance = sun * kAmbientShare * (0.75 + 0.25 * normal.y);
