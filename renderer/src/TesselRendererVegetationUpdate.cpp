@@ -9,6 +9,7 @@
 #include "TesselRendererProfiler.h"
 #include "TesselRendererResourcePreparation.h"
 #include "TesselRendererResourcesBuffer.h"
+#include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesCamera.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererStatistics.h"
