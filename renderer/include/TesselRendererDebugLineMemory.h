@@ -50,4 +50,7 @@ void setLineProducerThread(std::thread::id p_Thread);
 // a drop logs "Line memory exhausted!" at most once in any 121 frames. A pass without line memory
 // takes nothing (logged once per pass); another thread's append is refused with an assertion.
 void _appendLine(Resources::Ref p_PassRef, const glm::vec3& p_Start, const glm::vec3& p_End, uint32_t p_Color);
+// The same with a colour of its own at each end.
+void addLine(Resources::Ref p_PassRef, const glm::vec3& p_Start, uint32_t p_StartColor, const glm::vec3& p_End,
+             uint32_t p_EndColor);
 } // namespace Tessel::Renderer::RenderPasses::DebugLine

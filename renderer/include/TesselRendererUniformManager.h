@@ -192,7 +192,7 @@ public:
   static uint32_t getPerRenderPassOffset(uint32_t p_BufferName, uint32_t p_RenderPassKey);
 
   // ---- Per-frame, per-view and per-frustum-set values -----------------------------------
-  // The sky model and the background irradiance are left to the irradiance code.
+  // The sky model's state comes from the sky module; the background irradiance is left to the irradiance code.
   static void updateCachedPerFrameUniformBufferData();
   static void updateCachedPerViewUniformBufferData(uint16_t p_ViewIndex);
   static void updateCachedPerFrustumSetUniformBufferData(uint8_t p_FrustumSetIndex);

@@ -78,6 +78,12 @@ void setLineProducerThread(std::thread::id p_Thread)
 
 void _appendLine(Resources::Ref p_PassRef, const glm::vec3& p_Start, const glm::vec3& p_End, uint32_t p_Color)
 {
+  addLine(p_PassRef, p_Start, p_Color, p_End, p_Color);
+}
+
+void addLine(Resources::Ref p_PassRef, const glm::vec3& p_Start, uint32_t p_StartColor, const glm::vec3& p_End,
+             uint32_t p_EndColor)
+{
   // No lock guards the line memory: only the thread that runs the frame writes it.
   const std::thread::id producer = g_ProducerThread.load();
   const bool onProducerThread = producer == std::thread::id() || producer == std::this_thread::get_id();
@@ -111,8 +117,8 @@ void _appendLine(Resources::Ref p_PassRef, const glm::vec3& p_Start, const glm::
   if (index == 0u)
     data.lineRegion[id] = uint8_t(System::ms_CurrentBufferingIndex % System::ms_MultiBufferingBufferCount);
   LineVertex* const region = memory + size_t(data.lineRegion[id]) * kMaxLineVertices;
-  region[index] = {p_Start, p_Color};
-  region[index + 1u] = {p_End, p_Color};
+  region[index] = {p_Start, p_StartColor};
+  region[index + 1u] = {p_End, p_EndColor};
   count = index + 2u;
 }
 } // namespace Tessel::Renderer::RenderPasses::DebugLine

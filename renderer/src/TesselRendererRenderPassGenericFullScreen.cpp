@@ -196,6 +196,19 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
     return;
   }
 
+  // A step that reads the view's values has nothing to draw in a frame without a view.
+  const bool readsView = data.uniformDataPerViewFragment[id] != 0u || data.uniformDataPerViewVertex[id] != 0u;
+  const bool hasView = p_FrustumSetIndex < System::ms_FrustumSets.size() && System::ms_FrustumSets[p_FrustumSetIndex].frustumCount != 0u;
+  if (readsView && !hasView)
+  {
+    if ((data.passFlags[id] & kPassClearsOutputs) != 0u)
+    {
+      beginPassRenderPass(commandBuffer, data, id, framebufferRef, VK_SUBPASS_CONTENTS_SECONDARY_COMMAND_BUFFERS);
+      vkCmdEndRenderPass(commandBuffer);
+    }
+    return;
+  }
+
   const Ref drawCommandRef = data.resourceRefs[id].drawCommandRef;
   publishPassUniformData(data, id);
   updatePassUniformOffsets(data, id, drawCommandRef, p_FrustumSetIndex);

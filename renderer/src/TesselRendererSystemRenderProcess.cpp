@@ -10,6 +10,7 @@
 #include "TesselRendererResourcesMaterial.h"
 #include "TesselRendererScriptManager.h"
 #include "TesselRendererSettings.h"
+#include "TesselRendererSkyModel.h"
 #include "TesselRendererShaderNodeGraphEditor.h"
 #include "TesselRendererSystem.h"
 #include "TesselRendererSystemDefaults.h"
@@ -36,6 +37,7 @@ void createDefaultImagesAndImGui()
 void initServicesWithGpuResources()
 {
   IrradianceGridManager::init();
+  Sky::loadCoefficients();
   LightClustering::init();
   ShaderNodeGraphEditor::init();
 }

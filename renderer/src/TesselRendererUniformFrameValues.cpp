@@ -9,6 +9,7 @@
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererSettings.h"
+#include "TesselRendererSkyModel.h"
 #include "TesselRendererUniformParameterLayout.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -110,6 +111,26 @@ void writeProjector(const FrameParameters& p_Parameters)
   writeUintVector(offsetOf("DirectionalLightProjectorParams"), params);
   UniformManager::writeParameter(offsetOf("DirectionalLightProjectorTransform"), p_Parameters.projectorTransform);
   UniformManager::writeParameter(offsetOf("DirectionalLightProjectorViewProjMatrix"), projectorViewProjection(p_Parameters));
+}
+
+// The sky model's state for the sun's elevation, packed for the sky shader: the 27 distribution
+// coefficients channel by channel, then the radiances scaled by the frame's per-channel factors.
+void writeSky(const FrameParameters& p_Parameters)
+{
+  using namespace UniformLayout;
+  const glm::vec3 sun = glm::normalize(p_Parameters.directionalLightDirection);
+  Sky::HosekWilkieSkyState state;
+  Sky::initHosekWilkieSkyState(&state, double(p_Parameters.skyTurbidity), double(p_Parameters.skyGroundAlbedo),
+                               Sky::solarElevation(sun.y));
+  float configs[28] = {};
+  for (uint32_t channel = 0u; channel < Sky::kChannelCount; ++channel)
+    for (uint32_t i = 0u; i < Sky::kConfigurationCount; ++i)
+      configs[channel * Sky::kConfigurationCount + i] = float(state.configs[channel][i]);
+  static_assert(sizeof(configs) == 112u, "the size of \"SkyModelConfig\"");
+  memcpy(UniformManager::ms_UniformParameterData + offsetOf("SkyModelConfig"), configs, sizeof(configs));
+  const glm::vec3 radiances(float(state.radiances[0]), float(state.radiances[1]), float(state.radiances[2]));
+  UniformManager::writeParameter(offsetOf("SkyModelRadiances"),
+                                 glm::vec4(radiances * p_Parameters.skyRadianceScale, p_Parameters.skyRadiancesW));
 }
 
 void writeFrameParameters(const FrameUniformInputs& p_Inputs)
@@ -218,6 +239,7 @@ void UniformManager::updateCachedPerFrameUniformBufferData()
   writeSceneInputs(parameters, inputs);
   writeTemporalParameters(parameters);
   writeSun(parameters);
+  writeSky(parameters);
   writeProjector(parameters);
   writeFrameParameters(inputs);
   writeGlobalBackgroundIrradiance(parameters);

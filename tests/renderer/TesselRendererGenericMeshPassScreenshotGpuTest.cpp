@@ -1,6 +1,7 @@
 // The renderer host's screenshot of the default scene with and without the "Opaque" GenericMesh
-// pass: with it the sphere and the ground show, each in its own colour; without it the same
-// places show what the sky shows. The screenshots go to a temporary directory.
+// pass: with it the sphere and the ground show, each in its own colour, under the analytic sky
+// (brighter towards the horizon); without it and the "Sky" step the same places show the clear
+// colour. The screenshots go to a temporary directory.
 
 #include "TesselRendererResourcesCamera.h"
 #include "support/TesselRendererHostScreenshotTest.h"
@@ -52,10 +53,15 @@ protected:
 
   // Where a world position lands after the host's ten frames: the default scene's camera orbits
   // (radius 1600, height 600, one turn in 120 s) around (0, 100, 0).
-  static glm::ivec2 projectDefaultScene(const glm::vec3& p_Position)
+  static glm::vec3 cameraPosition()
   {
     const float angle = (10.0f / 60.0f) * 6.2831853f / 120.0f;
-    const glm::vec3 eye(std::sin(angle) * 1600.0f, 600.0f, std::cos(angle) * 1600.0f);
+    return glm::vec3(std::sin(angle) * 1600.0f, 600.0f, std::cos(angle) * 1600.0f);
+  }
+
+  static glm::ivec2 projectDefaultScene(const glm::vec3& p_Position)
+  {
+    const glm::vec3 eye = cameraPosition();
     const glm::mat4 view =
         Tessel::Renderer::Resources::computeLookAtMatrix(eye, glm::vec3(0.0f, 100.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
     const glm::mat4 projection = Tessel::Renderer::Resources::computeReversedPerspectiveProjection(1.0f, 16.0f / 9.0f, 10.0f, 100000.0f);
@@ -70,11 +76,11 @@ protected:
 TEST_F(GenericMeshPassScreenshotTest, GenericMeshPassOpaqueShowsTheDefaultSceneAndItsSwitchRemovesIt)
 {
   const std::vector<uint8_t> onPixels = shoot("", "opaque_on.png");
-  const std::vector<uint8_t> offPixels = shoot("--pass-off GenericMesh:Opaque", "opaque_off.png");
+  const std::vector<uint8_t> offPixels = shoot("--pass-off GenericMesh:Opaque --pass-off GenericFullscreen:Sky", "opaque_off.png");
   ASSERT_FALSE(onPixels.empty());
   ASSERT_FALSE(offPixels.empty());
 
-  // Sky above the scene: nothing is drawn there in either run.
+  // Sky above the scene: no mesh is drawn there in either run.
   const glm::ivec2 skyPixel(4, 4);
   const glm::ivec2 spherePixel = projectDefaultScene(glm::vec3(300.0f, 100.0f, 0.0f));
   const glm::ivec2 groundPixel = projectDefaultScene(glm::vec3(0.0f, 0.0f, 900.0f));
@@ -92,18 +98,40 @@ TEST_F(GenericMeshPassScreenshotTest, GenericMeshPassOpaqueShowsTheDefaultSceneA
   EXPECT_GT(colourDistance(ground, sky), 6.0f);
   EXPECT_GT(colourDistance(sphere, ground), 6.0f);
 
+  // Without the meshes and the sky every place keeps the clear colour, which the sky is not.
   const ShotColour offSky = meanAround(offPixels, skyPixel);
-  EXPECT_LE(colourDistance(offSky, sky), 1.0f);
+  EXPECT_GT(colourDistance(offSky, sky), 6.0f) << "the sky is drawn where no mesh is";
   EXPECT_LE(colourDistance(meanAround(offPixels, spherePixel), offSky), 1.0f);
   EXPECT_LE(colourDistance(meanAround(offPixels, groundPixel), offSky), 1.0f);
+
+  // The sky's top rows against the rows just above the horizon, straight ahead of the camera.
+  const glm::vec3 eye = cameraPosition();
+  const glm::vec3 ahead = glm::normalize(glm::vec3(-eye.x, 0.0f, -eye.z));
+  const glm::ivec2 horizon = projectDefaultScene(eye + ahead * 50000.0f);
+  const int32_t up = projectDefaultScene(eye + ahead * 50000.0f + glm::vec3(0.0f, 20000.0f, 0.0f)).y < horizon.y ? -1 : 1;
+  const int32_t topRow = up < 0 ? 2 : kShotHeight - 3;
+  const int32_t aboveHorizonRow = horizon.y + 4 * up;
+  ASSERT_GT(aboveHorizonRow * -up, topRow * -up + 8) << "the horizon is in the picture, below the top rows";
+  for (const int32_t x : {kShotWidth / 4, kShotWidth / 2, 3 * kShotWidth / 4})
+  {
+    SCOPED_TRACE(x);
+    const ShotColour top = meanAround(onPixels, glm::ivec2(x, topRow));
+    const ShotColour nearHorizon = meanAround(onPixels, glm::ivec2(x, aboveHorizonRow));
+    EXPECT_GT(colourDistance(top, nearHorizon), 6.0f) << "the sky brightens towards the horizon";
+    EXPECT_GT(colourDistance(top, offSky), 6.0f) << "the top rows are not the clear colour";
+    EXPECT_GT(top.b, top.r) << "a blue sky";
+  }
 }
 
 // The host's first swap chain has the display size; the smaller "--size" makes it anew after a
 // second, and that reloads the configuration, which sets every pass up again from its
-// description. A pass switched off on the command line stays off: the frame keeps the clear colour.
+// description. A pass switched off on the command line stays off: without the meshes, the sky and
+// what is drawn over them (the glass, the particles) the frame keeps the clear colour.
 TEST_F(GenericMeshPassScreenshotTest, GenericMeshPassSwitchedOffStaysOffAcrossAReload)
 {
-  const std::vector<uint8_t> pixels = shoot("--pass-off GenericMesh:Opaque", "opaque_off_reloaded.png", 120u);
+  const std::vector<uint8_t> pixels = shoot("--pass-off GenericMesh:Opaque --pass-off GenericFullscreen:Sky --pass-off GenericMesh:Refractive "
+                                               "--pass-off GenericParticle:Particles",
+                                               "opaque_off_reloaded.png", 120u);
   ASSERT_FALSE(pixels.empty());
   size_t setUps = 0u;
   for (size_t at = m_LastOutput.find("Initializing render passes..."); at != std::string::npos;

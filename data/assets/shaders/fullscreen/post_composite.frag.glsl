@@ -6,8 +6,8 @@
 // blur ("MotionBlurBuffer", by its alpha), with the bloom (mip 0 of "BloomBlur") and the lens
 // flares ("Lensflares0") added, times the exposure, through a Reinhard tone map. The exposure is 1, or with
 // FEAT_EYE_ADAPTATION the one the eye adaptation keeps in "EyeAdaptationBuffer" (its y).
-// Pixels the G-buffer holds no surface for (albedo alpha 0, as its clear leaves it) keep what
-// "SceneColor" was cleared to.
+// Pixels the G-buffer holds no surface for (albedo alpha 0, as its clear leaves it) and the sky
+// did not cover (scene alpha 0, as the lighting leaves them) keep what "SceneColor" was cleared to.
 layout(binding = 0) uniform sampler2D albedoImage;
 layout(binding = 1) uniform sampler2D sceneImage;
 layout(binding = 2) uniform sampler2D bloomImage;
@@ -30,10 +30,11 @@ void main()
 {
   const ivec2 texel = ivec2(gl_FragCoord.xy);
   const vec4 albedo = texelFetch(albedoImage, texel, 0);
-  if (albedo.a == 0.0)
+  const vec4 sceneTexel = texelFetch(sceneImage, texel, 0);
+  if (albedo.a == 0.0 && sceneTexel.a == 0.0)
     discard;
   const vec2 uv = (vec2(texel) + 0.5) / vec2(textureSize(sceneImage, 0));
-  vec3 scene = texelFetch(sceneImage, texel, 0).rgb;
+  vec3 scene = sceneTexel.rgb;
   const vec4 motionBlur = textureLod(motionBlurImage, uv, 0.0);
   scene = mix(scene, motionBlur.rgb, clamp(motionBlur.a, 0.0, 1.0));
   scene += textureLod(bloomImage, uv, 0.0).rgb * kBloomStrength;

@@ -1,0 +1,107 @@
+// The vegetation editor and the irradiance grid editor drawn by the debug interface in headless
+// frames of the shipped configuration on lavapipe with validation on: both windows appear, their
+// debug lines reach the DebugLine pass, and the frames raise no validation message or assertion.
+
+#include "TesselRendererFoundationName.h"
+#include "TesselRendererIrradianceGridEditor.h"
+#include "TesselRendererIrradianceGridManager.h"
+#include "TesselRendererResourceTypes.h"
+#include "TesselRendererResourcesCamera.h"
+#include "TesselRendererSystem.h"
+#include "TesselRendererSystemDebugUi.h"
+#include "TesselRendererSystemFrame.h"
+#include "TesselRendererSystemVulkan.h"
+#include "TesselRendererVegetationDebugDrawing.h"
+#include "TesselRendererVegetationSystem.h"
+#include "support/TesselRendererDataDirectoryTest.h"
+#include "support/TesselRendererLogCapture.h"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace
+{
+using namespace Tessel::Renderer;
+using Resources::Ref;
+
+class VegetationEditorGpuTest : public Testing::RendererDataDirectoryTest
+{
+protected:
+  VegetationEditorGpuTest() : RendererDataDirectoryTest("tessel-vegetation-editor", "simple") {}
+
+  static void addCamera()
+  {
+    using Resources::Camera;
+    if (Camera::ms_NameResourceMap.count(Foundation::Name("ActiveCamera").m_Hash) != 0u)
+      return;
+    const Ref camera = Camera::createResource(Foundation::Name("ActiveCamera"));
+    ASSERT_TRUE(camera.isValid());
+    const Ref frustum = Resources::Frustum::createResource(Foundation::Name("ActiveCamera_Frustum"));
+    ASSERT_TRUE(frustum.isValid());
+    SOA_RES(Resources::Frustum, frustumFlags, frustum) = 0u;
+    SOA_RES(Camera, frustumRef, camera) = frustum;
+    SOA_RES(Camera, descProjectionType, camera) = Resources::CameraProjectionType::kPerspective;
+    SOA_RES(Camera, descFieldOfView, camera) = 1.0f;
+    SOA_RES(Camera, descAspectRatio, camera) = 16.0f / 9.0f;
+    SOA_RES(Camera, descNearPlane, camera) = 10.0f;
+    SOA_RES(Camera, descFarPlane, camera) = 100000.0f;
+    SOA_RES(Camera, descJitter, camera) = glm::vec2(0.0f);
+    SOA_RES(Camera, descPosition, camera) = glm::vec3(0.0f, 600.0f, 1600.0f);
+    SOA_RES(Camera, descRotation, camera) =
+        glm::quatLookAtRH(glm::normalize(glm::vec3(0.0f, -500.0f, -1600.0f)), glm::vec3(0.0f, 1.0f, 0.0f));
+  }
+};
+
+TEST_F(VegetationEditorGpuTest, VegetationAndIrradianceGridEditorsDrawInAValidatedFrame)
+{
+  Testing::LogCapture log;
+  if (!startRenderer())
+    GTEST_SKIP() << "no Vulkan device";
+  addCamera();
+  // Something for every list and drawing the windows show.
+  VegetationSystem::addForce(Foundation::Name("EditorTestForce").m_Hash, 0u, glm::vec3(0.0f, 0.0f, 500.0f), 300.0f, 10.0f, 0u, 0u);
+  VegetationSystem::addCut(Foundation::Name("EditorTestCut").m_Hash, glm::vec3(100.0f, 0.0f, 500.0f), 200.0f, glm::vec3(1.0f), 0u);
+  VegetationSystem::renderGrid = true;
+  VegetationSystem::renderStrands = true;
+  VegetationSystem::renderForcesAndCuts = true;
+  IrradianceGridManager::Internal::g_RenderGrid = true;
+  IrradianceGridManager::Internal::g_SelectedCellIndex = 0;
+
+  System::ms_DebugWindowFlags.vegetation = true;
+  System::ms_DebugWindowFlags.irradianceGrid = true;
+  for (uint32_t i = 0u; i < 2u; ++i)
+    System::renderFrame(1.0f / 60.0f, 1.0f);
+  SystemVulkan::waitForAllFrames();
+
+  EXPECT_TRUE(System::ms_DebugWindowFlags.vegetation);
+  EXPECT_TRUE(System::ms_DebugWindowFlags.irradianceGrid);
+  ASSERT_NE(ImGui::GetCurrentContext(), nullptr);
+  EXPECT_NE(ImGui::FindWindowByName("[TSL] Vegetation System"), nullptr);
+  EXPECT_NE(ImGui::FindWindowByName("[TSL] Irradiance Grid"), nullptr);
+  EXPECT_EQ(log.count("[Vulkan Debug Layer]"), 0u);
+  EXPECT_EQ(log.count("ASSERT HIT"), 0u);
+  EXPECT_EQ(log.count("Line memory exhausted!"), 0u);
+
+  // Values typed past their range are brought back by the next frame.
+  IrradianceGridManager::Internal::g_GridRenderDistance = 1.0e9f;
+  IrradianceGridManager::Internal::g_ProbeRenderDistance = -5.0f;
+  System::renderFrame(1.0f / 60.0f, 1.0f);
+  SystemVulkan::waitForAllFrames();
+  EXPECT_EQ(IrradianceGridManager::Internal::g_GridRenderDistance, 50000.0f);
+  EXPECT_EQ(IrradianceGridManager::Internal::g_ProbeRenderDistance, 1000.0f);
+
+  System::ms_DebugWindowFlags.vegetation = false;
+  System::ms_DebugWindowFlags.irradianceGrid = false;
+  VegetationSystem::renderGrid = false;
+  VegetationSystem::renderStrands = false;
+  VegetationSystem::renderForcesAndCuts = false;
+  IrradianceGridManager::Internal::g_RenderGrid = false;
+  IrradianceGridManager::Internal::g_SelectedCellIndex = -1;
+  EXPECT_EQ(log.count("[Vulkan Debug Layer]"), 0u);
+  System::shutdown();
+}
+} // namespace
