@@ -94,6 +94,22 @@ public:
   // before it is released (negative: not a charged attack).
   float m_WindUpTime = 0.0f;
   float m_ChargeReleaseTimeout = -1.0f;
+  // The follow-ups of a player attack: the mash skill a quick repeated press starts inside
+  // its time window (start, end; seconds into the skill) at its time offset, and the release
+  // skill a released charge starts up to the release timeout, at most at its clamp time.
+  Foundation::Name32 getMashSkillName() const { return m_MashSkillName; }
+  glm::vec2 getMashSkillTimeWindow() const { return m_MashSkillTimeWindow; }
+  float getMashSkillTimeOffset() const { return m_MashSkillTimeOffset; }
+  Foundation::Name32 getReleaseSkillName() const { return m_ReleaseSkillName; }
+  float getReleaseSkillTimeout() const { return m_ChargeReleaseTimeout; }
+  float getReleaseSkillTimeClamp() const { return m_ReleaseSkillTimeClamp; }
+  bool getChargeable() const { return m_Chargeable; }
+  Foundation::Name32 m_MashSkillName;
+  glm::vec2 m_MashSkillTimeWindow{0.0f, 0.0f};
+  float m_MashSkillTimeOffset = 0.0f;
+  Foundation::Name32 m_ReleaseSkillName;
+  float m_ReleaseSkillTimeClamp = 0.0f;
+  bool m_Chargeable = false;
   int32_t m_StaminaCost = 0;
   int32_t m_EnergyGain = 0;
   // How much of the aim's attack-speed multiplier reaches this skill (1 all of it).
@@ -225,6 +241,8 @@ struct AnimationInfo
   float start = 0.0f;
   float end = 0.0f;
   float movementPerSecond = 0.0f;
+  // The point (seconds) up to which a charged attack's released animation replays.
+  float releasePoint = 0.0f;
 
   float getTotalMovementLength(float p_Start, float p_End) const { return movementPerSecond * (p_End - p_Start); }
   float getTotalMovementLength(float p_End) const { return movementPerSecond * p_End; }
@@ -311,6 +329,16 @@ public:
   // The kind of instance (1: a blend of a move animation group the actor steers itself).
   uint32_t m_TypeCode = 0u;
   void setPlaySpeed(float p_Speed) { m_PlaySpeed = p_Speed; }
+  float getPlaySpeed() const { return m_PlaySpeed; }
+  void setTimePosition(float p_Seconds) { m_TimePosition = p_Seconds; }
+  // Fades the instance in over its blend-in time (counted).
+  void setBlendInTime(float p_Seconds) { m_BlendInTime = p_Seconds; }
+  float getBlendInTime() const { return m_BlendInTime; }
+  void blendIn() { ++m_BlendIns; }
+  float m_BlendInTime = 0.0f;
+  uint32_t m_BlendIns = 0u;
+  // Set while the animation shows a held charge.
+  uint8_t m_ChargeMarker = 0u;
   // 0 plays once; the engine's other cycle types loop.
   void setCycleType(uint32_t p_Type) { m_CycleType = p_Type; }
   uint32_t getCycleType() const { return m_CycleType; }
@@ -482,6 +510,15 @@ public:
   Foundation::Name32 getCurrentStateName() const { return m_CurrentStateName; }
   // The animation the instance plays; null while it plays none.
   SkeletalAnimationInstance* getAnimationInstance() const { return m_AnimationInstance; }
+  void setAnimationInstance(SkeletalAnimationInstance* p_Instance) { m_AnimationInstance = p_Instance; }
+  // Moves the instance (and its animation) to a time into the skill.
+  void setTimePosition(float p_Seconds)
+  {
+    m_CurrentTime = p_Seconds;
+    if (m_AnimationInstance != nullptr)
+      m_AnimationInstance->setTimePosition(p_Seconds);
+  }
+  void setCharging(bool p_Charging) { m_Charging = p_Charging ? 1u : 0u; }
   // The range (low, high) by which the current state may scale its displacement.
   void getCurrentMinMaxDisplacementAdjustment(float& p_Low, float& p_High) const
   {
@@ -757,6 +794,16 @@ public:
   Foundation::Name32 m_WeakpointFinishSequence;
   // Non-zero: the character's limbs are never severed.
   uint32_t m_LimbSeverBlocked = 0u;
+  // The lock marker's frame over the character: the bone it hangs on (blank: the spine,
+  // pelvis or root), whether the frame is left out (non-zero), and the height added to it.
+  Foundation::Name32 m_MarkerBoneName;
+  uint8_t m_MarkerFrameDisabled = 0u;
+  float m_MarkerHeightOffset = 0.0f;
+  // The bone a lock-on camera keeps in view (blank: the fallback, then the first bone) and
+  // the height the camera adds to the locked character.
+  Foundation::Name32 m_CameraReferenceBone;
+  Foundation::Name32 m_CameraReferenceBoneFallback;
+  float m_CameraHeight = 0.0f;
   Foundation::Name32 m_WeakpointSchemeName;
   Foundation::Name32 getArchetypeName() const { return m_ArchetypeName; }
   Foundation::Name32 m_ArchetypeName;

@@ -117,6 +117,19 @@ private:
   Foundation::Name32 m_Override;
 };
 
+// A breakable object: the destruction flags the simulation reads (2: it breaks apart).
+class ApexDestructibleComponent : public GameObjectComponent
+{
+public:
+  TESSEL_CORE_COMPONENT_TYPE("ApexDestructible")
+
+  void setDestructibleFlags(uint32_t p_Flags) { m_DestructibleFlags = p_Flags; }
+  uint32_t getDestructibleFlags() const { return m_DestructibleFlags; }
+
+private:
+  uint32_t m_DestructibleFlags = 0u;
+};
+
 // Objects attached to the bones of a character, found by name.
 class AttachToBoneComponent : public GameObjectComponent
 {
@@ -710,9 +723,19 @@ public:
   // Names the object the actor turns its head to; the blank name drops the look-at target.
   void setLookAtTargetName(Foundation::Name32 p_Name)
   {
+    m_LookAtTargetName = p_Name;
     if (!p_Name.valid())
       m_LookAtTarget = nullptr;
   }
+  // Names the object and the bone of it the actor turns its head to.
+  void setLookAtTargetName(Foundation::Name32 p_Name, Foundation::Name32 p_Bone)
+  {
+    setLookAtTargetName(p_Name);
+    m_LookAtBoneName = p_Bone;
+  }
+  // The name last given as the look-at target (blank: none).
+  Foundation::Name32 getRequestedLookAtTargetName() const { return m_LookAtTargetName; }
+  Foundation::Name32 m_LookAtTargetName;
   // The actor's current ground speed and the top speed of its movement (units per second).
   void setCurrentSpeedValues(float p_Current, float p_Maximum)
   {
@@ -1081,6 +1104,9 @@ public:
     uint32_t m_ModeWord = 0u;
     GameObject* m_TrackedObject = nullptr;
     bool m_FacingTarget = false;
+    // Whether the tracked object turns the movement into side steps (off while the actor
+    // sprints into the lock).
+    bool m_StrafeTracked = false;
     // Whether the movement turns the actor with the stick, and whether it runs now.
     bool m_TurnFlag = true;
     bool m_Active = true;
@@ -1230,6 +1256,11 @@ public:
   void setCurrentAimedBone(Foundation::Name32 p_Bone) { m_CurrentAimedBone = p_Bone; }
   Foundation::Name32 getCurrentAimedBone() const { return m_CurrentAimedBone; }
   Foundation::Name32 m_CurrentAimedBone;
+  // How far the actor's aim has turned to the aimed bone (0 not yet); a new aim starts at 0.
+  float m_AimedBoneBlend = 0.0f;
+  // Three counters of the actor's combat history that raise the chance of a finisher on it
+  // to cut a limb (engine values, read in this order).
+  int32_t m_FinisherChanceCounters[3] = {0, 0, 0};
   // The attack zone of the strike the actor is performing (0 none, else 1-based).
   uint32_t m_CurrentAttackZone = 0u;
   std::vector<SkillActivation> m_SkillActivations;
@@ -1262,6 +1293,7 @@ public:
   void stopAllAnimations() { m_Playing.clear(); }
   // The animation events let through are filtered by this mask's bits.
   void addToAnimationEventFilterMask(uint32_t p_Bits) { m_AnimationEventFilterMask |= p_Bits; }
+  void removeFromAnimationEventFilterMask(uint32_t p_Bits) { m_AnimationEventFilterMask &= ~p_Bits; }
   uint32_t getAnimationEventFilterMask() const { return m_AnimationEventFilterMask; }
   uint32_t m_AnimationEventFilterMask = 0u;
   // The skeleton's bones in their bind pose: an offset from the owner in its local frame.
@@ -1447,6 +1479,30 @@ public:
   GameObject* m_EnemyNode = nullptr;
   // Whether the controller follows its reference object (engine byte).
   uint8_t m_FollowFlag = 1u;
+  // Whether a camera placed around the player at an offset, a distance and a yaw angle (radians)
+  // keeps a free view of it within the tolerance angle; the stand-in answers the probe hook
+  // (free everywhere without one) and keeps every probe asked.
+  struct CameraProbe
+  {
+    glm::vec3 offset{0.0f};
+    float distance = 0.0f;
+    float angle = 0.0f;
+    float tolerance = 0.0f;
+    bool flagA = false;
+    bool flagB = false;
+  };
+  bool checkCameraConfiguration(const glm::vec3& p_Offset, float p_Distance, float p_Angle, float p_Tolerance, bool p_FlagA,
+                                bool p_FlagB)
+  {
+    m_CameraProbes.push_back(CameraProbe{p_Offset, p_Distance, p_Angle, p_Tolerance, p_FlagA, p_FlagB});
+    return !m_CameraProbeHook || m_CameraProbeHook(m_CameraProbes.back());
+  }
+  std::vector<CameraProbe> m_CameraProbes;
+  std::function<bool(const CameraProbe&)> m_CameraProbeHook;
+  // Whether the controller may move the camera on its own (engine byte).
+  uint8_t m_CameraMoveFlag = 1u;
+  void setCameraMoveFlag(bool p_Allowed) { m_CameraMoveFlag = p_Allowed ? 1u : 0u; }
+  bool getCameraMoveFlag() const { return m_CameraMoveFlag != 0u; }
   uint32_t getCameraControllerConfigFlags() const { return m_ConfigFlags; }
   void setCameraControllerConfigFlags(uint32_t p_Flags) { m_ConfigFlags = p_Flags; }
   uint32_t m_ConfigFlags = 0u;
@@ -1784,6 +1840,9 @@ public:
   void setManaRegenerationEnabled(bool p_Enabled) { m_ManaRegeneration = p_Enabled; }
   bool isManaRegenerationEnabled() const { return m_ManaRegeneration; }
   void setStaminaRegenerationEnabled(bool p_Enabled) { m_StaminaRegeneration = p_Enabled; }
+  void setHealthRegenerationEnabled(bool p_Enabled) { m_HealthRegeneration = p_Enabled; }
+  bool isHealthRegenerationEnabled() const { return m_HealthRegeneration; }
+  bool m_HealthRegeneration = true;
   bool isStaminaRegenerationEnabled() const { return m_StaminaRegeneration; }
 
   void serialize(Serializer& p_Serializer) override;
@@ -2379,6 +2438,10 @@ class ModelComponent : public GameObjectComponent
 {
 public:
   TESSEL_CORE_COMPONENT_TYPE("Model")
+  // The size the culling's bounding sphere is scaled by (1 as loaded).
+  void setBoundingSphereSizeHint(float p_Hint) { m_BoundingSphereSizeHint = p_Hint; }
+  float getBoundingSphereSizeHint() const { return m_BoundingSphereSizeHint; }
+  float m_BoundingSphereSizeHint = 1.0f;
 
   // The height of the model's bounding box (units).
   void setBoundingBoxHeight(float p_Height) { m_BoundingBoxHeight = p_Height; }
@@ -2434,6 +2497,10 @@ class MorphMeshComponent : public GameObjectComponent
 {
 public:
   TESSEL_CORE_COMPONENT_TYPE("MorphMesh")
+  // The size the culling's bounding sphere is scaled by (1 as loaded).
+  void setBoundingSphereSizeHint(float p_Hint) { m_BoundingSphereSizeHint = p_Hint; }
+  float getBoundingSphereSizeHint() const { return m_BoundingSphereSizeHint; }
+  float m_BoundingSphereSizeHint = 1.0f;
 
   // Bit names of the morph add-on visibility masks (TesselCoreVisibilityFlags.h).
   static constexpr const char* MorphAddOnVisibilityFlagsEnumStr = kMorphAddOnVisibilityFlagsEnumStr;

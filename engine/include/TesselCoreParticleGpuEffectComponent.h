@@ -48,6 +48,11 @@ public:
   float getGpuEmissionRateFactor() const { return m_GpuEmissionRateFactor; }
   uint32_t getGpuEmissionRateFactorWrites() const { return m_GpuEmissionRateFactorWrites; }
 
+  // Set while the engine is busy with the effect's instances (spawning or tearing them down);
+  // a game that switches the emitters then leaves them alone.
+  bool isBusy() const { return m_Busy != 0u; }
+  void setBusy(bool p_Busy) { m_Busy = p_Busy ? 1u : 0u; }
+
   const RefreshState& getEmitterRefresh() const { return m_Emitters; }
   const RefreshState& getForceFieldRefresh() const { return m_ForceFields; }
   const RefreshState& getVectorFieldRefresh() const { return m_VectorFields; }
@@ -68,6 +73,7 @@ private:
 
   Foundation::Name32 m_GpuEffectName;
   bool m_GpuEmitterActive = false;
+  uint8_t m_Busy = 0u;
   float m_GpuEmissionRateFactor = 1.0f;
   uint32_t m_GpuEmissionRateFactorWrites = 0u;
   RefreshState m_Emitters;

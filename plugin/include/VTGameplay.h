@@ -119,6 +119,32 @@ public:
   }
   // Seconds before a pending item conversation plays; 0 when none waits.
   float m_PendingItemConversationCountdown = 0.0f;
+  // Drops the timed action sequence of a tutorial that waits for its countdown.
+  static void cancelPendingTutorialSequence()
+  {
+    if (HardCodedGameplay* gameplay = getInstancePtr(); gameplay != nullptr && gameplay->m_PendingTutorialSequenceCountdown > 0.0f)
+      gameplay->m_PendingTutorialSequenceCountdown = 0.0f;
+  }
+  // Seconds before a tutorial's timed action sequence starts; 0 when none waits.
+  float m_PendingTutorialSequenceCountdown = 0.0f;
+  // The level's own camera rules after a lock change (the target, or null after an unlock);
+  // the changes are counted with the target they were told last.
+  static void applyLevelCameraOverrides(Tessel::Core::GameObject* p_Target)
+  {
+    if (HardCodedGameplay* gameplay = getInstancePtr())
+    {
+      ++gameplay->m_LevelCameraOverrideChanges;
+      gameplay->m_LevelCameraOverrideTarget = p_Target;
+    }
+  }
+  uint32_t m_LevelCameraOverrideChanges = 0u;
+  Tessel::Core::GameObject* m_LevelCameraOverrideTarget = nullptr;
+  // The weapon effects of the character the arguments name go out: the particle effects of
+  // its weapon objects (at most 64) stop emitting. Leaves the event to other handlers.
+  static bool onEventFadeOutWeaponEffects(const Tessel::Core::EventArgs* p_Args);
+  // A finished victim stays drawn while its parts fly: the bounding-sphere size hint of every
+  // model and morph mesh of the object and its children becomes 5.
+  static void enlargeBoundingSphereHints(Tessel::Core::GameObject* p_Object);
 
   // While set, the game-info texts of kinds 9 to 13 show as their alternates 14 to 18.
   bool m_AlternateGameInfoTexts = false;

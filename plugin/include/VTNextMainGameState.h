@@ -9,6 +9,8 @@
 #include "TesselCoreFunctor.h"
 #include "TesselCoreGameState.h"
 #include "TesselCoreObjectID.h"
+#include "TesselMath2Types.h"
+#include "TesselCoreParticleGpuEffectComponent.h"
 #include "TesselCoreSingleton.h"
 
 #include <algorithm>
@@ -121,10 +123,11 @@ struct PlayerDroneCooldownData
   float duration = 0.0f;
 };
 
+// A weapon particle effect waiting to light up: the effect and the seconds left.
 struct WeaponEffectActivationEntry
 {
-  Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> component;
-  uint32_t state = 0u;
+  Tessel::Core::WeakPtr<Tessel::Core::ParticleGpuEffectComponent> effect;
+  float delay = 0.0f;
 };
 
 // One quick slot selection wheel.
@@ -1007,6 +1010,66 @@ public:
   static float ms_FootstepHoldTimer;
   static float ms_FootstepFloor;
 
+  // ---- Weapon stance effects, the mash and release follow-ups, the hit-zone marker frame,
+  // the lock's aiming details and the finishing camera's probes ----
+  // Switches the weapon's effect object: on lights it after a second, off puts it out at once.
+  void setWeaponEffectActive(Tessel::Core::GameObject* p_Effect, bool p_On);
+  // Counts the waiting weapon effects down and lights those whose second is up.
+  void updateWeaponEffectActivations(float p_Seconds);
+  static constexpr float kWeaponEffectDelay = 1.0f;
+  // The release of a held attack button: the charge ends, and a release in time starts the
+  // skill's release skill; true when that started.
+  bool onAttackButtonReleased(ActionSkillRequest* p_Request);
+  // Starts the follow-up skill of a mash or a release at a time into it, with the running
+  // skill's animation blended in over the blend time; the started instance or null.
+  Tessel::Core::SkillInstance* startTimedFollowUp(ActionSkillRequest* p_Request, Name32 p_Skill, float p_Time, float p_BlendTime);
+  // The target marker's frame from the head to the lower marker bone, hung on the anchor bone:
+  // where the marker sits, the frame's top and bottom and the anchor bone's point.
+  struct HitZoneMarkerFrame
+  {
+    glm::vec3 anchor{0.0f};
+    glm::vec3 top{0.0f};
+    glm::vec3 bottom{0.0f};
+    glm::vec3 bonePoint{0.0f};
+    bool frame = false;
+    bool hasBonePoint = false;
+  };
+  static HitZoneMarkerFrame computeHitZoneMarkerFrame(const Tessel::Core::GameObject& p_Enemy,
+                                                      const Tessel::Core::CharacterStatsBlueprint* p_Blueprint,
+                                                      const Tessel::Core::Skeleton* p_Skeleton);
+  void updateHitZoneMarkerFrame(Tessel::Core::GameObject& p_Enemy, const Tessel::Core::CharacterStatsBlueprint* p_Blueprint,
+                                const Tessel::Core::Skeleton* p_Skeleton, bool p_LimbUi);
+  // The aimed limb glows in the colour of its buff kind and weak-point state.
+  static Tessel::Math2::Color getHitZoneGlowColour(int32_t p_Kind, int32_t p_State);
+  void highlightAimedHitZone(Tessel::Core::GameObject* p_PieceObject, int32_t p_Zone, int32_t p_Kind, int32_t p_State);
+  // The bone of the locked target that the lock-on camera keeps in view.
+  void updateEnemyReferenceBone(Tessel::Core::GameObject& p_Enemy, const Tessel::Core::CharacterStatsBlueprint* p_Blueprint,
+                                const Tessel::Core::Skeleton* p_Skeleton);
+  // Places the finisher prompt over the finishable weak point (or the last one while it fades).
+  void placeWeakpointPrompt(const Tessel::Core::Skeleton* p_Skeleton);
+  // The player's IK flag 0x400 (set while no target is locked), with its IK chains rebuilt.
+  void setLockIkFlag(bool p_NoTarget);
+  // A new lock ends the pending tutorial sequence and the item pop-up and moves the tutorial
+  // text aside.
+  void prepareTargetLock();
+  // The lock-on camera's height for the target, the movement that tracks it and where the
+  // player looks and aims.
+  void aimAtLockedTarget(Tessel::Core::GameObject* p_Target);
+  // The camera sensitivity, the level's camera rules and the movement speeds after a lock change.
+  void settleLockChange(Tessel::Core::GameObject* p_Target);
+  // The free camera and the player's look and aim without a target.
+  void releaseLockAim();
+  // The free camera's look-at height, field of view and distance (not during a finishing move
+  // or in the introduction level).
+  void restoreFreeCameraView();
+
+  // Probes camera space on four sides of the player for the finishing camera; true when all
+  // four are free.
+  bool probeFinisherCameraSpace();
+  // The detention centre shows the early arm finishers and its scripted victim cinematically;
+  // returns the cinematic decision.
+  bool applyDetentionCenterFinisherRule(Name32 p_Limb, const Tessel::Core::GameObject& p_Victim, bool p_Cinematic,
+                                        bool p_CameraSpaceFree, bool p_FrequencyOff);
 private:
   // The selection-wheel actions whose hold timeout the setting drives.
   static const Name32 kSelectionWheelActions[2];

@@ -18,24 +18,6 @@
 
 namespace Vantrel
 {
-
-namespace
-{
-// The lock marker over the locked target: the bracket spans the target's bar height and the
-// frame sits half way up.
-void placeLockMarker(const Tessel::Core::GameObject* p_Target)
-{
-  UIEnemyMarker* marker = UIEnemyMarker::getInstancePtr();
-  if (marker == nullptr || p_Target == nullptr)
-    return;
-  const Tessel::Core::CharacterStatsComponent* stats = p_Target->findComponent<Tessel::Core::CharacterStatsComponent>();
-  const Tessel::Core::CharacterStatsBlueprint* blueprint = stats != nullptr ? stats->getCharacterStatsBlueprint() : nullptr;
-  const float height = blueprint != nullptr ? blueprint->getHealthBarHeight() : 220.0f;
-  const glm::vec3 bottom = p_Target->getWorldPosition();
-  const glm::vec3 top = bottom + glm::vec3(0.0f, height, 0.0f);
-  marker->updateHitZoneMarker(true, (top + bottom) * 0.5f, false, top, bottom, false, glm::vec3(0.0f));
-}
-} // namespace
 using namespace Tessel::Core;
 
 namespace
@@ -254,7 +236,6 @@ unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
   TutorialHints::updateTutorialHints(p_Seconds);
   LimbHighlighting::update(p_Seconds);
   Keypad::updateKeypad(p_Seconds);
-  placeLockMarker(getLockedTarget());
   if (UI3DHealthBar* bar = UI3DHealthBar::getInstancePtr())
     bar->update(p_Seconds, !(UI3DHealthBar::ms_ShowHealthDetails || UI3DHealthBar::ms_ShowSuperArmour ||
                              UI3DHealthBar::ms_ShowLevel));
@@ -263,6 +244,7 @@ unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
   updateGroundPosition();
   closeWheelsWhileInputBlocked();
   updateFinisherGravity();
+  updateWeaponEffectActivations(p_Seconds);
   return 0u;
 }
 

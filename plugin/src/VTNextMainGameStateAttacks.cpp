@@ -505,10 +505,6 @@ SkillInstance* NextMainGameState::requestLightAttack(ActionSkillRequest* p_Reque
   return started;
 }
 
-// The engine's skill data here carries no mash skill, so no mash continuation starts: a quick
-// repeated press goes on to the melee attack.
-bool NextMainGameState::tryActivateMashSkill(ActionSkillRequest* p_Request) { return false; }
-
 bool NextMainGameState::tryActivateWeaponBlockSkill()
 {
   const Next::InputSystem* input = Globals::inputSystem;

@@ -34,6 +34,9 @@ const Name32 kFinisherSound(0xC34F7412u);
 const Name32 kVictimVariable(0xEAEC1E17u);
 const Name32 kSuccessVariable(0xDB46D7AAu);
 const Name32 kNoLimb(0x2FE74FC1u);
+const Name32 kBreakableAttachment(0x0DCFEB23u);
+const Name32 kDeveloperQuest("DEV");
+const Name32 kAlwaysSeverItem(0x34E41B58u);
 const Name32 kMountedTwoWeapon(0x3F1B6E4Cu);
 const Name32 kTutorialLevel(0x59F9A05Au);
 const Name32 kHead("head");
@@ -302,7 +305,10 @@ bool NextMainGameState::decideFinisherLimb(Name32& p_Limb, bool& p_LootUnflagged
     p_LootUnflagged = (loot->getFlags() & kLootTypeFlag) == 0u;
     p_LootMissing = inventory == nullptr || !inventory->hasItem(loot);
   }
+  const Quest* developerQuest = QuestManager::getInstance()->getByName(kDeveloperQuest);
   if (hasBlueprintFlag(victim, kBlueprintAlwaysSucceeds))
+    p_Success = true;
+  else if (developerQuest != nullptr && developerQuest->hasChecklistItem(kAlwaysSeverItem) && developerQuest->isDone(kAlwaysSeverItem))
     p_Success = true;
   else if ((piece->getStateFlags() & kPieceNeverSevered) != 0u)
     p_Success = false;
@@ -310,7 +316,15 @@ bool NextMainGameState::decideFinisherLimb(Name32& p_Limb, bool& p_LootUnflagged
   {
     const CharacterStatsComponent* victimStats = victim->findComponent<CharacterStatsComponent>();
     const float health = victimStats != nullptr ? victimStats->getHealth() : 0.0f;
-    const float chance = 1.0f - piece->getDurability();
+    float chance = 1.0f - piece->getDurability();
+    // The victim's combat history adds up to a third to the chance.
+    if (const ActorControllerComponent* victimActor = victim->findComponent<ActorControllerComponent>())
+    {
+      const int32_t* counters = victimActor->m_FinisherChanceCounters;
+      const int32_t sum = counters[0] + counters[1] + counters[2];
+      if (sum > 0)
+        chance += 0.33f * static_cast<float>(counters[0]) / static_cast<float>(sum);
+    }
     p_Success = chance >= draw(std::max(0.0f, 1.0f - health));
   }
   return true;
@@ -354,12 +368,15 @@ bool NextMainGameState::activateAttackSkillHumanoidFinisher()
                                                                    mainHand != nullptr ? mainHand->getName() : Name32(),
                                                                    decision.limb, decision.success);
       const unsigned char frequency = finishingFrequency();
-      bool cinematic = frequency != kOff && std::abs(m_PlayerObject->getWorldPosition().y - victim->getWorldPosition().y) < 20.0f &&
-                       !hasBlueprintFlag(victim, 0x2000u);
+      const bool near = frequency != kOff && std::abs(m_PlayerObject->getWorldPosition().y - victim->getWorldPosition().y) < 20.0f &&
+                        !hasBlueprintFlag(victim, 0x2000u);
+      const bool cameraSpaceFree = probeFinisherCameraSpace();
+      bool cinematic = near && cameraSpaceFree;
       if (frequency == kLow)
         cinematic = cinematic && decision.lootUnflagged && decision.lootMissing;
       else if (frequency == kHigh)
         cinematic = cinematic && decision.lootUnflagged;
+      cinematic = applyDetentionCenterFinisherRule(decision.limb, *victim, cinematic, cameraSpaceFree, frequency == kOff);
       HardCodedGameplay::onEventTimeDilation(glm::vec3(0.02f, 0.0033f, 1.0f));
       HardCodedGameplay::setFinishingSequenceEnabled(cinematic);
       if (cinematic)
@@ -376,14 +393,27 @@ bool NextMainGameState::activateAttackSkillHumanoidFinisher()
       const CharacterStatsBlueprint* blueprint = blueprintOf(victim);
       if (blueprint != nullptr && blueprint->m_FinisherSequenceSuffix.valid())
         target += "_" + std::string(blueprint->m_FinisherSequenceSuffix.toString().c_str());
+      if (CharacterStatsComponent* victimStats = victim->findComponent<CharacterStatsComponent>())
+        victimStats->setHealthRegenerationEnabled(false);
       if (ActorControllerComponent* victimActor = victim->findComponent<ActorControllerComponent>())
         victimActor->addActorFlags(kActorFlagFinisherVictim);
       play(target, victim);
       m_FinisherHealDelay = 1.0f;
+      {
+        const EventArgs victimArgs(victim, Name32(), 0u);
+        HardCodedGameplay::onEventFadeOutWeaponEffects(&victimArgs);
+      }
       SkillManager::getInstance()->deletePassiveSkillInstances(victim);
       if (OnlineStatistics* statistics = OnlineStatistics::getInstancePtr())
         statistics->countKill(true, decision.limb);
       setFinisherTarget(victim->getComponent<CharacterStatsComponent>());
+      // A breakable piece the victim carries breaks apart with the finish.
+      if (const AttachToBoneComponent* attached = victim->findComponent<AttachToBoneComponent>())
+      {
+        GameObject* breakable = attached->getAttachedObjectByName(kBreakableAttachment);
+        if (ApexDestructibleComponent* destructible = breakable != nullptr ? breakable->findComponent<ApexDestructibleComponent>() : nullptr)
+          destructible->setDestructibleFlags(2u);
+      }
     }
   }
   if (decision.success)
@@ -394,6 +424,7 @@ bool NextMainGameState::activateAttackSkillHumanoidFinisher()
   }
   m_PostFinisherTimer = 0.75f;
   SoundSystem::playUISound(kFinisherSound, false);
+  HardCodedGameplay::enlargeBoundingSphereHints(victim);
   unlockTarget(true);
   return true;
 }

@@ -26,7 +26,6 @@ const Name32 kLockModeVariable(0x40B26C1Fu);
 const Name32 kLockOnSound(0x54229688u);
 const Name32 kLockOffSound(0xA64A26B8u);
 const Name32 kCombatLockSound("ui_combat_lock");
-const Name32 kLookAtDisplacement("LookAtDisplacement");
 const Name32 kInfluenceProperty(0xBA536936u);
 const Name32 kEventTargetLocked(0x1586A6B5u);
 const Name32 kEventTargetUnlocked(0x2D33B8EEu);
@@ -39,7 +38,6 @@ const Name32 kListedQuests[17] = {Name32("GLBL"),       Name32(0x05B43542u), Nam
                                   Name32(0x2D0B640Eu), Name32(0x2D0B640Fu), Name32(0x4D8F8BC2u), Name32(0xA21564EFu),
                                   Name32(0xA21564F0u), Name32(0xD58226F7u), Name32(0x762340D2u), Name32(0x3885C116u),
                                   Name32(0x21C12F93u)};
-constexpr uint32_t kIkFlagNoTarget = 0x400u;
 constexpr float kTwoPi = 6.2831853f;
 constexpr float kPi = 3.14159265f;
 const glm::vec3 kEyeOffset(0.0f, 100.0f, 0.0f);
@@ -161,17 +159,9 @@ bool NextMainGameState::setLockedTarget(GameObject* p_Target)
 
 void NextMainGameState::applyLockTarget(GameObject* p_Target)
 {
-  ActorControllerComponent* controller = actor();
-  if (controller != nullptr)
-  {
-    if (p_Target == nullptr)
-      controller->addActorFlags(kIkFlagNoTarget);
-    else
-      controller->removeActorFlags(kIkFlagNoTarget);
-    controller->m_LookAtTarget = p_Target;
-    if (ActorControllerComponent::MovementInstanceController* movement = controller->getMovementController())
-      movement->m_TrackedObject = p_Target;
-  }
+  if (p_Target != nullptr)
+    prepareTargetLock();
+  setLockIkFlag(p_Target == nullptr);
   fireEvent(kEventTargetLocked, new EventArgs(p_Target, Name32(), 0u));
   // The move stick keeps its world direction while it points where it did at the lock.
   const float stickLength = std::sqrt(m_LastStick[0] * m_LastStick[0] + m_LastStick[1] * m_LastStick[1]);
@@ -179,28 +169,29 @@ void NextMainGameState::applyLockTarget(GameObject* p_Target)
   m_HeldStickDirection[1] = stickLength > 1e-8f ? m_LastStick[1] / stickLength : 0.0f;
   if (LevelManager::getInstance()->getMainLevelName() == kScriptedTargetLevel)
     m_KeepDirection = true;
-  if (p_Target == nullptr)
-    return;
+  // Without a target the lock still takes the camera and the aiming input over.
   setCategory(kCategoryCamera, false);
   setCategory(kCategoryTargetSwitch, true);
   if (CameraControllerComponent* camera = m_CameraController.getLive())
   {
-    const CharacterStatsComponent* targetStats = p_Target->findComponent<CharacterStatsComponent>();
+    const CharacterStatsComponent* targetStats = p_Target != nullptr ? p_Target->findComponent<CharacterStatsComponent>() : nullptr;
     const CharacterStatsBlueprint* blueprint = targetStats != nullptr ? targetStats->getCharacterStatsBlueprint() : nullptr;
     camera->m_CameraControllerType = blueprint != nullptr && (blueprint->getBlueprintFlags() & 4u) != 0u ? 5u : 4u;
     camera->m_EnemyNode = p_Target;
   }
+  aimAtLockedTarget(p_Target);
   setCombatStance(true);
   rebuildTargetHitZones(p_Target);
   if (LevelManager::getInstance()->getMainLevelName() != kScriptedTargetLevel)
     SoundSystem::playUISound(kCombatLockSound, false);
   // A lock brings a due tutorial reminder back a few seconds.
-  if (m_HintTimer >= 600.0f)
+  if (p_Target != nullptr && m_HintTimer >= 600.0f)
     m_HintTimer = 595.0f;
   const Application* application = Application::getInstancePtr();
   const auto* module = application != nullptr ? dynamic_cast<const VantrelAppModule*>(application->getApplicationModule()) : nullptr;
   if (module != nullptr && module->getLimbHighlightingEnabled())
     highlightTargetLimbs(1.25f);
+  settleLockChange(p_Target);
 }
 
 void NextMainGameState::unlockTarget(bool p_KeepLimb)
@@ -230,31 +221,23 @@ void NextMainGameState::unlockTarget(bool p_KeepLimb)
     marker->hideMarker();
   if (UI3DHealthBar* bar = UI3DHealthBar::getInstancePtr())
     bar->hideEnemyInfo();
+  setLockIkFlag(true);
   if (ActorControllerComponent* controller = actor())
   {
-    controller->addActorFlags(kIkFlagNoTarget);
-    controller->m_LookAtTarget = nullptr;
     if (ActorControllerComponent::MovementInstanceController* movement = controller->getMovementController())
-      movement->m_TrackedObject = nullptr;
+      movement->setTrackedObject(nullptr);
   }
-  if (CameraControllerComponent* camera = m_CameraController.getLive())
-  {
-    camera->m_CameraControllerType = 0u;
-    camera->m_EnemyNode = nullptr;
-    // The free camera returns to its distance and look-at height; a finishing move or the
-    // scripted level keeps the camera where it is.
-    if (!isFinisherSequencePlaying() && LevelManager::getInstance()->getMainLevelName() != kScriptedTargetLevel)
-    {
-      camera->animate(kLookAtDisplacement, Tessel::Foundation::NonRTTIAny(glm::vec3(0.0f, 155.0f, 0.0f), Name32("Vector3")), 0.1f, 1u);
-      camera->m_DesiredDistance = 435.0f;
-    }
-  }
+  releaseLockAim();
   setCategory(kCategoryCamera, true);
   if (Globals::inputSystem != nullptr)
     Globals::inputSystem->setActionIdEnabled(kFinisherHoldAction, false);
   setCategory(kCategoryTargetSwitch, false);
   m_FinisherHoldActive = false;
   m_FinisherStopwatch = -1.0f;
+  settleLockChange(nullptr);
+  // The free camera returns to its distance, height and field of view; a finishing move or
+  // the introduction level keeps the camera where it is.
+  restoreFreeCameraView();
   ms_LimbAimDirection[0] = 0.0f;
   ms_LimbAimDirection[1] = 0.0f;
 }

@@ -50,7 +50,6 @@ const Name32 kStanceHint(0x4F054875u);
 const Name32 kIdleHint(0x35048678u);
 const Name32 kSpecialLevelHint(0xC3C9AB53u);
 const Name32 kStanceSkill(0x79C179DFu);
-const Name32 kHolsterAnimation(0x46F5C7B4u);
 const Name32 kStanceEntryAnimations[2] = {Name32(0xB62574F4u), Name32(0x62C36EF0u)};
 const Name32 kBlockAction(0xB0EEDCA1u);
 const Name32 kLightAttackAction(0x165219E6u);
@@ -264,23 +263,6 @@ void NextMainGameState::leaveBlockStance(float p_BlendTime)
   m_InputTimers[7] = 0.0f;
 }
 
-void NextMainGameState::setCombatStance(bool p_Drawn)
-{
-  if (mainLevelName() == kSpecialLevel)
-    return;
-  ActorControllerComponent* controller = actor();
-  if (SkeletalAnimationComponent* animation = skeleton())
-  {
-    if (controller != nullptr && (controller->getActorFlags() & kActorFlagStance) != 0u)
-      animation->m_AnimationSelectorActionHint = kStanceHint;
-    else
-      animation->m_AnimationSelectorActionHint = p_Drawn ? Name32("combat") : Name32("none");
-    if (!p_Drawn)
-      animation->playAnimation(kHolsterAnimation);
-  }
-  m_CombatStanceTimer = p_Drawn ? kCombatStanceSeconds : 0.0f;
-}
-
 void NextMainGameState::requeueInputAction(Name32 p_Action)
 {
   m_ActionName = p_Action;
@@ -362,7 +344,7 @@ bool NextMainGameState::tryEnterBlockStance(ActionSkillRequest* p_Request)
   const uint32_t state = controller->getActorState();
   if (state == 0u && animation != nullptr)
   {
-    if (SkeletalAnimationInstance* holster = animation->isAnimationPlaying(kHolsterAnimation))
+    if (SkeletalAnimationInstance* holster = animation->isAnimationPlaying(Name32(0x46F5C7B4u)))
       holster->stop();
   }
   else if (state == 18u || state == 10u || state == 19u)

@@ -212,6 +212,8 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
     const VantrelAppModule* module = appModule();
     const bool limbUi = module == nullptr || module->getLimbTargetingUIEnabled();
     const int32_t requested = m_TargetLimb;
+    Skeleton* skeleton = skeletonOf(enemy);
+    updateHitZoneMarkerFrame(*enemy, blueprint, skeleton, limbUi);
 
     // The piece the player asks for: its buff kind and weak-point state drive the indicator.
     GameObject* pieceObject = CombatHelper::getGearPieceObjectForBodyPart(enemy, requested);
@@ -248,6 +250,7 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
           const CombatGearPieceComponent* live = piece.getLive();
           const ObjectID icon = live != nullptr && live->getItemType() != nullptr ? ObjectID(live->getItemType()->getIconNameSmall()) : ObjectID();
           marker->showTargetedIndicator(zone.indicator, icon, kind, state);
+          highlightAimedHitZone(live != nullptr ? live->getGameObject() : nullptr, requested, kind, state);
         }
         else if (static_cast<int32_t>(zone.limb) == m_AimedHitZone)
           marker->resetIndicator(zone.indicator);
@@ -267,12 +270,12 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
       m_TargetLimbChanged = false;
       m_HitZoneMarkerKind = kind;
       m_HitZoneMarkerState = state;
+      updateEnemyReferenceBone(*enemy, blueprint, skeleton);
     }
 
     const float threshold = blueprint != nullptr ? blueprint->m_FinisherHealthThreshold : 0.25f;
     const float health = enemyStats != nullptr ? enemyStats->getHealth() : 0.0f;
     glm::vec3 selected(0.0f);
-    Skeleton* skeleton = skeletonOf(enemy);
     for (const TargetHitZoneData& zone : m_TargetHitZones)
     {
       glm::vec3 position = enemy->getWorldPosition();
@@ -316,6 +319,9 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
           m_FinisherDecisions[enemy] = decision;
           offer = chosen && decision.success;
           decided = true;
+          // An enemy whose finisher will fail is no longer waited for as a severed kill.
+          if (!offer)
+            std::erase_if(m_PendingKills, [enemyStats](const PendingKill& p_Entry) { return p_Entry.stats.getLive() == enemyStats; });
         }
         else if (matchesFinisherDecision(entry->second))
         {
@@ -337,6 +343,7 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
         }
       }
     }
+    placeWeakpointPrompt(skeleton);
   }
   // The prompt falls with the availability.
   if (!isFinisherAvailable() && ms_FinisherPromptShown)

@@ -22,6 +22,7 @@ struct LockWorld
 
   explicit LockWorld(bool p_WithFarCandidate = true)
   {
+    world.player->addComponent(Ptr<GameObjectComponent>(new PhysicsSimulationComponent()));
     camera = Ptr<GameObject>(new GameObject(Name32("camera")));
     camera->addComponent(Ptr<GameObjectComponent>(new CameraControllerComponent()));
     world.state->m_CameraController = camera->getComponent<CameraControllerComponent>();
@@ -127,7 +128,7 @@ TEST(ActionStateLockOn, RelockingRestoresTheLastAimedLimb)
   EXPECT_EQ(state.getLockedTarget(), nullptr);
   EXPECT_EQ(state.getCurrentOrLastTarget(), lock.current.get());
   EXPECT_EQ(state.m_TargetLimbMemory.count(lock.current->getName()), 0u);
-  EXPECT_NE(lock.world.actor().getActorFlags() & 0x400u, 0u);
+  EXPECT_NE(lock.world.player->findComponent<PhysicsSimulationComponent>()->getFlags() & 0x400u, 0u) << "the IK flag of no target";
   EXPECT_TRUE(lock.world.category(Name32(0x514EB665u)));
   EXPECT_FALSE(lock.world.category(Name32(0x26CB8BD2u)));
 }
