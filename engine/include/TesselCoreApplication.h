@@ -308,6 +308,9 @@ public:
   // The worker threads that run the AI's background jobs; one pool for the process, made on
   // first use (TesselCoreThreadPool.h).
   static class ThreadPool* getAIThreadPool();
+  // The workers of the skeletal animations' fast path, which also run the key-driven state's
+  // hint jobs; one pool for the process, made on first use.
+  static class ThreadPool* getFastPathSkeletalAnimThreadPool();
   bool initInputSystem(uint32_t p_Flags);
   bool initPostRenderWindow(bool p_LoadSharedResources);
   void run();

@@ -41,9 +41,12 @@ public:
   GameObject* getGameObject() const { return m_GameObject; }
 
   // Level-bound state (physics, cloth, bone attachments) is unloaded while the object is
-  // out of every level and loaded again in the next; the stand-in keeps the flag.
-  void load() { m_Loaded = true; }
-  void unload() { m_Loaded = false; }
+  // out of every level and loaded again in the next; the stand-in keeps the flag. A component
+  // type that announces itself or binds level state when it loads overrides both and calls the
+  // base. The level content loader loads every component of a placed object once the object is
+  // in its level.
+  virtual void load() { m_Loaded = true; }
+  virtual void unload() { m_Loaded = false; }
   bool isLoaded() const { return m_Loaded; }
 
   // The component's saved state; nothing by default. Readers read into locals first and

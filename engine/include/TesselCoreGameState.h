@@ -68,6 +68,9 @@ public:
   virtual bool onInputAction(Foundation::Name32 p_Action, uint32_t p_Flags, float p_Value) { return false; }
   virtual bool onInputPushed(Foundation::Name32 p_Action, float p_Value) { return false; }
   virtual bool onInputDeviceChanged(uint32_t p_DeviceType) { return false; }
+  // A raw key (InputSystem's key codes) pressed or released that no conversation took. True:
+  // handled.
+  virtual bool onKeyEvent(uint32_t p_KeyCode, bool p_Down) { return false; }
 
   // Set while the state is on the stack.
   bool isActive() const { return m_Active; }

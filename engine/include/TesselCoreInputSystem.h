@@ -144,6 +144,22 @@ public:
   size_t getQueuedActionCount() const { return m_Queue.size(); }
   // Delivers and empties the queue; the number of actions that reached the state.
   uint32_t deliverQueuedActions(GameState* p_State);
+  // Raw keys: presses and releases by key code (Tessel::Core::InputSystem's codes) as the
+  // devices report them; the input replay's key and button lines report theirs. The
+  // application delivers them once per frame before the actions: a pressed key goes to the
+  // conversations first (ConversationManager::onKeyEvent, which hands it to the conversation
+  // listener while a conversation plays), and one they do not take, like every release,
+  // reaches the top state (GameState::onKeyEvent).
+  void queueKeyEvent(uint32_t p_KeyCode, bool p_Down) { m_KeyQueue.push_back(QueuedKey{p_KeyCode, p_Down}); }
+  size_t getQueuedKeyEventCount() const { return m_KeyQueue.size(); }
+  // Delivers and empties the key queue; the number of keys the conversations took.
+  uint32_t deliverQueuedKeyEvents(GameState* p_State);
+  // The key code of an input name of the binding sets: "key_" and a key-map string in lower
+  // case ("key_space" 57, "key_1" 2), "pad_" and the rest of a "PAD_" string ("pad_b" 245,
+  // "pad_dpad_up" the pad's up), "mouse_left", "mouse_right" and "mouse_middle" (and the
+  // replay's "MouseLeft") the mouse buttons, or a key-map string itself in any case; 0 for a
+  // name that names no key.
+  static uint32_t getInputKeyCode(const Foundation::String& p_Input);
   // Forgets how far a held or repeated action has progressed.
   void resetActionIdProgress(Foundation::Name32 p_Action) { m_ActionValues.erase(p_Action); }
   // The cool-down of an action by name (seconds), as the game last set it.
@@ -265,6 +281,12 @@ private:
   std::map<Foundation::Name32, glm::vec4> m_BindingColors;
   std::map<Foundation::Name32, std::pair<Foundation::Name32, Foundation::Name32>> m_BindingImagery;
   std::vector<QueuedAction> m_Queue;
+  struct QueuedKey
+  {
+    uint32_t keyCode = 0u;
+    bool down = false;
+  };
+  std::vector<QueuedKey> m_KeyQueue;
   std::map<Foundation::Name32, float> m_ActionValues;
   std::map<Foundation::Name32, glm::vec2> m_PolledValues;
   std::map<Foundation::Name32, float> m_Tweakables;

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace Tessel::Core
@@ -77,7 +78,9 @@ private:
   bool m_Finished = false;
 };
 
-// The running interpolators of the process. The application updates it once per frame.
+// The running interpolators of the process. The application updates it once per frame. A
+// worker may start and stop animations while the game thread runs (the key-driven state's hint
+// jobs animate the HUD's markers): every operation takes the manager's lock.
 class InterpolatorManager
 {
 public:
@@ -98,9 +101,14 @@ public:
   // Advances every interpolator by a frame's real time; finished ones are removed.
   void update(float p_RealSeconds);
   uint32_t getRunningCount() const;
-  void clear() { m_Interpolators.clear(); }
+  void clear()
+  {
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    m_Interpolators.clear();
+  }
 
 private:
+  mutable std::recursive_mutex m_Lock;
   std::vector<std::unique_ptr<Interpolator>> m_Interpolators;
   uint32_t m_NextId = 1u;
 };

@@ -8,7 +8,8 @@
 // "effect" gives the object a "ParticleGpuEffect" component showing that effect; "orbit" moves
 // the object every frame on a horizontal circle of that radius around its position;
 // "components" adds fresh components of those types (the engine's, else those of the game's
-// registered component factories). Every placed object logs the events fired on it
+// registered component factories); once the object is in the level each of its components is
+// loaded (`GameObjectComponent::load`). Every placed object logs the events fired on it
 // (`Object::setLogFiredEvents`: "event <name> on <object>", default log, level 1). Once all objects are placed, the actions run in file order, each on the placed
 // object it names, through the runner the game installed for the action's name; the entry's
 // other members are the runner's. A missing file places nothing; a malformed one, a malformed

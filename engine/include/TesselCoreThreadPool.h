@@ -94,6 +94,10 @@ public:
   // After this the job neither waits nor runs: a waiting job is taken out of the queue, a
   // running one is waited for. True when the job was queued or running.
   bool withdraw(ThreadPoolJob* p_Job);
+  // Blocks until the job has run: a waiting job is run at once on the calling thread when the
+  // pool holds its jobs (so the wait always ends), else a worker's run is waited for. True
+  // when the job was queued or running.
+  bool wait(ThreadPoolJob* p_Job);
   // Blocks until no job runs and, unless the pool holds its jobs, the queue is empty.
   void waitUntilIdle();
   // While the pool holds, queued jobs wait and none starts; a job already running runs on.

@@ -9,6 +9,7 @@
 #include "TesselCoreSingleton.h"
 #include "TesselUI3DShape.h"
 
+#include <shared_mutex>
 #include <vector>
 
 namespace Tessel::Core
@@ -45,8 +46,12 @@ public:
   // CursorShapeChangedEventArgs: connect for every sender to follow the cursor over all shapes.
   static const Foundation::Name32 kEventCursorShapeChanged;
 
+  // Look-ups by name (getShapeByName, getObjectByID) may run on worker threads beside the game
+  // thread (the key-driven state places the hint markers on a pool worker): they read the
+  // shape trees under a shared lock, which adding and removing shapes through the manager
+  // take exclusively.
   // Takes the shape over as a root shape.
-  void addShape(const Core::Ptr<Shape>& p_Shape) { m_Shapes.push_back(p_Shape); }
+  void addShape(const Core::Ptr<Shape>& p_Shape);
   // Takes a root shape out (its tree goes when the last pointer does).
   bool removeShape(Shape* p_Shape);
   // A new empty root shape of that name (the type name is "Shape"; another type gives null).
@@ -99,6 +104,7 @@ private:
   Shape* findShapeAt(const glm::vec2& p_Point) const;
 
   std::vector<Core::Ptr<Shape>, Core::STLMemoryAllocator<Core::Ptr<Shape>>> m_Shapes;
+  mutable std::shared_mutex m_TreeLock;
   glm::vec2 m_ScreenSize{1280.0f, 720.0f};
   glm::vec2 m_Cursor{-1.0f};
   Shape* m_Hovered = nullptr;

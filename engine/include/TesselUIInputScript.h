@@ -12,7 +12,9 @@
 //   <frame> event <name> <object>   the named event fired on the main level's object
 //
 // A key going down queues every action whose binding lists the input (value 1) and holds its
-// value at 1 until the key goes up. Entries of one frame are delivered in their file order;
+// value at 1 until the key goes up. A key or button line whose input names a key
+// (Next::InputSystem::getInputKeyCode: "key_space", "pad_b", "MouseLeft") also reports that
+// raw key going down or up. Entries of one frame are delivered in their file order;
 // the script is delivered in frame order whatever the file's order. A script that breaks the
 // format is refused whole with the line and the reason.
 

@@ -52,14 +52,15 @@ bool extractFrameCaptureOptions(std::vector<std::string>& p_Words, FrameCaptureO
         return false;
       }
     }
-    else if (word == "--screenshot" || word == "--input-script")
+    else if (word == "--screenshot" || word == "--input-script" || word == "--shape-report")
     {
       if (!hasValue)
       {
         p_Error = word + " needs a file";
         return false;
       }
-      (word == "--screenshot" ? p_Options.screenshot : p_Options.inputScript) = value;
+      (word == "--screenshot" ? p_Options.screenshot : word == "--input-script" ? p_Options.inputScript : p_Options.shapeReport) =
+          value;
     }
     else if (word == "--screenshot-at")
     {
@@ -123,6 +124,7 @@ std::string usageText(const char* p_Program)
   return std::string("usage: ") + p_Program +
          " [--headless] [--frames N] [--gamemode MODE] [-wipe_steam_saves=true]\n"
          "       [--size WxH] [--screenshot FILE] [--screenshot-at N:FILE]... [--input-script FILE]\n"
+         "       [--shape-report FILE]\n"
          "  --headless               no window and no display needed; frames run back to back\n"
          "  --frames N               stop after N frames (N > 0), then exit\n"
          "  --gamemode MODE          the game mode to start in\n"
@@ -130,6 +132,7 @@ std::string usageText(const char* p_Program)
          "  --size WxH               the back buffer size\n"
          "  --screenshot FILE        write the last frame as a PNG\n"
          "  --screenshot-at N:FILE   write frame N as a PNG (repeatable)\n"
-         "  --input-script FILE      feed the script's input into its frames\n";
+         "  --input-script FILE      feed the script's input into its frames\n"
+         "  --shape-report FILE      list the 3D UI shapes shown in the last frame\n";
 }
 } // namespace Vantrel::Startup

@@ -27,9 +27,12 @@ struct FrameCaptureOptions
   std::string screenshot;
   std::vector<std::pair<uint32_t, std::string>> screenshotsAt;
   std::string inputScript;
+  // The 3D UI shapes shown in the last frame, one per line ("<parent>/<shape> <logical name>",
+  // names as text or "0x" hashes), written beside the last frame's screenshot.
+  std::string shapeReport;
 };
-// Takes "--size WxH", "--screenshot FILE", "--screenshot-at N:FILE" (repeatable) and
-// "--input-script FILE" out of p_Words into p_Options; false with p_Error naming the first
+// Takes "--size WxH", "--screenshot FILE", "--screenshot-at N:FILE" (repeatable),
+// "--input-script FILE" and "--shape-report FILE" out of p_Words into p_Options; false with p_Error naming the first
 // bad one.
 bool extractFrameCaptureOptions(std::vector<std::string>& p_Words, FrameCaptureOptions& p_Options, std::string& p_Error);
 

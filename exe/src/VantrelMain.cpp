@@ -29,7 +29,7 @@ int main(int p_Argc, char** p_Argv)
     commandLine += word.c_str();
   }
   // Files named relative to where the program was started.
-  for (std::string* file : {&capture.screenshot, &capture.inputScript})
+  for (std::string* file : {&capture.screenshot, &capture.inputScript, &capture.shapeReport})
     if (!file->empty())
       *file = std::filesystem::absolute(*file).string();
   for (auto& shot : capture.screenshotsAt)

@@ -22,6 +22,7 @@
 #include "TesselRendererSystemDebugUi.h"
 #include "TesselRendererSystemRenderProcess.h"
 #include "TesselUI3DShape.h"
+#include "TesselUI3DShapeManager.h"
 #include "TesselUIInputScript.h"
 #include "TesselUIRendering.h"
 
@@ -261,12 +262,59 @@ bool g_LastShotDone = false;
 bool g_LastShotFailed = false;
 } // namespace
 
+namespace
+{
+std::string shapeNameText(Tessel::Foundation::Name32 p_Name)
+{
+  if (!p_Name.valid())
+    return "-";
+  const std::string text(p_Name.getString().c_str());
+  if (!text.empty() && Tessel::Foundation::Name32(text.c_str()) == p_Name)
+    return text;
+  char hex[16];
+  std::snprintf(hex, sizeof(hex), "0x%08X", p_Name.getHash());
+  return hex;
+}
+
+void reportShape(std::FILE* p_File, const Tessel::UI3D::Shape* p_Shape)
+{
+  if (!p_Shape->isVisible())
+    return;
+  const Tessel::UI3D::Shape* parent = p_Shape->getParentShape();
+  std::fprintf(p_File, "%s/%s %s\n", parent != nullptr ? shapeNameText(parent->getName()).c_str() : "",
+               shapeNameText(p_Shape->getName()).c_str(), shapeNameText(p_Shape->getLogicalName()).c_str());
+  for (uint32_t i = 0u; i < p_Shape->getChildShapeCount(); ++i)
+    reportShape(p_File, p_Shape->getChildShapeByIndex(i));
+}
+
+// The shown 3D UI shapes (a shape and every parent visible, the HUD switch on), in draw order.
+bool writeShapeReport(const std::string& p_File)
+{
+  std::FILE* file = std::fopen(p_File.c_str(), "w");
+  if (file == nullptr)
+  {
+    fprintf(stderr, "vantrel: the shape report '%s' cannot be written\n", p_File.c_str());
+    return false;
+  }
+  const Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
+  if (shapes != nullptr && shapes->m_DisplayEnabled != 0u)
+  {
+    for (const Tessel::UI3D::Shape* root : shapes->getShapesInDrawOrder())
+      reportShape(file, root);
+  }
+  return std::fclose(file) == 0;
+}
+} // namespace
+
 void takeLastFrameScreenshot()
 {
-  if (g_LastShotDone || g_Capture.screenshot.empty())
+  if (g_LastShotDone || (g_Capture.screenshot.empty() && g_Capture.shapeReport.empty()))
     return;
   g_LastShotDone = true;
-  g_LastShotFailed = g_RenderedFrames == 0u || !takeScreenshot(g_Capture.screenshot);
+  if (!g_Capture.screenshot.empty())
+    g_LastShotFailed = g_RenderedFrames == 0u || !takeScreenshot(g_Capture.screenshot);
+  if (!g_Capture.shapeReport.empty() && !writeShapeReport(g_Capture.shapeReport))
+    g_LastShotFailed = true;
 }
 
 namespace

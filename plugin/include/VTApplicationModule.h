@@ -308,8 +308,18 @@ public:
   const String& getBuildInfoText() const { return m_BuildInfoText; }
   // The SVN and Git revisions named in the build information.
   uint32_t getBuildInfoValue(uint32_t p_Index) const { return p_Index < 2u ? m_BuildInfoValues[p_Index] : 0u; }
-  // Reads the build information, logs it and keeps it with its revisions.
+  // Makes the HUD's sheets and objects: reads the build information, logs it and keeps it
+  // with its revisions, shows it, makes the HUD, health bars, enemy markers, keypad and the
+  // conversation listener (installed with the engine's conversations).
   void initGUI();
+  // Writes the shown build information into "txt_build_info_display" and
+  // "txt_build_info_display_ingame" (the in-game one visible only with the in-game flag, the
+  // other only without); an empty text hides both.
+  void showBuildInfo(const String& p_Text);
+  // The notification panel "hud_panel_notifications_entry_bg", found when the GUI is made.
+  Tessel::UI3D::Shape* getNotificationPanel() const { return m_NotificationPanel; }
+  // Whether the build information shows in the game instead of the menu.
+  void setBuildInfoInGame(bool p_InGame) { m_BuildInfoInGame = p_InGame; }
   // The text the build-information displays show; empty hides them.
   static String getDisplayedBuildInfo(const String& p_BuildInfo, const String& p_GameMode, bool p_CheatsEnabled,
                                       const String& p_PlayerName);
@@ -750,6 +760,8 @@ private:
   bool m_WatchingDataDirectories = false;
   String m_BuildInfoText;
   uint32_t m_BuildInfoValues[2] = {0u, 0u};
+  bool m_BuildInfoInGame = false;
+  Tessel::UI3D::Shape* m_NotificationPanel = nullptr;
   bool m_GuiAndStatesCreated = false;
   PhotoMode m_PhotoMode;
   uint32_t m_FirstPickupSeenBits = 0u;

@@ -66,12 +66,12 @@ public:
   bool initGUI();
   bool isBound() const { return m_Bound; }
 
-  // The text of the id in the table, split at the first "|" by the player's gender; "..." and
-  // false (logged) when the string is missing.
+  // The text of the id in the table, split at the first "|" by the player's gender
+  // (ConversationText::getTextToDisplay); "..." and false (logged) when the string is missing.
   bool getTextToDisplay(String& p_Out, Name32 p_Table, Name32 p_TextId) const;
   // A choice's text prefers the sentence's alternative text.
   bool getChoiceTextToDisplay(String& p_Out, const ConversationSentence* p_Sentence) const;
-  // The localised speaker name of the key (a code name until the player learns the real one).
+  // The speaker name of the key from the "Interface" table (a code name until the player learns the real one).
   String getSpeakerNameToDisplay(Name32 p_SpeakerKey) const;
 
   bool onDisplaySentence(ConversationInstance* p_Instance, const ConversationSentence* p_Sentence,

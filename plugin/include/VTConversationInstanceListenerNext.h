@@ -69,7 +69,8 @@ public:
   bool initGUI();
   bool isBound() const { return rootShape.valid(); }
 
-  // The sentence's text from its table; "..." and false (logged) when the string is missing.
+  // The sentence's text from its table (ConversationText::getTextToDisplay); "..." and false
+  // (logged) when the string is missing. The speaker's name comes from the "Interface" table.
   bool getTextToDisplay(String& p_Out, Name32 p_Table, Name32 p_TextId) const;
   bool getTextToDisplay(String& p_Out, const ConversationSentence* p_Sentence) const;
   void getSpeakerNameToDisplay(String& p_Out, Name32 p_SpeakerKey) const;

@@ -76,9 +76,9 @@ public:
   bool saveToDescription(HintComponentDesc& p_Desc) const;
   // Fires EventHintAdded on the owner (once until unloaded); the override object is looked
   // up again in the main level first.
-  void load();
+  void load() override;
   // Fires EventHintRemoved on the owner when loaded.
-  void unload();
+  void unload() override;
 
   // The game object it was made for (also before it is added to one).
   Tessel::Core::GameObject* getOwner() const { return m_Owner; }

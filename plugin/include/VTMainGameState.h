@@ -106,6 +106,19 @@ public:
   // The per-frame job bound at construction.
   unsigned int update(float p_Seconds, Tessel::Core::JobData* p_Data);
 
+  // The frame's hint jobs on the fast-path pool (Application::getFastPathSkeletalAnimThreadPool):
+  // 0 "updateHints" (the interactor hints), 1 "updateARHints" (the AR hints) and 2
+  // "updateInteractorHints", which places the HUD's hint markers with the frame time, the
+  // player's position and locked target taken before submission, and bit 3 of the flags of the
+  // player's item 0x8B200DDD. Between submitting and waiting the game thread leaves the hint
+  // shapes, the marker pool and the focused-hint panel alone; the update waits for all three
+  // before it returns. The three job objects are made once and re-armed every frame.
+  static constexpr uint32_t kHintJobCount = 3u;
+  void submitHintJobs();
+  void waitForHintJobs();
+  bool runHintJob(uint32_t p_Index);
+  uint32_t getHintJobRuns(uint32_t p_Index) const { return p_Index < kHintJobCount ? m_HintJobRuns[p_Index] : 0u; }
+
   // The events connected at construction, with their handlers, in connection order.
   using EventHandlerMember = bool (MainGameState::*)(const Tessel::Core::EventArgs*);
   struct EventConnection
@@ -242,6 +255,11 @@ public:
   bool m_RefreshRequested = true;
   int32_t m_AvailableLevelUps = 0;
   float m_HintJobDeltaTime = 0.0f;
+  // What the hint jobs read, copied before they are submitted.
+  glm::vec3 m_HintJobPlayerPosition{0.0f};
+  Tessel::Core::GameObject* m_HintJobLockedTarget = nullptr;
+  bool m_HintJobsSubmitted = false;
+  std::array<uint32_t, kHintJobCount> m_HintJobRuns{};
   void* m_PendingLevelChange = nullptr;
   bool m_LockOnSearchWide = false;
   float m_FinisherHealthThreshold = 0.25f;

@@ -29,6 +29,7 @@
 #include "VTSettingsTable.h"
 #include "VTTutorialHints.h"
 
+#include <filesystem>
 #include <memory>
 
 namespace Vantrel
@@ -509,6 +510,39 @@ void VantrelAppModule::createGameStates()
   registerGameState<ShowOnlineStatisticsGameState>(manager, "ShowOnlineStatisticsGameState", true);
 }
 
+namespace
+{
+// The 3D sheets made once the shared resources are loaded, in their order (those the game's
+// data holds).
+void loadSharedResourceSheets()
+{
+  Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
+  if (shapes == nullptr)
+    return;
+  const struct
+  {
+    const char* name;
+    bool hidden;
+  } kSheets[] = {{"sheet_annotation_presets", false}, {"sheet_iactor", false},     {"sheet_locations", false},
+                 {"sheet_fade_plates", false},        {"sheet_skip_hint", false},  {"sheet_iactor_hints", false},
+                 {"sheet_ar_hints", false},           {"sheet_intro", false},      {"sheet_intro_3d", false},
+                 {"sheet_popup", false},              {"sheet_death_screen", false}, {"sheet_photo_mode", true},
+                 {"sheet_fg_ui_plate", false},        {"sheet_boss_kraken_ink", true}, {"sheet_e3_character_editor", true}};
+  for (const auto& entry : kSheets)
+  {
+    // The game's data holds only some of these sheets; the others are left out.
+    std::error_code error;
+    const Name32 name(entry.name);
+    if (shapes->getShapeByName(name) != nullptr ||
+        !std::filesystem::is_regular_file(Tessel::UI3D::ShapeManager::getSheetPath(name).c_str(), error))
+      continue;
+    Tessel::UI3D::Shape* sheet = shapes->createShapeFromFile(name);
+    if (sheet != nullptr && entry.hidden)
+      sheet->setVisible(false);
+  }
+}
+} // namespace
+
 void VantrelAppModule::initPostSharedResources()
 {
   WeaponComponent::setWeaponImpactEventListener(&m_WeaponImpactListener);
@@ -518,6 +552,7 @@ void VantrelAppModule::initPostSharedResources()
     initGUI();
   }
   createGameStates();
+  loadSharedResourceSheets();
   if (!GameStateManager::hasInstance())
     return;
   GameStateManager* manager = GameStateManager::getInstance();

@@ -6,12 +6,14 @@
 #include "TesselUI3DShapeManager.h"
 #include "VTConversationInstanceListenerNext.h"
 #include "VTHUD3D.h"
+#include "VTNextMainGameState.h"
 #include "VTUI3DHealthBar.h"
 #include "VTUIEnemyMarker.h"
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
+#include "TesselCorePlatformContext.h"
 #include "TesselCoreQuest.h"
 #include "TesselCoreResourcePackage.h"
 #include "TesselFoundationFileSystemWatcher.h"
@@ -111,12 +113,25 @@ void VantrelAppModule::initGUI()
 {
   const char* function = "Vantrel::VantrelAppModule::initGUI";
   logData(function, __LINE__, 8, "Initializing GUI...");
+  LogManager::getDefaultLog()->logPushIndent();
+  loadGuiSheets();
   const String gameMode = Application::hasInstance() ? Application::getInstance()->getGameMode() : String();
   String text = readBuildInfo(gameMode);
   if (gameMode.find("Tarvik") != String::npos)
     text = "Tarvik 2019";
   if (gameMode == "Preview02Mode" && !text.empty())
     text = "[Preview] " + text;
+  Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
+  if (shapes != nullptr)
+  {
+    for (const char* name : {"sheet_trc_xr", "sheet_game_menu"})
+    {
+      if (shapes->getShapeByName(Name32(name)) == nullptr)
+        shapes->createShapeFromFile(Name32(name));
+    }
+    if (Tessel::UI3D::Shape* inGame = shapes->getShapeByName(Name32("txt_build_info_display_ingame")))
+      inGame->setVisible(false);
+  }
   logData(function, __LINE__, 8, "BUILD INFO: " + text);
   m_BuildInfoText = text;
   std::vector<std::string> words;
@@ -133,9 +148,10 @@ void VantrelAppModule::initGUI()
     if (end != words[i - 1u].c_str())
       m_BuildInfoValues[index] = static_cast<uint32_t>(value);
   }
+  showBuildInfo(getDisplayedBuildInfo(text, gameMode, NextMainGameState::areCheatsEnabled(),
+                                      Tessel::Core::PlatformContext::getPlatformPlayerName()));
   // The sheet that shows a connected live-editing tool.
   m_LiveEditingShapeId = ObjectID("sheet_live_editing");
-  loadGuiSheets();
   if (!UIEnemyMarker::hasInstance())
     m_EnemyMarker = new UIEnemyMarker();
   if (!UI3DHealthBar::hasInstance())
@@ -143,9 +159,38 @@ void VantrelAppModule::initGUI()
   if (!HUD3D::hasInstance())
     m_Hud = new HUD3D();
   Keypad::initKeypad();
+  // The conversation listeners draw into the 3D sheet as well as their own.
+  if (shapes != nullptr && shapes->getShapeByName(Name32("sheet_conversation")) == nullptr)
+    shapes->createShapeFromFile(Name32("sheet_conversation"));
   if (m_ConversationListener == nullptr)
     m_ConversationListener = new Cobble::ConversationInstanceListener();
   Tessel::Core::ConversationInstance::setListener(m_ConversationListener);
+  LogManager::getDefaultLog()->logPopIndent();
+}
+
+void VantrelAppModule::showBuildInfo(const String& p_Text)
+{
+  Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
+  if (shapes == nullptr)
+    return;
+  Tessel::UI3D::Shape* menuDisplay = shapes->getShapeByName(Name32("txt_build_info_display"));
+  Tessel::UI3D::Shape* inGameDisplay = shapes->getShapeByName(Name32("txt_build_info_display_ingame"));
+  for (Tessel::UI3D::Shape* display : {menuDisplay, inGameDisplay})
+  {
+    if (display == nullptr)
+      continue;
+    if (p_Text.empty())
+    {
+      display->setVisible(false);
+      continue;
+    }
+    if (auto* component = display->getComponentByName<Tessel::UI3D::TextComponent>())
+    {
+      component->setTextID(Name32::Blank);
+      component->setText(p_Text, true);
+    }
+    display->setVisible((display == inGameDisplay) == m_BuildInfoInGame);
+  }
 }
 
 void VantrelAppModule::loadGuiSheets()
@@ -153,17 +198,23 @@ void VantrelAppModule::loadGuiSheets()
   Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
   if (shapes == nullptr)
     return;
-  // The HUD sheet starts hidden: the main game state shows it when it becomes active.
-  static const char* const kSheets[] = {"sheet_hud",         "sheet_notifications", "sheet_blood_vignette", "sheet_trc_xr",
-                                        "sheet_popup",       "sheet_skip_hint",     "sheet_enemy_marker",   "sheet_conversation"};
-  for (const char* name : kSheets)
+  // The HUD sheet and the blood vignette start hidden: the main game state shows the HUD when
+  // it becomes active, a hit on the player the vignette.
+  const struct
   {
-    if (shapes->getShapeByName(Name32(name)) != nullptr)
+    const char* name;
+    bool hidden;
+  } kSheets[] = {{"sheet_extro_e3", false},      {"sheet_hud", true},          {"sheet_notifications", false},
+                 {"sheet_blood_vignette", true}, {"sheet_live_editing", true}};
+  for (const auto& entry : kSheets)
+  {
+    if (shapes->getShapeByName(Name32(entry.name)) != nullptr)
       continue;
-    Tessel::UI3D::Shape* sheet = shapes->createShapeFromFile(Name32(name));
-    if (sheet != nullptr && String(name) == "sheet_hud")
+    Tessel::UI3D::Shape* sheet = shapes->createShapeFromFile(Name32(entry.name));
+    if (sheet != nullptr && entry.hidden)
       sheet->setVisible(false);
   }
+  m_NotificationPanel = shapes->getShapeByName(Name32("hud_panel_notifications_entry_bg"));
 }
 
 void VantrelAppModule::deleteHud()

@@ -12,6 +12,7 @@
 #include "TesselCoreSoundSystem.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
+#include "VTConversationText.h"
 #include "VTGameStates.h"
 #include "VTNextMainGameState.h"
 
@@ -43,7 +44,6 @@ const Name32 kPresetNormal(0xBFFF46DDu);
 const Name32 kPresetActive(0x998AD3E8u);
 const glm::vec4 kExitHighlightColour(0.808f, 0.604f, 0.388f, 1.0f);
 
-const Name32 kGenderFlag(0x914FC236u);
 const Name32 kConversationGameState(0x3F2984BCu);
 const Name32 kVideoGameState(0x691FB384u);
 const Name32 kKeyDrivenState("Main");
@@ -91,12 +91,6 @@ bool gamepadActive()
   return Tessel::Core::Globals::inputSystem != nullptr && Tessel::Core::Globals::inputSystem->getLastInputDeviceType() == kGamepad;
 }
 
-bool genderFlag()
-{
-  GameObject* player = playerObject();
-  auto* data = player != nullptr ? player->findComponent<Tessel::Core::GenericDataComponent>() : nullptr;
-  return data != nullptr && data->hasVariable(kGenderFlag) && data->getIntVariable(kGenderFlag) != 0;
-}
 
 // A speaker the listener kept may have gone with its level: it is used only while the main
 // level still holds it.
@@ -259,21 +253,7 @@ bool ConversationInstanceListener::initGUI()
 
 bool ConversationInstanceListener::getTextToDisplay(String& p_Out, Name32 p_Table, Name32 p_TextId) const
 {
-  // The stand-in keeps every table's strings in one localised text set.
-  (void)p_Table;
-  bool found = false;
-  const String text = Tessel::UI3D::TextComponent::getLocalizedStringFromName(p_TextId, found);
-  if (!found)
-  {
-    logLine(__func__, __LINE__, 2, "StringID missing: " + p_TextId.getString());
-    p_Out = "...";
-    return false;
-  }
-  p_Out = text;
-  const size_t bar = p_Out.find('|');
-  if (bar != String::npos)
-    p_Out = genderFlag() ? p_Out.substr(bar + 1u) : p_Out.substr(0u, bar);
-  return true;
+  return ConversationText::getTextToDisplay(p_Out, p_Table, p_TextId);
 }
 
 bool ConversationInstanceListener::getChoiceTextToDisplay(String& p_Out, const ConversationSentence* p_Sentence) const
@@ -285,7 +265,7 @@ bool ConversationInstanceListener::getChoiceTextToDisplay(String& p_Out, const C
 String ConversationInstanceListener::getSpeakerNameToDisplay(Name32 p_SpeakerKey) const
 {
   const Name32 key = p_SpeakerKey == kCodeNameKey && !ms_NameRevealed ? kCodeName : p_SpeakerKey;
-  return Tessel::UI3D::TextComponent::getLocalizedStringFromName(key);
+  return ConversationText::getInterfaceText(key);
 }
 
 int32_t ConversationInstanceListener::getRememberedPosition(const ConversationSentence* p_Sentence) const

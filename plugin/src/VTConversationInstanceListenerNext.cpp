@@ -18,6 +18,7 @@
 #include "TesselUI3DShapeManager.h"
 #include "TesselUISystem.h"
 #include "VTApplicationModule.h"
+#include "VTConversationText.h"
 
 #include <glm/glm.hpp>
 
@@ -53,8 +54,6 @@ const Name32 kChoiceTextName(0x56339828u);
 const Name32 kExitPadIconName(0x9C7C242Du);
 const Name32 kVideoSubtitleName(0x9A288E61u);
 
-const Name32 kInterfaceTable(0x080871D9u);
-const Name32 kGenderFlag(0x914FC236u);
 const Name32 kConversationGameState(0x3F2984BCu);
 const Name32 kVideoGameState(0x691FB384u);
 const Name32 kScreenOpensSequence(0xE96F74C2u);
@@ -110,13 +109,6 @@ Name32 topGameStateName()
 {
   Tessel::Core::GameStateManager* states = Tessel::Core::GameStateManager::getInstancePtr();
   return states != nullptr ? states->getTopGameStateName() : Name32::Blank;
-}
-
-bool genderFlag()
-{
-  GameObject* player = playerObject();
-  auto* data = player != nullptr ? player->findComponent<Tessel::Core::GenericDataComponent>() : nullptr;
-  return data != nullptr && data->hasVariable(kGenderFlag) && data->getIntVariable(kGenderFlag) != 0;
 }
 
 GameObject* speakerObject(TalkComponent* p_Speaker)
@@ -271,22 +263,7 @@ bool ConversationInstanceListener::bindShapes()
 
 bool ConversationInstanceListener::getTextToDisplay(String& p_Out, Name32 p_Table, Name32 p_TextId) const
 {
-  // The stand-in keeps every table's strings in one localised text set.
-  (void)p_Table;
-  bool found = false;
-  const String text = Tessel::UI3D::TextComponent::getLocalizedStringFromName(p_TextId, found);
-  if (!found)
-  {
-    logLine(__func__, __LINE__, 2, "StringID missing: " + p_TextId.getString());
-    p_Out = "...";
-    return false;
-  }
-  p_Out = text;
-  const bool female = genderFlag();
-  const size_t bar = p_Out.find('|');
-  if (bar != String::npos)
-    p_Out = female ? p_Out.substr(bar + 1u) : p_Out.substr(0u, bar);
-  return true;
+  return ConversationText::getTextToDisplay(p_Out, p_Table, p_TextId);
 }
 
 bool ConversationInstanceListener::getTextToDisplay(String& p_Out, const ConversationSentence* p_Sentence) const
@@ -307,8 +284,7 @@ void ConversationInstanceListener::getSpeakerNameToDisplay(String& p_Out, Name32
       key = Name32(rule.replacement);
     break;
   }
-  (void)kInterfaceTable;
-  p_Out = Tessel::UI3D::TextComponent::getLocalizedStringFromName(key);
+  p_Out = ConversationText::getInterfaceText(key);
 }
 
 void ConversationInstanceListener::getSpeakerNameToDisplay(String& p_Out, const ConversationSentence* p_Sentence) const

@@ -26,8 +26,8 @@ using Tessel::UI3D::ShapeManager;
 
 namespace
 {
-const Name32 kEventHintAdded(0xb17ecadfu);
-const Name32 kEventHintRemoved(0x456531ffu);
+const Name32 kEventHintAdded("EventHintAdded");
+const Name32 kEventHintRemoved("EventHintRemoved");
 const Name32 kHintComponentType(0x4a0d2d27u);
 const Name32 kMarkerParent(0x57e5ffe9u);
 const Name32 kAlphaValue("AlphaValue");

@@ -1,4 +1,5 @@
 #include "VTHUD3D.h"
+#include "VTHUD3DPromptShapes.h"
 
 #include "TesselCoreComponents.h"
 #include "TesselCoreGameObject.h"
@@ -16,17 +17,12 @@ using Tessel::UI3D::ClockworkComponent;
 using Tessel::UI3D::ParticleEffectComponent;
 using Tessel::UI3D::TextComponent;
 
+using namespace HudPromptShapes;
+
 namespace
 {
 const Tessel::Foundation::Name32 kDefaultPromptText(0x88546d4du);
-const Tessel::Foundation::Name32 kMainText(0xb9c8dfbbu);
-const Tessel::Foundation::Name32 kMainKeyText(0x22de14cfu);
-const Tessel::Foundation::Name32 kMainBackground(0xf25c8066u);
-const Tessel::Foundation::Name32 kSecondText(0xea6ab685u);
-const Tessel::Foundation::Name32 kSecondKeyText(0x5ca25799u);
-const Tessel::Foundation::Name32 kSecondBackground(0xca41cc30u);
 const Tessel::Foundation::Name32 kSecondDecoration(0x380e2671u);
-const Tessel::Foundation::Name32 kButtonPromptEffect(0x7ca040f3u);
 const Tessel::Foundation::Name32 kClockworkAngle(0xa5a92834u);
 const Tessel::Foundation::Name32 kEmittersToPlay(0x6d4275f3u);
 const glm::vec4 kNormalText(1.0f, 1.0f, 1.0f, 1.0f);
@@ -36,12 +32,6 @@ constexpr float kFullTurn = 6.2831855f;
 bool hasCounter(const InteractionComponent* p_Interaction)
 {
   return p_Interaction != nullptr && p_Interaction->counterTarget > 0.000001f;
-}
-
-Tessel::UI3D::Shape* promptShape(Tessel::Foundation::Name32 p_Name)
-{
-  Tessel::UI3D::ShapeManager* manager = Tessel::UI3D::ShapeManager::getInstancePtr();
-  return manager != nullptr ? manager->getShapeByName(p_Name) : nullptr;
 }
 
 TextComponent* textOf(Tessel::UI3D::Shape* p_Shape)

@@ -2,6 +2,7 @@
 // player changes the device or the bindings.
 
 #include "VTHUD3D.h"
+#include "VTHUD3DPromptShapes.h"
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreInputSystem.h"
@@ -16,16 +17,11 @@ using Tessel::UI3D::ClockworkComponent;
 using Tessel::UI3D::ParticleEffectComponent;
 using Tessel::UI3D::TextComponent;
 
+using namespace HudPromptShapes;
+
 namespace
 {
 const Tessel::Foundation::Name32 kInteract(0xa941dc76u);
-const Tessel::Foundation::Name32 kMainKeyText(0x22de14cfu);
-const Tessel::Foundation::Name32 kMainText(0xb9c8dfbbu);
-const Tessel::Foundation::Name32 kMainBackground(0xf25c8066u);
-const Tessel::Foundation::Name32 kSecondKeyText(0x5ca25799u);
-const Tessel::Foundation::Name32 kSecondText(0xea6ab685u);
-const Tessel::Foundation::Name32 kSecondBackground(0xca41cc30u);
-const Tessel::Foundation::Name32 kButtonPromptEffect(0x7ca040f3u);
 const Tessel::Foundation::Name32 kButtonLabelOwner(0x636ed721u);
 const Tessel::Foundation::Name32 kButtonLabel(0x30b60c5cu);
 const uint32_t kInjectableActions[4] = {0x897947e1u, 0x897947e2u, 0x897947e3u, 0x897947e4u};
@@ -38,11 +34,6 @@ enum class LabelStyle
   kAligned,
 };
 
-Tessel::UI3D::Shape* namedShape(Tessel::Foundation::Name32 p_Name)
-{
-  Tessel::UI3D::ShapeManager* manager = Tessel::UI3D::ShapeManager::getInstancePtr();
-  return manager != nullptr ? manager->getShapeByName(p_Name) : nullptr;
-}
 
 void reportMissing(const char* p_What)
 {
@@ -79,7 +70,7 @@ void writeLabel(Tessel::UI3D::Shape* p_Shape, uint32_t p_Action, uint32_t p_Imag
 void HUD3D::updateInputPromptLabels(bool p_Gamepad)
 {
   const float standard = 0.8f / TextComponent::ms_EmbeddedImageScaleModifier * 2.5f;
-  writeLabel(namedShape(Name32(0xf72f9e5bu)), 0x264f27cfu, 0u, standard, LabelStyle::kBoxed, p_Gamepad);
+  writeLabel(promptShape(Name32(0xf72f9e5bu)), 0x264f27cfu, 0u, standard, LabelStyle::kBoxed, p_Gamepad);
 
   for (uint32_t slot = 1u; slot <= 4u; ++slot)
   {
@@ -109,11 +100,11 @@ void HUD3D::updateInputPromptLabels(bool p_Gamepad)
   if (Shape* group = shape(quickSlotGroupShape))
     group->setVisible(!p_Gamepad);
 
-  writeLabel(namedShape(Name32(0xa9b10790u)), 0x4ffb81ccu, 0u, standard, LabelStyle::kPlain, p_Gamepad);
-  writeLabel(namedShape(Name32(0x24295430u)), 0x35f3de93u, 0u, standard, LabelStyle::kPlain, p_Gamepad);
+  writeLabel(promptShape(Name32(0xa9b10790u)), 0x4ffb81ccu, 0u, standard, LabelStyle::kPlain, p_Gamepad);
+  writeLabel(promptShape(Name32(0x24295430u)), 0x35f3de93u, 0u, standard, LabelStyle::kPlain, p_Gamepad);
 
   // The button image the interaction prompt's effect emits.
-  Shape* effectShape = namedShape(kButtonPromptEffect);
+  Shape* effectShape = promptShape(kButtonPromptEffect);
   const ParticleEffectComponent* effect =
       effectShape != nullptr ? effectShape->getComponentByName<ParticleEffectComponent>() : nullptr;
   if (effect != nullptr)
@@ -126,9 +117,9 @@ void HUD3D::updateInputPromptLabels(bool p_Gamepad)
       data->emitters[1].imageName = image;
   }
 
-  Shape* mainKey = namedShape(kMainKeyText);
+  Shape* mainKey = promptShape(kMainKeyText);
   writeLabel(mainKey, kInteract.getHash(), 2u, 1.5f, LabelStyle::kAligned, p_Gamepad);
-  fitPromptBackground(mainKey, namedShape(kMainText), namedShape(kMainBackground));
+  fitPromptBackground(mainKey, promptShape(kMainText), promptShape(kMainBackground));
 
   Shape* meter = shape(chargeMeterShape);
   glm::vec4 color(1.0f);
@@ -138,11 +129,11 @@ void HUD3D::updateInputPromptLabels(bool p_Gamepad)
       clockwork->setColor(color);
   }
 
-  Shape* secondKey = namedShape(kSecondKeyText);
+  Shape* secondKey = promptShape(kSecondKeyText);
   writeLabel(secondKey, 0x01967c32u, 0u, 2.5f, LabelStyle::kAligned, p_Gamepad);
-  fitPromptBackground(secondKey, namedShape(kSecondText), namedShape(kSecondBackground));
+  fitPromptBackground(secondKey, promptShape(kSecondText), promptShape(kSecondBackground));
 
-  Shape* owner = namedShape(kButtonLabelOwner);
+  Shape* owner = promptShape(kButtonLabelOwner);
   if (owner == nullptr)
   {
     reportMissing("button label panel");

@@ -13,8 +13,8 @@ using Tessel::Foundation::Name32;
 namespace
 {
 // The HUD listens for these on every hint owner.
-const Name32 kEventHintAdded(0xb17ecadfu);
-const Name32 kEventHintRemoved(0x456531ffu);
+const Name32 kEventHintAdded("EventHintAdded");
+const Name32 kEventHintRemoved("EventHintRemoved");
 
 template <typename T>
 void push(PropertyList& p_List, T& p_Property)

@@ -6,6 +6,7 @@
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreThreadPool.h"
 #include "VTCombatHelper.h"
 #include "VTHUD3D.h"
 #include "VTLimbHighlighting.h"
@@ -230,6 +231,7 @@ unsigned int MainGameState::update(float p_Seconds, JobData* p_Data)
 {
   ++m_UpdateCount;
   m_HintJobDeltaTime = p_Seconds;
+  submitHintJobs();
   CombatHelper::updateDelayedPlayerReaction(p_Seconds);
   LimbHighlighting::update(p_Seconds);
   if (m_FinisherActiveTimer > 0.0f)
@@ -238,7 +240,72 @@ unsigned int MainGameState::update(float p_Seconds, JobData* p_Data)
     if (m_FinisherActiveTimer <= 0.0f)
       m_FinisherActive = false;
   }
+  waitForHintJobs();
   return 0u;
+}
+
+namespace
+{
+const char* const kHintJobNames[MainGameState::kHintJobCount] = {"updateHints", "updateARHints", "updateInteractorHints"};
+const Name32 kMarkedByFinderItem(0x8b200dddu);
+
+// Made on first use and kept for the program's life; re-armed every frame.
+ThreadPoolJobDelegateBased* hintJob(uint32_t p_Index)
+{
+  static std::array<std::unique_ptr<ThreadPoolJobDelegateBased>, MainGameState::kHintJobCount> s_Jobs;
+  if (!s_Jobs[p_Index])
+    s_Jobs[p_Index] = std::make_unique<ThreadPoolJobDelegateBased>(Name32(kHintJobNames[p_Index]));
+  return s_Jobs[p_Index].get();
+}
+} // namespace
+
+void MainGameState::submitHintJobs()
+{
+  // The jobs see the player and the lock-on as they are now, whatever the frame does to them.
+  GameObject* player = m_Player;
+  m_HintJobPlayerPosition = player != nullptr ? player->getWorldPosition() : glm::vec3(0.0f);
+  m_HintJobLockedTarget = getLockedTarget();
+  ThreadPool* pool = Application::getFastPathSkeletalAnimThreadPool();
+  for (uint32_t index = 0u; index < kHintJobCount; ++index)
+  {
+    ThreadPoolJobDelegateBased* job = hintJob(index);
+    job->setArgument(reinterpret_cast<void*>(static_cast<uintptr_t>(index)));
+    job->setDelegate([this](void* p_Argument) { runHintJob(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p_Argument))); });
+    if (pool->tryEnqueue(job))
+      m_HintJobsSubmitted = true;
+  }
+}
+
+void MainGameState::waitForHintJobs()
+{
+  if (!m_HintJobsSubmitted)
+    return;
+  // Waiting for the last job alone would leave the first two to chance.
+  ThreadPool* pool = Application::getFastPathSkeletalAnimThreadPool();
+  for (uint32_t index = 0u; index < kHintJobCount; ++index)
+    pool->wait(hintJob(index));
+  m_HintJobsSubmitted = false;
+}
+
+bool MainGameState::runHintJob(uint32_t p_Index)
+{
+  if (p_Index >= kHintJobCount)
+    return false;
+  ++m_HintJobRuns[p_Index];
+  if (p_Index != 2u)
+    return false;
+  HUD3D* hud = HUD3D::getInstancePtr();
+  if (hud == nullptr)
+    return false;
+  bool markedByFinder = false;
+  const InventoryComponent* inventory = m_Player != nullptr ? m_Player->findComponent<InventoryComponent>() : nullptr;
+  if (inventory != nullptr)
+  {
+    const Ptr<ItemInstance> item = inventory->getItem(kMarkedByFinderItem);
+    markedByFinder = item.isValid() && (item->getInstanceFlags() & 0x8u) != 0u;
+  }
+  hud->updateHintMarkers(m_HintJobDeltaTime, m_HintJobPlayerPosition, m_HintJobLockedTarget, markedByFinder);
+  return false;
 }
 
 float MainGameState::smoothDamp(float p_Current, float p_Target, float& p_Velocity, float p_SmoothTime, float p_Seconds)

@@ -4,6 +4,8 @@
 // renderer's.
 
 #include "TesselCoreCursor.h"
+#include "TesselCoreGameState.h"
+#include "TesselCoreInputSystem.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLog.h"
 #include "TesselUIInputScript.h"
@@ -275,6 +277,47 @@ TEST(StandInUiInputScript, DeliversInFrameOrderAndRefusesBadLines)
     EXPECT_NE(std::string(error.c_str()).find(c.error), std::string::npos) << c.text << " -> " << error.c_str();
     EXPECT_TRUE(script.getEntries().empty());
   }
+}
+
+// Key and button lines report the raw key as well as the bound actions: the top state hears
+// each press and release by key code; an input that names no key reports none.
+TEST(StandInUiInputScript, KeyLinesReachTheStateAsRawKeys)
+{
+  struct Heard : Tessel::Core::GameState
+  {
+    Heard() : Tessel::Core::GameState(nullptr) {}
+    bool onKeyEvent(uint32_t p_KeyCode, bool p_Down) override
+    {
+      keys.emplace_back(p_KeyCode, p_Down);
+      return true;
+    }
+    std::vector<std::pair<uint32_t, bool>> keys;
+  };
+  const struct
+  {
+    const char* input;
+    uint32_t code;
+  } names[] = {{"key_space", 57u}, {"key_1", 2u}, {"key_return", 28u}, {"pad_b", 245u},   {"pad_dpad_up", 252u},
+               {"mouse_left", 238u}, {"MouseLeft", 238u}, {"PAD_X", 246u}, {"Space", 57u}, {"key_abort", 0u},
+               {"jump", 0u}};
+  for (const auto& name : names)
+    EXPECT_EQ(Tessel::Core::Next::InputSystem::getInputKeyCode(name.input), name.code) << name.input;
+
+  Tessel::Core::Next::InputSystem input;
+  Tessel::Core::Globals::inputSystem = &input;
+  UI::InputScript script;
+  String error;
+  const std::string text = "1 key key_space down\n1 key jump down\n2 key key_space up\n2 button down\n";
+  ASSERT_TRUE(script.parse(text.data(), text.size(), error)) << error.c_str();
+  Heard state;
+  script.deliverFrame(1u);
+  EXPECT_EQ(input.getQueuedKeyEventCount(), 1u);
+  EXPECT_EQ(input.deliverQueuedKeyEvents(&state), 0u) << "no conversation plays";
+  script.deliverFrame(2u);
+  input.deliverQueuedKeyEvents(&state);
+  EXPECT_EQ(state.keys, (std::vector<std::pair<uint32_t, bool>>{{57u, true}, {57u, false}, {238u, true}}));
+  EXPECT_EQ(input.getQueuedKeyEventCount(), 0u);
+  Tessel::Core::Globals::inputSystem = nullptr;
 }
 
 TEST(StandInUiDrawing, ShapesBeyondADrawListsIndicesAreLeftOutNotCorrupted)

@@ -20,11 +20,13 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -212,6 +214,38 @@ TEST(StandInUiTree, FindsChildrenByIndexNameAndLogicalName)
   ShapeComponent* image = icon->addComponent(ImageComponent::getComponentTypeName());
   EXPECT_EQ(image, icon->getComponentByName<ImageComponent>());
   EXPECT_EQ(icon->addComponent(Name32("Video")), nullptr);
+}
+
+// Look-ups by name from worker threads while the game thread adds and removes root shapes:
+// the shape that stays is always found (the sanitizer runs show any race).
+TEST(StandInUiTree, LookupsFromWorkersWhileShapesComeAndGo)
+{
+  ShapeManager shapes;
+  Shape* kept = shapes.createShape(Name32("kept_shape"));
+  const Tessel::Core::ObjectID keptId(Name32("kept_shape"));
+  const Name32 passingName("passing_shape");
+  std::atomic<bool> done{false};
+  std::atomic<uint32_t> misses{0u};
+  std::vector<std::thread> readers;
+  for (int i = 0; i < 2; ++i)
+  {
+    readers.emplace_back([&]() {
+      while (!done.load())
+      {
+        if (shapes.getObjectByID(keptId) != kept)
+          misses.fetch_add(1u);
+      }
+    });
+  }
+  for (int round = 0; round < 200; ++round)
+  {
+    Shape* passing = shapes.createShape(passingName);
+    shapes.removeShape(passing);
+  }
+  done.store(true);
+  for (std::thread& reader : readers)
+    reader.join();
+  EXPECT_EQ(misses.load(), 0u);
 }
 
 TEST(StandInUiState, DerivedVisibilityEnabledAndAlpha)

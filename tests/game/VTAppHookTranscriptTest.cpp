@@ -194,8 +194,9 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
   const std::vector<std::string> expected = {
     "Application::initPostRenderWindow",
     // The engine reads the game language's texts before the module's steps.
-    "log 0 0 Read 8 texts from './strings/english.strings.json'",
+    "log 0 0 Read 3 texts from './strings/english.strings.json'",
     "log 0 0 Read 15 texts from './strings/english/Interface.strings.json'",
+    "log 0 0 Read 5 texts from './strings/english/demo_conversation_partner.strings.json'",
     "Entity::initZones",
     "ClockManager::createClock 0x5F6546F1 Clock",
     "ActionFlow::Network::load 128 ''",
@@ -255,10 +256,11 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
     "LevelManager::createLevel ui_demo Level",
     "ConversationManager::createAll",
     "log 8 0 Initializing GUI...",
-    "log 8 0 BUILD INFO: Vantrel 0.1 1 (SVN) 0 (Git) ",
-    "log 8 0 Initializing EnemyMarker...",
-    "log 8 0 Initializing GUIHealthBars...",
-    "log 3 0 The HUD's slot groups are missing or hold fewer than four slots; the missing slots are not shown",
+    // The GUI's steps log one level in.
+    "log 8 1 BUILD INFO: Vantrel 0.1 1 (SVN) 0 (Git) ",
+    "log 8 1 Initializing EnemyMarker...",
+    "log 8 1 Initializing GUIHealthBars...",
+    "log 3 1 The HUD's slot groups are missing or hold fewer than four slots; the missing slots are not shown",
     "ClockManager::createClock 0x22E2545B Clock",
     // The key-driven state's construction.
     "log 0 0 loading default bindings...",

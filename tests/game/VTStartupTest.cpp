@@ -167,7 +167,8 @@ TEST(VTStartup, CommandLineWordsAreCheckedBeforeTheStart)
 TEST(VTStartup, FrameCaptureOptionsAreTakenOutOfTheCommandLine)
 {
   std::vector<std::string> words = {"--headless", "--size", "320x180", "--screenshot", "a.png", "--frames", "60",
-                                    "--screenshot-at", "10:b.png", "--screenshot-at", "20:c.png", "--input-script", "s.txt"};
+                                    "--screenshot-at", "10:b.png", "--screenshot-at", "20:c.png", "--input-script", "s.txt",
+                                    "--shape-report", "shapes.txt"};
   Vantrel::Startup::FrameCaptureOptions options;
   std::string error;
   ASSERT_TRUE(Vantrel::Startup::extractFrameCaptureOptions(words, options, error)) << error;
@@ -179,6 +180,7 @@ TEST(VTStartup, FrameCaptureOptionsAreTakenOutOfTheCommandLine)
   EXPECT_EQ(options.screenshotsAt[1].first, 20u);
   EXPECT_EQ(options.screenshotsAt[1].second, "c.png");
   EXPECT_EQ(options.inputScript, "s.txt");
+  EXPECT_EQ(options.shapeReport, "shapes.txt");
 
   const struct
   {
@@ -189,6 +191,7 @@ TEST(VTStartup, FrameCaptureOptionsAreTakenOutOfTheCommandLine)
       {{"--size", "99999x1"}, "'99999x1'"},   {{"--screenshot"}, "--screenshot needs a file"},
       {{"--screenshot-at", "x:a.png"}, "'x:a.png'"}, {{"--screenshot-at", "0:a.png"}, "'0:a.png'"},
       {{"--screenshot-at", "5:"}, "'5:'"},    {{"--input-script"}, "--input-script needs a file"},
+      {{"--shape-report"}, "--shape-report needs a file"},
   };
   for (const auto& c : cases)
   {
@@ -198,7 +201,8 @@ TEST(VTStartup, FrameCaptureOptionsAreTakenOutOfTheCommandLine)
     EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
   }
   const std::string usage = usageText("vantrel");
-  for (const char* option : {"--size WxH", "--screenshot FILE", "--screenshot-at N:FILE", "--input-script FILE"})
+  for (const char* option : {"--size WxH", "--screenshot FILE", "--screenshot-at N:FILE", "--input-script FILE",
+                             "--shape-report FILE"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

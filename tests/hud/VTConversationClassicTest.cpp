@@ -7,12 +7,14 @@
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreSoundSystem.h"
+#include "TesselUIInputScript.h"
 #include "VTConversationInstanceListener.h"
+#include "VTConversationTestWorld.h"
 #include "VTGameStates.h"
-#include "VTHudWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,31 +23,6 @@ namespace
 using namespace HudTest;
 using Tessel::Foundation::String;
 using ClassicListener = Vantrel::ConversationInstanceListener;
-
-class ClassicLog
-{
-public:
-  ClassicLog()
-  {
-    m_Previous = LogManager::getDefaultLog()->setListener([this](const LogEntry& p_Entry) { lines.emplace_back(p_Entry.text.c_str()); });
-  }
-  ~ClassicLog() { LogManager::getDefaultLog()->setListener(m_Previous); }
-  ClassicLog(const ClassicLog&) = delete;
-  ClassicLog& operator=(const ClassicLog&) = delete;
-  bool contains(const std::string& p_Part) const
-  {
-    for (const std::string& line : lines)
-    {
-      if (line.find(p_Part) != std::string::npos)
-        return true;
-    }
-    return false;
-  }
-  std::vector<std::string> lines;
-
-private:
-  Log::Listener m_Previous;
-};
 
 // A conversation without the screen flag: a line, then a choice block of the named choices
 // (each leading to a one-line answer), optionally an exit block; a second choice block with
@@ -76,15 +53,13 @@ String choicesJson(const std::vector<std::string>& p_First, bool p_Exit, const s
                     .c_str());
 }
 
-class ConversationClassicTest : public ::testing::Test
+class ConversationClassicTest : public ConversationTestWorld
 {
 protected:
   void SetUp() override
   {
-    Globals::inputSystem = &m_Input;
-    m_Input.setLastInputDeviceType(1u);
-    for (const char* id : {"hello", "bye", "answer", "npc_mara", "a", "b", "c", "d", "e", "f"})
-      Tessel::UI3D::TextComponent::setLocalizedString(Name32(id), String("T:") + id);
+    ConversationTestWorld::SetUp();
+    setTexts({"hello", "bye", "answer", "a", "b", "c", "d", "e", "f"});
     listener = std::make_unique<ClassicListener>();
     ConversationInstance::setListener(listener.get());
   }
@@ -92,22 +67,8 @@ protected:
   {
     ConversationManager::stopAllConversations();
     listener.reset();
-    ConversationInstance::setListener(nullptr);
-    ConversationManager::getInstance()->clear();
-    Tessel::UI3D::TextComponent::clearLocalizedStrings();
-    Globals::inputSystem = nullptr;
+    ConversationTestWorld::TearDown();
     ClassicListener::ms_NameRevealed = false;
-  }
-
-  ConversationInstance* start(const String& p_Json)
-  {
-    rapidjson::Document document;
-    document.Parse(p_Json.c_str());
-    EXPECT_TRUE(ConversationManager::getInstance()->createFrom(document));
-    ConversationInstance* instance = ConversationManager::getInstance()->startConversation(Name32("talk"));
-    EXPECT_NE(instance, nullptr);
-    ConversationManager::getInstance()->update(1.0f);
-    return instance;
   }
 
   Shape* find(const ObjectID& p_Id) { return world.shapes.getObjectByID(p_Id); }
@@ -129,8 +90,6 @@ protected:
     world.shapes.onCursorMoved(p_Shape != nullptr ? p_Shape->getScreenPosition(world.shapes.getScreenSize()) : glm::vec2(-1.0f));
   }
 
-  World world;
-  Next::InputSystem m_Input;
   std::unique_ptr<ClassicListener> listener;
 };
 
@@ -162,7 +121,7 @@ TEST_F(ConversationClassicTest, SheetWithoutItsShapesKeepsTheScreenOff)
   ConversationInstance::setListener(nullptr);
   world.shapes.removeShape(world.shape("sheet_conversation"));
   world.shapes.createShape(Name32("sheet_conversation"));
-  ClassicLog log;
+  LogCapture log;
   listener = std::make_unique<ClassicListener>();
   ConversationInstance::setListener(listener.get());
   EXPECT_FALSE(listener->isBound());
@@ -245,7 +204,7 @@ TEST_F(ConversationClassicTest, ChoicesKeepTheirPositionsWhenOfferedAgain)
 // (key 246 or 57 on "more") shows the rest, and back.
 TEST_F(ConversationClassicTest, FurtherChoicesOnTheMorePage)
 {
-  ClassicLog log;
+  LogCapture log;
   ConversationInstance* instance = start(choicesJson({"a", "b", "c", "d", "e", "f"}, true));
   EXPECT_TRUE(log.contains("Too many choices given!"));
   EXPECT_EQ(positions(), (std::vector<std::string>{"T:a", "T:b", "T:c", "T:d"}));
@@ -326,6 +285,41 @@ TEST_F(ConversationClassicTest, KeysTakeChoicesAndTheExit)
     ConversationManager::getInstance()->clear();
   }
 }
+// The keys come from the engine's key input: a replayed key line reaches the listener through
+// the conversation manager, which takes only the keys the listener acts on; the others go on to
+// the state.
+TEST_F(ConversationClassicTest, ReplayedKeysReachTheListener)
+{
+  struct Case
+  {
+    const char* line;
+    bool overBye;
+    uint32_t taken;
+    int32_t state;
+  };
+  const Case cases[] = {
+    {"1 key key_space down\n1 key key_space up\n", true, 1u, ConversationInstance::kFinished},
+    {"1 button down\n", true, 1u, ConversationInstance::kFinished},
+    {"1 key pad_b down\n", false, 1u, ConversationInstance::kFinished},
+    {"1 key key_1 down\n", true, 0u, ConversationInstance::kWaitingForChoice},
+  };
+  for (const Case& test : cases)
+  {
+    ConversationInstance* instance = start(choicesJson({"a", "b"}, true));
+    ASSERT_EQ(instance->instanceState, ConversationInstance::kWaitingForChoice) << test.line;
+    pointAt(test.overBye ? find(listener->byeOptionId) : nullptr);
+    Tessel::UI::InputScript script;
+    String error;
+    ASSERT_TRUE(script.parse(test.line, std::strlen(test.line), error)) << error.c_str();
+    script.deliverFrame(1u);
+    EXPECT_EQ(m_Input.deliverQueuedKeyEvents(nullptr), test.taken) << test.line;
+    EXPECT_EQ(instance->instanceState, test.state) << test.line;
+    pointAt(nullptr);
+    ConversationManager::stopAllConversations();
+    ConversationManager::getInstance()->clear();
+  }
+}
+
 // The cursor over a choice highlights it by its logical name and tilts the panel towards it
 // (the other way round without a gamepad); leaving restores the normal text preset.
 TEST_F(ConversationClassicTest, CursorHighlightsAChoiceAndTiltsThePanel)

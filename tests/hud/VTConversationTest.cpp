@@ -11,7 +11,7 @@
 #include "TesselCoreSoundSystem.h"
 #include "TesselUISystem.h"
 #include "VTConversationInstanceListenerNext.h"
-#include "VTHudWorld.h"
+#include "VTConversationTestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -31,32 +31,6 @@ const Name32 kChoiceMoveDown(0x22ADD652u);
 const Name32 kChoiceActivate(0xF2333B71u);
 const Name32 kChoiceActivateBye(0xC930AEE0u);
 const Name32 kSentenceSkip(0xBB3DCB5Bu);
-
-// Collects the default log's entries while it lives.
-class LogCapture
-{
-public:
-  LogCapture()
-  {
-    m_Previous = LogManager::getDefaultLog()->setListener([this](const LogEntry& p_Entry) { lines.emplace_back(p_Entry.text.c_str()); });
-  }
-  ~LogCapture() { LogManager::getDefaultLog()->setListener(m_Previous); }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-  bool contains(const std::string& p_Part) const
-  {
-    for (const std::string& line : lines)
-    {
-      if (line.find(p_Part) != std::string::npos)
-        return true;
-    }
-    return false;
-  }
-  std::vector<std::string> lines;
-
-private:
-  Log::Listener m_Previous;
-};
 
 // A screen conversation: one spoken line, then a choice block with the given number of
 // choices (each leading to its own one-line answer block), and optionally an exit block.
@@ -81,30 +55,24 @@ String conversationJson(uint32_t p_Choices, bool p_Exit, bool p_Screen = true)
                     .c_str());
 }
 
-class ConversationTest : public ::testing::Test
+class ConversationTest : public ConversationTestWorld
 {
 protected:
   void SetUp() override
   {
+    ConversationTestWorld::SetUp();
     UI::System::setScreenSize(glm::vec2(1280.0f, 720.0f));
-    Globals::inputSystem = &m_Input;
-    m_Input.setLastInputDeviceType(1u);
-    for (const char* id : {"hello", "bye", "npc_mara", "answer_0", "answer_1"})
-      Tessel::UI3D::TextComponent::setLocalizedString(Name32(id), String("T:") + id);
+    setTexts({"hello", "bye", "answer_0", "answer_1"});
     for (uint32_t i = 0u; i < 6u; ++i)
-      Tessel::UI3D::TextComponent::setLocalizedString(Name32(("choice_" + std::to_string(i)).c_str()),
-                                                      String(("C" + std::to_string(i)).c_str()));
+      setText(("choice_" + std::to_string(i)).c_str(), String(("C" + std::to_string(i)).c_str()));
   }
   void TearDown() override
   {
     listener.reset();
-    ConversationInstance::setListener(nullptr);
-    ConversationManager::getInstance()->clear();
+    ConversationTestWorld::TearDown();
     UI::System::destroyAllShapes();
     UI::System::setCursorPosition(glm::vec2(-1.0f));
     InterpolatorManager::getInstance()->clear();
-    Tessel::UI3D::TextComponent::clearLocalizedStrings();
-    Globals::inputSystem = nullptr;
     Cursor::setLocked(true);
   }
 
@@ -112,18 +80,6 @@ protected:
   {
     listener = std::make_unique<ConversationInstanceListener>();
     ConversationInstance::setListener(listener.get());
-  }
-
-  // Starts the conversation of the description and speaks its first line.
-  ConversationInstance* start(const String& p_Json)
-  {
-    rapidjson::Document document;
-    document.Parse(p_Json.c_str());
-    EXPECT_TRUE(ConversationManager::getInstance()->createFrom(document));
-    ConversationInstance* instance = ConversationManager::getInstance()->startConversation(Name32("talk"));
-    EXPECT_NE(instance, nullptr);
-    ConversationManager::getInstance()->update(1.0f);
-    return instance;
   }
 
   std::vector<std::string> visibleChoiceTexts() const
@@ -145,8 +101,6 @@ protected:
     Cursor::setPosition(static_cast<int>(position.x), static_cast<int>(position.y));
   }
 
-  World world;
-  Next::InputSystem m_Input;
   std::unique_ptr<ConversationInstanceListener> listener;
 };
 
@@ -239,22 +193,27 @@ TEST_F(ConversationTest, ScreenShowsSubtitleAndSpeakerAndClosesAtTheEnd)
   EXPECT_FLOAT_EQ(UI::Shape::getPosition(listener->getTalkPanel()).offsetY, ConversationInstanceListener::kTalkPanelIdleOffset);
 }
 
+// Texts come from the table the sentence names: one only in another table is missing there.
 TEST_F(ConversationTest, TextsSplitByGenderAndMissingStringsShowDots)
 {
   makeListener();
-  Tessel::UI3D::TextComponent::setLocalizedString(Name32("gendered"), "he said|she said|again");
+  setText("gendered", "he said|she said|again");
+  setInterfaceText("interface_only", "in the screens' table");
   struct Case
   {
+    const char* table;
     const char* id;
     bool female;
     bool found;
     const char* shown;
   };
   const Case cases[] = {
-    {"gendered", false, true, "he said"},
-    {"gendered", true, true, "she said|again"},
-    {"hello", true, true, "T:hello"},
-    {"no_such_line", false, false, "..."},
+    {"npc_mara", "gendered", false, true, "he said"},
+    {"npc_mara", "gendered", true, true, "she said|again"},
+    {"npc_mara", "hello", true, true, "T:hello"},
+    {"npc_mara", "no_such_line", false, false, "..."},
+    {"npc_mara", "interface_only", false, false, "..."},
+    {"npc_nobody", "hello", false, false, "..."},
   };
   auto* data = new GenericDataComponent();
   world.player->addComponent(Ptr<GameObjectComponent>(data));
@@ -263,10 +222,13 @@ TEST_F(ConversationTest, TextsSplitByGenderAndMissingStringsShowDots)
     data->setBoolVariable(Name32(0x914FC236u), test.female);
     LogCapture log;
     String out;
-    EXPECT_EQ(listener->getTextToDisplay(out, Name32("npc_mara"), Name32(test.id)), test.found) << test.id;
+    EXPECT_EQ(listener->getTextToDisplay(out, Name32(test.table), Name32(test.id)), test.found) << test.id;
     EXPECT_EQ(std::string(out.c_str()), test.shown) << test.id;
-    EXPECT_EQ(log.contains("StringID missing: no_such_line"), !test.found) << test.id;
+    EXPECT_EQ(log.contains(std::string("StringID missing: ") + test.id), !test.found) << test.id;
   }
+  String name;
+  listener->getSpeakerNameToDisplay(name, Name32("npc_mara"));
+  EXPECT_EQ(std::string(name.c_str()), "T:npc_mara") << "speaker names come from the \"Interface\" table";
 }
 
 // The choices fill the slots from the list's last upwards after the exit choice; more than four

@@ -6,9 +6,11 @@
 #include "TesselCorePlatformContext.h"
 #include "TesselCoreScriptingEnvironment.h"
 #include "TesselCoreSkillManager.h"
+#include "TesselCoreThreadPool.h"
 #include "TesselUI3DShape.h"
 #include "VTHintComponents.h"
 #include "VTHudWorld.h"
+#include "VTMainGameState.h"
 #include "VTOnlinePlayerNames.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -332,6 +334,30 @@ TEST(HudHintMarkers, TutorialHintsAreFoundButNeverFocused)
     world.update(0.25f);
   ASSERT_NE(world.hud->findTutorialHintMarker(), nullptr);
   EXPECT_EQ(world.hud->focusedHintMarker, nullptr);
+}
+
+// The key-driven state hands the marker update to a pool worker with the player's position
+// taken before it submits the jobs, and has every hint job finished when its update returns.
+TEST(HudHintMarkers, KeyDrivenStatePlacesTheMarkersOnAPoolWorker)
+{
+  HintWorld world;
+  for (int i = 0; i < 3; ++i)
+    world.addHint(glm::vec3(-100.0f + 100.0f * static_cast<float>(i), 0.0f, 600.0f));
+  world.addHint(glm::vec3(0.0f, 0.0f, 2000.0f)); // beyond the 1200 units of a hint without a range
+  Vantrel::MainGameState state(nullptr);
+  state.m_Player = world.player.get();
+  world.player->setWorldPosition(glm::vec3(0.0f, 0.0f, 1500.0f));
+  for (uint32_t frame = 1u; frame <= 2u; ++frame)
+  {
+    state.update(1.0f / 30.0f, nullptr);
+    for (uint32_t job = 0u; job < Vantrel::MainGameState::kHintJobCount; ++job)
+      EXPECT_EQ(state.getHintJobRuns(job), frame) << "job " << job;
+    EXPECT_EQ(Application::getFastPathSkeletalAnimThreadPool()->getQueuedCount(), 0u);
+  }
+  EXPECT_EQ(world.hud->hintMarkers.size(), 4u) << "measured from the player far ahead, every hint is in reach";
+  world.player->setWorldPosition(glm::vec3(0.0f));
+  state.update(1.0f / 30.0f, nullptr);
+  EXPECT_EQ(world.hud->hintMarkers.size(), 3u);
 }
 
 TEST(HudHintMarkers, WorldPositionUsesTheBoxCentreAndTheRotatedOffset)

@@ -1,11 +1,15 @@
 #!/bin/sh
-# Runs the game headless in the game mode "UIDemo" for 120 frames at 320 x 180 twice: with the
+# Runs the game headless in the game mode "UIDemo" for 60 frames at 320 x 180 twice: with the
 # HUD shown and with "hud_enabled = false" in the user settings. Both runs exit 0 and write a
-# PNG; the two pictures differ (the HUD's bars and slots are drawn only in the first).
+# PNG; the two pictures differ (the HUD's bars and slots are drawn only in the first). The
+# level's hinted crate announces its hint when it is placed (the log shows "event
+# EventHintAdded on demo_hinted_crate") and the first run's last frame shows a hint marker
+# (a child of the marker group 0x57E5FFE9 in the shape report); the second run shows no 3D UI
+# shape at all.
 # Runs in a temporary copy of data/. Usage: VTHudUIDemoRun.sh <vantrel>
 set -u
 run() {
-  output=$("$1" --headless --gamemode UIDemo --frames 120 --size 320x180 --screenshot "$2" 2>&1)
+  output=$("$1" --headless --gamemode UIDemo --frames 60 --size 320x180 --screenshot "$2" --shape-report "$3" 2>&1)
   status=$?
   printf '%s\n' "$output" | tail -n 10
   if [ "$status" -ne 0 ]; then
@@ -16,10 +20,28 @@ run() {
     echo "no PNG screenshot was written to $2"
     exit 1
   fi
+  if [ ! -f "$3" ]; then
+    echo "no shape report was written to $3"
+    exit 1
+  fi
+  if ! printf '%s\n' "$output" | grep -q "event EventHintAdded on demo_hinted_crate"; then
+    echo "the hinted crate did not announce its hint"
+    exit 1
+  fi
 }
-run "$1" hud_shown.png
+run "$1" hud_shown.png hud_shown.shapes
+if ! grep -q "^0x57E5FFE9/.* marker[1-8]$" hud_shown.shapes; then
+  grep "0x57E5FFE9" hud_shown.shapes
+  echo "no hint marker is shown over the hinted crate"
+  exit 1
+fi
 printf 'hud_enabled = false\n' >> usersettings.ini
-run "$1" hud_hidden.png
+run "$1" hud_hidden.png hud_hidden.shapes
+if [ -s hud_hidden.shapes ]; then
+  head -n 5 hud_hidden.shapes
+  echo "3D UI shapes are shown with the HUD switched off"
+  exit 1
+fi
 if cmp -s hud_shown.png hud_hidden.png; then
   echo "the HUD switch changed nothing on screen"
   exit 1

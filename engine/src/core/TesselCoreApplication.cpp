@@ -250,6 +250,12 @@ ThreadPool* Application::getAIThreadPool()
   return &s_Pool;
 }
 
+ThreadPool* Application::getFastPathSkeletalAnimThreadPool()
+{
+  static ThreadPool s_Pool(2u);
+  return &s_Pool;
+}
+
 ClockManager* Application::getClockManager()
 {
   return ClockManager::getInstance();
@@ -350,7 +356,10 @@ void Application::runFrame(float p_Seconds)
     }
   }
   if (m_GameStateManager && Globals::inputSystem != nullptr)
+  {
+    Globals::inputSystem->deliverQueuedKeyEvents(m_GameStateManager->getTopGameState());
     Globals::inputSystem->deliverQueuedActions(m_GameStateManager->getTopGameState());
+  }
   if (m_GameStateManager)
   {
     // A job may push or pop states: walk a copy.

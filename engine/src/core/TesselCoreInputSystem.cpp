@@ -1,6 +1,10 @@
 #include "TesselCoreInputSystem.h"
 
+#include "TesselCoreConversation.h"
 #include "TesselCoreGameState.h"
+
+#include <algorithm>
+#include <cctype>
 
 namespace Tessel::Core::Next
 {
@@ -127,3 +131,45 @@ Foundation::String InputSystem::getKeyboardLocalizedName(uint32_t p_KeyCode)
   return key != nullptr ? Foundation::String(key->localized) : Foundation::String();
 }
 } // namespace Tessel::Core
+
+namespace Tessel::Core::Next
+{
+uint32_t InputSystem::deliverQueuedKeyEvents(GameState* p_State)
+{
+  // Keys queued while delivering wait for the next frame.
+  std::vector<QueuedKey> queue;
+  queue.swap(m_KeyQueue);
+  uint32_t taken = 0u;
+  for (const QueuedKey& key : queue)
+  {
+    if (key.down && ConversationManager::getInstance()->onKeyEvent(key.keyCode))
+    {
+      ++taken;
+      continue;
+    }
+    if (p_State != nullptr)
+      p_State->onKeyEvent(key.keyCode, key.down);
+  }
+  return taken;
+}
+
+uint32_t InputSystem::getInputKeyCode(const Foundation::String& p_Input)
+{
+  std::string name(p_Input.c_str());
+  std::string upper(name);
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char p_Char) { return char(std::toupper(p_Char)); });
+  if (upper == "MOUSE_LEFT" || upper == "MOUSELEFT")
+    return Core::InputSystem::getKeyMapKeyCode("MOUSE1");
+  if (upper == "MOUSE_RIGHT" || upper == "MOUSERIGHT")
+    return Core::InputSystem::getKeyMapKeyCode("MOUSE2");
+  if (upper == "MOUSE_MIDDLE" || upper == "MOUSEMIDDLE")
+    return Core::InputSystem::getKeyMapKeyCode("MOUSE3");
+  const std::string keyPrefix("KEY_");
+  if (upper.compare(0u, keyPrefix.size(), keyPrefix) == 0)
+    return Core::InputSystem::getKeyMapKeyCode(Foundation::String(upper.substr(keyPrefix.size()).c_str()));
+  const std::string dpadPrefix("PAD_DPAD_");
+  if (upper.compare(0u, dpadPrefix.size(), dpadPrefix) == 0)
+    return Core::InputSystem::getKeyMapKeyCode(Foundation::String(("PAD_" + upper.substr(dpadPrefix.size())).c_str()));
+  return Core::InputSystem::getKeyMapKeyCode(Foundation::String(upper.c_str()));
+}
+} // namespace Tessel::Core::Next

@@ -128,6 +128,7 @@ Interpolator* InterpolatorManager::animate(Object* p_Object, Foundation::Name32 
                                            const Foundation::NonRTTIAny& p_Target, float p_Duration,
                                            Interpolator::eInterpolationMode p_Mode, float p_TimeOffset)
 {
+  std::lock_guard<std::recursive_mutex> guard(m_Lock);
   if (p_Object == nullptr || p_Target.empty() || !p_Object->hasProperty(p_Property))
     return nullptr;
   stop(p_Object, p_Property);
@@ -146,6 +147,7 @@ Interpolator* InterpolatorManager::animate(Object* p_Object, Foundation::Name32 
 
 void InterpolatorManager::stop(const Object* p_Object, Foundation::Name32 p_Property)
 {
+  std::lock_guard<std::recursive_mutex> guard(m_Lock);
   for (std::unique_ptr<Interpolator>& interpolator : m_Interpolators)
   {
     if (interpolator->m_Object == p_Object && interpolator->m_Property == p_Property && !interpolator->m_Finished)
@@ -155,6 +157,7 @@ void InterpolatorManager::stop(const Object* p_Object, Foundation::Name32 p_Prop
 
 Interpolator* InterpolatorManager::findRunning(uint32_t p_Id) const
 {
+  std::lock_guard<std::recursive_mutex> guard(m_Lock);
   for (const std::unique_ptr<Interpolator>& interpolator : m_Interpolators)
   {
     if (interpolator->m_Id == p_Id && !interpolator->m_Finished)
@@ -165,12 +168,14 @@ Interpolator* InterpolatorManager::findRunning(uint32_t p_Id) const
 
 void InterpolatorManager::stopById(uint32_t p_Id)
 {
+  std::lock_guard<std::recursive_mutex> guard(m_Lock);
   if (Interpolator* interpolator = findRunning(p_Id))
     interpolator->m_Finished = true;
 }
 
 void InterpolatorManager::stopAll(const Object* p_Object)
 {
+  std::lock_guard<std::recursive_mutex> guard(m_Lock);
   // Finished interpolators of the object are dropped at once: the object is going away.
   auto end = std::remove_if(m_Interpolators.begin(), m_Interpolators.end(),
                             [p_Object](const std::unique_ptr<Interpolator>& p_Interpolator) {
@@ -181,6 +186,7 @@ void InterpolatorManager::stopAll(const Object* p_Object)
 
 bool InterpolatorManager::isAnimated(const Object* p_Object, Foundation::Name32 p_Property) const
 {
+  std::lock_guard<std::recursive_mutex> guard(m_Lock);
   for (const std::unique_ptr<Interpolator>& interpolator : m_Interpolators)
   {
     if (interpolator->m_Object == p_Object && interpolator->m_Property == p_Property && !interpolator->m_Finished)
@@ -191,6 +197,7 @@ bool InterpolatorManager::isAnimated(const Object* p_Object, Foundation::Name32 
 
 void InterpolatorManager::update(float p_RealSeconds)
 {
+  std::lock_guard<std::recursive_mutex> guard(m_Lock);
   // A property written here may start further animations: those wait for the next frame.
   const size_t count = m_Interpolators.size();
   for (size_t i = 0u; i < count && i < m_Interpolators.size(); ++i)
@@ -207,6 +214,7 @@ void InterpolatorManager::update(float p_RealSeconds)
 
 uint32_t InterpolatorManager::getRunningCount() const
 {
+  std::lock_guard<std::recursive_mutex> guard(m_Lock);
   uint32_t count = 0u;
   for (const std::unique_ptr<Interpolator>& interpolator : m_Interpolators)
     count += interpolator->m_Finished ? 0u : 1u;

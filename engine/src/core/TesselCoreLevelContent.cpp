@@ -285,6 +285,13 @@ uint32_t load(Level& p_Level)
       }
     }
     p_Level.addObject(object);
+    // In its level the object's components take their level-bound state; a hint announces
+    // itself to whoever lists the level's hints.
+    for (uint32_t index = 0u; index < object->getComponentCount(); ++index)
+    {
+      if (GameObjectComponent* component = object->getComponentByIndex(index))
+        component->load();
+    }
     ++placed;
   }
   if (document.HasMember("actions"))

@@ -61,6 +61,32 @@ bool ThreadPool::withdraw(ThreadPoolJob* p_Job)
   return false;
 }
 
+bool ThreadPool::wait(ThreadPoolJob* p_Job)
+{
+  if (p_Job == nullptr)
+    return false;
+  std::unique_lock<std::mutex> lock(m_Mutex);
+  const ThreadPoolJob::State state = p_Job->m_State.load(std::memory_order_acquire);
+  if (state == ThreadPoolJob::State::Idle)
+    return false;
+  if (state == ThreadPoolJob::State::Queued && m_Holding)
+  {
+    m_Queue.erase(std::remove(m_Queue.begin(), m_Queue.end(), p_Job), m_Queue.end());
+    p_Job->m_State.store(ThreadPoolJob::State::Running, std::memory_order_release);
+    ++m_Running;
+    lock.unlock();
+    p_Job->execute();
+    lock.lock();
+    p_Job->m_RunCount.fetch_add(1u, std::memory_order_acq_rel);
+    p_Job->m_State.store(ThreadPoolJob::State::Idle, std::memory_order_release);
+    --m_Running;
+    m_JobDone.notify_all();
+    return true;
+  }
+  m_JobDone.wait(lock, [p_Job]() { return p_Job->m_State.load(std::memory_order_acquire) == ThreadPoolJob::State::Idle; });
+  return true;
+}
+
 void ThreadPool::waitUntilIdle()
 {
   std::unique_lock<std::mutex> lock(m_Mutex);

@@ -58,8 +58,17 @@ void placeAnchored(Shape* p_Shape, const Core::GameObject* p_Camera, const glm::
 }
 } // namespace
 
+void ShapeManager::addShape(const Core::Ptr<Shape>& p_Shape)
+{
+  std::unique_lock<std::shared_mutex> guard(m_TreeLock);
+  m_Shapes.push_back(p_Shape);
+}
+
 bool ShapeManager::removeShape(Shape* p_Shape)
 {
+  // The tree goes after the lock is released: a shape's teardown may look shapes up.
+  Core::Ptr<Shape> removed;
+  std::unique_lock<std::shared_mutex> guard(m_TreeLock);
   auto found = std::find_if(m_Shapes.begin(), m_Shapes.end(),
                             [p_Shape](const Core::Ptr<Shape>& p_Entry) { return p_Entry.get() == p_Shape; });
   if (found == m_Shapes.end())
@@ -68,7 +77,9 @@ bool ShapeManager::removeShape(Shape* p_Shape)
     m_Hovered = nullptr;
   if (m_Pressed != nullptr && treeContains(p_Shape, m_Pressed))
     m_Pressed = nullptr;
+  removed = *found;
   m_Shapes.erase(found);
+  guard.unlock();
   return true;
 }
 
@@ -108,7 +119,10 @@ Shape* ShapeManager::createShapeFromFile(Foundation::Name32 p_Name, Shape* p_Par
   }
   shape->setName(p_Name);
   if (p_Parent != nullptr)
+  {
+    std::unique_lock<std::shared_mutex> guard(m_TreeLock);
     p_Parent->addChild(shape);
+  }
   else
     addShape(Core::Ptr<Shape>(shape));
   TESSEL_UI_MANAGER_LOG(0, "Loaded the sheet '" + path + "'");
@@ -117,6 +131,7 @@ Shape* ShapeManager::createShapeFromFile(Foundation::Name32 p_Name, Shape* p_Par
 
 Shape* ShapeManager::getShapeByName(Foundation::Name32 p_Name) const
 {
+  std::shared_lock<std::shared_mutex> guard(m_TreeLock);
   for (const Core::Ptr<Shape>& shape : m_Shapes)
   {
     if (shape->getName() == p_Name)

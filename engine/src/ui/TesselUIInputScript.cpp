@@ -57,6 +57,9 @@ void pressInput(const Foundation::String& p_Input, bool p_Down)
   Core::Next::InputSystem* input = Core::Globals::inputSystem;
   if (input == nullptr)
     return;
+  // The device reports the key itself as well as the actions bound to it.
+  if (const uint32_t keyCode = Core::Next::InputSystem::getInputKeyCode(p_Input))
+    input->queueKeyEvent(keyCode, p_Down);
   for (const Core::ActionBinding& binding : input->getActionBindings().getActiveBindingSet().getBindings())
   {
     if (std::find(binding.inputs.begin(), binding.inputs.end(), p_Input) == binding.inputs.end())
