@@ -68,6 +68,21 @@ public:
   virtual bool onInputAction(Foundation::Name32 p_Action, uint32_t p_Flags, float p_Value) { return false; }
   virtual bool onInputPushed(Foundation::Name32 p_Action, float p_Value) { return false; }
   virtual bool onInputDeviceChanged(uint32_t p_DeviceType) { return false; }
+  // The state's action-flow nodes see the actions and polled inputs the state lets through;
+  // the stand-in has no action-flow nodes and counts what they were shown.
+  void handleActionFlowEventNodesOnInputAction(Foundation::Name32 p_Action, uint32_t p_Flags)
+  {
+    ++m_ActionFlowInputActions;
+    m_LastActionFlowInput = p_Action;
+  }
+  void handleActionFlowEventNodesOnInputPushed(Foundation::Name32 p_Action)
+  {
+    ++m_ActionFlowInputPushes;
+    m_LastActionFlowInput = p_Action;
+  }
+  uint32_t getActionFlowInputActionCount() const { return m_ActionFlowInputActions; }
+  uint32_t getActionFlowInputPushCount() const { return m_ActionFlowInputPushes; }
+  Foundation::Name32 getLastActionFlowInput() const { return m_LastActionFlowInput; }
 
   // Set while the state is on the stack.
   bool isActive() const { return m_Active; }
@@ -96,6 +111,9 @@ private:
   Clock* m_Clock = nullptr;
   UpdateJob m_UpdateJob;
   JobFunctorBase* m_JobFunctor = nullptr;
+  uint32_t m_ActionFlowInputActions = 0u;
+  uint32_t m_ActionFlowInputPushes = 0u;
+  Foundation::Name32 m_LastActionFlowInput;
 };
 
 // The camera adjustment shared by the isometric camera states.

@@ -350,7 +350,10 @@ void Application::runFrame(float p_Seconds)
     }
   }
   if (m_GameStateManager && Globals::inputSystem != nullptr)
+  {
     Globals::inputSystem->deliverQueuedActions(m_GameStateManager->getTopGameState());
+    Globals::inputSystem->deliverPolledEvents(m_GameStateManager->getTopGameState());
+  }
   if (m_GameStateManager)
   {
     // A job may push or pop states: walk a copy.
