@@ -69,7 +69,7 @@ public:
   virtual bool onInputPushed(Foundation::Name32 p_Action, float p_Value) { return false; }
   virtual bool onInputDeviceChanged(uint32_t p_DeviceType) { return false; }
   // The state's action-flow nodes see the actions and polled inputs the state lets through;
-  // the stand-in has no action-flow nodes and counts what they were shown.
+  // here they are counted, with the last input shown to them.
   void handleActionFlowEventNodesOnInputAction(Foundation::Name32 p_Action, uint32_t p_Flags)
   {
     ++m_ActionFlowInputActions;
