@@ -268,6 +268,28 @@ class NodeComponent : public GameObjectComponent
 public:
   TESSEL_CORE_COMPONENT_TYPE("Node")
 
+  // Moves and turns the node's object. Transform space 0 is the node's own (local) space,
+  // 1 its parent's, 2 the world (the stand-in's objects hang in the world, so 1 and 2 agree).
+  void move(const glm::vec3& p_Offset, int p_Space)
+  {
+    GameObject* object = getGameObject();
+    if (object == nullptr)
+      return;
+    const glm::vec3 offset = p_Space == 0 ? object->getWorldOrientation() * p_Offset : p_Offset;
+    object->setWorldPosition(object->getWorldPosition() + offset);
+  }
+  void pitch(float p_Radians, int p_Space) { rotate(glm::vec3(1.0f, 0.0f, 0.0f), p_Radians, p_Space); }
+  void yaw(float p_Radians, int p_Space) { rotate(glm::vec3(0.0f, 1.0f, 0.0f), p_Radians, p_Space); }
+  void rotate(const glm::vec3& p_Axis, float p_Radians, int p_Space)
+  {
+    GameObject* object = getGameObject();
+    if (object == nullptr)
+      return;
+    const glm::quat turn = glm::angleAxis(p_Radians, p_Axis);
+    const glm::quat& current = object->getWorldOrientation();
+    object->setWorldOrientation(glm::normalize(p_Space == 0 ? current * turn : turn * current));
+  }
+
   bool isAttachedToBone() const { return m_AttachedToBone; }
   void setAttachedToBone(bool p_Attached) { m_AttachedToBone = p_Attached; }
   // The point of the floor straight below the node (its world position when no floor lies

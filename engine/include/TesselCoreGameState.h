@@ -71,6 +71,21 @@ public:
   // A raw key (InputSystem's key codes) pressed or released that no conversation took. True:
   // handled.
   virtual bool onKeyEvent(uint32_t p_KeyCode, bool p_Down) { return false; }
+  // The state's action-flow nodes see the actions and polled inputs the state lets through;
+  // here they are counted, with the last input shown to them.
+  void handleActionFlowEventNodesOnInputAction(Foundation::Name32 p_Action, uint32_t p_Flags)
+  {
+    ++m_ActionFlowInputActions;
+    m_LastActionFlowInput = p_Action;
+  }
+  void handleActionFlowEventNodesOnInputPushed(Foundation::Name32 p_Action)
+  {
+    ++m_ActionFlowInputPushes;
+    m_LastActionFlowInput = p_Action;
+  }
+  uint32_t getActionFlowInputActionCount() const { return m_ActionFlowInputActions; }
+  uint32_t getActionFlowInputPushCount() const { return m_ActionFlowInputPushes; }
+  Foundation::Name32 getLastActionFlowInput() const { return m_LastActionFlowInput; }
 
   // Set while the state is on the stack.
   bool isActive() const { return m_Active; }
@@ -99,6 +114,9 @@ private:
   Clock* m_Clock = nullptr;
   UpdateJob m_UpdateJob;
   JobFunctorBase* m_JobFunctor = nullptr;
+  uint32_t m_ActionFlowInputActions = 0u;
+  uint32_t m_ActionFlowInputPushes = 0u;
+  Foundation::Name32 m_LastActionFlowInput;
 };
 
 // The camera adjustment shared by the isometric camera states.

@@ -69,6 +69,35 @@ class GameState;
 
 namespace Tessel::Core::Next
 {
+// One polled action of a frame: the action, its flags byte (bit 1 the engine's second flag)
+// and its two-axis value (buttons use x alone).
+struct PolledEventData
+{
+  Foundation::Name32 action;
+  uint8_t flags = 0u;
+  float x = 0.0f;
+  float y = 0.0f;
+};
+
+// The engine's evaluation of one action binding for a frame; the stand-in counts the
+// evaluations and leaves the action's value as the input set it.
+class UserInputActionEvent
+{
+public:
+  bool check(float p_TimeStep, uint32_t p_Frame, float p_Time)
+  {
+    ++m_CheckCount;
+    m_LastFrame = p_Frame;
+    return true;
+  }
+  uint32_t getCheckCount() const { return m_CheckCount; }
+  uint32_t getLastFrame() const { return m_LastFrame; }
+
+private:
+  uint32_t m_CheckCount = 0u;
+  uint32_t m_LastFrame = 0u;
+};
+
 class InputSystem
 {
 public:
@@ -185,6 +214,60 @@ public:
     p_Value = found != m_PolledValues.end() ? found->second : glm::vec2(0.0f);
     return found != m_PolledValues.end();
   }
+  // Polled events: each pushed event sets the action's polled value and waits for the next
+  // delivery, which hands it to the top state's onInputPushed (action and x; the state reads
+  // the whole event back through pollActionIDValue). An action the active set does not
+  // deliver is dropped.
+  void pushPolledEvent(Foundation::Name32 p_Action, float p_X, float p_Y, uint8_t p_Flags = 0u)
+  {
+    m_PolledValues[p_Action] = glm::vec2(p_X, p_Y);
+    m_PolledEvents[p_Action] = PolledEventData{p_Action, p_Flags, p_X, p_Y};
+    m_PolledQueue.push_back(PolledEventData{p_Action, p_Flags, p_X, p_Y});
+  }
+  size_t getQueuedPolledEventCount() const { return m_PolledQueue.size(); }
+  uint32_t deliverPolledEvents(GameState* p_State);
+  // The polled event of the action as last pushed (its value alone when it was set as a value);
+  // false, with an empty event of that action, when it has none.
+  bool pollActionIDValue(Foundation::Name32 p_Action, PolledEventData& p_Event) const
+  {
+    const auto found = m_PolledEvents.find(p_Action);
+    if (found != m_PolledEvents.end())
+    {
+      p_Event = found->second;
+      return true;
+    }
+    glm::vec2 value(0.0f);
+    const bool known = pollActionIDValue(p_Action, value);
+    p_Event = PolledEventData{p_Action, 0u, value.x, value.y};
+    return known;
+  }
+  // The binding of an action in the active set, evaluated by the game for a frame; null when
+  // the set does not list the action.
+  UserInputActionEvent* getActionBinding(Foundation::Name32 p_Action)
+  {
+    if (m_ActionBindings.getActiveBindingSet().find(p_Action) == nullptr)
+      return nullptr;
+    return &m_ActionEvents[p_Action];
+  }
+  // The short-press state the game writes into every binding of an action (an engine flag and
+  // an engine value of the binding).
+  void setActionBindingShortPress(Foundation::Name32 p_Action, bool p_Flag, float p_Value)
+  {
+    m_ShortPress[p_Action] = std::make_pair(p_Flag, p_Value);
+  }
+  bool getActionBindingShortPressFlag(Foundation::Name32 p_Action) const
+  {
+    const auto found = m_ShortPress.find(p_Action);
+    return found != m_ShortPress.end() && found->second.first;
+  }
+  float getActionBindingShortPressValue(Foundation::Name32 p_Action) const
+  {
+    const auto found = m_ShortPress.find(p_Action);
+    return found != m_ShortPress.end() ? found->second.second : 0.0f;
+  }
+  // Whether mouse movement turns the view ("camera_mouse" is heard only then).
+  void setMouseLookEnabled(bool p_Enabled) { m_MouseLook = p_Enabled; }
+  bool isMouseLookEnabled() const { return m_MouseLook; }
   // The two axes of a stick action ("move", "camera") as last polled; zero when it has none.
   glm::vec2 getActionAxes(Foundation::Name32 p_Action) const
   {
@@ -292,6 +375,11 @@ private:
   std::map<Foundation::Name32, float> m_Tweakables;
   std::map<Foundation::Name32, float> m_ActionCooldowns;
   uint32_t m_LastInputDeviceType = 0u;
+  std::map<Foundation::Name32, PolledEventData> m_PolledEvents;
+  std::vector<PolledEventData> m_PolledQueue;
+  std::map<Foundation::Name32, UserInputActionEvent> m_ActionEvents;
+  std::map<Foundation::Name32, std::pair<bool, float>> m_ShortPress;
+  bool m_MouseLook = false;
 };
 } // namespace Tessel::Core::Next
 

@@ -457,6 +457,7 @@ public:
   float getGameCameraFOV() const { return m_GameCameraFOV; }
   float getSelectionWheelTimeout() const { return m_SelectionWheelTimeout; }
   unsigned char getEvadeSprintBindingBehavior() const { return m_EvadeSprintBindingBehavior; }
+  unsigned char getJumpBindingBehavior() const { return m_JumpBindingBehavior; }
   bool getHideOnlineFeatures() const { return m_HideOnlineFeatures; }
   bool isAdditionalTutorialHintsEnabled() const { return m_AdditionalTutorialHintsEnabled; }
   float getControllerSensitivity() const { return m_ControllerSensitivity; }
@@ -578,6 +579,8 @@ public:
   // Counts the hold down while a main state or the menu runs; its end refreshes the prompt.
   void updateInteractionPromptHold(float p_Seconds);
   void placeInteractionPrompt(bool p_Snap);
+  // The interaction prompt is up: its shape exists, shows and is more than half opaque.
+  bool isInteractionPromptShown() const;
   float getInteractorAngle(bool p_Refresh);
   float getHudSequenceTimer() const { return m_HudSequenceTimer; }
   void setHudSequenceTimer(float p_Seconds) { m_HudSequenceTimer = p_Seconds; }

@@ -107,6 +107,9 @@ public:
   int32_t getStartPage() const { return m_StartPage; }
 
   uint32_t m_FadeShapeHides = 0u;
+  // Writes the settings file when the settings changed since the last write (counted).
+  void saveSettingsIfChanged() { ++m_SettingsSaveRequests; }
+  uint32_t m_SettingsSaveRequests = 0u;
 
 private:
   int32_t m_RequestedPage = -1;
@@ -129,6 +132,9 @@ public:
   // state's own issue owns the decision; it claims the frames while m_ClaimsFrames is set).
   bool handleUpdateFromDifferentGameState(float p_Seconds) { return m_ClaimsFrames; }
   bool m_ClaimsFrames = false;
+  // Draws the next loading-screen tip (the death screen shows it; counted).
+  void showNextTip() { ++m_TipsShown; }
+  uint32_t m_TipsShown = 0u;
 };
 
 class CharacterEditorGameState : public VTGameState

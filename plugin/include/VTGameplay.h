@@ -269,6 +269,23 @@ public:
   Name32 getEvasiveMoveHintSkill() const { return m_EvasiveMoveHintSkill; }
   // Evading is locked in the detention centre until its quest has taught it.
   static bool isEvadeUnlocked();
+  // The rules' filters of the action-driven state's input: the actions and polled actions the
+  // rules of the current level hold back (none unless a rule adds them).
+  static bool isActionAllowed(Name32 p_Action)
+  {
+    return std::find(ms_RefusedActions.begin(), ms_RefusedActions.end(), p_Action) == ms_RefusedActions.end();
+  }
+  static bool isPolledActionAllowed(Name32 p_Action) { return isActionAllowed(p_Action); }
+  static inline std::vector<Name32> ms_RefusedActions;
+  // The inventory opens outside the intro level, and in the detention centre once its quest
+  // step is done.
+  static bool isInventoryAllowed();
+  // While the rules' item timer runs, the player cannot switch the lock to the next target.
+  static bool isScriptedItemLockActive() { return ms_ScriptedItemLockTimer > 0.0f; }
+  static inline float ms_ScriptedItemLockTimer = 0.0f;
+  // The implant abilities the implant modifiers switch on; the sixth opens the block window
+  // during an attack's wind-up.
+  static inline std::array<bool, 8> ms_ImplantAbilityFlags{};
   // The stamina cost factor of an evade that the equipped implants give (1 without any).
   float getImplantEvasionCostValue() const { return m_ImplantEvasionCostValue; }
   float m_ImplantEvasionCostValue = 1.0f;
@@ -399,6 +416,25 @@ public:
 class PlayerMessages
 {
 public:
+  // The player-message editor's commands as the action-driven state sends them: the command
+  // and its argument, in order (the online layer's editor takes them from here).
+  struct EditorCommand
+  {
+    const char* command;
+    float x;
+    float y;
+  };
+  static void movePlayerMessageCursor(int32_t p_Direction) { ms_EditorCommands.push_back({"move", static_cast<float>(p_Direction), 0.0f}); }
+  static void togglePlayerMessageOption() { ms_EditorCommands.push_back({"toggle", 0.0f, 0.0f}); }
+  static void confirmPlayerMessage() { ms_EditorCommands.push_back({"confirm", 0.0f, 0.0f}); }
+  static void stepPlayerMessageCategory(int32_t p_Step) { ms_EditorCommands.push_back({"category", static_cast<float>(p_Step), 0.0f}); }
+  static void stepPlayerMessageColor(uint8_t p_Step) { ms_EditorCommands.push_back({"color", static_cast<float>(p_Step), 0.0f}); }
+  static void ratePlayerMessage(int32_t p_Rating) { ms_EditorCommands.push_back({"rate", static_cast<float>(p_Rating), 0.0f}); }
+  static void movePlayerMessageCursorBy(float p_X, float p_Y) { ms_EditorCommands.push_back({"move_by", p_X, p_Y}); }
+  static void ignoreMessageAction() {}
+  static void closeOnlineMessageEditor(bool p_Sound) { ms_EditorCommands.push_back({"close", p_Sound ? 1.0f : 0.0f, 0.0f}); }
+  static inline std::vector<EditorCommand> ms_EditorCommands;
+
   struct OfflineMessageFlags
   {
     bool current = false;

@@ -33,6 +33,11 @@ class CrtAllocator;
 using Document = GenericDocument<UTF8<char>, MemoryPoolAllocator<CrtAllocator>, CrtAllocator>;
 } // namespace rapidjson
 
+namespace Tessel::Core::Next
+{
+struct PolledEventData;
+} // namespace Tessel::Core::Next
+
 namespace Tessel::Core
 {
 class Clock;
@@ -1070,6 +1075,65 @@ public:
   // returns the cinematic decision.
   bool applyDetentionCenterFinisherRule(Name32 p_Limb, const Tessel::Core::GameObject& p_Victim, bool p_Cinematic,
                                         bool p_CameraSpaceFree, bool p_FrequencyOff);
+
+  // ---- Input action dispatch and polled input ----
+  // The members above carry these roles here: m_ActionName is the action the state queued
+  // last (a queued event of any other action is ignored), m_InputBlockTimer the input lock,
+  // m_InputTimers[7] the block window time, m_StickMagnitude the move stick's magnitude,
+  // m_SprintTime how long the sprint button has been held, m_InputTweakValue the move stick's
+  // short-press threshold, m_QuickSlotMenuOpen[w].selection the quick slot that opened wheel w.
+  // The gate that stops an action, by its reason (null: the action passes).
+  const char* findDispatchGate(Name32 p_Action, uint32_t p_Flags) const;
+  // Runs the handler of the action; false when the handler ends the dispatch (no retry).
+  bool dispatchAction(ActionSkillRequest& p_Request, Name32 p_Action);
+  void dispatchInteraction(ActionSkillRequest& p_Request, Name32 p_Action);
+  static void dispatchMessageEditorAction(Name32 p_Action);
+  // Queues the action again; the engine delivers it later with the queued flag.
+  void queueAction(Name32 p_Action) { requeueInputAction(p_Action); }
+  // Raises the stamina-regeneration delay to the seconds given; never lowers it.
+  static void delayStaminaRegeneration(float p_Seconds);
+  static void playUISound(Name32 p_Sound);
+  static void playShortcutSequence();
+  void requeueHeldBlockDirections();
+  bool isDroneActive() const;
+  bool isDroneCarryingBanner() const;
+  // A tutorial text is on screen and its clock does not run.
+  static bool isTutorialTextHolding();
+  bool isGamePaused() const;
+  bool isPlayerInputBlocked() const { return isPlayerControlSuspended(); }
+  void showDeniedNotification(Name32 p_TextId) { showRefusalMessage(p_TextId); }
+  bool canZoom() const;
+  void activateZoom();
+  void deactivateZoom();
+  // The releases of held attack buttons the dispatch handed on.
+  uint32_t m_AttackReleases = 0u;
+  // The direction code of the move stick for "lock_next_target".
+  static int32_t getLockNextTargetDirectionFromMove();
+  uint32_t actorState() const;
+  bool isDeathScreenShown() const;
+  void equipOfferedItem();
+  void answerLookInversionPrompt();
+  // False when the inventory was refused (the dispatch ends).
+  bool openInventory();
+  void toggleFreeCamera();
+  // The actions that passed the gates.
+  uint32_t m_ActionsDispatched = 0u;
+  float m_IdleInputTime = 0.0f;
+  float m_LightButtonTime = 10.0f;
+  float m_HeavyButtonTime = 10.0f;
+  bool m_InteractionBlocked = false;
+  // Polled input: the move stick's hold time, its at-rest mark, and the look and move blocks.
+  void handlePolledEvent(const Tessel::Core::Next::PolledEventData& p_Event);
+  void applyMoveShortPress(bool p_Flag, float p_Value);
+  // The polled interact buttons: the held value drives the hold of the interaction.
+  void updateInteractionHold(float p_Value, uint32_t p_Index, bool p_FlagBit1, bool p_MessageFlag);
+  float m_MoveHoldTime = 0.0f;
+  float m_MoveAtRestMark = 0.0f;
+  float m_LookBlockTime = 0.0f;
+  float m_MoveBlockTime = 0.0f;
+  // The polled events that passed the gates.
+  uint32_t m_PolledEventsHandled = 0u;
+
 private:
   // The selection-wheel actions whose hold timeout the setting drives.
   static const Name32 kSelectionWheelActions[2];

@@ -73,6 +73,12 @@ Tessel::UI3D::Shape* VantrelAppModule::getInteractorShape() const
   return Tessel::UI3D::ShapeManager::getInstance()->getObjectByID(m_InteractorShapeId.getName().getHash());
 }
 
+bool VantrelAppModule::isInteractionPromptShown() const
+{
+  const Tessel::UI3D::Shape* sheet = getInteractorShape();
+  return sheet != nullptr && sheet->isVisible() && sheet->getAlphaValue() > 0.5f;
+}
+
 bool VantrelAppModule::onMasterObjectSet(EventArgs& p_Args)
 {
   if (isTutorialHoldingPrompt())

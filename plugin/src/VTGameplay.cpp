@@ -179,3 +179,17 @@ bool HardCodedGameplay::isEvadeUnlocked()
   return quest != nullptr && quest->hasChecklistItem(Name32(0x1145B6E3u));
 }
 } // namespace Vantrel
+
+namespace Vantrel
+{
+bool HardCodedGameplay::isInventoryAllowed()
+{
+  const Name32 level = Tessel::Core::LevelManager::getInstance()->getMainLevelName();
+  if (level == Name32("intro_plane"))
+    return false;
+  if (level != Name32("detention_center"))
+    return true;
+  const Tessel::Core::Quest* quest = Tessel::Core::QuestManager::getInstance()->getByName(Name32(0x21C12F93u));
+  return quest != nullptr && quest->hasChecklistItem(Name32(0x1145B6E3u)) && quest->isDone(Name32(0x1145B6E3u));
+}
+} // namespace Vantrel

@@ -261,27 +261,6 @@ void NextMainGameState::updateAutoLock(float p_Seconds)
     acquireTarget(500.0f, &wide, 1);
 }
 
-// The dispatcher, the pushed-input and the device-change handlers belong to the state's
-// entry-point half; the actions reach the operations of this half from there.
-bool NextMainGameState::onInputAction(Name32 p_Action, uint32_t p_Flags, float p_Value)
-{
-  m_ActionName = p_Action;
-  // While the keypad is open its input actions drive it.
-  if (Keypad::handleInputAction(p_Action))
-    return true;
-  if (p_Action == Name32("toggle_target_lock"))
-  {
-    toggleTargetLock();
-    return true;
-  }
-  return false;
-}
-
-bool NextMainGameState::onInputPushed(Name32 p_Action, float p_Value)
-{
-  return false;
-}
-
 // The drone and equipment events reach the quick-slot handlers.
 bool NextMainGameState::onDroneAttachedToPlayer(const EventArgs* p_Args) { return onDroneAttached(p_Args); }
 bool NextMainGameState::onDroneDetachedFromPlayer(const EventArgs* p_Args) { return onDroneDetached(p_Args); }

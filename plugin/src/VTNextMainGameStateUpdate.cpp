@@ -30,7 +30,6 @@ const Name32 kHeavyAttackAction("attack_vert");
 constexpr float kSightGrace = 3.0f;
 constexpr float kProbeSide = 100.0f;
 constexpr uint32_t kActorStateMoving = 1u;
-constexpr uint32_t kQueuedAgainFlag = 1u;
 constexpr uint32_t kActorFlagInputBlocked = 0x4000u;
 
 void logUpdate(const char* p_Function, int p_Line, int p_Level, const Tessel::Foundation::String& p_Text)
@@ -205,7 +204,7 @@ void NextMainGameState::requeueHeldActions()
   for (const auto& attack : attacks)
   {
     if (Globals::inputSystem->getActionValue(attack.action) > 0.5f && !attack.used && m_RecoveryCooldownRemaining <= 0.0f)
-      Globals::inputSystem->queueInputAction(attack.action, kQueuedAgainFlag);
+      queueAction(attack.action);
   }
 }
 

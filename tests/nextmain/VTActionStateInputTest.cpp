@@ -178,17 +178,17 @@ TEST(ActionStateBindings, LockToggleAndBindingsOnPush)
   Ptr<GameObject> enemy = world.makeCharacter("enemy", glm::vec3(0.0f, 0.0f, 400.0f));
   world.actor().m_PotentialTarget = enemy.get();
   const Name32 toggle("toggle_target_lock");
-  EXPECT_TRUE(world.state->onInputAction(toggle, 0u, 1.0f));
+  EXPECT_FALSE(world.state->onInputAction(toggle, 0u, 1.0f)) << "never reported as consumed";
   EXPECT_EQ(world.state->getLockedTarget(), enemy.get());
-  EXPECT_TRUE(world.state->onInputAction(toggle, 0u, 1.0f));
+  EXPECT_FALSE(world.state->onInputAction(toggle, 0u, 1.0f)) << "never reported as consumed";
   EXPECT_EQ(world.state->getLockedTarget(), nullptr);
   world.actor().m_PotentialTarget = nullptr;
-  EXPECT_TRUE(world.state->onInputAction(toggle, 0u, 1.0f));
+  EXPECT_FALSE(world.state->onInputAction(toggle, 0u, 1.0f)) << "never reported as consumed";
   EXPECT_EQ(world.state->getLockedTarget(), nullptr) << "nothing to lock";
 
   world.setMainLevel(Name32("intro_plane"));
   world.actor().m_PotentialTarget = enemy.get();
-  EXPECT_TRUE(world.state->onInputAction(toggle, 0u, 1.0f));
+  EXPECT_FALSE(world.state->onInputAction(toggle, 0u, 1.0f)) << "never reported as consumed";
   EXPECT_EQ(world.state->getLockedTarget(), nullptr) << "intro level";
   world.actor().m_PotentialTarget = nullptr;
 

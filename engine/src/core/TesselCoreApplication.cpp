@@ -359,6 +359,7 @@ void Application::runFrame(float p_Seconds)
   {
     Globals::inputSystem->deliverQueuedKeyEvents(m_GameStateManager->getTopGameState());
     Globals::inputSystem->deliverQueuedActions(m_GameStateManager->getTopGameState());
+    Globals::inputSystem->deliverPolledEvents(m_GameStateManager->getTopGameState());
   }
   if (m_GameStateManager)
   {

@@ -52,6 +52,23 @@ uint32_t InputSystem::deliverQueuedActions(GameState* p_State)
   }
   return delivered;
 }
+
+uint32_t InputSystem::deliverPolledEvents(GameState* p_State)
+{
+  std::vector<PolledEventData> queue;
+  queue.swap(m_PolledQueue);
+  uint32_t delivered = 0u;
+  for (const PolledEventData& event : queue)
+  {
+    if (p_State == nullptr || !m_ActionBindings.isActionDelivered(event.action))
+      continue;
+    // The state reads the event it is handed, whatever was pushed after it this frame.
+    m_PolledEvents[event.action] = event;
+    p_State->onInputPushed(event.action, event.x);
+    ++delivered;
+  }
+  return delivered;
+}
 } // namespace Tessel::Core::Next
 
 namespace Tessel::Core

@@ -1,0 +1,439 @@
+// The input-action dispatch of "NextMain": the seven gates in their order with their log
+// lines, one table of every dispatch entry and its effect, the retry of a refused action, and
+// the developer actions that act only with "CheatsEnabled".
+
+#include "TesselCoreCombat.h"
+#include "TesselCoreCursor.h"
+#include "TesselCoreLog.h"
+#include "TesselCoreSoundSystem.h"
+#include "TesselCoreTimer.h"
+#include "VTActionStateWorld.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace ActionStateTest;
+using Vantrel::NextMainGameState;
+
+// The world with an enemy ahead of the player, what the dispatch reads and the counters the
+// checks compare against.
+struct DispatchWorld
+{
+  World world;
+  Ptr<GameObject> enemy;
+  CharacterStatsBlueprint blueprint{Name32("grunt")};
+  Vantrel::HardCodedGameplay gameplay;
+  uint32_t sounds = 0u;
+  size_t sequences = 0u;
+  Clock* tutorialClock = nullptr;
+  bool tutorialClockWasStopped = false;
+
+  DispatchWorld()
+  {
+    // The tutorial text's clock stands still: a text on screen holds the game.
+    tutorialClock = ClockManager::getInstance()->createClock(Name32(0xE95D30FCu));
+    tutorialClockWasStopped = tutorialClock->isStopped();
+    tutorialClock->stop();
+    enemy = world.makeCharacter("enemy", glm::vec3(0.0f, 0.0f, 300.0f));
+    enemy->findComponent<ActorControllerComponent>()->addActorFlags(0x10000u);
+    enemy->findComponent<CharacterStatsComponent>()->setCharacterStatsBlueprint(&blueprint);
+    world.stats().setHealth(1.0f);
+    world.stats().setStamina(1.0f);
+  }
+  ~DispatchWorld()
+  {
+    if (!tutorialClockWasStopped)
+      tutorialClock->start();
+    Vantrel::HardCodedGameplay::ms_RefusedActions.clear();
+    Vantrel::PlayerMessages::ms_EditorCommands.clear();
+    TimedActionSequenceManager::getInstance()->clear();
+    Cursor::setLocked(false);
+  }
+  NextMainGameState& state() const { return *world.state; }
+  void cheats(bool p_On) { world.input->setTweakable(Name32("CheatsEnabled"), p_On ? 1.0f : 0.0f); }
+  // "NextMain" on top of the stack, its activation's input lock over.
+  void pushState()
+  {
+    ASSERT_TRUE(GameStateManager::getInstance()->pushGameState(Name32("NextMain")));
+    state().m_InputBlockTimer = 0.0f;
+    state().m_TimeSinceActivation = 1.0f;
+  }
+  void lockEnemyWithZones()
+  {
+    for (int32_t limb : {2, 8, 4})
+      world.addLimb(*enemy, limb, Name32(("limb" + std::to_string(limb)).c_str()));
+    state().setLockedTarget(enemy.get());
+  }
+  bool dispatch(const char* p_Action, uint32_t p_Flags = 0u)
+  {
+    sounds = SoundSystem::getUISoundCount();
+    sequences = TimedActionSequenceManager::getInstance()->getPlayed().size();
+    return state().onInputAction(Name32(p_Action), p_Flags, 1.0f);
+  }
+  bool sequencePlayed(Name32 p_Name) const
+  {
+    const auto& played = TimedActionSequenceManager::getInstance()->getPlayed();
+    for (size_t i = sequences; i < played.size(); ++i)
+    {
+      if (played[i].name == p_Name)
+        return true;
+    }
+    return false;
+  }
+  bool soundPlayed(Name32 p_Sound) const { return SoundSystem::getUISoundCount() > sounds && SoundSystem::getLastUISound() == p_Sound; }
+};
+
+// The debug log's lines while one lives.
+class DispatchLogLines
+{
+public:
+  DispatchLogLines()
+  {
+    m_Previous = LogManager::getDefaultDebugLog()->setListener([this](const LogEntry& p_Entry) { lines.emplace_back(p_Entry.text.c_str()); });
+  }
+  ~DispatchLogLines() { LogManager::getDefaultDebugLog()->setListener(m_Previous); }
+  bool contains(const std::string& p_Text) const
+  {
+    for (const std::string& line : lines)
+    {
+      if (line.find(p_Text) != std::string::npos)
+        return true;
+    }
+    return false;
+  }
+  std::vector<std::string> lines;
+
+private:
+  Log::Listener m_Previous;
+};
+
+TEST(NextMainPlayDispatch, EachGateStopsTheActionsItHoldsBackAndLogsWhy)
+{
+  struct Case
+  {
+    const char* gate;
+    std::function<void(DispatchWorld&)> close;
+    const char* stopped;
+    uint32_t stoppedFlags;
+    const char* passing;
+    const char* logged;
+  };
+  static Clock s_Paused(Name32("paused"));
+  s_Paused.setSpeedMultiplier(0.0f);
+  const Case cases[] = {
+      {"tutorial", [](DispatchWorld& w) { w.world.module->setTutorialTextState(true, true); }, "toggle_stance", 0u,
+       "skip_tutorial_text", "a tutorial text holds the game"},
+      {"message editor", [](DispatchWorld&) { NextMainGameState::setPlayerMessageScreenState(true, false); }, "toggle_stance", 0u,
+       "message_up", "the player-message editor is open"},
+      {"pause", [](DispatchWorld& w) { w.state().m_GameClock = &s_Paused; }, "toggle_stance", 0u, "interact_alternative_toggle_up",
+       "the game is paused"},
+      {"queue", [](DispatchWorld& w) { w.state().m_ActionName = Name32("attack_vert"); }, "attack_horz", 1u, "toggle_stance",
+       "another action was queued after it"},
+      {"lock-out", [](DispatchWorld& w) { w.state().m_InputBlockTimer = 0.15f; }, "toggle_stance", 0u, nullptr, "input is locked"},
+      {"scripted rules", [](DispatchWorld&) { Vantrel::HardCodedGameplay::ms_RefusedActions = {Name32("toggle_stance")}; },
+       "toggle_stance", 0u, "toggle_walk_unknown", "the scripted rules refuse it"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.gate);
+    DispatchWorld w;
+    c.close(w);
+    DispatchLogLines log;
+    EXPECT_FALSE(w.dispatch(c.stopped, c.stoppedFlags));
+    EXPECT_EQ(w.state().m_ActionsDispatched, 0u);
+    EXPECT_FALSE(w.state().m_EvadeStance);
+    EXPECT_TRUE(log.contains(std::string("Action '") + c.stopped + "' ignored: " + c.logged));
+    if (c.passing != nullptr)
+    {
+      EXPECT_FALSE(w.dispatch(c.passing));
+      EXPECT_EQ(w.state().m_ActionsDispatched, 1u) << c.passing;
+    }
+    NextMainGameState::resetObservedScreenStates();
+    w.state().m_GameClock = nullptr;
+  }
+}
+
+// The drone carrying its banner holds back the attacks alone; the gates run in their order,
+// so an action two gates hold back is logged by the first.
+TEST(NextMainPlayDispatch, TheFirstGateInOrderDecides)
+{
+  DispatchWorld w;
+  w.world.module->setTutorialTextState(true, true);
+  w.state().m_InputBlockTimer = 1.0f;
+  DispatchLogLines log;
+  w.dispatch("toggle_stance");
+  EXPECT_TRUE(log.contains("a tutorial text holds the game"));
+  EXPECT_FALSE(log.contains("input is locked"));
+}
+
+struct DispatchEntry
+{
+  const char* action;
+  uint32_t flags;
+  std::function<void(DispatchWorld&)> setup;
+  std::function<void(DispatchWorld&)> check;
+};
+
+void expectEditorCommand(const char* p_Command, float p_Argument)
+{
+  ASSERT_FALSE(Vantrel::PlayerMessages::ms_EditorCommands.empty());
+  EXPECT_STREQ(Vantrel::PlayerMessages::ms_EditorCommands.back().command, p_Command);
+  EXPECT_EQ(Vantrel::PlayerMessages::ms_EditorCommands.back().x, p_Argument);
+}
+
+// Only reaches the dispatcher: the entry's own operation has its own tests and needs more
+// world than this table builds.
+void reachesTheDispatcher(DispatchWorld& w)
+{
+  EXPECT_EQ(w.state().m_ActionsDispatched, 1u);
+  EXPECT_EQ(w.state().m_IdleInputTime, 0.0f);
+}
+
+TEST(NextMainPlayDispatch, EveryEntryHasItsEffect)
+{
+  const auto none = [](DispatchWorld&) {};
+  const auto moving = [](DispatchWorld& w) { w.world.actor().setActorState(1u, Name32(), Name32()); };
+  const auto cheats = [](DispatchWorld& w) { w.cheats(true); };
+  const DispatchEntry entries[] = {
+      {"attack_horz", 0u, [](DispatchWorld& w) { w.state().m_LightButtonTime = 5.0f; },
+       [](DispatchWorld& w) { EXPECT_EQ(w.state().m_LightButtonTime, 0.0f); }},
+      {"attack_horz_release", 0u, none, [](DispatchWorld& w) { EXPECT_EQ(w.state().m_AttackReleases, 1u); }},
+      {"attack_vert", 0u, [](DispatchWorld& w) { w.state().m_HeavyPressUsed = true; w.state().m_HeavyButtonTime = 5.0f; },
+       [](DispatchWorld& w) {
+         EXPECT_FALSE(w.state().m_HeavyPressUsed);
+         EXPECT_EQ(w.state().m_HeavyButtonTime, 5.0f) << "no attack started";
+       }},
+      {"attack_vert_release", 0u, none, [](DispatchWorld& w) { EXPECT_EQ(w.state().m_AttackReleases, 1u); }},
+      {"block_directional", 0u,
+       [](DispatchWorld& w) {
+         w.state().m_ConsecutiveAttacks = 3u;
+         w.world.input->setActionValue(Name32("block_left"), 1.0f);
+       },
+       [](DispatchWorld& w) {
+         EXPECT_EQ(w.state().m_ConsecutiveAttacks, 0u);
+         EXPECT_EQ(w.world.input->getQueuedActionCount(), 1u);
+         EXPECT_EQ(w.state().m_ActionName, Name32("block_left"));
+       }},
+      {"pick_body_part_west", 0u, [](DispatchWorld& w) { w.lockEnemyWithZones(); },
+       [](DispatchWorld& w) { EXPECT_TRUE(w.soundPlayed(Name32(0x54229688u))); }},
+      {"pick_body_part_east", 0u, [](DispatchWorld& w) { w.lockEnemyWithZones(); },
+       [](DispatchWorld& w) { EXPECT_TRUE(w.soundPlayed(Name32(0x54229688u))); }},
+      {"activate_block", 2u,
+       [](DispatchWorld& w) {
+         w.state().m_SpecialFollowUpLock = 0.0f;
+         w.state().m_BlockPressPending = true;
+       },
+       [](DispatchWorld& w) { EXPECT_TRUE(w.state().m_BlockPressPending) << "the second flag inside the follow-up lock ends it"; }},
+      {"deactivate_block", 0u, [](DispatchWorld& w) { w.state().m_BlockHoldTime = 0.0f; },
+       [](DispatchWorld& w) { EXPECT_TRUE(w.state().m_BlockLeavePending); }},
+      {"block_up", 0u, none, [](DispatchWorld& w) { EXPECT_EQ(w.world.actor().getCurrentSkillInstance()->getSkillName(), Name32("parry_up")); }},
+      {"block_down", 0u, none, [](DispatchWorld& w) { EXPECT_EQ(w.world.actor().getCurrentSkillInstance()->getSkillName(), Name32("parry_down")); }},
+      {"block_left", 0u, none, [](DispatchWorld& w) { EXPECT_EQ(w.world.actor().getCurrentSkillInstance()->getSkillName(), Name32("parry_left")); }},
+      {"block_right", 0u, [](DispatchWorld& w) { w.state().m_EvadeStance = true; },
+       [](DispatchWorld& w) { EXPECT_EQ(w.world.actor().getCurrentSkillInstance()->getSkillName(), Name32("evade_right")); }},
+      {"toggle_sprint", 0u, moving, [](DispatchWorld& w) { EXPECT_TRUE(w.state().m_SprintToggle); }},
+      {"toggle_sprint_jump", 0u, moving, [](DispatchWorld& w) { EXPECT_TRUE(w.state().m_SprintToggle); }},
+      {"activate_sprint", 0u, none, [](DispatchWorld& w) { EXPECT_TRUE(w.state().m_SprintHeld); }},
+      {"deactivate_sprint", 0u, [](DispatchWorld& w) { w.state().m_SprintHeld = true; w.state().m_SprintTime = 1.0f; },
+       [](DispatchWorld& w) {
+         EXPECT_FALSE(w.state().m_SprintHeld);
+         EXPECT_EQ(w.state().m_SprintTime, 0.0f);
+       }},
+      {"activate_walk", 0u, none, [](DispatchWorld& w) { EXPECT_TRUE(w.state().m_WalkMode); }},
+      {"deactivate_walk", 0u, [](DispatchWorld& w) { w.state().m_WalkMode = true; }, [](DispatchWorld& w) { EXPECT_FALSE(w.state().m_WalkMode); }},
+      {"evade", 0u, none, reachesTheDispatcher},
+      {"jump", 0u, none, reachesTheDispatcher},
+      {"skip_tutorial_text", 0u, none, reachesTheDispatcher},
+      {"interact", 0u, none, reachesTheDispatcher},
+      {"interact_alternative", 0u, none, reachesTheDispatcher},
+      {"interact_message", 0u, none, reachesTheDispatcher},
+      {"interact_alternative_message", 0u, none, reachesTheDispatcher},
+      {"progress_interact_start", 0u, none, reachesTheDispatcher},
+      {"progress_interact_alternative_start", 0u, none, reachesTheDispatcher},
+      {"progress_interact_end", 0u, none, reachesTheDispatcher},
+      {"progress_interact_alternative_end", 0u, none, reachesTheDispatcher},
+      {"interact_alternative_toggle_down", 0u, none, [](DispatchWorld& w) { EXPECT_TRUE(w.state().m_AlternativeInteractionMode); }},
+      {"interact_alternative_toggle_up", 0u, [](DispatchWorld& w) { w.state().m_AlternativeInteractionMode = true; },
+       [](DispatchWorld& w) { EXPECT_FALSE(w.state().m_AlternativeInteractionMode); }},
+      {"activate_drone", 0u, none, reachesTheDispatcher},
+      {"activate_drone_4", 0u, none, reachesTheDispatcher},
+      {"reactivate_drone_2", 0u, none, reachesTheDispatcher},
+      {"deactivate_drone_3", 0u, none, reachesTheDispatcher},
+      {"execute_finisher", 0u, none, reachesTheDispatcher},
+      {"activate_injectible_1", 0u, none, reachesTheDispatcher},
+      {"charge_injectible_2", 0u, none, [](DispatchWorld& w) { EXPECT_TRUE(w.soundPlayed(Name32(0xC152C7A5u))) << "an empty slot is refused"; }},
+      {"cycle_drone_module", 0u, none, reachesTheDispatcher},
+      {"cycle_injectible", 0u, none, reachesTheDispatcher},
+      {"cycle_weapon", 0u, none, reachesTheDispatcher},
+      {"show_injectible_wheel_1", 0u, none, reachesTheDispatcher},
+      {"hide_injectible_wheel_2", 0u, [](DispatchWorld& w) { w.state().m_QuickSlotMenuOpen[1] = {true, 2}; },
+       [](DispatchWorld& w) { EXPECT_FALSE(w.state().m_QuickSlotMenuOpen[1].open); }},
+      {"hide_injectible_wheel_3", 0u, [](DispatchWorld& w) { w.state().m_QuickSlotMenuOpen[1] = {true, 2}; },
+       [](DispatchWorld& w) { EXPECT_TRUE(w.state().m_QuickSlotMenuOpen[1].open) << "another slot's wheel stays"; }},
+      {"pick_injectible_west", 0u, none, reachesTheDispatcher},
+      {"pick_injectible_east", 0u, none, reachesTheDispatcher},
+      {"show_drone_wheel_2", 0u, none, reachesTheDispatcher},
+      {"hide_drone_wheel_3", 0u, [](DispatchWorld& w) { w.state().m_QuickSlotMenuOpen[0] = {true, 3}; },
+       [](DispatchWorld& w) { EXPECT_FALSE(w.state().m_QuickSlotMenuOpen[0].open); }},
+      {"pick_drone_west", 0u, none, reachesTheDispatcher},
+      {"pick_drone_east", 0u, none, reachesTheDispatcher},
+      {"execute_finisher_started", 0u, none,
+       [](DispatchWorld& w) { EXPECT_EQ(w.world.input->getUserInputActionEventBindingTimeout(Name32("execute_finisher")), 0.5f); }},
+      {"activate_cinematic_camera", 0u, none, reachesTheDispatcher},
+      {"deactivate_cinematic_camera", 0u, none, reachesTheDispatcher},
+      {"toggle_target_lock", 0u, [](DispatchWorld& w) { w.world.actor().m_PotentialTarget = w.enemy.get(); },
+       [](DispatchWorld& w) { EXPECT_EQ(w.state().getLockedTarget(), w.enemy.get()); }},
+      {"toggle_gear_lights", 0u, none, [](DispatchWorld& w) { EXPECT_TRUE(w.state().m_WeaponEffectsShown); }},
+      {"toggle_god_mode", 0u, cheats, [](DispatchWorld& w) { EXPECT_TRUE(w.sequencePlayed(Name32("Global_as_cheatmode_on"))); }},
+      {"toggle_god_mode_no_items", 0u, cheats,
+       [](DispatchWorld& w) { EXPECT_TRUE(w.sequencePlayed(Name32("Global_as_cheatmode_on_no_items"))); }},
+      {"activate_quick_compare", 0u, none, reachesTheDispatcher},
+      {"deactivate_quick_compare", 0u, none, reachesTheDispatcher},
+      {"lock_next_target", 0u, none, reachesTheDispatcher},
+      {"message_up", 0u, none, [](DispatchWorld&) { expectEditorCommand("move", 0.0f); }},
+      {"message_down", 0u, none, [](DispatchWorld&) { expectEditorCommand("move", 4.0f); }},
+      {"message_left", 0u, none, [](DispatchWorld&) { expectEditorCommand("move", 6.0f); }},
+      {"message_right", 0u, none, [](DispatchWorld&) { expectEditorCommand("move", 2.0f); }},
+      {"message_rotate", 0u, none, [](DispatchWorld&) { expectEditorCommand("toggle", 0.0f); }},
+      {"message_select", 0u, none, [](DispatchWorld&) { expectEditorCommand("confirm", 0.0f); }},
+      {"message_category_prev", 0u, none, [](DispatchWorld&) { expectEditorCommand("category", -1.0f); }},
+      {"message_category_next", 0u, none, [](DispatchWorld&) { expectEditorCommand("category", 1.0f); }},
+      {"message_color_prev", 0u, none, [](DispatchWorld&) { expectEditorCommand("color", 255.0f); }},
+      {"message_color_next", 0u, none, [](DispatchWorld&) { expectEditorCommand("color", 1.0f); }},
+      {"message_rate_pos", 0u, none, [](DispatchWorld&) { expectEditorCommand("rate", 1.0f); }},
+      {"message_rate_neg", 0u, none, [](DispatchWorld&) { expectEditorCommand("rate", 0.0f); }},
+      {"message_abort", 0u, none, [](DispatchWorld&) { expectEditorCommand("close", 1.0f); }},
+      {"place_banner", 0u, [](DispatchWorld&) { Vantrel::PlayerBanners::ms_PlaceRequests = 0u; },
+       [](DispatchWorld&) { EXPECT_EQ(Vantrel::PlayerBanners::ms_PlaceRequests, 1u); }},
+      {"show_statistics", 0u, none,
+       [](DispatchWorld&) { EXPECT_EQ(GameStateManager::getInstance()->getTopGameStateName(), Name32("ShowOnlineStatisticsGameState")); }},
+      {"keypad_up", 0u, none, reachesTheDispatcher},
+      {"toggle_stance", 0u, none, [](DispatchWorld& w) { EXPECT_TRUE(w.state().m_EvadeStance); }},
+      {"lock_cursor", 0u, cheats, [](DispatchWorld&) { EXPECT_TRUE(Cursor::isLocked()); }},
+      {"unlock_cursor", 0u, [](DispatchWorld& w) { w.cheats(true); Cursor::setLocked(true); },
+       [](DispatchWorld&) { EXPECT_FALSE(Cursor::isLocked()); }},
+      {"toggle_cursor_locked", 0u, cheats, [](DispatchWorld&) { EXPECT_TRUE(Cursor::isLocked()); }},
+      {"open_inventory", 0u, [](DispatchWorld& w) { w.pushState(); w.world.actor().setActorState(5u, Name32(), Name32()); },
+       [](DispatchWorld& w) { EXPECT_TRUE(w.soundPlayed(Name32(0xC152C7A5u))) << "refused while busy"; }},
+      {"open_menu", 0u, [](DispatchWorld& w) { w.pushState(); },
+       [](DispatchWorld&) { EXPECT_EQ(GameStateManager::getInstance()->getTopGameStateName(), Name32("Menu")); }},
+      {"pop_game_state", 0u, [](DispatchWorld& w) { w.pushState(); w.cheats(true); },
+       [](DispatchWorld&) { EXPECT_EQ(GameStateManager::getInstance()->getTopGameState(), nullptr); }},
+      {"activate_zoom_in", 0u, none, [](DispatchWorld& w) {
+         EXPECT_TRUE(w.state().m_ZoomActive);
+         EXPECT_TRUE(w.sequencePlayed(Name32(0xD04403E2u)));
+       }},
+      {"deactivate_zoom_in", 0u, [](DispatchWorld& w) { w.state().m_ZoomActive = true; }, [](DispatchWorld& w) {
+         EXPECT_FALSE(w.state().m_ZoomActive);
+         EXPECT_TRUE(w.sequencePlayed(Name32(0x59554A63u)));
+       }},
+      {"0x1C19BD78", 0u, none, [](DispatchWorld& w) { EXPECT_TRUE(w.sequencePlayed(Name32(0x722FE0FBu))); }},
+      {"kill_player", 0u, cheats, [](DispatchWorld& w) { EXPECT_EQ(w.world.stats().getHealth(), 0.0f); }},
+      {"enable_player_input", 0u, [](DispatchWorld& w) { w.cheats(true); w.world.actor().addActorFlags(0x4000u); },
+       [](DispatchWorld& w) { EXPECT_EQ(w.world.actor().getActorFlags() & 0x4000u, 0u); }},
+  };
+  for (const DispatchEntry& entry : entries)
+  {
+    SCOPED_TRACE(entry.action);
+    DispatchWorld w;
+    for (const char* skill : {"parry_up", "parry_down", "parry_left", "parry_right", "evade_right"})
+      w.world.addSkill(Name32(skill));
+    entry.setup(w);
+    const Name32 action = std::string(entry.action).rfind("0x", 0) == 0
+                              ? Name32(static_cast<uint32_t>(std::stoul(entry.action, nullptr, 16)))
+                              : Name32(entry.action);
+    w.sounds = SoundSystem::getUISoundCount();
+    w.sequences = TimedActionSequenceManager::getInstance()->getPlayed().size();
+    EXPECT_FALSE(w.state().onInputAction(action, entry.flags, 1.0f)) << "the engine is never told an action was consumed";
+    entry.check(w);
+  }
+}
+
+// A parry asked while the same parry still runs short of its minimum time is refused and
+// queued again; its queued event is then the one the queue gate lets through.
+TEST(NextMainPlayDispatch, ARefusedActionIsQueuedAgain)
+{
+  {
+    DispatchWorld w;
+    w.state().initInputBindings();
+    w.world.input->setAllActionIdCategoriesEnabled(true);
+    Skill& parry = w.world.addSkill(Name32("parry_up"), 1.0f);
+    w.world.run(parry, 0.8f);
+    EXPECT_FALSE(w.dispatch("block_up"));
+    EXPECT_EQ(w.world.input->getQueuedActionCount(), 1u);
+    EXPECT_EQ(w.state().m_ActionName, Name32("block_up"));
+    // Its queued event passes the queue gate (and, still refused, is queued once more); a
+    // queued event of another action does not.
+    const uint32_t before = w.state().m_ActionsDispatched;
+    EXPECT_EQ(w.world.input->deliverQueuedActions(&w.state()), 1u);
+    EXPECT_EQ(w.state().m_ActionsDispatched, before + 1u);
+    EXPECT_EQ(w.world.input->getQueuedActionCount(), 1u);
+    w.state().onInputAction(Name32("block_down"), 1u, 1.0f);
+    EXPECT_EQ(w.state().m_ActionsDispatched, before + 1u);
+  }
+  // A parry far from its end is refused without a retry.
+  DispatchWorld early;
+  Skill& parry = early.world.addSkill(Name32("parry_up"), 1.0f);
+  early.world.run(parry, 0.1f);
+  early.dispatch("block_up");
+  EXPECT_EQ(early.world.input->getQueuedActionCount(), 0u);
+}
+
+TEST(NextMainPlayDispatch, DeveloperActionsActOnlyWithCheatsEnabled)
+{
+  for (const bool on : {false, true})
+  {
+    SCOPED_TRACE(on ? "cheats on" : "cheats off");
+    DispatchWorld w;
+    w.cheats(on);
+    w.dispatch("kill_player");
+    EXPECT_EQ(w.world.stats().getHealth() == 0.0f, on);
+    w.world.stats().setHealth(1.0f);
+    w.dispatch("lock_cursor");
+    EXPECT_EQ(Cursor::isLocked(), on);
+    w.dispatch("toggle_god_mode");
+    EXPECT_EQ(w.sequencePlayed(Name32("Global_as_cheatmode_on")), on);
+    Ptr<GameObject> cameraObject(new GameObject(Name32("camera_influence")));
+    cameraObject->addComponent(Ptr<GameObjectComponent>(new InfluenceNodeControllerComponent()));
+    auto* influence = cameraObject->findComponent<InfluenceNodeControllerComponent>();
+    influence->setDefaultCameraName(Name32("thirdPersonCamera"), 0.0f);
+    w.state().m_CameraInfluence = cameraObject->getComponent<InfluenceNodeControllerComponent>();
+    w.dispatch("toggle_free_camera");
+    EXPECT_EQ(w.state().m_FreeCameraMode, on);
+    EXPECT_EQ(influence->m_DefaultCameraName, Name32(on ? "freeCamera" : "thirdPersonCamera"));
+    Ptr<GameObject> freeCamera = w.world.makeCharacter("freeCamera", glm::vec3(0.0f));
+    freeCamera->addComponent(Ptr<GameObjectComponent>(new CameraComponent()));
+    freeCamera->findComponent<CameraComponent>()->setFOVy(1.0f);
+    w.dispatch("free_camera_fovy_increase");
+    w.dispatch("free_camera_fovy_increase");
+    w.dispatch("free_camera_fovy_decrease");
+    EXPECT_NEAR(freeCamera->findComponent<CameraComponent>()->getFOVy(), on ? 1.0872665f : 1.0f, 1e-5f);
+    w.dispatch("enable_player_input");
+    w.world.actor().addActorFlags(0x4000u);
+    w.dispatch("enable_player_input");
+    EXPECT_EQ((w.world.actor().getActorFlags() & 0x4000u) == 0u, on);
+    w.world.actor().removeActorFlags(0x4000u);
+    w.pushState();
+    w.dispatch("pop_game_state");
+    EXPECT_EQ(GameStateManager::getInstance()->getTopGameState() == nullptr, on);
+  }
+}
+
+// The button settings: jump as sprint-jump, the evade/sprint button as evade.
+TEST(NextMainPlayDispatch, ButtonSettingsRenameTheAction)
+{
+  DispatchWorld w;
+  w.world.module->setPropertyValue(Name32("JumpBindingBehavior"), "SprintJump");
+  w.world.actor().setActorState(1u, Name32(), Name32());
+  w.dispatch("jump");
+  EXPECT_TRUE(w.state().m_SprintToggle) << "sprint-jump switches sprint on while not sprinting";
+  w.world.module->setPropertyValue(Name32("EvadeSprintBindingBehavior"), "Evade");
+  w.state().m_SprintHeld = true;
+  w.dispatch("deactivate_sprint");
+  EXPECT_TRUE(w.state().m_SprintHeld) << "with the evade setting the release does nothing";
+  w.dispatch("activate_sprint");
+  EXPECT_FALSE(w.state().m_SprintHeld && w.state().m_SprintTime > 0.0f);
+}
+} // namespace
