@@ -3,7 +3,7 @@
 // and the hero's voice, the online and effect services, the move speed modifier and the
 // passive skills, the fade-in after a level change, the zoom overlay, the hint shapes, the
 // player ghost and the movement shake's strength. Optional objects (camera, shapes, ghost,
-// skill manager) are skipped when missing; a missing HUD is logged and its step skipped.
+// HUD, scripted rules, character controller) are skipped when missing.
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreCameraShake.h"

@@ -290,4 +290,29 @@ TEST(NextMainPlayUpdate, TheMovementShakeFollowsThePlayersSpeed)
     EXPECT_EQ(shake->getAmplitude(), c.enabled ? glm::vec3(0.1f, 0.1f, 0.125f) : glm::vec3(0.0f));
   }
 }
+TEST(NextMainPlayUpdate, AWalkingPlayerWithTheStickAtRestStops)
+{
+  struct Case
+  {
+    const char* label;
+    float stick;
+    uint32_t actorState;
+    bool stops;
+  } cases[] = {
+      {"walking, stick at rest", 0.0f, 1u, true},
+      {"walking, stick pushed", 0.5f, 1u, false},
+      {"standing, stick at rest", 0.0f, 0u, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    ServiceWorld w;
+    w.world.actor().setActorState(c.actorState, Name32(), Name32());
+    w.world.actor().setMoveDirection(glm::vec3(1.0f, 0.0f, 0.0f));
+    w.state.m_LastStick[0] = c.stick;
+    w.state.m_LastStick[1] = 0.0f;
+    w.state.update(kServiceFrame, nullptr);
+    EXPECT_EQ(w.world.actor().getMoveDirection(), c.stops ? glm::vec3(0.0f) : glm::vec3(1.0f, 0.0f, 0.0f));
+  }
+}
 } // namespace
