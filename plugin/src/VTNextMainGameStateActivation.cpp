@@ -442,7 +442,7 @@ void NextMainGameState::onActivate()
   // 30. The camera controller hears of the state change; drone slots, helmet.
   if (controller != nullptr)
     controller->setGameStateChanged();
-  syncDroneSlots();
+  refreshDroneSlotFlags();
   updateHelmetVisibility(false);
   refreshOnlineMessageVisibility();
   Tessel::UI::Component::Text::reapplyStringIds(true);

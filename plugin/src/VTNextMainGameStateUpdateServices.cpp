@@ -36,7 +36,7 @@ using namespace Tessel::Core;
 namespace
 {
 const Name32 kDetentionCenter("detention_center");
-const Name32 kGameClock("DefaultGameClock");
+const Name32 kGameClock(0x22E2545Bu);
 const Name32 kHeroVoice("char_hero");
 const Name32 kZoomActions[2] = {Name32("activate_cinematic_camera"), Name32("deactivate_cinematic_camera")};
 const Name32 kZoomOverlaySound(0xE456D3EAu);
