@@ -10,6 +10,7 @@
 #include "TesselUI3DShapeManager.h"
 #include "VTApplicationModule.h"
 #include "VTNextMainGameState.h"
+#include "VTPlayWorld.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,21 +30,11 @@ class BenchWorld
 public:
   BenchWorld()
   {
-    if (!Tessel::UI3D::ShapeManager::hasInstance())
-      m_Shapes = std::make_unique<Tessel::UI3D::ShapeManager>();
     for (uint32_t i = 0u; i < kShapeCount; ++i)
     {
       Ptr<Tessel::UI3D::Shape> shape(new Tessel::UI3D::Shape(Name32(("bench_shape_" + std::to_string(i)).c_str())));
       Tessel::UI3D::ShapeManager::getInstance()->addShape(shape);
     }
-    application = new Application();
-    module = new Vantrel::VantrelAppModule(Name32("Bench"));
-    application->setApplicationModule(module);
-    if (Globals::inputSystem == nullptr)
-      Globals::inputSystem = new Next::InputSystem();
-    m_States = std::make_unique<GameStateManager>();
-    module->createGameStates();
-    state = Vantrel::NextMainGameState::getInstance();
     Ptr<Level> level(new Level(Name32("bench_level")));
     LevelManager::getInstance()->setMainLevel(level);
     player = character("player", glm::vec3(0.0f));
@@ -65,41 +56,24 @@ public:
     state->m_CameraController = camera->getComponent<CameraControllerComponent>();
     state->setLockedTarget(target.get());
   }
-  ~BenchWorld()
-  {
-    application->setPlayer(0u, Ptr<GameObject>());
-    LevelManager::getInstance()->setMainLevel(Ptr<Level>());
-    m_States.reset();
-    delete application;
-  }
   BenchWorld(const BenchWorld&) = delete;
   BenchWorld& operator=(const BenchWorld&) = delete;
 
-  Ptr<GameObject> character(const char* p_Name, const glm::vec3& p_Position)
+  static Ptr<GameObject> character(const char* p_Name, const glm::vec3& p_Position)
   {
-    Ptr<GameObject> object(new GameObject(Name32(p_Name)));
-    object->addComponent(Ptr<GameObjectComponent>(new NodeComponent()));
-    object->addComponent(Ptr<GameObjectComponent>(new ActorControllerComponent()));
-    object->addComponent(Ptr<GameObjectComponent>(new CharacterStatsComponent()));
-    object->addComponent(Ptr<GameObjectComponent>(new CombatGearComponent()));
-    object->addComponent(Ptr<GameObjectComponent>(new GenericDataComponent()));
-    object->addComponent(Ptr<GameObjectComponent>(new SkeletalAnimationComponent()));
-    object->addComponent(Ptr<GameObjectComponent>(new PlayerActionComponent()));
-    object->setWorldPosition(p_Position);
-    LevelManager::getInstance()->getMainLevel()->addObject(object);
-    return object;
+    return PlayWorld::makeCharacter(p_Name, p_Position);
   }
 
-  Application* application = nullptr;
-  Vantrel::VantrelAppModule* module = nullptr;
-  Vantrel::NextMainGameState* state = nullptr;
+private:
+  PlayWorld::GameSetUp m_SetUp{Name32("Bench"), true};
+
+public:
+  Application* application = m_SetUp.application;
+  Vantrel::VantrelAppModule* module = m_SetUp.module;
+  Vantrel::NextMainGameState* state = m_SetUp.state;
   Ptr<GameObject> player;
   Ptr<GameObject> target;
   Ptr<GameObject> camera;
-
-private:
-  std::unique_ptr<Tessel::UI3D::ShapeManager> m_Shapes;
-  std::unique_ptr<GameStateManager> m_States;
 };
 
 BenchWorld& world()

@@ -9,6 +9,7 @@
 #include "TesselUI3DShapeManager.h"
 #include "VTApplicationModule.h"
 #include "VTNextMainGameState.h"
+#include "VTPlayWorld.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,22 +32,11 @@ public:
   TESSEL_CORE_COMPONENT_TYPE("Catenary")
 };
 
-class PlayWorld
+class LevelWorld
 {
 public:
-  explicit PlayWorld(bool p_Full)
+  explicit LevelWorld(bool p_Full)
   {
-    if (!Tessel::UI3D::ShapeManager::hasInstance())
-      m_Shapes = std::make_unique<Tessel::UI3D::ShapeManager>();
-    application = new Application();
-    module = new Vantrel::VantrelAppModule(Name32("Bench"));
-    application->setApplicationModule(module);
-    m_OwnInput = Globals::inputSystem == nullptr;
-    if (m_OwnInput)
-      Globals::inputSystem = new Next::InputSystem();
-    m_States = std::make_unique<GameStateManager>();
-    module->createGameStates();
-    state = Vantrel::NextMainGameState::getInstance();
     Ptr<Level> level(new Level(Name32(p_Full ? "bench_full_level" : "bench_empty_level")));
     LevelManager::getInstance()->setMainLevel(level);
     player = character("player", glm::vec3(0.0f));
@@ -74,52 +64,28 @@ public:
     levels.fireEvent(Name32("EventMainLevelChanged"), nullptr);
     catenaries = state->m_Catenaries.size();
   }
-  ~PlayWorld()
-  {
-    application->setPlayer(0u, Ptr<GameObject>());
-    LevelManager::getInstance()->setMainLevel(Ptr<Level>());
-    m_States.reset();
-    delete application;
-    if (m_OwnInput)
-    {
-      delete Globals::inputSystem;
-      Globals::inputSystem = nullptr;
-    }
-  }
-  PlayWorld(const PlayWorld&) = delete;
-  PlayWorld& operator=(const PlayWorld&) = delete;
+  LevelWorld(const LevelWorld&) = delete;
+  LevelWorld& operator=(const LevelWorld&) = delete;
 
-  Ptr<GameObject> character(const char* p_Name, const glm::vec3& p_Position)
+  static Ptr<GameObject> character(const char* p_Name, const glm::vec3& p_Position)
   {
-    Ptr<GameObject> object(new GameObject(Name32(p_Name)));
-    object->addComponent(Ptr<GameObjectComponent>(new NodeComponent()));
-    object->addComponent(Ptr<GameObjectComponent>(new ActorControllerComponent()));
-    object->addComponent(Ptr<GameObjectComponent>(new CharacterStatsComponent()));
-    object->addComponent(Ptr<GameObjectComponent>(new CombatGearComponent()));
-    object->addComponent(Ptr<GameObjectComponent>(new InventoryComponent()));
-    object->addComponent(Ptr<GameObjectComponent>(new GenericDataComponent()));
-    object->addComponent(Ptr<GameObjectComponent>(new SkeletalAnimationComponent()));
-    object->addComponent(Ptr<GameObjectComponent>(new PlayerActionComponent()));
-    object->setWorldPosition(p_Position);
-    LevelManager::getInstance()->getMainLevel()->addObject(object);
-    return object;
+    return PlayWorld::makeCharacter(p_Name, p_Position);
   }
-
-  Application* application = nullptr;
-  Vantrel::VantrelAppModule* module = nullptr;
-  Vantrel::NextMainGameState* state = nullptr;
-  Ptr<GameObject> player;
-  int32_t catenaries = 0;
 
 private:
-  std::unique_ptr<Tessel::UI3D::ShapeManager> m_Shapes;
-  std::unique_ptr<GameStateManager> m_States;
-  bool m_OwnInput = false;
+  PlayWorld::GameSetUp m_SetUp{Name32("Bench"), true};
+
+public:
+  Application* application = m_SetUp.application;
+  Vantrel::VantrelAppModule* module = m_SetUp.module;
+  Vantrel::NextMainGameState* state = m_SetUp.state;
+  Ptr<GameObject> player;
+  int32_t catenaries = 0;
 };
 
 void runFrames(benchmark::State& p_State, bool p_Full)
 {
-  PlayWorld world(p_Full);
+  LevelWorld world(p_Full);
   for (auto _ : p_State)
     world.state->runUpdateJob(1.0f / 60.0f);
   p_State.counters["enemies"] = p_Full ? kEnemyCount : 0u;

@@ -74,6 +74,8 @@ public:
     }
   }
   uint32_t getEffectCount() const { return static_cast<uint32_t>(m_Effects.size()); }
+  // Ends every effect of the level at once; weak holders of an effect see it expire.
+  void clearAllEffects() { m_Effects.clear(); }
 
 private:
   std::vector<Ptr<CameraShakeEffect>> m_Effects;

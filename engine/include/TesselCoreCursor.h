@@ -23,6 +23,9 @@ public:
     ms_Visible = p_Visible;
   }
   static bool isVisible() { return ms_Visible; }
+  // The cursor's hidden flag: a hidden cursor stays off whatever the game states ask.
+  static void setHidden(bool p_Hidden) { ms_Hidden = p_Hidden; }
+  static bool isHidden() { return ms_Hidden; }
   // Whether the cursor is locked to the window (mouse movement turns the view).
   static void setLocked(bool p_Locked) { ms_Locked = p_Locked; }
   // The second flag (the engine's recentring request) does not change the stand-in's cursor.
@@ -58,6 +61,7 @@ private:
   static inline bool ms_Locked = true;
   static inline uint32_t ms_TypeVisibilityFlags = 0xFFFFFFFFu;
   static inline bool ms_Visible = true;
+  static inline bool ms_Hidden = false;
   static inline int ms_X = 0;
   static inline int ms_LockedX = 0;
   static inline int ms_LockedY = 0;

@@ -159,6 +159,9 @@ public:
   // The colour behind every state (black, opaque by default).
   void setBackgroundPlateColor(const glm::vec4& p_Color) { m_BackgroundPlateColor = p_Color; }
   const glm::vec4& getBackgroundPlateColor() const { return m_BackgroundPlateColor; }
+  // Whether the plate covers the screen (a fade-out left it up).
+  void setBackgroundPlateVisible(bool p_Visible) { m_BackgroundPlateVisible = p_Visible; }
+  bool isBackgroundPlateVisible() const { return m_BackgroundPlateVisible; }
 
   // The name of the top state; blank with an empty stack.
   Foundation::Name32 getTopGameStateName() const;
@@ -179,6 +182,7 @@ private:
   uint32_t m_FadeInCount = 0u;
   float m_LastFadeInSeconds = 0.0f;
   glm::vec4 m_BackgroundPlateColor{0.0f, 0.0f, 0.0f, 1.0f};
+  bool m_BackgroundPlateVisible = false;
 };
 
 // Besides the factories, the behaviours the level's data names: shared behaviour objects

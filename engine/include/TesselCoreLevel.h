@@ -204,8 +204,16 @@ public:
   Foundation::Name32 getMainLevelName() const;
   // Sender and connection point of the manager's events.
   Object& getEventObject() { return m_Events; }
+  // The data of the level change's fade-out and fade-in; the game ORs its request bits into
+  // the flags (2: the screen fades in by itself).
+  struct FadeOutInActionData
+  {
+    uint32_t flags = 0u;
+  };
+  FadeOutInActionData& getFadeOutInActionData() { return m_FadeOutInActionData; }
 
 private:
+  FadeOutInActionData m_FadeOutInActionData;
   Ptr<Level> m_MainLevel;
   std::vector<Ptr<Level>> m_Levels;
   Object m_Events;

@@ -52,6 +52,22 @@ public:
     if (found != m_Passive.end())
       m_Passive.erase(found);
   }
+  // Advances every passive skill instance by the frame time.
+  void tickPassiveSkills(float p_Seconds)
+  {
+    for (PassiveSkill& skill : m_Passive)
+      skill.time += p_Seconds;
+  }
+  // Seconds the owner's first passive instance of the skill has run; -1 without one.
+  float getPassiveSkillTime(const GameObject* p_Owner, Foundation::Name32 p_Skill) const
+  {
+    for (const PassiveSkill& entry : m_Passive)
+    {
+      if (entry.owner == p_Owner && entry.skill == p_Skill)
+        return entry.time;
+    }
+    return -1.0f;
+  }
   uint32_t getPassiveSkillInstanceCount(const GameObject* p_Owner) const
   {
     uint32_t count = 0u;
@@ -167,6 +183,8 @@ private:
   {
     const GameObject* owner;
     Foundation::Name32 skill;
+    // Seconds the instance has run (tickPassiveSkills advances it).
+    float time = 0.0f;
   };
   std::vector<PassiveSkill> m_Passive;
   std::vector<Skill*> m_Skills;

@@ -94,6 +94,8 @@ public:
       step = m_MaxStep;
     return step;
   }
+  // The clock's share of a real-time step (the game's name for scale).
+  float dt(float p_Seconds) const { return scale(p_Seconds); }
   // A stopped clock does not advance until it is started again.
   void advance(float p_Seconds) { m_Time += static_cast<double>(scale(p_Seconds)); }
   void stop() { m_Stopped = true; }

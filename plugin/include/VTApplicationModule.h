@@ -111,6 +111,22 @@ struct PlayerGhost
     if (!ghostObject && p_Player != nullptr)
       ghostObject = Tessel::Core::Ptr<Tessel::Core::GameObject>(new Tessel::Core::GameObject(Name32("char_hero_ghost")));
   }
+  // The HUD shape that marks the ghost.
+  void setMarkerShape(Name32 p_Shape) { markerShape = p_Shape; }
+  Name32 markerShape;
+  // Activates the ghost again when it still holds experience and belongs to the current
+  // main level; true when it did.
+  bool reactivateInLevel();
+  uint32_t reactivations = 0u;
+  // The ghost's HUD marker for this frame: the time the ghost has left runs down while it
+  // holds experience; the updates are counted.
+  void updateMarker(float p_Seconds)
+  {
+    ++markerUpdates;
+    if (amount > 0.0f && remainingTime > 0.0f)
+      remainingTime = remainingTime > p_Seconds ? remainingTime - p_Seconds : 0.0f;
+  }
+  uint32_t markerUpdates = 0u;
 };
 
 // The tutorial text on screen: what a save restores through showTutorialText.

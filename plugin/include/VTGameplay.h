@@ -231,6 +231,31 @@ public:
     m_CatenarySlideStarts.push_back(CatenarySlideStart{p_Player, p_Owner, p_TowardsStart, p_Progress});
   }
   std::vector<CatenarySlideStart> m_CatenarySlideStarts;
+  // The frame upkeep of the action-driven state: the gear lights' pitch, the implant effects'
+  // totals and the interactor and AR hint shapes, each counted with the step it was given.
+  void updateAttachmentPitch(float p_Seconds)
+  {
+    ++m_FrameUpkeepCalls[0];
+    m_LastUpkeepStep = p_Seconds;
+  }
+  void updateImplantEffects(Tessel::Core::CharacterStatsComponent* p_PlayerStats, float p_Seconds)
+  {
+    ++m_FrameUpkeepCalls[1];
+    m_LastUpkeepStep = p_Seconds;
+  }
+  void updateInteractorHints(float p_Seconds)
+  {
+    ++m_FrameUpkeepCalls[2];
+    m_LastUpkeepStep = p_Seconds;
+  }
+  void updateARHints(float p_Seconds)
+  {
+    ++m_FrameUpkeepCalls[3];
+    m_LastUpkeepStep = p_Seconds;
+  }
+  // In call order above: attachment pitch, implant effects, interactor hints, AR hints.
+  uint32_t m_FrameUpkeepCalls[4] = {0u, 0u, 0u, 0u};
+  float m_LastUpkeepStep = 0.0f;
   // The main game state became active: the rules refresh what depends on it (counted).
   void onMainGameStateActivated() { ++m_MainStateActivations; }
   uint32_t m_MainStateActivations = 0u;

@@ -38,6 +38,11 @@ namespace Tessel::Core::Next
 struct PolledEventData;
 } // namespace Tessel::Core::Next
 
+namespace Vantrel
+{
+struct PlayerGhost;
+}
+
 namespace Tessel::Core
 {
 class Clock;
@@ -827,6 +832,33 @@ public:
   glm::vec3 m_LastGroundPosition = glm::vec3(0.0f);
   // The heal a finishing move gives once its delay runs out (the implant modifiers' sum).
   static float ms_FinisherHealAmount;
+
+  // The frame's services: the player model near the camera, the death screen under a
+  // tutorial text, the deferred tech-scrap notice, the cursor, the online and effect
+  // services, the move speed modifier with the passive skills, the fade-in, the zoom overlay,
+  // the hint shapes and the player ghost, and the movement shake's strength.
+  void updatePlayerVisibilityNearCamera();
+  // The death screen fades out over 0.2 s once it is fully up.
+  void fadeOutDeathScreen();
+  void updateTechScrapNotice();
+  void updateCursorLock();
+  void updateCursorAndVoice();
+  void updateOnlineAndEffects(float p_Seconds);
+  void updateMoveSpeedAndPassiveSkills(float p_Seconds);
+  void updateFadeIn(float p_Seconds);
+  bool canZoom() const;
+  void updateZoomOverlay();
+  void updateHintsAndGhost(float p_Seconds);
+  void updateMovementShakeStrength(float p_Seconds);
+  PlayerGhost* m_PlayerGhost = nullptr;
+  bool m_TechScrapNotifyPending = false;
+  float m_IdleInputTime = 0.0f;
+  float m_MovementShakeLevel = 0.0f;
+  float m_MovementShakeVelocity = 0.0f;
+  // The last cursor decision of the frame (unlocked for a conversation's choice) and the
+  // zoom overlay's last state: one for the process.
+  static bool ms_CursorUnlockedForChoice;
+  static bool ms_ZoomOverlayShown;
 
   // Target hit zones and finisher availability.
   void rebuildTargetHitZones(Tessel::Core::GameObject* p_Target);

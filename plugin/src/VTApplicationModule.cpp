@@ -1095,4 +1095,13 @@ void VantrelAppModule::updateTutorialPanel(float p_Seconds)
     showTutorialText(queued);
   }
 }
+bool PlayerGhost::reactivateInLevel()
+{
+  Tessel::Core::GameObject* ghost = ghostObject.get();
+  if (ghost == nullptr || !(amount > 0.0f) || levelName != Tessel::Core::LevelManager::getInstance()->getMainLevelName())
+    return false;
+  ghost->setActive(true);
+  ++reactivations;
+  return true;
+}
 } // namespace Vantrel

@@ -178,7 +178,17 @@ unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
   m_FrameTime = p_Seconds;
   m_AnalogControl = Next::InputSystem::ms_GestureSensitivity.x > 1e-6f ||
                     (Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == 2u);
+  m_DroneSlotTimer += p_Seconds;
   updateHitZoneAimTimer(p_Seconds);
+  updatePlayerVisibilityNearCamera();
+  HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr();
+  if (gameplay != nullptr)
+    gameplay->updateAttachmentPitch(p_Seconds);
+  m_IdleInputTime += p_Seconds;
+  if (const Application* application = Application::getInstancePtr();
+      application != nullptr && application->getApplicationModule() != nullptr &&
+      application->getApplicationModule()->isTutorialTextVisible())
+    fadeOutDeathScreen();
   if (m_InputBlockTimer > 0.0f)
     m_InputBlockTimer = std::max(0.0f, m_InputBlockTimer - p_Seconds);
   m_TimeSinceBlockedHit += p_Seconds;
@@ -192,6 +202,12 @@ unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
   if (m_FinisherStopwatch > 0.0f)
     m_FinisherStopwatch += p_Seconds;
   updateLockSightCheck(p_Seconds);
+  updateTechScrapNotice();
+  TutorialHints::updateTutorialHints(p_Seconds);
+  m_TimeSinceActivation += p_Seconds;
+  processPendingKills();
+  raiseCombatXPGainModifier();
+  updateHealingReminders(p_Seconds);
   updateFinisherTimers(p_Seconds);
   updateExhaustion(p_Seconds);
   updateCombatStanceTimer(p_Seconds);
@@ -200,27 +216,33 @@ unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
   updatePlayerMessageInputMode();
   applyCameraRequests(false);
   updateCameraAutoReturn(p_Seconds);
-  updateHealingReminders(p_Seconds);
+  updateCameraPitchAssist(p_Seconds);
   updateRecoveryCooldown(p_Seconds);
   checkDiveAttackLanding();
   updateBlockStance();
   updateHitImmunity(p_Seconds);
   updateSprintStamina(p_Seconds);
   updateActionFlagsTimer(p_Seconds);
-  processPendingKills();
-  raiseCombatXPGainModifier();
   updateHuntedState(p_Seconds);
   updateInteractionInputState();
+  if (m_HoldInteractionRunning)
+    updateHoldInteraction(m_HoldInteractionIndex);
   updateDelayedHudFlag(p_Seconds);
   updateQuickSlotWheel(0, p_Seconds);
   updateQuickSlotWheel(1, p_Seconds);
   updateInjectableSlotHud(p_Seconds);
   updateFinisherAvailability();
+  updateFootstepNoise(p_Seconds);
+  updateDroneCooldowns(p_Seconds);
+  updateSoundListener();
+  updateCursorLock();
+  updateCursorAndVoice();
   applyRequestedHitZone();
   updateInfluenceOverlay();
   updateOutlineTimer(p_Seconds);
   updateDelayedImplantHealing(p_Seconds);
   updateCatenaryGrab();
+  updateOnlineAndEffects(p_Seconds);
   CombatHelper::updateDelayedPlayerReaction(p_Seconds);
   HUD3D* hud = HUD3D::getInstancePtr();
   if (hud == nullptr)
@@ -233,8 +255,9 @@ unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
     hud->updateHintMarkers(p_Seconds, player != nullptr ? player->getWorldPosition() : glm::vec3(0.0f), getLockedTarget(),
                            false);
   }
-  TutorialHints::updateTutorialHints(p_Seconds);
-  LimbHighlighting::update(p_Seconds);
+  updateMoveSpeedAndPassiveSkills(p_Seconds);
+  updateFadeIn(p_Seconds);
+  updateHintsAndGhost(p_Seconds);
   Keypad::updateKeypad(p_Seconds);
   if (UI3DHealthBar* bar = UI3DHealthBar::getInstancePtr())
     bar->update(p_Seconds, !(UI3DHealthBar::ms_ShowHealthDetails || UI3DHealthBar::ms_ShowSuperArmour ||
@@ -244,6 +267,7 @@ unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
   updateGroundPosition();
   closeWheelsWhileInputBlocked();
   updateFinisherGravity();
+  updateMovementShakeStrength(p_Seconds);
   updateWeaponEffectActivations(p_Seconds);
   return 0u;
 }

@@ -5,6 +5,7 @@
 // per-level hint sheet.
 
 #include "TesselCoreApplication.h"
+#include "TesselCoreCameraShake.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreCursor.h"
 #include "TesselCoreInputSystem.h"
@@ -17,6 +18,7 @@
 #include "TesselCoreTimer.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
+#include "TesselUISystem.h"
 #include "VTApplicationModule.h"
 #include "VTBaseDroneAIBehavior.h"
 #include "VTCombatHelper.h"
@@ -25,6 +27,7 @@
 #include "VTImplantInstanceData.h"
 #include "VTKeypad.h"
 #include "VTLimbHighlighting.h"
+#include "VTMasterserverConnection.h"
 #include "VTNextMainGameState.h"
 #include "VTTutorialHints.h"
 #include "VTUIEnemyMarker.h"
@@ -150,6 +153,9 @@ void NextMainGameState::onActivate()
     setActive(false);
     return;
   }
+  // The thirty-four handlers stay connected for the state's life; a state whose handlers were
+  // taken down gets them back here, and a connected state is not connected twice.
+  connectEventHandlers();
   VantrelAppModule* game = gameModule();
   // 1. Interaction mode, offered item, tutorial text, sprint binding.
   m_AlternativeInteractionMode = false;
@@ -300,8 +306,10 @@ void NextMainGameState::onActivate()
   // 16. Injectable slots and the influence nodes.
   refreshInjectableSlots(Name32());
   enableInfluenceNodeBits();
-  // 17. The online features' reset data: the online features take it from their own
-  // connection; nothing to apply while they are hidden or outside gameplay levels.
+  // 17. The online features' enemy-respawn data, unless they are hidden or the level is not
+  // played.
+  if (game != nullptr && !game->getHideOnlineFeatures() && HardCodedGameplay::isGameplayLevel(levelName))
+    VTMasterserverConnection::applyResetData();
   // 18. The master interactor of the hero's player action.
   if (PlayerActionComponent* action = m_PlayerAction.getLive(); action != nullptr && !m_MasterInteractorConnected)
   {
@@ -436,6 +444,8 @@ void NextMainGameState::onActivate()
     controller->setGameStateChanged();
   refreshDroneSlotFlags();
   updateHelmetVisibility(false);
+  refreshOnlineMessageVisibility();
+  Tessel::UI::Component::Text::reapplyStringIds(true);
   // 31. Hints for a special weapon, a high level and several favourite weapons.
   if (CombatGearComponent* gear = m_CombatGear.getLive())
   {
@@ -476,11 +486,7 @@ void NextMainGameState::onDeactivate(GameState* p_Next)
   if (firstChild != nullptr && !firstChild->isActive() && controller != nullptr)
     setPlayerModelVisible(true);
   // 3. The death screen fades.
-  if (Shape* death = shapeNamed(kDeathScreen); death != nullptr && death->getAlphaValue() > 0.99f)
-  {
-    death->setAlphaValue(0.98f);
-    animateOnRealTime(death, Name32("AlphaValue"), Tessel::Foundation::NonRTTIAny(0.0f, Name32("Float")), 0.2f, 0u, 0.0f);
-  }
+  fadeOutDeathScreen();
   // 4. Helmet, item pop-up, tutorial sheets, sprint.
   updateHelmetVisibility(false);
   closeItemPickupPreview();
@@ -488,6 +494,8 @@ void NextMainGameState::onDeactivate(GameState* p_Next)
   m_SprintToggle = false;
   m_SprintHeld = false;
   // 5. Camera shakes of the level end with the state.
+  if (Level* level = LevelManager::getInstance()->getMainLevel())
+    level->getCameraShakeEffectManager().clearAllEffects();
   // 6. The camera controller hears of the state change.
   if (CameraControllerComponent* camera = m_CameraController.getLive())
     camera->setGameStateChanged();
@@ -548,9 +556,19 @@ void NextMainGameState::onDeactivate(GameState* p_Next)
   // 17. Wheels, keypad and limb highlights.
   closeQuickSlotSelection1();
   closeQuickSlotSelection0();
+  closeOnlineMessageEditor(true);
   if (Keypad::isKeypadOpen())
     Keypad::closeKeypad(false, false);
   LimbHighlighting::clearAll();
+}
+
+void NextMainGameState::fadeOutDeathScreen()
+{
+  Shape* death = shapeNamed(kDeathScreen);
+  if (death == nullptr || !(death->getAlphaValue() > 0.99f))
+    return;
+  death->setAlphaValue(0.98f);
+  animateOnRealTime(death, Name32("AlphaValue"), Tessel::Foundation::NonRTTIAny(0.0f, Name32("Float")), 0.2f, 0u, 0.0f);
 }
 
 void NextMainGameState::prepareForGameLoad()

@@ -95,7 +95,7 @@ void NextMainGameState::updateCameraPitchAssist(float p_Seconds)
     const glm::vec3 velocity = character->getCurrentVelocity();
     if (velocity.z == 0.0f)
       return;
-    const float move = Globals::inputSystem != nullptr ? std::fabs(Globals::inputSystem->getActionValue(Name32("move"))) : 0.0f;
+    const float move = Globals::inputSystem != nullptr ? std::fabs(Globals::inputSystem->getActionAxes(Name32("move")).y) : 0.0f;
     const float s = move * velocity.y;
     const float horizontal = std::sqrt(velocity.x * velocity.x + velocity.z * velocity.z);
     const float slope = std::asin(glm::clamp(horizontal > 0.0f ? s / horizontal : 0.0f, -1.0f, 1.0f));
@@ -254,7 +254,9 @@ void NextMainGameState::updateFootstepNoise(float p_Seconds)
 void NextMainGameState::updateDroneCooldowns(float p_Seconds)
 {
   HUD3D* hud = HUD3D::getInstancePtr();
-  const bool shared = Globals::inputSystem != nullptr && Globals::inputSystem->getTweakable(kSharedDroneCooldownTweakable, 0.0f) != 0.0f;
+  // The same switch of the application module that lets the drone slots be used.
+  const VantrelAppModule* module = appModule();
+  const bool shared = module != nullptr && module->getTweakableBool(kSharedDroneCooldownTweakable);
   if (shared)
   {
     PlayerDroneCooldownData& entry = m_DroneCooldowns.try_emplace(0u, PlayerDroneCooldownData()).first->second;

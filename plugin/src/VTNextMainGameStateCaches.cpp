@@ -113,6 +113,9 @@ bool NextMainGameState::refreshPlayerCache()
   m_PlayerObject = application != nullptr ? application->getPlayer(0u) : nullptr;
   m_PlayerDrone = game != nullptr ? game->getPlayerDrone() : nullptr;
   PlayerGhost* ghost = game != nullptr ? &game->getPlayerGhost() : nullptr;
+  m_PlayerGhost = ghost;
+  if (ghost != nullptr)
+    ghost->setMarkerShape(kGhostShape);
   GameObject* player = m_PlayerObject;
   if (player == nullptr)
   {

@@ -119,6 +119,9 @@ bool NextMainGameState::isEnemyMarked(WeakPtr<CharacterStatsComponent> p_Stats) 
 
 bool NextMainGameState::tryAutoRefillInjection(int32_t p_Slot)
 {
+  // A slot beyond the five is refused (with an assertion) instead of read past the array.
+  if (!isInjectableEntryIndex(p_Slot))
+    return false;
   ItemInstance* item = m_Injectables[p_Slot].item.getLive();
   if (item == nullptr)
     return false;

@@ -17,41 +17,16 @@ using namespace ActionStateTest;
 struct InjectWorld
 {
   World world;
+  PlayWorld::ImplantItems implants;
   Vantrel::NextMainGameState& state = *world.state;
-  InjectWorld()
-  {
-    ItemType::ms_ItemTypeAdditionalDataProvider.registerFactory(
-        new ItemTypeAdditionalDataFactory<Vantrel::ItemDataImplant>(Name32("ItemDataImplant")));
-    ItemInstance::ms_ItemInstanceAdditionalDataProvider.registerFactory(
-        new ItemInstanceAdditionalDataFactory<Vantrel::ItemInstanceDataImplant>(Name32("ItemDataImplant")));
-    world.module->clearNotifications();
-  }
-  ~InjectWorld()
-  {
-    world.player->findComponent<InventoryComponent>()->removeAll(false);
-    ItemInstance::ms_ItemInstanceAdditionalDataProvider.removeFactory(Name32("ItemDataImplant"));
-    ItemType::ms_ItemTypeAdditionalDataProvider.removeFactory(Name32("ItemDataImplant"));
-  }
+  InjectWorld() { world.module->clearNotifications(); }
+  ~InjectWorld() { world.player->findComponent<InventoryComponent>()->removeAll(false); }
   // An implant of the kind in the player's inventory, equipped or not, with its charges.
   Ptr<ItemInstance> implant(const char* p_Name, uint8_t p_Kind, bool p_Equipped, uint32_t p_Charges = 2u,
                             uint32_t p_Injections = 3u, Name32 p_Skill = Name32())
   {
-    ItemType* type = ItemTypeManager::getInstance()->getByName(Name32(p_Name));
-    if (type == nullptr)
-    {
-      type = ItemTypeManager::getInstance()->addItemType(Name32(p_Name), 0x200u);
-      Vantrel::ItemDataImplantDesc desc;
-      desc.ImplantType = p_Kind;
-      desc.NumberOfInjections = p_Injections;
-      type->createAdditionalData(Name32("ItemDataImplant"), &desc);
-      type->setItemSkillName(p_Skill);
-      type->setDescriptiveName(Name32((std::string(p_Name) + "_name").c_str()));
-      type->setIconNameSmall(Name32((std::string(p_Name) + "_icon").c_str()));
-    }
-    Ptr<ItemInstance> item = world.player->findComponent<InventoryComponent>()->addItem(Name32(p_Name), 1u);
-    item->setEquipped(p_Equipped);
-    static_cast<Vantrel::ItemInstanceDataImplant*>(item->getAdditionalData().getLive())->setRemainingInjections(p_Charges);
-    return item;
+    return PlayWorld::ImplantItems::add(*world.player->findComponent<InventoryComponent>(), p_Name, p_Kind, p_Equipped,
+                                        p_Charges, p_Injections, p_Skill);
   }
   std::string entry(int32_t p_Index) const
   {

@@ -17,6 +17,7 @@
 #include "VTGameplay.h"
 #include "VTGameStates.h"
 #include "VTNextMainGameState.h"
+#include "VTPlayWorld.h"
 #include "VTWeaponItemData.h"
 
 #include <memory>
@@ -33,19 +34,8 @@ class World
 public:
   World()
   {
-    Vantrel::NextMainGameState::resetObservedScreenStates();
-    application = new Application();
-    module = new Vantrel::VantrelAppModule(Name32("Ostrakon 2"));
-    application->setApplicationModule(module);
     ItemType::ms_ItemTypeAdditionalDataProvider.registerFactory(
         new ItemTypeAdditionalDataFactory<Vantrel::ItemDataWeapon>(Name32("ItemDataWeapon")));
-    m_OwnInput = Globals::inputSystem == nullptr;
-    if (m_OwnInput)
-      Globals::inputSystem = new Next::InputSystem();
-    input = Globals::inputSystem;
-    m_GameStates = std::make_unique<GameStateManager>();
-    module->createGameStates();
-    state = Vantrel::NextMainGameState::getInstance();
     setMainLevel(Name32("test_level"));
     player = makeCharacter("player", glm::vec3(0.0f));
     application->setPlayer(0u, player);
@@ -59,15 +49,7 @@ public:
     for (Skill* skill : m_Skills)
       SkillManager::getInstance()->removeSkill(skill);
     ComboManager::getInstance()->clear();
-    application->setPlayer(0u, Ptr<GameObject>());
-    LevelManager::getInstance()->setMainLevel(Ptr<Level>());
-    m_GameStates.reset();
-    delete application;
-    if (m_OwnInput)
-    {
-      delete Globals::inputSystem;
-      Globals::inputSystem = nullptr;
-    }
+    m_SetUp.shutDown();
     ItemTypeManager::getInstance()->clear();
     ItemType::ms_ItemTypeAdditionalDataProvider.removeFactory(Name32("ItemDataWeapon"));
     Next::InputSystem::ms_GestureSensitivity = glm::vec2(1.0f);
@@ -87,19 +69,7 @@ public:
 
   Ptr<GameObject> makeCharacter(const char* p_Name, const glm::vec3& p_Position)
   {
-    Ptr<GameObject> object(new GameObject(Name32(p_Name)));
-    object->addComponent(Ptr<GameObjectComponent>(new NodeComponent()));
-    object->addComponent(Ptr<GameObjectComponent>(new ActorControllerComponent()));
-    object->addComponent(Ptr<GameObjectComponent>(new CharacterStatsComponent()));
-    object->addComponent(Ptr<GameObjectComponent>(new CombatGearComponent()));
-    object->addComponent(Ptr<GameObjectComponent>(new InventoryComponent()));
-    object->addComponent(Ptr<GameObjectComponent>(new GenericDataComponent()));
-    object->addComponent(Ptr<GameObjectComponent>(new SkeletalAnimationComponent()));
-    object->addComponent(Ptr<GameObjectComponent>(new PlayerActionComponent()));
-    object->setWorldPosition(p_Position);
-    if (Level* level = LevelManager::getInstance()->getMainLevel())
-      level->addObject(object);
-    return object;
+    return PlayWorld::makeCharacter(p_Name, p_Position);
   }
 
   // A weak-point gear piece on a limb (1 to 8) of a character, aimable (with a targeting
@@ -150,17 +120,25 @@ public:
   bool category(Name32 p_Category) const { return input->getActionBindings().isActionIdCategoryEnabled(p_Category); }
   bool action(Name32 p_Action) const { return input->getActionBindings().isActionIdEnabled(p_Action); }
 
-  Application* application = nullptr;
-  Vantrel::VantrelAppModule* module = nullptr;
-  Next::InputSystem* input = nullptr;
-  Vantrel::NextMainGameState* state = nullptr;
+private:
+  // The observed screen states start cleared before the game's states are made.
+  struct ScreenStatesCleared
+  {
+    ScreenStatesCleared() { Vantrel::NextMainGameState::resetObservedScreenStates(); }
+  };
+  ScreenStatesCleared m_ScreenStatesCleared;
+  PlayWorld::GameSetUp m_SetUp{Name32("Ostrakon 2")};
+
+public:
+  Application* application = m_SetUp.application;
+  Vantrel::VantrelAppModule* module = m_SetUp.module;
+  Next::InputSystem* input = m_SetUp.input;
+  Vantrel::NextMainGameState* state = m_SetUp.state;
   Ptr<GameObject> player;
 
 private:
-  std::unique_ptr<GameStateManager> m_GameStates;
   std::vector<std::unique_ptr<Skill>> m_OwnedSkills;
   std::vector<Skill*> m_Skills;
-  bool m_OwnInput = false;
 };
 
 // Fatal assertions become recorded messages while one lives.

@@ -2,9 +2,11 @@
 // the intro level and elsewhere, the caches, and the lock that a deactivation keeps for the
 // state's return unless a cutscene takes over.
 
+#include "TesselCoreCameraShake.h"
 #include "TesselCoreCursor.h"
 #include "TesselCoreSoundSystem.h"
 #include "VTActionStateWorld.h"
+#include "VTMasterserverConnection.h"
 
 #include <gtest/gtest.h>
 
@@ -222,5 +224,77 @@ TEST(NextMainPlayActivation, CachesTakeTweakablesSpeedsAndSensitivities)
   w.state.m_ZoomActive = false;
   w.state.applyCameraControllerSensitivity();
   EXPECT_FLOAT_EQ(controller.m_SensitivityMotion, 100.0f);
+}
+TEST(NextMainPlayActivation, DeactivationEndsTheLevelsCameraShakesAndTheMessageEditor)
+{
+  ActivationWorld w;
+  w.activate();
+  CameraShakeEffectManager& shakes = LevelManager::getInstance()->getMainLevel()->getCameraShakeEffectManager();
+  shakes.createEffect();
+  shakes.createEffect();
+  Vantrel::VTMasterserverConnection::resetCounters();
+  Vantrel::VTMasterserverConnection::ms_MessageEditorOpen = true;
+  w.state.onDeactivate(nullptr);
+  EXPECT_EQ(shakes.getEffectCount(), 0u);
+  EXPECT_FALSE(Vantrel::VTMasterserverConnection::ms_MessageEditorOpen);
+  EXPECT_EQ(Vantrel::VTMasterserverConnection::ms_MessageEditorCloses, 1u);
+}
+
+TEST(NextMainPlayActivation, OnlineResetDataOnlyInPlayedLevelsWithOnlineFeaturesShown)
+{
+  struct Case
+  {
+    const char* level;
+    bool hidden;
+    uint32_t applied;
+  } cases[] = {{"test_level", false, 1u}, {"test_level", true, 0u}, {"loading_level", false, 0u}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::string(c.level) + (c.hidden ? " hidden" : " shown"));
+    ActivationWorld w(c.level);
+    w.world.module->setPropertyValue(Name32("HideOnlineFeatures"), c.hidden ? "true" : "false");
+    Vantrel::VTMasterserverConnection::resetCounters();
+    w.activate();
+    EXPECT_EQ(Vantrel::VTMasterserverConnection::ms_ResetDataApplications, c.applied);
+    EXPECT_EQ(Vantrel::VTMasterserverConnection::ms_MessageVisibilityRefreshes, 1u);
+  }
+}
+
+TEST(NextMainPlayActivation, HandlersStayConnectedOnceWhileOtherStatesRun)
+{
+  ActivationWorld w;
+  std::vector<EventHandler> handlers;
+  for (uint32_t i = 0; i < Vantrel::NextMainGameState::kEventConnectionCount; ++i)
+    handlers.push_back(w.state.makeEventHandler(i));
+  auto connections = [&]() {
+    uint32_t total = 0u;
+    for (uint32_t i = 0; i < Vantrel::NextMainGameState::kEventConnectionCount; ++i)
+      total += Object::getGlobalConnectionCount(Vantrel::NextMainGameState::getEventConnections()[i].event, handlers[i]);
+    return total;
+  };
+  w.activate();
+  EXPECT_EQ(connections(), Vantrel::NextMainGameState::kEventConnectionCount);
+  TaskDesc desc{Name32("LevelLoading")};
+  GameState loading(&desc);
+  w.state.onDeactivate(&loading);
+  EXPECT_EQ(connections(), Vantrel::NextMainGameState::kEventConnectionCount)
+      << "the loading state's fade-in delay and the level change reach the inactive state";
+  Object sender(Name32("loading"));
+  sender.fireEvent(Name32(0xEB4CC64Au), new AnyEventArgs(&sender, Tessel::Foundation::NonRTTIAny(1.0f, Name32())));
+  EXPECT_FLOAT_EQ(w.state.m_FadeTimer, 1.0f);
+  // Handlers taken down come back with the next activation, once.
+  w.state.disconnectEventHandlers();
+  w.activate();
+  w.state.onDeactivate(nullptr);
+  w.activate();
+  EXPECT_EQ(connections(), Vantrel::NextMainGameState::kEventConnectionCount);
+}
+
+TEST(NextMainPlayActivation, TheCacheGivesThePlayerGhostItsMarkerShape)
+{
+  ActivationWorld w;
+  w.activate();
+  ASSERT_EQ(w.state.m_PlayerGhost, &w.world.module->getPlayerGhost());
+  EXPECT_EQ(w.state.m_PlayerGhost->markerShape, Name32(0x13269C39u));
 }
 } // namespace

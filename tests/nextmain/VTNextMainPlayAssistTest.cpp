@@ -216,12 +216,12 @@ TEST(NextMainPlayAssist, DroneCooldownsCountDownAndTheSharedEntryFollowsItsSwitc
   Vantrel::HardCodedGameplay rules;
   rules.m_SharedDroneCooldown[0] = 6.0f;
   rules.m_SharedDroneCooldown[1] = 2.5f;
-  world.input->setTweakable(Name32(0x2E745A55u), 1.0f);
+  world.module->setTweakableFloat(Name32(0x2E745A55u), 1.0f);
   state.updateDroneCooldowns(0.5f);
   ASSERT_EQ(state.m_DroneCooldowns.count(0u), 1u);
   EXPECT_FLOAT_EQ(state.m_DroneCooldowns[0u].duration, 6.0f);
   // The shared entry is the passive skill's: it is not counted down here.
   EXPECT_FLOAT_EQ(state.m_DroneCooldowns[0u].remaining, 2.5f);
-  world.input->setTweakable(Name32(0x2E745A55u), 0.0f);
+  world.module->setTweakableFloat(Name32(0x2E745A55u), 0.0f);
 }
 } // namespace

@@ -133,35 +133,27 @@ TEST(NextMainPlayOperation, DroneAmmunitionFillsToCapacity)
 struct ImplantWorld
 {
   World world;
+  PlayWorld::ImplantItems implants;
   State& state = *world.state;
-  ImplantWorld()
-  {
-    ItemType::ms_ItemTypeAdditionalDataProvider.registerFactory(
-        new ItemTypeAdditionalDataFactory<Vantrel::ItemDataImplant>(Name32("ItemDataImplant")));
-    ItemInstance::ms_ItemInstanceAdditionalDataProvider.registerFactory(
-        new ItemInstanceAdditionalDataFactory<Vantrel::ItemInstanceDataImplant>(Name32("ItemDataImplant")));
-  }
-  ~ImplantWorld()
-  {
-    world.player->findComponent<InventoryComponent>()->removeAll(false);
-    ItemInstance::ms_ItemInstanceAdditionalDataProvider.removeFactory(Name32("ItemDataImplant"));
-    ItemType::ms_ItemTypeAdditionalDataProvider.removeFactory(Name32("ItemDataImplant"));
-  }
+  ~ImplantWorld() { world.player->findComponent<InventoryComponent>()->removeAll(false); }
+  // An implant of kind 1 with three injections, two of them refilled by a medical bay.
   Vantrel::ItemInstanceDataImplant& implant(const char* p_Name, bool p_Equipped, uint32_t p_Charges)
   {
-    ItemType* type = ItemTypeManager::getInstance()->addItemType(Name32(p_Name), 0x200u);
-    Vantrel::ItemDataImplantDesc desc;
-    desc.ImplantType = 1u;
-    desc.NumberOfInjections = 3u;
-    desc.NumberOfInjectionsAfterMedbay = 2u;
-    type->createAdditionalData(Name32("ItemDataImplant"), &desc);
-    Ptr<ItemInstance> item = world.player->findComponent<InventoryComponent>()->addItem(Name32(p_Name), 1u);
-    item->setEquipped(p_Equipped);
-    auto* data = static_cast<Vantrel::ItemInstanceDataImplant*>(item->getAdditionalData().getLive());
-    data->setRemainingInjections(p_Charges);
-    return *data;
+    Ptr<ItemInstance> item = PlayWorld::ImplantItems::add(*world.player->findComponent<InventoryComponent>(), p_Name, 1u,
+                                                         p_Equipped, p_Charges, 3u, Name32(), 2u);
+    return PlayWorld::ImplantItems::implantData(*item);
   }
 };
+
+TEST(NextMainPlayOperation, AutoRefillRefusesASlotBeyondTheFive)
+{
+  ImplantWorld w;
+  AssertionRecorder assertions;
+  AssertionRecorder::messages().clear();
+  EXPECT_FALSE(w.state.tryAutoRefillInjection(5));
+  EXPECT_FALSE(w.state.tryAutoRefillInjection(-1));
+  EXPECT_EQ(AssertionRecorder::messages().size(), 2u);
+}
 
 TEST(NextMainPlayOperation, RefillInjectionsFillsEquippedImplantsAndEmptiesTheOthers)
 {

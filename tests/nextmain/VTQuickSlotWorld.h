@@ -21,6 +21,7 @@ struct QuickSlotWorld
   static constexpr uint32_t kDroneModuleCategory = 0x4000000u;
 
   World world;
+  PlayWorld::ImplantItems implants;
   Vantrel::NextMainGameState& state = *world.state;
   Ptr<GameObject> drone;
   AIComponent* ai = nullptr;
@@ -31,10 +32,6 @@ struct QuickSlotWorld
   {
     ItemType::ms_ItemTypeAdditionalDataProvider.registerFactory(
         new ItemTypeAdditionalDataFactory<Vantrel::ItemDataDroneModule>(Vantrel::ItemDataDroneModule::getStaticTypeName()));
-    ItemType::ms_ItemTypeAdditionalDataProvider.registerFactory(
-        new ItemTypeAdditionalDataFactory<Vantrel::ItemDataImplant>(Name32("ItemDataImplant")));
-    ItemInstance::ms_ItemInstanceAdditionalDataProvider.registerFactory(
-        new ItemInstanceAdditionalDataFactory<Vantrel::ItemInstanceDataImplant>(Name32("ItemDataImplant")));
     drone = Ptr<GameObject>(new GameObject(Name32("player_drone")));
     ai = new AIComponent();
     drone->addComponent(Ptr<GameObjectComponent>(ai));
@@ -63,8 +60,6 @@ struct QuickSlotWorld
     state.m_PlayerDrone = nullptr;
     state.m_DroneRef = nullptr;
     inventory().removeAll(false);
-    ItemInstance::ms_ItemInstanceAdditionalDataProvider.removeFactory(Name32("ItemDataImplant"));
-    ItemType::ms_ItemTypeAdditionalDataProvider.removeFactory(Name32("ItemDataImplant"));
     ItemType::ms_ItemTypeAdditionalDataProvider.removeFactory(Vantrel::ItemDataDroneModule::getStaticTypeName());
   }
   QuickSlotWorld(const QuickSlotWorld&) = delete;
@@ -97,26 +92,11 @@ struct QuickSlotWorld
   Ptr<ItemInstance> implant(const char* p_Name, uint8_t p_Kind, bool p_Equipped, uint32_t p_Charges = 2u,
                             uint32_t p_Injections = 3u, Name32 p_Skill = Name32())
   {
-    ItemType* type = ItemTypeManager::getInstance()->getByName(Name32(p_Name));
-    if (type == nullptr)
-    {
-      type = ItemTypeManager::getInstance()->addItemType(Name32(p_Name), 0x200u);
-      Vantrel::ItemDataImplantDesc desc;
-      desc.ImplantType = p_Kind;
-      desc.NumberOfInjections = p_Injections;
-      type->createAdditionalData(Name32("ItemDataImplant"), &desc);
-      type->setItemSkillName(p_Skill);
-      type->setDescriptiveName(Name32((std::string(p_Name) + "_name").c_str()));
-      type->setIconNameSmall(Name32((std::string(p_Name) + "_icon").c_str()));
-    }
-    Ptr<ItemInstance> item = inventory().addItem(Name32(p_Name), 1u);
-    item->setEquipped(p_Equipped);
-    implantData(*item).setRemainingInjections(p_Charges);
-    return item;
+    return PlayWorld::ImplantItems::add(inventory(), p_Name, p_Kind, p_Equipped, p_Charges, p_Injections, p_Skill);
   }
   static Vantrel::ItemInstanceDataImplant& implantData(const ItemInstance& p_Item)
   {
-    return *static_cast<Vantrel::ItemInstanceDataImplant*>(p_Item.getAdditionalData().getLive());
+    return PlayWorld::ImplantItems::implantData(p_Item);
   }
 
   std::string droneSlot(int32_t p_Index) const
