@@ -846,7 +846,6 @@ public:
   void updateOnlineAndEffects(float p_Seconds);
   void updateMoveSpeedAndPassiveSkills(float p_Seconds);
   void updateFadeIn(float p_Seconds);
-  bool canZoom() const;
   void updateZoomOverlay();
   void updateHintsAndGhost(float p_Seconds);
   void updateMovementShakeStrength(float p_Seconds);
@@ -1150,7 +1149,6 @@ public:
   void toggleFreeCamera();
   // The actions that passed the gates.
   uint32_t m_ActionsDispatched = 0u;
-  float m_IdleInputTime = 0.0f;
   float m_LightButtonTime = 10.0f;
   float m_HeavyButtonTime = 10.0f;
   bool m_InteractionBlocked = false;

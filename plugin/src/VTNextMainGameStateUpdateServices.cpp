@@ -146,17 +146,6 @@ void NextMainGameState::updateFadeIn(float p_Seconds)
   LevelManager::getInstance()->getFadeOutInActionData().flags |= kFadeInByItself;
 }
 
-bool NextMainGameState::canZoom() const
-{
-  const InfluenceNodeControllerComponent* influence = m_CameraInfluence.getLive();
-  if (influence == nullptr || influence->getCameraInfluenceNode() == nullptr)
-    return false;
-  const PlayerActionComponent* action = m_PlayerAction.getLive();
-  if (action != nullptr && action->getMasterObject().getLive() != nullptr)
-    return false;
-  return !isFinisherSequencePlaying();
-}
-
 void NextMainGameState::updateZoomOverlay()
 {
   const bool zoom = canZoom();
