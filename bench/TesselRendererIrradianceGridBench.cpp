@@ -1,4 +1,4 @@
-// The irradiance grid's staging fill: an empty grid whose every cell is blended from many
+// The irradiance grid's staging fill (items of the vegetation benchmark program): an empty grid whose every cell is blended from many
 // free-standing probes, against a full grid whose cells each hold a grid probe.
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererIrradianceGridManager.h"
@@ -87,4 +87,3 @@ void BM_FillStagingBufferFullGrid(benchmark::State& p_State)
 BENCHMARK(BM_FillStagingBufferFullGrid)->Unit(benchmark::kMillisecond);
 } // namespace
 
-BENCHMARK_MAIN();

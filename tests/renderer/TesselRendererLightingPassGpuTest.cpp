@@ -108,6 +108,9 @@ protected:
   // The camera, the plane, the box and the sphere; the sun at p_SunIntensity, shining from +x.
   static void buildScene(float p_SunIntensity)
   {
+    // The sky fills what no surface covers; these checks read lit surfaces over their albedo.
+    if (uint8_t* sky = System::findRenderPassFlags("GenericFullscreen", "Sky"))
+      *sky |= kRenderPassInactive;
     using Resources::Camera;
     const Ref camera = Camera::createResource(Foundation::Name("ActiveCamera"));
     ASSERT_TRUE(camera.isValid());
