@@ -5,6 +5,7 @@
 
 #include "TesselCoreCallTranscript.h"
 #include "TesselCoreComponents.h"
+#include "TesselCoreLevel.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreSceneManager.h"
 #include "TesselCoreSettingsManager.h"
@@ -135,7 +136,13 @@ void VantrelAppModule::releaseGameCameras()
        {&m_FreeCamera, &m_AuxiliaryCamera, &m_GameCamera, &m_SecondAuxiliaryCamera, &m_ThirdPersonCamera})
   {
     if (*camera)
+    {
       SceneManager::getInstance()->getRootNode()->removeChild(camera->get());
+      // A level that outlives the module must not keep the camera as its active one.
+      for (const Ptr<Level>& level : LevelManager::getInstance()->getLevels())
+        if (level && level->getActiveCamera() == camera->get())
+          level->setActiveCamera(nullptr);
+    }
     *camera = Ptr<GameObject>();
   }
   m_GameCameraComponent = WeakPtr<CameraComponent>();
