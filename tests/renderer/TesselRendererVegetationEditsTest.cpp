@@ -184,7 +184,7 @@ TEST_F(VegetationEditsTest, UndoAndRedoReplayAddsChangesAndRemovals)
   EXPECT_EQ(voxelAt(added), nullptr) << "undoing an add removes the voxel";
   Vegetation::undo(); // at the oldest entry: nothing
   EXPECT_EQ(Vegetation::undoPosition, 0u);
-  EXPECT_EQ(Vegetation::undoTop, 3u) << "replays record nothing";
+  EXPECT_EQ(Vegetation::undoTop, 3u) << "a replay adds no undo entry";
   EXPECT_TRUE(Vegetation::undoRecording);
 
   Vegetation::redoAll();
