@@ -61,6 +61,7 @@ public:
   // Orders the transfer writes recorded so far into the whole buffer before later shader reads
   // of it (compute, vertex and fragment stages).
   static void transferToShaderReadBarrier(uint16_t p_EntryIndex, Resources::Ref p_Buffer);
+  static void transferToShaderReadBarrier(VkCommandBuffer p_CommandBuffer, VkBuffer p_Buffer);
   // Blocks until the GPU has run the entry; false when the submit or the wait failed.
   static bool submitAndWait(uint16_t p_EntryIndex, DeviceQueueHint p_DeviceQueueHint);
   static void releaseCommandBuffer(uint16_t p_EntryIndex);

@@ -1,6 +1,7 @@
 #include "TesselRendererResourcesMaterial.h"
 
 #include "TesselRendererBufferPoolManager.h"
+#include "TesselRendererCommandBufferManagerVulkan.h"
 #include "TesselRendererFoundationAllocators.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererResourceTypes.h"
@@ -456,21 +457,7 @@ void Material::uploadPendingMaterialData(VkCommandBuffer p_CommandBuffer)
     }
     // The shaders that read the material data (the lighting's decals) see this frame's copies.
     if (destinationBuffer != VK_NULL_HANDLE)
-    {
-      VkBufferMemoryBarrier barrier = {};
-      barrier.sType = VK_STRUCTURE_TYPE_BUFFER_MEMORY_BARRIER;
-      barrier.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
-      barrier.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
-      barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-      barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-      barrier.buffer = destinationBuffer;
-      barrier.offset = 0u;
-      barrier.size = VK_WHOLE_SIZE;
-      vkCmdPipelineBarrier(p_CommandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT,
-                           VK_PIPELINE_STAGE_VERTEX_SHADER_BIT | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT |
-                               VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT,
-                           0u, 0u, nullptr, 1u, &barrier, 0u, nullptr);
-    }
+      CommandBufferManagerVulkan::transferToShaderReadBarrier(p_CommandBuffer, destinationBuffer);
   }
   ms_PendingMaterialDataUploads.clear();
 }

@@ -339,16 +339,21 @@ void CommandBufferManagerVulkan::transferToShaderReadBarrier(uint16_t p_EntryInd
   const VkBuffer buffer = SOA_RES(Resources::Buffer, vkBuffer, p_Buffer);
   if (buffer == VK_NULL_HANDLE)
     return;
+  transferToShaderReadBarrier(commandBuffer, buffer);
+}
+
+void CommandBufferManagerVulkan::transferToShaderReadBarrier(VkCommandBuffer p_CommandBuffer, VkBuffer p_Buffer)
+{
   VkBufferMemoryBarrier barrier = {};
   barrier.sType = VK_STRUCTURE_TYPE_BUFFER_MEMORY_BARRIER;
   barrier.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
   barrier.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
   barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
   barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-  barrier.buffer = buffer;
+  barrier.buffer = p_Buffer;
   barrier.offset = 0u;
   barrier.size = VK_WHOLE_SIZE;
-  vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT,
+  vkCmdPipelineBarrier(p_CommandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT,
                        VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT | VK_PIPELINE_STAGE_VERTEX_SHADER_BIT |
                            VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT,
                        0u, 0u, nullptr, 1u, &barrier, 0u, nullptr);
