@@ -153,7 +153,7 @@ bool load(const char* p_Path)
     return false;
   }
   rapidjson::Document document;
-  document.Parse(bytes.data(), bytes.size());
+  document.Parse<rapidjson::kParseIterativeFlag>(bytes.data(), bytes.size());
   if (document.HasParseError())
   {
     Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", p_Path,

@@ -72,9 +72,8 @@ CameraValues findCameraValues()
 {
   CameraValues values;
   using Resources::Camera;
-  const auto camera = Camera::ms_NameResourceMap.find(Foundation::Name("ActiveCamera").m_Hash);
-  const Ref cameraRef = camera != Camera::ms_NameResourceMap.end() ? camera->second : Ref();
-  if (!cameraRef.isValid() || !Camera::isAlive(cameraRef))
+  const Ref cameraRef = Camera::findByName(Foundation::Name("ActiveCamera"));
+  if (!Camera::isAlive(cameraRef))
     return values;
   values.valid = true;
   values.cell = computeCellIndex(SOA_RES(Camera, descPosition, cameraRef));
@@ -268,16 +267,21 @@ void drawLoadSave()
   if (ImGui::Button("Save"))
   {
     optimizeVoxelGrid();
-    saveVoxelGrid(path.c_str());
-    Logging::logMessage(Logging::kNotice, "%s", "(Vegetation System) Saved!");
-    Logging::logMessage(Logging::kInfo, "(Vegetation System) Voxel data saved to: '%s'...", path.c_str());
+    // A failed write has already said why; confirming it as saved would hide the loss.
+    if (saveVoxelGrid(path.c_str()))
+    {
+      Logging::logMessage(Logging::kNotice, "%s", "(Vegetation System) Saved!");
+      Logging::logMessage(Logging::kInfo, "(Vegetation System) Voxel data saved to: '%s'...", path.c_str());
+    }
   }
   ImGui::SameLine();
   if (ImGui::Button("Load"))
   {
-    loadVoxelGrid(path.c_str());
-    Logging::logMessage(Logging::kNotice, "%s", "(Vegetation System) Loaded!");
-    Logging::logMessage(Logging::kInfo, "(Vegetation System) Voxel data loaded from: '%s'...", path.c_str());
+    if (loadVoxelGrid(path.c_str()))
+    {
+      Logging::logMessage(Logging::kNotice, "%s", "(Vegetation System) Loaded!");
+      Logging::logMessage(Logging::kInfo, "(Vegetation System) Voxel data loaded from: '%s'...", path.c_str());
+    }
   }
 }
 

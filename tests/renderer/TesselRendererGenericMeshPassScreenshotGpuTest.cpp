@@ -69,7 +69,11 @@ protected:
     const glm::vec2 ndc = glm::vec2(clip) / clip.w;
     return glm::ivec2(int32_t((ndc.x * 0.5f + 0.5f) * kShotWidth), int32_t((ndc.y * 0.5f + 0.5f) * kShotHeight));
   }
+};
 
+// The same scene for the analytic sky: its own suite, so that the sky's checks are found by name.
+class SkyModelScreenshotTest : public GenericMeshPassScreenshotTest
+{
 };
 } // namespace
 
@@ -104,7 +108,16 @@ TEST_F(GenericMeshPassScreenshotTest, GenericMeshPassOpaqueShowsTheDefaultSceneA
   EXPECT_LE(colourDistance(meanAround(offPixels, spherePixel), offSky), 1.0f);
   EXPECT_LE(colourDistance(meanAround(offPixels, groundPixel), offSky), 1.0f);
 
-  // The sky's top rows against the rows just above the horizon, straight ahead of the camera.
+}
+
+// The sky's top rows against the rows just above the horizon, straight ahead of the camera, and
+// against the same rows with the "Sky" step switched off.
+TEST_F(SkyModelScreenshotTest, SkyBrightensTowardsTheHorizonAboveTheScene)
+{
+  const std::vector<uint8_t> onPixels = shoot("", "sky_on.png");
+  const std::vector<uint8_t> offPixels = shoot("--pass-off GenericFullscreen:Sky", "sky_off.png");
+  ASSERT_FALSE(onPixels.empty());
+  ASSERT_FALSE(offPixels.empty());
   const glm::vec3 eye = cameraPosition();
   const glm::vec3 ahead = glm::normalize(glm::vec3(-eye.x, 0.0f, -eye.z));
   const glm::ivec2 horizon = projectDefaultScene(eye + ahead * 50000.0f);
@@ -118,7 +131,7 @@ TEST_F(GenericMeshPassScreenshotTest, GenericMeshPassOpaqueShowsTheDefaultSceneA
     const ShotColour top = meanAround(onPixels, glm::ivec2(x, topRow));
     const ShotColour nearHorizon = meanAround(onPixels, glm::ivec2(x, aboveHorizonRow));
     EXPECT_GT(colourDistance(top, nearHorizon), 6.0f) << "the sky brightens towards the horizon";
-    EXPECT_GT(colourDistance(top, offSky), 6.0f) << "the top rows are not the clear colour";
+    EXPECT_GT(colourDistance(top, meanAround(offPixels, glm::ivec2(x, topRow))), 6.0f) << "the top rows are not the clear colour";
     EXPECT_GT(top.b, top.r) << "a blue sky";
   }
 }

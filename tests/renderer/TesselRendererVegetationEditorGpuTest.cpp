@@ -87,12 +87,43 @@ TEST_F(VegetationEditorGpuTest, VegetationAndIrradianceGridEditorsDrawInAValidat
   EXPECT_EQ(log.count("Line memory exhausted!"), 0u);
 
   // Values typed past their range are brought back by the next frame.
+  ASSERT_FALSE(VegetationSystem::presets.empty());
+  VegetationSystem::PaintingPreset& preset = VegetationSystem::presets[VegetationSystem::selectedPreset];
+  const VegetationSystem::PaintingPreset presetBefore = preset;
+  const glm::uvec3 resolutionBefore = IrradianceGridManager::Internal::g_GridResolution;
+  const glm::vec3 halfExtentsBefore = IrradianceGridManager::Internal::g_GridHalfExtents;
+  const glm::vec3 positionBefore = IrradianceGridManager::Internal::g_GridWorldPosition;
   IrradianceGridManager::Internal::g_GridRenderDistance = 1.0e9f;
   IrradianceGridManager::Internal::g_ProbeRenderDistance = -5.0f;
+  IrradianceGridManager::Internal::g_GridHalfExtents = glm::vec3(1.0e6f, 50.0f, 200.0f);
+  IrradianceGridManager::Internal::g_GridWorldPosition = glm::vec3(-1.0e6f, 0.0f, 1.0e6f);
+  IrradianceGridManager::Internal::g_GridResolution = glm::uvec3(200u, 0u, 4u);
+  preset.slopeMin = 200.0f;
+  preset.slopeMax = -10.0f;
+  preset.allowAdding = 0u;
+  preset.brushRadius = glm::ivec3(-3, 4, 99);
+  preset.density = 2.0f;
+  preset.tint = glm::vec3(-1.0f, 0.5f, 3.0f);
+  preset.normalFactor = -0.5f;
+  preset.normalDisplacement = 300;
   System::renderFrame(1.0f / 60.0f, 1.0f);
   SystemVulkan::waitForAllFrames();
   EXPECT_EQ(IrradianceGridManager::Internal::g_GridRenderDistance, 50000.0f);
   EXPECT_EQ(IrradianceGridManager::Internal::g_ProbeRenderDistance, 1000.0f);
+  EXPECT_EQ(IrradianceGridManager::Internal::g_GridHalfExtents, glm::vec3(50000.0f, 100.0f, 200.0f));
+  EXPECT_EQ(IrradianceGridManager::Internal::g_GridWorldPosition, glm::vec3(-10000.0f, 0.0f, 10000.0f));
+  EXPECT_EQ(preset.brushRadius, glm::ivec3(0, 4, 10));
+  EXPECT_EQ(preset.density, 1.0f);
+  EXPECT_EQ(preset.tint, glm::vec3(0.0f, 0.5f, 1.0f));
+  EXPECT_EQ(preset.normalFactor, 0.0f);
+  EXPECT_EQ(preset.normalDisplacement, 127);
+  EXPECT_EQ(preset.slopeMin, 0.0f) << "an inverted pair closes on its maximum";
+  EXPECT_EQ(preset.slopeMax, 0.0f);
+  EXPECT_EQ(IrradianceGridManager::Internal::g_GridResolution, glm::uvec3(64u, 1u, 4u));
+  preset = presetBefore;
+  IrradianceGridManager::Internal::g_GridResolution = resolutionBefore;
+  IrradianceGridManager::Internal::g_GridHalfExtents = halfExtentsBefore;
+  IrradianceGridManager::Internal::g_GridWorldPosition = positionBefore;
 
   System::ms_DebugWindowFlags.vegetation = false;
   System::ms_DebugWindowFlags.irradianceGrid = false;
