@@ -70,6 +70,9 @@ void runSlotTask(Tasks::LambdaUserTask& p_Task, uint32_t p_Count)
   scheduler->waitForTask(p_Task);
 }
 
+// The slots the frame simulates and skins; reserved with the slots, so culling allocates nothing.
+Foundation::Vector<uint32_t> g_VisibleSlots;
+
 glm::uvec2 rangeOf(uint64_t p_Range)
 {
   return glm::uvec2(Tasks::getRangeStart(p_Range), Tasks::getRangeEnd(p_Range));
@@ -101,6 +104,8 @@ bool allocateStrandStorage()
   gridSlotStrandCounts.assign(gridSlotCount, 0u);
   gridSlotBounds.assign(gridSlotCount, glm::vec4(0.0f));
   gridSlotVisible.assign(gridSlotCount, false);
+  g_VisibleSlots.clear();
+  g_VisibleSlots.reserve(gridSlotCount);
   slotDirty.assign(gridSlotCount, true);
   initEventStack();
   g_StrandStorageAllocated = true;
@@ -308,7 +313,7 @@ void update(float p_DeltaTimeSeconds)
     if (slotDirty[slot])
       spawnSlot(slot);
 
-  Foundation::Vector<uint32_t> visibleSlots;
+  Foundation::Vector<uint32_t>& visibleSlots = g_VisibleSlots;
   cullSlots(planes, visibleSlots);
 
   if (steps > 0u)
@@ -322,7 +327,8 @@ void update(float p_DeltaTimeSeconds)
     batch.nodes = strandNodes + size_t(slot) * kMaxStrandsPerSlot * kNodesPerStrand;
     batch.instances = strandInstances + size_t(slot) * kMaxStrandsPerSlot;
     batch.cameraPosition = cameraPosition;
-    Tasks::LambdaUserTask task([batch](uint64_t p_Range, uint32_t, uint32_t) { simulateStrands(batch, rangeOf(p_Range)); });
+    // By reference: the batch outlives the wait, and a capture this small stays inside the task.
+    Tasks::LambdaUserTask task([&batch](uint64_t p_Range, uint32_t, uint32_t) { simulateStrands(batch, rangeOf(p_Range)); });
     runSlotTask(task, gridSlotStrandCounts[slot]);
   }
 
@@ -343,7 +349,7 @@ void update(float p_DeltaTimeSeconds)
     {
       batch.nodes = strandNodes + size_t(slot) * kMaxStrandsPerSlot * kNodesPerStrand;
       batch.instances = strandInstances + size_t(slot) * kMaxStrandsPerSlot;
-      Tasks::LambdaUserTask task([batch](uint64_t p_Range, uint32_t, uint32_t) { writeStrandSkinning(batch, rangeOf(p_Range)); });
+      Tasks::LambdaUserTask task([&batch](uint64_t p_Range, uint32_t, uint32_t) { writeStrandSkinning(batch, rangeOf(p_Range)); });
       runSlotTask(task, gridSlotStrandCounts[slot]);
     }
   }
