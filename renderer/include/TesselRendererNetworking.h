@@ -78,6 +78,11 @@ struct ConnectionData
     return reinterpret_cast<UdpPacketHeader*>(sentPacketBuffer.data() +
                                               size_t(p_SeqNum % kPacketWindow) * TESSELR_NET_PACKET_SIZE);
   }
+  const UdpPacketHeader* sentPacket(uint16_t p_SeqNum) const
+  {
+    return reinterpret_cast<const UdpPacketHeader*>(sentPacketBuffer.data() +
+                                                    size_t(p_SeqNum % kPacketWindow) * TESSELR_NET_PACKET_SIZE);
+  }
 };
 
 // Datagrams and messages the link refused, by reason. None of them changed the link's state.

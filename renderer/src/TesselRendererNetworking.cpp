@@ -77,7 +77,7 @@ bool isInReceiveWindow(uint16_t p_SeqNum, uint16_t p_NextReceiveSeqNum)
 }
 
 // An acknowledgement counts only for one of the last packets built whose copy is still kept.
-bool isKeptSentPacket(ConnectionData& p_Data, uint16_t p_SeqNum)
+bool isKeptSentPacket(const ConnectionData& p_Data, uint16_t p_SeqNum)
 {
   const uint16_t newest = uint16_t(p_Data.nextPacketSeqNum - 1u);
   return uint16_t(newest - p_SeqNum) < kPacketWindow && p_Data.sentPacket(p_SeqNum)->seqNum == p_SeqNum;
@@ -471,15 +471,15 @@ void _processAck(const uint8_t* p_Packet, size_t p_Size, uint32_t p_Slot)
     conData.packetAcked[packetIdx] = 1u;
     const UdpPacketHeader* sent = conData.sentPacket(packetSeqNum);
     walkMessages(reinterpret_cast<const uint8_t*>(sent + 1), sent->dataSize,
-                 [&](const UdpMessageHeader& p_Header, const uint8_t* p_Message) {
-                   const auto* message = reinterpret_cast<const UdpMessage*>(p_Message);
-                   (void)p_Header;
+                 [&](const UdpMessageHeader& p_Header, const uint8_t*) {
+                   // The header is a copy: messages lie in the packet at any byte offset.
+                   const UdpMessageHeader& message = p_Header;
                    auto& queue = conData.unackedMsgQueue;
-                   queue.erase(std::remove(queue.begin(), queue.end(), message->header.seqNum), queue.end());
-                   const uint32_t messageIdx = message->header.seqNum % kMessageWindow;
-                   TESSELR_ASSERT(conData.sentMsgBuffer[messageIdx].header.seqNum == message->header.seqNum);
+                   queue.erase(std::remove(queue.begin(), queue.end(), message.seqNum), queue.end());
+                   const uint32_t messageIdx = message.seqNum % kMessageWindow;
+                   TESSELR_ASSERT(conData.sentMsgBuffer[messageIdx].header.seqNum == message.seqNum);
                    // A reused record belongs to a newer message that has not been acknowledged.
-                   if (conData.sentMsgBuffer[messageIdx].header.seqNum == message->header.seqNum)
+                   if (conData.sentMsgBuffer[messageIdx].header.seqNum == message.seqNum)
                      conData.sentMsgInfo[messageIdx].acked = true;
                  });
   }

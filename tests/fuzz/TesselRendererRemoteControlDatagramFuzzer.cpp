@@ -40,7 +40,7 @@ void checkBooks()
       abort();
     for (const uint16_t seqNum : data.packetSendQueue)
     {
-      const Net::UdpPacketHeader* packet = const_cast<Net::ConnectionData&>(data).sentPacket(seqNum);
+      const Net::UdpPacketHeader* packet = data.sentPacket(seqNum);
       if (sizeof(Net::UdpPacketHeader) + packet->dataSize > TESSELR_NET_PACKET_SIZE)
         abort();
     }

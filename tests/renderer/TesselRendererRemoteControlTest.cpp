@@ -420,10 +420,7 @@ TEST_F(RemoteControlTest, NinthClientIsRefusedUntilASlotFrees)
   EXPECT_FALSE(Net::ms_Connections[3].connected);
   EXPECT_EQ(admit(ninth), 3u);
   for (uint32_t i = 0u; i < Net::kConnectionCount; ++i)
-  {
-    if (i != 3u)
-      EXPECT_EQ(slotOf(*peers[i]), i);
-  }
+    EXPECT_EQ(slotOf(*peers[i]), i == 3u ? Net::kConnectionCount : i);
 }
 
 TEST_F(RemoteControlTest, MalformedDatagramsAreDroppedWithoutEffect)
