@@ -48,8 +48,9 @@ void checkBooks()
 }
 } // namespace
 
-// The input is a list of datagrams: a sender byte (sender, and the time that passes before it in
-// its upper bits), a 16-bit length, then that many bytes (fewer at the end of the input).
+// The input is a list of datagrams: a sender byte (bits 0 to 3 the sender, bit 4 "seal the
+// checksum", bits 5 to 7 the time that passes before it), a 16-bit length, then that many bytes
+// (fewer at the end of the input).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_Data, size_t p_Size)
 {
   static const bool s_Started = [] {
@@ -78,7 +79,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_Data, size_t p_Size)
     datagram.assign(p_Data + offset, p_Data + offset + size);
     offset += size;
 
-    s_Now += uint64_t(sender >> 4u) * 400u;
+    // Most mutations break the checksum; bit 4 seals the datagram again so that the framing,
+    // the acknowledgements and the commands behind the check are reached too.
+    if ((sender & 0x10u) != 0u && datagram.size() >= sizeof(Net::UdpPacketHeader))
+    {
+      const uint32_t checksum = Net::computeChecksum(datagram.data() + sizeof(Net::UdpPacketHeader),
+                                                     datagram.size() - sizeof(Net::UdpPacketHeader));
+      std::memcpy(datagram.data(), &checksum, sizeof(checksum));
+    }
+    s_Now += uint64_t(sender >> 5u) * 800u;
     const Net::Address address = {htonl(INADDR_LOOPBACK), static_cast<uint16_t>(40000u + (sender & 0x0Fu) % 9u)};
     Net::_receiveDatagram(datagram.data(), datagram.size(), address, s_Now);
     Net::_disconnectTimedOut(s_Now);
