@@ -1,6 +1,7 @@
 // The remote-control link against tools on the loopback interface: admission, commands and
 // replies, ordered delivery, resends, acknowledgements, heartbeats, timeouts and broken datagrams.
 #include "TesselRendererNetworking.h"
+#include "TesselRendererSettings.h"
 #include "TesselRendererSystem.h"
 #include "platform/TesselRendererPlatformUdpSocket.h"
 #include "support/TesselRendererLogCapture.h"
@@ -671,6 +672,53 @@ TEST(RemoteControlLinkTest, BindFailureIsReportedAndTheUpdateStaysBounded)
   Net::shutdown();
   Net::setClock(nullptr);
   System::ms_RemoteControlEnabled = previous;
+}
+
+TEST(RemoteControlLinkTest, SettingsChooseTheAddressAndPort)
+{
+  namespace Settings = Tessel::Renderer::Settings;
+  struct Case
+  {
+    const char* settings;
+    const char* reachableAt; // the address a tool on this machine reaches the link on
+    bool warned;
+  };
+  const Case cases[] = {
+      {R"({"remote_control_address": "127.0.0.1", "remote_control_port": 0})", "127.0.0.1", false},
+      {R"({"remote_control_address": "0.0.0.0", "remote_control_port": 0})", "127.0.0.1", false},
+      {R"({"remote_control_address": "localhost:80", "remote_control_port": 0})", "127.0.0.1", true},
+      {R"({"remote_control_port": 0})", "127.0.0.1", false},
+  };
+  Tessel::Renderer::Testing::LogCapture log;
+  const bool previous = System::ms_RemoteControlEnabled;
+  System::ms_RemoteControlEnabled = true;
+  Net::setClock(&fakeClock);
+  Settings::SettingsDocument saved;
+  saved.Swap(Settings::ms_SettingsDocument);
+  for (const Case& testCase : cases)
+  {
+    SCOPED_TRACE(testCase.settings);
+    log.clear();
+    Settings::ms_SettingsDocument.Parse(testCase.settings);
+    s_Now = 200000u;
+    Net::init();
+    ASSERT_TRUE(Net::isOpen());
+    EXPECT_NE(Net::getBoundPort(), 0u);
+    EXPECT_NE(Net::getBoundPort(), Net::kPort);
+    EXPECT_EQ(log.count("is no IPv4 address, using '127.0.0.1'!", Tessel::Renderer::Logging::kWarning),
+              testCase.warned ? 1u : 0u);
+    // A tool reaches it and is admitted.
+    RemoteControlPeer tool;
+    tool.sendCommand("still_alive", Net::getBoundPort());
+    s_Now += Net::kUpdateIntervalInMs;
+    Net::update();
+    EXPECT_TRUE(Net::ms_Connections[0].connected);
+    Net::shutdown();
+  }
+  Settings::ms_SettingsDocument.Swap(saved);
+  Net::setClock(nullptr);
+  System::ms_RemoteControlEnabled = previous;
+  EXPECT_EQ(log.count("ASSERT HIT"), 0u);
 }
 
 TEST(RemoteControlLinkTest, ReceiveErrorOnEveryCallEndsTheLoopWithOneWarning)
