@@ -96,9 +96,10 @@ void _processMessage(uint32_t p_Slot, const UdpMessage& p_Message)
 
   CommandDocument document;
   document.Parse(text, length);
-  const auto command = document.IsObject() ? document.FindMember("msg") : document.MemberEnd();
-  if (document.HasParseError() || !document.IsObject() || command == document.MemberEnd() ||
-      !command->value.IsString())
+  const CommandDocument::ValueType* command = nullptr;
+  if (!document.HasParseError() && document.IsObject() && document.HasMember("msg") && document["msg"].IsString())
+    command = &document["msg"];
+  if (command == nullptr)
   {
     ++ms_Statistics.malformedCommands;
     Logging::logMessage(Logging::kWarning,
@@ -107,7 +108,7 @@ void _processMessage(uint32_t p_Slot, const UdpMessage& p_Message)
     return;
   }
 
-  const std::string_view value(command->value.GetString(), command->value.GetStringLength());
+  const std::string_view value(command->GetString(), command->GetStringLength());
   if (value == "reload configs")
   {
     const bool reloaded = g_Actions.reloadConfigs != nullptr && g_Actions.reloadConfigs();

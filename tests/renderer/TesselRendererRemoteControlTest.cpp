@@ -532,11 +532,14 @@ TEST_F(RemoteControlTest, MessageTextThatIsNoCommandIsReportedAndIgnored)
 {
   RemoteControlPeer peer;
   ASSERT_EQ(admit(peer), 0u);
-  for (const char* text : {"not json", R"({"message":"reload configs"})", R"({"msg":3})", R"(["msg"])"})
+  const char* const texts[] = {"not json", R"({"message":"reload configs"})", R"({"msg":3})", R"(["msg"])",
+                               R"("reload configs")", "", "{}"};
+  for (const char* text : texts)
     peer.send({peer.nextMessage(text)}, m_Port);
   updateAfter(Net::kUpdateIntervalInMs);
-  EXPECT_EQ(Net::ms_Statistics.malformedCommands, 4u);
-  EXPECT_EQ(m_Log.count("is no JSON object with a text member 'msg', ignored!", Tessel::Renderer::Logging::kWarning), 4u);
+  EXPECT_EQ(Net::ms_Statistics.malformedCommands, std::size(texts));
+  EXPECT_EQ(m_Log.count("is no JSON object with a text member 'msg', ignored!", Tessel::Renderer::Logging::kWarning),
+            std::size(texts));
   EXPECT_TRUE(s_Actions.calls.empty());
   updateAfter(Net::kUpdateIntervalInMs);
   EXPECT_TRUE(withoutHeartbeats(textsOf(peer.receive())).empty());
