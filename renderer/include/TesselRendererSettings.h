@@ -216,8 +216,9 @@ void initWorkingDirectory();
 // initWorkingDirectory, and the extended checks off until a tool switches them on.
 void init();
 // Reads settings.vulkan.json (settings.vulkan.final_build.json when p_FinalBuild and it exists)
-// from the working directory and then the quality settings; failures end in logged defaults.
-void load(bool p_FinalBuild);
+// from the working directory and then the quality settings; failures end in logged defaults
+// and false.
+bool load(bool p_FinalBuild);
 // Reads one settings file by path the same way; false when it could not be read or parsed.
 bool load(const char* p_Path);
 // Sets the working directory; taken as given (callers pass a path ending in "/").

@@ -25,5 +25,8 @@ void watchConfigurationDirectories();
 void onConfigFileChanged(const Foundation::String& p_Path);
 // Complete when it returns: the next frame renders with the files as they are now.
 void reloadConfiguration();
+// The same reload; false when one of the three configuration files could not be used (what
+// could be read is rebuilt all the same).
+bool tryReloadConfiguration();
 void addReloadFinishedCallback(ReloadFinishedCallback p_Callback);
 } // namespace Tessel::Renderer::System

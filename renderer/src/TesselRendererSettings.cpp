@@ -436,7 +436,7 @@ void init()
   initWorkingDirectory();
 }
 
-void load(bool p_FinalBuild)
+bool load(bool p_FinalBuild)
 {
   Foundation::String fileName = ms_WorkingDirectory + "settings." + "vulkan";
   if (p_FinalBuild)
@@ -449,7 +449,7 @@ void load(bool p_FinalBuild)
     }
   }
   fileName.append(".json");
-  loadSettingsFile(fileName.c_str(), p_FinalBuild);
+  return loadSettingsFile(fileName.c_str(), p_FinalBuild);
 }
 
 bool load(const char* p_Path)

@@ -51,12 +51,14 @@ void releaseConfigurationDependents(Resources::RefList& p_MeshInstances, Resourc
   ParticleSystem::releaseAllInstanceResources();
 }
 
-void loadConfigurations()
+bool loadConfigurations()
 {
-  Resources::GpuProgram::loadGpuProgramConfig(Settings::ms_GpuProgramConfig + ".gpu_program_config.json");
-  loadRendererConfig(Settings::ms_RendererConfig + ".renderer_config.json");
+  const bool programsLoaded =
+      Resources::GpuProgram::loadGpuProgramConfig(Settings::ms_GpuProgramConfig + ".gpu_program_config.json");
+  const bool rendererLoaded = loadRendererConfig(Settings::ms_RendererConfig + ".renderer_config.json");
   const Foundation::String materialPassConfig = Settings::ms_MaterialPassConfig + ".matpass_config.json";
-  Resources::Material::loadMaterialPassConfig(materialPassConfig.c_str());
+  const bool passesLoaded = Resources::Material::loadMaterialPassConfig(materialPassConfig.c_str());
+  return programsLoaded && rendererLoaded && passesLoaded;
 }
 
 void rebuildConfigurationDependents(Resources::RefList& p_MeshInstances, Resources::RefList& p_Materials)
@@ -96,6 +98,11 @@ void onConfigFileChanged(const Foundation::String& p_Path)
 
 void reloadConfiguration()
 {
+  tryReloadConfiguration();
+}
+
+bool tryReloadConfiguration()
+{
   TESSELR_PROFILE_SCOPE("Renderer", "Reload Configuration", 0x80FF00FF);
   // The frames still in flight read the draw commands, pipelines and images released below.
   if (SystemVulkan::isInitialized())
@@ -104,13 +111,14 @@ void reloadConfiguration()
   Resources::RefList meshInstances;
   Resources::RefList materials;
   releaseConfigurationDependents(meshInstances, materials);
-  loadConfigurations();
+  const bool loaded = loadConfigurations();
   rebuildConfigurationDependents(meshInstances, materials);
 
   ScriptManager::loadScriptConfig("default.script_config.json");
   // By index: a callback may register further callbacks.
   for (size_t i = 0u; i < ms_ReloadFinishedCallbacks.size(); ++i)
     ms_ReloadFinishedCallbacks[i]();
+  return loaded;
 }
 
 void addReloadFinishedCallback(ReloadFinishedCallback p_Callback)

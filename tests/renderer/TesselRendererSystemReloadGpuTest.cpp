@@ -3,6 +3,7 @@
 // so each test needs a process of its own (ctest runs every test alone).
 
 #include "TesselRendererFoundationDirectoryWatcher.h"
+#include "TesselRendererNetworking.h"
 #include "TesselRendererRenderConfig.h"
 #include "TesselRendererResourcesBuffer.h"
 #include "TesselRendererResourcesImage.h"
@@ -16,6 +17,7 @@
 #include "TesselRendererSystemVulkan.h"
 #include "TesselRendererLoggingInternal.h"
 #include "support/TesselRendererLogCapture.h"
+#include "support/TesselRendererRemoteControlPeer.h"
 #include "support/TesselRendererTemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -322,3 +324,62 @@ TEST_F(RenderProcessGpuTest, ChangedJsonFileReloadsWithTheSettingsAsTheyAreNow)
   EXPECT_EQ(s_CallbackOrder, "AAAAA");
   EXPECT_EQ(System::ms_ConfigurationReloadPending, 0u);
 }
+
+namespace
+{
+// The remote-control commands from a tool on the loopback interface, with the renderer's own
+// reloads behind them. The link moves to a free port so that parallel runs never meet.
+class RemoteControlGpuTest : public RenderProcessGpuTest
+{
+};
+
+TEST_F(RemoteControlGpuTest, ReloadCommandsRunTheRenderersReloadsAndReplyHowTheyWent)
+{
+  namespace Net = Tessel::Renderer::Networking;
+  ASSERT_TRUE(Net::isOpen());
+  Net::shutdown();
+  Net::setClock(&fakeClock);
+  Net::init("127.0.0.1", 0u);
+  const uint16_t port = Net::getBoundPort();
+  ASSERT_NE(port, 0u);
+  System::addReloadFinishedCallback(&reloadFinishedA);
+
+  Tessel::Renderer::Testing::RemoteControlPeer tool;
+  // The command runs in one update, its reply travels in the next.
+  const auto command = [&](const char* p_Command) {
+    tool.sendCommand(p_Command, port);
+    s_NowMs += Net::kUpdateIntervalInMs;
+    Net::update();
+    tool.receive(20);
+    s_NowMs += Net::kUpdateIntervalInMs;
+    Net::update();
+    std::vector<std::string> replies;
+    for (const auto& message : Tessel::Renderer::Testing::RemoteControlPeer::messagesOf(tool.receive()))
+      if (message.data != R"({"msg":"still_alive"})")
+        replies.push_back(message.data);
+    return replies;
+  };
+  const std::vector<std::string> reloaded = {R"({"msg":"Config files successfully reloaded!"})"};
+  const std::vector<std::string> failed = {R"({"msg":"Failed to reload config files!"})"};
+
+  EXPECT_EQ(command("reload configs"), reloaded);
+  EXPECT_EQ(s_CallbackOrder, "A");
+  EXPECT_EQ(configurationName(), "Simple");
+
+  // Settings naming a configuration that is not there: the reload runs and says it failed.
+  const std::string settings = readText(m_Root / "settings.vulkan.json");
+  std::string missing = settings;
+  ASSERT_TRUE(replaceOnce(missing, "\"renderer_config\": \"simple\"", "\"renderer_config\": \"missing\""));
+  writeText(m_Root / "settings.vulkan.json", missing);
+  EXPECT_EQ(command("reload configs"), failed);
+  EXPECT_EQ(s_CallbackOrder, "AA");
+  writeText(m_Root / "settings.vulkan.json", settings);
+  EXPECT_EQ(command("reload configs"), reloaded);
+  EXPECT_EQ(configurationName(), "Simple");
+
+  EXPECT_EQ(command("reload gpu_programs"), std::vector<std::string>({R"({"msg":"GPU programs successfully reloaded!"})"}));
+  EXPECT_EQ(m_Log.count("GPU program source file '' changed, searching for affected GPU programs...", 2), 1u);
+  EXPECT_EQ(m_Log.count("ASSERT HIT"), 0u);
+  Net::setClock(nullptr);
+}
+} // namespace
