@@ -2,6 +2,7 @@
 
 #include "TesselRendererFoundationJSONHelper.h"
 #include "TesselRendererSettings.h"
+#include "TesselRendererShaderNodeGraphFiles.h"
 
 #include <imgui.h>
 
@@ -14,6 +15,13 @@ void ShaderNodeGraphEditor::init()
   Foundation::JsonDocument document;
   Foundation::JSONHelper::parseFile(path.c_str(), document);
   ms_StyleLoaded = document.IsObject();
+
+  // Nodes can be made even when no graph file loads.
+  ShaderNodeGraph::resetGraph();
+  ShaderNodeGraph::_loadStaticNodeTypes();
+  ShaderNodeGraph::_loadGenericInputNodeTypes();
+  ShaderNodeGraph::_loadGenericOutputNodeTypes();
+  ShaderNodeGraph::loadNodeGraph();
 }
 
 void ShaderNodeGraphEditor::_registerNodeTypes(NodeTypeRegistry& p_Registry)
@@ -26,24 +34,6 @@ void ShaderNodeGraphEditor::_registerNodeTypes(NodeTypeRegistry& p_Registry)
   p_Registry.linkThickness = 3.0f;
   p_Registry.categories = {{"Inputs", 0xFF3C8C3Cu},     {"Constants", 0xFF8C5A28u}, {"Utilities", 0xFF5A5A5Au},
                            {"Math", 0xFF8C3C6Eu},       {"Outputs", 0xFF28288Cu},  {"Gradients", 0xFF288C8Cu}};
-}
-
-void ShaderNodeGraphEditor::_registerOutputTemplates(Foundation::Vector<OutputTemplate>& p_Templates)
-{
-  p_Templates = {{"mesh_node_graph_example.frag", "mesh.frag"},
-                 {"mesh_node_graph_example.vert", "mesh.vert"},
-                 {"volumetric_clouds.inc", "volumetric_clouds.inc"}};
-}
-
-const Foundation::String& ShaderNodeGraphEditor::typeLabelOf(uint32_t p_TypeName)
-{
-  auto it = ms_GenericInputNodeTypes.find(p_TypeName);
-  if (it != ms_GenericInputNodeTypes.end())
-    return it->second;
-  it = ms_GenericOutputNodeTypes.find(p_TypeName);
-  if (it != ms_GenericOutputNodeTypes.end())
-    return it->second;
-  return ms_UnknownTypeLabel;
 }
 
 void ShaderNodeGraphEditor::drawUi(bool* p_Open)
