@@ -1,6 +1,6 @@
 #pragma once
-// The shader node graph editor: a debug window over the current shader node graph; its style
-// is read once at start-up, its defaults and node categories exist from program start.
+// The shader node graph editor: a debug window over the current shader node graph, drawn with
+// the style of the editor's style name.
 
 #include "TesselRendererFoundationContainers.h"
 #include "TesselRendererFoundationName.h"
@@ -29,48 +29,19 @@ struct ShaderNodeGraphEditorState
   uint32_t linkRenderingStyle = 0u;
 };
 
-struct ShaderNodeCategory
-{
-  Foundation::String name;
-  // 0xAABBGGRR, as ImGui packs colours.
-  uint32_t color = 0u;
-};
-struct ShaderNodeTypeRegistry
-{
-  uint32_t nodeColor = 0u;
-  uint32_t nodeTitleColor = 0u;
-  uint32_t linkColor = 0u;
-  uint32_t gridColor = 0u;
-  float nodeRounding = 0.0f;
-  float linkThickness = 0.0f;
-  Foundation::Vector<ShaderNodeCategory> categories;
-};
-
 class ShaderNodeGraphEditor
 {
 public:
-  // Reads the editor style "assets/shader_node_graphs/styles/" + name + ".node_graph_style.json"
-  // below the working directory (a missing file keeps the built-in style), the node type files
-  // and the current graph.
+  // Reads the node type files, the current graph (whose metadata may name the style) and then
+  // the style; a missing style file keeps the built-in style.
   static void init();
-  // While *p_Open: "[TSL] Shader Node Graph Editor" with its "File" menu, whose "Exit" clears *p_Open.
+  // While *p_Open: "[TSL] Shader Node Graph Editor" with its "File" menu, whose "Exit" clears
+  // *p_Open, and its "Style" menu; then the style editor while it is open.
   static void drawUi(bool* p_Open);
 
-  static constexpr const char* kStyleName = "default";
-  static inline bool ms_StyleLoaded = false;
-
   using EditorState = ShaderNodeGraphEditorState;
-  using NodeCategory = ShaderNodeCategory;
-  using NodeTypeRegistry = ShaderNodeTypeRegistry;
-
-  // The editor's defaults and the six node categories.
-  static void _registerNodeTypes(NodeTypeRegistry& p_Registry);
   static inline EditorState ms_State;
-  static inline NodeTypeRegistry ms_NodeTypes = [] {
-    NodeTypeRegistry registry;
-    _registerNodeTypes(registry);
-    return registry;
-  }();
+
   // The selected nodes of the canvas; a graph load empties it.
   static inline Foundation::Vector<ShaderNodeGraph::NodeHandle> ms_SelectedNodes;
   // The texts of the last compilation, one per shader written.

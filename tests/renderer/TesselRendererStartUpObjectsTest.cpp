@@ -6,6 +6,7 @@
 #include "TesselRendererIrradianceGridManager.h"
 #include "TesselRendererRenderPassData.h"
 #include "TesselRendererShaderNodeGraphEditor.h"
+#include "TesselRendererShaderNodeGraphStyle.h"
 #include "TesselRendererSystemVulkan.h"
 #include "TesselRendererVegetationSystem.h"
 #include "support/TesselRendererLogCapture.h"
@@ -97,9 +98,14 @@ TEST(StartUpObjectsTest, IrradianceGridAndShaderNodeGraphEditorDefaults)
   EXPECT_EQ(state.linkRenderingStyle, 0u);
 
   std::vector<std::string> categories;
-  for (const Editor::NodeCategory& category : Editor::ms_NodeTypes.categories)
-    categories.emplace_back(category.name.c_str());
+  for (const char* category : ShaderNodeGraph::kCategoryNames)
+  {
+    categories.emplace_back(category);
+    EXPECT_EQ(ShaderNodeGraph::ms_Style.category_color_mapping.count(Name(category)), 1u) << category;
+  }
   EXPECT_EQ(categories, (std::vector<std::string>{"Inputs", "Constants", "Utilities", "Math", "Outputs", "Gradients"}));
+  EXPECT_EQ(ShaderNodeGraph::ms_Style.category_color_mapping.at(Name("Inputs")), 0xFF2B1F23u);
+  EXPECT_EQ(ShaderNodeGraph::ms_Style.gridStep, 8u);
   std::vector<std::pair<std::string, std::string>> templates;
   for (const char* outputType : {"Fragment Output", "Vertex Output", "Volumetric Clouds Output"})
   {
