@@ -466,7 +466,7 @@ void _readNodeGraphMetadataJson(const char* p_Path)
   readFlag("editor_stats_visible", state.statsVisible);
   readFlag("editor_grid_visible", state.gridVisible);
   readFlag("editor_snap_to_grid", state.snapToGrid);
-  if (findMember(document, "link_rendering_style") != nullptr)
+  if (const JsonValue* style = findMember(document, "link_rendering_style"); style != nullptr && (style->IsUint64() || style->IsInt64()))
     state.linkRenderingStyle = findLowBits(document, "link_rendering_style");
   readFlag("auto_compilation", state.autoCompilation);
   if (const char* styleName = findString(document, "style_name"))

@@ -417,6 +417,20 @@ TEST_F(NodeGraphCompilerTest, MissingRequiredInputFailsTheCompilationAndNamesThe
   EXPECT_EQ(sources.size(), 2u);
 }
 
+TEST_F(NodeGraphCompilerTest, ErrorMessageOfAnOverlongTypeNameIsCutToItsBuffer)
+{
+  const std::string longName(400u, 'x');
+  ms_NodeTypeRegistry.staticTypes[uint32_t(NodeType::kMathAdd)].name = Foundation::Name(longName.c_str());
+  const NodeHandle output = makeOutput();
+  const NodeHandle add = make(NodeType::kMathAdd);
+  link(add, 0u, output, 0u);
+  Foundation::Vector<Foundation::String> sources;
+  EXPECT_FALSE(compileNodeGraph(sources));
+  EXPECT_EQ(compileErrorText.size(), kCompileErrorMessageBytes - 1u);
+  EXPECT_EQ(std::string(compileErrorText.c_str()), "'" + longName.substr(0u, kCompileErrorMessageBytes - 2u));
+  EXPECT_EQ(compileErrorNode, add);
+}
+
 TEST_F(NodeGraphCompilerTest, OutputsWithoutLinksMissingTemplatesAndUnsupportedTypes)
 {
   Foundation::Vector<Foundation::String> sources;
