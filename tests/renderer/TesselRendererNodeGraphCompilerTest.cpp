@@ -1,4 +1,5 @@
 #include "TesselRendererNodeGraphFixture.h"
+#include "TesselRendererResourcesImage.h"
 
 #include <cstring>
 #include <functional>
@@ -415,6 +416,64 @@ TEST_F(NodeGraphCompilerTest, MissingRequiredInputFailsTheCompilationAndNamesThe
   EXPECT_TRUE(compileErrorText.empty());
   EXPECT_FALSE(compileErrorNode.isValid());
   EXPECT_EQ(sources.size(), 2u);
+}
+
+TEST_F(NodeGraphCompilerTest, StaticTextureNodesSampleTheirImageAsItsTypeAsks)
+{
+  using Resources::Image;
+  using Resources::ImageType;
+  Image::initializeResourceType(8u, Resources::ResourceType::kImage);
+  Image::initializeImageType();
+  const Resources::Ref fallback = Image::createResource(Foundation::Name(Image::kDefaultImageName));
+  struct TextureCase
+  {
+    const char* image;
+    ImageType type;
+    const char* call;
+  };
+  const TextureCase cases[] = {
+      {"lava_2d", ImageType::k2D, "tslSampleBindless(linearRepeatSampler, _node1.xy, "},
+      {"lava_volume", ImageType::k3D, "tslSampleBindless3D(linearRepeatSampler, _node1.xyz, "},
+      {"lava_sky", ImageType::kCube, "tslSampleBindlessCube(linearRepeatSampler, _node1.xyz, "},
+      {"lava_layers", ImageType::k2DArray, "tslSampleBindless(linearRepeatSampler, _node1.xy, "},
+  };
+  for (const TextureCase& entry : cases)
+  {
+    SCOPED_TRACE(entry.image);
+    const Resources::Ref image = Image::createResource(Foundation::Name(entry.image));
+    SOA_RES(Image, imageType, image) = uint8_t(entry.type);
+    resetGraph();
+    const NodeHandle output = makeOutput();
+    const NodeHandle uv = makeInput("Texture Coordinates");
+    const NodeHandle texture = make(NodeType::kInputStaticTexture);
+    getNode(texture).setName(Foundation::Name(entry.image));
+    link(uv, 0u, texture, 0u);
+    link(texture, 4u, output, 0u);
+    EXPECT_NE(compileOne().find(std::string("const tslVec4 _node2 = ") + entry.call + std::to_string(image.d.id) +
+                                ");\n  out = _node2.aaaa;\n"),
+              std::string::npos);
+  }
+
+  // An unknown image samples the default one; without a default the node fails.
+  getNode(NodeHandle(2u)).setName(Foundation::Name("no_such_image"));
+  EXPECT_NE(compileOne().find(", " + std::to_string(fallback.d.id) + ");"), std::string::npos);
+  Image::initializeResourceType(8u, Resources::ResourceType::kImage);
+  Image::ms_DefaultResourceName = 0u;
+  m_Log.clear();
+  EXPECT_EQ(compileOne(), "<failed>");
+  EXPECT_EQ(m_Log.count("imageRef.isValid()", Logging::kError), 1u);
+  EXPECT_EQ(compileErrorNode, NodeHandle(2u));
+
+  // A material texture index past the three textures is reported and fails the node.
+  resetGraph();
+  const NodeHandle output = makeOutput();
+  const NodeHandle uv = makeInput("Texture Coordinates");
+  const NodeHandle material = make(NodeType::kInputMaterialTextureRef);
+  getNode(material).setUInt32(3u);
+  link(uv, 0u, material, 0u);
+  link(material, 0u, output, 0u);
+  EXPECT_EQ(compileOne(), "<failed>");
+  EXPECT_EQ(m_Log.count("data < sizeof(indexTextureNameMapping) / sizeof(const char*)", Logging::kError), 1u);
 }
 
 TEST_F(NodeGraphCompilerTest, ErrorMessageOfAnOverlongTypeNameIsCutToItsBuffer)
