@@ -39,6 +39,8 @@ targets=(
   "tessel_mesh_emission_list_fuzzer mesh_emission_lists 5"
   "tessel_irradiance_grid_fuzzer irradiance_grids 10"
   "tessel_remote_control_datagram_fuzzer remote_control_datagrams 5"
+  "tessel_node_graph_file_fuzzer node_graph_files 10"
+  "tessel_node_type_metadata_fuzzer node_type_metadata 10"
 )
 names=()
 for entry in "${targets[@]}"; do names+=("${entry%% *}"); done

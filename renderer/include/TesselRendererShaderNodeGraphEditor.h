@@ -1,9 +1,10 @@
 #pragma once
-// The shader node graph editor: a debug window; its style is read once at start-up. Its defaults,
-// node categories and output templates exist from program start.
+// The shader node graph editor: a debug window over the current shader node graph, drawn with
+// the style of the editor's style name.
 
 #include "TesselRendererFoundationContainers.h"
 #include "TesselRendererFoundationName.h"
+#include "TesselRendererShaderNodeGraphCommon.h"
 
 #include <cstdint>
 
@@ -28,68 +29,22 @@ struct ShaderNodeGraphEditorState
   uint32_t linkRenderingStyle = 0u;
 };
 
-struct ShaderNodeCategory
-{
-  Foundation::String name;
-  // 0xAABBGGRR, as ImGui packs colours.
-  uint32_t color = 0u;
-};
-struct ShaderNodeTypeRegistry
-{
-  uint32_t nodeColor = 0u;
-  uint32_t nodeTitleColor = 0u;
-  uint32_t linkColor = 0u;
-  uint32_t gridColor = 0u;
-  float nodeRounding = 0.0f;
-  float linkThickness = 0.0f;
-  Foundation::Vector<ShaderNodeCategory> categories;
-};
-struct ShaderOutputTemplate
-{
-  Foundation::String templateFile;
-  Foundation::String outputFile;
-};
-
 class ShaderNodeGraphEditor
 {
 public:
-  // Reads the editor style "assets/shader_node_graphs/styles/" + name + ".node_graph_style.json"
-  // below the working directory; a missing file keeps the built-in style.
+  // Reads the node type files, the current graph (whose metadata may name the style) and then
+  // the style; a missing style file keeps the built-in style.
   static void init();
-  // While *p_Open: "[TSL] Shader Node Graph Editor" with its "File" menu, whose "Exit" clears *p_Open.
+  // While *p_Open: "[TSL] Shader Node Graph Editor" with its "File" menu, whose "Exit" clears
+  // *p_Open, and its "Style" menu; then the style editor while it is open.
   static void drawUi(bool* p_Open);
 
-  static constexpr const char* kStyleName = "default";
-  static inline bool ms_StyleLoaded = false;
-
   using EditorState = ShaderNodeGraphEditorState;
-  using NodeCategory = ShaderNodeCategory;
-  using NodeTypeRegistry = ShaderNodeTypeRegistry;
-  using OutputTemplate = ShaderOutputTemplate;
-
-  // The editor's defaults and the six node categories.
-  static void _registerNodeTypes(NodeTypeRegistry& p_Registry);
-  // The three pairs of template file and the file it is written to.
-  static void _registerOutputTemplates(Foundation::Vector<OutputTemplate>& p_Templates);
-  // The label of a generic node whose type neither generic node type map holds.
-  static const Foundation::String& typeLabelOf(uint32_t p_TypeName);
-
-  // The editor's fallback name, in the name table from program start.
-  static inline const Foundation::Name ms_UnknownName{"Unknown"};
-  static inline const Foundation::String ms_UnknownTypeLabel = "UNKNOWN";
   static inline EditorState ms_State;
-  static inline NodeTypeRegistry ms_NodeTypes = [] {
-    NodeTypeRegistry registry;
-    _registerNodeTypes(registry);
-    return registry;
-  }();
-  static inline Foundation::Vector<OutputTemplate> ms_OutputTemplates = [] {
-    Foundation::Vector<OutputTemplate> templates;
-    _registerOutputTemplates(templates);
-    return templates;
-  }();
-  // Generic input and output node types by name hash, with their type labels.
-  static inline Foundation::HashMap<uint32_t, Foundation::String> ms_GenericInputNodeTypes;
-  static inline Foundation::HashMap<uint32_t, Foundation::String> ms_GenericOutputNodeTypes;
+
+  // The selected nodes of the canvas; a graph load empties it.
+  static inline Foundation::Vector<ShaderNodeGraph::NodeHandle> ms_SelectedNodes;
+  // The texts of the last compilation, one per shader written.
+  static inline Foundation::Vector<Foundation::String> ms_GeneratedShaderSources;
 };
 } // namespace Tessel::Renderer

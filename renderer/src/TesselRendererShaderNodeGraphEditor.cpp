@@ -1,7 +1,7 @@
 #include "TesselRendererShaderNodeGraphEditor.h"
 
-#include "TesselRendererFoundationJSONHelper.h"
-#include "TesselRendererSettings.h"
+#include "TesselRendererShaderNodeGraphFiles.h"
+#include "TesselRendererShaderNodeGraphStyle.h"
 
 #include <imgui.h>
 
@@ -9,41 +9,13 @@ namespace Tessel::Renderer
 {
 void ShaderNodeGraphEditor::init()
 {
-  const Foundation::String path = Settings::ms_WorkingDirectory + "assets/shader_node_graphs/styles/" + kStyleName +
-                                  ".node_graph_style.json";
-  Foundation::JsonDocument document;
-  Foundation::JSONHelper::parseFile(path.c_str(), document);
-  ms_StyleLoaded = document.IsObject();
-}
-
-void ShaderNodeGraphEditor::_registerNodeTypes(NodeTypeRegistry& p_Registry)
-{
-  p_Registry.nodeColor = 0xFF3C3C3Cu;
-  p_Registry.nodeTitleColor = 0xFF505050u;
-  p_Registry.linkColor = 0xFFC8C8C8u;
-  p_Registry.gridColor = 0x28C8C8C8u;
-  p_Registry.nodeRounding = 4.0f;
-  p_Registry.linkThickness = 3.0f;
-  p_Registry.categories = {{"Inputs", 0xFF3C8C3Cu},     {"Constants", 0xFF8C5A28u}, {"Utilities", 0xFF5A5A5Au},
-                           {"Math", 0xFF8C3C6Eu},       {"Outputs", 0xFF28288Cu},  {"Gradients", 0xFF288C8Cu}};
-}
-
-void ShaderNodeGraphEditor::_registerOutputTemplates(Foundation::Vector<OutputTemplate>& p_Templates)
-{
-  p_Templates = {{"mesh_node_graph_example.frag", "mesh.frag"},
-                 {"mesh_node_graph_example.vert", "mesh.vert"},
-                 {"volumetric_clouds.inc", "volumetric_clouds.inc"}};
-}
-
-const Foundation::String& ShaderNodeGraphEditor::typeLabelOf(uint32_t p_TypeName)
-{
-  auto it = ms_GenericInputNodeTypes.find(p_TypeName);
-  if (it != ms_GenericInputNodeTypes.end())
-    return it->second;
-  it = ms_GenericOutputNodeTypes.find(p_TypeName);
-  if (it != ms_GenericOutputNodeTypes.end())
-    return it->second;
-  return ms_UnknownTypeLabel;
+  // Nodes can be made even when no graph file loads.
+  ShaderNodeGraph::resetGraph();
+  ShaderNodeGraph::_loadStaticNodeTypes();
+  ShaderNodeGraph::_loadGenericInputNodeTypes();
+  ShaderNodeGraph::_loadGenericOutputNodeTypes();
+  ShaderNodeGraph::loadNodeGraph();
+  ShaderNodeGraph::_loadStyle(ms_State.styleName.c_str());
 }
 
 void ShaderNodeGraphEditor::drawUi(bool* p_Open)
@@ -60,9 +32,16 @@ void ShaderNodeGraphEditor::drawUi(bool* p_Open)
           *p_Open = false;
         ImGui::EndMenu();
       }
+      if (ImGui::BeginMenu("Style"))
+      {
+        ShaderNodeGraph::_drawStyleMenuItems();
+        ImGui::EndMenu();
+      }
       ImGui::EndMenuBar();
     }
   }
   ImGui::End();
+  if (ms_State.styleEditorWindowShown)
+    ShaderNodeGraph::_drawStyleEditor();
 }
 } // namespace Tessel::Renderer

@@ -6,6 +6,7 @@
 #include "TesselRendererIrradianceGridManager.h"
 #include "TesselRendererRenderPassData.h"
 #include "TesselRendererShaderNodeGraphEditor.h"
+#include "TesselRendererShaderNodeGraphStyle.h"
 #include "TesselRendererSystemVulkan.h"
 #include "TesselRendererVegetationSystem.h"
 #include "support/TesselRendererLogCapture.h"
@@ -97,22 +98,29 @@ TEST(StartUpObjectsTest, IrradianceGridAndShaderNodeGraphEditorDefaults)
   EXPECT_EQ(state.linkRenderingStyle, 0u);
 
   std::vector<std::string> categories;
-  for (const Editor::NodeCategory& category : Editor::ms_NodeTypes.categories)
-    categories.emplace_back(category.name.c_str());
+  for (const char* category : ShaderNodeGraph::kCategoryNames)
+  {
+    categories.emplace_back(category);
+    EXPECT_EQ(ShaderNodeGraph::ms_Style.category_color_mapping.count(Name(category)), 1u) << category;
+  }
   EXPECT_EQ(categories, (std::vector<std::string>{"Inputs", "Constants", "Utilities", "Math", "Outputs", "Gradients"}));
+  EXPECT_EQ(ShaderNodeGraph::ms_Style.category_color_mapping.at(Name("Inputs")), 0xFF2B1F23u);
+  EXPECT_EQ(ShaderNodeGraph::ms_Style.gridStep, 8u);
   std::vector<std::pair<std::string, std::string>> templates;
-  for (const Editor::OutputTemplate& entry : Editor::ms_OutputTemplates)
-    templates.emplace_back(entry.templateFile.c_str(), entry.outputFile.c_str());
+  for (const char* outputType : {"Fragment Output", "Vertex Output", "Volumetric Clouds Output"})
+  {
+    const ShaderNodeGraph::OutputTemplate* entry = ShaderNodeGraph::findOutputTemplate(Name(outputType));
+    ASSERT_NE(entry, nullptr) << outputType;
+    templates.emplace_back(entry->outputName, entry->templateName);
+  }
   EXPECT_EQ(templates, (std::vector<std::pair<std::string, std::string>>{
                            {"mesh_node_graph_example.frag", "mesh.frag"},
                            {"mesh_node_graph_example.vert", "mesh.vert"},
                            {"volumetric_clouds.inc", "volumetric_clouds.inc"}}));
+  EXPECT_EQ(ShaderNodeGraph::findOutputTemplate(Name("NoSuchNodeType")), nullptr);
 
-  EXPECT_EQ(Editor::ms_UnknownName.m_Hash, Name("Unknown").m_Hash);
-  EXPECT_EQ(std::string(Editor::typeLabelOf(Name("NoSuchNodeType").m_Hash).c_str()), "UNKNOWN");
-  Editor::ms_GenericInputNodeTypes[Name("Float").m_Hash] = "float";
-  EXPECT_EQ(std::string(Editor::typeLabelOf(Name("Float").m_Hash).c_str()), "float");
-  Editor::ms_GenericInputNodeTypes.clear();
+  EXPECT_EQ(ShaderNodeGraph::kUnknownName.m_Hash, Name("Unknown").m_Hash);
+  EXPECT_STREQ(Foundation::NameTable::getString(ShaderNodeGraph::kUnknownName.m_Hash), "Unknown");
 }
 
 struct DisplayModesCase
