@@ -22,6 +22,25 @@ constexpr uint32_t kScriptProfileColor = 0x80ff00ffu;
 // Beyond half of the heap the ticks wait for two full collections.
 constexpr float kCollectionThreshold = 0.5f;
 
+// load, loadfile and dofile with the mode forced to text; an environment argument is passed on
+// only when one was given (an explicit nil is a different call).
+constexpr const char* kTextOnlyLoaders = R"(do
+  local rawLoad, rawLoadFile, select = load, loadfile, select
+  load = function(chunk, name, mode, ...)
+    if select('#', ...) > 0 then return rawLoad(chunk, name, 't', ...) end
+    return rawLoad(chunk, name, 't')
+  end
+  loadfile = function(file, mode, ...)
+    if select('#', ...) > 0 then return rawLoadFile(file, 't', ...) end
+    return rawLoadFile(file, 't')
+  end
+  dofile = function(file)
+    local chunk, message = rawLoadFile(file, 't')
+    if chunk == nil then error(message, 2) end
+    return chunk()
+  end
+end)";
+
 lua_State* luaState()
 {
   return Internal::g_LuaState != nullptr ? Internal::g_LuaState->get() : nullptr;
@@ -121,6 +140,11 @@ void init()
     if (!state->openLibrary(library.name, library.open, &error))
       Logging::logMessage(Logging::kError, "Failed to open the Lua library '%s': %s", library.name, error.c_str());
   }
+
+  // The base library's loaders could bring in precompiled chunks, which Lua does not check.
+  Tessel::Foundation::String error;
+  if (!state->runString(kTextOnlyLoaders, "text-only loaders", &error))
+    Logging::logMessage(Logging::kError, "Failed to restrict the Lua loaders to text: %s", error.c_str());
 
   lua_createtable(L, 0, 1);
   lua_newtable(L);
