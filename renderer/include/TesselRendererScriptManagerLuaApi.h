@@ -33,7 +33,7 @@ Resources::Ref findMeshInstance(Foundation::Name p_Name);
 Resources::Ref createMeshInstance(Foundation::Name p_Name);
 // Draws p_MeshName from now on: the internal resources are made again.
 void updateMeshInstance(Resources::Ref p_MeshInstanceRef, Foundation::Name p_MeshName);
-// Queues a valid mesh-instance Ref for the frame's destruction; other Refs are ignored.
+// Queues a valid Ref of a live mesh instance for the frame's destruction; other Refs are ignored.
 void destroyMeshInstance(Resources::Ref p_MeshInstanceRef);
 void setMeshInstancePosition(Resources::Ref p_MeshInstanceRef, const glm::vec3& p_Position);
 glm::vec3 getMeshInstancePosition(Resources::Ref p_MeshInstanceRef);
@@ -50,7 +50,7 @@ Resources::Ref createMeshInstanceResource(Foundation::Name p_Name, Foundation::N
 // dirty once; a Ref that is invalid or dead is reported and changes nothing.
 void updateMeshInstanceTransform(Resources::Ref p_MeshInstanceRef, const glm::vec3& p_Position, const glm::vec3& p_Scale,
                                  const glm::quat& p_Orientation);
-// Queues the Ref for destruction when it is a valid mesh-instance Ref; false otherwise.
+// Queues the Ref for destruction when it is a valid Ref of a live mesh instance; false otherwise.
 bool queueMeshInstanceDestroy(Resources::Ref p_MeshInstanceRef);
 } // namespace Internal
 } // namespace Tessel::Renderer::ScriptManager

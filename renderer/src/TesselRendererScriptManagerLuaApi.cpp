@@ -187,7 +187,10 @@ void updateMeshInstanceTransform(Ref p_MeshInstanceRef, const glm::vec3& p_Posit
 
 bool queueMeshInstanceDestroy(Ref p_MeshInstanceRef)
 {
-  if (!p_MeshInstanceRef.isValid() || p_MeshInstanceRef.d.typeId != Resources::ResourceType::kMeshInstance)
+  // A Ref of another type would free a resource the scripts never made, and a dead one the
+  // instance that took its slot over.
+  if (!p_MeshInstanceRef.isValid() || p_MeshInstanceRef.d.typeId != Resources::ResourceType::kMeshInstance ||
+      !MeshInstance::isAlive(p_MeshInstanceRef))
     return false;
   return System::queueDestroy(p_MeshInstanceRef);
 }

@@ -531,9 +531,16 @@ TEST_F(LuaRendererTest, DeadOrForeignRefsAreReportedAndTouchNothing)
   EXPECT_GT(m_Log.count("ASSERT HIT"), 0u);
   expectNear(SOA_RES(MeshInstance, descPosition, reuser), glm::vec3(7.0f));
   expectNear(SOA_RES(MeshInstance, descScale, reuser), glm::vec3(1.0f));
-  // A Ref of another type never reaches the mesh-instance destroy list.
+  // Neither a dead Ref nor one of another type reaches the mesh-instance destroy list.
+  ScriptManager::LuaApi::destroyMeshInstance(dead);
   ScriptManager::LuaApi::destroyMeshInstance(m_Mesh);
   EXPECT_TRUE(destroyRequests().empty());
+  // A scene holding an instance destroyed elsewhere releases only its live ones.
+  Testing::RotatingMeshes scene;
+  scene.m_MeshInstances = {dead, reuser};
+  scene.destroy();
+  ASSERT_EQ(destroyRequests().size(), 1u);
+  EXPECT_EQ(destroyRequests()[0], reuser);
 }
 
 // ---- Lua test scenes ---------------------------------------------------------------------------
