@@ -5,6 +5,7 @@
 #include "TesselLuaBinding.h"
 #include "TesselRendererFoundationDirectoryWatcher.h"
 #include "TesselRendererFoundationRandom.h"
+#include "TesselRendererFrameParameters.h"
 #include "TesselRendererMemory.h"
 #include "TesselRendererResourceTypeRegistry.h"
 #include "TesselRendererResourceTypes.h"
@@ -496,6 +497,23 @@ TEST_F(LuaRendererTest, ScriptCreatesMovesScalesAndDestroysMeshInstances)
   ASSERT_EQ(destroyRequests().size(), 1u);
   EXPECT_EQ(destroyRequests()[0], first);
   EXPECT_TRUE(MeshInstance::isAlive(first)) << "the frame destroys it, not the call";
+  EXPECT_EQ(m_Log.count("ASSERT HIT"), 0u);
+}
+
+TEST_F(LuaRendererTest, PlayerAndCameraPositions)
+{
+  const glm::vec3 previousPlayer = g_FrameParameters.playerWorldPosition;
+  g_FrameParameters.playerWorldPosition = glm::vec3(1.0f, 2.0f, 3.0f);
+  const Ref camera = Resources::Camera::createResource(Name("ScriptCamera"));
+  SOA_RES(Resources::Camera, descPosition, camera) = glm::vec3(-5.0f, 6.0f, 7.0f);
+  ASSERT_TRUE(run("player = Renderer.getPlayerPosition() seen = Renderer.getCameraPosition(Name.new('ScriptCamera'))"));
+  expectNear(vec3Global("player"), glm::vec3(1.0f, 2.0f, 3.0f));
+  expectNear(vec3Global("seen"), glm::vec3(-5.0f, 6.0f, 7.0f));
+  // A destroyed camera is no camera.
+  Resources::Camera::destroyResource(camera);
+  ASSERT_TRUE(run("gone = Renderer.getCameraPosition(Name.new('ScriptCamera'))"));
+  expectNear(vec3Global("gone"), glm::vec3(0.0f));
+  g_FrameParameters.playerWorldPosition = previousPlayer;
   EXPECT_EQ(m_Log.count("ASSERT HIT"), 0u);
 }
 
