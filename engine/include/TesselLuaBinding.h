@@ -345,8 +345,8 @@ int functionThunk(lua_State* p_L)
   return results;
 }
 
-// The same call for a function that takes exactly its arguments and no more, as a constructor
-// whose other overloads were replaced must refuse their argument lists.
+// The same call for a function that takes exactly its arguments: a constructor whose other
+// overload was replaced must refuse that overload's argument list.
 template <typename R, typename... A>
 int exactFunctionThunk(lua_State* p_L)
 {
@@ -378,8 +378,8 @@ int usertypeIndex(lua_State* p_L);
 int usertypeNewIndex(lua_State* p_L);
 } // namespace Detail
 
-// Pushes the callable as a C closure that owns it; with p_ExactArguments a call with more
-// arguments than the callable takes raises a Lua error instead of ignoring the rest.
+// Pushes the callable as a C closure that owns it; with p_ExactArguments a call with another
+// number of arguments than the callable takes raises a Lua error (extra ones are not ignored).
 template <typename R, typename... A>
 void pushFunction(lua_State* p_L, std::function<R(A...)> p_Function, bool p_ExactArguments = false)
 {
