@@ -354,6 +354,15 @@ TEST_F(ScriptManagerLuaTest, EditingAWatchedScriptReRunsIt)
   Foundation::DirectoryWatcher::setClock(nullptr);
 }
 
+TEST_F(ScriptManagerLuaTest, AScriptDirectoryThatCannotBeWatchedIsReported)
+{
+  fs::remove_all(m_Directory.path() / "assets" / "scripts");
+  ScriptManager::watchScriptDirectory();
+  EXPECT_EQ(m_Log.count("Invalid directory to watch provided!", Logging::kWarning), 1u);
+  Foundation::DirectoryWatcher::update();
+  Foundation::DirectoryWatcher::unwatchDirectory(Name("Scripts"));
+}
+
 TEST_F(ScriptManagerLuaTest, LuaMemoryComesFromTheLuaHeapAndIsCollectedPastHalf)
 {
   Memory::TlsfAllocator* heap = Memory::getAllocator<Memory::LuaAllocator>();
