@@ -2,12 +2,14 @@
 // A small binding layer over the Lua 5.3 C API, used by the scripting environment and by
 // the game's script registrations.
 //
-//   Lua::State            owns one Lua state with the standard libraries open.
+//   Lua::State            owns one Lua state: with the standard libraries open, or with an
+//                         allocation function of the owner's and only the libraries it opens.
 //   State::setFunction    binds a C++ callable (function pointer, lambda, std::function)
 //                         into the global table; arguments are converted and checked, a
 //                         mismatch raises a Lua error naming the argument.
 //   State::newUsertype<T> binds one record type: a global table with "new" (a default
-//                         instance) and fields that Lua reads and writes by name.
+//                         instance, or one the owner's factory makes), fields that Lua reads
+//                         and writes by name and methods called with the colon syntax.
 //   Lua::protectedCall    calls the function on the stack in protected mode; errors come
 //                         back as status and text, never as a C++ exception.
 //
@@ -33,6 +35,7 @@
 #include <exception>
 #include <functional>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -87,11 +90,22 @@ void pushUsertypeCopy(lua_State* p_L, const T& p_Value)
   luaL_setmetatable(p_L, UsertypeName<T>::ms_Name);
 }
 
+// Records that own resources move into Lua instead of being copied.
+template <typename T>
+void pushUsertypeMoved(lua_State* p_L, T&& p_Value)
+{
+  auto* box = static_cast<UsertypeBox<T>*>(lua_newuserdata(p_L, sizeof(UsertypeBox<T>)));
+  box->object = new (box->storage) T(std::move(p_Value));
+  box->owned = true;
+  luaL_setmetatable(p_L, UsertypeName<T>::ms_Name);
+}
+
 template <typename T, typename Enable = void>
 struct Stack
 {
   // A bound record type, by value.
   static void push(lua_State* p_L, const T& p_Value) { pushUsertypeCopy<T>(p_L, p_Value); }
+  static void push(lua_State* p_L, T&& p_Value) { pushUsertypeMoved<T>(p_L, std::move(p_Value)); }
   static bool check(lua_State* p_L, int p_Index) { return toUsertype<T>(p_L, p_Index) != nullptr; }
   static T get(lua_State* p_L, int p_Index) { return *toUsertype<T>(p_L, p_Index); }
   static const char* expected() { return UsertypeName<T>::ms_Name != nullptr ? UsertypeName<T>::ms_Name : "record"; }
@@ -331,6 +345,17 @@ int functionThunk(lua_State* p_L)
   return results;
 }
 
+// The same call for a function that takes exactly its arguments: a constructor whose other
+// overload was replaced must refuse that overload's argument list.
+template <typename R, typename... A>
+int exactFunctionThunk(lua_State* p_L)
+{
+  const int given = lua_gettop(p_L);
+  if (given != static_cast<int>(sizeof...(A)))
+    return luaL_error(p_L, "wrong number of arguments (%d expected, got %d)", static_cast<int>(sizeof...(A)), given);
+  return functionThunk<R, A...>(p_L);
+}
+
 template <typename Function>
 int destroyFunction(lua_State* p_L)
 {
@@ -353,9 +378,10 @@ int usertypeIndex(lua_State* p_L);
 int usertypeNewIndex(lua_State* p_L);
 } // namespace Detail
 
-// Pushes the callable as a C closure that owns it.
+// Pushes the callable as a C closure that owns it; with p_ExactArguments a call with another
+// number of arguments than the callable takes raises a Lua error (extra ones are not ignored).
 template <typename R, typename... A>
-void pushFunction(lua_State* p_L, std::function<R(A...)> p_Function)
+void pushFunction(lua_State* p_L, std::function<R(A...)> p_Function, bool p_ExactArguments = false)
 {
   using Function = std::function<R(A...)>;
   void* memory = lua_newuserdata(p_L, sizeof(Function));
@@ -364,7 +390,7 @@ void pushFunction(lua_State* p_L, std::function<R(A...)> p_Function)
   lua_pushcfunction(p_L, &Detail::destroyFunction<Function>);
   lua_setfield(p_L, -2, "__gc");
   lua_setmetatable(p_L, -2);
-  lua_pushcclosure(p_L, &Detail::functionThunk<R, A...>, 1);
+  lua_pushcclosure(p_L, p_ExactArguments ? &Detail::exactFunctionThunk<R, A...> : &Detail::functionThunk<R, A...>, 1);
 }
 
 template <typename T>
@@ -390,6 +416,26 @@ public:
   UsertypeBuilder& constructor(const char* p_Name = "new")
   {
     pushFunction(m_L, std::function<T()>([]() { return T(); }));
+    lua_setfield(m_L, m_Table, p_Name);
+    return *this;
+  }
+
+  // "new" (or p_Name) in the record's table: the instance p_Make returns from exactly its
+  // arguments. A second constructor of the same name replaces the first.
+  template <typename F>
+  UsertypeBuilder& constructor(const char* p_Name, F&& p_Make)
+  {
+    pushFunction(m_L, std::function(std::forward<F>(p_Make)), true);
+    lua_setfield(m_L, m_Table, p_Name);
+    return *this;
+  }
+
+  // A function in the record's table taking the record as its first argument (T*), so that
+  // "object:name(...)" calls it; called without a record it raises a Lua error.
+  template <typename F>
+  UsertypeBuilder& method(const char* p_Name, F&& p_Function)
+  {
+    pushMethod(std::function(std::forward<F>(p_Function)));
     lua_setfield(m_L, m_Table, p_Name);
     return *this;
   }
@@ -422,6 +468,16 @@ public:
   }
 
 private:
+  template <typename R, typename... A>
+  void pushMethod(std::function<R(T*, A...)> p_Function)
+  {
+    pushFunction(m_L, std::function<R(T*, A...)>([function = std::move(p_Function)](T* p_Object, A... p_Arguments) -> R {
+                   if (p_Object == nullptr)
+                     throw std::invalid_argument(std::string("method called without its ") + UsertypeName<T>::ms_Name);
+                   return function(p_Object, std::forward<A>(p_Arguments)...);
+                 }));
+  }
+
   lua_State* m_L;
   int m_Metatable = 0;
   int m_Getters = 0;
@@ -434,6 +490,9 @@ class State
 public:
   // A fresh state with the standard libraries open.
   State();
+  // A state whose every allocation goes through p_Allocator, with no library open; get() is
+  // null when the allocator refused the state itself.
+  State(lua_Alloc p_Allocator, void* p_UserData);
   ~State();
   State(const State&) = delete;
   State& operator=(const State&) = delete;
@@ -455,9 +514,14 @@ public:
     return UsertypeBuilder<T>(m_L, p_Name);
   }
 
+  // Opens one standard library (luaopen_base under "_G", luaopen_math under "math", ...) as
+  // require would, in protected mode; false with the error text when it failed.
+  bool openLibrary(const char* p_Name, lua_CFunction p_Open, Foundation::String* p_Error = nullptr);
+
   // Runs a chunk in protected mode; on failure the error text goes to p_Error when given.
   bool runString(std::string_view p_Code, const char* p_ChunkName, Foundation::String* p_Error = nullptr);
-  bool runFile(const char* p_Path, Foundation::String* p_Error = nullptr);
+  // p_Mode as for load: "t" text chunks only, "b" precompiled only, null both.
+  bool runFile(const char* p_Path, Foundation::String* p_Error = nullptr, const char* p_Mode = nullptr);
 
   template <typename T>
   void setGlobal(const char* p_Name, const T& p_Value)

@@ -45,6 +45,10 @@ extern Foundation::Vector<ResourcePreparationJob> ms_ResourcePreparationJobs;
 // count is atomic, so a task must stay where it was made.
 extern Foundation::Vector<std::unique_ptr<Renderer::Internal::ResourcePreparationTask>> ms_ResourcePreparationTasks;
 
+// Runs the task set on the "System" scheduler and helps until it is done; without a running
+// scheduler (tools, tests) the calling thread runs the whole range itself.
+void runTaskSetOnSystemScheduler(Tasks::UserTask& p_Task);
+
 // Appends the job; nothing runs yet. Render thread only.
 void queueResourcePreparation(ResourcePreparationCallback p_Callback, const Foundation::Vector<Resources::Ref>& p_Refs);
 // Runs every queued job and returns when all have finished; the job list is then empty.

@@ -30,6 +30,19 @@ uint32_t getQueuedResourcePreparationCount()
   return static_cast<uint32_t>(ms_ResourcePreparationJobs.size());
 }
 
+void runTaskSetOnSystemScheduler(Tasks::UserTask& p_Task)
+{
+  Tasks::Scheduler* scheduler = ms_SystemScheduler;
+  if (scheduler != nullptr && scheduler->isRunning())
+  {
+    scheduler->enqueueTask(p_Task);
+    scheduler->waitForTask(p_Task);
+    return;
+  }
+  if (p_Task.m_SetSize > 0u)
+    p_Task.execute(uint64_t(p_Task.m_SetSize) << 32u, 0u, 0u);
+}
+
 void runResourcePreparation()
 {
   const size_t jobCount = ms_ResourcePreparationJobs.size();

@@ -75,15 +75,7 @@ void setStaticCommandBuffersInvalidated()
 // scheduler (tools, tests) the calling thread runs the whole range itself.
 void runStaticTaskOnSystemScheduler(Tasks::UserTask& p_Task)
 {
-  Tasks::Scheduler* scheduler = System::ms_SystemScheduler;
-  if (scheduler != nullptr && scheduler->isRunning())
-  {
-    scheduler->enqueueTask(p_Task);
-    scheduler->waitForTask(p_Task);
-    return;
-  }
-  if (p_Task.m_SetSize > 0u)
-    p_Task.execute(uint64_t(p_Task.m_SetSize) << 32u, 0u, 0u);
+  System::runTaskSetOnSystemScheduler(p_Task);
 }
 
 // Removes every occurrence, the last entry taking the place of a removed one.

@@ -1,78 +1,291 @@
 #include "TesselRendererScriptManager.h"
 
+#include "TesselLuaBinding.h"
 #include "TesselRendererFoundationDirectoryWatcher.h"
 #include "TesselRendererFoundationJSONHelper.h"
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererLogging.h"
+#include "TesselRendererMemory.h"
+#include "TesselRendererProfiler.h"
+#include "TesselRendererScriptManagerLuaApi.h"
 #include "TesselRendererSettings.h"
+#include "TesselRendererStatistics.h"
 
 #include <cstdio>
+#include <exception>
 
-namespace Tessel::Renderer
+namespace Tessel::Renderer::ScriptManager
 {
 namespace
 {
-void onScriptFileChanged(const Foundation::String& /*p_Path*/) {}
+constexpr uint32_t kScriptProfileColor = 0x80ff00ffu;
+// Beyond half of the heap the ticks wait for two full collections.
+constexpr float kCollectionThreshold = 0.5f;
 
-bool readScriptConfig(const Foundation::String& p_Path, Foundation::Vector<Foundation::String>& p_Scripts)
+// load, loadfile and dofile with the mode forced to text; an environment argument is passed on
+// only when one was given (an explicit nil is a different call).
+constexpr const char* kTextOnlyLoaders = R"(do
+  local rawLoad, rawLoadFile, select = load, loadfile, select
+  load = function(chunk, name, mode, ...)
+    if select('#', ...) > 0 then return rawLoad(chunk, name, 't', ...) end
+    return rawLoad(chunk, name, 't')
+  end
+  loadfile = function(file, mode, ...)
+    if select('#', ...) > 0 then return rawLoadFile(file, 't', ...) end
+    return rawLoadFile(file, 't')
+  end
+  dofile = function(file)
+    local chunk, message = rawLoadFile(file, 't')
+    if chunk == nil then error(message, 2) end
+    return chunk()
+  end
+end)";
+
+lua_State* luaState()
 {
-  FILE* file = fopen(p_Path.c_str(), "rb");
+  return Internal::g_LuaState != nullptr ? Internal::g_LuaState->get() : nullptr;
+}
+
+// Pushes the table functions.tick from the registry.
+void pushTickTable(lua_State* p_L)
+{
+  lua_rawgeti(p_L, LUA_REGISTRYINDEX, Internal::g_TickTableReference);
+}
+
+void clearTick(lua_State* p_L, uint32_t p_Index)
+{
+  pushTickTable(p_L);
+  if (lua_istable(p_L, -1))
+  {
+    lua_pushnil(p_L);
+    lua_rawseti(p_L, -2, lua_Integer(p_Index));
+  }
+  lua_pop(p_L, 1);
+}
+
+// The configured scripts of the file; false when it cannot be read or is not valid JSON.
+bool readScriptConfig(const char* p_ConfigName, Foundation::Vector<ScriptEntry>& p_Scripts)
+{
+  const Foundation::String path = Settings::workingDirectory + "config/" + p_ConfigName;
+  FILE* file = fopen(path.c_str(), "rb");
   if (file == nullptr)
     return false;
   fclose(file);
   Foundation::JsonDocument document;
-  Foundation::JSONHelper::parseFile(p_Path.c_str(), document);
-  if (document.HasParseError() || !document.IsObject())
+  // Reports the parser's error itself.
+  Foundation::JSONHelper::parseFile(path.c_str(), document);
+  if (document.HasParseError())
     return false;
+  if (!document.IsObject())
+  {
+    Logging::logMessage(Logging::kWarning, "Script config file '%s' is not a JSON object", p_ConfigName);
+    return false;
+  }
   const auto scripts = document.FindMember("scripts");
-  if (scripts == document.MemberEnd() || !scripts->value.IsArray())
-    return false;
+  if (scripts == document.MemberEnd())
+    return true;
+  if (!scripts->value.IsArray())
+  {
+    Logging::logMessage(Logging::kWarning, "Script config file '%s': \"scripts\" is not an array, no script loaded",
+                        p_ConfigName);
+    return true;
+  }
+  uint32_t entryIndex = 0u;
   for (const Foundation::JsonValue& entry : scripts->value.GetArray())
   {
+    const uint32_t position = entryIndex++;
     if (!entry.IsObject())
       continue;
-    const auto fileName = entry.FindMember("fileName");
     const auto active = entry.FindMember("active");
-    if (fileName == entry.MemberEnd() || !fileName->value.IsString() || active == entry.MemberEnd() ||
-        !active->value.IsBool() || !active->value.GetBool())
+    if (active == entry.MemberEnd() || !active->value.IsTrue())
       continue;
-    p_Scripts.push_back(Foundation::String(fileName->value.GetString()));
+    const auto fileName = entry.FindMember("fileName");
+    if (fileName == entry.MemberEnd() || !fileName->value.IsString())
+    {
+      Logging::logMessage(Logging::kWarning, "Script config file '%s': active entry %u has no \"fileName\" text, skipped",
+                          p_ConfigName, position);
+      continue;
+    }
+    p_Scripts.push_back(ScriptEntry{Foundation::String(fileName->value.GetString()), false});
   }
   return true;
 }
 } // namespace
 
-void ScriptManager::init()
+void init()
 {
-  ms_LoadedScripts.clear();
-  ms_Initialized = true;
-}
-
-void ScriptManager::shutdown()
-{
-  ms_LoadedScripts.clear();
-  ms_Initialized = false;
-}
-
-void ScriptManager::executeScripts(float /*p_DeltaTime*/) {}
-
-void ScriptManager::loadScriptConfig(const char* p_FileName)
-{
-  ms_LoadedScripts.clear();
-  const Foundation::String path = Settings::workingDirectory + "config/" + Foundation::String(p_FileName);
-  Foundation::Vector<Foundation::String> scripts;
-  if (!readScriptConfig(path, scripts))
+  TESSELR_ASSERT(nullptr == Internal::g_LuaState);
+  if (Internal::g_LuaState != nullptr)
+    return;
+  auto* state = new Core::Lua::State(&Internal::allocateLuaMemory, nullptr);
+  lua_State* L = state->get();
+  if (L == nullptr)
   {
-    Logging::logMessage(Logging::kWarning, "Failed to script config file '%s'!", path.c_str());
+    Logging::logMessage(Logging::kError, "Failed to create the Lua state: the 'Lua' heap refused it");
+    delete state;
     return;
   }
-  ms_LoadedScripts = std::move(scripts);
+  Internal::g_LuaState = state;
+  // No io, os, string, package, coroutine, debug or utf8: scripts reach the renderer only through
+  // the API registered below.
+  struct Library
+  {
+    const char* name;
+    lua_CFunction open;
+  };
+  const Library libraries[] = {{"_G", &luaopen_base}, {LUA_MATHLIBNAME, &luaopen_math}, {LUA_TABLIBNAME, &luaopen_table}};
+  for (const Library& library : libraries)
+  {
+    Tessel::Foundation::String error;
+    if (!state->openLibrary(library.name, library.open, &error))
+      Logging::logMessage(Logging::kError, "Failed to open the Lua library '%s': %s", library.name, error.c_str());
+  }
+
+  // The base library's loaders could bring in precompiled chunks, which Lua does not check.
+  Tessel::Foundation::String error;
+  if (!state->runString(kTextOnlyLoaders, "text-only loaders", &error))
+    Logging::logMessage(Logging::kError, "Failed to restrict the Lua loaders to text: %s", error.c_str());
+
+  lua_createtable(L, 0, 1);
+  lua_newtable(L);
+  lua_pushvalue(L, -1);
+  Internal::g_TickTableReference = luaL_ref(L, LUA_REGISTRYINDEX);
+  lua_setfield(L, -2, "tick");
+  lua_setglobal(L, "functions");
+
+  registerScriptApi(*state);
 }
 
-void ScriptManager::watchScriptDirectory()
+void shutdown()
+{
+  TESSELR_ASSERT(nullptr != Internal::g_LuaState);
+  if (Internal::g_LuaState == nullptr)
+    return;
+  // Closing collects every scene object, which queues its instances for destruction.
+  delete Internal::g_LuaState;
+  Internal::g_LuaState = nullptr;
+  Internal::g_TickTableReference = -1;
+}
+
+void watchScriptDirectory()
 {
   const Foundation::String directory = Settings::workingDirectory + "assets/scripts/";
-  Foundation::DirectoryWatcher::watchDirectory(Foundation::Name("Scripts"), directory.c_str(), true,
-                                               &onScriptFileChanged);
+  Foundation::DirectoryWatcher::watchDirectory(Foundation::Name("Scripts"), directory.c_str(), true, &onScriptFileChanged);
 }
-} // namespace Tessel::Renderer
+
+void loadScriptConfig(const char* p_ConfigName)
+{
+  TESSELR_ASSERT(nullptr != Internal::g_LuaState);
+  lua_State* L = luaState();
+  if (L == nullptr)
+    return;
+  for (uint32_t index = 0u; index < uint32_t(Internal::g_Scripts.size()); ++index)
+    clearTick(L, index);
+  Internal::g_Scripts.clear();
+
+  Foundation::Vector<ScriptEntry> scripts;
+  if (!readScriptConfig(p_ConfigName, scripts))
+  {
+    Logging::logMessage(Logging::kWarning, "Failed to script config file '%s'!", p_ConfigName);
+    return;
+  }
+  Internal::g_Scripts = std::move(scripts);
+  for (uint32_t index = 0u; index < uint32_t(Internal::g_Scripts.size()); ++index)
+    executeScriptFile(index);
+}
+
+void executeScriptFile(uint32_t p_Index)
+{
+  TESSELR_ASSERT(nullptr != Internal::g_LuaState);
+  lua_State* L = luaState();
+  if (L == nullptr || p_Index >= Internal::g_Scripts.size())
+    return;
+  ScriptEntry& entry = Internal::g_Scripts[p_Index];
+  const Foundation::String path = Settings::workingDirectory + "assets/scripts/" + entry.fileName;
+  clearTick(L, p_Index);
+  entry.hasTick = false;
+
+  // Text only: a precompiled chunk is not checked by the loader and could break the state.
+  Tessel::Foundation::String error;
+  if (!Internal::g_LuaState->runFile(path.c_str(), &error, "t"))
+  {
+    Logging::logMessage(Logging::kWarning, "Exception occurred while executing script : %s", error.c_str());
+    return;
+  }
+  // Raw reads and writes: a metatable a script put on the globals cannot raise an error here,
+  // outside any protected call.
+  const int top = lua_gettop(L);
+  pushTickTable(L);
+  if (lua_istable(L, -1))
+  {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    lua_pushliteral(L, "tick");
+    lua_rawget(L, -2);
+    lua_rawseti(L, top + 1, lua_Integer(p_Index));
+    entry.hasTick = true;
+  }
+  lua_settop(L, top);
+}
+
+void executeScripts(float p_DeltaTime)
+{
+  Statistics::ScopedCpuTiming timing("Execute Scripts");
+  TESSELR_PROFILE_SCOPE("Renderer", "Execute Scripts", kScriptProfileColor);
+  TESSELR_ASSERT(nullptr != Internal::g_LuaState);
+  lua_State* L = luaState();
+  if (L == nullptr)
+    return;
+
+  if (float(Internal::g_LuaMemoryInUse) / float(Memory::LuaAllocator::kPoolSize) > kCollectionThreshold)
+  {
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+  }
+
+  const int top = lua_gettop(L);
+  for (uint32_t index = 0u; index < uint32_t(Internal::g_Scripts.size()); ++index)
+  {
+    if (!Internal::g_Scripts[index].hasTick)
+      continue;
+    pushTickTable(L);
+    if (!lua_istable(L, -1))
+    {
+      lua_settop(L, top);
+      continue;
+    }
+    lua_rawgeti(L, -1, lua_Integer(index));
+    lua_pushnumber(L, lua_Number(p_DeltaTime));
+    try
+    {
+      const Core::Lua::CallResult result = Core::Lua::protectedCall(L, 1, 0);
+      if (!result.succeeded())
+        Logging::logMessage(Logging::kWarning, "Failed executing script: %s", result.error.c_str());
+    }
+    catch (const std::exception& p_Exception)
+    {
+      const char* text = lua_tostring(L, -1);
+      Logging::logMessage(Logging::kWarning, "Exception occurred while executing script : %s",
+                          text != nullptr ? text : p_Exception.what());
+    }
+    lua_settop(L, top);
+  }
+}
+
+void onScriptFileChanged(const Foundation::String& p_FileName)
+{
+  if (!p_FileName.contains(".lua"))
+    return;
+  Foundation::String fileName = p_FileName;
+  for (size_t i = 0u; i < fileName.size(); ++i)
+    if (fileName[i] == '\\')
+      fileName[i] = '/';
+  for (uint32_t index = 0u; index < uint32_t(Internal::g_Scripts.size()); ++index)
+  {
+    if (Internal::g_Scripts[index].fileName == fileName)
+    {
+      executeScriptFile(index);
+      return;
+    }
+  }
+}
+} // namespace Tessel::Renderer::ScriptManager

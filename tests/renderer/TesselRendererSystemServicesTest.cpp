@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-using Tessel::Renderer::ScriptManager;
+namespace ScriptManager = Tessel::Renderer::ScriptManager;
 namespace Settings = Tessel::Renderer::Settings;
 namespace System = Tessel::Renderer::System;
 
@@ -31,7 +31,8 @@ TEST(ScriptManagerTest, ConfigListsActiveScriptsInFileOrder)
        {"b.lua", "c.lua"}, false},
       {"missing file", nullptr, {}, true},
       {"malformed", R"({"scripts": [)", {}, true},
-      {"no script list", R"({"other": 1})", {}, true},
+      // Without a list there is nothing to load, which is no failure.
+      {"no script list", R"({"other": 1})", {}, false},
   };
   Tessel::Renderer::Testing::LogCapture log;
   Tessel::Renderer::Testing::TemporaryDirectory directory("tessel-scripts");
@@ -50,13 +51,13 @@ TEST(ScriptManagerTest, ConfigListsActiveScriptsInFileOrder)
     log.clear();
     ScriptManager::loadScriptConfig("test.script_config.json");
     std::vector<std::string> loaded;
-    for (const auto& script : ScriptManager::ms_LoadedScripts)
-      loaded.push_back(script.c_str());
+    for (const auto& script : ScriptManager::Internal::g_Scripts)
+      loaded.push_back(script.fileName.c_str());
     EXPECT_EQ(loaded, testCase.loaded);
     EXPECT_EQ(log.count("Failed to script config file '", 3), testCase.failed ? 1u : 0u);
   }
   ScriptManager::shutdown();
-  EXPECT_TRUE(ScriptManager::ms_LoadedScripts.empty());
+  EXPECT_EQ(ScriptManager::Internal::g_LuaState, nullptr);
   Settings::setWorkingDirectory(previousDirectory.c_str());
 }
 
