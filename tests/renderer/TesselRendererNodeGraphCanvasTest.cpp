@@ -460,3 +460,85 @@ TEST_F(NodeGraphEditorFrameTest, NodeGraphEditorZoomsWithCtrlAndWheelShowsSource
   EXPECT_TRUE(ShaderNodeGraphEditor::ms_State.nodeEditorWindowShown) << "the windows keep their open flags";
   EXPECT_EQ(m_Log.count("ASSERT HIT"), 0u);
 }
+
+namespace
+{
+class NodeGraphEditorMouseTest : public NodeGraphEditorFrameTest
+{
+protected:
+  void SetUp() override
+  {
+    NodeGraphEditorFrameTest::SetUp();
+    ShaderNodeGraphEditor::ms_State.autoCompilation = false;
+    ShaderNodeGraphEditor::ms_State.helpTextVisible = false;
+    ShaderNodeGraphEditor::ms_State.statsVisible = false;
+    ShaderNodeGraphEditor::ms_State.canvasScale = 1.0f;
+    ShaderNodeGraphEditor::ms_State.canvasPositionX = 0.0f;
+    ShaderNodeGraphEditor::ms_State.canvasPositionY = 0.0f;
+    ShaderNodeGraphEditor::ms_SelectionRectStart = glm::vec2(-1.0f);
+    ShaderNodeGraphEditor::ms_SelectionRectEnd = glm::vec2(-1.0f);
+  }
+  // One frame with the mouse at p_Position and the buttons as given.
+  void mouseFrame(glm::vec2 p_Position, bool p_Left, bool p_Right = false, bool p_Middle = false)
+  {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(p_Position.x, p_Position.y);
+    io.MouseDown[0] = p_Left;
+    io.MouseDown[1] = p_Right;
+    io.MouseDown[2] = p_Middle;
+    bool open = true;
+    frame(open);
+  }
+  // The canvas child window: its top-left corner is the canvas origin at position (0, 0).
+  static ImGuiWindow* canvasWindow()
+  {
+    for (ImGuiWindow* window : GImGui->Windows)
+      if (std::string(window->Name).find("/NodeEditor") != std::string::npos)
+        return window;
+    return nullptr;
+  }
+};
+} // namespace
+
+TEST_F(NodeGraphEditorMouseTest, NodeGraphEditorRubberBandPanAndRightClickDuringALinkDrag)
+{
+  const NodeHandle node = make(NodeType::kMathAdd, glm::vec2(40.0f, 40.0f));
+  mouseFrame(glm::vec2(1.0f), false);
+  mouseFrame(glm::vec2(1.0f), false);
+  const ImGuiWindow* canvas = canvasWindow();
+  ASSERT_NE(canvas, nullptr);
+  const glm::vec2 origin(canvas->Pos.x, canvas->Pos.y);
+  const glm::vec2 corner = origin + getNode(node).displayPosition;
+  ASSERT_GT(getNode(node).size.x, 0.0f);
+
+  // A band from empty canvas below and right of the node up to inside it selects it.
+  const glm::vec2 start = corner + getNode(node).size + glm::vec2(60.0f);
+  mouseFrame(start, true);
+  EXPECT_EQ(ShaderNodeGraphEditor::ms_SelectionRectStart, start);
+  mouseFrame(corner + glm::vec2(4.0f), true);
+  mouseFrame(corner + glm::vec2(4.0f), false);
+  EXPECT_EQ(selected(), std::vector<uint16_t>{node.index});
+  EXPECT_EQ(ShaderNodeGraphEditor::ms_SelectionRectStart, glm::vec2(-1.0f)) << "the band ends with the release";
+  EXPECT_EQ(getNode(node).position, glm::vec2(40.0f, 40.0f)) << "a band moves no node";
+
+  // Middle-button drag pans by the mouse movement, at any zoom.
+  ShaderNodeGraphEditor::ms_State.canvasScale = 2.0f;
+  mouseFrame(start, false);
+  mouseFrame(start, false, false, true);
+  mouseFrame(start + glm::vec2(7.0f, -3.0f), false, false, true);
+  mouseFrame(start + glm::vec2(7.0f, -3.0f), false);
+  EXPECT_FLOAT_EQ(ShaderNodeGraphEditor::ms_State.canvasPositionX, 7.0f);
+  EXPECT_FLOAT_EQ(ShaderNodeGraphEditor::ms_State.canvasPositionY, -3.0f);
+
+  // A right click on empty canvas during a link drag cancels it and opens no menu.
+  clickOutputSlot(node, 0u);
+  mouseFrame(start, false, true);
+  mouseFrame(start, false);
+  EXPECT_FALSE(isLinkDragActive());
+  EXPECT_EQ(GImGui->OpenPopupStack.Size, 0);
+  // Without a drag the same click opens the context menu.
+  mouseFrame(start, false, true);
+  mouseFrame(start, false);
+  EXPECT_EQ(GImGui->OpenPopupStack.Size, 1);
+  EXPECT_EQ(m_Log.count("ASSERT HIT"), 0u);
+}
