@@ -1010,12 +1010,13 @@ bool copyToTextBuffer(char* p_Buffer, uint32_t p_BufferBytes, const char* p_Text
 
 void drawCanvasItems(const glm::vec2& p_Origin)
 {
+  // The hover fades are indexed by node handle.
+  if (ms_Canvas.nodeEditorStates.size() < ms_Graph.nodes.size())
+    ms_Canvas.nodeEditorStates.resize(ms_Graph.nodes.size());
   ImDrawList* drawList = ImGui::GetWindowDrawList();
   FrameHover hover;
   drawGroups(drawList, p_Origin, hover);
   drawLinks(drawList, p_Origin);
-  // A node destroyed while drawing (never here, but through the menu after) leaves the list as
-  // it is for this frame.
   for (uint32_t i = 0u; i < ms_Graph.activeNodes.size(); ++i)
     drawNode(drawList, p_Origin, ms_Graph.activeNodes[i], hover);
   drawLinkDrag(drawList, p_Origin);

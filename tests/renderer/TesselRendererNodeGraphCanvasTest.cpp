@@ -542,3 +542,47 @@ TEST_F(NodeGraphEditorMouseTest, NodeGraphEditorRubberBandPanAndRightClickDuring
   EXPECT_EQ(GImGui->OpenPopupStack.Size, 1);
   EXPECT_EQ(m_Log.count("ASSERT HIT"), 0u);
 }
+
+TEST_F(NodeGraphEditorMouseTest, NodeGraphEditorSlotClicksLinkUnlinkAndRefuseACycle)
+{
+  const NodeHandle a = make(NodeType::kMathSine, glm::vec2(16.0f, 200.0f));
+  const NodeHandle b = make(NodeType::kMathSine, glm::vec2(320.0f, 200.0f));
+  mouseFrame(glm::vec2(1.0f), false);
+  mouseFrame(glm::vec2(1.0f), false);
+  const ImGuiWindow* canvas = canvasWindow();
+  ASSERT_NE(canvas, nullptr);
+  const glm::vec2 origin(canvas->Pos.x, canvas->Pos.y);
+  const float t = 3.0f * 8.0f;
+  const auto output = [&](NodeHandle p_Node) {
+    const Node& node = getNode(p_Node);
+    return origin + node.displayPosition + glm::vec2(node.size.x, t);
+  };
+  const auto input = [&](NodeHandle p_Node) { return origin + getNode(p_Node).displayPosition + glm::vec2(0.0f, t); };
+  const auto click = [&](glm::vec2 p_Position) {
+    mouseFrame(p_Position, false);
+    mouseFrame(p_Position, true);
+    mouseFrame(p_Position, false);
+  };
+
+  click(output(a));
+  EXPECT_EQ(ms_Canvas.currentlySelectedOutputNode, a);
+  click(input(b));
+  ASSERT_EQ(ms_Graph.activeLinks.size(), 1u);
+  EXPECT_EQ(getLink(ms_Graph.activeLinks[0]).left, a);
+  EXPECT_EQ(getLink(ms_Graph.activeLinks[0]).right, b);
+  EXPECT_FALSE(isLinkDragActive());
+
+  // b -> a would close the cycle: refused with the model's warning, and the drag ends.
+  click(output(b));
+  click(input(a));
+  EXPECT_EQ(ms_Graph.activeLinks.size(), 1u);
+  EXPECT_EQ(m_Log.count("the link would close a cycle"), 1u);
+  EXPECT_FALSE(isLinkDragActive());
+
+  // A click on the linked input removes its link and starts nothing.
+  click(input(b));
+  EXPECT_TRUE(ms_Graph.activeLinks.empty());
+  EXPECT_FALSE(isLinkDragActive());
+  EXPECT_EQ(getNode(a).position, glm::vec2(16.0f, 200.0f)) << "slot clicks drag no node";
+  EXPECT_EQ(m_Log.count("ASSERT HIT"), 0u);
+}
