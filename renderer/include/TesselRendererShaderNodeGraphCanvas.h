@@ -117,6 +117,9 @@ NodeHandle cloneNodeAtScreen(NodeHandle p_Node, const glm::vec2& p_Screen, const
 // ---- Drawing rules ---------------------------------------------------------------------------
 // The colour of an output slot of p_Node (and of links and link drags leaving it).
 uint32_t getSlotColor(const Node& p_Node, uint32_t p_OutputSlot);
+// The colour of the node type's category in the style; the header colour for a category the
+// style does not colour or colours exactly 0xFFFFFFFF.
+uint32_t getNodeHeaderColor(const Node& p_Node);
 // The colour an input slot shows: that of the first active link feeding it, else the slot colour.
 uint32_t getInputSlotColor(NodeHandle p_Node, uint32_t p_InputSlot);
 // The packed colour with p_Amount added to red, green and blue (clamped; alpha kept).

@@ -459,10 +459,7 @@ void drawNode(ImDrawList* p_DrawList, const glm::vec2& p_Origin, NodeHandle p_Ha
   }
   editorState.hoverFade = stepFade(editorState.hoverFade, hovered, io.DeltaTime, ms_Style.hovering_fade_time_in_seconds);
 
-  uint32_t headerColor = ms_Style.node_header_color;
-  const auto category = ms_Style.category_color_mapping.find(getNodeTypeCategory(node));
-  if (category != ms_Style.category_color_mapping.end() && category->second != 0xFFFFFFFFu)
-    headerColor = category->second;
+  const uint32_t headerColor = getNodeHeaderColor(node);
 
   const bool collapsed = (node.flags & NodeFlags::kCollapsed) != 0u;
   const bool body = hasBody(node);
@@ -940,6 +937,14 @@ uint32_t getSlotColor(const Node& p_Node, uint32_t p_OutputSlot)
   default:
     return kChannelRed;
   }
+}
+
+uint32_t getNodeHeaderColor(const Node& p_Node)
+{
+  const auto category = ms_Style.category_color_mapping.find(getNodeTypeCategory(p_Node));
+  if (category == ms_Style.category_color_mapping.end() || category->second == 0xFFFFFFFFu)
+    return ms_Style.node_header_color;
+  return category->second;
 }
 
 uint32_t getInputSlotColor(NodeHandle p_Node, uint32_t p_InputSlot)

@@ -309,6 +309,26 @@ TEST_F(NodeGraphCanvasTest, NodeGraphSlotColoursFollowTheChannelRule)
   EXPECT_EQ(getInputSlotColor(add, 1u), 0xFFFF605Bu);
   EXPECT_EQ(getInputSlotColor(add, 0u), slot);
 
+  // Header colours: the category's, unless the style has none or exactly 0xFFFFFFFF for it.
+  const NodeGraphStyle savedStyle = ms_Style;
+  ms_Style.category_color_mapping[Foundation::Name("Math")] = 0xFFFFFFFFu;
+  ms_Style.category_color_mapping[Foundation::Name("Constants")] = 0xFF112233u;
+  ms_Style.category_color_mapping.erase(Foundation::Name("Utilities"));
+  struct HeaderCase
+  {
+    NodeType type;
+    uint32_t expected;
+  };
+  for (const HeaderCase& c : std::vector<HeaderCase>{{NodeType::kMathSine, ms_Style.node_header_color},
+                                                     {NodeType::kConstFloat, 0xFF112233u},
+                                                     {NodeType::kUtilitySplit, ms_Style.node_header_color}})
+  {
+    Node node;
+    node.type = uint8_t(c.type);
+    EXPECT_EQ(getNodeHeaderColor(node), c.expected) << kNodeTypeNames[uint32_t(c.type)];
+  }
+  ms_Style = savedStyle;
+
   EXPECT_EQ(adjustColorBrightness(0x80FFFF00u, 0.1f), 0x80FFFF1Au) << "clamped per channel, alpha kept";
   EXPECT_EQ(adjustColorBrightness(0xFF000000u, -0.1f), 0xFF000000u);
   EXPECT_FLOAT_EQ(easeNodeFade(0.5f), 0.75f);
@@ -585,4 +605,25 @@ TEST_F(NodeGraphEditorMouseTest, NodeGraphEditorSlotClicksLinkUnlinkAndRefuseACy
   EXPECT_FALSE(isLinkDragActive());
   EXPECT_EQ(getNode(a).position, glm::vec2(16.0f, 200.0f)) << "slot clicks drag no node";
   EXPECT_EQ(m_Log.count("ASSERT HIT"), 0u);
+}
+
+TEST_F(NodeGraphEditorMouseTest, NodeGraphEditorSnapsDrawnPositionsAndCommitsThemOnRelease)
+{
+  struct SnapCase
+  {
+    bool snap;
+    glm::vec2 expected;
+  };
+  for (const SnapCase& c : std::vector<SnapCase>{{true, glm::vec2(16.0f, 32.0f)}, {false, glm::vec2(13.0f, 30.0f)}})
+  {
+    ShaderNodeGraphEditor::ms_State.snapToGrid = c.snap;
+    const NodeHandle node = make(NodeType::kMathAdd, glm::vec2(13.0f, 30.0f));
+    // While the left button is down the stored position keeps its sub-step part.
+    mouseFrame(glm::vec2(1.0f), true);
+    EXPECT_EQ(getNode(node).displayPosition, c.expected) << c.snap;
+    EXPECT_EQ(getNode(node).position, glm::vec2(13.0f, 30.0f)) << c.snap;
+    mouseFrame(glm::vec2(1.0f), false);
+    EXPECT_EQ(getNode(node).position, c.expected) << c.snap;
+    destroyNode(node);
+  }
 }
