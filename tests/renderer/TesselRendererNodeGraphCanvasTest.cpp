@@ -406,10 +406,22 @@ TEST_F(NodeGraphEditorFrameTest, NodeGraphEditorDrawsTheExampleGraphAndMeasuresI
   ASSERT_TRUE(group.isValid());
   getGroup(group).name = Foundation::String(std::string(300u, 'n').c_str());
   getGroup(group).description = Foundation::String(std::string(400u, 'd').c_str());
+  // A shader variable whose name (from a file) is longer than the field's buffer.
+  const NodeHandle variable = createNode(NodeType::kConstShaderVariable, glm::vec2(400.0f, 0.0f));
+  ASSERT_TRUE(variable.isValid());
+  NameAndAdditionalValue value = getNode(variable).getNameAndAdditionalValue();
+  value.name = Foundation::Name(std::string(200u, 'v').c_str());
+  value.values[0] = uint32_t(ShaderVariableType::kVec3);
+  value.values[1] = 77u;
+  getNode(variable).setNameAndAdditionalValue(value);
   bool open = true;
   for (int i = 0; i < 3; ++i)
     frame(open);
   EXPECT_TRUE(open);
+  const NameAndAdditionalValue edited = getNode(variable).getNameAndAdditionalValue();
+  EXPECT_EQ(std::string(Foundation::NameTable::copyString(edited.name.m_Hash).c_str()), std::string(127u, 'v'));
+  EXPECT_EQ(edited.values[0], uint32_t(ShaderVariableType::kVec3));
+  EXPECT_EQ(edited.values[1], 77u) << "the words after the type stay";
   EXPECT_NE(ImGui::FindWindowByName("[TSL] Shader Node Graph Editor"), nullptr);
   for (NodeHandle node : ms_Graph.activeNodes)
   {
