@@ -11,6 +11,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -638,4 +639,27 @@ TEST_F(NodeGraphEditorMouseTest, NodeGraphEditorSnapsDrawnPositionsAndCommitsThe
     EXPECT_EQ(getNode(node).position, c.expected) << c.snap;
     destroyNode(node);
   }
+}
+
+TEST_F(NodeGraphCanvasTest, NodeGraphLoadDialogListsGraphNamesBeforeTheirFirstDot)
+{
+  writeFile("assets/shader_node_graphs/water.node_graph.json", "{}");
+  writeFile("assets/shader_node_graphs/sand.v2.node_graph.json", "{}");
+  writeFile("assets/shader_node_graphs/water.node_graph_metadata.json", "{}");
+  writeFile("assets/shader_node_graphs/notes.txt", "no graph");
+  Foundation::Vector<Foundation::String> names;
+  ShaderNodeGraphEditor::_listNodeGraphNames(names);
+  std::vector<std::string> sorted;
+  for (const Foundation::String& name : names)
+    sorted.emplace_back(name.c_str());
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, (std::vector<std::string>{"default_lava", "sand", "water"}));
+
+  // A missing directory lists nothing, without a message.
+  Settings::setWorkingDirectory((m_Root.string() + "/no_such_root/").c_str());
+  m_Log.clear();
+  names.clear();
+  ShaderNodeGraphEditor::_listNodeGraphNames(names);
+  EXPECT_TRUE(names.empty());
+  EXPECT_EQ(m_Log.count(""), 0u);
 }
