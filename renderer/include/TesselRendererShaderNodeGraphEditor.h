@@ -1,12 +1,15 @@
 #pragma once
-// The shader node graph editor: a debug window over the current shader node graph, drawn with
-// the style of the editor's style name.
+// The shader node graph editor: menus in the main menu bar, the load and new-graph dialogs, the
+// canvas window over the current shader node graph and the viewers of the generated sources,
+// drawn with the style of the editor's style name.
 
 #include "TesselRendererFoundationContainers.h"
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererShaderNodeGraphCommon.h"
 
 #include <cstdint>
+
+#include <glm/glm.hpp>
 
 namespace Tessel::Renderer
 {
@@ -35,9 +38,19 @@ public:
   // Reads the node type files, the current graph (whose metadata may name the style) and then
   // the style; a missing style file keeps the built-in style.
   static void init();
-  // While *p_Open: "[TSL] Shader Node Graph Editor" with its "File" menu, whose "Exit" clears
-  // *p_Open, and its "Style" menu; then the style editor while it is open.
+  // One frame of the editor while *p_Open; the "Exit" menu item clears *p_Open.
   static void drawUi(bool* p_Open);
+
+  // The parts of one frame, in drawing order.
+  static void _drawMenus(bool* p_Open, bool& p_LoadRequested, bool& p_NewRequested);
+  static void _drawLoadDialog();
+  static void _drawNewNodeGraphDialog();
+  static void _drawCanvasWindow();
+  static void _drawGrid(const glm::vec2& p_WindowPosition, const glm::vec2& p_WindowSize);
+  static void _updateBoxSelection(const glm::vec2& p_Origin);
+  static void _drawSourceViewers();
+  // The graph names ("*.node_graph.json" without the suffix) of the graph directory.
+  static void _listNodeGraphNames(Foundation::Vector<Foundation::String>& p_Names);
 
   using EditorState = ShaderNodeGraphEditorState;
   static inline EditorState ms_State;
@@ -46,5 +59,15 @@ public:
   static inline Foundation::Vector<ShaderNodeGraph::NodeHandle> ms_SelectedNodes;
   // The texts of the last compilation, one per shader written.
   static inline Foundation::Vector<Foundation::String> ms_GeneratedShaderSources;
+
+  static constexpr uint32_t kNodeGraphNameBytes = 256u;
+  static inline bool ms_SourceViewerVisible = false;
+  // The new-graph dialog's name field; keeps what was typed.
+  static inline char ms_NewNodeGraphName[kNodeGraphNameBytes] = "new_node_graph";
+  // The graph picked in the load dialog; kept between dialogs.
+  static inline Foundation::String ms_SelectedNodeGraphFile;
+  // The rubber band in screen pixels; (-1, -1) is unset.
+  static inline glm::vec2 ms_SelectionRectStart = glm::vec2(-1.0f);
+  static inline glm::vec2 ms_SelectionRectEnd = glm::vec2(-1.0f);
 };
 } // namespace Tessel::Renderer

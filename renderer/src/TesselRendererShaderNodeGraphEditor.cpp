@@ -1,19 +1,56 @@
 #include "TesselRendererShaderNodeGraphEditor.h"
 
+#include "TesselRendererFoundationAllocators.h"
+#include "TesselRendererSettings.h"
+#include "TesselRendererShaderNodeGraphCanvas.h"
+#include "TesselRendererShaderNodeGraphCompiler.h"
 #include "TesselRendererShaderNodeGraphFiles.h"
 #include "TesselRendererShaderNodeGraphStyle.h"
+#include "platform/TesselRendererPlatformFileSearch.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include <imgui.h>
 
 namespace Tessel::Renderer
 {
+namespace
+{
+constexpr const char* kWindowTitle = "[TSL] Shader Node Graph Editor";
+constexpr const char* kLoadPopup = "Load Node Graph";
+constexpr const char* kNewPopup = "New Node Graph";
+constexpr const char* kNodeGraphDirectory = "assets/shader_node_graphs/";
+constexpr const char* kNodeGraphSuffix = ".node_graph.json";
+constexpr uint32_t kMaxListedNodeGraphs = 128u;
+constexpr uint32_t kStatsColor = 0xFF92FFACu;
+constexpr uint32_t kErrorColor = 0xFF433FFFu;
+constexpr uint32_t kSelectionFillColor = 0x80464646u;
+constexpr uint32_t kSelectionOutlineColor = 0x80FFFFFFu;
+constexpr const char* kHelpText =
+    "Help: Press and hold [SHIFT] to show the descriptions of the node slots. Use [Middle Mouse] to pan. Use [CTRL] + [Mouse "
+    "Wheel] to zoom in/out. [SPACE] Can be used to quickly compile the node graph. Holding [CTRL] can be used to select multiple "
+    "nodes.";
+
+ImVec2 toIm(const glm::vec2& p_Value) { return ImVec2(p_Value.x, p_Value.y); }
+glm::vec2 toGlm(const ImVec2& p_Value) { return glm::vec2(p_Value.x, p_Value.y); }
+
+bool isSet(const glm::vec2& p_Point) { return !(p_Point.x == -1.0f && p_Point.y == -1.0f); }
+
+void loadNodeTypes()
+{
+  ShaderNodeGraph::_loadStaticNodeTypes();
+  ShaderNodeGraph::_loadGenericInputNodeTypes();
+  ShaderNodeGraph::_loadGenericOutputNodeTypes();
+}
+} // namespace
+
 void ShaderNodeGraphEditor::init()
 {
   // Nodes can be made even when no graph file loads.
   ShaderNodeGraph::resetGraph();
-  ShaderNodeGraph::_loadStaticNodeTypes();
-  ShaderNodeGraph::_loadGenericInputNodeTypes();
-  ShaderNodeGraph::_loadGenericOutputNodeTypes();
+  loadNodeTypes();
   ShaderNodeGraph::loadNodeGraph();
   ShaderNodeGraph::_loadStyle(ms_State.styleName.c_str());
 }
@@ -22,26 +59,280 @@ void ShaderNodeGraphEditor::drawUi(bool* p_Open)
 {
   if (p_Open == nullptr || !*p_Open)
     return;
-  if (ImGui::Begin("[TSL] Shader Node Graph Editor", p_Open, ImGuiWindowFlags_MenuBar))
+  if (ms_State.autoCompilation)
+    ShaderNodeGraph::compileNodeGraphIfChanged(ms_GeneratedShaderSources);
+
+  bool loadRequested = false;
+  bool newRequested = false;
+  if (ImGui::BeginMainMenuBar())
   {
-    if (ImGui::BeginMenuBar())
-    {
-      if (ImGui::BeginMenu("File"))
-      {
-        if (ImGui::MenuItem("Exit"))
-          *p_Open = false;
-        ImGui::EndMenu();
-      }
-      if (ImGui::BeginMenu("Style"))
-      {
-        ShaderNodeGraph::_drawStyleMenuItems();
-        ImGui::EndMenu();
-      }
-      ImGui::EndMenuBar();
-    }
+    _drawMenus(p_Open, loadRequested, newRequested);
+    ImGui::EndMainMenuBar();
   }
-  ImGui::End();
+  if (loadRequested)
+    ImGui::OpenPopup(kLoadPopup);
+  if (newRequested)
+    ImGui::OpenPopup(kNewPopup);
+
+  _drawLoadDialog();
+  _drawNewNodeGraphDialog();
+  if (ms_State.nodeEditorWindowShown)
+    _drawCanvasWindow();
   if (ms_State.styleEditorWindowShown)
     ShaderNodeGraph::_drawStyleEditor();
+  if (ms_SourceViewerVisible)
+    _drawSourceViewers();
+}
+
+void ShaderNodeGraphEditor::_drawMenus(bool* p_Open, bool& p_LoadRequested, bool& p_NewRequested)
+{
+  EditorState& state = ms_State;
+  ImGui::TextUnformatted(kWindowTitle);
+  if (ImGui::BeginMenu("File"))
+  {
+    if (ImGui::MenuItem("New Node Graph"))
+      p_NewRequested = true;
+    ImGui::Separator();
+    if (ImGui::MenuItem("Load Node Graph"))
+      p_LoadRequested = true;
+    if (ImGui::MenuItem("Save Node Graph"))
+      ShaderNodeGraph::saveNodeGraph();
+    ImGui::Separator();
+    if (ImGui::MenuItem("Reload Node Graph"))
+      ShaderNodeGraph::loadNodeGraph();
+    ImGui::Separator();
+    if (ImGui::MenuItem("Exit"))
+      *p_Open = false;
+    ImGui::EndMenu();
+  }
+  if (ImGui::BeginMenu("Views"))
+  {
+    ImGui::Checkbox("Show Node Editor", &state.nodeEditorWindowShown);
+    ImGui::EndMenu();
+  }
+  if (ImGui::BeginMenu("Settings"))
+  {
+    ImGui::Checkbox("Show Background Grid", &state.gridVisible);
+    ImGui::Checkbox("Show Help Text", &state.helpTextVisible);
+    ImGui::Checkbox("Show Stats", &state.statsVisible);
+    ImGui::Separator();
+    ImGui::Checkbox("Snap To Grid", &state.snapToGrid);
+    ImGui::Separator();
+    int linkStyle = int(state.linkRenderingStyle);
+    if (ImGui::Combo("Link Style", &linkStyle, "Curved Links\0Rectangular Line Links\0Z Line Links\0"))
+      state.linkRenderingStyle = uint32_t(linkStyle);
+    ImGui::EndMenu();
+  }
+  if (ImGui::BeginMenu("Style"))
+  {
+    ShaderNodeGraph::_drawStyleMenuItems();
+    ImGui::EndMenu();
+  }
+  if (ImGui::BeginMenu("Compilation"))
+  {
+    ImGui::Checkbox("Auto Compilation", &state.autoCompilation);
+    ImGui::Separator();
+    if (ImGui::MenuItem("Compile Node Graph"))
+      ShaderNodeGraph::compileNodeGraph(ms_GeneratedShaderSources);
+    if (ImGui::MenuItem("Show Source Code"))
+      ms_SourceViewerVisible = true;
+    ImGui::EndMenu();
+  }
+  if (ImGui::BeginMenu("Development"))
+  {
+    if (ImGui::MenuItem("Reload Node Types"))
+      loadNodeTypes();
+    ImGui::EndMenu();
+  }
+}
+
+void ShaderNodeGraphEditor::_listNodeGraphNames(Foundation::Vector<Foundation::String>& p_Names)
+{
+  Foundation::String directory = Settings::ms_WorkingDirectory + kNodeGraphDirectory + "/";
+  for (size_t position = directory.find("//"); position != Foundation::String::npos; position = directory.find("//"))
+    directory = Foundation::String(directory.c_str(), position) + (directory.c_str() + position + 1u);
+  Foundation::Vector<Foundation::String> files;
+  files.reserve(kMaxListedNodeGraphs);
+  Platform::findFiles(directory.c_str(), kNodeGraphSuffix, files);
+  for (const Foundation::String& file : files)
+  {
+    const char* name = file.c_str();
+    if (const char* slash = strrchr(name, '/'))
+      name = slash + 1;
+    if (const char* backslash = strrchr(name, '\\'))
+      name = backslash + 1;
+    const char* dot = strchr(name, '.');
+    p_Names.emplace_back(name, dot != nullptr ? size_t(dot - name) : strlen(name));
+  }
+}
+
+void ShaderNodeGraphEditor::_drawLoadDialog()
+{
+  if (!ImGui::BeginPopupModal(kLoadPopup, nullptr, ImGuiWindowFlags_AlwaysAutoResize))
+    return;
+  {
+    // The list is built again every frame, so files written meanwhile show up at once.
+    Memory::FrameScope scratch;
+    Foundation::Vector<Foundation::String> names;
+    _listNodeGraphNames(names);
+    ImGui::BeginChild("NodeGraphFileList", ImVec2(0.0f, 256.0f), false, 0);
+    for (const Foundation::String& name : names)
+      if (ImGui::Selectable(name.c_str(), name == ms_SelectedNodeGraphFile))
+        ms_SelectedNodeGraphFile = name;
+    ImGui::EndChild();
+  }
+  if (ImGui::Button("Load Node Graph"))
+  {
+    ShaderNodeGraph::clearNodeSelection();
+    ms_State.graphName = ms_SelectedNodeGraphFile;
+    ShaderNodeGraph::loadNodeGraph();
+    ImGui::CloseCurrentPopup();
+  }
+  ImGui::SetItemDefaultFocus();
+  ImGui::SameLine();
+  if (ImGui::Button("Cancel"))
+    ImGui::CloseCurrentPopup();
+  ImGui::EndPopup();
+}
+
+void ShaderNodeGraphEditor::_drawNewNodeGraphDialog()
+{
+  if (!ImGui::BeginPopupModal(kNewPopup, nullptr, ImGuiWindowFlags_AlwaysAutoResize))
+    return;
+  ImGui::InputText("Node Graph Name", ms_NewNodeGraphName, kNodeGraphNameBytes);
+  if (ImGui::Button("Create New Node Graph"))
+  {
+    ShaderNodeGraph::clearNodeSelection();
+    ShaderNodeGraph::resetGraph();
+    ms_State.graphName = ms_NewNodeGraphName;
+    ImGui::CloseCurrentPopup();
+  }
+  ImGui::SetItemDefaultFocus();
+  ImGui::SameLine();
+  if (ImGui::Button("Cancel"))
+    ImGui::CloseCurrentPopup();
+  ImGui::EndPopup();
+}
+
+void ShaderNodeGraphEditor::_drawCanvasWindow()
+{
+  using namespace ShaderNodeGraph;
+  EditorState& state = ms_State;
+  ms_Canvas.nodeEditorStates.resize(ms_Graph.nodes.size());
+
+  ImGui::SetNextWindowSize(ImVec2(700.0f, 600.0f), ImGuiCond_FirstUseEver);
+  if (!ImGui::Begin(kWindowTitle, &state.nodeEditorWindowShown, 0))
+  {
+    ImGui::End();
+    return;
+  }
+  const ImGuiIO& io = ImGui::GetIO();
+  if (io.KeyCtrl)
+    state.canvasScale = zoomCanvasScale(state.canvasScale, io.MouseWheel);
+  const glm::vec2 origin = toGlm(ImGui::GetCursorScreenPos()) + glm::vec2(state.canvasPositionX, state.canvasPositionY);
+
+  if (!ImGui::BeginChild("NodeEditor", ImVec2(0.0f, 0.0f), false,
+                         ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse))
+  {
+    ImGui::EndChild();
+    ImGui::End();
+    return;
+  }
+  if (state.gridVisible)
+    _drawGrid(toGlm(ImGui::GetWindowPos()), toGlm(ImGui::GetWindowSize()));
+  if (state.helpTextVisible)
+    ImGui::TextWrapped("%s", kHelpText);
+  if (state.statsVisible)
+  {
+    ImGui::PushStyleColor(ImGuiCol_Text, kStatsColor);
+    ImGui::TextWrapped("Node Graph: '%s' | Active Nodes: %u | Active Links: %u | Canvas Position: x: %.2f, y: %.2f | Canvas Scale: %.2f",
+                       state.graphName.c_str(), unsigned(ms_Graph.activeNodes.size()), unsigned(ms_Graph.activeLinks.size()),
+                       state.canvasPositionX, state.canvasPositionY, state.canvasScale);
+    ImGui::PopStyleColor();
+  }
+  if (!compileErrorText.empty())
+  {
+    ImGui::PushStyleColor(ImGuiCol_Text, kErrorColor);
+    ImGui::TextWrapped("Error: %s", compileErrorText.c_str());
+    ImGui::PopStyleColor();
+  }
+  ImGui::SetWindowFontScale(state.canvasScale);
+  drawCanvasItems(origin);
+  _updateBoxSelection(origin);
+  if (ImGui::IsWindowHovered() && !ImGui::IsAnyItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Middle, 0.0f))
+  {
+    state.canvasPositionX += io.MouseDelta.x;
+    state.canvasPositionY += io.MouseDelta.y;
+  }
+  if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Space), false))
+    compileNodeGraph(ms_GeneratedShaderSources);
+  ImGui::SetWindowFontScale(1.0f);
+  ImGui::EndChild();
+  ImGui::End();
+}
+
+void ShaderNodeGraphEditor::_drawGrid(const glm::vec2& p_WindowPosition, const glm::vec2& p_WindowSize)
+{
+  using namespace ShaderNodeGraph;
+  ImDrawList* drawList = ImGui::GetWindowDrawList();
+  const float smallStep = float(ms_Style.gridStep) * ms_State.canvasScale;
+  const struct
+  {
+    float step;
+    uint32_t color;
+    float thickness;
+  } grids[] = {{smallStep, ms_Style.grid_small_color, 1.0f}, {5.0f * smallStep, ms_Style.grid_large_color, 2.0f}};
+  for (const auto& grid : grids)
+  {
+    // A zero step (a style with grid step 0) would never leave the loops.
+    if (!(grid.step > 0.0f))
+      continue;
+    for (float x = firstGridLineOffset(ms_State.canvasPositionX, grid.step); x < p_WindowSize.x; x += grid.step)
+      drawList->AddLine(ImVec2(p_WindowPosition.x + x, p_WindowPosition.y), ImVec2(p_WindowPosition.x + x, p_WindowPosition.y + p_WindowSize.y),
+                        grid.color, grid.thickness);
+    for (float y = firstGridLineOffset(ms_State.canvasPositionY, grid.step); y < p_WindowSize.y; y += grid.step)
+      drawList->AddLine(ImVec2(p_WindowPosition.x, p_WindowPosition.y + y), ImVec2(p_WindowPosition.x + p_WindowSize.x, p_WindowPosition.y + y),
+                        grid.color, grid.thickness);
+  }
+}
+
+void ShaderNodeGraphEditor::_updateBoxSelection(const glm::vec2& p_Origin)
+{
+  const ImGuiIO& io = ImGui::GetIO();
+  const glm::vec2 mouse = toGlm(io.MousePos);
+  if (ImGui::IsMouseReleased(ImGuiMouseButton_Left))
+  {
+    if (isSet(ms_SelectionRectStart) && isSet(ms_SelectionRectEnd))
+      ShaderNodeGraph::selectNodesInBox(ms_SelectionRectStart, ms_SelectionRectEnd, p_Origin, ms_State.canvasScale, io.KeyCtrl);
+    ms_SelectionRectStart = glm::vec2(-1.0f);
+    ms_SelectionRectEnd = glm::vec2(-1.0f);
+  }
+  if (ImGui::IsWindowHovered() && ImGui::IsMouseDown(ImGuiMouseButton_Left))
+  {
+    if (!isSet(ms_SelectionRectStart) && !ImGui::IsAnyItemActive())
+      ms_SelectionRectStart = mouse;
+    ms_SelectionRectEnd = mouse;
+  }
+  if (isSet(ms_SelectionRectStart))
+  {
+    ImDrawList* drawList = ImGui::GetWindowDrawList();
+    drawList->AddRectFilled(toIm(ms_SelectionRectStart), toIm(mouse), kSelectionFillColor, 0.0f);
+    drawList->AddRect(toIm(ms_SelectionRectStart), toIm(mouse), kSelectionOutlineColor, 0.0f, ImDrawFlags_RoundCornersAll, 1.0f);
+  }
+}
+
+void ShaderNodeGraphEditor::_drawSourceViewers()
+{
+  for (size_t i = 0u; i < ms_GeneratedShaderSources.size(); ++i)
+  {
+    Foundation::String& source = ms_GeneratedShaderSources[i];
+    char title[96];
+    snprintf(title, sizeof(title), "[TSL] Node Graph Shader Source Viewer | Window #%u", unsigned(i + 1u));
+    ImGui::SetNextWindowSize(ImVec2(512.0f, 512.0f), ImGuiCond_FirstUseEver);
+    if (ImGui::Begin(title, &ms_SourceViewerVisible, 0))
+      ImGui::InputTextMultiline("##SourceCode", const_cast<char*>(source.c_str()), source.size() + 1u, ImVec2(-1.0f, -1.0f),
+                                ImGuiInputTextFlags_ReadOnly);
+    ImGui::End();
+  }
 }
 } // namespace Tessel::Renderer
