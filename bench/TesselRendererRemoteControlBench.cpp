@@ -1,4 +1,4 @@
-// One remote-control link update with every slot busy against one busy slot: each client sends
+// Runs in the node graph benchmark program. One remote-control link update with every slot busy against one busy slot: each client sends
 // a packet of commands and acknowledgements per update and takes the link's packets; the
 // clients' own work happens outside the measured time.
 #include "TesselRendererLogging.h"
@@ -74,5 +74,3 @@ void BM_LinkUpdate(benchmark::State& p_State)
 }
 BENCHMARK(BM_LinkUpdate)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
 } // namespace
-
-BENCHMARK_MAIN();
