@@ -7,6 +7,11 @@
 
 namespace Tessel::Renderer::ShaderNodeGraph
 {
+// Appends the names, up to their first dot, of the files in p_Subdirectory of the working
+// directory whose names end in p_Suffix: the graphs the load dialog offers, the styles the menu
+// offers.
+void listDataFileNames(const char* p_Subdirectory, const char* p_Suffix, Foundation::Vector<Foundation::String>& p_Names);
+
 // "assets/shader_node_graphs/" + the editor's graph name + ".node_graph.json" and
 // ".node_graph_metadata.json".
 Foundation::String getNodeGraphPath();

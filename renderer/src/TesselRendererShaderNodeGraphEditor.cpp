@@ -23,7 +23,6 @@ constexpr const char* kLoadPopup = "Load Node Graph";
 constexpr const char* kNewPopup = "New Node Graph";
 constexpr const char* kNodeGraphDirectory = "assets/shader_node_graphs/";
 constexpr const char* kNodeGraphSuffix = ".node_graph.json";
-constexpr uint32_t kMaxListedNodeGraphs = 128u;
 constexpr uint32_t kStatsColor = 0xFF92FFACu;
 constexpr uint32_t kErrorColor = 0xFF433FFFu;
 constexpr uint32_t kSelectionFillColor = 0x80464646u;
@@ -148,22 +147,7 @@ void ShaderNodeGraphEditor::_drawMenus(bool* p_Open, bool& p_LoadRequested, bool
 
 void ShaderNodeGraphEditor::_listNodeGraphNames(Foundation::Vector<Foundation::String>& p_Names)
 {
-  Foundation::String directory = Settings::ms_WorkingDirectory + kNodeGraphDirectory + "/";
-  for (size_t position = directory.find("//"); position != Foundation::String::npos; position = directory.find("//"))
-    directory = Foundation::String(directory.c_str(), position) + (directory.c_str() + position + 1u);
-  Foundation::Vector<Foundation::String> files;
-  files.reserve(kMaxListedNodeGraphs);
-  Platform::findFiles(directory.c_str(), kNodeGraphSuffix, files);
-  for (const Foundation::String& file : files)
-  {
-    const char* name = file.c_str();
-    if (const char* slash = strrchr(name, '/'))
-      name = slash + 1;
-    if (const char* backslash = strrchr(name, '\\'))
-      name = backslash + 1;
-    const char* dot = strchr(name, '.');
-    p_Names.emplace_back(name, dot != nullptr ? size_t(dot - name) : strlen(name));
-  }
+  ShaderNodeGraph::listDataFileNames(kNodeGraphDirectory, kNodeGraphSuffix, p_Names);
 }
 
 void ShaderNodeGraphEditor::_drawLoadDialog()

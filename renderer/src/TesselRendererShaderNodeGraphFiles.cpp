@@ -3,10 +3,12 @@
 #include "TesselRendererFoundationJSONHelper.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererSettings.h"
+#include "platform/TesselRendererPlatformFileSearch.h"
 #include "TesselRendererShaderFiles.h"
 #include "TesselRendererShaderNodeGraphCommon.h"
 #include "TesselRendererShaderNodeGraphEditor.h"
 
+#include <cstring>
 #include <cstdio>
 
 #include <rapidjson/error/en.h>
@@ -15,6 +17,25 @@
 
 namespace Tessel::Renderer::ShaderNodeGraph
 {
+void listDataFileNames(const char* p_Subdirectory, const char* p_Suffix, Foundation::Vector<Foundation::String>& p_Names)
+{
+  Foundation::String directory = Settings::ms_WorkingDirectory + p_Subdirectory + "/";
+  for (size_t position = directory.find("//"); position != Foundation::String::npos; position = directory.find("//"))
+    directory = Foundation::String(directory.c_str(), position) + (directory.c_str() + position + 1u);
+  Foundation::Vector<Foundation::String> files;
+  Platform::findFiles(directory.c_str(), p_Suffix, files);
+  for (const Foundation::String& file : files)
+  {
+    const char* name = file.c_str();
+    if (const char* slash = strrchr(name, '/'))
+      name = slash + 1;
+    if (const char* backslash = strrchr(name, '\\'))
+      name = backslash + 1;
+    const char* dot = strchr(name, '.');
+    p_Names.emplace_back(name, dot != nullptr ? size_t(dot - name) : strlen(name));
+  }
+}
+
 namespace
 {
 using Foundation::JsonDocument;

@@ -6,6 +6,7 @@
 #include "TesselRendererShaderFiles.h"
 #include "TesselRendererShaderNodeGraphCommon.h"
 #include "TesselRendererShaderNodeGraphEditor.h"
+#include "TesselRendererShaderNodeGraphFiles.h"
 #include "platform/TesselRendererPlatformFileSearch.h"
 
 #include <cmath>
@@ -305,22 +306,7 @@ void _saveStyle()
 void _updateAvailableStyles()
 {
   availableStyles.clear();
-  Foundation::String directory = Settings::ms_WorkingDirectory + kStyleDirectory + "/";
-  for (size_t position = directory.find("//"); position != Foundation::String::npos; position = directory.find("//"))
-    directory = Foundation::String(directory.c_str(), position) + (directory.c_str() + position + 1u);
-
-  Foundation::Vector<Foundation::String> files;
-  Platform::findFiles(directory.c_str(), kStyleSuffix, files);
-  for (const Foundation::String& file : files)
-  {
-    const char* name = file.c_str();
-    if (const char* slash = strrchr(name, '/'))
-      name = slash + 1;
-    if (const char* backslash = strrchr(name, '\\'))
-      name = backslash + 1;
-    const char* dot = strchr(name, '.');
-    availableStyles.emplace_back(name, dot != nullptr ? size_t(dot - name) : strlen(name));
-  }
+  listDataFileNames(kStyleDirectory, kStyleSuffix, availableStyles);
   availableStylesBuilt = true;
 }
 
