@@ -663,6 +663,9 @@ public:
   ChildState m_ChildStates[kChildStateCount];
   // The tutorial text's shapes: two texts (text, title) and the icon image.
   Tessel::Core::ObjectID m_TutorialShapeIds[kTutorialShapeCount];
+  // The frame-rate display and the tutorial text's panel.
+  Tessel::Core::ObjectID m_FpsDisplayShapeId;
+  Tessel::Core::ObjectID m_TutorialPanelShapeId;
   // The shape of that index, null when the shape manager does not know it.
   Tessel::UI3D::Shape* getTutorialShape(uint32_t p_Index) const;
 

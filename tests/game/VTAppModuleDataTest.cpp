@@ -171,6 +171,12 @@ TEST_F(DataFiles, BuildInfoRevisionsAndDisplay)
   EXPECT_EQ(module.getBuildInfoText(), "1.2.3 12345 (SVN) 9876 (Git) ");
   EXPECT_EQ(module.getBuildInfoValue(0u), 12345u);
   EXPECT_EQ(module.getBuildInfoValue(1u), 9876u);
+  // The frame-rate display and the tutorial text's shapes are named for the engine's panel.
+  EXPECT_EQ(module.m_FpsDisplayShapeId, ObjectID("txt_fps_display"));
+  EXPECT_EQ(module.m_TutorialPanelShapeId, ObjectID("hud_panel_tutorial"));
+  EXPECT_EQ(module.m_TutorialShapeIds[0], ObjectID("hud_tutorial_txt_content"));
+  EXPECT_EQ(module.m_TutorialShapeIds[1], ObjectID("hud_tutorial_txt_title"));
+  EXPECT_EQ(module.m_TutorialShapeIds[2], ObjectID("hud_tutorial_icon"));
 
   const struct
   {
