@@ -217,6 +217,18 @@ void MainGameState::onActivate() {}
 
 void MainGameState::onDeactivate() {}
 
+void MainGameState::refreshHudMarker()
+{
+  HUD3D* hud = HUD3D::getInstancePtr();
+  if (hud == nullptr)
+  {
+    logState("Vantrel::MainGameState::refreshHudMarker", __LINE__, 2, "No HUD: the interaction marker stays.");
+    return;
+  }
+  const PlayerActionComponent* action = m_PlayerAction.getLive();
+  hud->updateInteractionDisplay(action != nullptr ? action->getMasterObject() : HUD3D::InteractionRef(), 0.0f, 1.0f, false);
+}
+
 void MainGameState::initInputBindings() { ++m_InputBindingInits; }
 
 void MainGameState::onWindowSizeChanged(const Rect2D& p_Rect)
