@@ -256,6 +256,15 @@ public:
   void updateItemBanners();
   const ItemBannerQueue& getPendingItemEvents() const { return m_PendingItemEvents; }
   Name32 getLastBannerSequence() const { return m_LastBannerSequence; }
+  float getOnlineRewardTechScrap() const { return m_OnlineRewardTechScrap; }
+  float getOnlineFoundFraction() const { return m_OnlineFoundFraction; }
+  // Set by the online reward rule just before it queues its banner.
+  void setOnlineReward(float p_TechScrap, uint32_t p_Found, uint32_t p_Total)
+  {
+    m_OnlineRewardTechScrap = p_TechScrap;
+    m_OnlineFoundFraction = p_Total != 0u ? static_cast<float>(p_Found) / static_cast<float>(p_Total) : 0.0f;
+  }
+  void setOnlinePlayerName(const String& p_Name) { m_OnlinePlayerName = p_Name; }
 
   // Data files changed on disk (the file-system watcher's callback).
   void onFileChanged(const String& p_Path);
@@ -666,6 +675,9 @@ public:
   // The frame-rate display and the tutorial text's panel.
   Tessel::Core::ObjectID m_FpsDisplayShapeId;
   Tessel::Core::ObjectID m_TutorialPanelShapeId;
+  // The item banner and its copy panel (named once the shared resources are loaded).
+  Tessel::Core::ObjectID m_GameInfoShapeIdA;
+  Tessel::Core::ObjectID m_GameInfoShapeIdB;
   // The shape of that index, null when the shape manager does not know it.
   Tessel::UI3D::Shape* getTutorialShape(uint32_t p_Index) const;
 
@@ -793,6 +805,10 @@ private:
   Tessel::Core::ObjectID m_InteractorShapeId{"sheet_iactor"};
   Tessel::Core::ObjectID m_SaveIndicatorShapeId{Name32(0x5E295A1Au)};
   Tessel::Core::ObjectID m_LiveEditingShapeId;
+  // What the online reward rule granted last, and the online player's name, for the banners.
+  float m_OnlineRewardTechScrap = 0.0f;
+  float m_OnlineFoundFraction = 0.0f;
+  String m_OnlinePlayerName;
   bool m_LiveEditingConnected = false;
   String m_LiveEditingRemoteName;
   float m_InteractorTargetYaw = 0.0f;

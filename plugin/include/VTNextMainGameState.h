@@ -363,6 +363,10 @@ public:
   static void getComparisonGear(const Tessel::Core::ItemInstance* p_Item, Tessel::Core::ItemInstance** p_First,
                                 Tessel::Core::ItemInstance** p_Second);
   bool canInstallImplantType(const Tessel::Core::ItemType* p_Type, int32_t* p_Reason = nullptr) const;
+  // The item of the item banner shown last.
+  void setBannerItem(Tessel::Core::ItemType* p_Type) { m_BannerItem = p_Type; }
+  Tessel::Core::ItemType* getBannerItem() const { return m_BannerItem; }
+  Tessel::Core::ItemType* m_BannerItem = nullptr;
 
   // Look input, camera return and pose mode.
   void onLookInput(float p_X, float p_Y);
