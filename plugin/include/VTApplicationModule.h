@@ -182,6 +182,12 @@ public:
   bool adjustGameInfoText(Tessel::Core::GameInfoTextElement* p_Element) override;
   void initPostRenderWindow() override;
   void initPostSharedResources() override;
+  // The engine's default game-info text handler as a task, resumed, its events connected.
+  void createGameInfoTextHandler(const char* p_Function);
+  // Which game-info texts are shown (applied once the shared resources are loaded).
+  bool m_DisplayInGameText = true;
+  bool m_DisplayInGameTextCombat = true;
+  bool m_DisplayInGameTextQuest = true;
   void deinitModule() override;
   Tessel::Core::Ptr<Tessel::Core::SaveGameDesc> createSaveGameDesc() override;
   bool isSaveGameDataLoadable(const uint8_t* p_Data, uint32_t p_Size) override;

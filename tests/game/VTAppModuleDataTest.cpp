@@ -35,7 +35,9 @@ protected:
     m_Root = m_Directory.path("") + "/";
     m_PreviousRoot = Application::ms_GameRootPath;
     Application::ms_GameRootPath = m_Root.c_str();
-    // The data files are read through the package the start-up makes for them.
+    // The data files are read through the package the start-up makes for them; one left by
+    // an earlier test would carry its read count.
+    ResourcePackageManager::getInstance()->clear();
     ResourcePackageManager::getInstance()->createResourcePackage(Name32("BinData"), Name32("ResourcePackageDirectory"));
     m_PreviousListener = LogManager::getDefaultLog()->setListener([this](const LogEntry& p_Entry) {
       if (p_Entry.level == 2)
