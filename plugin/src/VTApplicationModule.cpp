@@ -262,6 +262,8 @@ VantrelAppModule::~VantrelAppModule()
   delete m_CombatHelper;
   m_CombatHelper = nullptr;
   deleteHud();
+  delete m_ConversationListener;
+  m_ConversationListener = nullptr;
 }
 
 bool VantrelAppModule::onGameplayOptionEvent(EventArgs& p_Args)

@@ -224,10 +224,10 @@ void VantrelAppModule::loadGuiSheets()
 
 void VantrelAppModule::deleteHud()
 {
+  // The conversation display stays with the module (its destructor frees it); the engine
+  // only stops calling it.
   if (Tessel::Core::ConversationInstance::ms_Listener == m_ConversationListener)
     Tessel::Core::ConversationInstance::ms_Listener = nullptr;
-  delete m_ConversationListener;
-  m_ConversationListener = nullptr;
   if (m_Hud != nullptr && HUD3D::getInstancePtr() == m_Hud)
     delete m_Hud;
   m_Hud = nullptr;
