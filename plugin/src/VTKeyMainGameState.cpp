@@ -215,7 +215,12 @@ void MainGameState::disconnectEvents()
 
 void MainGameState::onActivate() {}
 
-void MainGameState::onDeactivate() {}
+void MainGameState::onDeactivate()
+{
+  // The HUD forgets the markers and prompts of the state that leaves.
+  if (HUD3D* hud = HUD3D::getInstancePtr())
+    hud->resetOnGameStateDeactivated();
+}
 
 void MainGameState::refreshHudMarker()
 {
