@@ -348,6 +348,7 @@ void UIEnemyMarker::showTargetedIndicator(Shape* p_Indicator, const ObjectID& p_
     }
     if (auto* clockwork = ring->getComponentByName<ClockworkComponent>())
     {
+      clockwork->setImageName(Name32(look.ringImage));
       clockwork->setColor(look.ringClockColor);
       clockwork->setClockworkAngle(0.0f);
     }
