@@ -194,6 +194,11 @@ void UIEnemyMarker::hideMarker()
   resetRing();
 }
 
+void UIEnemyMarker::setMarkerShapeVisible(bool p_Visible)
+{
+  setVisible(rootShape, p_Visible);
+}
+
 void UIEnemyMarker::fadeOutMarker(float p_Seconds)
 {
   fade(rootShape, 0.0f, p_Seconds, 0u);

@@ -205,6 +205,11 @@ TEST(EnemyMarkerLock, ShowUpdateHideAndTheRing)
   EXPECT_TRUE(marker.rootShape->isPropertyAnimated(Name32("AlphaValue")));
   marker.resetMarkerAlpha();
   EXPECT_FALSE(marker.rootShape->isPropertyAnimated(Name32("AlphaValue")));
+  // Hiding the marker's shape outright needs no fade.
+  marker.setMarkerShapeVisible(false);
+  EXPECT_FALSE(marker.rootShape->isVisible());
+  marker.setMarkerShapeVisible(true);
+  EXPECT_TRUE(marker.rootShape->isVisible());
 }
 
 TEST(HealthBarFloating, DelayedDamageAndHealing)
