@@ -232,6 +232,13 @@ public:
   // Whether a game was started since the last return to the main menu.
   void setGameHasBeenStartedFlag(bool p_Started) { m_GameHasBeenStartedFlag = p_Started; }
   void setNoGameMode(bool p_NoGameMode) { m_NoGameMode = p_NoGameMode; }
+  // Which game-info texts the engine shows: any at all, and those of combat and of quests.
+  void setDisplayInGameText(bool p_Display) { m_DisplayInGameText = p_Display; }
+  void setDisplayInGameTextCombat(bool p_Display) { m_DisplayInGameTextCombat = p_Display; }
+  void setDisplayInGameTextQuest(bool p_Display) { m_DisplayInGameTextQuest = p_Display; }
+  bool getDisplayInGameText() const { return m_DisplayInGameText; }
+  bool getDisplayInGameTextCombat() const { return m_DisplayInGameTextCombat; }
+  bool getDisplayInGameTextQuest() const { return m_DisplayInGameTextQuest; }
 
 private:
   Foundation::Name32 m_StartingCutsceneName;
@@ -248,6 +255,9 @@ private:
   bool m_NoGameMode = false;
   bool m_GameHasBeenStartedFlag = false;
   GameInfoTextHandler* m_GameInfoTextHandler = nullptr;
+  bool m_DisplayInGameText = true;
+  bool m_DisplayInGameTextCombat = true;
+  bool m_DisplayInGameTextQuest = true;
 };
 
 // The application is also the sender of the engine-wide events below; handlers connect on
@@ -340,6 +350,15 @@ public:
   void setGameMode(const Foundation::String& p_Mode) { m_GameMode = p_Mode; }
 
   Rect2D getWindowSize() const { return m_WindowSize; }
+  // The hint that picks the image selector entries (gamepad or keyboard icons); setting it
+  // makes the image sets resolve their entries again (counted, for tests).
+  Foundation::Name32 getImageSetSelectorHint() const { return m_ImageSetSelectorHint; }
+  void setImageSetSelectorHint(Foundation::Name32 p_Hint)
+  {
+    m_ImageSetSelectorHint = p_Hint;
+    ++m_ImageSetSelectorHintSets;
+  }
+  uint32_t getImageSetSelectorHintSetCount() const { return m_ImageSetSelectorHintSets; }
   void setWindowSize(const Rect2D& p_Size) { m_WindowSize = p_Size; }
   bool isRenderSystemVulkan() const { return true; }
   bool hasWindow() const { return m_Window != nullptr; }
@@ -398,6 +417,8 @@ private:
   Foundation::String m_Title;
   Foundation::String m_GameMode;
   Rect2D m_WindowSize{kDefaultWindowWidth, kDefaultWindowHeight, 0, 0};
+  Foundation::Name32 m_ImageSetSelectorHint;
+  uint32_t m_ImageSetSelectorHintSets = 0u;
   IconHandle m_Cursor = nullptr;
   IconHandle m_WindowIcon = nullptr;
   std::vector<Ptr<GameObject>> m_Players;

@@ -4,6 +4,7 @@
 // element when it is shown and may adjust it first; the handler keeps the elements shown.
 
 #include "TesselCoreCallTranscript.h"
+#include "TesselCoreTaskManager.h"
 #include "TesselFoundationName32.h"
 
 #include <cstdint>
@@ -91,5 +92,25 @@ public:
 private:
   std::deque<GameInfoTextElement> m_Elements;
   bool m_Visible = true;
+};
+// The engine's own handler as a task: it shows the texts of combat and quest events once its
+// events are connected (the stand-in keeps which are).
+class DefaultGameInfoTextHandler : public Task, public GameInfoTextHandler
+{
+public:
+  explicit DefaultGameInfoTextHandler(const TaskDesc* p_Desc) : Task(p_Desc) {}
+  void connectCombatEvents() { m_CombatEventsConnected = true; }
+  void connectQuestEvents() { m_QuestEventsConnected = true; }
+  void disconnectEvents()
+  {
+    m_CombatEventsConnected = false;
+    m_QuestEventsConnected = false;
+  }
+  bool areCombatEventsConnected() const { return m_CombatEventsConnected; }
+  bool areQuestEventsConnected() const { return m_QuestEventsConnected; }
+
+private:
+  bool m_CombatEventsConnected = false;
+  bool m_QuestEventsConnected = false;
 };
 } // namespace Tessel::Core

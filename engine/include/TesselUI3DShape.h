@@ -269,8 +269,12 @@ public:
   // A disabled clockwork is not drawn.
   void setClockworkEnabled(bool p_Enabled) { m_Enabled = p_Enabled; }
   bool isClockworkEnabled() const { return m_Enabled; }
+  // The image the arc is cut from (of the shape's image set); blank for a plain arc.
+  void setImageName(Foundation::Name32 p_Name) { m_ImageName = p_Name; }
+  Foundation::Name32 getImageName() const { return m_ImageName; }
 
 private:
+  Foundation::Name32 m_ImageName;
   bool m_Enabled = true;
   float m_Fill = 1.0f;
   glm::vec4 m_Color{1.0f};

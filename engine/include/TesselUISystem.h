@@ -63,6 +63,13 @@ public:
 class Shape
 {
 public:
+  // The root shapes of a description document: an array of shape descriptions, or one shape
+  // description. A description that breaks the format is reported (default log, level 3) and
+  // yields no shape; the others are still made. Flags: none defined (0).
+  static std::vector<Foundation::Ref> createRefsFromDescription(const rapidjson::Value& p_Document, uint32_t p_Flags);
+  // The main window's size in pixels, the screen the 2D shapes are laid out on; p_Relayout
+  // asks the shapes to take it at once (they are laid out on every query in any case).
+  static void setMainWindowSize(float p_Width, float p_Height, bool p_Relayout);
   static void setVisible(Foundation::Ref p_Shape, bool p_Visible);
   static bool getVisible(Foundation::Ref p_Shape);
   static void setSize(Foundation::Ref p_Shape, const Math2::UVector2& p_Size);

@@ -48,6 +48,8 @@ struct BannerContext
   uint32_t heroActorFlags = 0u;
   bool mainGameStateActive = false;
   bool enhancedLootPlateEnabled = false;
+  // Runs once the HUD is not busy, before the hold is checked (the story panels give way).
+  std::function<void()> onNotBusy;
 };
 
 struct BannerDecision
@@ -63,6 +65,10 @@ struct BannerDecision
   // Forward: the text id and message flags (1 neutral, 2 positive, 4 negative).
   Name32 textId;
   uint8_t messageFlags = 0u;
+  // Forward of kind 19: the text shown before it.
+  Name32 prefixTextId;
+  // The entry taken (Forward and Show).
+  ItemBannerEntry entry;
   // Show: the sequence that animates the banner and its speed.
   Name32 sequence;
   float speed = 1.0f;
@@ -80,9 +86,10 @@ public:
   const ItemBannerEntry& front() const { return m_Entries.front(); }
 
   // Decides for the front entry and removes it unless it waits. Kind 19 is forwarded with
-  // the text id that p_ShortDescription gives for the entry.
+  // the text id that p_ShortDescription gives for the entry and the prefix p_Prefix gives.
   BannerDecision takeFront(const BannerContext& p_Context,
-                           const std::function<Name32(const ItemBannerEntry&)>& p_ShortDescription = {});
+                           const std::function<Name32(const ItemBannerEntry&)>& p_ShortDescription = {},
+                           const std::function<Name32(const ItemBannerEntry&)>& p_Prefix = {});
 
 private:
   std::list<ItemBannerEntry> m_Entries;

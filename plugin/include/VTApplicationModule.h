@@ -182,6 +182,12 @@ public:
   bool adjustGameInfoText(Tessel::Core::GameInfoTextElement* p_Element) override;
   void initPostRenderWindow() override;
   void initPostSharedResources() override;
+  // The engine's default game-info text handler as a task, resumed, its events connected.
+  void createGameInfoTextHandler(const char* p_Function);
+  // Which game-info texts are shown (applied once the shared resources are loaded).
+  bool m_DisplayInGameText = true;
+  bool m_DisplayInGameTextCombat = true;
+  bool m_DisplayInGameTextQuest = true;
   void deinitModule() override;
   Tessel::Core::Ptr<Tessel::Core::SaveGameDesc> createSaveGameDesc() override;
   bool isSaveGameDataLoadable(const uint8_t* p_Data, uint32_t p_Size) override;
@@ -256,6 +262,15 @@ public:
   void updateItemBanners();
   const ItemBannerQueue& getPendingItemEvents() const { return m_PendingItemEvents; }
   Name32 getLastBannerSequence() const { return m_LastBannerSequence; }
+  float getOnlineRewardTechScrap() const { return m_OnlineRewardTechScrap; }
+  float getOnlineFoundFraction() const { return m_OnlineFoundFraction; }
+  // Set by the online reward rule just before it queues its banner.
+  void setOnlineReward(float p_TechScrap, uint32_t p_Found, uint32_t p_Total)
+  {
+    m_OnlineRewardTechScrap = p_TechScrap;
+    m_OnlineFoundFraction = p_Total != 0u ? static_cast<float>(p_Found) / static_cast<float>(p_Total) : 0.0f;
+  }
+  void setOnlinePlayerName(const String& p_Name) { m_OnlinePlayerName = p_Name; }
 
   // Data files changed on disk (the file-system watcher's callback).
   void onFileChanged(const String& p_Path);
@@ -663,6 +678,12 @@ public:
   ChildState m_ChildStates[kChildStateCount];
   // The tutorial text's shapes: two texts (text, title) and the icon image.
   Tessel::Core::ObjectID m_TutorialShapeIds[kTutorialShapeCount];
+  // The frame-rate display and the tutorial text's panel.
+  Tessel::Core::ObjectID m_FpsDisplayShapeId;
+  Tessel::Core::ObjectID m_TutorialPanelShapeId;
+  // The item banner and its copy panel (named once the shared resources are loaded).
+  Tessel::Core::ObjectID m_GameInfoShapeIdA;
+  Tessel::Core::ObjectID m_GameInfoShapeIdB;
   // The shape of that index, null when the shape manager does not know it.
   Tessel::UI3D::Shape* getTutorialShape(uint32_t p_Index) const;
 
@@ -790,6 +811,10 @@ private:
   Tessel::Core::ObjectID m_InteractorShapeId{"sheet_iactor"};
   Tessel::Core::ObjectID m_SaveIndicatorShapeId{Name32(0x5E295A1Au)};
   Tessel::Core::ObjectID m_LiveEditingShapeId;
+  // What the online reward rule granted last, and the online player's name, for the banners.
+  float m_OnlineRewardTechScrap = 0.0f;
+  float m_OnlineFoundFraction = 0.0f;
+  String m_OnlinePlayerName;
   bool m_LiveEditingConnected = false;
   String m_LiveEditingRemoteName;
   float m_InteractorTargetYaw = 0.0f;

@@ -4,6 +4,7 @@
 // the pad, the keyboard or the mouse, and the keypad fires its outcome events on the object
 // the action ran on. Main thread only.
 
+#include "TesselCoreGameAction.h"
 #include "TesselCoreObject.h"
 #include "TesselCoreObjectDesc.h"
 #include "TesselCorePerk.h"
@@ -24,15 +25,15 @@ class Serializer;
 namespace Vantrel
 {
 // The action's record in the game's description files.
-class ShowKeypadActionDataDesc : public Tessel::Core::ObjectDesc
+class ShowKeypadActionDataDesc : public Tessel::Core::GameActionDataDesc
 {
 public:
   static constexpr int32_t kDefaultExpectedInput = 123;
+  ShowKeypadActionDataDesc() : GameActionDataDesc(Tessel::Foundation::Name32("ShowKeypad")) {}
   void setToDefault() override;
-  // Type name, then position, position override, expected input, expected-input override.
+  // The type name, then position, position override, expected input, expected-input override.
   void serialize(Tessel::Core::Serializer& p_Serializer) override;
 
-  Tessel::Foundation::Name32 typeName{"ShowKeypad"};
   glm::vec3 position{0.0f};
   Tessel::Foundation::Name32 positionOverrideProperty;
   int32_t expectedInput = kDefaultExpectedInput;
@@ -45,11 +46,24 @@ class ShowKeypadActionData : public Tessel::Core::GameActionData
 {
 public:
   explicit ShowKeypadActionData(ShowKeypadAction* p_Action);
-  static Tessel::Foundation::Name32 getTypeName() { return Tessel::Foundation::Name32("ShowKeypad"); }
+  static Tessel::Foundation::Name32 getDataTypeName() { return Tessel::Foundation::Name32("ShowKeypad"); }
+  Tessel::Foundation::Name32 getTypeName() const override { return getDataTypeName(); }
+  // "Position", "PositionOverrideProperty", "ExpectedInput", "ExpectedInputOverrideProperty",
+  // after the base's.
+  void addPropertiesToList(Tessel::Core::PropertyList& p_List) const override;
   // False for a description of another type.
-  bool initFromDescription(const ShowKeypadActionDataDesc& p_Desc);
-  bool saveToDescription(ShowKeypadActionDataDesc& p_Desc) const;
+  bool initFromDescription(const Tessel::Core::GameActionDataDesc& p_Desc) override;
+  bool saveToDescription(Tessel::Core::GameActionDataDesc& p_Desc) const override;
   Tessel::Core::Ptr<ShowKeypadActionDataDesc> createDescriptionObject() const;
+
+  void setPosition(const glm::vec3& p_Position) { position = p_Position; }
+  const glm::vec3& getPosition() const { return position; }
+  void setPositionOverrideProperty(const Tessel::Foundation::Name32& p_Name) { positionOverrideProperty = p_Name; }
+  const Tessel::Foundation::Name32& getPositionOverrideProperty() const { return positionOverrideProperty; }
+  void setExpectedInput(int32_t p_Code) { expectedInput = p_Code; }
+  int32_t getExpectedInput() const { return expectedInput; }
+  void setExpectedInputOverrideProperty(const Tessel::Foundation::Name32& p_Name) { expectedInputOverrideProperty = p_Name; }
+  const Tessel::Foundation::Name32& getExpectedInputOverrideProperty() const { return expectedInputOverrideProperty; }
 
   glm::vec3 position{0.0f};
   Tessel::Foundation::Name32 positionOverrideProperty;

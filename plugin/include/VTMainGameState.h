@@ -183,7 +183,7 @@ public:
 
   // What the combat rules, the application module and the save game call on this state.
   // The 3D HUD's marker follows the player's current master object.
-  void refreshHudMarker() { ++m_HudMarkerRefreshes; }
+  void refreshHudMarker();
   // A new game: the interaction target and the prompts of the old game go.
   void resetInteractionState(bool p_ClearTarget, bool p_KeepPrompt, bool p_ClearHints, bool p_ClearLock)
   {
@@ -433,7 +433,6 @@ public:
   // The two conditions of the death effect on the HUD (the player died; the death screen is due).
   bool m_PlayerDeathEffectPending = false;
   bool m_DeathScreenPending = false;
-  uint32_t m_HudMarkerRefreshes = 0u;
   uint32_t m_InteractionResets = 0u;
   float m_ProtectionTimer = 0.0f;
   int32_t m_BlockedHitField = 0;

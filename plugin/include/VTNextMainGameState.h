@@ -363,6 +363,10 @@ public:
   static void getComparisonGear(const Tessel::Core::ItemInstance* p_Item, Tessel::Core::ItemInstance** p_First,
                                 Tessel::Core::ItemInstance** p_Second);
   bool canInstallImplantType(const Tessel::Core::ItemType* p_Type, int32_t* p_Reason = nullptr) const;
+  // The item of the item banner shown last.
+  void setBannerItem(Tessel::Core::ItemType* p_Type) { m_BannerItem = p_Type; }
+  Tessel::Core::ItemType* getBannerItem() const { return m_BannerItem; }
+  Tessel::Core::ItemType* m_BannerItem = nullptr;
 
   // Look input, camera return and pose mode.
   void onLookInput(float p_X, float p_Y);
@@ -720,7 +724,9 @@ public:
   bool m_PlayerVisible = true;
   void setResumeDelay(float p_Seconds) { m_ResumeDelay = p_Seconds; }
   float m_ResumeDelay = 0.0f;
-  void refreshHudMarker(int32_t p_Mode) { ++m_HudMarkerRefreshes; }
+  // The HUD's prompt and meter follow the player's current master object again; the
+  // interaction's input starts its hold anew.
+  void refreshHudMarker(int32_t p_Mode);
   // Whether the HUD hides its slots (the generic-data flag 0x383CFE2A; never on the levels
   // with their own rules).
   bool areHudSlotsHidden() const;
@@ -731,7 +737,6 @@ public:
   int32_t getQuickSlotUses(uint32_t p_Slot, int32_t& p_Divisor) const;
   const Tessel::Core::FixedArray<PlayerDroneSlotData, int32_t, kSlotEntryCount>& getDroneSlots() const { return m_DroneSlots; }
   const Tessel::Core::FixedArray<InjectableData, int32_t, kSlotEntryCount>& getInjectables() const { return m_Injectables; }
-  uint32_t m_HudMarkerRefreshes = 0u;
   // A load ends the skill the player was using.
   void endCurrentSkillUse() { ++m_SkillUseEnds; }
   uint32_t m_SkillUseEnds = 0u;

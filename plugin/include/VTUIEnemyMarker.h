@@ -47,6 +47,8 @@ public:
   // Lock-on marker.
   void showMarker(const Tessel::Core::GameObject* p_Target);
   void hideMarker();
+  // Shows or hides the marker's root shape at once (no fade), when the sheet has one.
+  void setMarkerShapeVisible(bool p_Visible);
   void fadeOutMarker(float p_Seconds);
   void resetMarkerAlpha();
   void updateHitZoneMarker(bool p_Show, const glm::vec3& p_Anchor, bool p_Unused, const glm::vec3& p_Top,

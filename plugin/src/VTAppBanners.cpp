@@ -38,23 +38,33 @@ bool isHeld(const ItemBannerEntry& p_Entry, const BannerContext& p_Context)
 } // namespace
 
 BannerDecision ItemBannerQueue::takeFront(const BannerContext& p_Context,
-                                         const std::function<Name32(const ItemBannerEntry&)>& p_ShortDescription)
+                                         const std::function<Name32(const ItemBannerEntry&)>& p_ShortDescription,
+                                         const std::function<Name32(const ItemBannerEntry&)>& p_Prefix)
 {
   BannerDecision decision;
   if (m_Entries.empty())
     return decision;
   const ItemBannerEntry entry = m_Entries.front();
-  if (isHudBusy(entry, p_Context) || isHeld(entry, p_Context))
+  if (isHudBusy(entry, p_Context))
+  {
+    decision.action = BannerDecision::Action::Wait;
+    return decision;
+  }
+  if (p_Context.onNotBusy)
+    p_Context.onNotBusy();
+  if (isHeld(entry, p_Context))
   {
     decision.action = BannerDecision::Action::Wait;
     return decision;
   }
   m_Entries.pop_front();
+  decision.entry = entry;
   switch (entry.kind)
   {
   case 19:
     decision.action = BannerDecision::Action::Forward;
     decision.textId = p_ShortDescription ? p_ShortDescription(entry) : Name32::Blank;
+    decision.prefixTextId = p_Prefix ? p_Prefix(entry) : Name32::Blank;
     decision.messageFlags = 1u;
     return decision;
   case 21:

@@ -3,6 +3,10 @@
 #include "TesselCoreCombat.h"
 #include "TesselCoreComponents.h"
 #include "TesselCoreGameActions.h"
+#include "TesselFoundationJsonUtil.h"
+#include "TesselFoundationGlobals.h"
+#include "TesselUISystem.h"
+#include "TesselCoreTaskManager.h"
 #include "TesselCoreGameInfoText.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreLevel.h"
@@ -258,6 +262,8 @@ VantrelAppModule::~VantrelAppModule()
   delete m_CombatHelper;
   m_CombatHelper = nullptr;
   deleteHud();
+  delete m_ConversationListener;
+  m_ConversationListener = nullptr;
 }
 
 bool VantrelAppModule::onGameplayOptionEvent(EventArgs& p_Args)
@@ -543,40 +549,138 @@ void loadSharedResourceSheets()
 }
 } // namespace
 
+namespace
+{
+// The tutorial boards and the fade plate of the UI library, in their order: the first file
+// that yields shapes shows its first shape, every later one hides its first.
+void loadTutorialSheets()
+{
+  using Tessel::Foundation::Globals;
+  const String directory = Globals::getGlobalStringID(Globals::kGlobalStringDataRoot) + "ui" +
+                           Globals::getGlobalStringID(Globals::kGlobalStringSeparator);
+  static const char* const kFiles[] = {"sheet_tutorial_overlay.json",          "sheet_tutorial_intro_plane.json",
+                                       "sheet_tutorial_detention_center.json", "sheet_tutorial_park.json",
+                                       "sheet_tutorial_city_center.json",      "sheet_tutorial_harbor.json",
+                                       "sheet_tutorial_underground.json",      "sheet_tutorial_government.json",
+                                       "sheet_tutorial_wall.json",             "sheet_fade_plate.json"};
+  bool firstShown = false;
+  for (const char* file : kFiles)
+  {
+    // A missing sheet is not an error: the game's data holds only some of them.
+    const String path = directory + file;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path.c_str(), error))
+      continue;
+    rapidjson::Document document;
+    if (!Tessel::Foundation::JsonUtil::loadFromFile(path.c_str(), document))
+    {
+      logDefault("Vantrel::VantrelAppModule::initPostRenderWindowAfterSharedResourceLoad", __LINE__, 2,
+                 "The sheet '" + path + "' could not be read; its shapes are not made");
+      continue;
+    }
+    const std::vector<Tessel::Foundation::Ref> shapes = Tessel::UI::Shape::createRefsFromDescription(document, 0u);
+    if (shapes.empty())
+      continue;
+    Tessel::UI::Shape::setVisible(shapes.front(), !firstShown);
+    firstShown = true;
+  }
+}
+
+void initEngineUiStates(GameStateManager* p_Manager)
+{
+  if (Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr())
+  {
+    Tessel::UI3D::Shape* slideShow = shapes->getShapeByName(Name32(0xd52a4137u));
+    if (auto* rotation = slideShow != nullptr ? slideShow->getComponentByName<Tessel::UI3D::SlideShowComponent>() : nullptr)
+    {
+      for (uint32_t image : {0xf59088fau, 0xf59088fbu, 0xf59088fcu})
+        rotation->addImageToRotation(Name32(image));
+    }
+  }
+  if (p_Manager == nullptr)
+    return;
+  if (auto* keyboard = dynamic_cast<VirtualKeyboardGameState*>(p_Manager->getGameStateByName(Name32("VirtualKeyboardGameState"))))
+    keyboard->initialize();
+  if (auto* annotation = dynamic_cast<AnnotationGameState*>(p_Manager->getGameStateByName(Name32("AnnotationGameState"))))
+    annotation->initialize();
+}
+} // namespace
+
 void VantrelAppModule::initPostSharedResources()
 {
-  WeaponComponent::setWeaponImpactEventListener(&m_WeaponImpactListener);
+  const char* function = "Vantrel::VantrelAppModule::initPostRenderWindowAfterSharedResourceLoad";
   if (!m_GuiAndStatesCreated)
   {
     m_GuiAndStatesCreated = true;
     initGUI();
   }
   createGameStates();
+  GameStateManager* manager = GameStateManager::hasInstance() ? GameStateManager::getInstance() : nullptr;
+  loadTutorialSheets();
   loadSharedResourceSheets();
-  if (!GameStateManager::hasInstance())
-    return;
-  GameStateManager* manager = GameStateManager::getInstance();
-  manager->pushGameState(kNextMainState);
-  if (NextMainGameState::hasInstance())
-    NextMainGameState::getInstance()->setControllerSensitivity(m_ControllerSensitivity);
-  const String gameMode = Application::hasInstance() ? Application::getInstance()->getGameMode() : String();
-  const bool noGameMode = gameMode == "None";
-  if (noGameMode)
-    setNoGameMode(true);
-  Name32 describedLevel;
-  String describedState;
-  if (readGameModeDescription(gameMode, describedLevel, describedState))
+  initEngineUiStates(manager);
+  m_GameInfoShapeIdA = ObjectID(Name32(0xb7e7ee49u));
+  m_GameInfoShapeIdB = ObjectID(Name32(0x0e24b9f1u));
+  if (manager != nullptr)
   {
-    if (!describedState.empty())
-      manager->pushGameState(Name32(describedState));
+    manager->pushGameState(kNextMainState);
+    if (NextMainGameState::hasInstance())
+      NextMainGameState::getInstance()->setControllerSensitivity(m_ControllerSensitivity);
+    const String gameMode = Application::hasInstance() ? Application::getInstance()->getGameMode() : String();
+    const bool noGameMode = gameMode == "None";
+    if (noGameMode)
+      setNoGameMode(true);
+    Name32 describedLevel;
+    String describedState;
+    if (readGameModeDescription(gameMode, describedLevel, describedState))
+    {
+      if (!describedState.empty())
+        manager->pushGameState(Name32(describedState));
+    }
+    else if (!noGameMode)
+      manager->pushGameState(Name32("Menu"));
   }
-  else if (!noGameMode)
-    manager->pushGameState(Name32("Menu"));
+  createGameInfoTextHandler(function);
+  setDisplayInGameText(m_DisplayInGameText);
+  setDisplayInGameTextCombat(m_DisplayInGameTextCombat);
+  setDisplayInGameTextQuest(m_DisplayInGameTextQuest);
+  WeaponComponent::setWeaponImpactEventListener(&m_WeaponImpactListener);
+  if (Application::hasInstance())
+  {
+    Application* application = Application::getInstance();
+    // Set again so that the selector entries made at the render window's start take effect.
+    application->setImageSetSelectorHint(application->getImageSetSelectorHint());
+    const Rect2D window = application->getWindowSize();
+    Tessel::UI::Shape::setMainWindowSize(static_cast<float>(window.width), static_cast<float>(window.height), true);
+  }
+}
+
+void VantrelAppModule::createGameInfoTextHandler(const char* p_Function)
+{
+  const Name32 name("DefaultGameInfoTextHandler");
+  logDefault(p_Function, __LINE__, 8, "Creating DefaultGameInfoTextHandler...");
+  auto* handler = dynamic_cast<DefaultGameInfoTextHandler*>(TaskManager::getTaskByName(name));
+  if (handler == nullptr)
+    handler = TaskManager::createTask<DefaultGameInfoTextHandler>(TaskDesc(name));
+  if (handler == nullptr)
+    return;
+  setGameInfoTextHandler(handler);
+  TaskManager::resumeTask(name);
+  handler->connectCombatEvents();
+  handler->connectQuestEvents();
 }
 
 void VantrelAppModule::deinitModule()
 {
   disconnectEngineEvents();
+  // The game-info texts go with the module that made their handler.
+  if (auto* handler = dynamic_cast<DefaultGameInfoTextHandler*>(TaskManager::getTaskByName(Name32("DefaultGameInfoTextHandler"))))
+  {
+    handler->disconnectEvents();
+    if (getGameInfoTextHandler() == handler)
+      setGameInfoTextHandler(nullptr);
+    TaskManager::destroyTask(Name32("DefaultGameInfoTextHandler"));
+  }
   // The persistent objects leave the main level before they go.
   LevelManager::getInstance()->setMainLevel(Ptr<Level>());
   TutorialHints::shutdownTutorialHints();

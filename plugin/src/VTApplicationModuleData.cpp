@@ -150,14 +150,19 @@ void VantrelAppModule::initGUI()
   }
   showBuildInfo(getDisplayedBuildInfo(text, gameMode, NextMainGameState::areCheatsEnabled(),
                                       Tessel::Core::PlatformContext::getPlatformPlayerName()));
+  m_FpsDisplayShapeId = ObjectID("txt_fps_display");
+  m_TutorialPanelShapeId = ObjectID("hud_panel_tutorial");
+  m_TutorialShapeIds[0] = ObjectID("hud_tutorial_txt_content");
+  m_TutorialShapeIds[1] = ObjectID("hud_tutorial_txt_title");
+  m_TutorialShapeIds[2] = ObjectID("hud_tutorial_icon");
   // The sheet that shows a connected live-editing tool.
   m_LiveEditingShapeId = ObjectID("sheet_live_editing");
-  if (!UIEnemyMarker::hasInstance())
-    m_EnemyMarker = new UIEnemyMarker();
-  if (!UI3DHealthBar::hasInstance())
-    m_HealthBar = new UI3DHealthBar();
   if (!HUD3D::hasInstance())
     m_Hud = new HUD3D();
+  if (!UI3DHealthBar::hasInstance())
+    m_HealthBar = new UI3DHealthBar();
+  if (!UIEnemyMarker::hasInstance())
+    m_EnemyMarker = new UIEnemyMarker();
   Keypad::initKeypad();
   // The conversation listeners draw into the 3D sheet as well as their own.
   if (shapes != nullptr && shapes->getShapeByName(Name32("sheet_conversation")) == nullptr)
@@ -219,10 +224,10 @@ void VantrelAppModule::loadGuiSheets()
 
 void VantrelAppModule::deleteHud()
 {
+  // The conversation display stays with the module (its destructor frees it); the engine
+  // only stops calling it.
   if (Tessel::Core::ConversationInstance::ms_Listener == m_ConversationListener)
     Tessel::Core::ConversationInstance::ms_Listener = nullptr;
-  delete m_ConversationListener;
-  m_ConversationListener = nullptr;
   if (m_Hud != nullptr && HUD3D::getInstancePtr() == m_Hud)
     delete m_Hud;
   m_Hud = nullptr;

@@ -4,6 +4,8 @@
 
 #include "VTApplicationModule.h"
 
+#include "VTAppBannerDisplay.h"
+
 #include "TesselCoreCallTranscript.h"
 #include "TesselCoreComponents.h"
 #include "TesselCoreEntityComponents.h"
@@ -494,20 +496,35 @@ void VantrelAppModule::addItemNotification(const ItemBannerEntry& p_Entry)
 
 void VantrelAppModule::updateItemBanners()
 {
+  ItemBanner::World world;
+  world.bannerId = m_GameInfoShapeIdA;
+  world.copyPanelId = m_GameInfoShapeIdB;
+  world.hero = hero();
+  world.nextMain = NextMainGameState::hasInstance() ? NextMainGameState::getInstance() : nullptr;
+  world.enhancedLootPlateEnabled = m_EnhancedLootPlateEnabled;
+  world.mainLevelName = LevelManager::getInstance()->getMainLevelName();
+  world.onlineRewardTechScrap = m_OnlineRewardTechScrap;
+  world.onlineFoundFraction = m_OnlineFoundFraction;
+  world.onlinePlayerName = m_OnlinePlayerName;
+
   BannerContext context;
   context.isSequencePlaying = &isActionSequencePlaying;
-  context.playerLockedOnTarget = NextMainGameState::hasInstance() && NextMainGameState::getInstance()->getLockedTarget() != nullptr;
-  GameObject* player = hero();
-  const ActorControllerComponent* actor = player != nullptr ? player->findComponent<ActorControllerComponent>() : nullptr;
+  context.playerLockedOnTarget = world.nextMain != nullptr && world.nextMain->getLockedTarget() != nullptr;
+  const ActorControllerComponent* actor = world.hero != nullptr ? world.hero->findComponent<ActorControllerComponent>() : nullptr;
   context.heroActorFlags = actor != nullptr ? actor->getActorFlags() : 0u;
   context.mainGameStateActive = isMainGameStateActive();
   context.enhancedLootPlateEnabled = m_EnhancedLootPlateEnabled;
-  const BannerDecision decision = m_PendingItemEvents.takeFront(context);
+  context.onNotBusy = &ItemBanner::pushStoryPanelsAside;
+  const auto shortDescription = [](const ItemBannerEntry& p_Entry) {
+    return p_Entry.itemType != nullptr ? p_Entry.itemType->getShortDescription() : Name32::Blank;
+  };
+  const auto prefix = [&world](const ItemBannerEntry& p_Entry) { return ItemBanner::getShortDescriptionPrefix(p_Entry, world); };
+  const BannerDecision decision = m_PendingItemEvents.takeFront(context, shortDescription, prefix);
   if (decision.action == BannerDecision::Action::Forward)
     addGenericNotificationById(decision.textId, Name32::Blank, 5.0f, true, Name32::Blank, false, decision.messageFlags,
-                               Name32::Blank, Name32::Blank);
+                               decision.prefixTextId, Name32::Blank);
   else if (decision.action == BannerDecision::Action::Show)
-    m_LastBannerSequence = decision.sequence;
+    m_LastBannerSequence = ItemBanner::showBanner(decision.entry, world);
 }
 
 void VantrelAppModule::onFileChanged(const String& p_Path)

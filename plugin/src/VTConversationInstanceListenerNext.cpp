@@ -536,7 +536,9 @@ void ConversationInstanceListener::onUpdate(ConversationInstance* p_Instance, fl
   if (p_Instance == nullptr || !isScreenConversation(p_Instance))
   {
     Tessel::Core::GameStateManager* states = Tessel::Core::GameStateManager::getInstancePtr();
-    const float plate = states != nullptr ? states->getBackgroundPlateColor().a : 0.0f;
+    // A hidden plate covers nothing, whatever its colour.
+    const float plate =
+      states != nullptr && states->isBackgroundPlateVisible() ? states->getBackgroundPlateColor().a : 0.0f;
     const float target = 1.0f - plate;
     for (TalkEntry& entry : talkEntries)
     {

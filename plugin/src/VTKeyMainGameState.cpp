@@ -215,7 +215,24 @@ void MainGameState::disconnectEvents()
 
 void MainGameState::onActivate() {}
 
-void MainGameState::onDeactivate() {}
+void MainGameState::onDeactivate()
+{
+  // The HUD forgets the markers and prompts of the state that leaves.
+  if (HUD3D* hud = HUD3D::getInstancePtr())
+    hud->resetOnGameStateDeactivated();
+}
+
+void MainGameState::refreshHudMarker()
+{
+  HUD3D* hud = HUD3D::getInstancePtr();
+  if (hud == nullptr)
+  {
+    logState("Vantrel::MainGameState::refreshHudMarker", __LINE__, 2, "No HUD: the interaction marker stays.");
+    return;
+  }
+  const PlayerActionComponent* action = m_PlayerAction.getLive();
+  hud->updateInteractionDisplay(action != nullptr ? action->getMasterObject() : HUD3D::InteractionRef(), 0.0f, 1.0f, false);
+}
 
 void MainGameState::initInputBindings() { ++m_InputBindingInits; }
 

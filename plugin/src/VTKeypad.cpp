@@ -8,6 +8,7 @@
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreLevelContent.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreProperty.h"
 #include "TesselCoreSerializer.h"
 #include "TesselCoreSoundSystem.h"
 #include "TesselFoundationStringUtil.h"
@@ -191,7 +192,7 @@ bool readPositionOverride(GameObject* p_Object, Name32 p_Property, glm::vec3& p_
 
 void ShowKeypadActionDataDesc::setToDefault()
 {
-  typeName = Name32("ShowKeypad");
+  GameActionDataDesc::setToDefault();
   position = glm::vec3(0.0f);
   positionOverrideProperty = Name32::Blank;
   expectedInput = kDefaultExpectedInput;
@@ -200,7 +201,7 @@ void ShowKeypadActionDataDesc::setToDefault()
 
 void ShowKeypadActionDataDesc::serialize(Serializer& p_Serializer)
 {
-  p_Serializer.serializeName32(typeName);
+  GameActionDataDesc::serialize(p_Serializer);
   p_Serializer.serializeVec3(position);
   p_Serializer.serializeName32(positionOverrideProperty);
   p_Serializer.serializeI32(expectedInput);
@@ -209,25 +210,47 @@ void ShowKeypadActionDataDesc::serialize(Serializer& p_Serializer)
 
 ShowKeypadActionData::ShowKeypadActionData(ShowKeypadAction* p_Action) : GameActionData(p_Action) {}
 
-bool ShowKeypadActionData::initFromDescription(const ShowKeypadActionDataDesc& p_Desc)
+void ShowKeypadActionData::addPropertiesToList(PropertyList& p_List) const
 {
-  if (p_Desc.typeName != getTypeName())
+  GameActionData::addPropertiesToList(p_List);
+  using D = ShowKeypadActionData;
+  static GenericPropertyConstRef<D, glm::vec3> s_Position(Name32(0xed41aa89u), &D::setPosition, &D::getPosition);
+  static GenericPropertyConstRef<D, Name32> s_PositionOverride(Name32(0x905369eau), &D::setPositionOverrideProperty,
+                                                               &D::getPositionOverrideProperty);
+  static GenericProperty<D, int32_t> s_ExpectedInput(Name32(0x62e0ef92u), &D::setExpectedInput, &D::getExpectedInput);
+  static GenericPropertyConstRef<D, Name32> s_ExpectedInputOverride(Name32(0xc7520af3u), &D::setExpectedInputOverrideProperty,
+                                                                    &D::getExpectedInputOverrideProperty);
+  p_List.push_back(PropertyEntry{&s_Position, 0u});
+  p_List.push_back(PropertyEntry{&s_PositionOverride, 0u});
+  p_List.push_back(PropertyEntry{&s_ExpectedInput, 0u});
+  p_List.push_back(PropertyEntry{&s_ExpectedInputOverride, 0u});
+}
+
+bool ShowKeypadActionData::initFromDescription(const GameActionDataDesc& p_Desc)
+{
+  if (!GameActionData::initFromDescription(p_Desc))
     return false;
-  position = p_Desc.position;
-  positionOverrideProperty = p_Desc.positionOverrideProperty;
-  expectedInput = p_Desc.expectedInput;
-  expectedInputOverrideProperty = p_Desc.expectedInputOverrideProperty;
+  const auto* desc = dynamic_cast<const ShowKeypadActionDataDesc*>(&p_Desc);
+  if (desc == nullptr)
+    return false;
+  position = desc->position;
+  positionOverrideProperty = desc->positionOverrideProperty;
+  expectedInput = desc->expectedInput;
+  expectedInputOverrideProperty = desc->expectedInputOverrideProperty;
   return true;
 }
 
-bool ShowKeypadActionData::saveToDescription(ShowKeypadActionDataDesc& p_Desc) const
+bool ShowKeypadActionData::saveToDescription(GameActionDataDesc& p_Desc) const
 {
-  if (p_Desc.typeName != getTypeName())
+  if (!GameActionData::saveToDescription(p_Desc))
     return false;
-  p_Desc.position = position;
-  p_Desc.positionOverrideProperty = positionOverrideProperty;
-  p_Desc.expectedInput = expectedInput;
-  p_Desc.expectedInputOverrideProperty = expectedInputOverrideProperty;
+  auto* desc = dynamic_cast<ShowKeypadActionDataDesc*>(&p_Desc);
+  if (desc == nullptr)
+    return false;
+  desc->position = position;
+  desc->positionOverrideProperty = positionOverrideProperty;
+  desc->expectedInput = expectedInput;
+  desc->expectedInputOverrideProperty = expectedInputOverrideProperty;
   return true;
 }
 
@@ -517,8 +540,7 @@ void pressSelectedButton() { pressButton(s_Panel.selectedButton); }
 
 void pressButtonUnderCursor()
 {
-  if (timersRunning())
-    return;
+  // A press beside the panel closes it, also while a result is shown.
   if (!selectButtonUnderCursor())
   {
     closeKeypad(false, true);

@@ -265,6 +265,21 @@ bool NextMainGameState::onLockOnTimerEvent(const EventArgs* p_Args)
   return false;
 }
 
+void NextMainGameState::refreshHudMarker(int32_t)
+{
+  HUD3D* hud = HUD3D::getInstancePtr();
+  if (hud == nullptr)
+  {
+    logWorld("Vantrel::NextMainGameState::refreshHudMarker", __LINE__, 2, "No HUD: the interaction marker stays.");
+    return;
+  }
+  const PlayerActionComponent* action = m_PlayerAction.getLive();
+  hud->updateInteractionDisplay(action != nullptr ? action->getMasterObject() : HUD3D::InteractionRef(), 0.0f, 1.0f,
+                                m_AlternativeInteractionMode);
+  if (Globals::inputSystem != nullptr)
+    Globals::inputSystem->resetActionIdProgress(kInteractionActions[0]);
+}
+
 void NextMainGameState::refreshInteractionCooldowns(bool p_Flag)
 {
   HUD3D* hud = HUD3D::getInstancePtr();

@@ -194,6 +194,11 @@ void UIEnemyMarker::hideMarker()
   resetRing();
 }
 
+void UIEnemyMarker::setMarkerShapeVisible(bool p_Visible)
+{
+  setVisible(rootShape, p_Visible);
+}
+
 void UIEnemyMarker::fadeOutMarker(float p_Seconds)
 {
   fade(rootShape, 0.0f, p_Seconds, 0u);
@@ -348,6 +353,7 @@ void UIEnemyMarker::showTargetedIndicator(Shape* p_Indicator, const ObjectID& p_
     }
     if (auto* clockwork = ring->getComponentByName<ClockworkComponent>())
     {
+      clockwork->setImageName(Name32(look.ringImage));
       clockwork->setColor(look.ringClockColor);
       clockwork->setClockworkAngle(0.0f);
     }

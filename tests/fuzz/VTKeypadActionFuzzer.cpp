@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_Data, size_t p_Size)
     return 0;
   Ptr<Vantrel::ShowKeypadActionData> data = Vantrel::ShowKeypadAction::getInstance().createData();
   const bool taken = data->initFromDescription(desc);
-  if (taken != (desc.typeName == Vantrel::ShowKeypadActionData::getTypeName()))
+  if (taken != (desc.typeName == Vantrel::ShowKeypadActionData::getDataTypeName()))
     std::abort();
   Vantrel::ShowKeypadActionDataDesc written;
   written.setToDefault();

@@ -258,9 +258,10 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
     "log 8 0 Initializing GUI...",
     // The GUI's steps log one level in.
     "log 8 1 BUILD INFO: Vantrel 0.1 1 (SVN) 0 (Git) ",
-    "log 8 1 Initializing EnemyMarker...",
-    "log 8 1 Initializing GUIHealthBars...",
+    // The HUD, the floating health bars, then the enemy markers.
     "log 3 1 The HUD's slot groups are missing or hold fewer than four slots; the missing slots are not shown",
+    "log 8 1 Initializing GUIHealthBars...",
+    "log 8 1 Initializing EnemyMarker...",
     "ClockManager::createClock 0x22E2545B Clock",
     // The key-driven state's construction.
     "log 0 0 loading default bindings...",

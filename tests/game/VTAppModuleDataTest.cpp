@@ -35,7 +35,9 @@ protected:
     m_Root = m_Directory.path("") + "/";
     m_PreviousRoot = Application::ms_GameRootPath;
     Application::ms_GameRootPath = m_Root.c_str();
-    // The data files are read through the package the start-up makes for them.
+    // The data files are read through the package the start-up makes for them; one left by
+    // an earlier test would carry its read count.
+    ResourcePackageManager::getInstance()->clear();
     ResourcePackageManager::getInstance()->createResourcePackage(Name32("BinData"), Name32("ResourcePackageDirectory"));
     m_PreviousListener = LogManager::getDefaultLog()->setListener([this](const LogEntry& p_Entry) {
       if (p_Entry.level == 2)
@@ -171,6 +173,12 @@ TEST_F(DataFiles, BuildInfoRevisionsAndDisplay)
   EXPECT_EQ(module.getBuildInfoText(), "1.2.3 12345 (SVN) 9876 (Git) ");
   EXPECT_EQ(module.getBuildInfoValue(0u), 12345u);
   EXPECT_EQ(module.getBuildInfoValue(1u), 9876u);
+  // The frame-rate display and the tutorial text's shapes are named for the engine's panel.
+  EXPECT_EQ(module.m_FpsDisplayShapeId, ObjectID("txt_fps_display"));
+  EXPECT_EQ(module.m_TutorialPanelShapeId, ObjectID("hud_panel_tutorial"));
+  EXPECT_EQ(module.m_TutorialShapeIds[0], ObjectID("hud_tutorial_txt_content"));
+  EXPECT_EQ(module.m_TutorialShapeIds[1], ObjectID("hud_tutorial_txt_title"));
+  EXPECT_EQ(module.m_TutorialShapeIds[2], ObjectID("hud_tutorial_icon"));
 
   const struct
   {

@@ -7,6 +7,7 @@
 #include "TesselUI3DShapeManager.h"
 #include "VTAppInteractionPrompt.h"
 #include "VTGameStates.h"
+#include "VTHUD3D.h"
 #include "VTMathUtil.h"
 #include "VTTestWorld.h"
 
@@ -101,6 +102,14 @@ protected:
     m_Master = Ptr<GameObject>(new GameObject(Name32("terminal")));
     m_Master->addComponent(Ptr<GameObjectComponent>(new InteractionComponent()));
     m_Interactor = m_Master->findComponent<InteractionComponent>();
+    m_Interactor->setDefaultInteractionName(Name32("ID_OPEN_TERMINAL"));
+    Tessel::UI3D::TextComponent::setLocalizedString(Name32("ID_OPEN_TERMINAL"), "Open the terminal");
+    auto* promptText = new Tessel::UI3D::Shape(Name32(0xb9c8dfbbu));
+    m_PromptText = new Tessel::UI3D::TextComponent();
+    promptText->addComponent(m_PromptText);
+    m_Shapes.addShape(Ptr<Tessel::UI3D::Shape>(promptText));
+    if (!Vantrel::HUD3D::hasInstance())
+      m_Hud = std::make_unique<Vantrel::HUD3D>();
 
     auto* sheet = new Tessel::UI3D::Shape(Name32("sheet_iactor"));
     sheet->addComponent(new Tessel::UI3D::SheetComponent());
@@ -115,6 +124,8 @@ protected:
   }
   void TearDown() override
   {
+    m_Hud.reset();
+    Tessel::UI3D::TextComponent::clearLocalizedStrings();
     m_World.reset();
     LevelManager::getInstance()->destroyLevels();
     TimedActionSequenceManager::getInstance()->clear();
@@ -145,6 +156,8 @@ protected:
   Tessel::UI3D::Shape* m_Sheet = nullptr;
   Tessel::UI3D::Shape* m_Face = nullptr;
   Tessel::UI3D::Shape* m_Rotating = nullptr;
+  Tessel::UI3D::TextComponent* m_PromptText = nullptr;
+  std::unique_ptr<Vantrel::HUD3D> m_Hud;
 };
 
 TEST_F(VTAppPrompt, AMasterObjectShowsThePromptOverItsHotspotFacingTheCamera)
@@ -163,7 +176,9 @@ TEST_F(VTAppPrompt, AMasterObjectShowsThePromptOverItsHotspotFacingTheCamera)
   EXPECT_FALSE(m_Interactor->m_PromptResetPending);
   // Snapped: the camera looks along +z at the hotspot, so the sheet faces back at once.
   EXPECT_NEAR(std::fabs(Tessel::Math2::getYaw(placement()->getOrientation3D()).valueRadians()), kPi, 1e-3f);
-  EXPECT_EQ(Vantrel::NextMainGameState::getInstance()->m_HudMarkerRefreshes, 1u);
+  // The HUD's prompt names the master object's interaction.
+  EXPECT_EQ(m_PromptText->getText(), "Open the terminal");
+  EXPECT_EQ(m_PromptText->getColorTextPass0(), glm::vec4(1.0f));
 
   m_Module->onMasterObjectUnset(*std::make_unique<EventArgs>(nullptr, Name32::Blank, 0u));
   EXPECT_EQ(m_Module->getHintTarget().getLive(), nullptr);

@@ -13,6 +13,7 @@
 #include "VTConversationInstanceListenerNext.h"
 #include "VTConversationTestWorld.h"
 
+#include "TesselCoreGameState.h"
 #include <gtest/gtest.h>
 
 #include <string>
@@ -132,6 +133,30 @@ TEST_F(ConversationTest, BindsTheShippedSheetAndRestsHidden)
 }
 
 // A sheet already loaded under the root's name that lacks a shape or a component: the
+// Outside a screen conversation the talk lines fade with the background plate: a hidden
+// plate counts as none, whatever its colour.
+TEST_F(ConversationTest, TalkLinesFadeWithTheVisiblePlateOnly)
+{
+  makeListener();
+  ASSERT_TRUE(listener->isBound());
+  Tessel::Core::GameStateManager states;
+  const struct
+  {
+    float alpha;
+    bool visible;
+    float expected;
+  } cases[] = {{1.0f, false, 1.0f}, {1.0f, true, 0.0f}, {0.25f, true, 0.75f}, {0.25f, false, 1.0f}};
+  for (const auto& c : cases)
+  {
+    states.setBackgroundPlateColor(glm::vec4(0.0f, 0.0f, 0.0f, c.alpha));
+    states.setBackgroundPlateVisible(c.visible);
+    listener->onUpdate(nullptr, 1.0f / 60.0f);
+    for (uint32_t i = 0u; i < 2u; ++i)
+      EXPECT_FLOAT_EQ(UI::Component::Image::getImageColor(listener->getTalkEntry(i).fadeImage).a, c.expected)
+        << c.alpha << " " << c.visible << " " << i;
+  }
+}
+
 // listener logs it, binds nothing, and a screen conversation then shows nothing.
 TEST_F(ConversationTest, SheetWithoutAShapeOrComponentKeepsTheScreenOff)
 {

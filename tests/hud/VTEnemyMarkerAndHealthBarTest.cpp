@@ -124,6 +124,8 @@ TEST(EnemyMarkerIndicators, TargetedIndicatorDressing)
   const Shape* ring = indicator->getChildShapeByIndex(2u);
   EXPECT_EQ(ring->getComponentByName<ImageComponent>()->getImageName(), Name32(0x4ea7c8b0u));
   EXPECT_EQ(ring->getComponentByName<ClockworkComponent>()->getColor(), glm::vec4(0.309804f, 0.211765f, 0.0f, 1.0f));
+  // The clockwork arc is cut from the ring's own image.
+  EXPECT_EQ(ring->getComponentByName<ClockworkComponent>()->getImageName(), Name32(0x4ea7c8b0u));
   EXPECT_FALSE(indicator->getChildShapeByIndex(1u)->isVisible()); // item state 0: no bar
   EXPECT_TRUE(indicator->getChildShapeByIndex(0u)->isVisible());
   EXPECT_TRUE(indicator->getChildShapeByIndex(3u)->isVisible());
@@ -203,6 +205,11 @@ TEST(EnemyMarkerLock, ShowUpdateHideAndTheRing)
   EXPECT_TRUE(marker.rootShape->isPropertyAnimated(Name32("AlphaValue")));
   marker.resetMarkerAlpha();
   EXPECT_FALSE(marker.rootShape->isPropertyAnimated(Name32("AlphaValue")));
+  // Hiding the marker's shape outright needs no fade.
+  marker.setMarkerShapeVisible(false);
+  EXPECT_FALSE(marker.rootShape->isVisible());
+  marker.setMarkerShapeVisible(true);
+  EXPECT_TRUE(marker.rootShape->isVisible());
 }
 
 TEST(HealthBarFloating, DelayedDamageAndHealing)

@@ -360,6 +360,20 @@ TEST(HudHintMarkers, KeyDrivenStatePlacesTheMarkersOnAPoolWorker)
   EXPECT_EQ(world.hud->hintMarkers.size(), 3u);
 }
 
+// Leaving the key-driven state resets the HUD as leaving the action-driven one does: the
+// markers go back to the pool and the HUD is no longer active.
+TEST(HudHintMarkers, KeyDrivenStateResetsTheHudWhenItLeaves)
+{
+  HintWorld world;
+  world.addHint(glm::vec3(0.0f, 0.0f, 600.0f));
+  world.update(0.25f);
+  ASSERT_EQ(world.hud->hintMarkers.size(), 1u);
+  Vantrel::MainGameState state(nullptr);
+  state.onDeactivate();
+  EXPECT_TRUE(world.hud->hintMarkers.empty());
+  EXPECT_FALSE(world.hud->hudActive);
+}
+
 TEST(HudHintMarkers, WorldPositionUsesTheBoxCentreAndTheRotatedOffset)
 {
   HintWorld world;

@@ -235,6 +235,51 @@ TEST(HudStatusBars, NoEnergyMaximumShowsEmptySegmentsAndPreview)
   }
 }
 
+// The decay marker sits after the last full segment; it turns from its calm blue to red as
+// the decay timer runs down and blinks in its last three seconds, while no partial energy
+// is left above the full segments.
+TEST(HudStatusBars, EnergyDecayMarkerColourAndBlink)
+{
+  World world;
+  if (world.shape(world.hud->energyDecayMarkerShape) == nullptr)
+  {
+    auto* marker = new Shape(world.hud->energyDecayMarkerShape.getName());
+    marker->addComponent(Name32("Image"));
+    world.shapes.addShape(Ptr<Shape>(marker));
+  }
+  Shape* marker = world.shape(world.hud->energyDecayMarkerShape);
+  const glm::vec4 calm(0.65882355f, 0.93333334f, 1.0f, 1.0f);
+  const glm::vec4 red(1.0f, 0.0f, 0.0f, 1.0f);
+  const struct
+  {
+    int32_t energy;
+    float timer;
+    glm::vec4 colour;
+    bool shown;
+  } cases[] = {{200, 7.5f, calm, true},
+               {200, 9.0f, calm, true}, // before the warning starts
+               {200, 0.0f, red, true},
+               {200, 3.75f, 0.5f * red + 0.5f * calm, true},
+               {200, 0.2f, red * 0.97333336f + calm * 0.02666664f, false}, // the dark half of a blink
+               {250, 0.0f, calm, true}};                                     // partial energy: no warning
+  for (const auto& c : cases)
+  {
+    world.stats().setManaAbsolute(c.energy);
+    world.gameplay.m_EnergyDecayTimer = c.timer;
+    EXPECT_EQ(world.hud->updateEnergySegments(), 2) << c.energy << " " << c.timer;
+    EXPECT_TRUE(marker->isVisible());
+    EXPECT_EQ(marker->getPosition().offsetX, 133.0f);
+    const auto* image = marker->getComponentByName<Tessel::UI3D::ImageComponent>();
+    for (int i = 0; i < 4; ++i)
+      EXPECT_NEAR(image->getImageColor()[i], c.colour[i], 1e-5f) << c.energy << " " << c.timer << " " << i;
+    EXPECT_EQ(image->isImageEnabled(), c.shown) << c.energy << " " << c.timer;
+  }
+  // Below one full segment the marker is hidden.
+  world.stats().setManaAbsolute(50);
+  world.hud->updateEnergySegments();
+  EXPECT_FALSE(marker->isVisible());
+}
+
 TEST(HudStatusBars, IdleStatusFadesUnlessAlwaysShown)
 {
   World world;

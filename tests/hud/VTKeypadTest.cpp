@@ -217,6 +217,51 @@ TEST_F(KeypadWorld, MouseOverAButtonPressesItBesideThePanelCloses)
   EXPECT_EQ(events, std::vector<std::string>{"KeypadAborted"});
 }
 
+TEST_F(KeypadWorld, APressBesideThePanelClosesItWhileAResultIsShown)
+{
+  Shape* seven = shapes.getShapeByName(Name32("keypad_button_06"));
+  for (const char* code : {"1111", "1112"})
+  {
+    events.clear();
+    open(1111);
+    type(code);
+    // During the 1.5 s display a press on a button does nothing ...
+    shapes.onCursorMoved(seven->getScreenPosition(shapes.getScreenSize()));
+    EXPECT_TRUE(Keypad::handleInputAction(kMouse)) << code;
+    EXPECT_EQ(Keypad::getEnteredValue(), code == std::string("1111") ? 1111 : 0) << code;
+    EXPECT_TRUE(panel->isVisible()) << code;
+    // ... and one beside the panel closes it.
+    shapes.onCursorMoved(glm::vec2(1.0f, 1.0f));
+    EXPECT_TRUE(Keypad::handleInputAction(kMouse)) << code;
+    EXPECT_FALSE(panel->isVisible()) << code;
+    Keypad::updateKeypad(1.6f);
+  }
+  // The solved target is released: only the failed opening's close is heard.
+  EXPECT_EQ(events, (std::vector<std::string>{"KeypadAttempted", "KeypadAborted"}));
+}
+
+TEST_F(KeypadWorld, TheActionDataPublishesItsFourProperties)
+{
+  Ptr<Vantrel::ShowKeypadActionData> data = Vantrel::ShowKeypadAction::getInstance().createData();
+  PropertyList list;
+  data->addPropertiesToList(list);
+  ASSERT_GE(list.size(), 4u);
+  const uint32_t expected[4] = {0xed41aa89u, 0x905369eau, 0x62e0ef92u, 0xc7520af3u};
+  for (size_t i = 0u; i < 4u; ++i)
+    EXPECT_EQ(list[list.size() - 4u + i].property->getName(), Name32(expected[i])) << i;
+  EXPECT_EQ(Name32("Position"), Name32(0xed41aa89u));
+  EXPECT_EQ(Name32("ExpectedInput"), Name32(0x62e0ef92u));
+  EXPECT_TRUE(data->setPropertyValue(Name32("Position"), "1 2 3"));
+  EXPECT_TRUE(data->setPropertyValue(Name32("PositionOverrideProperty"), "PanelShift"));
+  EXPECT_TRUE(data->setPropertyValue(Name32("ExpectedInput"), "4711"));
+  EXPECT_TRUE(data->setPropertyValue(Name32("ExpectedInputOverrideProperty"), "DoorCode"));
+  EXPECT_EQ(data->position, glm::vec3(1.0f, 2.0f, 3.0f));
+  EXPECT_EQ(data->positionOverrideProperty, Name32("PanelShift"));
+  EXPECT_EQ(data->expectedInput, 4711);
+  EXPECT_EQ(data->expectedInputOverrideProperty, Name32("DoorCode"));
+  EXPECT_EQ(data->getTypeName(), Name32("ShowKeypad"));
+}
+
 TEST_F(KeypadWorld, OverridesFromTheTargetObject)
 {
   using Tessel::Foundation::NonRTTIAny;

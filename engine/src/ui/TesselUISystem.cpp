@@ -285,6 +285,32 @@ Foundation::Ref System::getShapeCursorIsOver()
 
 // ---- Shapes by Ref ---------------------------------------------------------------------------
 
+std::vector<Foundation::Ref> Shape::createRefsFromDescription(const rapidjson::Value& p_Document, uint32_t)
+{
+  std::vector<Foundation::Ref> refs;
+  const auto create = [&refs](const rapidjson::Value& p_Description) {
+    Foundation::String error;
+    const Foundation::Ref ref = System::createShape(p_Description, Foundation::Ref::Invalid, error);
+    if (ref.valid())
+      refs.push_back(ref);
+    else
+      TESSEL_UI_SYSTEM_LOG(3, "Could not create the shape: " + error);
+  };
+  if (p_Document.IsArray())
+  {
+    for (const rapidjson::Value& description : p_Document.GetArray())
+      create(description);
+  }
+  else if (p_Document.IsObject())
+    create(p_Document);
+  return refs;
+}
+
+void Shape::setMainWindowSize(float p_Width, float p_Height, bool)
+{
+  System::setScreenSize(glm::vec2(p_Width, p_Height));
+}
+
 void Shape::setVisible(Foundation::Ref p_Shape, bool p_Visible)
 {
   if (UI3D::Shape* shape = System::getShape(p_Shape))

@@ -1,0 +1,275 @@
+// The HUD item banner as the module draws it: the kind table's colours, frames, icons and
+// texts, the copy panel, the found weapon's tier and comparison, the sequences and their
+// clocks, the story panels that give way and the kinds that become text lines.
+
+#include "TesselCoreApplication.h"
+#include "TesselCoreCombat.h"
+#include "TesselCoreComponents.h"
+#include "TesselCoreItem.h"
+#include "TesselCoreLevel.h"
+#include "TesselCoreTimer.h"
+#include "TesselUI3DShape.h"
+#include "TesselUI3DShapeManager.h"
+#include "VTGameStates.h"
+#include "VTTestWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace Tessel::Core;
+using Tessel::Foundation::Name32;
+using Tessel::Foundation::String;
+using Tessel::UI3D::ImageComponent;
+using Tessel::UI3D::PanelComponent;
+using Tessel::UI3D::Shape;
+using Tessel::UI3D::TextComponent;
+
+const Name32 kStandard(0x01334880u);
+const Name32 kEnhanced(0xef2f7428u);
+const Name32 kShort(0xdd9e7d28u);
+const Name32 kFrameA(0x73b49a0eu);
+const Name32 kFrameB(0x73b49a0fu);
+
+Shape* makeShape(Name32 p_Name, Name32 p_Logical, std::initializer_list<const char*> p_Components)
+{
+  auto* shape = new Shape(p_Name);
+  shape->setLogicalName(p_Logical);
+  for (const char* component : p_Components)
+    shape->addComponent(Name32(component));
+  return shape;
+}
+
+class ItemBanner : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    module().m_GameInfoShapeIdA = ObjectID(Name32(0xb7e7ee49u));
+    module().m_GameInfoShapeIdB = ObjectID(Name32(0x0e24b9f1u));
+    Shape* banner = makeShape(Name32(0xb7e7ee49u), Name32::Blank, {});
+    banner->addChild(m_Header = makeShape(Name32("banner_header"), Name32("header"), {"Image"}));
+    banner->addChild(m_Panel = makeShape(Name32("banner_panel"), Name32(0xaf24931bu), {"Panel"}));
+    banner->addChild(m_Text = makeShape(Name32("banner_text"), Name32("text"), {"Text"}));
+    banner->addChild(m_Title = makeShape(Name32("banner_title"), Name32("title"), {"Text"}));
+    banner->addChild(m_Frame = makeShape(Name32("banner_frame"), Name32(0x17196610u), {"Image"}));
+    m_Frame->addChild(m_IconBackground = makeShape(Name32("banner_icon_bg"), Name32(0x0b5a2b2bu), {"Image"}));
+    m_Frame->addChild(m_Icon = makeShape(Name32("banner_icon"), Name32("icon"), {"Image"}));
+    m_Shapes.addShape(Ptr<Shape>(banner));
+    Shape* copy = makeShape(Name32(0x0e24b9f1u), Name32::Blank, {});
+    copy->addChild(m_CopyText = makeShape(Name32("copy_text"), Name32("text"), {"Text"}));
+    copy->addChild(m_CopyTitle = makeShape(Name32("copy_title"), Name32("title"), {"Text"}));
+    copy->addChild(m_CopyIcon = makeShape(Name32("copy_icon"), Name32("icon"), {"Image"}));
+    m_Shapes.addShape(Ptr<Shape>(copy));
+    for (uint32_t name : {0x001205fau, 0x588bd628u, 0x506b7e15u, 0xe142db62u, 0x870144aeu, 0xb1eedc2au, 0x596707b6u,
+                          0x22628bf6u})
+      m_Shapes.addShape(Ptr<Shape>(makeShape(Name32(name), Name32::Blank, {"Text", "Image"})));
+    // The value boxes show their number in their first child.
+    for (uint32_t name : {0xa201fd73u, 0xa1f9fb7au, 0xa7f4ba00u, 0xce6f0d6bu, 0xe851df24u, 0x0c6c4e1eu})
+    {
+      Shape* box = makeShape(Name32(name), Name32::Blank, {"Image"});
+      box->addChild(makeShape(Name32::Blank, Name32::Blank, {"Text"}));
+      m_Shapes.addShape(Ptr<Shape>(box));
+    }
+    auto* sequences = TimedActionSequenceManager::getInstance();
+    sequences->clear();
+    for (Name32 sequence : {kStandard, kEnhanced, kShort})
+      sequences->addSequence(sequence, Name32::Blank, {}, 3.0f);
+    m_Player = m_World.makePlayer();
+    LevelManager::getInstance()->setMainLevel(Ptr<Level>(new Level(Name32("arena"))));
+  }
+  void TearDown() override
+  {
+    LevelManager::getInstance()->setMainLevel(Ptr<Level>());
+    TimedActionSequenceManager::getInstance()->clear();
+    ItemTypeManager::getInstance()->clear();
+    TextComponent::clearLocalizedStrings();
+  }
+
+  Vantrel::VantrelAppModule& module() { return *m_World.module; }
+  // Shows one entry and lets its sequence end.
+  Name32 show(const Vantrel::ItemBannerEntry& p_Entry)
+  {
+    module().addItemNotification(p_Entry);
+    module().updateItemBanners();
+    const Name32 played = module().getLastBannerSequence();
+    TimedActionSequenceManager::getInstance()->cancelAllSequences();
+    return played;
+  }
+  Shape* named(uint32_t p_Name) const { return m_Shapes.getShapeByName(Name32(p_Name)); }
+  static Name32 image(const Shape* p_Shape) { return p_Shape->getComponentByName<ImageComponent>()->getImageName(); }
+  static Name32 imageSet(const Shape* p_Shape) { return p_Shape->getComponentByName<ImageComponent>()->getImageSetName(); }
+  static TextComponent* text(const Shape* p_Shape) { return p_Shape->getComponentByName<TextComponent>(); }
+  static String boxText(const Shape* p_Box) { return text(p_Box->getChildShapeByIndex(0u))->getText(); }
+
+  Tessel::UI3D::ShapeManager m_Shapes;
+  VantrelTest::TestWorld m_World;
+  Ptr<GameObject> m_Player;
+  Shape* m_Header = nullptr;
+  Shape* m_Panel = nullptr;
+  Shape* m_Text = nullptr;
+  Shape* m_Title = nullptr;
+  Shape* m_Frame = nullptr;
+  Shape* m_IconBackground = nullptr;
+  Shape* m_Icon = nullptr;
+  Shape* m_CopyText = nullptr;
+  Shape* m_CopyTitle = nullptr;
+  Shape* m_CopyIcon = nullptr;
+};
+
+TEST_F(ItemBanner, KindsTakeTheirColourFrameTitleAndSequence)
+{
+  ItemType* sword = ItemTypeManager::getInstance()->addItemType(Name32("item_sword"), 0x2u);
+  sword->setIconNameSmall(Name32("icon_sword"));
+  sword->setDescriptiveName(Name32("ID_SWORD"));
+  const struct
+  {
+    int32_t kind;
+    bool item;
+    int red, green, blue;
+    Name32 frame;
+    uint32_t title;
+    Name32 background;
+    Name32 sequence;
+  } cases[] = {
+    {3, true, 200, 80, 80, kFrameB, 0x8aa1a838u, Name32(0xd2b21d1du), kShort},
+    {9, true, 214, 233, 140, kFrameA, 0x9e8fc583u, Name32(0x121b2d28u), kStandard},
+    {12, false, 156, 70, 76, kFrameB, 0x75657eb2u, Name32(0x534101bbu), kShort},
+    {14, true, 139, 181, 220, kFrameB, 0x4747705bu, Name32(0x534101bbu), kStandard},
+    {16, true, 214, 233, 140, kFrameA, 0xf5dad8a9u, Name32("tier0_background"), kStandard},
+    {18, false, 156, 70, 76, kFrameB, 0xaf3b4a85u, Name32(0x534101bbu), kShort},
+    {6, false, 95, 168, 133, kFrameA, 0x85f39c29u, Name32("tier0_background"), kStandard},
+  };
+  for (const auto& c : cases)
+  {
+    const Name32 played = show({c.item ? sword : nullptr, 1, c.kind, false});
+    const glm::vec4 colour(c.red / 255.0f, c.green / 255.0f, c.blue / 255.0f, 1.0f);
+    EXPECT_EQ(played, c.sequence) << c.kind;
+    EXPECT_EQ(m_Header->getComponentByName<ImageComponent>()->getImageColor(), colour) << c.kind;
+    EXPECT_EQ(m_Panel->getComponentByName<PanelComponent>()->getPanelColor(), colour) << c.kind;
+    EXPECT_EQ(text(m_Title)->getColorTextPass0(), colour) << c.kind;
+    EXPECT_EQ(text(m_Title)->getTextID(), Name32(c.title)) << c.kind;
+    EXPECT_EQ(image(m_Frame), c.frame) << c.kind;
+    if (c.kind != 6)
+      EXPECT_EQ(image(m_IconBackground), c.background) << c.kind;
+    EXPECT_EQ(m_IconBackground->isVisible(), c.kind != 6) << c.kind;
+    if (c.item)
+    {
+      EXPECT_EQ(image(m_Icon), Name32("icon_sword")) << c.kind;
+      EXPECT_EQ(imageSet(m_Icon), Name32("vt_ui_items")) << c.kind;
+      EXPECT_EQ(m_Icon->getSize().offsetX, 110.0f) << c.kind;
+      EXPECT_EQ(text(m_Text)->getTextID(), Name32("ID_SWORD")) << c.kind;
+    }
+    // The copy panel repeats the texts and the icon at half scale.
+    EXPECT_EQ(text(m_CopyTitle)->getText(), text(m_Title)->getDisplayedText()) << c.kind;
+    EXPECT_EQ(image(m_CopyIcon), image(m_Icon)) << c.kind;
+    EXPECT_EQ(m_CopyIcon->getScale(), glm::vec3(0.5f, 0.5f, 1.0f)) << c.kind;
+    // Standard banners without a comparison hide the value boxes.
+    if (c.sequence == kStandard)
+      EXPECT_FALSE(named(0xa201fd73u)->isVisible()) << c.kind;
+  }
+  EXPECT_TRUE(module().getPendingItemEvents().empty());
+}
+
+TEST_F(ItemBanner, TextsWithNumbersAndNames)
+{
+  TextComponent::setLocalizedString(Name32(0x549bbcf8u), "You got $techScrapReward$ scrap, $foundPercentage$% found");
+  TextComponent::setLocalizedString(Name32(0xfd3291aau), "Message from $playerName$");
+  EXPECT_EQ(show({nullptr, 1234567, 5, false}), kStandard);
+  EXPECT_EQ(text(m_Text)->getText(), "1.234.567  <img image=vt_ui_hud:techscrap_64 scale=0.75>");
+  EXPECT_EQ(text(m_CopyText)->getText(), text(m_Text)->getText());
+  EXPECT_EQ(image(m_Icon), Name32("item_banner_techscrap"));
+
+  module().setOnlineReward(12345.9f, 1u, 8u);
+  EXPECT_EQ(show({nullptr, 0, 15, false}), kShort);
+  EXPECT_EQ(text(m_Text)->getText(), "You got 12.345 scrap, 13% found");
+  EXPECT_FALSE(m_Icon->isVisible());
+
+  module().setOnlinePlayerName("Ada");
+  EXPECT_EQ(show({nullptr, 0, 27, false}), kShort);
+  EXPECT_EQ(text(m_Text)->getText(), "Message from Ada");
+  EXPECT_EQ(m_CopyIcon->getScale(), glm::vec3(1.0f));
+}
+
+TEST_F(ItemBanner, AFoundWeaponShowsItsTierAndTheComparison)
+{
+  ItemType* rifle = ItemTypeManager::getInstance()->addItemType(Name32("item_rifle"), 0x2u);
+  TextComponent::setLocalizedString(Name32("ID_GUI_TIER15"), "Tier XV");
+  TextComponent::setLocalizedString(Name32("ID_GUI_TIER1"), "Tier I");
+  const struct
+  {
+    int32_t level;
+    const char* background;
+  } cases[] = {{15, "tier5_background"}, {20, "tier10_background"}, {21, "tier1_background"}, {7, "tier7_background"}};
+  auto* inventory = m_Player->findComponent<InventoryComponent>();
+  Ptr<ItemInstance> owned = inventory->addItem(Name32("item_rifle"), 1u);
+  for (const auto& c : cases)
+  {
+    owned->setItemLevel(c.level);
+    module().setPropertyValue(Name32("EnhancedLootPlateEnabled"), "false");
+    EXPECT_EQ(show({rifle, 1, 2, false}), kStandard) << c.level;
+    EXPECT_EQ(image(m_IconBackground), Name32(c.background)) << c.level;
+    EXPECT_EQ(image(m_Frame), kFrameB) << c.level;
+    EXPECT_EQ(text(named(0x001205fau))->getTextID(), Name32(0x8ae2c223u)) << c.level;
+    EXPECT_TRUE(named(0xa201fd73u)->isVisible()) << c.level;
+    EXPECT_FALSE(named(0xa1f9fb7au)->isVisible()) << c.level;
+    EXPECT_TRUE(named(0x506b7e15u)->isVisible()) << c.level;
+    EXPECT_FALSE(named(0xe142db62u)->isVisible()) << c.level;
+  }
+  EXPECT_EQ(text(named(0x588bd628u))->getText(), "ID_GUI_TIER7");
+  owned->setItemLevel(15);
+  show({rifle, 1, 2, false});
+  EXPECT_EQ(text(named(0x588bd628u))->getText(), "Tier XV");
+  EXPECT_EQ(Vantrel::NextMainGameState::getInstance()->getBannerItem(), rifle);
+  // Without an equipped weapon the first column stays as it was; its value box is the extra one.
+  EXPECT_EQ(image(named(0x0c6c4e1eu)), Name32(0x967360a9u));
+  EXPECT_EQ(imageSet(named(0x0c6c4e1eu)), Name32(0x2326da33u));
+
+  // The enhanced loot plate when asked for, and always for kind 23 at one and a half speed.
+  Clock* clock = Application::getClockManager()->createClock(Name32(0x5f6546f1u));
+  module().setPropertyValue(Name32("EnhancedLootPlateEnabled"), "true");
+  EXPECT_EQ(show({rifle, 1, 2, false}), kEnhanced);
+  EXPECT_FLOAT_EQ(clock->getSpeedMultiplier(), 1.0f);
+  module().setPropertyValue(Name32("EnhancedLootPlateEnabled"), "false");
+  EXPECT_EQ(show({rifle, 1, 23, false}), kEnhanced);
+  EXPECT_FLOAT_EQ(clock->getSpeedMultiplier(), 1.5f);
+  EXPECT_EQ(text(named(0x001205fau))->getTextID(), Name32(0x8a5103d7u));
+  bool played = false;
+  for (const auto& entry : TimedActionSequenceManager::getInstance()->getPlayed())
+    played = played || entry.name == kEnhanced;
+  EXPECT_TRUE(played);
+}
+
+TEST_F(ItemBanner, BannersWaitForTheLastOneAndPushTheStoryPanelsAside)
+{
+  Shape* story = makeShape(Name32("hud_panel_the_story_so_far"), Name32::Blank, {});
+  m_Shapes.addShape(Ptr<Shape>(story));
+  module().addItemNotification({nullptr, 0, 12, false});
+  module().addItemNotification({nullptr, 0, 18, false});
+  module().updateItemBanners();
+  EXPECT_EQ(module().getPendingItemEvents().size(), 1u);
+  EXPECT_TRUE(story->isPropertyAnimated(Name32("AlphaValue")));
+  EXPECT_EQ(text(m_Title)->getTextID(), Name32(0x75657eb2u));
+  // The short banner still plays: the second entry waits.
+  module().updateItemBanners();
+  EXPECT_EQ(module().getPendingItemEvents().size(), 1u);
+  TimedActionSequenceManager::getInstance()->cancelAllSequences();
+  module().updateItemBanners();
+  EXPECT_TRUE(module().getPendingItemEvents().empty());
+  EXPECT_EQ(text(m_Title)->getTextID(), Name32(0xaf3b4a85u));
+}
+
+TEST_F(ItemBanner, ShortDescriptionsBecomeTextLinesWithTheirPrefix)
+{
+  ItemType* chip = ItemTypeManager::getInstance()->addItemType(Name32("item_chip"), 0x2u);
+  chip->setShortDescription(Name32("ID_CHIP_SHORT"));
+  TextComponent::setLocalizedString(Name32("ID_CHIP_SHORT"), "A chip");
+  const size_t before = module().getNotifications().size();
+  module().addItemNotification({chip, 1, 19, false});
+  module().updateItemBanners();
+  EXPECT_TRUE(module().getPendingItemEvents().empty());
+  EXPECT_EQ(module().getLastBannerSequence(), Name32::Blank);
+  EXPECT_EQ(module().getLastInstantMessage(), Name32("ID_CHIP_SHORT"));
+  EXPECT_EQ(module().getNotifications().size(), before);
+}
+} // namespace
