@@ -804,6 +804,9 @@ public:
   Foundation::Name32 m_CameraReferenceBone;
   Foundation::Name32 m_CameraReferenceBoneFallback;
   float m_CameraHeight = 0.0f;
+  // A locked player coming closer than this (horizontally) releases the lock; 0: never.
+  float getLockBreakDistance() const { return m_LockBreakDistance; }
+  float m_LockBreakDistance = 0.0f;
   Foundation::Name32 m_WeakpointSchemeName;
   Foundation::Name32 getArchetypeName() const { return m_ArchetypeName; }
   Foundation::Name32 m_ArchetypeName;

@@ -83,6 +83,9 @@ public:
     ++m_ActionFlowInputPushes;
     m_LastActionFlowInput = p_Action;
   }
+  // The nodes waiting on time see every frame the state runs.
+  void handleActionFlowEventNodesOnUpdate() { ++m_ActionFlowUpdates; }
+  uint32_t getActionFlowUpdateCount() const { return m_ActionFlowUpdates; }
   uint32_t getActionFlowInputActionCount() const { return m_ActionFlowInputActions; }
   uint32_t getActionFlowInputPushCount() const { return m_ActionFlowInputPushes; }
   Foundation::Name32 getLastActionFlowInput() const { return m_LastActionFlowInput; }
@@ -116,6 +119,7 @@ private:
   JobFunctorBase* m_JobFunctor = nullptr;
   uint32_t m_ActionFlowInputActions = 0u;
   uint32_t m_ActionFlowInputPushes = 0u;
+  uint32_t m_ActionFlowUpdates = 0u;
   Foundation::Name32 m_LastActionFlowInput;
 };
 

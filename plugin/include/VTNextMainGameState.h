@@ -812,6 +812,14 @@ public:
   static uint32_t ms_SightProbeCounter;
   void updateFinisherTimers(float p_Seconds);
   void updateExhaustion(float p_Seconds);
+  // The frame's own timers: the frame time stored, the input lock, the reaction window and
+  // the wheels, the attack and button timers counting up, the move and look waits counting
+  // down (the end of the move wait stops a player whose stick rests).
+  void updateFrameTimers(float p_Seconds);
+  // The HUD, the health bar, the target markers and the keypad overlay for this frame.
+  void updateTargetHud();
+  // A player closer to the locked character than its lock-break distance lets the lock go.
+  void updateLockDistance();
   void applyRequestedHitZone();
   // Held attack buttons queue their attacks again while the player stands or moves (the
   // block stance's upkeep queues the pending block).
@@ -822,7 +830,6 @@ public:
   void updateFinisherGravity();
   float m_HitZoneAimTimer = 0.0f;
   float m_ExhaustionCount = 0.0f;
-  float m_FinisherHealDelay = 0.0f;
   float m_PostFinisherTimer = 0.0f;
   float m_TimeSinceFinisherKill = 1.0f;
   bool m_LightPressUsed = false;
@@ -831,7 +838,6 @@ public:
   glm::vec3 m_FinisherGroundPosition = glm::vec3(0.0f);
   glm::vec3 m_LastGroundPosition = glm::vec3(0.0f);
   // The heal a finishing move gives once its delay runs out (the implant modifiers' sum).
-  static float ms_FinisherHealAmount;
 
   // The frame's services: the player model near the camera, the death screen under a
   // tutorial text, the deferred tech-scrap notice, the cursor, the online and effect
@@ -846,7 +852,6 @@ public:
   void updateOnlineAndEffects(float p_Seconds);
   void updateMoveSpeedAndPassiveSkills(float p_Seconds);
   void updateFadeIn(float p_Seconds);
-  void updateZoomOverlay();
   void updateHintsAndGhost(float p_Seconds);
   void updateMovementShakeStrength(float p_Seconds);
   PlayerGhost* m_PlayerGhost = nullptr;
@@ -854,10 +859,9 @@ public:
   float m_IdleInputTime = 0.0f;
   float m_MovementShakeLevel = 0.0f;
   float m_MovementShakeVelocity = 0.0f;
-  // The last cursor decision of the frame (unlocked for a conversation's choice) and the
-  // zoom overlay's last state: one for the process.
+  // The last cursor decision of the frame (unlocked for a conversation's choice): one for the
+  // process.
   static bool ms_CursorUnlockedForChoice;
-  static bool ms_ZoomOverlayShown;
 
   // Target hit zones and finisher availability.
   void rebuildTargetHitZones(Tessel::Core::GameObject* p_Target);
@@ -869,8 +873,6 @@ public:
   bool setAimedHitZone(int32_t p_Zone);
   bool isHitZoneChangeHeld() const;
   void passHitZoneToKeyDrivenState(int32_t p_Zone, const float (&p_Aim)[2]);
-  int32_t m_KeyDrivenHitZone = 0;
-  float m_KeyDrivenAim[2] = {0.0f, 0.0f};
   int32_t m_AimedHitZone = 0;
   bool m_FacingTargetFront = true;
   int32_t m_HitZoneMarkerKind = 0;
@@ -1149,8 +1151,8 @@ public:
   void toggleFreeCamera();
   // The actions that passed the gates.
   uint32_t m_ActionsDispatched = 0u;
-  float m_LightButtonTime = 10.0f;
-  float m_HeavyButtonTime = 10.0f;
+  float m_LightButtonTime = 0.0f;
+  float m_HeavyButtonTime = 0.0f;
   bool m_InteractionBlocked = false;
   // Polled input: the move stick's hold time, its at-rest mark, and the look and move blocks.
   void handlePolledEvent(const Tessel::Core::Next::PolledEventData& p_Event);

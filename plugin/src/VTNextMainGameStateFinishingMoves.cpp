@@ -398,7 +398,7 @@ bool NextMainGameState::activateAttackSkillHumanoidFinisher()
       if (ActorControllerComponent* victimActor = victim->findComponent<ActorControllerComponent>())
         victimActor->addActorFlags(kActorFlagFinisherVictim);
       play(target, victim);
-      m_FinisherHealDelay = 1.0f;
+      m_CountdownB = 1.0f;
       {
         const EventArgs victimArgs(victim, Name32(), 0u);
         HardCodedGameplay::onEventFadeOutWeaponEffects(&victimArgs);
@@ -451,7 +451,7 @@ bool NextMainGameState::activateAttackSkillWeakpointFinisher()
       TimedActionSequenceManager::getInstance()->getByName(blueprint->m_WeakpointFinishSequence) != nullptr)
     TimedActionSequenceManager::getInstance()->playActionSequence(blueprint->m_WeakpointFinishSequence, victim, 0u);
   setFinisherTarget(victim->getComponent<CharacterStatsComponent>());
-  m_FinisherHealDelay = 1.0f;
+  m_CountdownB = 1.0f;
   if (OnlineStatistics* statistics = OnlineStatistics::getInstancePtr())
     statistics->countKill(false, Name32());
   m_TargetLimb = 0;
