@@ -206,6 +206,14 @@ public:
     const auto found = m_ActionValues.find(p_Action);
     return found != m_ActionValues.end() ? found->second : 0.0f;
   }
+  // Forgets every key and button held: nothing counts as held until the device reports it
+  // again (a state that gives up the input does not leave a button down behind it).
+  void resetKeyStatusDataArray()
+  {
+    m_ActionValues.clear();
+    ++m_KeyStatusResets;
+  }
+  uint32_t getKeyStatusResetCount() const { return m_KeyStatusResets; }
   // The polled value of a two-axis action (a stick, the mouse); (0, 0) and false when none is held.
   void setPolledActionValue(Foundation::Name32 p_Action, const glm::vec2& p_Value) { m_PolledValues[p_Action] = p_Value; }
   bool pollActionIDValue(Foundation::Name32 p_Action, glm::vec2& p_Value) const
@@ -371,6 +379,7 @@ private:
   };
   std::vector<QueuedKey> m_KeyQueue;
   std::map<Foundation::Name32, float> m_ActionValues;
+  uint32_t m_KeyStatusResets = 0u;
   std::map<Foundation::Name32, glm::vec2> m_PolledValues;
   std::map<Foundation::Name32, float> m_Tweakables;
   std::map<Foundation::Name32, float> m_ActionCooldowns;

@@ -396,6 +396,9 @@ public:
   void setSpawnTargetName(Name32 p_Name) { m_SpawnTargetName = p_Name; }
   // A save game is being read and applied.
   bool isLoadingSaveGame() const { return m_LoadingSaveGame; }
+  // The action-driven state has let go of the player's skills and lock for a save game to load.
+  void setGameLoadPrepared(bool p_Prepared) { m_GameLoadPrepared = p_Prepared; }
+  bool isGameLoadPrepared() const { return m_GameLoadPrepared; }
 
   // Fits the tutorial text box to a text of that many lines.
   void onEventAutoResizeTutorialTextBox(int32_t p_LineCount);
@@ -798,6 +801,7 @@ private:
   // The length of the frame being updated, for the per-frame placements.
   float m_FrameSeconds = 0.0f;
   bool m_LoadingSaveGame = false;
+  bool m_GameLoadPrepared = false;
   uint32_t m_ChunkLoadingCount = 0u;
   float m_LoadedAtTime = 0.0f;
   const Tessel::Core::ItemType* m_LastNotifiedItemType = nullptr;

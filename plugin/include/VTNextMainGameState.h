@@ -497,8 +497,6 @@ public:
   // disconnect).
   static bool forwardMasterInteractorEvent(void* p_State, Tessel::Core::EventArgs& p_Args);
   static bool forwardInjectionUsedEvent(void* p_State, Tessel::Core::EventArgs& p_Args);
-  // The application module's load flag that prepareForGameLoad raises.
-  static bool ms_GameLoadPrepared;
 
   // Input binding sets and action categories.
   void switchToUserBindingSet();
