@@ -620,6 +620,7 @@ public:
   }
   void setGameplayDataObject(const Tessel::Core::Ptr<Tessel::Core::GameObject>& p_Object) { m_GameplayDataObject = p_Object; }
   bool getLimbHitlightsEnabled() const { return m_LimbHitlightsEnabled; }
+  bool isCameraSmoothingEnabled() const { return m_CameraSmoothingEnabled; }
   bool getSimplifiedHitZoneDetection() const { return m_SimplifiedHitZoneDetection; }
   bool getAutoLockOnEnemies() const { return m_AutoLockOnEnemies; }
   bool getStickyLimbLockingEnabled() const { return m_StickyLimbLockingEnabled; }

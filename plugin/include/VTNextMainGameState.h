@@ -529,7 +529,7 @@ public:
   // Save game and application module.
   void setControllerSensitivity(float p_Value) { m_CameraSensitivity = p_Value; }
   float getControllerSensitivity() const { return m_CameraSensitivity; }
-  void setSelectionWheelTimeout(float p_Seconds);
+  void setInputBindingTimeouts(float p_Seconds);
   // The item types of the drone-module (1) and injectable (2) entries 0 to 4.
   Name32 getQuickSlotItemName1(uint32_t p_Index) const;
   Name32 getQuickSlotItemName2(uint32_t p_Index) const;
@@ -1166,7 +1166,6 @@ public:
 
 private:
   // The selection-wheel actions whose hold timeout the setting drives.
-  static const Name32 kSelectionWheelActions[2];
   Tessel::Core::ItemInstance* slotItem(bool p_Drone, uint32_t p_Index) const;
   void setSlotItem(bool p_Drone, uint32_t p_Index, Name32 p_TypeName);
   void connectEvents();

@@ -359,15 +359,25 @@ GameObject* NextMainGameState::getLockedTarget() const
   return node != nullptr ? node->getGameObject() : nullptr;
 }
 
-const Name32 NextMainGameState::kSelectionWheelActions[2] = {Name32("selection_wheel_drone"),
-                                                             Name32("selection_wheel_injectable")};
-
-void NextMainGameState::setSelectionWheelTimeout(float p_Seconds)
+void NextMainGameState::setInputBindingTimeouts(float p_Seconds)
 {
-  if (!isActive() || Globals::inputSystem == nullptr)
+  if (!isActive())
     return;
-  for (const Name32& action : kSelectionWheelActions)
-    Globals::inputSystem->setUserInputActionEventBindingTimeout(action, p_Seconds);
+  if (Globals::inputSystem == nullptr)
+  {
+    logUpdateStep(__LINE__, "No input system: the quick slot actions keep their binding time-outs.");
+    return;
+  }
+  // The quick slot actions: each group's plain action and its four numbered ones.
+  static const char* const s_Groups[] = {"activate_drone", "reactivate_drone", "activate_injectible", "show_drone_wheel",
+                                         "show_injectible_wheel"};
+  for (const char* group : s_Groups)
+  {
+    Globals::inputSystem->setUserInputActionEventBindingTimeout(Name32(group), p_Seconds);
+    for (int i = 1; i <= 4; ++i)
+      Globals::inputSystem->setUserInputActionEventBindingTimeout(Name32((std::string(group) + "_" + std::to_string(i)).c_str()),
+                                                                  p_Seconds);
+  }
 }
 
 ItemInstance* NextMainGameState::slotItem(bool p_Drone, uint32_t p_Index) const

@@ -424,7 +424,7 @@ void NextMainGameState::onActivate()
   }
   // 28. Binding time-outs of the quick-slot actions.
   if (game != nullptr)
-    setSelectionWheelTimeout(game->getSelectionWheelTimeout());
+    setInputBindingTimeouts(game->getSelectionWheelTimeout());
   // 29. Hints for several injectables and drone modules.
   if (listInjectables(true, false).size() > 1u)
     requestUnshownHint(0x2u, TutorialHints::kShownHint2);
