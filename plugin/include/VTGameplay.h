@@ -44,6 +44,10 @@ public:
   // happened yet.
   static bool isLockOnAllowed(const Tessel::Core::GameObject* p_Object);
 
+  // The story phase (0, 1 or 2) the online requests carry.
+  static int32_t getStoryPhase() { return ms_StoryPhase; }
+  inline static int32_t ms_StoryPhase = 0;
+
   // The levels whose own rules let a request skip the player's skill lock.
   // A level in which the game is played: named, and neither the loading nor the starting level.
   static bool isGameplayLevel(Name32 p_Level)

@@ -171,11 +171,16 @@ struct TargetLimbMemoryEntry
   float direction[2] = {0.0f, 0.0f};
 };
 
+// What is known of an enemy's limbs: the limb gear piece the finisher takes (its child name),
+// the hit zone aimed at when that was decided, whether the limb may come off (the finisher
+// succeeds), and whether some loot of the limb lacks the loot flag or is not owned yet.
 struct EnemyHitZoneInfo
 {
   Name32 zoneName;
   int32_t limb = 0;
   bool mayBeSevered = false;
+  bool lootUnflagged = false;
+  bool lootMissing = false;
 };
 
 // Ends the item pick-up presentation early: it plays its last second; its tutorial texts and
@@ -886,14 +891,8 @@ public:
   }
 
   // Finishing moves.
-  struct FinisherDecision
-  {
-    Name32 limb;
-    int32_t hitZone = 0;
-    bool lootUnflagged = false;
-    bool lootMissing = false;
-    bool success = false;
-  };
+  // A finisher's decision is the enemy's limb record.
+  using FinisherDecision = EnemyHitZoneInfo;
   struct FinisherSequenceNames
   {
     std::string attacker;
@@ -910,7 +909,6 @@ public:
   bool activateAttackSkillWeakpointFinisher();
   bool decideFinisherLimb(Name32& p_Limb, bool& p_LootUnflagged, bool& p_LootMissing, bool& p_Success);
   bool matchesFinisherDecision(const FinisherDecision& p_Decision) const;
-  std::map<Tessel::Core::GameObject*, FinisherDecision> m_FinisherDecisions;
   bool m_DecideFinisherOnActivation = false;
   Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_FinisherVictim;
 
@@ -996,6 +994,8 @@ public:
   bool areEventHandlersConnected() const { return m_EventHandlersConnected; }
   // The two halves of the death handler: the player's death and any other character's.
   void onPlayerDeath(Tessel::Core::GameObject* p_Killer);
+  // The death report of the player to the online layer (gameplay levels only).
+  void reportPlayerDeath(Tessel::Core::GameObject* p_Killer);
   void onCharacterDeath(Tessel::Core::GameObject* p_Dead);
   static bool readEventFloat(const Tessel::Core::EventArgs* p_Args, float& p_Value);
   Tessel::Core::GameObject* findMainLevelObject(Name32 p_Name) const;

@@ -355,11 +355,11 @@ TEST(NextMainPlayHitZone, FinisherAvailabilityFollowsTheCachedDecision)
   state.finisherAvailable() = true;
   state.m_TargetLimb = 5;
   NextMainGameState::FinisherDecision decision;
-  decision.hitZone = 3;
-  decision.limb = Tessel::Core::Name32();
-  state.m_FinisherDecisions[hit.enemy.get()] = decision;
+  decision.limb = 3;
+  decision.zoneName = Tessel::Core::Name32();
+  state.m_EnemyInfo[hit.enemy.get()] = decision;
   EXPECT_FALSE(state.matchesFinisherDecision(decision)) << "another zone of another limb";
-  decision.hitZone = 5;
+  decision.limb = 5;
   EXPECT_TRUE(state.matchesFinisherDecision(decision));
 
   state.unlockTarget(false);
@@ -462,9 +462,9 @@ TEST(NextMainPlayFinisher, ALimbFinisherPlaysBothSequencesAndUnlocks)
   EXPECT_EQ(state.m_FinisherSequence, nullptr) << "nothing while no finisher is offered";
 
   NextMainGameState::FinisherDecision decision;
-  decision.limb = Name32("head");
-  decision.success = true;
-  state.m_FinisherDecisions[hit.enemy.get()] = decision;
+  decision.zoneName = Name32("head");
+  decision.mayBeSevered = true;
+  state.m_EnemyInfo[hit.enemy.get()] = decision;
   state.finisherAvailable() = true;
   state.activateFinisher();
   ASSERT_NE(state.m_FinisherSequence, nullptr);
@@ -472,7 +472,7 @@ TEST(NextMainPlayFinisher, ALimbFinisherPlaysBothSequencesAndUnlocks)
   EXPECT_NE(sequences->getActionSequenceInstance(Name32("Finisher_as_hand1_head_target"), hit.enemy.get()), nullptr);
   EXPECT_EQ(state.getLockedTarget(), nullptr);
   EXPECT_EQ(state.getFinisherTarget(), hit.enemy.get());
-  EXPECT_TRUE(state.m_FinisherDecisions.empty());
+  EXPECT_TRUE(state.m_EnemyInfo.empty());
   EXPECT_EQ(Vantrel::HardCodedGameplay::ms_ClothLimbs, std::vector<Name32>{Name32("head")});
   EXPECT_FLOAT_EQ(state.m_PostFinisherTimer, 0.75f);
   EXPECT_FLOAT_EQ(state.m_CountdownB, 1.0f) << "the finisher's heal waits a second";
