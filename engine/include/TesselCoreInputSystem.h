@@ -214,6 +214,13 @@ public:
     ++m_KeyStatusResets;
   }
   uint32_t getKeyStatusResetCount() const { return m_KeyStatusResets; }
+  // Asks the platform again which devices are connected (null: every device).
+  void updateDeviceConnectedState(const void* p_Device)
+  {
+    (void)p_Device;
+    ++m_DeviceStateUpdates;
+  }
+  uint32_t getDeviceStateUpdateCount() const { return m_DeviceStateUpdates; }
   // The polled value of a two-axis action (a stick, the mouse); (0, 0) and false when none is held.
   void setPolledActionValue(Foundation::Name32 p_Action, const glm::vec2& p_Value) { m_PolledValues[p_Action] = p_Value; }
   bool pollActionIDValue(Foundation::Name32 p_Action, glm::vec2& p_Value) const
@@ -380,6 +387,7 @@ private:
   std::vector<QueuedKey> m_KeyQueue;
   std::map<Foundation::Name32, float> m_ActionValues;
   uint32_t m_KeyStatusResets = 0u;
+  uint32_t m_DeviceStateUpdates = 0u;
   std::map<Foundation::Name32, glm::vec2> m_PolledValues;
   std::map<Foundation::Name32, float> m_Tweakables;
   std::map<Foundation::Name32, float> m_ActionCooldowns;

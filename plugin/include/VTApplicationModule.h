@@ -398,6 +398,9 @@ public:
   bool isLoadingSaveGame() const { return m_LoadingSaveGame; }
   // The action-driven state has let go of the player's skills and lock for a save game to load.
   void setGameLoadPrepared(bool p_Prepared) { m_GameLoadPrepared = p_Prepared; }
+  // The game plays without the online layer: no online data is applied.
+  bool isOffline() const { return m_Offline; }
+  void setOffline(bool p_Offline) { m_Offline = p_Offline; }
   bool isGameLoadPrepared() const { return m_GameLoadPrepared; }
 
   // Fits the tutorial text box to a text of that many lines.
@@ -803,6 +806,7 @@ private:
   float m_FrameSeconds = 0.0f;
   bool m_LoadingSaveGame = false;
   bool m_GameLoadPrepared = false;
+  bool m_Offline = false;
   uint32_t m_ChunkLoadingCount = 0u;
   float m_LoadedAtTime = 0.0f;
   const Tessel::Core::ItemType* m_LastNotifiedItemType = nullptr;

@@ -29,6 +29,8 @@ public:
   }
   // Applies the enemy-respawn online data at a level reset.
   static void applyResetData() { ++ms_ResetDataApplications; }
+  // Applies the online data that came with the level just loaded.
+  static void applyLoadingData() { ++ms_LoadingDataApplications; }
 
   // The three level requests of a level, with the player's death report when one is asked
   // for (where the player died, the killer, whether a marked hint stood near and the quest
@@ -65,6 +67,7 @@ public:
     ms_Updates = 0u;
     ms_OnlineTime = 0.0f;
     ms_ResetDataApplications = 0u;
+    ms_LoadingDataApplications = 0u;
     ms_MessageVisibilityRefreshes = 0u;
     ms_MessageEditorCloses = 0u;
     ms_MessageEditorOpen = false;
@@ -76,6 +79,7 @@ public:
   static inline uint32_t ms_Updates = 0u;
   static inline float ms_OnlineTime = 0.0f;
   static inline uint32_t ms_ResetDataApplications = 0u;
+  static inline uint32_t ms_LoadingDataApplications = 0u;
   static inline uint32_t ms_MessageVisibilityRefreshes = 0u;
   static inline uint32_t ms_MessageEditorCloses = 0u;
   static inline bool ms_MessageEditorOpen = false;
