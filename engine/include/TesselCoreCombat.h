@@ -646,6 +646,8 @@ public:
   SkillInstance* m_SendingInstance = nullptr;
   // A distance-like value of the message that decides whose side a hit is judged from.
   float m_Reach = 0.0f;
+  // The value a registered message carries to its listeners (a footstep's loudness).
+  float m_Value = 0.0f;
   // The message's kind byte and the value pair that kind 5 carries.
   uint8_t m_TypeByte = 0u;
   float m_ValuePair[2] = {0.0f, 0.0f};

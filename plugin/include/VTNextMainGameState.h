@@ -1024,7 +1024,7 @@ public:
   void setListenerMode(uint8_t p_Mode);
   void updateSoundListener();
   // Drives the value of the player's footstep message that the key-driven state registers
-  // (m_FootstepNoiseValue, null while there is none).
+  // (nothing while there is none).
   void updateFootstepNoise(float p_Seconds);
   void updateDroneCooldowns(float p_Seconds);
   void updateDroneSlotMarks();
@@ -1041,7 +1041,6 @@ public:
   float m_ManualYawAdjustVelocity = 0.0f;
   float m_ManualPitchAdjustVelocity = 0.0f;
   Tessel::Core::WeakPtr<Tessel::Core::CameraShakeEffect> m_MovementShake;
-  float* m_FootstepNoiseValue = nullptr;
   // The footstep noise hold timer and the last floor value: one for the process.
   static float ms_FootstepHoldTimer;
   static float ms_FootstepFloor;

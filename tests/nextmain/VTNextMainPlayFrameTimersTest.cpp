@@ -5,6 +5,7 @@
 
 #include "TesselCoreCombat.h"
 #include "VTActionStateWorld.h"
+#include "VTMainGameState.h"
 
 #include <gtest/gtest.h>
 
@@ -120,5 +121,17 @@ TEST(NextMainPlayUpdate, TheLockLetsGoInsideTheLockBreakDistance)
   untracked.world.actor().getMovementController()->setTrackedObject(nullptr);
   untracked.world.state->updateLockDistance();
   EXPECT_EQ(untracked.world.state->getLockedTarget(), untracked.enemy.get()) << "nothing tracked: the job ends";
+}
+TEST(NextMainPlayUpdate, TheFrameDrivesTheKeyDrivenStatesFootstepMessage)
+{
+  World world;
+  GameMessage footstep;
+  Vantrel::MainGameState::getInstance()->m_FootstepMessage = &footstep;
+  NextMainGameState::ms_FootstepHoldTimer = 0.0f;
+  NextMainGameState::ms_FootstepFloor = 0.0f;
+  world.actor().setCurrentSpeedValues(500.0f, 500.0f);
+  world.state->update(0.25f, nullptr);
+  EXPECT_FLOAT_EQ(footstep.m_Value, 250.0f) << "a running player is heard";
+  Vantrel::MainGameState::getInstance()->m_FootstepMessage = nullptr;
 }
 } // namespace
