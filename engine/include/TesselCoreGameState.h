@@ -108,6 +108,12 @@ public:
   bool hasUpdateJob() const { return m_JobFunctor != nullptr || static_cast<bool>(m_UpdateJob); }
   void runUpdateJob(float p_Seconds);
 
+  // Settings a state takes on from the engine when it is made (engine fields): a first
+  // setting, the scene visibility mask the state shows the scene with, and a third setting.
+  uint32_t m_InheritedSetting = 0u;
+  uint32_t m_SceneVisibilityMask = 0u;
+  uint32_t m_InheritedSetting2 = 0u;
+
   // The engine clock the state runs on (null: none given); several states may share one.
   void setClock(Clock* p_Clock) { m_Clock = p_Clock; }
   Clock* getClock() const { return m_Clock; }

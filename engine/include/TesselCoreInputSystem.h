@@ -88,14 +88,20 @@ public:
   {
     ++m_CheckCount;
     m_LastFrame = p_Frame;
+    m_LastTimeStep = p_TimeStep;
+    m_LastTime = p_Time;
     return true;
   }
   uint32_t getCheckCount() const { return m_CheckCount; }
   uint32_t getLastFrame() const { return m_LastFrame; }
+  float getLastTimeStep() const { return m_LastTimeStep; }
+  float getLastTime() const { return m_LastTime; }
 
 private:
   uint32_t m_CheckCount = 0u;
   uint32_t m_LastFrame = 0u;
+  float m_LastTimeStep = 0.0f;
+  float m_LastTime = 0.0f;
 };
 
 class InputSystem
