@@ -951,9 +951,11 @@ void NextMainGameState::answerLookInversionPrompt()
   if (SettingsManager* settings = SettingsManager::getInstancePtr())
     settings->setValue(Name32("vertical_look_inverted"), inverted ? "true" : "false");
   auto* menu = dynamic_cast<UIMenu*>(GameStateManager::getInstance()->getGameStateByName(Name32("Menu")));
-  TESSEL_FATAL_ASSERT(menu != nullptr, "The main menu writes the settings file; it does not exist.");
   if (menu != nullptr)
     menu->saveSettingsIfChanged();
+  else if (Log* log = LogManager::getDefaultLog())
+    log->logMessage("plugin/src/VTNextMainGameStateDispatch", "Vantrel::NextMainGameState::answerLookInversionPrompt", __LINE__, 2,
+                    "No main menu; the settings file is written later.");
   if (Tessel::UI3D::Shape* text = shapeNamed(kLookPromptTextShape))
   {
     if (auto* component = text->getComponentByName<Tessel::UI3D::TextComponent>())
