@@ -646,6 +646,8 @@ public:
   SkillInstance* m_SendingInstance = nullptr;
   // A distance-like value of the message that decides whose side a hit is judged from.
   float m_Reach = 0.0f;
+  // The value a registered message carries to its listeners (a footstep's loudness).
+  float m_Value = 0.0f;
   // The message's kind byte and the value pair that kind 5 carries.
   uint8_t m_TypeByte = 0u;
   float m_ValuePair[2] = {0.0f, 0.0f};
@@ -804,6 +806,9 @@ public:
   Foundation::Name32 m_CameraReferenceBone;
   Foundation::Name32 m_CameraReferenceBoneFallback;
   float m_CameraHeight = 0.0f;
+  // A locked player coming closer than this (horizontally) releases the lock; 0: never.
+  float getLockBreakDistance() const { return m_LockBreakDistance; }
+  float m_LockBreakDistance = 0.0f;
   Foundation::Name32 m_WeakpointSchemeName;
   Foundation::Name32 getArchetypeName() const { return m_ArchetypeName; }
   Foundation::Name32 m_ArchetypeName;

@@ -83,6 +83,9 @@ public:
     ++m_ActionFlowInputPushes;
     m_LastActionFlowInput = p_Action;
   }
+  // The nodes waiting on time see every frame the state runs.
+  void handleActionFlowEventNodesOnUpdate() { ++m_ActionFlowUpdates; }
+  uint32_t getActionFlowUpdateCount() const { return m_ActionFlowUpdates; }
   uint32_t getActionFlowInputActionCount() const { return m_ActionFlowInputActions; }
   uint32_t getActionFlowInputPushCount() const { return m_ActionFlowInputPushes; }
   Foundation::Name32 getLastActionFlowInput() const { return m_LastActionFlowInput; }
@@ -105,6 +108,12 @@ public:
   bool hasUpdateJob() const { return m_JobFunctor != nullptr || static_cast<bool>(m_UpdateJob); }
   void runUpdateJob(float p_Seconds);
 
+  // Settings a state takes on from the engine when it is made (engine fields): a first
+  // setting, the scene visibility mask the state shows the scene with, and a third setting.
+  uint32_t m_InheritedSetting = 0u;
+  uint32_t m_SceneVisibilityMask = 0u;
+  uint32_t m_InheritedSetting2 = 0u;
+
   // The engine clock the state runs on (null: none given); several states may share one.
   void setClock(Clock* p_Clock) { m_Clock = p_Clock; }
   Clock* getClock() const { return m_Clock; }
@@ -116,6 +125,7 @@ private:
   JobFunctorBase* m_JobFunctor = nullptr;
   uint32_t m_ActionFlowInputActions = 0u;
   uint32_t m_ActionFlowInputPushes = 0u;
+  uint32_t m_ActionFlowUpdates = 0u;
   Foundation::Name32 m_LastActionFlowInput;
 };
 

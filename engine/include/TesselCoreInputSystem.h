@@ -88,14 +88,20 @@ public:
   {
     ++m_CheckCount;
     m_LastFrame = p_Frame;
+    m_LastTimeStep = p_TimeStep;
+    m_LastTime = p_Time;
     return true;
   }
   uint32_t getCheckCount() const { return m_CheckCount; }
   uint32_t getLastFrame() const { return m_LastFrame; }
+  float getLastTimeStep() const { return m_LastTimeStep; }
+  float getLastTime() const { return m_LastTime; }
 
 private:
   uint32_t m_CheckCount = 0u;
   uint32_t m_LastFrame = 0u;
+  float m_LastTimeStep = 0.0f;
+  float m_LastTime = 0.0f;
 };
 
 class InputSystem
@@ -206,6 +212,21 @@ public:
     const auto found = m_ActionValues.find(p_Action);
     return found != m_ActionValues.end() ? found->second : 0.0f;
   }
+  // Forgets every key and button held: nothing counts as held until the device reports it
+  // again (a state that gives up the input does not leave a button down behind it).
+  void resetKeyStatusDataArray()
+  {
+    m_ActionValues.clear();
+    ++m_KeyStatusResets;
+  }
+  uint32_t getKeyStatusResetCount() const { return m_KeyStatusResets; }
+  // Asks the platform again which devices are connected (null: every device).
+  void updateDeviceConnectedState(const void* p_Device)
+  {
+    (void)p_Device;
+    ++m_DeviceStateUpdates;
+  }
+  uint32_t getDeviceStateUpdateCount() const { return m_DeviceStateUpdates; }
   // The polled value of a two-axis action (a stick, the mouse); (0, 0) and false when none is held.
   void setPolledActionValue(Foundation::Name32 p_Action, const glm::vec2& p_Value) { m_PolledValues[p_Action] = p_Value; }
   bool pollActionIDValue(Foundation::Name32 p_Action, glm::vec2& p_Value) const
@@ -371,6 +392,8 @@ private:
   };
   std::vector<QueuedKey> m_KeyQueue;
   std::map<Foundation::Name32, float> m_ActionValues;
+  uint32_t m_KeyStatusResets = 0u;
+  uint32_t m_DeviceStateUpdates = 0u;
   std::map<Foundation::Name32, glm::vec2> m_PolledValues;
   std::map<Foundation::Name32, float> m_Tweakables;
   std::map<Foundation::Name32, float> m_ActionCooldowns;

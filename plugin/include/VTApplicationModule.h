@@ -411,6 +411,12 @@ public:
   void setSpawnTargetName(Name32 p_Name) { m_SpawnTargetName = p_Name; }
   // A save game is being read and applied.
   bool isLoadingSaveGame() const { return m_LoadingSaveGame; }
+  // The action-driven state has let go of the player's skills and lock for a save game to load.
+  void setGameLoadPrepared(bool p_Prepared) { m_GameLoadPrepared = p_Prepared; }
+  // The game plays without the online layer: no online data is applied.
+  bool isOffline() const { return m_Offline; }
+  void setOffline(bool p_Offline) { m_Offline = p_Offline; }
+  bool isGameLoadPrepared() const { return m_GameLoadPrepared; }
 
   // Fits the tutorial text box to a text of that many lines.
   void onEventAutoResizeTutorialTextBox(int32_t p_LineCount);
@@ -632,6 +638,7 @@ public:
   }
   void setGameplayDataObject(const Tessel::Core::Ptr<Tessel::Core::GameObject>& p_Object) { m_GameplayDataObject = p_Object; }
   bool getLimbHitlightsEnabled() const { return m_LimbHitlightsEnabled; }
+  bool isCameraSmoothingEnabled() const { return m_CameraSmoothingEnabled; }
   bool getSimplifiedHitZoneDetection() const { return m_SimplifiedHitZoneDetection; }
   bool getAutoLockOnEnemies() const { return m_AutoLockOnEnemies; }
   bool getStickyLimbLockingEnabled() const { return m_StickyLimbLockingEnabled; }
@@ -823,6 +830,8 @@ private:
   // The length of the frame being updated, for the per-frame placements.
   float m_FrameSeconds = 0.0f;
   bool m_LoadingSaveGame = false;
+  bool m_GameLoadPrepared = false;
+  bool m_Offline = false;
   uint32_t m_ChunkLoadingCount = 0u;
   float m_LoadedAtTime = 0.0f;
   const Tessel::Core::ItemType* m_LastNotifiedItemType = nullptr;

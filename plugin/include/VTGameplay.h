@@ -44,6 +44,10 @@ public:
   // happened yet.
   static bool isLockOnAllowed(const Tessel::Core::GameObject* p_Object);
 
+  // The story phase (0, 1 or 2) the online requests carry.
+  static int32_t getStoryPhase() { return ms_StoryPhase; }
+  inline static int32_t ms_StoryPhase = 0;
+
   // The levels whose own rules let a request skip the player's skill lock.
   // A level in which the game is played: named, and neither the loading nor the starting level.
   static bool isGameplayLevel(Name32 p_Level)
@@ -418,9 +422,20 @@ private:
 
 // Banners the player places for other players. A banner goes up while the online layer
 // accepts one.
+// The corpses other players left, shown where they died; a loaded level places its own.
+class PlayerCorpses
+{
+public:
+  static void onLevelLoaded() { ++ms_LevelsLoaded; }
+  static inline uint32_t ms_LevelsLoaded = 0u;
+};
+
 class PlayerBanners
 {
 public:
+  // A loaded level shows the banners other players placed in it.
+  static void onLevelLoaded() { ++ms_LevelsLoaded; }
+  static inline uint32_t ms_LevelsLoaded = 0u;
   static bool placeBanner(bool p_Notify)
   {
     ++ms_PlaceRequests;
@@ -458,6 +473,12 @@ public:
   static void movePlayerMessageCursorBy(float p_X, float p_Y) { ms_EditorCommands.push_back({"move_by", p_X, p_Y}); }
   static void ignoreMessageAction() {}
   static void closeOnlineMessageEditor(bool p_Sound) { ms_EditorCommands.push_back({"close", p_Sound ? 1.0f : 0.0f, 0.0f}); }
+  // A level change leaves the editor as a new level finds it.
+  static void resetEditorState() { ++ms_EditorResets; }
+  static inline uint32_t ms_EditorResets = 0u;
+  // A loaded level shows the messages other players left in it.
+  static void onLevelLoaded() { ++ms_LevelsLoaded; }
+  static inline uint32_t ms_LevelsLoaded = 0u;
   static inline std::vector<EditorCommand> ms_EditorCommands;
 
   struct OfflineMessageFlags

@@ -171,11 +171,16 @@ struct TargetLimbMemoryEntry
   float direction[2] = {0.0f, 0.0f};
 };
 
+// What is known of an enemy's limbs: the limb gear piece the finisher takes (its child name),
+// the hit zone aimed at when that was decided, whether the limb may come off (the finisher
+// succeeds), and whether some loot of the limb lacks the loot flag or is not owned yet.
 struct EnemyHitZoneInfo
 {
   Name32 zoneName;
   int32_t limb = 0;
   bool mayBeSevered = false;
+  bool lootUnflagged = false;
+  bool lootMissing = false;
 };
 
 // Ends the item pick-up presentation early: it plays its last second; its tutorial texts and
@@ -501,8 +506,6 @@ public:
   // disconnect).
   static bool forwardMasterInteractorEvent(void* p_State, Tessel::Core::EventArgs& p_Args);
   static bool forwardInjectionUsedEvent(void* p_State, Tessel::Core::EventArgs& p_Args);
-  // The application module's load flag that prepareForGameLoad raises.
-  static bool ms_GameLoadPrepared;
 
   // Input binding sets and action categories.
   void switchToUserBindingSet();
@@ -535,7 +538,7 @@ public:
   // Save game and application module.
   void setControllerSensitivity(float p_Value) { m_CameraSensitivity = p_Value; }
   float getControllerSensitivity() const { return m_CameraSensitivity; }
-  void setSelectionWheelTimeout(float p_Seconds);
+  void setInputBindingTimeouts(float p_Seconds);
   // The item types of the drone-module (1) and injectable (2) entries 0 to 4.
   Name32 getQuickSlotItemName1(uint32_t p_Index) const;
   Name32 getQuickSlotItemName2(uint32_t p_Index) const;
@@ -817,6 +820,14 @@ public:
   static uint32_t ms_SightProbeCounter;
   void updateFinisherTimers(float p_Seconds);
   void updateExhaustion(float p_Seconds);
+  // The frame's own timers: the frame time stored, the input lock, the reaction window and
+  // the wheels, the attack and button timers counting up, the move and look waits counting
+  // down (the end of the move wait stops a player whose stick rests).
+  void updateFrameTimers(float p_Seconds);
+  // The HUD, the health bar, the target markers and the keypad overlay for this frame.
+  void updateTargetHud();
+  // A player closer to the locked character than its lock-break distance lets the lock go.
+  void updateLockDistance();
   void applyRequestedHitZone();
   // Held attack buttons queue their attacks again while the player stands or moves (the
   // block stance's upkeep queues the pending block).
@@ -827,7 +838,6 @@ public:
   void updateFinisherGravity();
   float m_HitZoneAimTimer = 0.0f;
   float m_ExhaustionCount = 0.0f;
-  float m_FinisherHealDelay = 0.0f;
   float m_PostFinisherTimer = 0.0f;
   float m_TimeSinceFinisherKill = 1.0f;
   bool m_LightPressUsed = false;
@@ -836,7 +846,6 @@ public:
   glm::vec3 m_FinisherGroundPosition = glm::vec3(0.0f);
   glm::vec3 m_LastGroundPosition = glm::vec3(0.0f);
   // The heal a finishing move gives once its delay runs out (the implant modifiers' sum).
-  static float ms_FinisherHealAmount;
 
   // The frame's services: the player model near the camera, the death screen under a
   // tutorial text, the deferred tech-scrap notice, the cursor, the online and effect
@@ -851,7 +860,6 @@ public:
   void updateOnlineAndEffects(float p_Seconds);
   void updateMoveSpeedAndPassiveSkills(float p_Seconds);
   void updateFadeIn(float p_Seconds);
-  void updateZoomOverlay();
   void updateHintsAndGhost(float p_Seconds);
   void updateMovementShakeStrength(float p_Seconds);
   PlayerGhost* m_PlayerGhost = nullptr;
@@ -859,10 +867,9 @@ public:
   float m_IdleInputTime = 0.0f;
   float m_MovementShakeLevel = 0.0f;
   float m_MovementShakeVelocity = 0.0f;
-  // The last cursor decision of the frame (unlocked for a conversation's choice) and the
-  // zoom overlay's last state: one for the process.
+  // The last cursor decision of the frame (unlocked for a conversation's choice): one for the
+  // process.
   static bool ms_CursorUnlockedForChoice;
-  static bool ms_ZoomOverlayShown;
 
   // Target hit zones and finisher availability.
   void rebuildTargetHitZones(Tessel::Core::GameObject* p_Target);
@@ -874,8 +881,6 @@ public:
   bool setAimedHitZone(int32_t p_Zone);
   bool isHitZoneChangeHeld() const;
   void passHitZoneToKeyDrivenState(int32_t p_Zone, const float (&p_Aim)[2]);
-  int32_t m_KeyDrivenHitZone = 0;
-  float m_KeyDrivenAim[2] = {0.0f, 0.0f};
   int32_t m_AimedHitZone = 0;
   bool m_FacingTargetFront = true;
   int32_t m_HitZoneMarkerKind = 0;
@@ -891,14 +896,8 @@ public:
   }
 
   // Finishing moves.
-  struct FinisherDecision
-  {
-    Name32 limb;
-    int32_t hitZone = 0;
-    bool lootUnflagged = false;
-    bool lootMissing = false;
-    bool success = false;
-  };
+  // A finisher's decision is the enemy's limb record.
+  using FinisherDecision = EnemyHitZoneInfo;
   struct FinisherSequenceNames
   {
     std::string attacker;
@@ -915,7 +914,6 @@ public:
   bool activateAttackSkillWeakpointFinisher();
   bool decideFinisherLimb(Name32& p_Limb, bool& p_LootUnflagged, bool& p_LootMissing, bool& p_Success);
   bool matchesFinisherDecision(const FinisherDecision& p_Decision) const;
-  std::map<Tessel::Core::GameObject*, FinisherDecision> m_FinisherDecisions;
   bool m_DecideFinisherOnActivation = false;
   Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_FinisherVictim;
 
@@ -1001,6 +999,8 @@ public:
   bool areEventHandlersConnected() const { return m_EventHandlersConnected; }
   // The two halves of the death handler: the player's death and any other character's.
   void onPlayerDeath(Tessel::Core::GameObject* p_Killer);
+  // The death report of the player to the online layer (gameplay levels only).
+  void reportPlayerDeath(Tessel::Core::GameObject* p_Killer);
   void onCharacterDeath(Tessel::Core::GameObject* p_Dead);
   static bool readEventFloat(const Tessel::Core::EventArgs* p_Args, float& p_Value);
   Tessel::Core::GameObject* findMainLevelObject(Name32 p_Name) const;
@@ -1029,7 +1029,7 @@ public:
   void setListenerMode(uint8_t p_Mode);
   void updateSoundListener();
   // Drives the value of the player's footstep message that the key-driven state registers
-  // (m_FootstepNoiseValue, null while there is none).
+  // (nothing while there is none).
   void updateFootstepNoise(float p_Seconds);
   void updateDroneCooldowns(float p_Seconds);
   void updateDroneSlotMarks();
@@ -1046,7 +1046,6 @@ public:
   float m_ManualYawAdjustVelocity = 0.0f;
   float m_ManualPitchAdjustVelocity = 0.0f;
   Tessel::Core::WeakPtr<Tessel::Core::CameraShakeEffect> m_MovementShake;
-  float* m_FootstepNoiseValue = nullptr;
   // The footstep noise hold timer and the last floor value: one for the process.
   static float ms_FootstepHoldTimer;
   static float ms_FootstepFloor;
@@ -1154,8 +1153,8 @@ public:
   void toggleFreeCamera();
   // The actions that passed the gates.
   uint32_t m_ActionsDispatched = 0u;
-  float m_LightButtonTime = 10.0f;
-  float m_HeavyButtonTime = 10.0f;
+  float m_LightButtonTime = 0.0f;
+  float m_HeavyButtonTime = 0.0f;
   bool m_InteractionBlocked = false;
   // Polled input: the move stick's hold time, its at-rest mark, and the look and move blocks.
   void handlePolledEvent(const Tessel::Core::Next::PolledEventData& p_Event);
@@ -1171,7 +1170,6 @@ public:
 
 private:
   // The selection-wheel actions whose hold timeout the setting drives.
-  static const Name32 kSelectionWheelActions[2];
   Tessel::Core::ItemInstance* slotItem(bool p_Drone, uint32_t p_Index) const;
   void setSlotItem(bool p_Drone, uint32_t p_Index, Name32 p_TypeName);
   void connectEvents();

@@ -77,6 +77,9 @@ void dispatchPendingHints(float p_Seconds);
 // the name is kept and the board of that name attached; a blank name detaches the board.
 inline Tessel::Foundation::Name32 ms_ShownHint;
 void showHint(Tessel::Foundation::Name32 p_Hint);
+// The player died: early in the game the tutorial text starts again and a player who has
+// gathered experience is told about what is lost.
+void onPlayerDied();
 // Whether a hint board is up: one asked for by name, or any attached board.
 bool isHintShown();
 } // namespace TutorialHints

@@ -942,7 +942,7 @@ void VantrelAppModule::setSelectionWheelTimeout(float p_Value)
 {
   m_SelectionWheelTimeout = p_Value;
   if (NextMainGameState::hasInstance())
-    NextMainGameState::getInstance()->setSelectionWheelTimeout(p_Value);
+    NextMainGameState::getInstance()->setInputBindingTimeouts(p_Value);
 }
 
 void VantrelAppModule::setCombatHitSlowdownsEnabled(bool p_Value)

@@ -160,6 +160,10 @@ MainGameState::MainGameState(const TaskDesc* p_Desc) : GameState(p_Desc)
 {
   for (const auto& [name, code] : kVirtualKeys)
     m_VirtualKeyMap[name] = code;
+  // The key-driven state shows the scene's layers 1 and 8.
+  m_InheritedSetting = 1u;
+  m_SceneVisibilityMask = 9u;
+  m_InheritedSetting2 = 9u;
   m_Player = nullptr;
   m_PlayerGhost = nullptr;
   setJobFunctor(new JobFunctor<MainGameState>(this, &MainGameState::update));

@@ -24,6 +24,12 @@ namespace
 {
 const Name32 kEventMasterInteractorSet(0x5A91A50Cu);
 
+void logUpdateStep(int p_Line, const char* p_Text)
+{
+  if (Log* log = LogManager::getDefaultLog())
+    log->logMessage("plugin/src/VTNextMainGameState", "Vantrel::NextMainGameState::update", p_Line, 0, p_Text);
+}
+
 } // namespace
 
 ActionSkillRequest::ActionSkillRequest(Name32 p_Action, uint32_t p_InputFlags, uint32_t p_AttackKind)
@@ -175,30 +181,19 @@ unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
   // Nothing of the state runs while the loading state claims the frame.
   if (isFrameClaimedByLoading(p_Seconds))
     return 0u;
-  m_FrameTime = p_Seconds;
+  m_SprintTime += p_Seconds;
+  m_DroneSlotTimer += p_Seconds;
   m_AnalogControl = Next::InputSystem::ms_GestureSensitivity.x > 1e-6f ||
                     (Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == 2u);
-  m_DroneSlotTimer += p_Seconds;
   updateHitZoneAimTimer(p_Seconds);
   updatePlayerVisibilityNearCamera();
-  HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr();
-  if (gameplay != nullptr)
+  if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
     gameplay->updateAttachmentPitch(p_Seconds);
   m_IdleInputTime += p_Seconds;
   if (const Application* application = Application::getInstancePtr();
       application != nullptr && application->getApplicationModule() != nullptr &&
       application->getApplicationModule()->isTutorialTextVisible())
     fadeOutDeathScreen();
-  if (m_InputBlockTimer > 0.0f)
-    m_InputBlockTimer = std::max(0.0f, m_InputBlockTimer - p_Seconds);
-  m_TimeSinceBlockedHit += p_Seconds;
-  timeSinceParry() += p_Seconds;
-  if (m_BlockCooldown > 0.0f)
-  {
-    m_BlockCooldown -= p_Seconds;
-    if (m_BlockCooldown <= 0.0f)
-      m_BlockCooldownShortened = false;
-  }
   if (m_FinisherStopwatch > 0.0f)
     m_FinisherStopwatch += p_Seconds;
   updateLockSightCheck(p_Seconds);
@@ -210,66 +205,133 @@ unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
   updateHealingReminders(p_Seconds);
   updateFinisherTimers(p_Seconds);
   updateExhaustion(p_Seconds);
-  updateCombatStanceTimer(p_Seconds);
-  updateAutoLock(p_Seconds);
-  updateKeypadInputMode();
-  updatePlayerMessageInputMode();
-  applyCameraRequests(false);
-  updateCameraAutoReturn(p_Seconds);
-  updateCameraPitchAssist(p_Seconds);
-  updateRecoveryCooldown(p_Seconds);
+  updateFrameTimers(p_Seconds);
+  updateCameraAutoReturn(m_FrameTime);
+  updateCameraPitchAssist(m_FrameTime);
+  updateRecoveryCooldown(m_FrameTime);
+  updateCombatStanceTimer(m_FrameTime);
+  if (m_TakedownPromptCooldown > 0.0f)
+    m_TakedownPromptCooldown -= m_FrameTime;
+  updateDelayedImplantHealing(m_FrameTime);
+  if (m_PostFinisherTimer > 0.0f && !isFinisherSequencePlaying() &&
+      !TimedActionSequenceManager::getInstance()->isSomeActionSequencePlayingThatNeedsCutsceneGameState())
+    m_PostFinisherTimer -= m_FrameTime;
+  updateHitImmunity(m_FrameTime);
+  updateInjectableSlotHud(m_FrameTime);
+  updateDelayedHudFlag(m_FrameTime);
+  updateOutlineTimer(m_FrameTime);
+  updateCatenaryGrab();
   checkDiveAttackLanding();
-  updateBlockStance();
-  updateHitImmunity(p_Seconds);
-  updateSprintStamina(p_Seconds);
-  updateActionFlagsTimer(p_Seconds);
-  updateHuntedState(p_Seconds);
+  updateActionFlagsTimer(m_FrameTime);
+  updateHuntedState(m_FrameTime);
+  updateFinisherAvailability();
+  updateFootstepNoise(m_FrameTime);
+  updateDroneCooldowns(m_FrameTime);
+  updateSoundListener();
   updateInteractionInputState();
   if (m_HoldInteractionRunning)
     updateHoldInteraction(m_HoldInteractionIndex);
-  updateDelayedHudFlag(p_Seconds);
-  updateQuickSlotWheel(0, p_Seconds);
-  updateQuickSlotWheel(1, p_Seconds);
-  updateInjectableSlotHud(p_Seconds);
-  updateFinisherAvailability();
-  updateFootstepNoise(p_Seconds);
-  updateDroneCooldowns(p_Seconds);
-  updateSoundListener();
   updateCursorLock();
+  updateBlockStance();
+  updateSprintStamina(m_FrameTime);
+  updateKeypadInputMode();
+  updatePlayerMessageInputMode();
   updateCursorAndVoice();
   applyRequestedHitZone();
-  updateInfluenceOverlay();
-  updateOutlineTimer(p_Seconds);
-  updateDelayedImplantHealing(p_Seconds);
-  updateCatenaryGrab();
+  // Asking lets go of a finishing move that has ended.
+  isFinisherSequencePlaying();
   updateOnlineAndEffects(p_Seconds);
   CombatHelper::updateDelayedPlayerReaction(p_Seconds);
-  HUD3D* hud = HUD3D::getInstancePtr();
-  if (hud == nullptr)
-    logSkippedStep("the HUD update", "No HUD");
-  else
-  {
-    hud->updateHud(hasLockedTarget(), &m_Injectables, &m_DroneSlots, areHudSlotsHidden(), p_Seconds);
-    const Application* application = Application::getInstancePtr();
-    const GameObject* player = application != nullptr ? application->getPlayer(0u) : nullptr;
-    hud->updateHintMarkers(p_Seconds, player != nullptr ? player->getWorldPosition() : glm::vec3(0.0f), getLockedTarget(),
-                           false);
-  }
+  updateTargetHud();
   updateMoveSpeedAndPassiveSkills(p_Seconds);
   updateFadeIn(p_Seconds);
+  updateInfluenceOverlay();
   updateHintsAndGhost(p_Seconds);
-  Keypad::updateKeypad(p_Seconds);
-  if (UI3DHealthBar* bar = UI3DHealthBar::getInstancePtr())
-    bar->update(p_Seconds, !(UI3DHealthBar::ms_ShowHealthDetails || UI3DHealthBar::ms_ShowSuperArmour ||
-                             UI3DHealthBar::ms_ShowLevel));
-  updateTargetMarkers(m_LockedTarget);
   requeueHeldActions();
   updateGroundPosition();
   closeWheelsWhileInputBlocked();
   updateFinisherGravity();
+  applyCameraRequests(false);
+  updateAutoLock(p_Seconds);
   updateMovementShakeStrength(p_Seconds);
   updateWeaponEffectActivations(p_Seconds);
+  updateLockDistance();
   return 0u;
+}
+
+void NextMainGameState::updateFrameTimers(float p_Seconds)
+{
+  handleActionFlowEventNodesOnUpdate();
+  m_FrameTime = p_Seconds;
+  m_InputBlockTimer -= p_Seconds;
+  if (m_BlockCooldown > 0.0f)
+  {
+    m_BlockCooldown -= p_Seconds;
+    if (m_BlockCooldown <= 0.0f)
+      m_BlockCooldownShortened = false;
+  }
+  updateQuickSlotWheel(0, p_Seconds);
+  updateQuickSlotWheel(1, m_FrameTime);
+  m_LightAttackHoldTime += m_FrameTime;
+  m_HeavyAttackHoldTime += m_FrameTime;
+  m_LightButtonTime += m_FrameTime;
+  m_HeavyButtonTime += m_FrameTime;
+  m_TimeSinceBlockedHit += m_FrameTime;
+  m_InputTimers[7] += m_FrameTime;
+  timeSinceParry() += m_FrameTime;
+  const bool moveWasBlocked = m_MoveBlockTime > 0.0f;
+  m_MoveBlockTime -= m_FrameTime;
+  m_LookBlockTime -= m_FrameTime;
+  if (!moveWasBlocked || m_MoveBlockTime > 0.0f)
+    return;
+  // The wait for the move input is over: a stick at rest stops the player it held.
+  glm::vec2 move(0.0f);
+  if (Globals::inputSystem != nullptr)
+    Globals::inputSystem->pollActionIDValue(Name32("move"), move);
+  if (std::fabs(move.x) < 1e-6f && std::fabs(move.y) < 1e-6f)
+  {
+    if (ActorControllerComponent* controller = m_ActorController.getLive())
+      controller->setMoveDirection(glm::vec3(0.0f));
+  }
+}
+
+void NextMainGameState::updateTargetHud()
+{
+  HUD3D* hud = HUD3D::getInstancePtr();
+  if (hud == nullptr)
+    logSkippedStep("the HUD update", "No HUD");
+  else
+    hud->updateHud(hasLockedTarget(), &m_Injectables, &m_DroneSlots, areHudSlotsHidden(), m_FrameTime);
+  if (UI3DHealthBar* bar = UI3DHealthBar::getInstancePtr())
+    bar->update(m_FrameTime, !(UI3DHealthBar::ms_ShowHealthDetails || UI3DHealthBar::ms_ShowSuperArmour ||
+                               UI3DHealthBar::ms_ShowLevel));
+  updateTargetMarkers(m_LockedTarget);
+  Keypad::updateKeypad(m_FrameTime);
+}
+
+void NextMainGameState::updateLockDistance()
+{
+  ActorControllerComponent* controller = m_ActorController.getLive();
+  auto* movement = controller != nullptr ? controller->getMovementController() : nullptr;
+  if (movement == nullptr)
+    return;
+  const CameraControllerComponent* camera = m_CameraController.getLive();
+  if (movement->m_TrackedObject == nullptr && camera != nullptr &&
+      (camera->getCameraControllerType() == 4u || camera->getCameraControllerType() == 5u))
+    movement->setTrackedObject(camera->m_EnemyNode);
+  GameObject* tracked = movement->m_TrackedObject;
+  if (tracked == nullptr || m_PlayerObject == nullptr || !hasLockedTarget())
+    return;
+  const CharacterStatsComponent* trackedStats = tracked->findComponent<CharacterStatsComponent>();
+  const CharacterStatsBlueprint* blueprint = trackedStats != nullptr ? trackedStats->getCharacterStatsBlueprint() : nullptr;
+  if (blueprint == nullptr)
+    return;
+  const glm::vec3 offset = tracked->getWorldPosition() - m_PlayerObject->getWorldPosition();
+  if (glm::length(glm::vec2(offset.x, offset.z)) < blueprint->getLockBreakDistance())
+  {
+    logUpdateStep(__LINE__, "The player came inside the locked target's lock-break distance; releasing the lock.");
+    toggleTargetLock();
+  }
 }
 
 void NextMainGameState::updateAutoLock(float p_Seconds)
@@ -297,15 +359,25 @@ GameObject* NextMainGameState::getLockedTarget() const
   return node != nullptr ? node->getGameObject() : nullptr;
 }
 
-const Name32 NextMainGameState::kSelectionWheelActions[2] = {Name32("selection_wheel_drone"),
-                                                             Name32("selection_wheel_injectable")};
-
-void NextMainGameState::setSelectionWheelTimeout(float p_Seconds)
+void NextMainGameState::setInputBindingTimeouts(float p_Seconds)
 {
-  if (!isActive() || Globals::inputSystem == nullptr)
+  if (!isActive())
     return;
-  for (const Name32& action : kSelectionWheelActions)
-    Globals::inputSystem->setUserInputActionEventBindingTimeout(action, p_Seconds);
+  if (Globals::inputSystem == nullptr)
+  {
+    logUpdateStep(__LINE__, "No input system: the quick slot actions keep their binding time-outs.");
+    return;
+  }
+  // The quick slot actions: each group's plain action and its four numbered ones.
+  static const char* const s_Groups[] = {"activate_drone", "reactivate_drone", "activate_injectible", "show_drone_wheel",
+                                         "show_injectible_wheel"};
+  for (const char* group : s_Groups)
+  {
+    Globals::inputSystem->setUserInputActionEventBindingTimeout(Name32(group), p_Seconds);
+    for (int i = 1; i <= 4; ++i)
+      Globals::inputSystem->setUserInputActionEventBindingTimeout(Name32((std::string(group) + "_" + std::to_string(i)).c_str()),
+                                                                  p_Seconds);
+  }
 }
 
 ItemInstance* NextMainGameState::slotItem(bool p_Drone, uint32_t p_Index) const

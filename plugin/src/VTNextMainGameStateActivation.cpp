@@ -39,7 +39,6 @@ namespace Vantrel
 using namespace Tessel::Core;
 using Tessel::UI3D::Shape;
 
-bool NextMainGameState::ms_GameLoadPrepared = false;
 
 namespace
 {
@@ -268,10 +267,10 @@ void NextMainGameState::onActivate()
     if (hud != nullptr)
       hud->onGameStateActivated(&m_Injectables, &m_DroneSlots, areHudSlotsHidden());
   }
-  // 11. The base activation; the finisher prompt and its hit-zone flag start cleared.
+  // 11. The base activation; the finisher hold and the influence overlay mark start cleared.
   GameState::onActivate();
-  m_MarkerFlagA = false;
-  m_MarkerFlagB = false;
+  m_FinisherHoldActive = false;
+  m_HudFlagA = false;
   // 12. Input categories and actions that only their own situations enable.
   if (Next::InputSystem* input = Globals::inputSystem)
   {
@@ -425,7 +424,7 @@ void NextMainGameState::onActivate()
   }
   // 28. Binding time-outs of the quick-slot actions.
   if (game != nullptr)
-    setSelectionWheelTimeout(game->getSelectionWheelTimeout());
+    setInputBindingTimeouts(game->getSelectionWheelTimeout());
   // 29. Hints for several injectables and drone modules.
   if (listInjectables(true, false).size() > 1u)
     requestUnshownHint(0x2u, TutorialHints::kShownHint2);
@@ -442,7 +441,7 @@ void NextMainGameState::onActivate()
   // 30. The camera controller hears of the state change; drone slots, helmet.
   if (controller != nullptr)
     controller->setGameStateChanged();
-  refreshDroneSlotFlags();
+  syncDroneSlots();
   updateHelmetVisibility(false);
   refreshOnlineMessageVisibility();
   Tessel::UI::Component::Text::reapplyStringIds(true);
@@ -547,6 +546,8 @@ void NextMainGameState::onDeactivate(GameState* p_Next)
   leaveBlockStance(0.2f);
   if (controller != nullptr)
     controller->setMoveDirection(glm::vec3(0.0f), 0.0f, 0);
+  if (Globals::inputSystem != nullptr)
+    Globals::inputSystem->resetKeyStatusDataArray();
   // 16. The lock goes; it is remembered for the state's return unless a cutscene takes over.
   const WeakPtr<NodeComponent> locked = m_LockedTarget;
   if (Globals::inputSystem != nullptr)
@@ -579,7 +580,10 @@ void NextMainGameState::prepareForGameLoad()
   if (ActorControllerComponent* controller = actor())
     controller->deactivateSkills(false);
   m_MoveSpeedModifierEntry = nullptr;
-  ms_GameLoadPrepared = true;
+  if (VantrelAppModule* module = gameModule())
+    module->setGameLoadPrepared(true);
+  else
+    logActivation("Vantrel::NextMainGameState::prepareForGameLoad", __LINE__, 2, "No application module to tell of the load");
 }
 
 void NextMainGameState::setPlayerModelVisible(bool p_Visible)

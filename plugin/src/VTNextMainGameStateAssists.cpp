@@ -16,6 +16,7 @@
 #include "VTApplicationModule.h"
 #include "VTGameplay.h"
 #include "VTHUD3D.h"
+#include "VTMainGameState.h"
 
 #include <glm/gtc/constants.hpp>
 
@@ -206,7 +207,10 @@ void NextMainGameState::updateSoundListener()
 
 void NextMainGameState::updateFootstepNoise(float p_Seconds)
 {
-  if (m_FootstepNoiseValue == nullptr)
+  // The message lives from a level change to the next; it is looked up every frame.
+  MainGameState* keyDriven = MainGameState::getInstancePtr();
+  GameMessage* footstep = keyDriven != nullptr ? keyDriven->m_FootstepMessage : nullptr;
+  if (footstep == nullptr)
     return;
   const ActorControllerComponent* controller = m_ActorController.getLive();
   if (controller == nullptr)
@@ -239,7 +243,7 @@ void NextMainGameState::updateFootstepNoise(float p_Seconds)
   if (GenericDataComponent* gameplay = module != nullptr ? module->getGameplayDataComponent().getLive() : nullptr)
     ms_FootstepFloor = gameplay->getFloatVariable(kFootstepFloorVariable);
   const float goal = std::max(ms_FootstepFloor, level);
-  float& value = *m_FootstepNoiseValue;
+  float& value = footstep->m_Value;
   if (value < goal)
     value = std::min(value + rise * p_Seconds, goal);
   else if (value > goal)

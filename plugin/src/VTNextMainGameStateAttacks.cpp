@@ -169,7 +169,11 @@ SkillInstance* NextMainGameState::requestMeleeAttack(ActionSkillRequest* p_Reque
     }
     else
     {
+      // The successor is that of the running skill; the activation below replaces the
+      // instance with the one it starts.
+      p_Request->m_SkillInstance = current;
       Name32 next = getNextComboSkillName(p_Request);
+      p_Request->m_SkillInstance = nullptr;
       if (next == kSpecialFollowUp && m_SpecialFollowUpLock > 1.5f)
         next = Name32();
       if (next.valid())

@@ -111,6 +111,7 @@ bool NextMainGameState::refreshPlayerCache()
   Application* application = Application::getInstancePtr();
   VantrelAppModule* game = gameModule();
   m_PlayerObject = application != nullptr ? application->getPlayer(0u) : nullptr;
+  m_ItemDisplayRoot = game != nullptr ? game->getGlobalDataObject() : nullptr;
   m_PlayerDrone = game != nullptr ? game->getPlayerDrone() : nullptr;
   PlayerGhost* ghost = game != nullptr ? &game->getPlayerGhost() : nullptr;
   m_PlayerGhost = ghost;
@@ -279,8 +280,9 @@ void NextMainGameState::applyCameraControllerSensitivity()
   {
   case 1u:
   {
-    // The game's settings always keep camera smoothing on.
-    const float d = gamepadUsedLast() ? 20.0f : 22.0f;
+    // Without camera smoothing the pad gets the mouse's sensitivities.
+    const bool smoothing = game == nullptr || game->isCameraSmoothingEnabled();
+    const float d = gamepadUsedLast() && smoothing ? 20.0f : 22.0f;
     apply(d * 0.4f, d, d);
     if (influence != nullptr && m_CameraObject != nullptr)
       animateOnRealTime(m_CameraObject, kGlobalSmoothTime, noSmoothing, influence->getGlobalSmoothTimeCamera() > 0.2f ? 0.075f : 0.2f, 0u);

@@ -270,6 +270,17 @@ void NextMainGameState::playShortcutSequence()
   TimedActionSequenceManager::getInstance()->playActionSequence(kShortcutSequence, nullptr, 0u);
 }
 
+namespace
+{
+// The seconds the game has been played: the time the bindings are evaluated at.
+float playTime()
+{
+  const Application* application = Application::getInstancePtr();
+  const ApplicationModule* module = application != nullptr ? application->getApplicationModule() : nullptr;
+  return module != nullptr ? static_cast<float>(module->getTimePlayed()) : 0.0f;
+}
+} // namespace
+
 void NextMainGameState::requeueHeldBlockDirections()
 {
   if (isQuickSelectWheelOpen())
@@ -281,7 +292,7 @@ void NextMainGameState::requeueHeldBlockDirections()
       const Name32 action(direction);
       if (Next::UserInputActionEvent* binding = Globals::inputSystem->getActionBinding(action))
         binding->check(m_FrameTime, Application::hasInstance() ? static_cast<uint32_t>(Application::getInstance()->getFrameCount()) : 0u,
-                       0.0f);
+                       playTime());
       if (polled(action) > kHeld)
         queueAction(action);
     }
@@ -771,13 +782,11 @@ bool NextMainGameState::dispatchAction(ActionSkillRequest& p_Request, Name32 p_A
   }
   else if (p_Action == Name32("free_camera_fovy_increase") || p_Action == Name32("free_camera_fovy_decrease"))
   {
-    if (areCheatsEnabled())
-    {
-      GameObject* freeCamera = findMainLevelObject(kFreeCamera);
-      CameraComponent* camera = freeCamera != nullptr ? freeCamera->findComponent<CameraComponent>() : nullptr;
-      if (camera != nullptr)
-        camera->setFOVy(camera->getFOVy() + (p_Action == Name32("free_camera_fovy_increase") ? kFieldOfViewStep : -kFieldOfViewStep));
-    }
+    // Only the free camera's switch is a developer action; its field of view follows the keys.
+    GameObject* freeCamera = findMainLevelObject(kFreeCamera);
+    CameraComponent* camera = freeCamera != nullptr ? freeCamera->findComponent<CameraComponent>() : nullptr;
+    if (camera != nullptr)
+      camera->setFOVy(camera->getFOVy() + (p_Action == Name32("free_camera_fovy_increase") ? kFieldOfViewStep : -kFieldOfViewStep));
   }
   return true;
 }
@@ -890,6 +899,9 @@ void NextMainGameState::equipOfferedItem()
     {
       item->setEquipped(true);
       announce();
+      // The equipped implant's modifiers count from now on.
+      if (HardCodedGameplay* scripted = HardCodedGameplay::getInstancePtr())
+        scripted->applyImplantTotals();
       refreshInjectableSlots(type->getName());
       if (type->getName() == kImplantHintItem && !TutorialHints::areHintsRequested(33u))
         TutorialHints::requestHints(33u);
@@ -939,9 +951,11 @@ void NextMainGameState::answerLookInversionPrompt()
   if (SettingsManager* settings = SettingsManager::getInstancePtr())
     settings->setValue(Name32("vertical_look_inverted"), inverted ? "true" : "false");
   auto* menu = dynamic_cast<UIMenu*>(GameStateManager::getInstance()->getGameStateByName(Name32("Menu")));
-  TESSEL_FATAL_ASSERT(menu != nullptr, "The main menu writes the settings file; it does not exist.");
   if (menu != nullptr)
     menu->saveSettingsIfChanged();
+  else if (Log* log = LogManager::getDefaultLog())
+    log->logMessage("plugin/src/VTNextMainGameStateDispatch", "Vantrel::NextMainGameState::answerLookInversionPrompt", __LINE__, 2,
+                    "No main menu; the settings file is written later.");
   if (Tessel::UI3D::Shape* text = shapeNamed(kLookPromptTextShape))
   {
     if (auto* component = text->getComponentByName<Tessel::UI3D::TextComponent>())

@@ -207,7 +207,7 @@ void NextMainGameState::activateFinisher()
       Globals::inputSystem->setActionIdCategoryEnabled(kCameraCategory, false);
       Globals::inputSystem->setActionIdCategoryEnabled(kHitZoneCategory, false);
     }
-    m_FinisherDecisions.clear();
+    m_EnemyInfo.clear();
     if (ActorControllerComponent* controller = actor())
       controller->removeActorFlags(kActorFlagOutsideFinisher);
     const VantrelAppModule* module = appModule();
@@ -342,11 +342,11 @@ bool NextMainGameState::activateAttackSkillHumanoidFinisher()
   FinisherDecision decision;
   bool decided = true;
   if (m_DecideFinisherOnActivation)
-    decided = decideFinisherLimb(decision.limb, decision.lootUnflagged, decision.lootMissing, decision.success);
+    decided = decideFinisherLimb(decision.zoneName, decision.lootUnflagged, decision.lootMissing, decision.mayBeSevered);
   else
   {
-    const auto found = m_FinisherDecisions.find(victim);
-    if (found == m_FinisherDecisions.end() || !found->second.success)
+    const auto found = m_EnemyInfo.find(victim);
+    if (found == m_EnemyInfo.end() || !found->second.mayBeSevered)
       return false;
     decision = found->second;
   }
@@ -355,18 +355,18 @@ bool NextMainGameState::activateAttackSkillHumanoidFinisher()
     if (GenericDataComponent* data = genericData())
     {
       data->setBoolVariable(kVictimVariable, false);
-      data->setBoolVariable(kSuccessVariable, decision.success);
+      data->setBoolVariable(kSuccessVariable, decision.mayBeSevered);
     }
     if (PhysicsRagdollSimulationManager* ragdolls = PhysicsRagdollSimulationManager::getInstancePtr())
-      ragdolls->setDelayedFlag(decision.success);
+      ragdolls->setDelayedFlag(decision.mayBeSevered);
     m_RagdollFlagTimer = 10.0f;
-    if (decision.limb != kNoLimb)
+    if (decision.zoneName != kNoLimb)
     {
       const CombatGearComponent* gear = m_CombatGear.getLive();
       const ItemType* mainHand = gear != nullptr ? gear->getEquippedWeaponItemType(0u) : nullptr;
       const FinisherSequenceNames names = getHumanoidFinisherNames(controller->getSkillSelectorName(),
                                                                    mainHand != nullptr ? mainHand->getName() : Name32(),
-                                                                   decision.limb, decision.success);
+                                                                   decision.zoneName, decision.mayBeSevered);
       const unsigned char frequency = finishingFrequency();
       const bool near = frequency != kOff && std::abs(m_PlayerObject->getWorldPosition().y - victim->getWorldPosition().y) < 20.0f &&
                         !hasBlueprintFlag(victim, 0x2000u);
@@ -376,12 +376,12 @@ bool NextMainGameState::activateAttackSkillHumanoidFinisher()
         cinematic = cinematic && decision.lootUnflagged && decision.lootMissing;
       else if (frequency == kHigh)
         cinematic = cinematic && decision.lootUnflagged;
-      cinematic = applyDetentionCenterFinisherRule(decision.limb, *victim, cinematic, cameraSpaceFree, frequency == kOff);
+      cinematic = applyDetentionCenterFinisherRule(decision.zoneName, *victim, cinematic, cameraSpaceFree, frequency == kOff);
       HardCodedGameplay::onEventTimeDilation(glm::vec3(0.02f, 0.0033f, 1.0f));
       HardCodedGameplay::setFinishingSequenceEnabled(cinematic);
       if (cinematic)
       {
-        if (decision.success && isRegistered(names.camera))
+        if (decision.mayBeSevered && isRegistered(names.camera))
           play(names.camera, m_PlayerObject);
       }
       else if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
@@ -398,14 +398,14 @@ bool NextMainGameState::activateAttackSkillHumanoidFinisher()
       if (ActorControllerComponent* victimActor = victim->findComponent<ActorControllerComponent>())
         victimActor->addActorFlags(kActorFlagFinisherVictim);
       play(target, victim);
-      m_FinisherHealDelay = 1.0f;
+      m_CountdownB = 1.0f;
       {
         const EventArgs victimArgs(victim, Name32(), 0u);
         HardCodedGameplay::onEventFadeOutWeaponEffects(&victimArgs);
       }
       SkillManager::getInstance()->deletePassiveSkillInstances(victim);
       if (OnlineStatistics* statistics = OnlineStatistics::getInstancePtr())
-        statistics->countKill(true, decision.limb);
+        statistics->countKill(true, decision.zoneName);
       setFinisherTarget(victim->getComponent<CharacterStatsComponent>());
       // A breakable piece the victim carries breaks apart with the finish.
       if (const AttachToBoneComponent* attached = victim->findComponent<AttachToBoneComponent>())
@@ -416,9 +416,9 @@ bool NextMainGameState::activateAttackSkillHumanoidFinisher()
       }
     }
   }
-  if (decision.success)
+  if (decision.mayBeSevered)
   {
-    const std::vector<Name32> limbs = hiddenLimbs(decision.limb);
+    const std::vector<Name32> limbs = hiddenLimbs(decision.zoneName);
     if (!limbs.empty())
       HardCodedGameplay::switchLimbClothToBones(victim, limbs);
   }
@@ -451,7 +451,7 @@ bool NextMainGameState::activateAttackSkillWeakpointFinisher()
       TimedActionSequenceManager::getInstance()->getByName(blueprint->m_WeakpointFinishSequence) != nullptr)
     TimedActionSequenceManager::getInstance()->playActionSequence(blueprint->m_WeakpointFinishSequence, victim, 0u);
   setFinisherTarget(victim->getComponent<CharacterStatsComponent>());
-  m_FinisherHealDelay = 1.0f;
+  m_CountdownB = 1.0f;
   if (OnlineStatistics* statistics = OnlineStatistics::getInstancePtr())
     statistics->countKill(false, Name32());
   m_TargetLimb = 0;

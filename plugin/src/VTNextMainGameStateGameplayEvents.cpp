@@ -20,6 +20,9 @@
 #include "VTApplicationModule.h"
 #include "VTGameplay.h"
 #include "VTHUD3D.h"
+#include "VTHintComponents.h"
+#include "VTMasterserverConnection.h"
+#include "VTTutorialHints.h"
 #include "VTUI3DHealthBar.h"
 
 namespace Vantrel
@@ -33,6 +36,7 @@ const Name32 kDeathFollowUpSequence(0x841B4279u);
 const Name32 kTechScrapShape("hud_notification_techscrap");
 const Name32 kConversationSheet("sheet_conversation");
 const Name32 kDroneOwnerDiedEvent(0xABC89FF3u);
+const Name32 kDeathReportHint(0x39F42950u);
 const Name32 kTutorialEnemy(0xAAC204A2u);
 const Name32 kTutorialEnemySequence(0x7629FED7u);
 const Name32 kFocusLostSound(0xA64A26B8u);
@@ -181,6 +185,9 @@ void NextMainGameState::onPlayerDeath(GameObject* p_Killer)
       fade->setClock(nullptr);
   }
 
+  reportPlayerDeath(p_Killer);
+
+  TutorialHints::onPlayerDied();
   VantrelAppModule* module = appModule();
   if (module != nullptr)
     module->hideTutorialText();
@@ -216,6 +223,36 @@ void NextMainGameState::onPlayerDeath(GameObject* p_Killer)
   logHandler("Vantrel::NextMainGameState::onPlayerDeath", __LINE__, 4, "The player died.");
 }
 
+void NextMainGameState::reportPlayerDeath(GameObject* p_Killer)
+{
+  const Name32 level = LevelManager::getInstance()->getMainLevelName();
+  if (!HardCodedGameplay::isGameplayLevel(level))
+    return;
+  // Whether the player died near a marked hint of the level (the first one found decides).
+  bool near = false;
+  if (const HUD3D* hud = HUD3D::getInstancePtr())
+  {
+    const std::vector<WeakPtr<HintComponent>> hints = hud->hintComponents;
+    for (const WeakPtr<HintComponent>& entry : hints)
+    {
+      const HintComponent* hint = entry.getLive();
+      const GameObject* object = hint != nullptr ? hint->getGameObject() : nullptr;
+      if (object == nullptr || hint->getHintTitle() != kDeathReportHint)
+        continue;
+      const glm::vec3 offset = object->getWorldPosition() - m_LastGroundPosition;
+      if (glm::dot(offset, offset) < 9000000.0f)
+      {
+        near = true;
+        break;
+      }
+    }
+  }
+  else
+    logHandler("Vantrel::NextMainGameState::reportPlayerDeath", __LINE__, 2, "No HUD: the death report knows no hint nearby.");
+  VTMasterserverConnection::requestLevelData(level, HardCodedGameplay::getStoryPhase(), true, m_LastGroundPosition, p_Killer, near,
+                                             isAnyListedQuestChecklistItemDone());
+}
+
 void NextMainGameState::onCharacterDeath(GameObject* p_Dead)
 {
   GameObject* locked = getLockedTarget();
@@ -242,6 +279,8 @@ void NextMainGameState::onCharacterDeath(GameObject* p_Dead)
 
   if (HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr())
     rules->scheduleDeathHudEffect();
+  if (const GameObject* creator = p_Dead->getCreator())
+    onBuffedEnemyKilled(p_Dead, creator->getName());
   if (VantrelAppModule* module = appModule())
     module->showAutosaveIndicator("autosave");
 

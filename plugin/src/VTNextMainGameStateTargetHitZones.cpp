@@ -125,8 +125,8 @@ void NextMainGameState::rebuildTargetHitZones(GameObject* p_Target)
 
 bool NextMainGameState::matchesFinisherDecision(const FinisherDecision& p_Decision) const
 {
-  return m_TargetLimb == p_Decision.hitZone || hitZoneName(m_TargetLimb) == p_Decision.limb ||
-         (m_TargetLimb == 0 && hitZoneName(p_Decision.hitZone) == p_Decision.limb);
+  return m_TargetLimb == p_Decision.limb || hitZoneName(m_TargetLimb) == p_Decision.zoneName ||
+         (m_TargetLimb == 0 && hitZoneName(p_Decision.limb) == p_Decision.zoneName);
 }
 
 void NextMainGameState::updateFinisherAvailability()
@@ -173,8 +173,8 @@ void NextMainGameState::updateFinisherAvailability()
     bool available = (canFinish && !special) || weakPoint;
     if (available && !m_DecideFinisherOnActivation && !special)
     {
-      const auto decision = m_FinisherDecisions.find(enemy);
-      if (decision != m_FinisherDecisions.end())
+      const auto decision = m_EnemyInfo.find(enemy);
+      if (decision != m_EnemyInfo.end())
         available = matchesFinisherDecision(decision->second);
     }
     const ActorControllerComponent* playerActor = m_ActorController.getLive();
@@ -309,15 +309,15 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
       bool decided = offer;
       if (!decided)
       {
-        const auto entry = m_FinisherDecisions.find(enemy);
+        const auto entry = m_EnemyInfo.find(enemy);
         const bool special = blueprint != nullptr && (blueprint->getBlueprintFlags() & kBlueprintSpecialFinisher) != 0u;
-        if (entry == m_FinisherDecisions.end() || special)
+        if (entry == m_EnemyInfo.end() || special)
         {
           FinisherDecision decision;
-          const bool chosen = decideFinisherLimb(decision.limb, decision.lootUnflagged, decision.lootMissing, decision.success);
-          decision.hitZone = m_TargetLimb;
-          m_FinisherDecisions[enemy] = decision;
-          offer = chosen && decision.success;
+          const bool chosen = decideFinisherLimb(decision.zoneName, decision.lootUnflagged, decision.lootMissing, decision.mayBeSevered);
+          decision.limb = m_TargetLimb;
+          m_EnemyInfo[enemy] = decision;
+          offer = chosen && decision.mayBeSevered;
           decided = true;
           // An enemy whose finisher will fail is no longer waited for as a severed kill.
           if (!offer)
@@ -325,7 +325,7 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
         }
         else if (matchesFinisherDecision(entry->second))
         {
-          offer = entry->second.success;
+          offer = entry->second.mayBeSevered;
           decided = true;
         }
       }

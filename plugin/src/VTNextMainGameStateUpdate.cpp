@@ -12,6 +12,7 @@
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
 #include "VTGameStates.h"
+#include "VTMainGameState.h"
 #include "VTNextMainGameState.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -39,7 +40,6 @@ void logUpdate(const char* p_Function, int p_Line, int p_Level, const Tessel::Fo
 } // namespace
 
 uint32_t NextMainGameState::ms_SightProbeCounter = 0u;
-float NextMainGameState::ms_FinisherHealAmount = 0.0f;
 
 void NextMainGameState::logSkippedStep(const char* p_Step, const char* p_Reason) const
 {
@@ -143,20 +143,6 @@ void NextMainGameState::updateFinisherTimers(float p_Seconds)
     if (controller != nullptr && controller->getActorState() == kActorStateMoving)
       controller->setMoveDirection(glm::vec3(0.0f));
   }
-  if (m_TakedownPromptCooldown > 0.0f)
-    m_TakedownPromptCooldown -= p_Seconds;
-  if (m_FinisherHealDelay > 0.0f)
-  {
-    m_FinisherHealDelay -= p_Seconds;
-    if (m_FinisherHealDelay <= 0.0f)
-    {
-      if (CharacterStatsComponent* playerStats = liveForStep(m_CharacterStats, "the finisher heal"))
-        playerStats->changeHealthRelative(ms_FinisherHealAmount, nullptr);
-    }
-  }
-  if (m_PostFinisherTimer > 0.0f && !isFinisherSequencePlaying() &&
-      !TimedActionSequenceManager::getInstance()->isSomeActionSequencePlayingThatNeedsCutsceneGameState())
-    m_PostFinisherTimer -= p_Seconds;
 }
 
 void NextMainGameState::updateExhaustion(float p_Seconds)
@@ -264,12 +250,19 @@ void NextMainGameState::updateFinisherGravity()
   character->setAffectedByGravity(true);
 }
 
-// The aimed hit zone and the aim direction handed on for the key-driven state's own aiming.
+// The key-driven state aims with the zone and the direction chosen here when it plays next.
 void NextMainGameState::passHitZoneToKeyDrivenState(int32_t p_Zone, const float (&p_Aim)[2])
 {
-  m_KeyDrivenHitZone = p_Zone;
-  m_KeyDrivenAim[0] = p_Aim[0];
-  m_KeyDrivenAim[1] = p_Aim[1];
+  MainGameState* keyDriven = MainGameState::getInstancePtr();
+  if (keyDriven == nullptr)
+  {
+    logSkippedStep("handing the hit zone on", "No key-driven state");
+    return;
+  }
+  keyDriven->m_LastHitZone = p_Zone;
+  keyDriven->m_TargetedHitZone = p_Zone;
+  keyDriven->m_AimInput[0] = p_Aim[0];
+  keyDriven->m_AimInput[1] = p_Aim[1];
 }
 
 template ActorControllerComponent* NextMainGameState::liveForStep(const WeakPtr<ActorControllerComponent>&, const char*) const;

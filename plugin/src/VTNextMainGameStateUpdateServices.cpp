@@ -38,8 +38,6 @@ namespace
 const Name32 kDetentionCenter("detention_center");
 const Name32 kGameClock(0x22E2545Bu);
 const Name32 kHeroVoice("char_hero");
-const Name32 kZoomActions[2] = {Name32("activate_cinematic_camera"), Name32("deactivate_cinematic_camera")};
-const Name32 kZoomOverlaySound(0xE456D3EAu);
 // The camera closer than 45 units to the player's head hides the player model.
 constexpr float kNearCameraDistanceSquared = 2025.0f;
 constexpr float kHeadHeight = 170.0f;
@@ -55,7 +53,6 @@ void logService(const char* p_Function, int p_Line, int p_Level, const Tessel::F
 } // namespace
 
 bool NextMainGameState::ms_CursorUnlockedForChoice = false;
-bool NextMainGameState::ms_ZoomOverlayShown = false;
 
 void NextMainGameState::updatePlayerVisibilityNearCamera()
 {
@@ -146,38 +143,18 @@ void NextMainGameState::updateFadeIn(float p_Seconds)
   LevelManager::getInstance()->getFadeOutInActionData().flags |= kFadeInByItself;
 }
 
-void NextMainGameState::updateZoomOverlay()
-{
-  const bool zoom = canZoom();
-  if (Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr())
-  {
-    if (Tessel::UI3D::Shape* overlay = shapes->getObjectByID(m_HudShapeId))
-      overlay->setVisible(zoom);
-  }
-  if (Globals::inputSystem != nullptr)
-  {
-    for (const Name32& action : kZoomActions)
-      Globals::inputSystem->setActionIdEnabled(action, zoom);
-  }
-  if (zoom != ms_ZoomOverlayShown)
-  {
-    SoundSystem::playUISound(kZoomOverlaySound, false);
-    ms_ZoomOverlayShown = zoom;
-  }
-  // The HUD gives way as the influence nodes take the camera.
-  const InfluenceNodeControllerComponent* influence = m_CameraInfluence.getLive();
-  if (HUD3D* hud = HUD3D::getInstancePtr(); hud != nullptr && influence != nullptr)
-    hud->setHudAlpha(1.0f - glm::clamp(influence->getBlendWeight(), 0.0f, 1.0f));
-}
-
 void NextMainGameState::updateHintsAndGhost(float p_Seconds)
 {
-  updateZoomOverlay();
   if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
   {
     gameplay->updateInteractorHints(m_FrameTime);
     gameplay->updateARHints(m_FrameTime);
   }
+  if (HUD3D* hud = HUD3D::getInstancePtr())
+    hud->updateHintMarkers(m_FrameTime, m_PlayerObject != nullptr ? m_PlayerObject->getWorldPosition() : glm::vec3(0.0f),
+                           getLockedTarget(), false);
+  else
+    logService("Vantrel::NextMainGameState::updateHintsAndGhost", __LINE__, 2, "No HUD: the target display is skipped.");
   if (m_PlayerGhost == nullptr)
     return;
   if (m_FrameCountdown > 0)

@@ -16,7 +16,11 @@
 #include "TesselUI3DShape.h"
 #include "VTApplicationModule.h"
 #include "VTGameplay.h"
+#include "VTBaseDroneAIBehavior.h"
 #include "VTHUD3D.h"
+#include "VTHintComponents.h"
+#include "VTKeypad.h"
+#include "VTMasterserverConnection.h"
 
 #include <glm/gtc/constants.hpp>
 
@@ -40,6 +44,9 @@ const Name32 kAmmoRefilledText(0x4B2AE1B4u);
 const Name32 kHealSound(0x49E3025Fu);
 const Name32 kHeroName("char_hero");
 const Name32 kSpawnChildName("pos_spawn_hero");
+const Name32 kLootModel("item_loot");
+// The drone state a leaving level hands the drone to (the first custom state).
+constexpr uint8_t kDroneStateCustom0 = 12u;
 const Name32 kInteractionActions[4] = {Name32("interact"), Name32("interact_alternative"), Name32("interact_message"),
                                        Name32("interact_alternative_message")};
 
@@ -89,13 +96,32 @@ bool NextMainGameState::onActorControllerEvent(const EventArgs* p_Args)
   return false;
 }
 
-bool NextMainGameState::onMainLevelAboutToChange(const EventArgs*)
+bool NextMainGameState::onMainLevelAboutToChange(const EventArgs* p_Args)
 {
+  const auto* change = dynamic_cast<const MainLevelChangeEventArgs*>(p_Args);
+  const Level* leaving = change != nullptr ? change->getOldLevel() : nullptr;
+  const Level* pending = change != nullptr ? change->getNewLevel() : nullptr;
+  // The online data of the next level is asked for while this one still runs.
+  if (leaving != nullptr && pending != nullptr && leaving->getName() != pending->getName() &&
+      HardCodedGameplay::isGameplayLevel(pending->getName()))
+    VTMasterserverConnection::requestLevelData(pending->getName(), HardCodedGameplay::getStoryPhase(), false, glm::vec3(0.0f),
+                                               nullptr, false, false);
+  // Leaving for no level: a busy drone gives up what it does.
+  if (change != nullptr && pending == nullptr && m_PlayerDrone != nullptr)
+  {
+    AIComponent* ai = m_DroneRef.getLive();
+    auto* data = ai != nullptr ? dynamic_cast<BaseDroneAIBehaviorData*>(ai->getAIBehaviorData()) : nullptr;
+    auto* behavior = ai != nullptr ? dynamic_cast<BaseDroneAIBehavior*>(ai->getAIBehavior()) : nullptr;
+    if (data != nullptr && behavior != nullptr && data->getState() != DroneState::Idle)
+      behavior->changeState(data, kDroneStateCustom0, ai);
+  }
   if (SkillManager* skills = SkillManager::getInstance())
     skills->deleteAllPassiveSkillInstances();
   m_LastTarget = nullptr;
   m_TargetLimbMemory.clear();
   m_TargetLimbMemory.rehash(8u);
+  PlayerMessages::resetEditorState();
+  Keypad::hideKeypad();
   return false;
 }
 
@@ -131,6 +157,12 @@ bool NextMainGameState::onMainLevelChanged(const EventArgs* p_Args)
       if (owner != nullptr)
         m_Catenaries.push_back(owner->getComponent(kCatenaryType));
     }
+    PlayerCorpses::onLevelLoaded();
+    PlayerBanners::onLevelLoaded();
+    PlayerMessages::onLevelLoaded();
+    const VantrelAppModule* module = appModule();
+    if (module == nullptr || !module->isOffline())
+      VTMasterserverConnection::applyLoadingData();
     if (CameraControllerComponent* controller = m_CameraController.getLive())
     {
       controller->setManualRoll(0.0f);
@@ -172,7 +204,27 @@ bool NextMainGameState::onPlayerHealthEvent(const EventArgs* p_Args)
 
 bool NextMainGameState::onSpawnPointActionEvent(const EventArgs*)
 {
-  // The interactables near the spawn point light up for ten seconds.
+  // The loot near the respawned player lights up for ten seconds.
+  const PlayerActionComponent* action = m_PlayerAction.getLive();
+  if (action != nullptr && m_PlayerObject != nullptr)
+  {
+    for (const WeakPtr<InteractionComponent>& tracked : action->getTrackedInteractions())
+    {
+      const InteractionComponent* interaction = tracked.getLive();
+      const GameObject* object = interaction != nullptr ? interaction->getGameObject() : nullptr;
+      GameObject* first = object != nullptr && object->getChildCount() > 0u ? object->getChildByIndex(0u) : nullptr;
+      ModelComponent* model = first != nullptr ? first->findComponent<ModelComponent>() : nullptr;
+      HintComponent* hint = first != nullptr ? first->getComponent<HintComponent>().getLive() : nullptr;
+      if (model == nullptr || hint == nullptr || model->getModelName() != kLootModel)
+        continue;
+      if (glm::length(object->getWorldPosition() - m_PlayerObject->getWorldPosition()) >= 3500.0f)
+        continue;
+      model->setModelOutlineEnabled(true);
+      hint->setHintFlags(static_cast<uint8_t>(hint->getHintFlags() | HintFlags::MarkedByFinder));
+    }
+  }
+  else
+    logWorld("Vantrel::NextMainGameState::onSpawnPointActionEvent", __LINE__, 2, "No player action component: no loot lights up.");
   m_CountdownD = 10.0f;
   return false;
 }
@@ -223,6 +275,7 @@ bool NextMainGameState::onPlayerObjectEvent(const EventArgs* p_Args)
 
 bool NextMainGameState::onSafeZoneEntered(const EventArgs* p_Args)
 {
+  VTMasterserverConnection::requestEnemyRespawnData(LevelManager::getInstance()->getMainLevelName(), HardCodedGameplay::getStoryPhase());
   GameObject* zone = eventObject(p_Args);
   VantrelAppModule* module = appModule();
   if (zone != nullptr && module != nullptr)
@@ -233,6 +286,8 @@ bool NextMainGameState::onSafeZoneEntered(const EventArgs* p_Args)
   }
   if (CharacterStatsComponent* playerStats = stats(); playerStats != nullptr && playerStats->getCombatXPGainModifier() > 1.0f)
     playerStats->setCombatXPGainModifier(1.0f);
+  if (Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == 2u)
+    Globals::inputSystem->updateDeviceConnectedState(nullptr);
   return false;
 }
 

@@ -1,4 +1,5 @@
 #include "VTTutorialHints.h"
+#include "VTApplicationModule.h"
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreCombat.h"
@@ -209,5 +210,22 @@ void showHint(Name32 p_Hint)
 }
 
 bool isHintShown() { return ms_ShownHint.valid() || isBoardAttached(); }
+
+void onPlayerDied()
+{
+  using Tessel::Core::Application;
+  using Tessel::Core::CharacterStatsComponent;
+  using Tessel::Core::GameObject;
+  Application* application = Application::getInstancePtr();
+  auto* module = application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
+  // Only the first two hours of play teach what a death costs.
+  if (module == nullptr || module->getTimePlayed() >= 7200.0)
+    return;
+  module->setLastTutorialTextId(Name32());
+  const GameObject* player = application->getPlayer(0u);
+  const CharacterStatsComponent* stats = player != nullptr ? player->findComponent<CharacterStatsComponent>() : nullptr;
+  if (stats != nullptr && stats->getCurrentExperience() > 0.0f)
+    requestHints(0x80u);
+}
 } // namespace TutorialHints
 } // namespace Vantrel

@@ -39,7 +39,9 @@ const ExpectedItem kStartingSet[] = {
   {"item_exo_skeleton_01", true, false},
 };
 
-void expectStartingState(GameObject& p_Hero)
+// p_Playing: the playing state has been activated, which equips the basic drone module when
+// the hero carries no equipped drone module.
+void expectStartingState(GameObject& p_Hero, bool p_Playing = false)
 {
   const InventoryComponent* inventory = p_Hero.findComponent<InventoryComponent>();
   ASSERT_NE(inventory, nullptr);
@@ -49,7 +51,8 @@ void expectStartingState(GameObject& p_Hero)
   {
     SCOPED_TRACE(kStartingSet[i].name);
     EXPECT_EQ(items[i]->getItemTypeName(), Name32(kStartingSet[i].name));
-    EXPECT_EQ(items[i]->isEquipped(), kStartingSet[i].equipped);
+    const bool equippedByPlay = p_Playing && items[i]->getItemTypeName() == Name32("item_drone_basic");
+    EXPECT_EQ(items[i]->isEquipped(), kStartingSet[i].equipped || equippedByPlay);
     EXPECT_EQ(items[i]->isFavorite(), kStartingSet[i].favourite);
   }
   const CharacterStatsComponent* stats = p_Hero.findComponent<CharacterStatsComponent>();
@@ -76,7 +79,7 @@ TEST(VTAppPlayer, StartUpBuildsTheHeroItsCompanionsItsInventoryDoubleAndTheDrone
   EXPECT_EQ(hero->getCodeNodeFlags() & 0xC00u, 0xC00u);
   EXPECT_EQ(hero->getQueryFlags() & 0x81000000u, 0x01000000u);
   EXPECT_EQ(hero->getLineOfSightCheckFlags(), 1u);
-  expectStartingState(*hero);
+  expectStartingState(*hero, true);
 
   const ActorControllerComponent* controller = hero->findComponent<ActorControllerComponent>();
   ASSERT_NE(controller, nullptr);

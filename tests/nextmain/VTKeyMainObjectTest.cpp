@@ -34,6 +34,9 @@ TEST(KeyMainObject, StartsWithTheValuesOfItsMemberTable)
     float expected;
   } cases[] = {
       {"m_FinisherHealthThreshold", s.m_FinisherHealthThreshold, 0.25f},
+      {"the first inherited setting", static_cast<float>(s.m_InheritedSetting), 1.0f},
+      {"the scene visibility mask", static_cast<float>(s.m_SceneVisibilityMask), 9.0f},
+      {"the third inherited setting", static_cast<float>(s.m_InheritedSetting2), 9.0f},
       {"m_ItemUseCooldown", s.m_ItemUseCooldown, -1.0f},
       {"m_EvadeChargeTime", s.m_EvadeChargeTime, 1.5f},
       {"m_AttackAnimFilterDelay", s.m_AttackAnimFilterDelay, -1.0f},

@@ -4,6 +4,7 @@
 #include "TesselCoreCameraShake.h"
 #include "TesselCoreSoundSystem.h"
 #include "VTActionStateWorld.h"
+#include "VTMainGameState.h"
 
 #include <gtest/gtest.h>
 
@@ -155,8 +156,10 @@ TEST(NextMainPlayAssist, FootstepNoiseRisesHoldsAndFalls)
 {
   World world;
   State& state = *world.state;
-  float noise = 0.0f;
-  state.m_FootstepNoiseValue = &noise;
+  // The key-driven state's footstep message carries the noise.
+  GameMessage footstep;
+  Vantrel::MainGameState::getInstance()->m_FootstepMessage = &footstep;
+  float& noise = footstep.m_Value;
   State::ms_FootstepHoldTimer = 0.0f;
   State::ms_FootstepFloor = 0.0f;
   ActorControllerComponent& actor = world.actor();
@@ -196,7 +199,7 @@ TEST(NextMainPlayAssist, FootstepNoiseRisesHoldsAndFalls)
   state.updateFootstepNoise(1.0f);
   EXPECT_EQ(noise, 10.0f);
   EXPECT_TRUE(AssertionRecorder::messages().empty());
-  state.m_FootstepNoiseValue = nullptr;
+  Vantrel::MainGameState::getInstance()->m_FootstepMessage = nullptr;
   state.updateFootstepNoise(1.0f);
 }
 

@@ -409,7 +409,8 @@ TEST(NextMainPlayDispatch, DeveloperActionsActOnlyWithCheatsEnabled)
     w.dispatch("free_camera_fovy_increase");
     w.dispatch("free_camera_fovy_increase");
     w.dispatch("free_camera_fovy_decrease");
-    EXPECT_NEAR(freeCamera->findComponent<CameraComponent>()->getFOVy(), on ? 1.0872665f : 1.0f, 1e-5f);
+    EXPECT_NEAR(freeCamera->findComponent<CameraComponent>()->getFOVy(), 1.0872665f, 1e-5f)
+        << "the field of view is no developer action";
     w.dispatch("enable_player_input");
     w.world.actor().addActorFlags(0x4000u);
     w.dispatch("enable_player_input");

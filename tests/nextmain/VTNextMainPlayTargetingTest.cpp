@@ -5,6 +5,7 @@
 #include "TesselCoreLog.h"
 #include "TesselCorePhysicsRagdollSimulationManager.h"
 #include "VTActionStateWorld.h"
+#include "VTMainGameState.h"
 
 #include <gtest/gtest.h>
 
@@ -143,12 +144,12 @@ TEST(NextMainPlayUpdate, AnExpiredPlayerComponentSkipsItsStepsAndTheFrameGoesOn)
   LogCapture log;
   AssertionRecorder assertions;
   AssertionRecorder::messages().clear();
-  state.m_FinisherHealDelay = 0.01f;
+  state.m_CountdownB = 0.01f;
   state.update(0.1f, nullptr);
   state.update(0.1f, nullptr);
   EXPECT_TRUE(AssertionRecorder::messages().empty());
   EXPECT_GT(log.count("A player component has expired; skipping the lock-on sight check"), 0u);
-  EXPECT_GT(log.count("skipping the finisher heal"), 0u);
+  EXPECT_GT(log.count("No player stats: the implant healing is lost"), 0u);
   EXPECT_GT(state.m_TimeSinceFinisherKill, 1.1f) << "the timers after the skipped steps still run";
 }
 
@@ -157,19 +158,19 @@ TEST(NextMainPlayUpdate, FinisherTimersAndTheExhaustionBand)
   World world;
   NextMainGameState& state = *world.state;
   world.stats().setHealth(0.5f);
-  NextMainGameState::ms_FinisherHealAmount = 0.25f;
-  state.m_FinisherHealDelay = 0.15f;
+  Vantrel::HardCodedGameplay::setImplantHealingTotal(0.25f);
+  state.m_CountdownB = 0.15f;
   state.m_PostFinisherTimer = 0.75f;
   state.m_TakedownPromptCooldown = 4.0f;
-  state.updateFinisherTimers(0.1f);
+  state.update(0.1f, nullptr);
   EXPECT_FLOAT_EQ(world.stats().getHealth(), 0.5f);
-  state.updateFinisherTimers(0.1f);
+  state.update(0.1f, nullptr);
   EXPECT_FLOAT_EQ(world.stats().getHealth(), 0.75f) << "the heal comes once the delay runs out";
-  state.updateFinisherTimers(0.1f);
+  state.update(0.1f, nullptr);
   EXPECT_FLOAT_EQ(world.stats().getHealth(), 0.75f) << "and only once";
   EXPECT_NEAR(state.m_PostFinisherTimer, 0.45f, 1e-5f);
   EXPECT_NEAR(state.m_TakedownPromptCooldown, 3.7f, 1e-5f);
-  NextMainGameState::ms_FinisherHealAmount = 0.0f;
+  Vantrel::HardCodedGameplay::setImplantHealingTotal(0.0f);
 
   const struct
   {
@@ -335,7 +336,14 @@ TEST(NextMainPlayHitZone, TheRequestedZoneWaitsForTheSkillsEarlyPhase)
     EXPECT_EQ(state.setAimedHitZone(zone), c.applied) << c.label;
     EXPECT_EQ(state.m_AimedHitZone, c.applied ? zone : 0) << c.label;
     EXPECT_EQ(state.m_TargetLimbChanged, c.applied) << c.label;
-    EXPECT_EQ(state.m_KeyDrivenHitZone, c.applied ? zone : state.m_KeyDrivenHitZone) << c.label;
+    const Vantrel::MainGameState& keyDriven = *Vantrel::MainGameState::getInstance();
+    if (c.applied)
+    {
+      EXPECT_EQ(keyDriven.m_LastHitZone, zone) << c.label;
+      EXPECT_EQ(keyDriven.m_TargetedHitZone, zone) << c.label;
+    }
+    else
+      EXPECT_NE(keyDriven.m_TargetedHitZone, zone) << c.label << ": the key-driven state keeps its zone";
   }
 }
 
@@ -347,11 +355,11 @@ TEST(NextMainPlayHitZone, FinisherAvailabilityFollowsTheCachedDecision)
   state.finisherAvailable() = true;
   state.m_TargetLimb = 5;
   NextMainGameState::FinisherDecision decision;
-  decision.hitZone = 3;
-  decision.limb = Tessel::Core::Name32();
-  state.m_FinisherDecisions[hit.enemy.get()] = decision;
+  decision.limb = 3;
+  decision.zoneName = Tessel::Core::Name32();
+  state.m_EnemyInfo[hit.enemy.get()] = decision;
   EXPECT_FALSE(state.matchesFinisherDecision(decision)) << "another zone of another limb";
-  decision.hitZone = 5;
+  decision.limb = 5;
   EXPECT_TRUE(state.matchesFinisherDecision(decision));
 
   state.unlockTarget(false);
@@ -454,9 +462,9 @@ TEST(NextMainPlayFinisher, ALimbFinisherPlaysBothSequencesAndUnlocks)
   EXPECT_EQ(state.m_FinisherSequence, nullptr) << "nothing while no finisher is offered";
 
   NextMainGameState::FinisherDecision decision;
-  decision.limb = Name32("head");
-  decision.success = true;
-  state.m_FinisherDecisions[hit.enemy.get()] = decision;
+  decision.zoneName = Name32("head");
+  decision.mayBeSevered = true;
+  state.m_EnemyInfo[hit.enemy.get()] = decision;
   state.finisherAvailable() = true;
   state.activateFinisher();
   ASSERT_NE(state.m_FinisherSequence, nullptr);
@@ -464,10 +472,10 @@ TEST(NextMainPlayFinisher, ALimbFinisherPlaysBothSequencesAndUnlocks)
   EXPECT_NE(sequences->getActionSequenceInstance(Name32("Finisher_as_hand1_head_target"), hit.enemy.get()), nullptr);
   EXPECT_EQ(state.getLockedTarget(), nullptr);
   EXPECT_EQ(state.getFinisherTarget(), hit.enemy.get());
-  EXPECT_TRUE(state.m_FinisherDecisions.empty());
+  EXPECT_TRUE(state.m_EnemyInfo.empty());
   EXPECT_EQ(Vantrel::HardCodedGameplay::ms_ClothLimbs, std::vector<Name32>{Name32("head")});
   EXPECT_FLOAT_EQ(state.m_PostFinisherTimer, 0.75f);
-  EXPECT_FLOAT_EQ(state.m_FinisherHealDelay, 1.0f);
+  EXPECT_FLOAT_EQ(state.m_CountdownB, 1.0f) << "the finisher's heal waits a second";
   EXPECT_FALSE(hit.world.category(Name32(0x514EB665u))) << "the camera input waits for the sequence";
   sequences->clear();
   Vantrel::HardCodedGameplay::ms_ClothLimbs.clear();

@@ -1,7 +1,8 @@
 // A scripted play: "NextMain" pushed over a small level with the player, the companion drone
 // and two enemies; timed actions reach the state through the input system's delivery and its
-// own dispatch for 600 frames (attacks, block, lock and switch, finisher, a drone slot, the
-// drone wheel with the game clock at a tenth, the in-game menu pushed and popped). What
+// own dispatch for 600 frames (attacks and their combos, block, lock and switch, finisher, a
+// drone slot, the drone wheel with the game clock at a tenth, the in-game menu "NextUI" pushed
+// and popped). What
 // changes frame by frame forms the transcript the test checks. Nothing is drawn.
 
 #include "TesselCoreCombat.h"
@@ -9,6 +10,7 @@
 #include "TesselCoreTimer.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTQuickSlotWorld.h"
+#include "VTUIEnemyMarker.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -49,6 +51,8 @@ Shape* makeTraceWheel(const char* p_Name)
 TEST(NextMainPlayTrace, SixHundredFramesOfScriptedPlay)
 {
   QuickSlotWorld w;
+  // The enemy marker offers the finisher once the hit-zone code has decided it.
+  Vantrel::UIEnemyMarker marker;
   World& world = w.world;
   NextMainGameState& state = w.state;
   std::unique_ptr<Tessel::UI3D::ShapeManager> ownShapes;
@@ -93,16 +97,38 @@ TEST(NextMainPlayTrace, SixHundredFramesOfScriptedPlay)
   state.m_DroneSlots[1].firstSkillName = Name32("mod_gun_skill");
   state.m_DroneSlots[1].isTriggerModule = true;
   state.m_DroneCooldowns[Name32("mod_gun").getHash()] = Vantrel::PlayerDroneCooldownData{0.0f, 0.0f};
-  // Two enemies ahead, the second to the left of the first.
+  // Two enemies ahead, the second to the left of the first; the second carries a head the
+  // finisher can take.
+  CharacterStatsBlueprint grunt{Name32("grunt")};
   std::vector<Ptr<GameObject>> enemies;
-  for (const auto& [name, position] : {std::pair{"grunt_a", glm::vec3(0.0f, 0.0f, 400.0f)}, std::pair{"grunt_b", glm::vec3(300.0f, 0.0f, 450.0f)}})
+  for (const auto& [name, position] : {std::pair{"grunt_a", glm::vec3(0.0f, 0.0f, 400.0f)}, std::pair{"grunt_b", glm::vec3(200.0f, 0.0f, 300.0f)}})
   {
     enemies.push_back(world.makeCharacter(name, position));
     enemies.back()->setTicking(true);
     enemies.back()->setVisibleLastFrame(true);
     enemies.back()->findComponent<CharacterStatsComponent>()->setHealth(1.0f);
+    enemies.back()->findComponent<CharacterStatsComponent>()->setCharacterStatsBlueprint(&grunt);
   }
+  enemies[1]->addComponent(Ptr<GameObjectComponent>(new ModelComponent()));
+  Skeleton* gruntSkeleton = enemies[1]->findComponent<ModelComponent>()->getSkeleton();
+  gruntSkeleton->addBone(Name32("RigRoot"), glm::vec3(0.0f));
+  // A worn head: the finisher takes it off.
+  world.addLimb(*enemies[1], 1, Name32("head")).setDurability(0.0f);
+  gruntSkeleton->addBone(Name32("head"), glm::vec3(0.0f, 170.0f, 0.0f));
+  world.actor().setSkillSelectorName(Name32("hero_hand1"));
+  TimedActionSequenceManager* sequences = TimedActionSequenceManager::getInstance();
+  sequences->addSequence(Name32("Finisher_as_hand1_head_attacker"), Name32(), {}, 2.0f, Name32());
+  sequences->addSequence(Name32("Finisher_as_hand1_head_target"), Name32(), {}, 2.0f, Name32());
   world.actor().setPotentialTarget(enemies[0].get());
+
+  // The in-game menu ("NextUI") opens on the player's inventory event, once the frame's input
+  // has been handled.
+  bool menuAsked = false;
+  const EventHandler openMenu(&menuAsked, [](void* p_Asked, EventArgs&) {
+    *static_cast<bool*>(p_Asked) = true;
+    return true;
+  });
+  world.player->connect(Name32(0x9495FA5Cu), openMenu);
 
   GameStateManager* states = GameStateManager::getInstance();
   ASSERT_TRUE(states->pushGameState(Name32("NextMain")));
@@ -115,7 +141,7 @@ TEST(NextMainPlayTrace, SixHundredFramesOfScriptedPlay)
       {10u, "attack_horz"},        {25u, "attack_horz"},        {40u, "attack_vert"},       {45u, "attack_horz"},
       {70u, "toggle_target_lock"}, {90u, "lock_next_target"},   {120u, "activate_block"},   {150u, "deactivate_block"},
       {200u, "execute_finisher"},  {240u, "activate_drone_1"},  {300u, "show_drone_wheel_1"}, {330u, "hide_drone_wheel_1"},
-      {400u, "open_menu"},         {470u, "toggle_target_lock"}, {520u, "attack_horz"},
+      {400u, "open_inventory"},         {470u, "toggle_target_lock"}, {520u, "attack_horz"},
   };
   std::vector<std::string> transcript;
   uint32_t frame = 0u;
@@ -126,6 +152,8 @@ TEST(NextMainPlayTrace, SixHundredFramesOfScriptedPlay)
   Name32 skill;
   Name32 top = states->getTopGameStateName();
   bool wheelOpen = false;
+  bool blocking = false;
+  bool finishing = false;
   size_t notifications = world.module->getNotifications().size();
   uint32_t droneUses = 0u;
   size_t sequencesSeen = TimedActionSequenceManager::getInstance()->getPlayed().size();
@@ -140,8 +168,20 @@ TEST(NextMainPlayTrace, SixHundredFramesOfScriptedPlay)
       ++next;
     }
     // The in-game menu closes itself after half a second.
-    if (frame == 430u && states->getTopGameStateName() == Name32("Menu"))
+    if (frame == 430u && states->getTopGameStateName() == Name32("NextUI"))
       states->popGameState();
+    // The block button is held from its press to its release.
+    if (frame == 120u || frame == 150u)
+      world.input->setActionValue(Name32("activate_block"), frame == 120u ? 1.0f : 0.0f);
+    // The second enemy has been worn down by the time of the finisher: little health left,
+    // open to a finishing move, and the player has the energy for it.
+    if (frame == 190u)
+    {
+      CharacterStatsComponent* worn = enemies[1]->findComponent<CharacterStatsComponent>();
+      worn->setHealth(0.2f);
+      enemies[1]->findComponent<ActorControllerComponent>()->addActorFlags(0x10000u);
+      world.stats().setMana(1.0f);
+    }
     ActorControllerComponent& actor = world.actor();
     if (SkillInstance* running = actor.getCurrentSkillInstance())
     {
@@ -155,6 +195,11 @@ TEST(NextMainPlayTrace, SixHundredFramesOfScriptedPlay)
     TimedActionSequenceManager::getInstance()->update(dt);
     InterpolatorManager::getInstance()->update(dt);
     world.input->deliverQueuedActions(states->getTopGameState());
+    if (menuAsked)
+    {
+      menuAsked = false;
+      states->pushGameState(Name32("NextUI"));
+    }
     world.input->setPolledActionValue(Name32("move"), glm::vec2(0.0f));
     for (GameState* gameState : std::vector<GameState*>(states->getStack()))
     {
@@ -177,6 +222,14 @@ TEST(NextMainPlayTrace, SixHundredFramesOfScriptedPlay)
       locked = state.getLockedTarget();
       note(locked != nullptr ? std::string("lock ") + locked->getName().toString().c_str() : std::string("unlock"));
     }
+    if (state.m_AlternateStance != blocking)
+    {
+      blocking = state.m_AlternateStance;
+      note(blocking ? "block stance" : "block stance left");
+    }
+    if (state.m_FinisherSequence != nullptr && !finishing)
+      note("finisher on " + std::string(state.getFinisherTarget() != nullptr ? state.getFinisherTarget()->getName().toString().c_str() : "nobody"));
+    finishing = state.m_FinisherSequence != nullptr;
     if (states->getTopGameStateName() != top)
     {
       top = states->getTopGameStateName();
@@ -202,6 +255,7 @@ TEST(NextMainPlayTrace, SixHundredFramesOfScriptedPlay)
       note("drone gun cooling down");
     }
   }
+  world.player->disconnect(Name32(0x9495FA5Cu), openMenu);
   while (states->getTopGameState() != nullptr)
     states->popGameState();
   Tessel::UI3D::ShapeManager::getInstance()->removeShape(wheel);
@@ -216,22 +270,38 @@ TEST(NextMainPlayTrace, SixHundredFramesOfScriptedPlay)
   std::string all;
   for (const std::string& line : transcript)
     all += line + "\n";
-  // Every press reaches the attack request through the dispatch: a light attack, a second one
-  // (it starts the light attack again), the heavy one, and a light press that takes over the
-  // heavy attack early. The lock takes the enemy ahead and the stick to the left switches to
-  // the other; the block and the finisher find nothing to start; the drone uses its gun and
-  // its cool-down runs; the drone wheel slows the selection clock to a tenth while open; the
-  // in-game menu goes on top and comes off; the lock toggles off; a last light attack.
+  // Every press reaches the attack request through the dispatch: a light attack; a second
+  // light press inside its combo window follows it up with slash_2 (the press also comes
+  // within the mash window, but the skill has no mash skill); a heavy press inside slash_2's
+  // window chains the smash; a light press outside the smash's window takes over early. The
+  // lock takes the enemy ahead and the stick to the left switches to the other; the block
+  // button holds the block stance until it is let go; the worn-down second enemy offers its
+  // finisher, which plays the attacker and target sequences of the head and lets go of the
+  // lock; the drone uses its gun and its cool-down runs; the drone wheel slows the selection
+  // clock to a tenth while open; once the finisher has ended the lock switches on by itself
+  // to the remaining enemy; the in-game menu goes on top and comes off, the lock kept; the
+  // lock toggles off; a last light attack.
   const std::vector<std::string> expected = {
       "f10 skill 0xDEA407CB",
-      "f40 skill 0x1436851A",
+      "f25 skill slash_2",
+      "f40 skill smash",
       "f45 skill 0xDEA407CB",
       "f70 lock grunt_a",
       "f90 lock grunt_b",
+      "f120 block stance",
+      "f150 block stance left",
+      "f190 sequence 0x3513732C",
+      "f200 sequence Finisher_as_hand1_head_attacker",
+      "f200 sequence Finisher_as_hand1_head_target",
+      "f200 sequence 0x47293667",
+      "f200 sequence 0xDA6F0ACE",
+      "f200 unlock",
+      "f200 finisher on grunt_b",
       "f240 drone gun cooling down",
       "f300 drone wheel open, selection clock 0.10",
       "f330 drone wheel closed, selection clock 1.00",
-      "f400 top Menu",
+      "f350 lock grunt_a",
+      "f400 top NextUI",
       "f430 top NextMain",
       "f470 unlock",
       "f520 skill 0xDEA407CB",
