@@ -38,6 +38,7 @@ targets=(
   "tessel_particle_binary_image_fuzzer particle_images 10"
   "tessel_mesh_emission_list_fuzzer mesh_emission_lists 5"
   "tessel_irradiance_grid_fuzzer irradiance_grids 10"
+  "tessel_imgui_theme_fuzzer imgui_themes 5"
 )
 names=()
 for entry in "${targets[@]}"; do names+=("${entry%% *}"); done
