@@ -41,6 +41,7 @@ targets=(
   "tessel_remote_control_datagram_fuzzer remote_control_datagrams 5"
   "tessel_node_graph_file_fuzzer node_graph_files 10"
   "tessel_node_type_metadata_fuzzer node_type_metadata 10"
+  "tessel_imgui_theme_fuzzer imgui_themes 5"
 )
 names=()
 for entry in "${targets[@]}"; do names+=("${entry%% *}"); done

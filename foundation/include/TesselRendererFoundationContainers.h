@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstring>
 #include <functional>
 #include <type_traits>
@@ -136,6 +137,12 @@ public:
   const char* c_str() const { return m_Data; }
   const char* data() const { return m_Data; }
   char* data() { return m_Data; }
+  // Upper-cases every character in place, the C library's way.
+  void toUpper()
+  {
+    for (uint32_t i = 0u; i < m_Size; ++i)
+      m_Data[i] = static_cast<char>(toupper(static_cast<unsigned char>(m_Data[i])));
+  }
   size_t size() const { return m_Size; }
   size_t length() const { return m_Size; }
   size_t capacity() const { return m_Capacity - 1u; }

@@ -1,5 +1,7 @@
 #include "TesselRendererImGuiContext.h"
 
+#include "TesselRendererImGuiTheme.h"
+
 #include "TesselRendererFoundationJSONHelper.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererMemoryGpuMemoryManagerVulkan.h"
@@ -11,6 +13,8 @@
 #include <vulkan/vulkan.h>
 
 #include <cstring>
+#include <fstream>
+#include <rapidjson/error/en.h>
 #include <filesystem>
 #include <vector>
 
@@ -27,35 +31,57 @@ Foundation::String g_ImGuiIniPath;
 // The atlas as a texture file; the image reads it when its GPU objects are made.
 std::vector<uint8_t> g_ImGuiFontImageData;
 
-bool addFontIfPresent(const Foundation::String& p_RelativePath, float p_SizeInPixels, bool p_Merge,
-                      const ImWchar* p_GlyphRanges = nullptr)
+// ImGui asserts on a font file it cannot open, so a missing file is checked first; a file it
+// cannot read yields no font.
+ImFont* addFont(const Foundation::String& p_Path, float p_SizeInPixels, const ImFontConfig& p_Config, const ImWchar* p_GlyphRanges)
 {
-  const Foundation::String path = Settings::ms_WorkingDirectory + p_RelativePath.c_str();
-  // ImGui asserts on a font file it cannot open.
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path.c_str(), error))
-    return false;
-  ImFontConfig config;
-  config.MergeMode = p_Merge;
-  config.GlyphRanges = p_GlyphRanges;
-  return ImGui::GetIO().Fonts->AddFontFromFileTTF(path.c_str(), p_SizeInPixels, &config) != nullptr;
+  ImFont* font = nullptr;
+  if (std::filesystem::is_regular_file(p_Path.c_str(), error))
+    font = ImGui::GetIO().Fonts->AddFontFromFileTTF(p_Path.c_str(), p_SizeInPixels, &p_Config, p_GlyphRanges);
+  if (font == nullptr)
+    Logging::logMessage(Logging::kWarning, "Failed to load ImGui font '%s', using ImGui's default font instead", p_Path.c_str());
+  return font;
 }
 
+// Index 0 is ImGui's default font: the UI font at 15 px, then at 12 px, both with the icons
+// merged, then the monospace font at 13 px. A text font that does not load is replaced by
+// ImGui's built-in one so that the indices stay the same.
 void loadFonts()
 {
   // Debian's fonts (tools/setup.sh places them): DejaVu Sans for text, Font Awesome 4.7's icon
   // glyphs merged into it, DejaVu Sans Mono for the fixed-width views.
-  Foundation::String mainFont("assets/fonts/DejaVuSans.ttf");
+  Foundation::String uiFont = Settings::ms_WorkingDirectory + "assets/fonts/DejaVuSans.ttf";
   const auto& settings = Settings::ms_SettingsDocument;
   if (settings.IsObject() && settings.HasMember("imgui_font") && settings["imgui_font"].IsString())
-    mainFont = Foundation::String("assets/fonts/") + settings["imgui_font"].GetString() + ".ttf";
-  const bool mainLoaded = addFontIfPresent(mainFont, 15.0f, false);
-  if (!mainLoaded)
-    ImGui::GetIO().Fonts->AddFontDefault();
-  // The icon glyphs the debug windows print (light bulb, cloud, image, ...) join the text font.
-  static const ImWchar kIconGlyphRanges[] = {0xF000, 0xF2E0, 0};
-  addFontIfPresent(Foundation::String("assets/fonts/fontawesome-webfont.ttf"), 15.0f, true, kIconGlyphRanges);
-  addFontIfPresent(Foundation::String("assets/fonts/DejaVuSansMono.ttf"), 14.0f, false);
+    uiFont = Settings::ms_WorkingDirectory + "assets/fonts/" + settings["imgui_font"].GetString() + ".ttf";
+  const Foundation::String iconFont = Settings::ms_WorkingDirectory + "assets/fonts/fontawesome-webfont.ttf";
+  const Foundation::String monospaceFont = Settings::ms_WorkingDirectory + "assets/fonts/DejaVuSansMono.ttf";
+  static const ImWchar kIconGlyphRanges[] = {0xF000, 0xF4E3, 0};
+
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  const ImFontConfig textConfig;
+  ImFontConfig iconConfig;
+  iconConfig.MergeMode = true;
+  iconConfig.GlyphOffset = ImVec2(0.0f, 1.0f);
+  for (const float size : {15.0f, 12.0f})
+  {
+    ImFont* font = addFont(uiFont, size, textConfig, nullptr);
+    if (font == nullptr)
+    {
+      ImFontConfig fallback;
+      fallback.SizePixels = size;
+      font = atlas->AddFontDefault(&fallback);
+    }
+    iconConfig.GlyphMinAdvanceX = size;
+    addFont(iconFont, size, iconConfig, kIconGlyphRanges);
+  }
+  if (addFont(monospaceFont, 13.0f, textConfig, nullptr) == nullptr)
+  {
+    ImFontConfig fallback;
+    fallback.SizePixels = 13.0f;
+    atlas->AddFontDefault(&fallback);
+  }
   // The host's fonts (its UI's) join the same atlas.
   if (g_ImGuiFontLoader != nullptr)
     g_ImGuiFontLoader();
@@ -82,88 +108,90 @@ void createFontImage()
   SOA_RES(Image, descData, g_ImGuiFontImage) = g_ImGuiFontImageData.data();
   SOA_RES(Image, descDataSizeInBytes, g_ImGuiFontImage) = uint32_t(g_ImGuiFontImageData.size());
   SOA_RES(Image, descFlags, g_ImGuiFontImage) = Resources::ImageFlags::kSampled;
+  SOA_RES(Image, descDirectory, g_ImGuiFontImage) = "media/textures/";
   // Destroyed again with the context: not a static allocation.
   SOA_RES(Image, descMemoryPoolTag, g_ImGuiFontImage) = uint8_t(Memory::GpuMemoryLifetime::kDynamic);
   Resources::RefList images = {g_ImGuiFontImage};
   Image::createInternalResources(images);
 }
 
-ImVec4 readThemeColor(const Foundation::JsonValue& p_Value, const ImVec4& p_Fallback)
+// The whole file as bytes; false when it cannot be opened, sized or read.
+bool readWholeFile(const char* p_Path, std::vector<char>& p_Bytes)
 {
-  if (!p_Value.IsArray() || p_Value.Size() < 3u)
-    return p_Fallback;
-  float components[4] = {p_Fallback.x, p_Fallback.y, p_Fallback.z, p_Fallback.w};
-  for (rapidjson::SizeType i = 0u; i < p_Value.Size() && i < 4u; ++i)
-    if (p_Value[i].IsNumber())
-      components[i] = p_Value[i].GetFloat();
-  return ImVec4(components[0], components[1], components[2], components[3]);
+  std::ifstream file(p_Path, std::ios::binary);
+  if (!file)
+    return false;
+  file.seekg(0, std::ios::end);
+  const std::streamoff size = file.tellg();
+  if (size < 0)
+    return false;
+  file.seekg(0, std::ios::beg);
+  p_Bytes.resize(size_t(size));
+  return size == 0 || bool(file.read(p_Bytes.data(), size));
 }
 } // namespace
 
-void loadImGuiTheme(const char* p_ThemeName)
+namespace ImGuiSupport
+{
+void applyDefaultColors()
+{
+  applyDefaultColors(ImGui::GetStyle());
+}
+
+void loadTheme(const char* p_ThemeName)
 {
   const Foundation::String path = Settings::ms_WorkingDirectory + "imgui_themes/" + p_ThemeName + ".json";
+  std::vector<char> bytes;
   Foundation::JsonDocument document;
-  Foundation::JSONHelper::parseFile(path.c_str(), document);
-  if (!document.IsObject() || ImGui::GetCurrentContext() == nullptr)
+  bool loaded = readWholeFile(path.c_str(), bytes);
+  if (loaded)
+  {
+    document.Parse<rapidjson::kParseCommentsFlag>(bytes.data(), bytes.size());
+    std::vector<char>().swap(bytes);
+    if (document.HasParseError())
+    {
+      Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", path.c_str(),
+                          rapidjson::GetParseError_En(document.GetParseError()));
+      loaded = false;
+    }
+  }
+  ThemeColors colors;
+  if (loaded)
+    loaded = readThemeColors(document, path.c_str(), colors);
+  if (!loaded || ImGui::GetCurrentContext() == nullptr)
   {
     Logging::logMessage(Logging::kWarning, "Failed to load ImGui theme from '%s', keeping current settings...", path.c_str());
     return;
   }
-  ImGuiStyle& style = ImGui::GetStyle();
-  if (document.HasMember("theme") && document["theme"].IsString())
-  {
-    const char* base = document["theme"].GetString();
-    if (strcmp(base, "light") == 0)
-      ImGui::StyleColorsLight(&style);
-    else if (strcmp(base, "classic") == 0)
-      ImGui::StyleColorsClassic(&style);
-    else
-      ImGui::StyleColorsDark(&style);
-  }
-  struct ColorKey
-  {
-    const char* key;
-    ImGuiCol_ targets[3];
-  };
-  constexpr ColorKey kColorKeys[] = {
-      {"color_text", {ImGuiCol_Text, ImGuiCol_Text, ImGuiCol_Text}},
-      {"color_base", {ImGuiCol_WindowBg, ImGuiCol_PopupBg, ImGuiCol_MenuBarBg}},
-      {"color_base_alternative", {ImGuiCol_ChildBg, ImGuiCol_FrameBg, ImGuiCol_TitleBg}},
-      {"color_highlight", {ImGuiCol_Header, ImGuiCol_ButtonHovered, ImGuiCol_TitleBgActive}},
-      {"color_label_property_category_border", {ImGuiCol_Border, ImGuiCol_Border, ImGuiCol_Border}},
-  };
-  for (const ColorKey& entry : kColorKeys)
-  {
-    if (!document.HasMember(entry.key))
-      continue;
-    for (const ImGuiCol_ target : entry.targets)
-      style.Colors[target] = readThemeColor(document[entry.key], style.Colors[target]);
-  }
+  applyThemeColors(colors, ImGui::GetStyle());
 }
+
+void init()
+{
+  g_ImGuiContext = ImGui::CreateContext();
+  ImGui::SetCurrentContext(g_ImGuiContext);
+  applyDefaultColors();
+  const auto& settings = Settings::ms_SettingsDocument;
+  if (settings.IsObject() && settings.HasMember("imgui_theme") && settings["imgui_theme"].IsString())
+    loadTheme(settings["imgui_theme"].GetString());
+
+  ImGuiIO& io = ImGui::GetIO();
+  io.ConfigFlags = ImGuiConfigFlags_NavEnableGamepad;
+  io.BackendFlags = ImGuiBackendFlags_HasGamepad;
+  g_ImGuiIniPath = Settings::ms_WorkingDirectory + "media/imgui.ini";
+  io.IniFilename = g_ImGuiIniPath.c_str();
+
+  loadFonts();
+  createFontImage();
+  // Until the first frame tells the real ones.
+  io.DisplaySize = ImVec2(1920.0f, 1080.0f);
+  io.DeltaTime = 0.016f;
+}
+} // namespace ImGuiSupport
 
 void setImGuiFontLoader(ImGuiFontLoader p_Loader)
 {
   g_ImGuiFontLoader = p_Loader;
-}
-
-void initImGuiContext()
-{
-  g_ImGuiContext = ImGui::CreateContext();
-  ImGui::SetCurrentContext(g_ImGuiContext);
-  ImGui::StyleColorsDark();
-  const auto& settings = Settings::ms_SettingsDocument;
-  if (settings.IsObject() && settings.HasMember("imgui_theme") && settings["imgui_theme"].IsString())
-    loadImGuiTheme(settings["imgui_theme"].GetString());
-
-  g_ImGuiIniPath = Settings::ms_WorkingDirectory + "media/imgui.ini";
-  ImGuiIO& io = ImGui::GetIO();
-  io.IniFilename = g_ImGuiIniPath.c_str();
-  const glm::uvec2 backbufferSize = Settings::getBackbufferSize();
-  io.DisplaySize = ImVec2(float(backbufferSize.x), float(backbufferSize.y));
-
-  loadFonts();
-  createFontImage();
 }
 
 void shutdownImGuiContext()

@@ -1,4 +1,5 @@
 #include "TesselRendererLightClustering.h"
+#include "TesselRendererImGuiIcons.h"
 
 #include "TesselRendererFoundationAllocators.h"
 #include "TesselRendererLightingBufferFormats.h"
@@ -22,9 +23,9 @@ using Resources::Light;
 using Resources::Ref;
 using Resources::SpecularProbe;
 
-constexpr const char* kLightIcon = "\xef\x83\xab";      // U+F0EB, a light bulb
-constexpr const char* kFogVolumeIcon = "\xef\x83\x82";  // U+F0C2, a cloud
-constexpr const char* kImageIcon = "\xef\x80\xbe";      // U+F03E, an image
+constexpr const char* kLightIcon = ImGuiIcons::kLightBulb;
+constexpr const char* kFogVolumeIcon = ImGuiIcons::kCloud;
+constexpr const char* kImageIcon = ImGuiIcons::kImage;
 constexpr uint8_t kComplexDecalFlags = (1u << 3) | (1u << 4);
 
 enum class TableKind : uint8_t

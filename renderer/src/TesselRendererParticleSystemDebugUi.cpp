@@ -1,4 +1,5 @@
 #include "TesselRendererParticleSystemDebugUi.h"
+#include "TesselRendererImGuiIcons.h"
 
 #include "TesselParticleSystem.h"
 #include "TesselParticleSystemEmitter.h"
@@ -28,8 +29,8 @@ constexpr const char* kFeatureLabels[12] = {
     "Emission Enabled",        "Simulation Enabled",     "Rendering Enabled",          "Particle Lights Enabled",
     "Pre-warming Enabled",     "Force Fields Enabled",   "Vector Fields Enabled",      "Motion Fields Enabled",
     "Mesh Emitters Enabled",   "Trail Emitters Enabled", "Particle Move To Mesh Enabled", "Particle Culling Enabled"};
-constexpr const char* kEmitterIcon = "\xef\x81\xad";
-constexpr const char* kFieldIcon = "\xef\x81\xb6";
+constexpr const char* kEmitterIcon = Tessel::Renderer::ImGuiIcons::kFire;
+constexpr const char* kFieldIcon = Tessel::Renderer::ImGuiIcons::kMagnet;
 
 bool ms_HideEffectsNotInRange = false;
 bool ms_HideCulledEffects = false;

@@ -1,6 +1,7 @@
 // The developer windows over the buffer and image pools.
 
 #include "TesselRendererFoundationAllocators.h"
+#include "TesselRendererImGuiIcons.h"
 #include "TesselRendererResourcesBuffer.h"
 #include "TesselRendererResourcesImage.h"
 
@@ -170,7 +171,7 @@ void Buffer::drawUi(bool* p_Open)
         ImGui::PushID(int(ref.d.id));
         ImGui::TableNextRow();
         ImGui::TableNextColumn();
-        ImGui::TextUnformatted("\xef\x91\xa6"); // U+F466
+        ImGui::TextUnformatted(ImGuiIcons::kBox);
         ImGui::SameLine();
         ImGui::TextUnformatted(Internal::nameText(SOA(name, ref)).c_str());
         ImGui::TableNextColumn();
@@ -253,7 +254,7 @@ void Image::drawUi(bool* p_Open)
         ImGui::PushID(int(ref.d.id));
         ImGui::TableNextRow();
         ImGui::TableNextColumn();
-        ImGui::TextUnformatted("\xef\x80\xbe"); // U+F03E
+        ImGui::TextUnformatted(ImGuiIcons::kImage);
         ImGui::SameLine();
         ImGui::TextUnformatted(name.c_str());
         ImGui::TableNextColumn();

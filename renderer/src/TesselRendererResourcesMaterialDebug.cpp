@@ -2,6 +2,7 @@
 // compile information file.
 
 #include "TesselRendererFoundationJSONHelper.h"
+#include "TesselRendererImGuiIcons.h"
 #include "TesselRendererResourcesMaterial.h"
 #include "TesselRendererSettings.h"
 
@@ -14,7 +15,7 @@ namespace Tessel::Renderer::Resources
 namespace MaterialDebugDetail
 {
 // U+F1FC of the icon font the ImGui set-up loads.
-constexpr const char* kMaterialIcon = "\xef\x87\xbc";
+constexpr const char* kMaterialIcon = ImGuiIcons::kPaintBrush;
 
 void iconLine(const char* p_Text)
 {

@@ -1,4 +1,5 @@
 #include "TesselRendererResourcesStaticMeshInstance.h"
+#include "TesselRendererImGuiIcons.h"
 
 #include "TesselRendererBufferPoolManager.h"
 #include "TesselRendererCommandBufferManagerVulkan.h"
@@ -1068,7 +1069,7 @@ void StaticMeshInstance::drawResourcesUi(bool* p_open)
     ImGui::NextColumn();
     for (const StaticMeshInstanceResourceRow& row : rows)
     {
-      ImGui::Text("\xef\x80\x87");
+      ImGui::TextUnformatted(ImGuiIcons::kUser);
       ImGui::SameLine();
       ImGui::Text("%s", Foundation::NameTable::copyString(SOA_RES(Mesh, name, row.meshRef)).c_str());
       ImGui::NextColumn();

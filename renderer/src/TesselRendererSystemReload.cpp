@@ -92,7 +92,7 @@ void onConfigFileChanged(const Foundation::String& p_Path)
   Settings::load(false);
   const auto& settings = Settings::ms_SettingsDocument;
   if (settings.IsObject() && settings.HasMember("imgui_theme") && settings["imgui_theme"].IsString())
-    loadImGuiTheme(settings["imgui_theme"].GetString());
+    ImGuiSupport::loadTheme(settings["imgui_theme"].GetString());
   reloadConfiguration();
 }
 

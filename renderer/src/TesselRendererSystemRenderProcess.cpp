@@ -31,7 +31,7 @@ void createDefaultImagesAndImGui()
   textureDirectory += "/";
   createDefaultImages(textureDirectory);
   // ImGui's atlas image is made after the default images and before any configuration.
-  initImGuiContext();
+  ImGuiSupport::init();
 }
 
 void initServicesWithGpuResources()

@@ -1,5 +1,6 @@
 #include "TesselRendererUniformManager.h"
 
+#include "TesselRendererDebugViewsUi.h"
 #include "TesselRendererFrameParameters.h"
 #include "TesselRendererProfiler.h"
 #include "TesselRendererRenderPassData.h"
@@ -202,6 +203,7 @@ void writePostProcessing(const FrameParameters& p_Parameters)
   UniformManager::writeParameter(offsetOf("LensghostParams0"), p_Parameters.lensghostParams);
   UniformManager::writeParameter(offsetOf("VignetteParameters"), p_Parameters.vignetteParameters);
   writeUintVector(offsetOf("ParameterIndex"), glm::uvec4(p_Parameters.parameterIndex, 0u, 0u, 0u));
+  writeUintVector(offsetOf("DebugViewMode"), glm::uvec4(uint32_t(DebugViews::Internal::g_DebugViewMode), 0u, 0u, 0u));
   const glm::vec2 backbuffer(Settings::getBackbufferSize());
   UniformManager::writeParameter(offsetOf("BackbufferSize"), glm::vec4(1.0f / backbuffer.x, 1.0f / backbuffer.y, backbuffer.x, backbuffer.y));
 }

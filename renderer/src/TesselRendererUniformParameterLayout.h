@@ -9,8 +9,8 @@ namespace Tessel::Renderer::UniformLayout
 {
 // Offsets and sizes in the parameter block; every stretch starts on a 16-byte boundary so that
 // buffers assembled from them in any order keep vectors and matrices aligned. The previous
-// inverse projection (704), the bloom and eye-adaptation scene values (2976, 3040) and the
-// vector at 3024 are part of the block but have no name.
+// inverse projection (704) and the bloom and eye-adaptation scene values (2976, 3040) are part
+// of the block but have no name.
 inline constexpr UniformParameterDescription kUniformParameters[] = {
     {"ViewMatrix", 0, 64},
     {"InverseViewMatrix", 64, 64},
@@ -61,6 +61,8 @@ inline constexpr UniformParameterDescription kUniformParameters[] = {
     {"ViewportSize", 2944, 16},
     {"BackbufferSize", 2960, 16},
     {"HbaoParameters0", 3008, 16},
+    // x: the debug view number (0: none), as a signed integer; y, z, w are 0.
+    {"DebugViewMode", 3024, 16},
     {"ToneMappingParameters", 3072, 16},
     {"ChromaShiftParameters", 3088, 16},
     {"ColorParams0", 3104, 16},

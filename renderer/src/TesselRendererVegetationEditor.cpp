@@ -4,6 +4,7 @@
 // event lists.
 
 #include "TesselRendererFoundationName.h"
+#include "TesselRendererImGuiIcons.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererRenderSteps.h"
 #include "TesselRendererResourceTypes.h"
@@ -183,7 +184,7 @@ void drawPresetControls(PaintingPreset& p_Preset)
   p_Preset.normalVariation = glm::clamp(p_Preset.normalVariation, glm::vec3(0.0f), glm::vec3(1.0f));
   ImGui::Separator();
   // A chain link while the scales are linked, a broken link otherwise.
-  ImGui::Text("%s", p_Preset.linkScales != 0u ? "\xef\x83\x81" : "\xef\x84\xa7");
+  ImGui::Text("%s", p_Preset.linkScales != 0u ? ImGuiIcons::kLink : ImGuiIcons::kBrokenLink);
   ImGui::SameLine();
   bool link = p_Preset.linkScales != 0u;
   ImGui::Checkbox("Link XZ/Y Scale", &link);

@@ -220,23 +220,25 @@ protected:
 TEST_F(ImGuiThemeTest, ThemeFileSetsItsColoursAndAnUnreadableOneKeepsTheStyle)
 {
   m_Directory.writeFile("imgui_themes/night.json",
-                        R"({"theme": "dark", "color_text": [0.25, 0.5, 0.75, 1.0], "color_base": [0.1, 0.1, 0.1]})");
+                        R"({"theme": {"color_text": [64, 128, 192], "color_base_alternative": "#1A1A1A"}})");
   m_Directory.writeFile("imgui_themes/broken.json", "{ \"theme\": ");
-  Tessel::Renderer::loadImGuiTheme("night");
+  Tessel::Renderer::ImGuiSupport::loadTheme("night");
   const ImVec4 text = ImGui::GetStyle().Colors[ImGuiCol_Text];
-  EXPECT_EQ(text.x, 0.25f);
-  EXPECT_EQ(text.y, 0.5f);
-  EXPECT_EQ(text.z, 0.75f);
-  // Three components keep the alpha the base theme had.
-  EXPECT_EQ(ImGui::GetStyle().Colors[ImGuiCol_WindowBg].x, 0.1f);
-  EXPECT_GT(ImGui::GetStyle().Colors[ImGuiCol_WindowBg].w, 0.0f);
+  EXPECT_FLOAT_EQ(text.x, 64.0f / 255.0f);
+  EXPECT_FLOAT_EQ(text.y, 128.0f / 255.0f);
+  EXPECT_FLOAT_EQ(text.z, 192.0f / 255.0f);
+  // An array colour is opaque.
+  EXPECT_EQ(text.w, 1.0f);
+  EXPECT_FLOAT_EQ(ImGui::GetStyle().Colors[ImGuiCol_WindowBg].x, 26.0f / 255.0f);
+  EXPECT_EQ(ImGui::GetStyle().Colors[ImGuiCol_WindowBg].w, 1.0f);
   EXPECT_EQ(m_Log.count("Failed to load ImGui theme"), 0u);
 
   for (const char* theme : {"missing", "broken"})
   {
     SCOPED_TRACE(theme);
-    Tessel::Renderer::loadImGuiTheme(theme);
-    EXPECT_EQ(ImGui::GetStyle().Colors[ImGuiCol_Text].x, 0.25f);
+    Tessel::Renderer::ImGuiSupport::loadTheme(theme);
+    EXPECT_FLOAT_EQ(ImGui::GetStyle().Colors[ImGuiCol_Text].x, 64.0f / 255.0f);
   }
   EXPECT_EQ(m_Log.count("Failed to load ImGui theme from '", 3), 2u);
+  EXPECT_EQ(m_Log.count("Failed parsing JSON document '", 3), 1u);
 }

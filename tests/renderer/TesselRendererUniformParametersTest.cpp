@@ -104,6 +104,7 @@ TEST_F(UniformParametersTest, ParametersHaveTheirFixedPlacesInTheBlock)
       {"LocalLightViewProjectionMatrices", 1888u, 1024u},
       {"DynamicResolutionParams", 2912u, 16u},
       {"HbaoParameters0", 3008u, 16u},
+      {"DebugViewMode", 3024u, 16u},
       {"ToneMappingParameters", 3072u, 16u},
       {"colorMixerRed", 3152u, 16u},
       {"PostCombineParameters", 3440u, 16u},
@@ -118,11 +119,11 @@ TEST_F(UniformParametersTest, ParametersHaveTheirFixedPlacesInTheBlock)
     EXPECT_EQ(getUniformDataSize(reference), c.size);
   }
 
-  // All 85 are registered, 16-byte aligned, inside the block and apart from each other.
+  // All 86 are registered, 16-byte aligned, inside the block and apart from each other.
   uint32_t count = 0u;
   const UniformParameterDescription* descriptions = UniformManager::getUniformParameterDescriptions(count);
-  EXPECT_EQ(count, 85u);
-  EXPECT_EQ(UniformManager::ms_UniformParameters.size(), 85u);
+  EXPECT_EQ(count, 86u);
+  EXPECT_EQ(UniformManager::ms_UniformParameters.size(), 86u);
   std::vector<bool> used(UniformManager::kUniformParameterDataSize, false);
   for (uint32_t i = 0u; i < count; ++i)
   {

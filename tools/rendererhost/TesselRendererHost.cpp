@@ -9,6 +9,7 @@
 #include "TesselParticleSystem.h"
 #include "TesselParticleSystemDefinitions.h"
 #include "TesselParticleSystemFrameUpdate.h"
+#include "TesselRendererDebugViewsUi.h"
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererImageFile.h"
 #include "TesselRendererLogging.h"
@@ -49,7 +50,7 @@ void printUsage(const char* p_Program)
   fprintf(stderr,
           "usage: %s [--frames N] [--headless] [--screenshot FILE.png] [--data DIR] [--report-every N]\n"
           "       [--scene default|empty] [--size WxH] [--pass-off Type:Name]... [--set section.key=value]...\n"
-          "       [--pick u,v] [--debug-ui] [--debug-lines FLAGS]\n"
+          "       [--pick u,v] [--debug-ui] [--debug-lines FLAGS] [--debug-view NAME]\n"
           "  --frames N        frames to render (default 5)\n"
           "  --headless        no window and no display needed\n"
           "  --screenshot FILE write a PNG of the scene after the frames\n"
@@ -59,6 +60,8 @@ void printUsage(const char* p_Program)
           "  --size WxH        the backbuffer size\n"
           "  --pass-off T:N    make the pass of type T (without \"RenderPass\") named N inactive\n"
           "  --set S.K=V       override a setting: key K of section S (\"general\": the top level), V as JSON\n"
+          "  --debug-view NAME show the debug view of that label (\"Normal\", \"Albedo\", ...) through the\n"
+          "                    debug views window, open from the first frame\n"
           "  --pick u,v        after the frames print the draw command under the normalised position\n"
           "                    (\"pick <id> <generation> <name>\", or \"pick none\")\n"
           "  --debug-ui        open the renderer's debug window and the lighting debug view\n"
@@ -292,6 +295,20 @@ int main(int p_ArgumentCount, char** p_Arguments)
     printUsage(p_Arguments[0]);
     return 2;
   }
+  int32_t debugView = 0;
+  if (!options.debugView.empty())
+  {
+    debugView = Renderer::DebugViews::findDebugView(options.debugView.c_str());
+    if (debugView < 0)
+    {
+      fprintf(stderr, "--debug-view: no debug view is named '%s'; the views are:", options.debugView.c_str());
+      for (const char* label : Renderer::DebugViews::kDebugViewLabels)
+        fprintf(stderr, " \"%s\"", label);
+      fprintf(stderr, "\n");
+      printUsage(p_Arguments[0]);
+      return 2;
+    }
+  }
   if (options.headless)
     setenv("TESSEL_HEADLESS", "1", 1);
   // A screenshot path stays relative to where the host was started.
@@ -349,6 +366,16 @@ int main(int p_ArgumentCount, char** p_Arguments)
   }
   if (g_SetDebugLineFlags)
     Renderer::System::addReloadFinishedCallback(&reapplyDebugLineFlags);
+  if (!options.debugView.empty())
+  {
+    // The closed debug views window switches the debug passes off while the debug UI is drawn;
+    // the immediate tasks run after it and before the render steps, so the view holds in every
+    // frame (and after a reload) without the window covering the picture.
+    Renderer::DebugViews::Internal::g_DebugViewMode = debugView;
+    Renderer::System::ms_ImmediateTasks.push_back({Renderer::Foundation::Name("HostDebugView").m_Hash, [](float, uint8_t) {
+      Renderer::DebugViews::applyDebugPassSwitches(Renderer::DebugViews::Internal::g_DebugViewMode);
+    }});
+  }
   const bool particles = startParticleSystem();
   if (options.debugUi)
   {

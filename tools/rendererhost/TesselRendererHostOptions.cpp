@@ -96,6 +96,17 @@ bool parseOptions(const std::vector<std::string>& p_Words, Options& p_Options, s
       p_Options.passesOff.emplace_back(value.substr(0u, colon), value.substr(colon + 1u));
       ++i;
     }
+    else if (word == "--debug-view")
+    {
+      // The name is checked against the renderer's views by the host, which knows them.
+      if (!hasValue || p_Words[i + 1u].empty())
+      {
+        p_Error = "--debug-view needs the name of a debug view";
+        return false;
+      }
+      p_Options.debugView = p_Words[i + 1u];
+      ++i;
+    }
     else if (word == "--pick")
     {
       const std::string value = hasValue ? p_Words[i + 1u] : std::string();

@@ -31,6 +31,9 @@ struct Options
   // The flags of the "DebugLine" pass named "DebugLine" from the start (decimal or 0x hex).
   bool debugLines = false;
   uint16_t debugLineFlags = 0u;
+  // The debug view (its label in the debug views window, "Normal" say) shown from the first
+  // frame; empty: none.
+  std::string debugView;
   // After the frames, the draw command under this normalised position of the "Picking" pass.
   bool pick = false;
   float pickX = 0.0f;

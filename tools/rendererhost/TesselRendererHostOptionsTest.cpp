@@ -83,3 +83,19 @@ TEST(DebugLinePassHostOptionTest, TakesFlagsInDecimalOrHex)
   std::string error;
   EXPECT_FALSE(parseOptions({"--debug-lines"}, missing, error));
 }
+
+TEST(DebugViewHostOptionTest, TakesTheViewNameAndNeedsOne)
+{
+  Options options;
+  std::string error;
+  ASSERT_TRUE(parseOptions({"--debug-view", "HDR Superbrights (>1)"}, options, error));
+  EXPECT_EQ(options.debugView, "HDR Superbrights (>1)");
+  EXPECT_TRUE(Options().debugView.empty());
+  for (const std::vector<std::string>& words : {std::vector<std::string>{"--debug-view"}, {"--debug-view", ""}})
+  {
+    Options parsed;
+    error.clear();
+    EXPECT_FALSE(parseOptions(words, parsed, error));
+    EXPECT_NE(error.find("--debug-view"), std::string::npos);
+  }
+}

@@ -1,0 +1,88 @@
+#version 450
+#extension GL_GOOGLE_include_directive : require
+/* __PREPROCESSOR DEFINES__ */
+
+// The debug views' picture of the G-buffer and the lit scene, over "SceneColor" after the
+// composite. "DebugViewMode".x names the view (the numbers of the debug views window). Pixels
+// without a surface (albedo alpha 0) keep the composite, except in the scene-wide views. The
+// G-buffer holds albedo with occlusion in alpha, the world normal with roughness in w, the screen
+// motion and the emissive colour; it has no metalness, which the metalness views show as 0.
+layout(binding = 0) uniform PerFrame
+{
+  ivec4 debugViewMode;
+} perFrame;
+
+layout(binding = 1) uniform sampler2D albedoImage;
+layout(binding = 2) uniform sampler2D normalsImage;
+layout(binding = 3) uniform sampler2D motionVectorsImage;
+layout(binding = 4) uniform sampler2D sceneImage;
+
+layout(location = 0) in vec2 inUv;
+layout(location = 0) out vec4 outColor;
+
+float luminance(vec3 p_Color)
+{
+  return dot(p_Color, vec3(0.2126, 0.7152, 0.0722));
+}
+
+vec3 heatmap(float p_Value)
+{
+  const float t = clamp(p_Value, 0.0, 1.0);
+  return clamp(vec3(1.5 - abs(4.0 * t - 3.0), 1.5 - abs(4.0 * t - 2.0), 1.5 - abs(4.0 * t - 1.0)), 0.0, 1.0);
+}
+
+/* __DEBUG__ */
+void main()
+{
+  const int view = perFrame.debugViewMode.x;
+  const ivec2 texel = ivec2(gl_FragCoord.xy);
+  const vec4 albedo = texelFetch(albedoImage, texel, 0);
+  const vec4 normals = texelFetch(normalsImage, texel, 0);
+  const vec3 scene = texelFetch(sceneImage, texel, 0).rgb;
+  const bool surface = albedo.a > 0.0;
+  const bool sceneWide = view >= 12 && view <= 17;
+  if (view <= 0 || (!surface && !sceneWide))
+    discard;
+
+  vec3 color = albedo.rgb;
+  if (view == 2 || view == 3)
+    color = normalize(normals.xyz) * 0.5 + 0.5;
+  else if (view == 4 || view == 11)
+    color = vec3(0.0);
+  else if (view == 5)
+    color = vec3(albedo.a);
+  else if (view == 6)
+    color = vec3(normals.w);
+  else if (view == 8)
+    color = vec3(abs(texelFetch(motionVectorsImage, texel, 0).xy) * 10.0, 0.0);
+  else if (view == 9)
+  {
+    // Plausible albedo lies between 0.04 and 0.9 luminance: red below, blue above.
+    const float value = luminance(albedo.rgb);
+    color = value < 0.04 ? vec3(1.0, 0.0, 0.0) : value > 0.9 ? vec3(0.0, 0.0, 1.0) : vec3(value);
+  }
+  else if (view == 10)
+  {
+    const float high = max(albedo.r, max(albedo.g, albedo.b));
+    const float low = min(albedo.r, min(albedo.g, albedo.b));
+    const float saturation = high > 0.0 ? (high - low) / high : 0.0;
+    color = saturation > 0.8 ? vec3(1.0, 0.0, 1.0) : vec3(luminance(albedo.rgb));
+  }
+  else if (view == 12)
+    color = any(greaterThanEqual(scene / (vec3(1.0) + scene), vec3(0.999))) ? vec3(1.0, 0.0, 0.0) : vec3(luminance(scene / (vec3(1.0) + scene)));
+  else if (view == 13)
+    color = heatmap(log2(1.0 + luminance(scene)) / 4.0);
+  else if (view >= 14 && view <= 16)
+  {
+    const float threshold = view == 14 ? 1.0 : view == 15 ? 2.0 : 10.0;
+    color = luminance(scene) > threshold ? vec3(1.0, 0.0, 1.0) : vec3(luminance(scene / (vec3(1.0) + scene)));
+  }
+  else if (view == 17)
+  {
+    // The left half before the post-processing (the lit scene tone-mapped), the right half after.
+    if (inUv.x >= 0.5)
+      discard;
+    color = scene / (vec3(1.0) + scene);
+  }
+  outColor = vec4(color, 1.0);
+}

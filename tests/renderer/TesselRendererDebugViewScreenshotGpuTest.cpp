@@ -1,0 +1,72 @@
+// The renderer host's screenshot of the default scene with a debug view chosen by "--debug-view":
+// the G-buffer's normals replace the lit scene where the meshes are, the ground (facing up)
+// turning green; a name that is no debug view is refused before anything is drawn.
+
+#include "support/TesselRendererHostScreenshotTest.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+class DebugViewScreenshotTest : public Tessel::Renderer::Testing::HostScreenshotTest
+{
+protected:
+  DebugViewScreenshotTest() : HostScreenshotTest("tessel-debug-view") {}
+
+  static const uint8_t* texel(const std::vector<uint8_t>& p_Pixels, int32_t p_X, int32_t p_Y)
+  {
+    return p_Pixels.data() + (size_t(p_Y) * kShotWidth + size_t(p_X)) * 4u;
+  }
+
+  // Pixels of the lower middle of the picture (ground, box and sphere) that differ by more
+  // than 24 in channel sum.
+  static size_t differingMeshPixels(const std::vector<uint8_t>& p_A, const std::vector<uint8_t>& p_B, size_t& p_Total)
+  {
+    size_t count = 0u;
+    p_Total = 0u;
+    for (int32_t y = 90; y < 170; ++y)
+      for (int32_t x = 40; x < 280; ++x, ++p_Total)
+      {
+        const uint8_t* a = texel(p_A, x, y);
+        const uint8_t* b = texel(p_B, x, y);
+        if (std::abs(int(a[0]) - int(b[0])) + std::abs(int(a[1]) - int(b[1])) + std::abs(int(a[2]) - int(b[2])) > 24)
+          ++count;
+      }
+    return count;
+  }
+};
+} // namespace
+
+TEST_F(DebugViewScreenshotTest, DebugViewNormalShowsTheGBufferNormalsWhereTheMeshesAre)
+{
+  const std::vector<uint8_t> lit = shoot("", "default.png");
+  const std::vector<uint8_t> normals = shoot("--debug-view Normal", "normal.png");
+  ASSERT_FALSE(lit.empty());
+  ASSERT_FALSE(normals.empty());
+  size_t total = 0u;
+  const size_t differing = differingMeshPixels(lit, normals, total);
+  EXPECT_GT(differing, total / 2u) << differing << " of " << total;
+  // The ground in front of the camera faces up: (0, 1, 0) shown as (0.5, 1, 0.5).
+  const uint8_t* ground = texel(normals, 20, 160);
+  EXPECT_GT(int(ground[1]), 220);
+  EXPECT_LT(std::abs(int(ground[0]) - 128), 40);
+  EXPECT_LT(std::abs(int(ground[2]) - 128), 40);
+  // The sky above the scene has no surface: the lit picture stays.
+  const uint8_t* skyLit = texel(lit, 160, 5);
+  const uint8_t* skyNormals = texel(normals, 160, 5);
+  EXPECT_LE(std::abs(int(skyLit[0]) - int(skyNormals[0])) + std::abs(int(skyLit[1]) - int(skyNormals[1])) +
+                std::abs(int(skyLit[2]) - int(skyNormals[2])),
+            24);
+}
+
+TEST_F(DebugViewScreenshotTest, DebugViewWithAnUnknownNameIsRefused)
+{
+  const Tessel::Testing::ProcessRun run = Tessel::Testing::runProcess(
+      "TESSEL_HEADLESS=1 timeout -s KILL 300 '" TESSEL_RENDERER_HOST "' --headless --frames 1 --data '" + m_Data.path().string() +
+      "' --debug-view Normals 2>&1");
+  EXPECT_EQ(run.status, 2) << run.output.substr(0u, 3000u);
+  EXPECT_NE(run.output.find("no debug view is named 'Normals'"), std::string::npos) << run.output.substr(0u, 3000u);
+}
