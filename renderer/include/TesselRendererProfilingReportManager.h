@@ -85,6 +85,10 @@ extern Foundation::Vector<ProfilingReportGroup> g_ReportGroups;
 
 // Display.
 extern Foundation::HashMap<uint32_t, Resources::Ref> g_ScreenshotImages;
+// Frames ended so far; a screenshot image is uploaded at the start of the frame after the one
+// that created it, so it is served from then on.
+extern uint32_t g_FramesEnded;
+extern Foundation::HashMap<uint32_t, uint32_t> g_ScreenshotCreationFrames;
 extern Foundation::String g_ReportNameFilter;
 extern Foundation::String g_ContextNameFilter;
 extern Foundation::String g_HostNameFilter;

@@ -182,6 +182,7 @@ void accumulateTimings(ProfilingReport& p_Report)
 void sampleFrameTime()
 {
   static uint32_t callDepth = 0u;
+  ++g_FramesEnded;
   if (!g_ProfilingReportRequested || callDepth != 0u)
     return;
   ++callDepth;

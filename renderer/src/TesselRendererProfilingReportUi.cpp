@@ -26,6 +26,8 @@ namespace Tessel::Renderer::ProfilingReportManager
 namespace Internal
 {
 Foundation::HashMap<uint32_t, Resources::Ref> g_ScreenshotImages;
+uint32_t g_FramesEnded = 0u;
+Foundation::HashMap<uint32_t, uint32_t> g_ScreenshotCreationFrames;
 Foundation::String g_ReportNameFilter = "None";
 Foundation::String g_ContextNameFilter = "None";
 Foundation::String g_HostNameFilter = "None";
@@ -120,7 +122,13 @@ Resources::Ref getScreenshotImage(Resources::Ref& p_Result, const ProfilingRepor
 
   const auto cached = g_ScreenshotImages.find(key.m_Hash);
   if (cached != g_ScreenshotImages.end())
-    result = cached->second;
+  {
+    // Until its upload has been recorded the image holds no defined contents; the placeholder
+    // stands in for the frame that created it.
+    const auto created = g_ScreenshotCreationFrames.find(key.m_Hash);
+    if (created == g_ScreenshotCreationFrames.end() || created->second != g_FramesEnded)
+      result = cached->second;
+  }
   else if (p_Load)
   {
     const Foundation::String path = getReportsDirectory() + stem + ".jpg";
@@ -154,8 +162,8 @@ Resources::Ref getScreenshotImage(Resources::Ref& p_Result, const ProfilingRepor
         // The bytes are uploaded; the description must not point at them afterwards.
         SOA_RES(Image, descData, image) = nullptr;
         SOA_RES(Image, descDataSizeInBytes, image) = 0u;
-        result = image;
         g_ScreenshotImages[key.m_Hash] = image;
+        g_ScreenshotCreationFrames[key.m_Hash] = g_FramesEnded;
       }
     }
   }
