@@ -77,8 +77,6 @@ extern RenderFrameFunction g_RenderFrameFunction;
 
 // Files and listing.
 extern uint8_t g_ReportsLocation;
-// The "Remote" location: a shared directory, ending with a separator.
-extern Foundation::String g_RemoteReportsDirectory;
 extern int32_t g_ReportDaysToLoad;
 extern Foundation::Vector<ProfilingReport> g_Reports;
 extern Foundation::Vector<ProfilingReportGroup> g_ReportGroups;

@@ -25,7 +25,6 @@ namespace Tessel::Renderer::ProfilingReportManager
 namespace Internal
 {
 uint8_t g_ReportsLocation = 0u;
-Foundation::String g_RemoteReportsDirectory;
 int32_t g_ReportDaysToLoad = 14;
 Foundation::Vector<ProfilingReport> g_Reports;
 Foundation::Vector<ProfilingReportGroup> g_ReportGroups;
@@ -107,7 +106,7 @@ uint32_t getGroupKey(const ProfilingReport& p_Report)
 Foundation::String getReportsDirectory()
 {
   const Foundation::String directory =
-      g_ReportsLocation == 1u ? g_RemoteReportsDirectory : Settings::workingDirectory + "profiling_reports/";
+      g_ReportsLocation == 1u ? Settings::profilingReportsRemoteDirectory : Settings::workingDirectory + "profiling_reports/";
   return Foundation::String(Platform::getFullPathName(directory.c_str()).c_str());
 }
 

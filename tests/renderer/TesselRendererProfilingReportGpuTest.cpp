@@ -8,6 +8,7 @@
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesCamera.h"
 #include "TesselRendererScreenshotManager.h"
+#include "TesselRendererSettings.h"
 #include "TesselRendererSystem.h"
 #include "TesselRendererSystemDebugUi.h"
 #include "TesselRendererSystemFrame.h"
@@ -114,7 +115,7 @@ TEST_F(ProfilingReportGpuTest, ReportsOfTwoCamerasAreWrittenGroupedAndShown)
 
   const std::filesystem::path reportsDirectory = m_Directory.path() / "shared_reports";
   std::filesystem::create_directories(reportsDirectory);
-  ReportState::g_RemoteReportsDirectory = (reportsDirectory.string() + "/").c_str();
+  Settings::profilingReportsRemoteDirectory = (reportsDirectory.string() + "/").c_str();
   ReportState::g_ReportsLocation = 1u;
   m_Directory.writeFile("config/gputest.profiling_report_config.json",
                         R"({"timings": [{"name": "Total Frame Time", "timings_cpu": ["Begin Frame", "Render Frame", "End Frame"],

@@ -235,7 +235,7 @@ TEST_F(ProfilingReportFileTest, FileStemAndDirectory)
   ProfilingReport report = makeReport("<unknown>", "SelectedCamera", 100u, 1.0f, 1.0f);
   EXPECT_STREQ(Reports::getReportFileStem(report).c_str(), "<unknown>-SelectedCamera-100");
   EXPECT_STREQ(Reports::getReportsDirectory().c_str(), (m_Directory.path().string() + "/profiling_reports/").c_str());
-  ReportState::g_RemoteReportsDirectory = "/srv/share/reports/";
+  Settings::profilingReportsRemoteDirectory = "/srv/share/reports/";
   ReportState::g_ReportsLocation = 1u;
   EXPECT_STREQ(Reports::getReportsDirectory().c_str(), "/srv/share/reports/");
   ReportState::g_ReportsLocation = 0u;
