@@ -30,6 +30,8 @@ targets=(
   "tessel_packed_file_fuzzer packed 5"
   "tessel_vegetation_voxel_fuzzer vegetation_voxels 5"
   "tessel_vegetation_mesh_set_fuzzer vegetation_mesh_sets 5"
+  "tessel_profiling_report_fuzzer profiling_reports 5"
+  "tessel_profiling_report_config_fuzzer profiling_report_configs 5"
   "tessel_shader_cache_fuzzer shader_cache 5"
   "tessel_pipeline_cache_fuzzer pipeline_cache 5"
   "tessel_render_pass_description_fuzzer render_pass_descriptions 5"

@@ -209,6 +209,9 @@ extern bool extendedChecksEnabled;
 // transfer tool, relative to the working directory unless absolute.
 extern Foundation::String errorReportWebhook;
 extern Foundation::String errorReportTool;
+// The shared directory of the profiling reports' "Remote" location, ending with a separator
+// ("profiling_reports_remote_directory"); empty unless a settings file names one.
+extern Foundation::String profilingReportsRemoteDirectory;
 
 // ---- Working directory and settings file ---------------------------------------------------
 // Current directory + "working_dir" text (else "../") + "renderer_dir" text, "/" separated.

@@ -2,6 +2,7 @@
 
 #include "TesselRendererFoundationAllocators.h"
 #include "TesselRendererImGuiIcons.h"
+#include "TesselRendererImageComparison.h"
 #include "TesselRendererResourcesBuffer.h"
 #include "TesselRendererResourcesImage.h"
 
@@ -16,23 +17,7 @@ namespace DebugViews
 {
 void drawImageComparison(bool* p_Open, Resources::Ref p_FirstImageRef, Resources::Ref p_SecondImageRef)
 {
-  using Resources::Image;
-  const glm::uvec3 dimensions = SOA_RES(Image, descDimensions, p_FirstImageRef);
-  const float width = 512.0f;
-  const float height = dimensions.x != 0u ? 512.0f * float(dimensions.y) / float(dimensions.x) : 512.0f;
-  ImGui::SetNextWindowSize(ImVec2(width, height + 60.0f), ImGuiCond_FirstUseEver);
-  const Foundation::String title = Foundation::String("[TSL] Image Comparison") + " | Comparing: '" +
-                                   Resources::Internal::nameText(SOA_RES(Image, name, p_FirstImageRef)) + "' vs. " +
-                                   "'" + Resources::Internal::nameText(SOA_RES(Image, name, p_SecondImageRef)) + "'";
-  if (ImGui::Begin(title.c_str(), p_Open, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse))
-  {
-    const ImVec2 region = ImGui::GetContentRegionAvail();
-    const ImVec2 half(region.x * 0.5f, region.y);
-    ImGui::Image(reinterpret_cast<ImTextureID>(p_FirstImageRef._raw), half);
-    ImGui::SameLine(0.0f, 0.0f);
-    ImGui::Image(reinterpret_cast<ImTextureID>(p_SecondImageRef._raw), half);
-  }
-  ImGui::End();
+  ImGuiSupport::drawImageComparisonWindow(p_Open, p_FirstImageRef, p_SecondImageRef);
 }
 } // namespace DebugViews
 

@@ -24,6 +24,7 @@ SettingsDocument ms_SettingsDocument;
 
 bool extendedChecksEnabled = false;
 Foundation::String errorReportWebhook;
+Foundation::String profilingReportsRemoteDirectory;
 Foundation::String errorReportTool = "/usr/bin/curl";
 
 namespace
@@ -282,6 +283,15 @@ void readSettingsKeys(const SettingsDocument& p_Document, bool p_FinalBuild, con
     warnKept(p_File, keyText, "a text", errorReportTool);
   if (tool != nullptr && tool->IsString())
     errorReportTool.assign(tool->GetString(), tool->GetStringLength());
+  const Foundation::JsonValue* reports = findSettingsMember(p_Document, "profiling_reports_remote_directory", keyText);
+  if (reports != nullptr && !reports->IsString())
+    warnKept(p_File, keyText, "a text", profilingReportsRemoteDirectory);
+  if (reports != nullptr && reports->IsString())
+  {
+    profilingReportsRemoteDirectory.assign(reports->GetString(), reports->GetStringLength());
+    if (!profilingReportsRemoteDirectory.empty() && profilingReportsRemoteDirectory[profilingReportsRemoteDirectory.size() - 1u] != '/')
+      profilingReportsRemoteDirectory.push_back('/');
+  }
 
   readGeneralSettings(p_Document, p_File);
 }

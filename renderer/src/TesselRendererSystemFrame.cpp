@@ -36,6 +36,7 @@
 #include "TesselRendererSystemViews.h"
 #include "TesselRendererSystemVulkan.h"
 #include "TesselRendererUniformManager.h"
+#include "TesselRendererProfilingReportManager.h"
 #include "TesselRendererVideoCaptureManager.h"
 #include "renderpasses/TesselRendererRenderPassModules.h"
 
@@ -420,6 +421,8 @@ void renderFrame(float p_DeltaTime, float p_TimeScale)
   advanceFrameState(p_DeltaTime);
   FrameInternal::runFrameEndServices();
   ms_IsFirstFrame = false;
+  // After submission, so that the capture's extra frames nest outside this frame's recording.
+  ProfilingReportManager::sampleFrameTime();
 }
 
 void renderFrameThunk(float p_DeltaTime, float p_TimeScale)

@@ -1,12 +1,26 @@
 #include "platform/TesselRendererPlatformPath.h"
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
 
 namespace Tessel::Renderer::Platform
 {
+std::string getFullPathName(const char* p_Path)
+{
+  if (p_Path[0] == '/')
+    return std::string(p_Path);
+  // getcwd with a null buffer sizes the result itself (glibc), so no path length is assumed.
+  char* currentDirectory = getcwd(nullptr, 0u);
+  if (currentDirectory == nullptr)
+    return std::string(p_Path);
+  std::string path = std::string(currentDirectory) + "/" + p_Path;
+  free(currentDirectory);
+  return path;
+}
+
 bool getFullPathName(const char* p_Path, char* p_Buffer, size_t p_Capacity)
 {
   if (p_Capacity == 0u)

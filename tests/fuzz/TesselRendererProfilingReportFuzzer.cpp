@@ -1,0 +1,51 @@
+// libFuzzer target: the profiling report reader. Reports come from a shared directory; a report
+// is accepted only with every member of its type, and every name it yields is a text the name
+// table holds and hashes back to the name.
+#include "TesselRendererFoundationName.h"
+#include "TesselRendererLogging.h"
+#include "TesselRendererProfilingReportManager.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+void checkName(uint32_t p_Hash)
+{
+  if (p_Hash == 0u)
+    return;
+  const char* text = Tessel::Renderer::Foundation::NameTable::getString(p_Hash);
+  if (std::strcmp(text, Tessel::Renderer::Foundation::NameTable::kUnknownName) != 0 &&
+      Tessel::Renderer::Foundation::hashName(text) != p_Hash)
+    std::abort();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+  Tessel::Renderer::Logging::setMinimumLevel(Tessel::Renderer::Logging::kError + 1u);
+  Tessel::Renderer::Foundation::NameTable::init();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_Data, size_t p_Size)
+{
+  using namespace Tessel::Renderer;
+  ProfilingReport report;
+  if (!ProfilingReportManager::parseReport(reinterpret_cast<const char*>(p_Data), p_Size, "fuzzed.json", report))
+    return 0;
+  // Every timing entry stands for one object of the input.
+  if (report.timingsCpu.size() + report.timingsGpu.size() > p_Size)
+    std::abort();
+  checkName(report.hostName.m_Hash);
+  checkName(report.platform.m_Hash);
+  checkName(report.reportName.m_Hash);
+  checkName(report.contextName.m_Hash);
+  for (const auto& entry : report.timingsCpu)
+    checkName(entry.first);
+  for (const auto& entry : report.timingsGpu)
+    checkName(entry.first);
+  (void)ProfilingReportManager::getPerformanceIndex(report);
+  (void)ProfilingReportManager::getReportFileStem(report);
+  return 0;
+}
