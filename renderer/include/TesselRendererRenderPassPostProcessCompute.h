@@ -5,6 +5,7 @@
 // two-phase release of what a pass made.
 
 #include "TesselRendererResources.h"
+#include "TesselRendererResourcesManager.h"
 
 #include <glm/vec3.hpp>
 #include <vulkan/vulkan.h>
