@@ -637,6 +637,10 @@ public:
   // Ends the named skill: its running instance (current or further) stops; the names of the
   // deactivated skills are kept for callers to read.
   void deactivateSkill(Foundation::Name32 p_Skill);
+  // Ends everything the actor runs: the current instance, the further running instances and
+  // the skills activated by name; their names join the deactivated ones. Passive instances
+  // (the skill manager's) stay.
+  void deactivateActiveSkills();
   std::vector<Foundation::Name32> m_DeactivatedSkills;
   uint32_t getActiveSkillCount() const { return static_cast<uint32_t>(m_ActiveSkills.size()); }
 
@@ -2248,6 +2252,12 @@ public:
   bool isWeakpointEnabled() const { return m_WeakpointEnabled; }
   void setWeakpointEnabled(bool p_Enabled) { m_WeakpointEnabled = p_Enabled; }
   bool canWeakpointBeFinished() const { return m_CanBeFinished; }
+  // The event fired on the piece's object when a finisher through its weak point ends the
+  // owner (blank: none), and the engine's 64-bit value kept beside it for that finish.
+  Foundation::Name32 getWeakpointFinishedEventName() const { return m_WeakpointFinishedEventName; }
+  void setWeakpointFinishedEventName(Foundation::Name32 p_Name) { m_WeakpointFinishedEventName = p_Name; }
+  Foundation::Name32 m_WeakpointFinishedEventName;
+  uint64_t m_WeakpointFinishedValue = 0u;
   // How often a finishing move picks this piece against the others (0: by wear alone).
   int32_t m_FinisherWeight = 0;
   void setWeakpointCanBeFinished(bool p_Value) { m_CanBeFinished = p_Value; }

@@ -303,6 +303,10 @@ public:
   // The skill that using an item of this type activates.
   Foundation::Name32 getItemSkillName() const { return m_ItemSkillName; }
   void setItemSkillName(Foundation::Name32 p_Name) { m_ItemSkillName = p_Name; }
+  // The item type a character's body part of this type leaves behind when it is cut off
+  // (blank: none).
+  Foundation::Name32 getDropItemName() const { return m_DropItemName; }
+  void setDropItemName(Foundation::Name32 p_Name) { m_DropItemName = p_Name; }
   // Buffs every item of this type grants. addDefaultBuffs appends, in order, those the list
   // does not hold yet; a full list refuses further names (reported by the list).
   void addDefaultBuff(Foundation::Name32 p_Name) { m_DefaultBuffs.push_back(p_Name); }
@@ -329,6 +333,7 @@ private:
   uint32_t m_SellMaterialValue = 0u;
   uint32_t m_SubModelFlags = 0u;
   Foundation::Name32 m_ItemSkillName;
+  Foundation::Name32 m_DropItemName;
   Foundation::Name32 m_DescriptiveName;
   Foundation::Name32 m_IconNameSmall;
   Foundation::Name32 m_ShortDescription;

@@ -113,6 +113,8 @@ public:
   ~ItemDataConstructionPlan() override;
 
   static Tessel::Foundation::Name32 getStaticTypeName() { return ItemDataConstructionPlanDesc::getStaticTypeName(); }
+  // The construction plan data of an item type; null for a type of any other kind.
+  static const ItemDataConstructionPlan* of(const Tessel::Core::ItemType* p_Type);
   Tessel::Foundation::Name32 getTypeName() const override;
   void addPropertiesToList(Tessel::Core::PropertyList& p_List) const override;
   bool saveToDescription(Tessel::Core::ObjectDesc* p_Desc) const override;

@@ -4,6 +4,7 @@
 // gameplay constant tables. Each holds what start-up and save games rely on.
 
 #include "TesselCoreComponents.h"
+#include "TesselCoreFixedArray.h"
 #include "TesselCoreObject.h"
 #include "TesselCoreObjectDesc.h"
 #include "TesselCoreSerializer.h"
@@ -318,6 +319,16 @@ public:
   // The stamina cost factor of an evade that the equipped implants give (1 without any).
   float getImplantEvasionCostValue() const { return m_ImplantEvasionCostValue; }
   float m_ImplantEvasionCostValue = 1.0f;
+  // Whether the equipped implants give the first injectable quick slot a charge for every
+  // finishing move.
+  bool getImplantFinisherInjectable() const { return m_ImplantFinisherInjectable; }
+  bool m_ImplantFinisherInjectable = false;
+  // The items a body part leaves behind when a finishing move cuts it off, appended to the
+  // list: the drop item of the part's own item type, and for an arm the drop item of the
+  // weapon it holds (the main-hand weapon for the right arm or a two-handed weapon, the
+  // off-hand weapon's for the left arm otherwise).
+  static void collectBodyPartLootItems(const Tessel::Core::CombatGearPieceComponent* p_Piece,
+                                       Tessel::Core::FixedArray<Tessel::Core::ItemType*, unsigned int, 3>& p_Items);
   // Seconds before the player's stamina starts to refill again.
   float m_StaminaRegenDelay = 0.0f;
   void setEnergyDecayCooldown(float p_Seconds, bool p_Force)

@@ -1,5 +1,6 @@
 #include "VTGameplay.h"
 #include "VTGameStates.h"
+#include "VTWeaponItemData.h"
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreComponents.h"
@@ -46,6 +47,50 @@ void HardCodedGameplay::addStatUpgradeBuffedValues(const ItemType& p_ItemType, c
   m_ImplantTotals.evasionCostModifier += values.evasionCostModifier;
   m_ImplantTotals.additionalExperienceGain += values.additionalXPGainModifier;
   m_ImplantTotals.nonDecayingBatteryCount += values.nonDecayingBatteryCount;
+}
+
+namespace
+{
+void appendDropItem(const ItemType* p_Type, FixedArray<ItemType*, unsigned int, 3>& p_Items)
+{
+  ItemType* drop = p_Type != nullptr && p_Type->getDropItemName().valid()
+                       ? ItemTypeManager::getInstance()->getByName(p_Type->getDropItemName())
+                       : nullptr;
+  if (drop != nullptr)
+    p_Items.push_back(drop);
+}
+
+bool isTwoHanded(uint8_t p_Kind)
+{
+  return p_Kind == kWeaponKindHandheld2 || p_Kind == kWeaponKindHandheld3 || p_Kind == kWeaponKindHandheld5 ||
+         p_Kind == kWeaponKindHandheld6 || p_Kind == kWeaponKindMounted2 || p_Kind == kWeaponKindMounted4;
+}
+} // namespace
+
+void HardCodedGameplay::collectBodyPartLootItems(const CombatGearPieceComponent* p_Piece, FixedArray<ItemType*, unsigned int, 3>& p_Items)
+{
+  GameObject* part = p_Piece != nullptr ? p_Piece->getGameObject() : nullptr;
+  if (part == nullptr)
+    return;
+  appendDropItem(p_Piece->getItemType(), p_Items);
+  const bool rightArm = part->getNameAsChild() == OutfitChildNames[3];
+  const bool leftArm = part->getNameAsChild() == OutfitChildNames[2];
+  GameObject* character = part->getParent();
+  const CombatGearComponent* gear = (rightArm || leftArm) && character != nullptr ? character->findComponent<CombatGearComponent>() : nullptr;
+  if (gear == nullptr)
+    return;
+  const ItemType* weapon = gear->getCombatGearSlotItemType(0u);
+  const ItemTypeAdditionalData* data = weapon != nullptr ? weapon->getAdditionalData().getLive() : nullptr;
+  if (data == nullptr || data->getTypeName() != ItemDataWeapon::getStaticTypeName())
+    return;
+  if (rightArm || isTwoHanded(static_cast<const ItemDataWeapon*>(data)->getDesc().WeaponType))
+    appendDropItem(weapon, p_Items);
+  else
+  {
+    const ItemType* offHand = gear->getCombatGearSlotItemType(1u);
+    if (offHand != nullptr && (offHand->getFlags() & 0x2u) != 0u)
+      appendDropItem(offHand, p_Items);
+  }
 }
 
 int32_t getPlaythroughNumber()

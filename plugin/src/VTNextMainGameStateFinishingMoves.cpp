@@ -5,6 +5,7 @@
 #include "TesselCoreApplication.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreComponents.h"
+#include "TesselCoreFixedArray.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreLevel.h"
@@ -14,6 +15,7 @@
 #include "TesselCoreSoundSystem.h"
 #include "VTApplicationModule.h"
 #include "VTCombatHelper.h"
+#include "VTDroneModuleItemData.h"
 #include "VTGameplay.h"
 #include "VTNextMainGameState.h"
 #include "VTTutorialHints.h"
@@ -142,6 +144,21 @@ bool hasBlueprintFlag(GameObject* p_Object, uint32_t p_Flag)
   return blueprint != nullptr && (blueprint->getBlueprintFlags() & p_Flag) != 0u;
 }
 
+// What cutting the limb off yields: the scripted rules' drops for the body part, else the
+// item the victim's initial loot names.
+Tessel::Core::FixedArray<ItemType*, unsigned int, 3> limbLoot(const CombatGearPieceComponent& p_Piece, GameObject& p_Victim)
+{
+  Tessel::Core::FixedArray<ItemType*, unsigned int, 3> loot;
+  HardCodedGameplay::collectBodyPartLootItems(&p_Piece, loot);
+  const InventoryComponent* inventory = p_Victim.findComponent<InventoryComponent>();
+  if (loot.empty() && inventory != nullptr && inventory->getInitialLootTypeName().valid())
+  {
+    if (ItemType* initial = ItemTypeManager::getInstance()->getByName(inventory->getInitialLootTypeName()))
+      loot.push_back(initial);
+  }
+  return loot;
+}
+
 // The limbs whose cloth follows the bones once the finisher cut them off.
 std::vector<Name32> hiddenLimbs(Name32 p_Limb)
 {
@@ -210,6 +227,9 @@ void NextMainGameState::activateFinisher()
     m_EnemyInfo.clear();
     if (ActorControllerComponent* controller = actor())
       controller->removeActorFlags(kActorFlagOutsideFinisher);
+    const HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr();
+    if (gameplay != nullptr && gameplay->getImplantFinisherInjectable())
+      tryChargeInjectable(0, false, false, true, false);
     const VantrelAppModule* module = appModule();
     if (module != nullptr && module->getAutoSwitchLockOn() && !isAnyListedQuestChecklistItemDone())
     {
@@ -300,10 +320,14 @@ bool NextMainGameState::decideFinisherLimb(Name32& p_Limb, bool& p_LootUnflagged
   p_LootUnflagged = false;
   p_LootMissing = false;
   const InventoryComponent* inventory = m_Inventory.getLive();
-  if (const ItemType* loot = piece->getItemType())
+  for (const ItemType* loot : limbLoot(*piece, *victim))
   {
-    p_LootUnflagged = (loot->getFlags() & kLootTypeFlag) == 0u;
-    p_LootMissing = inventory == nullptr || !inventory->hasItem(loot);
+    p_LootUnflagged |= (loot->getFlags() & kLootTypeFlag) == 0u;
+    // A plan counts as owned once the player holds what it builds.
+    if (const ItemDataConstructionPlan* plan = ItemDataConstructionPlan::of(loot))
+      p_LootMissing |= inventory == nullptr || !inventory->getItem(plan->getDesc().ItemTypeName).isValid();
+    else
+      p_LootMissing |= inventory == nullptr || !inventory->hasItem(loot);
   }
   const Quest* developerQuest = QuestManager::getInstance()->getByName(kDeveloperQuest);
   if (hasBlueprintFlag(victim, kBlueprintAlwaysSucceeds))
@@ -436,6 +460,11 @@ bool NextMainGameState::activateAttackSkillWeakpointFinisher()
   const ActorControllerComponent* controller = actor();
   if (victim == nullptr || weakPoint == nullptr || controller == nullptr || m_PlayerObject == nullptr)
     return false;
+  if (ActorControllerComponent* victimActor = victim->findComponent<ActorControllerComponent>())
+  {
+    victimActor->deactivateActiveSkills();
+    victimActor->stop(true, true);
+  }
   const FinisherSequenceNames names = getWeakpointFinisherNames(controller->getSkillSelectorName());
   const unsigned char frequency = finishingFrequency();
   bool cinematic = frequency == kAlways || (frequency == kLow && draw(1.0f) <= 0.33f) || (frequency == kHigh && draw(1.0f) <= 0.66f);
@@ -452,6 +481,17 @@ bool NextMainGameState::activateAttackSkillWeakpointFinisher()
     TimedActionSequenceManager::getInstance()->playActionSequence(blueprint->m_WeakpointFinishSequence, victim, 0u);
   setFinisherTarget(victim->getComponent<CharacterStatsComponent>());
   m_CountdownB = 1.0f;
+  // The weak point's own finish runs once: its event is spent with the finisher.
+  const Name32 finishedEvent = weakPoint->getWeakpointFinishedEventName();
+  GameObject* weakPointObject = weakPoint->getGameObject();
+  if (weakPointObject != nullptr && finishedEvent.valid())
+    weakPointObject->fireEvent(finishedEvent, nullptr);
+  // A handler of the event may have taken the piece away.
+  if (CombatGearPieceComponent* spent = m_FinisherGearPiece.getLive())
+  {
+    spent->setWeakpointFinishedEventName(Name32::Blank);
+    spent->m_WeakpointFinishedValue = 0u;
+  }
   if (OnlineStatistics* statistics = OnlineStatistics::getInstancePtr())
     statistics->countKill(false, Name32());
   m_TargetLimb = 0;

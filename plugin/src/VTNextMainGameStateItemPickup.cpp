@@ -114,10 +114,8 @@ TimedActionSequenceInstance* pickupInstance()
 // The item type that a construction plan builds; null without plan data or without the type.
 ItemType* builtItemType(const ItemType* p_Plan)
 {
-  const ItemTypeAdditionalData* data = p_Plan != nullptr ? p_Plan->getAdditionalData().getLive() : nullptr;
-  if (data == nullptr || data->getTypeName() != ItemDataConstructionPlan::getStaticTypeName())
-    return nullptr;
-  return ItemTypeManager::getInstance()->getByName(static_cast<const ItemDataConstructionPlan*>(data)->getDesc().ItemTypeName);
+  const ItemDataConstructionPlan* plan = ItemDataConstructionPlan::of(p_Plan);
+  return plan != nullptr ? ItemTypeManager::getInstance()->getByName(plan->getDesc().ItemTypeName) : nullptr;
 }
 
 int32_t levelOrOne(const ItemInstance* p_Item)

@@ -103,14 +103,6 @@ uint32_t materialQuantity(const ItemType& p_Type, const LootTypeItem& p_Entry)
   return static_cast<uint32_t>(std::max(0, Tessel::Math2::Util::randomInt(p_Entry.getLootItemMinAmount(), p_Entry.getLootItemMaxAmount())));
 }
 
-const ItemDataConstructionPlan* planDataOf(const ItemType* p_Type)
-{
-  ItemTypeAdditionalData* data = p_Type != nullptr ? p_Type->getAdditionalData().getLive() : nullptr;
-  if (data == nullptr || data->getTypeName() != ItemDataConstructionPlan::getStaticTypeName())
-    return nullptr;
-  return static_cast<const ItemDataConstructionPlan*>(data);
-}
-
 InventoryComponent* playerInventory()
 {
   GameObject* player = getPlayer();
@@ -121,7 +113,7 @@ void appendConstructionPlans(const ItemType& p_Part, ItemInstanceList& p_Items)
 {
   if (p_Part.isWeapon())
     return;
-  const ItemDataConstructionPlan* plan = planDataOf(&p_Part);
+  const ItemDataConstructionPlan* plan = ItemDataConstructionPlan::of(&p_Part);
   if (plan == nullptr || !plan->getDesc().ItemTypeName.valid())
     return;
   ItemType* planned = ItemTypeManager::getInstance()->getByName(plan->getDesc().ItemTypeName);

@@ -66,6 +66,18 @@ void ActorControllerComponent::deactivateSkill(Foundation::Name32 p_Skill)
   std::erase_if(m_RunningSkills, [p_Skill](SkillInstance* p_Instance) { return p_Instance->getSkillName() == p_Skill; });
 }
 
+void ActorControllerComponent::deactivateActiveSkills()
+{
+  if (m_CurrentSkill != nullptr)
+    m_DeactivatedSkills.push_back(m_CurrentSkill->getSkillName());
+  for (SkillInstance* instance : m_RunningSkills)
+    m_DeactivatedSkills.push_back(instance->getSkillName());
+  m_DeactivatedSkills.insert(m_DeactivatedSkills.end(), m_ActiveSkills.begin(), m_ActiveSkills.end());
+  m_CurrentSkill = nullptr;
+  m_RunningSkills.clear();
+  m_ActiveSkills.clear();
+}
+
 bool SkillInstance::shouldBeCanceledBecauseOfTargetDistance(const GameObject* p_Target) const
 {
   if (m_CancelDistance < 0.0f || p_Target == nullptr || m_Owner == nullptr)

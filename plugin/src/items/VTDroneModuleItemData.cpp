@@ -183,6 +183,12 @@ ItemDataConstructionPlan::ItemDataConstructionPlan(const Tessel::Core::ObjectDes
 
 ItemDataConstructionPlan::~ItemDataConstructionPlan() = default;
 
+const ItemDataConstructionPlan* ItemDataConstructionPlan::of(const Tessel::Core::ItemType* p_Type)
+{
+  const Tessel::Core::ItemTypeAdditionalData* data = p_Type != nullptr ? p_Type->getAdditionalData().getLive() : nullptr;
+  return data != nullptr && data->getTypeName() == getStaticTypeName() ? static_cast<const ItemDataConstructionPlan*>(data) : nullptr;
+}
+
 Name32 ItemDataConstructionPlan::getTypeName() const
 {
   return getStaticTypeName();
