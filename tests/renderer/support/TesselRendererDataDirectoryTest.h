@@ -5,6 +5,7 @@
 // process is skipped.
 
 #include "TesselRendererSystem.h"
+#include "TesselRendererSystemRenderProcess.h"
 #include "TesselRendererSystemVulkan.h"
 #include "TesselRendererTemporaryDirectory.h"
 
