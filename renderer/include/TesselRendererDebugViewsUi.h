@@ -31,6 +31,10 @@ namespace Internal
 {
 // The chosen view, 0..20; the uniform update reads it every frame.
 extern int32_t g_DebugViewMode;
+// The open flags of the tool windows the "LODs and Shadow Casters" header opens.
+extern bool g_ShowMeshListStatistics;
+extern bool g_ShowMissingShadowCasters;
+extern bool g_ShowMissingLods;
 } // namespace Internal
 
 // Every frame: while *p_Open, the window (its close button clears *p_Open); otherwise every

@@ -1,5 +1,7 @@
 #include "TesselRendererDebugViewsUi.h"
 
+#include "TesselRendererMeshStatistics.h"
+#include "TesselRendererMissingLodViews.h"
 #include "TesselRendererRenderSteps.h"
 
 #include <imgui.h>
@@ -45,6 +47,9 @@ namespace Internal
 int32_t g_DebugViewMode = 0;
 bool g_VisualizeShadowCasters = false;
 bool g_HideSceneGeometry = false;
+bool g_ShowMeshListStatistics = false;
+bool g_ShowMissingShadowCasters = false;
+bool g_ShowMissingLods = false;
 } // namespace Internal
 
 namespace
@@ -123,6 +128,16 @@ void drawUi(bool* p_Open)
       ImGui::Checkbox("Hide Scene Geometry", &Internal::g_HideSceneGeometry);
       for (const char* pass : kSceneGeometryPasses)
         setPassActive("GenericMesh", pass, !Internal::g_HideSceneGeometry);
+      ImGui::Separator();
+      ImGui::Checkbox("Mesh List Statistics", &Internal::g_ShowMeshListStatistics);
+      if (Internal::g_ShowMeshListStatistics)
+        drawMeshListStatisticsWindow(&Internal::g_ShowMeshListStatistics);
+      ImGui::Checkbox("Missing Shadow Casters", &Internal::g_ShowMissingShadowCasters);
+      if (Internal::g_ShowMissingShadowCasters)
+        drawMissingShadowCastersWindow(&Internal::g_ShowMissingShadowCasters);
+      ImGui::Checkbox("Missing LODs", &Internal::g_ShowMissingLods);
+      if (Internal::g_ShowMissingLods)
+        drawMissingLodsWindow(&Internal::g_ShowMissingLods);
     }
   }
   ImGui::End();

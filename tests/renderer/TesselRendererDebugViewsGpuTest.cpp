@@ -66,6 +66,24 @@ TEST_F(DebugViewsGpuTest, DebugViewsWindowSwitchesTheShippedDebugPassesInAValida
   ASSERT_NE(ImGui::GetCurrentContext(), nullptr);
   EXPECT_NE(ImGui::FindWindowByName("[TSL] Debug Views"), nullptr);
 
+  // The tool windows of the "LODs and Shadow Casters" header, which starts closed.
+  ImGuiWindow* window = ImGui::FindWindowByName("[TSL] Debug Views");
+  ASSERT_NE(window, nullptr);
+  window->StateStorage.SetInt(ImHashStr("LODs and Shadow Casters", 0, window->ID), 1);
+  DebugViews::Internal::g_ShowMeshListStatistics = true;
+  DebugViews::Internal::g_ShowMissingShadowCasters = true;
+  DebugViews::Internal::g_ShowMissingLods = true;
+  renderFrames(2u);
+  for (const char* name : {"[TSL] Mesh List Statistics", "[TSL] Missing Shadow Casters", "[TSL] Missing LODs"})
+  {
+    const ImGuiWindow* tool = ImGui::FindWindowByName(name);
+    ASSERT_NE(tool, nullptr) << name;
+    EXPECT_TRUE(tool->WasActive) << name;
+  }
+  DebugViews::Internal::g_ShowMeshListStatistics = false;
+  DebugViews::Internal::g_ShowMissingShadowCasters = false;
+  DebugViews::Internal::g_ShowMissingLods = false;
+
   System::ms_DebugWindowFlags.debugViews = false;
   renderFrames(1u);
   EXPECT_EQ(view, DebugViews::kDebugViewPolygonComplexity);

@@ -1,5 +1,9 @@
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererMeshStatistics.h"
+#include "TesselRendererResourceTypes.h"
+#include "TesselRendererResourcesMesh.h"
+#include "TesselRendererResourcesMeshInstance.h"
+#include "TesselRendererResourcesStaticMeshInstance.h"
 #include "support/TesselRendererLogCapture.h"
 #include "support/TesselRendererTemporaryDirectory.h"
 
@@ -8,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -116,4 +121,117 @@ TEST(MeshStatisticsCsvTest, LongListsAreSavedWholeAndFailedWritesAreReported)
   // A device that takes no bytes: the file opens, the write fails.
   EXPECT_FALSE(Views::saveMeshListStatisticsCsv("/dev/full", map, rows, 1));
   EXPECT_EQ(log.count("Failed to write mesh list statistics file '/dev/full'", 3), 1u);
+}
+
+namespace
+{
+namespace Resources = Tessel::Renderer::Resources;
+using Resources::Ref;
+
+// Pools with hand-filled columns: meshes with their sub meshes' index counts, placements with
+// their mesh names and world spheres.
+class MeshStatisticsGatherTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    Resources::Mesh::initializeResourceType(8u, Resources::ResourceType::kMesh);
+    Resources::MeshInstance::initializeResourceType(16u, Resources::ResourceType::kMeshInstance);
+    Resources::StaticMeshInstance::initializeResourceType(16u, Resources::ResourceType::kStaticMeshInstance);
+  }
+  void TearDown() override { SetUp(); }
+
+  static uint32_t addMesh(const char* p_Name, std::initializer_list<uint32_t> p_IndexCounts)
+  {
+    const Name name(p_Name);
+    const Ref mesh = Resources::Mesh::createResource(name);
+    Resources::Mesh::lookup(Resources::Mesh::ms_Data.indexCountPerSubMesh, mesh) = p_IndexCounts;
+    Resources::Mesh::ms_NameResourceMap[name.m_Hash] = mesh;
+    return name.m_Hash;
+  }
+  static void place(uint32_t p_Mesh, float p_Radius)
+  {
+    const Ref instance = Resources::MeshInstance::createResource(Name("placement"));
+    Resources::MeshInstance::lookup(Resources::MeshInstance::ms_Data.descMeshName, instance) = p_Mesh;
+    Resources::MeshInstance::lookup(Resources::MeshInstance::ms_Data.worldBoundingSphere, instance) =
+        glm::vec4(1.0f, 2.0f, 3.0f, p_Radius);
+  }
+  static void placeStatic(uint32_t p_Mesh, float p_Radius)
+  {
+    const Ref instance = Resources::StaticMeshInstance::createResource(Name("static_placement"));
+    Resources::StaticMeshInstance::lookup(Resources::StaticMeshInstance::ms_Data.descMeshName, instance) = p_Mesh;
+    Resources::StaticMeshInstance::lookup(Resources::StaticMeshInstance::ms_Data.worldBoundingSphere, instance) =
+        glm::vec4(-1.0f, 0.0f, 5.0f, p_Radius);
+  }
+};
+} // namespace
+
+TEST_F(MeshStatisticsGatherTest, PlacementsOfBothKindsAddUpPerMesh)
+{
+  const uint32_t crate = addMesh("stats_crate", {1500u, 1500u});
+  const uint32_t odd = addMesh("renderer_stats_odd", {5u, 7u});
+  for (const float radius : {300.0f, 250.0f, 400.0f})
+    place(crate, radius);
+  placeStatic(crate, 260.0f);
+  placeStatic(crate, 240.0f);
+  place(odd, 10.0f);
+  // Not loaded: left out.
+  place(Name("stats_not_loaded").m_Hash, 1.0f);
+  placeStatic(Name("stats_not_loaded").m_Hash, 1.0f);
+
+  Views::MeshStatisticsMap map;
+  Views::gatherMeshStatistics(map);
+  ASSERT_EQ(map.size(), 2u);
+  const Views::MeshStatistics& c = map[crate];
+  EXPECT_EQ(c.meshInstanceCount, 3u);
+  EXPECT_EQ(c.staticMeshInstanceCount, 2u);
+  EXPECT_EQ(c.triangleCount, 1000u);
+  EXPECT_EQ(c.accumulatedTriangleCount, 5000u);
+  EXPECT_EQ(c.subMeshCount, 2u);
+  // The smallest sphere, whole, from the static placement that had it.
+  EXPECT_EQ(c.boundingSphere, glm::vec4(-1.0f, 0.0f, 5.0f, 240.0f));
+  // Reserved names count here; 5 and 7 indices make 1 + 2 triangles.
+  EXPECT_EQ(map[odd].triangleCount, 3u);
+  EXPECT_EQ(map[odd].meshInstanceCount, 1u);
+}
+
+TEST_F(MeshStatisticsGatherTest, RowsAreFilteredSortedAndCut)
+{
+  Views::MeshStatisticsMap map;
+  const uint32_t big = Name("rows_big_rock").m_Hash;
+  const uint32_t small = Name("rows_small_rock").m_Hash;
+  const uint32_t tree = Name("rows_tree").m_Hash;
+  map[big] = record(1u, 0u, 10u, 1u, 500.0f);   // 10 triangles in all
+  map[small] = record(4u, 0u, 5u, 3u, 50.0f);   // 20 in all
+  map[tree] = record(2u, 0u, 100u, 2u, 200.0f); // 200 in all
+  struct Case
+  {
+    const char* filter;
+    int32_t metric;
+    int32_t maxSize;
+    std::vector<uint32_t> rows; // empty order check when metric is -1: only the count
+    size_t count;
+  };
+  const Case kCases[] = {
+      {"", 0, 32, {small, tree, big}, 3u},
+      {"", 1, 32, {tree, small, big}, 3u},
+      {"", 2, 32, {small, tree, big}, 3u},
+      {"", 3, 1, {big}, 1u},
+      {"rock", 3, -1, {big, small}, 2u},
+      {"Rock", 0, 32, {}, 0u},
+      {"", 0, 0, {}, 0u},
+      {"", -1, -1, {}, 3u},
+  };
+  Tessel::Renderer::Foundation::Vector<uint32_t> rows;
+  for (const Case& c : kCases)
+  {
+    SCOPED_TRACE(std::string(c.filter) + " " + std::to_string(c.metric) + " " + std::to_string(c.maxSize));
+    Views::selectMeshStatisticsRows(map, c.filter, c.metric, c.maxSize, rows);
+    EXPECT_EQ(rows.size(), c.count);
+    if (!c.rows.empty())
+      EXPECT_EQ(std::vector<uint32_t>(rows.begin(), rows.end()), c.rows);
+  }
+  // An empty selection saves the header alone.
+  Views::selectMeshStatisticsRows(map, "no_such_mesh", 0, 32, rows);
+  EXPECT_EQ(Views::formatMeshListStatisticsCsv(map, rows, 1), kHeader);
 }
