@@ -340,32 +340,34 @@ TEST(HudHintMarkers, WithoutACameraTheMarkersGoAndTheFocusedPanelFades)
 
 TEST(HudHintMarkers, FocusFillsThePanelAfterHalfASecondAndSwitchesWithADelay)
 {
-  HintWorld world;
-  HUD3D& hud = *world.hud;
-  HintComponent& near = world.addHint(glm::vec3(0.0f, 0.0f, 300.0f));
-  near.setHintTitle(Name32("hud_test_title"));
-  near.setHintDescription(Name32("hud_test_description"));
-  world.update(0.25f);
-  ASSERT_EQ(hud.hintMarkers.size(), 1u);
-  EXPECT_EQ(hud.hintMarkers[0].highlighted, 1u);
-  EXPECT_EQ(hud.focusedHintMarker, nullptr);
-  world.update(0.25f);
-  ASSERT_EQ(hud.focusedHintMarker, &hud.hintMarkers[0]);
-  EXPECT_FALSE(hud.hintPanelHidden);
-  EXPECT_EQ(world.shape(hud.hintPanelShapes[4])->getComponentByName<TextComponent>()->getTextID(), Name32("hud_test_title"));
-  EXPECT_TRUE(world.shape(hud.hintPanelShape)->isPropertyAnimated(Name32("AlphaValue")));
-  EXPECT_EQ(hud.findTutorialHintMarker(), nullptr);
+  {
+    HintWorld world;
+    HUD3D& hud = *world.hud;
+    HintComponent& near = world.addHint(glm::vec3(0.0f, 0.0f, 300.0f));
+    near.setHintTitle(Name32("hud_test_title"));
+    near.setHintDescription(Name32("hud_test_description"));
+    world.update(0.25f);
+    ASSERT_EQ(hud.hintMarkers.size(), 1u);
+    EXPECT_EQ(hud.hintMarkers[0].highlighted, 1u);
+    EXPECT_EQ(hud.focusedHintMarker, nullptr);
+    world.update(0.25f);
+    ASSERT_EQ(hud.focusedHintMarker, &hud.hintMarkers[0]);
+    EXPECT_FALSE(hud.hintPanelHidden);
+    EXPECT_EQ(world.shape(hud.hintPanelShapes[4])->getComponentByName<TextComponent>()->getTextID(), Name32("hud_test_title"));
+    EXPECT_TRUE(world.shape(hud.hintPanelShape)->isPropertyAnimated(Name32("AlphaValue")));
+    EXPECT_EQ(hud.findTutorialHintMarker(), nullptr);
 
-  // A nearer hint takes over: the panel hides at once and nothing is focused for a second.
-  world.shape(hud.hintPanelShape)->setAlphaValue(1.0f);
-  world.addHint(glm::vec3(0.0f, 0.0f, 200.0f));
-  world.update(0.1f);
-  EXPECT_EQ(hud.focusedHintMarker, nullptr);
-  EXPECT_FLOAT_EQ(hud.hintPanelDelay, 1.0f);
-  EXPECT_FLOAT_EQ(world.shape(hud.hintPanelShape)->getAlphaValue(), 0.0f);
-  world.update(0.5f);
-  EXPECT_FLOAT_EQ(hud.hintPanelDelay, 0.5f);
-
+    // A nearer hint takes over: the panel hides at once and nothing is focused for a second.
+    world.shape(hud.hintPanelShape)->setAlphaValue(1.0f);
+    world.addHint(glm::vec3(0.0f, 0.0f, 200.0f));
+    world.update(0.1f);
+    EXPECT_EQ(hud.focusedHintMarker, nullptr);
+    EXPECT_FLOAT_EQ(hud.hintPanelDelay, 1.0f);
+    EXPECT_FLOAT_EQ(world.shape(hud.hintPanelShape)->getAlphaValue(), 0.0f);
+    world.update(0.5f);
+    EXPECT_FLOAT_EQ(hud.hintPanelDelay, 0.5f);
+  }
+  // One world at a time: the HUD, its sheets and the application are single instances.
   // While locked on, only hints that hang on a bone can be focused.
   HintWorld locked;
   locked.addHint(glm::vec3(0.0f, 0.0f, 300.0f));

@@ -285,20 +285,22 @@ TEST(HudStatusBars, EnergyDecayMarkerColourAndBlink)
 
 TEST(HudStatusBars, IdleStatusFadesUnlessAlwaysShown)
 {
-  World world;
-  HUD3D& hud = *world.hud;
-  world.stats().setHealth(0.9f);
-  hud.alwaysShowPlayerStatus = false;
-  hud.updatePlayerStatus(false, nullptr, false);
-  EXPECT_EQ(hud.statusFadeTimers[0], 1.0f);
-  world.stats().setHealth(1.0f);
-  hud.updatePlayerStatus(false, nullptr, false);
-  hud.updatePlayerStatus(false, nullptr, false); // idle now
-  hud.updateStatusFade(0.5f);
-  EXPECT_FALSE(world.shape(hud.statusFrameShape)->isPropertyAnimated(Name32("AlphaValue")));
-  hud.updateStatusFade(0.6f);
-  EXPECT_TRUE(world.shape(hud.statusFrameShape)->isPropertyAnimated(Name32("AlphaValue")));
-
+  {
+    World world;
+    HUD3D& hud = *world.hud;
+    world.stats().setHealth(0.9f);
+    hud.alwaysShowPlayerStatus = false;
+    hud.updatePlayerStatus(false, nullptr, false);
+    EXPECT_EQ(hud.statusFadeTimers[0], 1.0f);
+    world.stats().setHealth(1.0f);
+    hud.updatePlayerStatus(false, nullptr, false);
+    hud.updatePlayerStatus(false, nullptr, false); // idle now
+    hud.updateStatusFade(0.5f);
+    EXPECT_FALSE(world.shape(hud.statusFrameShape)->isPropertyAnimated(Name32("AlphaValue")));
+    hud.updateStatusFade(0.6f);
+    EXPECT_TRUE(world.shape(hud.statusFrameShape)->isPropertyAnimated(Name32("AlphaValue")));
+  }
+  // One world at a time: the HUD, its sheets and the application are single instances.
   World always;
   always.hud->alwaysShowPlayerStatus = true;
   always.hud->statusFadeTimers[0] = 1.0f;
