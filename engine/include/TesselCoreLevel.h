@@ -115,6 +115,10 @@ public:
   // level has none. The index picks the scene; the level has one, index 0.
   PhysicsScene* getPxScene(uint32_t p_Index) const;
   void setPxSceneEnabled(bool p_Enabled) { m_PxSceneEnabled = p_Enabled; }
+  // The distance along the ray (direction normalised, length in world units) to the nearest
+  // shape of the level's physics scene whose groups meet the mask; negative when nothing within
+  // the length is hit or the level has no physics scene.
+  float raycast(const glm::vec3& p_Origin, const glm::vec3& p_Direction, float p_Length, uint32_t p_Mask) const;
   // Offers a job to the AI thread pool (Application::getAIThreadPool); false while the job
   // already waits or runs there.
   bool tryEnqueueAIJob(ThreadPoolJob* p_Job);

@@ -213,6 +213,12 @@ public:
   // The per-frame job.
   unsigned int update(float p_Seconds, Tessel::Core::JobData* p_Data);
 
+  // The player's stats the state holds; empty while the player is not known.
+  const Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent>& getCharacterStats() const
+  {
+    return m_CharacterStats;
+  }
+
   // The global events the state hears, by name, with their handlers, in connection order.
   using EventHandlerMember = bool (NextMainGameState::*)(const Tessel::Core::EventArgs*);
   struct EventConnection

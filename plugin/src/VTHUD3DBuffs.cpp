@@ -29,10 +29,11 @@ const Tessel::Foundation::Name32 kBlockedIcon(0x5eaa4bc9u);
 constexpr uint32_t kRowLength = 4u;
 constexpr uint32_t kActorStateBlockedFromHits = 13u;
 
-// The part of a time that has run; a duration of 0 counts as run out (its icon shows empty).
+// The part of a time that has run; a time of no duration has not begun to run, so its ring
+// shows full instead of dividing by nothing.
 float timeRun(float p_Elapsed, float p_Duration)
 {
-  return p_Duration > 0.000001f ? p_Elapsed / p_Duration : 1.0f;
+  return p_Duration > 0.000001f ? p_Elapsed / p_Duration : 0.0f;
 }
 
 void setFill(Tessel::UI3D::Shape* p_Icon, float p_Fill)

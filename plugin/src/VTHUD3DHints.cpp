@@ -4,7 +4,6 @@
 #include "TesselCoreGameObject.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
-#include "TesselCorePhysics.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTApplicationModule.h"
@@ -139,12 +138,14 @@ void HUD3D::updateHintMarkers(float p_Seconds, const glm::vec3& p_PlayerPosition
     updateHintFocus(p_Seconds, p_PlayerPosition, p_LockedTarget, glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(0.0f));
     return;
   }
+  const Level* level = levels->getMainLevel();
   const GameObject* camera = levels->getActiveCamera();
   const CameraComponent* cameraComponent = camera != nullptr ? camera->findComponent<CameraComponent>() : nullptr;
-  if (camera == nullptr || cameraComponent == nullptr)
-    return;
-  const glm::vec3 cameraPosition = camera->getWorldPosition();
-  const glm::vec3 viewDirection = camera->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f);
+  // Without a camera no hint is in view: every marker goes stale and the panel follows.
+  const bool viewing = camera != nullptr && cameraComponent != nullptr;
+  const glm::vec3 cameraPosition = viewing ? camera->getWorldPosition() : glm::vec3(0.0f);
+  const glm::vec3 viewDirection =
+      viewing ? camera->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 0.0f, 1.0f);
   // The focused entry is kept by hint: entries move when others are erased.
   const HintComponent* focusedHint = focusedHintMarker != nullptr ? focusedHintMarker->hint.getLive() : nullptr;
   const bool hadFocus = focusedHintMarker != nullptr;
@@ -156,7 +157,7 @@ void HUD3D::updateHintMarkers(float p_Seconds, const glm::vec3& p_PlayerPosition
   for (const WeakPtr<HintComponent>& weak : hintComponents)
   {
     const HintComponent* hint = weak.getLive();
-    if (hint == nullptr)
+    if (hint == nullptr || !viewing)
       continue;
     const uint8_t flags = hint->getHintFlags();
     const GameObject* anchor = hint->getHintObject();
@@ -189,11 +190,10 @@ void HUD3D::updateHintMarkers(float p_Seconds, const glm::vec3& p_PlayerPosition
         !marked)
       continue;
 
-    RaycastHit hit;
-    const bool blocked = PhysicsScene::getInstance()->raycast(cameraPosition, direction, range, kMarkerRayMask, &hit);
+    const float hitDistance = level->raycast(cameraPosition, direction, range, kMarkerRayMask);
     const float extent = anchorExtent(anchor);
     const bool shown = marked || extent < 0.000001f ||
-                       (glm::dot(viewDirection, direction) > 0.0f && (!blocked || hit.distance >= range - extent));
+                       (glm::dot(viewDirection, direction) > 0.0f && (hitDistance < 0.0f || hitDistance >= range - extent));
 
     HintMarkerEntry* existing = nullptr;
     for (HintMarkerEntry& entry : hintMarkers)

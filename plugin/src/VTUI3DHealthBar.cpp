@@ -11,6 +11,7 @@
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTGameplay.h"
+#include "VTNextMainGameState.h"
 #include "VTTutorialHints.h"
 
 #include <algorithm>
@@ -70,6 +71,15 @@ void animateScale(Tessel::UI3D::Shape* p_Shape, const glm::vec3& p_Scale, float 
   const Tessel::Foundation::NonRTTIAny target(p_Scale, Name32("Vector3"));
   if (Interpolator* animation = p_Shape->animate(kScale, target, p_Seconds, 10u))
     animation->setClock(nullptr);
+}
+
+// The skeleton the object's skeletal animation drives: its model's; null without either.
+const Skeleton* animatedSkeleton(const GameObject* p_Object)
+{
+  if (p_Object->findComponent<SkeletalAnimationComponent>() == nullptr)
+    return nullptr;
+  ModelComponent* model = p_Object->findComponent<ModelComponent>();
+  return model != nullptr ? model->getSkeleton() : nullptr;
 }
 
 // The application module's switch for the super armour displays.
@@ -190,19 +200,18 @@ void UI3DHealthBar::chooseAnchor(const GameObject* p_Object, uint16_t& p_Bone, g
   const CharacterStatsBlueprint* blueprint = blueprintOf(p_Object->findComponent<CharacterStatsComponent>());
   p_Bone = kNoBone;
   p_Offset = glm::vec3(0.0f, blueprint != nullptr ? blueprint->getHealthBarHeight() : 220.0f, 0.0f);
-  const SkeletalAnimationComponent* skeleton = p_Object->findComponent<SkeletalAnimationComponent>();
-  if (skeleton == nullptr || !skeleton->hasBone(kHeadBone) || blueprint == nullptr || blueprint->isHealthBarHeightFixed())
+  const Skeleton* skeleton = animatedSkeleton(p_Object);
+  const uint16_t head = skeleton != nullptr ? skeleton->getBoneIndex(kHeadBone) : Skeleton::kNoBone;
+  if (head == Skeleton::kNoBone || blueprint == nullptr || blueprint->isHealthBarHeightFixed())
     return;
   if ((p_Object->getQueryFlags() & kQueryFollowBone) != 0u)
   {
-    p_Bone = 0u; // the head bone, the one bone the bar follows
+    p_Bone = head;
     p_Offset = glm::vec3(0.0f, 25.0f, 0.0f);
     return;
   }
-  glm::vec3 head(0.0f);
-  skeleton->getBoneWorldPosition(kHeadBone, head);
-  const glm::vec3 bindPose = glm::inverse(p_Object->getWorldOrientation()) * (head - p_Object->getWorldPosition());
-  p_Offset = glm::vec3(0.0f, bindPose.y + 25.0f, 0.0f);
+  // The bind pose, not the animated pose: the bar must not bob with the enemy's animation.
+  p_Offset = glm::vec3(0.0f, skeleton->getDerivedInitialPosition(head).y + 25.0f, 0.0f);
 }
 
 void UI3DHealthBar::placeOver(Shape* p_Shape, const GameObject* p_Object, uint16_t p_Bone, const glm::vec3& p_Offset)
@@ -212,8 +221,8 @@ void UI3DHealthBar::placeOver(Shape* p_Shape, const GameObject* p_Object, uint16
   glm::vec3 position = p_Object->getWorldPosition();
   if (p_Bone != kNoBone)
   {
-    if (const SkeletalAnimationComponent* skeleton = p_Object->findComponent<SkeletalAnimationComponent>())
-      skeleton->getBoneWorldPosition(kHeadBone, position);
+    if (const Skeleton* skeleton = animatedSkeleton(p_Object))
+      skeleton->getBoneWorldPosition(p_Bone, position);
   }
   glm::vec2 at = CameraComponent::getTransformedPositionFor3DUI(position + p_Offset, nullptr, nullptr);
   at.y = std::min(at.y, 0.95f);
@@ -277,8 +286,8 @@ void UI3DHealthBar::showEnemyInfo(GameObject* p_Target)
       const int32_t level = displayedLevel(live->_calculateCurrentCharacterLevelForDisplay(), getPlaythroughNumber());
       levelShape->setVisible(true);
       text->setText(std::to_string(level).c_str(), true);
-      const HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr();
-      const CharacterStatsComponent* player = gameplay != nullptr ? gameplay->m_PlayerStats.getLive() : nullptr;
+      const NextMainGameState* state = NextMainGameState::getInstancePtr();
+      const CharacterStatsComponent* player = state != nullptr ? state->getCharacterStats().getLive() : nullptr;
       text->setColorTextPass0(
           player != nullptr ? levelColor(level - static_cast<int32_t>(player->getCharacterLevel())) : glm::vec4(1.0f));
     }
@@ -448,7 +457,7 @@ void UI3DHealthBar::updateFloatingBar(float p_Seconds, bool p_Hide)
     if (lastTargetHealth - health > 0.05f)
       damageDelay = 1.0f;
     else if (fill != nullptr)
-      animateScale(damage, glm::vec3(health, 1.0f, 1.0f), 0.05f);
+      animateScale(damage, fill->getScale(), 0.05f); // the damage part keeps the old width a moment
     if (fill != nullptr)
     {
       fill->stopAnimatingProperty(kScale);

@@ -343,3 +343,71 @@ TEST(StandInUiDrawing, ShapesBeyondADrawListsIndicesAreLeftOutNotCorrupted)
   EXPECT_LT(frame.list()->_VtxCurrentIdx, 1u << 16);
   EXPECT_LE(warnings.size(), 1u);
 }
+
+TEST(StandInUiDrawing, ClockworkImageIsCutToItsAngle)
+{
+  struct Resolver
+  {
+    static bool resolve(Name32 p_Set, Name32, UI::Rendering::ResolvedImage& p_Out)
+    {
+      // Only the ring's own set resolves: the cut must use the set of the shape's image.
+      if (p_Set != Name32("hud_rings"))
+        return false;
+      p_Out.texture = reinterpret_cast<void*>(uintptr_t(0x5678u));
+      p_Out.size = glm::vec2(64.0f, 64.0f);
+      return true;
+    }
+  };
+  UI::Rendering::setImageResolver(&Resolver::resolve);
+  struct Case
+  {
+    const char* label;
+    const char* imageSet;
+    float fill;
+    bool textured;
+  };
+  const Case cases[] = {{"a quarter of the ring image", "hud_rings", 0.25f, true},
+                        {"the whole ring image", "hud_rings", 1.0f, true},
+                        {"an image that does not resolve: a plain pie", "other_set", 0.25f, false}};
+  for (const Case& c : cases)
+  {
+    ImGuiFrame frame;
+    Tessel::UI3D::Shape ring(Name32("ring"));
+    ring.setSize(Tessel::Math2::UVector2{0.0f, 40.0f, 0.0f, 40.0f});
+    auto* image = static_cast<Tessel::UI3D::ImageComponent*>(ring.addComponent(Tessel::UI3D::ImageComponent::getComponentTypeName()));
+    image->setImageSetName(Name32(c.imageSet));
+    image->setImageEnabled(false);
+    auto* clockwork =
+        static_cast<Tessel::UI3D::ClockworkComponent*>(ring.addComponent(Tessel::UI3D::ClockworkComponent::getComponentTypeName()));
+    clockwork->setImageName(Name32("ring_cooldown"));
+    clockwork->setThickness(4.0f);
+    clockwork->setClockworkAngle(6.2831855f * c.fill);
+    UI::Rendering::drawShapeTree(frame.list(), ring, kScreen2D);
+    ImDrawList* list = frame.list();
+    bool textured = false;
+    for (const ImDrawCmd& command : list->CmdBuffer)
+      textured = textured || (command.TextureId == reinterpret_cast<ImTextureID>(uintptr_t(0x5678u)) && command.ElemCount > 0u);
+    EXPECT_EQ(textured, c.textured) << c.label;
+    if (!c.textured)
+      continue;
+    // Every vertex takes the texel under it; the slices reach no further than the filled angle.
+    ASSERT_GT(list->VtxBuffer.Size, 0) << c.label;
+    glm::vec2 low(1e9f), high(-1e9f), lowUv(1e9f), highUv(-1e9f);
+    for (const ImDrawVert& vertex : list->VtxBuffer)
+    {
+      low = glm::min(low, glm::vec2(vertex.pos.x, vertex.pos.y));
+      high = glm::max(high, glm::vec2(vertex.pos.x, vertex.pos.y));
+      lowUv = glm::min(lowUv, glm::vec2(vertex.uv.x, vertex.uv.y));
+      highUv = glm::max(highUv, glm::vec2(vertex.uv.x, vertex.uv.y));
+    }
+    EXPECT_GE(lowUv.x, -1e-4f) << c.label;
+    EXPECT_LE(highUv.y, 1.0f + 1e-4f) << c.label;
+    const glm::vec2 extent = high - low;
+    if (c.fill < 0.5f) // a quarter from twelve o'clock: the upper right quarter of the square
+      EXPECT_NEAR(extent.x, extent.y, 0.5f) << c.label;
+    else
+      EXPECT_NEAR(extent.x, 40.0f, 0.5f) << c.label;
+    EXPECT_NEAR((highUv - lowUv).x * 40.0f, extent.x, 0.05f) << c.label;
+  }
+  UI::Rendering::setImageResolver(nullptr);
+}

@@ -1,6 +1,7 @@
 // The lock marker over the locked enemy and the floating enemy health bar, over the shipped
 // sheets.
 #include "TesselCoreCombat.h"
+#include "TesselCoreInterpolator.h"
 #include "TesselCoreQuest.h"
 #include "TesselUI3DShape.h"
 #include "VTHudWorld.h"
@@ -228,6 +229,8 @@ TEST(HealthBarFloating, DelayedDamageAndHealing)
   EXPECT_TRUE(damage->isPropertyAnimated(kScaleName));
   EXPECT_FLOAT_EQ(bar.damageDelay, 0.0f);
   EXPECT_NEAR(fill->getChildShapeByIndex(0u)->getScale().x, 1.0f / 0.77f, 1e-4f);
+  InterpolatorManager::getInstance()->update(0.1f);
+  EXPECT_FLOAT_EQ(damage->getScale().x, 0.8f); // it closes on the width the fill had before the hit
 
   damage->stopAnimatingProperty(kScaleName);
   world.enemyStats().setHealth(0.47f); // a big hit holds the damage part for a second
@@ -251,6 +254,33 @@ TEST(HealthBarFloating, DelayedDamageAndHealing)
   EXPECT_FALSE(bar.targetBarShape->isVisible());
   bar.hideEnemyInfo();
   EXPECT_FALSE(bar.target.isValid());
+}
+
+TEST(HealthBarFloating, AnchorsAtTheHeadBonesBindPose)
+{
+  MarkerWorld world;
+  CharacterStatsBlueprint blueprint(Name32("hud_blueprint"));
+  world.enemyStats().setCharacterStatsBlueprint(&blueprint);
+  world.enemy->addComponent(Ptr<GameObjectComponent>(new SkeletalAnimationComponent()));
+  world.enemy->addComponent(Ptr<GameObjectComponent>(new ModelComponent()));
+  Skeleton* skeleton = world.enemy->findComponent<ModelComponent>()->getSkeleton();
+  skeleton->addBone(Name32("pelvis"), glm::vec3(0.0f, 90.0f, 0.0f));
+  const uint16_t head = skeleton->addBone(Name32(0x4e166d70u), glm::vec3(0.0f, 150.0f, 0.0f));
+  skeleton->setBonePosition(head, glm::vec3(0.0f, 60.0f, 40.0f)); // a crouch: the bar stays at the standing height
+  world.bar.showEnemyInfo(world.enemy.get());
+  EXPECT_EQ(world.bar.targetBone, 0xFFFFu);
+  EXPECT_EQ(world.bar.targetOffset, glm::vec3(0.0f, 175.0f, 0.0f));
+
+  world.enemy->addQueryFlags(0x8000u); // this enemy's bar rides on the bone itself
+  world.bar.showEnemyInfo(world.enemy.get());
+  EXPECT_EQ(world.bar.targetBone, head);
+  EXPECT_EQ(world.bar.targetOffset, glm::vec3(0.0f, 25.0f, 0.0f));
+
+  blueprint.m_HealthBarHeightFixed = true;
+  world.bar.showEnemyInfo(world.enemy.get());
+  EXPECT_EQ(world.bar.targetBone, 0xFFFFu);
+  EXPECT_EQ(world.bar.targetOffset, glm::vec3(0.0f, 220.0f, 0.0f));
+  world.enemyStats().setCharacterStatsBlueprint(nullptr);
 }
 
 TEST(HealthBarFloating, TargetsThatGetNoBar)
@@ -301,11 +331,30 @@ TEST(HealthBarFloating, LevelTextAndColour)
   MarkerWorld world;
   world.enemyStats().setCharacterLevel(12u);
   world.stats().setCharacterLevel(11u);
-  world.bar.showEnemyInfo(world.enemy.get());
   const Shape* level = world.bar.targetBarShape->getChildShapeByLogicalName(Name32(0x0a53d293u));
+  const TextComponent* text = level->getComponentByName<TextComponent>();
+  // Without the action-driven state there is no player level to compare with.
+  world.bar.showEnemyInfo(world.enemy.get());
   EXPECT_TRUE(level->isVisible());
-  EXPECT_EQ(std::string(level->getComponentByName<TextComponent>()->getText().c_str()), "12");
-  EXPECT_EQ(level->getComponentByName<TextComponent>()->getColorTextPass0(), UI3DHealthBar::levelColor(1));
+  EXPECT_EQ(std::string(text->getText().c_str()), "12");
+  EXPECT_EQ(text->getColorTextPass0(), glm::vec4(1.0f));
+  // Neither while that state has not met the player, whatever the scripted gameplay holds.
+  world.startActionState(false);
+  world.bar.showEnemyInfo(world.enemy.get());
+  EXPECT_EQ(text->getColorTextPass0(), glm::vec4(1.0f));
+  // The player's level comes from the stats the state holds.
+  world.startActionState();
+  const struct
+  {
+    uint32_t playerLevel;
+    int32_t difference;
+  } levels[] = {{11u, 1}, {12u, 0}, {9u, 3}, {14u, -2}};
+  for (const auto& c : levels)
+  {
+    world.stats().setCharacterLevel(c.playerLevel);
+    world.bar.showEnemyInfo(world.enemy.get());
+    EXPECT_EQ(text->getColorTextPass0(), UI3DHealthBar::levelColor(c.difference)) << c.playerLevel;
+  }
 }
 
 TEST(HealthBarFloating, ProjectedHeightStaysOnScreen)

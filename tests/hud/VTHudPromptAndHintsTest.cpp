@@ -289,34 +289,85 @@ TEST(HudHintMarkers, RangesFlagsAndCover)
   }
 }
 
-TEST(HudHintMarkers, FocusFillsThePanelAfterHalfASecondAndSwitchesWithADelay)
+TEST(HudHintMarkers, CoverCountsOnlyInTheRaysGroups)
+{
+  struct Case
+  {
+    uint32_t group;
+    bool shown;
+  };
+  const Case cases[] = {{0x1u, false}, {0x100000u, false}, {0x2u, true}, {0x80000u, true}};
+  for (const Case& c : cases)
+  {
+    HintWorld world;
+    const glm::vec3 position(0.0f, 0.0f, 300.0f);
+    world.addHint(position);
+    PhysicsScene::getInstance()->addBox(glm::vec3(-50.0f, -50.0f, 100.0f), glm::vec3(50.0f, 50.0f, 120.0f), Name32("wall"),
+                                        c.group);
+    world.hinted.back()->addComponent(Ptr<GameObjectComponent>(new NodeComponent()));
+    world.hinted.back()->findComponent<NodeComponent>()->setBoundingBox(position - glm::vec3(10.0f), position + glm::vec3(10.0f));
+    world.update(0.0f);
+    ASSERT_EQ(world.hud->hintMarkers.size(), 1u) << c.group;
+    EXPECT_EQ(world.hud->hintMarkers[0].markerShape->isVisible(), c.shown) << c.group;
+  }
+}
+
+TEST(HudHintMarkers, WithoutACameraTheMarkersGoAndTheFocusedPanelFades)
 {
   HintWorld world;
   HUD3D& hud = *world.hud;
-  HintComponent& near = world.addHint(glm::vec3(0.0f, 0.0f, 300.0f));
-  near.setHintTitle(Name32("hud_test_title"));
-  near.setHintDescription(Name32("hud_test_description"));
+  world.addHint(glm::vec3(0.0f, 0.0f, 300.0f));
   world.update(0.25f);
-  ASSERT_EQ(hud.hintMarkers.size(), 1u);
-  EXPECT_EQ(hud.hintMarkers[0].highlighted, 1u);
-  EXPECT_EQ(hud.focusedHintMarker, nullptr);
   world.update(0.25f);
-  ASSERT_EQ(hud.focusedHintMarker, &hud.hintMarkers[0]);
-  EXPECT_FALSE(hud.hintPanelHidden);
-  EXPECT_EQ(world.shape(hud.hintPanelShapes[4])->getComponentByName<TextComponent>()->getTextID(), Name32("hud_test_title"));
-  EXPECT_TRUE(world.shape(hud.hintPanelShape)->isPropertyAnimated(Name32("AlphaValue")));
-  EXPECT_EQ(hud.findTutorialHintMarker(), nullptr);
+  ASSERT_NE(hud.focusedHintMarker, nullptr);
+  Shape* panel = world.shape(hud.hintPanelShape);
+  panel->stopAnimatingProperty(Name32("AlphaValue"));
+  panel->setAlphaValue(1.0f);
 
-  // A nearer hint takes over: the panel hides at once and nothing is focused for a second.
-  world.shape(hud.hintPanelShape)->setAlphaValue(1.0f);
-  world.addHint(glm::vec3(0.0f, 0.0f, 200.0f));
-  world.update(0.1f);
+  LevelManager::getInstance()->getMainLevel()->setActiveCamera(nullptr);
+  world.update(0.016f);
+  EXPECT_TRUE(hud.hintMarkers.empty());
+  EXPECT_EQ(hud.freeHintMarkerShapes.size(), 8u);
   EXPECT_EQ(hud.focusedHintMarker, nullptr);
-  EXPECT_FLOAT_EQ(hud.hintPanelDelay, 1.0f);
-  EXPECT_FLOAT_EQ(world.shape(hud.hintPanelShape)->getAlphaValue(), 0.0f);
-  world.update(0.5f);
-  EXPECT_FLOAT_EQ(hud.hintPanelDelay, 0.5f);
+  EXPECT_TRUE(hud.hintPanelHidden);
+  EXPECT_TRUE(panel->isPropertyAnimated(Name32("AlphaValue")));
 
+  // With the camera back the hint is marked again.
+  LevelManager::getInstance()->getMainLevel()->setActiveCamera(world.camera.get());
+  world.update(0.016f);
+  EXPECT_EQ(hud.hintMarkers.size(), 1u);
+}
+
+TEST(HudHintMarkers, FocusFillsThePanelAfterHalfASecondAndSwitchesWithADelay)
+{
+  {
+    HintWorld world;
+    HUD3D& hud = *world.hud;
+    HintComponent& near = world.addHint(glm::vec3(0.0f, 0.0f, 300.0f));
+    near.setHintTitle(Name32("hud_test_title"));
+    near.setHintDescription(Name32("hud_test_description"));
+    world.update(0.25f);
+    ASSERT_EQ(hud.hintMarkers.size(), 1u);
+    EXPECT_EQ(hud.hintMarkers[0].highlighted, 1u);
+    EXPECT_EQ(hud.focusedHintMarker, nullptr);
+    world.update(0.25f);
+    ASSERT_EQ(hud.focusedHintMarker, &hud.hintMarkers[0]);
+    EXPECT_FALSE(hud.hintPanelHidden);
+    EXPECT_EQ(world.shape(hud.hintPanelShapes[4])->getComponentByName<TextComponent>()->getTextID(), Name32("hud_test_title"));
+    EXPECT_TRUE(world.shape(hud.hintPanelShape)->isPropertyAnimated(Name32("AlphaValue")));
+    EXPECT_EQ(hud.findTutorialHintMarker(), nullptr);
+
+    // A nearer hint takes over: the panel hides at once and nothing is focused for a second.
+    world.shape(hud.hintPanelShape)->setAlphaValue(1.0f);
+    world.addHint(glm::vec3(0.0f, 0.0f, 200.0f));
+    world.update(0.1f);
+    EXPECT_EQ(hud.focusedHintMarker, nullptr);
+    EXPECT_FLOAT_EQ(hud.hintPanelDelay, 1.0f);
+    EXPECT_FLOAT_EQ(world.shape(hud.hintPanelShape)->getAlphaValue(), 0.0f);
+    world.update(0.5f);
+    EXPECT_FLOAT_EQ(hud.hintPanelDelay, 0.5f);
+  }
+  // One world at a time: the HUD, its sheets and the application are single instances.
   // While locked on, only hints that hang on a bone can be focused.
   HintWorld locked;
   locked.addHint(glm::vec3(0.0f, 0.0f, 300.0f));
@@ -498,11 +549,11 @@ TEST(HudBuffRows, StackBadgesFromLuaScripts)
   // A fifth buff is not shown; without a script the stack is 0.
   EXPECT_EQ(HUD3D::readBuffStackCount(BuffManager::getBuffByName(Name32("hud_buff_none"))), 0);
 
-  // A buff of no duration counts as run out.
+  // A buff of no duration divides by nothing: its ring shows full.
   BuffManager::getBuffData(Name32("hud_buff_one"))->duration = 0.0f;
   hud.updateBuffStacks();
   EXPECT_FLOAT_EQ(row->getChildShapeByIndex(0u)->getChildShapeByLogicalName(Name32(0xafbeb530u))->getChildShapeByIndex(0u)->getScale().y,
-                  0.0f);
+                  1.0f);
   for (const Case& c : cases)
     gear->removeBuff(Name32(c.buff));
   hud.updateBuffStacks();
@@ -520,11 +571,14 @@ TEST(HudBuffRows, CooldownRowAndTheBlockedIcon)
     uint32_t shownIcons;
     bool rowVisible;
     float blockedFill;
+    float cooldownDuration = 4.0f;
+    float cooldownFill = 0.75f;
   };
   const Case cases[] = {{"nothing", 0, false, 1.0f, 0u, false, 0.0f},
                         {"blocked only", 0, true, 2.0f, 1u, true, 0.75f},
-                        {"blocked for no time", 0, true, 0.0f, 1u, true, 0.0f},
+                        {"blocked for no time: the ring full", 0, true, 0.0f, 1u, true, 1.0f},
                         {"two cool-downs", 2, false, 1.0f, 2u, true, 0.0f},
+                        {"a cool-down of no duration: the ring full", 1, false, 1.0f, 1u, true, 0.0f, 0.0f, 1.0f},
                         {"four cool-downs and blocked", 4, true, 2.0f, 4u, true, 0.0f}};
   for (const Case& c : cases)
   {
@@ -538,9 +592,9 @@ TEST(HudBuffRows, CooldownRowAndTheBlockedIcon)
       skills.push_back(std::make_unique<Tessel::Core::Skill>(Name32(("hud_cd_" + std::to_string(i)).c_str())));
       skills.back()->setIconName(Name32("icon_cd"));
       SkillManager::getInstance()->startCooldown(
-          SkillManager::CooldownEntry{skills.back().get(), skills.back()->getName(), Name32(0x35d6a643u), 3.0f, 4.0f});
-      SkillManager::getInstance()->updateCooldown(
-          SkillManager::CooldownEntry{skills.back().get(), skills.back()->getName(), world.player->getName(), 3.0f, 4.0f});
+          SkillManager::CooldownEntry{skills.back().get(), skills.back()->getName(), Name32(0x35d6a643u), 3.0f, c.cooldownDuration});
+      SkillManager::getInstance()->updateCooldown(SkillManager::CooldownEntry{skills.back().get(), skills.back()->getName(),
+                                                                              world.player->getName(), 3.0f, c.cooldownDuration});
     }
     if (c.blocked)
     {
@@ -557,7 +611,7 @@ TEST(HudBuffRows, CooldownRowAndTheBlockedIcon)
     EXPECT_EQ(shown, c.shownIcons) << c.label;
     if (c.entries > 0)
       EXPECT_FLOAT_EQ(row->getChildShapeByIndex(0u)->getChildShapeByLogicalName(Name32(0xafbeb530u))->getChildShapeByIndex(0u)->getScale().y,
-                      0.75f)
+                      c.cooldownFill)
           << c.label;
     if (c.blocked && c.entries < 4)
     {

@@ -1,7 +1,9 @@
 #include "TesselCoreEventArgs.h"
+#include "TesselCoreItem.h"
 #include "TesselCoreSkillManager.h"
 #include "TesselCoreSoundSystem.h"
 #include "TesselUI3DShape.h"
+#include "VTDroneModuleItemData.h"
 #include "VTHintComponents.h"
 #include "VTHudWorld.h"
 
@@ -13,6 +15,7 @@ using namespace HudTest;
 using Tessel::UI3D::ClockworkComponent;
 using Tessel::UI3D::PanelComponent;
 using Tessel::UI3D::SheetComponent;
+using Tessel::UI3D::TextComponent;
 using Vantrel::HUD3D;
 
 const Name32 kScale("Scale");
@@ -282,20 +285,22 @@ TEST(HudStatusBars, EnergyDecayMarkerColourAndBlink)
 
 TEST(HudStatusBars, IdleStatusFadesUnlessAlwaysShown)
 {
-  World world;
-  HUD3D& hud = *world.hud;
-  world.stats().setHealth(0.9f);
-  hud.alwaysShowPlayerStatus = false;
-  hud.updatePlayerStatus(false, nullptr, false);
-  EXPECT_EQ(hud.statusFadeTimers[0], 1.0f);
-  world.stats().setHealth(1.0f);
-  hud.updatePlayerStatus(false, nullptr, false);
-  hud.updatePlayerStatus(false, nullptr, false); // idle now
-  hud.updateStatusFade(0.5f);
-  EXPECT_FALSE(world.shape(hud.statusFrameShape)->isPropertyAnimated(Name32("AlphaValue")));
-  hud.updateStatusFade(0.6f);
-  EXPECT_TRUE(world.shape(hud.statusFrameShape)->isPropertyAnimated(Name32("AlphaValue")));
-
+  {
+    World world;
+    HUD3D& hud = *world.hud;
+    world.stats().setHealth(0.9f);
+    hud.alwaysShowPlayerStatus = false;
+    hud.updatePlayerStatus(false, nullptr, false);
+    EXPECT_EQ(hud.statusFadeTimers[0], 1.0f);
+    world.stats().setHealth(1.0f);
+    hud.updatePlayerStatus(false, nullptr, false);
+    hud.updatePlayerStatus(false, nullptr, false); // idle now
+    hud.updateStatusFade(0.5f);
+    EXPECT_FALSE(world.shape(hud.statusFrameShape)->isPropertyAnimated(Name32("AlphaValue")));
+    hud.updateStatusFade(0.6f);
+    EXPECT_TRUE(world.shape(hud.statusFrameShape)->isPropertyAnimated(Name32("AlphaValue")));
+  }
+  // One world at a time: the HUD, its sheets and the application are single instances.
   World always;
   always.hud->alwaysShowPlayerStatus = true;
   always.hud->statusFadeTimers[0] = 1.0f;
@@ -336,6 +341,92 @@ TEST(HudSlots, ClocksAndGroupPlacement)
     world.shape(hud.quickSlotShapes[i])->setVisible(true);
   hud.setQuickSlotItem(0, nullptr, false);
   EXPECT_EQ(world.shape(hud.quickSlotGroupShape)->getPosition().offsetX, 108.0f - 320.0f);
+}
+
+TEST(HudSlots, DroneSlotUsesAndStockFollowTheInventory)
+{
+  World world;
+  HUD3D& hud = *world.hud;
+  Vantrel::NextMainGameState& state = world.startActionState();
+  hud.playerActorController = world.player->getComponent<ActorControllerComponent>();
+  InventoryComponent& inventory = *world.player->findComponent<InventoryComponent>();
+  ItemType::ms_ItemTypeAdditionalDataProvider.registerFactory(
+      new ItemTypeAdditionalDataFactory<Vantrel::ItemDataDroneModule>(Vantrel::ItemDataDroneModule::getStaticTypeName()));
+  const Name32 shared(0x754F089Au);
+  if (ItemTypeManager::getInstance()->getByName(shared) == nullptr)
+    ItemTypeManager::getInstance()->addItemType(shared);
+  const Ptr<ItemInstance> ammunition = inventory.addItem(shared, 10u);
+  auto moduleType = [](const char* p_Name, uint32_t p_Cost, uint32_t p_Flags) {
+    ItemType* type = ItemTypeManager::getInstance()->getByName(Name32(p_Name));
+    if (type == nullptr)
+    {
+      type = ItemTypeManager::getInstance()->addItemType(Name32(p_Name), 0x4000000u);
+      Vantrel::ItemDataDroneModuleDesc desc;
+      desc.DroneSkillRequiredAmmo = p_Cost;
+      desc.DroneModuleFlags = p_Flags;
+      type->createAdditionalData(Vantrel::ItemDataDroneModule::getStaticTypeName(), &desc);
+    }
+    return type;
+  };
+  auto text = [&](const ObjectID& p_Id) {
+    return std::string(world.shape(p_Id)->getComponentByName<TextComponent>()->getText().c_str());
+  };
+  struct Case
+  {
+    const char* module;
+    uint32_t cost;
+    uint32_t flags;
+    uint32_t ownStock;
+    bool counted;
+    const char* uses;
+    const char* stock; // null: the slot shows no stock
+  };
+  // Slots 0 to 3 in order; slot 1 always shows its stock line, the others only for the shared item.
+  const Case cases[] = {{"hud_mod_costly", 3u, 0x1u, 1u, true, "3", "10"},
+                        {"hud_mod_costly_two", 3u, 0x1u, 1u, true, "3", "10"},
+                        {"hud_mod_consumable", 0u, 0x10u, 4u, true, "4", nullptr},
+                        {"hud_mod_free", 0u, 0x1u, 1u, false, nullptr, nullptr}};
+  for (int32_t slot = 0; slot < 4; ++slot)
+  {
+    const Case& c = cases[slot];
+    ItemType* type = moduleType(c.module, c.cost, c.flags);
+    const Ptr<ItemInstance> item = inventory.addItem(Name32(c.module), c.ownStock);
+    state.m_DroneSlots[slot].item = item;
+    hud.setQuickSlotItem(slot, type, false);
+    EXPECT_EQ(world.shape(hud.quickSlotCountShapes[slot])->isVisible(), c.counted) << c.module;
+    if (c.uses != nullptr)
+      EXPECT_EQ(text(hud.quickSlotCountTextShapes[slot]), c.uses) << c.module;
+    if (c.stock != nullptr)
+      EXPECT_EQ(text(hud.quickSlotContentShapes[slot]), c.stock) << c.module;
+    if (slot == 2)
+      EXPECT_FALSE(world.shape(hud.quickSlotContentShapes[slot])->getParentShape()->isVisible()) << c.module;
+  }
+
+  // A use takes three of the shared item: the slot used is counted anew, the other one later.
+  ammunition->setQuantity(7u);
+  hud.updateQuickSlotCount(0, Name32("hud_mod_costly")); // not the item this slot counts
+  EXPECT_EQ(text(hud.quickSlotCountTextShapes[0]), "3");
+  hud.updateQuickSlotCount(0, shared);
+  EXPECT_EQ(text(hud.quickSlotCountTextShapes[0]), "2");
+  EXPECT_EQ(text(hud.quickSlotContentShapes[0]), "7");
+  EXPECT_EQ(text(hud.quickSlotContentShapes[1]), "10");
+  hud.updateQuickSlotCountsForItem(shared);
+  EXPECT_EQ(text(hud.quickSlotCountTextShapes[1]), "2");
+  EXPECT_EQ(text(hud.quickSlotContentShapes[1]), "7");
+  // The consumable module counts its own stack.
+  inventory.getItem(Name32("hud_mod_consumable"))->setQuantity(1u);
+  hud.updateQuickSlotCountsForItem(Name32("hud_mod_consumable"));
+  EXPECT_EQ(text(hud.quickSlotCountTextShapes[2]), "1");
+  // Without the player's controller nothing is counted.
+  hud.playerActorController.reset();
+  ammunition->setQuantity(1u);
+  hud.updateQuickSlotCount(0, shared);
+  EXPECT_EQ(text(hud.quickSlotCountTextShapes[0]), "2");
+
+  for (int32_t slot = 0; slot < 4; ++slot)
+    state.m_DroneSlots[slot].item = nullptr;
+  inventory.removeAll(false);
+  ItemType::ms_ItemTypeAdditionalDataProvider.removeFactory(Vantrel::ItemDataDroneModule::getStaticTypeName());
 }
 
 TEST(HudUpdate, RefreshShowsAndHidesTheSheets)

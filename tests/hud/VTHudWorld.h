@@ -11,6 +11,7 @@
 #include "VTApplicationModule.h"
 #include "VTGameplay.h"
 #include "VTHUD3D.h"
+#include "VTNextMainGameState.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -49,6 +50,7 @@ public:
   }
   ~World()
   {
+    actionState.reset();
     hud.reset();
     LevelManager::getInstance()->setMainLevel(Ptr<Level>());
     application->setPlayer(0u, Ptr<GameObject>());
@@ -57,6 +59,19 @@ public:
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
+  // The action-driven state the HUD reads the player through; with p_KnowsPlayer false it
+  // has not met the player yet.
+  Vantrel::NextMainGameState& startActionState(bool p_KnowsPlayer = true)
+  {
+    actionState.reset(); // one instance at a time
+    actionState = std::make_unique<Vantrel::NextMainGameState>(&actionStateDesc);
+    if (p_KnowsPlayer)
+    {
+      actionState->m_CharacterStats = player->getComponent<CharacterStatsComponent>();
+      actionState->m_Inventory = player->getComponent<InventoryComponent>();
+    }
+    return *actionState;
+  }
   CharacterStatsComponent& stats() { return *player->findComponent<CharacterStatsComponent>(); }
   Shape* shape(uint32_t p_Name) { return shapes.getShapeByName(Name32(p_Name)); }
   Shape* shape(const char* p_Name) { return shapes.getShapeByName(Name32(p_Name)); }
@@ -68,5 +83,7 @@ public:
   Vantrel::HardCodedGameplay gameplay;
   Ptr<GameObject> player;
   std::unique_ptr<Vantrel::HUD3D> hud;
+  TaskDesc actionStateDesc{Name32("NextMain")};
+  std::unique_ptr<Vantrel::NextMainGameState> actionState;
 };
 } // namespace HudTest

@@ -63,6 +63,15 @@ PhysicsScene* Level::getPxScene(uint32_t p_Index) const
   return m_PxSceneEnabled && p_Index == 0u ? PhysicsScene::getInstance() : nullptr;
 }
 
+float Level::raycast(const glm::vec3& p_Origin, const glm::vec3& p_Direction, float p_Length, uint32_t p_Mask) const
+{
+  const PhysicsScene* scene = getPxScene(0u);
+  RaycastHit hit;
+  if (scene == nullptr || !scene->raycast(p_Origin, p_Direction, p_Length, p_Mask, &hit))
+    return -1.0f;
+  return hit.distance;
+}
+
 bool Level::tryEnqueueAIJob(ThreadPoolJob* p_Job)
 {
   return Application::getAIThreadPool()->tryEnqueue(p_Job);

@@ -89,7 +89,40 @@ void drawImage(ImDrawList* p_List, UI3D::ImageComponent& p_Image, const UI3D::Sc
                        ImVec2(0.0f, 0.0f), ImVec2(1.0f, 0.0f), ImVec2(1.0f, 1.0f), ImVec2(0.0f, 1.0f), color);
 }
 
-void drawClockwork(ImDrawList* p_List, const UI3D::ClockworkComponent& p_Clockwork, const UI3D::ScreenRect& p_Rect, float p_Alpha)
+// The clockwork's image (of the set of the shape's image, when it has one) cut to the pie of
+// the filled angle: each slice carries the texels under it, so a ring image stays a ring.
+bool drawClockworkImage(ImDrawList* p_List, const UI3D::ClockworkComponent& p_Clockwork, const UI3D::Shape& p_Shape,
+                        const UI3D::ScreenRect& p_Rect, float p_Start, float p_End, int p_Segments, ImU32 p_Color)
+{
+  if (!p_Clockwork.getImageName().valid() || g_Resolver == nullptr)
+    return false;
+  const UI3D::ImageComponent* image = p_Shape.getComponentByName<UI3D::ImageComponent>();
+  const Foundation::Name32 imageSet = image != nullptr ? image->getImageSetName() : Foundation::Name32();
+  ResolvedImage resolved;
+  if (!g_Resolver(imageSet, p_Clockwork.getImageName(), resolved) || resolved.texture == nullptr)
+    return false;
+  const glm::vec2 size = p_Rect.size();
+  const glm::vec2 centre = p_Rect.center();
+  const float radius = std::min(size.x, size.y) * 0.5f;
+  auto vertex = [&](const glm::vec2& p_Point) {
+    p_List->PrimVtx(toIm(p_Point), ImVec2((p_Point.x - p_Rect.min.x) / size.x, (p_Point.y - p_Rect.min.y) / size.y), p_Color);
+  };
+  p_List->PushTextureID(reinterpret_cast<ImTextureID>(resolved.texture));
+  p_List->PrimReserve(p_Segments * 3, p_Segments * 3);
+  for (int i = 0; i < p_Segments; ++i)
+  {
+    const float a0 = p_Start + (p_End - p_Start) * float(i) / float(p_Segments);
+    const float a1 = p_Start + (p_End - p_Start) * float(i + 1) / float(p_Segments);
+    vertex(centre);
+    vertex(centre + glm::vec2(std::cos(a0), std::sin(a0)) * radius);
+    vertex(centre + glm::vec2(std::cos(a1), std::sin(a1)) * radius);
+  }
+  p_List->PopTextureID();
+  return true;
+}
+
+void drawClockwork(ImDrawList* p_List, const UI3D::ClockworkComponent& p_Clockwork, const UI3D::Shape& p_Shape,
+                   const UI3D::ScreenRect& p_Rect, float p_Alpha)
 {
   if (!p_Clockwork.isClockworkEnabled())
     return;
@@ -104,6 +137,8 @@ void drawClockwork(ImDrawList* p_List, const UI3D::ClockworkComponent& p_Clockwo
   const float end = start + 2.0f * kPi * fill;
   const int segments = std::max(4, int(48.0f * fill));
   const ImU32 color = toColor(p_Clockwork.getColor(), p_Alpha);
+  if (drawClockworkImage(p_List, p_Clockwork, p_Shape, p_Rect, start, end, segments, color))
+    return;
   const float thickness = p_Clockwork.getThickness();
   if (thickness > 0.0f)
   {
@@ -207,7 +242,7 @@ void drawShape(ImDrawList* p_List, UI3D::Shape& p_Shape, const glm::vec2& p_Scre
       else if (auto* text = dynamic_cast<UI3D::TextComponent*>(component))
         drawText(p_List, *text, rect, alpha);
       else if (auto* clockwork = dynamic_cast<UI3D::ClockworkComponent*>(component))
-        drawClockwork(p_List, *clockwork, rect, alpha);
+        drawClockwork(p_List, *clockwork, p_Shape, rect, alpha);
       else if (auto* slider = dynamic_cast<UI3D::SliderComponent*>(component))
       {
         const float middle = rect.center().y;
