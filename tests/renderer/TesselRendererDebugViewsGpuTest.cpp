@@ -93,4 +93,6 @@ TEST_F(DebugViewsGpuTest, DebugViewsWindowSwitchesTheShippedDebugPassesInAValida
 
   EXPECT_EQ(log.count("[Vulkan Debug Layer]"), 0u);
   EXPECT_EQ(log.count("ASSERT HIT"), 0u);
+  // The image-based lighting's worker thread is joined here, not left to the process's exit.
+  System::shutdown();
 }
