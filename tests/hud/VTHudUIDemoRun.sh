@@ -4,8 +4,9 @@
 # PNG; the two pictures differ (the HUD's bars and slots are drawn only in the first). The
 # level's hinted crate announces its hint when it is placed (the log shows "event
 # EventHintAdded on demo_hinted_crate") and the first run's last frame shows a hint marker
-# (a child of the marker group 0x57E5FFE9 in the shape report); the second run shows no 3D UI
-# shape at all.
+# (a child of the marker group 0x57E5FFE9 in the shape report) with the player's bars and slots
+# (children of "hud_status_anchor" and "hud_slots_anchor"); the second run shows no 3D UI shape
+# at all.
 # Runs in a temporary copy of data/. Usage: VTHudUIDemoRun.sh <vantrel>
 set -u
 run() {
@@ -30,6 +31,13 @@ run() {
   fi
 }
 run "$1" hud_shown.png hud_shown.shapes
+# The player's status bars and quick slots hang below their two anchors of the HUD sheet.
+for anchor in hud_status_anchor hud_slots_anchor; do
+  if ! grep -q "^sheet_hud/$anchor " hud_shown.shapes || ! grep -q "^$anchor/" hud_shown.shapes; then
+    echo "the HUD shows nothing under $anchor"
+    exit 1
+  fi
+done
 if ! grep -q "^0x57E5FFE9/.* marker[1-8]$" hud_shown.shapes; then
   grep "0x57E5FFE9" hud_shown.shapes
   echo "no hint marker is shown over the hinted crate"
