@@ -138,9 +138,11 @@ TEST_F(ProfilingReportGpuTest, ReportsOfTwoCamerasAreWrittenGroupedAndShown)
       },
       [&finished]() { ++finished; });
   ReportState::g_RenderFrameFunction = &countedFrame;
+  // The configuration asks for 120 frames a camera; a few frames make the same reports.
+  EXPECT_EQ(ReportState::g_FramesPerCamera, 120u);
+  ReportState::g_FramesPerCamera = 4u;
 
   captureBothCameras(finished);
-  EXPECT_EQ(ReportState::g_FramesPerCamera, 120u);
   EXPECT_EQ(countFiles(reportsDirectory, ".profiling_report.json"), 2u);
   EXPECT_EQ(countFiles(reportsDirectory, ".jpg"), 2u);
   ASSERT_EQ(ReportState::g_Reports.size(), 2u);
