@@ -60,7 +60,8 @@ TEST(NextMainPlayWorldEvent, TheSafeZoneAsksForTheRespawnDataAndThePadIsLookedFo
     world.input->setLastInputDeviceType(device);
     VTMasterserverConnection::resetCounters();
     const uint32_t updates = world.input->getDeviceStateUpdateCount();
-    world.state->onSafeZoneEntered(new ObjectEventArgs(zone.get(), zone.get(), 0u));
+    const ObjectEventArgs entered(zone.get(), zone.get(), 0u);
+    world.state->onSafeZoneEntered(&entered);
     ASSERT_EQ(VTMasterserverConnection::ms_EnemyRespawnRequests.size(), 1u);
     EXPECT_EQ(VTMasterserverConnection::ms_EnemyRespawnRequests.front().level, Name32("test_level"));
     EXPECT_EQ(world.input->getDeviceStateUpdateCount(), updates + (device == 2u ? 1u : 0u)) << device;
