@@ -15,6 +15,7 @@
 #include "TesselRendererSystemVulkan.h"
 #include "support/TesselRendererDataDirectoryTest.h"
 #include "support/TesselRendererLogCapture.h"
+#include "support/TesselRendererTestCamera.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -50,22 +51,8 @@ protected:
 
   static Ref addCamera(const char* p_Name, const glm::vec3& p_Position)
   {
-    using Resources::Camera;
-    const Ref camera = Camera::createResource(Foundation::Name(p_Name));
+    const Ref camera = Testing::createTestCamera(p_Name, p_Position, -p_Position);
     EXPECT_TRUE(camera.isValid());
-    const Ref frustum = Resources::Frustum::createResource(Foundation::Name((std::string(p_Name) + "_Frustum").c_str()));
-    EXPECT_TRUE(frustum.isValid());
-    SOA_RES(Resources::Frustum, frustumFlags, frustum) = 0u;
-    SOA_RES(Camera, frustumRef, camera) = frustum;
-    SOA_RES(Camera, descProjectionType, camera) = Resources::CameraProjectionType::kPerspective;
-    SOA_RES(Camera, descFieldOfView, camera) = 1.0f;
-    SOA_RES(Camera, descAspectRatio, camera) = 16.0f / 9.0f;
-    SOA_RES(Camera, descNearPlane, camera) = 10.0f;
-    SOA_RES(Camera, descFarPlane, camera) = 100000.0f;
-    SOA_RES(Camera, descJitter, camera) = glm::vec2(0.0f);
-    SOA_RES(Camera, descPosition, camera) = p_Position;
-    SOA_RES(Camera, descRotation, camera) =
-        glm::quatLookAtRH(glm::normalize(-p_Position), glm::vec3(0.0f, 1.0f, 0.0f));
     return camera;
   }
 

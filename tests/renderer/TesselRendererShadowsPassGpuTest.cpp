@@ -31,6 +31,7 @@
 #include "support/TesselRendererLogCapture.h"
 #include "support/TesselRendererSystemImageReadback.h"
 #include "support/TesselRendererDataDirectoryTest.h"
+#include "support/TesselRendererTestCamera.h"
 
 #include <gtest/gtest.h>
 
@@ -85,20 +86,7 @@ protected:
   // The camera "ActiveCamera" at p_Position looking down -Z.
   static Ref makeCamera(const glm::vec3& p_Position)
   {
-    using Resources::Camera;
-    const Ref camera = Camera::createResource(Name("ActiveCamera"));
-    const Ref frustum = Resources::Frustum::createResource(Name("ActiveCamera_Frustum"));
-    SOA_RES(Resources::Frustum, frustumFlags, frustum) = 0u;
-    SOA_RES(Camera, frustumRef, camera) = frustum;
-    SOA_RES(Camera, descProjectionType, camera) = Resources::CameraProjectionType::kPerspective;
-    SOA_RES(Camera, descFieldOfView, camera) = 1.0f;
-    SOA_RES(Camera, descAspectRatio, camera) = 320.0f / 180.0f;
-    SOA_RES(Camera, descNearPlane, camera) = 10.0f;
-    SOA_RES(Camera, descFarPlane, camera) = 100000.0f;
-    SOA_RES(Camera, descJitter, camera) = glm::vec2(0.0f);
-    SOA_RES(Camera, descPosition, camera) = p_Position;
-    SOA_RES(Camera, descRotation, camera) = glm::quatLookAtRH(glm::vec3(0.0f, 0.0f, -1.0f), glm::vec3(0.0f, 1.0f, 0.0f));
-    return camera;
+    return Testing::createTestCamera("ActiveCamera", p_Position, glm::vec3(0.0f, 0.0f, -1.0f), 320.0f / 180.0f);
   }
 
   // A spot light at p_Position shining straight down, with a shadow.

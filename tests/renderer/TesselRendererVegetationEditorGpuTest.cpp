@@ -15,6 +15,7 @@
 #include "TesselRendererVegetationSystem.h"
 #include "support/TesselRendererDataDirectoryTest.h"
 #include "support/TesselRendererLogCapture.h"
+#include "support/TesselRendererTestCamera.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -38,21 +39,7 @@ protected:
     using Resources::Camera;
     if (Camera::ms_NameResourceMap.count(Foundation::Name("ActiveCamera").m_Hash) != 0u)
       return;
-    const Ref camera = Camera::createResource(Foundation::Name("ActiveCamera"));
-    ASSERT_TRUE(camera.isValid());
-    const Ref frustum = Resources::Frustum::createResource(Foundation::Name("ActiveCamera_Frustum"));
-    ASSERT_TRUE(frustum.isValid());
-    SOA_RES(Resources::Frustum, frustumFlags, frustum) = 0u;
-    SOA_RES(Camera, frustumRef, camera) = frustum;
-    SOA_RES(Camera, descProjectionType, camera) = Resources::CameraProjectionType::kPerspective;
-    SOA_RES(Camera, descFieldOfView, camera) = 1.0f;
-    SOA_RES(Camera, descAspectRatio, camera) = 16.0f / 9.0f;
-    SOA_RES(Camera, descNearPlane, camera) = 10.0f;
-    SOA_RES(Camera, descFarPlane, camera) = 100000.0f;
-    SOA_RES(Camera, descJitter, camera) = glm::vec2(0.0f);
-    SOA_RES(Camera, descPosition, camera) = glm::vec3(0.0f, 600.0f, 1600.0f);
-    SOA_RES(Camera, descRotation, camera) =
-        glm::quatLookAtRH(glm::normalize(glm::vec3(0.0f, -500.0f, -1600.0f)), glm::vec3(0.0f, 1.0f, 0.0f));
+    ASSERT_TRUE(Testing::createTestCamera("ActiveCamera", glm::vec3(0.0f, 600.0f, 1600.0f), glm::vec3(0.0f, -500.0f, -1600.0f)).isValid());
   }
 };
 

@@ -14,6 +14,7 @@
 #include "TesselRendererSystemVulkan.h"
 #include "TesselRendererSystemImageReadback.h"
 #include "TesselRendererDataDirectoryTest.h"
+#include "TesselRendererTestCamera.h"
 
 #include <gtest/gtest.h>
 
@@ -56,22 +57,7 @@ protected:
 
   static void buildScene()
   {
-    using Resources::Camera;
-    using Resources::Ref;
-    const Ref camera = Camera::createResource(Foundation::Name("ActiveCamera"));
-    ASSERT_TRUE(camera.isValid());
-    const Ref frustum = Resources::Frustum::createResource(Foundation::Name("ActiveCamera_Frustum"));
-    ASSERT_TRUE(frustum.isValid());
-    SOA_RES(Resources::Frustum, frustumFlags, frustum) = 0u;
-    SOA_RES(Camera, frustumRef, camera) = frustum;
-    SOA_RES(Camera, descProjectionType, camera) = Resources::CameraProjectionType::kPerspective;
-    SOA_RES(Camera, descFieldOfView, camera) = 1.0f;
-    SOA_RES(Camera, descAspectRatio, camera) = 16.0f / 9.0f;
-    SOA_RES(Camera, descNearPlane, camera) = 10.0f;
-    SOA_RES(Camera, descFarPlane, camera) = 100000.0f;
-    SOA_RES(Camera, descJitter, camera) = glm::vec2(0.0f);
-    SOA_RES(Camera, descPosition, camera) = kEye;
-    SOA_RES(Camera, descRotation, camera) = glm::quatLookAtRH(glm::normalize(kTarget - kEye), glm::vec3(0.0f, 1.0f, 0.0f));
+    ASSERT_TRUE(Testing::createTestCamera("ActiveCamera", kEye, kTarget - kEye).isValid());
     makeMesh("GroundPlane", "renderer_procedural_plane", glm::vec3(0.0f), glm::vec3(2000.0f, 1.0f, 2000.0f));
     makeMesh("Box", "renderer_default_cube", kBoxCentre, glm::vec3(100.0f));
     g_FrameParameters.directionalLightDirection = glm::normalize(glm::vec3(1.0f, 0.35f, 0.0f));
