@@ -7,6 +7,8 @@ namespace Tessel::Renderer::ImGuiIcons
 {
 constexpr const char* kUser = "\xef\x80\x87";        // U+F007
 constexpr const char* kCheck = "\xef\x80\x8c";       // U+F00C
+constexpr const char* kArrowCircleDown = "\xef\x80\x9a"; // U+F01A
+constexpr const char* kArrowCircleUp = "\xef\x80\x9b";   // U+F01B
 constexpr const char* kImage = "\xef\x80\xbe";       // U+F03E
 constexpr const char* kFire = "\xef\x81\xad";        // U+F06D
 constexpr const char* kMagnet = "\xef\x81\xb6";      // U+F076
@@ -18,4 +20,7 @@ constexpr const char* kCube = "\xef\x86\xb2";        // U+F1B2
 constexpr const char* kPaintBrush = "\xef\x87\xbc";  // U+F1FC
 // The box of newer icon sets (U+F466) is not in 4.7: its cube stands in.
 constexpr const char* kBox = kCube;
+// The outlined circle arrows of newer sets (U+F358, U+F35B): 4.7's circled arrows stand in.
+constexpr const char* kArrowAltCircleDown = kArrowCircleDown;
+constexpr const char* kArrowAltCircleUp = kArrowCircleUp;
 } // namespace Tessel::Renderer::ImGuiIcons

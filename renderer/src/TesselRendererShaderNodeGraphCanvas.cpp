@@ -1,5 +1,7 @@
 #include "TesselRendererShaderNodeGraphCanvas.h"
 
+#include "TesselRendererImGuiIcons.h"
+
 #include "TesselRendererLogging.h"
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererShaderNodeGraphCompiler.h"
@@ -23,8 +25,8 @@ constexpr uint32_t kChannelGreen = 0xFF60FF3Fu;
 constexpr uint32_t kChannelBlue = 0xFFFF605Bu;
 constexpr uint32_t kChannelAlpha = 0xFF7F7F7Fu;
 constexpr uint32_t kSlotLabelBackground = 0xE6000000u;
-constexpr const char* kIconCollapsed = "\xEF\x8D\x9B";
-constexpr const char* kIconExpanded = "\xEF\x8D\x98";
+constexpr const char* kIconCollapsed = ImGuiIcons::kArrowAltCircleUp;
+constexpr const char* kIconExpanded = ImGuiIcons::kArrowAltCircleDown;
 constexpr const char* kTextureAliases = "Albedo\0Normal\0Parameter\0";
 
 Foundation::Vector<NodeHandle>& selection() { return ShaderNodeGraphEditor::ms_SelectedNodes; }
