@@ -8,7 +8,7 @@ namespace Tessel::Renderer::System
 {
 namespace DefaultMaterialsDetail
 {
-// A mesh material takes part in the six mesh passes (drawn, shadow-casting, picked) and binds the default image to their three
+// A mesh material takes part in the six mesh passes (drawn, shadow-casting, picked) and the vertex-colour view, and binds the default image to their three
 // image slots; a debug material takes part in its one debug pass and binds nothing.
 struct DefaultMaterial
 {
@@ -17,8 +17,8 @@ struct DefaultMaterial
   const char* debugPass;
 };
 
-constexpr const char* kMeshMaterialPasses[] = {"Mesh",          "MeshStatic",  "MeshShadow",
-                                               "MeshShadowStatic", "MeshPicking", "MeshPickingStatic"};
+constexpr const char* kMeshMaterialPasses[] = {"Mesh",        "MeshStatic",        "MeshShadow",          "MeshShadowStatic",
+                                               "MeshPicking", "MeshPickingStatic", "DebugMeshVertexColor"};
 constexpr const char* kMeshTextureSlots[] = {"AlbedoTexture", "NormalTexture", "ParameterTexture"};
 
 constexpr DefaultMaterial kDefaultMaterials[kDefaultMaterialCount] = {

@@ -1,6 +1,7 @@
 // The renderer host's screenshot of the default scene with a debug view chosen by "--debug-view":
 // the G-buffer's normals replace the lit scene where the meshes are, the ground (facing up)
-// turning green; a name that is no debug view is refused before anything is drawn.
+// turning green; views drawing the meshes themselves (their vertex colours) replace the lit
+// meshes; a name that is no debug view is refused before anything is drawn.
 
 #include "support/TesselRendererHostScreenshotTest.h"
 
@@ -60,6 +61,43 @@ TEST_F(DebugViewScreenshotTest, DebugViewNormalShowsTheGBufferNormalsWhereTheMes
   EXPECT_LE(std::abs(int(skyLit[0]) - int(skyNormals[0])) + std::abs(int(skyLit[1]) - int(skyNormals[1])) +
                 std::abs(int(skyLit[2]) - int(skyNormals[2])),
             24);
+}
+
+// Each debug view whose own mesh pass draws over the G-buffer picture: most of the mesh region
+// changes against what the G-buffer pass alone shows for it (the albedo), the sky keeps the lit
+// picture, and the meshes' pixels take the expected colour (the default colour stream is white).
+TEST_F(DebugViewScreenshotTest, DebugViewsDrawingTheMeshesChangeTheMeshRegion)
+{
+  struct ViewCase
+  {
+    const char* option;
+    const char* shot;
+    int32_t minimumMeshChannel;
+  };
+  const ViewCase kCases[] = {
+      {"--debug-view 'Vertex Color'", "vertex_color.png", 240},
+  };
+  const std::vector<uint8_t> lit = shoot("", "default.png");
+  const std::vector<uint8_t> albedo = shoot("--debug-view Albedo", "albedo.png");
+  ASSERT_FALSE(lit.empty());
+  ASSERT_FALSE(albedo.empty());
+  for (const ViewCase& c : kCases)
+  {
+    SCOPED_TRACE(c.option);
+    const std::vector<uint8_t> shot = shoot(c.option, c.shot);
+    ASSERT_FALSE(shot.empty());
+    size_t total = 0u;
+    const size_t differing = differingMeshPixels(albedo, shot, total);
+    EXPECT_GT(differing, total / 2u) << differing << " of " << total;
+    const uint8_t* mesh = texel(shot, 160, 130);
+    for (int32_t channel = 0; channel < 3; ++channel)
+      EXPECT_GE(int32_t(mesh[channel]), c.minimumMeshChannel) << channel;
+    const uint8_t* skyLit = texel(lit, 160, 5);
+    const uint8_t* skyShot = texel(shot, 160, 5);
+    EXPECT_LE(std::abs(int(skyLit[0]) - int(skyShot[0])) + std::abs(int(skyLit[1]) - int(skyShot[1])) +
+                  std::abs(int(skyLit[2]) - int(skyShot[2])),
+              24);
+  }
 }
 
 TEST_F(DebugViewScreenshotTest, DebugViewWithAnUnknownNameIsRefused)

@@ -55,7 +55,7 @@ protected:
     VertexLayout::initializeResourceType(8u, Resources::ResourceType::kVertexLayout);
     GpuProgram::ResourcePool::initializeResourceType(8u, Resources::ResourceType::kGpuProgram);
     for (const char* renderPass : {"Opaque", "Shadows", "Refractive", "DebugGeometry", "Picking", "Particles", "ParticleShadows",
-                                   "VegetationSystemSimulated", "VegetationSystemStatic"})
+                                   "VegetationSystemSimulated", "VegetationSystemStatic", "DebugMeshVertexColor"})
       RenderPass::createResource(Foundation::Name(renderPass));
     for (const char* layout : {"Mesh", "PositionOnly"})
       VertexLayout::createResource(Foundation::Name(layout));
@@ -281,7 +281,7 @@ TEST_F(MaterialPassConfigTest, ShippedConfigurationDefinesBuiltInPasses)
   EXPECT_EQ(m_Log.count("not found, skipping"), 0u);
   for (const char* name : {"Mesh", "MeshStatic", "MeshShadow", "MeshShadowStatic", "MeshPicking", "MeshPickingStatic",
                            "Glass", "DebugProbeIrrad", "DebugProbeSpecular", "DebugMesh", "DebugMeshNoDepth",
-                           "DebugMeshWireframe"})
+                           "DebugMeshWireframe", "DebugMeshVertexColor"})
   {
     SCOPED_TRACE(name);
     const uint16_t index = indexOf(name);

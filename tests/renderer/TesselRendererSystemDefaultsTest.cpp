@@ -279,9 +279,9 @@ struct ExpectedMaterial
   bool bindsDefaultTextures;
 };
 const ExpectedMaterial kExpectedMaterials[] = {
-    {"renderer_default", {"Mesh", "MeshStatic", "MeshShadow", "MeshShadowStatic", "MeshPicking", "MeshPickingStatic"}, nullptr, true},
+    {"renderer_default", {"Mesh", "MeshStatic", "MeshShadow", "MeshShadowStatic", "MeshPicking", "MeshPickingStatic", "DebugMeshVertexColor"}, nullptr, true},
     {"renderer_default_no_normal_mapping",
-     {"Mesh", "MeshStatic", "MeshShadow", "MeshShadowStatic", "MeshPicking", "MeshPickingStatic"},
+     {"Mesh", "MeshStatic", "MeshShadow", "MeshShadowStatic", "MeshPicking", "MeshPickingStatic", "DebugMeshVertexColor"},
      "FEAT_NO_NORMAL_MAPPING",
      true},
     {"renderer_debug_probe_irrad", {"DebugProbeIrrad"}, nullptr, false},

@@ -34,6 +34,10 @@ layout(location = 1) out vec3 outNormalWS;
 // Clip positions of this frame and of the instance's previous transform, for the motion vectors.
 layout(location = 2) out vec4 outPositionCS;
 layout(location = 3) out vec4 outPreviousPositionCS;
+#ifdef FEAT_VERTEX_COLOR
+// The vertex-colour debug view shows the colour stream as it reaches the rasteriser.
+layout(location = 4) out vec4 outColor;
+#endif
 
 #ifdef FEAT_SKINNING
 vec3 skin(vec3 p_Value, float p_W)
@@ -66,6 +70,9 @@ void main()
   position += (inTangent.xyz + inColor.xyz) * 0.0;
   const vec4 positionWS = perInstance.worldMatrix * vec4(position, 1.0);
   outUv = inUv;
+#ifdef FEAT_VERTEX_COLOR
+  outColor = inColor;
+#endif
   outNormalWS = normalize(mat3(perInstance.worldMatrix) * normal);
 #ifdef FEAT_SHADOW_PASS
   outNormalWS = vec3(0.0, 0.0, 1.0);
