@@ -1,30 +1,16 @@
 // libFuzzer target: the profiling report reader. Reports come from a shared directory; a report
 // is accepted only with every member of its type, and every name it yields is a text the name
 // table holds and hashes back to the name.
-#include "TesselRendererFoundationName.h"
-#include "TesselRendererLogging.h"
+#include "TesselRendererFuzzNames.h"
 #include "TesselRendererProfilingReportManager.h"
 
 #include <cstdlib>
-#include <cstring>
 
-namespace
-{
-void checkName(uint32_t p_Hash)
-{
-  if (p_Hash == 0u)
-    return;
-  const char* text = Tessel::Renderer::Foundation::NameTable::getString(p_Hash);
-  if (std::strcmp(text, Tessel::Renderer::Foundation::NameTable::kUnknownName) != 0 &&
-      Tessel::Renderer::Foundation::hashName(text) != p_Hash)
-    std::abort();
-}
-} // namespace
+using Tessel::Fuzzing::checkName;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-  Tessel::Renderer::Logging::setMinimumLevel(Tessel::Renderer::Logging::kError + 1u);
-  Tessel::Renderer::Foundation::NameTable::init();
+  Tessel::Fuzzing::initNameChecks();
   return 0;
 }
 

@@ -1,30 +1,16 @@
 // libFuzzer target: the vegetation mesh-set reader. Every entry comes from one element of the
 // "meshes" array, holds only the values its fields can take, and names meshes and events whose
 // texts the name table holds and hash back to the entry (unless the table had to start over).
-#include "TesselRendererFoundationName.h"
-#include "TesselRendererLogging.h"
+#include "TesselRendererFuzzNames.h"
 #include "TesselRendererVegetationFiles.h"
 
 #include <cstdlib>
-#include <cstring>
 
-namespace
-{
-void checkName(uint32_t p_Hash)
-{
-  if (p_Hash == 0u)
-    return;
-  const char* text = Tessel::Renderer::Foundation::NameTable::getString(p_Hash);
-  if (std::strcmp(text, Tessel::Renderer::Foundation::NameTable::kUnknownName) != 0 &&
-      Tessel::Renderer::Foundation::hashName(text) != p_Hash)
-    std::abort();
-}
-} // namespace
+using Tessel::Fuzzing::checkName;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-  Tessel::Renderer::Logging::setMinimumLevel(Tessel::Renderer::Logging::kError + 1u);
-  Tessel::Renderer::Foundation::NameTable::init();
+  Tessel::Fuzzing::initNameChecks();
   return 0;
 }
 
