@@ -9,6 +9,7 @@
 #include "TesselCoreSoundSystem.h"
 #include "TesselCoreStringTable.h"
 #include "TesselCoreTimer.h"
+#include "TesselFoundationStringUtil.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTDroneModuleItemData.h"
@@ -25,6 +26,7 @@ namespace Vantrel::ItemBanner
 using namespace Tessel::Core;
 using Tessel::Foundation::Name32;
 using Tessel::Foundation::String;
+using Tessel::Foundation::StringUtil;
 using Tessel::Math2::UVector2;
 using Tessel::UI3D::ImageComponent;
 using Tessel::UI3D::PanelComponent;
@@ -237,13 +239,6 @@ void setupWeaponProficiency(const ItemBannerEntry& p_Entry, const World& p_World
                           number(static_cast<int64_t>(proficiency)));
 }
 
-String replaceAll(String p_Text, const String& p_Placeholder, const String& p_Value)
-{
-  for (size_t at = p_Text.find(p_Placeholder); at != String::npos; at = p_Text.find(p_Placeholder, at + p_Value.size()))
-    p_Text.replace(at, p_Placeholder.size(), p_Value);
-  return p_Text;
-}
-
 // Step by kind: colour, icon background, frame, title and body. Answers the banner colour.
 glm::vec4 setupKind(const ItemBannerEntry& p_Entry, const World& p_World, const Parts& p_Parts)
 {
@@ -398,8 +393,8 @@ glm::vec4 setupKind(const ItemBannerEntry& p_Entry, const World& p_World, const 
     const float percent = p_World.onlineFoundFraction * 100.0f;
     const int64_t rounded = std::isfinite(percent) && std::fabs(percent) < 1.0e15f ? static_cast<int64_t>(std::floor(percent + 0.5f)) : 0;
     String body = TextComponent::getLocalizedStringFromName(Name32(0x549bbcf8u));
-    body = replaceAll(body, "$techScrapReward$", formatWithThousandsDots(whole));
-    body = replaceAll(body, "$foundPercentage$", number(rounded));
+    StringUtil::replace(body, "$techScrapReward$", formatWithThousandsDots(whole));
+    StringUtil::replace(body, "$foundPercentage$", number(rounded));
     setText(p_Parts.text, body);
     setImage(p_Parts.icon, Name32::Blank, Name32(0x91fa6ce5u));
     show(p_Parts.icon, false);
@@ -421,15 +416,18 @@ glm::vec4 setupKind(const ItemBannerEntry& p_Entry, const World& p_World, const 
     remember();
     break;
   case 27:
+  {
     colour = rgb(95, 168, 133);
     setImage(p_Parts.iconBackground, Name32::Blank, kPlateBackground);
     frame = kFrameB;
     setTextId(p_Parts.title, Name32(0xb5949bbcu));
-    setText(p_Parts.text, replaceAll(TextComponent::getLocalizedStringFromName(Name32(0xfd3291aau)), "$playerName$",
-                                     p_World.onlinePlayerName));
+    String greeting = TextComponent::getLocalizedStringFromName(Name32(0xfd3291aau));
+    StringUtil::replace(greeting, "$playerName$", p_World.onlinePlayerName);
+    setText(p_Parts.text, greeting);
     setImage(p_Parts.icon, Name32(0x77fcf4c4u), Name32(0xb3afedc2u));
     show(p_Parts.icon, false);
     break;
+  }
   default:
     break;
   }
