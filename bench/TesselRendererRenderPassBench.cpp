@@ -1,6 +1,6 @@
 // The render passes in the whole renderer on the Vulkan device (lavapipe without a GPU): frames
 // of the renderer host's default scene with, per pass, the GPU time of its timestamp queries and
-// the CPU time of its recording as counters; and the recording of the "Opaque" GenericMesh pass
+// the CPU time of its recording as counters; and the recording of the "GBuffer" GenericMesh pass
 // (GPU culling, collection, sort, per-instance data, secondary command buffers) over 10,000 mesh
 // instances, on the render thread alone and with the "System" scheduler's workers; and the
 // recording and GPU time of the "Irradiance" and "Lighting" passes on the default scene; and the
@@ -207,7 +207,7 @@ void addPassBenchInstances()
     System::renderFrame(kPassBenchFrameTime, 1.0f);
 }
 
-// The "Opaque" pass's own render function runs inside whole frames; only its call is timed, with
+// The "GBuffer" pass's own render function runs inside whole frames; only its call is timed, with
 // the workers it may use switched for the call alone.
 struct TimedOpaquePass
 {
@@ -235,10 +235,10 @@ void BM_GenericMeshOpaqueRecording(benchmark::State& p_State)
     return;
   PassBenchRenderer& renderer = passBenchRenderer();
   addPassBenchInstances();
-  Tessel::Renderer::RenderPassEntry* opaque = System::findRenderPassInstance("GenericMesh", "Opaque");
+  Tessel::Renderer::RenderPassEntry* opaque = System::findRenderPassInstance("GenericMesh", "GBuffer");
   if (opaque == nullptr || opaque->renderFunction == nullptr)
   {
-    p_State.SkipWithError("the configuration has no drawing \"Opaque\" GenericMesh pass");
+    p_State.SkipWithError("the configuration has no drawing \"GBuffer\" GenericMesh pass");
     return;
   }
   g_TimedOpaquePass.render = opaque->renderFunction;
@@ -250,7 +250,7 @@ void BM_GenericMeshOpaqueRecording(benchmark::State& p_State)
     p_State.SetIterationTime(g_TimedOpaquePass.seconds);
   }
   opaque->renderFunction = g_TimedOpaquePass.render;
-  const std::string counterName = "Render Pass 'Opaque': Visible Draw Commands";
+  const std::string counterName = "Render Pass 'GBuffer': Visible Draw Commands";
   const auto visible = Statistics::ms_CustomCounters.find(Name(counterName.c_str()).m_Hash);
   p_State.counters["drawCommands"] = visible != Statistics::ms_CustomCounters.end() ? double(visible->second.current) : 0.0;
   p_State.counters["workers"] =

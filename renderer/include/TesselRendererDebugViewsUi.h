@@ -31,6 +31,9 @@ namespace Internal
 {
 // The chosen view, 0..20; the uniform update reads it every frame.
 extern int32_t g_DebugViewMode;
+// The checkboxes "Visualize Shadow Casters" and "Hide Scene Geometry".
+extern bool g_VisualizeShadowCasters;
+extern bool g_HideSceneGeometry;
 // The open flags of the tool windows the "LODs and Shadow Casters" header opens.
 extern bool g_ShowMeshListStatistics;
 extern bool g_ShowMissingShadowCasters;

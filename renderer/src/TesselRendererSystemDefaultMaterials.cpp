@@ -8,7 +8,8 @@ namespace Tessel::Renderer::System
 {
 namespace DefaultMaterialsDetail
 {
-// A mesh material takes part in the six mesh passes (drawn, shadow-casting, picked) and the vertex-colour view, and binds the default image to their three
+// A mesh material takes part in the six mesh passes (drawn, shadow-casting, picked) and the debug views' mesh passes (vertex
+// colour, polygon complexity and, since it casts shadows, the shadow-caster tint), and binds the default image to their three
 // image slots; a debug material takes part in its one debug pass and binds nothing.
 struct DefaultMaterial
 {
@@ -17,8 +18,19 @@ struct DefaultMaterial
   const char* debugPass;
 };
 
-constexpr const char* kMeshMaterialPasses[] = {"Mesh",        "MeshStatic",        "MeshShadow",          "MeshShadowStatic",
-                                               "MeshPicking", "MeshPickingStatic", "DebugMeshVertexColor"};
+constexpr const char* kMeshMaterialPasses[] = {"Mesh",
+                                               "MeshStatic",
+                                               "MeshShadow",
+                                               "MeshShadowStatic",
+                                               "MeshPicking",
+                                               "MeshPickingStatic",
+                                               "DebugMeshVertexColor",
+                                               "ZPrepassPolygon",
+                                               "ZPrepassPolygonStatic",
+                                               "PolygonComplexity",
+                                               "PolygonComplexityStatic",
+                                               "DebugShadowCaster",
+                                               "DebugShadowCasterStatic"};
 constexpr const char* kMeshTextureSlots[] = {"AlbedoTexture", "NormalTexture", "ParameterTexture"};
 
 constexpr DefaultMaterial kDefaultMaterials[kDefaultMaterialCount] = {

@@ -1,7 +1,8 @@
 // The renderer host's screenshot of the default scene with a debug view chosen by "--debug-view":
 // the G-buffer's normals replace the lit scene where the meshes are, the ground (facing up)
 // turning green; views drawing the meshes themselves (their vertex colours) replace the lit
-// meshes; a name that is no debug view is refused before anything is drawn.
+// meshes; the polygon complexity view paints its counts over them; a name that is no debug view
+// is refused before anything is drawn.
 
 #include "support/TesselRendererHostScreenshotTest.h"
 
@@ -98,6 +99,29 @@ TEST_F(DebugViewScreenshotTest, DebugViewsDrawingTheMeshesChangeTheMeshRegion)
                   std::abs(int(skyLit[2]) - int(skyShot[2])),
               24);
   }
+}
+
+// The polygon complexity view paints the fragment counts of the meshes and particles over the
+// picture: the mesh region changes, the ground (one layer) turns the coldest blue, and the sky,
+// where nothing is counted, keeps the lit picture.
+TEST_F(DebugViewScreenshotTest, DebugViewPolygonComplexityPaintsTheCountsOverTheMeshes)
+{
+  const std::vector<uint8_t> lit = shoot("", "default.png");
+  const std::vector<uint8_t> complexity = shoot("--debug-view 'Polygon Complexity View'", "polygon_complexity.png");
+  ASSERT_FALSE(lit.empty());
+  ASSERT_FALSE(complexity.empty());
+  size_t total = 0u;
+  const size_t differing = differingMeshPixels(lit, complexity, total);
+  EXPECT_GT(differing, total / 2u) << differing << " of " << total;
+  const uint8_t* ground = texel(complexity, 20, 160);
+  EXPECT_GT(int(ground[2]), 100);
+  EXPECT_LT(int(ground[0]), 30);
+  EXPECT_LT(int(ground[1]), 30);
+  const uint8_t* skyLit = texel(lit, 160, 5);
+  const uint8_t* skyShot = texel(complexity, 160, 5);
+  EXPECT_LE(std::abs(int(skyLit[0]) - int(skyShot[0])) + std::abs(int(skyLit[1]) - int(skyShot[1])) +
+                std::abs(int(skyLit[2]) - int(skyShot[2])),
+            24);
 }
 
 TEST_F(DebugViewScreenshotTest, DebugViewWithAnUnknownNameIsRefused)

@@ -1,4 +1,4 @@
-// The "Opaque" GenericMesh pass of the shipped configuration in the whole renderer on lavapipe
+// The "GBuffer" GenericMesh pass of the shipped configuration in the whole renderer on lavapipe
 // with validation: meshes land in the G-buffer where the camera sees them, the pass counts what
 // it draws, and a streamed texture's detail follows how much of the screen its mesh covers. The
 // system starts once per process; ctest runs each test on its own.
@@ -151,7 +151,7 @@ TEST_F(GenericMeshPassGpuTest, GenericMeshPassOpaqueWritesAlbedoAndNormalsWhereT
   const Ref normalImage = Resources::Image::findByName(Name("GBufferNormals"));
   ASSERT_TRUE(albedoImage.isValid());
   ASSERT_TRUE(normalImage.isValid());
-  // The frame leaves the G-buffer as the "Opaque" pass does: ready to be drawn into.
+  // The frame leaves the G-buffer as the "GBuffer" pass does: ready to be drawn into.
   const std::vector<uint8_t> albedo = readImage(albedoImage, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 4u);
   const std::vector<uint8_t> normals = readImage(normalImage, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 8u);
   ASSERT_EQ(albedo.size(), size_t(kMeshWidth) * kMeshHeight * 4u);
@@ -193,8 +193,8 @@ TEST_F(GenericMeshPassGpuTest, GenericMeshPassOpaqueWritesAlbedoAndNormalsWhereT
       EXPECT_EQ(normal, glm::vec4(0.0f));
     }
   }
-  EXPECT_EQ(counter("Render Pass 'Opaque': Visible Draw Commands"), 2);
-  EXPECT_GT(counter("Render Pass 'Opaque': Dispatched Triangle Count"), 12);
+  EXPECT_EQ(counter("Render Pass 'GBuffer': Visible Draw Commands"), 2);
+  EXPECT_GT(counter("Render Pass 'GBuffer': Dispatched Triangle Count"), 12);
   EXPECT_EQ(log.count("[Vulkan Debug Layer]"), 0u);
   EXPECT_EQ(log.count("ASSERT HIT"), 0u);
   System::shutdown();

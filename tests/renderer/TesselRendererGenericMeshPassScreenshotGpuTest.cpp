@@ -1,4 +1,4 @@
-// The renderer host's screenshot of the default scene with and without the "Opaque" GenericMesh
+// The renderer host's screenshot of the default scene with and without the "GBuffer" GenericMesh
 // pass: with it the sphere and the ground show, each in its own colour, under the analytic sky
 // (brighter towards the horizon); without it and the "Sky" step the same places show the clear
 // colour. The screenshots go to a temporary directory.
@@ -80,7 +80,7 @@ class SkyModelScreenshotTest : public GenericMeshPassScreenshotTest
 TEST_F(GenericMeshPassScreenshotTest, GenericMeshPassOpaqueShowsTheDefaultSceneAndItsSwitchRemovesIt)
 {
   const std::vector<uint8_t> onPixels = shoot("", "opaque_on.png");
-  const std::vector<uint8_t> offPixels = shoot("--pass-off GenericMesh:Opaque --pass-off GenericFullscreen:Sky", "opaque_off.png");
+  const std::vector<uint8_t> offPixels = shoot("--pass-off GenericMesh:GBuffer --pass-off GenericFullscreen:Sky", "opaque_off.png");
   ASSERT_FALSE(onPixels.empty());
   ASSERT_FALSE(offPixels.empty());
 
@@ -142,7 +142,7 @@ TEST_F(SkyModelScreenshotTest, SkyBrightensTowardsTheHorizonAboveTheScene)
 // what is drawn over them (the plants, the glass, the particles) the frame keeps the clear colour.
 TEST_F(GenericMeshPassScreenshotTest, GenericMeshPassSwitchedOffStaysOffAcrossAReload)
 {
-  const std::vector<uint8_t> pixels = shoot("--pass-off GenericMesh:Opaque --pass-off GenericFullscreen:Sky --pass-off GenericMesh:Refractive "
+  const std::vector<uint8_t> pixels = shoot("--pass-off GenericMesh:GBuffer --pass-off GenericFullscreen:Sky --pass-off GenericMesh:Refractive "
                                                "--pass-off GenericParticle:Particles --pass-off GenericMesh:VegetationSystemSimulated "
                                                "--pass-off GenericMesh:VegetationSystemStatic",
                                                "opaque_off_reloaded.png", 120u);

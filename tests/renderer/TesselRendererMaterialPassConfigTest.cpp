@@ -54,8 +54,9 @@ protected:
     RenderPass::initializeResourceType(16u, Resources::ResourceType::kRenderPass);
     VertexLayout::initializeResourceType(8u, Resources::ResourceType::kVertexLayout);
     GpuProgram::ResourcePool::initializeResourceType(8u, Resources::ResourceType::kGpuProgram);
-    for (const char* renderPass : {"Opaque", "Shadows", "Refractive", "DebugGeometry", "Picking", "Particles", "ParticleShadows",
-                                   "VegetationSystemSimulated", "VegetationSystemStatic", "DebugMeshVertexColor"})
+    for (const char* renderPass : {"Opaque", "GBuffer", "Shadows", "Refractive", "DebugGeometry", "Picking", "Particles",
+                                   "ParticleShadows", "VegetationSystemSimulated", "VegetationSystemStatic", "DebugMeshVertexColor",
+                                   "ZPrepassPolygon", "PolygonComplexity", "PolygonComplexityParticle", "DebugShadowCaster"})
       RenderPass::createResource(Foundation::Name(renderPass));
     for (const char* layout : {"Mesh", "PositionOnly"})
       VertexLayout::createResource(Foundation::Name(layout));
@@ -281,7 +282,8 @@ TEST_F(MaterialPassConfigTest, ShippedConfigurationDefinesBuiltInPasses)
   EXPECT_EQ(m_Log.count("not found, skipping"), 0u);
   for (const char* name : {"Mesh", "MeshStatic", "MeshShadow", "MeshShadowStatic", "MeshPicking", "MeshPickingStatic",
                            "Glass", "DebugProbeIrrad", "DebugProbeSpecular", "DebugMesh", "DebugMeshNoDepth",
-                           "DebugMeshWireframe", "DebugMeshVertexColor"})
+                           "DebugMeshWireframe", "DebugMeshVertexColor", "ZPrepassPolygon", "ZPrepassPolygonStatic",
+                           "PolygonComplexity", "PolygonComplexityStatic", "DebugShadowCaster", "DebugShadowCasterStatic"})
   {
     SCOPED_TRACE(name);
     const uint16_t index = indexOf(name);
@@ -293,5 +295,7 @@ TEST_F(MaterialPassConfigTest, ShippedConfigurationDefinesBuiltInPasses)
   EXPECT_EQ(pass(indexOf("MeshShadowStatic")).group, nameOf("Static"));
   EXPECT_EQ(pass(indexOf("MeshPickingStatic")).group, nameOf("Static"));
   EXPECT_EQ(pass(indexOf("Glass")).group, nameOf("Dynamic"));
+  for (const char* name : {"ZPrepassPolygonStatic", "PolygonComplexityStatic", "DebugShadowCasterStatic"})
+    EXPECT_EQ(pass(indexOf(name)).group, nameOf("Static")) << name;
 }
 } // namespace

@@ -279,9 +279,13 @@ struct ExpectedMaterial
   bool bindsDefaultTextures;
 };
 const ExpectedMaterial kExpectedMaterials[] = {
-    {"renderer_default", {"Mesh", "MeshStatic", "MeshShadow", "MeshShadowStatic", "MeshPicking", "MeshPickingStatic", "DebugMeshVertexColor"}, nullptr, true},
+    {"renderer_default", {"Mesh", "MeshStatic", "MeshShadow", "MeshShadowStatic", "MeshPicking", "MeshPickingStatic", "DebugMeshVertexColor",
+      "ZPrepassPolygon", "ZPrepassPolygonStatic", "PolygonComplexity", "PolygonComplexityStatic", "DebugShadowCaster",
+      "DebugShadowCasterStatic"}, nullptr, true},
     {"renderer_default_no_normal_mapping",
-     {"Mesh", "MeshStatic", "MeshShadow", "MeshShadowStatic", "MeshPicking", "MeshPickingStatic", "DebugMeshVertexColor"},
+     {"Mesh", "MeshStatic", "MeshShadow", "MeshShadowStatic", "MeshPicking", "MeshPickingStatic", "DebugMeshVertexColor",
+      "ZPrepassPolygon", "ZPrepassPolygonStatic", "PolygonComplexity", "PolygonComplexityStatic", "DebugShadowCaster",
+      "DebugShadowCasterStatic"},
      "FEAT_NO_NORMAL_MAPPING",
      true},
     {"renderer_debug_probe_irrad", {"DebugProbeIrrad"}, nullptr, false},

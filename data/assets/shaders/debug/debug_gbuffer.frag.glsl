@@ -6,7 +6,8 @@
 // composite. "DebugViewMode".x names the view (the numbers of the debug views window). Pixels
 // without a surface (albedo alpha 0) keep the composite, except in the scene-wide views. The
 // G-buffer holds albedo with occlusion in alpha, the world normal with roughness in w, the screen
-// motion and the emissive colour; it has no metalness, which the metalness views show as 0.
+// motion and the emissive colour with the metalness in alpha. The polygon complexity view draws
+// its own picture, so this pass leaves it the composite.
 layout(binding = 0) uniform PerFrame
 {
   ivec4 debugViewMode;
@@ -16,6 +17,7 @@ layout(binding = 1) uniform sampler2D albedoImage;
 layout(binding = 2) uniform sampler2D normalsImage;
 layout(binding = 3) uniform sampler2D motionVectorsImage;
 layout(binding = 4) uniform sampler2D sceneImage;
+layout(binding = 5) uniform sampler2D emissiveImage;
 
 layout(location = 0) in vec2 inUv;
 layout(location = 0) out vec4 outColor;
@@ -41,14 +43,20 @@ void main()
   const vec3 scene = texelFetch(sceneImage, texel, 0).rgb;
   const bool surface = albedo.a > 0.0;
   const bool sceneWide = view >= 12 && view <= 17;
-  if (view <= 0 || (!surface && !sceneWide))
+  if (view <= 0 || view == 19 || (!surface && !sceneWide))
     discard;
 
   vec3 color = albedo.rgb;
   if (view == 2 || view == 3)
     color = normalize(normals.xyz) * 0.5 + 0.5;
-  else if (view == 4 || view == 11)
-    color = vec3(0.0);
+  else if (view == 4)
+    color = vec3(texelFetch(emissiveImage, texel, 0).a);
+  else if (view == 11)
+  {
+    // Metalness is 0 or 1 for real surfaces: values between 0.1 and 0.9 are marked red.
+    const float metalness = texelFetch(emissiveImage, texel, 0).a;
+    color = metalness > 0.1 && metalness < 0.9 ? vec3(1.0, 0.0, 0.0) : vec3(metalness);
+  }
   else if (view == 5)
     color = vec3(albedo.a);
   else if (view == 6)

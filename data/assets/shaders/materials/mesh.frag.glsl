@@ -1,8 +1,8 @@
 #version 450
 /* __PREPROCESSOR DEFINES__ */
 
-// The material's fourteen constants: 0's y is the roughness, 1 the base colour, 2 the emissive
-// colour (above 1).
+// The material's fourteen constants: 0's x is the metalness, y the roughness, 1 the base colour,
+// 2 the emissive colour (above 1).
 layout(binding = 8) uniform PerMaterial
 {
   vec4 constants[14];
@@ -25,7 +25,8 @@ layout(location = 1) in vec3 inNormalWS;
 layout(location = 2) in vec4 inPositionCS;
 layout(location = 3) in vec4 inPreviousPositionCS;
 
-// The G-buffer: albedo and occlusion, world normal and roughness, screen motion, emissive.
+// The G-buffer: albedo and occlusion, world normal and roughness, screen motion, emissive and
+// metalness (the alpha the lighting leaves unread, kept for the debug views).
 layout(location = 0) out vec4 outAlbedo;
 layout(location = 1) out vec4 outNormals;
 layout(location = 2) out vec2 outMotionVectors;
@@ -48,5 +49,6 @@ void main()
   const vec3 instanceEmission = materialColor * max(perInstance.parameters0.rgb - vec3(1.0), vec3(0.0));
   outNormals = vec4(normal, perMaterial.constants[0].y);
   outMotionVectors = inPositionCS.xy / inPositionCS.w - inPreviousPositionCS.xy / inPreviousPositionCS.w;
-  outEmissive = vec4(max(perMaterial.constants[2].rgb - vec3(1.0), vec3(0.0)) + instanceEmission, 1.0);
+  outEmissive = vec4(max(perMaterial.constants[2].rgb - vec3(1.0), vec3(0.0)) + instanceEmission,
+                     clamp(perMaterial.constants[0].x, 0.0, 1.0));
 }

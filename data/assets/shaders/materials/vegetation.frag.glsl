@@ -1,7 +1,7 @@
 #version 450
 /* __PREPROCESSOR DEFINES__ */
 
-// The material's fourteen constants: 0's y is the roughness, 1 the base colour.
+// The material's fourteen constants: 0's x is the metalness, y the roughness, 1 the base colour.
 layout(binding = 8) uniform PerMaterial
 {
   vec4 constants[14];
@@ -34,5 +34,6 @@ void main()
   outAlbedo = vec4(clamp(baseColor, vec3(0.0), vec3(1.0)), 1.0);
   outNormals = vec4(normal, perMaterial.constants[0].y);
   outMotionVectors = inPositionCS.xy / inPositionCS.w - inPreviousPositionCS.xy / inPreviousPositionCS.w;
-  outEmissive = vec4(0.0, 0.0, 0.0, 1.0);
+  // The emissive alpha carries the metalness for the debug views; the lighting reads only rgb.
+  outEmissive = vec4(0.0, 0.0, 0.0, clamp(perMaterial.constants[0].x, 0.0, 1.0));
 }
