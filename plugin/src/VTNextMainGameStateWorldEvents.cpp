@@ -115,6 +115,13 @@ bool NextMainGameState::onMainLevelAboutToChange(const EventArgs* p_Args)
     if (data != nullptr && behavior != nullptr && data->getState() != DroneState::Idle)
       behavior->changeState(data, kDroneStateCustom0, ai);
   }
+  // The drone's HUD marker does not outlive the level it was shown in.
+  if (m_PlayerDrone != nullptr)
+  {
+    AIComponent* ai = m_DroneRef.getLive();
+    if (auto* data = ai != nullptr ? dynamic_cast<BaseDroneAIBehaviorData*>(ai->getAIBehaviorData()) : nullptr)
+      data->hideMarker();
+  }
   if (SkillManager* skills = SkillManager::getInstance())
     skills->deleteAllPassiveSkillInstances();
   m_LastTarget = nullptr;
@@ -204,6 +211,20 @@ bool NextMainGameState::onPlayerHealthEvent(const EventArgs* p_Args)
 
 bool NextMainGameState::onSpawnPointActionEvent(const EventArgs*)
 {
+  // The interactors the spawn point lists act as if the respawned player had used them.
+  const VantrelAppModule* module = appModule();
+  GameObject* spawnPoint = module != nullptr ? module->getSpawnPointObject() : nullptr;
+  const SpawnPointComponent* point = spawnPoint != nullptr ? spawnPoint->findComponent<SpawnPointComponent>() : nullptr;
+  Level* level = LevelManager::getInstance()->getMainLevel();
+  if (point != nullptr && level != nullptr)
+  {
+    for (Name32 name : point->getListedObjectNames())
+    {
+      GameObject* listed = level->getByName(name);
+      if (listed != nullptr && listed->findComponent<InteractionComponent>() != nullptr)
+        listed->fireEvent(InteractionComponent::EventActionPerformed, new ObjectEventArgs(m_PlayerObject, listed, 0u));
+    }
+  }
   // The loot near the respawned player lights up for ten seconds.
   const PlayerActionComponent* action = m_PlayerAction.getLive();
   if (action != nullptr && m_PlayerObject != nullptr)
