@@ -79,6 +79,23 @@ void showNotice(Name32 p_TextId)
                                    false, 0u, Name32());
 }
 
+// A new interactor: the "interact" hold starts afresh, and right after a finisher kill the
+// four interactions wait out the rest of that second.
+void restartInteractionInput(float p_TimeSinceFinisherKill)
+{
+  Next::InputSystem* input = Globals::inputSystem;
+  if (input == nullptr)
+    return;
+  input->resetActionIdProgress(kInteractionActions[0]);
+  for (Name32 action : kInteractionActions)
+  {
+    if (p_TimeSinceFinisherKill < 1.0f)
+      input->setActionIdCooldown(action, 1.0f - p_TimeSinceFinisherKill);
+    else
+      input->resetActionIdCooldown(action);
+  }
+}
+
 bool cheatsEnabled()
 {
   return Globals::inputSystem != nullptr && Globals::inputSystem->getTweakable(Name32("CheatsEnabled"), 0.0f) != 0.0f;
@@ -343,40 +360,27 @@ bool NextMainGameState::onLockOnTimerEvent(const EventArgs* p_Args)
 
 void NextMainGameState::refreshHudMarker(int32_t)
 {
-  HUD3D* hud = HUD3D::getInstancePtr();
-  if (hud == nullptr)
+  if (HUD3D* hud = HUD3D::getInstancePtr())
   {
-    logWorld("Vantrel::NextMainGameState::refreshHudMarker", __LINE__, 2, "No HUD: the interaction marker stays.");
-    return;
+    const PlayerActionComponent* action = m_PlayerAction.getLive();
+    hud->updateInteractionDisplay(action != nullptr ? action->getMasterObject() : HUD3D::InteractionRef(), 0.0f, 1.0f,
+                                  m_AlternativeInteractionMode);
   }
-  const PlayerActionComponent* action = m_PlayerAction.getLive();
-  hud->updateInteractionDisplay(action != nullptr ? action->getMasterObject() : HUD3D::InteractionRef(), 0.0f, 1.0f,
-                                m_AlternativeInteractionMode);
-  if (Globals::inputSystem != nullptr)
-    Globals::inputSystem->resetActionIdProgress(kInteractionActions[0]);
+  else
+    logWorld("Vantrel::NextMainGameState::refreshHudMarker", __LINE__, 2, "No HUD: the interaction marker stays.");
+  restartInteractionInput(m_TimeSinceFinisherKill);
 }
 
 void NextMainGameState::refreshInteractionCooldowns(bool p_Flag)
 {
-  HUD3D* hud = HUD3D::getInstancePtr();
-  if (hud == nullptr)
+  if (HUD3D* hud = HUD3D::getInstancePtr())
   {
+    const PlayerActionComponent* action = m_PlayerAction.getLive();
+    hud->updateChargeMeter(action != nullptr ? action->getMasterObject() : HUD3D::InteractionRef(), 0.0f, 1.0f, p_Flag);
+  }
+  else
     logWorld("Vantrel::NextMainGameState::refreshInteractionCooldowns", __LINE__, 2, "No HUD: the charge meter stays.");
-    return;
-  }
-  const PlayerActionComponent* action = m_PlayerAction.getLive();
-  hud->updateChargeMeter(action != nullptr ? action->getMasterObject() : HUD3D::InteractionRef(), 0.0f, 1.0f, p_Flag);
-  Next::InputSystem* input = Globals::inputSystem;
-  if (input == nullptr)
-    return;
-  input->resetActionIdProgress(kInteractionActions[0]);
-  for (Name32 action : kInteractionActions)
-  {
-    if (m_TimeSinceFinisherKill < 1.0f)
-      input->setActionIdCooldown(action, 1.0f - m_TimeSinceFinisherKill);
-    else
-      input->resetActionIdCooldown(action);
-  }
+  restartInteractionInput(m_TimeSinceFinisherKill);
 }
 // The injectable charging code replaces this at merge: nothing is charged here.
 } // namespace Vantrel

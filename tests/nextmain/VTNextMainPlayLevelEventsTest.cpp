@@ -97,6 +97,51 @@ TEST(NextMainPlayWorldEvent, ALevelChangeHidesTheDroneMarkerWhileTheDroneLives)
   }
 }
 
+// Leaving for no level: a drone busy with something gives it up for its first custom state;
+// an idle drone, or a change to another level, leaves it where it is.
+TEST(NextMainPlayWorldEvent, LeavingForNoLevelSendsABusyDroneToItsFirstCustomState)
+{
+  using Vantrel::DroneState;
+  const struct
+  {
+    const char* label;
+    DroneState before;
+    bool toNoLevel;
+    DroneState after;
+  } cases[] = {
+      {"busy, to no level", DroneState::Attack, true, DroneState::Custom0},
+      {"idle, to no level", DroneState::Idle, true, DroneState::Idle},
+      {"busy, to another level", DroneState::Attack, false, DroneState::Attack},
+  };
+  for (const auto& c : cases)
+  {
+    World world;
+    Vantrel::BaseDroneAIBehaviorDesc desc;
+    desc.setToDefault();
+    Vantrel::BaseDroneAIBehavior behavior(&desc);
+    Ptr<GameObject> drone = world.makeCharacter("char_drone_player", glm::vec3(100.0f, 0.0f, 0.0f));
+    drone->addComponent(Ptr<GameObjectComponent>(new CharacterControllerComponent()));
+    drone->addComponent(Ptr<GameObjectComponent>(new PerceptionComponent()));
+    auto* ai = new AIComponent();
+    drone->addComponent(Ptr<GameObjectComponent>(ai));
+    ASSERT_TRUE(ai->startBehavior(&behavior)) << c.label;
+    auto* data = dynamic_cast<Vantrel::BaseDroneAIBehaviorData*>(ai->getAIBehaviorData());
+    ASSERT_NE(data, nullptr) << c.label;
+    behavior.changeState(data, static_cast<uint8_t>(c.before), ai);
+    ASSERT_EQ(data->getState(), c.before) << c.label;
+    world.state->m_PlayerDrone = drone.get();
+    world.state->m_DroneRef = WeakPtr<AIComponent>(drone->getComponent<AIComponent>());
+    Ptr<Level> next(new Level(Name32("harbour")));
+    const MainLevelChangeEventArgs change(nullptr, LevelManager::getInstance()->getMainLevel(), c.toNoLevel ? nullptr : next.get());
+    world.state->onMainLevelAboutToChange(&change);
+    EXPECT_EQ(data->getState(), c.after) << c.label;
+    world.state->m_PlayerDrone = nullptr;
+    world.state->m_DroneRef = nullptr;
+    ai->stopBehavior();
+    Application::getAIThreadPool()->waitUntilIdle();
+  }
+}
+
 TEST(NextMainPlayWorldEvent, TheSafeZoneAsksForTheRespawnDataAndThePadIsLookedForAgain)
 {
   for (uint32_t device : {1u, 2u})
