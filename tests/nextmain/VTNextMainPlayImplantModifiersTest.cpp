@@ -140,4 +140,19 @@ TEST(NextMainPlayImplantModifiers, TheBlockWindowAbilityComesFromAnEquippedImpla
     EXPECT_EQ(w.world.state->m_InputTimers[7] == 0.0f, equipped);
   }
 }
+// The FirstAid and Adrenaline implants keep their timed effect while they are equipped: each
+// pass lists them once, and a pass after they came off drops them.
+TEST(NextMainPlayImplantModifiers, FirstAidAndAdrenalineEffectsFollowTheEquippedImplants)
+{
+  ImplantModifierWorld w;
+  w.add(Name32("implant_first_aid"), kImplantTestFirstAid, true, 1.0f, 0.0f, false);
+  w.add(Name32("implant_adrenaline"), 9u, true, 1.0f, 0.0f, false);
+  w.add(Name32("implant_spare"), kImplantTestFirstAid, false, 1.0f, 0.0f, false);
+  w.gameplay.updatePlayerImplantModifiers();
+  w.gameplay.updatePlayerImplantModifiers();
+  EXPECT_EQ(w.gameplay.m_ImplantEffects, (std::vector<Name32>{Name32("implant_first_aid"), Name32("implant_adrenaline")}));
+  w.inventory().getItem(Name32("implant_first_aid"))->setEquipped(false);
+  w.gameplay.updatePlayerImplantModifiers();
+  EXPECT_EQ(w.gameplay.m_ImplantEffects, std::vector<Name32>{Name32("implant_adrenaline")});
+}
 } // namespace
