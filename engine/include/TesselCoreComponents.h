@@ -250,6 +250,9 @@ public:
   Foundation::Name32 resourceName;
   bool moveToAttachPoint = false;
   bool isInteractorIgnored() const { return m_InteractorIgnored; }
+  // Fired on an interactor when someone performs its interaction (ObjectEventArgs: the actor
+  // as sender, the interactor's object).
+  static inline const Foundation::Name32 EventActionPerformed{"EventActionPerformed"};
   // Seconds the interaction must be held; above 0.000001 the HUD times its charge meter itself.
   float getHoldDuration() const { return m_HoldDuration; }
   void setHoldDuration(float p_Seconds) { m_HoldDuration = p_Seconds; }
@@ -542,6 +545,10 @@ public:
   uint32_t getCurrentSpawnedObjectCount() const { return static_cast<uint32_t>(m_Spawned.size()); }
   // Blank while nothing is spawned.
   Foundation::Name32 getLastSpawnedObjectName() const;
+  // The objects the level data lists with the spawn point, by name; the names are looked up
+  // in the main level by whoever acts on them.
+  void addListedObjectName(Foundation::Name32 p_Name) { m_ListedObjectNames.push_back(p_Name); }
+  const std::vector<Foundation::Name32>& getListedObjectNames() const { return m_ListedObjectNames; }
 
 private:
   uint32_t m_MaxSpawnCount = 0u;
@@ -550,6 +557,7 @@ private:
   Foundation::Name32 m_SpawnedObjectSequenceName;
   std::vector<Ptr<GameObject>> m_Spawned;
   std::vector<Ptr<GameObject>> m_Despawned;
+  std::vector<Foundation::Name32> m_ListedObjectNames;
 };
 // The sounds of an object: its sound events are looked up in its sound event group (the
 // sounds of one material or creature), which callers may swap for a moment.

@@ -598,6 +598,9 @@ public:
   Tessel::Core::GameObject* getGlobalDataObject() const { return m_GlobalDataObject.get(); }
   const std::vector<Name32>& getHeroChildNames() const { return m_HeroChildNames; }
   Name32 getSpawnTargetName() const { return m_SpawnTargetName; }
+  // The spawn point the hero entered the current level at: the main level's object of the
+  // spawn target name (null without a main level, a name or such an object).
+  Tessel::Core::GameObject* getSpawnPointObject() const;
   CombatHelper* getCombatHelper() const { return m_CombatHelper; }
   VantrelSkillListener& getSkillListener() { return m_SkillListener; }
   VantrelWeaponImpactEventListener& getWeaponImpactListener() { return m_WeaponImpactListener; }

@@ -12,6 +12,7 @@
 
 #include "VTSkillBasedAIBehavior.h"
 
+#include "TesselCoreObjectID.h"
 #include "TesselCoreThreadPool.h"
 #include "TesselFoundationRef.h"
 #include "TesselFoundationWin32CriticalSection.h"
@@ -342,6 +343,11 @@ public:
   std::atomic<bool> m_TargetDropRequested{false};
   // The actor state seen at the last navigation update (per drone).
   uint32_t m_LastActorState = 0u;
+  // The drone's marker on the HUD (unnamed while the drone has none); the gameplay state
+  // hides it when the game leaves a level.
+  Tessel::Core::ObjectID m_MarkerShape;
+  // Sets the marker shape's alpha to 0; nothing without a marker or a shape of that name.
+  void hideMarker();
 
 private:
   struct QueuedEvent

@@ -261,8 +261,13 @@ public:
   // In call order above: attachment pitch, implant effects, interactor hints, AR hints.
   uint32_t m_FrameUpkeepCalls[4] = {0u, 0u, 0u, 0u};
   float m_LastUpkeepStep = 0.0f;
-  // The main game state became active: the rules refresh what depends on it (counted).
-  void onMainGameStateActivated() { ++m_MainStateActivations; }
+  // The main game state became active: the rules refresh what depends on it (counted), the
+  // implant modifiers among it.
+  void onMainGameStateActivated()
+  {
+    ++m_MainStateActivations;
+    updatePlayerImplantModifiers();
+  }
   uint32_t m_MainStateActivations = 0u;
   // The tech-scrap level shown follows the player's scrap (counted, with the flag last given).
   void updateTechScrapLevel(bool p_Notify)
@@ -313,16 +318,26 @@ public:
   // While the rules' item timer runs, the player cannot switch the lock to the next target.
   static bool isScriptedItemLockActive() { return ms_ScriptedItemLockTimer > 0.0f; }
   static inline float ms_ScriptedItemLockTimer = 0.0f;
-  // The implant abilities the implant modifiers switch on; the sixth opens the block window
-  // during an attack's wind-up.
-  static inline std::array<bool, 8> ms_ImplantAbilityFlags{};
+  // The implant abilities the implant modifiers switch on, by flag: 0 an emptied battery
+  // refills an injectable, 1 the finisher implant is equipped, 2 to 15 the implants' own
+  // flags; the sixth (5) opens the block window during an attack's wind-up.
+  static constexpr size_t kImplantAbilityFlagCount = 16u;
+  static inline std::array<bool, kImplantAbilityFlagCount> ms_ImplantAbilityFlags{};
   // The stamina cost factor of an evade that the equipped implants give (1 without any).
-  float getImplantEvasionCostValue() const { return m_ImplantEvasionCostValue; }
-  float m_ImplantEvasionCostValue = 1.0f;
+  float getImplantEvasionCostValue() const { return m_ImplantTotals.evasionCostModifier; }
   // Whether the equipped implants give the first injectable quick slot a charge for every
-  // finishing move.
+  // finishing move (the finisher implant's flag).
   bool getImplantFinisherInjectable() const { return m_ImplantFinisherInjectable; }
   bool m_ImplantFinisherInjectable = false;
+  // The implant modifier pass over the player's implant items (those of the inventory with the
+  // implant category, not hidden from lists), then the gear's buffs follow.
+  void updatePlayerImplantModifiers();
+  // The permanent part of the implant totals, rebuilt from the equipped implants of the list:
+  // the healing total, the evasion cost, the energy gain, experience gain and non-decaying
+  // battery values of the StatUpgrade implants (after their item types' buffs), the ability
+  // flags, and the FirstAid and Adrenaline implants in the effect list. Nothing without the
+  // player's stats.
+  void executeImplantModifiers(const Tessel::Core::ItemInstanceList& p_Implants);
   // The items a body part leaves behind when a finishing move cuts it off, appended to the
   // list: the drop item of the part's own item type, and for an arm the drop item of the
   // weapon it holds (the main-hand weapon for the right arm or a two-handed weapon, the

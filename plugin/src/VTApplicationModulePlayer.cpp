@@ -8,6 +8,7 @@
 #include "TesselCoreComponents.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreItem.h"
+#include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreSpecialGameplayObjectsManager.h"
 #include "TesselFoundationAssert.h"
@@ -257,6 +258,12 @@ bool VantrelAppModule::onEventSetSpawnPositionObjectName(EventArgs& p_Args)
   if (value.getTypeName() == Name32("ObjectName"))
     m_SpawnTargetName = value.getValue<Name32>();
   return false;
+}
+
+GameObject* VantrelAppModule::getSpawnPointObject() const
+{
+  Level* main = LevelManager::getInstance()->getMainLevel();
+  return main != nullptr && m_SpawnTargetName.valid() ? main->getByName(m_SpawnTargetName) : nullptr;
 }
 
 bool VantrelAppModule::onHeroLevelUp(EventArgs& p_Args)

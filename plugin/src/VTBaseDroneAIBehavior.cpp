@@ -17,6 +17,8 @@
 #include "TesselCoreSerializer.h"
 #include "TesselCoreSkillManager.h"
 #include "TesselFoundationAssert.h"
+#include "TesselUI3DShape.h"
+#include "TesselUI3DShapeManager.h"
 #include "TesselMath2.h"
 
 #include <cmath>
@@ -459,6 +461,13 @@ Name32 BaseDroneAIBehaviorData::getInteractionTargetName() const
 {
   GameObject* object = getInteractionTargetObject();
   return object != nullptr ? object->getName() : Name32::Blank;
+}
+
+void BaseDroneAIBehaviorData::hideMarker()
+{
+  Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
+  if (Tessel::UI3D::Shape* marker = shapes != nullptr ? shapes->getObjectByID(m_MarkerShape) : nullptr)
+    marker->setAlphaValue(0.0f);
 }
 
 void BaseDroneAIBehaviorData::queueEvent(Name32 p_Event, Tessel::Core::EventArgs* p_Args)

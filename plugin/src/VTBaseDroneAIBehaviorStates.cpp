@@ -30,7 +30,6 @@ namespace
 {
 const Name32 kCombatHint("combat");
 const Name32 kNoneHint("none");
-const Name32 kInteractionActionPerformed("EventActionPerformed");
 
 uint8_t toByte(DroneState p_State)
 {
@@ -401,7 +400,8 @@ void BaseDroneAIBehavior::handleStateInteract(AIComponent* p_Component, BaseDron
     p_Data->m_DesiredMove += offset;
     return;
   }
-  interaction->fireEvent(kInteractionActionPerformed, new Tessel::Core::ObjectEventArgs(p_Data->m_Self, object, 0u));
+  interaction->fireEvent(Tessel::Core::InteractionComponent::EventActionPerformed,
+                         new Tessel::Core::ObjectEventArgs(p_Data->m_Self, object, 0u));
   changeState(p_Data, toByte(DroneState::Interacting), p_Component);
 }
 

@@ -1,4 +1,5 @@
 #include "VTGameplay.h"
+#include "VTCombatHelper.h"
 #include "VTGameStates.h"
 #include "VTWeaponItemData.h"
 
@@ -47,6 +48,110 @@ void HardCodedGameplay::addStatUpgradeBuffedValues(const ItemType& p_ItemType, c
   m_ImplantTotals.evasionCostModifier += values.evasionCostModifier;
   m_ImplantTotals.additionalExperienceGain += values.additionalXPGainModifier;
   m_ImplantTotals.nonDecayingBatteryCount += values.nonDecayingBatteryCount;
+}
+
+namespace
+{
+constexpr uint32_t kImplantCategory = 0x200u;
+constexpr uint32_t kHiddenFromLists = 0x8000000u;
+// The implant whose wearer recharges the first injectable with every finishing move.
+const Name32 kFinisherInjectableImplant(0xABD8F1E6u);
+constexpr uint8_t kStatUpgradeKind = 2u;
+constexpr uint8_t kMiscKind = 3u;
+constexpr uint8_t kFirstAidKind = 4u;
+constexpr uint8_t kAdrenalineKind = 9u;
+
+const ItemDataImplant* implantDataOf(const ItemType* p_Type)
+{
+  const ItemTypeAdditionalData* data = p_Type != nullptr ? p_Type->getAdditionalData().getLive() : nullptr;
+  return data != nullptr && data->getTypeName() == ItemDataImplant::getStaticTypeName() ? static_cast<const ItemDataImplant*>(data)
+                                                                                          : nullptr;
+}
+
+// The implant's own flag feeding the ability flag, or -1 for the flags no implant flag feeds:
+// flag 0 takes the first implant flag, flags 2 to 15 take the second to the fifteenth.
+int32_t implantFlagFor(size_t p_AbilityFlag)
+{
+  if (p_AbilityFlag == 0u)
+    return 0;
+  return p_AbilityFlag == 1u ? -1 : static_cast<int32_t>(p_AbilityFlag) - 1;
+}
+} // namespace
+
+void HardCodedGameplay::updatePlayerImplantModifiers()
+{
+  Application* application = Application::getInstancePtr();
+  GameObject* player = application != nullptr ? application->getPlayer(0u) : nullptr;
+  const InventoryComponent* inventory = player != nullptr ? player->findComponent<InventoryComponent>() : nullptr;
+  executeImplantModifiers(inventory != nullptr ? inventory->getItemListMatching(kImplantCategory, kHiddenFromLists)
+                                               : ItemInstanceList());
+  if (CombatGearComponent* gear = player != nullptr ? player->findComponent<CombatGearComponent>() : nullptr)
+    CombatHelper::updateGearBuffs(gear);
+}
+
+void HardCodedGameplay::executeImplantModifiers(const ItemInstanceList& p_Implants)
+{
+  Application* application = Application::getInstancePtr();
+  GameObject* player = application != nullptr ? application->getPlayer(0u) : nullptr;
+  if (player == nullptr || player->findComponent<CharacterStatsComponent>() == nullptr)
+    return;
+  m_ImplantTotals.evasionCostModifier = 1.0f;
+  m_ImplantTotals.energyGainBonus = 0.0f;
+  m_ImplantTotals.additionalExperienceGain = 0.0f;
+  m_ImplantTotals.nonDecayingBatteryCount = 0;
+  ms_ImplantHealingTotal = 0.0f;
+  ms_ImplantAbilityFlags.fill(false);
+  // The FirstAid and Adrenaline effects last as long as their implant is equipped: they join
+  // the effect list again below.
+  for (uint8_t kind : {kAdrenalineKind, kFirstAidKind})
+  {
+    m_ImplantEffects.erase(std::remove_if(m_ImplantEffects.begin(), m_ImplantEffects.end(),
+                                          [kind](Name32 p_Item) {
+                                            const ItemDataImplant* implant =
+                                                implantDataOf(ItemTypeManager::getInstance()->getByName(p_Item));
+                                            return implant != nullptr && implant->getDesc().ImplantType == kind;
+                                          }),
+                           m_ImplantEffects.end());
+  }
+  for (const Ptr<ItemInstance>& item : p_Implants)
+  {
+    if (!item || !item->isEquipped())
+      continue;
+    const ItemType* type = item->getItemType();
+    if (type == nullptr)
+      continue;
+    const ItemDataImplant* implant = implantDataOf(type);
+    if (type->getName() == kFinisherInjectableImplant)
+      ms_ImplantAbilityFlags[1] = true;
+    // An implant item without implant data changes nothing.
+    if (implant == nullptr)
+      continue;
+    const ItemDataImplantDesc& desc = implant->getDesc();
+    switch (desc.ImplantType)
+    {
+    case kStatUpgradeKind:
+      ms_ImplantHealingTotal += desc.ModifierA06a09f6;
+      for (size_t flag = 2u; flag < kImplantAbilityFlagCount; ++flag)
+        ms_ImplantAbilityFlags[flag] = ms_ImplantAbilityFlags[flag] || desc.getFlag(static_cast<uint32_t>(implantFlagFor(flag)));
+      addStatUpgradeBuffedValues(*type, *implant);
+      break;
+    case kMiscKind:
+      for (size_t flag = 0u; flag < kImplantAbilityFlagCount; ++flag)
+      {
+        if (flag == 1u || flag == 3u || flag == 4u)
+          continue;
+        ms_ImplantAbilityFlags[flag] = ms_ImplantAbilityFlags[flag] || desc.getFlag(static_cast<uint32_t>(implantFlagFor(flag)));
+      }
+      break;
+    case kFirstAidKind:
+    case kAdrenalineKind:
+      addImplantEffect(type->getName());
+      break;
+    default:
+      break;
+    }
+  }
+  m_ImplantFinisherInjectable = ms_ImplantAbilityFlags[1];
 }
 
 namespace

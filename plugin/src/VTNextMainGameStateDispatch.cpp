@@ -901,7 +901,7 @@ void NextMainGameState::equipOfferedItem()
       announce();
       // The equipped implant's modifiers count from now on.
       if (HardCodedGameplay* scripted = HardCodedGameplay::getInstancePtr())
-        scripted->applyImplantTotals();
+        scripted->updatePlayerImplantModifiers();
       refreshInjectableSlots(type->getName());
       if (type->getName() == kImplantHintItem && !TutorialHints::areHintsRequested(33u))
         TutorialHints::requestHints(33u);
@@ -950,12 +950,12 @@ void NextMainGameState::answerLookInversionPrompt()
   module->setCameraXAxisInverted(inverted);
   if (SettingsManager* settings = SettingsManager::getInstancePtr())
     settings->setValue(Name32("vertical_look_inverted"), inverted ? "true" : "false");
+  // The main menu writes the settings file; it exists from start-up on, so its absence is a
+  // broken start-up. The flag is already in the settings and reaches the file with the next
+  // write.
   auto* menu = dynamic_cast<UIMenu*>(GameStateManager::getInstance()->getGameStateByName(Name32("Menu")));
-  if (menu != nullptr)
+  if (TESSEL_FATAL_ASSERT(menu != nullptr, "Accessing a non-initialized Singleton object!"))
     menu->saveSettingsIfChanged();
-  else if (Log* log = LogManager::getDefaultLog())
-    log->logMessage("plugin/src/VTNextMainGameStateDispatch", "Vantrel::NextMainGameState::answerLookInversionPrompt", __LINE__, 2,
-                    "No main menu; the settings file is written later.");
   if (Tessel::UI3D::Shape* text = shapeNamed(kLookPromptTextShape))
   {
     if (auto* component = text->getComponentByName<Tessel::UI3D::TextComponent>())

@@ -79,6 +79,23 @@ void showNotice(Name32 p_TextId)
                                    false, 0u, Name32());
 }
 
+// A new interactor: the "interact" hold starts afresh, and right after a finisher kill the
+// four interactions wait out the rest of that second.
+void restartInteractionInput(float p_TimeSinceFinisherKill)
+{
+  Next::InputSystem* input = Globals::inputSystem;
+  if (input == nullptr)
+    return;
+  input->resetActionIdProgress(kInteractionActions[0]);
+  for (Name32 action : kInteractionActions)
+  {
+    if (p_TimeSinceFinisherKill < 1.0f)
+      input->setActionIdCooldown(action, 1.0f - p_TimeSinceFinisherKill);
+    else
+      input->resetActionIdCooldown(action);
+  }
+}
+
 bool cheatsEnabled()
 {
   return Globals::inputSystem != nullptr && Globals::inputSystem->getTweakable(Name32("CheatsEnabled"), 0.0f) != 0.0f;
@@ -114,6 +131,13 @@ bool NextMainGameState::onMainLevelAboutToChange(const EventArgs* p_Args)
     auto* behavior = ai != nullptr ? dynamic_cast<BaseDroneAIBehavior*>(ai->getAIBehavior()) : nullptr;
     if (data != nullptr && behavior != nullptr && data->getState() != DroneState::Idle)
       behavior->changeState(data, kDroneStateCustom0, ai);
+  }
+  // The drone's HUD marker does not outlive the level it was shown in.
+  if (m_PlayerDrone != nullptr)
+  {
+    AIComponent* ai = m_DroneRef.getLive();
+    if (auto* data = ai != nullptr ? dynamic_cast<BaseDroneAIBehaviorData*>(ai->getAIBehaviorData()) : nullptr)
+      data->hideMarker();
   }
   if (SkillManager* skills = SkillManager::getInstance())
     skills->deleteAllPassiveSkillInstances();
@@ -204,6 +228,20 @@ bool NextMainGameState::onPlayerHealthEvent(const EventArgs* p_Args)
 
 bool NextMainGameState::onSpawnPointActionEvent(const EventArgs*)
 {
+  // The interactors the spawn point lists act as if the respawned player had used them.
+  const VantrelAppModule* module = appModule();
+  GameObject* spawnPoint = module != nullptr ? module->getSpawnPointObject() : nullptr;
+  const SpawnPointComponent* point = spawnPoint != nullptr ? spawnPoint->findComponent<SpawnPointComponent>() : nullptr;
+  Level* level = LevelManager::getInstance()->getMainLevel();
+  if (point != nullptr && level != nullptr)
+  {
+    for (Name32 name : point->getListedObjectNames())
+    {
+      GameObject* listed = level->getByName(name);
+      if (listed != nullptr && listed->findComponent<InteractionComponent>() != nullptr)
+        listed->fireEvent(InteractionComponent::EventActionPerformed, new ObjectEventArgs(m_PlayerObject, listed, 0u));
+    }
+  }
   // The loot near the respawned player lights up for ten seconds.
   const PlayerActionComponent* action = m_PlayerAction.getLive();
   if (action != nullptr && m_PlayerObject != nullptr)
@@ -322,40 +360,27 @@ bool NextMainGameState::onLockOnTimerEvent(const EventArgs* p_Args)
 
 void NextMainGameState::refreshHudMarker(int32_t)
 {
-  HUD3D* hud = HUD3D::getInstancePtr();
-  if (hud == nullptr)
+  if (HUD3D* hud = HUD3D::getInstancePtr())
   {
-    logWorld("Vantrel::NextMainGameState::refreshHudMarker", __LINE__, 2, "No HUD: the interaction marker stays.");
-    return;
+    const PlayerActionComponent* action = m_PlayerAction.getLive();
+    hud->updateInteractionDisplay(action != nullptr ? action->getMasterObject() : HUD3D::InteractionRef(), 0.0f, 1.0f,
+                                  m_AlternativeInteractionMode);
   }
-  const PlayerActionComponent* action = m_PlayerAction.getLive();
-  hud->updateInteractionDisplay(action != nullptr ? action->getMasterObject() : HUD3D::InteractionRef(), 0.0f, 1.0f,
-                                m_AlternativeInteractionMode);
-  if (Globals::inputSystem != nullptr)
-    Globals::inputSystem->resetActionIdProgress(kInteractionActions[0]);
+  else
+    logWorld("Vantrel::NextMainGameState::refreshHudMarker", __LINE__, 2, "No HUD: the interaction marker stays.");
+  restartInteractionInput(m_TimeSinceFinisherKill);
 }
 
 void NextMainGameState::refreshInteractionCooldowns(bool p_Flag)
 {
-  HUD3D* hud = HUD3D::getInstancePtr();
-  if (hud == nullptr)
+  if (HUD3D* hud = HUD3D::getInstancePtr())
   {
+    const PlayerActionComponent* action = m_PlayerAction.getLive();
+    hud->updateChargeMeter(action != nullptr ? action->getMasterObject() : HUD3D::InteractionRef(), 0.0f, 1.0f, p_Flag);
+  }
+  else
     logWorld("Vantrel::NextMainGameState::refreshInteractionCooldowns", __LINE__, 2, "No HUD: the charge meter stays.");
-    return;
-  }
-  const PlayerActionComponent* action = m_PlayerAction.getLive();
-  hud->updateChargeMeter(action != nullptr ? action->getMasterObject() : HUD3D::InteractionRef(), 0.0f, 1.0f, p_Flag);
-  Next::InputSystem* input = Globals::inputSystem;
-  if (input == nullptr)
-    return;
-  input->resetActionIdProgress(kInteractionActions[0]);
-  for (Name32 action : kInteractionActions)
-  {
-    if (m_TimeSinceFinisherKill < 1.0f)
-      input->setActionIdCooldown(action, 1.0f - m_TimeSinceFinisherKill);
-    else
-      input->resetActionIdCooldown(action);
-  }
+  restartInteractionInput(m_TimeSinceFinisherKill);
 }
 // The injectable charging code replaces this at merge: nothing is charged here.
 } // namespace Vantrel

@@ -5,9 +5,14 @@
 #include "TesselCoreCombat.h"
 #include "TesselCoreCursor.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreQuest.h"
+#include "TesselCoreSettingsManager.h"
 #include "TesselCoreSoundSystem.h"
 #include "TesselCoreTimer.h"
+#include "TesselUI3DShape.h"
+#include "TesselUI3DShapeManager.h"
 #include "VTActionStateWorld.h"
+#include "VTGameStates.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -436,5 +441,71 @@ TEST(NextMainPlayDispatch, ButtonSettingsRenameTheAction)
   EXPECT_TRUE(w.state().m_SprintHeld) << "with the evade setting the release does nothing";
   w.dispatch("activate_sprint");
   EXPECT_FALSE(w.state().m_SprintHeld && w.state().m_SprintTime > 0.0f);
+}
+// The invert-look prompt of the intro: while its shape shows and the quest step is open, the
+// action flips the vertical look, stores the setting and has the main menu write the settings
+// file. Without the main menu that write is a fatal assertion; the flip, the text and the
+// sound still happen, and the setting reaches the file with the next write.
+TEST(NextMainPlayDispatch, TheInvertLookPromptFlipsTheLookAndHasTheMenuWriteTheSettings)
+{
+  const Name32 kPromptShape(0x7658FBE6u);
+  const Name32 kPromptText(0x9E69BC9Fu);
+  const Name32 kQuest(0x21C12F93u);
+  const Name32 kLookStep(0x64258344u);
+  const struct
+  {
+    const char* label;
+    float promptAlpha;
+    bool stepDone;
+    bool menu;
+    bool flips;
+  } cases[] = {
+      {"the prompt answered", 1.0f, false, true, true},
+      {"no main menu", 1.0f, false, false, true},
+      {"the prompt faded out", 0.4f, false, true, false},
+      {"the step already done", 1.0f, true, true, false},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    DispatchWorld w;
+    Tessel::UI3D::ShapeManager shapes;
+    Ptr<Tessel::UI3D::Shape> prompt(new Tessel::UI3D::Shape(kPromptShape));
+    prompt->setAlphaValue(c.promptAlpha);
+    shapes.addShape(prompt);
+    Ptr<Tessel::UI3D::Shape> text(new Tessel::UI3D::Shape(kPromptText));
+    auto* label = new Tessel::UI3D::TextComponent();
+    text->addComponent(label);
+    shapes.addShape(text);
+    QuestManager::getInstance()->clear();
+    QuestManager::getInstance()->add(kQuest)->addChecklistItem(kLookStep, c.stepDone);
+    GameState* menuState = GameStateManager::getInstance()->getGameStateByName(Name32("Menu"));
+    auto* menu = dynamic_cast<Vantrel::UIMenu*>(menuState);
+    ASSERT_NE(menu, nullptr);
+    const uint32_t saves = menu->m_SettingsSaveRequests;
+    if (!c.menu)
+      menuState->setName(Name32("hidden_menu"));
+    const bool inverted = w.world.module->getCameraXAxisInverted();
+    AssertionRecorder assertions;
+    AssertionRecorder::messages().clear();
+
+    w.dispatch("toggle_vertical_look_inverted");
+
+    EXPECT_EQ(w.world.module->getCameraXAxisInverted(), c.flips ? !inverted : inverted);
+    EXPECT_EQ(menu->m_SettingsSaveRequests, saves + (c.flips && c.menu ? 1u : 0u));
+    EXPECT_EQ(w.soundPlayed(Name32(0xF2DE7F61u)), c.flips);
+    if (c.flips)
+    {
+      EXPECT_EQ(label->getTextID(), inverted ? Name32(0xA8311AB1u) : Name32(0xA8311AB2u));
+      if (SettingsManager* settings = SettingsManager::getInstancePtr())
+        EXPECT_EQ(settings->getValue(Name32("vertical_look_inverted")), inverted ? "false" : "true");
+    }
+    const std::vector<std::string> expected =
+        c.flips && !c.menu ? std::vector<std::string>{"Accessing a non-initialized Singleton object!"} : std::vector<std::string>{};
+    EXPECT_EQ(AssertionRecorder::messages(), expected);
+    if (!c.menu)
+      menuState->setName(Name32("Menu"));
+    QuestManager::getInstance()->clear();
+  }
 }
 } // namespace

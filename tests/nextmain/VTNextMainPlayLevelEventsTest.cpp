@@ -1,14 +1,20 @@
 // What the level events and the safe zone tell the online layer: the next level's data asked
 // for before a change, the level's online data applied after it (not offline), the respawn
-// data asked for in a safe zone, and the loot lit around a respawned player.
+// data asked for in a safe zone, the drone's HUD marker hidden before a level change, and the
+// loot lit around a respawned player.
 
 #include "TesselCoreInputSystem.h"
+#include "TesselUI3DShape.h"
+#include "TesselUI3DShapeManager.h"
 #include "VTActionStateWorld.h"
+#include "VTBaseDroneAIBehavior.h"
 #include "VTGameplay.h"
 #include "VTHintComponents.h"
 #include "VTMasterserverConnection.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace
 {
@@ -51,6 +57,91 @@ TEST(NextMainPlayWorldEvent, ALevelChangeAsksForTheNextLevelsDataAndAppliesItsOn
   VTMasterserverConnection::resetCounters();
 }
 
+TEST(NextMainPlayWorldEvent, ALevelChangeHidesTheDroneMarkerWhileTheDroneLives)
+{
+  const struct
+  {
+    const char* label;
+    bool droneKnown;
+    bool aiAlive;
+    const char* marker;
+    float alpha;
+  } cases[] = {
+      {"a live drone", true, true, "drone_marker", 0.0f},
+      {"no drone object", false, true, "drone_marker", 1.0f},
+      {"the drone's AI gone", true, false, "drone_marker", 1.0f},
+      {"a drone without a marker", true, true, nullptr, 1.0f},
+  };
+  for (const auto& c : cases)
+  {
+    World world;
+    Tessel::UI3D::ShapeManager shapes;
+    Tessel::UI3D::Shape& shown = *shapes.createShape(Name32("drone_marker"));
+    shown.setAlphaValue(1.0f);
+    Vantrel::BaseDroneAIBehaviorData data;
+    data.m_MarkerShape = ObjectID(c.marker);
+    Ptr<GameObject> drone(new GameObject(Name32("char_drone_player")));
+    auto* ai = new AIComponent();
+    drone->addComponent(Ptr<GameObjectComponent>(ai));
+    ai->setAIBehaviorData(&data);
+    world.state->m_PlayerDrone = c.droneKnown ? drone.get() : nullptr;
+    if (c.aiAlive)
+      world.state->m_DroneRef = WeakPtr<AIComponent>(drone->getComponent<AIComponent>());
+    Ptr<Level> next(new Level(Name32("harbour")));
+    const MainLevelChangeEventArgs change(nullptr, LevelManager::getInstance()->getMainLevel(), next.get());
+    world.state->onMainLevelAboutToChange(&change);
+    EXPECT_FLOAT_EQ(shown.getAlphaValue(), c.alpha) << c.label;
+    ai->setAIBehaviorData(nullptr);
+    world.state->m_PlayerDrone = nullptr;
+    world.state->m_DroneRef = nullptr;
+  }
+}
+
+// Leaving for no level: a drone busy with something gives it up for its first custom state;
+// an idle drone, or a change to another level, leaves it where it is.
+TEST(NextMainPlayWorldEvent, LeavingForNoLevelSendsABusyDroneToItsFirstCustomState)
+{
+  using Vantrel::DroneState;
+  const struct
+  {
+    const char* label;
+    DroneState before;
+    bool toNoLevel;
+    DroneState after;
+  } cases[] = {
+      {"busy, to no level", DroneState::Attack, true, DroneState::Custom0},
+      {"idle, to no level", DroneState::Idle, true, DroneState::Idle},
+      {"busy, to another level", DroneState::Attack, false, DroneState::Attack},
+  };
+  for (const auto& c : cases)
+  {
+    World world;
+    Vantrel::BaseDroneAIBehaviorDesc desc;
+    desc.setToDefault();
+    Vantrel::BaseDroneAIBehavior behavior(&desc);
+    Ptr<GameObject> drone = world.makeCharacter("char_drone_player", glm::vec3(100.0f, 0.0f, 0.0f));
+    drone->addComponent(Ptr<GameObjectComponent>(new CharacterControllerComponent()));
+    drone->addComponent(Ptr<GameObjectComponent>(new PerceptionComponent()));
+    auto* ai = new AIComponent();
+    drone->addComponent(Ptr<GameObjectComponent>(ai));
+    ASSERT_TRUE(ai->startBehavior(&behavior)) << c.label;
+    auto* data = dynamic_cast<Vantrel::BaseDroneAIBehaviorData*>(ai->getAIBehaviorData());
+    ASSERT_NE(data, nullptr) << c.label;
+    behavior.changeState(data, static_cast<uint8_t>(c.before), ai);
+    ASSERT_EQ(data->getState(), c.before) << c.label;
+    world.state->m_PlayerDrone = drone.get();
+    world.state->m_DroneRef = WeakPtr<AIComponent>(drone->getComponent<AIComponent>());
+    Ptr<Level> next(new Level(Name32("harbour")));
+    const MainLevelChangeEventArgs change(nullptr, LevelManager::getInstance()->getMainLevel(), c.toNoLevel ? nullptr : next.get());
+    world.state->onMainLevelAboutToChange(&change);
+    EXPECT_EQ(data->getState(), c.after) << c.label;
+    world.state->m_PlayerDrone = nullptr;
+    world.state->m_DroneRef = nullptr;
+    ai->stopBehavior();
+    Application::getAIThreadPool()->waitUntilIdle();
+  }
+}
+
 TEST(NextMainPlayWorldEvent, TheSafeZoneAsksForTheRespawnDataAndThePadIsLookedForAgain)
 {
   for (uint32_t device : {1u, 2u})
@@ -67,6 +158,69 @@ TEST(NextMainPlayWorldEvent, TheSafeZoneAsksForTheRespawnDataAndThePadIsLookedFo
     EXPECT_EQ(world.input->getDeviceStateUpdateCount(), updates + (device == 2u ? 1u : 0u)) << device;
   }
   VTMasterserverConnection::resetCounters();
+}
+
+// The interactions performed on the objects a test watches: which object, by whom.
+struct PerformedActions
+{
+  struct Entry
+  {
+    Name32 object;
+    Object* sender;
+  };
+  std::vector<Entry> entries;
+
+  static bool onPerformed(void* p_Self, EventArgs& p_Args)
+  {
+    auto& args = static_cast<ObjectEventArgs&>(p_Args);
+    static_cast<PerformedActions*>(p_Self)->entries.push_back(
+        Entry{args.getObject() != nullptr ? args.getObject()->getName() : Name32(), args.getSender()});
+    return false;
+  }
+};
+
+TEST(NextMainPlayWorldEvent, TheRespawnPerformsTheInteractionsTheSpawnPointLists)
+{
+  World world;
+  Level& level = *LevelManager::getInstance()->getMainLevel();
+  PerformedActions performed;
+  // The listed objects: two interactors, one object without an interaction and one name the
+  // level lacks; an interactor the spawn point does not list stays untouched.
+  Ptr<GameObject> spawn(new GameObject(Name32("savepoint_a")));
+  auto* point = new SpawnPointComponent();
+  spawn->addComponent(Ptr<GameObjectComponent>(point));
+  level.addObject(spawn);
+  std::vector<Ptr<GameObject>> objects;
+  for (const auto& [name, interactor, listed] : {std::tuple{"lever", true, true}, std::tuple{"crate", false, true},
+                                                 std::tuple{"door", true, true}, std::tuple{"gate", true, false}})
+  {
+    Ptr<GameObject> object(new GameObject(Name32(name)));
+    if (interactor)
+      object->addComponent(Ptr<GameObjectComponent>(new InteractionComponent()));
+    object->connect(InteractionComponent::EventActionPerformed, EventHandler(&performed, &PerformedActions::onPerformed));
+    level.addObject(object);
+    if (listed)
+      point->addListedObjectName(Name32(name));
+    objects.push_back(object);
+  }
+  point->addListedObjectName(Name32("not_in_level"));
+
+  world.state->onSpawnPointActionEvent(nullptr);
+  EXPECT_TRUE(performed.entries.empty()) << "no spawn target: no spawn point";
+
+  world.module->setSpawnTargetName(Name32("savepoint_a"));
+  world.state->onSpawnPointActionEvent(nullptr);
+  ASSERT_EQ(performed.entries.size(), 2u);
+  EXPECT_EQ(performed.entries[0].object, Name32("lever"));
+  EXPECT_EQ(performed.entries[1].object, Name32("door"));
+  for (const auto& entry : performed.entries)
+    EXPECT_EQ(entry.sender, world.player.get()) << "the player performs the interaction";
+
+  // A spawn target without a spawn point component lists nothing.
+  performed.entries.clear();
+  world.module->setSpawnTargetName(Name32("lever"));
+  world.state->onSpawnPointActionEvent(nullptr);
+  EXPECT_TRUE(performed.entries.empty());
 }
 
 TEST(NextMainPlayWorldEvent, TheRespawnLightsTheLootNearThePlayer)

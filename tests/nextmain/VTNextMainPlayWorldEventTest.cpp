@@ -203,4 +203,34 @@ TEST(NextMainPlayWorldEvent, SkipPlaneInteractorFollowsTheCheatSwitch)
   }
 }
 
+// A new interactor while "NextMain" runs: whichever of the two refreshes the application
+// module asks for, the "interact" hold starts afresh, and within a second of a finisher kill
+// the four interactions wait out the rest of it; without a HUD that still happens.
+TEST(NextMainPlayWorldEvent, ANewInteractorRestartsTheInteractionsAndHoldsThemAfterAFinisherKill)
+{
+  const Name32 actions[] = {Name32("interact"), Name32("interact_alternative"), Name32("interact_message"),
+                            Name32("interact_alternative_message")};
+  const struct
+  {
+    bool marker;
+    float sinceKill;
+    float cooldown;
+  } cases[] = {{true, 0.25f, 0.75f}, {false, 0.25f, 0.75f}, {true, 2.0f, 0.0f}, {false, 1.0f, 0.0f}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(std::string(c.marker ? "marker refresh" : "cool-down refresh") + " at " + std::to_string(c.sinceKill));
+    World world;
+    for (Name32 action : actions)
+      world.input->setActionIdCooldown(action, 5.0f);
+    world.input->setActionValue(actions[0], 1.0f);
+    world.state->m_TimeSinceFinisherKill = c.sinceKill;
+    if (c.marker)
+      world.state->refreshHudMarker(0);
+    else
+      world.state->refreshInteractionCooldowns(false);
+    EXPECT_EQ(world.input->getActionValue(actions[0]), 0.0f);
+    for (Name32 action : actions)
+      EXPECT_FLOAT_EQ(world.input->getActionIdCooldown(action), c.cooldown);
+  }
+}
 } // namespace
