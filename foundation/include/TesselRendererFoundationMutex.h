@@ -2,6 +2,9 @@
 // The heaps' lock: recursive, so that a thread holding it may allocate again (the log does
 // while a heap reports a failure), and short-waited: its holders keep it for a few hundred
 // nanoseconds, so a thread that finds it taken spins briefly before it sleeps in the kernel.
+// Threads that find it taken queue up: only the first of them watches the lock word, the others
+// each watch a word of their own until their turn comes, so a release brings the lock word to
+// one waiter instead of making every waiter fetch it and race for it.
 
 #include <atomic>
 #include <cstddef>
@@ -16,35 +19,33 @@ public:
   RecursiveMutex(const RecursiveMutex&) = delete;
   RecursiveMutex& operator=(const RecursiveMutex&) = delete;
 
-  // A free lock is taken without looking at the owner: only a thread that finds it held
-  // checks whether it holds it itself (nobody else can find its token there).
+  // A free lock is taken without looking at the owner. A thread that finds it held can only
+  // be its owner when it holds some heap lock already, which is rare (the log allocating while
+  // a heap reports a failure): every other waiter goes on without bringing the owner's
+  // bookkeeping over from the holder, who writes it again when it lets go.
   void lock()
   {
-    const uintptr_t self = currentThreadToken();
     if (!_tryAcquire())
     {
-      if (m_Owner.load(std::memory_order_relaxed) == self)
+      if (s_HeldByThisThread > 0u && m_Owner.load(std::memory_order_relaxed) == currentThreadToken())
       {
         ++m_Depth;
         return;
       }
       _lockContended();
     }
-    m_Owner.store(self, std::memory_order_relaxed);
-    m_Depth = 1u;
+    _becomeOwner();
   }
   bool try_lock()
   {
-    const uintptr_t self = currentThreadToken();
     if (!_tryAcquire())
     {
-      if (m_Owner.load(std::memory_order_relaxed) != self)
+      if (s_HeldByThisThread == 0u || m_Owner.load(std::memory_order_relaxed) != currentThreadToken())
         return false;
       ++m_Depth;
       return true;
     }
-    m_Owner.store(self, std::memory_order_relaxed);
-    m_Depth = 1u;
+    _becomeOwner();
     return true;
   }
   void unlock()
@@ -52,14 +53,20 @@ public:
     if (--m_Depth > 0u)
       return;
     m_Owner.store(0u, std::memory_order_relaxed);
-    if (m_State.exchange(kUnlocked, std::memory_order_release) == kLockedWithSleepers)
-      _wakeOne();
+    --s_HeldByThisThread;
+    uint32_t expected = kLocked;
+    if (!m_State.compare_exchange_strong(expected, kUnlocked, std::memory_order_release, std::memory_order_relaxed))
+      _handOver();
   }
 
 private:
   static constexpr uint32_t kUnlocked = 0u;
   static constexpr uint32_t kLocked = 1u;
-  static constexpr uint32_t kLockedWithSleepers = 2u;
+  // The first waiter has waited long enough: the lock goes to it at the next unlock, not to
+  // whoever comes by first; the holder wakes it when it has gone to sleep.
+  static constexpr uint32_t kLockedHandOverWanted = 2u;
+  static constexpr uint32_t kLockedHandOverWantedAsleep = 3u;
+  static constexpr uint32_t kHandedOver = 4u;
   static constexpr size_t kLockCacheLineSize = 64u;
 
   // Unique among the running threads; only the owner ever finds its own token in m_Owner.
@@ -68,19 +75,36 @@ private:
     static thread_local char s_Token = 0;
     return reinterpret_cast<uintptr_t>(&s_Token);
   }
+  void _becomeOwner()
+  {
+    m_Owner.store(currentThreadToken(), std::memory_order_relaxed);
+    m_Depth = 1u;
+    ++s_HeldByThisThread;
+  }
   bool _tryAcquire()
   {
+    // Looking first keeps a taken lock's word where it is: a failing exchange would take it
+    // away from the holder all the same.
+    if (m_State.load(std::memory_order_relaxed) != kUnlocked)
+      return false;
     uint32_t expected = kUnlocked;
     return m_State.compare_exchange_strong(expected, kLocked, std::memory_order_acquire, std::memory_order_relaxed);
   }
   void _lockContended();
-  void _wakeOne();
+  void _handOver();
 
-  // The word the waiters watch has a cache line of its own: the owner's bookkeeping below
-  // does not take it away from them, nor the heap's data beside the lock.
+  struct QueuedWaiter;
+
+  // The word the first waiter watches has a cache line of its own: the owner's bookkeeping
+  // below does not take it away from it, nor the heap's data beside the lock, nor the queue's
+  // end, which every newcomer rewrites.
   alignas(kLockCacheLineSize) std::atomic<uint32_t> m_State{kUnlocked};
+  // The last thread in the queue of waiters, null when nobody queues.
+  alignas(kLockCacheLineSize) std::atomic<QueuedWaiter*> m_QueueTail{nullptr};
   alignas(kLockCacheLineSize) std::atomic<uintptr_t> m_Owner{0u};
   // Written by the owner only.
   uint32_t m_Depth = 0u;
+  // How many of these locks the running thread holds (each counted once, however deep).
+  static inline thread_local uint32_t s_HeldByThisThread = 0u;
 };
 } // namespace Tessel::Renderer::Foundation

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -70,4 +71,60 @@ TEST(NamedHeapLockTest, ExclusiveUnderContentionWithNestedLocking)
   for (std::thread& thread : threads)
     thread.join();
   EXPECT_EQ(counter, uint64_t(kThreads) * kRounds);
+}
+
+// Waiters kept out far longer than they watch before sleeping: the queued ones sleep on their
+// own words, the first one on the lock word after asking for the lock to be handed to it. A
+// hand-over or a turn that wakes nobody hangs the test.
+TEST(NamedHeapLockTest, WaitersAsleepInTheQueueAllGetTheLock)
+{
+  RecursiveMutex mutex;
+  constexpr uint32_t kThreads = 6u;
+  constexpr uint32_t kRounds = 200u;
+  uint64_t counter = 0u;
+  std::atomic<uint32_t> arrived{0u};
+  mutex.lock();
+  std::vector<std::thread> threads;
+  for (uint32_t t = 0u; t < kThreads; ++t)
+    threads.emplace_back([&] {
+      arrived.fetch_add(1u);
+      for (uint32_t round = 0u; round < kRounds; ++round)
+      {
+        std::lock_guard<RecursiveMutex> guard(mutex);
+        ++counter;
+      }
+    });
+  while (arrived.load() < kThreads)
+    std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(counter, 0u);
+  mutex.unlock();
+  for (std::thread& thread : threads)
+    thread.join();
+  EXPECT_EQ(counter, uint64_t(kThreads) * kRounds);
+}
+
+// A holder that takes the lock again the moment it lets go, as a thread allocating in a loop
+// does, still lets a waiting thread in: the waiter asks for the lock and gets it handed over.
+TEST(NamedHeapLockTest, HolderTakingTheLockAgainLetsTheWaiterIn)
+{
+  RecursiveMutex mutex;
+  std::atomic<bool> waiting{false};
+  std::atomic<bool> entered{false};
+  mutex.lock();
+  std::thread waiter([&] {
+    waiting = true;
+    std::lock_guard<RecursiveMutex> guard(mutex);
+    entered = true;
+  });
+  while (!waiting.load())
+    std::this_thread::yield();
+  while (!entered.load())
+  {
+    mutex.unlock();
+    mutex.lock();
+  }
+  mutex.unlock();
+  waiter.join();
+  EXPECT_TRUE(entered.load());
 }
