@@ -72,8 +72,15 @@ void createRenderWindow(const Foundation::JsonValue& p_Window)
   const uint16_t window = SystemVulkan::createWindow(title, extent, WindowMode(mode), displayIndex);
   ms_RenderWindows.push_back(window);
   const Foundation::Name name(swapchainName);
-  SystemVulkan::createOrUpdateSwapchain(name.m_Hash, window);
+  const bool created = SystemVulkan::createOrUpdateSwapchain(name.m_Hash, window);
   ms_SwapchainNames.push_back(name.m_Hash);
+  // The first window's swap chain was just made with the current back-buffer size and vsync
+  // switches, and the images of this load follow them too: a request raised before (a size set
+  // before start-up) is answered. Left standing, the first surface check would rebuild the swap
+  // chain and reload the configuration at whatever frame the wall clock reaches it, resetting
+  // the instances' previous transforms and the passes' histories there.
+  if (created && ms_RenderWindows.size() == 1u)
+    Settings::setSwapchainUpdateRequired(false);
 }
 
 // The top-level keys the steps below read without a fallback of their own.

@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 using namespace Tessel::Renderer;
 
@@ -184,4 +186,54 @@ TEST_F(RenderConfigGpuTest, ImagesBeyondTheDeviceLimitsOrWithWrongTypedKeysAreNa
   EXPECT_EQ(validationMessages(), 0u);
   System::unloadRendererConfig();
   drainDeletions();
+}
+
+// A back-buffer size set before the load (as the hosts do before start-up) is met by the swap
+// chain and images the load makes. A request left standing made the first surface check, which
+// the frame end runs once a second of wall-clock time has passed, rebuild the swap chain and
+// reload the configuration at whatever frame that was: the instances' previous transforms and
+// the passes' histories were reset there, so the picture depended on the machine's load. The
+// frames here span more than a second, so that the check runs whatever state its clock is in.
+// A size set after the load still asks for the rebuild.
+TEST_F(RenderConfigGpuTest, ALoadAnswersTheSwapchainRequestOfASizeSetBeforeIt)
+{
+  ASSERT_TRUE(start()) << "no Vulkan device";
+  Settings::ms_GeneralSettings.backbufferSize = glm::uvec2(640u, 360u);
+  Settings::setSwapchainUpdateRequired(false);
+  Settings::setBackbufferSize(glm::uvec2(320u, 180u));
+  ASSERT_TRUE(Settings::ms_SwapchainUpdateRequired);
+
+  System::loadRendererConfig("gpu.renderer_config.json");
+  const SwapchainEntry* entry = SystemVulkan::findSwapchainEntry(Foundation::Name("Main").m_Hash);
+  ASSERT_NE(entry, nullptr);
+  ASSERT_FALSE(entry->imageRefs.empty());
+  const Resources::Ref firstImage = entry->imageRefs[0];
+  const Resources::Ref scene = Resources::Image::findByName(Foundation::Name("SceneColor"));
+  ASSERT_TRUE(scene.isValid());
+  EXPECT_EQ(SOA_RES(Resources::Image, descDimensions, scene), glm::uvec3(320u, 180u, 1u));
+  EXPECT_FALSE(Settings::ms_SwapchainUpdateRequired);
+
+  static uint32_t s_Reloads = 0u;
+  s_Reloads = 0u;
+  void (*const previousReload)() = System::ms_ReloadConfigurationFunction;
+  System::ms_ReloadConfigurationFunction = [] { ++s_Reloads; };
+  for (uint32_t frame = 0u; frame < 2u; ++frame)
+  {
+    SystemVulkan::waitForFrame();
+    endFrame();
+    if (frame == 0u)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  }
+  SystemVulkan::waitForAllFrames();
+  System::ms_ReloadConfigurationFunction = previousReload;
+  EXPECT_EQ(s_Reloads, 0u);
+  EXPECT_TRUE(Resources::Image::isAlive(firstImage));
+  EXPECT_EQ(m_Log.count("Creating/updating Vulkan Swapchain"), 1u);
+
+  Settings::setBackbufferSize(glm::uvec2(640u, 360u));
+  EXPECT_TRUE(Settings::ms_SwapchainUpdateRequired);
+  Settings::setSwapchainUpdateRequired(false);
+  System::unloadRendererConfig();
+  drainDeletions();
+  EXPECT_EQ(validationMessages(), 0u);
 }
