@@ -562,6 +562,37 @@ public:
     }
   }
 
+  enum class Claim : uint8_t
+  {
+    kTaken,
+    kEmpty,
+    // Another consumer claimed the oldest entry first; entries may be left.
+    kLost
+  };
+
+  // One attempt at claiming the oldest pending entry, for consumers that poll. p_EmptyAt is
+  // the write index this consumer saw when it last found the ring empty (any value that is
+  // never a write index at first, such as ~0): while the write index still holds it the ring
+  // is still empty, since the read index never passes the write index, and the read index is
+  // not looked at, so that idle pollers leave its cache line to the consumers claiming
+  // entries. Loads in this order need no fence: the write index is read with acquire, which
+  // makes the producer's slot writes visible, and the compare-and-swap fails if the entry
+  // copied was claimed, and with it possibly refilled, meanwhile.
+  Claim tryClaim(T& p_Entry, uint64_t& p_EmptyAt)
+  {
+    const uint64_t write = m_WriteIndex.load(std::memory_order_acquire);
+    if (write == p_EmptyAt)
+      return Claim::kEmpty;
+    uint64_t read = m_ReadIndex.load(std::memory_order_acquire);
+    if (read >= write)
+    {
+      p_EmptyAt = write;
+      return Claim::kEmpty;
+    }
+    p_Entry = slot(read);
+    return m_ReadIndex.compare_exchange_strong(read, read + 1u, std::memory_order_acq_rel) ? Claim::kTaken : Claim::kLost;
+  }
+
   // Each index on its own cache line: consumers claiming entries do not slow the producer's
   // stores, nor the producer the consumers' claims.
   alignas(kCacheLineSize) std::atomic<uint64_t> m_WriteIndex{0u};

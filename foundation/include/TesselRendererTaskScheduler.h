@@ -158,6 +158,8 @@ public:
 private:
   void _enqueueEntries(UserTask& p_Task);
   void _waitForFreeSlot();
+  // Runs the entry inside its profiler scope; the caller takes it off its task's running count.
+  void _executeEntry(const TaskQueueEntry& p_Entry, uint32_t p_WorkerIndex);
   void _runEntry(const TaskQueueEntry& p_Entry, uint32_t p_WorkerIndex);
   void _spinWait(uint64_t p_Ticks);
   void _sleepUntilWoken();

@@ -121,14 +121,40 @@ AffinityMask makeWorkerAffinityMask(uint32_t p_WorkerCount)
   return mask;
 }
 
-bool setThreadAffinity(std::thread& p_Thread, const AffinityMask& p_Mask)
+namespace
+{
+bool setAffinity(pthread_t p_Thread, const AffinityMask& p_Mask)
 {
   cpu_set_t cpuSet;
   CPU_ZERO(&cpuSet);
   for (uint32_t thread = 0u; thread < kMaxAffinityHardwareThreads && thread < CPU_SETSIZE; ++thread)
     if (p_Mask.test(thread))
       CPU_SET(thread, &cpuSet);
-  return pthread_setaffinity_np(p_Thread.native_handle(), sizeof(cpuSet), &cpuSet) == 0;
+  return pthread_setaffinity_np(p_Thread, sizeof(cpuSet), &cpuSet) == 0;
+}
+} // namespace
+
+bool setThreadAffinity(std::thread& p_Thread, const AffinityMask& p_Mask)
+{
+  return setAffinity(p_Thread.native_handle(), p_Mask);
+}
+
+AffinityMask getCurrentThreadAffinity()
+{
+  AffinityMask mask;
+  cpu_set_t cpuSet;
+  CPU_ZERO(&cpuSet);
+  if (pthread_getaffinity_np(pthread_self(), sizeof(cpuSet), &cpuSet) != 0)
+    return mask.set();
+  for (uint32_t thread = 0u; thread < kMaxAffinityHardwareThreads && thread < CPU_SETSIZE; ++thread)
+    if (CPU_ISSET(thread, &cpuSet))
+      mask.set(thread);
+  return mask;
+}
+
+bool setCurrentThreadAffinity(const AffinityMask& p_Mask)
+{
+  return setAffinity(pthread_self(), p_Mask);
 }
 
 uint32_t getHardwareThreadCount()
@@ -197,8 +223,12 @@ void Semaphore::release(uint32_t p_Count)
   // here; each one that takes a count wakes the next while counts are left (_passOn), so the
   // releasing thread pays for one wake-up however many counts it adds, and for none while a
   // waiter still spins: a spinner leaves the spinners before it takes its last look at the count,
-  // so one seen here takes the new count and passes the wake-up on.
-  if (m_Spinners.load(std::memory_order_seq_cst) > 0u)
+  // so one seen here takes the new count and passes the wake-up on. Nor when counts were left
+  // over: the release that raised the count from 0 found a spinner or woke a sleeper, and that
+  // thread has not taken its count yet, so it passes the wake-up on after taking it; a woken
+  // sleeper stays among the sleepers until it runs, and waking again for it would be one more
+  // call into the kernel per release while it is on its way.
+  if (count > 0u || m_Spinners.load(std::memory_order_seq_cst) > 0u)
     return;
   if (m_Sleepers.load(std::memory_order_seq_cst) > 0u)
     Platform::futexWake(m_Count, 1u);

@@ -10,6 +10,46 @@ namespace Tessel::Renderer::Tasks
 namespace
 {
 constexpr uint32_t kSchedulerProfileColor = 0x80ff00ffu;
+// No write index has this value before the ring has taken 2^64 - 1 entries.
+constexpr uint64_t kNoWriteIndex = ~uint64_t(0u);
+using EntryRing = Foundation::FixedRing<TaskQueueEntry, Scheduler::kRingSize>;
+
+// The entries a thread has run and not yet taken off their task's running count. A thread
+// that runs several entries of one task in a row takes them off together, before it runs an
+// entry of another task and whenever it finds no entry to claim: the task cannot finish before
+// the entry this thread claimed meanwhile has run, so its waiting thread sees 0 no later than
+// with one update per entry, while the count's cache line, which that thread polls, changes
+// hands once instead of once per entry.
+class FinishedEntries
+{
+public:
+  ~FinishedEntries() { flush(); }
+
+  // Before the entry runs: the counts of another task are not held back while it does.
+  void startEntryOf(UserTask* p_Task)
+  {
+    if (p_Task != m_Task)
+    {
+      flush();
+      m_Task = p_Task;
+    }
+  }
+  void finishEntry() { ++m_Count; }
+  // Before anything but claiming the next entry: a thread holding back counts must not pause,
+  // sleep or leave.
+  void flush()
+  {
+    if (m_Count == 0u)
+      return;
+    m_Task->m_RunningSubTaskCount.fetch_sub(m_Count, std::memory_order_acq_rel);
+    m_Count = 0u;
+  }
+  uint64_t heldCountOf(const UserTask& p_Task) const { return m_Task == &p_Task ? m_Count : 0u; }
+
+private:
+  UserTask* m_Task = nullptr;
+  uint64_t m_Count = 0u;
+};
 } // namespace
 
 SchedulerSettings SchedulerSettings::forInstance(const char* p_Name, uint32_t p_HostWorkerCount)
@@ -136,15 +176,18 @@ void Scheduler::_waitForFreeSlot()
   }
 }
 
+void Scheduler::_executeEntry(const TaskQueueEntry& p_Entry, uint32_t p_WorkerIndex)
+{
+  TESSELR_PROFILE_SCOPE("Renderer", "Execute Task", kSchedulerProfileColor);
+  p_Entry.m_Task.load(std::memory_order_relaxed)
+      ->execute(p_Entry.m_Argument.load(std::memory_order_relaxed), p_WorkerIndex,
+                p_Entry.m_SubTaskIndex.load(std::memory_order_relaxed));
+}
+
 void Scheduler::_runEntry(const TaskQueueEntry& p_Entry, uint32_t p_WorkerIndex)
 {
-  UserTask* task = p_Entry.m_Task.load(std::memory_order_relaxed);
-  {
-    TESSELR_PROFILE_SCOPE("Renderer", "Execute Task", kSchedulerProfileColor);
-    task->execute(p_Entry.m_Argument.load(std::memory_order_relaxed), p_WorkerIndex,
-                  p_Entry.m_SubTaskIndex.load(std::memory_order_relaxed));
-  }
-  task->m_RunningSubTaskCount.fetch_sub(1u, std::memory_order_acq_rel);
+  _executeEntry(p_Entry, p_WorkerIndex);
+  p_Entry.m_Task.load(std::memory_order_relaxed)->m_RunningSubTaskCount.fetch_sub(1u, std::memory_order_acq_rel);
 }
 
 void Scheduler::waitForTask(UserTask& p_Task)
@@ -152,11 +195,25 @@ void Scheduler::waitForTask(UserTask& p_Task)
   if (p_Task.m_RunningSubTaskCount.load(std::memory_order_acquire) == 0u)
     return;
   TESSELR_PROFILE_SCOPE("Renderer", "Wait And Help Out", kSchedulerProfileColor);
-  while (p_Task.m_RunningSubTaskCount.load(std::memory_order_acquire) != 0u)
+  uint64_t emptyAt = kNoWriteIndex;
+  FinishedEntries finished;
+  for (;;)
   {
+    // Done once the only entries left on the count are those held back here, which are given
+    // back on leaving (as are those of another task): without claiming one entry more.
+    if (p_Task.m_RunningSubTaskCount.load(std::memory_order_acquire) == finished.heldCountOf(p_Task))
+      return;
     TaskQueueEntry entry;
-    if (m_Ring.tryTake(entry))
-      _runEntry(entry, 0u);
+    if (m_Ring.tryClaim(entry, emptyAt) == EntryRing::Claim::kTaken)
+    {
+      finished.startEntryOf(entry.m_Task.load(std::memory_order_relaxed));
+      _executeEntry(entry, 0u);
+      finished.finishEntry();
+    }
+    else
+    {
+      finished.flush();
+    }
   }
 }
 
@@ -179,15 +236,25 @@ void Scheduler::_workerEntryPoint(uint32_t p_WorkerIndex)
 {
   TESSELR_PROFILE_SCOPE("Renderer", "Worker Entry Point", kSchedulerProfileColor);
   uint32_t spins = 0u;
+  uint64_t emptyAt = kNoWriteIndex;
+  FinishedEntries finished;
   for (;;)
   {
     TaskQueueEntry entry;
-    if (m_Ring.tryTake(entry))
+    const EntryRing::Claim claim = m_Ring.tryClaim(entry, emptyAt);
+    if (claim == EntryRing::Claim::kTaken)
     {
-      _runEntry(entry, p_WorkerIndex);
+      finished.startEntryOf(entry.m_Task.load(std::memory_order_relaxed));
+      _executeEntry(entry, p_WorkerIndex);
+      finished.finishEntry();
       spins = 0u;
       continue;
     }
+    // Another thread claimed the entry first: the ring is not empty, so this is no idle spin,
+    // and the finished entries are held back while the next one may still be of their task.
+    if (claim == EntryRing::Claim::kLost)
+      continue;
+    finished.flush();
     if (!isRunning())
       return;
     ++spins;

@@ -172,6 +172,42 @@ TEST_F(TaskSchedulerTest, WithoutWorkersTheWaitingThreadRunsEverything)
   }
 }
 
+// The waiting thread runs entries of any task in ring order, and gives back the running counts
+// of every entry it ran before it returns, its own task's and the other's; once its own task is
+// done it leaves the other's pending entries alone.
+TEST_F(TaskSchedulerTest, WaitingForOneOfTwoTasksSettlesBothCounts)
+{
+  struct Case
+  {
+    bool waitedTaskFirst;
+    size_t otherEntriesRun;
+    uint64_t otherCountLeft;
+  };
+  for (const Case& c : {Case{true, 0u, 4u}, Case{false, 4u, 0u}})
+  {
+    SCOPED_TRACE(c.waitedTaskFirst ? "waited task enqueued first" : "other task enqueued first");
+    Tasks::Scheduler scheduler;
+    startScheduler(scheduler, 1u, "IBL");
+    RecordingTask waited;
+    RecordingTask other;
+    waited.m_SetSize = 40u;
+    other.m_SetSize = 40u;
+    scheduler.enqueueTask(c.waitedTaskFirst ? waited : other);
+    scheduler.enqueueTask(c.waitedTaskFirst ? other : waited);
+
+    scheduler.waitForTask(waited);
+    EXPECT_EQ(waited.m_RunningSubTaskCount.load(), 0u);
+    EXPECT_EQ(waited.sortedEntries().size(), 4u);
+    EXPECT_EQ(other.m_RunningSubTaskCount.load(), c.otherCountLeft);
+    EXPECT_EQ(other.sortedEntries().size(), c.otherEntriesRun);
+
+    scheduler.waitForTask(other);
+    EXPECT_EQ(other.m_RunningSubTaskCount.load(), 0u);
+    EXPECT_EQ(other.sortedEntries().size(), 4u);
+    EXPECT_EQ(scheduler.getPendingEntryCount(), 0u);
+  }
+}
+
 TEST_F(TaskSchedulerTest, EachWorkerIndexRunsOnOneThreadOnly)
 {
   Tasks::Scheduler scheduler;
