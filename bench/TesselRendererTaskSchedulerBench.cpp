@@ -80,29 +80,6 @@ void countSets(benchmark::State& p_State, uint64_t p_SetsPerIteration)
   p_State.counters["time_per_set"] = benchmark::Counter(sets, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// While one of our rows runs, the thread that enqueues and waits keeps hardware thread 0, the
-// one the workers leave to the renderer's thread: left to float it may land on a worker's
-// hardware thread, which then runs two threads while thread 0 idles (a compute set then takes
-// two ranges' time on that thread), and the one-worker rows change with the distance between
-// the two threads' cores. The peer's rows run with the mask the process was given, since
-// oneTBB's threads take their creator's mask and move freely.
-class WaitingThreadOnHardwareThreadZero
-{
-public:
-  WaitingThreadOnHardwareThreadZero() : m_Previous(Tessel::Renderer::Foundation::getCurrentThreadAffinity())
-  {
-    Tessel::Renderer::Foundation::AffinityMask mask;
-    mask.set(0u);
-    Tessel::Renderer::Foundation::setCurrentThreadAffinity(mask);
-  }
-  ~WaitingThreadOnHardwareThreadZero() { Tessel::Renderer::Foundation::setCurrentThreadAffinity(m_Previous); }
-  WaitingThreadOnHardwareThreadZero(const WaitingThreadOnHardwareThreadZero&) = delete;
-  WaitingThreadOnHardwareThreadZero& operator=(const WaitingThreadOnHardwareThreadZero&) = delete;
-
-private:
-  Tessel::Renderer::Foundation::AffinityMask m_Previous;
-};
-
 void addTrivialItems(std::vector<uint64_t>& p_Sums, uint64_t p_Argument, uint32_t p_WorkerIndex)
 {
   for (uint32_t i = Tasks::getRangeStart(p_Argument); i < Tasks::getRangeEnd(p_Argument); ++i)
@@ -111,7 +88,6 @@ void addTrivialItems(std::vector<uint64_t>& p_Sums, uint64_t p_Argument, uint32_
 
 void BM_SmallSets(benchmark::State& p_State)
 {
-  const WaitingThreadOnHardwareThreadZero pinned;
   Tasks::Scheduler scheduler;
   scheduler.init(workerSettings(static_cast<uint32_t>(p_State.range(1))));
   // One cache line per thread.
@@ -133,7 +109,6 @@ void BM_SmallSets(benchmark::State& p_State)
 void BM_LargeComputeSet(benchmark::State& p_State)
 {
   const double baseline = singleThreadSeconds();
-  const WaitingThreadOnHardwareThreadZero pinned;
   Tasks::Scheduler scheduler;
   scheduler.init(workerSettings(static_cast<uint32_t>(p_State.range(0))));
   std::vector<double> sums((scheduler.getWorkerCount() + 1u) * 8u, 0.0);

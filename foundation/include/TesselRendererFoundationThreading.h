@@ -85,9 +85,6 @@ using AffinityMask = std::bitset<kMaxAffinityHardwareThreads>;
 AffinityMask makeWorkerAffinityMask(uint32_t p_WorkerCount);
 // false when the platform refused the mask (for example a CPU set without those threads).
 bool setThreadAffinity(std::thread& p_Thread, const AffinityMask& p_Mask);
-// The calling thread's mask, and setting it (false when refused, as above).
-AffinityMask getCurrentThreadAffinity();
-bool setCurrentThreadAffinity(const AffinityMask& p_Mask);
 
 // Number of hardware threads the platform reports.
 uint32_t getHardwareThreadCount();

@@ -121,40 +121,14 @@ AffinityMask makeWorkerAffinityMask(uint32_t p_WorkerCount)
   return mask;
 }
 
-namespace
-{
-bool setAffinity(pthread_t p_Thread, const AffinityMask& p_Mask)
+bool setThreadAffinity(std::thread& p_Thread, const AffinityMask& p_Mask)
 {
   cpu_set_t cpuSet;
   CPU_ZERO(&cpuSet);
   for (uint32_t thread = 0u; thread < kMaxAffinityHardwareThreads && thread < CPU_SETSIZE; ++thread)
     if (p_Mask.test(thread))
       CPU_SET(thread, &cpuSet);
-  return pthread_setaffinity_np(p_Thread, sizeof(cpuSet), &cpuSet) == 0;
-}
-} // namespace
-
-bool setThreadAffinity(std::thread& p_Thread, const AffinityMask& p_Mask)
-{
-  return setAffinity(p_Thread.native_handle(), p_Mask);
-}
-
-AffinityMask getCurrentThreadAffinity()
-{
-  AffinityMask mask;
-  cpu_set_t cpuSet;
-  CPU_ZERO(&cpuSet);
-  if (pthread_getaffinity_np(pthread_self(), sizeof(cpuSet), &cpuSet) != 0)
-    return mask.set();
-  for (uint32_t thread = 0u; thread < kMaxAffinityHardwareThreads && thread < CPU_SETSIZE; ++thread)
-    if (CPU_ISSET(thread, &cpuSet))
-      mask.set(thread);
-  return mask;
-}
-
-bool setCurrentThreadAffinity(const AffinityMask& p_Mask)
-{
-  return setAffinity(pthread_self(), p_Mask);
+  return pthread_setaffinity_np(p_Thread.native_handle(), sizeof(cpuSet), &cpuSet) == 0;
 }
 
 uint32_t getHardwareThreadCount()
