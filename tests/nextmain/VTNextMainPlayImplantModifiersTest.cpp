@@ -371,6 +371,22 @@ TEST(NextMainPlayImplantModifiers, ResetsRestoreTheResetValues)
   EXPECT_EQ(g_ImplantModifierTotals.NonDecayingBatteryCount, 3);
 }
 
+// Without the player's stats the pass changes nothing, not even the effect list.
+TEST(NextMainPlayImplantModifiers, ThePassNeedsThePlayersStats)
+{
+  ImplantModifierWorld w;
+  w.addWith(Name32("implant_a"), kImplantTestStatUpgrade, true, [](Desc& d) { d.AdditionalPhysicalDamage = 2.0f; });
+  w.addWith(Name32("implant_first_aid"), kImplantTestFirstAid, false, [](Desc&) {});
+  w.gameplay.addImplantEffect(Name32("implant_first_aid"));
+  g_ImplantModifierTotals.EvasionCostModifier = 3.0f;
+  const Tessel::Core::ItemInstanceList implants = w.inventory().getItemListMatching(0x200u, 0u);
+  w.world.player->removeComponent(CharacterStatsComponent::getComponentTypeName());
+  w.gameplay.executeImplantModifiers(implants);
+  EXPECT_FLOAT_EQ(g_ImplantModifierTotals.EvasionCostModifier, 3.0f);
+  EXPECT_FLOAT_EQ(g_ImplantModifierTotals.PhysicalDamageBonus, 0.0f);
+  EXPECT_EQ(w.gameplay.getImplantEffectNames(), std::vector<Name32>{Name32("implant_first_aid")});
+}
+
 // The timed pass: Adrenaline and FirstAid effects count at a quarter of the health or less,
 // an adrenaline rush always and slows the two world clocks, other effects always; a drain
 // stops at 5 health points.
@@ -488,7 +504,7 @@ TEST(NextMainPlayImplantModifiers, StrippingImplantsUnequipsThemAndRecomputes)
   ASSERT_FLOAT_EQ(g_ImplantModifierTotals.PhysicalDamageBonus, 2.0f);
   ASSERT_TRUE(g_ImplantModifierTotals.Flags[ImplantModifierTotals::kHeartbeatFeedback]);
 
-  w.world.player->fireEvent(HardCodedGameplay::EventStripImplants, nullptr);
+  EXPECT_TRUE(w.world.player->fireEvent(HardCodedGameplay::EventStripImplants, nullptr));
   EXPECT_TRUE(w.inventory().getItemListEquipped(0x200u, 0u, false, false).empty());
   EXPECT_TRUE(w.inventory().getItem(Name32("sword_strip"))->isEquipped());
   EXPECT_FLOAT_EQ(g_ImplantModifierTotals.PhysicalDamageBonus, 0.0f);
