@@ -869,6 +869,14 @@ public:
       ms_TargetHit(p_Attacker, p_HealthChange, p_Victim);
   }
   static void calculateEnergyDecayCooldownPerBattery(GameObject* p_Player, float& p_Value) {}
+  // The energy batteries the player's buffs keep from decaying on top of the implants'; the
+  // count is left as it is unless a test sets the hook.
+  static inline std::function<void(GameObject* p_Player, int32_t& p_Count)> ms_NonDecayingBatteryCount;
+  static void calculateNonDecayingBatteryCount(GameObject* p_Player, int32_t& p_Count)
+  {
+    if (ms_NonDecayingBatteryCount)
+      ms_NonDecayingBatteryCount(p_Player, p_Count);
+  }
   // What the player's buffs add to the stamina cost of an evade; 0 unless a test sets the hook.
   static inline std::function<float(GameObject* p_Player)> ms_EvasionCostModifier;
   static float calculateEvasionCostModifier(GameObject* p_Player)
@@ -915,6 +923,7 @@ public:
     ms_TargetHit = nullptr;
     ms_AttackSpeed = nullptr;
     ms_MoveSpeed = nullptr;
+    ms_NonDecayingBatteryCount = nullptr;
     ms_AboutToBeHitCount = 0u;
   }
 

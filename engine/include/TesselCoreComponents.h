@@ -1775,6 +1775,14 @@ public:
   int32_t m_AdditionalStability = 0;
   int32_t m_AdditionalStrength = 0;
   int32_t m_AdditionalVitality = 0;
+  // Points added to the combined maxima of health, stamina and energy by the character's
+  // equipment (the player's implants), and the factor the character's stats are scaled by.
+  void setAdditionalHealth(int32_t p_Value) { m_AdditionalHealth = p_Value; }
+  int32_t getAdditionalHealth() const { return m_AdditionalHealth; }
+  int32_t m_AdditionalHealth = 0;
+  int32_t m_AdditionalStamina = 0;
+  int32_t m_AdditionalEnergy = 0;
+  float m_StatMultiplier = 1.0f;
 
   static constexpr uint32_t kWeaponKindCount = 10u;
 
@@ -2413,6 +2421,14 @@ public:
     return list;
   }
   ItemInstanceList getItemListEquipped() const;
+  // The equipped items among those matching the masks as getItemListMatching takes them; the
+  // two flags are the engine's sorting requests, which the stand-in does not sort by.
+  ItemInstanceList getItemListEquipped(uint32_t p_IncludeMask, uint32_t p_ExcludeMask, bool p_FlagA, bool p_FlagB) const
+  {
+    ItemInstanceList list = getItemListMatching(p_IncludeMask, p_ExcludeMask);
+    std::erase_if(list, [](const Ptr<ItemInstance>& p_Item) { return !p_Item->isEquipped(); });
+    return list;
+  }
   const ItemInstanceList& getItems() const { return m_Items; }
   uint32_t countItems(Foundation::Name32 p_TypeName) const;
   bool hasItem(const ItemType* p_Type) const { return p_Type != nullptr && getItem(p_Type->getName()).isValid(); }

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <list>
 #include <map>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "VTConversationInstanceListenerNext.h"
 #include "VTHUD3D.h"
 #include "VTImplantItemData.h"
+#include "VTImplantModifierTotals.h"
 #include "VTTutorialHints.h"
 
 namespace Vantrel
@@ -37,6 +39,14 @@ struct NameTriple
 class HardCodedGameplay : public Tessel::Core::Singleton<HardCodedGameplay>
 {
 public:
+  // Connects the event handlers and hands the weapon data the implants' proficiency bonus.
+  HardCodedGameplay();
+  ~HardCodedGameplay();
+  HardCodedGameplay(const HardCodedGameplay&) = delete;
+  HardCodedGameplay& operator=(const HardCodedGameplay&) = delete;
+  // The event that takes every implant off the player.
+  static inline const Name32 EventStripImplants{0x786A808Au};
+
   // The scripted gameplay's two global item name lists.
   static Tessel::Core::Name32List ms_ItemNames1;
   static Tessel::Core::Name32List ms_ItemNames3;
@@ -159,7 +169,7 @@ public:
   {
     m_Mode = 0u;
     m_SavedValue = 0;
-    m_ImplantEffects.clear();
+    resetImplantEffects();
     ++m_StateClears;
   }
   uint32_t m_StateClears = 0u;
@@ -170,52 +180,28 @@ public:
   uint8_t getMode() const { return m_Mode; }
   void clearMode() { m_Mode = 0u; }
   void setSavedValue(int p_Value) { m_SavedValue = p_Value; }
-  void resetImplantEffects() { ++m_ImplantResets; }
+  // A new game or an applied save game: no implant effect stays active and the timed implant
+  // totals (with the word kept after them) start from zero.
+  void resetImplantEffects();
+  uint32_t m_ImplantResets = 0u;
 
-  // The implant totals and timers the combat rules read.
-  struct ImplantTotals
-  {
-    float flatPhysicalDamageBonus = 0.0f;
-    float damageFactor = 0.0f;
-    float attackPowerFactor = 0.0f;
-    float physicalDefenceFactor = 0.0f;
-    float defenceFactor = 0.0f;
-    float emergencyHealAmount = 0.0f;
-    float additionalExperienceGain = 0.0f;
-    bool earlyHitSwitch = false;
-    bool targetedZoneSwitch = false;
-    bool energyForHealthSwitch = false;
-    float energyGainBonus = 0.0f;
-    float equippedDecayCooldownBonus = 0.0f;
-    float effectDecayCooldownBonus = 0.0f;
-    // Health the hero regains for each counted kill.
-    float killHealAmount = 0.0f;
-    // The evasion cost modifier (1 with no implant) and the energy batteries that do not decay.
-    float evasionCostModifier = 1.0f;
-    int32_t nonDecayingBatteryCount = 0;
-  };
-  // A StatUpgrade implant's script-adjusted values join the totals: the energy gain, evasion
-  // cost and experience gain modifiers and the non-decaying batteries, after the buffs of its
-  // item type ran their script functions on them.
-  void addStatUpgradeBuffedValues(const Tessel::Core::ItemType& p_ItemType, const ItemDataImplant& p_Implant);
-  // Implant effects that last as long as a skill runs, by item type name.
-  void addImplantEffect(Name32 p_Item)
-  {
-    if (std::find(m_ImplantEffects.begin(), m_ImplantEffects.end(), p_Item) == m_ImplantEffects.end())
-      m_ImplantEffects.push_back(p_Item);
-  }
-  void removeImplantEffect(Name32 p_Item)
-  {
-    auto found = std::find(m_ImplantEffects.begin(), m_ImplantEffects.end(), p_Item);
-    if (found != m_ImplantEffects.end())
-      m_ImplantEffects.erase(found);
-  }
+  // A StatUpgrade implant's script-adjusted values join the implant totals: the energy gain,
+  // evasion cost and experience gain modifiers and the non-decaying batteries, after the buffs
+  // of its item type ran their script functions on them.
+  static void addStatUpgradeBuffedValues(const Tessel::Core::ItemType& p_ItemType, const ItemDataImplant& p_Implant);
+  // The active implant effects, each item type at most once: injectables while their skill
+  // runs, FirstAid and Adrenaline implants while they are equipped. The item type manager
+  // finds the type by name; a name it does not know adds nothing.
+  void addImplantEffect(Name32 p_Item);
+  void removeImplantEffect(Name32 p_Item);
+  void removeImplantEffectsOfKind(uint8_t p_Kind);
+  // The names of the active implant effects, in list order.
+  std::vector<Name32> getImplantEffectNames() const;
   void applyImplantTotals() { ++m_ImplantTotalApplications; }
-  // The implant healing total of the implant modifier pass: the health change (a fraction of
-  // the maximum) of the equipped implants together; 0 with none. One for the process.
-  static float getImplantHealingTotal() { return ms_ImplantHealingTotal; }
-  static void setImplantHealingTotal(float p_Change) { ms_ImplantHealingTotal = p_Change; }
-  inline static float ms_ImplantHealingTotal = 0.0f;
+  // The relative health change the equipped implants give when the main game states' heal
+  // timer runs out (the implant totals' delayed health change).
+  static float getImplantHealingTotal() { return g_ImplantModifierTotals.DelayedHealthChange; }
+  static void setImplantHealingTotal(float p_Change) { g_ImplantModifierTotals.DelayedHealthChange = p_Change; }
   // The quest rules on catenary slides: non-zero when the quest state forbids the slide on the
   // cable of that owner in that direction (the directions forbidden are set by the quests).
   int32_t isCatenarySlideBlocked(Tessel::Core::GameObject* p_Player, Tessel::Core::GameObject* p_Owner, bool p_TowardsStart) const
@@ -243,11 +229,9 @@ public:
     ++m_FrameUpkeepCalls[0];
     m_LastUpkeepStep = p_Seconds;
   }
-  void updateImplantEffects(Tessel::Core::CharacterStatsComponent* p_PlayerStats, float p_Seconds)
-  {
-    ++m_FrameUpkeepCalls[1];
-    m_LastUpkeepStep = p_Seconds;
-  }
+  // The timed implant totals from the active implant effects, the health they give or take
+  // over the frame and the world clocks an adrenaline rush slows.
+  void updateImplantEffects(Tessel::Core::CharacterStatsComponent* p_PlayerStats, float p_Seconds);
   void updateInteractorHints(float p_Seconds)
   {
     ++m_FrameUpkeepCalls[2];
@@ -290,7 +274,7 @@ public:
     return p_Character != nullptr;
   }
   std::vector<WeaponEffectsCall> m_WeaponEffectsCalls;
-  std::vector<Name32> m_ImplantEffects;
+  std::list<Tessel::Core::ItemType*, Tessel::Core::STLMemoryAllocator<Tessel::Core::ItemType*>> m_ImplantEffects;
   uint32_t m_ImplantTotalApplications = 0u;
   // Shows an experience change on the HUD; the last one is kept.
   void showExperienceGain(float p_Current, int32_t p_Change, float p_Multiplier)
@@ -320,24 +304,26 @@ public:
   static inline float ms_ScriptedItemLockTimer = 0.0f;
   // The implant abilities the implant modifiers switch on, by flag: 0 an emptied battery
   // refills an injectable, 1 the finisher implant is equipped, 2 to 15 the implants' own
-  // flags; the sixth (5) opens the block window during an attack's wind-up.
-  static constexpr size_t kImplantAbilityFlagCount = 16u;
-  static inline std::array<bool, kImplantAbilityFlagCount> ms_ImplantAbilityFlags{};
+  // flags; the sixth (5) opens the block window during an attack's wind-up. They are the
+  // implant totals' flags.
+  static constexpr size_t kImplantAbilityFlagCount = ImplantModifierTotals::kFlagCount;
+  static inline std::array<bool, kImplantAbilityFlagCount>& ms_ImplantAbilityFlags = g_ImplantModifierTotals.Flags;
   // The stamina cost factor of an evade that the equipped implants give (1 without any).
-  float getImplantEvasionCostValue() const { return m_ImplantTotals.evasionCostModifier; }
+  static float getImplantEvasionCostValue() { return g_ImplantModifierTotals.EvasionCostModifier; }
   // Whether the equipped implants give the first injectable quick slot a charge for every
   // finishing move (the finisher implant's flag).
-  bool getImplantFinisherInjectable() const { return m_ImplantFinisherInjectable; }
-  bool m_ImplantFinisherInjectable = false;
+  static bool getImplantFinisherInjectable() { return g_ImplantModifierTotals.Flags[ImplantModifierTotals::kFinisherInjectable]; }
   // The implant modifier pass over the player's implant items (those of the inventory with the
   // implant category, not hidden from lists), then the gear's buffs follow.
   void updatePlayerImplantModifiers();
-  // The permanent part of the implant totals, rebuilt from the equipped implants of the list:
-  // the healing total, the evasion cost, the energy gain, experience gain and non-decaying
-  // battery values of the StatUpgrade implants (after their item types' buffs), the ability
-  // flags, and the FirstAid and Adrenaline implants in the effect list. Nothing without the
-  // player's stats.
+  // The permanent part of the implant totals, rebuilt from the equipped implants of the list,
+  // then handed to the player's stats; the FirstAid and Adrenaline implants join the effect
+  // list. Nothing without the player's stats.
   void executeImplantModifiers(const Tessel::Core::ItemInstanceList& p_Implants);
+  // Takes every implant off the player and rebuilds the totals; leaves the event to others.
+  bool onEventStripImplants(Tessel::Core::EventArgs& p_Args);
+  // The energy batteries that do not decay, from the implant totals and the player's buffs.
+  int32_t m_NonDecayingBatteryCount = 0;
   // The items a body part leaves behind when a finishing move cuts it off, appended to the
   // list: the drop item of the part's own item type, and for an arm the drop item of the
   // weapon it holds (the main-hand weapon for the right arm or a two-handed weapon, the
@@ -363,7 +349,6 @@ public:
   void showAttackBlocked(Tessel::Core::GameObject* p_Attacker, Tessel::Core::SkillInstance* p_Skill) { m_LastAttackIndicator = 2u; }
   void showAttackParried(Tessel::Core::GameObject* p_Attacker, Tessel::Core::SkillInstance* p_Skill) { m_LastAttackIndicator = 3u; }
   void onPlayerHitLanded(const Tessel::Core::SkillMessageReactionData& p_Reaction, bool p_Armored) { ++m_PlayerHitsLanded; }
-  ImplantTotals m_ImplantTotals;
   float m_BlockRecoveryTimer = 0.0f;
   float m_GlobalBlockPassFactor = 0.0f;
   float m_EnergyDecayCooldown = 0.0f;
@@ -381,7 +366,6 @@ public:
   std::vector<NameTriple> m_Triples;
   uint8_t m_Mode = 0u;
   int m_SavedValue = 0;
-  uint32_t m_ImplantResets = 0u;
 };
 
 class OnlineValues

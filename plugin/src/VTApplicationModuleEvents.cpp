@@ -238,7 +238,7 @@ void VantrelAppModule::onOtherDied(EventArgs& p_Args)
     return;
   fireEvent(kKillCountedEvent, nullptr);
   m_PlayerGhost.extendTime(kGhostSecondsPerKill);
-  const float heal = HardCodedGameplay::hasInstance() ? HardCodedGameplay::getInstance()->m_ImplantTotals.killHealAmount : 0.0f;
+  const float heal = g_ImplantModifierTotals.KillHealAmount;
   if (auto* stats = hero->findComponent<CharacterStatsComponent>())
     stats->setHealth(std::min(1.0f, stats->getHealth() + heal));
 }

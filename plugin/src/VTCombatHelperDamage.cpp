@@ -81,7 +81,7 @@ void CombatHelper::calculateBaseDamage(SkillInstance* p_Skill, CombatantComponen
 
   const bool weaponDamage = gear != nullptr && !fixedValue;
   p_Outcome.attackerIsPlayer = gear != nullptr && isPlayer(gear->getGameObject());
-  const HardCodedGameplay::ImplantTotals implants = implantTotals();
+  const ImplantModifierTotals& implants = implantTotals();
   ActorControllerComponent* defenderActor = p_Defender.actorController.getLive();
   const bool defenderDown =
       defenderActor != nullptr && defenderActor->getActorState() == 20u && !isPlayer(defenderActor->getGameObject());
@@ -101,8 +101,8 @@ void CombatHelper::calculateBaseDamage(SkillInstance* p_Skill, CombatantComponen
       if (p_Outcome.attackerIsPlayer)
       {
         if (type == Physical)
-          value += implants.flatPhysicalDamageBonus;
-        value *= 1.0f + implants.damageFactor;
+          value += implants.PhysicalDamageBonus + implants.TimedPhysicalDamageBonus;
+        value *= 1.0f + implants.DamageFactor;
       }
       if (type != Counter && defenderDown)
       {
@@ -150,8 +150,9 @@ void CombatHelper::calculateBaseDamage(SkillInstance* p_Skill, CombatantComponen
       !(ms_DamagePerType[Counter] > 0.0f))
     p_Reaction.flags &= ~kReactionBlocked;
 
+  // The player's attack power grows with the implants' damage factor, as the damage does.
   if (p_Outcome.attackerIsPlayer)
-    p_Reaction.attackPower *= 1.0f + implants.attackPowerFactor;
+    p_Reaction.attackPower *= 1.0f + implants.DamageFactor;
 }
 
 void CombatHelper::checkParry(GameMessage* p_Message, SkillInstance* p_Skill, CombatantComponents& p_Attacker,

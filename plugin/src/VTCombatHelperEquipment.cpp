@@ -445,7 +445,7 @@ void CombatHelper::onExperienceGained(CharacterStatsComponent* p_Stats, int32_t&
   float multiplier = 1.0f;
   if (p_Source == 1u)
   {
-    multiplier = p_Stats->getCombatXPGainModifier() + implantTotals().additionalExperienceGain;
+    multiplier = p_Stats->getCombatXPGainModifier() + implantTotals().AdditionalXPGain;
     p_Change = static_cast<int32_t>(std::floor(static_cast<float>(p_Change) * multiplier + 0.5f));
   }
   HardCodedGameplay* scripted = gameplay();

@@ -323,7 +323,7 @@ void applyPlayerAsVictim(SkillInstance* p_Skill, CombatHelper::CombatantComponen
     weakStagger();
   if (attackInput < 0.5f && p_Reaction.reactionType == 7)
     weakStagger();
-  if (implantTotals().earlyHitSwitch && attackInput < 0.5f && current != nullptr &&
+  if (implantTotals().Flags[ImplantModifierTotals::kEarlyHitHalving] && attackInput < 0.5f && current != nullptr &&
       current->getCurrentTime() < current->getTimeOfFirstDamageMessage())
   {
     CharacterStatsComponent* stats = p_Victim.characterStats.get();
@@ -532,7 +532,7 @@ int32_t CombatHelper::processHitMessage(GameMessage* p_Message, const GameMessag
     SoundSystem::playUISound(kKillSound, true);
 
   // 30. Emergency heal.
-  const float heal = implantTotals().emergencyHealAmount;
+  const float heal = implantTotals().LethalHitAbsorption;
   if (victimIsPlayer && -p_Reaction.relativeHealthChange > victimStats->getHealth() && heal > 0.0f &&
       victimStats->getManaAbsolute() >= 100 &&
       static_cast<float>(-p_Reaction.healthChange) < static_cast<float>(victimStats->getHealthAbsolute()) + heal)

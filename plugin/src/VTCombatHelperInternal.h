@@ -63,10 +63,10 @@ inline NextMainGameState* nextState()
   return NextMainGameState::hasInstance() ? NextMainGameState::getInstance() : nullptr;
 }
 
-inline HardCodedGameplay::ImplantTotals implantTotals()
+// The process-wide implant totals that the player's implants and implant effects give.
+inline const ImplantModifierTotals& implantTotals()
 {
-  HardCodedGameplay* scripted = gameplay();
-  return scripted != nullptr ? scripted->m_ImplantTotals : HardCodedGameplay::ImplantTotals{};
+  return g_ImplantModifierTotals;
 }
 
 // A float variable of the gameplay data component, or the fallback.

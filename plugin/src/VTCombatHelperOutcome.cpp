@@ -248,7 +248,7 @@ void CombatHelper::applyDamageReductions(SkillInstance* p_Skill, CombatantCompon
   GameObject* defender = stats->getGameObject();
   GameObject* owner = p_Skill->getOwner();
   const bool defenderIsPlayer = isPlayer(defender);
-  const HardCodedGameplay::ImplantTotals implants = implantTotals();
+  const ImplantModifierTotals& implants = implantTotals();
   HardCodedGameplay* scripted = gameplay();
   CombatGearComponent* gear = p_Defender.combatGear.getLive();
   ActorControllerComponent* defenderActor = p_Defender.actorController.getLive();
@@ -257,8 +257,8 @@ void CombatHelper::applyDamageReductions(SkillInstance* p_Skill, CombatantCompon
     if (!defenderIsPlayer)
       return p_Reduction;
     if (p_Type == Physical)
-      p_Reduction *= 1.0f + implants.physicalDefenceFactor;
-    return p_Reduction * (1.0f + implants.defenceFactor);
+      p_Reduction *= 1.0f + implants.PhysicalDefenceFactor;
+    return p_Reduction * (1.0f + implants.DefenceFactor);
   };
 
   if (p_Outcome.blocked)
@@ -294,7 +294,7 @@ void CombatHelper::applyDamageReductions(SkillInstance* p_Skill, CombatantCompon
       gearReduction *= 1.0f / 7.0f;
       float blocked = damage > 0.0f && !(gearReduction > 1000.0f) ? (1.0f - gearReduction * 0.001f) * damage : 0.0f;
       if (defenderIsPlayer && type == Physical)
-        blocked *= (1.0f + implants.physicalDefenceFactor) * (1.0f + implants.defenceFactor);
+        blocked *= (1.0f + implants.PhysicalDefenceFactor) * (1.0f + implants.DefenceFactor);
       const float cost = p_Outcome.parried ? 0.0f : 0.6f * blocked + 0.4f * damage;
       if (cost > stamina && defenderIsPlayer)
       {

@@ -246,7 +246,7 @@ bool VantrelSkillListener::onAffectedBySkill(ActorControllerComponent* p_Victim,
         const int32_t targeted = main != nullptr ? main->m_TargetedHitZone : 0;
         const bool supporter = drone || ally;
         const bool steady = p_Skill->getCurrentStateName() == kSteadyStrikeState;
-        const bool keepTargeted = implantTotals().targetedZoneSwitch || supporter;
+        const bool keepTargeted = implantTotals().Flags[ImplantModifierTotals::kTargetedZoneKept] || supporter;
         const uint8_t attacks = next != nullptr ? next->m_ConsecutiveAttacks : 0u;
         if (keepTargeted && attacks <= 1u)
           zone = targeted;
@@ -435,8 +435,8 @@ bool VantrelSkillListener::onSkillEnergyGain(GameObject* p_Attacker, GameObject*
   CombatGearComponent* gear = getPlayerCombatGear();
   if (!TESSEL_FATAL_ASSERT(gear != nullptr, "WeakPtr does not point to a live object"))
     return true;
-  const HardCodedGameplay::ImplantTotals totals = implantTotals();
-  energy *= bonus + totals.energyGainBonus + gear->m_EnergyGeneration;
+  const ImplantModifierTotals& totals = implantTotals();
+  energy *= bonus + totals.EnergyGainModifier + gear->m_EnergyGeneration;
 
   CharacterStatsComponent* victimStats = statsOf(p_Victim);
   if (victimStats != nullptr && victimStats->getCharacterStatsBlueprint() != nullptr)
@@ -454,7 +454,7 @@ bool VantrelSkillListener::onSkillEnergyGain(GameObject* p_Attacker, GameObject*
   if (!TESSEL_FATAL_ASSERT(cachedGear != nullptr, "WeakPtr does not point to a live object"))
     return true;
   const float cooldown =
-      (1.0f + totals.equippedDecayCooldownBonus + totals.effectDecayCooldownBonus) * cachedGear->m_WeaponValue;
+      (1.0f + totals.EnergyDecayCooldownBonus + totals.TimedEnergyDecayCooldownBonus) * cachedGear->m_WeaponValue;
   BuffManager::calculateSkillAbsoluteManaChange(p_Attacker, energy);
 
   const bool holding = AnalogInput::pollActionIDValue(kHoldEnergyAction) > 0.5f;
@@ -463,7 +463,7 @@ bool VantrelSkillListener::onSkillEnergyGain(GameObject* p_Attacker, GameObject*
     CharacterStatsComponent* stats = main->m_PlayerCharacterStats.getLive();
     if (stats != nullptr)
     {
-      if (stats->getMana() >= 1.0f && totals.energyForHealthSwitch)
+      if (stats->getMana() >= 1.0f && totals.Flags[ImplantModifierTotals::kEnergyForHealth])
         stats->changeHealthAbsolute(
             static_cast<int32_t>(std::floor(tweakableFloat(kEnergyForHealthTweakable) * energy + 0.5f)), 0,
             nullptr, true);

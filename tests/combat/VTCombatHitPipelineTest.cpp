@@ -262,7 +262,7 @@ TEST_F(CombatHitPipeline, EmergencyHealNeedsEnoughEnergyAndHealToSurvive)
     arm(enemy, 120);
     player.stats().setHealthAbsolute(100);
     player.stats().setManaAbsolute(100);
-    world.gameplay.m_ImplantTotals.emergencyHealAmount = c.heal;
+    Vantrel::g_ImplantModifierTotals.LethalHitAbsorption = c.heal;
     Hit hit(enemy.get());
     strike(hit, enemy, player);
     EXPECT_EQ(hit.reaction.healthChange, c.healthChange) << c.heal;
@@ -274,7 +274,7 @@ TEST_F(CombatHitPipeline, EmergencyHealNeedsEnoughEnergyAndHealToSurvive)
 
 TEST_F(CombatHitPipeline, EarlyHitDuringTheWindUpCostsStaminaFirst)
 {
-  world.gameplay.m_ImplantTotals.earlyHitSwitch = true;
+  Vantrel::g_ImplantModifierTotals.Flags[Vantrel::ImplantModifierTotals::kEarlyHitHalving] = true;
   world.next->m_LightAttackHoldTime = 0.2f;
   Skill swing(Name32("swing"));
   SkillInstance windingUp(&swing, player.get());

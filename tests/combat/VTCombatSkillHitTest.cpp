@@ -160,7 +160,7 @@ TEST_F(CombatSkillHit, PlayerHitZoneFollowsTheTargetedZone)
     world.main->m_TargetedHitZone = c.targeted;
     world.main->m_LookInput[0] = 0.0f;
     world.main->m_LookInput[1] = 1.0f;
-    world.gameplay.m_ImplantTotals.targetedZoneSwitch = c.implantSwitch;
+    Vantrel::g_ImplantModifierTotals.Flags[Vantrel::ImplantModifierTotals::kTargetedZoneKept] = c.implantSwitch;
     // A second attack in a row lets the implant's rule fall back to the aim.
     world.next->m_ConsecutiveAttacks = 2u;
     Hit hit(player.get());
@@ -544,7 +544,7 @@ TEST_F(CombatSkillHit, FullEnergyHealsByTheTweakableShare)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.label);
-    world.gameplay.m_ImplantTotals.energyForHealthSwitch = c.implantSwitch;
+    Vantrel::g_ImplantModifierTotals.Flags[Vantrel::ImplantModifierTotals::kEnergyForHealth] = c.implantSwitch;
     world.module->m_TweakableFloats.clear();
     if (c.share > 0.0f)
       world.module->setTweakableFloat(Name32(0x64703A41u), c.share);
@@ -556,7 +556,7 @@ TEST_F(CombatSkillHit, FullEnergyHealsByTheTweakableShare)
     strike(hit, player, enemy, nullptr);
     EXPECT_EQ(player.stats().getHealthAbsolute(), 50 + c.healed);
   }
-  world.gameplay.m_ImplantTotals.energyForHealthSwitch = false;
+  Vantrel::g_ImplantModifierTotals.Flags[Vantrel::ImplantModifierTotals::kEnergyForHealth] = false;
 }
 
 TEST_F(CombatSkillHit, HeldEnergyActionKeepsTheEnergyButStartsTheCooldown)

@@ -118,12 +118,18 @@ TEST_F(CombatSkillListener, ImplantEffectsLastAsLongAsTheSkill)
                         {0x1240F7BEu, {Name32(0x804DCA97u)}, 0x20348330u},
                         {0x62B9723Fu, {Name32(0x508D5926u)}, 0xC760DC2Eu},
                         {0x12345678u, {}, 0u}};
+  // The effects are item types; a skill whose implant is no item type adds nothing.
+  for (const Case& c : cases)
+  {
+    for (Name32 effect : c.effects)
+      ItemTypeManager::getInstance()->addItemType(effect, 0x200u);
+  }
   for (const Case& c : cases)
   {
     const uint32_t sounds = SoundSystem::getUISoundCount();
     Hit hit(player.get(), Name32(c.skill));
     listener.onSkillInstanceActivated(&hit.instance);
-    EXPECT_EQ(world.gameplay.m_ImplantEffects, c.effects) << std::hex << c.skill;
+    EXPECT_EQ(world.gameplay.getImplantEffectNames(), c.effects) << std::hex << c.skill;
     EXPECT_EQ(SoundSystem::getUISoundCount(), sounds + (c.sound != 0u ? 1u : 0u)) << std::hex << c.skill;
     if (c.sound != 0u)
     {

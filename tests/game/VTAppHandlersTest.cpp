@@ -47,7 +47,7 @@ TEST_F(VTAppHandlers, KillsThatCountForThePlayerHealTheHeroOnce)
   std::unique_ptr<Vantrel::HardCodedGameplay> gameplay;
   if (!Vantrel::HardCodedGameplay::hasInstance())
     gameplay = std::make_unique<Vantrel::HardCodedGameplay>();
-  Vantrel::HardCodedGameplay::getInstance()->m_ImplantTotals.killHealAmount = 0.1f;
+  Vantrel::g_ImplantModifierTotals.KillHealAmount = 0.1f;
   module().getPlayerGhost().amount = 50.0f;
   auto* stats = hero().findComponent<CharacterStatsComponent>();
 
@@ -88,7 +88,7 @@ TEST_F(VTAppHandlers, KillsThatCountForThePlayerHealTheHeroOnce)
     dead->fireEvent(Name32("EventDied"), new ObjectEventArgs(dead, killer, 0u));
     EXPECT_FLOAT_EQ(stats->getHealth(), c.heals ? 0.6f : 0.5f);
   }
-  Vantrel::HardCodedGameplay::getInstance()->m_ImplantTotals.killHealAmount = 0.0f;
+  Vantrel::g_ImplantModifierTotals.KillHealAmount = 0.0f;
 }
 
 TEST_F(VTAppHandlers, ChunkLoadingEventsAreConsumed)

@@ -208,10 +208,10 @@ TEST(ScriptTypesInTheGame, StatUpgradeValuesPassThroughTheBuffScripts)
   Vantrel::HardCodedGameplay gameplay;
   gameplay.addStatUpgradeBuffedValues(type, implant);
   gameplay.addStatUpgradeBuffedValues(type, implant);
-  EXPECT_FLOAT_EQ(gameplay.m_ImplantTotals.energyGainBonus, 4.0f);
-  EXPECT_FLOAT_EQ(gameplay.m_ImplantTotals.evasionCostModifier, 2.5f);
-  EXPECT_FLOAT_EQ(gameplay.m_ImplantTotals.additionalExperienceGain, 0.2f);
-  EXPECT_EQ(gameplay.m_ImplantTotals.nonDecayingBatteryCount, 4);
+  EXPECT_FLOAT_EQ(Vantrel::g_ImplantModifierTotals.EnergyGainModifier, 4.0f);
+  EXPECT_FLOAT_EQ(Vantrel::g_ImplantModifierTotals.EvasionCostModifier, 2.5f);
+  EXPECT_FLOAT_EQ(Vantrel::g_ImplantModifierTotals.AdditionalXPGain, 0.2f);
+  EXPECT_EQ(Vantrel::g_ImplantModifierTotals.NonDecayingBatteryCount, 4);
 
   // Without buffs the implant's own values pass unchanged.
   ItemType plain(Name32("implant_plain"));

@@ -79,7 +79,7 @@ TEST(NextMainPlayFinisher, TheImplantsFinisherFlagChargesTheFirstInjectableWitho
     Ptr<ItemInstance> stim = w.implant("stim", 1u, true, c.charges, 3u, Name32("stim_skill"));
     w.state.m_Injectables[0].item = stim;
     w.world.stats().setManaAbsolute(50);
-    w.gameplay.m_ImplantFinisherInjectable = c.implantFlag;
+    Vantrel::HardCodedGameplay::ms_ImplantAbilityFlags[1] = c.implantFlag;
     if (c.offered)
       w.offerLimbFinisher();
     w.world.module->clearNotifications();
