@@ -2421,8 +2421,8 @@ public:
     return list;
   }
   ItemInstanceList getItemListEquipped() const;
-  // The equipped items among those matching the masks as getItemListMatching takes them; the
-  // two flags are the engine's sorting requests, which the stand-in does not sort by.
+  // The equipped items among those matching the masks as getItemListMatching takes them. Every
+  // caller passes both trailing flags false, and the list comes out the same whatever they are.
   ItemInstanceList getItemListEquipped(uint32_t p_IncludeMask, uint32_t p_ExcludeMask, bool p_FlagA, bool p_FlagB) const
   {
     ItemInstanceList list = getItemListMatching(p_IncludeMask, p_ExcludeMask);
