@@ -496,9 +496,6 @@ public:
   float m_TimeSinceActivation = 0.0f;
   // Which orientation the sound listener follows; 0: the update chooses again.
   uint8_t m_ListenerMode = 0u;
-  // The manual yaw and pitch adjustments last given to the camera controller (degrees).
-  float m_ManualYawAdjust = 0.0f;
-  float m_ManualPitchAdjust = 0.0f;
   // The player variable "MoveSpeedModifier" as found by the movement speeds.
   float m_MoveSpeedModifier = 1.0f;
   // The evade-and-block skill lets the player move while it runs (gesture or pad play).
@@ -691,9 +688,12 @@ public:
   Tessel::Core::FixedArray<Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent>, int32_t, kCatenaryCapacity> m_Catenaries;
   bool m_CameraFlagA;
   float m_CameraReturnTimer = 0.0f;
+  // The wait before the free camera's pitch assist acts again: 2 s after a steep pitch, else 0.5 s.
   float m_CameraBlendTime = 0.0f;
   float m_CameraBlendA = 0.0f;
   float m_CameraBlendB = 0.5f;
+  // The lock-on camera's yaw and pitch adjust goals (degrees): the hit-zone aim writes them, the
+  // pitch assist moves the controller's adjusts towards them, an unlock clears them.
   float m_CameraBlendC = 0.0f;
   float m_CameraBlendD = 0.0f;
   float m_CameraBlendE = 0.0f;
@@ -1046,7 +1046,6 @@ public:
   // How often each handler of the table was reached, in table order.
   std::array<uint32_t, kEventConnectionCount> m_EventHandlerCalls{};
   bool m_FinisherVictimDied = false;
-  float m_PitchAssistDelay = 0.0f;
   float m_PitchAssistVelocity = 0.0f;
   float m_PitchAssistSmoothTime = 0.5f;
   float m_ManualYawAdjustVelocity = 0.0f;

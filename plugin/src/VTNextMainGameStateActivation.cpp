@@ -199,8 +199,8 @@ void NextMainGameState::onActivate()
     controller->setCameraControllerType(3u);
     controller->setManualYawAdjust(0.0f);
     controller->setManualPitchAdjust(0.0f);
-    m_ManualYawAdjust = 0.0f;
-    m_ManualPitchAdjust = 0.0f;
+    m_CameraBlendC = 0.0f;
+    m_CameraBlendE = 0.0f;
     applyCameraControllerSensitivity();
     cacheMovementSpeeds();
     resetStanceToggleForHandPoses();

@@ -80,11 +80,11 @@ void NextMainGameState::updateCameraPitchAssist(float p_Seconds)
   CameraControllerComponent* controller = m_CameraController.getLive();
   if (controller == nullptr)
     return;
-  m_PitchAssistDelay -= p_Seconds;
+  m_CameraBlendTime -= p_Seconds;
   const uint32_t type = controller->getCameraControllerType();
   if (type == 3u)
   {
-    if (m_PitchAssistDelay > 0.0f)
+    if (m_CameraBlendTime > 0.0f)
       return;
     const CharacterControllerComponent* character = m_CharacterController.getLive();
     if (character == nullptr)
@@ -133,10 +133,10 @@ void NextMainGameState::updateCameraPitchAssist(float p_Seconds)
   controller->stopAnimatingProperty(Name32("DesiredPitch"));
   controller->setDesiredPitch((goal - angle) * kDegreesPerRadian);
 
-  float pitchGoal = m_ManualPitchAdjust;
+  float pitchGoal = m_CameraBlendE;
   if (distance > 1000.0f)
     pitchGoal *= glm::clamp(1.0f - 0.001f * (distance - 1000.0f), 0.0f, 1.0f);
-  const float yaw = smoothCriticallyDamped(controller->getManualYawAdjust() / kDegreesPerRadian, m_ManualYawAdjust / kDegreesPerRadian,
+  const float yaw = smoothCriticallyDamped(controller->getManualYawAdjust() / kDegreesPerRadian, m_CameraBlendC / kDegreesPerRadian,
                                            m_ManualYawAdjustVelocity, 20.0f, p_Seconds);
   const float pitch = smoothCriticallyDamped(controller->getManualPitchAdjust() / kDegreesPerRadian, pitchGoal / kDegreesPerRadian,
                                              m_ManualPitchAdjustVelocity, 20.0f, p_Seconds);

@@ -105,9 +105,9 @@ void NextMainGameState::releaseLockAim()
   {
     camera->m_CameraControllerType = kFreeCameraType;
     camera->m_EnemyNode = nullptr;
-    m_ManualYawAdjust = 0.0f;
+    m_CameraBlendC = 0.0f;
     camera->setManualYawAdjust(0.0f);
-    m_ManualPitchAdjust = 0.0f;
+    m_CameraBlendE = 0.0f;
     camera->setManualPitchAdjust(0.0f);
   }
   if (ActorControllerComponent* controller = actor())

@@ -62,6 +62,21 @@ TEST(NextMainPlayAssist, LockOnPitchGoalByDistanceAndHeight)
   }
 }
 
+TEST(NextMainPlayAssist, LockOnAdjustsFollowTheGoalsTheHitZoneAimWrites)
+{
+  CameraWorld w;
+  Ptr<GameObject> enemy = w.world.makeCharacter("enemy", glm::vec3(300.0f, 0.0f, 0.0f));
+  ASSERT_TRUE(w.state.setLockedTarget(enemy.get()));
+  w.controller->setCameraControllerType(4u);
+  // The hit-zone aim keeps its yaw and pitch goals in these two members (degrees).
+  w.state.m_CameraBlendC = -10.0f;
+  w.state.m_CameraBlendE = 5.0f;
+  for (int frame = 0; frame < 120; ++frame)
+    w.state.updateCameraPitchAssist(0.016f);
+  EXPECT_NEAR(w.controller->getManualYawAdjust(), -10.0f, 0.05f);
+  EXPECT_NEAR(w.controller->getManualPitchAdjust(), 5.0f, 0.05f);
+}
+
 TEST(NextMainPlayAssist, FreeCameraPitchWaitsForTheDelayAndMovement)
 {
   CameraWorld w;
@@ -78,7 +93,7 @@ TEST(NextMainPlayAssist, FreeCameraPitchWaitsForTheDelayAndMovement)
   w.controller->setCameraControllerType(3u);
   w.controller->setDesiredPitch(30.0f);
   // Still standing (no forward velocity): the pitch stays.
-  w.state.m_PitchAssistDelay = 0.0f;
+  w.state.m_CameraBlendTime = 0.0f;
   w.state.updateCameraPitchAssist(0.016f);
   EXPECT_FLOAT_EQ(w.controller->getDesiredPitch(), 30.0f);
   // Other controller types are left alone.

@@ -139,13 +139,13 @@ TEST(NextMainPlayLock, LockingAimsThePlayerAndUnlockingReturnsTheFreeCamera)
   EXPECT_EQ(w.gameplay.m_LevelCameraOverrideTarget, w.enemy.get());
 
   w.camera().setManualYawAdjust(12.0f);
-  state.m_ManualYawAdjust = 12.0f;
+  state.m_CameraBlendC = 12.0f;
   state.unlockTarget(false);
   EXPECT_EQ(w.physics().getFlags(), 0x401u);
   EXPECT_EQ(w.physics().getIKChainBuildCount(), 2u);
   EXPECT_EQ(w.camera().m_CameraControllerType, 3u) << "the free camera";
   EXPECT_EQ(w.camera().m_EnemyNode, nullptr);
-  EXPECT_FLOAT_EQ(state.m_ManualYawAdjust, 0.0f);
+  EXPECT_FLOAT_EQ(state.m_CameraBlendC, 0.0f);
   EXPECT_FALSE(w.world.actor().getRequestedLookAtTargetName().valid());
   EXPECT_FALSE(w.world.actor().getCurrentAimedBone().valid());
   EXPECT_NEAR(w.cameraObject->findComponent<CameraComponent>()->getFOVy(), 60.0f * 0.017453292f, 1e-6f);
