@@ -123,8 +123,8 @@ Resources::Ref getScreenshotImage(Resources::Ref& p_Result, const ProfilingRepor
   const auto cached = g_ScreenshotImages.find(key.m_Hash);
   if (cached != g_ScreenshotImages.end())
   {
-    // Until its upload has been recorded the image holds no defined contents; the placeholder
-    // stands in for the frame that created it.
+    // Until its upload has been recorded the image holds no defined contents: in the frame that
+    // created it the window shows the built-in black image instead.
     const auto created = g_ScreenshotCreationFrames.find(key.m_Hash);
     if (created == g_ScreenshotCreationFrames.end() || created->second != g_FramesEnded)
       result = cached->second;
