@@ -52,24 +52,21 @@ double computeItem(uint32_t p_Item)
   return value;
 }
 
-// Seconds for the whole compute set in a plain loop on the calling thread.
+// Seconds for the whole compute set in a plain loop on the calling thread, measured again for
+// every row: the speed of a shared machine's cores drifts by a fifth over a minute.
 double singleThreadSeconds()
 {
-  static const double s_Seconds = []()
+  double best = 1e9;
+  for (int repeat = 0; repeat < 3; ++repeat)
   {
-    double best = 1e9;
-    for (int repeat = 0; repeat < 3; ++repeat)
-    {
-      const auto start = std::chrono::steady_clock::now();
-      double sum = 0.0;
-      for (uint32_t item = 0u; item < kComputeItems; ++item)
-        sum += computeItem(item);
-      benchmark::DoNotOptimize(sum);
-      best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-  }();
-  return s_Seconds;
+    const auto start = std::chrono::steady_clock::now();
+    double sum = 0.0;
+    for (uint32_t item = 0u; item < kComputeItems; ++item)
+      sum += computeItem(item);
+    benchmark::DoNotOptimize(sum);
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  return best;
 }
 
 // Sets over all threads, and the wall time per set.
@@ -121,6 +118,7 @@ void BM_LargeComputeSet(benchmark::State& p_State)
         sums[p_WorkerIndex * 8u] += sum;
       });
   task.m_SetSize = kComputeItems;
+  task.m_PartitionsPerThread = static_cast<uint32_t>(p_State.range(1));
   double seconds = 0.0;
   for (auto _ : p_State)
   {
@@ -131,6 +129,7 @@ void BM_LargeComputeSet(benchmark::State& p_State)
   }
   benchmark::DoNotOptimize(sums.data());
   p_State.counters["workers"] = scheduler.getWorkerCount();
+  p_State.counters["partitions_per_thread"] = task.m_PartitionsPerThread;
   p_State.counters["ns_per_item_1_thread"] = baseline * 1e9 / kComputeItems;
   p_State.counters["speedup_vs_1_thread"] = baseline / (seconds / static_cast<double>(p_State.iterations()));
   scheduler.shutdown();
@@ -290,10 +289,13 @@ int main(int p_Argc, char** p_Argv)
       benchmark::RegisterBenchmark("BM_SmallSets_TBB", BM_SmallSets_TBB)->Args({setSize, workers})->UseRealTime();
 #endif
     }
-  benchmark::RegisterBenchmark("BM_LargeComputeSet", BM_LargeComputeSet)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+  // The compute set with the tasks' default 4 entries per thread, whose last entries leave the
+  // other threads idle for up to an entry's time (a quarter of each thread's share), and with 16.
+  benchmark::RegisterBenchmark("BM_LargeComputeSet", BM_LargeComputeSet)->Args({0, 4})->UseRealTime()->Unit(benchmark::kMillisecond);
   for (int64_t workers : {3, 7})
   {
-    benchmark::RegisterBenchmark("BM_LargeComputeSet", BM_LargeComputeSet)->Arg(workers)->UseRealTime()->Unit(benchmark::kMillisecond);
+    for (int64_t partitions : {4, 16})
+      benchmark::RegisterBenchmark("BM_LargeComputeSet", BM_LargeComputeSet)->Args({workers, partitions})->UseRealTime()->Unit(benchmark::kMillisecond);
 #if defined(TESSEL_BENCH_HAVE_TBB)
     benchmark::RegisterBenchmark("BM_LargeComputeSet_TBB", BM_LargeComputeSet_TBB)->Arg(workers)->UseRealTime()->Unit(benchmark::kMillisecond);
 #endif

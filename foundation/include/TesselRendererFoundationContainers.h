@@ -593,6 +593,45 @@ public:
     return m_ReadIndex.compare_exchange_strong(read, read + 1u, std::memory_order_acq_rel) ? Claim::kTaken : Claim::kLost;
   }
 
+  // tryClaim for a run of entries: the oldest pending entry and, in the same step, those after
+  // it that belong with it (p_Continues(first, next)), at most p_MaxCountFor(first) and
+  // p_Capacity in all, copied to p_Entries; p_Count is how many were claimed. A consumer
+  // that knows the entries are short claims several at once, so that the read index's cache
+  // line changes hands once for them instead of once each. Both callables see copies that are
+  // stale when the claim fails, so they read nothing but the copies.
+  template <typename MaxCountFor, typename Continues>
+  Claim tryClaimRun(T* p_Entries, uint32_t p_Capacity, uint32_t& p_Count, uint64_t& p_EmptyAt,
+                    MaxCountFor&& p_MaxCountFor, Continues&& p_Continues)
+  {
+    p_Count = 0u;
+    const uint64_t write = m_WriteIndex.load(std::memory_order_acquire);
+    if (write == p_EmptyAt)
+      return Claim::kEmpty;
+    uint64_t read = m_ReadIndex.load(std::memory_order_acquire);
+    if (read >= write)
+    {
+      p_EmptyAt = write;
+      return Claim::kEmpty;
+    }
+    p_Entries[0] = slot(read);
+    const uint64_t pending = write - read;
+    const uint64_t wanted = std::min<uint64_t>({pending, p_Capacity, std::max<uint64_t>(p_MaxCountFor(p_Entries[0]), 1u)});
+    uint32_t count = 1u;
+    while (count < wanted)
+    {
+      p_Entries[count] = slot(read + count);
+      if (!p_Continues(p_Entries[0], p_Entries[count]))
+        break;
+      ++count;
+    }
+    // Slots up to the write index seen are not refilled before the read index passes them, and
+    // the compare-and-swap fails if it has: what was copied is then thrown away.
+    if (!m_ReadIndex.compare_exchange_strong(read, read + count, std::memory_order_acq_rel))
+      return Claim::kLost;
+    p_Count = count;
+    return Claim::kTaken;
+  }
+
   // Each index on its own cache line: consumers claiming entries do not slow the producer's
   // stores, nor the producer the consumers' claims.
   alignas(kCacheLineSize) std::atomic<uint64_t> m_WriteIndex{0u};

@@ -3,8 +3,10 @@
 // and by any thread that waits for a task.
 //
 // Enqueueing a task splits its items [0, m_SetSize) into ranges, one entry each; the task
-// counts its unfinished entries in m_RunningSubTaskCount. Workers are numbered 1 to N;
-// index 0 is the waiting thread, so per-thread data of a task set needs N + 1 slots.
+// counts its unfinished entries in m_RunningSubTaskCount. A thread claims the oldest entry, and
+// with it the next entries of the same task once that task's entries are known to be short.
+// Workers are numbered 1 to N; index 0 is the waiting thread, so per-thread data of a task set
+// needs N + 1 slots.
 
 #include "TesselRendererFoundationContainers.h"
 #include "TesselRendererFoundationName.h"
@@ -32,6 +34,11 @@ public:
   uint32_t m_SetSize = 1u;
   uint32_t m_PartitionsPerThread = 4u;
   std::atomic<uint64_t> m_RunningSubTaskCount{0u};
+  // Kept by the scheduler: the time-stamp-counter ticks one item of this task took when its
+  // entries last ran, in kItemCostScale-ths of a tick (0 before they ever have). Entries known to
+  // be short are claimed several at a time.
+  static constexpr uint64_t kItemCostScale = 16u;
+  std::atomic<uint32_t> m_ItemCost{0u};
 
 protected:
   ~UserTask() = default;
@@ -73,18 +80,23 @@ struct TaskQueueEntry
   TaskQueueEntry& operator=(const TaskQueueEntry& p_Other)
   {
     set(p_Other.m_Argument.load(std::memory_order_relaxed), p_Other.m_SubTaskIndex.load(std::memory_order_relaxed),
-        p_Other.m_Task.load(std::memory_order_relaxed));
+        p_Other.m_Task.load(std::memory_order_relaxed), p_Other.m_RunLength.load(std::memory_order_relaxed));
     return *this;
   }
-  void set(uint64_t p_Argument, uint32_t p_SubTaskIndex, UserTask* p_Task)
+  void set(uint64_t p_Argument, uint32_t p_SubTaskIndex, UserTask* p_Task, uint32_t p_RunLength = 1u)
   {
     m_Argument.store(p_Argument, std::memory_order_relaxed);
     m_SubTaskIndex.store(p_SubTaskIndex, std::memory_order_relaxed);
+    m_RunLength.store(p_RunLength, std::memory_order_relaxed);
     m_Task.store(p_Task, std::memory_order_relaxed);
   }
 
   std::atomic<uint64_t> m_Argument{0u};
   std::atomic<uint32_t> m_SubTaskIndex{0u};
+  // How many entries of its task a thread may claim together with this one, decided when the
+  // task was enqueued: a consumer must not look into the task before its claim holds, since a
+  // copy of a slot claimed meanwhile may name a task that has finished and is gone.
+  std::atomic<uint32_t> m_RunLength{1u};
   std::atomic<UserTask*> m_Task{nullptr};
 };
 
@@ -110,8 +122,15 @@ class Scheduler
 {
 public:
   static constexpr uint32_t kRingSize = 1024u;
+  using EntryRing = Foundation::FixedRing<TaskQueueEntry, kRingSize>;
+
   static constexpr uint32_t kSemaphoreMaximumCount = 9999u;
   static constexpr uint32_t kFirstWorkerHardwareThread = 1u;
+  // A thread claims at once as many short entries of one task as take about this many ticks (a
+  // microsecond or two), never more than kMaxClaimRun: a set whose entries are over in less time
+  // than the read index takes to change hands runs fastest on the fewest threads.
+  static constexpr uint32_t kClaimRunTicks = 4096u;
+  static constexpr uint32_t kMaxClaimRun = 32u;
 
   Scheduler() = default;
   ~Scheduler();
@@ -148,6 +167,12 @@ public:
   // rounded up in single precision, and never below the task's minimum range.
   static uint32_t computeChunkSize(uint32_t p_SetSize, uint32_t p_WorkerCount, uint32_t p_PartitionsPerThread,
                                    uint32_t p_MinRange);
+  // Entries to claim at once, starting with one of p_ItemCount items, for a task whose items cost
+  // p_ItemCost (UserTask::m_ItemCost): as many as fill kClaimRunTicks. One while the items have
+  // never been timed, or when one entry takes longer: a long entry claimed by a busy thread could
+  // have run on an idle one. The cost is per item, not per entry, so that a set grown since it
+  // was timed is not taken for a short one.
+  static uint64_t computeClaimRunLength(uint32_t p_ItemCost, uint64_t p_ItemCount);
 
   bool isRunning() const { return m_Running.load(std::memory_order_acquire); }
   uint32_t getWorkerCount() const { return static_cast<uint32_t>(m_Workers.size()); }
@@ -156,10 +181,16 @@ public:
   Foundation::Name getName() const { return m_Name; }
 
 private:
+  class FinishedEntries;
+
   void _enqueueEntries(UserTask& p_Task);
   void _waitForFreeSlot();
   // Runs the entry inside its profiler scope; the caller takes it off its task's running count.
   void _executeEntry(const TaskQueueEntry& p_Entry, uint32_t p_WorkerIndex);
+  // Claims the oldest pending entry, with the short entries of its task after it.
+  EntryRing::Claim _claimRun(TaskQueueEntry* p_Run, uint32_t& p_Count, uint64_t& p_EmptyAt);
+  // Runs a claimed run of one task's entries and times it for the task's next claims.
+  void _runClaimed(const TaskQueueEntry* p_Run, uint32_t p_Count, uint32_t p_WorkerIndex, FinishedEntries& p_Finished);
   void _runEntry(const TaskQueueEntry& p_Entry, uint32_t p_WorkerIndex);
   void _spinWait(uint64_t p_Ticks);
   void _sleepUntilWoken();
@@ -174,6 +205,6 @@ private:
   std::atomic<bool> m_Running{false};
   Foundation::Vector<std::thread> m_Workers;
   // Holds the read and write indices; the slot of index i is i & 1023.
-  Foundation::FixedRing<TaskQueueEntry, kRingSize> m_Ring;
+  EntryRing m_Ring;
 };
 } // namespace Tessel::Renderer::Tasks

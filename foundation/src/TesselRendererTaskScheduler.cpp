@@ -12,7 +12,34 @@ namespace
 constexpr uint32_t kSchedulerProfileColor = 0x80ff00ffu;
 // No write index has this value before the ring has taken 2^64 - 1 entries.
 constexpr uint64_t kNoWriteIndex = ~uint64_t(0u);
-using EntryRing = Foundation::FixedRing<TaskQueueEntry, Scheduler::kRingSize>;
+using EntryRing = Scheduler::EntryRing;
+
+uint64_t itemCountOf(const TaskQueueEntry& p_Entry)
+{
+  const uint64_t argument = p_Entry.m_Argument.load(std::memory_order_relaxed);
+  return std::max<uint64_t>(getRangeEnd(argument) - getRangeStart(argument), 1u);
+}
+
+uint64_t claimRunLength(const TaskQueueEntry& p_First)
+{
+  return p_First.m_RunLength.load(std::memory_order_relaxed);
+}
+
+bool isOfSameTask(const TaskQueueEntry& p_First, const TaskQueueEntry& p_Next)
+{
+  return p_First.m_Task.load(std::memory_order_relaxed) == p_Next.m_Task.load(std::memory_order_relaxed);
+}
+
+// Keeps the task's item cost, written only when it changes by more than half or double so that
+// the threads reading it keep their copy of its cache line.
+void recordRunTicks(UserTask& p_Task, uint64_t p_Ticks, uint64_t p_ItemCount)
+{
+  const uint64_t itemCost = std::clamp<uint64_t>(p_Ticks * UserTask::kItemCostScale / p_ItemCount, 1u, 0xFFFFFFFFu);
+  const uint64_t known = p_Task.m_ItemCost.load(std::memory_order_relaxed);
+  if (known == 0u || itemCost > known * 2u || itemCost * 2u < known)
+    p_Task.m_ItemCost.store(static_cast<uint32_t>(itemCost), std::memory_order_relaxed);
+}
+} // namespace
 
 // The entries a thread has run and not yet taken off their task's running count. A thread
 // that runs several entries of one task in a row takes them off together, before it runs an
@@ -20,7 +47,7 @@ using EntryRing = Foundation::FixedRing<TaskQueueEntry, Scheduler::kRingSize>;
 // the entry this thread claimed meanwhile has run, so its waiting thread sees 0 no later than
 // with one update per entry, while the count's cache line, which that thread polls, changes
 // hands once instead of once per entry.
-class FinishedEntries
+class Scheduler::FinishedEntries
 {
 public:
   ~FinishedEntries() { flush(); }
@@ -50,7 +77,6 @@ private:
   UserTask* m_Task = nullptr;
   uint64_t m_Count = 0u;
 };
-} // namespace
 
 SchedulerSettings SchedulerSettings::forInstance(const char* p_Name, uint32_t p_HostWorkerCount)
 {
@@ -107,6 +133,14 @@ void Scheduler::init(const SchedulerSettings& p_Settings)
   }
 }
 
+uint64_t Scheduler::computeClaimRunLength(uint32_t p_ItemCost, uint64_t p_ItemCount)
+{
+  if (p_ItemCost == 0u)
+    return 1u;
+  const uint64_t entryCost = std::max<uint64_t>(p_ItemCount, 1u) * p_ItemCost;
+  return std::max<uint64_t>(uint64_t(kClaimRunTicks) * UserTask::kItemCostScale / entryCost, 1u);
+}
+
 uint32_t Scheduler::computeChunkSize(uint32_t p_SetSize, uint32_t p_WorkerCount, uint32_t p_PartitionsPerThread,
                                      uint32_t p_MinRange)
 {
@@ -126,6 +160,8 @@ void Scheduler::_enqueueEntries(UserTask& p_Task)
   // the consumers are already decrementing, instead of one per entry.
   const uint64_t entryCount = (uint64_t(remaining) + chunk - 1u) / chunk;
   p_Task.m_RunningSubTaskCount.fetch_add(entryCount, std::memory_order_acq_rel);
+  const uint32_t runLength = static_cast<uint32_t>(
+      std::min<uint64_t>(computeClaimRunLength(p_Task.m_ItemCost.load(std::memory_order_relaxed), chunk), kMaxClaimRun));
 
   // The entries are written first and published together: one store that the polling
   // consumers see, instead of one per entry. The ring is only looked at closely when it might
@@ -147,7 +183,7 @@ void Scheduler::_enqueueEntries(UserTask& p_Task)
       _waitForFreeSlot();
       knownReadIndex = m_Ring.m_ReadIndex.load(std::memory_order_acquire);
     }
-    m_Ring.slot(writeIndex).set(uint64_t(start) | (uint64_t(start + count) << 32u), subTaskIndex, &p_Task);
+    m_Ring.slot(writeIndex).set(uint64_t(start) | (uint64_t(start + count) << 32u), subTaskIndex, &p_Task, runLength);
     ++writeIndex;
     ++unpublished;
     remaining -= count;
@@ -156,8 +192,10 @@ void Scheduler::_enqueueEntries(UserTask& p_Task)
   } while (remaining > 0u);
   m_Ring.publish(unpublished);
 
-  // One call wakes them all (Semaphore::release).
-  const uint64_t wake = std::min<uint64_t>(subTaskIndex, m_SleepingCount.load(std::memory_order_acquire));
+  // A sleeper per run of entries the threads are expected to claim (one per entry until the
+  // task's items are timed); one call wakes them all (Semaphore::release).
+  const uint64_t runs = (entryCount + runLength - 1u) / runLength;
+  const uint64_t wake = std::min<uint64_t>(runs, m_SleepingCount.load(std::memory_order_acquire));
   if (wake > 0u)
     m_Semaphore.release(static_cast<uint32_t>(wake));
 }
@@ -197,24 +235,40 @@ void Scheduler::waitForTask(UserTask& p_Task)
   TESSELR_PROFILE_SCOPE("Renderer", "Wait And Help Out", kSchedulerProfileColor);
   uint64_t emptyAt = kNoWriteIndex;
   FinishedEntries finished;
+  TaskQueueEntry run[kMaxClaimRun];
   for (;;)
   {
     // Done once the only entries left on the count are those held back here, which are given
     // back on leaving (as are those of another task): without claiming one entry more.
     if (p_Task.m_RunningSubTaskCount.load(std::memory_order_acquire) == finished.heldCountOf(p_Task))
       return;
-    TaskQueueEntry entry;
-    if (m_Ring.tryClaim(entry, emptyAt) == EntryRing::Claim::kTaken)
-    {
-      finished.startEntryOf(entry.m_Task.load(std::memory_order_relaxed));
-      _executeEntry(entry, 0u);
-      finished.finishEntry();
-    }
+    uint32_t count = 0u;
+    if (_claimRun(run, count, emptyAt) == EntryRing::Claim::kTaken)
+      _runClaimed(run, count, 0u, finished);
     else
-    {
       finished.flush();
-    }
   }
+}
+
+EntryRing::Claim Scheduler::_claimRun(TaskQueueEntry* p_Run, uint32_t& p_Count, uint64_t& p_EmptyAt)
+{
+  return m_Ring.tryClaimRun(p_Run, kMaxClaimRun, p_Count, p_EmptyAt, claimRunLength, isOfSameTask);
+}
+
+void Scheduler::_runClaimed(const TaskQueueEntry* p_Run, uint32_t p_Count, uint32_t p_WorkerIndex, FinishedEntries& p_Finished)
+{
+  UserTask& task = *p_Run[0].m_Task.load(std::memory_order_relaxed);
+  p_Finished.startEntryOf(&task);
+  uint64_t items = 0u;
+  const uint64_t start = Foundation::readTimestampCounter();
+  for (uint32_t i = 0u; i < p_Count; ++i)
+  {
+    _executeEntry(p_Run[i], p_WorkerIndex);
+    p_Finished.finishEntry();
+    items += itemCountOf(p_Run[i]);
+  }
+  // Before the counts are given back: the task may be gone once its owner sees them.
+  recordRunTicks(task, Foundation::readTimestampCounter() - start, items);
 }
 
 void Scheduler::_spinWait(uint64_t p_Ticks)
@@ -238,15 +292,14 @@ void Scheduler::_workerEntryPoint(uint32_t p_WorkerIndex)
   uint32_t spins = 0u;
   uint64_t emptyAt = kNoWriteIndex;
   FinishedEntries finished;
+  TaskQueueEntry run[kMaxClaimRun];
   for (;;)
   {
-    TaskQueueEntry entry;
-    const EntryRing::Claim claim = m_Ring.tryClaim(entry, emptyAt);
+    uint32_t count = 0u;
+    const EntryRing::Claim claim = _claimRun(run, count, emptyAt);
     if (claim == EntryRing::Claim::kTaken)
     {
-      finished.startEntryOf(entry.m_Task.load(std::memory_order_relaxed));
-      _executeEntry(entry, p_WorkerIndex);
-      finished.finishEntry();
+      _runClaimed(run, count, p_WorkerIndex, finished);
       spins = 0u;
       continue;
     }

@@ -462,3 +462,121 @@ TEST_F(TaskSchedulerTest, ManySmallTaskSetsComputeTheRightSums)
     ASSERT_EQ(sum, n * (n - 1u) / 2u) << "round " << round;
   }
 }
+
+TEST(TaskSchedulerClaimRunTest, RunLengthFollowsWhatTheTasksItemsCost)
+{
+  struct Case
+  {
+    const char* what;
+    uint32_t itemCost;
+    uint64_t itemCount;
+    uint64_t expected;
+  };
+  constexpr uint32_t kTicks = Tasks::Scheduler::kClaimRunTicks;
+  constexpr uint32_t kScale = static_cast<uint32_t>(Tasks::UserTask::kItemCostScale);
+  const Case cases[] = {
+      {"never timed", 0u, 2u, 1u},
+      {"an eighth of the claim per entry", kScale, kTicks / 8u, 8u},
+      {"entries of no items count as one item", kScale, 0u, kTicks},
+      {"an entry longer than the claim", kScale * 2u, kTicks, 1u},
+      {"a set grown since it was timed", kScale, uint64_t(kTicks) * 1000u, 1u},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Tasks::Scheduler::computeClaimRunLength(c.itemCost, c.itemCount), c.expected) << c.what;
+}
+
+TEST(TaskSchedulerClaimRunTest, ARunStopsAtAnotherTaskAndAtItsBounds)
+{
+  struct NamedTask : Tasks::UserTask
+  {
+    void execute(uint64_t, uint32_t, uint32_t) override {}
+  };
+  NamedTask first;
+  NamedTask second;
+  struct Case
+  {
+    const char* what;
+    uint64_t maxCount;
+    uint32_t capacity;
+    uint32_t expectedCount;
+  };
+  const Case cases[] = {
+      {"as many as wanted", 3u, 8u, 3u},
+      {"not into the next task's entries", 100u, 8u, 5u},
+      {"no more than there is room for", 100u, 2u, 2u},
+      {"at least the oldest entry", 0u, 8u, 1u},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    Tasks::Scheduler::EntryRing ring;
+    for (uint32_t i = 0u; i < 7u; ++i)
+      ring.slot(i).set(i, i, i < 5u ? static_cast<Tasks::UserTask*>(&first) : &second);
+    ring.publish(7u);
+
+    Tasks::TaskQueueEntry run[8];
+    uint32_t count = 99u;
+    uint64_t emptyAt = ~uint64_t(0u);
+    const auto maxCount = [&](const Tasks::TaskQueueEntry&) { return c.maxCount; };
+    const auto sameTask = [](const Tasks::TaskQueueEntry& p_First, const Tasks::TaskQueueEntry& p_Next)
+    { return p_First.m_Task.load() == p_Next.m_Task.load(); };
+    ASSERT_EQ(ring.tryClaimRun(run, c.capacity, count, emptyAt, maxCount, sameTask), Tasks::Scheduler::EntryRing::Claim::kTaken);
+    ASSERT_EQ(count, c.expectedCount);
+    for (uint32_t i = 0u; i < count; ++i)
+      EXPECT_EQ(run[i].m_Argument.load(), i);
+    EXPECT_EQ(ring.size(), 7u - count);
+
+    // What is left is claimed in order, then the ring reports itself empty.
+    uint32_t taken = count;
+    while (ring.tryClaimRun(run, c.capacity, count, emptyAt, maxCount, sameTask) == Tasks::Scheduler::EntryRing::Claim::kTaken)
+    {
+      EXPECT_EQ(run[0].m_Argument.load(), taken);
+      taken += count;
+    }
+    EXPECT_EQ(taken, 7u);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(emptyAt, 7u);
+  }
+}
+
+// Tasks enqueued again and again are timed and their short entries claimed in runs: every entry
+// still runs once, with its own range and sub-task index, and a run never takes entries of the
+// task enqueued after it.
+TEST_F(TaskSchedulerTest, TimedTasksRunEveryEntryOnceRoundAfterRound)
+{
+  Tasks::Scheduler scheduler;
+  startScheduler(scheduler, 8u, "IBL");
+  struct CountingTask : Tasks::UserTask
+  {
+    void execute(uint64_t p_Argument, uint32_t, uint32_t p_SubTaskIndex) override
+    {
+      runs[p_SubTaskIndex].fetch_add(1u);
+      for (uint32_t i = Tasks::getRangeStart(p_Argument); i < Tasks::getRangeEnd(p_Argument); ++i)
+        sum.fetch_add(i, std::memory_order_relaxed);
+    }
+    std::atomic<uint32_t> runs[64] = {};
+    std::atomic<uint64_t> sum{0u};
+  };
+  CountingTask first;
+  CountingTask second;
+  // Fewer entries than a run may take: a run of the first task's entries would reach into the
+  // second's.
+  first.m_SetSize = 10u;
+  second.m_SetSize = 1000u;
+  for (uint32_t round = 0u; round < 500u; ++round)
+  {
+    scheduler.enqueueTask(first);
+    scheduler.enqueueTask(second);
+    scheduler.waitForTask(round % 2u == 0u ? first : second);
+    scheduler.waitForTask(round % 2u == 0u ? second : first);
+    for (CountingTask* task : {&first, &second})
+    {
+      const uint64_t n = task->m_SetSize;
+      ASSERT_EQ(task->sum.exchange(0u), n * (n - 1u) / 2u) << "round " << round;
+      for (std::atomic<uint32_t>& runs : task->runs)
+        ASSERT_LE(runs.exchange(0u), 1u) << "round " << round;
+    }
+  }
+  EXPECT_NE(first.m_ItemCost.load(), 0u);
+  EXPECT_NE(second.m_ItemCost.load(), 0u);
+}
