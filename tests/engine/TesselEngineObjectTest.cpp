@@ -1,12 +1,14 @@
 #include "TesselCoreComponents.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreObject.h"
+#include "TesselCoreObjectEventQueue.h"
 #include "TesselCoreProperty.h"
 #include "TesselCorePropertyArray.h"
 #include "TesselUI3DShape.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,75 @@ TEST(ObjectEventTest, ArgumentsCarryTheirPayloadAndConnectionsDisconnect)
   EXPECT_FALSE(connection->isConnected());
   hud.fireEvent(event, nullptr);
   EXPECT_EQ(listener.calls, (std::vector<std::string>{"hint:JumpHint"}));
+}
+
+// A queued event reaches its object's handlers once its delay has passed on the frame clock, with
+// the arguments it was queued with; an object that goes away first takes its events with it, and
+// an event queued by a handler waits for the next frame.
+TEST(ObjectEventTest, QueuedEventsFireOnceTheirDelayHasPassedOnObjectsStillThere)
+{
+  ASSERT_EQ(ObjectEventQueue::getPendingCount(), 0u);
+  std::vector<std::string> log;
+  s_Log = &log;
+  GameObject door(Name32("Door"));
+  OrderedListener opened{"opened"};
+  const Name32 openEvent("EventDoorOpened");
+  door.connect(openEvent, EventHandler::bind<&OrderedListener::onEvent>(&opened), 0u);
+  Listener hinted{{}, false, "hint"};
+  const Name32 hintEvent("EventShowTutorialHint");
+  door.connect(hintEvent, EventHandler::bind<&Listener::onEvent>(&hinted), 0u);
+
+  door.queueEvent(openEvent, nullptr, 0.1f);
+  door.queueEvent(hintEvent, new AnyEventArgs(&door, NonRTTIAny(Name32("DoorHint"), Name32::Blank)), 0.0f);
+  EXPECT_EQ(door.getQueuedEvents().size(), 2u);
+  EXPECT_TRUE(log.empty()) << "queued, not fired";
+
+  struct Step
+  {
+    float seconds;
+    uint32_t fired;
+  };
+  for (const Step& step : {Step{0.05f, 1u}, Step{0.04f, 0u}, Step{0.02f, 1u}, Step{1.0f, 0u}})
+    EXPECT_EQ(ObjectEventQueue::deliver(step.seconds), step.fired) << "after " << step.seconds << " s";
+  EXPECT_EQ(log, (std::vector<std::string>{"opened"}));
+  EXPECT_EQ(hinted.calls, (std::vector<std::string>{"hint:DoorHint"}));
+
+  // Gone before its event is due: nothing fires and its arguments are freed.
+  {
+    auto gone = std::make_unique<GameObject>(Name32("Crate"));
+    gone->connect(openEvent, EventHandler::bind<&OrderedListener::onEvent>(&opened), 0u);
+    gone->queueEvent(openEvent, new EventArgs(gone.get(), Name32::Blank, 0u), 0.0f);
+  }
+  EXPECT_EQ(ObjectEventQueue::getPendingCount(), 0u);
+  EXPECT_EQ(ObjectEventQueue::deliver(0.016f), 0u);
+
+  // A handler that destroys another object with a due event, and one that queues again.
+  struct Destroyer
+  {
+    std::unique_ptr<GameObject>* victim = nullptr;
+    GameObject* requeueOn = nullptr;
+    bool onEvent(EventArgs&)
+    {
+      victim->reset();
+      requeueOn->queueEvent(Name32("EventDoorOpened"), nullptr, 0.0f);
+      return false;
+    }
+  };
+  auto victim = std::make_unique<GameObject>(Name32("Lift"));
+  victim->connect(openEvent, EventHandler::bind<&OrderedListener::onEvent>(&opened), 0u);
+  Destroyer destroyer{&victim, &door};
+  const Name32 breakEvent("EventDoorBroken");
+  door.connect(breakEvent, EventHandler::bind<&Destroyer::onEvent>(&destroyer), 0u);
+  door.queueEvent(breakEvent, nullptr, 0.0f);
+  victim->queueEvent(openEvent, nullptr, 0.0f);
+  log.clear();
+  EXPECT_EQ(ObjectEventQueue::deliver(0.016f), 1u);
+  EXPECT_EQ(victim, nullptr);
+  EXPECT_TRUE(log.empty()) << "the destroyed object's due event stays unfired";
+  EXPECT_EQ(ObjectEventQueue::deliver(0.016f), 1u);
+  EXPECT_EQ(log, (std::vector<std::string>{"opened"})) << "the event queued by the handler fires a frame later";
+  EXPECT_EQ(ObjectEventQueue::getPendingCount(), 0u);
+  s_Log = nullptr;
 }
 
 namespace

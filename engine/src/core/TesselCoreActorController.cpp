@@ -105,6 +105,7 @@ SkillInstance* ActorControllerComponent::getSkillInstanceByCooldownAlias(Foundat
 
 #include "TesselCoreAnimationEventHandler.h"
 #include "TesselCoreEventArgs.h"
+#include "TesselCoreObjectEventQueue.h"
 
 namespace Tessel::Core
 {
@@ -118,7 +119,7 @@ void GameObject::fireAnimationEvent(Foundation::Name32 p_Name, EventArgs& p_Args
 void GameObject::queueEvent(Foundation::Name32 p_Name, EventArgs* p_Args, float p_Delay)
 {
   m_QueuedEvents.push_back(EventRecord{p_Name, 0u, nullptr});
-  delete p_Args;
+  ObjectEventQueue::push(*this, p_Name, p_Args, p_Delay);
 }
 } // namespace Tessel::Core
 

@@ -6,6 +6,7 @@
 #include "TesselCoreTimer.h"
 #include "TesselCoreGameMessageManager.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreObjectEventQueue.h"
 
 #include "TesselCoreCallTranscript.h"
 #include "TesselCoreCombat.h"
@@ -341,6 +342,7 @@ void Application::runFrame(float p_Seconds)
     m_Module->update(p_Seconds);
     m_Module->deliverQueuedEvents(p_Seconds);
   }
+  ObjectEventQueue::deliver(p_Seconds);
   // Conversations speak on after the game's update, before the animations they start move.
   ConversationManager::getInstance()->update(p_Seconds);
   // Property animations and timed sequences move after the game's own update, each on its clock.

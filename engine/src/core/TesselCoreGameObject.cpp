@@ -2,6 +2,7 @@
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreObjectEventQueue.h"
 #include "TesselCoreSceneManager.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreSerializer.h"
@@ -34,6 +35,7 @@ bool GameObject::isInActiveSceneGraph() const
 
 GameObject::~GameObject()
 {
+  ObjectEventQueue::forget(*this);
   for (Ptr<GameObjectComponent>& component : m_Components)
     component->m_GameObject = nullptr;
   for (Ptr<GameObject>& child : m_Children)
