@@ -1,6 +1,7 @@
 // Scheduler throughput beside oneTBB on the same workloads, in the same run:
 // - small sets (64 and 1000 trivial items) enqueued and waited for, per set;
-// - one compute-bound set of 1,000,000 items of about 200 ns each (speed-up against a plain loop);
+// - one compute-bound set of 1,000,000 items of about 200 ns each (speed-up against a plain loop),
+//   with the tasks' default 4 entries per thread and with 16;
 // - small sets enqueued from several threads at once, each thread owning its scheduler as the
 //   renderer's instances do (against several threads sharing oneTBB's pool).
 // Rows named .../TBB are the peer; without oneTBB at build time they are left out.

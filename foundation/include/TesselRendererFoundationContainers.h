@@ -570,35 +570,19 @@ public:
     kLost
   };
 
-  // One attempt at claiming the oldest pending entry, for consumers that poll. p_EmptyAt is
-  // the write index this consumer saw when it last found the ring empty (any value that is
-  // never a write index at first, such as ~0): while the write index still holds it the ring
-  // is still empty, since the read index never passes the write index, and the read index is
-  // not looked at, so that idle pollers leave its cache line to the consumers claiming
+  // One attempt at claiming the oldest pending entry, for consumers that poll, and in the same
+  // step the entries after it that belong with it (p_Continues(first, next)), at most
+  // p_MaxCountFor(first) and p_Capacity in all, copied to p_Entries; p_Count is how many were
+  // claimed. A consumer that knows the entries are short claims several at once, so that the
+  // read index's cache line changes hands once for them instead of once each. Both callables
+  // see copies that are stale when the claim fails, so they read nothing but the copies.
+  // p_EmptyAt is the write index this consumer saw when it last found the ring empty (any value
+  // that is never a write index at first, such as ~0): while the write index still holds it the
+  // ring is still empty, since the read index never passes the write index, and the read index
+  // is not looked at, so that idle pollers leave its cache line to the consumers claiming
   // entries. Loads in this order need no fence: the write index is read with acquire, which
-  // makes the producer's slot writes visible, and the compare-and-swap fails if the entry
-  // copied was claimed, and with it possibly refilled, meanwhile.
-  Claim tryClaim(T& p_Entry, uint64_t& p_EmptyAt)
-  {
-    const uint64_t write = m_WriteIndex.load(std::memory_order_acquire);
-    if (write == p_EmptyAt)
-      return Claim::kEmpty;
-    uint64_t read = m_ReadIndex.load(std::memory_order_acquire);
-    if (read >= write)
-    {
-      p_EmptyAt = write;
-      return Claim::kEmpty;
-    }
-    p_Entry = slot(read);
-    return m_ReadIndex.compare_exchange_strong(read, read + 1u, std::memory_order_acq_rel) ? Claim::kTaken : Claim::kLost;
-  }
-
-  // tryClaim for a run of entries: the oldest pending entry and, in the same step, those after
-  // it that belong with it (p_Continues(first, next)), at most p_MaxCountFor(first) and
-  // p_Capacity in all, copied to p_Entries; p_Count is how many were claimed. A consumer
-  // that knows the entries are short claims several at once, so that the read index's cache
-  // line changes hands once for them instead of once each. Both callables see copies that are
-  // stale when the claim fails, so they read nothing but the copies.
+  // makes the producer's slot writes visible, and the compare-and-swap fails if an entry copied
+  // was claimed, and with it possibly refilled, meanwhile.
   template <typename MaxCountFor, typename Continues>
   Claim tryClaimRun(T* p_Entries, uint32_t p_Capacity, uint32_t& p_Count, uint64_t& p_EmptyAt,
                     MaxCountFor&& p_MaxCountFor, Continues&& p_Continues)
