@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <memory>
+#include <mutex>
 
 namespace Tessel::Core::ObjectEventQueue
 {
@@ -19,9 +20,11 @@ struct PendingEvent
   float delay = 0.0f;
 };
 
-// Game thread only, like the objects themselves.
+// Events fire on the game thread; objects may be made, queue events and be destroyed on the AI
+// threads too, so every access but the firing itself holds the lock.
 struct Queue
 {
+  std::mutex lock;
   std::deque<PendingEvent> pending;
   // The due events deliver() is firing: a handler may destroy an object that has more of them.
   std::deque<PendingEvent>* firing = nullptr;
@@ -38,13 +41,16 @@ Queue& queue()
 
 void push(GameObject& p_Object, Foundation::Name32 p_Name, EventArgs* p_Args, float p_Delay)
 {
-  queue().pending.push_back(PendingEvent{&p_Object, p_Name, std::unique_ptr<EventArgs>(p_Args), p_Delay});
+  Queue& events = queue();
+  std::lock_guard<std::mutex> guard(events.lock);
+  events.pending.push_back(PendingEvent{&p_Object, p_Name, std::unique_ptr<EventArgs>(p_Args), p_Delay});
 }
 
 uint32_t deliver(float p_Seconds)
 {
   Queue& events = queue();
   std::deque<PendingEvent> due;
+  std::unique_lock<std::mutex> guard(events.lock);
   for (auto it = events.pending.begin(); it != events.pending.end();)
   {
     it->delay -= p_Seconds;
@@ -63,10 +69,14 @@ uint32_t deliver(float p_Seconds)
   events.firing = &due;
   for (PendingEvent& event : due)
   {
-    if (event.object == nullptr)
+    GameObject* const object = event.object;
+    if (object == nullptr)
       continue;
-    event.object->fireEvent(event.name, event.args.release());
+    EventArgs* const args = event.args.release();
+    guard.unlock();
+    object->fireEvent(event.name, args);
     ++fired;
+    guard.lock();
   }
   events.firing = outer;
   return fired;
@@ -75,6 +85,7 @@ uint32_t deliver(float p_Seconds)
 void forget(const GameObject& p_Object)
 {
   Queue& events = queue();
+  std::lock_guard<std::mutex> guard(events.lock);
   for (auto it = events.pending.begin(); it != events.pending.end();)
     it = it->object == &p_Object ? events.pending.erase(it) : it + 1;
   if (events.firing != nullptr)
@@ -92,6 +103,8 @@ void forget(const GameObject& p_Object)
 
 size_t getPendingCount()
 {
-  return queue().pending.size();
+  Queue& events = queue();
+  std::lock_guard<std::mutex> guard(events.lock);
+  return events.pending.size();
 }
 } // namespace Tessel::Core::ObjectEventQueue
