@@ -5,6 +5,11 @@
 // Threads that find it taken queue up: only the first of them watches the lock word, the others
 // each watch a word of their own until their turn comes, so a release brings the lock word to
 // one waiter instead of making every waiter fetch it and race for it.
+// While the process has a single thread the lock word is set and cleared with plain stores:
+// a locked read-modify-write makes every heap operation wait until the stores of the one before
+// have reached the cache, and with nobody to race there is nothing to lock against.
+
+#include "TesselRendererFoundationThreading.h"
 
 #include <atomic>
 #include <cstddef>
@@ -54,6 +59,12 @@ public:
       return;
     m_Owner.store(0u, std::memory_order_relaxed);
     --s_HeldByThisThread;
+    // With no other thread there is no waiter to hand the lock to or to wake.
+    if (isOnlyThreadOfProcess())
+    {
+      m_State.store(kUnlocked, std::memory_order_release);
+      return;
+    }
     uint32_t expected = kLocked;
     if (!m_State.compare_exchange_strong(expected, kUnlocked, std::memory_order_release, std::memory_order_relaxed))
       _handOver();
@@ -87,6 +98,11 @@ private:
     // away from the holder all the same.
     if (m_State.load(std::memory_order_relaxed) != kUnlocked)
       return false;
+    if (isOnlyThreadOfProcess())
+    {
+      m_State.store(kLocked, std::memory_order_relaxed);
+      return true;
+    }
     uint32_t expected = kUnlocked;
     return m_State.compare_exchange_strong(expected, kLocked, std::memory_order_acquire, std::memory_order_relaxed);
   }

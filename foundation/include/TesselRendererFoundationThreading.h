@@ -10,6 +10,10 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__GLIBC__)
+#include <sys/single_threaded.h>
+#endif
+
 namespace Tessel::Renderer::Foundation
 {
 // Any number of readers at once; a waiting writer keeps out readers that arrive after it.
@@ -91,6 +95,19 @@ uint32_t getHardwareThreadCount();
 // Replaces the platform's answer (tests pretend to run on other machines); null restores it.
 using HardwareThreadCountFunction = uint32_t (*)();
 void setHardwareThreadCountFunction(HardwareThreadCountFunction p_Function);
+
+// True while the calling thread is the only one in the process: nothing can race it for a
+// lock, so a lock may be taken and let go with plain stores. False where the platform cannot
+// tell. A thread that starts another sees it turn false first, and the new thread sees
+// everything written before it started.
+inline bool isOnlyThreadOfProcess()
+{
+#if defined(__GLIBC__)
+  return __libc_single_threaded != 0;
+#else
+  return false;
+#endif
+}
 
 // The processor's time-stamp counter, for spin waits measured in ticks.
 uint64_t readTimestampCounter();

@@ -6,11 +6,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 using Tessel::Renderer::Foundation::RecursiveMutex;
+using Tessel::Renderer::Foundation::isOnlyThreadOfProcess;
 
 TEST(NamedHeapLockTest, OwnerReentersOthersWaitForTheLastUnlock)
 {
@@ -127,4 +129,32 @@ TEST(NamedHeapLockTest, HolderTakingTheLockAgainLetsTheWaiterIn)
   mutex.unlock();
   waiter.join();
   EXPECT_TRUE(entered.load());
+}
+
+// Taken while the process still had one thread, the lock was set with a plain store; a thread
+// started meanwhile must still be kept out, and sleep until it is let go. Run in a process of
+// its own, where no thread has been started yet. A lost wake-up hangs the test.
+TEST(NamedHeapLockTest, TakenWithOneThreadItKeepsOutAndWakesThreadsStartedMeanwhile)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const bool onlyThreadAtFirst = isOnlyThreadOfProcess();
+        RecursiveMutex mutex;
+        mutex.lock();
+        mutex.lock();
+        std::atomic<bool> entered{false};
+        std::thread other([&] {
+          std::lock_guard<RecursiveMutex> guard(mutex);
+          entered = true;
+        });
+        // Long enough for the other thread to give up watching and sleep.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const bool keptOut = !entered.load();
+        mutex.unlock();
+        mutex.unlock();
+        other.join();
+        std::exit(onlyThreadAtFirst && !isOnlyThreadOfProcess() && keptOut && entered.load() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
