@@ -104,7 +104,7 @@ private:
   void _track(AllocationMetaData* p_MetaData, uint32_t p_AlignmentInBytes, uint32_t p_SizeInBytes);
   // Removes the block from the table and the counters.
   void _untrack(AllocationMetaData* p_MetaData);
-  void _count(const AllocationMetaData* p_MetaData, bool p_Add);
+  void _count(uint32_t p_SizeInBytes, uint8_t p_Category, bool p_Add);
   void* _resize(void* p_Memory, uint32_t p_SizeInBytes);
   static void _checkMemoryArea(void* p_Mem)
   {

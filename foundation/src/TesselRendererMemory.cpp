@@ -19,6 +19,7 @@ namespace
 constexpr uint32_t kAllocationTableBytes = TlsfAllocator::kAllocationTableSlotCount * sizeof(uint32_t);
 constexpr uint8_t kDefaultCategory = 1u;
 constexpr uint64_t kVulkanPoolSize = 0x10000000ull;
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "_track writes the header as two little-endian words");
 } // namespace
 
 TlsfAllocator::~TlsfAllocator()
@@ -45,12 +46,12 @@ void TlsfAllocator::init(const char* p_Name, void* p_Mem, uint64_t p_MemorySize)
   m_Name = p_Name;
 }
 
-void TlsfAllocator::_count(const AllocationMetaData* p_MetaData, bool p_Add)
+void TlsfAllocator::_count(uint32_t p_SizeInBytes, uint8_t p_Category, bool p_Add)
 {
-  const uint32_t size = p_Add ? p_MetaData->sizeInBytes : 0u - p_MetaData->sizeInBytes;
+  const uint32_t size = p_Add ? p_SizeInBytes : 0u - p_SizeInBytes;
   m_AllocatedBytes[0] += size;
-  if (p_MetaData->category < 2u)
-    m_AllocatedBytes[p_MetaData->category] += size;
+  if (p_Category < 2u)
+    m_AllocatedBytes[p_Category] += size;
 }
 
 void TlsfAllocator::_track(AllocationMetaData* p_MetaData, uint32_t p_AlignmentInBytes, uint32_t p_SizeInBytes)
@@ -62,9 +63,13 @@ void TlsfAllocator::_track(AllocationMetaData* p_MetaData, uint32_t p_AlignmentI
         static_cast<uint32_t>(reinterpret_cast<uint8_t*>(p_MetaData) - static_cast<uint8_t*>(m_Memory));
     index = Internal::trackAllocation(m_MemoryTrackingAllocationTable, m_AllocationTableSize, headerOffset);
   }
-  const AllocationMetaData header = {p_AlignmentInBytes, p_SizeInBytes, kDefaultCategory, {0u, 0u, 0u}, index};
-  memcpy(p_MetaData, &header, sizeof(header));
-  _count(p_MetaData, true);
+  // Two 8-byte stores straight into the block: a header put together on the stack and copied
+  // over is read back in wider pieces than it was written in, which the processor cannot
+  // forward, and field by field it takes six stores.
+  const uint64_t words[2] = {uint64_t(p_AlignmentInBytes) | (uint64_t(p_SizeInBytes) << 32u),
+                             uint64_t(kDefaultCategory) | (uint64_t(index) << 32u)};
+  memcpy(p_MetaData, words, sizeof(words));
+  _count(p_SizeInBytes, kDefaultCategory, true);
 }
 
 void TlsfAllocator::_untrack(AllocationMetaData* p_MetaData)
@@ -72,7 +77,7 @@ void TlsfAllocator::_untrack(AllocationMetaData* p_MetaData)
   if (m_MemoryTrackingAllocationTable != nullptr && p_MetaData->allcationTableIdx != kUntracked)
     Internal::untrackAllocation(m_MemoryTrackingAllocationTable, m_AllocationTableSize,
                                 static_cast<uint8_t*>(m_Memory), m_MemorySize, p_MetaData);
-  _count(p_MetaData, false);
+  _count(p_MetaData->sizeInBytes, p_MetaData->category, false);
 }
 
 void* TlsfAllocator::allocate(uint32_t p_SizeInBytes)
@@ -143,7 +148,7 @@ void TlsfAllocator::free(void* p_Memory)
     if (tracked)
       Internal::untrackAllocation(m_MemoryTrackingAllocationTable, m_AllocationTableSize,
                                   static_cast<uint8_t*>(m_Memory), m_MemorySize, &header);
-    _count(&header, false);
+    _count(header.sizeInBytes, header.category, false);
   }
 }
 
