@@ -547,8 +547,10 @@ public:
     m_WriteIndex.store(m_WriteIndex.load(std::memory_order_relaxed) + p_Count, std::memory_order_release);
   }
 
-  // Copies the oldest pending entry out and claims it; safe with any number of consumers.
-  bool tryTake(T& p_Entry)
+  // Copies the oldest pending entry out (into a T or anything assignable from one) and claims
+  // it; safe with any number of consumers.
+  template <typename Out>
+  bool tryTake(Out& p_Entry)
   {
     for (;;)
     {
@@ -567,7 +569,9 @@ public:
     kTaken,
     kEmpty,
     // Another consumer claimed the oldest entry first; entries may be left.
-    kLost
+    kLost,
+    // The consumer's p_MayClaim kept it from claiming the oldest entry for now.
+    kHeldBack
   };
 
   // One attempt at claiming the oldest pending entry, for consumers that poll, and in the same
@@ -575,7 +579,8 @@ public:
   // p_MaxCountFor(first) and p_Capacity in all, copied to p_Entries; p_Count is how many were
   // claimed. A consumer that knows the entries are short claims several at once, so that the
   // read index's cache line changes hands once for them instead of once each. Both callables
-  // see copies that are stale when the claim fails, so they read nothing but the copies.
+  // see copies that are stale when the claim fails, so they read nothing but the copies. The
+  // copies may be of any type assignable from a T.
   // p_EmptyAt is the write index this consumer saw when it last found the ring empty (any value
   // that is never a write index at first, such as ~0): while the write index still holds it the
   // ring is still empty, since the read index never passes the write index, and the read index
@@ -583,9 +588,18 @@ public:
   // entries. Loads in this order need no fence: the write index is read with acquire, which
   // makes the producer's slot writes visible, and the compare-and-swap fails if an entry copied
   // was claimed, and with it possibly refilled, meanwhile.
-  template <typename MaxCountFor, typename Continues>
-  Claim tryClaimRun(T* p_Entries, uint32_t p_Capacity, uint32_t& p_Count, uint64_t& p_EmptyAt,
+  template <typename Out, typename MaxCountFor, typename Continues>
+  Claim tryClaimRun(Out* p_Entries, uint32_t p_Capacity, uint32_t& p_Count, uint64_t& p_EmptyAt,
                     MaxCountFor&& p_MaxCountFor, Continues&& p_Continues)
+  {
+    return tryClaimRun(p_Entries, p_Capacity, p_Count, p_EmptyAt, p_MaxCountFor, p_Continues,
+                       [](const Out&, uint64_t) { return true; });
+  }
+  // The same, for a consumer that may leave the oldest entry alone for now: p_MayClaim(first,
+  // read index) sees the copy of the oldest entry and its index before the claim is tried.
+  template <typename Out, typename MaxCountFor, typename Continues, typename MayClaim>
+  Claim tryClaimRun(Out* p_Entries, uint32_t p_Capacity, uint32_t& p_Count, uint64_t& p_EmptyAt,
+                    MaxCountFor&& p_MaxCountFor, Continues&& p_Continues, MayClaim&& p_MayClaim)
   {
     p_Count = 0u;
     const uint64_t write = m_WriteIndex.load(std::memory_order_acquire);
@@ -598,6 +612,8 @@ public:
       return Claim::kEmpty;
     }
     p_Entries[0] = slot(read);
+    if (!p_MayClaim(p_Entries[0], read))
+      return Claim::kHeldBack;
     const uint64_t pending = write - read;
     const uint64_t wanted = std::min<uint64_t>({pending, p_Capacity, std::max<uint64_t>(p_MaxCountFor(p_Entries[0]), 1u)});
     uint32_t count = 1u;

@@ -80,14 +80,17 @@ struct TaskQueueEntry
   TaskQueueEntry& operator=(const TaskQueueEntry& p_Other)
   {
     set(p_Other.m_Argument.load(std::memory_order_relaxed), p_Other.m_SubTaskIndex.load(std::memory_order_relaxed),
-        p_Other.m_Task.load(std::memory_order_relaxed), p_Other.m_RunLength.load(std::memory_order_relaxed));
+        p_Other.m_Task.load(std::memory_order_relaxed), p_Other.m_RunLength.load(std::memory_order_relaxed),
+        p_Other.m_WorkerHoldOffTicks.load(std::memory_order_relaxed));
     return *this;
   }
-  void set(uint64_t p_Argument, uint32_t p_SubTaskIndex, UserTask* p_Task, uint32_t p_RunLength = 1u)
+  void set(uint64_t p_Argument, uint32_t p_SubTaskIndex, UserTask* p_Task, uint32_t p_RunLength = 1u,
+           uint32_t p_WorkerHoldOffTicks = 0u)
   {
     m_Argument.store(p_Argument, std::memory_order_relaxed);
     m_SubTaskIndex.store(p_SubTaskIndex, std::memory_order_relaxed);
     m_RunLength.store(p_RunLength, std::memory_order_relaxed);
+    m_WorkerHoldOffTicks.store(p_WorkerHoldOffTicks, std::memory_order_relaxed);
     m_Task.store(p_Task, std::memory_order_relaxed);
   }
 
@@ -97,7 +100,31 @@ struct TaskQueueEntry
   // task was enqueued: a consumer must not look into the task before its claim holds, since a
   // copy of a slot claimed meanwhile may name a task that has finished and is gone.
   std::atomic<uint32_t> m_RunLength{1u};
+  // How long a worker that finds this entry the oldest leaves it to a waiting thread, in
+  // time-stamp ticks (0: not at all); also decided at enqueue.
+  std::atomic<uint32_t> m_WorkerHoldOffTicks{0u};
   std::atomic<UserTask*> m_Task{nullptr};
+};
+
+// A ring entry as a claim copies it out: plain fields, so that a thread's buffer for a run
+// costs nothing to set up.
+struct ClaimedEntry
+{
+  ClaimedEntry& operator=(const TaskQueueEntry& p_Entry)
+  {
+    m_Argument = p_Entry.m_Argument.load(std::memory_order_relaxed);
+    m_SubTaskIndex = p_Entry.m_SubTaskIndex.load(std::memory_order_relaxed);
+    m_RunLength = p_Entry.m_RunLength.load(std::memory_order_relaxed);
+    m_WorkerHoldOffTicks = p_Entry.m_WorkerHoldOffTicks.load(std::memory_order_relaxed);
+    m_Task = p_Entry.m_Task.load(std::memory_order_relaxed);
+    return *this;
+  }
+
+  uint64_t m_Argument;
+  uint32_t m_SubTaskIndex;
+  uint32_t m_RunLength;
+  uint32_t m_WorkerHoldOffTicks;
+  UserTask* m_Task;
 };
 
 struct SchedulerSettings
@@ -131,6 +158,11 @@ public:
   // than the read index takes to change hands runs fastest on the fewest threads.
   static constexpr uint32_t kClaimRunTicks = 4096u;
   static constexpr uint32_t kMaxClaimRun = 32u;
+  // A set expected to be over in one such run costs less on the thread that waits for it than
+  // the moves of its entries, its task and its count to another core: the workers leave it to a
+  // waiting thread for this long after they first see it, then run it themselves, so that a set
+  // nobody waits for yet is not left behind.
+  static constexpr uint32_t kWorkerHoldOffTicks = kClaimRunTicks;
 
   Scheduler() = default;
   ~Scheduler();
@@ -182,24 +214,36 @@ public:
 
 private:
   class FinishedEntries;
+  class HoldOff;
 
   void _enqueueEntries(UserTask& p_Task);
   void _waitForFreeSlot();
   // Runs the entry inside its profiler scope; the caller takes it off its task's running count.
-  void _executeEntry(const TaskQueueEntry& p_Entry, uint32_t p_WorkerIndex);
-  // Claims the oldest pending entry, with the short entries of its task after it.
-  EntryRing::Claim _claimRun(TaskQueueEntry* p_Run, uint32_t& p_Count, uint64_t& p_EmptyAt);
+  void _executeEntry(const ClaimedEntry& p_Entry, uint32_t p_WorkerIndex);
+  // Claims the oldest pending entry, with the short entries of its task after it; a worker
+  // passes its hold-off, a waiting thread none.
+  EntryRing::Claim _claimRun(ClaimedEntry* p_Run, uint32_t& p_Count, uint64_t& p_EmptyAt, HoldOff* p_HoldOff);
   // Runs a claimed run of one task's entries and times it for the task's next claims.
-  void _runClaimed(const TaskQueueEntry* p_Run, uint32_t p_Count, uint32_t p_WorkerIndex, FinishedEntries& p_Finished);
-  void _runEntry(const TaskQueueEntry& p_Entry, uint32_t p_WorkerIndex);
+  void _runClaimed(const ClaimedEntry* p_Run, uint32_t p_Count, uint32_t p_WorkerIndex, FinishedEntries& p_Finished);
+  void _runEntry(const ClaimedEntry& p_Entry, uint32_t p_WorkerIndex);
   void _spinWait(uint64_t p_Ticks);
-  void _sleepUntilWoken();
+  // Sleeps on the semaphore; when p_LookFirst, only if no entry is pending. False when it did not.
+  bool _sleepUntilWoken(bool p_LookFirst);
+  // A worker's sleep after its idle spins, with its idle flag and spin count kept.
+  void _sleepUntilWoken(bool& p_Idle, uint32_t& p_Spins);
+  // Keeps m_IdleCount: a worker is idle while it polls the ring between entries, awake. True
+  // when this worker was the last idle one and no longer is.
+  bool _setIdle(bool& p_Idle, bool p_NowIdle);
   void _workerEntryPoint(uint32_t p_WorkerIndex);
 
   uint32_t m_SpinCount = 50u;
   uint32_t m_SpinCycles = 10u;
   Foundation::Name m_Name;
   std::atomic<uint64_t> m_SleepingCount{0u};
+  // Workers polling the ring for their next entry, neither running one nor asleep.
+  std::atomic<uint32_t> m_IdleCount{0u};
+  // Workers woken for a set left to its waiting thread and not yet idle (at most one).
+  std::atomic<uint32_t> m_ComingCount{0u};
   Foundation::Semaphore m_Semaphore;
   // Written by the owning thread, read by the workers.
   std::atomic<bool> m_Running{false};

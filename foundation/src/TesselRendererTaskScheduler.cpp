@@ -14,20 +14,19 @@ constexpr uint32_t kSchedulerProfileColor = 0x80ff00ffu;
 constexpr uint64_t kNoWriteIndex = ~uint64_t(0u);
 using EntryRing = Scheduler::EntryRing;
 
-uint64_t itemCountOf(const TaskQueueEntry& p_Entry)
+uint64_t itemCountOf(const ClaimedEntry& p_Entry)
 {
-  const uint64_t argument = p_Entry.m_Argument.load(std::memory_order_relaxed);
-  return std::max<uint64_t>(getRangeEnd(argument) - getRangeStart(argument), 1u);
+  return std::max<uint64_t>(getRangeEnd(p_Entry.m_Argument) - getRangeStart(p_Entry.m_Argument), 1u);
 }
 
-uint64_t claimRunLength(const TaskQueueEntry& p_First)
+uint64_t claimRunLength(const ClaimedEntry& p_First)
 {
-  return p_First.m_RunLength.load(std::memory_order_relaxed);
+  return p_First.m_RunLength;
 }
 
-bool isOfSameTask(const TaskQueueEntry& p_First, const TaskQueueEntry& p_Next)
+bool isOfSameTask(const ClaimedEntry& p_First, const ClaimedEntry& p_Next)
 {
-  return p_First.m_Task.load(std::memory_order_relaxed) == p_Next.m_Task.load(std::memory_order_relaxed);
+  return p_First.m_Task == p_Next.m_Task;
 }
 
 // Keeps the task's item cost, written only when it changes by more than half or double so that
@@ -78,6 +77,32 @@ private:
   uint64_t m_Count = 0u;
 };
 
+// A worker's watch over the oldest entry while it leaves that entry to waiting threads. The
+// hold-off counts from the moment this worker first saw the entry the oldest, so that it needs
+// no clock written by the producer.
+class Scheduler::HoldOff
+{
+public:
+  bool allowsClaim(const ClaimedEntry& p_Oldest, uint64_t p_ReadIndex)
+  {
+    const uint32_t holdOffTicks = p_Oldest.m_WorkerHoldOffTicks;
+    if (holdOffTicks == 0u)
+      return true;
+    const uint64_t now = Foundation::readTimestampCounter();
+    if (p_ReadIndex != m_ReadIndex)
+    {
+      m_ReadIndex = p_ReadIndex;
+      m_Since = now;
+      return false;
+    }
+    return now - m_Since >= holdOffTicks;
+  }
+
+private:
+  uint64_t m_ReadIndex = ~uint64_t(0u);
+  uint64_t m_Since = 0u;
+};
+
 SchedulerSettings SchedulerSettings::forInstance(const char* p_Name, uint32_t p_HostWorkerCount)
 {
   SchedulerSettings settings;
@@ -108,6 +133,8 @@ void Scheduler::init(const SchedulerSettings& p_Settings)
   m_Name = p_Settings.name;
   m_Running.store(true, std::memory_order_release);
   m_SleepingCount.store(0u);
+  m_IdleCount.store(0u);
+  m_ComingCount.store(0u);
 
   const uint32_t workerCount = computeWorkerCount(p_Settings.workerCount);
   Logging::logMessage(Logging::kInfo,
@@ -162,6 +189,9 @@ void Scheduler::_enqueueEntries(UserTask& p_Task)
   p_Task.m_RunningSubTaskCount.fetch_add(entryCount, std::memory_order_acq_rel);
   const uint32_t runLength = static_cast<uint32_t>(
       std::min<uint64_t>(computeClaimRunLength(p_Task.m_ItemCost.load(std::memory_order_relaxed), chunk), kMaxClaimRun));
+  // A run is longer than one entry only once the task is timed and its entries are short.
+  const uint64_t runs = (entryCount + runLength - 1u) / runLength;
+  const uint32_t workerHoldOff = runs == 1u && runLength > 1u ? kWorkerHoldOffTicks : 0u;
 
   // The entries are written first and published together: one store that the polling
   // consumers see, instead of one per entry. The ring is only looked at closely when it might
@@ -183,7 +213,8 @@ void Scheduler::_enqueueEntries(UserTask& p_Task)
       _waitForFreeSlot();
       knownReadIndex = m_Ring.m_ReadIndex.load(std::memory_order_acquire);
     }
-    m_Ring.slot(writeIndex).set(uint64_t(start) | (uint64_t(start + count) << 32u), subTaskIndex, &p_Task, runLength);
+    m_Ring.slot(writeIndex).set(uint64_t(start) | (uint64_t(start + count) << 32u), subTaskIndex, &p_Task, runLength,
+                                workerHoldOff);
     ++writeIndex;
     ++unpublished;
     remaining -= count;
@@ -193,8 +224,23 @@ void Scheduler::_enqueueEntries(UserTask& p_Task)
   m_Ring.publish(unpublished);
 
   // A sleeper per run of entries the threads are expected to claim (one per entry until the
-  // task's items are timed); one call wakes them all (Semaphore::release).
-  const uint64_t runs = (entryCount + runLength - 1u) / runLength;
+  // task's items are timed); one call wakes them all (Semaphore::release). A set left to its
+  // waiting thread wakes nobody while a worker is awake and idle, which takes the set over if
+  // nobody comes to wait for it: a worker woken for it would mostly find it gone. The fence
+  // orders the publication before the look at the idle workers; the last of them to stop idling
+  // after that look sees the set before it sleeps (_sleepUntilWoken). A worker woken for such a
+  // set counts as coming until it is idle, so that the sets enqueued meanwhile do not wake one
+  // more worker each.
+  if (workerHoldOff > 0u)
+  {
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (m_IdleCount.load(std::memory_order_relaxed) > 0u || m_ComingCount.load(std::memory_order_relaxed) > 0u ||
+        m_SleepingCount.load(std::memory_order_acquire) == 0u)
+      return;
+    m_ComingCount.fetch_add(1u, std::memory_order_acq_rel);
+    m_Semaphore.release(1u);
+    return;
+  }
   const uint64_t wake = std::min<uint64_t>(runs, m_SleepingCount.load(std::memory_order_acquire));
   if (wake > 0u)
     m_Semaphore.release(static_cast<uint32_t>(wake));
@@ -208,24 +254,22 @@ void Scheduler::_waitForFreeSlot()
   // would, until a slot is free.
   while (m_Ring.size() >= kRingSize)
   {
-    TaskQueueEntry entry;
+    ClaimedEntry entry;
     if (m_Ring.tryTake(entry))
       _runEntry(entry, 0u);
   }
 }
 
-void Scheduler::_executeEntry(const TaskQueueEntry& p_Entry, uint32_t p_WorkerIndex)
+void Scheduler::_executeEntry(const ClaimedEntry& p_Entry, uint32_t p_WorkerIndex)
 {
   TESSELR_PROFILE_SCOPE("Renderer", "Execute Task", kSchedulerProfileColor);
-  p_Entry.m_Task.load(std::memory_order_relaxed)
-      ->execute(p_Entry.m_Argument.load(std::memory_order_relaxed), p_WorkerIndex,
-                p_Entry.m_SubTaskIndex.load(std::memory_order_relaxed));
+  p_Entry.m_Task->execute(p_Entry.m_Argument, p_WorkerIndex, p_Entry.m_SubTaskIndex);
 }
 
-void Scheduler::_runEntry(const TaskQueueEntry& p_Entry, uint32_t p_WorkerIndex)
+void Scheduler::_runEntry(const ClaimedEntry& p_Entry, uint32_t p_WorkerIndex)
 {
   _executeEntry(p_Entry, p_WorkerIndex);
-  p_Entry.m_Task.load(std::memory_order_relaxed)->m_RunningSubTaskCount.fetch_sub(1u, std::memory_order_acq_rel);
+  p_Entry.m_Task->m_RunningSubTaskCount.fetch_sub(1u, std::memory_order_acq_rel);
 }
 
 void Scheduler::waitForTask(UserTask& p_Task)
@@ -235,7 +279,7 @@ void Scheduler::waitForTask(UserTask& p_Task)
   TESSELR_PROFILE_SCOPE("Renderer", "Wait And Help Out", kSchedulerProfileColor);
   uint64_t emptyAt = kNoWriteIndex;
   FinishedEntries finished;
-  TaskQueueEntry run[kMaxClaimRun];
+  ClaimedEntry run[kMaxClaimRun];
   for (;;)
   {
     // Done once the only entries left on the count are those held back here, which are given
@@ -243,21 +287,25 @@ void Scheduler::waitForTask(UserTask& p_Task)
     if (p_Task.m_RunningSubTaskCount.load(std::memory_order_acquire) == finished.heldCountOf(p_Task))
       return;
     uint32_t count = 0u;
-    if (_claimRun(run, count, emptyAt) == EntryRing::Claim::kTaken)
+    if (_claimRun(run, count, emptyAt, nullptr) == EntryRing::Claim::kTaken)
       _runClaimed(run, count, 0u, finished);
     else
       finished.flush();
   }
 }
 
-EntryRing::Claim Scheduler::_claimRun(TaskQueueEntry* p_Run, uint32_t& p_Count, uint64_t& p_EmptyAt)
+EntryRing::Claim Scheduler::_claimRun(ClaimedEntry* p_Run, uint32_t& p_Count, uint64_t& p_EmptyAt, HoldOff* p_HoldOff)
 {
-  return m_Ring.tryClaimRun(p_Run, kMaxClaimRun, p_Count, p_EmptyAt, claimRunLength, isOfSameTask);
+  if (p_HoldOff == nullptr)
+    return m_Ring.tryClaimRun(p_Run, kMaxClaimRun, p_Count, p_EmptyAt, claimRunLength, isOfSameTask);
+  return m_Ring.tryClaimRun(p_Run, kMaxClaimRun, p_Count, p_EmptyAt, claimRunLength, isOfSameTask,
+                            [p_HoldOff](const ClaimedEntry& p_Oldest, uint64_t p_ReadIndex)
+                            { return p_HoldOff->allowsClaim(p_Oldest, p_ReadIndex); });
 }
 
-void Scheduler::_runClaimed(const TaskQueueEntry* p_Run, uint32_t p_Count, uint32_t p_WorkerIndex, FinishedEntries& p_Finished)
+void Scheduler::_runClaimed(const ClaimedEntry* p_Run, uint32_t p_Count, uint32_t p_WorkerIndex, FinishedEntries& p_Finished)
 {
-  UserTask& task = *p_Run[0].m_Task.load(std::memory_order_relaxed);
+  UserTask& task = *p_Run[0].m_Task;
   p_Finished.startEntryOf(&task);
   uint64_t items = 0u;
   const uint64_t start = Foundation::readTimestampCounter();
@@ -278,12 +326,61 @@ void Scheduler::_spinWait(uint64_t p_Ticks)
     Foundation::pauseProcessor();
 }
 
-void Scheduler::_sleepUntilWoken()
+bool Scheduler::_sleepUntilWoken(bool p_LookFirst)
 {
   TESSELR_PROFILE_SCOPE("Renderer", "Wait For New Tasks To Arrive", kSchedulerProfileColor);
   m_SleepingCount.fetch_add(1u, std::memory_order_acq_rel);
-  m_Semaphore.wait();
+  // Pairs with the fence in _enqueueEntries: either the set is seen here, or the enqueue saw
+  // this worker no longer idle and already counted asleep, and woke a sleeper for the set.
+  bool sleep = true;
+  if (p_LookFirst)
+  {
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    sleep = m_Ring.size() == 0u;
+  }
+  if (sleep)
+    m_Semaphore.wait();
   m_SleepingCount.fetch_sub(1u, std::memory_order_acq_rel);
+  return sleep;
+}
+
+void Scheduler::_sleepUntilWoken(bool& p_Idle, uint32_t& p_Spins)
+{
+  // The last idle worker does not sleep while entries are pending: a set left to its waiting
+  // thread woke nobody while this worker was idle, and leaving would make the next set wake a
+  // sleeper. It polls once more, and tries to sleep again as soon as it finds the ring empty.
+  if (m_IdleCount.load(std::memory_order_relaxed) <= 1u && m_Ring.size() > 0u)
+  {
+    p_Spins = m_SpinCount - 1u;
+    return;
+  }
+  // The look again once no longer idle settles the race with an enqueue that looked meanwhile.
+  const bool lastIdle = _setIdle(p_Idle, false);
+  if (!_sleepUntilWoken(lastIdle))
+  {
+    p_Spins = m_SpinCount - 1u;
+    return;
+  }
+  // Idle before it stops counting as coming, so that it always counts as one or the other.
+  _setIdle(p_Idle, true);
+  uint32_t coming = m_ComingCount.load(std::memory_order_relaxed);
+  while (coming > 0u && !m_ComingCount.compare_exchange_weak(coming, coming - 1u, std::memory_order_acq_rel))
+  {
+  }
+  p_Spins = 0u;
+}
+
+bool Scheduler::_setIdle(bool& p_Idle, bool p_NowIdle)
+{
+  if (p_Idle == p_NowIdle)
+    return false;
+  p_Idle = p_NowIdle;
+  if (p_NowIdle)
+  {
+    m_IdleCount.fetch_add(1u, std::memory_order_acq_rel);
+    return false;
+  }
+  return m_IdleCount.fetch_sub(1u, std::memory_order_acq_rel) == 1u;
 }
 
 void Scheduler::_workerEntryPoint(uint32_t p_WorkerIndex)
@@ -292,13 +389,16 @@ void Scheduler::_workerEntryPoint(uint32_t p_WorkerIndex)
   uint32_t spins = 0u;
   uint64_t emptyAt = kNoWriteIndex;
   FinishedEntries finished;
-  TaskQueueEntry run[kMaxClaimRun];
+  HoldOff holdOff;
+  bool idle = false;
+  ClaimedEntry run[kMaxClaimRun];
   for (;;)
   {
     uint32_t count = 0u;
-    const EntryRing::Claim claim = _claimRun(run, count, emptyAt);
+    const EntryRing::Claim claim = _claimRun(run, count, emptyAt, &holdOff);
     if (claim == EntryRing::Claim::kTaken)
     {
+      _setIdle(idle, false);
       _runClaimed(run, count, p_WorkerIndex, finished);
       spins = 0u;
       continue;
@@ -309,7 +409,19 @@ void Scheduler::_workerEntryPoint(uint32_t p_WorkerIndex)
       continue;
     finished.flush();
     if (!isRunning())
+    {
+      _setIdle(idle, false);
       return;
+    }
+    _setIdle(idle, true);
+    // Work is pending: no idle spin, and no sleep either, or the entry could wait for a thread
+    // that never comes. The read index is looked at again only now and then meanwhile, which
+    // leaves its cache line to the waiting thread that claims the entry.
+    if (claim == EntryRing::Claim::kHeldBack)
+    {
+      _spinWait(kWorkerHoldOffTicks / 8u);
+      continue;
+    }
     ++spins;
     if (spins < m_SpinCount)
     {
@@ -317,11 +429,13 @@ void Scheduler::_workerEntryPoint(uint32_t p_WorkerIndex)
     }
     else
     {
-      _sleepUntilWoken();
-      spins = 0u;
+      _sleepUntilWoken(idle, spins);
     }
     if (!isRunning())
+    {
+      _setIdle(idle, false);
       return;
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <sched.h>
@@ -579,4 +580,48 @@ TEST_F(TaskSchedulerTest, TimedTasksRunEveryEntryOnceRoundAfterRound)
   }
   EXPECT_NE(first.m_ItemCost.load(), 0u);
   EXPECT_NE(second.m_ItemCost.load(), 0u);
+}
+
+// A set short enough to be left to its waiting thread still runs when nobody waits for it: the
+// workers take it over, whether they are polling when it comes, going to sleep or asleep.
+TEST_F(TaskSchedulerTest, ShortSetsNobodyWaitsForStillRun)
+{
+  Tasks::Scheduler scheduler;
+  startScheduler(scheduler, 4u, "IBL");
+  struct CountingTask : Tasks::UserTask
+  {
+    void execute(uint64_t p_Argument, uint32_t, uint32_t) override
+    {
+      items.fetch_add(Tasks::getRangeEnd(p_Argument) - Tasks::getRangeStart(p_Argument), std::memory_order_relaxed);
+    }
+    std::atomic<uint32_t> items{0u};
+  };
+  CountingTask task;
+  task.m_SetSize = 8u;
+  // Timed first, so that its entries are known to be short.
+  for (uint32_t round = 0u; round < 20u; ++round)
+  {
+    scheduler.enqueueTask(task);
+    scheduler.waitForTask(task);
+  }
+  ASSERT_NE(task.m_ItemCost.load(), 0u);
+
+  // From no pause at all to far longer than the workers poll before they sleep.
+  for (const uint32_t pauseMicroseconds : {0u, 2u, 4u, 6u, 8u, 12u, 16u, 24u, 32u, 50000u})
+  {
+    for (uint32_t round = 0u; round < 20u; ++round)
+    {
+      const auto pauseEnd = std::chrono::steady_clock::now() + std::chrono::microseconds(pauseMicroseconds);
+      while (std::chrono::steady_clock::now() < pauseEnd)
+      {
+      }
+      task.items = 0u;
+      scheduler.enqueueTask(task);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (task.m_RunningSubTaskCount.load() != 0u && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+      ASSERT_EQ(task.m_RunningSubTaskCount.load(), 0u) << "after a pause of " << pauseMicroseconds << " us";
+      EXPECT_EQ(task.items.load(), 8u);
+    }
+  }
 }
