@@ -228,7 +228,7 @@ private:
   void _runEntry(const ClaimedEntry& p_Entry, uint32_t p_WorkerIndex);
   void _spinWait(uint64_t p_Ticks);
   // Sleeps on the semaphore; when p_LookFirst, only if no entry is pending. False when it did not.
-  bool _sleepUntilWoken(bool p_LookFirst);
+  bool _sleepOnSemaphore(bool p_LookFirst);
   // A worker's sleep after its idle spins, with its idle flag and spin count kept.
   void _sleepUntilWoken(bool& p_Idle, uint32_t& p_Spins);
   // Keeps m_IdleCount: a worker is idle while it polls the ring between entries, awake. True

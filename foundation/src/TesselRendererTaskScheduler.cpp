@@ -326,7 +326,7 @@ void Scheduler::_spinWait(uint64_t p_Ticks)
     Foundation::pauseProcessor();
 }
 
-bool Scheduler::_sleepUntilWoken(bool p_LookFirst)
+bool Scheduler::_sleepOnSemaphore(bool p_LookFirst)
 {
   TESSELR_PROFILE_SCOPE("Renderer", "Wait For New Tasks To Arrive", kSchedulerProfileColor);
   m_SleepingCount.fetch_add(1u, std::memory_order_acq_rel);
@@ -356,7 +356,7 @@ void Scheduler::_sleepUntilWoken(bool& p_Idle, uint32_t& p_Spins)
   }
   // The look again once no longer idle settles the race with an enqueue that looked meanwhile.
   const bool lastIdle = _setIdle(p_Idle, false);
-  if (!_sleepUntilWoken(lastIdle))
+  if (!_sleepOnSemaphore(lastIdle))
   {
     p_Spins = m_SpinCount - 1u;
     return;
