@@ -1,7 +1,7 @@
 // Scheduler throughput beside oneTBB on the same workloads, in the same run:
 // - small sets (64 and 1000 trivial items) enqueued and waited for, per set;
 // - one compute-bound set of 1,000,000 items of about 200 ns each (speed-up against a plain loop),
-//   with the tasks' default 4 entries per thread and with 16;
+//   with the tasks' default 4 entries per thread and with 16, and how busy the threads were;
 // - small sets enqueued from several threads at once, each thread owning its scheduler as the
 //   renderer's instances do (against several threads sharing oneTBB's pool).
 // Rows named .../TBB are the peer; without oneTBB at build time they are left out.
@@ -70,6 +70,54 @@ double singleThreadSeconds()
   return best;
 }
 
+// What each thread of a compute row did: the time it spent in items and how many it ran, so that
+// a speed-up short of the thread count can be read. The busy share is the part of the threads'
+// time spent in items; the item ratio says how much slower the slowest thread ran the same items
+// than the fastest, as on a shared machine's busier cores. Where the set is split into entries
+// once, at enqueue, the other threads wait for the slower ones' last entries at the end.
+class ThreadLoads
+{
+public:
+  explicit ThreadLoads(uint32_t p_ThreadCount) : m_Loads(p_ThreadCount) {}
+
+  template <typename Items>
+  void run(uint32_t p_Thread, uint32_t p_ItemCount, Items&& p_Items)
+  {
+    const auto start = std::chrono::steady_clock::now();
+    p_Items();
+    Load& load = m_Loads[p_Thread];
+    load.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    load.items += p_ItemCount;
+  }
+
+  void report(benchmark::State& p_State, double p_WallSeconds) const
+  {
+    double busy = 0.0;
+    double fastest = 0.0;
+    double slowest = 0.0;
+    for (const Load& load : m_Loads)
+    {
+      busy += load.seconds;
+      if (load.items == 0u)
+        continue;
+      const double perItem = load.seconds / static_cast<double>(load.items);
+      fastest = fastest == 0.0 ? perItem : std::min(fastest, perItem);
+      slowest = std::max(slowest, perItem);
+    }
+    p_State.counters["busy_share"] = busy / (p_WallSeconds * static_cast<double>(m_Loads.size()));
+    p_State.counters["slowest_to_fastest_item"] = fastest > 0.0 ? slowest / fastest : 0.0;
+  }
+
+private:
+  // One cache line per thread.
+  struct alignas(64) Load
+  {
+    double seconds = 0.0;
+    uint64_t items = 0u;
+  };
+  std::vector<Load> m_Loads;
+};
+
 // Sets over all threads, and the wall time per set.
 void countSets(benchmark::State& p_State, uint64_t p_SetsPerIteration)
 {
@@ -110,13 +158,20 @@ void BM_LargeComputeSet(benchmark::State& p_State)
   Tasks::Scheduler scheduler;
   scheduler.init(workerSettings(static_cast<uint32_t>(p_State.range(0))));
   std::vector<double> sums((scheduler.getWorkerCount() + 1u) * 8u, 0.0);
+  ThreadLoads loads(scheduler.getWorkerCount() + 1u);
   Tasks::LambdaUserTask task(
       [&](uint64_t p_Argument, uint32_t p_WorkerIndex, uint32_t)
       {
-        double sum = 0.0;
-        for (uint32_t i = Tasks::getRangeStart(p_Argument); i < Tasks::getRangeEnd(p_Argument); ++i)
-          sum += computeItem(i);
-        sums[p_WorkerIndex * 8u] += sum;
+        const uint32_t start = Tasks::getRangeStart(p_Argument);
+        const uint32_t end = Tasks::getRangeEnd(p_Argument);
+        loads.run(p_WorkerIndex, end - start,
+                  [&]()
+                  {
+                    double sum = 0.0;
+                    for (uint32_t i = start; i < end; ++i)
+                      sum += computeItem(i);
+                    sums[p_WorkerIndex * 8u] += sum;
+                  });
       });
   task.m_SetSize = kComputeItems;
   task.m_PartitionsPerThread = static_cast<uint32_t>(p_State.range(1));
@@ -133,6 +188,7 @@ void BM_LargeComputeSet(benchmark::State& p_State)
   p_State.counters["partitions_per_thread"] = task.m_PartitionsPerThread;
   p_State.counters["ns_per_item_1_thread"] = baseline * 1e9 / kComputeItems;
   p_State.counters["speedup_vs_1_thread"] = baseline / (seconds / static_cast<double>(p_State.iterations()));
+  loads.report(p_State, seconds);
   scheduler.shutdown();
 }
 
@@ -214,6 +270,7 @@ void BM_LargeComputeSet_TBB(benchmark::State& p_State)
   const uint32_t workers = Tasks::Scheduler::computeWorkerCount(static_cast<uint32_t>(p_State.range(0)));
   tbb::task_arena arena(static_cast<int>(workers + 1u));
   std::vector<double> sums((workers + 1u) * 8u, 0.0);
+  ThreadLoads loads(workers + 1u);
   double seconds = 0.0;
   arena.execute(
       [&]()
@@ -224,10 +281,15 @@ void BM_LargeComputeSet_TBB(benchmark::State& p_State)
           tbb::parallel_for(tbb::blocked_range<uint32_t>(0u, kComputeItems),
                             [&](const tbb::blocked_range<uint32_t>& p_Range)
                             {
-                              double sum = 0.0;
-                              for (uint32_t i = p_Range.begin(); i < p_Range.end(); ++i)
-                                sum += computeItem(i);
-                              sums[static_cast<uint32_t>(tbb::this_task_arena::current_thread_index()) * 8u] += sum;
+                              const uint32_t thread = static_cast<uint32_t>(tbb::this_task_arena::current_thread_index());
+                              loads.run(thread, static_cast<uint32_t>(p_Range.size()),
+                                        [&]()
+                                        {
+                                          double sum = 0.0;
+                                          for (uint32_t i = p_Range.begin(); i < p_Range.end(); ++i)
+                                            sum += computeItem(i);
+                                          sums[thread * 8u] += sum;
+                                        });
                             });
           seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
@@ -236,6 +298,7 @@ void BM_LargeComputeSet_TBB(benchmark::State& p_State)
   p_State.counters["workers"] = workers;
   p_State.counters["ns_per_item_1_thread"] = baseline * 1e9 / kComputeItems;
   p_State.counters["speedup_vs_1_thread"] = baseline / (seconds / static_cast<double>(p_State.iterations()));
+  loads.report(p_State, seconds);
 }
 
 void BM_SmallSetsFromSeveralThreads_TBB(benchmark::State& p_State)
