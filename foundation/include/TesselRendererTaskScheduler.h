@@ -163,6 +163,11 @@ public:
   // waiting thread for this long after they first see it, then run it themselves, so that a set
   // nobody waits for yet is not left behind.
   static constexpr uint32_t kWorkerHoldOffTicks = kClaimRunTicks;
+  // While such sets keep coming, the last idle worker stays awake after its round of spins and
+  // looks at the ring once per hold-off: asleep, it would be woken by the next set, a call into
+  // the kernel on the enqueuing thread every few sets; polling at the round's pace, it would pull
+  // the ring's indices to its core for nearly every set its waiting thread runs alone.
+  static constexpr uint32_t kWatchPauseTicks = kWorkerHoldOffTicks;
 
   Scheduler() = default;
   ~Scheduler();
@@ -231,6 +236,12 @@ private:
   bool _sleepOnSemaphore(bool p_LookFirst);
   // A worker's sleep after its idle spins, with its idle flag and spin count kept.
   void _sleepUntilWoken(bool& p_Idle, uint32_t& p_Spins);
+  // After a round of idle spins in which sets were published and taken by others
+  // (p_SetsArrived): whether this worker keeps watching the ring instead of sleeping.
+  bool _keepsWatching(bool p_SetsArrived) const
+  {
+    return p_SetsArrived && m_IdleCount.load(std::memory_order_relaxed) <= 1u;
+  }
   // Keeps m_IdleCount: a worker is idle while it polls the ring between entries, awake. True
   // when this worker was the last idle one and no longer is.
   bool _setIdle(bool& p_Idle, bool p_NowIdle);

@@ -388,6 +388,7 @@ void Scheduler::_workerEntryPoint(uint32_t p_WorkerIndex)
   TESSELR_PROFILE_SCOPE("Renderer", "Worker Entry Point", kSchedulerProfileColor);
   uint32_t spins = 0u;
   uint64_t emptyAt = kNoWriteIndex;
+  uint64_t roundEmptyAt = kNoWriteIndex;
   FinishedEntries finished;
   HoldOff holdOff;
   bool idle = false;
@@ -422,10 +423,20 @@ void Scheduler::_workerEntryPoint(uint32_t p_WorkerIndex)
       _spinWait(kWorkerHoldOffTicks / 8u);
       continue;
     }
-    ++spins;
+    // The write index at which the ring was last found empty moves with every set published and
+    // taken by others meanwhile, which tells the round whether sets kept coming.
+    if (spins++ == 0u)
+      roundEmptyAt = emptyAt;
     if (spins < m_SpinCount)
     {
       _spinWait(uint64_t(spins) * m_SpinCycles);
+    }
+    else if (_keepsWatching(emptyAt != roundEmptyAt))
+    {
+      // A round of one pause: the worker sleeps after the first pause in which no set came.
+      roundEmptyAt = emptyAt;
+      spins = m_SpinCount - 1u;
+      _spinWait(kWatchPauseTicks);
     }
     else
     {

@@ -625,3 +625,25 @@ TEST_F(TaskSchedulerTest, ShortSetsNobodyWaitsForStillRun)
     }
   }
 }
+
+TEST_F(TaskSchedulerTest, AfterABurstOfShortSetsEveryWorkerSleeps)
+{
+  Tasks::Scheduler scheduler;
+  startScheduler(scheduler, 4u, "IBL");
+  Tasks::LambdaUserTask task([](uint64_t, uint32_t, uint32_t) {});
+  task.m_SetSize = 64u;
+  // Long enough for the sets to be timed as short and for the workers' rounds of spins to end
+  // while sets keep coming.
+  const auto burstEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+  while (std::chrono::steady_clock::now() < burstEnd)
+  {
+    scheduler.enqueueTask(task);
+    scheduler.waitForTask(task);
+  }
+  ASSERT_NE(task.m_ItemCost.load(), 0u);
+  // The worker that kept watching the ring goes to sleep once no set comes, as do the others.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (scheduler.getSleepingCount() != scheduler.getWorkerCount() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
+  EXPECT_EQ(scheduler.getSleepingCount(), scheduler.getWorkerCount());
+}
