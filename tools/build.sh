@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds with Ninja and ccache. Usage: tools/build.sh [build-dir] [extra cmake args...]
-# TESSEL_BUILD_TARGET names the targets (separated by blanks) to build instead of all.
+# TESSEL_BUILD_TARGET names the targets (separated by blanks) to build instead of all;
+# TESSEL_CONFIGURE_ONLY=1 configures and builds nothing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -8,5 +9,6 @@ shift || true
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/tessel-ccache}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+[ "${TESSEL_CONFIGURE_ONLY:-0}" = 1 ] && exit 0
 # shellcheck disable=SC2086 # the target list splits into words
 cmake --build "$build" ${TESSEL_BUILD_TARGET:+--target $TESSEL_BUILD_TARGET}

@@ -4,7 +4,7 @@
 # (tests/fuzz/corpus/<corpus>), in a temporary copy of data/. Prints each target's final
 # statistics; a crash, leak or finding fails the script and keeps the input and the log under
 # the build directory (fuzz-artifacts/, fuzz-logs/).
-# Usage: tools/fuzz.sh [build-dir] [runs]
+# Usage: tools/fuzz.sh [build-dir] [runs]; TESSEL_FUZZ_BUILD_ONLY=1 builds the targets and runs none.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-fuzz}
@@ -52,6 +52,7 @@ export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/tessel-ccache}
 CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTESSEL_SANITIZE=address -DTESSEL_BUILD_TESTS=ON -DTESSEL_BUILD_BENCHMARKS=OFF -DTESSEL_BUILD_FUZZERS=ON >/dev/null
 cmake --build "$build" --target "${names[@]}"
+[ "${TESSEL_FUZZ_BUILD_ONLY:-0}" = 1 ] && exit 0
 
 export TESSEL_HEADLESS=1
 export VK_ICD_FILENAMES=${VK_ICD_FILENAMES:-/usr/share/vulkan/icd.d/lvp_icd.json}

@@ -3,16 +3,44 @@
 # again under AddressSanitizer with UndefinedBehaviorSanitizer, and the threaded renderer
 # services under ThreadSanitizer. Every test has a deadline (TESSEL_TEST_TIMEOUT seconds,
 # unless the test sets its own), so a hang fails instead of stalling the run.
+# The run ends with the time of each phase (`phase: <name> <seconds> s`, the last one the
+# total), also when a phase fails, so every log shows where the time went.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 checkout_before=$(git -C "$root" status --porcelain 2>/dev/null || true)
-"$root/tools/setup.sh"
-"$root/tools/build.sh" "$root/build"
+
+# Seconds since the epoch with a decimal point, whatever the locale's separator.
+now() { echo "${EPOCHREALTIME/[^0-9]/.}"; }
+run_started=$(now)
+phase_times=()
+# Runs one phase (a program and its arguments) and records its wall-clock time, whether it passes or fails.
+phase() {
+  local name=$1 started status=0
+  started=$(now)
+  shift
+  "$@" || status=$?
+  phase_times+=("$name $(elapsed_since "$started")")
+  return "$status"
+}
+elapsed_since() {
+  awk -v from="$1" -v to="$(now)" 'BEGIN { printf "%.1f", to - from }'
+}
+print_phase_times() {
+  local entry
+  echo
+  for entry in "${phase_times[@]}"; do echo "phase: $entry s"; done
+  echo "phase: total $(elapsed_since "$run_started") s"
+}
+trap print_phase_times EXIT
+
+phase setup "$root/tools/setup.sh"
+phase configure env TESSEL_CONFIGURE_ONLY=1 "$root/tools/build.sh" "$root/build"
+phase build "$root/tools/build.sh" "$root/build"
 export TESSEL_HEADLESS=1
 # The GPU tests run on Mesa's lavapipe with the Khronos validation layer; no display needed.
 export VK_ICD_FILENAMES=${VK_ICD_FILENAMES:-/usr/share/vulkan/icd.d/lvp_icd.json}
 timeout=${TESSEL_TEST_TIMEOUT:-600}
-ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)" --timeout "$timeout" -L 'unit|gpu'
+phase test ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)" --timeout "$timeout" -L 'unit|gpu'
 
 # The unit test programs of a configured build directory (every unit-labelled program is
 # named *_unit_tests): the sanitizer builds compile only what they run.
@@ -23,18 +51,21 @@ unit_test_targets() {
 if [ "${TESSEL_SKIP_SANITIZERS:-0}" != 1 ]; then
   # Line tables are all a sanitizer report needs, and much less to compile and link than full debug information.
   asan=(-DTESSEL_SANITIZE=address -DTESSEL_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1)
-  cmake -S "$root" -B "$root/build-asan" -G Ninja "${asan[@]}" >/dev/null
-  TESSEL_BUILD_TARGET="$(unit_test_targets "$root/build-asan" | tr '\n' ' ')" \
+  phase asan-configure env TESSEL_CONFIGURE_ONLY=1 "$root/tools/build.sh" "$root/build-asan" "${asan[@]}"
+  phase asan-build env TESSEL_BUILD_TARGET="$(unit_test_targets "$root/build-asan" | tr '\n' ' ')" \
     "$root/tools/build.sh" "$root/build-asan" "${asan[@]}"
-  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  phase asan-test env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$root/build-asan" --output-on-failure -j "$(nproc)" --timeout "$timeout" -L unit
-  TESSEL_BUILD_TARGET="tessel_renderer_unit_tests vantrel_ai_drone_unit_tests vantrel_ai_boss_unit_tests" \
-    "$root/tools/build.sh" "$root/build-tsan" -DTESSEL_SANITIZE=thread -DTESSEL_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_FLAGS_DEBUG=-g1
-  TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build-tsan" --output-on-failure -j "$(nproc)" --timeout "$timeout" -L unit \
+  tsan=(-DTESSEL_SANITIZE=thread -DTESSEL_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1)
+  phase tsan-configure env TESSEL_CONFIGURE_ONLY=1 "$root/tools/build.sh" "$root/build-tsan" "${tsan[@]}"
+  phase tsan-build env TESSEL_BUILD_TARGET="tessel_renderer_unit_tests vantrel_ai_drone_unit_tests vantrel_ai_boss_unit_tests" \
+    "$root/tools/build.sh" "$root/build-tsan" "${tsan[@]}"
+  phase tsan-test env TSAN_OPTIONS=halt_on_error=1 \
+    ctest --test-dir "$root/build-tsan" --output-on-failure -j "$(nproc)" --timeout "$timeout" -L unit \
     -R 'TaskScheduler|ReadWriteLock|NameTable|Logging|NamedHeap|UniformManager|ResourcePreparation|Statistics|MeshInstanceFrame|DrawCommandCollection|LuaScene|DroneBase|DronePath|DroneCompanion|DroneMelee|DroneRanged|DroneEmpGrenade|BossArena'
   # The save-file loader under libFuzzer (clang), a fixed number of runs.
-  "$root/tools/fuzz.sh" "$root/build-fuzz" 20000
+  phase fuzz-build env TESSEL_FUZZ_BUILD_ONLY=1 "$root/tools/fuzz.sh" "$root/build-fuzz"
+  phase fuzz-run "$root/tools/fuzz.sh" "$root/build-fuzz" 20000
 fi
 # Tests and tools write only to temporary directories and build trees: the checkout is as it
 # was before (on a fresh clone, `git status --porcelain` stays empty).
