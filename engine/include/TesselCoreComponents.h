@@ -1260,6 +1260,13 @@ public:
   }
   const glm::vec3& getMoveDirection() const { return m_MoveDirection; }
   glm::vec3 m_MoveDirection{0.0f};
+  // One frame of movement: the object moves by the move direction (normalised, in its
+  // space) at the desired speed; a direction of no length or no speed stands. While it
+  // moves so, the current move speed is that speed, and 0 once it stands again (paths
+  // leave the current speed to whoever follows them). The application moves the actors of
+  // the main level after the game states' updates.
+  void updateMovement(float p_Seconds);
+  bool m_MovingByDirection = false;
   const std::vector<SkillActivation>& getSkillActivations() const { return m_SkillActivations; }
   // Ends the current instance (the engine does so when its skill is over).
   void finishCurrentSkillInstance() { m_CurrentSkill = nullptr; }

@@ -373,9 +373,17 @@ void Application::runFrame(float p_Seconds)
         state->runUpdateJob(p_Seconds);
     }
   }
-  // Game messages posted this frame reach the AI actors of the main level.
+  // Game messages posted this frame reach the AI actors of the main level; then its actors
+  // move by the directions the states and behaviours gave them this frame.
   if (Level* level = LevelManager::getInstance()->getMainLevel())
+  {
     GameMessageManager::getInstance()->deliver(*level);
+    for (const Ptr<GameObject>& object : level->getObjects())
+    {
+      if (auto* actor = object->findComponent<ActorControllerComponent>())
+        actor->updateMovement(p_Seconds);
+    }
+  }
   Renderer::renderFrame(p_Seconds);
   if (m_Module != nullptr)
     m_Module->frameEnded();

@@ -1,0 +1,109 @@
+#include "TesselCoreApplication.h"
+#include "TesselCoreComponents.h"
+#include "TesselCoreGameObject.h"
+#include "TesselCoreLevel.h"
+
+#include "renderer/support/TesselRendererTemporaryDirectory.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <gtest/gtest.h>
+
+using namespace Tessel::Core;
+using Tessel::Foundation::Name32;
+
+namespace
+{
+struct Actor
+{
+  Actor()
+  {
+    object = Ptr<GameObject>(new GameObject(Name32("walker")));
+    object->addComponent(Ptr<GameObjectComponent>(new ActorControllerComponent()));
+    controller = object->findComponent<ActorControllerComponent>();
+  }
+  Ptr<GameObject> object;
+  ActorControllerComponent* controller = nullptr;
+};
+
+TEST(EngineActorMovement, MovesByDirectionSpeedAndSpace)
+{
+  // The actor faces a quarter turn to its left: its own -z is the world's -x.
+  const glm::quat quarterTurn = glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+  struct Case
+  {
+    const char* name;
+    glm::vec3 direction;
+    float speed;
+    int space;
+    glm::vec3 expected;
+  };
+  const Case cases[] = {
+    {"actor space turns with the actor", {0.0f, 0.0f, -1.0f}, 100.0f, 0, {-50.0f, 0.0f, 0.0f}},
+    {"a long direction moves no faster", {0.0f, 0.0f, -4.0f}, 100.0f, 0, {-50.0f, 0.0f, 0.0f}},
+    {"a short stick moves no slower", {0.0f, 0.0f, -0.25f}, 100.0f, 0, {-50.0f, 0.0f, 0.0f}},
+    {"world space ignores the facing", {0.0f, 0.0f, -1.0f}, 100.0f, 2, {0.0f, 0.0f, -50.0f}},
+    {"no direction stands", {0.0f, 0.0f, 0.0f}, 100.0f, 0, {0.0f, 0.0f, 0.0f}},
+    {"no speed stands", {1.0f, 0.0f, 0.0f}, 0.0f, 0, {0.0f, 0.0f, 0.0f}},
+    {"a negative speed stands", {1.0f, 0.0f, 0.0f}, -10.0f, 2, {0.0f, 0.0f, 0.0f}},
+  };
+  for (const Case& c : cases)
+  {
+    Actor actor;
+    actor.object->setWorldOrientation(quarterTurn);
+    actor.controller->setMoveDirection(c.direction, c.speed, c.space);
+    actor.controller->updateMovement(0.5f);
+    const glm::vec3 moved = actor.object->getWorldPosition();
+    EXPECT_NEAR(moved.x, c.expected.x, 1e-3f) << c.name;
+    EXPECT_NEAR(moved.y, c.expected.y, 1e-3f) << c.name;
+    EXPECT_NEAR(moved.z, c.expected.z, 1e-3f) << c.name;
+  }
+}
+
+TEST(EngineActorMovement, CurrentSpeedFollowsTheDirectionOnly)
+{
+  Actor actor;
+  // A speed someone else (a path) set stays while the direction asks for nothing.
+  actor.controller->m_CurrentMoveSpeed = 42.0f;
+  actor.controller->updateMovement(0.1f);
+  EXPECT_FLOAT_EQ(actor.controller->getCurrentMoveSpeed(), 42.0f);
+
+  actor.controller->setMoveDirection(glm::vec3(1.0f, 0.0f, 0.0f), 300.0f);
+  actor.controller->updateMovement(0.1f);
+  EXPECT_FLOAT_EQ(actor.controller->getCurrentMoveSpeed(), 300.0f);
+  // The one-argument form keeps the last speed.
+  actor.controller->setMoveDirection(glm::vec3(0.0f, 0.0f, 1.0f));
+  actor.controller->updateMovement(0.1f);
+  EXPECT_NEAR(actor.object->getWorldPosition().z, 30.0f, 1e-3f);
+  actor.controller->setMoveDirection(glm::vec3(0.0f));
+  actor.controller->updateMovement(0.1f);
+  EXPECT_FLOAT_EQ(actor.controller->getCurrentMoveSpeed(), 0.0f);
+  EXPECT_NEAR(actor.object->getWorldPosition().x, 30.0f, 1e-3f);
+}
+
+TEST(EngineActorMovement, TheFrameLoopMovesTheMainLevelsActors)
+{
+  Tessel::Renderer::Testing::TemporaryDirectory directory("engine-actor-movement");
+  LevelManager* levels = LevelManager::getInstance();
+  Level* level = levels->createLevel(Name32("movement_arena"));
+  Actor walker;
+  Actor stander;
+  level->addObject(walker.object);
+  level->addObject(stander.object);
+  ASSERT_TRUE(levels->setMainLevelName(Name32("movement_arena")));
+  walker.controller->setMoveDirection(glm::vec3(1.0f, 0.0f, 0.0f), 60.0f, 2);
+
+  auto* application = new Application();
+  application->setApplicationModule(new ApplicationModule(Name32("movement")));
+  application->initPreRenderWindow({"--headless", "--frames", "3"});
+  application->initRenderSystem(0u, 0u, 0u);
+  application->run();
+  application->shutdown();
+  delete application;
+
+  // Three headless frames of a sixtieth of a second each.
+  EXPECT_NEAR(walker.object->getWorldPosition().x, 3.0f, 1e-3f);
+  EXPECT_NEAR(glm::length(stander.object->getWorldPosition()), 0.0f, 1e-6f);
+  levels->setMainLevel(Ptr<Level>());
+  levels->destroyLevels();
+}
+} // namespace
