@@ -129,7 +129,7 @@ std::string usageText(const char* p_Program)
          "  --frames N               stop after N frames (N > 0), then exit\n"
          "  --gamemode MODE          the game mode to start in\n"
          "  -wipe_steam_saves=true   delete the cloud saves, report the result and exit\n"
-         "  --size WxH               the back buffer size\n"
+         "  --size WxH               the back buffer size (1280x720 in a headless run)\n"
          "  --screenshot FILE        write the last frame as a PNG\n"
          "  --screenshot-at N:FILE   write frame N as a PNG (repeatable)\n"
          "  --input-script FILE      feed the script's input into its frames\n"

@@ -28,6 +28,7 @@
 
 #include <imgui.h>
 
+#include "VantrelFrameTimeReport.h"
 #include "VantrelRendererCamera.h"
 #include "Vantrel_Win32.h"
 
@@ -59,6 +60,9 @@ void failStart()
 constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
 float g_FrameSeconds = 0.0f;
 bool g_Headless = false;
+// A headless run without --size renders at this size.
+constexpr uint32_t kHeadlessWidth = 1280u;
+constexpr uint32_t kHeadlessHeight = 720u;
 
 // The particles of a frame are simulated once the G-buffer can be sampled: the shipped render
 // steps run this task after the scene's G-buffer barriers.
@@ -69,6 +73,7 @@ void updateParticleSystem(float /*p_DeltaTime*/, uint8_t p_FrustumSetIndex)
 
 Startup::FrameCaptureOptions g_Capture;
 uint32_t g_RenderedFrames = 0u;
+FrameTimeReport g_FrameTimes;
 
 // The screenshot manager appends ".png" to the name it is given; the file is moved to the name
 // asked for. A failure is reported on the standard error stream.
@@ -89,8 +94,14 @@ bool takeScreenshot(const std::string& p_File)
   if (written != std::filesystem::path(p_File))
     std::filesystem::rename(written, p_File, error);
   if (error)
+  {
     fprintf(stderr, "vantrel: the screenshot could not be moved to '%s': %s\n", p_File.c_str(), error.message().c_str());
-  return !error;
+    return false;
+  }
+  // The file's whole path, so that a run started from a script can find its picture.
+  printf("screenshot: %s\n", std::filesystem::absolute(p_File).string().c_str());
+  fflush(stdout);
+  return true;
 }
 
 void shutdownRenderer();
@@ -204,6 +215,8 @@ bool initRenderer(bool p_Headless)
   Tessel::Renderer::Logging::init();
   if (g_Capture.width != 0u)
     Tessel::Renderer::Settings::setBackbufferSize(glm::uvec2(g_Capture.width, g_Capture.height));
+  else if (p_Headless)
+    Tessel::Renderer::Settings::setBackbufferSize(glm::uvec2(kHeadlessWidth, kHeadlessHeight));
   Tessel::Renderer::setImGuiFontLoader(&addUiFonts);
   Tessel::UI::Rendering::setImageResolver(&resolveUiImage);
   // The HUD asks whether an image exists before it shows it.
@@ -244,6 +257,7 @@ bool initRenderer(bool p_Headless)
   Tessel::ParticleSystem::loadDefinitions();
   RendererCamera::create();
   Tessel::Renderer::ScreenshotManager::ms_RenderFrameFunction = &renderFrameWithUi;
+  g_FrameTimes.start();
   if (!g_Capture.inputScript.empty())
   {
     if (!g_InputScript.load(g_Capture.inputScript.c_str()))
@@ -333,6 +347,8 @@ void renderFrame(float p_Seconds)
   renderFrameWithUi(p_Seconds, 1.0f);
   RendererCamera::markVisibleObjects();
   ++g_RenderedFrames;
+  if (g_Headless)
+    g_FrameTimes.frameEnded(g_RenderedFrames);
   for (const auto& [frame, file] : g_Capture.screenshotsAt)
   {
     if (frame == g_RenderedFrames)
