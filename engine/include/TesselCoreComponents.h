@@ -1872,6 +1872,9 @@ public:
   void setStatsValue(uint32_t p_Value) { m_StatsValue = p_Value; }
   float getCurrentExperience() const { return m_Experience; }
   void setCurrentExperience(float p_Value) { m_Experience = p_Value; }
+  // The experience kept in the bank: safe from loss on death, spent before the carried pool.
+  float getBankedExperience() const { return m_BankedExperience; }
+  void setBankedExperience(float p_Value) { m_BankedExperience = p_Value; }
   float getCombatXPGainModifier() const { return m_XPGainModifier; }
   void setCombatXPGainModifier(float p_Value) { m_XPGainModifier = p_Value; }
 
@@ -2081,6 +2084,7 @@ private:
   uint32_t m_CharacterLevel = 1u;
   uint32_t m_StatsValue = 0u;
   float m_Experience = 0.0f;
+  float m_BankedExperience = 0.0f;
   float m_XPGainModifier = 1.0f;
   int32_t m_OverrideHealth = 0;
   int32_t m_OverrideStamina = 0;
@@ -2404,14 +2408,22 @@ public:
   Ptr<ItemInstance> addItem(Foundation::Name32 p_TypeName, uint32_t p_Quantity);
   // The engine's full form; the flags, weight and slot numbers after the count are the
   // engine's bookkeeping, which the stand-in does not keep.
+  // A stackable type joins the stack the inventory already holds; any other item is a new
+  // instance with the durability and, when the level is not negative, that item level.
   Ptr<ItemInstance> addItem(Foundation::Name32 p_TypeName, uint32_t p_Quantity, bool p_Flag1, bool p_Flag2, bool p_Flag3,
-                            bool p_Flag4, float p_Weight, int32_t p_Slot1, int32_t p_Slot2, int32_t p_Extra)
-  {
-    return addItem(p_TypeName, p_Quantity);
-  }
+                            bool p_Flag4, float p_Durability, int32_t p_Level, int32_t p_Slot2, int32_t p_Extra);
   // Empties the inventory; the flag asks for removal events, which the stand-in does not fire.
   void removeAll(bool p_FireEvents) { m_Items.clear(); }
   void removeItem(const Ptr<ItemInstance>& p_Item);
+  // Takes the quantity of the type (at the level, when it is not negative) out of the
+  // inventory: from a stack, or whole instances; false, and nothing removed, when the
+  // inventory holds fewer. The flag asks for removal events, which the stand-in does not fire.
+  bool removeItem(Foundation::Name32 p_TypeName, uint32_t p_Quantity, bool p_FireEvents, int32_t p_Level);
+  // The items whose type carries any bit of the include mask and none of the exclude mask,
+  // and whose instance carries every bit of the instance mask and none of the instance
+  // exclude mask (the engine's argument order; the fifth mask is unused by the stand-in).
+  ItemInstanceList getItemArrayMatching(uint32_t p_InstanceMask, uint32_t p_IncludeMask, uint32_t p_ExcludeMask,
+                                        uint32_t p_InstanceExcludeMask, uint32_t p_Unused) const;
   // The first item of that type.
   Ptr<ItemInstance> getItem(Foundation::Name32 p_TypeName) const;
   // Items whose type carries every bit of the flags.

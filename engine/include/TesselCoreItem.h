@@ -300,6 +300,24 @@ public:
   // How many items of this type one stack holds.
   uint32_t getMaxQuantity() const { return m_MaxQuantity; }
   void setMaxQuantity(uint32_t p_Quantity) { m_MaxQuantity = p_Quantity; }
+  // Whether items of this type stack in one instance, and the most one inventory may hold of
+  // it, bank included (0: no limit).
+  bool getStackable() const { return m_Stackable; }
+  void setStackable(bool p_Stackable) { m_Stackable = p_Stackable; }
+  uint32_t getStackLimit() const { return m_StackLimit; }
+  void setStackLimit(uint32_t p_Limit) { m_StackLimit = p_Limit; }
+  // The type's worth in tech scrap, what a trader pays for one, and its worth in materials.
+  int32_t getValue() const { return m_Value; }
+  void setValue(int32_t p_Value) { m_Value = p_Value; }
+  uint32_t getSellValue() const { return m_SellValue; }
+  void setSellValue(uint32_t p_Value) { m_SellValue = p_Value; }
+  uint32_t getMaterialValue() const { return m_MaterialValue; }
+  void setMaterialValue(uint32_t p_Value) { m_MaterialValue = p_Value; }
+  // What a full repair costs in tech scrap and in materials.
+  int32_t getRepairCost() const { return m_RepairCost; }
+  void setRepairCost(int32_t p_Cost) { m_RepairCost = p_Cost; }
+  uint32_t getMaterialRepairCost() const { return m_MaterialRepairCost; }
+  void setMaterialRepairCost(uint32_t p_Cost) { m_MaterialRepairCost = p_Cost; }
   // The skill that using an item of this type activates.
   Foundation::Name32 getItemSkillName() const { return m_ItemSkillName; }
   void setItemSkillName(Foundation::Name32 p_Name) { m_ItemSkillName = p_Name; }
@@ -338,6 +356,13 @@ private:
   Foundation::Name32 m_IconNameSmall;
   Foundation::Name32 m_ShortDescription;
   uint32_t m_MaxQuantity = 1u;
+  bool m_Stackable = false;
+  uint32_t m_StackLimit = 0u;
+  int32_t m_Value = 0;
+  uint32_t m_SellValue = 0u;
+  uint32_t m_MaterialValue = 0u;
+  int32_t m_RepairCost = 0;
+  uint32_t m_MaterialRepairCost = 0u;
   std::vector<Foundation::Name32, STLMemoryAllocator<Foundation::Name32>> m_DefaultBuffs;
   std::vector<Foundation::Name32, STLMemoryAllocator<Foundation::Name32>> m_DataNames;
   Ptr<ItemTypeAdditionalData> m_AdditionalData;
@@ -365,6 +390,16 @@ public:
   void setItemLevel(int32_t p_Level) { m_ItemLevel = p_Level; }
   uint32_t getQuantity() const { return m_Quantity; }
   void setQuantity(uint32_t p_Quantity) { m_Quantity = p_Quantity; }
+  // Units kept in the bank besides the carried ones; the total is compared with the type's
+  // stack limit.
+  uint32_t getBankQuantity() const { return m_BankQuantity; }
+  void setBankQuantity(uint32_t p_Quantity) { m_BankQuantity = p_Quantity; }
+  uint32_t getTotalQuantity() const { return m_Quantity + m_BankQuantity; }
+  // The values of the item, from its type.
+  int32_t getValue() const;
+  uint32_t getMaterialValue() const;
+  int32_t getRepairCost() const;
+  uint32_t getMaterialRepairCost() const;
   bool isEquipped() const { return m_Equipped; }
   void setEquipped(bool p_Equipped) { m_Equipped = p_Equipped; }
   bool isFavorite() const { return m_Favorite; }
@@ -387,6 +422,7 @@ private:
   uint32_t m_InstanceFlags = 0u;
   int32_t m_ItemLevel = 0;
   uint32_t m_Quantity = 1u;
+  uint32_t m_BankQuantity = 0u;
   bool m_Equipped = false;
   float m_Durability = 1.0f;
   int32_t m_OverrideItemLevel = -1;

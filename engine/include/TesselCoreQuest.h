@@ -8,6 +8,7 @@
 
 #include <rapidjson/document.h>
 
+#include <cstring>
 #include <map>
 #include <utility>
 #include <vector>
@@ -28,6 +29,20 @@ public:
   // 0 for a variable the quest does not have.
   int32_t getCustomVariable(Foundation::Name32 p_Name) const;
   void setCustomVariable(Foundation::Name32 p_Name, int32_t p_Value) { m_Variables[p_Name] = p_Value; }
+  // A float variable keeps its bits in the same slot as an integer one.
+  float getCustomVariableFloat(Foundation::Name32 p_Name) const
+  {
+    const int32_t bits = getCustomVariable(p_Name);
+    float value = 0.0f;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
+  }
+  void setCustomVariableFloat(Foundation::Name32 p_Name, float p_Value)
+  {
+    int32_t bits = 0;
+    std::memcpy(&bits, &p_Value, sizeof(bits));
+    m_Variables[p_Name] = bits;
+  }
 
   // Quest flag 4 keeps a quest active across new games.
   uint32_t getQuestFlags() const { return m_QuestFlags; }

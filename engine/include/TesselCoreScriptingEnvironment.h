@@ -107,6 +107,8 @@ public:
 
     // Pushes the namespace's table onto the state's stack.
     void pushTable() const;
+    // The state the namespace lives in (to read its table's fields).
+    lua_State* getLuaState() const { return state(); }
 
     static void resetStatistics();
 

@@ -6,6 +6,7 @@
 
 #include "TesselCoreCallTranscript.h"
 #include "TesselFoundationName32.h"
+#include "TesselUIImageSet.h"
 
 #include <vector>
 
@@ -56,6 +57,12 @@ public:
     static ImageSelectorTable s_Table;
     return s_Table;
   }
+  // The loaded image set of that name; null when there is none (the engine's fallback flag
+  // is kept for its signature: the stand-in has no default set).
+  static ImageSet* findObjectByName(Foundation::Name32 p_Name, bool p_FallBackToDefault);
+  // The set of that name, a new empty one when there is none.
+  static ImageSet& addImageSet(Foundation::Name32 p_Name);
+  static void clearImageSets();
 };
 } // namespace Tessel::UI
 

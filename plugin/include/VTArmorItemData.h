@@ -137,6 +137,7 @@ public:
 
   const ItemDataArmorPieceDesc& getDesc() const { return m_Desc; }
   ItemUpgradeList& getUpgrades() { return m_Upgrades; }
+  const ItemUpgradeList& getUpgrades() const { return m_Upgrades; }
   ArmorBreakpointArray& getBreakpoints() { return m_Breakpoints; }
   const ArmorBreakpointArray& getBreakpoints() const { return m_Breakpoints; }
 

@@ -124,6 +124,7 @@ public:
   ImplantBreakpointArray& getBreakpoints() { return m_Breakpoints; }
   const ImplantBreakpointArray& getBreakpoints() const { return m_Breakpoints; }
   ItemUpgradeList& getUpgrades() { return m_Upgrades; }
+  const ItemUpgradeList& getUpgrades() const { return m_Upgrades; }
 
   // The skill name of the highest reached ItemSkillName breakpoint (the later one among
   // equal levels), blank when none is reached; a blank name there is answered as it is.

@@ -425,6 +425,8 @@ bool VantrelAppModule::addGenericNotification(const String& p_Text, Name32 p_Ico
 {
   if (!m_VisibleNotifications.add(p_Text, p_IconImage, p_Duration, p_BackgroundImage, p_ReplaceSame, p_ImageSet))
     return true;
+  LogManager::getDefaultLog()->logMessage(__FILE__, "Vantrel::VantrelAppModule::addGenericNotification", __LINE__, 1,
+                                          "Notification: " + p_Text);
   if (p_PlaySound && isMainGameStateActive())
     SoundSystem::playUISound(kNewEntrySound, false);
   return true;

@@ -17,7 +17,6 @@ constexpr uint32_t kDroneModuleBit = 0x4000000u;
 constexpr uint32_t kImplantBit = 0x200u;
 const Name32 kGearChildNames[6] = {Name32("head"),      Name32("upperbody"),  Name32(0xAAA4A62Fu),
                                    Name32(0xAAA4A629u), Name32(0x35FFC481u), Name32(0x35FFC47Bu)};
-const int32_t kElementIndices[4] = {kDamageFire, kDamageElectric, kDamagePoison, kDamageNano};
 
 template <typename T>
 const T* dataOf(const ItemInstance* p_Item)
@@ -39,45 +38,6 @@ InventoryComponent* playerInventory()
   return object != nullptr ? object->findComponent<InventoryComponent>() : nullptr;
 }
 } // namespace
-
-void Helper::Stats::getItemElementStatsAtLevel(ItemInstance* p_Item, int32_t p_Level, int32_t& p_Main, int32_t& p_Element,
-                                               int32_t& p_ElementIndex)
-{
-  p_Main = 0;
-  p_Element = 0;
-  p_ElementIndex = 0;
-  const ItemDataWeapon* weapon = dataOf<ItemDataWeapon>(p_Item);
-  if (weapon == nullptr)
-    return;
-  p_Main = weapon->getDamage(kDamagePhysical, 0, p_Level);
-  for (int32_t i = 0; i < 4; ++i)
-  {
-    const int32_t value = weapon->getDamage(kElementIndices[i], 0, p_Level);
-    if (value != 0)
-    {
-      p_Element = value;
-      p_ElementIndex = i;
-      return;
-    }
-  }
-}
-
-void Helper::Stats::getItemStatsAtLevel(ItemInstance* p_Item, int32_t p_Level, int32_t& p_Main, int32_t& p_Second)
-{
-  p_Main = 0;
-  p_Second = 0;
-  const ItemDataArmorPiece* armor = dataOf<ItemDataArmorPiece>(p_Item);
-  if (armor == nullptr)
-    return;
-  const int32_t previous = p_Item->getItemLevel();
-  p_Item->setItemLevel(p_Level);
-  int32_t sum = 0;
-  for (int32_t index = 0; index < kDamageTypeCount; ++index)
-    sum += armor->getDamageReduction(index, p_Item->getItemLevel());
-  p_Main = sum / 7;
-  p_Second = armor->getScaledStat(p_Item->getItemLevel());
-  p_Item->setItemLevel(previous);
-}
 
 ItemInstance* VTHelper::getEquippedGearOfKind(uint8_t p_Kind)
 {

@@ -3,6 +3,7 @@
 #include "TesselCoreLevel.h"
 #include "TesselCoreSerializer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -88,6 +89,74 @@ Ptr<ItemInstance> InventoryComponent::addItem(Foundation::Name32 p_TypeName, uin
     m_Items.push_back(item);
   }
   return item;
+}
+
+Ptr<ItemInstance> InventoryComponent::addItem(Foundation::Name32 p_TypeName, uint32_t p_Quantity, bool, bool, bool, bool,
+                                             float p_Durability, int32_t p_Level, int32_t, int32_t)
+{
+  const ItemType* type = ItemTypeManager::getInstance()->getByName(p_TypeName);
+  if (type != nullptr && type->getStackable())
+  {
+    if (Ptr<ItemInstance> stack = getItem(p_TypeName))
+    {
+      stack->setQuantity(stack->getQuantity() + p_Quantity);
+      return stack;
+    }
+  }
+  Ptr<ItemInstance> item = addItem(p_TypeName, p_Quantity);
+  if (item)
+  {
+    item->setDurability(p_Durability);
+    if (p_Level >= 0)
+      item->setItemLevel(p_Level);
+  }
+  return item;
+}
+
+bool InventoryComponent::removeItem(Foundation::Name32 p_TypeName, uint32_t p_Quantity, bool, int32_t p_Level)
+{
+  const auto matches = [&](const Ptr<ItemInstance>& p_Item) {
+    return p_Item->getItemTypeName() == p_TypeName && (p_Level < 0 || p_Item->getItemLevel() == p_Level);
+  };
+  uint64_t held = 0u;
+  for (const Ptr<ItemInstance>& item : m_Items)
+    held += matches(item) ? item->getQuantity() : 0u;
+  if (p_Quantity == 0u || held < p_Quantity)
+    return false;
+  uint32_t left = p_Quantity;
+  for (auto it = m_Items.begin(); it != m_Items.end() && left > 0u;)
+  {
+    if (!matches(*it))
+    {
+      ++it;
+      continue;
+    }
+    const uint32_t taken = std::min(left, (*it)->getQuantity());
+    left -= taken;
+    (*it)->setQuantity((*it)->getQuantity() - taken);
+    // A stack keeps its instance while units stay in the bank.
+    if ((*it)->getQuantity() == 0u && (*it)->getBankQuantity() == 0u)
+      it = m_Items.erase(it);
+    else
+      ++it;
+  }
+  return true;
+}
+
+ItemInstanceList InventoryComponent::getItemArrayMatching(uint32_t p_InstanceMask, uint32_t p_IncludeMask,
+                                                          uint32_t p_ExcludeMask, uint32_t p_InstanceExcludeMask,
+                                                          uint32_t) const
+{
+  ItemInstanceList list;
+  for (const Ptr<ItemInstance>& item : m_Items)
+  {
+    const uint32_t typeFlags = item->getItemType() != nullptr ? item->getItemType()->getFlags() : 0u;
+    const uint32_t instanceFlags = item->getInstanceFlags();
+    if ((p_IncludeMask == 0u || (typeFlags & p_IncludeMask) != 0u) && (typeFlags & p_ExcludeMask) == 0u &&
+        (instanceFlags & p_InstanceMask) == p_InstanceMask && (instanceFlags & p_InstanceExcludeMask) == 0u)
+      list.push_back(item);
+  }
+  return list;
 }
 
 void InventoryComponent::removeItem(const Ptr<ItemInstance>& p_Item)

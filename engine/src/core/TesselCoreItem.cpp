@@ -95,6 +95,14 @@ Foundation::Name32 ItemInstance::getItemTypeName() const
   return m_Type != nullptr ? m_Type->getName() : Foundation::Name32::Blank;
 }
 
+int32_t ItemInstance::getValue() const { return m_Type != nullptr ? m_Type->getValue() : 0; }
+
+uint32_t ItemInstance::getMaterialValue() const { return m_Type != nullptr ? m_Type->getMaterialValue() : 0u; }
+
+int32_t ItemInstance::getRepairCost() const { return m_Type != nullptr ? m_Type->getRepairCost() : 0; }
+
+uint32_t ItemInstance::getMaterialRepairCost() const { return m_Type != nullptr ? m_Type->getMaterialRepairCost() : 0u; }
+
 ItemTypeManager* ItemTypeManager::getInstance()
 {
   static ItemTypeManager s_Manager;

@@ -1,0 +1,107 @@
+#include "TesselUIImageSet.h"
+
+#include "TesselCoreLog.h"
+#include "TesselFoundationJsonUtil.h"
+#include "TesselUIImageSetManager.h"
+
+#include <rapidjson/document.h>
+
+#include <cmath>
+#include <memory>
+
+namespace Tessel::UI
+{
+namespace
+{
+std::map<Foundation::Name32, std::unique_ptr<ImageSet>>& sets()
+{
+  static std::map<Foundation::Name32, std::unique_ptr<ImageSet>> s_Sets;
+  return s_Sets;
+}
+
+void reportBadFile(const Foundation::String& p_Path, const char* p_Reason)
+{
+  Core::LogManager::getDefaultLog()->logMessage(__FILE__, "Tessel::UI::ImageSet::loadFromFile", __LINE__, 3,
+                                                "Image set '" + p_Path + "' refused: " + p_Reason);
+}
+
+bool readRect(const rapidjson::Value& p_Value, glm::vec4& p_Rect)
+{
+  if (!p_Value.IsArray() || p_Value.Size() != 4u)
+    return false;
+  for (rapidjson::SizeType i = 0u; i < 4u; ++i)
+  {
+    if (!p_Value[i].IsNumber() || !std::isfinite(p_Value[i].GetDouble()) || p_Value[i].GetDouble() < 0.0)
+      return false;
+    p_Rect[static_cast<int>(i)] = static_cast<float>(p_Value[i].GetDouble());
+  }
+  return true;
+}
+} // namespace
+
+const ImageSet::Image* ImageSet::getImageByName(Foundation::Name32 p_Image) const
+{
+  const auto found = m_Images.find(p_Image);
+  return found != m_Images.end() ? &found->second : nullptr;
+}
+
+bool ImageSet::loadFromFile(const Foundation::String& p_Path)
+{
+  rapidjson::Document document;
+  if (!Foundation::JsonUtil::loadFromFile(p_Path.c_str(), document))
+  {
+    reportBadFile(p_Path, "the file cannot be read or parsed");
+    return false;
+  }
+  if (!document.IsObject() || !document.HasMember("name") || !document["name"].IsString() ||
+      document["name"].GetStringLength() == 0u)
+  {
+    reportBadFile(p_Path, "no \"name\" text");
+    return false;
+  }
+  if (!document.HasMember("images") || !document["images"].IsObject())
+  {
+    reportBadFile(p_Path, "no \"images\" object");
+    return false;
+  }
+  // Checked whole before anything is kept.
+  ImageSet loaded(Foundation::Name32(document["name"].GetString()));
+  if (document.HasMember("texture"))
+  {
+    if (!document["texture"].IsString())
+    {
+      reportBadFile(p_Path, "\"texture\" is not a text");
+      return false;
+    }
+    loaded.setTextureName(document["texture"].GetString());
+  }
+  for (auto it = document["images"].MemberBegin(); it != document["images"].MemberEnd(); ++it)
+  {
+    glm::vec4 rect(0.0f);
+    if (!readRect(it->value, rect))
+    {
+      reportBadFile(p_Path, "an image is not [x, y, width, height] of non-negative numbers");
+      return false;
+    }
+    loaded.addImage(Foundation::Name32(it->name.GetString()), rect);
+  }
+  ImageSetManager::addImageSet(loaded.getName()) = loaded;
+  return true;
+}
+
+ImageSet* ImageSetManager::findObjectByName(Foundation::Name32 p_Name, bool)
+{
+  const auto found = sets().find(p_Name);
+  return found != sets().end() ? found->second.get() : nullptr;
+}
+
+ImageSet& ImageSetManager::addImageSet(Foundation::Name32 p_Name)
+{
+  std::unique_ptr<ImageSet>& set = sets()[p_Name];
+  if (!set)
+    set = std::make_unique<ImageSet>(p_Name);
+  return *set;
+}
+
+void ImageSetManager::clearImageSets() { sets().clear(); }
+} // namespace Tessel::UI

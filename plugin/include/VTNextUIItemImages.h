@@ -1,0 +1,28 @@
+#pragma once
+// The background and material images of items in the menu: the item's kind and tier choose
+// its background, a crafting material's gear category and grade choose its icon. Images of
+// the item atlas "vt_ui_items"; the small forms serve 32-pixel cells and notifications.
+
+#include "TesselCoreItem.h"
+#include "TesselFoundationMemory.h"
+
+namespace Vantrel::UINext
+{
+using Tessel::Foundation::Name32;
+using Tessel::Foundation::String;
+
+// p_PlainImage (when given) is set when the chosen image is a plain one shown with the image
+// flag 32; it is never cleared.
+Name32 getItemBackgroundImage(const Tessel::Core::ItemType* p_Type, const Tessel::Core::ItemInstance* p_Item,
+                              bool* p_PlainImage, bool p_Small);
+Name32 getMaterialBackgroundImage(int32_t p_Level);
+Name32 getConsumableBackgroundImage(int32_t p_Level);
+Name32 getTieredMaterialBackgroundImage(int32_t p_Level);
+// "component_" + category + grade + suffix; empty without a type, a category or for a level
+// outside 1..20.
+String getMaterialIconName(const Tessel::Core::ItemType* p_Type, int32_t p_Level, const String& p_Suffix);
+Name32 getMaterialIconNameOfInstance(const Tessel::Core::ItemInstance* p_Item);
+String getMaterialIconNameAt(const Tessel::Core::ItemType* p_Type, int32_t p_Level);
+String getMaterialIconName32OfInstance(const Tessel::Core::ItemInstance* p_Item);
+String getMaterialIconName32At(const Tessel::Core::ItemType* p_Type, int32_t p_Level);
+} // namespace Vantrel::UINext
