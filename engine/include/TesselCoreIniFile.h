@@ -6,6 +6,7 @@
 
 #include "TesselFoundationStringUtil.h"
 
+#include <istream>
 #include <map>
 
 namespace Tessel::Core
@@ -23,6 +24,10 @@ public:
   static bool parse(const Foundation::String& p_Path, ResourceLoader* p_Loader, bool p_Verbose, Entries& p_Entries);
   // Reads text in the file format into p_Entries (emptied first).
   static void parseText(const Foundation::String& p_Text, Entries& p_Entries);
+  // Reads the stream's remaining bytes in the file format into p_Entries (emptied first);
+  // false (entries empty) for a stream that fails or holds more than kMaxFileSize bytes,
+  // which is read no further than that.
+  static bool parseDataStream(std::istream& p_Stream, Entries& p_Entries);
   // Writes all entries through a temporary file beside the target that replaces the old file
   // only once it is complete; false, with the old file whole, when that fails. p_Verbose
   // logs the failure to the default log.

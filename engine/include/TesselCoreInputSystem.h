@@ -4,6 +4,7 @@
 
 #include "TesselCoreActionBindings.h"
 #include "TesselCoreCallTranscript.h"
+#include "TesselCoreFixedArray.h"
 #include "TesselFoundationName32.h"
 
 #include <cstdint>
@@ -48,6 +49,32 @@ public:
                             bool p_Flag3)
   {
     ms_VirtualKeys[p_VirtualKey] = VirtualKeyBinding{p_KeyCode, p_Modifier, p_Flag1, p_Flag2, p_Flag3};
+  }
+  // A binding built outside the live mapping (a preview of a binding set).
+  struct MappedKey
+  {
+    uint32_t virtualKey = 0u;
+    VirtualKeyBinding binding;
+  };
+  using MappedKeys = FixedArray<MappedKey, uint32_t, 128u>;
+  // The same binding into the array instead of the live mapping: a virtual key bound again
+  // to the same key code replaces its entry; a full array takes no more (false).
+  static bool setVirtualKey(MappedKeys& p_Keys, uint32_t p_VirtualKey, uint32_t p_KeyCode, uint32_t p_Modifier,
+                            bool p_Flag1, bool p_Flag2, bool p_Flag3)
+  {
+    const MappedKey key{p_VirtualKey, VirtualKeyBinding{p_KeyCode, p_Modifier, p_Flag1, p_Flag2, p_Flag3}};
+    for (uint32_t i = 0u; i < p_Keys.size(); ++i)
+    {
+      if (p_Keys[i].virtualKey == p_VirtualKey && p_Keys[i].binding.keyCode == p_KeyCode)
+      {
+        p_Keys[i] = key;
+        return true;
+      }
+    }
+    if (p_Keys.full())
+      return false;
+    p_Keys.push_back(key);
+    return true;
   }
   // Null when the virtual key is not bound.
   static const VirtualKeyBinding* getVirtualKeyBinding(uint32_t p_VirtualKey)

@@ -4,6 +4,7 @@
 #include "TesselCoreSaveGameDesc.h"
 
 #include <cstdio>
+#include <string>
 #include <unistd.h>
 
 namespace Tessel::Core
@@ -45,6 +46,20 @@ void IniFile::parseText(const Foundation::String& p_Text, Entries& p_Entries)
     if (!key.empty())
       p_Entries[key] = trimmed(line.substr(equals + 1u));
   }
+}
+
+bool IniFile::parseDataStream(std::istream& p_Stream, Entries& p_Entries)
+{
+  p_Entries.clear();
+  // One byte past the limit tells an oversized stream from one that fills it exactly.
+  std::string text(kMaxFileSize + 1u, '\0');
+  p_Stream.read(text.data(), static_cast<std::streamsize>(text.size()));
+  const std::streamsize read = p_Stream.gcount();
+  if (p_Stream.bad() || read > static_cast<std::streamsize>(kMaxFileSize))
+    return false;
+  text.resize(static_cast<size_t>(read));
+  parseText(Foundation::String(text.c_str(), text.size()), p_Entries);
+  return true;
 }
 
 bool IniFile::parse(const Foundation::String& p_Path, ResourceLoader* p_Loader, bool p_Verbose, Entries& p_Entries)

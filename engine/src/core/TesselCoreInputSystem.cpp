@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 namespace Tessel::Core::Next
 {
@@ -132,14 +133,52 @@ Foundation::String InputSystem::getKeyMapString(uint32_t p_KeyCode)
   return key != nullptr ? Foundation::String(key->mapString) : Foundation::String();
 }
 
-uint32_t InputSystem::getKeyMapKeyCode(const Foundation::String& p_KeyMapString)
+namespace
+{
+// The binding files' names of the pad ("KC_X360_PAD_" and these), by key code.
+struct PadKeyName
+{
+  uint32_t code;
+  const char* name;
+};
+constexpr PadKeyName kPadKeyNames[] = {
+  {244u, "A"}, {245u, "B"}, {246u, "X"}, {247u, "Y"}, {248u, "RSHOULDER"}, {249u, "LSHOULDER"},
+  {250u, "LTRIGGER"}, {251u, "RTRIGGER"}, {252u, "DPAD_UP"}, {253u, "DPAD_DOWN"}, {254u, "DPAD_LEFT"},
+  {255u, "DPAD_RIGHT"}, {256u, "START"}, {257u, "BACK"}, {258u, "LTHUMB_PRESS"}, {259u, "RTHUMB_PRESS"},
+  {260u, "LTHUMB_UP"}, {261u, "LTHUMB_DOWN"}, {262u, "LTHUMB_LEFT"}, {263u, "LTHUMB_RIGHT"},
+  {268u, "RTHUMB_UP"}, {269u, "RTHUMB_DOWN"}, {270u, "RTHUMB_LEFT"}, {271u, "RTHUMB_RIGHT"},
+};
+
+uint32_t findMapString(const char* p_Name)
 {
   for (const KeyName& key : kKeyNames)
   {
-    if (p_KeyMapString == key.mapString)
+    if (std::strcmp(p_Name, key.mapString) == 0)
       return key.code;
   }
   return 0u;
+}
+} // namespace
+
+uint32_t InputSystem::getKeyMapKeyCode(const Foundation::String& p_KeyMapString)
+{
+  // Binding files name keys "KC_" and the layout name ("KC_SPACE", "KC_MOUSE1"), pad keys
+  // "KC_X360_PAD_" and the pad's own name.
+  static const Foundation::String kPrefix("KC_");
+  static const Foundation::String kPadPrefix("KC_X360_PAD_");
+  if (p_KeyMapString.compare(0u, kPadPrefix.size(), kPadPrefix) == 0)
+  {
+    const char* name = p_KeyMapString.c_str() + kPadPrefix.size();
+    for (const PadKeyName& key : kPadKeyNames)
+    {
+      if (std::strcmp(name, key.name) == 0)
+        return key.code;
+    }
+    return 0u;
+  }
+  if (p_KeyMapString.compare(0u, kPrefix.size(), kPrefix) == 0)
+    return findMapString(p_KeyMapString.c_str() + kPrefix.size());
+  return findMapString(p_KeyMapString.c_str());
 }
 
 Foundation::String InputSystem::getKeyboardLocalizedName(uint32_t p_KeyCode)
