@@ -1,14 +1,17 @@
 #include "TesselRendererFoundationJSONHelper.h"
 
+#include "TesselRendererFoundationFileReplace.h"
+#include "TesselRendererFoundationJsonParse.h"
 #include "TesselRendererFoundationName.h"
 
 #include <cstdio>
-#include <fstream>
 #include <new>
 #include <string>
 
 #include <lz4.h>
 #include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 #include <rapidjson/filereadstream.h>
 #include <rapidjson/filewritestream.h>
 #include <rapidjson/prettywriter.h>
@@ -154,25 +157,20 @@ bool writeCompressedFile(const char* p_Path, const void* p_Data, int32_t p_SizeI
 
   // The bytes go to a file beside the target first: a failed write (full disk, lost device)
   // leaves the previous file as it was and is reported instead of leaving half a file.
-  const std::string temporaryPath = std::string(p_Path) + ".tmp";
-  std::ofstream file(temporaryPath, std::ios::out | std::ios::binary | std::ios::trunc);
-  if (!file.is_open())
-    return false;
-  file.write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size()));
-  file.close();
-  if (!file)
+  switch (replaceFile(p_Path, packed.data(), packed.size()))
   {
+  case FileReplaceResult::kReplaced:
+    return true;
+  case FileReplaceResult::kNotOpened:
+    return false;
+  case FileReplaceResult::kNotWritten:
     Logging::logMessage(Logging::kWarning, "Failed writing packed file '%s'", p_Path);
-    std::remove(temporaryPath.c_str());
     return false;
-  }
-  if (std::rename(temporaryPath.c_str(), p_Path) != 0)
-  {
+  case FileReplaceResult::kNotReplaced:
     Logging::logMessage(Logging::kWarning, "Failed replacing packed file '%s'", p_Path);
-    std::remove(temporaryPath.c_str());
     return false;
   }
-  return true;
+  return false;
 }
 
 bool readCompressedFile(const char* p_Path, Vector<uint8_t>& p_Output, uint32_t p_MaxUncompressedSize)
@@ -219,3 +217,123 @@ bool readCompressedFile(const char* p_Path, Vector<uint8_t>& p_Output, uint32_t 
   return true;
 }
 } // namespace Tessel::Renderer::Foundation
+
+namespace Tessel::Renderer::Foundation
+{
+FileReplaceResult replaceFile(const char* p_Path, const void* p_Data, size_t p_SizeInBytes)
+{
+  const std::string temporaryPath = std::string(p_Path) + ".tmp";
+  FILE* file = fopen(temporaryPath.c_str(), "wb");
+  if (file == nullptr)
+    return FileReplaceResult::kNotOpened;
+  const bool written = p_SizeInBytes == 0u || fwrite(p_Data, 1u, p_SizeInBytes, file) == p_SizeInBytes;
+  // The close flushes the last buffered bytes: a full disk may show only here.
+  const bool closed = fclose(file) == 0;
+  if (!written || !closed)
+  {
+    std::remove(temporaryPath.c_str());
+    return FileReplaceResult::kNotWritten;
+  }
+  if (std::rename(temporaryPath.c_str(), p_Path) != 0)
+  {
+    std::remove(temporaryPath.c_str());
+    return FileReplaceResult::kNotReplaced;
+  }
+  return FileReplaceResult::kReplaced;
+}
+} // namespace Tessel::Renderer::Foundation
+
+namespace Tessel::Renderer::Foundation::JsonParse
+{
+namespace
+{
+constexpr unsigned kBoundedParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseCommentsFlag;
+
+// Hands every event on to the document and stops the parse once a container opens deeper than
+// the bound.
+class DepthBoundHandler
+{
+public:
+  DepthBoundHandler(JsonDocument& p_Document, uint32_t p_MaxDepth)
+      : m_Document(p_Document)
+      , m_MaxDepth(p_MaxDepth)
+  {
+  }
+
+  bool Null() { return m_Document.Null(); }
+  bool Bool(bool p_Value) { return m_Document.Bool(p_Value); }
+  bool Int(int p_Value) { return m_Document.Int(p_Value); }
+  bool Uint(unsigned p_Value) { return m_Document.Uint(p_Value); }
+  bool Int64(int64_t p_Value) { return m_Document.Int64(p_Value); }
+  bool Uint64(uint64_t p_Value) { return m_Document.Uint64(p_Value); }
+  bool Double(double p_Value) { return m_Document.Double(p_Value); }
+  bool RawNumber(const char* p_Text, rapidjson::SizeType p_Length, bool p_Copy)
+  {
+    return m_Document.RawNumber(p_Text, p_Length, p_Copy);
+  }
+  bool String(const char* p_Text, rapidjson::SizeType p_Length, bool p_Copy)
+  {
+    return m_Document.String(p_Text, p_Length, p_Copy);
+  }
+  bool Key(const char* p_Text, rapidjson::SizeType p_Length, bool p_Copy) { return m_Document.Key(p_Text, p_Length, p_Copy); }
+  bool StartObject() { return open() && m_Document.StartObject(); }
+  bool EndObject(rapidjson::SizeType p_Count)
+  {
+    --m_Depth;
+    return m_Document.EndObject(p_Count);
+  }
+  bool StartArray() { return open() && m_Document.StartArray(); }
+  bool EndArray(rapidjson::SizeType p_Count)
+  {
+    --m_Depth;
+    return m_Document.EndArray(p_Count);
+  }
+
+  bool tooDeep() const { return m_TooDeep; }
+
+private:
+  bool open()
+  {
+    m_TooDeep = ++m_Depth > m_MaxDepth;
+    return !m_TooDeep;
+  }
+
+  JsonDocument& m_Document;
+  uint32_t m_MaxDepth;
+  uint32_t m_Depth = 0u;
+  bool m_TooDeep = false;
+};
+} // namespace
+
+bool parse(const char* p_Text, size_t p_Size, JsonDocument& p_Document, String& p_Error, uint32_t p_MaxDepth)
+{
+  rapidjson::ParseResult result;
+  bool tooDeep = false;
+  // The document collects the events on its own stack and takes the finished value only when
+  // the whole text was read.
+  auto generator = [&](JsonDocument& p_Target) {
+    DepthBoundHandler handler(p_Target, p_MaxDepth);
+    rapidjson::MemoryStream stream(p_Text, p_Size);
+    rapidjson::Reader reader;
+    result = reader.Parse<kBoundedParseFlags>(stream, handler);
+    tooDeep = handler.tooDeep();
+    return !result.IsError();
+  };
+  p_Document.Populate(generator);
+  if (!result.IsError())
+  {
+    p_Error.clear();
+    return true;
+  }
+  p_Document.SetNull();
+  if (tooDeep)
+  {
+    char text[96];
+    snprintf(text, sizeof(text), "The document nests deeper than %u levels.", p_MaxDepth);
+    p_Error = text;
+  }
+  else
+    p_Error = rapidjson::GetParseError_En(result.Code());
+  return false;
+}
+} // namespace Tessel::Renderer::Foundation::JsonParse

@@ -131,21 +131,24 @@ struct DirectCacheRecord
   const std::vector<IncludeProbe>* probes = nullptr;
 };
 
-// True when the key's index entry holds a direct record of this source hash and every file it
-// lists still hashes as recorded (and every file recorded as absent is still absent); then
-// p_IncludedFileNames holds the include names of the preprocessing that made the record.
+// True when the key has a direct record of this source hash, made beside the index entry's
+// current "hash" and "checksum", and every file it lists still hashes as recorded (and every file
+// recorded as absent is still absent); then p_IncludedFileNames holds the include names of the
+// preprocessing that made the record.
 bool shaderCacheDirectMatches(uint64_t p_CacheKey, uint64_t p_DirectHash, Foundation::Vector<uint32_t>& p_IncludedFileNames);
-// After a source hash match whose direct record was outdated: the key's entry gets the new record
-// (with the program's includedFileNames) and the index file is written.
+// After a source hash match whose direct record was outdated: the key gets the new record (with
+// the program's includedFileNames) and the records file is written.
 void updateShaderCacheDirectRecord(Ref p_Ref, uint64_t p_CacheKey, const DirectCacheRecord& p_Direct);
-// After a successful compilation: index entry (with the direct record when there is one), cache
-// file, in-memory record, index file.
+// After a successful compilation: index entry, cache file, in-memory record, index file; then the
+// direct record (removed when there is none) and its file.
 void writeShaderCache(Ref p_Ref, uint64_t p_CacheKey, uint32_t p_BaseNameHash, uint32_t p_SourceHash,
                       const DirectCacheRecord* p_Direct = nullptr);
 // The index as text, as it is written to its file.
 Foundation::String serializeShaderCacheIndex();
-// Forgets every in-memory record and resets the index to an empty document of the current
-// version (tests use it to simulate a restart).
+// The direct records as text, as they are written to their file beside the index.
+Foundation::String serializeShaderCacheDirectRecords();
+// Forgets every in-memory record and resets the index and the direct records to empty documents
+// of their current versions (tests use it to simulate a restart).
 void resetShaderCache();
 } // namespace Internal
 } // namespace Tessel::Renderer::Resources

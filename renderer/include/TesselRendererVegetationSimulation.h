@@ -51,10 +51,12 @@ struct SimulationSettings
   float windWaveMin = 0.5f;
   float windWaveMax = 1.0f;
 
-  // Derived by updateDerivedSettings: squared world units.
-  float lodDistanceStartSq = 0.0f;
-  float lodDistanceEndSq = 0.0f;
-  float lodDistanceRangeSq = 0.0f;
+  // Squared world units (100 per metre), derived from the two distances above by
+  // updateDerivedSettings and the editor; they hold the defaults' values from the start, so that
+  // nothing reads zero before the first derivation.
+  float lodDistanceStartSq = (100.0f * lodDistanceStart) * (100.0f * lodDistanceStart);
+  float lodDistanceEndSq = (100.0f * lodDistanceEnd) * (100.0f * lodDistanceEnd);
+  float lodDistanceRangeSq = lodDistanceEndSq - lodDistanceStartSq;
   uint32_t maxStrandCount = 0u;
   uint32_t skinningBytesPerFrame = 0u;
 };

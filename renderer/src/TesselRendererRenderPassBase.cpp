@@ -247,13 +247,9 @@ bool createPassOutputs(BaseData& p_Data, uint32_t p_Id, const PassBaseDescriptio
       if (!entry.image.isValid())
         continue;
       format = SOA_RES(Resources::Image, descFormat, entry.image);
+      // A format without an sRGB twin is reported and keeps its own.
       if (output.srgb)
-      {
-        // A format without an sRGB twin keeps its own.
-        TESSELR_ASSERT(Resources::isLinearFormat(format));
-        if (Resources::isLinearFormat(format))
-          format = Resources::toSrgbFormat(format);
-      }
+        format = Resources::toSrgbFormat(format);
       if (output.readOnly)
         flags = Resources::RenderPassAttachmentFlags::kReadOnly;
       else if (output.clear)

@@ -18,6 +18,8 @@
 #include "TesselRendererUniformManager.h"
 #include "renderpasses/TesselRendererRenderPassModules.h"
 
+#include <algorithm>
+
 namespace Tessel::Renderer::RenderPasses::GenericFullscreenCompute
 {
 namespace
@@ -36,17 +38,18 @@ const PassInputDescription* firstSwapchainInput(const Foundation::Vector<PassInp
   return nullptr;
 }
 
-// Every input bound on one command variant; variant v reads image v of a swapchain input.
+// Every input bound on one command variant; variant v reads image v of a swapchain input. Each
+// variant looks its names up anew, so each reports what it cannot find.
 void bindComputeInputs(Ref p_CommandRef, const Foundation::Vector<PassInputDescription>& p_Inputs, uint32_t p_Variant)
 {
   for (const PassInputDescription& input : p_Inputs)
   {
     const Foundation::Name bindingName(input.bindingName.c_str());
-    // The stage is always Compute; an unknown type name is still reported.
-    Resources::findGpuProgramTypeByName(input.programType.c_str());
     if (input.isBuffer)
     {
       const Ref bufferRef = Resources::Buffer::findByName(Foundation::Name(input.resourceName.c_str()));
+      // The stage is always Compute; an unknown type name is still reported.
+      Resources::findGpuProgramTypeByName(input.programType.c_str());
       TESSELR_ASSERT(bufferRef.isValid());
       if (bufferRef.isValid())
         ComputeCommand::bindBuffer(p_CommandRef, bindingName, bufferRef, Resources::kNoUniformSlot,
@@ -63,20 +66,24 @@ void bindComputeInputs(Ref p_CommandRef, const Foundation::Vector<PassInputDescr
     }
     else
       imageRef = Resources::Image::findByName(Foundation::Name(input.resourceName.c_str()));
-    const uint8_t sampler = Resources::findSamplerByName(input.sampler.c_str());
     TESSELR_ASSERT(imageRef.isValid());
+    const uint8_t sampler = Resources::findSamplerByName(input.sampler.c_str());
+    Resources::findGpuProgramTypeByName(input.programType.c_str());
     if (imageRef.isValid())
       ComputeCommand::bindImage(p_CommandRef, bindingName, imageRef, sampler, input.viewFlags, 0u, 0u);
   }
 }
 
-// The number of command variants: one per image of the swapchain the pass reads, else one.
+// Two command variants, the second the same as the first without a swapchain input; a swapchain
+// of more images gets one variant per image, so that every image index the window acquires has
+// its command.
 uint32_t variantCount(const PassInputDescription* p_SwapchainInput)
 {
+  constexpr uint32_t kVariants = 2u;
   if (p_SwapchainInput == nullptr)
-    return 1u;
+    return kVariants;
   const SwapchainEntry* entry = SystemVulkan::findSwapchainEntry(Foundation::Name(p_SwapchainInput->swapchainName.c_str()).m_Hash);
-  return entry != nullptr && !entry->imageRefs.empty() ? uint32_t(entry->imageRefs.size()) : 1u;
+  return entry != nullptr ? std::max(kVariants, uint32_t(entry->imageRefs.size())) : kVariants;
 }
 
 bool createComputeCommands(Ref p_PassRef, const Foundation::JsonValue& p_Description, const char* p_PassName)

@@ -206,14 +206,13 @@ Description readDescription(const char* p_PassName, const Foundation::JsonValue&
   {
     int64_t value = -1;
     const bool isInteger = readIntegerKey(p_Description, p_PassName, "customRenderFunction", value);
-    description.renderFunction = !isInteger ? RenderFunctionKind::Invalid
-                                 : value == 0 ? RenderFunctionKind::Main
-                                 : value == 1 ? RenderFunctionKind::Shadows
-                                              : RenderFunctionKind::Invalid;
+    // Only the integer 1 chooses a function; the particle draw is the choice of a step without
+    // the key, so any other value (0 included) leaves the pass without one.
+    description.renderFunction = isInteger && value == 1 ? RenderFunctionKind::Shadows : RenderFunctionKind::Invalid;
     if (description.renderFunction == RenderFunctionKind::Invalid)
       Logging::logMessage(Logging::kError,
-                          "Render pass '%s': \"customRenderFunction\" must be 0 (particles) or 1 (particle shadows); "
-                          "the pass is not drawn",
+                          "Render pass '%s': \"customRenderFunction\" must be 1 (particle shadows) or absent "
+                          "(particles); the pass is not drawn",
                           p_PassName);
   }
   return description;

@@ -41,10 +41,11 @@ bool isSrgbFormat(uint8_t p_Format)
   return p_Format >= kFirstSrgbTwin && p_Format < kFirstSrgbTwin + kTwinDistance;
 }
 
+// A format without an sRGB twin is reported and kept: there is no twin to give.
 uint8_t toSrgbFormat(uint8_t p_LinearFormat)
 {
   TESSELR_ASSERT(isLinearFormat(p_LinearFormat));
-  return uint8_t(p_LinearFormat + kTwinDistance);
+  return isLinearFormat(p_LinearFormat) ? uint8_t(p_LinearFormat + kTwinDistance) : p_LinearFormat;
 }
 
 uint8_t toLinearFormat(uint8_t p_SrgbFormat)

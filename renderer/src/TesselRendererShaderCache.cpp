@@ -1,12 +1,14 @@
 #include "TesselRendererResourcesGpuProgram.h"
 
+#include "TesselRendererFoundationFileReplace.h"
 #include "TesselRendererFoundationJSONHelper.h"
+#include "TesselRendererFoundationJsonParse.h"
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererShaderFiles.h"
 #include "TesselRendererShaderIncluder.h"
+#include "platform/TesselRendererPlatformPath.h"
 
-#include <rapidjson/error/en.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
@@ -19,9 +21,14 @@ namespace Tessel::Renderer::Resources
 {
 namespace
 {
-// Index files of older layouts are discarded as a whole. Version 6 added the direct records; an
-// index of version 5 has none and is rebuilt rather than read half.
-constexpr int32_t kShaderCacheIndexVersion = 6;
+// The index holds what the compiler checks before it compiles: per cache entry the hash of the
+// preprocessed text, the cache file's checksum and the source's file name. Older layouts are
+// discarded as a whole; newer ones keep those three members of each entry.
+constexpr int32_t kShaderCacheIndexVersion = 5;
+// What lets a restart skip the preprocessor lives in a file of its own beside the index, so that
+// the index keeps its members and nothing else.
+constexpr const char* kDirectRecordsFileName = "shader_cache_direct.json";
+constexpr int32_t kDirectRecordsVersion = 1;
 
 Foundation::JsonDocument& shaderCacheIndex()
 {
@@ -29,33 +36,155 @@ Foundation::JsonDocument& shaderCacheIndex()
   return document;
 }
 
-void makeEmptyIndex(Foundation::JsonDocument& p_Document)
+Foundation::JsonDocument& directRecords()
+{
+  static Foundation::JsonDocument document;
+  return document;
+}
+
+void makeEmptyDocument(Foundation::JsonDocument& p_Document, int32_t p_Version)
 {
   p_Document.SetObject();
   auto& allocator = p_Document.GetAllocator();
-  p_Document.AddMember("version", kShaderCacheIndexVersion, allocator);
+  p_Document.AddMember("version", p_Version, allocator);
   p_Document.AddMember("gpuPrograms", Foundation::JsonValue(rapidjson::kObjectType), allocator);
 }
 
-// An index that parses but lacks the expected shape is treated like an outdated one.
-bool isUsableIndex(const Foundation::JsonDocument& p_Document)
+Foundation::String directRecordsPath()
 {
-  if (!p_Document.IsObject() || !p_Document.HasMember("version") || !p_Document["version"].IsInt())
-    return false;
-  if (p_Document["version"].GetInt() < kShaderCacheIndexVersion)
-    return false;
-  return p_Document.HasMember("gpuPrograms") && p_Document["gpuPrograms"].IsObject();
+  return Settings::workingDirectory + GpuProgram::ms_ShaderCacheDirectory + kDirectRecordsFileName;
 }
 
-// The index entry of the cache entry name, or null.
+// The member of "gpuPrograms" of the entry name as an object, or null.
+Foundation::JsonValue* findProgram(Foundation::JsonDocument& p_Document, const Foundation::String& p_EntryName)
+{
+  if (!p_Document.IsObject())
+    return nullptr;
+  const auto programs = p_Document.FindMember("gpuPrograms");
+  if (programs == p_Document.MemberEnd() || !programs->value.IsObject())
+    return nullptr;
+  const auto it = programs->value.FindMember(p_EntryName.c_str());
+  return it != programs->value.MemberEnd() && it->value.IsObject() ? &it->value : nullptr;
+}
+
 Foundation::JsonValue* findIndexEntry(const Foundation::String& p_EntryName)
 {
+  return findProgram(shaderCacheIndex(), p_EntryName);
+}
+
+// How a file read at start-up turned out.
+enum class StoredDocument : uint8_t
+{
+  kMissing,
+  kParsed,
+  kUnparsable,
+};
+
+StoredDocument readStoredDocument(const Foundation::String& p_Path, Foundation::JsonDocument& p_Document,
+                                  Foundation::String& p_Error)
+{
+  Foundation::Vector<char> text;
+  if (!ShaderFiles::readText(p_Path.c_str(), text))
+    return StoredDocument::kMissing;
+  // The text's terminating zero is not part of it.
+  const size_t size = text.empty() ? 0u : text.size() - 1u;
+  return Foundation::JsonParse::parse(text.data(), size, p_Document, p_Error) ? StoredDocument::kParsed
+                                                                              : StoredDocument::kUnparsable;
+}
+
+// An unsigned 32-bit member, when present, must be one.
+bool isAbsentOrUint(const Foundation::JsonValue& p_Entry, const char* p_Name)
+{
+  const auto it = p_Entry.FindMember(p_Name);
+  return it == p_Entry.MemberEnd() || it->value.IsUint();
+}
+
+// Copies the entries of a parsed index of the current layout or a newer one into p_Index, each
+// with its "hash", "checksum" and "fileName" in that order. Null when the index is usable, else
+// what is wrong with it.
+const char* copyIndexEntries(const Foundation::JsonValue& p_Programs, Foundation::JsonDocument& p_Index)
+{
+  auto& allocator = p_Index.GetAllocator();
+  Foundation::JsonValue& programs = p_Index["gpuPrograms"];
+  for (auto it = p_Programs.MemberBegin(); it != p_Programs.MemberEnd(); ++it)
+  {
+    const Foundation::JsonValue& source = it->value;
+    if (!source.IsObject())
+      return "an entry is not an object";
+    if (!isAbsentOrUint(source, "hash") || !isAbsentOrUint(source, "checksum"))
+      return "an entry's hash or checksum is not an unsigned 32-bit number";
+    const auto fileName = source.FindMember("fileName");
+    if (fileName != source.MemberEnd() && !fileName->value.IsString())
+      return "an entry's file name is not a string";
+    Foundation::JsonValue entry(rapidjson::kObjectType);
+    for (const char* member : {"hash", "checksum", "fileName"})
+    {
+      const auto value = source.FindMember(member);
+      if (value != source.MemberEnd())
+        entry.AddMember(Foundation::JsonValue(member, allocator), Foundation::JsonValue(value->value, allocator), allocator);
+    }
+    programs.AddMember(Foundation::JsonValue(it->name, allocator), entry, allocator);
+  }
+  return nullptr;
+}
+
+void discardDamagedFile(const Foundation::String& p_Path, const char* p_What, const char* p_Reason)
+{
+  Logging::logMessage(Logging::kWarning, "%s '%s' is damaged (%s); it is rebuilt...", p_What, p_Path.c_str(), p_Reason);
+}
+
+void loadIndex(const Foundation::String& p_Path)
+{
   Foundation::JsonDocument& index = shaderCacheIndex();
-  if (!index.IsObject() || !index.HasMember("gpuPrograms"))
-    return nullptr;
-  Foundation::JsonValue& programs = index["gpuPrograms"];
-  const auto it = programs.FindMember(p_EntryName.c_str());
-  return it != programs.MemberEnd() && it->value.IsObject() ? &it->value : nullptr;
+  makeEmptyDocument(index, kShaderCacheIndexVersion);
+  Foundation::JsonDocument parsed;
+  Foundation::String error;
+  const StoredDocument stored = readStoredDocument(p_Path, parsed, error);
+  if (stored == StoredDocument::kMissing)
+    return;
+  if (stored == StoredDocument::kUnparsable)
+  {
+    Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", p_Path.c_str(),
+                        error.c_str());
+    return;
+  }
+  if (!parsed.IsObject())
+    return discardDamagedFile(p_Path, "Shader cache index", "it is not an object");
+  const auto version = parsed.FindMember("version");
+  if (version == parsed.MemberEnd())
+    return;
+  if (!version->value.IsInt())
+    return discardDamagedFile(p_Path, "Shader cache index", "its version is not an integer");
+  if (version->value.GetInt() < kShaderCacheIndexVersion)
+    return;
+  const auto programs = parsed.FindMember("gpuPrograms");
+  if (programs == parsed.MemberEnd() || !programs->value.IsObject())
+    return discardDamagedFile(p_Path, "Shader cache index", "it has no object of programs");
+  if (const char* reason = copyIndexEntries(programs->value, index))
+  {
+    makeEmptyDocument(index, kShaderCacheIndexVersion);
+    discardDamagedFile(p_Path, "Shader cache index", reason);
+  }
+}
+
+// Records of another layout are dropped silently: they only save preprocessing.
+void loadDirectRecords(const Foundation::String& p_Path)
+{
+  Foundation::JsonDocument& records = directRecords();
+  makeEmptyDocument(records, kDirectRecordsVersion);
+  Foundation::JsonDocument parsed;
+  Foundation::String error;
+  const StoredDocument stored = readStoredDocument(p_Path, parsed, error);
+  if (stored == StoredDocument::kMissing)
+    return;
+  if (stored == StoredDocument::kUnparsable)
+    return discardDamagedFile(p_Path, "Shader cache records", error.c_str());
+  if (!parsed.IsObject() || !parsed.HasMember("version") || !parsed["version"].IsInt() ||
+      parsed["version"].GetInt() != kDirectRecordsVersion)
+    return;
+  if (!parsed.HasMember("gpuPrograms") || !parsed["gpuPrograms"].IsObject())
+    return discardDamagedFile(p_Path, "Shader cache records", "it has no object of programs");
+  records.Swap(parsed);
 }
 
 uint32_t spirvChecksum(const std::vector<uint32_t>& p_Spirv)
@@ -113,42 +242,93 @@ bool writeBytes(const char* p_Path, const void* p_Data, size_t p_SizeInBytes)
   return fclose(file) == 0 && written;
 }
 
+Foundation::String serialize(const Foundation::JsonDocument& p_Document)
+{
+  rapidjson::StringBuffer buffer(nullptr, 256u);
+  rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+  writer.SetIndent(' ', 4u);
+  p_Document.Accept(writer);
+  return Foundation::String(buffer.GetString(), buffer.GetSize());
+}
+
+// Through a file beside it that replaces it once written whole: a full disk leaves the previous
+// file, never a truncated one that the next start would have to throw away.
+void writeDocumentFile(const Foundation::JsonDocument& p_Document, const Foundation::String& p_Path, const char* p_What)
+{
+  const Foundation::String text = serialize(p_Document);
+  if (Foundation::replaceFile(p_Path.c_str(), text.c_str(), text.size()) != Foundation::FileReplaceResult::kReplaced)
+    Logging::logMessage(Logging::kWarning, "Failed to write %s '%s'!", p_What, p_Path.c_str());
+}
+
+void writeIndexFile()
+{
+  writeDocumentFile(shaderCacheIndex(), Settings::workingDirectory + GpuProgram::ms_ShaderCacheIndexPath,
+                    "shader cache index");
+}
+
+void writeDirectRecordsFile()
+{
+  writeDocumentFile(directRecords(), directRecordsPath(), "shader cache records");
+}
+
+// Included files are recorded relative to the data directory when they lie inside it, so that a
+// data directory moved elsewhere keeps its records; "./" paths of the search stay as they are.
+std::string absoluteDataDirectory()
+{
+  return Platform::getFullPathName(Settings::workingDirectory.c_str());
+}
+
+void addProbe(Foundation::JsonValue& p_Includes, const Internal::IncludeProbe& p_Probe, const std::string& p_DataDirectory,
+              Foundation::JsonAllocator& p_Allocator)
+{
+  Foundation::JsonValue file(rapidjson::kObjectType);
+  const bool inData = !p_DataDirectory.empty() && p_Probe.path.compare(0u, p_DataDirectory.size(), p_DataDirectory) == 0;
+  if (inData)
+    file.AddMember("dataPath", Foundation::JsonValue(p_Probe.path.c_str() + p_DataDirectory.size(), p_Allocator), p_Allocator);
+  else
+    file.AddMember("path", Foundation::JsonValue(p_Probe.path.c_str(), p_Allocator), p_Allocator);
+  if (p_Probe.found)
+    file.AddMember("hash", p_Probe.contentHash, p_Allocator);
+  p_Includes.PushBack(file, p_Allocator);
+}
+
 // The entry's direct record: the hash of the unpreprocessed text, the include names of its
-// preprocessing and every path the includer searched. Without a record any old one is removed,
-// so that a record never outlives the "hash" it was made with.
-void setDirectRecord(Foundation::JsonValue& p_Entry, const Internal::DirectCacheRecord* p_Direct,
+// preprocessing and every path the includer searched, with the index entry's "hash" and
+// "checksum" it was made beside. Without a record any old one is removed.
+void setDirectRecord(const Foundation::String& p_EntryName, const Internal::DirectCacheRecord* p_Direct,
                      const Foundation::Vector<uint32_t>& p_IncludedFileNames)
 {
-  p_Entry.RemoveMember("sourceHash");
-  p_Entry.RemoveMember("includedFileNames");
-  p_Entry.RemoveMember("includes");
-  if (p_Direct == nullptr)
+  Foundation::JsonDocument& records = directRecords();
+  Foundation::JsonValue& programs = records["gpuPrograms"];
+  programs.RemoveMember(p_EntryName.c_str());
+  const Foundation::JsonValue* indexEntry = findIndexEntry(p_EntryName);
+  if (p_Direct == nullptr || indexEntry == nullptr || !indexEntry->HasMember("hash"))
     return;
-  auto& allocator = shaderCacheIndex().GetAllocator();
+  auto& allocator = records.GetAllocator();
+  Foundation::JsonValue record(rapidjson::kObjectType);
+  record.AddMember("hash", Foundation::JsonValue((*indexEntry)["hash"], allocator), allocator);
+  if (indexEntry->HasMember("checksum"))
+    record.AddMember("checksum", Foundation::JsonValue((*indexEntry)["checksum"], allocator), allocator);
+  record.AddMember("sourceHash", p_Direct->sourceHash, allocator);
   Foundation::JsonValue names(rapidjson::kArrayType);
   for (const uint32_t name : p_IncludedFileNames)
     names.PushBack(name, allocator);
+  record.AddMember("includedFileNames", names, allocator);
   Foundation::JsonValue includes(rapidjson::kArrayType);
   if (p_Direct->probes != nullptr)
+  {
+    const std::string dataDirectory = absoluteDataDirectory();
     for (const Internal::IncludeProbe& probe : *p_Direct->probes)
-    {
-      Foundation::JsonValue file(rapidjson::kObjectType);
-      file.AddMember("path", Foundation::JsonValue(probe.path.c_str(), allocator), allocator);
-      if (probe.found)
-        file.AddMember("hash", probe.contentHash, allocator);
-      includes.PushBack(file, allocator);
-    }
-  p_Entry.AddMember("sourceHash", p_Direct->sourceHash, allocator);
-  p_Entry.AddMember("includedFileNames", names, allocator);
-  p_Entry.AddMember("includes", includes, allocator);
+      addProbe(includes, probe, dataDirectory, allocator);
+  }
+  record.AddMember("includes", includes, allocator);
+  programs.AddMember(Foundation::JsonValue(p_EntryName.c_str(), allocator), record, allocator);
 }
 
-void setIndexEntry(Ref p_Ref, const Foundation::String& p_EntryName, uint32_t p_SourceHash, uint32_t p_Checksum,
-                   const Internal::DirectCacheRecord* p_Direct)
+void setIndexEntry(Ref p_Ref, const Foundation::String& p_EntryName, uint32_t p_SourceHash, uint32_t p_Checksum)
 {
   Foundation::JsonDocument& index = shaderCacheIndex();
   auto& allocator = index.GetAllocator();
-  const Foundation::Vector<uint32_t>& included = SOA_RES(GpuProgram, includedFileNames, p_Ref);
   Foundation::JsonValue* entry = findIndexEntry(p_EntryName);
   if (entry != nullptr)
   {
@@ -160,7 +340,6 @@ void setIndexEntry(Ref p_Ref, const Foundation::String& p_EntryName, uint32_t p_
         (*entry)["checksum"].SetUint(p_Checksum);
       else
         entry->AddMember("checksum", p_Checksum, allocator);
-      setDirectRecord(*entry, p_Direct, included);
       return;
     }
     // An entry without "hash" is replaced by a fresh one.
@@ -171,36 +350,52 @@ void setIndexEntry(Ref p_Ref, const Foundation::String& p_EntryName, uint32_t p_
   newEntry.AddMember("checksum", p_Checksum, allocator);
   const Foundation::String& fileName = SOA_RES(GpuProgram, descFileName, p_Ref);
   newEntry.AddMember("fileName", Foundation::JsonValue(fileName.c_str(), allocator), allocator);
-  setDirectRecord(newEntry, p_Direct, included);
   index["gpuPrograms"].AddMember(Foundation::JsonValue(p_EntryName.c_str(), allocator), newEntry, allocator);
+}
+
+// The record still belongs to the index entry: made beside the same "hash" and "checksum".
+bool recordMatchesIndexEntry(const Foundation::JsonValue& p_Record, const Foundation::JsonValue& p_Entry)
+{
+  for (const char* member : {"hash", "checksum"})
+  {
+    const auto recorded = p_Record.FindMember(member);
+    const auto indexed = p_Entry.FindMember(member);
+    const bool inRecord = recorded != p_Record.MemberEnd();
+    const bool inIndex = indexed != p_Entry.MemberEnd();
+    if (inRecord != inIndex)
+      return false;
+    if (inRecord && !(recorded->value.IsUint() && indexed->value.IsUint() && recorded->value.GetUint() == indexed->value.GetUint()))
+      return false;
+  }
+  return true;
 }
 
 // Each recorded path as it is now: the same contents, or still nothing there.
 bool includesUnchanged(const Foundation::JsonValue& p_Includes)
 {
+  const std::string dataDirectory = absoluteDataDirectory();
   std::string content;
   for (const Foundation::JsonValue& file : p_Includes.GetArray())
   {
-    if (!file.IsObject() || !file.HasMember("path") || !file["path"].IsString())
+    if (!file.IsObject())
+      return false;
+    std::string path;
+    if (file.HasMember("dataPath") && file["dataPath"].IsString())
+      path = dataDirectory + file["dataPath"].GetString();
+    else if (file.HasMember("path") && file["path"].IsString())
+      path = file["path"].GetString();
+    else
       return false;
     const bool wasFound = file.HasMember("hash");
     if (wasFound && !file["hash"].IsUint64())
       return false;
-    const bool found = Internal::Includer::readIncludeFile(file["path"].GetString(), content);
+    const bool found = Internal::Includer::readIncludeFile(path, content);
     if (found != wasFound)
       return false;
     if (found && Internal::hash64(content.data(), content.size()) != file["hash"].GetUint64())
       return false;
   }
   return true;
-}
-
-void writeIndexFile()
-{
-  const Foundation::String text = Internal::serializeShaderCacheIndex();
-  const Foundation::String path = Settings::workingDirectory + GpuProgram::ms_ShaderCacheIndexPath;
-  if (!writeBytes(path.c_str(), text.c_str(), text.size()))
-    Logging::logMessage(Logging::kWarning, "Failed to write shader cache index '%s'!", path.c_str());
 }
 } // namespace
 
@@ -325,17 +520,21 @@ bool shaderCacheIndexMatches(uint64_t p_CacheKey, uint32_t p_SourceHash)
 
 bool shaderCacheDirectMatches(uint64_t p_CacheKey, uint64_t p_DirectHash, Foundation::Vector<uint32_t>& p_IncludedFileNames)
 {
-  const Foundation::JsonValue* entry = findIndexEntry(getShaderCacheEntryName(p_CacheKey));
-  if (entry == nullptr || !entry->HasMember("sourceHash") || !(*entry)["sourceHash"].IsUint64() ||
-      (*entry)["sourceHash"].GetUint64() != p_DirectHash)
+  const Foundation::String entryName = getShaderCacheEntryName(p_CacheKey);
+  const Foundation::JsonValue* record = findProgram(directRecords(), entryName);
+  const Foundation::JsonValue* entry = findIndexEntry(entryName);
+  if (record == nullptr || entry == nullptr || !recordMatchesIndexEntry(*record, *entry))
     return false;
-  if (!entry->HasMember("includedFileNames") || !(*entry)["includedFileNames"].IsArray() ||
-      !entry->HasMember("includes") || !(*entry)["includes"].IsArray())
+  if (!record->HasMember("sourceHash") || !(*record)["sourceHash"].IsUint64() ||
+      (*record)["sourceHash"].GetUint64() != p_DirectHash)
     return false;
-  if (!includesUnchanged((*entry)["includes"]))
+  if (!record->HasMember("includedFileNames") || !(*record)["includedFileNames"].IsArray() ||
+      !record->HasMember("includes") || !(*record)["includes"].IsArray())
+    return false;
+  if (!includesUnchanged((*record)["includes"]))
     return false;
   p_IncludedFileNames.clear();
-  for (const Foundation::JsonValue& name : (*entry)["includedFileNames"].GetArray())
+  for (const Foundation::JsonValue& name : (*record)["includedFileNames"].GetArray())
   {
     if (!name.IsUint())
       return false;
@@ -346,11 +545,11 @@ bool shaderCacheDirectMatches(uint64_t p_CacheKey, uint64_t p_DirectHash, Founda
 
 void updateShaderCacheDirectRecord(Ref p_Ref, uint64_t p_CacheKey, const DirectCacheRecord& p_Direct)
 {
-  Foundation::JsonValue* entry = findIndexEntry(getShaderCacheEntryName(p_CacheKey));
-  if (entry == nullptr)
+  const Foundation::String entryName = getShaderCacheEntryName(p_CacheKey);
+  if (findIndexEntry(entryName) == nullptr)
     return;
-  setDirectRecord(*entry, &p_Direct, SOA_RES(GpuProgram, includedFileNames, p_Ref));
-  writeIndexFile();
+  setDirectRecord(entryName, &p_Direct, SOA_RES(GpuProgram, includedFileNames, p_Ref));
+  writeDirectRecordsFile();
 }
 
 void writeShaderCache(Ref p_Ref, uint64_t p_CacheKey, uint32_t p_BaseNameHash, uint32_t p_SourceHash,
@@ -358,7 +557,7 @@ void writeShaderCache(Ref p_Ref, uint64_t p_CacheKey, uint32_t p_BaseNameHash, u
 {
   const std::vector<uint32_t>& spirv = SOA_RES(GpuProgram, spirv, p_Ref);
   const Foundation::String entryName = getShaderCacheEntryName(p_CacheKey);
-  setIndexEntry(p_Ref, entryName, p_SourceHash, spirvChecksum(spirv), p_Direct);
+  setIndexEntry(p_Ref, entryName, p_SourceHash, spirvChecksum(spirv));
 
   ensureCacheDirectory();
   const Foundation::String path = getShaderCacheFilePath(entryName);
@@ -367,22 +566,29 @@ void writeShaderCache(Ref p_Ref, uint64_t p_CacheKey, uint32_t p_BaseNameHash, u
 
   rememberSpirvCacheEntry(p_CacheKey, p_BaseNameHash, p_Ref);
   writeIndexFile();
+  // A record never outlives the "hash" it was made with: without a new one the old one goes.
+  const bool hadRecord = findProgram(directRecords(), entryName) != nullptr;
+  setDirectRecord(entryName, p_Direct, SOA_RES(GpuProgram, includedFileNames, p_Ref));
+  if (p_Direct != nullptr || hadRecord)
+    writeDirectRecordsFile();
 }
 
 Foundation::String serializeShaderCacheIndex()
 {
-  rapidjson::StringBuffer buffer(nullptr, 256u);
-  rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
-  writer.SetIndent(' ', 4u);
-  shaderCacheIndex().Accept(writer);
-  return Foundation::String(buffer.GetString(), buffer.GetSize());
+  return serialize(shaderCacheIndex());
+}
+
+Foundation::String serializeShaderCacheDirectRecords()
+{
+  return serialize(directRecords());
 }
 
 void resetShaderCache()
 {
   GpuProgram::ms_SpirvCacheEntries.clear();
   GpuProgram::ms_SpirvCache.clear();
-  makeEmptyIndex(shaderCacheIndex());
+  makeEmptyDocument(shaderCacheIndex(), kShaderCacheIndexVersion);
+  makeEmptyDocument(directRecords(), kDirectRecordsVersion);
 }
 } // namespace Internal
 
@@ -400,22 +606,7 @@ void GpuProgram::loadShaderCacheIndex(const char* p_CacheDirectory)
 {
   ms_ShaderCacheDirectory = p_CacheDirectory;
   ms_ShaderCacheIndexPath = ms_ShaderCacheDirectory + "shader_cache.json";
-
-  Foundation::JsonDocument& index = shaderCacheIndex();
-  makeEmptyIndex(index);
-  const Foundation::String path = Settings::workingDirectory + ms_ShaderCacheIndexPath;
-  Foundation::Vector<char> text;
-  if (!ShaderFiles::readText(path.c_str(), text))
-    return;
-  Foundation::JsonDocument parsed;
-  parsed.Parse<rapidjson::kParseCommentsFlag>(text.data());
-  if (parsed.HasParseError())
-  {
-    Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", path.c_str(),
-                        rapidjson::GetParseError_En(parsed.GetParseError()));
-    return;
-  }
-  if (isUsableIndex(parsed))
-    index.Swap(parsed);
+  loadIndex(Settings::workingDirectory + ms_ShaderCacheIndexPath);
+  loadDirectRecords(directRecordsPath());
 }
 } // namespace Tessel::Renderer::Resources

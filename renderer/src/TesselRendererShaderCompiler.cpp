@@ -21,6 +21,8 @@ namespace
 {
 constexpr const char* kDefinesMarker = "/* __PREPROCESSOR DEFINES__ */";
 constexpr const char* kShaderSourceDirectory = "assets/shaders";
+// Inside the data directory: the external directory of every include search.
+constexpr const char* kIncludeDirectory = "assets/shaders/vulkan/";
 constexpr const char* kResourceLimitsFile = "shader_compiler/resource_limits.glslang.conf";
 constexpr size_t kFullPathCapacity = 256u;
 // Every source is GLSL for Vulkan, whatever its file name says.
@@ -78,7 +80,7 @@ void insertDefines(Foundation::String& p_Source, const Foundation::String& p_Def
 // Absolute include directory; empty when it does not fit.
 std::string getIncludeDirectory()
 {
-  const Foundation::String directory = Settings::workingDirectory + kShaderSourceDirectory + "/vulkan/";
+  const Foundation::String directory = Settings::workingDirectory + kIncludeDirectory;
   char fullPath[kFullPathCapacity];
   if (!Platform::getFullPathName(directory.c_str(), fullPath, sizeof(fullPath)))
   {
@@ -103,23 +105,23 @@ struct ProgramIdentity
 };
 
 // Everything the preprocessor's output depends on besides the included files: the text, the
-// stage, the options and the directory the includes are searched in.
-uint64_t computeDirectHash(const Foundation::String& p_Source, EShLanguage p_Stage, const std::string& p_IncludeDirectory)
+// stage, the options and the directory the includes are searched in, named inside the data
+// directory so that the data directory may move without outdating the record.
+uint64_t computeDirectHash(const Foundation::String& p_Source, EShLanguage p_Stage)
 {
   const int32_t options[] = {int32_t(p_Stage), kDefaultVersion, int32_t(ECoreProfile), int32_t(kCompileMessages)};
   uint64_t hash = Internal::hash64(options, sizeof(options));
-  hash = Internal::hash64(p_IncludeDirectory.data(), p_IncludeDirectory.size() + 1u, hash);
+  hash = Internal::hash64(kIncludeDirectory, strlen(kIncludeDirectory) + 1u, hash);
   return Internal::hash64(p_Source.c_str(), p_Source.size(), hash);
 }
 
 // Preprocesses, parses, links and generates; every failure ends with the disk cache. A program
 // whose text and included files are those its cache entry was made from skips the preprocessor.
-void compileSource(const ProgramIdentity& p_Program, Foundation::String& p_Source, Internal::Includer& p_Includer,
-                   const std::string& p_IncludeDirectory)
+void compileSource(const ProgramIdentity& p_Program, Foundation::String& p_Source, Internal::Includer& p_Includer)
 {
   const Ref ref = p_Program.ref;
   const EShLanguage stage = getStage(SOA_RES(GpuProgram, descGpuProgramType, ref));
-  const Internal::DirectCacheRecord direct = {computeDirectHash(p_Source, stage, p_IncludeDirectory), &p_Includer.m_Probes};
+  const Internal::DirectCacheRecord direct = {computeDirectHash(p_Source, stage), &p_Includer.m_Probes};
   bool cacheFileRefused = false;
   Foundation::Vector<uint32_t> recordedNames;
   if (Internal::shaderCacheDirectMatches(p_Program.cacheKey, direct.sourceHash, recordedNames))
@@ -196,7 +198,7 @@ void compileSource(const ProgramIdentity& p_Program, Foundation::String& p_Sourc
   Internal::writeShaderCache(ref, p_Program.cacheKey, p_Program.baseNameHash, sourceHash, &direct);
 }
 
-void compileProgram(Ref p_Ref, Internal::Includer& p_Includer, const std::string& p_IncludeDirectory)
+void compileProgram(Ref p_Ref, Internal::Includer& p_Includer)
 {
   std::vector<uint32_t>().swap(SOA_RES(GpuProgram, spirv, p_Ref));
   const Foundation::String& fileName = SOA_RES(GpuProgram, descFileName, p_Ref);
@@ -225,7 +227,7 @@ void compileProgram(Ref p_Ref, Internal::Includer& p_Includer, const std::string
   if (g_DebugBufferRef.isValid())
     GpuProgram::_transformForDebugPrinting(source, fileName,
                                            DebugPrint::kFirstBinding + SOA_RES(GpuProgram, descGpuProgramType, p_Ref));
-  compileSource(program, source, p_Includer, p_IncludeDirectory);
+  compileSource(program, source, p_Includer);
 }
 } // namespace
 
@@ -255,7 +257,7 @@ void GpuProgram::compile(RefList& p_Refs)
   {
     if (!checkRef(ref))
       continue;
-    compileProgram(ref, includer, includeDirectory);
+    compileProgram(ref, includer);
   }
 }
 } // namespace Tessel::Renderer::Resources

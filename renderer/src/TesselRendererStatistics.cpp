@@ -119,11 +119,26 @@ void resetTimestampQueryIndices()
 
 uint16_t allocateGpuTiming(Foundation::Name p_Name)
 {
-  // Two indices or none: an entry must never hold an index outside the pool.
-  TESSELR_ASSERT(ms_VulkanAvailableTimestampQueryIndices.size() >= 2u &&
-                 "!ms_VulkanAvailableTimestampQueryIndices.empty() && \"No more queries available\"");
-  if (ms_VulkanAvailableTimestampQueryIndices.size() < 2u)
+  // Each of the two pops checks the free list on its own. An entry takes both indices or neither,
+  // so that it never holds an index outside the pool: a lone index goes back to the list.
+  Foundation::Vector<uint32_t>& indices = ms_VulkanAvailableTimestampQueryIndices;
+  uint32_t queries[2] = {0u, 0u};
+  uint32_t popped = 0u;
+  for (uint32_t& query : queries)
+  {
+    TESSELR_ASSERT(!ms_VulkanAvailableTimestampQueryIndices.empty() && "No more queries available");
+    if (indices.empty())
+      continue;
+    query = indices.back();
+    indices.pop_back();
+    ++popped;
+  }
+  if (popped < 2u)
+  {
+    if (popped == 1u)
+      indices.push_back(queries[0]);
     return kInvalidGpuTiming;
+  }
   size_t index = 0u;
   while (index < ms_GpuTimingEntries.size() && ms_GpuTimingEntries[index].allocated != 0u)
     ++index;
@@ -131,10 +146,8 @@ uint16_t allocateGpuTiming(Foundation::Name p_Name)
     ms_GpuTimingEntries.push_back(GpuTimingEntry());
   GpuTimingEntry& entry = ms_GpuTimingEntries[index];
   entry.timeInMs = 0.0f;
-  entry.beginQueryIndex = ms_VulkanAvailableTimestampQueryIndices.back();
-  ms_VulkanAvailableTimestampQueryIndices.pop_back();
-  entry.endQueryIndex = ms_VulkanAvailableTimestampQueryIndices.back();
-  ms_VulkanAvailableTimestampQueryIndices.pop_back();
+  entry.beginQueryIndex = queries[0];
+  entry.endQueryIndex = queries[1];
   entry.nameHash = p_Name.m_Hash;
   entry.pendingResultMask = 0u;
   entry.allocated = 1u;

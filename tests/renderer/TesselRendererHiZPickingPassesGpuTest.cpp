@@ -204,7 +204,7 @@ TEST_F(HiZPickingPassesGpuTest, GenerateHiZPassEveryLevelIsTheReductionOfTheLeve
   {
     const Ref computePass = passNamed(ComputeTestPool::ms_ActiveRefs, ComputeTestPool::ms_Data.passName, compute);
     ASSERT_TRUE(computePass.isValid()) << compute;
-    EXPECT_EQ(SOA_RES(ComputeTestPool, computeCommandRefs, computePass).size(), 1u) << "no swapchain input: one command";
+    EXPECT_EQ(SOA_RES(ComputeTestPool, computeCommandRefs, computePass).size(), 2u) << "no swapchain input: still the two variants";
   }
   EXPECT_EQ(log.count("[Vulkan Debug Layer]"), 0u);
   EXPECT_EQ(log.count("ASSERT HIT"), 0u);

@@ -38,7 +38,9 @@ protected:
   LogCapture m_Log;
 };
 
-TEST_F(GenericParticlePassDescription, RenderFunctionOnlyForZeroOneOrAbsent)
+// Only the integer 1 names a function; without the key the pass draws its particles.
+using PartLetterGenericParticleDescription = GenericParticlePassDescription;
+TEST_F(PartLetterGenericParticleDescription, RenderFunctionOnlyForOneOrAbsent)
 {
   struct Case
   {
@@ -48,7 +50,7 @@ TEST_F(GenericParticlePassDescription, RenderFunctionOnlyForZeroOneOrAbsent)
   };
   const Case cases[] = {
       {R"({})", Particle::RenderFunctionKind::Main, 0u},
-      {R"({"customRenderFunction": 0})", Particle::RenderFunctionKind::Main, 0u},
+      {R"({"customRenderFunction": 0})", Particle::RenderFunctionKind::Invalid, 1u},
       {R"({"customRenderFunction": 1})", Particle::RenderFunctionKind::Shadows, 0u},
       {R"({"customRenderFunction": 2})", Particle::RenderFunctionKind::Invalid, 1u},
       {R"({"customRenderFunction": true})", Particle::RenderFunctionKind::Invalid, 1u},
@@ -56,9 +58,9 @@ TEST_F(GenericParticlePassDescription, RenderFunctionOnlyForZeroOneOrAbsent)
   };
   for (const Case& row : cases)
   {
-    const size_t before = m_Log.count("\"customRenderFunction\" must be 0");
+    const size_t before = m_Log.count("\"customRenderFunction\" must be 1");
     EXPECT_EQ(read(row.json).renderFunction, row.expected) << row.json;
-    EXPECT_EQ(m_Log.count("\"customRenderFunction\" must be 0") - before, row.errors) << row.json;
+    EXPECT_EQ(m_Log.count("\"customRenderFunction\" must be 1") - before, row.errors) << row.json;
   }
 }
 

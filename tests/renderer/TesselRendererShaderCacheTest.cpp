@@ -114,7 +114,7 @@ TEST_F(ShaderCacheTest, CacheFileAndIndexRoundTrip)
   const std::string index = readFile(m_Workspace.path("media/shaders/vulkan/shader_cache.json"));
   const std::string entryName = Resources::Internal::getShaderCacheEntryName(GpuProgram::computeCacheKey(ref)).c_str();
   const uint32_t checksum = Resources::Internal::djb2(words.data(), 12u);
-  EXPECT_EQ(index, "{\n    \"version\": 6,\n    \"gpuPrograms\": {\n        \"" + entryName +
+  EXPECT_EQ(index, "{\n    \"version\": 5,\n    \"gpuPrograms\": {\n        \"" + entryName +
                        "\": {\n            \"hash\": 1234,\n            \"checksum\": " + std::to_string(checksum) +
                        ",\n            \"fileName\": \"lighting/deferred.frag.glsl\"\n        }\n    }\n}");
 
@@ -168,7 +168,7 @@ TEST_F(ShaderCacheTest, PartialWordIsNeverReadAndEntryWithoutChecksumAcceptsAnyC
 {
   const Ref ref = cacheProgram("Partial", "partial.frag.glsl", {7u}, 9u);
   m_Workspace.writeFile("media/shaders/vulkan/shader_cache.json",
-                        "{ /* hand-written */ \"version\": 6, \"gpuPrograms\": { \"" +
+                        "{ /* hand-written */ \"version\": 5, \"gpuPrograms\": { \"" +
                             std::string(Resources::Internal::getShaderCacheEntryName(GpuProgram::computeCacheKey(ref)).c_str()) +
                             "\": { \"hash\": 9 } } }");
   m_Workspace.restart();
@@ -187,7 +187,6 @@ TEST_F(ShaderCacheTest, OutdatedOrBrokenIndexStartsEmpty)
   };
   const Case cases[] = {
       {"version 4", "{\"version\": 4, \"gpuPrograms\": {\"gpu_program_1\": {\"hash\": 1}}}", 0u},
-      {"version 5", "{\"version\": 5, \"gpuPrograms\": {\"gpu_program_1\": {\"hash\": 1}}}", 0u},
       {"no version", "{\"gpuPrograms\": {\"gpu_program_1\": {\"hash\": 1}}}", 0u},
       {"not JSON", "{\"version\": 6, ", 1u},
       {"programs not an object", "{\"version\": 6, \"gpuPrograms\": 3}", 0u},
@@ -201,7 +200,7 @@ TEST_F(ShaderCacheTest, OutdatedOrBrokenIndexStartsEmpty)
     EXPECT_EQ(m_Log.count("Failed parsing JSON document"), c.parseWarnings);
     EXPECT_FALSE(Resources::Internal::shaderCacheIndexMatches(1u, 1u));
     EXPECT_EQ(std::string(Resources::Internal::serializeShaderCacheIndex().c_str()),
-              "{\n    \"version\": 6,\n    \"gpuPrograms\": {}\n}");
+              "{\n    \"version\": 5,\n    \"gpuPrograms\": {}\n}");
   }
 }
 

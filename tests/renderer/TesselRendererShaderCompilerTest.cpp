@@ -274,10 +274,10 @@ TEST_F(ShaderCompilerTest, RestartRecompilesOnlyWhenAnIncludedFileChanges)
     previous = spirvOf(ref);
   }
 
-  // The comment-only edit rewrote the record, so the index names the file's current contents.
+  // The comment-only edit rewrote the record, so the records name the file's current contents.
   const std::string value = "#define VALUE 2u // two\n";
-  const std::string index = Testing::readTextFile(m_Workspace.path("media/shaders/vulkan/shader_cache.json"));
-  EXPECT_NE(index.find(std::to_string(Resources::Internal::hash64(value.data(), value.size()))), std::string::npos);
+  const std::string records = Testing::readTextFile(m_Workspace.path("media/shaders/vulkan/shader_cache_direct.json"));
+  EXPECT_NE(records.find(std::to_string(Resources::Internal::hash64(value.data(), value.size()))), std::string::npos);
 }
 
 // A cache file refused on the direct check is refused once: the program compiles without offering

@@ -98,7 +98,7 @@ TEST(StatisticsGpuTimings, QueryIndicesAreHandedOutInPairsAndComeBackSwapped)
   for (uint32_t i = 2u; i < Statistics::kTimestampQueriesPerSlot / 2u; ++i)
     EXPECT_NE(Statistics::allocateGpuTiming(Name("Filler")), Statistics::kInvalidGpuTiming);
   EXPECT_EQ(Statistics::allocateGpuTiming(Name("One Too Many")), Statistics::kInvalidGpuTiming);
-  EXPECT_EQ(log.count("No more queries available", Logging::kError), 1u);
+  EXPECT_EQ(log.count("No more queries available", Logging::kError), 2u) << "one report per pop";
   Statistics::ms_GpuTimingEntries.clear();
   Statistics::resetTimestampQueryIndices();
 }

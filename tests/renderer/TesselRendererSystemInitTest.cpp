@@ -356,8 +356,7 @@ TEST(SystemInitTest, ShaderCacheIndexKeepsOnlyTheCurrentFormat)
   const Case cases[] = {
       {"missing file", nullptr, false, false},
       {"version 4", R"({"version": 4, "gpuPrograms": {"gpu_program_1": {"hash": 7}}})", false, false},
-      // Version 5 indexes lack the direct records: rebuilt, never read.
-      {"version 5 with a program", R"({"version": 5, "gpuPrograms": {"gpu_program_1": {"hash": 7}}})", false, false},
+      {"version 5 with a program", R"({"version": 5, "gpuPrograms": {"gpu_program_1": {"hash": 7}}})", true, false},
       {"version 6 with a program", R"({"version": 6, "gpuPrograms": {"gpu_program_1": {"hash": 7}}})", true, false},
       {"malformed", R"({"version": 6, "gpuPrograms": )", false, true},
       {"no version", R"({"gpuPrograms": {"gpu_program_1": {"hash": 7}}})", false, false},
@@ -377,7 +376,7 @@ TEST(SystemInitTest, ShaderCacheIndexKeepsOnlyTheCurrentFormat)
     EXPECT_STREQ(System::ms_ShaderCacheDirectory.c_str(), "media/shaders/vulkan/");
     EXPECT_STREQ(System::ms_ShaderCacheFile.c_str(), "media/shaders/vulkan/shader_cache.json");
     const std::string index = Resources::Internal::serializeShaderCacheIndex().c_str();
-    EXPECT_NE(index.find("\"version\": 6"), std::string::npos) << index;
+    EXPECT_NE(index.find("\"version\": 5"), std::string::npos) << index;
     EXPECT_EQ(index.find("gpu_program_1") != std::string::npos, testCase.keptAsRead) << index;
     EXPECT_EQ(log.count("Failed parsing JSON document", 3), testCase.parseError ? 1u : 0u);
   }

@@ -31,8 +31,8 @@ struct Description
   RenderFunctionKind renderFunction = RenderFunctionKind::Main;
 };
 // Reads "materialPasses", "renderOrder", "shadowRenderPassName" and "customRenderFunction"
-// (absent or 0: the main function, 1: the shadow function). A value of the wrong type, or an
-// unknown render function, is named in one error and leaves the pass without a render function;
+// (absent: the main function, the integer 1: the shadow function). Any other value, 0 and values
+// of another type included, is named in one error and leaves the pass without a render function;
 // an unknown render order is warned about and reads as "None".
 Description readDescription(const char* p_PassName, const Foundation::JsonValue& p_Description);
 
