@@ -7,6 +7,7 @@
 #include "TesselCoreGameObject.h"
 #include "TesselCoreGameState.h"
 #include "TesselCoreInputSystem.h"
+#include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreSoundSystem.h"
@@ -489,7 +490,9 @@ bool ConversationInstanceListener::onDisplayMultiChoice(ConversationInstance* p_
   setVisible(hero, !said.empty());
   setVisible(hero != nullptr ? hero->getParentShape() : nullptr, !said.empty());
   heroSubtitleShown = false;
-  panel->animateAlphaValue(1.0f, 0.3f);
+  // HUD fades run on no clock: the choices fade in while a cut-scene holds the game clocks.
+  if (Tessel::Core::Interpolator* fade = panel->animate(Name32("AlphaValue"), 1.0f, 0.3f, 0u))
+    fade->setClock(nullptr);
   panel->setEnabledState(2u);
   setChoiceHighlighted(kByeName, false);
   setChoiceHighlighted(kMoreName, false);

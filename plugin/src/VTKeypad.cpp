@@ -131,28 +131,19 @@ void hideAndLockCursor()
 }
 
 // A reflected property is read through its text; a value that data attached to the object is
-// read as the type its name says.
-enum class Override
-{
-  kNone,
-  kRead,
-  kRefused
-};
-
-Override readCodeOverride(GameObject* p_Object, Name32 p_Property, int32_t& p_Code)
+// read as the type its name says. A property of another type leaves the code as it is.
+void readCodeOverride(GameObject* p_Object, Name32 p_Property, int32_t& p_Code)
 {
   const Tessel::Foundation::NonRTTIAny value = p_Object->getAny(p_Property);
   const bool isInt = value.getTypeName() == Name32("Int");
   if (!isInt && value.getTypeName() != Name32("UInt32"))
-    return Override::kNone;
+    return;
   if (p_Object->findProperty(p_Property) == nullptr)
   {
     const int32_t* signedValue = isInt ? value.getPointer<int32_t>() : nullptr;
     const uint32_t* unsignedValue = isInt ? nullptr : value.getPointer<uint32_t>();
-    if (signedValue == nullptr && unsignedValue == nullptr)
-      return Override::kRefused;
-    p_Code = signedValue != nullptr ? *signedValue : static_cast<int32_t>(*unsignedValue);
-    return Override::kRead;
+    p_Code = signedValue != nullptr ? *signedValue : unsignedValue != nullptr ? static_cast<int32_t>(*unsignedValue) : 0;
+    return;
   }
   const String text = p_Object->getPropertyValue(p_Property);
   char* end = nullptr;
@@ -163,12 +154,12 @@ Override readCodeOverride(GameObject* p_Object, Name32 p_Property, int32_t& p_Co
                              : text.find('-') == String::npos && parsed >= 0 && parsed <= static_cast<long long>(UINT32_MAX);
   if (!whole || !inRange)
   {
-    logLine("Vantrel::ShowKeypadAction::execute", __LINE__, 2,
-            "Keypad code override '" + text + "' does not parse; the keypad stays closed");
-    return Override::kRefused;
+    // The keypad still opens, as a text read of the engine would: with the code 0.
+    logLine("Vantrel::ShowKeypadAction::execute", __LINE__, 2, "Keypad code override '" + text + "' does not parse; the code is 0");
+    p_Code = 0;
+    return;
   }
   p_Code = static_cast<int32_t>(static_cast<uint32_t>(parsed));
-  return Override::kRead;
 }
 
 bool readPositionOverride(GameObject* p_Object, Name32 p_Property, glm::vec3& p_Shift)
@@ -286,9 +277,8 @@ void ShowKeypadAction::execute(GameObject* p_Object, ShowKeypadActionData* p_Dat
       readPositionOverride(p_Object, p_Data->positionOverrideProperty, shift))
     position += shift;
   int32_t code = p_Data->expectedInput;
-  if (p_Object != nullptr && p_Data->expectedInputOverrideProperty.valid() &&
-      readCodeOverride(p_Object, p_Data->expectedInputOverrideProperty, code) == Override::kRefused)
-    return;
+  if (p_Object != nullptr && p_Data->expectedInputOverrideProperty.valid())
+    readCodeOverride(p_Object, p_Data->expectedInputOverrideProperty, code);
   if (p_Object != nullptr && p_Object->getTypeName() == Name32("GameObject"))
   {
     // Every game object of the engine carries a node component; one made in code may not yet.

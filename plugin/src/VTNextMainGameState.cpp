@@ -213,9 +213,6 @@ unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
   if (m_TakedownPromptCooldown > 0.0f)
     m_TakedownPromptCooldown -= m_FrameTime;
   updateDelayedImplantHealing(m_FrameTime);
-  if (m_PostFinisherTimer > 0.0f && !isFinisherSequencePlaying() &&
-      !TimedActionSequenceManager::getInstance()->isSomeActionSequencePlayingThatNeedsCutsceneGameState())
-    m_PostFinisherTimer -= m_FrameTime;
   updateHitImmunity(m_FrameTime);
   updateInjectableSlotHud(m_FrameTime);
   updateDelayedHudFlag(m_FrameTime);

@@ -446,7 +446,8 @@ bool NextMainGameState::activateAttackSkillHumanoidFinisher()
     if (!limbs.empty())
       HardCodedGameplay::switchLimbClothToBones(victim, limbs);
   }
-  m_PostFinisherTimer = 0.75f;
+  // The hit filter reads this one timer, so the player stays untouchable while the kill plays out.
+  m_HitImmunityTimer = 0.75f;
   SoundSystem::playUISound(kFinisherSound, false);
   HardCodedGameplay::enlargeBoundingSphereHints(victim);
   unlockTarget(true);

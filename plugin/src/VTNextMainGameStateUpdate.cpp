@@ -70,7 +70,8 @@ bool NextMainGameState::isFrameClaimedByLoading(float p_Seconds)
 
 void NextMainGameState::updateHitZoneAimTimer(float p_Seconds)
 {
-  if (isPlayerBlocking() || m_BlockLeavePending)
+  // The aim pauses while the block stance is held, not only while a block skill runs.
+  if (isPlayerBlocking() || m_AlternateStance)
     return;
   m_HitZoneAimTimer += p_Seconds;
   glm::vec2 aim(0.0f);

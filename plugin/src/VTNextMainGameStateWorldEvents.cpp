@@ -96,6 +96,13 @@ void restartInteractionInput(float p_TimeSinceFinisherKill)
   }
 }
 
+// A med station's notice to the player, delivered with the next frame's queued events: the
+// station's own handlers may still be running the event that asked for it.
+void queuePlayerNotice(GameObject* p_Player, Name32 p_TextId)
+{
+  p_Player->queueEvent(kPlayerNoticeEvent, new AnyEventArgs(p_Player, Tessel::Foundation::NonRTTIAny(p_TextId, Name32())), 0.0f);
+}
+
 bool cheatsEnabled()
 {
   return Globals::inputSystem != nullptr && Globals::inputSystem->getTweakable(Name32("CheatsEnabled"), 0.0f) != 0.0f;
@@ -212,16 +219,15 @@ bool NextMainGameState::onPlayerHealthEvent(const EventArgs* p_Args)
     const int32_t amount = playerStats->_getExternalCombinedHealth() - playerStats->getHealthAbsolute() + 5;
     playerStats->applyHealOverTime(static_cast<float>(amount), 0.5f);
     SoundSystem::playUISound(kHealSound, false);
-    m_PlayerObject->fireEvent(kPlayerNoticeEvent, new AnyEventArgs(m_PlayerObject, Tessel::Foundation::NonRTTIAny(kHealedText, Name32())));
+    queuePlayerNotice(m_PlayerObject, kHealedText);
   }
   else if (tryChargeInjectable(0, false, true, false, false))
-    m_PlayerObject->fireEvent(kPlayerNoticeEvent,
-                              new AnyEventArgs(m_PlayerObject, Tessel::Foundation::NonRTTIAny(kInjectionChargedText, Name32())));
+    queuePlayerNotice(m_PlayerObject, kInjectionChargedText);
   else
   {
     if (station != nullptr)
-      station->fireEvent(kMedStationReset, new EventArgs(station, Name32(), 0u));
-    m_PlayerObject->fireEvent(kPlayerNoticeEvent, new AnyEventArgs(m_PlayerObject, Tessel::Foundation::NonRTTIAny(kNothingToDoText, Name32())));
+      station->queueEvent(kMedStationReset, new EventArgs(station, Name32(), 0u), 0.0f);
+    queuePlayerNotice(m_PlayerObject, kNothingToDoText);
   }
   return false;
 }

@@ -160,7 +160,7 @@ TEST(NextMainPlayUpdate, FinisherTimersAndTheExhaustionBand)
   world.stats().setHealth(0.5f);
   Vantrel::HardCodedGameplay::setImplantHealingTotal(0.25f);
   state.m_CountdownB = 0.15f;
-  state.m_PostFinisherTimer = 0.75f;
+  state.m_HitImmunityTimer = 0.75f;
   state.m_TakedownPromptCooldown = 4.0f;
   state.update(0.1f, nullptr);
   EXPECT_FLOAT_EQ(world.stats().getHealth(), 0.5f);
@@ -168,7 +168,7 @@ TEST(NextMainPlayUpdate, FinisherTimersAndTheExhaustionBand)
   EXPECT_FLOAT_EQ(world.stats().getHealth(), 0.75f) << "the heal comes once the delay runs out";
   state.update(0.1f, nullptr);
   EXPECT_FLOAT_EQ(world.stats().getHealth(), 0.75f) << "and only once";
-  EXPECT_NEAR(state.m_PostFinisherTimer, 0.45f, 1e-5f);
+  EXPECT_NEAR(state.m_HitImmunityTimer, 0.45f, 1e-5f);
   EXPECT_NEAR(state.m_TakedownPromptCooldown, 3.7f, 1e-5f);
   Vantrel::HardCodedGameplay::setImplantHealingTotal(0.0f);
 
@@ -474,7 +474,7 @@ TEST(NextMainPlayFinisher, ALimbFinisherPlaysBothSequencesAndUnlocks)
   EXPECT_EQ(state.getFinisherTarget(), hit.enemy.get());
   EXPECT_TRUE(state.m_EnemyInfo.empty());
   EXPECT_EQ(Vantrel::HardCodedGameplay::ms_ClothLimbs, std::vector<Name32>{Name32("head")});
-  EXPECT_FLOAT_EQ(state.m_PostFinisherTimer, 0.75f);
+  EXPECT_FLOAT_EQ(state.m_HitImmunityTimer, 0.75f);
   EXPECT_FLOAT_EQ(state.m_CountdownB, 1.0f) << "the finisher's heal waits a second";
   EXPECT_FALSE(hit.world.category(Name32(0x514EB665u))) << "the camera input waits for the sequence";
   sequences->clear();

@@ -2,6 +2,7 @@
 // changes, camera requests from scripts and the interaction cool-downs after a finisher kill.
 
 #include "TesselCoreCombat.h"
+#include "TesselCoreObjectEventQueue.h"
 #include "TesselCoreSoundSystem.h"
 #include "TesselUI3DShape.h"
 #include "VTActionStateWorld.h"
@@ -64,6 +65,9 @@ TEST(NextMainPlayWorldEvent, MedStationHealsChargesOrResets)
 
     Object sender(Name32("station"));
     sender.fireEvent(Name32(0x43051D3Fu), new ObjectEventArgs(&sender, station.get(), 0u));
+    EXPECT_TRUE(recorder.notices.empty()) << "the notice waits for the next frame";
+    EXPECT_EQ(recorder.stationResets, 0u);
+    Tessel::Core::ObjectEventQueue::deliver(0.0f);
 
     ASSERT_EQ(recorder.notices.size(), 1u);
     EXPECT_EQ(recorder.notices[0], c.expectedNotice);

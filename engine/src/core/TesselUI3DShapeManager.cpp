@@ -20,9 +20,10 @@ float AnnotationComponent::VisibilityDistance = 40.0f;
 const Foundation::Name32 ShapeManager::kEventDefaultButtonPressed("EventDefaultButtonPressed");
 const Foundation::Name32 ShapeManager::kEventDefaultButtonReleased("EventDefaultButtonReleased");
 const Foundation::Name32 ShapeManager::kEventClicked("EventClicked");
-const Foundation::Name32 ShapeManager::kEventCursorEnter("EventCursorEnter");
+// The cursor events are known to the shapes' listeners by their hashes alone.
+const Foundation::Name32 ShapeManager::kEventCursorEnter(0xFEA3931Du);
 const Foundation::Name32 ShapeManager::kEventCursorShapeChanged(0x38BFAE1Fu);
-const Foundation::Name32 ShapeManager::kEventCursorLeave("EventCursorLeave");
+const Foundation::Name32 ShapeManager::kEventCursorLeave(0xDF5D42E1u);
 
 namespace
 {
