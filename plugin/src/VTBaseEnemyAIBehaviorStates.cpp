@@ -618,8 +618,14 @@ void BaseEnemyAIBehavior::handleStateRelaxed(AIComponent* p_Component, Data* p_D
     changeState(p_Data, eEnemyState::Idle, p_Component);
     return;
   }
-  // The relaxed stance ends once the combat stance has been asked for.
-  if (skeleton->getAnimationSelectorName() == Name32("combat"))
+  // The relaxed stance ends once the combat idle has fully taken over.
+  const Name32 combatIdle =
+      skeleton->m_HasAnimationSelector ? skeleton->getAnimationSelection(Name32("idle"), Name32("combat")) : Name32::Blank;
+  const Tessel::Core::SkeletalAnimationInstance* idle =
+      combatIdle.valid() ? skeleton->isAnimationPlaying(combatIdle) : nullptr;
+  const bool blending =
+      idle != nullptr && (idle->getPlayedTime() < idle->m_Playback.blendTime || idle->isBlendingOut());
+  if (idle != nullptr && !blending)
     changeState(p_Data, p_Data->hasLiveTarget() ? eEnemyState::Attack : eEnemyState::Idle, p_Component);
 }
 

@@ -91,7 +91,7 @@ bool BaseEnemyAIBehavior::reactToAttacker(AIComponent* p_Component, SkillBasedAI
   {
     GameObject* actor = data->getActorGameObject();
     if (auto* skeleton = actor != nullptr ? actor->findComponent<Tessel::Core::SkeletalAnimationComponent>() : nullptr)
-      skeleton->setAnimationSelectorName(Name32("combat"));
+      skeleton->setAnimationSelectorActionHint(Name32("combat"));
     break;
   }
   case eEnemyState::ReturnToValidNavmesh:
@@ -122,11 +122,11 @@ void setAlertHint(BaseEnemyAIBehaviorData* p_Data, Name32 p_Hint)
   auto* skeleton = actor != nullptr ? actor->findComponent<Tessel::Core::SkeletalAnimationComponent>() : nullptr;
   if (skeleton == nullptr)
     return;
-  p_Data->savedActionHint = skeleton->getAnimationSelectorName();
+  p_Data->savedActionHint = skeleton->getAnimationSelectorActionHint();
   p_Data->alertHintTimer = 1.5f;
   if (ActorControllerComponent* controller = p_Data->getActorController())
     controller->removeActorFlags(8u);
-  skeleton->setAnimationSelectorName(p_Hint);
+  skeleton->setAnimationSelectorActionHint(p_Hint);
 }
 } // namespace
 

@@ -51,7 +51,7 @@ bool runReactionPause(BaseEnemyAIBehaviorData* p_Data, float p_Seconds, bool p_R
   }
   GameObject* actor = p_Data->getActorGameObject();
   if (auto* skeleton = actor != nullptr ? actor->findComponent<SkeletalAnimationComponent>() : nullptr)
-    skeleton->setAnimationSelectorName(p_Data->savedActionHint);
+    skeleton->setAnimationSelectorActionHint(p_Data->savedActionHint);
   return true;
 }
 

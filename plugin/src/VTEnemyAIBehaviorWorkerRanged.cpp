@@ -79,7 +79,7 @@ bool showsBackstabReaction(EnemyAIBehaviorDataWorkerRanged& p_Data)
   if (p_Data.getActorController() == nullptr)
     return false;
   SkeletalAnimationComponent* skeleton = skeletonOf(p_Data.getActorGameObject());
-  return skeleton != nullptr && skeleton->getAnimationSelectorName() == Worker::kBackstabReactionHint;
+  return skeleton != nullptr && skeleton->getAnimationSelectorActionHint() == Worker::kBackstabReactionHint;
 }
 
 bool hasActiveSkill(const EnemyAIBehaviorDataWorkerRanged& p_Data)
@@ -450,8 +450,8 @@ void EnemyAIBehaviorWorkerRanged::update(AIComponent* p_Component, Tessel::Core:
     data->alertHintTimer -= p_Seconds;
     SkeletalAnimationComponent* skeleton = skeletonOf(data->getActorGameObject());
     if (data->alertHintTimer <= 0.0f && skeleton != nullptr &&
-        skeleton->getAnimationSelectorName() == kBackstabReactionHint)
-      skeleton->setAnimationSelectorName(data->savedActionHint);
+        skeleton->getAnimationSelectorActionHint() == kBackstabReactionHint)
+      skeleton->setAnimationSelectorActionHint(data->savedActionHint);
   }
 
   const eEnemyState state = data->getState();

@@ -363,7 +363,9 @@ void SkillBasedAIBehaviorData::setTargetByName(const Name32& p_Name)
 
 void SkillBasedAIBehaviorData::setTarget(GameObject* p_Object, bool p_Flag)
 {
-  if (auto* controller = actorController.getLive(); controller != nullptr && controller->getActorState() == 27u)
+  // A dead object is no target; the actor itself may change or clear its target at any time.
+  if (const auto* controller = p_Object != nullptr ? p_Object->findComponent<Tessel::Core::ActorControllerComponent>() : nullptr;
+      controller != nullptr && controller->getActorState() == 27u)
     return;
   if (p_Object == nullptr)
   {

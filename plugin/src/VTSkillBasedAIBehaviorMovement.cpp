@@ -5,6 +5,8 @@
 #include "VTSkillBasedAIBehavior.h"
 
 #include "TesselCoreAINavigation.h"
+#include "TesselCoreAISkillSelector.h"
+#include "TesselMath2Util.h"
 #include "TesselCorePhysics.h"
 #include "TesselCoreSkillManager.h"
 
@@ -27,6 +29,12 @@ const glm::vec3 kFront(0.0f, 0.0f, -1.0f);
 const glm::vec3 kBack(0.0f, 0.0f, 1.0f);
 const glm::vec3 kLeft(-1.0f, 0.0f, 0.0f);
 const glm::vec3 kRight(1.0f, 0.0f, 0.0f);
+
+// The direction hints the skill selector maps to the actor's dodges.
+const Name32 kEvadeForwardHint(0xD2B9ABA0u);
+const Name32 kEvadeBackwardHint(0xD2B9ABA5u);
+const Name32 kEvadePositiveXHint(0xD2B9AB97u);
+const Name32 kEvadeNegativeXHint(0xD2B9ABA9u);
 
 glm::vec3 chosenLocalDirection(const SkillBasedAIBehaviorData& p_Data, const glm::vec3& p_Direction)
 {
@@ -250,9 +258,61 @@ void SkillBasedAIBehavior::keepDistanceWhileCircling(SkillBasedAIBehaviorData* p
 bool SkillBasedAIBehavior::tryEvade(SkillBasedAIBehaviorData* p_Data, bool p_Force)
 {
   p_Data->EvadeCurrentProbability = 0.0f;
-  // The engine's skill selectors are not part of this engine, so no evade hint can be
-  // mapped to a skill.
-  return false;
+  ActorControllerComponent* controller = p_Data->actorController.getLive();
+  Tessel::Core::SkillSelector* selector = controller != nullptr ? controller->getSkillSelector() : nullptr;
+  GameObject* actor = p_Data->getActorGameObject();
+  if (selector == nullptr || actor == nullptr)
+    return false;
+  // The hint follows where the locomotion is taking the actor, seen from the actor itself.
+  glm::vec3 local = glm::inverse(actor->getWorldOrientation()) * controller->_getDesiredMoveDirectionWorldSpace();
+  if (glm::dot(local, local) > 1e-16f)
+    local = glm::normalize(local);
+  Name32 hint = kEvadeForwardHint;
+  if (std::fabs(local.z) > std::fabs(local.x) && local.z < 0.0f)
+    hint = kEvadeBackwardHint;
+  else if (std::fabs(local.z) < std::fabs(local.x))
+    hint = local.x < 0.0f ? kEvadeNegativeXHint : kEvadePositiveXHint;
+  Tessel::Core::SkillManager* skills = Tessel::Core::SkillManager::getInstance();
+  Name32 skillName = selector->getSkillName(hint, Name32::Blank);
+  if (skills->getSkillByName(skillName) == nullptr)
+  {
+    // The actor has no skill for that way out: any of its backward and sideways dodges will do.
+    struct Candidate
+    {
+      Name32 hint;
+      Name32 skill;
+    };
+    Candidate candidates[3];
+    int32_t count = 0;
+    for (const Name32 fallback : {kEvadeBackwardHint, kEvadePositiveXHint, kEvadeNegativeXHint})
+    {
+      const Name32 name = selector->getSkillName(fallback, Name32::Blank);
+      if (skills->getSkillByName(name) != nullptr)
+        candidates[count++] = Candidate{fallback, name};
+    }
+    if (count == 0)
+      return false;
+    const Candidate& drawn = candidates[Tessel::Math2::Util::randomInt(0, count - 1)];
+    hint = drawn.hint;
+    skillName = drawn.skill;
+  }
+  if (hint == kEvadeForwardHint && !p_Force)
+    return false;
+  Tessel::Core::Skill* skill = skills->getSkillByName(skillName);
+  if (isSkillEntryUsable(p_Data, skill) && !skills->isOnCooldown(actor->getName(), skill->getName(), 0u))
+  {
+    bool interrupt = true;
+    if (const Tessel::Core::SkillInstance* running = controller->getCurrentSkillInstance())
+    {
+      interrupt = running->isInsideCancelTimeWindow();
+    }
+    controller->activateSkill(skill, interrupt, Name32::Blank, 0u, Name32::Blank, 1.0f, 1.0f, p_Data->getTargetGameObject());
+    // The dodge itself carries the actor; the locomotion stands still under it.
+    if (auto* movement = controller->getMovementController())
+      movement->_setOverrideCurrentSpeed(controller->getCurrentMoveSpeed());
+    controller->setDesiredSpeed(0.0f);
+  }
+  return true;
 }
 
 bool SkillBasedAIBehavior::activateBackwardEvade(SkillBasedAIBehaviorData* p_Data)
@@ -260,7 +320,7 @@ bool SkillBasedAIBehavior::activateBackwardEvade(SkillBasedAIBehaviorData* p_Dat
   ActorControllerComponent* controller = p_Data->actorController.getLive();
   if (controller != nullptr)
   {
-    Tessel::Core::Skill* skill = Tessel::Core::SkillManager::getInstance()->getSkillByName(Name32(0xD2B9ABA5u));
+    Tessel::Core::Skill* skill = Tessel::Core::SkillManager::getInstance()->getSkillByName(kEvadeBackwardHint);
     controller->activateSkill(skill, true, Name32::Blank, 0u, Name32::Blank, 1.0f, 1.0f, p_Data->getTargetGameObject());
   }
   return true;

@@ -52,15 +52,37 @@ TEST_F(EnemyWorld, UnreachableTargetSendsTheEnemyHome)
                                                                  eEnemyState::ReturnToBase}));
 }
 
-TEST_F(EnemyWorld, RelaxedStanceEndsWhenTheCombatStanceIsAskedFor)
+using AiStepsRelaxed = EnemyWorld;
+
+// The hit asks for the combat stance through the action hint; the relaxed state lasts until
+// the combat idle that the selector gives for it plays without blending.
+TEST_F(AiStepsRelaxed, TheStateEndsOnceTheCombatIdlePlaysWithoutBlending)
 {
+  const Name32 combatIdle("idle_combat_sword");
   Enemy& relaxed = spawnEnemy("relaxed", glm::vec3(0.0f));
   addSkeleton(relaxed);
+  auto* skeleton = relaxed.get()->findComponent<SkeletalAnimationComponent>();
+  skeleton->m_HasAnimationSelector = true;
+  skeleton->m_Selections.push_back({Name32("idle"), Name32("combat"), combatIdle});
   relaxed.data().setState(eEnemyState::Relaxed);
   step();
   EXPECT_EQ(relaxed.state(), eEnemyState::Relaxed);
-  hitBy(relaxed, player.get());
+
+  // The selector's name alone is the equipment's animation set, not a stance.
+  skeleton->setAnimationSelectorName(Name32("combat"));
+  step();
   EXPECT_EQ(relaxed.state(), eEnemyState::Relaxed);
+
+  hitBy(relaxed, player.get());
+  EXPECT_EQ(skeleton->getAnimationSelectorActionHint(), Name32("combat"));
+  // The animation system takes the new hint up with its combat idle, blending in.
+  SkeletalAnimationInstance::PlaybackInfo blendIn;
+  blendIn.blendTime = 0.25f;
+  skeleton->playAnimation(combatIdle, Name32("combat"), blendIn, true);
+  step();
+  step();
+  EXPECT_EQ(relaxed.state(), eEnemyState::Relaxed) << "still blending in";
+  step();
   step();
   EXPECT_EQ(relaxed.recorder->targets(), (std::vector<eEnemyState>{eEnemyState::Relaxed, eEnemyState::Attack}));
 
@@ -85,12 +107,12 @@ TEST_F(EnemyWorld, AlertsSetTheirHintAndOnlyOneAttacks)
     Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
     addSkeleton(enemy);
     auto* skeleton = enemy.get()->findComponent<SkeletalAnimationComponent>();
-    skeleton->setAnimationSelectorName(Name32("calm"));
+    skeleton->setAnimationSelectorActionHint(Name32("calm"));
     enemy.actor().addActorFlags(8u);
     EventArgs alert(enemy.get(), test.event, 0u);
     enemy.ai().sendEvent(alert);
     EXPECT_EQ(enemy.state(), test.expected);
-    EXPECT_EQ(skeleton->getAnimationSelectorName(), test.hint);
+    EXPECT_EQ(skeleton->getAnimationSelectorActionHint(), test.hint);
     EXPECT_EQ(enemy.data().savedActionHint, Name32("calm"));
     EXPECT_EQ(enemy.data().alertHintTimer, 1.5f);
     EXPECT_EQ(enemy.actor().getActorFlags() & 8u, 0u);

@@ -48,31 +48,45 @@ protected:
 };
 } // namespace
 
-TEST_F(EnemyAggressive, ReactionPauseHoldsTheBehaviourUntilItRunsOut)
+using AiReactionPause = EnemyAggressive;
+
+// An alert starts the pause: the action hint shows the reaction for 1.5 s and comes back
+// afterwards, while the animation set the equipment chose (the selector's name) never changes.
+TEST_F(AiReactionPause, TheActionHintShowsTheReactionAndTheAnimationSetStays)
 {
-  data().alertHintTimer = 1.5f;
-  data().savedActionHint = Name32("hint_combat");
-  skeleton().setAnimationSelectorName(Name32("hint_reaction"));
+  const Name32 equipmentSet("hero_axe");
+  const Name32 calm("hint_calm");
+  skeleton().setAnimationSelectorName(equipmentSet);
+  skeleton().setAnimationSelectorActionHint(calm);
   actor.actor().addActorFlags(8u);
+  EventArgs alert(actor.get(), Vantrel::EnemyEvents::kAlertNoAttack, 0u);
+  AIWorld::ai(actor).sendEvent(alert);
   const float aliveBefore = data().aliveTime;
+  EXPECT_EQ(skeleton().getAnimationSelectorActionHint(), Name32(0x94453F6Eu));
+  EXPECT_EQ(skeleton().getAnimationSelectorName(), equipmentSet);
+  EXPECT_EQ(actor.actor().getActorFlags() & 8u, 0u);
 
   // Frames at 1.0 and 0.5 s left do nothing at all.
+  actor.actor().addActorFlags(8u);
   EnemyFamilyWorld::frames(actor, 2u, 0.5f);
   EXPECT_FLOAT_EQ(data().alertHintTimer, 0.5f);
   EXPECT_EQ(data().aliveTime, aliveBefore);
-  EXPECT_EQ(skeleton().getAnimationSelectorName(), Name32("hint_reaction"));
+  EXPECT_EQ(skeleton().getAnimationSelectorActionHint(), Name32(0x94453F6Eu));
+  EXPECT_EQ(skeleton().getAnimationSelectorName(), equipmentSet);
   EXPECT_NE(actor.actor().getActorFlags() & 8u, 0u);
 
   // The frame that reaches 0 gives the hint back and takes the flag away, still without the
   // enemy base.
   EnemyFamilyWorld::frames(actor, 1u, 0.5f);
-  EXPECT_EQ(skeleton().getAnimationSelectorName(), Name32("hint_combat"));
+  EXPECT_EQ(skeleton().getAnimationSelectorActionHint(), calm);
+  EXPECT_EQ(skeleton().getAnimationSelectorName(), equipmentSet);
   EXPECT_EQ(actor.actor().getActorFlags() & 8u, 0u);
   EXPECT_EQ(data().aliveTime, aliveBefore);
 
   // From then on the enemy base runs every frame.
   EnemyFamilyWorld::frames(actor, 1u, 0.5f);
   EXPECT_FLOAT_EQ(data().aliveTime, aliveBefore + 0.5f);
+  EXPECT_EQ(skeleton().getAnimationSelectorName(), equipmentSet);
 }
 
 TEST_F(EnemyAggressive, SpottingThePlayerIsHeardOnTheSharedBehaviour)

@@ -164,7 +164,7 @@ TEST_F(EnemyRoboticDog, ReactionPauseAndDeathStopTheAlignment)
   // The frame the pause runs out gives the hint back and still holds the body.
   EnemyFamilyWorld::frames(actor, 1u, 0.1f);
   EXPECT_FLOAT_EQ(actor.actor().getDesiredPitch(), 99.0f);
-  EXPECT_EQ(actor.object->findComponent<SkeletalAnimationComponent>()->getAnimationSelectorName(), Name32("calm"));
+  EXPECT_EQ(actor.object->findComponent<SkeletalAnimationComponent>()->getAnimationSelectorActionHint(), Name32("calm"));
   EnemyFamilyWorld::frames(actor, 1u, 0.1f);
   EXPECT_LT(actor.actor().getDesiredPitch(), 0.0f);
 

@@ -216,12 +216,6 @@ TEST(VTSkillBasedData, TargetAndOverrideEnemyResolveThroughTheMainLevel)
   EXPECT_FLOAT_EQ(data.getDistanceToTarget(), 300.0f);
   EXPECT_EQ(data.getPropertyValue(Name32(0x337CA34Fu)), Name32("char_hero").getString());
 
-  // An actor in state 27 ignores target changes.
-  actor.actor().setActorState(27u, Name32(), Name32());
-  data.setTarget(nullptr, true);
-  EXPECT_EQ(data.getTargetGameObject(), target.get());
-  actor.actor().setActorState(0u, Name32(), Name32());
-
   data.setCurrentOverrideEnemy(Name32("char_hero"));
   EXPECT_EQ(data.overrideEnemyObject, target.get());
   AIWorld::ai(actor).stopBehavior();
@@ -235,3 +229,46 @@ TEST(VTSkillBasedData, TargetAndOverrideEnemyResolveThroughTheMainLevel)
   EXPECT_EQ(loose.overrideEnemyObject, target.get());
 }
 } // namespace
+
+// A dead object is refused as a target and the old one stays; an actor that is dead itself
+// still changes and clears its target.
+TEST(AiTargeting, DeadTargetsAreRefusedAndDeadActorsStillChooseTheirs)
+{
+  struct Case
+  {
+    const char* name;
+    bool actorDead;
+    bool newTargetDead;
+    bool clear;
+    bool expectNew;
+  };
+  const Case kCases[] = {
+      {"live target", false, false, false, true},
+      {"dead target refused", false, true, false, false},
+      {"dead actor changes its target", true, false, false, true},
+      {"dead actor clears its target", true, false, true, true},
+      {"live actor clears its target", false, false, true, true},
+  };
+  for (const Case& c : kCases)
+  {
+    SCOPED_TRACE(c.name);
+    AIWorld world;
+    Combatant actor = world.makeAIActor("guard");
+    Combatant first = world.makeTarget(glm::vec3(0.0f, 0.0f, 300.0f));
+    Combatant second = world.makeAIActor("rival", glm::vec3(200.0f, 0.0f, 0.0f));
+    SkillTestBehavior behavior;
+    AIWorld::ai(actor).startBehavior(&behavior);
+    SkillBasedAIBehaviorData& data = skillData(actor);
+    data.setTarget(first.get(), true);
+    ASSERT_EQ(data.getTargetGameObject(), first.get());
+    if (c.actorDead)
+      actor.actor().setActorState(27u, Name32(), Name32());
+    if (c.newTargetDead)
+      second.actor().setActorState(27u, Name32(), Name32());
+    data.setTarget(c.clear ? nullptr : second.get(), true);
+    GameObject* expected = !c.expectNew ? first.get() : c.clear ? nullptr : second.get();
+    EXPECT_EQ(data.getTargetGameObject(), expected);
+    EXPECT_EQ(data.targetStats.getLive() != nullptr, expected != nullptr);
+    AIWorld::ai(actor).stopBehavior();
+  }
+}
