@@ -15,6 +15,10 @@
 //   - A value that the property cannot read is reported to the default log at level 2 and
 //     the setting keeps its value.
 //   - A line without '=' is reported and skipped.
+//   - Reports show a line's unprintable bytes as \xNN and at most its first 80 characters; one
+//     load reports at most ten lines, then "... and N more".
+// A file larger than kMaxFileSize is refused whole with one message: the settings keep their
+// values and the file is never written over by saveUserFile.
 //
 // Flags: flag 1 marks a player setting (written to usersettings.ini), flag 2 a setting the
 // player's file cannot change (its line there is reported and ignored), flag 3 a
@@ -25,6 +29,8 @@
 #include "TesselFoundationName32.h"
 #include "TesselFoundationStringUtil.h"
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Tessel::Core
@@ -49,6 +55,9 @@ class SettingsManager : public Singleton<SettingsManager>
 public:
   static constexpr const char* kSettingsFile = "settings.ini";
   static constexpr const char* kUserSettingsFile = "usersettings.ini";
+  // Far above any real settings file (a few kilobytes).
+  static constexpr size_t kMaxFileSize = 1u << 20;
+  static constexpr uint32_t kMaxReportedLines = 10u;
 
   // False (and reported) when the owner has no such property or the key is taken.
   bool registerSetting(Object* p_Owner, Foundation::Name32 p_PropertyName, const Foundation::String& p_Key,
@@ -65,7 +74,8 @@ public:
   // does not read as the property's type or the key is unknown.
   bool setValue(Foundation::Name32 p_Key, const Foundation::String& p_Text);
 
-  // Applies a settings file; false when it cannot be opened. p_UserFile marks the player's.
+  // Applies a settings file; false when it cannot be opened or is refused for its size.
+  // p_UserFile marks the player's.
   bool loadFile(const Foundation::String& p_Path, bool p_UserFile);
   // Applies text in the file format (for tools and tests).
   void loadText(const Foundation::String& p_Text, bool p_UserFile);
@@ -82,10 +92,14 @@ public:
   }
 
 private:
-  bool apply(SettingRecord& p_Setting, const Foundation::String& p_Text);
+  bool apply(SettingRecord& p_Setting, const Foundation::String& p_Text, Foundation::String* p_Problem = nullptr);
 
   std::vector<SettingRecord> m_Settings;
   std::vector<std::pair<Foundation::String, Foundation::String>> m_Unknown;
+  // Key to its place in m_Unknown: a file of many unknown keys loads in linear time.
+  std::unordered_map<std::string, size_t> m_UnknownIndex;
+  // Files refused for their size, never replaced by saveUserFile.
+  std::vector<std::string> m_RefusedFiles;
   mutable bool m_Dirty = false;
 };
 } // namespace Tessel::Core

@@ -15,22 +15,25 @@
 #include <cstddef>
 #include <cstdint>
 #include <rapidjson/document.h>
+#include <string>
 
 namespace Tessel::Foundation
 {
 class JsonUtil
 {
 public:
-  // Parses the file (comments allowed) into the document; false when the file cannot be
-  // read or does not parse, the document then holds null.
+  // Parses the file (comments allowed, no deeper than JsonParse::kMaxDepth) into the document;
+  // false when the file cannot be read or does not parse, the document then holds null.
   static bool loadFromFile(const char* p_Path, rapidjson::Document& p_Document);
   // The same, keeping the parser's state: after a file that does not parse the document
   // reports the parse error (HasParseError, GetParseError); a file that cannot be opened
-  // leaves a null document without a parse error.
-  static bool loadFromFile(rapidjson::Document& p_Document, const char* p_Path);
+  // leaves a null document without a parse error. p_Reason, when given, receives why the
+  // file was refused (JsonParse::Result::reason, or "it cannot be read").
+  static bool loadFromFile(rapidjson::Document& p_Document, const char* p_Path, std::string* p_Reason = nullptr);
   // Parses p_Size bytes of text read elsewhere (a package's file) the way the files are parsed;
   // false when they do not parse, the document then reports the parse error.
-  static bool loadFromMemory(const char* p_Text, size_t p_Size, rapidjson::Document& p_Document);
+  static bool loadFromMemory(const char* p_Text, size_t p_Size, rapidjson::Document& p_Document,
+                             std::string* p_Reason = nullptr);
   // Writes the document pretty-printed; false when the file cannot be written.
   static bool writeToFile(const char* p_Path, const rapidjson::Value& p_Document);
   // File format 1 is pretty-printed UTF-8 with four-space indentation; write flags 0 select

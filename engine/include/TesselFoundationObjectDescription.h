@@ -331,9 +331,11 @@ public:
   {
     const String path = managerFilePath();
     rapidjson::Document document;
-    if (!JsonUtil::loadFromFile(document, path.c_str()))
+    std::string reason;
+    if (!JsonUtil::loadFromFile(document, path.c_str(), &reason))
     {
-      refuse(path, document.HasParseError() ? "it does not parse" : "it cannot be read");
+      const std::string why = document.HasParseError() ? "it does not parse: " + reason : reason;
+      refuse(path, why.c_str());
       return false;
     }
     const rapidjson::Value* type = DescriptionUtil::findMember(document, T::kTypeName);

@@ -20,6 +20,8 @@
 //   TextList       "lines" (texts), "color"
 //   ParticleEffect "effect"
 //   Sheet          "position3D" [x, y, z]: the shape follows that world point
+// Every number is finite and within float range; "size", "position" and "depthOffset" lie in
+// [-100000, 100000] (relative parts and pixels alike), "scale" in [0, 1000], "alpha" in [0, 1].
 // A file that breaks the format is refused whole with the file name and the JSON path of the
 // fault ("ui/a.sheet.json: /children/0/components/1/type: unknown component type 'Foo'").
 
@@ -33,6 +35,11 @@ namespace Tessel::UI3D
 class SheetReader
 {
 public:
+  // The stated ranges of the format (see above): beyond them a shape's rectangle on any screen
+  // would overflow or turn inside out.
+  static constexpr float kMaxCoordinate = 100000.0f;
+  static constexpr float kMaxScale = 1000.0f;
+
   // The shape tree of a parsed document, or null with p_Error set. p_FileName only names the
   // source in the error.
   static Shape* read(const rapidjson::Value& p_Document, const Foundation::String& p_FileName, Foundation::String& p_Error);

@@ -2,6 +2,7 @@
 // state, the save-file format, the settings manager and the frame loop.
 
 #include "TesselCoreApplication.h"
+#include "TesselCoreLog.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreSaveGameDesc.h"
 #include "TesselCoreSerializer.h"
@@ -9,6 +10,12 @@
 #include "renderer/support/TesselRendererTemporaryDirectory.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -221,6 +228,49 @@ TEST(EngineSettingsManager, RegistersAndAppliesThroughTheProperty)
   EXPECT_TRUE(manager.isDirty());
   EXPECT_FALSE(manager.setValue(Name32("volume"), "x"));
   EXPECT_EQ(manager.getValue(Name32("volume")), "0.5");
+}
+
+TEST(EngineSettingsManager, BadLinesAreReportedBrieflyAndOversizedFilesRefusedUntouched)
+{
+  SettingsManager manager;
+  SettingsOwner owner;
+  owner.registerSetting(Name32("Volume"), "volume", "the volume", true, false, false);
+  std::vector<std::string> reports;
+  auto previous = LogManager::getDefaultLog()->setListener([&reports](const LogEntry& p_Entry) {
+    if (p_Entry.level >= 2)
+      reports.push_back(p_Entry.text.c_str());
+  });
+  // Many unknown keys load in linear time, each kept once with its last value.
+  std::string text;
+  for (int i = 0; i < 100000; ++i)
+    text += "unknown" + std::to_string(i % 50000) + " = " + std::to_string(i) + "\n";
+  // Fifteen bad lines, control and high bytes among them: ten reports, then a count.
+  for (int i = 0; i < 15; ++i)
+    text += "bad\x01\xff line\n";
+  text += "volume = 0.75\n";
+  manager.loadText(String(text.c_str(), text.size()), false);
+  EXPECT_EQ(manager.getUnknownEntries().size(), 50000u);
+  EXPECT_EQ(manager.getUnknownEntries().back().second, "99999");
+  EXPECT_FLOAT_EQ(owner.volume, 0.75f);
+  ASSERT_EQ(reports.size(), 11u);
+  EXPECT_NE(reports[0].find("has no '=': bad\\x01\\xFF line"), std::string::npos) << reports[0];
+  EXPECT_NE(reports[10].find("... and 5 more"), std::string::npos) << reports[10];
+
+  // A file past the size limit is refused in one line and never written over.
+  Tessel::Renderer::Testing::TemporaryDirectory directory("engine-settings");
+  const std::filesystem::path large = directory.path() / "usersettings.ini";
+  const std::string content = "volume = 0.1\n" + std::string(SettingsManager::kMaxFileSize, '#');
+  std::ofstream(large, std::ios::binary) << content;
+  reports.clear();
+  EXPECT_FALSE(manager.loadFile(large.string().c_str(), true));
+  EXPECT_FLOAT_EQ(owner.volume, 0.75f);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("is refused: it is larger than 1048576 bytes"), std::string::npos) << reports[0];
+  EXPECT_TRUE(manager.setValue(Name32("volume"), "0.5"));
+  EXPECT_FALSE(manager.saveUserFile(large.string().c_str()));
+  std::ifstream reread(large, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reread), {}), content);
+  LogManager::getDefaultLog()->setListener(previous);
 }
 
 class CountingModule : public ApplicationModule

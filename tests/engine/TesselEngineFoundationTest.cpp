@@ -1,4 +1,5 @@
 #include "TesselEngineTestSupport.h"
+#include "TesselFoundationJsonParse.h"
 #include "TesselFoundationJsonUtil.h"
 #include "TesselFoundationMemory.h"
 #include "TesselFoundationName32.h"
@@ -39,6 +40,45 @@ const HashCase kHashCases[] = {
     {"\xe9", 0x000000E9u},
 };
 } // namespace
+
+TEST(JsonParseTest, RefusesTextNestedPastTheBoundWhileParsing)
+{
+  namespace JsonParse = Foundation::JsonParse;
+  const auto nested = [](uint32_t p_Depth, const std::string& p_Inner) {
+    return std::string(p_Depth, '[') + p_Inner + std::string(p_Depth, ']');
+  };
+  const struct
+  {
+    std::string text;
+    bool ok;
+    bool tooDeep;
+  } cases[] = {
+      {nested(JsonParse::kMaxDepth, ""), true, false},
+      {nested(JsonParse::kMaxDepth + 1u, ""), false, true},
+      // A million levels: refused at the bound, nothing built for the rest.
+      {nested(1000000u, ""), false, true},
+      {[] {
+         std::string objects;
+         for (int i = 0; i < 100000; ++i)
+           objects += R"({"a": )";
+         return objects;
+       }(),
+       false, true},
+      // Brackets inside strings, escaped quotes and comments do not nest.
+      {nested(JsonParse::kMaxDepth, R"("[[{\"[[" /*[[[*/ // [[[)" "\n"), true, false},
+      {"[1, 2", false, false},
+  };
+  for (const auto& c : cases)
+  {
+    rapidjson::Document document;
+    const JsonParse::Result result = JsonParse::parse<rapidjson::kParseCommentsFlag>(document, c.text);
+    EXPECT_EQ(result.ok(), c.ok) << c.text.substr(0u, 40u);
+    EXPECT_EQ(result.tooDeep, c.tooDeep) << c.text.substr(0u, 40u);
+    EXPECT_EQ(document.HasParseError(), !c.ok);
+    if (c.tooDeep)
+      EXPECT_NE(result.reason().find("nested deeper than 256 levels"), std::string::npos) << result.reason();
+  }
+}
 
 TEST(Name32Test, HashesTextWithSdbm)
 {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -234,6 +235,30 @@ TEST_F(StandInUi2D, DrawsVisibleShapesBackToFrontWithTheirAlpha)
   EXPECT_EQ(UI::Rendering::getDrawnShapeCount(), 0u);
   UI::Rendering::setEnabled(true);
   UI::Rendering::setImageResolver(nullptr);
+}
+
+TEST_F(StandInUi2D, LeavesOutShapesWhoseRectangleIsNotFiniteOrInverted)
+{
+  ImGuiFrame frame;
+  std::vector<std::string> warnings;
+  auto previous = Tessel::Core::LogManager::getDefaultLog()->setListener([&warnings](const Tessel::Core::LogEntry& p_Entry) {
+    if (p_Entry.level >= 2 && std::strstr(p_Entry.text.c_str(), "not finite or is inverted") != nullptr)
+      warnings.push_back(p_Entry.text.c_str());
+  });
+  // Values set at run time, past what a sheet may hold: an overflowing and a NaN rectangle.
+  UI::System::getShape(child("left"))->setSize(Tessel::Math2::UVector2{3e38f, 3e38f, 3e38f, 3e38f});
+  UI::System::getShape(child("right"))->setPosition(Tessel::Math2::UVector2{std::nanf(""), 0.0f, 0.0f, 0.0f});
+  UI::Rendering::drawFrame(frame.list(), kScreen2D);
+  UI::Rendering::drawFrame(frame.list(), kScreen2D);
+  EXPECT_EQ(UI::Rendering::getDrawnShapeCount(), 2u);
+  for (const ImDrawCmd& command : frame.list()->CmdBuffer)
+    EXPECT_TRUE(command.ClipRect.x <= command.ClipRect.z && command.ClipRect.y <= command.ClipRect.w);
+  // One warning per shape, not per frame.
+  ASSERT_EQ(warnings.size(), 2u);
+  const std::string both = warnings[0] + warnings[1];
+  EXPECT_NE(both.find("'left'"), std::string::npos) << both;
+  EXPECT_NE(both.find("'right'"), std::string::npos) << both;
+  Tessel::Core::LogManager::getDefaultLog()->setListener(previous);
 }
 
 TEST(StandInUiInputScript, DeliversInFrameOrderAndRefusesBadLines)

@@ -163,6 +163,15 @@ TEST(StandInUiSheet, RefusesBadFilesWithTheFileAndThePathOfTheFault)
       {R"({"name": "a", "size": [1, 0, 1]})", "/size: must be an array of 4 numbers"},
       {R"({"name": "a", "position": [1, 0, "x", 0]})", "/position/2: must be a finite number"},
       {R"({"name": "a", "alpha": 2})", "/alpha: must lie in [0, 1]"},
+      // Beyond float range a value would be stored as infinity; beyond the stated ranges a
+      // rectangle overflows on screen.
+      {R"({"name": "a", "size": [1e39, 0, 0, 0]})", "/size/0: must be a finite number"},
+      {R"({"name": "a", "rotation": -1e39})", "/rotation: must be a finite number"},
+      {R"({"name": "a", "size": [3e38, 0, 1, 0]})", "/size/0: must lie in [-100000, 100000]"},
+      {R"({"name": "a", "position": [0, 0, 0, -100001]})", "/position/3: must lie in [-100000, 100000]"},
+      {R"({"name": "a", "scale": [1, -1, 1]})", "/scale/1: must lie in [0, 1000]"},
+      {R"({"name": "a", "depthOffset": 1e6})", "/depthOffset: must lie in [-100000, 100000]"},
+      {R"({"name": "a", "components": [{"type": "Clockwork", "fill": 1e300}]})", "/components/0/fill: must be a finite"},
       {R"({"name": "a", "enabled": 3})", "/enabled: must be a whole number from 0 to 2"},
       {R"({"name": "a", "visible": 1})", "/visible: must be true or false"},
       {R"({"name": "a", "components": {}})", "/components: must be an array of components"},
@@ -189,6 +198,11 @@ TEST(StandInUiSheet, RefusesBadFilesWithTheFileAndThePathOfTheFault)
   String error;
   EXPECT_EQ(readJson(deep, error), nullptr);
   EXPECT_NE(std::string(error.c_str()).find("nest deeper"), std::string::npos) << error.c_str();
+  // A member nested past the JSON depth bound is refused while parsing, whatever it holds.
+  const std::string deepValue = R"({"name": "a", "x": )" + std::string(300u, '[') + std::string(300u, ']') + "}";
+  EXPECT_EQ(readJson(deepValue, error), nullptr);
+  EXPECT_NE(std::string(error.c_str()).find("/: not valid JSON: nested deeper than 256 levels"), std::string::npos)
+      << error.c_str();
 }
 
 TEST(StandInUiTree, FindsChildrenByIndexNameAndLogicalName)

@@ -3,6 +3,7 @@
 #include "TesselCoreDataManagers.h"
 #include "TesselCoreLog.h"
 #include "TesselFoundationGlobals.h"
+#include "TesselFoundationJsonParse.h"
 #include "TesselFoundationJsonUtil.h"
 
 #include <algorithm>
@@ -93,10 +94,11 @@ bool ActionBindingSet::parse(const rapidjson::Value& p_Document, ActionBindingSe
 bool ActionBindingSet::parse(const char* p_Text, size_t p_Length, ActionBindingSet& p_Set, Foundation::String& p_Error)
 {
   rapidjson::Document document;
-  document.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseIterativeFlag>(p_Text, p_Length);
-  if (document.HasParseError())
+  const Foundation::JsonParse::Result parsed =
+      Foundation::JsonParse::parse<rapidjson::kParseCommentsFlag>(document, p_Text, p_Length);
+  if (!parsed)
   {
-    p_Error = "not a JSON document";
+    p_Error = "not a JSON document: " + Foundation::String(parsed.reason().c_str());
     return false;
   }
   return parse(document, p_Set, p_Error);

@@ -12,11 +12,54 @@ namespace Tessel::Core
 {
 namespace
 {
-void report(int p_Line, const Foundation::String& p_Text)
+void report(int p_Line, const Foundation::String& p_Text, int p_Level = 2)
 {
   LogManager::getDefaultLog()->logMessage("src/core/TesselCoreSettingsManager.cpp",
-                                          "Tessel::Core::SettingsManager", p_Line, 2, p_Text);
+                                          "Tessel::Core::SettingsManager", p_Line, p_Level, p_Text);
 }
+
+// A file's text as a report shows it: bytes outside printable ASCII as \xNN, and no more than
+// the first 80 characters.
+Foundation::String shown(const Foundation::String& p_Text)
+{
+  constexpr size_t kShownLength = 80u;
+  Foundation::String out;
+  for (size_t i = 0u; i < p_Text.size() && i < kShownLength; ++i)
+  {
+    const unsigned char c = static_cast<unsigned char>(p_Text[i]);
+    if (c >= 0x20u && c < 0x7Fu && c != '\\')
+    {
+      out += char(c);
+      continue;
+    }
+    char escaped[8];
+    std::snprintf(escaped, sizeof(escaped), "\\x%02X", unsigned(c));
+    out += escaped;
+  }
+  if (p_Text.size() > kShownLength)
+    out += "...";
+  return out;
+}
+
+// Counts a load's bad lines and reports the first few of them.
+class LineReports
+{
+public:
+  void add(int p_Line, const Foundation::String& p_Text)
+  {
+    if (++m_Count <= SettingsManager::kMaxReportedLines)
+      report(p_Line, p_Text);
+  }
+  void finish(int p_Line) const
+  {
+    if (m_Count > SettingsManager::kMaxReportedLines)
+      report(p_Line, "... and " + Foundation::StringUtil::toString(int(m_Count - SettingsManager::kMaxReportedLines)) +
+                         " more bad settings lines");
+  }
+
+private:
+  uint32_t m_Count = 0u;
+};
 
 Foundation::String trimmed(const Foundation::String& p_Text)
 {
@@ -93,12 +136,16 @@ Foundation::String SettingsManager::getValue(Foundation::Name32 p_Key) const
   return setting != nullptr ? setting->property->get(setting->owner) : Foundation::String();
 }
 
-bool SettingsManager::apply(SettingRecord& p_Setting, const Foundation::String& p_Text)
+bool SettingsManager::apply(SettingRecord& p_Setting, const Foundation::String& p_Text, Foundation::String* p_Problem)
 {
   if (!p_Setting.property->isValidString(p_Text))
   {
-    report(__LINE__, "Invalid value '" + p_Text + "' for setting '" + p_Setting.key + "' (kept '" +
-                         p_Setting.property->get(p_Setting.owner) + "')");
+    const Foundation::String problem = "Invalid value '" + shown(p_Text) + "' for setting '" + p_Setting.key + "' (kept '" +
+                                       p_Setting.property->get(p_Setting.owner) + "')";
+    if (p_Problem != nullptr)
+      *p_Problem = problem;
+    else
+      report(__LINE__, problem);
     return false;
   }
   p_Setting.property->set(p_Setting.owner, p_Text);
@@ -124,6 +171,7 @@ void SettingsManager::loadText(const Foundation::String& p_Text, bool p_UserFile
   std::istringstream stream(std::string(p_Text.c_str(), p_Text.size()));
   std::string rawLine;
   int lineNumber = 0;
+  LineReports reports;
   while (std::getline(stream, rawLine))
   {
     ++lineNumber;
@@ -133,7 +181,7 @@ void SettingsManager::loadText(const Foundation::String& p_Text, bool p_UserFile
     size_t equals = line.find('=');
     if (equals == Foundation::String::npos)
     {
-      report(__LINE__, "Settings line " + Foundation::StringUtil::toString(lineNumber) + " has no '=': " + line);
+      reports.add(__LINE__, "Settings line " + Foundation::StringUtil::toString(lineNumber) + " has no '=': " + shown(line));
       continue;
     }
     Foundation::String key = trimmed(line.substr(0u, equals));
@@ -141,34 +189,42 @@ void SettingsManager::loadText(const Foundation::String& p_Text, bool p_UserFile
     SettingRecord* setting = const_cast<SettingRecord*>(getSettingByAlias(Foundation::Name32(key)));
     if (setting == nullptr)
     {
-      bool replaced = false;
-      for (auto& entry : m_Unknown)
-      {
-        if (entry.first == key)
-        {
-          entry.second = value;
-          replaced = true;
-        }
-      }
-      if (!replaced)
+      const auto known = m_UnknownIndex.emplace(std::string(key.c_str(), key.size()), m_Unknown.size());
+      if (known.second)
         m_Unknown.emplace_back(key, value);
+      else
+        m_Unknown[known.first->second].second = value;
       continue;
     }
     if (p_UserFile && setting->flag2)
     {
-      report(__LINE__, "Setting '" + key + "' cannot be changed by the user settings");
+      reports.add(__LINE__, "Setting '" + key + "' cannot be changed by the user settings");
       continue;
     }
-    apply(*setting, value);
+    Foundation::String problem;
+    if (!apply(*setting, value, &problem))
+      reports.add(__LINE__, problem);
   }
+  reports.finish(__LINE__);
   m_Dirty = false;
 }
 
 bool SettingsManager::loadFile(const Foundation::String& p_Path, bool p_UserFile)
 {
-  std::ifstream file(p_Path.c_str(), std::ios::binary);
+  std::ifstream file(p_Path.c_str(), std::ios::binary | std::ios::ate);
   if (!file)
     return false;
+  const std::streamoff size = file.tellg();
+  if (size < 0 || uint64_t(size) > kMaxFileSize)
+  {
+    report(__LINE__,
+           "The settings file '" + p_Path + "' is refused: it is larger than " +
+               Foundation::StringUtil::toString(int(kMaxFileSize)) + " bytes; the settings keep their values and the file is left as it is",
+           3);
+    m_RefusedFiles.emplace_back(p_Path.c_str(), p_Path.size());
+    return false;
+  }
+  file.seekg(0);
   std::ostringstream content;
   content << file.rdbuf();
   std::string text = content.str();
@@ -178,6 +234,14 @@ bool SettingsManager::loadFile(const Foundation::String& p_Path, bool p_UserFile
 
 bool SettingsManager::saveUserFile(const Foundation::String& p_Path) const
 {
+  for (const std::string& refused : m_RefusedFiles)
+  {
+    if (refused == p_Path.c_str())
+    {
+      report(__LINE__, "The settings file '" + p_Path + "' was refused at start and is not written over", 3);
+      return false;
+    }
+  }
   Foundation::String temporary = p_Path + ".tmp";
   FILE* file = std::fopen(temporary.c_str(), "wb");
   if (file == nullptr)

@@ -97,9 +97,10 @@ Foundation::String StringMultiTable::getString(Foundation::Name32 p_Table, Found
 int32_t StringMultiTable::loadStringTable(Foundation::Name32 p_Table, const Foundation::String& p_Path)
 {
   rapidjson::Document document;
-  if (!Foundation::JsonUtil::loadFromFile(document, p_Path.c_str()))
+  std::string reason;
+  if (!Foundation::JsonUtil::loadFromFile(document, p_Path.c_str(), &reason))
   {
-    TESSEL_STRING_TABLE_LOG(2, "Could not read the string table '" + p_Path + "'");
+    TESSEL_STRING_TABLE_LOG(2, "Could not read the string table '" + p_Path + "': " + reason.c_str());
     return -1;
   }
   if (!document.IsObject())

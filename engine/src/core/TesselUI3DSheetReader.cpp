@@ -1,10 +1,13 @@
 #include "TesselUI3DSheetReader.h"
 
+#include "TesselFoundationJsonParse.h"
 #include "TesselFoundationJsonUtil.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <sstream>
 
@@ -17,6 +20,20 @@ using Json = rapidjson::Value;
 
 // Nested deeper than this, a file is refused rather than recursed through.
 constexpr uint32_t kMaxDepth = 64u;
+
+// A number of the sheet is stored as a float: a larger magnitude would become infinity.
+constexpr double kFloatLimit = double(std::numeric_limits<float>::max());
+
+// A range one value of the sheet must lie in, and its text for the refusal.
+struct Range
+{
+  float low;
+  float high;
+  const char* text;
+};
+constexpr Range kAnyFloat{-std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), nullptr};
+constexpr Range kCoordinateRange{-SheetReader::kMaxCoordinate, SheetReader::kMaxCoordinate, "[-100000, 100000]"};
+constexpr Range kScaleRange{0.0f, SheetReader::kMaxScale, "[0, 1000]"};
 
 template <typename T>
 Foundation::String sheetText(T p_Value)
@@ -79,8 +96,26 @@ bool readName(Context& p_Context, const Json& p_Object, const char* p_Key, const
   return true;
 }
 
+// A finite number that a float holds, inside p_Range; else the path is named.
+bool readNumber(Context& p_Context, const Json& p_Value, const String& p_Path, const Range& p_Range, float& p_Out)
+{
+  if (!p_Value.IsNumber() || !std::isfinite(p_Value.GetDouble()) || std::fabs(p_Value.GetDouble()) > kFloatLimit)
+  {
+    p_Context.fail(p_Path, "must be a finite number");
+    return false;
+  }
+  const float value = p_Value.GetFloat();
+  if (value < p_Range.low || value > p_Range.high)
+  {
+    p_Context.fail(p_Path, String("must lie in ") + p_Range.text);
+    return false;
+  }
+  p_Out = value;
+  return true;
+}
+
 bool readFloats(Context& p_Context, const Json& p_Object, const char* p_Key, const String& p_Path, float* p_Out,
-                uint32_t p_Count)
+                uint32_t p_Count, const Range& p_Range = kAnyFloat)
 {
   auto member = p_Object.FindMember(p_Key);
   if (member == p_Object.MemberEnd())
@@ -92,29 +127,18 @@ bool readFloats(Context& p_Context, const Json& p_Object, const char* p_Key, con
     return false;
   }
   for (uint32_t i = 0u; i < p_Count; ++i)
-  {
-    if (!value[i].IsNumber() || !std::isfinite(value[i].GetDouble()))
-    {
-      p_Context.fail(p_Path + "/" + p_Key + "/" + sheetText(i), "must be a finite number");
+    if (!readNumber(p_Context, value[i], p_Path + "/" + p_Key + "/" + sheetText(i), p_Range, p_Out[i]))
       return false;
-    }
-    p_Out[i] = value[i].GetFloat();
-  }
   return true;
 }
 
-bool readFloat(Context& p_Context, const Json& p_Object, const char* p_Key, const String& p_Path, float& p_Out)
+bool readFloat(Context& p_Context, const Json& p_Object, const char* p_Key, const String& p_Path, float& p_Out,
+               const Range& p_Range = kAnyFloat)
 {
   auto member = p_Object.FindMember(p_Key);
   if (member == p_Object.MemberEnd())
     return true;
-  if (!member->value.IsNumber() || !std::isfinite(member->value.GetDouble()))
-  {
-    p_Context.fail(p_Path + "/" + p_Key, "must be a finite number");
-    return false;
-  }
-  p_Out = member->value.GetFloat();
-  return true;
+  return readNumber(p_Context, member->value, p_Path + "/" + p_Key, p_Range, p_Out);
 }
 
 bool readBool(Context& p_Context, const Json& p_Object, const char* p_Key, const String& p_Path, bool& p_Out)
@@ -339,11 +363,12 @@ Shape* readShape(Context& p_Context, const Json& p_Json, const String& p_Path, u
   bool visible = true;
   bool internal = false;
   uint32_t enabled = 1u;
-  if (!readName(p_Context, p_Json, "logicalName", p_Path, logical) || !readFloats(p_Context, p_Json, "size", p_Path, size, 4u) ||
-      !readFloats(p_Context, p_Json, "position", p_Path, position, 4u) ||
-      !readFloats(p_Context, p_Json, "scale", p_Path, scale, 3u) || !readFloat(p_Context, p_Json, "alpha", p_Path, alpha) ||
-      !readFloat(p_Context, p_Json, "rotation", p_Path, rotation) ||
-      !readFloat(p_Context, p_Json, "depthOffset", p_Path, depth) || !readBool(p_Context, p_Json, "visible", p_Path, visible) ||
+  if (!readName(p_Context, p_Json, "logicalName", p_Path, logical) ||
+      !readFloats(p_Context, p_Json, "size", p_Path, size, 4u, kCoordinateRange) ||
+      !readFloats(p_Context, p_Json, "position", p_Path, position, 4u, kCoordinateRange) ||
+      !readFloats(p_Context, p_Json, "scale", p_Path, scale, 3u, kScaleRange) ||
+      !readFloat(p_Context, p_Json, "alpha", p_Path, alpha) || !readFloat(p_Context, p_Json, "rotation", p_Path, rotation) ||
+      !readFloat(p_Context, p_Json, "depthOffset", p_Path, depth, kCoordinateRange) || !readBool(p_Context, p_Json, "visible", p_Path, visible) ||
       !readBool(p_Context, p_Json, "internal", p_Path, internal) ||
       !readUnsigned(p_Context, p_Json, "enabled", p_Path, 2u, enabled))
     return nullptr;
@@ -514,10 +539,10 @@ Shape* SheetReader::readText(const char* p_Text, size_t p_Length, const Foundati
                              Foundation::String& p_Error)
 {
   rapidjson::Document document;
-  document.Parse(p_Text, p_Length);
-  if (document.HasParseError())
+  const Foundation::JsonParse::Result parsed = Foundation::JsonParse::parse(document, p_Text, p_Length);
+  if (!parsed)
   {
-    p_Error = p_FileName + ": /: not valid JSON at offset " + sheetText(document.GetErrorOffset());
+    p_Error = p_FileName + ": /: not valid JSON: " + Foundation::String(parsed.reason().c_str());
     return nullptr;
   }
   return read(document, p_FileName, p_Error);

@@ -1,5 +1,7 @@
 #include "TesselFoundationJsonUtil.h"
 
+#include "TesselFoundationJsonParse.h"
+
 #include <cstdio>
 #include <rapidjson/filereadstream.h>
 #include <rapidjson/filewritestream.h>
@@ -9,8 +11,13 @@ namespace Tessel::Foundation
 {
 namespace
 {
-// Iterative parsing: a file nested thousands of levels deep is read without deep recursion.
-constexpr unsigned kParseFlags = rapidjson::kParseCommentsFlag | rapidjson::kParseIterativeFlag;
+constexpr unsigned kParseFlags = rapidjson::kParseCommentsFlag;
+
+void setReason(std::string* p_Reason, const std::string& p_Text)
+{
+  if (p_Reason != nullptr)
+    *p_Reason = p_Text;
+}
 } // namespace
 
 bool JsonUtil::loadFromFile(const char* p_Path, rapidjson::Document& p_Document)
@@ -21,9 +28,9 @@ bool JsonUtil::loadFromFile(const char* p_Path, rapidjson::Document& p_Document)
     return false;
   char buffer[65536];
   rapidjson::FileReadStream stream(file, buffer, sizeof(buffer));
-  p_Document.ParseStream<kParseFlags>(stream);
+  const JsonParse::Result result = JsonParse::parseStream<kParseFlags>(p_Document, stream);
   std::fclose(file);
-  if (p_Document.HasParseError())
+  if (!result)
   {
     p_Document.SetNull();
     return false;
@@ -145,26 +152,34 @@ bool readFloats(const rapidjson::Value& p_Value, Variant& p_Variant, Make p_Make
 }
 } // namespace
 
-bool JsonUtil::loadFromFile(rapidjson::Document& p_Document, const char* p_Path)
+bool JsonUtil::loadFromFile(rapidjson::Document& p_Document, const char* p_Path, std::string* p_Reason)
 {
   p_Document.SetNull();
   FILE* file = p_Path != nullptr ? std::fopen(p_Path, "rb") : nullptr;
   if (file == nullptr)
+  {
+    setReason(p_Reason, "it cannot be read");
     return false;
+  }
   char buffer[65536];
   rapidjson::FileReadStream stream(file, buffer, sizeof(buffer));
-  p_Document.ParseStream<kParseFlags>(stream);
+  const JsonParse::Result result = JsonParse::parseStream<kParseFlags>(p_Document, stream);
   std::fclose(file);
-  return !p_Document.HasParseError();
+  setReason(p_Reason, result.reason());
+  return result.ok();
 }
 
-bool JsonUtil::loadFromMemory(const char* p_Text, size_t p_Size, rapidjson::Document& p_Document)
+bool JsonUtil::loadFromMemory(const char* p_Text, size_t p_Size, rapidjson::Document& p_Document, std::string* p_Reason)
 {
   p_Document.SetNull();
   if (p_Text == nullptr)
+  {
+    setReason(p_Reason, "there is no text");
     return false;
-  p_Document.Parse<kParseFlags>(p_Text, p_Size);
-  return !p_Document.HasParseError();
+  }
+  const JsonParse::Result result = JsonParse::parse<kParseFlags>(p_Document, p_Text, p_Size);
+  setReason(p_Reason, result.reason());
+  return result.ok();
 }
 
 bool JsonUtil::writeToFile(const rapidjson::Value& p_Document, const char* p_Path, uint32_t p_FileFormat,

@@ -36,6 +36,8 @@ struct UiFont
 };
 std::vector<UiFont> g_Fonts;
 std::set<uint64_t> g_ReportedImages;
+// Shapes whose rectangle could not be drawn, each reported once.
+std::set<const UI3D::Shape*> g_ReportedRects;
 uint32_t g_DrawnShapes = 0u;
 
 ImU32 toColor(const glm::vec4& p_Color, float p_Alpha)
@@ -208,12 +210,25 @@ void drawTextList(ImDrawList* p_List, const UI3D::TextListComponent& p_Lines, co
   p_List->PopClipRect();
 }
 
+// A rectangle ImGui can clip to: finite corners, min not past max.
+bool isDrawable(const UI3D::ScreenRect& p_Rect)
+{
+  return std::isfinite(p_Rect.min.x) && std::isfinite(p_Rect.min.y) && std::isfinite(p_Rect.max.x) &&
+         std::isfinite(p_Rect.max.y) && p_Rect.min.x <= p_Rect.max.x && p_Rect.min.y <= p_Rect.max.y;
+}
+
 void drawShape(ImDrawList* p_List, UI3D::Shape& p_Shape, const glm::vec2& p_ScreenSize)
 {
   if (!p_Shape.isVisible())
     return;
   const float alpha = p_Shape.getDrawAlpha();
   const UI3D::ScreenRect rect = p_Shape.getScreenRect(p_ScreenSize);
+  // Values set at run time (animations, scripts) are not checked the way a sheet's are: a shape
+  // whose rectangle is not finite or is inside out is left out, its children still drawn.
+  const bool drawable = isDrawable(rect);
+  if (!drawable && g_ReportedRects.insert(&p_Shape).second)
+    TESSEL_UI_RENDERING_LOG(2, "The UI shape '" + p_Shape.getName().getString() +
+                                   "' has a rectangle that is not finite or is inverted; it is not drawn");
   if (p_List->_VtxCurrentIdx >= kVertexLimit)
   {
     if (!g_OverflowReported)
@@ -222,7 +237,7 @@ void drawShape(ImDrawList* p_List, UI3D::Shape& p_Shape, const glm::vec2& p_Scre
     g_OverflowReported = true;
     return;
   }
-  if (alpha > 0.0f)
+  if (alpha > 0.0f && drawable)
   {
     ++g_DrawnShapes;
     for (uint32_t i = 0u; i < p_Shape.getComponentCount(); ++i)
