@@ -1,5 +1,6 @@
 #include "TesselRendererIrradianceGridManager.h"
 
+#include "TesselRendererFoundationJSONHelper.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererResourceTypes.h"
 
@@ -153,11 +154,8 @@ bool load(const char* p_Path)
     return false;
   }
   rapidjson::Document document;
-  document.Parse<rapidjson::kParseIterativeFlag>(bytes.data(), bytes.size());
-  if (document.HasParseError())
+  if (!Foundation::JSONHelper::parseText(p_Path, bytes.data(), bytes.size(), document, false))
   {
-    Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", p_Path,
-                        rapidjson::GetParseError_En(document.GetParseError()));
     Logging::logMessage(Logging::kWarning, kLoadFailedFormat, p_Path);
     return false;
   }

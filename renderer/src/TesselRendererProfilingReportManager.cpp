@@ -104,13 +104,8 @@ void copyCameraParameters(Resources::Ref p_From, Resources::Ref p_To)
 bool parseConfig(const char* p_Text, size_t p_Size, const char* p_PathForMessages)
 {
   Foundation::JsonDocument document;
-  document.Parse(p_Text, p_Size);
-  if (document.HasParseError())
-  {
-    Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", p_PathForMessages,
-                        rapidjson::GetParseError_En(document.GetParseError()));
+  if (!Foundation::JSONHelper::parseText(p_PathForMessages, p_Text, p_Size, document, false))
     return false;
-  }
   if (!document.IsObject())
     return false;
 
