@@ -31,15 +31,15 @@ struct Result
 
   bool ok() const { return code == rapidjson::kParseErrorNone && !tooDeep; }
   explicit operator bool() const { return ok(); }
-  // rapidjson's text for the error, or the depth bound.
-  std::string what() const
+  // rapidjson's text for the error, or the depth bound, with the byte offset it was met at.
+  std::string reason() const
   {
     if (ok())
       return {};
-    return tooDeep ? "nested deeper than " + std::to_string(kMaxDepth) + " levels" : std::string(rapidjson::GetParseError_En(code));
+    const std::string what = tooDeep ? "nested deeper than " + std::to_string(kMaxDepth) + " levels"
+                                     : std::string(rapidjson::GetParseError_En(code));
+    return what + " (at byte " + std::to_string(offset) + ")";
   }
-  // The same with the byte offset it was met at.
-  std::string reason() const { return ok() ? std::string() : what() + " (at byte " + std::to_string(offset) + ")"; }
 };
 
 // Passes an input stream through, counting the brackets outside strings and comments; past the

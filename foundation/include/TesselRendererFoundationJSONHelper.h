@@ -8,7 +8,6 @@
 #include "TesselRendererFoundationContainers.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererMemory.h"
-#include "TesselFoundationJsonParse.h"
 
 #include <cstdint>
 
@@ -35,27 +34,9 @@ inline void* allocateFileBuffer()
   return buffer;
 }
 
-// Parses p_Size bytes of text read from p_Path the way every JSON file is parsed (iteratively,
-// no deeper than Tessel::Foundation::JsonParse::kMaxDepth; comments when p_AllowComments). Text
-// that does not parse leaves the document as it was after one warning naming the file and why.
-template <typename Document>
-Tessel::Foundation::JsonParse::Result parseText(const char* p_Path, const char* p_Text, size_t p_Size, Document& p_Document,
-                                                bool p_AllowComments)
-{
-  namespace JsonParse = Tessel::Foundation::JsonParse;
-  const JsonParse::Result result = p_AllowComments
-                                       ? JsonParse::parse<rapidjson::kParseCommentsFlag>(p_Document, p_Text, p_Size)
-                                       : JsonParse::parse(p_Document, p_Text, p_Size);
-  if (!result)
-    Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", p_Path,
-                        result.what().c_str());
-  return result;
-}
-
-// Fills p_Document from the file (comments allowed), parsed as parseText does. A missing file
-// leaves the document as it was, silently (the result then holds no error); invalid JSON leaves
-// it as it was after a warning.
-Tessel::Foundation::JsonParse::Result parseFile(const char* p_Path, JsonDocument& p_Document);
+// Fills p_Document from the file (comments allowed). A missing file leaves the document
+// as it was, silently; invalid JSON leaves it as it was after a warning.
+void parseFile(const char* p_Path, JsonDocument& p_Document);
 // Writes p_Document as indented text (four spaces per level), replacing the file.
 // Nothing is written when the file cannot be opened.
 void writePrettyFile(const char* p_Path, const JsonDocument& p_Document);

@@ -85,23 +85,23 @@ bool readWholeFile(const char* p_Path, Vector<uint8_t>& p_Bytes)
 
 namespace JSONHelper
 {
-Tessel::Foundation::JsonParse::Result parseFile(const char* p_Path, JsonDocument& p_Document)
+void parseFile(const char* p_Path, JsonDocument& p_Document)
 {
   JsonFileScope scope;
   scope.file = fopen(p_Path, "rb");
   if (scope.file == nullptr)
-    return {};
+    return;
   scope.buffer = allocateFileBuffer();
   if (scope.buffer == nullptr)
-    return {};
+    return;
 
   rapidjson::FileReadStream stream(scope.file, static_cast<char*>(scope.buffer), kJsonFileBufferSize);
-  const Tessel::Foundation::JsonParse::Result result =
-      Tessel::Foundation::JsonParse::parseStream<rapidjson::kParseCommentsFlag>(p_Document, stream);
-  if (!result)
+  p_Document.ParseStream<rapidjson::kParseCommentsFlag>(stream);
+  if (p_Document.HasParseError())
+  {
     Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", p_Path,
-                        result.what().c_str());
-  return result;
+                        rapidjson::GetParseError_En(p_Document.GetParseError()));
+  }
 }
 
 void writePrettyFile(const char* p_Path, const JsonDocument& p_Document)

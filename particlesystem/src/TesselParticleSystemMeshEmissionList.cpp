@@ -53,8 +53,13 @@ namespace Internal
 bool parseMeshEmissionList(const char* p_Path, const char* p_Text, size_t p_Size, MeshEmissionList& p_Entries)
 {
   Tessel::Renderer::Foundation::JsonDocument document;
-  if (!Tessel::Renderer::Foundation::JSONHelper::parseText(p_Path, p_Text, p_Size, document, true))
+  document.Parse<rapidjson::kParseCommentsFlag>(p_Text, p_Size);
+  if (document.HasParseError())
+  {
+    logMessage(kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", p_Path,
+               rapidjson::GetParseError_En(document.GetParseError()));
     return false;
+  }
   // Values of another shape are never read as what they are not: the list or entry is skipped.
   if (!document.IsObject())
   {

@@ -435,10 +435,11 @@ bool ParticleFX::loadSingleEffectFromJson(const TF::String& p_Directory, const T
   static const char* const kFunction = "Tessel::ParticleSystem::ParticleFX::loadSingleEffectFromJson";
   const TF::String path = p_Directory + TF::Globals::getGlobalStringID(TF::Globals::kGlobalStringSeparator) + p_FileName;
   rapidjson::Document document;
-  std::string reason;
-  if (!TF::JsonUtil::loadFromFile(document, path.c_str(), &reason))
+  if (!TF::JsonUtil::loadFromFile(document, path.c_str()))
   {
-    logEffects(kFunction, 3u, "Loading of particle effect '" + p_FileName + "' failed: \n " + reason.c_str());
+    const char* reason = document.HasParseError() ? rapidjson::GetParseError_En(document.GetParseError())
+                                                  : "The file cannot be read.";
+    logEffects(kFunction, 3u, "Loading of particle effect '" + p_FileName + "' failed: \n " + reason);
     return false;
   }
   const Name32 name(TF::StringUtil::splitOnce(p_FileName, ".", true)[0]);

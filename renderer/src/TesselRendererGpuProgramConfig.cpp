@@ -89,11 +89,12 @@ bool GpuProgram::loadGpuProgramConfig(const Foundation::String& p_FileName, Foun
   Foundation::String failure = "the file is missing or cannot be read";
   if (loaded)
   {
-    const Tessel::Foundation::JsonParse::Result parsed =
-        Foundation::JSONHelper::parseText(path.c_str(), text.data(), text.size() - 1u, document, true);
-    if (!parsed)
+    document.Parse<rapidjson::kParseCommentsFlag>(text.data());
+    if (document.HasParseError())
     {
-      failure = Foundation::String("it is not valid JSON (") + parsed.what().c_str() + ")";
+      Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", path.c_str(),
+                          rapidjson::GetParseError_En(document.GetParseError()));
+      failure = Foundation::String("it is not valid JSON (") + rapidjson::GetParseError_En(document.GetParseError()) + ")";
       loaded = false;
     }
   }

@@ -146,8 +146,14 @@ void loadTheme(const char* p_ThemeName)
   bool loaded = readWholeFile(path.c_str(), bytes);
   if (loaded)
   {
-    loaded = Foundation::JSONHelper::parseText(path.c_str(), bytes.data(), bytes.size(), document, true).ok();
+    document.Parse<rapidjson::kParseCommentsFlag>(bytes.data(), bytes.size());
     std::vector<char>().swap(bytes);
+    if (document.HasParseError())
+    {
+      Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", path.c_str(),
+                          rapidjson::GetParseError_En(document.GetParseError()));
+      loaded = false;
+    }
   }
   ThemeColors colors;
   if (loaded)

@@ -1,6 +1,5 @@
 #include "TesselRendererIrradianceGridManager.h"
 
-#include "TesselRendererFoundationJSONHelper.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererResourceTypes.h"
 
@@ -154,8 +153,11 @@ bool load(const char* p_Path)
     return false;
   }
   rapidjson::Document document;
-  if (!Foundation::JSONHelper::parseText(p_Path, bytes.data(), bytes.size(), document, false))
+  document.Parse<rapidjson::kParseIterativeFlag>(bytes.data(), bytes.size());
+  if (document.HasParseError())
   {
+    Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", p_Path,
+                        rapidjson::GetParseError_En(document.GetParseError()));
     Logging::logMessage(Logging::kWarning, kLoadFailedFormat, p_Path);
     return false;
   }

@@ -389,8 +389,13 @@ bool readFile(const std::string& p_Path, std::string& p_Text)
 bool loadFromText(const char* p_Text, const char* p_FileName, const char* p_FullPath)
 {
   Foundation::JsonDocument document;
-  if (!Foundation::JSONHelper::parseText(p_FullPath, p_Text, strlen(p_Text), document, true))
+  document.Parse<rapidjson::kParseCommentsFlag>(p_Text);
+  if (document.HasParseError())
+  {
+    Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", p_FullPath,
+                        rapidjson::GetParseError_En(document.GetParseError()));
     return false;
+  }
   ConfigChecker checker;
   if (!checker.check(document))
   {

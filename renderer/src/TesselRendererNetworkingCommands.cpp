@@ -1,6 +1,5 @@
 // The remote-control commands: the "msg" member of a delivered JSON message picks the action,
 // the reply goes back to the sending client alone.
-#include "TesselFoundationJsonParse.h"
 #include "TesselRendererFoundationAllocators.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererNetworking.h"
@@ -96,10 +95,9 @@ void _processMessage(uint32_t p_Slot, const UdpMessage& p_Message)
   const size_t length = strnlen(text, available);
 
   CommandDocument document;
-  // Parsed like every file, but quietly: the refusal below is the one warning.
-  const bool parsed = Tessel::Foundation::JsonParse::parse(document, text, length).ok();
+  document.Parse(text, length);
   const CommandDocument::ValueType* command = nullptr;
-  if (parsed && document.IsObject() && document.HasMember("msg") && document["msg"].IsString())
+  if (!document.HasParseError() && document.IsObject() && document.HasMember("msg") && document["msg"].IsString())
     command = &document["msg"];
   if (command == nullptr)
   {

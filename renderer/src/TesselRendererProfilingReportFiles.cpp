@@ -165,8 +165,13 @@ bool writeReport(const ProfilingReport& p_Report)
 bool parseReport(const char* p_Text, size_t p_Size, const char* p_PathForMessages, ProfilingReport& p_Report)
 {
   Foundation::JsonDocument document;
-  if (!Foundation::JSONHelper::parseText(p_PathForMessages, p_Text, p_Size, document, false))
+  document.Parse(p_Text, p_Size);
+  if (document.HasParseError())
+  {
+    Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", p_PathForMessages,
+                        rapidjson::GetParseError_En(document.GetParseError()));
     return false;
+  }
 
   p_Report.timingsCpu.clear();
   p_Report.timingsGpu.clear();

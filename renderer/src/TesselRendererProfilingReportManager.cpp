@@ -104,8 +104,13 @@ void copyCameraParameters(Resources::Ref p_From, Resources::Ref p_To)
 bool parseConfig(const char* p_Text, size_t p_Size, const char* p_PathForMessages)
 {
   Foundation::JsonDocument document;
-  if (!Foundation::JSONHelper::parseText(p_PathForMessages, p_Text, p_Size, document, false))
+  document.Parse(p_Text, p_Size);
+  if (document.HasParseError())
+  {
+    Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", p_PathForMessages,
+                        rapidjson::GetParseError_En(document.GetParseError()));
     return false;
+  }
   if (!document.IsObject())
     return false;
 

@@ -194,14 +194,13 @@ bool ResourceManager::loadResourcePoolConfig(const char* p_ConfigName, Foundatio
   if (file != nullptr)
     fclose(file);
   Foundation::JsonDocument document;
-  Tessel::Foundation::JsonParse::Result parsed;
   if (file != nullptr)
-    parsed = Foundation::JSONHelper::parseFile(path.c_str(), document);
+    Foundation::JSONHelper::parseFile(path.c_str(), document);
   Foundation::String problem;
   if (file == nullptr)
     problem = "the file is missing or cannot be read";
-  else if (!parsed)
-    problem = Foundation::String("it is not valid JSON (") + parsed.what().c_str() + ")";
+  else if (document.HasParseError())
+    problem = Foundation::String("it is not valid JSON (") + rapidjson::GetParseError_En(document.GetParseError()) + ")";
   else if (!document.IsObject())
     problem = "it is not a JSON object";
   // Without the counts every pool would get no slot: initialisation cannot go on.

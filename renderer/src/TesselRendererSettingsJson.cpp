@@ -1,6 +1,5 @@
 #include "TesselRendererSettingsJson.h"
 
-#include "TesselRendererFoundationJSONHelper.h"
 #include "TesselRendererLogging.h"
 
 #include <rapidjson/error/en.h>
@@ -43,13 +42,21 @@ JsonFileResult loadJsonFile(const char* p_Path, bool p_AllowComments, Foundation
       *p_Failure = Foundation::String("cannot read '") + p_Path + "': the file is missing or cannot be read";
     return JsonFileResult::kReadFailed;
   }
-  const Tessel::Foundation::JsonParse::Result parsed =
-      Foundation::JSONHelper::parseText(p_Path, text.data(), text.size() - 1u, p_Document, p_AllowComments);
-  if (!parsed)
+  if (p_AllowComments)
+    p_Document.Parse<rapidjson::kParseCommentsFlag>(text.data(), text.size() - 1u);
+  else
+    p_Document.Parse(text.data(), text.size() - 1u);
+  if (p_Document.HasParseError())
   {
+    Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", p_Path,
+                        rapidjson::GetParseError_En(p_Document.GetParseError()));
     if (p_Failure != nullptr)
-      *p_Failure = Foundation::String("cannot read '") + p_Path + "': it is not valid JSON (at byte " +
-                   std::to_string(parsed.offset).c_str() + ": " + parsed.what().c_str() + ")";
+    {
+      char offset[32];
+      snprintf(offset, sizeof(offset), "%zu", p_Document.GetErrorOffset());
+      *p_Failure = Foundation::String("cannot read '") + p_Path + "': it is not valid JSON (at byte " + offset + ": " +
+                   rapidjson::GetParseError_En(p_Document.GetParseError()) + ")";
+    }
     return JsonFileResult::kParseFailed;
   }
   return JsonFileResult::kOk;

@@ -53,8 +53,13 @@ bool readJsonFile(const char* p_Path, JsonDocument& p_Document)
   Foundation::Vector<char> text;
   if (!ShaderFiles::readText(p_Path, text))
     return false;
-  if (!Foundation::JSONHelper::parseText(p_Path, text.data(), text.size() - 1u, p_Document, false))
+  p_Document.Parse(text.data(), text.size() - 1u);
+  if (p_Document.HasParseError())
+  {
+    Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", p_Path,
+                        rapidjson::GetParseError_En(p_Document.GetParseError()));
     return false;
+  }
   return true;
 }
 

@@ -134,8 +134,11 @@ bool readStyleFile(const char* p_Path, JsonDocument& p_Document)
     Logging::logMessage(Logging::kWarning, "Failed to load file '%s'!", p_Path);
     return false;
   }
-  if (!Foundation::JSONHelper::parseText(p_Path, text.data(), text.size() - 1u, p_Document, false))
+  p_Document.Parse(text.data(), text.size() - 1u);
+  if (p_Document.HasParseError())
   {
+    Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", p_Path,
+                        rapidjson::GetParseError_En(p_Document.GetParseError()));
     Logging::logMessage(Logging::kWarning, "Failed to load file '%s'!", p_Path);
     return false;
   }

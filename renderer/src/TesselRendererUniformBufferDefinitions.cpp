@@ -1,6 +1,5 @@
 #include "TesselRendererUniformManager.h"
 
-#include "TesselRendererFoundationJSONHelper.h"
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererShaderFiles.h"
@@ -109,8 +108,11 @@ void processFile(const char* p_Name)
     return;
   }
   Foundation::JsonDocument document;
-  if (!Foundation::JSONHelper::parseText(path.c_str(), text.data(), text.size() - 1u, document, true))
+  document.Parse<rapidjson::kParseCommentsFlag>(text.data());
+  if (document.HasParseError())
   {
+    Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", path.c_str(),
+                        rapidjson::GetParseError_En(document.GetParseError()));
     Logging::logMessage(Logging::kError, "Failed to load/parse uniform buffers from file '%s'...", path.c_str());
     return;
   }

@@ -129,8 +129,12 @@ Foundation::Vector<MeshSetEntry> parseMeshSet(const char* p_Text, size_t p_Size,
 {
   Foundation::Vector<MeshSetEntry> entries;
   Foundation::JsonDocument document;
-  if (!Foundation::JSONHelper::parseText(p_Path, p_Text, p_Size, document, false))
+  // Iterative: deeply nested input cannot exhaust the stack.
+  document.Parse<rapidjson::kParseIterativeFlag>(p_Text, p_Size);
+  if (document.HasParseError())
   {
+    Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", p_Path,
+                        rapidjson::GetParseError_En(document.GetParseError()));
     return entries;
   }
   if (!document.IsObject())
@@ -174,8 +178,12 @@ Foundation::Vector<MeshSetEntry> loadMeshSet()
 bool parseVoxelGrid(const char* p_Text, size_t p_Size, const char* p_Path, VoxelGrid& p_Grid)
 {
   Foundation::JsonDocument document;
-  if (!Foundation::JSONHelper::parseText(p_Path, p_Text, p_Size, document, false))
+  // Iterative: deeply nested input cannot exhaust the stack.
+  document.Parse<rapidjson::kParseIterativeFlag>(p_Text, p_Size);
+  if (document.HasParseError())
   {
+    Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", p_Path,
+                        rapidjson::GetParseError_En(document.GetParseError()));
     return false;
   }
   if (!document.IsArray())

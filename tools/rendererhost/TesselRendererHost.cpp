@@ -101,8 +101,9 @@ bool readSettingOverrides(const std::vector<std::pair<std::string, std::string>>
   for (const auto& [path, text] : p_Settings)
   {
     Renderer::Foundation::JsonDocument valueDocument;
+    valueDocument.Parse(text.c_str());
     Renderer::Foundation::JsonValue value;
-    if (!Tessel::Foundation::JsonParse::parse(valueDocument, text))
+    if (valueDocument.HasParseError())
       value.SetString(text.c_str(), rapidjson::SizeType(text.size()), allocator);
     else
       value.CopyFrom(valueDocument, allocator);
