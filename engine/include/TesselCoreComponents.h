@@ -2412,12 +2412,14 @@ public:
   // instance with the durability and, when the level is not negative, that item level.
   Ptr<ItemInstance> addItem(Foundation::Name32 p_TypeName, uint32_t p_Quantity, bool p_Flag1, bool p_Flag2, bool p_Flag3,
                             bool p_Flag4, float p_Durability, int32_t p_Level, int32_t p_Slot2, int32_t p_Extra);
-  // Empties the inventory; the flag asks for removal events, which the stand-in does not fire.
-  void removeAll(bool p_FireEvents) { m_Items.clear(); }
+  // Empties the inventory; with the flag, EventItemRemovedFromInventory is fired once per
+  // item that left.
+  void removeAll(bool p_FireEvents);
   void removeItem(const Ptr<ItemInstance>& p_Item);
   // Takes the quantity of the type (at the level, when it is not negative) out of the
   // inventory: from a stack, or whole instances; false, and nothing removed, when the
-  // inventory holds fewer. The flag asks for removal events, which the stand-in does not fire.
+  // inventory holds fewer. With the flag, EventItemRemovedFromInventory is fired once for the
+  // type after the removal.
   bool removeItem(Foundation::Name32 p_TypeName, uint32_t p_Quantity, bool p_FireEvents, int32_t p_Level);
   // The items whose type carries any bit of the include mask and none of the exclude mask,
   // and whose instance carries every bit of the instance mask and none of the instance

@@ -113,7 +113,30 @@ Ptr<ItemInstance> InventoryComponent::addItem(Foundation::Name32 p_TypeName, uin
   return item;
 }
 
-bool InventoryComponent::removeItem(Foundation::Name32 p_TypeName, uint32_t p_Quantity, bool, int32_t p_Level)
+namespace
+{
+// The owner hears which type left, as the game's own removals tell it.
+void fireItemRemoved(GameObject* p_Owner, Foundation::Name32 p_TypeName)
+{
+  if (p_Owner == nullptr)
+    return;
+  const Foundation::Name32 event = InventoryComponent::EventItemRemovedFromInventory;
+  p_Owner->fireEvent(event, new AnyEventArgs(p_Owner, event, Foundation::NonRTTIAny(p_TypeName, Foundation::Name32("ObjectName"))));
+}
+} // namespace
+
+void InventoryComponent::removeAll(bool p_FireEvents)
+{
+  // Handlers may look at the inventory: it is empty before the first one runs.
+  ItemInstanceList removed;
+  removed.swap(m_Items);
+  if (!p_FireEvents)
+    return;
+  for (const Ptr<ItemInstance>& item : removed)
+    fireItemRemoved(getGameObject(), item->getItemTypeName());
+}
+
+bool InventoryComponent::removeItem(Foundation::Name32 p_TypeName, uint32_t p_Quantity, bool p_FireEvents, int32_t p_Level)
 {
   const auto matches = [&](const Ptr<ItemInstance>& p_Item) {
     return p_Item->getItemTypeName() == p_TypeName && (p_Level < 0 || p_Item->getItemLevel() == p_Level);
@@ -140,6 +163,8 @@ bool InventoryComponent::removeItem(Foundation::Name32 p_TypeName, uint32_t p_Qu
     else
       ++it;
   }
+  if (p_FireEvents)
+    fireItemRemoved(getGameObject(), p_TypeName);
   return true;
 }
 
