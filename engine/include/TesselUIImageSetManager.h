@@ -57,8 +57,9 @@ public:
     static ImageSelectorTable s_Table;
     return s_Table;
   }
-  // The loaded image set of that name; null when there is none (the engine's fallback flag
-  // is kept for its signature: the stand-in has no default set).
+  // The loaded image set of that name. When there is none: with the fallback flag the default
+  // set (the one loaded under kDefaultSetName, an empty one until a file names it), else null.
+  static inline const Foundation::Name32 kDefaultSetName{"default"};
   static ImageSet* findObjectByName(Foundation::Name32 p_Name, bool p_FallBackToDefault);
   // The set of that name, a new empty one when there is none.
   static ImageSet& addImageSet(Foundation::Name32 p_Name);

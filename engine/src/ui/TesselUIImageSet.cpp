@@ -89,10 +89,12 @@ bool ImageSet::loadFromFile(const Foundation::String& p_Path)
   return true;
 }
 
-ImageSet* ImageSetManager::findObjectByName(Foundation::Name32 p_Name, bool)
+ImageSet* ImageSetManager::findObjectByName(Foundation::Name32 p_Name, bool p_FallBackToDefault)
 {
   const auto found = sets().find(p_Name);
-  return found != sets().end() ? found->second.get() : nullptr;
+  if (found != sets().end())
+    return found->second.get();
+  return p_FallBackToDefault ? &addImageSet(kDefaultSetName) : nullptr;
 }
 
 ImageSet& ImageSetManager::addImageSet(Foundation::Name32 p_Name)
