@@ -325,8 +325,9 @@ public:
 
   // Reads and checks the manager file before it touches the pool: a file that is missing,
   // does not parse, lacks the "Name" array or holds more objects than the pool can take is
-  // refused (engine log, level 3) and leaves the pool as it was. Otherwise the pool is
-  // replaced by the file's objects; true when at least one was created.
+  // refused (engine log, level 3) and leaves the pool as it was: a reload from a folder whose
+  // file has gone must not drop the definitions the effects on screen still use. Otherwise
+  // the pool is replaced by the file's objects; true when at least one was created.
   static bool loadManagerFile()
   {
     const String path = managerFilePath();

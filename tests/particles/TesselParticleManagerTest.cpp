@@ -363,6 +363,42 @@ TEST_F(ParticleManagerFiles, RefusedFilesLeaveThePoolAsItWas)
   }
 }
 
+// A reload whose manager file has gone must not drop the definitions the effects on screen use:
+// the load answers false and both pools keep what they held.
+using PartLetterManagerFiles = TesselParticleTest::DefinitionsFixture;
+
+TEST_F(PartLetterManagerFiles, AMissingFileAnswersFalseAndKeepsTheLoadedDefinitions)
+{
+  struct Pool
+  {
+    const char* file;
+    TF::ManagerInterface& manager;
+    Ref (*create)(Name32);
+    bool (*isAlive)(Ref);
+  };
+  const Pool pools[] = {
+      {"EmitterManager.json", PS::Emitter::getManagerInterface(),
+       [](Name32 p_Name) { return PS::Emitter::create(p_Name); },
+       [](Ref p_Ref) { return PS::Emitter::Pool::isAlive(p_Ref); }},
+      {"ForceFieldManager.json", PS::ForceField::getManagerInterface(),
+       [](Name32 p_Name) { return PS::ForceField::create(p_Name); },
+       [](Ref p_Ref) { return PS::ForceField::Pool::isAlive(p_Ref); }},
+  };
+  for (const Pool& pool : pools)
+  {
+    SCOPED_TRACE(pool.file);
+    std::filesystem::remove(m_Root + "mgr/" + pool.file);
+    pool.manager.destroyAllObjects();
+    const Ref kept = pool.create(Name32("kept"));
+    TesselEngineTest::AssertionRecorder recorder;
+    EXPECT_FALSE(pool.manager.load(nullptr, nullptr));
+    EXPECT_EQ(recorder.count(), 0u);
+    EXPECT_TRUE(pool.isAlive(kept));
+    EXPECT_EQ(pool.manager.getActiveObjectCount(), 1u);
+    EXPECT_EQ(pool.manager.findObjectByName(Name32("kept")), kept);
+  }
+}
+
 TEST_F(ParticleManagerBinaryImages, WriteAndReadBackRestoreThePool)
 {
   TF::ManagerInterface& emitters = PS::Emitter::getManagerInterface();
