@@ -241,3 +241,57 @@ TEST_F(ComputeCustomPassGpuTest, GenericFullscreenComputeCopyAtHalfAndQuarterAnd
   EXPECT_EQ(log.count("[Vulkan Debug Layer]"), 0u);
   EXPECT_EQ(log.count("ASSERT HIT"), 0u);
 }
+
+namespace
+{
+// The shipped compute passes read no swapchain; one of them names its output's program type in
+// the wrong case, which each of the two command variants reports on its own.
+class PartLetterComputeVariants : public ComputeCustomPassGpuTest
+{
+protected:
+  void SetUp() override
+  {
+    ComputeCustomPassGpuTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    const std::filesystem::path config = m_Directory.path() / "config" / "computetest.renderer_config.json";
+    std::ifstream in(config, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    std::string content = text.str();
+    const std::string output = R"(["Image", "CopyQuarter", "outputTex", "Compute", "NoSampler"])";
+    const size_t at = content.find(output);
+    ASSERT_NE(at, std::string::npos);
+    content.replace(at, output.size(), R"(["Image", "CopyQuarter", "outputTex", "compute", "NoSampler"])");
+    std::ofstream(config, std::ios::binary | std::ios::trunc) << content;
+  }
+};
+} // namespace
+
+TEST_F(PartLetterComputeVariants, APassWithoutSwapchainInputsBuildsTwoCommandsAndEachReportsItsLookUps)
+{
+  Testing::LogCapture log;
+  System::init(false, 2u);
+  ASSERT_TRUE(System::ms_Initialized);
+  if (!SystemVulkan::isInitialized())
+    GTEST_SKIP() << "no Vulkan device";
+  ASSERT_TRUE(System::initRenderProcess());
+  using ComputePool = RenderPasses::PassPool<RenderPasses::GenericFullscreenComputeData>;
+  ASSERT_EQ(ComputePool::ms_ActiveRefs.size(), 2u);
+  for (const Ref pass : ComputePool::ms_ActiveRefs)
+  {
+    EXPECT_EQ(SOA_RES(ComputePool, computeCommandRefs, pass).size(), 2u);
+    EXPECT_EQ(SOA_RES(ComputePool, swapchainName, pass), 0u);
+  }
+  EXPECT_EQ(log.count("Gpu program type 'compute' not mapped / unknown, falling back to default...", Logging::kWarning), 2u);
+
+  // Variant 0 is the one drawn; the second changes nothing of the copy.
+  renderFrames(2u);
+  SystemVulkan::waitForAllFrames();
+  const HalfImage pattern = readHalfImage("PatternImage", VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
+  EXPECT_EQ(countWrongCopies(pattern, readHalfImage("CopyQuarter", VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL)), 0u);
+  System::shutdown();
+  EXPECT_EQ(log.count("[Vulkan Debug Layer]"), 0u);
+  EXPECT_EQ(log.count("ASSERT HIT"), 0u);
+}
