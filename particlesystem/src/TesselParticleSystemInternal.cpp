@@ -182,6 +182,10 @@ uint32_t getParticlePoolSize(uint32_t p_PoolType)
   return p_PoolType < PPT_COUNT ? 8u << p_PoolType : 0u;
 }
 
+// The class is the smallest pool type that holds the size (rounded up), so every range of a
+// free list is as long as the largest pool of its class and a range given back by a smaller
+// pool never reaches a larger one past its end; rounding down would hand such a pool a range
+// that overlaps its neighbour's particles.
 int getParticleIndexSizeClass(uint32_t p_PoolSize)
 {
   if (p_PoolSize == 0u)

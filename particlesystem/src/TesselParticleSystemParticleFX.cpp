@@ -26,7 +26,9 @@ ParticleFXData& effectData()
 
 TF::GenericManagerInterface<ParticleFX> s_ParticleFXManagerInterface;
 // Names of effects destroyed or renamed away in this session: their files are the only ones
-// a save removes.
+// a save removes. Deleting every ".json" under the effects directory that no live effect names
+// would also take files the editor never loaded (a half-finished effect, notes, a subfolder's
+// own data) on the first save of a session.
 std::set<uint32_t> s_RemovedEffectNames;
 
 bool effectSlotUsable(Ref p_Ref)

@@ -14,7 +14,9 @@ namespace Tessel::Renderer::Culling
 {
 constexpr uint32_t kMaxFrustumCount = 32u;
 
-// Eight vectors: -nx, -ny, -nz, -d of planes 0 to 3, then the same of planes 4, 5, 4, 5.
+// Eight vectors: -nx, -ny, -nz, -d of planes 0 to 3, then the same of planes 4, 5, 4, 5. The
+// second group alternates its two planes across the lanes instead of pairing them (4, 4, 5, 5):
+// a sphere is outside when any lane says so, so the lane a repeat sits in changes no answer.
 struct FrustumPlaneBlock
 {
   glm::vec4 v[8];

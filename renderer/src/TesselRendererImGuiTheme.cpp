@@ -84,6 +84,9 @@ ThemeColorRead readThemeColor(const Foundation::JsonValue* p_Value, ImVec4& p_Co
   return ThemeColorRead::kDefault;
 }
 
+// A colour that is present but malformed (a bad hex string, an array out of 0..255) is refused
+// and its colours keep their current values, where reading it as white would turn a typo in one
+// member into white text on white panels; an absent member is white as the file format says.
 bool readThemeColors(const Foundation::JsonValue& p_Root, const char* p_Path, ThemeColors& p_Colors)
 {
   if (!p_Root.IsObject())

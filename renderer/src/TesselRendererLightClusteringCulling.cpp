@@ -62,7 +62,10 @@ void LightClustering::cullLightingResources()
 {
   TESSELR_PROFILE_SCOPE("Renderer", "Cull Lighting Resources", 0x80FF00FF);
   const size_t renderCameraCount = System::ms_FrustumSets.size();
-  // Bit c belongs to render camera c; the cameras past the 32nd have no bit and see nothing.
+  // Bit c belongs to render camera c; the cameras past the 32nd have no bit and see nothing
+  // rather than share another camera's bit, which would show them that camera's lights. Too many
+  // cameras is a state that lasts frame after frame, so it is one rate-limited warning instead
+  // of an assertion for every extra frustum of every frame.
   if (renderCameraCount > kMaxCullingFrustums)
   {
     char text[160];

@@ -262,7 +262,8 @@ void LightClustering::prepareVisibleLightResources()
       (*lists)[c].clear();
     }
     const uint8_t features = Settings::getLightingFeatureFlags();
-    // Cameras past the 32nd were not culled: they see nothing.
+    // Cameras past the 32nd were not culled: they see nothing. Testing bit c modulo 32 instead
+    // would hand them the lists of the camera whose bit they alias.
     if (c >= kMaxCullingFrustums)
       continue;
     const Ref cameraRef = System::ms_FrustumSets[c].cameraRef;

@@ -262,7 +262,8 @@ bool createPassOutputs(BaseData& p_Data, uint32_t p_Id, const PassBaseDescriptio
     }
     resolved.push_back(entry);
     attachments.push_back({format, flags});
-    // Each clear value sits at its attachment's position, also when an earlier output is missing.
+    // One clear value per attachment, not per description entry: a value kept for a missing
+    // output would shift every later value off its attachment and clear it with another's.
     clearValues.push_back(output.clearValue);
   }
   if (resolved.empty())

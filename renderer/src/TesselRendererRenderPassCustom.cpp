@@ -23,7 +23,10 @@ struct InstalledCallback
   void* userData = nullptr;
 };
 
-// The callbacks by pass name, outliving the passes.
+// The callbacks by pass name, outliving the passes. A pass takes the callback of its own name
+// when it is set up, not whatever a pass that held its slot before left there: after a
+// configuration reload the slots are handed out anew, and a slot's leftover would draw one pass
+// with another's callback.
 Foundation::HashMap<uint32_t, InstalledCallback>& installedCallbacks()
 {
   static Foundation::HashMap<uint32_t, InstalledCallback> s_Callbacks;

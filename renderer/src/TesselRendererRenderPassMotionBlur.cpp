@@ -171,6 +171,9 @@ glm::uvec2 tileCount(const glm::uvec2& p_BackbufferSize)
   return glm::max(p_BackbufferSize >> 5u, glm::uvec2(1u));
 }
 
+// Every group count is at least one per axis, as the images are at least one texel: below 32
+// pixels a tile image holds one texel, and a dispatch of no groups would leave it undefined for
+// the passes that read it.
 glm::uvec3 halfResolutionGroupCount(const glm::uvec2& p_BackbufferSize)
 {
   const glm::uvec2 groups(glm::vec2(p_BackbufferSize) * 0.0625f + 0.875f);

@@ -229,7 +229,8 @@ bool parseVoxelGrid(const char* p_Text, size_t p_Size, const char* p_Path, Voxel
 
 bool loadVoxelGrid(const char* p_Path)
 {
-  // The grid is replaced only by a file read whole: a refused file leaves it as it was.
+  // The grid is replaced only by a file read whole: a refused file leaves it as it was, instead
+  // of an emptied grid, so that a damaged or half-written file never wipes the plants being edited.
   Foundation::Vector<uint8_t> payload;
   VoxelGrid grid;
   if (!Foundation::readCompressedFile(p_Path, payload, kMaxVoxelPayloadSize) ||
