@@ -11,6 +11,8 @@
 
 namespace Vantrel
 {
+using Tessel::Core::GenericBitMaskProperty;
+using Tessel::Core::GenericEnumProperty;
 using Tessel::Core::GenericProperty;
 using Tessel::Core::GenericPropertyConstRef;
 using Tessel::Core::Property;
@@ -172,10 +174,10 @@ void BaseEnemyAIBehaviorData::addPropertiesToList(PropertyList& p_List) const
   SkillBasedAIBehaviorData::addPropertiesToList(p_List);
   using D = BaseEnemyAIBehaviorData;
   static GenericProperty<D, bool> s_HasHitEnemy(Name32(0x20E8284Fu), &D::setHasHitEnemy, &D::getHasHitEnemy);
-  static GenericProperty<D, uint8_t> s_CurrentState(Name32(0xFFA17D78u), &D::setCurrentStateProperty,
-                                                    &D::getCurrentStateProperty);
-  static GenericProperty<D, uint8_t> s_LastState(Name32(0x01AF56DBu), &D::setLastStateProperty,
-                                                 &D::getLastStateProperty);
+  static GenericEnumProperty<D, uint8_t> s_CurrentState(Name32(0xFFA17D78u), kEnemyStateNames,
+                                                        &D::setCurrentStateProperty, &D::getCurrentStateProperty);
+  static GenericEnumProperty<D, uint8_t> s_LastState(Name32(0x01AF56DBu), kEnemyStateNames, &D::setLastStateProperty,
+                                                     &D::getLastStateProperty);
   static GenericPropertyConstRef<D, glm::vec3> s_BasePosition(Name32(0x2164965Au), &D::setBasePosition,
                                                               &D::getBasePosition);
   static GenericPropertyConstRef<D, glm::quat> s_BaseOrientation(Name32(0xE8BA541Fu), &D::setBaseOrientation,
@@ -202,8 +204,8 @@ void BaseEnemyAIBehaviorData::addPropertiesToList(PropertyList& p_List) const
                                                   &D::getPlungeAttackHeightStart);
   static GenericProperty<D, float> s_InformDistance(Name32(0x9963F2CDu), &D::setInformOthersMaxDistance,
                                                     &D::getInformOthersMaxDistance);
-  static GenericProperty<D, unsigned int> s_AllowedActions(Name32(0xD2CB8C95u), &D::setAllowedActionsProperty,
-                                                           &D::getAllowedActions);
+  static GenericBitMaskProperty<D, unsigned int> s_AllowedActions(Name32(0xD2CB8C95u), kEnemyActionNames,
+                                                                  &D::setAllowedActionsProperty, &D::getAllowedActions);
   static GenericPropertyConstRef<D, Name32> s_Transition(Name32(0x4F44495Au), &D::setTransitionAnimationName,
                                                          &D::getTransitionAnimationName);
   static GenericProperty<D, float> s_TeamFollow(Name32(0x56DA43A3u), &D::setTeamFollowDistance,

@@ -221,8 +221,59 @@ TEST_F(EnemyWorld, DataPropertiesGoThroughTheirSetters)
   ASSERT_EQ(enemy.recorder->changes.size(), 1u);
   EXPECT_EQ(enemy.recorder->changes[0].to, eEnemyState::Relaxed);
   // AllowedActions goes through setActionMask.
-  EXPECT_TRUE(data.setPropertyValue(Name32(0xD2CB8C95u), "3"));
+  EXPECT_TRUE(data.setPropertyValue(Name32(0xD2CB8C95u), "Attack|ReturnToBase"));
   EXPECT_EQ(data.getAllowedActions(), 3u);
+}
+
+// The two state properties read and write the state names, the enemy flags the flag names
+// joined with "|".
+using AiStepsPropertyKinds = EnemyWorld;
+
+TEST_F(AiStepsPropertyKinds, StateAndFlagPropertiesSpeakTheirNames)
+{
+  Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
+  BaseEnemyAIBehaviorData& data = enemy.data();
+  struct StateCase
+  {
+    const char* text;
+    eEnemyState state;
+  };
+  const StateCase states[] = {
+      {"Route", eEnemyState::Route},
+      {"Transition", eEnemyState::Transition},
+      {"Custom9", static_cast<eEnemyState>(20)},
+      {"Relaxed", eEnemyState::Relaxed},
+  };
+  for (const StateCase& c : states)
+  {
+    SCOPED_TRACE(c.text);
+    EXPECT_TRUE(data.setPropertyValue(Name32(0xFFA17D78u), c.text));
+    EXPECT_EQ(enemy.state(), c.state);
+    EXPECT_EQ(data.getPropertyValue(Name32(0xFFA17D78u)), c.text);
+  }
+  // The previous state is written by state changes only, and read as a name.
+  EXPECT_EQ(data.getPropertyValue(Name32(0x01AF56DBu)), "Custom9");
+
+  struct FlagCase
+  {
+    const char* text;
+    unsigned int bits;
+    const char* readBack;
+  };
+  const FlagCase flags[] = {
+      {"Counter|Block", 0xCu, "Counter|Block"},
+      {" Block | Counter ", 0xCu, "Counter|Block"},
+      {"NotBackstabable|CanSeeCurrentEnemy", 0x900u, "NotBackstabable|CanSeeCurrentEnemy"},
+      {"None", 0u, ""},
+      {"Attack|NoSuchFlag", 0x1u, "Attack"},
+  };
+  for (const FlagCase& c : flags)
+  {
+    SCOPED_TRACE(c.text);
+    EXPECT_TRUE(data.setPropertyValue(Name32(0xD2CB8C95u), c.text));
+    EXPECT_EQ(data.getAllowedActions(), c.bits);
+    EXPECT_EQ(data.getPropertyValue(Name32(0xD2CB8C95u)), c.readBack);
+  }
 }
 
 TEST_F(EnemyWorld, ResetRestoresBuiltInDefaultsNotTheDescriptionValues)
