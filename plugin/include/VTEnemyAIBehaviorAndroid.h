@@ -10,7 +10,8 @@
 
 namespace Vantrel
 {
-class EnemyAIBehaviorDescAndroid : public EnemyFamilyDesc<EnemyAIBehaviorDescAgile, 0xDF2CA84Du>
+// A fresh description carries the agile name until a behaviour saves its own into it.
+class EnemyAIBehaviorDescAndroid : public EnemyFamilyDesc<EnemyAIBehaviorDescAgile, 0xDF2CA84Du, kBaseDescriptionTypeName>
 {
 public:
   // Only the android's own values go back to their defaults.
@@ -25,13 +26,14 @@ private:
   void setOwnDefaults();
 };
 
-class EnemyAIBehaviorDataAndroidDesc : public EnemyFamilyDesc<EnemyAIBehaviorDataAgileDesc, 0x31B0AC43u>
+// Carries the name of its own class ("EnemyAIBehaviorDataAndroidDesc"), not the data type name.
+class EnemyAIBehaviorDataAndroidDesc : public EnemyFamilyDesc<EnemyAIBehaviorDataAgileDesc, 0x31B0AC43u, 0xA6603694u>
 {
 public:
   // The type name and the custom value only; the agile data's values stay.
   void setToDefault() override
   {
-    setTypeName(Tessel::Foundation::Name32(kTypeName));
+    stampTypeName();
     m_CustomValue = 0.0f;
   }
   void serialize(Tessel::Core::Serializer& p_Serializer) override;

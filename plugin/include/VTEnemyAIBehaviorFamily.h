@@ -25,18 +25,32 @@ constexpr uint32_t kZombie = 0x80003u;
 constexpr uint32_t kBoss = 0x10001u;
 } // namespace EnemyTypeID
 
-// A description that stamps its family's type name over the base description's defaults.
-template <class TBase, uint32_t TTypeName>
+// The carried type name of a family description that keeps its base's until it is saved.
+constexpr uint32_t kBaseDescriptionTypeName = 0u;
+
+// A description that stamps a type name over the base description's defaults. kTypeName is the
+// family's name (its behaviour's, or the data type name its behaviour reports); the name the
+// description carries is the same unless the family's files name it apart, and a family whose
+// fresh description carries its base's name passes kBaseDescriptionTypeName.
+template <class TBase, uint32_t TTypeName, uint32_t TCarriedTypeName = TTypeName>
 class EnemyFamilyDesc : public TBase
 {
 public:
   static constexpr uint32_t kTypeName = TTypeName;
+  static constexpr uint32_t kCarriedTypeName = TCarriedTypeName;
 
-  EnemyFamilyDesc() { this->setTypeName(Tessel::Foundation::Name32(TTypeName)); }
+  EnemyFamilyDesc() { stampTypeName(); }
   void setToDefault() override
   {
     TBase::setToDefault();
-    this->setTypeName(Tessel::Foundation::Name32(TTypeName));
+    stampTypeName();
+  }
+
+protected:
+  void stampTypeName()
+  {
+    if constexpr (TCarriedTypeName != kBaseDescriptionTypeName)
+      this->setTypeName(Tessel::Foundation::Name32(TCarriedTypeName));
   }
 };
 

@@ -8,7 +8,8 @@
 
 namespace Vantrel
 {
-class EnemyAIBehaviorDescHazardFire : public EnemyFamilyDesc<EnemyAIBehaviorDescPassive, 0x545B85AAu>
+// A fresh description carries the passive name until a behaviour saves its own into it.
+class EnemyAIBehaviorDescHazardFire : public EnemyFamilyDesc<EnemyAIBehaviorDescPassive, 0x545B85AAu, kBaseDescriptionTypeName>
 {
 public:
   // The stored defaults stay as they are: a fire hazard description has nothing to reset.
@@ -19,13 +20,14 @@ public:
   Tessel::Foundation::Name32 m_ExtinguishSkill;
 };
 
-class EnemyAIBehaviorDataHazardFireDesc : public EnemyFamilyDesc<EnemyAIBehaviorDataPassiveDesc, 0x6ED65A34u>
+// Carries the name of its own class ("EnemyAIBehaviorDataHazardFireDesc"), not the data type name.
+class EnemyAIBehaviorDataHazardFireDesc : public EnemyFamilyDesc<EnemyAIBehaviorDataPassiveDesc, 0x6ED65A34u, 0x4C3E5385u>
 {
 public:
   // The type name and the fire's points only; the passive data's values stay.
   void setToDefault() override
   {
-    setTypeName(Tessel::Foundation::Name32(kTypeName));
+    stampTypeName();
     m_FireHealth = 50;
   }
   void serialize(Tessel::Core::Serializer& p_Serializer) override;

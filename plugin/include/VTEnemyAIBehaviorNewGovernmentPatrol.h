@@ -29,8 +29,10 @@ public:
   float m_CloseModeDistance = 550.0f;
 };
 
+// Carries the government patrol's data type name ("EnemyAIBehaviorDataGovernmentPatrol"), not this
+// family's.
 class EnemyAIBehaviorDataNewGovernmentPatrolDesc
-    : public EnemyFamilyDesc<EnemyAIBehaviorDataAggressiveDesc, 0x6CE81DD1u>
+    : public EnemyFamilyDesc<EnemyAIBehaviorDataAggressiveDesc, 0x6CE81DD1u, 0x5DEB8489u>
 {
 };
 

@@ -8,7 +8,8 @@
 
 namespace Vantrel
 {
-class EnemyAIBehaviorDescSecurityAgile : public EnemyFamilyDesc<EnemyAIBehaviorDescAgile, 0x0FF86B3Au>
+// A fresh description carries the agile name until a behaviour saves its own into it.
+class EnemyAIBehaviorDescSecurityAgile : public EnemyFamilyDesc<EnemyAIBehaviorDescAgile, 0x0FF86B3Au, kBaseDescriptionTypeName>
 {
 public:
   void setToDefault() override;
@@ -17,7 +18,8 @@ public:
   Tessel::Foundation::Name32 m_ParryCounterSkillName;
 };
 
-class EnemyAIBehaviorDataSecurityAgileDesc : public EnemyFamilyDesc<EnemyAIBehaviorDataAgileDesc, 0xAA891E30u>
+// Carries the name of its own class ("EnemyAIBehaviorDataSecurityAgileDesc"), not the data type name.
+class EnemyAIBehaviorDataSecurityAgileDesc : public EnemyFamilyDesc<EnemyAIBehaviorDataAgileDesc, 0xAA891E30u, 0x7EFB9B81u>
 {
 public:
   EnemyAIBehaviorDataSecurityAgileDesc() { EvadeCurrentProbability = 0.5f; }

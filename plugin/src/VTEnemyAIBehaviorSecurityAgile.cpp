@@ -42,9 +42,9 @@ bool isParryEligible(const SkillInstance* p_Skill)
 }
 } // namespace
 
+// Only the own name: the agile values and the type name stay as they are.
 void EnemyAIBehaviorDescSecurityAgile::setToDefault()
 {
-  EnemyFamilyDesc::setToDefault();
   m_ParryCounterSkillName = Name32::Blank;
 }
 

@@ -31,13 +31,14 @@ struct FamilyCase
   uint32_t dataTypeName;     // getAIBehaviorDataTypeName
   uint32_t dataOwnTypeName;  // the data object's getTypeName
   uint32_t dataDescTypeName; // the data description's type name
+  uint32_t freshDescTypeName; // a new behaviour description's, before a behaviour saves into it
   std::function<std::unique_ptr<Vantrel::BaseEnemyAIBehavior>(const ObjectDesc*)> make;
   std::function<ObjectDesc*()> makeDesc;
 };
 
 template <class T>
 FamilyCase family(const char* p_Name, uint32_t p_Key, uint32_t p_BehaviorID, uint32_t p_DataID, uint32_t p_DataName,
-                  uint32_t p_DataOwnName, uint32_t p_DataDescName)
+                  uint32_t p_DataOwnName, uint32_t p_DataDescName, uint32_t p_FreshDescName = 0u)
 {
   return FamilyCase{p_Name,
                     p_Key,
@@ -46,6 +47,7 @@ FamilyCase family(const char* p_Name, uint32_t p_Key, uint32_t p_BehaviorID, uin
                     p_DataName,
                     p_DataOwnName,
                     p_DataDescName,
+                    p_FreshDescName != 0u ? p_FreshDescName : p_Key,
                     [](const ObjectDesc* p_Desc) { return std::make_unique<T>(p_Desc); },
                     [] { return new typename T::DescriptionClass(); }};
 }
@@ -62,7 +64,7 @@ std::vector<FamilyCase> allFamilies()
                                      0xC46CBD9Bu),
       family<EnemyAIBehaviorAgile>("EnemyAIBehaviorAgile", 0x9A328DDAu, 67u, 67u, 0x75C2ACD0u, kBaseData, 0x75C2ACD0u),
       family<EnemyAIBehaviorSecurityAgile>("EnemyAIBehaviorSecurityAgile", 0x0FF86B3Au, 67u, 67u, 0xAA891E30u, kBaseData,
-                                           0xAA891E30u),
+                                           0x7EFB9B81u, 0x9A328DDAu),
       family<EnemyAIBehaviorGovernmentPatrol>("EnemyAIBehaviorGovernmentPatrol", 0x99CA1EFFu, 11u, 11u, 0x5DEB8489u,
                                               0x5DEB8489u, 0x5DEB8489u),
       family<EnemyAIBehaviorZombie>("EnemyAIBehaviorZombie", 0x7F360928u, 0x80003u, 0x80003u, 0xA6A3A7B2u, kBaseData,
@@ -72,12 +74,12 @@ std::vector<FamilyCase> allFamilies()
       family<EnemyAIBehaviorCombatLimbsPrototype>("EnemyAIBehaviorCombatLimbsPrototype", 0xBCE05C77u, 19u, 19u,
                                                    0x9EE7F801u, kBaseData, 0x9EE7F801u),
       family<EnemyAIBehaviorHazardFire>("EnemyAIBehaviorHazardFire", 0x545B85AAu, 19u, 19u, 0x6ED65A34u, kBaseData,
-                                        0x6ED65A34u),
+                                        0x4C3E5385u, 0x71E8B9A5u),
       family<EnemyAIBehaviorHunter>("EnemyAIBehaviorHunter", 0xBF0153A2u, 67u, 67u, 0xE66EF22Cu, kBaseData, 0xE66EF22Cu),
       family<EnemyAIBehaviorAndroid>("EnemyAIBehaviorAndroid", 0xDF2CA84Du, 67u, 67u, 0x31B0AC43u, kBaseData,
-                                     0x31B0AC43u),
+                                     0xA6603694u, 0x9A328DDAu),
       family<EnemyAIBehaviorNewGovernmentPatrol>("EnemyAIBehaviorNewGovernmentPatrol", 0x03413BDBu, 11u, 11u, 0x6CE81DD1u,
-                                                  0x6CE81DD1u, 0x6CE81DD1u),
+                                                  0x6CE81DD1u, 0x5DEB8489u),
       family<EnemyAIBehaviorWorkerRanged>("EnemyAIBehaviorWorkerRanged", 0x5E4E1187u, 515u, 515u, 0x84934111u, kBaseData,
                                           0x84934111u),
       family<EnemyAIBehaviorHeavy>("EnemyAIBehaviorHeavy", 0x14B50BE5u, 35u, 35u, 0xF0452ADBu, kBaseData, 0xF0452ADBu),
@@ -161,7 +163,7 @@ TEST(EnemyFamilyPattern, FamiliesReportTheirOwnNamesAndTypeIdentifiers)
     EXPECT_EQ(behavior->getTypeName(), Name32(row.className));
     EXPECT_EQ(behavior->getTypeName().getHash(), row.key);
     EXPECT_EQ(behavior->getBehaviorTypeName(), behavior->getTypeName());
-    EXPECT_EQ(static_cast<AIBehaviorDesc*>(desc.get())->getTypeName().getHash(), row.key);
+    EXPECT_EQ(static_cast<AIBehaviorDesc*>(desc.get())->getTypeName().getHash(), row.freshDescTypeName);
     EXPECT_EQ(behavior->getTypeID(), row.behaviorTypeID);
     EXPECT_TRUE(behavior->isType(3u));
     EXPECT_EQ(behavior->getAIBehaviorDataTypeName().getHash(), row.dataTypeName);
