@@ -132,6 +132,10 @@ public:
   // The window (start, end; seconds into the skill) in which its owner may dodge out of it.
   glm::vec2 getDodgeTimeWindow() const { return m_DodgeTimeWindow; }
   glm::vec2 m_DodgeTimeWindow{0.0f, 0.0f};
+  // The window (start, end; seconds into the skill) in which another skill may cut it short;
+  // both values below 0 mark a skill that is never cut short.
+  glm::vec2 getCancelTimeWindow() const { return m_CancelTimeWindow; }
+  glm::vec2 m_CancelTimeWindow{0.0f, 0.0f};
   Foundation::Name32 getNextSkillInComboDefault() const { return m_NextSkillInComboDefault; }
   float m_MovementCheckDistance = 0.0f;
   uint8_t m_MovementCheckMode = 3u;

@@ -305,6 +305,11 @@ bool SkillBasedAIBehavior::tryEvade(SkillBasedAIBehaviorData* p_Data, bool p_For
     if (const Tessel::Core::SkillInstance* running = controller->getCurrentSkillInstance())
     {
       interrupt = running->isInsideCancelTimeWindow();
+      if (interrupt && running->getSkill() != nullptr)
+      {
+        const glm::vec2 window = running->getSkill()->getCancelTimeWindow();
+        interrupt = !(window.x < 0.0f && window.y < 0.0f);
+      }
     }
     controller->activateSkill(skill, interrupt, Name32::Blank, 0u, Name32::Blank, 1.0f, 1.0f, p_Data->getTargetGameObject());
     // The dodge itself carries the actor; the locomotion stands still under it.

@@ -126,12 +126,15 @@ TEST_F(AiEvade, ARunningSkillIsInterruptedOnlyInsideItsCancelWindow)
     const char* name;
     bool running;
     bool insideWindow;
+    glm::vec2 skillWindow;
     bool interrupt;
   };
   const Case kCases[] = {
-      {"nothing running", false, false, true},
-      {"outside the cancel window", true, false, false},
-      {"inside the cancel window", true, true, true},
+      {"nothing running", false, false, {0.0f, 0.0f}, true},
+      {"outside the cancel window", true, false, {0.0f, 0.0f}, false},
+      {"inside the cancel window", true, true, {0.0f, 0.0f}, true},
+      {"inside, one bound of the skill's window below 0", true, true, {-1.0f, 0.4f}, true},
+      {"inside, a skill never cut short", true, true, {-1.0f, -1.0f}, false},
   };
   EvadeSkills skills(world, controller(), {EvadeHint::Backward});
   Skill& attack = world.addSkill("slash");
@@ -140,6 +143,7 @@ TEST_F(AiEvade, ARunningSkillIsInterruptedOnlyInsideItsCancelWindow)
     SCOPED_TRACE(c.name);
     SkillInstance running(&attack, actor.get());
     running.m_InsideCancelWindow = c.insideWindow;
+    attack.m_CancelTimeWindow = c.skillWindow;
     controller().setCurrentSkillInstance(c.running ? &running : nullptr);
     controller()._setDesiredMoveDirectionWorldSpace(glm::vec3(-1.0f, 0.0f, 0.0f));
     ASSERT_TRUE(behavior.tryEvade(&data(), false));
