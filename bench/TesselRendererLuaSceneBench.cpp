@@ -81,7 +81,7 @@ void ExecuteScriptTicks(benchmark::State& p_State)
   ScriptManager::init();
   lua_State* L = ScriptManager::Internal::g_LuaState;
   ScriptManager::Internal::g_Scripts.clear();
-  ScriptManager::Internal::runString(ScriptManager::Internal::g_LuaState, "counter = 0 function tick(dt) counter = counter + dt end", "bench");
+  ScriptManager::Internal::runString(L, "counter = 0 function tick(dt) counter = counter + dt end", "bench");
   lua_rawgeti(L, LUA_REGISTRYINDEX, ScriptManager::Internal::g_TickTableReference);
   for (int64_t i = 0; i < p_State.range(0); ++i)
   {

@@ -230,15 +230,16 @@ InstanceRef EmitterInstance::create(EngineRef p_EmitterRef, Tessel::Foundation::
   if (emitterType == 6u && engine != nullptr)
   {
     const Tessel::Core::Model* model = engine->getComponentModel(p_EmissionModelComponent);
-    emitterColumn(data.emissionModelName, ref) =
-        toRendererName(model != nullptr ? engine->getModelName(model) : engine->getComponentModelName(p_EmissionModelComponent))
-            .m_Hash;
+    const Tessel::Foundation::Name32 modelName =
+        model != nullptr ? engine->getModelName(model) : engine->getComponentModelName(p_EmissionModelComponent);
+    emitterColumn(data.emissionModelName, ref) = toRendererName(modelName).m_Hash;
     emitterColumn(data.emissionMeshInstanceRef, ref) =
         rendererRefFromBits(engine->getComponentMeshInstanceRef(p_EmissionModelComponent));
   }
   if (p_MoveToMeshModelComponent != nullptr && engine != nullptr)
   {
-    emitterColumn(data.moveToMeshModelName, ref) = toRendererName(engine->getComponentModelName(p_MoveToMeshModelComponent)).m_Hash;
+    emitterColumn(data.moveToMeshModelName, ref) =
+        toRendererName(engine->getComponentModelName(p_MoveToMeshModelComponent)).m_Hash;
     emitterColumn(data.moveToMeshInstanceRef, ref) =
         rendererRefFromBits(engine->getComponentMeshInstanceRef(p_MoveToMeshModelComponent));
   }

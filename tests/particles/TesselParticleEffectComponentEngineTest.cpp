@@ -19,6 +19,7 @@ using PS::ForceFieldInstance;
 using PS::ForceField;
 using PS::VectorField;
 using Tessel::Foundation::Ref;
+namespace ParticleEffectInstances = Tessel::Core::ParticleEffectInstances;
 
 namespace
 {
@@ -144,7 +145,7 @@ TEST_F(EffectSpawnTest, DefaultEffectSpawnsOneInstancePerMemberAndLeavesWithItsO
   Tessel::Core::GameObject* object = level.component(0).getGameObject();
   object->setWorldPosition(glm::vec3(5.0f, 0.0f, 0.0f));
   PS::updateInstances(1.0f / 60.0f);
-  const Tessel::Core::ParticleEffectInstances::SpawnedInstances* spawned = Tessel::Core::ParticleEffectInstances::find(&level.component(0));
+  const ParticleEffectInstances::SpawnedInstances* spawned = ParticleEffectInstances::find(&level.component(0));
   ASSERT_NE(spawned, nullptr);
   ASSERT_EQ(spawned->emitters.size(), PS::ParticleFX::getEmitters(effect).size());
   EXPECT_EQ(spawned->forceFields.size(), PS::ParticleFX::getForceFields(effect).size());
@@ -168,7 +169,7 @@ TEST_F(EffectSpawnTest, DefaultEffectSpawnsOneInstancePerMemberAndLeavesWithItsO
   EXPECT_FALSE(PS::EmitterInstance::isAlive(instance));
   for (const RR::Ref ref : forceFields)
     EXPECT_FALSE(ForceFieldInstance::isAlive(ref));
-  EXPECT_EQ(Tessel::Core::ParticleEffectInstances::getSpawnedEffectCount(), 0u);
+  EXPECT_EQ(ParticleEffectInstances::getSpawnedEffectCount(), 0u);
 }
 
 TEST_F(EffectSpawnTest, MembersThatAreRefusedAreLeftOut)
@@ -222,7 +223,7 @@ TEST_F(EffectSpawnTest, StartLevelObjectCarriesTheDefaultEffectAlongItsOrbit)
   {
     Tessel::Core::LevelContent::update(*level, 1.0f / 60.0f);
     PS::updateInstances(1.0f / 60.0f);
-    const Tessel::Core::ParticleEffectInstances::SpawnedInstances* spawned = Tessel::Core::ParticleEffectInstances::find(effect);
+    const ParticleEffectInstances::SpawnedInstances* spawned = ParticleEffectInstances::find(effect);
     ASSERT_NE(spawned, nullptr);
     ASSERT_EQ(spawned->emitters.size(), 1u);
     const glm::vec3 position = PS::EmitterInstance::ms_Data.worldPosition[spawned->emitters[0].d.id];
@@ -236,7 +237,7 @@ TEST_F(EffectSpawnTest, StartLevelObjectCarriesTheDefaultEffectAlongItsOrbit)
   levels->setMainLevel(Tessel::Core::Ptr<Tessel::Core::Level>());
   levels->destroyLevels();
   PS::updateInstances(1.0f / 60.0f);
-  EXPECT_EQ(Tessel::Core::ParticleEffectInstances::getSpawnedEffectCount(), 0u);
+  EXPECT_EQ(ParticleEffectInstances::getSpawnedEffectCount(), 0u);
 }
 
 TEST_F(EffectSpawnTest, LevelContentSkipsWhatItCannotPlace)

@@ -57,7 +57,7 @@ void renderAndLook(float p_Seconds)
       const uint16_t node = Tessel::Core::Node::find(object.get());
       if (node != Tessel::Core::Node::kNone)
         seen.nodePosition = Tessel::Core::Node::nodeData[node].derivedPosition;
-      if (const Tessel::Core::ParticleEffectInstances::SpawnedInstances* spawned = Tessel::Core::ParticleEffectInstances::find(effect))
+      if (const auto* spawned = Tessel::Core::ParticleEffectInstances::find(effect))
       {
         seen.emitterCount = spawned->emitters.size();
         if (!spawned->emitters.empty())

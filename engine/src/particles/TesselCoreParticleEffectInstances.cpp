@@ -72,10 +72,10 @@ void spawnInstances(ParticleGpuEffectComponent& p_Component, SpawnedInstances& p
   if (!effect.valid())
     return;
   const uint16_t node = p_Instances.nodeIndex;
-  p_Instances.emitters =
-      PS::ParticleFX::createEmitterInstances(effect, effectName, -1.0f, node, PS::kNoBoneIndex, nullptr, nullptr, false);
-  p_Instances.forceFields = PS::ParticleFX::createForceFieldInstances(effect, effectName, -1.0f, node, PS::kNoBoneIndex);
-  p_Instances.vectorFields = PS::ParticleFX::createVectorFieldInstances(effect, effectName, -1.0f, node, PS::kNoBoneIndex);
+  const uint16_t bone = PS::kNoBoneIndex;
+  p_Instances.emitters = PS::ParticleFX::createEmitterInstances(effect, effectName, -1.0f, node, bone, nullptr, nullptr, false);
+  p_Instances.forceFields = PS::ParticleFX::createForceFieldInstances(effect, effectName, -1.0f, node, bone);
+  p_Instances.vectorFields = PS::ParticleFX::createVectorFieldInstances(effect, effectName, -1.0f, node, bone);
 }
 
 SpawnedEffect* findEntry(const ParticleGpuEffectComponent* p_Component)

@@ -164,8 +164,9 @@ void fireBurstSoundEvent(uint16_t p_NodeIndex, Foundation::Name32 p_EventName)
     return;
   const NodeDataEntry& entry = Node::nodeData[p_NodeIndex];
   GameObject* object = entry.gameObject;
-  if (entry.owningNode != Node::kNone && entry.owningNode < Node::kCapacity && Node::nodeData[entry.owningNode].gameObject != nullptr)
-    object = Node::nodeData[entry.owningNode].gameObject;
+  const uint16_t owner = entry.owningNode;
+  if (owner != Node::kNone && owner < Node::kCapacity && Node::nodeData[owner].gameObject != nullptr)
+    object = Node::nodeData[owner].gameObject;
   if (object == nullptr)
     return;
   ObjectEventArgs args(object, object, 0u);
@@ -202,7 +203,10 @@ bool writeModelStreams(uint64_t p_EntryRef, const ModelMeshStream* p_Streams)
     return false;
   PS::EngineMeshStream streams[PS::kEngineMeshStreamCount];
   for (uint32_t stream = 0u; stream < PS::kEngineMeshStreamCount; ++stream)
-    streams[stream] = PS::EngineMeshStream{p_Streams[stream].data, p_Streams[stream].sizeInBytes, p_Streams[stream].strideInBytes};
+  {
+    const ModelMeshStream& source = p_Streams[stream];
+    streams[stream] = PS::EngineMeshStream{source.data, source.sizeInBytes, source.strideInBytes};
+  }
   return PS::MeshEmissionEntries::writeModelStreams(p_EntryRef, streams);
 }
 
