@@ -59,7 +59,8 @@ extern InstanceRefList ms_MeshEmissionEntryRefs;
 
 // The instance pools at their configured sizes with their registry entries, the free lists
 // (indirect word offsets 0, 4, ... 8188 and the 64 motion-field regions, 0 handed out first),
-// empty reuse lists, the engine's writers of mesh emission entries. Needs the resource registry.
+// empty reuse lists; an installed engine is told (it hands its models' streams and its levels'
+// mesh emission lists over from then on). Needs the resource registry.
 void initInstances();
 // Releases every instance with its internal resources and destroys the mesh emission entries.
 void shutdownInstances();
