@@ -2,7 +2,6 @@
 // with the "System" scheduler's workers, a swarm update, and the script manager's per-frame tick
 // call into Lua.
 
-#include "TesselLuaBinding.h"
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererResourcePreparation.h"
 #include "TesselRendererResourceTypes.h"
@@ -14,6 +13,7 @@
 #include "support/TesselRendererBenchSchedulers.h"
 
 #include <benchmark/benchmark.h>
+#include <lua.hpp>
 
 namespace Resources = Tessel::Renderer::Resources;
 namespace ScriptManager = Tessel::Renderer::ScriptManager;
@@ -79,9 +79,9 @@ BENCHMARK(SwarmUpdate)->Arg(128)->Arg(1024)->Arg(4096);
 void ExecuteScriptTicks(benchmark::State& p_State)
 {
   ScriptManager::init();
-  lua_State* L = ScriptManager::Internal::g_LuaState->get();
+  lua_State* L = ScriptManager::Internal::g_LuaState;
   ScriptManager::Internal::g_Scripts.clear();
-  ScriptManager::Internal::g_LuaState->runString("counter = 0 function tick(dt) counter = counter + dt end", "bench");
+  ScriptManager::Internal::runString(L, "counter = 0 function tick(dt) counter = counter + dt end", "bench");
   lua_rawgeti(L, LUA_REGISTRYINDEX, ScriptManager::Internal::g_TickTableReference);
   for (int64_t i = 0; i < p_State.range(0); ++i)
   {

@@ -2,6 +2,7 @@
 // data root, and 10,000 emitter setter calls with live effect components on the main level
 // against none.
 #include "TesselCoreLevel.h"
+#include "TesselCoreParticleEngineCalls.h"
 #include "TesselCoreParticleGpuEffectComponent.h"
 #include "TesselFoundationGlobals.h"
 #include "TesselParticleSystemDefinitions.h"
@@ -116,6 +117,8 @@ static void BM_EmitterSetters(benchmark::State& p_State)
   BenchDefinitions definitions;
   const uint32_t componentCount = static_cast<uint32_t>(p_State.range(0));
   using namespace Tessel::Core;
+  // The setters reach the main level's components through the engine's calls.
+  ParticleEngineCalls::install();
   if (componentCount > 0u)
   {
     Ptr<Level> level(new Level(TF::Name32("bench_level")));
@@ -140,6 +143,7 @@ static void BM_EmitterSetters(benchmark::State& p_State)
   }
   p_State.SetItemsProcessed(static_cast<int64_t>(p_State.iterations()) * kSetterCalls);
   LevelManager::getInstance()->setMainLevel(Ptr<Level>());
+  ParticleEngineCalls::uninstall();
 }
 BENCHMARK(BM_EmitterSetters)->Arg(0)->Arg(16)->Arg(256)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 // Particle instances per frame: tick, transforms and uniform writes of 2048 emitter instances and
 // 1024 force-field and vector-field instances each, on one worker against all cores.
 #include "TesselCoreNode.h"
+#include "TesselCoreParticleEngineCalls.h"
 #include "TesselFoundationGlobals.h"
 #include "TesselParticleSystemDefinitions.h"
 #include "TesselParticleSystemEmitter.h"
@@ -56,6 +57,8 @@ public:
     RR::ComputeCommand::initializeResourceType(kEmitterInstances * 2u + kFieldInstances * 2u, RR::ResourceType::kComputeCommand);
     RR::Mesh::createResource(RName("bench_plane"));
     RR::Image::createResource(RName("bench_volume"));
+    // The instances follow the engine's nodes.
+    Tessel::Core::ParticleEngineCalls::install();
     PS::initInstances();
     Tessel::Renderer::UniformManager::initAllocators();
     m_Memory.assign(Tessel::Renderer::UniformManager::kPerInstanceBufferSize, 0u);
@@ -101,6 +104,7 @@ public:
     if (m_Scheduler)
       m_Scheduler->shutdown();
     PS::shutdownDefinitions(true);
+    Tessel::Core::ParticleEngineCalls::uninstall();
   }
 
   // Moves the nodes, then the work of one frame.

@@ -11,8 +11,6 @@
 // copy whose resource pools are large enough for 2048 instances' commands. The renderer starts
 // once per process and the benchmarks share it.
 
-#include "TesselCoreApplication.h"
-#include "TesselCoreTimer.h"
 #include "TesselParticleSystem.h"
 #include "TesselParticleSystemDefinitions.h"
 #include "TesselParticleSystemEmitter.h"
@@ -151,9 +149,6 @@ bool startThroughputRenderer(std::string& p_Failure)
     return false;
   }
   renderer.running = true;
-  Tessel::Core::ClockManager* clocks = Tessel::Core::ClockManager::getInstance();
-  clocks->createClock(Name32(Tessel::Core::Application::kParticleGameTimeClockName));
-  clocks->createClock(Name32(Tessel::Core::Application::kParticleRealTimeClockName));
   PS::DefinitionCapacities capacities;
   capacities.emitters = 64u;
   capacities.forceFields = 4u;

@@ -18,3 +18,5 @@ endif()
 find_path(STB_INCLUDE_DIR stb_sprintf.h PATH_SUFFIXES stb REQUIRED)
 pkg_check_modules(MICROPROFILE REQUIRED IMPORTED_TARGET microprofile)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+# Lua 5.3: the engine's scripting environment and the renderer's scripts.
+pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.3)

@@ -3,6 +3,7 @@
 #include "TesselCoreApplication.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLevelContent.h"
+#include "TesselCoreParticleEngineCalls.h"
 #include "TesselCoreRenderer.h"
 #include "TesselParticleSystem.h"
 #include "TesselParticleSystemDefinitions.h"
@@ -243,7 +244,9 @@ bool initRenderer(bool p_Headless)
     return false;
   }
   // The particle definitions after the render process, so that their textures resolve; the
-  // particle system between the emitter manager and the emitters, which take its blocks.
+  // particle system between the emitter manager and the emitters, which take its blocks. The
+  // particle system reaches the game's levels, models and clocks through the engine's calls.
+  Tessel::Core::ParticleEngineCalls::install();
   Tessel::ParticleSystem::initDefinitions(Tessel::ParticleSystem::DefinitionCapacities(),
                                           Tessel::Core::Application::ms_GameRootPath);
   if (!Tessel::ParticleSystem::init())

@@ -238,7 +238,5 @@ MeshEmissionList loadMeshEmissionList();
 bool parseMeshEmissionList(const char* p_Path, const char* p_Text, size_t p_Size, MeshEmissionList& p_Entries);
 // The watch's callback: the mesh emission entries follow the changed lists.
 void onMeshEmissionEntrySourceChanged(const Tessel::Renderer::Foundation::String& p_Path);
-// The engine's levels read their mesh emission models from the lists.
-void installMeshEmissionListReader();
 } // namespace Internal
 } // namespace Tessel::ParticleSystem

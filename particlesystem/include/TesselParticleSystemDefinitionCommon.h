@@ -3,17 +3,19 @@
 // rename and destruction of an effect member, and the refresh of the effect components that
 // show an effect.
 
-#include "TesselCoreParticleGpuEffectComponent.h"
 #include "TesselFoundationObjectDescription.h"
+#include "TesselParticleSystemEngineCalls.h"
 
 namespace Tessel::ParticleSystem::Internal
 {
-using EffectComponentRefresh = void (Tessel::Core::ParticleGpuEffectComponent::*)(bool);
-
-// Calls the refresh with the flag on every effect component of the main level whose effect
-// has that name; nothing without a main level.
-void refreshEffectComponents(Tessel::Foundation::Name32 p_EffectName, EffectComponentRefresh p_Refresh,
-                             bool p_Recreate);
+// Asks every effect component of the main level whose effect has that name to refresh that
+// kind of its instances with the flag; nothing without a main level.
+void refreshEffectComponents(Tessel::Foundation::Name32 p_EffectName, EffectMemberKind p_Kind, bool p_Recreate);
+// The same for every effect component of the main level.
+void refreshAllEffectComponents(EffectMemberKind p_Kind, bool p_Recreate);
+// One message to the engine's default log (the engine foundation's log stream while no engine
+// is installed).
+void logEngineMessage(const char* p_File, const char* p_Function, int p_Line, uint32_t p_Level, const char* p_Text);
 
 template <typename T>
 void initDefinitionManager(uint32_t p_Capacity, Tessel::Foundation::ManagerInterface& p_Manager)
@@ -62,11 +64,11 @@ void destroyMember(Tessel::Foundation::Ref p_Ref, void (*p_Remove)(Tessel::Found
 
 // A field outside a live effect has no instances to refresh.
 template <typename T, typename Effect>
-void refreshFieldInstances(Tessel::Foundation::Ref p_Ref, EffectComponentRefresh p_Refresh, bool p_Recreate)
+void refreshFieldInstances(Tessel::Foundation::Ref p_Ref, EffectMemberKind p_Kind, bool p_Recreate)
 {
   const Tessel::Foundation::Ref effect = T::getParticleFX(p_Ref);
   if (!Effect::Pool::isAlive(effect))
     return;
-  refreshEffectComponents(Effect::Pool::ms_Data.m_Names.get(effect.index()), p_Refresh, p_Recreate);
+  refreshEffectComponents(Effect::Pool::ms_Data.m_Names.get(effect.index()), p_Kind, p_Recreate);
 }
 } // namespace Tessel::ParticleSystem::Internal

@@ -6,6 +6,7 @@
 // reusable field commands).
 
 #include "TesselFoundationName32.h"
+#include "TesselParticleSystemEngineCalls.h"
 #include "TesselRendererFoundationContainers.h"
 #include "TesselRendererResources.h"
 #include "TesselRendererTaskScheduler.h"
@@ -58,7 +59,8 @@ extern InstanceRefList ms_MeshEmissionEntryRefs;
 
 // The instance pools at their configured sizes with their registry entries, the free lists
 // (indirect word offsets 0, 4, ... 8188 and the 64 motion-field regions, 0 handed out first),
-// empty reuse lists, the engine's writers of mesh emission entries. Needs the resource registry.
+// empty reuse lists; an installed engine is told (it hands its models' streams and its levels'
+// mesh emission lists over from then on). Needs the resource registry.
 void initInstances();
 // Releases every instance with its internal resources and destroys the mesh emission entries.
 void shutdownInstances();
@@ -99,14 +101,9 @@ bool vectorDiffers(const glm::vec3& p_Stored, const glm::vec3& p_New);
 // A matrix whose entries are all finite.
 bool isFiniteMatrix(const glm::mat4& p_Matrix);
 
-// The engine's data of a node and a bone.
-struct EngineNodeTransform
-{
-  glm::quat orientation;
-  glm::vec3 position;
-  glm::vec3 scale;
-  glm::mat4 worldMatrix;
-};
+// The engine's data of a node and a bone: the identity for none, for an index the engine has
+// no entry for and without an engine.
+using Tessel::ParticleSystem::EngineNodeTransform;
 EngineNodeTransform readNode(uint16_t p_NodeIndex);
 void readBone(uint16_t p_BoneIndex, glm::vec3& p_Position, glm::quat& p_Orientation);
 

@@ -1,7 +1,8 @@
 #pragma once
 // The per-frame update of the particle instances as far as their clocks and placement go: the
-// two time domains' fixed steps from the frame time, the effects of the main level's effect
-// components spawned and released, every emitter instance ticked, the ended ones released and
+// two time domains' fixed steps from the frame time, the engine's placement of the effects its
+// main level's components show (through the engine's calls; nothing without an engine), every
+// emitter instance ticked, the ended ones released and
 // the kept ones placed on their nodes; then the same for force-field and vector-field instances.
 
 #include <cstdint>
@@ -15,7 +16,7 @@ constexpr uint32_t kMaxParticleStepsPerFrame = 2u;
 
 // Without the GPU particle system: the instances' clocks, ticks and ends on the CPU alone.
 void updateInstances(float p_FrameDeltaTime);
-// With it: only the effects of the main level's effect components spawned and released and the
-// engine's nodes read; the particle update of the frame does the rest.
+// With it: only the engine's placement of its effects and nodes; the particle update of the
+// frame does the rest.
 void syncEffectInstances();
 } // namespace Tessel::ParticleSystem

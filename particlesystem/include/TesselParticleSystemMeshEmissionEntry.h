@@ -5,13 +5,9 @@
 // material. The particle system holds the list of entries and rebuilds them as a whole.
 
 #include "TesselFoundationName32.h"
+#include "TesselParticleSystemEngineCalls.h"
 #include "TesselParticleSystemInstanceSupport.h"
 #include "TesselRendererResourcesParticleData.h"
-
-namespace Tessel::Core
-{
-class Model;
-}
 
 namespace Tessel::ParticleSystem::MeshEmissionEntries
 {
@@ -21,6 +17,7 @@ namespace Tessel::ParticleSystem::MeshEmissionEntries
 void create(Tessel::Foundation::Name32 p_MeshName, Tessel::Core::Model* p_Model, bool p_Create);
 // Releases the buffers of every entry, then every entry, and empties the list.
 void destroyAll();
-// The model's writer of the six stream descriptors into an entry (a renderer Ref as 64 bits).
-bool writeModelStreams(uint64_t p_EntryRef, const void* p_Streams);
+// The model's writer of the six stream descriptors into an entry (a renderer Ref as 64 bits);
+// false for an entry that is gone or of another type.
+bool writeModelStreams(uint64_t p_EntryRef, const EngineMeshStream* p_Streams);
 } // namespace Tessel::ParticleSystem::MeshEmissionEntries

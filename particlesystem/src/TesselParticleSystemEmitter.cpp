@@ -1,6 +1,5 @@
 #include "TesselParticleSystemEmitter.h"
 
-#include "TesselCoreLog.h"
 #include "TesselFoundationProperty.h"
 #include "TesselParticleSystemDefinitionCommon.h"
 #include "TesselParticleSystemInternal.h"
@@ -554,12 +553,11 @@ void Emitter::updateEmitterInstances(Ref p_Ref, bool p_Recreate)
   const Ref found = ParticleFX::Pool::isInitialized() ? ParticleFX::Pool::findObjectByRef(effect, true) : Ref::Invalid;
   if (!found.valid())
   {
-    Tessel::Core::LogManager::getDefaultLog()->logMessage("TesselParticleSystemEmitter",
-                                                          "Tessel::ParticleSystem::Emitter::updateEmitterInstances",
-                                                          __LINE__, 1, "Can't find particle effect for emitter instance.");
+    Internal::logEngineMessage("TesselParticleSystemEmitter", "Tessel::ParticleSystem::Emitter::updateEmitterInstances",
+                               __LINE__, 1u, "Can't find particle effect for emitter instance.");
     return;
   }
   Internal::refreshEffectComponents(ParticleFX::Pool::getName(found),
-                                    &Tessel::Core::ParticleGpuEffectComponent::updateEmitterInstances, p_Recreate);
+                                    EffectMemberKind::Emitters, p_Recreate);
 }
 } // namespace Tessel::ParticleSystem

@@ -1,12 +1,9 @@
 #include "TesselParticleSystemEmitterInstance.h"
 
-#include "TesselCoreApplication.h"
-#include "TesselCoreComponents.h"
-#include "TesselCoreLevel.h"
-#include "TesselCoreModel.h"
 #include "TesselFoundationObjectManager.h"
 #include "TesselParticleSystem.h"
 #include "TesselParticleSystemEmitter.h"
+#include "TesselParticleSystemEngineCalls.h"
 #include "TesselParticleSystemInternal.h"
 #include "TesselRendererMemory.h"
 #include "TesselRendererResourcesImage.h"
@@ -86,20 +83,20 @@ void bindSkinning(InstanceRef p_InstanceRef, InstanceRef p_MeshRef, InstanceRef 
 // main level is running.
 void ensureDefinitionModelLoaded(EngineRef p_EmitterRef)
 {
-  Tessel::Core::ModelManager* models = Tessel::Core::Singleton<Tessel::Core::ModelManager>::getInstancePtr();
-  if (models == nullptr)
+  const EngineCalls* engine = getEngineCalls();
+  if (engine == nullptr)
     return;
-  Tessel::Core::Model* model = models->findByName(Emitter::getModelName(p_EmitterRef));
-  if (model == nullptr || model->isLoaded())
+  Tessel::Core::Model* model = engine->findModel(Emitter::getModelName(p_EmitterRef));
+  if (model == nullptr || engine->isModelLoaded(model))
     return;
-  Tessel::Core::Level* level =
-      Tessel::Core::LevelManager::getInstance() != nullptr ? Tessel::Core::LevelManager::getInstance()->getMainLevel() : nullptr;
-  const bool counted = !(level != nullptr && level->getResourceState() == Tessel::Core::Level::kResourceStateRunning);
+  uint32_t levelState = 0u;
+  const bool running = engine->getMainLevelResourceState(levelState) && levelState == kLevelResourceStateRunning;
+  const bool counted = !running;
   if (counted)
-    Tessel::Core::Resource::ms_OnDemandLoadingAllowed.fetch_add(1);
-  model->load();
+    engine->changeOnDemandLoadingAllowed(1);
+  engine->loadModel(model);
   if (counted)
-    Tessel::Core::Resource::ms_OnDemandLoadingAllowed.fetch_sub(1);
+    engine->changeOnDemandLoadingAllowed(-1);
 }
 
 InstanceRef rendererRefFromBits(uint64_t p_Bits)
@@ -228,17 +225,23 @@ InstanceRef EmitterInstance::create(EngineRef p_EmitterRef, Tessel::Foundation::
     emitterColumn(data.nodeIndex, ref) = p_NodeIndex;
   if (p_BoneIndex != kNoBoneIndex)
     emitterColumn(data.boneIndex, ref) = p_BoneIndex;
-  if (emitterType == 6u)
+  // Model components come only from an engine, which has installed its calls.
+  const EngineCalls* engine = getEngineCalls();
+  if (emitterType == 6u && engine != nullptr)
   {
-    const Tessel::Core::Model* model = p_EmissionModelComponent->getModel();
-    emitterColumn(data.emissionModelName, ref) =
-        toRendererName(model != nullptr ? model->getName() : p_EmissionModelComponent->getModelName()).m_Hash;
-    emitterColumn(data.emissionMeshInstanceRef, ref) = rendererRefFromBits(p_EmissionModelComponent->getMeshInstanceRef());
+    const Tessel::Core::Model* model = engine->getComponentModel(p_EmissionModelComponent);
+    const Tessel::Foundation::Name32 modelName =
+        model != nullptr ? engine->getModelName(model) : engine->getComponentModelName(p_EmissionModelComponent);
+    emitterColumn(data.emissionModelName, ref) = toRendererName(modelName).m_Hash;
+    emitterColumn(data.emissionMeshInstanceRef, ref) =
+        rendererRefFromBits(engine->getComponentMeshInstanceRef(p_EmissionModelComponent));
   }
-  if (p_MoveToMeshModelComponent != nullptr)
+  if (p_MoveToMeshModelComponent != nullptr && engine != nullptr)
   {
-    emitterColumn(data.moveToMeshModelName, ref) = toRendererName(p_MoveToMeshModelComponent->getModelName()).m_Hash;
-    emitterColumn(data.moveToMeshInstanceRef, ref) = rendererRefFromBits(p_MoveToMeshModelComponent->getMeshInstanceRef());
+    emitterColumn(data.moveToMeshModelName, ref) =
+        toRendererName(engine->getComponentModelName(p_MoveToMeshModelComponent)).m_Hash;
+    emitterColumn(data.moveToMeshInstanceRef, ref) =
+        rendererRefFromBits(engine->getComponentMeshInstanceRef(p_MoveToMeshModelComponent));
   }
   const uint16_t simulationFlags = Emitter::getSimulationFlags(p_EmitterRef);
   uint16_t& flags = emitterColumn(data.emitterInstanceFlags, ref);

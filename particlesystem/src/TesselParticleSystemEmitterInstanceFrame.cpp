@@ -2,10 +2,8 @@
 // simulation, move-to-mesh, despawn and emission passes, and the task wrappers that run them.
 #include "TesselParticleSystemEmitterInstance.h"
 
-#include "TesselCoreEventArgs.h"
-#include "TesselCoreGameObject.h"
-#include "TesselCoreNode.h"
 #include "TesselParticleSystemEmitter.h"
+#include "TesselParticleSystemEngineCalls.h"
 #include "TesselRendererBufferPoolManager.h"
 #include "TesselRendererFoundationRandom.h"
 #include "TesselRendererProfiler.h"
@@ -489,24 +487,17 @@ void EmitterInstance::prepareEmission(const RefList& p_Refs)
   Internal::runInstanceTask(uint32_t(p_Refs.size()), [&p_Refs, &burstSoundList](uint64_t p_Range, uint32_t, uint32_t) {
     updateEmissionUniformBuffers(p_Refs, burstSoundList, p_Range);
   });
-  for (uint64_t index = 0u; index < burstSoundList.size(); ++index)
+  const EngineCalls* engine = getEngineCalls();
+  for (uint64_t index = 0u; engine != nullptr && index < burstSoundList.size(); ++index)
   {
     const InstanceRef emitterInstRef = burstSoundList[index];
     if (!checkEmitterInstance(emitterInstRef))
       continue;
     const uint16_t node = eiColumn(ms_Data.nodeIndex, emitterInstRef);
-    if (node == kNoNodeIndex || node >= Tessel::Core::Node::kCapacity)
-      continue;
-    const Tessel::Core::NodeDataEntry& entry = Tessel::Core::Node::nodeData[node];
-    Tessel::Core::GameObject* object = entry.gameObject;
-    if (entry.owningNode != Tessel::Core::Node::kNone && entry.owningNode < Tessel::Core::Node::kCapacity &&
-        Tessel::Core::Node::nodeData[entry.owningNode].gameObject != nullptr)
-      object = Tessel::Core::Node::nodeData[entry.owningNode].gameObject;
-    if (object == nullptr)
+    if (node == kNoNodeIndex)
       continue;
     const Tessel::Foundation::Name32 eventName(Emitter::getBurstSoundEventName(eiColumn(ms_Data.emitterRef, emitterInstRef)));
-    Tessel::Core::ObjectEventArgs args(object, object, 0u);
-    object->fireAnimationEvent(eventName, args, 2u);
+    engine->fireBurstSoundEvent(node, eventName);
   }
 }
 

@@ -189,6 +189,6 @@ uint8_t ForceField::getFlags(Ref p_Ref)
 
 void ForceField::updateInstances(Ref p_Ref, bool p_Recreate)
 {
-  Internal::refreshFieldInstances<ForceField, ParticleFX>(p_Ref, &Tessel::Core::ParticleGpuEffectComponent::updateFFieldInstances, p_Recreate);
+  Internal::refreshFieldInstances<ForceField, ParticleFX>(p_Ref, EffectMemberKind::ForceFields, p_Recreate);
 }
 } // namespace Tessel::ParticleSystem

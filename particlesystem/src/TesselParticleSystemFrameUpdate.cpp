@@ -1,7 +1,7 @@
 // The once-per-frame particle update and the force- and vector-field passes it records.
 #include "TesselParticleSystemFrameUpdate.h"
 
-#include "TesselCoreTimer.h"
+#include "TesselParticleSystemEngineCalls.h"
 #include "TesselParticleSystemEmitter.h"
 #include "TesselParticleSystemEmitterInstance.h"
 #include "TesselParticleSystemForceFieldInstance.h"
@@ -447,9 +447,18 @@ void update(float p_FrameDeltaTime, uint8_t p_ViewIndex)
   }
   for (uint32_t clock = 0u; clock < 2u; ++clock)
   {
-    const Tessel::Core::Clock* engineClock = ms_Clocks[clock];
-    const float speed = engineClock != nullptr && !engineClock->isEffectivelyStopped() ? engineClock->getEffectiveSpeedMultiplier() : 0.0f;
-    const float maxStep = engineClock != nullptr ? engineClock->getMaxStep() : 0.0f;
+    // Without an engine the clocks run at real time.
+    EngineClockReading reading;
+    const EngineCalls* engine = getEngineCalls();
+    if (engine != nullptr)
+    {
+      if (ms_Clocks[clock] != nullptr)
+        engine->readClock(ms_Clocks[clock], reading);
+      else
+        reading.stopped = true;
+    }
+    const float speed = reading.stopped ? 0.0f : reading.speedMultiplier;
+    const float maxStep = reading.maxStep;
     Internal::advanceParticleClock(ms_ParticleTimeState, clock, speed, maxStep, p_FrameDeltaTime);
   }
   const uint32_t stepCount = std::max(ms_ParticleTimeState.stepCount[0], ms_ParticleTimeState.stepCount[1]);

@@ -1,6 +1,6 @@
 #include "TesselParticleSystemInstanceSupport.h"
 
-#include "TesselCoreNode.h"
+#include "TesselParticleSystemEngineCalls.h"
 #include "TesselParticleSystemInternal.h"
 #include "TesselRendererResourcePreparation.h"
 #include "TesselRendererResourcesComputeCommand.h"
@@ -169,26 +169,28 @@ bool isFiniteMatrix(const glm::mat4& p_Matrix)
 EngineNodeTransform readNode(uint16_t p_NodeIndex)
 {
   EngineNodeTransform transform{glm::quat(1.0f, 0.0f, 0.0f, 0.0f), glm::vec3(0.0f), glm::vec3(1.0f), glm::mat4(1.0f)};
-  if (p_NodeIndex >= Tessel::Core::Node::kCapacity)
+  const EngineCalls* engine = getEngineCalls();
+  if (engine == nullptr || p_NodeIndex == kNoNodeIndex)
     return transform;
-  const Tessel::Core::NodeDataEntry& node = Tessel::Core::Node::nodeData[p_NodeIndex];
-  transform.orientation = node.derivedOrientation;
-  transform.position = node.derivedPosition;
-  transform.scale = node.derivedScale;
-  transform.worldMatrix = node.worldMatrix;
+  EngineNodeTransform read = transform;
+  if (engine->readNode(p_NodeIndex, read))
+    transform = read;
   return transform;
 }
 
 void readBone(uint16_t p_BoneIndex, glm::vec3& p_Position, glm::quat& p_Orientation)
 {
-  if (p_BoneIndex >= Tessel::Core::BoneData::kCapacity)
-  {
-    p_Position = glm::vec3(0.0f);
-    p_Orientation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  p_Position = glm::vec3(0.0f);
+  p_Orientation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  const EngineCalls* engine = getEngineCalls();
+  if (engine == nullptr || p_BoneIndex == kNoBoneIndex)
     return;
-  }
-  p_Position = Tessel::Core::BoneData::boneData[p_BoneIndex].position;
-  p_Orientation = Tessel::Core::BoneData::boneData[p_BoneIndex].orientation;
+  glm::vec3 position(0.0f);
+  glm::quat orientation(1.0f, 0.0f, 0.0f, 0.0f);
+  if (!engine->readBone(p_BoneIndex, position, orientation))
+    return;
+  p_Position = position;
+  p_Orientation = orientation;
 }
 
 void computeFieldWorldTransform(const glm::vec3& p_LocalPosition, const glm::quat& p_LocalOrientation,

@@ -1,10 +1,7 @@
 #include "TesselParticleSystemInstanceUpdate.h"
 
-#include "TesselCoreLevel.h"
-#include "TesselCoreModel.h"
-#include "TesselCoreNode.h"
-#include "TesselParticleSystemEffectInstances.h"
 #include "TesselParticleSystemEmitterInstance.h"
+#include "TesselParticleSystemEngineCalls.h"
 #include "TesselParticleSystemForceFieldInstance.h"
 #include "TesselParticleSystemMeshEmissionEntry.h"
 #include "TesselParticleSystemVectorFieldInstance.h"
@@ -19,14 +16,11 @@ namespace
 bool g_InstancesInitialized = false;
 float g_StepAccumulator[2] = {0.0f, 0.0f};
 
-bool engineModelStreamWriter(uint64_t p_EntryRef, const Tessel::Core::ModelMeshStream* p_Streams)
+// The engine's placement of its main level's effects, with its nodes following their objects.
+void placeEngineEffects()
 {
-  return MeshEmissionEntries::writeModelStreams(p_EntryRef, p_Streams);
-}
-
-void engineMeshEmissionEntryCreator(Tessel::Foundation::Name32 p_MeshName, Tessel::Core::Model* p_Model, bool p_Create)
-{
-  MeshEmissionEntries::create(p_MeshName, p_Model, p_Create);
+  if (const EngineCalls* engine = getEngineCalls())
+    engine->placeEffects();
 }
 
 // Fixed steps of one domain for the frame time; the step state of the domain.
@@ -89,16 +83,18 @@ void initInstances()
     pool->clear();
   ms_ParticleTimeState = ParticleTimeState();
   g_StepAccumulator[0] = g_StepAccumulator[1] = 0.0f;
-  Tessel::Core::Model::ms_EmissionMeshWriter = &engineModelStreamWriter;
-  Tessel::Core::Level::ms_MeshEmissionEntryCreator = &engineMeshEmissionEntryCreator;
   g_InstancesInitialized = true;
+  if (const EngineCalls* engine = getEngineCalls())
+    engine->instancesStarted();
 }
 
 void shutdownInstances()
 {
   if (!g_InstancesInitialized)
     return;
-  EffectInstances::releaseAll();
+  const EngineCalls* engine = getEngineCalls();
+  if (engine != nullptr)
+    engine->releaseEffects();
   InstanceRefList live;
   collectLive<EmitterInstance>(live);
   for (const InstanceRef ref : live)
@@ -110,8 +106,8 @@ void shutdownInstances()
   for (const InstanceRef ref : live)
     VectorFieldInstance::release(ref);
   MeshEmissionEntries::destroyAll();
-  Tessel::Core::Model::ms_EmissionMeshWriter = nullptr;
-  Tessel::Core::Level::ms_MeshEmissionEntryCreator = nullptr;
+  if (engine != nullptr)
+    engine->instancesStopped();
   g_InstancesInitialized = false;
 }
 
@@ -125,9 +121,7 @@ void syncEffectInstances()
   if (!g_InstancesInitialized)
     return;
   TESSELR_PROFILE_SCOPE("Particle System", "Place Particle Effects", 0x80ff00ffu);
-  Tessel::Core::LevelManager* levels = Tessel::Core::LevelManager::getInstance();
-  EffectInstances::sync(levels != nullptr ? levels->getMainLevel() : nullptr);
-  Tessel::Core::Node::updateFromObjects();
+  placeEngineEffects();
 }
 
 void updateInstances(float p_FrameDeltaTime)
@@ -137,9 +131,7 @@ void updateInstances(float p_FrameDeltaTime)
   TESSELR_PROFILE_SCOPE("Particle System", "Update Particle Instances", 0x80ff00ffu);
   advanceDomain(0u, p_FrameDeltaTime);
   advanceDomain(1u, p_FrameDeltaTime);
-  Tessel::Core::LevelManager* levels = Tessel::Core::LevelManager::getInstance();
-  EffectInstances::sync(levels != nullptr ? levels->getMainLevel() : nullptr);
-  Tessel::Core::Node::updateFromObjects();
+  placeEngineEffects();
   const uint32_t stepCount = std::max(ms_ParticleTimeState.stepCount[0], ms_ParticleTimeState.stepCount[1]);
 
   InstanceRefList emitters;

@@ -1,6 +1,6 @@
 #include "TesselParticleSystemInternal.h"
 
-#include "TesselCoreLevel.h"
+#include "TesselFoundationGlobals.h"
 #include "TesselFoundationObjectManager.h"
 #include "TesselParticleSystemDefinitionCommon.h"
 #include "TesselParticleSystemEmitter.h"
@@ -231,18 +231,49 @@ void releaseParticleIndexRange(uint32_t p_PoolSize, uint32_t p_Offset)
     ms_FreeParticleIndexBufferOffsets[sizeClass].push_back(p_Offset);
 }
 
-void refreshEffectComponents(Tessel::Foundation::Name32 p_EffectName, EffectComponentRefresh p_Refresh, bool p_Recreate)
+namespace
 {
-  Tessel::Core::Level* level = Tessel::Core::LevelManager::getInstance()->getMainLevel();
-  if (level == nullptr)
+// Every effect component of the main level, or only those showing the effect of that name.
+void refreshComponents(const Tessel::Foundation::Name32* p_EffectName, EffectMemberKind p_Kind, bool p_Recreate)
+{
+  const EngineCalls* engine = getEngineCalls();
+  if (engine == nullptr)
     return;
-  for (Tessel::Core::GameObjectComponent* component :
-       level->getGameObjectManager().getComponentArray(Tessel::Core::ParticleGpuEffectComponent::getComponentTypeName()))
+  struct Refresh
   {
-    auto* effectComponent = static_cast<Tessel::Core::ParticleGpuEffectComponent*>(component);
-    if (effectComponent->getGpuEffectName() == p_EffectName)
-      (effectComponent->*p_Refresh)(p_Recreate);
+    const EngineCalls* engine;
+    const Tessel::Foundation::Name32* effectName;
+    EffectMemberKind kind;
+    bool recreate;
+  } refresh{engine, p_EffectName, p_Kind, p_Recreate};
+  engine->forEachEffectComponent(
+      [](Tessel::Core::ParticleGpuEffectComponent* p_Component, void* p_Context) {
+        const Refresh& request = *static_cast<const Refresh*>(p_Context);
+        if (request.effectName == nullptr || request.engine->getEffectName(p_Component) == *request.effectName)
+          request.engine->refreshEffectComponent(p_Component, request.kind, request.recreate);
+      },
+      &refresh);
+}
+} // namespace
+
+void refreshEffectComponents(Tessel::Foundation::Name32 p_EffectName, EffectMemberKind p_Kind, bool p_Recreate)
+{
+  refreshComponents(&p_EffectName, p_Kind, p_Recreate);
+}
+
+void refreshAllEffectComponents(EffectMemberKind p_Kind, bool p_Recreate)
+{
+  refreshComponents(nullptr, p_Kind, p_Recreate);
+}
+
+void logEngineMessage(const char* p_File, const char* p_Function, int p_Line, uint32_t p_Level, const char* p_Text)
+{
+  if (const EngineCalls* engine = getEngineCalls())
+  {
+    engine->logMessage(p_File, p_Function, p_Line, p_Level, p_Text);
+    return;
   }
+  Tessel::Foundation::Globals::logStream().log(p_Function, p_Line, static_cast<uint8_t>(p_Level), p_Text);
 }
 
 void resetParticleIndexRanges()

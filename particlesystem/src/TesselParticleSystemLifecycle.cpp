@@ -3,12 +3,10 @@
 // lights, the mesh data watch and the G-buffer images the programs read.
 #include "TesselParticleSystem.h"
 
-#include "TesselCoreApplication.h"
-#include "TesselCoreLevel.h"
-#include "TesselCoreTimer.h"
 #include "TesselFoundationObjectManager.h"
 #include "TesselParticleSystemDefinitionCommon.h"
 #include "TesselParticleSystemEmitter.h"
+#include "TesselParticleSystemEngineCalls.h"
 #include "TesselParticleSystemMeshEmissionEntry.h"
 #include "TesselRendererBufferPoolManager.h"
 #include "TesselRendererCommandBufferManagerVulkan.h"
@@ -274,7 +272,9 @@ void fillOffsetFreeLists(uint32_t p_EmitterCapacity)
 
 void watchMeshDataDirectory()
 {
-  ms_ParticleMeshDataPath = Tessel::Core::Application::ms_GameRootPath;
+  const EngineCalls* engine = getEngineCalls();
+  const char* gameRoot = engine != nullptr ? engine->getGameRootPath() : nullptr;
+  ms_ParticleMeshDataPath = gameRoot != nullptr ? gameRoot : "";
   ms_ParticleMeshDataPath.append("media-next/particle_mesh_data/");
   ms_ParticleMeshDataPath.replace('\\', '/');
   if ((Tessel::Renderer::Settings::getFlags() & Tessel::Renderer::Settings::kGpuProgramHotReloadingDisabled) != 0u)
@@ -335,25 +335,27 @@ void findGBufferImages()
 bool init()
 {
   logMessage(Tessel::Renderer::Logging::kInfo, "Initializing Particle System...");
-  Tessel::Core::ClockManager* clocks = Tessel::Core::Application::getClockManager();
-  const uint32_t clockNames[2] = {Tessel::Core::Application::kParticleGameTimeClockName,
-                                  Tessel::Core::Application::kParticleRealTimeClockName};
-  for (uint32_t channel = 0u; channel < 2u; ++channel)
-    ms_Clocks[channel] = clocks->getByName(Tessel::Foundation::Name32(clockNames[channel]));
-  // The per-frame update reads both clocks every frame: without them nothing starts.
-  for (uint32_t channel = 0u; channel < 2u; ++channel)
-    if (ms_Clocks[channel] == nullptr)
-    {
-      logMessage(Tessel::Renderer::Logging::kError,
-                 "Particle clock '0x%08X' does not exist: the particle system does not start", clockNames[channel]);
-      ms_Clocks[0] = ms_Clocks[1] = nullptr;
-      return false;
-    }
+  // The per-frame update reads both clocks of the engine every frame: without them nothing
+  // starts. Without an engine both run at real time.
+  ms_Clocks[0] = ms_Clocks[1] = nullptr;
+  if (const EngineCalls* engine = getEngineCalls())
+  {
+    const uint32_t clockNames[2] = {kParticleGameTimeClockName, kParticleRealTimeClockName};
+    for (uint32_t channel = 0u; channel < 2u; ++channel)
+      ms_Clocks[channel] = engine->findClock(Tessel::Foundation::Name32(clockNames[channel]));
+    for (uint32_t channel = 0u; channel < 2u; ++channel)
+      if (ms_Clocks[channel] == nullptr)
+      {
+        logMessage(Tessel::Renderer::Logging::kError,
+                   "Particle clock '0x%08X' does not exist: the particle system does not start", clockNames[channel]);
+        ms_Clocks[0] = ms_Clocks[1] = nullptr;
+        return false;
+      }
+  }
 
   // The debug window is the only writer from here on.
   Internal::ms_EnabledFeatures = Tessel::Renderer::Settings::getParticleEnabledFeatures();
   initInstances();
-  Internal::installMeshEmissionListReader();
   const uint32_t emitterCapacity = Emitter::Pool::isInitialized() ? Emitter::Pool::ms_Data.m_Capacity : 0u;
   {
     Tessel::Renderer::Memory::FrameScope contentScope;
@@ -400,7 +402,6 @@ void shutdown()
   ms_TotalParticleCount = 0u;
   ms_EmittersPendingUpload.clear();
   Tessel::Renderer::Foundation::DirectoryWatcher::unwatchDirectory(Name(kMeshEmissionWatchName));
-  Tessel::Core::Level::ms_MeshEmissionListReader = nullptr;
 }
 
 void uploadEmitterData()

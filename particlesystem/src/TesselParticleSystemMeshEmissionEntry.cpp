@@ -1,6 +1,6 @@
 #include "TesselParticleSystemMeshEmissionEntry.h"
 
-#include "TesselCoreModel.h"
+#include "TesselParticleSystemEngineCalls.h"
 #include "TesselParticleSystemInternal.h"
 #include "TesselRendererBufferPoolManager.h"
 #include "TesselRendererMemoryGpuMemoryManagerVulkan.h"
@@ -223,7 +223,8 @@ void create(Tessel::Foundation::Name32 p_MeshName, Tessel::Core::Model* p_Model,
   for (const MeshEmissionStreamBinding& binding : kMeshEmissionStreamBindings)
     meColumn(data.*binding.stream, entryRef) = MeshEmissionStream{nullptr, 0u, 0u, 0u};
   meColumn(data.indexCount, entryRef) = 0u;
-  if (p_Model->initEmissionMeshResource(entryRef._raw))
+  const EngineCalls* engine = getEngineCalls();
+  if (engine != nullptr && engine->initEmissionMeshResource(p_Model, entryRef._raw))
   {
     ms_MeshEmissionEntryRefs.push_back(entryRef);
     return;
@@ -239,19 +240,19 @@ void destroyAll()
   ms_MeshEmissionEntryRefs.clear();
 }
 
-bool writeModelStreams(uint64_t p_EntryRef, const void* p_Streams)
+bool writeModelStreams(uint64_t p_EntryRef, const EngineMeshStream* p_Streams)
 {
   InstanceRef entryRef;
   entryRef._raw = p_EntryRef;
   if (!MeshEmissionEntry::isAlive(entryRef) || !MeshEmissionEntry::isCompatible(entryRef) || p_Streams == nullptr)
     return false;
-  const auto* streams = static_cast<const Tessel::Core::ModelMeshStream*>(p_Streams);
+  const EngineMeshStream* streams = p_Streams;
   MeshEmissionEntryData& data = MeshEmissionEntry::ms_Data;
-  Column<MeshEmissionStream> MeshEmissionEntryData::*const targets[Tessel::Core::Model::kEmissionStreamCount] = {
+  Column<MeshEmissionStream> MeshEmissionEntryData::*const targets[kEngineMeshStreamCount] = {
       &MeshEmissionEntryData::descIndexStream,      &MeshEmissionEntryData::descPositionStream,
       &MeshEmissionEntryData::descUV0Stream,        &MeshEmissionEntryData::descNormalStream,
       &MeshEmissionEntryData::descBlendIndicesStream, &MeshEmissionEntryData::descBlendWeightsStream};
-  for (uint32_t stream = 0u; stream < Tessel::Core::Model::kEmissionStreamCount; ++stream)
+  for (uint32_t stream = 0u; stream < kEngineMeshStreamCount; ++stream)
     meColumn(data.*targets[stream], entryRef) =
         MeshEmissionStream{streams[stream].data, streams[stream].sizeInBytes, streams[stream].strideInBytes, 0u};
   return true;

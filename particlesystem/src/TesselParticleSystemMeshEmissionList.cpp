@@ -3,8 +3,9 @@
 // when one of them is written.
 #include "TesselParticleSystem.h"
 
-#include "TesselCoreLevel.h"
+#include "TesselParticleSystemDefinitionCommon.h"
 #include "TesselParticleSystemEmitterInstance.h"
+#include "TesselParticleSystemEngineCalls.h"
 #include "TesselParticleSystemMeshEmissionEntry.h"
 #include "TesselRendererFoundationJSONHelper.h"
 #include "TesselRendererLogging.h"
@@ -39,13 +40,6 @@ void loadList(const Tessel::Renderer::Foundation::String& p_Path, Internal::Mesh
     Internal::parseMeshEmissionList(p_Path.c_str(), text.data(), text.size(), p_Entries);
 }
 
-std::vector<Tessel::Foundation::Name32> readLevelMeshEmissionModels()
-{
-  std::vector<Tessel::Foundation::Name32> models;
-  for (const Internal::MeshEmissionListEntry& entry : Internal::loadMeshEmissionList())
-    models.push_back(Tessel::Foundation::Name32(entry.meshName));
-  return models;
-}
 } // namespace
 
 namespace Internal
@@ -107,11 +101,9 @@ void onMeshEmissionEntrySourceChanged(const Tessel::Renderer::Foundation::String
              "Mesh Emission Entry source file '%s' changed, searching for affected Emitters programs...", p_Path.c_str());
   MeshEmissionEntries::destroyAll();
   (void)loadMeshEmissionList();
-  Tessel::Core::LevelManager* levels = Tessel::Core::LevelManager::getInstance();
-  Tessel::Core::Level* level = levels != nullptr ? levels->getMainLevel() : nullptr;
-  if (level == nullptr)
+  const EngineCalls* engine = getEngineCalls();
+  if (engine == nullptr || !engine->loadMainLevelMeshEmissionEntries())
     return;
-  level->loadMeshEmissionEntries();
   // The instances resolved next build their emission commands on the entries' buffers, so the
   // new entries get them now rather than with a later frame's deferred creation.
   Tessel::Renderer::Resources::RefList created;
@@ -133,15 +125,7 @@ void onMeshEmissionEntrySourceChanged(const Tessel::Renderer::Foundation::String
     EmitterInstance::ms_Data.emitterInstanceFlags[emitterInstRef.d.id] |= EmitterInstanceFlags::Killed;
     returnParticles(EmitterInstance::ms_Data.poolSize[emitterInstRef.d.id]);
   }
-  for (Tessel::Core::GameObjectComponent* component :
-       level->getGameObjectManager().getComponentArray(Tessel::Core::ParticleGpuEffectComponent::getComponentTypeName()))
-    if (component != nullptr)
-      static_cast<Tessel::Core::ParticleGpuEffectComponent*>(component)->updateEmitterInstances(true);
-}
-
-void installMeshEmissionListReader()
-{
-  Tessel::Core::Level::ms_MeshEmissionListReader = &readLevelMeshEmissionModels;
+  Internal::refreshAllEffectComponents(EffectMemberKind::Emitters, true);
 }
 } // namespace Internal
 } // namespace Tessel::ParticleSystem

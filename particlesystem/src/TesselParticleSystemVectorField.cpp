@@ -214,6 +214,6 @@ uint8_t VectorField::getFlags(Ref p_Ref)
 
 void VectorField::updateInstances(Ref p_Ref, bool p_Recreate)
 {
-  Internal::refreshFieldInstances<VectorField, ParticleFX>(p_Ref, &Tessel::Core::ParticleGpuEffectComponent::updateVFieldInstances, p_Recreate);
+  Internal::refreshFieldInstances<VectorField, ParticleFX>(p_Ref, EffectMemberKind::VectorFields, p_Recreate);
 }
 } // namespace Tessel::ParticleSystem

@@ -8,11 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
-namespace Tessel::Core::Lua
-{
-class State;
-} // namespace Tessel::Core::Lua
+struct lua_State;
 
 namespace Tessel::Renderer::ScriptManager
 {
@@ -45,7 +43,7 @@ namespace Internal
 // Owned: made by init, deleted by shutdown. Not a smart pointer, so that a process that never
 // shuts the manager down does not close the state during exit, after the lists its objects'
 // collection reaches are gone.
-inline Core::Lua::State* g_LuaState = nullptr;
+inline lua_State* g_LuaState = nullptr;
 inline Foundation::Vector<ScriptEntry> g_Scripts;
 // Bytes the Lua state holds on the "Lua" heap.
 inline uint32_t g_LuaMemoryInUse = 0u;
@@ -55,5 +53,7 @@ inline int g_TickTableReference = -1;
 
 // The Lua state's allocation function (lua_Alloc): every block on the "Lua" heap.
 void* allocateLuaMemory(void* p_UserData, void* p_Block, size_t p_OldSize, size_t p_NewSize);
+// Runs a chunk of text in protected mode; false with the error text when it did not load or run.
+bool runString(lua_State* p_L, std::string_view p_Code, const char* p_ChunkName, Foundation::String* p_Error = nullptr);
 } // namespace Internal
 } // namespace Tessel::Renderer::ScriptManager

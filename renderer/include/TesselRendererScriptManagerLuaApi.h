@@ -11,15 +11,10 @@
 
 struct lua_State;
 
-namespace Tessel::Core::Lua
-{
-class State;
-} // namespace Tessel::Core::Lua
-
 namespace Tessel::Renderer::ScriptManager
 {
 // Registers Ref, Name, Vec3, "Renderer", "Testing" and the test scene types, in this order.
-void registerScriptApi(Core::Lua::State& p_State);
+void registerScriptApi(lua_State* p_L);
 
 // The functions of the "Renderer" table.
 namespace LuaApi

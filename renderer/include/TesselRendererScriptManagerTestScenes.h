@@ -13,10 +13,7 @@
 
 #include <cstdint>
 
-namespace Tessel::Core::Lua
-{
-class State;
-} // namespace Tessel::Core::Lua
+struct lua_State;
 
 namespace Tessel::Renderer::Testing
 {
@@ -93,5 +90,5 @@ glm::quat rotationFromForward(const glm::vec3& p_Direction);
 } // namespace Internal
 
 // Registers the globals RotatingMeshes and Swarm.
-void registerTestScenes(Core::Lua::State& p_State);
+void registerTestScenes(lua_State* p_L);
 } // namespace Tessel::Renderer::Testing

@@ -1,6 +1,5 @@
 #include "TesselRendererScriptManager.h"
 
-#include "TesselLuaBinding.h"
 #include "TesselRendererFoundationDirectoryWatcher.h"
 #include "TesselRendererFoundationJSONHelper.h"
 #include "TesselRendererFoundationName.h"
@@ -10,6 +9,8 @@
 #include "TesselRendererScriptManagerLuaApi.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererStatistics.h"
+
+#include <lua.hpp>
 
 #include <cstdio>
 #include <exception>
@@ -43,7 +44,70 @@ end)";
 
 lua_State* luaState()
 {
-  return Internal::g_LuaState != nullptr ? Internal::g_LuaState->get() : nullptr;
+  return Internal::g_LuaState;
+}
+
+// The error value on top, popped: its text, or what kind of value it is.
+Foundation::String popErrorText(lua_State* p_L)
+{
+  const char* message = lua_tostring(p_L, -1);
+  Foundation::String text = message != nullptr ? Foundation::String(message)
+                                               : Foundation::String("(error object is a ") + luaL_typename(p_L, -1) + " value)";
+  lua_pop(p_L, 1);
+  return text;
+}
+
+// Calls the loaded chunk (or the function below its arguments) in protected mode; the stack is
+// back at p_Top afterwards.
+bool callProtected(lua_State* p_L, int p_Top, int p_ArgumentCount, Foundation::String* p_Error)
+{
+  const int status = lua_pcall(p_L, p_ArgumentCount, 0, 0);
+  Foundation::String error;
+  if (status != LUA_OK)
+    error = popErrorText(p_L);
+  lua_settop(p_L, p_Top);
+  if (status != LUA_OK && p_Error != nullptr)
+    *p_Error = error;
+  return status == LUA_OK;
+}
+
+// Text only: a precompiled chunk is not checked by the loader and could break the state.
+bool runFile(lua_State* p_L, const char* p_Path, Foundation::String* p_Error)
+{
+  const int top = lua_gettop(p_L);
+  if (luaL_loadfilex(p_L, p_Path, "t") != LUA_OK)
+  {
+    const Foundation::String error = popErrorText(p_L);
+    if (p_Error != nullptr)
+      *p_Error = error;
+    return false;
+  }
+  return callProtected(p_L, top, 0, p_Error);
+}
+
+// Reached only by an error outside any protected call; Lua aborts once this returns.
+int reportPanic(lua_State* p_L)
+{
+  const char* message = lua_tostring(p_L, -1);
+  fprintf(stderr, "Lua panic: %s\n", message != nullptr ? message : "(error object is not a string)");
+  return 0;
+}
+
+// Opens one standard library as require would (upvalue 1 its name, 2 its opening function),
+// called in protected mode.
+int requireLibrary(lua_State* p_L)
+{
+  luaL_requiref(p_L, lua_tostring(p_L, lua_upvalueindex(1)), lua_tocfunction(p_L, lua_upvalueindex(2)), 1);
+  return 0;
+}
+
+bool openLibrary(lua_State* p_L, const char* p_Name, lua_CFunction p_Open, Foundation::String* p_Error)
+{
+  const int top = lua_gettop(p_L);
+  lua_pushstring(p_L, p_Name);
+  lua_pushcfunction(p_L, p_Open);
+  lua_pushcclosure(p_L, &requireLibrary, 2);
+  return callProtected(p_L, top, 0, p_Error);
 }
 
 // Pushes the table functions.tick from the registry.
@@ -117,15 +181,14 @@ void init()
   TESSELR_ASSERT(nullptr == Internal::g_LuaState);
   if (Internal::g_LuaState != nullptr)
     return;
-  auto* state = new Core::Lua::State(&Internal::allocateLuaMemory, nullptr);
-  lua_State* L = state->get();
+  lua_State* L = lua_newstate(&Internal::allocateLuaMemory, nullptr);
   if (L == nullptr)
   {
     Logging::logMessage(Logging::kError, "Failed to create the Lua state: the 'Lua' heap refused it");
-    delete state;
     return;
   }
-  Internal::g_LuaState = state;
+  lua_atpanic(L, &reportPanic);
+  Internal::g_LuaState = L;
   // No io, os, string, package, coroutine, debug or utf8: scripts reach the renderer only through
   // the API registered below.
   struct Library
@@ -136,14 +199,14 @@ void init()
   const Library libraries[] = {{"_G", &luaopen_base}, {LUA_MATHLIBNAME, &luaopen_math}, {LUA_TABLIBNAME, &luaopen_table}};
   for (const Library& library : libraries)
   {
-    Tessel::Foundation::String error;
-    if (!state->openLibrary(library.name, library.open, &error))
+    Foundation::String error;
+    if (!openLibrary(L, library.name, library.open, &error))
       Logging::logMessage(Logging::kError, "Failed to open the Lua library '%s': %s", library.name, error.c_str());
   }
 
   // The base library's loaders could bring in precompiled chunks, which Lua does not check.
-  Tessel::Foundation::String error;
-  if (!state->runString(kTextOnlyLoaders, "text-only loaders", &error))
+  Foundation::String error;
+  if (!Internal::runString(L, kTextOnlyLoaders, "text-only loaders", &error))
     Logging::logMessage(Logging::kError, "Failed to restrict the Lua loaders to text: %s", error.c_str());
 
   lua_createtable(L, 0, 1);
@@ -153,7 +216,7 @@ void init()
   lua_setfield(L, -2, "tick");
   lua_setglobal(L, "functions");
 
-  registerScriptApi(*state);
+  registerScriptApi(L);
 }
 
 void shutdown()
@@ -162,7 +225,7 @@ void shutdown()
   if (Internal::g_LuaState == nullptr)
     return;
   // Closing collects every scene object, which queues its instances for destruction.
-  delete Internal::g_LuaState;
+  lua_close(Internal::g_LuaState);
   Internal::g_LuaState = nullptr;
   Internal::g_TickTableReference = -1;
 }
@@ -205,9 +268,8 @@ void executeScriptFile(uint32_t p_Index)
   clearTick(L, p_Index);
   entry.hasTick = false;
 
-  // Text only: a precompiled chunk is not checked by the loader and could break the state.
-  Tessel::Foundation::String error;
-  if (!Internal::g_LuaState->runFile(path.c_str(), &error, "t"))
+  Foundation::String error;
+  if (!runFile(L, path.c_str(), &error))
   {
     Logging::logMessage(Logging::kWarning, "Exception occurred while executing script : %s", error.c_str());
     return;
@@ -257,9 +319,9 @@ void executeScripts(float p_DeltaTime)
     lua_pushnumber(L, lua_Number(p_DeltaTime));
     try
     {
-      const Core::Lua::CallResult result = Core::Lua::protectedCall(L, 1, 0);
-      if (!result.succeeded())
-        Logging::logMessage(Logging::kWarning, "Failed executing script: %s", result.error.c_str());
+      Foundation::String error;
+      if (!callProtected(L, top, 1, &error))
+        Logging::logMessage(Logging::kWarning, "Failed executing script: %s", error.c_str());
     }
     catch (const std::exception& p_Exception)
     {
@@ -288,4 +350,19 @@ void onScriptFileChanged(const Foundation::String& p_FileName)
     }
   }
 }
+namespace Internal
+{
+bool runString(lua_State* p_L, std::string_view p_Code, const char* p_ChunkName, Foundation::String* p_Error)
+{
+  const int top = lua_gettop(p_L);
+  if (luaL_loadbuffer(p_L, p_Code.data(), p_Code.size(), p_ChunkName) != LUA_OK)
+  {
+    const Foundation::String error = popErrorText(p_L);
+    if (p_Error != nullptr)
+      *p_Error = error;
+    return false;
+  }
+  return callProtected(p_L, top, 0, p_Error);
+}
+} // namespace Internal
 } // namespace Tessel::Renderer::ScriptManager

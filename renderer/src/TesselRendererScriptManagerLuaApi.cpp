@@ -1,6 +1,5 @@
 #include "TesselRendererScriptManagerLuaApi.h"
 
-#include "TesselLuaBinding.h"
 #include "TesselRendererFrameParameters.h"
 #include "TesselRendererMemory.h"
 #include "TesselRendererResourceTypeRegistry.h"
@@ -8,6 +7,7 @@
 #include "TesselRendererResourcesMeshInstance.h"
 #include "TesselRendererScriptManager.h"
 #include "TesselRendererScriptManagerTestScenes.h"
+#include "TesselRendererScriptValues.h"
 
 #include <cstdint>
 #include <limits>
@@ -35,55 +35,159 @@ bool isLiveMeshInstance(Ref p_MeshInstanceRef)
   return MeshInstance::checkRef(p_MeshInstanceRef) && MeshInstance::isAlive(p_MeshInstanceRef);
 }
 
-void registerValueTypes(Core::Lua::State& p_State)
+using Vec3 = glm::vec3;
+using ScriptValues::callGuarded;
+using ScriptValues::checkValue;
+using ScriptValues::pushValue;
+
+// ---- Ref, Name, Vec3 ----------------------------------------------------------------------
+int newRef(lua_State* p_L)
 {
-  p_State.newUsertype<Ref>("Ref").constructor().method("isValid", [](Ref* p_Ref) { return p_Ref->isValid(); }).commit("Ref");
-  p_State.newUsertype<Foundation::Name>("Name")
-      .constructor("new", [](const char* p_Text) { return Foundation::Name(p_Text); })
-      .commit("Name");
-  // The three-number constructor is replaced at once: scripts only ever build (s, s, s).
-  p_State.newUsertype<glm::vec3>("Vec3")
-      .constructor("new", [](float p_X, float p_Y, float p_Z) { return glm::vec3(p_X, p_Y, p_Z); })
-      .constructor("new", [](float p_Value) { return glm::vec3(p_Value); })
-      .commit("Vec3");
+  pushValue<Ref>(p_L);
+  return 1;
 }
 
-// A function of the table on top of the stack.
-template <typename F>
-void setTableFunction(lua_State* p_L, const char* p_Name, F&& p_Function)
+int refIsValid(lua_State* p_L)
 {
-  Core::Lua::pushFunction(p_L, std::function(std::forward<F>(p_Function)));
-  lua_setfield(p_L, -2, p_Name);
+  lua_pushboolean(p_L, ScriptValues::checkSelf<Ref>(p_L).isValid() ? 1 : 0);
+  return 1;
 }
 
-void registerRendererTable(Core::Lua::State& p_State)
+int newName(lua_State* p_L)
 {
-  lua_State* L = p_State.get();
-  lua_newtable(L);
-  setTableFunction(L, "getPlayerPosition", []() { return LuaApi::getPlayerPosition(); });
-  setTableFunction(L, "getCameraPosition", [](Foundation::Name p_Camera) { return LuaApi::getCameraPosition(p_Camera); });
-  setTableFunction(L, "findMeshInstance", [](Foundation::Name p_Name) { return LuaApi::findMeshInstance(p_Name); });
-  setTableFunction(L, "createMeshInstance", [](Foundation::Name p_Name) { return LuaApi::createMeshInstance(p_Name); });
-  setTableFunction(L, "updateMeshInstance",
-                   [](Ref p_Instance, Foundation::Name p_Mesh) { LuaApi::updateMeshInstance(p_Instance, p_Mesh); });
-  setTableFunction(L, "destroyMeshInstance", [](Ref p_Instance) { LuaApi::destroyMeshInstance(p_Instance); });
-  setTableFunction(L, "setMeshInstancePosition",
-                   [](Ref p_Instance, glm::vec3 p_Position) { LuaApi::setMeshInstancePosition(p_Instance, p_Position); });
-  setTableFunction(L, "getMeshInstancePosition", [](Ref p_Instance) { return LuaApi::getMeshInstancePosition(p_Instance); });
-  setTableFunction(L, "setMeshInstanceScale",
-                   [](Ref p_Instance, glm::vec3 p_Scale) { LuaApi::setMeshInstanceScale(p_Instance, p_Scale); });
-  setTableFunction(L, "getMeshInstanceScale", [](Ref p_Instance) { return LuaApi::getMeshInstanceScale(p_Instance); });
-  lua_setglobal(L, "Renderer");
+  ScriptValues::checkArgumentCount(p_L, 1);
+  const char* text = ScriptValues::checkText(p_L, 1);
+  pushValue<Foundation::Name>(p_L, text);
+  return 1;
+}
+
+// Scripts only ever build (s, s, s): the one constructor takes the one number.
+int newVec3(lua_State* p_L)
+{
+  ScriptValues::checkArgumentCount(p_L, 1);
+  const float value = ScriptValues::checkNumber(p_L, 1);
+  pushValue<Vec3>(p_L, value);
+  return 1;
+}
+
+void registerValueTypes(lua_State* p_L)
+{
+  const luaL_Reg refFunctions[] = {{"new", &newRef}, {"isValid", &refIsValid}, {nullptr, nullptr}};
+  ScriptValues::registerValueType<Ref>(p_L, "Ref", refFunctions);
+  const luaL_Reg nameFunctions[] = {{"new", &newName}, {nullptr, nullptr}};
+  ScriptValues::registerValueType<Foundation::Name>(p_L, "Name", nameFunctions);
+  const luaL_Reg vec3Functions[] = {{"new", &newVec3}, {nullptr, nullptr}};
+  ScriptValues::registerValueType<Vec3>(p_L, "Vec3", vec3Functions);
+}
+
+// ---- The "Renderer" table -------------------------------------------------------------------
+int getPlayerPosition(lua_State* p_L)
+{
+  pushValue<Vec3>(p_L, LuaApi::getPlayerPosition());
+  return 1;
+}
+
+int getCameraPosition(lua_State* p_L)
+{
+  const Foundation::Name camera = checkValue<Foundation::Name>(p_L, 1);
+  pushValue<Vec3>(p_L, LuaApi::getCameraPosition(camera));
+  return 1;
+}
+
+int findMeshInstance(lua_State* p_L)
+{
+  const Foundation::Name name = checkValue<Foundation::Name>(p_L, 1);
+  pushValue<Ref>(p_L, LuaApi::findMeshInstance(name));
+  return 1;
+}
+
+int createMeshInstance(lua_State* p_L)
+{
+  const Foundation::Name name = checkValue<Foundation::Name>(p_L, 1);
+  Ref created;
+  callGuarded(p_L, [&] {
+    created = LuaApi::createMeshInstance(name);
+    return 0;
+  });
+  pushValue<Ref>(p_L, created);
+  return 1;
+}
+
+int updateMeshInstance(lua_State* p_L)
+{
+  const Ref instance = checkValue<Ref>(p_L, 1);
+  const Foundation::Name mesh = checkValue<Foundation::Name>(p_L, 2);
+  return callGuarded(p_L, [&] {
+    LuaApi::updateMeshInstance(instance, mesh);
+    return 0;
+  });
+}
+
+int destroyMeshInstance(lua_State* p_L)
+{
+  const Ref instance = checkValue<Ref>(p_L, 1);
+  return callGuarded(p_L, [&] {
+    LuaApi::destroyMeshInstance(instance);
+    return 0;
+  });
+}
+
+int setMeshInstancePosition(lua_State* p_L)
+{
+  const Ref instance = checkValue<Ref>(p_L, 1);
+  const Vec3 position = checkValue<Vec3>(p_L, 2);
+  LuaApi::setMeshInstancePosition(instance, position);
+  return 0;
+}
+
+int getMeshInstancePosition(lua_State* p_L)
+{
+  const Ref instance = checkValue<Ref>(p_L, 1);
+  pushValue<Vec3>(p_L, LuaApi::getMeshInstancePosition(instance));
+  return 1;
+}
+
+int setMeshInstanceScale(lua_State* p_L)
+{
+  const Ref instance = checkValue<Ref>(p_L, 1);
+  const Vec3 scale = checkValue<Vec3>(p_L, 2);
+  LuaApi::setMeshInstanceScale(instance, scale);
+  return 0;
+}
+
+int getMeshInstanceScale(lua_State* p_L)
+{
+  const Ref instance = checkValue<Ref>(p_L, 1);
+  pushValue<Vec3>(p_L, LuaApi::getMeshInstanceScale(instance));
+  return 1;
+}
+
+void registerRendererTable(lua_State* p_L)
+{
+  const luaL_Reg functions[] = {{"getPlayerPosition", &getPlayerPosition},
+                                {"getCameraPosition", &getCameraPosition},
+                                {"findMeshInstance", &findMeshInstance},
+                                {"createMeshInstance", &createMeshInstance},
+                                {"updateMeshInstance", &updateMeshInstance},
+                                {"destroyMeshInstance", &destroyMeshInstance},
+                                {"setMeshInstancePosition", &setMeshInstancePosition},
+                                {"getMeshInstancePosition", &getMeshInstancePosition},
+                                {"setMeshInstanceScale", &setMeshInstanceScale},
+                                {"getMeshInstanceScale", &getMeshInstanceScale},
+                                {nullptr, nullptr}};
+  lua_newtable(p_L);
+  luaL_setfuncs(p_L, functions, 0);
+  lua_setglobal(p_L, "Renderer");
 }
 } // namespace
 
-void registerScriptApi(Core::Lua::State& p_State)
+void registerScriptApi(lua_State* p_L)
 {
-  registerValueTypes(p_State);
-  registerRendererTable(p_State);
-  lua_newtable(p_State.get());
-  lua_setglobal(p_State.get(), "Testing");
-  Testing::registerTestScenes(p_State);
+  registerValueTypes(p_L);
+  registerRendererTable(p_L);
+  lua_newtable(p_L);
+  lua_setglobal(p_L, "Testing");
+  Testing::registerTestScenes(p_L);
 }
 
 namespace LuaApi

@@ -1,6 +1,5 @@
 #include "TesselRendererScriptManagerTestScenes.h"
 
-#include "TesselLuaBinding.h"
 #include "TesselRendererFoundationRandom.h"
 #include "TesselRendererProfiler.h"
 #include "TesselRendererResourcePreparation.h"
@@ -8,6 +7,7 @@
 #include "TesselRendererResourcesMesh.h"
 #include "TesselRendererResourcesMeshInstance.h"
 #include "TesselRendererScriptManagerLuaApi.h"
+#include "TesselRendererScriptValues.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererTaskScheduler.h"
 
@@ -356,26 +356,113 @@ glm::quat rotationFromForward(const glm::vec3& p_Direction)
 }
 } // namespace Internal
 
-void registerTestScenes(Core::Lua::State& p_State)
+namespace
 {
-  p_State.newUsertype<RotatingMeshes>("RotatingMeshes")
-      .constructor()
-      .method("init",
-              [](RotatingMeshes* p_Scene, Foundation::Name p_Mesh, int64_t p_Count, glm::vec3 p_Center, glm::vec3 p_Scale,
-                 float p_Radius, bool p_Orbit) { p_Scene->init(p_Mesh, checkedCount(p_Count), p_Center, p_Scale, p_Radius, p_Orbit); })
-      .method("destroy", [](RotatingMeshes* p_Scene) { p_Scene->destroy(); })
-      .method("setCenter", [](RotatingMeshes* p_Scene, glm::vec3 p_Center) { p_Scene->setCenter(p_Center); })
-      .method("getCenter", [](RotatingMeshes* p_Scene) { return p_Scene->getCenter(); })
-      .method("update", [](RotatingMeshes* p_Scene, float p_DeltaTime) { p_Scene->update(p_DeltaTime); })
-      .commit("RotatingMeshes");
-  p_State.newUsertype<Swarm>("Swarm")
-      .constructor()
-      .method("init", [](Swarm* p_Swarm, Foundation::Name p_Mesh, int64_t p_Count,
-                         glm::vec3 p_Target) { p_Swarm->init(p_Mesh, checkedCount(p_Count), p_Target); })
-      .method("destroy", [](Swarm* p_Swarm) { p_Swarm->destroy(); })
-      .method("setTarget", [](Swarm* p_Swarm, glm::vec3 p_Target) { p_Swarm->setTarget(p_Target); })
-      .method("getTarget", [](Swarm* p_Swarm) { return p_Swarm->getTarget(); })
-      .method("update", [](Swarm* p_Swarm, float p_DeltaTime) { p_Swarm->update(p_DeltaTime); })
-      .commit("Swarm");
+using ScriptValues::callGuarded;
+using ScriptValues::checkSelf;
+using ScriptValues::checkValue;
+
+template <typename Scene>
+int newScene(lua_State* p_L)
+{
+  ScriptValues::pushValue<Scene>(p_L);
+  return 1;
+}
+
+template <typename Scene>
+int destroyScene(lua_State* p_L)
+{
+  Scene& scene = checkSelf<Scene>(p_L);
+  return callGuarded(p_L, [&] {
+    scene.destroy();
+    return 0;
+  });
+}
+
+template <typename Scene>
+int updateScene(lua_State* p_L)
+{
+  Scene& scene = checkSelf<Scene>(p_L);
+  const float deltaTime = ScriptValues::checkNumber(p_L, 2);
+  return callGuarded(p_L, [&] {
+    scene.update(deltaTime);
+    return 0;
+  });
+}
+
+int initRotatingMeshes(lua_State* p_L)
+{
+  RotatingMeshes& scene = checkSelf<RotatingMeshes>(p_L);
+  const Foundation::Name mesh = checkValue<Foundation::Name>(p_L, 2);
+  const int64_t count = ScriptValues::checkInteger(p_L, 3);
+  const glm::vec3 center = checkValue<glm::vec3>(p_L, 4);
+  const glm::vec3 scale = checkValue<glm::vec3>(p_L, 5);
+  const float radius = ScriptValues::checkNumber(p_L, 6);
+  const bool orbit = lua_toboolean(p_L, 7) != 0;
+  return callGuarded(p_L, [&] {
+    scene.init(mesh, checkedCount(count), center, scale, radius, orbit);
+    return 0;
+  });
+}
+
+int setRotatingMeshesCenter(lua_State* p_L)
+{
+  RotatingMeshes& scene = checkSelf<RotatingMeshes>(p_L);
+  scene.setCenter(checkValue<glm::vec3>(p_L, 2));
+  return 0;
+}
+
+int getRotatingMeshesCenter(lua_State* p_L)
+{
+  const RotatingMeshes& scene = checkSelf<RotatingMeshes>(p_L);
+  ScriptValues::pushValue<glm::vec3>(p_L, scene.getCenter());
+  return 1;
+}
+
+int initSwarm(lua_State* p_L)
+{
+  Swarm& swarm = checkSelf<Swarm>(p_L);
+  const Foundation::Name mesh = checkValue<Foundation::Name>(p_L, 2);
+  const int64_t count = ScriptValues::checkInteger(p_L, 3);
+  const glm::vec3 target = checkValue<glm::vec3>(p_L, 4);
+  return callGuarded(p_L, [&] {
+    swarm.init(mesh, checkedCount(count), target);
+    return 0;
+  });
+}
+
+int setSwarmTarget(lua_State* p_L)
+{
+  Swarm& swarm = checkSelf<Swarm>(p_L);
+  swarm.setTarget(checkValue<glm::vec3>(p_L, 2));
+  return 0;
+}
+
+int getSwarmTarget(lua_State* p_L)
+{
+  const Swarm& swarm = checkSelf<Swarm>(p_L);
+  ScriptValues::pushValue<glm::vec3>(p_L, swarm.getTarget());
+  return 1;
+}
+} // namespace
+
+void registerTestScenes(lua_State* p_L)
+{
+  const luaL_Reg rotatingMeshes[] = {{"new", &newScene<RotatingMeshes>},
+                                     {"init", &initRotatingMeshes},
+                                     {"destroy", &destroyScene<RotatingMeshes>},
+                                     {"setCenter", &setRotatingMeshesCenter},
+                                     {"getCenter", &getRotatingMeshesCenter},
+                                     {"update", &updateScene<RotatingMeshes>},
+                                     {nullptr, nullptr}};
+  ScriptValues::registerValueType<RotatingMeshes>(p_L, "RotatingMeshes", rotatingMeshes);
+  const luaL_Reg swarm[] = {{"new", &newScene<Swarm>},
+                            {"init", &initSwarm},
+                            {"destroy", &destroyScene<Swarm>},
+                            {"setTarget", &setSwarmTarget},
+                            {"getTarget", &getSwarmTarget},
+                            {"update", &updateScene<Swarm>},
+                            {nullptr, nullptr}};
+  ScriptValues::registerValueType<Swarm>(p_L, "Swarm", swarm);
 }
 } // namespace Tessel::Renderer::Testing

@@ -6,7 +6,7 @@
 #include "TesselCoreNode.h"
 #include "TesselCoreParticleGpuEffectComponent.h"
 #include "TesselCoreRenderer.h"
-#include "TesselParticleSystemEffectInstances.h"
+#include "TesselCoreParticleEffectInstances.h"
 #include "TesselParticleSystemEmitterInstance.h"
 #include "VantrelRendererBackend.h"
 #include "Vantrel_Win32.h"
@@ -57,7 +57,7 @@ void renderAndLook(float p_Seconds)
       const uint16_t node = Tessel::Core::Node::find(object.get());
       if (node != Tessel::Core::Node::kNone)
         seen.nodePosition = Tessel::Core::Node::nodeData[node].derivedPosition;
-      if (const PS::EffectInstances::SpawnedInstances* spawned = PS::EffectInstances::find(effect))
+      if (const auto* spawned = Tessel::Core::ParticleEffectInstances::find(effect))
       {
         seen.emitterCount = spawned->emitters.size();
         if (!spawned->emitters.empty())

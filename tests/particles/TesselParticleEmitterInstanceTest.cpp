@@ -1,8 +1,8 @@
-// Emitter instances: creation and release with the particle budget, clocks, transforms that
-// follow a node and a bone, the uniform blocks byte for byte, emission and bursts with a seeded
-// random helper, and the task wrappers against a single-threaded run.
+// Emitter instances: creation and release with the particle budget, clocks, the uniform blocks
+// byte for byte, emission and bursts with a seeded random helper. (Transforms that follow an
+// engine node and bone, burst sound events and the task wrappers over placed instances run with
+// the engine's side installed, in the engine's particle tests.)
 #include "particles/TesselParticleInstanceTestSupport.h"
-#include "renderer/support/TesselRendererScopedSystemScheduler.h"
 
 #include <cmath>
 
@@ -168,92 +168,6 @@ TEST_F(EmitterInstanceFrameTest, TickAdvancesClocksByTheDomainsSteps)
   EXPECT_FLOAT_EQ(EI.emittingTime[limited.d.id], 1.022f);
 }
 
-TEST_F(EmitterInstanceFrameTest, TransformsFollowNodeAndBone)
-{
-  const auto emitter = makeEmitter("placed");
-  PS::Emitter::setBoundingSphereRadiusDefault(emitter, 8.0f);
-  const glm::quat quarterTurnZ = glm::angleAxis(glm::half_pi<float>(), glm::vec3(0.0f, 0.0f, 1.0f));
-  Tessel::Core::Node::setTransform(3u, glm::vec3(10.0f, 0.0f, 0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), glm::vec3(2.0f));
-  Tessel::Core::Node::setTransform(4u, glm::vec3(0.0f, 5.0f, 0.0f), quarterTurnZ, glm::vec3(1.0f));
-  Tessel::Core::BoneData::boneData[9] = {glm::vec3(0.0f, 0.0f, 4.0f), quarterTurnZ};
-  const struct
-  {
-    uint16_t node;
-    uint16_t bone;
-    bool followBone;
-    glm::vec3 position;
-    glm::vec3 scale;
-  } cases[] = {
-      {0xFFFFu, 0xFFFFu, false, {1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}},
-      {0xFFFFu, 9u, false, {1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}},
-      {0xFFFFu, 9u, true, {0.0f, 1.0f, 4.0f}, {1.0f, 1.0f, 1.0f}},
-      // The local offset is rotated, never scaled; the scale multiplies.
-      {3u, 0xFFFFu, false, {11.0f, 0.0f, 0.0f}, {2.0f, 2.0f, 2.0f}},
-      {4u, 0xFFFFu, false, {0.0f, 6.0f, 0.0f}, {1.0f, 1.0f, 1.0f}},
-  };
-  for (const auto& entry : cases)
-  {
-    const RR::Ref ref = createInstance(emitter, -1.0f, entry.node, entry.bone);
-    EI.localPosition[ref.d.id] = glm::vec3(1.0f, 0.0f, 0.0f);
-    if (entry.followBone)
-      EI.emitterInstanceFlags[ref.d.id] |= PS::EmitterInstanceFlags::FollowBoneRotation;
-    EmitterInstance::updateInstanceTransforms(RR::RefList{ref});
-    const glm::vec3 position = EI.worldPosition[ref.d.id];
-    EXPECT_NEAR(position.x, entry.position.x, 1e-5f) << entry.node << " " << entry.bone;
-    EXPECT_NEAR(position.y, entry.position.y, 1e-5f) << entry.node << " " << entry.bone;
-    EXPECT_NEAR(position.z, entry.position.z, 1e-5f) << entry.node << " " << entry.bone;
-    EXPECT_EQ(EI.worldScale[ref.d.id], entry.scale);
-    EXPECT_EQ(EI.worldMatrix[ref.d.id][3], glm::vec4(EI.worldPosition[ref.d.id], 1.0f));
-    EXPECT_FLOAT_EQ(EI.boundingSphere[ref.d.id].w, 8.0f * entry.scale.x);
-    EmitterInstance::release(ref);
-  }
-}
-
-TEST_F(EmitterInstanceFrameTest, TransformsKeepTheMatrixWithinEpsilonAndFollowAMovingObject)
-{
-  const auto emitter = makeEmitter("moving");
-  PS::Emitter::setBoundingSphereRadiusDefault(emitter, 8.0f);
-  PS::Emitter::setBoundingSphereRadiusOverride(emitter, 10.0f);
-  Tessel::Core::GameObject object(Name32("mover"));
-  const uint16_t node = Tessel::Core::Node::acquire(&object);
-  const RR::Ref ref = createInstance(emitter, -1.0f, node);
-  EI.localScale[ref.d.id] = glm::vec3(1.0f, 3.0f, 2.0f);
-  for (int frame = 1; frame <= 5; ++frame)
-  {
-    object.setWorldPosition(glm::vec3(float(frame), 0.0f, 0.0f));
-    Tessel::Core::Node::updateFromObjects();
-    EmitterInstance::updateInstanceTransforms(RR::RefList{ref});
-    EXPECT_EQ(EI.worldPosition[ref.d.id], glm::vec3(float(frame), 0.0f, 0.0f));
-    EXPECT_EQ(EI.worldVelocity[ref.d.id], glm::vec3(frame == 1 ? 1.0f : 1.0f, 0.0f, 0.0f));
-  }
-  // Override 10 is taken as it is: 10 x the largest scale.
-  EXPECT_FLOAT_EQ(EI.boundingSphere[ref.d.id].w, 30.0f);
-  // A move below 2^-23 stores nothing but still reports the displacement.
-  const glm::mat4 before = EI.worldMatrix[ref.d.id];
-  object.setWorldPosition(glm::vec3(5.0f + 1e-7f, 0.0f, 0.0f));
-  Tessel::Core::Node::updateFromObjects();
-  EI.worldMatrix[ref.d.id][0][1] = 42.0f;
-  EmitterInstance::updateInstanceTransforms(RR::RefList{ref});
-  EXPECT_EQ(EI.worldMatrix[ref.d.id][0][1], 42.0f);
-  EXPECT_EQ(EI.worldPosition[ref.d.id].x, 5.0f);
-  EI.worldMatrix[ref.d.id] = before;
-}
-
-TEST_F(EmitterInstanceFrameTest, DegenerateNodeMatrixKeepsThePreviousTransform)
-{
-  const auto emitter = makeEmitter("degenerate");
-  Tessel::Core::Node::setTransform(2u, glm::vec3(3.0f, 0.0f, 0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), glm::vec3(1.0f));
-  Tessel::Core::BoneData::boneData[1] = {glm::vec3(1.0f, 0.0f, 0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f)};
-  const RR::Ref ref = createInstance(emitter, -1.0f, 2u, 1u);
-  EmitterInstance::updateInstanceTransforms(RR::RefList{ref});
-  const glm::vec3 placed = EI.worldPosition[ref.d.id];
-  Tessel::Core::Node::nodeData[2].worldMatrix = glm::mat4(0.0f);
-  EmitterInstance::updateInstanceTransforms(RR::RefList{ref});
-  EXPECT_EQ(EI.worldPosition[ref.d.id], placed);
-  EXPECT_TRUE(PS::Internal::isFiniteMatrix(EI.worldMatrix[ref.d.id]));
-  EXPECT_TRUE(std::isfinite(EI.boundingSphere[ref.d.id].x));
-}
-
 TEST_F(EmitterInstanceFrameTest, SimulationAndDespawnBlocksByteForByte)
 {
   const auto emitter = makeEmitter("blocks", 128u);
@@ -375,56 +289,6 @@ TEST_F(EmitterInstanceFrameTest, ContinuousEmissionScalesByRateAndVelocity)
   }
 }
 
-TEST_F(EmitterInstanceFrameTest, BurstsFireOnTimeAndStopPerInstance)
-{
-  const auto emitter = makeEmitter("bursts");
-  PS::Emitter::setBurstIntervalMin(emitter, 0.5f);
-  PS::Emitter::setBurstIntervalMax(emitter, 0.5f);
-  PS::Emitter::setBurstParticleCountMin(emitter, 10u);
-  PS::Emitter::setBurstParticleCountMax(emitter, 10u);
-  PS::Emitter::setBurstCount(emitter, 3u);
-  PS::Emitter::setEmissionFlags(emitter, 0x0080u);
-  PS::Emitter::setBurstSoundEventName(emitter, Name32("burst_sound"));
-  PS::Emitter::setPoolSize(emitter, 64u);
-  Tessel::Core::GameObject object(Name32("burster"));
-  const uint16_t node = Tessel::Core::Node::acquire(&object);
-  const RR::Ref ref = createInstance(emitter, -1.0f, node);
-  giveEmitterCommands(ref);
-  const uint8_t changeFlagsBefore = PS::Emitter::getChangeFlags(emitter);
-  PS::ms_ParticleTimeState.stepLength[0] = 0.2f;
-  const struct
-  {
-    uint32_t counter;
-    float timer;
-    float amount;
-  } updates[] = {{1u, 0.2f, 10.0f}, {1u, 0.4f, 0.0f}, {2u, 0.1f, 10.0f}, {2u, 0.3f, 0.0f}, {3u, 0.0f, 10.0f},
-                 {3u, 0.2f, 0.0f},  {3u, 0.4f, 0.0f}, {3u, 0.6f, 0.0f}};
-  int step = 0;
-  for (const auto& expected : updates)
-  {
-    EmitterInstance::prepareEmission(RR::RefList{ref});
-    const auto block = readBlock<PS::EmitterInstanceOps::PrepareEmissionBlock>(
-        EI.resourceRefs[PS::EmitterInstanceRefSlot::PrepareEmissionCommand][ref.d.id]);
-    EXPECT_EQ(EI.burstCounter[ref.d.id], expected.counter) << step;
-    EXPECT_NEAR(EI.burstTimer[ref.d.id], expected.timer, 1e-5f) << step;
-    EXPECT_FLOAT_EQ(block.emissionAmount, expected.amount) << step;
-    EXPECT_FLOAT_EQ(block.emissionTimeStep, 1.0f) << step;
-    ++step;
-  }
-  // Three bursts, three sound events on the node's object.
-  EXPECT_EQ(object.getFiredAnimationEvents().size(), 3u);
-  EXPECT_EQ(object.getFiredAnimationEvents()[0].flags, 2u);
-  // Spent with 0x0080: the instance goes on continuously; the definition stays as it was.
-  EXPECT_TRUE(EmitterInstance::isBurstingStopped(ref));
-  EXPECT_EQ(PS::Emitter::getBurstIntervalMin(emitter), 0.5f);
-  EXPECT_EQ(PS::Emitter::getChangeFlags(emitter), changeFlagsBefore);
-  EmitterInstance::prepareEmission(RR::RefList{ref});
-  const auto continuous = readBlock<PS::EmitterInstanceOps::PrepareEmissionBlock>(
-      EI.resourceRefs[PS::EmitterInstanceRefSlot::PrepareEmissionCommand][ref.d.id]);
-  EXPECT_FLOAT_EQ(continuous.emissionTimeStep, 0.2f);
-  EXPECT_FLOAT_EQ(continuous.emissionAmount, PS::Emitter::getEmissionRate(emitter));
-}
-
 TEST_F(EmitterInstanceFrameTest, BurstCountsAreCappedAndTheSoundListIsBounded)
 {
   const auto emitter = makeEmitter("capped", 256u);
@@ -452,51 +316,3 @@ TEST_F(EmitterInstanceFrameTest, BurstCountsAreCappedAndTheSoundListIsBounded)
   EXPECT_FLOAT_EQ(negative.emissionAmount, 0.0f);
 }
 
-// The same list ticked, placed and written on workers gives what one thread gives.
-TEST_F(EmitterInstanceFrameTest, ParallelBodiesEqualTheSingleThreadedRun)
-{
-  const auto emitter = makeEmitter("parallel", 8u);
-  PS::Emitter::setPoolSize(emitter, 8u);
-  RR::RefList list;
-  for (int index = 0; index < 200; ++index)
-  {
-    list.push_back(createInstance(emitter, -1.0f, uint16_t(index % 7)));
-    EI.localPosition[list.back().d.id] = glm::vec3(float(index), 0.5f, -1.0f);
-  }
-  for (uint16_t node = 0u; node < 7u; ++node)
-    Tessel::Core::Node::setTransform(node, glm::vec3(float(node), 2.0f, 0.0f),
-                                     glm::angleAxis(0.1f * node, glm::vec3(0.0f, 1.0f, 0.0f)), glm::vec3(1.0f + node));
-  PS::ms_ParticleTimeState.stepLength[0] = 0.016f;
-  auto snapshot = [&]() {
-    std::vector<float> values;
-    for (const RR::Ref ref : list)
-    {
-      const glm::mat4& m = EI.worldMatrix[ref.d.id];
-      values.insert(values.end(), &m[0][0], &m[0][0] + 16);
-      values.push_back(EI.elapsedTime[ref.d.id]);
-      values.push_back(EI.boundingSphere[ref.d.id].w);
-    }
-    return values;
-  };
-  PS::Internal::setInstanceTaskScheduler(nullptr);
-  EmitterInstance::tickInstances(list, 2u);
-  EmitterInstance::updateInstanceTransforms(list);
-  const std::vector<float> single = snapshot();
-  for (const RR::Ref ref : list)
-  {
-    EI.elapsedTime[ref.d.id] = 0.0f;
-    EI.emittingTime[ref.d.id] = 0.0f;
-    EI.worldPosition[ref.d.id] = glm::vec3(0.0f);
-    EI.worldRotation[ref.d.id] = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-    EI.worldScale[ref.d.id] = glm::vec3(1.0f);
-    EI.worldMatrix[ref.d.id] = glm::mat4(1.0f);
-  }
-  {
-    Tessel::Renderer::Testing::ScopedSystemScheduler scheduler(3u);
-    PS::Internal::setInstanceTaskScheduler(&scheduler.scheduler());
-    EmitterInstance::tickInstances(list, 2u);
-    EmitterInstance::updateInstanceTransforms(list);
-  }
-  PS::Internal::resetInstanceTaskScheduler();
-  EXPECT_EQ(snapshot(), single);
-}

@@ -403,29 +403,6 @@ TEST_F(EmitterDataPool, ChangedEmittersAreQueuedOncePerRewrite)
   EXPECT_EQ(PS::ms_EmittersPendingUpload, (PS::Vector<Ref>{ref, ref, ref}));
 }
 
-TEST_F(EmitterDataPool, SettersReachTheEffectComponentsOfTheirEffect)
-{
-  TesselParticleTest::EffectComponentLevel level({"fire", "smoke"});
-  const Ref effect = PS::ParticleFX::create(Name32("fire"));
-  const Ref ref = create("flame");
-  PS::ParticleFX::addEmitter(effect, ref);
-  Emitter::setCylinderHeight(ref, 3.0f);
-  EXPECT_EQ(level.component(0).getEmitterRefresh().requestCount, 1u);
-  EXPECT_FALSE(level.component(0).getEmitterRefresh().lastRecreate);
-  Emitter::setSpriteTextureName(ref, Name32("spark"));
-  EXPECT_EQ(level.component(0).getEmitterRefresh().requestCount, 2u);
-  EXPECT_TRUE(level.component(0).getEmitterRefresh().lastRecreate);
-  EXPECT_EQ(level.component(1).getEmitterRefresh().requestCount, 0u);
-  // A rename keeps the emitter in its effect under the new Ref and refreshes with recreate.
-  Emitter::setObjectName(ref, Name32("blaze"));
-  Ref renamed = ref;
-  renamed.setName(Name32("blaze"));
-  EXPECT_TRUE(Emitter::Pool::isAlive(renamed));
-  EXPECT_EQ(PS::ParticleFX::getEmitters(effect), PS::RefList{renamed});
-  EXPECT_EQ(level.component(0).getEmitterRefresh().requestCount, 3u);
-  EXPECT_EQ(Emitter::getChangeFlags(renamed), 0xFFu);
-}
-
 namespace
 {
 struct RangeCase

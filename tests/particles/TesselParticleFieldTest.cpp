@@ -74,46 +74,6 @@ TEST_F(ForceFieldDataTest, DefaultsPropertiesAndFlags)
   EXPECT_EQ(recorder.messages(), std::vector<std::string>{"property name already registered."});
 }
 
-TEST_F(ForceFieldDataTest, ChangesReachTheComponentsOfTheFieldsEffect)
-{
-  TesselParticleTest::EffectComponentLevel level({"storm", "calm"});
-  const Ref loose = ForceField::create(Name32("loose"));
-  ForceField::setForceFactor(loose, 1.0f);
-  EXPECT_EQ(level.component(0).getForceFieldRefresh().requestCount, 0u);
-
-  const Ref effect = PS::ParticleFX::create(Name32("storm"));
-  const Ref field = ForceField::create(Name32("gust"));
-  PS::ParticleFX::addForceField(effect, field);
-  ForceField::setNoiseIntensity(field, 2.0f);
-  EXPECT_EQ(level.component(0).getForceFieldRefresh().requestCount, 1u);
-  EXPECT_FALSE(level.component(0).getForceFieldRefresh().lastRecreate);
-  ForceField::setForceFieldEnabled(field, false);
-  EXPECT_TRUE(level.component(0).getForceFieldRefresh().lastRecreate);
-  EXPECT_EQ(level.component(1).getForceFieldRefresh().requestCount, 0u);
-
-  ForceField::getManagerInterface().setObjectName(field, Name32("squall"));
-  Ref squall = field;
-  squall.setName(Name32("squall"));
-  EXPECT_FALSE(ForceField::Pool::isAlive(field));
-  EXPECT_TRUE(ForceField::Pool::isAlive(squall));
-  EXPECT_EQ(PS::ParticleFX::getForceFields(effect), PS::RefList{squall});
-  EXPECT_EQ(ForceField::getParticleFX(squall), effect);
-  EXPECT_EQ(level.component(0).getForceFieldRefresh().requestCount, 3u);
-
-  // The effect's rename re-points the field, whose changes still reach the effect's components.
-  PS::ParticleFX::setName(effect, Name32("calm"));
-  ForceField::setForceFactor(squall, 4.0f);
-  EXPECT_EQ(level.component(1).getForceFieldRefresh().requestCount, 1u);
-
-  PS::ParticleFX::Pool::ms_Data.m_ChangeFlags.set(effect.index(), 0u);
-  Ref current = squall;
-  ForceField::Pool::findObjectByRef(current, false);
-  ForceField::destroy(current);
-  EXPECT_TRUE(PS::ParticleFX::getForceFields(PS::ParticleFX::Pool::findObjectByName(Name32("calm"), false)).empty());
-  EXPECT_EQ(PS::ParticleFX::Pool::ms_Data.m_ChangeFlags.get(effect.index()), 0xFFu);
-  EXPECT_EQ(level.component(1).getForceFieldRefresh().requestCount, 1u);
-}
-
 TEST_F(VectorFieldDataTest, DefaultsPropertiesAndFlags)
 {
   EXPECT_EQ(VectorField::getManagerInterface().getRecordSize(), 103u);
@@ -149,35 +109,3 @@ TEST_F(VectorFieldDataTest, DefaultsPropertiesAndFlags)
   EXPECT_EQ(VectorField::getVolumeTextureAxis(ref), 5u);
 }
 
-TEST_F(VectorFieldDataTest, ChangesReachTheComponentsWithTheirRecreateFlags)
-{
-  TesselParticleTest::EffectComponentLevel level({"mist"});
-  const Ref effect = PS::ParticleFX::create(Name32("mist"));
-  const Ref field = VectorField::create(Name32("curl"));
-  PS::ParticleFX::addVectorField(effect, field);
-  struct Change
-  {
-    const char* name;
-    void (*apply)(Ref);
-    bool recreate;
-  };
-  const Change changes[] = {
-      {"velocity", [](Ref p_Ref) { VectorField::setVelocityFactor(p_Ref, 2.0f); }, false},
-      {"texture", [](Ref p_Ref) { VectorField::setVolumeTextureName(p_Ref, Name32("noise")); }, true},
-      {"motion field", [](Ref p_Ref) { VectorField::setMotionFieldEnabled(p_Ref, true); }, true},
-      {"enabled", [](Ref p_Ref) { VectorField::setVectorFieldEnabled(p_Ref, false); }, true},
-      {"mask", [](Ref p_Ref) { VectorField::setForceFieldCollisionMask(p_Ref, 3u); }, false},
-  };
-  uint32_t requests = 0u;
-  for (const Change& change : changes)
-  {
-    SCOPED_TRACE(change.name);
-    change.apply(field);
-    ++requests;
-    EXPECT_EQ(level.component(0).getVectorFieldRefresh().requestCount, requests);
-    EXPECT_EQ(level.component(0).getVectorFieldRefresh().lastRecreate, change.recreate);
-  }
-  PS::VectorField::destroy(field);
-  EXPECT_TRUE(PS::ParticleFX::getVectorFields(effect).empty());
-  EXPECT_EQ(level.component(0).getVectorFieldRefresh().requestCount, requests);
-}

@@ -3,8 +3,6 @@
 // the instances read (meshes, materials, images, mesh instances, compute commands, buffers),
 // the instance pools, and per-instance uniform memory in a plain block the tests read back.
 
-#include "TesselCoreModel.h"
-#include "TesselCoreNode.h"
 #include "TesselParticleSystemEmitter.h"
 #include "TesselParticleSystemEmitterInstance.h"
 #include "TesselParticleSystemForceField.h"
@@ -56,7 +54,6 @@ protected:
     m_UniformMemory.assign(kUniformMemorySize, 0u);
     Tessel::Renderer::UniformManager::ms_GpuPerInstanceMemory = m_UniformMemory.data();
     Tessel::Renderer::Foundation::RendererRandom::seed(0x1234567u);
-    Tessel::Core::Node::releaseAll();
     PS::ms_ParticleTimeState = PS::ParticleTimeState();
     m_Log.clear();
   }
@@ -64,7 +61,6 @@ protected:
   {
     PS::shutdownInstances();
     Tessel::Renderer::UniformManager::ms_GpuPerInstanceMemory = nullptr;
-    Tessel::Core::Node::releaseAll();
     DefinitionsFixture::TearDown();
   }
 

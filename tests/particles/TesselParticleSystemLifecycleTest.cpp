@@ -1,7 +1,5 @@
 // The particle system's bookkeeping without a GPU: size classes, the offset free lists with their
 // refusals, the reuse lists of emitter instance commands, and the particle lights update.
-#include "TesselCoreApplication.h"
-#include "TesselCoreTimer.h"
 #include "TesselParticleSystem.h"
 #include "TesselParticleSystemFrameUpdate.h"
 #include "TesselRendererResourceTypes.h"
@@ -229,24 +227,6 @@ TEST_F(ParticleSystemLifecycleFixture, CommandsComeFromTheReuseListOfTheirKind)
     EXPECT_FALSE(PS::EmitterInstance::ms_Data.resourceRefs[c.checked][instance.d.id].isValid()) << c.name;
     PS::EmitterInstance::destroyResource(instance);
   }
-}
-
-// Without its real-time clock the particle system does not start: it says so and creates nothing
-// (its game-time clock is one of the engine's own and always there).
-TEST_F(ParticleSystemLifecycleFixture, MissingClockFailsTheStart)
-{
-  Tessel::Core::ClockManager* clocks = Tessel::Core::ClockManager::getInstance();
-  clocks->clear();
-  ASSERT_NE(clocks->getByName(Name32(Tessel::Core::Application::kParticleGameTimeClockName)), nullptr);
-  const size_t buffers = RR::Buffer::ms_ActiveRefs.size();
-  EXPECT_FALSE(PS::init());
-  EXPECT_FALSE(PS::ms_Initialized);
-  EXPECT_EQ(PS::ms_Clocks[0], nullptr);
-  EXPECT_EQ(PS::ms_Clocks[1], nullptr);
-  EXPECT_EQ(RR::Buffer::ms_ActiveRefs.size(), buffers);
-  EXPECT_EQ(m_Log.count("Particle clock '0x22E2545B' does not exist: the particle system does not start",
-                        Tessel::Renderer::Logging::kError),
-            1u);
 }
 
 // The CPU reads a LightsBuffer slot only once the frame that wrote it has finished: while that

@@ -2,8 +2,6 @@
 // The particle definitions on a temporary data root for the length of a test, and a main level
 // holding effect components that record the refreshes they are asked for.
 
-#include "TesselCoreLevel.h"
-#include "TesselCoreParticleGpuEffectComponent.h"
 #include "TesselFoundationGlobals.h"
 #include "TesselParticleSystemDefinitions.h"
 #include "engine/TesselEngineTestSupport.h"
@@ -84,31 +82,4 @@ protected:
   std::string m_Root;
 };
 
-// A main level whose objects carry effect components showing the given effects; the main level
-// is taken away again at the end.
-class EffectComponentLevel
-{
-public:
-  explicit EffectComponentLevel(const std::vector<const char*>& p_EffectNames)
-  {
-    using namespace Tessel::Core;
-    Ptr<Level> level(new Level(Tessel::Foundation::Name32("particle_test_level")));
-    for (const char* name : p_EffectNames)
-    {
-      Ptr<GameObject> object(new GameObject(Tessel::Foundation::Name32(name)));
-      auto* component = new ParticleGpuEffectComponent();
-      component->setGpuEffectName(Tessel::Foundation::Name32(name));
-      object->addComponent(Ptr<GameObjectComponent>(component));
-      m_Components.push_back(component);
-      level->addObject(object);
-    }
-    LevelManager::getInstance()->setMainLevel(level);
-  }
-  ~EffectComponentLevel() { Tessel::Core::LevelManager::getInstance()->setMainLevel(Tessel::Core::Ptr<Tessel::Core::Level>()); }
-
-  Tessel::Core::ParticleGpuEffectComponent& component(size_t p_Index) { return *m_Components[p_Index]; }
-
-private:
-  std::vector<Tessel::Core::ParticleGpuEffectComponent*> m_Components;
-};
 } // namespace TesselParticleTest

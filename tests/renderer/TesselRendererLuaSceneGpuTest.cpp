@@ -4,7 +4,6 @@
 // The renderer host runs the rotating-meshes scene too. The system starts once per process;
 // ctest runs each test on its own.
 
-#include "TesselLuaBinding.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesMeshInstance.h"
 #include "TesselRendererScriptManager.h"
@@ -108,7 +107,8 @@ TEST_F(LuaSceneGpuTest, ActivatedScenesMoveTheirMeshesRunAgainWhenEditedAndAreDe
   EXPECT_FALSE(MeshInstance::isAlive(ringInstance));
 
   // A failing tick is reported and the frame goes on with the other scripts.
-  ASSERT_TRUE(ScriptManager::Internal::g_LuaState->runString("swarm = nil", "test"));
+  ASSERT_TRUE(ScriptManager::Internal::runString(ScriptManager::Internal::g_LuaState,
+                                                 "swarm = nil", "test"));
   // The edited ring only spins: its instances turn about +Y from frame to frame.
   const Ref editedRing = MeshInstance::findByName(Name("RotatingMeshes"));
   const glm::quat ringBefore = SOA_RES(MeshInstance, descOrientation, editedRing);
@@ -118,7 +118,8 @@ TEST_F(LuaSceneGpuTest, ActivatedScenesMoveTheirMeshesRunAgainWhenEditedAndAreDe
   EXPECT_LT(std::abs(glm::dot(SOA_RES(MeshInstance, descOrientation, editedRing), ringBefore)), 1.0f - 1e-6f);
 
   // Collecting the dropped swarm and destroying the ring release every scene instance.
-  ASSERT_TRUE(ScriptManager::Internal::g_LuaState->runString("collectgarbage() collectgarbage() rotatingMeshes:destroy()", "test"));
+  ASSERT_TRUE(ScriptManager::Internal::runString(ScriptManager::Internal::g_LuaState,
+                                                 "collectgarbage() collectgarbage() rotatingMeshes:destroy()", "test"));
   for (int frame = 0; frame < 3; ++frame)
     System::renderFrame(kSceneFrameTime, 1.0f);
   EXPECT_EQ(liveMeshInstancesNamed("RotatingMeshes"), 0u);

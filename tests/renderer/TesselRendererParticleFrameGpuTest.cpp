@@ -4,8 +4,6 @@
 // off-screen destruction of every instance. The renderer starts once per process; ctest runs each
 // test on its own.
 
-#include "TesselCoreApplication.h"
-#include "TesselCoreTimer.h"
 #include "TesselParticleSystem.h"
 #include "TesselParticleSystemDefinitions.h"
 #include "TesselParticleSystemEmitter.h"
@@ -69,9 +67,6 @@ protected:
     if (!Tessel::Renderer::SystemVulkan::isInitialized())
       GTEST_SKIP() << "no Vulkan device";
     ASSERT_TRUE(System::initRenderProcess());
-    Tessel::Core::ClockManager* clocks = Tessel::Core::ClockManager::getInstance();
-    clocks->createClock(Tessel::Foundation::Name32(Tessel::Core::Application::kParticleGameTimeClockName));
-    clocks->createClock(Tessel::Foundation::Name32(Tessel::Core::Application::kParticleRealTimeClockName));
     PS::initDefinitions(PS::DefinitionCapacities(), "");
     ASSERT_TRUE(PS::init());
     PS::loadDefinitions();

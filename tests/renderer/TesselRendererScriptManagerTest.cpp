@@ -2,7 +2,6 @@
 // changes, failing scripts, the "Lua" heap, the "Renderer" table and the two test scenes, over
 // mesh-instance pools whose mesh has no sub-meshes (so no draw command is made).
 
-#include "TesselLuaBinding.h"
 #include "TesselRendererFoundationDirectoryWatcher.h"
 #include "TesselRendererFoundationRandom.h"
 #include "TesselRendererFrameParameters.h"
@@ -15,6 +14,7 @@
 #include "TesselRendererScriptManager.h"
 #include "TesselRendererScriptManagerLuaApi.h"
 #include "TesselRendererScriptManagerTestScenes.h"
+#include "TesselRendererScriptValues.h"
 #include "TesselRendererSettings.h"
 #include "support/TesselRendererLogCapture.h"
 #include "support/TesselRendererScopedSystemScheduler.h"
@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using namespace Tessel::Renderer;
@@ -37,7 +38,7 @@ using Resources::Mesh;
 using Resources::MeshInstance;
 using Resources::Ref;
 namespace fs = std::filesystem;
-namespace Lua = Tessel::Core::Lua;
+namespace ScriptValues = Tessel::Renderer::ScriptValues;
 
 namespace
 {
@@ -106,11 +107,11 @@ protected:
     ScriptManager::loadScriptConfig("test.script_config.json");
   }
 
-  static lua_State* L() { return ScriptManager::Internal::g_LuaState->get(); }
+  static lua_State* L() { return ScriptManager::Internal::g_LuaState; }
   static bool run(const std::string& p_Code, std::string* p_Error = nullptr)
   {
-    Tessel::Foundation::String error;
-    const bool ran = ScriptManager::Internal::g_LuaState->runString(p_Code, "test", &error);
+    Foundation::String error;
+    const bool ran = ScriptManager::Internal::runString(L(), p_Code, "test", &error);
     if (p_Error != nullptr)
       *p_Error = error.c_str();
     return ran;
@@ -118,12 +119,30 @@ protected:
   template <typename T>
   static T global(const char* p_Name, T p_Fallback = T())
   {
-    return ScriptManager::Internal::g_LuaState->getGlobal<T>(p_Name, p_Fallback);
+    // The global's value when it is one of T, else the fallback.
+    lua_getglobal(L(), p_Name);
+    T value = p_Fallback;
+    if constexpr (std::is_same_v<T, bool>)
+    {
+      value = lua_isnil(L(), -1) ? p_Fallback : lua_toboolean(L(), -1) != 0;
+    }
+    else if constexpr (std::is_integral_v<T>)
+    {
+      int isInteger = 0;
+      const lua_Integer integer = lua_tointegerx(L(), -1, &isInteger);
+      value = isInteger != 0 ? T(integer) : p_Fallback;
+    }
+    else if constexpr (std::is_floating_point_v<T>)
+      value = lua_type(L(), -1) == LUA_TNUMBER ? T(lua_tonumber(L(), -1)) : p_Fallback;
+    else
+      value = lua_isstring(L(), -1) != 0 ? T(lua_tostring(L(), -1)) : p_Fallback;
+    lua_pop(L(), 1);
+    return value;
   }
   static glm::vec3 vec3Global(const char* p_Name)
   {
     lua_getglobal(L(), p_Name);
-    const glm::vec3* value = Lua::toUsertype<glm::vec3>(L(), -1);
+    const glm::vec3* value = ScriptValues::toValue<glm::vec3>(L(), -1);
     const glm::vec3 result = value != nullptr ? *value : glm::vec3(-12345.0f);
     lua_pop(L(), 1);
     return result;
@@ -131,7 +150,7 @@ protected:
   static Ref refGlobal(const char* p_Name)
   {
     lua_getglobal(L(), p_Name);
-    const Ref* value = Lua::toUsertype<Ref>(L(), -1);
+    const Ref* value = ScriptValues::toValue<Ref>(L(), -1);
     const Ref result = value != nullptr ? *value : Ref();
     lua_pop(L(), 1);
     return result;
@@ -422,7 +441,7 @@ TEST_F(LuaRendererTest, ValueTypes)
   // Bytes from 0x80 on count as negative values.
   EXPECT_TRUE(run("n = Name.new('a\\255')"));
   lua_getglobal(L(), "n");
-  const Name* name = Lua::toUsertype<Name>(L(), -1);
+  const Name* name = ScriptValues::toValue<Name>(L(), -1);
   lua_pop(L(), 1);
   ASSERT_NE(name, nullptr);
   EXPECT_EQ(name->m_Hash, uint32_t(97u * 65599u - 1u));

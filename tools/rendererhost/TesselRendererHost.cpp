@@ -4,8 +4,6 @@
 #include "TesselRendererHostOptions.h"
 #include "TesselRendererDefaultScene.h"
 
-#include "TesselCoreApplication.h"
-#include "TesselCoreTimer.h"
 #include "TesselParticleSystem.h"
 #include "TesselParticleSystemDefinitions.h"
 #include "TesselParticleSystemFrameUpdate.h"
@@ -161,13 +159,11 @@ void updateParticleSystem(float /*p_DeltaTime*/, uint8_t p_FrustumSetIndex)
   Tessel::ParticleSystem::update(kFrameTime, p_FrustumSetIndex);
 }
 
-// The particle definitions and the particle system on their two clocks; false after a line
-// naming the failure (the renderer then runs without particles).
+// The particle definitions and the particle system, without an engine: no level places effects
+// and both particle clocks run at real time. false after a line naming the failure (the
+// renderer then runs without particles).
 bool startParticleSystem()
 {
-  Tessel::Core::ClockManager* clocks = Tessel::Core::ClockManager::getInstance();
-  clocks->createClock(Tessel::Foundation::Name32(Tessel::Core::Application::kParticleGameTimeClockName));
-  clocks->createClock(Tessel::Foundation::Name32(Tessel::Core::Application::kParticleRealTimeClockName));
   Tessel::ParticleSystem::initDefinitions(Tessel::ParticleSystem::DefinitionCapacities(), "");
   if (!Tessel::ParticleSystem::init())
   {

@@ -14,10 +14,10 @@ class Level;
 class ParticleGpuEffectComponent;
 } // namespace Tessel::Core
 
-namespace Tessel::ParticleSystem::EffectInstances
+namespace Tessel::Core::ParticleEffectInstances
 {
 // Brings the spawned effects in line with the level's effect components.
-void sync(Tessel::Core::Level* p_Level);
+void sync(Level* p_Level);
 // Releases every spawned effect's instances and nodes.
 void releaseAll();
 // The instances spawned for a component (empty lists when it has none).
@@ -28,6 +28,6 @@ struct SpawnedInstances
   Tessel::Renderer::Resources::RefList vectorFields;
   uint16_t nodeIndex = 0xFFFFu;
 };
-const SpawnedInstances* find(const Tessel::Core::ParticleGpuEffectComponent* p_Component);
+const SpawnedInstances* find(const ParticleGpuEffectComponent* p_Component);
 uint32_t getSpawnedEffectCount();
-} // namespace Tessel::ParticleSystem::EffectInstances
+} // namespace Tessel::Core::ParticleEffectInstances

@@ -2,6 +2,7 @@
 // buffers whose read-back contents equal the streams; empty streams share the zero buffer, and
 // releasing the entry leaves only the shared buffer behind.
 #include "TesselCoreModel.h"
+#include "TesselCoreParticleEngineCalls.h"
 #include "TesselParticleSystemMeshEmissionEntry.h"
 #include "TesselRendererBufferPoolManager.h"
 #include "TesselRendererFoundationName.h"
@@ -10,9 +11,9 @@
 #include "TesselRendererResourcesMaterial.h"
 #include "TesselRendererResourcesMesh.h"
 #include "TesselRendererVulkanState.h"
-#include "support/TesselRendererGpuReadback.h"
-#include "support/TesselRendererLogCapture.h"
-#include "support/TesselRendererTestVulkan.h"
+#include "renderer/support/TesselRendererGpuReadback.h"
+#include "renderer/support/TesselRendererLogCapture.h"
+#include "renderer/support/TesselRendererTestVulkan.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,8 @@ protected:
     Resources::Mesh::initializeResourceType(4u, Resources::ResourceType::kMesh);
     Resources::Material::initializeResourceType(4u, Resources::ResourceType::kMaterial);
     Resources::Image::initializeResourceType(4u, Resources::ResourceType::kImage);
+    // The engine's models hand their streams over while the instance pools run.
+    Tessel::Core::ParticleEngineCalls::install();
     PS::initInstances();
     const std::vector<uint8_t> zeros(1024u, 0u);
     const Ref zero = Buffer::createResource(Name("DefaultStorageDataBufferZero"));
@@ -67,6 +70,7 @@ protected:
     BufferPoolManager::ms_DefaultStorageDataBufferZero = Ref();
     for (uint32_t frame = 0u; frame < 3u; ++frame)
       Tessel::Renderer::Vulkan::processDeferredDeletions();
+    Tessel::Core::ParticleEngineCalls::uninstall();
     expectNoValidationErrors();
   }
   std::vector<uint8_t> readBack(Ref p_Buffer)

@@ -1,0 +1,264 @@
+// The particle definitions and the engine's effect components: a definition's change asks the
+// components showing its effect to refresh their instances, and an effect component of the main
+// level gets its effect spawned on its object's node and released when the object leaves.
+#include "TesselCoreLevelContent.h"
+#include "TesselCoreParticleEffectInstances.h"
+#include "TesselParticleSystemEmitter.h"
+#include "TesselParticleSystemForceField.h"
+#include "TesselParticleSystemInstanceUpdate.h"
+#include "TesselParticleSystemParticleFX.h"
+#include "TesselParticleSystemVectorField.h"
+#include "particles/TesselParticleEngineTestSupport.h"
+#include "particles/TesselParticleInstanceTestSupport.h"
+
+#include <filesystem>
+
+using namespace TesselParticleTest;
+using PS::Emitter;
+using PS::ForceFieldInstance;
+using PS::ForceField;
+using PS::VectorField;
+using Tessel::Foundation::Ref;
+namespace ParticleEffectInstances = Tessel::Core::ParticleEffectInstances;
+
+namespace
+{
+using EmitterEffectComponentTest = WithEngine<DefinitionsFixture>;
+using ForceFieldEffectComponentTest = WithEngine<DefinitionsFixture>;
+using VectorFieldEffectComponentTest = WithEngine<DefinitionsFixture>;
+using EffectSpawnTest = WithEngine<InstanceFixture>;
+} // namespace
+
+TEST_F(EmitterEffectComponentTest, SettersReachTheEffectComponentsOfTheirEffect)
+{
+  EffectComponentLevel level({"fire", "smoke"});
+  const Ref effect = PS::ParticleFX::create(Name32("fire"));
+  const Ref ref = Emitter::create(Name32("flame"));
+  PS::ParticleFX::addEmitter(effect, ref);
+  Emitter::setCylinderHeight(ref, 3.0f);
+  EXPECT_EQ(level.component(0).getEmitterRefresh().requestCount, 1u);
+  EXPECT_FALSE(level.component(0).getEmitterRefresh().lastRecreate);
+  Emitter::setSpriteTextureName(ref, Name32("spark"));
+  EXPECT_EQ(level.component(0).getEmitterRefresh().requestCount, 2u);
+  EXPECT_TRUE(level.component(0).getEmitterRefresh().lastRecreate);
+  EXPECT_EQ(level.component(1).getEmitterRefresh().requestCount, 0u);
+  // A rename keeps the emitter in its effect under the new Ref and refreshes with recreate.
+  Emitter::setObjectName(ref, Name32("blaze"));
+  Ref renamed = ref;
+  renamed.setName(Name32("blaze"));
+  EXPECT_TRUE(Emitter::Pool::isAlive(renamed));
+  EXPECT_EQ(PS::ParticleFX::getEmitters(effect), PS::RefList{renamed});
+  EXPECT_EQ(level.component(0).getEmitterRefresh().requestCount, 3u);
+  EXPECT_EQ(Emitter::getChangeFlags(renamed), 0xFFu);
+}
+
+TEST_F(ForceFieldEffectComponentTest, ChangesReachTheComponentsOfTheFieldsEffect)
+{
+  EffectComponentLevel level({"storm", "calm"});
+  const Ref loose = ForceField::create(Name32("loose"));
+  ForceField::setForceFactor(loose, 1.0f);
+  EXPECT_EQ(level.component(0).getForceFieldRefresh().requestCount, 0u);
+
+  const Ref effect = PS::ParticleFX::create(Name32("storm"));
+  const Ref field = ForceField::create(Name32("gust"));
+  PS::ParticleFX::addForceField(effect, field);
+  ForceField::setNoiseIntensity(field, 2.0f);
+  EXPECT_EQ(level.component(0).getForceFieldRefresh().requestCount, 1u);
+  EXPECT_FALSE(level.component(0).getForceFieldRefresh().lastRecreate);
+  ForceField::setForceFieldEnabled(field, false);
+  EXPECT_TRUE(level.component(0).getForceFieldRefresh().lastRecreate);
+  EXPECT_EQ(level.component(1).getForceFieldRefresh().requestCount, 0u);
+
+  ForceField::getManagerInterface().setObjectName(field, Name32("squall"));
+  Ref squall = field;
+  squall.setName(Name32("squall"));
+  EXPECT_FALSE(ForceField::Pool::isAlive(field));
+  EXPECT_TRUE(ForceField::Pool::isAlive(squall));
+  EXPECT_EQ(PS::ParticleFX::getForceFields(effect), PS::RefList{squall});
+  EXPECT_EQ(ForceField::getParticleFX(squall), effect);
+  EXPECT_EQ(level.component(0).getForceFieldRefresh().requestCount, 3u);
+
+  // The effect's rename re-points the field, whose changes still reach the effect's components.
+  PS::ParticleFX::setName(effect, Name32("calm"));
+  ForceField::setForceFactor(squall, 4.0f);
+  EXPECT_EQ(level.component(1).getForceFieldRefresh().requestCount, 1u);
+
+  PS::ParticleFX::Pool::ms_Data.m_ChangeFlags.set(effect.index(), 0u);
+  Ref current = squall;
+  ForceField::Pool::findObjectByRef(current, false);
+  ForceField::destroy(current);
+  EXPECT_TRUE(PS::ParticleFX::getForceFields(PS::ParticleFX::Pool::findObjectByName(Name32("calm"), false)).empty());
+  EXPECT_EQ(PS::ParticleFX::Pool::ms_Data.m_ChangeFlags.get(effect.index()), 0xFFu);
+  EXPECT_EQ(level.component(1).getForceFieldRefresh().requestCount, 1u);
+}
+
+TEST_F(VectorFieldEffectComponentTest, ChangesReachTheComponentsWithTheirRecreateFlags)
+{
+  EffectComponentLevel level({"mist"});
+  const Ref effect = PS::ParticleFX::create(Name32("mist"));
+  const Ref field = VectorField::create(Name32("curl"));
+  PS::ParticleFX::addVectorField(effect, field);
+  struct Change
+  {
+    const char* name;
+    void (*apply)(Ref);
+    bool recreate;
+  };
+  const Change changes[] = {
+      {"velocity", [](Ref p_Ref) { VectorField::setVelocityFactor(p_Ref, 2.0f); }, false},
+      {"texture", [](Ref p_Ref) { VectorField::setVolumeTextureName(p_Ref, Name32("noise")); }, true},
+      {"motion field", [](Ref p_Ref) { VectorField::setMotionFieldEnabled(p_Ref, true); }, true},
+      {"enabled", [](Ref p_Ref) { VectorField::setVectorFieldEnabled(p_Ref, false); }, true},
+      {"mask", [](Ref p_Ref) { VectorField::setForceFieldCollisionMask(p_Ref, 3u); }, false},
+  };
+  uint32_t requests = 0u;
+  for (const Change& change : changes)
+  {
+    SCOPED_TRACE(change.name);
+    change.apply(field);
+    ++requests;
+    EXPECT_EQ(level.component(0).getVectorFieldRefresh().requestCount, requests);
+    EXPECT_EQ(level.component(0).getVectorFieldRefresh().lastRecreate, change.recreate);
+  }
+  PS::VectorField::destroy(field);
+  EXPECT_TRUE(PS::ParticleFX::getVectorFields(effect).empty());
+  EXPECT_EQ(level.component(0).getVectorFieldRefresh().requestCount, requests);
+}
+
+TEST_F(EffectSpawnTest, DefaultEffectSpawnsOneInstancePerMemberAndLeavesWithItsObject)
+{
+  namespace fs = std::filesystem;
+  fs::create_directories(m_Root + "particle_effects");
+  fs::copy_file("particle_effects/default_sparks.effect.json", m_Root + "particle_effects/default_sparks.effect.json");
+  for (const char* file : {"EmitterManager.json", "ForceFieldManager.json", "VectorFieldManager.json"})
+  {
+    fs::create_directories(m_Root + "mgr");
+    fs::copy_file(std::string("mgr/") + file, m_Root + "mgr/" + file);
+  }
+  PS::loadDefinitions();
+  const auto effect = PS::ParticleFX::Pool::findObjectByName(Name32("default_sparks"), false);
+  ASSERT_TRUE(effect.valid());
+  const auto emitter = PS::ParticleFX::getEmitters(effect)[0];
+  makeMesh(PS::Emitter::getModelName(emitter).c_str());
+
+  EffectComponentLevel level({"default_sparks"});
+  Tessel::Core::GameObject* object = level.component(0).getGameObject();
+  object->setWorldPosition(glm::vec3(5.0f, 0.0f, 0.0f));
+  PS::updateInstances(1.0f / 60.0f);
+  const ParticleEffectInstances::SpawnedInstances* spawned = ParticleEffectInstances::find(&level.component(0));
+  ASSERT_NE(spawned, nullptr);
+  ASSERT_EQ(spawned->emitters.size(), PS::ParticleFX::getEmitters(effect).size());
+  EXPECT_EQ(spawned->forceFields.size(), PS::ParticleFX::getForceFields(effect).size());
+  EXPECT_EQ(spawned->vectorFields.size(), PS::ParticleFX::getVectorFields(effect).size());
+  const RR::Ref instance = spawned->emitters[0];
+  // Named after the effect, unlimited, on the object's node.
+  EXPECT_EQ(PS::EmitterInstance::ms_Data.name[instance.d.id], RName("default_sparks").m_Hash);
+  EXPECT_EQ(PS::EmitterInstance::ms_Data.lifetime[instance.d.id], -1.0f);
+  EXPECT_EQ(PS::EmitterInstance::ms_Data.nodeIndex[instance.d.id], spawned->nodeIndex);
+  EXPECT_EQ(PS::EmitterInstance::ms_Data.worldPosition[instance.d.id], glm::vec3(5.0f, 0.0f, 0.0f));
+  for (int frame = 1; frame <= 10; ++frame)
+  {
+    object->setWorldPosition(glm::vec3(5.0f + frame, 0.0f, 0.0f));
+    PS::updateInstances(1.0f / 60.0f);
+    EXPECT_EQ(PS::EmitterInstance::ms_Data.worldPosition[instance.d.id], glm::vec3(5.0f + frame, 0.0f, 0.0f));
+  }
+  const RR::RefList forceFields = spawned->forceFields;
+  // The object leaves the level: every instance is released.
+  Tessel::Core::LevelManager::getInstance()->getMainLevel()->removeObject(object);
+  PS::updateInstances(1.0f / 60.0f);
+  EXPECT_FALSE(PS::EmitterInstance::isAlive(instance));
+  for (const RR::Ref ref : forceFields)
+    EXPECT_FALSE(ForceFieldInstance::isAlive(ref));
+  EXPECT_EQ(ParticleEffectInstances::getSpawnedEffectCount(), 0u);
+}
+
+TEST_F(EffectSpawnTest, MembersThatAreRefusedAreLeftOut)
+{
+  const auto effect = PS::ParticleFX::create(Name32("mixed"));
+  EXPECT_TRUE(PS::ParticleFX::createEmitterInstances(effect, Name32("mixed"), -1.0f, 0xFFFFu, 0xFFFFu, nullptr, nullptr,
+                                                     false)
+                  .empty());
+  const auto on = makeEmitter("on");
+  const auto off = makeEmitter("off");
+  const auto last = makeEmitter("last");
+  PS::Emitter::setEmitterEnabled(off, false);
+  PS::ParticleFX::addEmitter(effect, on);
+  PS::ParticleFX::addEmitter(effect, off);
+  PS::ParticleFX::addEmitter(effect, last);
+  const auto disabledField = PS::ForceField::create(Name32("off_field"));
+  PS::ForceField::setForceFieldEnabled(disabledField, false);
+  PS::ParticleFX::addForceField(effect, disabledField);
+  const RR::RefList emitters =
+      PS::ParticleFX::createEmitterInstances(effect, Name32("mixed"), -1.0f, 0xFFFFu, 0xFFFFu, nullptr, nullptr, false);
+  ASSERT_EQ(emitters.size(), 2u);
+  EXPECT_EQ(PS::EmitterInstance::ms_Data.emitterRef[emitters[0].d.id], on);
+  EXPECT_EQ(PS::EmitterInstance::ms_Data.emitterRef[emitters[1].d.id], last);
+  EXPECT_TRUE(PS::ParticleFX::createForceFieldInstances(effect, Name32("mixed"), -1.0f, 0xFFFFu, 0xFFFFu).empty());
+}
+
+// The game's starting level places an orbiting object showing the default effect; the emitter
+// instance stays on the object's node every frame.
+TEST_F(EffectSpawnTest, StartLevelObjectCarriesTheDefaultEffectAlongItsOrbit)
+{
+  namespace fs = std::filesystem;
+  for (const char* file : {"particle_effects/default_sparks.effect.json", "mgr/EmitterManager.json",
+                           "mgr/ForceFieldManager.json", "mgr/VectorFieldManager.json", "levels/empty_arena.level.json"})
+  {
+    fs::create_directories(fs::path(m_Root + file).parent_path());
+    fs::copy_file(file, m_Root + file);
+  }
+  PS::loadDefinitions();
+  makeMesh("renderer_procedural_plane");
+  auto* levels = Tessel::Core::LevelManager::getInstance();
+  Tessel::Core::Level* level = levels->createLevel(Name32("empty_arena"));
+  ASSERT_TRUE(levels->setMainLevelName(Name32("empty_arena")));
+  EXPECT_TRUE(level->getObjects().empty());
+  Tessel::Core::LevelContent::update(*level, 0.0f);
+  ASSERT_EQ(level->getObjects().size(), 1u);
+  Tessel::Core::GameObject* object = level->getObjects()[0].get();
+  const auto* effect = object->findComponent<Tessel::Core::ParticleGpuEffectComponent>();
+  ASSERT_NE(effect, nullptr);
+  glm::vec3 previous(0.0f);
+  for (int frame = 0; frame < 120; ++frame)
+  {
+    Tessel::Core::LevelContent::update(*level, 1.0f / 60.0f);
+    PS::updateInstances(1.0f / 60.0f);
+    const ParticleEffectInstances::SpawnedInstances* spawned = ParticleEffectInstances::find(effect);
+    ASSERT_NE(spawned, nullptr);
+    ASSERT_EQ(spawned->emitters.size(), 1u);
+    const glm::vec3 position = PS::EmitterInstance::ms_Data.worldPosition[spawned->emitters[0].d.id];
+    EXPECT_NEAR(glm::distance(position, object->getWorldPosition()), 0.0f, 1e-3f) << frame;
+    if (frame > 0)
+    {
+      EXPECT_GT(glm::distance(position, previous), 1.0f) << frame;
+    }
+    previous = position;
+  }
+  levels->setMainLevel(Tessel::Core::Ptr<Tessel::Core::Level>());
+  levels->destroyLevels();
+  PS::updateInstances(1.0f / 60.0f);
+  EXPECT_EQ(ParticleEffectInstances::getSpawnedEffectCount(), 0u);
+}
+
+TEST_F(EffectSpawnTest, LevelContentSkipsWhatItCannotPlace)
+{
+  writeText(m_Root + "levels/content_test.level.json",
+            R"({"objects": [{"position": [1, 2, 3]}, {"name": "bad_position", "position": [1, "x", 3]},
+                            {"name": "still", "orbit": {"radius": 5, "period": 0}},
+                            {"name": "kept", "position": [1, 2, 3], "orbit": {"radius": 2, "period": 1}}]})");
+  writeText(m_Root + "levels/broken_test.level.json", "{ not json");
+  auto* levels = Tessel::Core::LevelManager::getInstance();
+  Tessel::Core::Level* level = levels->createLevel(Name32("content_test"));
+  EXPECT_EQ(Tessel::Core::LevelContent::load(*level), 2u);
+  ASSERT_EQ(level->getObjects().size(), 2u);
+  EXPECT_EQ(level->getObjects()[0]->getComponentCount(), 0u);
+  Tessel::Core::GameObject* kept = level->getObjects()[1].get();
+  EXPECT_EQ(kept->getWorldPosition(), glm::vec3(3.0f, 2.0f, 3.0f));
+  level->setContentPlaced();
+  Tessel::Core::LevelContent::update(*level, 0.25f);
+  EXPECT_NEAR(kept->getWorldPosition().x, 1.0f, 1e-5f);
+  EXPECT_NEAR(kept->getWorldPosition().z, 5.0f, 1e-5f);
+  EXPECT_EQ(Tessel::Core::LevelContent::load(*levels->createLevel(Name32("broken_test"))), 0u);
+  EXPECT_EQ(Tessel::Core::LevelContent::load(*levels->createLevel(Name32("no_content_test"))), 0u);
+  levels->destroyLevels();
+}
