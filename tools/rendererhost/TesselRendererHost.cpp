@@ -17,6 +17,7 @@
 #include "TesselRendererRenderSteps.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererFoundationJSONHelper.h"
+#include "TesselRendererFoundationJsonParse.h"
 #include "TesselRendererResourceTypeRegistry.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererScreenshotManager.h"
@@ -100,10 +101,12 @@ bool readSettingOverrides(const std::vector<std::pair<std::string, std::string>>
   auto& allocator = document.GetAllocator();
   for (const auto& [path, text] : p_Settings)
   {
+    // A value that is not JSON is the text itself.
     Renderer::Foundation::JsonDocument valueDocument;
-    valueDocument.Parse(text.c_str());
+    Renderer::Foundation::JsonParse::Refusal refusal;
     Renderer::Foundation::JsonValue value;
-    if (valueDocument.HasParseError())
+    if (!Renderer::Foundation::JsonParse::parse(text.data(), text.size(), valueDocument,
+                                                Renderer::Foundation::JsonParse::Comments::kRefused, refusal))
       value.SetString(text.c_str(), rapidjson::SizeType(text.size()), allocator);
     else
       value.CopyFrom(valueDocument, allocator);
