@@ -263,6 +263,11 @@ void readSettingsKeys(const SettingsDocument& p_Document, bool p_FinalBuild, con
     }
   }
 
+  // Read with the quality presets; only its type can be checked here.
+  const Foundation::JsonValue* quality = findSettingsMember(p_Document, "quality_settings", keyText);
+  if (quality != nullptr && !quality->IsString())
+    Internal::warnWrongType(p_File, keyText, "a text naming a quality settings file", "the default quality settings");
+
   const Foundation::JsonValue* level = findSettingsMember(p_Document, "log_reporting_level", keyText);
   if (level != nullptr && !level->IsUint())
     warnKept(p_File, keyText, "a whole number", numberText(Logging::getMinimumLevel()));
