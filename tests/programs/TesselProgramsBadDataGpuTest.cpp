@@ -238,6 +238,8 @@ std::vector<Case> hostCases()
        "simple.matpass_config.json"},
       {"TruncatedRenderSteps", kHostRun, cutInHalf("config/simple.render_steps.json"), 1, "simple.render_steps.json'"},
       {"WindowDimensionsNotAPair", kHostRun, windowDimensionsNotAPair, 1, "it has no render window"},
+      {"SettingNoFileHas", {"--headless", "--frames", "3", "--data", ".", "--set", "nosuch.key=1"}, nullptr, 0,
+       "--set nosuch.key: neither the settings file nor"},
   };
 }
 
