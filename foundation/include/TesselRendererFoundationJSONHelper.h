@@ -24,6 +24,11 @@ constexpr uint32_t kJsonFileBufferSize = 0x10000u;
 constexpr uint32_t kPackedFileHeaderSize = 13u;
 constexpr char kPackedFileMarker = '*';
 
+namespace JsonParse
+{
+struct Refusal;
+} // namespace JsonParse
+
 namespace JSONHelper
 {
 // The buffer that file streams read through or write through, from the "RapidJson" heap.
@@ -34,9 +39,11 @@ inline void* allocateFileBuffer()
   return buffer;
 }
 
-// Fills p_Document from the file (comments allowed). A missing file leaves the document
-// as it was, silently; invalid JSON leaves it as it was after a warning.
-void parseFile(const char* p_Path, JsonDocument& p_Document);
+// Fills p_Document from the file (comments allowed, nesting bounded as JsonParse::parse bounds
+// it); true when it did. A missing file leaves the document as it was, silently; a refused text
+// leaves it as it was after one warning naming the file.
+// p_Refusal, when given, gets the reason of a refused text.
+bool parseFile(const char* p_Path, JsonDocument& p_Document, JsonParse::Refusal* p_Refusal = nullptr);
 // Writes p_Document as indented text (four spaces per level), replacing the file.
 // Nothing is written when the file cannot be opened.
 void writePrettyFile(const char* p_Path, const JsonDocument& p_Document);

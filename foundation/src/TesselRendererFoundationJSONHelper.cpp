@@ -85,23 +85,18 @@ bool readWholeFile(const char* p_Path, Vector<uint8_t>& p_Bytes)
 
 namespace JSONHelper
 {
-void parseFile(const char* p_Path, JsonDocument& p_Document)
+bool parseFile(const char* p_Path, JsonDocument& p_Document, JsonParse::Refusal* p_Refusal)
 {
-  JsonFileScope scope;
-  scope.file = fopen(p_Path, "rb");
-  if (scope.file == nullptr)
-    return;
-  scope.buffer = allocateFileBuffer();
-  if (scope.buffer == nullptr)
-    return;
-
-  rapidjson::FileReadStream stream(scope.file, static_cast<char*>(scope.buffer), kJsonFileBufferSize);
-  p_Document.ParseStream<rapidjson::kParseCommentsFlag>(stream);
-  if (p_Document.HasParseError())
-  {
-    Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", p_Path,
-                        rapidjson::GetParseError_En(p_Document.GetParseError()));
-  }
+  Vector<uint8_t> bytes;
+  if (!readWholeFile(p_Path, bytes))
+    return false;
+  // Parsed aside: a refused text leaves the document as it was.
+  JsonDocument parsed;
+  if (!JsonParse::parseFileText(p_Path, reinterpret_cast<const char*>(bytes.data()), bytes.size(), parsed,
+                                JsonParse::Comments::kAllowed, p_Refusal))
+    return false;
+  p_Document.Swap(parsed);
+  return true;
 }
 
 void writePrettyFile(const char* p_Path, const JsonDocument& p_Document)
@@ -303,37 +298,71 @@ private:
   uint32_t m_Depth = 0u;
   bool m_TooDeep = false;
 };
-} // namespace
 
-bool parse(const char* p_Text, size_t p_Size, JsonDocument& p_Document, String& p_Error, uint32_t p_MaxDepth)
+template <unsigned p_Flags>
+rapidjson::ParseResult parseBounded(const char* p_Text, size_t p_Size, JsonDocument& p_Document, uint32_t p_MaxDepth,
+                                    bool& p_TooDeep)
 {
   rapidjson::ParseResult result;
-  bool tooDeep = false;
   // The document collects the events on its own stack and takes the finished value only when
   // the whole text was read.
   auto generator = [&](JsonDocument& p_Target) {
     DepthBoundHandler handler(p_Target, p_MaxDepth);
-    rapidjson::MemoryStream stream(p_Text, p_Size);
+    rapidjson::MemoryStream stream(p_Text != nullptr ? p_Text : "", p_Text != nullptr ? p_Size : 0u);
     rapidjson::Reader reader;
-    result = reader.Parse<kBoundedParseFlags>(stream, handler);
-    tooDeep = handler.tooDeep();
+    result = reader.Parse<p_Flags>(stream, handler);
+    p_TooDeep = handler.tooDeep();
     return !result.IsError();
   };
   p_Document.Populate(generator);
+  return result;
+}
+} // namespace
+
+bool parse(const char* p_Text, size_t p_Size, JsonDocument& p_Document, Comments p_Comments, Refusal& p_Refusal,
+           uint32_t p_MaxDepth)
+{
+  bool tooDeep = false;
+  const rapidjson::ParseResult result =
+      p_Comments == Comments::kAllowed
+          ? parseBounded<kBoundedParseFlags>(p_Text, p_Size, p_Document, p_MaxDepth, tooDeep)
+          : parseBounded<rapidjson::kParseIterativeFlag>(p_Text, p_Size, p_Document, p_MaxDepth, tooDeep);
   if (!result.IsError())
   {
-    p_Error.clear();
+    p_Refusal = Refusal();
     return true;
   }
   p_Document.SetNull();
+  p_Refusal.offset = result.Offset();
   if (tooDeep)
   {
     char text[96];
     snprintf(text, sizeof(text), "The document nests deeper than %u levels.", p_MaxDepth);
-    p_Error = text;
+    p_Refusal.reason = text;
   }
   else
-    p_Error = rapidjson::GetParseError_En(result.Code());
+    p_Refusal.reason = rapidjson::GetParseError_En(result.Code());
+  return false;
+}
+
+bool parse(const char* p_Text, size_t p_Size, JsonDocument& p_Document, String& p_Error, uint32_t p_MaxDepth)
+{
+  Refusal refusal;
+  const bool parsed = parse(p_Text, p_Size, p_Document, Comments::kAllowed, refusal, p_MaxDepth);
+  p_Error = refusal.reason;
+  return parsed;
+}
+
+bool parseFileText(const char* p_Path, const char* p_Text, size_t p_Size, JsonDocument& p_Document, Comments p_Comments,
+                   Refusal* p_Refusal)
+{
+  Refusal refusal;
+  if (parse(p_Text, p_Size, p_Document, p_Comments, refusal))
+    return true;
+  Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", p_Path,
+                      refusal.reason.c_str());
+  if (p_Refusal != nullptr)
+    *p_Refusal = refusal;
   return false;
 }
 } // namespace Tessel::Renderer::Foundation::JsonParse

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdarg>
@@ -109,6 +110,8 @@ struct LogState
   std::atomic<std::thread::id> writerThreadId{};
   std::thread writer;
   std::ofstream logFile;
+  // Set once the log file could not be opened: told once, then the log goes to the console only.
+  bool logFileRefused = false;
 
   char filterText[Internal::kFilterTextSize] = {};
 };
@@ -293,16 +296,40 @@ void openLogFile(std::ofstream& p_File, const char* p_Path)
   p_File.clear();
 }
 
+// On the console, in the form of every line, at the warning level.
+void reportRefusedLogFile(const char* p_Path, int p_Error)
+{
+  LogState& state = getLogState();
+  if (state.lineBuffer.data == nullptr)
+    return;
+  LogEntry entry;
+  entry.level = kWarning;
+  entry.time = static_cast<int64_t>(::time(nullptr));
+  char text[kLogPathCapacity + 160u];
+  snprintf(text, sizeof(text), "Cannot write the log file '%s' (%s): the log goes to the console only", p_Path,
+           strerror(p_Error));
+  entry.text = text;
+  const uint32_t length = state.colouredConsole ? Internal::formatColouredLine(entry, state.lineBuffer.data, kScratchBufferSize)
+                                                : Internal::formatPlainLine(entry, state.lineBuffer.data, kScratchBufferSize);
+  Platform::writeConsole(state.lineBuffer.data, length);
+}
+
 void _openOrRotateLogFile()
 {
   LogState& state = getLogState();
   char path[kLogPathCapacity];
   if (!state.logFile.is_open())
   {
+    if (state.logFileRefused)
+      return;
     buildLogFilePath(path, "");
     openLogFile(state.logFile, path);
     if (!state.logFile.is_open())
+    {
+      state.logFileRefused = true;
+      reportRefusedLogFile(path, errno);
       return;
+    }
   }
   const uint32_t writePosition = static_cast<uint32_t>(static_cast<int64_t>(state.logFile.tellp()));
   if (!Internal::needsRotation(writePosition))
@@ -379,6 +406,7 @@ void _writerThreadMain()
 
   state.logFile.close();
   state.logFile.clear();
+  state.logFileRefused = false;
   state.writerThreadId.store(std::thread::id(), std::memory_order_release);
   state.writerRunning.store(false, std::memory_order_release);
 }

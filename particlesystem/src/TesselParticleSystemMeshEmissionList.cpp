@@ -4,13 +4,13 @@
 #include "TesselParticleSystem.h"
 
 #include "TesselParticleSystemDefinitionCommon.h"
+#include "TesselRendererFoundationJsonParse.h"
 #include "TesselParticleSystemEmitterInstance.h"
 #include "TesselParticleSystemEngineCalls.h"
 #include "TesselParticleSystemMeshEmissionEntry.h"
 #include "TesselRendererFoundationJSONHelper.h"
 #include "TesselRendererLogging.h"
 
-#include <rapidjson/error/en.h>
 
 #include <fstream>
 #include <iterator>
@@ -47,13 +47,9 @@ namespace Internal
 bool parseMeshEmissionList(const char* p_Path, const char* p_Text, size_t p_Size, MeshEmissionList& p_Entries)
 {
   Tessel::Renderer::Foundation::JsonDocument document;
-  document.Parse<rapidjson::kParseCommentsFlag>(p_Text, p_Size);
-  if (document.HasParseError())
-  {
-    logMessage(kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", p_Path,
-               rapidjson::GetParseError_En(document.GetParseError()));
+  if (!Tessel::Renderer::Foundation::JsonParse::parseFileText(p_Path, p_Text, p_Size, document,
+                                                               Tessel::Renderer::Foundation::JsonParse::Comments::kAllowed))
     return false;
-  }
   // Values of another shape are never read as what they are not: the list or entry is skipped.
   if (!document.IsObject())
   {

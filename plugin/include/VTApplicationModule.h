@@ -332,6 +332,9 @@ public:
   // a mode that is not a plain name (letters, digits, '_', '-') is not used in a file name.
   static String readBuildInfo(const String& p_GameMode);
   static bool isPlainGameModeName(const String& p_GameMode);
+  // The modes the game itself knows (no mode, "Default", "None", the preview modes, and every mode
+  // naming "NextUI", "Demo" or "Tarvik"); any other needs a description file.
+  static bool isBuiltInGameMode(const String& p_GameMode);
   // A game mode described in "<game root>gamemodes/<mode>.gamemode.json": {"startLevel":
   // "<level>", "state": "<game state pushed after NextMain, empty for none>"}. False when the
   // mode has no description (or a bad one, reported at level 2).

@@ -94,6 +94,10 @@ Name32 VantrelAppModule::chooseStartLevel(const String& p_GameMode) const
   String state;
   if (readGameModeDescription(p_GameMode, described, state))
     return described;
+  if (!isBuiltInGameMode(p_GameMode))
+    logData("Vantrel::VantrelAppModule::chooseStartLevel", __LINE__, 3,
+            "Unknown game mode '" + p_GameMode + "': no built-in mode and no 'gamemodes/" + p_GameMode +
+                ".gamemode.json'; the game starts as in the default mode");
   Name32 start = getStartingLevelName();
   if (p_GameMode == "Default" || (!p_GameMode.empty() && p_GameMode != "None"))
     start = kMenuLevel;
@@ -269,6 +273,21 @@ void VantrelAppModule::watchDataDirectories()
                                            watch.directory,
                                          [this](const String& p_Path) { onFileChanged(p_Path); }, watch.flags, true);
   }
+}
+
+bool VantrelAppModule::isBuiltInGameMode(const String& p_GameMode)
+{
+  static const char* const kExact[] = {"Default", "None", "PreviewMode", "PreviewNoCGI", "Preview02Mode"};
+  static const char* const kContained[] = {"NextUI", "Demo", "Tarvik"};
+  if (p_GameMode.empty())
+    return true;
+  for (const char* mode : kExact)
+    if (p_GameMode == mode)
+      return true;
+  for (const char* part : kContained)
+    if (p_GameMode.find(part) != String::npos)
+      return true;
+  return false;
 }
 
 bool VantrelAppModule::isPlainGameModeName(const String& p_GameMode)

@@ -79,7 +79,10 @@ extern Foundation::Vector<InitialImageLayout> ms_ConfigImageLayouts;
 // Reads working directory + "config/" + p_FileName, tears the previous configuration down and
 // builds it again from the last file that parsed, then applies the settings' pass switches.
 // false when the file could not be used (p_Failure, when given, then says why in one line): a
-// configuration read before is rebuilt, and without one nothing is torn down or built.
+// configuration read before is rebuilt, and without one nothing is torn down or built. With
+// p_Failure given (the first start) the build also stops at the first fault noted while it runs
+// (noteConfigFault: a render step file or uniform buffer definitions that cannot be read, no
+// usable render window, GPU memory that could not be allocated) and returns false with it.
 bool loadRendererConfig(const Foundation::String& p_FileName, Foundation::String* p_Failure = nullptr);
 
 // Size of a RenderSize value: the backbuffer (also for unknown values), its half or quarter, the

@@ -149,8 +149,11 @@ void releasePrimaryCommandBuffer(uint16_t p_Entry);
 
 // --- GPU memory by pool type (usage) and tag (lifetime) ---------------------------------------
 using VulkanGpuMemoryAllocationInfo = Memory::GpuMemoryAllocation;
-VulkanGpuMemoryAllocationInfo allocateGpuMemory(uint8_t p_MemoryPoolType, uint8_t p_MemoryPoolTag, uint32_t p_Size,
+// A size the allocator cannot address (4 GiB and above) is refused like memory that is not there.
+VulkanGpuMemoryAllocationInfo allocateGpuMemory(uint8_t p_MemoryPoolType, uint8_t p_MemoryPoolTag, uint64_t p_Size,
                                                 uint32_t p_Alignment, uint32_t p_MemoryTypeBits);
+// Allocations refused since the process started; a start compares the count around what it makes.
+uint32_t getFailedGpuMemoryAllocationCount();
 // Released at the third frame start from now.
 void freeGpuMemory(const VulkanGpuMemoryAllocationInfo& p_Allocation);
 // Released at once.

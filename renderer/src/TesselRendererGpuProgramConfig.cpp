@@ -1,11 +1,11 @@
 #include "TesselRendererResourcesGpuProgram.h"
 
+#include "TesselRendererFoundationJsonParse.h"
 #include "TesselRendererFoundationJSONHelper.h"
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererShaderFiles.h"
 
-#include <rapidjson/error/en.h>
 
 #include <cinttypes>
 #include <cstdio>
@@ -89,12 +89,11 @@ bool GpuProgram::loadGpuProgramConfig(const Foundation::String& p_FileName, Foun
   Foundation::String failure = "the file is missing or cannot be read";
   if (loaded)
   {
-    document.Parse<rapidjson::kParseCommentsFlag>(text.data());
-    if (document.HasParseError())
+    Foundation::JsonParse::Refusal refusal;
+    if (!Foundation::JsonParse::parseFileText(path.c_str(), text.data(), text.size() - 1u, document,
+                                              Foundation::JsonParse::Comments::kAllowed, &refusal))
     {
-      Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", path.c_str(),
-                          rapidjson::GetParseError_En(document.GetParseError()));
-      failure = Foundation::String("it is not valid JSON (") + rapidjson::GetParseError_En(document.GetParseError()) + ")";
+      failure = Foundation::String("it is not valid JSON (") + refusal.reason + ")";
       loaded = false;
     }
   }

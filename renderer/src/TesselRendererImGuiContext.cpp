@@ -1,5 +1,6 @@
 #include "TesselRendererImGuiContext.h"
 
+#include "TesselRendererFoundationJsonParse.h"
 #include "TesselRendererImGuiTheme.h"
 
 #include "TesselRendererFoundationJSONHelper.h"
@@ -14,7 +15,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <rapidjson/error/en.h>
 #include <filesystem>
 #include <vector>
 
@@ -146,14 +146,9 @@ void loadTheme(const char* p_ThemeName)
   bool loaded = readWholeFile(path.c_str(), bytes);
   if (loaded)
   {
-    document.Parse<rapidjson::kParseCommentsFlag>(bytes.data(), bytes.size());
+    loaded = Foundation::JsonParse::parseFileText(path.c_str(), bytes.data(), bytes.size(), document,
+                                                  Foundation::JsonParse::Comments::kAllowed);
     std::vector<char>().swap(bytes);
-    if (document.HasParseError())
-    {
-      Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", path.c_str(),
-                          rapidjson::GetParseError_En(document.GetParseError()));
-      loaded = false;
-    }
   }
   ThemeColors colors;
   if (loaded)

@@ -1,10 +1,10 @@
 #include "TesselRendererIrradianceGridManager.h"
 
+#include "TesselRendererFoundationJsonParse.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererResourceTypes.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -53,7 +53,7 @@ bool writeFileReplacing(const char* p_Path, const char* p_Text, size_t p_Size)
   return false;
 }
 
-bool isNumberArray(const rapidjson::Value& p_Object, const char* p_Key, uint32_t p_Count)
+bool isNumberArray(const Foundation::JsonValue& p_Object, const char* p_Key, uint32_t p_Count)
 {
   const auto member = p_Object.FindMember(p_Key);
   if (member == p_Object.MemberEnd() || !member->value.IsArray() || member->value.Size() < p_Count)
@@ -66,14 +66,14 @@ bool isNumberArray(const rapidjson::Value& p_Object, const char* p_Key, uint32_t
   return true;
 }
 
-glm::vec3 readVec3(const rapidjson::Value& p_Array)
+glm::vec3 readVec3(const Foundation::JsonValue& p_Array)
 {
   return glm::vec3(float(p_Array[0].GetDouble()), float(p_Array[1].GetDouble()), float(p_Array[2].GetDouble()));
 }
 
 // Integers are read as 32-bit unsigned values; a negative one wraps to a large value, which the
 // bound checks then refuse.
-bool readUint(const rapidjson::Value& p_Value, uint32_t& p_Result)
+bool readUint(const Foundation::JsonValue& p_Value, uint32_t& p_Result)
 {
   if (p_Value.IsUint())
     p_Result = p_Value.GetUint();
@@ -85,7 +85,7 @@ bool readUint(const rapidjson::Value& p_Value, uint32_t& p_Result)
 }
 
 // Everything load relies on, checked before the grid changes. Empty when the file is sound.
-const char* findFileFault(const rapidjson::Document& p_Document, glm::uvec3& p_Resolution)
+const char* findFileFault(const Foundation::JsonDocument& p_Document, glm::uvec3& p_Resolution)
 {
   if (!p_Document.IsObject())
     return "the document is not an object";
@@ -106,7 +106,7 @@ const char* findFileFault(const rapidjson::Document& p_Document, glm::uvec3& p_R
     return "";
   if (!probes->value.IsArray())
     return "\"probes\" is not an array";
-  for (const rapidjson::Value& probe : probes->value.GetArray())
+  for (const Foundation::JsonValue& probe : probes->value.GetArray())
   {
     if (!probe.IsObject())
       return "a probe is not an object";
@@ -123,12 +123,12 @@ const char* findFileFault(const rapidjson::Document& p_Document, glm::uvec3& p_R
 }
 
 // Cell indices must lie inside the grid the file describes; checked once the resolution is known.
-bool hasCellOutsideGrid(const rapidjson::Document& p_Document, uint32_t p_CellCount, uint32_t& p_CellIndex)
+bool hasCellOutsideGrid(const Foundation::JsonDocument& p_Document, uint32_t p_CellCount, uint32_t& p_CellIndex)
 {
   const auto probes = p_Document.FindMember("probes");
   if (probes == p_Document.MemberEnd())
     return false;
-  for (const rapidjson::Value& probe : probes->value.GetArray())
+  for (const Foundation::JsonValue& probe : probes->value.GetArray())
   {
     const auto cell = probe.FindMember("cell_index");
     uint32_t cellIndex = 0u;
@@ -152,12 +152,9 @@ bool load(const char* p_Path)
     Logging::logMessage(Logging::kWarning, kLoadFailedFormat, p_Path != nullptr ? p_Path : "");
     return false;
   }
-  rapidjson::Document document;
-  document.Parse<rapidjson::kParseIterativeFlag>(bytes.data(), bytes.size());
-  if (document.HasParseError())
+  Foundation::JsonDocument document;
+  if (!Foundation::JsonParse::parseFileText(p_Path, bytes.data(), bytes.size(), document, Foundation::JsonParse::Comments::kRefused))
   {
-    Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", p_Path,
-                        rapidjson::GetParseError_En(document.GetParseError()));
     Logging::logMessage(Logging::kWarning, kLoadFailedFormat, p_Path);
     return false;
   }
@@ -197,7 +194,7 @@ bool load(const char* p_Path)
   if (probes != document.MemberEnd())
   {
     static const Foundation::Name kProbeName("GridProbe");
-    for (const rapidjson::Value& entry : probes->value.GetArray())
+    for (const Foundation::JsonValue& entry : probes->value.GetArray())
     {
       uint32_t cellIndex = 0u;
       const auto cell = entry.FindMember("cell_index");
@@ -214,7 +211,7 @@ bool load(const char* p_Path)
       SOA_RES(Resources::IrradianceProbe, descProbeFlags, probe) |= Resources::kIrradianceProbeFlagGridProbe;
       SOA_RES(Resources::IrradianceProbe, descPosition, probe) = center + offset;
       SOA_RES(Resources::IrradianceProbe, descHalfExtents, probe) = g_CellHalfSize;
-      const rapidjson::Value& sh9 = entry["sh9"];
+      const Foundation::JsonValue& sh9 = entry["sh9"];
       Resources::IrradianceSH& irradiance = SOA_RES(Resources::IrradianceProbe, descIrradianceSH, probe);
       for (uint32_t i = 0u; i < kIrradianceSHFloatCount; ++i)
         irradiance.values[i] = float(sh9[i].GetDouble());

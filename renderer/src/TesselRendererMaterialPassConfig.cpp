@@ -3,13 +3,13 @@
 // missing key or a value of the wrong type leaves the passes of the last good load in place.
 
 #include "TesselRendererFoundationJSONHelper.h"
+#include "TesselRendererFoundationJsonParse.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesGpuProgram.h"
 #include "TesselRendererResourcesMaterial.h"
 #include "TesselRendererSettings.h"
 
-#include <rapidjson/error/en.h>
 
 #include <fstream>
 #include <iterator>
@@ -389,13 +389,9 @@ bool readFile(const std::string& p_Path, std::string& p_Text)
 bool loadFromText(const char* p_Text, const char* p_FileName, const char* p_FullPath)
 {
   Foundation::JsonDocument document;
-  document.Parse<rapidjson::kParseCommentsFlag>(p_Text);
-  if (document.HasParseError())
-  {
-    Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", p_FullPath,
-                        rapidjson::GetParseError_En(document.GetParseError()));
+  if (!Foundation::JsonParse::parseFileText(p_FullPath, p_Text, strlen(p_Text), document,
+                                            Foundation::JsonParse::Comments::kAllowed))
     return false;
-  }
   ConfigChecker checker;
   if (!checker.check(document))
   {

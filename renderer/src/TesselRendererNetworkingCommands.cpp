@@ -1,6 +1,7 @@
 // The remote-control commands: the "msg" member of a delivered JSON message picks the action,
 // the reply goes back to the sending client alone.
 #include "TesselRendererFoundationAllocators.h"
+#include "TesselRendererFoundationJsonParse.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererNetworking.h"
 #include "TesselRendererResourcesGpuProgram.h"
@@ -95,9 +96,11 @@ void _processMessage(uint32_t p_Slot, const UdpMessage& p_Message)
   const size_t length = strnlen(text, available);
 
   CommandDocument document;
-  document.Parse(text, length);
+  // Quietly: the refusal below is the one warning.
+  Foundation::JsonParse::Refusal refusal;
+  const bool parsed = Foundation::JsonParse::parse(text, length, document, Foundation::JsonParse::Comments::kRefused, refusal);
   const CommandDocument::ValueType* command = nullptr;
-  if (!document.HasParseError() && document.IsObject() && document.HasMember("msg") && document["msg"].IsString())
+  if (parsed && document.IsObject() && document.HasMember("msg") && document["msg"].IsString())
     command = &document["msg"];
   if (command == nullptr)
   {

@@ -1,5 +1,6 @@
 #include "TesselRendererProfilingReportManager.h"
 
+#include "TesselRendererFoundationJsonParse.h"
 #include "TesselRendererFoundationJSONHelper.h"
 #include "TesselRendererImageFile.h"
 #include "TesselRendererLogging.h"
@@ -8,7 +9,6 @@
 #include "TesselRendererSettingsJson.h"
 #include "platform/TesselRendererPlatformPath.h"
 
-#include <rapidjson/error/en.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
@@ -165,13 +165,9 @@ bool writeReport(const ProfilingReport& p_Report)
 bool parseReport(const char* p_Text, size_t p_Size, const char* p_PathForMessages, ProfilingReport& p_Report)
 {
   Foundation::JsonDocument document;
-  document.Parse(p_Text, p_Size);
-  if (document.HasParseError())
-  {
-    Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", p_PathForMessages,
-                        rapidjson::GetParseError_En(document.GetParseError()));
+  if (!Foundation::JsonParse::parseFileText(p_PathForMessages, p_Text, p_Size, document,
+                                            Foundation::JsonParse::Comments::kRefused))
     return false;
-  }
 
   p_Report.timingsCpu.clear();
   p_Report.timingsGpu.clear();

@@ -1,5 +1,6 @@
 #include "TesselRendererProfilingReportManager.h"
 
+#include "TesselRendererFoundationJsonParse.h"
 #include "TesselRendererErrorReport.h"
 #include "TesselRendererFoundationJSONHelper.h"
 #include "TesselRendererLogging.h"
@@ -10,7 +11,6 @@
 #include "TesselRendererSystemFrame.h"
 #include "TesselRendererVulkanState.h"
 
-#include <rapidjson/error/en.h>
 
 #include <ctime>
 
@@ -104,13 +104,9 @@ void copyCameraParameters(Resources::Ref p_From, Resources::Ref p_To)
 bool parseConfig(const char* p_Text, size_t p_Size, const char* p_PathForMessages)
 {
   Foundation::JsonDocument document;
-  document.Parse(p_Text, p_Size);
-  if (document.HasParseError())
-  {
-    Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", p_PathForMessages,
-                        rapidjson::GetParseError_En(document.GetParseError()));
+  if (!Foundation::JsonParse::parseFileText(p_PathForMessages, p_Text, p_Size, document,
+                                            Foundation::JsonParse::Comments::kRefused))
     return false;
-  }
   if (!document.IsObject())
     return false;
 

@@ -1,5 +1,6 @@
 #include "TesselRendererRenderConfig.h"
 
+#include "TesselRendererConfigFault.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererSettings.h"
@@ -20,6 +21,8 @@ Foundation::Vector<InitialImageLayout> ms_InitialImageLayouts;
 
 namespace
 {
+Foundation::String g_ConfigFault;
+
 const char* configString(const Foundation::JsonValue& p_Object, const char* p_Key, const char* p_Default)
 {
   const auto member = p_Object.FindMember(p_Key);
@@ -110,7 +113,30 @@ void checkTopLevelKeyTypes(const Foundation::JsonDocument& p_Document, const cha
         Settings::Internal::warnWrongType(p_File, key, "an array", "none");
 }
 
-void buildRendererConfig(const char* p_File)
+// Every full-size image takes the back buffer's size: one the device cannot make would leave the
+// passes without their targets.
+void noteBackbufferAboveDeviceLimit()
+{
+  if (ms_VulkanDevice == VK_NULL_HANDLE)
+    return;
+  const glm::uvec2 size = Settings::getBackbufferSize();
+  const uint32_t limit = ms_VulkanPhysicalDeviceProperties.limits.maxImageDimension2D;
+  if (size.x <= limit && size.y <= limit)
+    return;
+  char text[160];
+  snprintf(text, sizeof(text), "the back-buffer size %u x %u is above the device's limit of %u pixels per side", size.x,
+           size.y, limit);
+  noteConfigFault(text);
+}
+
+// Whether the build goes on after a part of it: always on a reload, only without a fault on the
+// first start (which then gives up).
+bool goesOn(bool p_StopAtFault)
+{
+  return !p_StopAtFault || g_ConfigFault.empty();
+}
+
+void buildRendererConfig(const char* p_File, bool p_StopAtFault)
 {
   const Foundation::JsonDocument& document = ms_RendererConfigDocument;
   checkTopLevelKeyTypes(document, p_File);
@@ -120,17 +146,44 @@ void buildRendererConfig(const char* p_File)
   // Without the key the uniform buffers of an earlier load stay.
   if (const Foundation::JsonValue* uniformBuffers = configMember(document, "uniformBuffers"))
     UniformManager::loadUniformBuffers(*uniformBuffers);
+  if (!goesOn(p_StopAtFault))
+    return;
+  noteBackbufferAboveDeviceLimit();
+  if (!goesOn(p_StopAtFault))
+    return;
   if (const Foundation::JsonValue* windows = configMember(document, "renderWindows"))
     if (windows->IsArray())
       for (const Foundation::JsonValue& window : windows->GetArray())
         createRenderWindow(window);
+  // Every image and pass is sized from the first window's swap chain.
+  if (ms_RenderWindows.empty())
+    noteConfigFault(Foundation::String("cannot use '") + p_File +
+                    "': it has no render window with a \"title\", a \"swapchainName\" and two whole-number \"dimensions\"");
+  if (!goesOn(p_StopAtFault))
+    return;
+  const uint32_t failedAllocations = Vulkan::getFailedGpuMemoryAllocationCount();
   if (const Foundation::JsonValue* images = configMember(document, "images"))
     createConfigImages(*images, p_File);
+  if (Vulkan::getFailedGpuMemoryAllocationCount() != failedAllocations)
+    noteConfigFault(Foundation::String("cannot use '") + p_File + "': the GPU memory for its images could not be allocated");
+  if (!goesOn(p_StopAtFault))
+    return;
   if (const Foundation::JsonValue* renderSteps = configMember(document, "renderSteps"))
     parseRenderSteps(*renderSteps);
+  if (Vulkan::getFailedGpuMemoryAllocationCount() != failedAllocations)
+    noteConfigFault(Foundation::String("cannot use '") + p_File +
+                    "': the GPU memory for the images and buffers of its render passes could not be allocated");
+  if (!goesOn(p_StopAtFault))
+    return;
   Settings::applyRenderPassSwitches();
 }
 } // namespace
+
+void noteConfigFault(const Foundation::String& p_Reason)
+{
+  if (g_ConfigFault.empty())
+    g_ConfigFault = p_Reason;
+}
 
 bool loadRendererConfig(const Foundation::String& p_FileName, Foundation::String* p_Failure)
 {
@@ -148,7 +201,14 @@ bool loadRendererConfig(const Foundation::String& p_FileName, Foundation::String
   if (SystemVulkan::isInitialized())
     SystemVulkan::flushAllFrames();
 
-  buildRendererConfig(path.c_str());
+  g_ConfigFault.clear();
+  const bool stopAtFault = p_Failure != nullptr;
+  buildRendererConfig(path.c_str(), stopAtFault);
+  if (stopAtFault && !g_ConfigFault.empty())
+  {
+    *p_Failure = g_ConfigFault;
+    return false;
+  }
   return read;
 }
 } // namespace Tessel::Renderer::System

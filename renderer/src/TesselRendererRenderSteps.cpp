@@ -1,5 +1,6 @@
 #include "TesselRendererRenderSteps.h"
 
+#include "TesselRendererConfigFault.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererRenderPassBase.h"
 #include "TesselRendererResourceTypes.h"
@@ -299,10 +300,14 @@ void parseIncludeStep(const Foundation::JsonValue& p_Step)
     return;
   }
   Foundation::JsonDocument document;
-  const Settings::Internal::JsonFileResult result = Settings::Internal::loadJsonFile(path.c_str(), false, document);
+  Foundation::String failure;
+  const Settings::Internal::JsonFileResult result = Settings::Internal::loadJsonFile(path.c_str(), false, document, &failure);
   if (result != Settings::Internal::JsonFileResult::kOk || !document.IsArray())
   {
     Logging::logMessage(Logging::kWarning, "Failed to load render steps from file '%s'...", path.c_str());
+    noteConfigFault(result != Settings::Internal::JsonFileResult::kOk
+                        ? failure
+                        : Foundation::String("cannot use '") + path + "': it is not an array of render steps");
     return;
   }
   g_IncludedStepFiles.push_back(path);

@@ -66,7 +66,7 @@ Vulkan::VulkanGpuMemoryAllocationInfo allocateAndBind(VkBuffer p_Buffer, uint8_t
   VkMemoryRequirements requirements;
   vkGetBufferMemoryRequirements(Vulkan::device, p_Buffer, &requirements);
   Vulkan::VulkanGpuMemoryAllocationInfo allocation =
-      Vulkan::allocateGpuMemory(p_PoolType, p_PoolTag, static_cast<uint32_t>(requirements.size),
+      Vulkan::allocateGpuMemory(p_PoolType, p_PoolTag, requirements.size,
                                 static_cast<uint32_t>(requirements.alignment), requirements.memoryTypeBits);
   if (allocation.memory != VK_NULL_HANDLE)
     TESSELR_VK_CHECK(vkBindBufferMemory(Vulkan::device, p_Buffer, allocation.memory, allocation.offset));

@@ -1,6 +1,7 @@
 #include "TesselRendererResourcesManager.h"
 
 #include "TesselRendererFoundationJSONHelper.h"
+#include "TesselRendererFoundationJsonParse.h"
 #include "TesselRendererMemory.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererSystem.h"
@@ -194,13 +195,13 @@ bool ResourceManager::loadResourcePoolConfig(const char* p_ConfigName, Foundatio
   if (file != nullptr)
     fclose(file);
   Foundation::JsonDocument document;
-  if (file != nullptr)
-    Foundation::JSONHelper::parseFile(path.c_str(), document);
+  Foundation::JsonParse::Refusal refusal;
+  const bool parsed = file != nullptr && Foundation::JSONHelper::parseFile(path.c_str(), document, &refusal);
   Foundation::String problem;
   if (file == nullptr)
     problem = "the file is missing or cannot be read";
-  else if (document.HasParseError())
-    problem = Foundation::String("it is not valid JSON (") + rapidjson::GetParseError_En(document.GetParseError()) + ")";
+  else if (!parsed)
+    problem = Foundation::String("it is not valid JSON (") + refusal.reason + ")";
   else if (!document.IsObject())
     problem = "it is not a JSON object";
   // Without the counts every pool would get no slot: initialisation cannot go on.

@@ -137,8 +137,7 @@ bool readScriptConfig(const char* p_ConfigName, Foundation::Vector<ScriptEntry>&
   fclose(file);
   Foundation::JsonDocument document;
   // Reports the parser's error itself.
-  Foundation::JSONHelper::parseFile(path.c_str(), document);
-  if (document.HasParseError())
+  if (!Foundation::JSONHelper::parseFile(path.c_str(), document))
     return false;
   if (!document.IsObject())
   {

@@ -99,7 +99,8 @@ const Foundation::JsonValue* findSettingsMember(const Foundation::JsonValue& p_O
   return member != p_Object.MemberEnd() ? &member->value : nullptr;
 }
 
-// The text of a small file up to its first NUL byte, unchanged; false when it does not open.
+// The text of a small file up to its first NUL byte, without the line breaks that end it (an
+// editor's last newline is no part of a directory name); false when it does not open.
 bool readDirectoryFileText(const Foundation::String& p_Path, Foundation::String& p_Text)
 {
   Foundation::Vector<char> text;
@@ -113,6 +114,8 @@ bool readDirectoryFileText(const Foundation::String& p_Path, Foundation::String&
     return true;
   }
   p_Text = text.data();
+  while (!p_Text.empty() && (p_Text[p_Text.size() - 1u] == '\n' || p_Text[p_Text.size() - 1u] == '\r'))
+    p_Text.resize(p_Text.size() - 1u);
   return true;
 }
 
@@ -262,6 +265,11 @@ void readSettingsKeys(const SettingsDocument& p_Document, bool p_FinalBuild, con
       Logging::logMessage(Logging::kInfo, "%s = '%s'", keyText, configName.target->c_str());
     }
   }
+
+  // Read with the quality presets; only its type can be checked here.
+  const Foundation::JsonValue* quality = findSettingsMember(p_Document, "quality_settings", keyText);
+  if (quality != nullptr && !quality->IsString())
+    Internal::warnWrongType(p_File, keyText, "a text naming a quality settings file", "the default quality settings");
 
   const Foundation::JsonValue* level = findSettingsMember(p_Document, "log_reporting_level", keyText);
   if (level != nullptr && !level->IsUint())

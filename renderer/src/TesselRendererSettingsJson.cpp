@@ -1,8 +1,8 @@
 #include "TesselRendererSettingsJson.h"
 
+#include "TesselRendererFoundationJsonParse.h"
 #include "TesselRendererLogging.h"
 
-#include <rapidjson/error/en.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -42,20 +42,17 @@ JsonFileResult loadJsonFile(const char* p_Path, bool p_AllowComments, Foundation
       *p_Failure = Foundation::String("cannot read '") + p_Path + "': the file is missing or cannot be read";
     return JsonFileResult::kReadFailed;
   }
-  if (p_AllowComments)
-    p_Document.Parse<rapidjson::kParseCommentsFlag>(text.data(), text.size() - 1u);
-  else
-    p_Document.Parse(text.data(), text.size() - 1u);
-  if (p_Document.HasParseError())
+  namespace JsonParse = Foundation::JsonParse;
+  JsonParse::Refusal refusal;
+  if (!JsonParse::parseFileText(p_Path, text.data(), text.size() - 1u, p_Document,
+                                p_AllowComments ? JsonParse::Comments::kAllowed : JsonParse::Comments::kRefused, &refusal))
   {
-    Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", p_Path,
-                        rapidjson::GetParseError_En(p_Document.GetParseError()));
     if (p_Failure != nullptr)
     {
       char offset[32];
-      snprintf(offset, sizeof(offset), "%zu", p_Document.GetErrorOffset());
+      snprintf(offset, sizeof(offset), "%zu", refusal.offset);
       *p_Failure = Foundation::String("cannot read '") + p_Path + "': it is not valid JSON (at byte " + offset + ": " +
-                   rapidjson::GetParseError_En(p_Document.GetParseError()) + ")";
+                   refusal.reason + ")";
     }
     return JsonFileResult::kParseFailed;
   }

@@ -1,5 +1,6 @@
 #include "TesselRendererShaderNodeGraphFiles.h"
 
+#include "TesselRendererFoundationJsonParse.h"
 #include "TesselRendererFoundationJSONHelper.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererSettings.h"
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <cstdio>
 
-#include <rapidjson/error/en.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
@@ -53,14 +53,8 @@ bool readJsonFile(const char* p_Path, JsonDocument& p_Document)
   Foundation::Vector<char> text;
   if (!ShaderFiles::readText(p_Path, text))
     return false;
-  p_Document.Parse(text.data(), text.size() - 1u);
-  if (p_Document.HasParseError())
-  {
-    Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", p_Path,
-                        rapidjson::GetParseError_En(p_Document.GetParseError()));
-    return false;
-  }
-  return true;
+  return Foundation::JsonParse::parseFileText(p_Path, text.data(), text.size() - 1u, p_Document,
+                                              Foundation::JsonParse::Comments::kRefused);
 }
 
 bool writeTextFile(const char* p_Path, const rapidjson::StringBuffer& p_Text)

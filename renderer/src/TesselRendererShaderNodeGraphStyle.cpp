@@ -1,5 +1,6 @@
 #include "TesselRendererShaderNodeGraphStyle.h"
 
+#include "TesselRendererFoundationJsonParse.h"
 #include "TesselRendererFoundationJSONHelper.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererSettings.h"
@@ -13,7 +14,6 @@
 #include <cstdio>
 
 #include <imgui.h>
-#include <rapidjson/error/en.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
@@ -134,11 +134,9 @@ bool readStyleFile(const char* p_Path, JsonDocument& p_Document)
     Logging::logMessage(Logging::kWarning, "Failed to load file '%s'!", p_Path);
     return false;
   }
-  p_Document.Parse(text.data(), text.size() - 1u);
-  if (p_Document.HasParseError())
+  if (!Foundation::JsonParse::parseFileText(p_Path, text.data(), text.size() - 1u, p_Document,
+                                            Foundation::JsonParse::Comments::kRefused))
   {
-    Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", p_Path,
-                        rapidjson::GetParseError_En(p_Document.GetParseError()));
     Logging::logMessage(Logging::kWarning, "Failed to load file '%s'!", p_Path);
     return false;
   }

@@ -15,6 +15,7 @@
 #include "TesselRendererSystem.h"
 #include "TesselRendererSystemDefaults.h"
 #include "TesselRendererSystemReload.h"
+#include "TesselRendererVulkanState.h"
 
 namespace Tessel::Renderer::System
 {
@@ -88,9 +89,17 @@ bool initRenderProcess()
   // The presentation step reloads through this once a swap chain changes or a reload is asked for.
   ms_ReloadConfigurationFunction = &reloadConfiguration;
 
+  const uint32_t failedAllocations = Vulkan::getFailedGpuMemoryAllocationCount();
   createDefaultImagesAndImGui();
   createDefaultBuffersAndVertexLayouts();
   initServicesWithGpuResources();
+  if (Vulkan::getFailedGpuMemoryAllocationCount() != failedAllocations)
+  {
+    recordStartFailure("the GPU memory for the default images and buffers could not be allocated");
+    ms_ConfigurationReloadPending = false;
+    Logging::popIndent();
+    return false;
+  }
   // Without its configurations the renderer would only clear its frames and report success: the first
   // start gives up instead (shutdown then releases what was made).
   if (!RenderProcess::watchDirectoriesAndLoadGpuPrograms() || !loadRendererAndMaterialPassConfigs())

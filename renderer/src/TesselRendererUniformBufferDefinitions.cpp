@@ -1,10 +1,9 @@
 #include "TesselRendererUniformManager.h"
 
+#include "TesselRendererConfigFault.h"
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererSettings.h"
-#include "TesselRendererShaderFiles.h"
-
-#include <rapidjson/error/en.h>
+#include "TesselRendererSettingsJson.h"
 
 #include <cstring>
 
@@ -101,19 +100,18 @@ void processList(const Foundation::JsonValue& p_UniformBuffers);
 void processFile(const char* p_Name)
 {
   const Foundation::String path = Settings::workingDirectory + "config/" + p_Name + ".uniform_buffers.json";
-  Foundation::Vector<char> text;
-  if (!ShaderFiles::readText(path.c_str(), text))
+  Foundation::JsonDocument document;
+  Foundation::String failure;
+  if (Settings::Internal::loadJsonFile(path.c_str(), true, document, &failure) != Settings::Internal::JsonFileResult::kOk)
   {
     Logging::logMessage(Logging::kError, "Failed to load/parse uniform buffers from file '%s'...", path.c_str());
+    System::noteConfigFault(failure);
     return;
   }
-  Foundation::JsonDocument document;
-  document.Parse<rapidjson::kParseCommentsFlag>(text.data());
-  if (document.HasParseError())
+  if (!document.IsArray())
   {
-    Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", path.c_str(),
-                        rapidjson::GetParseError_En(document.GetParseError()));
     Logging::logMessage(Logging::kError, "Failed to load/parse uniform buffers from file '%s'...", path.c_str());
+    System::noteConfigFault(Foundation::String("cannot use '") + path + "': it is not an array of uniform buffers");
     return;
   }
   processList(document);

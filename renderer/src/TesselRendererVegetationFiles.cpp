@@ -1,10 +1,10 @@
 #include "TesselRendererVegetationFiles.h"
 
+#include "TesselRendererFoundationJsonParse.h"
 #include "TesselRendererFoundationJSONHelper.h"
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererLogging.h"
 
-#include <rapidjson/error/en.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -129,12 +129,8 @@ Foundation::Vector<MeshSetEntry> parseMeshSet(const char* p_Text, size_t p_Size,
 {
   Foundation::Vector<MeshSetEntry> entries;
   Foundation::JsonDocument document;
-  // Iterative: deeply nested input cannot exhaust the stack.
-  document.Parse<rapidjson::kParseIterativeFlag>(p_Text, p_Size);
-  if (document.HasParseError())
+  if (!Foundation::JsonParse::parseFileText(p_Path, p_Text, p_Size, document, Foundation::JsonParse::Comments::kRefused))
   {
-    Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", p_Path,
-                        rapidjson::GetParseError_En(document.GetParseError()));
     return entries;
   }
   if (!document.IsObject())
@@ -178,12 +174,8 @@ Foundation::Vector<MeshSetEntry> loadMeshSet()
 bool parseVoxelGrid(const char* p_Text, size_t p_Size, const char* p_Path, VoxelGrid& p_Grid)
 {
   Foundation::JsonDocument document;
-  // Iterative: deeply nested input cannot exhaust the stack.
-  document.Parse<rapidjson::kParseIterativeFlag>(p_Text, p_Size);
-  if (document.HasParseError())
+  if (!Foundation::JsonParse::parseFileText(p_Path, p_Text, p_Size, document, Foundation::JsonParse::Comments::kRefused))
   {
-    Logging::logMessage(Logging::kWarning, "Failed parsing JSON document '%s'. Received error: '%s'", p_Path,
-                        rapidjson::GetParseError_En(document.GetParseError()));
     return false;
   }
   if (!document.IsArray())

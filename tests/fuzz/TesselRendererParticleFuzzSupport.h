@@ -19,12 +19,13 @@
 
 namespace TesselParticleFuzz
 {
-// Started once per process; the data root is a fresh temporary directory.
+// Started once per process; the data root is a fresh directory inside the working directory (the
+// run's data copy, removed after the run), removed at exit as well.
 inline const std::string& dataRoot()
 {
   static const std::string s_Root = []
   {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tessel_particle_fuzz_XXXXXX").string();
+    std::string pattern = (std::filesystem::current_path() / "tessel_particle_fuzz_XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     const char* made = mkdtemp(buffer.data());

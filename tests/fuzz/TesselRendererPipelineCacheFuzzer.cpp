@@ -45,6 +45,14 @@ struct Device
       std::abort();
     }
   }
+  // Released at exit, before the leak check: the driver's allocations are not leaks of ours.
+  ~Device()
+  {
+    if (device != VK_NULL_HANDLE)
+      vkDestroyDevice(device, nullptr);
+    if (instance != VK_NULL_HANDLE)
+      vkDestroyInstance(instance, nullptr);
+  }
 };
 
 Device& device()

@@ -30,8 +30,9 @@ void onFatalAssertion(const Tessel::Foundation::Assert::FatalAssertionReport& p_
 struct World
 {
   Application application;
-  std::filesystem::path directory =
-      std::filesystem::temp_directory_path() / ("vt_input_layout_fuzz_" + std::to_string(::getpid()));
+  // Inside the working directory (the run's data copy, removed after the run), and removed at
+  // exit as well, so that nothing is left under the system's temporary directory.
+  std::filesystem::path directory = std::filesystem::current_path() / ("vt_input_layout_fuzz_" + std::to_string(::getpid()));
 
   World()
   {
@@ -39,6 +40,11 @@ struct World
     LogManager::getDefaultLog()->setListener([](const LogEntry&) {});
     std::filesystem::create_directories(directory);
     Application::setUserDirectory(directory.string().c_str());
+  }
+  ~World()
+  {
+    std::error_code error;
+    std::filesystem::remove_all(directory, error);
   }
 };
 } // namespace

@@ -97,6 +97,36 @@ TEST(VTAppData, GameModeAndStartLevel)
   }
 }
 
+TEST_F(DataFiles, UnknownGameModeIsReportedOnceAndStartsAsTheDefault)
+{
+  std::filesystem::create_directories(m_Root + "gamemodes");
+  write("gamemodes/Described.gamemode.json", R"({"startLevel": "empty_arena"})");
+  std::vector<std::string> warnings;
+  const Log::Listener previous = LogManager::getDefaultLog()->setListener([&warnings](const LogEntry& p_Entry) {
+    if (p_Entry.level == 3)
+      warnings.emplace_back(p_Entry.text.c_str());
+  });
+  VantrelAppModule module(Name32("Ostrakon 2"));
+  module.setLevelNames({Name32("empty_arena")});
+  const struct
+  {
+    const char* mode;
+    Name32 start;
+    bool reported;
+  } cases[] = {{"NoSuchMode", kMenuLevel, true},     {"Default", kMenuLevel, false},
+               {"BigDemoBuild", kMenuLevel, false},  {"Preview02Mode", kMenuLevel, false},
+               {"Described", Name32("empty_arena"), false}, {"../Described", kMenuLevel, true}};
+  for (const auto& c : cases)
+  {
+    warnings.clear();
+    EXPECT_EQ(module.chooseStartLevel(c.mode), c.start) << c.mode;
+    ASSERT_EQ(warnings.size(), c.reported ? 1u : 0u) << c.mode;
+    if (c.reported)
+      EXPECT_NE(warnings[0].find(std::string("Unknown game mode '") + c.mode + "'"), std::string::npos) << warnings[0];
+  }
+  LogManager::getDefaultLog()->setListener(previous);
+}
+
 TEST_F(DataFiles, UnreadableDataFilesAreReportedByName)
 {
   rapidjson::Document document;

@@ -2,100 +2,21 @@
 // status 2, data the renderer cannot use with one line naming the file and status 1, a good
 // run with status 0; every run within a deadline and without an assertion.
 
+#include "TesselProgramRun.h"
 #include "renderer/support/TesselRendererTemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
 {
 using Tessel::Renderer::Testing::TemporaryDirectory;
+using namespace Tessel::Testing;
 namespace fs = std::filesystem;
-
-// Long enough for a loaded CI machine to start the renderer on lavapipe; a hang ends here.
-constexpr auto kDeadline = std::chrono::seconds(240);
-
-struct ProgramRun
-{
-  // -1 when the run did not end in time or did not exit.
-  int status = -1;
-  std::string output;
-};
-
-// Starts p_Program in p_Directory with its standard streams into one file, and waits for it
-// until the deadline (then it is killed).
-ProgramRun runProgram(const std::string& p_Program, const std::vector<std::string>& p_Arguments, const fs::path& p_Directory,
-               const fs::path& p_Scratch)
-{
-  const std::string outputPath = (p_Scratch / "output.txt").string();
-  const pid_t child = fork();
-  if (child == 0)
-  {
-    const int output = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (output < 0 || chdir(p_Directory.c_str()) != 0)
-      _exit(127);
-    dup2(output, STDOUT_FILENO);
-    dup2(output, STDERR_FILENO);
-    setenv("TESSEL_HEADLESS", "1", 1);
-    setenv("VANTREL_SAVE_DIR", (p_Scratch / "saves").c_str(), 1);
-    setenv("VANTREL_CLOUD_SAVE_DIR", (p_Scratch / "cloud").c_str(), 1);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(p_Program.c_str()));
-    for (const std::string& argument : p_Arguments)
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execv(p_Program.c_str(), argv.data());
-    _exit(127);
-  }
-  ProgramRun run;
-  if (child < 0)
-    return run;
-  const auto giveUp = std::chrono::steady_clock::now() + kDeadline;
-  int status = 0;
-  pid_t ended = 0;
-  while ((ended = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < giveUp)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  if (ended == 0)
-  {
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-  }
-  else if (ended == child && WIFEXITED(status))
-  {
-    run.status = WEXITSTATUS(status);
-  }
-  std::ifstream file(outputPath);
-  std::stringstream text;
-  text << file.rdbuf();
-  run.output = text.str();
-  return run;
-}
-
-void writeText(const fs::path& p_File, const std::string& p_Text)
-{
-  std::ofstream(p_File, std::ios::binary | std::ios::trunc) << p_Text;
-}
-
-std::string readText(const fs::path& p_File)
-{
-  std::ifstream file(p_File, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 enum class Program
 {
@@ -135,19 +56,6 @@ void brokenShader(const fs::path& p_Data)
   writeText(p_Data / "assets/shaders/fullscreen/composite.frag.glsl", "#version 450\nvoid main() { not glsl }\n");
 }
 
-// The data as a fresh clone has it: what earlier runs in the checkout left (the shader cache
-// above all, which would stand in for a shader that does not compile) is not copied along.
-void removeRunOutputs(const fs::path& p_Data)
-{
-  std::error_code ignored;
-  for (const fs::directory_entry& entry : fs::directory_iterator(p_Data / "media/shaders/vulkan", ignored))
-    if (entry.path().extension() == ".cached" || entry.path().filename() == "shader_cache.json")
-      fs::remove(entry.path(), ignored);
-  for (const char* file : {"media/names_table.json", "media/imgui.ini"})
-    fs::remove(p_Data / file, ignored);
-  fs::remove_all(p_Data / "logging", ignored);
-  fs::create_directories(p_Data / "logging", ignored);
-}
 void missingMaterialPasses(const fs::path& p_Data)
 {
   fs::remove(p_Data / "config/simple.matpass_config.json");

@@ -313,7 +313,7 @@ TEST_F(IrradianceGridTest, DamagedFilesAreRefusedAndLeaveTheGridAlone)
       {"empty file", "", "Received error: 'The document is empty.'"},
       {"invalid JSON", "{\"grid_resolution\":[2,2,", "Failed parsing JSON document"},
       {"not an object", "[1,2,3]", "not an object"},
-      {"nested deeper than any stack", std::string(200000u, '[') + std::string(200000u, ']'), "not an object"},
+      {"nested deeper than the bound", std::string(200000u, '[') + std::string(200000u, ']'), "nests deeper than 256 levels"},
       {"no resolution", "{" + extents + "}", "\"grid_resolution\" is missing"},
       {"short resolution", "{\"grid_resolution\":[2,2]," + extents + "}", "\"grid_resolution\" is missing"},
       {"resolution of text", "{\"grid_resolution\":[2,\"2\",2]," + extents + "}", "not an integer"},

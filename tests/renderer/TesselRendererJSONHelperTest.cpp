@@ -1,5 +1,6 @@
 #include "TesselRendererFoundationAllocators.h"
 #include "TesselRendererFoundationJSONHelper.h"
+#include "TesselRendererFoundationJsonParse.h"
 #include "TesselRendererFoundationName.h"
 
 #include "renderer/support/TesselRendererLogCapture.h"
@@ -97,6 +98,52 @@ TEST_F(JSONHelperTest, ParseAllowsCommentsAndNothingElseLoose)
     EXPECT_TRUE(document.IsNull()) << c.description;
     const std::string expected = "Failed parsing JSON document '" + filePath + "'. Received error: '" + c.expectedError + "'";
     EXPECT_EQ(m_Log.count(expected, Tessel::Renderer::Logging::kWarning), 1u) << c.description;
+  }
+}
+
+TEST_F(JSONHelperTest, BoundedParseRefusesDeepTextAndCommentsWhereAskedWithTheOffset)
+{
+  namespace JsonParse = Foundation::JsonParse;
+  const auto nested = [](size_t p_Depth) { return std::string(p_Depth, '[') + std::string(p_Depth, ']'); };
+  struct Case
+  {
+    const char* description;
+    std::string text;
+    JsonParse::Comments comments;
+    const char* reason; // null: parses
+    size_t offset;
+  };
+  const Case cases[] = {
+      {"as deep as the bound", nested(JsonParse::kMaxDepth), JsonParse::Comments::kRefused, nullptr, 0u},
+      {"one level deeper", nested(JsonParse::kMaxDepth + 1u), JsonParse::Comments::kRefused,
+       "The document nests deeper than 256 levels.", JsonParse::kMaxDepth},
+      {"a million levels", nested(1000000u), JsonParse::Comments::kAllowed, "The document nests deeper than 256 levels.",
+       JsonParse::kMaxDepth},
+      {"brackets in strings do not count", "[\"" + std::string(1000u, '[') + "\"]", JsonParse::Comments::kRefused, nullptr, 0u},
+      {"comment where allowed", "// x\n[1]", JsonParse::Comments::kAllowed, nullptr, 0u},
+      {"comment where refused", "// x\n[1]", JsonParse::Comments::kRefused, "Invalid value.", 0u},
+      {"syntax error", "[1, 2 3]", JsonParse::Comments::kRefused, "Missing a comma or ']' after an array element.", 6u},
+  };
+  for (const Case& c : cases)
+  {
+    m_Log.clear();
+    JsonDocument document;
+    JsonParse::Refusal refusal;
+    const bool parsed =
+        JsonParse::parseFileText("file.json", c.text.data(), c.text.size(), document, c.comments, &refusal);
+    EXPECT_EQ(parsed, c.reason == nullptr) << c.description;
+    if (c.reason == nullptr)
+    {
+      EXPECT_TRUE(m_Log.lines().empty()) << c.description;
+      continue;
+    }
+    EXPECT_TRUE(document.IsNull()) << c.description;
+    EXPECT_EQ(std::string(refusal.reason.c_str()), c.reason) << c.description;
+    EXPECT_EQ(refusal.offset, c.offset) << c.description;
+    EXPECT_EQ(m_Log.count(std::string("Failed parsing JSON document 'file.json'. Received error: '") + c.reason + "'",
+                          Tessel::Renderer::Logging::kWarning),
+              1u)
+        << c.description;
   }
 }
 

@@ -160,7 +160,8 @@ TEST_F(SettingsTest, TheWorkingDirectoryFollowsTheDirectoryFiles)
       {"Data\\\\Sub", nullptr, "/Data/Sub/"},
       {"a//b/", nullptr, "/a/b/"},
       {".", nullptr, "/./"},
-      {"Data\n", nullptr, "/Data\n/"},
+      {"Data\n", nullptr, "/Data/"},
+      {"Data\r\n", "Renderer\n", "/Data/Renderer/"},
   };
   std::filesystem::current_path(m_Directory);
   for (const Case& testCase : cases)

@@ -233,7 +233,7 @@ TEST_F(VegetationFilesTest, DamagedVoxelFilesAreRefusedAndLeaveTheGridAlone)
       {"voxel is an array", packed("[{\"voxels\":[[1,2,3,4]]}]"), "voxel is not an object"},
       {"voxel word is a fraction", packed("[{\"voxels\":[{\"d0\":1.5}]}]"), "voxel word"},
       {"voxel word beyond 32 bits", packed("[{\"voxels\":[{\"d1\":4294967296}]}]"), "voxel word"},
-      {"nested deeper than any stack", packed(deeplyNested(200000u)), "cell is not an object"},
+      {"nested deeper than the bound", packed(deeplyNested(200000u)), "nests deeper than 256 levels"},
   };
   for (const Case& c : cases)
   {
@@ -380,8 +380,10 @@ TEST_F(VegetationFilesTest, MeshSetsReadEveryKeyAndTreatWrongTypesAsAbsent)
     EXPECT_EQ(log.count("Failed parsing JSON document 'set.json'. Received error: '", Logging::kWarning), c.warns ? 1u : 0u)
         << c.text;
   }
-  // Nested deeper than any stack: one entry, from the one element, which is not an object.
-  EXPECT_EQ(Vegetation::parseMeshSet(deep.c_str(), deep.size(), "set.json").size(), 1u);
+  // Nested deeper than the bound: refused while it is read, with the one parse warning.
+  log.clear();
+  EXPECT_TRUE(Vegetation::parseMeshSet(deep.c_str(), deep.size(), "set.json").empty());
+  EXPECT_EQ(log.count("Received error: 'The document nests deeper than 256 levels.'", Logging::kWarning), 1u);
 }
 
 TEST_F(VegetationFilesTest, LoadingAMeshSetLoadsItsVoxelGridFirst)

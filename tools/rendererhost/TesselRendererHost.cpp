@@ -15,6 +15,7 @@
 #include "TesselRendererRenderSteps.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererFoundationJSONHelper.h"
+#include "TesselRendererFoundationJsonParse.h"
 #include "TesselRendererResourceTypeRegistry.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererScreenshotManager.h"
@@ -98,10 +99,12 @@ bool readSettingOverrides(const std::vector<std::pair<std::string, std::string>>
   auto& allocator = document.GetAllocator();
   for (const auto& [path, text] : p_Settings)
   {
+    // A value that is not JSON is the text itself.
     Renderer::Foundation::JsonDocument valueDocument;
-    valueDocument.Parse(text.c_str());
+    Renderer::Foundation::JsonParse::Refusal refusal;
     Renderer::Foundation::JsonValue value;
-    if (valueDocument.HasParseError())
+    if (!Renderer::Foundation::JsonParse::parse(text.data(), text.size(), valueDocument,
+                                                Renderer::Foundation::JsonParse::Comments::kRefused, refusal))
       value.SetString(text.c_str(), rapidjson::SizeType(text.size()), allocator);
     else
       value.CopyFrom(valueDocument, allocator);
@@ -150,6 +153,37 @@ void applyQualitySettingOverrides(const std::vector<std::pair<std::string, std::
     Renderer::Settings::_parseQualitySettingsFile(p_Path, Renderer::Settings::ms_QualitySettings);
     return true;
   });
+}
+
+// An override of a key that neither the settings file nor its quality preset has would change
+// nothing anyone reads, silently: each gets one warning.
+void warnUnknownSettingOverrides(const std::vector<std::pair<std::string, std::string>>& p_Settings)
+{
+  const Renderer::Settings::SettingsDocument& settings = Renderer::Settings::ms_SettingsDocument;
+  std::string presetName = "high";
+  if (settings.IsObject() && settings.HasMember("quality_settings") && settings["quality_settings"].IsString())
+    presetName = settings["quality_settings"].GetString();
+  const std::string presetPath =
+      std::string(Renderer::Settings::ms_WorkingDirectory.c_str()) + "config/" + presetName + ".quality_settings.json";
+  Renderer::Foundation::JsonDocument preset;
+  Renderer::Foundation::JSONHelper::parseFile(presetPath.c_str(), preset);
+  const auto holds = [](const auto& p_Document, const std::string& p_Section, const std::string& p_Key) {
+    if (!p_Document.IsObject())
+      return false;
+    if (p_Section == "general")
+      return p_Document.HasMember(p_Key.c_str());
+    const auto section = p_Document.FindMember(p_Section.c_str());
+    return section != p_Document.MemberEnd() && section->value.IsObject() && section->value.HasMember(p_Key.c_str());
+  };
+  for (const auto& [path, text] : p_Settings)
+  {
+    const size_t dot = path.find('.');
+    const std::string section = dot == std::string::npos ? std::string("general") : path.substr(0u, dot);
+    const std::string key = dot == std::string::npos ? path : path.substr(dot + 1u);
+    if (!holds(settings, section, key) && !holds(preset, section, key))
+      Renderer::Logging::logMessage(Renderer::Logging::kWarning, "--set %s: neither the settings file nor '%s' has this key",
+                                    path.c_str(), presetPath.c_str());
+  }
 }
 
 // The particles of a frame are simulated once the G-buffer can be sampled: the shipped render
@@ -338,7 +372,10 @@ int main(int p_ArgumentCount, char** p_Arguments)
     return 1;
   }
   if (!options.settings.empty())
+  {
     applyQualitySettingOverrides(options.settings);
+    warnUnknownSettingOverrides(options.settings);
+  }
   if (!Renderer::System::initRenderProcess())
   {
     Renderer::System::shutdown();

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -153,9 +154,15 @@ bool InputScript::parse(const char* p_Text, size_t p_Length, Foundation::String&
 
 bool InputScript::load(const Foundation::String& p_Path)
 {
-  std::ifstream file(p_Path.c_str(), std::ios::binary);
-  Foundation::String error("the file cannot be read");
-  if (file)
+  // A directory opens as a stream that reads nothing, which would pass for an empty script.
+  std::error_code code;
+  const bool regular = std::filesystem::is_regular_file(p_Path.c_str(), code);
+  std::ifstream file;
+  if (regular)
+    file.open(p_Path.c_str(), std::ios::binary);
+  Foundation::String error(regular || !std::filesystem::exists(p_Path.c_str(), code) ? "the file cannot be read"
+                                                                                       : "it is not a file");
+  if (file.is_open() && file)
   {
     std::stringstream text;
     text << file.rdbuf();

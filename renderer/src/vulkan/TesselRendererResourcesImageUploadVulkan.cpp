@@ -61,7 +61,7 @@ bool createStagingBuffer(uint32_t p_Size, StagingBuffer& p_Staging)
   VkMemoryRequirements requirements;
   vkGetBufferMemoryRequirements(Vulkan::device, p_Staging.buffer, &requirements);
   p_Staging.allocation = Vulkan::allocateGpuMemory(uint8_t(Memory::GpuMemoryUsage::kStagingBuffers),
-                                                   uint8_t(Memory::GpuMemoryLifetime::kDynamic), uint32_t(requirements.size),
+                                                   uint8_t(Memory::GpuMemoryLifetime::kDynamic), requirements.size,
                                                    uint32_t(requirements.alignment), requirements.memoryTypeBits);
   if (p_Staging.allocation.memory == VK_NULL_HANDLE || p_Staging.allocation.mappedData == nullptr ||
       !TESSELR_VK_CHECK(vkBindBufferMemory(Vulkan::device, p_Staging.buffer, p_Staging.allocation.memory, p_Staging.allocation.offset)))
@@ -127,7 +127,7 @@ void createUploadedImage(Ref p_ImageRef, VkFormat p_Format, const UploadShape& p
   vkGetImageMemoryRequirements(Vulkan::device, image, &requirements);
   Vulkan::VulkanGpuMemoryAllocationInfo& memory = SOA_RES(Image, vulkanGpuMemoryAllocationInfo, p_ImageRef);
   memory = Vulkan::allocateGpuMemory(SOA_RES(Image, descMemoryPoolType, p_ImageRef), SOA_RES(Image, descMemoryPoolTag, p_ImageRef),
-                                     uint32_t(requirements.size), uint32_t(requirements.alignment), requirements.memoryTypeBits);
+                                     requirements.size, uint32_t(requirements.alignment), requirements.memoryTypeBits);
   SOA_RES(Image, memorySizeInBytes, p_ImageRef) = uint32_t(requirements.size);
   if (memory.memory == VK_NULL_HANDLE || !TESSELR_VK_CHECK(vkBindImageMemory(Vulkan::device, image, memory.memory, memory.offset)))
   {

@@ -4,6 +4,8 @@
 #include "TesselRendererResourcesRenderPassVulkan.h"
 #include "TesselRendererVulkanState.h"
 
+#include <cinttypes>
+
 namespace Tessel::Renderer::Resources
 {
 namespace
@@ -165,11 +167,17 @@ void Image::createRenderTargetResources(Ref p_ImageRef)
   VkMemoryRequirements requirements;
   vkGetImageMemoryRequirements(Vulkan::device, image, &requirements);
   Vulkan::VulkanGpuMemoryAllocationInfo& memory = SOA(vulkanGpuMemoryAllocationInfo, p_ImageRef);
-  memory = Vulkan::allocateGpuMemory(SOA(descMemoryPoolType, p_ImageRef), SOA(descMemoryPoolTag, p_ImageRef), uint32_t(requirements.size),
+  memory = Vulkan::allocateGpuMemory(SOA(descMemoryPoolType, p_ImageRef), SOA(descMemoryPoolTag, p_ImageRef), requirements.size,
                                      uint32_t(requirements.alignment), requirements.memoryTypeBits);
   SOA(memorySizeInBytes, p_ImageRef) = uint32_t(requirements.size);
   if (memory.memory == VK_NULL_HANDLE)
+  {
+    // The image stays without memory and views: nothing may render into it or sample it.
+    Logging::logMessage(Logging::kWarning, "No GPU memory for image '%s' (%u x %u x %u, %" PRIu64 " bytes)",
+                        Internal::nameText(SOA(name, p_ImageRef)).c_str(), dimensions.x, dimensions.y, dimensions.z,
+                        uint64_t(requirements.size));
     return;
+  }
   TESSELR_VK_CHECK(vkBindImageMemory(Vulkan::device, image, memory.memory, memory.offset));
 
   const VkImageAspectFlags aspect = depth ? VK_IMAGE_ASPECT_DEPTH_BIT : VK_IMAGE_ASPECT_COLOR_BIT;

@@ -5,6 +5,9 @@
 #include "TesselRendererLogging.h"
 #include "TesselRendererSystemVulkan.h"
 
+#include <atomic>
+#include <cinttypes>
+
 namespace Tessel::Renderer::System
 {
 Memory::TlsfAllocator* ms_VulkanAllocator = nullptr;
@@ -116,11 +119,31 @@ void releasePrimaryCommandBuffer(uint16_t p_Entry)
   CommandBufferManagerVulkan::releaseCommandBuffer(p_Entry);
 }
 
-VulkanGpuMemoryAllocationInfo allocateGpuMemory(uint8_t p_MemoryPoolType, uint8_t p_MemoryPoolTag, uint32_t p_Size,
+namespace
+{
+std::atomic<uint32_t> g_FailedGpuMemoryAllocations{0u};
+} // namespace
+
+VulkanGpuMemoryAllocationInfo allocateGpuMemory(uint8_t p_MemoryPoolType, uint8_t p_MemoryPoolTag, uint64_t p_Size,
                                                 uint32_t p_Alignment, uint32_t p_MemoryTypeBits)
 {
-  return Memory::GpuMemoryManagerVulkan::allocate(Memory::GpuMemoryUsage(p_MemoryPoolType), Memory::GpuMemoryLifetime(p_MemoryPoolTag),
-                                                  p_Size, p_Alignment, p_MemoryTypeBits);
+  if (p_Size > UINT32_MAX)
+  {
+    Logging::logMessage(Logging::kWarning, "Refusing a GPU memory allocation of %" PRIu64 " bytes (4 GiB and above)", p_Size);
+    ++g_FailedGpuMemoryAllocations;
+    return {};
+  }
+  VulkanGpuMemoryAllocationInfo allocation = Memory::GpuMemoryManagerVulkan::allocate(
+      Memory::GpuMemoryUsage(p_MemoryPoolType), Memory::GpuMemoryLifetime(p_MemoryPoolTag), uint32_t(p_Size), p_Alignment,
+      p_MemoryTypeBits);
+  if (allocation.memory == VK_NULL_HANDLE && p_Size != 0u)
+    ++g_FailedGpuMemoryAllocations;
+  return allocation;
+}
+
+uint32_t getFailedGpuMemoryAllocationCount()
+{
+  return g_FailedGpuMemoryAllocations.load();
 }
 
 void freeGpuMemory(const VulkanGpuMemoryAllocationInfo& p_Allocation)

@@ -1,0 +1,42 @@
+#pragma once
+// Starting the game or the renderer host as a user starts them, in a copy of the shipped data,
+// for the tests that check how a whole run ends.
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+namespace Tessel::Testing
+{
+struct ProgramRun
+{
+  // The exit status; -1 when the run did not end in time or did not exit.
+  int status = -1;
+  // The signal that ended the run, 0 for none.
+  int signal = 0;
+  std::string output;
+};
+
+struct ProgramLimits
+{
+  // The run is killed after this long.
+  std::chrono::seconds deadline{240};
+  // Address-space limit of the run in bytes, 0 for none.
+  rlim_t addressSpace = 0u;
+};
+
+// Starts p_Program in p_Directory with its standard streams into one file under p_Scratch (saves
+// and cloud saves go there too), and waits for it until the deadline (then it is killed).
+ProgramRun runProgram(const std::string& p_Program, const std::vector<std::string>& p_Arguments,
+                      const std::filesystem::path& p_Directory, const std::filesystem::path& p_Scratch,
+                      const ProgramLimits& p_Limits = ProgramLimits());
+
+void writeText(const std::filesystem::path& p_File, const std::string& p_Text);
+std::string readText(const std::filesystem::path& p_File);
+
+// Removes what earlier runs in the checkout left in a data copy (the shader cache above all,
+// which would stand in for a shader that does not compile): the data as a fresh clone has it.
+void removeRunOutputs(const std::filesystem::path& p_Data);
+} // namespace Tessel::Testing
