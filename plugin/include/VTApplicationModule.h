@@ -488,6 +488,9 @@ public:
   float getGestureSensitivityH() const;
   // Setting values the action-driven state reads when it becomes active.
   bool getCameraXAxisInverted() const { return m_CameraXAxisInverted; }
+  // The key-binding preset in use (0 default, 1 and 2 the options, 3 the custom set).
+  uint32_t getControlScheme() const { return m_ControlScheme; }
+  bool isSouthpawEnabled() const { return m_SouthpawEnabled; }
   bool getHorizontalLimbTargetingSyncedToCam() const { return m_HorizontalLimbTargetingSyncedToCam; }
   bool getVerticalLimbTargetingSyncedToCam() const { return m_VerticalLimbTargetingSyncedToCam; }
   bool isCameraBobbingEnabled() const { return m_CameraBobbingEnabled; }

@@ -615,6 +615,12 @@ void VantrelAppModule::initPostSharedResources()
     initGUI();
   }
   createGameStates();
+  // The key-driven state's bindings are read once, before any state sets up its input.
+  if (MainGameState::hasInstance())
+  {
+    MainGameState::getInstance()->loadBindingPresets();
+    MainGameState::getInstance()->loadCustomBindings();
+  }
   GameStateManager* manager = GameStateManager::hasInstance() ? GameStateManager::getInstance() : nullptr;
   loadTutorialSheets();
   loadSharedResourceSheets();
