@@ -194,6 +194,20 @@ public:
   void loadCustomBindings();
   // The completion of a custom file's load; the request is freed here.
   static void onCustomBindingsLoaded(uint32_t p_Result, const uint8_t* p_Data, size_t p_Size, void* p_Request);
+  // ---- Injectable implants ----
+  // Each query fills the list (emptied first) from the player's implants in inventory order
+  // and returns it: every equipped implant; the injectable ones (skills, weapon buffs, stamina
+  // regeneration, adrenaline rush), equipped only or all; the first injectable of each type.
+  Tessel::Core::ItemInstanceList& getAllEquippedImplants(Tessel::Core::ItemInstanceList& p_List) const;
+  Tessel::Core::ItemInstanceList& getInjectableImplants(Tessel::Core::ItemInstanceList& p_List, bool p_EquippedOnly) const;
+  Tessel::Core::ItemInstanceList& getInjectableImplantTypes(Tessel::Core::ItemInstanceList& p_List, bool p_EquippedOnly) const;
+  // The equipped injectables of the selected one's type, in inventory order.
+  void rebuildCurrentItemGroup();
+  // Keeps the selection on an equipped injectable: the first one when the selected one is no
+  // longer equipped, none when there is none.
+  void validateCurrentItem();
+  void selectCurrentItem(Tessel::Core::Ptr<Tessel::Core::ItemInstance> p_Item);
+
   // The pad-button icon of the key the main menu's pad set binds to a virtual key, large or
   // small; blank when the menu's set is empty.
   static Name32 getPadButtonIconName(const std::string& p_VirtualKeyName, bool p_Large);
@@ -474,6 +488,7 @@ public:
 private:
   // Device 0 reads the input system's current device; 1 keyboard and mouse, 2 the pad.
   static bool boundFor(const bool (&p_Pair)[2], uint32_t p_Device);
+  Tessel::Core::ItemInstanceList queryPlayerImplants() const;
   void connectEvents();
   void disconnectEvents();
   Tessel::Core::ItemInstanceList m_ItemList;
