@@ -124,6 +124,23 @@ bool* boundPair(MainGameState& p_State, const std::string& p_Name)
   return nullptr;
 }
 
+// What the live and the preview binding share once the key code is known: a value that names
+// no virtual key may bind the key to a timed action sequence; a virtual key gets its look
+// inversion and marks its bound-key pair. The virtual key to bind, 0 for none.
+uint32_t resolveVirtualKey(MainGameState& p_State, const std::string& p_Value, uint32_t p_KeyCode, bool p_Vertical,
+                           bool p_Horizontal)
+{
+  if (p_State.m_VirtualKeyMap.find(p_Value) == p_State.m_VirtualKeyMap.end())
+  {
+    if (TimedActionSequenceManager::getInstance()->getByName(Name32(p_Value.c_str())) != nullptr)
+      p_State.m_KeySequenceBindings[p_KeyCode] = Name32(p_Value.c_str());
+    return 0u;
+  }
+  if (bool* pair = boundPair(p_State, p_Value))
+    pair[p_KeyCode < kFirstPadKeyCode ? 1 : 0] = true;
+  return invertedLookKey(p_State.m_VirtualKeyMap, p_Value, p_Vertical, p_Horizontal);
+}
+
 String gameRootFile(const char* p_Name)
 {
   return String(Application::ms_GameRootPath) + p_Name;
@@ -210,16 +227,9 @@ void MainGameState::applyBindingSet(BindingSet p_Set)
     const uint32_t keyCode = InputSystem::getKeyMapKeyCode(key.name);
     if (keyCode < 1u)
       continue;
-    const auto virtualKey = m_VirtualKeyMap.find(value);
-    if (virtualKey == m_VirtualKeyMap.end())
-    {
-      if (TimedActionSequenceManager::getInstance()->getByName(Name32(value.c_str())) != nullptr)
-        m_KeySequenceBindings[keyCode] = Name32(value.c_str());
+    const uint32_t code = resolveVirtualKey(*this, value, keyCode, vertical, horizontal);
+    if (code == 0u)
       continue;
-    }
-    const uint32_t code = invertedLookKey(m_VirtualKeyMap, value, vertical, horizontal);
-    if (bool* pair = boundPair(*this, value))
-      pair[keyCode < kFirstPadKeyCode ? 1 : 0] = true;
     InputSystem::setVirtualKey(code, keyCode, key.modifier, keyCode != 256u && keyCode != 257u, value == "VK_INTERACT", false);
   }
 }
@@ -237,16 +247,9 @@ void MainGameState::buildMappedKeys(uint32_t p_Preset, InputSystem::MappedKeys& 
     const uint32_t keyCode = InputSystem::getKeyMapKeyCode(key.name);
     if (keyCode < 1u)
       continue;
-    const auto virtualKey = m_VirtualKeyMap.find(value);
-    if (virtualKey == m_VirtualKeyMap.end())
-    {
-      if (TimedActionSequenceManager::getInstance()->getByName(Name32(value.c_str())) != nullptr)
-        m_KeySequenceBindings[keyCode] = Name32(value.c_str());
+    const uint32_t code = resolveVirtualKey(*this, value, keyCode, vertical, horizontal);
+    if (code == 0u)
       continue;
-    }
-    const uint32_t code = invertedLookKey(m_VirtualKeyMap, value, vertical, horizontal);
-    if (bool* pair = boundPair(*this, value))
-      pair[keyCode < kFirstPadKeyCode ? 1 : 0] = true;
     if (!InputSystem::setVirtualKey(p_Keys, code, keyCode, key.modifier, keyCode != 256u, value == "VK_INTERACT", false))
       logBindings("Vantrel::MainGameState::buildMappedKeys", __LINE__, 2,
                   "The mapped keys are full: '" + String(entry.c_str()) + "' is left out");
