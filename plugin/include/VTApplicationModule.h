@@ -333,9 +333,11 @@ public:
   static String readBuildInfo(const String& p_GameMode);
   static bool isPlainGameModeName(const String& p_GameMode);
   // A game mode described in "<game root>gamemodes/<mode>.gamemode.json": {"startLevel":
-  // "<level>", "state": "<game state pushed after NextMain, empty for none>"}. False when the
-  // mode has no description (or a bad one, reported at level 2).
-  static bool readGameModeDescription(const String& p_GameMode, Name32& p_StartLevel, String& p_State);
+  // "<level>", "state": "<game state pushed after NextMain, empty for none>", "cheats": <true to
+  // open the development keys, optional>}. False when the mode has no description (or a bad
+  // one, reported at level 2).
+  static bool readGameModeDescription(const String& p_GameMode, Name32& p_StartLevel, String& p_State,
+                                      bool* p_Cheats = nullptr);
   const String& getBuildInfoText() const { return m_BuildInfoText; }
   // The SVN and Git revisions named in the build information.
   uint32_t getBuildInfoValue(uint32_t p_Index) const { return p_Index < 2u ? m_BuildInfoValues[p_Index] : 0u; }

@@ -638,8 +638,12 @@ void VantrelAppModule::initPostSharedResources()
       setNoGameMode(true);
     Name32 describedLevel;
     String describedState;
-    if (readGameModeDescription(gameMode, describedLevel, describedState))
+    bool cheats = false;
+    if (readGameModeDescription(gameMode, describedLevel, describedState, &cheats))
     {
+      // A mode may open the development keys for the whole run.
+      if (cheats)
+        setCheatsEnabled(true);
       if (!describedState.empty())
         manager->pushGameState(Name32(describedState));
     }
