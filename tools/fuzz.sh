@@ -17,6 +17,7 @@ targets=(
   "vantrel_savegame_fuzzer savegame 1"
   "vantrel_settings_fuzzer settings_ini 10"
   "vantrel_input_layout_fuzzer input_layouts 10"
+  "vantrel_key_binding_file_fuzzer key_binding_files 10"
   "vantrel_keypad_action_fuzzer keypad_actions 1"
   "vantrel_hint_description_fuzzer hint_descriptions 1"
   "vantrel_conversation_fuzzer conversations 1"

@@ -141,8 +141,11 @@ public:
   }
   std::map<uint32_t, float> m_TweakableFloats;
   bool getTweakableBool(Foundation::Name32 p_Name) const { return getTweakableFloat(p_Name) != 0.0f; }
-  // A flag of the engine base the developer cheat mode sets.
+  // A flag of the engine base the developer cheat mode sets; the development keys of the
+  // key-driven state follow it.
   bool m_CheatFlag = false;
+  bool getCheatsEnabled() const { return m_CheatFlag; }
+  void setCheatsEnabled(bool p_Enabled) { m_CheatFlag = p_Enabled; }
 
 private:
   struct QueuedEvent

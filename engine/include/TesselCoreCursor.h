@@ -51,6 +51,23 @@ public:
   }
   static int getPositionX() { return ms_X; }
   static int getPositionY() { return ms_Y; }
+  // The same places as fractions of the window ((0.5, 0.5) its centre), as the game states
+  // ask for them.
+  static void setPosition(float p_X, float p_Y)
+  {
+    ms_RelativeX = p_X;
+    ms_RelativeY = p_Y;
+  }
+  static void setLockedPosition(float p_X, float p_Y)
+  {
+    ms_RelativeLockedX = p_X;
+    ms_RelativeLockedY = p_Y;
+  }
+  static float getRelativePositionX() { return ms_RelativeX; }
+  static float getRelativePositionY() { return ms_RelativeY; }
+  static float getRelativeLockedPositionX() { return ms_RelativeLockedX; }
+  static float getRelativeLockedPositionY() { return ms_RelativeLockedY; }
+  static void toggleLocked() { ms_Locked = !ms_Locked; }
 
   // The cursor's state flag: set while the mouse buttons may carry gameplay bindings.
   static void setStateFlag(bool p_Set) { ms_StateFlag = p_Set; }
@@ -66,5 +83,9 @@ private:
   static inline int ms_LockedX = 0;
   static inline int ms_LockedY = 0;
   static inline int ms_Y = 0;
+  static inline float ms_RelativeX = 0.5f;
+  static inline float ms_RelativeY = 0.5f;
+  static inline float ms_RelativeLockedX = 0.5f;
+  static inline float ms_RelativeLockedY = 0.5f;
 };
 } // namespace Tessel::Core

@@ -9,6 +9,7 @@
 #include "TesselCoreAIBehavior.h"
 #include "TesselCoreCallTranscript.h"
 #include "TesselCoreFunctor.h"
+#include "TesselCoreKeyEventArgs.h"
 #include "TesselCoreObject.h"
 #include "TesselCoreObjectDesc.h"
 #include "TesselCoreObjectManager.h"
@@ -71,6 +72,14 @@ public:
   // A raw key (InputSystem's key codes) pressed or released that no conversation took. True:
   // handled.
   virtual bool onKeyEvent(uint32_t p_KeyCode, bool p_Down) { return false; }
+  // The same keys through the live virtual-key mapping (InputSystem::processKeyEvent): a
+  // press (or a held key's repeat), a release, and a click (a release soon after the press);
+  // cursor movements and wheel turns. True: handled.
+  virtual bool onEventKeyPressed(const KeyEventArgs* p_Args) { return false; }
+  virtual bool onEventKeyReleased(const KeyEventArgs* p_Args) { return false; }
+  virtual bool onEventKeyClicked(const KeyEventArgs* p_Args) { return false; }
+  virtual bool onEventCursorMoved(const CursorEventArgs* p_Args) { return false; }
+  virtual bool onEventCursorWheelMoved(const CursorWheelEventArgs* p_Args) { return false; }
   // The state's action-flow nodes see the actions and polled inputs the state lets through;
   // here they are counted, with the last input shown to them.
   void handleActionFlowEventNodesOnInputAction(Foundation::Name32 p_Action, uint32_t p_Flags)

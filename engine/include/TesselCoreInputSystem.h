@@ -5,6 +5,7 @@
 #include "TesselCoreActionBindings.h"
 #include "TesselCoreCallTranscript.h"
 #include "TesselCoreFixedArray.h"
+#include "TesselCoreKeyEventArgs.h"
 #include "TesselFoundationName32.h"
 
 #include <cstdint>
@@ -15,6 +16,8 @@
 
 namespace Tessel::Core
 {
+class GameState;
+
 // The key-driven input system's records.
 class InputSystem
 {
@@ -35,7 +38,11 @@ public:
   // Empty for an unknown key code.
   static Foundation::String getKeyboardLocalizedName(uint32_t p_KeyCode);
 
-  // Virtual keys (the key-driven game state's numbering) bound to key codes.
+  // Virtual keys (the key-driven game state's numbering) bound to key codes. A virtual key
+  // may be bound to several key codes (a keyboard key and a pad button) and a key code may
+  // drive several virtual keys. The modifier flags name keys that must be held as well (1 a
+  // Shift key, 4 a Control key, 256 the left trigger, 512 the right trigger). The first flag
+  // lets a held key repeat its press; the other two are kept with the binding for the state.
   struct VirtualKeyBinding
   {
     uint32_t keyCode = 0u;
@@ -44,12 +51,12 @@ public:
     bool flag2 = false;
     bool flag3 = false;
   };
+  using VirtualKeyMapping = std::multimap<uint32_t, VirtualKeyBinding>;
   static void resetVirtualKeyMapping() { ms_VirtualKeys.clear(); }
+  // Binding a virtual key again to the same key code replaces that binding; any other key
+  // code is one more binding of the virtual key.
   static void setVirtualKey(uint32_t p_VirtualKey, uint32_t p_KeyCode, uint32_t p_Modifier, bool p_Flag1, bool p_Flag2,
-                            bool p_Flag3)
-  {
-    ms_VirtualKeys[p_VirtualKey] = VirtualKeyBinding{p_KeyCode, p_Modifier, p_Flag1, p_Flag2, p_Flag3};
-  }
+                            bool p_Flag3);
   // A binding built outside the live mapping (a preview of a binding set).
   struct MappedKey
   {
@@ -60,32 +67,50 @@ public:
   // The same binding into the array instead of the live mapping: a virtual key bound again
   // to the same key code replaces its entry; a full array takes no more (false).
   static bool setVirtualKey(MappedKeys& p_Keys, uint32_t p_VirtualKey, uint32_t p_KeyCode, uint32_t p_Modifier,
-                            bool p_Flag1, bool p_Flag2, bool p_Flag3)
-  {
-    const MappedKey key{p_VirtualKey, VirtualKeyBinding{p_KeyCode, p_Modifier, p_Flag1, p_Flag2, p_Flag3}};
-    for (uint32_t i = 0u; i < p_Keys.size(); ++i)
-    {
-      if (p_Keys[i].virtualKey == p_VirtualKey && p_Keys[i].binding.keyCode == p_KeyCode)
-      {
-        p_Keys[i] = key;
-        return true;
-      }
-    }
-    if (p_Keys.full())
-      return false;
-    p_Keys.push_back(key);
-    return true;
-  }
-  // Null when the virtual key is not bound.
+                            bool p_Flag1, bool p_Flag2, bool p_Flag3);
+  // The virtual key's first binding; null when the virtual key is not bound.
   static const VirtualKeyBinding* getVirtualKeyBinding(uint32_t p_VirtualKey)
   {
     const auto found = ms_VirtualKeys.find(p_VirtualKey);
     return found != ms_VirtualKeys.end() ? &found->second : nullptr;
   }
-  static const std::map<uint32_t, VirtualKeyBinding>& getVirtualKeyMapping() { return ms_VirtualKeys; }
+  static const VirtualKeyMapping& getVirtualKeyMapping() { return ms_VirtualKeys; }
+
+  // Held keys: 1.0 while a key (by key code) or a virtual key is down, 0 otherwise. Both
+  // arrays always hold kStatusCount entries.
+  static constexpr uint32_t kStatusCount = 512u;
+  using StatusArray = FixedArray<float, uint32_t, kStatusCount>;
+  static const StatusArray& getKeyStatusArray() { return statusArrays().keys; }
+  static const StatusArray& getVirtualKeyStatusArray() { return statusArrays().virtualKeys; }
+  // Forgets every pressed key: a key down now reports its press again only after its
+  // release, and a release of a key pressed before is not reported.
+  static void resetPressedKeyRegistry();
+  // Recomputes the virtual-key statuses from the held keys through the live mapping.
+  static void updateVirtualKeyStatusArray();
+
+  // A device key pressed or released, handed to the state's key slots: one press or release
+  // per virtual key the key drives (its modifiers held), or one with virtual key 0 when it
+  // drives none. A release within the click time-out of its press is also a click.
+  static void processKeyEvent(GameState* p_State, uint32_t p_KeyCode, bool p_Down);
+  // Time passes for the held keys: a held key whose binding repeats sends repeat presses,
+  // the first after the initial repeat time-out, then one per successive repeat time-out.
+  static void updateHeldKeys(GameState* p_State, float p_Seconds);
 
 private:
-  static inline std::map<uint32_t, VirtualKeyBinding> ms_VirtualKeys;
+  struct StatusArrays
+  {
+    StatusArrays();
+    StatusArray keys;
+    StatusArray virtualKeys;
+  };
+  static StatusArrays& statusArrays();
+  struct HeldKey
+  {
+    float heldSeconds = 0.0f;
+    float nextRepeatSeconds = 0.0f;
+  };
+  static inline std::map<uint32_t, HeldKey> ms_HeldKeys;
+  static inline VirtualKeyMapping ms_VirtualKeys;
 };
 } // namespace Tessel::Core
 
@@ -212,10 +237,33 @@ public:
   // conversations first (ConversationManager::onKeyEvent, which hands it to the conversation
   // listener while a conversation plays), and one they do not take, like every release,
   // reaches the top state (GameState::onKeyEvent).
-  void queueKeyEvent(uint32_t p_KeyCode, bool p_Down) { m_KeyQueue.push_back(QueuedKey{p_KeyCode, p_Down}); }
+  void queueKeyEvent(uint32_t p_KeyCode, bool p_Down)
+  {
+    QueuedKey key;
+    key.keyCode = p_KeyCode;
+    key.down = p_Down;
+    m_KeyQueue.push_back(key);
+  }
   size_t getQueuedKeyEventCount() const { return m_KeyQueue.size(); }
-  // Delivers and empties the key queue; the number of keys the conversations took.
+  // Delivers and empties the key queue; the number of keys the conversations took. Each key
+  // also reaches the state's key slots (Tessel::Core::InputSystem::processKeyEvent), and the
+  // queued cursor movements and wheel turns its cursor slots, in the order they came.
   uint32_t deliverQueuedKeyEvents(GameState* p_State);
+  // The cursor moved to (x, y) by (dx, dy), in window pixels.
+  void queueCursorEvent(float p_X, float p_Y, float p_DeltaX, float p_DeltaY)
+  {
+    QueuedKey cursor;
+    cursor.kind = QueuedKey::kCursor;
+    cursor.cursor = CursorEventArgs{p_X, p_Y, p_DeltaX, p_DeltaY};
+    m_KeyQueue.push_back(cursor);
+  }
+  void queueCursorWheelEvent(int32_t p_Steps)
+  {
+    QueuedKey wheel;
+    wheel.kind = QueuedKey::kWheel;
+    wheel.wheelSteps = p_Steps;
+    m_KeyQueue.push_back(wheel);
+  }
   // The key code of an input name of the binding sets: "key_" and a key-map string in lower
   // case ("key_space" 57, "key_1" 2), "pad_" and the rest of a "PAD_" string ("pad_b" 245,
   // "pad_dpad_up" the pad's up), "mouse_left", "mouse_right" and "mouse_middle" (and the
@@ -345,6 +393,22 @@ public:
   }
   static uint32_t getSuccessiveRepeatTimeOut() { return ms_SuccessiveRepeatTimeOut; }
   static inline uint32_t ms_SuccessiveRepeatTimeOut = 250u;
+  // Milliseconds a key is held before its first repeat.
+  static void setInitialRepeatTimeOut(uint32_t p_Milliseconds)
+  {
+    CallTranscript::record("InputSystem::setInitialRepeatTimeOut " + Foundation::StringUtil::toString(p_Milliseconds));
+    ms_InitialRepeatTimeOut = p_Milliseconds;
+  }
+  static uint32_t getInitialRepeatTimeOut() { return ms_InitialRepeatTimeOut; }
+  static inline uint32_t ms_InitialRepeatTimeOut = 500u;
+  // The longest press, in milliseconds, whose release counts as a click.
+  static void setClickTimeOut(uint32_t p_Milliseconds)
+  {
+    CallTranscript::record("InputSystem::setClickTimeOut " + Foundation::StringUtil::toString(p_Milliseconds));
+    ms_ClickTimeOut = p_Milliseconds;
+  }
+  static uint32_t getClickTimeOut() { return ms_ClickTimeOut; }
+  static inline uint32_t ms_ClickTimeOut = 250u;
 
   void setUserInputPollEventBindingXInverted(Foundation::Name32 p_Binding, bool p_Inverted)
   {
@@ -414,8 +478,17 @@ private:
   std::vector<QueuedAction> m_Queue;
   struct QueuedKey
   {
+    enum Kind : uint8_t
+    {
+      kKey,
+      kCursor,
+      kWheel
+    };
     uint32_t keyCode = 0u;
     bool down = false;
+    Kind kind = kKey;
+    CursorEventArgs cursor;
+    int32_t wheelSteps = 0;
   };
   std::vector<QueuedKey> m_KeyQueue;
   std::map<Foundation::Name32, float> m_ActionValues;

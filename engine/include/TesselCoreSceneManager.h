@@ -29,8 +29,12 @@ class SceneManager
 public:
   static SceneManager* getInstance();
   SceneNode* getRootNode() { return &m_Root; }
+  // The layers of the scene that show (a bit per layer); the running game state sets its own.
+  void setVisibilityFlags(uint32_t p_Flags) { m_VisibilityFlags = p_Flags; }
+  uint32_t getVisibilityFlags() const { return m_VisibilityFlags; }
 
 private:
   SceneNode m_Root;
+  uint32_t m_VisibilityFlags = 0xFFFFFFFFu;
 };
 } // namespace Tessel::Core

@@ -336,9 +336,11 @@ public:
   // naming "NextUI", "Demo" or "Tarvik"); any other needs a description file.
   static bool isBuiltInGameMode(const String& p_GameMode);
   // A game mode described in "<game root>gamemodes/<mode>.gamemode.json": {"startLevel":
-  // "<level>", "state": "<game state pushed after NextMain, empty for none>"}. False when the
-  // mode has no description (or a bad one, reported at level 2).
-  static bool readGameModeDescription(const String& p_GameMode, Name32& p_StartLevel, String& p_State);
+  // "<level>", "state": "<game state pushed after NextMain, empty for none>", "cheats": <true to
+  // open the development keys, optional>}. False when the mode has no description (or a bad
+  // one, reported at level 2).
+  static bool readGameModeDescription(const String& p_GameMode, Name32& p_StartLevel, String& p_State,
+                                      bool* p_Cheats = nullptr);
   const String& getBuildInfoText() const { return m_BuildInfoText; }
   // The SVN and Git revisions named in the build information.
   uint32_t getBuildInfoValue(uint32_t p_Index) const { return p_Index < 2u ? m_BuildInfoValues[p_Index] : 0u; }
@@ -491,6 +493,9 @@ public:
   float getGestureSensitivityH() const;
   // Setting values the action-driven state reads when it becomes active.
   bool getCameraXAxisInverted() const { return m_CameraXAxisInverted; }
+  // The key-binding preset in use (0 default, 1 and 2 the options, 3 the custom set).
+  uint32_t getControlScheme() const { return m_ControlScheme; }
+  bool isSouthpawEnabled() const { return m_SouthpawEnabled; }
   bool getHorizontalLimbTargetingSyncedToCam() const { return m_HorizontalLimbTargetingSyncedToCam; }
   bool getVerticalLimbTargetingSyncedToCam() const { return m_VerticalLimbTargetingSyncedToCam; }
   bool isCameraBobbingEnabled() const { return m_CameraBobbingEnabled; }

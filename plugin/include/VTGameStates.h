@@ -111,11 +111,34 @@ public:
   void saveSettingsIfChanged() { ++m_SettingsSaveRequests; }
   uint32_t m_SettingsSaveRequests = 0u;
 
+  // The menu's own copies of the key-driven state's binding sets, which its input-mapping page
+  // edits: presets 0-3 of the pad (device 2), then of keyboard and mouse; a preset above 3
+  // addresses preset 0.
+  MainGameState::BindingSet& getBindingSet(uint32_t p_Preset, uint32_t p_Device)
+  {
+    return m_BindingSets[MainGameState::bindingSetIndex(p_Preset, p_Device)];
+  }
+  // Takes all eight sets of the state, keyboard and mouse first.
+  void copyBindingSetsFromGameState(MainGameState& p_State)
+  {
+    for (const uint32_t device : {1u, 2u})
+    {
+      for (uint32_t preset = 0u; preset < 4u; ++preset)
+      {
+        const MainGameState::BindingSet& source = p_State.getBindingSet(preset, device);
+        MainGameState::BindingSet& target = getBindingSet(preset, device);
+        if (&source != &target)
+          target = source;
+      }
+    }
+  }
+
 private:
   int32_t m_RequestedPage = -1;
   int32_t m_StartPage = 2;
   std::vector<int32_t> m_QueuedCommands;
   bool m_PendingEnding = false;
+  std::array<MainGameState::BindingSet, MainGameState::kBindingSetCount> m_BindingSets;
 };
 
 class LevelSelectionGameState : public VTGameState

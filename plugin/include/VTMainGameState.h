@@ -10,6 +10,8 @@
 #include "TesselCoreFixedArray.h"
 #include "TesselCoreFunctor.h"
 #include "TesselCoreGameState.h"
+#include "TesselCoreInputSystem.h"
+#include "TesselCoreKeyEventArgs.h"
 #include "TesselCoreObjectID.h"
 #include "TesselCoreSingleton.h"
 #include "TesselMath2Types.h"
@@ -72,15 +74,7 @@ public:
     float m_Velocity[3] = {0.0f, 0.0f, 0.0f};
   };
   // The buffered key press: device key code, virtual key and the queued key character.
-  struct KeyEventArgs
-  {
-    Tessel::Core::Object* object = nullptr;
-    Name32 keyName;
-    uint32_t keyCode = 0u;
-    uint32_t virtualKey = 0u;
-    uint32_t keyCharacter = 0u;
-    bool repeat = false;
-  };
+  using KeyEventArgs = Tessel::Core::KeyEventArgs;
 
   static constexpr uint32_t kHandlerCount = 19u;
   static constexpr uint32_t kVirtualKeyCount = 76u;
@@ -155,6 +149,7 @@ public:
   // Sets 0-3 the pad presets (device 2), 4-7 those of keyboard and mouse; a preset above 3
   // addresses preset 0.
   BindingSet& getBindingSet(uint32_t p_Preset, uint32_t p_Device);
+  static uint32_t bindingSetIndex(uint32_t p_Preset, uint32_t p_Device);
   void setBindingSet(uint32_t p_Preset, uint32_t p_Device, const BindingSet& p_Set);
   void resetCustomBindings(uint32_t p_Device);
   bool isDodgeBound(uint32_t p_Device) const { return boundFor(m_DodgeBound, p_Device); }
@@ -177,7 +172,45 @@ public:
   // One critically damped spring step towards the target; writes the velocity.
   static float smoothDamp(float p_Current, float p_Target, float& p_Velocity, float p_SmoothTime, float p_Seconds);
   // A released key; the release handling of the key input keeps the last one here.
-  void onEventKeyReleased(const KeyEventArgs& p_Key) { m_LastReleasedKey = p_Key; }
+  bool onEventKeyReleased(const KeyEventArgs* p_Key) override
+  {
+    m_LastReleasedKey = *p_Key;
+    return false;
+  }
+
+  // ---- Virtual keys and binding files ----
+  // Applies one binding set to the live virtual-key mapping (the set is the caller's copy):
+  // southpaw and look inversion from the application module, the right stick up always looks
+  // up, values naming a timed action sequence bind the key to it.
+  void applyBindingSet(BindingSet p_Set);
+  // The device's preset set into the array, without touching the live mapping.
+  void buildMappedKeys(uint32_t p_Preset, Tessel::Core::InputSystem::MappedKeys& p_Keys, uint32_t p_Device);
+  // The preset file of a device under the game root; the device's default file when that one
+  // is missing, empty for a preset above 2.
+  static Tessel::Foundation::String getPresetBindingsPath(uint32_t p_Preset, uint32_t p_Device);
+  // Presets 0-2 of both devices from the game root's files.
+  void loadBindingPresets();
+  // Starts loading the custom files of the user directory into preset 3 of each device.
+  void loadCustomBindings();
+  // The completion of a custom file's load; the request is freed here.
+  static void onCustomBindingsLoaded(uint32_t p_Result, const uint8_t* p_Data, size_t p_Size, void* p_Request);
+  // ---- Injectable implants ----
+  // Each query fills the list (emptied first) from the player's implants in inventory order
+  // and returns it: every equipped implant; the injectable ones (skills, weapon buffs, stamina
+  // regeneration, adrenaline rush), equipped only or all; the first injectable of each type.
+  Tessel::Core::ItemInstanceList& getAllEquippedImplants(Tessel::Core::ItemInstanceList& p_List) const;
+  Tessel::Core::ItemInstanceList& getInjectableImplants(Tessel::Core::ItemInstanceList& p_List, bool p_EquippedOnly) const;
+  Tessel::Core::ItemInstanceList& getInjectableImplantTypes(Tessel::Core::ItemInstanceList& p_List, bool p_EquippedOnly) const;
+  // The equipped injectables of the selected one's type, in inventory order.
+  void rebuildCurrentItemGroup();
+  // Keeps the selection on an equipped injectable: the first one when the selected one is no
+  // longer equipped, none when there is none.
+  void validateCurrentItem();
+  void selectCurrentItem(Tessel::Core::Ptr<Tessel::Core::ItemInstance> p_Item);
+
+  // The pad-button icon of the key the main menu's pad set binds to a virtual key, large or
+  // small; blank when the menu's set is empty.
+  static Name32 getPadButtonIconName(const std::string& p_VirtualKeyName, bool p_Large);
   // The lock mode forwarded by the application module's setting.
   void setLockMode(int32_t p_Mode) { m_LockMode = p_Mode; }
 
@@ -447,7 +480,6 @@ public:
   bool m_PlayerBlocking = false;
   std::vector<int32_t> m_HighlightedZones;
   uint32_t m_LimbAimResets = 0u;
-  uint32_t m_InputBindingInits = 0u;
   uint32_t m_WindowSizeChanges = 0u;
   Tessel::Core::Rect2D m_LastWindowSize;
   KeyEventArgs m_LastReleasedKey;
@@ -456,6 +488,7 @@ public:
 private:
   // Device 0 reads the input system's current device; 1 keyboard and mouse, 2 the pad.
   static bool boundFor(const bool (&p_Pair)[2], uint32_t p_Device);
+  Tessel::Core::ItemInstanceList queryPlayerImplants() const;
   void connectEvents();
   void disconnectEvents();
   Tessel::Core::ItemInstanceList m_ItemList;

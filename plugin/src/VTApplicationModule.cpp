@@ -615,6 +615,12 @@ void VantrelAppModule::initPostSharedResources()
     initGUI();
   }
   createGameStates();
+  // The key-driven state's bindings are read once, before any state sets up its input.
+  if (MainGameState::hasInstance())
+  {
+    MainGameState::getInstance()->loadBindingPresets();
+    MainGameState::getInstance()->loadCustomBindings();
+  }
   GameStateManager* manager = GameStateManager::hasInstance() ? GameStateManager::getInstance() : nullptr;
   loadTutorialSheets();
   loadSharedResourceSheets();
@@ -632,8 +638,12 @@ void VantrelAppModule::initPostSharedResources()
       setNoGameMode(true);
     Name32 describedLevel;
     String describedState;
-    if (readGameModeDescription(gameMode, describedLevel, describedState))
+    bool cheats = false;
+    if (readGameModeDescription(gameMode, describedLevel, describedState, &cheats))
     {
+      // A mode may open the development keys for the whole run.
+      if (cheats)
+        setCheatsEnabled(true);
       if (!describedState.empty())
         manager->pushGameState(Name32(describedState));
     }

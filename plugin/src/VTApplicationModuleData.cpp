@@ -64,7 +64,8 @@ String VantrelAppModule::normalizeGameMode(const String& p_GameMode)
   return p_GameMode.empty() ? String("Default") : p_GameMode;
 }
 
-bool VantrelAppModule::readGameModeDescription(const String& p_GameMode, Name32& p_StartLevel, String& p_State)
+bool VantrelAppModule::readGameModeDescription(const String& p_GameMode, Name32& p_StartLevel, String& p_State,
+                                               bool* p_Cheats)
 {
   // Only plain names reach the file system.
   if (!isPlainGameModeName(p_GameMode))
@@ -77,7 +78,8 @@ bool VantrelAppModule::readGameModeDescription(const String& p_GameMode, Name32&
   rapidjson::Document document;
   if (!Tessel::Foundation::JsonUtil::loadFromFile(path.c_str(), document) || !document.IsObject() ||
       !document.HasMember("startLevel") || !document["startLevel"].IsString() ||
-      (document.HasMember("state") && !document["state"].IsString()))
+      (document.HasMember("state") && !document["state"].IsString()) ||
+      (document.HasMember("cheats") && !document["cheats"].IsBool()))
   {
     logData("Vantrel::VantrelAppModule::readGameModeDescription", __LINE__, 2,
             "The game mode description '" + path + "' is not valid; the mode is not described");
@@ -85,6 +87,8 @@ bool VantrelAppModule::readGameModeDescription(const String& p_GameMode, Name32&
   }
   p_StartLevel = Name32(String(document["startLevel"].GetString()));
   p_State = document.HasMember("state") ? String(document["state"].GetString()) : String();
+  if (p_Cheats != nullptr)
+    *p_Cheats = document.HasMember("cheats") && document["cheats"].GetBool();
   return true;
 }
 

@@ -238,8 +238,6 @@ void MainGameState::refreshHudMarker()
   hud->updateInteractionDisplay(action != nullptr ? action->getMasterObject() : HUD3D::InteractionRef(), 0.0f, 1.0f, false);
 }
 
-void MainGameState::initInputBindings() { ++m_InputBindingInits; }
-
 void MainGameState::onWindowSizeChanged(const Rect2D& p_Rect)
 {
   ++m_WindowSizeChanges;
@@ -340,10 +338,15 @@ float MainGameState::smoothDamp(float p_Current, float p_Target, float& p_Veloci
   return p_Target + (change + temp) * k;
 }
 
-MainGameState::BindingSet& MainGameState::getBindingSet(uint32_t p_Preset, uint32_t p_Device)
+uint32_t MainGameState::bindingSetIndex(uint32_t p_Preset, uint32_t p_Device)
 {
   const uint32_t preset = p_Preset > 3u ? 0u : p_Preset;
-  return m_BindingSets[p_Device == kDevicePad ? preset : 4u + preset];
+  return p_Device == kDevicePad ? preset : 4u + preset;
+}
+
+MainGameState::BindingSet& MainGameState::getBindingSet(uint32_t p_Preset, uint32_t p_Device)
+{
+  return m_BindingSets[bindingSetIndex(p_Preset, p_Device)];
 }
 
 void MainGameState::setBindingSet(uint32_t p_Preset, uint32_t p_Device, const BindingSet& p_Set)
@@ -405,7 +408,7 @@ void MainGameState::releaseBufferedInteract()
   release.keyName = kInteractKeyName;
   release.keyCode = kInteractVirtualKey;
   release.virtualKey = kInteractVirtualKey;
-  onEventKeyReleased(release);
+  onEventKeyReleased(&release);
   input->setActionValue(kInteractAction, 0.0f);
 }
 

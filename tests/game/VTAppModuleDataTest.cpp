@@ -229,3 +229,35 @@ TEST_F(DataFiles, BuildInfoRevisionsAndDisplay)
   EXPECT_EQ(module.getBuildInfoText(), "Tarvik 2019");
 }
 } // namespace
+
+namespace
+{
+TEST_F(DataFiles, GameModeDescriptionsMayOpenTheDevelopmentKeys)
+{
+  std::filesystem::create_directories(m_Root + "gamemodes");
+  const struct
+  {
+    const char* text;
+    bool described;
+    bool cheats;
+  } cases[] = {
+      {R"({"startLevel": "ui_demo", "state": "Main", "cheats": true})", true, true},
+      {R"({"startLevel": "ui_demo", "state": "Main", "cheats": false})", true, false},
+      {R"({"startLevel": "ui_demo", "state": "Main"})", true, false},
+      {R"({"startLevel": "ui_demo", "cheats": "yes"})", false, false},
+  };
+  for (const auto& c : cases)
+  {
+    write("gamemodes/Mode.gamemode.json", c.text);
+    Name32 level;
+    String state;
+    bool cheats = !c.cheats;
+    EXPECT_EQ(VantrelAppModule::readGameModeDescription("Mode", level, state, &cheats), c.described) << c.text;
+    if (c.described)
+    {
+      EXPECT_EQ(cheats, c.cheats) << c.text;
+    }
+  }
+  EXPECT_EQ(m_Reports.size(), 1u) << "the bad flag is reported";
+}
+} // namespace

@@ -15,6 +15,7 @@
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLog.h"
+#include "TesselCorePlatformSaveFileSystem.h"
 #include "TesselCorePlatformWindow.h"
 #include "TesselCoreRenderer.h"
 #include "TesselCoreSaveGameDesc.h"
@@ -335,6 +336,8 @@ void Application::runFrame(float p_Seconds)
     ms_InputSource(static_cast<uint32_t>(m_FrameCount + 1u));
   // Changed data files reach their callbacks here, on the game thread.
   Foundation::FileSystemWatcher::update();
+  // User-file loads and deletes requested since the last frame complete here.
+  PlatformSaveFileSystem::deliverCompletions();
   TaskManager::recordFrameTime(p_Seconds);
   if (m_Module != nullptr)
   {
@@ -360,6 +363,7 @@ void Application::runFrame(float p_Seconds)
   if (m_GameStateManager && Globals::inputSystem != nullptr)
   {
     Globals::inputSystem->deliverQueuedKeyEvents(m_GameStateManager->getTopGameState());
+    InputSystem::updateHeldKeys(m_GameStateManager->getTopGameState(), p_Seconds);
     Globals::inputSystem->deliverQueuedActions(m_GameStateManager->getTopGameState());
     Globals::inputSystem->deliverPolledEvents(m_GameStateManager->getTopGameState());
   }

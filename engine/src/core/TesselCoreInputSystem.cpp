@@ -198,6 +198,19 @@ uint32_t InputSystem::deliverQueuedKeyEvents(GameState* p_State)
   uint32_t taken = 0u;
   for (const QueuedKey& key : queue)
   {
+    if (key.kind == QueuedKey::kCursor)
+    {
+      if (p_State != nullptr)
+        p_State->onEventCursorMoved(&key.cursor);
+      continue;
+    }
+    if (key.kind == QueuedKey::kWheel)
+    {
+      const CursorWheelEventArgs wheel{key.wheelSteps};
+      if (p_State != nullptr)
+        p_State->onEventCursorWheelMoved(&wheel);
+      continue;
+    }
     if (key.down && ConversationManager::getInstance()->onKeyEvent(key.keyCode))
     {
       ++taken;
@@ -205,6 +218,7 @@ uint32_t InputSystem::deliverQueuedKeyEvents(GameState* p_State)
     }
     if (p_State != nullptr)
       p_State->onKeyEvent(key.keyCode, key.down);
+    Core::InputSystem::processKeyEvent(p_State, key.keyCode, key.down);
   }
   return taken;
 }
@@ -220,6 +234,10 @@ uint32_t InputSystem::getInputKeyCode(const Foundation::String& p_Input)
     return Core::InputSystem::getKeyMapKeyCode("MOUSE2");
   if (upper == "MOUSE_MIDDLE" || upper == "MOUSEMIDDLE")
     return Core::InputSystem::getKeyMapKeyCode("MOUSE3");
+  if (upper == "MOUSEWHEELUP")
+    return Core::InputSystem::getKeyMapKeyCode("MWHEEL_UP");
+  if (upper == "MOUSEWHEELDOWN")
+    return Core::InputSystem::getKeyMapKeyCode("MWHEEL_DOWN");
   const std::string keyPrefix("KEY_");
   if (upper.compare(0u, keyPrefix.size(), keyPrefix) == 0)
     return Core::InputSystem::getKeyMapKeyCode(Foundation::String(upper.substr(keyPrefix.size()).c_str()));

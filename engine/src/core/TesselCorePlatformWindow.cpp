@@ -1,5 +1,9 @@
 #include "TesselCorePlatformWindow.h"
 
+#include "TesselCoreCursor.h"
+#include "TesselCoreInputSystem.h"
+#include "TesselCorePlatformKeys.h"
+
 #include <SDL2/SDL.h>
 
 namespace Tessel::Core::Platform
@@ -14,12 +18,78 @@ SDL_Surface* surfaceOf(const PlatformImage* p_Image)
                                             static_cast<int>(p_Image->width), static_cast<int>(p_Image->height), 32,
                                             static_cast<int>(p_Image->width * 4u), SDL_PIXELFORMAT_RGBA32);
 }
+
+// One window event into the input system's queues.
+void queueInputEvent(Next::InputSystem& p_Input, const SDL_Event& p_Event)
+{
+  switch (p_Event.type)
+  {
+  case SDL_KEYDOWN:
+  case SDL_KEYUP:
+    // The input system makes its own repeats of held keys.
+    if (p_Event.key.repeat == 0)
+      if (const uint32_t code = keyCodeOfScancode(p_Event.key.keysym.scancode))
+        p_Input.queueKeyEvent(code, p_Event.type == SDL_KEYDOWN);
+    break;
+  case SDL_MOUSEBUTTONDOWN:
+  case SDL_MOUSEBUTTONUP:
+    if (const uint32_t code = keyCodeOfMouseButton(p_Event.button.button))
+      p_Input.queueKeyEvent(code, p_Event.type == SDL_MOUSEBUTTONDOWN);
+    break;
+  case SDL_MOUSEMOTION:
+    p_Input.queueCursorEvent(float(p_Event.motion.x), float(p_Event.motion.y), float(p_Event.motion.xrel),
+                             float(p_Event.motion.yrel));
+    Cursor::setPosition(p_Event.motion.x, p_Event.motion.y);
+    break;
+  case SDL_MOUSEWHEEL:
+  {
+    // Each step of the wheel is a press and release of its key as well.
+    const int32_t steps = p_Event.wheel.y;
+    p_Input.queueCursorWheelEvent(steps);
+    for (int32_t step = 0; step < (steps < 0 ? -steps : steps); ++step)
+    {
+      p_Input.queueKeyEvent(steps > 0 ? 500u : 501u, true);
+      p_Input.queueKeyEvent(steps > 0 ? 500u : 501u, false);
+    }
+    break;
+  }
+  case SDL_CONTROLLERDEVICEADDED:
+    SDL_GameControllerOpen(p_Event.cdevice.which);
+    break;
+  case SDL_CONTROLLERBUTTONDOWN:
+  case SDL_CONTROLLERBUTTONUP:
+    if (const uint32_t code = keyCodeOfControllerButton(p_Event.cbutton.button))
+      p_Input.queueKeyEvent(code, p_Event.type == SDL_CONTROLLERBUTTONDOWN);
+    break;
+  case SDL_CONTROLLERAXISMOTION:
+  {
+    // A stick direction is a key held while the stick is pushed more than half way.
+    constexpr int kHalfWay = 16384;
+    const int value = p_Event.caxis.value;
+    for (const bool positive : {false, true})
+    {
+      const uint32_t code = keyCodeOfControllerAxis(p_Event.caxis.axis, positive);
+      if (code == 0u)
+        continue;
+      const bool down = positive ? value > kHalfWay : value < -kHalfWay;
+      const bool wasDown = InputSystem::getKeyStatusArray()[code] > 0.5f;
+      if (down != wasDown)
+        p_Input.queueKeyEvent(code, down);
+    }
+    break;
+  }
+  default:
+    break;
+  }
+}
 } // namespace
 
 Window* Window::open(const Foundation::String& p_Title, uint32_t p_Width, uint32_t p_Height)
 {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     return nullptr;
+  // Pads are optional: without the subsystem the keyboard and mouse still play.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   SDL_Window* sdlWindow = SDL_CreateWindow(p_Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                            static_cast<int>(p_Width), static_cast<int>(p_Height), 0);
   if (sdlWindow == nullptr)
@@ -37,6 +107,7 @@ Window::~Window()
   if (m_Cursor != nullptr)
     SDL_FreeCursor(static_cast<SDL_Cursor*>(m_Cursor));
   SDL_DestroyWindow(static_cast<SDL_Window*>(m_Window));
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -73,11 +144,15 @@ bool Window::pumpEvents()
 {
   bool open = true;
   SDL_Event event;
+  Next::InputSystem* input = Globals::inputSystem;
   while (SDL_PollEvent(&event) != 0)
   {
     if (event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
       open = false;
+    if (input != nullptr)
+      queueInputEvent(*input, event);
   }
   return open;
 }
+
 } // namespace Tessel::Core::Platform

@@ -196,6 +196,9 @@ void InputScript::deliver(const Entry& p_Entry)
     pressInput(p_Entry.name, p_Entry.down);
     break;
   case Kind::kCursor:
+    if (Core::Globals::inputSystem != nullptr)
+      Core::Globals::inputSystem->queueCursorEvent(p_Entry.x, p_Entry.y, p_Entry.x - float(Core::Cursor::getPositionX()),
+                                                   p_Entry.y - float(Core::Cursor::getPositionY()));
     Core::Cursor::setPosition(int(p_Entry.x), int(p_Entry.y));
     if (UI3D::ShapeManager* shapes = UI3D::ShapeManager::getInstancePtr())
       shapes->onCursorMoved(glm::vec2(p_Entry.x, p_Entry.y));
@@ -204,6 +207,8 @@ void InputScript::deliver(const Entry& p_Entry)
   case Kind::kWheel:
   {
     const Foundation::String input(p_Entry.value >= 0.0f ? "MouseWheelUp" : "MouseWheelDown");
+    if (Core::Globals::inputSystem != nullptr)
+      Core::Globals::inputSystem->queueCursorWheelEvent(int32_t(p_Entry.value));
     for (int step = 0; step < int(std::fabs(p_Entry.value)); ++step)
     {
       pressInput(input, true);

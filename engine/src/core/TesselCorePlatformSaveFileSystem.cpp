@@ -1,0 +1,80 @@
+#include "TesselCorePlatformSaveFileSystem.h"
+
+#include "TesselCoreLog.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace Tessel::Core
+{
+namespace
+{
+void logSaveFile(const char* p_Function, int p_Line, int p_Level, const Foundation::String& p_Text)
+{
+  LogManager::getDefaultLog()->logMessage(__FILE__, p_Function, p_Line, p_Level, p_Text);
+}
+
+// The file's bytes; the result says whether they came.
+uint32_t readFile(const Foundation::String& p_Path, std::vector<uint8_t>& p_Bytes)
+{
+  std::error_code error;
+  const std::filesystem::path path(p_Path.c_str());
+  if (!std::filesystem::exists(path, error))
+    return PlatformSaveFileSystem::kLoadResultNotFound;
+  const auto size = std::filesystem::file_size(path, error);
+  if (error || size > PlatformSaveFileSystem::kMaxFileSize)
+  {
+    logSaveFile(__func__, __LINE__, 2, "The user file '" + p_Path + "' cannot be used (unreadable or too large)");
+    return PlatformSaveFileSystem::kLoadResultDamaged;
+  }
+  std::ifstream file(path, std::ios::binary);
+  p_Bytes.resize(size_t(size));
+  if (!file || !file.read(reinterpret_cast<char*>(p_Bytes.data()), std::streamsize(size)))
+  {
+    logSaveFile(__func__, __LINE__, 2, "The user file '" + p_Path + "' cannot be read");
+    p_Bytes.clear();
+    return PlatformSaveFileSystem::kLoadResultDamaged;
+  }
+  return PlatformSaveFileSystem::kLoadResultLoaded;
+}
+} // namespace
+
+void PlatformSaveFileSystem::tryToLoadSaveFileAsync(const Foundation::String& p_Path, LoadCallback p_Callback,
+                                                    void* p_UserData)
+{
+  ms_Pending.push_back(Request{true, p_Path, p_Callback, nullptr, p_UserData});
+}
+
+void PlatformSaveFileSystem::tryToDeleteSaveFileAsync(const Foundation::String& p_Path, DeleteCallback p_Callback,
+                                                      void* p_UserData)
+{
+  ms_Pending.push_back(Request{false, p_Path, nullptr, p_Callback, p_UserData});
+}
+
+uint32_t PlatformSaveFileSystem::deliverCompletions()
+{
+  std::vector<Request> requests;
+  requests.swap(ms_Pending);
+  for (const Request& request : requests)
+  {
+    if (request.load)
+    {
+      std::vector<uint8_t> bytes;
+      const uint32_t result = readFile(request.path, bytes);
+      if (request.onLoaded != nullptr)
+        request.onLoaded(result, bytes.empty() ? nullptr : bytes.data(), bytes.size(), request.userData);
+      continue;
+    }
+    std::error_code error;
+    const bool deleted = std::filesystem::remove(std::filesystem::path(request.path.c_str()), error);
+    if (deleted)
+      logSaveFile(__func__, __LINE__, 0, "Deleted the user file '" + request.path + "'");
+    else
+      logSaveFile(__func__, __LINE__, 2, "Could not delete the user file '" + request.path + "'");
+    if (request.onDeleted != nullptr)
+      request.onDeleted(deleted ? kDeleteResultDeleted : kDeleteResultFailed, request.userData);
+  }
+  return uint32_t(requests.size());
+}
+} // namespace Tessel::Core

@@ -1,0 +1,371 @@
+// The key-driven state's binding sets: the preset and custom binding files, and how a set
+// becomes the engine's live virtual-key mapping.
+
+#include "TesselCoreApplication.h"
+#include "TesselCoreCombat.h"
+#include "TesselCoreCursor.h"
+#include "TesselCoreIniFile.h"
+#include "TesselCoreLog.h"
+#include "TesselCorePlatformSaveFileSystem.h"
+#include "TesselCoreSaveGameDesc.h"
+#include "TesselCoreSceneManager.h"
+#include "VTApplicationModule.h"
+#include "VTGameStates.h"
+#include "VTMainGameState.h"
+
+#include <memory>
+#include <sstream>
+
+namespace Vantrel
+{
+using namespace Tessel::Core;
+using Tessel::Foundation::String;
+using Tessel::Foundation::StringUtil;
+
+namespace
+{
+constexpr uint32_t kDevicePad = 2u;
+constexpr uint32_t kDeviceKeyboardMouse = 1u;
+constexpr uint32_t kFirstPadKeyCode = 244u;
+const char* const kRightStickUp = "KC_X360_PAD_RTHUMB_UP";
+
+void logBindings(const char* p_Function, int p_Line, int p_Level, const String& p_Text)
+{
+  LogManager::getDefaultLog()->logMessage("plugin/src/VTMainGameState", p_Function, p_Line, p_Level, p_Text);
+}
+
+VantrelAppModule* gameModule()
+{
+  Application* application = Application::getInstancePtr();
+  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
+}
+
+UIMenu* mainMenu()
+{
+  GameStateManager* manager = GameStateManager::hasInstance() ? GameStateManager::getInstance() : nullptr;
+  return manager != nullptr ? dynamic_cast<UIMenu*>(manager->getGameStateByName(Name32("Menu"))) : nullptr;
+}
+
+// The flags a modifier key gives a binding: Control 4, Shift 1, the triggers 256 and 512.
+uint32_t modifierFlags(uint32_t p_KeyCode)
+{
+  switch (p_KeyCode)
+  {
+  case 29u:
+  case 157u:
+    return 4u;
+  case 42u:
+  case 54u:
+    return 1u;
+  case 250u:
+    return 256u;
+  case 251u:
+    return 512u;
+  default:
+    return 0u;
+  }
+}
+
+// A binding set's key: the key name, and the modifier's flags when it names one ("LCONTROL+KC_A").
+struct BoundKey
+{
+  String name;
+  uint32_t modifier = 0u;
+};
+
+BoundKey splitBoundKey(const std::string& p_Entry)
+{
+  BoundKey key{String(p_Entry.c_str()), 0u};
+  if (!StringUtil::contains(key.name, "+"))
+    return key;
+  const Tessel::Foundation::StringVector parts = StringUtil::splitOnce(key.name, "+", true);
+  key.name = parts.size() > 1u ? parts[1] : String();
+  key.modifier = modifierFlags(InputSystem::getKeyMapKeyCode(parts[0]));
+  return key;
+}
+
+// The virtual key the look inversion puts in place of a look key.
+uint32_t invertedLookKey(const std::map<std::string, uint32_t>& p_Keys, const std::string& p_Name, bool p_Vertical,
+                         bool p_Horizontal)
+{
+  static const std::pair<const char*, const char*> kVertical[] = {{"VK_LOOK_UP", "VK_LOOK_DOWN"},
+                                                                  {"VK_LOOK_CAM_UP", "VK_LOOK_CAM_DOWN"}};
+  static const std::pair<const char*, const char*> kHorizontal[] = {{"VK_LOOK_LEFT", "VK_LOOK_RIGHT"},
+                                                                    {"VK_LOOK_CAM_LEFT", "VK_LOOK_CAM_RIGHT"}};
+  std::string name = p_Name;
+  const auto exchange = [&name](const std::pair<const char*, const char*>& p_Pair) {
+    if (name == p_Pair.first)
+      name = p_Pair.second;
+    else if (name == p_Pair.second)
+      name = p_Pair.first;
+  };
+  if (p_Vertical)
+    for (const auto& pair : kVertical)
+      exchange(pair);
+  if (p_Horizontal)
+    for (const auto& pair : kHorizontal)
+      exchange(pair);
+  return p_Keys.at(name);
+}
+
+// The bound-key pair a virtual key marks, null for the others.
+bool* boundPair(MainGameState& p_State, const std::string& p_Name)
+{
+  if (p_Name == "VK_DODGE")
+    return p_State.m_DodgeBound;
+  if (p_Name == "VK_JUMP")
+    return p_State.m_JumpBound;
+  if (p_Name == "VK_SWAP_INJECTABLES")
+    return p_State.m_SwapInjectablesBound;
+  if (p_Name == "VK_USE_ITEM")
+    return p_State.m_UseItemBound;
+  if (p_Name == "VK_ACTION_DRONE")
+    return p_State.m_ActionDroneBound;
+  return nullptr;
+}
+
+// What the live and the preview binding share once the key code is known: a value that names
+// no virtual key may bind the key to a timed action sequence; a virtual key gets its look
+// inversion and marks its bound-key pair. The virtual key to bind, 0 for none.
+uint32_t resolveVirtualKey(MainGameState& p_State, const std::string& p_Value, uint32_t p_KeyCode, bool p_Vertical,
+                           bool p_Horizontal)
+{
+  if (p_State.m_VirtualKeyMap.find(p_Value) == p_State.m_VirtualKeyMap.end())
+  {
+    if (TimedActionSequenceManager::getInstance()->getByName(Name32(p_Value.c_str())) != nullptr)
+      p_State.m_KeySequenceBindings[p_KeyCode] = Name32(p_Value.c_str());
+    return 0u;
+  }
+  if (bool* pair = boundPair(p_State, p_Value))
+    pair[p_KeyCode < kFirstPadKeyCode ? 1 : 0] = true;
+  return invertedLookKey(p_State.m_VirtualKeyMap, p_Value, p_Vertical, p_Horizontal);
+}
+
+String gameRootFile(const char* p_Name)
+{
+  return String(Application::ms_GameRootPath) + p_Name;
+}
+
+// The user directory as the application gives it, with the separator it may lack.
+String userFile(const char* p_Name)
+{
+  String directory = Application::getUserDirectory();
+  if (!directory.empty() && directory.back() != '/')
+    directory += "/";
+  return directory + p_Name;
+}
+
+MainGameState::BindingSet toBindingSet(const IniFile::Entries& p_Entries)
+{
+  MainGameState::BindingSet set;
+  for (const auto& [key, value] : p_Entries)
+    set[std::string(key.c_str())] = std::string(value.c_str());
+  return set;
+}
+
+// One custom file's load: where it is and which sets it fills.
+struct CustomBindingsRequest
+{
+  MainGameState* state = nullptr;
+  String path;
+  MainGameState::BindingSet* target = nullptr;
+  const MainGameState::BindingSet* source = nullptr;
+};
+
+void copyBindingSetsToMenu(MainGameState& p_State)
+{
+  if (UIMenu* menu = mainMenu())
+    menu->copyBindingSetsFromGameState(p_State);
+}
+} // namespace
+
+void MainGameState::initInputBindings()
+{
+  m_InputBlockTimer = 1.0f;
+  for (bool* pair : {m_DodgeBound, m_JumpBound, m_SwapInjectablesBound, m_UseItemBound})
+    pair[0] = pair[1] = false;
+  m_RightStickLocksEnemies = false;
+  if (!isActive())
+    InputSystem::resetVirtualKeyMapping();
+  else
+  {
+    SceneManager::getInstance()->setVisibilityFlags(m_SceneVisibilityMask);
+    Cursor::setLocked(true, false);
+    Cursor::setPosition(0.5f, 0.5f);
+    Cursor::setLockedPosition(0.5f, 0.5f);
+    Cursor::setVisible(false);
+  }
+  m_KeySequenceBindings.clear();
+  const VantrelAppModule* module = gameModule();
+  const uint32_t preset = module != nullptr ? module->getControlScheme() : 0u;
+  applyBindingSet(getBindingSet(preset, kDeviceKeyboardMouse));
+  applyBindingSet(getBindingSet(preset, kDevicePad));
+  InputSystem::resetPressedKeyRegistry();
+  InputSystem::updateVirtualKeyStatusArray();
+}
+
+void MainGameState::applyBindingSet(BindingSet p_Set)
+{
+  const VantrelAppModule* module = gameModule();
+  const bool vertical = module != nullptr && module->getCameraXAxisInverted();
+  const bool horizontal = module != nullptr && module->getCameraYAxisInverted();
+  const bool southpaw = module != nullptr && module->isSouthpawEnabled();
+  for (const auto& [key, value] : p_Set)
+  {
+    if (key == kRightStickUp && value == "VK_LOCK_NEXT_ENEMY_WEST")
+      m_RightStickLocksEnemies = true;
+  }
+  // The right stick always looks up, whatever else it was given.
+  p_Set[kRightStickUp] = "VK_LOOK_UP";
+  for (const auto& [entry, value] : p_Set)
+  {
+    BoundKey key = splitBoundKey(entry);
+    if (southpaw && StringUtil::contains(key.name, "KC_X360_PAD_LTHUMB_") && entry != "KC_X360_PAD_LTHUMB_PRESS")
+      StringUtil::replace(key.name, "_LTHUMB_", "_RTHUMB_");
+    else if (southpaw && StringUtil::contains(key.name, "KC_X360_PAD_RTHUMB_") && entry != "KC_X360_PAD_RTHUMB_PRESS")
+      StringUtil::replace(key.name, "_RTHUMB_", "_LTHUMB_");
+    const uint32_t keyCode = InputSystem::getKeyMapKeyCode(key.name);
+    if (keyCode < 1u)
+      continue;
+    const uint32_t code = resolveVirtualKey(*this, value, keyCode, vertical, horizontal);
+    if (code == 0u)
+      continue;
+    InputSystem::setVirtualKey(code, keyCode, key.modifier, keyCode != 256u && keyCode != 257u, value == "VK_INTERACT", false);
+  }
+}
+
+void MainGameState::buildMappedKeys(uint32_t p_Preset, InputSystem::MappedKeys& p_Keys, uint32_t p_Device)
+{
+  p_Keys.clear();
+  const VantrelAppModule* module = gameModule();
+  const bool vertical = module != nullptr && module->getCameraXAxisInverted();
+  const bool horizontal = module != nullptr && module->getCameraYAxisInverted();
+  const BindingSet set = getBindingSet(p_Preset, p_Device == kDevicePad ? kDevicePad : kDeviceKeyboardMouse);
+  for (const auto& [entry, value] : set)
+  {
+    const BoundKey key = splitBoundKey(entry);
+    const uint32_t keyCode = InputSystem::getKeyMapKeyCode(key.name);
+    if (keyCode < 1u)
+      continue;
+    const uint32_t code = resolveVirtualKey(*this, value, keyCode, vertical, horizontal);
+    if (code == 0u)
+      continue;
+    if (!InputSystem::setVirtualKey(p_Keys, code, keyCode, key.modifier, keyCode != 256u, value == "VK_INTERACT", false))
+      logBindings("Vantrel::MainGameState::buildMappedKeys", __LINE__, 2,
+                  "The mapped keys are full: '" + String(entry.c_str()) + "' is left out");
+  }
+}
+
+String MainGameState::getPresetBindingsPath(uint32_t p_Preset, uint32_t p_Device)
+{
+  static const char* const kPadFiles[] = {"bindings_pad_default.ini", "bindings_pad_option1.ini", "bindings_pad_option2.ini"};
+  static const char* const kKeyboardFile = "bindings_mkb_default.ini";
+  if (p_Preset > 2u)
+    return String();
+  const char* defaultFile = p_Device == kDevicePad ? kPadFiles[0] : kKeyboardFile;
+  const String path = gameRootFile(p_Device == kDevicePad ? kPadFiles[p_Preset] : kKeyboardFile);
+  return DefaultResourceLoader::fileExists(path) ? path : gameRootFile(defaultFile);
+}
+
+void MainGameState::loadBindingPresets()
+{
+  for (const uint32_t device : {kDeviceKeyboardMouse, kDevicePad})
+  {
+    for (uint32_t preset = 0u; preset < 3u; ++preset)
+    {
+      IniFile::Entries entries;
+      const String path = getPresetBindingsPath(preset, device);
+      if (!IniFile::parse(path, nullptr, false, entries))
+        logBindings("Vantrel::MainGameState::loadBindingPresets", __LINE__, 2,
+                    "Could not read the key bindings '" + path + "'");
+      getBindingSet(preset, device) = toBindingSet(entries);
+    }
+  }
+}
+
+void MainGameState::loadCustomBindings()
+{
+  static const std::pair<uint32_t, const char*> kCustomFiles[] = {{kDevicePad, "bindingsPadCustom.ini"},
+                                                                  {kDeviceKeyboardMouse, "bindings_mkb_custom.ini"}};
+  for (const auto& [device, file] : kCustomFiles)
+  {
+    auto* request = new CustomBindingsRequest{this, userFile(file), &getBindingSet(3u, device), &getBindingSet(0u, device)};
+    PlatformSaveFileSystem::tryToLoadSaveFileAsync(request->path, &MainGameState::onCustomBindingsLoaded, request);
+  }
+  copyBindingSetsToMenu(*this);
+}
+
+void MainGameState::onCustomBindingsLoaded(uint32_t p_Result, const uint8_t* p_Data, size_t p_Size, void* p_Request)
+{
+  std::unique_ptr<CustomBindingsRequest> request(static_cast<CustomBindingsRequest*>(p_Request));
+  const char* function = "Vantrel::MainGameState::onCustomBindingsLoaded";
+  // The custom set starts as the default; only a file that gives bindings replaces it.
+  *request->target = *request->source;
+  if (p_Result == PlatformSaveFileSystem::kLoadResultLoaded)
+  {
+    std::istringstream stream(std::string(reinterpret_cast<const char*>(p_Data), p_Data != nullptr ? p_Size : 0u));
+    IniFile::Entries entries;
+    if (!IniFile::parseDataStream(stream, entries))
+      logBindings(function, __LINE__, 2, "The custom key bindings '" + request->path + "' cannot be read: the defaults stay");
+    else if (!entries.empty())
+      *request->target = toBindingSet(entries);
+  }
+  else if (p_Result == PlatformSaveFileSystem::kLoadResultDamaged)
+  {
+    logBindings(function, __LINE__, 2, "The custom key bindings '" + request->path + "' are damaged: the defaults stay");
+    Tessel::UI3D::MessageBoxDesc box;
+    box.messageTextId = Name32(0x53e805b1u);
+    box.optionMode = 1u;
+    const String path = request->path;
+    // Only the player's confirmation deletes the file; declining keeps it.
+    box.onAnswered = [path]() {
+      if (Tessel::UI3D::MessageBoxGameState::getSelectedOption() == Tessel::UI3D::MessageBoxGameState::kContinueOption)
+        PlatformSaveFileSystem::tryToDeleteSaveFileAsync(path, nullptr, nullptr);
+    };
+    Tessel::UI3D::MessageBoxGameState::show(box);
+  }
+  copyBindingSetsToMenu(*request->state);
+}
+
+Name32 MainGameState::getPadButtonIconName(const std::string& p_VirtualKeyName, bool p_Large)
+{
+  struct Icon
+  {
+    uint32_t keyCode;
+    Name32 large;
+    Name32 small;
+  };
+  static const Icon kIcons[] = {
+      {244u, Name32("btn_a_64"), Name32(0x04130e07u)},         {245u, Name32("btn_b_64"), Name32(0x3299dec6u)},
+      {246u, Name32("btn_x_64"), Name32(0x322fcf30u)},         {247u, Name32("btn_y_64"), Name32(0x60b69fefu)},
+      {248u, Name32("btn_rb_64"), Name32(0x32a2ddf2u)},        {249u, Name32("btn_lb_64"), Name32(0x9b18a3ecu)},
+      {250u, Name32("btn_lt_64"), Name32(0xe093515au)},        {251u, Name32("btn_rt_64"), Name32(0x781d8b60u)},
+      {252u, Name32(0xe3192892u), Name32(0xe31627dau)},        {253u, Name32("dpad_down_64"), Name32(0x32ea0113u)},
+      {254u, Name32(0x9aff3ec6u), Name32(0x9afc3e0eu)},        {255u, Name32("dpad_right_64"), Name32(0x5b02dfb9u)},
+      {258u, Name32("thumb_l_press_64"), Name32(0xb7a878deu)}, {259u, Name32("thumb_r_press_64"), Name32(0xdfb10658u)},
+  };
+  const Name32 fallback = p_Large ? Name32(0x37deec22u) : Name32(0x37dbeb6au);
+  UIMenu* menu = mainMenu();
+  const VantrelAppModule* module = gameModule();
+  if (menu == nullptr)
+    return Name32::Blank;
+  const BindingSet& set = menu->getBindingSet(module != nullptr ? module->getControlScheme() : 0u, kDevicePad);
+  if (set.empty())
+    return Name32::Blank;
+  for (const auto& [key, value] : set)
+  {
+    if (value != p_VirtualKeyName)
+      continue;
+    if (key.empty())
+      return fallback;
+    const uint32_t keyCode = InputSystem::getKeyMapKeyCode(String(key.c_str()));
+    for (const Icon& icon : kIcons)
+    {
+      if (icon.keyCode == keyCode)
+        return p_Large ? icon.large : icon.small;
+    }
+    return fallback;
+  }
+  return fallback;
+}
+} // namespace Vantrel
