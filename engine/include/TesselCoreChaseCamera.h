@@ -5,9 +5,10 @@
 // camera is placed behind its reference object (the value "ReferenceObjectName", looked up
 // among the main level's objects) at its "DesiredDistance" (435 without one), raised by the
 // controller's desired pitch (20 degrees while it is 0), looking over the object's right
-// shoulder at its chest height; the main
+// shoulder at its chest height (a chase camera whose object is not in the main level stays); the main
 // level's active camera, when its InfluenceNodeControllerComponent has no influence node in
-// charge (blend weight below 1), takes the transform of its default camera (the value
+// charge (blend weight below 1), takes the transform of its default camera, when that chase
+// camera was placed this frame (the value
 // "DefaultCameraName" or the controller's default camera name). Game cameras look along +z.
 
 namespace Tessel::Core

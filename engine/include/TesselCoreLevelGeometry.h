@@ -5,12 +5,14 @@
 //   {"meshes": [{"mesh": "<mesh>", "material": "<material>", "position": [x, y, z],
 //                "orientation": [pitch, yaw, roll] (degrees) or [x, y, z, w], "scale": s or [x, y, z]}],
 //    "lights": [{"type": "point" | "spot" | "sun", "position": [x, y, z], "color": [r, g, b],
-//                "intensity": i, "radius": r, "direction": [x, y, z]}]}
+//                "intensity": i, "radius": r, "direction": [x, y, z]}],
+//    "camera": {"position": [x, y, z], "target": [x, y, z]}}
 // "mesh" is required, every other member has a default (no material: the backend's default; no
 // orientation; scale 1; white light of intensity 1 and radius 500; a spot and the sun shine
 // down). An entry that is not an object, lacks its mesh, names an unknown light type or holds a
 // malformed value is reported once in the default log (level 3) and skipped; the other entries
-// are kept.
+// are kept. "camera" is where the level's view starts (its game camera is placed there, looking
+// at the target) until a chase camera takes it over; a malformed one is reported and left out.
 
 #include "TesselFoundationJsonUtil.h"
 #include "TesselFoundationName32.h"
@@ -48,10 +50,18 @@ struct LightEntry
   glm::vec3 direction{0.0f, -1.0f, 0.0f};
 };
 
+struct CameraEntry
+{
+  glm::vec3 position{0.0f};
+  glm::vec3 target{0.0f, 0.0f, 1.0f};
+};
+
 struct Content
 {
   std::vector<MeshEntry> meshes;
   std::vector<LightEntry> lights;
+  bool hasCamera = false;
+  CameraEntry camera;
 };
 
 // The geometry of a parsed content file; p_Source names the file in the reports.

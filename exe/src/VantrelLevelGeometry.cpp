@@ -1,5 +1,6 @@
 #include "VantrelLevelGeometry.h"
 
+#include "VantrelRendererCamera.h"
 #include "VantrelWorldMaterials.h"
 
 #include "TesselCoreLevel.h"
@@ -144,6 +145,8 @@ void place(const Tessel::Core::Level& p_Level)
   }
   for (const auto& light : content.lights)
     placeLight(light);
+  if (content.hasCamera)
+    RendererCamera::placeGameCamera(content.camera.position, content.camera.target);
 }
 } // namespace
 

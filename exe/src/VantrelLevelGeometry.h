@@ -3,7 +3,8 @@
 // when a level becomes the main level, released when it stops being one. Meshes are mesh
 // instances that never move, each with the surface material its entry names
 // (VantrelWorldMaterials.h); point and spot lights are renderer lights; a "sun" entry sets the
-// sun's direction, colour and intensity for as long as the level is the main level. A mesh name
+// sun's direction, colour and intensity for as long as the level is the main level; a "camera"
+// places the game's camera where the level's view starts. A mesh name
 // the renderer does not know is reported once (default log, level 3) and skipped.
 
 #include "TesselRendererResources.h"

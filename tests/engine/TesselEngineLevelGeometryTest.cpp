@@ -48,7 +48,8 @@ TEST(WorldOnScreenLevelGeometry, ReadsMeshesAndLightsWithTheirDefaults)
                {"mesh": "renderer_procedural_cube", "orientation": [0, 0, 0.7071068, 0.7071068], "scale": 80}],
     "lights": [{"type": "sun", "direction": [0, -2, 0], "color": [1, 0.9, 0.8], "intensity": 8},
                {"type": "point", "position": [0, 300, 0], "intensity": 900, "radius": 800},
-               {"type": "spot"}]})");
+               {"type": "spot"}],
+    "camera": {"position": [0, 250, -600], "target": [0, 100, 300]}})");
   EXPECT_TRUE(log.lines.empty());
   ASSERT_EQ(content.meshes.size(), 2u);
   EXPECT_EQ(content.meshes[0].material, "ground");
@@ -68,6 +69,9 @@ TEST(WorldOnScreenLevelGeometry, ReadsMeshesAndLightsWithTheirDefaults)
   EXPECT_EQ(content.lights[1].radius, 800.0f);
   EXPECT_EQ(content.lights[2].type, LightType::kSpot);
   EXPECT_EQ(content.lights[2].intensity, 1.0f);
+  ASSERT_TRUE(content.hasCamera);
+  EXPECT_EQ(content.camera.position, glm::vec3(0.0f, 250.0f, -600.0f));
+  EXPECT_EQ(content.camera.target, glm::vec3(0.0f, 100.0f, 300.0f));
 }
 
 // One bad entry beside a good one: the bad one is reported once, naming why, and skipped.
@@ -113,7 +117,12 @@ TEST(WorldOnScreenLevelGeometry, UnreadableFilesAndListsPlaceNothing)
   {
     const char* text;
     size_t reports;
-  } cases[] = {{"{\"meshes\": [", 1u}, {R"({"meshes": {"mesh": "m"}, "lights": 3})", 2u}, {R"([1, 2])", 0u}, {"{}", 0u}};
+  } cases[] = {{"{\"meshes\": [", 1u},
+               {R"({"meshes": {"mesh": "m"}, "lights": 3})", 2u},
+               {R"({"camera": {"position": [1, 2, 3], "target": [1, 2, 3]}})", 1u},
+               {R"({"camera": {"position": [1, 2, 3]}})", 1u},
+               {R"([1, 2])", 0u},
+               {"{}", 0u}};
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.text);
@@ -121,6 +130,7 @@ TEST(WorldOnScreenLevelGeometry, UnreadableFilesAndListsPlaceNothing)
     const Content content = readString(c.text);
     EXPECT_TRUE(content.meshes.empty());
     EXPECT_TRUE(content.lights.empty());
+    EXPECT_FALSE(content.hasCamera);
     EXPECT_EQ(log.lines.size(), c.reports);
   }
 }

@@ -4,9 +4,11 @@
 #include "TesselCoreLevel.h"
 #include "TesselCoreSceneManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
+#include <vector>
 
 namespace Tessel::Core::ChaseCamera
 {
@@ -79,12 +81,15 @@ bool place(GameObject& p_Camera, const GameObject& p_Reference)
 
 void update()
 {
+  // A chase camera without its object in the main level stays where it is, and is no default.
+  std::vector<const GameObject*> placed;
   for (const Ptr<GameObject>& camera : SceneManager::getInstance()->getRootNode()->getChildren())
   {
     if (!isChase(*camera))
       continue;
-    if (const GameObject* reference = findInMainLevel(textValue(*camera, "ReferenceObjectName")))
-      place(*camera, *reference);
+    const GameObject* reference = findInMainLevel(textValue(*camera, "ReferenceObjectName"));
+    if (reference != nullptr && place(*camera, *reference))
+      placed.push_back(camera.get());
   }
   Level* level = LevelManager::getInstance()->getMainLevel();
   GameObject* active = level != nullptr ? level->getActiveCamera() : nullptr;
@@ -96,7 +101,7 @@ void update()
   GameObject* source = !name.empty() ? findUnderRoot(Foundation::Name32(name.c_str())) : nullptr;
   if (source == nullptr && influence->m_DefaultCameraName.valid())
     source = findUnderRoot(influence->m_DefaultCameraName);
-  if (source == nullptr || source == active || !isChase(*source))
+  if (source == nullptr || source == active || std::find(placed.begin(), placed.end(), source) == placed.end())
     return;
   active->setWorldPosition(source->getWorldPosition());
   active->setWorldOrientation(source->getWorldOrientation());

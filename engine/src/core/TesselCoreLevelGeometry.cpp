@@ -172,6 +172,16 @@ Content read(const rapidjson::Value& p_Document, const std::string& p_Source)
     return content;
   readList(p_Document, "meshes", "level mesh", p_Source, &readMesh, content.meshes);
   readList(p_Document, "lights", "level light", p_Source, &readLight, content.lights);
+  if (p_Document.HasMember("camera"))
+  {
+    const rapidjson::Value& camera = p_Document["camera"];
+    if (!camera.IsObject() || !camera.HasMember("position") || !camera.HasMember("target") ||
+        !readVector(camera["position"], content.camera.position) || !readVector(camera["target"], content.camera.target) ||
+        !(glm::length(content.camera.target - content.camera.position) > 1.0e-3f))
+      report(__LINE__, "The camera of '" + p_Source + "' needs a position and a target apart from it; it is left out");
+    else
+      content.hasCamera = true;
+  }
   return content;
 }
 
