@@ -1,6 +1,8 @@
 #include "VantrelBoneParts.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace Vantrel::BoneParts
 {
@@ -34,13 +36,27 @@ struct BodyTable
 {
   const BodyPart* parts;
   size_t count;
+  // The parts' names, made once: a name made from its text is registered every time.
+  const std::vector<Name32>* names;
 };
+
+template <size_t N>
+const std::vector<Name32>* namesOf(const BodyPart (&p_Parts)[N])
+{
+  static const std::vector<Name32> s_Names = [&p_Parts] {
+    std::vector<Name32> names;
+    for (const BodyPart& part : p_Parts)
+      names.push_back(Name32(part.bone));
+    return names;
+  }();
+  return &s_Names;
+}
 
 BodyTable bodyOf(Body p_Body)
 {
   if (p_Body == Body::kDrone)
-    return {kDroneBody, std::size(kDroneBody)};
-  return {kStandInBody, std::size(kStandInBody)};
+    return {kDroneBody, std::size(kDroneBody), namesOf(kDroneBody)};
+  return {kStandInBody, std::size(kStandInBody), namesOf(kStandInBody)};
 }
 
 bool has(const std::string& p_Text, const char* p_Word)
@@ -155,6 +171,8 @@ void place(const Tessel::Core::GameObject& p_Object, const Tessel::Core::Skeleto
            Body p_Body)
 {
   const size_t count = countParts(p_Skeleton, p_Body);
+  // Parts the vector held before keep their shapes when their bones match; new ones get theirs.
+  const size_t shapedBefore = std::min(p_Parts.size(), count);
   const BodyTable body = bodyOf(p_Body);
   p_Parts.resize(count);
   const glm::vec3& origin = p_Object.getWorldPosition();
@@ -163,26 +181,34 @@ void place(const Tessel::Core::GameObject& p_Object, const Tessel::Core::Skeleto
   for (size_t i = 0u; i < count; ++i)
   {
     Part& part = p_Parts[i];
+    const bool shaped = i < shapedBefore;
+    Name32 name;
     glm::vec3 local(0.0f);
     glm::quat localTurn(1.0f, 0.0f, 0.0f, 0.0f);
     if (bones)
     {
       const uint16_t bone = uint16_t(i);
-      part.bone = p_Skeleton->getBoneName(bone);
+      name = p_Skeleton->getBoneName(bone);
       // The pose is in the object's space, as the skeleton's world queries read it.
       local = p_Skeleton->getBonePosition(bone);
       localTurn = p_Skeleton->getBoneOrientation(bone);
     }
     else
     {
-      part.bone = Name32(body.parts[i].bone);
+      name = (*body.names)[i];
       local = body.parts[i].position;
     }
-    part.shape = shapeOf(part.bone);
+    // Shape and size follow from the bone's name alone: a part that keeps its bone keeps them,
+    // so a frame of the same skeletons reads no names.
+    if (part.bone != name || !shaped)
+    {
+      part.bone = name;
+      part.shape = shapeOf(name);
+      part.scale = sizeOf(name) / meshSize(part.shape);
+    }
     // Where Skeleton::getBoneWorldPosition puts the bone.
     part.position = origin + turn * local;
     part.orientation = turn * localTurn;
-    part.scale = sizeOf(part.bone) / meshSize(part.shape);
   }
 }
 } // namespace Vantrel::BoneParts
