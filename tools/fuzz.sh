@@ -21,6 +21,7 @@ targets=(
   "vantrel_keypad_action_fuzzer keypad_actions 1"
   "vantrel_hint_description_fuzzer hint_descriptions 1"
   "vantrel_conversation_fuzzer conversations 1"
+  "vantrel_level_file_fuzzer level_files 1"
   "vantrel_input_binding_set_fuzzer input_binding_sets 1"
   "vantrel_ui_sheet_fuzzer ui_sheets 1"
   "vantrel_ui_input_script_fuzzer ui_input_scripts 1"

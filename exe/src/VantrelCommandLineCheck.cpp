@@ -52,15 +52,22 @@ bool extractFrameCaptureOptions(std::vector<std::string>& p_Words, FrameCaptureO
         return false;
       }
     }
-    else if (word == "--screenshot" || word == "--input-script" || word == "--shape-report")
+    else if (word == "--no-models")
+    {
+      p_Options.noModels = true;
+      continue;
+    }
+    else if (word == "--screenshot" || word == "--input-script" || word == "--shape-report" || word == "--pick-report")
     {
       if (!hasValue)
       {
         p_Error = word + " needs a file";
         return false;
       }
-      (word == "--screenshot" ? p_Options.screenshot : word == "--input-script" ? p_Options.inputScript : p_Options.shapeReport) =
-          value;
+      (word == "--screenshot"     ? p_Options.screenshot
+       : word == "--input-script" ? p_Options.inputScript
+       : word == "--shape-report" ? p_Options.shapeReport
+                                  : p_Options.pickReport) = value;
     }
     else if (word == "--screenshot-at")
     {
@@ -124,7 +131,7 @@ std::string usageText(const char* p_Program)
   return std::string("usage: ") + p_Program +
          " [--headless] [--frames N] [--gamemode MODE] [-wipe_steam_saves=true]\n"
          "       [--size WxH] [--screenshot FILE] [--screenshot-at N:FILE]... [--input-script FILE]\n"
-         "       [--shape-report FILE]\n"
+         "       [--shape-report FILE] [--no-models] [--pick-report FILE]\n"
          "  --headless               no window and no display needed; frames run back to back\n"
          "  --frames N               stop after N frames (N > 0), then exit\n"
          "  --gamemode MODE          the game mode to start in\n"
@@ -133,6 +140,8 @@ std::string usageText(const char* p_Program)
          "  --screenshot FILE        write the last frame as a PNG\n"
          "  --screenshot-at N:FILE   write frame N as a PNG (repeatable)\n"
          "  --input-script FILE      feed the script's input into its frames\n"
-         "  --shape-report FILE      list the 3D UI shapes shown in the last frame\n";
+         "  --shape-report FILE      list the 3D UI shapes shown in the last frame\n"
+         "  --no-models              draw no model, bone part or level mesh (for comparisons)\n"
+         "  --pick-report FILE       list what the picking pass sees at each drawn object, per screenshot\n";
 }
 } // namespace Vantrel::Startup

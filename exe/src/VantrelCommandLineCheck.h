@@ -30,9 +30,13 @@ struct FrameCaptureOptions
   // The 3D UI shapes shown in the last frame, one per line ("<parent>/<shape> <logical name>",
   // names as text or "0x" hashes), written beside the last frame's screenshot.
   std::string shapeReport;
+  // Stand-in options: draw no model, bone part or level mesh; list what the picking pass sees
+  // where each drawn object of the main level stands, at every screenshot.
+  bool noModels = false;
+  std::string pickReport;
 };
 // Takes "--size WxH", "--screenshot FILE", "--screenshot-at N:FILE" (repeatable),
-// "--input-script FILE" and "--shape-report FILE" out of p_Words into p_Options; false with p_Error naming the first
+// "--input-script FILE", "--shape-report FILE", "--no-models" and "--pick-report FILE" out of p_Words into p_Options; false with p_Error naming the first
 // bad one.
 bool extractFrameCaptureOptions(std::vector<std::string>& p_Words, FrameCaptureOptions& p_Options, std::string& p_Error);
 

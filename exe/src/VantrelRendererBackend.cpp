@@ -30,7 +30,11 @@
 #include <imgui.h>
 
 #include "VantrelFrameTimeReport.h"
+#include "VantrelLevelGeometry.h"
+#include "VantrelModelInstances.h"
+#include "VantrelPickReport.h"
 #include "VantrelRendererCamera.h"
+#include "VantrelWorldMaterials.h"
 #include "Vantrel_Win32.h"
 
 #include <cstdio>
@@ -258,6 +262,9 @@ bool initRenderer(bool p_Headless)
     return false;
   }
   Tessel::ParticleSystem::loadDefinitions();
+  WorldMaterials::create();
+  ModelInstances::setEnabled(!g_Capture.noModels);
+  LevelGeometry::setMeshesEnabled(!g_Capture.noModels);
   RendererCamera::create();
   Tessel::Renderer::ScreenshotManager::ms_RenderFrameFunction = &renderFrameWithUi;
   g_FrameTimes.start();
@@ -325,12 +332,14 @@ bool writeShapeReport(const std::string& p_File)
 
 void takeLastFrameScreenshot()
 {
-  if (g_LastShotDone || (g_Capture.screenshot.empty() && g_Capture.shapeReport.empty()))
+  if (g_LastShotDone || (g_Capture.screenshot.empty() && g_Capture.shapeReport.empty() && g_Capture.pickReport.empty()))
     return;
   g_LastShotDone = true;
   if (!g_Capture.screenshot.empty())
     g_LastShotFailed = g_RenderedFrames == 0u || !takeScreenshot(g_Capture.screenshot);
   if (!g_Capture.shapeReport.empty() && !writeShapeReport(g_Capture.shapeReport))
+    g_LastShotFailed = true;
+  if (!g_Capture.pickReport.empty() && !PickReport::append(g_Capture.pickReport, g_RenderedFrames))
     g_LastShotFailed = true;
 }
 
@@ -340,8 +349,12 @@ void renderFrame(float p_Seconds)
 {
   RendererCamera::follow();
   // The main level's placed objects move before their particle effects are placed.
-  if (Tessel::Core::Level* level = Tessel::Core::LevelManager::getInstance()->getMainLevel())
+  Tessel::Core::Level* level = Tessel::Core::LevelManager::getInstance()->getMainLevel();
+  if (level != nullptr)
     Tessel::Core::LevelContent::update(*level, p_Seconds);
+  // The level's meshes and lights, then its models where its objects now stand.
+  LevelGeometry::sync(level);
+  ModelInstances::sync(level);
   Tessel::ParticleSystem::syncEffectInstances();
   g_FrameSeconds = g_Headless ? kHeadlessFrameSeconds : p_Seconds;
   // World-anchored sheets follow the camera of this frame.
@@ -355,7 +368,11 @@ void renderFrame(float p_Seconds)
   for (const auto& [frame, file] : g_Capture.screenshotsAt)
   {
     if (frame == g_RenderedFrames)
+    {
       takeScreenshot(file);
+      if (!g_Capture.pickReport.empty())
+        PickReport::append(g_Capture.pickReport, g_RenderedFrames);
+    }
   }
 }
 
@@ -371,6 +388,9 @@ void shutdownRenderer()
   Tessel::UI3D::ImageComponent::ms_ImageLookup = nullptr;
   Tessel::UI::Rendering::clearFonts();
   RendererCamera::destroy();
+  ModelInstances::releaseAll();
+  LevelGeometry::release();
+  WorldMaterials::destroy();
   Tessel::ParticleSystem::shutdown();
   Tessel::ParticleSystem::shutdownDefinitions();
   Tessel::Renderer::System::shutdown();

@@ -7,6 +7,9 @@
 #include "TesselRendererSettings.h"
 #include "VTApplicationModule.h"
 
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 namespace Vantrel::RendererCamera
 {
 namespace
@@ -75,6 +78,16 @@ void follow()
   SOA_RES(Camera, descRotation, s_Camera) = gameCamera->getWorldOrientation() * halfTurn;
   if (const auto* lens = gameCamera->findComponent<Tessel::Core::CameraComponent>())
     SOA_RES(Camera, descFieldOfView, s_Camera) = lens->getFOVy();
+}
+
+void placeGameCamera(const glm::vec3& p_Position, const glm::vec3& p_Target)
+{
+  Tessel::Core::GameObject* camera = findGameCamera();
+  if (camera == nullptr)
+    return;
+  camera->setWorldPosition(p_Position);
+  // Game cameras look along their +z.
+  camera->setWorldOrientation(glm::quatLookAtLH(glm::normalize(p_Target - p_Position), glm::vec3(0.0f, 1.0f, 0.0f)));
 }
 
 void markVisibleObjects()

@@ -6,6 +6,7 @@
 #include "TesselCoreAnimationPlaybackInfo.h"
 #include "TesselCoreApplication.h"
 #include "TesselCoreCombat.h"
+#include "TesselCoreInterpolator.h"
 #include "TesselCoreProperty.h"
 #include "TesselMath2Util.h"
 
@@ -158,8 +159,10 @@ void EnemyAIBehaviorHunter::startRelocation(EnemyAIBehaviorDataHunter& p_Data)
   p_Data.m_Relocating = 1;
   setVegetationForce(actor, 3.0f);
   const glm::vec3 point = getRelocationPoint();
-  actor->animate(kRelocationProperty, Tessel::Foundation::NonRTTIAny(point, Name32::Blank),
-                 Tessel::Math2::Util::randomFloat(0.5f, 1.0f), 0u);
+  // The relocation runs on real time, not on a game clock a slow-motion moment would stretch.
+  if (Tessel::Core::Interpolator* move = actor->animate(kRelocationProperty, Tessel::Foundation::NonRTTIAny(point, Name32::Blank),
+                                                        Tessel::Math2::Util::randomFloat(0.5f, 1.0f), 0u))
+    move->setClock(nullptr);
   if (auto* skeleton = actor->findComponent<Tessel::Core::SkeletalAnimationComponent>())
     skeleton->playAnimation(kRelocationAnimation, Name32::Blank, Tessel::Core::AnimationPlaybackInfo::DEFAULT, true);
 }

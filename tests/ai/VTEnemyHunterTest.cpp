@@ -6,6 +6,7 @@
 #include "VTEnemyFamilyWorld.h"
 
 #include "VTEnemyAIBehaviorHunter.h"
+#include "TesselCoreInterpolator.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTGameplay.h"
@@ -28,8 +29,6 @@ protected:
     cloak->addComponent(Ptr<GameObjectComponent>(new ModelComponent()));
     actor.object->addChild(cloak);
     actor.object->addComponent(Ptr<GameObjectComponent>(new SkeletalAnimationComponent()));
-    actor.object->addDynamicValue(EnemyAIBehaviorHunter::kRelocationProperty,
-                                  Tessel::Foundation::NonRTTIAny(glm::vec3(0.0f), Name32::Blank));
     EnemyFamilyWorld::startEnemy(actor, behavior);
     data().setTarget(player.get(), true);
     actor.actor().setFollowTarget(player.get());
@@ -120,6 +119,24 @@ TEST_F(EnemyHunter, RelocationPointsLieOnThePlayersAxes)
     const int zeros = (std::fabs(offset.x) < 1e-2f) + (std::fabs(offset.y) < 1e-2f) + (std::fabs(offset.z) < 1e-2f);
     EXPECT_EQ(zeros, 2) << offset.x << " " << offset.y << " " << offset.z;
   }
+}
+
+// The relocation animates the character controller's position on real time: the hunter's
+// controller and node end on one of the player's axes, whatever the game clock does.
+TEST_F(EnemyHunter, RelocationMovesTheHunterOnRealTime)
+{
+  setCloaked(true);
+  const glm::vec3 start = actor.object->getWorldPosition();
+  fire(EnemyAIBehaviorHunter::kCloakedEvent, actor.get());
+  ASSERT_TRUE(actor.object->isPropertyAnimated(EnemyAIBehaviorHunter::kRelocationProperty));
+  InterpolatorManager::getInstance()->update(2.0f);
+  EXPECT_FALSE(actor.object->isPropertyAnimated(EnemyAIBehaviorHunter::kRelocationProperty));
+  const glm::vec3 offset = actor.object->getWorldPosition() - player.object->getWorldPosition();
+  EXPECT_GT(glm::length(actor.object->getWorldPosition() - start), 1.0f);
+  EXPECT_GE(glm::length(offset), 300.0f - 1e-2f);
+  const auto* controller = actor.object->findComponent<CharacterControllerComponent>();
+  ASSERT_FALSE(controller->m_Placements.empty());
+  EXPECT_EQ(controller->m_Placements.back(), actor.object->getWorldPosition());
 }
 
 TEST_F(EnemyHunter, RelocationHoldsTheAgileStepsUntilItsMovementEnds)

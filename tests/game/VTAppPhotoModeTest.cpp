@@ -84,7 +84,6 @@ TEST_F(PhotoModeSession, RefusedWhileThePlayerGlides)
 {
   const Name32 kGlide(0xB1F68F0Eu);
   Ptr<GameObject> player = m_World->makePlayer();
-  player->addDynamicValue(kGlide, Tessel::Foundation::NonRTTIAny(glm::vec3(0.0f), Name32::Blank));
   player->animate(kGlide, Tessel::Foundation::NonRTTIAny(glm::vec3(3.0f), Name32::Blank), 1.0f, 0u);
   showOnly({"NextMain"});
   EXPECT_FALSE(PhotoModeSdk::startSession());

@@ -1,5 +1,6 @@
 #include "TesselCoreApplication.h"
 
+#include "TesselCoreChaseCamera.h"
 #include "TesselCoreConversation.h"
 #include "TesselCoreStringTable.h"
 #include "TesselCoreThreadPool.h"
@@ -388,6 +389,8 @@ void Application::runFrame(float p_Seconds)
         actor->updateMovement(p_Seconds);
     }
   }
+  // The cameras follow where the actors now stand.
+  ChaseCamera::update();
   Renderer::renderFrame(p_Seconds);
   if (m_Module != nullptr)
     m_Module->frameEnded();

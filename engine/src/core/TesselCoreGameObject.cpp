@@ -1,6 +1,7 @@
 #include "TesselCoreGameObject.h"
 
 #include "TesselCoreApplication.h"
+#include "TesselCoreComponents.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreObjectEventQueue.h"
 #include "TesselCoreSceneManager.h"
@@ -78,6 +79,40 @@ void GameObject::updateFromParent()
 
 namespace
 {
+// "CharacterControllerPosition": where the object's character controller stands, the node's
+// position. Set (relocations and finisher moves animate it), it moves the controller and the
+// node with it; an object without a controller moves its node.
+class CharacterControllerPositionProperty : public GenericPropertyReadable<GameObject, glm::vec3, const glm::vec3&>
+{
+public:
+  CharacterControllerPositionProperty()
+      : GenericPropertyReadable(Foundation::Name32("CharacterControllerPosition"), &GameObject::getWorldPosition)
+  {
+  }
+  void setAny(Object* p_Object, const NonRTTIAny& p_Value) const override
+  {
+    if (const glm::vec3* position = p_Value.getPointer<glm::vec3>())
+      move(*static_cast<GameObject*>(p_Object), *position);
+  }
+  bool set(Object* p_Object, const String& p_Text) const override
+  {
+    glm::vec3 position(0.0f);
+    if (!tryStringToValue(p_Text, position))
+      return false;
+    move(*static_cast<GameObject*>(p_Object), position);
+    return true;
+  }
+
+private:
+  static void move(GameObject& p_Object, const glm::vec3& p_Position)
+  {
+    if (CharacterControllerComponent* controller = p_Object.findComponent<CharacterControllerComponent>())
+      controller->setCharacterControllerPosition(p_Position);
+    else
+      p_Object.setWorldPosition(p_Position);
+  }
+};
+
 Property* const* transformProperties()
 {
   static GenericPropertyConstRef<GameObject, glm::vec3> s_Position(
@@ -86,7 +121,8 @@ Property* const* transformProperties()
       Foundation::Name32("Orientation"), &GameObject::setWorldOrientation, &GameObject::getWorldOrientation);
   static GenericPropertyConstRef<GameObject, glm::vec3> s_Scale(Foundation::Name32("Scale"), &GameObject::setScale,
                                                                 &GameObject::getScale);
-  static Property* const s_List[] = {&s_Position, &s_Orientation, &s_Scale};
+  static CharacterControllerPositionProperty s_ControllerPosition;
+  static Property* const s_List[] = {&s_Position, &s_Orientation, &s_Scale, &s_ControllerPosition};
   return s_List;
 }
 } // namespace
@@ -94,7 +130,7 @@ Property* const* transformProperties()
 void GameObject::addPropertiesToList(PropertyList& p_List) const
 {
   Object::addPropertiesToList(p_List);
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < 4; ++i)
     p_List.push_back({transformProperties()[i], reinterpret_cast<uintptr_t>(this)});
 }
 

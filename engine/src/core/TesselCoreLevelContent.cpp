@@ -260,6 +260,23 @@ uint32_t load(Level& p_Level)
         }
       }
     }
+    if (entry.HasMember("model"))
+    {
+      // The mesh the object is drawn with; the model joins the components when the list had none.
+      if (!entry["model"].IsString())
+        reportContent(__LINE__, "The model of the level object '" + object->getName().getString() + "' in '" + path +
+                                    "' is not a name; it is drawn without one");
+      else
+      {
+        ModelComponent* model = object->findComponent<ModelComponent>();
+        if (model == nullptr)
+        {
+          model = new ModelComponent();
+          object->addComponent(Ptr<GameObjectComponent>(model));
+        }
+        model->setModelName(Foundation::Name32(entry["model"].GetString()));
+      }
+    }
     if (entry.HasMember("effect") && entry["effect"].IsString())
     {
       auto* effect = new ParticleGpuEffectComponent();

@@ -49,6 +49,8 @@ void main()
   const vec3 instanceEmission = materialColor * max(perInstance.parameters0.rgb - vec3(1.0), vec3(0.0));
   outNormals = vec4(normal, perMaterial.constants[0].y);
   outMotionVectors = inPositionCS.xy / inPositionCS.w - inPreviousPositionCS.xy / inPreviousPositionCS.w;
-  outEmissive = vec4(max(perMaterial.constants[2].rgb - vec3(1.0), vec3(0.0)) + instanceEmission,
+  // A highlighted limb glows with the highlight's colour (parameters3.rgb) by its intensity (.a).
+  const vec3 highlight = perInstance.parameters3.rgb * max(perInstance.parameters3.a, 0.0);
+  outEmissive = vec4(max(perMaterial.constants[2].rgb - vec3(1.0), vec3(0.0)) + instanceEmission + highlight,
                      clamp(perMaterial.constants[0].x, 0.0, 1.0));
 }

@@ -1,0 +1,25 @@
+#pragma once
+// The stand-in's chase camera: what the engine's camera system does for a camera whose
+// CameraControllerComponent is of the type "Chase" (the object's value "CameraControllerType")
+// and the camera that takes it as its default. Every frame, after the actors moved, a chase
+// camera is placed behind its reference object (the value "ReferenceObjectName", looked up
+// among the main level's objects) at its "DesiredDistance" (435 without one), raised by the
+// controller's desired pitch (20 degrees while it is 0), looking over the object's right
+// shoulder at its chest height (a chase camera whose object is not in the main level stays); the main
+// level's active camera, when its InfluenceNodeControllerComponent has no influence node in
+// charge (blend weight below 1), takes the transform of its default camera, when that chase
+// camera was placed this frame (the value
+// "DefaultCameraName" or the controller's default camera name). Game cameras look along +z.
+
+namespace Tessel::Core
+{
+class GameObject;
+
+namespace ChaseCamera
+{
+// Places the chase cameras under the scene root and the main level's active camera.
+void update();
+// Places one chase camera behind the object; false when it has no chase controller.
+bool place(GameObject& p_Camera, const GameObject& p_Reference);
+} // namespace ChaseCamera
+} // namespace Tessel::Core

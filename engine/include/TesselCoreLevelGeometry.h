@@ -1,0 +1,73 @@
+#pragma once
+// The stand-in's level geometry: the static meshes and lights of a level's content file
+// (TesselCoreLevelContent.h), read apart from its objects so that the game's renderer backend
+// can place them when the level becomes the main level and release them with it:
+//   {"meshes": [{"mesh": "<mesh>", "material": "<material>", "position": [x, y, z],
+//                "orientation": [pitch, yaw, roll] (degrees) or [x, y, z, w], "scale": s or [x, y, z]}],
+//    "lights": [{"type": "point" | "spot" | "sun", "position": [x, y, z], "color": [r, g, b],
+//                "intensity": i, "radius": r, "direction": [x, y, z]}],
+//    "camera": {"position": [x, y, z], "target": [x, y, z]}}
+// "mesh" is required, every other member has a default (no material: the backend's default; no
+// orientation; scale 1; white light of intensity 1 and radius 500; a spot and the sun shine
+// down). An entry that is not an object, lacks its mesh, names an unknown light type or holds a
+// malformed value is reported once in the default log (level 3) and skipped; the other entries
+// are kept. "camera" is where the level's view starts (its game camera is placed there, looking
+// at the target) until a chase camera takes it over; a malformed one is reported and left out.
+
+#include "TesselFoundationJsonUtil.h"
+#include "TesselFoundationName32.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+#include <string>
+#include <vector>
+
+namespace Tessel::Core::LevelGeometry
+{
+struct MeshEntry
+{
+  std::string mesh;
+  std::string material;
+  glm::vec3 position{0.0f};
+  glm::quat orientation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 scale{1.0f};
+};
+
+enum class LightType : uint8_t
+{
+  kPoint,
+  kSpot,
+  kSun
+};
+
+struct LightEntry
+{
+  LightType type = LightType::kPoint;
+  glm::vec3 position{0.0f};
+  glm::vec3 color{1.0f};
+  float intensity = 1.0f;
+  float radius = 500.0f;
+  glm::vec3 direction{0.0f, -1.0f, 0.0f};
+};
+
+struct CameraEntry
+{
+  glm::vec3 position{0.0f};
+  glm::vec3 target{0.0f, 0.0f, 1.0f};
+};
+
+struct Content
+{
+  std::vector<MeshEntry> meshes;
+  std::vector<LightEntry> lights;
+  bool hasCamera = false;
+  CameraEntry camera;
+};
+
+// The geometry of a parsed content file; p_Source names the file in the reports.
+Content read(const rapidjson::Value& p_Document, const std::string& p_Source);
+// The same from text; a text that does not parse is reported and gives nothing.
+Content readText(const char* p_Text, size_t p_Size, const std::string& p_Source);
+// The geometry of the level's content file; nothing (and no report) without a file.
+Content load(Foundation::Name32 p_LevelName);
+} // namespace Tessel::Core::LevelGeometry

@@ -1,0 +1,434 @@
+#include "VantrelModelInstances.h"
+
+#include "VantrelBoneParts.h"
+#include "VantrelMeshInstanceRecords.h"
+#include "VantrelWorldMaterials.h"
+
+#include "TesselCoreApplication.h"
+#include "TesselCoreComponents.h"
+#include "TesselCoreLevel.h"
+#include "TesselCoreLog.h"
+#include "TesselRendererResourceTypeRegistry.h"
+#include "TesselRendererResourceTypes.h"
+#include "TesselRendererResourcesMesh.h"
+#include "TesselRendererResourcesMeshInstance.h"
+#include "TesselRendererSettings.h"
+#include "TesselRendererSystemDefaults.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+namespace Vantrel::ModelInstances
+{
+namespace
+{
+using Tessel::Core::GameObject;
+using Tessel::Core::GameObjectComponent;
+using Tessel::Core::ModelComponent;
+using Tessel::Core::MorphMeshComponent;
+using Tessel::Foundation::Name32;
+using Tessel::Renderer::Foundation::Name;
+using Tessel::Renderer::Resources::Mesh;
+using Tessel::Renderer::Resources::MeshInstance;
+using Tessel::Renderer::Resources::Ref;
+
+// The pass group every drawn instance belongs to; a hidden one belongs to none.
+constexpr uint32_t kDrawnGroupMask = 1u;
+
+struct Placement
+{
+  glm::vec3 position{0.0f};
+  glm::quat orientation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 scale{1.0f};
+  bool operator==(const Placement&) const = default;
+};
+
+// A child's model that the parent's parts draw: its limb highlight lights the parts it names.
+struct Limb
+{
+  Name32 name;
+  uint64_t interfaceRef = 0u;
+};
+
+struct Drawing
+{
+  const GameObject* object = nullptr;
+  Name32 modelName;
+  uint64_t interfaceRef = 0u;
+  bool parts = false;
+  std::vector<Ref> instances;
+  std::vector<Placement> placements;
+  std::vector<uint32_t> masks;
+  std::vector<glm::vec4> glows;
+  std::vector<Limb> limbs;
+  uint32_t seenFrame = 0u;
+};
+
+bool g_Enabled = true;
+uint32_t g_Frame = 0u;
+uint32_t g_LastMoved = 0u;
+uint32_t g_InstanceSerial = 0u;
+// Keyed by the drawing component, which is never read through the key: the entry's own object
+// pointer is used only while the walk has just met it in the level.
+std::unordered_map<const GameObjectComponent*, Drawing> g_Drawings;
+std::unordered_map<uint64_t, const GameObject*> g_Owners;
+// Meshes read from files for models, kept until the renderer shuts down; names that resolve to
+// no mesh are remembered so that each is reported once.
+std::vector<Ref> g_LoadedMeshes;
+std::set<uint32_t> g_UnknownMeshes;
+std::vector<BoneParts::Part> g_PartScratch;
+
+void report(int p_Line, const std::string& p_Text)
+{
+  Tessel::Core::LogManager::getDefaultLog()->logMessage("VantrelModelInstances", "Vantrel::ModelInstances::sync", p_Line, 3,
+                                                        Tessel::Foundation::String(p_Text.c_str()));
+}
+
+// The renderer mesh of the model's name; the invalid Ref when it names none.
+Ref resolveMesh(Name32 p_Name)
+{
+  if (!p_Name.valid() || g_UnknownMeshes.count(p_Name.getHash()) != 0u)
+    return Ref();
+  const auto known = Mesh::ms_NameResourceMap.find(p_Name.getHash());
+  if (known != Mesh::ms_NameResourceMap.end())
+    return known->second;
+  const std::string text = p_Name.getString().c_str();
+  if (!text.empty() && Name32(text.c_str()) == p_Name && text.find_first_of("/\\.") == std::string::npos)
+  {
+    for (const char* extension : {".obj", ".obj_"})
+    {
+      const std::string path = std::string(Tessel::Renderer::Settings::ms_WorkingDirectory.c_str()) + "assets/meshes/" + text + extension;
+      std::error_code error;
+      if (!std::filesystem::is_regular_file(path, error))
+        continue;
+      const Ref mesh = Mesh::createFromObjFile(Name(text.c_str()), Name("renderer_default_no_normal_mapping"), path.c_str(),
+                                               Tessel::Renderer::System::kDefaultMeshPositionScale);
+      if (mesh.isValid())
+      {
+        g_LoadedMeshes.push_back(mesh);
+        return mesh;
+      }
+    }
+  }
+  g_UnknownMeshes.insert(p_Name.getHash());
+  const std::string shown = text.empty() ? std::string(p_Name.toHexString().c_str()) : text;
+  report(__LINE__, "The model '" + shown + "' names no mesh; its object is drawn from its skeleton");
+  return Ref();
+}
+
+WorldMaterials::Kind kindOf(const GameObject& p_Object)
+{
+  using WorldMaterials::Kind;
+  const Tessel::Core::Application* application = Tessel::Core::Application::getInstancePtr();
+  if (p_Object.getPlayerIndex() == 0 || (application != nullptr && application->getPlayer(0u) == &p_Object))
+    return Kind::kPlayer;
+  const std::string name = p_Object.getName().getString().c_str();
+  if (name.find("drone") != std::string::npos)
+    return Kind::kDrone;
+  if (name.find("boss") != std::string::npos)
+    return Kind::kBoss;
+  if (p_Object.findComponent<Tessel::Core::TalkComponent>() != nullptr)
+    return Kind::kCompanion;
+  if (p_Object.findComponent<Tessel::Core::CharacterStatsComponent>() != nullptr ||
+      p_Object.findComponent<Tessel::Core::ActorControllerComponent>() != nullptr)
+    return Kind::kEnemy;
+  return Kind::kProp;
+}
+
+BoneParts::Body bodyOf(const GameObject& p_Object)
+{
+  return kindOf(p_Object) == WorldMaterials::Kind::kDrone ? BoneParts::Body::kDrone : BoneParts::Body::kPerson;
+}
+
+Ref makeInstance(uint32_t p_MeshName, uint32_t p_Material, const glm::vec4& p_Tint, const Placement& p_Placement)
+{
+  const std::string name = "vantrel_model_" + std::to_string(++g_InstanceSerial);
+  const Ref instance = MeshInstance::create(Name(name.c_str()));
+  if (!instance.isValid())
+    return instance;
+  SOA_RES(MeshInstance, descMeshName, instance) = p_MeshName;
+  SOA_RES(MeshInstance, descPosition, instance) = p_Placement.position;
+  SOA_RES(MeshInstance, descOrientation, instance) = p_Placement.orientation;
+  SOA_RES(MeshInstance, descScale, instance) = p_Placement.scale;
+  if (p_Material != 0u)
+    SOA_RES(MeshInstance, descMaterialNamesPerSubMesh, instance).push_back(p_Material);
+  SOA_RES(MeshInstance, descUserData0, instance) = p_Tint;
+  Tessel::Renderer::System::queueCreate(instance);
+  return instance;
+}
+
+void releaseInstance(Ref p_Instance)
+{
+  g_Owners.erase(p_Instance._raw);
+  if (MeshInstance::isAlive(p_Instance))
+    Tessel::Renderer::System::queueDestroy(p_Instance);
+}
+
+void releaseDrawing(Drawing& p_Drawing)
+{
+  for (const Ref instance : p_Drawing.instances)
+    releaseInstance(instance);
+  p_Drawing.instances.clear();
+  // The stand-in's record goes with the drawing; a model that comes back gets a new one.
+  MeshInstanceRecords::destroy(p_Drawing.interfaceRef);
+  for (const Limb& limb : p_Drawing.limbs)
+    MeshInstanceRecords::destroy(limb.interfaceRef);
+}
+
+uint64_t ensureInterfaceInstance(uint64_t p_Bits)
+{
+  return MeshInstanceRecords::isAlive(p_Bits) ? p_Bits : MeshInstanceRecords::create();
+}
+
+constexpr float kProceduralMeshScale = 100.0f;
+
+bool isProcedural(Name32 p_Name)
+{
+  return std::string(p_Name.getString().c_str()).rfind("renderer_procedural_", 0u) == 0u;
+}
+
+// The placements of the drawing's instances at this moment.
+void place(const GameObject& p_Object, const ModelComponent* p_Model, bool p_Parts, std::vector<Placement>& p_Placements)
+{
+  if (!p_Parts)
+  {
+    // The procedural shapes are a metre wide at a scale of 100 and are centred on their origin:
+    // a model drawn with one stands on its object's position, as the meshes from files do.
+    glm::vec3 position = p_Object.getWorldPosition();
+    glm::vec3 scale = p_Object.getScale();
+    if (isProcedural(p_Model->getModelName()))
+    {
+      scale *= kProceduralMeshScale;
+      position += p_Object.getWorldOrientation() * glm::vec3(0.0f, 0.5f * scale.y, 0.0f);
+    }
+    p_Placements.assign(1u, Placement{position, p_Object.getWorldOrientation(), scale});
+    return;
+  }
+  const Tessel::Core::Skeleton* skeleton = p_Model != nullptr ? &p_Model->m_Skeleton : nullptr;
+  BoneParts::place(p_Object, skeleton, g_PartScratch, bodyOf(p_Object));
+  p_Placements.resize(g_PartScratch.size());
+  for (size_t i = 0u; i < g_PartScratch.size(); ++i)
+    p_Placements[i] = Placement{g_PartScratch[i].position, g_PartScratch[i].orientation, g_PartScratch[i].scale};
+}
+
+void create(Drawing& p_Drawing, const GameObject& p_Object, const ModelComponent* p_Model, Ref p_Mesh)
+{
+  const WorldMaterials::Kind kind = kindOf(p_Object);
+  const glm::vec4 tint = WorldMaterials::tint(kind);
+  p_Drawing.parts = !p_Mesh.isValid();
+  place(p_Object, p_Model, p_Drawing.parts, p_Drawing.placements);
+  if (p_Drawing.parts)
+  {
+    for (size_t i = 0u; i < g_PartScratch.size(); ++i)
+      p_Drawing.instances.push_back(makeInstance(Name(BoneParts::meshName(g_PartScratch[i].shape)).m_Hash,
+                                                 WorldMaterials::characterMaterial(), tint, p_Drawing.placements[i]));
+  }
+  else
+  {
+    const uint32_t material =
+        kind == WorldMaterials::Kind::kProp ? WorldMaterials::resolve("wood") : WorldMaterials::characterMaterial();
+    p_Drawing.instances.push_back(makeInstance(p_Model->getModelName().getHash(), material, tint, p_Drawing.placements[0]));
+  }
+  p_Drawing.masks.assign(p_Drawing.instances.size(), ~0u);
+  p_Drawing.glows.assign(p_Drawing.instances.size(), glm::vec4(-1.0f));
+  for (const Ref instance : p_Drawing.instances)
+  {
+    if (instance.isValid())
+      g_Owners[instance._raw] = &p_Object;
+  }
+}
+
+// Moves what moved and passes on visibility, group bits and highlights.
+void update(Drawing& p_Drawing, const GameObject& p_Object, const ModelComponent* p_Model, bool p_Visible)
+{
+  static std::vector<Placement> s_Placements;
+  place(p_Object, p_Model, p_Drawing.parts, s_Placements);
+  const uint32_t groupBits = MeshInstanceRecords::getGroupMask(p_Drawing.interfaceRef);
+  const uint32_t mask = p_Visible ? (kDrawnGroupMask | groupBits) : 0u;
+  const glm::vec4 ownGlow = MeshInstanceRecords::getGlow(p_Drawing.interfaceRef);
+  for (size_t i = 0u; i < p_Drawing.instances.size() && i < s_Placements.size(); ++i)
+  {
+    const Ref instance = p_Drawing.instances[i];
+    if (!instance.isValid() || !MeshInstance::isAlive(instance))
+      continue;
+    if (!(s_Placements[i] == p_Drawing.placements[i]))
+    {
+      p_Drawing.placements[i] = s_Placements[i];
+      ++g_LastMoved;
+      if (MeshInstance::areInternalResourcesCreated(instance))
+        MeshInstance::setTransform(instance, s_Placements[i].position, s_Placements[i].scale, s_Placements[i].orientation);
+      else
+      {
+        SOA_RES(MeshInstance, descPosition, instance) = s_Placements[i].position;
+        SOA_RES(MeshInstance, descOrientation, instance) = s_Placements[i].orientation;
+        SOA_RES(MeshInstance, descScale, instance) = s_Placements[i].scale;
+      }
+    }
+    if (p_Drawing.masks[i] != mask)
+    {
+      p_Drawing.masks[i] = mask;
+      SOA_RES(MeshInstance, descRenderPassMask, instance) = mask;
+    }
+    glm::vec4 glow = ownGlow;
+    if (p_Drawing.parts && i < g_PartScratch.size())
+    {
+      for (const Limb& limb : p_Drawing.limbs)
+      {
+        if (BoneParts::belongsToLimb(g_PartScratch[i].bone, limb.name))
+        {
+          const glm::vec4 limbGlow = MeshInstanceRecords::getGlow(limb.interfaceRef);
+          if (limbGlow.a > glow.a)
+            glow = limbGlow;
+        }
+      }
+    }
+    if (p_Drawing.glows[i] != glow)
+    {
+      p_Drawing.glows[i] = glow;
+      SOA_RES(MeshInstance, descUserData3, instance) = glow;
+    }
+  }
+}
+
+void visit(GameObject& p_Object, Drawing* p_ParentDrawing, bool p_ParentVisible)
+{
+  ModelComponent* model = p_Object.findComponent<ModelComponent>();
+  MorphMeshComponent* morph = model == nullptr ? p_Object.findComponent<MorphMeshComponent>() : nullptr;
+  const bool visible = p_ParentVisible && p_Object.isActive() &&
+                       (model != nullptr ? model->getModelVisible() : morph == nullptr || morph->getMorphMeshVisible());
+  Drawing* drawing = nullptr;
+  const Ref mesh = model != nullptr ? resolveMesh(model->getModelName()) : Ref();
+  if (model != nullptr && p_ParentDrawing != nullptr && p_ParentDrawing->parts && !mesh.isValid())
+  {
+    // A limb of the parent's parts: the game's highlight calls reach the stand-in's record.
+    const uint64_t bits = ensureInterfaceInstance(model->getMeshInstanceRef());
+    if (bits != model->getMeshInstanceRef())
+    {
+      model->setMeshInstanceRef(bits);
+      p_ParentDrawing->limbs.push_back(Limb{p_Object.getName(), bits});
+    }
+  }
+  else if (model != nullptr || morph != nullptr)
+  {
+    GameObjectComponent* component = model != nullptr ? static_cast<GameObjectComponent*>(model) : morph;
+    Drawing& entry = g_Drawings[component];
+    const Name32 modelName = model != nullptr ? model->getModelName() : Name32::Blank;
+    const uint64_t stored = model != nullptr ? model->getMeshInstanceRef() : morph->getMeshInstanceRef();
+    // A component at the address of one that went, or one whose record was dropped, starts anew.
+    if (!entry.instances.empty() && (entry.object != &p_Object || entry.modelName != modelName || entry.interfaceRef != stored ||
+                                     !MeshInstanceRecords::isAlive(stored)))
+    {
+      releaseDrawing(entry);
+      entry = Drawing();
+    }
+    if (entry.instances.empty())
+    {
+      entry.object = &p_Object;
+      entry.modelName = modelName;
+      entry.interfaceRef = MeshInstanceRecords::create();
+      if (model != nullptr)
+        model->setMeshInstanceRef(entry.interfaceRef);
+      else
+        morph->setMeshInstanceRef(entry.interfaceRef);
+      create(entry, p_Object, model, mesh);
+    }
+    entry.seenFrame = g_Frame;
+    update(entry, p_Object, model, visible);
+    drawing = &entry;
+  }
+  for (uint32_t i = 0u; i < p_Object.getChildCount(); ++i)
+    visit(*p_Object.getChildByIndex(i), drawing != nullptr ? drawing : p_ParentDrawing, visible);
+}
+} // namespace
+
+void setEnabled(bool p_Enabled)
+{
+  g_Enabled = p_Enabled;
+}
+
+bool isEnabled()
+{
+  return g_Enabled;
+}
+
+void sync(Tessel::Core::Level* p_Level)
+{
+  ++g_Frame;
+  g_LastMoved = 0u;
+  if (g_Enabled && p_Level != nullptr)
+  {
+    for (const auto& object : p_Level->getObjects())
+      visit(*object, nullptr, true);
+  }
+  for (auto it = g_Drawings.begin(); it != g_Drawings.end();)
+  {
+    if (it->second.seenFrame == g_Frame)
+    {
+      ++it;
+      continue;
+    }
+    releaseDrawing(it->second);
+    it = g_Drawings.erase(it);
+  }
+}
+
+void releaseAll()
+{
+  for (auto& entry : g_Drawings)
+    releaseDrawing(entry.second);
+  g_Drawings.clear();
+  g_Owners.clear();
+  for (const Ref mesh : g_LoadedMeshes)
+  {
+    if (Mesh::isAlive(mesh))
+      Tessel::Renderer::System::queueDestroy(mesh);
+  }
+  g_LoadedMeshes.clear();
+  g_UnknownMeshes.clear();
+}
+
+void collectInstances(const GameObject& p_Object, std::vector<Ref>& p_Instances)
+{
+  for (const auto& entry : g_Drawings)
+  {
+    if (entry.second.object == &p_Object)
+      p_Instances.insert(p_Instances.end(), entry.second.instances.begin(), entry.second.instances.end());
+  }
+}
+
+void collectDrawnObjects(std::vector<const GameObject*>& p_Objects)
+{
+  for (const auto& entry : g_Drawings)
+  {
+    if (std::find(p_Objects.begin(), p_Objects.end(), entry.second.object) == p_Objects.end())
+      p_Objects.push_back(entry.second.object);
+  }
+}
+
+const GameObject* findOwner(Ref p_Instance)
+{
+  const auto found = g_Owners.find(p_Instance._raw);
+  return found != g_Owners.end() ? found->second : nullptr;
+}
+
+uint32_t getDrawingCount()
+{
+  return uint32_t(g_Drawings.size());
+}
+
+uint32_t getInstanceCount()
+{
+  uint32_t count = 0u;
+  for (const auto& entry : g_Drawings)
+    count += uint32_t(entry.second.instances.size());
+  return count;
+}
+
+uint32_t getLastMovedCount()
+{
+  return g_LastMoved;
+}
+} // namespace Vantrel::ModelInstances

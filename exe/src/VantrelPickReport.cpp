@@ -1,0 +1,127 @@
+#include "VantrelPickReport.h"
+
+#include "VantrelModelInstances.h"
+
+#include "TesselRendererRenderPassData.h"
+#include "TesselRendererResourceTypes.h"
+#include "TesselRendererResourcesMeshInstance.h"
+#include "TesselRendererSystemVulkan.h"
+#include "renderpasses/TesselRendererRenderPassPerPixelPicking.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <glm/geometric.hpp>
+#include <glm/mat4x4.hpp>
+#include <vector>
+
+namespace Vantrel::PickReport
+{
+namespace
+{
+using Tessel::Renderer::Resources::Ref;
+
+bool g_Started = false;
+
+std::string objectName(const Tessel::Core::GameObject* p_Object)
+{
+  if (p_Object == nullptr)
+    return "-";
+  const std::string text = p_Object->getName().getString().c_str();
+  if (!text.empty() && Tessel::Foundation::Name32(text.c_str()) == p_Object->getName())
+    return text;
+  return p_Object->getName().toHexString().c_str();
+}
+
+Ref pickingPass()
+{
+  using PickingPool = Tessel::Renderer::RenderPasses::PassPool<Tessel::Renderer::RenderPasses::PerPixelPickingData>;
+  for (const Ref pass : PickingPool::ms_ActiveRefs)
+  {
+    if (SOA_RES(PickingPool, passName, pass) == Tessel::Renderer::Foundation::Name("Picking").m_Hash)
+      return pass;
+  }
+  return Ref();
+}
+
+// The camera's view and projection without the frame's jitter; false without a camera.
+bool viewProjection(glm::mat4& p_Matrix)
+{
+  using Tessel::Renderer::Resources::Camera;
+  using Tessel::Renderer::Resources::Frustum;
+  const Ref camera = Camera::findByName(Tessel::Renderer::Foundation::Name("ActiveCamera"));
+  if (!camera.isValid() || !Camera::isAlive(camera))
+    return false;
+  const Ref frustum = SOA_RES(Camera, frustumRef, camera);
+  if (!frustum.isValid() || !Frustum::isAlive(frustum))
+    return false;
+  p_Matrix = SOA_RES(Frustum, unjitteredViewProjectionMatrix, frustum);
+  return true;
+}
+} // namespace
+
+bool append(const std::string& p_File, uint32_t p_Frame)
+{
+  std::FILE* file = std::fopen(p_File.c_str(), g_Started ? "a" : "w");
+  if (file == nullptr)
+  {
+    fprintf(stderr, "vantrel: the pick report '%s' cannot be written\n", p_File.c_str());
+    return false;
+  }
+  g_Started = true;
+  // The read-back holds the last frame once every frame in flight has finished.
+  Tessel::Renderer::SystemVulkan::waitForAllFrames();
+  const Ref pass = pickingPass();
+  glm::mat4 matrix(1.0f);
+  const bool projects = viewProjection(matrix);
+  std::vector<const Tessel::Core::GameObject*> objects;
+  ModelInstances::collectDrawnObjects(objects);
+  std::sort(objects.begin(), objects.end(),
+            [](const auto* p_A, const auto* p_B) { return objectName(p_A) < objectName(p_B); });
+  for (const Tessel::Core::GameObject* object : objects)
+  {
+    std::vector<Ref> instances;
+    ModelInstances::collectInstances(*object, instances);
+    glm::vec3 centre(0.0f);
+    uint32_t placed = 0u;
+    for (const Ref instance : instances)
+    {
+      using Tessel::Renderer::Resources::MeshInstance;
+      if (!MeshInstance::isAlive(instance))
+        continue;
+      centre += SOA_RES(MeshInstance, descPosition, instance);
+      ++placed;
+    }
+    if (placed == 0u || !projects)
+      continue;
+    centre /= float(placed);
+    // The part nearest the mean: the mean of a body's parts falls between its legs.
+    float nearest = -1.0f;
+    glm::vec3 picked = centre;
+    for (const Ref instance : instances)
+    {
+      using Tessel::Renderer::Resources::MeshInstance;
+      if (!MeshInstance::isAlive(instance))
+        continue;
+      const glm::vec3 position = SOA_RES(MeshInstance, descPosition, instance);
+      const float distance = glm::length(position - centre);
+      if (nearest < 0.0f || distance < nearest)
+      {
+        nearest = distance;
+        picked = position;
+      }
+    }
+    centre = picked;
+    const glm::vec4 clip = matrix * glm::vec4(centre, 1.0f);
+    if (!(clip.w > 0.0f))
+      continue;
+    const glm::vec2 uv(clip.x / clip.w * 0.5f + 0.5f, clip.y / clip.w * 0.5f + 0.5f);
+    const Ref command = pass.isValid() ? Tessel::Renderer::RenderPasses::PerPixelPicking::pickDrawCommand(pass, uv) : Ref();
+    const Tessel::Core::GameObject* owner = nullptr;
+    if (command.isValid())
+      owner = ModelInstances::findOwner(SOA_RES(Tessel::Renderer::Resources::DrawCommand, meshInstanceRef, command));
+    std::fprintf(file, "frame %u %s %.4f %.4f %s %s\n", p_Frame, objectName(object).c_str(), uv.x, uv.y,
+                 owner == object ? "hit" : "miss", objectName(owner).c_str());
+  }
+  return std::fclose(file) == 0;
+}
+} // namespace Vantrel::PickReport

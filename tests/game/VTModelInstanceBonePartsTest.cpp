@@ -1,0 +1,137 @@
+// The stand-in's bone parts: one shape per bone at the bone's world transform through its object,
+// and the stand-in body for a skeleton without bones.
+
+#include "VantrelBoneParts.h"
+
+#include "TesselCoreGameObject.h"
+#include "TesselCoreSkeleton.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace
+{
+using Tessel::Core::GameObject;
+using Tessel::Core::Skeleton;
+using Tessel::Foundation::Name32;
+namespace BoneParts = Vantrel::BoneParts;
+
+void expectNear(const glm::vec3& p_A, const glm::vec3& p_B)
+{
+  EXPECT_NEAR(p_A.x, p_B.x, 1e-3f);
+  EXPECT_NEAR(p_A.y, p_B.y, 1e-3f);
+  EXPECT_NEAR(p_A.z, p_B.z, 1e-3f);
+}
+
+TEST(ModelInstanceBoneParts, PartsFollowAnAnimatedBoneThroughTheTurnedObject)
+{
+  GameObject object(Name32("walker"));
+  object.setWorldPosition(glm::vec3(100.0f, 0.0f, 50.0f));
+  const glm::quat halfTurn = glm::angleAxis(glm::pi<float>(), glm::vec3(0.0f, 1.0f, 0.0f));
+  object.setWorldOrientation(halfTurn);
+  Skeleton skeleton;
+  skeleton.setOwner(&object);
+  skeleton.addBone(Name32("pelvis"), glm::vec3(0.0f, 95.0f, 0.0f));
+  const uint16_t arm = skeleton.addBone(Name32("forearm_l"), glm::vec3(-27.0f, 104.0f, 0.0f));
+
+  std::vector<BoneParts::Part> parts;
+  BoneParts::place(object, &skeleton, parts);
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_EQ(parts[1].bone, Name32("forearm_l"));
+  // Half a turn about y mirrors x and z of the offset.
+  expectNear(parts[1].position, glm::vec3(127.0f, 104.0f, 50.0f));
+
+  // The animation moves and bends the bone: the part goes with it, turned by object and bone.
+  const glm::quat bend = glm::angleAxis(0.5f, glm::vec3(1.0f, 0.0f, 0.0f));
+  skeleton.setBoneTransform(arm, glm::vec3(-27.0f, 120.0f, 30.0f), bend);
+  BoneParts::place(object, &skeleton, parts);
+  expectNear(parts[1].position, glm::vec3(127.0f, 120.0f, 20.0f));
+  glm::vec3 expected;
+  ASSERT_TRUE(skeleton.getBoneWorldPosition(arm, expected));
+  expectNear(parts[1].position, expected);
+  const glm::quat turned = halfTurn * bend;
+  EXPECT_NEAR(std::fabs(glm::dot(parts[1].orientation, turned)), 1.0f, 1e-5f);
+  // The unmoved bone stays where it was.
+  expectNear(parts[0].position, glm::vec3(100.0f, 95.0f, 50.0f));
+}
+
+TEST(ModelInstanceBoneParts, BonesAreDrawnWithTheShapeTheirNameCallsFor)
+{
+  const struct
+  {
+    const char* bone;
+    BoneParts::Shape shape;
+    glm::vec3 size;
+  } cases[] = {{"Head", BoneParts::Shape::kSphere, glm::vec3(24.0f)},
+               {"hand_r", BoneParts::Shape::kBox, glm::vec3(8.0f, 12.0f, 6.0f)},
+               {"foot_l", BoneParts::Shape::kBox, glm::vec3(10.0f, 8.0f, 24.0f)},
+               {"thigh_l", BoneParts::Shape::kCapsule, glm::vec3(15.0f, 40.0f, 15.0f)},
+               {"tail_03", BoneParts::Shape::kCapsule, glm::vec3(10.0f, 20.0f, 10.0f)}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.bone);
+    EXPECT_EQ(BoneParts::shapeOf(Name32(c.bone)), c.shape);
+    EXPECT_EQ(BoneParts::sizeOf(Name32(c.bone)), c.size);
+  }
+  // A capsule mesh is 2 x 3 x 2 at scale 1: the part's scale gives it the bone's size.
+  GameObject object(Name32("limb"));
+  Skeleton skeleton;
+  skeleton.setOwner(&object);
+  skeleton.addBone(Name32("thigh_l"), glm::vec3(0.0f));
+  std::vector<BoneParts::Part> parts;
+  BoneParts::place(object, &skeleton, parts);
+  ASSERT_EQ(parts.size(), 1u);
+  expectNear(parts[0].scale * glm::vec3(2.0f, 3.0f, 2.0f), glm::vec3(15.0f, 40.0f, 15.0f));
+  EXPECT_STREQ(BoneParts::meshName(parts[0].shape), "renderer_procedural_capsule");
+}
+
+TEST(ModelInstanceBoneParts, ASkeletonWithoutBonesDrawsTheStandInBody)
+{
+  GameObject object(Name32("hero"));
+  object.setWorldPosition(glm::vec3(0.0f, 10.0f, 0.0f));
+  Skeleton empty;
+  std::vector<BoneParts::Part> parts;
+  BoneParts::place(object, &empty, parts);
+  EXPECT_EQ(parts.size(), BoneParts::countParts(nullptr));
+  ASSERT_GE(parts.size(), 10u);
+  // It stands on the object: the head on top, the feet at the bottom.
+  float lowest = 1e9f;
+  float highest = -1e9f;
+  Name32 top;
+  for (const BoneParts::Part& part : parts)
+  {
+    lowest = std::min(lowest, part.position.y);
+    if (part.position.y > highest)
+    {
+      highest = part.position.y;
+      top = part.bone;
+    }
+  }
+  EXPECT_EQ(top, Name32("head"));
+  EXPECT_GT(lowest, 10.0f);
+  EXPECT_LT(lowest, 20.0f);
+}
+
+TEST(ModelInstanceBoneParts, LimbsCoverTheirOwnParts)
+{
+  const Name32 kWeaponArm(0xAAA4A62Fu);
+  const struct
+  {
+    const char* bone;
+    Name32 limb;
+    bool covered;
+  } cases[] = {{"head", Name32("head"), true},          {"spine", Name32("head"), false},
+               {"forearm_r", Name32("upperbody"), true}, {"thigh_l", Name32("upperbody"), false},
+               {"calf_r", Name32("lowerbody"), true},    {"hand_r", kWeaponArm, true},
+               {"hand_l", kWeaponArm, false}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.bone);
+    EXPECT_EQ(BoneParts::belongsToLimb(Name32(c.bone), c.limb), c.covered);
+  }
+}
+} // namespace

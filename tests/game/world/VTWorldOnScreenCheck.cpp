@@ -1,0 +1,158 @@
+// Runs vantrel headless on the UI demo and checks that its world is on screen: the picking pass
+// names the enemy's and the player's own mesh instances where they stand, and the same run
+// without models differs there. Runs in a temporary copy of data/ (its working directory).
+// Usage: VTWorldOnScreenCheck <vantrel>
+
+#include "TesselProcessRun.h"
+#include "TesselRendererImageFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace
+{
+struct Pick
+{
+  float u = 0.0f;
+  float v = 0.0f;
+  std::string result;
+  std::string picked;
+};
+// Object name to its line, of one frame of a pick report.
+using Picks = std::map<std::string, Pick>;
+
+int g_Failures = 0;
+
+void fail(const std::string& p_Text)
+{
+  std::printf("FAILED: %s\n", p_Text.c_str());
+  ++g_Failures;
+}
+
+bool run(const std::string& p_Vantrel, const std::string& p_Arguments)
+{
+  const std::string command = "timeout -s KILL 600 '" + p_Vantrel + "' --headless --size 320x180 --gamemode UIDemo " +
+                              p_Arguments + " 2>&1";
+  const Tessel::Testing::ProcessRun result = Tessel::Testing::runProcess(command);
+  if (result.status == 0)
+    return true;
+  fail("vantrel " + p_Arguments + " exited with " + std::to_string(result.status) + ":\n" + result.output);
+  return false;
+}
+
+Picks readPicks(const std::string& p_File, uint32_t p_Frame)
+{
+  Picks picks;
+  std::ifstream file(p_File);
+  std::string line;
+  while (std::getline(file, line))
+  {
+    std::istringstream words(line);
+    std::string frameWord;
+    uint32_t frame = 0u;
+    std::string object;
+    Pick pick;
+    if (words >> frameWord >> frame >> object >> pick.u >> pick.v >> pick.result >> pick.picked && frame == p_Frame)
+      picks[object] = pick;
+  }
+  return picks;
+}
+
+struct Image
+{
+  int32_t width = 0;
+  int32_t height = 0;
+  uint8_t* pixels = nullptr;
+  ~Image() { std::free(pixels); }
+};
+
+bool load(const std::string& p_File, Image& p_Image)
+{
+  p_Image.pixels = Tessel::Renderer::Foundation::loadImageFileRGBA8(p_File.c_str(), p_Image.width, p_Image.height);
+  if (p_Image.pixels == nullptr)
+    fail("no picture in " + p_File);
+  return p_Image.pixels != nullptr;
+}
+
+// The share of the pixels in a square of 9 pixels on a side around the normalised position
+// whose colour differs by more than a little (any channel by more than 3 of 255). Headless runs
+// step a fixed time, so the same frame of two runs differs only where they draw differently;
+// the HUD's translucent panels over a character still let that show.
+float differingShare(const Image& p_A, const Image& p_B, float p_U, float p_V)
+{
+  if (p_A.width != p_B.width || p_A.height != p_B.height)
+    return 0.0f;
+  const int cx = int(p_U * float(p_A.width - 1) + 0.5f);
+  const int cy = int(p_V * float(p_A.height - 1) + 0.5f);
+  int differing = 0;
+  int count = 0;
+  for (int y = cy - 4; y <= cy + 4; ++y)
+  {
+    for (int x = cx - 4; x <= cx + 4; ++x)
+    {
+      if (x < 0 || y < 0 || x >= p_A.width || y >= p_A.height)
+        continue;
+      int largest = 0;
+      for (int c = 0; c < 3; ++c)
+      {
+        const size_t at = (size_t(y) * size_t(p_A.width) + size_t(x)) * 4u + size_t(c);
+        largest = std::max(largest, std::abs(int(p_A.pixels[at]) - int(p_B.pixels[at])));
+      }
+      differing += largest > 3 ? 1 : 0;
+      ++count;
+    }
+  }
+  return count != 0 ? float(differing) / float(count) : 0.0f;
+}
+
+void expectHit(const Picks& p_Picks, const std::string& p_Object)
+{
+  const auto found = p_Picks.find(p_Object);
+  if (found == p_Picks.end())
+    fail("the pick report has no line for " + p_Object);
+  else if (found->second.result != "hit")
+    fail(p_Object + " is not on screen where it stands: the picking pass names " + found->second.picked);
+}
+} // namespace
+
+int main(int p_Argc, char** p_Argv)
+{
+  if (p_Argc != 2)
+  {
+    std::fprintf(stderr, "usage: %s <vantrel>\n", p_Argv[0]);
+    return 2;
+  }
+  const std::string vantrel = p_Argv[1];
+  constexpr uint32_t kFrames = 60u;
+  if (!run(vantrel, "--frames 60 --screenshot world.png --pick-report world.txt") ||
+      !run(vantrel, "--frames 60 --no-models --screenshot bare.png"))
+    return 1;
+  const Picks picks = readPicks("world.txt", kFrames);
+  expectHit(picks, "demo_enemy");
+  expectHit(picks, "char_hero");
+  expectHit(picks, "demo_hinted_crate");
+  Image world;
+  Image bare;
+  if (load("world.png", world) && load("bare.png", bare))
+  {
+    for (const char* object : {"demo_enemy", "char_hero"})
+    {
+      const auto found = picks.find(object);
+      if (found == picks.end())
+        continue;
+      const float share = differingShare(world, bare, found->second.u, found->second.v);
+      std::printf("%s at (%.3f, %.3f): %.0f %% of the pixels around it differ without models\n", object, found->second.u,
+                  found->second.v, share * 100.0f);
+      if (!(share >= 0.25f))
+        fail(std::string("the run without models looks the same where ") + object + " stands");
+    }
+  }
+  std::printf("%s\n", g_Failures == 0 ? "the world is on screen" : "the world is not on screen");
+  return g_Failures == 0 ? 0 : 1;
+}
