@@ -359,6 +359,7 @@ void Application::runFrame(float p_Seconds)
   }
   if (m_GameStateManager && Globals::inputSystem != nullptr)
   {
+    Globals::inputSystem->advanceHeldActions(p_Seconds);
     Globals::inputSystem->deliverQueuedKeyEvents(m_GameStateManager->getTopGameState());
     Globals::inputSystem->deliverQueuedActions(m_GameStateManager->getTopGameState());
     Globals::inputSystem->deliverPolledEvents(m_GameStateManager->getTopGameState());
