@@ -9,6 +9,10 @@
 //
 // "action" and "category" are names (text, or "0x" and eight hexadecimal digits for a hash),
 // "inputs" a list of input names (texts, at most kMaxInputsPerAction). An action appears once.
+// The optional "trigger" says when the action fires: "press" (the default) as an input goes
+// down, "release" as it goes up, "hold" once it has been held for the action's hold time
+// (Next::InputSystem::setUserInputActionEventBindingTimeout; 1 s when none is set), reporting
+// its progress 0..1 as a polled event every frame until then.
 // A document that is not an object with an "actions" array of such records is refused
 // whole: the active set stays as it was.
 //
@@ -29,9 +33,17 @@
 
 namespace Tessel::Core
 {
+enum class ActionTrigger : uint8_t
+{
+  kPress,
+  kRelease,
+  kHold,
+};
+
 struct ActionBinding
 {
   Foundation::Name32 action;
+  ActionTrigger trigger = ActionTrigger::kPress;
   Foundation::Name32 category;
   std::vector<Foundation::String> inputs;
 };

@@ -758,6 +758,7 @@ public:
     return false;
   }
   uint32_t size() const { return static_cast<uint32_t>(m_Entries.size()); }
+  void clear() { m_Entries.clear(); }
 
 private:
   // A deque would keep pointers stable; callers use an entry before adding another.

@@ -2403,6 +2403,9 @@ public:
 
   // Fired on the owner when items left the inventory; the arguments name the item type.
   static inline const Foundation::Name32 EventItemRemovedFromInventory{"EventItemRemovedFromInventory"};
+  // Queued on the owner when units went into the bank (ObjectNameIntEventArgs: the owner, the
+  // item type, the units).
+  static inline const Foundation::Name32 EventItemAddedToBank{"EventItemAddedToBank"};
 
   // An item of a type known to the ItemTypeManager; empty for an unknown type.
   Ptr<ItemInstance> addItem(Foundation::Name32 p_TypeName, uint32_t p_Quantity);

@@ -86,6 +86,22 @@ private:
   Object* m_Object;
 };
 
+// An object, a name and a number: an inventory's owner, an item type and the units moved.
+class ObjectNameIntEventArgs : public ObjectEventArgs
+{
+public:
+  ObjectNameIntEventArgs(Object* p_Object, Foundation::Name32 p_Name, int32_t p_Value)
+      : ObjectEventArgs(p_Object, p_Object, 0u), m_NameValue(p_Name), m_Value(p_Value)
+  {
+  }
+  Foundation::Name32 getNameValue() const { return m_NameValue; }
+  int32_t getValue() const { return m_Value; }
+
+private:
+  Foundation::Name32 m_NameValue;
+  int32_t m_Value;
+};
+
 // An object and a value: hit reaction events carry the attacker and the struck part.
 class ObjectAnyEventArgs : public ObjectEventArgs
 {

@@ -193,6 +193,13 @@ public:
     return true;
   }
 
+  // The legend of what can be pressed now: for every action of the active set that is
+  // delivered (category and id enabled), bound to an input and named in the "Interface"
+  // string table, its binding string and that text, joined by two blanks. The imagery sizes,
+  // scale and mode choose the engine's key images, which the text form does not use.
+  void generateBindingsLegendString(Foundation::String& p_Text, uint32_t p_ImagerySize, uint32_t p_SecondSize,
+                                    float p_ImageScale, uint32_t p_Mode) const;
+
   // The colour the platform gives the button bound to the action, and the button's image
   // (image set and image) at an imagery size; false when the action has none. The stand-in
   // keeps what setBindingPlatformColor and setBindingImagery set.
@@ -270,8 +277,26 @@ public:
   // replay's "MouseLeft") the mouse buttons, or a key-map string itself in any case; 0 for a
   // name that names no key.
   static uint32_t getInputKeyCode(const Foundation::String& p_Input);
-  // Forgets how far a held or repeated action has progressed.
-  void resetActionIdProgress(Foundation::Name32 p_Action) { m_ActionValues.erase(p_Action); }
+  // An input of the binding sets going down or up, as a device reports it: the raw key when
+  // the input names one, then every action of the active set bound to it by its trigger (a
+  // press action queued as the input goes down, a release action as it goes up, a hold
+  // started or ended), and the action's value 1 while the input is down.
+  void reportInput(const Foundation::String& p_Input, bool p_Down);
+  // Held actions: each frame, before the delivery, every running hold advances by the time
+  // step and pushes its progress (held time over the action's hold time, at most 1) as a
+  // polled event; the frame it reaches 1 the action itself is queued once. A hold ends with
+  // its input going up.
+  void advanceHeldActions(float p_Seconds);
+  bool isHoldRunning(Foundation::Name32 p_Action) const { return m_Holds.count(p_Action) != 0u; }
+  // Forgets how far a held or repeated action has progressed: a running hold starts over
+  // from 0 and fires again when it completes once more.
+  void resetActionIdProgress(Foundation::Name32 p_Action)
+  {
+    m_ActionValues.erase(p_Action);
+    const auto hold = m_Holds.find(p_Action);
+    if (hold != m_Holds.end())
+      hold->second = HoldProgress{};
+  }
   // The cool-down of an action by name (seconds), as the game last set it.
   void setActionIdCooldown(Foundation::Name32 p_Action, float p_Seconds) { m_ActionCooldowns[p_Action] = p_Seconds; }
   void resetActionIdCooldown(Foundation::Name32 p_Action) { m_ActionCooldowns.erase(p_Action); }
@@ -462,6 +487,12 @@ private:
   };
   std::map<Foundation::Name32, PollBinding> m_Bindings;
   std::map<Foundation::Name32, float> m_Timeouts;
+  struct HoldProgress
+  {
+    float seconds = 0.0f;
+    bool fired = false;
+  };
+  std::map<Foundation::Name32, HoldProgress> m_Holds;
   bool m_RumbleEnabled = true;
   uint32_t m_RumbleChanges = 0u;
   std::vector<Foundation::Name32> m_RumbleEffects[kControllerCount];

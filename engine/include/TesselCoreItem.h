@@ -283,6 +283,11 @@ public:
   uint32_t getSellMaterialValue() const { return m_SellMaterialValue; }
   void setSellMaterialValue(uint32_t p_Value) { m_SellMaterialValue = p_Value; }
   bool isWeapon() const { return (m_Flags & 0x2u) != 0u; }
+  // An armour piece: its additional data is of the type "ItemDataArmorPiece".
+  bool isArmor() const
+  {
+    return m_AdditionalData && m_AdditionalData->getTypeName() == Foundation::Name32(Foundation::hashName32("ItemDataArmorPiece"));
+  }
   // The sub-models of the item's mesh that are shown; 0 when the type sets none.
   uint32_t getItemSubModelVisibilityFlags() const { return m_SubModelFlags; }
   void setItemSubModelVisibilityFlags(uint32_t p_Flags) { m_SubModelFlags = p_Flags; }
@@ -395,6 +400,15 @@ public:
   uint32_t getBankQuantity() const { return m_BankQuantity; }
   void setBankQuantity(uint32_t p_Quantity) { m_BankQuantity = p_Quantity; }
   uint32_t getTotalQuantity() const { return m_Quantity + m_BankQuantity; }
+  // Fills the carried units from the bank up to p_Wanted (at most p_Limit when it is not 0),
+  // starting from p_Field carried units; the bank gives what it has.
+  void setQuantityInfield(uint32_t p_Field, uint32_t p_Wanted, uint32_t p_Limit)
+  {
+    const uint32_t target = p_Limit != 0u && p_Wanted > p_Limit ? p_Limit : p_Wanted;
+    const uint32_t taken = target > p_Field ? (target - p_Field < m_BankQuantity ? target - p_Field : m_BankQuantity) : 0u;
+    m_Quantity = p_Field + taken;
+    m_BankQuantity -= taken;
+  }
   // The values of the item, from its type.
   int32_t getValue() const;
   uint32_t getMaterialValue() const;

@@ -4,13 +4,17 @@
 // digits) + ".level.json" below the data root, when there is one:
 //   {"objects": [{"name": "...", "position": [x, y, z], "effect": "<particle effect>",
 //                 "orbit": {"radius": r, "period": seconds}, "components": ["<type>", ...],
-//                 "model": "<mesh>"}],
+//                 "model": "<mesh>",
+//                 "children": [{"name": "...", "components": [...]}],
+//                 "inventory": [{"item": "<item type>", "quantity": n}]}],
 //    "actions": [{"object": "<name>", "action": "<game action>", ...}]}
 // "effect" gives the object a "ParticleGpuEffect" component showing that effect; "orbit" moves
 // the object every frame on a horizontal circle of that radius around its position;
 // "model" names the mesh the object's model component draws (adding one when "components" has
 // none); "components" adds fresh components of those types (the engine's, else those of the game's
-// registered component factories); once the object is in the level each of its components is
+// registered component factories); "children" hangs child objects below it (names may be
+// hashes); "inventory" fills its Inventory component with items of known types; once the
+// object is in the level each of its components is
 // loaded (`GameObjectComponent::load`). Every placed object logs the events fired on it
 // (`Object::setLogFiredEvents`: "event <name> on <object>", default log, level 1). Once all objects are placed, the actions run in file order, each on the placed
 // object it names, through the runner the game installed for the action's name; the entry's

@@ -41,6 +41,17 @@ public:
   using Ref = ::Tessel::Renderer::Resources::Ref;
   static constexpr uint16_t kMeshInstanceType = 7u;
 
+  // The scene was changed as a whole (a menu took over the view): the renderer forgets what it
+  // kept from the frames before. Counted.
+  static void onSceneReset() { ++ms_SceneResets; }
+  static uint32_t getSceneResetCount() { return ms_SceneResets; }
+  // Shadow-casting lights the renderer allows per frame beyond its own budget (a menu's
+  // lit character).
+  static void addExtraShadowCastingLights(int32_t p_Count) { ms_ExtraShadowLights += p_Count; }
+  static int32_t getExtraShadowCastingLights() { return ms_ExtraShadowLights; }
+  static inline uint32_t ms_SceneResets = 0u;
+  static inline int32_t ms_ExtraShadowLights = 0;
+
   // A new live mesh instance (generation 1) with an empty group mask.
   static Ref createMeshInstance();
   // The instance is no longer alive; its state is dropped.

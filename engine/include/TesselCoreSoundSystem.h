@@ -2,6 +2,8 @@
 // The sound system's volumes and exclusive sound groups. The stand-in plays nothing: it
 // keeps what the platform layer would be handed.
 
+#include <map>
+#include <vector>
 #include "TesselCoreCallTranscript.h"
 #include "TesselFoundationName32.h"
 
@@ -21,10 +23,29 @@ struct SoundListenerProviders
   const Object* orientationObject = nullptr;
 };
 
+// A playing sound event: its description's name, where it plays (seconds) and its parameter
+// values by parameter id.
+struct SoundEventInstance
+{
+  Foundation::Name32 description;
+  float timePosition = 0.0f;
+  std::map<uint64_t, float> parameters;
+
+  float getTimePosition() const { return timePosition; }
+  void setTimePosition(float p_Seconds) { timePosition = p_Seconds; }
+  float getParameterValue(uint64_t p_Id) const
+  {
+    const auto found = parameters.find(p_Id);
+    return found != parameters.end() ? found->second : 0.0f;
+  }
+  void setParameterValue(uint64_t p_Id, float p_Value) { parameters[p_Id] = p_Value; }
+};
+
 class SoundSystem
 {
 public:
-  static constexpr int kExclusiveGroupCount = 6;
+  // Groups 0 to 9; the music plays in group 9.
+  static constexpr int kExclusiveGroupCount = 10;
 
   // Stops every sound playing (UI sounds and exclusive sounds); counted.
   static void stopAllSounds()
@@ -32,6 +53,7 @@ public:
     CallTranscript::record("SoundSystem::stopAllSounds");
     for (Foundation::Name32& sound : ms_Exclusive)
       sound = Foundation::Name32();
+    ms_PlayingUISounds.clear();
     ++ms_StopAllCount;
   }
   static inline uint32_t ms_StopAllCount = 0u;
@@ -57,8 +79,21 @@ public:
   static Foundation::Name32 getExclusive(int p_Group);
   static void setExclusive(int p_Group, Foundation::Name32 p_Sound);
 
-  // Returns a handle of the playing sound (0 when nothing plays).
+  // Returns a handle of the playing sound (0 when nothing plays). A UI sound counts as playing
+  // until it is stopped, all sounds are stopped, or many later UI sounds pushed it out.
   static uint32_t playUISound(Foundation::Name32 p_Sound, bool p_Loop);
+  static bool isPlaying(uint32_t p_Instance);
+  static void stop(uint32_t p_Instance);
+  // Plays the sound as the one sound of its exclusive group (replacing the one before) and
+  // stops it again.
+  static SoundEventInstance* playExclusive(int p_Group, Foundation::Name32 p_Sound);
+  static void stopExclusive(int p_Group) { setExclusive(p_Group, Foundation::Name32()); }
+  // The instance playing in the group; null when none plays there.
+  static SoundEventInstance* getExclusiveInstance(int p_Group);
+  // Pauses and resumes every sound (the menus pause the world's sounds); counted.
+  static void pauseAllSounds() { ms_Paused = true; }
+  static void resumeAllSounds() { ms_Paused = false; }
+  static bool areSoundsPaused() { return ms_Paused; }
   // Where the listener hears from: a position (raised by the offset) and an orientation the
   // game keeps alive while it is set; null: the camera's.
   static inline const float* ms_ListenerPositionProvider = nullptr;
@@ -86,7 +121,10 @@ public:
 
 private:
   static Foundation::Name32 ms_Exclusive[kExclusiveGroupCount];
+  static inline SoundEventInstance ms_ExclusiveInstances[kExclusiveGroupCount];
   static Foundation::Name32 ms_LastUISound;
+  static inline bool ms_Paused = false;
+  static inline std::vector<uint32_t> ms_PlayingUISounds;
   static uint32_t ms_UISoundCount;
   static inline ListenerProviders ms_ListenerProviders;
   static inline glm::vec3 ms_ListenerPosition{0.0f};

@@ -67,6 +67,8 @@ public:
   static float getAvgFPS();
   // Counts the frame whatever its time.
   static void recordFrameTime(float p_Seconds);
+  // The time step of the frame recorded last (0 before any).
+  static float getDeltaT();
   static uint64_t getTotalFrameCounter();
   // Tests and tools that drive behaviours frame by frame without the application.
   static void setTotalFrameCounter(uint64_t p_Frames);

@@ -466,6 +466,10 @@ public:
   // Internal shapes are part of their parent's look: the cursor queries pass through them.
   void setInternal(bool p_Internal) { m_Internal = p_Internal; }
   bool isInternal() const { return m_Internal; }
+  // Pointer input: 0 the shape and its subtree take no cursor (it passes to what is behind),
+  // 1 and 2 they take it (the default).
+  void setInputReceptionMode(uint8_t p_Mode) { m_InputReceptionMode = p_Mode; }
+  uint8_t getInputReceptionMode() const { return m_InputReceptionMode; }
 
   // Opacity ("AlphaValue"). Setting it stops a running animation of it; animateAlphaValue
   // moves it on "DefaultClock" and getAlphaAnimation tells the last one started.
@@ -619,6 +623,7 @@ private:
   Foundation::Name32 m_LogicalName;
   bool m_Visible = true;
   bool m_Internal = false;
+  uint8_t m_InputReceptionMode = 2u;
   uint8_t m_EnabledState = 1u;
   float m_Alpha = 1.0f;
   AlphaAnimation m_AlphaAnimation;

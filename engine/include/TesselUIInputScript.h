@@ -9,10 +9,13 @@
 //   <frame> button down|up          the default (left) button: input "MouseLeft" and the UI's
 //                                   default button
 //   <frame> action <name> [value]   a named input action queued as it stands (value 1)
-//   <frame> event <name> <object>   the named event fired on the main level's object
+//   <frame> event <name> <object>   the named event fired on the main level's object, with
+//                                   object arguments naming it
 //
-// A key going down queues every action whose binding lists the input (value 1) and holds its
-// value at 1 until the key goes up. A key or button line whose input names a key
+// Action and event names are texts or "0x" and eight hexadecimal digits for a hash.
+//
+// A key going down or up reaches every action whose binding lists the input by the binding's
+// trigger (Next::InputSystem::reportInput) and holds its value at 1 until the key goes up. A key or button line whose input names a key
 // (Next::InputSystem::getInputKeyCode: "key_space", "pad_b", "MouseLeft") also reports that
 // raw key going down or up. Entries of one frame are delivered in their file order;
 // the script is delivered in frame order whatever the file's order. A script that breaks the

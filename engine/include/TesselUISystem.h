@@ -79,7 +79,8 @@ public:
   static void setAlphaValue(Foundation::Ref p_Shape, float p_Alpha);
   static float getAlphaValue(Foundation::Ref p_Shape);
   static void setScale(Foundation::Ref p_Shape, const glm::vec3& p_Scale);
-  // 0: the shape takes the cursor; 2: the cursor passes through it.
+  // 0: no pointer input (the shape and its subtree let the cursor through); 1 and 2: pointer
+  // input.
   static void setInputReceptionMode(Foundation::Ref p_Shape, uint8_t p_Mode);
   static uint8_t getInputReceptionMode(Foundation::Ref p_Shape);
   // The direct child at the index (file order) or the parent; invalid when there is none.
@@ -89,6 +90,14 @@ public:
   static void setUserData(Foundation::Ref p_Shape, uint64_t p_Value);
   // Anywhere below the shape.
   static Foundation::Ref findChildByName(Foundation::Ref p_Shape, Foundation::Name32 p_Name);
+  // The first match at any depth below the shape (depth first, file order); invalid when none.
+  static Foundation::Ref findDeepChildByName(Foundation::Ref p_Shape, Foundation::Name32 p_Name);
+  // Every root shape, in creation order, appended as Refs.
+  static void collectRootShapes(std::vector<Foundation::Ref>& p_Roots);
+  static bool isAlive(Foundation::Ref p_Shape) { return System::getShape(p_Shape) != nullptr; }
+  static uint32_t getChildCount(Foundation::Ref p_Shape);
+  // One for a gone shape.
+  static glm::vec3 getScale(Foundation::Ref p_Shape);
   // The shape's centre in screen pixels.
   static glm::vec2 getScreenPosition(Foundation::Ref p_Shape);
   // Names, 3D placement and drawing order of shapes hung into the world (UI3D::Shape has the
@@ -134,6 +143,29 @@ public:
   static inline uint32_t ms_ReapplyRequests = 0u;
   // The shape's Ref when it has a Text component, else invalid.
   static Foundation::Ref findRefByShape(Foundation::Ref p_Shape);
+};
+class Panel
+{
+public:
+  static void setPanelColor(Foundation::Ref p_Shape, const glm::vec4& p_Color);
+  // The shape's Ref when it has a Panel component, else invalid.
+  static Foundation::Ref findRefByShape(Foundation::Ref p_Shape);
+};
+class Clockwork
+{
+public:
+  // Radians; a full turn is 2 pi.
+  static void setClockworkAngle(Foundation::Ref p_Shape, float p_Radians);
+  static void setClockworkColor(Foundation::Ref p_Shape, const glm::vec4& p_Color);
+};
+// A video is drawn as its frame: the shape's Panel takes the frame colour; the file name is
+// kept for the shape (Blank stops the video).
+class Video
+{
+public:
+  static void setVideoFileName(Foundation::Ref p_Shape, Foundation::Name32 p_File);
+  static Foundation::Name32 getVideoFileName(Foundation::Ref p_Shape);
+  static void setVideoFrameColor(Foundation::Ref p_Shape, const glm::vec4& p_Color);
 };
 class Image
 {

@@ -50,36 +50,22 @@ struct EquipmentSets
   Name32 implants[kSetCount][kImplantCount];
 };
 
-class VTHelper
+// The menu's gameplay helpers (the trade rules join this namespace in VTNextUITradeRules.h).
+namespace VTHelper
 {
-public:
-  // The global record, made on first use.
-  static EquipmentSets& getEquipmentSets();
-  // Kind 0 the item in combat-gear slot 0, 1 the first equipped drone module, 2 "head",
-  // 3 "upperbody", 4 and 5 one pair of armour slots, 6 and 7 the other pair; null when the
-  // player wears nothing there.
-  static Tessel::Core::ItemInstance* getEquippedGearOfKind(uint8_t p_Kind);
-  // False for a null or equipped instance; reason 2 when no implant slot is free, 1 when the
-  // implant's power consumption does not fit the player's free implant capacity.
-  static bool canEquipImplant(Tessel::Core::ItemInstance* p_Item, int32_t* p_Reason = nullptr);
-  // The player's implant slots and capacity, as the equipment screen sets them.
-  static inline int32_t ms_ImplantSlotCount = 4;
-  static inline int32_t ms_ImplantCapacity = 10;
-};
-
-// The in-game menu, registered as "NextUI".
-class NextUIGameState : public VTGameState
-{
-public:
-  explicit NextUIGameState(const TaskDesc* p_Desc) : VTGameState(p_Desc) {}
-
-  // Brings the global equipment-set record up to date when the equipment feature is open.
-  void syncEquipmentSets(Tessel::Core::EventArgs& p_Args);
-  void applyEquipmentSet(uint32_t p_Index);
-
-  uint32_t m_Syncs = 0u;
-  uint32_t m_AppliedSets = 0u;
-};
+// The global record, made on first use.
+EquipmentSets& getEquipmentSets();
+// Kind 0 the item in combat-gear slot 0, 1 the first equipped drone module, 2 "head",
+// 3 "upperbody", 4 and 5 one pair of armour slots, 6 and 7 the other pair; null when the
+// player wears nothing there.
+Tessel::Core::ItemInstance* getEquippedGearOfKind(uint8_t p_Kind);
+// False for a null or equipped instance; reason 2 when no implant slot is free, 1 when the
+// implant's power consumption does not fit the player's free implant capacity.
+bool canEquipImplant(Tessel::Core::ItemInstance* p_Item, int32_t* p_Reason = nullptr);
+// The player's implant slots and capacity, as the equipment screen sets them.
+inline int32_t ms_ImplantSlotCount = 4;
+inline int32_t ms_ImplantCapacity = 10;
+} // namespace VTHelper
 
 // The main menu, registered as "Menu". Page requests and menu commands wait here until
 // the menu's own pages take them.
@@ -178,3 +164,6 @@ public:
   explicit ShowOnlineStatisticsGameState(const TaskDesc* p_Desc) : VTGameState(p_Desc) {}
 };
 } // namespace Vantrel
+
+// The in-game menu, registered as "NextUI".
+#include "VTNextUIGameState.h"

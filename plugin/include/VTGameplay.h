@@ -176,6 +176,9 @@ public:
   // The hero's outfit follows its equipped gear (counted).
   void refreshPlayerOutfit() { ++m_OutfitRefreshes; }
   uint32_t m_OutfitRefreshes = 0u;
+  // The menu character wears what the player wears: the item types of the combat-gear slots.
+  // (Morph preset, model names and animation hint follow with the character editor.)
+  void copyPlayerLookToMenuCharacter();
 
   uint8_t getMode() const { return m_Mode; }
   void clearMode() { m_Mode = 0u; }

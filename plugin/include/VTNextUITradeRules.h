@@ -121,6 +121,10 @@ bool buyItem(UINext::MenuContext* p_Context, InventoryComponent* p_Source, ItemI
 bool sellItem(UINext::MenuContext* p_Context, ItemInstance* p_Item, uint32_t p_Quantity);
 
 void notifyItemLimitReached();
+// "Not enough tech scrap", with no icon, for 5 s.
+void notifyNotEnoughTechScrap();
+// The carried plus the banked tech scrap, truncated; 0 without stats.
+int32_t getTotalTechScrap(const CharacterStatsComponent* p_Stats);
 void notifyItemBought(const ItemType* p_Type);
 void notifyTechScrapGained(int32_t p_Amount);
 } // namespace Vantrel::VTHelper

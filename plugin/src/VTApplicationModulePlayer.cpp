@@ -105,8 +105,23 @@ void VantrelAppModule::loadSpecialObjectData()
       continue;
     const Name32 name(String(entry["name"].GetString()));
     const uint32_t flags = entry.HasMember("flags") && entry["flags"].IsUint() ? entry["flags"].GetUint() : 0u;
-    if (ItemTypeManager::getInstance()->getByName(name) == nullptr)
-      ItemTypeManager::getInstance()->addItemType(name, flags);
+    if (ItemTypeManager::getInstance()->getByName(name) != nullptr)
+      continue;
+    ItemType* type = ItemTypeManager::getInstance()->addItemType(name, flags);
+    // What the trade rules read of a type: its worth, its sell value and how it stacks.
+    if (entry.HasMember("value") && entry["value"].IsInt())
+      type->setValue(entry["value"].GetInt());
+    if (entry.HasMember("sellValue") && entry["sellValue"].IsUint())
+      type->setSellValue(entry["sellValue"].GetUint());
+    if (entry.HasMember("stackable") && entry["stackable"].IsBool())
+      type->setStackable(entry["stackable"].GetBool());
+    if (entry.HasMember("stackLimit") && entry["stackLimit"].IsUint())
+      type->setStackLimit(entry["stackLimit"].GetUint());
+    // The menus show the icon (an image file of the data) and the description text.
+    if (entry.HasMember("icon") && entry["icon"].IsString())
+      type->setIconNameSmall(Name32(String(entry["icon"].GetString())));
+    if (entry.HasMember("description") && entry["description"].IsString())
+      type->setShortDescription(Name32(String(entry["description"].GetString())));
   }
 }
 

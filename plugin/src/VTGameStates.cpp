@@ -31,17 +31,4 @@ EquipmentSets& VTHelper::getEquipmentSets()
   return s_Sets;
 }
 
-void NextUIGameState::syncEquipmentSets(EventArgs& p_Args)
-{
-  Quest* det = QuestManager::getInstance()->getByName(Name32("DET"));
-  if (p_Args.getFlags() != 0u || det == nullptr || !det->hasChecklistItem(Name32(0x1145B6E3u)))
-    return;
-  ++m_Syncs;
-}
-
-void NextUIGameState::applyEquipmentSet(uint32_t p_Index)
-{
-  VTHelper::getEquipmentSets().activeSetIndex = static_cast<uint8_t>(p_Index);
-  ++m_AppliedSets;
-}
 } // namespace Vantrel

@@ -1,5 +1,6 @@
 #include "VTGameplay.h"
 #include "VTCombatHelper.h"
+#include "VTApplicationModule.h"
 #include "VTGameStates.h"
 #include "VTWeaponItemData.h"
 
@@ -228,5 +229,23 @@ bool HardCodedGameplay::isInventoryAllowed()
     return true;
   const Tessel::Core::Quest* quest = Tessel::Core::QuestManager::getInstance()->getByName(Name32(0x21C12F93u));
   return quest != nullptr && quest->hasChecklistItem(Name32(0x1145B6E3u)) && quest->isDone(Name32(0x1145B6E3u));
+}
+} // namespace Vantrel
+
+namespace Vantrel
+{
+void HardCodedGameplay::copyPlayerLookToMenuCharacter()
+{
+  using namespace Tessel::Core;
+  Application* application = Application::getInstancePtr();
+  auto* module = application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
+  GameObject* player = module != nullptr ? module->getPlayer() : nullptr;
+  GameObject* character = module != nullptr ? module->getPlayerInventoryObject() : nullptr;
+  const CombatGearComponent* worn = player != nullptr ? player->findComponent<CombatGearComponent>() : nullptr;
+  CombatGearComponent* shown = character != nullptr ? character->findComponent<CombatGearComponent>() : nullptr;
+  if (worn == nullptr || shown == nullptr)
+    return;
+  for (uint32_t slot = 0u; slot < CombatGearComponent::kSlotCount; ++slot)
+    shown->setCombatGearSlotItemType(slot, worn->getCombatGearSlotItemType(slot));
 }
 } // namespace Vantrel

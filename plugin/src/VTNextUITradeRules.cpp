@@ -29,6 +29,7 @@ const Name32 kQuestTraderStatistics(0xf1812150u);
 const Name32 kVarTechScrapSpent(0x2354afaeu);
 const Name32 kTextItemLimitReached(0xa2914912u);
 const Name32 kTextItemBought(0xcaac42b1u);
+const Name32 kTextNotEnoughTechScrap(0x6b96a9cdu);
 const Name32 kTextTechScraps(0x499d1d63u);
 const Name32 kItemIconAtlas("vt_ui_items");
 const Name32 kMenuIconAtlas("vt_ui_next");
@@ -551,6 +552,20 @@ void notifyItemLimitReached()
   if (VantrelAppModule* module = appModule())
     module->addGenericNotificationById(kTextItemLimitReached, Name32::Blank, 4.0f, true, Name32::Blank, false, 0u,
                                        Name32::Blank, Name32::Blank);
+}
+
+void notifyNotEnoughTechScrap()
+{
+  if (VantrelAppModule* module = appModule())
+    module->addGenericNotificationById(kTextNotEnoughTechScrap, Name32::Blank, 5.0f, true, Name32::Blank, false, 0u,
+                                       Name32::Blank, Name32::Blank);
+}
+
+int32_t getTotalTechScrap(const CharacterStatsComponent* p_Stats)
+{
+  if (p_Stats == nullptr)
+    return 0;
+  return static_cast<int32_t>(p_Stats->getCurrentExperience() + p_Stats->getBankedExperience());
 }
 
 void notifyItemBought(const ItemType* p_Type)

@@ -127,11 +127,14 @@ TEST_F(StandInUi2D, CursorOverAndDirectionalMatchByRef)
 {
   UI::System::setCursorPosition(glm::vec2(80.0f, 90.0f));
   EXPECT_EQ(UI::System::getShapeCursorIsOver(), child("left"));
-  // Input reception mode 2 lets the cursor through.
-  UI::Shape::setInputReceptionMode(child("left"), 2u);
+  // Input reception mode 0 lets the cursor through; 1 and 2 take it again.
+  UI::Shape::setInputReceptionMode(child("left"), 0u);
   UI::System::updateShapeCursorIsOver();
   EXPECT_FALSE(UI::System::getShapeCursorIsOver().valid());
-  UI::Shape::setInputReceptionMode(child("left"), 0u);
+  UI::Shape::setInputReceptionMode(child("left"), 1u);
+  UI::System::updateShapeCursorIsOver();
+  EXPECT_EQ(UI::System::getShapeCursorIsOver(), child("left"));
+  UI::Shape::setInputReceptionMode(child("left"), 2u);
   UI::System::setCursorPosition(glm::vec2(5.0f, 5.0f));
   EXPECT_FALSE(UI::System::getShapeCursorIsOver().valid());
 

@@ -1,9 +1,13 @@
 // The menu's text building: number formats, roman numerals, spans, tags and image names.
 
+#include "TesselUITextMarkup.h"
 #include "VTNextUIItemImages.h"
 #include "VTNextUITextFormat.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -80,5 +84,49 @@ TEST(MarkupImages, TierBackgroundsRatingsAndMaterialIcons)
   quest.setItemLevel(4);
   questItem.setItemLevel(0);
   EXPECT_EQ(Vantrel::UINext::getItemBackgroundImage(&quest, &questItem, nullptr, false), Name32(0x4f470eb2u));
+}
+// How the text components read the markup the helpers write: runs of text and images, colours
+// from the innermost span, and anything not a complete tag left as text.
+TEST(MarkupRuns, TagsBecomeRunsAndBrokenTagsStayText)
+{
+  struct Case
+  {
+    const char* text;
+    std::vector<std::string> runs; // "img:<set>:<image>" for an image run
+    int colouredRun;              // index of the run with a colour span, -1 for none
+  };
+  const Case cases[] = {
+      {"plain", {"plain"}, -1},
+      {"1.500  <fx color=0xFFC83939>(1.200)</fx>", {"1.500  ", "(1.200)"}, 1},
+      {"<img image=vt_ui_next:icon_char_techscrap scale=2> Tech", {"img:vt_ui_next:icon_char_techscrap", " Tech"}, -1},
+      {"<fx thick=-0.15>Restores</fx>", {"Restores"}, -1},
+      {"<fx color=0xFF53B16D>open", {"<fx color=0xFF53B16D>open"}, -1},
+      {"<fx colour=1>x</fx>", {"<fx colour=1>x</fx>"}, -1},
+      {"a </fx> b", {"a </fx> b"}, -1},
+      {"<img image=nocolon scale=2>", {"<img image=nocolon scale=2>"}, -1},
+      {"<img image=a:b scale=two>", {"<img image=a:b scale=two>"}, -1},
+      {"<", {"<"}, -1},
+  };
+  for (const Case& c : cases)
+  {
+    const std::vector<Tessel::UI::TextRun> runs = Tessel::UI::parseTextMarkup(c.text);
+    ASSERT_EQ(runs.size(), c.runs.size()) << c.text;
+    for (size_t i = 0u; i < runs.size(); ++i)
+    {
+      const std::string shown = runs[i].image.valid() ? "img:" + std::string(runs[i].imageSet.getString().c_str()) + ":" +
+                                                            std::string(runs[i].image.getString().c_str())
+                                                      : std::string(runs[i].text.c_str());
+      EXPECT_EQ(shown, c.runs[i]) << c.text;
+      EXPECT_EQ(runs[i].hasColor, int(i) == c.colouredRun) << c.text;
+    }
+  }
+  const std::vector<Tessel::UI::TextRun> red = Tessel::UI::parseTextMarkup("<fx color=0xFFC83939>x</fx>");
+  EXPECT_NEAR(red[0].color.r, 200.0f / 255.0f, 1e-6f);
+  EXPECT_NEAR(red[0].color.a, 1.0f, 1e-6f);
+  // A long text of tags stays bounded.
+  std::string many;
+  for (int i = 0; i < 1000; ++i)
+    many += "<img image=a:b scale=1>";
+  EXPECT_LE(Tessel::UI::parseTextMarkup(many.c_str()).size(), Tessel::UI::kMaxTextRuns);
 }
 } // namespace

@@ -63,6 +63,22 @@ bool ActionBindingSet::parse(const rapidjson::Value& p_Document, ActionBindingSe
       p_Error = where + " has no action or category name";
       return false;
     }
+    const auto trigger = record.FindMember("trigger");
+    if (trigger != record.MemberEnd())
+    {
+      const Foundation::String text = trigger->value.IsString() ? Foundation::String(trigger->value.GetString()) : "";
+      if (text == "press")
+        binding.trigger = ActionTrigger::kPress;
+      else if (text == "release")
+        binding.trigger = ActionTrigger::kRelease;
+      else if (text == "hold")
+        binding.trigger = ActionTrigger::kHold;
+      else
+      {
+        p_Error = where + " has a \"trigger\" other than \"press\", \"release\" or \"hold\"";
+        return false;
+      }
+    }
     const auto inputs = record.FindMember("inputs");
     if (inputs == record.MemberEnd() || !inputs->value.IsArray() || inputs->value.Size() > kMaxInputsPerAction)
     {

@@ -363,6 +363,7 @@ void Application::runFrame(float p_Seconds)
   }
   if (m_GameStateManager && Globals::inputSystem != nullptr)
   {
+    Globals::inputSystem->advanceHeldActions(p_Seconds);
     Globals::inputSystem->deliverQueuedKeyEvents(m_GameStateManager->getTopGameState());
     InputSystem::updateHeldKeys(m_GameStateManager->getTopGameState(), p_Seconds);
     Globals::inputSystem->deliverQueuedActions(m_GameStateManager->getTopGameState());

@@ -2,6 +2,7 @@
 
 #include "TesselCoreConversation.h"
 #include "TesselCoreGameState.h"
+#include "TesselCoreStringTable.h"
 
 #include <algorithm>
 #include <cctype>
@@ -52,6 +53,74 @@ uint32_t InputSystem::deliverQueuedActions(GameState* p_State)
     ++delivered;
   }
   return delivered;
+}
+
+void InputSystem::reportInput(const Foundation::String& p_Input, bool p_Down)
+{
+  if (const uint32_t keyCode = getInputKeyCode(p_Input))
+    queueKeyEvent(keyCode, p_Down);
+  for (const ActionBinding& binding : m_ActionBindings.getActiveBindingSet().getBindings())
+  {
+    if (std::find(binding.inputs.begin(), binding.inputs.end(), p_Input) == binding.inputs.end())
+      continue;
+    switch (binding.trigger)
+    {
+    case ActionTrigger::kPress:
+      if (p_Down)
+        queueInputAction(binding.action, 0u, 1.0f);
+      break;
+    case ActionTrigger::kRelease:
+      if (!p_Down)
+        queueInputAction(binding.action, 0u, 1.0f);
+      break;
+    case ActionTrigger::kHold:
+      if (p_Down)
+        m_Holds[binding.action] = HoldProgress{};
+      else
+        m_Holds.erase(binding.action);
+      break;
+    }
+    setActionValue(binding.action, p_Down ? 1.0f : 0.0f);
+  }
+}
+
+void InputSystem::generateBindingsLegendString(Foundation::String& p_Text, uint32_t p_ImagerySize, uint32_t,
+                                               float p_ImageScale, uint32_t) const
+{
+  p_Text.clear();
+  const StringMultiTable* tables = StringMultiTable::getInstancePtr();
+  for (const ActionBinding& binding : m_ActionBindings.getActiveBindingSet().getBindings())
+  {
+    Foundation::String prompt;
+    bool named = false;
+    const Foundation::String label =
+        tables != nullptr ? tables->getString(StringMultiTable::kInterfaceTable, binding.action, named) : Foundation::String();
+    if (!named || !m_ActionBindings.isActionDelivered(binding.action) ||
+        !generateBindingString(binding.action, prompt, p_ImagerySize, p_ImageScale, false, 1))
+      continue;
+    p_Text += (p_Text.empty() ? "" : "  ") + prompt + " " + label;
+  }
+}
+
+void InputSystem::advanceHeldActions(float p_Seconds)
+{
+  for (auto& [action, hold] : m_Holds)
+  {
+    if (hold.fired)
+      continue;
+    // A hold time of 0 or less (or none set) would complete before any progress is seen.
+    float timeout = getUserInputActionEventBindingTimeout(action);
+    if (!(timeout > 0.0f))
+      timeout = 1.0f;
+    hold.seconds += std::max(p_Seconds, 0.0f);
+    const float progress = std::min(hold.seconds / timeout, 1.0f);
+    pushPolledEvent(action, progress, 0.0f);
+    if (progress >= 1.0f)
+    {
+      hold.fired = true;
+      queueInputAction(action, 0u, 1.0f);
+    }
+  }
 }
 
 uint32_t InputSystem::deliverPolledEvents(GameState* p_State)

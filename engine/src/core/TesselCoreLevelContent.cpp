@@ -1,6 +1,7 @@
 #include "TesselCoreLevelContent.h"
 
 #include "TesselCoreApplication.h"
+#include "TesselCoreDataManagers.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
@@ -39,6 +40,116 @@ bool readVector(const rapidjson::Value& p_Value, glm::vec3& p_Vector)
     p_Vector[int(index)] = p_Value[index].GetFloat();
   }
   return true;
+}
+
+// The components a level entry lists, by type name: the engine's own or the game's factories'.
+void addComponents(GameObject& p_Object, const rapidjson::Value& p_Entry, const Foundation::String& p_Path)
+{
+  if (!p_Entry.HasMember("components"))
+    return;
+  if (!p_Entry["components"].IsArray())
+  {
+    reportContent(__LINE__, "The components of the level object '" + p_Object.getName().getString() + "' in '" + p_Path +
+                                "' are not a list; none is added");
+    return;
+  }
+  for (const rapidjson::Value& type : p_Entry["components"].GetArray())
+  {
+    Ptr<GameObjectComponent> component;
+    if (type.IsString())
+    {
+      const Foundation::Name32 typeName(type.GetString());
+      component = SpecialGameplayObjectsManager::createComponent(typeName);
+      // The game's own component types come from the factories it registered.
+      GameObjectComponentProvider* provider = GameObjectComponentProvider::getInstancePtr();
+      if (!component && provider != nullptr)
+        component = provider->createComponent(typeName, &p_Object, nullptr);
+    }
+    if (!component)
+    {
+      reportContent(__LINE__, "An unknown component type on the level object '" + p_Object.getName().getString() + "' in '" +
+                                  p_Path + "' is skipped");
+      continue;
+    }
+    p_Object.addComponent(component);
+  }
+}
+
+// The mesh the object is drawn with ("model"); the model joins the components when the list had
+// none.
+void addModel(GameObject& p_Object, const rapidjson::Value& p_Entry, const Foundation::String& p_Path)
+{
+  if (!p_Entry.HasMember("model"))
+    return;
+  if (!p_Entry["model"].IsString())
+  {
+    reportContent(__LINE__, "The model of the level object '" + p_Object.getName().getString() + "' in '" + p_Path +
+                                "' is not a name; it is drawn without one");
+    return;
+  }
+  ModelComponent* model = p_Object.findComponent<ModelComponent>();
+  if (model == nullptr)
+  {
+    model = new ModelComponent();
+    p_Object.addComponent(Ptr<GameObjectComponent>(model));
+  }
+  model->setModelName(Foundation::Name32(p_Entry["model"].GetString()));
+}
+
+// Child objects ("children": entries with a name and components, one level deep) hang below
+// the object, as the buy-back stock hangs below a trader.
+void addChildren(GameObject& p_Object, const rapidjson::Value& p_Entry, const Foundation::String& p_Path)
+{
+  if (!p_Entry.HasMember("children"))
+    return;
+  if (!p_Entry["children"].IsArray())
+  {
+    reportContent(__LINE__, "The children of the level object '" + p_Object.getName().getString() + "' in '" + p_Path +
+                                "' are not a list; none is added");
+    return;
+  }
+  for (const rapidjson::Value& childEntry : p_Entry["children"].GetArray())
+  {
+    if (!childEntry.IsObject() || !childEntry.HasMember("name") || !childEntry["name"].IsString())
+    {
+      reportContent(__LINE__, "A child of the level object '" + p_Object.getName().getString() + "' without a name in '" +
+                                  p_Path + "' is skipped");
+      continue;
+    }
+    Ptr<GameObject> child(new GameObject(nameFromDataText(childEntry["name"].GetString())));
+    addComponents(*child, childEntry, p_Path);
+    p_Object.addChild(child);
+  }
+}
+
+// The stock of an object with an inventory: "inventory": [{"item": type name, "quantity": n}];
+// the types must be known (ItemTypeManager) and the quantity at least 1.
+void addInventoryItems(GameObject& p_Object, const rapidjson::Value& p_Entry, const Foundation::String& p_Path)
+{
+  if (!p_Entry.HasMember("inventory"))
+    return;
+  InventoryComponent* inventory = p_Object.findComponent<InventoryComponent>();
+  const rapidjson::Value& items = p_Entry["inventory"];
+  if (inventory == nullptr || !items.IsArray())
+  {
+    reportContent(__LINE__, "The inventory of the level object '" + p_Object.getName().getString() + "' in '" + p_Path +
+                                "' needs an Inventory component and a list of items; nothing is added");
+    return;
+  }
+  for (const rapidjson::Value& item : items.GetArray())
+  {
+    const bool named = item.IsObject() && item.HasMember("item") && item["item"].IsString();
+    const Foundation::Name32 type = named ? Foundation::Name32(item["item"].GetString()) : Foundation::Name32();
+    const uint32_t quantity =
+        named && item.HasMember("quantity") && item["quantity"].IsUint() ? item["quantity"].GetUint() : (named ? 1u : 0u);
+    if (!named || quantity == 0u || ItemTypeManager::getInstance()->getByName(type) == nullptr)
+    {
+      reportContent(__LINE__, "An inventory item of the level object '" + p_Object.getName().getString() + "' in '" +
+                                  p_Path + "' names no known item type or no quantity; it is skipped");
+      continue;
+    }
+    inventory->addItem(type, quantity, false, false, false, false, 1.0f, -1, -1, 0);
+  }
 }
 
 struct ActionRunners
@@ -231,52 +342,10 @@ uint32_t load(Level& p_Level)
     Ptr<GameObject> object(new GameObject(Foundation::Name32(entry["name"].GetString())));
     object->setWorldPosition(position);
     object->setLogFiredEvents(true);
-    if (entry.HasMember("components"))
-    {
-      if (!entry["components"].IsArray())
-        reportContent(__LINE__, "The components of the level object '" + object->getName().getString() + "' in '" + path +
-                                    "' are not a list; none is added");
-      else
-      {
-        for (const rapidjson::Value& type : entry["components"].GetArray())
-        {
-          Ptr<GameObjectComponent> component;
-          if (type.IsString())
-          {
-            const Foundation::Name32 typeName(type.GetString());
-            component = SpecialGameplayObjectsManager::createComponent(typeName);
-            // The game's own component types come from the factories it registered.
-            GameObjectComponentProvider* provider = GameObjectComponentProvider::getInstancePtr();
-            if (!component && provider != nullptr)
-              component = provider->createComponent(typeName, object.get(), nullptr);
-          }
-          if (!component)
-          {
-            reportContent(__LINE__, "An unknown component type on the level object '" + object->getName().getString() +
-                                        "' in '" + path + "' is skipped");
-            continue;
-          }
-          object->addComponent(component);
-        }
-      }
-    }
-    if (entry.HasMember("model"))
-    {
-      // The mesh the object is drawn with; the model joins the components when the list had none.
-      if (!entry["model"].IsString())
-        reportContent(__LINE__, "The model of the level object '" + object->getName().getString() + "' in '" + path +
-                                    "' is not a name; it is drawn without one");
-      else
-      {
-        ModelComponent* model = object->findComponent<ModelComponent>();
-        if (model == nullptr)
-        {
-          model = new ModelComponent();
-          object->addComponent(Ptr<GameObjectComponent>(model));
-        }
-        model->setModelName(Foundation::Name32(entry["model"].GetString()));
-      }
-    }
+    addComponents(*object, entry, path);
+    addModel(*object, entry, path);
+    addChildren(*object, entry, path);
+    addInventoryItems(*object, entry, path);
     if (entry.HasMember("effect") && entry["effect"].IsString())
     {
       auto* effect = new ParticleGpuEffectComponent();

@@ -1,5 +1,7 @@
 #include "TesselCoreSoundSystem.h"
 
+#include <algorithm>
+
 namespace Tessel::Core
 {
 float SoundSystem::ms_MasterVolume = 1.0f;
@@ -22,13 +24,50 @@ Foundation::Name32 SoundSystem::getExclusive(int p_Group)
 
 void SoundSystem::setExclusive(int p_Group, Foundation::Name32 p_Sound)
 {
-  if (p_Group >= 0 && p_Group < kExclusiveGroupCount)
-    ms_Exclusive[p_Group] = p_Sound;
+  if (p_Group < 0 || p_Group >= kExclusiveGroupCount)
+    return;
+  if (ms_Exclusive[p_Group] != p_Sound)
+    ms_ExclusiveInstances[p_Group] = SoundEventInstance{p_Sound, 0.0f, {}};
+  ms_Exclusive[p_Group] = p_Sound;
+}
+
+SoundEventInstance* SoundSystem::playExclusive(int p_Group, Foundation::Name32 p_Sound)
+{
+  if (p_Group < 0 || p_Group >= kExclusiveGroupCount)
+    return nullptr;
+  // Playing starts the sound over, even the one already playing there.
+  ms_Exclusive[p_Group] = p_Sound;
+  ms_ExclusiveInstances[p_Group] = SoundEventInstance{p_Sound, 0.0f, {}};
+  return getExclusiveInstance(p_Group);
+}
+
+SoundEventInstance* SoundSystem::getExclusiveInstance(int p_Group)
+{
+  if (p_Group < 0 || p_Group >= kExclusiveGroupCount || !ms_Exclusive[p_Group].valid())
+    return nullptr;
+  return &ms_ExclusiveInstances[p_Group];
 }
 
 uint32_t SoundSystem::playUISound(Foundation::Name32 p_Sound, bool p_Loop)
 {
   ms_LastUISound = p_Sound;
-  return ++ms_UISoundCount;
+  // The stand-in plays nothing: it remembers the latest instances as playing.
+  constexpr size_t kRemembered = 64u;
+  if (ms_PlayingUISounds.size() >= kRemembered)
+    ms_PlayingUISounds.erase(ms_PlayingUISounds.begin());
+  ms_PlayingUISounds.push_back(++ms_UISoundCount);
+  return ms_UISoundCount;
+}
+
+bool SoundSystem::isPlaying(uint32_t p_Instance)
+{
+  return p_Instance != 0u &&
+         std::find(ms_PlayingUISounds.begin(), ms_PlayingUISounds.end(), p_Instance) != ms_PlayingUISounds.end();
+}
+
+void SoundSystem::stop(uint32_t p_Instance)
+{
+  ms_PlayingUISounds.erase(std::remove(ms_PlayingUISounds.begin(), ms_PlayingUISounds.end(), p_Instance),
+                           ms_PlayingUISounds.end());
 }
 } // namespace Tessel::Core

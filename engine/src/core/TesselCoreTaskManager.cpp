@@ -12,6 +12,7 @@ struct FrameTimes
   uint32_t next = 0u;
   uint32_t count = 0u;
   uint64_t total = 0u;
+  float last = 0.0f;
 };
 
 struct Tasks
@@ -47,6 +48,7 @@ void TaskManager::recordFrameTime(float p_Seconds)
 {
   FrameTimes& times = frameTimes();
   ++times.total;
+  times.last = p_Seconds;
   // A frame without a positive time says nothing about the rate.
   if (!(p_Seconds > 0.0f))
     return;
@@ -54,6 +56,11 @@ void TaskManager::recordFrameTime(float p_Seconds)
   times.next = (times.next + 1u) % kAveragedFrames;
   if (times.count < kAveragedFrames)
     ++times.count;
+}
+
+float TaskManager::getDeltaT()
+{
+  return frameTimes().last;
 }
 
 uint64_t TaskManager::getTotalFrameCounter()

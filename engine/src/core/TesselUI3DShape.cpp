@@ -454,7 +454,7 @@ std::vector<Shape*> Shape::getChildrenInDrawOrder() const
 
 Shape* Shape::findShapeAt(const glm::vec2& p_Point, const glm::vec2& p_ScreenSize)
 {
-  if (!m_Visible || m_EnabledState == 0u)
+  if (!m_Visible || m_EnabledState == 0u || m_InputReceptionMode == 0u)
     return nullptr;
   // The front-most first: children drawn last are on top of those before and of this shape.
   const std::vector<Shape*> children = getChildrenInDrawOrder();

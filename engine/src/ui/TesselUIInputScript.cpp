@@ -1,6 +1,7 @@
 #include "TesselUIInputScript.h"
 
 #include "TesselCoreCursor.h"
+#include "TesselCoreDataManagers.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
@@ -55,20 +56,8 @@ bool readUpDown(const std::string& p_Word, bool& p_Down)
 // until it goes up.
 void pressInput(const Foundation::String& p_Input, bool p_Down)
 {
-  Core::Next::InputSystem* input = Core::Globals::inputSystem;
-  if (input == nullptr)
-    return;
-  // The device reports the key itself as well as the actions bound to it.
-  if (const uint32_t keyCode = Core::Next::InputSystem::getInputKeyCode(p_Input))
-    input->queueKeyEvent(keyCode, p_Down);
-  for (const Core::ActionBinding& binding : input->getActionBindings().getActiveBindingSet().getBindings())
-  {
-    if (std::find(binding.inputs.begin(), binding.inputs.end(), p_Input) == binding.inputs.end())
-      continue;
-    if (p_Down)
-      input->queueInputAction(binding.action, 0u, 1.0f);
-    input->setActionValue(binding.action, p_Down ? 1.0f : 0.0f);
-  }
+  if (Core::Next::InputSystem* input = Core::Globals::inputSystem)
+    input->reportInput(p_Input, p_Down);
 }
 } // namespace
 
@@ -223,7 +212,7 @@ void InputScript::deliver(const Entry& p_Entry)
     break;
   case Kind::kAction:
     if (Core::Globals::inputSystem != nullptr)
-      Core::Globals::inputSystem->queueInputAction(Foundation::Name32(p_Entry.name.c_str()), 0u, p_Entry.value);
+      Core::Globals::inputSystem->queueInputAction(Core::nameFromDataText(p_Entry.name.c_str()), 0u, p_Entry.value);
     break;
   case Kind::kEvent:
   {
@@ -246,7 +235,8 @@ void InputScript::deliver(const Entry& p_Entry)
                                   p_Entry.object + "' in the main level for the event '" + p_Entry.name + "'");
       break;
     }
-    object->fireEvent(Foundation::Name32(p_Entry.name.c_str()), nullptr);
+    // The content's events name the object they concern (a trader, a crafting station).
+    object->fireEvent(Core::nameFromDataText(p_Entry.name.c_str()), new Core::ObjectEventArgs(object, object, 0u));
     break;
   }
   }

@@ -1,4 +1,5 @@
 #include "TesselUIRendering.h"
+#include "TesselUITextMarkup.h"
 
 #include "TesselCoreLog.h"
 #include "TesselUIFontSelector.h"
@@ -158,6 +159,52 @@ void drawClockwork(ImDrawList* p_List, const UI3D::ClockworkComponent& p_Clockwo
   }
 }
 
+// One line of runs: text in its span's colour (else the component's), images of their set at
+// their scale times the text height, all aligned as the component says.
+void drawMarkedUpText(ImDrawList* p_List, ImFont* p_Font, float p_Size, const UI3D::ScreenRect& p_Rect,
+                      const UI3D::TextComponent& p_Text, const Foundation::String& p_String, float p_Alpha)
+{
+  const std::vector<TextRun> runs = parseTextMarkup(p_String);
+  std::vector<float> widths;
+  float total = 0.0f;
+  for (const TextRun& run : runs)
+  {
+    const float width = run.image.valid() ? p_Size * std::clamp(run.imageScale, 0.0f, 8.0f)
+                                          : p_Font->CalcTextSizeA(p_Size, FLT_MAX, 0.0f, run.text.c_str()).x;
+    widths.push_back(width);
+    total += width;
+  }
+  const float width = p_Rect.size().x;
+  float x = p_Rect.min.x;
+  if (p_Text.getHorzTextAlignment() == 1u)
+    x += (width - total) * 0.5f;
+  else if (p_Text.getHorzTextAlignment() == 2u)
+    x += width - total;
+  const float middle = p_Rect.center().y;
+  for (size_t i = 0u; i < runs.size(); ++i)
+  {
+    const TextRun& run = runs[i];
+    if (run.image.valid())
+    {
+      ResolvedImage resolved;
+      const float side = widths[i];
+      const ImVec2 min(x, middle - side * 0.5f);
+      const ImVec2 max(x + side, middle + side * 0.5f);
+      const ImU32 color = toColor(glm::vec4(1.0f), p_Alpha);
+      if (g_Resolver != nullptr && g_Resolver(run.imageSet, run.image, resolved) && resolved.texture != nullptr)
+        p_List->AddImage(reinterpret_cast<ImTextureID>(resolved.texture), min, max, ImVec2(0.0f, 0.0f), ImVec2(1.0f, 1.0f), color);
+      else
+        p_List->AddRectFilled(min, max, color);
+    }
+    else
+    {
+      const glm::vec4 color = run.hasColor ? run.color : p_Text.getColorTextPass0();
+      p_List->AddText(p_Font, p_Size, ImVec2(x, middle - p_Size * 0.5f), toColor(color, p_Alpha), run.text.c_str());
+    }
+    x += widths[i];
+  }
+}
+
 void drawText(ImDrawList* p_List, UI3D::TextComponent& p_Text, const UI3D::ScreenRect& p_Rect, float p_Alpha)
 {
   if (!p_Text.isTextEnabled())
@@ -190,7 +237,10 @@ void drawText(ImDrawList* p_List, UI3D::TextComponent& p_Text, const UI3D::Scree
     x += width - extent.x;
   const float y = p_Rect.center().y - extent.y * 0.5f;
   p_List->PushClipRect(toIm(p_Rect.min), toIm(p_Rect.max), true);
-  p_List->AddText(font, size, ImVec2(x, y), toColor(p_Text.getColorTextPass0(), p_Alpha), text.c_str());
+  if (hasTextMarkup(text))
+    drawMarkedUpText(p_List, font, size, p_Rect, p_Text, text, p_Alpha);
+  else
+    p_List->AddText(font, size, ImVec2(x, y), toColor(p_Text.getColorTextPass0(), p_Alpha), text.c_str());
   p_List->PopClipRect();
 }
 

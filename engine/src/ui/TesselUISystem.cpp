@@ -1,5 +1,7 @@
 #include "TesselUISystem.h"
 
+#include <map>
+
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLog.h"
 #include "TesselFoundationGlobals.h"
@@ -356,7 +358,7 @@ float Shape::getAlphaValue(Foundation::Ref p_Shape)
 uint8_t Shape::getInputReceptionMode(Foundation::Ref p_Shape)
 {
   const UI3D::Shape* shape = System::getShape(p_Shape);
-  return shape != nullptr && shape->isInternal() ? 2u : 0u;
+  return shape != nullptr ? shape->getInputReceptionMode() : 0u;
 }
 
 Foundation::Ref Shape::getChildByIndex(Foundation::Ref p_Shape, uint32_t p_Index)
@@ -382,7 +384,7 @@ void Shape::setScale(Foundation::Ref p_Shape, const glm::vec3& p_Scale)
 void Shape::setInputReceptionMode(Foundation::Ref p_Shape, uint8_t p_Mode)
 {
   if (UI3D::Shape* shape = System::getShape(p_Shape))
-    shape->setInternal(p_Mode == 2u);
+    shape->setInputReceptionMode(p_Mode);
 }
 
 uint64_t Shape::getUserData(Foundation::Ref p_Shape)
@@ -402,6 +404,29 @@ Foundation::Ref Shape::findChildByName(Foundation::Ref p_Shape, Foundation::Name
   const UI3D::Shape* shape = System::getShape(p_Shape);
   UI3D::Shape* child = shape != nullptr ? shape->findChildByName(p_Name) : nullptr;
   return child != nullptr ? System::getRef(child) : Foundation::Ref::Invalid;
+}
+
+Foundation::Ref Shape::findDeepChildByName(Foundation::Ref p_Shape, Foundation::Name32 p_Name)
+{
+  return findChildByName(p_Shape, p_Name);
+}
+
+void Shape::collectRootShapes(std::vector<Foundation::Ref>& p_Roots)
+{
+  for (const std::unique_ptr<UI3D::Shape>& root : table().roots)
+    p_Roots.push_back(System::getRef(root.get()));
+}
+
+uint32_t Shape::getChildCount(Foundation::Ref p_Shape)
+{
+  const UI3D::Shape* shape = System::getShape(p_Shape);
+  return shape != nullptr ? shape->getChildShapeCount() : 0u;
+}
+
+glm::vec3 Shape::getScale(Foundation::Ref p_Shape)
+{
+  const UI3D::Shape* shape = System::getShape(p_Shape);
+  return shape != nullptr ? shape->getScale() : glm::vec3(1.0f);
 }
 
 glm::vec2 Shape::getScreenPosition(Foundation::Ref p_Shape)
@@ -541,6 +566,64 @@ void Text::setColor(Foundation::Ref p_Shape, const glm::vec4& p_Color)
   UI3D::Shape* shape = System::getShape(p_Shape);
   if (auto* text = shape != nullptr ? shape->getComponentByName<UI3D::TextComponent>() : nullptr)
     text->setColorTextPass0(p_Color);
+}
+
+void Panel::setPanelColor(Foundation::Ref p_Shape, const glm::vec4& p_Color)
+{
+  UI3D::Shape* shape = System::getShape(p_Shape);
+  if (auto* panel = shape != nullptr ? shape->getComponentByName<UI3D::PanelComponent>() : nullptr)
+    panel->setPanelColor(p_Color);
+}
+
+Foundation::Ref Panel::findRefByShape(Foundation::Ref p_Shape)
+{
+  UI3D::Shape* shape = System::getShape(p_Shape);
+  return shape != nullptr && shape->getComponentByName<UI3D::PanelComponent>() != nullptr ? p_Shape
+                                                                                         : Foundation::Ref::Invalid;
+}
+
+namespace
+{
+std::map<uint64_t, Foundation::Name32>& videoFiles()
+{
+  static std::map<uint64_t, Foundation::Name32> s_Files;
+  return s_Files;
+}
+} // namespace
+
+void Clockwork::setClockworkAngle(Foundation::Ref p_Shape, float p_Radians)
+{
+  UI3D::Shape* shape = System::getShape(p_Shape);
+  if (auto* clockwork = shape != nullptr ? shape->getComponentByName<UI3D::ClockworkComponent>() : nullptr)
+    clockwork->setClockworkAngle(p_Radians);
+}
+
+void Clockwork::setClockworkColor(Foundation::Ref p_Shape, const glm::vec4& p_Color)
+{
+  UI3D::Shape* shape = System::getShape(p_Shape);
+  if (auto* clockwork = shape != nullptr ? shape->getComponentByName<UI3D::ClockworkComponent>() : nullptr)
+    clockwork->setColor(p_Color);
+}
+
+void Video::setVideoFileName(Foundation::Ref p_Shape, Foundation::Name32 p_File)
+{
+  if (System::getShape(p_Shape) == nullptr)
+    return;
+  if (p_File.valid())
+    videoFiles()[p_Shape.getValue()] = p_File;
+  else
+    videoFiles().erase(p_Shape.getValue());
+}
+
+Foundation::Name32 Video::getVideoFileName(Foundation::Ref p_Shape)
+{
+  const auto found = videoFiles().find(p_Shape.getValue());
+  return found != videoFiles().end() && System::getShape(p_Shape) != nullptr ? found->second : Foundation::Name32::Blank;
+}
+
+void Video::setVideoFrameColor(Foundation::Ref p_Shape, const glm::vec4& p_Color)
+{
+  Panel::setPanelColor(p_Shape, p_Color);
 }
 
 void Text::setStringId(Foundation::Ref p_Shape, Foundation::Name32 p_Id)

@@ -1,0 +1,133 @@
+#pragma once
+// The in-game menu, the game state registered as "NextUI": the character menu (gear,
+// implants, quest log, inventory), the crafting menu (core module, construct, upgrade) and the
+// trader (buy, sell, buy back), shown over the running game. It loads the menu's five UI
+// sheets once, owns the ten pages and the shared menu record, opens on the named events of the
+// game's content and switches the game into menu mode (camera, music, stopped clocks, hidden
+// HUD) while it is active.
+
+#include "TesselCoreEventArgs.h"
+#include "VTGameStates.h"
+#include "VTNextUIMenuContext.h"
+#include "VTNextUINavigation.h"
+#include "VTNextUIPage.h"
+
+#include <array>
+#include <memory>
+
+namespace Vantrel
+{
+class NextUIGameState : public VTGameState
+{
+public:
+  static constexpr Name32 kName{0x966d11c7u};
+  static constexpr Name32 kEventOpenCharacterMenu{0x9495fa5cu};
+  static constexpr Name32 kEventOpenCraftingMenu{0x37fff97cu};
+  static constexpr Name32 kEventOpenCoreModuleIntro{0xa493dc6cu};
+  static constexpr Name32 kEventOpenTrader{0x4f49cce9u};
+  static constexpr Name32 kEventRefreshEquipmentPages{0xaed72001u};
+  static constexpr Name32 kEventCopyEquipmentSetNames{0x86d03717u};
+  static constexpr Name32 kEventRefreshNavigationMarkers{0x556a539bu};
+  static constexpr Name32 kActionToggleHelp{0x6e1be6b8u};
+  static constexpr Name32 kActionCloseHelp{0x3c1b5873u};
+  static constexpr Name32 kActionPreviousPage{0xe6060f8eu};
+  static constexpr Name32 kActionNextPage{0x82a4a92eu};
+  static constexpr Name32 kActionShowCharacterPages{0xa805df64u};
+  static constexpr Name32 kActionShowCraftingPages{0x67012a64u};
+  static constexpr Name32 kActionCloseMenu{0x22c4ee73u};
+  static constexpr Name32 kActionBack{0xc6800ee9u};
+  // The close actions are ignored this long after the menu opened.
+  static constexpr float kCloseDelaySeconds = 0.5f;
+
+  explicit NextUIGameState(const TaskDesc* p_Desc);
+  ~NextUIGameState() override;
+
+  void onActivate() override;
+  void onDeactivate() override { onDeactivate(nullptr); }
+  void onDeactivate(Tessel::Core::GameState* p_Next) override;
+  void initInputBindings() override;
+  bool onInputAction(Name32 p_Action, uint32_t p_Flags, float p_Value) override;
+  bool onInputPushed(Name32 p_Action, float p_Value) override;
+  bool onInputDeviceChanged(uint32_t p_DeviceType) override;
+
+  // Handlers of the named events (connected for every sender).
+  bool openCharacterMenu(Tessel::Core::EventArgs& p_Args);
+  bool openCraftingMenu(Tessel::Core::EventArgs& p_Args);
+  bool openCoreModuleIntro(Tessel::Core::EventArgs& p_Args);
+  bool openTrader(Tessel::Core::EventArgs& p_Args);
+  bool refreshEquipmentPages(Tessel::Core::EventArgs& p_Args);
+  bool copyEquipmentSetNames(Tessel::Core::EventArgs& p_Args);
+  bool refreshNavigationMarkers(Tessel::Core::EventArgs& p_Args);
+  bool onCursorOverShapeChanged(UINext::Ref p_New, UINext::Ref p_Previous);
+
+  // Brings the global equipment-set record up to date when the equipment feature is open.
+  void syncEquipmentSets(Tessel::Core::EventArgs& p_Args);
+  void applyEquipmentSet(uint32_t p_Index);
+  uint32_t m_Syncs = 0u;
+  uint32_t m_AppliedSets = 0u;
+
+  // The five sheets loaded and their four kept roots found.
+  bool hasSheets() const { return uiRoot.valid() && bgRoot.valid() && tutorialRoot.valid() && shadowRoot.valid(); }
+  UINext::Ref getUiRoot() const { return uiRoot; }
+  UINext::CustomPage* getPage(uint32_t p_GlobalIndex) const
+  {
+    return p_GlobalIndex < UINext::kPageCount ? pages[p_GlobalIndex].get() : nullptr;
+  }
+  UINext::CustomPage* getCurrentPage() const;
+  static uint8_t getCurrentPageSet() { return ms_CurrentPageSet; }
+  static UINext::PageSet& getPageSet(uint32_t p_Set) { return ms_PageSets[p_Set]; }
+  bool isHelpVisible() const { return helpVisible; }
+  bool isNavigationLocked() const { return navigationLocked; }
+  UINext::MenuContext* getContext() const { return context.get(); }
+  UINext::ComplexWidget* getWidget(uint32_t p_Slot) const { return p_Slot < UINext::kWidgetCount ? ms_Widgets[p_Slot] : nullptr; }
+
+protected:
+  void onUpdate(float p_Seconds) override;
+
+private:
+  void loadSheets();
+  void createPages();
+  void openMenu();
+  void initShapes(bool p_FirstTime);
+  void applyInputDevice();
+  void setPageSetSwitchEnabled(bool p_ToCharacter, bool p_ToCrafting);
+  void showTutorialOnce(Name32 p_Key);
+  void toggleHelp(uint32_t p_DeviceField);
+  void updatePageBrowsingPrompts();
+  bool updateCraftingNavigation(bool p_ChoosePage);
+  void tintEquipmentSetHighlights();
+  void refillDroneAmmunition();
+  void commonOpenSteps();
+  void switchPageSet(uint8_t p_Set);
+
+  UINext::Ref overlayRoot;
+  UINext::Ref uiRoot;
+  UINext::Ref bgRoot;
+  UINext::Ref tutorialRoot;
+  UINext::Ref shadowRoot;
+  UINext::Ref backgroundVideo;
+  bool shapesInitialised = false;
+  bool navigationLocked = false;
+  bool helpVisible = false;
+  bool openedAtItem = false;
+  std::array<std::unique_ptr<UINext::CustomPage>, UINext::kPageCount> pages;
+  int32_t savedNotificationOffset = 0;
+  bool savedNotificationVisible = false;
+  UINext::Ref screenFadeAnimation;
+  UINext::Ref introAnimation;
+  UINext::Ref helpAnimations[4];
+  Name32 helpTitleOverride = Name32::Blank;
+  Name32 helpBodyOverride = Name32::Blank;
+  std::unique_ptr<UINext::MenuContext> context;
+  int32_t pendingPageIndex = -1;
+
+  // Module-wide menu state shared by the state, the pages and the navigation.
+  static inline uint8_t ms_CurrentPageSet = 0u;
+  static inline UINext::PageSet ms_PageSets[UINext::kPageSetCount];
+  static inline bool ms_RefreshCursorOver = false;
+  static inline bool ms_InputBlocked = false;
+  static inline bool ms_SetSwitchingAllowed = false;
+  static inline float ms_TimeSinceActivation = 0.0f;
+  static UINext::ComplexWidget* const ms_Widgets[UINext::kWidgetCount];
+};
+} // namespace Vantrel

@@ -1,0 +1,90 @@
+#pragma once
+// The base of the in-game menu's ten pages: a full-screen layout below the menu's ui sheet with
+// its root shape, a background video, an input legend, the seven shared widgets placed on the
+// page's slot shapes, the stack that moves focus between those widgets, and the page's item
+// grid configuration. Pages override some operations and call the base version from theirs.
+
+#include "TesselCoreInputSystem.h"
+#include "TesselFoundationMemory.h"
+#include "VTNextUIHelper.h"
+#include "VTNextUIItemGrid.h"
+
+#include <functional>
+#include <vector>
+
+namespace Vantrel::UINext
+{
+// The slot shapes below a page's widget container, by widget slot.
+inline constexpr Name32 kWidgetSlotNames[kWidgetCount] = {Name32(0x20e244d0u), Name32(0x1b545d64u), Name32(0x88123e14u),
+                                                          Name32(0x5ec9d60cu), Name32(0xc5459022u), Name32(0x6c9ab6b5u),
+                                                          Name32(0xa90ec55du)};
+inline constexpr Name32 kLegendTextShape{0x76584f16u};
+inline constexpr Name32 kCategoryMenuB{0xa9536098u};
+
+class CustomPage
+{
+public:
+  CustomPage();
+  virtual ~CustomPage() = default;
+  CustomPage(const CustomPage&) = delete;
+  CustomPage& operator=(const CustomPage&) = delete;
+
+  virtual void initShapeRefs(Ref p_UiRoot);
+  virtual void init() {}
+  virtual void activate(Ref p_VideoShape);
+  virtual void updateInputLegend();
+  virtual void deactivate();
+  virtual void update(float p_Seconds);
+  virtual void onShapeCursorIsOverChanged(Ref p_New, Ref p_Previous);
+  virtual bool handleInputPushed(const Tessel::Core::Next::PolledEventData& p_Event);
+  virtual bool handleInputAction(Name32 p_Action);
+  virtual void onInputDeviceChanged(bool p_Pad);
+
+  void pushPanelFocusChange(uint32_t p_Slot);
+  void popPanelFocusChange();
+  void setPageVisible(bool p_Show);
+
+  // The names, colours, context and widgets the state gives each page once.
+  void setNames(Name32 p_Title, Name32 p_RootShape, Name32 p_WidgetContainer, Name32 p_Video, Name32 p_SecondaryText,
+                Name32 p_Tutorial);
+  void setWidgets(ComplexWidget* const* p_Widgets);
+
+  bool disablesCategoryB = false;
+  int32_t frameCounter = -1;
+  MenuContext* context = nullptr;
+  Name32 titleKey = kUndefinedName;
+  Name32 rootShapeName = kUndefinedName;
+  Name32 videoFileName = kUndefinedName;
+  glm::vec4 videoFrameColor{1.0f};
+  Name32 widgetContainerName = kUndefinedName;
+  Ref widgetSlots[kWidgetCount];
+  std::function<bool(Ref)> keepCursorPredicate;
+  Ref defaultFocusShape;
+  ComplexWidget* widgets[kWidgetCount] = {};
+  Name32 secondaryTextKey = Name32::Blank;
+  Name32 tutorialKey = Name32::Blank;
+  ItemGridSetup gridSetup;
+  bool newItemsMarker = false;
+  bool constructMarker = false;
+  bool upgradeMarker = false;
+  bool useConnectorTransitions = true;
+  bool skipTransitionsOnce = false;
+  Ref pageRoot;
+  Ref widgetContainer;
+  Name32 inputCategoryOverride = kUndefinedName;
+  Tessel::Foundation::String inputLegend;
+  Ref legendText;
+  std::vector<Ref> lastFocusShapes;
+  std::vector<int32_t> panelStack;
+  bool resetAlphaOnShow = true;
+
+protected:
+  ItemGrid* grid() const { return static_cast<ItemGrid*>(widgets[kWidgetItemGrid]); }
+  Name32 inputCategory() const { return inputCategoryOverride != kUndefinedName ? inputCategoryOverride : titleKey; }
+  // Fatal assertion when the page filled fewer or more filters than sort-mode entries.
+  static void checkFilterCount(const ItemGridSetup& p_Setup, uint32_t p_Expected);
+};
+
+// Switches an input action category of the active binding set.
+void setCategoryEnabled(Name32 p_Category, bool p_Enabled);
+} // namespace Vantrel::UINext

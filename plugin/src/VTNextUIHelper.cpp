@@ -1,0 +1,245 @@
+#include "VTNextUIHelper.h"
+
+#include "TesselCoreCursor.h"
+#include "TesselCoreInputSystem.h"
+#include "TesselCoreSoundSystem.h"
+#include "TesselFoundationAssert.h"
+#include "TesselUISystem.h"
+#include "VTNextUIPage.h"
+
+#include <cmath>
+
+namespace Vantrel::UINext
+{
+using Tessel::Core::SoundSystem;
+namespace UI = Tessel::UI;
+
+namespace
+{
+// The input system's number of a game controller as the current device.
+constexpr uint32_t kControllerDevice = 2u;
+} // namespace
+
+bool isPadInUse()
+{
+  return Tessel::Core::Globals::inputSystem != nullptr &&
+         Tessel::Core::Globals::inputSystem->getLastInputDeviceType() == kControllerDevice;
+}
+
+// ---- ComplexWidget ----
+
+void ComplexWidget::configure(MenuContext* p_Context, Name32 p_InputCategory, bool p_PointerInputOnFocus)
+{
+  context = p_Context;
+  inputCategory = p_InputCategory;
+  pointerInputOnFocus = p_PointerInputOnFocus;
+}
+
+void ComplexWidget::activate(CustomPage* p_Page)
+{
+  if (!TESSEL_FATAL_ASSERT(p_Page != nullptr, "owing page is nullptr"))
+    return;
+  owningPage = p_Page;
+  UI::Shape::setInputReceptionMode(shapeRoot, 0u);
+  setVisible(true);
+}
+
+void ComplexWidget::deactivate()
+{
+  owningPage = nullptr;
+  setVisible(false);
+  setFocus(false, false);
+}
+
+void ComplexWidget::setVisible(bool p_Show)
+{
+  if (!TESSEL_FATAL_ASSERT(shapeRoot.valid(), "shapeRoot not valid"))
+    return;
+  UI::Shape::setVisible(shapeRoot, p_Show);
+  visible = p_Show;
+  // Hiding leaves the root opaque too, so a later plain show is fully visible.
+  if (resetAlphaOnShow)
+    UI::Shape::setAlphaValue(shapeRoot, 1.0f);
+}
+
+void ComplexWidget::setFocus(bool p_Focus, bool p_MoveCursor)
+{
+  if (p_Focus)
+  {
+    if (!TESSEL_FATAL_ASSERT(owningPage != nullptr, "currentOwningPage is null"))
+      return;
+    if (pointerInputOnFocus)
+      UI::Shape::setInputReceptionMode(shapeRoot, 2u);
+    if (p_MoveCursor && focusShape.valid())
+      moveCursorToShape(focusShape);
+  }
+  else
+    UI::Shape::setInputReceptionMode(shapeRoot, 0u);
+  setInputCategoryEnabled(p_Focus);
+  focused = p_Focus;
+}
+
+void ComplexWidget::setInputCategoryEnabled(bool p_Enable)
+{
+  if (inputCategory.valid() && Tessel::Core::Globals::inputSystem != nullptr)
+    Tessel::Core::Globals::inputSystem->setActionIdCategoryEnabled(inputCategory, p_Enable);
+}
+
+// ---- ProgressTracker ----
+
+void ProgressTracker::setUIRefsFromShape(Ref p_Shape)
+{
+  if (!TESSEL_FATAL_ASSERT(p_Shape.valid(), "invalid shape ref"))
+    return;
+  progressRoot = UI::Shape::findDeepChildByName(p_Shape, kProgressRoot);
+  progressBar = UI::Shape::findDeepChildByName(p_Shape, kProgressBar);
+  progressPanel = UI::Component::Panel::findRefByShape(progressBar);
+  TESSEL_FATAL_ASSERT(progressRoot.valid() && progressBar.valid(), "invalid shape ref");
+}
+
+void ProgressTracker::setUIProgress(const glm::vec4& p_Color, float p_Progress)
+{
+  if (!progressRoot.valid())
+    return;
+  if (!TESSEL_FATAL_ASSERT(progressBar.valid(), "invalid shape ref"))
+    return;
+  if (!(p_Progress >= 0.0f))
+  {
+    if (UI::Shape::isAlive(progressRoot))
+      UI::Shape::setVisible(progressRoot, false);
+    return;
+  }
+  if (p_Progress > 1.0f)
+    p_Progress = 1.0f;
+  else if (p_Progress <= 0.000001f)
+  {
+    if (UI::Shape::isAlive(progressRoot))
+      UI::Shape::setVisible(progressRoot, false);
+    return;
+  }
+  UI::Shape::setVisible(progressRoot, true);
+  if (progressPanel.valid())
+    UI::Component::Panel::setPanelColor(progressPanel, p_Color);
+  glm::vec3 scale = UI::Shape::getScale(progressBar);
+  scale.x = p_Progress;
+  UI::Shape::setScale(progressBar, scale);
+}
+
+void ProgressTracker::stopHoldSound()
+{
+  stopSoundIfPlaying(soundInstance);
+}
+
+void ProgressTracker::updateProgress(float p_Progress)
+{
+  if (!TESSEL_FATAL_ASSERT(p_Progress >= 0.0f, "p_Progress required to be positive"))
+    return;
+  setUIProgress(progressColor, p_Progress);
+  if (p_Progress <= 0.000001f)
+  {
+    // A hold that falls back to nothing disarms the tracker.
+    setUIProgress(progressColor, 0.0f);
+    stopHoldSound();
+    trackedShape = Ref::Invalid;
+    return;
+  }
+  if (p_Progress >= 0.99999899f)
+  {
+    stopHoldSound();
+    return;
+  }
+  if (!SoundSystem::isPlaying(soundInstance))
+    soundInstance = SoundSystem::playUISound(kSoundHoldProgress, false);
+}
+
+bool ProgressTracker::handleInputPushed(const Tessel::Core::Next::PolledEventData& p_Event)
+{
+  const Ref shape = UI::System::getShapeCursorIsOver();
+  if (!shape.valid() || !(shape == trackedShape))
+    return false;
+  setUIRefsFromShape(shape);
+  updateProgress(std::max(p_Event.x, 0.0f));
+  return true;
+}
+
+void ProgressTracker::onShapeCursorIsOverChanged(Ref p_New, Ref p_Old)
+{
+  if (p_Old.valid())
+  {
+    setUIRefsFromShape(p_Old);
+    setUIProgress(progressColor, 0.0f);
+    stopHoldSound();
+    trackedShape = Ref::Invalid;
+  }
+  if (p_New.valid())
+    setUIRefsFromShape(p_New);
+  else
+    trackedShape = Ref::Invalid;
+}
+
+void ProgressTracker::reset()
+{
+  setUIProgress(progressColor, 0.0f);
+  stopHoldSound();
+  trackedShape = Ref::Invalid;
+}
+
+void ProgressTracker::showWarning()
+{
+  setUIProgress(warningColor, 1.0f);
+  SoundSystem::playUISound(kSoundHoldRefused, false);
+  trackedShape = Ref::Invalid;
+}
+
+void ProgressTracker::showError()
+{
+  setUIProgress(errorColor, 1.0f);
+  SoundSystem::playUISound(kSoundHoldRefused, false);
+  trackedShape = Ref::Invalid;
+}
+
+// ---- shared shape operations ----
+
+glm::vec2 screenCentreOfShape(Ref p_Shape)
+{
+  // The 2D sheets are laid out in screen pixels with y down: the centre needs no projection.
+  return UI::Shape::getScreenPosition(p_Shape);
+}
+
+void moveCursorToShape(Ref p_Shape)
+{
+  if (!p_Shape.valid() || !isPadInUse())
+    return;
+  const glm::vec2 centre = screenCentreOfShape(p_Shape);
+  Tessel::Core::Cursor::setPosition(int(std::lround(centre.x)), int(std::lround(centre.y)));
+  UI::System::setCursorPosition(centre);
+}
+
+void placeWidgetOnSlot(CustomPage* p_Page, ComplexWidget* p_Widget, Ref p_Slot)
+{
+  if (p_Widget == nullptr || !p_Slot.valid())
+    return;
+  const Ref root = p_Widget->getShapeRoot();
+  Tessel::UI3D::Shape* slot = UI::System::getShape(p_Slot);
+  Tessel::UI3D::Shape* shape = UI::System::getShape(root);
+  if (slot == nullptr || shape == nullptr)
+    return;
+  shape->setPosition(slot->getPosition());
+  shape->setSize(slot->getSize());
+  shape->setScale(slot->getScale());
+  shape->setRotation(slot->getRotation());
+  shape->setDepthOffset(slot->getDepthOffset());
+}
+
+Ref findComponentByShapeName(Name32 p_RootName, Name32 p_ShapeName)
+{
+  const Ref root = UI::System::findShapeByName(p_RootName);
+  return root.valid() ? UI::Shape::findDeepChildByName(root, p_ShapeName) : Ref::Invalid;
+}
+
+void stopSoundIfPlaying(uint32_t p_Instance)
+{
+  if (SoundSystem::isPlaying(p_Instance))
+    SoundSystem::stop(p_Instance);
+}
+} // namespace Vantrel::UINext

@@ -1,0 +1,522 @@
+#include "VTNextUIItemGrid.h"
+
+#include "TesselCoreApplication.h"
+#include "TesselCoreCursor.h"
+#include "TesselCoreSoundSystem.h"
+#include "TesselFoundationAssert.h"
+#include "TesselUISystem.h"
+#include "VTNextUIItemImages.h"
+#include "VTNextUIPage.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace Vantrel::UINext
+{
+namespace UI = Tessel::UI;
+using Tessel::Core::ItemInstance;
+using Tessel::Core::SoundSystem;
+
+namespace
+{
+const Name32 kItemGridParent(0x37f6c9ddu);
+const Name32 kItemGridShape(0xfee02458u);
+const Name32 kFilterBar(0x7a88ab96u);
+const Name32 kFilterPrevious(0x3395d96eu);
+const Name32 kFilterNext(0xd034730eu);
+const Name32 kFilterName(0x395a0847u);
+const Name32 kShapeScroll("shape_scroll");
+const Name32 kScrollHandle(0x593c03c4u);
+const Name32 kItemGridArea(0xcdeec244u);
+const Name32 kImgBg(0xeb402c81u);
+const Name32 kImgFg(0xeb442d7du);
+const Name32 kCellExtra(0x084ea1d7u);
+const Name32 kCellEquippedMark(0xde58a737u);
+const Name32 kCellFavouriteMark(0x69444762u);
+const Name32 kCellCornerMark(0x6d38c467u);
+const Name32 kCellCountText(0x9387f8b5u);
+const Name32 kCellEmptyHint(0x43e2a692u);
+const Name32 kSoundMenuMove(0x7d615da6u);
+const Name32 kSoundMenuTab(0xf412ab80u);
+const Name32 kNewMarkImage("NewMarkImage");
+constexpr uint32_t kConstructionPlan = 0x1000000u;
+constexpr uint32_t kKeptEmptyStack = 0x24000800u;
+constexpr uint32_t kAlwaysExcluded = 0x12000000u;
+
+Name32 rowName(uint32_t p_Row)
+{
+  return Name32(0xa6af1dcbu + p_Row);
+}
+
+Name32 cellName(uint32_t p_Column)
+{
+  return Name32(0xa66ae231u + p_Column);
+}
+
+bool usedCell(const ItemGridSetup* p_Setup, uint32_t p_Column, uint32_t p_Row)
+{
+  return p_Setup != nullptr && p_Column < p_Setup->columns && p_Row < p_Setup->rows;
+}
+} // namespace
+
+void fillGridFilters(ItemGridSetup& p_Setup, const GridFilter* p_Filters, size_t p_Count)
+{
+  const size_t count = std::min<size_t>(p_Count, kMaxFilters);
+  for (size_t i = 0u; i < count; ++i)
+  {
+    p_Setup.filterNames[i] = p_Filters[i].name;
+    p_Setup.queryMask1[i] = p_Filters[i].queryMask1;
+    p_Setup.queryMask2[i] = p_Filters[i].queryMask2;
+    p_Setup.queryMask3[i] = p_Filters[i].queryMask3;
+    p_Setup.queryMask5[i] = p_Filters[i].queryMask5;
+    p_Setup.sortModes[i] = p_Filters[i].sortModes;
+    p_Setup.currentSortModes[i] = p_Filters[i].currentSortMode;
+  }
+  p_Setup.filterCount = static_cast<uint8_t>(count);
+}
+
+uint32_t nthSetBit(uint32_t p_Mask, uint32_t p_Index)
+{
+  uint32_t seen = 0u;
+  for (uint32_t bit = 0u; bit < 32u; ++bit)
+  {
+    if ((p_Mask & (1u << bit)) == 0u)
+      continue;
+    if (seen++ == p_Index)
+      return 1u << bit;
+  }
+  return 0u;
+}
+
+bool isItemGridCell(Ref p_Shape)
+{
+  if (!p_Shape.valid())
+    return false;
+  const Ref parent = UI::Shape::getParent(p_Shape);
+  const Ref grandparent = parent.valid() ? UI::Shape::getParent(parent) : Ref::Invalid;
+  return grandparent.valid() && UI::Shape::getName(grandparent) == kItemGridArea;
+}
+
+ItemGridCell* getGridCellData(Ref p_Shape)
+{
+  return p_Shape.valid() ? reinterpret_cast<ItemGridCell*>(static_cast<uintptr_t>(UI::Shape::getUserData(p_Shape)))
+                         : nullptr;
+}
+
+ItemInstance* getGridCellItem(Ref p_Shape)
+{
+  const ItemGridCell* cell = getGridCellData(p_Shape);
+  return cell != nullptr ? cell->item : nullptr;
+}
+
+bool navigateInDirection(Ref p_Container, uint8_t p_Direction, float p_Angle)
+{
+  // The menu counts up, down, left, right; the UI's search counts clockwise from up.
+  static constexpr uint8_t kSearchDirection[4] = {0u, 2u, 3u, 1u};
+  if (p_Direction > 3u)
+    return false;
+  const Ref from = UI::System::getShapeCursorIsOver();
+  const glm::vec2 position(float(Tessel::Core::Cursor::getPositionX()), float(Tessel::Core::Cursor::getPositionY()));
+  const glm::vec2 size = UI::System::getScreenSize();
+  const Ref target = UI::Shape::findBestShapeMatchInCardinalDirection(from, kSearchDirection[p_Direction], position, size,
+                                                                      p_Angle, true, 0.0f, 100.0f, p_Container, nullptr);
+  if (!target.valid())
+    return false;
+  moveCursorToShape(target);
+  return true;
+}
+
+void ItemGrid::setup(ItemGridSetup* p_Setup, Tessel::Core::InventoryComponent* p_Inventory)
+{
+  if (!TESSEL_FATAL_ASSERT(p_Setup != nullptr && p_Setup->filterCount <= kMaxFilters,
+                           "ItemGridSetup: count of filter modes too god damn high."))
+    return;
+  setupRecord = p_Setup;
+  p_Setup->skipWhenEmpty[p_Setup->defaultFilter] = 0u;
+  for (uint32_t i = 0u; i < p_Setup->filterCount; ++i)
+    p_Setup->sortModeCounts[i] = static_cast<uint8_t>(std::popcount(p_Setup->sortModes[i]));
+  inventory = p_Inventory;
+}
+
+void ItemGrid::initShapes(Ref p_Root, Name32)
+{
+  if (!TESSEL_FATAL_ASSERT(p_Root.valid(), "Uninitialized Ref"))
+    return;
+  const Ref parent = UI::Shape::findDeepChildByName(p_Root, kItemGridParent);
+  shapeRoot = parent.valid() ? UI::Shape::findChildByName(parent, kItemGridShape) : Ref::Invalid;
+  if (!TESSEL_FATAL_ASSERT(shapeRoot.valid(), "Shape could not be retrieved from hierarchy"))
+    return;
+  filterBar = UI::Shape::findChildByName(shapeRoot, kFilterBar);
+  filterPreviousButton = UI::Shape::findChildByName(filterBar, kFilterPrevious);
+  filterNextButton = UI::Shape::findChildByName(filterBar, kFilterNext);
+  filterNameText = UI::Shape::findChildByName(filterBar, kFilterName);
+  scrollBar = UI::Shape::findChildByName(shapeRoot, kShapeScroll);
+  TESSEL_FATAL_ASSERT(scrollBar.valid(), "Invalid Shape: shape_scroll");
+  scrollHandle = UI::Shape::findChildByName(scrollBar, kScrollHandle);
+  gridArea = UI::Shape::findChildByName(shapeRoot, kItemGridArea);
+  for (uint32_t row = 0u; row < kGridSize; ++row)
+  {
+    const Ref rowShape = UI::Shape::findChildByName(gridArea, rowName(row));
+    if (!TESSEL_FATAL_ASSERT(rowShape.valid(), "ItemGrid Row Shape not valid."))
+      continue;
+    for (uint32_t column = 0u; column < kGridSize; ++column)
+    {
+      ItemGridCell& cell = cells[column][row];
+      cell = ItemGridCell();
+      cell.column = static_cast<uint8_t>(column);
+      cell.row = static_cast<uint8_t>(row);
+      cell.cellShape = UI::Shape::findChildByName(rowShape, cellName(column));
+      if (!TESSEL_FATAL_ASSERT(cell.cellShape.valid(), "ItemGrid Cell Shape not valid."))
+        continue;
+      UI::Shape::setUserData(cell.cellShape, 0u);
+      cell.hoverFrame = UI::Shape::findDeepChildByName(cell.cellShape, kCellEmptyHint);
+      cell.extraShape = UI::Shape::findChildByName(cell.cellShape, kCellExtra);
+      cell.equippedMark = UI::Shape::findChildByName(cell.cellShape, kCellEquippedMark);
+      cell.backgroundShape = UI::Shape::findChildByName(cell.cellShape, kImgBg);
+      cell.iconShape = UI::Shape::findChildByName(cell.cellShape, kImgFg);
+      cell.favouriteMark = UI::Shape::findChildByName(cell.cellShape, kCellFavouriteMark);
+      cell.cornerMark = UI::Shape::findChildByName(cell.cellShape, kCellCornerMark);
+      cell.quantityText = UI::Shape::findDeepChildByName(cell.cellShape, kCellCountText);
+      cell.progressRoot = UI::Shape::findChildByName(cell.cellShape, ProgressTracker::kProgressRoot);
+      cell.progressBar = UI::Shape::findDeepChildByName(cell.cellShape, ProgressTracker::kProgressBar);
+      UI::Shape::setVisible(cell.hoverFrame, false);
+    }
+  }
+  focusShape = cells[0][0].cellShape;
+}
+
+void ItemGrid::update()
+{
+  TESSEL_FATAL_FAIL("TEMPORARY");
+}
+
+void ItemGrid::activate(CustomPage* p_Page)
+{
+  ComplexWidget::activate(p_Page);
+  scrollRow = 0;
+  selectionLocked = false;
+  spareCell.item = nullptr;
+  UI::Shape::setUserData(gridArea, reinterpret_cast<uintptr_t>(&spareCell));
+  if (setupRecord != nullptr)
+  {
+    setupRecord->skipWhenEmpty[setupRecord->defaultFilter] = 0u;
+    applyCurrentFilter(nullptr);
+  }
+  for (uint32_t row = 0u; row < kGridSize; ++row)
+  {
+    for (uint32_t column = 0u; column < kGridSize; ++column)
+    {
+      const bool used = usedCell(setupRecord, column, row);
+      UI::Shape::setVisible(cells[column][row].cellShape, used);
+      UI::Shape::setInputReceptionMode(cells[column][row].cellShape, used ? 1u : 0u);
+    }
+  }
+  UI::Shape::setAlphaValue(gridArea, 1.0f);
+}
+
+void ItemGrid::deactivate()
+{
+  ComplexWidget::deactivate();
+  clearNewMark(hoveredCell);
+  hoveredCell = nullptr;
+}
+
+void ItemGrid::clearCellItems()
+{
+  for (auto& column : cells)
+    for (ItemGridCell& cell : column)
+      cell.item = nullptr;
+}
+
+void ItemGrid::onInputDeviceChanged(bool p_Pad)
+{
+  if (p_Pad && !isItemGridCell(UI::System::getShapeCursorIsOver()))
+    moveCursorToShape(cells[0][0].cellShape);
+  UI::Shape::setInputReceptionMode(filterBar, p_Pad ? 0u : 2u);
+}
+
+void ItemGrid::onShapeCursorIsOverChanged(Ref p_Now, Ref p_Previous)
+{
+  if (visible && isItemGridCell(p_Now))
+  {
+    if (ItemGridCell* cell = getGridCellData(p_Now))
+    {
+      hoveredCell = cell;
+      UI::Shape::setVisible(cell->hoverFrame, true);
+      SoundSystem::playUISound(kSoundMenuMove, false);
+    }
+  }
+  if (isItemGridCell(p_Previous) && !selectionLocked)
+  {
+    if (ItemGridCell* previous = getGridCellData(p_Previous))
+    {
+      UI::Shape::setVisible(previous->hoverFrame, false);
+      clearNewMark(previous);
+      UI::Shape::setUserData(gridArea, reinterpret_cast<uintptr_t>(p_Now == gridArea ? previous : &spareCell));
+    }
+  }
+  if (p_Previous.valid() && p_Previous == gridArea)
+    UI::Shape::setUserData(gridArea, reinterpret_cast<uintptr_t>(&spareCell));
+  if (visible && isFilterButton(p_Now))
+    SoundSystem::playUISound(kSoundMenuMove, false);
+}
+
+bool ItemGrid::isFilterButton(Ref p_Shape) const
+{
+  return p_Shape.valid() && (p_Shape == filterPreviousButton || p_Shape == filterNextButton);
+}
+
+void ItemGrid::scrollTo(int16_t p_Row)
+{
+  if (p_Row == scrollRow)
+    return;
+  scrollRow = p_Row;
+  updateScrollHandle();
+  clearNewMark(hoveredCell);
+  refreshCells();
+  SoundSystem::playUISound(kSoundMenuMove, false);
+}
+
+bool ItemGrid::onInputAction(Name32 p_Action)
+{
+  if (setupRecord == nullptr)
+    return false;
+  ItemGridSetup& grid = *setupRecord;
+  const Name32 directions[4] = {kActionGridUp, kActionGridDown, kActionGridLeft, kActionGridRight};
+  for (uint8_t direction = 0u; direction < 4u; ++direction)
+  {
+    if (p_Action != directions[direction])
+      continue;
+    const Ref under = UI::System::getShapeCursorIsOver();
+    if (!under.valid())
+      return false;
+    const Ref row = UI::Shape::getParent(under);
+    // Up from the top row and down from the last used row scroll; the cursor never leaves.
+    if (direction == 0u && UI::Shape::getName(row) == rowName(0u))
+      return onInputAction(kActionGridScrollUp);
+    if (direction == 1u && grid.rows > 0u && UI::Shape::getName(row) == rowName(grid.rows - 1u))
+      return onInputAction(kActionGridScrollDown);
+    navigateInDirection(gridArea, direction, 0.785398f);
+    return false;
+  }
+  if (p_Action == kActionGridScrollUp)
+    scrollTo(static_cast<int16_t>(std::max(scrollRow - 1, 0)));
+  else if (p_Action == kActionGridScrollDown)
+  {
+    if (totalRows > grid.rows && scrollRow < totalRows - grid.rows)
+      scrollTo(static_cast<int16_t>(scrollRow + 1));
+  }
+  else if (p_Action == kActionPreviousFilter || p_Action == kActionNextFilter)
+  {
+    const uint8_t before = grid.currentFilter;
+    if (p_Action == kActionPreviousFilter)
+      grid.currentFilter = static_cast<uint8_t>((before == 0u ? grid.filterCount : before) - 1u);
+    else
+      grid.currentFilter = static_cast<uint8_t>((before + 1u) % std::max<uint8_t>(grid.filterCount, 1u));
+    if (grid.currentFilter == before)
+      return false;
+    clearNewMark(hoveredCell);
+    applyCurrentFilter(&p_Action);
+    if (grid.filterHasItems[grid.currentFilter] == 0u)
+    {
+      onInputAction(p_Action);
+      return false;
+    }
+    SoundSystem::playUISound(kSoundMenuTab, false);
+  }
+  else if (p_Action == kActionSelect)
+  {
+    const Ref under = UI::System::getShapeCursorIsOver();
+    if (under.valid() && under == filterPreviousButton)
+      onInputAction(kActionPreviousFilter);
+    else if (under.valid() && under == filterNextButton)
+      onInputAction(kActionNextFilter);
+  }
+  return false;
+}
+
+void ItemGrid::applyCurrentFilter(const Name32* p_Action)
+{
+  if (setupRecord == nullptr)
+    return;
+  UI::Component::Text::setStringId(filterNameText, setupRecord->filterNames[setupRecord->currentFilter]);
+  scrollRow = 0;
+  rebuildItems(p_Action);
+  // A pad's cursor goes back to the first cell.
+  moveCursorToShape(cells[0][0].cellShape);
+  scrollRow = 0;
+}
+
+void ItemGrid::rebuildItems(const Name32* p_Action)
+{
+  items.clear();
+  held.clear();
+  if (setupRecord == nullptr)
+    return;
+  ItemGridSetup& grid = *setupRecord;
+  const uint8_t filter = grid.currentFilter;
+  const Name32 name = grid.filterNames[filter];
+  if (inventory != nullptr)
+  {
+    const auto query = [this](uint32_t p_Mask1, uint32_t p_Mask2, uint32_t p_Mask3, uint32_t p_Mask4, uint32_t p_Mask5) {
+      for (const Tessel::Core::Ptr<ItemInstance>& item :
+           inventory->getItemArrayMatching(p_Mask1, p_Mask2, p_Mask3 | kAlwaysExcluded, p_Mask4, p_Mask5))
+        held.push_back(item);
+    };
+    if (name == kFilterAll || name == kFilterAllGear)
+    {
+      const bool gear = name == kFilterAllGear;
+      for (uint32_t i = 0u; i < grid.filterCount; ++i)
+      {
+        if (grid.filterNames[i] == kFilterAll || grid.filterNames[i] == kFilterAllGear || grid.excludedFromAll[i] != 0u)
+          continue;
+        query(grid.queryMask1[i], grid.queryMask2[i] | (gear ? 0x1000u : 0u), grid.queryMask3[i], gear ? 8u : 0u,
+              grid.queryMask5[i]);
+      }
+    }
+    else
+      query(grid.queryMask1[filter], grid.queryMask2[filter], grid.queryMask3[filter], 0u, grid.queryMask5[filter]);
+  }
+  std::fill(std::begin(grid.skipWhenEmpty), std::end(grid.skipWhenEmpty), grid.skipWhenEmptyDefault);
+  grid.skipWhenEmpty[grid.defaultFilter] = 0u;
+  if (!name.valid() || (grid.skipWhenEmpty[filter] != 0u && filter != grid.defaultFilter))
+  {
+    const bool content = std::any_of(held.begin(), held.end(), [name](const Tessel::Core::Ptr<ItemInstance>& p_Item) {
+      const bool plan = (p_Item->getItemType()->getFlags() & kConstructionPlan) != 0u;
+      return p_Item->getQuantity() != 0u && (!plan || name == kFilterAll || p_Item->getItemLevel() != 0);
+    });
+    grid.filterHasItems[filter] = content ? 1u : 0u;
+    if (p_Action != nullptr && (!content || !name.valid()))
+    {
+      onInputAction(*p_Action);
+      return;
+    }
+  }
+  else
+    grid.filterHasItems[filter] = held.empty() ? 0u : 1u;
+  for (const Tessel::Core::Ptr<ItemInstance>& item : held)
+  {
+    const uint32_t flags = item->getItemType()->getFlags();
+    if (item->getQuantity() < 1u && !(grid.keepEmptyStacks[filter] != 0u && (flags & kKeptEmptyStack) == kKeptEmptyStack))
+      continue;
+    if (name != kFilterAll && (flags & kConstructionPlan) != 0u && item->getItemLevel() == 0)
+      continue;
+    items.push_back(item.get());
+  }
+  const uint8_t columns = std::max<uint8_t>(grid.columns, 1u);
+  totalRows = static_cast<int16_t>((items.size() + columns - 1u) / columns);
+  updateScrollHandle();
+  refreshCells();
+}
+
+void ItemGrid::emptyCell(ItemGridCell& p_Cell)
+{
+  for (Ref shape : {p_Cell.hoverFrame, p_Cell.progressRoot, p_Cell.backgroundShape, p_Cell.iconShape, p_Cell.equippedMark,
+                    p_Cell.favouriteMark, p_Cell.cornerMark})
+    UI::Shape::setVisible(shape, false);
+  UI::Component::Text::setText(p_Cell.quantityText, "");
+  p_Cell.item = nullptr;
+}
+
+void ItemGrid::refreshCells()
+{
+  if (setupRecord == nullptr)
+    return;
+  const ItemGridSetup& grid = *setupRecord;
+  const uint32_t first = static_cast<uint32_t>(scrollRow) * grid.columns;
+  uint32_t skipped = 0u;
+  const auto equippedAt = [this](uint32_t p_Index) {
+    return p_Index < items.size() && items[p_Index] != nullptr && items[p_Index]->isEquipped();
+  };
+  if (grid.hideEquipped != 0u)
+  {
+    for (uint32_t position = 0u; position < first; ++position)
+      while (equippedAt(position + skipped))
+        ++skipped;
+  }
+  for (uint32_t row = 0u; row < grid.rows && row < kGridSize; ++row)
+  {
+    for (uint32_t column = 0u; column < grid.columns && column < kGridSize; ++column)
+    {
+      ItemGridCell& cell = cells[column][row];
+      emptyCell(cell);
+      UI::Shape::setInputReceptionMode(cell.cellShape, 1u);
+      UI::Shape::setUserData(cell.cellShape, reinterpret_cast<uintptr_t>(&cell));
+      uint32_t index = row * grid.columns + column + first + skipped;
+      if (grid.hideEquipped != 0u)
+      {
+        while (equippedAt(index))
+        {
+          ++index;
+          ++skipped;
+        }
+      }
+      cell.itemIndex = static_cast<int32_t>(index);
+      if (index < items.size())
+      {
+        cell.item = items[index];
+        updateSingleGridCell(&cell);
+      }
+    }
+  }
+  const Ref under = UI::System::getShapeCursorIsOver();
+  if (isItemGridCell(under))
+  {
+    if (ItemGridCell* cell = getGridCellData(under))
+      UI::Shape::setVisible(cell->hoverFrame, true);
+    cursorOverCell = true;
+  }
+}
+
+void ItemGrid::updateSingleGridCell(ItemGridCell* p_Cell)
+{
+  if (p_Cell == nullptr || p_Cell->item == nullptr || setupRecord == nullptr)
+    return;
+  const ItemInstance& item = *p_Cell->item;
+  const Tessel::Core::ItemType* type = item.getItemType();
+  const uint32_t display = setupRecord->displayFlags;
+  // The tier background and the icon of the item's type.
+  UI::Shape::setVisible(p_Cell->backgroundShape, true);
+  UI::Component::Image::setImageName(p_Cell->backgroundShape, getItemBackgroundImage(type, &item, nullptr, true));
+  UI::Shape::setVisible(p_Cell->iconShape, true);
+  UI::Component::Image::setImageName(p_Cell->iconShape, type->getIconNameSmall());
+  const bool equipped = item.isEquipped();
+  UI::Shape::setVisible(p_Cell->equippedMark, (display & ShowEquippedMark) != 0u && equipped);
+  UI::Shape::setVisible(p_Cell->favouriteMark, (display & ShowFavouriteMark) != 0u && item.isFavorite());
+  const bool isNew = (display & ShowNewMark) != 0u && item.isNew();
+  UI::Shape::setVisible(p_Cell->cornerMark, isNew);
+  if (isNew)
+    UI::Component::Image::setImageName(p_Cell->cornerMark, kNewMarkImage);
+  if ((display & ShowQuantity) != 0u || item.getQuantity() > 1u)
+    UI::Component::Text::setText(p_Cell->quantityText, std::to_string(item.getQuantity()).c_str());
+  p_Cell->dimmed = (display & DimAllEquipped) != 0u && equipped;
+  UI::Shape::setAlphaValue(p_Cell->iconShape, p_Cell->dimmed ? 0.5f : 1.0f);
+}
+
+void ItemGrid::updateScrollHandle()
+{
+  if (setupRecord == nullptr)
+    return;
+  if (totalRows < setupRecord->rows)
+  {
+    UI::Shape::setVisible(scrollHandle, false);
+    return;
+  }
+  UI::Shape::setVisible(scrollHandle, true);
+  UI::Shape::setSize(scrollHandle, Tessel::Math2::UVector2{1.0f, 0.0f, float(setupRecord->rows) / float(totalRows), 0.0f});
+  const float span = float(setupRecord->rows) - float(totalRows);
+  const float share = span != 0.0f ? float(scrollRow) / span : 0.0f;
+  const float height = float(setupRecord->rows) / float(totalRows);
+  UI::Shape::setPosition(scrollHandle, Tessel::Math2::UVector2{0.0f, 0.0f, share * (1.0f - height), 0.0f});
+}
+
+void ItemGrid::clearNewMark(ItemGridCell* p_Cell)
+{
+  if (p_Cell == nullptr || p_Cell->item == nullptr || setupRecord == nullptr ||
+      (setupRecord->displayFlags & ShowNewMark) == 0u || !p_Cell->item->isNew())
+    return;
+  p_Cell->item->setNew(false);
+  UI::Shape::setVisible(p_Cell->cornerMark, false);
+}
+} // namespace Vantrel::UINext

@@ -1,0 +1,86 @@
+#include "VTNextUIMenuMode.h"
+
+#include "TesselCoreComponents.h"
+#include "TesselCoreSoundSystem.h"
+#include "VTNextMainGameState.h"
+
+#include <map>
+
+namespace Vantrel::UINext
+{
+using Tessel::Core::SoundSystem;
+using Tessel::Foundation::Name32;
+
+namespace
+{
+const Name32 kStandardCamera(0x415ac25au);
+const Name32 kMenuAmbience(0xfd41fbbcu);
+constexpr int kMusicGroup = 9;
+constexpr int kMenuSoundGroup = 1;
+constexpr uint32_t kMenuInfluenceBits = 0x20u | 0x40u;
+
+struct RememberedMusic
+{
+  Name32 name;
+  float time = 0.0f;
+  std::map<uint64_t, float> parameters;
+};
+
+RememberedMusic& remembered()
+{
+  static RememberedMusic s_Music;
+  return s_Music;
+}
+
+Tessel::Core::InfluenceNodeControllerComponent* worldCameraInfluence()
+{
+  // The main game state must exist: its accessor asserts otherwise, and the camera is left.
+  NextMainGameState* state = NextMainGameState::getInstance();
+  return state != nullptr ? state->m_CameraInfluence.getLive() : nullptr;
+}
+} // namespace
+
+void enterMenuMode(Name32 p_MenuSound)
+{
+  if (Tessel::Core::InfluenceNodeControllerComponent* influence = worldCameraInfluence())
+  {
+    influence->setDefaultCameraName(kStandardCamera, 0.0f);
+    influence->setInfluenceNodeMask(influence->getInfluenceNodeMask() & ~kMenuInfluenceBits);
+  }
+  RememberedMusic& music = remembered();
+  if (const Tessel::Core::SoundEventInstance* playing = SoundSystem::getExclusiveInstance(kMusicGroup))
+  {
+    music.name = playing->description;
+    music.time = playing->getTimePosition();
+    music.parameters = playing->parameters;
+  }
+  else
+    music.name = Name32::Blank;
+  SoundSystem::pauseAllSounds();
+  SoundSystem::playExclusive(kMusicGroup, kMenuAmbience);
+  SoundSystem::playExclusive(kMenuSoundGroup, p_MenuSound);
+}
+
+void leaveMenuMode()
+{
+  SoundSystem::stopExclusive(kMusicGroup);
+  SoundSystem::stopExclusive(kMenuSoundGroup);
+  SoundSystem::resumeAllSounds();
+  RememberedMusic& music = remembered();
+  if (music.name.valid())
+  {
+    if (Tessel::Core::SoundEventInstance* restarted = SoundSystem::playExclusive(kMusicGroup, music.name))
+    {
+      restarted->setTimePosition(music.time);
+      for (const auto& [id, value] : music.parameters)
+        restarted->setParameterValue(id, value);
+    }
+    music.name = Name32::Blank;
+  }
+  if (Tessel::Core::InfluenceNodeControllerComponent* influence = worldCameraInfluence())
+  {
+    influence->setDefaultCameraName(kStandardCamera, 0.0f);
+    influence->setInfluenceNodeMask(influence->getInfluenceNodeMask() | kMenuInfluenceBits);
+  }
+}
+} // namespace Vantrel::UINext

@@ -1,0 +1,382 @@
+// The in-game menu running: held input actions as the engine reports them, the hold bar of the
+// trade pages, menu mode's music, and the trader's menu opened by its event in a running game,
+// buying one item by a held button over frames and closed again with the clocks restored.
+
+#include "TesselCoreActionBindings.h"
+#include "TesselCoreInputSystem.h"
+#include "TesselCoreLevel.h"
+#include "TesselCoreSoundSystem.h"
+#include "TesselCoreTimer.h"
+#include "TesselFoundationAssert.h"
+#include "TesselFoundationJsonParse.h"
+#include "TesselUISystem.h"
+#include "VTGameStates.h"
+#include "VTNextUIHelper.h"
+#include "VTNextUIItemGrid.h"
+#include "VTNextUIMenuMode.h"
+#include "VTNextUIPageBuyItem.h"
+#include "game/VTTestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+using namespace Tessel::Core;
+using Tessel::Foundation::Name32;
+using Tessel::Foundation::Ref;
+using Tessel::Foundation::String;
+namespace UI = Tessel::UI;
+
+const Name32 kHold("menu_test_hold");
+const Name32 kPress("menu_test_press");
+const Name32 kRelease("menu_test_release");
+
+// Records what the input system hands the top state.
+class RecordingState : public GameState
+{
+public:
+  RecordingState() : GameState(nullptr) {}
+  bool onInputAction(Name32 p_Action, uint32_t, float) override
+  {
+    actions.push_back(p_Action);
+    return true;
+  }
+  bool onInputPushed(Name32 p_Action, float p_Value) override
+  {
+    progress.push_back(p_Value);
+    return true;
+  }
+  std::vector<Name32> actions;
+  std::vector<float> progress;
+};
+
+class IngameMenuHeldAction : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    const char* text = R"({"actions": [
+      {"action": "menu_test_press", "category": "menu_test", "inputs": ["key_space"], "trigger": "press"},
+      {"action": "menu_test_hold", "category": "menu_test", "inputs": ["key_space"], "trigger": "hold"},
+      {"action": "menu_test_release", "category": "menu_test", "inputs": ["key_space"], "trigger": "release"}]})";
+    rapidjson::Document document;
+    ASSERT_TRUE(Tessel::Foundation::JsonParse::parse<0>(document, text, std::strlen(text)));
+    ASSERT_TRUE(input.setActiveInputActionBindingSet(document, Name32("menu_test"), true, true));
+    input.setUserInputActionEventBindingTimeout(kHold, 0.5f);
+  }
+  // One frame as the application runs it: the holds advance, then both queues are delivered.
+  void frame(float p_Seconds)
+  {
+    input.advanceHeldActions(p_Seconds);
+    input.deliverQueuedActions(&state);
+    input.deliverPolledEvents(&state);
+  }
+
+  Next::InputSystem input;
+  RecordingState state;
+};
+
+TEST_F(IngameMenuHeldAction, AHoldReportsItsProgressAndFiresOnceWhenItsTimeIsUp)
+{
+  input.reportInput("key_space", true);
+  for (int i = 0; i < 8; ++i)
+    frame(0.1f);
+  // The press fires at once; the hold after 0.5 s; nothing more while the key stays down.
+  ASSERT_EQ(state.actions, (std::vector<Name32>{kPress, kHold}));
+  ASSERT_EQ(state.progress.size(), 5u);
+  EXPECT_NEAR(state.progress[0], 0.2f, 1e-5f);
+  EXPECT_NEAR(state.progress[4], 1.0f, 1e-5f);
+  input.reportInput("key_space", false);
+  frame(0.1f);
+  EXPECT_EQ(state.actions.back(), kRelease);
+  EXPECT_FALSE(input.isHoldRunning(kHold));
+}
+
+TEST_F(IngameMenuHeldAction, ResettingTheProgressRepeatsAHoldWithTheNewTime)
+{
+  input.reportInput("key_space", true);
+  for (int i = 0; i < 5; ++i)
+    frame(0.1f);
+  input.setUserInputActionEventBindingTimeout(kHold, 0.2f);
+  input.resetActionIdProgress(kHold);
+  for (int i = 0; i < 2; ++i)
+    frame(0.1f);
+  EXPECT_EQ(std::count(state.actions.begin(), state.actions.end(), kHold), 2);
+  // Released before completing: no further hold.
+  input.resetActionIdProgress(kHold);
+  frame(0.1f);
+  input.reportInput("key_space", false);
+  frame(0.1f);
+  EXPECT_EQ(std::count(state.actions.begin(), state.actions.end(), kHold), 2);
+}
+
+TEST(IngameMenuBindings, ATriggerOtherThanPressReleaseOrHoldRefusesTheSet)
+{
+  ActionBindingSet set;
+  String error;
+  const char* text = R"({"actions": [{"action": "a", "category": "c", "inputs": ["key_space"], "trigger": "twice"}]})";
+  EXPECT_FALSE(ActionBindingSet::parse(text, std::strlen(text), set, error));
+  EXPECT_NE(error.find("trigger"), String::npos);
+}
+
+// A cell of the trade grids: the progress display below it.
+class IngameMenuProgressTracker : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    const char* text = R"({"name": "tracker_test_cells", "children": [
+      {"name": "cell_a", "components": [{"type": "Panel"}], "children": [
+        {"name": "0xE21A12E5", "visible": false, "children": [{"name": "0x28A945BF", "scale": [1, 0.5, 2],
+                                                              "components": [{"type": "Panel"}]}]}]},
+      {"name": "cell_b", "components": [{"type": "Panel"}], "children": [
+        {"name": "0xE21A12E5", "visible": false, "children": [{"name": "0x28A945BF", "components": [{"type": "Panel"}]}]}]}]})";
+    rapidjson::Document document;
+    ASSERT_TRUE(Tessel::Foundation::JsonParse::parse<0>(document, text, std::strlen(text)));
+    String error;
+    root = UI::System::createShape(document, Ref::Invalid, error);
+    ASSERT_TRUE(root.valid()) << error.c_str();
+    cellA = UI::Shape::getChildByIndex(root, 0u);
+    cellB = UI::Shape::getChildByIndex(root, 1u);
+    progressRoot = UI::Shape::getChildByIndex(cellA, 0u);
+    bar = UI::Shape::getChildByIndex(progressRoot, 0u);
+  }
+  void TearDown() override { UI::System::destroyShape(root); }
+
+  Ref root;
+  Ref cellA;
+  Ref cellB;
+  Ref progressRoot;
+  Ref bar;
+  Vantrel::UINext::ProgressTracker tracker;
+};
+
+TEST_F(IngameMenuProgressTracker, TheBarShowsTheHoldAndHidesBelowItsThreshold)
+{
+  struct Case
+  {
+    float progress;
+    bool shown;
+    float scaleX;
+    bool armedAfter;
+    bool soundPlaying;
+  };
+  const Case cases[] = {
+      {0.5f, true, 0.5f, true, true},        {0.0000011f, true, 0.0000011f, true, true},
+      {0.9999995f, true, 0.9999995f, true, false}, {1.7f, true, 1.0f, true, false},
+      {0.0000005f, false, 1.0f, false, false},
+  };
+  for (const Case& c : cases)
+  {
+    tracker.reset();
+    tracker.setUIRefsFromShape(cellA);
+    tracker.setTrackedShape(cellA);
+    UI::Shape::setScale(bar, glm::vec3(1.0f, 0.5f, 2.0f));
+    tracker.updateProgress(c.progress);
+    EXPECT_EQ(UI::Shape::getVisible(progressRoot), c.shown) << c.progress;
+    EXPECT_NEAR(UI::Shape::getScale(bar).x, c.scaleX, 1e-6f) << c.progress;
+    // Only the width follows the progress.
+    EXPECT_EQ(UI::Shape::getScale(bar).y, 0.5f);
+    EXPECT_EQ(UI::Shape::getScale(bar).z, 2.0f);
+    EXPECT_EQ(tracker.isTrackedShape(cellA), c.armedAfter) << c.progress;
+    EXPECT_EQ(SoundSystem::isPlaying(tracker.soundInstance), c.soundPlaying) << c.progress;
+  }
+}
+
+TEST_F(IngameMenuProgressTracker, ARefusalFillsTheBarInItsColourAndDisarms)
+{
+  tracker.setUIRefsFromShape(cellA);
+  tracker.setTrackedShape(cellA);
+  tracker.showError();
+  EXPECT_TRUE(UI::Shape::getVisible(progressRoot));
+  EXPECT_EQ(UI::Shape::getScale(bar).x, 1.0f);
+  EXPECT_FALSE(tracker.isTrackedShape(cellA));
+  EXPECT_EQ(SoundSystem::getLastUISound(), Vantrel::UINext::ProgressTracker::kSoundHoldRefused);
+  // Moving to another cell hides the old bar; the new cell's stays hidden until a hold.
+  tracker.onShapeCursorIsOverChanged(cellB, cellA);
+  EXPECT_FALSE(UI::Shape::getVisible(progressRoot));
+  EXPECT_FALSE(UI::Shape::getVisible(UI::Shape::getChildByIndex(cellB, 0u)));
+}
+
+TEST(IngameMenuMode, LeavingRestartsTheRememberedMusicOnceWhereItStopped)
+{
+  const Name32 music("menu_test_music");
+  SoundEventInstance* playing = SoundSystem::playExclusive(9, music);
+  ASSERT_NE(playing, nullptr);
+  playing->setTimePosition(12.5f);
+  playing->setParameterValue(7u, 0.25f);
+  // Without the main game state there is no world camera to keep: reported, and the sound
+  // steps still run.
+  const uint64_t reports = Tessel::Foundation::Assert::getFatalAssertionCount();
+  Vantrel::UINext::enterMenuMode(Name32("menu_test_sound"));
+  EXPECT_GT(Tessel::Foundation::Assert::getFatalAssertionCount(), reports);
+  EXPECT_TRUE(SoundSystem::areSoundsPaused());
+  EXPECT_EQ(SoundSystem::getExclusive(9), Name32(0xfd41fbbcu));
+  EXPECT_EQ(SoundSystem::getExclusive(1), Name32("menu_test_sound"));
+  Vantrel::UINext::leaveMenuMode();
+  EXPECT_FALSE(SoundSystem::areSoundsPaused());
+  EXPECT_EQ(SoundSystem::getExclusive(1), Name32::Blank);
+  const SoundEventInstance* restarted = SoundSystem::getExclusiveInstance(9);
+  ASSERT_NE(restarted, nullptr);
+  EXPECT_EQ(restarted->description, music);
+  EXPECT_EQ(restarted->getTimePosition(), 12.5f);
+  EXPECT_EQ(restarted->getParameterValue(7u), 0.25f);
+  // A second leave has nothing left to restart.
+  SoundSystem::stopExclusive(9);
+  Vantrel::UINext::leaveMenuMode();
+  EXPECT_EQ(SoundSystem::getExclusiveInstance(9), nullptr);
+}
+
+// A running game with the demo trader's kind of stock; the menu state is the module's own,
+// with the shipped sheets and bindings of the data copy the tests run in.
+class IngameMenuTrader : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    struct Stock
+    {
+      const char* name;
+      uint32_t flags;
+      int32_t value;
+      bool stackable;
+    };
+    for (const Stock& stock : {Stock{"menu_trader_stim", 0x20000000u, 40, true}, Stock{"menu_trader_blade", 0x2u, 500, false}})
+    {
+      ItemType* type = ItemTypeManager::getInstance()->getByName(Name32(stock.name));
+      if (type == nullptr)
+        type = ItemTypeManager::getInstance()->addItemType(Name32(stock.name), stock.flags);
+      type->setValue(stock.value);
+      type->setStackable(stock.stackable);
+    }
+    // The menu works on the module's player.
+    player = world.module->getPlayer();
+    ASSERT_NE(player, nullptr);
+    stats = player->findComponent<CharacterStatsComponent>();
+    ASSERT_NE(stats, nullptr);
+    stats->setCurrentExperience(30.0f);
+    stats->setBankedExperience(50.0f);
+    trader = Ptr<GameObject>(new GameObject(Name32("menu_trader")));
+    trader->addComponent(Ptr<GameObjectComponent>(new InventoryComponent()));
+    Ptr<GameObject> buyBack(new GameObject(Name32(0x3933886du)));
+    buyBack->addComponent(Ptr<GameObjectComponent>(new InventoryComponent()));
+    trader->addChild(buyBack);
+    InventoryComponent* stock = trader->findComponent<InventoryComponent>();
+    stock->addItem(Name32("menu_trader_blade"), 1u, false, false, false, false, 1.0f, -1, -1, 0);
+    stock->addItem(Name32("menu_trader_stim"), 5u, false, false, false, false, 1.0f, -1, -1, 0);
+    menu = dynamic_cast<Vantrel::NextUIGameState*>(states().getGameStateByName(Name32("NextUI")));
+    UI::Shape::setMainWindowSize(320.0f, 180.0f, true);
+  }
+  void TearDown() override { states().popAllGameStates(); }
+
+  GameStateManager& states() { return *GameStateManager::getInstance(); }
+  Next::InputSystem& input() { return *Globals::inputSystem; }
+  void frames(int p_Count)
+  {
+    for (int i = 0; i < p_Count; ++i)
+    {
+      input().advanceHeldActions(kFrame);
+      input().deliverQueuedActions(states().getTopGameState());
+      input().deliverPolledEvents(states().getTopGameState());
+      for (GameState* state : std::vector<GameState*>(states().getStack()))
+        state->runUpdateJob(kFrame);
+    }
+  }
+  // The cell of the buy grid that shows the item, by its screen centre.
+  void pointAt(Name32 p_Type)
+  {
+    auto* grid = static_cast<Vantrel::UINext::ItemGrid*>(menu->getWidget(Vantrel::UINext::kWidgetItemGrid));
+    for (uint32_t column = 0u; column < 5u; ++column)
+    {
+      const Vantrel::UINext::ItemGridCell& cell = grid->getCell(column, 0u);
+      if (cell.item != nullptr && cell.item->getItemType()->getName() == p_Type)
+      {
+        UI::System::setCursorPosition(UI::Shape::getScreenPosition(cell.cellShape));
+        return;
+      }
+    }
+    FAIL() << "no cell shows " << p_Type.getString();
+  }
+  Clock* clock(uint32_t p_Hash) { return ClockManager::getInstance()->createClock(Name32(p_Hash)); }
+
+  static constexpr float kFrame = 1.0f / 60.0f;
+  VantrelTest::TestWorld world;
+  GameObject* player = nullptr;
+  CharacterStatsComponent* stats = nullptr;
+  Ptr<GameObject> trader;
+  Vantrel::NextUIGameState* menu = nullptr;
+};
+
+TEST_F(IngameMenuTrader, TheTraderEventOpensTheBuyPageAndAHeldButtonBuysOneUnit)
+{
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(menu->hasSheets());
+  Clock* clockA = clock(0x36a2aa21u);
+  trader->fireEvent(Vantrel::NextUIGameState::kEventOpenTrader, new ObjectEventArgs(trader.get(), trader.get(), 0u));
+  ASSERT_EQ(states().getTopGameState(), menu);
+  EXPECT_EQ(Vantrel::NextUIGameState::getCurrentPageSet(), 2u);
+  EXPECT_TRUE(clockA->isStopped());
+  EXPECT_EQ(input().getActionBindings().getActiveBindingSetName(), Name32("NextUI"));
+  frames(3);
+  pointAt(Name32("menu_trader_stim"));
+  frames(1);
+
+  // Press and hold the buy button for 1.2 s: one stim bought for 40, banked pool first.
+  input().reportInput("key_space", true);
+  frames(72);
+  InventoryComponent* inventory = player->findComponent<InventoryComponent>();
+  Ptr<ItemInstance> bought = inventory->getItem(Name32("menu_trader_stim"));
+  ASSERT_TRUE(bought);
+  EXPECT_EQ(bought->getQuantity(), 1u);
+  EXPECT_EQ(stats->getBankedExperience(), 10.0f);
+  EXPECT_EQ(stats->getCurrentExperience(), 30.0f);
+  // Holding on, the next unit needs 0.9 s; releasing first buys nothing more.
+  input().reportInput("key_space", false);
+  frames(60);
+  EXPECT_EQ(inventory->getItem(Name32("menu_trader_stim"))->getQuantity(), 1u);
+  EXPECT_FLOAT_EQ(Vantrel::UINext::BuyItemPage::ms_BuyHoldTimeout, 1.0f);
+
+  // The close action closes the menu; the clocks run again.
+  input().queueInputAction(Vantrel::NextUIGameState::kActionCloseMenu, 0u);
+  frames(1);
+  EXPECT_NE(states().getTopGameState(), menu);
+  EXPECT_FALSE(clockA->isStopped());
+}
+
+TEST_F(IngameMenuTrader, AnUnaffordableItemIsRefusedAndNothingChanges)
+{
+  ASSERT_NE(menu, nullptr);
+  trader->fireEvent(Vantrel::NextUIGameState::kEventOpenTrader, new ObjectEventArgs(trader.get(), trader.get(), 0u));
+  frames(3);
+  pointAt(Name32("menu_trader_blade"));
+  frames(1);
+  input().reportInput("key_space", true);
+  frames(72);
+  input().reportInput("key_space", false);
+  frames(2);
+  EXPECT_FALSE(player->findComponent<InventoryComponent>()->getItem(Name32("menu_trader_blade")));
+  EXPECT_EQ(stats->getBankedExperience(), 50.0f);
+  EXPECT_EQ(stats->getCurrentExperience(), 30.0f);
+  EXPECT_EQ(SoundSystem::getLastUISound(), Vantrel::UINext::ProgressTracker::kSoundHoldRefused);
+}
+
+TEST_F(IngameMenuTrader, ATraderWithoutBuyBackChildOpensNothingAndACloseTooSoonIsIgnored)
+{
+  ASSERT_NE(menu, nullptr);
+  Ptr<GameObject> plain(new GameObject(Name32("menu_plain_trader")));
+  plain->addComponent(Ptr<GameObjectComponent>(new InventoryComponent()));
+  plain->fireEvent(Vantrel::NextUIGameState::kEventOpenTrader, new ObjectEventArgs(plain.get(), plain.get(), 0u));
+  EXPECT_NE(states().getTopGameState(), menu);
+
+  trader->fireEvent(Vantrel::NextUIGameState::kEventOpenTrader, new ObjectEventArgs(trader.get(), trader.get(), 0u));
+  ASSERT_EQ(states().getTopGameState(), menu);
+  frames(5);
+  EXPECT_FALSE(menu->onInputAction(Vantrel::NextUIGameState::kActionCloseMenu, 0u, 1.0f));
+  EXPECT_EQ(states().getTopGameState(), menu);
+  frames(30);
+  EXPECT_TRUE(menu->onInputAction(Vantrel::NextUIGameState::kActionCloseMenu, 0u, 1.0f));
+  EXPECT_NE(states().getTopGameState(), menu);
+}
+} // namespace
