@@ -172,6 +172,36 @@ TEST_F(EffectSpawnTest, DefaultEffectSpawnsOneInstancePerMemberAndLeavesWithItsO
   EXPECT_EQ(ParticleEffectInstances::getSpawnedEffectCount(), 0u);
 }
 
+TEST_F(EffectSpawnTest, TheComponentsEmissionRateFactorReachesItsEmitterInstances)
+{
+  namespace fs = std::filesystem;
+  fs::create_directories(m_Root + "particle_effects");
+  fs::copy_file("particle_effects/default_sparks.effect.json", m_Root + "particle_effects/default_sparks.effect.json");
+  fs::create_directories(m_Root + "mgr");
+  for (const char* file : {"EmitterManager.json", "ForceFieldManager.json", "VectorFieldManager.json"})
+    fs::copy_file(std::string("mgr/") + file, m_Root + "mgr/" + file);
+  PS::loadDefinitions();
+  const auto effect = PS::ParticleFX::Pool::findObjectByName(Name32("default_sparks"), false);
+  ASSERT_TRUE(effect.valid());
+  makeMesh(PS::Emitter::getModelName(PS::ParticleFX::getEmitters(effect)[0]).c_str());
+
+  EffectComponentLevel level({"default_sparks"});
+  PS::updateInstances(1.0f / 60.0f);
+  const ParticleEffectInstances::SpawnedInstances* spawned = ParticleEffectInstances::find(&level.component(0));
+  ASSERT_NE(spawned, nullptr);
+  ASSERT_FALSE(spawned->emitters.empty());
+  for (const RR::Ref instance : spawned->emitters)
+    EXPECT_EQ(PS::EmitterInstance::ms_Data.emissionRateFactor[instance.d.id], 1.0f);
+  for (const float factor : {0.25f, 0.0f, 1.0f})
+  {
+    SCOPED_TRACE(factor);
+    level.component(0).setGpuEmissionRateFactor(factor);
+    PS::updateInstances(1.0f / 60.0f);
+    for (const RR::Ref instance : spawned->emitters)
+      EXPECT_EQ(PS::EmitterInstance::ms_Data.emissionRateFactor[instance.d.id], factor);
+  }
+}
+
 TEST_F(EffectSpawnTest, MembersThatAreRefusedAreLeftOut)
 {
   const auto effect = PS::ParticleFX::create(Name32("mixed"));

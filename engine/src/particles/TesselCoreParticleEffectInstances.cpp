@@ -78,6 +78,16 @@ void spawnInstances(ParticleGpuEffectComponent& p_Component, SpawnedInstances& p
   p_Instances.vectorFields = PS::ParticleFX::createVectorFieldInstances(effect, effectName, -1.0f, node, bone);
 }
 
+// The game turns an effect's emission up and down through its component: the factor reaches
+// every emitter instance spawned for it, which multiplies it into its continuous emission.
+void applyEmissionRateFactor(const ParticleGpuEffectComponent& p_Component, const SpawnedInstances& p_Instances)
+{
+  const float factor = p_Component.getGpuEmissionRateFactor();
+  for (const InstanceRef ref : p_Instances.emitters)
+    if (PS::EmitterInstance::isAlive(ref))
+      PS::EmitterInstance::ms_Data.emissionRateFactor[ref.d.id] = factor;
+}
+
 SpawnedEffect* findEntry(const ParticleGpuEffectComponent* p_Component)
 {
   for (const std::unique_ptr<SpawnedEffect>& entry : g_SpawnedEffects)
@@ -119,6 +129,7 @@ void sync(Level* p_Level)
         spawnInstances(*effectComponent, entry->instances);
         effectComponent->clearPendingRefreshes();
       }
+      applyEmissionRateFactor(*effectComponent, entry->instances);
       entry->seen = true;
     }
   }
