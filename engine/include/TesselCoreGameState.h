@@ -164,7 +164,7 @@ public:
   // its active flag in onActivate) is taken off the stack again: false. An accepted state then
   // sets up its input bindings (initInputBindings) before the push answers true.
   bool pushGameState(const Foundation::Name32& p_Name);
-  // Deactivates the top state.
+  // Deactivates the top state; the state then on top sets up its input bindings again.
   void popGameState();
   void popAllGameStates();
   GameState* getTopGameState() const;

@@ -105,6 +105,9 @@ void GameStateManager::popGameState()
     state->onDeactivate(m_Stack.empty() ? nullptr : m_Stack.back());
     state->setActive(false);
   }
+  // The state on top again takes back the input bindings its actions arrive through.
+  if (!m_Stack.empty() && m_Stack.back() != state)
+    m_Stack.back()->initInputBindings();
 }
 
 bool GameStateManager::removeGameStateFromStack(const Foundation::Name32& p_Name, bool p_ActivateBelow)
