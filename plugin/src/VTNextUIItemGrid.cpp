@@ -117,7 +117,8 @@ bool navigateInDirection(Ref p_Container, uint8_t p_Direction, float p_Angle)
   if (p_Direction > 3u)
     return false;
   const Ref from = UI::System::getShapeCursorIsOver();
-  const glm::vec2 position(float(Tessel::Core::Cursor::getPositionX()), float(Tessel::Core::Cursor::getPositionY()));
+  const glm::vec2 position{static_cast<float>(Tessel::Core::Cursor::getPositionX()),
+                           static_cast<float>(Tessel::Core::Cursor::getPositionY())};
   const glm::vec2 size = UI::System::getScreenSize();
   const Ref target = UI::Shape::findBestShapeMatchInCardinalDirection(from, kSearchDirection[p_Direction], position, size,
                                                                       p_Angle, true, 0.0f, 100.0f, p_Container, nullptr);
