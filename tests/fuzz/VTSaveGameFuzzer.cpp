@@ -80,6 +80,8 @@ struct World
     application->initPreRenderWindow({"--headless"});
     application->initInputSystem(0u);
     application->initPostRenderWindow(true);
+    // The start asks for the custom key bindings; the first frame would complete the request.
+    Tessel::Core::PlatformSaveFileSystem::deliverCompletions();
     player->addComponent(Ptr<GameObjectComponent>(new CharacterStatsComponent()));
     player->addComponent(Ptr<GameObjectComponent>(new InventoryComponent()));
     player->addComponent(Ptr<GameObjectComponent>(new GenericDataComponent()));

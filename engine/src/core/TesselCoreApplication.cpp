@@ -434,6 +434,9 @@ void Application::shutdown()
     return;
   m_ShutDown = true;
   CallTranscript::record("Application::shutdown");
+  // User-file requests still open complete before anything goes: their callbacks own what they
+  // were asked with, and a start that ran no frame would otherwise leave them behind.
+  PlatformSaveFileSystem::deliverCompletions();
   if (m_GameStateManager)
     m_GameStateManager->popAllGameStates();
   if (m_Module != nullptr)
