@@ -9,6 +9,7 @@
 #include "TesselCoreApplication.h"
 #include "TesselCoreComponents.h"
 #include "TesselCoreLevel.h"
+#include "TesselCorePlatformSaveFileSystem.h"
 #include "TesselCoreQuest.h"
 #include "TesselFoundationAssert.h"
 #include "VTSaveGameDesc.h"
