@@ -78,7 +78,8 @@ bool readScale(const rapidjson::Value& p_Value, glm::vec3& p_Scale)
     p_Scale = glm::vec3(uniform);
   else if (!readVector(p_Value, p_Scale))
     return false;
-  // A zero or negative scale draws nothing or turns the mesh inside out.
+  // Every axis must be positive: the entry is refused (and reported by the reader) rather than
+  // drawn flat at a zero scale or inside out at a negative one.
   return p_Scale.x > 0.0f && p_Scale.y > 0.0f && p_Scale.z > 0.0f;
 }
 
