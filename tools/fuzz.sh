@@ -4,7 +4,9 @@
 # (tests/fuzz/corpus/<corpus>), in a temporary copy of data/. Prints each target's final
 # statistics; a crash, leak or finding fails the script and keeps the input and the log under
 # the build directory (fuzz-artifacts/, fuzz-logs/).
-# Usage: tools/fuzz.sh [build-dir] [runs]; TESSEL_FUZZ_BUILD_ONLY=1 builds the targets and runs none.
+# Usage: tools/fuzz.sh [build-dir] [runs]; TESSEL_FUZZ_BUILD_ONLY=1 builds the targets and runs none;
+# TESSEL_FUZZ_SECONDS=N runs each target for N seconds instead of a number of runs (the long runs
+# before a release); TESSEL_FUZZ_JOBS=N runs N targets at a time (default: one per processor).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-fuzz}
@@ -72,9 +74,11 @@ run_target() {
   mkdir -p "$corpus"
   cp "$root/tests/fuzz/corpus/$seeds"/* "$corpus"/
   local status=0
+  local budget=-runs="$((runs / share))"
+  [ -n "${TESSEL_FUZZ_SECONDS:-}" ] && budget=-max_total_time="$TESSEL_FUZZ_SECONDS"
   # rss and allocation limits: an unbounded allocation fails the run.
   VANTREL_CLOUD_SAVE_DIR="$build/fuzz-cloud-saves/$target" \
-    "$root/tests/support/TesselRunInDataCopy.sh" "$root/data" "$build/bin/$target" -runs="$((runs / share))" -seed=1 \
+    "$root/tests/support/TesselRunInDataCopy.sh" "$root/data" "$build/bin/$target" "$budget" -seed=1 \
     -max_len=65536 -rss_limit_mb=2048 -malloc_limit_mb=512 -detect_leaks=1 -print_final_stats=1 \
     -artifact_prefix="$build/fuzz-artifacts/$target-" "$corpus" >"$build/fuzz-logs/$target.log" 2>&1 || status=$?
   echo "$status" >"$build/fuzz-logs/$target.status"

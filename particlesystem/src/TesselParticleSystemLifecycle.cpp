@@ -23,6 +23,8 @@
 #include "TesselRendererVulkanState.h"
 
 #include <cstring>
+#include <initializer_list>
+#include <vector>
 
 namespace Tessel::ParticleSystem
 {
@@ -415,6 +417,11 @@ void uploadEmitterData()
     return;
   using Tessel::Renderer::CommandBufferManagerVulkan;
   const uint16_t commandBuffer = Tessel::Renderer::System::ms_CurrentPrimaryCommandBufferIndex;
+  // An emitter changed several times since the last upload is queued as often; its slot's
+  // staging records already hold the last values, and a second copy of the same region in one
+  // command buffer would race the first.
+  std::vector<bool> slotCopied(ms_ParticleEmitterRecordCapacity, false);
+  bool copied = false;
   for (const EngineRef emitter : ms_EmittersPendingUpload)
   {
     // An emitter destroyed after it was queued has no blocks any more, and its slot may hold
@@ -422,6 +429,13 @@ void uploadEmitterData()
     if (!Emitter::Pool::isAlive(emitter))
       continue;
     const uint32_t slot = emitter.index();
+    if (slot < slotCopied.size())
+    {
+      if (slotCopied[slot])
+        continue;
+      slotCopied[slot] = true;
+    }
+    copied = true;
     const uint32_t overLifetime = Emitter::getOverLifetimeBufferOffset(emitter);
     // copyBuffer checks each region against both buffers and records none that does not fit.
     if (overLifetime != kNoOverLifetimeBufferOffset)
@@ -440,6 +454,12 @@ void uploadEmitterData()
       CommandBufferManagerVulkan::copyBuffer(commandBuffer, record.pool.stagingBuffer, record.pool.buffer,
                                              slot * record.recordSize, slot * record.recordSize, record.recordSize);
   }
+  // The frame's simulation, culling and drawing read the records the copies wrote.
+  if (copied)
+    for (const BufferPool* pool : {&ms_ParticleOverLifetimeBufferPool, &ms_ParticleEmitterEmissionDataBufferPool,
+                                   &ms_ParticleEmitterSimulationDataBufferPool, &ms_ParticleEmitterSpriteRenderingVertexDataBufferPool,
+                                   &ms_ParticleEmitterSpriteRenderingFragmentDataBufferPool})
+      CommandBufferManagerVulkan::transferToShaderReadBarrier(commandBuffer, pool->buffer);
   ms_EmittersPendingUpload.clear();
 }
 } // namespace Tessel::ParticleSystem

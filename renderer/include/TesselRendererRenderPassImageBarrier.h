@@ -12,9 +12,14 @@
 namespace Tessel::Renderer::RenderPasses
 {
 // The accesses a layout implies for the passes' images: GENERAL read and write, SHADER_READ_ONLY
-// read, COLOR_ATTACHMENT write, TRANSFER_SRC transfer read, TRANSFER_DST transfer write, anything
-// else none.
+// read, COLOR_ATTACHMENT read and write, TRANSFER_SRC transfer read, TRANSFER_DST transfer write,
+// anything else none.
 VkAccessFlags passImageLayoutAccess(VkImageLayout p_Layout);
+
+// The attachment loads a barrier into an attachment layout waits for; on the side a barrier
+// leaves they make nothing available, so that side names the attachment's writes alone.
+constexpr VkAccessFlags kAttachmentLoadAccess =
+    VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_READ_BIT;
 
 // One vkCmdPipelineBarrier with exactly one image barrier (colour aspect, queue families ignored,
 // dependency flags 0) over the given mips and layers; nothing for a null command buffer (reported)

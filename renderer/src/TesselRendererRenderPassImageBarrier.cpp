@@ -51,7 +51,8 @@ VkAccessFlags passImageLayoutAccess(VkImageLayout p_Layout)
   case VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL:
     return VK_ACCESS_SHADER_READ_BIT;
   case VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL:
-    return VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+    // A pass that loads the attachment reads it before it draws.
+    return VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
   case VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL:
     return VK_ACCESS_TRANSFER_READ_BIT;
   case VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL:
@@ -81,7 +82,7 @@ void recordVulkanPassImageBarrier(VkCommandBuffer p_CommandBuffer, Resources::Re
     return;
   VkImageMemoryBarrier barrier = {};
   barrier.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
-  barrier.srcAccessMask = passImageLayoutAccess(p_OldLayout);
+  barrier.srcAccessMask = passImageLayoutAccess(p_OldLayout) & ~kAttachmentLoadAccess;
   barrier.dstAccessMask = passImageLayoutAccess(p_NewLayout);
   barrier.oldLayout = p_OldLayout;
   barrier.newLayout = p_NewLayout;

@@ -402,6 +402,9 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
     dispatchBlur(frame.commandBufferIndex(), blurY[level], 1.0f);
   }
   barrier(commandBuffer, buffer0, kMipLevelCount - 1u, kGeneral, kShaderRead, kComputeShader, kComputeShader);
+  // The blur's barriers hand each mip on to the next dispatch only; the glass samples the whole
+  // chain in its fragment shader, which must wait for the last dispatch too.
+  sceneBarrier(commandBuffer, buffer0, kShaderRead, kShaderRead, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, kShaderStagesVfc);
   sceneBarrier(commandBuffer, sceneHdr, kShaderRead, kColorAttachment, kShaderStagesVfc, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
 }
 } // namespace Tessel::Renderer::RenderPasses::Refraction

@@ -301,7 +301,18 @@ void StreamingSystem::addImageReference(const Ref& p_ImageRef, const Ref& p_User
 
 void StreamingSystem::removeImageReference(const Ref& p_ImageRef, const Ref& p_User)
 {
-  if (!isCountedImage(p_ImageRef))
+  // A command released after the image it bound (at shutdown the UI's images go before the
+  // ImGui pass's cached commands) names an image whose columns are gone: its count is taken back
+  // only while the tracked list still holds that very image, never from a later image in its
+  // slot.
+  if (p_ImageRef.d.typeId == ResourceType::kImage && p_ImageRef.isValid() && !Image::isAlive(p_ImageRef))
+  {
+    const auto found = Internal::g_ImageRefEntries.find(p_ImageRef.d.id);
+    if (found == Internal::g_ImageRefEntries.end() || found->second.trackedIndex >= Internal::g_TrackedImageRefs.size() ||
+        !(Internal::g_TrackedImageRefs[found->second.trackedIndex] == p_ImageRef))
+      return;
+  }
+  else if (!isCountedImage(p_ImageRef))
     return;
   ImageRefEntry& entry = Internal::g_ImageRefEntries[p_ImageRef.d.id];
   // An unbalanced removal is reported and leaves the count at 0 rather than wrapped.

@@ -6,6 +6,7 @@
 #include "TesselRendererLogging.h"
 #include "TesselRendererProfiler.h"
 #include "TesselRendererRenderConfig.h"
+#include "TesselRendererRenderPassImageBarrier.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererStatistics.h"
@@ -45,14 +46,17 @@ constexpr VkPipelineStageFlags kShaderStages =
 constexpr VkPipelineStageFlags kFragmentTestStages =
     VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT | VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT;
 // By MemoryBarrierImageLayout value; the stages and access follow the Vulkan layout, so one row
-// serves either side of a barrier.
+// serves either side of a barrier. An attachment layout names the attachment's reads too: a pass
+// that loads what an earlier one drew reads it before it writes, and a barrier that only makes
+// the earlier writes visible to later writes leaves that load racing them.
 constexpr LayoutTransitionRow kLayoutTransitions[] = {
     {VK_IMAGE_LAYOUT_UNDEFINED, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, 0u},
     {VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, kShaderStages, VK_ACCESS_SHADER_READ_BIT},
-    {VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, kFragmentTestStages, VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT},
+    {VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, kFragmentTestStages,
+     VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_READ_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT},
     {VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL, kFragmentTestStages, 0u},
     {VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
-     VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT},
+     VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT},
     {VK_IMAGE_LAYOUT_GENERAL, kShaderStages, VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT},
 };
 static_assert(sizeof(kLayoutTransitions) / sizeof(kLayoutTransitions[0]) == kMaxMemoryBarrierImageLayout + 1u);
@@ -253,7 +257,7 @@ VkImageMemoryBarrier buildImageMemoryBarrier(Resources::Ref p_ImageRef, uint8_t 
   const ImageLayoutTransitionInfo target = getImageLayoutTransitionInfo(p_TargetLayout);
   VkImageMemoryBarrier barrier = {};
   barrier.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
-  barrier.srcAccessMask = source.access;
+  barrier.srcAccessMask = source.access & ~RenderPasses::kAttachmentLoadAccess;
   barrier.dstAccessMask = target.access;
   barrier.oldLayout = source.layout;
   barrier.newLayout = target.layout;

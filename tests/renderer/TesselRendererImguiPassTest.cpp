@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <glm/vec4.hpp>
 
 namespace Imgui = Tessel::Renderer::RenderPasses::Imgui;
@@ -47,6 +49,11 @@ TEST(ImguiPassTest, ImguiPassClipRectanglesBecomeScissorsInsideTheTarget)
       {"zero width", {50.0f, 50.0f, 50.0f, 80.0f}, false, {}},
       {"wholly outside", {-100.0f, -100.0f, -10.0f, -10.0f}, false, {}},
       {"inverted", {80.0f, 80.0f, 40.0f, 40.0f}, false, {}},
+      // What a damaged UI sheet can give: nothing drawn rather than a scissor Vulkan refuses.
+      {"not a number", {std::nanf(""), 10.0f, 100.0f, 100.0f}, false, {}},
+      {"infinite", {-INFINITY, -INFINITY, INFINITY, INFINITY}, false, {}},
+      {"beyond every integer", {-3e38f, -3e38f, 3e38f, 3e38f}, true, {{0, 0}, {320u, 180u}}},
+      {"far past the target", {3e38f, 3e38f, 3.1e38f, 3.1e38f}, false, {}},
   };
   for (const auto& c : cases)
   {

@@ -226,6 +226,21 @@ TEST_F(StreamingSystemTest, ReferencesMoveImagesBetweenTrackedAndRecentlyUntrack
   EXPECT_EQ(m_Log.count("entry.refCounter != (uint32_t)-1", Logging::kError), 1u);
 }
 
+// Commands released after the images they bound (the UI's images go before the ImGui pass's
+// cached commands at shutdown): the dead image leaves the tracked list without a column read.
+TEST_F(StreamingSystemTest, ReleasingAReferenceToADestroyedImageReadsNothingOfIt)
+{
+  Tessel::Renderer::Resources::g_ValidateRefGenerations = true;
+  const Ref user(3u, 0u, ResourceType::kDrawCommand);
+  const Ref gone = createImage("StreamingTestGone", 3u);
+  StreamingSystem::addImageReference(gone, user);
+  Image::destroyResource(gone);
+  StreamingSystem::removeImageReference(gone, user);
+  EXPECT_FALSE(isTracked(gone));
+  StreamingSystem::removeImageReference(gone, user);
+  EXPECT_EQ(m_Log.count("ASSERT HIT"), 0u) << "a second release of the same dead image is ignored";
+}
+
 TEST_F(StreamingSystemTest, OnlyStreamableTextureFileImagesAreCounted)
 {
   const Ref unknown = createImage("StreamingTestUnknown", QualityLevel::kUnknown);
