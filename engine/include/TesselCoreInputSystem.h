@@ -396,9 +396,14 @@ public:
     pollActionIDValue(p_Action, axes);
     return axes;
   }
-  // The kind of device used last (the engine's numbers; 2 a game controller).
+  // The kind of device used last (the engine's numbers: 1 keyboard and mouse, 2 a game
+  // controller); the window's input events set it, 0 before the first.
+  static constexpr uint32_t kKeyboardAndMouseDevice = 1u;
+  static constexpr uint32_t kControllerDevice = 2u;
   void setLastInputDeviceType(uint32_t p_Type) { m_LastInputDeviceType = p_Type; }
   uint32_t getLastInputDeviceType() const { return m_LastInputDeviceType; }
+  // True while the last input came from a game controller.
+  bool isPadInUse() const { return m_LastInputDeviceType == kControllerDevice; }
   // Tuning values of the input system by name; the default when none is set.
   void setTweakable(Foundation::Name32 p_Name, float p_Value) { m_Tweakables[p_Name] = p_Value; }
   float getTweakable(Foundation::Name32 p_Name, float p_Default) const

@@ -332,7 +332,7 @@ public:
   static bool isStanceNeutralSkill(const Tessel::Core::Skill* p_Skill);
   static bool isAirAttackSkill(const Tessel::Core::SkillInstance* p_Instance);
   bool areAttacksLocked() const;
-  bool isSkillUseLocked(bool p_IncludeCooldown) const;
+  bool isActionBlocked(bool p_IncludeCooldown) const;
   bool hasEnergyForSkill(const Tessel::Core::Skill* p_Skill) const;
   Tessel::Core::Skill* getImplantSkill(Tessel::Core::WeakPtr<Tessel::Core::ItemInstance> p_Implant) const;
   bool hasImplantInjections(Tessel::Core::WeakPtr<Tessel::Core::ItemInstance> p_Implant) const;
@@ -486,8 +486,8 @@ public:
   void prepareForGameLoad();
   void setPlayerModelVisible(bool p_Visible);
   void updateLevelHintSheet();
-  // Whether the player's actions are locked (the player variable 0x07F3AFAE).
-  bool isActionBlocked(bool p_Unused) const;
+  // Whether the player's input is locked (the player variable 0x07F3AFAE).
+  bool isInputLocked() const;
   // Whether the interaction prompt offers the alternative interaction; cleared on activation
   // and deactivation.
   bool m_AlternativeInteractionMode = false;

@@ -1,6 +1,7 @@
 #include "VTApplicationModule.h"
 
 #include "TesselCoreCombat.h"
+#include "TesselCoreCursor.h"
 #include "TesselCoreComponents.h"
 #include "TesselCoreGameActions.h"
 #include "TesselFoundationJsonUtil.h"
@@ -648,7 +649,12 @@ void VantrelAppModule::initPostSharedResources()
         manager->pushGameState(Name32(describedState));
     }
     else if (!noGameMode)
+    {
+      // With a pad the menu's pointer starts on its top edge, out of the way of the entries.
+      if (Tessel::Core::Globals::inputSystem != nullptr && Tessel::Core::Globals::inputSystem->isPadInUse())
+        Cursor::setPosition(0.5f, 0.0f);
       manager->pushGameState(Name32("Menu"));
+    }
   }
   createGameInfoTextHandler(function);
   setDisplayInGameText(m_DisplayInGameText);

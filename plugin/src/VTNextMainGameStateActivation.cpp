@@ -136,7 +136,7 @@ bool NextMainGameState::forwardInjectionUsedEvent(void* p_State, EventArgs& p_Ar
   return static_cast<NextMainGameState*>(p_State)->onInjectionUsed(&p_Args);
 }
 
-bool NextMainGameState::isActionBlocked(bool p_Unused) const
+bool NextMainGameState::isInputLocked() const
 {
   GenericDataComponent* data = genericData();
   const int32_t* slot = data != nullptr ? data->getVariableSlot(kActionLockVariable) : nullptr;

@@ -303,7 +303,7 @@ bool NextMainGameState::requestEvade(ActionSkillRequest* p_Request, bool p_FromE
   ActorControllerComponent* controller = actor();
   if (p_Request == nullptr || controller == nullptr)
     return false;
-  if (!HardCodedGameplay::isEvadeUnlocked() || isQuickSelectWheelOpen() || isSkillUseLocked(true) || areAttacksLocked())
+  if (!HardCodedGameplay::isEvadeUnlocked() || isQuickSelectWheelOpen() || isActionBlocked(true) || areAttacksLocked())
     return false;
   const uint32_t state = controller->getActorState();
   const float moveSpeedModifier = m_MoveSpeedModifierEntry != nullptr ? *reinterpret_cast<const float*>(m_MoveSpeedModifierEntry) : 1.0f;
@@ -428,7 +428,7 @@ bool NextMainGameState::requestEvade(ActionSkillRequest* p_Request, bool p_FromE
 bool NextMainGameState::onEvadeButton(ActionSkillRequest* p_Request)
 {
   ActorControllerComponent* controller = actor();
-  if (p_Request == nullptr || controller == nullptr || isSkillUseLocked(true) || areAttacksLocked())
+  if (p_Request == nullptr || controller == nullptr || isActionBlocked(true) || areAttacksLocked())
     return false;
   if (CharacterControllerComponent* character = m_CharacterController.getLive(); character != nullptr && character->m_EvadeHoldFlag != 0u)
     return false;

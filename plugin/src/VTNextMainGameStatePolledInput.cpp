@@ -127,7 +127,7 @@ void NextMainGameState::handlePolledEvent(const Next::PolledEventData& p_Event)
     }
     if (std::fabs(x) < 1e-6f && std::fabs(y) < 1e-6f)
       m_MoveAtRestMark = 1.0f;
-    if (!isPlayerInputBlocked() && (atRest || (m_MoveBlockTime <= 0.0f && !isActionBlocked(false))))
+    if (!isPlayerInputBlocked() && (atRest || (m_MoveBlockTime <= 0.0f && !isInputLocked())))
       onMoveInput(x, y);
   }
   else if (action == Name32("pick_body_part"))

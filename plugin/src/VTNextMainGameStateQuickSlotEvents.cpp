@@ -360,7 +360,7 @@ bool NextMainGameState::onDroneModuleChanged(const EventArgs*)
   }
   const bool droneFlag = HardCodedGameplay::isSpecialRulesLevel(LevelManager::getInstance()->getMainLevelName())
                              ? false
-                             : isSkillUseLocked(false);
+                             : isActionBlocked(false);
   HUD3D* hud = HUD3D::getInstancePtr();
   if (hud == nullptr)
   {

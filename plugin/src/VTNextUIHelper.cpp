@@ -14,16 +14,9 @@ namespace Vantrel::UINext
 using Tessel::Core::SoundSystem;
 namespace UI = Tessel::UI;
 
-namespace
-{
-// The input system's number of a game controller as the current device.
-constexpr uint32_t kControllerDevice = 2u;
-} // namespace
-
 bool isPadInUse()
 {
-  return Tessel::Core::Globals::inputSystem != nullptr &&
-         Tessel::Core::Globals::inputSystem->getLastInputDeviceType() == kControllerDevice;
+  return Tessel::Core::Globals::inputSystem != nullptr && Tessel::Core::Globals::inputSystem->isPadInUse();
 }
 
 // ---- ComplexWidget ----

@@ -144,7 +144,7 @@ TEST_F(SaveApply, CameraTriggersTimerRumbleAndClock)
   Clock* clock = ClockManager::getInstance()->getClock(Vantrel::VantrelAppModule::kGameClockName);
   ASSERT_NE(clock, nullptr);
   clock->setSpeedMultiplier(0.2f);
-  Next::InputSystem* input = Globals::inputSystem;
+  Next::InputSystem* input = Tessel::Core::Globals::inputSystem;
   ASSERT_NE(input, nullptr);
   input->setRumbleEnabled(true);
   const uint32_t rumbleChanges = input->getRumbleChangeCount();

@@ -222,7 +222,7 @@ TEST(VTSettings, SettersWithoutTargetsOnlyStore)
 TEST(VTSettings, LimbTargetingFollowsTheCamera)
 {
   TestWorld world;
-  Next::InputSystem* input = Globals::inputSystem;
+  Next::InputSystem* input = Tessel::Core::Globals::inputSystem;
   ASSERT_NE(input, nullptr);
   const Name32 camera(0x514EB665u);
   const Name32 limbs(0x26CB8BD2u);

@@ -27,16 +27,19 @@ void queueInputEvent(Next::InputSystem& p_Input, const SDL_Event& p_Event)
   case SDL_KEYDOWN:
   case SDL_KEYUP:
     // The input system makes its own repeats of held keys.
+    p_Input.setLastInputDeviceType(Next::InputSystem::kKeyboardAndMouseDevice);
     if (p_Event.key.repeat == 0)
       if (const uint32_t code = keyCodeOfScancode(p_Event.key.keysym.scancode))
         p_Input.queueKeyEvent(code, p_Event.type == SDL_KEYDOWN);
     break;
   case SDL_MOUSEBUTTONDOWN:
   case SDL_MOUSEBUTTONUP:
+    p_Input.setLastInputDeviceType(Next::InputSystem::kKeyboardAndMouseDevice);
     if (const uint32_t code = keyCodeOfMouseButton(p_Event.button.button))
       p_Input.queueKeyEvent(code, p_Event.type == SDL_MOUSEBUTTONDOWN);
     break;
   case SDL_MOUSEMOTION:
+    p_Input.setLastInputDeviceType(Next::InputSystem::kKeyboardAndMouseDevice);
     p_Input.queueCursorEvent(float(p_Event.motion.x), float(p_Event.motion.y), float(p_Event.motion.xrel),
                              float(p_Event.motion.yrel));
     Cursor::setPosition(p_Event.motion.x, p_Event.motion.y);
@@ -45,6 +48,7 @@ void queueInputEvent(Next::InputSystem& p_Input, const SDL_Event& p_Event)
   {
     // Each step of the wheel is a press and release of its key as well.
     const int32_t steps = p_Event.wheel.y;
+    p_Input.setLastInputDeviceType(Next::InputSystem::kKeyboardAndMouseDevice);
     p_Input.queueCursorWheelEvent(steps);
     for (int32_t step = 0; step < (steps < 0 ? -steps : steps); ++step)
     {
@@ -58,6 +62,7 @@ void queueInputEvent(Next::InputSystem& p_Input, const SDL_Event& p_Event)
     break;
   case SDL_CONTROLLERBUTTONDOWN:
   case SDL_CONTROLLERBUTTONUP:
+    p_Input.setLastInputDeviceType(Next::InputSystem::kControllerDevice);
     if (const uint32_t code = keyCodeOfControllerButton(p_Event.cbutton.button))
       p_Input.queueKeyEvent(code, p_Event.type == SDL_CONTROLLERBUTTONDOWN);
     break;
@@ -66,6 +71,9 @@ void queueInputEvent(Next::InputSystem& p_Input, const SDL_Event& p_Event)
     // A stick direction is a key held while the stick is pushed more than half way.
     constexpr int kHalfWay = 16384;
     const int value = p_Event.caxis.value;
+    // Stick noise around the centre is no use of the pad.
+    if (value > kHalfWay / 4 || value < -kHalfWay / 4)
+      p_Input.setLastInputDeviceType(Next::InputSystem::kControllerDevice);
     for (const bool positive : {false, true})
     {
       const uint32_t code = keyCodeOfControllerAxis(p_Event.caxis.axis, positive);
