@@ -153,11 +153,14 @@ bool startPassBenchFor(benchmark::State& p_State)
 }
 
 // Frames of the default scene; per pass "<pass> gpu ms" and "<pass> cpu ms" (smoothed timings).
+// The "high" preset leaves the morphological anti-aliasing off: the row "smaa:1" switches it on.
 void BM_RenderPassFrames(benchmark::State& p_State)
 {
   if (!startPassBenchFor(p_State))
     return;
   PassBenchRenderer& renderer = passBenchRenderer();
+  const bool previousSmaa = Tessel::Renderer::Settings::isSmaaEnabled();
+  Tessel::Renderer::Settings::setSmaaEnabled(p_State.range(0) != 0);
   for (auto _ : p_State)
   {
     RendererHost::updateDefaultScene(renderer.scene, kPassBenchFrameTime);
@@ -179,8 +182,9 @@ void BM_RenderPassFrames(benchmark::State& p_State)
     p_State.counters[pass + " gpu ms"] = gpu != Statistics::ms_GpuTimings.end() ? double(gpu->second.timeInMs) : 0.0;
     p_State.counters[pass + " cpu ms"] = cpu != Statistics::ms_CpuTimings.end() ? double(cpu->second.timeInMs) : 0.0;
   }
+  Tessel::Renderer::Settings::setSmaaEnabled(previousSmaa);
 }
-BENCHMARK(BM_RenderPassFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderPassFrames)->ArgName("smaa")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // 10,000 cubes scattered in front of the camera, made once.
 void addPassBenchInstances()

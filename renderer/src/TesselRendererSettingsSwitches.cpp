@@ -3,6 +3,7 @@
 #include "TesselRendererRenderPassData.h"
 #include "TesselRendererRenderSteps.h"
 #include "TesselRendererSettings.h"
+#include "TesselRendererSmaaLookupImages.h"
 
 #include <initializer_list>
 
@@ -84,6 +85,9 @@ void _applySmaaRenderPasses(bool p_Enabled)
 {
   switchPasses("GenericFullscreen", {"SMAAEdge", "SMAAWeight", "SMAABlend"}, {"SMAABlit"}, p_Enabled,
                MissingPass::kReported);
+  // Lookup images that do not fit give no weights: the frame then stays unfiltered, as it says.
+  if (p_Enabled && findSwitchablePass("GenericFullscreen", "SMAAWeight") != nullptr)
+    SmaaLookupImages::check();
 }
 
 void _applySssRenderPasses(bool p_Enabled)

@@ -143,6 +143,20 @@ void drawAntiAliasingPanel()
   Settings::setCasEnabled(mirrors.cas);
 }
 
+// The screen-space switches as the settings hold them; a click applies the switch at once.
+void drawScreenSpaceEffectsPanel()
+{
+  bool ssao = Settings::isSsaoEnabled();
+  if (ImGui::Checkbox("Enable SSAO", &ssao))
+    Settings::setSsaoEnabled(ssao);
+  bool sss = Settings::isSssEnabled();
+  if (ImGui::Checkbox("Enable SSS", &sss))
+    Settings::setSssEnabled(sss);
+  bool hair = Settings::isHairTransparentsEnabled();
+  if (ImGui::Checkbox("Enable Hair Transparents", &hair))
+    Settings::setHairTransparentsEnabled(hair);
+}
+
 void drawRendererWindowContents()
 {
   DebugWindowFlags& flags = ms_DebugWindowFlags;
@@ -202,6 +216,8 @@ void drawRendererWindowContents()
   }
   if (ImGui::CollapsingHeader("Temporal AA"))
     drawAntiAliasingPanel();
+  if (ImGui::CollapsingHeader("Screen-Space Effects"))
+    drawScreenSpaceEffectsPanel();
 }
 
 void drawRendererWindow()

@@ -503,8 +503,10 @@ TEST_F(LightingPassGpuTest, TheSecondaryCommandBufferPathDrawsTheSameImage)
   Testing::LogCapture log;
   if (!startRenderer())
     GTEST_SKIP() << "no Vulkan device";
-  // Frames compared across frame counters: the camera must not move through its jitter offsets.
+  // Frames compared across frame counters: the camera must not move through its jitter offsets,
+  // and the ambient occlusion's history must not still be settling.
   Settings::setTemporalAAEnabled(false);
+  Settings::setSsaoEnabled(false);
   buildScene(10.0f);
   renderFrames(3u);
   Frame direct;

@@ -51,12 +51,13 @@ protected:
     Foundation::NameTable::init();
     Material::destroyMaterialPasses();
     Pipeline::initializeResourceType(32u, Resources::ResourceType::kPipeline);
-    RenderPass::initializeResourceType(16u, Resources::ResourceType::kRenderPass);
+    RenderPass::initializeResourceType(32u, Resources::ResourceType::kRenderPass);
     VertexLayout::initializeResourceType(8u, Resources::ResourceType::kVertexLayout);
     GpuProgram::ResourcePool::initializeResourceType(8u, Resources::ResourceType::kGpuProgram);
     for (const char* renderPass : {"Opaque", "GBuffer", "Shadows", "Refractive", "DebugGeometry", "Picking", "Particles",
                                    "ParticleShadows", "VegetationSystemSimulated", "VegetationSystemStatic", "DebugMeshVertexColor",
-                                   "ZPrepassPolygon", "PolygonComplexity", "PolygonComplexityParticle", "DebugShadowCaster"})
+                                   "ZPrepassPolygon", "PolygonComplexity", "PolygonComplexityParticle", "DebugShadowCaster",
+                                   "HairBack", "HairFront"})
       RenderPass::createResource(Foundation::Name(renderPass));
     for (const char* layout : {"Mesh", "PositionOnly"})
       VertexLayout::createResource(Foundation::Name(layout));

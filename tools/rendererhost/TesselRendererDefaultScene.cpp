@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <initializer_list>
 
 namespace Tessel::RendererHost
 {
@@ -276,6 +277,59 @@ void makeGlass(DefaultScene& p_Scene)
   p_Scene.meshInstances.push_back(glass);
 }
 
+Ref makeMaterial(const char* p_Name, std::initializer_list<const char*> p_MaterialPasses, const glm::vec4& p_Constants0,
+               const glm::vec4& p_Color, const glm::vec4& p_Constants3)
+{
+  using Resources::Material;
+  const Ref material = Material::create(Name(p_Name));
+  if (!material.isValid())
+    return material;
+  for (const char* pass : p_MaterialPasses)
+    SOA_RES(Material, descMaterialPassNames, material).push_back(Name(pass).m_Hash);
+  SOA_RES(Material, descUniformConstants[0], material) = p_Constants0;
+  SOA_RES(Material, descUniformConstants[1], material) = p_Color;
+  SOA_RES(Material, descUniformConstants[3], material) = p_Constants3;
+  // The mesh passes bind an albedo texture; white leaves the constant colour as it is.
+  SOA_RES(Material, descImageNames, material)[Name("AlbedoTexture").m_Hash] = Name("renderer_default_white").m_Hash;
+  Resources::RefList materials(1u, material);
+  Material::createInternalResources(materials);
+  return material;
+}
+
+Ref makeMaterialMeshInstance(DefaultScene& p_Scene, const char* p_Name, const char* p_Mesh, const char* p_Material,
+                             const glm::vec3& p_Position, const glm::vec3& p_Scale)
+{
+  using Resources::MeshInstance;
+  const Ref instance = MeshInstance::create(Name(p_Name));
+  if (!instance.isValid())
+    return instance;
+  SOA_RES(MeshInstance, descMeshName, instance) = Name(p_Mesh).m_Hash;
+  SOA_RES(MeshInstance, descPosition, instance) = p_Position;
+  SOA_RES(MeshInstance, descScale, instance) = p_Scale;
+  SOA_RES(MeshInstance, descMaterialNamesPerSubMesh, instance).push_back(Name(p_Material).m_Hash);
+  Renderer::System::queueCreate(instance);
+  p_Scene.meshInstances.push_back(instance);
+  return instance;
+}
+
+// A sphere of skin-like material, whose light the subsurface scattering spreads under its
+// surface, with a cap of hair over its top that the hair passes blend over the lit scene.
+void makeSkinAndHair(DefaultScene& p_Scene)
+{
+  p_Scene.skinMaterial = makeMaterial(kSkinMaterialName, {"Mesh", "MeshShadow"}, glm::vec4(0.0f, 0.6f, 1.0f, 0.0f),
+                                      glm::vec4(0.9f, 0.62f, 0.5f, 1.0f), glm::vec4(0.0f));
+  if (p_Scene.skinMaterial.isValid())
+    makeMaterialMeshInstance(p_Scene, "SkinSphere", "renderer_default_sphere", kSkinMaterialName, kSkinSpherePosition,
+                             glm::vec3(kMeshScale));
+  // Dark brown, 70 % opaque, lit from the sun's side.
+  p_Scene.hairMaterial = makeMaterial(kHairMaterialName, {"HairBack", "HairFront"}, glm::vec4(0.0f),
+                                      glm::vec4(0.35f, 0.2f, 0.1f, 0.7f), glm::vec4(0.4f, 0.8f, 0.3f, 1.5f));
+  if (p_Scene.hairMaterial.isValid())
+    makeMaterialMeshInstance(p_Scene, "HairCap", "renderer_default_sphere", kHairMaterialName,
+                             kSkinSpherePosition + glm::vec3(0.0f, 0.6f * kMeshScale, 0.0f),
+                             glm::vec3(1.1f * kMeshScale, 0.6f * kMeshScale, 1.1f * kMeshScale));
+}
+
 // A blade of grass: a tapered strip 60 units tall and 10 wide at its foot, facing +Z, drawn
 // from both sides by the vegetation passes.
 Ref makeVegetationBladeMesh(const char* p_Name, const char* p_MaterialName, float p_Height)
@@ -489,6 +543,7 @@ bool buildDefaultScene(DefaultScene& p_Scene)
   p_Scene.movingMesh = makeMeshInstance(p_Scene, "MovingCube", "renderer_default_cube", movingMeshPosition(0.0f), glm::vec3(kMovingMeshScale));
 
   makeGlass(p_Scene);
+  makeSkinAndHair(p_Scene);
   makeVegetation();
 
   makeLights(p_Scene);

@@ -4,10 +4,13 @@
 // that hides the monkey from the camera's start position, a directional light with shadows, four
 // coloured point lights, a spot light and a box light with shadows, a projector light, two
 // decals, a fog volume, a specular and an irradiance probe, a small sphere far brighter than the
-// rest, a frosted glass sphere, a mesh that moves every frame and the shipped patch of plants.
+// rest, a frosted glass sphere, a sphere of skin with a cap of hair, a mesh that moves every
+// frame and the shipped patch of plants.
 // The gpu tests and benchmarks build the same scene through this library.
 
 #include "TesselRendererResources.h"
+
+#include <glm/vec3.hpp>
 
 #include <cstdint>
 #include <string>
@@ -32,6 +35,10 @@ struct DefaultScene
   Renderer::Resources::Ref movingMesh;
   // The glass sphere's material (the "Glass" material pass only).
   Renderer::Resources::Ref glassMaterial;
+  // The skin sphere's material (G-buffer and shadows, subsurface scattering 1) and its hair
+  // cap's (the "HairBack" and "HairFront" material passes only).
+  Renderer::Resources::Ref skinMaterial;
+  Renderer::Resources::Ref hairMaterial;
   std::vector<Renderer::Resources::Ref> meshInstances;
   std::vector<Renderer::Resources::Ref> lights;
   std::vector<Renderer::Resources::Ref> lightFrustums;
@@ -51,6 +58,11 @@ struct DefaultScene
 
 // The irradiance grid the scene loads: "media/default_scene.irradiance_grid.json".
 constexpr const char* kDefaultIrradianceGridName = "default_scene";
+
+// The skin sphere stands on the ground right of the monkey, in view from the camera's start.
+constexpr const char* kSkinMaterialName = "SkinMaterial";
+constexpr const char* kHairMaterialName = "HairMaterial";
+constexpr glm::vec3 kSkinSpherePosition(650.0f, 100.0f, 250.0f);
 
 // Creates the scene's resources; the render process must be initialised. A resource whose pool
 // is exhausted is left out (the pool has reported it). false when the camera could not be made.

@@ -6,8 +6,8 @@ Every texel is computed here from a fixed seed, so the files are reproducible:
   renderer_green.dds              4 x 4, opaque green
   renderer_default_specular.dds   4 x 4, mid grey
   white.dds, black.dds            4 x 4, opaque white and opaque black
-  renderer_search.dds             4 x 4, zero (anti-aliasing lookup placeholder)
-  renderer_area.dds               4 x 4, zero (anti-aliasing lookup placeholder)
+  renderer_search.dds             64 x 1, the morphological anti-aliasing's search lookup
+  renderer_area.dds               64 x 64, the morphological anti-aliasing's covered areas
   renderer_noise_filmgrain.dds    32 x 32 grey value noise
   renderer_noise_random.dds       32 x 32 white noise in all four channels
   renderer_noise_curl.dds         32 x 32 divergence-free 2D field of a periodic potential
@@ -146,6 +146,77 @@ def worley(size, cells, rng):
     return texels
 
 
+# The morphological anti-aliasing's lookup images, read by screenspace/smaa_weight.frag.glsl.
+SEARCH_SIZE = 64
+AREA_BLOCK = 16  # distances 0 to 15 pixels from the pixel to each end of its edge line
+AREA_SUBSTEPS = 256
+
+
+def search_lookup():
+    """The search steps two pixels per bilinear fetch a quarter texel from the nearer pixel, which
+    reads 3/4 of the nearer edge plus 1/4 of the farther one. Texel t stands for the fetched value
+    t / 63 and holds how many pixels of the pair, counted from the nearer one, carry the edge
+    (halved: 0, 1/2 or 1)."""
+    texels = bytearray()
+    for t in range(SEARCH_SIZE):
+        value = t / (SEARCH_SIZE - 1)
+        carried = 2 if value >= 0.875 else (1 if value >= 0.5 else 0)
+        texels += bytes((unorm(carried / 2.0), 0, 0, 255))
+    return texels
+
+
+def crossing_height(crossing):
+    """Where the silhouette meets the end of an edge line: a crossing edge on the pixel's own side
+    (1) bends it half a pixel into that side, one on the neighbour's side (2) half a pixel into the
+    neighbour's; none (0) or both (3) leave it on the edge."""
+    return {1: -0.5, 2: 0.5}.get(crossing, 0.0)
+
+
+def silhouette_height(x, length, near, far):
+    """The revectorised silhouette over an edge line of `length` pixels: from each bent end a
+    straight line to the middle (both ends bent: L-shaped halves, which make the Z and U shapes),
+    or from the one bent end across the whole line (the L shape)."""
+    if near != 0.0 and far != 0.0:
+        half = length / 2.0
+        return near * (1.0 - x / half) if x < half else far * (x - half) / half
+    if near != 0.0:
+        return near * (1.0 - x / length)
+    if far != 0.0:
+        return far * x / length
+    return 0.0
+
+
+def covered_areas(near_distance, far_distance, near, far):
+    """The areas between the silhouette and the edge over the pixel `near_distance` pixels from the
+    line's near end: above the edge (on the neighbour's side) and below it (on the pixel's side)."""
+    length = near_distance + far_distance + 1
+    above = below = 0.0
+    for i in range(AREA_SUBSTEPS):
+        h = silhouette_height(near_distance + (i + 0.5) / AREA_SUBSTEPS, length, near, far)
+        above += max(h, 0.0)
+        below += max(-h, 0.0)
+    return above / AREA_SUBSTEPS, below / AREA_SUBSTEPS
+
+
+def area_lookup():
+    """4 x 4 blocks by the crossings at the near end (x) and the far end (y), each 16 x 16 texels
+    by the distances to the near end (x) and the far end (y); red the area on the neighbour's
+    side, green the area on the pixel's own."""
+    size = 4 * AREA_BLOCK
+    texels = bytearray(size * size * 4)
+    for near_crossing in range(4):
+        for far_crossing in range(4):
+            near, far = crossing_height(near_crossing), crossing_height(far_crossing)
+            for near_distance in range(AREA_BLOCK):
+                for far_distance in range(AREA_BLOCK):
+                    above, below = covered_areas(near_distance, far_distance, near, far)
+                    x = near_crossing * AREA_BLOCK + near_distance
+                    y = far_crossing * AREA_BLOCK + far_distance
+                    offset = (y * size + x) * 4
+                    texels[offset:offset + 4] = bytes((unorm(above), unorm(below), 0, 255))
+    return texels
+
+
 def main():
     out = Path(sys.argv[1] if len(sys.argv) > 1 else ".")
     out.mkdir(parents=True, exist_ok=True)
@@ -156,8 +227,8 @@ def main():
         "renderer_default_specular.dds": dds(4, 4, 1, flat(4, (128, 128, 128, 255))),
         "white.dds": dds(4, 4, 1, flat(4, (255, 255, 255, 255))),
         "black.dds": dds(4, 4, 1, flat(4, (0, 0, 0, 255))),
-        "renderer_search.dds": dds(4, 4, 1, flat(4, (0, 0, 0, 0))),
-        "renderer_area.dds": dds(4, 4, 1, flat(4, (0, 0, 0, 0))),
+        "renderer_search.dds": dds(SEARCH_SIZE, 1, 1, search_lookup()),
+        "renderer_area.dds": dds(4 * AREA_BLOCK, 4 * AREA_BLOCK, 1, area_lookup()),
         "renderer_noise_filmgrain.dds": dds(32, 32, 1, film_grain(32, rng)),
         "renderer_noise_random.dds": dds(32, 32, 1, white_noise(32 * 32, rng)),
         "renderer_noise_curl.dds": dds(32, 32, 1, curl_noise(32)),

@@ -11,6 +11,9 @@
 // (depth 0, the clear of the reversed depth) are left black with alpha 0. With
 // LIGHTING_VOLUMETRICS the Volumetrics pass's scatter volume ("scatterTex", a step input) fogs the
 // result: what lies between the camera and the surface dims it and adds its scattered light.
+// With LIGHTING_AMBIENT_OCCLUSION the ambient terms (the irradiance and the specular probes, not
+// the direct light) are multiplied by the screen-space ambient occlusion ("ambientOcclusionTex", a
+// step input that holds 1 where nothing is occluded or the occlusion passes are switched off).
 
 #define LIGHTING_PER_FRAME_BINDING 0
 #define LIGHTING_PER_VIEW_BINDING 1
@@ -41,6 +44,10 @@ layout(binding = 18) uniform sampler2DArrayShadow shadowBufferTex;
 #ifdef LIGHTING_VOLUMETRICS
 #include "volumetrics_common.glsl"
 layout(binding = 19) uniform sampler3D scatterTex;
+#endif
+
+#ifdef LIGHTING_AMBIENT_OCCLUSION
+layout(binding = 20) uniform sampler2D ambientOcclusionTex;
 #endif
 
 layout(location = 0) in vec2 inUv;
@@ -249,8 +256,13 @@ void main()
     lit += localLight(lightData.lights[buffering * LIGHTING_MAX_LIGHTS + index], surface);
   }
 
+#ifdef LIGHTING_AMBIENT_OCCLUSION
+  const float ambientOcclusion = clamp(texelFetch(ambientOcclusionTex, texel, 0).r, 0.0, 1.0);
+#else
+  const float ambientOcclusion = 1.0;
+#endif
   // Irradiance from the Irradiance pass, as diffuse ambient.
-  lit += surface.diffuseColor * texelFetch(irradianceTex, texel, 0).rgb * perFrame.lightingWeights0.z;
+  lit += surface.diffuseColor * texelFetch(irradianceTex, texel, 0).rgb * perFrame.lightingWeights0.z * ambientOcclusion;
 
   // Specular probes: inside a probe's box the surface reflects the light around it, which the
   // irradiance stands for, by its Fresnel term and gloss, faded at the box's faces.
@@ -265,7 +277,7 @@ void main()
     const float fresnel = kDielectricF0 + (1.0 - kDielectricF0) * pow(1.0 - max(dot(surface.normal, surface.view), 0.0), 5.0);
     const float gloss = 1.0 - surface.roughness;
     lit += surroundings * (fresnel * gloss * gloss * inside * probe.fading) *
-           perFrame.lightingWeights0.w;
+           perFrame.lightingWeights0.w * ambientOcclusion;
   }
 
   // Modulative lights multiply what the regular ones gave.

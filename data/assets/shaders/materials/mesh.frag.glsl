@@ -1,8 +1,8 @@
 #version 450
 /* __PREPROCESSOR DEFINES__ */
 
-// The material's fourteen constants: 0's x is the metalness, y the roughness, 1 the base colour,
-// 2 the emissive colour (above 1).
+// The material's fourteen constants: 0's x is the metalness, y the roughness, z the subsurface
+// scattering (0 to 1), 1 the base colour, 2 the emissive colour (above 1).
 layout(binding = 8) uniform PerMaterial
 {
   vec4 constants[14];
@@ -25,7 +25,7 @@ layout(location = 1) in vec3 inNormalWS;
 layout(location = 2) in vec4 inPositionCS;
 layout(location = 3) in vec4 inPreviousPositionCS;
 
-// The G-buffer: albedo and occlusion, world normal and roughness, screen motion, emissive and
+// The G-buffer: albedo and subsurface marker, world normal and roughness, screen motion, emissive and
 // metalness (the alpha the lighting leaves unread, kept for the debug views).
 layout(location = 0) out vec4 outAlbedo;
 layout(location = 1) out vec4 outNormals;
@@ -43,7 +43,8 @@ void main()
 #endif
   const vec3 materialColor = perMaterial.constants[1].rgb * texture(albedoTexture, inUv).rgb;
   const vec3 baseColor = materialColor * perInstance.parameters0.rgb;
-  outAlbedo = vec4(clamp(baseColor, vec3(0.0), vec3(1.0)), 1.0);
+  // Below 1 where the material scatters light under its surface (constant 0's z, 0 to 1).
+  outAlbedo = vec4(clamp(baseColor, vec3(0.0), vec3(1.0)), 1.0 - 0.5 * clamp(perMaterial.constants[0].z, 0.0, 1.0));
   // An instance tinted above 1 glows with its colour by the tint's excess, the way the material's
   // own emissive colour does above 1.
   const vec3 instanceEmission = materialColor * max(perInstance.parameters0.rgb - vec3(1.0), vec3(0.0));

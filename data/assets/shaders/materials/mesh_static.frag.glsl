@@ -14,7 +14,7 @@ layout(location = 1) in vec3 inNormalWS;
 layout(location = 2) in vec4 inPositionCS;
 layout(location = 3) in vec4 inPreviousPositionCS;
 
-// The G-buffer: albedo and occlusion, world normal and roughness, screen motion, emissive and
+// The G-buffer: albedo and subsurface marker, world normal and roughness, screen motion, emissive and
 // metalness (constant 0's x, in the alpha the lighting leaves unread).
 layout(location = 0) out vec4 outAlbedo;
 layout(location = 1) out vec4 outNormals;
@@ -24,7 +24,9 @@ layout(location = 3) out vec4 outEmissive;
 /* __DEBUG__ */
 void main()
 {
-  outAlbedo = vec4(clamp(perMaterial.constants[1].rgb * texture(albedoTexture, inUv).rgb, vec3(0.0), vec3(1.0)), 1.0);
+  // Below 1 where the material scatters light under its surface (constant 0's z, 0 to 1).
+  outAlbedo = vec4(clamp(perMaterial.constants[1].rgb * texture(albedoTexture, inUv).rgb, vec3(0.0), vec3(1.0)),
+                   1.0 - 0.5 * clamp(perMaterial.constants[0].z, 0.0, 1.0));
   outNormals = vec4(normalize(inNormalWS), perMaterial.constants[0].y);
   outMotionVectors = inPositionCS.xy / inPositionCS.w - inPreviousPositionCS.xy / inPreviousPositionCS.w;
   outEmissive = vec4(max(perMaterial.constants[2].rgb - vec3(1.0), vec3(0.0)), clamp(perMaterial.constants[0].x, 0.0, 1.0));

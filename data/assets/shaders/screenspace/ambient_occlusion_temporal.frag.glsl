@@ -1,0 +1,49 @@
+#version 450
+#extension GL_GOOGLE_include_directive : require
+/* __PREPROCESSOR DEFINES__ */
+
+// The temporal accumulation of the half-size ambient occlusion: this frame's blurred value
+// ("currentImage") blended with the last frame's result ("historyImage") where the G-buffer's
+// motion vectors ("motionVectorImage", current minus previous position in clip space) say the
+// surface was. The history is first clamped to the range of the current 3 x 3 neighbourhood, so
+// what was uncovered this frame does not keep old occlusion. The blend moves towards the current
+// value by whole steps of the 8-bit target, so that a still image settles on exactly this frame's
+// value instead of stopping a rounding step short of it.
+
+layout(binding = 0) uniform sampler2D currentImage;
+layout(binding = 1) uniform sampler2D historyImage;
+layout(binding = 2) uniform sampler2D motionVectorImage;
+
+layout(location = 0) in vec2 inUv;
+layout(location = 0) out vec4 outColor;
+
+// The share of the history that stays each frame.
+const float kHistoryWeight = 0.5;
+
+/* __DEBUG__ */
+void main()
+{
+  const ivec2 size = textureSize(currentImage, 0);
+  const ivec2 texel = min(ivec2(gl_FragCoord.xy), size - 1);
+  const float current = texelFetch(currentImage, texel, 0).r;
+  float low = current;
+  float high = current;
+  for (int y = -1; y <= 1; ++y)
+    for (int x = -1; x <= 1; ++x)
+    {
+      const float neighbour = texelFetch(currentImage, clamp(texel + ivec2(x, y), ivec2(0), size - 1), 0).r;
+      low = min(low, neighbour);
+      high = max(high, neighbour);
+    }
+  const ivec2 motionSize = textureSize(motionVectorImage, 0);
+  const vec2 motion = texelFetch(motionVectorImage, min(texel * motionSize / size, motionSize - 1), 0).rg;
+  const vec2 previousUv = (vec2(texel) + 0.5) / vec2(size) - 0.5 * motion;
+  float value = current;
+  if (all(greaterThanEqual(previousUv, vec2(0.0))) && all(lessThanEqual(previousUv, vec2(1.0))))
+  {
+    const float history = clamp(textureLod(historyImage, previousUv, 0.0).r, low, high);
+    // Truncated towards the current value in 8-bit steps.
+    value = current + trunc((history - current) * kHistoryWeight * 255.0) / 255.0;
+  }
+  outColor = vec4(value, value, value, 1.0);
+}
