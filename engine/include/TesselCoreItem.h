@@ -294,9 +294,12 @@ public:
   // The level of the type itself, used where no item instance gives one.
   int32_t getItemLevel() const { return m_ItemLevel; }
   void setItemLevel(int32_t p_Level) { m_ItemLevel = p_Level; }
-  // The text id of the item's descriptive name and its small icon image.
+  // The text id of the item's descriptive name, its icon image (banners and large views) and
+  // its small icon image (grids, slots and notices).
   Foundation::Name32 getDescriptiveName() const { return m_DescriptiveName; }
   void setDescriptiveName(Foundation::Name32 p_TextId) { m_DescriptiveName = p_TextId; }
+  Foundation::Name32 getIconName() const { return m_IconName; }
+  void setIconName(Foundation::Name32 p_Image) { m_IconName = p_Image; }
   Foundation::Name32 getIconNameSmall() const { return m_IconNameSmall; }
   void setIconNameSmall(Foundation::Name32 p_Image) { m_IconNameSmall = p_Image; }
   // The text id of the short description (a conversation for conversation items).
@@ -358,6 +361,7 @@ private:
   Foundation::Name32 m_ItemSkillName;
   Foundation::Name32 m_DropItemName;
   Foundation::Name32 m_DescriptiveName;
+  Foundation::Name32 m_IconName;
   Foundation::Name32 m_IconNameSmall;
   Foundation::Name32 m_ShortDescription;
   uint32_t m_MaxQuantity = 1u;

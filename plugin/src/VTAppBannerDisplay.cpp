@@ -170,7 +170,7 @@ void showItem(const Parts& p_Parts, const ItemType* p_Type)
 {
   if (p_Type == nullptr)
     return;
-  setImage(p_Parts.icon, kItemsSet, p_Type->getIconNameSmall());
+  setImage(p_Parts.icon, kItemsSet, p_Type->getIconName());
   if (p_Parts.icon != nullptr)
   {
     p_Parts.icon->setSize(kIconSize);

@@ -117,9 +117,15 @@ void VantrelAppModule::loadSpecialObjectData()
       type->setStackable(entry["stackable"].GetBool());
     if (entry.HasMember("stackLimit") && entry["stackLimit"].IsUint())
       type->setStackLimit(entry["stackLimit"].GetUint());
-    // The menus show the icon (an image file of the data) and the description text.
+    // The menus show the icons (image files of the data) and the description text; a type
+    // without a small icon of its own shows its icon small as well.
     if (entry.HasMember("icon") && entry["icon"].IsString())
-      type->setIconNameSmall(Name32(String(entry["icon"].GetString())));
+    {
+      type->setIconName(Name32(String(entry["icon"].GetString())));
+      type->setIconNameSmall(type->getIconName());
+    }
+    if (entry.HasMember("iconSmall") && entry["iconSmall"].IsString())
+      type->setIconNameSmall(Name32(String(entry["iconSmall"].GetString())));
     if (entry.HasMember("description") && entry["description"].IsString())
       type->setShortDescription(Name32(String(entry["description"].GetString())));
   }

@@ -203,39 +203,39 @@ bool ConversationInstanceListener::initGUI()
     logLine(__func__, __LINE__, 3, "Conversation GUI: could not load the sheet '" + sheetId.getName().getString() + "'");
     return false;
   }
+  // A shape the sheet does not define is left out where it is used; the rest of the screen
+  // works without it. Each missing one is named once here.
   const auto missing = [](const char* p_What, Name32 p_Name) {
     logLine("initGUI", __LINE__, 3, String("Conversation GUI: ") + p_What + " '" + p_Name.getString() + "'");
-    return false;
   };
-  const auto hasText = [&](const ObjectID& p_Id) {
+  const auto checkText = [&](const ObjectID& p_Id) {
     Shape* found = shapes->getObjectByID(p_Id);
     if (found == nullptr)
-      return missing("shape not found.", p_Id.getName());
-    return found->getComponentByName<Tessel::UI3D::TextComponent>() != nullptr || missing("component not found.", p_Id.getName());
+      missing("shape not found.", p_Id.getName());
+    else if (found->getComponentByName<Tessel::UI3D::TextComponent>() == nullptr)
+      missing("component not found.", p_Id.getName());
   };
-  const auto has = [&](const ObjectID& p_Id) { return shapes->getObjectByID(p_Id) != nullptr || missing("shape not found.", p_Id.getName()); };
-  bool complete = has(talkIconId) && has(choicePanelId) && has(subtitlePanelId) && has(byeOptionId) && hasText(byeTextId);
-  for (uint32_t i = 0u; complete && i < kChoicePositions; ++i)
-    complete = has(choiceIds[i]) && hasText(choiceTextIds[i]);
-  if (complete)
+  const auto check = [&](const ObjectID& p_Id) {
+    if (shapes->getObjectByID(p_Id) == nullptr)
+      missing("shape not found.", p_Id.getName());
+  };
+  for (const ObjectID& id : {talkIconId, choicePanelId, subtitlePanelId, byeOptionId})
+    check(id);
+  checkText(byeTextId);
+  for (uint32_t i = 0u; i < kChoicePositions; ++i)
   {
-    Shape* panel = shapes->getObjectByID(subtitlePanelId);
+    check(choiceIds[i]);
+    checkText(choiceTextIds[i]);
+  }
+  if (Shape* panel = shapes->getObjectByID(subtitlePanelId))
     for (Name32 child : {kSpeakerChild, kSubtitleChild})
     {
       Shape* found = panel->getChildShapeByLogicalName(child);
       if (found == nullptr)
-        complete = missing("shape not found.", child);
+        missing("shape not found.", child);
       else if (found->getComponentByName<Tessel::UI3D::TextComponent>() == nullptr)
-        complete = missing("component not found.", child);
-      if (!complete)
-        break;
+        missing("component not found.", child);
     }
-  }
-  if (!complete)
-  {
-    sheet->setVisible(false);
-    return false;
-  }
   m_Bound = true;
   sheet->setVisible(false);
   for (uint32_t i = 0u; i < 3u; ++i)
@@ -480,7 +480,7 @@ bool ConversationInstanceListener::onDisplayMultiChoice(ConversationInstance* p_
   setVisible(shape(subtitlePanelId), false);
   setVisible(shape(sheetId), true);
   Shape* panel = shape(choicePanelId);
-  panel->setVisible(true);
+  setVisible(panel, true);
   // The last line said goes on above the choices.
   Shape* subtitle = subtitleChild(kSubtitleChild);
   auto* subtitleText = subtitle != nullptr ? subtitle->getComponentByName<Tessel::UI3D::TextComponent>() : nullptr;
@@ -491,9 +491,12 @@ bool ConversationInstanceListener::onDisplayMultiChoice(ConversationInstance* p_
   setVisible(hero != nullptr ? hero->getParentShape() : nullptr, !said.empty());
   heroSubtitleShown = false;
   // HUD fades run on no clock: the choices fade in while a cut-scene holds the game clocks.
-  if (Tessel::Core::Interpolator* fade = panel->animate(Name32("AlphaValue"), 1.0f, 0.3f, 0u))
-    fade->setClock(nullptr);
-  panel->setEnabledState(2u);
+  if (panel != nullptr)
+  {
+    if (Tessel::Core::Interpolator* fade = panel->animate(Name32("AlphaValue"), 1.0f, 0.3f, 0u))
+      fade->setClock(nullptr);
+    panel->setEnabledState(2u);
+  }
   setChoiceHighlighted(kByeName, false);
   setChoiceHighlighted(kMoreName, false);
   for (Name32 name : kChoiceNames)
@@ -518,8 +521,9 @@ bool ConversationInstanceListener::onDisplayMultiChoice(ConversationInstance* p_
   const ConversationSentence* exitSentence = exitBlock != nullptr ? exitBlock->getFirstSentence(true) : nullptr;
   Shape* bye = shape(byeOptionId);
   Shape* byeText = shape(byeTextId);
-  bye->setUserData(reinterpret_cast<uintptr_t>(exitSentence));
-  bye->setVisible(exitSentence != nullptr);
+  if (bye != nullptr)
+    bye->setUserData(reinterpret_cast<uintptr_t>(exitSentence));
+  setVisible(bye, exitSentence != nullptr);
   if (exitSentence != nullptr)
   {
     String text;
@@ -548,10 +552,12 @@ bool ConversationInstanceListener::onDisplayMultiChoice(ConversationInstance* p_
     Shape* position = shape(choiceIds[i]);
     Shape* text = shape(choiceTextIds[i]);
     setPreset(text, kPresetNormal);
-    position->setUserData(reinterpret_cast<uintptr_t>(choice));
-    text->setUserData(reinterpret_cast<uintptr_t>(choice));
-    position->setVisible(true);
-    text->setVisible(true);
+    for (Shape* shown : {position, text})
+      if (shown != nullptr)
+      {
+        shown->setUserData(reinterpret_cast<uintptr_t>(choice));
+        shown->setVisible(true);
+      }
     String shown;
     getChoiceTextToDisplay(shown, choice);
     setText(text, shown);

@@ -120,7 +120,9 @@ protected:
 TEST_F(ItemBanner, KindsTakeTheirColourFrameTitleAndSequence)
 {
   ItemType* sword = ItemTypeManager::getInstance()->addItemType(Name32("item_sword"), 0x2u);
-  sword->setIconNameSmall(Name32("icon_sword"));
+  // The banner shows the large icon, never the small one the grids use.
+  sword->setIconName(Name32("icon_sword"));
+  sword->setIconNameSmall(Name32("icon_sword_small"));
   sword->setDescriptiveName(Name32("ID_SWORD"));
   const struct
   {

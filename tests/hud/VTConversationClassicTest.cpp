@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <ostream>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -113,24 +116,60 @@ TEST_F(ConversationClassicTest, BindsTheShippedSheetAndRestsHidden)
     EXPECT_EQ(Name32(name).getHash(), hash) << name;
 }
 
-// A sheet whose named shapes are missing leaves the screen off, logged; the conversation plays
-// on without it.
-TEST_F(ConversationClassicTest, SheetWithoutItsShapesKeepsTheScreenOff)
+// A sheet without one of its named shapes still gives the screen: that shape alone is left
+// out (and named once in the log), the choices and the exit work with what is there.
+struct MissingShape
 {
+  const char* shape;
+  // Whether the first choice still shows at the left position.
+  bool choiceShown;
+};
+
+void PrintTo(const MissingShape& p_Case, std::ostream* p_Stream)
+{
+  *p_Stream << p_Case.shape;
+}
+
+class HudLeftStepsClassicScreen : public ConversationClassicTest, public testing::WithParamInterface<MissingShape>
+{
+};
+
+TEST_P(HudLeftStepsClassicScreen, EachMissingShapeIsLeftOutAlone)
+{
+  const MissingShape& c = GetParam();
   listener.reset();
   ConversationInstance::setListener(nullptr);
-  world.shapes.removeShape(world.shape("sheet_conversation"));
-  world.shapes.createShape(Name32("sheet_conversation"));
+  Shape* gone = world.shape(c.shape);
+  ASSERT_NE(gone, nullptr);
+  ASSERT_NE(gone->getParentShape(), nullptr);
+  ASSERT_TRUE(gone->getParentShape()->removeChild(gone));
+  const std::unique_ptr<Shape> detached(gone);
   LogCapture log;
   listener = std::make_unique<ClassicListener>();
   ConversationInstance::setListener(listener.get());
-  EXPECT_FALSE(listener->isBound());
-  EXPECT_TRUE(log.contains("shape not found. 'icon_hud_conversation'"));
-  ConversationInstance* instance = start(choicesJson({"a", "b"}, false));
-  EXPECT_EQ(instance->instanceState, ConversationInstance::kWaitingForChoice);
-  EXPECT_EQ(listener->getCurrentInstance(), nullptr);
-  EXPECT_FALSE(listener->onKeyEvent(instance, ClassicListener::kKeyExit));
+  EXPECT_TRUE(listener->isBound());
+  EXPECT_TRUE(log.contains(std::string("shape not found. '") + c.shape + "'"));
+
+  ConversationInstance* instance = start(choicesJson({"a"}, true));
+  ASSERT_EQ(instance->instanceState, ConversationInstance::kWaitingForChoice);
+  EXPECT_EQ(listener->getCurrentInstance(), instance);
+  EXPECT_TRUE(find(listener->sheetId)->isVisible());
+  Shape* position = find(listener->choiceIds[0]);
+  Shape* text = find(listener->choiceTextIds[0]);
+  const bool shown = position != nullptr && position->isVisible() && text != nullptr && text->isVisible() &&
+                     this->text(listener->choiceTextIds[0]) == "T:a";
+  EXPECT_EQ(shown, c.choiceShown);
+  // The exit key, with or without the exit's shapes.
+  listener->onKeyEvent(instance, ClassicListener::kKeyExit);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, HudLeftStepsClassicScreen,
+                         testing::Values(MissingShape{"icon_hud_conversation", true}, MissingShape{"panel_conversation_subtitle_bg", true},
+                                         MissingShape{"dialog_option_bye", true}, MissingShape{"multichoice_bye", true},
+                                         MissingShape{"dialog_choice_down", true}, MissingShape{"multichoice3", true},
+                                         MissingShape{"panel_conversation_multichoice_bg", false},
+                                         MissingShape{"dialog_choice_left", false}, MissingShape{"multichoice0", false}),
+                         [](const testing::TestParamInfo<MissingShape>& p_Info) { return std::string(p_Info.param.shape); });
 
 TEST_F(ConversationClassicTest, SentenceShowsSpeakerAndPrefixedLineThenHidesAfterASecond)
 {
