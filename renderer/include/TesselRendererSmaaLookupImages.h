@@ -15,6 +15,7 @@ constexpr const char* kAreaImageName = "renderer_area";
 constexpr const char* kSearchImageName = "renderer_search";
 
 // true when both images exist with their sizes. Otherwise false, with one warning per process
-// naming the first image that does not fit.
+// naming the first image of another size; an image whose file did not load has been reported by
+// the image upload, which is the one warning then.
 bool check();
 } // namespace Tessel::Renderer::SmaaLookupImages

@@ -12,7 +12,6 @@
 #include "TesselRendererResourcesCamera.h"
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererSettings.h"
-#include "TesselRendererSmaaLookupImages.h"
 #include "TesselRendererSystem.h"
 #include "TesselRendererSystemFrame.h"
 #include "support/TesselRendererDataDirectoryTest.h"
@@ -28,6 +27,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 using namespace Tessel::Renderer;
@@ -365,14 +365,35 @@ TEST_F(SmaaPassGpuTest, SmaaPassSoftensEdgesOnlyAndCopiesThroughWhenOff)
   System::shutdown();
 }
 
-// Lookup images of the wrong size: one warning, and the anti-aliasing leaves the frame unfiltered.
-TEST_F(SmaaPassGpuTest, SmaaPassWithUnfitLookupImagesLeavesTheFrameUnfiltered)
+// Lookup images that do not fit: one warning, and the anti-aliasing leaves the frame unfiltered.
+// A 4 x 4 image in the area image's place is reported by the anti-aliasing; a search image whose
+// file is gone by the image upload, which binds its fallback.
+namespace
+{
+struct UnfitLookupCase
+{
+  const char* name;
+  const char* replacedFile;
+  // Null: the file is removed.
+  const char* replacement;
+  const char* warning;
+};
+
+class SmaaPassLookupGpuTest : public ScreenSpacePassGpuTest, public ::testing::WithParamInterface<UnfitLookupCase>
+{
+};
+} // namespace
+
+TEST_P(SmaaPassLookupGpuTest, SmaaPassWithUnfitLookupImagesLeavesTheFrameUnfiltered)
 {
   LogCapture log;
-  // A 4 x 4 image in the area image's place.
+  const UnfitLookupCase& unfit = GetParam();
   const std::filesystem::path textures = m_Directory.path() / "assets" / "textures" / "pc";
-  std::filesystem::copy_file(textures / "white.dds", textures / "renderer_area.dds",
-                             std::filesystem::copy_options::overwrite_existing);
+  if (unfit.replacement != nullptr)
+    std::filesystem::copy_file(textures / unfit.replacement, textures / unfit.replacedFile,
+                               std::filesystem::copy_options::overwrite_existing);
+  else
+    std::filesystem::remove(textures / unfit.replacedFile);
   if (!startScene(glm::vec3(-420.0f, 180.0f, 380.0f), glm::vec3(-300.0f, 60.0f, 0.0f)))
     GTEST_SKIP() << "no Vulkan device";
   Settings::setSmaaEnabled(true);
@@ -380,12 +401,20 @@ TEST_F(SmaaPassGpuTest, SmaaPassWithUnfitLookupImagesLeavesTheFrameUnfiltered)
   Settings::setSmaaEnabled(false);
   Settings::setSmaaEnabled(true);
   renderFrames(1u);
-  EXPECT_EQ(log.count("SMAA lookup image 'renderer_area' is missing or not 64x64"), 1u);
+  EXPECT_EQ(log.count(unfit.warning), 1u);
+  EXPECT_EQ(log.count("SMAA lookup image") + log.count("Failed to load texture"), 1u) << "one warning";
   EXPECT_EQ(differingTexels(readSceneColor(), readImage("SceneColorUnfiltered", VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 8u)),
             0u);
   expectCleanRun(log);
   System::shutdown();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Unfit, SmaaPassLookupGpuTest,
+    ::testing::Values(UnfitLookupCase{"AreaOfAnotherSize", "renderer_area.dds", "white.dds",
+                                      "SMAA lookup image 'renderer_area' is missing or not 64x64"},
+                      UnfitLookupCase{"SearchFileMissing", "renderer_search.dds", nullptr, "renderer_search.dds' from file!"}),
+    [](const ::testing::TestParamInfo<UnfitLookupCase>& p_Info) { return std::string(p_Info.param.name); });
 
 // The hair cap draws only with its switch on; where the opaque skin sphere lies in front of it
 // nothing changes; where both of its layers cover the sky, the near layer is blended last over

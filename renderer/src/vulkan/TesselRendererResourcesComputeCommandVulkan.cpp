@@ -13,6 +13,13 @@ constexpr uint8_t kBoundSecondViewFlag = 2u;
 constexpr uint8_t kBoundThirdViewFlag = 4u;
 constexpr uint8_t kBoundDepthReadOnlyFlag = 8u;
 
+VkImageView defaultSampledImageView()
+{
+  const auto it = Image::ms_NameResourceMap.find(Foundation::Name(Image::kDefaultImageName).m_Hash);
+  return it != Image::ms_NameResourceMap.end() && Image::checkRef(it->second) ? SOA_RES(Image, vkImageView, it->second)
+                                                                              : VkImageView(VK_NULL_HANDLE);
+}
+
 VkImageView boundImageViewOf(const BoundResource& p_Entry)
 {
   const Ref image = p_Entry.resourceRef;
@@ -52,6 +59,10 @@ DescriptorResource descriptorResourceOfBound(const BoundResource& p_Entry)
   case BindingType::kSampledImage:
   case BindingType::kStorageImage:
     resource.view = boundImageViewOf(p_Entry);
+    // An image whose file did not load has no view: shaders sample the default image instead,
+    // as the global image sets do.
+    if (resource.view == VK_NULL_HANDLE && p_Entry.bindingType != BindingType::kStorageImage)
+      resource.view = defaultSampledImageView();
     resource.layout = (p_Entry.imageViewFlags & kBoundDepthReadOnlyFlag) != 0u ? VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL
                                                                            : VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
     resource.samplerIndex = p_Entry.image.sampler;

@@ -7,9 +7,8 @@
 // minus twice the alpha's distance below 1) is spread along x, or along y with FEAT_VERTICAL.
 // The kernel is wider for red than for green and blue, as light of longer wavelength travels
 // further in skin, and is measured in centimetres on the surface, so it shrinks with distance.
-// Only samples of scattering pixels at a similar depth contribute. The horizontal pass writes every
-// pixel (the unchanged colour where nothing scatters); the vertical pass writes only the
-// scattering pixels into the lit scene and leaves the others as they are.
+// Only samples of scattering pixels at a similar depth contribute, so both passes write the
+// scattering pixels alone: the vertical one into the lit scene, whose other pixels stay as they are.
 #define PER_VIEW_BINDING 1
 #include "uniforms_per_view.glsl"
 #include "screen_space_common.glsl"
@@ -45,14 +44,7 @@ void main()
   const vec4 centre = texelFetch(sceneImage, texel, 0);
   const float strength = scatterStrength(texel);
   if (strength <= 0.0)
-  {
-#ifdef FEAT_VERTICAL
     discard;
-#else
-    outColor = centre;
-    return;
-#endif
-  }
   const float depth = texelFetch(depthTex, texel, 0).r;
   const vec3 position = screenSpaceWorldPosition(perView.inverseViewProjectionMatrix, (vec2(texel) + 0.5) / vec2(size), depth);
   const float distance = max(length(position - perView.cameraPositionWS.xyz), 1.0);
