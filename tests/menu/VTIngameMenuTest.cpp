@@ -13,6 +13,7 @@
 #include "TesselUI3DShape.h"
 #include "TesselUISystem.h"
 #include "VTGameStates.h"
+#include "VTGameplay.h"
 #include "VTNextUIHelper.h"
 #include "VTNextUIItemDetails.h"
 #include "VTNextUIItemGrid.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -563,5 +565,35 @@ TEST_F(IngameMenuTrader, TheStatusBarShowsWeightAndEnergyCells)
   EXPECT_EQ(color(bar->getWeightText()), glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
   bar->updateWeightGauge(12);
   EXPECT_EQ(color(bar->getWeightText()), glm::vec4(1.0f));
+}
+} // namespace
+
+namespace
+{
+TEST_F(IngameMenuTrader, ConvertibleItemsAreWorthTheirSellValueAndCanBeRemoved)
+{
+  // The game's rules object, as the application module makes it.
+  std::unique_ptr<Vantrel::HardCodedGameplay> own;
+  if (Vantrel::HardCodedGameplay::getInstancePtr() == nullptr)
+    own = std::make_unique<Vantrel::HardCodedGameplay>();
+  Vantrel::HardCodedGameplay* rules = Vantrel::HardCodedGameplay::getInstancePtr();
+  ASSERT_NE(rules, nullptr);
+  ItemTypeManager& types = *ItemTypeManager::getInstance();
+  types.getByName(Name32("menu_trader_stim"))->setSellValue(7u);
+  ItemType* pack = types.getByName(Name32("menu_convertible_pack"));
+  if (pack == nullptr)
+    pack = types.addItemType(Name32("menu_convertible_pack"), 0x20200000u);
+  pack->setSellValue(100u);
+  InventoryComponent* inventory = player->findComponent<InventoryComponent>();
+  inventory->removeAll(false);
+  EXPECT_EQ(rules->getConvertibleItemsValue(), 0u);
+  inventory->addItem(Name32("menu_trader_stim"), 3u, false, false, false, false, 1.0f, -1, -1, 0);
+  inventory->addItem(Name32("menu_convertible_pack"), 2u, false, false, false, false, 1.0f, -1, -1, 0);
+  // Only types whose flags are the consumable flag alone count.
+  EXPECT_EQ(rules->getConvertibleItemsValue(), 21u);
+  rules->removeConvertibleItems();
+  EXPECT_FALSE(inventory->getItem(Name32("menu_trader_stim")));
+  EXPECT_TRUE(inventory->getItem(Name32("menu_convertible_pack")));
+  EXPECT_EQ(rules->getConvertibleItemsValue(), 0u);
 }
 } // namespace
