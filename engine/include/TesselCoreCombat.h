@@ -55,6 +55,9 @@ public:
   float getMinSkillStateDuration() const { return m_MinSkillStateDuration; }
   int32_t getStaminaCost() const { return m_StaminaCost; }
   int32_t getEnergyGain() const { return m_EnergyGain; }
+  // The health the skill restores when it heals its user.
+  int32_t getHealingAmount() const { return m_HealingAmount; }
+  void setHealingAmount(int32_t p_Amount) { m_HealingAmount = p_Amount; }
 
   Foundation::Name32 m_Name;
   // First word: 0x400 durability multiplier, 0x1000 fixed values, 0x2000 no reaction,
@@ -112,6 +115,7 @@ public:
   bool m_Chargeable = false;
   int32_t m_StaminaCost = 0;
   int32_t m_EnergyGain = 0;
+  int32_t m_HealingAmount = 0;
   // How much of the aim's attack-speed multiplier reaches this skill (1 all of it).
   float m_AttackSpeedWeight = 1.0f;
   // A moment of the skill (seconds) at which the player's skill gives its cue.
@@ -917,6 +921,13 @@ public:
       ms_MoveSpeed(p_Object, p_Value, 0u, nullptr);
   }
   static void calculateEnergyGainModifier(GameObject* p_Object, float& p_Value) {}
+  // How much of a heal reaches the player through the buffs; identity unless a test sets the hook.
+  static inline std::function<void(GameObject* p_Player, float& p_Efficiency)> ms_HealingEfficiency;
+  static void calculateHealingEfficiency(GameObject* p_Player, float& p_Efficiency)
+  {
+    if (ms_HealingEfficiency)
+      ms_HealingEfficiency(p_Player, p_Efficiency);
+  }
   static void calculateSkillAbsoluteManaChange(GameObject* p_Object, float& p_Value) {}
 
   static void clearHooks()

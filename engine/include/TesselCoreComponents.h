@@ -2139,6 +2139,10 @@ public:
   {
     return p_Slot < kSlotCount ? WeakPtr<ItemInstance>(m_Slots[p_Slot]) : WeakPtr<ItemInstance>();
   }
+  // The buffs of the item-set bonuses the wearer has reached: the items of the owner's gear
+  // pieces are counted per item set, and every bonus row of a set whose piece count is reached
+  // adds its buff, in the set's row order.
+  void getActiveSetBoniBuffNames(std::vector<Foundation::Name32>& p_Names) const;
   ItemType* getCombatGearSlotItemType(uint32_t p_Slot) const
   {
     if (p_Slot >= kSlotCount)

@@ -282,10 +282,10 @@ public:
   // press action queued as the input goes down, a release action as it goes up, a hold
   // started or ended), and the action's value 1 while the input is down.
   void reportInput(const Foundation::String& p_Input, bool p_Down);
-  // Held actions: each frame, before the delivery, every running hold advances by the time
-  // step and pushes its progress (held time over the action's hold time, at most 1) as a
-  // polled event; the frame it reaches 1 the action itself is queued once. A hold ends with
-  // its input going up.
+  // Held actions: each frame, before the delivery, the cool-downs run down by the time step,
+  // and every running hold whose action is not cooling down advances by it and pushes its
+  // progress (held time over the action's hold time, at most 1) as a polled event; the frame
+  // it reaches 1 the action itself is queued once. A hold ends with its input going up.
   void advanceHeldActions(float p_Seconds);
   bool isHoldRunning(Foundation::Name32 p_Action) const { return m_Holds.count(p_Action) != 0u; }
   // Forgets how far a held or repeated action has progressed: a running hold starts over
@@ -297,7 +297,9 @@ public:
     if (hold != m_Holds.end())
       hold->second = HoldProgress{};
   }
-  // The cool-down of an action by name (seconds), as the game last set it.
+  // The cool-down of an action by name: for that many seconds the action is not delivered and
+  // a hold of it makes no progress; advanceHeldActions counts it down. Resetting it lets the
+  // action through at once.
   void setActionIdCooldown(Foundation::Name32 p_Action, float p_Seconds) { m_ActionCooldowns[p_Action] = p_Seconds; }
   void resetActionIdCooldown(Foundation::Name32 p_Action) { m_ActionCooldowns.erase(p_Action); }
   float getActionIdCooldown(Foundation::Name32 p_Action) const

@@ -305,6 +305,11 @@ public:
   // The text id of the short description (a conversation for conversation items).
   Foundation::Name32 getShortDescription() const { return m_ShortDescription; }
   void setShortDescription(Foundation::Name32 p_TextId) { m_ShortDescription = p_TextId; }
+  // The model names of the item (its right and left model); log entries carry text ids in them.
+  Foundation::Name32 getItemModelName() const { return m_ModelName; }
+  void setItemModelName(Foundation::Name32 p_Name) { m_ModelName = p_Name; }
+  Foundation::Name32 getItemModelNameLeft() const { return m_ModelNameLeft; }
+  void setItemModelNameLeft(Foundation::Name32 p_Name) { m_ModelNameLeft = p_Name; }
   // How many items of this type one stack holds.
   uint32_t getMaxQuantity() const { return m_MaxQuantity; }
   void setMaxQuantity(uint32_t p_Quantity) { m_MaxQuantity = p_Quantity; }
@@ -358,6 +363,8 @@ private:
   int32_t m_ItemLevel = 0;
   uint32_t m_SellMaterialValue = 0u;
   uint32_t m_SubModelFlags = 0u;
+  Foundation::Name32 m_ModelName;
+  Foundation::Name32 m_ModelNameLeft;
   Foundation::Name32 m_ItemSkillName;
   Foundation::Name32 m_DropItemName;
   Foundation::Name32 m_DescriptiveName;
@@ -420,6 +427,10 @@ public:
   uint32_t getMaterialRepairCost() const;
   bool isEquipped() const { return m_Equipped; }
   void setEquipped(bool p_Equipped) { m_Equipped = p_Equipped; }
+  // When the item came into its inventory: a larger stamp is a newer item. The inventory
+  // stamps the items it takes in, in the order they come.
+  float getAcquisitionStamp() const { return m_AcquisitionStamp; }
+  void setAcquisitionStamp(float p_Stamp) { m_AcquisitionStamp = p_Stamp; }
   bool isFavorite() const { return m_Favorite; }
   void setFavorite(bool p_Favorite) { m_Favorite = p_Favorite; }
   bool m_Favorite = false;
@@ -442,6 +453,7 @@ private:
   uint32_t m_Quantity = 1u;
   uint32_t m_BankQuantity = 0u;
   bool m_Equipped = false;
+  float m_AcquisitionStamp = 0.0f;
   float m_Durability = 1.0f;
   int32_t m_OverrideItemLevel = -1;
   Ptr<ItemInstanceAdditionalData> m_AdditionalData;

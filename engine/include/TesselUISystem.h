@@ -49,6 +49,8 @@ public:
   static void updateShapeCursorIsOver();
   // The front-most shape under the cursor that takes input, or the invalid Ref.
   static Foundation::Ref getShapeCursorIsOver();
+  // Where the cursor is inside that shape: 0..1 from its left and top edges (0, 0 without one).
+  static inline glm::vec2 ms_ShapesCursorIsOverRelCoords{0.0f};
 
   // The "ui" event source's cursor event (0x47172553): each connected handler hears the shape
   // the cursor entered and the one it left whenever the shape under the cursor changes. One
@@ -73,6 +75,8 @@ public:
   static void setVisible(Foundation::Ref p_Shape, bool p_Visible);
   static bool getVisible(Foundation::Ref p_Shape);
   static void setSize(Foundation::Ref p_Shape, const Math2::UVector2& p_Size);
+  // Zero for a gone shape.
+  static Math2::UVector2 getSize(Foundation::Ref p_Shape);
   static void setPosition(Foundation::Ref p_Shape, const Math2::UVector2& p_Position);
   // Zero for a gone shape.
   static Math2::UVector2 getPosition(Foundation::Ref p_Shape);
@@ -88,7 +92,7 @@ public:
   static Foundation::Ref getParent(Foundation::Ref p_Shape);
   static uint64_t getUserData(Foundation::Ref p_Shape);
   static void setUserData(Foundation::Ref p_Shape, uint64_t p_Value);
-  // Anywhere below the shape.
+  // The first direct child of that name (file order); invalid when none.
   static Foundation::Ref findChildByName(Foundation::Ref p_Shape, Foundation::Name32 p_Name);
   // The first match at any depth below the shape (depth first, file order); invalid when none.
   static Foundation::Ref findDeepChildByName(Foundation::Ref p_Shape, Foundation::Name32 p_Name);

@@ -179,6 +179,11 @@ public:
   // The menu character wears what the player wears: the item types of the combat-gear slots.
   // (Morph preset, model names and animation hint follow with the character editor.)
   void copyPlayerLookToMenuCharacter();
+  // The player's convertible items: those whose type flags are exactly the consumable flag
+  // (0x20000000). Their worth is quantity x the type's sell value, summed; 0 without an
+  // inventory. Removing takes every one of them out of the inventory.
+  uint32_t getConvertibleItemsValue() const;
+  void removeConvertibleItems();
 
   uint8_t getMode() const { return m_Mode; }
   void clearMode() { m_Mode = 0u; }

@@ -103,6 +103,9 @@ inline constexpr Name32 kActionGridScrollDown{0xb8a74135u};
 inline constexpr Name32 kActionPreviousFilter{0xaae2c6e2u};
 inline constexpr Name32 kActionNextFilter{0x47816082u};
 inline constexpr Name32 kActionSelect{0x3b80640fu};
+inline constexpr Name32 kActionNextSortMode{0xcca86463u};
+inline constexpr Name32 kFilterQuestLog{0x6ad9ee24u};
+inline constexpr Name32 kFilterQuestItems{0x15e00cf6u};
 
 class ItemGrid : public ComplexWidget
 {
@@ -112,6 +115,7 @@ public:
   void update() override;
   void activate(CustomPage* p_Page) override;
   void deactivate() override;
+  void setInputCategoryEnabled(bool p_Enable) override;
   bool onInputPushed(const Tessel::Core::Next::PolledEventData& p_Event) override { return false; }
   bool onInputAction(Name32 p_Action) override;
   void onInputDeviceChanged(bool p_Pad) override;
@@ -123,6 +127,9 @@ public:
   void refreshCells();
   void updateSingleGridCell(ItemGridCell* p_Cell);
   void updateScrollHandle();
+  void updateSortModeTexts();
+  void addSpacingToItemArray();
+  void removeSpacingFromItemArray();
   void clearNewMark(ItemGridCell* p_Cell);
   bool isFilterButton(Ref p_Shape) const;
   void clearCellItems();
@@ -133,10 +140,22 @@ public:
   int16_t getTotalRows() const { return totalRows; }
   ItemGridSetup* getSetup() const { return setupRecord; }
   Ref getGridArea() const { return gridArea; }
+  Ref getSortModeRow() const { return sortModeRowShape; }
+  Ref getSortTitle() const { return sortTitleShape; }
+  uint8_t getSortModeCount() const { return sortModeCount; }
+  // The sort mode bit the current filter shows (0 when its index names no bit).
+  uint32_t getCurrentSortMode() const;
+
+  friend void resetCursorToFirstCell(ItemGrid& p_Grid);
 
 private:
   void emptyCell(ItemGridCell& p_Cell);
   void scrollTo(int16_t p_Row);
+  // Makes the index the chosen sort mode of every filter offering the same modes; true when
+  // it changed.
+  bool chooseSortMode(uint8_t p_Index);
+  void applySortMode();
+  void enableNextSortModeBinding(bool p_Enable) const;
 
   ItemGridSetup* setupRecord = nullptr;
   bool cursorOverCell = false;
@@ -146,18 +165,26 @@ private:
   Tessel::Core::ItemInstanceList held;
   std::vector<Tessel::Core::ItemInstance*> items;
   ItemGridCell* hoveredCell = nullptr;
+  uint8_t sortModeCount = 0u;
   int16_t scrollRow = 0;
   int16_t totalRows = 0;
+  Ref sortModeRowShape;
+  Ref sortTitleShape;
   Ref filterBar;
   Ref filterPreviousButton;
   Ref filterNextButton;
   Ref filterNameText;
   Ref scrollBar;
+  Ref scrollTrack;
   Ref scrollHandle;
   Ref gridArea;
   ItemGridCell cells[kGridSize][kGridSize];
   ItemGridCell spareCell;
 };
+
+// With a pad in use the cursor goes to the first cell and shows its hover frame; the grid
+// scrolls back to its first row in any case.
+void resetCursorToFirstCell(ItemGrid& p_Grid);
 
 // A shape is a grid cell when its grandparent is the grid area.
 bool isItemGridCell(Ref p_Shape);

@@ -7,6 +7,7 @@
 #include "TesselCoreInputSystem.h"
 #include "TesselFoundationMemory.h"
 #include "VTNextUIHelper.h"
+#include "VTNextUIShapeTransition.h"
 #include "VTNextUIItemGrid.h"
 
 #include <functional>
@@ -43,6 +44,10 @@ public:
   void pushPanelFocusChange(uint32_t p_Slot);
   void popPanelFocusChange();
   void setPageVisible(bool p_Show);
+  // The fly-ins of the item grid and of the first details panel, from their connector shapes
+  // to their slots; finishing puts both at their slots.
+  void setupTransitions();
+  void resetTransitions();
 
   // The names, colours, context and widgets the state gives each page once.
   void setNames(Name32 p_Title, Name32 p_RootShape, Name32 p_WidgetContainer, Name32 p_Video, Name32 p_SecondaryText,
@@ -77,6 +82,9 @@ public:
   std::vector<Ref> lastFocusShapes;
   std::vector<int32_t> panelStack;
   bool resetAlphaOnShow = true;
+  ShapeTransition gridTransition;
+  ShapeTransition detailsTransition;
+  glm::vec2 padCursorRest{0.0f};
 
 protected:
   ItemGrid* grid() const { return static_cast<ItemGrid*>(widgets[kWidgetItemGrid]); }

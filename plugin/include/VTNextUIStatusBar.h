@@ -1,6 +1,7 @@
 #pragma once
-// The status bar of the menu pages: the carried and banked tech scrap. (Gear weight, health,
-// stamina, energy and the attribute panels join it with the character pages.)
+// The status bar of the menu pages: the carried and banked tech scrap, the gear weight against
+// the capacity, and health, stamina and energy (as up to five battery cells). It takes no input
+// and refreshes as a whole when activated, in parts when a page changed something.
 
 #include "VTNextUIHelper.h"
 
@@ -19,12 +20,36 @@ public:
   bool onInputPushed(const Tessel::Core::Next::PolledEventData& p_Event) override { return false; }
   bool onInputAction(Name32 p_Action) override { return false; }
 
+  static constexpr uint32_t kMaxBatteryCount = 5u;
+
   void updateTechScrap();
+  // The worn weight, and the weight with the extra an equip would add.
+  void updateWeightGauge(int32_t p_Extra);
+  void updateCharacterStats();
+
+  Ref getWeightText() const { return weightText; }
+  Ref getHealthText() const { return healthText; }
+  Ref getEnergyText() const { return energyText; }
+  Ref getFullCell(uint32_t p_Index) const { return fullCells[p_Index]; }
+  Ref getEmptyCell(uint32_t p_Index) const { return emptyCells[p_Index]; }
 
 private:
   Ref techScrapClockwork;
   Ref techScrapTitleText;
   Ref carriedText;
   Ref bankedText;
+  Ref weightClockwork;
+  Ref weightPreviewClockwork;
+  Ref weightText;
+  Ref healthText;
+  Ref healthBar;
+  Ref staminaText;
+  Ref staminaBar;
+  Ref energyText;
+  Ref fullCellContainer;
+  Ref fullCells[kMaxBatteryCount];
+  Ref emptyCells[kMaxBatteryCount];
+  // The cells' container width, read on the first refresh and kept.
+  float cellContainerWidth = -1.0f;
 };
 } // namespace Vantrel::UINext

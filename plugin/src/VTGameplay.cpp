@@ -234,6 +234,44 @@ bool HardCodedGameplay::isInventoryAllowed()
 
 namespace Vantrel
 {
+namespace
+{
+constexpr uint32_t kConvertibleFlags = 0x20000000u;
+
+Tessel::Core::InventoryComponent* playerInventory()
+{
+  Tessel::Core::Application* application = Tessel::Core::Application::getInstancePtr();
+  Tessel::Core::GameObject* player = application != nullptr ? application->getPlayer(0u) : nullptr;
+  return player != nullptr ? player->findComponent<Tessel::Core::InventoryComponent>() : nullptr;
+}
+} // namespace
+
+uint32_t HardCodedGameplay::getConvertibleItemsValue() const
+{
+  const Tessel::Core::InventoryComponent* inventory = playerInventory();
+  if (inventory == nullptr)
+    return 0u;
+  uint32_t worth = 0u;
+  for (const Tessel::Core::Ptr<Tessel::Core::ItemInstance>& item : inventory->getItemListMatching(kConvertibleFlags, 0u))
+  {
+    if (item->getItemType()->getFlags() == kConvertibleFlags)
+      worth += item->getQuantity() * item->getItemType()->getSellValue();
+  }
+  return worth;
+}
+
+void HardCodedGameplay::removeConvertibleItems()
+{
+  Tessel::Core::InventoryComponent* inventory = playerInventory();
+  if (inventory == nullptr)
+    return;
+  for (const Tessel::Core::Ptr<Tessel::Core::ItemInstance>& item : inventory->getItemListMatching(kConvertibleFlags, 0u))
+  {
+    if (item->getItemType()->getFlags() == kConvertibleFlags)
+      inventory->removeItem(item);
+  }
+}
+
 void HardCodedGameplay::copyPlayerLookToMenuCharacter()
 {
   using namespace Tessel::Core;

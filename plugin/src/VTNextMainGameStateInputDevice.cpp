@@ -89,7 +89,7 @@ void NextMainGameState::updateInputDeviceUi()
   {
     const Tessel::Foundation::Ref sheet = Tessel::UI::System::findShapeByName(sheetName);
     const Tessel::Foundation::Ref child =
-        sheet.valid() ? Tessel::UI::Shape::findChildByName(sheet, kHintTextChild) : Tessel::Foundation::Ref::Invalid;
+        sheet.valid() ? Tessel::UI::Shape::findDeepChildByName(sheet, kHintTextChild) : Tessel::Foundation::Ref::Invalid;
     const Tessel::Foundation::Ref text =
         child.valid() ? Tessel::UI::Component::Text::findRefByShape(child) : Tessel::Foundation::Ref::Invalid;
     if (text.valid())

@@ -5,8 +5,11 @@
 #include "TesselCoreSoundSystem.h"
 #include "TesselFoundationAssert.h"
 #include "TesselUISystem.h"
+#include "VTNextUIGameState.h"
 #include "VTNextUIItemImages.h"
+#include "VTNextUIItemSorting.h"
 #include "VTNextUIPage.h"
+#include "VTNextUITextFormat.h"
 
 #include <algorithm>
 #include <bit>
@@ -17,6 +20,7 @@ namespace Vantrel::UINext
 namespace UI = Tessel::UI;
 using Tessel::Core::ItemInstance;
 using Tessel::Core::SoundSystem;
+using Tessel::Foundation::String;
 
 namespace
 {
@@ -27,6 +31,11 @@ const Name32 kFilterPrevious(0x3395d96eu);
 const Name32 kFilterNext(0xd034730eu);
 const Name32 kFilterName(0x395a0847u);
 const Name32 kShapeScroll("shape_scroll");
+const Name32 kScrollTrack(0x3da757eau);
+const Name32 kSortHeader(0xfacf5efcu);
+const Name32 kSortTitle(0x54747c82u);
+const Name32 kSortModeRow(0xec2cccc8u);
+const Name32 kSortTitlePrefix(0xf8d5fdb1u);
 const Name32 kScrollHandle(0x593c03c4u);
 const Name32 kItemGridArea(0xcdeec244u);
 const Name32 kImgBg(0xeb402c81u);
@@ -57,6 +66,24 @@ Name32 cellName(uint32_t p_Column)
 bool usedCell(const ItemGridSetup* p_Setup, uint32_t p_Column, uint32_t p_Row)
 {
   return p_Setup != nullptr && p_Column < p_Setup->columns && p_Row < p_Setup->rows;
+}
+
+// The Interface text of the id when it is a real one (present, not empty, not a bare "ID_" key).
+bool shownText(Name32 p_Id, String& p_Text)
+{
+  bool found = false;
+  p_Text = Helper::getLocalizedString(p_Id, Helper::kInterfaceTable, &found);
+  return found && !p_Text.empty() && p_Text.rfind("ID_", 0) != 0u;
+}
+
+// Whether a new group starts between two neighbouring items under the grouping mode.
+bool newGroupBetween(const ItemInstance* p_A, const ItemInstance* p_B, uint32_t p_Mode)
+{
+  const Tessel::Core::ItemType* a = p_A->getItemType();
+  const Tessel::Core::ItemType* b = p_B->getItemType();
+  if (p_Mode == Helper::Sorting::SortByQuestType)
+    return a->getSellValue() != b->getSellValue() || a->getItemLevel() != b->getItemLevel();
+  return a->getItemLevel() != b->getItemLevel();
 }
 } // namespace
 
@@ -152,8 +179,13 @@ void ItemGrid::initShapes(Ref p_Root, Name32)
   filterPreviousButton = UI::Shape::findChildByName(filterBar, kFilterPrevious);
   filterNextButton = UI::Shape::findChildByName(filterBar, kFilterNext);
   filterNameText = UI::Shape::findChildByName(filterBar, kFilterName);
+  const Ref sortHeader = UI::Shape::findChildByName(shapeRoot, kSortHeader);
+  sortTitleShape = UI::Shape::findChildByName(sortHeader, kSortTitle);
+  sortModeRowShape = UI::Shape::findChildByName(sortHeader, kSortModeRow);
+  TESSEL_FATAL_ASSERT(sortTitleShape.valid() && sortModeRowShape.valid(), "Shape could not be retrieved from hierarchy");
   scrollBar = UI::Shape::findChildByName(shapeRoot, kShapeScroll);
   TESSEL_FATAL_ASSERT(scrollBar.valid(), "Invalid Shape: shape_scroll");
+  scrollTrack = UI::Shape::findChildByName(scrollBar, kScrollTrack);
   scrollHandle = UI::Shape::findChildByName(scrollBar, kScrollHandle);
   gridArea = UI::Shape::findChildByName(shapeRoot, kItemGridArea);
   for (uint32_t row = 0u; row < kGridSize; ++row)
@@ -214,6 +246,139 @@ void ItemGrid::activate(CustomPage* p_Page)
     }
   }
   UI::Shape::setAlphaValue(gridArea, 1.0f);
+  if (setupRecord != nullptr && sortTitleShape.valid())
+  {
+    Tessel::Math2::UVector2 position = UI::Shape::getPosition(sortTitleShape);
+    position.scaleX = float(setupRecord->columns) * 0.2f;
+    UI::Shape::setPosition(sortTitleShape, position);
+  }
+}
+
+void ItemGrid::setInputCategoryEnabled(bool p_Enable)
+{
+  ComplexWidget::setInputCategoryEnabled(p_Enable);
+  enableNextSortModeBinding(p_Enable && sortModeCount > 1u);
+}
+
+void ItemGrid::enableNextSortModeBinding(bool p_Enable) const
+{
+  Tessel::Core::Next::InputSystem* input = Tessel::Core::Globals::inputSystem;
+  if (input != nullptr && input->getActionBindings().getActiveBindingSet().find(kActionNextSortMode) != nullptr)
+    input->setActionIdEnabled(kActionNextSortMode, p_Enable);
+}
+
+uint32_t ItemGrid::getCurrentSortMode() const
+{
+  if (setupRecord == nullptr)
+    return 0u;
+  const uint8_t filter = setupRecord->currentFilter;
+  return nthSetBit(setupRecord->sortModes[filter], setupRecord->currentSortModes[filter]);
+}
+
+bool ItemGrid::chooseSortMode(uint8_t p_Index)
+{
+  ItemGridSetup& grid = *setupRecord;
+  const uint8_t filter = grid.currentFilter;
+  const uint8_t before = grid.currentSortModes[filter];
+  const uint32_t modes = grid.sortModes[filter];
+  for (uint32_t i = 0u; i < kMaxFilters; ++i)
+    if (grid.sortModes[i] == modes)
+      grid.currentSortModes[i] = p_Index;
+  return p_Index != before;
+}
+
+void ItemGrid::applySortMode()
+{
+  const uint32_t mode = getCurrentSortMode();
+  if (mode == Helper::Sorting::SortNewest)
+    rebuildItems(nullptr);
+  else
+  {
+    removeSpacingFromItemArray();
+    Helper::Sorting::sortItemArray(items, mode);
+    addSpacingToItemArray();
+  }
+  scrollRow = 0;
+  refreshCells();
+  updateScrollHandle();
+  resetCursorToFirstCell(*this);
+  updateSortModeTexts();
+}
+
+void ItemGrid::updateSortModeTexts()
+{
+  if (setupRecord == nullptr)
+    return;
+  const uint8_t filter = setupRecord->currentFilter;
+  const uint32_t modes = setupRecord->sortModes[filter];
+  String row;
+  uint32_t chosen = 0u;
+  uint32_t j = 0u;
+  for (uint32_t bit = 0u; bit < 32u; ++bit)
+  {
+    if ((modes & (1u << bit)) == 0u)
+      continue;
+    String icon = Helper::Sorting::getSortModeIconName(bit);
+    if (j == setupRecord->currentSortModes[filter])
+      chosen = bit;
+    else
+      icon += setupRecord->medbayIcons != 0u ? "_medbay" : "_infield";
+    row += Helper::makeImageTag(icon, 2.0f) + " ";
+    ++j;
+  }
+  sortModeCount = static_cast<uint8_t>(j);
+  enableNextSortModeBinding(sortModeCount > 1u);
+  if (CustomPage* page = NextUIGameState::getPageSet(NextUIGameState::getCurrentPageSet()).getCurrentPage())
+    page->updateInputLegend();
+  UI::Component::Text::setText(sortModeRowShape, row.c_str());
+  String title;
+  if (shownText(Helper::Sorting::getSortModeTitleId(chosen), title))
+    UI::Component::Text::setText(
+        sortTitleShape, (Helper::getLocalizedString(kSortTitlePrefix, Helper::kInterfaceTable) + " " + title).c_str());
+  else
+    UI::Component::Text::setText(sortTitleShape, "");
+}
+
+void ItemGrid::addSpacingToItemArray()
+{
+  const uint32_t mode = getCurrentSortMode();
+  if (mode != Helper::Sorting::SortByTier && mode != Helper::Sorting::SortByQuestType &&
+      mode != Helper::Sorting::SortByQuestState)
+    return;
+  const uint32_t columns = std::max<uint32_t>(setupRecord->columns, 1u);
+  uint32_t counter = 0u;
+  for (size_t i = 0u; i + 1u < items.size(); ++i)
+  {
+    if (items[i] == nullptr || items[i + 1u] == nullptr)
+      continue;
+    ++counter;
+    if (!newGroupBetween(items[i], items[i + 1u], mode) || counter % columns == 0u)
+      continue;
+    const uint32_t gap = columns - counter % columns;
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(i + 1u), gap, nullptr);
+    counter += gap;
+    i += gap;
+  }
+}
+
+void ItemGrid::removeSpacingFromItemArray()
+{
+  if (setupRecord == nullptr)
+    return;
+  const Name32 name = setupRecord->filterNames[setupRecord->currentFilter];
+  if ((name != kFilterQuestLog && name != kFilterQuestItems) || getCurrentSortMode() == Helper::Sorting::SortByTier)
+    return;
+  items.erase(std::remove(items.begin(), items.end(), nullptr), items.end());
+}
+
+void resetCursorToFirstCell(ItemGrid& p_Grid)
+{
+  if (isPadInUse())
+  {
+    moveCursorToShape(p_Grid.cells[0][0].cellShape);
+    UI::Shape::setVisible(p_Grid.cells[0][0].hoverFrame, true);
+  }
+  p_Grid.scrollRow = 0;
 }
 
 void ItemGrid::deactivate()
@@ -234,7 +399,9 @@ void ItemGrid::onInputDeviceChanged(bool p_Pad)
 {
   if (p_Pad && !isItemGridCell(UI::System::getShapeCursorIsOver()))
     moveCursorToShape(cells[0][0].cellShape);
+  UI::Shape::setInputReceptionMode(sortModeRowShape, p_Pad ? 0u : 1u);
   UI::Shape::setInputReceptionMode(filterBar, p_Pad ? 0u : 2u);
+  enableNextSortModeBinding(sortModeCount > 1u);
 }
 
 void ItemGrid::onShapeCursorIsOverChanged(Ref p_Now, Ref p_Previous)
@@ -259,7 +426,7 @@ void ItemGrid::onShapeCursorIsOverChanged(Ref p_Now, Ref p_Previous)
   }
   if (p_Previous.valid() && p_Previous == gridArea)
     UI::Shape::setUserData(gridArea, reinterpret_cast<uintptr_t>(&spareCell));
-  if (visible && isFilterButton(p_Now))
+  if (visible && (isFilterButton(p_Now) || (p_Now.valid() && p_Now == sortModeRowShape)))
     SoundSystem::playUISound(kSoundMenuMove, false);
 }
 
@@ -308,6 +475,17 @@ bool ItemGrid::onInputAction(Name32 p_Action)
     if (totalRows > grid.rows && scrollRow < totalRows - grid.rows)
       scrollTo(static_cast<int16_t>(scrollRow + 1));
   }
+  else if (p_Action == kActionNextSortMode)
+  {
+    const uint8_t count = grid.sortModeCounts[grid.currentFilter];
+    if (count == 0u)
+      return false;
+    if (!chooseSortMode(static_cast<uint8_t>((grid.currentSortModes[grid.currentFilter] + 1u) % count)))
+      return false;
+    clearNewMark(hoveredCell);
+    applySortMode();
+    SoundSystem::playUISound(kSoundMenuTab, false);
+  }
   else if (p_Action == kActionPreviousFilter || p_Action == kActionNextFilter)
   {
     const uint8_t before = grid.currentFilter;
@@ -333,6 +511,20 @@ bool ItemGrid::onInputAction(Name32 p_Action)
       onInputAction(kActionPreviousFilter);
     else if (under.valid() && under == filterNextButton)
       onInputAction(kActionNextFilter);
+    else if (under.valid() && under == sortModeRowShape)
+    {
+      const Tessel::Core::Application* application = Tessel::Core::Application::getInstancePtr();
+      const String language = application != nullptr ? application->getGameLanguageText() : String();
+      const float slot = language == "japanese" || language == "chinese" ? 62.0f : 56.0f;
+      const float width = UI::Shape::getSize(under).offsetX;
+      const uint32_t index = static_cast<uint32_t>(width * UI::System::ms_ShapesCursorIsOverRelCoords.x / slot);
+      const uint8_t count = grid.sortModeCounts[grid.currentFilter];
+      if (index < count && chooseSortMode(static_cast<uint8_t>(index % count)))
+      {
+        applySortMode();
+        SoundSystem::playUISound(kSoundMenuTab, false);
+      }
+    }
   }
   return false;
 }
@@ -342,11 +534,10 @@ void ItemGrid::applyCurrentFilter(const Name32* p_Action)
   if (setupRecord == nullptr)
     return;
   UI::Component::Text::setStringId(filterNameText, setupRecord->filterNames[setupRecord->currentFilter]);
+  updateSortModeTexts();
   scrollRow = 0;
   rebuildItems(p_Action);
-  // A pad's cursor goes back to the first cell.
-  moveCursorToShape(cells[0][0].cellShape);
-  scrollRow = 0;
+  resetCursorToFirstCell(*this);
 }
 
 void ItemGrid::rebuildItems(const Name32* p_Action)
@@ -405,6 +596,9 @@ void ItemGrid::rebuildItems(const Name32* p_Action)
       continue;
     items.push_back(item.get());
   }
+  removeSpacingFromItemArray();
+  Helper::Sorting::sortItemArray(items, getCurrentSortMode());
+  addSpacingToItemArray();
   const uint8_t columns = std::max<uint8_t>(grid.columns, 1u);
   totalRows = static_cast<int16_t>((items.size() + columns - 1u) / columns);
   updateScrollHandle();

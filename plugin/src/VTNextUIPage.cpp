@@ -1,5 +1,6 @@
 #include "VTNextUIPage.h"
 
+#include "TesselCoreCursor.h"
 #include "TesselCoreTaskManager.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselFoundationAssert.h"
@@ -75,6 +76,21 @@ void CustomPage::activate(Ref p_VideoShape)
   frameCounter = -1;
   update(Tessel::Core::TaskManager::getDeltaT());
   setPageVisible(true);
+  setupTransitions();
+  if (useConnectorTransitions && !skipTransitionsOnce)
+  {
+    // The pad cursor rests where the grid's first cell ends up.
+    gridTransition.applyPose(gridTransition.poseB);
+    detailsTransition.applyPose(detailsTransition.poseB);
+    if (ItemGrid* itemGrid = grid())
+      padCursorRest = screenCentreOfShape(itemGrid->getCell(0u, 0u).cellShape);
+    for (ShapeTransition* transition : {&gridTransition, &detailsTransition})
+    {
+      transition->stopAnimations();
+      transition->applyPose(transition->poseA);
+      transition->play(false);
+    }
+  }
   if (p_VideoShape.valid())
   {
     UI::Component::Video::setVideoFileName(p_VideoShape, videoFileName);
@@ -102,6 +118,8 @@ void CustomPage::deactivate()
 {
   if (ItemGrid* itemGrid = grid())
     itemGrid->clearCellItems();
+  if (useConnectorTransitions && !skipTransitionsOnce)
+    resetTransitions();
   skipTransitionsOnce = false;
   for (ComplexWidget* widget : widgets)
   {
@@ -119,6 +137,11 @@ void CustomPage::update(float p_Seconds)
   if (frameCounter == 1)
   {
     onInputDeviceChanged(isPadInUse());
+    if (isPadInUse() && useConnectorTransitions && !skipTransitionsOnce)
+    {
+      Tessel::Core::Cursor::setPosition(int(padCursorRest.x + 0.5f), int(padCursorRest.y + 0.5f));
+      UI::System::setCursorPosition(padCursorRest);
+    }
     frameCounter = 2;
   }
   // The update activate runs takes the counter to 0, the next frame's to 1, and the one after
@@ -239,5 +262,25 @@ void CustomPage::setPageVisible(bool p_Show)
   UI::Shape::setVisible(pageRoot, p_Show);
   if (resetAlphaOnShow)
     UI::Shape::setAlphaValue(pageRoot, 1.0f);
+}
+
+void CustomPage::setupTransitions()
+{
+  static const Name32 kGridConnector(0x3cdcddacu);
+  static const Name32 kDetailsConnector(0xd4c11efeu);
+  const auto rootOf = [this](uint32_t p_Slot) { return widgets[p_Slot] != nullptr ? widgets[p_Slot]->getShapeRoot() : Ref::Invalid; };
+  makeShapeTransition(gridTransition, rootOf(kWidgetItemGrid), UI::Shape::findChildByName(widgetContainer, kGridConnector),
+                      widgetSlots[kWidgetItemGrid], 0.3f, 0.3f);
+  makeShapeTransition(detailsTransition, rootOf(kWidgetDetailsA), UI::Shape::findChildByName(widgetContainer, kDetailsConnector),
+                      widgetSlots[kWidgetDetailsA], 0.3f, 0.3f);
+}
+
+void CustomPage::resetTransitions()
+{
+  for (ShapeTransition* transition : {&gridTransition, &detailsTransition})
+  {
+    transition->stopAnimations();
+    transition->applyPose(transition->poseB);
+  }
 }
 } // namespace Vantrel::UINext

@@ -1,15 +1,20 @@
 #include "VTNextUIStatusBar.h"
 
+#include "TesselCoreApplication.h"
+#include "TesselCoreScriptingEnvironment.h"
 #include "TesselFoundationAssert.h"
 #include "TesselUISystem.h"
+#include "VTNextUIGearSlots.h"
 #include "VTNextUIMenuContext.h"
 #include "VTNextUITextFormat.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Vantrel::UINext
 {
 namespace UI = Tessel::UI;
+using Tessel::Foundation::String;
 
 namespace
 {
@@ -20,6 +25,40 @@ const Name32 kTechScrapTitle(0xc5125959u);
 const Name32 kTechScrapCarried(0xfa95521cu);
 const Name32 kTechScrapBanked(0x6188a07eu);
 const Name32 kTextTechScrapTitle(0x58a4d933u);
+const Name32 kLevelDisplay(0xe7fcaac8u);
+const Name32 kWeightGauge(0x2700dd3bu);
+const Name32 kWeightPreviewGauge(0x6c1a5074u);
+const Name32 kWeightText(0xfa844deau);
+const Name32 kContentGroup(0xf8476ca1u);
+const Name32 kHealthRow(0x9383817au);
+const Name32 kStaminaRow(0x786af751u);
+const Name32 kEnergyCellsRow(0xe88c6e6fu);
+const Name32 kAmountText(0x838e1d42u);
+const Name32 kBarFill(0x1145f2b7u);
+const Name32 kFullCells(0x805d443bu);
+const Name32 kEmptyCells(0x250c2601u);
+// The player's point variables and the game script functions that turn them into maxima.
+const Name32 kHealthPoints[2] = {Name32(0xE9D60F08u), Name32(0xBEAC8C80u)};
+const Name32 kStaminaPoints[2] = {Name32(0x4449CD43u), Name32(0x228AADCBu)};
+const Name32 kHealthFunction(0x5D3A20F9u);
+const Name32 kStaminaFunction(0xBBDB3792u);
+constexpr float kTwoPi = 6.2831853f;
+
+int32_t pointsBonus(const Tessel::Core::GenericDataComponent* p_Data, const Name32 (&p_Points)[2], Name32 p_Function)
+{
+  const Tessel::Core::Application* application = Tessel::Core::Application::getInstancePtr();
+  Tessel::Core::ScriptingEnvironment* scripts = application != nullptr ? application->getScriptingEnvironment() : nullptr;
+  if (scripts == nullptr || p_Data == nullptr)
+    return 0;
+  return scripts->getGameNamespace().callIntFunction(p_Function, p_Data->getIntVariable(p_Points[0]),
+                                                      p_Data->getIntVariable(p_Points[1]));
+}
+
+// "value/max" with thousands grouping.
+String ofMaximum(int32_t p_Value, int32_t p_Maximum)
+{
+  return Helper::formatThousands(p_Value) + "/" + Helper::formatThousands(p_Maximum);
+}
 } // namespace
 
 void StatusBar::initShapes(Ref p_Root, Name32)
@@ -33,12 +72,38 @@ void StatusBar::initShapes(Ref p_Root, Name32)
   techScrapTitleText = UI::Shape::findDeepChildByName(techScrap, kTechScrapTitle);
   carriedText = UI::Shape::findDeepChildByName(techScrap, kTechScrapCarried);
   bankedText = UI::Shape::findDeepChildByName(techScrap, kTechScrapBanked);
+  const Ref level = UI::Shape::findDeepChildByName(shapeRoot, kLevelDisplay);
+  weightClockwork = UI::Shape::findDeepChildByName(level, kWeightGauge);
+  weightPreviewClockwork = UI::Shape::findDeepChildByName(level, kWeightPreviewGauge);
+  weightText = UI::Shape::findDeepChildByName(level, kWeightText);
+  const Ref content = UI::Shape::findDeepChildByName(shapeRoot, kContentGroup);
+  const Ref health = UI::Shape::findDeepChildByName(content, kHealthRow);
+  healthBar = UI::Shape::findDeepChildByName(health, kBarFill);
+  healthText = UI::Shape::findDeepChildByName(health, kAmountText);
+  const Ref stamina = UI::Shape::findDeepChildByName(content, kStaminaRow);
+  staminaBar = UI::Shape::findDeepChildByName(stamina, kBarFill);
+  staminaText = UI::Shape::findDeepChildByName(stamina, kAmountText);
+  const Ref energy = UI::Shape::findDeepChildByName(content, kEnergyCellsRow);
+  fullCellContainer = UI::Shape::findDeepChildByName(energy, kFullCells);
+  energyText = UI::Shape::findDeepChildByName(energy, kAmountText);
+  const Ref empty = UI::Shape::findDeepChildByName(energy, kEmptyCells);
+  const bool fullCount = TESSEL_FATAL_ASSERT(UI::Shape::getChildCount(fullCellContainer) >= kMaxBatteryCount,
+                                             "UI Shapes for full battery cells don't match kMaxBatteryCount");
+  const bool emptyCount = TESSEL_FATAL_ASSERT(UI::Shape::getChildCount(empty) >= kMaxBatteryCount,
+                                              "UI Shapes for empty battery cells don't match kMaxBatteryCount");
+  for (uint32_t i = 0u; i < kMaxBatteryCount; ++i)
+  {
+    fullCells[i] = fullCount ? UI::Shape::getChildByIndex(fullCellContainer, i) : Ref::Invalid;
+    emptyCells[i] = emptyCount ? UI::Shape::getChildByIndex(empty, i) : Ref::Invalid;
+  }
 }
 
 void StatusBar::activate(CustomPage* p_Page)
 {
   ComplexWidget::activate(p_Page);
   updateTechScrap();
+  updateWeightGauge(0);
+  updateCharacterStats();
 }
 
 void StatusBar::deactivate()
@@ -58,5 +123,59 @@ void StatusBar::updateTechScrap()
   UI::Component::Clockwork::setClockworkAngle(techScrapClockwork, degrees * 0.017453292f);
   UI::Component::Text::setText(techScrapTitleText, Helper::makeImageTag("icon_char_techscrap", 2.0f) + "  " +
                                                       Helper::getLocalizedString(kTextTechScrapTitle, Helper::kInterfaceTable));
+}
+
+void StatusBar::updateWeightGauge(int32_t p_Extra)
+{
+  const int32_t weight = Helper::Stats::getPlayerGearWeight();
+  const int32_t capacity = Helper::Stats::getPlayerGearWeightCapacity();
+  UI::Component::Text::setText(weightText, ofMaximum(weight, capacity));
+  UI::Component::Text::setColor(weightText, weight + p_Extra > capacity ? glm::vec4(1.0f, 0.0f, 0.0f, 1.0f) : glm::vec4(1.0f));
+  const float room = std::max(static_cast<float>(capacity), 0.000001f);
+  UI::Component::Clockwork::setClockworkAngle(weightClockwork, static_cast<float>(weight) / room * kTwoPi);
+  UI::Component::Clockwork::setClockworkAngle(weightPreviewClockwork, static_cast<float>(weight + p_Extra) / room * kTwoPi);
+}
+
+void StatusBar::updateCharacterStats()
+{
+  const Tessel::Core::CharacterStatsComponent* stats = context != nullptr ? context->playerStats.getLive() : nullptr;
+  const Tessel::Core::GenericDataComponent* data = context != nullptr ? context->playerData.getLive() : nullptr;
+  if (stats == nullptr)
+    return;
+  const Tessel::Core::CharacterStatsBlueprint* blueprint = stats->getCharacterStatsBlueprint();
+  // Health and stamina: the bar shows the share, the text the amount of the maximum.
+  const auto row = [&](float p_Share, int32_t p_Base, const Name32 (&p_Points)[2], Name32 p_Function, Ref p_Bar, Ref p_Text) {
+    const float share = std::max(p_Share, 0.0f);
+    UI::Shape::setScale(p_Bar, glm::vec3(share, 1.0f, 1.0f));
+    const int32_t maximum = p_Base + pointsBonus(data, p_Points, p_Function);
+    UI::Component::Text::setText(p_Text, ofMaximum(static_cast<int32_t>(static_cast<float>(maximum) * share), maximum));
+  };
+  row(stats->getHealth(), blueprint != nullptr ? blueprint->getBaseVitality() : 0, kHealthPoints, kHealthFunction, healthBar,
+      healthText);
+  row(stats->getStamina(), blueprint != nullptr ? blueprint->getBaseEndurance() : 0, kStaminaPoints, kStaminaFunction, staminaBar,
+      staminaText);
+
+  // Energy in whole battery cells.
+  const int32_t cells = stats->_getExternalCombinedMana() / 100;
+  const int32_t charged = stats->getManaAbsolute() / 100;
+  UI::Component::Text::setText(energyText, ofMaximum(charged, cells));
+  if (cellContainerWidth < 0.0f)
+    cellContainerWidth = UI::Shape::getSize(fullCellContainer).offsetX;
+  const float width = cellContainerWidth;
+  const int32_t slots = std::max(cells, static_cast<int32_t>(kMaxBatteryCount));
+  const float cell = width / static_cast<float>(slots) - 8.0f;
+  const float gap = (width - static_cast<float>(slots) * cell) / static_cast<float>(slots - 1);
+  for (uint32_t i = 0u; i < kMaxBatteryCount; ++i)
+  {
+    const bool used = static_cast<int32_t>(i) < cells;
+    const bool full = static_cast<int32_t>(i) < charged;
+    UI::Shape::setVisible(fullCells[i], used && full);
+    UI::Shape::setVisible(emptyCells[i], used && !full);
+    if (!used)
+      continue;
+    const Ref shown = full ? fullCells[i] : emptyCells[i];
+    UI::Shape::setSize(shown, Tessel::Math2::UVector2{0.0f, cell, 1.0f, 0.0f});
+    UI::Shape::setPosition(shown, Tessel::Math2::UVector2{0.0f, (gap + cell) * static_cast<float>(i), 0.0f, 0.0f});
+  }
 }
 } // namespace Vantrel::UINext

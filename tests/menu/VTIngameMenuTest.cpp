@@ -6,19 +6,29 @@
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreSoundSystem.h"
+#include "TesselCoreStringTable.h"
 #include "TesselCoreTimer.h"
 #include "TesselFoundationAssert.h"
 #include "TesselFoundationJsonParse.h"
+#include "TesselUI3DShape.h"
 #include "TesselUISystem.h"
 #include "VTGameStates.h"
+#include "VTGameplay.h"
 #include "VTNextUIHelper.h"
+#include "VTNextUIItemDetails.h"
 #include "VTNextUIItemGrid.h"
 #include "VTNextUIMenuMode.h"
 #include "VTNextUIPageBuyItem.h"
+#include "VTNextUIStatusBar.h"
+#include "VTNextUITextFormat.h"
+#include "VTWeaponItemData.h"
 #include "game/VTTestWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -109,6 +119,33 @@ TEST_F(IngameMenuHeldAction, ResettingTheProgressRepeatsAHoldWithTheNewTime)
   frame(0.1f);
   input.reportInput("key_space", false);
   frame(0.1f);
+  EXPECT_EQ(std::count(state.actions.begin(), state.actions.end(), kHold), 2);
+}
+
+TEST_F(IngameMenuHeldAction, ACoolingDownActionIsHeldBackUntilItsTimeRunsOutOrIsReset)
+{
+  // The press is dropped while its cool-down runs; the hold makes no progress meanwhile.
+  input.setActionIdCooldown(kPress, 0.25f);
+  input.setActionIdCooldown(kHold, 0.25f);
+  input.reportInput("key_space", true);
+  frame(0.1f);
+  EXPECT_TRUE(state.actions.empty());
+  EXPECT_TRUE(state.progress.empty());
+  frame(0.1f);
+  frame(0.1f);
+  EXPECT_FLOAT_EQ(input.getActionIdCooldown(kHold), 0.0f) << "run out after 0.3 s";
+  EXPECT_NEAR(state.progress.back(), 0.2f, 1e-5f);
+  // A reset cool-down lets the next hold of a held button start at once.
+  for (int i = 0; i < 4; ++i)
+    frame(0.1f);
+  ASSERT_EQ(state.actions, std::vector<Name32>{kHold});
+  input.setActionIdCooldown(kHold, 5.0f);
+  input.resetActionIdProgress(kHold);
+  frame(0.1f);
+  EXPECT_EQ(state.progress.size(), 5u) << "no progress while cooling down";
+  input.resetActionIdCooldown(kHold);
+  for (int i = 0; i < 5; ++i)
+    frame(0.1f);
   EXPECT_EQ(std::count(state.actions.begin(), state.actions.end(), kHold), 2);
 }
 
@@ -378,5 +415,185 @@ TEST_F(IngameMenuTrader, ATraderWithoutBuyBackChildOpensNothingAndACloseTooSoonI
   frames(30);
   EXPECT_TRUE(menu->onInputAction(Vantrel::NextUIGameState::kActionCloseMenu, 0u, 1.0f));
   EXPECT_NE(states().getTopGameState(), menu);
+}
+} // namespace
+
+namespace
+{
+// The buy page's first filter offers name, newest and level; it opens on newest.
+TEST_F(IngameMenuTrader, TheSortRowCyclesAndTakesClicksOnItsIcons)
+{
+  ASSERT_NE(menu, nullptr);
+  ItemTypeManager::getInstance()->getByName(Name32("menu_trader_blade"))->setDescriptiveName(Name32("Blade"));
+  ItemTypeManager::getInstance()->getByName(Name32("menu_trader_stim"))->setDescriptiveName(Name32("Stim"));
+  for (const char* name : {"Blade", "Stim"})
+    StringMultiTable::obtain().addStringTable(StringMultiTable::kInterfaceTable)->setString(Name32(name), name);
+  trader->fireEvent(Vantrel::NextUIGameState::kEventOpenTrader, new ObjectEventArgs(trader.get(), trader.get(), 0u));
+  frames(3);
+  auto* grid = static_cast<Vantrel::UINext::ItemGrid*>(menu->getWidget(Vantrel::UINext::kWidgetItemGrid));
+  const auto firstTwo = [grid] {
+    std::vector<std::string> names;
+    for (size_t i = 0u; i < 2u && i < grid->getItems().size(); ++i)
+      names.emplace_back(grid->getItems()[i]->getItemType()->getName().getString());
+    return names;
+  };
+  EXPECT_EQ(grid->getCurrentSortMode(), 0x2u);
+  EXPECT_EQ(firstTwo(), (std::vector<std::string>{"menu_trader_stim", "menu_trader_blade"})) << "the newest first";
+  EXPECT_EQ(grid->getSortModeCount(), 3u);
+  EXPECT_EQ(UI::Component::Text::getText(grid->getSortTitle()), "Sorted by newest");
+  const std::string row = UI::Component::Text::getText(grid->getSortModeRow()).c_str();
+  EXPECT_NE(row.find("sort_name_infield"), std::string::npos) << row;
+  EXPECT_NE(row.find("vt_ui_next:sort_newest "), std::string::npos) << row;
+
+  input().queueInputAction(Vantrel::UINext::kActionNextSortMode, 0u);
+  frames(1);
+  EXPECT_EQ(grid->getCurrentSortMode(), 0x4u);
+  EXPECT_EQ(UI::Component::Text::getText(grid->getSortTitle()), "Sorted by level");
+  EXPECT_EQ(SoundSystem::getLastUISound(), Name32(0xf412ab80u));
+
+  // A click on the first icon of the row (56 units per icon) chooses sorting by name.
+  const Ref sortRow = grid->getSortModeRow();
+  UI::System::setCursorPosition(UI::Shape::getScreenPosition(sortRow) - glm::vec2(40.0f, 0.0f));
+  ASSERT_EQ(UI::System::getShapeCursorIsOver(), sortRow);
+  input().queueInputAction(Vantrel::UINext::kActionSelect, 0u);
+  frames(1);
+  EXPECT_EQ(grid->getCurrentSortMode(), 0x1u);
+  EXPECT_EQ(firstTwo(), (std::vector<std::string>{"menu_trader_blade", "menu_trader_stim"}));
+  EXPECT_EQ(UI::Component::Text::getText(grid->getSortTitle()), "Sorted by name");
+}
+} // namespace
+
+namespace
+{
+TEST_F(IngameMenuTrader, TheDetailsPanelComparesValuesAndFillsItsLineAreas)
+{
+  ASSERT_NE(menu, nullptr);
+  ItemTypeManager& types = *ItemTypeManager::getInstance();
+  for (const auto& [name, damage, energy] : {std::tuple{"menu_details_light", 10, 1.2f}, {"menu_details_heavy", 20, 1.0f}})
+  {
+    ItemType* type = types.getByName(Name32(name));
+    if (type == nullptr)
+      type = types.addItemType(Name32(name), 0x2u);
+    Vantrel::ItemDataWeaponDesc desc;
+    desc.BaseDamagePhysical = damage;
+    desc.EnergyGenerateModifier = energy;
+    ASSERT_TRUE(type->createAdditionalData(Name32("ItemDataWeapon"), &desc));
+  }
+  trader->fireEvent(Vantrel::NextUIGameState::kEventOpenTrader, new ObjectEventArgs(trader.get(), trader.get(), 0u));
+  frames(3);
+  auto* details = static_cast<Vantrel::UINext::PanelItemDetails*>(menu->getWidget(Vantrel::UINext::kWidgetDetailsA));
+  ItemInstance light(types.getByName(Name32("menu_details_light")));
+  ItemInstance heavy(types.getByName(Name32("menu_details_heavy")));
+  light.setItemLevel(3);
+  heavy.setItemLevel(3);
+  const auto text = [](Ref p_Shape) { return std::string(UI::Component::Text::getText(p_Shape).c_str()); };
+
+  // Compared with a heavier weapon: the lower damage is red, the higher energy gain green.
+  details->setDisplayFlags(Vantrel::UINext::PanelItemDetails::kCompare);
+  details->setItem(&light, 3, &heavy, 3, 2u);
+  EXPECT_NE(text(details->getMainStatText()).find(std::string("<fx color=0x") + Vantrel::Helper::kColorNegative), std::string::npos)
+      << text(details->getMainStatText());
+  EXPECT_NE(text(details->getMainStatText()).find("11"), std::string::npos);
+  ASSERT_GE(details->getMainLineCount(), 3u);
+  EXPECT_EQ(details->getElementLineCount(), 0u) << "no elemental damage: the zero line is not shown";
+  bool energyShown = false;
+  for (uint32_t i = 0u; i < details->getMainLineCount(); ++i)
+  {
+    const std::string value = text(details->getMainLine(i).value);
+    if (value.find("+20%") != std::string::npos)
+    {
+      energyShown = true;
+      EXPECT_NE(value.find(Vantrel::Helper::kColorPositive), std::string::npos) << value;
+    }
+    EXPECT_TRUE(UI::Shape::getVisible(details->getMainLine(i).root));
+  }
+  EXPECT_TRUE(energyShown);
+
+  // The same item previewed at the next tier: the tier and the damage point up.
+  details->setDisplayFlags(Vantrel::UINext::PanelItemDetails::kUpgradePreview);
+  details->setItem(&light, 4, &light, 4, 2u);
+  EXPECT_NE(text(details->getTierText()).find("diff_arrow_up"), std::string::npos) << text(details->getTierText());
+  details->setItem(&light, 3, &heavy, 3, 1u);
+  EXPECT_NE(text(details->getMainStatDiffText()).find("diff_arrow_up"), std::string::npos);
+  EXPECT_NE(text(details->getMainStatDiffText()).find("22]"), std::string::npos) << text(details->getMainStatDiffText());
+
+  // Nothing to show: the empty text alone, every line hidden.
+  details->setItem(nullptr, 0, nullptr, 0, 0u);
+  EXPECT_EQ(details->getMainLineCount(), 0u);
+  EXPECT_FALSE(UI::Shape::getVisible(details->getMainLine(0u).root));
+  EXPECT_EQ(text(details->getMainStatText()), "");
+  EXPECT_EQ(text(details->getTierText()), "");
+}
+} // namespace
+
+namespace
+{
+TEST_F(IngameMenuTrader, TheStatusBarShowsWeightAndEnergyCells)
+{
+  ASSERT_NE(menu, nullptr);
+  stats->setCharacterLevel(12u);
+  stats->setMaxMana(700);
+  stats->setManaAbsolute(300);
+  trader->fireEvent(Vantrel::NextUIGameState::kEventOpenTrader, new ObjectEventArgs(trader.get(), trader.get(), 0u));
+  frames(3);
+  auto* bar = static_cast<Vantrel::UINext::StatusBar*>(menu->getWidget(Vantrel::UINext::kWidgetStatusBar));
+  const auto text = [](Ref p_Shape) { return std::string(UI::Component::Text::getText(p_Shape).c_str()); };
+  const auto color = [](Ref p_Shape) {
+    const auto* component = UI::System::getShape(p_Shape)->getComponentByName<Tessel::UI3D::TextComponent>();
+    return component != nullptr ? component->getColorTextPass0() : glm::vec4(-1.0f);
+  };
+  EXPECT_EQ(text(bar->getWeightText()), "0/12");
+  EXPECT_EQ(text(bar->getEnergyText()), "3/7");
+  struct Case
+  {
+    int32_t maximum;
+    int32_t charged;
+    const char* cells; // f full, e empty, - hidden
+  } const cases[] = {{700, 300, "fffee"}, {400, 200, "ffee-"}, {0, 0, "-----"}};
+  for (const Case& c : cases)
+  {
+    stats->setMaxMana(c.maximum);
+    stats->setManaAbsolute(c.charged);
+    bar->updateCharacterStats();
+    std::string shown;
+    for (uint32_t i = 0u; i < Vantrel::UINext::StatusBar::kMaxBatteryCount; ++i)
+      shown += UI::Shape::getVisible(bar->getFullCell(i)) ? 'f' : (UI::Shape::getVisible(bar->getEmptyCell(i)) ? 'e' : '-');
+    EXPECT_EQ(shown, c.cells) << c.charged << " of " << c.maximum;
+  }
+  // A preview beyond the capacity turns the weight red.
+  bar->updateWeightGauge(13);
+  EXPECT_EQ(color(bar->getWeightText()), glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
+  bar->updateWeightGauge(12);
+  EXPECT_EQ(color(bar->getWeightText()), glm::vec4(1.0f));
+}
+} // namespace
+
+namespace
+{
+TEST_F(IngameMenuTrader, ConvertibleItemsAreWorthTheirSellValueAndCanBeRemoved)
+{
+  // The game's rules object, as the application module makes it.
+  std::unique_ptr<Vantrel::HardCodedGameplay> own;
+  if (Vantrel::HardCodedGameplay::getInstancePtr() == nullptr)
+    own = std::make_unique<Vantrel::HardCodedGameplay>();
+  Vantrel::HardCodedGameplay* rules = Vantrel::HardCodedGameplay::getInstancePtr();
+  ASSERT_NE(rules, nullptr);
+  ItemTypeManager& types = *ItemTypeManager::getInstance();
+  types.getByName(Name32("menu_trader_stim"))->setSellValue(7u);
+  ItemType* pack = types.getByName(Name32("menu_convertible_pack"));
+  if (pack == nullptr)
+    pack = types.addItemType(Name32("menu_convertible_pack"), 0x20200000u);
+  pack->setSellValue(100u);
+  InventoryComponent* inventory = player->findComponent<InventoryComponent>();
+  inventory->removeAll(false);
+  EXPECT_EQ(rules->getConvertibleItemsValue(), 0u);
+  inventory->addItem(Name32("menu_trader_stim"), 3u, false, false, false, false, 1.0f, -1, -1, 0);
+  inventory->addItem(Name32("menu_convertible_pack"), 2u, false, false, false, false, 1.0f, -1, -1, 0);
+  // Only types whose flags are the consumable flag alone count.
+  EXPECT_EQ(rules->getConvertibleItemsValue(), 21u);
+  rules->removeConvertibleItems();
+  EXPECT_FALSE(inventory->getItem(Name32("menu_trader_stim")));
+  EXPECT_TRUE(inventory->getItem(Name32("menu_convertible_pack")));
+  EXPECT_EQ(rules->getConvertibleItemsValue(), 0u);
 }
 } // namespace

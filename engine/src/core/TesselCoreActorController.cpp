@@ -1,10 +1,12 @@
 #include "TesselCoreComponents.h"
 #include "TesselCoreAINavigation.h"
 #include "TesselCoreCombat.h"
+#include "TesselCoreItemSet.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Tessel::Core
@@ -129,6 +131,36 @@ WeakPtr<CharacterStatsComponent> CombatGearComponent::getCharacterStatsComponent
 {
   GameObject* owner = getGameObject();
   return owner != nullptr ? owner->getComponent<CharacterStatsComponent>() : WeakPtr<CharacterStatsComponent>();
+}
+
+void CombatGearComponent::getActiveSetBoniBuffNames(std::vector<Foundation::Name32>& p_Names) const
+{
+  const GameObject* owner = getGameObject();
+  if (owner == nullptr)
+    return;
+  std::vector<std::pair<Foundation::Name32, uint32_t>> counts;
+  for (uint32_t i = 0u; i < owner->getChildCount(); ++i)
+  {
+    const CombatGearPieceComponent* piece = owner->getChildByIndex(i)->findComponent<CombatGearPieceComponent>();
+    const ItemInstance* item = piece != nullptr ? piece->getItemInstance().get() : nullptr;
+    const Foundation::Name32 set = item != nullptr ? item->getItemType()->getItemSetName() : Foundation::Name32::Blank;
+    if (!set.valid())
+      continue;
+    auto found = std::find_if(counts.begin(), counts.end(), [set](const auto& p_Count) { return p_Count.first == set; });
+    if (found == counts.end())
+      counts.emplace_back(set, 1u);
+    else
+      ++found->second;
+  }
+  for (const auto& [name, count] : counts)
+  {
+    if (const ItemSet* set = ItemSetManager::getInstance()->getByName(name))
+    {
+      for (const ItemSet::BonusRow& row : set->getBonusRows())
+        if (row.requiredPieces <= count && row.buffName.valid())
+          p_Names.push_back(row.buffName);
+    }
+  }
 }
 } // namespace Tessel::Core
 

@@ -77,6 +77,17 @@ void GenericDataComponent::serialize(Serializer& p_Serializer)
     m_Variables.swap(variables);
 }
 
+namespace
+{
+// Counts the items taken in by any inventory, so a later item has the larger stamp.
+float nextAcquisitionStamp()
+{
+  static float s_Stamp = 0.0f;
+  s_Stamp += 1.0f;
+  return s_Stamp;
+}
+} // namespace
+
 Ptr<ItemInstance> InventoryComponent::addItem(Foundation::Name32 p_TypeName, uint32_t p_Quantity)
 {
   ItemType* type = ItemTypeManager::getInstance()->getByName(p_TypeName);
@@ -86,6 +97,7 @@ Ptr<ItemInstance> InventoryComponent::addItem(Foundation::Name32 p_TypeName, uin
   if (item)
   {
     item->setQuantity(p_Quantity);
+    item->setAcquisitionStamp(nextAcquisitionStamp());
     m_Items.push_back(item);
   }
   return item;
@@ -100,6 +112,7 @@ Ptr<ItemInstance> InventoryComponent::addItem(Foundation::Name32 p_TypeName, uin
     if (Ptr<ItemInstance> stack = getItem(p_TypeName))
     {
       stack->setQuantity(stack->getQuantity() + p_Quantity);
+      stack->setAcquisitionStamp(nextAcquisitionStamp());
       return stack;
     }
   }

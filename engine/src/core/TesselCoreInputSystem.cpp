@@ -47,7 +47,7 @@ uint32_t InputSystem::deliverQueuedActions(GameState* p_State)
   uint32_t delivered = 0u;
   for (const QueuedAction& queued : queue)
   {
-    if (p_State == nullptr || !m_ActionBindings.isActionDelivered(queued.action))
+    if (p_State == nullptr || !m_ActionBindings.isActionDelivered(queued.action) || getActionIdCooldown(queued.action) > 0.0f)
       continue;
     p_State->onInputAction(queued.action, queued.flags, queued.value);
     ++delivered;
@@ -104,9 +104,14 @@ void InputSystem::generateBindingsLegendString(Foundation::String& p_Text, uint3
 
 void InputSystem::advanceHeldActions(float p_Seconds)
 {
+  for (auto it = m_ActionCooldowns.begin(); it != m_ActionCooldowns.end();)
+  {
+    it->second -= std::max(p_Seconds, 0.0f);
+    it = it->second > 0.0f ? std::next(it) : m_ActionCooldowns.erase(it);
+  }
   for (auto& [action, hold] : m_Holds)
   {
-    if (hold.fired)
+    if (hold.fired || getActionIdCooldown(action) > 0.0f)
       continue;
     // A hold time of 0 or less (or none set) would complete before any progress is seen.
     float timeout = getUserInputActionEventBindingTimeout(action);

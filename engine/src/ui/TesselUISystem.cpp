@@ -252,6 +252,14 @@ void System::updateShapeCursorIsOver()
   UI3D::Shape* hovered = shapes.cursor.x >= 0.0f && shapes.cursor.y >= 0.0f ? findShapeAt(shapes.cursor) : nullptr;
   const Foundation::Ref left = getShape(shapes.hovered) != nullptr ? shapes.hovered : Foundation::Ref::Invalid;
   shapes.hovered = hovered != nullptr ? getRef(hovered) : Foundation::Ref::Invalid;
+  ms_ShapesCursorIsOverRelCoords = glm::vec2(0.0f);
+  if (hovered != nullptr)
+  {
+    const UI3D::ScreenRect rect = hovered->getScreenRect(shapes.screenSize);
+    const glm::vec2 size = rect.size();
+    if (size.x > 0.0f && size.y > 0.0f)
+      ms_ShapesCursorIsOverRelCoords = (shapes.cursor - rect.min) / size;
+  }
   if (shapes.hovered == left)
     return;
   // A handler may connect or disconnect while it runs: call a copy.
@@ -337,6 +345,12 @@ void Shape::setPosition(Foundation::Ref p_Shape, const Math2::UVector2& p_Positi
     shape->setPosition(p_Position);
 }
 
+Math2::UVector2 Shape::getSize(Foundation::Ref p_Shape)
+{
+  const UI3D::Shape* shape = System::getShape(p_Shape);
+  return shape != nullptr ? shape->getSize() : Math2::UVector2{};
+}
+
 Math2::UVector2 Shape::getPosition(Foundation::Ref p_Shape)
 {
   const UI3D::Shape* shape = System::getShape(p_Shape);
@@ -402,13 +416,15 @@ void Shape::setUserData(Foundation::Ref p_Shape, uint64_t p_Value)
 Foundation::Ref Shape::findChildByName(Foundation::Ref p_Shape, Foundation::Name32 p_Name)
 {
   const UI3D::Shape* shape = System::getShape(p_Shape);
-  UI3D::Shape* child = shape != nullptr ? shape->findChildByName(p_Name) : nullptr;
+  UI3D::Shape* child = shape != nullptr ? shape->getChildByName(p_Name) : nullptr;
   return child != nullptr ? System::getRef(child) : Foundation::Ref::Invalid;
 }
 
 Foundation::Ref Shape::findDeepChildByName(Foundation::Ref p_Shape, Foundation::Name32 p_Name)
 {
-  return findChildByName(p_Shape, p_Name);
+  const UI3D::Shape* shape = System::getShape(p_Shape);
+  UI3D::Shape* child = shape != nullptr ? shape->findChildByName(p_Name) : nullptr;
+  return child != nullptr ? System::getRef(child) : Foundation::Ref::Invalid;
 }
 
 void Shape::collectRootShapes(std::vector<Foundation::Ref>& p_Roots)

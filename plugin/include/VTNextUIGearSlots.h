@@ -1,0 +1,37 @@
+#pragma once
+// The player's eight gear slots as the menu reads them (0 weapon, 1 drone module, 2 head,
+// 3 body, 4 right arm, 5 left arm, 6 left leg, 7 right leg) and the set bonuses an item type's
+// armour set grants, and the gear weight the worn armour pieces and implants carry against the
+// capacity the character level and lifting pieces give.
+
+#include "TesselCoreComponents.h"
+#include "TesselCoreItem.h"
+#include "VTNextUIMenuContext.h"
+
+namespace Vantrel::VTHelper
+{
+inline constexpr uint32_t kGearSlotCount = 8u;
+inline constexpr Tessel::Foundation::Name32 kGearPieceRightArm{0xaaa4a62fu};
+inline constexpr Tessel::Foundation::Name32 kGearPieceLeftArm{0xaaa4a629u};
+inline constexpr Tessel::Foundation::Name32 kGearPieceLeftLeg{0x35ffc47bu};
+inline constexpr Tessel::Foundation::Name32 kGearPieceRightLeg{0x35ffc481u};
+
+// The item in the slot, or null (a placeholder piece counts as empty).
+Tessel::Core::ItemInstance* getEquippedGearItem(uint32_t p_Slot, const UINext::MenuContext& p_Context);
+// The buffs of the three- and six-piece bonus rows of the type's item set; outputs without a
+// row keep their value. Rows of other piece counts are logged and skipped.
+void getGearPiceSetBonuses(const Tessel::Core::ItemType* p_Type, Tessel::Foundation::Name32& p_Half,
+                           Tessel::Foundation::Name32& p_Full);
+} // namespace Vantrel::VTHelper
+
+namespace Vantrel::Helper::Stats
+{
+// Over the equipped armour pieces and implants (flags 0x278, not placeholders): the capacity
+// is the character level plus every negative weight's size; the weight sums the positive ones.
+int32_t getGearWeightCapacity(const Tessel::Core::CharacterStatsComponent* p_Stats,
+                              const Tessel::Core::InventoryComponent* p_Inventory);
+int32_t getGearWeight(const Tessel::Core::CharacterStatsComponent* p_Stats, const Tessel::Core::InventoryComponent* p_Inventory);
+// The same for the menu context's player (the context is filled first).
+int32_t getPlayerGearWeightCapacity();
+int32_t getPlayerGearWeight();
+} // namespace Vantrel::Helper::Stats
