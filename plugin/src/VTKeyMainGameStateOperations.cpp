@@ -10,16 +10,6 @@ using namespace Tessel::Core;
 
 bool MainGameState::performBackstab() { return ++m_PendingOperationCalls, false; }
 void MainGameState::startPadBlock() { ++m_PendingOperationCalls; }
-SkillInstance* MainGameState::activatePlayerSkill(const Name32&, const Name32&, float, float, uint32_t, bool)
-{
-  return ++m_PendingOperationCalls, nullptr;
-}
-SkillInstance* MainGameState::activateLightAttack(int32_t, bool, bool) { return ++m_PendingOperationCalls, nullptr; }
-SkillInstance* MainGameState::activateHeavyAttack(bool, bool, bool) { return ++m_PendingOperationCalls, nullptr; }
-Name32 MainGameState::getNextComboSkillName(const SkillInstance*, int32_t, int32_t, int32_t, bool) { return ++m_PendingOperationCalls, Name32(); }
-void MainGameState::assignWeaponComboSkill(SkillInstance*, uint32_t) { ++m_PendingOperationCalls; }
-bool MainGameState::isNonCombatSkill(const Skill*) { return false; }
-void MainGameState::stopBlockAnimation(float) { ++m_PendingOperationCalls; }
 bool MainGameState::canBackstab() { return ++m_PendingOperationCalls, false; }
 void MainGameState::interactWithMasterObject() { ++m_PendingOperationCalls; }
 bool MainGameState::switchLockTarget(int32_t, float, bool) { return ++m_PendingOperationCalls, false; }

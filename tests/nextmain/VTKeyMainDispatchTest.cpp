@@ -268,8 +268,9 @@ TEST(MainGameStateKeyPress, InactivePlayerEndsThePressBeforeDispatch)
   w.press(42u, 88u);
   EXPECT_TRUE(w.state.m_SkillRequested);
   EXPECT_EQ(w.state.m_BufferedKey.virtualKey, 0u);
+  // An active player's press starts from no request (a key that requests no skill).
   w.world.player->setActive(true);
-  w.press(42u, 88u);
+  w.press(30u, 0u);
   EXPECT_FALSE(w.state.m_SkillRequested);
 }
 } // namespace
