@@ -791,6 +791,13 @@ public:
   // The profile's character kind (the engine's values).
   uint32_t getCharacterKind() const { return m_CharacterKind; }
   uint32_t m_CharacterKind = 0u;
+  // The experience a character of this kind needs to rise to the level; 0 for a level the
+  // table does not reach (no further level-up).
+  uint32_t getXPToLevelUpCharacter(uint32_t p_Level) const
+  {
+    return p_Level < m_XPToLevelUp.size() ? m_XPToLevelUp[p_Level] : 0u;
+  }
+  std::vector<uint32_t> m_XPToLevelUp;
   Foundation::Name32 getWeakpointSchemeName() const { return m_WeakpointSchemeName; }
   float getStabilityPercIncreasePerStagger() const { return m_StabilityIncreasePerStagger; }
   // Sequence played when the element's meter (ids 1 to 4) is full; blank when none.

@@ -681,6 +681,8 @@ public:
   ActorStateListener* getActorStateListener() const { return m_ActorStateListener; }
   ActorStateListener* m_ActorStateListener = nullptr;
   uint32_t getActorState() const { return m_ActorState; }
+  // Fired on the actor's object when it dies; the world's listeners of "EventDied" hear it after.
+  static inline const Foundation::Name32 EventDied{"EventDied"};
   // Seconds in the current actor state (the controller's time counter); the engine advances
   // it each frame, the stand-in leaves that to its callers.
   float m_StateTime = 0.0f;
@@ -1247,8 +1249,20 @@ public:
     if (!m_StateAllowsActions)
       return false;
     ++m_JumpsStarted;
+    m_TimeSinceLastJump = 0.0f;
     return true;
   }
+  // Airborne from a jump (actor state 5), and the seconds since the last jump started (the
+  // movement update advances them).
+  bool isJumping() const { return m_ActorState == 5u; }
+  float getTimeSinceLastJump() const { return m_TimeSinceLastJump; }
+  float m_TimeSinceLastJump = 100.0f;
+  // The speeds that classify the actor's movement: below the walk threshold it walks, the top
+  // speed is its fastest run.
+  float getWalkSpeedThreshold() const { return m_WalkSpeedThreshold; }
+  float getTopSpeed() const { return m_TopSpeed; }
+  float m_WalkSpeedThreshold = 250.0f;
+  float m_TopSpeed = 800.0f;
   uint32_t m_JumpsStarted = 0u;
   // The direction the player's input moves the actor in (actor space; zero stands).
   void setMoveDirection(const glm::vec3& p_Direction) { m_MoveDirection = p_Direction; }
@@ -1329,6 +1343,8 @@ class SkeletalAnimationComponent : public GameObjectComponent
 {
 public:
   TESSEL_CORE_COMPONENT_TYPE("SkeletalAnimation")
+  // The animation events that reach listeners (a bit per event class; all by default).
+  static inline uint32_t ms_AnimationEventFilterMask = 0xFFFFFFFFu;
 
   void playAnimation(Foundation::Name32 p_Animation) { m_Playing.push_back(p_Animation); }
   void stopAllAnimations() { m_Playing.clear(); }
@@ -1505,8 +1521,19 @@ public:
   // to the centre with depth -1.
   static glm::vec2 getTransformedPositionFor3DUI(const glm::vec3& p_World, const GameObject* p_Camera, float* p_Depth);
 
+  // The view's clip planes and the range of the shadows of the lights it sees (world units).
+  void setNearClipDistance(float p_Distance) { m_NearClip = p_Distance; }
+  void setFarClipDistance(float p_Distance) { m_FarClip = p_Distance; }
+  void setShadowLightRange(float p_Distance) { m_ShadowLightRange = p_Distance; }
+  float getNearClipDistance() const { return m_NearClip; }
+  float getFarClipDistance() const { return m_FarClip; }
+  float getShadowLightRange() const { return m_ShadowLightRange; }
+
 private:
   float m_FOVy = 0.8726646f;
+  float m_NearClip = 10.0f;
+  float m_FarClip = 100000.0f;
+  float m_ShadowLightRange = 10000.0f;
 };
 
 class CameraControllerComponent : public GameObjectComponent
@@ -1625,6 +1652,14 @@ public:
   float m_SensitivityZoom = 0.0f;
   // Whether the camera collided with the level during its last update.
   bool m_CollidedLastUpdate = false;
+  // Whether the camera stops at the level's geometry instead of passing through it.
+  void setWorldCollision(bool p_Enabled) { m_WorldCollision = p_Enabled; }
+  bool getWorldCollision() const { return m_WorldCollision; }
+  bool m_WorldCollision = false;
+  // The bone of the followed object the camera looks at (blank: the object's position).
+  Foundation::Name32 getTrackedBoneName() const { return m_TrackedBoneName; }
+  void setTrackedBoneName(Foundation::Name32 p_Bone) { m_TrackedBoneName = p_Bone; }
+  Foundation::Name32 m_TrackedBoneName;
   // The engine's flag that a game state took over or gave back the controller (set by the
   // state on activation and deactivation; the engine clears it when it has reacted).
   void setGameStateChanged() { m_GameStateChanged = 1u; }
@@ -1852,6 +1887,17 @@ public:
   float getMaxHealthValue() const { return m_MaxValues[0]; }
   float getMaxManaValue() const { return m_MaxValues[1]; }
   float getMaxStaminaValue() const { return m_MaxValues[2]; }
+  // Brings the current values back within their maxima after the maxima changed (a maximum
+  // of 0 is not set and bounds nothing).
+  virtual void refreshStats()
+  {
+    if (m_MaxValues[0] > 0.0f)
+      m_Health = std::min(m_Health, m_MaxValues[0]);
+    if (m_MaxValues[1] > 0.0f)
+      m_Mana = std::min(m_Mana, m_MaxValues[1]);
+    if (m_MaxValues[2] > 0.0f)
+      m_Stamina = std::min(m_Stamina, m_MaxValues[2]);
+  }
   // Costs booked by skills are taken from mana and stamina when they are consumed (never
   // below 0).
   void bookManaCost(float p_Cost) { m_PendingManaCost += p_Cost; }

@@ -59,6 +59,7 @@ public:
   }
 
   bool invoke(EventArgs& p_Args) const { return m_Function != nullptr && m_Function(m_Object, p_Args); }
+  const void* getObject() const { return m_Object; }
   bool operator==(const EventHandler& p_Other) const
   {
     return m_Object == p_Other.m_Object && m_Function == p_Other.m_Function;
@@ -151,6 +152,10 @@ public:
   static void Disconnect(Foundation::Name32 p_Event, const EventHandler& p_Handler);
   // How many connections for every sender the handler has on the event.
   static uint32_t getGlobalConnectionCount(Foundation::Name32 p_Event, const EventHandler& p_Handler);
+  // How many connections on the event reach handlers of that object, on any sender and on
+  // this object: a listener that goes away must leave none behind.
+  static uint32_t getGlobalConnectionCountForObject(Foundation::Name32 p_Event, const void* p_HandlerObject);
+  uint32_t getConnectionCountForObject(const void* p_HandlerObject) const;
 
   // Takes ownership of the arguments (may be null: plain arguments are made with this
   // object as sender). Returns true when a handler consumed the event.

@@ -24,6 +24,13 @@ public:
   bool hasChecklistItem(Foundation::Name32 p_Item) const { return m_Checklist.count(p_Item) != 0u; }
   // False for an item the quest does not have.
   bool isDone(Foundation::Name32 p_Item) const;
+  // Marks an item the quest has done or not done; an item it does not have is left out.
+  void setDone(Foundation::Name32 p_Item, bool p_Done)
+  {
+    const auto found = m_Checklist.find(p_Item);
+    if (found != m_Checklist.end())
+      found->second = p_Done;
+  }
 
   bool hasCustomVariable(Foundation::Name32 p_Name) const { return m_Variables.count(p_Name) != 0u; }
   // 0 for a variable the quest does not have.

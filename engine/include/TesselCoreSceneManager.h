@@ -32,9 +32,15 @@ public:
   // The layers of the scene that show (a bit per layer); the running game state sets its own.
   void setVisibilityFlags(uint32_t p_Flags) { m_VisibilityFlags = p_Flags; }
   uint32_t getVisibilityFlags() const { return m_VisibilityFlags; }
+  // The per-type arrays of scene components the renderer walks are rebuilt before the next
+  // frame: one component type, or all of them for -1.
+  void markCachedComponentArrayDirty(int32_t p_Type) { m_DirtyComponentArrays = p_Type < 0 ? 0xFFFFFFFFu : m_DirtyComponentArrays | (1u << (p_Type & 31)); }
+  uint32_t getDirtyComponentArrays() const { return m_DirtyComponentArrays; }
+  void clearDirtyComponentArrays() { m_DirtyComponentArrays = 0u; }
 
 private:
   SceneNode m_Root;
   uint32_t m_VisibilityFlags = 0xFFFFFFFFu;
+  uint32_t m_DirtyComponentArrays = 0u;
 };
 } // namespace Tessel::Core

@@ -82,6 +82,9 @@ public:
     m_Table.add("GUI::ImageSetManager", p_Requested, p_Substitute, p_Selector);
   }
   UI::ImageSelectorTable& getTable() { return m_Table; }
+  // The image sets the engine makes in code rather than from files: the default set that
+  // lookups fall back to; a set that exists already keeps its images.
+  static void createSpecialImageSets() { UI::ImageSetManager::addImageSet(UI::ImageSetManager::kDefaultSetName); }
 
 private:
   UI::ImageSelectorTable m_Table;

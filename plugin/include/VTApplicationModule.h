@@ -655,6 +655,14 @@ public:
   bool getStickyLimbLockingEnabled() const { return m_StickyLimbLockingEnabled; }
   bool getLimbHighlightingEnabled() const { return m_LimbHighlightingEnabled; }
   bool getLimbTargetingUIEnabled() const { return m_LimbTargetingUIEnabled; }
+  bool getLimbNameDisplayEnabled() const { return m_LimbNameDisplayEnabled; }
+  bool getDuckHopBoundToMoveKeys() const { return m_DuckHopBoundToMoveKeys; }
+  bool getEvadeChargesEnabled() const { return m_EvadeChargesEnabled; }
+  // 0 none, 1 always, 2 toggleable, 3 deep locking.
+  unsigned char getSoftLockMode() const { return m_SoftLockMode; }
+  bool isCameraAutoAdjustYawEnabled() const { return m_CameraAutoAdjustYaw; }
+  // Refused presses wait for the end of the running action instead of being lost.
+  bool isInputEventQueueingEnabled() const { return m_InputEventQueueingEnabled; }
   // 0 off, 1 low, 2 high, 3 always.
   unsigned char getFinishingSequenceFrequency() const { return m_FinishingSequenceFrequency; }
   bool getAutoSwitchLockOn() const { return m_AutoSwitchLockOn; }

@@ -261,6 +261,9 @@ public:
     updatePlayerImplantModifiers();
   }
   uint32_t m_MainStateActivations = 0u;
+  // How many level-ups, one after the other from the player's level on, the player's current
+  // experience pays for; 0 without the player's stats or their blueprint.
+  int32_t getAvailableLevelUps() const;
   // The tech-scrap level shown follows the player's scrap (counted, with the flag last given).
   void updateTechScrapLevel(bool p_Notify)
   {

@@ -34,6 +34,7 @@ class InfluenceNodeControllerComponent;
 class AIComponent;
 class InteractionComponent;
 class Node;
+class CameraShakeEffect;
 } // namespace Tessel::Core
 
 namespace Tessel::UI3D
@@ -194,6 +195,106 @@ public:
   void loadCustomBindings();
   // The completion of a custom file's load; the request is freed here.
   static void onCustomBindingsLoaded(uint32_t p_Result, const uint8_t* p_Data, size_t p_Size, void* p_Request);
+  // ---- Activation ----
+  // The player, its drone and ghost and the player's components, refreshed as one record;
+  // true when player 0 exists.
+  bool refreshPlayerReferences();
+  // The equipped weapon's type first, then the other favourite weapons' types, at most eight.
+  void rebuildFavouriteWeapons();
+  // The sprint request bit follows the sprint key while this state is on top.
+  void updateSprintRequest();
+  // The cameras of the main level: the third-person camera with its controller and the game
+  // camera with its influence-node controller; false without a main level.
+  bool bindCameraComponents();
+  // The camera controller's sensitivities and the influence-node smoothing of its type.
+  void applyCameraControllerSensitivity();
+  // The player's animation hint and the main-hand weapon's stance animation.
+  void setCombatStance(bool p_On);
+  // The handlers that live from activation to deactivation, with the objects they are on.
+  void connectActivationHandlers();
+  void disconnectActivationHandlers();
+  bool onPlayerDied(const Tessel::Core::EventArgs* p_Args);
+  bool onInjectionUsed(const Tessel::Core::EventArgs* p_Args);
+  bool onTargetUnavailable(const Tessel::Core::EventArgs* p_Args);
+  bool onObjectDied(const Tessel::Core::EventArgs* p_Args);
+  bool onDelayedPlayerReaction(const Tessel::Core::EventArgs* p_Args);
+  bool onLockOnObjectRequested(const Tessel::Core::EventArgs* p_Args);
+  // Set while the activation's handlers are connected: a repeated activation connects none
+  // twice, and deactivation knows which object holds the player's three.
+  bool m_ActivationHandlersConnected = false;
+  Tessel::Core::GameObject* m_ConnectedPlayer = nullptr;
+  uint32_t m_ActivationCount = 0u;
+  // ---- Key-press dispatch ----
+  // A press (or a held key's repeat) from the engine, or the buffered press again from the
+  // update: remapped, dispatched by its virtual key, and buffered when refused while an
+  // action runs.
+  bool onEventKeyPressed(const KeyEventArgs* p_Key) override;
+  // The combat operations the presses start (each true when it started something).
+  bool tryActivateAttack(uint32_t p_Hand, bool p_PerfectAllowed, bool p_Vertical, bool p_Restart);
+  bool tryMashSkill(int32_t p_VirtualKey);
+  bool performBackstab();
+  void startPadBlock();
+  bool tryDirectionalParry(float p_X, float p_Y);
+  bool tryDodge(bool p_FromEvadeKey, int32_t p_MotionIndex);
+  bool tryJump();
+  bool canFinishLockedTarget(bool p_Flag);
+  bool canFinishTarget(Tessel::Core::GameObject* p_Target, bool p_Flag);
+  bool canPerformWeakpointFinisher(Tessel::Core::GameObject* p_Target);
+  bool canInterruptForBlock();
+  float getRemainingActionTime();
+  bool isPlayerInCutscene();
+  Tessel::Core::SkillInstance* activatePlayerSkill(const Name32& p_Skill, const Name32& p_Hint, float p_Speed1, float p_Speed2,
+                                                   uint32_t p_Flags, bool p_Restart);
+  void interactWithMasterObject();
+  bool switchLockTarget(int32_t p_Direction, float p_MaxDistance, bool p_SkipFinder);
+  bool cycleLimbTarget(int32_t p_Direction);
+  int32_t getDirectionFromAngle(float p_Radians);
+  bool relockNearestTarget();
+  float clearManualLookOffsets();
+  void activateDroneSkill();
+  void notifyNoDroneTarget();
+  bool onPhotoModeKeyPressed(const KeyEventArgs& p_Key);
+  bool checkCheatModeActivation(const KeyEventArgs& p_Key);
+  void applyWeaponDamageTypeHint();
+  bool useSelectedItem();
+  // The combat state tests and the skill requests behind the presses.
+  bool canBackstab();
+  bool isDirectionalParrySkill(const Tessel::Core::SkillInstance* p_Instance) const;
+  bool isCombatSelectorHint() const;
+  bool isMovementRestricted() const;
+  bool isBlockingForParry() const;
+  Tessel::Core::SkillInstance* activateLightAttack(int32_t p_Hand, bool p_PerfectAllowed, bool p_Restart);
+  Tessel::Core::SkillInstance* activateHeavyAttack(bool p_OffHand, bool p_PerfectAllowed, bool p_Restart);
+  Name32 getNextComboSkillName(const Tessel::Core::SkillInstance* p_Instance, int32_t p_Hand, int32_t p_PassThrough, int32_t p_Kind,
+                               bool p_Perfect);
+  void assignWeaponComboSkill(Tessel::Core::SkillInstance* p_Instance, uint32_t p_Hand);
+  static bool isNonCombatSkill(const Tessel::Core::Skill* p_Skill);
+  void stopBlockAnimation(float p_Seconds);
+  // The player-data meters an evade fills and drains.
+  void updateEvadeMeters();
+  // The steps of a dispatched press.
+  bool dispatchKeyPress(const KeyEventArgs& p_Key, bool p_IsBuffered, bool p_Shift, uint32_t p_PreviouslyBuffered);
+  bool completeKeyPress(const KeyEventArgs& p_Key, uint32_t p_VirtualKey, bool p_Handled, bool p_IsBuffered,
+                        uint32_t p_PreviouslyBuffered);
+  void bufferKey(const KeyEventArgs& p_Key);
+  bool cameraHasEnemy() const;
+  void lockSwitchTo(int32_t p_Direction);
+  void handleInteractKey(const KeyEventArgs& p_Key);
+  bool handleAttackKey(uint32_t p_VirtualKey, bool p_Handled, bool p_Replay);
+  bool handleSprintKey(const KeyEventArgs& p_Key, uint32_t p_VirtualKey, bool p_PadJump, bool p_IsBuffered, bool p_Handled);
+  bool handleJumpKey(uint32_t p_RawKey, bool p_Handled);
+  void dashForward(bool p_Jump);
+  void handleInventoryKey();
+  void handleMenuKey();
+  void useHunterConsumable();
+  void swapWeaponSet(uint32_t p_ActorState);
+  // The option and development keys of the key table.
+  void handleOptionKey(const KeyEventArgs& p_Key, uint32_t p_VirtualKey);
+  // Set once the character-editor demo sequence started; its key's release ends it.
+  static inline bool ms_CharacterEditorDemoStarted = false;
+  // The input result every input handler of this state returns where it says nothing else.
+  bool m_InputResult = false;
+  uint32_t m_PendingOperationCalls = 0u;
   // ---- Injectable implants ----
   // Each query fills the list (emptied first) from the player's implants in inventory order
   // and returns it: every equipped implant; the injectable ones (skills, weapon buffs, stamina
@@ -391,7 +492,7 @@ public:
   Tessel::Math2::Util::Scaler m_ClockworkScaler{0.0f, 1.0f, 0.0f, 1.0f};
   float m_DroneCommandHoldTime = -1.0f;
   int32_t m_DroneIndicatorState = 2;
-  Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_CameraShakeEffect;
+  Tessel::Core::WeakPtr<Tessel::Core::CameraShakeEffect> m_CameraShakeEffect;
   float m_ShakeIntensity = 0.0f;
   float m_ShakeIntensityVelocity = 0.0f;
   float m_CameraReturnDelay = 0.0f;
@@ -402,7 +503,7 @@ public:
   Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_PreviousLockedTarget;
   float m_TargetTimer = 0.0f;
   Tessel::Core::GameObject* m_FinisherTarget = nullptr;
-  Tessel::Core::Node* m_CameraNode = nullptr;
+  Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_CameraNode;
   Tessel::Core::WeakPtr<Tessel::Core::CameraComponent> m_Camera;
   Tessel::Core::WeakPtr<Tessel::Core::CameraControllerComponent> m_CameraController;
   Tessel::Core::WeakPtr<Tessel::Core::CameraComponent> m_GameCamera;

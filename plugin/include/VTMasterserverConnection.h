@@ -82,6 +82,7 @@ public:
   static inline uint32_t ms_LoadingDataApplications = 0u;
   static inline uint32_t ms_MessageVisibilityRefreshes = 0u;
   static inline uint32_t ms_MessageEditorCloses = 0u;
+  static inline uint32_t ms_MessageEditorOpens = 0u;
   static inline bool ms_MessageEditorOpen = false;
   static inline std::vector<LevelDataRequest> ms_LevelDataRequests;
   static inline std::vector<EnemyRespawnRequest> ms_EnemyRespawnRequests;
@@ -105,6 +106,12 @@ inline bool onBuffedEnemyKilled(const Tessel::Core::GameObject* p_Dead, Tessel::
 
 // Re-evaluates whether online messages show in the level (counted).
 inline void refreshOnlineMessageVisibility() { ++VTMasterserverConnection::ms_MessageVisibilityRefreshes; }
+// Starts writing a player message (the editor opens; counted).
+inline void openOnlineMessageEditor()
+{
+  ++VTMasterserverConnection::ms_MessageEditorOpens;
+  VTMasterserverConnection::ms_MessageEditorOpen = true;
+}
 // Closes the online message editor; the flag plays its closing sound when it was open.
 inline void closeOnlineMessageEditor(bool p_WithSound)
 {

@@ -217,10 +217,9 @@ void MainGameState::disconnectEvents()
     Object::Disconnect(getEventConnections()[i].event, makeEventHandler(i));
 }
 
-void MainGameState::onActivate() {}
-
 void MainGameState::onDeactivate()
 {
+  disconnectActivationHandlers();
   // The HUD forgets the markers and prompts of the state that leaves.
   if (HUD3D* hud = HUD3D::getInstancePtr())
     hud->resetOnGameStateDeactivated();
@@ -467,6 +466,12 @@ bool MainGameState::onHighlightLimb(const EventArgs*) { return false; }
 bool MainGameState::onHighlightLimbAlternate(const EventArgs*) { return false; }
 bool MainGameState::onRemoveLimbHighlight(const EventArgs*) { return false; }
 bool MainGameState::onRemoveAllLimbHighlights(const EventArgs*) { return false; }
+bool MainGameState::onPlayerDied(const EventArgs*) { return false; }
+bool MainGameState::onInjectionUsed(const EventArgs*) { return false; }
+bool MainGameState::onTargetUnavailable(const EventArgs*) { return false; }
+bool MainGameState::onObjectDied(const EventArgs*) { return false; }
+bool MainGameState::onDelayedPlayerReaction(const EventArgs*) { return false; }
+bool MainGameState::onLockOnObjectRequested(const EventArgs*) { return false; }
 
 bool MainGameState::onSetFadeInDelay(const EventArgs* p_Args)
 {

@@ -7,6 +7,8 @@ namespace Tessel::Core
 {
 void ActorControllerComponent::updateMovement(float p_Seconds)
 {
+  if (p_Seconds > 0.0f)
+    m_TimeSinceLastJump += p_Seconds;
   GameObject* object = getGameObject();
   const float length = glm::length(m_MoveDirection);
   if (object == nullptr || length < 1e-6f || !(m_DesiredSpeed > 0.0f) || !(p_Seconds > 0.0f))

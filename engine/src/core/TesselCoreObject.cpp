@@ -242,6 +242,25 @@ uint32_t Object::getGlobalConnectionCount(Foundation::Name32 p_Event, const Even
                                              [&](const Ptr<Connection>& p_Connection) { return p_Connection->getHandler() == p_Handler; }));
 }
 
+uint32_t Object::getGlobalConnectionCountForObject(Foundation::Name32 p_Event, const void* p_HandlerObject)
+{
+  GlobalConnections& global = globalConnections();
+  std::lock_guard<std::mutex> guard(global.lock);
+  auto found = global.byEvent.find(p_Event);
+  if (found == global.byEvent.end())
+    return 0u;
+  return static_cast<uint32_t>(std::count_if(found->second.begin(), found->second.end(), [&](const Ptr<Connection>& p_Connection) {
+    return p_Connection->getHandler().getObject() == p_HandlerObject;
+  }));
+}
+
+uint32_t Object::getConnectionCountForObject(const void* p_HandlerObject) const
+{
+  return static_cast<uint32_t>(std::count_if(m_Connections.begin(), m_Connections.end(), [&](const Ptr<Connection>& p_Connection) {
+    return p_Connection->getHandler().getObject() == p_HandlerObject;
+  }));
+}
+
 void Object::Disconnect(Foundation::Name32 p_Event, const EventHandler& p_Handler)
 {
   ConnectionVector removed;

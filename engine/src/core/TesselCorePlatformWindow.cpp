@@ -3,6 +3,7 @@
 #include "TesselCoreCursor.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCorePlatformKeys.h"
+#include "TesselCoreWin32InputDeviceHelper.h"
 
 #include <SDL2/SDL.h>
 
@@ -58,8 +59,24 @@ void queueInputEvent(Next::InputSystem& p_Input, const SDL_Event& p_Event)
     break;
   }
   case SDL_CONTROLLERDEVICEADDED:
-    SDL_GameControllerOpen(p_Event.cdevice.which);
+  {
+    SDL_GameController* controller = SDL_GameControllerOpen(p_Event.cdevice.which);
+    const int slot = controller != nullptr ? SDL_GameControllerGetPlayerIndex(controller) : -1;
+    if (slot >= 0)
+      Win32InputDeviceHelper::setPlatformConnected(static_cast<uint32_t>(slot), true);
     break;
+  }
+  case SDL_CONTROLLERDEVICEREMOVED:
+  {
+    // The removal names the instance; the slot is the controller's player index.
+    SDL_GameController* controller = SDL_GameControllerFromInstanceID(p_Event.cdevice.which);
+    const int slot = controller != nullptr ? SDL_GameControllerGetPlayerIndex(controller) : -1;
+    if (slot >= 0)
+      Win32InputDeviceHelper::setPlatformConnected(static_cast<uint32_t>(slot), false);
+    if (controller != nullptr)
+      SDL_GameControllerClose(controller);
+    break;
+  }
   case SDL_CONTROLLERBUTTONDOWN:
   case SDL_CONTROLLERBUTTONUP:
     p_Input.setLastInputDeviceType(Next::InputSystem::kControllerDevice);
