@@ -593,6 +593,19 @@ public:
   // none) and whether it was cancelled.
   Foundation::Name32 _getSkillName() const { return getSkillName(); }
   Foundation::Name32 getActivationName() const { return m_ActivationName.valid() ? m_ActivationName : getSkillName(); }
+  // The instance's full length (seconds) and the smooth time its tracking of the target uses
+  // now for the masked tracking kinds (false when it tracks nothing).
+  float getTotalTime() const { return m_TotalTime; }
+  float m_TotalTime = 0.0f;
+  bool getCurrentTrackingSmoothTime(uint32_t p_Mask, const GameObject* p_Object, float& p_Seconds) const
+  {
+    if (m_Target == nullptr || m_TrackingSmoothTime < 0.0f || (p_Mask & m_TrackingMask) == 0u)
+      return false;
+    p_Seconds = m_TrackingSmoothTime;
+    return true;
+  }
+  float m_TrackingSmoothTime = -1.0f;
+  uint32_t m_TrackingMask = 1u;
   Foundation::Name32 m_ActivationName;
   const ComboSkill* m_ComboEntry = nullptr;
   uint32_t m_InstanceFlags = 0u;
@@ -816,6 +829,8 @@ public:
   // pelvis or root), whether the frame is left out (non-zero), and the height added to it.
   Foundation::Name32 m_MarkerBoneName;
   uint8_t m_MarkerFrameDisabled = 0u;
+  // Beyond this horizontal distance (0: none) the lock-on camera follows the character.
+  float m_LockOnCameraDistance = 0.0f;
   float m_MarkerHeightOffset = 0.0f;
   // The bone a lock-on camera keeps in view (blank: the fallback, then the first bone) and
   // the height the camera adds to the locked character.

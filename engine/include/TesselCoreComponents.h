@@ -196,6 +196,10 @@ public:
   GameObject* m_CameraInfluenceNode = nullptr;
   GameObject* getCameraInfluenceNode() const { return m_CameraInfluenceNode; }
   void setMaxInfluenceCamera(float p_Value) { m_MaxInfluenceCamera = p_Value; }
+  float getMaxInfluenceCamera() const { return m_MaxInfluenceCamera; }
+  // "MaxInfluenceCamera" and the smooth time as "GlobalSmoothTimeCamera" and "GlobalSmoothTime"
+  // (Float) are animatable.
+  void addPropertiesToList(PropertyList& p_List) const override;
   float m_MaxInfluenceCamera = 1.0f;
   // The smoothing time the controller blends with now, moved towards its target by the step.
   void updateCurrentSmoothTime(float p_Seconds) { m_CurrentSmoothTimeUpdate = p_Seconds; }
@@ -951,6 +955,9 @@ public:
   float m_DesiredBodyRoll = 0.0f;
   float m_TurnSpringSmoothTime = 0.0f;
   void setTurnSpringSmoothTime(float p_Seconds) { m_TurnSpringSmoothTime = p_Seconds; }
+  float getTurnSpringSmoothTime() const { return m_TurnSpringSmoothTime; }
+  // "TurnSpringSmoothTime" (Float) is animatable.
+  void addPropertiesToList(PropertyList& p_List) const override;
   float m_TurnInterpolationTime = 0.0f;
   void setTurnInterpolationTime(float p_Seconds) { m_TurnInterpolationTime = p_Seconds; }
   float m_IdleTurnThreshold = 0.0f;
@@ -1123,6 +1130,10 @@ public:
     void _setOverrideSpeedReference(float p_Speed) { m_OverrideSpeedReference = p_Speed; }
     void _setOverrideCurrentSpeed(float p_Speed) { m_OverrideCurrentSpeed = p_Speed; }
     void setTrackedObject(GameObject* p_Object) { m_TrackedObject = p_Object; }
+    // The bone of the tracked object the movement faces (blank: its position).
+    void setTrackedObjectBoneName(Foundation::Name32 p_Bone) { m_TrackedObjectBoneName = p_Bone; }
+    Foundation::Name32 getTrackedObjectBoneName() const { return m_TrackedObjectBoneName; }
+    Foundation::Name32 m_TrackedObjectBoneName;
     void _setAnimationInstance(SkeletalAnimationInstance* p_Instance) { m_AnimationInstance = p_Instance; }
     SkeletalAnimationInstance* getAnimationInstance() const { return m_AnimationInstance; }
     SkeletalAnimationInstance* m_AnimationInstance = nullptr;
@@ -1545,6 +1556,11 @@ public:
   // enemy node it keeps in view.
   uint32_t m_CameraControllerType = 0u;
   GameObject* m_EnemyNode = nullptr;
+  // The enemy node's node component; empty without an enemy node or when it has none.
+  WeakPtr<NodeComponent> getEnemyNodeComponent() const
+  {
+    return m_EnemyNode != nullptr ? WeakPtr<NodeComponent>(m_EnemyNode->getComponent<NodeComponent>()) : WeakPtr<NodeComponent>();
+  }
   // Whether the controller follows its reference object (engine byte).
   uint8_t m_FollowFlag = 1u;
   // Whether a camera placed around the player at an offset, a distance and a yaw angle (radians)
@@ -1619,6 +1635,19 @@ public:
   void adjustPitchBy(float p_Degrees) { m_DesiredPitch += p_Degrees; }
   // The distance the camera keeps to the followed object.
   float m_DesiredDistance = 400.0f;
+  float getDesiredDistance() const { return m_DesiredDistance; }
+  // The distance the camera keeps from its target now (it closes in when geometry is in the
+  // way), the distance its last update measured to the target, and the target point.
+  float getCurrentDistance() const { return m_CurrentDistance; }
+  float m_CurrentDistance = 400.0f;
+  float getLastDistanceToTarget() const { return m_LastTargetDistance; }
+  float m_LastTargetDistance = 400.0f;
+  const glm::vec3& getTargetPosition() const { return m_TargetPosition; }
+  glm::vec3 m_TargetPosition{0.0f};
+  // Offset of the point looked at from the target (photo mode moves it).
+  void setLookAtDisplacement(const glm::vec3& p_Offset) { m_LookAtDisplacement = p_Offset; }
+  const glm::vec3& getLookAtDisplacement() const { return m_LookAtDisplacement; }
+  glm::vec3 m_LookAtDisplacement{0.0f};
   // Seconds since the last update; a long age lets the next update apply its targets at once.
   void setTimeSinceLastUpdate(float p_Seconds) { m_TimeSinceLastUpdate = p_Seconds; }
   float getTimeSinceLastUpdate() const { return m_TimeSinceLastUpdate; }
@@ -1730,6 +1759,9 @@ public:
   // Moves the character (and so its object) by the offset; the spaces are the engine's and
   // all move in world space here. Every move is kept.
   void move(const glm::vec3& p_Offset, int p_Space);
+  // The offset of the last move.
+  const glm::vec3& getLastDisplacement() const { return m_LastDisplacement; }
+  glm::vec3 m_LastDisplacement{0.0f};
   std::vector<glm::vec3> m_Moves;
   // The highest step the character climbs (metres; behaviours use it x 100 as an eye height).
   float getStepOffset() const { return m_StepOffset; }
@@ -2155,6 +2187,11 @@ public:
   void setNoiseFactor(float p_Factor) { m_NoiseFactor = p_Factor; }
   float getNoiseFactor() const { return m_NoiseFactor; }
   float m_NoiseFactor = 1.0f;
+  // What the worn gear does to the wearer's movement: its speed factor (below 0.5 no sprint),
+  // the extra stamina a sprint costs (0 none) and the loudness of its footsteps.
+  float m_MovementSpeedFactor = 1.0f;
+  float m_SprintStaminaCostFactor = 0.0f;
+  float m_FootstepFactor = 1.0f;
   // How heavily the worn gear loads the character (0 none); sprinting costs more with it.
   float m_LoadFactor = 0.0f;
   // How ready the gear lets its wearer evade (engine value; an evade needs at least 0.5).

@@ -119,6 +119,12 @@ public:
   }
   uint32_t getChildCount() const { return static_cast<uint32_t>(m_Children.size()); }
   GameObject* getChildByIndex(uint32_t p_Index) const;
+  // The child's own strong reference; an empty one outside the children.
+  const Ptr<GameObject>& getChildPtrByIndex(uint32_t p_Index) const
+  {
+    static const Ptr<GameObject> s_None;
+    return p_Index < m_Children.size() ? m_Children[p_Index] : s_None;
+  }
   GameObject* getParent() const { return m_Parent; }
   // Detaches the child (the first one that is that object); it lives on while others hold it.
   // The flag asks the engine to destroy it, which the stand-in leaves to the last holder.

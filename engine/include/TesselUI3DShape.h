@@ -80,6 +80,9 @@ public:
   // Multiplies the image's texels (RGBA).
   void setImageColor(const glm::vec4& p_Color) { m_Color = p_Color; }
   const glm::vec4& getImageColor() const { return m_Color; }
+  // The colour as an animatable property (Vector4, Name32 0x511EFDC8).
+  static constexpr uint32_t kImageColorProperty = 0x511EFDC8u;
+  void addPropertiesToList(Core::PropertyList& p_List) const override;
   void setImageEnabled(bool p_Enabled) { m_Enabled = p_Enabled; }
   bool isImageEnabled() const { return m_Enabled; }
   // Whether the image of the set resolves to a loaded image, through the lookup the

@@ -5,6 +5,7 @@
 // HUD and the scripted gameplay read and write through the singleton. Created once at
 // start-up; its members are live from construction on.
 
+#include "TesselCoreCameraShake.h"
 #include "TesselCoreComponents.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreFixedArray.h"
@@ -255,8 +256,6 @@ public:
   void notifyNoDroneTarget();
   bool onPhotoModeKeyPressed(const KeyEventArgs& p_Key);
   bool checkCheatModeActivation(const KeyEventArgs& p_Key);
-  void applyWeaponDamageTypeHint();
-  bool useSelectedItem();
   // The combat state tests and the skill requests behind the presses.
   bool canBackstab();
   bool isDirectionalParrySkill(const Tessel::Core::SkillInstance* p_Instance) const;
@@ -295,6 +294,141 @@ public:
   // The input result every input handler of this state returns where it says nothing else.
   bool m_InputResult = false;
   uint32_t m_PendingOperationCalls = 0u;
+  // ---- Hit-zone targeting ----
+  // The zone names the limb glow picks the child object by, indexed by hit zone (0 none).
+  static const Name32 kHitZoneNames[9];
+  // The locked target's zones that carry a gear piece on a bone of its skeleton, with their
+  // indicators; every indicator goes back to its rest look first.
+  void rebuildHitZoneBones();
+  // One frame of the aim at the target of the node: marker, bracket, selected zone and its
+  // indicators, secondary marker, lock frame and finisher prompt.
+  void updateHitZoneTargeting(Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> p_TargetNode);
+  // The zone to select from the look input; forced, it follows the input whatever runs.
+  int32_t chooseHitZone(bool p_Force);
+  // The zone the aim input points at on the camera's enemy; 0 without one (the look control).
+  uint32_t selectHitZoneFromLook() { return 0u; }
+  // The finishing hint markers follow their bones of the locked target.
+  void positionFinishingHintMarkers();
+  // Releases the lock on the locked target and takes it again.
+  void relockTarget();
+  // Whether the lock frame shows the attack from behind.
+  bool queryLockStateEffects();
+  // The finisher checks of the combat input and the look input of the camera control.
+  void getLookInputVector(float (&p_Out)[2], bool p_KeepZero, float p_Seconds) { getLookInputVector(p_Out[0], p_Out[1]); }
+
+  // ---- The frame's own state (the update) ----
+  int32_t m_LastLookDirectionCode = 0;
+  bool m_InteractionInProgress = false;
+  float m_InteractionLockTime = 0.0f;
+  float m_ActorFlagRestoreTime = 0.0f;
+  bool m_TechScrapRefreshPending = true;
+  // The cooldown meter: its time left and total, its shape and whether that is a clockwork.
+  float m_CooldownMeterTime = -1.0f;
+  float m_CooldownMeterDuration = -1.0f;
+  Tessel::UI3D::Shape* m_CooldownMeterShape = nullptr;
+  bool m_CooldownMeterIsClockwork = false;
+  float m_CooldownMeterAngleScale = 0.0f;
+  float m_CooldownMeterAngleOffset = 0.0f;
+  float m_TargetBlockedTime = 0.0f;
+  float m_DelayedDamageTime = 0.0f;
+  float m_ChargeTime = 0.0f;
+  // The cursor motion of the frame (the cursor handler writes it).
+  float m_CursorDelta[2] = {0.0f, 0.0f};
+  float m_LookSuppressTime = -1.0f;
+  bool m_CombatXpBoostPending = false;
+  bool m_HoldSwapsInjectableOnKeyboard = false;
+  bool m_HoldSwapsInjectableOnPad = false;
+  // Calls into the combat input, finishers, drone, quick items and activation.
+  bool activateAttackSkillHumanoidFinisher() { return false; }
+  bool activateGearPieceFinisher() { return false; }
+  void updateCharge(float p_Seconds) {}
+  void updateDroneCommandInput(float p_Seconds) {}
+  void updateDroneIndicator() {}
+  bool selectNextQuickItem() { return false; }
+  void updateExoLineAttach() {}
+  void setPlayerChildrenActive(bool p_Active) {}
+  bool isQuickItemUsable() { return false; }
+
+  // ---- Camera control (steps of the update) ----
+  // Photo mode: the look-at point moves with the move keys, the field of view with its keys.
+  void updatePhotoModeCamera(float p_Seconds);
+  // A follow camera pushed too close to the player turns into the orbit.
+  void updateCloseRangeFallback();
+  // The scripted camera gives way to some locked targets.
+  void updateCameraInfluence();
+  // The HUD fades against an influence camera while a target is locked.
+  void updateInfluenceHud();
+  // The lock-on camera blends quickly after a collision.
+  void updateCollisionSmoothing();
+  // The lock-on camera by the distance to the tracked enemy, and the bone the movement faces.
+  void updateTrackedEnemy();
+  // A target given up for being too close is locked again once it is far enough.
+  void updatePendingLock();
+  // The look keys turn the orbit, and in lock-on the small offsets that follow the limb aim.
+  void updateCameraLook(float p_Seconds);
+  // The debug fly camera moves the influence controller's default camera by the camera keys.
+  void moveDebugFlyCamera(float p_Seconds);
+  // During a conversation on keyboard and mouse the cursor is free and shown.
+  void updateConversationCursor();
+  // The game camera shakes with the player's speed.
+  void updateCameraBobbing(float p_Seconds);
+  void prepareCameraBobbingEffect();
+  bool isCameraBobbingActive() const;
+  // Keeps the lock-on of the camera's enemy or finds the next target once it is lost.
+  void updateLockOn(float p_Seconds);
+  // Calls into the camera and look control.
+  void updateTargetCameraPitch(Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> p_Target) {}
+  bool m_ManualCameraAdjustDisabled = false;
+  // The interaction sequence that runs (null: none).
+  Tessel::Core::TimedActionSequenceInstance* m_InteractionSequence = nullptr;
+
+  // ---- Movement and sprint (steps of the update) ----
+  // The block key held: an evade-block on the keyboard, the block stance on the pad.
+  void updateBlockKey();
+  // The "combat" animation hint while fighting or locked on, back to "none" after 5 s.
+  void updateCombatStance(float p_Seconds);
+  // Run and sprint speeds from the player's data variables.
+  void updateMoveSpeeds();
+  // The range of the player's footstep message follows the move speed.
+  void updateFootstepRange(float p_Seconds);
+  // Whether the player sprints this frame, and the stamina the sprint costs.
+  bool updateSprint(float p_Seconds);
+  // The four move keys, smoothed on keyboard and mouse.
+  void smoothMoveKeys(float p_Seconds);
+  // The move keys become the player's move direction and speed.
+  void applyMovement(float p_Seconds);
+  // The death screen fades out once its delay has run out.
+  void updateDeathScreenFade(float p_Seconds);
+  // The "combat" animation-selector action hint of the player.
+  bool isCombatAnimationHint() const;
+  void setCombatAnimationHint(bool p_Combat);
+  // Skills the player may run without stamina.
+  static bool isStaminaFreeSkill(const Tessel::Core::Skill* p_Skill);
+  // The player's data forbids sprinting.
+  bool isSprintBlockedByData() const;
+  // A new target near the locked one, or no lock when none is found.
+  bool switchTargetOrUnlock();
+  // Calls into the lock-on, combat input, activation and camera control.
+  bool lockOnNearestTarget(float p_Distance, Tessel::Math2::Radian p_Angle, bool p_Flag) { return false; }
+  bool unlockTarget(bool p_SetFollowType, bool p_KeepPreviousTarget, bool p_HideMarker, bool p_RememberAim) { return false; }
+  void updateSlopeCameraPitch(float p_Seconds) {}
+  // The four move keys smoothed (forward, backward, left, right) and their velocities.
+  float m_SmoothedMoveKeys[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  float m_SmoothedMoveKeyVelocities[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  // The player's "MoveSpeedModifier" variable, found once per data component.
+  const int32_t* m_MoveSpeedModifierEntry = nullptr;
+  const Tessel::Core::GenericDataComponent* m_MoveSpeedModifierData = nullptr;
+
+  // ---- Quick item and player status flags ----
+  // Uses the injectable of quick slot 0; refusals are posted as notifications, and a failed
+  // use just before a dodge window is retried by the update.
+  bool useSelectedItem();
+  // Publishes whether a character of the main level follows the player (data variable "Followed").
+  void updateFollowedFlag();
+  // The skill selector hint of the main-hand weapon's damage: "blunt", "sharp" or "none".
+  void applyWeaponDamageTypeHint();
+  // Starts a player skill after the gear, cooldown, energy and stamina checks (the combat input).
+
   // ---- Injectable implants ----
   // Each query fills the list (emptied first) from the player's implants in inventory order
   // and returns it: every equipped implant; the injectable ones (skills, weapon buffs, stamina
@@ -308,6 +442,32 @@ public:
   // longer equipped, none when there is none.
   void validateCurrentItem();
   void selectCurrentItem(Tessel::Core::Ptr<Tessel::Core::ItemInstance> p_Item);
+
+private:
+  // Steps of the frame, in the order the update runs them.
+  unsigned int updateAfterHintJobs(float p_Seconds);
+  void updateFrameInput(float p_Seconds);
+  void updateNotices();
+  void updateDeathTimer(float p_Seconds);
+  void updateCursorAim(float p_Seconds);
+  void updateChildrenVisibility();
+  void updateLookDirectionCode(float p_Seconds);
+  void retryQueuedActions();
+  void updateCooldownMeter(float p_Seconds);
+  void updateFadeIn(float p_Seconds);
+  void updateHiddenTarget(float p_Seconds);
+  void updateHoldAction(float p_Seconds);
+  void updateFinishableWait(float p_Seconds);
+  void updateLookSuppression(float p_Seconds);
+  void updateSprintSkillCancel();
+  void replayBufferedKey();
+  void updateQuickItemHold(float p_Seconds);
+  void switchCameraToOrbit(Tessel::Core::CameraControllerComponent& p_Camera, float p_ReturnDelay);
+  void refreshHitZoneIndicators(Tessel::Core::GameObject& p_Target, int32_t p_Zone,
+                                const Tessel::Core::WeakPtr<Tessel::Core::CombatGearPieceComponent>& p_Piece, bool p_Drops,
+                                bool p_Flagged);
+
+public:
 
   // The pad-button icon of the key the main menu's pad set binds to a virtual key, large or
   // small; blank when the menu's set is empty.
@@ -345,7 +505,11 @@ public:
     p_Y = m_LookInput[1];
   }
   // Gives the player's skill selector the hint of the equipped weapon's kind.
-  void setNeutralSkillSelectorHint() { ++m_NeutralSkillSelectorHints; }
+  void setNeutralSkillSelectorHint()
+  {
+    ++m_NeutralSkillSelectorHints;
+    applyWeaponDamageTypeHint();
+  }
 
   // ---- Members, in declaration order ----
   bool m_AlternateDirectionalSkills = false;
@@ -391,7 +555,8 @@ public:
   float m_HintJobDeltaTime = 0.0f;
   // What the hint jobs read, copied before they are submitted.
   glm::vec3 m_HintJobPlayerPosition{0.0f};
-  Tessel::Core::GameObject* m_HintJobLockedTarget = nullptr;
+  // Held from submission to the wait, so a lock dropped meanwhile cannot free it under the jobs.
+  Tessel::Core::Ptr<Tessel::Core::GameObject> m_HintJobLockedTarget;
   bool m_HintJobsSubmitted = false;
   std::array<uint32_t, kHintJobCount> m_HintJobRuns{};
   void* m_PendingLevelChange = nullptr;

@@ -245,23 +245,6 @@ void MainGameState::onWindowSizeChanged(const Rect2D& p_Rect)
     hud->applyHudLayout();
 }
 
-unsigned int MainGameState::update(float p_Seconds, JobData* p_Data)
-{
-  ++m_UpdateCount;
-  m_HintJobDeltaTime = p_Seconds;
-  submitHintJobs();
-  CombatHelper::updateDelayedPlayerReaction(p_Seconds);
-  LimbHighlighting::update(p_Seconds);
-  if (m_FinisherActiveTimer > 0.0f)
-  {
-    m_FinisherActiveTimer -= p_Seconds;
-    if (m_FinisherActiveTimer <= 0.0f)
-      m_FinisherActive = false;
-  }
-  waitForHintJobs();
-  return 0u;
-}
-
 namespace
 {
 const char* const kHintJobNames[MainGameState::kHintJobCount] = {"updateHints", "updateARHints", "updateInteractorHints"};
@@ -277,12 +260,43 @@ ThreadPoolJobDelegateBased* hintJob(uint32_t p_Index)
 }
 } // namespace
 
+namespace
+{
+// The strong reference that owns the object: the one held when it is the same, else the
+// one of its parent's children or of the main level's objects.
+Ptr<GameObject> strongReference(GameObject* p_Object, const Ptr<GameObject>& p_Held)
+{
+  if (p_Object == nullptr)
+    return Ptr<GameObject>();
+  if (p_Held.get() == p_Object)
+    return p_Held;
+  if (const GameObject* parent = p_Object->getParent())
+  {
+    for (uint32_t i = 0u; i < parent->getChildCount(); ++i)
+    {
+      const Ptr<GameObject>& child = parent->getChildPtrByIndex(i);
+      if (child.get() == p_Object)
+        return child;
+    }
+  }
+  if (const Level* level = LevelManager::getInstance()->getMainLevel())
+  {
+    for (const Ptr<GameObject>& object : level->getObjects())
+    {
+      if (object.get() == p_Object)
+        return object;
+    }
+  }
+  return Ptr<GameObject>();
+}
+} // namespace
+
 void MainGameState::submitHintJobs()
 {
   // The jobs see the player and the lock-on as they are now, whatever the frame does to them.
   GameObject* player = m_Player;
   m_HintJobPlayerPosition = player != nullptr ? player->getWorldPosition() : glm::vec3(0.0f);
-  m_HintJobLockedTarget = getLockedTarget();
+  m_HintJobLockedTarget = strongReference(getLockedTarget(), m_HintJobLockedTarget);
   ThreadPool* pool = Application::getFastPathSkeletalAnimThreadPool();
   for (uint32_t index = 0u; index < kHintJobCount; ++index)
   {
@@ -303,6 +317,7 @@ void MainGameState::waitForHintJobs()
   for (uint32_t index = 0u; index < kHintJobCount; ++index)
     pool->wait(hintJob(index));
   m_HintJobsSubmitted = false;
+  m_HintJobLockedTarget = nullptr;
 }
 
 bool MainGameState::runHintJob(uint32_t p_Index)
@@ -322,7 +337,7 @@ bool MainGameState::runHintJob(uint32_t p_Index)
     const Ptr<ItemInstance> item = inventory->getItem(kMarkedByFinderItem);
     markedByFinder = item.isValid() && (item->getInstanceFlags() & 0x8u) != 0u;
   }
-  hud->updateHintMarkers(m_HintJobDeltaTime, m_HintJobPlayerPosition, m_HintJobLockedTarget, markedByFinder);
+  hud->updateHintMarkers(m_HintJobDeltaTime, m_HintJobPlayerPosition, m_HintJobLockedTarget.get(), markedByFinder);
   return false;
 }
 

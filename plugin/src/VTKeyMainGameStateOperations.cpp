@@ -22,6 +22,4 @@ void MainGameState::notifyNoDroneTarget() { ++m_PendingOperationCalls; }
 bool MainGameState::onPhotoModeKeyPressed(const KeyEventArgs&) { return ++m_PendingOperationCalls, false; }
 bool MainGameState::checkCheatModeActivation(const KeyEventArgs&) { return ++m_PendingOperationCalls, false; }
 void MainGameState::handleOptionKey(const KeyEventArgs&, uint32_t) { ++m_PendingOperationCalls; }
-void MainGameState::applyWeaponDamageTypeHint() { ++m_PendingOperationCalls; }
-bool MainGameState::useSelectedItem() { return ++m_PendingOperationCalls, false; }
 } // namespace Vantrel

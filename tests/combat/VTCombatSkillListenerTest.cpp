@@ -570,7 +570,8 @@ TEST_F(CombatSkillListener, ChargedAttackHintFollowsTheStickOnTheInstancesAxis)
     hit.instance.m_Charging = 1u;
     hit.instance.m_Flags = c.axis;
     EXPECT_TRUE(listener.onSkillInstanceUpdate(&hit.instance, 0.016f));
-    EXPECT_EQ(player.actor().getSkillSelectorHint(), c.hint != nullptr ? Name32(c.hint) : Name32());
+    // The neutral hint is the damage kind of the main-hand weapon: "none" without one.
+    EXPECT_EQ(player.actor().getSkillSelectorHint(), c.hint != nullptr ? Name32(c.hint) : Name32("none"));
     EXPECT_EQ(world.main->m_NeutralSkillSelectorHints, neutralBefore + (c.hint == nullptr ? 1u : 0u));
     // Every hint runs the sequence's last element once on the owner and cancels the run.
     const TimedActionSequenceInstance& run = sequences->getInstances().back();

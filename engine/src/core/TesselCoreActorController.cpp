@@ -2,6 +2,7 @@
 #include "TesselCoreAINavigation.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreItemSet.h"
+#include "TesselCoreProperty.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -11,6 +12,30 @@
 
 namespace Tessel::Core
 {
+void InfluenceNodeControllerComponent::addPropertiesToList(PropertyList& p_List) const
+{
+  GameObjectComponent::addPropertiesToList(p_List);
+  using I = InfluenceNodeControllerComponent;
+  static GenericProperty<I, float> s_MaxInfluence(Foundation::Name32("MaxInfluenceCamera"), &I::setMaxInfluenceCamera,
+                                                  &I::getMaxInfluenceCamera);
+  static GenericProperty<I, float> s_SmoothTimeCamera(Foundation::Name32("GlobalSmoothTimeCamera"), &I::setGlobalSmoothTimeCamera,
+                                                      &I::getGlobalSmoothTimeCamera);
+  static GenericProperty<I, float> s_SmoothTime(Foundation::Name32("GlobalSmoothTime"), &I::setGlobalSmoothTimeCamera,
+                                                &I::getGlobalSmoothTimeCamera);
+  for (Property* property : {static_cast<Property*>(&s_MaxInfluence), static_cast<Property*>(&s_SmoothTimeCamera),
+                             static_cast<Property*>(&s_SmoothTime)})
+    p_List.push_back({property, reinterpret_cast<uintptr_t>(this)});
+}
+
+void ActorControllerComponent::addPropertiesToList(PropertyList& p_List) const
+{
+  GameObjectComponent::addPropertiesToList(p_List);
+  static GenericProperty<ActorControllerComponent, float> s_TurnSpringSmoothTime(
+      Foundation::Name32("TurnSpringSmoothTime"), &ActorControllerComponent::setTurnSpringSmoothTime,
+      &ActorControllerComponent::getTurnSpringSmoothTime);
+  p_List.push_back({&s_TurnSpringSmoothTime, reinterpret_cast<uintptr_t>(this)});
+}
+
 namespace
 {
 constexpr float kPi = 3.14159265358979f;

@@ -1,4 +1,5 @@
 #include "TesselCoreInterpolator.h"
+#include "TesselCoreVector4Property.h"
 
 #include "TesselCoreTimer.h"
 #include "TesselMath2.h"
@@ -38,6 +39,8 @@ Foundation::NonRTTIAny between(const Foundation::NonRTTIAny& p_Start, const Foun
   if (type == Foundation::Name32("Vector2") && blend<glm::vec2>(p_Start, p_Target, p_Fraction, out))
     return out;
   if (type == Foundation::Name32("Vector3") && blend<glm::vec3>(p_Start, p_Target, p_Fraction, out))
+    return out;
+  if (type == Foundation::Name32("Vector4") && blend<glm::vec4>(p_Start, p_Target, p_Fraction, out))
     return out;
   if (type == Foundation::Name32("Radian"))
   {

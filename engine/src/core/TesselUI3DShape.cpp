@@ -1,4 +1,5 @@
 #include "TesselUI3DShape.h"
+#include "TesselCoreVector4Property.h"
 
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLog.h"
@@ -139,6 +140,15 @@ int32_t TextComponent::loadStringTableForLanguage(const Foundation::String& p_La
 }
 
 // ---- Components -----------------------------------------------------------------------------
+
+void ImageComponent::addPropertiesToList(Core::PropertyList& p_List) const
+{
+  Core::Object::addPropertiesToList(p_List);
+  static Core::GenericPropertyConstRef<ImageComponent, glm::vec4> s_Color(Foundation::Name32(kImageColorProperty),
+                                                                         &ImageComponent::setImageColor,
+                                                                         &ImageComponent::getImageColor);
+  p_List.push_back({&s_Color, reinterpret_cast<uintptr_t>(this)});
+}
 
 void ImageComponent::resizeToScaledNativeImageSize(float p_Scale)
 {

@@ -1,0 +1,179 @@
+// The key-driven state's frame: a frame too short to count, buffered attacks and keys, the
+// cursor aim's thresholds, the death timer, and the hint jobs finished on every way out.
+
+#include "TesselCoreApplication.h"
+#include "TesselCoreCombat.h"
+#include "TesselCoreInputSystem.h"
+#include "TesselCoreThreadPool.h"
+#include "VTMainGameState.h"
+#include "VTPlayWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace Tessel::Core;
+using Tessel::Foundation::Name32;
+using Vantrel::MainGameState;
+
+struct KeyUpdateWorld
+{
+  KeyUpdateWorld()
+  {
+    LevelManager::getInstance()->setMainLevel(Ptr<Level>(new Level(Name32("update_level"))));
+    player = PlayWorld::makeCharacter("player", glm::vec3(0.0f));
+    MainGameState& s = state();
+    s.m_Player = player.get();
+    s.m_PlayerActorController = player->getComponent<ActorControllerComponent>();
+    s.m_PlayerCharacterStats = player->getComponent<CharacterStatsComponent>();
+    stats().setHealth(1.0f);
+    stats().setStamina(1.0f);
+    s.m_BufferedKey = MainGameState::KeyEventArgs();
+    s.m_DeathTimer = 0.0f;
+    TimedActionSequenceManager::getInstance()->clear();
+  }
+  ~KeyUpdateWorld()
+  {
+    for (uint32_t code : pressed)
+      InputSystem::processKeyEvent(&state(), code, false);
+    InputSystem::resetVirtualKeyMapping();
+    InputSystem::resetPressedKeyRegistry();
+    MainGameState& s = state();
+    s.setLockedTarget(nullptr);
+    s.m_Player = nullptr;
+    s.m_PlayerActorController = nullptr;
+    s.m_PlayerCharacterStats = nullptr;
+    s.m_BufferedKey = MainGameState::KeyEventArgs();
+    TimedActionSequenceManager::getInstance()->clear();
+  }
+  static MainGameState& state() { return *MainGameState::getInstance(); }
+  CharacterStatsComponent& stats() const { return *player->findComponent<CharacterStatsComponent>(); }
+  void hold(uint32_t p_VirtualKey, uint32_t p_KeyCode)
+  {
+    InputSystem::setVirtualKey(p_VirtualKey, p_KeyCode, 0u, false, false, false);
+    InputSystem::processKeyEvent(&state(), p_KeyCode, true);
+    pressed.push_back(p_KeyCode);
+  }
+
+  PlayWorld::GameSetUp setUp{Name32("Ostrakon 2")};
+  Ptr<GameObject> player;
+  std::vector<uint32_t> pressed;
+};
+
+TEST(MainGameStateUpdate, AFrameTooShortChangesNothing)
+{
+  KeyUpdateWorld world;
+  MainGameState& state = world.state();
+  const float before = state.m_TimeSinceHorizontalAttack;
+  const uint32_t runs = state.getHintJobRuns(2u);
+  EXPECT_EQ(state.update(0.0000005f, nullptr), 0u);
+  EXPECT_FLOAT_EQ(state.m_TimeSinceHorizontalAttack, before);
+  EXPECT_EQ(state.getHintJobRuns(2u), runs);
+}
+
+TEST(MainGameStateUpdate, PendingAttacksAreBufferedOnceTheirKeysPassHalfWay)
+{
+  KeyUpdateWorld world;
+  MainGameState& state = world.state();
+  state.m_AttackHorizontalQueued = true;
+  state.m_AttackVerticalQueued = true;
+  world.hold(86u, 30u);
+  world.hold(87u, 31u);
+  state.update(1.0f / 60.0f, nullptr);
+  EXPECT_EQ(state.m_BufferedKey.virtualKey, 87u) << "both pass in one frame: the vertical one stays";
+  EXPECT_FALSE(state.m_AttackHorizontalQueued);
+  EXPECT_FALSE(state.m_AttackVerticalQueued);
+}
+
+TEST(MainGameStateUpdate, BufferedKeyStaysUntilTakenAndGoesWithoutStamina)
+{
+  KeyUpdateWorld world;
+  MainGameState& state = world.state();
+  state.m_BufferedKey.virtualKey = 86u;
+  state.m_BufferedKey.keyCode = 30u;
+  state.update(1.0f / 60.0f, nullptr);
+  EXPECT_EQ(state.m_BufferedKey.virtualKey, 86u) << "no handler took it: offered again next frame";
+  EXPECT_EQ(state.m_BufferedKey.keyCode, 30u);
+  world.stats().setStamina(0.0f);
+  state.update(1.0f / 60.0f, nullptr);
+  EXPECT_EQ(state.m_BufferedKey.virtualKey, 0u);
+}
+
+TEST(MainGameStateUpdate, CursorMotionMovesTheAimAboveItsThreshold)
+{
+  struct Case
+  {
+    const char* label;
+    float motion;
+    int32_t zone;
+    bool moves;
+  } cases[] = {
+      {"below the threshold", 0.0004f, 0, false},
+      {"above the threshold", 0.002f, 0, true},
+      {"sticky locking on a zone ignores small motion", 0.004f, 3, false},
+  };
+  for (const Case& c : cases)
+  {
+    KeyUpdateWorld world;
+    MainGameState& state = world.state();
+    world.setUp.module->setStickyLimbLockingEnabled(true);
+    state.m_TargetedHitZone = c.zone;
+    state.m_ManualLookOffset[0] = 0.0f;
+    state.m_ManualLookOffset[1] = 0.0f;
+    state.m_LockedLookIdleTime = 0.0f;
+    state.m_CursorDelta[0] = c.motion;
+    state.m_CursorDelta[1] = c.motion;
+    state.update(1.0f, nullptr);
+    EXPECT_EQ(state.m_ManualLookOffset[0] != 0.0f, c.moves) << c.label;
+    EXPECT_FLOAT_EQ(state.m_CursorDelta[0], 0.0f) << c.label;
+  }
+}
+
+TEST(MainGameStateUpdate, DeathSequencePlaysAfterTwoSecondsAtZeroHealth)
+{
+  KeyUpdateWorld world;
+  MainGameState& state = world.state();
+  world.stats().setHealth(0.0f);
+  // The level data's death sequence, five seconds long.
+  TimedActionSequenceManager::getInstance()->addSequence(Name32(0xDDAC876Du), Name32(), {}, 5.0f);
+  const auto deathPlays = [] {
+    uint32_t plays = 0u;
+    for (const auto& played : TimedActionSequenceManager::getInstance()->getPlayed())
+      plays += played.name == Name32(0xDDAC876Du) ? 1u : 0u;
+    return plays;
+  };
+  for (int frame = 0; frame < 4; ++frame)
+    state.update(0.5f, nullptr);
+  EXPECT_EQ(deathPlays(), 0u) << "exactly 2 s is not yet past 2";
+  state.update(0.1f, nullptr);
+  EXPECT_EQ(deathPlays(), 1u);
+  state.update(0.1f, nullptr);
+  EXPECT_EQ(deathPlays(), 1u) << "once while it plays";
+  world.stats().setHealth(0.5f);
+  state.update(0.1f, nullptr);
+  EXPECT_FLOAT_EQ(state.m_DeathTimer, 0.0f);
+}
+
+TEST(MainGameStateUpdate, HintJobsAreFinishedAlsoWhenTheFrameEndsEarly)
+{
+  KeyUpdateWorld world;
+  MainGameState& state = world.state();
+  Ptr<GameObject> enemy = PlayWorld::makeCharacter("enemy", glm::vec3(0.0f, 0.0f, 300.0f));
+  state.setLockedTarget(enemy.get());
+  const float evadeTimer = state.m_EvadeChargeTimer = 0.75f;
+  Next::InputSystem* input = Globals::inputSystem;
+  Globals::inputSystem = nullptr;
+  uint32_t runs[MainGameState::kHintJobCount] = {};
+  for (uint32_t job = 0u; job < MainGameState::kHintJobCount; ++job)
+    runs[job] = state.getHintJobRuns(job);
+  EXPECT_EQ(state.update(1.0f / 30.0f, nullptr), 1u) << "no input system: the frame ends";
+  Globals::inputSystem = input;
+  for (uint32_t job = 0u; job < MainGameState::kHintJobCount; ++job)
+    EXPECT_EQ(state.getHintJobRuns(job), runs[job] + 1u) << "job " << job;
+  EXPECT_EQ(Application::getFastPathSkeletalAnimThreadPool()->getQueuedCount(), 0u);
+  EXPECT_FLOAT_EQ(state.m_EvadeChargeTimer, evadeTimer) << "the steps after the end do not run";
+  EXPECT_FALSE(state.m_HintJobLockedTarget) << "the jobs' hold on the target ends with them";
+  EXPECT_EQ(state.update(1.0f / 30.0f, nullptr), 0u);
+  EXPECT_EQ(state.getHintJobRuns(2u), runs[2] + 2u);
+}
+} // namespace
