@@ -2,7 +2,8 @@
 // The stand-in's chase camera: what the engine's camera system does for a camera whose
 // CameraControllerComponent is of the type "Chase" (the object's value "CameraControllerType")
 // and the camera that takes it as its default. Every frame, after the actors moved, a chase
-// camera is placed behind its reference object (the value "ReferenceObjectName", looked up
+// camera is placed behind its reference object (the point it looks at trailing the object, so
+// that a walking object is seen moving) (the value "ReferenceObjectName", looked up
 // among the main level's objects) at its "DesiredDistance" (435 without one), raised by the
 // controller's desired pitch (20 degrees while it is 0), looking over the object's right
 // shoulder at its chest height (a chase camera whose object is not in the main level stays); the main
@@ -17,9 +18,13 @@ class GameObject;
 
 namespace ChaseCamera
 {
-// Places the chase cameras under the scene root and the main level's active camera.
-void update();
-// Places one chase camera behind the object; false when it has no chase controller.
+// Places the chase cameras under the scene root and the main level's active camera, p_Seconds
+// after the last frame.
+void update(float p_Seconds);
+// Places one chase camera behind the object at once; false when it has no chase controller.
 bool place(GameObject& p_Camera, const GameObject& p_Reference);
+// Places it behind the point it follows, which trails the object's position (a time constant
+// of 0.3 s; the first placement, a new object and a jump over 10 m are taken at once).
+bool follow(GameObject& p_Camera, const GameObject& p_Reference, float p_Seconds);
 } // namespace ChaseCamera
 } // namespace Tessel::Core

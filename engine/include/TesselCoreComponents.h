@@ -1364,11 +1364,16 @@ public:
   void removeFromAnimationEventFilterMask(uint32_t p_Bits) { m_AnimationEventFilterMask &= ~p_Bits; }
   uint32_t getAnimationEventFilterMask() const { return m_AnimationEventFilterMask; }
   uint32_t m_AnimationEventFilterMask = 0u;
-  // The skeleton's bones in their bind pose: an offset from the owner in its local frame.
-  void setBoneLocalPosition(Foundation::Name32 p_Bone, const glm::vec3& p_Offset) { m_Bones[p_Bone.getHash()] = p_Offset; }
-  bool hasBone(Foundation::Name32 p_Bone) const { return m_Bones.count(p_Bone.getHash()) != 0u; }
+  // The skeleton the animations move: the model's (ModelComponent::getSkeleton) when the object
+  // carries a model, else the component's own. Bone ids and names are the skeleton's.
+  Skeleton& getSkeleton();
+  const Skeleton& getSkeleton() const;
+  // A bone's bind pose (and pose): an offset from the owner in its local frame; a name the
+  // skeleton lacks adds the bone at the end of its table.
+  void setBoneLocalPosition(Foundation::Name32 p_Bone, const glm::vec3& p_Offset);
+  bool hasBone(Foundation::Name32 p_Bone) const { return getSkeleton().getBoneIndex(p_Bone) != Skeleton::kNoBone; }
   // The bind-pose offset of the skeleton's first bone (zero without bones).
-  glm::vec3 getFirstBoneLocalPosition() const { return m_Bones.empty() ? glm::vec3(0.0f) : m_Bones.begin()->second; }
+  glm::vec3 getFirstBoneLocalPosition() const { return getSkeleton().getDerivedInitialPosition(0u); }
   // The bone that stands for the whole skeleton (aiming, lock-on); blank when it has none.
   Foundation::Name32 getDefaultBoneName() const { return m_DefaultBoneName; }
   void setDefaultBoneName(Foundation::Name32 p_Bone) { m_DefaultBoneName = p_Bone; }
@@ -1377,11 +1382,8 @@ public:
   // a bone the skeleton lacks or a component without an owner.
   bool getBoneWorldPosition(Foundation::Name32 p_Bone, glm::vec3& p_Position) const
   {
-    const auto found = m_Bones.find(p_Bone.getHash());
-    if (found == m_Bones.end() || getGameObject() == nullptr)
-      return false;
-    p_Position = getGameObject()->getWorldPosition() + getGameObject()->getWorldOrientation() * found->second;
-    return true;
+    const Skeleton& skeleton = getSkeleton();
+    return skeleton.getBoneWorldPosition(skeleton.getBoneIndex(p_Bone), p_Position);
   }
   uint32_t getPlayingAnimationCount() const { return static_cast<uint32_t>(m_Playing.size()); }
   Foundation::Name32 getAnimationSelectorName() const { return m_AnimationSelectorName; }
@@ -1487,7 +1489,8 @@ public:
   SkeletalAnimationSystem m_AnimationSystem;
 
 private:
-  std::map<uint32_t, glm::vec3> m_Bones;
+  // The skeleton of an object without a model; its owner is set whenever it is handed out.
+  mutable Skeleton m_OwnSkeleton;
   std::vector<Foundation::Name32> m_Playing;
 };
 

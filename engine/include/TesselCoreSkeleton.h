@@ -47,12 +47,18 @@ public:
   void setBonePosition(uint16_t p_Bone, const glm::vec3& p_Position)
   {
     if (p_Bone < m_Bones.size())
+    {
       m_Bones[p_Bone].position = p_Position;
+      ++m_PoseVersion;
+    }
   }
   void setBoneOrientation(uint16_t p_Bone, const glm::quat& p_Orientation)
   {
     if (p_Bone < m_Bones.size())
+    {
       m_Bones[p_Bone].orientation = p_Orientation;
+      ++m_PoseVersion;
+    }
   }
   // The derived transforms: bones are kept in the owner's space, so a bone's derived
   // transform is its pose; the refreshes are counted per bone (and for the whole skeleton)
@@ -80,6 +86,19 @@ public:
     return p_Bone < m_Bones.size() ? m_Bones[p_Bone].initialPosition : glm::vec3(0.0f);
   }
 
+  // Moves a bone and its bind pose together (the skeleton as built).
+  void setBoneBindPosition(uint16_t p_Bone, const glm::vec3& p_Position)
+  {
+    if (p_Bone < m_Bones.size())
+    {
+      m_Bones[p_Bone].position = m_Bones[p_Bone].initialPosition = p_Position;
+      ++m_PoseVersion;
+    }
+  }
+  // Counts every pose change through the setters, so that a drawing of the skeleton can tell a
+  // still one from a moved one without comparing its bones.
+  uint32_t getPoseVersion() const { return m_PoseVersion; }
+
   void setOwner(const GameObject* p_Owner) { m_Owner = p_Owner; }
   const GameObject* getOwner() const { return m_Owner; }
 
@@ -95,6 +114,7 @@ private:
   };
   std::vector<Bone> m_Bones;
   uint32_t m_BonesFromParentsUpdates = 0u;
+  uint32_t m_PoseVersion = 0u;
   const GameObject* m_Owner = nullptr;
 };
 } // namespace Tessel::Core

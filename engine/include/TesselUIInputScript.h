@@ -9,6 +9,9 @@
 //   <frame> button down|up          the default (left) button: input "MouseLeft" and the UI's
 //                                   default button
 //   <frame> action <name> [value]   a named input action queued as it stands (value 1)
+//   <frame> stick <name> <x> <y>    a polled action's analogue value (a stick, the movement
+//                                   keys) held from that frame: pushed as the action's polled
+//                                   event every frame, and once more at 0 0 when it comes to rest
 //   <frame> event <name> <object>   the named event fired on the main level's object, with
 //                                   object arguments naming it
 //
@@ -40,6 +43,7 @@ public:
     kButton,
     kAction,
     kEvent,
+    kStick,
   };
   struct Entry
   {
@@ -69,7 +73,15 @@ public:
 private:
   void deliver(const Entry& p_Entry);
 
+  struct HeldStick
+  {
+    Foundation::Name32 action;
+    float x = 0.0f;
+    float y = 0.0f;
+  };
+
   std::vector<Entry> m_Entries;
+  std::vector<HeldStick> m_HeldSticks;
   size_t m_Next = 0u;
 };
 } // namespace Tessel::UI

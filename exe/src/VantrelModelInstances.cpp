@@ -59,6 +59,7 @@ struct Drawing
   Name32 modelName;
   uint64_t interfaceRef = 0u;
   bool parts = false;
+  BoneParts::Body body = BoneParts::Body::kPerson;
   std::vector<Ref> instances;
   std::vector<Placement> placements;
   std::vector<uint32_t> masks;
@@ -219,6 +220,7 @@ void create(Drawing& p_Drawing, const GameObject& p_Object, const ModelComponent
   const WorldMaterials::Kind kind = kindOf(p_Object);
   const glm::vec4 tint = WorldMaterials::tint(kind);
   p_Drawing.parts = !p_Mesh.isValid();
+  p_Drawing.body = bodyOf(p_Object);
   place(p_Object, p_Model, p_Drawing.parts, p_Drawing.placements);
   if (p_Drawing.parts)
   {
@@ -317,9 +319,13 @@ void visit(GameObject& p_Object, Drawing* p_ParentDrawing, bool p_ParentVisible)
     Drawing& entry = g_Drawings[component];
     const Name32 modelName = model != nullptr ? model->getModelName() : Name32::Blank;
     const uint64_t stored = model != nullptr ? model->getMeshInstanceRef() : morph->getMeshInstanceRef();
-    // A component at the address of one that went, or one whose record was dropped, starts anew.
+    // A component at the address of one that went, one whose record was dropped, and a drawing
+    // of parts whose skeleton gained or lost bones (an animation adds its bones once the model
+    // is in the level) start anew.
+    const Tessel::Core::Skeleton* skeleton = model != nullptr ? &model->m_Skeleton : nullptr;
     if (!entry.instances.empty() && (entry.object != &p_Object || entry.modelName != modelName || entry.interfaceRef != stored ||
-                                     !MeshInstanceRecords::isAlive(stored)))
+                                     !MeshInstanceRecords::isAlive(stored) ||
+                                     (entry.parts && BoneParts::countParts(skeleton, entry.body) != entry.instances.size())))
     {
       releaseDrawing(entry);
       entry = Drawing();

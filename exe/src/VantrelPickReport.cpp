@@ -42,9 +42,9 @@ Ref pickingPass()
   }
   return Ref();
 }
+} // namespace
 
-// The camera's view and projection without the frame's jitter; false without a camera.
-bool viewProjection(glm::mat4& p_Matrix)
+bool project(const glm::vec3& p_World, glm::vec2& p_Screen)
 {
   using Tessel::Renderer::Resources::Camera;
   using Tessel::Renderer::Resources::Frustum;
@@ -54,10 +54,21 @@ bool viewProjection(glm::mat4& p_Matrix)
   const Ref frustum = SOA_RES(Camera, frustumRef, camera);
   if (!frustum.isValid() || !Frustum::isAlive(frustum))
     return false;
-  p_Matrix = SOA_RES(Frustum, unjitteredViewProjectionMatrix, frustum);
+  const glm::vec4 clip = SOA_RES(Frustum, unjitteredViewProjectionMatrix, frustum) * glm::vec4(p_World, 1.0f);
+  if (!(clip.w > 0.0f))
+    return false;
+  p_Screen = glm::vec2(clip.x / clip.w * 0.5f + 0.5f, clip.y / clip.w * 0.5f + 0.5f);
   return true;
 }
-} // namespace
+
+Ref pickInstance(const glm::vec2& p_Screen)
+{
+  // The read-back holds the last frame once every frame in flight has finished.
+  Tessel::Renderer::SystemVulkan::waitForAllFrames();
+  const Ref pass = pickingPass();
+  const Ref command = pass.isValid() ? Tessel::Renderer::RenderPasses::PerPixelPicking::pickDrawCommand(pass, p_Screen) : Ref();
+  return command.isValid() ? SOA_RES(Tessel::Renderer::Resources::DrawCommand, meshInstanceRef, command) : Ref();
+}
 
 bool append(const std::string& p_File, uint32_t p_Frame)
 {
@@ -68,11 +79,6 @@ bool append(const std::string& p_File, uint32_t p_Frame)
     return false;
   }
   g_Started = true;
-  // The read-back holds the last frame once every frame in flight has finished.
-  Tessel::Renderer::SystemVulkan::waitForAllFrames();
-  const Ref pass = pickingPass();
-  glm::mat4 matrix(1.0f);
-  const bool projects = viewProjection(matrix);
   std::vector<const Tessel::Core::GameObject*> objects;
   ModelInstances::collectDrawnObjects(objects);
   std::sort(objects.begin(), objects.end(),
@@ -91,7 +97,7 @@ bool append(const std::string& p_File, uint32_t p_Frame)
       centre += SOA_RES(MeshInstance, descPosition, instance);
       ++placed;
     }
-    if (placed == 0u || !projects)
+    if (placed == 0u)
       continue;
     centre /= float(placed);
     // The part nearest the mean: the mean of a body's parts falls between its legs.
@@ -110,15 +116,11 @@ bool append(const std::string& p_File, uint32_t p_Frame)
         picked = position;
       }
     }
-    centre = picked;
-    const glm::vec4 clip = matrix * glm::vec4(centre, 1.0f);
-    if (!(clip.w > 0.0f))
+    glm::vec2 uv(0.0f);
+    if (!project(picked, uv))
       continue;
-    const glm::vec2 uv(clip.x / clip.w * 0.5f + 0.5f, clip.y / clip.w * 0.5f + 0.5f);
-    const Ref command = pass.isValid() ? Tessel::Renderer::RenderPasses::PerPixelPicking::pickDrawCommand(pass, uv) : Ref();
-    const Tessel::Core::GameObject* owner = nullptr;
-    if (command.isValid())
-      owner = ModelInstances::findOwner(SOA_RES(Tessel::Renderer::Resources::DrawCommand, meshInstanceRef, command));
+    const Ref drawn = pickInstance(uv);
+    const Tessel::Core::GameObject* owner = drawn.isValid() ? ModelInstances::findOwner(drawn) : nullptr;
     std::fprintf(file, "frame %u %s %.4f %.4f %s %s\n", p_Frame, objectName(object).c_str(), uv.x, uv.y,
                  owner == object ? "hit" : "miss", objectName(owner).c_str());
   }

@@ -8,11 +8,21 @@
 // instances there, and the last word names the object whose instance it drew. Objects sorted by
 // name; the file is started anew by the run's first report.
 
+#include "TesselRendererResources.h"
+
 #include <cstdint>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <string>
 
 namespace Vantrel::PickReport
 {
 // Appends the lines of the frame just rendered; false when the file cannot be written.
 bool append(const std::string& p_File, uint32_t p_Frame);
+// The normalised screen position (0 to 1 from the top left) of a world position through the
+// renderer's camera, without the frame's jitter; false without a camera or behind it.
+bool project(const glm::vec3& p_World, glm::vec2& p_Screen);
+// The mesh instance the picking pass drew at the screen position in the frames drawn so far
+// (waits for them); the invalid Ref for none.
+Tessel::Renderer::Resources::Ref pickInstance(const glm::vec2& p_Screen);
 } // namespace Vantrel::PickReport

@@ -153,6 +153,48 @@ TEST(AppServices, BonesFollowTheirOwnersTransform)
   EXPECT_NEAR(position.y, 2.0f, 1e-5f);
   EXPECT_NEAR(position.z, 0.0f, 1e-5f);
 }
+
+// An object that carries a model has one skeleton: the animation component reads and writes the
+// model's, so a bone animated on the model is where aiming and lock-on look for it, and a bone
+// the animation adds is drawn with the model.
+TEST(AppServices, AnimationAndModelShareTheModelsSkeleton)
+{
+  Ptr<GameObject> owner(new GameObject(Name32("owner")));
+  auto* model = new ModelComponent();
+  auto* animation = new SkeletalAnimationComponent();
+  owner->addComponent(Ptr<GameObjectComponent>(model));
+  owner->addComponent(Ptr<GameObjectComponent>(animation));
+  owner->setWorldPosition(glm::vec3(0.0f, 0.0f, 5.0f));
+  Skeleton& skeleton = *model->getSkeleton();
+  const uint16_t pelvis = skeleton.addBone(Name32("pelvis"), glm::vec3(0.0f, 90.0f, 0.0f));
+  EXPECT_EQ(&animation->getSkeleton(), &skeleton);
+  EXPECT_TRUE(animation->hasBone(Name32("pelvis")));
+  EXPECT_EQ(animation->getFirstBoneLocalPosition(), glm::vec3(0.0f, 90.0f, 0.0f));
+
+  skeleton.setBoneTransform(pelvis, glm::vec3(0.0f, 80.0f, 10.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  glm::vec3 position(0.0f);
+  ASSERT_TRUE(animation->getBoneWorldPosition(Name32("pelvis"), position));
+  EXPECT_EQ(position, glm::vec3(0.0f, 80.0f, 15.0f));
+  // The bind pose stays as built while the pose moves.
+  EXPECT_EQ(animation->getFirstBoneLocalPosition(), glm::vec3(0.0f, 90.0f, 0.0f));
+
+  const uint32_t version = skeleton.getPoseVersion();
+  animation->setBoneLocalPosition(Name32("head"), glm::vec3(0.0f, 170.0f, 0.0f));
+  animation->setBoneLocalPosition(Name32("pelvis"), glm::vec3(0.0f, 95.0f, 0.0f));
+  ASSERT_EQ(skeleton.getBoneCount(), 2u);
+  EXPECT_EQ(skeleton.getBoneName(1u), Name32("head"));
+  EXPECT_EQ(skeleton.getBonePosition(pelvis), glm::vec3(0.0f, 95.0f, 0.0f));
+  EXPECT_EQ(skeleton.getDerivedInitialPosition(pelvis), glm::vec3(0.0f, 95.0f, 0.0f));
+  EXPECT_GT(skeleton.getPoseVersion(), version);
+
+  // Without a model the component keeps a skeleton of its own, placed through its owner.
+  Ptr<GameObject> bare(new GameObject(Name32("bare")));
+  auto* own = new SkeletalAnimationComponent();
+  bare->addComponent(Ptr<GameObjectComponent>(own));
+  own->setBoneLocalPosition(Name32("head"), glm::vec3(0.0f, 1.0f, 0.0f));
+  EXPECT_EQ(own->getSkeleton().getOwner(), bare.get());
+  EXPECT_EQ(own->getSkeleton().getBoneCount(), 1u);
+}
 // A read hands over the whole file in a buffer of its own; a failed read leaves the buffer empty,
 // also when it held an earlier file.
 TEST(AppServices, PackagesReadWholeFilesBelowTheGameRoot)

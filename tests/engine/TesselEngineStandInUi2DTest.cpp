@@ -297,6 +297,8 @@ TEST(StandInUiInputScript, DeliversInFrameOrderAndRefusesBadLines)
       {"1 wheel 5000", "line 1: wheel needs"},
       {"1 action", "line 1: action needs a name"},
       {"1 event EventPing", "line 1: event needs an event name and an object name"},
+      {"1 stick move 0", "line 1: stick needs an action name and two numbers"},
+      {"1 stick move 1.5 0", "line 1: stick needs an action name and two numbers from -1 to 1"},
       {"# ok\n1 cursor 1 1\n2 jump", "line 3: unknown entry"},
   };
   for (const auto& c : cases)
@@ -345,6 +347,33 @@ TEST(StandInUiInputScript, KeyLinesReachTheStateAsRawKeys)
   input.deliverQueuedKeyEvents(&state);
   EXPECT_EQ(state.keys, (std::vector<std::pair<uint32_t, bool>>{{57u, true}, {57u, false}, {238u, true}}));
   EXPECT_EQ(input.getQueuedKeyEventCount(), 0u);
+  Tessel::Core::Globals::inputSystem = nullptr;
+}
+
+// A stick line holds a polled value: the action is polled every frame with it, also frames
+// without entries, until a line sets it back to rest, which is polled once.
+TEST(StandInUiInputScript, StickLinesHoldAPolledValueUntilAtRest)
+{
+  Tessel::Core::Next::InputSystem input;
+  Tessel::Core::Globals::inputSystem = &input;
+  UI::InputScript script;
+  String error;
+  const std::string text = "2 stick move 0.5 1\n4 stick move 1 0\n6 stick move 0 0\n";
+  ASSERT_TRUE(script.parse(text.data(), text.size(), error)) << error.c_str();
+  std::vector<size_t> queued;
+  for (uint32_t frame = 1u; frame <= 7u; ++frame)
+  {
+    script.deliverFrame(frame);
+    queued.push_back(input.getQueuedPolledEventCount());
+    if (frame == 3u || frame == 4u || frame == 6u)
+    {
+      glm::vec2 value(-1.0f);
+      input.pollActionIDValue(Name32("move"), value);
+      EXPECT_EQ(value, frame == 3u ? glm::vec2(0.5f, 1.0f) : frame == 4u ? glm::vec2(1.0f, 0.0f) : glm::vec2(0.0f)) << frame;
+    }
+    input.deliverPolledEvents(nullptr);
+  }
+  EXPECT_EQ(queued, (std::vector<size_t>{0u, 1u, 1u, 1u, 1u, 1u, 0u}));
   Tessel::Core::Globals::inputSystem = nullptr;
 }
 

@@ -391,7 +391,7 @@ void Application::runFrame(float p_Seconds)
     }
   }
   // The cameras follow where the actors now stand.
-  ChaseCamera::update();
+  ChaseCamera::update(p_Seconds);
   Renderer::renderFrame(p_Seconds);
   if (m_Module != nullptr)
     m_Module->frameEnded();

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Tessel::Core::ChaseCamera
@@ -20,6 +21,19 @@ constexpr float kDefaultPitch = 0.35f;
 constexpr float kShoulderOffset = 45.0f;
 // Where the camera looks: the chest of a person standing on the object's position.
 constexpr float kLookHeight = 140.0f;
+// The camera trails the point it follows by this time constant (seconds), so that a walking
+// object runs ahead of its rest spot on screen and a stop eases in; a jump farther than
+// kSnapDistance (a respawn, a teleport, a new level) is taken at once.
+constexpr float kFollowTime = 0.3f;
+constexpr float kSnapDistance = 1000.0f;
+
+struct Follow
+{
+  const GameObject* reference = nullptr;
+  glm::vec3 point{0.0f};
+  bool seen = false;
+};
+std::unordered_map<const GameObject*, Follow> g_Follows;
 
 std::string textValue(const GameObject& p_Object, const char* p_Name)
 {
@@ -49,9 +63,8 @@ GameObject* findUnderRoot(Foundation::Name32 p_Name)
   }
   return nullptr;
 }
-} // namespace
 
-bool place(GameObject& p_Camera, const GameObject& p_Reference)
+bool placeAround(GameObject& p_Camera, const GameObject& p_Reference, const glm::vec3& p_Point)
 {
   const CameraControllerComponent* controller = p_Camera.findComponent<CameraControllerComponent>();
   if (controller == nullptr)
@@ -72,25 +85,52 @@ bool place(GameObject& p_Camera, const GameObject& p_Reference)
                                  : glm::vec3(0.0f, 0.0f, -1.0f);
   // The object's right: +x when it faces +z.
   const glm::vec3 right(-flatBack.z, 0.0f, flatBack.x);
-  const glm::vec3 target = p_Reference.getWorldPosition() + glm::vec3(0.0f, kLookHeight, 0.0f) + right * kShoulderOffset;
+  const glm::vec3 target = p_Point + glm::vec3(0.0f, kLookHeight, 0.0f) + right * kShoulderOffset;
   const glm::vec3 position = target + flatBack * (distance * std::cos(pitch)) + glm::vec3(0.0f, distance * std::sin(pitch), 0.0f);
   p_Camera.setWorldPosition(position);
   p_Camera.setWorldOrientation(glm::quatLookAtLH(glm::normalize(target - position), glm::vec3(0.0f, 1.0f, 0.0f)));
   return true;
 }
+} // namespace
 
-void update()
+bool place(GameObject& p_Camera, const GameObject& p_Reference)
+{
+  g_Follows.erase(&p_Camera);
+  return placeAround(p_Camera, p_Reference, p_Reference.getWorldPosition());
+}
+
+bool follow(GameObject& p_Camera, const GameObject& p_Reference, float p_Seconds)
+{
+  const glm::vec3 goal = p_Reference.getWorldPosition();
+  auto [entry, added] = g_Follows.try_emplace(&p_Camera);
+  Follow& state = entry->second;
+  state.seen = true;
+  if (added || state.reference != &p_Reference || !(glm::length(goal - state.point) <= kSnapDistance))
+  {
+    state.reference = &p_Reference;
+    state.point = goal;
+  }
+  else if (p_Seconds > 0.0f)
+    state.point += (goal - state.point) * (1.0f - std::exp(-p_Seconds / kFollowTime));
+  return placeAround(p_Camera, p_Reference, state.point);
+}
+
+void update(float p_Seconds)
 {
   // A chase camera without its object in the main level stays where it is, and is no default.
   std::vector<const GameObject*> placed;
+  for (auto& entry : g_Follows)
+    entry.second.seen = false;
   for (const Ptr<GameObject>& camera : SceneManager::getInstance()->getRootNode()->getChildren())
   {
     if (!isChase(*camera))
       continue;
     const GameObject* reference = findInMainLevel(textValue(*camera, "ReferenceObjectName"));
-    if (reference != nullptr && place(*camera, *reference))
+    if (reference != nullptr && follow(*camera, *reference, p_Seconds))
       placed.push_back(camera.get());
   }
+  // A camera that placed nothing this frame starts afresh when it comes back.
+  std::erase_if(g_Follows, [](const auto& p_Entry) { return !p_Entry.second.seen; });
   Level* level = LevelManager::getInstance()->getMainLevel();
   GameObject* active = level != nullptr ? level->getActiveCamera() : nullptr;
   const InfluenceNodeControllerComponent* influence =

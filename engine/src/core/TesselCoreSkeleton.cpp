@@ -7,6 +7,7 @@ namespace Tessel::Core
 uint16_t Skeleton::addBone(Foundation::Name32 p_Name, const glm::vec3& p_Position, const glm::quat& p_Orientation)
 {
   m_Bones.push_back(Bone{p_Name, p_Position, p_Orientation, 0u, 0u, p_Position});
+  ++m_PoseVersion;
   return static_cast<uint16_t>(m_Bones.size() - 1u);
 }
 
@@ -31,6 +32,7 @@ bool Skeleton::setBoneTransform(uint16_t p_Bone, const glm::vec3& p_Position, co
     return false;
   m_Bones[p_Bone].position = p_Position;
   m_Bones[p_Bone].orientation = p_Orientation;
+  ++m_PoseVersion;
   return true;
 }
 
@@ -54,5 +56,37 @@ glm::vec3 Skeleton::getRootBoneWorldPosition() const
   glm::vec3 position = m_Owner != nullptr ? m_Owner->getWorldPosition() : glm::vec3(0.0f);
   getBoneWorldPosition(getFirstBoneIndex(), position);
   return position;
+}
+} // namespace Tessel::Core
+
+#include "TesselCoreComponents.h"
+
+namespace Tessel::Core
+{
+Skeleton& SkeletalAnimationComponent::getSkeleton()
+{
+  return const_cast<Skeleton&>(static_cast<const SkeletalAnimationComponent*>(this)->getSkeleton());
+}
+
+const Skeleton& SkeletalAnimationComponent::getSkeleton() const
+{
+  GameObject* owner = getGameObject();
+  if (owner != nullptr)
+  {
+    if (ModelComponent* model = owner->findComponent<ModelComponent>())
+      return *model->getSkeleton();
+  }
+  m_OwnSkeleton.setOwner(owner);
+  return m_OwnSkeleton;
+}
+
+void SkeletalAnimationComponent::setBoneLocalPosition(Foundation::Name32 p_Bone, const glm::vec3& p_Offset)
+{
+  Skeleton& skeleton = getSkeleton();
+  const uint16_t bone = skeleton.getBoneIndex(p_Bone);
+  if (bone == Skeleton::kNoBone)
+    skeleton.addBone(p_Bone, p_Offset);
+  else
+    skeleton.setBoneBindPosition(bone, p_Offset);
 }
 } // namespace Tessel::Core

@@ -64,6 +64,7 @@ void pressInput(const Foundation::String& p_Input, bool p_Down)
 bool InputScript::parse(const char* p_Text, size_t p_Length, Foundation::String& p_Error)
 {
   m_Entries.clear();
+  m_HeldSticks.clear();
   m_Next = 0u;
   std::istringstream lines(std::string(p_Text, p_Length));
   std::string line;
@@ -123,6 +124,14 @@ bool InputScript::parse(const char* p_Text, size_t p_Length, Foundation::String&
         return fail("action needs a name and an optional value");
       entry.name = scriptText(words[2]);
     }
+    else if (kind == "stick")
+    {
+      entry.kind = Kind::kStick;
+      if (count != 5u || !readNumber(words[3], entry.x) || !readNumber(words[4], entry.y) || std::fabs(entry.x) > 1.0f ||
+          std::fabs(entry.y) > 1.0f)
+        return fail("stick needs an action name and two numbers from -1 to 1");
+      entry.name = scriptText(words[2]);
+    }
     else if (kind == "event")
     {
       entry.kind = Kind::kEvent;
@@ -132,7 +141,7 @@ bool InputScript::parse(const char* p_Text, size_t p_Length, Foundation::String&
       entry.object = scriptText(words[3]);
     }
     else
-      return fail("unknown entry (key, cursor, wheel, button, action or event)");
+      return fail("unknown entry (key, cursor, wheel, button, action, stick or event)");
     entries.push_back(entry);
   }
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& p_A, const Entry& p_B) { return p_A.frame < p_B.frame; });
@@ -174,6 +183,12 @@ uint32_t InputScript::deliverFrame(uint32_t p_Frame)
     deliver(m_Entries[m_Next++]);
     ++delivered;
   }
+  // A held stick is polled every frame, as the device reports it while it is pushed.
+  if (Core::Globals::inputSystem != nullptr)
+  {
+    for (const HeldStick& stick : m_HeldSticks)
+      Core::Globals::inputSystem->pushPolledEvent(stick.action, stick.x, stick.y);
+  }
   return delivered;
 }
 
@@ -214,6 +229,28 @@ void InputScript::deliver(const Entry& p_Entry)
     if (Core::Globals::inputSystem != nullptr)
       Core::Globals::inputSystem->queueInputAction(Core::nameFromDataText(p_Entry.name.c_str()), 0u, p_Entry.value);
     break;
+  case Kind::kStick:
+  {
+    const Foundation::Name32 action = Core::nameFromDataText(p_Entry.name.c_str());
+    const auto held = std::find_if(m_HeldSticks.begin(), m_HeldSticks.end(),
+                                   [action](const HeldStick& p_Stick) { return p_Stick.action == action; });
+    if (p_Entry.x != 0.0f || p_Entry.y != 0.0f)
+    {
+      if (held != m_HeldSticks.end())
+        *held = HeldStick{action, p_Entry.x, p_Entry.y};
+      else
+        m_HeldSticks.push_back(HeldStick{action, p_Entry.x, p_Entry.y});
+    }
+    else
+    {
+      // At rest: the state hears the stick come back once, then nothing more is polled.
+      if (held != m_HeldSticks.end())
+        m_HeldSticks.erase(held);
+      if (Core::Globals::inputSystem != nullptr)
+        Core::Globals::inputSystem->pushPolledEvent(action, 0.0f, 0.0f);
+    }
+    break;
+  }
   case Kind::kEvent:
   {
     Core::Level* level = Core::LevelManager::getInstance()->getMainLevel();

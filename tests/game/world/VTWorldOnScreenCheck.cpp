@@ -1,6 +1,8 @@
 // Runs vantrel headless on the UI demo and checks that its world is on screen: the picking pass
 // names the enemy's and the player's own mesh instances where they stand, and the same run
-// without models differs there. Runs in a temporary copy of data/ (its working directory).
+// without models differs there; a script that walks the player (the move stick held sideways
+// for 60 frames) moves the player's pixels and its picked instance with it. Runs in a
+// temporary copy of data/ (its working directory).
 // Usage: VTWorldOnScreenCheck <vantrel>
 
 #include "TesselProcessRun.h"
@@ -119,6 +121,41 @@ void expectHit(const Picks& p_Picks, const std::string& p_Object)
   else if (found->second.result != "hit")
     fail(p_Object + " is not on screen where it stands: the picking pass names " + found->second.picked);
 }
+// The demo's keypad holds the player's input until its code is typed; the player then stands
+// still to frame 140 and walks (the move stick held sideways) for 60 frames: the chase camera
+// trails it, so it is drawn elsewhere at frame 200, and where it stood shows something else.
+void checkWalk(const std::string& p_Vantrel)
+{
+  {
+    std::ofstream script("walk.input");
+    script << "40 action keypad_4\n50 action keypad_7\n60 action keypad_1\n70 action keypad_1\n141 stick move 1 0\n";
+  }
+  if (!run(p_Vantrel, "--frames 200 --input-script walk.input --screenshot-at 140:walk_before.png --screenshot walk_after.png "
+                      "--pick-report walk.txt"))
+    return;
+  const Picks before = readPicks("walk.txt", 140u);
+  const Picks after = readPicks("walk.txt", 200u);
+  expectHit(before, "char_hero");
+  expectHit(after, "char_hero");
+  const auto from = before.find("char_hero");
+  const auto to = after.find("char_hero");
+  if (from == before.end() || to == after.end())
+    return;
+  const float moved = std::hypot(to->second.u - from->second.u, to->second.v - from->second.v);
+  std::printf("the walking player moved from (%.3f, %.3f) to (%.3f, %.3f) on screen\n", from->second.u, from->second.v,
+              to->second.u, to->second.v);
+  if (!(moved > 0.05f))
+    fail("the player walked but its picked instance stayed where it was on screen (moved " + std::to_string(moved) + ")");
+  Image first;
+  Image second;
+  if (load("walk_before.png", first) && load("walk_after.png", second))
+  {
+    const float share = differingShare(first, second, from->second.u, from->second.v);
+    std::printf("%.0f %% of the pixels where the player stood differ after the walk\n", share * 100.0f);
+    if (!(share >= 0.25f))
+      fail("the pixels where the player stood did not change when it walked away");
+  }
+}
 } // namespace
 
 int main(int p_Argc, char** p_Argv)
@@ -153,6 +190,7 @@ int main(int p_Argc, char** p_Argv)
         fail(std::string("the run without models looks the same where ") + object + " stands");
     }
   }
+  checkWalk(vantrel);
   std::printf("%s\n", g_Failures == 0 ? "the world is on screen" : "the world is not on screen");
   return g_Failures == 0 ? 0 : 1;
 }

@@ -1,0 +1,222 @@
+// The UI demo as a user starts it, headless on lavapipe, with its frames watched: a character
+// drawn from its skeleton shows a bone where the animation put it in the next frame, and a
+// highlighted limb lights its own part and nothing else.
+
+#include "VTWorldOnScreenWatch.h"
+
+#include "TesselCoreComponents.h"
+#include "TesselCoreLevel.h"
+#include "TesselRendererImageFile.h"
+#include "TesselRendererResourcesMeshInstance.h"
+#include "VantrelBoneParts.h"
+#include "VantrelModelInstances.h"
+#include "VantrelPickReport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Tessel::Core::GameObject;
+using Tessel::Foundation::Name32;
+using Tessel::Renderer::Resources::MeshInstance;
+using Tessel::Renderer::Resources::Ref;
+
+GameObject* mainLevelObject(const char* p_Name)
+{
+  Tessel::Core::Level* level = Tessel::Core::LevelManager::getInstance()->getMainLevel();
+  return level != nullptr ? level->getByName(Name32(p_Name)) : nullptr;
+}
+
+std::vector<Ref> instancesOf(const GameObject& p_Object)
+{
+  std::vector<Ref> instances;
+  Vantrel::ModelInstances::collectInstances(p_Object, instances);
+  return instances;
+}
+
+// The enemy gets a skeleton of three bones through its animation component (the model's
+// skeleton, as the animations see it); then its head is animated aside, and the very next frame
+// draws the head's part where the bone went.
+TEST(ModelInstanceGpu, BonePartsFollowAnAnimatedBoneInTheNextFrame)
+{
+  const Name32 kHead("head");
+  size_t bones = 0u;
+  size_t partsWithBones = 0u;
+  bool pickedBefore = true;
+  bool pickedAfter = false;
+  float partToBone = -1.0f;
+  const auto watch = [&](uint32_t p_Frame) {
+    GameObject* enemy = mainLevelObject("demo_enemy");
+    auto* model = enemy != nullptr ? enemy->findComponent<Tessel::Core::ModelComponent>() : nullptr;
+    if (model == nullptr)
+      return;
+    Tessel::Core::Skeleton& skeleton = *model->getSkeleton();
+    const uint16_t head = skeleton.getBoneIndex(kHead);
+    glm::vec3 headWorld(0.0f);
+    glm::vec2 headScreen(0.0f);
+    if (p_Frame == 10u)
+    {
+      auto* animation = enemy->findComponent<Tessel::Core::SkeletalAnimationComponent>();
+      if (animation == nullptr)
+      {
+        animation = new Tessel::Core::SkeletalAnimationComponent();
+        enemy->addComponent(Tessel::Core::Ptr<Tessel::Core::GameObjectComponent>(animation));
+      }
+      animation->setBoneLocalPosition(Name32("pelvis"), glm::vec3(0.0f, 95.0f, 0.0f));
+      animation->setBoneLocalPosition(Name32("spine"), glm::vec3(0.0f, 125.0f, 0.0f));
+      animation->setBoneLocalPosition(kHead, glm::vec3(0.0f, 165.0f, 0.0f));
+    }
+    else if (p_Frame == 12u && head != Tessel::Core::Skeleton::kNoBone)
+    {
+      bones = skeleton.getBoneCount();
+      partsWithBones = instancesOf(*enemy).size();
+      // Aside and turned, where nothing of the enemy was drawn this frame.
+      skeleton.setBoneTransform(head, glm::vec3(60.0f, 150.0f, 0.0f), glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 0.0f, 1.0f)));
+      if (skeleton.getBoneWorldPosition(head, headWorld) && Vantrel::PickReport::project(headWorld, headScreen))
+        pickedBefore = Vantrel::ModelInstances::findOwner(Vantrel::PickReport::pickInstance(headScreen)) == enemy;
+    }
+    else if (p_Frame == 13u && head != Tessel::Core::Skeleton::kNoBone)
+    {
+      const std::vector<Ref> parts = instancesOf(*enemy);
+      if (head >= parts.size() || !MeshInstance::isAlive(parts[head]) || !skeleton.getBoneWorldPosition(head, headWorld) ||
+          !Vantrel::PickReport::project(headWorld, headScreen))
+        return;
+      partToBone = glm::length(SOA_RES(MeshInstance, descPosition, parts[head]) - headWorld);
+      pickedAfter = Vantrel::PickReport::pickInstance(headScreen) == parts[head];
+    }
+  };
+  ASSERT_EQ(WorldOnScreenWatch::run("--headless --size 320x180 --gamemode UIDemo --frames 14", watch), 0);
+  ASSERT_GE(bones, 3u) << "the animation's bones did not reach the model's skeleton";
+  EXPECT_EQ(partsWithBones, bones) << "the drawing did not take the skeleton's new bones";
+  EXPECT_GE(partToBone, 0.0f);
+  EXPECT_LT(partToBone, 1e-3f);
+  EXPECT_FALSE(pickedBefore) << "the head's new place already showed the enemy before it moved there";
+  EXPECT_TRUE(pickedAfter) << "the frame after the animation does not draw the head's part where the bone is";
+}
+
+struct Image
+{
+  int32_t width = 0;
+  int32_t height = 0;
+  uint8_t* pixels = nullptr;
+  ~Image() { std::free(pixels); }
+  // The largest channel difference to the other picture at the pixel.
+  int difference(const Image& p_Other, int p_X, int p_Y) const
+  {
+    int largest = 0;
+    for (int c = 0; c < 3; ++c)
+    {
+      const size_t at = (size_t(p_Y) * size_t(width) + size_t(p_X)) * 4u + size_t(c);
+      largest = std::max(largest, std::abs(int(pixels[at]) - int(p_Other.pixels[at])));
+    }
+    return largest;
+  }
+};
+
+// The player's "head" limb is highlighted between two frames of a still player: the pixels of
+// the head's part light up, and the pixels of the body's other parts stay as they were (away
+// from the head's glow).
+TEST(ModelInstanceGpu, HighlightingALimbChangesThePixelsOfItsPartOnly)
+{
+  struct Seen
+  {
+    glm::vec2 pixel{0.0f};
+    float radius = 0.0f;
+    bool head = false;
+  };
+  constexpr int kWidth = 320;
+  constexpr int kHeight = 180;
+  std::vector<Seen> parts;
+  uint64_t record = 0u;
+  const auto watch = [&](uint32_t p_Frame) {
+    GameObject* player = mainLevelObject("char_hero");
+    if (player == nullptr)
+      return;
+    if (p_Frame == 5u)
+    {
+      // The limb object the game highlights: a child model without a mesh of its own.
+      Tessel::Core::Ptr<GameObject> head(new GameObject(Name32("head")));
+      head->addComponent(Tessel::Core::Ptr<Tessel::Core::GameObjectComponent>(new Tessel::Core::ModelComponent()));
+      player->addChild(head);
+    }
+    else if (p_Frame == 30u)
+    {
+      GameObject* head = player->getChildByName(Name32("head"));
+      ASSERT_NE(head, nullptr);
+      record = head->findComponent<Tessel::Core::ModelComponent>()->getMeshInstanceRef();
+      ASSERT_NE(record, 0u);
+      WorldOnScreenWatch::highlightLimb(record, 1.0f, 1.0f, 0.8f, 0.2f);
+      // Where the parts are: the placement the drawing uses, in its order.
+      auto* model = player->findComponent<Tessel::Core::ModelComponent>();
+      ASSERT_NE(model, nullptr);
+      std::vector<Vantrel::BoneParts::Part> placed;
+      Vantrel::BoneParts::place(*player, model->getSkeleton(), placed);
+      for (const Vantrel::BoneParts::Part& part : placed)
+      {
+        const float extent = 0.5f * std::max({Vantrel::BoneParts::sizeOf(part.bone).x, Vantrel::BoneParts::sizeOf(part.bone).y,
+                                              Vantrel::BoneParts::sizeOf(part.bone).z});
+        glm::vec2 centre(0.0f);
+        glm::vec2 top(0.0f);
+        if (!Vantrel::PickReport::project(part.position, centre) ||
+            !Vantrel::PickReport::project(part.position + glm::vec3(0.0f, extent, 0.0f), top))
+          continue;
+        const glm::vec2 size(float(kWidth - 1), float(kHeight - 1));
+        parts.push_back(Seen{centre * size, glm::length((top - centre) * size),
+                             Vantrel::BoneParts::belongsToLimb(part.bone, Name32("head"))});
+      }
+    }
+  };
+  ASSERT_EQ(WorldOnScreenWatch::run("--headless --size 320x180 --gamemode UIDemo --frames 33 --screenshot-at 30:plain.png "
+                                    "--screenshot-at 33:lit.png",
+                                    watch),
+            0);
+  Image plain;
+  Image lit;
+  plain.pixels = Tessel::Renderer::Foundation::loadImageFileRGBA8("plain.png", plain.width, plain.height);
+  lit.pixels = Tessel::Renderer::Foundation::loadImageFileRGBA8("lit.png", lit.width, lit.height);
+  ASSERT_TRUE(plain.pixels != nullptr && lit.pixels != nullptr);
+  ASSERT_EQ(plain.width, kWidth);
+  ASSERT_EQ(lit.width, kWidth);
+  const auto head = std::find_if(parts.begin(), parts.end(), [](const Seen& p_Part) { return p_Part.head; });
+  ASSERT_NE(head, parts.end()) << "the stand-in body has no head part";
+  ASSERT_GT(parts.size(), 10u);
+  // Share of the pixels within a part's disc (radius in pixels) that changed by more than a
+  // little; pixels closer than p_Clear to the head's centre are left out.
+  const auto changedShare = [&](const Seen& p_Part, float p_Radius, float p_Clear) {
+    int changed = 0;
+    int count = 0;
+    for (int y = int(p_Part.pixel.y - p_Radius); y <= int(p_Part.pixel.y + p_Radius); ++y)
+    {
+      for (int x = int(p_Part.pixel.x - p_Radius); x <= int(p_Part.pixel.x + p_Radius); ++x)
+      {
+        if (x < 0 || y < 0 || x >= kWidth || y >= kHeight || glm::length(glm::vec2(x, y) - p_Part.pixel) > p_Radius ||
+            glm::length(glm::vec2(x, y) - head->pixel) < p_Clear)
+          continue;
+        changed += plain.difference(lit, x, y) > 3 ? 1 : 0;
+        ++count;
+      }
+    }
+    return count != 0 ? float(changed) / float(count) : -1.0f;
+  };
+  const float headShare = changedShare(*head, std::max(head->radius * 0.7f, 1.0f), 0.0f);
+  std::printf("head at (%.1f, %.1f), radius %.1f px: %.0f %% of its pixels changed\n", head->pixel.x, head->pixel.y, head->radius,
+              headShare * 100.0f);
+  EXPECT_GE(headShare, 0.5f) << "the highlighted limb's part did not light up";
+  // The glow may spill a few pixels around the head; the rest of the body keeps its pixels.
+  const float clear = head->radius + 4.0f;
+  for (const Seen& part : parts)
+  {
+    if (part.head)
+      continue;
+    const float share = changedShare(part, std::max(part.radius * 0.5f, 1.0f), clear);
+    EXPECT_LE(share, 0.0f) << "the part at (" << part.pixel.x << ", " << part.pixel.y << ") changed with the head's highlight";
+  }
+}
+} // namespace
