@@ -8,6 +8,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -58,9 +59,11 @@ bool isNumberArray(const Foundation::JsonValue& p_Object, const char* p_Key, uin
   const auto member = p_Object.FindMember(p_Key);
   if (member == p_Object.MemberEnd() || !member->value.IsArray() || member->value.Size() < p_Count)
     return false;
+  // The grid keeps floats: a number past their range would be stored as infinity, and a
+  // saved grid that holds one could not be written back.
   for (uint32_t i = 0u; i < p_Count; ++i)
   {
-    if (!member->value[i].IsNumber())
+    if (!member->value[i].IsNumber() || !std::isfinite(float(member->value[i].GetDouble())))
       return false;
   }
   return true;

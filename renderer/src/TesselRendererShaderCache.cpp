@@ -44,6 +44,10 @@ Foundation::JsonDocument& directRecords()
 
 void makeEmptyDocument(Foundation::JsonDocument& p_Document, int32_t p_Version)
 {
+  // A document's memory pool only grows: each reload of the index into the same document kept
+  // the last one's memory until the heap ran out. A fresh document takes the old pool with it.
+  Foundation::JsonDocument fresh;
+  p_Document.Swap(fresh);
   p_Document.SetObject();
   auto& allocator = p_Document.GetAllocator();
   p_Document.AddMember("version", p_Version, allocator);

@@ -323,6 +323,11 @@ TEST_F(IrradianceGridTest, DamagedFilesAreRefusedAndLeaveTheGridAlone)
       {"no half extents", "{\"grid_resolution\":[2,2,2],\"grid_world_position\":[0,0,0]}", "\"grid_half_extents\""},
       {"short world position", "{\"grid_resolution\":[2,2,2],\"grid_half_extents\":[2,2,2],\"grid_world_position\":[0,0]}",
        "\"grid_world_position\""},
+      // A float holds neither: loaded, the grid could not be saved again.
+      {"half extent past float range", "{\"grid_resolution\":[2,2,2],\"grid_half_extents\":[2e39,2,2],\"grid_world_position\":[0,0,0]}",
+       "\"grid_half_extents\""},
+      {"sh9 value past float range", "{\"grid_resolution\":[2,2,2]," + extents + ",\"probes\":[{\"sh9\":[" + twentySixNumbers +
+                                         "-1e300]}]}", "\"sh9\""},
       {"probes not an array", "{\"grid_resolution\":[2,2,2]," + extents + ",\"probes\":{}}", "not an array"},
       {"probe without sh9", "{\"grid_resolution\":[2,2,2]," + extents + ",\"probes\":[{\"cell_index\":1}]}", "\"sh9\""},
       {"short sh9", "{\"grid_resolution\":[2,2,2]," + extents + ",\"probes\":[{\"sh9\":[1,2,3]}]}", "\"sh9\""},
