@@ -224,7 +224,6 @@ public:
   // twice, and deactivation knows which object holds the player's three.
   bool m_ActivationHandlersConnected = false;
   Tessel::Core::GameObject* m_ConnectedPlayer = nullptr;
-  uint32_t m_ActivationCount = 0u;
   // ---- Key-press dispatch ----
   // A press (or a held key's repeat) from the engine, or the buffered press again from the
   // update: remapped, dispatched by its virtual key, and buffered when refused while an
@@ -749,7 +748,6 @@ public:
   uint32_t m_WindowSizeChanges = 0u;
   Tessel::Core::Rect2D m_LastWindowSize;
   KeyEventArgs m_LastReleasedKey;
-  uint64_t getUpdateCount() const { return m_UpdateCount; }
 
 private:
   // Device 0 reads the input system's current device; 1 keyboard and mouse, 2 the pad.
@@ -758,6 +756,5 @@ private:
   void connectEvents();
   void disconnectEvents();
   Tessel::Core::ItemInstanceList m_ItemList;
-  uint64_t m_UpdateCount = 0u;
 };
 } // namespace Vantrel

@@ -169,7 +169,6 @@ void MainGameState::onActivate()
   const Name32 levelName = levels != nullptr ? levels->getMainLevelName() : Name32();
   // The handlers of a previous activation are still connected while this one is a repeat.
   const bool firstActivation = !m_ActivationHandlersConnected;
-  ++m_ActivationCount;
   // 1. Input state.
   m_InputBlockTimer = 1.0f;
   m_StateFlags &= ~kKeyFlagBlock;

@@ -128,7 +128,6 @@ unsigned int MainGameState::update(float p_Seconds, JobData* p_Data)
   const float dt = p_Seconds;
   if (dt < 0.000001f)
     return 0u;
-  ++m_UpdateCount;
   m_TimeSinceHorizontalAttack += dt;
   m_TimeSinceVerticalAttack += dt;
   countDown(m_InputBlockTimer, dt);
