@@ -510,6 +510,8 @@ public:
     applyWeaponDamageTypeHint();
   }
 
+  // ---- Lock-on, look control, development keys and event handlers ----
+
   // ---- Members, in declaration order ----
   bool m_AlternateDirectionalSkills = false;
   bool m_DuckHopBoundToMoveKeys = false;
@@ -748,6 +750,8 @@ public:
   uint32_t m_WindowSizeChanges = 0u;
   Tessel::Core::Rect2D m_LastWindowSize;
   KeyEventArgs m_LastReleasedKey;
+
+  // ---- Combat input, finishers, the drone and the hint jobs ----
 
 private:
   // Device 0 reads the input system's current device; 1 keyboard and mouse, 2 the pad.

@@ -126,7 +126,9 @@ TEST_P(ProgramsBadInputGpuTest, EndsInTimeWithItsMessageAndStatus)
     c.breakData(data);
 
   const std::string program = c.program == Program::kGame ? VANTREL_EXECUTABLE : TESSEL_RENDERER_HOST_EXECUTABLE;
-  const ProgramRun run = runProgram(program, c.arguments, data, scratch.path());
+  // A fresh data copy has no shader cache: the run compiles every program first, which on a
+  // loaded machine takes minutes.
+  const ProgramRun run = runProgram(program, c.arguments, data, scratch.path(), {std::chrono::seconds(480), 0u});
   ASSERT_NE(run.status, -1) << "did not end within the deadline:\n" << run.output;
   EXPECT_EQ(run.status, c.status) << run.output;
   if (c.message[0] != '\0')
