@@ -3,6 +3,7 @@
 #include "TesselCoreApplication.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLevelContent.h"
+#include "TesselCoreLog.h"
 #include "TesselCoreParticleEngineCalls.h"
 #include "TesselCoreRenderer.h"
 #include "TesselParticleSystem.h"
@@ -262,6 +263,11 @@ bool initRenderer(bool p_Headless)
     return false;
   }
   Tessel::ParticleSystem::loadDefinitions();
+  // The game reports a world material it cannot make in its default log, with the level's other faults.
+  WorldMaterials::setReporter([](int p_Line, const std::string& p_Text) {
+    Tessel::Core::LogManager::getDefaultLog()->logMessage("VantrelWorldMaterials", "Vantrel::WorldMaterials", p_Line, 3,
+                                                          Tessel::Foundation::String(p_Text.c_str()));
+  });
   WorldMaterials::create();
   ModelInstances::setEnabled(!g_Capture.noModels);
   LevelGeometry::setMeshesEnabled(!g_Capture.noModels);

@@ -1,13 +1,14 @@
 #include "VantrelWorldMaterials.h"
 
-#include "TesselCoreLog.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesImage.h"
+#include "TesselRendererLogging.h"
 #include "TesselRendererResourcesMaterial.h"
 #include "TesselRendererSettings.h"
 
 #include <filesystem>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace Vantrel::WorldMaterials
@@ -54,13 +55,22 @@ std::string materialName(const char* p_Surface)
 RefList g_Images;
 RefList g_Materials;
 std::set<std::string> g_Reported;
+Reporter g_Reporter;
 
 void report(int p_Line, const std::string& p_Text)
 {
   if (!g_Reported.insert(p_Text).second)
     return;
-  Tessel::Core::LogManager::getDefaultLog()->logMessage("VantrelWorldMaterials", "Vantrel::WorldMaterials", p_Line, 3,
-                                                        Tessel::Foundation::String(p_Text.c_str()));
+  if (g_Reporter)
+    g_Reporter(p_Line, p_Text);
+  else
+    Tessel::Renderer::Logging::logMessage(Tessel::Renderer::Logging::kWarning, "%s", p_Text.c_str());
+}
+
+// The materials of an earlier render process: its shutdown released them with every other resource.
+bool createdInThisRenderProcess()
+{
+  return !g_Materials.empty() && Material::findByName(Name(materialName(kSurfaces[0].name).c_str())).isValid();
 }
 
 void createImages()
@@ -89,10 +99,17 @@ void createImages()
 }
 } // namespace
 
+void setReporter(Reporter p_Reporter)
+{
+  g_Reporter = std::move(p_Reporter);
+}
+
 void create()
 {
-  if (!g_Materials.empty())
+  if (createdInThisRenderProcess())
     return;
+  g_Images.clear();
+  g_Materials.clear();
   createImages();
   // The surfaces take part in every pass the renderer's default mesh material does.
   const Ref fallback = Material::findByName(Name("renderer_default"));

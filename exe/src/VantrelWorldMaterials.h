@@ -4,10 +4,12 @@
 // surface materials that level meshes name ("ground", "stone", "wood", "metal", "character"),
 // and the per-instance tints that tell the kinds of objects apart. A texture file that is missing
 // is reported once and the material draws the renderer's fallback image in its place.
+// The game draws its levels and characters with them, the renderer host its default scene.
 
 #include "TesselRendererResources.h"
 
 #include <cstdint>
+#include <functional>
 #include <glm/vec4.hpp>
 #include <string>
 
@@ -23,12 +25,17 @@ enum class Kind : uint8_t
   kDrone
 };
 
-// After the render process is up; again after destroy().
+// Where the reports go (the line of the report and its text); without one, the renderer log's
+// warnings.
+using Reporter = std::function<void(int p_Line, const std::string& p_Text)>;
+void setReporter(Reporter p_Reporter);
+
+// After the render process is up; again after destroy() or in a new render process.
 void create();
 void destroy();
 
-// The name hash of a surface material; a name that is not one of them is reported once (default
-// log, level 3) and answers 0: the mesh's own material.
+// The name hash of a surface material; a name that is not one of them is reported once and
+// answers 0: the mesh's own material.
 uint32_t resolve(const std::string& p_Name);
 // The material characters and their parts are drawn with.
 uint32_t characterMaterial();

@@ -15,6 +15,7 @@
 #include "TesselRendererResourcesCamera.h"
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererResourcesMaterial.h"
+#include "VantrelWorldMaterials.h"
 #include "TesselRendererResourcesMesh.h"
 #include "TesselRendererResourcesMeshInstance.h"
 #include "TesselRendererSystemFrame.h"
@@ -74,13 +75,19 @@ Ref makeFrustum(const char* p_Name)
   return frustum;
 }
 
-Ref makeMeshInstance(DefaultScene& p_Scene, const char* p_Name, const char* p_Mesh, const glm::vec3& p_Position, const glm::vec3& p_Scale)
+// p_Surface names one of the world's surface materials, which the instance's sub-meshes take in
+// place of the mesh's own.
+Ref makeMeshInstance(DefaultScene& p_Scene, const char* p_Name, const char* p_Mesh, const char* p_Surface,
+                     const glm::vec3& p_Position, const glm::vec3& p_Scale)
 {
   using Resources::MeshInstance;
   const Ref instance = MeshInstance::create(Name(p_Name));
   if (!instance.isValid())
     return instance;
   SOA_RES(MeshInstance, descMeshName, instance) = Name(p_Mesh).m_Hash;
+  const uint32_t material = Vantrel::WorldMaterials::resolve(p_Surface);
+  if (material != 0u)
+    SOA_RES(MeshInstance, descMaterialNamesPerSubMesh, instance).push_back(material);
   SOA_RES(MeshInstance, descPosition, instance) = p_Position;
   SOA_RES(MeshInstance, descScale, instance) = p_Scale;
   Renderer::System::queueCreate(instance);
@@ -526,21 +533,25 @@ bool buildDefaultScene(DefaultScene& p_Scene)
   p_Scene.camera = camera;
   updateDefaultScene(p_Scene, 0.0f);
 
-  makeMeshInstance(p_Scene, "GroundPlane", "renderer_procedural_plane", glm::vec3(0.0f), glm::vec3(2000.0f, 1.0f, 2000.0f));
+  // The renderer's own materials show the checker that marks a missing image: the scene's
+  // surfaces are the game world's.
+  Vantrel::WorldMaterials::create();
+  makeMeshInstance(p_Scene, "GroundPlane", "renderer_procedural_plane", "ground", glm::vec3(0.0f), glm::vec3(2000.0f, 1.0f, 2000.0f));
   // The built-in meshes have a half extent of 1 unit: scaled to a metre, they stand on the ground.
-  makeMeshInstance(p_Scene, "Cube", "renderer_default_cube", glm::vec3(-300.0f, 100.0f, 0.0f), glm::vec3(kMeshScale));
-  makeMeshInstance(p_Scene, "Sphere", "renderer_default_sphere", glm::vec3(300.0f, 100.0f, 0.0f), glm::vec3(kMeshScale));
-  makeMeshInstance(p_Scene, "Monkey", "renderer_default", glm::vec3(0.0f, 120.0f, 200.0f), glm::vec3(kMeshScale));
+  makeMeshInstance(p_Scene, "Cube", "renderer_default_cube", "wood", glm::vec3(-300.0f, 100.0f, 0.0f), glm::vec3(kMeshScale));
+  makeMeshInstance(p_Scene, "Sphere", "renderer_default_sphere", "metal", glm::vec3(300.0f, 100.0f, 0.0f), glm::vec3(kMeshScale));
+  makeMeshInstance(p_Scene, "Monkey", "renderer_default", "character", glm::vec3(0.0f, 120.0f, 200.0f), glm::vec3(kMeshScale));
   // A wall between the camera's start position and the monkey, which it hides from there: what
   // occlusion culling drops, and the mesh at the centre of the first frames. It stays low enough
   // to leave the fog volume far behind it in view.
-  makeMeshInstance(p_Scene, "Wall", "renderer_default_cube", glm::vec3(0.0f, 155.0f, 500.0f), glm::vec3(250.0f, 155.0f, 10.0f));
-  const Ref emissive = makeMeshInstance(p_Scene, "EmissiveSphere", "renderer_default_sphere", glm::vec3(0.0f, 400.0f, -200.0f),
+  makeMeshInstance(p_Scene, "Wall", "renderer_default_cube", "stone", glm::vec3(0.0f, 155.0f, 500.0f), glm::vec3(250.0f, 155.0f, 10.0f));
+  const Ref emissive = makeMeshInstance(p_Scene, "EmissiveSphere", "renderer_default_sphere", "stone", glm::vec3(0.0f, 400.0f, -200.0f),
                                         glm::vec3(0.2f * kMeshScale));
   // Far brighter than everything else: the emission the bloom and lens flares pick up.
   if (emissive.isValid())
     SOA_RES(Resources::MeshInstance, descUserData0, emissive) = glm::vec4(50.0f, 45.0f, 40.0f, 1.0f);
-  p_Scene.movingMesh = makeMeshInstance(p_Scene, "MovingCube", "renderer_default_cube", movingMeshPosition(0.0f), glm::vec3(kMovingMeshScale));
+  p_Scene.movingMesh =
+      makeMeshInstance(p_Scene, "MovingCube", "renderer_default_cube", "wood", movingMeshPosition(0.0f), glm::vec3(kMovingMeshScale));
 
   makeGlass(p_Scene);
   makeSkinAndHair(p_Scene);

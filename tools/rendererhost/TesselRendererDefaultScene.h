@@ -5,7 +5,8 @@
 // coloured point lights, a spot light and a box light with shadows, a projector light, two
 // decals, a fog volume, a specular and an irradiance probe, a small sphere far brighter than the
 // rest, a frosted glass sphere, a sphere of skin with a cap of hair, a mesh that moves every
-// frame and the shipped patch of plants.
+// frame and the shipped patch of plants. Ground, walls and meshes are drawn with the game
+// world's surface materials.
 // The gpu tests and benchmarks build the same scene through this library.
 
 #include "TesselRendererResources.h"
