@@ -153,9 +153,15 @@ public:
     }
     return nullptr;
   }
+  // The description the component is made again from (a level change, a save game): the names
+  // of the objects attached now, in attach order, as their owner leaves a level that may take
+  // the objects with it.
+  void updateInternalDescription();
+  const std::vector<Foundation::Name32>& getDescribedObjectNames() const { return m_DescribedNames; }
 
 private:
   std::vector<GameObject*> m_Attached;
+  std::vector<Foundation::Name32> m_DescribedNames;
 };
 TESSEL_CORE_DECLARE_COMPONENT(InfluenceNodeComponent, "InfluenceNode");
 // Moves a camera through the influence nodes of the level; the stand-in keeps what the game

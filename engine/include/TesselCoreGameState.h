@@ -224,28 +224,6 @@ public:
 private:
   std::map<uint32_t, AIBehavior*> m_Named;
 };
-// The engine's on-screen keyboard and its annotation overlay: the game initialises them once
-// its sheets are loaded (counted, for tests).
-class VirtualKeyboardGameState : public GameState
-{
-public:
-  explicit VirtualKeyboardGameState(const TaskDesc* p_Desc) : GameState(p_Desc) {}
-  void initialize() { ++m_Initializations; }
-  uint32_t getInitializationCount() const { return m_Initializations; }
-
-private:
-  uint32_t m_Initializations = 0u;
-};
-class AnnotationGameState : public GameState
-{
-public:
-  explicit AnnotationGameState(const TaskDesc* p_Desc) : GameState(p_Desc) {}
-  void initialize() { ++m_Initializations; }
-  uint32_t getInitializationCount() const { return m_Initializations; }
-
-private:
-  uint32_t m_Initializations = 0u;
-};
 } // namespace Tessel::Core
 
 namespace Tessel::UI3D

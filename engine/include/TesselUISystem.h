@@ -39,6 +39,13 @@ public:
   static Foundation::Ref getRef(const UI3D::Shape* p_Shape);
   // The first root shape of that name, or a shape below one.
   static Foundation::Ref findShapeByName(Foundation::Name32 p_Name);
+  // A reference set up by name: it holds no shape until findShapeByRef finds the shape of its
+  // name (its index names no slot).
+  static Foundation::Ref makeNamedRef(Foundation::Name32 p_Name);
+  // The live shape the Ref holds; when it holds none (not yet, or a gone one), the shape of its
+  // name is looked up and written into it. Invalid when no shape has the name; the Ref keeps
+  // its name for the next look-up.
+  static Foundation::Ref findShapeByRef(Foundation::Ref& p_Ref);
   // Root shapes back to front.
   static std::vector<UI3D::Shape*> getRootShapesInDrawOrder();
 

@@ -3,6 +3,7 @@
 #include "TesselCoreCallTranscript.h"
 #include "TesselCoreLog.h"
 #include "TesselUI3DShapeManager.h"
+#include "TesselUINotification.h"
 #include "VTApplicationModule.h"
 #include "VantrelPlatformAccessibility.h"
 #include "VantrelPlatformIcons.h"
@@ -30,6 +31,7 @@ Platform::FilterKeys s_FilterKeys;
 Application* s_Application = nullptr;
 PlatformContext* s_PlatformContext = nullptr;
 Tessel::UI3D::ShapeManager* s_Shapes = nullptr;
+Tessel::UI::NotificationManager* s_Notifications = nullptr;
 
 void exitProcess(int p_Status)
 {
@@ -123,6 +125,8 @@ PlatformContext* createPlatformContext(const String& p_CommandLine, int)
 
 void releaseShapes()
 {
+  delete s_Notifications;
+  s_Notifications = nullptr;
   delete s_Shapes;
   s_Shapes = nullptr;
 }
@@ -134,6 +138,9 @@ void runGame(const String& p_CommandLine, int p_ShowCommand)
   // The 3D UI's shapes: the game's GUI set-up reads its sheets into it.
   if (!Tessel::UI3D::ShapeManager::hasInstance())
     s_Shapes = new Tessel::UI3D::ShapeManager();
+  // The UI library's notifications, whose shapes the game asks for once its window exists.
+  if (!Tessel::UI::NotificationManager::hasInstance())
+    s_Notifications = new Tessel::UI::NotificationManager();
   s_PlatformContext = createPlatformContext(p_CommandLine, p_ShowCommand);
   s_PlatformContext->initialize();
 

@@ -288,6 +288,8 @@ public:
   void readLevelList();
   // The bytes the registered data managers keep for their records, in kilobytes.
   void reportDataManagerMemory();
+  // "sheet_loading_screen" and "sheet_loading_screen_bg" from their files, hidden.
+  void createLoadingScreenSheets();
   // The hero's transform onto its engine entity and the entity's master interactor.
   void updateHeroEntity();
   // The HUD's rendering switch follows hud_enabled; the save indicator fades in while a save

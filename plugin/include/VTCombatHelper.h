@@ -115,6 +115,10 @@ public:
   // The built-in form of the script hook "onWeaponEquipped".
   static void onWeaponEquippedNative(GameObject* p_Character, Tessel::Core::ItemType* p_Weapon);
 
+  // A player-like character takes the skill and animation sets of its main-hand weapon, as a
+  // change of its gear does, and its idle or move animation goes on in the new set.
+  static void selectWeaponAnimations(GameObject* p_Character);
+
   static bool isGearEventBlocked(const GameObject* p_Object);
   // Runs the game action of the item's equip perk the first time any character equips it.
   static void runWeaponPerkActionOnce(Tessel::Core::CombatGearComponent* p_Gear, Tessel::Core::ItemType* p_ItemType);

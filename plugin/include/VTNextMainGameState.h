@@ -360,10 +360,8 @@ public:
   void updateGearLevels();
   // The weapon swap list from the inventory's favourite weapons.
   void rebuildWeaponSwapList();
-  // The player's animation state after a weapon change (counted; the animation checks run
-  // in the entry-point half).
-  void refreshWeaponAnimationState() { ++m_WeaponAnimationRefreshes; }
-  uint32_t m_WeaponAnimationRefreshes = 0u;
+  // The player's skill and animation sets follow the weapon now in hand.
+  void refreshWeaponAnimationState();
 
   // Item pick-up presentation: the comparison and details views of the presented item, its
   // tier for an item level, the equipped gear an item compares with and whether an implant
@@ -374,10 +372,6 @@ public:
   static void getComparisonGear(const Tessel::Core::ItemInstance* p_Item, Tessel::Core::ItemInstance** p_First,
                                 Tessel::Core::ItemInstance** p_Second);
   bool canInstallImplantType(const Tessel::Core::ItemType* p_Type, int32_t* p_Reason = nullptr) const;
-  // The item of the item banner shown last.
-  void setBannerItem(Tessel::Core::ItemType* p_Type) { m_BannerItem = p_Type; }
-  Tessel::Core::ItemType* getBannerItem() const { return m_BannerItem; }
-  Tessel::Core::ItemType* m_BannerItem = nullptr;
 
   // Look input, camera return and pose mode.
   void onLookInput(float p_X, float p_Y);
@@ -556,7 +550,6 @@ public:
   Tessel::Core::GameObject* m_PlayerDrone = nullptr;
   Tessel::Core::GameObject* m_ItemDisplayRoot = nullptr;
   Tessel::Core::GameObject* m_ItemDisplayModel = nullptr;
-  Tessel::Core::Object* m_HudAnchor = nullptr;
   Tessel::Core::WeakPtr<Tessel::Core::ActorControllerComponent> m_ActorController;
   Tessel::Core::WeakPtr<Tessel::Core::InventoryComponent> m_Inventory;
   Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> m_CharacterStats;
@@ -605,6 +598,8 @@ public:
   float m_CombatStanceTimer = 0.0f;
   float m_CountdownA = 0.0f;
   float m_CountdownB = 0.0f;
+  // The seconds of immunity after a finisher (the post-finisher timer), counted down outside
+  // finisher and cut-scene sequences; hits on the player are refused while it runs.
   float m_HitImmunityTimer = 0.0f;
   float m_RagdollFlagTimer = 0.0f;
   float m_CountdownD = 0.0f;
@@ -844,7 +839,6 @@ public:
   void updateFinisherGravity();
   float m_HitZoneAimTimer = 0.0f;
   float m_ExhaustionCount = 0.0f;
-  float m_PostFinisherTimer = 0.0f;
   float m_TimeSinceFinisherKill = 1.0f;
   bool m_LightPressUsed = false;
   bool m_HeavyPressUsed = false;
@@ -1021,8 +1015,12 @@ public:
   void restoreDroneSlot(int32_t p_Index, Name32 p_ItemTypeName);
   void restoreInjectableSlot(int32_t p_Index, Name32 p_ItemTypeName);
   void setInputLockTime(float p_Seconds) { m_InputBlockTimer = p_Seconds; }
+  // The item of the item-received notice on screen (the banner display sets it); the equip
+  // action and the pick-up presentation act on it.
   void setOfferedItemType(Tessel::Core::ItemType* p_Type) { m_PendingItemType = p_Type; }
-  void extendPostFinisherTimer(float p_Seconds) { m_PostFinisherTimer = std::max(m_PostFinisherTimer, p_Seconds); }
+  Tessel::Core::ItemType* getOfferedItemType() const { return m_PendingItemType; }
+  // The post-finisher immunity lasts at least the seconds (one timer: the hit filter's).
+  void extendPostFinisherTimer(float p_Seconds) { m_HitImmunityTimer = std::max(m_HitImmunityTimer, p_Seconds); }
   void setActionFlagsDelay(float p_Seconds) { m_ActionFlagsTimer = p_Seconds; }
   bool isTargetedObject(const Tessel::Core::GameObject* p_Object, bool p_AnyObject) const;
   bool isEnemyMarked(Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> p_Stats) const;

@@ -23,7 +23,11 @@ struct BoardState
   Tessel::Foundation::Ref tutorialSheet;
   // The direct children of the sheet, collected when the sheet is found.
   std::vector<Tessel::Foundation::Ref> sheetBoards;
-  // The attached board; invalid while none is.
+  // The camera-bound anchor, set up by name ("hint_tutorial_anchor") and found again every
+  // frame.
+  Tessel::Foundation::Ref hintAnchor;
+  // The attached board; set up by name ("hint_tutorial") at start-up, naming no board until
+  // one is attached.
   Tessel::Foundation::Ref currentHint;
   // The board last detached.
   Tessel::Foundation::Ref previousHint;
@@ -51,8 +55,9 @@ inline const Tessel::Foundation::Name32 kHintAnchorName{Tessel::Foundation::hash
 // Boards handled by one fading pass.
 constexpr uint32_t kBoardsPerFadePass = 6u;
 
-// Start-up (once the render window exists): connects the nine event handlers and writes the
-// start values of the hint record. Teardown disconnects them.
+// Start-up (once the render window exists): connects the nine event handlers, sets up the two
+// shape references by name and writes the start values of the hint record. Teardown
+// disconnects the handlers.
 void initTutorialHints();
 void shutdownTutorialHints();
 // Every frame of the action-driven state: the dispatcher, the fading pass, the follow step.

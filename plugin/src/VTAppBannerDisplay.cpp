@@ -247,7 +247,7 @@ glm::vec4 setupKind(const ItemBannerEntry& p_Entry, const World& p_World, const 
   glm::vec4 colour(1.0f);
   const auto remember = [&] {
     if (p_World.nextMain != nullptr)
-      p_World.nextMain->setBannerItem(p_Entry.itemType);
+      p_World.nextMain->setOfferedItemType(p_Entry.itemType);
   };
   switch (p_Entry.kind)
   {

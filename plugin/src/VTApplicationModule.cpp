@@ -19,6 +19,7 @@
 #include "TesselCoreSaveGameDesc.h"
 #include "TesselCoreScriptingEnvironment.h"
 #include "TesselCoreSettingsManager.h"
+#include "TesselCoreSheetGameState.h"
 #include "TesselCoreSoundSystem.h"
 #include "TesselCoreTimer.h"
 #include "TesselUI3DShapeManager.h"

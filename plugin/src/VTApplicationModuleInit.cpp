@@ -19,6 +19,8 @@
 #include "TesselCoreSpecialGameplayObjectsManager.h"
 #include "TesselCoreTimer.h"
 #include "TesselUI3DShape.h"
+#include "TesselUI3DShapeManager.h"
+#include "TesselUINotification.h"
 #include "TesselUIFontSelector.h"
 #include "TesselUIImageSetManager.h"
 #include "TesselFoundationGlobals.h"
@@ -219,6 +221,19 @@ void VantrelAppModule::reportDataManagerMemory()
                                                "Total memory allocated by the new stuff (in KBytes): " + String(std::to_string(kilobytes).c_str()));
 }
 
+void VantrelAppModule::createLoadingScreenSheets()
+{
+  Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
+  if (shapes == nullptr)
+    return;
+  for (const char* name : {"sheet_loading_screen", "sheet_loading_screen_bg"})
+  {
+    CallTranscript::record(String("ShapeManager::createShapeFromFile ") + name + " hidden");
+    if (Tessel::UI3D::Shape* sheet = shapes->createShapeFromFile(Name32(name)))
+      sheet->setVisible(false);
+  }
+}
+
 bool VantrelAppModule::onFastForwardFrameUpdate(float)
 {
   return true;
@@ -227,11 +242,13 @@ bool VantrelAppModule::onFastForwardFrameUpdate(float)
 void VantrelAppModule::initPostRenderWindow()
 {
   Application* application = Application::hasInstance() ? Application::getInstance() : nullptr;
-  // 1-3: streaming rate, zones; the tutorial hint overlay belongs to the HUD.
+  // 1-3: streaming rate, zones, the tutorial hint overlay (its handlers, shape references and
+  // timers).
   m_ImageCountToStreamPerS = 60;
   if (application != nullptr)
     application->setImagesToStreamInPerS(60.0f);
   Entity::initZones();
+  TutorialHints::initTutorialHints();
 
   // 4-5: the action-sequence clock and the flow data of directory packages.
   ClockManager* clocks = ClockManager::getInstance();
@@ -259,14 +276,13 @@ void VantrelAppModule::initPostRenderWindow()
     m_OfflineDataContainer = std::make_unique<OfflineDataContainer>();
   if (m_CombatHelper == nullptr)
     m_CombatHelper = new CombatHelper();
-  Cursor::setTypeVisibilityFlags(2u);
-  Cursor::setVisible(false);
   // The keyboard layouts follow the control scheme and language read with the settings.
   if (!m_InputLayout)
     m_InputLayout = std::make_unique<InputLayout>();
   m_InputLayout->refreshLayoutIndex();
   m_InputLayout->rebuildGamepadButtonActions();
-  TutorialHints::initTutorialHints();
+  Cursor::setTypeVisibilityFlags(2u);
+  Cursor::setVisible(false);
 
   // 12-18: item icons, demo flag, game mode, loading level, clocks, cutscenes, modifiers.
   ItemType::ms_IconImageSetName = Name32("vt_ui_items");
@@ -331,7 +347,8 @@ void VantrelAppModule::initPostRenderWindow()
   ConversationManager::createAll();
   connectLevelChangeEvents();
 
-  // 45-48: the start level; outside the menu the GUI and the game states come up now.
+  // 45-48: the start level; outside the menu the GUI and the game states come up now. Then
+  // the UI library's notification shapes.
   const Name32 start = chooseStartLevel(gameMode);
   if (start != kMenuLevel && !m_GuiAndStatesCreated)
   {
@@ -339,6 +356,11 @@ void VantrelAppModule::initPostRenderWindow()
     createGameStates();
     m_GuiAndStatesCreated = true;
   }
+  if (Tessel::UI::NotificationManager::getInstancePtr() != nullptr)
+    Tessel::UI::Notification::initializeShapes();
+
+  // 49: the loading screen's two sheets wait hidden for the first level change.
+  createLoadingScreenSheets();
 
   // 52-56: the main level, the quests, the preview flags, the gameplay option, assignments.
   LevelManager::getInstance()->setMainLevelName(start);
@@ -347,6 +369,14 @@ void VantrelAppModule::initPostRenderWindow()
   applyPreviewModeQuestVariables();
   setGameplayOptionFlag(true);
   applyCustomVariableAssignments();
+
+  // 57: the input layout takes over the control scheme read with the settings and rebuilds
+  // its bindings from it.
+  if (m_InputLayout)
+  {
+    m_InputLayout->refreshLayoutIndex();
+    m_InputLayout->rebuildGamepadButtonActions();
+  }
 
   // 58-59: the stored settings through their setters, then the photo mode.
   setStickyLimbLockingEnabled(m_StickyLimbLockingEnabled);

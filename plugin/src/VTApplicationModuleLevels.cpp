@@ -67,6 +67,12 @@ void unloadCloth(GameObject* p_Object)
     unloadComponent<ApexClothComponent>(p_Object->getChildByIndex(i));
 }
 
+void updateAttachDescription(GameObject* p_Object)
+{
+  if (auto* attach = p_Object != nullptr ? p_Object->findComponent<AttachToBoneComponent>() : nullptr)
+    attach->updateInternalDescription();
+}
+
 // Takes the object out of the level and hands back the level's reference, so that it can
 // enter the next level.
 Ptr<GameObject> takeOut(Level* p_Level, const GameObject* p_Object)
@@ -219,6 +225,8 @@ void VantrelAppModule::carryPersistentObjects(Level* p_OldLevel, Level* p_NewLev
     }
     if (m_PlayerInventory)
     {
+      // What hangs on its bones is described before the level that may own it goes.
+      updateAttachDescription(m_PlayerInventory.get());
       unloadCloth(m_PlayerInventory.get());
       p_OldLevel->removeRecursively(m_PlayerInventory.get());
     }
@@ -244,6 +252,7 @@ void VantrelAppModule::carryPersistentObjects(Level* p_OldLevel, Level* p_NewLev
     unloadComponent<PhysicsSimulationComponent>(m_Player.get());
     unloadCloth(m_Player.get());
     unparentExtraHeroChildren();
+    updateAttachDescription(m_Player.get());
     p_OldLevel->removeObject(m_Player.get());
     for (GameObject* wielder : {m_Player.get(), m_PlayerInventory.get()})
     {

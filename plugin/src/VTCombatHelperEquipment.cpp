@@ -286,6 +286,43 @@ void restartAnimation(GameObject& p_Owner, ActorControllerComponent& p_Actor, Sk
     p_Actor._setMoveAnimationInstance(restarted);
 }
 
+// The main-hand weapon whose animations a character uses; the player without one fights with
+// the fallback weapon.
+ItemType* mainHandWeapon(const GameObject& p_Owner, const CombatGearComponent& p_Gear)
+{
+  ItemType* weapon = p_Gear.getEquippedWeaponItemType(0u);
+  if (weapon == nullptr && isPlayer(&p_Owner))
+  {
+    if (s_FallbackWeapon == nullptr)
+      s_FallbackWeapon = ItemTypeManager::getInstance()->getByName(kFallbackWeapon);
+    weapon = s_FallbackWeapon;
+  }
+  return weapon;
+}
+
+// The skill and animation sets of a player-like character for its weapon ("hero_" and the
+// weapon's hand or mount, "hero_unarmed_" without one; the animations of a female hero have
+// their own set), then the idle or move animation again so that the set takes over at once.
+void selectAnimationSets(GameObject& p_Owner, const ItemType* p_Weapon)
+{
+  std::string setName = p_Weapon != nullptr ? std::string("hero_") + animationSetSuffix(*p_Weapon) : "hero_unarmed_";
+  bool female = false;
+  if (p_Weapon != nullptr)
+  {
+    const GenericDataComponent* data = p_Owner.findComponent<GenericDataComponent>();
+    female = data != nullptr && data->hasVariable(kFemaleVariable) && data->getIntVariable(kFemaleVariable) != 0;
+  }
+  ActorControllerComponent* actor = p_Owner.findComponent<ActorControllerComponent>();
+  SkeletalAnimationComponent* skeleton = p_Owner.findComponent<SkeletalAnimationComponent>();
+  const Name32 selector(setName.c_str());
+  if (actor != nullptr)
+    actor->setSkillSelectorName(selector);
+  if (skeleton != nullptr)
+    skeleton->setAnimationSelectorName(female ? Name32((setName + "_female").c_str()) : selector);
+  if (actor != nullptr && skeleton != nullptr)
+    restartAnimation(p_Owner, *actor, *skeleton);
+}
+
 void callWeaponEquippedHook(GameObject* p_Owner, ItemType* p_Weapon)
 {
   if (VantrelAppModule::ms_LuaCppPortsEnabled)
@@ -309,41 +346,15 @@ void CombatHelper::onCombatGearChanged(CombatGearComponent* p_Gear)
 
   CharacterStatsComponent* stats = p_Gear->getCharacterStatsComponent().getLive();
   ActorControllerComponent* actor = owner->findComponent<ActorControllerComponent>();
-  SkeletalAnimationComponent* skeleton = owner->findComponent<SkeletalAnimationComponent>();
   CombatValues values;
   if (actor != nullptr && actor->getSkillSelectorName() == kRunningSelector)
     values.runStamina = 1.0f;
-  std::string setName = "hero_";
-  bool playerLike = false;
-  bool female = false;
   updateGearBuffs(p_Gear);
 
-  ItemType* weapon = p_Gear->getEquippedWeaponItemType(0u);
-  if (weapon == nullptr && isPlayer(owner))
-  {
-    if (s_FallbackWeapon == nullptr)
-      s_FallbackWeapon = ItemTypeManager::getInstance()->getByName(kFallbackWeapon);
-    weapon = s_FallbackWeapon;
-  }
-  if (weapon == nullptr)
-  {
-    if (isPlayerLike(owner))
-    {
-      playerLike = true;
-      setName = "hero_unarmed_";
-    }
-  }
-  else
-  {
-    if (isPlayerLike(owner))
-    {
-      playerLike = true;
-      GenericDataComponent* data = owner->findComponent<GenericDataComponent>();
-      female = data != nullptr && data->hasVariable(kFemaleVariable) && data->getIntVariable(kFemaleVariable) != 0;
-      setName += animationSetSuffix(*weapon);
-    }
+  ItemType* weapon = mainHandWeapon(*owner, *p_Gear);
+  const bool playerLike = isPlayerLike(owner);
+  if (weapon != nullptr)
     readWeapon(*weapon, *p_Gear, stats, values);
-  }
 
   ItemSetNames itemSets;
   if (!readArmor(*owner, p_Gear, values, itemSets))
@@ -357,13 +368,7 @@ void CombatHelper::onCombatGearChanged(CombatGearComponent* p_Gear)
 
   if (playerLike)
   {
-    const Name32 selector(setName.c_str());
-    if (actor != nullptr)
-      actor->setSkillSelectorName(selector);
-    if (skeleton != nullptr)
-      skeleton->setAnimationSelectorName(female ? Name32((setName + "_female").c_str()) : selector);
-    if (actor != nullptr && skeleton != nullptr)
-      restartAnimation(*owner, *actor, *skeleton);
+    selectAnimationSets(*owner, weapon);
     if (HardCodedGameplay* scripted = gameplay())
     {
       NextMainGameState* next = nextState();
@@ -393,6 +398,14 @@ void CombatHelper::onCombatGearChanged(CombatGearComponent* p_Gear)
   p_Gear->m_ArmorProduct = values.armorProduct;
   p_Gear->m_CriticalDamage = values.criticalDamage;
   p_Gear->m_ConstantValue = 1.0f;
+}
+
+void CombatHelper::selectWeaponAnimations(GameObject* p_Character)
+{
+  const CombatGearComponent* gear = p_Character != nullptr ? p_Character->findComponent<CombatGearComponent>() : nullptr;
+  if (gear == nullptr || !isPlayerLike(p_Character))
+    return;
+  selectAnimationSets(*p_Character, mainHandWeapon(*p_Character, *gear));
 }
 
 void CombatHelper::runWeaponPerkActionOnce(CombatGearComponent* p_Gear, ItemType* p_ItemType)

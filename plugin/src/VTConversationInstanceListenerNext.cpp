@@ -1,5 +1,7 @@
 #include "VTConversationInstanceListenerNext.h"
 
+#include "TesselCoreCallTranscript.h"
+
 #include "TesselCoreApplication.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreComponents.h"
@@ -294,11 +296,13 @@ void ConversationInstanceListener::getSpeakerNameToDisplay(String& p_Out, const 
 
 void ConversationInstanceListener::hideGUI()
 {
+  Tessel::Core::CallTranscript::record("ConversationInstanceListener::hideGUI");
   UI::Shape::setVisible(rootShape, false);
 }
 
 void ConversationInstanceListener::clearTalkEntries()
 {
+  Tessel::Core::CallTranscript::record("ConversationInstanceListener::clearTalkEntries");
   for (TalkEntry& entry : talkEntries)
   {
     UI::Shape::setUserData(entry.shape, 0u);

@@ -1,6 +1,7 @@
 #include "VTInputLayout.h"
 
 #include "TesselCoreApplication.h"
+#include "TesselCoreCallTranscript.h"
 #include "TesselCoreCursor.h"
 #include "TesselCoreIniFile.h"
 #include "TesselCoreInputSystem.h"
@@ -115,12 +116,14 @@ void InputLayout::refreshLayoutIndex()
       break;
     }
   }
+  Tessel::Core::CallTranscript::record("InputLayout::refreshLayoutIndex " + Tessel::Foundation::StringUtil::toString(layoutIndex));
 }
 
 void InputLayout::rebuildGamepadButtonActions()
 {
   gamepadButtonActions.clear();
   const String scheme = settingValue(kControlScheme);
+  Tessel::Core::CallTranscript::record("InputLayout::rebuildGamepadButtonActions " + scheme);
   const String languageSetting = settingValue(kGameLanguageText);
   auto row = [&](uint32_t p_Code, uint32_t p_First, uint32_t p_Second, uint32_t p_Third) {
     gamepadButtonActions[p_Code] = GamepadButtonAction{Name32(p_First), Name32(p_Second), Name32(p_Third)};

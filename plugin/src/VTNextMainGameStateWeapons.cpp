@@ -5,6 +5,7 @@
 #include "TesselCoreQuest.h"
 #include "TesselCoreSoundSystem.h"
 #include "VTApplicationModule.h"
+#include "VTCombatHelper.h"
 #include "VTGameplay.h"
 #include "VTNextMainGameState.h"
 
@@ -35,6 +36,13 @@ void queueTextId(Name32 p_TextId, bool p_Flag)
     module->addGenericNotificationById(p_TextId, Name32(), 5.0f, p_Flag, Name32(), false, 0u, Name32(), Name32());
 }
 } // namespace
+
+void NextMainGameState::refreshWeaponAnimationState()
+{
+  // The same re-selection as a change of the gear: the sets of the new weapon, and the idle or
+  // move animation taken up again in them.
+  CombatHelper::selectWeaponAnimations(m_PlayerObject);
+}
 
 void NextMainGameState::rebuildWeaponSwapList()
 {

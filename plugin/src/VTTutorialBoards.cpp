@@ -1,6 +1,7 @@
 #include "VTTutorialBoards.h"
 
 #include "TesselCoreApplication.h"
+#include "TesselCoreCallTranscript.h"
 #include "TesselCoreComponents.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreLevel.h"
@@ -296,7 +297,7 @@ void followAnchor(float p_Seconds)
 {
   BoardState& boards = ms_Boards;
   boards.followBlend -= p_Seconds;
-  const Ref anchor = UIShape::System::findShapeByName(kHintAnchorName);
+  const Ref anchor = UIShape::System::findShapeByRef(boards.hintAnchor);
   const Tessel::Core::GameObject* camera = activeCamera();
   if (anchor.valid() && resolves(boards.currentHint) && camera != nullptr)
   {
@@ -409,8 +410,10 @@ void initTutorialHints()
   for (const Connection& connection : kConnections)
     Tessel::Core::Object::Connect(connection.event, Tessel::Core::EventHandler(&s_Handlers, connection.handler), 0u, false,
                                   false, nullptr);
-  ms_Boards.currentHint = Ref::Invalid;
+  ms_Boards.hintAnchor = UIShape::System::makeNamedRef(kHintAnchorName);
+  ms_Boards.currentHint = UIShape::System::makeNamedRef(kHintShape3D);
   initHintState();
+  Tessel::Core::CallTranscript::record("TutorialHints::initTutorialHints hint_tutorial_anchor hint_tutorial");
 }
 
 void shutdownTutorialHints()

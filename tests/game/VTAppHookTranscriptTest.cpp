@@ -21,13 +21,18 @@
 #include "TesselCoreSaveGameDesc.h"
 #include "TesselCoreStopwatch.h"
 #include "TesselUI3DShapeManager.h"
+#include "TesselUINotification.h"
+#include "TesselUISystem.h"
+#include "VTConversationInstanceListenerNext.h"
 #include "VTGameplay.h"
+#include "VTTutorialBoards.h"
 #include "renderer/support/TesselRendererTemporaryDirectory.h"
 #include "VTTestWorld.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -184,13 +189,17 @@ TEST(VTAppHookTranscript, GameInfoTextsPlayTheirSoundAndTakeTheAlternateKinds)
   TimedActionSequenceManager::getInstance()->setCutscenePlaying(false);
 }
 
-// The engine calls of the post-render-window hook for a start outside the menu level.
+// The engine calls of the post-render-window hook for a start outside the menu level, over the
+// shipped sheets (the program makes the 3D UI's shape manager and the UI library's notification
+// manager before the hook).
 TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
 {
+  Tessel::UI3D::ShapeManager shapes;
+  Tessel::UI::NotificationManager notifications;
   HookTranscript transcript;
   VantrelTest::TestWorld world([](Application& p_App) { p_App.setGameMode("None"); });
-  const std::vector<std::string> entries =
-    between(transcript.take(), "Application::initPostRenderWindow", "QuestManager::initFromDescription 1");
+  const std::vector<std::string> all = transcript.take();
+  const std::vector<std::string> entries = between(all, "Application::initPostRenderWindow", "QuestManager::initFromDescription 1");
   const std::vector<std::string> expected = {
     "Application::initPostRenderWindow",
     // The engine reads the game language's texts before the module's steps.
@@ -198,12 +207,19 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
     "log 0 0 Read 71 texts from './strings/english/Interface.strings.json'",
     "log 0 0 Read 5 texts from './strings/english/demo_conversation_partner.strings.json'",
     "Entity::initZones",
+    // The tutorial hint overlay: its handlers, its two shape references by name, its timers.
+    "TutorialHints::initTutorialHints hint_tutorial_anchor hint_tutorial",
     "ClockManager::createClock 0x5F6546F1 Clock",
     "ActionFlow::Network::load 128 ''",
     "AnimationFlow::Machine::load 128 ''",
     "PropertyAnimation::load 128 ''",
     "ActionSequence::load 128 ''",
     "UI3D::System::setDefaultFontName Exo_2_SDF",
+    // The input layout takes the control scheme as it is made, and the module has it do so again.
+    "InputLayout::refreshLayoutIndex 1",
+    "InputLayout::rebuildGamepadButtonActions Default",
+    "InputLayout::refreshLayoutIndex 1",
+    "InputLayout::rebuildGamepadButtonActions Default",
     "Cursor::setTypeVisibilityFlags 2",
     "Cursor::setVisible false",
     "ClockManager::setGameLogicClock DefaultCombatClock",
@@ -257,11 +273,21 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
     "ConversationManager::createAll",
     "log 8 0 Initializing GUI...",
     // The GUI's steps log one level in.
+    "log 0 1 Loaded the sheet './ui/sheet_extro_e3.sheet.json'",
+    "log 0 1 Loaded the sheet './ui/sheet_hud.sheet.json'",
+    "log 0 1 Loaded the sheet './ui/sheet_notifications.sheet.json'",
+    "log 0 1 Loaded the sheet './ui/sheet_blood_vignette.sheet.json'",
+    "log 0 1 Loaded the sheet './ui/sheet_live_editing.sheet.json'",
+    "log 0 1 Loaded the sheet './ui/sheet_trc_xr.sheet.json'",
+    "log 0 1 Loaded the sheet './ui/sheet_game_menu.sheet.json'",
     "log 8 1 BUILD INFO: Vantrel 0.1 1 (SVN) 0 (Git) ",
     // The HUD, the floating health bars, then the enemy markers.
-    "log 3 1 The HUD's slot groups are missing or hold fewer than four slots; the missing slots are not shown",
     "log 8 1 Initializing GUIHealthBars...",
+    "log 0 1 Loaded the sheet './ui/sheet_enemy_health.sheet.json'",
     "log 8 1 Initializing EnemyMarker...",
+    "log 0 1 Loaded the sheet './ui/sheet_enemy_marker.sheet.json'",
+    "log 0 1 Loaded the sheet './ui/sheet_keypad.sheet.json'",
+    "log 0 1 Loaded the sheet './ui/sheet_conversation.sheet.json'",
     "ClockManager::createClock 0x22E2545B Clock",
     // The key-driven state's construction.
     "log 0 0 loading default bindings...",
@@ -272,9 +298,18 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
     "log 8 0 DONE",
     "log 8 0 Creating MessageBoxGameState state...",
     "log 8 0 DONE",
+    // The UI library's notification box, then the loading screen's sheets, hidden.
+    "UI::Notification::initializeShapes",
+    "ShapeManager::createShapeFromFile sheet_loading_screen hidden",
+    "log 0 0 Loaded the sheet './ui/sheet_loading_screen.sheet.json'",
+    "ShapeManager::createShapeFromFile sheet_loading_screen_bg hidden",
+    "log 0 0 Loaded the sheet './ui/sheet_loading_screen_bg.sheet.json'",
     "LevelManager::setMainLevelName empty_arena",
-    // Entering the first main level ends any conversation.
+    // Entering the first main level ends any conversation; the conversation display clears its
+    // talk entries and hides its panel.
     "ConversationManager::stopAllConversations",
+    "ConversationInstanceListener::clearTalkEntries",
+    "ConversationInstanceListener::hideGUI",
     "log 8 0 Creating quest objects...",
     "QuestManager::initFromDescription 1"};
   EXPECT_EQ(entries, expected);
@@ -287,6 +322,12 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
       break;
     }
   }
+
+  // After the quests and the stored assignments, the input layout takes over the control
+  // scheme and rebuilds its bindings from it.
+  const std::vector<std::string> controlScheme = {"QuestManager::initFromDescription 1", "InputLayout::refreshLayoutIndex 1",
+                                                  "InputLayout::rebuildGamepadButtonActions Default"};
+  EXPECT_EQ(between(all, "QuestManager::initFromDescription 1", "InputLayout::rebuildGamepadButtonActions"), controlScheme);
 
   // What the steps leave behind.
   Vantrel::VantrelAppModule& module = *world.module;
@@ -320,10 +361,61 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
             Name32(0xC689C98Du));
   EXPECT_NE(ConversationManager::getInstance()->getByName(Name32("conv_intro")), nullptr);
   EXPECT_TRUE(module.areGuiAndStatesCreated());
+  // The tutorial hint overlay's references, the UI library's notification box and the loading
+  // screen's sheets, all waiting hidden.
+  EXPECT_EQ(Vantrel::TutorialHints::ms_Boards.hintAnchor.name(), Name32("hint_tutorial_anchor"));
+  EXPECT_TRUE(Tessel::UI::System::getShape(notifications.getShape()) != nullptr);
+  EXPECT_FALSE(Tessel::UI::Shape::getVisible(notifications.getShape()));
+  for (const char* name : {"sheet_loading_screen", "sheet_loading_screen_bg"})
+  {
+    const Tessel::UI3D::Shape* sheet = shapes.getShapeByName(Name32(name));
+    ASSERT_NE(sheet, nullptr) << name;
+    EXPECT_FALSE(sheet->isVisible()) << name;
+  }
   // The two level-change connections are kept on the level manager.
   ASSERT_NE(module.getMainLevelChangedConnection(), nullptr);
   EXPECT_TRUE(module.getMainLevelChangedConnection()->isConnected());
   EXPECT_TRUE(module.getMainLevelAboutToChangeConnection()->isConnected());
+}
+
+// The main-level change over the shipped sheets: after the conversations stop, the conversation
+// display clears its talk entries and hides its panel; the inventory double and then the hero
+// describe what hangs on their bones before they leave the old level.
+TEST(AppModuleLeftSteps, MainLevelChangeRunsItsStepsInOrder)
+{
+  Tessel::UI3D::ShapeManager shapes;
+  VantrelTest::TestWorld world([](Application& p_App) { p_App.setGameMode("None"); });
+  GameObject* hero = world.module->getPlayer();
+  ASSERT_NE(hero, nullptr);
+  auto* attach = hero->findComponent<AttachToBoneComponent>();
+  ASSERT_NE(attach, nullptr);
+  Ptr<GameObject> lamp(new GameObject(Name32("hero_lamp")));
+  attach->attachObject(lamp.get());
+  const Vantrel::Cobble::ConversationInstanceListener* conversation = world.module->getConversationListener();
+  ASSERT_NE(conversation, nullptr);
+  ASSERT_TRUE(conversation->isBound());
+  Tessel::UI::Shape::setVisible(conversation->getRootShape(), true);
+
+  HookTranscript transcript;
+  LevelManager::getInstance()->setMainLevelName(Name32("starting_level"));
+  std::vector<std::string> calls;
+  for (const std::string& entry : between(transcript.take(), "LevelManager::setMainLevelName starting_level",
+                                          "AttachToBoneComponent::updateInternalDescription char_hero "))
+  {
+    if (entry.rfind("log ", 0) != 0u)
+      calls.push_back(entry);
+  }
+  const std::vector<std::string> expected = {"LevelManager::setMainLevelName starting_level",
+                                             "ConversationManager::stopAllConversations",
+                                             "ConversationInstanceListener::clearTalkEntries",
+                                             "ConversationInstanceListener::hideGUI",
+                                             "GameInfoTextHandler::removeAll",
+                                             "AttachToBoneComponent::updateInternalDescription char_hero_inventory 0",
+                                             "AttachToBoneComponent::updateInternalDescription char_hero 1"};
+  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(attach->getDescribedObjectNames(), std::vector<Name32>{Name32("hero_lamp")});
+  EXPECT_FALSE(Tessel::UI::Shape::getVisible(conversation->getRootShape()));
+  EXPECT_EQ(LevelManager::getInstance()->getMainLevelName(), Name32("starting_level"));
 }
 
 // The game mode decides the start level, the demo flag and the preview quest variables.
@@ -408,7 +500,12 @@ TEST(VTAppHookTranscript, NewGameAfterAPlayedGameLeavesNothingOfTheOld)
                                              "LevelManager::setMainLevelName starting_level",
                                              // Leaving the played level for the menu.
                                              "ConversationManager::stopAllConversations",
+                                             "ConversationInstanceListener::clearTalkEntries",
+                                             "ConversationInstanceListener::hideGUI",
                                              "GameInfoTextHandler::removeAll",
+                                             // What hangs on the bones is described before the old level goes.
+                                             "AttachToBoneComponent::updateInternalDescription char_hero_inventory 0",
+                                             "AttachToBoneComponent::updateInternalDescription char_hero 0",
                                              // The action-driven state comes back without a player to cache.
                                              "log 3 0 Could not cache player/camera data.",
                                              "log 8 0 (Re)Creating quest objects...",
@@ -480,7 +577,14 @@ TEST(VTAppHookTranscript, FailedLoadShowsTheNotificationAndKeepsTheGame)
   const Name32 mainLevel = LevelManager::getInstance()->getMainLevelName();
   Vantrel::HardCodedGameplay gameplay;
 
+  HookTranscript transcript;
   EXPECT_FALSE(module.loadGame("no_such_save+"));
+  // The conversations stop and the conversation display clears its entries before the read.
+  const std::vector<std::string> calls = transcript.take();
+  const auto stopped = std::find(calls.begin(), calls.end(), "ConversationManager::stopAllConversations");
+  ASSERT_NE(stopped, calls.end());
+  ASSERT_NE(std::next(stopped), calls.end());
+  EXPECT_EQ(*std::next(stopped), "ConversationInstanceListener::clearTalkEntries");
 
   ASSERT_EQ(module.getNotifications().size(), 1u);
   EXPECT_EQ(module.getNotifications().getRowEntry(0u).text, "Loading failed.");

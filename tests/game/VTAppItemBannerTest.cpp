@@ -222,7 +222,7 @@ TEST_F(ItemBanner, AFoundWeaponShowsItsTierAndTheComparison)
   owned->setItemLevel(15);
   show({rifle, 1, 2, false});
   EXPECT_EQ(text(named(0x588bd628u))->getText(), "Tier XV");
-  EXPECT_EQ(Vantrel::NextMainGameState::getInstance()->getBannerItem(), rifle);
+  EXPECT_EQ(Vantrel::NextMainGameState::getInstance()->getOfferedItemType(), rifle);
   // Without an equipped weapon the first column stays as it was; its value box is the extra one.
   EXPECT_EQ(image(named(0x0c6c4e1eu)), Name32(0x967360a9u));
   EXPECT_EQ(imageSet(named(0x0c6c4e1eu)), Name32(0x2326da33u));

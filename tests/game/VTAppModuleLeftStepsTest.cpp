@@ -1,7 +1,13 @@
-// Steps of the module's start that depend on the device the player last used.
+// Steps of the module's start that depend on the device the player last used, and the
+// item-received notice that hands its item to the action-driven state.
 
 #include "TesselCoreCursor.h"
 #include "TesselCoreInputSystem.h"
+#include "TesselCoreItem.h"
+#include "TesselCoreItemEvents.h"
+#include "TesselCoreSoundSystem.h"
+#include "TesselCoreTimer.h"
+#include "VTNextMainGameState.h"
 #include "VTTestWorld.h"
 
 #include <gtest/gtest.h>
@@ -40,5 +46,47 @@ TEST(AppModuleLeftSteps, MenuStartMovesThePointerOnlyForAPad)
     EXPECT_FLOAT_EQ(Cursor::getRelativePositionY(), c.y);
     EXPECT_EQ(Tessel::Core::GameStateManager::getInstance()->getTopGameStateName(), Tessel::Foundation::Name32("Menu"));
   }
+}
+
+// An item the hero receives: the notice goes on screen in the module's next banner update, and
+// from then on the action-driven state offers that item, so that its pick-up presentation shows
+// it. Before the notice, and for an item the hero does not get, nothing is offered.
+TEST(AppModuleLeftSteps, ItemReceivedNoticeOffersItsItemToThePickUp)
+{
+  using namespace Tessel::Core;
+  using Tessel::Foundation::Name32;
+  const Name32 detailsSound(0x769E87BCu);
+  VantrelTest::TestWorld world([](Application& p_App) { p_App.setGameMode("None"); });
+  Vantrel::VantrelAppModule& module = *world.module;
+  ASSERT_TRUE(Vantrel::NextMainGameState::hasInstance());
+  Vantrel::NextMainGameState& state = *Vantrel::NextMainGameState::getInstance();
+  GameObject* hero = module.getPlayer();
+  ASSERT_NE(hero, nullptr);
+  ItemType* rifle = ItemTypeManager::getInstance()->addItemType(Name32("item_rifle"), 0x2u);
+  hero->findComponent<InventoryComponent>()->addItem(Name32("item_rifle"), 1u);
+  const auto receive = [](GameObject* p_Receiver) {
+    Object sender(Name32("inventory"));
+    sender.fireEvent(Name32("EventItemAddedToInventory"), new ItemAddedEventArgs(&sender, p_Receiver, Name32("item_rifle"), 1));
+  };
+
+  GameObject stranger(Name32("stranger"));
+  receive(&stranger);
+  module.updateItemBanners();
+  EXPECT_EQ(state.getOfferedItemType(), nullptr);
+  SoundSystem::playUISound(Name32("before"), false);
+  state.showItemPickupDetails();
+  EXPECT_EQ(SoundSystem::getLastUISound(), Name32("before"));
+
+  receive(hero);
+  ASSERT_EQ(module.getPendingItemEvents().size(), 1u);
+  EXPECT_EQ(state.getOfferedItemType(), nullptr);
+  module.updateItemBanners();
+  EXPECT_TRUE(module.getPendingItemEvents().empty());
+  EXPECT_TRUE(module.getLastBannerSequence().valid());
+  EXPECT_EQ(state.getOfferedItemType(), rifle);
+  state.showItemPickupDetails();
+  EXPECT_EQ(SoundSystem::getLastUISound(), detailsSound);
+  TimedActionSequenceManager::getInstance()->cancelAllSequences();
+  ItemTypeManager::getInstance()->clear();
 }
 } // namespace

@@ -156,10 +156,9 @@ TEST(ActionStateTrace, TimedActionsDriveSkillsLockOnAndStamina)
   GameStateManager* states = GameStateManager::getInstance();
   ASSERT_NE(states->createGameState(Name32("ActionTrace")), nullptr);
   ASSERT_TRUE(states->pushGameState(Name32("NextMain")));
+  // The shipped binding set: the lock toggle is a "combat" action, which the state switches on;
+  // the switch to the next target stays off until a target is locked.
   world.state->initInputBindings();
-  // The lock toggle's category is the entry-point half's to switch on; the switch to the next
-  // target stays off until a target is locked.
-  world.input->setActionIdCategoryEnabled(Name32(0x1371CC6Cu), true);
   ASSERT_TRUE(states->pushGameState(Name32("ActionTrace")));
   Ptr<GameObject> camera(new GameObject(Name32("camera")));
   camera->addComponent(Ptr<GameObjectComponent>(new CameraControllerComponent()));

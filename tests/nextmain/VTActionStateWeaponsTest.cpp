@@ -47,18 +47,23 @@ struct WeaponWorld
 TEST(ActionStateWeapons, SwapCyclesTheFavouriteWeapons)
 {
   WeaponWorld weapons;
-  Ptr<ItemInstance> a = weapons.item("sword", 0x2u, 3, true);
-  weapons.item("axe", 0x2u, 5, false);
+  // One-handed sword, two-handed axe: each swap takes the new weapon's animation set.
+  Ptr<ItemInstance> a = weapons.item("sword", 0x8002u, 3, true);
+  weapons.item("axe", 0x10002u, 5, false);
   weapons.item("spear", 0x2u, 7, false, false);
   weapons.world.gear().setCombatGearSlotItemInstance(0u, a);
   weapons.state.rebuildWeaponSwapList();
   ASSERT_EQ(weapons.state.m_PendingList.size(), 2u);
+  auto* skeleton = weapons.world.player->findComponent<SkeletalAnimationComponent>();
+  ASSERT_NE(skeleton, nullptr);
   EXPECT_TRUE(weapons.state.swapWeapon());
   EXPECT_EQ(weapons.equipped(), Name32("axe"));
   EXPECT_EQ(SoundSystem::getLastUISound(), Name32(0x580E8ADEu));
-  EXPECT_EQ(weapons.state.m_WeaponAnimationRefreshes, 1u);
+  EXPECT_EQ(skeleton->getAnimationSelectorName(), Name32("hero_hand2"));
+  EXPECT_EQ(weapons.world.actor().getSkillSelectorName(), Name32("hero_hand2"));
   EXPECT_TRUE(weapons.state.swapWeapon());
   EXPECT_EQ(weapons.equipped(), Name32("sword"));
+  EXPECT_EQ(skeleton->getAnimationSelectorName(), Name32("hero_hand1"));
   EXPECT_EQ(weapons.world.module->getNotifications().size(), 2u);
   // An equipped type that is not in the list starts over at the first.
   weapons.world.gear().setCombatGearSlotItemInstance(0u, Ptr<ItemInstance>());

@@ -88,7 +88,7 @@ TEST(NextMainPlayOperation, SettersOfTheCombatRulesAndTheSaveGame)
   EXPECT_EQ(state.m_TimeSinceBlockedHit, 0.0f);
   state.extendPostFinisherTimer(0.75f);
   state.extendPostFinisherTimer(0.5f);
-  EXPECT_FLOAT_EQ(state.m_PostFinisherTimer, 0.75f);
+  EXPECT_FLOAT_EQ(state.m_HitImmunityTimer, 0.75f);
   state.setActionFlagsDelay(2.0f);
   EXPECT_FLOAT_EQ(state.m_ActionFlagsTimer, 2.0f);
   state.setInputLockTime(0.15f);

@@ -22,6 +22,7 @@
 #include "TesselCoreSaveGameDesc.h"
 #include "TesselCoreScriptingEnvironment.h"
 #include "TesselCoreSettingsManager.h"
+#include "TesselCoreSheetGameState.h"
 #include "TesselCoreTaskManager.h"
 #include "TesselFoundationFileSystemWatcher.h"
 #include "TesselFoundationGlobals.h"
@@ -221,6 +222,8 @@ bool Application::initPreRenderWindow(const Foundation::StringVector& p_Words)
     m_SettingsManager = std::make_unique<SettingsManager>();
   if (!m_GameStateManager)
     m_GameStateManager = std::make_unique<GameStateManager>();
+  // The engine's own states, ready for the game to initialise with its sheets.
+  createEngineSheetGameStates(*m_GameStateManager);
   if (m_Module != nullptr)
   {
     m_Module->registerFactories();

@@ -1,5 +1,7 @@
 #include "TesselCoreComponents.h"
 
+#include "TesselCoreCallTranscript.h"
+
 #include "TesselCoreLevel.h"
 #include "TesselCoreSerializer.h"
 
@@ -16,6 +18,20 @@ void TriggerComponent::update(GameObject* p_Object)
   ++m_UpdateCount;
   if (GameObject* owner = getGameObject())
     owner->fireEvent(EventTriggerUpdated, new ObjectEventArgs(owner, p_Object, 0u));
+}
+
+void AttachToBoneComponent::updateInternalDescription()
+{
+  m_DescribedNames.clear();
+  for (const GameObject* object : m_Attached)
+  {
+    if (object != nullptr)
+      m_DescribedNames.push_back(object->getName());
+  }
+  const GameObject* owner = getGameObject();
+  CallTranscript::record("AttachToBoneComponent::updateInternalDescription " +
+                         (owner != nullptr ? owner->getName().toString() : Foundation::String("-")) + " " +
+                         Foundation::String(std::to_string(m_DescribedNames.size()).c_str()));
 }
 
 void CharacterStatsComponent::serialize(Serializer& p_Serializer)

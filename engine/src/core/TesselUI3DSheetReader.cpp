@@ -357,6 +357,8 @@ Shape* readShape(Context& p_Context, const Json& p_Json, const String& p_Path, u
   float size[4] = {1.0f, 0.0f, 1.0f, 0.0f};
   float position[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   float scale[3] = {1.0f, 1.0f, 1.0f};
+  // The place in 3D of a shape hung into a camera's or the world's space (its parent's space).
+  float position3D[3] = {0.0f, 0.0f, 0.0f};
   float alpha = 1.0f;
   float rotation = 0.0f;
   float depth = 0.0f;
@@ -367,6 +369,7 @@ Shape* readShape(Context& p_Context, const Json& p_Json, const String& p_Path, u
       !readFloats(p_Context, p_Json, "size", p_Path, size, 4u, kCoordinateRange) ||
       !readFloats(p_Context, p_Json, "position", p_Path, position, 4u, kCoordinateRange) ||
       !readFloats(p_Context, p_Json, "scale", p_Path, scale, 3u, kScaleRange) ||
+      !readFloats(p_Context, p_Json, "position3D", p_Path, position3D, 3u, kCoordinateRange) ||
       !readFloat(p_Context, p_Json, "alpha", p_Path, alpha) || !readFloat(p_Context, p_Json, "rotation", p_Path, rotation) ||
       !readFloat(p_Context, p_Json, "depthOffset", p_Path, depth, kCoordinateRange) || !readBool(p_Context, p_Json, "visible", p_Path, visible) ||
       !readBool(p_Context, p_Json, "internal", p_Path, internal) ||
@@ -381,6 +384,7 @@ Shape* readShape(Context& p_Context, const Json& p_Json, const String& p_Path, u
   shape->setSize(Math2::UVector2{size[0], size[1], size[2], size[3]});
   shape->setPosition(Math2::UVector2{position[0], position[1], position[2], position[3]});
   shape->setScale(glm::vec3(scale[0], scale[1], scale[2]));
+  shape->setPosition3D(glm::vec3(position3D[0], position3D[1], position3D[2]));
   shape->setAlphaValue(alpha);
   shape->setRotation(rotation);
   shape->setDepthOffset(depth);
@@ -575,6 +579,11 @@ void SheetReader::write(const Shape& p_Shape, rapidjson::Value& p_Out, rapidjson
   writeFloats(p_Out, "position", positions, 4u, p_Allocator);
   const float scale[3] = {p_Shape.getScale().x, p_Shape.getScale().y, p_Shape.getScale().z};
   writeFloats(p_Out, "scale", scale, 3u, p_Allocator);
+  if (p_Shape.getPosition3D() != glm::vec3(0.0f))
+  {
+    const float position3D[3] = {p_Shape.getPosition3D().x, p_Shape.getPosition3D().y, p_Shape.getPosition3D().z};
+    writeFloats(p_Out, "position3D", position3D, 3u, p_Allocator);
+  }
   p_Out.AddMember("alpha", double(p_Shape.getAlphaValue()), p_Allocator);
   p_Out.AddMember("visible", p_Shape.isVisible(), p_Allocator);
   p_Out.AddMember("enabled", unsigned(p_Shape.getEnabledState()), p_Allocator);

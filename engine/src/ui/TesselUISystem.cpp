@@ -220,6 +220,27 @@ Foundation::Ref System::findShapeByName(Foundation::Name32 p_Name)
   return Foundation::Ref::Invalid;
 }
 
+Foundation::Ref System::makeNamedRef(Foundation::Name32 p_Name)
+{
+  return Foundation::Ref(Foundation::Ref::kIndexMask, p_Name, shapeType().getIndex());
+}
+
+Foundation::Ref System::findShapeByRef(Foundation::Ref& p_Ref)
+{
+  if (!p_Ref.valid() || !p_Ref.name().valid())
+    return Foundation::Ref::Invalid;
+  if (getShape(p_Ref) != nullptr)
+    return p_Ref;
+  const Foundation::Ref found = findShapeByName(p_Ref.name());
+  if (!found.valid())
+  {
+    p_Ref = makeNamedRef(p_Ref.name());
+    return Foundation::Ref::Invalid;
+  }
+  p_Ref = found;
+  return p_Ref;
+}
+
 std::vector<UI3D::Shape*> System::getRootShapesInDrawOrder()
 {
   std::vector<UI3D::Shape*> roots;
