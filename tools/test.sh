@@ -56,14 +56,15 @@ if [ "${TESSEL_SKIP_SANITIZERS:-0}" != 1 ]; then
     "$root/tools/build.sh" "$root/build-asan" "${asan[@]}"
   phase asan-test env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$root/build-asan" --output-on-failure -j "$(nproc)" --timeout "$timeout" -L unit
-  # The threaded suites below, built into programs of their own sources (tests/renderer, tests/ai).
+  # The threaded suites below, built into programs of their own sources (tests/renderer, tests/ai,
+  # tests/nextmain/threads).
   tsan=(-DTESSEL_SANITIZE=thread -DTESSEL_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1)
   phase tsan-configure env TESSEL_CONFIGURE_ONLY=1 "$root/tools/build.sh" "$root/build-tsan" "${tsan[@]}"
-  phase tsan-build env TESSEL_BUILD_TARGET="tessel_renderer_threaded_unit_tests vantrel_ai_drone_unit_tests vantrel_ai_boss_arena_unit_tests" \
+  phase tsan-build env TESSEL_BUILD_TARGET="tessel_renderer_threaded_unit_tests vantrel_ai_drone_unit_tests vantrel_ai_boss_arena_unit_tests vantrel_key_driven_threaded_unit_tests" \
     "$root/tools/build.sh" "$root/build-tsan" "${tsan[@]}"
   phase tsan-test env TSAN_OPTIONS=halt_on_error=1 \
     ctest --test-dir "$root/build-tsan" --output-on-failure -j "$(nproc)" --timeout "$timeout" -L unit \
-    -R 'TaskScheduler|ReadWriteLock|NameTable|Logging|NamedHeap|UniformManager|ResourcePreparation|Statistics|MeshInstanceFrame|DrawCommandCollection|LuaScene|DroneBase|DronePath|DroneCompanion|DroneMelee|DroneRanged|DroneEmpGrenade|BossArena'
+    -R 'TaskScheduler|ReadWriteLock|NameTable|Logging|NamedHeap|UniformManager|ResourcePreparation|Statistics|MeshInstanceFrame|DrawCommandCollection|LuaScene|DroneBase|DronePath|DroneCompanion|DroneMelee|DroneRanged|DroneEmpGrenade|BossArena|MainGameStateThreads'
   # The save-file loader under libFuzzer (clang), a fixed number of runs.
   phase fuzz-build env TESSEL_FUZZ_BUILD_ONLY=1 "$root/tools/fuzz.sh" "$root/build-fuzz"
   phase fuzz-run "$root/tools/fuzz.sh" "$root/build-fuzz" 20000

@@ -193,6 +193,9 @@ public:
     m_LastPlacedAgent = p_Object;
   }
   uint32_t getAgentPlacementCount() const { return m_AgentPlacements; }
+  // Moves an actor to a point of the mesh (any point while the graph is empty); a point off
+  // the mesh is refused and the actor stays where it is.
+  bool placeActor(GameObject* p_Actor, const glm::vec3& p_Position);
   const glm::vec3& getLastAgentPlacement() const { return m_LastAgentPlacement; }
   GameObject* getLastPlacedAgent() const { return m_LastPlacedAgent; }
 

@@ -313,6 +313,8 @@ public:
     // The engine's priority word of the request (1: a reaction that other requests do not
     // cut short).
     uint32_t priority = 0u;
+    // The bone group the animation plays on (blank: the whole skeleton).
+    Foundation::Name32 boneGroup;
 
     bool hasAnimationFlag(uint32_t p_Flag) const { return (flags & p_Flag) != 0u; }
     void addAnimationFlags(uint32_t p_Flags) { flags |= p_Flags; }
@@ -1051,6 +1053,20 @@ public:
   float getCurrentTime() const { return m_Time; }
   // Jumps to a time of the sequence.
   void setCurrentTime(float p_Seconds) { m_Time = p_Seconds; }
+  // Plays the instance again from its start.
+  void start()
+  {
+    m_Time = 0.0f;
+    m_Cancelled = false;
+    m_Finished = false;
+  }
+  // A timed instance ends after its own duration instead of the sequence's length.
+  void setTimedDuration(float p_Seconds)
+  {
+    m_Timed = true;
+    m_Length = p_Seconds;
+  }
+  bool isTimed() const { return m_Timed; }
   float getSequenceLength() const { return m_Length; }
   // Whether the sequence needs the cutscene game state while it plays.
   bool getNeedsCutsceneGameState() const { return m_NeedsCutsceneGameState; }
@@ -1068,6 +1084,7 @@ private:
   Foundation::Name32 m_ClockName;
   bool m_Cancelled = false;
   bool m_Finished = false;
+  bool m_Timed = false;
 };
 
 class TimedActionSequenceManager

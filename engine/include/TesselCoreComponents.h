@@ -260,6 +260,9 @@ public:
   Foundation::Name32 resourceName;
   bool moveToAttachPoint = false;
   bool isInteractorIgnored() const { return m_InteractorIgnored; }
+  // Where and facing how the player stands to use the interactor: its object's place.
+  glm::vec3 getAttachWorldPosition() const;
+  glm::quat getAttachWorldRotation() const;
   // Fired on an interactor when someone performs its interaction (ObjectEventArgs: the actor
   // as sender, the interactor's object).
   static inline const Foundation::Name32 EventActionPerformed{"EventActionPerformed"};
@@ -1328,6 +1331,18 @@ public:
   void setCurrentAimedBone(Foundation::Name32 p_Bone) { m_CurrentAimedBone = p_Bone; }
   Foundation::Name32 getCurrentAimedBone() const { return m_CurrentAimedBone; }
   Foundation::Name32 m_CurrentAimedBone;
+  // The aim value the engine keeps beside the aimed bone (the share of the aim at it).
+  float m_CurrentAimedBoneValue = 0.0f;
+  // The exo line the actor rides (named by the line's owner), the bone it hangs by, where on
+  // the line it is (0 at its first point, 1 at its last) and whether it rides it now.
+  void setExoLineName(Foundation::Name32 p_Name) { m_ExoLineName = p_Name; }
+  Foundation::Name32 getExoLineName() const { return m_ExoLineName; }
+  void setExoLineAttachmentBoneName(Foundation::Name32 p_Bone) { m_ExoLineAttachmentBone = p_Bone; }
+  Foundation::Name32 getExoLineAttachmentBoneName() const { return m_ExoLineAttachmentBone; }
+  Foundation::Name32 m_ExoLineName;
+  Foundation::Name32 m_ExoLineAttachmentBone;
+  float m_ExoLinePosition = 0.0f;
+  bool m_RidingExoLine = false;
   // How far the actor's aim has turned to the aimed bone (0 not yet); a new aim starts at 0.
   float m_AimedBoneBlend = 0.0f;
   // Three counters of the actor's combat history that raise the chance of a finisher on it
@@ -2079,6 +2094,8 @@ public:
   void setConsumingMana(bool p_Value) { m_ConsumingMana = p_Value; }
   bool getConsumingMana() const { return m_ConsumingMana; }
   bool m_ConsumingMana = true;
+  // What the character's drone pays for its skills, as a share of their energy cost.
+  float m_DroneCostFactor = 1.0f;
   bool getVulnerable() const { return m_Vulnerable; }
   void setVulnerable(bool p_Value) { m_Vulnerable = p_Value; }
   float getAdditionalDefense(uint32_t p_Type) const { return p_Type < kDamageTypeCount ? m_AdditionalDefense[p_Type] : 0.0f; }
@@ -2205,6 +2222,8 @@ public:
   float m_LoadFactor = 0.0f;
   // How ready the gear lets its wearer evade (engine value; an evade needs at least 0.5).
   float m_EvadeReadiness = 1.0f;
+  // The gear's share in what the wearer's drone pays for its skills.
+  float m_DroneCostFactor = 1.0f;
   uint32_t m_ForcedGearUpdates = 0u;
 
   // Whether the gear creates and removes the objects of its equipped pieces.

@@ -230,6 +230,18 @@ public:
     m_CatenarySlideStarts.push_back(CatenarySlideStart{p_Player, p_Owner, p_TowardsStart, p_Progress});
   }
   std::vector<CatenarySlideStart> m_CatenarySlideStarts;
+  // The interaction object the player's drone is offered changed (null: none); the changes
+  // are kept in order for the drone's hints.
+  struct DroneInteractionTargetChange
+  {
+    const Tessel::Core::InteractionComponent* previous;
+    const Tessel::Core::InteractionComponent* current;
+  };
+  void onDroneInteractionTargetChanged(const Tessel::Core::InteractionComponent* p_Previous, const Tessel::Core::InteractionComponent* p_Current)
+  {
+    m_DroneInteractionTargetChanges.push_back(DroneInteractionTargetChange{p_Previous, p_Current});
+  }
+  std::vector<DroneInteractionTargetChange> m_DroneInteractionTargetChanges;
   // The frame upkeep of the action-driven state: the gear lights' pitch, the implant effects'
   // totals and the interactor and AR hint shapes, each counted with the step it was given.
   void updateAttachmentPitch(float p_Seconds)
@@ -240,16 +252,20 @@ public:
   // The timed implant totals from the active implant effects, the health they give or take
   // over the frame and the world clocks an adrenaline rush slows.
   void updateImplantEffects(Tessel::Core::CharacterStatsComponent* p_PlayerStats, float p_Seconds);
+  // The key-driven state runs the two hint updates on two workers at once, beside the frame's
+  // own upkeep: each writes only its own count and step.
   void updateInteractorHints(float p_Seconds)
   {
     ++m_FrameUpkeepCalls[2];
-    m_LastUpkeepStep = p_Seconds;
+    m_InteractorHintStep = p_Seconds;
   }
   void updateARHints(float p_Seconds)
   {
     ++m_FrameUpkeepCalls[3];
-    m_LastUpkeepStep = p_Seconds;
+    m_ARHintStep = p_Seconds;
   }
+  float m_InteractorHintStep = 0.0f;
+  float m_ARHintStep = 0.0f;
   // In call order above: attachment pitch, implant effects, interactor hints, AR hints.
   uint32_t m_FrameUpkeepCalls[4] = {0u, 0u, 0u, 0u};
   float m_LastUpkeepStep = 0.0f;

@@ -48,6 +48,7 @@ namespace Vantrel
 {
 using Tessel::Foundation::Name32;
 struct PlayerGhost;
+class BaseDroneAIBehaviorData;
 
 class MainGameState : public Tessel::Core::GameState, public Tessel::Core::Singleton<MainGameState>
 {
@@ -252,7 +253,7 @@ public:
   bool relockNearestTarget();
   float clearManualLookOffsets();
   void activateDroneSkill();
-  void notifyNoDroneTarget();
+  bool notifyNoDroneTarget();
   bool onPhotoModeKeyPressed(const KeyEventArgs& p_Key);
   bool checkCheatModeActivation(const KeyEventArgs& p_Key);
   // The combat state tests and the skill requests behind the presses.
@@ -330,23 +331,12 @@ public:
   float m_CooldownMeterAngleOffset = 0.0f;
   float m_TargetBlockedTime = 0.0f;
   float m_DelayedDamageTime = 0.0f;
-  float m_ChargeTime = 0.0f;
   // The cursor motion of the frame (the cursor handler writes it).
   float m_CursorDelta[2] = {0.0f, 0.0f};
   float m_LookSuppressTime = -1.0f;
   bool m_CombatXpBoostPending = false;
   bool m_HoldSwapsInjectableOnKeyboard = false;
   bool m_HoldSwapsInjectableOnPad = false;
-  // Calls into the combat input, finishers, drone, quick items and activation.
-  bool activateAttackSkillHumanoidFinisher() { return false; }
-  bool activateGearPieceFinisher() { return false; }
-  void updateCharge(float p_Seconds) {}
-  void updateDroneCommandInput(float p_Seconds) {}
-  void updateDroneIndicator() {}
-  bool selectNextQuickItem() { return false; }
-  void updateExoLineAttach() {}
-  void setPlayerChildrenActive(bool p_Active) {}
-  bool isQuickItemUsable() { return false; }
 
   // ---- Camera control (steps of the update) ----
   // Photo mode: the look-at point moves with the move keys, the field of view with its keys.
@@ -726,7 +716,10 @@ public:
   Tessel::Core::FixedArray<Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent>, uint32_t, 6144> m_ComponentScratch;
   Name32 m_HunterConsumables[2] = {Name32("hero_consumable_hunter_cloak"), Name32("hero_consumable_hunter_trap")};
   int32_t m_SelectedHunterConsumable = 0;
-  Tessel::Core::WeakPtr<Tessel::Core::SkeletalAnimationInstance> m_BlockAnimation;
+  // The block animation playing on the player's skeleton (the skeleton's animation system keeps
+  // its instances while it lives; getBlockAnimation asks through the live skeleton).
+  Tessel::Core::SkeletalAnimationInstance* m_BlockAnimation = nullptr;
+  Tessel::Core::WeakPtr<Tessel::Core::SkeletalAnimationComponent> m_BlockAnimationSkeleton;
   bool m_PadBlockActive = false;
 
   // ---- Members the other subsystems use of this state beyond the list above ----
@@ -752,6 +745,57 @@ public:
   KeyEventArgs m_LastReleasedKey;
 
   // ---- Combat input, finishers, the drone and the hint jobs ----
+  // The pad's block animation while the player's skeleton plays it; null otherwise.
+  Tessel::Core::SkeletalAnimationInstance* getBlockAnimation() const;
+  // The interact key's hold on the master object: let go (the progress stays in the
+  // interactor), or ended with the interactor ignored from then on; and its frame.
+  void releaseInteraction();
+  void cancelInteraction();
+  void updateInteractionHold(float p_Seconds);
+  // The finishing moves on the locked enemy; true when one was started (the humanoid one
+  // also when no body part could be chosen).
+  bool activateAttackSkillHumanoidFinisher();
+  bool activateWeakpointFinisher();
+  // The body part, loot and success of a humanoid finisher, with the finishing hints rebuilt;
+  // false when the enemy cannot be finished this way.
+  bool evaluateFinisherTarget(Name32& p_BodyPart, Name32& p_Loot, bool& p_Success);
+  void rebuildFinishingHints(Name32 p_BodyPart);
+  // The drone: its behaviour data (null without a live drone), the hold of the drone key that
+  // swaps the module with the two targets kept for it, the module indicator and the
+  // indicator that shows the drone has something to act on.
+  BaseDroneAIBehaviorData* getDroneData() const;
+  void updateDroneCommandInput(float p_Seconds);
+  void selectDroneSkillTarget();
+  void selectDroneInteractionTarget();
+  void setDroneModuleIndicator(bool p_On);
+  bool isDroneModuleIndicatorOn() const;
+  void updateDroneIndicator();
+  bool cycleDroneModule();
+  // The release of a charged attack key; true when its release skill started.
+  bool releaseChargedAttack();
+  void setChargeReleaseEffect(bool p_Charged);
+  // The next equipped injectable type becomes the quick item; true when it changed.
+  bool selectNextQuickItem();
+  void updateQuickSlotHold(float p_Seconds, uint32_t p_Slot);
+  void setPlayerChildrenActive(bool p_Active);
+  int32_t getTotalRemainingInjections() const;
+  bool isQuickItemUsable();
+  // The player rides the exo line it reached in the air.
+  void updateExoLineAttach();
+  // The charged animation's release point (seconds) and its share of the animation.
+  float m_ChargeReleaseTime = 0.0f;
+  float m_ChargeReleaseFraction = 0.0f;
+  // A conversation waits for the player's choice (the frame's own flag).
+  bool m_ConversationRunning = false;
+  // Steps of the frame: the jump attack's landing event, the pad pulled out (true: the frame
+  // ends with the in-game menu), the experience drain and the combat XP boost, whether a
+  // conversation waits for a choice, the destruction message and the exo suit's sub-models.
+  void updateJumpAttackLanding();
+  bool padDisconnected(float p_Seconds);
+  void updateExperience(float p_Seconds);
+  bool isConversationRunning() const;
+  void updateDestructionMessage();
+  void updateSubModelVisibility();
 
 private:
   // Device 0 reads the input system's current device; 1 keyboard and mouse, 2 the pad.

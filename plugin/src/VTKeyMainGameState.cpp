@@ -8,6 +8,7 @@
 #include "TesselCoreLog.h"
 #include "TesselCoreThreadPool.h"
 #include "VTCombatHelper.h"
+#include "VTGameplay.h"
 #include "VTHUD3D.h"
 #include "VTLimbHighlighting.h"
 
@@ -326,7 +327,17 @@ bool MainGameState::runHintJob(uint32_t p_Index)
     return false;
   ++m_HintJobRuns[p_Index];
   if (p_Index != 2u)
+  {
+    // The scripted gameplay's two hint updates write only their own shapes and fields.
+    if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
+    {
+      if (p_Index == 0u)
+        gameplay->updateInteractorHints(m_HintJobDeltaTime);
+      else
+        gameplay->updateARHints(m_HintJobDeltaTime);
+    }
     return false;
+  }
   HUD3D* hud = HUD3D::getInstancePtr();
   if (hud == nullptr)
     return false;

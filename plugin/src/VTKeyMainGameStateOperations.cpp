@@ -18,11 +18,4 @@ bool MainGameState::onPhotoModeKeyPressed(const KeyEventArgs&) { return ++m_Pend
 bool MainGameState::checkCheatModeActivation(const KeyEventArgs&) { return ++m_PendingOperationCalls, false; }
 void MainGameState::handleOptionKey(const KeyEventArgs&, uint32_t) { ++m_PendingOperationCalls; }
 
-// Combat input, the master object and the drone.
-bool MainGameState::performBackstab() { return ++m_PendingOperationCalls, false; }
-void MainGameState::startPadBlock() { ++m_PendingOperationCalls; }
-bool MainGameState::canBackstab() { return ++m_PendingOperationCalls, false; }
-void MainGameState::interactWithMasterObject() { ++m_PendingOperationCalls; }
-void MainGameState::activateDroneSkill() { ++m_PendingOperationCalls; }
-void MainGameState::notifyNoDroneTarget() { ++m_PendingOperationCalls; }
 } // namespace Vantrel

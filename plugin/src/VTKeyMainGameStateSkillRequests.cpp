@@ -333,7 +333,7 @@ SkillInstance* MainGameState::activateHeavyAttack(bool p_OffHand, bool p_Perfect
 void MainGameState::stopBlockAnimation(float p_Seconds)
 {
   m_PadBlockActive = false;
-  if (SkeletalAnimationInstance* animation = m_BlockAnimation.getLive())
+  if (SkeletalAnimationInstance* animation = getBlockAnimation())
     animation->blendOut(p_Seconds);
   if (ActorControllerComponent* actor = m_PlayerActorController.getLive())
     actor->addActorFlags(0x80000u);

@@ -6,6 +6,11 @@
 #include "TesselCoreApplication.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreComponents.h"
+#include "TesselCoreConversation.h"
+#include "TesselCoreGameMessageManager.h"
+#include "TesselCoreModel.h"
+#include "TesselCorePhysics.h"
+#include "TesselCoreWin32InputDeviceHelper.h"
 #include "TesselCoreCursor.h"
 #include "TesselCoreGameState.h"
 #include "TesselCoreInputSystem.h"
@@ -31,6 +36,8 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <cmath>
 
 namespace Vantrel
@@ -66,6 +73,16 @@ const Name32 kCombatHint("combat");
 const Name32 kAlphaValue("AlphaValue");
 const Name32 kParticleEffectEnabled("ParticleEffectEnabled");
 const Name32 kHeroSoundGroup("char_hero");
+const Name32 kJumpAttackAlias("jump_attack");
+const Name32 kJumpAttackLanded(0xD04C52A1u);
+const Name32 kExperienceDrain(0xF22670CCu);
+const Name32 kExoWeapon(0xE73D4F3Bu);
+const Name32 kExoChild("exo");
+const std::pair<Name32, Name32> kExoParts[4] = {{Name32("head"), Name32(0x527E6CD5u)},
+                                                {Name32("arm_l"), Name32(0x6A03B9A5u)},
+                                                {Name32("arm_r"), Name32(0x812C9E1Fu)},
+                                                {Name32("upperbody"), Name32(0x2AE2478Fu)}};
+constexpr uint32_t kControllerCount = 4u;
 
 float virtualKey(uint32_t p_Key) { return InputSystem::getVirtualKeyStatusArray()[p_Key]; }
 uint32_t inputDevice() { return Globals::inputSystem != nullptr ? Globals::inputSystem->getLastInputDeviceType() : 0u; }
@@ -232,8 +249,8 @@ unsigned int MainGameState::updateAfterHintJobs(float p_Seconds)
       stats->changeHealthRelative(HardCodedGameplay::getImplantHealingTotal(), nullptr);
   }
   updateHoldAction(dt);
-  if (m_ChargeTime > 0.0f)
-    updateCharge(dt);
+  if (m_InteractionHoldTime > 0.0f)
+    updateInteractionHold(dt);
   updateFinishableWait(dt);
   m_TimeSinceHitReaction += dt;
   m_TimeSinceHitReactionB += dt;
@@ -245,12 +262,15 @@ unsigned int MainGameState::updateAfterHintJobs(float p_Seconds)
     skills->tickPassiveSkills(dt);
   updateCollisionSmoothing();
   updateCombatStance(dt);
+  updateJumpAttackLanding();
   updateSprintSkillCancel();
   if (GenericDataComponent* data = m_PlayerGenericData.getLive(); data != nullptr && data->hasVariable(kChargedAttackVariable))
   {
     const SkillInstance* running = actor != nullptr ? actor->getCurrentSkillInstance() : nullptr;
     data->setFloatVariable(kChargedAttackVariable, running != nullptr && running->isChargedAttack() ? 1.0f : 0.0f);
   }
+  if (padDisconnected(dt))
+    return 0u;
   if (countDown(m_PostInteractionTimer, dt))
   {
     if (PlayerActionComponent* action = m_PlayerAction.getLive())
@@ -262,6 +282,7 @@ unsigned int MainGameState::updateAfterHintJobs(float p_Seconds)
   if (stats != nullptr && stats->getHealth() <= 0.0f && getLockedTarget() != nullptr)
     unlockTarget(true, false, true, true);
   updateMoveSpeeds();
+  updateExperience(dt);
   updateFootstepRange(dt);
   updateSprint(dt);
   if (m_CurrentItem.getLive() != nullptr)
@@ -269,6 +290,7 @@ unsigned int MainGameState::updateAfterHintJobs(float p_Seconds)
     if (HUD3D* hud = HUD3D::getInstancePtr())
       hud->lightActionSlot(0, isQuickItemUsable());
   }
+  m_ConversationRunning = isConversationRunning();
   smoothMoveKeys(dt);
   updateCameraLook(dt);
   applyMovement(dt);
@@ -302,6 +324,8 @@ unsigned int MainGameState::updateAfterHintJobs(float p_Seconds)
   if (SoundComponent* sound = m_Player != nullptr ? m_Player->findComponent<SoundComponent>() : nullptr;
       sound != nullptr && !sound->getSoundEventGroupName().valid())
     sound->setSoundEventGroupName(kHeroSoundGroup);
+  updateDestructionMessage();
+  updateSubModelVisibility();
   updateExoLineAttach();
   VTMasterserverConnection::update(dt);
   return 0u;
@@ -533,7 +557,7 @@ void MainGameState::updateHoldAction(float p_Seconds)
   if (m_FinisherChargeTime > 0.0f)
     return;
   m_FinisherChargeTime = 0.0f;
-  const bool started = m_FinisherMode == 0 ? activateAttackSkillHumanoidFinisher() : activateGearPieceFinisher();
+  const bool started = m_FinisherMode == 0 ? activateAttackSkillHumanoidFinisher() : activateWeakpointFinisher();
   if (marker != nullptr)
     marker->setRingProgress(false, 0.0f);
   if (started)
@@ -605,6 +629,138 @@ void MainGameState::replayBufferedKey()
   }
   m_BufferedKey.virtualKey = 0u;
   m_BufferedKey.keyCode = 0u;
+}
+
+void MainGameState::updateJumpAttackLanding()
+{
+  const ActorControllerComponent* actor = m_PlayerActorController.getLive();
+  const SkillInstance* running = actor != nullptr ? actor->getCurrentSkillInstance() : nullptr;
+  const SkeletalAnimationInstance* animation = running != nullptr ? running->getAnimationInstance() : nullptr;
+  SkeletalAnimationComponent* skeleton = m_PlayerSkeletalAnimation.getLive();
+  if (cooldownAlias(running) != kJumpAttackAlias || animation == nullptr || animation->getTimePosition() >= 0.35f || skeleton == nullptr ||
+      m_Player == nullptr)
+    return;
+  float floor = 0.0f;
+  if (PhysXHelper::findNearestFloorBelow(m_Player->getWorldPosition(), floor, 200.0f, 0x7FFFFFF7u, m_Player))
+  {
+    if (GameObject* animated = skeleton->getGameObject())
+      animated->fireEvent(kJumpAttackLanded, new EventArgs(m_Player, Name32(), 0u));
+  }
+}
+
+bool MainGameState::padDisconnected(float p_Seconds)
+{
+  const bool counting = m_ControllerCheckTimer > 0.0f;
+  m_ControllerCheckTimer -= p_Seconds;
+  bool connected = false;
+  for (uint32_t controller = 0u; controller < kControllerCount && !connected; ++controller)
+    connected = Win32InputDeviceHelper::isConnected(controller);
+  if (counting && m_ControllerCheckTimer <= 0.0f && inputDevice() == kDevicePad && !connected)
+  {
+    // A pad pulled out mid-game pauses it.
+    if (VantrelAppModule* module = appModule())
+      module->openIngameMenu(false);
+    m_ControllerCheckTimer = 0.5f;
+    return true;
+  }
+  if (connected || !counting)
+    m_ControllerCheckTimer = 2.0f;
+  return false;
+}
+
+void MainGameState::updateExperience(float p_Seconds)
+{
+  CharacterStatsComponent* stats = m_PlayerCharacterStats.getLive();
+  const GenericDataComponent* data = m_PlayerGenericData.getLive();
+  if (stats != nullptr && data != nullptr && data->hasVariable(kExperienceDrain))
+  {
+    const float drain = data->getFloatVariable(kExperienceDrain);
+    if (drain > 0.000001f)
+      stats->setCurrentExperience(std::max(0.0f, stats->getCurrentExperience() - p_Seconds * drain));
+  }
+  if (!m_CombatXpBoostPending)
+    return;
+  m_CombatXpBoostPending = false;
+  if (stats == nullptr)
+    return;
+  // Each fight raises the gain less, up to three times the base.
+  const float gain = stats->getCombatXPGainModifier();
+  if (gain < 1.5f)
+    stats->setCombatXPGainModifier(std::min(gain + 0.1f, 1.5f));
+  else if (gain < 2.0f)
+    stats->setCombatXPGainModifier(std::min(gain + 0.05f, 2.0f));
+  else if (gain < 3.0f)
+    stats->setCombatXPGainModifier(std::min(gain + 0.025f, 3.0f));
+}
+
+bool MainGameState::isConversationRunning() const
+{
+  const ConversationManager* conversations = ConversationManager::getInstance();
+  if (conversations == nullptr)
+    return false;
+  const auto& instances = conversations->getInstances();
+  return std::any_of(instances.begin(), instances.end(), [](const ConversationInstance& p_Instance) {
+    return p_Instance.getInstanceState() == ConversationInstance::kWaitingForChoice;
+  });
+}
+
+void MainGameState::updateDestructionMessage()
+{
+  if (m_Player == nullptr)
+    return;
+  GameMessageManager* messages = GameMessageManager::getInstance();
+  const bool destroying = CombatHelper::isPlayingGearChangeBlockingAnimation(m_Player);
+  if (destroying && m_DestructionMessage == nullptr)
+  {
+    GameMessageDesc desc;
+    desc.name = Name32((std::string(m_Player->getName().toString().c_str()) + "_destruction_msg").c_str());
+    desc.creator = this;
+    desc.owner = m_Player;
+    desc.type = 6u;
+    desc.flags = 0x200080u;
+    desc.values[0] = 80.0f;
+    desc.values[1] = -1.0f;
+    desc.position = m_Player->getWorldPosition();
+    desc.ranges[0] = 50.0f;
+    desc.ranges[1] = 50.0f;
+    desc.ranges[2] = 0.0f;
+    m_DestructionMessage = messages->create(desc);
+  }
+  else if (!destroying && m_DestructionMessage != nullptr)
+  {
+    if (GameMessage* registered = messages->findMessage(messages->getDesc(m_DestructionMessage) != nullptr
+                                                            ? messages->getDesc(m_DestructionMessage)->name
+                                                            : Name32()))
+      messages->remove(registered, false);
+    m_DestructionMessage = nullptr;
+  }
+}
+
+void MainGameState::updateSubModelVisibility()
+{
+  const SkeletalAnimationComponent* skeleton = m_PlayerSkeletalAnimation.getLive();
+  const CombatGearComponent* gear = m_PlayerCombatGear.getLive();
+  if (m_Player == nullptr || skeleton == nullptr || gear == nullptr)
+    return;
+  const bool combat = skeleton->getAnimationSelectorActionHint() == kCombatHint;
+  const ItemType* weapon = gear->getEquippedWeaponItemType(0u);
+  GameObject* weaponObject = gear->getWeaponObject(0u);
+  ModelComponent* weaponModel = weaponObject != nullptr ? weaponObject->findComponent<ModelComponent>() : nullptr;
+  if (weapon != nullptr && weapon->getName() == kExoWeapon && weaponModel != nullptr)
+  {
+    const uint32_t flags = combat ? 3u : 7u;
+    if (weaponModel->getSubModelVisibilityFlags() != flags)
+      weaponModel->setSubModelVisibilityFlags(flags);
+  }
+  const uint32_t flags = combat ? 7u : 11u;
+  for (const auto& [child, model] : kExoParts)
+  {
+    GameObject* part = m_Player->getChildByName(child);
+    GameObject* exo = part != nullptr ? part->getChildByName(kExoChild) : nullptr;
+    ModelComponent* exoModel = exo != nullptr ? exo->findComponent<ModelComponent>() : nullptr;
+    if (exoModel != nullptr && exoModel->getModelName() == model && exoModel->getSubModelVisibilityFlags() != flags)
+      exoModel->setSubModelVisibilityFlags(flags);
+  }
 }
 
 void MainGameState::updateQuickItemHold(float p_Seconds)

@@ -431,3 +431,14 @@ void AIBehavior::executeRouteWaypointAction(AIComponent* p_Component, AIBehavior
   }
 }
 } // namespace Tessel::Core
+
+namespace Tessel::Core
+{
+bool PathFinder::placeActor(GameObject* p_Actor, const glm::vec3& p_Position)
+{
+  if (p_Actor == nullptr || (!m_Nodes.empty() && !isOnNavmesh(p_Position)))
+    return false;
+  p_Actor->setWorldPosition(p_Position);
+  return true;
+}
+} // namespace Tessel::Core

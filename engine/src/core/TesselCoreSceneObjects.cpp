@@ -14,6 +14,18 @@ namespace Tessel::Core
 const Foundation::Name32 PlayerActionComponent::EventMasterObjectSet("EventMasterObjectSet");
 const Foundation::Name32 PlayerActionComponent::EventMasterObjectUnset("EventMasterObjectUnset");
 
+glm::vec3 InteractionComponent::getAttachWorldPosition() const
+{
+  const GameObject* object = getGameObject();
+  return object != nullptr ? object->getWorldPosition() : glm::vec3(0.0f);
+}
+
+glm::quat InteractionComponent::getAttachWorldRotation() const
+{
+  const GameObject* object = getGameObject();
+  return object != nullptr ? object->getWorldOrientation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+}
+
 void SceneNode::addChild(const Ptr<GameObject>& p_Object, bool)
 {
   if (p_Object && !hasChild(p_Object.get()))
