@@ -945,6 +945,13 @@ public:
       ms_MoveSpeed(p_Object, p_Value, 0u, nullptr);
   }
   static void calculateEnergyGainModifier(GameObject* p_Object, float& p_Value) {}
+  // The defence against a damage type the object's buffs add to the value; unchanged unless a
+  // test sets the hook.
+  static void calculateAdditionalDefense(GameObject* p_Object, float& p_Value, uint32_t p_DamageType)
+  {
+    if (ms_AdditionalDefense)
+      ms_AdditionalDefense(p_Object, p_Value, p_DamageType, nullptr);
+  }
   // How much of a heal reaches the player through the buffs; identity unless a test sets the hook.
   static inline std::function<void(GameObject* p_Player, float& p_Efficiency)> ms_HealingEfficiency;
   static void calculateHealingEfficiency(GameObject* p_Player, float& p_Efficiency)
@@ -963,6 +970,7 @@ public:
     ms_TargetHit = nullptr;
     ms_AttackSpeed = nullptr;
     ms_MoveSpeed = nullptr;
+    ms_AdditionalDefense = nullptr;
     ms_NonDecayingBatteryCount = nullptr;
     ms_AboutToBeHitCount = 0u;
   }
@@ -974,6 +982,7 @@ public:
   static inline IntHook ms_TargetHit;
   static inline ValueHook ms_AttackSpeed;
   static inline ValueHook ms_MoveSpeed;
+  static inline ValueHook ms_AdditionalDefense;
   static inline uint32_t ms_AboutToBeHitCount = 0u;
   // The buffs the game knows by name.
   static inline std::vector<Foundation::Name32> ms_BuffNames;

@@ -8,6 +8,7 @@
 #include "TesselFoundationMemory.h"
 #include "TesselFoundationName32.h"
 
+#include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
 #include <map>
@@ -33,6 +34,9 @@ public:
   const Image* getImageByName(Foundation::Name32 p_Image) const;
   void addImage(Foundation::Name32 p_Image, const glm::vec4& p_Rect) { m_Images[p_Image] = Image{p_Image, p_Rect}; }
   uint32_t getImageCount() const { return static_cast<uint32_t>(m_Images.size()); }
+  // The part of a texture of that size in pixels an image covers, as texture coordinates
+  // (0..1 from the texture's top left); the whole texture for an empty size.
+  static void getTextureCoordinates(const Image& p_Image, const glm::vec2& p_TextureSize, glm::vec2& p_Min, glm::vec2& p_Max);
 
   // Reads a set file (format above) into a set of the manager, replacing one of the same
   // name. A file that cannot be read or breaks the format is reported (default log, level 3,

@@ -28,6 +28,10 @@ struct ResolvedImage
   // What ImGui carries as the texture id; null draws a flat rectangle in the image's colour.
   void* texture = nullptr;
   glm::vec2 size{0.0f};
+  // The part of the texture the image covers (an image of an image set is a rectangle of the
+  // set's texture; a texture file is the whole texture).
+  glm::vec2 uvMin{0.0f};
+  glm::vec2 uvMax{1.0f};
   // The resolver gave its default image for a name it does not know.
   bool missing = false;
 };

@@ -188,6 +188,52 @@ public:
   // The shape's Ref when it has an Image component, else invalid.
   static Foundation::Ref findRefByShape(Foundation::Ref p_Shape);
   static void resizeToScaledNativeImageSize(Foundation::Ref p_Shape, float p_Scale);
+  // The image set the image is taken from (Blank: the image is a texture file).
+  static void setImageSetName(Foundation::Ref p_Shape, Foundation::Name32 p_Set);
+  static Foundation::Name32 getImageSetName(Foundation::Ref p_Shape);
+  static Foundation::Name32 getImageName(Foundation::Ref p_Shape);
+  // A disabled image is not drawn.
+  static void setImageEnabled(Foundation::Ref p_Shape, bool p_Enabled);
+  static bool isImageEnabled(Foundation::Ref p_Shape);
+};
+// The UI particle effect a shape carries (its ParticleEffect component, addressed by the
+// shape's Ref like every component). What the by-Ref calls set beyond the component's effect
+// name and switch is kept here per shape: shown or hidden (showing again plays from the start),
+// the emitter (off: the effect shows what its emission start gave), the render priority and
+// the first emitter's start size.
+class ParticleEffect
+{
+public:
+  struct State
+  {
+    bool visible = true;
+    bool emitterEnabled = true;
+    // Times the effect was played from its start, and its emitter switched on.
+    uint32_t starts = 0u;
+    uint32_t triggers = 0u;
+    uint16_t renderPriority = 0u;
+    Math2::UVector2 initialSizeMin{};
+    Math2::UVector2 initialSizeMax{};
+  };
+  // The shape's Ref when it has a particle effect, else invalid.
+  static Foundation::Ref findRefByShape(Foundation::Ref p_Shape);
+  // Gives the shape a particle effect (the one it has when it has one); invalid for a gone shape.
+  static Foundation::Ref createRef(Foundation::Ref p_Shape);
+  static bool isAlive(Foundation::Ref p_Effect) { return findRefByShape(p_Effect).valid(); }
+  // Takes the particle effect off its shape.
+  static void destroyRef(Foundation::Ref p_Effect);
+  static void setParticleEffectVisible(Foundation::Ref p_Effect, bool p_Visible);
+  static void setParticleEffectEmitterEnabled(Foundation::Ref p_Effect, bool p_Enabled);
+  // Switches the effect of a shape on or off (off: not drawn; on again: plays from its start).
+  static void setParticleEffectEnabled(Foundation::Ref p_Effect, bool p_Enabled);
+  // The effect played, by name (the effect manager's effects; another name is kept as it is).
+  static void setParticleEffectRef(Foundation::Ref p_Effect, Foundation::Name32 p_EffectName);
+  static Foundation::Name32 getParticleEffectName(Foundation::Ref p_Effect);
+  static uint16_t getRenderPriority(Foundation::Ref p_Effect);
+  static void setRenderPriority(Foundation::Ref p_Effect, uint16_t p_Priority);
+  static void setInitialSize(Foundation::Ref p_Effect, const Math2::UVector2& p_Min, const Math2::UVector2& p_Max);
+  // The state of a live effect (defaults without one).
+  static State getState(Foundation::Ref p_Effect);
 };
 } // namespace Component
 } // namespace Tessel::UI

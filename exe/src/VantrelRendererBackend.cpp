@@ -25,6 +25,7 @@
 #include "TesselRendererSystemRenderProcess.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
+#include "TesselUIImageSetManager.h"
 #include "TesselUIInputScript.h"
 #include "TesselUIRendering.h"
 
@@ -141,11 +142,17 @@ void addUiFonts()
 }
 
 // The UI's images are texture files below the data directory, read by the renderer as images
-// of their path; each is made once and kept until the renderer shuts down.
+// of their path, or rectangles of an image set's texture; each texture is made once and kept
+// until the renderer shuts down.
 struct UiImage
 {
   Tessel::Renderer::Resources::Ref ref;
   bool missing = false;
+  // An image of a set shares its set's texture, which its own entry owns.
+  bool ownsRef = true;
+  glm::vec2 size{0.0f};
+  glm::vec2 uvMin{0.0f};
+  glm::vec2 uvMax{1.0f};
 };
 std::unordered_map<uint64_t, UiImage> g_UiImages;
 
@@ -155,13 +162,41 @@ Tessel::Renderer::Resources::Ref defaultImage()
       Tessel::Renderer::Foundation::Name(Tessel::Renderer::Resources::Image::kDefaultImageName));
 }
 
+UiImage loadUiImage(Tessel::Foundation::Name32 p_ImageSet, Tessel::Foundation::Name32 p_Image);
+
+// The image's rectangle of its set's texture; the default image for a set that is not loaded,
+// an image the set lacks or a texture that cannot be read.
+UiImage loadUiSetImage(Tessel::Foundation::Name32 p_ImageSet, Tessel::Foundation::Name32 p_Image)
+{
+  using Tessel::Renderer::Resources::Image;
+  const Tessel::UI::ImageSet* set = Tessel::UI::ImageSetManager::findObjectByName(p_ImageSet, false);
+  const Tessel::UI::ImageSet::Image* image = set != nullptr ? set->getImageByName(p_Image) : nullptr;
+  if (image == nullptr || set->getTextureName().empty())
+    return {defaultImage(), true};
+  const Tessel::Foundation::Name32 textureName(set->getTextureName().c_str());
+  const uint64_t key = textureName.getHash();
+  auto texture = g_UiImages.find(key);
+  if (texture == g_UiImages.end())
+    texture = g_UiImages.emplace(key, loadUiImage(Tessel::Foundation::Name32::Blank, textureName)).first;
+  const Tessel::Renderer::Resources::Ref ref = texture->second.ref;
+  if (texture->second.missing || !ref.isValid() || !Image::isAlive(ref))
+    return {defaultImage(), true};
+  const glm::uvec3& dimensions = SOA_RES(Image, descDimensions, ref);
+  UiImage part{ref, false, false};
+  part.size = glm::vec2(image->rect.z, image->rect.w);
+  Tessel::UI::ImageSet::getTextureCoordinates(*image, glm::vec2(float(dimensions.x), float(dimensions.y)), part.uvMin,
+                                              part.uvMax);
+  return part;
+}
+
 UiImage loadUiImage(Tessel::Foundation::Name32 p_ImageSet, Tessel::Foundation::Name32 p_Image)
 {
   using Tessel::Renderer::Resources::Image;
-  // Image sets are not among the renderer's files: their images draw the default image.
+  if (p_ImageSet.valid())
+    return loadUiSetImage(p_ImageSet, p_Image);
   const Tessel::Foundation::String path = p_Image.getString();
   std::error_code error;
-  if (p_ImageSet.valid() || path.empty() || path.find("..") != Tessel::Foundation::String::npos || path[0] == '/' ||
+  if (path.empty() || path.find("..") != Tessel::Foundation::String::npos || path[0] == '/' ||
       !std::filesystem::is_regular_file((Tessel::Renderer::Settings::ms_WorkingDirectory + path.c_str()).c_str(), error))
     return {defaultImage(), true};
   const size_t slash = path.rfind('/');
@@ -190,8 +225,11 @@ bool resolveUiImage(Tessel::Foundation::Name32 p_ImageSet, Tessel::Foundation::N
     return false;
   p_Out.texture = reinterpret_cast<void*>(static_cast<uintptr_t>(ref._raw));
   const glm::uvec3& dimensions = SOA_RES(Image, descDimensions, ref);
-  p_Out.size = glm::vec2(float(dimensions.x), float(dimensions.y));
-  p_Out.missing = found->second.missing;
+  const UiImage& image = found->second;
+  p_Out.size = image.ownsRef ? glm::vec2(float(dimensions.x), float(dimensions.y)) : image.size;
+  p_Out.uvMin = image.uvMin;
+  p_Out.uvMax = image.uvMax;
+  p_Out.missing = image.missing;
   return true;
 }
 
@@ -202,7 +240,7 @@ void releaseUiImages()
   for (const auto& entry : g_UiImages)
   {
     const Tessel::Renderer::Resources::Ref ref = entry.second.ref;
-    if (entry.second.missing || ref == fallback || !ref.isValid() || !Image::isAlive(ref))
+    if (entry.second.missing || !entry.second.ownsRef || ref == fallback || !ref.isValid() || !Image::isAlive(ref))
       continue;
     Tessel::Renderer::Resources::RefList images = {ref};
     if (Image::areInternalResourcesCreated(ref))

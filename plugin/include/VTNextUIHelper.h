@@ -9,6 +9,7 @@
 #include "TesselCoreInputSystem.h"
 #include "TesselFoundationName32.h"
 #include "TesselFoundationRef.h"
+#include "TesselUISystem.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
@@ -121,4 +122,44 @@ void placeWidgetOnSlot(CustomPage* p_Page, ComplexWidget* p_Widget, Ref p_Slot);
 Ref findComponentByShapeName(Name32 p_RootName, Name32 p_ShapeName);
 // Stops a UI sound instance when it is playing.
 void stopSoundIfPlaying(uint32_t p_Instance);
+// The record a shape carries as its user data (null without one).
+template <typename T>
+T* getShapeUserRecord(Ref p_Shape)
+{
+  return reinterpret_cast<T*>(static_cast<uintptr_t>(Tessel::UI::Shape::getUserData(p_Shape)));
+}
+// Plays the shape's particle effect again from its start when it has one.
+void restartParticleEffect(Ref p_Shape);
+// With a pad the pad image of the pad button set at the pad scale; otherwise the other image
+// of the given set (Blank: the default button set) at the other scale. The image shows only
+// when it names an image.
+void setInputButtonImage(Ref p_Image, Name32 p_PadImage, Name32 p_OtherImage, Name32 p_OtherImageSet, float p_PadScale,
+                         float p_OtherScale);
 } // namespace Vantrel::UINext
+
+namespace Vantrel::Helper
+{
+using Tessel::Foundation::Name32;
+using Tessel::Foundation::Ref;
+
+inline constexpr Name32 kDefaultFxEffect{0xd7de706fu};
+
+// One UI particle effect to put on a shape.
+struct FxParameters
+{
+  Ref shape = Ref::Invalid;
+  float size = 1.0f;
+  Name32 effectName = kDefaultFxEffect;
+  // Only the low 16 bits take effect.
+  uint32_t renderPriority = 1u;
+};
+// Starts (or restarts) a looping effect on the shape.
+void createFxLoop(const FxParameters& p_Parameters);
+// Plays (or triggers again) a one-shot effect on the shape.
+void createFxOnce(const FxParameters& p_Parameters);
+// Takes the particle effect off the shape (nothing without one).
+void removeFx(Ref p_Shape);
+// The component of the type ("Text", "Image", "Clockwork", ...) on the first shape of that name
+// anywhere below the root; a missing shape or component is a fatal assertion.
+Ref findComponentByShapeName(Ref p_Root, Name32 p_ComponentType, Name32 p_ShapeName);
+} // namespace Vantrel::Helper

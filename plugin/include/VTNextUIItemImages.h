@@ -5,6 +5,7 @@
 
 #include "TesselCoreItem.h"
 #include "TesselFoundationMemory.h"
+#include "TesselFoundationRef.h"
 
 namespace Vantrel::UINext
 {
@@ -25,4 +26,7 @@ Name32 getMaterialIconNameOfInstance(const Tessel::Core::ItemInstance* p_Item);
 String getMaterialIconNameAt(const Tessel::Core::ItemType* p_Type, int32_t p_Level);
 String getMaterialIconName32OfInstance(const Tessel::Core::ItemInstance* p_Item);
 String getMaterialIconName32At(const Tessel::Core::ItemType* p_Type, int32_t p_Level);
+// Sets the image's set to the atlas; when the atlas is loaded and holds the image, also the
+// image, and true (the set stays changed otherwise).
+bool setImageIfPresent(Tessel::Foundation::Ref p_Image, Name32 p_Atlas, Name32 p_ImageName);
 } // namespace Vantrel::UINext

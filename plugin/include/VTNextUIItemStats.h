@@ -66,4 +66,25 @@ bool getItemElementStatsAtLevel(Tessel::Core::ItemInstance* p_Item, int32_t p_Le
                                 int32_t& p_ElementIndex);
 // The player's carried tech scrap, truncated.
 int32_t getCurrentExperience(UINext::MenuContext& p_Context);
+
+// The player's combat attributes as the menu shows them.
+struct PlayerStatusAttributes
+{
+  float impact = 0.0f;
+  float attackSpeed = 0.0f;
+  int32_t physicalDamage = 0;
+  int32_t fireDamage = 0;
+  int32_t poisonDamage = 0;
+  int32_t electricDamage = 0;
+  int32_t nanoDamage = 0;
+  int32_t fireDefense = 0;
+  int32_t poisonDefense = 0;
+  int32_t electricDefense = 0;
+  int32_t nanoDefense = 0;
+  int32_t defense = 0;
+  // Never below 0.
+  float energyGain = 0.0f;
+};
+// From the worn weapon and armour pieces, the equipped implants' totals and the buffs.
+void populatePlayerStatusAttributes(PlayerStatusAttributes& p_Attributes);
 } // namespace Vantrel::Helper::Stats

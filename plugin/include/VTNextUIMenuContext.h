@@ -47,6 +47,9 @@ struct MenuContext
 
   // Fills the material table from the player's inventory, adding missing material items.
   void collectMaterialItems();
+  // Whether the craft action (upgrade or construct) can be done now, materials obtainable by
+  // conversion counted as owned.
+  bool canPerformCraftAction(const Tessel::Core::ItemInstance* p_Item, int32_t p_ActionType);
   // The inventory's item "item_material_<word>_tier_<NN>" of the tier index 0..19, added with
   // quantity 0 when the inventory lacks it; empty without an inventory.
   static Tessel::Core::Ptr<Tessel::Core::ItemInstance> getOrAddMaterialItem(Tessel::Core::InventoryComponent* p_Inventory,

@@ -1,6 +1,7 @@
 #pragma once
 // The status bar of the menu pages: the carried and banked tech scrap, the gear weight against
-// the capacity, and health, stamina and energy (as up to five battery cells). It takes no input
+// the capacity, health, stamina and energy (as up to five battery cells), and the defence and
+// offence attributes. It takes no input
 // and refreshes as a whole when activated, in parts when a page changed something.
 
 #include "VTNextUIHelper.h"
@@ -26,11 +27,18 @@ public:
   // The worn weight, and the weight with the extra an equip would add.
   void updateWeightGauge(int32_t p_Extra);
   void updateCharacterStats();
+  // The defence and offence panels from the player's status attributes.
+  void updateAttributeTexts();
 
   Ref getWeightText() const { return weightText; }
   Ref getHealthText() const { return healthText; }
   Ref getEnergyText() const { return energyText; }
   Ref getFullCell(uint32_t p_Index) const { return fullCells[p_Index]; }
+  Ref getDefenceTitleText() const { return defenceTitleText; }
+  Ref getDefenceValueText(uint32_t p_Index) const { return defenceValueTexts[p_Index]; }
+  Ref getOffenceTitleText() const { return offenceTitleText; }
+  Ref getOffenceValueText(uint32_t p_Index) const { return offenceValueTexts[p_Index]; }
+  Ref getOffenceLabelText(uint32_t p_Index) const { return offenceLabelTexts[p_Index]; }
   Ref getEmptyCell(uint32_t p_Index) const { return emptyCells[p_Index]; }
 
 private:
@@ -49,6 +57,12 @@ private:
   Ref fullCellContainer;
   Ref fullCells[kMaxBatteryCount];
   Ref emptyCells[kMaxBatteryCount];
+  Ref defenceTitleText;
+  Ref defenceValueTexts[4];
+  Ref defenceLabelTexts[4];
+  Ref offenceTitleText;
+  Ref offenceValueTexts[4];
+  Ref offenceLabelTexts[4];
   // The cells' container width, read on the first refresh and kept.
   float cellContainerWidth = -1.0f;
 };

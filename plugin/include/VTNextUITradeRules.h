@@ -103,6 +103,9 @@ using MaterialTable = Tessel::Core::Ptr<ItemInstance>[UINext::kMaterialTierCount
 int32_t getMaterialCount(const MaterialTable& p_Table, uint32_t p_TypeFlags, int32_t p_Level);
 ItemInstance* getMaterialItemInstance(MaterialTable& p_Table, uint32_t p_TypeFlags, int32_t p_Level);
 uint8_t getHighestOwnedMaterialLevel(UINext::MenuContext& p_Context, const ItemInstance* p_Item);
+// Sets the quantity of the table's material of the category and tier (tiers 0 and 1 share the
+// first row); nothing for flags without a category or a missing material.
+void setMaterialCount(MaterialTable& p_Table, uint32_t p_TypeFlags, int32_t p_Tier, int32_t p_Count);
 
 TradeCheck isItemTradePossible(const ItemInstance* p_Item, const CharacterStatsComponent* p_Stats, int32_t p_Playthrough,
                                int32_t p_Action);

@@ -22,7 +22,9 @@
 #include "VTGameplay.h"
 #include "VTNextUIItemCostPanel.h"
 #include "VTNextUIItemDetails.h"
+#include "TesselUIImageSet.h"
 #include "VTNextUIItemGrid.h"
+#include "VTNextUIMaterialConversionPanel.h"
 #include "VTNextUIMenuMode.h"
 #include "VTNextUIPageBuyItem.h"
 #include "VTNextUIPageReBuyItem.h"
@@ -46,6 +48,8 @@ const char* const kFile = "plugin/src/VTNextUIGameState";
 const char* const kSheetFiles[5] = {"sheet_ingame_menu_overlay.json", "sheet_ingame_menu_ui.json",
                                     "sheet_ingame_menu_bg.json", "sheet_ingame_menu_ui_tutorial.json",
                                     "sheet_ingame_menu_shadow.json"};
+const char* const kImageSetFiles[5] = {"vt_ui_next.json", "vt_ui_items.json", "vt_ui_hud.json", "gui_buttons.json",
+                                       "gui_keyboard.json"};
 const Name32 kBackgroundVideoShape(0x86d877a4u);
 const Name32 kCategoryMenuA(0xa5794f2du);
 const Name32 kCategoryMenuB(0xa9536098u);
@@ -211,8 +215,11 @@ UINext::ComplexWidget* const NextUIGameState::ms_Widgets[UINext::kWidgetCount] =
       static UINext::StatusBar s_Status;
       return static_cast<UINext::ComplexWidget*>(&s_Status);
     }(),
-    // The material conversion panel joins with the crafting pages; no trader page has its slot.
-    nullptr,
+    // The crafting pages' panel; no trader page has its slot.
+    [] {
+      static UINext::PanelMaterialConversion s_Conversion;
+      return static_cast<UINext::ComplexWidget*>(&s_Conversion);
+    }(),
     [] {
       static UINext::PanelItemDetails s_DetailsA;
       return static_cast<UINext::ComplexWidget*>(&s_DetailsA);
@@ -297,6 +304,10 @@ void NextUIGameState::loadSheets()
     }
     UI::Shape::createRefsFromDescription(document, 0u);
   }
+  // The image sets the sheets and the menu's markup name; a set that cannot be read is
+  // reported naming its file, and its images draw the default image.
+  for (const char* set : kImageSetFiles)
+    Tessel::UI::ImageSet::loadFromFile(directory + "imagesets" + separator + set);
   std::vector<Ref> roots;
   UI::Shape::collectRootShapes(roots);
   // The newest roots of these names are this state's (a state made again finds its own).

@@ -235,4 +235,97 @@ void stopSoundIfPlaying(uint32_t p_Instance)
   if (SoundSystem::isPlaying(p_Instance))
     SoundSystem::stop(p_Instance);
 }
+
+void restartParticleEffect(Ref p_Shape)
+{
+  const Ref effect = UI::Component::ParticleEffect::findRefByShape(p_Shape);
+  if (!UI::Component::ParticleEffect::isAlive(effect))
+    return;
+  UI::Component::ParticleEffect::setParticleEffectVisible(effect, false);
+  UI::Component::ParticleEffect::setParticleEffectVisible(effect, true);
+}
+
+void setInputButtonImage(Ref p_Image, Name32 p_PadImage, Name32 p_OtherImage, Name32 p_OtherImageSet, float p_PadScale,
+                         float p_OtherScale)
+{
+  static const Name32 kPadButtonImageSet(0x9f41909du);
+  static const Name32 kDefaultButtonImageSet(0xbc875d0bu);
+  const bool pad = isPadInUse();
+  const Name32 image = pad ? p_PadImage : p_OtherImage;
+  UI::Component::Image::setImageSetName(p_Image, pad                       ? kPadButtonImageSet
+                                                 : p_OtherImageSet.valid() ? p_OtherImageSet
+                                                                           : kDefaultButtonImageSet);
+  UI::Component::Image::setImageName(p_Image, image);
+  UI::Component::Image::resizeToScaledNativeImageSize(p_Image, pad ? p_PadScale : p_OtherScale);
+  UI::Component::Image::setImageEnabled(p_Image, image.valid());
+}
 } // namespace Vantrel::UINext
+
+namespace Vantrel::Helper
+{
+namespace UI = Tessel::UI;
+using Effect = Tessel::UI::Component::ParticleEffect;
+
+namespace
+{
+// The steps both effect helpers share: the component (made when missing), the effect by name,
+// the render priority and the first emitter's size.
+Ref prepareFx(const FxParameters& p_Parameters, bool p_Once)
+{
+  Ref effect = Effect::findRefByShape(p_Parameters.shape);
+  if (Effect::isAlive(effect))
+  {
+    if (p_Once)
+    {
+      Effect::setParticleEffectEmitterEnabled(effect, true);
+      Effect::setParticleEffectEmitterEnabled(effect, false);
+    }
+    else
+    {
+      Effect::setParticleEffectVisible(effect, false);
+      Effect::setParticleEffectVisible(effect, true);
+    }
+  }
+  else
+    effect = Effect::createRef(p_Parameters.shape);
+  Effect::setParticleEffectRef(effect, p_Parameters.effectName);
+  if (p_Once)
+    Effect::setParticleEffectEmitterEnabled(effect, false);
+  if (static_cast<uint32_t>(Effect::getRenderPriority(effect)) != p_Parameters.renderPriority)
+    Effect::setRenderPriority(effect, static_cast<uint16_t>(p_Parameters.renderPriority & 0xFFFFu));
+  const Tessel::Math2::UVector2 size{p_Parameters.size, 0.0f, p_Parameters.size, 0.0f};
+  Effect::setInitialSize(effect, size, size);
+  return effect;
+}
+} // namespace
+
+void createFxLoop(const FxParameters& p_Parameters)
+{
+  if (!TESSEL_FATAL_ASSERT(!(p_Parameters.shape == Ref::Invalid), "parameters not initialized"))
+    return;
+  prepareFx(p_Parameters, false);
+}
+
+void createFxOnce(const FxParameters& p_Parameters)
+{
+  if (!TESSEL_FATAL_ASSERT(!(p_Parameters.shape == Ref::Invalid), "parameters not initialized"))
+    return;
+  prepareFx(p_Parameters, true);
+}
+
+void removeFx(Ref p_Shape)
+{
+  Effect::destroyRef(Effect::findRefByShape(p_Shape));
+}
+
+Ref findComponentByShapeName(Ref p_Root, Name32 p_ComponentType, Name32 p_ShapeName)
+{
+  Ref result = Ref::Invalid;
+  const Ref shape = UI::Shape::findDeepChildByName(p_Root, p_ShapeName);
+  const Tessel::UI3D::Shape* object = UI::System::getShape(shape);
+  if (object != nullptr && object->getComponentByName(p_ComponentType) != nullptr)
+    result = shape;
+  TESSEL_FATAL_ASSERT(result.valid(), "Not able to retrieve component.");
+  return result;
+}
+} // namespace Vantrel::Helper

@@ -407,19 +407,9 @@ void PanelItemDetails::showStatLine(const StatLine& p_Line)
 
 void PanelItemDetails::setItemIcon(Name32 p_Icon)
 {
-  // The item atlas, then the second one, then the fallback icon.
-  for (const Name32 atlas : {kItemAtlas, kSecondItemAtlas})
-  {
-    const Tessel::UI::ImageSet* set = Tessel::UI::ImageSetManager::findObjectByName(atlas, false);
-    if (set != nullptr && set->getImageByName(p_Icon) != nullptr)
-    {
-      UI::Component::Image::setImageName(iconImage, p_Icon);
-      return;
-    }
-  }
-  const Tessel::UI::ImageSet* items = Tessel::UI::ImageSetManager::findObjectByName(kItemAtlas, false);
-  // Without image sets the icon is a texture file of its own name.
-  UI::Component::Image::setImageName(iconImage, items != nullptr ? kFallbackItemIcon : p_Icon);
+  // The item atlas, then the second one, then the item atlas's fallback icon.
+  if (!setImageIfPresent(iconImage, kItemAtlas, p_Icon) && !setImageIfPresent(iconImage, kSecondItemAtlas, p_Icon))
+    setImageIfPresent(iconImage, kItemAtlas, kFallbackItemIcon);
 }
 
 String PanelItemDetails::setBonusBlock(const Tessel::Core::ItemType* p_Type, bool& p_HalfAdded) const

@@ -1,15 +1,21 @@
 #include "VTNextUIItemGrid.h"
 
 #include "TesselCoreApplication.h"
+#include "TesselCoreConversation.h"
 #include "TesselCoreCursor.h"
+#include "TesselCoreLog.h"
 #include "TesselCoreSoundSystem.h"
 #include "TesselFoundationAssert.h"
 #include "TesselUISystem.h"
+#include "VTGameStates.h"
 #include "VTNextUIGameState.h"
+#include "VTNextUIGearSlots.h"
 #include "VTNextUIItemImages.h"
 #include "VTNextUIItemSorting.h"
+#include "VTNextUIMenuContext.h"
 #include "VTNextUIPage.h"
 #include "VTNextUITextFormat.h"
+#include "VTNextUITradeRules.h"
 
 #include <algorithm>
 #include <bit>
@@ -49,6 +55,10 @@ const Name32 kCellEmptyHint(0x43e2a692u);
 const Name32 kSoundMenuMove(0x7d615da6u);
 const Name32 kSoundMenuTab(0xf412ab80u);
 const Name32 kNewMarkImage("NewMarkImage");
+const Name32 kCraftableMarkImage(0x30e08636u);
+const Name32 kItemIconAtlas("vt_ui_items");
+const Name32 kSecondItemIconAtlas("SecondItemAtlas");
+const Name32 kFallbackItemIcon("FallbackItemIcon");
 constexpr uint32_t kConstructionPlan = 0x1000000u;
 constexpr uint32_t kKeptEmptyStack = 0x24000800u;
 constexpr uint32_t kAlwaysExcluded = 0x12000000u;
@@ -84,6 +94,35 @@ bool newGroupBetween(const ItemInstance* p_A, const ItemInstance* p_B, uint32_t 
   if (p_Mode == Helper::Sorting::SortByQuestType)
     return a->getSellValue() != b->getSellValue() || a->getItemLevel() != b->getItemLevel();
   return a->getItemLevel() != b->getItemLevel();
+}
+
+// A quest note whose short description names a conversation the player can replay.
+bool hasLinkedConversation(const ItemInstance* p_Item)
+{
+  if (p_Item == nullptr || (p_Item->getItemType()->getFlags() & 0x4000u) == 0u)
+    return false;
+  const Tessel::Core::ConversationManager* conversations = Tessel::Core::ConversationManager::getInstance();
+  return conversations != nullptr && conversations->getByName(p_Item->getItemType()->getShortDescription()) != nullptr;
+}
+
+// Whether an equipment set other than the active one keeps the item: gear by type name, an
+// implant by one of the set's implant names.
+bool keptInOtherEquipmentSet(const ItemInstance& p_Item)
+{
+  const EquipmentSets& sets = VTHelper::getEquipmentSets();
+  const uint32_t flags = p_Item.getItemType()->getFlags();
+  const bool gear = (flags & VTHelper::kItemFlagImplant) == 0u || (flags & VTHelper::kItemFlagTieredMaterial) != 0u;
+  const Name32 name = p_Item.getItemTypeName();
+  for (uint32_t set = 0u; set < EquipmentSets::kSetCount; ++set)
+  {
+    if (set == sets.activeSetIndex)
+      continue;
+    const Name32* names = gear ? sets.gear[set] : sets.implants[set];
+    const uint32_t count = gear ? EquipmentSets::kGearCount : EquipmentSets::kImplantCount;
+    if (std::find(names, names + count, name) != names + count)
+      return true;
+  }
+  return false;
 }
 } // namespace
 
@@ -612,6 +651,7 @@ void ItemGrid::emptyCell(ItemGridCell& p_Cell)
     UI::Shape::setVisible(shape, false);
   UI::Component::Text::setText(p_Cell.quantityText, "");
   p_Cell.item = nullptr;
+  Helper::removeFx(p_Cell.backgroundShape);
 }
 
 void ItemGrid::refreshCells()
@@ -666,27 +706,99 @@ void ItemGrid::refreshCells()
 
 void ItemGrid::updateSingleGridCell(ItemGridCell* p_Cell)
 {
-  if (p_Cell == nullptr || p_Cell->item == nullptr || setupRecord == nullptr)
+  if (p_Cell == nullptr || setupRecord == nullptr)
     return;
-  const ItemInstance& item = *p_Cell->item;
+  Helper::removeFx(p_Cell->iconShape);
+  if (p_Cell->item == nullptr)
+  {
+    emptyCell(*p_Cell);
+    return;
+  }
+  ItemInstance& item = *p_Cell->item;
   const Tessel::Core::ItemType* type = item.getItemType();
+  const uint32_t flags = type->getFlags();
   const uint32_t display = setupRecord->displayFlags;
-  // The tier background and the icon of the item's type.
+  const int32_t level = item.getItemLevel();
+  MenuContext* menu = context != nullptr ? context : getMenuContext();
+  bool dimmed = false;
+  // The tier background of the item's kind.
   UI::Shape::setVisible(p_Cell->backgroundShape, true);
+  UI::Component::Image::setImageColor(p_Cell->backgroundShape, glm::vec4(1.0f));
   UI::Component::Image::setImageName(p_Cell->backgroundShape, getItemBackgroundImage(type, &item, nullptr, true));
+  const bool questKindA = (flags & 0x400u) != 0u;
+  const bool questKindB = (flags & 0x4000u) != 0u;
+  if (questKindB && !questKindA && !hasLinkedConversation(&item))
+    UI::Component::Image::setImageColor(p_Cell->backgroundShape, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
+  // Equipped items dim on a gear slot's filter unless they are that slot's item.
+  if (item.isEquipped())
+  {
+    static const Name32 kGearSlotFilters[4] = {Name32(0x728bb599u), Name32(0xdb017b93u), Name32(0xe05f22e5u),
+                                               Name32(0x2ab56ac1u)};
+    const Name32 filter = setupRecord->filterNames[setupRecord->currentFilter];
+    for (uint32_t slot = 0u; slot < 4u && menu != nullptr; ++slot)
+    {
+      if (filter == kGearSlotFilters[slot] && VTHelper::getEquippedGearItem(slot + 4u, *menu) != &item)
+        dimmed = true;
+    }
+    dimmed = dimmed || (display & DimAllEquipped) != 0u;
+  }
+  // The icon of the item's type, a plan's product's.
   UI::Shape::setVisible(p_Cell->iconShape, true);
-  UI::Component::Image::setImageName(p_Cell->iconShape, type->getIconNameSmall());
-  const bool equipped = item.isEquipped();
-  UI::Shape::setVisible(p_Cell->equippedMark, (display & ShowEquippedMark) != 0u && equipped);
+  const Tessel::Core::ItemType* iconType = type;
+  if ((flags & VTHelper::kItemFlagConstructionPlan) != 0u)
+  {
+    if (const Tessel::Core::ItemType* product = VTHelper::getItemTypeFromBlueprintType(type))
+      iconType = product;
+  }
+  UI::Shape::setAlphaValue(p_Cell->iconShape, dimmed ? 0.5f : 1.0f);
+  const bool lockedPlan = (flags & VTHelper::kItemFlagConstructionPlan) != 0u && level == 0;
+  UI::Component::Image::setImageColor(p_Cell->iconShape, lockedPlan ? glm::vec4(0.0f, 0.0f, 0.0f, 0.75f) : glm::vec4(1.0f));
+  if (!setImageIfPresent(p_Cell->iconShape, kItemIconAtlas, iconType->getIconName()) &&
+      !setImageIfPresent(p_Cell->iconShape, kSecondItemIconAtlas, iconType->getIconName()) &&
+      !setImageIfPresent(p_Cell->iconShape, kItemIconAtlas, kFallbackItemIcon))
+    Tessel::Core::LogManager::getDefaultLog()->logMessage(__FILE__, "Vantrel::UINext::ItemGrid::updateSingleGridCell", __LINE__, 3,
+                                                         "item icon missing");
+  // Marks: equipped (or kept in another equipment set), favourite, and the corner.
+  bool equippedShown = false;
+  if ((display & ShowEquippedMark) != 0u)
+  {
+    equippedShown = item.isEquipped();
+    UI::Component::Image::setImageColor(p_Cell->equippedMark, glm::vec4(1.0f));
+    if (!equippedShown && keptInOtherEquipmentSet(item))
+    {
+      equippedShown = true;
+      UI::Component::Image::setImageColor(p_Cell->equippedMark, glm::vec4(0.314f, 0.0f, 0.0f, 1.0f));
+    }
+  }
+  UI::Shape::setVisible(p_Cell->equippedMark, equippedShown);
   UI::Shape::setVisible(p_Cell->favouriteMark, (display & ShowFavouriteMark) != 0u && item.isFavorite());
-  const bool isNew = (display & ShowNewMark) != 0u && item.isNew();
-  UI::Shape::setVisible(p_Cell->cornerMark, isNew);
-  if (isNew)
+  bool corner = false;
+  if ((display & ShowNewMark) != 0u)
+  {
+    corner = item.isNew() && !lockedPlan && (inventory == nullptr || menu == nullptr || inventory->getGameObject() == menu->player);
     UI::Component::Image::setImageName(p_Cell->cornerMark, kNewMarkImage);
-  if ((display & ShowQuantity) != 0u || item.getQuantity() > 1u)
-    UI::Component::Text::setText(p_Cell->quantityText, std::to_string(item.getQuantity()).c_str());
-  p_Cell->dimmed = (display & DimAllEquipped) != 0u && equipped;
-  UI::Shape::setAlphaValue(p_Cell->iconShape, p_Cell->dimmed ? 0.5f : 1.0f);
+  }
+  else if ((display & (ShowConstructableMark | ShowUpgradeableMark)) != 0u && menu != nullptr)
+  {
+    corner = menu->canPerformCraftAction(&item, (display & ShowConstructableMark) != 0u ? VTHelper::Construct : VTHelper::Upgrade);
+    UI::Component::Image::setImageName(p_Cell->cornerMark, kCraftableMarkImage);
+  }
+  UI::Shape::setVisible(p_Cell->cornerMark, corner);
+  if (questKindA && questKindB)
+  {
+    UI::Shape::setVisible(p_Cell->favouriteMark, type->getSellValue() == 1u);
+    UI::Shape::setAlphaValue(p_Cell->iconShape, type->getItemLevel() < 3 ? 1.0f : 0.5f);
+  }
+  // The quantity of stacks beyond their single unit.
+  String quantity;
+  if ((display & ShowQuantity) != 0u && (flags & VTHelper::kItemFlagConstructionPlan) == 0u)
+  {
+    const int64_t limit = (flags & 0x24000800u) == 0x24000800u ? -1 : 1;
+    if (!questKindB && int64_t(item.getQuantity()) > limit)
+      quantity = Helper::formatThousands(int32_t(item.getQuantity()));
+  }
+  UI::Component::Text::setText(p_Cell->quantityText, quantity);
+  p_Cell->dimmed = dimmed;
 }
 
 void ItemGrid::updateScrollHandle()

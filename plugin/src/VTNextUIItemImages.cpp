@@ -1,5 +1,7 @@
 #include "VTNextUIItemImages.h"
 
+#include "TesselUIImageSetManager.h"
+#include "TesselUISystem.h"
 #include "VTNextUIMenuContext.h"
 #include "VTNextUITextFormat.h"
 #include "VTNextUITradeRules.h"
@@ -145,4 +147,14 @@ String getMaterialIconName32OfInstance(const ItemInstance* p_Item)
 }
 
 String getMaterialIconName32At(const ItemType* p_Type, int32_t p_Level) { return getMaterialIconName(p_Type, p_Level, "_32"); }
+
+bool setImageIfPresent(Tessel::Foundation::Ref p_Image, Name32 p_Atlas, Name32 p_ImageName)
+{
+  Tessel::UI::Component::Image::setImageSetName(p_Image, p_Atlas);
+  const Tessel::UI::ImageSet* set = Tessel::UI::ImageSetManager::findObjectByName(p_Atlas, false);
+  if (set == nullptr || set->getImageByName(p_ImageName) == nullptr)
+    return false;
+  Tessel::UI::Component::Image::setImageName(p_Image, p_ImageName);
+  return true;
+}
 } // namespace Vantrel::UINext

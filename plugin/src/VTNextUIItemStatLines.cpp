@@ -219,8 +219,8 @@ void implantLines(PanelItemDetails& p_Panel, const ItemStats& p_A, const ItemSta
   if (data != nullptr)
   {
     const ItemDataImplantFields& d = data->getDesc();
-    p_Panel.addStatPercentage("icon_char_health", id("ID_GUI_STATS_HEALTH_RESTORE"), d.HealthRegenerationModifier,
-                              d.HealthRegenerationModifier);
+    // The restore share is the relative heal the implant gives when the heal timer runs out.
+    p_Panel.addStatPercentage("icon_char_health", id("ID_GUI_STATS_HEALTH_RESTORE"), d.ModifierA06a09f6, d.ModifierA06a09f6);
     p_Panel.addStatInt("icon_char_health", id(d.AdditionalHealth < 0 ? "ID_GUI_STATS_HEALTH" : "ID_GUI_STATS_HEALTH_RESTORE"),
                        d.AdditionalHealth, d.AdditionalHealth);
     const float scrap = throughBuffs(p_Type, "executeAdditionalXPGainModifier", d.AdditionalXPGainModifier);
@@ -294,6 +294,13 @@ void implantLines(PanelItemDetails& p_Panel, const ItemStats& p_A, const ItemSta
       for (const auto& restore : restores)
         if (static_cast<float>(restore.share) > 0.000001f)
           p_Panel.addStatIntChange(restore.icon, id(restore.label), amount, amount, range);
+    }
+    // The implants carry no heal amount of their own (the implant totals' kill heal, which no
+    // implant gives); the health they regain per second while their effect runs shows.
+    if (d.HealthRegenerationModifier > 0.0f)
+    {
+      const int32_t perSecond = static_cast<int32_t>(d.HealthRegenerationModifier);
+      p_Panel.addStatInt("icon_char_health", id("ID_GUI_STATS_HEALTH_RESTORE"), perSecond, perSecond, "/s");
     }
   }
   BuffNameList buffs;

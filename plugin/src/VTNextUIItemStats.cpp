@@ -2,12 +2,18 @@
 
 #include "TesselCoreCombat.h"
 #include "TesselCoreSkillManager.h"
+#include "TesselFoundationAssert.h"
 #include "VTArmorItemData.h"
 #include "VTDroneModuleItemData.h"
+#include "VTImplantModifierTotals.h"
 #include "VTImplantItemData.h"
+#include "VTNextUIGearSlots.h"
 #include "VTNextUITradeRules.h"
 #include "VTWeaponInstanceData.h"
 #include "VTWeaponItemData.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace Vantrel::Helper::Stats
 {
@@ -277,5 +283,99 @@ int32_t getCurrentExperience(UINext::MenuContext& p_Context)
   ensureGameObjectCache(p_Context);
   const CharacterStatsComponent* stats = p_Context.playerStats.getLive();
   return stats != nullptr ? static_cast<int32_t>(stats->getCurrentExperience()) : 0;
+}
+namespace
+{
+using Tessel::Foundation::Name32;
+// The armour children of a character, in the order their pieces are summed.
+const Name32 kArmourChildren[6] = {Name32("head"), VTHelper::kGearPieceLeftArm, VTHelper::kGearPieceLeftLeg,
+                                   Name32("lowerbody"), VTHelper::kGearPieceRightArm, VTHelper::kGearPieceRightLeg};
+constexpr uint32_t kPlaceholderPiece = 0x2000000u;
+
+float roundHalfUp(float p_Value) { return std::floor(p_Value + 0.5f); }
+} // namespace
+
+void populatePlayerStatusAttributes(PlayerStatusAttributes& p_Attributes)
+{
+  p_Attributes = PlayerStatusAttributes{};
+  UINext::MenuContext* context = UINext::getMenuContext();
+  if (context != nullptr)
+    ensureGameObjectCache(*context);
+  if (!TESSEL_FATAL_ASSERT(context != nullptr && context->player != nullptr, "Uninitialized UI GameObject cache"))
+    return;
+  GameObject* player = context->player;
+  const int32_t ng = context->playthroughNumber;
+  CombatGearComponent* gear = context->playerGear.getLive();
+  ItemInstance* weapon = gear != nullptr ? gear->getCombatGearSlotItemInstance(0u).getLive() : nullptr;
+
+  float impactMultiplier = 1.0f;
+  float speedMultiplier = 1.0f;
+  int32_t defence = 0;
+  ItemStats block;
+  for (const Name32 name : kArmourChildren)
+  {
+    const GameObject* child = player->getChildByName(name);
+    const CombatGearPieceComponent* piece = child != nullptr ? child->findComponent<CombatGearPieceComponent>() : nullptr;
+    const ItemInstance* item = piece != nullptr ? piece->getItemInstance().get() : nullptr;
+    if (item == nullptr || (item->getItemType()->getFlags() & kPlaceholderPiece) != 0u)
+      continue;
+    populateItemStats(item, item->getItemType(), item->getItemLevel(), block, ng);
+    // Each piece's reductions count in sevenths, rounded down per piece.
+    defence += block.getInt(8) / 7;
+    p_Attributes.fireDefense += block.getInt(9) / 7;
+    p_Attributes.poisonDefense += block.getInt(10) / 7;
+    p_Attributes.electricDefense += block.getInt(11) / 7;
+    p_Attributes.nanoDefense += block.getInt(12) / 7;
+    speedMultiplier += block.getFloat(4);
+    impactMultiplier *= block.getFloat(3) + 1.0f;
+  }
+  // The implant totals the scripted gameplay re-sums for the equipped implants: two defence
+  // factors, two flat physical damage totals and a damage factor, the energy gain and the
+  // impact factor.
+  const ImplantModifierTotals& implants = g_ImplantModifierTotals;
+  const float g = roundHalfUp(float(defence) * implants.AdditionalDefense);
+  const float h = roundHalfUp((float(defence) + g) * implants.TimedTrailer);
+  float buffs[7] = {g + h, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+  for (uint32_t type : {0u, 1u, 2u, 3u, 6u})
+    BuffManager::calculateAdditionalDefense(player, buffs[type], type);
+  p_Attributes.defense = static_cast<int32_t>(float(defence) + buffs[0]);
+  p_Attributes.fireDefense += static_cast<int32_t>(buffs[1]);
+  p_Attributes.electricDefense += static_cast<int32_t>(buffs[2]);
+  p_Attributes.poisonDefense += static_cast<int32_t>(buffs[3]);
+  p_Attributes.nanoDefense += static_cast<int32_t>(buffs[6]);
+
+  ItemStats weaponBlock;
+  if (weapon != nullptr)
+    populateItemStats(weapon, weapon->getItemType(), weapon->getItemLevel(), weaponBlock, ng);
+  const float flat =
+      static_cast<float>(static_cast<int32_t>(roundHalfUp(implants.PhysicalDamageBonus) + implants.ElementalDamageBonus));
+  const float physical = static_cast<float>(weaponBlock.getInt(8));
+  const float grown = roundHalfUp((physical + flat) * implants.DamageFactor);
+  float typed = physical;
+  BuffManager::calculateDamageTypeModifier(player, typed, 0u, nullptr);
+  p_Attributes.physicalDamage = static_cast<int32_t>(flat + grown + typed);
+  const auto elemental = [&](uint32_t p_Word, uint32_t p_Type) {
+    float value = static_cast<float>(weaponBlock.getInt(p_Word));
+    BuffManager::calculateDamageTypeModifier(player, value, p_Type, nullptr);
+    return static_cast<int32_t>(value);
+  };
+  p_Attributes.fireDamage = elemental(9u, 1u);
+  p_Attributes.electricDamage = elemental(11u, 2u);
+  p_Attributes.poisonDamage = elemental(10u, 3u);
+  p_Attributes.nanoDamage = elemental(12u, 6u);
+
+  float energy = 0.0f;
+  BuffManager::calculateEnergyGainModifier(player, energy);
+  p_Attributes.energyGain = std::max(0.0f, energy + implants.EnergyGainModifier + weaponBlock.getFloat(16));
+
+  float speed = weaponBlock.getFloat(4) * speedMultiplier;
+  BuffManager::calculateAttackSpeedModifier(player, speed);
+  p_Attributes.attackSpeed = speed < 0.1f ? 0.1f : std::min(weaponBlock.getFloat(7), speed);
+
+  // The gear's attack power factor is its impact base.
+  const float base = gear != nullptr ? gear->m_AttackPowerFactor : 0.0f;
+  float power = 0.0f;
+  BuffManager::calculateAdditionalAttackPowerModifier(player, power);
+  p_Attributes.impact = (implants.ModifierAc452482 * base + base) * (power + 1.0f) * impactMultiplier;
 }
 } // namespace Vantrel::Helper::Stats

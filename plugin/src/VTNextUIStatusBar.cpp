@@ -5,6 +5,7 @@
 #include "TesselFoundationAssert.h"
 #include "TesselUISystem.h"
 #include "VTNextUIGearSlots.h"
+#include "VTNextUIItemStats.h"
 #include "VTNextUIMenuContext.h"
 #include "VTNextUITextFormat.h"
 
@@ -36,6 +37,10 @@ const Name32 kEnergyCellsRow(0xe88c6e6fu);
 const Name32 kAmountText(0x838e1d42u);
 const Name32 kBarFill(0x1145f2b7u);
 const Name32 kFullCells(0x805d443bu);
+const Name32 kDefencePanel(0x812feee2u);
+const Name32 kOffencePanel(0x53fa9badu);
+const Name32 kElementLabelIds[4] = {Name32(0x6dd5c27eu), Name32(0xd8716784u), Name32(0x72dd0010u), Name32(0xde17cb7cu)};
+const Name32 kAttributeLabelIds[3] = {Name32(0xecc9d9c7u), Name32(0xedbe5931u), Name32(0x71cda5bdu)};
 const Name32 kEmptyCells(0x250c2601u);
 // The player's point variables and the game script functions that turn them into maxima.
 const Name32 kHealthPoints[2] = {Name32(0xE9D60F08u), Name32(0xBEAC8C80u)};
@@ -96,6 +101,19 @@ void StatusBar::initShapes(Ref p_Root, Name32)
     fullCells[i] = fullCount ? UI::Shape::getChildByIndex(fullCellContainer, i) : Ref::Invalid;
     emptyCells[i] = emptyCount ? UI::Shape::getChildByIndex(empty, i) : Ref::Invalid;
   }
+  const auto attributePanel = [this](Name32 p_Panel, Ref& p_Title, Ref (&p_Values)[4], Ref (&p_Labels)[4]) {
+    const Ref panel = UI::Shape::findDeepChildByName(shapeRoot, p_Panel);
+    p_Title = UI::Shape::findDeepChildByName(panel, kAmountText);
+    const Ref group = UI::Shape::findDeepChildByName(panel, kContentGroup);
+    for (uint32_t i = 0u; i < 4u; ++i)
+    {
+      const std::string digit = std::to_string(i);
+      p_Labels[i] = UI::Shape::findDeepChildByName(group, Name32(("txt_label_" + digit).c_str()));
+      p_Values[i] = UI::Shape::findDeepChildByName(group, Name32(("txt_value_" + digit).c_str()));
+    }
+  };
+  attributePanel(kDefencePanel, defenceTitleText, defenceValueTexts, defenceLabelTexts);
+  attributePanel(kOffencePanel, offenceTitleText, offenceValueTexts, offenceLabelTexts);
 }
 
 void StatusBar::activate(CustomPage* p_Page)
@@ -104,6 +122,7 @@ void StatusBar::activate(CustomPage* p_Page)
   updateTechScrap();
   updateWeightGauge(0);
   updateCharacterStats();
+  updateAttributeTexts();
 }
 
 void StatusBar::deactivate()
@@ -177,5 +196,48 @@ void StatusBar::updateCharacterStats()
     UI::Shape::setSize(shown, Tessel::Math2::UVector2{0.0f, cell, 1.0f, 0.0f});
     UI::Shape::setPosition(shown, Tessel::Math2::UVector2{0.0f, (gap + cell) * static_cast<float>(i), 0.0f, 0.0f});
   }
+}
+
+void StatusBar::updateAttributeTexts()
+{
+  Helper::Stats::PlayerStatusAttributes attributes;
+  Helper::Stats::populatePlayerStatusAttributes(attributes);
+  const auto iconAndValue = [](const char* p_Icon, const String& p_Value) {
+    return Helper::makeImageTag(p_Icon, 2.0f) + " " + p_Value;
+  };
+  UI::Component::Text::setText(defenceTitleText, Helper::formatThousands(attributes.defense));
+  const int32_t defences[4] = {attributes.fireDefense, attributes.electricDefense, attributes.poisonDefense,
+                               attributes.nanoDefense};
+  static constexpr const char* kDefenceIcons[4] = {"icon_element_defense_fire", "icon_element_defense_electro",
+                                                   "icon_element_defense_poison", "icon_element_defense_nano"};
+  for (uint32_t i = 0u; i < 4u; ++i)
+    UI::Component::Text::setText(defenceValueTexts[i], iconAndValue(kDefenceIcons[i], Helper::formatThousands(defences[i])));
+  UI::Component::Text::setText(offenceTitleText, Helper::formatThousands(attributes.physicalDamage));
+  // Only the first element the weapon deals shows.
+  const int32_t damages[4] = {attributes.fireDamage, attributes.electricDamage, attributes.poisonDamage, attributes.nanoDamage};
+  static constexpr const char* kDamageIcons[4] = {"icon_element_damage_fire", "icon_element_damage_electro",
+                                                  "icon_element_damage_poison", "icon_element_damage_nano"};
+  uint32_t element = 4u;
+  for (uint32_t i = 0u; i < 4u && element == 4u; ++i)
+    element = damages[i] > 0 ? i : 4u;
+  if (element < 4u)
+  {
+    UI::Component::Text::setStringId(offenceLabelTexts[0], kElementLabelIds[element]);
+    UI::Component::Text::setText(offenceValueTexts[0], iconAndValue(kDamageIcons[element], Helper::formatThousands(damages[element])));
+  }
+  else
+  {
+    UI::Component::Text::setText(offenceLabelTexts[0], "");
+    UI::Component::Text::setStringId(offenceLabelTexts[0], Name32::Blank);
+    UI::Component::Text::setText(offenceValueTexts[0], "");
+    UI::Component::Text::setStringId(offenceValueTexts[0], Name32::Blank);
+  }
+  UI::Component::Text::setText(offenceValueTexts[1],
+                               iconAndValue("icon_char_impact", Helper::formatThousands(static_cast<int32_t>(attributes.impact))));
+  UI::Component::Text::setText(offenceValueTexts[2], iconAndValue("icon_char_attspeed", Helper::formatPercentage(attributes.attackSpeed)));
+  UI::Component::Text::setText(offenceValueTexts[3],
+                               iconAndValue("icon_char_energygain", Helper::formatSignedPercentage(attributes.energyGain)));
+  for (uint32_t i = 0u; i < 3u; ++i)
+    UI::Component::Text::setStringId(offenceLabelTexts[i + 1u], kAttributeLabelIds[i]);
 }
 } // namespace Vantrel::UINext

@@ -319,6 +319,20 @@ ItemInstance* getMaterialItemInstance(MaterialTable& p_Table, uint32_t p_TypeFla
   return item;
 }
 
+void setMaterialCount(MaterialTable& p_Table, uint32_t p_TypeFlags, int32_t p_Tier, int32_t p_Count)
+{
+  const int32_t column = getMaterialCategory(p_TypeFlags);
+  if (column < 0)
+    return;
+  const uint32_t row = static_cast<uint32_t>(std::clamp(p_Tier - 1, 0, int32_t(UINext::kMaterialTierCount) - 1));
+  if (ItemInstance* material = p_Table[row][column].get())
+  {
+    // The whole count is carried: nothing of it stays banked.
+    material->setQuantity(static_cast<uint32_t>(std::max(p_Count, 0)));
+    material->setBankQuantity(0u);
+  }
+}
+
 uint8_t getHighestOwnedMaterialLevel(UINext::MenuContext& p_Context, const ItemInstance* p_Item)
 {
   Helper::ensureGameObjectCache(p_Context);

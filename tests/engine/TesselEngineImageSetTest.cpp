@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 using Tessel::Foundation::Name32;
 using Tessel::UI::ImageSet;
 using Tessel::UI::ImageSetManager;
@@ -33,5 +36,36 @@ TEST(EngineImageSets, UnknownNamesFallBackToTheDefaultSetOnlyWhenAsked)
   fallback = ImageSetManager::findObjectByName(Name32("image_sets_missing"), true);
   ASSERT_NE(fallback, nullptr);
   EXPECT_NE(fallback->getImageByName(Name32("blank")), nullptr) << "the loaded default set is the fallback";
+  ImageSetManager::clearImageSets();
+}
+
+TEST(EngineImageSets, AnImageCoversItsRectangleOfTheSetsTexture)
+{
+  ImageSet::Image image{Name32("icon"), glm::vec4(32.0f, 16.0f, 32.0f, 16.0f)};
+  glm::vec2 min(0.0f);
+  glm::vec2 max(0.0f);
+  ImageSet::getTextureCoordinates(image, glm::vec2(128.0f, 64.0f), min, max);
+  EXPECT_EQ(min, glm::vec2(0.25f, 0.25f));
+  EXPECT_EQ(max, glm::vec2(0.5f, 0.5f));
+  // A texture whose size is not known yet is taken whole.
+  ImageSet::getTextureCoordinates(image, glm::vec2(0.0f), min, max);
+  EXPECT_EQ(min, glm::vec2(0.0f));
+  EXPECT_EQ(max, glm::vec2(1.0f));
+}
+
+TEST(EngineImageSets, TheShippedSetsLoadAndNameTheirTextures)
+{
+  ImageSetManager::clearImageSets();
+  for (const char* name : {"vt_ui_next", "vt_ui_items", "vt_ui_hud", "gui_buttons", "gui_keyboard"})
+  {
+    ASSERT_TRUE(ImageSet::loadFromFile((std::string("media-next/ui/imagesets/") + name + ".json").c_str())) << name;
+    const ImageSet* set = ImageSetManager::findObjectByName(Name32(name), false);
+    ASSERT_NE(set, nullptr) << name;
+    EXPECT_GT(set->getImageCount(), 0u);
+    EXPECT_TRUE(std::filesystem::is_regular_file(set->getTextureName().c_str())) << set->getTextureName().c_str();
+  }
+  // The menu's fallback item icon and a tier background are among them.
+  EXPECT_NE(ImageSetManager::findObjectByName(Name32("vt_ui_items"), false)->getImageByName(Name32("FallbackItemIcon")), nullptr);
+  EXPECT_NE(ImageSetManager::findObjectByName(Name32("vt_ui_next"), false)->getImageByName(Name32("tier3_background_32")), nullptr);
   ImageSetManager::clearImageSets();
 }

@@ -45,6 +45,18 @@ const ImageSet::Image* ImageSet::getImageByName(Foundation::Name32 p_Image) cons
   return found != m_Images.end() ? &found->second : nullptr;
 }
 
+void ImageSet::getTextureCoordinates(const Image& p_Image, const glm::vec2& p_TextureSize, glm::vec2& p_Min, glm::vec2& p_Max)
+{
+  if (!(p_TextureSize.x > 0.0f) || !(p_TextureSize.y > 0.0f))
+  {
+    p_Min = glm::vec2(0.0f);
+    p_Max = glm::vec2(1.0f);
+    return;
+  }
+  p_Min = glm::vec2(p_Image.rect.x, p_Image.rect.y) / p_TextureSize;
+  p_Max = glm::vec2(p_Image.rect.x + p_Image.rect.z, p_Image.rect.y + p_Image.rect.w) / p_TextureSize;
+}
+
 bool ImageSet::loadFromFile(const Foundation::String& p_Path)
 {
   rapidjson::Document document;

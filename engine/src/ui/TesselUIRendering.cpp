@@ -88,8 +88,10 @@ void drawImage(ImDrawList* p_List, UI3D::ImageComponent& p_Image, const UI3D::Sc
     p_List->AddQuadFilled(corners[0], corners[1], corners[2], corners[3], color);
     return;
   }
+  const glm::vec2& uv0 = resolved.uvMin;
+  const glm::vec2& uv1 = resolved.uvMax;
   p_List->AddImageQuad(reinterpret_cast<ImTextureID>(resolved.texture), corners[0], corners[1], corners[2], corners[3],
-                       ImVec2(0.0f, 0.0f), ImVec2(1.0f, 0.0f), ImVec2(1.0f, 1.0f), ImVec2(0.0f, 1.0f), color);
+                       ImVec2(uv0.x, uv0.y), ImVec2(uv1.x, uv0.y), ImVec2(uv1.x, uv1.y), ImVec2(uv0.x, uv1.y), color);
 }
 
 // The clockwork's image (of the set of the shape's image, when it has one) cut to the pie of
@@ -107,8 +109,12 @@ bool drawClockworkImage(ImDrawList* p_List, const UI3D::ClockworkComponent& p_Cl
   const glm::vec2 size = p_Rect.size();
   const glm::vec2 centre = p_Rect.center();
   const float radius = std::min(size.x, size.y) * 0.5f;
+  // The pie's texels come from the image's own part of its texture.
+  const glm::vec2 uvSize = resolved.uvMax - resolved.uvMin;
   auto vertex = [&](const glm::vec2& p_Point) {
-    p_List->PrimVtx(toIm(p_Point), ImVec2((p_Point.x - p_Rect.min.x) / size.x, (p_Point.y - p_Rect.min.y) / size.y), p_Color);
+    const glm::vec2 relative((p_Point.x - p_Rect.min.x) / size.x, (p_Point.y - p_Rect.min.y) / size.y);
+    const glm::vec2 uv = resolved.uvMin + relative * uvSize;
+    p_List->PrimVtx(toIm(p_Point), ImVec2(uv.x, uv.y), p_Color);
   };
   p_List->PushTextureID(reinterpret_cast<ImTextureID>(resolved.texture));
   p_List->PrimReserve(p_Segments * 3, p_Segments * 3);
@@ -192,7 +198,8 @@ void drawMarkedUpText(ImDrawList* p_List, ImFont* p_Font, float p_Size, const UI
       const ImVec2 max(x + side, middle + side * 0.5f);
       const ImU32 color = toColor(glm::vec4(1.0f), p_Alpha);
       if (g_Resolver != nullptr && g_Resolver(run.imageSet, run.image, resolved) && resolved.texture != nullptr)
-        p_List->AddImage(reinterpret_cast<ImTextureID>(resolved.texture), min, max, ImVec2(0.0f, 0.0f), ImVec2(1.0f, 1.0f), color);
+        p_List->AddImage(reinterpret_cast<ImTextureID>(resolved.texture), min, max, ImVec2(resolved.uvMin.x, resolved.uvMin.y),
+                         ImVec2(resolved.uvMax.x, resolved.uvMax.y), color);
       else
         p_List->AddRectFilled(min, max, color);
     }

@@ -716,6 +716,171 @@ void Image::resizeToScaledNativeImageSize(Foundation::Ref p_Shape, float p_Scale
   if (auto* image = shape != nullptr ? shape->getComponentByName<UI3D::ImageComponent>() : nullptr)
     image->resizeToScaledNativeImageSize(p_Scale);
 }
+
+namespace
+{
+UI3D::ImageComponent* imageOf(Foundation::Ref p_Shape)
+{
+  UI3D::Shape* shape = System::getShape(p_Shape);
+  return shape != nullptr ? shape->getComponentByName<UI3D::ImageComponent>() : nullptr;
+}
+} // namespace
+
+void Image::setImageSetName(Foundation::Ref p_Shape, Foundation::Name32 p_Set)
+{
+  if (UI3D::ImageComponent* image = imageOf(p_Shape))
+    image->setImageSetName(p_Set);
+}
+
+Foundation::Name32 Image::getImageSetName(Foundation::Ref p_Shape)
+{
+  const UI3D::ImageComponent* image = imageOf(p_Shape);
+  return image != nullptr ? image->getImageSetName() : Foundation::Name32::Blank;
+}
+
+Foundation::Name32 Image::getImageName(Foundation::Ref p_Shape)
+{
+  const UI3D::ImageComponent* image = imageOf(p_Shape);
+  return image != nullptr ? image->getImageName() : Foundation::Name32::Blank;
+}
+
+void Image::setImageEnabled(Foundation::Ref p_Shape, bool p_Enabled)
+{
+  if (UI3D::ImageComponent* image = imageOf(p_Shape))
+    image->setImageEnabled(p_Enabled);
+}
+
+bool Image::isImageEnabled(Foundation::Ref p_Shape)
+{
+  const UI3D::ImageComponent* image = imageOf(p_Shape);
+  return image != nullptr && image->isImageEnabled();
+}
+
+namespace
+{
+// Effects by their shape's Ref; an entry marked removed has been taken off its shape.
+struct EffectEntry
+{
+  ParticleEffect::State state;
+  bool removed = false;
+};
+std::map<uint64_t, EffectEntry>& effects()
+{
+  static std::map<uint64_t, EffectEntry> s_Effects;
+  return s_Effects;
+}
+
+UI3D::ParticleEffectComponent* effectComponent(Foundation::Ref p_Shape)
+{
+  UI3D::Shape* shape = System::getShape(p_Shape);
+  return shape != nullptr ? shape->getComponentByName<UI3D::ParticleEffectComponent>() : nullptr;
+}
+
+// The live effect's entry; null without one.
+EffectEntry* liveEffect(Foundation::Ref p_Effect)
+{
+  if (effectComponent(p_Effect) == nullptr)
+    return nullptr;
+  EffectEntry& entry = effects()[p_Effect.getValue()];
+  return entry.removed ? nullptr : &entry;
+}
+} // namespace
+
+Foundation::Ref ParticleEffect::findRefByShape(Foundation::Ref p_Shape)
+{
+  return liveEffect(p_Shape) != nullptr ? p_Shape : Foundation::Ref::Invalid;
+}
+
+Foundation::Ref ParticleEffect::createRef(Foundation::Ref p_Shape)
+{
+  UI3D::Shape* shape = System::getShape(p_Shape);
+  if (shape == nullptr)
+    return Foundation::Ref::Invalid;
+  if (liveEffect(p_Shape) != nullptr)
+    return p_Shape;
+  auto* component = static_cast<UI3D::ParticleEffectComponent*>(
+      shape->addComponent(UI3D::ParticleEffectComponent::getComponentTypeName()));
+  component->setParticleEffectEnabled(true);
+  EffectEntry& entry = effects()[p_Shape.getValue()];
+  entry = EffectEntry{};
+  entry.state.starts = 1u;
+  return p_Shape;
+}
+
+void ParticleEffect::destroyRef(Foundation::Ref p_Effect)
+{
+  if (EffectEntry* entry = liveEffect(p_Effect))
+  {
+    // The component stays with the shape, switched off, until an effect is made there again.
+    effectComponent(p_Effect)->setParticleEffectEnabled(false);
+    entry->removed = true;
+  }
+}
+
+void ParticleEffect::setParticleEffectVisible(Foundation::Ref p_Effect, bool p_Visible)
+{
+  if (EffectEntry* entry = liveEffect(p_Effect))
+  {
+    if (p_Visible && !entry->state.visible)
+      ++entry->state.starts;
+    entry->state.visible = p_Visible;
+  }
+}
+
+void ParticleEffect::setParticleEffectEmitterEnabled(Foundation::Ref p_Effect, bool p_Enabled)
+{
+  if (EffectEntry* entry = liveEffect(p_Effect))
+  {
+    if (p_Enabled && !entry->state.emitterEnabled)
+      ++entry->state.triggers;
+    entry->state.emitterEnabled = p_Enabled;
+  }
+}
+
+void ParticleEffect::setParticleEffectEnabled(Foundation::Ref p_Effect, bool p_Enabled)
+{
+  if (liveEffect(p_Effect) != nullptr)
+    effectComponent(p_Effect)->setParticleEffectEnabled(p_Enabled);
+}
+
+void ParticleEffect::setParticleEffectRef(Foundation::Ref p_Effect, Foundation::Name32 p_EffectName)
+{
+  if (liveEffect(p_Effect) == nullptr)
+    return;
+  effectComponent(p_Effect)->setEffectName(p_EffectName);
+}
+
+Foundation::Name32 ParticleEffect::getParticleEffectName(Foundation::Ref p_Effect)
+{
+  return liveEffect(p_Effect) != nullptr ? effectComponent(p_Effect)->getEffectName() : Foundation::Name32::Blank;
+}
+
+uint16_t ParticleEffect::getRenderPriority(Foundation::Ref p_Effect)
+{
+  const EffectEntry* entry = liveEffect(p_Effect);
+  return entry != nullptr ? entry->state.renderPriority : 0u;
+}
+
+void ParticleEffect::setRenderPriority(Foundation::Ref p_Effect, uint16_t p_Priority)
+{
+  if (EffectEntry* entry = liveEffect(p_Effect))
+    entry->state.renderPriority = p_Priority;
+}
+
+void ParticleEffect::setInitialSize(Foundation::Ref p_Effect, const Math2::UVector2& p_Min, const Math2::UVector2& p_Max)
+{
+  if (EffectEntry* entry = liveEffect(p_Effect))
+  {
+    entry->state.initialSizeMin = p_Min;
+    entry->state.initialSizeMax = p_Max;
+  }
+}
+
+ParticleEffect::State ParticleEffect::getState(Foundation::Ref p_Effect)
+{
+  const EffectEntry* entry = liveEffect(p_Effect);
+  return entry != nullptr ? entry->state : State{};
+}
 } // namespace Component
 } // namespace Tessel::UI
 

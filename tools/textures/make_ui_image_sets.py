@@ -1,0 +1,218 @@
+#!/usr/bin/env python3
+"""Writes the UI's small image sets: one RGBA8 DDS atlas per set and its set file.
+
+Each image is a 32 x 32 cell of its set's atlas, drawn here from its name so that the files are
+reproducible: tier backgrounds as frames in the tier's colour, element and attribute icons as
+discs and diamonds in their element's colour, pad buttons as rings, keys as rounded squares,
+sort icons as bars, item icons as copies of
+the demo's icon textures.
+  data/assets/textures/ui/<set>.dds
+  data/media-next/ui/imagesets/<set>.json   {"name", "texture", "images": {name: [x, y, w, h]}}
+Usage: make_ui_image_sets.py <data directory>
+"""
+import json
+import math
+import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from make_builtin_textures import dds  # noqa: E402
+
+CELL = 32
+COLUMNS = 16
+
+# The colours of the ten tiers of a playthrough (tier 0 is the grey of no tier).
+TIER_COLOURS = [(0.27, 0.28, 0.32), (0.53, 0.53, 0.57), (0.54, 0.46, 0.30), (0.18, 0.35, 0.20), (0.25, 0.65, 0.35),
+                (0.09, 0.32, 0.69), (0.18, 0.73, 0.91), (1.0, 0.55, 0.23), (0.79, 0.22, 0.31), (0.45, 0.26, 0.65),
+                (0.90, 0.74, 0.25)]
+ELEMENTS = {"fire": (0.95, 0.45, 0.15), "electro": (0.35, 0.65, 1.0), "poison": (0.45, 0.85, 0.25),
+            "nano": (0.75, 0.4, 0.95)}
+SORT_MODES = ["name", "newest", "tier", "set_name", "damage", "weapon_type", "energy_gain", "armor", "stability",
+              "quest_type", "quest_state", "sell_value", "drone_consumption", "power_consumption", "fav"]
+CHARACTER = ["techscrap", "impact", "attspeed", "energygain", "ammo", "armor", "dmg", "dmg_armored", "dmg_unarmored",
+             "drone_consumption", "energy", "energy_decay", "exo", "health", "health_80", "move_speed", "setboni_full",
+             "setboni_half", "stability", "stamina", "stamina_consume", "stamina_dodge", "stamina_run"]
+MATERIAL_WORDS = ["weapon_", "head_", "chest_", "arms_", "legs_", "implant_"]
+PAD_BUTTONS = ["a", "b", "x", "y", "lb", "rb", "lt", "rt", "start", "back"]
+KEYS = ["space", "enter", "escape", "tab", "q", "e", "r", "f", "1", "2", "3", "4"]
+
+
+def shade(colour, factor):
+    return tuple(min(1.0, c * factor) for c in colour)
+
+
+def frame(colour):
+    """A tier background: a darker fill inside a frame of the colour."""
+    def texel(x, y):
+        edge = min(x, y, CELL - 1 - x, CELL - 1 - y)
+        if edge < 2:
+            return colour + (1.0,)
+        glow = 0.35 + 0.25 * (1.0 - y / CELL)
+        return shade(colour, glow) + (1.0,)
+    return texel
+
+
+def disc(colour, ring=False):
+    def texel(x, y):
+        d = math.hypot(x + 0.5 - CELL / 2, y + 0.5 - CELL / 2)
+        if d > 13.5 or (ring and d < 9.5):
+            return (0.0, 0.0, 0.0, 0.0)
+        return shade(colour, 1.0 - d / 40.0) + (1.0,)
+    return texel
+
+
+def diamond(colour):
+    def texel(x, y):
+        d = abs(x + 0.5 - CELL / 2) + abs(y + 0.5 - CELL / 2)
+        return (shade(colour, 1.1 - d / 30.0) + (1.0,)) if d <= 14 else (0.0, 0.0, 0.0, 0.0)
+    return texel
+
+
+def rounded(colour):
+    def texel(x, y):
+        cx = max(abs(x + 0.5 - CELL / 2) - 9, 0.0)
+        cy = max(abs(y + 0.5 - CELL / 2) - 9, 0.0)
+        d = math.hypot(cx, cy)
+        if d > 5:
+            return (0.0, 0.0, 0.0, 0.0)
+        return (shade(colour, 0.6) if d > 3.5 else colour) + (1.0,)
+    return texel
+
+
+def bars(colour, count):
+    def texel(x, y):
+        slot = x * count // CELL
+        height = 8 + (slot * 17) % 20
+        inside = (x * count) % CELL > 3 and CELL - y <= height + 4 and y > 2
+        return (colour + (1.0,)) if inside else (0.0, 0.0, 0.0, 0.0)
+    return texel
+
+
+def arrow(colour, up):
+    def texel(x, y):
+        yy = y if up else CELL - 1 - y
+        half = yy * 0.5 if yy < 16 else 4
+        inside = abs(x + 0.5 - CELL / 2) <= half and 4 <= yy <= 28
+        return (colour + (1.0,)) if inside else (0.0, 0.0, 0.0, 0.0)
+    return texel
+
+
+def colour_of(name):
+    h = 2166136261
+    for ch in name.encode():
+        h = ((h ^ ch) * 16777619) & 0xFFFFFFFF
+    return (0.45 + (h & 0xFF) / 512.0, 0.45 + ((h >> 8) & 0xFF) / 512.0, 0.45 + ((h >> 16) & 0xFF) / 512.0)
+
+
+def next_images():
+    images = {}
+    for tier in range(11):
+        images["tier%d_background" % tier] = frame(TIER_COLOURS[tier])
+        if tier:
+            images["tier%d_background_32" % tier] = frame(TIER_COLOURS[tier])
+    for element, colour in ELEMENTS.items():
+        images["icon_element_damage_" + element] = diamond(colour)
+        images["icon_element_defense_" + element] = disc(colour)
+    for word in CHARACTER:
+        images["icon_char_" + word] = disc(colour_of(word))
+    for word in ("charge_max", "charge_pre"):
+        images["icon_implant_" + word] = diamond(colour_of(word))
+    for mode in SORT_MODES:
+        colour = colour_of(mode)
+        images["sort_" + mode] = bars(colour, 3)
+        images["sort_%s_medbay" % mode] = bars(shade(colour, 0.8), 3)
+        images["sort_%s_infield" % mode] = bars(shade(colour, 1.2), 3)
+    images["diff_arrow_up"] = arrow((0.33, 0.69, 0.43), True)
+    images["diff_arrow_down"] = arrow((0.78, 0.22, 0.22), False)
+    for name in ("white", "drone_background", "blueprint_background", "consumables_background",
+                 "consumables_background_32", "component_background"):
+        images[name] = frame((0.85, 0.85, 0.85) if name == "white" else colour_of(name))
+    return images
+
+
+def texture_copy(path):
+    """An RGBA8 DDS texture (DX10 header) of the data, scaled to the cell by nearest texels."""
+    raw = path.read_bytes()
+    height, width = int.from_bytes(raw[12:16], "little"), int.from_bytes(raw[16:20], "little")
+    texels = raw[148:148 + width * height * 4]
+
+    def texel(x, y):
+        at = ((y * height // CELL) * width + x * width // CELL) * 4
+        return tuple(v / 255.0 for v in texels[at:at + 4])
+    return texel
+
+
+def item_images(data):
+    images = {}
+    # The demo's item icons are texture files; the set holds them under the same names, so the
+    # menus that look an icon up in the set show the same picture.
+    types = json.loads((data / "bin/ItemTypeManager.bin").read_text())
+    for entry in types["itemTypes"]:
+        for key in ("icon", "iconSmall"):
+            icon = entry.get(key)
+            if icon and icon.endswith(".dds") and (data / icon).is_file():
+                images[icon] = texture_copy(data / icon)
+    for i, word in enumerate(MATERIAL_WORDS):
+        for grade in range(1, 6):
+            colour = shade(TIER_COLOURS[grade * 2], 1.1)
+            images["component_%s%02d" % (word, grade)] = diamond(colour)
+            images["component_%s%02d_32" % (word, grade)] = diamond(colour)
+    images["FallbackItemIcon"] = rounded((0.5, 0.5, 0.5))
+    return images
+
+
+def hud_images():
+    return {"techscrap_64": diamond((0.9, 0.74, 0.25)), "health_64": disc((0.8, 0.2, 0.25)),
+            "energy_64": disc((0.35, 0.65, 1.0)), "stamina_64": disc((0.3, 0.85, 0.4))}
+
+
+def button_images():
+    images = {}
+    for button in PAD_BUTTONS:
+        images["btn_%s_64" % button] = disc(colour_of(button), ring=button in ("lt", "rt", "lb", "rb"))
+    images["thumb_r_ud_64"] = disc((0.7, 0.7, 0.7), ring=True)
+    images["thumb_l_64"] = disc((0.7, 0.7, 0.7), ring=True)
+    return images
+
+
+def key_images():
+    return {"key_" + key: rounded((0.85, 0.85, 0.85)) for key in KEYS}
+
+
+SETS = {"vt_ui_next": next_images, "vt_ui_items": item_images, "vt_ui_hud": hud_images, "gui_buttons": button_images,
+        "gui_keyboard": key_images}
+
+
+def write_set(data, name, images):
+    names = sorted(images)
+    rows = (len(names) + COLUMNS - 1) // COLUMNS
+    width, height = COLUMNS * CELL, rows * CELL
+    texels = bytearray(width * height * 4)
+    rects = {}
+    for index, image in enumerate(names):
+        ox, oy = (index % COLUMNS) * CELL, (index // COLUMNS) * CELL
+        draw = images[image]
+        for y in range(CELL):
+            for x in range(CELL):
+                r, g, b, a = draw(x, y)
+                at = ((oy + y) * width + ox + x) * 4
+                texels[at:at + 4] = bytes(int(round(max(0.0, min(1.0, v)) * 255)) for v in (r, g, b, a))
+        rects[image] = [ox, oy, CELL, CELL]
+    texture = "assets/textures/ui/%s.dds" % name
+    (data / "assets/textures/ui").mkdir(parents=True, exist_ok=True)
+    (data / texture).write_bytes(dds(width, height, 1, texels))
+    (data / "media-next/ui/imagesets").mkdir(parents=True, exist_ok=True)
+    description = {"name": name, "texture": texture, "images": rects}
+    (data / "media-next/ui/imagesets" / (name + ".json")).write_text(json.dumps(description, indent=1) + "\n")
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    data = Path(sys.argv[1])
+    for name, images in SETS.items():
+        write_set(data, name, images(data) if images is item_images else images())
+
+
+if __name__ == "__main__":
+    main()
