@@ -404,7 +404,7 @@ void MainGameState::onActivate()
   // 35. and 36.
   updateSprintRequest();
   if (const NodeComponent* relock = m_RelockTarget.getLive(); relock != nullptr && getLockedTarget() == nullptr)
-    setLockedTarget(relock->getGameObject());
+    setLockedTarget(relock->getGameObject(), 1.0f, 7);
   // 37. The player of the state "Main" is shown.
   if (GameStateManager* states = GameStateManager::getInstance())
   {
