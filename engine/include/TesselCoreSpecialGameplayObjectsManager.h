@@ -10,6 +10,7 @@
 
 #include <rapidjson/document.h>
 
+#include <utility>
 #include <vector>
 
 namespace Tessel::Core
@@ -19,6 +20,9 @@ struct SpecialObjectDesc
   Foundation::Name32 name;
   std::vector<Foundation::Name32> componentTypes;
   std::vector<SpecialObjectDesc> children;
+  // Float values of the object's data component ("variables": name to number), such as the
+  // hero's run and sprint speeds.
+  std::vector<std::pair<Foundation::Name32, float>> floatVariables;
 };
 
 class SpecialGameplayObjectsManager

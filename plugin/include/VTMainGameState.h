@@ -174,12 +174,6 @@ public:
   void onPlayerHitReaction() {}
   // One critically damped spring step towards the target; writes the velocity.
   static float smoothDamp(float p_Current, float p_Target, float& p_Velocity, float p_SmoothTime, float p_Seconds);
-  // A released key; the release handling of the key input keeps the last one here.
-  bool onEventKeyReleased(const KeyEventArgs* p_Key) override
-  {
-    m_LastReleasedKey = *p_Key;
-    return false;
-  }
 
   // ---- Virtual keys and binding files ----
   // Applies one binding set to the live virtual-key mapping (the set is the caller's copy):
@@ -293,7 +287,6 @@ public:
   static inline bool ms_CharacterEditorDemoStarted = false;
   // The input result every input handler of this state returns where it says nothing else.
   bool m_InputResult = false;
-  uint32_t m_PendingOperationCalls = 0u;
   // ---- Hit-zone targeting ----
   // The zone names the limb glow picks the child object by, indexed by hit zone (0 none).
   static const Name32 kHitZoneNames[9];
@@ -305,16 +298,12 @@ public:
   void updateHitZoneTargeting(Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> p_TargetNode);
   // The zone to select from the look input; forced, it follows the input whatever runs.
   int32_t chooseHitZone(bool p_Force);
-  // The zone the aim input points at on the camera's enemy; 0 without one (the look control).
-  uint32_t selectHitZoneFromLook() { return 0u; }
   // The finishing hint markers follow their bones of the locked target.
   void positionFinishingHintMarkers();
   // Releases the lock on the locked target and takes it again.
   void relockTarget();
   // Whether the lock frame shows the attack from behind.
   bool queryLockStateEffects();
-  // The finisher checks of the combat input and the look input of the camera control.
-  void getLookInputVector(float (&p_Out)[2], bool p_KeepZero, float p_Seconds) { getLookInputVector(p_Out[0], p_Out[1]); }
 
   // ---- The frame's own state (the update) ----
   int32_t m_LastLookDirectionCode = 0;
@@ -365,8 +354,6 @@ public:
   bool isCameraBobbingActive() const;
   // Keeps the lock-on of the camera's enemy or finds the next target once it is lost.
   void updateLockOn(float p_Seconds);
-  // Calls into the camera and look control.
-  void updateTargetCameraPitch(Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> p_Target) {}
   bool m_ManualCameraAdjustDisabled = false;
   // The interaction sequence that runs (null: none).
   Tessel::Core::TimedActionSequenceInstance* m_InteractionSequence = nullptr;
@@ -397,10 +384,6 @@ public:
   bool isSprintBlockedByData() const;
   // A new target near the locked one, or no lock when none is found.
   bool switchTargetOrUnlock();
-  // Calls into the lock-on, combat input, activation and camera control.
-  bool lockOnNearestTarget(float p_Distance, Tessel::Math2::Radian p_Angle, bool p_Flag) { return false; }
-  bool unlockTarget(bool p_SetFollowType, bool p_KeepPreviousTarget, bool p_HideMarker, bool p_RememberAim) { return false; }
-  void updateSlopeCameraPitch(float p_Seconds) {}
   // The four move keys smoothed (forward, backward, left, right) and their velocities.
   float m_SmoothedMoveKeys[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   float m_SmoothedMoveKeyVelocities[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -486,7 +469,8 @@ public:
   void highlightHitLimb(int32_t p_Zone) { m_HighlightedZones.push_back(p_Zone); }
   // Refused while the state is inactive.
   void lockOnTarget(Tessel::Core::GameObject* p_Target, float p_Seconds, int32_t p_Mode);
-  void resetLimbAimInput() { ++m_LimbAimResets; }
+  // Clears the free limb aim (the aim vector and its valid flag) when it is set.
+  void resetLimbAimInput();
   bool isPlayerBlocking() const { return m_PlayerBlocking; }
   void getLookInputVector(float& p_X, float& p_Y) const
   {
@@ -501,6 +485,60 @@ public:
   }
 
   // ---- Lock-on, look control, development keys and event handlers ----
+  // Makes the object the lock-on target (null drops the camera's lock); the camera, the
+  // player's tracking, the marker, the health bar, the highlights and the aim memory follow.
+  // False while the state is inactive, without a camera controller or without a target.
+  bool setLockedTarget(Tessel::Core::GameObject* p_Target, float p_Blend, int32_t p_Mode);
+  // A pending target, the level's scripted target or the combat rules' search, locked.
+  bool lockOnNearestTarget(float p_Distance, Tessel::Math2::Radian p_Angle, bool p_Flag);
+  // The next lockable enemy from the tracked one in a compass direction (0, 2, 4, 6).
+  Tessel::Core::GameObject* findTargetInDirection(int32_t p_Direction, float p_MaxDistance, bool p_Fallback, bool p_SkipFinder);
+  // Drops the lock-on and returns the camera to following the player.
+  bool unlockTarget(bool p_SetFollowType, bool p_KeepPreviousTarget, bool p_HideMarker, bool p_RememberAim);
+  // The look keys or the right stick as this frame's limb-aim vector.
+  void getLookInputVector(float (&p_Out)[2], bool p_KeepZero, float p_Seconds);
+  // The angle of a direction in [0, 2 pi), zero pointing up the screen.
+  static void getAngleFromDirection(float& p_Out, const float (&p_Direction)[2]);
+  // The camera pitch follows slopes while the camera follows the player.
+  void updateSlopeCameraPitch(float p_Seconds);
+  // The camera pitch keeps the locked target in view; the reference is released here.
+  void updateTargetCameraPitch(Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> p_Target);
+  // The zone the aim input points at on the camera's enemy; 0 without one.
+  uint32_t selectHitZoneFromLook();
+  // The object the player's movement tracks; null without one.
+  Tessel::Core::GameObject* getLockedTargetStrict() const;
+  // Photo mode from the finisher camera sequence; true when the menu key is taken by it.
+  bool togglePhotoMode();
+  // The player's position as a notice, a log line and the clipboard's text.
+  void printPlayerPosition();
+  // The look-axis inversion and limb-sync settings of the demonstration control scheme.
+  void toggleTovanMode();
+  // The lock-mode keys of the limb aim.
+  void handleSoftLockKey(uint32_t p_VirtualKey);
+  // Lights the gear pieces of one hit zone of the locked target.
+  void highlightHitZone(int32_t p_HitZone, int32_t p_GroupKey, int32_t p_Flags, float p_Duration, const Tessel::Math2::Color& p_Color);
+  // The localized name of the keyboard key the menu's binding map gives the virtual key.
+  static Tessel::Foundation::String getLocalizedKeyName(const std::string& p_VirtualKeyName);
+  // Undoes what activation set up; the lock stays unless a cutscene takes over.
+  void onDeactivate(Tessel::Core::GameState* p_Next) override;
+  // Key release, click and cursor slots of the engine.
+  bool onEventKeyReleased(const KeyEventArgs* p_Key) override;
+  bool onEventKeyClicked(const KeyEventArgs* p_Key) override;
+  bool onEventCursorMoved(const Tessel::Core::CursorEventArgs* p_Args) override;
+  bool onEventCursorWheelMoved(const Tessel::Core::CursorWheelEventArgs* p_Args) override;
+  void releaseAttackKey(uint32_t p_VirtualKey);
+  void releaseBlockKey();
+  void releaseSprintKey(const KeyEventArgs& p_Key);
+  void clickDroneAction();
+  void clearFocusTarget();
+  // The relock keeps the object the movement tracked; the cursor look holds its camera type.
+  float m_CursorLookTimer = 0.0f;
+  // Zeroed when the lock changes: the aim smoothing and the time since the lock.
+  float m_AimSmoothing = 0.0f;
+  int32_t m_HitZoneMarkerValue = -1;
+  int32_t m_SecondHitZone = -1;
+  // Width over height of the window, for the cursor's look offsets.
+  float m_WindowAspect = 16.0f / 9.0f;
 
   // ---- Members, in declaration order ----
   bool m_AlternateDirectionalSkills = false;
@@ -739,10 +777,6 @@ public:
   uint32_t m_NeutralSkillSelectorHints = 0u;
   bool m_PlayerBlocking = false;
   std::vector<int32_t> m_HighlightedZones;
-  uint32_t m_LimbAimResets = 0u;
-  uint32_t m_WindowSizeChanges = 0u;
-  Tessel::Core::Rect2D m_LastWindowSize;
-  KeyEventArgs m_LastReleasedKey;
 
   // ---- Combat input, finishers, the drone and the hint jobs ----
   // The pad's block animation while the player's skeleton plays it; null otherwise.

@@ -176,7 +176,7 @@ MainGameState::MainGameState(const TaskDesc* p_Desc) : GameState(p_Desc)
 
 MainGameState::~MainGameState()
 {
-  onDeactivate();
+  disconnectActivationHandlers();
   disconnectEvents();
   m_BlockAnimation = nullptr;
   // Fixed arrays keep their elements in place: release what they hold before the arrays go.
@@ -218,14 +218,6 @@ void MainGameState::disconnectEvents()
     Object::Disconnect(getEventConnections()[i].event, makeEventHandler(i));
 }
 
-void MainGameState::onDeactivate()
-{
-  disconnectActivationHandlers();
-  // The HUD forgets the markers and prompts of the state that leaves.
-  if (HUD3D* hud = HUD3D::getInstancePtr())
-    hud->resetOnGameStateDeactivated();
-}
-
 void MainGameState::refreshHudMarker()
 {
   HUD3D* hud = HUD3D::getInstancePtr();
@@ -236,14 +228,6 @@ void MainGameState::refreshHudMarker()
   }
   const PlayerActionComponent* action = m_PlayerAction.getLive();
   hud->updateInteractionDisplay(action != nullptr ? action->getMasterObject() : HUD3D::InteractionRef(), 0.0f, 1.0f, false);
-}
-
-void MainGameState::onWindowSizeChanged(const Rect2D& p_Rect)
-{
-  ++m_WindowSizeChanges;
-  m_LastWindowSize = p_Rect;
-  if (HUD3D* hud = HUD3D::getInstancePtr())
-    hud->applyHudLayout();
 }
 
 namespace
@@ -459,54 +443,4 @@ void MainGameState::setLockedTarget(GameObject* p_Target)
   m_LockedTargetComponent = p_Target != nullptr ? p_Target->getComponent<NodeComponent>() : WeakPtr<NodeComponent>();
 }
 
-void MainGameState::lockOnTarget(GameObject* p_Target, float p_Seconds, int32_t p_Mode)
-{
-  if (isActive())
-    setLockedTarget(p_Target);
-}
-
-// Handlers of the connected events; the Parts that use this state give them their work.
-bool MainGameState::onMainLevelAboutToChange(const EventArgs*) { return false; }
-bool MainGameState::onMainLevelChanged(const EventArgs*)
-{
-  m_PendingLevelChange = nullptr;
-  return false;
-}
-bool MainGameState::onIgnoredEvent(const EventArgs*) { return false; }
-bool MainGameState::onCharacterReset(const EventArgs*) { return false; }
-bool MainGameState::onRefreshLockedTarget(const EventArgs*) { return false; }
-bool MainGameState::onTargetOutOfReach(const EventArgs*) { return false; }
-bool MainGameState::onLockedTargetEvent(const EventArgs*)
-{
-  m_HitZoneRefreshRequested = true;
-  return false;
-}
-bool MainGameState::onCharacterFocused(const EventArgs*) { return false; }
-bool MainGameState::onCharacterUnfocused(const EventArgs*) { return false; }
-bool MainGameState::onConversationGameStateDeactivated(const EventArgs*) { return false; }
-bool MainGameState::onPendingLockTargetEvent(const EventArgs*) { return false; }
-bool MainGameState::onPlayObjectSequence(const EventArgs*) { return false; }
-bool MainGameState::onPlayerQuestEvent(const EventArgs*) { return false; }
-bool MainGameState::onUpperBodyEvent(const EventArgs*) { return false; }
-bool MainGameState::onHighlightLimb(const EventArgs*) { return false; }
-bool MainGameState::onHighlightLimbAlternate(const EventArgs*) { return false; }
-bool MainGameState::onRemoveLimbHighlight(const EventArgs*) { return false; }
-bool MainGameState::onRemoveAllLimbHighlights(const EventArgs*) { return false; }
-bool MainGameState::onPlayerDied(const EventArgs*) { return false; }
-bool MainGameState::onInjectionUsed(const EventArgs*) { return false; }
-bool MainGameState::onTargetUnavailable(const EventArgs*) { return false; }
-bool MainGameState::onObjectDied(const EventArgs*) { return false; }
-bool MainGameState::onDelayedPlayerReaction(const EventArgs*) { return false; }
-bool MainGameState::onLockOnObjectRequested(const EventArgs*) { return false; }
-
-bool MainGameState::onSetFadeInDelay(const EventArgs* p_Args)
-{
-  // The delay comes as a float value; other payloads leave it as it is.
-  if (p_Args == nullptr || p_Args->getType() != EventArgs::kTypeAny)
-    return false;
-  const Tessel::Foundation::NonRTTIAny& value = static_cast<const AnyEventArgs*>(p_Args)->getValue();
-  if (value.getTypeName() == Name32(Tessel::Foundation::NonRTTIAnyTraits<float>::kTypeName))
-    m_FadeInDelay = value.getValue<float>();
-  return false;
-}
 } // namespace Vantrel

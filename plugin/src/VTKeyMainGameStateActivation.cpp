@@ -404,7 +404,7 @@ void MainGameState::onActivate()
   // 35. and 36.
   updateSprintRequest();
   if (const NodeComponent* relock = m_RelockTarget.getLive(); relock != nullptr && getLockedTarget() == nullptr)
-    setLockedTarget(relock->getGameObject());
+    setLockedTarget(relock->getGameObject(), 1.0f, 7);
   // 37. The player of the state "Main" is shown.
   if (GameStateManager* states = GameStateManager::getInstance())
   {
@@ -572,6 +572,23 @@ void MainGameState::updateSprintRequest()
   }
 }
 
+namespace
+{
+// A camera of the main level; the application module keeps its game cameras at the scene's
+// root beside the level, so they are looked for there too.
+GameObject* levelCamera(const Level& p_Level, Name32 p_Name)
+{
+  if (GameObject* object = p_Level.getByName(p_Name))
+    return object;
+  for (const Ptr<GameObject>& object : SceneManager::getInstance()->getRootNode()->getChildren())
+  {
+    if (object && object->getName() == p_Name)
+      return object.get();
+  }
+  return nullptr;
+}
+} // namespace
+
 bool MainGameState::bindCameraComponents()
 {
   if (m_CameraController.getLive() != nullptr)
@@ -580,7 +597,7 @@ bool MainGameState::bindCameraComponents()
   Level* level = levels != nullptr ? levels->getMainLevel() : nullptr;
   if (level == nullptr)
     return false;
-  GameObject* thirdPerson = level->getByName(kThirdPersonCamera);
+  GameObject* thirdPerson = levelCamera(*level, kThirdPersonCamera);
   if (thirdPerson != nullptr)
   {
     m_Camera = thirdPerson->getComponent<CameraComponent>();
@@ -588,7 +605,7 @@ bool MainGameState::bindCameraComponents()
     m_CameraController = thirdPerson->getComponent<CameraControllerComponent>();
     thirdPerson->addCodeNodeFlags(2048u);
   }
-  GameObject* gameCamera = level->getByName(kGameCamera);
+  GameObject* gameCamera = levelCamera(*level, kGameCamera);
   if (gameCamera != nullptr)
   {
     m_GameCamera = gameCamera->getComponent<CameraComponent>();

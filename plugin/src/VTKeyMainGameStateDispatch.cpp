@@ -418,7 +418,8 @@ bool MainGameState::dispatchKeyPress(const KeyEventArgs& p_Key, bool p_IsBuffere
     handleInventoryKey();
     break;
   case kShowMenu:
-    handleMenuKey();
+    if (!togglePhotoMode())
+      handleMenuKey();
     break;
   case kLockNextEnemyEast:
     lockSwitchTo(6);

@@ -206,9 +206,11 @@ TEST_F(CombatSkillHit, OnTargetHitCostsStaminaWithoutStickyLocking)
   Hit hit(player.get());
   hit.message.m_SendingInstance = &sending;
   player.stats().setStaminaAbsolute(50);
+  world.main->m_AimInputValid = true;
   strike(hit, player, enemy, &entry);
   EXPECT_EQ(player.stats().getStaminaAbsolute(), 48);
-  EXPECT_EQ(world.main->m_LimbAimResets, 0u);
+  EXPECT_TRUE(world.main->m_AimInputValid) << "the free limb aim stays";
+  world.main->m_AimInputValid = false;
 }
 
 // Gives the piece a skinned model whose skeleton has the one bone, at that height above the
@@ -369,6 +371,10 @@ TEST_F(CombatSkillHit, PlayersHitLocksOnWhereAllowed)
                         {"no auto lock-on", 0x20100u, true, false, false},
                         {"not lockable", 0x100u, false, false, false},
                         {"cutscene sequence", 0x100u, true, true, false}};
+  // The key-driven state locks through its camera controller.
+  Ptr<GameObject> camera(new GameObject(Name32("thirdPersonCamera")));
+  camera->addComponent(Ptr<GameObjectComponent>(new CameraControllerComponent()));
+  world.main->m_CameraController = camera->getComponent<CameraControllerComponent>();
   world.main->setActive(true);
   world.next->setActive(true);
   for (const Case& c : cases)
@@ -383,6 +389,8 @@ TEST_F(CombatSkillHit, PlayersHitLocksOnWhereAllowed)
     EXPECT_EQ(world.main->getLockedTarget() == enemy.get(), c.locks) << c.label;
     EXPECT_EQ(world.next->getLockedTarget() == enemy.get(), c.locks) << c.label;
   }
+  world.main->setLockedTarget(nullptr);
+  world.main->m_CameraController = nullptr;
 }
 
 TEST_F(CombatSkillHit, VictimWithoutAIHandsTheHitToItsStats)

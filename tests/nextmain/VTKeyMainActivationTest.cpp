@@ -148,7 +148,6 @@ TEST(MainGameStateActivation, PreparesTheCameraRigInputAndCursorAndMirrorsTheSet
   EXPECT_EQ(Win32InputDeviceHelper::getPlayerFromController(0u), 0u);
   EXPECT_TRUE(Cursor::isLocked());
   EXPECT_FALSE(Cursor::isVisible());
-  EXPECT_EQ(w.state.m_WindowSizeChanges, 0u) << "no shape manager, no layout";
   EXPECT_EQ(SkeletalAnimationComponent::ms_AnimationEventFilterMask, 0xFFFFFFFFu);
 }
 

@@ -229,15 +229,16 @@ TEST(KeyMainObject, ReleasingTheBufferedInteractSendsOneKeyRelease)
   MainGameState* state = MainGameState::getInstance();
   state->m_CameraEditMode = true;
   state->m_BufferedKey.keyCharacter = 'e';
+  state->m_InputBlockTimer = 0.0f;
+  state->m_InteractPressed = true;
   state->releaseBufferedInteract();
   EXPECT_FALSE(state->m_CameraEditMode);
   EXPECT_EQ(state->m_BufferedKey.keyCharacter, 0u);
-  EXPECT_EQ(state->m_LastReleasedKey.virtualKey, 0u);
+  EXPECT_TRUE(state->m_InteractPressed) << "no interact held, no release";
 
   world.input->setActionValue(Name32("interact"), 1.0f);
   state->releaseBufferedInteract();
-  EXPECT_EQ(state->m_LastReleasedKey.virtualKey, 85u);
-  EXPECT_EQ(state->m_LastReleasedKey.keyName, Name32(0xF1BFEB82u));
+  EXPECT_FALSE(state->m_InteractPressed) << "the interact key's release reached the state";
   EXPECT_FLOAT_EQ(world.input->getActionValue(Name32("interact")), 0.0f);
 }
 } // namespace

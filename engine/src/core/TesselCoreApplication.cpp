@@ -5,6 +5,7 @@
 #include "TesselCoreStringTable.h"
 #include "TesselCoreThreadPool.h"
 #include "TesselCoreTimer.h"
+#include "TesselFoundationTimeWarp.h"
 #include "TesselCoreGameMessageManager.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreObjectEventQueue.h"
@@ -418,7 +419,7 @@ void Application::run()
       seconds = std::min(std::chrono::duration<float>(now - last).count(), 0.25f);
       last = now;
     }
-    runFrame(seconds);
+    runFrame(seconds * Foundation::TimeWarp::getTimeWarpModifier());
   }
   std::signal(SIGINT, previousInterrupt);
   std::signal(SIGTERM, previousTerminate);

@@ -43,6 +43,14 @@ bool readDesc(const rapidjson::Value& p_Value, SpecialObjectDesc& p_Desc, uint32
         p_Desc.componentTypes.push_back(Name32(Foundation::String(type.GetString())));
     }
   }
+  if (p_Value.HasMember("variables") && p_Value["variables"].IsObject())
+  {
+    for (const auto& variable : p_Value["variables"].GetObject())
+    {
+      if (variable.value.IsNumber())
+        p_Desc.floatVariables.emplace_back(Name32(Foundation::String(variable.name.GetString())), variable.value.GetFloat());
+    }
+  }
   if (p_Depth < kMaximumDescDepth && p_Value.HasMember("children") && p_Value["children"].IsArray())
   {
     for (const rapidjson::Value& child : p_Value["children"].GetArray())
@@ -145,6 +153,11 @@ void SpecialGameplayObjectsManager::initFromDescription(GameObject& p_Object, co
     p_Object.removeComponent(type);
     if (Ptr<GameObjectComponent> component = createComponent(type))
       p_Object.addComponent(component);
+  }
+  if (GenericDataComponent* data = p_Object.findComponent<GenericDataComponent>())
+  {
+    for (const auto& [name, value] : p_Desc.floatVariables)
+      data->setFloatVariable(name, value);
   }
   for (const SpecialObjectDesc& child : p_Desc.children)
   {
