@@ -319,9 +319,9 @@ public:
     ++m_BoneDetaches;
   }
   uint32_t getBoneDetachCount() const { return m_BoneDetaches; }
-  // Hangs the node on a bone of another node with a transform relative to that bone; the
-  // stand-in's bones sit at their node, so the object's world transform follows from the
-  // bone node's object and the local transform.
+  // Hangs the node on a bone of another node with a transform relative to that bone: the
+  // object's world transform follows from the bone's (the bone node's object stands in for a
+  // bone its skeleton lacks) and the local transform.
   void attachToBone(NodeComponent* p_BoneNode, uint16_t p_Bone, const glm::vec3& p_Position,
                     const glm::quat& p_Orientation, bool p_Flag)
   {
@@ -335,23 +335,8 @@ public:
   // The transform relative to the bone (while attached) or the world (else).
   const glm::vec3& getLocalPosition() const { return m_LocalPosition; }
   const glm::quat& getLocalOrientation() const { return m_LocalOrientation; }
-  void setLocalTransform(const glm::vec3& p_Position, const glm::quat& p_Orientation)
-  {
-    m_LocalPosition = p_Position;
-    m_LocalOrientation = p_Orientation;
-    GameObject* object = getGameObject();
-    if (object == nullptr)
-      return;
-    const GameObject* bone = m_AttachedToBone && m_BoneNode != nullptr ? m_BoneNode->getGameObject() : nullptr;
-    if (bone == nullptr)
-    {
-      object->setWorldPosition(p_Position);
-      object->setWorldOrientation(p_Orientation);
-      return;
-    }
-    object->setWorldPosition(bone->getWorldPosition() + bone->getWorldOrientation() * p_Position);
-    object->setWorldOrientation(bone->getWorldOrientation() * p_Orientation);
-  }
+  void setLocalTransform(const glm::vec3& p_Position, const glm::quat& p_Orientation);
+
   // Turns the node, and so the object it places.
   void setOrientation(const glm::quat& p_Orientation)
   {
@@ -1422,7 +1407,8 @@ public:
     return m_AnimationSystem.findPlaying(p_Animation);
   }
   Foundation::Name32 getAnimationSelectorActionHint() const { return m_AnimationSelectorActionHint; }
-  void setAnimationSelectorActionHint(Foundation::Name32 p_Hint) { m_AnimationSelectorActionHint = p_Hint; }
+  // A new hint starts the selector's "idle" for it, blending in (TesselCoreSkeleton.cpp).
+  void setAnimationSelectorActionHint(Foundation::Name32 p_Hint);
   // The idle animation controller: its flag lets the idle variations play.
   struct IdleController
   {
@@ -1494,8 +1480,9 @@ public:
   SkeletalAnimationPostEntryLookAt* addLookAtEntry() { return &m_LookAtEntries.emplace_back(); }
   std::deque<SkeletalAnimationPostEntry> m_PostEntries;
   std::deque<SkeletalAnimationPostEntryLookAt> m_LookAtEntries;
-  // One frame of the skeleton's animation system, its post-animation processor included.
-  void update(float p_Seconds) { m_AnimationSystem.animate(p_Seconds); }
+  // One frame of the skeleton's animation system, its post-animation processor included: each
+  // post entry turns its bone (world space) from the bone's animated orientation.
+  void update(float p_Seconds);
   // The animation the skeleton plays for an action hint ("move", ...); blank when the
   // animation data names none.
   std::map<uint32_t, Foundation::Name32> m_AnimationNames;
@@ -1757,12 +1744,19 @@ class CharacterControllerComponent : public GameObjectComponent
 {
 public:
   TESSEL_CORE_COMPONENT_TYPE("CharacterController")
+  // The capsule leaves the physics scene with the controller.
+  ~CharacterControllerComponent() override;
+  // "CharacterControllerPosition": the object's position; set, it places the controller.
+  void addPropertiesToList(PropertyList& p_List) const override;
 
   // Set while the controller slides down a slope too steep to stand on.
   bool m_Sliding = false;
 
   float getCapsuleRadius() const { return m_CapsuleRadius; }
   float m_CapsuleRadius = 0.0f;
+  // The capsule's height from its bottom to its top, the object's position at its bottom; the
+  // main level's physics scene holds the capsule where the object stands (Level).
+  float m_CapsuleHeight = 0.0f;
   // The controller's flag byte that holds its character from evading (engine byte).
   uint8_t m_EvadeHoldFlag = 0u;
   // The collision group the character's capsule belongs to (a bit index).
@@ -1774,6 +1768,8 @@ public:
   uint32_t m_CollisionMask = 0xFFFFFFFFu;
   // Places the character (and so its object) at the point; the placements are kept.
   void setCharacterControllerPosition(const glm::vec3& p_Position);
+  // Where the character stands: its object's position (the origin without an object).
+  glm::vec3 getCharacterControllerPosition() const;
   std::vector<glm::vec3> m_Placements;
   // How strongly the character pushes vegetation aside as it moves (1 normal).
   void setVegetationForceFactor(float p_Factor) { m_VegetationForceFactor = p_Factor; }

@@ -115,6 +115,9 @@ public:
   // level has none. The index picks the scene; the level has one, index 0.
   PhysicsScene* getPxScene(uint32_t p_Index) const;
   void setPxSceneEnabled(bool p_Enabled) { m_PxSceneEnabled = p_Enabled; }
+  // Puts the capsules of the level's character controllers where their objects stand in the
+  // physics scene (each in the group bit of its collision group); once a frame, before the game.
+  void syncPhysicsCharacters() const;
   // The distance along the ray (direction normalised, length in world units) to the nearest
   // shape of the level's physics scene whose groups meet the mask; negative when nothing within
   // the length is hit or the level has no physics scene.

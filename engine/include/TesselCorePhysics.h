@@ -1,10 +1,12 @@
 #pragma once
-// The physics queries the game makes, over a small ray-cast world of its own: infinite
-// planes, axis-aligned boxes and spheres, each with a surface material and collision group
-// bits. A query hits a shape when the shape's group bits and the query's mask share a bit.
-// There is no simulation: shapes stay where they are put. Queries may come from worker
-// threads (the AI thread pool): they read the world under PhysicsAutoLock, and adding or
-// clearing shapes waits for every reader to let go.
+// The physics queries the game makes, over a small ray-cast world of its own: the level's
+// static geometry (infinite planes, axis-aligned boxes and spheres, each with a surface material
+// and collision group bits) and the characters' upright capsules, the dynamic shapes, which the
+// main level puts where its character controllers stand once a frame (Level::syncPhysicsCharacters).
+// A query hits a shape when the shape's group bits and the query's mask share a bit and the
+// query's flags take the shape's kind (static, dynamic). There is no simulation: shapes stay
+// where they are put. Queries may come from worker threads (the AI thread pool): they read the
+// world under PhysicsAutoLock, and adding or clearing shapes waits for every reader to let go.
 
 #include "TesselFoundationName32.h"
 
@@ -18,6 +20,7 @@
 
 namespace Tessel::Core
 {
+class CharacterControllerComponent;
 class GameObject;
 
 struct RaycastHit
@@ -26,6 +29,11 @@ struct RaycastHit
   glm::vec3 point{0.0f};
   glm::vec3 normal{0.0f};
   Foundation::Name32 material;
+  // What the struck shape stands for: the type tag of its record ("CharacterController" for a
+  // character's capsule, the record being its CharacterControllerComponent) and the record;
+  // blank and null for level geometry.
+  Foundation::Name32 objectType;
+  void* object = nullptr;
 };
 
 class PhysicsScene
@@ -41,13 +49,34 @@ public:
   {
     std::unique_lock<std::shared_mutex> lock(m_Lock);
     m_Shapes.clear();
+    m_Characters.clear();
   }
   uint32_t getShapeCount() const { return static_cast<uint32_t>(m_Shapes.size()); }
 
+  // A character's capsule: upright, from its bottom point up by its height (radius included),
+  // in the groups of the bits.
+  struct CharacterCapsule
+  {
+    CharacterControllerComponent* controller = nullptr;
+    glm::vec3 bottom{0.0f};
+    float radius = 0.0f;
+    float height = 0.0f;
+    uint32_t groups = 1u;
+  };
+  // The characters' capsules from now on, replacing the earlier ones.
+  void setCharacters(std::vector<CharacterCapsule> p_Capsules);
+  // Takes the controller's capsule out (a controller going away).
+  void removeCharacter(const CharacterControllerComponent* p_Controller);
+  uint32_t getCharacterCount() const;
+
+  // What a query looks at: the level's static geometry, the dynamic characters or both.
+  static constexpr uint32_t kQueryStatic = 1u;
+  static constexpr uint32_t kQueryDynamic = 2u;
   // The nearest hit along the ray within the length (the direction is normalised here; a
-  // zero direction hits nothing). A ray that starts inside a box or sphere hits it at 0.
+  // zero direction hits nothing). A ray that starts inside a box or sphere hits it at 0; one
+  // that starts inside a capsule (the querying character's own) passes out of it.
   bool raycast(const glm::vec3& p_Origin, const glm::vec3& p_Direction, float p_Length, uint32_t p_Mask,
-               RaycastHit* p_Hit) const;
+               RaycastHit* p_Hit, uint32_t p_QueryFlags = kQueryStatic) const;
   // Raycasts made since the start, from every thread (for measurements).
   static uint64_t getRaycastCount() { return ms_RaycastCount.load(std::memory_order_relaxed); }
   // The same query in the physics scene's own units (world units x 0.01), against every
@@ -86,11 +115,14 @@ private:
   };
   static bool intersect(const Shape& p_Shape, const glm::vec3& p_Origin, const glm::vec3& p_Direction, float& p_Distance,
                         glm::vec3& p_Normal);
+  static bool intersect(const CharacterCapsule& p_Capsule, const glm::vec3& p_Origin, const glm::vec3& p_Direction,
+                        float& p_Distance, glm::vec3& p_Normal);
 
   friend class PhysicsAutoLock;
   static inline std::atomic<uint64_t> ms_RaycastCount{0u};
   mutable std::shared_mutex m_Lock;
   std::vector<Shape> m_Shapes;
+  std::vector<CharacterCapsule> m_Characters;
 };
 
 // Holds the physics scene for the scope: read access (p_Write false), which any number of

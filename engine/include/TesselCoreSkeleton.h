@@ -56,7 +56,24 @@ public:
   {
     if (p_Bone < m_Bones.size())
     {
-      m_Bones[p_Bone].orientation = p_Orientation;
+      m_Bones[p_Bone].orientation = m_Bones[p_Bone].animatedOrientation = p_Orientation;
+      ++m_PoseVersion;
+    }
+  }
+  // Turns a bone by the rotation after the animations have posed it: in its own frame (space 0),
+  // in the owner's (1) or in the world (2). The animated orientation stays.
+  void rotateBone(uint16_t p_Bone, const glm::quat& p_Rotation, int p_Space);
+  // The orientation the animations last gave the bone (setBoneOrientation), before any turn of
+  // rotateBone; the post-animation step starts every frame from it.
+  glm::quat getAnimatedBoneOrientation(uint16_t p_Bone) const
+  {
+    return p_Bone < m_Bones.size() ? m_Bones[p_Bone].animatedOrientation : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  }
+  void restoreAnimatedBoneOrientation(uint16_t p_Bone)
+  {
+    if (p_Bone < m_Bones.size())
+    {
+      m_Bones[p_Bone].orientation = m_Bones[p_Bone].animatedOrientation;
       ++m_PoseVersion;
     }
   }
@@ -108,6 +125,7 @@ private:
     Foundation::Name32 name;
     glm::vec3 position{0.0f};
     glm::quat orientation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::quat animatedOrientation{1.0f, 0.0f, 0.0f, 0.0f};
     uint32_t derivedUpdates = 0u;
     uint32_t parentUpdates = 0u;
     glm::vec3 initialPosition{0.0f};

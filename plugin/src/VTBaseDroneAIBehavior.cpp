@@ -356,7 +356,7 @@ void BaseDroneAIBehaviorData::setBasePosition(const glm::vec3& p_Position)
   bool found = false;
   {
     Tessel::Core::PhysicsAutoLock lock(0u, false);
-    found = scene->raycast(origin, glm::vec3(0.0f, -1.0f, 0.0f), 400.0f * kScale, 0xFFFFFFFFu, &hit);
+    found = scene->raycastStatic(origin, glm::vec3(0.0f, -1.0f, 0.0f), 400.0f * kScale, &hit);
   }
   if (!found)
     return;

@@ -51,7 +51,7 @@ bool BaseDroneAIBehavior::raycastStatic(const BaseDroneAIBehaviorData* p_Data, c
   bool found = false;
   {
     Tessel::Core::PhysicsAutoLock lock(0u, false);
-    found = scene->raycast(p_From * kScale, p_Direction, range, mask, &hit);
+    found = scene->raycastStatic(p_From * kScale, p_Direction, range, &hit, mask);
   }
   if (found && p_Distance != nullptr)
     *p_Distance = hit.distance / kScale;

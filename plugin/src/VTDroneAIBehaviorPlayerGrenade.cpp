@@ -89,12 +89,14 @@ bool DroneAIBehaviorPlayerData::onGrenadeCollision(Tessel::Core::RangedCombatCom
     if (bone.valid())
     {
       const auto* skeleton = candidate->findComponent<Tessel::Core::SkeletalAnimationComponent>();
-      if (skeleton == nullptr || !skeleton->hasBone(bone) || grenadeNode == nullptr)
+      const uint16_t boneIndex =
+          skeleton != nullptr ? skeleton->getSkeleton().getBoneIndex(bone) : Tessel::Core::Skeleton::kNoBone;
+      if (boneIndex == Tessel::Core::Skeleton::kNoBone || grenadeNode == nullptr)
         continue;
       const glm::vec3 facing = readAnchorVariable<glm::vec3>(anchorData, kAnchorFacing, glm::vec3(0.0f, 0.0f, 1.0f));
       const glm::quat orientation = isUp(facing) ? glm::quat(1.0f, 0.0f, 0.0f, 0.0f)
                                                  : Tessel::Math2::lookRotation(facing, glm::vec3(0.0f, 1.0f, 0.0f));
-      grenadeNode->attachToBone(candidateNode, 0u, offset, orientation, false);
+      grenadeNode->attachToBone(candidateNode, boneIndex, offset, orientation, false);
     }
     else
     {

@@ -135,12 +135,23 @@ void DroneAIBehaviorPlayer::aimAt(DroneAIBehaviorPlayerData* p_Data, const glm::
   Tessel::Core::SkeletalAnimationComponent* skeleton = p_Data->m_SkeletalAnimation.getLive();
   Tessel::Core::SkeletalAnimationPostEntry* entry =
       skeleton != nullptr ? skeleton->findPostEntry(kPitchCorrectionEntry) : nullptr;
+  Tessel::Core::Skeleton* bones = skeleton != nullptr ? &skeleton->getSkeleton() : nullptr;
+  const uint16_t sled = bones != nullptr ? bones->getBoneIndex(kSledBone) : Tessel::Core::Skeleton::kNoBone;
   glm::vec3 bone = self->getWorldPosition();
-  if (skeleton != nullptr)
-    skeleton->getBoneWorldPosition(kSledBone, bone);
-  // The bone's orientation without the correction: the stand-in's bones carry their node's
-  // orientation, the post entry's rotation is applied after the animation.
-  const glm::quat boneOrientation = self->getWorldOrientation();
+  if (bones != nullptr)
+    bones->getBoneWorldPosition(sled, bone);
+  // The correction of the last frame comes off the bone before its orientation is read.
+  if (entry != nullptr && bones != nullptr)
+  {
+    bones->rotateBone(sled, glm::inverse(entry->m_Rotation), 2);
+    bones->updateFromParent(sled);
+    bones->updateDerivedTransform(sled);
+  }
+  // Without the bone the drone's own orientation stands in: the zero quaternion the engine
+  // would start from has no inverse and would spoil the correction for good.
+  glm::quat boneOrientation = self->getWorldOrientation();
+  if (bones != nullptr)
+    bones->getBoneWorldOrientation(sled, boneOrientation);
   glm::vec3 direction = p_Point - bone;
   const float length = glm::length(direction);
   if (length > 1e-8f)

@@ -46,6 +46,23 @@ const Name32 kPositionProperty("Position");
 constexpr uint32_t kEngineFlagNoGlide = 0x40000u;
 // The line-of-fire ray: distance and both mesh sides, static and dynamic shapes, groups 3.
 constexpr uint32_t kLineOfFireGroups = 3u;
+constexpr uint32_t kLineOfFireShapes =
+    Tessel::Core::PhysicsScene::kQueryStatic | Tessel::Core::PhysicsScene::kQueryDynamic;
+const Name32 kCharacterControllerTag("CharacterController");
+const Name32 kGameObjectTag("GameObject");
+
+// The object a ray struck, by the type tag of the shape's record; null for level geometry and
+// for other records (the scene holds no ragdoll bones: a character is struck as its capsule).
+GameObject* struckObject(const Tessel::Core::RaycastHit& p_Hit)
+{
+  if (p_Hit.object == nullptr)
+    return nullptr;
+  if (p_Hit.objectType == kCharacterControllerTag)
+    return static_cast<Tessel::Core::CharacterControllerComponent*>(p_Hit.object)->getGameObject();
+  if (p_Hit.objectType == kGameObjectTag)
+    return static_cast<GameObject*>(p_Hit.object);
+  return nullptr;
+}
 
 float horizontalDistance(const glm::vec3& p_A, const glm::vec3& p_B)
 {
@@ -176,16 +193,13 @@ bool DroneAIBehaviorPlayerData::hasLineOfFire() const
   Tessel::Core::PhysicsScene* scene = level != nullptr ? level->getPxScene(0u) : nullptr;
   if (scene == nullptr)
     return true;
-  constexpr float kScale = Tessel::Core::PhysicsScene::kPhysicsUnitsPerWorldUnit;
-  bool blocked = false;
-  {
-    Tessel::Core::PhysicsAutoLock lock(0u, false);
-    Tessel::Core::RaycastHit hit;
-    blocked = scene->raycast(origin * kScale, delta / distance, distance * kScale, kLineOfFireGroups, &hit);
-  }
-  // The ray-cast world holds level geometry only: any blocking hit is something other than
-  // the target.
-  return !blocked;
+  // The scene's own query takes world units. The struck object is read under the lock, which
+  // keeps a character's controller from going away meanwhile.
+  Tessel::Core::PhysicsAutoLock lock(0u, false);
+  Tessel::Core::RaycastHit hit;
+  if (!scene->raycast(origin, delta / distance, distance, kLineOfFireGroups, &hit, kLineOfFireShapes))
+    return true;
+  return struckObject(hit) == target;
 }
 
 GameObject* DroneAIBehaviorPlayerData::findAutoTarget() const

@@ -75,10 +75,10 @@ TEST_F(AiStepsRelaxed, TheStateEndsOnceTheCombatIdlePlaysWithoutBlending)
 
   hitBy(relaxed, player.get());
   EXPECT_EQ(skeleton->getAnimationSelectorActionHint(), Name32("combat"));
-  // The animation system takes the new hint up with its combat idle, blending in.
-  SkeletalAnimationInstance::PlaybackInfo blendIn;
-  blendIn.blendTime = 0.25f;
-  skeleton->playAnimation(combatIdle, Name32("combat"), blendIn, true);
+  // The skeleton takes the new hint up with its combat idle, blending in.
+  const SkeletalAnimationInstance* idle = skeleton->isAnimationPlaying(combatIdle);
+  ASSERT_NE(idle, nullptr);
+  EXPECT_GT(idle->m_Playback.blendTime, 0.1f);
   step();
   step();
   EXPECT_EQ(relaxed.state(), eEnemyState::Relaxed) << "still blending in";

@@ -382,6 +382,55 @@ TEST_F(DroneCompanion, SecondTriggerFiresTheFirstSkillAgain)
   EXPECT_EQ(activations(drone, "gun_first"), 2u);
 }
 
+// The line of fire is clear when the ray reaches the target's own capsule first: a wall or
+// another character in the way blocks it, a character beside the ray does not. The main level
+// puts the capsules where the characters stand.
+TEST_F(DroneCompanion, AiStepsLineOfFireEndsOnTheTarget)
+{
+  struct Case
+  {
+    const char* name;
+    glm::vec3 bystanderAt;
+    bool wall;
+    bool clear;
+  };
+  const Case cases[] = {
+      {"nothing in the way", glm::vec3(300.0f, 60.0f, 800.0f), false, true},
+      {"a character in the way", glm::vec3(0.0f, 60.0f, 800.0f), false, false},
+      {"a wall in the way", glm::vec3(300.0f, 60.0f, 800.0f), true, false},
+  };
+  for (const Case& c : cases)
+  {
+    TearDown();
+    SetUp();
+    addBurstModule("item_drone_gun", 256u, 1u);
+    giveAmmo(5u);
+    Ptr<GameObject> enemy = makeCharacter("enemy", glm::vec3(0.0f, 100.0f, 1500.0f), 2u);
+    Ptr<GameObject> bystander = makeCharacter("bystander", c.bystanderAt, 2u);
+    for (GameObject* character : {enemy.get(), bystander.get()})
+    {
+      auto* capsule = character->findComponent<CharacterControllerComponent>();
+      capsule->m_CapsuleRadius = 40.0f;
+      capsule->m_CapsuleHeight = 180.0f;
+    }
+    if (c.wall)
+      addBox(glm::vec3(-2000.0f, 0.0f, 800.0f), glm::vec3(2000.0f, 2000.0f, 900.0f));
+    LevelManager::getInstance()->getMainLevel()->syncPhysicsCharacters();
+    EXPECT_EQ(PhysicsScene::getInstance()->getCharacterCount(), 2u) << c.name;
+    m_Player->findComponent<ActorControllerComponent>()->m_LookAtTarget = enemy.get();
+    Drone& drone = spawnCompanion();
+    step();
+    fire(drone, PlayerDroneEvents::EventDroneUseModule);
+    step();
+    step();
+    fire(drone, PlayerDroneEvents::EventDroneTrigger);
+    step();
+    ASSERT_EQ(data(drone).getRequestTargetObject(), enemy.get()) << c.name;
+    EXPECT_EQ(data(drone).hasLineOfFire(), c.clear) << c.name;
+    EXPECT_EQ(events(PlayerDroneEvents::EventDroneNoLineOfFire), c.clear ? 0 : 1) << c.name;
+  }
+}
+
 // A deploy that ends without a trigger goes straight back without the finish skill.
 TEST_F(DroneCompanion, NoFinishSkillWithoutAShot)
 {
@@ -594,6 +643,31 @@ TEST_F(DroneCompanionHover, PitchCorrectionReachesItsTarget)
   auto* skeleton = drone.get()->findComponent<SkeletalAnimationComponent>();
   ASSERT_EQ(skeleton->getPostEntryCount(), 1u);
   EXPECT_EQ(skeleton->findPostEntry(Name32("pitch_correction"))->getBoneName(), Name32("RigSled"));
+}
+
+// The sled bone has an orientation of its own (pitched 0.3 down in the drone's frame): the
+// correction is measured from it, and once the skeleton applies its post entries the sled
+// points at the aim point. The next frame takes the old correction off first, so it stays.
+TEST_F(DroneCompanionHover, AiStepsSledBonePitchesTowardTheAimPoint)
+{
+  Drone& drone = deployed();
+  auto* skeleton = drone.get()->findComponent<SkeletalAnimationComponent>();
+  const uint16_t sled = skeleton->getSkeleton().addBone(Name32("RigSled"), glm::vec3(0.0f),
+                                                        glm::angleAxis(0.3f, glm::vec3(1.0f, 0.0f, 0.0f)));
+  drone.get()->setWorldOrientation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  const glm::vec3 point = drone.position() + glm::vec3(0.0f, 1000.0f, 1000.0f);
+  for (int frame = 0; frame < 2; ++frame)
+  {
+    SCOPED_TRACE(frame);
+    m_Companion->aimAt(&data(drone), point, true, false, 0.2f);
+    skeleton->update(0.2f);
+    glm::quat sledOrientation(1.0f, 0.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(skeleton->getSkeleton().getBoneWorldOrientation(sled, sledOrientation));
+    const glm::vec3 forward = sledOrientation * glm::vec3(0.0f, 0.0f, 1.0f);
+    EXPECT_NEAR(glm::dot(forward, glm::normalize(point - drone.position())), 1.0f, 1e-4f);
+    // The correction turns the sled up from its own pitch, not by the 45 degrees the node needs.
+    EXPECT_NEAR(std::fabs(Vantrel::quaternionToEulerAngles(data(drone).m_PitchCorrection).x), 0.7853982f + 0.3f, 1e-3f);
+  }
 }
 } // namespace
 } // namespace VTDroneTest

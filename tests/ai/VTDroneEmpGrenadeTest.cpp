@@ -134,6 +134,38 @@ TEST_F(DroneEmpGrenade, SecondCandidateWinsAndUpFacesIdentity)
   EXPECT_EQ(grenade->rigidBody.getLive()->getSyncDirection(), 1u);
 }
 
+// A bone attachment holds the grenade at the named bone (not the skeleton's first one) with
+// the anchor's offset turned by the bone's orientation.
+TEST_F(DroneEmpGrenade, AiStepsGrenadeSitsAtTheNamedBone)
+{
+  Drone& drone = spawnGrenadeDrone();
+  Ptr<GameObject> robot = makeAnchor("robot", glm::vec3(-50.0f, 100.0f, 0.0f), false);
+  robot->setWorldOrientation(glm::angleAxis(1.5707964f, glm::vec3(0.0f, 1.0f, 0.0f)));
+  auto* skeleton = new SkeletalAnimationComponent();
+  robot->addComponent(Ptr<GameObjectComponent>(skeleton));
+  skeleton->setBoneLocalPosition(Name32("pelvis"), glm::vec3(0.0f, 20.0f, 0.0f));
+  skeleton->setBoneLocalPosition(Name32("chest"), glm::vec3(0.0f, 50.0f, 10.0f));
+  const uint16_t chest = skeleton->getSkeleton().getBoneIndex(Name32("chest"));
+  const glm::quat chestTurn = glm::angleAxis(0.5f, glm::vec3(1.0f, 0.0f, 0.0f));
+  skeleton->getSkeleton().setBoneOrientation(chest, chestTurn);
+  auto* anchorData = robot->findComponent<GenericDataComponent>();
+  anchorData->addVariable(Name32(0x3886BC1Du), Tessel::Foundation::NonRTTIAny(Name32("chest"), Name32("Name32")));
+  const glm::vec3 offset(0.0f, 0.0f, 15.0f);
+  anchorData->addVariable(Name32(0x35D35F4Eu), Tessel::Foundation::NonRTTIAny(offset, Name32("Vector3")));
+  Projectile* grenade = launch(drone, glm::vec3(0.0f, 100.0f, 0.0f));
+  EXPECT_FALSE(hit(drone, grenade, robot.get()));
+  NodeComponent* node = grenade->gameObject->findComponent<NodeComponent>();
+  EXPECT_EQ(node->getAttachBoneIndex(), chest);
+  glm::vec3 bonePosition(0.0f);
+  glm::quat boneOrientation(1.0f, 0.0f, 0.0f, 0.0f);
+  ASSERT_TRUE(skeleton->getSkeleton().getBoneWorldPosition(chest, bonePosition));
+  ASSERT_TRUE(skeleton->getSkeleton().getBoneWorldOrientation(chest, boneOrientation));
+  const glm::vec3 expected = bonePosition + boneOrientation * offset;
+  EXPECT_NEAR(glm::length(grenade->gameObject->getWorldPosition() - expected), 0.0f, 1e-3f);
+  // The robot's node alone would put it at (-35, 100, 0).
+  EXPECT_GT(glm::length(grenade->gameObject->getWorldPosition() - glm::vec3(-35.0f, 100.0f, 0.0f)), 40.0f);
+}
+
 // Detonation by time: on a wall no ammunition is needed and none is used; on an actor it
 // needs ammunition and skips the blast without it. Either way the drone flies back.
 TEST_F(DroneEmpGrenade, DetonatesWhenThePowerStateEnds)

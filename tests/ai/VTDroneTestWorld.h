@@ -94,14 +94,12 @@ protected:
   // tests' group 0x8000).
   static void addBox(const glm::vec3& p_Min, const glm::vec3& p_Max, uint32_t p_Group = 0xFFFFu)
   {
-    constexpr float kScale = PhysicsScene::kPhysicsUnitsPerWorldUnit;
-    PhysicsScene::getInstance()->addBox(p_Min * kScale, p_Max * kScale, Name32("box"), p_Group);
+    PhysicsScene::getInstance()->addBox(p_Min, p_Max, Name32("box"), p_Group);
   }
   // A plane in world units: points p with dot(normal, p) = offset.
   static void addWall(const glm::vec3& p_Normal, float p_Offset)
   {
-    PhysicsScene::getInstance()->addPlane(p_Normal, p_Offset * PhysicsScene::kPhysicsUnitsPerWorldUnit, Name32("wall"),
-                                          0xFFFFu);
+    PhysicsScene::getInstance()->addPlane(p_Normal, p_Offset, Name32("wall"), 0xFFFFu);
   }
 
   Ptr<GameObject> makeCharacter(const char* p_Name, const glm::vec3& p_Position, uint32_t p_Faction)
@@ -185,14 +183,12 @@ protected:
 // Whether every segment of the path keeps out of the ray-cast world's shapes.
 inline bool pathIsClear(const std::vector<glm::vec3>& p_Points)
 {
-  constexpr float kScale = PhysicsScene::kPhysicsUnitsPerWorldUnit;
   for (size_t i = 1u; i < p_Points.size(); ++i)
   {
     const glm::vec3 delta = p_Points[i] - p_Points[i - 1u];
     const float length = glm::length(delta);
     RaycastHit hit;
-    if (length > 1e-3f &&
-        PhysicsScene::getInstance()->raycast(p_Points[i - 1u] * kScale, delta / length, length * kScale, 0xFFFFu, &hit))
+    if (length > 1e-3f && PhysicsScene::getInstance()->raycast(p_Points[i - 1u], delta / length, length, 0xFFFFu, &hit))
       return false;
   }
   return true;

@@ -2,6 +2,7 @@
 #include "TesselCoreAINavigation.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreItemSet.h"
+#include "TesselCorePhysics.h"
 #include "TesselCoreProperty.h"
 
 #include <glm/geometric.hpp>
@@ -269,6 +270,52 @@ void CharacterControllerComponent::setCharacterControllerPosition(const glm::vec
   m_Placements.push_back(p_Position);
   if (GameObject* owner = getGameObject())
     owner->setWorldPosition(p_Position);
+}
+
+glm::vec3 CharacterControllerComponent::getCharacterControllerPosition() const
+{
+  const GameObject* owner = getGameObject();
+  return owner != nullptr ? owner->getWorldPosition() : glm::vec3(0.0f);
+}
+
+CharacterControllerComponent::~CharacterControllerComponent()
+{
+  PhysicsScene::getInstance()->removeCharacter(this);
+}
+
+namespace
+{
+// The controller's own "CharacterControllerPosition": property animations that move a
+// character into place (a riposte's approach) run on the controller.
+class ControllerPositionProperty
+    : public GenericPropertyReadable<CharacterControllerComponent, glm::vec3, glm::vec3>
+{
+public:
+  ControllerPositionProperty()
+      : GenericPropertyReadable(Foundation::Name32("CharacterControllerPosition"), &CharacterControllerComponent::getCharacterControllerPosition)
+  {
+  }
+  void setAny(Object* p_Object, const NonRTTIAny& p_Value) const override
+  {
+    if (const glm::vec3* position = p_Value.getPointer<glm::vec3>())
+      static_cast<CharacterControllerComponent*>(p_Object)->setCharacterControllerPosition(*position);
+  }
+  bool set(Object* p_Object, const String& p_Text) const override
+  {
+    glm::vec3 position(0.0f);
+    if (!tryStringToValue(p_Text, position))
+      return false;
+    static_cast<CharacterControllerComponent*>(p_Object)->setCharacterControllerPosition(position);
+    return true;
+  }
+};
+} // namespace
+
+void CharacterControllerComponent::addPropertiesToList(PropertyList& p_List) const
+{
+  GameObjectComponent::addPropertiesToList(p_List);
+  static ControllerPositionProperty s_Position;
+  p_List.push_back({&s_Position, reinterpret_cast<uintptr_t>(this)});
 }
 } // namespace Tessel::Core
 

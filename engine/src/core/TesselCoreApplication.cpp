@@ -344,6 +344,9 @@ void Application::runFrame(float p_Seconds)
   // User-file loads and deletes requested since the last frame complete here.
   PlatformSaveFileSystem::deliverCompletions();
   TaskManager::recordFrameTime(p_Seconds);
+  // The characters' capsules stand where the last frame left their objects.
+  if (Level* level = LevelManager::getInstance()->getMainLevel())
+    level->syncPhysicsCharacters();
   if (m_Module != nullptr)
   {
     m_Module->tick(p_Seconds);

@@ -90,6 +90,25 @@ std::vector<CharacterControllerComponent*> Level::getCharacterControllerArray() 
   return controllers;
 }
 
+void Level::syncPhysicsCharacters() const
+{
+  PhysicsScene* scene = getPxScene(0u);
+  if (scene == nullptr)
+    return;
+  std::vector<PhysicsScene::CharacterCapsule> capsules;
+  for (CharacterControllerComponent* controller : getCharacterControllerArray())
+  {
+    const GameObject* object = controller->getGameObject();
+    if (object == nullptr || controller->getCapsuleRadius() <= 0.0f)
+      continue;
+    const uint32_t group = controller->getCollisionGroup();
+    capsules.push_back({controller, object->getWorldPosition(), controller->getCapsuleRadius(),
+                        std::max(controller->m_CapsuleHeight, 2.0f * controller->getCapsuleRadius()),
+                        group < 32u ? 1u << group : 0u});
+  }
+  scene->setCharacters(std::move(capsules));
+}
+
 void Level::addObject(const Ptr<GameObject>& p_Object)
 {
   m_Objects.push_back(p_Object);

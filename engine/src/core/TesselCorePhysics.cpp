@@ -1,6 +1,7 @@
 #include "TesselCorePhysics.h"
 
 #include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +11,10 @@ namespace Tessel::Core
 {
 PhysicsScene* PhysicsScene::getInstance()
 {
-  static PhysicsScene s_Scene;
-  return &s_Scene;
+  // Character controllers take their capsules out when they go, possibly after static
+  // destruction has begun: the scene outlives them.
+  static PhysicsScene* s_Scene = new PhysicsScene();
+  return s_Scene;
 }
 
 void PhysicsScene::addPlane(const glm::vec3& p_Normal, float p_Offset, Foundation::Name32 p_Material, uint32_t p_Group)
@@ -103,8 +106,84 @@ bool PhysicsScene::intersect(const Shape& p_Shape, const glm::vec3& p_Origin, co
   return false;
 }
 
+void PhysicsScene::setCharacters(std::vector<CharacterCapsule> p_Capsules)
+{
+  std::unique_lock<std::shared_mutex> lock(m_Lock);
+  m_Characters = std::move(p_Capsules);
+}
+
+void PhysicsScene::removeCharacter(const CharacterControllerComponent* p_Controller)
+{
+  std::unique_lock<std::shared_mutex> lock(m_Lock);
+  m_Characters.erase(std::remove_if(m_Characters.begin(), m_Characters.end(),
+                                    [p_Controller](const CharacterCapsule& p_Capsule) {
+                                      return p_Capsule.controller == p_Controller;
+                                    }),
+                     m_Characters.end());
+}
+
+uint32_t PhysicsScene::getCharacterCount() const
+{
+  std::shared_lock<std::shared_mutex> lock(m_Lock);
+  return static_cast<uint32_t>(m_Characters.size());
+}
+
+bool PhysicsScene::intersect(const CharacterCapsule& p_Capsule, const glm::vec3& p_Origin, const glm::vec3& p_Direction,
+                             float& p_Distance, glm::vec3& p_Normal)
+{
+  const float radius = p_Capsule.radius;
+  if (radius <= 0.0f)
+    return false;
+  // The capsule's axis runs between the centres of its two end spheres.
+  const float axisLength = std::max(p_Capsule.height - 2.0f * radius, 0.0f);
+  const glm::vec3 low = p_Capsule.bottom + glm::vec3(0.0f, radius, 0.0f);
+  const glm::vec3 high = low + glm::vec3(0.0f, axisLength, 0.0f);
+  const auto closestOnAxis = [&](const glm::vec3& p_Point) {
+    return glm::vec3(low.x, std::clamp(p_Point.y, low.y, high.y), low.z);
+  };
+  if (glm::distance(p_Origin, closestOnAxis(p_Origin)) <= radius)
+    return false;
+  float best = std::numeric_limits<float>::max();
+  // The side: the ray against the infinite vertical cylinder, kept within the axis' span.
+  const glm::vec2 offset(p_Origin.x - low.x, p_Origin.z - low.z);
+  const glm::vec2 flat(p_Direction.x, p_Direction.z);
+  const float a = glm::dot(flat, flat);
+  if (a > 1e-12f)
+  {
+    const float b = glm::dot(offset, flat);
+    const float c = glm::dot(offset, offset) - radius * radius;
+    const float discriminant = b * b - a * c;
+    if (discriminant >= 0.0f)
+    {
+      const float t = (-b - std::sqrt(discriminant)) / a;
+      const float y = p_Origin.y + p_Direction.y * t;
+      if (t >= 0.0f && y >= low.y && y <= high.y)
+        best = t;
+    }
+  }
+  // The two end spheres.
+  for (const glm::vec3& centre : {low, high})
+  {
+    const glm::vec3 toOrigin = p_Origin - centre;
+    const float b = glm::dot(toOrigin, p_Direction);
+    const float discriminant = b * b - (glm::dot(toOrigin, toOrigin) - radius * radius);
+    if (discriminant < 0.0f)
+      continue;
+    const float t = -b - std::sqrt(discriminant);
+    if (t >= 0.0f)
+      best = std::min(best, t);
+  }
+  if (best == std::numeric_limits<float>::max())
+    return false;
+  p_Distance = best;
+  const glm::vec3 point = p_Origin + p_Direction * best;
+  const glm::vec3 out = point - closestOnAxis(point);
+  p_Normal = glm::length(out) > 1e-8f ? glm::normalize(out) : -p_Direction;
+  return true;
+}
+
 bool PhysicsScene::raycast(const glm::vec3& p_Origin, const glm::vec3& p_Direction, float p_Length, uint32_t p_Mask,
-                           RaycastHit* p_Hit) const
+                           RaycastHit* p_Hit, uint32_t p_QueryFlags) const
 {
   ms_RaycastCount.fetch_add(1u, std::memory_order_relaxed);
   const float length = glm::length(p_Direction);
@@ -116,7 +195,7 @@ bool PhysicsScene::raycast(const glm::vec3& p_Origin, const glm::vec3& p_Directi
   best.distance = p_Length;
   for (const Shape& shape : m_Shapes)
   {
-    if ((shape.group & p_Mask) == 0u)
+    if ((shape.group & p_Mask) == 0u || (p_QueryFlags & kQueryStatic) == 0u)
       continue;
     float distance = 0.0f;
     glm::vec3 normal(0.0f);
@@ -128,6 +207,24 @@ bool PhysicsScene::raycast(const glm::vec3& p_Origin, const glm::vec3& p_Directi
     best.distance = distance;
     best.normal = normal;
     best.material = shape.material;
+  }
+  static const Foundation::Name32 kCharacterTag("CharacterController");
+  for (const CharacterCapsule& capsule : m_Characters)
+  {
+    if ((capsule.groups & p_Mask) == 0u || (p_QueryFlags & kQueryDynamic) == 0u)
+      continue;
+    float distance = 0.0f;
+    glm::vec3 normal(0.0f);
+    // Level geometry wins a tie: a character pressed against a wall stands behind it.
+    if (!intersect(capsule, p_Origin, direction, distance, normal) || distance > best.distance ||
+        (found && distance == best.distance))
+      continue;
+    found = true;
+    best.distance = distance;
+    best.normal = normal;
+    best.material = Foundation::Name32::Blank;
+    best.objectType = kCharacterTag;
+    best.object = capsule.controller;
   }
   if (found && p_Hit != nullptr)
   {

@@ -104,6 +104,32 @@ glm::vec3 NodeComponent::getWorldPositionOnFloor() const
   return position;
 }
 
+void NodeComponent::setLocalTransform(const glm::vec3& p_Position, const glm::quat& p_Orientation)
+{
+  m_LocalPosition = p_Position;
+  m_LocalOrientation = p_Orientation;
+  GameObject* object = getGameObject();
+  if (object == nullptr)
+    return;
+  const GameObject* boneObject = m_AttachedToBone && m_BoneNode != nullptr ? m_BoneNode->getGameObject() : nullptr;
+  if (boneObject == nullptr)
+  {
+    object->setWorldPosition(p_Position);
+    object->setWorldOrientation(p_Orientation);
+    return;
+  }
+  glm::vec3 bonePosition = boneObject->getWorldPosition();
+  glm::quat boneOrientation = boneObject->getWorldOrientation();
+  if (const auto* skeleton = boneObject->findComponent<SkeletalAnimationComponent>())
+  {
+    // Both stay the object's when the skeleton lacks the bone.
+    skeleton->getSkeleton().getBoneWorldPosition(m_BoneIndex, bonePosition);
+    skeleton->getSkeleton().getBoneWorldOrientation(m_BoneIndex, boneOrientation);
+  }
+  object->setWorldPosition(bonePosition + boneOrientation * p_Position);
+  object->setWorldOrientation(boneOrientation * p_Orientation);
+}
+
 void SpawnPointComponent::despawnAll(bool)
 {
   Level* level = LevelManager::getInstance()->getMainLevel();

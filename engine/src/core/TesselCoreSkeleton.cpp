@@ -6,7 +6,7 @@ namespace Tessel::Core
 {
 uint16_t Skeleton::addBone(Foundation::Name32 p_Name, const glm::vec3& p_Position, const glm::quat& p_Orientation)
 {
-  m_Bones.push_back(Bone{p_Name, p_Position, p_Orientation, 0u, 0u, p_Position});
+  m_Bones.push_back(Bone{p_Name, p_Position, p_Orientation, p_Orientation, 0u, 0u, p_Position});
   ++m_PoseVersion;
   return static_cast<uint16_t>(m_Bones.size() - 1u);
 }
@@ -31,9 +31,28 @@ bool Skeleton::setBoneTransform(uint16_t p_Bone, const glm::vec3& p_Position, co
   if (p_Bone >= m_Bones.size())
     return false;
   m_Bones[p_Bone].position = p_Position;
-  m_Bones[p_Bone].orientation = p_Orientation;
+  m_Bones[p_Bone].orientation = m_Bones[p_Bone].animatedOrientation = p_Orientation;
   ++m_PoseVersion;
   return true;
+}
+
+void Skeleton::rotateBone(uint16_t p_Bone, const glm::quat& p_Rotation, int p_Space)
+{
+  if (p_Bone >= m_Bones.size())
+    return;
+  glm::quat& orientation = m_Bones[p_Bone].orientation;
+  if (p_Space == 0)
+    orientation = orientation * p_Rotation;
+  else if (p_Space == 1 || m_Owner == nullptr)
+    orientation = p_Rotation * orientation;
+  else
+  {
+    // Bones are kept in the owner's space: a world turn is the owner's view of it.
+    const glm::quat owner = m_Owner->getWorldOrientation();
+    orientation = glm::inverse(owner) * p_Rotation * owner * orientation;
+  }
+  orientation = glm::normalize(orientation);
+  ++m_PoseVersion;
 }
 
 bool Skeleton::getBoneWorldPosition(uint16_t p_Bone, glm::vec3& p_Position) const
@@ -63,6 +82,12 @@ glm::vec3 Skeleton::getRootBoneWorldPosition() const
 
 namespace Tessel::Core
 {
+namespace
+{
+// How long a stance's idle takes to blend in when the action hint changes.
+constexpr float kStanceBlendTime = 0.3f;
+} // namespace
+
 Skeleton& SkeletalAnimationComponent::getSkeleton()
 {
   return const_cast<Skeleton&>(static_cast<const SkeletalAnimationComponent*>(this)->getSkeleton());
@@ -88,5 +113,39 @@ void SkeletalAnimationComponent::setBoneLocalPosition(Foundation::Name32 p_Bone,
     skeleton.addBone(p_Bone, p_Offset);
   else
     skeleton.setBoneBindPosition(bone, p_Offset);
+}
+} // namespace Tessel::Core
+
+namespace Tessel::Core
+{
+void SkeletalAnimationComponent::setAnimationSelectorActionHint(Foundation::Name32 p_Hint)
+{
+  if (p_Hint == m_AnimationSelectorActionHint)
+    return;
+  m_AnimationSelectorActionHint = p_Hint;
+  // The selector's stance for the new hint takes over from the one playing.
+  const Foundation::Name32 idle =
+      m_HasAnimationSelector ? getAnimationSelection(Foundation::Name32("idle"), p_Hint) : Foundation::Name32::Blank;
+  if (!idle.valid() || m_AnimationSystem.findPlaying(idle) != nullptr)
+    return;
+  SkeletalAnimationInstance::PlaybackInfo playback;
+  playback.blendTime = kStanceBlendTime;
+  m_AnimationSystem.play(idle, p_Hint, playback, false);
+}
+
+void SkeletalAnimationComponent::update(float p_Seconds)
+{
+  m_AnimationSystem.animate(p_Seconds);
+  if (m_PostEntries.empty())
+    return;
+  Skeleton& skeleton = getSkeleton();
+  for (const SkeletalAnimationPostEntry& entry : m_PostEntries)
+  {
+    const uint16_t bone = skeleton.getBoneIndex(entry.getBoneName());
+    if (bone == Skeleton::kNoBone)
+      continue;
+    skeleton.restoreAnimatedBoneOrientation(bone);
+    skeleton.rotateBone(bone, entry.m_Rotation, 2);
+  }
 }
 } // namespace Tessel::Core
