@@ -55,9 +55,11 @@ TEST(VTFactories, BehaviourFactoriesMakeTheTypeTheirKeyNames)
 TEST(VTFactories, GameStatesAreMadeUnderTheirNames)
 {
   TestWorld world;
-  const char* const kStates[] = {"LevelSelection", "LevelLoading", "NextUI", "Main", "NextMain", "CharacterEditor",
-                                 "Menu", "WaitForInputEvent", "MessageBoxGameState", "VideoGameState",
-                                 "CreditsGameState", "ShowOnlineStatisticsGameState"};
+  // The engine's own two states first, then the game's.
+  const char* const kStates[] = {"VirtualKeyboardGameState", "AnnotationGameState", "LevelSelection", "LevelLoading",
+                                 "NextUI", "Main", "NextMain", "CharacterEditor", "Menu", "WaitForInputEvent",
+                                 "MessageBoxGameState", "VideoGameState", "CreditsGameState",
+                                 "ShowOnlineStatisticsGameState"};
   std::vector<Name32> keys = GameStateManager::getObjectFactoryKeys();
   ASSERT_EQ(keys.size(), std::size(kStates));
   for (size_t i = 0u; i < keys.size(); ++i)

@@ -53,14 +53,12 @@ AnnotationGameState::AnnotationGameState(const TaskDesc* p_Desc) : SheetGameStat
 
 void createEngineSheetGameStates(GameStateManager& p_Manager)
 {
-  static const bool s_Registered =
-      GameStateManager::registerObjectFactory(
-          new GameStateManager::SpecializedFactory<VirtualKeyboardGameState>(Foundation::Name32("VirtualKeyboardGameState"))) &&
-      GameStateManager::registerObjectFactory(
-          new GameStateManager::SpecializedFactory<AnnotationGameState>(Foundation::Name32("AnnotationGameState")));
-  if (!s_Registered)
-    return;
-  p_Manager.createGameState(Foundation::Name32("VirtualKeyboardGameState"));
-  p_Manager.createGameState(Foundation::Name32("AnnotationGameState"));
+  const Foundation::Name32 keyboard("VirtualKeyboardGameState");
+  const Foundation::Name32 annotation("AnnotationGameState");
+  // A factory already registered stays; the new one is dropped.
+  GameStateManager::registerObjectFactory(new GameStateManager::SpecializedFactory<VirtualKeyboardGameState>(keyboard));
+  GameStateManager::registerObjectFactory(new GameStateManager::SpecializedFactory<AnnotationGameState>(annotation));
+  p_Manager.createGameState(keyboard);
+  p_Manager.createGameState(annotation);
 }
 } // namespace Tessel::Core
