@@ -78,6 +78,9 @@ void runInstanceTask(uint32_t p_Count, const InstanceTaskBody& p_Body);
 // render system's "System" scheduler.
 void setInstanceTaskScheduler(Tessel::Renderer::Tasks::Scheduler* p_Scheduler);
 void resetInstanceTaskScheduler();
+// The scheduler instance tasks and the particle pass's task sets run on; null or not running:
+// the calling thread runs them alone.
+Tessel::Renderer::Tasks::Scheduler* getInstanceTaskScheduler();
 
 // Writes one block into the command's per-instance ("PerInstance") slot: a 256-byte piece of
 // the frame's per-instance uniform memory, its offset stored in the command. true when the

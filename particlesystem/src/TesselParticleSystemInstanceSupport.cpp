@@ -42,12 +42,16 @@ void resetInstanceTaskScheduler()
   g_InstanceTaskSchedulerSet = false;
 }
 
+Tessel::Renderer::Tasks::Scheduler* getInstanceTaskScheduler()
+{
+  return g_InstanceTaskSchedulerSet ? g_InstanceTaskScheduler : Tessel::Renderer::System::ms_SystemScheduler;
+}
+
 void runInstanceTask(uint32_t p_Count, const InstanceTaskBody& p_Body)
 {
   if (p_Count == 0u)
     return;
-  Tessel::Renderer::Tasks::Scheduler* scheduler =
-      g_InstanceTaskSchedulerSet ? g_InstanceTaskScheduler : Tessel::Renderer::System::ms_SystemScheduler;
+  Tessel::Renderer::Tasks::Scheduler* scheduler = getInstanceTaskScheduler();
   if (scheduler == nullptr || !scheduler->isRunning())
   {
     p_Body(uint64_t(p_Count) << 32u, 0u, 0u);

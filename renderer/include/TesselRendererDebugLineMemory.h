@@ -1,9 +1,9 @@
 #pragma once
 // The line memory of a "DebugLine" pass: the segments the pass and other debug tools append
 // during a frame, two line vertices each, written straight into the pass's mapped vertex buffer.
-// The buffer has one region of kMaxLineVertices per frame in flight; the vertices in use lie in
-// the region of the frame in which the first of them was written, so the CPU never writes what
-// the previous frame's GPU work still reads.
+// The buffer has one region of kMaxLineVertices per frame in flight; the vertices in use lie in a
+// region no unfinished frame reads, so the CPU never writes what GPU work still reads. Segments
+// appended while both regions are read (between two frames) wait in CPU memory until one is free.
 
 #include "TesselRendererResources.h"
 
@@ -41,6 +41,10 @@ const LineVertex* lineVertexBufferMemory(Resources::Ref p_PassRef);
 uint32_t lineVertexCount(Resources::Ref p_PassRef);
 // Forgets the pass's segments (the pass does so once it has drawn them).
 void resetLineVertexCount(Resources::Ref p_PassRef);
+// Before the pass draws: segments held in CPU memory go into a free region.
+void moveHeldLinesIntoRegion(Resources::Ref p_PassRef);
+// The pass's region is read by the frame being recorded.
+void noteLineRegionRead(Resources::Ref p_PassRef);
 
 // The thread allowed to append (the one that loads the configuration and runs the frame). Before
 // any is set, every thread is.

@@ -268,6 +268,7 @@ private:
 };
 
 // The command buffer entry of a queue: the frame's primary command buffer for the queues the
-// renderer records into; the primary one too, after its report, for a queue id beyond them.
-uint16_t getQueueCommandBufferIndex(uint8_t p_QueueId);
+// renderer records into; the primary one too for a queue id beyond them, reported once per pass
+// (p_PassName) so a configuration asking for a third queue does not fill the log every frame.
+uint16_t getQueueCommandBufferIndex(uint8_t p_QueueId, uint32_t p_PassName);
 } // namespace Tessel::Renderer::RenderPasses

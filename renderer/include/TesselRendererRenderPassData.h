@@ -3,6 +3,7 @@
 // render-pass type, and the render-pass type registry the render steps are built from.
 
 #include "TesselRendererDebugLineMemory.h"
+#include "TesselRendererFrameRegions.h"
 #include "TesselRendererResourceColumns.h"
 #include "TesselRendererResourcesManager.h"
 
@@ -117,6 +118,8 @@ TESSELR_PASS_DATA(DebugGeometryData)
   // when the first of them was written).
   Column<DebugBatchArray<uint32_t>> batchVertexCounts;
   Column<DebugBatchArray<uint8_t>> batchRegions;
+  // Which frame last read each region of a batch, and the vertices held while none was free.
+  Column<DebugBatchArray<FrameRegionState>> batchRegionStates;
   Column<DebugBatchArray<Ref>> batchDrawCommandRefs;
   // Made by the first render that gets past the skip rules; the bit records that they exist.
   Column<Ref> irradianceProbeSphereDrawCommandRef;
@@ -142,6 +145,8 @@ TESSELR_PASS_DATA(DebugLineData)
   Column<uint32_t> lineVertexCount;
   // The region the vertices in use lie in.
   Column<uint8_t> lineRegion;
+  // Which frame last read each region, and the vertices held while none was free.
+  Column<FrameRegionState> lineRegionState;
   // Set once a pass without line memory has said so.
   BitSetColumn missingMemoryReported;
 };

@@ -106,11 +106,12 @@ void computeRenderSize(glm::uvec2& p_Size, uint8_t p_RenderSize)
   const glm::uvec2& backbuffer = Settings::getBackbufferSize();
   switch (RenderSize(p_RenderSize))
   {
+  // Reduced sizes keep one texel per side: a back buffer of a few pixels must not make empty images.
   case RenderSize::kHalf:
-    p_Size = glm::uvec2(backbuffer.x >> 1u, backbuffer.y >> 1u);
+    p_Size = glm::max(glm::uvec2(backbuffer.x >> 1u, backbuffer.y >> 1u), glm::uvec2(1u));
     break;
   case RenderSize::kQuarter:
-    p_Size = glm::uvec2(backbuffer.x >> 2u, backbuffer.y >> 2u);
+    p_Size = glm::max(glm::uvec2(backbuffer.x >> 2u, backbuffer.y >> 2u), glm::uvec2(1u));
     break;
   case RenderSize::kCubemap:
     p_Size = Settings::getCubeMapProcessingResolution();

@@ -8,6 +8,7 @@
 #include "renderpasses/TesselRendererRenderPassDebugLineColor.h"
 
 #include <atomic>
+#include <cstring>
 
 namespace Tessel::Renderer::RenderPasses::DebugLine
 {
@@ -56,8 +57,35 @@ const LineVertex* lineVertexBufferMemory(Resources::Ref p_PassRef)
   if (!isDebugLinePass(p_PassRef))
     return nullptr;
   const DebugLineData& data = Pool::ms_Data;
-  const LineVertex* memory = data.lineVertexBufferMemory[p_PassRef.d.id];
-  return memory != nullptr ? memory + size_t(data.lineRegion[p_PassRef.d.id]) * kMaxLineVertices : nullptr;
+  const uint32_t id = p_PassRef.d.id;
+  const LineVertex* memory = data.lineVertexBufferMemory[id];
+  if (memory == nullptr)
+    return nullptr;
+  // Held vertices are all the pass has: they were appended while no region was free.
+  const Foundation::Vector<uint8_t>& held = data.lineRegionState[id].heldBytes;
+  if (!held.empty())
+    return reinterpret_cast<const LineVertex*>(held.data());
+  return memory + size_t(data.lineRegion[id]) * kMaxLineVertices;
+}
+
+void moveHeldLinesIntoRegion(Resources::Ref p_PassRef)
+{
+  if (!isDebugLinePass(p_PassRef))
+    return;
+  DebugLineData& data = Pool::ms_Data;
+  const uint32_t id = p_PassRef.d.id;
+  FrameRegionState& state = data.lineRegionState[id];
+  if (state.heldBytes.empty() || data.lineVertexBufferMemory[id] == nullptr)
+    return;
+  size_t written = size_t(data.lineVertexCount[id]) * sizeof(LineVertex) - state.heldBytes.size();
+  regionAppendTarget(state, data.lineRegion[id], written, reinterpret_cast<uint8_t*>(data.lineVertexBufferMemory[id]),
+                     size_t(kMaxLineVertices) * sizeof(LineVertex), 0u);
+}
+
+void noteLineRegionRead(Resources::Ref p_PassRef)
+{
+  if (isDebugLinePass(p_PassRef))
+    noteRegionRead(Pool::ms_Data.lineRegionState[p_PassRef.d.id], Pool::ms_Data.lineRegion[p_PassRef.d.id]);
 }
 
 uint32_t lineVertexCount(Resources::Ref p_PassRef)
@@ -67,8 +95,10 @@ uint32_t lineVertexCount(Resources::Ref p_PassRef)
 
 void resetLineVertexCount(Resources::Ref p_PassRef)
 {
-  if (isDebugLinePass(p_PassRef))
-    Pool::ms_Data.lineVertexCount[p_PassRef.d.id] = 0u;
+  if (!isDebugLinePass(p_PassRef))
+    return;
+  Pool::ms_Data.lineVertexCount[p_PassRef.d.id] = 0u;
+  Pool::ms_Data.lineRegionState[p_PassRef.d.id].heldBytes.clear();
 }
 
 void setLineProducerThread(std::thread::id p_Thread)
@@ -114,11 +144,13 @@ void addLine(Resources::Ref p_PassRef, const glm::vec3& p_Start, uint32_t p_Star
     }
     return;
   }
-  if (index == 0u)
-    data.lineRegion[id] = uint8_t(System::ms_CurrentBufferingIndex % System::ms_MultiBufferingBufferCount);
-  LineVertex* const region = memory + size_t(data.lineRegion[id]) * kMaxLineVertices;
-  region[index] = {p_Start, p_StartColor};
-  region[index + 1u] = {p_End, p_EndColor};
+  // Between frames both regions may still be read: the segment then waits in CPU memory.
+  FrameRegionState& state = data.lineRegionState[id];
+  size_t written = size_t(index) * sizeof(LineVertex) - state.heldBytes.size();
+  const LineVertex segment[2] = {{p_Start, p_StartColor}, {p_End, p_EndColor}};
+  uint8_t* const target = regionAppendTarget(state, data.lineRegion[id], written, reinterpret_cast<uint8_t*>(memory),
+                                             size_t(kMaxLineVertices) * sizeof(LineVertex), sizeof(segment));
+  memcpy(target, segment, sizeof(segment));
   count = index + 2u;
 }
 } // namespace Tessel::Renderer::RenderPasses::DebugLine

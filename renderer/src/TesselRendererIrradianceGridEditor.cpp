@@ -228,7 +228,7 @@ void drawProbeSection(uint32_t p_CameraCellIndex)
   if (ImGui::Button("Pick Cell"))
   {
     // A cell outside the grid cannot hold a probe: picking one keeps the last selection.
-    if (isCellIndexValid(p_CameraCellIndex))
+    if (Internal::isCellIndexValid(p_CameraCellIndex))
       Internal::g_SelectedCellIndex = int32_t(p_CameraCellIndex);
   }
   if (Internal::g_SelectedCellIndex == -1)
@@ -239,7 +239,7 @@ void drawProbeSection(uint32_t p_CameraCellIndex)
   if (probe == kInvalidProbeIndex)
   {
     ImGui::SameLine();
-    if (ImGui::Button("Create Probe") && isCellIndexValid(cell))
+    if (ImGui::Button("Create Probe") && Internal::isCellIndexValid(cell))
       placeProbe(cell, true);
   }
   else

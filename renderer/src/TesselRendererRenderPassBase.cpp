@@ -15,10 +15,14 @@
 #include "TesselRendererCommandBufferManagerVulkan.h"
 #include "TesselRendererDebugMarkers.h"
 #include "TesselRendererProfiler.h"
+#include "TesselRendererStatesVulkan.h"
+#include "TesselRendererUnshadowedImage.h"
 
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <unordered_set>
 
 namespace Tessel::Renderer::RenderPasses
 {
@@ -630,10 +634,15 @@ void bindPassInputs(Ref p_DrawCommandRef, const Foundation::Vector<PassInputDesc
     }
     else
       imageRef = Resources::Image::findByName(Foundation::Name(input.resourceName.c_str()));
+    uint8_t sampler = Resources::findSamplerByName(input.sampler.c_str());
+    // A shadow buffer no pass makes (the render steps have no Shadows pass): a comparison reads
+    // depth only, so the default colour image will not do; the default shadow image reads lit.
+    if (!input.isSwapchain && sampler == uint8_t(SamplerType::kShadow) &&
+        Resources::Image::ms_NameResourceMap.count(Foundation::Name(input.resourceName.c_str()).m_Hash) == 0u)
+      imageRef = Unshadowed::defaultShadowImage();
     TESSELR_ASSERT(imageRef.isValid());
     if (!imageRef.isValid())
       continue;
-    uint8_t sampler = Resources::findSamplerByName(input.sampler.c_str());
     if (sampler == kNoSampler &&
         passBaseImageBindingType(p_DrawCommandRef, bindingName.m_Hash, programType) == Resources::BindingType::kCombinedImageSampler)
     {
@@ -758,9 +767,16 @@ RenderPassFrameType::RenderPassFrameType(const char* p_TypeName)
 {
 }
 
-uint16_t getQueueCommandBufferIndex(uint8_t p_QueueId)
+uint16_t getQueueCommandBufferIndex(uint8_t p_QueueId, uint32_t p_PassName)
 {
-  TESSELR_ASSERT(p_QueueId < kPassFrameQueueCount && "Unknown queue id");
+  if (p_QueueId >= kPassFrameQueueCount)
+  {
+    static std::mutex s_ReportedMutex;
+    static std::unordered_set<uint32_t> s_ReportedPasses;
+    const std::lock_guard<std::mutex> lock(s_ReportedMutex);
+    if (s_ReportedPasses.insert(p_PassName).second)
+      TESSELR_ASSERT(p_QueueId < kPassFrameQueueCount && "Unknown queue id");
+  }
   return System::ms_CurrentPrimaryCommandBufferIndex;
 }
 
@@ -788,7 +804,7 @@ RenderPassFrame::RenderPassFrame(const RenderPassFrameType& p_Type, const BaseDa
   m_CpuTick = Profiler::enter(m_CpuToken).startTick;
   m_GpuToken = p_Type.gpuToken;
   m_GpuTick = Profiler::enterGpu(m_GpuToken).startTick;
-  m_CommandBufferIndex = (flags & kPassFavorAsyncQueue) != 0u ? getQueueCommandBufferIndex(p_Data->queueId[id])
+  m_CommandBufferIndex = (flags & kPassFavorAsyncQueue) != 0u ? getQueueCommandBufferIndex(p_Data->queueId[id], p_Data->passName[id])
                                                               : System::ms_CurrentPrimaryCommandBufferIndex;
   DebugMarkers::beginRegion(p_Type.regionText.c_str());
   m_GpuTimingIndex = p_Data->gpuTimingEntryIndex[id];

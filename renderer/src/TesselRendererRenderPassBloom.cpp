@@ -193,7 +193,7 @@ void createComputeCommands(Ref p_PassRef)
 
 glm::uvec2 chainSize(const glm::uvec2& p_BackbufferSize)
 {
-  return p_BackbufferSize >> 1u;
+  return glm::max(p_BackbufferSize >> 1u, glm::uvec2(1u));
 }
 
 glm::uvec2 lumImageSize(const glm::uvec2& p_BackbufferSize)

@@ -38,7 +38,7 @@ void DebugGeometryData::resize(uint32_t p_Entries)
 {
   BaseData::resize(p_Entries);
   Resources::resizeColumns(p_Entries, pipelineLayoutRef, batchPipelineRefs, batchVertexBufferRefs, batchMappedMemory,
-                           batchVertexCounts, batchRegions, batchDrawCommandRefs, irradianceProbeSphereDrawCommandRef,
+                           batchVertexCounts, batchRegions, batchRegionStates, batchDrawCommandRefs, irradianceProbeSphereDrawCommandRef,
                            specularProbeSphereDrawCommandRef, probeSphereDrawCommandsCreated, queuedInstances, descFlags,
                            flagMasks);
 }
@@ -47,7 +47,7 @@ void DebugLineData::resize(uint32_t p_Entries)
 {
   BaseData::resize(p_Entries);
   Resources::resizeColumns(p_Entries, pipelineRef, pipelineLayoutRef, drawCommandRef, flags, flagMasks, lineVertexBufferRef,
-                           lineVertexBufferMemory, lineVertexCount, lineRegion, missingMemoryReported);
+                           lineVertexBufferMemory, lineVertexCount, lineRegion, lineRegionState, missingMemoryReported);
 }
 
 void EyeAdaptationData::resize(uint32_t p_Entries)

@@ -329,10 +329,11 @@ void drawTriangle(Ref p_RenderPassRef, const glm::vec3& p_Vertex0, const glm::ve
       Logging::logMessage(Logging::kWarning, "%s", "Batch memory exhausted!");
     return;
   }
-  if (count == 0u)
-    data.batchRegions[id][slot] = uint8_t(System::ms_CurrentBufferingIndex % System::ms_MultiBufferingBufferCount);
+  // Between frames both regions may still be read: the triangle then waits in CPU memory.
+  FrameRegionState& state = data.batchRegionStates[id][slot];
+  size_t written = size_t(count) * kBatchVertexSize - state.heldBytes.size();
   const uint32_t color = packBatchColor(p_Color);
-  uint8_t* vertex = mapped + data.batchRegions[id][slot] * kBatchRegionSize + count * kBatchVertexSize;
+  uint8_t* vertex = regionAppendTarget(state, data.batchRegions[id][slot], written, mapped, kBatchRegionSize, 3u * kBatchVertexSize);
   for (const glm::vec3* position : {&p_Vertex0, &p_Vertex1, &p_Vertex2})
   {
     memcpy(vertex, position, sizeof(glm::vec3));
@@ -533,6 +534,7 @@ void init(Ref p_PassRef, const Foundation::JsonValue* p_Description)
   data.batchMappedMemory[id].fill(nullptr);
   data.batchVertexCounts[id].fill(0u);
   data.batchRegions[id].fill(0u);
+  data.batchRegionStates[id].fill(FrameRegionState());
   data.batchDrawCommandRefs[id].fill(Ref());
 
   // The pipelines are built against the pass's render pass: without outputs there is nothing to
@@ -571,6 +573,7 @@ void deinit(Ref p_PassRef)
   data.batchVertexBufferRefs[id].fill(Ref());
   data.batchMappedMemory[id].fill(nullptr);
   data.batchVertexCounts[id].fill(0u);
+  data.batchRegionStates[id].fill(FrameRegionState());
   data.batchPipelineRefs[id].fill(Ref());
   // Invalid Refs of a set-up that stopped early, and a second call, are passed over.
   releasePassResources<DrawCommand>(drawCommands);

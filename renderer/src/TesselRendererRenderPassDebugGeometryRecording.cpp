@@ -397,9 +397,14 @@ void recordBatches(VkCommandBuffer p_CommandBuffer, Ref p_PassRef, uint8_t p_Cam
     uint32_t& count = data.batchVertexCounts[id][slot];
     if (count == 0u)
       continue;
+    FrameRegionState& state = data.batchRegionStates[id][slot];
+    size_t written = size_t(count) * kBatchVertexSize - state.heldBytes.size();
+    if (!state.heldBytes.empty())
+      regionAppendTarget(state, data.batchRegions[id][slot], written, data.batchMappedMemory[id][slot], kBatchRegionSize, 0u);
     const Ref drawCommand = data.batchDrawCommandRefs[id][slot];
-    if (DrawCommand::isAlive(drawCommand))
+    if (DrawCommand::isAlive(drawCommand) && state.heldBytes.empty())
     {
+      noteRegionRead(state, data.batchRegions[id][slot]);
       updatePassUniformOffsets(data, id, drawCommand, p_CameraIndex);
       SOA_RES(DrawCommand, vertexCount, drawCommand) = count;
       Foundation::Vector<uint64_t>& vertexOffsets = SOA_RES(DrawCommand, vulkanVertexBufferOffsets, drawCommand);
@@ -410,6 +415,7 @@ void recordBatches(VkCommandBuffer p_CommandBuffer, Ref p_PassRef, uint8_t p_Cam
       DrawCommandDispatcher::recordDrawCommand(p_CommandBuffer, drawCommand, lastPipeline);
     }
     count = 0u;
+    state.heldBytes.clear();
   }
 }
 
@@ -454,6 +460,8 @@ void render(Ref p_PassRef, uint8_t p_CameraIndex, float /*p_DeltaTime*/)
   {
     queue.clear();
     data.batchVertexCounts[id].fill(0u);
+    for (FrameRegionState& state : data.batchRegionStates[id])
+      state.heldBytes.clear();
     return;
   }
 

@@ -123,6 +123,7 @@ bool createLineResources(Ref p_PassRef, bool p_DepthTest, const char* p_PassName
   TESSELR_ASSERT(mapped != nullptr && "Memory is not mappable");
   data.lineVertexBufferMemory[id] = static_cast<LineVertex*>(mapped);
   data.lineRegion[id] = 0u;
+  data.lineRegionState[id] = FrameRegionState();
   if (mapped == nullptr)
   {
     // Without line memory the pass takes no segment and draws no line; said once, here.
@@ -315,9 +316,12 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
   const Ref drawCommand = data.drawCommandRef[id];
   const VkCommandBuffer commandBuffer = frame.commandBuffer();
   const Ref framebufferRef = passFramebuffer(data, id);
+  moveHeldLinesIntoRegion(p_PassRef);
   if ((clears || count != 0u) && commandBuffer != VK_NULL_HANDLE && Framebuffer::isAlive(framebufferRef) &&
       DrawCommand::isAlive(drawCommand))
   {
+    if (count != 0u)
+      noteLineRegionRead(p_PassRef);
     updatePassUniformOffsets(data, id, drawCommand, p_FrustumSetIndex);
     SOA_RES(DrawCommand, vertexCount, drawCommand) = data.lineVertexBufferMemory[id] != nullptr ? count : 0u;
     Foundation::Vector<uint64_t>& vertexOffsets = SOA_RES(DrawCommand, vulkanVertexBufferOffsets, drawCommand);
@@ -327,6 +331,6 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
     updatePassUniformOffsets(data, id, drawCommand, p_FrustumSetIndex);
     recordPassDraw(frame, data, id, framebufferRef, drawCommand);
   }
-  count = 0u;
+  resetLineVertexCount(p_PassRef);
 }
 } // namespace Tessel::Renderer::RenderPasses::DebugLine

@@ -68,6 +68,8 @@ struct AdaptationInstanceData
 };
 static_assert(sizeof(AdaptationInstanceData) == 48u, "the adaptation program's \"PerInstance\" block");
 
+constexpr const char* kAdaptationReadbackName = "EyeAdaptationReadback";
+
 Ref createBuffer(const char* p_Name, Memory::GpuMemoryUsage p_Usage, Memory::GpuMemoryLifetime p_Lifetime, uint32_t p_Size)
 {
   const Ref buffer = Buffer::createResource(Foundation::Name(p_Name));
@@ -215,12 +217,17 @@ void init(Ref p_PassRef, const Foundation::JsonValue* p_Description)
   const Ref histogramReadBack = createBuffer("HistogramReadBackBuffer", GpuMemoryUsage::kStagingBuffers,
                                              GpuMemoryLifetime::kResolutionDependent, kReadBackSize);
   TESSELR_EYE(histogramReadBackBufferRef, p_PassRef) = histogramReadBack;
+  // The read-back of the adapted value is static memory: it outlives a reload, and the next
+  // set-up takes the one the last teardown left instead of making another.
+  const Ref keptReadBack = Buffer::findByName(Foundation::Name(kAdaptationReadbackName));
+  const bool readBackKept = Buffer::isAlive(keptReadBack) && Buffer::areInternalResourcesCreated(keptReadBack);
   const Ref adaptationReadBack =
-      createBuffer("EyeAdaptationReadback", GpuMemoryUsage::kStagingBuffers, GpuMemoryLifetime::kStatic, kAdaptationBufferSize);
+      readBackKept ? keptReadBack
+                   : createBuffer(kAdaptationReadbackName, GpuMemoryUsage::kStagingBuffers, GpuMemoryLifetime::kStatic, kAdaptationBufferSize);
   TESSELR_EYE(eyeAdaptationReadbackBufferRef, p_PassRef) = adaptationReadBack;
   Resources::RefList buffers;
   for (const Ref buffer : {adaptation, histogramReadBack, adaptationReadBack})
-    if (buffer.isValid())
+    if (buffer.isValid() && (buffer != keptReadBack || !readBackKept))
       buffers.push_back(buffer);
   for (const Ref buffer : buffers)
     if (SOA_RES(Buffer, descBufferType, buffer) == Resources::BufferType::kStorage)
@@ -228,7 +235,7 @@ void init(Ref p_PassRef, const Foundation::JsonValue* p_Description)
   if (!buffers.empty())
     Buffer::createInternalResources(buffers);
 
-  if (images.size() == 2u && buffers.size() == 3u)
+  if (images.size() == 2u && buffers.size() + (readBackKept ? 1u : 0u) == 3u)
     createComputeCommands(p_PassRef);
   if (!allAlive(resourcesOf(p_PassRef)))
   {
@@ -258,8 +265,8 @@ void deinit(Ref p_PassRef)
   TESSELR_EYE(histogramReduceImageRef, p_PassRef) = Ref();
   releaseImages(images);
 
-  const Resources::RefList buffers = {TESSELR_EYE(eyeAdaptationBufferRef, p_PassRef), TESSELR_EYE(histogramReadBackBufferRef, p_PassRef),
-                                      TESSELR_EYE(eyeAdaptationReadbackBufferRef, p_PassRef)};
+  // The static read-back stays alive for the next set-up (and the renderer's shutdown).
+  const Resources::RefList buffers = {TESSELR_EYE(eyeAdaptationBufferRef, p_PassRef), TESSELR_EYE(histogramReadBackBufferRef, p_PassRef)};
   TESSELR_EYE(eyeAdaptationBufferRef, p_PassRef) = Ref();
   TESSELR_EYE(histogramReadBackBufferRef, p_PassRef) = Ref();
   TESSELR_EYE(eyeAdaptationReadbackBufferRef, p_PassRef) = Ref();

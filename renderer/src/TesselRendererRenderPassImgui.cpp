@@ -437,7 +437,7 @@ void _recordDrawData(float /*p_DeltaTime*/, Ref p_PassRef)
   if (drawData == nullptr || drawData->CmdListsCount == 0)
     return;
   const Ref framebufferRef = passFramebuffer(data, id);
-  const uint16_t primary = (data.passFlags[id] & kPassFavorAsyncQueue) != 0u ? getQueueCommandBufferIndex(data.queueId[id])
+  const uint16_t primary = (data.passFlags[id] & kPassFavorAsyncQueue) != 0u ? getQueueCommandBufferIndex(data.queueId[id], data.passName[id])
                                                                               : System::ms_CurrentPrimaryCommandBufferIndex;
   const VkCommandBuffer commandBuffer = CommandBufferManagerVulkan::getCommandBuffer(primary);
   if (commandBuffer == VK_NULL_HANDLE || !Framebuffer::isAlive(framebufferRef) || !Buffer::isAlive(g_VertexBufferRef) ||

@@ -417,7 +417,8 @@ void render(Ref p_PassRef, uint8_t /*p_FrustumSetIndex*/, float /*p_DeltaTime*/)
   }
   // The queue is the one the MotionBlur pass records on.
   const uint8_t pairedFlags = TESSELR_MOTION_BLUR(passFlags, motionBlur);
-  const uint16_t index = (pairedFlags & kPassFavorAsyncQueue) != 0u ? getQueueCommandBufferIndex(TESSELR_MOTION_BLUR(queueId, motionBlur))
+  const uint16_t index = (pairedFlags & kPassFavorAsyncQueue) != 0u ? getQueueCommandBufferIndex(TESSELR_MOTION_BLUR(queueId, motionBlur),
+                                                                                                 TESSELR_MOTION_BLUR(passName, motionBlur))
                                                                     : System::ms_CurrentPrimaryCommandBufferIndex;
   const VkCommandBuffer commandBuffer = CommandBufferManagerVulkan::getCommandBuffer(index);
   if (commandBuffer == VK_NULL_HANDLE)

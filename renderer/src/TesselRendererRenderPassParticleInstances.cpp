@@ -32,6 +32,7 @@
 #include "TesselRendererSystemViews.h"
 #include "TesselRendererUniformManager.h"
 #include "TesselRendererVulkanState.h"
+#include "renderpasses/TesselRendererParticleInstanceTaskSets.h"
 #include "renderpasses/TesselRendererRenderPassModules.h"
 
 #include <glm/mat4x4.hpp>
@@ -216,6 +217,7 @@ void recordBuffer(uint16_t p_CommandBufferIndex, Ref p_Buffer, uint32_t p_SrcAcc
 }
 } // namespace
 
+
 ParticlePrepareInstanceBlock makePrepareBlock(const InstanceBlockInputs& p_Inputs)
 {
   return ParticlePrepareInstanceBlock{p_Inputs.indexCount, p_Inputs.particleIndexOffset, p_Inputs.drawIndirectOffset / 4u,
@@ -280,27 +282,37 @@ ParticleInstanceFragmentBlock makeFragmentBlock(const InstanceBlockInputs& p_Inp
 VisibleParticleCommandLists _collectVisibleDrawCommands(uint16_t p_FrustumIndex, const Foundation::Vector<uint16_t>& p_MaterialPassIds)
 {
   TESSELR_PROFILE_SCOPE("Renderer", "Collect Visible Particle Inst. Draw Commands", 0x80ff00ffu);
-  g_VisibleComputeCommandRefs.clear();
-  g_VisibleDrawCommandRefs.clear();
+  RenderPasses::Internal::CollectParticleInstanceDrawCommandsTaskSet& task = RenderPasses::Internal::g_CollectParticleInstanceDrawCommandsTaskSet;
+  const uint32_t slots = RenderPasses::Internal::particleTaskSetWorkerSlots();
+  // The lists only grow: a frame needing as many as an earlier one allocates nothing.
+  if (task.m_PerWorkerDrawCommandRefs.size() < slots)
+  {
+    task.m_PerWorkerComputeCommandRefs.resize(slots);
+    task.m_PerWorkerDrawCommandRefs.resize(slots);
+  }
+  for (Foundation::Vector<Ref>& list : task.m_PerWorkerComputeCommandRefs)
+    list.clear();
+  for (Foundation::Vector<Ref>& list : task.m_PerWorkerDrawCommandRefs)
+    list.clear();
+  task.m_FrustumIndex = p_FrustumIndex;
   const auto& perMaterialPass = PS::ms_ParticleDrawCommandsPerMaterialPass;
   for (const uint16_t materialPass : p_MaterialPassIds)
   {
     if (materialPass >= perMaterialPass.size())
       continue;
-    for (const auto& pair : perMaterialPass[materialPass])
-    {
-      if (!Resources::DrawCommand::isAlive(pair.second) ||
-          (SOA_RES(Resources::DrawCommand, descFlags, pair.second) & Resources::kDrawHiddenFlag) != 0u)
-        continue;
-      const Ref owner = SOA_RES(Resources::DrawCommand, emitterInstanceRef, pair.second);
-      TESSELR_ASSERT(owner.isValid() && Tessel::ParticleSystem::EmitterInstance::isAlive(owner));
-      // A draw whose instance has gone has nothing to draw from.
-      if (!PS::EmitterInstance::isAlive(owner) || !isInstanceDrawn(owner, p_FrustumIndex))
-        continue;
-      g_VisibleComputeCommandRefs.push_back(pair.first);
-      g_VisibleDrawCommandRefs.push_back(pair.second);
-    }
+    task.m_DrawCommandPairs = &perMaterialPass[materialPass];
+    task.m_MaterialPassIndex = materialPass;
+    task.m_SetSize = uint32_t(perMaterialPass[materialPass].size());
+    RenderPasses::Internal::runParticleTaskSet(task);
   }
+  task.m_DrawCommandPairs = nullptr;
+  // Merged in worker order: a worker appends both halves of a pair, so the lists stay aligned.
+  g_VisibleComputeCommandRefs.clear();
+  g_VisibleDrawCommandRefs.clear();
+  for (const Foundation::Vector<Ref>& list : task.m_PerWorkerComputeCommandRefs)
+    g_VisibleComputeCommandRefs.insert(g_VisibleComputeCommandRefs.end(), list.begin(), list.end());
+  for (const Foundation::Vector<Ref>& list : task.m_PerWorkerDrawCommandRefs)
+    g_VisibleDrawCommandRefs.insert(g_VisibleDrawCommandRefs.end(), list.begin(), list.end());
   return VisibleParticleCommandLists{&g_VisibleComputeCommandRefs, &g_VisibleDrawCommandRefs};
 }
 
@@ -322,20 +334,22 @@ uint32_t _updateInstanceUniformData(const VisibleParticleCommandLists& p_Lists, 
   for (size_t k = 0u; k < drawCommands.size(); ++k)
     if (Resources::DrawCommand::isAlive(drawCommands[k]))
       SOA_RES(Resources::DrawCommand, drawIndirectOffset, drawCommands[k]) = uint32_t(k) * kDrawIndirectArgumentWords * 4u;
-  const uint32_t shared[4] = {UniformManager::getPerFrameOffset(*p_PerFrameVertex),
-                              UniformManager::getPerFrameOffset(*p_PerFrameFragment),
-                              UniformManager::getPerViewOffset(*p_PerViewVertex, p_FrustumIndex),
-                              UniformManager::getPerViewOffset(*p_PerViewFragment, p_FrustumIndex)};
+  RenderPasses::Internal::ParticleInstanceUniformDataUpdateTaskSet& task = RenderPasses::Internal::g_ParticleInstanceUniformDataUpdateTaskSet;
+  // The offset maps are read (and the per-view one filled) here, before any worker runs.
+  task.m_PerFrameVertexUniformOffset = UniformManager::getPerFrameOffset(*p_PerFrameVertex);
+  task.m_PerFrameFragmentUniformOffset = UniformManager::getPerFrameOffset(*p_PerFrameFragment);
+  task.m_PerViewVertexUniformOffset = UniformManager::getPerViewOffset(*p_PerViewVertex, p_FrustumIndex);
+  task.m_PerViewFragmentUniformOffset = UniformManager::getPerViewOffset(*p_PerViewFragment, p_FrustumIndex);
   if (drawCommands.empty() || !Resources::Frustum::isAlive(p_FrustumRef))
     return dropped;
-  const uint32_t volumetrics = volumetricsFrameCounter();
-  PS::Internal::runInstanceTask(uint32_t(drawCommands.size()), [&](uint64_t p_Range, uint32_t, uint32_t) {
-    TESSELR_PROFILE_SCOPE("Renderer", "Update Particle Uniform Data", 0x80ff00ffu);
-    const uint32_t end = std::min<uint32_t>(uint32_t(p_Range >> 32u), uint32_t(drawCommands.size()));
-    for (uint32_t i = uint32_t(p_Range); i < end; ++i)
-      writeInstanceBlocks(i < computeCommands.size() ? computeCommands[i] : Ref(), drawCommands[i], p_FrustumRef, volumetrics,
-                          shared);
-  });
+  task.m_VolumetricsFrameCounter = volumetricsFrameCounter();
+  task.m_FrustumRef = p_FrustumRef;
+  task.m_ComputeCommandRefs = &computeCommands;
+  task.m_DrawCommandRefs = &drawCommands;
+  task.m_SetSize = uint32_t(drawCommands.size());
+  RenderPasses::Internal::runParticleTaskSet(task);
+  task.m_ComputeCommandRefs = nullptr;
+  task.m_DrawCommandRefs = nullptr;
   return dropped;
 }
 
@@ -348,7 +362,8 @@ void _prepareRendering(Ref p_PassRef, const Foundation::Vector<Ref>* p_ComputeCo
   uint16_t passIndex = mainIndex;
   if (ParticlePassPool::checkRef(p_PassRef) &&
       (ParticlePassPool::lookup(ParticlePassPool::ms_Data.passFlags, p_PassRef) & kPassFavorAsyncQueue) != 0u)
-    passIndex = getQueueCommandBufferIndex(ParticlePassPool::lookup(ParticlePassPool::ms_Data.queueId, p_PassRef));
+    passIndex = getQueueCommandBufferIndex(ParticlePassPool::lookup(ParticlePassPool::ms_Data.queueId, p_PassRef),
+                                           ParticlePassPool::lookup(ParticlePassPool::ms_Data.passName, p_PassRef));
   const Foundation::Name marker("ParticlePrepareRendering");
   DebugMarkers::writeMarker(mainIndex, marker.m_Hash);
   recordBuffer(passIndex, PS::ms_ParticleDrawIndirectBufferRef, Access::kIndirectCommandRead, kRW, Stage::kDrawIndirect,
@@ -528,3 +543,67 @@ void renderShadows(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime
   Statistics::setCustomCounter(Foundation::Name((prefix + "': Visible Draw Commands (Local Lights)").c_str()), localTotal);
 }
 } // namespace Tessel::Renderer::RenderPasses::GenericParticle
+
+namespace Tessel::Renderer::RenderPasses::Internal
+{
+CollectParticleInstanceDrawCommandsTaskSet g_CollectParticleInstanceDrawCommandsTaskSet;
+ParticleInstanceUniformDataUpdateTaskSet g_ParticleInstanceUniformDataUpdateTaskSet;
+
+uint32_t particleTaskSetWorkerSlots()
+{
+  const Tasks::Scheduler* scheduler = Tessel::ParticleSystem::Internal::getInstanceTaskScheduler();
+  return (scheduler != nullptr && scheduler->isRunning() ? scheduler->getWorkerCount() : 0u) + 1u;
+}
+
+void runParticleTaskSet(Tasks::UserTask& p_Task)
+{
+  if (p_Task.m_SetSize == 0u)
+    return;
+  Tasks::Scheduler* scheduler = Tessel::ParticleSystem::Internal::getInstanceTaskScheduler();
+  if (scheduler == nullptr || !scheduler->isRunning())
+  {
+    p_Task.execute(uint64_t(p_Task.m_SetSize) << 32u, 0u, 0u);
+    return;
+  }
+  scheduler->enqueueTask(p_Task);
+  scheduler->waitForTask(p_Task);
+}
+
+void CollectParticleInstanceDrawCommandsTaskSet::execute(uint64_t p_Argument, uint32_t p_WorkerIndex, uint32_t /*p_SubTaskIndex*/)
+{
+  TESSELR_PROFILE_SCOPE("Renderer", "Collect Draw Commands", 0x80ff00ffu);
+  if (m_DrawCommandPairs == nullptr || p_WorkerIndex >= m_PerWorkerDrawCommandRefs.size())
+    return;
+  Foundation::Vector<Ref>& computeCommands = m_PerWorkerComputeCommandRefs[p_WorkerIndex];
+  Foundation::Vector<Ref>& drawCommands = m_PerWorkerDrawCommandRefs[p_WorkerIndex];
+  const uint32_t end = std::min<uint32_t>(Tasks::getRangeEnd(p_Argument), uint32_t(m_DrawCommandPairs->size()));
+  for (uint32_t i = Tasks::getRangeStart(p_Argument); i < end; ++i)
+  {
+    const ParticleDrawCommandPair& pair = (*m_DrawCommandPairs)[i];
+    if (!Resources::DrawCommand::isAlive(pair.second) ||
+        (SOA_RES(Resources::DrawCommand, descFlags, pair.second) & Resources::kDrawHiddenFlag) != 0u)
+      continue;
+    const Ref owner = SOA_RES(Resources::DrawCommand, emitterInstanceRef, pair.second);
+    TESSELR_ASSERT(owner.isValid() && Tessel::ParticleSystem::EmitterInstance::isAlive(owner));
+    // A draw whose instance has gone has nothing to draw from.
+    if (!Tessel::ParticleSystem::EmitterInstance::isAlive(owner) || !GenericParticle::isInstanceDrawn(owner, m_FrustumIndex))
+      continue;
+    computeCommands.push_back(pair.first);
+    drawCommands.push_back(pair.second);
+  }
+}
+
+void ParticleInstanceUniformDataUpdateTaskSet::execute(uint64_t p_Argument, uint32_t /*p_WorkerIndex*/, uint32_t /*p_SubTaskIndex*/)
+{
+  TESSELR_PROFILE_SCOPE("Renderer", "Update Particle Uniform Data", 0x80ff00ffu);
+  if (m_DrawCommandRefs == nullptr)
+    return;
+  const uint32_t shared[4] = {m_PerFrameVertexUniformOffset, m_PerFrameFragmentUniformOffset, m_PerViewVertexUniformOffset,
+                              m_PerViewFragmentUniformOffset};
+  const uint32_t end = std::min<uint32_t>(Tasks::getRangeEnd(p_Argument), uint32_t(m_DrawCommandRefs->size()));
+  const size_t computeCount = m_ComputeCommandRefs != nullptr ? m_ComputeCommandRefs->size() : 0u;
+  for (uint32_t i = Tasks::getRangeStart(p_Argument); i < end; ++i)
+    GenericParticle::writeInstanceBlocks(i < computeCount ? (*m_ComputeCommandRefs)[i] : Ref(), (*m_DrawCommandRefs)[i], m_FrustumRef,
+                        m_VolumetricsFrameCounter, shared);
+}
+} // namespace Tessel::Renderer::RenderPasses::Internal

@@ -220,7 +220,8 @@ bool firstViewKey(uint8_t p_FrustumSetIndex, uint16_t& p_ViewKey)
 
 glm::uvec2 bufferSize(const glm::uvec2& p_BackbufferSize)
 {
-  return p_BackbufferSize >> 1u;
+  // A back buffer of one pixel still refracts through one texel: images are never zero-sized.
+  return glm::max(p_BackbufferSize >> 1u, glm::uvec2(1u));
 }
 
 glm::uvec3 downsampleGroupCount(const glm::uvec2& p_Size)

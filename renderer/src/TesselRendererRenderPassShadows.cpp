@@ -23,7 +23,10 @@
 #include "TesselRendererSystemRenderStepExecution.h"
 #include "TesselRendererSystemViews.h"
 #include "TesselRendererVulkanState.h"
+#include "TesselRendererUnshadowedImage.h"
 #include "renderpasses/TesselRendererRenderPassModules.h"
+
+#include <unordered_set>
 
 #include <algorithm>
 #include <cfloat>
@@ -427,12 +430,30 @@ void deinit(Ref p_PassRef)
   Foundation::Vector<uint32_t>().swap(TESSELR_SHADOWS(materialPassNames, p_PassRef));
 }
 
+// Shadow buffers of switched-off passes already at the far plane: nothing else draws into them,
+// so one fill keeps lighting and volumetrics unshadowed until the pass runs again.
+std::unordered_set<uint64_t>& farPlaneFilledBuffers()
+{
+  static std::unordered_set<uint64_t> s_Buffers;
+  return s_Buffers;
+}
+
 void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
 {
   static const RenderPassFrameType s_FrameType("Shadows");
   const RenderPassFrame frame = RenderPassFrame::open<ShadowsPool>(s_FrameType, p_PassRef);
+  const Ref shadowBuffer = ShadowsPool::checkRef(p_PassRef) ? TESSELR_SHADOWS(shadowBufferRef, p_PassRef) : Ref();
   if (!frame.records())
+  {
+    // Switched off, the buffer would keep what it last held (all shadowed at first): it reads
+    // "not shadowed" instead.
+    if (ShadowsPool::checkRef(p_PassRef) && (TESSELR_SHADOWS(passFlags, p_PassRef) & kPassInactive) != 0u &&
+        farPlaneFilledBuffers().insert(shadowBuffer._raw).second)
+      Unshadowed::recordFarPlaneFill(CommandBufferManagerVulkan::getCommandBuffer(System::ms_CurrentPrimaryCommandBufferIndex),
+                                     shadowBuffer);
     return;
+  }
+  farPlaneFilledBuffers().erase(shadowBuffer._raw);
 
   ShadowsRecording recording;
   recording.passRef = p_PassRef;

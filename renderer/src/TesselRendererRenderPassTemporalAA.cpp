@@ -313,12 +313,12 @@ void createFragmentPath(Ref p_PassRef)
 
 uint16_t passCommandBufferIndex(Ref p_PassRef)
 {
-  return (TESSELR_TAA(passFlags, p_PassRef) & kPassFavorAsyncQueue) != 0u ? getQueueCommandBufferIndex(TESSELR_TAA(queueId, p_PassRef))
+  return (TESSELR_TAA(passFlags, p_PassRef) & kPassFavorAsyncQueue) != 0u ? getQueueCommandBufferIndex(TESSELR_TAA(queueId, p_PassRef), TESSELR_TAA(passName, p_PassRef))
                                                                           : System::ms_CurrentPrimaryCommandBufferIndex;
 }
 
-// The fullscreen sharpening of parity p inside the pass's render pass.
-void recordFragmentSharpen(const RenderPassFrame& p_Frame, Ref p_PassRef, Ref p_DrawCommand, uint8_t p_FrustumSetIndex)
+// The fullscreen sharpening of parity p inside the pass's render pass; false when it drew nothing.
+bool recordFragmentSharpen(const RenderPassFrame& p_Frame, Ref p_PassRef, Ref p_DrawCommand, uint8_t p_FrustumSetIndex)
 {
   namespace Slot = Resources::DrawUniformSlot;
   const Foundation::Vector<uint8_t>& slots = SOA_RES(DrawCommand, dynamicOffsetSlots, p_DrawCommand);
@@ -335,10 +335,10 @@ void recordFragmentSharpen(const RenderPassFrame& p_Frame, Ref p_PassRef, Ref p_
   if (hasSlot(Slot::kPerInstanceFragment))
   {
     const uint32_t offset = UniformManager::allocatePerInstanceMemory(256u);
-    // Without memory the draw would read a block another command owns: the frame keeps the
+    // Without memory the draw would read a block another command owns: the caller hands on the
     // resolved image unsharpened instead.
     if (offset == UniformManager::kInvalidOffset)
-      return;
+      return false;
     offsets[slots[Slot::kPerInstanceFragment]] = offset;
     const SharpenInstanceData block{ms_SharpenRenderSize, ms_SharpenParams};
     if (UniformManager::ms_GpuPerInstanceMemory != nullptr)
@@ -350,12 +350,39 @@ void recordFragmentSharpen(const RenderPassFrame& p_Frame, Ref p_PassRef, Ref p_
   updatePassUniformOffsets(data, id, p_DrawCommand, p_FrustumSetIndex);
   const Ref framebuffer = passFramebuffer(data, id);
   if (!Resources::Framebuffer::isAlive(framebuffer))
-    return;
+    return false;
   recordPassDraw(p_Frame, data, id, framebuffer, p_DrawCommand);
+  return true;
 }
 
-// The compute sharpening of parity p; "SceneHDR" is a storage image for its duration.
-void recordCasSharpen(VkCommandBuffer p_CommandBuffer, uint16_t p_CommandBufferIndex, Ref p_Command, Ref p_Scene,
+// A sharpening that could not run leaves "SceneHDR" holding the unresolved scene, while the
+// resolve wrote only the history: the resolved history becomes the frame's image, unsharpened.
+// Enters and leaves with the history readable by shaders and "SceneHDR" a colour attachment.
+void copyResolvedIntoScene(VkCommandBuffer p_CommandBuffer, Ref p_History, Ref p_Scene)
+{
+  if (p_CommandBuffer == VK_NULL_HANDLE || !Image::isAlive(p_History) || !Image::isAlive(p_Scene))
+    return;
+  constexpr VkPipelineStageFlags kTransfer = VK_PIPELINE_STAGE_TRANSFER_BIT;
+  barrier(p_CommandBuffer, p_History, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, kShaderRead,
+          VK_ACCESS_TRANSFER_READ_BIT, kFragment | kCompute, kTransfer);
+  barrier(p_CommandBuffer, p_Scene, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, kAttachmentReadWrite,
+          VK_ACCESS_TRANSFER_WRITE_BIT, kColorOutput | kCompute, kTransfer);
+  const glm::uvec3 extent = glm::min(SOA_RES(Image, descDimensions, p_History), SOA_RES(Image, descDimensions, p_Scene));
+  VkImageCopy region = {};
+  region.srcSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, 0u, 1u};
+  region.dstSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, 0u, 1u};
+  region.extent = {extent.x, extent.y, 1u};
+  vkCmdCopyImage(p_CommandBuffer, SOA_RES(Image, vkImage, p_History), VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                 SOA_RES(Image, vkImage, p_Scene), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1u, &region);
+  barrier(p_CommandBuffer, p_History, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+          VK_ACCESS_TRANSFER_READ_BIT, kShaderRead, kTransfer, kFragment | kCompute);
+  barrier(p_CommandBuffer, p_Scene, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+          VK_ACCESS_TRANSFER_WRITE_BIT, kAttachmentReadWrite, kTransfer, kColorOutput);
+}
+
+// The compute sharpening of parity p; "SceneHDR" is a storage image for its duration. false when
+// the dispatch was left out.
+bool recordCasSharpen(VkCommandBuffer p_CommandBuffer, uint16_t p_CommandBufferIndex, Ref p_Command, Ref p_Scene,
                       const glm::uvec3& p_Groups, const char* p_PassName)
 {
   setGroupCount(p_Command, p_Groups);
@@ -363,9 +390,10 @@ void recordCasSharpen(VkCommandBuffer p_CommandBuffer, uint16_t p_CommandBufferI
     memcpy(ms_CasConstants.constants, constants, sizeof(ms_CasConstants.constants));
   barrier(p_CommandBuffer, p_Scene, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_GENERAL, kAttachmentReadWrite,
           kShaderReadWrite, kColorOutput, kCompute);
-  dispatch(p_CommandBufferIndex, p_Command, &ms_CasConstants, sizeof(ms_CasConstants), p_PassName);
+  const bool dispatched = dispatch(p_CommandBufferIndex, p_Command, &ms_CasConstants, sizeof(ms_CasConstants), p_PassName);
   barrier(p_CommandBuffer, p_Scene, VK_IMAGE_LAYOUT_GENERAL, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, kShaderReadWrite,
           kAttachmentReadWrite, kCompute, kColorOutput);
+  return dispatched;
 }
 
 // The jitter of the next frame into the frustum set's camera and the per-frame uniform data.
@@ -508,10 +536,12 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
             kAttachmentReadWrite, kCompute, kColorOutput);
     ms_SharpenParams = glm::vec4(TemporalAA::ms_SharpeningAmount, 0.0f, size.z, size.w);
     const Ref sharpenDraw = TESSELR_TAA(sharpenDrawCommands, p_PassRef).entries[p].refs[0];
-    if (Settings::isCasEnabled() || !DrawCommand::isAlive(sharpenDraw))
-      recordCasSharpen(commandBuffer, index, TESSELR_TAA(sharpenComputeCommandRefs, p_PassRef).refs[p], scene, groups, passName);
-    else
-      recordFragmentSharpen(frame, p_PassRef, sharpenDraw, p_FrustumSetIndex);
+    const bool sharpened =
+        Settings::isCasEnabled() || !DrawCommand::isAlive(sharpenDraw)
+            ? recordCasSharpen(commandBuffer, index, TESSELR_TAA(sharpenComputeCommandRefs, p_PassRef).refs[p], scene, groups, passName)
+            : recordFragmentSharpen(frame, p_PassRef, sharpenDraw, p_FrustumSetIndex);
+    if (!sharpened)
+      copyResolvedIntoScene(commandBuffer, history.refs[p], scene);
   }
   writeNextJitter(p_FrustumSetIndex);
   ++frameIndex;

@@ -23,6 +23,7 @@
 #include "TesselRendererSystemViews.h"
 #include "TesselRendererUniformManager.h"
 #include "TesselRendererUniformParameterLayout.h"
+#include "TesselRendererUnshadowedImage.h"
 #include "renderpasses/TesselRendererRenderPassModules.h"
 
 #include <cstdio>
@@ -87,8 +88,8 @@ Ref findProgram(const char* p_Name)
 }
 
 // The shadow buffer of the Shadows pass of that name (type and name must both match). Without one
-// nothing is bound to an invalid Ref: the pass says so once here and, as its accumulation program
-// would read an unbound shadow buffer, keeps its scatter volume free of fog instead of lighting it.
+// the volumes are lit unshadowed through the default shadow image; only when even that cannot be
+// made is nothing bound, and the pass keeps its scatter volume free of fog instead of lighting it.
 Ref findShadowBuffer(const char* p_PassName, const char* p_ShadowPassName)
 {
   const RenderPassEntry* entry = System::findRenderPassInstance("Shadows", p_ShadowPassName);
@@ -97,6 +98,13 @@ Ref findShadowBuffer(const char* p_PassName, const char* p_ShadowPassName)
   if (shadowPassRef.isValid() && ShadowsPool::checkRef(shadowPassRef) &&
       Image::isAlive(ShadowsPool::lookup(ShadowsPool::ms_Data.shadowBufferRef, shadowPassRef)))
     return ShadowsPool::lookup(ShadowsPool::ms_Data.shadowBufferRef, shadowPassRef);
+  const Ref unshadowed = Unshadowed::defaultShadowImage();
+  if (unshadowed.isValid())
+  {
+    Logging::logMessage(Logging::kWarning, "Volumetrics pass '%s': no Shadows pass named '%s', its volumes are lit unshadowed...",
+                        p_PassName, p_ShadowPassName);
+    return unshadowed;
+  }
   Logging::logMessage(Logging::kError,
                       "Volumetrics pass '%s': no Shadows pass named '%s', its volumes stay unlit...", p_PassName,
                       p_ShadowPassName);

@@ -617,7 +617,8 @@ TEST_F(BloomPassGpuTest, TheShippedFrameRunsEveryPostProcessPassAndAReloadGivesE
   }
   EXPECT_FALSE(Resources::Buffer::isAlive(lumBuffer));
   EXPECT_EQ(Resources::Image::ms_ActiveRefs.size(), images - 15u);
-  EXPECT_EQ(Resources::Buffer::ms_ActiveRefs.size(), buffers - 4u);
+  // The eye adaptation's static read-back outlives the teardown, for the next set-up to take.
+  EXPECT_EQ(Resources::Buffer::ms_ActiveRefs.size(), buffers - 3u);
   EXPECT_EQ(Resources::ComputeCommand::ms_ActiveRefs.size(), computeCommands - 29u);
   EXPECT_EQ(Statistics::ms_VulkanAvailableTimestampQueryIndices.size(), freeQueries + 10u);
   EXPECT_EQ(log.count("ASSERT HIT"), 0u);

@@ -259,9 +259,9 @@ TEST_F(VolumetricsPassGpuTest, WithTheLightingFeaturesOffTheScatterVolumeStaysDa
   expectCleanShutdown(log);
 }
 
-// Nothing is bound to an invalid Ref: the pass says once that its Shadows pass is missing, and its
-// scatter volume holds fog that neither scatters nor hides anything.
-TEST_F(VolumetricsPassGpuTest, WithoutItsShadowsPassTheScatterVolumeStaysFreeOfFog)
+// Without its Shadows pass the volumes are lit unshadowed through the default shadow image: the
+// pass says once that the pass is missing, and its scatter volume still holds lit fog.
+TEST_F(VolumetricsPassGpuTest, WithoutItsShadowsPassTheVolumesAreLitUnshadowed)
 {
   useConfiguration(R"([
     { "type": "SwitchCamera", "cameraName": "ActiveCamera" },
@@ -270,14 +270,19 @@ TEST_F(VolumetricsPassGpuTest, WithoutItsShadowsPassTheScatterVolumeStaysFreeOfF
   Testing::LogCapture log;
   if (!startRenderer())
     GTEST_SKIP() << "no Vulkan device";
-  EXPECT_EQ(log.count("Volumetrics pass 'Volumetrics': no Shadows pass named 'Missing'", Logging::kError), 1u);
+  EXPECT_EQ(log.count("Volumetrics pass 'Volumetrics': no Shadows pass named 'Missing', its volumes are lit unshadowed",
+                      Logging::kWarning),
+            1u);
   EXPECT_EQ(log.count("shadowPassRef.isValid()"), 1u);
   buildScene(true);
   renderFrames(3u);
   const std::vector<glm::vec4> slice = readLastScatterSlice();
   ASSERT_EQ(slice.size(), size_t(kVolumeResolution.x) * kVolumeResolution.y);
-  for (const glm::vec4& texel : {slice.front(), slice[slice.size() / 2u], slice.back()})
-    EXPECT_EQ(texel, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+  size_t fogged = 0u;
+  for (const glm::vec4& texel : slice)
+    if (texel != glm::vec4(0.0f, 0.0f, 0.0f, 1.0f))
+      ++fogged;
+  EXPECT_GT(fogged, 0u);
   EXPECT_EQ(log.count("[Vulkan Debug Layer]"), 0u);
   System::shutdown();
   Logging::init();

@@ -205,7 +205,7 @@ TEST(RefractionPassTest, GroupCountsForBackBufferSizes)
        {1u, 1u, 1u},
        {{1u, 1u, 1u}, {1u, 1u, 1u}, {1u, 1u, 1u}, {1u, 1u, 1u}},
        {{1u, 6u, 1u}, {1u, 3u, 1u}, {1u, 1u, 1u}, {1u, 1u, 1u}}},
-      {{1u, 1u}, {0u, 0u}, {1u, 1u, 1u}, {{1u, 1u, 1u}, {1u, 1u, 1u}, {1u, 1u, 1u}, {1u, 1u, 1u}},
+      {{1u, 1u}, {1u, 1u}, {1u, 1u, 1u}, {{1u, 1u, 1u}, {1u, 1u, 1u}, {1u, 1u, 1u}, {1u, 1u, 1u}},
        {{1u, 1u, 1u}, {1u, 1u, 1u}, {1u, 1u, 1u}, {1u, 1u, 1u}}},
   };
   for (const Case& c : cases)

@@ -3,6 +3,7 @@
 #include "TesselRendererCommandBufferManagerVulkan.h"
 #include "TesselRendererDebuggingVulkan.h"
 #include "TesselRendererFoundationAllocators.h"
+#include "TesselRendererFrameRegions.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererMemory.h"
 #include "TesselRendererMemoryGpuMemoryManagerVulkan.h"
@@ -946,6 +947,7 @@ void waitForAllFrames()
   TESSELR_PROFILE_SCOPE("Renderer", "Wait For All Frames", 0x80ff00ff);
   for (uint32_t i = 0u; i < System::ms_MultiBufferingBufferCount; ++i)
     waitForFrameFence(i);
+  System::noteAllFrameFencesWaited();
 }
 
 void flushAllFrames()
@@ -989,6 +991,7 @@ void waitForFrame()
 {
   const uint32_t bufferingIndex = System::ms_CurrentBufferingIndex % System::ms_MultiBufferingBufferCount;
   waitForFrameFence(bufferingIndex);
+  System::noteFrameFenceWaited();
   Memory::GpuMemoryManagerVulkan::releaseDeferredAllocations(false);
   {
     TESSELR_PROFILE_SCOPE("Renderer", "Prepare Command Buffers", 0x80ff00ff);

@@ -78,6 +78,7 @@ void main()
   outNormalWS = vec3(0.0, 0.0, 1.0);
 #endif
   gl_Position = perView.viewProjectionMatrix * positionWS;
-  outPositionCS = gl_Position;
-  outPreviousPositionCS = perView.viewProjectionMatrix * (perInstance.previousWorldMatrix * vec4(position, 1.0));
+  // Both ends unjittered: the jitter moves nothing, the camera and the instance do.
+  outPositionCS = perView.viewProjectionNoJitterMatrix * positionWS;
+  outPreviousPositionCS = perView.prevViewProjectionNoJitterMatrix * (perInstance.previousWorldMatrix * vec4(position, 1.0));
 }

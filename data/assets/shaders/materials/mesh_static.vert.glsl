@@ -28,7 +28,7 @@ layout(location = 2) in vec4 inNormal;
 
 layout(location = 0) out vec2 outUv;
 layout(location = 1) out vec3 outNormalWS;
-// Clip positions for the motion vectors; static instances do not move.
+// Clip positions for the motion vectors: static instances do not move, the camera may.
 layout(location = 2) out vec4 outPositionCS;
 layout(location = 3) out vec4 outPreviousPositionCS;
 
@@ -43,6 +43,7 @@ void main()
                                dot(entry.worldMatrixRows[2], normal)));
   outUv = inUv;
   gl_Position = perView.viewProjectionMatrix * vec4(positionWS, 1.0);
-  outPositionCS = gl_Position;
-  outPreviousPositionCS = gl_Position;
+  // Both ends unjittered: the jitter moves nothing.
+  outPositionCS = perView.viewProjectionNoJitterMatrix * vec4(positionWS, 1.0);
+  outPreviousPositionCS = perView.prevViewProjectionNoJitterMatrix * vec4(positionWS, 1.0);
 }

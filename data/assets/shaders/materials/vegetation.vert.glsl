@@ -67,7 +67,9 @@ void main()
   outUv = inUv;
   outNormalWS = normalWS;
   outTint = vegetationSkinning.strandRows[firstRow + 3u].rgb;
-  gl_Position = perView.viewProjectionMatrix * (perInstance.worldMatrix * vec4(positionWS, 1.0));
-  outPositionCS = gl_Position;
-  outPreviousPositionCS = perView.viewProjectionMatrix * (perInstance.previousWorldMatrix * vec4(positionWS, 1.0));
+  const vec4 worldPosition = perInstance.worldMatrix * vec4(positionWS, 1.0);
+  gl_Position = perView.viewProjectionMatrix * worldPosition;
+  // Both ends unjittered: the jitter moves nothing, the camera and the instance do.
+  outPositionCS = perView.viewProjectionNoJitterMatrix * worldPosition;
+  outPreviousPositionCS = perView.prevViewProjectionNoJitterMatrix * (perInstance.previousWorldMatrix * vec4(positionWS, 1.0));
 }

@@ -9,6 +9,10 @@ layout(binding = PER_VIEW_BINDING) uniform PerView
   mat4 projectionMatrix;
   mat4 viewProjectionMatrix;
   mat4 inverseViewProjectionMatrix;
+  // Without the sub-pixel jitter, this frame's and the last: motion vectors follow the camera,
+  // not the jitter.
+  mat4 viewProjectionNoJitterMatrix;
+  mat4 prevViewProjectionNoJitterMatrix;
   vec4 cameraPositionWS;
   vec4 nearFar;
 } perView;
