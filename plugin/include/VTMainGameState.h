@@ -466,7 +466,11 @@ public:
   void onPlayerDealtDamage(float p_Damage) { m_LastTrackedSkill = Name32(); }
   void onPlayerHit() {}
   void releaseHeldAttackKey() { ++m_HeldAttackReleases; }
-  void highlightHitLimb(int32_t p_Zone) { m_HighlightedZones.push_back(p_Zone); }
+  void highlightHitLimb(int32_t p_Zone)
+  {
+    m_HighlightedZones.push_back(p_Zone);
+    highlightHitZoneBodyPart(p_Zone);
+  }
   // Refused while the state is inactive.
   void lockOnTarget(Tessel::Core::GameObject* p_Target, float p_Seconds, int32_t p_Mode);
   // Clears the free limb aim (the aim vector and its valid flag) when it is set.
@@ -819,6 +823,16 @@ public:
   // The charged animation's release point (seconds) and its share of the animation.
   float m_ChargeReleaseTime = 0.0f;
   float m_ChargeReleaseFraction = 0.0f;
+  // The locked target's limbs glow for the seconds, black asking for each piece's own colour
+  // (the hit-zone entries' body parts, else 1, 2, 5, 6, 7 and 8); a hit body part glows once.
+  void highlightTargetLimbs(Tessel::Core::GameObject* p_Target, float p_Seconds, const Tessel::Math2::Color& p_Colour);
+  void highlightHitZoneBodyPart(int32_t p_BodyPart);
+  // For the application module, the combat rules and the lock-mode setting.
+  bool updateInteractionChargeMeter();
+  bool isLockedTargetLimbTargetable() const;
+  void clearFinisherBodyPart();
+  void clearRelockTarget();
+  bool isLimbLockNotSticky() const;
   // A conversation waits for the player's choice (the frame's own flag).
   bool m_ConversationRunning = false;
   // Steps of the frame: the jump attack's landing event, the pad pulled out (true: the frame
