@@ -54,9 +54,7 @@ void MainGameState::onDeactivate(GameState* p_Next)
     log->logMessage("plugin/src/VTMainGameState", "Vantrel::MainGameState::onDeactivate", __LINE__, 8,
                     "MainGameState deactivated: " + Tessel::Foundation::StringUtil::toString(TaskManager::getTotalFrameCounter()));
   disconnectActivationHandlers();
-  if (Globals::inputSystem == nullptr)
-    return;
-  // 2a. to 2c.
+  // 2a. to 2c. (The key input the rest restores is static in this engine: it always exists.)
   if (m_Player != nullptr && !isPlayerFirstChildActive())
     setPlayerChildrenActive(true);
   m_QuickSlotHoldTime[0] = -1.0f;
