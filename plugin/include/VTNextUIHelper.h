@@ -12,7 +12,13 @@
 #include "TesselUISystem.h"
 
 #include <glm/vec2.hpp>
+#include <initializer_list>
 #include <glm/vec4.hpp>
+
+namespace Tessel::Core
+{
+class GameObject;
+}
 
 namespace Vantrel::UINext
 {
@@ -159,6 +165,12 @@ void createFxLoop(const FxParameters& p_Parameters);
 void createFxOnce(const FxParameters& p_Parameters);
 // Takes the particle effect off the shape (nothing without one).
 void removeFx(Ref p_Shape);
+// Puts the character (the menu character) into its menu idle pose: the menu variant of its
+// current animation selector, or the selector of its body, and the idle animation blended in.
+void playIdleAnimation(Tessel::Core::GameObject* p_Character, bool p_MenuVariant, float p_Blend);
+// The shape at the end of the path of direct-child names below the root (the root for an empty
+// path); a step that finds no child is a fatal assertion and gives the invalid Ref.
+Ref getShapeFromHierachy(Ref p_Root, std::initializer_list<Name32> p_Path);
 // The component of the type ("Text", "Image", "Clockwork", ...) on the first shape of that name
 // anywhere below the root; a missing shape or component is a fatal assertion.
 Ref findComponentByShapeName(Ref p_Root, Name32 p_ComponentType, Name32 p_ShapeName);

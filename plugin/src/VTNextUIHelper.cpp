@@ -1,5 +1,7 @@
 #include "VTNextUIHelper.h"
 
+#include "TesselCoreAnimationPlaybackInfo.h"
+#include "TesselCoreComponents.h"
 #include "TesselCoreCursor.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreSoundSystem.h"
@@ -316,6 +318,65 @@ void createFxOnce(const FxParameters& p_Parameters)
 void removeFx(Ref p_Shape)
 {
   Effect::destroyRef(Effect::findRefByShape(p_Shape));
+}
+
+void playIdleAnimation(Tessel::Core::GameObject* p_Character, bool p_MenuVariant, float p_Blend)
+{
+  using namespace Tessel::Core;
+  static const Name32 kAltBodyMorphTemplate(0x98e28594u);
+  static const Name32 kIdleSelectorAltBody(0x892ba106u);
+  static const Name32 kIdleSelectorDefaultBody(0x4816e045u);
+  static const Name32 kIdleAnimation(0x46f5c7b4u);
+  // The gameplay selectors and their menu variants.
+  static const std::pair<Name32, Name32> kMenuSelectors[] = {
+      {Name32(0x4956d796u), Name32(0xfbc96fe8u)},     {Name32("hero_hand1"), Name32(0x0bd66bafu)},
+      {Name32("hero_hand2"), Name32(0x4fc2cab0u)},    {Name32("hero_hand3"), Name32(0x93af29b1u)},
+      {Name32("hero_hand4"), Name32(0xd79b88b2u)},    {Name32("hero_hand5"), Name32(0x1b87e7b3u)},
+      {Name32("hero_hand6"), Name32(0x5f7446b4u)},    {Name32("hero_mounted1"), Name32(0xecd0a6f0u)},
+      {Name32("hero_mounted2"), Name32(0x30bd05f1u)}, {Name32("hero_mounted3"), Name32(0x74a964f2u)},
+      {Name32("hero_mounted4"), Name32(0xb895c3f3u)}};
+  SkeletalAnimationComponent* animation = p_Character != nullptr ? p_Character->findComponent<SkeletalAnimationComponent>() : nullptr;
+  if (!TESSEL_FATAL_ASSERT(animation != nullptr, "SkeletalAnimationComponent is null"))
+    return;
+  const GameObject* head = p_Character->getChildByName(Name32("head"));
+  const MorphMeshComponent* morph = head != nullptr ? head->findComponent<MorphMeshComponent>() : nullptr;
+  TESSEL_FATAL_ASSERT(morph != nullptr, "nullptr");
+  const Name32 bodySelector = morph != nullptr && morph->getBaseMorphMeshConfigurationName() == kAltBodyMorphTemplate
+                                  ? kIdleSelectorAltBody
+                                  : kIdleSelectorDefaultBody;
+  const Name32 current = animation->getAnimationSelectorName();
+  Name32 target = bodySelector;
+  if (p_MenuVariant)
+  {
+    target = current;
+    for (const auto& [gameplay, menu] : kMenuSelectors)
+    {
+      if (gameplay == current)
+        target = menu;
+    }
+  }
+  if (target == current)
+    return;
+  animation->stopAllAnimations();
+  animation->setAnimationSelectorName(target);
+  AnimationPlaybackInfo playback;
+  playback.addAnimationFlags(0x1000u);
+  playback.startPosition = 0.0f;
+  playback.blendTime = p_Blend;
+  if (ActorControllerComponent* actor = p_Character->findComponent<ActorControllerComponent>())
+    actor->playAnimation(kIdleAnimation, playback);
+}
+
+Ref getShapeFromHierachy(Ref p_Root, std::initializer_list<Name32> p_Path)
+{
+  Ref shape = p_Root;
+  for (const Name32 name : p_Path)
+  {
+    shape = UI::Shape::findChildByName(shape, name);
+    if (!TESSEL_FATAL_ASSERT(shape.valid(), "Shape could not be retrieved from hierarchy"))
+      return Ref::Invalid;
+  }
+  return shape;
 }
 
 Ref findComponentByShapeName(Ref p_Root, Name32 p_ComponentType, Name32 p_ShapeName)

@@ -210,9 +210,8 @@ void ItemGrid::initShapes(Ref p_Root, Name32)
 {
   if (!TESSEL_FATAL_ASSERT(p_Root.valid(), "Uninitialized Ref"))
     return;
-  const Ref parent = UI::Shape::findDeepChildByName(p_Root, kItemGridParent);
-  shapeRoot = parent.valid() ? UI::Shape::findChildByName(parent, kItemGridShape) : Ref::Invalid;
-  if (!TESSEL_FATAL_ASSERT(shapeRoot.valid(), "Shape could not be retrieved from hierarchy"))
+  shapeRoot = Helper::getShapeFromHierachy(p_Root, {kItemGridParent, kItemGridShape});
+  if (!shapeRoot.valid())
     return;
   filterBar = UI::Shape::findChildByName(shapeRoot, kFilterBar);
   filterPreviousButton = UI::Shape::findChildByName(filterBar, kFilterPrevious);

@@ -1,3 +1,4 @@
+#include "TesselCoreLog.h"
 #include "TesselUIImageSetManager.h"
 
 #include "renderer/support/TesselRendererTemporaryDirectory.h"
@@ -6,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using Tessel::Foundation::Name32;
 using Tessel::UI::ImageSet;
@@ -67,5 +69,40 @@ TEST(EngineImageSets, TheShippedSetsLoadAndNameTheirTextures)
   // The menu's fallback item icon and a tier background are among them.
   EXPECT_NE(ImageSetManager::findObjectByName(Name32("vt_ui_items"), false)->getImageByName(Name32("FallbackItemIcon")), nullptr);
   EXPECT_NE(ImageSetManager::findObjectByName(Name32("vt_ui_next"), false)->getImageByName(Name32("tier3_background_32")), nullptr);
+  ImageSetManager::clearImageSets();
+}
+
+TEST(EngineImageSets, ABrokenSetFileIsRefusedWholeNamingTheFile)
+{
+  using Tessel::Core::LogEntry;
+  using Tessel::Core::LogManager;
+  ImageSetManager::clearImageSets();
+  Tessel::Renderer::Testing::TemporaryDirectory directory("tessel-image-sets-bad");
+  const std::string good = directory.writeFile(
+      "next.json", R"({"name": "image_sets_next", "texture": "next.dds", "images": {"arrow": [0, 0, 8, 8]}})");
+  ASSERT_TRUE(ImageSet::loadFromFile(good.c_str()));
+  std::vector<std::string> reports;
+  auto previous = LogManager::getDefaultLog()->setListener([&reports](const LogEntry& p_Entry) {
+    if (p_Entry.level >= 3)
+      reports.push_back(p_Entry.text.c_str());
+  });
+  const std::string cases[] = {
+      directory.writeFile("bad_rect.json",
+                          R"({"name": "image_sets_next", "texture": "next.dds", "images": {"arrow": [0, 0, -8, 8]}})"),
+      directory.writeFile("not_json.json", "{\"name\": "),
+      (directory.path() / "missing.json").string(),
+  };
+  for (const std::string& file : cases)
+  {
+    reports.clear();
+    EXPECT_FALSE(ImageSet::loadFromFile(file.c_str())) << file;
+    ASSERT_EQ(reports.size(), 1u) << file;
+    EXPECT_NE(reports[0].find(file), std::string::npos) << reports[0];
+  }
+  LogManager::getDefaultLog()->setListener(previous);
+  // The set loaded before is kept as it was.
+  const ImageSet* kept = ImageSetManager::findObjectByName(Name32("image_sets_next"), false);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->getImageByName(Name32("arrow"))->rect, glm::vec4(0.0f, 0.0f, 8.0f, 8.0f));
   ImageSetManager::clearImageSets();
 }

@@ -1,0 +1,134 @@
+// The menu's shape and effect helpers: paths of direct children, components by shape name, the
+// looping and one-shot UI effects, and the menu character's idle pose.
+
+#include "TesselCoreComponents.h"
+#include "TesselFoundationAssert.h"
+#include "TesselFoundationJsonParse.h"
+#include "TesselUISystem.h"
+#include "VTNextUIHelper.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+using Tessel::Foundation::Name32;
+using Tessel::Foundation::Ref;
+namespace UI = Tessel::UI;
+namespace Helper = Vantrel::Helper;
+
+class IngameMenuShapeHelpers : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    const char* text = R"({"name": "helpers_root", "size": [1, 0, 1, 0], "position": [0, 0, 0, 0], "children": [
+      {"name": "a", "size": [1, 0, 1, 0], "position": [0, 0, 0, 0], "children": [
+        {"name": "b", "size": [1, 0, 1, 0], "position": [0, 0, 0, 0], "children": [
+          {"name": "label", "size": [1, 0, 1, 0], "position": [0, 0, 0, 0], "components": [{"type": "Text", "text": "x"}]}]}]}]})";
+    rapidjson::Document document;
+    ASSERT_TRUE(Tessel::Foundation::JsonParse::parse<0>(document, text, std::strlen(text)));
+    Tessel::Foundation::String error;
+    root = UI::System::createShape(document, Ref::Invalid, error);
+    ASSERT_TRUE(root.valid()) << error.c_str();
+  }
+  void TearDown() override { UI::System::destroyShape(root); }
+  uint64_t assertions() const { return Tessel::Foundation::Assert::getFatalAssertionCount(); }
+
+  Ref root;
+};
+
+TEST_F(IngameMenuShapeHelpers, PathsGoOneLevelPerNameAndComponentsAreFoundAtAnyDepth)
+{
+  EXPECT_EQ(Helper::getShapeFromHierachy(root, {}), root);
+  const Ref b = Helper::getShapeFromHierachy(root, {Name32("a"), Name32("b")});
+  EXPECT_EQ(UI::Shape::getName(b), Name32("b"));
+  // "b" is two levels below the root: not a step of one.
+  uint64_t before = assertions();
+  EXPECT_FALSE(Helper::getShapeFromHierachy(root, {Name32("b")}).valid());
+  EXPECT_GT(assertions(), before);
+
+  EXPECT_EQ(UI::Shape::getName(Helper::findComponentByShapeName(root, Name32("Text"), Name32("label"))), Name32("label"));
+  before = assertions();
+  EXPECT_FALSE(Helper::findComponentByShapeName(root, Name32("Image"), Name32("label")).valid());
+  EXPECT_FALSE(Helper::findComponentByShapeName(root, Name32("Text"), Name32("missing")).valid());
+  EXPECT_EQ(assertions(), before + 2u);
+}
+
+TEST_F(IngameMenuShapeHelpers, ALoopRestartsItsEffectAndAOneShotTriggersItsEmitterOnce)
+{
+  using Effect = UI::Component::ParticleEffect;
+  const Ref label = Helper::getShapeFromHierachy(root, {Name32("a"), Name32("b"), Name32("label")});
+  Helper::FxParameters loop;
+  loop.shape = label;
+  loop.size = 1.25f;
+  loop.renderPriority = 0x10005u;
+  Helper::createFxLoop(loop);
+  ASSERT_TRUE(Effect::isAlive(label));
+  EXPECT_EQ(Effect::getParticleEffectName(label), Helper::kDefaultFxEffect);
+  EXPECT_EQ(Effect::getRenderPriority(label), 5u);
+  EXPECT_EQ(Effect::getState(label).initialSizeMin.scaleX, 1.25f);
+  EXPECT_EQ(Effect::getState(label).initialSizeMax.scaleY, 1.25f);
+  Helper::createFxLoop(loop);
+  EXPECT_EQ(Effect::getState(label).starts, 2u);
+
+  Helper::FxParameters once;
+  once.shape = label;
+  once.effectName = Name32("helpers_once");
+  Helper::createFxOnce(once);
+  EXPECT_EQ(Effect::getParticleEffectName(label), Name32("helpers_once"));
+  EXPECT_FALSE(Effect::getState(label).emitterEnabled);
+  // Again on the stopped emitter: one burst, and the emitter stops again.
+  Helper::createFxOnce(once);
+  EXPECT_EQ(Effect::getState(label).triggers, 1u);
+  EXPECT_FALSE(Effect::getState(label).emitterEnabled);
+
+  Helper::removeFx(label);
+  EXPECT_FALSE(Effect::isAlive(label));
+  const uint64_t before = assertions();
+  Helper::createFxLoop(Helper::FxParameters{});
+  EXPECT_GT(assertions(), before);
+}
+
+TEST(IngameMenuIdlePose, TheMenuVariantOfTheSelectorOrTheBodysSelectorPlaysTheIdle)
+{
+  using namespace Tessel::Core;
+  struct Case
+  {
+    Name32 current;
+    bool menuVariant;
+    Name32 body;
+    Name32 expected;
+    bool plays;
+  };
+  const Case cases[] = {
+      {Name32("hero_hand2"), true, Name32::Blank, Name32(0x4fc2cab0u), true},
+      {Name32(0x4956d796u), true, Name32::Blank, Name32(0xfbc96fe8u), true},
+      {Name32("menu_test_other"), true, Name32::Blank, Name32("menu_test_other"), false},
+      {Name32("hero_hand2"), false, Name32(0x98e28594u), Name32(0x892ba106u), true},
+      {Name32("hero_hand2"), false, Name32("menu_test_body"), Name32(0x4816e045u), true},
+  };
+  for (const Case& c : cases)
+  {
+    Ptr<GameObject> character(new GameObject(Name32("menu_test_character")));
+    auto* animation = new SkeletalAnimationComponent();
+    animation->setAnimationSelectorName(c.current);
+    character->addComponent(Ptr<GameObjectComponent>(animation));
+    auto* actor = new ActorControllerComponent();
+    character->addComponent(Ptr<GameObjectComponent>(actor));
+    Ptr<GameObject> head(new GameObject(Name32("head")));
+    auto* morph = new MorphMeshComponent();
+    morph->setBaseMorphMeshConfigurationName(c.body);
+    head->addComponent(Ptr<GameObjectComponent>(morph));
+    character->addChild(head);
+    Helper::playIdleAnimation(character.get(), c.menuVariant, 1.0f);
+    EXPECT_EQ(animation->getAnimationSelectorName(), c.expected) << c.current.getString();
+    EXPECT_EQ(!actor->m_ReactionAnimations.empty(), c.plays) << c.current.getString();
+    if (c.plays)
+    {
+      EXPECT_EQ(actor->m_ReactionAnimations.back().first, Name32(0x46f5c7b4u));
+    }
+  }
+}
+} // namespace
