@@ -172,7 +172,9 @@ void init()
 
   ImGuiIO& io = ImGui::GetIO();
   io.ConfigFlags = ImGuiConfigFlags_NavEnableGamepad;
-  io.BackendFlags = ImGuiBackendFlags_HasGamepad;
+  // Vertex offsets per command: a draw list past 65,536 vertices (16-bit indices) goes on in a
+  // command of its own instead of overflowing.
+  io.BackendFlags = ImGuiBackendFlags_HasGamepad | ImGuiBackendFlags_RendererHasVtxOffset;
   g_ImGuiIniPath = Settings::ms_WorkingDirectory + "media/imgui.ini";
   io.IniFilename = g_ImGuiIniPath.c_str();
 

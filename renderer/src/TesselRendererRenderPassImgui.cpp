@@ -548,12 +548,8 @@ void _recordDrawData(float /*p_DeltaTime*/, Ref p_PassRef)
         const uint32_t indexOffset = g_ImguiIndexWriteOffset;
         g_ImguiIndexWriteOffset += command.ElemCount * kIndexSize;
         VkRect2D scissor;
-        // The renderer does not take vertex offsets per command (ImGui's flag stays unset).
-        if (command.VtxOffset != 0u || command.ElemCount == 0u)
-        {
-          skippedCommands += command.VtxOffset != 0u ? 1u : 0u;
+        if (command.ElemCount == 0u)
           continue;
-        }
         if (!clipRectToScissor(glm::vec4(command.ClipRect.x, command.ClipRect.y, command.ClipRect.z, command.ClipRect.w),
                                extent, scissor))
           continue;
@@ -570,9 +566,11 @@ void _recordDrawData(float /*p_DeltaTime*/, Ref p_PassRef)
           continue;
         }
         vkCmdSetScissor(recording, 0u, 1u, &scissor);
-        SOA_RES(DrawCommand, vertexBufferOffset, drawCommand) = listVertexOffset;
+        // A command's indices count from its vertex offset within the list.
+        const uint32_t vertexOffset = listVertexOffset + command.VtxOffset * kVertexSize;
+        SOA_RES(DrawCommand, vertexBufferOffset, drawCommand) = vertexOffset;
         for (uint64_t& offset : SOA_RES(DrawCommand, vulkanVertexBufferOffsets, drawCommand))
-          offset = listVertexOffset;
+          offset = vertexOffset;
         SOA_RES(DrawCommand, indexBufferOffset, drawCommand) = indexOffset;
         SOA_RES(DrawCommand, vulkanIndexBufferOffset, drawCommand) = indexOffset;
         SOA_RES(DrawCommand, indexCount, drawCommand) = command.ElemCount;
@@ -584,8 +582,8 @@ void _recordDrawData(float /*p_DeltaTime*/, Ref p_PassRef)
       g_ImguiIndexWriteOffset = listIndexOffset + uint32_t(list->IdxBuffer.Size) * kIndexSize;
     }
     if (skippedCommands != 0u)
-      Logging::logMessage(Logging::kWarning, "Render pass '%s' left out %u ImGui draw commands (dead image, own output or "
-                                             "vertex offset)...",
+      Logging::logMessage(Logging::kWarning, "Render pass '%s' left out %u ImGui draw commands (dead image or own "
+                                             "output)...",
                           Foundation::NameTable::copyString(data.passName[id]).c_str(), skippedCommands);
     {
       TESSELR_PROFILE_SCOPE("Renderer", "endSecondaryCommandBuffer", 0x80ff00ffu);

@@ -258,3 +258,38 @@ TEST_F(ImguiPassGpuTest, ImguiPassReloadAndShutdownReleaseTheSharedObjects)
   EXPECT_EQ(Statistics::ms_CpuTimings.count(Foundation::Name("(Render Pass) ImGui: Imgui").m_Hash), 1u);
   expectCleanShutdown(log);
 }
+
+// A draw list past the 65,536 vertices that 16-bit indices reach goes on in commands with a vertex
+// offset: the quads after the limit are drawn where they belong, and no command is left out.
+TEST_F(ImguiPassGpuTest, ImguiPassDrawListsPastSixteenBitIndicesDrawEveryCommand)
+{
+  Testing::LogCapture log;
+  if (!start())
+    GTEST_SKIP() << "no Vulkan device";
+  renderFrames(3u);
+  Image before;
+  ASSERT_TRUE(readSceneColor(before));
+  // 18,000 quads (72,000 vertices) along the window's top; the last 1,000 fill a block of their own.
+  const auto windows = [] {
+    window("Many quads", ImVec2(20.0f, 20.0f), ImVec2(280.0f, 140.0f), [] {
+      ImDrawList* list = ImGui::GetWindowDrawList();
+      const ImVec2 origin = ImGui::GetWindowPos();
+      for (int i = 0; i < 17000; ++i)
+        list->AddRectFilled(ImVec2(origin.x + float(i % 100), origin.y + 30.0f), ImVec2(origin.x + float(i % 100) + 1.0f, origin.y + 31.0f),
+                            IM_COL32(0, 0, 255, 255));
+      for (int i = 0; i < 1000; ++i)
+        list->AddRectFilled(ImVec2(origin.x + 200.0f + float(i % 40), origin.y + 80.0f + float(i / 40)),
+                            ImVec2(origin.x + 201.0f + float(i % 40), origin.y + 81.0f + float(i / 40)), IM_COL32(255, 0, 0, 255));
+      EXPECT_GT(list->VtxBuffer.Size, 65536);
+    });
+  };
+  renderFrames(2u, windows);
+  Image after;
+  ASSERT_TRUE(readSceneColor(after));
+  // The block drawn after the limit: red.
+  const glm::vec3 block = after[size_t(20 + 80 + 10) * kWidth + size_t(20 + 200 + 20)];
+  EXPECT_GT(block.r, 0.5f);
+  EXPECT_LT(block.b, 0.2f);
+  EXPECT_EQ(log.count("ImGui draw commands"), 0u) << "no command is left out";
+  expectCleanShutdown(log);
+}
