@@ -12,6 +12,7 @@
 #include "TesselCoreTaskManager.h"
 #include "TesselFoundationStringUtil.h"
 #include "TesselUI3DShape.h"
+#include "VTBaseDroneAIBehavior.h"
 #include "VTHUD3D.h"
 #include "VTUI3DHealthBar.h"
 #include "VTLimbHighlighting.h"
@@ -193,6 +194,8 @@ bool MainGameState::onEventKeyReleased(const KeyEventArgs* p_Key)
       const GameObject* node = influence != nullptr ? influence->getCameraInfluenceNode() : nullptr;
       if (influence != nullptr && (node == nullptr || node->getName() != kNoInteractFadeNode))
         animateOnRealTime(influence, kInfluenceProperty, NonRTTIAny(0.0f, Name32("Float")), 1.0f, 0u);
+      if (m_InteractionHoldTime > 0.0f)
+        releaseInteraction();
       m_InteractionObjectName = Name32();
       if (m_FinisherChargeTime > 0.0f && virtualStatus(kInteract) <= 0.0f)
       {
@@ -205,11 +208,15 @@ bool MainGameState::onEventKeyReleased(const KeyEventArgs* p_Key)
     break;
   }
   case kAttackHorizontal:
+    // The charged attack is released before and again after the vertical key's steps.
     m_StateFlags &= ~4u;
+    releaseChargedAttack();
     releaseAttackKey(kAttackVertical);
+    releaseChargedAttack();
     break;
   case kAttackVertical:
     releaseAttackKey(kAttackVertical);
+    releaseChargedAttack();
     break;
   case kAttackBlock:
     releaseBlockKey();
@@ -374,14 +381,23 @@ void MainGameState::clickDroneAction()
       effect->setParticleEffectEnabled(true);
     }
     m_DroneCommandHoldTime = -1.0f;
+    if (auto* clockwork = m_DroneCommandShape->getComponentByName<Tessel::UI3D::ClockworkComponent>())
+      clockwork->setClockworkAngle(0.0f);
   }
   AIComponent* drone = m_PlayerDroneAI.getLive();
+  // Without its own binding the drone key's click swaps the drone's module.
   if (!knownDevice || !isActionDroneBound(device))
+  {
+    if (drone != nullptr)
+      cycleDroneModule();
     return;
+  }
   if (isSpareBound(device) || drone == nullptr)
     return;
-  if (m_CurrentInteraction.getLive() != nullptr)
+  if (const InteractionComponent* interaction = m_CurrentInteraction.getLive())
   {
+    if (BaseDroneAIBehaviorData* data = getDroneData())
+      data->setInteractionTarget(interaction->getGameObject());
     m_CurrentInteraction = nullptr;
     return;
   }

@@ -148,6 +148,22 @@ TEST(MainGameStateMasterObject, AReleaseKeepsTheProgressAndTellsTheHeldObject)
   EXPECT_EQ(w.count(kStopped), 1u);
 }
 
+TEST(MainGameStateMasterObject, LettingGoOfTheInteractKeyReleasesTheHold)
+{
+  MasterObjectWorld w;
+  w.hold(4.0f, 1.0f, 2.0f);
+  w.stock(5.0f);
+  w.state.interactWithMasterObject();
+  ASSERT_GT(w.state.m_InteractionHoldTime, 0.0f);
+  w.state.m_InputBlockTimer = 0.0f;
+  KeyEventArgs release;
+  release.keyCode = 18u;
+  release.virtualKey = 85u;
+  w.state.onEventKeyReleased(&release);
+  EXPECT_EQ(w.state.m_InteractionHoldTime, 0.0f);
+  EXPECT_EQ(w.count(kStopped), 1u) << "the held object hears of the release";
+}
+
 TEST(MainGameStateMasterObject, TheFrameCompletesAFullHoldAndStopsWhenTheResourceRunsOut)
 {
   const struct
