@@ -238,7 +238,7 @@ bool MainGameState::onHighlightLimb(const EventArgs* p_Args)
 {
   const int32_t zone = eventInteger(p_Args);
   if (zone >= 1 && zone <= 8)
-    highlightHitZone(zone, 1, HighlightSelf, -1.0f, Tessel::Math2::Color(1.0f, 1.0f, 1.0f, 1.0f));
+    highlightHitZone(zone, 1, HighlightSelf, -1.0f, Tessel::Math2::Color{1.0f, 1.0f, 1.0f, 1.0f});
   return false;
 }
 
@@ -246,7 +246,7 @@ bool MainGameState::onHighlightLimbAlternate(const EventArgs* p_Args)
 {
   const int32_t zone = eventInteger(p_Args);
   if (zone >= 1 && zone <= 8)
-    highlightHitZone(zone, 1, HighlightSelf | HighlightExoChild | HighlightNamedChild, -1.0f, Tessel::Math2::Color(1.0f, 1.0f, 1.0f, 1.0f));
+    highlightHitZone(zone, 1, HighlightSelf | HighlightExoChild | HighlightNamedChild, -1.0f, Tessel::Math2::Color{1.0f, 1.0f, 1.0f, 1.0f});
   return false;
 }
 

@@ -218,7 +218,7 @@ bool MainGameState::setLockedTarget(GameObject* p_Target, float p_Blend, int32_t
   positionFinishingHintMarkers();
   if (m_PlayerHudEnabled && m_LimbHitlightsEnabled)
     for (uint8_t i = 0; i < m_HitZoneEntries.size(); ++i)
-      highlightHitZone(m_HitZoneEntries[i].hitZone, 1, HighlightSelf, 0.5f, Tessel::Math2::Color(1.0f, 1.0f, 1.0f, 0.5f));
+      highlightHitZone(m_HitZoneEntries[i].hitZone, 1, HighlightSelf, 0.5f, Tessel::Math2::Color{1.0f, 1.0f, 1.0f, 0.5f});
   // 6.14: the remembered aim of this target comes back.
   if (marked != nullptr)
   {
