@@ -416,6 +416,8 @@ TEST(AppModuleLeftSteps, MainLevelChangeRunsItsStepsInOrder)
   EXPECT_EQ(attach->getDescribedObjectNames(), std::vector<Name32>{Name32("hero_lamp")});
   EXPECT_FALSE(Tessel::UI::Shape::getVisible(conversation->getRootShape()));
   EXPECT_EQ(LevelManager::getInstance()->getMainLevelName(), Name32("starting_level"));
+  // The hero keeps its attachments as plain pointers: the lamp leaves before it is destroyed.
+  attach->detachObject(lamp.get());
 }
 
 // The game mode decides the start level, the demo flag and the preview quest variables.

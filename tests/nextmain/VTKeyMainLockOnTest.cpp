@@ -206,6 +206,8 @@ TEST(MainGameStateLockOn, AnglesMapToDirectionCodesAndBack)
     float radians;
     int32_t direction;
   } codes[] = {{0.0f, 1}, {0.7853981f, 1}, {0.7853982f, 5}, {2.0f, 5}, {2.5f, 7}, {3.0f, 2}, {4.0f, 8}, {5.0f, 6}, {5.497787f, 1}};
+  // The state exists only inside a world.
+  LockOnWorld world;
   for (const Case& c : codes)
     EXPECT_EQ(MainGameState::getInstance()->getDirectionFromAngle(c.radians), c.direction) << c.radians;
 
