@@ -133,6 +133,9 @@ public:
   void clearNewMark(ItemGridCell* p_Cell);
   bool isFilterButton(Ref p_Shape) const;
   void clearCellItems();
+  // Gives each of the 25 cells a fresh copy of the template cell's shapes (the template is
+  // the grid area's first row's GridCellTemplate) and finds the cells' shapes again.
+  void rebuildCellsFromTemplate();
 
   const std::vector<Tessel::Core::ItemInstance*>& getItems() const { return items; }
   ItemGridCell& getCell(uint32_t p_Column, uint32_t p_Row) { return cells[p_Column][p_Row]; }
@@ -149,6 +152,8 @@ public:
   friend void resetCursorToFirstCell(ItemGrid& p_Grid);
 
 private:
+  // The cell's marks, images, texts and progress bar below its shape.
+  void findCellShapes(ItemGridCell& p_Cell);
   void emptyCell(ItemGridCell& p_Cell);
   void scrollTo(int16_t p_Row);
   // Makes the index the chosen sort mode of every filter offering the same modes; true when
@@ -186,6 +191,8 @@ private:
 // scrolls back to its first row in any case.
 void resetCursorToFirstCell(ItemGrid& p_Grid);
 
+// A quest note whose short description names a conversation the player can replay.
+bool hasLinkedConversation(const Tessel::Core::ItemInstance* p_Item);
 // A shape is a grid cell when its grandparent is the grid area.
 bool isItemGridCell(Ref p_Shape);
 ItemGridCell* getGridCellData(Ref p_Shape);

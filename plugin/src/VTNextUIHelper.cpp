@@ -10,6 +10,9 @@
 #include "VTNextUIPage.h"
 
 #include <cmath>
+#include <vector>
+
+#include <rapidjson/document.h>
 
 namespace Vantrel::UINext
 {
@@ -388,5 +391,23 @@ Ref findComponentByShapeName(Ref p_Root, Name32 p_ComponentType, Name32 p_ShapeN
     result = shape;
   TESSEL_FATAL_ASSERT(result.valid(), "Not able to retrieve component.");
   return result;
+}
+
+void copyShapeChildren(Ref p_Template, Ref p_Target)
+{
+  // The child count is read anew after each child; the target lies outside the template (a
+  // target inside it would grow it without end).
+  for (uint32_t i = 0u; i < UI::Shape::getChildCount(p_Template); ++i)
+  {
+    const Ref child = UI::Shape::getChildByIndex(p_Template, i);
+    rapidjson::Document description;
+    UI::Shape::writeRefsToDescription({child}, description, 431u);
+    const std::vector<Ref> created = UI::Shape::createRefsFromDescription(description, 144u);
+    if (created.empty())
+      continue;
+    UI::Shape::setParent(created.front(), p_Target);
+    if (UI::Shape::getChildCount(child) > 0u)
+      copyShapeChildren(child, created.front());
+  }
 }
 } // namespace Vantrel::Helper

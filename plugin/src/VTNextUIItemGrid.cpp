@@ -44,6 +44,7 @@ const Name32 kSortModeRow(0xec2cccc8u);
 const Name32 kSortTitlePrefix(0xf8d5fdb1u);
 const Name32 kScrollHandle(0x593c03c4u);
 const Name32 kItemGridArea(0xcdeec244u);
+const Name32 kGridCellTemplate(0x107ded37u);
 const Name32 kImgBg(0xeb402c81u);
 const Name32 kImgFg(0xeb442d7du);
 const Name32 kCellExtra(0x084ea1d7u);
@@ -96,17 +97,9 @@ bool newGroupBetween(const ItemInstance* p_A, const ItemInstance* p_B, uint32_t 
   return a->getItemLevel() != b->getItemLevel();
 }
 
-// A quest note whose short description names a conversation the player can replay.
-bool hasLinkedConversation(const ItemInstance* p_Item)
-{
-  if (p_Item == nullptr || (p_Item->getItemType()->getFlags() & 0x4000u) == 0u)
-    return false;
-  const Tessel::Core::ConversationManager* conversations = Tessel::Core::ConversationManager::getInstance();
-  return conversations != nullptr && conversations->getByName(p_Item->getItemType()->getShortDescription()) != nullptr;
-}
-
-// Whether an equipment set other than the active one keeps the item: gear by type name, an
-// implant by one of the set's implant names.
+// Whether an equipment set other than the active one keeps the item: gear by type name and
+// level in one slot (two arm or leg pieces of one type differ by level), an implant by one of
+// the set's implant names.
 bool keptInOtherEquipmentSet(const ItemInstance& p_Item)
 {
   const EquipmentSets& sets = VTHelper::getEquipmentSets();
@@ -117,14 +110,30 @@ bool keptInOtherEquipmentSet(const ItemInstance& p_Item)
   {
     if (set == sets.activeSetIndex)
       continue;
-    const Name32* names = gear ? sets.gear[set] : sets.implants[set];
-    const uint32_t count = gear ? EquipmentSets::kGearCount : EquipmentSets::kImplantCount;
-    if (std::find(names, names + count, name) != names + count)
-      return true;
+    if (!gear)
+    {
+      const Name32* implants = sets.implants[set];
+      if (std::find(implants, implants + EquipmentSets::kImplantCount, name) != implants + EquipmentSets::kImplantCount)
+        return true;
+      continue;
+    }
+    for (uint32_t slot = 0u; slot < EquipmentSets::kGearCount; ++slot)
+    {
+      if (sets.gear[set][slot] == name && sets.itemIds[set][slot] == p_Item.getItemLevel())
+        return true;
+    }
   }
   return false;
 }
 } // namespace
+
+bool hasLinkedConversation(const ItemInstance* p_Item)
+{
+  if (p_Item == nullptr || (p_Item->getItemType()->getFlags() & 0x4000u) == 0u)
+    return false;
+  const Tessel::Core::ConversationManager* conversations = Tessel::Core::ConversationManager::getInstance();
+  return conversations != nullptr && conversations->getByName(p_Item->getItemType()->getShortDescription()) != nullptr;
+}
 
 void fillGridFilters(ItemGridSetup& p_Setup, const GridFilter* p_Filters, size_t p_Count)
 {
@@ -241,20 +250,46 @@ void ItemGrid::initShapes(Ref p_Root, Name32)
       if (!TESSEL_FATAL_ASSERT(cell.cellShape.valid(), "ItemGrid Cell Shape not valid."))
         continue;
       UI::Shape::setUserData(cell.cellShape, 0u);
-      cell.hoverFrame = UI::Shape::findDeepChildByName(cell.cellShape, kCellEmptyHint);
-      cell.extraShape = UI::Shape::findChildByName(cell.cellShape, kCellExtra);
-      cell.equippedMark = UI::Shape::findChildByName(cell.cellShape, kCellEquippedMark);
-      cell.backgroundShape = UI::Shape::findChildByName(cell.cellShape, kImgBg);
-      cell.iconShape = UI::Shape::findChildByName(cell.cellShape, kImgFg);
-      cell.favouriteMark = UI::Shape::findChildByName(cell.cellShape, kCellFavouriteMark);
-      cell.cornerMark = UI::Shape::findChildByName(cell.cellShape, kCellCornerMark);
-      cell.quantityText = UI::Shape::findDeepChildByName(cell.cellShape, kCellCountText);
-      cell.progressRoot = UI::Shape::findChildByName(cell.cellShape, ProgressTracker::kProgressRoot);
-      cell.progressBar = UI::Shape::findDeepChildByName(cell.cellShape, ProgressTracker::kProgressBar);
-      UI::Shape::setVisible(cell.hoverFrame, false);
+      findCellShapes(cell);
     }
   }
   focusShape = cells[0][0].cellShape;
+}
+
+void ItemGrid::findCellShapes(ItemGridCell& p_Cell)
+{
+  p_Cell.hoverFrame = UI::Shape::findDeepChildByName(p_Cell.cellShape, kCellEmptyHint);
+  p_Cell.extraShape = UI::Shape::findChildByName(p_Cell.cellShape, kCellExtra);
+  p_Cell.equippedMark = UI::Shape::findChildByName(p_Cell.cellShape, kCellEquippedMark);
+  p_Cell.backgroundShape = UI::Shape::findChildByName(p_Cell.cellShape, kImgBg);
+  p_Cell.iconShape = UI::Shape::findChildByName(p_Cell.cellShape, kImgFg);
+  p_Cell.favouriteMark = UI::Shape::findChildByName(p_Cell.cellShape, kCellFavouriteMark);
+  p_Cell.cornerMark = UI::Shape::findChildByName(p_Cell.cellShape, kCellCornerMark);
+  p_Cell.quantityText = UI::Shape::findDeepChildByName(p_Cell.cellShape, kCellCountText);
+  p_Cell.progressRoot = UI::Shape::findChildByName(p_Cell.cellShape, ProgressTracker::kProgressRoot);
+  p_Cell.progressBar = UI::Shape::findDeepChildByName(p_Cell.cellShape, ProgressTracker::kProgressBar);
+  UI::Shape::setVisible(p_Cell.hoverFrame, false);
+}
+
+void ItemGrid::rebuildCellsFromTemplate()
+{
+  const Ref cellTemplate = Helper::getShapeFromHierachy(shapeRoot, {kItemGridArea, rowName(0u), kGridCellTemplate});
+  if (!cellTemplate.valid())
+    return;
+  for (uint32_t row = 0u; row < kGridSize; ++row)
+  {
+    for (uint32_t column = 0u; column < kGridSize; ++column)
+    {
+      ItemGridCell& cell = cells[column][row];
+      std::vector<Ref> children;
+      UI::Shape::collectChildren(cell.cellShape, children);
+      for (const Ref child : children)
+        UI::Shape::destroyHierarchy(child);
+      Helper::copyShapeChildren(cellTemplate, cell.cellShape);
+      // The cell's old shapes are gone with the children: its records point at the copies.
+      findCellShapes(cell);
+    }
+  }
 }
 
 void ItemGrid::update()
@@ -720,10 +755,15 @@ void ItemGrid::updateSingleGridCell(ItemGridCell* p_Cell)
   const int32_t level = item.getItemLevel();
   MenuContext* menu = context != nullptr ? context : getMenuContext();
   bool dimmed = false;
-  // The tier background of the item's kind.
+  // The tier background of the item's kind; a plain one (locked plans, quest notes) is drawn
+  // as a flat rectangle of its colour.
   UI::Shape::setVisible(p_Cell->backgroundShape, true);
   UI::Component::Image::setImageColor(p_Cell->backgroundShape, glm::vec4(1.0f));
-  UI::Component::Image::setImageName(p_Cell->backgroundShape, getItemBackgroundImage(type, &item, nullptr, true));
+  UI::Component::Image::setImageFlags(p_Cell->backgroundShape, 0u);
+  bool plainBackground = false;
+  UI::Component::Image::setImageName(p_Cell->backgroundShape, getItemBackgroundImage(type, &item, &plainBackground, false));
+  if (plainBackground)
+    UI::Component::Image::setImageFlags(p_Cell->backgroundShape, Tessel::UI3D::ImageComponent::kImageFlagPlain);
   const bool questKindA = (flags & 0x400u) != 0u;
   const bool questKindB = (flags & 0x4000u) != 0u;
   if (questKindB && !questKindA && !hasLinkedConversation(&item))

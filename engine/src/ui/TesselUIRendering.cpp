@@ -67,8 +67,10 @@ void drawImage(ImDrawList* p_List, UI3D::ImageComponent& p_Image, const UI3D::Sc
 {
   if (!p_Image.isImageEnabled())
     return;
+  const bool plain = (p_Image.getImageFlags() & UI3D::ImageComponent::kImageFlagPlain) != 0u;
   ResolvedImage resolved;
-  const bool known = g_Resolver != nullptr && g_Resolver(p_Image.getImageSetName(), p_Image.getImageName(), resolved);
+  const bool known =
+      !plain && g_Resolver != nullptr && g_Resolver(p_Image.getImageSetName(), p_Image.getImageName(), resolved);
   if (known && resolved.size.x > 0.0f)
     p_Image.setNativeImageSize(resolved.size);
   if (resolved.missing)

@@ -544,6 +544,45 @@ void Shape::setRenderPriority(Foundation::Ref p_Shape, uint32_t p_Priority)
     shape->setRenderPriority(p_Priority);
 }
 
+void Shape::setParent(Foundation::Ref p_Shape, Foundation::Ref p_Parent)
+{
+  UI3D::Shape* shape = System::getShape(p_Shape);
+  UI3D::Shape* parent = System::getShape(p_Parent);
+  if (shape == nullptr || parent == nullptr)
+    return;
+  for (const UI3D::Shape* above = parent; above != nullptr; above = above->getParentShape())
+  {
+    if (above == shape)
+      return;
+  }
+  if (shape->getParentShape() == nullptr)
+  {
+    // A root hands its ownership from the root list to the parent.
+    std::vector<std::unique_ptr<UI3D::Shape>>& roots = table().roots;
+    auto root = std::find_if(roots.begin(), roots.end(),
+                             [shape](const std::unique_ptr<UI3D::Shape>& p_Root) { return p_Root.get() == shape; });
+    if (root == roots.end())
+      return;
+    root->release();
+    roots.erase(root);
+  }
+  parent->addChild(shape);
+}
+
+void Shape::writeRefsToDescription(const std::vector<Foundation::Ref>& p_Shapes, rapidjson::Document& p_Document, uint32_t)
+{
+  p_Document.SetArray();
+  for (const Foundation::Ref ref : p_Shapes)
+  {
+    const UI3D::Shape* shape = System::getShape(ref);
+    if (shape == nullptr)
+      continue;
+    rapidjson::Value description;
+    UI3D::SheetReader::write(*shape, description, p_Document.GetAllocator(), false);
+    p_Document.PushBack(description, p_Document.GetAllocator());
+  }
+}
+
 void Shape::collectChildren(Foundation::Ref p_Shape, std::vector<Foundation::Ref>& p_Shapes)
 {
   const UI3D::Shape* shape = System::getShape(p_Shape);
@@ -754,6 +793,18 @@ bool Image::isImageEnabled(Foundation::Ref p_Shape)
 {
   const UI3D::ImageComponent* image = imageOf(p_Shape);
   return image != nullptr && image->isImageEnabled();
+}
+
+void Image::setImageFlags(Foundation::Ref p_Shape, uint32_t p_Flags)
+{
+  if (UI3D::ImageComponent* image = imageOf(p_Shape))
+    image->setImageFlags(p_Flags);
+}
+
+uint32_t Image::getImageFlags(Foundation::Ref p_Shape)
+{
+  const UI3D::ImageComponent* image = imageOf(p_Shape);
+  return image != nullptr ? image->getImageFlags() : 0u;
 }
 
 namespace
