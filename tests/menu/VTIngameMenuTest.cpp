@@ -13,6 +13,7 @@
 #include "TesselUI3DShape.h"
 #include "TesselUISystem.h"
 #include "VTGameStates.h"
+#include "VTDroneModuleItemData.h"
 #include "VTGameplay.h"
 #include "VTNextUIHelper.h"
 #include "VTNextUIItemDetails.h"
@@ -21,11 +22,13 @@
 #include "VTNextUIPageBuyItem.h"
 #include "VTNextUIStatusBar.h"
 #include "VTNextUITextFormat.h"
+#include "VTNextUITradeRules.h"
 #include "VTWeaponItemData.h"
 #include "game/VTTestWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -595,5 +598,130 @@ TEST_F(IngameMenuTrader, ConvertibleItemsAreWorthTheirSellValueAndCanBeRemoved)
   EXPECT_FALSE(inventory->getItem(Name32("menu_trader_stim")));
   EXPECT_TRUE(inventory->getItem(Name32("menu_convertible_pack")));
   EXPECT_EQ(rules->getConvertibleItemsValue(), 0u);
+}
+} // namespace
+
+namespace
+{
+// The grid cell's background by the item's kind: locked plans and quest notes of states 1 and 2
+// stand on a plain image; an item kept in another equipment set is marked at its kept level only.
+TEST_F(IngameMenuTrader, GridCellsShowPlainBackgroundsAndTheOtherSetsMarkByLevel)
+{
+  ASSERT_NE(menu, nullptr);
+  trader->fireEvent(Vantrel::NextUIGameState::kEventOpenTrader, new ObjectEventArgs(trader.get(), trader.get(), 0u));
+  frames(3);
+  auto* grid = static_cast<Vantrel::UINext::ItemGrid*>(menu->getWidget(Vantrel::UINext::kWidgetItemGrid));
+  ASSERT_NE(grid->getSetup(), nullptr);
+  Vantrel::UINext::ItemGridCell& cell = grid->getCell(0u, 0u);
+  struct Case
+  {
+    uint32_t flags;
+    int32_t level;
+    Name32 image;
+    uint32_t imageFlags;
+  };
+  const Case cases[] = {{0x1000000u, 0, Name32("white"), 32u},
+                        {0x1000000u, 2, Name32(0x1fc8b4bau), 0u},
+                        {0x4400u, 2, Name32("white"), 32u},
+                        {0x4400u, 3, Name32(0x4c6c79b7u), 0u},
+                        {0x400u, 1, Name32("white"), 32u},
+                        {0x4000000u, 1, Name32(0x1926d955u), 0u},
+                        {0x2u, 3, Vantrel::Helper::getTierBackgroundImage(3), 0u}};
+  int index = 0;
+  std::vector<Ptr<ItemInstance>> items;
+  for (const Case& c : cases)
+  {
+    const Name32 name(("menu_cell_kind_" + std::to_string(index++)).c_str());
+    ItemType* type = ItemTypeManager::getInstance()->getByName(name);
+    if (type == nullptr)
+    {
+      type = ItemTypeManager::getInstance()->addItemType(name, c.flags);
+      if ((c.flags & Vantrel::VTHelper::kItemFlagConstructionPlan) != 0u)
+      {
+        Vantrel::ItemDataConstructionPlanDesc plan;
+        plan.ItemTypeName = Name32("menu_trader_blade");
+        ASSERT_TRUE(type->createAdditionalData(Name32("ItemDataConstructionPlan"), &plan));
+      }
+    }
+    items.emplace_back(new ItemInstance(type));
+    items.back()->setItemLevel(c.level);
+    cell.item = items.back().get();
+    grid->updateSingleGridCell(&cell);
+    EXPECT_EQ(UI::Component::Image::getImageName(cell.backgroundShape), c.image) << name.getString();
+    EXPECT_EQ(UI::Component::Image::getImageFlags(cell.backgroundShape), c.imageFlags) << name.getString();
+  }
+
+  Vantrel::UINext::ItemGridSetup& setup = *grid->getSetup();
+  const uint32_t display = setup.displayFlags;
+  setup.displayFlags |= Vantrel::UINext::ShowEquippedMark;
+  Vantrel::EquipmentSets& sets = Vantrel::VTHelper::getEquipmentSets();
+  const Vantrel::EquipmentSets saved = sets;
+  sets.activeSetIndex = 0u;
+  Ptr<ItemInstance> blade(new ItemInstance(ItemTypeManager::getInstance()->getByName(Name32("menu_trader_blade"))));
+  blade->setItemLevel(4);
+  sets.gear[1][0] = Name32("menu_trader_blade");
+  for (const auto& [keptLevel, marked] : {std::pair{3, false}, std::pair{4, true}})
+  {
+    sets.itemIds[1][0] = keptLevel;
+    cell.item = blade.get();
+    grid->updateSingleGridCell(&cell);
+    EXPECT_EQ(UI::Shape::getVisible(cell.equippedMark), marked) << keptLevel;
+    if (marked)
+    {
+      EXPECT_EQ(UI::Component::Image::getImageColor(cell.equippedMark), glm::vec4(0.314f, 0.0f, 0.0f, 1.0f));
+    }
+  }
+  // The active set's own entry is no other set.
+  sets.activeSetIndex = 1u;
+  grid->updateSingleGridCell(&cell);
+  EXPECT_FALSE(UI::Shape::getVisible(cell.equippedMark));
+  sets = saved;
+  setup.displayFlags = display;
+  cell.item = nullptr;
+  grid->refreshCells();
+}
+
+// The cells refilled from a template cell (here a copy of the first cell's shapes) get new
+// shapes of the same names, and the cell records point at them.
+TEST_F(IngameMenuTrader, GridCellsAreRefilledFromTheTemplateCell)
+{
+  ASSERT_NE(menu, nullptr);
+  trader->fireEvent(Vantrel::NextUIGameState::kEventOpenTrader, new ObjectEventArgs(trader.get(), trader.get(), 0u));
+  frames(3);
+  auto* grid = static_cast<Vantrel::UINext::ItemGrid*>(menu->getWidget(Vantrel::UINext::kWidgetItemGrid));
+  const Ref row = UI::Shape::findChildByName(grid->getGridArea(), Name32(0xa6af1dcbu));
+  ASSERT_TRUE(row.valid());
+  const char* text = R"({"name": "0x107DED37", "visible": false})";
+  rapidjson::Document document;
+  ASSERT_TRUE(Tessel::Foundation::JsonParse::parse<0>(document, text, std::strlen(text)));
+  String error;
+  const Ref cellTemplate = UI::System::createShape(document, row, error);
+  ASSERT_TRUE(cellTemplate.valid()) << error.c_str();
+  Vantrel::Helper::copyShapeChildren(grid->getCell(0u, 0u).cellShape, cellTemplate);
+  const auto childNames = [](Ref p_Shape) {
+    std::vector<uint32_t> names;
+    for (uint32_t i = 0u; i < UI::Shape::getChildCount(p_Shape); ++i)
+      names.push_back(UI::Shape::getName(UI::Shape::getChildByIndex(p_Shape, i)).getHash());
+    return names;
+  };
+  const std::vector<uint32_t> expected = childNames(cellTemplate);
+  ASSERT_FALSE(expected.empty());
+  const Ref oldBackground = grid->getCell(2u, 3u).backgroundShape;
+
+  grid->rebuildCellsFromTemplate();
+  for (uint32_t column = 0u; column < 5u; ++column)
+  {
+    for (uint32_t rowIndex = 0u; rowIndex < 5u; ++rowIndex)
+    {
+      const Vantrel::UINext::ItemGridCell& cell = grid->getCell(column, rowIndex);
+      EXPECT_EQ(childNames(cell.cellShape), expected) << column << "," << rowIndex;
+      EXPECT_EQ(UI::Shape::getParent(cell.backgroundShape), cell.cellShape);
+      EXPECT_TRUE(UI::Shape::isAlive(cell.iconShape));
+      EXPECT_TRUE(UI::Shape::isAlive(cell.quantityText));
+    }
+  }
+  EXPECT_FALSE(UI::Shape::isAlive(oldBackground));
+  UI::Shape::destroyHierarchy(cellTemplate);
+  grid->refreshCells();
 }
 } // namespace
