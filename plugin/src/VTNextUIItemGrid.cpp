@@ -859,10 +859,16 @@ void ItemGrid::updateScrollHandle()
 
 void ItemGrid::clearNewMark(ItemGridCell* p_Cell)
 {
-  if (p_Cell == nullptr || p_Cell->item == nullptr || setupRecord == nullptr ||
-      (setupRecord->displayFlags & ShowNewMark) == 0u || !p_Cell->item->isNew())
+  if (p_Cell == nullptr || p_Cell->item == nullptr || setupRecord == nullptr || (setupRecord->displayFlags & ShowNewMark) == 0u)
     return;
-  p_Cell->item->setNew(false);
-  UI::Shape::setVisible(p_Cell->cornerMark, false);
+  if (p_Cell->item->isNew())
+  {
+    p_Cell->item->setNew(false);
+    UI::Shape::setVisible(p_Cell->cornerMark, false);
+  }
+  // The page markers count the new items that are left; the state in front (the menu) hears it.
+  if (Tessel::Core::GameState* state = Tessel::Core::GameStateManager::getInstance()->getTopGameState())
+    state->fireEvent(NextUIGameState::kEventRefreshNavigationMarkers,
+                     new Tessel::Core::EventArgs(state, NextUIGameState::kEventRefreshNavigationMarkers, 0u));
 }
 } // namespace Vantrel::UINext
