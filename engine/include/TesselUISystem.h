@@ -90,6 +90,11 @@ public:
   static void setAlphaValue(Foundation::Ref p_Shape, float p_Alpha);
   static float getAlphaValue(Foundation::Ref p_Shape);
   static void setScale(Foundation::Ref p_Shape, const glm::vec3& p_Scale);
+  // Radians about the shape's centre; the depth offset orders siblings (larger draws later).
+  static void setRotation(Foundation::Ref p_Shape, float p_Radians);
+  static void setDepthOffset(Foundation::Ref p_Shape, float p_Offset);
+  // Zero for a gone shape.
+  static float getDepthOffset(Foundation::Ref p_Shape);
   // 0: no pointer input (the shape and its subtree let the cursor through); 1 and 2: pointer
   // input.
   static void setInputReceptionMode(Foundation::Ref p_Shape, uint8_t p_Mode);

@@ -90,7 +90,13 @@ struct ItemGridCell
   Ref quantityText;
   Ref progressRoot;
   Ref progressBar;
+  // The running depth animation of the icon.
+  Ref hoverAnimation;
   bool dimmed = false;
+
+  // Entering lifts a filled cell's icon and restarts the hover frame's effect; leaving lowers
+  // the icon and loops the default effect on the frame.
+  void setHovered(bool p_On);
 };
 
 // The grid's input actions.
@@ -143,6 +149,7 @@ public:
   int16_t getTotalRows() const { return totalRows; }
   ItemGridSetup* getSetup() const { return setupRecord; }
   Ref getGridArea() const { return gridArea; }
+  Ref getScrollHandle() const { return scrollHandle; }
   Ref getSortModeRow() const { return sortModeRowShape; }
   Ref getSortTitle() const { return sortTitleShape; }
   uint8_t getSortModeCount() const { return sortModeCount; }
@@ -156,11 +163,14 @@ private:
   void findCellShapes(ItemGridCell& p_Cell);
   void emptyCell(ItemGridCell& p_Cell);
   void scrollTo(int16_t p_Row);
+  void placeScrollHandle();
   // Makes the index the chosen sort mode of every filter offering the same modes; true when
   // it changed.
   bool chooseSortMode(uint8_t p_Index);
   void applySortMode();
   void enableNextSortModeBinding(bool p_Enable) const;
+  // The one-shot effect that marks a filter change on its button.
+  static void playFilterButtonFx(Ref p_Button);
 
   ItemGridSetup* setupRecord = nullptr;
   bool cursorOverCell = false;
@@ -178,6 +188,8 @@ private:
   Ref filterBar;
   Ref filterPreviousButton;
   Ref filterNextButton;
+  Ref filterPreviousImage;
+  Ref filterNextImage;
   Ref filterNameText;
   Ref scrollBar;
   Ref scrollTrack;

@@ -725,3 +725,66 @@ TEST_F(IngameMenuTrader, GridCellsAreRefilledFromTheTemplateCell)
   grid->refreshCells();
 }
 } // namespace
+
+namespace
+{
+// Entering a filled cell starts the icon's lift; leaving it loops the default effect on the
+// hover frame and lowers the icon again.
+TEST_F(IngameMenuTrader, HoveringACellLiftsItsIconAndLeavingLoopsTheFrameEffect)
+{
+  ASSERT_NE(menu, nullptr);
+  trader->fireEvent(Vantrel::NextUIGameState::kEventOpenTrader, new ObjectEventArgs(trader.get(), trader.get(), 0u));
+  frames(3);
+  auto* grid = static_cast<Vantrel::UINext::ItemGrid*>(menu->getWidget(Vantrel::UINext::kWidgetItemGrid));
+  pointAt(Name32("menu_trader_stim"));
+  frames(1);
+  Vantrel::UINext::ItemGridCell* cell = Vantrel::UINext::getGridCellData(UI::System::getShapeCursorIsOver());
+  ASSERT_NE(cell, nullptr);
+  ASSERT_NE(cell->item, nullptr);
+  EXPECT_TRUE(Interpolation::isAlive(cell->hoverAnimation));
+  EXPECT_FLOAT_EQ(UI::Shape::getDepthOffset(cell->iconShape), 0.0f);
+  const Ref lift = cell->hoverAnimation;
+
+  UI::System::setCursorPosition(glm::vec2(1.0f, 1.0f));
+  frames(1);
+  EXPECT_FALSE(Interpolation::isAlive(lift));
+  EXPECT_TRUE(Interpolation::isAlive(cell->hoverAnimation)) << "the icon goes down again";
+  using Effect = UI::Component::ParticleEffect;
+  ASSERT_TRUE(Effect::isAlive(cell->hoverFrame));
+  EXPECT_EQ(Effect::getParticleEffectName(cell->hoverFrame), Vantrel::Helper::kDefaultFxEffect);
+  EXPECT_FALSE(UI::Shape::getVisible(cell->hoverFrame));
+  (void)grid;
+}
+
+// Scrolling moves the handle down the track: at the last row its bottom meets the track's.
+TEST_F(IngameMenuTrader, ScrollingMovesTheHandleDownTheTrack)
+{
+  ASSERT_NE(menu, nullptr);
+  InventoryComponent* stock = trader->findComponent<InventoryComponent>();
+  for (int i = 0; i < 20; ++i)
+  {
+    const Name32 name(("menu_scroll_item_" + std::to_string(i)).c_str());
+    if (ItemTypeManager::getInstance()->getByName(name) == nullptr)
+      ItemTypeManager::getInstance()->addItemType(name, 0x20u)->setValue(10);
+    stock->addItem(name, 1u, false, false, false, false, 1.0f, -1, -1, 0);
+  }
+  trader->fireEvent(Vantrel::NextUIGameState::kEventOpenTrader, new ObjectEventArgs(trader.get(), trader.get(), 0u));
+  frames(3);
+  auto* grid = static_cast<Vantrel::UINext::ItemGrid*>(menu->getWidget(Vantrel::UINext::kWidgetItemGrid));
+  // 22 items on 5 columns and 3 rows: 5 rows, two of them scroll.
+  ASSERT_EQ(grid->getTotalRows(), 5);
+  const Ref handle = grid->getScrollHandle();
+  const float height = UI::Shape::getSize(handle).scaleY;
+  EXPECT_FLOAT_EQ(height, 0.6f);
+  EXPECT_FLOAT_EQ(UI::Shape::getPosition(handle).scaleY, 0.0f);
+  const float expected[] = {0.2f, 0.4f, 0.4f};
+  for (const float y : expected)
+  {
+    grid->onInputAction(Vantrel::UINext::kActionGridScrollDown);
+    EXPECT_NEAR(UI::Shape::getPosition(handle).scaleY, y, 1e-5f) << grid->getScrollRow();
+  }
+  EXPECT_EQ(grid->getScrollRow(), 2);
+  grid->onInputAction(Vantrel::UINext::kActionGridScrollUp);
+  EXPECT_NEAR(UI::Shape::getPosition(handle).scaleY, 0.2f, 1e-5f);
+}
+} // namespace

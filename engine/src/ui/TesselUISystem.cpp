@@ -416,6 +416,24 @@ void Shape::setScale(Foundation::Ref p_Shape, const glm::vec3& p_Scale)
     shape->setScale(p_Scale);
 }
 
+void Shape::setRotation(Foundation::Ref p_Shape, float p_Radians)
+{
+  if (UI3D::Shape* shape = System::getShape(p_Shape))
+    shape->setRotation(p_Radians);
+}
+
+void Shape::setDepthOffset(Foundation::Ref p_Shape, float p_Offset)
+{
+  if (UI3D::Shape* shape = System::getShape(p_Shape))
+    shape->setDepthOffset(p_Offset);
+}
+
+float Shape::getDepthOffset(Foundation::Ref p_Shape)
+{
+  const UI3D::Shape* shape = System::getShape(p_Shape);
+  return shape != nullptr ? shape->getDepthOffset() : 0.0f;
+}
+
 void Shape::setInputReceptionMode(Foundation::Ref p_Shape, uint8_t p_Mode)
 {
   if (UI3D::Shape* shape = System::getShape(p_Shape))
