@@ -788,3 +788,42 @@ TEST_F(IngameMenuTrader, ScrollingMovesTheHandleDownTheTrack)
   EXPECT_NEAR(UI::Shape::getPosition(handle).scaleY, 0.2f, 1e-5f);
 }
 } // namespace
+
+namespace
+{
+// A player whose only plan is not built yet opens the crafting menu on the construct page; the
+// first two weapons at level 1 open it on the upgrade page.
+TEST_F(IngameMenuTrader, TheCraftingMenuOpensOnThePageTheFirstItemsNeed)
+{
+  ASSERT_NE(menu, nullptr);
+  InventoryComponent* inventory = player->findComponent<InventoryComponent>();
+  inventory->removeAll(false);
+  ItemTypeManager& types = *ItemTypeManager::getInstance();
+  if (types.getByName(Name32("menu_first_plan")) == nullptr)
+  {
+    ItemType* plan = types.addItemType(Name32("menu_first_plan"), Vantrel::VTHelper::kItemFlagConstructionPlan);
+    Vantrel::ItemDataConstructionPlanDesc desc;
+    desc.ItemTypeName = Name32("menu_trader_stim");
+    ASSERT_TRUE(plan->createAdditionalData(Name32("ItemDataConstructionPlan"), &desc));
+  }
+  struct Case
+  {
+    std::vector<std::pair<const char*, int32_t>> items;
+    uint8_t page;
+  };
+  const Case cases[] = {{{{"menu_first_plan", 1}}, 1u},
+                        {{{"menu_trader_blade", 1}, {"menu_trader_blade", 1}}, 2u},
+                        {{{"menu_trader_blade", 1}, {"menu_trader_blade", 2}}, 0u}};
+  for (const Case& c : cases)
+  {
+    inventory->removeAll(false);
+    for (const auto& [name, level] : c.items)
+      inventory->addItem(Name32(name), 1u, false, false, false, false, 1.0f, level, -1, 0);
+    player->fireEvent(Vantrel::NextUIGameState::kEventOpenCraftingMenu, new EventArgs(player, Name32::Blank, 0u));
+    ASSERT_EQ(states().getTopGameState(), menu);
+    EXPECT_EQ(Vantrel::NextUIGameState::getCurrentPageSet(), 1u);
+    EXPECT_EQ(Vantrel::NextUIGameState::getPageSet(1u).currentPage, c.page) << c.items.size();
+    states().popGameState();
+  }
+}
+} // namespace
