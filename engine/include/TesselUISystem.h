@@ -131,6 +131,9 @@ public:
   static void updateWorldMatrixAndUpdateChildTransforms(Foundation::Ref p_Shape);
   static UI3D::Shape::WorldRectangle getRectangleWorldSpace(Foundation::Ref p_Shape);
   static void setRenderPriority(Foundation::Ref p_Shape, uint32_t p_Priority);
+  // The component of the type ("Text", "Image", "Panel", ...) on the shape: components are
+  // addressed by their shape's Ref, so the shape's Ref when it has one, else invalid.
+  static Foundation::Ref findComponentRefByShape(Foundation::Ref p_Shape, Foundation::Name32 p_ComponentType);
   // Makes the shape the parent's last child, taken from the roots or from its parent; its Ref
   // and its subtree's stay. Nothing when either is gone or the parent lies in the shape's own
   // subtree.
@@ -161,7 +164,7 @@ class Text
 public:
   static void setText(Foundation::Ref p_Shape, const Foundation::String& p_Text);
   static Foundation::String getText(Foundation::Ref p_Shape);
-  static void setColor(Foundation::Ref p_Shape, const glm::vec4& p_Color);
+  static void setTextColor(Foundation::Ref p_Shape, const glm::vec4& p_Color);
   // The string id whose translation the text shows (blank: none).
   static void setStringId(Foundation::Ref p_Shape, Foundation::Name32 p_Id);
   static Foundation::Name32 getStringId(Foundation::Ref p_Shape);

@@ -900,8 +900,8 @@ bool NextUIGameState::updateCraftingNavigation(bool p_ChoosePage)
   UI::Shape::setInputReceptionMode(upgrade, upgradeAvailable ? 2u : 0u);
   UI::Shape::setAlphaValue(upgrade, upgradeAvailable ? 1.0f : 0.25f);
   const glm::vec4 promptColor = upgradeAvailable || constructAvailable ? glm::vec4(1.0f) : glm::vec4(0.0f);
-  UI::Component::Text::setColor(crafting.previousPrompt, promptColor);
-  UI::Component::Text::setColor(crafting.nextPrompt, promptColor);
+  UI::Component::Text::setTextColor(crafting.previousPrompt, promptColor);
+  UI::Component::Text::setTextColor(crafting.nextPrompt, promptColor);
   navigationLocked = !upgradeAvailable && !constructAvailable && ms_CurrentPageSet != 0u;
   if (!p_ChoosePage || unlocked)
     return false;
@@ -955,7 +955,7 @@ void NextUIGameState::openMenu()
   GameStateManager* manager = GameStateManager::getInstancePtr();
   if (manager == nullptr)
     return;
-  if (manager->getTopGameState() != this)
+  if (manager->getActiveGameState() != this)
   {
     manager->fadeIn(0.5f, Name32::Blank);
     manager->pushGameState(getName());

@@ -386,9 +386,8 @@ Ref findComponentByShapeName(Ref p_Root, Name32 p_ComponentType, Name32 p_ShapeN
 {
   Ref result = Ref::Invalid;
   const Ref shape = UI::Shape::findDeepChildByName(p_Root, p_ShapeName);
-  const Tessel::UI3D::Shape* object = UI::System::getShape(shape);
-  if (object != nullptr && object->getComponentByName(p_ComponentType) != nullptr)
-    result = shape;
+  if (shape.valid())
+    result = UI::Shape::findComponentRefByShape(shape, p_ComponentType);
   TESSEL_FATAL_ASSERT(result.valid(), "Not able to retrieve component.");
   return result;
 }

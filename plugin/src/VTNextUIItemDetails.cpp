@@ -571,7 +571,7 @@ void PanelItemDetails::setItem(const ItemInstance* p_Item, int32_t p_Level, cons
       tier += arrowPart(p_Level < p_CompareLevel ? "diff_arrow_up" : "diff_arrow_down", arrowScale, tierName(p_CompareLevel),
                         p_Level < p_CompareLevel ? Helper::kColorPositive : Helper::kColorNegative);
     UI::Component::Text::setText(tierText, tier);
-    UI::Component::Text::setColor(tierText, glm::vec4(1.0f));
+    UI::Component::Text::setTextColor(tierText, glm::vec4(1.0f));
   }
 
   // The main value: defence, damage, or a drone module's physical damage.
@@ -600,7 +600,7 @@ void PanelItemDetails::setItem(const ItemInstance* p_Item, int32_t p_Level, cons
     hasMain = false;
   const String mainText = shownValue > 0 ? Helper::formatThousands(shownValue) : String();
   UI::Component::Text::setText(mainStatText, mainText);
-  UI::Component::Text::setColor(mainStatText, kMainValueColor);
+  UI::Component::Text::setTextColor(mainStatText, kMainValueColor);
   if (hasMain && shownValue != comparedValue)
   {
     if ((displayFlags & kUpgradePreview) != 0u)

@@ -949,8 +949,8 @@ void ItemGrid::clearNewMark(ItemGridCell* p_Cell)
     p_Cell->item->setNew(false);
     UI::Shape::setVisible(p_Cell->cornerMark, false);
   }
-  // The page markers count the new items that are left; the state in front (the menu) hears it.
-  if (Tessel::Core::GameState* state = Tessel::Core::GameStateManager::getInstance()->getTopGameState())
+  // The page markers count the new items that are left.
+  if (Tessel::Core::GameState* state = Tessel::Core::GameStateManager::getInstance()->getActiveGameState())
     state->fireEvent(NextUIGameState::kEventRefreshNavigationMarkers,
                      new Tessel::Core::EventArgs(state, NextUIGameState::kEventRefreshNavigationMarkers, 0u));
 }

@@ -71,7 +71,7 @@ void initPageSets(PageSet* p_Sets, Ref p_UiRoot, Ref p_BgRoot)
       if (pageSet.pages[page] != nullptr)
         pageSet.pages[page]->deactivate();
       UI::Shape::setVisible(pageSet.buttons[page].highlight, false);
-      UI::Component::Text::setColor(pageSet.buttons[page].label, pageSet.labelColor);
+      UI::Component::Text::setTextColor(pageSet.buttons[page].label, pageSet.labelColor);
       UI::Shape::setVisible(pageSet.buttons[page].marker, false);
     }
     pageSet.previousPrompt = UI::Shape::findDeepChildByName(pageSet.root, kPrevPagePromptText);
@@ -102,10 +102,10 @@ void changePage(PageSet& p_Set, uint8_t p_Index)
     return;
   NavigationButton& current = p_Set.buttons[p_Set.currentPage];
   UI::Shape::setVisible(current.highlight, false);
-  UI::Component::Text::setColor(current.label, p_Set.labelColor);
+  UI::Component::Text::setTextColor(current.label, p_Set.labelColor);
   NavigationButton& next = p_Set.buttons[p_Index];
   UI::Shape::setVisible(next.highlight, true);
-  UI::Component::Text::setColor(next.label, kWhite);
+  UI::Component::Text::setTextColor(next.label, kWhite);
   if (CustomPage* page = p_Set.getCurrentPage())
     page->deactivate();
   if (CustomPage* page = p_Set.pages[p_Index])

@@ -562,6 +562,12 @@ void Shape::setRenderPriority(Foundation::Ref p_Shape, uint32_t p_Priority)
     shape->setRenderPriority(p_Priority);
 }
 
+Foundation::Ref Shape::findComponentRefByShape(Foundation::Ref p_Shape, Foundation::Name32 p_ComponentType)
+{
+  const UI3D::Shape* shape = System::getShape(p_Shape);
+  return shape != nullptr && shape->getComponentByName(p_ComponentType) != nullptr ? p_Shape : Foundation::Ref::Invalid;
+}
+
 void Shape::setParent(Foundation::Ref p_Shape, Foundation::Ref p_Parent)
 {
   UI3D::Shape* shape = System::getShape(p_Shape);
@@ -655,7 +661,7 @@ Foundation::String Text::getText(Foundation::Ref p_Shape)
   return text != nullptr ? text->getDisplayedText() : Foundation::String();
 }
 
-void Text::setColor(Foundation::Ref p_Shape, const glm::vec4& p_Color)
+void Text::setTextColor(Foundation::Ref p_Shape, const glm::vec4& p_Color)
 {
   UI3D::Shape* shape = System::getShape(p_Shape);
   if (auto* text = shape != nullptr ? shape->getComponentByName<UI3D::TextComponent>() : nullptr)
