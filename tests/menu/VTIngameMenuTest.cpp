@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -825,5 +826,82 @@ TEST_F(IngameMenuTrader, TheCraftingMenuOpensOnThePageTheFirstItemsNeed)
     EXPECT_EQ(Vantrel::NextUIGameState::getPageSet(1u).currentPage, c.page) << c.items.size();
     states().popGameState();
   }
+}
+} // namespace
+
+namespace
+{
+// The buy page's thirteen filters over a blade and a stack of stims: cycling skips the empty
+// filters both ways and never skips the first; a pad moves the cursor from cell to cell and
+// stays inside the grid, a mouse user's cursor stays where the mouse put it.
+TEST_F(IngameMenuTrader, FiltersSkipTheEmptyOnesAndThePadMovesTheCursorByCells)
+{
+  ASSERT_NE(menu, nullptr);
+  trader->fireEvent(Vantrel::NextUIGameState::kEventOpenTrader, new ObjectEventArgs(trader.get(), trader.get(), 0u));
+  frames(3);
+  auto* grid = static_cast<Vantrel::UINext::ItemGrid*>(menu->getWidget(Vantrel::UINext::kWidgetItemGrid));
+  Vantrel::UINext::ItemGridSetup& setup = *grid->getSetup();
+  ASSERT_EQ(setup.filterCount, 13u);
+  const auto shown = [grid] {
+    std::vector<std::string> names;
+    for (const ItemInstance* item : grid->getItems())
+      if (item != nullptr)
+        names.emplace_back(item->getItemType()->getName().getString());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> both{"menu_trader_blade", "menu_trader_stim"};
+  struct Step
+  {
+    Name32 action;
+    uint8_t filter;
+    std::vector<std::string> items;
+  };
+  const Step steps[] = {{Vantrel::UINext::kActionNextFilter, 1u, {"menu_trader_blade"}},
+                        {Vantrel::UINext::kActionNextFilter, 8u, {"menu_trader_stim"}},
+                        {Vantrel::UINext::kActionNextFilter, 0u, both},
+                        {Vantrel::UINext::kActionPreviousFilter, 8u, {"menu_trader_stim"}},
+                        {Vantrel::UINext::kActionPreviousFilter, 1u, {"menu_trader_blade"}},
+                        {Vantrel::UINext::kActionPreviousFilter, 0u, both}};
+  EXPECT_EQ(shown(), both);
+  for (const Step& step : steps)
+  {
+    EXPECT_FALSE(grid->onInputAction(step.action)) << "the grid reports no action as used";
+    EXPECT_EQ(setup.currentFilter, step.filter);
+    EXPECT_EQ(shown(), step.items) << int(step.filter);
+  }
+
+  // A pad: the cursor moves by cells and stays inside the used rows and columns.
+  const uint32_t device = input().getLastInputDeviceType();
+  input().setLastInputDeviceType(Next::InputSystem::kControllerDevice);
+  const auto cellUnderCursor = [] {
+    const Vantrel::UINext::ItemGridCell* cell = Vantrel::UINext::getGridCellData(UI::System::getShapeCursorIsOver());
+    return cell != nullptr ? std::pair<int, int>{cell->column, cell->row} : std::pair<int, int>{-1, -1};
+  };
+  Vantrel::UINext::moveCursorToShape(grid->getCell(0u, 0u).cellShape);
+  ASSERT_EQ(cellUnderCursor(), (std::pair<int, int>{0, 0}));
+  struct Move
+  {
+    Name32 action;
+    std::pair<int, int> cell;
+  };
+  const Move moves[] = {{Vantrel::UINext::kActionGridRight, {1, 0}}, {Vantrel::UINext::kActionGridDown, {1, 1}},
+                        {Vantrel::UINext::kActionGridDown, {1, 2}},  {Vantrel::UINext::kActionGridDown, {1, 2}},
+                        {Vantrel::UINext::kActionGridLeft, {0, 2}},  {Vantrel::UINext::kActionGridLeft, {0, 2}},
+                        {Vantrel::UINext::kActionGridUp, {0, 1}},    {Vantrel::UINext::kActionGridUp, {0, 0}},
+                        {Vantrel::UINext::kActionGridUp, {0, 0}}};
+  for (const Move& move : moves)
+  {
+    grid->onInputAction(move.action);
+    EXPECT_EQ(cellUnderCursor(), move.cell) << move.action.getHash();
+  }
+  EXPECT_EQ(grid->getScrollRow(), 0) << "two items never scroll";
+
+  // Mouse and keys: the direction actions leave the pointer where it is.
+  input().setLastInputDeviceType(0u);
+  UI::System::setCursorPosition(UI::Shape::getScreenPosition(grid->getCell(1u, 0u).cellShape));
+  grid->onInputAction(Vantrel::UINext::kActionGridRight);
+  EXPECT_EQ(cellUnderCursor(), (std::pair<int, int>{1, 0}));
+  input().setLastInputDeviceType(device);
 }
 } // namespace
