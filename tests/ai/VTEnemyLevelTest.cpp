@@ -102,7 +102,7 @@ TEST_F(AiLevel, HunterRelocatesOntoOneOfThePlayersAxes)
   sighting.m_Source = player.get();
   AIWorld::ai(hunter).sendGameMessage(&sighting);
   frame();
-  hunter.actor().setFollowTarget(player.get());
+  EXPECT_EQ(hunter.actor().getFollowTarget(), player.get()) << "the chase follows the hero";
   hunter.object->getChildByIndex(0u)->findComponent<ModelComponent>()->setModelVisible(false);
   EventArgs cloaked(hunter.get(), EnemyAIBehaviorHunter::kCloakedEvent, 0u);
   AIWorld::ai(hunter).sendEvent(cloaked);
