@@ -257,7 +257,7 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
   {
     p_Data->moveDirection = glm::vec3(0.0f);
     p_Data->moveDirectionDuration = 0.0f;
-    controller->_setDesiredMoveDirectionWorldSpace(glm::vec3(0.0f));
+    controller->setMoveDirection(glm::vec3(0.0f), 0.0f, 2);
   }
   if (hasFlag(SkillBasedFlags::kRoamAfterEachAttack))
     p_Data->roamTimer = -2.0f;
@@ -395,7 +395,7 @@ void BaseEnemyAIBehavior::trackTarget(AIComponent* p_Component, Data* p_Data, fl
   {
     p_Data->moveDirection = glm::vec3(0.0f);
     p_Data->moveDirectionDuration = 0.0f;
-    controller->_setDesiredMoveDirectionWorldSpace(glm::vec3(0.0f));
+    controller->setMoveDirection(glm::vec3(0.0f), 0.0f, 2);
   }
   // Too close to walk straight at the target: step aside instead.
   if (p_SquaredDistance < 22500.0f && p_Data->moveDirection == glm::vec3(0.0f, 0.0f, -1.0f))
@@ -486,12 +486,11 @@ void BaseEnemyAIBehavior::trackTarget(AIComponent* p_Component, Data* p_Data, fl
     {
       p_Data->sharedRandomDraw = ChaseRunThreshold;
     }
-    controller->_setDesiredMoveDirectionWorldSpace(world);
-    controller->setDesiredSpeed(speed);
+    controller->setMoveDirection(world, speed, 2);
     return;
   }
   if (p_Data->moveDirectionTime == 0.0f)
-    controller->_setDesiredMoveDirectionWorldSpace(glm::vec3(0.0f));
+    controller->setMoveDirection(glm::vec3(0.0f), 0.0f, 2);
   float yaw = 0.0f;
   if (target != nullptr && controller->getYawToFace(target, yaw, 0u, true))
     controller->setDesiredYaw(glm::degrees(yaw));
