@@ -424,6 +424,8 @@ class PhysicsSimulationComponent : public GameObjectComponent
 {
 public:
   TESSEL_CORE_COMPONENT_TYPE("PhysicsSimulation")
+  // The bones' bodies leave the physics scene with the simulation.
+  ~PhysicsSimulationComponent() override;
 
   uint32_t getFlags() const { return m_Flags; }
   void setFlags(uint32_t p_Flags) { m_Flags = p_Flags; }
