@@ -424,6 +424,8 @@ class PhysicsSimulationComponent : public GameObjectComponent
 {
 public:
   TESSEL_CORE_COMPONENT_TYPE("PhysicsSimulation")
+  // The bones' bodies leave the physics scene with the simulation.
+  ~PhysicsSimulationComponent() override;
 
   uint32_t getFlags() const { return m_Flags; }
   void setFlags(uint32_t p_Flags) { m_Flags = p_Flags; }
@@ -1186,11 +1188,12 @@ public:
   bool getCurrentStateAllowsActions() const { return m_StateAllowsActions; }
   bool m_StateAllowsActions = true;
   // The move direction with its speed in a transform space (0 actor, 2 world); the last
-  // space is kept.
+  // space is kept. The desired move direction (world space) becomes the same direction.
   void setMoveDirection(const glm::vec3& p_Direction, float p_Speed, int p_Space)
   {
     setMoveDirection(p_Direction, p_Speed);
     m_MoveDirectionSpace = p_Space;
+    m_DesiredMoveDirection = p_Space == 2 ? p_Direction : getTransformLocalToWorld() * p_Direction;
   }
   int m_MoveDirectionSpace = 0;
   std::unique_ptr<MovementInstanceController> m_MovementController;

@@ -6,14 +6,17 @@
 //                 "orbit": {"radius": r, "period": seconds}, "components": ["<type>", ...],
 //                 "model": "<mesh>",
 //                 "children": [{"name": "...", "components": [...]}],
-//                 "inventory": [{"item": "<item type>", "quantity": n}]}],
+//                 "inventory": [{"item": "<item type>", "quantity": n}],
+//                 "capsule": {...}, "physicsSkeleton": {...}}],
 //    "actions": [{"object": "<name>", "action": "<game action>", ...}]}
 // "effect" gives the object a "ParticleGpuEffect" component showing that effect; "orbit" moves
 // the object every frame on a horizontal circle of that radius around its position;
 // "model" names the mesh the object's model component draws (adding one when "components" has
 // none); "components" adds fresh components of those types (the engine's, else those of the game's
 // registered component factories); "children" hangs child objects below it (names may be
-// hashes); "inventory" fills its Inventory component with items of known types; once the
+// hashes); "inventory" fills its Inventory component with items of known types; "capsule" and
+// "physicsSkeleton" give its character controller and physics simulation their bodies in the
+// physics scene (CharacterBodyDesc); once the
 // object is in the level each of its components is
 // loaded (`GameObjectComponent::load`). Every placed object logs the events fired on it
 // (`Object::setLogFiredEvents`: "event <name> on <object>", default log, level 1). Once all objects are placed, the actions run in file order, each on the placed

@@ -1,13 +1,15 @@
 #pragma once
 // The physics queries the game makes, over a small ray-cast world of its own: the level's
 // static geometry (infinite planes, axis-aligned boxes and spheres, each with a surface material
-// and collision group bits) and the characters' upright capsules, the dynamic shapes, which the
-// main level puts where its character controllers stand once a frame (Level::syncPhysicsCharacters).
+// and collision group bits) and the dynamic shapes, the characters' upright capsules and their
+// physics bones' bodies, which the main level puts where its character controllers stand and
+// its skeletons hold the bones once a frame (Level::syncPhysicsCharacters).
 // A query hits a shape when the shape's group bits and the query's mask share a bit and the
 // query's flags take the shape's kind (static, dynamic). There is no simulation: shapes stay
 // where they are put. Queries may come from worker threads (the AI thread pool): they read the
 // world under PhysicsAutoLock, and adding or clearing shapes waits for every reader to let go.
 
+#include "TesselCorePhysicsSkeleton.h"
 #include "TesselFoundationName32.h"
 
 #include <glm/vec3.hpp>
@@ -30,8 +32,10 @@ struct RaycastHit
   glm::vec3 normal{0.0f};
   Foundation::Name32 material;
   // What the struck shape stands for: the type tag of its record ("CharacterController" for a
-  // character's capsule, the record being its CharacterControllerComponent) and the record;
-  // blank and null for level geometry.
+  // character's capsule, the record being its CharacterControllerComponent;
+  // "PhysicsBoneInstance" for a physics bone's body, the record being its PhysicsBoneInstance,
+  // valid until the bodies are next put in place) and the record; blank and null for level
+  // geometry.
   Foundation::Name32 objectType;
   void* object = nullptr;
 };
@@ -50,6 +54,7 @@ public:
     std::unique_lock<std::shared_mutex> lock(m_Lock);
     m_Shapes.clear();
     m_Characters.clear();
+    m_BoneBodies.clear();
   }
   uint32_t getShapeCount() const { return static_cast<uint32_t>(m_Shapes.size()); }
 
@@ -68,6 +73,19 @@ public:
   // Takes the controller's capsule out (a controller going away).
   void removeCharacter(const CharacterControllerComponent* p_Controller);
   uint32_t getCharacterCount() const;
+  // A physics bone's body: a sphere around its centre, in the groups of the bits.
+  struct BoneBody
+  {
+    PhysicsBoneInstance instance;
+    glm::vec3 centre{0.0f};
+    float radius = 0.0f;
+    uint32_t groups = 1u;
+  };
+  // The physics bones' bodies from now on, replacing the earlier ones.
+  void setBoneBodies(std::vector<BoneBody> p_Bodies);
+  // Takes the simulation's bodies out (a simulation going away).
+  void removeBoneBodies(const PhysicsSimulationComponent* p_Simulation);
+  uint32_t getBoneBodyCount() const;
 
   // What a query looks at: the level's static geometry, the dynamic characters or both.
   static constexpr uint32_t kQueryStatic = 1u;
@@ -123,6 +141,7 @@ private:
   mutable std::shared_mutex m_Lock;
   std::vector<Shape> m_Shapes;
   std::vector<CharacterCapsule> m_Characters;
+  std::vector<BoneBody> m_BoneBodies;
 };
 
 // Holds the physics scene for the scope: read access (p_Write false), which any number of

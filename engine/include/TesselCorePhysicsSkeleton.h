@@ -2,9 +2,14 @@
 // Physics skeletons: the ragdoll set-up of a model, by name. Each physics bone refers to a
 // row of the process-wide physics-bone table, whose group word and state byte say which
 // collision group the bone's body joins and whether it is simulated (2) or not (0) when
-// the ragdoll is next built.
+// the ragdoll is next built. A bone's body is a sphere of its radius around the model's bone
+// of the same name, or around the bone's offset in its character's space when the model has no
+// such bone; the main level puts the bodies of its physics simulations into the physics
+// scene (Level::syncPhysicsCharacters), each standing for one PhysicsBoneInstance.
 
 #include "TesselFoundationName32.h"
+
+#include <glm/vec3.hpp>
 
 #include <cstdint>
 #include <map>
@@ -28,10 +33,28 @@ public:
   PhysicsBone(Foundation::Name32 p_Name, uint16_t p_Index) : m_Name(p_Name), m_Index(p_Index) {}
   Foundation::Name32 getName() const { return m_Name; }
   uint16_t getIndex() const { return m_Index; }
+  // The radius of the bone's body (world units; 0: the bone has no body).
+  float getRadius() const { return m_Radius; }
+  void setRadius(float p_Radius) { m_Radius = p_Radius; }
+  // Where the body sits in its character's space when the model lacks the bone.
+  const glm::vec3& getOffset() const { return m_Offset; }
+  void setOffset(const glm::vec3& p_Offset) { m_Offset = p_Offset; }
 
 private:
   Foundation::Name32 m_Name;
   uint16_t m_Index;
+  float m_Radius = 0.0f;
+  glm::vec3 m_Offset{0.0f};
+};
+
+class PhysicsSimulationComponent;
+
+// One physics bone's body in the scene: the bone, and the physics simulation whose skeleton
+// it belongs to (its game object is the character the body is part of).
+struct PhysicsBoneInstance
+{
+  const PhysicsBone* bone = nullptr;
+  PhysicsSimulationComponent* simulation = nullptr;
 };
 
 class PhysicsSkeleton
@@ -45,6 +68,13 @@ public:
     PhysicsBone::ms_Datas.emplace_back();
     m_Bones.push_back(std::make_unique<PhysicsBone>(p_Name, static_cast<uint16_t>(PhysicsBone::ms_Datas.size() - 1u)));
     return m_Bones.back().get();
+  }
+  std::vector<const PhysicsBone*> getPhysicsBones() const
+  {
+    std::vector<const PhysicsBone*> bones;
+    for (const auto& bone : m_Bones)
+      bones.push_back(bone.get());
+    return bones;
   }
   // Null when the skeleton has no bone of that name.
   PhysicsBone* getPhysicsBone(Foundation::Name32 p_Name) const

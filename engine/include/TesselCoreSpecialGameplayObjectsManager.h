@@ -4,6 +4,7 @@
 // SpecialGameObjectDescsManager.bin", engine/README.md): an object description names the
 // object, the type names of its components in order, and its child objects.
 
+#include "TesselCoreCharacterBodyDesc.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCorePtr.h"
 #include "TesselFoundationName32.h"
@@ -23,6 +24,8 @@ struct SpecialObjectDesc
   // Float values of the object's data component ("variables": name to number), such as the
   // hero's run and sprint speeds.
   std::vector<std::pair<Foundation::Name32, float>> floatVariables;
+  // The character's capsule and physics skeleton.
+  CharacterBodyDesc body;
 };
 
 class SpecialGameplayObjectsManager

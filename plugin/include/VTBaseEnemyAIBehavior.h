@@ -497,6 +497,9 @@ public:
   bool isStrikePointOffScreen(const Tessel::Core::GameObject& p_Actor, const Tessel::Core::GameObject& p_Target) const;
   // Turns the actor toward its target.
   void faceTarget(Data* p_Data);
+  // Makes the target the body's follow target at the behaviour's follow speed and distance;
+  // a target the path finder cannot reach marks the target position unreachable.
+  void followTargetIfReachable(Tessel::Core::AIComponent* p_Component, Data* p_Data, Tessel::Core::GameObject* p_Target);
   // The switch to following a target that stayed out of sight while the strike was due.
   void updateLostSightFollow(Data* p_Data, float p_Seconds);
   void armLostSightFollow(Data* p_Data, bool p_HasSkill);

@@ -234,28 +234,52 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
   armLostSightFollow(p_Data, skill != nullptr);
   const bool groupRefuses = skill != nullptr && p_Data->m_GroupController != nullptr &&
                             !p_Data->m_GroupController->isSkillAllowed(p_Data, skill);
-  if (skill == nullptr || !elevationAllowed || groupRefuses)
+  if (skill == nullptr)
+  {
+    // Nothing to strike with: close in on the target meanwhile.
+    if (hasFlag(SkillBasedFlags::kFollowTarget))
+      followTargetIfReachable(p_Component, p_Data, target);
+    else
+      faceTarget(p_Data);
+    return;
+  }
+  if (!elevationAllowed || groupRefuses)
   {
     // Held back by the group or the target's elevation: wait a random part of the interval.
-    if (skill != nullptr)
-      p_Data->timeSinceStrike = wait * randomUnit();
+    p_Data->timeSinceStrike = wait * randomUnit();
     return;
   }
   if (hasFlag(SkillBasedFlags::kFollowTarget))
-  {
-    controller->setFollowTarget(target);
-    controller->setFollowDistance(getFollowDistance(p_Component, p_Data));
-  }
+    followTargetIfReachable(p_Component, p_Data, target);
   Tessel::Core::SkillInstance* instance = activateSkill(p_Component, p_Data, skill, true, false, 0u, target);
   p_Data->timeSinceStrike = 0.0f;
   if (instance != nullptr && glm::dot(p_Data->moveDirection, p_Data->moveDirection) >= 1e-12f)
   {
     p_Data->moveDirection = glm::vec3(0.0f);
     p_Data->moveDirectionDuration = 0.0f;
-    controller->_setDesiredMoveDirectionWorldSpace(glm::vec3(0.0f));
+    controller->setMoveDirection(glm::vec3(0.0f), 0.0f, 2);
   }
   if (hasFlag(SkillBasedFlags::kRoamAfterEachAttack))
     p_Data->roamTimer = -2.0f;
+  // A melee strike out of reach keeps the body closing in; any other strike stands.
+  const bool closingIn = r > MinStrikeDistance * MinStrikeDistance &&
+                         r > controller->getFollowDistance() * controller->getFollowDistance() &&
+                         !hasFlag(SkillBasedFlags::kRanged);
+  if (!closingIn)
+    controller->stop(false, controller->getActorState() == EnemyActorState::kFollowing);
+}
+
+void BaseEnemyAIBehavior::followTargetIfReachable(AIComponent* p_Component, Data* p_Data, GameObject* p_Target)
+{
+  ActorControllerComponent* controller = p_Data->getActorController();
+  GameObject* actor = p_Data->getActorGameObject();
+  Tessel::Core::PathFinder* finder = Tessel::Core::PathFinder::getInstance();
+  if (finder->getNodeCount() != 0u && !finder->isReachable(actor->getWorldPosition(), p_Target->getWorldPosition()))
+    p_Data->targetPosReachable = false;
+  controller->setFollowTarget(p_Target);
+  if (SkillBasedAIBehavior::getFollowSpeed() > 0.0f)
+    controller->setFollowSpeed(getFollowSpeed(p_Component, p_Data));
+  controller->setFollowDistance(getFollowDistance(p_Component, p_Data));
 }
 
 bool BaseEnemyAIBehavior::isStrikePointOffScreen(const GameObject& p_Actor, const GameObject& p_Target) const
@@ -371,7 +395,7 @@ void BaseEnemyAIBehavior::trackTarget(AIComponent* p_Component, Data* p_Data, fl
   {
     p_Data->moveDirection = glm::vec3(0.0f);
     p_Data->moveDirectionDuration = 0.0f;
-    controller->_setDesiredMoveDirectionWorldSpace(glm::vec3(0.0f));
+    controller->setMoveDirection(glm::vec3(0.0f), 0.0f, 2);
   }
   // Too close to walk straight at the target: step aside instead.
   if (p_SquaredDistance < 22500.0f && p_Data->moveDirection == glm::vec3(0.0f, 0.0f, -1.0f))
@@ -462,12 +486,11 @@ void BaseEnemyAIBehavior::trackTarget(AIComponent* p_Component, Data* p_Data, fl
     {
       p_Data->sharedRandomDraw = ChaseRunThreshold;
     }
-    controller->_setDesiredMoveDirectionWorldSpace(world);
-    controller->setDesiredSpeed(speed);
+    controller->setMoveDirection(world, speed, 2);
     return;
   }
   if (p_Data->moveDirectionTime == 0.0f)
-    controller->_setDesiredMoveDirectionWorldSpace(glm::vec3(0.0f));
+    controller->setMoveDirection(glm::vec3(0.0f), 0.0f, 2);
   float yaw = 0.0f;
   if (target != nullptr && controller->getYawToFace(target, yaw, 0u, true))
     controller->setDesiredYaw(glm::degrees(yaw));

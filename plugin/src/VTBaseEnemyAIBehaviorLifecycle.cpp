@@ -470,7 +470,7 @@ void BaseEnemyAIBehavior::stopMovement(Data* p_Data)
   p_Data->moveDirection = glm::vec3(0.0f);
   p_Data->moveDirectionTime = 0.0f;
   if (ActorControllerComponent* controller = p_Data->getActorController())
-    controller->_setDesiredMoveDirectionWorldSpace(glm::vec3(0.0f));
+    controller->setMoveDirection(glm::vec3(0.0f), 0.0f, 2);
 }
 
 void BaseEnemyAIBehavior::moveToBase(Data* p_Data, bool p_Run)

@@ -345,8 +345,7 @@ void BaseEnemyAIBehavior::handleStateReturnToValidNavmesh(AIComponent* p_Compone
   const bool arrived = step * step > glm::dot(toPoint, toPoint);
   if (!arrived && glm::dot(toPoint, p_Data->validNavmeshDirection) >= 0.0f)
   {
-    controller->_setDesiredMoveDirectionWorldSpace(glm::normalize(toPoint));
-    controller->setDesiredSpeed(RoamingSpeed);
+    controller->setMoveDirection(glm::normalize(toPoint), RoamingSpeed, 2);
     return;
   }
   Tessel::Core::PathFinder::getInstance()->placeAgent(actor, p_Data->validNavmeshPoint, -1.0f);

@@ -49,16 +49,22 @@ constexpr uint32_t kLineOfFireGroups = 3u;
 constexpr uint32_t kLineOfFireShapes =
     Tessel::Core::PhysicsScene::kQueryStatic | Tessel::Core::PhysicsScene::kQueryDynamic;
 const Name32 kCharacterControllerTag("CharacterController");
+const Name32 kPhysicsBoneInstanceTag("PhysicsBoneInstance");
 const Name32 kGameObjectTag("GameObject");
 
-// The object a ray struck, by the type tag of the shape's record; null for level geometry and
-// for other records (the scene holds no ragdoll bones: a character is struck as its capsule).
+// The object a ray struck, by the type tag of the shape's record: a character's capsule or one
+// of its physics bones stands for the character; null for level geometry and other records.
 GameObject* struckObject(const Tessel::Core::RaycastHit& p_Hit)
 {
   if (p_Hit.object == nullptr)
     return nullptr;
   if (p_Hit.objectType == kCharacterControllerTag)
     return static_cast<Tessel::Core::CharacterControllerComponent*>(p_Hit.object)->getGameObject();
+  if (p_Hit.objectType == kPhysicsBoneInstanceTag)
+  {
+    const auto* bone = static_cast<const Tessel::Core::PhysicsBoneInstance*>(p_Hit.object);
+    return bone->simulation != nullptr ? bone->simulation->getGameObject() : nullptr;
+  }
   if (p_Hit.objectType == kGameObjectTag)
     return static_cast<GameObject*>(p_Hit.object);
   return nullptr;

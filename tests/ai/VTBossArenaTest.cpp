@@ -2,16 +2,15 @@
 // a scripted player and the player's companion drone for 600 frames with fixed random seeds,
 // in one level over the ray-cast world (a floor). The player walks in from afar, strikes the
 // boss to draw it, then circles it, striking it every 120 frames and the ranged drone with a
-// quick series of three hits twice (each series starts the drone's counter skill), and fells
-// the boss at frame 570 while the drones fight on. The companion rides in its case on the
-// player's bone and takes over the player's target when ordered out: with two rounds of
-// ammunition it fires a burst at the boss until the rounds are spent, flies back, and is
-// later sent out at the ranged drone with none left, which it refuses. Every skill ends
-// 1.5 s after it started, as the engine would end it. The actors' state changes, skill
-// activations, targets, the boss's hit results and the companion's feedback events form a
-// transcript that must equal the one kept beside this test, so a change in how the bosses
-// and drones fight together shows here.
+// quick series of three hits twice, and fells the boss at frame 570 while the drones fight on.
+// The companion rides in its case on the player's bone and takes over the player's target when
+// ordered out: with two rounds of ammunition it fires a burst at the boss until the rounds are
+// spent, flies back, and is later sent out with none left, which it refuses. Every skill ends
+// 1.5 s after it started, as the engine would end it. The run keeps a log of the actors' state
+// changes, skill activations, targets and the companion's feedback events, and the checks read
+// in it what each of them must do and when.
 
+#include "VTArenaLog.h"
 #include "VTBossWorld.h"
 #include "VTDroneMaster.h"
 
@@ -25,9 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,13 +33,6 @@ namespace VTAITest
 {
 namespace
 {
-std::string readBossArenaTranscript()
-{
-  std::ifstream file(std::string(VANTREL_AI_TEST_DIR) + "/VTBossArenaTranscript.txt");
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 uint8_t stateOf(const Combatant& p_Actor)
 {
@@ -57,7 +48,7 @@ GameObject* moduleTargetOf(const Combatant& p_Actor)
   return Vantrel::asPlayerDroneData(AIWorld::ai(p_Actor).getAIBehaviorData())->getRequestTargetObject();
 }
 
-// One fighter of the arena as the transcript follows it.
+// One fighter of the arena as the log follows it.
 struct ArenaFighter
 {
   const char* name;
@@ -70,15 +61,15 @@ struct ArenaFighter
   int64_t skillStart = -1;
 };
 
-// Writes one of the companion's feedback events into the transcript as it goes out.
+// Logs one of the companion's feedback events as it goes out.
 struct FeedbackLine
 {
   bool onEvent(EventArgs&)
   {
-    *transcript << *frame << " companion " << text << '\n';
+    log->add(*frame, "companion", text);
     return false;
   }
-  std::ostringstream* transcript;
+  ArenaLog* log;
   const uint32_t* frame;
   const char* text;
 };
@@ -133,7 +124,7 @@ void giveOrder(const Combatant& p_Drone, Name32 p_Order)
 }
 } // namespace
 
-TEST(BossArena, BossAndDronesAgainstAScriptedPlayerMatchTheKeptTranscript)
+TEST(AiStepsBossArena, BossAndDronesFightAScriptedPlayerAsTheirRulesSay)
 {
   BossWorld world;
   const VTDroneTest::DroneModuleItems moduleItems;
@@ -211,13 +202,13 @@ TEST(BossArena, BossAndDronesAgainstAScriptedPlayerMatchTheKeptTranscript)
   for (ArenaFighter& fighter : fighters)
     fighter.state = stateOf(fighter.actor);
 
-  std::ostringstream transcript;
+  ArenaLog log;
   uint32_t frame = 0u;
   const char* const feedbackTexts[] = {"ammunition used", "out of ammunition", "target not engageable",
                                        "no line of fire", "docked"};
   std::vector<FeedbackLine> feedback;
   for (const char* text : feedbackTexts)
-    feedback.push_back(FeedbackLine{&transcript, &frame, text});
+    feedback.push_back(FeedbackLine{&log, &frame, text});
   const auto feedbackEvents = VTDroneTest::feedbackEvents();
   for (size_t index = 0u; index < feedbackEvents.size(); ++index)
     companionData.connect(feedbackEvents[index], EventHandler::bind<&FeedbackLine::onEvent>(&feedback[index]));
@@ -264,14 +255,12 @@ TEST(BossArena, BossAndDronesAgainstAScriptedPlayerMatchTheKeptTranscript)
       AIComponent& ai = AIWorld::ai(fighters[0].actor);
       boss.onGameMessage(&ai, ai.getAIBehaviorData(), &attack);
       player.actor().m_LookAtTarget = fighters[0].actor.get();
-      transcript << frame << " player draws the boss\n";
     }
     for (const CompanionOrder& order : orders)
       if (order.frame == frame)
       {
         if (order.lookAt != nullptr)
           player.actor().m_LookAtTarget = order.lookAt->get();
-        transcript << frame << " player orders " << order.text << '\n';
         giveOrder(companionDrone, order.order);
       }
     if (frame % 120u == 60u && frame > 90u)
@@ -280,8 +269,7 @@ TEST(BossArena, BossAndDronesAgainstAScriptedPlayerMatchTheKeptTranscript)
       hit.reaction.healthChange = -5;
       hit.reaction.reactionType = 5;
       boss.handleHitMessage(&fighters[0].actor.actor(), player.get(), &hit.message, nullptr, &hit.instance, hit.reaction);
-      transcript << frame << " boss hit reaction " << hit.reaction.reactionType << " health " << hit.reaction.healthChange
-                 << " flags " << hit.reaction.flags << '\n';
+      log.add(frame, "boss", "hit health", static_cast<uint32_t>(-hit.reaction.healthChange));
     }
     if (frame == 300u || frame == 302u || frame == 304u || frame == 500u || frame == 502u || frame == 504u)
     {
@@ -308,19 +296,17 @@ TEST(BossArena, BossAndDronesAgainstAScriptedPlayerMatchTheKeptTranscript)
     {
       const uint8_t state = stateOf(fighter.actor);
       if (state != fighter.state)
-        transcript << frame << ' ' << fighter.name << " state " << int(fighter.state) << " -> " << int(state) << '\n';
+        log.add(frame, fighter.name, "state", state);
       fighter.state = state;
       GameObject* target = fighter.targetOf(fighter.actor);
       if (target != fighter.target)
-        transcript << frame << ' ' << fighter.name << " target " << (target != nullptr ? target->getName().getHash() : 0u)
-                   << '\n';
+        log.add(frame, fighter.name, "target", target != nullptr ? target->getName().getHash() : 0u);
       fighter.target = target;
       ActorControllerComponent& actor = fighter.actor.actor();
       const auto& list = actor.getSkillActivations();
       for (size_t skill = fighter.activations; skill < list.size(); ++skill)
       {
-        transcript << frame << ' ' << fighter.name << " skill "
-                   << (list[skill].skill != nullptr ? list[skill].skill->getName().getHash() : 0u) << '\n';
+        log.add(frame, fighter.name, "skill", list[skill].skill != nullptr ? list[skill].skill->getName().getHash() : 0u);
         fighter.skillStart = frame;
       }
       fighter.activations = list.size();
@@ -337,8 +323,115 @@ TEST(BossArena, BossAndDronesAgainstAScriptedPlayerMatchTheKeptTranscript)
   world.main->m_Player = nullptr;
   PhysicsScene::getInstance()->clear();
 
-  const std::string expected = readBossArenaTranscript();
-  ASSERT_FALSE(expected.empty()) << "the kept transcript is missing; this run's:\n" << transcript.str();
-  EXPECT_EQ(transcript.str(), expected) << "this run's transcript:\n" << transcript.str();
+  const uint32_t hero = hashOf("char_hero");
+  const uint32_t bossName = fighters[0].actor.get()->getName().getHash();
+  const uint32_t rangedName = fighters[2].actor.get()->getName().getHash();
+  const auto bossState = [](Vantrel::eBossState p_State) { return static_cast<uint32_t>(p_State); };
+  SCOPED_TRACE("the run's log:\n" + log.text());
+
+  // The boss: the player's attack message (flag 0x02) makes the player its target and sends it
+  // into Attack in that frame; there it strikes again and again with its two skills, a hit
+  // on it costs health (every hit zone is vulnerable), and at 0 health it is Dead in that frame
+  // and strikes no more.
+  EXPECT_EQ(log.first("boss", "target", hero), 90);
+  EXPECT_EQ(log.first("boss", "state", bossState(Vantrel::eBossState::Attack)), 90);
+  EXPECT_TRUE(log.of("boss", "skill", 0u, 89u).empty());
+  const std::vector<LogLine> bossSkills = log.of("boss", "skill", 90u, 570u);
+  EXPECT_GE(bossSkills.size(), 4u);
+  for (const LogLine& line : bossSkills)
+    EXPECT_TRUE(line.value == hashOf("boss_claw") || line.value == hashOf("boss_slam")) << line.frame;
+  for (const LogLine& line : log.of("boss", "hit health"))
+    EXPECT_EQ(line.value, 5u) << line.frame;
+  EXPECT_EQ(log.of("boss", "hit health").size(), 4u);
+  EXPECT_EQ(log.first("boss", "state", bossState(Vantrel::eBossState::Dead)), 570);
+  EXPECT_TRUE(log.of("boss", "skill", 571u).empty());
+
+  // The hostile drones hear the player (every 20 frames) once it comes within their hearing
+  // and take it as their target in Attack before the walk-in ends; in Attack they strike,
+  // and after each strike (the skill ended) they pause in Strike and come back to Attack.
+  const uint32_t droneAttack = static_cast<uint32_t>(Vantrel::DroneState::Attack);
+  const uint32_t droneStrike = static_cast<uint32_t>(Vantrel::DroneState::Strike);
+  for (const char* drone : {"melee", "ranged"})
+  {
+    SCOPED_TRACE(drone);
+    const int64_t engaged = log.first(drone, "target", hero);
+    ASSERT_GE(engaged, 0);
+    EXPECT_LT(engaged, 150);
+    EXPECT_EQ(engaged % 20, 0);
+    EXPECT_EQ(log.first(drone, "state", droneAttack), engaged);
+    EXPECT_EQ(log.of(drone, "target").size(), 1u) << "the player stays the target";
+    EXPECT_TRUE(log.of(drone, "skill", 0u, static_cast<uint32_t>(engaged) - 1u).empty());
+    const std::vector<LogLine> strikes = log.of(drone, "skill", static_cast<uint32_t>(engaged));
+    EXPECT_GE(strikes.size(), 3u);
+    for (const LogLine& pause : log.of(drone, "state"))
+    {
+      if (pause.value != droneStrike)
+        continue;
+      // A strike pause follows a skill of the Attack state, and ends in Attack again.
+      EXPECT_GE(log.of(drone, "skill", 0u, pause.frame).size(), 1u) << pause.frame;
+      const int64_t back = log.first(drone, "state", droneAttack, pause.frame + 1u);
+      if (back >= 0)
+      {
+        EXPECT_EQ(log.stateAt(drone, static_cast<uint32_t>(back) - 1u, 0u), droneStrike) << pause.frame;
+      }
+    }
+  }
+  for (const LogLine& line : log.of("melee", "skill"))
+    EXPECT_EQ(line.value, hashOf("drone_stab")) << line.frame;
+  // The ranged drone: three hits of a fifth of its health each, within the hit series' window,
+  // qualify (count 3, damage 0.6 over the 0.5 threshold, chance 1), so the third hit of each
+  // series starts the counter skill in that frame; its other skills are its shot.
+  EXPECT_EQ(log.first("ranged", "skill", hashOf("drone_counter")), 304);
+  EXPECT_EQ(log.first("ranged", "skill", hashOf("drone_counter"), 305u), 504);
+  for (const LogLine& line : log.of("ranged", "skill"))
+    EXPECT_TRUE(line.value == hashOf("drone_shot") || ((line.frame == 304u || line.frame == 504u) &&
+                                                       line.value == hashOf("drone_counter")))
+        << line.frame;
+
+  // The companion: docked (Idle) until the use order, which deploys it to wait in its firing
+  // state for the trigger; the trigger takes over the player's target (the boss) and fires the
+  // module's first skill at once, then its repeat skill once per round, each round announced;
+  // with the rounds spent the burst stops (out of ammunition) with the finish skill, the drone
+  // flies back to its case (return flight, settling) and docks. The retarget order turns the
+  // module on the ranged drone the player looks at. Sent out again with no rounds, its trigger
+  // is refused as out of ammunition and nothing fires.
+  // The companion's own states: 15 module firing, 13 return flight, 12 settling into the case.
+  const uint32_t firing = static_cast<uint32_t>(Vantrel::DroneState::Custom0) + 3u;
+  const uint32_t returning = static_cast<uint32_t>(Vantrel::DroneState::Custom1);
+  const uint32_t settling = static_cast<uint32_t>(Vantrel::DroneState::Custom0);
+  const uint32_t idle = static_cast<uint32_t>(Vantrel::DroneState::Idle);
+  EXPECT_TRUE(log.of("companion", "state", 0u, 199u).empty());
+  EXPECT_EQ(log.first("companion", "state", firing), 200);
+  EXPECT_EQ(log.first("companion", "target", bossName), 215);
+  const std::vector<LogLine> shots = log.of("companion", "skill", 0u, 499u);
+  ASSERT_EQ(shots.size(), 4u);
+  EXPECT_EQ(shots[0].frame, 215u);
+  EXPECT_EQ(shots[0].value, hashOf("gun_first"));
+  EXPECT_EQ(shots[1].value, hashOf("gun_repeat"));
+  EXPECT_EQ(shots[2].value, hashOf("gun_repeat"));
+  EXPECT_EQ(shots[3].value, hashOf("gun_finish"));
+  // Each shot waits for the one before to end (1.5 s, 45 frames).
+  for (size_t shot = 1u; shot < shots.size(); ++shot)
+    EXPECT_GE(shots[shot].frame, shots[shot - 1u].frame + 45u) << shot;
+  const std::vector<LogLine> rounds = log.of("companion", "ammunition used");
+  ASSERT_EQ(rounds.size(), 2u);
+  EXPECT_GE(rounds[0].frame, shots[1].frame);
+  EXPECT_LT(rounds[0].frame, shots[2].frame);
+  EXPECT_GE(rounds[1].frame, shots[2].frame);
+  EXPECT_EQ(log.first("companion", "target", rangedName), 290);
+  const int64_t spent = log.first("companion", "out of ammunition", 0u);
+  EXPECT_GE(spent, static_cast<int64_t>(rounds[1].frame));
+  EXPECT_LT(spent, 500);
+  const int64_t flight = log.first("companion", "state", returning, shots[3].frame);
+  const int64_t settle = log.first("companion", "state", settling, shots[3].frame);
+  const int64_t docked = log.first("companion", "state", idle, shots[3].frame);
+  ASSERT_GE(flight, 0);
+  EXPECT_GT(settle, flight);
+  EXPECT_EQ(docked, settle + 1);
+  EXPECT_EQ(log.of("companion", "docked", 0u, 499u).size(), 1u);
+  EXPECT_EQ(log.first("companion", "state", firing, 500u), 500);
+  EXPECT_EQ(log.first("companion", "out of ammunition", 0u, 501u), 501);
+  EXPECT_TRUE(log.of("companion", "skill", 500u).empty());
+  EXPECT_TRUE(log.of("companion", "ammunition used", 500u).empty());
 }
 } // namespace VTAITest

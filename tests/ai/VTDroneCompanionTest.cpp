@@ -4,6 +4,8 @@
 
 #include "VTDroneCompanionWorld.h"
 
+#include "TesselCoreCharacterBodyDesc.h"
+#include "TesselCorePhysicsSkeleton.h"
 #include "TesselCorePropertyArray.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
@@ -382,9 +384,10 @@ TEST_F(DroneCompanion, SecondTriggerFiresTheFirstSkillAgain)
   EXPECT_EQ(activations(drone, "gun_first"), 2u);
 }
 
-// The line of fire is clear when the ray reaches the target's own capsule first: a wall or
-// another character in the way blocks it, a character beside the ray does not. The main level
-// puts the capsules where the characters stand.
+// The line of fire is clear when the ray reaches the target's own body first: a wall or
+// another character in the way blocks it, a character beside the ray does not. The characters'
+// bodies (capsules, or the bodies of their physics bones) come from their descriptions, and the
+// main level puts them where the characters stand.
 TEST_F(DroneCompanion, AiStepsLineOfFireEndsOnTheTarget)
 {
   struct Case
@@ -392,31 +395,42 @@ TEST_F(DroneCompanion, AiStepsLineOfFireEndsOnTheTarget)
     const char* name;
     glm::vec3 bystanderAt;
     bool wall;
+    const char* body;
     bool clear;
   };
+  const char* const capsule = R"({"capsule": {"radius": 40, "height": 180}})";
+  const char* const bones =
+      R"({"physicsSkeleton": {"name": "skel_walker", "bones": [{"name": "chest", "radius": 40, "offset": [0, 40, 0]}]}})";
   const Case cases[] = {
-      {"nothing in the way", glm::vec3(300.0f, 60.0f, 800.0f), false, true},
-      {"a character in the way", glm::vec3(0.0f, 60.0f, 800.0f), false, false},
-      {"a wall in the way", glm::vec3(300.0f, 60.0f, 800.0f), true, false},
+      {"nothing in the way", glm::vec3(300.0f, 60.0f, 800.0f), false, capsule, true},
+      {"a character in the way", glm::vec3(0.0f, 60.0f, 800.0f), false, capsule, false},
+      {"a wall in the way", glm::vec3(300.0f, 60.0f, 800.0f), true, capsule, false},
+      {"the target's own physics bone", glm::vec3(300.0f, 60.0f, 800.0f), false, bones, true},
+      {"a physics bone of another in the way", glm::vec3(0.0f, 60.0f, 800.0f), false, bones, false},
   };
   for (const Case& c : cases)
   {
     TearDown();
     SetUp();
+    PhysicsSkeletonManager::getInstance()->clear();
     addBurstModule("item_drone_gun", 256u, 1u);
     giveAmmo(5u);
-    Ptr<GameObject> enemy = makeCharacter("enemy", glm::vec3(0.0f, 100.0f, 1500.0f), 2u);
+    Ptr<GameObject> enemy = makeCharacter("enemy", glm::vec3(0.0f, 60.0f, 1500.0f), 2u);
     Ptr<GameObject> bystander = makeCharacter("bystander", c.bystanderAt, 2u);
+    rapidjson::Document entry;
+    entry.Parse(c.body);
+    Tessel::Core::CharacterBodyDesc body;
+    ASSERT_TRUE(body.read(entry)) << c.name;
     for (GameObject* character : {enemy.get(), bystander.get()})
     {
-      auto* capsule = character->findComponent<CharacterControllerComponent>();
-      capsule->m_CapsuleRadius = 40.0f;
-      capsule->m_CapsuleHeight = 180.0f;
+      character->addComponent(Ptr<GameObjectComponent>(new PhysicsSimulationComponent()));
+      body.apply(*character);
     }
     if (c.wall)
       addBox(glm::vec3(-2000.0f, 0.0f, 800.0f), glm::vec3(2000.0f, 2000.0f, 900.0f));
     LevelManager::getInstance()->getMainLevel()->syncPhysicsCharacters();
-    EXPECT_EQ(PhysicsScene::getInstance()->getCharacterCount(), 2u) << c.name;
+    EXPECT_EQ(PhysicsScene::getInstance()->getCharacterCount() + PhysicsScene::getInstance()->getBoneBodyCount(), 2u)
+        << c.name;
     m_Player->findComponent<ActorControllerComponent>()->m_LookAtTarget = enemy.get();
     Drone& drone = spawnCompanion();
     step();
@@ -429,6 +443,7 @@ TEST_F(DroneCompanion, AiStepsLineOfFireEndsOnTheTarget)
     EXPECT_EQ(data(drone).hasLineOfFire(), c.clear) << c.name;
     EXPECT_EQ(events(PlayerDroneEvents::EventDroneNoLineOfFire), c.clear ? 0 : 1) << c.name;
   }
+  PhysicsSkeletonManager::getInstance()->clear();
 }
 
 // A deploy that ends without a trigger goes straight back without the finish skill.

@@ -9,6 +9,7 @@
 
 #include "VTEnemyAIBehaviorAgile.h"
 #include "VTEnemyAIBehaviorHunter.h"
+#include "TesselCoreCharacterBodyDesc.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
 #include "TesselUI3DShapeManager.h"
@@ -36,12 +37,15 @@ protected:
     Ptr<GameObject> cloak(new GameObject(Name32("cloak")));
     cloak->addComponent(Ptr<GameObjectComponent>(new ModelComponent()));
     hunter.object->addChild(cloak);
+    // The enemies' capsules come from their description, as a level gives them.
+    rapidjson::Document description;
+    description.Parse(R"({"capsule": {"radius": 40, "height": 180}})");
+    Tessel::Core::CharacterBodyDesc body;
+    body.read(description);
     for (const Combatant* actor : {&hunter, &agile})
     {
       actor->object->addComponent(Ptr<GameObjectComponent>(new SkeletalAnimationComponent()));
-      auto* capsule = actor->object->findComponent<CharacterControllerComponent>();
-      capsule->m_CapsuleRadius = 40.0f;
-      capsule->m_CapsuleHeight = 180.0f;
+      body.apply(*actor->object);
     }
     hunterBehavior.setBehaviorFlags(hunterBehavior.getBehaviorFlags() | Flags::kFollowTarget);
     agileBehavior.setBehaviorFlags(Flags::kFollowTarget | Flags::kCanParryAndRiposte);
@@ -102,7 +106,7 @@ TEST_F(AiLevel, HunterRelocatesOntoOneOfThePlayersAxes)
   sighting.m_Source = player.get();
   AIWorld::ai(hunter).sendGameMessage(&sighting);
   frame();
-  hunter.actor().setFollowTarget(player.get());
+  EXPECT_EQ(hunter.actor().getFollowTarget(), player.get()) << "the chase follows the hero";
   hunter.object->getChildByIndex(0u)->findComponent<ModelComponent>()->setModelVisible(false);
   EventArgs cloaked(hunter.get(), EnemyAIBehaviorHunter::kCloakedEvent, 0u);
   AIWorld::ai(hunter).sendEvent(cloaked);

@@ -6,6 +6,8 @@
 #include "TesselCoreLevel.h"
 #include "TesselCoreLevelContent.h"
 #include "TesselCoreLog.h"
+#include "TesselCorePhysics.h"
+#include "TesselCoreSpecialGameplayObjectsManager.h"
 #include "TesselFoundationGlobals.h"
 
 #include <gtest/gtest.h>
@@ -155,5 +157,115 @@ TEST_F(LevelActionsTest, AFileNamedByTheHashIsFoundOnceTheTextIsKnown)
   writeLevel("level_named_in_code", R"({"objects": [{"name": "by_text"}, {"name": "second"}]})");
   Level again(named);
   EXPECT_EQ(LevelContent::load(again), 2u);
+}
+} // namespace
+
+namespace
+{
+// The characters' bodies in the physics scene come from the level's entries and the objects'
+// descriptions: the capsule of a character controller, the physics skeleton of a physics
+// simulation (bone bodies around the model's bones of those names or at their offsets). A ray
+// names the controller or the bone's instance it strikes; a malformed body is reported and left
+// out.
+class AiStepsCharacterBodies : public LevelActionsTest
+{
+protected:
+  void TearDown() override
+  {
+    PhysicsScene::getInstance()->clear();
+    PhysicsSkeletonManager::getInstance()->clear();
+    LevelActionsTest::TearDown();
+  }
+};
+
+constexpr uint32_t kDynamic = PhysicsScene::kQueryDynamic;
+
+TEST_F(AiStepsCharacterBodies, CapsulesAndPhysicsBonesComeFromTheLevel)
+{
+  PhysicsScene::getInstance()->clear();
+  writeLevel("bodies_test", R"({"objects": [
+      {"name": "walker", "position": [0, 0, 500], "components": ["Node", "CharacterController"],
+       "capsule": {"radius": 40, "height": 180}},
+      {"name": "fallen", "position": [300, 0, 500], "components": ["Node", "Model", "PhysicsSimulation"],
+       "physicsSkeleton": {"name": "skel_fallen", "bones": [{"name": "head", "radius": 15, "offset": [0, 20, 0]},
+                                                            {"name": "pelvis", "radius": 25, "offset": [0, 100, 0]}]}},
+      {"name": "shapeless", "position": [-300, 0, 500], "components": ["Node", "CharacterController"],
+       "capsule": {"radius": -1, "height": 180}},
+      {"name": "nameless", "components": ["Node", "PhysicsSimulation"], "physicsSkeleton": {"bones": []}}]})");
+  Level* level = LevelManager::getInstance()->createLevel(Name32("bodies_test"));
+  ASSERT_EQ(LevelContent::load(*level), 4u);
+  GameObject* fallen = level->getByName(Name32("fallen"));
+  ASSERT_NE(fallen, nullptr);
+  // The model holds the head bone where it lies; the pelvis, which it lacks, sits at its offset.
+  fallen->findComponent<ModelComponent>()->getSkeleton()->addBone(Name32("head"), glm::vec3(0.0f, 30.0f, 40.0f));
+  level->syncPhysicsCharacters();
+  EXPECT_EQ(PhysicsScene::getInstance()->getCharacterCount(), 1u);
+  EXPECT_EQ(PhysicsScene::getInstance()->getBoneBodyCount(), 2u);
+  EXPECT_EQ(countLines("The capsule or physics skeleton of the level object 'shapeless'"), 1u);
+  EXPECT_EQ(countLines("The capsule or physics skeleton of the level object 'nameless'"), 1u);
+
+  struct Case
+  {
+    const char* name;
+    glm::vec3 origin;
+    glm::vec3 direction;
+    const char* tag;
+    const char* object;
+    float distance;
+  };
+  const glm::vec3 along(0.0f, 0.0f, 1.0f);
+  const Case cases[] = {
+      {"the walker's capsule", glm::vec3(0.0f, 100.0f, 0.0f), along, "CharacterController", "walker", 460.0f},
+      {"the head at its bone", glm::vec3(300.0f, 30.0f, 0.0f), along, "PhysicsBoneInstance", "fallen", 525.0f},
+      {"the pelvis at its offset", glm::vec3(300.0f, 100.0f, 0.0f), along, "PhysicsBoneInstance", "fallen", 475.0f},
+      // Out of the walker's capsule, through where the head's offset would put it.
+      {"nothing at the head's offset", glm::vec3(0.0f, 20.0f, 500.0f), glm::vec3(1.0f, 0.0f, 0.0f), "", "", 0.0f},
+      {"no capsule for the malformed one", glm::vec3(-300.0f, 100.0f, 0.0f), along, "", "", 0.0f},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    RaycastHit hit;
+    const bool hits = PhysicsScene::getInstance()->raycast(c.origin, c.direction, 2000.0f, 0xFFFFFFFFu, &hit, kDynamic);
+    ASSERT_EQ(hits, c.tag[0] != '\0');
+    if (!hits)
+      continue;
+    EXPECT_NEAR(hit.distance, c.distance, 1e-2f);
+    EXPECT_EQ(hit.objectType, Name32(c.tag));
+    const GameObject* struck = nullptr;
+    if (hit.objectType == Name32("CharacterController"))
+      struck = static_cast<CharacterControllerComponent*>(hit.object)->getGameObject();
+    else
+      struck = static_cast<PhysicsBoneInstance*>(hit.object)->simulation->getGameObject();
+    EXPECT_EQ(struck, level->getByName(Name32(c.object)));
+  }
+  // A simulation that goes takes its bodies with it.
+  fallen->removeComponent(PhysicsSimulationComponent::getComponentTypeName());
+  EXPECT_EQ(PhysicsScene::getInstance()->getBoneBodyCount(), 0u);
+}
+
+// The hero's description carries its body as a level entry does.
+TEST_F(AiStepsCharacterBodies, AnObjectDescriptionGivesItsCharacterItsBody)
+{
+  rapidjson::Document document;
+  document.Parse(R"({"objects": [{"name": "char_hero", "components": ["Node", "CharacterController", "PhysicsSimulation"],
+      "capsule": {"radius": 35, "height": 175},
+      "physicsSkeleton": {"name": "skel_hero", "bones": [{"name": "head", "radius": 12}]}}]})");
+  ASSERT_TRUE(SpecialGameplayObjectsManager::load(document));
+  const SpecialObjectDesc* desc = SpecialGameplayObjectsManager::getObjectDesc(Name32("char_hero"));
+  ASSERT_NE(desc, nullptr);
+  const Ptr<GameObject> hero = SpecialGameplayObjectsManager::createObject(*desc);
+  SpecialGameplayObjectsManager::clear();
+  const auto* controller = hero->findComponent<CharacterControllerComponent>();
+  ASSERT_NE(controller, nullptr);
+  EXPECT_EQ(controller->getCapsuleRadius(), 35.0f);
+  EXPECT_EQ(controller->m_CapsuleHeight, 175.0f);
+  const auto* simulation = hero->findComponent<PhysicsSimulationComponent>();
+  ASSERT_NE(simulation, nullptr);
+  EXPECT_EQ(simulation->getPhysicsSkeletonName(), Name32("skel_hero"));
+  const PhysicsSkeleton* skeleton = PhysicsSkeletonManager::getInstance()->getByName(Name32("skel_hero"));
+  ASSERT_NE(skeleton, nullptr);
+  ASSERT_NE(skeleton->getPhysicsBone(Name32("head")), nullptr);
+  EXPECT_EQ(skeleton->getPhysicsBone(Name32("head"))->getRadius(), 12.0f);
 }
 } // namespace

@@ -8,6 +8,8 @@
 
 #include "TesselCoreLog.h"
 
+#include <glm/gtc/quaternion.hpp>
+
 #include <algorithm>
 
 namespace Tessel::Core
@@ -107,6 +109,31 @@ void Level::syncPhysicsCharacters() const
                         group < 32u ? 1u << group : 0u});
   }
   scene->setCharacters(std::move(capsules));
+
+  // The physics bones' bodies stand where the models' skeletons hold the bones of their names
+  // (or at the bones' offsets from their characters).
+  std::vector<PhysicsScene::BoneBody> bodies;
+  for (GameObjectComponent* component :
+       getGameObjectManager().getComponentArray(PhysicsSimulationComponent::getComponentTypeName()))
+  {
+    auto* simulation = static_cast<PhysicsSimulationComponent*>(component);
+    const GameObject* object = simulation->getGameObject();
+    const PhysicsSkeleton* physics = PhysicsSkeletonManager::getInstance()->getByName(simulation->getPhysicsSkeletonName());
+    if (physics == nullptr || object == nullptr)
+      continue;
+    ModelComponent* model = object->findComponent<ModelComponent>();
+    const uint32_t group = simulation->getCollisionGroup();
+    for (const PhysicsBone* bone : physics->getPhysicsBones())
+    {
+      if (bone->getRadius() <= 0.0f)
+        continue;
+      glm::vec3 centre = object->getWorldPosition() + object->getWorldOrientation() * bone->getOffset();
+      if (model != nullptr)
+        model->getSkeleton()->getBoneWorldPosition(model->getSkeleton()->getBoneIndex(bone->getName()), centre);
+      bodies.push_back({PhysicsBoneInstance{bone, simulation}, centre, bone->getRadius(), group < 32u ? 1u << group : 0u});
+    }
+  }
+  scene->setBoneBodies(std::move(bodies));
 }
 
 void Level::addObject(const Ptr<GameObject>& p_Object)

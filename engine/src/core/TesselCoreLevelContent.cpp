@@ -1,5 +1,7 @@
 #include "TesselCoreLevelContent.h"
 
+#include "TesselCoreCharacterBodyDesc.h"
+
 #include "TesselCoreApplication.h"
 #include "TesselCoreDataManagers.h"
 #include "TesselCoreItem.h"
@@ -94,6 +96,16 @@ void addModel(GameObject& p_Object, const rapidjson::Value& p_Entry, const Found
     p_Object.addComponent(Ptr<GameObjectComponent>(model));
   }
   model->setModelName(Foundation::Name32(p_Entry["model"].GetString()));
+}
+
+// The character's body in the physics scene: its capsule and its physics skeleton.
+void addBody(GameObject& p_Object, const rapidjson::Value& p_Entry, const Foundation::String& p_Path)
+{
+  CharacterBodyDesc body;
+  if (!body.read(p_Entry))
+    reportContent(__LINE__, "The capsule or physics skeleton of the level object '" + p_Object.getName().getString() +
+                                "' in '" + p_Path + "' lacks a name or a positive size; it is left out");
+  body.apply(p_Object);
 }
 
 // Child objects ("children": entries with a name and components, one level deep) hang below
@@ -344,6 +356,7 @@ uint32_t load(Level& p_Level)
     object->setLogFiredEvents(true);
     addComponents(*object, entry, path);
     addModel(*object, entry, path);
+    addBody(*object, entry, path);
     addChildren(*object, entry, path);
     addInventoryItems(*object, entry, path);
     if (entry.HasMember("effect") && entry["effect"].IsString())

@@ -1,5 +1,7 @@
 #include "TesselCorePhysics.h"
 
+#include "TesselCoreComponents.h"
+
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 
@@ -128,6 +130,28 @@ uint32_t PhysicsScene::getCharacterCount() const
   return static_cast<uint32_t>(m_Characters.size());
 }
 
+void PhysicsScene::setBoneBodies(std::vector<BoneBody> p_Bodies)
+{
+  std::unique_lock<std::shared_mutex> lock(m_Lock);
+  m_BoneBodies = std::move(p_Bodies);
+}
+
+void PhysicsScene::removeBoneBodies(const PhysicsSimulationComponent* p_Simulation)
+{
+  std::unique_lock<std::shared_mutex> lock(m_Lock);
+  m_BoneBodies.erase(std::remove_if(m_BoneBodies.begin(), m_BoneBodies.end(),
+                                    [p_Simulation](const BoneBody& p_Body) {
+                                      return p_Body.instance.simulation == p_Simulation;
+                                    }),
+                     m_BoneBodies.end());
+}
+
+uint32_t PhysicsScene::getBoneBodyCount() const
+{
+  std::shared_lock<std::shared_mutex> lock(m_Lock);
+  return static_cast<uint32_t>(m_BoneBodies.size());
+}
+
 bool PhysicsScene::intersect(const CharacterCapsule& p_Capsule, const glm::vec3& p_Origin, const glm::vec3& p_Direction,
                              float& p_Distance, glm::vec3& p_Normal)
 {
@@ -226,6 +250,28 @@ bool PhysicsScene::raycast(const glm::vec3& p_Origin, const glm::vec3& p_Directi
     best.objectType = kCharacterTag;
     best.object = capsule.controller;
   }
+  static const Foundation::Name32 kBoneTag("PhysicsBoneInstance");
+  for (const BoneBody& body : m_BoneBodies)
+  {
+    if ((body.groups & p_Mask) == 0u || (p_QueryFlags & kQueryDynamic) == 0u)
+      continue;
+    // A ray from inside a body (the querying character's own bone) passes out of it.
+    const glm::vec3 fromCentre = p_Origin - body.centre;
+    if (glm::dot(fromCentre, fromCentre) < body.radius * body.radius)
+      continue;
+    float distance = 0.0f;
+    glm::vec3 normal(0.0f);
+    const Shape sphere{Kind::Sphere, body.centre, glm::vec3(0.0f), body.radius, Foundation::Name32::Blank, body.groups};
+    if (!intersect(sphere, p_Origin, direction, distance, normal) || distance > best.distance ||
+        (found && distance == best.distance))
+      continue;
+    found = true;
+    best.distance = distance;
+    best.normal = normal;
+    best.material = Foundation::Name32::Blank;
+    best.objectType = kBoneTag;
+    best.object = const_cast<PhysicsBoneInstance*>(&body.instance);
+  }
   if (found && p_Hit != nullptr)
   {
     best.point = p_Origin + direction * best.distance;
@@ -251,5 +297,9 @@ float PhysXHelper::distanceToGeometry(const glm::vec3& p_Position, const glm::ve
   if (!PhysicsScene::getInstance()->raycast(p_Position, p_Direction, p_Length, p_Mask, &hit))
     return -1.0f;
   return hit.distance;
+}
+PhysicsSimulationComponent::~PhysicsSimulationComponent()
+{
+  PhysicsScene::getInstance()->removeBoneBodies(this);
 }
 } // namespace Tessel::Core

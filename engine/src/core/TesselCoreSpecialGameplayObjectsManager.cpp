@@ -51,6 +51,8 @@ bool readDesc(const rapidjson::Value& p_Value, SpecialObjectDesc& p_Desc, uint32
         p_Desc.floatVariables.emplace_back(Name32(Foundation::String(variable.name.GetString())), variable.value.GetFloat());
     }
   }
+  // A malformed body part is left out; the rest of the description stands.
+  p_Desc.body.read(p_Value);
   if (p_Depth < kMaximumDescDepth && p_Value.HasMember("children") && p_Value["children"].IsArray())
   {
     for (const rapidjson::Value& child : p_Value["children"].GetArray())
@@ -159,6 +161,7 @@ void SpecialGameplayObjectsManager::initFromDescription(GameObject& p_Object, co
     for (const auto& [name, value] : p_Desc.floatVariables)
       data->setFloatVariable(name, value);
   }
+  p_Desc.body.apply(p_Object);
   for (const SpecialObjectDesc& child : p_Desc.children)
   {
     if (GameObject* existing = p_Object.getChildByName(child.name))

@@ -1,0 +1,43 @@
+#pragma once
+// What a character's body is in the physics scene, as object descriptions and level entries
+// give it: its capsule ("capsule": {"radius": r, "height": h}, for its character controller)
+// and its physics skeleton ("physicsSkeleton": {"name": n, "bones": [{"name": bone, "radius":
+// r, "offset": [x, y, z]}, ...]}, for its physics simulation; a bone's body is a sphere around
+// the model's bone of that name, or around the offset in the character's space when the model
+// lacks the bone; the offset is optional).
+
+#include "TesselFoundationName32.h"
+
+#include <glm/vec3.hpp>
+#include <rapidjson/document.h>
+
+#include <vector>
+
+namespace Tessel::Core
+{
+class GameObject;
+
+struct CharacterBodyDesc
+{
+  float capsuleRadius = 0.0f;
+  float capsuleHeight = 0.0f;
+  Foundation::Name32 physicsSkeleton;
+  struct Bone
+  {
+    Foundation::Name32 name;
+    float radius = 0.0f;
+    glm::vec3 offset{0.0f};
+  };
+  std::vector<Bone> physicsBones;
+
+  // Reads the entry's "capsule" and "physicsSkeleton"; a member that is absent leaves its part
+  // out. False when one is there but malformed (a missing or non-positive size, a skeleton
+  // without a name, a bone without a name or a positive radius, an offset that is not three
+  // numbers); that part is then left out.
+  bool read(const rapidjson::Value& p_Entry);
+  // Gives the object's character controller the capsule and its physics simulation the
+  // skeleton (made in the PhysicsSkeletonManager when it is new; an existing one keeps its
+  // bones and takes the radii given here). Parts the object has no component for are skipped.
+  void apply(GameObject& p_Object) const;
+};
+} // namespace Tessel::Core

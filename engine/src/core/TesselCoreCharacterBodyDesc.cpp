@@ -1,0 +1,102 @@
+#include "TesselCoreCharacterBodyDesc.h"
+
+#include "TesselCoreComponents.h"
+#include "TesselCoreGameObject.h"
+#include "TesselCorePhysicsSkeleton.h"
+
+namespace Tessel::Core
+{
+namespace
+{
+bool positiveNumber(const rapidjson::Value& p_Object, const char* p_Member, float& p_Value)
+{
+  if (!p_Object.HasMember(p_Member) || !p_Object[p_Member].IsNumber() || !(p_Object[p_Member].GetFloat() > 0.0f))
+    return false;
+  p_Value = p_Object[p_Member].GetFloat();
+  return true;
+}
+
+bool readOffset(const rapidjson::Value& p_Offset, glm::vec3& p_Vector)
+{
+  if (!p_Offset.IsArray() || p_Offset.Size() != 3u)
+    return false;
+  for (rapidjson::SizeType index = 0u; index < 3u; ++index)
+  {
+    if (!p_Offset[index].IsNumber())
+      return false;
+    p_Vector[int(index)] = p_Offset[index].GetFloat();
+  }
+  return true;
+}
+
+bool readCapsule(const rapidjson::Value& p_Capsule, CharacterBodyDesc& p_Desc)
+{
+  float radius = 0.0f;
+  float height = 0.0f;
+  if (!p_Capsule.IsObject() || !positiveNumber(p_Capsule, "radius", radius) || !positiveNumber(p_Capsule, "height", height))
+    return false;
+  p_Desc.capsuleRadius = radius;
+  p_Desc.capsuleHeight = height;
+  return true;
+}
+
+bool readSkeleton(const rapidjson::Value& p_Skeleton, CharacterBodyDesc& p_Desc)
+{
+  if (!p_Skeleton.IsObject() || !p_Skeleton.HasMember("name") || !p_Skeleton["name"].IsString())
+    return false;
+  std::vector<CharacterBodyDesc::Bone> bones;
+  if (p_Skeleton.HasMember("bones"))
+  {
+    if (!p_Skeleton["bones"].IsArray())
+      return false;
+    for (const rapidjson::Value& bone : p_Skeleton["bones"].GetArray())
+    {
+      CharacterBodyDesc::Bone entry;
+      if (!bone.IsObject() || !bone.HasMember("name") || !bone["name"].IsString() ||
+          !positiveNumber(bone, "radius", entry.radius) || (bone.HasMember("offset") && !readOffset(bone["offset"], entry.offset)))
+        return false;
+      entry.name = Foundation::Name32(bone["name"].GetString());
+      bones.push_back(entry);
+    }
+  }
+  p_Desc.physicsSkeleton = Foundation::Name32(p_Skeleton["name"].GetString());
+  p_Desc.physicsBones = std::move(bones);
+  return true;
+}
+} // namespace
+
+bool CharacterBodyDesc::read(const rapidjson::Value& p_Entry)
+{
+  if (!p_Entry.IsObject())
+    return false;
+  bool sound = true;
+  if (p_Entry.HasMember("capsule"))
+    sound = readCapsule(p_Entry["capsule"], *this) && sound;
+  if (p_Entry.HasMember("physicsSkeleton"))
+    sound = readSkeleton(p_Entry["physicsSkeleton"], *this) && sound;
+  return sound;
+}
+
+void CharacterBodyDesc::apply(GameObject& p_Object) const
+{
+  if (CharacterControllerComponent* controller = p_Object.findComponent<CharacterControllerComponent>();
+      controller != nullptr && capsuleRadius > 0.0f)
+  {
+    controller->m_CapsuleRadius = capsuleRadius;
+    controller->m_CapsuleHeight = capsuleHeight;
+  }
+  PhysicsSimulationComponent* simulation = p_Object.findComponent<PhysicsSimulationComponent>();
+  if (simulation == nullptr || !physicsSkeleton.valid())
+    return;
+  simulation->m_PhysicsSkeletonName = physicsSkeleton;
+  PhysicsSkeleton* skeleton = PhysicsSkeletonManager::getInstance()->create(physicsSkeleton);
+  for (const Bone& entry : physicsBones)
+  {
+    PhysicsBone* bone = skeleton->getPhysicsBone(entry.name);
+    if (bone == nullptr)
+      bone = skeleton->addPhysicsBone(entry.name);
+    bone->setRadius(entry.radius);
+    bone->setOffset(entry.offset);
+  }
+}
+} // namespace Tessel::Core
