@@ -8,6 +8,7 @@
 #include "TesselParticleSystemEmitter.h"
 #include "TesselParticleSystemEngineCalls.h"
 #include "TesselParticleSystemMeshEmissionEntry.h"
+#include "TesselParticleSystemOverLifetime.h"
 #include "TesselRendererBufferPoolManager.h"
 #include "TesselRendererCommandBufferManagerVulkan.h"
 #include "TesselRendererFoundationAllocators.h"
@@ -197,6 +198,7 @@ void createRecordBuffers(uint32_t p_EmitterCapacity)
   TESSELR_ASSERT(ms_ParticleLightsBufferMemory && "Failed to allocate memory?");
   ms_ParticleOverLifetimeBufferMemory = mapBuffer(ms_ParticleOverLifetimeBufferPool.stagingBuffer);
   TESSELR_ASSERT(ms_ParticleOverLifetimeBufferMemory && "Failed to allocate memory?");
+  writeFlatOverLifetimeBuffer(p_EmitterCapacity);
   uint8_t* emission = mapBuffer(ms_ParticleEmitterEmissionDataBufferPool.stagingBuffer);
   TESSELR_ASSERT(emission && "Failed to allocate memory?");
   uint8_t* simulation = mapBuffer(ms_ParticleEmitterSimulationDataBufferPool.stagingBuffer);
