@@ -4,7 +4,10 @@
 // over-lifetime buffer (the programs read them as particle_common.glsl lays them out). Written
 // into the buffer's staging memory; the emitter's upload carries the block to the device.
 
+#include "TesselFoundationRef.h"
+
 #include <glm/vec3.hpp>
+#include <rapidjson/document.h>
 
 #include <cstdint>
 #include <vector>
@@ -31,4 +34,9 @@ constexpr uint32_t kOverLifetimeVelocityOffset = 320u;
 void writeOverLifetimeBlock(uint32_t p_Offset, const OverLifetimeCurves& p_Curves);
 // Every block of the staging memory flat, as the particle system starts.
 void writeFlatOverLifetimeBuffer(uint32_t p_EmitterCapacity);
+// The curves of an emitter's entry in an effect file, its optional "OverLifetime" object with the
+// optional arrays "Scale", "Alpha", "Velocity" (numbers) and "Color" (arrays of three numbers);
+// written into the emitter's block (flat without the object) and queued for upload. Values that
+// are not numbers, or not finite, are left out of their curve.
+void readOverLifetimeCurves(Tessel::Foundation::Ref p_Emitter, const rapidjson::Value& p_Entry);
 } // namespace Tessel::ParticleSystem

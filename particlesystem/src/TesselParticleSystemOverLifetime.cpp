@@ -1,9 +1,11 @@
 #include "TesselParticleSystemOverLifetime.h"
 
 #include "TesselParticleSystem.h"
+#include "TesselParticleSystemEmitter.h"
 #include "TesselParticleSystemInternal.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace Tessel::ParticleSystem
@@ -22,6 +24,35 @@ T sampleCurve(const std::vector<T>& p_Points, float p_At, const T& p_Flat)
   const size_t first = std::min(size_t(at), p_Points.size() - 2u);
   const float t = at - float(first);
   return p_Points[first] * (1.0f - t) + p_Points[first + 1u] * t;
+}
+
+bool finiteNumber(const rapidjson::Value& p_Value)
+{
+  return p_Value.IsNumber() && std::isfinite(p_Value.GetDouble());
+}
+
+std::vector<float> readNumbers(const rapidjson::Value& p_Curves, const char* p_Key)
+{
+  std::vector<float> points;
+  const auto member = p_Curves.FindMember(p_Key);
+  if (member == p_Curves.MemberEnd() || !member->value.IsArray())
+    return points;
+  for (const rapidjson::Value& point : member->value.GetArray())
+    if (finiteNumber(point))
+      points.push_back(float(point.GetDouble()));
+  return points;
+}
+
+std::vector<glm::vec3> readColors(const rapidjson::Value& p_Curves)
+{
+  std::vector<glm::vec3> points;
+  const auto member = p_Curves.FindMember("Color");
+  if (member == p_Curves.MemberEnd() || !member->value.IsArray())
+    return points;
+  for (const rapidjson::Value& point : member->value.GetArray())
+    if (point.IsArray() && point.Size() == 3u && finiteNumber(point[0]) && finiteNumber(point[1]) && finiteNumber(point[2]))
+      points.emplace_back(float(point[0].GetDouble()), float(point[1].GetDouble()), float(point[2].GetDouble()));
+  return points;
 }
 
 void writeFloats(uint8_t* p_Block, uint32_t p_Float, const float* p_Values, uint32_t p_Count)
@@ -47,6 +78,24 @@ void writeOverLifetimeBlock(uint32_t p_Offset, const OverLifetimeCurves& p_Curve
     writeFloats(block, kOverLifetimeColorOffset + i * 3u, &color.x, 3u);
     writeFloats(block, kOverLifetimeVelocityOffset + i, &velocity, 1u);
   }
+}
+
+void readOverLifetimeCurves(Tessel::Foundation::Ref p_Emitter, const rapidjson::Value& p_Entry)
+{
+  if (!Emitter::Pool::isAlive(p_Emitter))
+    return;
+  OverLifetimeCurves curves;
+  const rapidjson::Value* object = p_Entry.IsObject() ? &p_Entry : nullptr;
+  const auto member = object != nullptr ? object->FindMember("OverLifetime") : rapidjson::Value::ConstMemberIterator();
+  if (object != nullptr && member != object->MemberEnd() && member->value.IsObject())
+  {
+    curves.scale = readNumbers(member->value, "Scale");
+    curves.alpha = readNumbers(member->value, "Alpha");
+    curves.color = readColors(member->value);
+    curves.velocity = readNumbers(member->value, "Velocity");
+  }
+  writeOverLifetimeBlock(Emitter::getOverLifetimeBufferOffset(p_Emitter), curves);
+  queueEmitterUpload(p_Emitter);
 }
 
 void writeFlatOverLifetimeBuffer(uint32_t p_EmitterCapacity)
