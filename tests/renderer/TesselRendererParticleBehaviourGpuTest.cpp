@@ -82,32 +82,32 @@ protected:
                          0u, nullptr);
   }
 
-  // The frame's G-buffer images in the layout the simulation samples them in, as after a
-  // frame's G-buffer pass; the tests run no frame.
+  // An image the tests' programs sample in the layout they sample it in, as the frame leaves it.
+  void toShaderRead(const char* p_Image, VkImageAspectFlags p_Aspect)
+  {
+    record([&](VkCommandBuffer p_CommandBuffer) {
+      VkImageMemoryBarrier transition{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
+      transition.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
+      transition.oldLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+      transition.newLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+      transition.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+      transition.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+      transition.image = SOA_RES(RR::Image, vkImage, RR::Image::findByName(RName(p_Image)));
+      transition.subresourceRange = {p_Aspect, 0u, VK_REMAINING_MIP_LEVELS, 0u, VK_REMAINING_ARRAY_LAYERS};
+      vkCmdPipelineBarrier(p_CommandBuffer, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, 0u, 0u,
+                           nullptr, 0u, nullptr, 1u, &transition);
+    });
+  }
+
+  // The frame's G-buffer images, which the simulation samples; the tests run no frame.
   void prepareFrameImages()
   {
     if (m_FrameImagesReady)
       return;
     m_FrameImagesReady = true;
-    record([](VkCommandBuffer p_CommandBuffer) {
-      for (const char* name : {"GBufferDepth", "GBufferNormals", "GBufferMotionVectors"})
-      {
-        const RR::Ref image = RR::Image::findByName(RName(name));
-        VkImageMemoryBarrier transition{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
-        transition.srcAccessMask = 0u;
-        transition.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
-        transition.oldLayout = VK_IMAGE_LAYOUT_UNDEFINED;
-        transition.newLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
-        transition.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-        transition.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-        transition.image = SOA_RES(RR::Image, vkImage, image);
-        const bool depth = std::string(name) == "GBufferDepth";
-        transition.subresourceRange = {VkImageAspectFlags(depth ? VK_IMAGE_ASPECT_DEPTH_BIT : VK_IMAGE_ASPECT_COLOR_BIT), 0u,
-                                       VK_REMAINING_MIP_LEVELS, 0u, VK_REMAINING_ARRAY_LAYERS};
-        vkCmdPipelineBarrier(p_CommandBuffer, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, 0u, 0u,
-                             nullptr, 0u, nullptr, 1u, &transition);
-      }
-    });
+    toShaderRead("GBufferDepth", VK_IMAGE_ASPECT_DEPTH_BIT);
+    toShaderRead("GBufferNormals", VK_IMAGE_ASPECT_COLOR_BIT);
+    toShaderRead("GBufferMotionVectors", VK_IMAGE_ASPECT_COLOR_BIT);
   }
 
   template <typename Block>
@@ -553,4 +553,86 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourOverLifetimeCurveScalesTheMoti
     EXPECT_NEAR(moved / (speed * h), 1.0f + 2.0f * age, 2e-3f) << "the curve's value at age " << age;
     x = particles[0].positionAge.x;
   }
+}
+
+// Move-to-mesh onto a mesh instance translated in the world: the move-to-mesh program gives the
+// particles origins on the mesh's vertices, the simulation (whose simulation-space matrix is the
+// mesh instance's world matrix while the instance moves onto it) returns them there, so they end
+// at the translated vertices.
+TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourMoveToMeshEndsAtTheTranslatedVertices)
+{
+  ASSERT_TRUE(PS::init());
+  const uint32_t indices[6] = {0u, 1u, 2u, 0u, 2u, 3u};
+  const float positions[12] = {0.0f, 0.0f, 0.0f, 10.0f, 0.0f, 0.0f, 10.0f, 10.0f, 0.0f, 0.0f, 10.0f, 0.0f};
+  const float uv0[8] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f};
+  const float normals[12] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f};
+  const uint8_t blendIndices[16] = {};
+  const float blendWeights[16] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f,
+                                  1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+  const PS::EngineMeshStream streams[PS::kEngineMeshStreamCount] = {
+      {indices, sizeof(indices), 4u},  {positions, sizeof(positions), 12u},       {uv0, sizeof(uv0), 8u},
+      {normals, sizeof(normals), 12u}, {blendIndices, sizeof(blendIndices), 4u}, {blendWeights, sizeof(blendWeights), 16u}};
+  // The entry takes its albedo from the first material of the mesh of its name.
+  const RR::Ref mesh = RR::Mesh::createResource(RName("move_target_quad"));
+  SOA_RES(RR::Mesh, descMaterialNamesPerSubMesh, mesh).push_back(RName("move_target_stone").m_Hash);
+  const RR::Ref material = RR::Material::createResource(RName("move_target_stone"));
+  const RR::Ref entry = PS::MeshEmissionEntry::createResource(RName("move_target_quad"));
+  ASSERT_TRUE(entry.isValid());
+  ASSERT_TRUE(PS::MeshEmissionEntries::writeModelStreams(entry._raw, streams));
+  RR::RefList entries{entry};
+  PS::MeshEmissionEntry::createInternalResources(entries);
+
+  Run run = start("moving_emitter", 64u, [](Tessel::Foundation::Ref p_Emitter) {
+    PS::Emitter::setRadius(p_Emitter, 40.0f);
+    PS::Emitter::setTimeToReturnToOrigin(p_Emitter, 0.001f);
+  });
+  PS::Internal::releaseEmitterInstanceComputeCommands(run.instance);
+  PS::EmitterInstance::ms_Data.moveToMeshEmissionEntryRef[run.instance.d.id] = entry;
+  PS::Internal::createEmitterInstanceComputeCommands(run.instance);
+  ASSERT_TRUE(command(run.instance, Slot::MoveToMeshCommand).isValid());
+  emitStep(run, 1.0f, 24.0f, 0u);
+
+  const glm::vec3 translation(250.0f, -30.0f, 75.0f);
+  const uint32_t current = run.lists[run.current];
+  const PS::EmitterInstanceOps::PrepareSimulationBlock prepare{current, run.slot, {0u, 0u}};
+  PS::EmitterInstanceOps::MoveToMeshBlock moveToMesh{};
+  moveToMesh.random = 7u;
+  moveToMesh.poolSize = run.poolSize;
+  moveToMesh.currentListOffset = current;
+  moveToMesh.triangleCount = 2u;
+  write(run, Slot::PrepareSimulationCommand, prepare);
+  write(run, Slot::MoveToMeshCommand, moveToMesh);
+  Tessel::Renderer::UniformManager::updateUniformBufferBindings();
+  // The entry's albedo, the default image without a loaded one.
+  toShaderRead("renderer_default", VK_IMAGE_ASPECT_COLOR_BIT);
+  record([&](VkCommandBuffer p_CommandBuffer) {
+    barrier(p_CommandBuffer);
+    PS::Internal::prepareSimulation({run.instance});
+    barrier(p_CommandBuffer);
+    PS::Internal::moveToMesh({run.instance});
+    barrier(p_CommandBuffer);
+  });
+  StepSpace space;
+  space.simulationFlags = 0x0020u;
+  space.simulationSpaceMatrix = glm::translate(glm::mat4(1.0f), translation);
+  simulateStep(run, 1.0f / 60.0f, 1u, space);
+
+  const std::vector<ParticleRecord> particles = alive(run);
+  ASSERT_EQ(particles.size(), 24u);
+  for (const ParticleRecord& particle : particles)
+  {
+    const glm::vec3 local = glm::vec3(particle.positionAge) - translation;
+    float nearest = std::numeric_limits<float>::max();
+    for (uint32_t vertex = 0u; vertex < 4u; ++vertex)
+      nearest = std::min(nearest, glm::length(local - glm::vec3(positions[vertex * 3u], positions[vertex * 3u + 1u],
+                                                                 positions[vertex * 3u + 2u])));
+    EXPECT_LT(nearest, 1e-3f) << "at a translated vertex of the mesh";
+  }
+  PS::Internal::releaseEmitterInstanceComputeCommands(run.instance);
+  PS::EmitterInstance::ms_Data.moveToMeshEmissionEntryRef[run.instance.d.id] = RR::Ref();
+  PS::MeshEmissionEntry::destroyInternalResources(entries);
+  PS::MeshEmissionEntry::destroyResource(entry);
+  RR::Material::destroyResource(material);
+  RR::Mesh::destroyResource(mesh);
+  expectOnlyTheMissingVolumetricsReported();
 }
