@@ -4,6 +4,7 @@
 
 #include "renderer/TesselRendererParticleSystemGpuFixture.h"
 
+#include "TesselParticleSystemForceFieldInstance.h"
 #include "TesselParticleSystemOverLifetime.h"
 #include "TesselRendererResourcesImage.h"
 
@@ -634,5 +635,91 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourMoveToMeshEndsAtTheTranslatedV
   PS::MeshEmissionEntry::destroyResource(entry);
   RR::Material::destroyResource(material);
   RR::Mesh::destroyResource(mesh);
+  expectOnlyTheMissingVolumetricsReported();
+}
+
+namespace
+{
+// A force field's block for the particles of p_Run: at p_Matrix's origin, of radius 0.5 in its
+// own space scaled by the matrix (the instance's radius is given apart).
+PS::ForceFieldEmitterUniformData fieldBlock(uint32_t p_Type, const glm::mat4& p_Matrix, float p_Radius, float p_ForceFactor,
+                                            const glm::vec4& p_TypeParameters, uint32_t p_ListOffset, uint32_t p_PoolSize)
+{
+  PS::ForceFieldEmitterUniformData block{};
+  block.forceFieldType = p_Type;
+  block.currentListOffset = p_ListOffset;
+  const glm::vec3 position(p_Matrix[3]);
+  std::memcpy(block.previousWorldPosition, &position.x, 12u);
+  std::memcpy(block.worldPosition, &position.x, 12u);
+  block.radius = p_Radius;
+  block.forceFactor = p_ForceFactor;
+  std::memcpy(block.typeParameters, &p_TypeParameters.x, 16u);
+  block.stepCount = 1u;
+  block.poolSize = p_PoolSize;
+  const glm::mat4 inverse = glm::inverse(p_Matrix);
+  std::memcpy(block.worldMatrix, &p_Matrix[0][0], 64u);
+  std::memcpy(block.inverseWorldMatrix, &inverse[0][0], 64u);
+  return block;
+}
+} // namespace
+
+// Force fields: a Spherical field pulls with ForceFactor x (1 - distance / radius) / mass per
+// second, checked at three distances; a PlaneCollider puts the particles below it back onto it
+// and turns their velocity with the restitutions, so none stays below.
+TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourForceFieldsPullAndBounce)
+{
+  ASSERT_TRUE(PS::init());
+  Run run = start("field_emitter", 64u, [](Tessel::Foundation::Ref p_Emitter) {
+    PS::Emitter::setRadius(p_Emitter, 0.0f);
+    PS::Emitter::setInitialVelocityMin(p_Emitter, glm::vec3(3.0f, -10.0f, 0.0f));
+    PS::Emitter::setInitialVelocityMax(p_Emitter, glm::vec3(3.0f, -10.0f, 0.0f));
+  });
+  RR::Ref field;
+  PS::Internal::createSimulateFFieldEmitterComputeCommand(field);
+  RR::RefList fields{field};
+  RR::ComputeCommand::createInternalResources(fields);
+  SOA_RES(RR::ComputeCommand, dispatchIndirectOffset, field) = 4u * run.slot;
+  const auto applyField = [&](const PS::ForceFieldEmitterUniformData& p_Block) {
+    const PS::EmitterInstanceOps::PrepareSimulationBlock prepare{run.lists[run.current], run.slot, {0u, 0u}};
+    write(run, Slot::PrepareSimulationCommand, prepare);
+    ASSERT_TRUE(PS::Internal::writePerInstanceBlock(field, &p_Block, sizeof(p_Block), run.name));
+    Tessel::Renderer::UniformManager::updateUniformBufferBindings();
+    record([&](VkCommandBuffer p_CommandBuffer) {
+      barrier(p_CommandBuffer);
+      PS::Internal::prepareSimulation({run.instance});
+      barrier(p_CommandBuffer);
+      Tessel::Renderer::ComputeCommandDispatcher::dispatchComputeCommands({field}, System::ms_CurrentPrimaryCommandBufferIndex);
+      barrier(p_CommandBuffer);
+    });
+  };
+
+  // Four particles at each of 20, 50 and 80 units from a field of radius 100.
+  const float distances[3] = {20.0f, 50.0f, 80.0f};
+  for (const float distance : distances)
+    emitStep(run, 1.0f, 4.0f, 0u, glm::translate(glm::mat4(1.0f), glm::vec3(distance, 0.0f, 0.0f)));
+  const float h = 0.01f;
+  applyField(fieldBlock(0u, glm::mat4(1.0f), 100.0f, 1000.0f, glm::vec4(0.0f, h, 0.0f, 0.0f), run.lists[run.current], run.poolSize));
+  std::vector<ParticleRecord> particles = alive(run);
+  ASSERT_EQ(particles.size(), 12u);
+  for (size_t i = 0u; i < particles.size(); ++i)
+  {
+    const float distance = distances[i / 4u];
+    const float pull = 1000.0f * (1.0f - distance / 100.0f) * h;
+    EXPECT_NEAR(particles[i].velocityLifetime.x, 3.0f - pull, 1e-3f) << "at distance " << distance;
+    EXPECT_NEAR(particles[i].velocityLifetime.y, -10.0f, 1e-3f) << "at distance " << distance;
+  }
+
+  // The plane y = -5 of a wide collider: every particle lies below it until the collider acts.
+  const glm::mat4 plane = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 5.0f, 0.0f)), glm::vec3(1000.0f));
+  applyField(fieldBlock(2u, plane, 500.0f, 0.0f, glm::vec4(0.5f, 1.0f, 0.25f, 0.0f), run.lists[run.current], run.poolSize));
+  particles = alive(run);
+  ASSERT_EQ(particles.size(), 12u);
+  for (const ParticleRecord& particle : particles)
+  {
+    EXPECT_GE(particle.positionAge.y, 5.0f - 1e-3f) << "none stays below the plane";
+    EXPECT_NEAR(particle.velocityLifetime.y, 5.0f, 1e-3f) << "turned back with half its speed";
+  }
+  EXPECT_NEAR(particles[0].velocityLifetime.x, (3.0f - 1000.0f * 0.8f * h) * 0.25f, 1e-3f) << "along the plane, a quarter";
+  PS::Internal::destroyComputeCommand(field);
   expectOnlyTheMissingVolumetricsReported();
 }
