@@ -24,7 +24,7 @@ SpawnPoint sphereSpawn(float p_Radius, bool p_Hull, uint p_Seed)
 {
   const vec3 direction = randomDirection(p_Seed);
   const float distance = p_Hull ? p_Radius : p_Radius * pow(particleRandom(p_Seed + 2u), 1.0 / 3.0);
-  return SpawnPoint(direction * distance, direction, direction);
+  return SpawnPoint(direction * distance, direction, direction, 1.0);
 }
 
 SpawnPoint boxSpawn(vec3 p_Min, vec3 p_Max, bool p_Hull, uint p_Seed)
@@ -48,7 +48,7 @@ SpawnPoint boxSpawn(vec3 p_Min, vec3 p_Max, bool p_Hull, uint p_Seed)
   const vec3 fromCentre = offset - (p_Min + p_Max) * 0.5;
   const float length2 = dot(fromCentre, fromCentre);
   const vec3 radial = length2 > 0.0 ? fromCentre * inversesqrt(length2) : randomDirection(p_Seed + 5u);
-  return SpawnPoint(offset, radial, p_Hull ? normal : radial);
+  return SpawnPoint(offset, radial, p_Hull ? normal : radial, 1.0);
 }
 
 SpawnPoint cylinderSpawn(float p_Radius, float p_Height, bool p_Hull, uint p_Seed)
@@ -57,7 +57,7 @@ SpawnPoint cylinderSpawn(float p_Radius, float p_Height, bool p_Hull, uint p_See
   const vec3 radial = vec3(sin(angle), 0.0, cos(angle));
   const float distance = p_Hull ? p_Radius : p_Radius * sqrt(particleRandom(p_Seed + 1u));
   const float y = (particleRandom(p_Seed + 2u) - 0.5) * p_Height;
-  return SpawnPoint(radial * distance + vec3(0.0, y, 0.0), radial, radial);
+  return SpawnPoint(radial * distance + vec3(0.0, y, 0.0), radial, radial, 1.0);
 }
 
 /* __DEBUG__ */
@@ -71,7 +71,7 @@ void main()
   const float radius = data.radius_boxMax.x;
   const uint type = perInstance.emitterType < EMITTER_TYPE_COUNT ? perInstance.emitterType : EMITTER_SPHERE_DIRECTIONAL;
   const uint shapeSeed = seed + 100u;
-  SpawnPoint spawn = SpawnPoint(vec3(0.0), vec3(0.0), vec3(0.0, 1.0, 0.0));
+  SpawnPoint spawn = SpawnPoint(vec3(0.0), vec3(0.0), vec3(0.0, 1.0, 0.0), 1.0);
   switch (type)
   {
   case EMITTER_SPHERE_DIRECTIONAL:

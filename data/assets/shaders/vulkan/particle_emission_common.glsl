@@ -84,6 +84,8 @@ struct SpawnPoint
   // directional shapes, which take the initial velocity as it stands.
   vec3 radial;
   vec3 normal;
+  // A factor on the emitter's initial scale.
+  float scale;
 };
 
 // Writes the particle's two records and adds it to the instance's current list. A value of the
@@ -112,7 +114,7 @@ void finishParticle(uint p_Particle, uint p_Seed, SpawnPoint p_Spawn, vec4 p_Tin
     rotation.z += 3.14159265;
   const vec3 angular = mix(angularMin, angularMax, randomVec3(p_Seed + 15u));
   float lifetime = mix(data.flipLightLifetime.z, data.flipLightLifetime.w, particleRandom(p_Seed + 7u));
-  const float scale = mix(data.scaleMass.x, data.scaleMass.y, particleRandom(p_Seed + 8u));
+  const float scale = mix(data.scaleMass.x, data.scaleMass.y, particleRandom(p_Seed + 8u)) * p_Spawn.scale;
   const float mass = mix(data.scaleMass.z, data.scaleMass.w, particleRandom(p_Seed + 9u));
 
   const vec3 position = (perInstance.emissionMatrix * vec4(offset, 1.0)).xyz;
