@@ -136,6 +136,8 @@ public:
 
   void setPanelColor(const glm::vec4& p_Color) { m_Color = p_Color; }
   const glm::vec4& getPanelColor() const { return m_Color; }
+  // "PanelColor", a Vector4.
+  void addPropertiesToList(Core::PropertyList& p_List) const override;
   void setPanelEnabled(bool p_Enabled) { m_Enabled = p_Enabled; }
   bool isPanelEnabled() const { return m_Enabled; }
 
@@ -622,6 +624,12 @@ private:
   const Math2::Radian& getClockworkAngleFromProperty() const;
   void setOrientationFromProperty(const glm::quat& p_Orientation);
   const glm::quat& getOrientationFromProperty() const;
+  // "ImageColor" and "PanelColor" reach the shape's "Image" and "Panel" components; a shape
+  // lists each only while it has that component.
+  void setImageColorFromProperty(const glm::vec4& p_Color);
+  const glm::vec4& getImageColorFromProperty() const;
+  void setPanelColorFromProperty(const glm::vec4& p_Color);
+  const glm::vec4& getPanelColorFromProperty() const;
   void setDerivedPosition3DFromProperty(glm::vec3 p_Position) { setDerivedPosition3D(p_Position); }
   void setDerivedOrientationFromProperty(glm::quat p_Orientation) { setDerivedOrientation(p_Orientation); }
   void setDerivedScaleFromProperty(glm::vec3 p_Scale) { setDerivedScale(p_Scale); }

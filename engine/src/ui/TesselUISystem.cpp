@@ -4,6 +4,7 @@
 
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreVector4Property.h"
 #include "TesselFoundationGlobals.h"
 #include "TesselUI3DSheetReader.h"
 
@@ -93,6 +94,9 @@ Foundation::NonRTTIAny toPropertyValue(const Foundation::Variant& p_Value, Found
     return Foundation::NonRTTIAny(p_Value.get<glm::vec3>(), type);
   if (type == Foundation::Name32("Quaternion") && p_Value.getType() == VariantType::Quaternion)
     return Foundation::NonRTTIAny(p_Value.get<glm::quat>(), type);
+  // Colours ("ImageColor", "PanelColor").
+  if (type == Foundation::Name32("Vector4") && p_Value.getType() == VariantType::Vector4)
+    return Foundation::NonRTTIAny(p_Value.get<glm::vec4>(), type);
   // The shapes' one enumerated property ("DepthMode") holds a byte.
   if (type == Foundation::Name32("Enum") && p_Value.getType() != VariantType::None &&
       p_Value.getType() != VariantType::String && (p_Value.getType() < VariantType::Name || p_Value.getType() == VariantType::UChar))
