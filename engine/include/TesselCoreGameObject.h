@@ -23,6 +23,8 @@ namespace Tessel::Core
 class AnimationEventHandler;
 class EventArgs;
 class GameObject;
+class GameMessage;
+struct GameMessageDesc;
 class Serializer;
 
 class GameObjectComponent : public Object
@@ -283,6 +285,14 @@ public:
   const std::vector<EventRecord>& getFiredAnimationEvents() const { return m_FiredAnimationEvents; }
   const std::vector<EventRecord>& getQueuedEvents() const { return m_QueuedEvents; }
 
+  // Game messages the object sends while they are registered (its footsteps): made from the
+  // description with the object as their owner and creator, held by the game message
+  // manager, and gone with their unregistering or with the object. Unregistering a name the
+  // object registered no message of answers false.
+  GameMessage* registerMessage(const GameMessageDesc& p_Desc);
+  bool unregisterMessage(Foundation::Name32 p_Name);
+  GameMessage* getRegisteredMessage(Foundation::Name32 p_Name) const;
+
 private:
   using Components = std::vector<Ptr<GameObjectComponent>, STLMemoryAllocator<Ptr<GameObjectComponent>>>;
   using Children = std::vector<Ptr<GameObject>, STLMemoryAllocator<Ptr<GameObject>>>;
@@ -315,5 +325,6 @@ private:
   uint32_t m_LoadCount = 0u;
   Foundation::Name32 m_ClockName;
   Foundation::Name32 m_Layer;
+  uint32_t m_RegisteredMessages = 0u;
 };
 } // namespace Tessel::Core

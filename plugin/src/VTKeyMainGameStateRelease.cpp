@@ -120,6 +120,24 @@ void MainGameState::onWindowSizeChanged(const Rect2D& p_Rect)
     hud->applyHudLayout();
 }
 
+void MainGameState::releaseHeldAttackKey()
+{
+  m_AttackHorizontalHeld = false;
+  m_AttackVerticalHeld = false;
+  for (const uint32_t attackKey : {kAttackHorizontal, kAttackVertical})
+  {
+    if (InputSystem::getVirtualKeyHoldTime(attackKey) <= 0.5f)
+      continue;
+    KeyEventArgs release;
+    release.object = this;
+    release.keyName = kHeldKeyReleaseName;
+    release.keyCode = attackKey;
+    release.virtualKey = attackKey;
+    onEventKeyReleased(&release);
+    InputSystem::resetVirtualKeyHoldTime(attackKey);
+  }
+}
+
 bool MainGameState::onEventKeyReleased(const KeyEventArgs* p_Key)
 {
   if (p_Key == nullptr || m_InputBlockTimer > 0.0f)

@@ -1,0 +1,29 @@
+#include "TesselCoreGameMessageManager.h"
+#include "TesselCoreGameObject.h"
+
+namespace Tessel::Core
+{
+GameMessage* GameObject::registerMessage(const GameMessageDesc& p_Desc)
+{
+  GameMessageDesc desc = p_Desc;
+  desc.creator = this;
+  desc.owner = this;
+  ++m_RegisteredMessages;
+  return GameMessageManager::getInstance()->create(desc);
+}
+
+bool GameObject::unregisterMessage(Foundation::Name32 p_Name)
+{
+  GameMessageManager* manager = GameMessageManager::getInstance();
+  GameMessage* message = manager->findMessage(this, p_Name);
+  if (message == nullptr || !manager->remove(message, true))
+    return false;
+  --m_RegisteredMessages;
+  return true;
+}
+
+GameMessage* GameObject::getRegisteredMessage(Foundation::Name32 p_Name) const
+{
+  return m_RegisteredMessages != 0u ? GameMessageManager::getInstance()->findMessage(this, p_Name) : nullptr;
+}
+} // namespace Tessel::Core
