@@ -286,9 +286,9 @@ public:
   const std::vector<EventRecord>& getQueuedEvents() const { return m_QueuedEvents; }
 
   // Game messages the object sends while they are registered (its footsteps): made from the
-  // description with the object as their owner and creator, held by the game message
-  // manager, and gone with their unregistering or with the object. Unregistering a name the
-  // object registered no message of answers false.
+  // description with the object as their owner and creator and held by the game message
+  // manager until they are unregistered, so whoever keeps one never holds a freed message.
+  // Unregistering a name the object registered no message of answers false.
   GameMessage* registerMessage(const GameMessageDesc& p_Desc);
   bool unregisterMessage(Foundation::Name32 p_Name);
   GameMessage* getRegisteredMessage(Foundation::Name32 p_Name) const;
@@ -325,6 +325,5 @@ private:
   uint32_t m_LoadCount = 0u;
   Foundation::Name32 m_ClockName;
   Foundation::Name32 m_Layer;
-  uint32_t m_RegisteredMessages = 0u;
 };
 } // namespace Tessel::Core

@@ -469,6 +469,8 @@ public:
   // A hit reaction lets go of the attack keys: the held-attack flags clear, and an attack key
   // held for more than half a second is released as if the player had let go of it.
   void releaseHeldAttackKey();
+  // The state's own release of a held key, as if the player had let go of it.
+  void releaseHeldKey(uint32_t p_VirtualKey);
   void highlightHitLimb(int32_t p_Zone)
   {
     m_HighlightedZones.push_back(p_Zone);

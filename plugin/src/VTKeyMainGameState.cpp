@@ -410,12 +410,7 @@ void MainGameState::releaseBufferedInteract()
   Next::InputSystem* input = Globals::inputSystem;
   if (input == nullptr || input->getActionValue(kInteractAction) <= 0.5f)
     return;
-  KeyEventArgs release;
-  release.object = this;
-  release.keyName = kHeldKeyReleaseName;
-  release.keyCode = kInteract;
-  release.virtualKey = kInteract;
-  onEventKeyReleased(&release);
+  releaseHeldKey(kInteract);
   input->setActionValue(kInteractAction, 0.0f);
 }
 

@@ -68,15 +68,14 @@ constexpr uint32_t kGearPieceCapacity = 6144u;
 
 Name32 footstepMessageName(const GameObject& p_Player) { return Name32(p_Player.getName().getString() + "/Footstep"); }
 
-// Every gear piece of the main level, up to the scratch array's capacity.
+// Every gear piece of the level, up to the scratch array's capacity.
 template <typename Function>
-void forEachLevelGearPiece(Function p_Function)
+void forEachLevelGearPiece(const Level* p_Level, Function p_Function)
 {
-  const Level* level = mainLevel();
-  if (level == nullptr)
+  if (p_Level == nullptr)
     return;
   uint32_t visited = 0u;
-  for (GameObjectComponent* component : level->getGameObjectManager().getComponentArray(CombatGearPieceComponent::getComponentTypeName()))
+  for (GameObjectComponent* component : p_Level->getGameObjectManager().getComponentArray(CombatGearPieceComponent::getComponentTypeName()))
   {
     if (visited++ == kGearPieceCapacity)
       break;
@@ -131,7 +130,7 @@ bool MainGameState::onMainLevelAboutToChange(const EventArgs*)
     actor->setRotationOffset(Tessel::Math2::Rotate{});
   if (CharacterStatsComponent* stats = m_PlayerCharacterStats.getLive())
     stats->setRegenerateHealthValue(0.0f);
-  forEachLevelGearPiece([](CombatGearPieceComponent& p_Piece) { p_Piece.onMainLevelAboutToChange(); });
+  forEachLevelGearPiece(mainLevel(), [](CombatGearPieceComponent& p_Piece) { p_Piece.onMainLevelAboutToChange(); });
   return false;
 }
 
@@ -145,8 +144,10 @@ bool MainGameState::onMainLevelChanged(const EventArgs* p_Args)
     if (m_Player != nullptr)
     {
       // The footstep noise the enemies hear; the update sets its range from the pace.
+      // A level set up twice without a teardown between keeps one message.
       GameMessageDesc footstep;
       footstep.name = footstepMessageName(*m_Player);
+      m_Player->unregisterMessage(footstep.name);
       footstep.flags = 0x40002u;
       footstep.type = 2u;
       footstep.values[0] = 1.0f;
@@ -164,7 +165,7 @@ bool MainGameState::onMainLevelChanged(const EventArgs* p_Args)
   }
   if (CharacterStatsComponent* stats = m_PlayerCharacterStats.getLive())
     stats->setStatsFlags(stats->getFlags() | kLevelStatsFlag);
-  forEachLevelGearPiece([](CombatGearPieceComponent& p_Piece) { p_Piece.onMainLevelChanged(); });
+  forEachLevelGearPiece(level, [](CombatGearPieceComponent& p_Piece) { p_Piece.onMainLevelChanged(); });
   if (GameObject* clocked = level != nullptr ? level->getByName(kGameClockObject) : nullptr)
     clocked->setClockName(kGameClock);
   InfluenceNodeControllerComponent* influence = m_InfluenceNodeController.getLive();

@@ -9,6 +9,7 @@
 #include "TesselCoreCursor.h"
 #include "TesselCoreGameState.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreRangedCombatComponent.h"
 #include "TesselCoreTaskManager.h"
 #include "TesselFoundationStringUtil.h"
 #include "TesselUI3DShape.h"
@@ -79,6 +80,11 @@ void MainGameState::onDeactivate(GameState* p_Next)
   if (p_Next != nullptr && p_Next->getName() == Name32("CutsceneGameState"))
     unlockTarget(true, false, true, true);
   m_RelockTarget = locked != nullptr ? relock : WeakPtr<NodeComponent>();
+  // 2e. The drone's aim data stops hearing of the player's shots.
+  RangedCombatComponent* ranged = m_Player != nullptr ? m_Player->findComponent<RangedCombatComponent>() : nullptr;
+  BaseDroneAIBehaviorData* drone = getDroneData();
+  if (ranged != nullptr && drone != nullptr && ranged->getListener() == dynamic_cast<RangedCombatComponent::Listener*>(drone))
+    ranged->setListener(nullptr);
   // 2f. to 2h.
   Cursor::setLocked(false, false);
   m_BufferedKey = KeyEventArgs();
@@ -128,14 +134,19 @@ void MainGameState::releaseHeldAttackKey()
   {
     if (InputSystem::getVirtualKeyHoldTime(attackKey) <= 0.5f)
       continue;
-    KeyEventArgs release;
-    release.object = this;
-    release.keyName = kHeldKeyReleaseName;
-    release.keyCode = attackKey;
-    release.virtualKey = attackKey;
-    onEventKeyReleased(&release);
+    releaseHeldKey(attackKey);
     InputSystem::resetVirtualKeyHoldTime(attackKey);
   }
+}
+
+void MainGameState::releaseHeldKey(uint32_t p_VirtualKey)
+{
+  KeyEventArgs release;
+  release.object = this;
+  release.keyName = kHeldKeyReleaseName;
+  release.keyCode = p_VirtualKey;
+  release.virtualKey = p_VirtualKey;
+  onEventKeyReleased(&release);
 }
 
 bool MainGameState::onEventKeyReleased(const KeyEventArgs* p_Key)

@@ -2,7 +2,6 @@
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreComponents.h"
-#include "TesselCoreGameMessageManager.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreObjectEventQueue.h"
 #include "TesselCoreSceneManager.h"
@@ -38,8 +37,6 @@ bool GameObject::isInActiveSceneGraph() const
 GameObject::~GameObject()
 {
   ObjectEventQueue::forget(*this);
-  if (m_RegisteredMessages != 0u)
-    GameMessageManager::getInstance()->removeMessagesByCreator(this);
   for (Ptr<GameObjectComponent>& component : m_Components)
     component->m_GameObject = nullptr;
   for (Ptr<GameObject>& child : m_Children)

@@ -8,7 +8,6 @@ GameMessage* GameObject::registerMessage(const GameMessageDesc& p_Desc)
   GameMessageDesc desc = p_Desc;
   desc.creator = this;
   desc.owner = this;
-  ++m_RegisteredMessages;
   return GameMessageManager::getInstance()->create(desc);
 }
 
@@ -16,14 +15,11 @@ bool GameObject::unregisterMessage(Foundation::Name32 p_Name)
 {
   GameMessageManager* manager = GameMessageManager::getInstance();
   GameMessage* message = manager->findMessage(this, p_Name);
-  if (message == nullptr || !manager->remove(message, true))
-    return false;
-  --m_RegisteredMessages;
-  return true;
+  return message != nullptr && manager->remove(message, true);
 }
 
 GameMessage* GameObject::getRegisteredMessage(Foundation::Name32 p_Name) const
 {
-  return m_RegisteredMessages != 0u ? GameMessageManager::getInstance()->findMessage(this, p_Name) : nullptr;
+  return GameMessageManager::getInstance()->findMessage(this, p_Name);
 }
 } // namespace Tessel::Core
