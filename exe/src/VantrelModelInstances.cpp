@@ -125,23 +125,30 @@ Ref resolveMesh(Name32 p_Name)
   return Ref();
 }
 
+bool nameHolds(const GameObject& p_Object, const char* p_Word)
+{
+  return std::string(p_Object.getName().getString().c_str()).find(p_Word) != std::string::npos;
+}
+
+bool isCharacter(const GameObject& p_Object)
+{
+  return p_Object.findComponent<Tessel::Core::CharacterStatsComponent>() != nullptr ||
+         p_Object.findComponent<Tessel::Core::ActorControllerComponent>() != nullptr;
+}
+
 WorldMaterials::Kind kindOf(const GameObject& p_Object)
 {
   using WorldMaterials::Kind;
   const Tessel::Core::Application* application = Tessel::Core::Application::getInstancePtr();
   if (p_Object.getPlayerIndex() == 0 || (application != nullptr && application->getPlayer(0u) == &p_Object))
     return Kind::kPlayer;
-  const std::string name = p_Object.getName().getString().c_str();
-  if (name.find("drone") != std::string::npos)
+  if (nameHolds(p_Object, "drone"))
     return Kind::kDrone;
-  if (name.find("boss") != std::string::npos)
+  if (nameHolds(p_Object, "boss"))
     return Kind::kBoss;
   if (p_Object.findComponent<Tessel::Core::TalkComponent>() != nullptr)
     return Kind::kCompanion;
-  if (p_Object.findComponent<Tessel::Core::CharacterStatsComponent>() != nullptr ||
-      p_Object.findComponent<Tessel::Core::ActorControllerComponent>() != nullptr)
-    return Kind::kEnemy;
-  return Kind::kProp;
+  return isCharacter(p_Object) ? Kind::kEnemy : Kind::kProp;
 }
 
 BoneParts::Body bodyOf(const GameObject& p_Object)
@@ -149,16 +156,13 @@ BoneParts::Body bodyOf(const GameObject& p_Object)
   using BoneParts::Body;
   if (kindOf(p_Object) == WorldMaterials::Kind::kDrone)
     return Body::kDrone;
-  const std::string name = p_Object.getName().getString().c_str();
-  if (name.find("corpse") != std::string::npos)
+  if (nameHolds(p_Object, "corpse"))
     return Body::kCorpse;
-  if (name.find("banner") != std::string::npos)
+  if (nameHolds(p_Object, "banner"))
     return Body::kBanner;
   // Dropped loot is a container of items that nobody is.
-  if (name.find("loot") != std::string::npos ||
-      (p_Object.findComponent<Tessel::Core::InventoryComponent>() != nullptr &&
-       p_Object.findComponent<Tessel::Core::CharacterStatsComponent>() == nullptr &&
-       p_Object.findComponent<Tessel::Core::ActorControllerComponent>() == nullptr))
+  if (nameHolds(p_Object, "loot") ||
+      (p_Object.findComponent<Tessel::Core::InventoryComponent>() != nullptr && !isCharacter(p_Object)))
     return Body::kLoot;
   return Body::kPerson;
 }
