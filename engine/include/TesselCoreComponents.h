@@ -331,6 +331,9 @@ public:
     setLocalTransform(p_Position, p_Orientation);
   }
   NodeComponent* getAttachBoneNode() const { return m_AttachedToBone ? m_BoneNode : nullptr; }
+  // While attached, places the object again where the bone now holds it; the application does so
+  // for the main level's objects every frame, after the actors moved.
+  void followBone();
   uint16_t getAttachBoneIndex() const { return m_BoneIndex; }
   // The transform relative to the bone (while attached) or the world (else).
   const glm::vec3& getLocalPosition() const { return m_LocalPosition; }
