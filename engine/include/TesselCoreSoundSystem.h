@@ -90,7 +90,7 @@ public:
   static void stopExclusive(int p_Group) { setExclusive(p_Group, Foundation::Name32()); }
   // The instance playing in the group; null when none plays there.
   static SoundEventInstance* getExclusiveInstance(int p_Group);
-  // Pauses and resumes every sound (the menus pause the world's sounds); counted.
+  // Pauses and resumes every sound (the menus pause the world's sounds).
   static void pauseAllSounds() { ms_Paused = true; }
   static void resumeAllSounds() { ms_Paused = false; }
   static bool areSoundsPaused() { return ms_Paused; }

@@ -503,7 +503,9 @@ TEST_F(DroneCompanion, TriggerRefusalsAndFeedbackDeduplication)
     EXPECT_FALSE(data(drone).m_Firing) << c.name;
     EXPECT_EQ(data(drone).m_ShotCount, 0u) << c.name;
     if (c.ammo > 0u)
+    {
       EXPECT_FLOAT_EQ(data(drone).timeInState, 0.0f) << c.name;
+    }
     EXPECT_EQ(data(drone).getQueuedEventCount(), 1u) << c.name;
     data(drone).m_FeedbackTimer = 0.25f;
     fire(drone, PlayerDroneEvents::EventDroneTrigger);

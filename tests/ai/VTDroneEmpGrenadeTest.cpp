@@ -232,7 +232,9 @@ TEST_F(DroneEmpGrenade, TriggerDetonates)
     hit(drone, grenade, anchor.get());
     fire(drone, PlayerDroneEvents::EventDroneTrigger);
     if (c.skill != nullptr)
+    {
       EXPECT_EQ(activations(drone, c.skill), 1u) << c.skill;
+    }
     EXPECT_EQ(grenade->armed, c.skill == nullptr ? 1u : 0u);
     EXPECT_EQ(data(drone).m_CurrentState, PlayerDroneState::kReturnFlight);
     step();
