@@ -79,8 +79,11 @@ void main()
   vec4 positionVS = perInstance.transform * vec4(record.positionAge.xyz, 1.0);
   // The sprite mesh may lie in its XY or its XZ plane (facing +Y): either gives a corner that
   // keeps the front face towards the camera.
-  const vec2 corner = vec2(offset.x, offset.y - offset.z);
-  positionVS.xy += vec2(corner.x, corner.y * perInstance.flipbookFrameAspect) * scale + alignment.xy * 0.0;
+  // The particle's rotation about z turns the sprite in the view plane.
+  const float angle = extensions.records[particle].rotationScale.z;
+  const vec2 corner = mat2(cos(angle), sin(angle), -sin(angle), cos(angle)) *
+                      vec2(offset.x, (offset.y - offset.z) * perInstance.flipbookFrameAspect);
+  positionVS.xy += corner * scale + alignment.xy * 0.0;
   outUv = inUv;
 #endif
   outColor = vec4(color.rgb * perInstance.colorIntensity, color.a * fade);
