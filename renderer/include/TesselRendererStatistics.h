@@ -111,6 +111,10 @@ void writeGpuTimestampEnd(uint16_t p_GpuTimingIndex, uint16_t p_CommandBufferInd
 // timings, then resets the slot's queries in the frame's primary command buffer.
 void readGpuTimestampResults();
 void resetGpuTimestampQueries();
+// The command buffer entry and ms_FrameCounter of the last query reset: timestamps written
+// elsewhere (a one-off command buffer, a frame before the reset) would hit queries not reset.
+extern uint16_t ms_TimestampQueriesResetCommandBuffer;
+extern uint32_t ms_TimestampQueriesResetFrame;
 
 // Measures the GPU time between its construction and destruction on one command buffer.
 class GpuTimingScope

@@ -37,8 +37,10 @@ uint16_t timingOf(ScopeTiming& p_Timing, uint64_t p_Token)
 
 uint64_t beginScope(uint64_t p_Token)
 {
+  // Only inside the frame's main command buffer, after it reset this frame's queries.
   const uint16_t commandBuffer = System::ms_CurrentPrimaryCommandBufferIndex;
-  if (commandBuffer == kNoCommandBuffer)
+  if (commandBuffer == kNoCommandBuffer || commandBuffer != Statistics::ms_TimestampQueriesResetCommandBuffer ||
+      Statistics::ms_FrameCounter != Statistics::ms_TimestampQueriesResetFrame)
     return 0u;
   if (g_Timings.size() < p_Token)
     g_Timings.resize(size_t(p_Token));

@@ -10,6 +10,8 @@
 namespace Tessel::Renderer::Statistics
 {
 VkQueryPool ms_VulkanTimestampQueryPool = VK_NULL_HANDLE;
+uint16_t ms_TimestampQueriesResetCommandBuffer = 0xFFFFu;
+uint32_t ms_TimestampQueriesResetFrame = 0u;
 
 namespace
 {
@@ -127,5 +129,7 @@ void resetGpuTimestampQueries()
     return;
   vkCmdResetQueryPool(Vulkan::getCurrentCommandBuffer(), ms_VulkanTimestampQueryPool, slot * kTimestampQueriesPerSlot,
                       kTimestampQueriesPerSlot);
+  ms_TimestampQueriesResetCommandBuffer = System::ms_CurrentPrimaryCommandBufferIndex;
+  ms_TimestampQueriesResetFrame = ms_FrameCounter;
 }
 } // namespace Tessel::Renderer::Statistics
