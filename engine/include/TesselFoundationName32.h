@@ -51,6 +51,9 @@ public:
   const char* c_str() const;
   // "0x" and eight upper-case hexadecimal digits: "0x1D0BA3A6".
   String toHexString() const;
+  // The name a data file writes: "0x" and eight hexadecimal digits is that hash (what
+  // toHexString writes), any other text the name of that text.
+  static Name32 fromText(const char* p_Text);
   // The registered text, or toHexString() for a hash without text.
   String getString() const;
   String toString() const { return getString(); }

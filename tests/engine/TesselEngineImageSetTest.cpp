@@ -106,3 +106,29 @@ TEST(EngineImageSets, ABrokenSetFileIsRefusedWholeNamingTheFile)
   EXPECT_EQ(kept->getImageByName(Name32("arrow"))->rect, glm::vec4(0.0f, 0.0f, 8.0f, 8.0f));
   ImageSetManager::clearImageSets();
 }
+
+// A set file may name an image by its hash alone, written as the engine writes one ("0x" and eight
+// hexadecimal digits): the HUD's weapon category icons have no text. Anything else is a text.
+TEST(EngineImageSets, AnImageWrittenAsAHashIsThatHash)
+{
+  ImageSetManager::clearImageSets();
+  Tessel::Renderer::Testing::TemporaryDirectory directory("tessel-image-sets");
+  const std::string file = directory.writeFile(
+      "hashes.json", R"({"name": "image_sets_hashes", "texture": "hud.png", "images": {"0x2F1BA199": [0, 0, 32, 32],
+      "0x1faca41e": [32, 0, 32, 32], "0x1234567": [64, 0, 32, 32], "0xZZZZZZZZ": [96, 0, 32, 32]}})");
+  ASSERT_TRUE(ImageSet::loadFromFile(file.c_str()));
+  const ImageSet* set = ImageSetManager::findObjectByName(Name32("image_sets_hashes"), false);
+  ASSERT_NE(set, nullptr);
+  const struct
+  {
+    Name32 name;
+    float x;
+  } cases[] = {{Name32(0x2F1BA199u), 0.0f}, {Name32(0x1FACA41Eu), 32.0f}, {Name32("0x1234567"), 64.0f}, {Name32("0xZZZZZZZZ"), 96.0f}};
+  for (const auto& c : cases)
+  {
+    const ImageSet::Image* image = set->getImageByName(c.name);
+    ASSERT_NE(image, nullptr) << c.name.toHexString().c_str();
+    EXPECT_EQ(image->rect.x, c.x) << c.name.toHexString().c_str();
+  }
+  ImageSetManager::clearImageSets();
+}

@@ -164,9 +164,17 @@ def item_images(data):
     return images
 
 
+# The weapon category icons the HUD names by hash alone: no category first, then categories 0 to 4.
+WEAPON_CATEGORY_ICONS = ["0x2F1BA199", "0x1FACA41E", "0x772EF524", "0xC31E08D8", "0x4AE05908", "0xD87F36E6"]
+
+
 def hud_images():
-    return {"techscrap_64": diamond((0.9, 0.74, 0.25)), "health_64": disc((0.8, 0.2, 0.25)),
-            "energy_64": disc((0.35, 0.65, 1.0)), "stamina_64": disc((0.3, 0.85, 0.4))}
+    images = {"techscrap_64": diamond((0.9, 0.74, 0.25)), "health_64": disc((0.8, 0.2, 0.25)),
+              "energy_64": disc((0.35, 0.65, 1.0)), "stamina_64": disc((0.3, 0.85, 0.4))}
+    images[WEAPON_CATEGORY_ICONS[0]] = disc((0.6, 0.6, 0.6), ring=True)
+    for icon in WEAPON_CATEGORY_ICONS[1:]:
+        images[icon] = diamond(colour_of(icon))
+    return images
 
 
 def button_images():

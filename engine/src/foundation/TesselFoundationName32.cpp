@@ -1,6 +1,8 @@
 #include "TesselFoundationName32.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
@@ -71,6 +73,14 @@ String Name32::toHexString() const
   char buffer[16];
   std::snprintf(buffer, sizeof(buffer), "0x%08X", m_Hash);
   return String(buffer);
+}
+
+Name32 Name32::fromText(const char* p_Text)
+{
+  if (std::strlen(p_Text) == 10u && p_Text[0] == '0' && (p_Text[1] == 'x' || p_Text[1] == 'X') &&
+      std::strspn(p_Text + 2, "0123456789abcdefABCDEF") == 8u)
+    return Name32(static_cast<uint32_t>(std::strtoul(p_Text + 2, nullptr, 16)));
+  return Name32(p_Text);
 }
 
 String Name32::getString() const

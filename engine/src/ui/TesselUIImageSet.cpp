@@ -95,7 +95,7 @@ bool ImageSet::loadFromFile(const Foundation::String& p_Path)
       reportBadFile(p_Path, "an image is not [x, y, width, height] of non-negative numbers");
       return false;
     }
-    loaded.addImage(Foundation::Name32(it->name.GetString()), rect);
+    loaded.addImage(Foundation::Name32::fromText(it->name.GetString()), rect);
   }
   ImageSetManager::addImageSet(loaded.getName()) = loaded;
   return true;
