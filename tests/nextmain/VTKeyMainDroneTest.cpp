@@ -1,9 +1,11 @@
 // The companion drone under the key-driven state: when its module's skill fires and what the
 // shot costs, the hold of the drone key that swaps the module, the module cycle, the targets
-// kept for the drone, and the indicator that shows it has something to act on.
+// kept for the drone, the indicator that shows it has something to act on, and the drone's aim
+// data let go of when the state gives up the input.
 
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreRangedCombatComponent.h"
 #include "TesselUI3DShape.h"
 #include "VTActionStateWorld.h"
 #include "VTDroneAIBehaviorPlayer.h"
@@ -269,6 +271,26 @@ TEST(MainGameStateDrone, TheInteractionTargetIsTheObjectClosestToTheViewWithinFi
   EXPECT_EQ(w.state.m_CurrentInteraction.getLive(), nullptr);
   action.clearTrackedInteractions();
   LevelManager::getInstance()->getMainLevel()->setActiveCamera(nullptr);
+}
+
+TEST(MainGameStateDrone, DeactivationUnhooksOnlyTheDronesAimDataFromThePlayersShots)
+{
+  const struct
+  {
+    const char* label;
+    bool droneListens;
+  } cases[] = {{"the drone's aim data goes", true}, {"another listener stays", false}};
+  for (const auto& c : cases)
+  {
+    KeyDroneWorld w;
+    RangedCombatComponent::Listener other;
+    auto* ranged = new RangedCombatComponent();
+    w.world.player->addComponent(Ptr<GameObjectComponent>(ranged));
+    ranged->setListener(c.droneListens ? static_cast<RangedCombatComponent::Listener*>(&w.data) : &other);
+    w.state.onDeactivate(nullptr);
+    EXPECT_EQ(ranged->getListener(), c.droneListens ? nullptr : &other) << c.label;
+    ranged->setListener(nullptr);
+  }
 }
 
 TEST(MainGameStateDrone, TheIndicatorAppearsWhileTheDroneHasSomethingToActOn)
