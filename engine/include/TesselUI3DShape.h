@@ -620,6 +620,9 @@ private:
   // in its plane by the quaternion's angle about z.
   void setClockworkAngleFromProperty(const Math2::Radian& p_Angle);
   const Math2::Radian& getClockworkAngleFromProperty() const;
+  // "VideoFrameColor" (Vector4): a video is drawn as its frame, the shape's "Panel" component.
+  void setVideoFrameColorFromProperty(glm::vec4 p_Color);
+  glm::vec4 getVideoFrameColorFromProperty() const;
   void setOrientationFromProperty(const glm::quat& p_Orientation);
   const glm::quat& getOrientationFromProperty() const;
   void setDerivedPosition3DFromProperty(glm::vec3 p_Position) { setDerivedPosition3D(p_Position); }

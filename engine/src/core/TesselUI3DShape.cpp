@@ -237,6 +237,9 @@ void Shape::addPropertiesToList(Core::PropertyList& p_List) const
                                                      &Shape::getParticleEffectFromProperty);
   static Core::GenericPropertyConstRef<Shape, Math2::Radian> s_Clockwork(
       Foundation::Name32("ClockworkAngle"), &Shape::setClockworkAngleFromProperty, &Shape::getClockworkAngleFromProperty);
+  static Core::GenericProperty<Shape, glm::vec4> s_VideoFrameColor(Foundation::Name32("VideoFrameColor"),
+                                                                    &Shape::setVideoFrameColorFromProperty,
+                                                                    &Shape::getVideoFrameColorFromProperty);
   static Core::GenericPropertyConstRef<Shape, glm::quat> s_Orientation(
       Foundation::Name32("Orientation"), &Shape::setOrientationFromProperty, &Shape::getOrientationFromProperty);
   static Core::GenericProperty<Shape, glm::vec3> s_DerivedPosition(
@@ -255,7 +258,8 @@ void Shape::addPropertiesToList(Core::PropertyList& p_List) const
                                    static_cast<Core::Property*>(&s_Position), static_cast<Core::Property*>(&s_Size),
                                    static_cast<Core::Property*>(&s_Rotation), static_cast<Core::Property*>(&s_Depth),
                                    static_cast<Core::Property*>(&s_Visible), static_cast<Core::Property*>(&s_Effect),
-                                   static_cast<Core::Property*>(&s_Clockwork), static_cast<Core::Property*>(&s_Orientation)})
+                                   static_cast<Core::Property*>(&s_Clockwork), static_cast<Core::Property*>(&s_Orientation),
+                                   static_cast<Core::Property*>(&s_VideoFrameColor)})
     p_List.push_back({property, reinterpret_cast<uintptr_t>(this)});
 }
 
@@ -282,6 +286,18 @@ const Math2::Radian& Shape::getClockworkAngleFromProperty() const
   const ClockworkComponent* clockwork = getComponentByName<ClockworkComponent>();
   m_ClockworkAngleRead = Math2::Radian(clockwork != nullptr ? clockwork->getClockworkAngle() : 0.0f);
   return m_ClockworkAngleRead;
+}
+
+void Shape::setVideoFrameColorFromProperty(glm::vec4 p_Color)
+{
+  if (PanelComponent* panel = getComponentByName<PanelComponent>())
+    panel->setPanelColor(p_Color);
+}
+
+glm::vec4 Shape::getVideoFrameColorFromProperty() const
+{
+  const PanelComponent* panel = getComponentByName<PanelComponent>();
+  return panel != nullptr ? panel->getPanelColor() : glm::vec4(1.0f);
 }
 
 void Shape::setOrientationFromProperty(const glm::quat& p_Orientation)
