@@ -625,7 +625,7 @@ private:
   void setOrientationFromProperty(const glm::quat& p_Orientation);
   const glm::quat& getOrientationFromProperty() const;
   // "ImageColor" and "PanelColor" reach the shape's "Image" and "Panel" components; a shape
-  // lists each only while it has that component.
+  // lists each only while it has that component. "VideoFrameColor" is the panel's colour too.
   void setImageColorFromProperty(const glm::vec4& p_Color);
   const glm::vec4& getImageColorFromProperty() const;
   void setPanelColorFromProperty(const glm::vec4& p_Color);

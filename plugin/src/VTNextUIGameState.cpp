@@ -1019,8 +1019,8 @@ bool NextUIGameState::openCoreModuleIntro(EventArgs& p_Args)
   SoundSystem::playUISound(kSoundCoreModuleIntro, false);
   UI::Component::Video::setVideoFileName(backgroundVideo, kSoundCoreModuleIntro);
   UI::Component::Video::setVideoFrameColor(backgroundVideo, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
-  // The frame takes the set video's colour once the intro has played (the frame colour is not
-  // an animated property here).
+  if (CustomPage* page = getCurrentPage())
+    PropertyHelper::animate(backgroundVideo, Name32("VideoFrameColor"), Variant(page->videoFrameColor), 0.5f, 0u, 0.0f, true);
   const Ref setVideo = ms_PageSets[ms_CurrentPageSet].videoShape;
   UI::Shape::setAlphaValue(backgroundVideo, 1.0f);
   PropertyHelper::animate(backgroundVideo, kAlphaValue, Variant(0.0f), 0.01f, 0u, -9.0f, true);

@@ -240,6 +240,21 @@ TEST_F(StandInUi2D, DrawsVisibleShapesBackToFrontWithTheirAlpha)
   UI::Rendering::setImageResolver(nullptr);
 }
 
+// A video is drawn as its frame: "VideoFrameColor" animates the colour of the shape's panel.
+TEST_F(StandInUi2D, TheVideoFrameColourAnimatesThePanel)
+{
+  using Tessel::Core::Interpolation;
+  using Tessel::Core::PropertyHelper;
+  const Ref left = child("left");
+  const Ref fade = PropertyHelper::animate(left, Name32("VideoFrameColor"), Variant(glm::vec4(0.0f, 0.0f, 1.0f, 1.0f)), 0.5f, 0u,
+                                           0.0f, true);
+  ASSERT_TRUE(fade.valid());
+  Tessel::Core::InterpolatorManager::getInstance()->update(0.5f);
+  const auto* panel = UI::System::getShape(left)->getComponentByName<Tessel::UI3D::PanelComponent>();
+  EXPECT_EQ(panel->getPanelColor(), glm::vec4(0.0f, 0.0f, 1.0f, 1.0f));
+  EXPECT_FALSE(Interpolation::isAlive(fade));
+}
+
 // A plain image (flag 32) is a rectangle of its colour: no texture is looked up or reported.
 TEST_F(StandInUi2D, APlainImageIsARectangleOfItsColour)
 {

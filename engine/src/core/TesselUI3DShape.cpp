@@ -246,6 +246,10 @@ void Shape::addPropertiesToList(Core::PropertyList& p_List) const
                                                      &Shape::getParticleEffectFromProperty);
   static Core::GenericPropertyConstRef<Shape, Math2::Radian> s_Clockwork(
       Foundation::Name32("ClockworkAngle"), &Shape::setClockworkAngleFromProperty, &Shape::getClockworkAngleFromProperty);
+  // A video is drawn as its frame, the shape's "Panel" component, so its colour is the panel's.
+  static Core::GenericPropertyConstRef<Shape, glm::vec4> s_VideoFrameColor(Foundation::Name32("VideoFrameColor"),
+                                                                           &Shape::setPanelColorFromProperty,
+                                                                           &Shape::getPanelColorFromProperty);
   static Core::GenericPropertyConstRef<Shape, glm::quat> s_Orientation(
       Foundation::Name32("Orientation"), &Shape::setOrientationFromProperty, &Shape::getOrientationFromProperty);
   static Core::GenericProperty<Shape, glm::vec3> s_DerivedPosition(
@@ -274,7 +278,8 @@ void Shape::addPropertiesToList(Core::PropertyList& p_List) const
                                    static_cast<Core::Property*>(&s_Position), static_cast<Core::Property*>(&s_Size),
                                    static_cast<Core::Property*>(&s_Rotation), static_cast<Core::Property*>(&s_Depth),
                                    static_cast<Core::Property*>(&s_Visible), static_cast<Core::Property*>(&s_Effect),
-                                   static_cast<Core::Property*>(&s_Clockwork), static_cast<Core::Property*>(&s_Orientation)})
+                                   static_cast<Core::Property*>(&s_Clockwork), static_cast<Core::Property*>(&s_Orientation),
+                                   static_cast<Core::Property*>(&s_VideoFrameColor)})
     p_List.push_back({property, reinterpret_cast<uintptr_t>(this)});
 }
 

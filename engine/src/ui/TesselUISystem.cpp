@@ -90,6 +90,8 @@ Foundation::NonRTTIAny toPropertyValue(const Foundation::Variant& p_Value, Found
     return Foundation::NonRTTIAny(p_Value.getNumeric<float>(), type);
   if (type == Foundation::Name32("Bool") && p_Value.getType() == VariantType::Bool)
     return Foundation::NonRTTIAny(p_Value.get<bool>(), type);
+  if (type == Foundation::Name32("Vector4") && p_Value.getType() == VariantType::Vector4)
+    return Foundation::NonRTTIAny(p_Value.get<glm::vec4>(), type);
   if (type == Foundation::Name32("Vector3") && p_Value.getType() == VariantType::Vector3)
     return Foundation::NonRTTIAny(p_Value.get<glm::vec3>(), type);
   if (type == Foundation::Name32("Quaternion") && p_Value.getType() == VariantType::Quaternion)
