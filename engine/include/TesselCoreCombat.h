@@ -185,10 +185,19 @@ public:
   Foundation::Name32 getNextSkillInComboDefaultPerfectTimeWindow() const { return m_NextSkillInComboDefaultPerfect; }
   Foundation::Name32 getNextSkillInComboHeavy() const { return m_NextSkillInComboHeavy; }
   Foundation::Name32 getNextSkillInComboHeavyPerfectTimeWindow() const { return m_NextSkillInComboHeavyPerfect; }
+  // The off hand's chains of the same four kinds.
+  Foundation::Name32 getNextSkillInComboOffHandDefault() const { return m_NextSkillInComboOffHandDefault; }
+  Foundation::Name32 getNextSkillInComboOffHandDefaultPerfectTimeWindow() const { return m_NextSkillInComboOffHandDefaultPerfect; }
+  Foundation::Name32 getNextSkillInComboOffHandHeavy() const { return m_NextSkillInComboOffHandHeavy; }
+  Foundation::Name32 getNextSkillInComboOffHandHeavyPerfectTimeWindow() const { return m_NextSkillInComboOffHandHeavyPerfect; }
   float getCustomInputQueuingTime() const { return m_CustomInputQueuingTime; }
   Foundation::Name32 m_NextSkillInComboDefaultPerfect;
   Foundation::Name32 m_NextSkillInComboHeavy;
   Foundation::Name32 m_NextSkillInComboHeavyPerfect;
+  Foundation::Name32 m_NextSkillInComboOffHandDefault;
+  Foundation::Name32 m_NextSkillInComboOffHandDefaultPerfect;
+  Foundation::Name32 m_NextSkillInComboOffHandHeavy;
+  Foundation::Name32 m_NextSkillInComboOffHandHeavyPerfect;
   float m_CustomInputQueuingTime = -1.0f;
   float m_Duration = 0.0f;
   int32_t m_EnergyCost = 0;
@@ -473,6 +482,10 @@ public:
   GameObject* getOwner() const { return m_Owner; }
   GameObject* getSourceGameObject() const { return m_Source; }
   Foundation::Name32 getSkillName() const { return m_Skill != nullptr ? m_Skill->getName() : Foundation::Name32(); }
+  // The skill selector hint the instance was chosen under (its owner's at the start).
+  void setSkillSelectorHint(Foundation::Name32 p_Hint) { m_SkillSelectorHint = p_Hint; }
+  Foundation::Name32 getSkillSelectorHint() const { return m_SkillSelectorHint; }
+  Foundation::Name32 m_SkillSelectorHint;
 
   bool isInsideParryTimeWindow() const { return m_InsideParryWindow; }
   bool isInsideSuperArmorModifierActiveWindow() const { return m_InsideSuperArmorWindow; }

@@ -331,6 +331,9 @@ public:
     setLocalTransform(p_Position, p_Orientation);
   }
   NodeComponent* getAttachBoneNode() const { return m_AttachedToBone ? m_BoneNode : nullptr; }
+  // While attached, places the object again where the bone now holds it; the application does so
+  // for the main level's objects every frame, after the actors moved.
+  void followBone();
   uint16_t getAttachBoneIndex() const { return m_BoneIndex; }
   // The transform relative to the bone (while attached) or the world (else).
   const glm::vec3& getLocalPosition() const { return m_LocalPosition; }
@@ -650,6 +653,11 @@ public:
   // (the skill manager's) stay.
   void deactivateActiveSkills();
   std::vector<Foundation::Name32> m_DeactivatedSkills;
+  // A turn added to the actor's orientation (a lean into a slope, a scripted twist); zero
+  // leaves the orientation as the movement gives it.
+  void setRotationOffset(const Math2::Rotate& p_Offset) { m_RotationOffset = p_Offset; }
+  const Math2::Rotate& getRotationOffset() const { return m_RotationOffset; }
+  Math2::Rotate m_RotationOffset;
   uint32_t getActiveSkillCount() const { return static_cast<uint32_t>(m_ActiveSkills.size()); }
 
   void setActorState(uint32_t p_State, Foundation::Name32 p_Name1, Foundation::Name32 p_Name2)
@@ -1758,8 +1766,12 @@ public:
   // Set while the controller slides down a slope too steep to stand on.
   bool m_Sliding = false;
 
-  float getCapsuleRadius() const { return m_CapsuleRadius; }
+  // The radius the capsule is made with is m_CapsuleRadius; a skill may give the capsule
+  // another one for a while (negative: the made one). The physics scene takes the one it has.
+  float getCapsuleRadius() const { return m_CurrentCapsuleRadius >= 0.0f ? m_CurrentCapsuleRadius : m_CapsuleRadius; }
+  void setCapsuleRadius(float p_Radius) { m_CurrentCapsuleRadius = p_Radius; }
   float m_CapsuleRadius = 0.0f;
+  float m_CurrentCapsuleRadius = -1.0f;
   // The capsule's height from its bottom to its top, the object's position at its bottom; the
   // main level's physics scene holds the capsule where the object stands (Level).
   float m_CapsuleHeight = 0.0f;
@@ -1934,6 +1946,10 @@ public:
   bool getRegenerateHealth() const { return m_RegenerateHealth; }
   void setRegenerateHealth(bool p_Value) { m_RegenerateHealth = p_Value; }
   bool m_RegenerateHealth = false;
+  // The health regained per second while it grows back (0: none).
+  void setRegenerateHealthValue(float p_PerSecond) { m_RegenerateHealthValue = p_PerSecond; }
+  float getRegenerateHealthValue() const { return m_RegenerateHealthValue; }
+  float m_RegenerateHealthValue = 0.0f;
   float getMana() const { return m_Mana; }
   void setMana(float p_Value) { m_Mana = p_Value; }
   float getStamina() const { return m_Stamina; }
@@ -2086,6 +2102,7 @@ public:
   void setLockable(bool p_Lockable) { m_Lockable = p_Lockable; }
   bool m_Lockable = true;
   uint32_t getFlags() const { return m_StatsFlags; }
+  void setStatsFlags(uint32_t p_Flags) { m_StatsFlags = p_Flags; }
   uint32_t m_StatsFlags = 0u;
   bool m_RegenerateInCombat = false;
   // The engine's own reaction to a skill hit on an actor without AI; counted.
@@ -2424,7 +2441,12 @@ public:
   float m_DurabilityAttachment = 1.0f;
   float m_AttachmentFactor = 1.0f;
   uint32_t getDurabilityChangeCount() const { return m_DurabilityChanges; }
+  // The hits the player's aimed attacks landed on the piece in the current main level.
   int32_t m_HitCounter = 0;
+  // The main level changes: what the piece counted in the leaving level goes with it.
+  void onMainLevelAboutToChange() { m_HitCounter = 0; }
+  // The new main level is in place: the piece starts it with no hit counted.
+  void onMainLevelChanged() { m_HitCounter = 0; }
 
 private:
   ItemType* m_ItemType = nullptr;

@@ -60,6 +60,8 @@ public:
   uint32_t deliver(const Level& p_Level);
 
   GameMessage* findMessage(Foundation::Name32 p_Name) const;
+  // The creator's message of that name; null when it has none.
+  GameMessage* findMessage(const void* p_Creator, Foundation::Name32 p_Name) const;
   const GameMessageDesc* getDesc(const GameMessage* p_Message) const;
   bool contains(const GameMessage* p_Message) const;
   size_t getMessageCount() const { return m_Messages.size(); }

@@ -23,6 +23,8 @@ namespace Tessel::Core
 class AnimationEventHandler;
 class EventArgs;
 class GameObject;
+class GameMessage;
+struct GameMessageDesc;
 class Serializer;
 
 class GameObjectComponent : public Object
@@ -282,6 +284,14 @@ public:
   void setAnimationEventHandler(AnimationEventHandler* p_Handler) { m_AnimationEventHandler = p_Handler; }
   const std::vector<EventRecord>& getFiredAnimationEvents() const { return m_FiredAnimationEvents; }
   const std::vector<EventRecord>& getQueuedEvents() const { return m_QueuedEvents; }
+
+  // Game messages the object sends while they are registered (its footsteps): made from the
+  // description with the object as their owner and creator and held by the game message
+  // manager until they are unregistered, so whoever keeps one never holds a freed message.
+  // Unregistering a name the object registered no message of answers false.
+  GameMessage* registerMessage(const GameMessageDesc& p_Desc);
+  bool unregisterMessage(Foundation::Name32 p_Name);
+  GameMessage* getRegisteredMessage(Foundation::Name32 p_Name) const;
 
 private:
   using Components = std::vector<Ptr<GameObjectComponent>, STLMemoryAllocator<Ptr<GameObjectComponent>>>;

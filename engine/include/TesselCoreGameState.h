@@ -168,6 +168,8 @@ public:
   void popGameState();
   void popAllGameStates();
   GameState* getTopGameState() const;
+  // The state in front while it is active (the top one), else null.
+  GameState* getActiveGameState() const;
   const std::vector<GameState*>& getStack() const { return m_Stack; }
 
   void destroyAllGameStates();

@@ -87,6 +87,10 @@ public:
   static void resetPressedKeyRegistry();
   // Recomputes the virtual-key statuses from the held keys through the live mapping.
   static void updateVirtualKeyStatusArray();
+  // Seconds the longest held of the keys that drive the virtual key has been down (0 when
+  // none is). Restarting it lets those keys count from now on, their repeats kept in step.
+  static float getVirtualKeyHoldTime(uint32_t p_VirtualKey);
+  static void resetVirtualKeyHoldTime(uint32_t p_VirtualKey);
 
   // A device key pressed or released, handed to the state's key slots: one press or release
   // per virtual key the key drives (its modifiers held), or one with virtual key 0 when it

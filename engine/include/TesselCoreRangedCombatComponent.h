@@ -10,6 +10,8 @@
 #include "TesselCoreComponents.h"
 #include "TesselCoreRigidBodyComponent.h"
 
+#include <glm/gtc/quaternion.hpp>
+
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -79,10 +81,21 @@ public:
   }
   const std::deque<Projectile>& getProjectiles() const { return m_Projectiles; }
 
+  // The turn the aim gives the object's arm bones (upper and lower arm) on top of the
+  // animation; reset, the arms follow the animation alone.
+  void setArmBoneAim(uint32_t p_Bone, const glm::quat& p_Turn)
+  {
+    if (p_Bone < m_ArmBoneAim.size())
+      m_ArmBoneAim[p_Bone] = p_Turn;
+  }
+  const glm::quat& getArmBoneAim(uint32_t p_Bone) const { return m_ArmBoneAim[p_Bone < m_ArmBoneAim.size() ? p_Bone : 0u]; }
+  void resetArmBones() { m_ArmBoneAim.fill(glm::quat(1.0f, 0.0f, 0.0f, 0.0f)); }
+
 private:
   std::array<Entry, kMaxEntries> m_Entries{};
   uint8_t m_EntryCount = 0u;
   Listener* m_Listener = nullptr;
   std::deque<Projectile> m_Projectiles;
+  std::array<glm::quat, 2> m_ArmBoneAim{glm::quat(1.0f, 0.0f, 0.0f, 0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f)};
 };
 } // namespace Tessel::Core

@@ -85,6 +85,11 @@ public:
   void addPropertiesToList(Core::PropertyList& p_List) const override;
   void setImageEnabled(bool p_Enabled) { m_Enabled = p_Enabled; }
   bool isImageEnabled() const { return m_Enabled; }
+  // How the image is drawn. kImageFlagPlain: a plain image, a rectangle of the image colour
+  // with no texture looked up (the "white" backgrounds of the menu's cells).
+  static constexpr uint32_t kImageFlagPlain = 32u;
+  void setImageFlags(uint32_t p_Flags) { m_Flags = p_Flags; }
+  uint32_t getImageFlags() const { return m_Flags; }
   // Whether the image of the set resolves to a loaded image, through the lookup the
   // renderer installs (its native size is taken then); without a lookup none resolves.
   using ImageLookup = std::function<bool(Foundation::Name32 p_ImageSet, Foundation::Name32 p_Image, glm::vec2& p_Size)>;
@@ -115,6 +120,7 @@ private:
   glm::vec4 m_Color{1.0f};
   glm::vec2 m_NativeSize{0.0f};
   float m_Intensity = 1.0f;
+  uint32_t m_Flags = 0u;
   bool m_Enabled = true;
 };
 // A panel: a rectangle filled with a colour over an image; panels that name none use the
@@ -130,6 +136,8 @@ public:
 
   void setPanelColor(const glm::vec4& p_Color) { m_Color = p_Color; }
   const glm::vec4& getPanelColor() const { return m_Color; }
+  // "PanelColor", a Vector4.
+  void addPropertiesToList(Core::PropertyList& p_List) const override;
   void setPanelEnabled(bool p_Enabled) { m_Enabled = p_Enabled; }
   bool isPanelEnabled() const { return m_Enabled; }
 
@@ -616,6 +624,12 @@ private:
   const Math2::Radian& getClockworkAngleFromProperty() const;
   void setOrientationFromProperty(const glm::quat& p_Orientation);
   const glm::quat& getOrientationFromProperty() const;
+  // "ImageColor" and "PanelColor" reach the shape's "Image" and "Panel" components; a shape
+  // lists each only while it has that component.
+  void setImageColorFromProperty(const glm::vec4& p_Color);
+  const glm::vec4& getImageColorFromProperty() const;
+  void setPanelColorFromProperty(const glm::vec4& p_Color);
+  const glm::vec4& getPanelColorFromProperty() const;
   void setDerivedPosition3DFromProperty(glm::vec3 p_Position) { setDerivedPosition3D(p_Position); }
   void setDerivedOrientationFromProperty(glm::quat p_Orientation) { setDerivedOrientation(p_Orientation); }
   void setDerivedScaleFromProperty(glm::vec3 p_Scale) { setDerivedScale(p_Scale); }

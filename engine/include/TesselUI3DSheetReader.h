@@ -11,7 +11,7 @@
 // enabled). Names may be "0x" and eight hexadecimal digits: that hash. Components by "type":
 //   Panel          "color"
 //   Image          "image" (a texture file below the data root, or an image of "imageSet"),
-//                  "imageSet", "color"
+//                  "imageSet", "color", "flags" (ImageComponent's image flags)
 //   Text           "text" or "textId", "color", "font", "fontSize", "alignment" (0 left,
 //                  1 centred, 2 right), "autoFit"
 //   Clockwork      "fill" (0 to 1), "color", "thickness"
@@ -48,7 +48,9 @@ public:
   // The same from text in memory (the fuzzer's entry).
   static Shape* readText(const char* p_Text, size_t p_Length, const Foundation::String& p_FileName,
                          Foundation::String& p_Error);
-  // Writes a shape tree in the format (what read gives back).
-  static void write(const Shape& p_Shape, rapidjson::Value& p_Out, rapidjson::Document::AllocatorType& p_Allocator);
+  // Writes a shape tree in the format (what read gives back); without p_WithChildren the
+  // shape alone.
+  static void write(const Shape& p_Shape, rapidjson::Value& p_Out, rapidjson::Document::AllocatorType& p_Allocator,
+                    bool p_WithChildren = true);
 };
 } // namespace Tessel::UI3D

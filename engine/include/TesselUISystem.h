@@ -90,6 +90,11 @@ public:
   static void setAlphaValue(Foundation::Ref p_Shape, float p_Alpha);
   static float getAlphaValue(Foundation::Ref p_Shape);
   static void setScale(Foundation::Ref p_Shape, const glm::vec3& p_Scale);
+  // Radians about the shape's centre; the depth offset orders siblings (larger draws later).
+  static void setRotation(Foundation::Ref p_Shape, float p_Radians);
+  static void setDepthOffset(Foundation::Ref p_Shape, float p_Offset);
+  // Zero for a gone shape.
+  static float getDepthOffset(Foundation::Ref p_Shape);
   // 0: no pointer input (the shape and its subtree let the cursor through); 1 and 2: pointer
   // input.
   static void setInputReceptionMode(Foundation::Ref p_Shape, uint8_t p_Mode);
@@ -126,6 +131,20 @@ public:
   static void updateWorldMatrixAndUpdateChildTransforms(Foundation::Ref p_Shape);
   static UI3D::Shape::WorldRectangle getRectangleWorldSpace(Foundation::Ref p_Shape);
   static void setRenderPriority(Foundation::Ref p_Shape, uint32_t p_Priority);
+  // The component of the type ("Text", "Image", "Panel", ...) on the shape: components are
+  // addressed by their shape's Ref, so the shape's Ref when it has one, else invalid.
+  static Foundation::Ref findComponentRefByShape(Foundation::Ref p_Shape, Foundation::Name32 p_ComponentType);
+  // Makes the shape the parent's last child, taken from the roots or from its parent; its Ref
+  // and its subtree's stay. Nothing when either is gone or the parent lies in the shape's own
+  // subtree.
+  static void setParent(Foundation::Ref p_Shape, Foundation::Ref p_Parent);
+  // Destroys the shape with everything below it (System::destroyShape).
+  static void destroyHierarchy(Foundation::Ref p_Shape) { System::destroyShape(p_Shape); }
+  // The shapes into p_Document as an array of descriptions in the sheet format, each shape
+  // alone: its own members and components, no children (a tree is copied shape by shape).
+  // Gone shapes are left out. Flags: none defined (the engine's callers pass theirs).
+  static void writeRefsToDescription(const std::vector<Foundation::Ref>& p_Shapes, rapidjson::Document& p_Document,
+                                     uint32_t p_Flags);
   // The direct children, and every shape below (depth first), appended as Refs.
   static void collectChildren(Foundation::Ref p_Shape, std::vector<Foundation::Ref>& p_Shapes);
   static void collectDescendants(Foundation::Ref p_Shape, std::vector<Foundation::Ref>& p_Shapes);
@@ -145,7 +164,7 @@ class Text
 public:
   static void setText(Foundation::Ref p_Shape, const Foundation::String& p_Text);
   static Foundation::String getText(Foundation::Ref p_Shape);
-  static void setColor(Foundation::Ref p_Shape, const glm::vec4& p_Color);
+  static void setTextColor(Foundation::Ref p_Shape, const glm::vec4& p_Color);
   // The string id whose translation the text shows (blank: none).
   static void setStringId(Foundation::Ref p_Shape, Foundation::Name32 p_Id);
   static Foundation::Name32 getStringId(Foundation::Ref p_Shape);
@@ -195,6 +214,9 @@ public:
   // A disabled image is not drawn.
   static void setImageEnabled(Foundation::Ref p_Shape, bool p_Enabled);
   static bool isImageEnabled(Foundation::Ref p_Shape);
+  // UI3D::ImageComponent's flags (32: a plain image in the image colour); 0 without an image.
+  static void setImageFlags(Foundation::Ref p_Shape, uint32_t p_Flags);
+  static uint32_t getImageFlags(Foundation::Ref p_Shape);
 };
 // The UI particle effect a shape carries (its ParticleEffect component, addressed by the
 // shape's Ref like every component). What the by-Ref calls set beyond the component's effect

@@ -32,20 +32,33 @@ const BodyPart kDroneBody[] = {{"drone_core", glm::vec3(55.0f, 185.0f, -30.0f)},
                                {"drone_fin_l", glm::vec3(37.0f, 185.0f, -30.0f)},
                                {"drone_fin_r", glm::vec3(73.0f, 185.0f, -30.0f)}};
 
+const BodyPart kLootBody[] = {{"loot_crate", glm::vec3(0.0f, 14.0f, 0.0f)}};
+
+const BodyPart kBannerBody[] = {{"banner_pole", glm::vec3(0.0f, 110.0f, 0.0f)},
+                                {"banner_cloth", glm::vec3(33.0f, 170.0f, 0.0f)}};
+
 struct BodyTable
 {
   const BodyPart* parts;
   size_t count;
   // The parts' names, made once: a name made from its text is registered every time.
   const std::vector<Name32>* names;
+  // A body that lies: the standing places turned about the object's x axis and raised off the
+  // ground by the lift.
+  bool lying = false;
 };
 
-template <size_t N>
-const std::vector<Name32>* namesOf(const BodyPart (&p_Parts)[N])
+// A quarter turn forward about x: the standing person's up (+y) becomes -z, head away from +z.
+const glm::quat kLyingTurn = glm::angleAxis(-1.5707964f, glm::vec3(1.0f, 0.0f, 0.0f));
+constexpr float kLyingLift = 12.0f;
+
+// One list per table (bodies of the same part count must not share one).
+template <const auto& Parts>
+const std::vector<Name32>* namesOf()
 {
-  static const std::vector<Name32> s_Names = [&p_Parts] {
+  static const std::vector<Name32> s_Names = [] {
     std::vector<Name32> names;
-    for (const BodyPart& part : p_Parts)
+    for (const BodyPart& part : Parts)
       names.push_back(Name32(part.bone));
     return names;
   }();
@@ -54,9 +67,20 @@ const std::vector<Name32>* namesOf(const BodyPart (&p_Parts)[N])
 
 BodyTable bodyOf(Body p_Body)
 {
-  if (p_Body == Body::kDrone)
-    return {kDroneBody, std::size(kDroneBody), namesOf(kDroneBody)};
-  return {kStandInBody, std::size(kStandInBody), namesOf(kStandInBody)};
+  switch (p_Body)
+  {
+  case Body::kDrone:
+    return {kDroneBody, std::size(kDroneBody), namesOf<kDroneBody>()};
+  case Body::kCorpse:
+    return {kStandInBody, std::size(kStandInBody), namesOf<kStandInBody>(), true};
+  case Body::kLoot:
+    return {kLootBody, std::size(kLootBody), namesOf<kLootBody>()};
+  case Body::kBanner:
+    return {kBannerBody, std::size(kBannerBody), namesOf<kBannerBody>()};
+  case Body::kPerson:
+    break;
+  }
+  return {kStandInBody, std::size(kStandInBody), namesOf<kStandInBody>()};
 }
 
 bool has(const std::string& p_Text, const char* p_Word)
@@ -108,7 +132,8 @@ Shape shapeOf(Name32 p_Bone)
   const std::string text = lowerText(p_Bone);
   if (has(text, "head") || has(text, "core"))
     return Shape::kSphere;
-  if (has(text, "fin") || has(text, "hand") || has(text, "foot") || has(text, "pelvis") || has(text, "hip"))
+  if (has(text, "fin") || has(text, "hand") || has(text, "foot") || has(text, "pelvis") || has(text, "hip") || has(text, "crate") ||
+      has(text, "cloth"))
     return Shape::kBox;
   return Shape::kCapsule;
 }
@@ -122,6 +147,12 @@ glm::vec3 sizeOf(Name32 p_Bone)
     return glm::vec3(26.0f);
   if (has(text, "fin"))
     return glm::vec3(10.0f, 4.0f, 22.0f);
+  if (has(text, "crate"))
+    return glm::vec3(36.0f, 28.0f, 28.0f);
+  if (has(text, "pole"))
+    return glm::vec3(6.0f, 220.0f, 6.0f);
+  if (has(text, "cloth"))
+    return glm::vec3(60.0f, 90.0f, 3.0f);
   if (has(text, "pelvis") || has(text, "hip"))
     return glm::vec3(34.0f, 18.0f, 20.0f);
   if (has(text, "spine") || has(text, "chest") || has(text, "torso"))
@@ -197,6 +228,11 @@ void place(const Tessel::Core::GameObject& p_Object, const Tessel::Core::Skeleto
     {
       name = (*body.names)[i];
       local = body.parts[i].position;
+      if (body.lying)
+      {
+        local = kLyingTurn * local + glm::vec3(0.0f, kLyingLift, 0.0f);
+        localTurn = kLyingTurn;
+      }
     }
     // Shape and size follow from the bone's name alone: a part that keeps its bone keeps them,
     // so a frame of the same skeletons reads no names.

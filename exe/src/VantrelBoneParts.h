@@ -24,12 +24,16 @@ enum class Shape : uint8_t
 // The procedural mesh that draws the shape.
 const char* meshName(Shape p_Shape);
 
-// The stand-in bodies of skeletons without bones: a standing person, or a drone hovering by its
-// owner's shoulder.
+// The stand-in bodies of skeletons without bones: a standing person, a drone hovering by its
+// owner's shoulder, a person lying on the ground (a corpse), a crate (dropped loot) and a flag on
+// a pole (a banner).
 enum class Body : uint8_t
 {
   kPerson,
-  kDrone
+  kDrone,
+  kCorpse,
+  kLoot,
+  kBanner
 };
 
 struct Part

@@ -37,6 +37,9 @@ using Tessel::Renderer::Resources::Ref;
 
 // The pass group every drawn instance belongs to; a hidden one belongs to none.
 constexpr uint32_t kDrawnGroupMask = 1u;
+// The stand-in's eight sub-models (TesselCoreVisibilityFlags.h): a model with none of them shown
+// draws nothing. Its meshes are drawn whole, so a model with some sub-models hidden shows all.
+constexpr uint32_t kSubModelBits = 0xFFu;
 
 struct Placement
 {
@@ -62,6 +65,8 @@ struct Drawing
   BoneParts::Body body = BoneParts::Body::kPerson;
   std::vector<Ref> instances;
   std::vector<Placement> placements;
+  // Per part of a drawing of parts, the bone it stands on.
+  std::vector<Name32> bones;
   std::vector<uint32_t> masks;
   std::vector<glm::vec4> glows;
   std::vector<Limb> limbs;
@@ -120,28 +125,46 @@ Ref resolveMesh(Name32 p_Name)
   return Ref();
 }
 
+bool nameHolds(const GameObject& p_Object, const char* p_Word)
+{
+  return std::string(p_Object.getName().getString().c_str()).find(p_Word) != std::string::npos;
+}
+
+bool isCharacter(const GameObject& p_Object)
+{
+  return p_Object.findComponent<Tessel::Core::CharacterStatsComponent>() != nullptr ||
+         p_Object.findComponent<Tessel::Core::ActorControllerComponent>() != nullptr;
+}
+
 WorldMaterials::Kind kindOf(const GameObject& p_Object)
 {
   using WorldMaterials::Kind;
   const Tessel::Core::Application* application = Tessel::Core::Application::getInstancePtr();
   if (p_Object.getPlayerIndex() == 0 || (application != nullptr && application->getPlayer(0u) == &p_Object))
     return Kind::kPlayer;
-  const std::string name = p_Object.getName().getString().c_str();
-  if (name.find("drone") != std::string::npos)
+  if (nameHolds(p_Object, "drone"))
     return Kind::kDrone;
-  if (name.find("boss") != std::string::npos)
+  if (nameHolds(p_Object, "boss"))
     return Kind::kBoss;
   if (p_Object.findComponent<Tessel::Core::TalkComponent>() != nullptr)
     return Kind::kCompanion;
-  if (p_Object.findComponent<Tessel::Core::CharacterStatsComponent>() != nullptr ||
-      p_Object.findComponent<Tessel::Core::ActorControllerComponent>() != nullptr)
-    return Kind::kEnemy;
-  return Kind::kProp;
+  return isCharacter(p_Object) ? Kind::kEnemy : Kind::kProp;
 }
 
 BoneParts::Body bodyOf(const GameObject& p_Object)
 {
-  return kindOf(p_Object) == WorldMaterials::Kind::kDrone ? BoneParts::Body::kDrone : BoneParts::Body::kPerson;
+  using BoneParts::Body;
+  if (kindOf(p_Object) == WorldMaterials::Kind::kDrone)
+    return Body::kDrone;
+  if (nameHolds(p_Object, "corpse"))
+    return Body::kCorpse;
+  if (nameHolds(p_Object, "banner"))
+    return Body::kBanner;
+  // Dropped loot is a container of items that nobody is.
+  if (nameHolds(p_Object, "loot") ||
+      (p_Object.findComponent<Tessel::Core::InventoryComponent>() != nullptr && !isCharacter(p_Object)))
+    return Body::kLoot;
+  return Body::kPerson;
 }
 
 Ref makeInstance(uint32_t p_MeshName, uint32_t p_Material, const glm::vec4& p_Tint, const Placement& p_Placement)
@@ -191,21 +214,56 @@ bool isProcedural(Name32 p_Name)
   return std::string(p_Name.getString().c_str()).rfind("renderer_procedural_", 0u) == 0u;
 }
 
+// Where a child's mesh hangs on its parent's drawing: a piece worn on a body drawn from parts sits
+// on the first part its slot covers (the helmet on the head, the upper-body armour on the spine,
+// a weapon arm's piece on that arm); any other child keeps its place relative to its parent, which
+// carries it along. False for an object without a parent.
+bool attachmentOf(const GameObject& p_Object, const Drawing* p_Parent, glm::vec3& p_Position, glm::quat& p_Orientation,
+                  bool& p_OnBone)
+{
+  p_OnBone = false;
+  if (p_Parent != nullptr && p_Parent->parts)
+  {
+    for (size_t i = 0u; i < p_Parent->bones.size() && i < p_Parent->placements.size(); ++i)
+    {
+      if (BoneParts::belongsToLimb(p_Parent->bones[i], p_Object.getName()))
+      {
+        p_Position = p_Parent->placements[i].position;
+        p_Orientation = p_Parent->placements[i].orientation;
+        p_OnBone = true;
+        return true;
+      }
+    }
+  }
+  const GameObject* parent = p_Object.getParent();
+  if (parent == nullptr)
+    return false;
+  p_Position = parent->getWorldPosition() + parent->getWorldOrientation() * p_Object.getLocalPosition();
+  p_Orientation = parent->getWorldOrientation() * p_Object.getLocalOrientation();
+  return true;
+}
+
 // The placements of the drawing's instances at this moment.
-void place(const GameObject& p_Object, const ModelComponent* p_Model, bool p_Parts, std::vector<Placement>& p_Placements)
+void place(const GameObject& p_Object, const ModelComponent* p_Model, bool p_Parts, const Drawing* p_Parent,
+           std::vector<Placement>& p_Placements)
 {
   if (!p_Parts)
   {
-    // The procedural shapes are a metre wide at a scale of 100 and are centred on their origin:
-    // a model drawn with one stands on its object's position, as the meshes from files do.
     glm::vec3 position = p_Object.getWorldPosition();
+    glm::quat orientation = p_Object.getWorldOrientation();
+    bool onBone = false;
+    attachmentOf(p_Object, p_Parent, position, orientation, onBone);
+    // The procedural shapes are a metre wide at a scale of 100 and are centred on their origin:
+    // a model drawn with one stands on its object's position, as the meshes from files do, and
+    // is centred on the bone it is worn on.
     glm::vec3 scale = p_Object.getScale();
     if (isProcedural(p_Model->getModelName()))
     {
       scale *= kProceduralMeshScale;
-      position += p_Object.getWorldOrientation() * glm::vec3(0.0f, 0.5f * scale.y, 0.0f);
+      if (!onBone)
+        position += orientation * glm::vec3(0.0f, 0.5f * scale.y, 0.0f);
     }
-    p_Placements.assign(1u, Placement{position, p_Object.getWorldOrientation(), scale});
+    p_Placements.assign(1u, Placement{position, orientation, scale});
     return;
   }
   const Tessel::Core::Skeleton* skeleton = p_Model != nullptr ? &p_Model->m_Skeleton : nullptr;
@@ -215,13 +273,13 @@ void place(const GameObject& p_Object, const ModelComponent* p_Model, bool p_Par
     p_Placements[i] = Placement{g_PartScratch[i].position, g_PartScratch[i].orientation, g_PartScratch[i].scale};
 }
 
-void create(Drawing& p_Drawing, const GameObject& p_Object, const ModelComponent* p_Model, Ref p_Mesh)
+void create(Drawing& p_Drawing, const GameObject& p_Object, const ModelComponent* p_Model, Ref p_Mesh, const Drawing* p_Parent)
 {
   const WorldMaterials::Kind kind = kindOf(p_Object);
   const glm::vec4 tint = WorldMaterials::tint(kind);
   p_Drawing.parts = !p_Mesh.isValid();
   p_Drawing.body = bodyOf(p_Object);
-  place(p_Object, p_Model, p_Drawing.parts, p_Drawing.placements);
+  place(p_Object, p_Model, p_Drawing.parts, p_Parent, p_Drawing.placements);
   if (p_Drawing.parts)
   {
     for (size_t i = 0u; i < g_PartScratch.size(); ++i)
@@ -244,10 +302,17 @@ void create(Drawing& p_Drawing, const GameObject& p_Object, const ModelComponent
 }
 
 // Moves what moved and passes on visibility, group bits and highlights.
-void update(Drawing& p_Drawing, const GameObject& p_Object, const ModelComponent* p_Model, bool p_Visible)
+void update(Drawing& p_Drawing, const GameObject& p_Object, const ModelComponent* p_Model, bool p_Visible,
+            const Drawing* p_Parent)
 {
   static std::vector<Placement> s_Placements;
-  place(p_Object, p_Model, p_Drawing.parts, s_Placements);
+  place(p_Object, p_Model, p_Drawing.parts, p_Parent, s_Placements);
+  if (p_Drawing.parts)
+  {
+    p_Drawing.bones.resize(g_PartScratch.size());
+    for (size_t i = 0u; i < g_PartScratch.size(); ++i)
+      p_Drawing.bones[i] = g_PartScratch[i].bone;
+  }
   const uint32_t groupBits = MeshInstanceRecords::getGroupMask(p_Drawing.interfaceRef);
   const uint32_t mask = p_Visible ? (kDrawnGroupMask | groupBits) : 0u;
   const glm::vec4 ownGlow = MeshInstanceRecords::getGlow(p_Drawing.interfaceRef);
@@ -301,6 +366,8 @@ void visit(GameObject& p_Object, Drawing* p_ParentDrawing, bool p_ParentVisible)
   MorphMeshComponent* morph = model == nullptr ? p_Object.findComponent<MorphMeshComponent>() : nullptr;
   const bool visible = p_ParentVisible && p_Object.isActive() &&
                        (model != nullptr ? model->getModelVisible() : morph == nullptr || morph->getMorphMeshVisible());
+  // The sub-model flags hide the model's own drawing; its children keep theirs.
+  const bool drawn = visible && (model == nullptr || (model->getSubModelVisibilityFlags() & kSubModelBits) != 0u);
   Drawing* drawing = nullptr;
   const Ref mesh = model != nullptr ? resolveMesh(model->getModelName()) : Ref();
   if (model != nullptr && p_ParentDrawing != nullptr && p_ParentDrawing->parts && !mesh.isValid())
@@ -339,10 +406,10 @@ void visit(GameObject& p_Object, Drawing* p_ParentDrawing, bool p_ParentVisible)
         model->setMeshInstanceRef(entry.interfaceRef);
       else
         morph->setMeshInstanceRef(entry.interfaceRef);
-      create(entry, p_Object, model, mesh);
+      create(entry, p_Object, model, mesh, p_ParentDrawing);
     }
     entry.seenFrame = g_Frame;
-    update(entry, p_Object, model, visible);
+    update(entry, p_Object, model, drawn, p_ParentDrawing);
     drawing = &entry;
   }
   for (uint32_t i = 0u; i < p_Object.getChildCount(); ++i)

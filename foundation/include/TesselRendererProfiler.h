@@ -1,5 +1,6 @@
 #pragma once
-// Named CPU profiler scopes (microprofile). The profiler's web view is not started.
+// Named CPU profiler scopes (microprofile) and GPU scopes timed by a back end of the renderer.
+// The profiler's web view is not started.
 
 #include <cstdint>
 
@@ -16,12 +17,23 @@ uint64_t getToken(const char* p_Group, const char* p_Name, uint32_t p_Color);
 ScopeToken enter(uint64_t p_Token);
 void leave(const ScopeToken& p_Scope);
 
-// GPU scopes go to the profiler's global GPU log. Microprofile stops the process when a GPU scope
-// is entered before a GPU timer back end has given that log a command context
-// (MicroProfileGpuSetCallbacks, MicroProfileGpuBegin): the scopes are entered only while
-// ms_GpuTimersReady says such a back end runs.
+// GPU scopes: named like the CPU scopes and timed on the GPU by the back end the renderer installs
+// (microprofile's own GPU timers are not built into the system's library). Without a back end
+// they record nothing; ms_GpuTimersReady says whether one is installed. A token names the scope's
+// text; 0 is no scope.
+struct GpuScopeBackend
+{
+  // Starts timing the scope; what it returns goes to end (0: nothing was started).
+  uint64_t (*begin)(uint64_t p_Token);
+  void (*end)(uint64_t p_Token, uint64_t p_Started);
+};
 inline bool ms_GpuTimersReady = false;
+// Null removes the back end.
+void setGpuScopeBackend(const GpuScopeBackend* p_Backend);
+// The same group and name give the same token, from any thread.
 uint64_t getGpuToken(const char* p_Group, const char* p_Name, uint32_t p_Color);
+// The scope's name; empty for 0 or an unknown token.
+const char* getGpuScopeName(uint64_t p_Token);
 ScopeToken enterGpu(uint64_t p_Token);
 void leaveGpu(const ScopeToken& p_Scope);
 

@@ -78,7 +78,9 @@ void initSharedState(const char* p_GameRootPath = "");
 void shutdownSharedState();
 bool isInitialized();
 // The particle system's start takes the records into the mapped staging memories (their
-// current contents copied over); its shutdown hands them back as null pointers.
+// current contents copied over); its shutdown hands them back as null pointers. The
+// over-lifetime blocks go first, the blocks of slots beyond the described ones flat.
+void adoptMappedOverLifetimeMemory(uint8_t* p_Mapped, uint32_t p_Capacity);
 void adoptMappedRecordMemories(uint8_t* p_Emission, uint8_t* p_Simulation, uint8_t* p_SpriteVertex,
                                uint8_t* p_SpriteFragment, uint32_t p_Capacity);
 void releaseMappedRecordMemories();

@@ -3,6 +3,7 @@
 #include "TesselFoundationProperty.h"
 #include "TesselParticleSystemDefinitionCommon.h"
 #include "TesselParticleSystemInternal.h"
+#include "TesselParticleSystemOverLifetime.h"
 #include "TesselParticleSystemParticleFX.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererResourcesImage.h"
@@ -184,6 +185,8 @@ Ref Emitter::create(Name32 p_Name)
   data.m_ChangeFlags.set(index, 0u);
   data.m_EnableFlags.set(index, 1u);
   data.m_OverLifetimeBufferOffset.set(index, Internal::acquireOverLifetimeBufferOffset());
+  // A slot taken back holds the curves of its last emitter: a new one starts flat.
+  writeOverLifetimeBlock(data.m_OverLifetimeBufferOffset.get(index), OverLifetimeCurves());
   return ref;
 }
 
@@ -553,6 +556,10 @@ void Emitter::updateEmitterInstances(Ref p_Ref, bool p_Recreate)
   const Ref found = ParticleFX::Pool::isInitialized() ? ParticleFX::Pool::findObjectByRef(effect, true) : Ref::Invalid;
   if (!found.valid())
   {
+    // An emitter that is being loaded or made in code belongs to no effect yet: there is
+    // nothing to refresh, and nothing has gone wrong.
+    if (!effect.name().valid())
+      return;
     Internal::logEngineMessage("TesselParticleSystemEmitter", "Tessel::ParticleSystem::Emitter::updateEmitterInstances",
                                __LINE__, 1u, "Can't find particle effect for emitter instance.");
     return;

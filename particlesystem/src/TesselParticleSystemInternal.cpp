@@ -1,4 +1,5 @@
 #include "TesselParticleSystemInternal.h"
+#include "TesselParticleSystemOverLifetime.h"
 
 #include "TesselFoundationGlobals.h"
 #include "TesselFoundationObjectManager.h"
@@ -72,6 +73,8 @@ void initSharedState(const char* p_GameRootPath)
   ms_ParticleEmitterSpriteRenderingFragmentDataBufferMemory =
       allocateRecords(capacity, kSpriteRenderingFragmentDataRecordSize);
   ms_ParticleEmitterRecordCapacity = capacity;
+  ms_ParticleOverLifetimeBufferMemory = allocateRecords(capacity, kOverLifetimeRecordSize * 4u);
+  writeFlatOverLifetimeBuffer(capacity);
   ms_ParticleMeshDataPath = p_GameRootPath != nullptr ? p_GameRootPath : "";
   ms_ParticleMeshDataPath.append("media-next/particle_mesh_data/");
   ms_ParticleMeshDataPath.replace('\\', '/');
@@ -84,6 +87,7 @@ void shutdownSharedState()
   freeRecords(ms_ParticleEmitterSimulationDataBufferMemory);
   freeRecords(ms_ParticleEmitterSpriteRenderingVertexDataBufferMemory);
   freeRecords(ms_ParticleEmitterSpriteRenderingFragmentDataBufferMemory);
+  freeRecords(ms_ParticleOverLifetimeBufferMemory);
   ms_ParticleEmitterEmissionDataBufferMemory = nullptr;
   ms_ParticleEmitterSimulationDataBufferMemory = nullptr;
   ms_ParticleEmitterSpriteRenderingVertexDataBufferMemory = nullptr;
@@ -112,6 +116,16 @@ void adoptRecords(uint8_t*& p_Current, uint8_t* p_Mapped, uint32_t p_Capacity, u
   p_Current = p_Mapped;
 }
 } // namespace
+
+void adoptMappedOverLifetimeMemory(uint8_t* p_Mapped, uint32_t p_Capacity)
+{
+  const uint32_t described = ms_ParticleOverLifetimeBufferMemory != nullptr ? ms_ParticleEmitterRecordCapacity : 0u;
+  adoptRecords(ms_ParticleOverLifetimeBufferMemory, p_Mapped, p_Capacity, kOverLifetimeRecordSize * 4u);
+  // The slots no emitter was described in before the start are flat.
+  const OverLifetimeCurves flat;
+  for (uint32_t slot = described; slot < p_Capacity; ++slot)
+    writeOverLifetimeBlock(slot * kOverLifetimeRecordSize, flat);
+}
 
 void adoptMappedRecordMemories(uint8_t* p_Emission, uint8_t* p_Simulation, uint8_t* p_SpriteVertex,
                                uint8_t* p_SpriteFragment, uint32_t p_Capacity)

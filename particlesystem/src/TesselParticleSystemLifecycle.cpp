@@ -195,8 +195,8 @@ void createRecordBuffers(uint32_t p_EmitterCapacity)
 
   ms_ParticleLightsBufferMemory = mapBuffer(ms_ParticleLightsBufferRef);
   TESSELR_ASSERT(ms_ParticleLightsBufferMemory && "Failed to allocate memory?");
-  ms_ParticleOverLifetimeBufferMemory = mapBuffer(ms_ParticleOverLifetimeBufferPool.stagingBuffer);
-  TESSELR_ASSERT(ms_ParticleOverLifetimeBufferMemory && "Failed to allocate memory?");
+  uint8_t* overLifetime = mapBuffer(ms_ParticleOverLifetimeBufferPool.stagingBuffer);
+  TESSELR_ASSERT(overLifetime && "Failed to allocate memory?");
   uint8_t* emission = mapBuffer(ms_ParticleEmitterEmissionDataBufferPool.stagingBuffer);
   TESSELR_ASSERT(emission && "Failed to allocate memory?");
   uint8_t* simulation = mapBuffer(ms_ParticleEmitterSimulationDataBufferPool.stagingBuffer);
@@ -209,6 +209,7 @@ void createRecordBuffers(uint32_t p_EmitterCapacity)
   if (ms_ParticleLightsBufferMemory != nullptr)
     std::memset(ms_ParticleLightsBufferMemory, 0, 2u * kLightsBufferSlotSize);
   // Emitters described before the start keep their records; they reach the GPU with the first frame.
+  adoptMappedOverLifetimeMemory(overLifetime, p_EmitterCapacity);
   adoptMappedRecordMemories(emission, simulation, spriteVertex, spriteFragment, p_EmitterCapacity);
   if (Emitter::Pool::isInitialized())
     for (uint32_t position = 0u; position < Emitter::Pool::ms_ActiveObjectCount; ++position)

@@ -1,4 +1,5 @@
 #include "TesselParticleSystemParticleFX.h"
+#include "TesselParticleSystemOverLifetime.h"
 
 #include "TesselFoundationGlobals.h"
 #include "TesselFoundationJsonUtil.h"
@@ -141,8 +142,8 @@ bool isEffectChanged(Ref p_Ref)
 }
 
 template <typename Member>
-void loadMemberArray(Ref p_Effect, const rapidjson::Value& p_Effects, const char* p_Key,
-                     void (*p_Add)(Ref, Ref))
+void loadMemberArray(Ref p_Effect, const rapidjson::Value& p_Effects, const char* p_Key, void (*p_Add)(Ref, Ref),
+                     void (*p_ReadExtra)(Ref, const rapidjson::Value&) = nullptr)
 {
   auto members = p_Effects.FindMember(p_Key);
   if (members == p_Effects.MemberEnd() || !members->value.IsArray())
@@ -155,8 +156,11 @@ void loadMemberArray(Ref p_Effect, const rapidjson::Value& p_Effects, const char
     rapidjson::Value copy(element, wrapper.GetAllocator());
     wrapper.AddMember(rapidjson::StringRef(Member::kTypeName), copy, wrapper.GetAllocator());
     const Ref member = Member::getManagerInterface().createRefFromDescription(wrapper);
-    if (member.valid())
-      p_Add(p_Effect, member);
+    if (!member.valid())
+      continue;
+    p_Add(p_Effect, member);
+    if (p_ReadExtra != nullptr)
+      p_ReadExtra(member, element);
   }
 }
 
@@ -465,7 +469,7 @@ void ParticleFX::loadMembersFromJson(Ref p_Ref, const rapidjson::Value& p_Docume
   const rapidjson::Value* effect = TF::DescriptionUtil::findMember(p_Document, kTypeName);
   if (effect == nullptr || !effect->IsObject())
     return;
-  loadMemberArray<Emitter>(p_Ref, *effect, "Emitters", &ParticleFX::addEmitter);
+  loadMemberArray<Emitter>(p_Ref, *effect, "Emitters", &ParticleFX::addEmitter, &readOverLifetimeCurves);
   loadMemberArray<ForceField>(p_Ref, *effect, "ForceFields", &ParticleFX::addForceField);
   loadMemberArray<VectorField>(p_Ref, *effect, "VectorFields", &ParticleFX::addVectorField);
 }

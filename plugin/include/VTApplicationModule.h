@@ -219,6 +219,11 @@ public:
   const DelayedAutosave& getAutosave() const { return m_Autosave; }
   bool isMenuEnabled() const { return m_MenuEnabled; }
   void setMenuEnabled(bool p_Enabled) { m_MenuEnabled = p_Enabled; }
+  // While set, losing the window's focus may open the in-game menu; the player's death in the
+  // key-driven state clears it, so the death plays out without the menu.
+  bool isPauseMenuOnFocusLoss() const { return m_PauseMenuOnFocusLoss; }
+  void setPauseMenuOnFocusLoss(bool p_Enabled) { m_PauseMenuOnFocusLoss = p_Enabled; }
+  bool m_PauseMenuOnFocusLoss = false;
 
   // Notifications (text list and instant messages).
   bool addGenericNotification(const String& p_Text, Name32 p_IconImage, float p_Duration, bool p_PlaySound,

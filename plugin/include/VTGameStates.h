@@ -46,6 +46,7 @@ struct EquipmentSets
 
   uint8_t activeSetIndex = 0u;
   Name32 gear[kSetCount][kGearCount];
+  // The level of the item kept in the slot; -1 none.
   int32_t itemIds[kSetCount][kGearCount];
   Name32 implants[kSetCount][kImplantCount];
 };

@@ -36,6 +36,7 @@ class AIComponent;
 class InteractionComponent;
 class Node;
 class CameraShakeEffect;
+class Level;
 } // namespace Tessel::Core
 
 namespace Tessel::UI3D
@@ -146,6 +147,8 @@ public:
   bool onRemoveLimbHighlight(const Tessel::Core::EventArgs* p_Args);
   bool onRemoveAllLimbHighlights(const Tessel::Core::EventArgs* p_Args);
   bool onSetFadeInDelay(const Tessel::Core::EventArgs* p_Args);
+  // The main level's exo lines, which the update's exo-line attach walks.
+  void collectExoLines(const Tessel::Core::Level& p_Level);
 
   // Small accessors.
   std::map<std::string, uint32_t>* getVirtualKeyMap() { return &m_VirtualKeyMap; }
@@ -450,11 +453,9 @@ public:
   // What the combat rules, the application module and the save game call on this state.
   // The 3D HUD's marker follows the player's current master object.
   void refreshHudMarker();
-  // A new game: the interaction target and the prompts of the old game go.
-  void resetInteractionState(bool p_ClearTarget, bool p_KeepPrompt, bool p_ClearHints, bool p_ClearLock)
-  {
-    ++m_InteractionResets;
-  }
+  // A new game: the lock-on, the interaction under way and the camera's look-at offsets of the
+  // old game go. The module passes (true, false, true, true); the switches are the module's.
+  void resetInteractionState(bool p_ClearTarget, bool p_KeepPrompt, bool p_ClearHints, bool p_ClearLock);
   // Fills the list with the state's items; the flag is the engine's filter.
   void getItemList(Tessel::Core::ItemInstanceList& p_List, bool p_Flag) const { p_List = m_ItemList; }
   void setItems(const Tessel::Core::ItemInstanceList& p_Items) { m_ItemList = p_Items; }
@@ -465,7 +466,11 @@ public:
   void setLockedTarget(Tessel::Core::GameObject* p_Target);
   void onPlayerDealtDamage(float p_Damage) { m_LastTrackedSkill = Name32(); }
   void onPlayerHit() {}
-  void releaseHeldAttackKey() { ++m_HeldAttackReleases; }
+  // A hit reaction lets go of the attack keys: the held-attack flags clear, and an attack key
+  // held for more than half a second is released as if the player had let go of it.
+  void releaseHeldAttackKey();
+  // The state's own release of a held key, as if the player had let go of it.
+  void releaseHeldKey(uint32_t p_VirtualKey);
   void highlightHitLimb(int32_t p_Zone)
   {
     m_HighlightedZones.push_back(p_Zone);
@@ -768,12 +773,10 @@ public:
   // The two conditions of the death effect on the HUD (the player died; the death screen is due).
   bool m_PlayerDeathEffectPending = false;
   bool m_DeathScreenPending = false;
-  uint32_t m_InteractionResets = 0u;
   float m_ProtectionTimer = 0.0f;
   int32_t m_BlockedHitField = 0;
   int32_t m_StunField = 0;
   Name32 m_LastTrackedSkill;
-  uint32_t m_HeldAttackReleases = 0u;
   // The look input, and the one kept while the flag is set, which takes its place.
   float m_LookInput[2] = {0.0f, 0.0f};
   bool m_HasStoredLookInput = false;

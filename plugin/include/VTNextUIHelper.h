@@ -174,4 +174,7 @@ Ref getShapeFromHierachy(Ref p_Root, std::initializer_list<Name32> p_Path);
 // The component of the type ("Text", "Image", "Clockwork", ...) on the first shape of that name
 // anywhere below the root; a missing shape or component is a fatal assertion.
 Ref findComponentByShapeName(Ref p_Root, Name32 p_ComponentType, Name32 p_ShapeName);
+// Copies the template's children, each with its own children, below the target (appended after
+// the target's own children).
+void copyShapeChildren(Ref p_Template, Ref p_Target);
 } // namespace Vantrel::Helper

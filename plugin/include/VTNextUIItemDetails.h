@@ -134,6 +134,10 @@ private:
   StatLine* nextStatLine(const char* p_Function);
   void showStatLine(const StatLine& p_Line);
   void setItemIcon(Name32 p_Icon);
+  // The background of the item's kind or tier: p_TierLevel is the level a tier image shows,
+  // p_Level the shown level.
+  void showBackground(const Tessel::Core::ItemInstance* p_Item, const Helper::Stats::ItemStats& p_Stats, int32_t p_TierLevel,
+                      int32_t p_Level);
   // The set bonus text of an armour piece of the type (the six- and three-piece lines).
   String setBonusBlock(const Tessel::Core::ItemType* p_Type, bool& p_HalfAdded) const;
 

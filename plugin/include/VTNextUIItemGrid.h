@@ -90,7 +90,13 @@ struct ItemGridCell
   Ref quantityText;
   Ref progressRoot;
   Ref progressBar;
+  // The running depth animation of the icon.
+  Ref hoverAnimation;
   bool dimmed = false;
+
+  // Entering lifts a filled cell's icon and restarts the hover frame's effect; leaving lowers
+  // the icon and loops the default effect on the frame.
+  void setHovered(bool p_On);
 };
 
 // The grid's input actions.
@@ -133,6 +139,9 @@ public:
   void clearNewMark(ItemGridCell* p_Cell);
   bool isFilterButton(Ref p_Shape) const;
   void clearCellItems();
+  // Gives each of the 25 cells a fresh copy of the template cell's shapes (the template is
+  // the grid area's first row's GridCellTemplate) and finds the cells' shapes again.
+  void rebuildCellsFromTemplate();
 
   const std::vector<Tessel::Core::ItemInstance*>& getItems() const { return items; }
   ItemGridCell& getCell(uint32_t p_Column, uint32_t p_Row) { return cells[p_Column][p_Row]; }
@@ -140,6 +149,7 @@ public:
   int16_t getTotalRows() const { return totalRows; }
   ItemGridSetup* getSetup() const { return setupRecord; }
   Ref getGridArea() const { return gridArea; }
+  Ref getScrollHandle() const { return scrollHandle; }
   Ref getSortModeRow() const { return sortModeRowShape; }
   Ref getSortTitle() const { return sortTitleShape; }
   uint8_t getSortModeCount() const { return sortModeCount; }
@@ -149,13 +159,18 @@ public:
   friend void resetCursorToFirstCell(ItemGrid& p_Grid);
 
 private:
+  // The cell's marks, images, texts and progress bar below its shape.
+  void findCellShapes(ItemGridCell& p_Cell);
   void emptyCell(ItemGridCell& p_Cell);
   void scrollTo(int16_t p_Row);
+  void placeScrollHandle();
   // Makes the index the chosen sort mode of every filter offering the same modes; true when
   // it changed.
   bool chooseSortMode(uint8_t p_Index);
   void applySortMode();
   void enableNextSortModeBinding(bool p_Enable) const;
+  // The one-shot effect that marks a filter change on its button.
+  static void playFilterButtonFx(Ref p_Button);
 
   ItemGridSetup* setupRecord = nullptr;
   bool cursorOverCell = false;
@@ -173,6 +188,8 @@ private:
   Ref filterBar;
   Ref filterPreviousButton;
   Ref filterNextButton;
+  Ref filterPreviousImage;
+  Ref filterNextImage;
   Ref filterNameText;
   Ref scrollBar;
   Ref scrollTrack;
@@ -186,6 +203,8 @@ private:
 // scrolls back to its first row in any case.
 void resetCursorToFirstCell(ItemGrid& p_Grid);
 
+// A quest note whose short description names a conversation the player can replay.
+bool hasLinkedConversation(const Tessel::Core::ItemInstance* p_Item);
 // A shape is a grid cell when its grandparent is the grid area.
 bool isItemGridCell(Ref p_Shape);
 ItemGridCell* getGridCellData(Ref p_Shape);

@@ -12,6 +12,14 @@ namespace Vantrel::UINext
 using Tessel::Foundation::Name32;
 using Tessel::Foundation::String;
 
+// Backgrounds of item kinds that have no tier image.
+inline constexpr Name32 kWhiteBackground{0xadcd6fe9u};
+inline constexpr Name32 kDroneBackground{0x1926d955u};
+inline constexpr Name32 kBlueprintBackground{0x1fc8b4bau};
+inline constexpr Name32 kBlueprintOwnedBackground{0xbaa50f7du};
+inline constexpr Name32 kSpecialLevel3Background{0x4c6c79b7u};
+inline constexpr Name32 kSpecialLevel4Background{0x4f470eb2u};
+
 // p_PlainImage (when given) is set when the chosen image is a plain one shown with the image
 // flag 32; it is never cleared.
 Name32 getItemBackgroundImage(const Tessel::Core::ItemType* p_Type, const Tessel::Core::ItemInstance* p_Item,

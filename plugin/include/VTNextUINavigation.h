@@ -60,4 +60,9 @@ bool isNavigationButton(Ref p_Shape);
 // The markers of every page of every set.
 void refreshNavigationMarkers(PageSet* p_Sets);
 bool hasNewItems(const CustomPage& p_Page);
+// A plan of the page's filters that can be built now (materials may come from breaking higher
+// tiers down); p_Action is the trade rules' Construct.
+bool hasCraftableItem(const CustomPage& p_Page, int32_t p_Action);
+// An item of the page's filters below its level cap whose next upgrade can be paid now.
+bool hasUpgradableItem(const CustomPage& p_Page);
 } // namespace Vantrel::UINext

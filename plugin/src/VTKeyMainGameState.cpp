@@ -1,4 +1,5 @@
-#include "VTMainGameState.h"
+
+#include "VTKeyMainGameStateInput.h"
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreCombat.h"
@@ -15,93 +16,90 @@
 namespace Vantrel
 {
 using namespace Tessel::Core;
+using namespace KeyInput;
 
 namespace
 {
-const Name32 kInteractKeyName(0xF1BFEB82u);
 const Name32 kInteractAction("interact");
-constexpr uint32_t kInteractVirtualKey = 85u;
-constexpr uint32_t kDevicePad = 2u;
-constexpr uint32_t kDeviceKeyboardMouse = 1u;
 
 // The virtual keys by name, in the order the key table lists them.
 const std::pair<const char*, uint32_t> kVirtualKeys[MainGameState::kVirtualKeyCount] = {
-    {"VK_MOVE_FORWARD", 64u},
-    {"VK_MOVE_BACKWARD", 65u},
-    {"VK_MOVE_LEFT", 66u},
-    {"VK_MOVE_RIGHT", 67u},
-    {"VK_MOVE_CAM_FORWARD", 72u},
-    {"VK_MOVE_CAM_BACKWARD", 73u},
-    {"VK_MOVE_CAM_LEFT", 74u},
-    {"VK_MOVE_CAM_RIGHT", 75u},
-    {"VK_MOVE_CAM_UP", 76u},
-    {"VK_MOVE_CAM_DOWN", 77u},
-    {"VK_INCREASE_FOVY", 82u},
-    {"VK_DECREASE_FOVY", 83u},
-    {"VK_LOOK_LEFT", 68u},
-    {"VK_LOOK_RIGHT", 69u},
-    {"VK_LOOK_UP", 70u},
-    {"VK_LOOK_DOWN", 71u},
-    {"VK_LOOK_CAM_LEFT", 78u},
-    {"VK_LOOK_CAM_RIGHT", 79u},
-    {"VK_LOOK_CAM_UP", 80u},
-    {"VK_LOOK_CAM_DOWN", 81u},
-    {"VK_INTERACT", 85u},
-    {"VK_ATTACK_HORIZONTAL", 86u},
-    {"VK_ATTACK_VERTICAL", 87u},
-    {"VK_ATTACK_BLOCK", 88u},
-    {"VK_ACTION_DRONE", 89u},
-    {"VK_ACTION_SPECIAL", 91u},
-    {"VK_JUMP", 99u},
-    {"VK_DODGE", 100u},
-    {"VK_TOGGLE_INVENTORY", 101u},
-    {"VK_TOGGLE_GUI", 121u},
-    {"VK_SPRINT", 92u},
-    {"VK_WALK", 93u},
-    {"VK_EXIT", 14u},
-    {"VK_TOGGLE_FREE_CAMERA", 106u},
-    {"VK_SHOW_MENU", 108u},
-    {"VK_TOGGLE_TARGET_LOCK", 84u},
-    {"VK_CYCLE_CAMERA_DISTANCE", 105u},
-    {"VK_TOGGLE_GAME_PAUSED", 107u},
-    {"VK_USE_ITEM", 94u},
-    {"VK_ATTACK_FINISHER", 90u},
-    {"VK_QUICKSAVE", 109u},
-    {"VK_QUICKLOAD", 110u},
-    {"VK_AUTOSAVE", 111u},
-    {"VK_AUTOLOAD", 112u},
-    {"VK_SELECT_STANCE", 95u},
-    {"VK_CYCLE_STANCE", 96u},
-    {"VK_SELECT_OFF_HAND_WEAPON", 97u},
-    {"VK_SELECT_SPELL", 98u},
-    {"VK_LOCK_NEXT_ENEMY_EAST", 116u},
-    {"VK_LOCK_NEXT_ENEMY_WEST", 117u},
-    {"VK_LOCK_NEXT_LIMB_EAST", 118u},
-    {"VK_LOCK_NEXT_LIMB_WEST", 119u},
-    {"VK_SWAP_INJECTABLES", 124u},
-    {"VK_SWAP_DRONE_SKILLS", 125u},
-    {"VK_SWAP_WEAPONS", 126u},
-    {"VK_TOGGLE_CAM_VERT_LOOK_INVERTED", 128u},
-    {"VK_TOGGLE_CAM_HORZ_LOOK_INVERTED", 129u},
-    {"VK_RESET_HIT_ZONE", 130u},
-    {"VK_TOGGLE_SOFT_LOCK", 131u},
-    {"VK_TOGGLE_ARMOR_LIGHTS", 134u},
-    {"VK_SHIFT_RIGHT_STICK", 136u},
-    {"VK_CHARGE_DRONE_SKILL", 127u},
-    {"VK_WRITE_MESSAGE", 137u},
-    {"VK_PLACE_BANNER", 138u},
-    {"VK_TOGGLE_CURSOR_LOCKED", 120u},
-    {"VK_INCREASE_GAME_SPEED", 113u},
-    {"VK_DECREASE_GAME_SPEED", 114u},
-    {"VK_RESET_GAME_SPEED", 115u},
-    {"VK_ACTIVATE_FREE_CAM_GAME_STATE", 122u},
-    {"VK_PLACE_PLAYER_IN_FRONT_OF_CAM", 123u},
-    {"VK_KILL_SWITCH", 132u},
-    {"VK_SHOW_PLAYER_POSITION", 133u},
-    {"VK_TOGGLE_DEBUG_PANEL", 102u},
-    {"VK_PUSH_EDITING_GAMESTATE", 103u},
-    {"VK_PUSH_EDITING_GAMESTATE_KEEP_CAMERA_XFORM", 104u},
-    {"VK_TOGGLE_ATTACKABLE", 135u},
+    {"VK_MOVE_FORWARD", kMoveForward},
+    {"VK_MOVE_BACKWARD", kMoveBackward},
+    {"VK_MOVE_LEFT", kMoveLeft},
+    {"VK_MOVE_RIGHT", kMoveRight},
+    {"VK_MOVE_CAM_FORWARD", kMoveCamForward},
+    {"VK_MOVE_CAM_BACKWARD", kMoveCamBackward},
+    {"VK_MOVE_CAM_LEFT", kMoveCamLeft},
+    {"VK_MOVE_CAM_RIGHT", kMoveCamRight},
+    {"VK_MOVE_CAM_UP", kMoveCamUp},
+    {"VK_MOVE_CAM_DOWN", kMoveCamDown},
+    {"VK_INCREASE_FOVY", kIncreaseFovY},
+    {"VK_DECREASE_FOVY", kDecreaseFovY},
+    {"VK_LOOK_LEFT", kLookLeft},
+    {"VK_LOOK_RIGHT", kLookRight},
+    {"VK_LOOK_UP", kLookUp},
+    {"VK_LOOK_DOWN", kLookDown},
+    {"VK_LOOK_CAM_LEFT", kLookCamLeft},
+    {"VK_LOOK_CAM_RIGHT", kLookCamRight},
+    {"VK_LOOK_CAM_UP", kLookCamUp},
+    {"VK_LOOK_CAM_DOWN", kLookCamDown},
+    {"VK_INTERACT", kInteract},
+    {"VK_ATTACK_HORIZONTAL", kAttackHorizontal},
+    {"VK_ATTACK_VERTICAL", kAttackVertical},
+    {"VK_ATTACK_BLOCK", kAttackBlock},
+    {"VK_ACTION_DRONE", kActionDrone},
+    {"VK_ACTION_SPECIAL", kActionSpecial},
+    {"VK_JUMP", kJump},
+    {"VK_DODGE", kDodge},
+    {"VK_TOGGLE_INVENTORY", kToggleInventory},
+    {"VK_TOGGLE_GUI", kToggleGui},
+    {"VK_SPRINT", kSprint},
+    {"VK_WALK", kWalk},
+    {"VK_EXIT", kExit},
+    {"VK_TOGGLE_FREE_CAMERA", kToggleFreeCamera},
+    {"VK_SHOW_MENU", kShowMenu},
+    {"VK_TOGGLE_TARGET_LOCK", kToggleTargetLock},
+    {"VK_CYCLE_CAMERA_DISTANCE", kCycleCameraDistance},
+    {"VK_TOGGLE_GAME_PAUSED", kToggleGamePaused},
+    {"VK_USE_ITEM", kUseItem},
+    {"VK_ATTACK_FINISHER", kAttackFinisher},
+    {"VK_QUICKSAVE", kQuickSave},
+    {"VK_QUICKLOAD", kQuickLoad},
+    {"VK_AUTOSAVE", kAutoSave},
+    {"VK_AUTOLOAD", kAutoLoad},
+    {"VK_SELECT_STANCE", kSelectStance},
+    {"VK_CYCLE_STANCE", kCycleStance},
+    {"VK_SELECT_OFF_HAND_WEAPON", kSelectOffHandWeapon},
+    {"VK_SELECT_SPELL", kSelectSpell},
+    {"VK_LOCK_NEXT_ENEMY_EAST", kLockNextEnemyEast},
+    {"VK_LOCK_NEXT_ENEMY_WEST", kLockNextEnemyWest},
+    {"VK_LOCK_NEXT_LIMB_EAST", kLockNextLimbEast},
+    {"VK_LOCK_NEXT_LIMB_WEST", kLockNextLimbWest},
+    {"VK_SWAP_INJECTABLES", kSwapInjectables},
+    {"VK_SWAP_DRONE_SKILLS", kSwapDroneSkills},
+    {"VK_SWAP_WEAPONS", kSwapWeapons},
+    {"VK_TOGGLE_CAM_VERT_LOOK_INVERTED", kToggleCamVertLookInverted},
+    {"VK_TOGGLE_CAM_HORZ_LOOK_INVERTED", kToggleCamHorzLookInverted},
+    {"VK_RESET_HIT_ZONE", kResetHitZone},
+    {"VK_TOGGLE_SOFT_LOCK", kToggleSoftLock},
+    {"VK_TOGGLE_ARMOR_LIGHTS", kToggleArmorLights},
+    {"VK_SHIFT_RIGHT_STICK", kShiftRightStick},
+    {"VK_CHARGE_DRONE_SKILL", kChargeDroneSkill},
+    {"VK_WRITE_MESSAGE", kWriteMessage},
+    {"VK_PLACE_BANNER", kPlaceBanner},
+    {"VK_TOGGLE_CURSOR_LOCKED", kToggleCursorLocked},
+    {"VK_INCREASE_GAME_SPEED", kIncreaseGameSpeed},
+    {"VK_DECREASE_GAME_SPEED", kDecreaseGameSpeed},
+    {"VK_RESET_GAME_SPEED", kResetGameSpeed},
+    {"VK_ACTIVATE_FREE_CAM_GAME_STATE", kActivateFreeCamGameState},
+    {"VK_PLACE_PLAYER_IN_FRONT_OF_CAM", kPlacePlayerInFrontOfCam},
+    {"VK_KILL_SWITCH", kKillSwitch},
+    {"VK_SHOW_PLAYER_POSITION", kShowPlayerPosition},
+    {"VK_TOGGLE_DEBUG_PANEL", kToggleDebugPanel},
+    {"VK_PUSH_EDITING_GAMESTATE", kPushEditingGamestate},
+    {"VK_PUSH_EDITING_GAMESTATE_KEEP_CAMERA_XFORM", kPushEditingGamestateKeepCameraXform},
+    {"VK_TOGGLE_ATTACKABLE", kToggleAttackable},
 };
 
 void logState(const char* p_Function, int p_Line, int p_Level, const Tessel::Foundation::String& p_Text)
@@ -412,12 +410,7 @@ void MainGameState::releaseBufferedInteract()
   Next::InputSystem* input = Globals::inputSystem;
   if (input == nullptr || input->getActionValue(kInteractAction) <= 0.5f)
     return;
-  KeyEventArgs release;
-  release.object = this;
-  release.keyName = kInteractKeyName;
-  release.keyCode = kInteractVirtualKey;
-  release.virtualKey = kInteractVirtualKey;
-  onEventKeyReleased(&release);
+  releaseHeldKey(kInteract);
   input->setActionValue(kInteractAction, 0.0f);
 }
 

@@ -2,7 +2,8 @@
 // the player record, the camera rig, the player's stats, equipment and animation, the
 // handlers that live while the state runs, the cursor and sheets and the favourite weapons.
 
-#include "VTMainGameState.h"
+
+#include "VTKeyMainGameStateInput.h"
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreCameraShake.h"
@@ -34,6 +35,7 @@
 namespace Vantrel
 {
 using namespace Tessel::Core;
+using namespace KeyInput;
 using Tessel::Foundation::NonRTTIAny;
 using Tessel::UI3D::Shape;
 
@@ -82,20 +84,12 @@ constexpr uint32_t kPlayerTurnsFlag = 0x80000u;
 constexpr uint32_t kHiddenActorFlag = 0x10u;
 constexpr uint32_t kWeaponCategory = 0x2u;
 constexpr uint32_t kFavouriteInstanceFlag = 0x20u;
-constexpr uint32_t kSprintVirtualKey = 92u;
-constexpr uint32_t kDevicePad = 2u;
 constexpr float kDegrees = 0.017453292f;
 
 void logActivation(const char* p_Function, int p_Line, int p_Level, const Tessel::Foundation::String& p_Text)
 {
   if (Log* log = LogManager::getDefaultLog())
     log->logMessage("plugin/src/VTMainGameState", p_Function, p_Line, p_Level, p_Text);
-}
-
-VantrelAppModule* gameModule()
-{
-  Application* application = Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
 }
 
 Shape* shapeNamed(Name32 p_Name)
@@ -108,13 +102,6 @@ void setShapeVisible(Name32 p_Name, bool p_Visible)
 {
   if (Shape* shape = shapeNamed(p_Name))
     shape->setVisible(p_Visible);
-}
-
-// Real-time animations: the interpolator runs on no clock, so a paused game still plays them.
-void animateOnRealTime(Object* p_Object, Name32 p_Property, const NonRTTIAny& p_Target, float p_Seconds, uint32_t p_Mode)
-{
-  if (Interpolator* animation = p_Object->animate(p_Property, p_Target, p_Seconds, p_Mode))
-    animation->setClock(nullptr);
 }
 
 Quest* questNamed(Name32 p_Name)
@@ -560,7 +547,7 @@ void MainGameState::updateSprintRequest()
   ActorControllerComponent* actor = m_PlayerActorController.getLive();
   if (states == nullptr || states->getTopGameState() != this || actor == nullptr)
     return;
-  const bool sprintHeld = InputSystem::getVirtualKeyStatusArray()[kSprintVirtualKey] > 0.5f;
+  const bool sprintHeld = InputSystem::getVirtualKeyStatusArray()[kSprint] > 0.5f;
   if (actor->getActorState() == 1u)
   {
     if (sprintHeld)

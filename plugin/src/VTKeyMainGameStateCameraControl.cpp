@@ -3,6 +3,8 @@
 // that follow the limb aim, the photo-mode and debug fly cameras, the scripted influence camera
 // with the HUD fading against it, the bobbing while moving, and keeping or dropping the lock.
 
+#include "VTKeyMainGameStateInput.h"
+
 #include "TesselCoreCameraShake.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreComponents.h"
@@ -17,7 +19,6 @@
 #include "TesselUI3DShape.h"
 #include "VTApplicationModule.h"
 #include "VTHUD3D.h"
-#include "VTMainGameState.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -27,28 +28,10 @@
 namespace Vantrel
 {
 using namespace Tessel::Core;
+using namespace KeyInput;
 
 namespace
 {
-constexpr uint32_t kMoveForward = 64u;
-constexpr uint32_t kMoveBackward = 65u;
-constexpr uint32_t kMoveLeft = 66u;
-constexpr uint32_t kMoveRight = 67u;
-constexpr uint32_t kLookLeft = 68u;
-constexpr uint32_t kLookRight = 69u;
-constexpr uint32_t kLookUp = 70u;
-constexpr uint32_t kLookDown = 71u;
-constexpr uint32_t kMoveCamForward = 72u;
-constexpr uint32_t kMoveCamBackward = 73u;
-constexpr uint32_t kMoveCamLeft = 74u;
-constexpr uint32_t kMoveCamRight = 75u;
-constexpr uint32_t kMoveCamUp = 76u;
-constexpr uint32_t kMoveCamDown = 77u;
-constexpr uint32_t kLookCamLeft = 78u;
-constexpr uint32_t kLookCamRight = 79u;
-constexpr uint32_t kLookCamUp = 80u;
-constexpr uint32_t kLookCamDown = 81u;
-constexpr uint32_t kDevicePad = 2u;
 constexpr float kDegreesPerRadian = 57.29578f;
 constexpr float kFullTurn = 6.2831855f;
 const Name32 kScriptedInfluenceNode(0xB58BEFF2u);
@@ -64,7 +47,6 @@ const Name32 kRollAlias("roll");
 
 float virtualKey(uint32_t p_Key) { return InputSystem::getVirtualKeyStatusArray()[p_Key]; }
 float rawKey(uint32_t p_Key) { return InputSystem::getKeyStatusArray()[p_Key]; }
-uint32_t inputDevice() { return Globals::inputSystem != nullptr ? Globals::inputSystem->getLastInputDeviceType() : 0u; }
 
 bool settingOn(Name32 p_Property)
 {

@@ -2,7 +2,8 @@
 // quick item or the drone module is cycled, while a quick slot is held, whether the quick
 // item can be used now, and the player's children shown or hidden with the weapons.
 
-#include "VTMainGameState.h"
+
+#include "VTKeyMainGameStateInput.h"
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreCombat.h"
@@ -27,13 +28,10 @@
 namespace Vantrel
 {
 using namespace Tessel::Core;
+using namespace KeyInput;
 
 namespace
 {
-constexpr uint32_t kUseItemKey = 94u;
-constexpr uint32_t kSwapInjectablesKey = 124u;
-constexpr uint32_t kDeviceKeyboardMouse = 1u;
-constexpr uint32_t kDevicePad = 2u;
 constexpr uint32_t kDroneModuleTypeFlag = 0x4000000u;
 constexpr uint32_t kOwnedModuleFlag = 0x20u;
 constexpr uint32_t kReplayAnimationFlag = 4096u;
@@ -256,7 +254,7 @@ bool MainGameState::cycleDroneModule()
 void MainGameState::updateQuickSlotHold(float p_Seconds, uint32_t p_Slot)
 {
   const InputSystem::StatusArray& keys = InputSystem::getVirtualKeyStatusArray();
-  if (p_Slot > 1u || (keys[kUseItemKey] <= 0.5f && keys[kSwapInjectablesKey] <= 0.5f) || m_QuickSlotHoldTime[p_Slot] < -0.25f)
+  if (p_Slot > 1u || (keys[kUseItem] <= 0.5f && keys[kSwapInjectables] <= 0.5f) || m_QuickSlotHoldTime[p_Slot] < -0.25f)
     return;
   m_QuickSlotHoldTime[p_Slot] += p_Seconds;
   const float progress = std::clamp(4.0f * m_QuickSlotHoldTime[p_Slot], 0.0f, 1.0f);

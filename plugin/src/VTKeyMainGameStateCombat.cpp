@@ -3,7 +3,8 @@
 // the jump, the finisher checks, and the tests of blocking, interrupting, cutscenes and the
 // time an action still runs.
 
-#include "VTMainGameState.h"
+
+#include "VTKeyMainGameStateInput.h"
 
 #include "TesselCoreCombat.h"
 #include "TesselCoreInputSystem.h"
@@ -18,18 +19,10 @@
 namespace Vantrel
 {
 using namespace Tessel::Core;
+using namespace KeyInput;
 
 namespace
 {
-constexpr uint32_t kAttackBlockKey = 88u;
-constexpr uint32_t kInteractKey = 85u;
-constexpr uint32_t kMoveForwardKey = 64u;
-constexpr uint32_t kMoveBackwardKey = 65u;
-constexpr uint32_t kMoveLeftKey = 66u;
-constexpr uint32_t kMoveRightKey = 67u;
-constexpr uint32_t kAttackHorizontalKey = 86u;
-constexpr uint32_t kAttackVerticalKey = 87u;
-constexpr uint32_t kDevicePad = 2u;
 // The skill flag of an attack whose damage comes after its wind-up.
 constexpr uint32_t kLateDamageSkillFlag = 0x40u;
 const Name32 kHitFollowUpSkill(0x8622C3A3u);
@@ -51,7 +44,6 @@ const Name32 kEvadeDrainStep(0x745743CBu);
 const Name32 kCombatHint("combat");
 const Name32 kSlowMotionClock(0x4DD18179u);
 
-float virtualStatus(uint32_t p_Key) { return InputSystem::getVirtualKeyStatusArray()[p_Key]; }
 
 bool isPadDevice() { return Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kDevicePad; }
 
@@ -172,7 +164,7 @@ bool MainGameState::isBlockingForParry() const
   if (skill == nullptr)
     return false;
   const bool blockSkill = skill->getName() == kBlockPoseSkill || (isDirectionalParrySkill(running) && running->hasReachedMinSkillStateDuration());
-  return blockSkill && virtualStatus(kAttackBlockKey) > 0.5f;
+  return blockSkill && virtualStatus(kAttackBlock) > 0.5f;
 }
 
 bool MainGameState::canFinishLockedTarget(bool p_Flag) { return canFinishTarget(getLockedTarget(), p_Flag); }
@@ -212,7 +204,7 @@ bool MainGameState::tryJump()
 {
   ActorControllerComponent* actor = m_PlayerActorController.getLive();
   CharacterStatsComponent* stats = m_PlayerCharacterStats.getLive();
-  if (actor == nullptr || m_MoveSpeedFactor < 0.75f || virtualStatus(kInteractKey) > 0.5f)
+  if (actor == nullptr || m_MoveSpeedFactor < 0.75f || virtualStatus(kInteract) > 0.5f)
     return false;
   if (stats == nullptr || stats->getStamina() < 1e-6f)
   {
@@ -274,8 +266,8 @@ bool MainGameState::tryMashSkill(int32_t p_VirtualKey)
   {
     // Too early: the press waits for the window.
     m_BufferedKey.virtualKey = static_cast<uint32_t>(p_VirtualKey);
-    m_AttackHorizontalQueued = p_VirtualKey == static_cast<int32_t>(kAttackHorizontalKey);
-    m_AttackVerticalQueued = p_VirtualKey == static_cast<int32_t>(kAttackVerticalKey);
+    m_AttackHorizontalQueued = p_VirtualKey == static_cast<int32_t>(kAttackHorizontal);
+    m_AttackVerticalQueued = p_VirtualKey == static_cast<int32_t>(kAttackVertical);
     return false;
   }
   if (time > window.y)
@@ -378,10 +370,10 @@ bool MainGameState::tryDodge(bool p_FromEvadeKey, int32_t p_MotionIndex)
   if ((m_MoveSpeedFactor <= 0.8f && !isMovementRestricted()) || gear == nullptr || gear->m_EvadeReadiness < 0.5f)
     return false;
   // 6. and 7. The direction of the movement keys.
-  const float forward = virtualStatus(kMoveForwardKey);
-  const float backward = virtualStatus(kMoveBackwardKey);
-  const float left = virtualStatus(kMoveLeftKey);
-  const float right = virtualStatus(kMoveRightKey);
+  const float forward = virtualStatus(kMoveForward);
+  const float backward = virtualStatus(kMoveBackward);
+  const float left = virtualStatus(kMoveLeft);
+  const float right = virtualStatus(kMoveRight);
   ActorControllerComponent::MovementInstanceController* movement = actor->getMovementController();
   int32_t motion = p_MotionIndex;
   if (motion == -1)

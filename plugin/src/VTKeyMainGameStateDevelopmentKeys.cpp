@@ -27,31 +27,6 @@ using Tessel::UI3D::Shape;
 
 namespace
 {
-enum OptionKey : uint32_t
-{
-  kIncreaseFovY = 82u,
-  kDecreaseFovY = 83u,
-  kCycleCameraDistance = 105u,
-  kToggleFreeCamera = 106u,
-  kQuickSave = 109u,
-  kQuickLoad = 110u,
-  kAutoSave = 111u,
-  kAutoLoad = 112u,
-  kIncreaseGameSpeed = 113u,
-  kDecreaseGameSpeed = 114u,
-  kResetGameSpeed = 115u,
-  kActivateFreeCamGameState = 122u,
-  kPlacePlayerInFrontOfCam = 123u,
-  kSwapDroneSkills = 125u,
-  kToggleCamVertLookInverted = 128u,
-  kToggleCamHorzLookInverted = 129u,
-  kResetHitZone = 130u,
-  kToggleSoftLock = 131u,
-  kKillSwitch = 132u,
-  kShowPlayerPosition = 133u,
-  kToggleAttackable = 135u,
-};
-
 const Name32 kGameClock(0xE95D30FCu);
 const Name32 kSpeedClock(0x22E2545Bu);
 const Name32 kFreeCamera(0x0AB5C951u);

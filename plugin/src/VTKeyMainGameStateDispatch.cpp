@@ -3,7 +3,8 @@
 // the dispatch by virtual key and the buffering of a press refused while an action runs, which
 // the update replays.
 
-#include "VTMainGameState.h"
+
+#include "VTKeyMainGameStateInput.h"
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreCombat.h"
@@ -29,48 +30,13 @@
 namespace Vantrel
 {
 using namespace Tessel::Core;
+using namespace KeyInput;
 using Tessel::Foundation::NonRTTIAny;
 using Tessel::Foundation::String;
 using Tessel::UI3D::Shape;
 
 namespace
 {
-// Virtual keys (the values of the key table).
-enum VirtualKey : uint32_t
-{
-  kMoveForward = 64u,
-  kMoveBackward = 65u,
-  kMoveLeft = 66u,
-  kMoveRight = 67u,
-  kLookLeft = 68u,
-  kLookRight = 69u,
-  kLookUp = 70u,
-  kLookDown = 71u,
-  kToggleTargetLock = 84u,
-  kInteract = 85u,
-  kAttackHorizontal = 86u,
-  kAttackVertical = 87u,
-  kAttackBlock = 88u,
-  kActionDrone = 89u,
-  kAttackFinisher = 90u,
-  kSprint = 92u,
-  kUseItem = 94u,
-  kSelectOffHandWeapon = 97u,
-  kJump = 99u,
-  kDodge = 100u,
-  kToggleInventory = 101u,
-  kShowMenu = 108u,
-  kLockNextEnemyEast = 116u,
-  kLockNextEnemyWest = 117u,
-  kLockNextLimbEast = 118u,
-  kLockNextLimbWest = 119u,
-  kToggleCursorLocked = 120u,
-  kSwapInjectables = 124u,
-  kSwapWeapons = 126u,
-  kShiftRightStick = 136u,
-  kWriteMessage = 137u,
-  kPlaceBanner = 138u,
-};
 
 const Name32 kShiftedParts[5] = {Name32(0x7F66C0DEu), Name32(0x3EF2D43Eu), Name32(0x0ED1B2BEu), Name32(0xE8202D3Du),
                                  Name32(0xB5F10184u)};
@@ -96,32 +62,10 @@ const Name32 kTextWeaponSet(0xC8455343u);
 const Name32 kMenuShape(0xF26D1B15u);
 const Name32 kBlockAlias("block");
 const Name32 kUnbufferedAlias(0x748088D8u);
-constexpr uint32_t kDevicePad = 2u;
 constexpr uint32_t kNoBufferedKey = 0u;
 
-VantrelAppModule* gameModule()
-{
-  Application* application = Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
-}
-
-float keyStatus(uint32_t p_Key) { return InputSystem::getKeyStatusArray()[p_Key]; }
-float virtualStatus(uint32_t p_Key) { return InputSystem::getVirtualKeyStatusArray()[p_Key]; }
 bool isPadKey(uint32_t p_Key) { return p_Key >= 244u && p_Key <= 499u; }
 bool isLookKey(uint32_t p_Key) { return p_Key >= kLookLeft && p_Key <= kLookDown; }
-bool isPadInUse() { return Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kDevicePad; }
-
-void notify(Name32 p_TextId)
-{
-  if (VantrelAppModule* game = gameModule())
-    game->addGenericNotificationById(p_TextId, Name32(), 5.0f, true, Name32(), false, 0u, Name32(), Name32());
-}
-
-void notifyText(const String& p_Text, Name32 p_Icon = Name32())
-{
-  if (VantrelAppModule* game = gameModule())
-    game->addGenericNotification(p_Text, p_Icon, 5.0f, true, Name32(), false, 0u, Name32());
-}
 
 void playSequence(Name32 p_Sequence) { TimedActionSequenceManager::getInstance()->playActionSequence(p_Sequence, nullptr, 0u); }
 
@@ -817,7 +761,7 @@ void MainGameState::handleInventoryKey()
       (active->getName() != Name32("ConversationGameState") && !isPlayerInCutscene() && (actor == nullptr || actor->getActorState() != 9u)))
     states->pushGameState(Name32("NextUI"));
   else
-    notify(kTextNotPossible);
+    notifyTextId(kTextNotPossible);
 }
 
 void MainGameState::handleMenuKey()
@@ -862,12 +806,12 @@ void MainGameState::swapWeaponSet(uint32_t p_ActorState)
 {
   if (m_WeaponSetItems.size() < 2u)
   {
-    notify(kTextFewWeaponSets);
+    notifyTextId(kTextFewWeaponSets);
     return;
   }
   if ((p_ActorState != 0u && p_ActorState != 1u) || isPlayerInCutscene())
   {
-    notify(kTextNotPossible);
+    notifyTextId(kTextNotPossible);
     return;
   }
   m_SelectedWeaponSet = (m_SelectedWeaponSet + 1) % static_cast<int32_t>(m_WeaponSetItems.size());

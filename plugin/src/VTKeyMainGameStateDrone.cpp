@@ -3,7 +3,8 @@
 // object in front of the camera, else the character its skill hits), its module indicator and
 // the indicator that shows it has something to act on.
 
-#include "VTMainGameState.h"
+
+#include "VTKeyMainGameStateInput.h"
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreInputSystem.h"
@@ -32,11 +33,10 @@
 namespace Vantrel
 {
 using namespace Tessel::Core;
+using namespace KeyInput;
 
 namespace
 {
-constexpr uint32_t kActionDroneKey = 89u;
-constexpr uint32_t kSwapDroneSkillsKey = 125u;
 constexpr uint32_t kModuleAimsAtEnemies = 1u;
 constexpr uint32_t kModuleNeedsEnergy = 2u;
 constexpr uint32_t kModulePassedOn = 4u;
@@ -64,7 +64,6 @@ void notifyDroneText(Name32 p_Text)
     module->addGenericNotification(Helper::getLocalizedString(p_Text, kDroneTextTable), Name32(), 5.0f, false, Name32(), false, 0u, Name32());
 }
 
-float virtualStatus(uint32_t p_Key) { return InputSystem::getVirtualKeyStatusArray()[p_Key]; }
 
 const ItemDataDroneModule* moduleOf(Name32 p_DroneItem, const ItemType** p_Type = nullptr)
 {
@@ -190,7 +189,7 @@ void MainGameState::updateDroneCommandInput(float p_Seconds)
 {
   if (m_PlayerDroneAI.getLive() == nullptr)
     return;
-  const bool held = virtualStatus(kActionDroneKey) > 0.5f || virtualStatus(kSwapDroneSkillsKey) > 0.5f;
+  const bool held = virtualStatus(kActionDrone) > 0.5f || virtualStatus(kSwapDroneSkills) > 0.5f;
   if (held && m_DroneCommandHoldTime >= -0.25f)
   {
     m_DroneCommandHoldTime += p_Seconds;

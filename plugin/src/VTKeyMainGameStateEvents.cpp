@@ -5,9 +5,12 @@
 
 #include "VTKeyMainGameStateInput.h"
 
+#include "TesselCoreCatenaryComponent.h"
 #include "TesselCoreCombat.h"
+#include "TesselCoreGameMessageManager.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreQuest.h"
+#include "TesselCoreRangedCombatComponent.h"
 #include "TesselCoreStateMachine.h"
 #include "TesselFoundationStringUtil.h"
 #include "TesselUI3DShape.h"
@@ -54,6 +57,52 @@ int32_t eventInteger(const EventArgs* p_Args)
   return integer != nullptr ? integer->getValue() : 0;
 }
 
+const Name32 kRebindSkeletonVariable(0x6F2C7018u);
+const Name32 kInfluenceFocusVariable(0xB3083D6Du);
+const Name32 kGameClockObject(0x4DD3F990u);
+const Name32 kGameClock(0xE95D30FCu);
+const Name32 kParentSkeleton("parent");
+constexpr uint32_t kLevelStatsFlag = 0x4000000u;
+// As many gear pieces as the engine's component scratch array takes.
+constexpr uint32_t kGearPieceCapacity = 6144u;
+
+Name32 footstepMessageName(const GameObject& p_Player) { return Name32(p_Player.getName().getString() + "/Footstep"); }
+
+// Every gear piece of the level, up to the scratch array's capacity.
+template <typename Function>
+void forEachLevelGearPiece(const Level* p_Level, Function p_Function)
+{
+  if (p_Level == nullptr)
+    return;
+  uint32_t visited = 0u;
+  for (GameObjectComponent* component : p_Level->getGameObjectManager().getComponentArray(CombatGearPieceComponent::getComponentTypeName()))
+  {
+    if (visited++ == kGearPieceCapacity)
+      break;
+    p_Function(*static_cast<CombatGearPieceComponent*>(component));
+  }
+}
+
+// Models of the player's grandchildren skinned by their parent's skeleton bind to it again.
+void rebindParentSkeletons(const GameObject* p_Player)
+{
+  if (p_Player == nullptr)
+    return;
+  for (uint32_t i = 0u; i < p_Player->getChildCount(); ++i)
+  {
+    const GameObject* child = p_Player->getChildByIndex(i);
+    for (uint32_t j = 0u; child != nullptr && j < child->getChildCount(); ++j)
+    {
+      const GameObject* grandchild = child->getChildByIndex(j);
+      ModelComponent* model = grandchild != nullptr ? grandchild->findComponent<ModelComponent>() : nullptr;
+      if (model == nullptr || model->getExternalSkeletonObjectName() != kParentSkeleton)
+        continue;
+      model->setExternalSkeletonObjectName(Name32());
+      model->setExternalSkeletonObjectName(kParentSkeleton);
+    }
+  }
+}
+
 void setShapeVisible(Name32 p_Name, bool p_Visible)
 {
   Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
@@ -70,17 +119,77 @@ bool MainGameState::onMainLevelAboutToChange(const EventArgs*)
   refreshPlayerReferences();
   unlockTarget(true, false, true, true);
   clearFocusTarget();
+  if (CharacterControllerComponent* controller = m_Player != nullptr ? m_Player->findComponent<CharacterControllerComponent>() : nullptr)
+    controller->setCapsuleRadius(controller->m_CapsuleRadius);
+  if (m_Player != nullptr && m_FootstepMessage != nullptr)
+  {
+    m_Player->unregisterMessage(footstepMessageName(*m_Player));
+    m_FootstepMessage = nullptr;
+  }
+  if (ActorControllerComponent* actor = m_PlayerActorController.getLive())
+    actor->setRotationOffset(Tessel::Math2::Rotate{});
+  if (CharacterStatsComponent* stats = m_PlayerCharacterStats.getLive())
+    stats->setRegenerateHealthValue(0.0f);
+  forEachLevelGearPiece(mainLevel(), [](CombatGearPieceComponent& p_Piece) { p_Piece.onMainLevelAboutToChange(); });
   return false;
 }
 
-bool MainGameState::onMainLevelChanged(const EventArgs*)
+bool MainGameState::onMainLevelChanged(const EventArgs* p_Args)
 {
   m_PendingLevelChange = nullptr;
+  const auto* change = dynamic_cast<const MainLevelChangeEventArgs*>(p_Args);
+  Level* level = change != nullptr ? change->getNewLevel() : mainLevel();
+  if (level != nullptr)
+  {
+    if (m_Player != nullptr)
+    {
+      // The footstep noise the enemies hear; the update sets its range from the pace.
+      // A level set up twice without a teardown between keeps one message.
+      GameMessageDesc footstep;
+      footstep.name = footstepMessageName(*m_Player);
+      m_Player->unregisterMessage(footstep.name);
+      footstep.flags = 0x40002u;
+      footstep.type = 2u;
+      footstep.values[0] = 1.0f;
+      footstep.values[1] = -1.0f;
+      m_FootstepMessage = m_Player->registerMessage(footstep);
+    }
+    if (HardCodedGameplay::isGameplayLevel(level->getName()))
+      collectExoLines(*level);
+  }
+  GenericDataComponent* data = m_PlayerGenericData.getLive();
+  if (data != nullptr && data->hasVariable(kRebindSkeletonVariable) && data->getIntVariable(kRebindSkeletonVariable) != 0)
+  {
+    data->setBoolVariable(kRebindSkeletonVariable, false);
+    rebindParentSkeletons(m_Player);
+  }
+  if (CharacterStatsComponent* stats = m_PlayerCharacterStats.getLive())
+    stats->setStatsFlags(stats->getFlags() | kLevelStatsFlag);
+  forEachLevelGearPiece(level, [](CombatGearPieceComponent& p_Piece) { p_Piece.onMainLevelChanged(); });
+  if (GameObject* clocked = level != nullptr ? level->getByName(kGameClockObject) : nullptr)
+    clocked->setClockName(kGameClock);
   InfluenceNodeControllerComponent* influence = m_InfluenceNodeController.getLive();
-  const GenericDataComponent* data = m_PlayerGenericData.getLive();
-  if (influence != nullptr && data != nullptr && data->hasVariable(Name32(0xB3083D6Du)) && data->getIntVariable(Name32(0xB3083D6Du)) != 0)
+  if (influence != nullptr && data != nullptr && data->hasVariable(kInfluenceFocusVariable) && data->getIntVariable(kInfluenceFocusVariable) != 0)
     influence->setInfluenceNodeMask(influence->getInfluenceNodeMask() | kFocusMask);
+  if (RangedCombatComponent* ranged = m_Player != nullptr ? m_Player->findComponent<RangedCombatComponent>() : nullptr)
+    ranged->resetArmBones();
   return false;
+}
+
+void MainGameState::collectExoLines(const Level& p_Level)
+{
+  for (uint32_t i = 0u; i < m_ComponentScratch.size(); ++i)
+    m_ComponentScratch[i] = WeakPtr<GameObjectComponent>();
+  m_ComponentScratch.clear();
+  for (GameObjectComponent* component : p_Level.getGameObjectManager().getComponentArray(CatenaryComponent::getComponentTypeName()))
+  {
+    const GameObject* owner = component != nullptr ? component->getGameObject() : nullptr;
+    if (owner == nullptr)
+      continue;
+    if (m_ComponentScratch.full())
+      break;
+    m_ComponentScratch.push_back(owner->getComponent(CatenaryComponent::getComponentTypeName()));
+  }
 }
 
 bool MainGameState::onIgnoredEvent(const EventArgs*) { return false; }
@@ -276,6 +385,8 @@ bool MainGameState::onSetFadeInDelay(const EventArgs* p_Args)
 bool MainGameState::onPlayerDied(const EventArgs*)
 {
   m_PlayerDied = true;
+  if (VantrelAppModule* game = gameModule())
+    game->setPauseMenuOnFocusLoss(false);
   if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
     gameplay->resetImplantEffects();
   if (m_Player != nullptr)
@@ -286,8 +397,9 @@ bool MainGameState::onPlayerDied(const EventArgs*)
   if (InfluenceNodeControllerComponent* influence = m_InfluenceNodeController.getLive())
     influence->setInfluenceNodeMask(influence->getInfluenceNodeMask() & ~kFocusMask);
   GenericDataComponent* data = m_PlayerGenericData.getLive();
-  if (data != nullptr && data->hasVariable(kDeathVariable))
-    data->setBoolVariable(kDeathVariable, false);
+  // The injection's typed variable, where the quick item's use sets it.
+  if (data != nullptr && !data->getVariable(kDeathVariable).empty())
+    data->addVariable(kDeathVariable, Tessel::Foundation::NonRTTIAny(false, Name32("Bool")));
   return false;
 }
 

@@ -3,6 +3,8 @@
 // over the target with its bracket, the selected zone's name, glow and secondary marker, the
 // lock frame's colour, the finisher prompt, and the markers that follow bones of the target.
 
+#include "VTKeyMainGameStateInput.h"
+
 #include "TesselCoreApplication.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreComponents.h"
@@ -15,7 +17,6 @@
 #include "VTApplicationModule.h"
 #include "VTCombatHelper.h"
 #include "VTLimbHighlighting.h"
-#include "VTMainGameState.h"
 #include "VTUIEnemyMarker.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -24,6 +25,7 @@
 namespace Vantrel
 {
 using namespace Tessel::Core;
+using namespace KeyInput;
 using Tessel::UI3D::ClockworkComponent;
 using Tessel::UI3D::ImageComponent;
 using Tessel::UI3D::Shape;
@@ -64,11 +66,6 @@ constexpr uint32_t kActorLimbTargetable = 0x10000u;
 constexpr uint32_t kBlueprintMarkerOnOrigin = 0x40u;
 constexpr uint32_t kBlueprintGearPieceFinisher = 0x200u;
 constexpr uint32_t kSideBehind = 8u;
-constexpr uint32_t kInteractKey = 85u;
-constexpr uint32_t kLookLeft = 68u;
-constexpr uint32_t kLookRight = 69u;
-constexpr uint32_t kLookUp = 70u;
-constexpr uint32_t kLookDown = 71u;
 constexpr float kFullTurn = 6.2831855f;
 const glm::vec4 kLabelColor(0.29f, 0.729f, 1.0f, 1.0f);
 const glm::vec4 kLabelColorDropsItem(0.733333f, 0.615686f, 0.364706f, 1.0f);
@@ -477,8 +474,8 @@ void MainGameState::updateHitZoneTargeting(WeakPtr<NodeComponent> p_TargetNode)
         sequences->cancelActionSequence(pulse);
       sequences->playActionSequence(kFinisherLockSequence, nullptr, 0u);
       // A held interact key finishes at once: the press is buffered for the key dispatch.
-      if (virtualKey(kInteractKey) > 0.5f && m_FinisherChargeTime <= 0.0f && m_BufferedKey.virtualKey == 0u)
-        m_BufferedKey.virtualKey = kInteractKey;
+      if (virtualKey(kInteract) > 0.5f && m_FinisherChargeTime <= 0.0f && m_BufferedKey.virtualKey == 0u)
+        m_BufferedKey.virtualKey = kInteract;
     }
     for (uint8_t i = 0; i < m_HitZoneEntries.size(); ++i)
     {

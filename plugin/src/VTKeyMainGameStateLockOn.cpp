@@ -216,9 +216,9 @@ bool MainGameState::setLockedTarget(GameObject* p_Target, float p_Blend, int32_t
   m_LockedTargetNode = m_LockedTargetComponent;
   rebuildHitZoneBones();
   positionFinishingHintMarkers();
+  // Black: each limb in the colour of what it holds.
   if (m_PlayerHudEnabled && m_LimbHitlightsEnabled)
-    for (uint8_t i = 0; i < m_HitZoneEntries.size(); ++i)
-      highlightHitZone(m_HitZoneEntries[i].hitZone, 1, HighlightSelf, 0.5f, Tessel::Math2::Color{1.0f, 1.0f, 1.0f, 0.5f});
+    highlightTargetLimbs(p_Target, 0.5f, Tessel::Math2::Color{0.0f, 0.0f, 0.0f, 1.0f});
   // 6.14: the remembered aim of this target comes back.
   if (marked != nullptr)
   {
@@ -437,8 +437,6 @@ int32_t MainGameState::getDirectionFromAngle(float p_Radians)
 
 void MainGameState::handleSoftLockKey(uint32_t p_VirtualKey)
 {
-  constexpr uint32_t kToggleSoftLock = 131u;
-  constexpr uint32_t kResetHitZone = 130u;
   if (p_VirtualKey == kToggleSoftLock && m_LockMode != 1)
   {
     if (m_AimInputValid)

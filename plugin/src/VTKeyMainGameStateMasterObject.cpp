@@ -211,4 +211,24 @@ void MainGameState::updateInteractionHold(float p_Seconds)
   if (hud != nullptr)
     hud->playButtonPromptEffect();
 }
+
+void MainGameState::resetInteractionState(bool p_ClearTarget, bool, bool, bool p_ClearLock)
+{
+  if (p_ClearLock)
+  {
+    unlockTarget(true, false, true, true);
+    m_PendingLockTarget = nullptr;
+    m_RelockTarget = nullptr;
+  }
+  if (p_ClearTarget)
+  {
+    m_InteractionHoldTime = 0.0f;
+    m_InteractionObjectName = Name32();
+    m_InteractPressed = false;
+    m_CurrentInteraction = nullptr;
+  }
+  m_ManualLookOffset[0] = m_ManualLookOffset[1] = 0.0f;
+  for (float& displacement : m_LookAtDisplacement)
+    displacement = 0.0f;
+}
 } // namespace Vantrel

@@ -2,6 +2,8 @@
 // direction and speed, the sprint with its stamina cost, the combat stance, the block key,
 // the footstep range and the fading death screen.
 
+#include "VTKeyMainGameStateInput.h"
+
 #include "TesselCoreApplication.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreComponents.h"
@@ -12,7 +14,6 @@
 #include "TesselUI3DShapeManager.h"
 #include "VTApplicationModule.h"
 #include "VTGameplay.h"
-#include "VTMainGameState.h"
 
 #include <glm/geometric.hpp>
 
@@ -23,17 +24,10 @@
 namespace Vantrel
 {
 using namespace Tessel::Core;
+using namespace KeyInput;
 
 namespace
 {
-constexpr uint32_t kMoveForward = 64u;
-constexpr uint32_t kMoveBackward = 65u;
-constexpr uint32_t kMoveLeft = 66u;
-constexpr uint32_t kMoveRight = 67u;
-constexpr uint32_t kAttackBlock = 88u;
-constexpr uint32_t kSprint = 92u;
-constexpr uint32_t kWalk = 93u;
-constexpr uint32_t kDevicePad = 2u;
 constexpr uint32_t kStateSprintRequested = 1u;
 constexpr uint32_t kStateSprinting = 2u;
 constexpr uint32_t kStateBlockKeyHeld = 8u;
@@ -60,7 +54,6 @@ const Name32 kHeldVariantsAfterBlock[] = {Name32("parry_up"), Name32("parry_down
 
 float virtualKey(uint32_t p_Key) { return InputSystem::getVirtualKeyStatusArray()[p_Key]; }
 
-uint32_t inputDevice() { return Globals::inputSystem != nullptr ? Globals::inputSystem->getLastInputDeviceType() : 0u; }
 
 // A boolean game setting by its property on the application module.
 bool settingOn(Name32 p_Property)

@@ -9,6 +9,7 @@
 #include "TesselCoreCursor.h"
 #include "TesselCoreGameState.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreRangedCombatComponent.h"
 #include "TesselCoreTaskManager.h"
 #include "TesselFoundationStringUtil.h"
 #include "TesselUI3DShape.h"
@@ -79,6 +80,11 @@ void MainGameState::onDeactivate(GameState* p_Next)
   if (p_Next != nullptr && p_Next->getName() == Name32("CutsceneGameState"))
     unlockTarget(true, false, true, true);
   m_RelockTarget = locked != nullptr ? relock : WeakPtr<NodeComponent>();
+  // 2e. The drone's aim data stops hearing of the player's shots.
+  RangedCombatComponent* ranged = m_Player != nullptr ? m_Player->findComponent<RangedCombatComponent>() : nullptr;
+  BaseDroneAIBehaviorData* drone = getDroneData();
+  if (ranged != nullptr && drone != nullptr && ranged->getListener() == dynamic_cast<RangedCombatComponent::Listener*>(drone))
+    ranged->setListener(nullptr);
   // 2f. to 2h.
   Cursor::setLocked(false, false);
   m_BufferedKey = KeyEventArgs();
@@ -118,6 +124,29 @@ void MainGameState::onWindowSizeChanged(const Rect2D& p_Rect)
     m_WindowAspect = static_cast<float>(p_Rect.width) / static_cast<float>(p_Rect.height);
   if (HUD3D* hud = HUD3D::getInstancePtr())
     hud->applyHudLayout();
+}
+
+void MainGameState::releaseHeldAttackKey()
+{
+  m_AttackHorizontalHeld = false;
+  m_AttackVerticalHeld = false;
+  for (const uint32_t attackKey : {kAttackHorizontal, kAttackVertical})
+  {
+    if (InputSystem::getVirtualKeyHoldTime(attackKey) <= 0.5f)
+      continue;
+    releaseHeldKey(attackKey);
+    InputSystem::resetVirtualKeyHoldTime(attackKey);
+  }
+}
+
+void MainGameState::releaseHeldKey(uint32_t p_VirtualKey)
+{
+  KeyEventArgs release;
+  release.object = this;
+  release.keyName = kHeldKeyReleaseName;
+  release.keyCode = p_VirtualKey;
+  release.virtualKey = p_VirtualKey;
+  onEventKeyReleased(&release);
 }
 
 bool MainGameState::onEventKeyReleased(const KeyEventArgs* p_Key)

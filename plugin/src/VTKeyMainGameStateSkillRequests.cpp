@@ -4,7 +4,7 @@
 // block pose that follow. Above it sit the light and heavy attack choosers and the combo
 // follow-ups.
 
-#include "VTMainGameState.h"
+#include "VTKeyMainGameStateInput.h"
 
 #include "TesselCoreAISkillSelector.h"
 #include "TesselCoreCombat.h"
@@ -23,6 +23,7 @@
 namespace Vantrel
 {
 using namespace Tessel::Core;
+using namespace KeyInput;
 
 namespace
 {
@@ -40,11 +41,16 @@ const Name32 kNonCombatSkills[6] = {Name32("inject"), Name32(0x69D86724u), Name3
 const Name32 kTextOnCooldown(0x6C428BE8u);
 const Name32 kTextNoEnergy(0x34011A63u);
 const Name32 kCombatHint("combat");
-constexpr uint32_t kLookLeft = 68u;
-constexpr uint32_t kLookRight = 69u;
-constexpr uint32_t kLookUp = 70u;
-constexpr uint32_t kLookDown = 71u;
-constexpr uint32_t kDevicePad = 2u;
+// The item type whose weapon class follows the started skill, and the two classes it takes.
+const Name32 kSkillWeaponType(0xA1589230u);
+constexpr uint8_t kWeaponClassMediumLightSharp = 3u;
+constexpr uint8_t kWeaponClassHeavySharp = 9u;
+
+// Skills of flag 0x800 show the weapon of a weapon-shown-by-skill item type.
+bool usesWeaponVisuals(const SkillInstance* p_Instance)
+{
+  return p_Instance->getSkill() != nullptr && (p_Instance->getSkill()->m_Flags & 0x800u) != 0u;
+}
 
 void showMessage(Name32 p_TextId)
 {
@@ -55,7 +61,6 @@ void showMessage(Name32 p_TextId)
                                  false, 0u, Name32());
 }
 
-float virtualStatus(uint32_t p_Key) { return InputSystem::getVirtualKeyStatusArray()[p_Key]; }
 
 template <size_t N>
 bool isListed(const Name32 (&p_Names)[N], Name32 p_Name)
@@ -125,7 +130,7 @@ SkillInstance* MainGameState::activatePlayerSkill(const Name32& p_Skill, const N
   SkillInstance* started = actor->activateSkill(p_Skill, p_Restart, Name32(), p_Flags, p_Hint, p_Speed1, p_Speed2, nullptr);
   if (started == nullptr)
     return nullptr;
-  // 8. to 10.
+  started->setSkillSelectorHint(actor->getSkillSelectorHint());
   if (!isCombatSelectorHint() && !isNonCombatSkill(started->getSkill()))
     setCombatStance(true);
   m_SkillStartTimer = 5.0f;
@@ -146,8 +151,15 @@ SkillInstance* MainGameState::activatePlayerSkill(const Name32& p_Skill, const N
     const ItemType* weapon = gear->getEquippedWeaponItemType(0u);
     GameObject* weaponObject = gear->getWeaponObject(0u);
     if (weapon != nullptr && (weapon->getFlags() & 0x80u) != 0u && weaponObject != nullptr)
-      weaponObject->setActive(started->getSkill() != nullptr && (started->getSkill()->m_Flags & 0x800u) != 0u);
+      weaponObject->setActive(usesWeaponVisuals(started));
   }
+  // The skill-driven weapon's class follows the skill: a light sharp one for the skills that
+  // show it, a heavy sharp one otherwise.
+  const ItemType* skillWeapon = ItemTypeManager::getInstance()->getByName(kSkillWeaponType);
+  ItemTypeAdditionalData* data = skillWeapon != nullptr ? skillWeapon->getAdditionalData().getLive() : nullptr;
+  if (data != nullptr && data->getTypeName() == ItemDataWeapon::getStaticTypeName())
+    static_cast<ItemDataWeapon*>(data)->setDescField<&ItemDataWeaponFields::WeaponClass>(usesWeaponVisuals(started) ? kWeaponClassMediumLightSharp
+                                                                                                                 : kWeaponClassHeavySharp);
   return started;
 }
 
@@ -162,14 +174,17 @@ Name32 MainGameState::getNextComboSkillName(const SkillInstance* p_Instance, int
   const Skill* skill = p_Instance->getSkill();
   if (skill == nullptr || p_Hand < 0 || p_Hand > 1)
     return Name32();
-  // The off hand's chains are the skill's own chains in the stand-in.
-  if (p_Kind == 0)
-    return p_Perfect && skill->getNextSkillInComboDefaultPerfectTimeWindow().valid() ? skill->getNextSkillInComboDefaultPerfectTimeWindow()
-                                                                                     : skill->getNextSkillInComboDefault();
-  if (p_Kind == 1)
-    return p_Perfect && skill->getNextSkillInComboHeavyPerfectTimeWindow().valid() ? skill->getNextSkillInComboHeavyPerfectTimeWindow()
-                                                                                   : skill->getNextSkillInComboHeavy();
-  return Name32();
+  if (p_Kind != 0 && p_Kind != 1)
+    return Name32();
+  const bool offHand = p_Hand == 1;
+  const bool heavy = p_Kind == 1;
+  const Name32 chain = offHand ? (heavy ? skill->getNextSkillInComboOffHandHeavy() : skill->getNextSkillInComboOffHandDefault())
+                               : (heavy ? skill->getNextSkillInComboHeavy() : skill->getNextSkillInComboDefault());
+  const Name32 perfect = offHand ? (heavy ? skill->getNextSkillInComboOffHandHeavyPerfectTimeWindow()
+                                          : skill->getNextSkillInComboOffHandDefaultPerfectTimeWindow())
+                                 : (heavy ? skill->getNextSkillInComboHeavyPerfectTimeWindow()
+                                          : skill->getNextSkillInComboDefaultPerfectTimeWindow());
+  return p_Perfect && perfect.valid() ? perfect : chain;
 }
 
 void MainGameState::assignWeaponComboSkill(SkillInstance* p_Instance, uint32_t p_Hand)

@@ -3,6 +3,8 @@
 // the quick-item hold and the closing housekeeping, in their fixed order. Every return of a
 // frame that submitted the hint jobs waits for all three first.
 
+#include "VTKeyMainGameStateInput.h"
+
 #include "TesselCoreApplication.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreComponents.h"
@@ -28,7 +30,6 @@
 #include "VTGameplay.h"
 #include "VTHUD3D.h"
 #include "VTLimbHighlighting.h"
-#include "VTMainGameState.h"
 #include "VTMasterserverConnection.h"
 #include "VTUI3DHealthBar.h"
 #include "VTUIEnemyMarker.h"
@@ -43,20 +44,10 @@
 namespace Vantrel
 {
 using namespace Tessel::Core;
+using namespace KeyInput;
 
 namespace
 {
-constexpr uint32_t kLookLeft = 68u;
-constexpr uint32_t kLookRight = 69u;
-constexpr uint32_t kLookUp = 70u;
-constexpr uint32_t kLookDown = 71u;
-constexpr uint32_t kInteract = 85u;
-constexpr uint32_t kAttackHorizontal = 86u;
-constexpr uint32_t kAttackVertical = 87u;
-constexpr uint32_t kUseItem = 94u;
-constexpr uint32_t kSwapInjectables = 124u;
-constexpr uint32_t kDeviceKeyboardMouse = 1u;
-constexpr uint32_t kDevicePad = 2u;
 constexpr uint32_t kStateSprinting = 2u;
 constexpr uint32_t kStateBlockKeyHeld = 8u;
 constexpr uint32_t kActorLimbTargetable = 0x10000u;
@@ -85,7 +76,6 @@ const std::pair<Name32, Name32> kExoParts[4] = {{Name32("head"), Name32(0x527E6C
 constexpr uint32_t kControllerCount = 4u;
 
 float virtualKey(uint32_t p_Key) { return InputSystem::getVirtualKeyStatusArray()[p_Key]; }
-uint32_t inputDevice() { return Globals::inputSystem != nullptr ? Globals::inputSystem->getLastInputDeviceType() : 0u; }
 
 VantrelAppModule* appModule()
 {

@@ -31,6 +31,9 @@
 #include "VTNextUIPageSellItem.h"
 #include "VTNextUIStatusBar.h"
 #include "VTNextUITextFormat.h"
+#include "VTNextUITradeRules.h"
+
+#include <algorithm>
 
 namespace Vantrel
 {
@@ -874,21 +877,21 @@ void NextUIGameState::setPageSetSwitchEnabled(bool p_ToCharacter, bool p_ToCraft
 
 // Choosing the construct or upgrade page for a first crafting visit (p_ChoosePage) comes with
 // those pages; until then the page set keeps its first page.
-bool NextUIGameState::updateCraftingNavigation(bool)
+bool NextUIGameState::updateCraftingNavigation(bool p_ChoosePage)
 {
   const InventoryComponent* inventory = context->playerInventory.getLive();
   const Level* level = LevelManager::getInstance()->getMainLevel();
   const Name32 levelName = LevelManager::getInstance()->getMainLevelName();
   const bool unlocked = context->craftingUnlocked || (level != nullptr && (levelName == kCraftingLevels[0] || levelName == kCraftingLevels[1]));
-  size_t upgradeItems = 0u;
-  size_t constructItems = 0u;
+  Tessel::Core::ItemInstanceList upgradeItems;
+  Tessel::Core::ItemInstanceList constructItems;
   if (!unlocked && inventory != nullptr)
   {
-    upgradeItems = inventory->getItemArrayMatching(0u, 2u, 0x9002000u, 0u, 0u).size();
-    constructItems = inventory->getItemArrayMatching(0u, kPlanFlag, 0u, 0u, 0u).size();
+    upgradeItems = inventory->getItemArrayMatching(0u, 2u, 0x9002000u, 0u, 0u);
+    constructItems = inventory->getItemArrayMatching(0u, kPlanFlag, 0u, 0u, 0u);
   }
-  const bool upgradeAvailable = unlocked || upgradeItems >= 2u;
-  const bool constructAvailable = unlocked || constructItems >= 1u;
+  const bool upgradeAvailable = unlocked || upgradeItems.size() >= 2u;
+  const bool constructAvailable = unlocked || constructItems.size() >= 1u;
   PageSet& crafting = ms_PageSets[1];
   const Ref construct = crafting.buttons[1].button;
   const Ref upgrade = crafting.buttons[2].button;
@@ -897,10 +900,23 @@ bool NextUIGameState::updateCraftingNavigation(bool)
   UI::Shape::setInputReceptionMode(upgrade, upgradeAvailable ? 2u : 0u);
   UI::Shape::setAlphaValue(upgrade, upgradeAvailable ? 1.0f : 0.25f);
   const glm::vec4 promptColor = upgradeAvailable || constructAvailable ? glm::vec4(1.0f) : glm::vec4(0.0f);
-  UI::Component::Text::setColor(crafting.previousPrompt, promptColor);
-  UI::Component::Text::setColor(crafting.nextPrompt, promptColor);
+  UI::Component::Text::setTextColor(crafting.previousPrompt, promptColor);
+  UI::Component::Text::setTextColor(crafting.nextPrompt, promptColor);
   navigationLocked = !upgradeAvailable && !constructAvailable && ms_CurrentPageSet != 0u;
-  return false;
+  if (!p_ChoosePage || unlocked)
+    return false;
+  // A player who has just the one plan, or just the first two weapons, is led to the page that
+  // uses them.
+  uint8_t page = 0u;
+  if (constructItems.size() == 1u && !VTHelper::isBlueprintAlreadyConstructed(constructItems.front()->getItemType(), inventory))
+    page = 1u;
+  else if (upgradeItems.size() == 2u &&
+           std::all_of(upgradeItems.begin(), upgradeItems.end(), [](const Ptr<ItemInstance>& p_Item) { return p_Item->getItemLevel() == 1; }))
+    page = 2u;
+  if (page == 0u || page >= crafting.pageCount || page == crafting.currentPage)
+    return false;
+  UINext::changePage(crafting, page);
+  return true;
 }
 
 void NextUIGameState::onUpdate(float p_Seconds)
@@ -939,7 +955,7 @@ void NextUIGameState::openMenu()
   GameStateManager* manager = GameStateManager::getInstancePtr();
   if (manager == nullptr)
     return;
-  if (manager->getTopGameState() != this)
+  if (manager->getActiveGameState() != this)
   {
     manager->fadeIn(0.5f, Name32::Blank);
     manager->pushGameState(getName());

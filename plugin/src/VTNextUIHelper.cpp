@@ -10,6 +10,9 @@
 #include "VTNextUIPage.h"
 
 #include <cmath>
+#include <vector>
+
+#include <rapidjson/document.h>
 
 namespace Vantrel::UINext
 {
@@ -383,10 +386,27 @@ Ref findComponentByShapeName(Ref p_Root, Name32 p_ComponentType, Name32 p_ShapeN
 {
   Ref result = Ref::Invalid;
   const Ref shape = UI::Shape::findDeepChildByName(p_Root, p_ShapeName);
-  const Tessel::UI3D::Shape* object = UI::System::getShape(shape);
-  if (object != nullptr && object->getComponentByName(p_ComponentType) != nullptr)
-    result = shape;
+  if (shape.valid())
+    result = UI::Shape::findComponentRefByShape(shape, p_ComponentType);
   TESSEL_FATAL_ASSERT(result.valid(), "Not able to retrieve component.");
   return result;
+}
+
+void copyShapeChildren(Ref p_Template, Ref p_Target)
+{
+  // The child count is read anew after each child; the target lies outside the template (a
+  // target inside it would grow it without end).
+  for (uint32_t i = 0u; i < UI::Shape::getChildCount(p_Template); ++i)
+  {
+    const Ref child = UI::Shape::getChildByIndex(p_Template, i);
+    rapidjson::Document description;
+    UI::Shape::writeRefsToDescription({child}, description, 431u);
+    const std::vector<Ref> created = UI::Shape::createRefsFromDescription(description, 144u);
+    if (created.empty())
+      continue;
+    UI::Shape::setParent(created.front(), p_Target);
+    if (UI::Shape::getChildCount(child) > 0u)
+      copyShapeChildren(child, created.front());
+  }
 }
 } // namespace Vantrel::Helper

@@ -22,16 +22,19 @@ const Name32 kImgBg(0xeb402c81u);
 const Name32 kImgFg(0xeb442d7du);
 const Name32 kTextCostPanelTitle(0xfdb72f17u);
 
+const Name32 kTextComponent("Text");
+const Name32 kImageComponent("Image");
+
 PanelCosts::CostLine findLine(Ref p_PanelRoot, Name32 p_LineName, bool p_WithImages)
 {
   PanelCosts::CostLine line;
   line.root = UI::Shape::findDeepChildByName(p_PanelRoot, p_LineName);
-  line.label = UI::Shape::findDeepChildByName(line.root, kLabelText);
-  line.amount = UI::Shape::findDeepChildByName(line.root, kAmountText);
+  line.label = Helper::findComponentByShapeName(line.root, kTextComponent, kLabelText);
+  line.amount = Helper::findComponentByShapeName(line.root, kTextComponent, kAmountText);
   if (p_WithImages)
   {
-    line.background = UI::Shape::findDeepChildByName(line.root, kImgBg);
-    line.icon = UI::Shape::findDeepChildByName(line.root, kImgFg);
+    line.background = Helper::findComponentByShapeName(line.root, kImageComponent, kImgBg);
+    line.icon = Helper::findComponentByShapeName(line.root, kImageComponent, kImgFg);
   }
   return line;
 }
@@ -43,7 +46,7 @@ void PanelCosts::initShapes(Ref p_Root, Name32)
     return;
   shapeRoot = UI::Shape::findDeepChildByName(p_Root, kCostPanelRoot);
   focusShape = Ref::Invalid;
-  title = UI::Shape::findDeepChildByName(shapeRoot, kCostPanelTitle);
+  title = Helper::findComponentByShapeName(shapeRoot, kTextComponent, kCostPanelTitle);
   techScrapLine = findLine(shapeRoot, kTechscrapCostRoot, false);
   materialLine = findLine(shapeRoot, kMaterialCostRoot, true);
 }

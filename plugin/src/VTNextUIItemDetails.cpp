@@ -9,6 +9,7 @@
 #include "TesselUIImageSetManager.h"
 #include "TesselUISystem.h"
 #include "VTNextUIGearSlots.h"
+#include "VTNextUIItemGrid.h"
 #include "VTNextUIItemImages.h"
 #include "VTNextUIMenuContext.h"
 #include "VTNextUIScriptCalls.h"
@@ -405,6 +406,44 @@ void PanelItemDetails::showStatLine(const StatLine& p_Line)
   ++count;
 }
 
+void PanelItemDetails::showBackground(const ItemInstance* p_Item, const Helper::Stats::ItemStats& p_Stats, int32_t p_TierLevel,
+                                      int32_t p_Level)
+{
+  const Tessel::Core::ItemType* type = p_Item->getItemType();
+  const uint32_t flags = type->getFlags();
+  const bool questKindA = (flags & kFlagQuest) != 0u;
+  const bool questKindB = (flags & kFlagLog) != 0u;
+  Name32 image = Helper::getTierBackgroundImage(p_TierLevel);
+  bool plain = false;
+  if ((flags & VTHelper::kItemFlagConstructionPlan) != 0u)
+    image = (p_Stats.words[7] & 0xFFu) != 0u ? kBlueprintOwnedBackground : kBlueprintBackground;
+  else if ((flags & VTHelper::kItemFlagTieredMaterial) != 0u)
+    image = Helper::getTierBackgroundImage(type->getItemLevel());
+  else if ((flags & VTHelper::kItemFlagMaterial) != 0u)
+    image = getMaterialBackgroundImage(type->getItemLevel());
+  else if (questKindA && questKindB)
+  {
+    const int32_t state = p_Level != 0 ? p_Level : type->getItemLevel();
+    plain = state == 1 || state == 2;
+    image = plain ? kWhiteBackground : state == 3 ? kSpecialLevel3Background : state == 4 ? kSpecialLevel4Background : Name32::Blank;
+  }
+  else if (questKindA || questKindB)
+  {
+    plain = true;
+    image = kWhiteBackground;
+    // A note without a conversation to replay shows red.
+    if (!questKindA && !hasLinkedConversation(p_Item))
+      UI::Component::Image::setImageColor(backgroundImage, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
+  }
+  else if ((flags & VTHelper::kItemFlagDroneModule) != 0u)
+    image = kDroneBackground;
+  else if ((flags & VTHelper::kItemFlagImplant) == 0u && (flags & VTHelper::kItemFlagConsumable) != 0u)
+    image = getConsumableBackgroundImage(p_Level);
+  UI::Component::Image::setImageName(backgroundImage, image);
+  if (plain)
+    UI::Component::Image::setImageFlags(backgroundImage, Tessel::UI3D::ImageComponent::kImageFlagPlain);
+}
+
 void PanelItemDetails::setItemIcon(Name32 p_Icon)
 {
   // The item atlas, then the second one, then the item atlas's fallback icon.
@@ -512,13 +551,9 @@ void PanelItemDetails::setItem(const ItemInstance* p_Item, int32_t p_Level, cons
   const Tessel::Core::ItemType* product =
       (flags & VTHelper::kItemFlagConstructionPlan) != 0u ? VTHelper::getItemTypeFromBlueprintType(type) : nullptr;
   setItemIcon(product != nullptr ? product->getIconNameSmall() : type->getIconNameSmall());
+  UI::Component::Image::setImageFlags(backgroundImage, 0u);
   UI::Component::Image::setImageColor(backgroundImage, glm::vec4(1.0f));
-  constexpr uint32_t kOwnBackgroundFlags = 0x2d000000u | 0x2000u | kFlagQuest | kFlagLog;
-  const bool tierBackground = (flags & kOwnBackgroundFlags) == 0u || (flags & VTHelper::kItemFlagImplant) != 0u;
-  UI::Component::Image::setImageName(backgroundImage,
-                                     tierBackground && (flags & (VTHelper::kItemFlagDroneModule | VTHelper::kItemFlagConsumable)) == 0u
-                                         ? Helper::getTierBackgroundImage(p_Mode == 1u ? p_CompareLevel : p_Level)
-                                         : getItemBackgroundImage(type, p_Item, nullptr, false));
+  showBackground(p_Item, stats, p_Mode == 1u ? p_CompareLevel : p_Level, p_Level);
 
   // Tier, with an arrow to the tier it is compared with or previewed at.
   const bool untiered = (flags & kUntieredFlags) != 0u || (flags & 0x20200000u) == 0x20200000u || flags == 0x20000000u;
@@ -536,7 +571,7 @@ void PanelItemDetails::setItem(const ItemInstance* p_Item, int32_t p_Level, cons
       tier += arrowPart(p_Level < p_CompareLevel ? "diff_arrow_up" : "diff_arrow_down", arrowScale, tierName(p_CompareLevel),
                         p_Level < p_CompareLevel ? Helper::kColorPositive : Helper::kColorNegative);
     UI::Component::Text::setText(tierText, tier);
-    UI::Component::Text::setColor(tierText, glm::vec4(1.0f));
+    UI::Component::Text::setTextColor(tierText, glm::vec4(1.0f));
   }
 
   // The main value: defence, damage, or a drone module's physical damage.
@@ -565,7 +600,7 @@ void PanelItemDetails::setItem(const ItemInstance* p_Item, int32_t p_Level, cons
     hasMain = false;
   const String mainText = shownValue > 0 ? Helper::formatThousands(shownValue) : String();
   UI::Component::Text::setText(mainStatText, mainText);
-  UI::Component::Text::setColor(mainStatText, kMainValueColor);
+  UI::Component::Text::setTextColor(mainStatText, kMainValueColor);
   if (hasMain && shownValue != comparedValue)
   {
     if ((displayFlags & kUpgradePreview) != 0u)

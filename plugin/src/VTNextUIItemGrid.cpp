@@ -44,6 +44,12 @@ const Name32 kSortModeRow(0xec2cccc8u);
 const Name32 kSortTitlePrefix(0xf8d5fdb1u);
 const Name32 kScrollHandle(0x593c03c4u);
 const Name32 kItemGridArea(0xcdeec244u);
+const Name32 kGridCellTemplate(0x107ded37u);
+const Name32 kDepthOffsetProperty(0x2326e1b6u);
+const Name32 kCraftedItemFx(0x62e8d02cu);
+const Name32 kFilterPreviousKeyImage(0x24b8a46cu);
+const Name32 kFilterNextKeyImage(0x24b8a472u);
+const Name32 kPromptAtlas("vt_ui_next");
 const Name32 kImgBg(0xeb402c81u);
 const Name32 kImgFg(0xeb442d7du);
 const Name32 kCellExtra(0x084ea1d7u);
@@ -96,17 +102,9 @@ bool newGroupBetween(const ItemInstance* p_A, const ItemInstance* p_B, uint32_t 
   return a->getItemLevel() != b->getItemLevel();
 }
 
-// A quest note whose short description names a conversation the player can replay.
-bool hasLinkedConversation(const ItemInstance* p_Item)
-{
-  if (p_Item == nullptr || (p_Item->getItemType()->getFlags() & 0x4000u) == 0u)
-    return false;
-  const Tessel::Core::ConversationManager* conversations = Tessel::Core::ConversationManager::getInstance();
-  return conversations != nullptr && conversations->getByName(p_Item->getItemType()->getShortDescription()) != nullptr;
-}
-
-// Whether an equipment set other than the active one keeps the item: gear by type name, an
-// implant by one of the set's implant names.
+// Whether an equipment set other than the active one keeps the item: gear by type name and
+// level in one slot (two arm or leg pieces of one type differ by level), an implant by one of
+// the set's implant names.
 bool keptInOtherEquipmentSet(const ItemInstance& p_Item)
 {
   const EquipmentSets& sets = VTHelper::getEquipmentSets();
@@ -117,14 +115,30 @@ bool keptInOtherEquipmentSet(const ItemInstance& p_Item)
   {
     if (set == sets.activeSetIndex)
       continue;
-    const Name32* names = gear ? sets.gear[set] : sets.implants[set];
-    const uint32_t count = gear ? EquipmentSets::kGearCount : EquipmentSets::kImplantCount;
-    if (std::find(names, names + count, name) != names + count)
-      return true;
+    if (!gear)
+    {
+      const Name32* implants = sets.implants[set];
+      if (std::find(implants, implants + EquipmentSets::kImplantCount, name) != implants + EquipmentSets::kImplantCount)
+        return true;
+      continue;
+    }
+    for (uint32_t slot = 0u; slot < EquipmentSets::kGearCount; ++slot)
+    {
+      if (sets.gear[set][slot] == name && sets.itemIds[set][slot] == p_Item.getItemLevel())
+        return true;
+    }
   }
   return false;
 }
 } // namespace
+
+bool hasLinkedConversation(const ItemInstance* p_Item)
+{
+  if (p_Item == nullptr || (p_Item->getItemType()->getFlags() & 0x4000u) == 0u)
+    return false;
+  const Tessel::Core::ConversationManager* conversations = Tessel::Core::ConversationManager::getInstance();
+  return conversations != nullptr && conversations->getByName(p_Item->getItemType()->getShortDescription()) != nullptr;
+}
 
 void fillGridFilters(ItemGridSetup& p_Setup, const GridFilter* p_Filters, size_t p_Count)
 {
@@ -217,6 +231,8 @@ void ItemGrid::initShapes(Ref p_Root, Name32)
   filterPreviousButton = UI::Shape::findChildByName(filterBar, kFilterPrevious);
   filterNextButton = UI::Shape::findChildByName(filterBar, kFilterNext);
   filterNameText = UI::Shape::findChildByName(filterBar, kFilterName);
+  filterPreviousImage = UI::Component::Image::findRefByShape(filterPreviousButton);
+  filterNextImage = UI::Component::Image::findRefByShape(filterNextButton);
   const Ref sortHeader = UI::Shape::findChildByName(shapeRoot, kSortHeader);
   sortTitleShape = UI::Shape::findChildByName(sortHeader, kSortTitle);
   sortModeRowShape = UI::Shape::findChildByName(sortHeader, kSortModeRow);
@@ -241,20 +257,85 @@ void ItemGrid::initShapes(Ref p_Root, Name32)
       if (!TESSEL_FATAL_ASSERT(cell.cellShape.valid(), "ItemGrid Cell Shape not valid."))
         continue;
       UI::Shape::setUserData(cell.cellShape, 0u);
-      cell.hoverFrame = UI::Shape::findDeepChildByName(cell.cellShape, kCellEmptyHint);
-      cell.extraShape = UI::Shape::findChildByName(cell.cellShape, kCellExtra);
-      cell.equippedMark = UI::Shape::findChildByName(cell.cellShape, kCellEquippedMark);
-      cell.backgroundShape = UI::Shape::findChildByName(cell.cellShape, kImgBg);
-      cell.iconShape = UI::Shape::findChildByName(cell.cellShape, kImgFg);
-      cell.favouriteMark = UI::Shape::findChildByName(cell.cellShape, kCellFavouriteMark);
-      cell.cornerMark = UI::Shape::findChildByName(cell.cellShape, kCellCornerMark);
-      cell.quantityText = UI::Shape::findDeepChildByName(cell.cellShape, kCellCountText);
-      cell.progressRoot = UI::Shape::findChildByName(cell.cellShape, ProgressTracker::kProgressRoot);
-      cell.progressBar = UI::Shape::findDeepChildByName(cell.cellShape, ProgressTracker::kProgressBar);
-      UI::Shape::setVisible(cell.hoverFrame, false);
+      findCellShapes(cell);
     }
   }
   focusShape = cells[0][0].cellShape;
+}
+
+void ItemGrid::findCellShapes(ItemGridCell& p_Cell)
+{
+  p_Cell.hoverFrame = UI::Shape::findDeepChildByName(p_Cell.cellShape, kCellEmptyHint);
+  p_Cell.extraShape = UI::Shape::findChildByName(p_Cell.cellShape, kCellExtra);
+  p_Cell.equippedMark = UI::Shape::findChildByName(p_Cell.cellShape, kCellEquippedMark);
+  p_Cell.backgroundShape = UI::Shape::findChildByName(p_Cell.cellShape, kImgBg);
+  p_Cell.iconShape = UI::Shape::findChildByName(p_Cell.cellShape, kImgFg);
+  p_Cell.favouriteMark = UI::Shape::findChildByName(p_Cell.cellShape, kCellFavouriteMark);
+  p_Cell.cornerMark = UI::Shape::findChildByName(p_Cell.cellShape, kCellCornerMark);
+  p_Cell.quantityText = UI::Shape::findDeepChildByName(p_Cell.cellShape, kCellCountText);
+  p_Cell.progressRoot = UI::Shape::findChildByName(p_Cell.cellShape, ProgressTracker::kProgressRoot);
+  p_Cell.progressBar = UI::Shape::findDeepChildByName(p_Cell.cellShape, ProgressTracker::kProgressBar);
+  Helper::removeFx(p_Cell.iconShape);
+  UI::Shape::setVisible(p_Cell.hoverFrame, false);
+}
+
+void ItemGridCell::setHovered(bool p_On)
+{
+  if (Tessel::Core::Interpolation::isAlive(hoverAnimation))
+    Tessel::Core::Interpolation::destroyRef(hoverAnimation);
+  hoverAnimation = Ref::Invalid;
+  float target = 0.0f;
+  float seconds = 0.25f;
+  uint32_t mode = 0u;
+  if (p_On)
+  {
+    const glm::vec3 scale = UI::Shape::getScale(iconShape);
+    UI::Shape::setScale(iconShape, glm::vec3(1.0f, 1.0f, scale.z));
+    UI::Shape::setDepthOffset(iconShape, 0.0f);
+    restartParticleEffect(hoverFrame);
+    target = 0.65f;
+    seconds = 0.2f;
+    mode = 10u;
+  }
+  else
+  {
+    Helper::FxParameters fx;
+    fx.shape = hoverFrame;
+    Helper::createFxLoop(fx);
+  }
+  if (item != nullptr)
+    hoverAnimation = Tessel::Core::PropertyHelper::animate(iconShape, kDepthOffsetProperty, Tessel::Foundation::Variant(target),
+                                                           seconds, mode, 0.0f, true);
+}
+
+void ItemGrid::playFilterButtonFx(Ref p_Button)
+{
+  Helper::FxParameters fx;
+  fx.shape = p_Button;
+  fx.size = isPadInUse() ? 1.0f : 1.25f;
+  fx.effectName = kCraftedItemFx;
+  Helper::createFxOnce(fx);
+}
+
+void ItemGrid::rebuildCellsFromTemplate()
+{
+  const Ref cellTemplate = Helper::getShapeFromHierachy(shapeRoot, {kItemGridArea, rowName(0u), kGridCellTemplate});
+  if (!cellTemplate.valid())
+    return;
+  for (uint32_t row = 0u; row < kGridSize; ++row)
+  {
+    for (uint32_t column = 0u; column < kGridSize; ++column)
+    {
+      ItemGridCell& cell = cells[column][row];
+      std::vector<Ref> children;
+      UI::Shape::collectChildren(cell.cellShape, children);
+      for (const Ref child : children)
+        UI::Shape::destroyHierarchy(child);
+      Helper::copyShapeChildren(cellTemplate, cell.cellShape);
+      // The cell's old shapes are gone with the children: its records point at the copies.
+      findCellShapes(cell);
+    }
+  }
 }
 
 void ItemGrid::update()
@@ -284,12 +365,23 @@ void ItemGrid::activate(CustomPage* p_Page)
     }
   }
   UI::Shape::setAlphaValue(gridArea, 1.0f);
+  UI::Shape::setDepthOffset(gridArea, 0.0f);
+  if (setupRecord != nullptr)
+  {
+    // The scroll bar stands right of the used columns and spans the used rows.
+    Tessel::Math2::UVector2 barPosition = UI::Shape::getPosition(scrollBar);
+    barPosition.offsetX = -std::fabs(1284.0f - 260.0f * float(setupRecord->columns));
+    UI::Shape::setPosition(scrollBar, barPosition);
+    UI::Shape::setScale(scrollBar, glm::vec3(1.0f, float(setupRecord->rows) * 0.2f, UI::Shape::getScale(scrollBar).z));
+  }
   if (setupRecord != nullptr && sortTitleShape.valid())
   {
     Tessel::Math2::UVector2 position = UI::Shape::getPosition(sortTitleShape);
     position.scaleX = float(setupRecord->columns) * 0.2f;
     UI::Shape::setPosition(sortTitleShape, position);
   }
+  Helper::removeFx(filterNextButton);
+  Helper::removeFx(filterPreviousButton);
 }
 
 void ItemGrid::setInputCategoryEnabled(bool p_Enable)
@@ -424,6 +516,11 @@ void ItemGrid::deactivate()
   ComplexWidget::deactivate();
   clearNewMark(hoveredCell);
   hoveredCell = nullptr;
+  if (setupRecord == nullptr)
+    return;
+  for (uint32_t row = 0u; row < setupRecord->rows && row < kGridSize; ++row)
+    for (uint32_t column = 0u; column < setupRecord->columns && column < kGridSize; ++column)
+      Helper::removeFx(cells[column][row].backgroundShape);
 }
 
 void ItemGrid::clearCellItems()
@@ -439,6 +536,8 @@ void ItemGrid::onInputDeviceChanged(bool p_Pad)
     moveCursorToShape(cells[0][0].cellShape);
   UI::Shape::setInputReceptionMode(sortModeRowShape, p_Pad ? 0u : 1u);
   UI::Shape::setInputReceptionMode(filterBar, p_Pad ? 0u : 2u);
+  setInputButtonImage(filterPreviousImage, Name32("btn_lt_64"), kFilterPreviousKeyImage, kPromptAtlas, 0.8f, 0.5f);
+  setInputButtonImage(filterNextImage, Name32("btn_rt_64"), kFilterNextKeyImage, kPromptAtlas, 0.8f, 0.5f);
   enableNextSortModeBinding(sortModeCount > 1u);
 }
 
@@ -451,6 +550,8 @@ void ItemGrid::onShapeCursorIsOverChanged(Ref p_Now, Ref p_Previous)
       hoveredCell = cell;
       UI::Shape::setVisible(cell->hoverFrame, true);
       SoundSystem::playUISound(kSoundMenuMove, false);
+      if (cell->item != nullptr)
+        cell->setHovered(true);
     }
   }
   if (isItemGridCell(p_Previous) && !selectionLocked)
@@ -458,13 +559,22 @@ void ItemGrid::onShapeCursorIsOverChanged(Ref p_Now, Ref p_Previous)
     if (ItemGridCell* previous = getGridCellData(p_Previous))
     {
       UI::Shape::setVisible(previous->hoverFrame, false);
+      const Ref iconEffect = UI::Component::ParticleEffect::findRefByShape(previous->iconShape);
+      if (UI::Component::ParticleEffect::isAlive(iconEffect))
+        UI::Component::ParticleEffect::setParticleEffectEmitterEnabled(iconEffect, false);
+      previous->setHovered(false);
       clearNewMark(previous);
       UI::Shape::setUserData(gridArea, reinterpret_cast<uintptr_t>(p_Now == gridArea ? previous : &spareCell));
     }
   }
   if (p_Previous.valid() && p_Previous == gridArea)
     UI::Shape::setUserData(gridArea, reinterpret_cast<uintptr_t>(&spareCell));
-  if (visible && (isFilterButton(p_Now) || (p_Now.valid() && p_Now == sortModeRowShape)))
+  if (visible && isFilterButton(p_Now))
+  {
+    playFilterButtonFx(p_Now);
+    SoundSystem::playUISound(kSoundMenuMove, false);
+  }
+  else if (visible && p_Now.valid() && p_Now == sortModeRowShape)
     SoundSystem::playUISound(kSoundMenuMove, false);
 }
 
@@ -478,7 +588,7 @@ void ItemGrid::scrollTo(int16_t p_Row)
   if (p_Row == scrollRow)
     return;
   scrollRow = p_Row;
-  updateScrollHandle();
+  placeScrollHandle();
   clearNewMark(hoveredCell);
   refreshCells();
   SoundSystem::playUISound(kSoundMenuMove, false);
@@ -541,6 +651,7 @@ bool ItemGrid::onInputAction(Name32 p_Action)
       return false;
     }
     SoundSystem::playUISound(kSoundMenuTab, false);
+    playFilterButtonFx(p_Action == kActionPreviousFilter ? filterPreviousButton : filterNextButton);
   }
   else if (p_Action == kActionSelect)
   {
@@ -720,10 +831,15 @@ void ItemGrid::updateSingleGridCell(ItemGridCell* p_Cell)
   const int32_t level = item.getItemLevel();
   MenuContext* menu = context != nullptr ? context : getMenuContext();
   bool dimmed = false;
-  // The tier background of the item's kind.
+  // The tier background of the item's kind; a plain one (locked plans, quest notes) is drawn
+  // as a flat rectangle of its colour.
   UI::Shape::setVisible(p_Cell->backgroundShape, true);
   UI::Component::Image::setImageColor(p_Cell->backgroundShape, glm::vec4(1.0f));
-  UI::Component::Image::setImageName(p_Cell->backgroundShape, getItemBackgroundImage(type, &item, nullptr, true));
+  UI::Component::Image::setImageFlags(p_Cell->backgroundShape, 0u);
+  bool plainBackground = false;
+  UI::Component::Image::setImageName(p_Cell->backgroundShape, getItemBackgroundImage(type, &item, &plainBackground, false));
+  if (plainBackground)
+    UI::Component::Image::setImageFlags(p_Cell->backgroundShape, Tessel::UI3D::ImageComponent::kImageFlagPlain);
   const bool questKindA = (flags & 0x400u) != 0u;
   const bool questKindB = (flags & 0x4000u) != 0u;
   if (questKindB && !questKindA && !hasLinkedConversation(&item))
@@ -732,7 +848,7 @@ void ItemGrid::updateSingleGridCell(ItemGridCell* p_Cell)
   if (item.isEquipped())
   {
     static const Name32 kGearSlotFilters[4] = {Name32(0x728bb599u), Name32(0xdb017b93u), Name32(0xe05f22e5u),
-                                               Name32(0x2ab56ac1u)};
+                                               Name32(0x77e95cebu)};
     const Name32 filter = setupRecord->filterNames[setupRecord->currentFilter];
     for (uint32_t slot = 0u; slot < 4u && menu != nullptr; ++slot)
     {
@@ -811,18 +927,31 @@ void ItemGrid::updateScrollHandle()
   }
   UI::Shape::setVisible(scrollHandle, true);
   UI::Shape::setSize(scrollHandle, Tessel::Math2::UVector2{1.0f, 0.0f, float(setupRecord->rows) / float(totalRows), 0.0f});
-  const float span = float(setupRecord->rows) - float(totalRows);
-  const float share = span != 0.0f ? float(scrollRow) / span : 0.0f;
-  const float height = float(setupRecord->rows) / float(totalRows);
+  UI::Shape::setPosition(scrollHandle, Tessel::Math2::UVector2{});
+}
+
+void ItemGrid::placeScrollHandle()
+{
+  // The rows that can scroll away span the track below the handle: the last scroll row puts
+  // the handle's bottom on the track's bottom.
+  const float hidden = setupRecord != nullptr ? float(totalRows) - float(setupRecord->rows) : 0.0f;
+  const float share = hidden > 0.0f ? float(scrollRow) / hidden : 0.0f;
+  const float height = UI::Shape::getSize(scrollHandle).scaleY;
   UI::Shape::setPosition(scrollHandle, Tessel::Math2::UVector2{0.0f, 0.0f, share * (1.0f - height), 0.0f});
 }
 
 void ItemGrid::clearNewMark(ItemGridCell* p_Cell)
 {
-  if (p_Cell == nullptr || p_Cell->item == nullptr || setupRecord == nullptr ||
-      (setupRecord->displayFlags & ShowNewMark) == 0u || !p_Cell->item->isNew())
+  if (p_Cell == nullptr || p_Cell->item == nullptr || setupRecord == nullptr || (setupRecord->displayFlags & ShowNewMark) == 0u)
     return;
-  p_Cell->item->setNew(false);
-  UI::Shape::setVisible(p_Cell->cornerMark, false);
+  if (p_Cell->item->isNew())
+  {
+    p_Cell->item->setNew(false);
+    UI::Shape::setVisible(p_Cell->cornerMark, false);
+  }
+  // The page markers count the new items that are left.
+  if (Tessel::Core::GameState* state = Tessel::Core::GameStateManager::getInstance()->getActiveGameState())
+    state->fireEvent(NextUIGameState::kEventRefreshNavigationMarkers,
+                     new Tessel::Core::EventArgs(state, NextUIGameState::kEventRefreshNavigationMarkers, 0u));
 }
 } // namespace Vantrel::UINext

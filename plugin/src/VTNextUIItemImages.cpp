@@ -14,17 +14,11 @@ using namespace Tessel::Core;
 
 namespace
 {
-const Name32 kWhite(0xadcd6fe9u);
-const Name32 kDroneBackground(0x1926d955u);
 const Name32 kDroneBackground32(0x8c0a0409u);
-const Name32 kBlueprintBackground(0x1fc8b4bau);
 const Name32 kBlueprintBackground32(0xfdecc464u);
-const Name32 kBlueprintOwnedBackground(0xbaa50f7du);
 const Name32 kBlueprintOwnedBackground32(0x1e24ebe1u);
 const Name32 kPlanLockedBackground(0x5ca6561fu);
 const Name32 kTier0Background("tier0_background");
-const Name32 kSpecialLevel3Background(0x4c6c79b7u);
-const Name32 kSpecialLevel4Background(0x4f470eb2u);
 constexpr uint32_t kQuestKindA = 0x400u;
 constexpr uint32_t kQuestKindB = 0x4000u;
 
@@ -55,13 +49,13 @@ const char* categoryWord(uint32_t p_Flags)
 Name32 getItemBackgroundImage(const ItemType* p_Type, const ItemInstance* p_Item, bool* p_PlainImage, bool p_Small)
 {
   if (p_Type == nullptr)
-    return kWhite;
+    return kWhiteBackground;
   const int32_t level = p_Item != nullptr ? p_Item->getItemLevel() : p_Type->getItemLevel();
   const uint32_t flags = p_Type->getFlags();
   const auto plain = [p_PlainImage]() {
     if (p_PlainImage != nullptr)
       *p_PlainImage = true;
-    return kWhite;
+    return kWhiteBackground;
   };
   if ((flags & VTHelper::kItemFlagMaterial) != 0u)
     return getMaterialBackgroundImage(p_Type->getItemLevel());
@@ -91,7 +85,7 @@ Name32 getItemBackgroundImage(const ItemType* p_Type, const ItemInstance* p_Item
   {
     const int32_t q = level != 0 ? level : p_Type->getItemLevel();
     if (q <= 0 || q > 4)
-      return kWhite;
+      return kWhiteBackground;
     if (q == 3)
       return kSpecialLevel3Background;
     if (q == 4)

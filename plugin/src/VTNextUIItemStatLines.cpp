@@ -295,8 +295,13 @@ void implantLines(PanelItemDetails& p_Panel, const ItemStats& p_A, const ItemSta
         if (static_cast<float>(restore.share) > 0.000001f)
           p_Panel.addStatIntChange(restore.icon, id(restore.label), amount, amount, range);
     }
-    // The implants carry no heal amount of their own (the implant totals' kill heal, which no
-    // implant gives); the health they regain per second while their effect runs shows.
+    // The heal amount is what the emergency heal takes off a lethal hit for one battery.
+    if (d.LethalHitAbsorption > 0.0f)
+    {
+      const int32_t heal = static_cast<int32_t>(d.LethalHitAbsorption);
+      p_Panel.addStatInt("icon_char_health", id("ID_GUI_STATS_HEALTH_RESTORE"), heal, heal);
+    }
+    // The health regained per second while the implant's effect runs.
     if (d.HealthRegenerationModifier > 0.0f)
     {
       const int32_t perSecond = static_cast<int32_t>(d.HealthRegenerationModifier);

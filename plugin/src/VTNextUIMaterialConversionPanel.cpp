@@ -368,7 +368,7 @@ bool PanelMaterialConversion::onInputAction(Name32 p_Action)
     {
       // The page closes the panel once the shortfall is covered.
       Tessel::Core::GameStateManager* states = Tessel::Core::GameStateManager::getInstancePtr();
-      if (Tessel::Core::GameState* state = states != nullptr ? states->getTopGameState() : nullptr)
+      if (Tessel::Core::GameState* state = states != nullptr ? states->getActiveGameState() : nullptr)
         state->onInputAction(kActionCloseMaterialPanel, 0u, 1.0f);
       return true;
     }
@@ -548,7 +548,7 @@ void PanelMaterialConversion::updateInteractionPrompt(const ItemInstance* p_Item
       colourB = kStatusGreen;
   }
   UI::Component::Text::setStringId(promptText, text);
-  UI::Component::Text::setColor(promptText, glm::vec4(colourA.r, colourA.g, colourA.b, 1.0f));
+  UI::Component::Text::setTextColor(promptText, glm::vec4(colourA.r, colourA.g, colourA.b, 1.0f));
   UI::Component::Image::setImageColor(statusImageB, colourA);
   UI::Component::Image::setImageColor(statusImageA, colourA);
   if (selectedIndex >= 0 && selectedIndex < int32_t(kMaterialCellCount))
@@ -574,7 +574,7 @@ void PanelMaterialConversion::updateMaterialCounts()
   {
     UI::Component::Text::setText(cell.countText,
                                  Helper::formatThousands(cell.material != nullptr ? int32_t(cell.material->getQuantity()) : 0));
-    UI::Component::Text::setColor(cell.countText, kWhite);
+    UI::Component::Text::setTextColor(cell.countText, kWhite);
   }
   if (selectedIndex >= 0 && selectedIndex < int32_t(kMaterialCellCount))
     UI::Component::Text::setText(cells[selectedIndex].requiredAmountText, Helper::formatThousands(requiredAmount));
@@ -629,7 +629,7 @@ void PanelMaterialConversion::setItem(ItemInstance* p_Item, int32_t p_ActionType
     UI::Component::Image::setImageColor(cell.emptyHintImage, kWhite);
     UI::Shape::setVisible(cell.root, tier <= std::max(requiredTier, highest));
     UI::Shape::setInputReceptionMode(cell.root, 1u);
-    UI::Component::Text::setColor(cell.tierLabelText, tierColor(c + 1u));
+    UI::Component::Text::setTextColor(cell.tierLabelText, tierColor(c + 1u));
     UI::Component::Text::setText(cell.tierLabelText, Tessel::UI3D::TextComponent::getLocalizedStringFromName(
                                                          Name32(("ID_GUI_TIER" + std::to_string(tier)).c_str())));
     UI::Component::Image::setImageName(cell.background, Helper::getTierBackgroundImage(tier));

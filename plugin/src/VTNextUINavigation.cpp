@@ -3,13 +3,18 @@
 #include "TesselFoundationAssert.h"
 #include "TesselUISystem.h"
 #include "VTNextUIMenuContext.h"
+#include "VTNextUIMaterialConversionPanel.h"
 #include "VTNextUIPage.h"
+#include "VTNextUITradeRules.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
 namespace Vantrel::UINext
 {
 namespace UI = Tessel::UI;
+using Tessel::Core::ItemInstance;
 
 namespace
 {
@@ -66,7 +71,7 @@ void initPageSets(PageSet* p_Sets, Ref p_UiRoot, Ref p_BgRoot)
       if (pageSet.pages[page] != nullptr)
         pageSet.pages[page]->deactivate();
       UI::Shape::setVisible(pageSet.buttons[page].highlight, false);
-      UI::Component::Text::setColor(pageSet.buttons[page].label, pageSet.labelColor);
+      UI::Component::Text::setTextColor(pageSet.buttons[page].label, pageSet.labelColor);
       UI::Shape::setVisible(pageSet.buttons[page].marker, false);
     }
     pageSet.previousPrompt = UI::Shape::findDeepChildByName(pageSet.root, kPrevPagePromptText);
@@ -97,10 +102,10 @@ void changePage(PageSet& p_Set, uint8_t p_Index)
     return;
   NavigationButton& current = p_Set.buttons[p_Set.currentPage];
   UI::Shape::setVisible(current.highlight, false);
-  UI::Component::Text::setColor(current.label, p_Set.labelColor);
+  UI::Component::Text::setTextColor(current.label, p_Set.labelColor);
   NavigationButton& next = p_Set.buttons[p_Index];
   UI::Shape::setVisible(next.highlight, true);
-  UI::Component::Text::setColor(next.label, kWhite);
+  UI::Component::Text::setTextColor(next.label, kWhite);
   if (CustomPage* page = p_Set.getCurrentPage())
     page->deactivate();
   if (CustomPage* page = p_Set.pages[p_Index])
@@ -135,11 +140,15 @@ bool isNavigationButton(Ref p_Shape)
   return ancestor.valid() && UI::Shape::getName(ancestor) == kNavigationBarRoot;
 }
 
-bool hasNewItems(const CustomPage& p_Page)
+namespace
+{
+// Whether some item of the player's inventory that the page's filters show passes the test; no
+// item passes on a page without an item grid.
+bool anyPageItem(const CustomPage& p_Page, const std::function<bool(const ItemInstance&)>& p_Test)
 {
   const ItemGridSetup& setup = p_Page.gridSetup;
   const MenuContext* context = p_Page.context;
-  if ((setup.displayFlags & ShowNewMark) == 0u || p_Page.widgets[kWidgetItemGrid] == nullptr || context == nullptr)
+  if (p_Page.widgets[kWidgetItemGrid] == nullptr || context == nullptr)
     return false;
   const Tessel::Core::InventoryComponent* inventory = context->playerInventory.getLive();
   if (inventory == nullptr)
@@ -148,16 +157,71 @@ bool hasNewItems(const CustomPage& p_Page)
   {
     if (setup.excludedFromAll[filter] != 0u)
       continue;
-    for (const Tessel::Core::Ptr<Tessel::Core::ItemInstance>& item :
+    for (const Tessel::Core::Ptr<ItemInstance>& item :
          inventory->getItemArrayMatching(setup.queryMask1[filter], setup.queryMask2[filter],
                                          setup.queryMask3[filter] | 0x12000000u, 0u, setup.queryMask5[filter]))
     {
-      const bool plan = (item->getItemType()->getFlags() & 0x1000000u) != 0u;
-      if (item->isNew() && item->getQuantity() > 0u && (!plan || item->getItemLevel() == 1))
+      if (p_Test(*item))
         return true;
     }
   }
   return false;
+}
+
+// Whether the owned materials, or breaking higher tiers down, give the amount at the tier.
+bool materialsObtainable(MenuContext& p_Context, const ItemInstance& p_Item, bool p_Enough, int32_t p_Tier, int32_t p_Amount)
+{
+  if (p_Enough)
+    return true;
+  uint8_t conversions[21] = {};
+  return VTHelper::computeMaterialConversion(uint32_t(std::max(p_Tier, 0)), uint32_t(std::max(p_Amount, 0)), &p_Item,
+                                             p_Context.materialItems, p_Context.playthroughNumber, false, conversions);
+}
+} // namespace
+
+bool hasNewItems(const CustomPage& p_Page)
+{
+  if ((p_Page.gridSetup.displayFlags & ShowNewMark) == 0u)
+    return false;
+  return anyPageItem(p_Page, [](const ItemInstance& p_Item) {
+    const bool plan = (p_Item.getItemType()->getFlags() & VTHelper::kItemFlagConstructionPlan) != 0u;
+    return p_Item.isNew() && p_Item.getQuantity() > 0u && (!plan || p_Item.getItemLevel() == 1);
+  });
+}
+
+bool hasCraftableItem(const CustomPage& p_Page, int32_t p_Action)
+{
+  MenuContext* context = p_Page.context;
+  return anyPageItem(p_Page, [context, p_Action](const ItemInstance& p_Item) {
+    const Tessel::Core::ItemType* plan = p_Item.getItemType();
+    if (VTHelper::isBlueprintAlreadyConstructed(plan, context->playerInventory.getLive()))
+      return false;
+    const VTHelper::CraftCheck check = VTHelper::isCraftingPossible(&p_Item, context->playerStats.getLive(), context->materialItems,
+                                                                    context->playthroughNumber, p_Action);
+    if (!check.planUnlocked || !check.enoughTechScrap)
+      return false;
+    const Tessel::Core::ItemType* product = VTHelper::getItemTypeFromBlueprintType(plan);
+    const int32_t level = VTHelper::getEntryLevel(product != nullptr ? product : plan, context->playthroughNumber);
+    return materialsObtainable(*context, p_Item, check.enoughMaterials, level,
+                               VTHelper::getConstructionMaterialCost(plan, level, context->playthroughNumber));
+  });
+}
+
+bool hasUpgradableItem(const CustomPage& p_Page)
+{
+  MenuContext* context = p_Page.context;
+  return anyPageItem(p_Page, [context](const ItemInstance& p_Item) {
+    const int32_t playthrough = context->playthroughNumber;
+    if (p_Item.getItemLevel() >= VTHelper::getLevelCap(p_Item.getItemType(), playthrough))
+      return false;
+    const VTHelper::CraftCheck check = VTHelper::isCraftingPossible(&p_Item, context->playerStats.getLive(), context->materialItems,
+                                                                    playthrough, VTHelper::Upgrade);
+    if (!check.enoughTechScrap)
+      return false;
+    const int32_t target = VTHelper::getUpgradeTargetLevel(&p_Item, playthrough);
+    return materialsObtainable(*context, p_Item, check.enoughMaterials, target,
+                               VTHelper::getUpgradeMaterialCost(&p_Item, target, playthrough));
+  });
 }
 
 void refreshNavigationMarkers(PageSet* p_Sets)
@@ -172,8 +236,10 @@ void refreshNavigationMarkers(PageSet* p_Sets)
       if (page == nullptr)
         continue;
       const bool flagged = page->newItemsMarker || page->constructMarker || page->upgradeMarker;
-      // The constructible and upgradable tests come with the crafting pages.
-      UI::Shape::setVisible(button.marker, flagged && page->newItemsMarker && hasNewItems(*page));
+      const bool shown = (page->newItemsMarker && hasNewItems(*page)) ||
+                         (page->constructMarker && hasCraftableItem(*page, VTHelper::Construct)) ||
+                         (page->upgradeMarker && hasUpgradableItem(*page));
+      UI::Shape::setVisible(button.marker, flagged && shown);
       UI::Component::Image::setImageName(button.markerImage, page->newItemsMarker ? kMarkerNewItems
                                                              : flagged            ? kMarkerCraftable
                                                                                   : Name32(0u));

@@ -149,7 +149,7 @@ void StatusBar::updateWeightGauge(int32_t p_Extra)
   const int32_t weight = Helper::Stats::getPlayerGearWeight();
   const int32_t capacity = Helper::Stats::getPlayerGearWeightCapacity();
   UI::Component::Text::setText(weightText, ofMaximum(weight, capacity));
-  UI::Component::Text::setColor(weightText, weight + p_Extra > capacity ? glm::vec4(1.0f, 0.0f, 0.0f, 1.0f) : glm::vec4(1.0f));
+  UI::Component::Text::setTextColor(weightText, weight + p_Extra > capacity ? glm::vec4(1.0f, 0.0f, 0.0f, 1.0f) : glm::vec4(1.0f));
   const float room = std::max(static_cast<float>(capacity), 0.000001f);
   UI::Component::Clockwork::setClockworkAngle(weightClockwork, static_cast<float>(weight) / room * kTwoPi);
   UI::Component::Clockwork::setClockworkAngle(weightPreviewClockwork, static_cast<float>(weight + p_Extra) / room * kTwoPi);

@@ -60,6 +60,8 @@ enum PassFlags : uint8_t
   kPassFavorAsyncQueue = 1u << 1,
   // At least one image output is cleared when the render pass begins.
   kPassClearsOutputs = 1u << 2,
+  // Switched off, the pass has cleared the outputs it alone writes: they stay cleared.
+  kPassOutputsLeftCleared = 1u << 3,
 };
 
 #define TESSELR_PASS_DATA(p_Class) \

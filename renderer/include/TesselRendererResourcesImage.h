@@ -87,6 +87,13 @@ class Image : public ResourcePool<ResourceType::kImage, ImageData>
 {
 public:
   static constexpr const char* kDefaultImageName = "renderer_default";
+  // What the cube and the 3D arrays of the global image set show in slots without such a texture.
+  static constexpr const char* kDefaultCubeImageName = "renderer_default_cube";
+  static constexpr const char* kDefaultVolumeImageName = "renderer_default_volume";
+  // The bindings of the global image set: a slot's texture is in the binding of its dimensionality.
+  static constexpr uint32_t kGlobalImageBinding2D = 0u;
+  static constexpr uint32_t kGlobalImageBindingCube = 1u;
+  static constexpr uint32_t kGlobalImageBinding3D = 2u;
 
   // The name "renderer_default" as the type's default resource, and the image columns the
   // streaming system reads.
@@ -134,6 +141,9 @@ public:
   static inline VkDescriptorSet ms_VulkanGlobalImageDescriptorSets[2] = {VK_NULL_HANDLE, VK_NULL_HANDLE};
   static inline Foundation::Vector<PendingImageDescriptorWrite> ms_PendingGlobalImageDescriptorWrites[2];
   static inline bool ms_GlobalImageDescriptorSetsFilled = false;
+  // Per set and slot: the binding that holds the slot's own view (or 0), to point back at its
+  // default when the slot's next view lies in another binding.
+  static inline Foundation::Vector<uint8_t> ms_GlobalImageSlotBindings[2];
 };
 
 namespace Internal

@@ -42,8 +42,10 @@ extern Foundation::Vector<VkSemaphore> ms_VulkanRenderFinishedSemaphores;
 // Bit i: a frame with buffering index i is submitted and its fence not yet waited for.
 extern uint32_t ms_VulkanPendingFenceMask;
 extern VkPipelineCache ms_VulkanPipelineCache;
-// Set 2 of every pipeline layout: the global array of sampled images.
+// Set 2 of every pipeline layout: the global arrays of sampled images, one binding per view
+// dimensionality (2D, cube, 3D), each indexed by image id.
 constexpr uint32_t ms_VulkanGlobalImageDescriptorSetSize = 8192u;
+constexpr uint32_t ms_VulkanGlobalImageBindingCount = 3u;
 extern VkDescriptorSetLayout ms_VulkanGlobalImageDescriptorSetLayout;
 extern VkDescriptorSet ms_VulkanGlobalImageDescriptorSet;
 

@@ -2,6 +2,7 @@
 
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererFoundationThreading.h"
+#include "TesselRendererGpuProfilerScopes.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererLoggingInternal.h"
 #include "TesselRendererResourcesBuffer.h"
@@ -146,8 +147,9 @@ void initProfiling()
 {
   if (!System::ms_ProfilingEnabled)
     return;
-  // The system's microprofile library is built without Vulkan GPU timers.
-  Logging::logMessage(Logging::kNotice, "Profiler GPU timing is not available, skipping its initialization...");
+  // The system's microprofile library is built without Vulkan GPU timers: the GPU scopes are timed
+  // by the renderer's own timestamp queries instead.
+  GpuProfilerScopes::install();
   MicroProfileOnThreadCreate("Main");
   MicroProfileStartContextSwitchTrace();
   MicroProfileSetEnableAllGroups(true);

@@ -663,7 +663,7 @@ bool initRenderPassBase(BaseData& p_Data, Ref p_PassRef, const Foundation::JsonV
   TESSELR_ASSERT(id < p_Data.passName.size() && "Ref id out of bounds");
   if (id >= p_Data.passName.size())
     return false;
-  p_Data.passFlags[id] &= uint8_t(~kPassClearsOutputs);
+  p_Data.passFlags[id] &= uint8_t(~(kPassClearsOutputs | kPassOutputsLeftCleared));
 
   PassBaseDescription description;
   if (p_Description == nullptr || !readPassBaseDescription(*p_Description, description))

@@ -4,6 +4,7 @@
 #include "TesselRendererDebugMarkers.h"
 #include "TesselRendererDrawCommandDispatcher.h"
 #include "TesselRendererLogging.h"
+#include "TesselRendererPassOutputOwnership.h"
 #include "TesselRendererProfiler.h"
 #include "TesselRendererRenderPassBase.h"
 #include "TesselRendererRenderPassData.h"
@@ -152,12 +153,19 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
   if (!frame.records())
   {
     // Without an acquired swapchain image nothing is recorded; an inactive pass still runs its
-    // load operations, so what it clears stays cleared.
+    // load operations, so what it clears stays cleared. Outputs no other pass writes need that
+    // once per switch-off (a debug view's depth while the view is off).
     const bool windowIdle = TESSELR_GENERIC_MESH(swapchainName, p_PassRef) != 0u && !System::ms_RenderToWindows;
-    if (!windowIdle && (flags & kPassInactive) != 0u && (flags & kPassClearsOutputs) != 0u)
+    const bool leftCleared = (flags & kPassOutputsLeftCleared) != 0u;
+    if (!windowIdle && !leftCleared && (flags & kPassInactive) != 0u && (flags & kPassClearsOutputs) != 0u)
+    {
       recordGenericMeshRenderPass(p_PassRef, commandBufferIndex, currentFramebuffer(p_PassRef), nullptr);
+      if (passWritesItsOutputsAlone(TESSELR_GENERIC_MESH(framebufferRefs, p_PassRef)))
+        TESSELR_GENERIC_MESH(passFlags, p_PassRef) |= kPassOutputsLeftCleared;
+    }
     return;
   }
+  TESSELR_GENERIC_MESH(passFlags, p_PassRef) &= uint8_t(~kPassOutputsLeftCleared);
 
   Ref cameraRef;
   Ref frustumRef;

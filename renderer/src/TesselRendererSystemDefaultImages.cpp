@@ -4,6 +4,9 @@
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererStreamingSystem.h"
 #include "TesselRendererSystemRenderProcess.h"
+#include "TesselRendererTextureFile.h"
+
+#include <vector>
 
 namespace Tessel::Renderer::System
 {
@@ -35,6 +38,40 @@ constexpr DefaultImage kDefaultImages[kDefaultImageCount] = {
     {"renderer_flow_twirl", "renderer_flow_twirl.dds", Resources::ImageFlags::kForceLinear, false},
 };
 static_assert(sizeof(kDefaultImages) / sizeof(kDefaultImages[0]) == kDefaultImageCount);
+
+// A black texture of that shape as DDS bytes, kept for the process: a memory image reads its
+// bytes again whenever its internal resources are made anew.
+const std::vector<uint8_t>& blackTexture(Textures::Target p_Target)
+{
+  constexpr uint32_t kRgba8 = 37u; // VK_FORMAT_R8G8B8A8_UNORM
+  static const std::vector<uint8_t> cube = Textures::saveDds(Textures::Texture(Textures::Target::kCube, kRgba8, glm::uvec3(1u), 1u, 6u, 1u));
+  static const std::vector<uint8_t> volume =
+      Textures::saveDds(Textures::Texture(Textures::Target::k3D, kRgba8, glm::uvec3(2u), 1u, 1u, 1u));
+  return p_Target == Textures::Target::kCube ? cube : volume;
+}
+
+// The images the global image set's cube and 3D arrays show where a slot holds no such texture.
+void describeDimensionDefaultImages(Resources::RefList& p_Created)
+{
+  const struct
+  {
+    const char* name;
+    Textures::Target target;
+  } images[] = {{Resources::Image::kDefaultCubeImageName, Textures::Target::kCube},
+                {Resources::Image::kDefaultVolumeImageName, Textures::Target::k3D}};
+  for (const auto& image : images)
+  {
+    const Resources::Ref ref = Resources::Image::createResource(Foundation::Name(image.name));
+    if (!ref.isValid())
+      continue;
+    const std::vector<uint8_t>& bytes = blackTexture(image.target);
+    SOA_RES(Resources::Image, descFlags, ref) = uint16_t(Resources::ImageFlags::kSampled | Resources::ImageFlags::kForceLinear);
+    SOA_RES(Resources::Image, descSource, ref) = uint8_t(Resources::ImageSourceType::kMemory);
+    SOA_RES(Resources::Image, descData, ref) = bytes.data();
+    SOA_RES(Resources::Image, descDataSizeInBytes, ref) = uint32_t(bytes.size());
+    p_Created.push_back(ref);
+  }
+}
 } // namespace DefaultImagesDetail
 
 namespace Defaults
@@ -63,6 +100,7 @@ void createDefaultImages(const Foundation::String& p_TextureDirectory)
   Resources::RefList images;
   images.reserve(kDefaultImageCount);
   Defaults::describeDefaultImages(p_TextureDirectory, images, ms_StaticResources);
+  DefaultImagesDetail::describeDimensionDefaultImages(images);
   // One pass over all of them: the files are read and uploaded in creation order. The creation
   // raises each image's internal resource version itself.
   Resources::Image::createInternalResources(images);

@@ -5,6 +5,7 @@
 #include "TesselRendererDrawCommandDispatcher.h"
 #include "TesselRendererFoundationAllocators.h"
 #include "TesselRendererFoundationDirectoryWatcher.h"
+#include "TesselRendererGpuProfilerScopes.h"
 #include "TesselRendererImGuiContext.h"
 #include "TesselRendererIrradianceGridManager.h"
 #include "TesselRendererLightClustering.h"
@@ -149,6 +150,7 @@ void shutdown()
   if (!ms_Initialized)
     return;
   DebugMarkers::deinit();
+  GpuProfilerScopes::uninstall();
   // The static buffers above are released on purpose and say so; what follows is torn down
   // quietly.
   LightClustering::shutdown();

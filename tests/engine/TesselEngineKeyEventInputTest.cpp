@@ -143,6 +143,31 @@ TEST(EngineKeyEventInput, HeldKeysRepeatWhereTheirBindingAllowsAndLongPressesAre
   EXPECT_EQ(world.state.events, expected);
 }
 
+TEST(EngineKeyEventInput, AVirtualKeysHoldTimeIsItsLongestHeldKeyAndARestartKeepsTheRepeatsInStep)
+{
+  KeyWorld world;
+  InputSystem::setVirtualKey(86u, 30u, 0u, true, false, false);
+  InputSystem::setVirtualKey(86u, 248u, 0u, true, false, false);
+  EXPECT_FLOAT_EQ(InputSystem::getVirtualKeyHoldTime(86u), 0.0f) << "nothing held";
+  world.key(30u, true);
+  InputSystem::updateHeldKeys(&world.state, 0.2f);
+  world.key(248u, true);
+  InputSystem::updateHeldKeys(&world.state, 0.1f);
+  EXPECT_NEAR(InputSystem::getVirtualKeyHoldTime(86u), 0.3f, 1e-5f) << "the keyboard key, held longer";
+  EXPECT_FLOAT_EQ(InputSystem::getVirtualKeyHoldTime(87u), 0.0f) << "a virtual key nothing drives";
+  // Restarted 0.3 s in: the keyboard key's next repeat stays 0.1 s away, the pad's 0.15 s.
+  InputSystem::resetVirtualKeyHoldTime(86u);
+  EXPECT_FLOAT_EQ(InputSystem::getVirtualKeyHoldTime(86u), 0.0f);
+  world.state.events.clear();
+  InputSystem::updateHeldKeys(&world.state, 0.12f);
+  EXPECT_EQ(world.state.events, std::vector<std::string>({"P30:86"}));
+  InputSystem::updateHeldKeys(&world.state, 0.05f);
+  EXPECT_EQ(world.state.events, std::vector<std::string>({"P30:86", "P248:86"}));
+  world.key(30u, false);
+  world.key(248u, false);
+  EXPECT_FLOAT_EQ(InputSystem::getVirtualKeyHoldTime(86u), 0.0f) << "released";
+}
+
 TEST(EngineKeyEventInput, CursorAndWheelEventsComeInOrderWithTheKeys)
 {
   KeyWorld world;

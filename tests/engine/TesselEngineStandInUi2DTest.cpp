@@ -240,6 +240,43 @@ TEST_F(StandInUi2D, DrawsVisibleShapesBackToFrontWithTheirAlpha)
   UI::Rendering::setImageResolver(nullptr);
 }
 
+// A plain image (flag 32) is a rectangle of its colour: no texture is looked up or reported.
+TEST_F(StandInUi2D, APlainImageIsARectangleOfItsColour)
+{
+  ImGuiFrame frame;
+  static int s_Asked = 0;
+  struct Resolver
+  {
+    static bool resolve(Name32, Name32, UI::Rendering::ResolvedImage& p_Out)
+    {
+      ++s_Asked;
+      p_Out.texture = reinterpret_cast<void*>(uintptr_t(0x1234u));
+      p_Out.missing = true;
+      return true;
+    }
+  };
+  s_Asked = 0;
+  UI::Rendering::setImageResolver(&Resolver::resolve);
+  const Ref right = child("right");
+  UI::Component::Image::setImageFlags(right, Tessel::UI3D::ImageComponent::kImageFlagPlain);
+  UI::Component::Image::setImageColor(right, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
+  UI::Rendering::drawFrame(frame.list(), kScreen2D);
+  EXPECT_EQ(s_Asked, 0);
+  bool imageCommand = false;
+  for (const ImDrawCmd& command : frame.list()->CmdBuffer)
+    imageCommand = imageCommand || command.TextureId == reinterpret_cast<ImTextureID>(uintptr_t(0x1234u));
+  EXPECT_FALSE(imageCommand);
+  bool red = false;
+  for (const ImDrawVert& vertex : frame.list()->VtxBuffer)
+    red = red || (vertex.col & 0x00FFFFFFu) == 0x000000FFu;
+  EXPECT_TRUE(red);
+  // Without the flag the image is looked up again.
+  UI::Component::Image::setImageFlags(right, 0u);
+  UI::Rendering::drawFrame(frame.list(), kScreen2D);
+  EXPECT_GT(s_Asked, 0);
+  UI::Rendering::setImageResolver(nullptr);
+}
+
 TEST_F(StandInUi2D, LeavesOutShapesWhoseRectangleIsNotFiniteOrInverted)
 {
   ImGuiFrame frame;

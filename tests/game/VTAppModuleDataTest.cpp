@@ -6,6 +6,7 @@
 #include "TesselCoreLog.h"
 #include "TesselCoreResourcePackage.h"
 #include "VTApplicationModule.h"
+#include "VTBuiltInDefaultMode.h"
 #include "renderer/support/TesselRendererTemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,7 @@ TEST(VTAppData, GameModeAndStartLevel)
   EXPECT_TRUE(VantrelAppModule::isDemoGameMode("BigDemoBuild"));
   EXPECT_FALSE(VantrelAppModule::isDemoGameMode("demo"));
 
+  const VantrelTest::BuiltInDefaultMode builtIn;
   VantrelAppModule module(Name32("Ostrakon 2"));
   EXPECT_EQ(module.getStartingLevelName(), Name32("empty_arena"));
   const struct

@@ -9,6 +9,7 @@
 #include "VTGameStates.h"
 #include "VTHintComponents.h"
 #include "VTItems.h"
+#include "VTBuiltInDefaultMode.h"
 #include "VTTestWorld.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,8 @@ TEST(VTFactories, BehaviourFactoriesMakeTheTypeTheirKeyNames)
 
 TEST(VTFactories, GameStatesAreMadeUnderTheirNames)
 {
+  // The built-in default mode ends its start with the menu's state on top.
+  const BuiltInDefaultMode builtIn;
   TestWorld world;
   // The engine's own two states first, then the game's.
   const char* const kStates[] = {"VirtualKeyboardGameState", "AnnotationGameState", "LevelSelection", "LevelLoading",

@@ -116,6 +116,55 @@ TEST(ModelInstanceBoneParts, ASkeletonWithoutBonesDrawsTheStandInBody)
   EXPECT_LT(lowest, 20.0f);
 }
 
+// What lies, drops or stands in the world without a mesh of its own: a corpse lies flat on its
+// object with its head along the object's facing axis, loot is one crate on the ground, a banner
+// a pole taller than a person with its cloth up high.
+TEST(ModelInstanceBoneParts, CorpsesLootAndBannersHaveBodiesOfTheirOwn)
+{
+  struct Case
+  {
+    BoneParts::Body body;
+    size_t parts;
+    // The span of the parts' centres above the object.
+    float lowest;
+    float highest;
+  };
+  const Case cases[] = {
+      {BoneParts::Body::kCorpse, 15u, 0.0f, 30.0f},
+      {BoneParts::Body::kLoot, 1u, 5.0f, 30.0f},
+      {BoneParts::Body::kBanner, 2u, 100.0f, 200.0f},
+  };
+  GameObject object(Name32("dropped"));
+  object.setWorldPosition(glm::vec3(300.0f, 20.0f, -40.0f));
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(int(c.body));
+    std::vector<BoneParts::Part> parts;
+    BoneParts::place(object, nullptr, parts, c.body);
+    ASSERT_EQ(parts.size(), c.parts);
+    EXPECT_EQ(BoneParts::countParts(nullptr, c.body), c.parts);
+    for (const BoneParts::Part& part : parts)
+    {
+      EXPECT_GE(part.position.y - 20.0f, c.lowest) << part.bone.getString().c_str();
+      EXPECT_LE(part.position.y - 20.0f, c.highest) << part.bone.getString().c_str();
+    }
+  }
+  std::vector<BoneParts::Part> corpse;
+  BoneParts::place(object, nullptr, corpse, BoneParts::Body::kCorpse);
+  const auto head = std::find_if(corpse.begin(), corpse.end(), [](const BoneParts::Part& p_Part) { return p_Part.bone == Name32("head"); });
+  ASSERT_NE(head, corpse.end());
+  // The head lies a person's height away from the object along z; its capsules lie along z too.
+  EXPECT_GT(std::fabs(head->position.z + 40.0f), 150.0f);
+  const glm::vec3 spineAxis = corpse[1].orientation * glm::vec3(0.0f, 1.0f, 0.0f);
+  EXPECT_GT(std::fabs(spineAxis.z), 0.99f);
+  // The banner's cloth is a box beside the pole.
+  std::vector<BoneParts::Part> banner;
+  BoneParts::place(object, nullptr, banner, BoneParts::Body::kBanner);
+  ASSERT_EQ(banner.size(), 2u);
+  EXPECT_EQ(banner[0].shape, BoneParts::Shape::kCapsule);
+  EXPECT_EQ(banner[1].shape, BoneParts::Shape::kBox);
+}
+
 TEST(ModelInstanceBoneParts, LimbsCoverTheirOwnParts)
 {
   const Name32 kWeaponArm(0xAAA4A62Fu);

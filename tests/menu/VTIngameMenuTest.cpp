@@ -13,6 +13,7 @@
 #include "TesselUI3DShape.h"
 #include "TesselUISystem.h"
 #include "VTGameStates.h"
+#include "VTDroneModuleItemData.h"
 #include "VTGameplay.h"
 #include "VTNextUIHelper.h"
 #include "VTNextUIItemDetails.h"
@@ -21,11 +22,14 @@
 #include "VTNextUIPageBuyItem.h"
 #include "VTNextUIStatusBar.h"
 #include "VTNextUITextFormat.h"
+#include "VTNextUITradeRules.h"
 #include "VTWeaponItemData.h"
 #include "game/VTTestWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -595,5 +599,309 @@ TEST_F(IngameMenuTrader, ConvertibleItemsAreWorthTheirSellValueAndCanBeRemoved)
   EXPECT_FALSE(inventory->getItem(Name32("menu_trader_stim")));
   EXPECT_TRUE(inventory->getItem(Name32("menu_convertible_pack")));
   EXPECT_EQ(rules->getConvertibleItemsValue(), 0u);
+}
+} // namespace
+
+namespace
+{
+// The grid cell's background by the item's kind: locked plans and quest notes of states 1 and 2
+// stand on a plain image; an item kept in another equipment set is marked at its kept level only.
+TEST_F(IngameMenuTrader, GridCellsShowPlainBackgroundsAndTheOtherSetsMarkByLevel)
+{
+  ASSERT_NE(menu, nullptr);
+  trader->fireEvent(Vantrel::NextUIGameState::kEventOpenTrader, new ObjectEventArgs(trader.get(), trader.get(), 0u));
+  frames(3);
+  auto* grid = static_cast<Vantrel::UINext::ItemGrid*>(menu->getWidget(Vantrel::UINext::kWidgetItemGrid));
+  ASSERT_NE(grid->getSetup(), nullptr);
+  Vantrel::UINext::ItemGridCell& cell = grid->getCell(0u, 0u);
+  struct Case
+  {
+    uint32_t flags;
+    int32_t level;
+    Name32 image;
+    uint32_t imageFlags;
+  };
+  const Case cases[] = {{0x1000000u, 0, Name32("white"), 32u},
+                        {0x1000000u, 2, Name32(0x1fc8b4bau), 0u},
+                        {0x4400u, 2, Name32("white"), 32u},
+                        {0x4400u, 3, Name32(0x4c6c79b7u), 0u},
+                        {0x400u, 1, Name32("white"), 32u},
+                        {0x4000000u, 1, Name32(0x1926d955u), 0u},
+                        {0x2u, 3, Vantrel::Helper::getTierBackgroundImage(3), 0u}};
+  int index = 0;
+  std::vector<Ptr<ItemInstance>> items;
+  for (const Case& c : cases)
+  {
+    const Name32 name(("menu_cell_kind_" + std::to_string(index++)).c_str());
+    ItemType* type = ItemTypeManager::getInstance()->getByName(name);
+    if (type == nullptr)
+    {
+      type = ItemTypeManager::getInstance()->addItemType(name, c.flags);
+      if ((c.flags & Vantrel::VTHelper::kItemFlagConstructionPlan) != 0u)
+      {
+        Vantrel::ItemDataConstructionPlanDesc plan;
+        plan.ItemTypeName = Name32("menu_trader_blade");
+        ASSERT_TRUE(type->createAdditionalData(Name32("ItemDataConstructionPlan"), &plan));
+      }
+    }
+    items.emplace_back(new ItemInstance(type));
+    items.back()->setItemLevel(c.level);
+    cell.item = items.back().get();
+    grid->updateSingleGridCell(&cell);
+    EXPECT_EQ(UI::Component::Image::getImageName(cell.backgroundShape), c.image) << name.getString();
+    EXPECT_EQ(UI::Component::Image::getImageFlags(cell.backgroundShape), c.imageFlags) << name.getString();
+  }
+
+  Vantrel::UINext::ItemGridSetup& setup = *grid->getSetup();
+  const uint32_t display = setup.displayFlags;
+  setup.displayFlags |= Vantrel::UINext::ShowEquippedMark;
+  Vantrel::EquipmentSets& sets = Vantrel::VTHelper::getEquipmentSets();
+  const Vantrel::EquipmentSets saved = sets;
+  sets.activeSetIndex = 0u;
+  Ptr<ItemInstance> blade(new ItemInstance(ItemTypeManager::getInstance()->getByName(Name32("menu_trader_blade"))));
+  blade->setItemLevel(4);
+  sets.gear[1][0] = Name32("menu_trader_blade");
+  for (const auto& [keptLevel, marked] : {std::pair{3, false}, std::pair{4, true}})
+  {
+    sets.itemIds[1][0] = keptLevel;
+    cell.item = blade.get();
+    grid->updateSingleGridCell(&cell);
+    EXPECT_EQ(UI::Shape::getVisible(cell.equippedMark), marked) << keptLevel;
+    if (marked)
+    {
+      EXPECT_EQ(UI::Component::Image::getImageColor(cell.equippedMark), glm::vec4(0.314f, 0.0f, 0.0f, 1.0f));
+    }
+  }
+  // The active set's own entry is no other set.
+  sets.activeSetIndex = 1u;
+  grid->updateSingleGridCell(&cell);
+  EXPECT_FALSE(UI::Shape::getVisible(cell.equippedMark));
+  sets = saved;
+  setup.displayFlags = display;
+  cell.item = nullptr;
+  grid->refreshCells();
+}
+
+// The cells refilled from a template cell (here a copy of the first cell's shapes) get new
+// shapes of the same names, and the cell records point at them.
+TEST_F(IngameMenuTrader, GridCellsAreRefilledFromTheTemplateCell)
+{
+  ASSERT_NE(menu, nullptr);
+  trader->fireEvent(Vantrel::NextUIGameState::kEventOpenTrader, new ObjectEventArgs(trader.get(), trader.get(), 0u));
+  frames(3);
+  auto* grid = static_cast<Vantrel::UINext::ItemGrid*>(menu->getWidget(Vantrel::UINext::kWidgetItemGrid));
+  const Ref row = UI::Shape::findChildByName(grid->getGridArea(), Name32(0xa6af1dcbu));
+  ASSERT_TRUE(row.valid());
+  const char* text = R"({"name": "0x107DED37", "visible": false})";
+  rapidjson::Document document;
+  ASSERT_TRUE(Tessel::Foundation::JsonParse::parse<0>(document, text, std::strlen(text)));
+  String error;
+  const Ref cellTemplate = UI::System::createShape(document, row, error);
+  ASSERT_TRUE(cellTemplate.valid()) << error.c_str();
+  Vantrel::Helper::copyShapeChildren(grid->getCell(0u, 0u).cellShape, cellTemplate);
+  const auto childNames = [](Ref p_Shape) {
+    std::vector<uint32_t> names;
+    for (uint32_t i = 0u; i < UI::Shape::getChildCount(p_Shape); ++i)
+      names.push_back(UI::Shape::getName(UI::Shape::getChildByIndex(p_Shape, i)).getHash());
+    return names;
+  };
+  const std::vector<uint32_t> expected = childNames(cellTemplate);
+  ASSERT_FALSE(expected.empty());
+  const Ref oldBackground = grid->getCell(2u, 3u).backgroundShape;
+
+  grid->rebuildCellsFromTemplate();
+  for (uint32_t column = 0u; column < 5u; ++column)
+  {
+    for (uint32_t rowIndex = 0u; rowIndex < 5u; ++rowIndex)
+    {
+      const Vantrel::UINext::ItemGridCell& cell = grid->getCell(column, rowIndex);
+      EXPECT_EQ(childNames(cell.cellShape), expected) << column << "," << rowIndex;
+      EXPECT_EQ(UI::Shape::getParent(cell.backgroundShape), cell.cellShape);
+      EXPECT_TRUE(UI::Shape::isAlive(cell.iconShape));
+      EXPECT_TRUE(UI::Shape::isAlive(cell.quantityText));
+    }
+  }
+  EXPECT_FALSE(UI::Shape::isAlive(oldBackground));
+  UI::Shape::destroyHierarchy(cellTemplate);
+  grid->refreshCells();
+}
+} // namespace
+
+namespace
+{
+// Entering a filled cell starts the icon's lift; leaving it loops the default effect on the
+// hover frame and lowers the icon again.
+TEST_F(IngameMenuTrader, HoveringACellLiftsItsIconAndLeavingLoopsTheFrameEffect)
+{
+  ASSERT_NE(menu, nullptr);
+  trader->fireEvent(Vantrel::NextUIGameState::kEventOpenTrader, new ObjectEventArgs(trader.get(), trader.get(), 0u));
+  frames(3);
+  auto* grid = static_cast<Vantrel::UINext::ItemGrid*>(menu->getWidget(Vantrel::UINext::kWidgetItemGrid));
+  pointAt(Name32("menu_trader_stim"));
+  frames(1);
+  Vantrel::UINext::ItemGridCell* cell = Vantrel::UINext::getGridCellData(UI::System::getShapeCursorIsOver());
+  ASSERT_NE(cell, nullptr);
+  ASSERT_NE(cell->item, nullptr);
+  EXPECT_TRUE(Interpolation::isAlive(cell->hoverAnimation));
+  EXPECT_FLOAT_EQ(UI::Shape::getDepthOffset(cell->iconShape), 0.0f);
+  const Ref lift = cell->hoverAnimation;
+
+  UI::System::setCursorPosition(glm::vec2(1.0f, 1.0f));
+  frames(1);
+  EXPECT_FALSE(Interpolation::isAlive(lift));
+  EXPECT_TRUE(Interpolation::isAlive(cell->hoverAnimation)) << "the icon goes down again";
+  using Effect = UI::Component::ParticleEffect;
+  ASSERT_TRUE(Effect::isAlive(cell->hoverFrame));
+  EXPECT_EQ(Effect::getParticleEffectName(cell->hoverFrame), Vantrel::Helper::kDefaultFxEffect);
+  EXPECT_FALSE(UI::Shape::getVisible(cell->hoverFrame));
+  (void)grid;
+}
+
+// Scrolling moves the handle down the track: at the last row its bottom meets the track's.
+TEST_F(IngameMenuTrader, ScrollingMovesTheHandleDownTheTrack)
+{
+  ASSERT_NE(menu, nullptr);
+  InventoryComponent* stock = trader->findComponent<InventoryComponent>();
+  for (int i = 0; i < 20; ++i)
+  {
+    const Name32 name(("menu_scroll_item_" + std::to_string(i)).c_str());
+    if (ItemTypeManager::getInstance()->getByName(name) == nullptr)
+      ItemTypeManager::getInstance()->addItemType(name, 0x20u)->setValue(10);
+    stock->addItem(name, 1u, false, false, false, false, 1.0f, -1, -1, 0);
+  }
+  trader->fireEvent(Vantrel::NextUIGameState::kEventOpenTrader, new ObjectEventArgs(trader.get(), trader.get(), 0u));
+  frames(3);
+  auto* grid = static_cast<Vantrel::UINext::ItemGrid*>(menu->getWidget(Vantrel::UINext::kWidgetItemGrid));
+  // 22 items on 5 columns and 3 rows: 5 rows, two of them scroll.
+  ASSERT_EQ(grid->getTotalRows(), 5);
+  const Ref handle = grid->getScrollHandle();
+  const float height = UI::Shape::getSize(handle).scaleY;
+  EXPECT_FLOAT_EQ(height, 0.6f);
+  EXPECT_FLOAT_EQ(UI::Shape::getPosition(handle).scaleY, 0.0f);
+  const float expected[] = {0.2f, 0.4f, 0.4f};
+  for (const float y : expected)
+  {
+    grid->onInputAction(Vantrel::UINext::kActionGridScrollDown);
+    EXPECT_NEAR(UI::Shape::getPosition(handle).scaleY, y, 1e-5f) << grid->getScrollRow();
+  }
+  EXPECT_EQ(grid->getScrollRow(), 2);
+  grid->onInputAction(Vantrel::UINext::kActionGridScrollUp);
+  EXPECT_NEAR(UI::Shape::getPosition(handle).scaleY, 0.2f, 1e-5f);
+}
+} // namespace
+
+namespace
+{
+// A player whose only plan is not built yet opens the crafting menu on the construct page; the
+// first two weapons at level 1 open it on the upgrade page.
+TEST_F(IngameMenuTrader, TheCraftingMenuOpensOnThePageTheFirstItemsNeed)
+{
+  ASSERT_NE(menu, nullptr);
+  InventoryComponent* inventory = player->findComponent<InventoryComponent>();
+  inventory->removeAll(false);
+  ItemTypeManager& types = *ItemTypeManager::getInstance();
+  if (types.getByName(Name32("menu_first_plan")) == nullptr)
+  {
+    ItemType* plan = types.addItemType(Name32("menu_first_plan"), Vantrel::VTHelper::kItemFlagConstructionPlan);
+    Vantrel::ItemDataConstructionPlanDesc desc;
+    desc.ItemTypeName = Name32("menu_trader_stim");
+    ASSERT_TRUE(plan->createAdditionalData(Name32("ItemDataConstructionPlan"), &desc));
+  }
+  struct Case
+  {
+    std::vector<std::pair<const char*, int32_t>> items;
+    uint8_t page;
+  };
+  const Case cases[] = {{{{"menu_first_plan", 1}}, 1u},
+                        {{{"menu_trader_blade", 1}, {"menu_trader_blade", 1}}, 2u},
+                        {{{"menu_trader_blade", 1}, {"menu_trader_blade", 2}}, 0u}};
+  for (const Case& c : cases)
+  {
+    inventory->removeAll(false);
+    for (const auto& [name, level] : c.items)
+      inventory->addItem(Name32(name), 1u, false, false, false, false, 1.0f, level, -1, 0);
+    player->fireEvent(Vantrel::NextUIGameState::kEventOpenCraftingMenu, new EventArgs(player, Name32::Blank, 0u));
+    ASSERT_EQ(states().getTopGameState(), menu);
+    EXPECT_EQ(Vantrel::NextUIGameState::getCurrentPageSet(), 1u);
+    EXPECT_EQ(Vantrel::NextUIGameState::getPageSet(1u).currentPage, c.page) << c.items.size();
+    states().popGameState();
+  }
+}
+} // namespace
+
+namespace
+{
+// The buy page's thirteen filters over a blade and a stack of stims: cycling skips the empty
+// filters both ways and never skips the first; a pad moves the cursor from cell to cell and
+// stays inside the grid, a mouse user's cursor stays where the mouse put it.
+TEST_F(IngameMenuTrader, FiltersSkipTheEmptyOnesAndThePadMovesTheCursorByCells)
+{
+  ASSERT_NE(menu, nullptr);
+  trader->fireEvent(Vantrel::NextUIGameState::kEventOpenTrader, new ObjectEventArgs(trader.get(), trader.get(), 0u));
+  frames(3);
+  auto* grid = static_cast<Vantrel::UINext::ItemGrid*>(menu->getWidget(Vantrel::UINext::kWidgetItemGrid));
+  Vantrel::UINext::ItemGridSetup& setup = *grid->getSetup();
+  ASSERT_EQ(setup.filterCount, 13u);
+  const auto shown = [grid] {
+    std::vector<std::string> names;
+    for (const ItemInstance* item : grid->getItems())
+      if (item != nullptr)
+        names.emplace_back(item->getItemType()->getName().getString());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> both{"menu_trader_blade", "menu_trader_stim"};
+  struct Step
+  {
+    Name32 action;
+    uint8_t filter;
+    std::vector<std::string> items;
+  };
+  const Step steps[] = {{Vantrel::UINext::kActionNextFilter, 1u, {"menu_trader_blade"}},
+                        {Vantrel::UINext::kActionNextFilter, 8u, {"menu_trader_stim"}},
+                        {Vantrel::UINext::kActionNextFilter, 0u, both},
+                        {Vantrel::UINext::kActionPreviousFilter, 8u, {"menu_trader_stim"}},
+                        {Vantrel::UINext::kActionPreviousFilter, 1u, {"menu_trader_blade"}},
+                        {Vantrel::UINext::kActionPreviousFilter, 0u, both}};
+  EXPECT_EQ(shown(), both);
+  for (const Step& step : steps)
+  {
+    EXPECT_FALSE(grid->onInputAction(step.action)) << "the grid reports no action as used";
+    EXPECT_EQ(setup.currentFilter, step.filter);
+    EXPECT_EQ(shown(), step.items) << int(step.filter);
+  }
+
+  // A pad: the cursor moves by cells and stays inside the used rows and columns.
+  const uint32_t device = input().getLastInputDeviceType();
+  input().setLastInputDeviceType(Next::InputSystem::kControllerDevice);
+  const auto cellUnderCursor = [] {
+    const Vantrel::UINext::ItemGridCell* cell = Vantrel::UINext::getGridCellData(UI::System::getShapeCursorIsOver());
+    return cell != nullptr ? std::pair<int, int>{cell->column, cell->row} : std::pair<int, int>{-1, -1};
+  };
+  Vantrel::UINext::moveCursorToShape(grid->getCell(0u, 0u).cellShape);
+  ASSERT_EQ(cellUnderCursor(), (std::pair<int, int>{0, 0}));
+  struct Move
+  {
+    Name32 action;
+    std::pair<int, int> cell;
+  };
+  const Move moves[] = {{Vantrel::UINext::kActionGridRight, {1, 0}}, {Vantrel::UINext::kActionGridDown, {1, 1}},
+                        {Vantrel::UINext::kActionGridDown, {1, 2}},  {Vantrel::UINext::kActionGridDown, {1, 2}},
+                        {Vantrel::UINext::kActionGridLeft, {0, 2}},  {Vantrel::UINext::kActionGridLeft, {0, 2}},
+                        {Vantrel::UINext::kActionGridUp, {0, 1}},    {Vantrel::UINext::kActionGridUp, {0, 0}},
+                        {Vantrel::UINext::kActionGridUp, {0, 0}}};
+  for (const Move& move : moves)
+  {
+    grid->onInputAction(move.action);
+    EXPECT_EQ(cellUnderCursor(), move.cell) << move.action.getHash();
+  }
+  EXPECT_EQ(grid->getScrollRow(), 0) << "two items never scroll";
+
+  // Mouse and keys: the direction actions leave the pointer where it is.
+  input().setLastInputDeviceType(0u);
+  UI::System::setCursorPosition(UI::Shape::getScreenPosition(grid->getCell(1u, 0u).cellShape));
+  grid->onInputAction(Vantrel::UINext::kActionGridRight);
+  EXPECT_EQ(cellUnderCursor(), (std::pair<int, int>{1, 0}));
+  input().setLastInputDeviceType(device);
 }
 } // namespace

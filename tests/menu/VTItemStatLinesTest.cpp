@@ -128,6 +128,42 @@ TEST_F(ItemStatsLines, ImplantWeightLinesAndDroneEnergy)
   EXPECT_TRUE(lineLabelled("ID_GUI_AMMO_CONSUMPTION")->lowerIsBetter);
 }
 
+// The heal amount (what the emergency heal takes off a lethal hit) and the heal per second are
+// shown truncated, each only when above 0.
+TEST_F(ItemStatsLines, ImplantHealAmountAndHealPerSecond)
+{
+  struct Case
+  {
+    float healAmount;
+    float perSecond;
+    std::vector<std::pair<int32_t, std::string>> shown;
+  };
+  const Case cases[] = {{30.7f, 0.0f, {{30, ""}}}, {0.0f, 2.5f, {{2, "/s"}}}, {12.0f, 3.0f, {{12, ""}, {3, "/s"}}},
+                        {0.0f, 0.0f, {}}, {-4.0f, -1.0f, {}}};
+  int index = 0;
+  for (const Case& c : cases)
+  {
+    const Name32 name(("menu_test_heal_implant_" + std::to_string(index++)).c_str());
+    ItemType* type = ItemTypeManager::getInstance()->addItemType(name, Vantrel::VTHelper::kItemFlagImplant);
+    Vantrel::ItemDataImplantDesc desc;
+    desc.LethalHitAbsorption = c.healAmount;
+    desc.HealthRegenerationModifier = c.perSecond;
+    ASSERT_TRUE(type->createAdditionalData(Name32("ItemDataImplant"), &desc));
+    fresh();
+    const ItemStats implant = block(Vantrel::Helper::Stats::Implant, {{3, 1}});
+    add(implant, implant, name);
+    std::vector<std::pair<int32_t, std::string>> shown;
+    for (uint32_t i = 0u; i < panel->getStatLineCount(); ++i)
+    {
+      const Line& line = panel->getStatLine(i);
+      if (line.labelId == Name32("ID_GUI_STATS_HEALTH_RESTORE") && line.format == PanelItemDetails::kFormatInt &&
+          line.value.asInt() != 0)
+        shown.emplace_back(line.value.asInt(), line.suffix.c_str());
+    }
+    EXPECT_EQ(shown, c.shown) << c.healAmount << " " << c.perSecond;
+  }
+}
+
 TEST_F(ItemStatsLines, PlainItemsByTheirFlags)
 {
   // A consumable worth nothing gets no line; one with a price its tech scrap.

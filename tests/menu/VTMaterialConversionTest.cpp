@@ -7,6 +7,8 @@
 #include "TesselUISystem.h"
 #include "VTMenuTestWorld.h"
 #include "VTNextUIMaterialConversionPanel.h"
+#include "VTNextUIItemGrid.h"
+#include "VTNextUINavigation.h"
 #include "VTNextUIPage.h"
 
 #include <map>
@@ -93,6 +95,46 @@ TEST_F(TradeMaterialConversion, ACraftActionIsPossibleWhenTheShortfallCanBeConve
   const Ptr<ItemInstance> capped = weaponAt(10);
   setStock({{10, 100}});
   EXPECT_FALSE(context.canPerformCraftAction(capped.get(), Upgrade));
+}
+
+// The upgrade and construct markers of a page's navigation button follow what its filters
+// show that can be made now, materials broken down from higher tiers included.
+TEST_F(TradeMaterialConversion, NavigationMarkersShowWhatCanBeUpgradedOrBuiltNow)
+{
+  Vantrel::UINext::ItemGrid grid;
+  Vantrel::UINext::CustomPage page;
+  page.context = &context;
+  page.widgets[Vantrel::UINext::kWidgetItemGrid] = &grid;
+  page.gridSetup.queryMask2[0] = kItemFlagWeapon;
+  setPools(0.0f, 100000.0f);
+  const Ptr<ItemInstance> weapon = weaponAt(2);
+  const int32_t need = int32_t(getMaterialCost(weapon.get(), 3, Upgrade, 0));
+  setStock({{3, need - 1}});
+  EXPECT_FALSE(Vantrel::UINext::hasUpgradableItem(page));
+  setStock({{3, need - 1}, {4, 1}});
+  EXPECT_TRUE(Vantrel::UINext::hasUpgradableItem(page));
+  // At its level cap an item has no upgrade, whatever the stock.
+  weapon->setItemLevel(10);
+  setStock({{10, 100}, {11, 100}});
+  EXPECT_FALSE(Vantrel::UINext::hasUpgradableItem(page));
+  weapon->setItemLevel(2);
+  setStock({{3, need - 1}, {4, 1}});
+  // A page without an item grid never shows a marker.
+  setPools(0.0f, 100000.0f);
+  page.widgets[Vantrel::UINext::kWidgetItemGrid] = nullptr;
+  EXPECT_FALSE(Vantrel::UINext::hasUpgradableItem(page));
+
+  // Plans: an unlocked plan whose product is not owned and whose costs are covered.
+  page.widgets[Vantrel::UINext::kWidgetItemGrid] = &grid;
+  page.gridSetup.queryMask2[0] = kItemFlagConstructionPlan;
+  const Ptr<ItemInstance> locked = addTo(playerInventory(), kArmPlan, 1u, 0);
+  setMaterialCount(context.materialItems, kItemFlagArms, 1, 1000);
+  EXPECT_FALSE(Vantrel::UINext::hasCraftableItem(page, Construct)) << "a locked plan";
+  locked->setItemLevel(1);
+  EXPECT_TRUE(Vantrel::UINext::hasCraftableItem(page, Construct));
+  addTo(playerInventory(), kArm, 1u, 1);
+  addTo(playerInventory(), kArm, 1u, 1);
+  EXPECT_FALSE(Vantrel::UINext::hasCraftableItem(page, Construct)) << "the product is owned";
 }
 
 // The panel as the crafting pages show it, on the shipped sheet.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -89,6 +90,53 @@ TEST_F(IngameMenuShapeHelpers, ALoopRestartsItsEffectAndAOneShotTriggersItsEmitt
   const uint64_t before = assertions();
   Helper::createFxLoop(Helper::FxParameters{});
   EXPECT_GT(assertions(), before);
+}
+
+// A template below the root ("a"'s own tree) copied below a second root: names, components
+// and image flags arrive at every depth; the template keeps its tree; the copies are new shapes.
+TEST_F(IngameMenuShapeHelpers, CopiedChildrenKeepTheirTreeComponentsAndImageFlags)
+{
+  const char* text = R"({"name": "helpers_template", "children": [
+      {"name": "bg", "components": [{"type": "Image", "image": "white", "flags": 32}]},
+      {"name": "group", "children": [
+        {"name": "count", "components": [{"type": "Text", "text": "12"}]},
+        {"name": "deeper", "children": [{"name": "leaf"}]}]}]})";
+  rapidjson::Document document;
+  ASSERT_TRUE(Tessel::Foundation::JsonParse::parse<0>(document, text, std::strlen(text)));
+  Tessel::Foundation::String error;
+  const Ref source = UI::System::createShape(document, root, error);
+  ASSERT_TRUE(source.valid()) << error.c_str();
+  const Ref target = Helper::getShapeFromHierachy(root, {Name32("a")});
+  const uint32_t ownChildren = UI::Shape::getChildCount(target);
+  std::vector<Ref> rootsBefore;
+  UI::Shape::collectRootShapes(rootsBefore);
+
+  Helper::copyShapeChildren(source, target);
+  ASSERT_EQ(UI::Shape::getChildCount(target), ownChildren + 2u);
+  const Ref bg = UI::Shape::findChildByName(target, Name32("bg"));
+  ASSERT_TRUE(bg.valid());
+  EXPECT_EQ(UI::Component::Image::getImageFlags(bg), 32u);
+  EXPECT_EQ(UI::Component::Image::getImageName(bg), Name32("white"));
+  const Ref count = Helper::getShapeFromHierachy(target, {Name32("group"), Name32("count")});
+  EXPECT_EQ(UI::Component::Text::getText(count), "12");
+  EXPECT_TRUE(Helper::getShapeFromHierachy(target, {Name32("group"), Name32("deeper"), Name32("leaf")}).valid());
+  // One copy per shape: "group" has its two children, once.
+  EXPECT_EQ(UI::Shape::getChildCount(UI::Shape::findChildByName(target, Name32("group"))), 2u);
+  EXPECT_FALSE(bg == UI::Shape::findChildByName(source, Name32("bg")));
+  EXPECT_EQ(UI::Shape::getChildCount(source), 2u);
+  // The copies were made as roots and handed to the target: no root is left over.
+  std::vector<Ref> rootsAfter;
+  UI::Shape::collectRootShapes(rootsAfter);
+  EXPECT_EQ(rootsAfter.size(), rootsBefore.size());
+
+  // A shape never becomes a child of its own subtree; a gone parent changes nothing.
+  const Ref a = UI::Shape::findChildByName(root, Name32("a"));
+  UI::Shape::setParent(a, bg);
+  EXPECT_EQ(UI::Shape::getParent(a), root);
+  UI::Shape::destroyHierarchy(source);
+  EXPECT_FALSE(UI::Shape::isAlive(source));
+  UI::Shape::setParent(bg, source);
+  EXPECT_EQ(UI::Shape::getParent(bg), target);
 }
 
 TEST(IngameMenuIdlePose, TheMenuVariantOfTheSelectorOrTheBodysSelectorPlaysTheIdle)

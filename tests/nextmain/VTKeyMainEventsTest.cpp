@@ -1,10 +1,13 @@
 // The key-driven state's event handlers, its deactivation and the key release and click
-// handlers: deaths and kills, lock requests and resets, the injection count, what deactivation
-// leaves behind, the block and sprint releases and the lock-switch clicks.
+// handlers: level changes, deaths and kills, lock requests and resets, the injection count,
+// what deactivation leaves behind, the block and sprint releases and the lock-switch clicks.
 
+#include "TesselCoreCatenaryComponent.h"
 #include "TesselCoreComponents.h"
 #include "TesselCoreCursor.h"
+#include "TesselCoreGameMessageManager.h"
 #include "TesselCoreInputSystem.h"
+#include "TesselCoreRangedCombatComponent.h"
 #include "VTMainGameState.h"
 #include "VTPlayWorld.h"
 
@@ -102,14 +105,110 @@ TEST(MainGameStateEvents, PlayerDeathDropsTheFocusMaskAndTheDeathVariable)
   InfluenceNodeControllerComponent& influence = *world.gameCamera->findComponent<InfluenceNodeControllerComponent>();
   influence.setInfluenceNodeMask(0x61u);
   GenericDataComponent& data = *world.player->findComponent<GenericDataComponent>();
-  data.setBoolVariable(Name32(0x6B8FBDEDu), true);
+  data.addVariable(Name32(0x6B8FBDEDu), Tessel::Foundation::NonRTTIAny(true, Name32("Bool")));
   const EventArgs died = EventWorld::about(world.player.get());
+  world.setUp.module->setPauseMenuOnFocusLoss(true);
   EXPECT_FALSE(state.onPlayerDied(&died));
   EXPECT_TRUE(state.m_PlayerDied);
+  EXPECT_FALSE(world.setUp.module->isPauseMenuOnFocusLoss()) << "the death plays out without the menu";
   EXPECT_EQ(influence.getInfluenceNodeMask(), 0x01u);
-  EXPECT_EQ(data.getIntVariable(Name32(0x6B8FBDEDu)), 0);
+  EXPECT_FALSE(data.getVariable(Name32(0x6B8FBDEDu)).getValue<bool>()) << "the variable the injection sets";
   // Without a selected injectable the injection count changes nothing but is still taken.
   EXPECT_TRUE(state.onInjectionUsed(&died));
+}
+
+TEST(MainGameStateEvents, LevelChangesSetUpAndTearDownWhatThePlayerKeepsPerLevel)
+{
+  EventWorld world;
+  MainGameState& state = world.state();
+  world.setUp.application->setPlayer(0u, world.player);
+  Level& level = *LevelManager::getInstance()->getMainLevel();
+  auto* controller = new CharacterControllerComponent();
+  controller->m_CapsuleRadius = 40.0f;
+  world.player->addComponent(Ptr<GameObjectComponent>(controller));
+  world.player->addComponent(Ptr<GameObjectComponent>(new RangedCombatComponent()));
+  GenericDataComponent& data = *world.player->findComponent<GenericDataComponent>();
+  data.setBoolVariable(Name32(0x6F2C7018u), true);
+  data.setBoolVariable(Name32(0xB3083D6Du), true);
+  // A grandchild skinned by its parent's skeleton, and a gear piece of the enemy.
+  Ptr<GameObject> child(new GameObject(Name32("player_outfit")));
+  Ptr<GameObject> grandchild(new GameObject(Name32("player_outfit_part")));
+  auto* model = new ModelComponent();
+  model->setExternalSkeletonObjectName(Name32("parent"));
+  grandchild->addComponent(Ptr<GameObjectComponent>(model));
+  child->addChild(grandchild);
+  world.player->addChild(child);
+  Ptr<GameObject> piece(new GameObject(Name32("enemy_head")));
+  auto* gearPiece = new CombatGearPieceComponent();
+  gearPiece->m_HitCounter = 3;
+  piece->addComponent(Ptr<GameObjectComponent>(gearPiece));
+  level.addObject(piece);
+  Ptr<GameObject> line(new GameObject(Name32("exo_line")));
+  line->addComponent(Ptr<GameObjectComponent>(new CatenaryComponent()));
+  level.addObject(line);
+  Ptr<GameObject> clocked(new GameObject(Name32(0x4DD3F990u)));
+  level.addObject(clocked);
+  InfluenceNodeControllerComponent& influence = *world.gameCamera->findComponent<InfluenceNodeControllerComponent>();
+  influence.setInfluenceNodeMask(0x1u);
+  state.refreshPlayerReferences();
+
+  const MainLevelChangeEventArgs changed(nullptr, nullptr, &level);
+  EXPECT_FALSE(state.onMainLevelChanged(&changed));
+  ASSERT_NE(state.m_FootstepMessage, nullptr);
+  EXPECT_EQ(world.player->getRegisteredMessage(Name32("player/Footstep")), state.m_FootstepMessage);
+  const GameMessageDesc* footstep = GameMessageManager::getInstance()->getDesc(state.m_FootstepMessage);
+  ASSERT_NE(footstep, nullptr);
+  EXPECT_EQ(footstep->flags, 0x40002u);
+  EXPECT_EQ(footstep->type, 2u);
+  EXPECT_FLOAT_EQ(footstep->values[0], 1.0f);
+  EXPECT_FLOAT_EQ(footstep->values[1], -1.0f);
+  EXPECT_EQ(footstep->owner, world.player.get());
+  ASSERT_EQ(state.m_ComponentScratch.size(), 1u) << "the level's exo lines";
+  EXPECT_EQ(state.m_ComponentScratch[0].getLive()->getGameObject(), line.get());
+  EXPECT_EQ(data.getIntVariable(Name32(0x6F2C7018u)), 0);
+  EXPECT_EQ(model->getExternalSkeletonObjectName(), Name32("parent"));
+  EXPECT_EQ(model->m_ExternalSkeletonSets, 3u) << "set blank and back to its parent's skeleton";
+  EXPECT_NE(world.player->findComponent<CharacterStatsComponent>()->getFlags() & 0x4000000u, 0u);
+  EXPECT_EQ(clocked->getClockName(), Name32(0xE95D30FCu));
+  EXPECT_EQ(influence.getInfluenceNodeMask(), 0x61u);
+  EXPECT_EQ(gearPiece->m_HitCounter, 0);
+
+  // The level goes: the capsule, the turn, the regeneration and the footsteps with it.
+  controller->setCapsuleRadius(10.0f);
+  world.player->findComponent<ActorControllerComponent>()->setRotationOffset(Tessel::Math2::Rotate{0.0f, 0.5f, 0.0f});
+  world.player->findComponent<CharacterStatsComponent>()->setRegenerateHealthValue(4.0f);
+  gearPiece->m_HitCounter = 2;
+  const MainLevelChangeEventArgs leaving(nullptr, &level, nullptr);
+  EXPECT_FALSE(state.onMainLevelAboutToChange(&leaving));
+  EXPECT_FLOAT_EQ(controller->getCapsuleRadius(), 40.0f);
+  EXPECT_FLOAT_EQ(world.player->findComponent<ActorControllerComponent>()->getRotationOffset().y, 0.0f);
+  EXPECT_FLOAT_EQ(world.player->findComponent<CharacterStatsComponent>()->getRegenerateHealthValue(), 0.0f);
+  EXPECT_EQ(state.m_FootstepMessage, nullptr);
+  EXPECT_EQ(world.player->getRegisteredMessage(Name32("player/Footstep")), nullptr);
+  EXPECT_EQ(gearPiece->m_HitCounter, 0);
+  state.m_ComponentScratch.clear();
+  world.setUp.application->setPlayer(0u, Ptr<GameObject>());
+}
+
+TEST(MainGameStateEvents, ANewGameDropsTheLockTheInteractionAndTheLookOffsets)
+{
+  EventWorld world;
+  MainGameState& state = world.state();
+  ASSERT_TRUE(state.setLockedTarget(world.enemy.get(), 1.0f, 7));
+  state.m_InteractionHoldTime = 1.5f;
+  state.m_InteractionObjectName = Name32("old_game_lever");
+  state.m_InteractPressed = true;
+  state.m_ManualLookOffset[0] = 0.3f;
+  state.m_ManualLookOffset[1] = -0.2f;
+  state.m_LookAtDisplacement[2] = 40.0f;
+  state.resetInteractionState(true, false, true, true);
+  EXPECT_EQ(state.getLockedTarget(), nullptr);
+  EXPECT_FLOAT_EQ(state.m_InteractionHoldTime, 0.0f);
+  EXPECT_FALSE(state.m_InteractionObjectName.valid());
+  EXPECT_FALSE(state.m_InteractPressed);
+  EXPECT_FLOAT_EQ(state.m_ManualLookOffset[0], 0.0f);
+  EXPECT_FLOAT_EQ(state.m_ManualLookOffset[1], 0.0f);
+  EXPECT_FLOAT_EQ(state.m_LookAtDisplacement[2], 0.0f);
 }
 
 TEST(MainGameStateEvents, ResetsAndLockRequestsReachOnlyTheirTarget)

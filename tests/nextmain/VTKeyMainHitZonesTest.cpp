@@ -1,8 +1,10 @@
 // The key-driven state's aim at the locked target's hit zones: which zones the rebuild lists,
 // how the stick and cursor aim is shaped and mirrored, which zone ends up selected, when the
-// indicators refresh, and how the finishing hint markers move to a new bone.
+// indicators refresh, how the finishing hint markers move to a new bone, and the glow of the
+// locked target's limbs.
 
 #include "TesselCoreInterpolator.h"
+#include "TesselCoreRendererInterface.h"
 #include "TesselCoreTaskManager.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
@@ -14,6 +16,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -129,6 +132,80 @@ TEST(MainGameStateHitZones, RebuildListsTheZonesWhoseGearPieceSitsOnABone)
   EXPECT_FALSE(head->isVisible());
   EXPECT_EQ(head->getChildShapeByIndex(0u)->getScale(), glm::vec3(1.0f));
   EXPECT_TRUE(world.marker.indicatorGroupShape->isVisible());
+}
+
+TEST(MainGameStateHitZones, LockingOnLightsTheLimbsOrangeWhereTheyDropAnItemAndBlueElsewhere)
+{
+  struct Case
+  {
+    const char* label;
+    bool onBones;
+    bool hitlights;
+  } cases[] = {
+      {"the zones with an entry", true, true},
+      {"no entry: the default body parts", false, true},
+      {"the limb-hitlight setting off", true, false},
+  };
+  const Tessel::Math2::Color orange{1.0f, 0.71f, 0.25f, 1.0f};
+  const Tessel::Math2::Color blue{0.29f, 0.73f, 1.0f, 1.0f};
+  for (const Case& c : cases)
+  {
+    KeyHitZoneWorld world;
+    MainGameState& state = world.state();
+    ItemTypeManager& types = *ItemTypeManager::getInstance();
+    ItemType* armour = types.getByName(Name32("limb_glow_armour"));
+    if (armour == nullptr)
+      armour = types.addItemType(Name32("limb_glow_armour"), 0x8u);
+    // Head and upper body glow; the leg is inactive and stays dark.
+    struct Limb
+    {
+      uint32_t zone;
+      Name32 bone;
+      ItemType* item;
+      bool active;
+    } limbs[] = {{1u, kHeadBone, armour, true}, {2u, kUpperBodyBone, nullptr, true}, {7u, kLegBone, armour, false}};
+    std::vector<RendererInterface::Ref> meshes;
+    for (const Limb& limb : limbs)
+    {
+      GameObject* piece = world.addPiece(limb.zone, c.onBones ? limb.bone : Name32(("bone_" + std::to_string(limb.zone)).c_str()));
+      piece->findComponent<CombatGearPieceComponent>()->setItemType(limb.item);
+      piece->setActive(limb.active);
+      auto* model = new ModelComponent();
+      model->setModelName(Name32("limb_model"));
+      meshes.push_back(RendererInterface::createMeshInstance());
+      model->setMeshInstanceRef(meshes.back().toBits());
+      piece->addComponent(Ptr<GameObjectComponent>(model));
+    }
+    // The lock itself, with its camera, is what lights the limbs.
+    Ptr<GameObject> camera(new GameObject(Name32("thirdPersonCamera")));
+    camera->addComponent(Ptr<GameObjectComponent>(new CameraComponent()));
+    camera->addComponent(Ptr<GameObjectComponent>(new CameraControllerComponent()));
+    state.m_Camera = camera->getComponent<CameraComponent>();
+    state.m_CameraController = camera->getComponent<CameraControllerComponent>();
+    state.setActive(true);
+    state.m_LimbHitlightsEnabled = c.hitlights;
+    state.setLockedTarget(nullptr);
+    Vantrel::LimbHighlighting::clearAll();
+    EXPECT_TRUE(state.setLockedTarget(world.enemy.get(), 1.0f, 7)) << c.label;
+    EXPECT_EQ(state.m_HitZoneEntries.empty(), !c.onBones) << c.label;
+    const auto& entries = Vantrel::LimbHighlighting::entries();
+    EXPECT_EQ(entries.size(), c.hitlights ? 2u : 0u) << c.label;
+    const Tessel::Math2::Color expected[2] = {orange, blue};
+    for (uint8_t i = 0u; c.hitlights && i < std::min<uint8_t>(entries.size(), 2u); ++i)
+    {
+      EXPECT_EQ(entries[i].groupId, static_cast<int32_t>(limbs[i].zone)) << c.label;
+      EXPECT_EQ(entries[i].meshInstance, meshes[i]) << c.label;
+      EXPECT_FLOAT_EQ(entries[i].timeLeft, 0.5f) << c.label;
+      EXPECT_FLOAT_EQ(entries[i].color.r, expected[i].r) << c.label;
+      EXPECT_FLOAT_EQ(entries[i].color.g, expected[i].g) << c.label;
+      EXPECT_FLOAT_EQ(entries[i].color.b, expected[i].b) << c.label;
+    }
+    state.m_LimbHitlightsEnabled = true;
+    state.unlockTarget(true, false, true, false);
+    state.setActive(false);
+    state.m_Camera = nullptr;
+    state.m_CameraController = nullptr;
+  }
 }
 
 TEST(MainGameStateHitZones, AimPulledDownPointsToOneSide)

@@ -1,11 +1,12 @@
 // The key-driven state's skill requests: the selector and the skill manager, the refusals of
-// a passive instance just started, of cool-downs (silent for the evade), of stamina, and the
-// light attack chooser's choices by state and stick.
+// a passive instance just started, of cool-downs (silent for the evade), of stamina, what a
+// started skill takes with it, and the light attack chooser's choices by state and stick.
 
 #include "TesselCoreAISkillSelector.h"
 #include "TesselCoreSkillManager.h"
 #include "VTActionStateWorld.h"
 #include "VTMainGameState.h"
+#include "VTWeaponItemData.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,38 @@ TEST(MainGameStateSkillRequest, RefusalsOfPassiveInstancesCooldownsAndStamina)
   }
 }
 
+TEST(MainGameStateSkillRequest, AStartedSkillKeepsTheSelectorHintAndSetsTheSkillWeaponsClass)
+{
+  const struct
+  {
+    const char* label;
+    uint32_t skillFlags;
+    uint8_t weaponClass;
+  } cases[] = {{"a skill that shows the weapon: light sharp", 0x800u, 3u}, {"any other: heavy sharp", 0u, 9u}};
+  const Name32 skillWeapon(0xA1589230u);
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    SkillRequestWorld w;
+    ItemType* type = ItemTypeManager::getInstance()->getByName(skillWeapon);
+    if (type == nullptr)
+    {
+      type = ItemTypeManager::getInstance()->addItemType(skillWeapon);
+      Vantrel::ItemDataWeaponDesc desc;
+      ASSERT_TRUE(type->createAdditionalData(Name32("ItemDataWeapon"), &desc));
+    }
+    auto* weapon = static_cast<Vantrel::ItemDataWeapon*>(type->getAdditionalData().getLive());
+    ASSERT_NE(weapon, nullptr);
+    w.known(Name32("swing")).m_Flags = c.skillFlags;
+    w.world.actor().setSkillSelectorHint(Name32("left"));
+    weapon->setDescField<&Vantrel::ItemDataWeaponFields::WeaponClass>(0u);
+    SkillInstance* started = w.state.activatePlayerSkill(Name32("swing"), Name32(), 1.0f, 1.0f, 0u, false);
+    ASSERT_NE(started, nullptr);
+    EXPECT_EQ(started->getSkillSelectorHint(), Name32("left")) << "the hint the skill was chosen under";
+    EXPECT_EQ(weapon->getDesc().WeaponClass, c.weaponClass);
+  }
+}
+
 TEST(MainGameStateSkillRequest, LightAttackChoosesByStateAndStick)
 {
   const struct
@@ -127,5 +160,43 @@ TEST(MainGameStateSkillRequest, LightAttackChoosesByStateAndStick)
       EXPECT_EQ(w.starts(), before);
     }
   }
+}
+} // namespace
+
+namespace
+{
+TEST(MainGameStateSkillRequest, ComboFollowUpsComeFromTheChainOfTheHandAndKind)
+{
+  const struct
+  {
+    const char* label;
+    int32_t hand;
+    int32_t kind;
+    bool perfect;
+    const char* next;
+  } cases[] = {
+      {"main hand", 0, 0, false, "main_default"},
+      {"main hand, perfect", 0, 0, true, "main_default_perfect"},
+      {"main hand heavy", 0, 1, false, "main_heavy"},
+      {"main hand heavy, perfect without a variant", 0, 1, true, "main_heavy"},
+      {"off hand", 1, 0, false, "off_default"},
+      {"off hand, perfect", 1, 0, true, "off_default_perfect"},
+      {"off hand heavy", 1, 1, false, "off_heavy"},
+      {"off hand heavy, perfect", 1, 1, true, "off_heavy_perfect"},
+      {"no such kind", 0, 2, false, ""},
+      {"no such hand", 2, 0, false, ""},
+  };
+  SkillRequestWorld w;
+  Skill& skill = w.known(Name32("chained"));
+  skill.m_NextSkillInComboDefault = Name32("main_default");
+  skill.m_NextSkillInComboDefaultPerfect = Name32("main_default_perfect");
+  skill.m_NextSkillInComboHeavy = Name32("main_heavy");
+  skill.m_NextSkillInComboOffHandDefault = Name32("off_default");
+  skill.m_NextSkillInComboOffHandDefaultPerfect = Name32("off_default_perfect");
+  skill.m_NextSkillInComboOffHandHeavy = Name32("off_heavy");
+  skill.m_NextSkillInComboOffHandHeavyPerfect = Name32("off_heavy_perfect");
+  const SkillInstance instance(&skill, w.world.player.get());
+  for (const auto& c : cases)
+    EXPECT_EQ(w.state.getNextComboSkillName(&instance, c.hand, 0, c.kind, c.perfect), Name32(c.next)) << c.label;
 }
 } // namespace

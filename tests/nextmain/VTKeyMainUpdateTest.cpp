@@ -177,3 +177,35 @@ TEST(MainGameStateUpdate, HintJobsAreFinishedAlsoWhenTheFrameEndsEarly)
   EXPECT_EQ(state.getHintJobRuns(2u), runs[2] + 2u);
 }
 } // namespace
+
+namespace
+{
+TEST(MainGameStateKeyRelease, AHitLetsGoOfAnAttackKeyHeldOverHalfASecond)
+{
+  const struct
+  {
+    const char* label;
+    float held;
+    bool released;
+  } cases[] = {{"a short press stays", 0.3f, false}, {"a long hold is let go of", 0.7f, true}};
+  for (const auto& c : cases)
+  {
+    KeyUpdateWorld world;
+    MainGameState& state = world.state();
+    world.hold(86u, 30u);
+    InputSystem::updateHeldKeys(nullptr, c.held);
+    state.m_InputBlockTimer = 0.0f;
+    state.m_AttackHorizontalQueued = false;
+    state.m_AttackHorizontalHeld = true;
+    state.m_AttackVerticalHeld = true;
+    state.m_BufferedKey.keyCode = 30u;
+    state.m_BufferedKey.virtualKey = 86u;
+    state.releaseHeldAttackKey();
+    EXPECT_FALSE(state.m_AttackHorizontalHeld) << c.label;
+    EXPECT_FALSE(state.m_AttackVerticalHeld) << c.label;
+    // The state's own release drops the buffered attack as the player's would.
+    EXPECT_EQ(state.m_BufferedKey.virtualKey, c.released ? 0u : 86u) << c.label;
+    EXPECT_NEAR(InputSystem::getVirtualKeyHoldTime(86u), c.released ? 0.0f : c.held, 1e-5f) << c.label;
+  }
+}
+} // namespace

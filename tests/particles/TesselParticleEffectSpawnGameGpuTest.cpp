@@ -1,5 +1,5 @@
 // The game as a user starts it: the default game mode, headless, 120 frames on lavapipe. The game
-// starts in the menu level, whose orbiting object shows the default effect; after every frame the
+// starts in its start level's arena, whose orbiting object shows the default effect; after every frame the
 // emitter instance stands on the object's node, and the object moves.
 
 #include "TesselCoreLevel.h"
@@ -23,7 +23,8 @@ namespace
 namespace PS = Tessel::ParticleSystem;
 using Tessel::Foundation::Name32;
 
-constexpr Name32 kMenuLevel(0x6A5B2565u);
+// The level the default game mode starts in (data/gamemodes/Default.gamemode.json).
+const Name32 kDefaultStartLevel("empty_arena");
 
 // What each frame showed, read right after the game's renderer drew it.
 struct FrameSeen
@@ -86,7 +87,7 @@ TEST(EffectSpawnGame, DefaultGameModeCarriesTheEmitterAlongTheMovingObjectEveryF
   {
     SCOPED_TRACE(frame);
     const FrameSeen& seen = s_Frames[frame];
-    EXPECT_EQ(seen.level, kMenuLevel);
+    EXPECT_EQ(seen.level, kDefaultStartLevel);
     ASSERT_TRUE(seen.hasEffectObject);
     ASSERT_EQ(seen.emitterCount, 1u);
     EXPECT_LT(glm::distance(seen.nodePosition, seen.objectPosition), 1e-3f);

@@ -1,9 +1,15 @@
 #include "TesselParticleTestSupport.h"
 
+#include "TesselParticleSystem.h"
 #include "TesselParticleSystemEmitter.h"
 #include "TesselParticleSystemForceField.h"
+#include "TesselParticleSystemInternal.h"
+#include "TesselParticleSystemOverLifetime.h"
 #include "TesselParticleSystemParticleFX.h"
 #include "TesselParticleSystemVectorField.h"
+
+#include <cmath>
+#include <cstring>
 
 namespace PS = Tessel::ParticleSystem;
 namespace TF = Tessel::Foundation;
@@ -233,4 +239,43 @@ TEST_F(ParticleEffectFiles, BackupDumpAndAllEffects)
   EXPECT_EQ(files.text("smoke.effect.json"), kSmokeEffect);
   EXPECT_EQ(ParticleFX::saveEffects(false), 2u);
   EXPECT_NE(files.text("smoke.effect.json"), kSmokeEffect);
+}
+
+// An emitter's "OverLifetime" curves in its effect file fill its over-lifetime block: evenly
+// spaced points, resampled to the block's 64 ages; an emitter without them, and a curve whose
+// points are all unusable, stays flat at 1.
+TEST_F(ParticleEffectFiles, ParticleBehaviourOverLifetimeCurvesComeFromTheEffectFile)
+{
+  TesselParticleTest::writeText(m_Root + "particle_effects/curves.effect.json", R"({ "ParticleFX": { "Emitters": [
+    { "Name": "curved", "OverLifetime": { "Scale": [1.0, 3.0], "Alpha": [1.0, 0.0, 1.0], "Velocity": ["fast", null],
+      "Color": [[1.0, 0.5, 0.0], [0.0, 0.5, 1.0]] } },
+    { "Name": "plain" } ] } })");
+  ASSERT_TRUE(ParticleFX::load());
+  const Ref curved = PS::Emitter::Pool::findObjectByName(Name32("curved"), false);
+  const Ref plain = PS::Emitter::Pool::findObjectByName(Name32("plain"), false);
+  ASSERT_TRUE(curved.valid() && plain.valid());
+  ASSERT_NE(PS::ms_ParticleOverLifetimeBufferMemory, nullptr);
+  const auto value = [](Ref p_Emitter, uint32_t p_Float) {
+    float result = 0.0f;
+    std::memcpy(&result,
+                PS::ms_ParticleOverLifetimeBufferMemory + (PS::Emitter::getOverLifetimeBufferOffset(p_Emitter) + p_Float) * 4u,
+                4u);
+    return result;
+  };
+  struct Sample
+  {
+    uint32_t index;
+    float at;
+  };
+  for (const Sample sample : {Sample{0u, 0.0f}, Sample{21u, 21.0f / 63.0f}, Sample{63u, 1.0f}})
+  {
+    EXPECT_NEAR(value(curved, PS::kOverLifetimeScaleOffset + sample.index), 1.0f + 2.0f * sample.at, 1e-5f) << sample.index;
+    EXPECT_NEAR(value(curved, PS::kOverLifetimeAlphaOffset + sample.index), std::abs(1.0f - 2.0f * sample.at), 1e-5f)
+        << sample.index;
+    EXPECT_NEAR(value(curved, PS::kOverLifetimeColorOffset + sample.index * 3u), 1.0f - sample.at, 1e-5f) << sample.index;
+    EXPECT_NEAR(value(curved, PS::kOverLifetimeColorOffset + sample.index * 3u + 1u), 0.5f, 1e-5f) << sample.index;
+    EXPECT_EQ(value(curved, PS::kOverLifetimeVelocityOffset + sample.index), 1.0f) << "no usable point: flat";
+  }
+  for (uint32_t i = 0u; i < PS::kOverLifetimeRecordSize; ++i)
+    EXPECT_EQ(value(plain, i), 1.0f) << i;
 }

@@ -1,12 +1,15 @@
 #include "TesselParticleTestSupport.h"
 
 #include "TesselFoundationBinaryArchive.h"
+#include "TesselFoundationGlobals.h"
 #include "TesselFoundationProperty.h"
 #include "TesselParticleSystemEmitter.h"
 #include "TesselParticleSystemInternal.h"
 #include "TesselParticleSystemParticleFX.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace PS = Tessel::ParticleSystem;
 namespace TF = Tessel::Foundation;
@@ -458,4 +461,32 @@ TEST(ParticleManagerBudget, ReservesBelowTheLimit)
   PS::Internal::returnParticles(999u);
   EXPECT_EQ(PS::ms_TotalParticleCount, 1000u);
   PS::ms_TotalParticleCount = 0u;
+}
+
+// A change to an emitter that belongs to no effect (as while effects load, or for emitters made
+// in code) posts nothing; one whose effect is gone says it cannot find it.
+TEST_F(EmitterDataPool, ParticleBehaviourOnlyALostEffectIsReportedOnChange)
+{
+  std::vector<std::string> lines;
+  TF::Globals::logStream().setListener([&lines](const TF::LogEntry& p_Entry) {
+    if (p_Entry.text == "Can't find particle effect for emitter instance.")
+      lines.emplace_back(p_Entry.function.c_str());
+  });
+  const Ref loose = create("loose");
+  Emitter::setEmissionRate(loose, 12.0f);
+  Emitter::setInitialLifetimeMax(loose, 3.0f);
+  Emitter::setPoolSize(loose, 32u);
+  EXPECT_TRUE(lines.empty()) << "an emitter of no effect says nothing";
+
+  const Ref member = create("member");
+  const Ref effect = PS::ParticleFX::create(Name32("short_lived_effect"));
+  PS::ParticleFX::addEmitter(effect, member);
+  Emitter::setEmissionRate(member, 12.0f);
+  EXPECT_TRUE(lines.empty()) << "an emitter of a live effect refreshes it";
+  PS::ParticleFX::destroy(effect);
+  Emitter::setEmissionRate(member, 13.0f);
+  ASSERT_FALSE(lines.empty()) << "the effect it names is gone";
+  for (const std::string& function : lines)
+    EXPECT_EQ(function, "Tessel::ParticleSystem::Emitter::updateEmitterInstances");
+  TF::Globals::logStream().setListener(nullptr);
 }

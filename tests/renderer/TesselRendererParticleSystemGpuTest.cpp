@@ -295,8 +295,9 @@ TEST_F(ParticleSystemLifecycleGpuTest, EmitterInstanceGetsItsCommandsAndReusesRe
   expectOnlyTheMissingVolumetricsReported();
 }
 
-// Preparing the emission of 40 particles, emitting them and preparing the simulation leaves 40
-// live particles in the instance's dispatch slot and takes 40 indices off the free list.
+// Preparing the emission of a burst of 40 particles (40 over a step of 1), emitting them and
+// preparing the simulation leaves 40 live particles in the instance's dispatch slot and takes 40
+// indices off the free list.
 TEST_F(ParticleSystemLifecycleGpuTest, EmissionPassLeavesTheAliveCountInTheDispatchArguments)
 {
   ASSERT_TRUE(PS::init());
@@ -313,6 +314,7 @@ TEST_F(ParticleSystemLifecycleGpuTest, EmissionPassLeavesTheAliveCountInTheDispa
   prepareEmission.currentListOffset = list;
   prepareEmission.indirectBufferOffset = slot;
   prepareEmission.poolSize = 64u;
+  prepareEmission.emissionTimeStep = 1.0f;
   prepareEmission.emissionAmount = 40.0f;
   PS::EmitterInstanceOps::EmissionBlock emission{};
   emission.currentListOffset = list;

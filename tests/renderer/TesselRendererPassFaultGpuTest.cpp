@@ -2,7 +2,8 @@
 // hands on the resolved image, the history reset holds both its images, a pass asking for a
 // third queue is reported once, configuration reloads keep the eye adaptation's static read-back,
 // debug lines and triangles queued between frames wait for a free region, and the renderer host
-// runs at back buffers of a few pixels. The renderer works in a temporary copy of the data; it
+// runs at back buffers of a few pixels, and the polygon-complexity depth prepass clears nothing
+// while its view is off. The renderer works in a temporary copy of the data; it
 // starts once per process, and ctest runs each test on its own.
 
 #include "TesselRendererDebugLineMemory.h"
@@ -19,6 +20,7 @@
 #include "TesselRendererResourceTypeRegistry.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererSystemFrame.h"
+#include "TesselRendererVulkanState.h"
 #include "support/TesselRendererDebugPassSceneTest.h"
 #include "support/TesselRendererLogCapture.h"
 
@@ -201,6 +203,65 @@ TEST_F(PassFaultGpuTest, ReloadsKeepTheEyeAdaptationReadBack)
   EXPECT_EQ(log.count("Trying to free *static* buffer"), 0u);
   EXPECT_EQ(Resources::Buffer::ms_ActiveRefs.size(), buffers);
   EXPECT_EQ(Resources::Buffer::findByName(Foundation::Name("EyeAdaptationReadback")), readBack);
+  EXPECT_EQ(log.count("[Vulkan Debug Layer]"), 0u);
+  System::shutdown();
+}
+
+// With the polygon-complexity view off, its depth prepass leaves its depth image alone: a depth
+// written into it after the first frames is still there frames later.
+TEST_F(PassFaultGpuTest, ASwitchedOffDepthPrepassClearsNothing)
+{
+  Testing::LogCapture log;
+  if (!startScene())
+    GTEST_SKIP() << "no Vulkan device";
+  renderFrames(2u);
+  const Ref depth = Resources::Image::findByName(Foundation::Name("PolygonComplexityDepth"));
+  ASSERT_TRUE(Resources::Image::isAlive(depth));
+  uint8_t* flags = System::findRenderPassFlags("GenericMesh", "ZPrepassPolygon");
+  ASSERT_NE(flags, nullptr);
+  ASSERT_NE(*flags & kRenderPassInactive, 0u);
+
+  // Between frames the image rests as a depth attachment, where the render steps expect it.
+  const uint16_t entry = Vulkan::allocatePrimaryCommandBuffer(true);
+  ASSERT_TRUE(Vulkan::beginPrimaryCommandBuffer(entry));
+  const VkCommandBuffer commandBuffer = Vulkan::commandBuffers[entry].vkCommandBuffer;
+  VkImageMemoryBarrier barrier = {};
+  barrier.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
+  barrier.srcAccessMask = VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
+  barrier.dstAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+  barrier.oldLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
+  barrier.newLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
+  barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+  barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+  barrier.image = SOA_RES(Resources::Image, vkImage, depth);
+  barrier.subresourceRange = {VK_IMAGE_ASPECT_DEPTH_BIT, 0u, 1u, 0u, 1u};
+  vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0u, 0u, nullptr, 0u,
+                       nullptr, 1u, &barrier);
+  const VkClearDepthStencilValue written = {0.75f, 0u};
+  vkCmdClearDepthStencilImage(commandBuffer, barrier.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &written, 1u,
+                              &barrier.subresourceRange);
+  barrier.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+  barrier.dstAccessMask = VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_READ_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
+  barrier.oldLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
+  barrier.newLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
+  vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, 0u, 0u, nullptr, 0u,
+                       nullptr, 1u, &barrier);
+  Vulkan::endPrimaryCommandBuffer(entry);
+  Vulkan::submitAndWait(entry, true);
+  Vulkan::releasePrimaryCommandBuffer(entry);
+
+  renderFrames(3u);
+  const std::vector<uint8_t> bytes =
+      Testing::readSystemImageLayer(depth, VK_IMAGE_ASPECT_DEPTH_BIT, 0u, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, 4u);
+  ASSERT_EQ(bytes.size(), size_t(kSceneWidth) * kSceneHeight * 4u);
+  size_t kept = 0u;
+  for (size_t i = 0u; i < bytes.size(); i += 4u)
+  {
+    float value = 0.0f;
+    memcpy(&value, bytes.data() + i, sizeof(value));
+    kept += value == 0.75f ? 1u : 0u;
+  }
+  EXPECT_EQ(kept, size_t(kSceneWidth) * kSceneHeight);
   EXPECT_EQ(log.count("[Vulkan Debug Layer]"), 0u);
   System::shutdown();
 }

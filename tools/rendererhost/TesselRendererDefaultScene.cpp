@@ -428,13 +428,19 @@ bool spawnDefaultParticleEffect(DefaultScene& p_Scene)
   if (!effect.valid())
     return false;
   bool placed = true;
-  std::vector<Tessel::Foundation::Ref> emitters(PS::ParticleFX::getEmitters(effect).begin(),
-                                                PS::ParticleFX::getEmitters(effect).end());
-  const auto sceneEmitter = [](const char* p_Name, uint8_t p_RenderStyle, const char* p_Model) {
+  // The scene's own emitters join the shipped effect before their values are set, so each
+  // change refreshes the effect they belong to.
+  const auto effectEmitter = [effect](const char* p_Name) {
     const Tessel::Foundation::Name32 name(p_Name);
     Tessel::Foundation::Ref emitter = PS::Emitter::Pool::findObjectByName(name, false);
     if (!emitter.valid())
       emitter = PS::Emitter::create(name);
+    if (emitter.valid())
+      PS::ParticleFX::addEmitter(effect, emitter);
+    return emitter;
+  };
+  const auto sceneEmitter = [&effectEmitter](const char* p_Name, uint8_t p_RenderStyle, const char* p_Model) {
+    const Tessel::Foundation::Ref emitter = effectEmitter(p_Name);
     if (!emitter.valid())
       return emitter;
     PS::Emitter::setEmitterType(emitter, 1u);
@@ -458,7 +464,6 @@ bool spawnDefaultParticleEffect(DefaultScene& p_Scene)
     PS::Emitter::setInitialScaleMin(meshes, 0.1f);
     PS::Emitter::setInitialScaleMax(meshes, 0.2f);
     PS::Emitter::setPoolSize(meshes, 64u);
-    emitters.push_back(meshes);
   }
   const Tessel::Foundation::Ref distortion = sceneEmitter("default_scene_distortion", 2u, "renderer_procedural_plane");
   if (distortion.valid())
@@ -469,14 +474,10 @@ bool spawnDefaultParticleEffect(DefaultScene& p_Scene)
     PS::Emitter::setInitialScaleMax(distortion, 60.0f);
     PS::Emitter::setDistortStrength(distortion, 0.5f);
     PS::Emitter::setPoolSize(distortion, 64u);
-    emitters.push_back(distortion);
   }
   // Beside the shipped effect, large slow sprites that the camera sees from its orbit; they stay
   // the scene's last emitter.
-  const Tessel::Foundation::Name32 spritesName("default_scene_sprites");
-  Tessel::Foundation::Ref sprites = PS::Emitter::Pool::findObjectByName(spritesName, false);
-  if (!sprites.valid())
-    sprites = PS::Emitter::create(spritesName);
+  const Tessel::Foundation::Ref sprites = effectEmitter("default_scene_sprites");
   if (sprites.valid())
   {
     PS::Emitter::setEmitterType(sprites, 1u);
@@ -497,8 +498,10 @@ bool spawnDefaultParticleEffect(DefaultScene& p_Scene)
     PS::Emitter::setRenderingFlags(sprites, 6u | 0x400u);
     PS::Emitter::setSimulationDistance(sprites, kMaxDistance);
     PS::Emitter::setFadeFarDistance(sprites, kMaxDistance);
-    emitters.push_back(sprites);
   }
+  // The shipped emitters, then the scene's in the order they joined.
+  const std::vector<Tessel::Foundation::Ref> emitters(PS::ParticleFX::getEmitters(effect).begin(),
+                                                      PS::ParticleFX::getEmitters(effect).end());
   for (const Tessel::Foundation::Ref emitter : emitters)
   {
     const Ref instance = PS::EmitterInstance::create(emitter, Tessel::Foundation::Name32("DefaultSceneParticles"), -1.0f,

@@ -122,6 +122,9 @@ def next_images():
         images["sort_" + mode] = bars(colour, 3)
         images["sort_%s_medbay" % mode] = bars(shade(colour, 0.8), 3)
         images["sort_%s_infield" % mode] = bars(shade(colour, 1.2), 3)
+    # The item grid's filter prompts for keyboard and mouse, whose names are known by hash only.
+    for name in ("0x24B8A46C", "0x24B8A472"):
+        images[name] = rounded((0.85, 0.85, 0.85))
     images["diff_arrow_up"] = arrow((0.33, 0.69, 0.43), True)
     images["diff_arrow_down"] = arrow((0.78, 0.22, 0.22), False)
     for name in ("white", "drone_background", "blueprint_background", "consumables_background",

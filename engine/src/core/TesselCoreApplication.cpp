@@ -29,12 +29,14 @@
 #include "TesselFoundationGlobals.h"
 #include "TesselUI3DShape.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
+#include <vector>
 
 namespace Tessel::Core
 {
@@ -333,6 +335,34 @@ void Application::setWindowIcon(IconHandle p_Icon)
     m_Window->setIcon(p_Icon);
 }
 
+namespace
+{
+void collectNodes(const GameObject& p_Object, std::vector<const NodeComponent*>& p_Nodes)
+{
+  if (const auto* node = p_Object.findComponent<NodeComponent>())
+    p_Nodes.push_back(node);
+  for (uint32_t i = 0u; i < p_Object.getChildCount(); ++i)
+    collectNodes(*p_Object.getChildByIndex(i), p_Nodes);
+}
+
+// What hangs on a bone (a weapon in a hand, a docked drone) goes where its bone now is. Only bones
+// of objects in the level are followed: the node of an object that left may be gone.
+void followBones(Level& p_Level)
+{
+  static std::vector<const NodeComponent*> s_Nodes;
+  s_Nodes.clear();
+  for (const Ptr<GameObject>& object : p_Level.getObjects())
+    collectNodes(*object, s_Nodes);
+  for (const Ptr<GameObject>& object : p_Level.getObjects())
+  {
+    auto* node = object->findComponent<NodeComponent>();
+    if (node != nullptr && node->getAttachBoneNode() != nullptr &&
+        std::find(s_Nodes.begin(), s_Nodes.end(), node->getAttachBoneNode()) != s_Nodes.end())
+      node->followBone();
+  }
+}
+} // namespace
+
 void Application::runFrame(float p_Seconds)
 {
   if (m_Window != nullptr && !m_Window->pumpEvents())
@@ -396,6 +426,7 @@ void Application::runFrame(float p_Seconds)
       if (auto* actor = object->findComponent<ActorControllerComponent>())
         actor->updateMovement(p_Seconds);
     }
+    followBones(*level);
   }
   // The cameras follow where the actors now stand.
   ChaseCamera::update(p_Seconds);

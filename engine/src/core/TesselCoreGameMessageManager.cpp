@@ -102,6 +102,14 @@ GameMessage* GameMessageManager::findMessage(Foundation::Name32 p_Name) const
   return nullptr;
 }
 
+GameMessage* GameMessageManager::findMessage(const void* p_Creator, Foundation::Name32 p_Name) const
+{
+  for (const Record& record : m_Messages)
+    if (record.desc.creator == p_Creator && record.desc.name == p_Name)
+      return record.message.get();
+  return nullptr;
+}
+
 const GameMessageDesc* GameMessageManager::getDesc(const GameMessage* p_Message) const
 {
   const Record* record = findRecord(p_Message);

@@ -139,6 +139,12 @@ GameState* GameStateManager::getTopGameState() const
   return m_Stack.empty() ? nullptr : m_Stack.back();
 }
 
+GameState* GameStateManager::getActiveGameState() const
+{
+  GameState* top = getTopGameState();
+  return top != nullptr && top->isActive() ? top : nullptr;
+}
+
 Foundation::Name32 GameStateManager::getTopGameStateName() const
 {
   return m_Stack.empty() ? Foundation::Name32::Blank : m_Stack.back()->getName();

@@ -125,6 +125,32 @@ void InputSystem::updateVirtualKeyStatusArray()
   }
 }
 
+float InputSystem::getVirtualKeyHoldTime(uint32_t p_VirtualKey)
+{
+  float longest = 0.0f;
+  auto [first, last] = ms_VirtualKeys.equal_range(p_VirtualKey);
+  for (auto entry = first; entry != last; ++entry)
+  {
+    const auto held = ms_HeldKeys.find(entry->second.keyCode);
+    if (held != ms_HeldKeys.end() && held->second.heldSeconds > longest)
+      longest = held->second.heldSeconds;
+  }
+  return longest;
+}
+
+void InputSystem::resetVirtualKeyHoldTime(uint32_t p_VirtualKey)
+{
+  auto [first, last] = ms_VirtualKeys.equal_range(p_VirtualKey);
+  for (auto entry = first; entry != last; ++entry)
+  {
+    const auto held = ms_HeldKeys.find(entry->second.keyCode);
+    if (held == ms_HeldKeys.end())
+      continue;
+    held->second.nextRepeatSeconds -= held->second.heldSeconds;
+    held->second.heldSeconds = 0.0f;
+  }
+}
+
 void InputSystem::processKeyEvent(GameState* p_State, uint32_t p_KeyCode, bool p_Down)
 {
   if (p_KeyCode == 0u || p_KeyCode >= kStatusCount)

@@ -130,6 +130,12 @@ void NodeComponent::setLocalTransform(const glm::vec3& p_Position, const glm::qu
   object->setWorldOrientation(boneOrientation * p_Orientation);
 }
 
+void NodeComponent::followBone()
+{
+  if (m_AttachedToBone && m_BoneNode != nullptr)
+    setLocalTransform(m_LocalPosition, m_LocalOrientation);
+}
+
 void SpawnPointComponent::despawnAll(bool)
 {
   Level* level = LevelManager::getInstance()->getMainLevel();

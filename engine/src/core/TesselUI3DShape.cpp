@@ -150,6 +150,15 @@ void ImageComponent::addPropertiesToList(Core::PropertyList& p_List) const
   p_List.push_back({&s_Color, reinterpret_cast<uintptr_t>(this)});
 }
 
+void PanelComponent::addPropertiesToList(Core::PropertyList& p_List) const
+{
+  Core::Object::addPropertiesToList(p_List);
+  static Core::GenericPropertyConstRef<PanelComponent, glm::vec4> s_Color(Foundation::Name32("PanelColor"),
+                                                                         &PanelComponent::setPanelColor,
+                                                                         &PanelComponent::getPanelColor);
+  p_List.push_back({&s_Color, reinterpret_cast<uintptr_t>(this)});
+}
+
 void ImageComponent::resizeToScaledNativeImageSize(float p_Scale)
 {
   if (getShape() == nullptr || m_NativeSize.x <= 0.0f || m_NativeSize.y <= 0.0f)
@@ -247,6 +256,16 @@ void Shape::addPropertiesToList(Core::PropertyList& p_List) const
                                                                 &Shape::setDerivedScaleFromProperty, &Shape::getDerivedScale);
   static Core::GenericProperty<Shape, unsigned char> s_DepthMode(Foundation::Name32("DepthMode"), &Shape::setDepthMode,
                                                                  &Shape::getDepthMode);
+  static Core::GenericPropertyConstRef<Shape, glm::vec4> s_ImageColor(Foundation::Name32(ImageComponent::kImageColorProperty),
+                                                                      &Shape::setImageColorFromProperty,
+                                                                      &Shape::getImageColorFromProperty);
+  static Core::GenericPropertyConstRef<Shape, glm::vec4> s_PanelColor(Foundation::Name32("PanelColor"),
+                                                                      &Shape::setPanelColorFromProperty,
+                                                                      &Shape::getPanelColorFromProperty);
+  if (getComponentByName<ImageComponent>() != nullptr)
+    p_List.push_back({&s_ImageColor, reinterpret_cast<uintptr_t>(this)});
+  if (getComponentByName<PanelComponent>() != nullptr)
+    p_List.push_back({&s_PanelColor, reinterpret_cast<uintptr_t>(this)});
   for (Core::Property* property : {static_cast<Core::Property*>(&s_DerivedPosition),
                                    static_cast<Core::Property*>(&s_DerivedOrientation),
                                    static_cast<Core::Property*>(&s_DerivedScale), static_cast<Core::Property*>(&s_DepthMode)})
@@ -282,6 +301,32 @@ const Math2::Radian& Shape::getClockworkAngleFromProperty() const
   const ClockworkComponent* clockwork = getComponentByName<ClockworkComponent>();
   m_ClockworkAngleRead = Math2::Radian(clockwork != nullptr ? clockwork->getClockworkAngle() : 0.0f);
   return m_ClockworkAngleRead;
+}
+
+void Shape::setImageColorFromProperty(const glm::vec4& p_Color)
+{
+  if (ImageComponent* image = getComponentByName<ImageComponent>())
+    image->setImageColor(p_Color);
+}
+
+const glm::vec4& Shape::getImageColorFromProperty() const
+{
+  static const glm::vec4 s_White(1.0f);
+  const ImageComponent* image = getComponentByName<ImageComponent>();
+  return image != nullptr ? image->getImageColor() : s_White;
+}
+
+void Shape::setPanelColorFromProperty(const glm::vec4& p_Color)
+{
+  if (PanelComponent* panel = getComponentByName<PanelComponent>())
+    panel->setPanelColor(p_Color);
+}
+
+const glm::vec4& Shape::getPanelColorFromProperty() const
+{
+  static const glm::vec4 s_White(1.0f);
+  const PanelComponent* panel = getComponentByName<PanelComponent>();
+  return panel != nullptr ? panel->getPanelColor() : s_White;
 }
 
 void Shape::setOrientationFromProperty(const glm::quat& p_Orientation)

@@ -225,8 +225,10 @@ ShapeComponent* readComponent(Context& p_Context, const Json& p_Json, const Stri
     Foundation::Name32 name;
     Foundation::Name32 set;
     glm::vec4 color = image->getImageColor();
+    uint32_t flags = 0u;
     ok = readName(p_Context, p_Json, "image", p_Path, name) && readName(p_Context, p_Json, "imageSet", p_Path, set) &&
-         readColor(p_Context, p_Json, p_Path, color);
+         readColor(p_Context, p_Json, p_Path, color) && readUnsigned(p_Context, p_Json, "flags", p_Path, 0xFFFFu, flags);
+    image->setImageFlags(flags);
     image->setImageName(name);
     image->setImageSetName(set);
     image->setImageColor(color);
@@ -480,6 +482,8 @@ void writeComponent(const ShapeComponent& p_Component, Json& p_Out, rapidjson::D
     writeName(p_Out, "image", image->getImageName(), p_Allocator);
     writeName(p_Out, "imageSet", image->getImageSetName(), p_Allocator);
     writeColor(p_Out, image->getImageColor(), p_Allocator);
+    if (image->getImageFlags() != 0u)
+      p_Out.AddMember("flags", image->getImageFlags(), p_Allocator);
   }
   else if (const auto* text = dynamic_cast<const TextComponent*>(&p_Component))
   {
@@ -566,7 +570,8 @@ Shape* SheetReader::readFile(const Foundation::String& p_Path, Foundation::Strin
   return readText(content.data(), content.size(), p_Path, p_Error);
 }
 
-void SheetReader::write(const Shape& p_Shape, rapidjson::Value& p_Out, rapidjson::Document::AllocatorType& p_Allocator)
+void SheetReader::write(const Shape& p_Shape, rapidjson::Value& p_Out, rapidjson::Document::AllocatorType& p_Allocator,
+                        bool p_WithChildren)
 {
   p_Out.SetObject();
   writeName(p_Out, "name", p_Shape.getName(), p_Allocator);
@@ -599,7 +604,7 @@ void SheetReader::write(const Shape& p_Shape, rapidjson::Value& p_Out, rapidjson
   }
   p_Out.AddMember("components", components, p_Allocator);
   Json children(rapidjson::kArrayType);
-  for (uint32_t i = 0u; i < p_Shape.getChildCount(); ++i)
+  for (uint32_t i = 0u; p_WithChildren && i < p_Shape.getChildCount(); ++i)
   {
     Json child;
     write(*p_Shape.getChildByIndex(i), child, p_Allocator);

@@ -22,9 +22,9 @@ namespace
   Core::LogManager::getDefaultLog()->logMessage(__FILE__, __func__, __LINE__, p_Level, p_Text)
 
 constexpr float kFontPixels = 32.0f;
-// ImGui's draw lists index their vertices with 16 bits and the renderer's ImGui pass draws no
-// vertex offsets: shapes that would pass the limit are left out of the frame (with room for the
-// largest single shape's vertices).
+// ImGui's draw lists index their vertices with 16 bits. A list whose renderer draws vertex offsets
+// goes on in a new command past that; in any other list the shapes that would pass the limit are
+// left out of the frame (with room for the largest single shape's vertices).
 constexpr unsigned int kVertexLimit = (1u << 16) - 8192u;
 bool g_OverflowReported = false;
 constexpr float kPi = 3.14159265f;
@@ -67,8 +67,10 @@ void drawImage(ImDrawList* p_List, UI3D::ImageComponent& p_Image, const UI3D::Sc
 {
   if (!p_Image.isImageEnabled())
     return;
+  const bool plain = (p_Image.getImageFlags() & UI3D::ImageComponent::kImageFlagPlain) != 0u;
   ResolvedImage resolved;
-  const bool known = g_Resolver != nullptr && g_Resolver(p_Image.getImageSetName(), p_Image.getImageName(), resolved);
+  const bool known =
+      !plain && g_Resolver != nullptr && g_Resolver(p_Image.getImageSetName(), p_Image.getImageName(), resolved);
   if (known && resolved.size.x > 0.0f)
     p_Image.setNativeImageSize(resolved.size);
   if (resolved.missing)
@@ -286,7 +288,7 @@ void drawShape(ImDrawList* p_List, UI3D::Shape& p_Shape, const glm::vec2& p_Scre
   if (!drawable && g_ReportedRects.insert(&p_Shape).second)
     TESSEL_UI_RENDERING_LOG(2, "The UI shape '" + p_Shape.getName().getString() +
                                    "' has a rectangle that is not finite or is inverted; it is not drawn");
-  if (p_List->_VtxCurrentIdx >= kVertexLimit)
+  if ((p_List->Flags & ImDrawListFlags_AllowVtxOffset) == 0 && p_List->_VtxCurrentIdx >= kVertexLimit)
   {
     if (!g_OverflowReported)
       TESSEL_UI_RENDERING_LOG(2, "The UI frame has more vertices than a draw list holds; the shapes from '" +

@@ -4,6 +4,7 @@
 
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreVector4Property.h"
 #include "TesselFoundationGlobals.h"
 #include "TesselUI3DSheetReader.h"
 
@@ -93,6 +94,9 @@ Foundation::NonRTTIAny toPropertyValue(const Foundation::Variant& p_Value, Found
     return Foundation::NonRTTIAny(p_Value.get<glm::vec3>(), type);
   if (type == Foundation::Name32("Quaternion") && p_Value.getType() == VariantType::Quaternion)
     return Foundation::NonRTTIAny(p_Value.get<glm::quat>(), type);
+  // Colours ("ImageColor", "PanelColor").
+  if (type == Foundation::Name32("Vector4") && p_Value.getType() == VariantType::Vector4)
+    return Foundation::NonRTTIAny(p_Value.get<glm::vec4>(), type);
   // The shapes' one enumerated property ("DepthMode") holds a byte.
   if (type == Foundation::Name32("Enum") && p_Value.getType() != VariantType::None &&
       p_Value.getType() != VariantType::String && (p_Value.getType() < VariantType::Name || p_Value.getType() == VariantType::UChar))
@@ -416,6 +420,24 @@ void Shape::setScale(Foundation::Ref p_Shape, const glm::vec3& p_Scale)
     shape->setScale(p_Scale);
 }
 
+void Shape::setRotation(Foundation::Ref p_Shape, float p_Radians)
+{
+  if (UI3D::Shape* shape = System::getShape(p_Shape))
+    shape->setRotation(p_Radians);
+}
+
+void Shape::setDepthOffset(Foundation::Ref p_Shape, float p_Offset)
+{
+  if (UI3D::Shape* shape = System::getShape(p_Shape))
+    shape->setDepthOffset(p_Offset);
+}
+
+float Shape::getDepthOffset(Foundation::Ref p_Shape)
+{
+  const UI3D::Shape* shape = System::getShape(p_Shape);
+  return shape != nullptr ? shape->getDepthOffset() : 0.0f;
+}
+
 void Shape::setInputReceptionMode(Foundation::Ref p_Shape, uint8_t p_Mode)
 {
   if (UI3D::Shape* shape = System::getShape(p_Shape))
@@ -544,6 +566,51 @@ void Shape::setRenderPriority(Foundation::Ref p_Shape, uint32_t p_Priority)
     shape->setRenderPriority(p_Priority);
 }
 
+Foundation::Ref Shape::findComponentRefByShape(Foundation::Ref p_Shape, Foundation::Name32 p_ComponentType)
+{
+  const UI3D::Shape* shape = System::getShape(p_Shape);
+  return shape != nullptr && shape->getComponentByName(p_ComponentType) != nullptr ? p_Shape : Foundation::Ref::Invalid;
+}
+
+void Shape::setParent(Foundation::Ref p_Shape, Foundation::Ref p_Parent)
+{
+  UI3D::Shape* shape = System::getShape(p_Shape);
+  UI3D::Shape* parent = System::getShape(p_Parent);
+  if (shape == nullptr || parent == nullptr)
+    return;
+  for (const UI3D::Shape* above = parent; above != nullptr; above = above->getParentShape())
+  {
+    if (above == shape)
+      return;
+  }
+  if (shape->getParentShape() == nullptr)
+  {
+    // A root hands its ownership from the root list to the parent.
+    std::vector<std::unique_ptr<UI3D::Shape>>& roots = table().roots;
+    auto root = std::find_if(roots.begin(), roots.end(),
+                             [shape](const std::unique_ptr<UI3D::Shape>& p_Root) { return p_Root.get() == shape; });
+    if (root == roots.end())
+      return;
+    root->release();
+    roots.erase(root);
+  }
+  parent->addChild(shape);
+}
+
+void Shape::writeRefsToDescription(const std::vector<Foundation::Ref>& p_Shapes, rapidjson::Document& p_Document, uint32_t)
+{
+  p_Document.SetArray();
+  for (const Foundation::Ref ref : p_Shapes)
+  {
+    const UI3D::Shape* shape = System::getShape(ref);
+    if (shape == nullptr)
+      continue;
+    rapidjson::Value description;
+    UI3D::SheetReader::write(*shape, description, p_Document.GetAllocator(), false);
+    p_Document.PushBack(description, p_Document.GetAllocator());
+  }
+}
+
 void Shape::collectChildren(Foundation::Ref p_Shape, std::vector<Foundation::Ref>& p_Shapes)
 {
   const UI3D::Shape* shape = System::getShape(p_Shape);
@@ -598,7 +665,7 @@ Foundation::String Text::getText(Foundation::Ref p_Shape)
   return text != nullptr ? text->getDisplayedText() : Foundation::String();
 }
 
-void Text::setColor(Foundation::Ref p_Shape, const glm::vec4& p_Color)
+void Text::setTextColor(Foundation::Ref p_Shape, const glm::vec4& p_Color)
 {
   UI3D::Shape* shape = System::getShape(p_Shape);
   if (auto* text = shape != nullptr ? shape->getComponentByName<UI3D::TextComponent>() : nullptr)
@@ -754,6 +821,18 @@ bool Image::isImageEnabled(Foundation::Ref p_Shape)
 {
   const UI3D::ImageComponent* image = imageOf(p_Shape);
   return image != nullptr && image->isImageEnabled();
+}
+
+void Image::setImageFlags(Foundation::Ref p_Shape, uint32_t p_Flags)
+{
+  if (UI3D::ImageComponent* image = imageOf(p_Shape))
+    image->setImageFlags(p_Flags);
+}
+
+uint32_t Image::getImageFlags(Foundation::Ref p_Shape)
+{
+  const UI3D::ImageComponent* image = imageOf(p_Shape);
+  return image != nullptr ? image->getImageFlags() : 0u;
 }
 
 namespace

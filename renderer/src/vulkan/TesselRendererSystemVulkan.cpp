@@ -361,7 +361,10 @@ bool createDescriptorPool()
       {Resources::getVkDescriptorType(BindingType::kCombinedImageSampler), kDescriptorPoolSizePerType},
       {Resources::getVkDescriptorType(BindingType::kStorageImage), kDescriptorPoolSizePerType},
       {Resources::getVkDescriptorType(BindingType::kStorageBuffer), kDescriptorPoolSizePerType},
-      {Resources::getVkDescriptorType(BindingType::kSampledImage), kDescriptorPoolSizePerType},
+      // Beside the commands' own, both global image sets with every binding's slots.
+      {Resources::getVkDescriptorType(BindingType::kSampledImage),
+       kDescriptorPoolSizePerType + System::ms_MultiBufferingBufferCount * System::ms_VulkanGlobalImageBindingCount *
+                                        System::ms_VulkanGlobalImageDescriptorSetSize},
       {Resources::getVkDescriptorType(BindingType::kSampler), kDescriptorPoolSamplers},
   };
   VkDescriptorPoolCreateInfo createInfo = {};

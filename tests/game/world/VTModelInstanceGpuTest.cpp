@@ -220,3 +220,114 @@ TEST(ModelInstanceGpu, HighlightingALimbChangesThePixelsOfItsPartOnly)
   }
 }
 } // namespace
+
+namespace
+{
+bool near(const glm::vec3& p_A, const glm::vec3& p_B)
+{
+  return glm::length(p_A - p_B) < 1e-2f;
+}
+
+bool allHidden(const std::vector<Ref>& p_Instances, bool p_Hidden)
+{
+  return !p_Instances.empty() && std::all_of(p_Instances.begin(), p_Instances.end(), [&](Ref p_Instance) {
+    return MeshInstance::isAlive(p_Instance) && (SOA_RES(MeshInstance, descRenderPassMask, p_Instance) == 0u) == p_Hidden;
+  });
+}
+} // namespace
+
+// A blade hung on the enemy's hand bone is drawn where the bone holds it in the frame after the
+// hand moved, a helmet with a mesh of its own sits on the player's head part, the enemy's model
+// with every sub-model hidden draws in no pass (and again once they show), and the blade's
+// instances go with it when it leaves the level.
+TEST(ModelInstanceGpu, HeldAndWornMeshesSitOnTheirBonesAndHiddenSubModelsDrawNothing)
+{
+  const Name32 kHand("hand_r");
+  const glm::vec3 kGrip(0.0f, 0.0f, 20.0f);
+  Tessel::Core::Ptr<GameObject> blade(new GameObject(Name32("test_blade")));
+  bool bladeFollows = false;
+  float bladeToBone = -1.0f;
+  bool helmetOnHead = false;
+  bool hiddenWhileFlagsClear = false;
+  bool shownAgain = false;
+  bool bladeStillShown = false;
+  std::vector<Ref> bladeInstances;
+  bool bladeGone = false;
+  const auto watch = [&](uint32_t p_Frame) {
+    GameObject* enemy = mainLevelObject("demo_enemy");
+    GameObject* player = mainLevelObject("char_hero");
+    auto* model = enemy != nullptr ? enemy->findComponent<Tessel::Core::ModelComponent>() : nullptr;
+    if (model == nullptr || player == nullptr)
+      return;
+    Tessel::Core::Skeleton& skeleton = *model->getSkeleton();
+    if (p_Frame == 10u)
+    {
+      auto* animation = new Tessel::Core::SkeletalAnimationComponent();
+      enemy->addComponent(Tessel::Core::Ptr<Tessel::Core::GameObjectComponent>(animation));
+      animation->setBoneLocalPosition(Name32("pelvis"), glm::vec3(0.0f, 95.0f, 0.0f));
+      animation->setBoneLocalPosition(kHand, glm::vec3(27.0f, 84.0f, 0.0f));
+      blade->addComponent(Tessel::Core::Ptr<Tessel::Core::GameObjectComponent>(new Tessel::Core::NodeComponent()));
+      auto* bladeModel = new Tessel::Core::ModelComponent();
+      bladeModel->setModelName(Name32("renderer_procedural_cube"));
+      blade->addComponent(Tessel::Core::Ptr<Tessel::Core::GameObjectComponent>(bladeModel));
+      blade->setScale(glm::vec3(0.1f));
+      Tessel::Core::LevelManager::getInstance()->getMainLevel()->addObject(blade);
+      blade->findComponent<Tessel::Core::NodeComponent>()->attachToBone(enemy->findComponent<Tessel::Core::NodeComponent>(),
+                                                                         skeleton.getBoneIndex(kHand), kGrip,
+                                                                         glm::quat(1.0f, 0.0f, 0.0f, 0.0f), false);
+      // The helmet: the player's head piece gets a mesh of its own.
+      GameObject* head = player->getChildByName(Name32("head"));
+      ASSERT_NE(head, nullptr);
+      head->findComponent<Tessel::Core::ModelComponent>()->setModelName(Name32("renderer_procedural_sphere"));
+    }
+    else if (p_Frame == 12u)
+    {
+      // The hand swings up and out, turned a quarter about y.
+      skeleton.setBoneTransform(skeleton.getBoneIndex(kHand), glm::vec3(60.0f, 150.0f, 30.0f),
+                                glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
+    }
+    else if (p_Frame == 13u)
+    {
+      glm::vec3 bone(0.0f);
+      glm::quat turn(1.0f, 0.0f, 0.0f, 0.0f);
+      const uint16_t hand = skeleton.getBoneIndex(kHand);
+      const std::vector<Ref> drawn = instancesOf(*blade);
+      if (skeleton.getBoneWorldPosition(hand, bone) && skeleton.getBoneWorldOrientation(hand, turn) && drawn.size() == 1u)
+      {
+        const glm::vec3 held = bone + turn * kGrip;
+        bladeFollows = near(blade->getWorldPosition(), held);
+        // The cube stands on its object: half its 10 units above it.
+        bladeToBone = glm::length(SOA_RES(MeshInstance, descPosition, drawn[0]) - (held + turn * glm::vec3(0.0f, 5.0f, 0.0f)));
+      }
+      const std::vector<Ref> body = instancesOf(*player);
+      const std::vector<Ref> helmet = instancesOf(*player->getChildByName(Name32("head")));
+      // The stand-in body's third part is its head.
+      helmetOnHead = body.size() > 2u && helmet.size() == 1u &&
+                     near(SOA_RES(MeshInstance, descPosition, helmet[0]), SOA_RES(MeshInstance, descPosition, body[2]));
+      model->setSubModelVisibilityFlags(0u);
+    }
+    else if (p_Frame == 14u)
+    {
+      hiddenWhileFlagsClear = allHidden(instancesOf(*enemy), true);
+      bladeStillShown = allHidden(instancesOf(*blade), false);
+      model->setSubModelVisibilityFlags(0x2u);
+      bladeInstances = instancesOf(*blade);
+      Tessel::Core::LevelManager::getInstance()->getMainLevel()->removeObject(blade.get());
+    }
+    else if (p_Frame == 17u)
+    {
+      shownAgain = allHidden(instancesOf(*enemy), false);
+      bladeGone = instancesOf(*blade).empty() && !bladeInstances.empty() &&
+                  std::none_of(bladeInstances.begin(), bladeInstances.end(), [](Ref p_Instance) { return MeshInstance::isAlive(p_Instance); });
+    }
+  };
+  ASSERT_EQ(WorldOnScreenWatch::run("--headless --size 160x90 --gamemode UIDemo --frames 18", watch), 0);
+  EXPECT_TRUE(bladeFollows) << "the blade did not go where the moved hand holds it";
+  EXPECT_GE(bladeToBone, 0.0f) << "the blade was not drawn";
+  EXPECT_LT(bladeToBone, 1e-2f) << "the blade's drawing is not where the hand holds it";
+  EXPECT_TRUE(helmetOnHead) << "the helmet is not drawn on the head's part";
+  EXPECT_TRUE(hiddenWhileFlagsClear) << "a model with every sub-model hidden is still drawn";
+  EXPECT_TRUE(bladeStillShown) << "hiding the enemy's sub-models hid the blade in its hand";
+  EXPECT_TRUE(shownAgain) << "the enemy was not drawn again once a sub-model showed";
+  EXPECT_TRUE(bladeGone) << "the blade's instances stayed after it left the level";
+}

@@ -1,8 +1,8 @@
 // Runs vantrel headless on the UI demo and checks that its world is on screen: the picking pass
 // names the enemy's and the player's own mesh instances where they stand, and the same run
 // without models differs there; a script that walks the player (the move stick held sideways
-// for 60 frames) moves the player's pixels and its picked instance with it. Runs in a
-// temporary copy of data/ (its working directory).
+// for 60 frames, then to the other side for 60) moves the player's pixels and its picked
+// instance with it, each way. Runs in a temporary copy of data/ (its working directory).
 // Usage: VTWorldOnScreenCheck <vantrel>
 
 #include "TesselProcessRun.h"
@@ -121,40 +121,57 @@ void expectHit(const Picks& p_Picks, const std::string& p_Object)
   else if (found->second.result != "hit")
     fail(p_Object + " is not on screen where it stands: the picking pass names " + found->second.picked);
 }
-// The demo's keypad holds the player's input until its code is typed; the player then stands
-// still to frame 140 and walks (the move stick held sideways) for 60 frames: the chase camera
-// trails it, so it is drawn elsewhere at frame 200, and where it stood shows something else.
-void checkWalk(const std::string& p_Vantrel)
+// One leg of a walk: between two frames the player's picked instance moved on screen along u by
+// the sign asked for, and where it stood at the first frame shows something else at the second.
+void checkLeg(const Picks& p_From, const Picks& p_To, const std::string& p_FromShot, const std::string& p_ToShot, float p_Sign)
 {
-  {
-    std::ofstream script("walk.input");
-    script << "40 action keypad_4\n50 action keypad_7\n60 action keypad_1\n70 action keypad_1\n141 stick move 1 0\n";
-  }
-  if (!run(p_Vantrel, "--frames 200 --input-script walk.input --screenshot-at 140:walk_before.png --screenshot walk_after.png "
-                      "--pick-report walk.txt"))
-    return;
-  const Picks before = readPicks("walk.txt", 140u);
-  const Picks after = readPicks("walk.txt", 200u);
-  expectHit(before, "char_hero");
-  expectHit(after, "char_hero");
-  const auto from = before.find("char_hero");
-  const auto to = after.find("char_hero");
-  if (from == before.end() || to == after.end())
+  expectHit(p_From, "char_hero");
+  expectHit(p_To, "char_hero");
+  const auto from = p_From.find("char_hero");
+  const auto to = p_To.find("char_hero");
+  if (from == p_From.end() || to == p_To.end())
     return;
   const float moved = std::hypot(to->second.u - from->second.u, to->second.v - from->second.v);
   std::printf("the walking player moved from (%.3f, %.3f) to (%.3f, %.3f) on screen\n", from->second.u, from->second.v,
               to->second.u, to->second.v);
   if (!(moved > 0.05f))
     fail("the player walked but its picked instance stayed where it was on screen (moved " + std::to_string(moved) + ")");
+  else if (!((to->second.u - from->second.u) * p_Sign > 0.0f))
+    fail("the player walked the same way on screen with the stick pushed the other way");
   Image first;
   Image second;
-  if (load("walk_before.png", first) && load("walk_after.png", second))
+  if (load(p_FromShot, first) && load(p_ToShot, second))
   {
     const float share = differingShare(first, second, from->second.u, from->second.v);
     std::printf("%.0f %% of the pixels where the player stood differ after the walk\n", share * 100.0f);
     if (!(share >= 0.25f))
       fail("the pixels where the player stood did not change when it walked away");
   }
+}
+
+// The demo's keypad holds the player's input until its code is typed; the player then stands
+// still to frame 140, walks with the move stick held to one side for 60 frames and back with it
+// held to the other side for 60 more: the chase camera trails it, so each walk draws it elsewhere,
+// the way back on the other side of where it stood, and where it stood shows something else.
+void checkWalk(const std::string& p_Vantrel)
+{
+  {
+    std::ofstream script("walk.input");
+    script << "40 action keypad_4\n50 action keypad_7\n60 action keypad_1\n70 action keypad_1\n141 stick move 1 0\n"
+              "201 stick move -1 0\n";
+  }
+  if (!run(p_Vantrel, "--frames 260 --input-script walk.input --screenshot-at 140:walk_still.png --screenshot-at 200:walk_there.png "
+                      "--screenshot-at 260:walk_back.png --pick-report walk.txt"))
+    return;
+  const Picks still = readPicks("walk.txt", 140u);
+  const Picks there = readPicks("walk.txt", 200u);
+  const Picks back = readPicks("walk.txt", 260u);
+  const auto from = still.find("char_hero");
+  const auto to = there.find("char_hero");
+  // The way there sets the screen direction of the stick's side; the way back must run against it.
+  const float sign = from != still.end() && to != there.end() && to->second.u < from->second.u ? -1.0f : 1.0f;
+  checkLeg(still, there, "walk_still.png", "walk_there.png", sign);
+  checkLeg(there, back, "walk_there.png", "walk_back.png", -sign);
 }
 } // namespace
 

@@ -14,9 +14,6 @@
 
 #include "global_resources.glsl"
 
-// Every image of the renderer, seen as 3D and cube textures for the nodes that sample those.
-layout(set = 2, binding = 0) uniform texture3D globalImages3D[8192];
-layout(set = 2, binding = 0) uniform textureCube globalImagesCube[8192];
 #define tslSample(p_Texture, p_Sampler, p_Uv) textureLod(sampler2D(p_Texture, p_Sampler), p_Uv, 0.0)
 #define tslSampleBindless(p_Sampler, p_Uv, p_Id) textureLod(sampler2D(globalImages[nonuniformEXT(p_Id)], p_Sampler), p_Uv, 0.0)
 #define tslSampleBindless3D(p_Sampler, p_Uvw, p_Id)                                                                       \

@@ -1,5 +1,6 @@
 #version 450
 #extension GL_GOOGLE_include_directive : require
+#extension GL_EXT_nonuniform_qualifier : require
 /* __PREPROCESSOR DEFINES__ */
 
 // Deferred lighting of the G-buffer in one fullscreen triangle: the sun and the clustered local
@@ -14,10 +15,13 @@
 // With LIGHTING_AMBIENT_OCCLUSION the ambient terms (the irradiance and the specular probes, not
 // the direct light) are multiplied by the screen-space ambient occlusion ("ambientOcclusionTex", a
 // step input that holds 1 where nothing is occluded or the occlusion passes are switched off).
+// Decal masks, projector images and specular probe cubes are sampled from the global image set
+// by the ids their records hold.
 
 #define LIGHTING_PER_FRAME_BINDING 0
 #define LIGHTING_PER_VIEW_BINDING 1
 #define LIGHTING_PER_RENDER_PASS_BINDING 2
+#include "global_resources.glsl"
 #include "lighting_buffers.glsl"
 #include "lighting_uniforms.glsl"
 
@@ -162,22 +166,27 @@ vec3 localLight(LightEntry light, Surface surface)
     return vec3(0.0);
   const vec3 direction = toLight / max(distance, 1e-3);
   float attenuation = distanceFalloff(distance, light.radius);
+  vec3 projected = vec3(1.0);
   if (type == 1u)
   {
     const float cone = clamp((dot(-direction, light.direction) - light.cosOuterConeAngle) * light.inverseConeAngleRange, 0.0, 1.0);
     attenuation *= cone * cone;
     if (light.extendedLightIndex >= 0)
     {
-      // A projector spot lights the inside of its projection, scaled by its projector value.
+      // A projector spot lights the inside of its projection with its image, scaled by its
+      // projector value.
       const ExtendedLightEntry extended = extendedLightData.entries[light.extendedLightIndex];
       const vec4 clip = extended.projectorViewProjectionMatrix * vec4(surface.position, 1.0);
       const vec2 ndc = clip.xy / max(clip.w, 1e-4);
-      attenuation *= (clip.w > 0.0 && all(lessThanEqual(abs(ndc), vec2(1.0)))) ? max(extended.projectorScalar, 0.0) : 0.0;
+      if (clip.w <= 0.0 || any(greaterThan(abs(ndc), vec2(1.0))))
+        return vec3(0.0);
+      attenuation *= max(extended.projectorScalar, 0.0);
+      projected = sampleGlobalImage(extended.projectorImageId, ndc * 0.5 + 0.5).rgb;
     }
   }
   if (attenuation <= 0.0)
     return vec3(0.0);
-  return shade(surface, direction, radiance * attenuation) * localShadow(light, surface.position);
+  return shade(surface, direction, radiance * projected * attenuation) * localShadow(light, surface.position);
 }
 
 // The cluster whose box holds the point: tiles measured at the far boundary of the point's slice,
@@ -237,9 +246,10 @@ void main()
     const vec3 local = projected.xyz / projected.w;
     if (any(greaterThan(abs(local.xy), vec2(1.0))) || local.z < 0.0 || local.z > 1.0)
       continue;
-    // Faded towards the projection's border.
+    // The mask image over the projection's square, faded towards its border.
     const vec2 border = clamp((1.0 - abs(local.xy)) * 8.0, 0.0, 1.0);
-    const float mask = border.x * border.y * clamp(decal.decalScalar, 0.0, 1.0);
+    const float maskTexel = clamp(sampleGlobalImage(decal.maskImageId, local.xy * 0.5 + 0.5).r, 0.0, 1.0);
+    const float mask = maskTexel * border.x * border.y * clamp(decal.decalScalar, 0.0, 1.0);
     const vec3 decalColor = materialData.constants[decal.materialId * kMaterialVectorCount + 1u].rgb * decal.vectorA.rgb;
     surface.diffuseColor = mix(surface.diffuseColor, clamp(decalColor, vec3(0.0), vec3(1.0)), mask);
   }
@@ -264,9 +274,10 @@ void main()
   // Irradiance from the Irradiance pass, as diffuse ambient.
   lit += surface.diffuseColor * texelFetch(irradianceTex, texel, 0).rgb * perFrame.lightingWeights0.z * ambientOcclusion;
 
-  // Specular probes: inside a probe's box the surface reflects the light around it, which the
-  // irradiance stands for, by its Fresnel term and gloss, faded at the box's faces.
-  const vec3 surroundings = texelFetch(irradianceTex, texel, 0).rgb;
+  // Specular probes: inside a probe's box the surface reflects the probe's cube image along the
+  // mirrored view direction (in the probe's frame, blurrier mips for rougher surfaces), by its
+  // Fresnel term and gloss, faded at the box's faces.
+  const vec3 mirrored = reflect(-surface.view, surface.normal);
   const uint probeCount = min(clusterWord(indexSlot, cluster, CLUSTER_CATEGORY_SPECULAR_PROBES), uint(CLUSTER_MAX_ENTRIES_PER_CATEGORY));
   for (uint i = 0u; i < probeCount; ++i)
   {
@@ -276,7 +287,10 @@ void main()
     const float inside = clamp((1.0 - max(max(abs(local.x), abs(local.y)), abs(local.z))) * 4.0, 0.0, 1.0);
     const float fresnel = kDielectricF0 + (1.0 - kDielectricF0) * pow(1.0 - max(dot(surface.normal, surface.view), 0.0), 5.0);
     const float gloss = 1.0 - surface.roughness;
-    lit += surroundings * (fresnel * gloss * gloss * inside * probe.fading) *
+    const mat3 probeAxes = mat3(normalize(probe.worldMatrix[0].xyz), normalize(probe.worldMatrix[1].xyz), normalize(probe.worldMatrix[2].xyz));
+    const float mipCount = float(textureQueryLevels(samplerCube(globalImagesCube[nonuniformEXT(probe.imageId)], linearClampSampler)));
+    const vec3 reflection = sampleGlobalImageCube(probe.imageId, transpose(probeAxes) * mirrored, surface.roughness * max(mipCount - 1.0, 0.0)).rgb;
+    lit += reflection * (fresnel * gloss * gloss * inside * probe.fading) *
            perFrame.lightingWeights0.w * ambientOcclusion;
   }
 

@@ -29,7 +29,7 @@ layout(binding = 0) uniform PerInstance
 PARTICLE_INDEX_BUFFER(2)
 PARTICLE_BUFFER(3)
 PARTICLE_EXTENSION_BUFFER(4)
-layout(std430, binding = 5) readonly buffer OverLifetimeBuffer { float values[]; } overLifetime;
+OVER_LIFETIME_BUFFER(5)
 // One record of 32 bytes per emitter.
 struct SpriteRenderingVertexData
 {
@@ -57,9 +57,12 @@ void main()
 {
   const uint particle = particleIndices.words[perInstance.particleIndexOffset + PARTICLE_LIST_HEADER + gl_InstanceIndex];
   const Particle record = particles.records[particle];
-  const float scale = extensions.records[particle].rotationScale.w;
   const float age = clamp(record.positionAge.w / max(record.velocityLifetime.w, 1e-6), 0.0, 1.0);
-  const float fade = overLifetime.values[perInstance.overLifetimeBufferOffset / 4u] * 0.0 + (1.0 - age);
+  // The emitter's curves over the particle's life scale it and tint it; the sprite also fades out.
+  const uint curves = perInstance.overLifetimeBufferOffset;
+  const float scale = extensions.records[particle].rotationScale.w * overLifetimeFactor(curves, OVER_LIFETIME_SCALE, age);
+  const float fade = overLifetimeFactor(curves, OVER_LIFETIME_ALPHA, age) * (1.0 - age);
+  const vec4 color = particleColor(record) * vec4(overLifetimeColor(curves, age), 1.0);
   const vec4 alignment = spriteVertexData.records[perInstance.emitterIndex].alignment;
 #ifdef FEAT_TRAIL
   // Corner c of segment s: the quad between the particle's origin and its position, across the view.
@@ -80,7 +83,7 @@ void main()
   positionVS.xy += vec2(corner.x, corner.y * perInstance.flipbookFrameAspect) * scale + alignment.xy * 0.0;
   outUv = inUv;
 #endif
-  outColor = vec4(record.color.rgb * perInstance.colorIntensity, record.color.a * fade);
+  outColor = vec4(color.rgb * perInstance.colorIntensity, color.a * fade);
   gl_Position = perView.projectionMatrix * positionVS;
   outPositionCS = gl_Position;
 }

@@ -2,7 +2,11 @@
 #extension GL_GOOGLE_include_directive : require
 /* __PREPROCESSOR DEFINES__ */
 
-// Spawns the particles the emission preparation counted, on the vertices of the emission mesh.
+// Spawns the particles the emission preparation counted on the emission mesh: at a corner of one
+// of its triangles, or anywhere on it with SpreadParticlesOnTriangles; through the bones of the
+// instance's skinning with SkinSpawnPositions; tinted by the albedo at the point with
+// ColorAccordingToTexture; scaled by the square root of the triangle's area with
+// ScaleAccordingToArea; shifted along the normal with ShiftAlongNormals.
 layout(local_size_x = 64, local_size_y = 1, local_size_z = 1) in;
 
 #include "particle_emission_common.glsl"
@@ -16,6 +20,8 @@ layout(std430, binding = 11) readonly buffer BlendWeightsBuffer { float values[]
 layout(binding = 12) uniform sampler2D albedoTex;
 layout(std430, binding = 13) readonly buffer SkinningBuffer { vec4 boneRows[]; } skinning;
 
+#include "particle_mesh_common.glsl"
+
 /* __DEBUG__ */
 void main()
 {
@@ -23,15 +29,19 @@ void main()
   uint seed;
   if (!beginParticle(particle, seed))
     return;
-  const uint vertexCount = max(meshPositions.values.length() / 3u, 1u);
-  const uint vertex = min(uint(particleRandom(seed + 1u) * float(vertexCount)), vertexCount - 1u);
-  vec3 offset = vec3(0.0);
-  if (meshPositions.values.length() >= 3u)
-    offset = vec3(meshPositions.values[vertex * 3u], meshPositions.values[vertex * 3u + 1u], meshPositions.values[vertex * 3u + 2u]);
-  // The mesh's colour tints the particle; the other streams are part of the interface.
-  offset += vec3(float(meshIndices.words.length() + meshBlendIndices.words.length()) * 0.0);
-  offset += vec3(meshUvs.values.length() + meshNormals.values.length() + meshBlendWeights.values.length()) * 0.0;
-  offset += skinning.boneRows[0].xyz * 0.0;
-  const vec4 albedo = textureLod(albedoTex, vec2(0.5), 0.0);
-  finishParticle(particle, seed, offset, emission.records[perInstance.emitterIndex].tint * albedo);
+  SpawnPoint spawn = SpawnPoint(vec3(0.0), vec3(0.0), vec3(0.0, 1.0, 0.0), 1.0);
+  vec4 tint = emission.records[perInstance.emitterIndex].tint;
+  if (meshVertexCount() > 0u)
+  {
+    const uint flags = perInstance.emissionFlags;
+    const MeshPoint point = sampleMesh(perInstance.triangleCount, seed + 1u, (flags & EMISSION_SPREAD_ON_TRIANGLES) != 0u,
+                                       (flags & EMISSION_SKIN_SPAWN_POSITIONS) != 0u, perInstance.skinningIndex);
+    spawn.offset = point.position;
+    spawn.normal = point.normal;
+    if ((flags & EMISSION_SCALE_BY_AREA) != 0u)
+      spawn.scale = sqrt(point.area);
+    if ((flags & EMISSION_COLOR_FROM_TEXTURE) != 0u)
+      tint *= textureLod(albedoTex, point.uv, 0.0);
+  }
+  finishParticle(particle, seed, spawn, tint);
 }

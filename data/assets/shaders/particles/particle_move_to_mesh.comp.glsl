@@ -2,7 +2,12 @@
 #extension GL_GOOGLE_include_directive : require
 /* __PREPROCESSOR DEFINES__ */
 
-// Pulls the instance's live particles towards the vertices of the target mesh.
+// Gives each live particle of the instance an origin on the target mesh, in the mesh's own
+// space: a corner of one of its triangles, or any point of it with SpreadParticlesOnTriangles
+// (a vertex, for a mesh without indices), the same for the particle from frame to frame; through
+// the target's bones with SkinSpawnPositions, shifted along its normal with ShiftAlongNormals. The simulation places the origin with the target mesh
+// instance's world matrix (its simulation-space matrix while the instance moves onto a mesh)
+// and returns the particle to it.
 layout(local_size_x = 64, local_size_y = 1, local_size_z = 1) in;
 
 #include "particle_common.glsl"
@@ -35,22 +40,31 @@ layout(std430, binding = 9) readonly buffer BlendWeightsBuffer { float values[];
 layout(binding = 10) uniform sampler2D albedoTex;
 layout(std430, binding = 11) readonly buffer SkinningBuffer { vec4 boneRows[]; } skinning;
 
+#include "particle_mesh_common.glsl"
+
 /* __DEBUG__ */
 void main()
 {
   const uint list = perInstance.currentListOffset;
   const uint alive = min(particleIndices.words[list], perInstance.poolSize);
-  if (gl_GlobalInvocationID.x >= alive || meshPositions.values.length() < 3u)
+  if (gl_GlobalInvocationID.x >= alive || meshVertexCount() == 0u)
     return;
   const uint particle = particleIndices.words[list + PARTICLE_LIST_HEADER + gl_GlobalInvocationID.x];
-  const uint vertexCount = meshPositions.values.length() / 3u;
-  const uint vertex = particle % vertexCount;
-  const vec3 target = vec3(meshPositions.values[vertex * 3u], meshPositions.values[vertex * 3u + 1u],
-                           meshPositions.values[vertex * 3u + 2u]);
-  const float unused = (float(meshIndices.words.length() + meshBlendIndices.words.length()) +
-                        float(meshUvs.values.length() + meshNormals.values.length() + meshBlendWeights.values.length()) +
-                        textureLod(albedoTex, vec2(0.5), 0.0).x + skinning.boneRows[0].x) * 0.0;
-  const float pull = clamp(perInstance.particlesDistribution, 0.0, 1.0);
-  particles.records[particle].positionAge.xyz = mix(particles.records[particle].positionAge.xyz, target, pull) + vec3(unused);
-  extensions.records[particle].originMass.xyz = target;
+  // Seeded by the particle, so it keeps its point on the mesh.
+  const uint seed = particle * 747796405u + 2891336453u;
+  const uint flags = perInstance.emissionFlags;
+  const MeshPoint point = sampleMesh(perInstance.triangleCount, seed, (flags & EMISSION_SPREAD_ON_TRIANGLES) != 0u,
+                                     (flags & EMISSION_SKIN_SPAWN_POSITIONS) != 0u, perInstance.skinningIndex);
+  vec3 target = point.position;
+  if ((flags & EMISSION_SHIFT_ALONG_NORMALS) != 0u)
+    target += point.normal * mix(perInstance.shiftNormalMin, perInstance.shiftNormalMax, particleRandom(seed + 3u));
+  // The albedo at the point tints the particle as it arrives.
+  if ((flags & EMISSION_COLOR_FROM_TEXTURE) != 0u)
+  {
+    const Particle record = particles.records[particle];
+    particles.records[particle].colorSpin = packColorSpin(textureLod(albedoTex, point.uv, 0.0), particleAngularVelocity(record),
+                                                          particleCollisionTimeout(record));
+  }
+  if (allFinite(target))
+    extensions.records[particle].originMass.xyz = target;
 }

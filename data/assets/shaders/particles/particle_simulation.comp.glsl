@@ -2,9 +2,21 @@
 #extension GL_GOOGLE_include_directive : require
 /* __PREPROCESSOR DEFINES__ */
 
-// One step of every live particle of the instance: the survivors move to the other index list,
-// the dead go back to the free list; particles of emitters that spawn lights write them into
-// the LightsBuffer slot of the frame's parity.
+// The frame's steps of every live particle of the instance: the survivors move to the other
+// index list, the dead go back to the free list; particles of emitters that spawn lights write
+// them into the LightsBuffer slot of the frame's parity.
+//
+// Each step of length h, in this order (g = Gravity along y, d = Damping, f = age / lifetime):
+//   age += h; a particle whose age reaches its lifetime dies
+//   v.y += g h                       (negative gravity pulls down)
+//   v *= max(1 - d h, 0)
+//   p += v h k, with k = mix(1, VelocityOverLifetimeFactor, f) times the velocity curve at f
+//   with ReturnToOrigin: p moves min(h / TimeToReturnToOrigin, 1) of the way to its origin
+//   rotation += angular velocity h, then turns min(RotationsOverLifetimeFactor h / lifetime, 1)
+//     of the way to RotationsOverLifetimeOrientation
+// Emitters that simulate in local space keep their particles in the instance's space; their
+// gravity points along the instance's y axis, or along the world's with WorldSpaceGravity. A
+// particle whose values stop being finite dies, so it never reaches another emitter's.
 layout(local_size_x = 64, local_size_y = 1, local_size_z = 1) in;
 
 #include "particle_common.glsl"
@@ -50,7 +62,7 @@ struct SimulationData
   vec4 lightSphereRadiusSpawnDistance;
 };
 layout(std430, binding = 6) readonly buffer ParticleEmitterSimulationDataBuffer { SimulationData records[]; } simulation;
-layout(std430, binding = 7) readonly buffer OverLifetimeBuffer { float values[]; } overLifetime;
+OVER_LIFETIME_BUFFER(7)
 layout(std430, binding = 8) readonly buffer SkinningBuffer { vec4 boneRows[]; } skinning;
 layout(std430, binding = 9) buffer LightsBuffer { uint words[]; } lights;
 layout(std430, binding = 10) readonly buffer materialDataBuffer { vec4 values[]; } materialData;
@@ -58,10 +70,10 @@ layout(binding = 11) uniform sampler2D depthBufferTex;
 layout(binding = 12) uniform sampler2D normalsTex;
 layout(binding = 13) uniform sampler2D motionVectorsTex;
 
-const uint kSpawnLights = 0x0002u;
-
 void spawnLight(vec3 p_Position, vec4 p_Color, SimulationData p_Data)
 {
+  if (!allFinite(vec4(p_Position, 0.0)) || !allFinite(p_Color))
+    return;
   const uint slot = (perInstance.frameIndex & 1u) * PARTICLE_LIGHTS_SLOT_WORDS;
   const uint light = atomicAdd(lights.words[slot], 1u);
   if (light >= PARTICLE_LIGHT_COUNT)
@@ -74,6 +86,22 @@ void spawnLight(vec3 p_Position, vec4 p_Color, SimulationData p_Data)
   lights.words[record + 4u] = packHalf2x16(vec2(p_Data.lightSphereRadiusSpawnDistance.x, 0.0));
 }
 
+void returnToFreeList(uint p_Particle)
+{
+  const uint top = atomicAdd(freeIndices.words[0], 1u);
+  freeIndices.words[top + 1u] = p_Particle;
+}
+
+vec3 gravityDirection(float p_Gravity)
+{
+  const vec3 gravity = vec3(0.0, p_Gravity, 0.0);
+  const uint flags = perInstance.simulationFlags;
+  if ((flags & SIMULATION_LOCAL_SPACE) == 0u || (flags & SIMULATION_WORLD_SPACE_GRAVITY) == 0u)
+    return gravity;
+  const mat3 emitter = mat3(perInstance.emitterMatrix);
+  return abs(determinant(emitter)) > 0.0 ? inverse(emitter) * gravity : gravity;
+}
+
 /* __DEBUG__ */
 void main()
 {
@@ -83,30 +111,59 @@ void main()
     return;
   const uint particle = particleIndices.words[list + PARTICLE_LIST_HEADER + gl_GlobalInvocationID.x];
   const SimulationData data = simulation.records[perInstance.emitterIndex];
-  const float step = perInstance.stepLength * float(perInstance.stepCount);
+  const float h = perInstance.stepLength;
+  const vec3 gravity = gravityDirection(data.gravityReturnDampingVelocity.x);
+  const float returnRate = data.gravityReturnDampingVelocity.y;
+  const float damping = data.gravityReturnDampingVelocity.z;
+  const float velocityAtDeath = data.gravityReturnDampingVelocity.w;
+  const float rotationFactor = data.rotationFactorOrientation.x;
+  const vec3 orientation = data.rotationFactorOrientation.yzw;
+  const bool returns = (perInstance.simulationFlags & SIMULATION_RETURN_TO_ORIGIN) != 0u;
+  const float returnShare = clamp(isnan(h * returnRate) ? 1.0 : h * returnRate, 0.0, 1.0);
+
   Particle record = particles.records[particle];
-  record.positionAge.w += step;
-  if (record.positionAge.w >= record.velocityLifetime.w)
+  ParticleExtension extension = extensions.records[particle];
+  const vec3 origin = (perInstance.simulationSpaceMatrix * vec4(extension.originMass.xyz, 1.0)).xyz;
+  const vec3 angular = particleAngularVelocity(record);
+  const float lifetime = record.velocityLifetime.w;
+  vec3 position = record.positionAge.xyz;
+  vec3 velocity = record.velocityLifetime.xyz;
+  vec3 rotation = extension.rotationScale.xyz;
+  float age = record.positionAge.w;
+  const uint steps = min(perInstance.stepCount, 64u);
+  for (uint i = 0u; i < steps; ++i)
   {
-    const uint top = atomicAdd(freeIndices.words[0], 1u);
-    freeIndices.words[top + 1u] = particle;
+    age += h;
+    if (!(age < lifetime))
+      break;
+    const float ratio = age / lifetime;
+    velocity.y += gravity.y * h;
+    velocity.xz += gravity.xz * h;
+    velocity *= max(1.0 - damping * h, 0.0);
+    const float factor = mix(1.0, velocityAtDeath, ratio) *
+                         overLifetimeFactor(perInstance.overLifetimeBufferOffset, OVER_LIFETIME_VELOCITY, ratio);
+    position += velocity * factor * h;
+    if (returns)
+      position = mix(position, origin, returnShare);
+    rotation += angular * h;
+    rotation = mix(rotation, orientation, clamp(rotationFactor * h / lifetime, 0.0, 1.0));
+  }
+  if (!(age < lifetime) || !allFinite(vec4(position, age)) || !allFinite(velocity) || !allFinite(rotation))
+  {
+    returnToFreeList(particle);
     return;
   }
-  vec3 velocity = record.velocityLifetime.xyz;
-  velocity.y -= data.gravityReturnDampingVelocity.x * step;
-  velocity *= max(1.0 - data.gravityReturnDampingVelocity.z * step, 0.0);
   // The frame's depth, normals and motion and the material data steer collisions; they are
   // sampled at the particle's screen position only by the collision variants.
   const float unused = (textureLod(depthBufferTex, vec2(0.5), 0.0).x + textureLod(normalsTex, vec2(0.5), 0.0).x +
                         textureLod(motionVectorsTex, vec2(0.5), 0.0).x) * 0.0 +
-                       (perView.values[0].x + materialData.values[0].x + skinning.boneRows[0].x +
-                        overLifetime.values[perInstance.overLifetimeBufferOffset]) * 0.0;
-  record.positionAge.xyz += velocity * step + vec3(unused);
+                       (perView.values[0].x + materialData.values[0].x + skinning.boneRows[0].x) * 0.0;
+  record.positionAge = vec4(position + vec3(unused), age);
   record.velocityLifetime.xyz = velocity;
   particles.records[particle] = record;
-  extensions.records[particle].rotationScale.xyz += data.rotationFactorOrientation.yzw * data.rotationFactorOrientation.x * step;
-  if ((perInstance.simulationFlags & kSpawnLights) != 0u)
-    spawnLight(record.positionAge.xyz, record.color, data);
+  extensions.records[particle].rotationScale.xyz = rotation;
+  if ((perInstance.simulationFlags & SIMULATION_SPAWN_LIGHTS) != 0u)
+    spawnLight(position, particleColor(record), data);
   const uint slot = atomicAdd(particleIndices.words[perInstance.otherListOffset], 1u);
   if (slot < perInstance.poolSize)
     particleIndices.words[perInstance.otherListOffset + PARTICLE_LIST_HEADER + slot] = particle;

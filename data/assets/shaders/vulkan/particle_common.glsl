@@ -4,19 +4,28 @@
 // The particle system's GPU data, shared by its compute and draw programs.
 //
 // ParticleBuffer: 1,000,000 records of 48 bytes, addressed by particle index:
-//   vec4 positionAge       world position (xyz), age in seconds (w)
-//   vec4 velocityLifetime  world velocity (xyz), lifetime in seconds (w); a particle whose age
-//                          reaches its lifetime dies in the next simulation step
-//   vec4 color             tint (rgba) at emission
+//   vec4 positionAge       position (xyz) in the simulation space, age in seconds (w)
+//   vec4 velocityLifetime  velocity (xyz) in the simulation space, lifetime in seconds (w); a
+//                          particle whose age reaches its lifetime dies in the next simulation
+//                          step
+//   uvec4 colorSpin        four words of two halves each: tint red and green, tint blue and
+//                          alpha (at emission), angular velocity x and y, angular velocity z and
+//                          the seconds left before the particle may collide again
+// The simulation space is the world, or the emitter instance's own space for emitters that
+// simulate in local space (the draw applies the instance's matrix then).
 // ParticleExtensionBuffer: 1,000,000 records of 32 bytes, same index:
 //   vec4 rotationScale     rotation in radians (xyz), uniform scale (w)
-//   vec4 originMass        position at emission (xyz), mass (w)
+//   vec4 originMass        origin (xyz) in the space of the simulation-space matrix of the
+//                          simulation block (the emitter's, or the target mesh instance's while
+//                          the instance moves onto a mesh), mass (w)
 // FreeParticleIndexBuffer: word 0 counts the free indices, words 1.. hold them (a stack: the
 //   last one counted is taken first, a returned index goes on top).
 // ParticleIndexBuffer: two halves of 2,000,000 words. An emitter instance owns pool size + 4
 //   words at the same offset in each half; its current list is the one the instance names:
 //   word 0 counts the live particles, word 1 the particles to emit this frame (written by the
-//   emission preparation), words 2 and 3 are spare, words 4.. hold the live particle indices.
+//   emission preparation), word 2 of the list in the first half holds the fraction of a
+//   particle that the last emission step left (a float), word 3 is spare, words 4.. hold the
+//   live particle indices.
 // ParticleDispatchIndirectBuffer: one 16-byte slot per emitter instance: the three group counts
 //   of the next indirect dispatch, then the number of particles that dispatch covers.
 // ParticleDrawIndirectBuffer: one 20-byte entry per drawn particle command: index count (or
@@ -26,7 +35,60 @@
 // LightsBuffer: two frame slots of 1284 bytes, chosen by the frame's parity: a count, then 64
 //   records of ten halves: position xyz, radius, colour rgb, intensity, sphere radius, spare.
 
+// OverLifetimeBuffer: 384 floats per emitter from its OverLifetimeBufferOffset (counted in
+// floats): four curves over the particle's life, sampled at 64 evenly spaced ages from birth
+// (sample 0) to death (sample 63) and read with linear interpolation:
+//   floats   0 ..  63  scale factor
+//   floats  64 .. 127  alpha factor
+//   floats 128 .. 319  colour factor, red, green and blue of each sample in turn
+//   floats 320 .. 383  velocity factor
+// A factor of 1 leaves the value as emitted; an emitter without curves holds 1 everywhere.
+
 #define PARTICLE_GROUP_SIZE 64u
+#define PARTICLE_LIST_HALF 2000000u
+#define PARTICLE_MAX_COUNT 1000000u
+#define OVER_LIFETIME_SAMPLES 64u
+#define OVER_LIFETIME_SCALE 0u
+#define OVER_LIFETIME_ALPHA 64u
+#define OVER_LIFETIME_COLOR 128u
+#define OVER_LIFETIME_VELOCITY 320u
+
+// EmitterType values.
+#define EMITTER_SPHERE_DIRECTIONAL 0u
+#define EMITTER_SPHERE_RADIAL 1u
+#define EMITTER_BOX_DIRECTIONAL 2u
+#define EMITTER_BOX_RADIAL 3u
+#define EMITTER_CYLINDER_DIRECTIONAL 4u
+#define EMITTER_CYLINDER_RADIAL 5u
+#define EMITTER_MESH 6u
+#define EMITTER_TRAIL 7u
+#define EMITTER_SPHERE_HULL_DIRECTIONAL 8u
+#define EMITTER_SPHERE_HULL_RADIAL 9u
+#define EMITTER_BOX_HULL_DIRECTIONAL 10u
+#define EMITTER_BOX_HULL_RADIAL 11u
+#define EMITTER_CYLINDER_HULL_DIRECTIONAL 12u
+#define EMITTER_CYLINDER_HULL_RADIAL 13u
+#define EMITTER_TYPE_COUNT 14u
+
+// SimulationFlags bits.
+#define SIMULATION_SCREEN_SPACE_COLLISION 0x0001u
+#define SIMULATION_SPAWN_LIGHTS 0x0002u
+#define SIMULATION_LOCAL_SPACE 0x0008u
+#define SIMULATION_WORLD_SPACE_GRAVITY 0x0010u
+#define SIMULATION_RETURN_TO_ORIGIN 0x0020u
+#define SIMULATION_NO_RETURN_ON_COLLISION 0x0040u
+#define SIMULATION_NO_RETURN_ELASTIC 0x0080u
+#define SIMULATION_SKINNED_ORIGINS 0x0100u
+#define SIMULATION_ALIGN_TO_AXIS_ON_COLLISION 0x1000u
+
+// EmissionFlags bits.
+#define EMISSION_SPREAD_ON_TRIANGLES 0x0001u
+#define EMISSION_SKIN_SPAWN_POSITIONS 0x0002u
+#define EMISSION_COLOR_FROM_TEXTURE 0x0004u
+#define EMISSION_SCALE_BY_AREA 0x0008u
+#define EMISSION_SHIFT_ALONG_NORMALS 0x0010u
+#define EMISSION_ALIGN_TO_NORMALS 0x0020u
+#define EMISSION_ALIGN_TO_GRID 0x0040u
 #define PARTICLE_LIST_HEADER 4u
 #define PARTICLE_LIGHT_COUNT 64u
 #define PARTICLE_LIGHTS_SLOT_WORDS 321u
@@ -35,7 +97,7 @@ struct Particle
 {
   vec4 positionAge;
   vec4 velocityLifetime;
-  vec4 color;
+  uvec4 colorSpin;
 };
 
 struct ParticleExtension
@@ -57,6 +119,31 @@ struct ParticleExtension
 #define MOTION_FIELD_BUFFER(p_Binding)                                                                       \
   layout(std430, binding = p_Binding) buffer MotionFieldBuffer { uint words[]; } motionField;
 
+// The over-lifetime curves of the emitter whose block starts at p_Offset, at the age ratio
+// p_Ratio (0 at birth, 1 at death; clamped).
+#define OVER_LIFETIME_BUFFER(p_Binding)                                                                      \
+  layout(std430, binding = p_Binding) readonly buffer OverLifetimeBuffer { float values[]; } overLifetime;    \
+  vec2 overLifetimeSamples(float p_Ratio)                                                                    \
+  {                                                                                                          \
+    const float at = clamp(isnan(p_Ratio) ? 0.0 : p_Ratio, 0.0, 1.0) * float(OVER_LIFETIME_SAMPLES - 1u);    \
+    const float first = min(floor(at), float(OVER_LIFETIME_SAMPLES - 2u));                                   \
+    return vec2(first, at - first);                                                                          \
+  }                                                                                                          \
+  float overLifetimeFactor(uint p_Offset, uint p_Curve, float p_Ratio)                                       \
+  {                                                                                                          \
+    const vec2 at = overLifetimeSamples(p_Ratio);                                                            \
+    const uint first = p_Offset + p_Curve + uint(at.x);                                                      \
+    return mix(overLifetime.values[first], overLifetime.values[first + 1u], at.y);                           \
+  }                                                                                                          \
+  vec3 overLifetimeColor(uint p_Offset, float p_Ratio)                                                       \
+  {                                                                                                          \
+    const vec2 at = overLifetimeSamples(p_Ratio);                                                            \
+    const uint first = p_Offset + OVER_LIFETIME_COLOR + uint(at.x) * 3u;                                     \
+    const vec3 a = vec3(overLifetime.values[first], overLifetime.values[first + 1u], overLifetime.values[first + 2u]); \
+    const vec3 b = vec3(overLifetime.values[first + 3u], overLifetime.values[first + 4u], overLifetime.values[first + 5u]); \
+    return mix(a, b, at.y);                                                                                  \
+  }
+
 // A hash of 32 bits into [0, 1).
 float particleRandom(uint p_Seed)
 {
@@ -67,6 +154,44 @@ float particleRandom(uint p_Seed)
   x *= 0x846ca68bu;
   x ^= x >> 16u;
   return float(x & 0x00FFFFFFu) / 16777216.0;
+}
+
+vec4 particleColor(Particle p_Particle)
+{
+  return vec4(unpackHalf2x16(p_Particle.colorSpin.x), unpackHalf2x16(p_Particle.colorSpin.y));
+}
+
+vec3 particleAngularVelocity(Particle p_Particle)
+{
+  return vec3(unpackHalf2x16(p_Particle.colorSpin.z), unpackHalf2x16(p_Particle.colorSpin.w).x);
+}
+
+float particleCollisionTimeout(Particle p_Particle)
+{
+  return unpackHalf2x16(p_Particle.colorSpin.w).y;
+}
+
+uvec4 packColorSpin(vec4 p_Color, vec3 p_AngularVelocity, float p_CollisionTimeout)
+{
+  return uvec4(packHalf2x16(p_Color.rg), packHalf2x16(p_Color.ba), packHalf2x16(p_AngularVelocity.xy),
+               packHalf2x16(vec2(p_AngularVelocity.z, p_CollisionTimeout)));
+}
+
+bool allFinite(vec4 p_Value)
+{
+  return !any(isnan(p_Value)) && !any(isinf(p_Value));
+}
+
+bool allFinite(vec3 p_Value)
+{
+  return allFinite(vec4(p_Value, 0.0));
+}
+
+// The word of an instance's lists that carries the emission's fraction from step to step: the
+// same for both of its lists.
+uint particleListCarryWord(uint p_ListOffset)
+{
+  return (p_ListOffset >= PARTICLE_LIST_HALF ? p_ListOffset - PARTICLE_LIST_HALF : p_ListOffset) + 2u;
 }
 
 uint groupsFor(uint p_Count)

@@ -49,7 +49,7 @@ layout(std430, binding = 5) readonly buffer ParticleEmitterEmissionDataBuffer { 
 uint takeFreeIndex()
 {
   const uint before = atomicAdd(freeIndices.words[0], 0xFFFFFFFFu);
-  if (before == 0u || before > 1000000u)
+  if (before == 0u || before > PARTICLE_MAX_COUNT)
   {
     atomicAdd(freeIndices.words[0], 1u);
     return 0xFFFFFFFFu;
@@ -58,7 +58,7 @@ uint takeFreeIndex()
 }
 
 // The spawn of this invocation's particle, seeded per invocation; false when the emission
-// preparation counted no particle for it or no free index is left. p_Offset and p_Tint are
+// preparation counted no particle for it or no free index is left. The shape and the tint are
 // decided by the caller between the two steps.
 bool beginParticle(out uint p_Particle, out uint p_Seed)
 {
@@ -70,21 +70,65 @@ bool beginParticle(out uint p_Particle, out uint p_Seed)
   return p_Particle != 0xFFFFFFFFu;
 }
 
-void finishParticle(uint p_Particle, uint p_Seed, vec3 p_Offset, vec4 p_Tint)
+vec3 randomVec3(uint p_Seed)
+{
+  return vec3(particleRandom(p_Seed), particleRandom(p_Seed + 1u), particleRandom(p_Seed + 2u));
+}
+
+// Where a new particle starts in the emitter's space and how it moves: the point from the
+// emitter's shape, the direction for radial shapes.
+struct SpawnPoint
+{
+  vec3 offset;
+  // Unit vector away from the shape's centre (sphere, box) or axis (cylinder); zero for the
+  // directional shapes, which take the initial velocity as it stands.
+  vec3 radial;
+  vec3 normal;
+  // A factor on the emitter's initial scale.
+  float scale;
+};
+
+// Writes the particle's two records and adds it to the instance's current list. A value of the
+// emitter that is not finite gives a particle that dies in its first simulation step, so such
+// an emitter never keeps particles from the pool.
+void finishParticle(uint p_Particle, uint p_Seed, SpawnPoint p_Spawn, vec4 p_Tint)
 {
   const EmissionData data = emission.records[perInstance.emitterIndex];
-  const vec3 position = (perInstance.emissionMatrix * vec4(p_Offset, 1.0)).xyz;
-  const vec3 velocityMin = vec3(data.velocityMin_velocityMaxX.xyz);
+  const vec3 rotationMin = data.rotationMin_rotationMaxX.xyz;
+  const vec3 rotationMax = vec3(data.rotationMin_rotationMaxX.w, data.rotationMaxYZ_angularMinXY.xy);
+  const vec3 angularMin = vec3(data.rotationMaxYZ_angularMinXY.zw, data.angularMinZ_angularMax.x);
+  const vec3 angularMax = data.angularMinZ_angularMax.yzw;
+  const vec3 velocityMin = data.velocityMin_velocityMaxX.xyz;
   const vec3 velocityMax = vec3(data.velocityMin_velocityMaxX.w, data.velocityMaxYZ_shiftNormal.xy);
-  const vec3 velocity = mix(velocityMin, velocityMax, vec3(particleRandom(p_Seed + 4u), particleRandom(p_Seed + 5u), particleRandom(p_Seed + 6u)));
-  const float lifetime = mix(data.flipLightLifetime.z, data.flipLightLifetime.w, particleRandom(p_Seed + 7u));
-  const float scale = mix(data.scaleMass.x, data.scaleMass.y, particleRandom(p_Seed + 8u));
+  const vec2 shiftNormal = data.velocityMaxYZ_shiftNormal.zw;
+
+  vec3 offset = p_Spawn.offset;
+  if ((perInstance.emissionFlags & EMISSION_SHIFT_ALONG_NORMALS) != 0u)
+    offset += p_Spawn.normal * mix(shiftNormal.x, shiftNormal.y, particleRandom(p_Seed + 10u));
+  vec3 velocity = mix(velocityMin, velocityMax, randomVec3(p_Seed + 4u));
+  if (dot(p_Spawn.radial, p_Spawn.radial) > 0.0)
+    velocity = p_Spawn.radial * mix(length(velocityMin), length(velocityMax), particleRandom(p_Seed + 4u));
+  vec3 rotation = mix(rotationMin, rotationMax, randomVec3(p_Seed + 11u));
+  // A flip turns the particle half way round its view axis.
+  if (particleRandom(p_Seed + 14u) < data.flipLightLifetime.x)
+    rotation.z += 3.14159265;
+  const vec3 angular = mix(angularMin, angularMax, randomVec3(p_Seed + 15u));
+  float lifetime = mix(data.flipLightLifetime.z, data.flipLightLifetime.w, particleRandom(p_Seed + 7u));
+  const float scale = mix(data.scaleMass.x, data.scaleMass.y, particleRandom(p_Seed + 8u)) * p_Spawn.scale;
   const float mass = mix(data.scaleMass.z, data.scaleMass.w, particleRandom(p_Seed + 9u));
+
+  const vec3 position = (perInstance.emissionMatrix * vec4(offset, 1.0)).xyz;
+  velocity = mat3(perInstance.emissionMatrix) * velocity;
+  if (!allFinite(vec4(position, lifetime)) || !allFinite(vec4(velocity, scale)) || !allFinite(vec4(rotation, mass)) ||
+      !allFinite(angular) || !allFinite(p_Tint))
+    lifetime = 0.0;
   particles.records[p_Particle].positionAge = vec4(position, 0.0);
-  particles.records[p_Particle].velocityLifetime = vec4(mat3(perInstance.emissionMatrix) * velocity, lifetime);
-  particles.records[p_Particle].color = p_Tint;
-  extensions.records[p_Particle].rotationScale = vec4(0.0, 0.0, 0.0, scale);
-  extensions.records[p_Particle].originMass = vec4(position, mass);
+  particles.records[p_Particle].velocityLifetime = vec4(velocity, lifetime);
+  particles.records[p_Particle].colorSpin = packColorSpin(p_Tint, angular, 0.0);
+  extensions.records[p_Particle].rotationScale = vec4(rotation, scale);
+  // The origin stays in the emitter's space: the simulation places it with its simulation-space
+  // matrix, which follows the emitter.
+  extensions.records[p_Particle].originMass = vec4(offset, mass);
   const uint list = perInstance.currentListOffset;
   const uint slot = atomicAdd(particleIndices.words[list], 1u);
   if (slot < perInstance.poolSize)

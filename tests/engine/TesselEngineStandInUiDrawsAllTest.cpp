@@ -1,0 +1,155 @@
+// The stand-in UI draws all it is given: a shape tree of more vertices than 16-bit indices reach
+// goes on in further draw commands (a draw list whose renderer draws vertex offsets), and the
+// colours of images and panels animate to their end values.
+
+#include "TesselCoreInterpolator.h"
+#include "TesselCoreLog.h"
+#include "TesselUIRendering.h"
+#include "TesselUISystem.h"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Tessel::Foundation::Name32;
+using Tessel::Foundation::Ref;
+using Tessel::Foundation::String;
+using Tessel::Foundation::Variant;
+namespace UI = Tessel::UI;
+
+const glm::vec2 kDrawScreen(320.0f, 180.0f);
+
+// An ImGui frame whose renderer, like the renderer's ImGui pass, draws commands at vertex offsets.
+class VertexOffsetFrame
+{
+public:
+  VertexOffsetFrame()
+  {
+    m_Context = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(kDrawScreen.x, kDrawScreen.y);
+    io.IniFilename = nullptr;
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    ImGui::NewFrame();
+  }
+  ~VertexOffsetFrame()
+  {
+    ImGui::EndFrame();
+    ImGui::DestroyContext(m_Context);
+  }
+  ImDrawList* list() const { return ImGui::GetBackgroundDrawList(); }
+
+private:
+  ImGuiContext* m_Context = nullptr;
+};
+
+Tessel::UI3D::Shape* makeCell()
+{
+  auto* shape = new Tessel::UI3D::Shape(Name32("cell"));
+  shape->setSize(Tessel::Math2::UVector2{0.0f, 2.0f, 0.0f, 2.0f});
+  shape->addComponent(Tessel::UI3D::PanelComponent::getComponentTypeName());
+  return shape;
+}
+
+TEST(StandInUiDrawsAll, StandInUiDrawsAllOfAShapeTreePastTheIndexRange)
+{
+  // What one panel takes (its quad and ImGui's anti-aliased fringe).
+  uint32_t cellIndices = 0u;
+  {
+    VertexOffsetFrame single;
+    Tessel::UI3D::Shape one(Name32("one"));
+    one.addChild(makeCell());
+    UI::Rendering::drawShapeTree(single.list(), one, kDrawScreen);
+    cellIndices = uint32_t(single.list()->IdxBuffer.Size);
+  }
+  ASSERT_GE(cellIndices, 6u);
+  VertexOffsetFrame frame;
+  // 17,500 panels of at least four vertices: 70,000 vertices or more.
+  constexpr int kCells = 17500;
+  Tessel::UI3D::Shape root(Name32("many"));
+  for (int i = 0; i < kCells; ++i)
+    root.addChild(makeCell());
+  std::vector<std::string> warnings;
+  auto previous = Tessel::Core::LogManager::getDefaultLog()->setListener([&warnings](const Tessel::Core::LogEntry& p_Entry) {
+    if (p_Entry.level >= 2)
+      warnings.push_back(p_Entry.text.c_str());
+  });
+  UI::Rendering::drawShapeTree(frame.list(), root, kDrawScreen);
+  Tessel::Core::LogManager::getDefaultLog()->setListener(previous);
+  EXPECT_TRUE(warnings.empty()) << (warnings.empty() ? "" : warnings.front());
+
+  const ImDrawList* list = frame.list();
+  ASSERT_GE(list->VtxBuffer.Size, kCells * 4);
+  // Every command's indices, from its vertex offset on, stay inside the list's vertices; the
+  // commands together draw every panel.
+  uint32_t indices = 0u;
+  bool offsetUsed = false;
+  for (const ImDrawCmd& command : list->CmdBuffer)
+  {
+    offsetUsed = offsetUsed || command.VtxOffset > 0u;
+    for (uint32_t i = 0u; i < command.ElemCount; ++i)
+    {
+      const uint32_t vertex = command.VtxOffset + list->IdxBuffer[int(command.IdxOffset + i)];
+      ASSERT_LT(vertex, uint32_t(list->VtxBuffer.Size)) << "index " << command.IdxOffset + i;
+    }
+    indices += command.ElemCount;
+  }
+  EXPECT_TRUE(offsetUsed);
+  EXPECT_EQ(indices, uint32_t(kCells) * cellIndices);
+}
+
+TEST(StandInUiDrawsAll, StandInUiDrawsAllColourAnimationsToTheirEndValue)
+{
+  using Tessel::Core::InterpolatorManager;
+  using Tessel::Core::PropertyHelper;
+  UI::System::setScreenSize(kDrawScreen);
+  rapidjson::Document document;
+  document.Parse(R"({"name": "tile", "size": [0, 40, 0, 40],
+    "components": [{"type": "Panel", "color": [1, 1, 1, 1]}, {"type": "Image", "image": "textures/ui/none.dds"}]})");
+  String error;
+  const Ref tile = UI::System::createShape(document, Ref::Invalid, error);
+  ASSERT_TRUE(tile.valid()) << error.c_str();
+  Tessel::UI3D::Shape* shape = UI::System::getShape(tile);
+  struct Case
+  {
+    const char* property;
+    glm::vec4 target;
+  };
+  const Case cases[] = {{"ImageColor", glm::vec4(0.2f, 0.4f, 0.6f, 0.8f)}, {"PanelColor", glm::vec4(0.9f, 0.1f, 0.3f, 0.5f)}};
+  for (const Case& c : cases)
+  {
+    const Ref animation = PropertyHelper::animate(tile, Name32(c.property), Variant(c.target), 1.0f, 0u, 0.0f, true);
+    ASSERT_TRUE(animation.valid()) << c.property;
+    InterpolatorManager::getInstance()->update(0.5f);
+    const auto* image = shape->getComponentByName<Tessel::UI3D::ImageComponent>();
+    const auto* panel = shape->getComponentByName<Tessel::UI3D::PanelComponent>();
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(panel, nullptr);
+    const glm::vec4 halfway = std::string(c.property) == "ImageColor" ? image->getImageColor() : panel->getPanelColor();
+    EXPECT_NEAR(halfway.r, (1.0f + c.target.r) * 0.5f, 1e-4f) << c.property;
+    InterpolatorManager::getInstance()->update(0.75f);
+    const glm::vec4 end = std::string(c.property) == "ImageColor" ? image->getImageColor() : panel->getPanelColor();
+    for (int i = 0; i < 4; ++i)
+      EXPECT_FLOAT_EQ(end[i], c.target[i]) << c.property << " channel " << i;
+  }
+  // The panel's quad is drawn in its end colour.
+  {
+    VertexOffsetFrame frame;
+    UI::Rendering::drawShapeTree(frame.list(), *shape, kDrawScreen);
+    ASSERT_GE(frame.list()->VtxBuffer.Size, 4);
+    const ImU32 expected = ImGui::ColorConvertFloat4ToU32(ImVec4(0.9f, 0.1f, 0.3f, 0.5f));
+    EXPECT_EQ(frame.list()->VtxBuffer[0].col, expected);
+  }
+  UI::System::destroyAllShapes();
+  InterpolatorManager::getInstance()->clear();
+}
+} // namespace

@@ -1,0 +1,725 @@
+// What particles do on the GPU for their emitter's values, on lavapipe with validation: the
+// emission programs and the simulation program are run step by step on one emitter instance and
+// the particle records are read back (position, velocity, age, rotation).
+
+#include "renderer/TesselRendererParticleSystemGpuFixture.h"
+
+#include "TesselParticleSystemForceFieldInstance.h"
+#include "TesselParticleSystemOverLifetime.h"
+#include "TesselRendererResourcesImage.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <vector>
+
+namespace
+{
+using Slot = PS::EmitterInstanceRefSlot::Enum;
+
+struct ParticleRecord
+{
+  glm::vec4 positionAge;
+  glm::vec4 velocityLifetime;
+  uint32_t colorSpin[4];
+  glm::vec4 rotationScale;
+  glm::vec4 originMass;
+};
+
+// The flags and matrices of a simulation step.
+struct StepSpace
+{
+  uint32_t simulationFlags = 0u;
+  glm::mat4 emitterMatrix{1.0f};
+  glm::mat4 simulationSpaceMatrix{1.0f};
+};
+
+class ParticleBehaviourGpuTest : public ParticleSystemLifecycleGpuTest
+{
+protected:
+  struct Run
+  {
+    Tessel::Foundation::Ref emitter;
+    RR::Ref instance;
+    uint32_t lists[2] = {0u, 0u};
+    uint32_t current = 0u;
+    uint32_t slot = 0u;
+    uint32_t name = 0u;
+    uint32_t poolSize = 0u;
+    uint32_t random = 1u;
+  };
+
+  // An emitter instance on an emitter of the pool size, its values set by p_Configure.
+  Run start(const char* p_Name, uint32_t p_PoolSize, const std::function<void(Tessel::Foundation::Ref)>& p_Configure)
+  {
+    Run run;
+    run.emitter = makeEmitter(p_Name, p_PoolSize);
+    PS::Emitter::setInitialLifetimeMin(run.emitter, 100.0f);
+    PS::Emitter::setInitialLifetimeMax(run.emitter, 100.0f);
+    PS::Emitter::setGravity(run.emitter, 0.0f);
+    PS::Emitter::setDamping(run.emitter, 0.0f);
+    p_Configure(run.emitter);
+    run.instance = createInstance(run.emitter);
+    EXPECT_TRUE(PS::EmitterInstance::isAlive(run.instance));
+    run.lists[0] = PS::EmitterInstance::ms_Data.particleIndexListOffsets[0][run.instance.d.id];
+    run.lists[1] = PS::EmitterInstance::ms_Data.particleIndexListOffsets[1][run.instance.d.id];
+    run.slot = PS::EmitterInstance::ms_Data.indirectBufferOffset[run.instance.d.id];
+    run.name = PS::EmitterInstance::ms_Data.name[run.instance.d.id];
+    run.poolSize = p_PoolSize;
+    return run;
+  }
+
+  static void barrier(VkCommandBuffer p_CommandBuffer)
+  {
+    VkMemoryBarrier memory{VK_STRUCTURE_TYPE_MEMORY_BARRIER, nullptr, VK_ACCESS_SHADER_WRITE_BIT | VK_ACCESS_TRANSFER_WRITE_BIT,
+                           VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT | VK_ACCESS_INDIRECT_COMMAND_READ_BIT};
+    vkCmdPipelineBarrier(p_CommandBuffer, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT | VK_PIPELINE_STAGE_TRANSFER_BIT,
+                         VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT | VK_PIPELINE_STAGE_DRAW_INDIRECT_BIT, 0u, 1u, &memory, 0u, nullptr,
+                         0u, nullptr);
+  }
+
+  // An image the tests' programs sample in the layout they sample it in, as the frame leaves it.
+  void toShaderRead(const char* p_Image, VkImageAspectFlags p_Aspect)
+  {
+    record([&](VkCommandBuffer p_CommandBuffer) {
+      VkImageMemoryBarrier transition{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
+      transition.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
+      transition.oldLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+      transition.newLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+      transition.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+      transition.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+      transition.image = SOA_RES(RR::Image, vkImage, RR::Image::findByName(RName(p_Image)));
+      transition.subresourceRange = {p_Aspect, 0u, VK_REMAINING_MIP_LEVELS, 0u, VK_REMAINING_ARRAY_LAYERS};
+      vkCmdPipelineBarrier(p_CommandBuffer, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, 0u, 0u,
+                           nullptr, 0u, nullptr, 1u, &transition);
+    });
+  }
+
+  // The frame's G-buffer images, which the simulation samples; the tests run no frame.
+  void prepareFrameImages()
+  {
+    if (m_FrameImagesReady)
+      return;
+    m_FrameImagesReady = true;
+    toShaderRead("GBufferDepth", VK_IMAGE_ASPECT_DEPTH_BIT);
+    toShaderRead("GBufferNormals", VK_IMAGE_ASPECT_COLOR_BIT);
+    toShaderRead("GBufferMotionVectors", VK_IMAGE_ASPECT_COLOR_BIT);
+  }
+
+  template <typename Block>
+  void write(const Run& p_Run, Slot p_Slot, const Block& p_Block)
+  {
+    ASSERT_TRUE(PS::Internal::writePerInstanceBlock(command(p_Run.instance, p_Slot), &p_Block, sizeof(p_Block), p_Run.name));
+  }
+
+  // One emission step: p_Amount over p_TimeStep, with the emitter type of the instance's block.
+  void emitStep(Run& p_Run, float p_TimeStep, float p_Amount, uint32_t p_EmitterType, const glm::mat4& p_Matrix = glm::mat4(1.0f))
+  {
+    PS::EmitterInstanceOps::PrepareEmissionBlock prepare{};
+    prepare.currentListOffset = p_Run.lists[p_Run.current];
+    prepare.indirectBufferOffset = p_Run.slot;
+    prepare.poolSize = p_Run.poolSize;
+    prepare.emissionTimeStep = p_TimeStep;
+    prepare.emissionAmount = p_Amount;
+    PS::EmitterInstanceOps::EmissionBlock emission{};
+    emission.random = p_Run.random++ * 2654435761u;
+    emission.currentListOffset = p_Run.lists[p_Run.current];
+    emission.poolSize = p_Run.poolSize;
+    emission.emitterType = p_EmitterType;
+    emission.emitterIndex = p_Run.emitter.index();
+    emission.stepLength = p_TimeStep;
+    std::memcpy(emission.emissionMatrix, &p_Matrix[0][0], sizeof(emission.emissionMatrix));
+    write(p_Run, Slot::PrepareEmissionCommand, prepare);
+    write(p_Run, Slot::EmissionCommand, emission);
+    Tessel::Renderer::UniformManager::updateUniformBufferBindings();
+    record([&](VkCommandBuffer p_CommandBuffer) {
+      PS::uploadEmitterData();
+      barrier(p_CommandBuffer);
+      PS::Internal::prepareEmission({p_Run.instance});
+      barrier(p_CommandBuffer);
+      PS::Internal::emit({p_Run.instance});
+      barrier(p_CommandBuffer);
+    });
+  }
+
+  // One frame of p_StepCount simulation steps of p_StepLength; the lists swap as the frame's do.
+  void simulateStep(Run& p_Run, float p_StepLength, uint32_t p_StepCount, const StepSpace& p_Space = StepSpace())
+  {
+    prepareFrameImages();
+    const uint32_t current = p_Run.lists[p_Run.current];
+    const uint32_t other = p_Run.lists[p_Run.current ^ 1u];
+    const PS::EmitterInstanceOps::PrepareSimulationBlock prepare{current, p_Run.slot, {0u, 0u}};
+    PS::EmitterInstanceOps::SimulationBlock simulation{};
+    simulation.currentListOffset = current;
+    simulation.otherListOffset = other;
+    simulation.poolSize = p_Run.poolSize;
+    simulation.emitterType = PS::Emitter::getEmitterType(p_Run.emitter);
+    simulation.overLifetimeBufferOffset = PS::Emitter::getOverLifetimeBufferOffset(p_Run.emitter);
+    simulation.emitterIndex = p_Run.emitter.index();
+    simulation.stepLength = p_StepLength;
+    simulation.timeScale = 1.0f;
+    simulation.stepRatio = 1.0f;
+    simulation.averageStepLength = p_StepLength;
+    simulation.stepCount = p_StepCount;
+    simulation.simulationFlags = p_Space.simulationFlags;
+    std::memcpy(simulation.emitterMatrix, &p_Space.emitterMatrix[0][0], sizeof(simulation.emitterMatrix));
+    std::memcpy(simulation.simulationSpaceMatrix, &p_Space.simulationSpaceMatrix[0][0], sizeof(simulation.simulationSpaceMatrix));
+    const PS::EmitterInstanceOps::IndexListBlock reset{current, other, 0u, p_Run.poolSize};
+    write(p_Run, Slot::PrepareSimulationCommand, prepare);
+    write(p_Run, Slot::SimulationCommand, simulation);
+    write(p_Run, Slot::ResetIndexCounterCommand, reset);
+    Tessel::Renderer::UniformManager::updateUniformBufferBindings();
+    record([&](VkCommandBuffer p_CommandBuffer) {
+      PS::uploadEmitterData();
+      barrier(p_CommandBuffer);
+      PS::Internal::prepareSimulation({p_Run.instance});
+      barrier(p_CommandBuffer);
+      PS::Internal::simulateParticles({p_Run.instance});
+      barrier(p_CommandBuffer);
+      PS::Internal::resetIndexCounter({p_Run.instance});
+      barrier(p_CommandBuffer);
+    });
+    p_Run.current ^= 1u;
+  }
+
+  // The live particles of the instance's current list, in list order.
+  std::vector<ParticleRecord> alive(const Run& p_Run)
+  {
+    const uint32_t list = p_Run.lists[p_Run.current];
+    const std::vector<uint8_t> header = readBack(PS::ms_ParticleIndexBufferRef, list * 4u, 4u);
+    const uint32_t count = std::min(word(header, 0u), p_Run.poolSize);
+    std::vector<ParticleRecord> records;
+    if (count == 0u)
+      return records;
+    const std::vector<uint8_t> words = readBack(PS::ms_ParticleIndexBufferRef, (list + 4u) * 4u, count * 4u);
+    std::vector<uint32_t> indices(count);
+    for (uint32_t i = 0u; i < count; ++i)
+      indices[i] = word(words, i);
+    const uint32_t first = *std::min_element(indices.begin(), indices.end());
+    const uint32_t last = *std::max_element(indices.begin(), indices.end());
+    const uint32_t span = last - first + 1u;
+    const std::vector<uint8_t> particles = readBack(PS::ms_ParticleBufferRef, first * 48u, span * 48u);
+    const std::vector<uint8_t> extensions = readBack(PS::ms_ParticleExtensionBufferRef, first * 32u, span * 32u);
+    for (const uint32_t index : indices)
+    {
+      ParticleRecord record{};
+      std::memcpy(&record, particles.data() + (index - first) * 48u, 48u);
+      std::memcpy(&record.rotationScale, extensions.data() + (index - first) * 32u, 32u);
+      records.push_back(record);
+    }
+    return records;
+  }
+
+  uint32_t freeCount() { return word(readBack(PS::ms_FreeParticleIndexBufferRef, 0u, 4u), 0u); }
+
+  bool m_FrameImagesReady = false;
+};
+
+bool finite(const glm::vec4& p_Value)
+{
+  return std::isfinite(p_Value.x) && std::isfinite(p_Value.y) && std::isfinite(p_Value.z) && std::isfinite(p_Value.w);
+}
+} // namespace
+
+// Every emitter type places a step's new particles inside its shape (on it, for hulls) around
+// the emission matrix's origin; radial types send them away from the centre (the axis for
+// cylinders), directional ones with a velocity between the two initial velocities. A type beyond
+// the list emits as the first (a directional sphere).
+TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourEveryEmitterTypeEmitsInItsShape)
+{
+  ASSERT_TRUE(PS::init());
+  const float radius = 30.0f;
+  const float height = 20.0f;
+  const glm::vec3 boxMin(-10.0f, -5.0f, -20.0f);
+  const glm::vec3 boxMax(15.0f, 5.0f, 20.0f);
+  const glm::vec3 velocityMin(1.0f, 2.0f, 3.0f);
+  const glm::vec3 velocityMax(4.0f, 5.0f, 6.0f);
+  constexpr uint32_t kPerType = 32u;
+  enum class Shape { Sphere, Box, Cylinder, Point };
+  struct Case
+  {
+    uint32_t type;
+    Shape shape;
+    bool hull;
+    bool radial;
+  };
+  const Case cases[] = {{0u, Shape::Sphere, false, false},  {1u, Shape::Sphere, false, true},   {2u, Shape::Box, false, false},
+                        {3u, Shape::Box, false, true},      {4u, Shape::Cylinder, false, false}, {5u, Shape::Cylinder, false, true},
+                        {6u, Shape::Point, false, false},   {7u, Shape::Point, false, false},   {8u, Shape::Sphere, true, false},
+                        {9u, Shape::Sphere, true, true},    {10u, Shape::Box, true, false},     {11u, Shape::Box, true, true},
+                        {12u, Shape::Cylinder, true, false}, {13u, Shape::Cylinder, true, true}, {14u, Shape::Sphere, false, false},
+                        {255u, Shape::Sphere, false, false}};
+  Run run = start("shaped_emitter", 1024u, [&](Tessel::Foundation::Ref p_Emitter) {
+    PS::Emitter::setRadius(p_Emitter, radius);
+    PS::Emitter::setCylinderHeight(p_Emitter, height);
+    PS::Emitter::setBoxMin(p_Emitter, boxMin);
+    PS::Emitter::setBoxMax(p_Emitter, boxMax);
+    PS::Emitter::setInitialVelocityMin(p_Emitter, velocityMin);
+    PS::Emitter::setInitialVelocityMax(p_Emitter, velocityMax);
+  });
+  const glm::vec3 centre(500.0f, -40.0f, 25.0f);
+  const glm::mat4 matrix = glm::translate(glm::mat4(1.0f), centre);
+  for (const Case& c : cases)
+    emitStep(run, 1.0f, float(kPerType), c.type, matrix);
+  const std::vector<ParticleRecord> particles = alive(run);
+  ASSERT_EQ(particles.size(), std::size(cases) * kPerType);
+  constexpr float kTolerance = 1e-3f;
+  const glm::vec3 boxCentre = (boxMin + boxMax) * 0.5f;
+  for (size_t i = 0u; i < particles.size(); ++i)
+  {
+    const Case& c = cases[i / kPerType];
+    const glm::vec3 p = glm::vec3(particles[i].positionAge) - centre;
+    const glm::vec3 v(particles[i].velocityLifetime);
+    const float tolerance = kTolerance * 100.0f;
+    glm::vec3 away(0.0f);
+    switch (c.shape)
+    {
+    case Shape::Sphere:
+      EXPECT_LE(glm::length(p), radius * (1.0f + kTolerance)) << "type " << c.type;
+      if (c.hull)
+        EXPECT_NEAR(glm::length(p), radius, radius * kTolerance) << "type " << c.type;
+      away = p;
+      break;
+    case Shape::Box:
+    {
+      const glm::vec3 below = boxMin - p;
+      const glm::vec3 above = p - boxMax;
+      EXPECT_LE(std::max({below.x, below.y, below.z, above.x, above.y, above.z}), kTolerance * 10.0f) << "type " << c.type;
+      if (c.hull)
+      {
+        const float nearest = std::min({std::abs(below.x), std::abs(below.y), std::abs(below.z), std::abs(above.x),
+                                        std::abs(above.y), std::abs(above.z)});
+        EXPECT_LE(nearest, kTolerance * 10.0f) << "type " << c.type << " lies on a face";
+      }
+      away = p - boxCentre;
+      break;
+    }
+    case Shape::Cylinder:
+    {
+      const float distance = glm::length(glm::vec2(p.x, p.z));
+      EXPECT_LE(distance, radius * (1.0f + kTolerance)) << "type " << c.type;
+      EXPECT_LE(std::abs(p.y), height * 0.5f * (1.0f + kTolerance)) << "type " << c.type;
+      if (c.hull)
+        EXPECT_NEAR(distance, radius, radius * kTolerance) << "type " << c.type;
+      away = glm::vec3(p.x, 0.0f, p.z);
+      break;
+    }
+    case Shape::Point:
+      EXPECT_LE(glm::length(p), tolerance * 0.01f) << "type " << c.type << " starts at the emitter";
+      break;
+    }
+    if (c.radial)
+    {
+      EXPECT_GT(glm::dot(v, away), 0.0f) << "type " << c.type << " points outward";
+      EXPECT_GE(glm::length(v), glm::length(velocityMin) * (1.0f - kTolerance)) << "type " << c.type;
+      EXPECT_LE(glm::length(v), glm::length(velocityMax) * (1.0f + kTolerance)) << "type " << c.type;
+    }
+    else
+    {
+      EXPECT_TRUE(glm::all(glm::greaterThanEqual(v, velocityMin - kTolerance))) << "type " << c.type;
+      EXPECT_TRUE(glm::all(glm::lessThanEqual(v, velocityMax + kTolerance))) << "type " << c.type;
+    }
+  }
+  expectOnlyTheMissingVolumetricsReported();
+}
+
+// The initial values come from their ranges: rotation, angular velocity (read back through the
+// rotation after a step), scale, mass and lifetime.
+TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourInitialValuesComeFromTheirRanges)
+{
+  ASSERT_TRUE(PS::init());
+  Run run = start("initial_values", 64u, [](Tessel::Foundation::Ref p_Emitter) {
+    PS::Emitter::setInitialRotationMin(p_Emitter, glm::vec3(10.0f, 20.0f, 30.0f));
+    PS::Emitter::setInitialRotationMax(p_Emitter, glm::vec3(10.0f, 20.0f, 30.0f));
+    PS::Emitter::setInitialAngularVelocityMin(p_Emitter, glm::vec3(0.0f, 0.0f, 6.0f * 57.29578f));
+    PS::Emitter::setInitialAngularVelocityMax(p_Emitter, glm::vec3(0.0f, 0.0f, 6.0f * 57.29578f));
+    PS::Emitter::setInitialScaleMin(p_Emitter, 3.0f);
+    PS::Emitter::setInitialScaleMax(p_Emitter, 4.0f);
+    PS::Emitter::setInitialMassMin(p_Emitter, 2.0f);
+    PS::Emitter::setInitialMassMax(p_Emitter, 2.5f);
+    PS::Emitter::setInitialLifetimeMin(p_Emitter, 5.0f);
+    PS::Emitter::setInitialLifetimeMax(p_Emitter, 6.0f);
+  });
+  emitStep(run, 1.0f, 16.0f, 0u);
+  simulateStep(run, 0.1f, 1u);
+  const std::vector<ParticleRecord> particles = alive(run);
+  ASSERT_EQ(particles.size(), 16u);
+  const float degree = 0.017453292f;
+  for (const ParticleRecord& particle : particles)
+  {
+    EXPECT_NEAR(particle.rotationScale.x, 10.0f * degree, 1e-4f);
+    EXPECT_NEAR(particle.rotationScale.y, 20.0f * degree, 1e-4f);
+    EXPECT_NEAR(particle.rotationScale.z, 30.0f * degree + 0.6f, 1e-3f) << "6 radians a second for 0.1 s";
+    EXPECT_GE(particle.rotationScale.w, 3.0f);
+    EXPECT_LE(particle.rotationScale.w, 4.0f);
+    EXPECT_GE(particle.originMass.w, 2.0f);
+    EXPECT_LE(particle.originMass.w, 2.5f);
+    EXPECT_GE(particle.velocityLifetime.w, 5.0f);
+    EXPECT_LE(particle.velocityLifetime.w, 6.0f);
+  }
+}
+
+// Gravity and damping: after n steps a particle's velocity and position match the integration
+// the simulation program documents (per step: v.y += g h, v *= max(1 - d h, 0), p += v h), also
+// over a frame of several steps. Negative gravity pulls down.
+TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourGravityAndDampingFollowTheIntegration)
+{
+  ASSERT_TRUE(PS::init());
+  const float gravity = -980.0f;
+  const float damping = 0.5f;
+  const glm::vec3 initial(10.0f, 0.0f, -5.0f);
+  Run run = start("falling_emitter", 64u, [&](Tessel::Foundation::Ref p_Emitter) {
+    PS::Emitter::setRadius(p_Emitter, 0.0f);
+    PS::Emitter::setGravity(p_Emitter, gravity);
+    PS::Emitter::setDamping(p_Emitter, damping);
+    PS::Emitter::setInitialVelocityMin(p_Emitter, initial);
+    PS::Emitter::setInitialVelocityMax(p_Emitter, initial);
+  });
+  emitStep(run, 1.0f, 8.0f, 0u);
+  const float h = 1.0f / 60.0f;
+  glm::vec3 velocity = initial;
+  glm::vec3 position(0.0f);
+  const uint32_t frames[] = {1u, 1u, 3u, 1u, 2u};
+  for (const uint32_t steps : frames)
+  {
+    simulateStep(run, h, steps);
+    for (uint32_t i = 0u; i < steps; ++i)
+    {
+      velocity.y += gravity * h;
+      velocity *= std::max(1.0f - damping * h, 0.0f);
+      position += velocity * h;
+    }
+  }
+  const std::vector<ParticleRecord> particles = alive(run);
+  ASSERT_EQ(particles.size(), 8u);
+  for (const ParticleRecord& particle : particles)
+  {
+    const glm::vec3 v(particle.velocityLifetime);
+    const glm::vec3 p(particle.positionAge);
+    EXPECT_LT(v.y, 0.0f) << "negative gravity pulls down";
+    for (int axis = 0; axis < 3; ++axis)
+    {
+      EXPECT_NEAR(v[axis], velocity[axis], 1e-3f * std::max(1.0f, std::abs(velocity[axis]))) << axis;
+      EXPECT_NEAR(p[axis], position[axis], 1e-3f * std::max(1.0f, std::abs(position[axis]))) << axis;
+    }
+    EXPECT_NEAR(particle.positionAge.w, 8.0f * h, 1e-5f);
+  }
+}
+
+// A continuous emitter of 40 a second emits 40 +- 1 particles over 60 steps of 1/60 s; a burst
+// (its count over a step of 1) adds its count; a NaN or negative amount adds none.
+TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourEmissionGivesItsRateAndItsBursts)
+{
+  ASSERT_TRUE(PS::init());
+  Run run = start("continuous_emitter", 256u, [](Tessel::Foundation::Ref) {});
+  for (uint32_t i = 0u; i < 60u; ++i)
+    emitStep(run, 1.0f / 60.0f, 40.0f, 0u);
+  const size_t continuous = alive(run).size();
+  EXPECT_GE(continuous, 39u);
+  EXPECT_LE(continuous, 41u);
+  emitStep(run, 1.0f, 25.0f, 0u);
+  EXPECT_EQ(alive(run).size(), continuous + 25u);
+  emitStep(run, 1.0f, std::nanf(""), 0u);
+  emitStep(run, 1.0f, -5.0f, 0u);
+  EXPECT_EQ(alive(run).size(), continuous + 25u);
+  EXPECT_EQ(freeCount() + continuous + 25u, PS::PS_MAX_PARTICLE_COUNT);
+}
+
+// No particle older than its lifetime stays alive, and the free list and the live list always
+// hold the whole pool; at the end every particle is back on the free list.
+TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourLifetimeEndsParticlesAndGivesThemBack)
+{
+  ASSERT_TRUE(PS::init());
+  Run run = start("short_lived", 128u, [](Tessel::Foundation::Ref p_Emitter) {
+    PS::Emitter::setInitialLifetimeMin(p_Emitter, 0.05f);
+    PS::Emitter::setInitialLifetimeMax(p_Emitter, 0.5f);
+  });
+  for (uint32_t frame = 0u; frame < 40u; ++frame)
+  {
+    if (frame < 10u)
+      emitStep(run, 1.0f, 10.0f, 0u);
+    simulateStep(run, 1.0f / 60.0f, 1u + frame % 2u);
+    if (frame % 5u != 0u)
+      continue;
+    const std::vector<ParticleRecord> particles = alive(run);
+    for (const ParticleRecord& particle : particles)
+      EXPECT_LT(particle.positionAge.w, particle.velocityLifetime.w) << "frame " << frame;
+    EXPECT_EQ(freeCount() + particles.size(), PS::PS_MAX_PARTICLE_COUNT) << "frame " << frame;
+  }
+  EXPECT_TRUE(alive(run).empty());
+  EXPECT_EQ(freeCount(), PS::PS_MAX_PARTICLE_COUNT);
+}
+
+// A NaN in one emitter's records changes only that emitter's particles: they die in their first
+// step, the other emitter's particles stay finite, and the free list keeps the pool size.
+TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourNanRecordStaysWithItsEmitter)
+{
+  ASSERT_TRUE(PS::init());
+  const float nan = std::nanf("");
+  Run broken = start("nan_emitter", 64u, [&](Tessel::Foundation::Ref p_Emitter) {
+    PS::Emitter::setInitialVelocityMin(p_Emitter, glm::vec3(nan, 0.0f, 0.0f));
+    PS::Emitter::setGravity(p_Emitter, std::numeric_limits<float>::infinity());
+  });
+  Run sound = start("sound_emitter", 64u, [](Tessel::Foundation::Ref p_Emitter) {
+    PS::Emitter::setInitialVelocityMin(p_Emitter, glm::vec3(1.0f));
+    PS::Emitter::setInitialVelocityMax(p_Emitter, glm::vec3(2.0f));
+    PS::Emitter::setGravity(p_Emitter, -980.0f);
+  });
+  emitStep(broken, 1.0f, 20.0f, 0u);
+  emitStep(sound, 1.0f, 20.0f, 0u);
+  for (uint32_t i = 0u; i < 3u; ++i)
+  {
+    simulateStep(broken, 1.0f / 60.0f, 1u);
+    simulateStep(sound, 1.0f / 60.0f, 1u);
+  }
+  EXPECT_TRUE(alive(broken).empty());
+  const std::vector<ParticleRecord> particles = alive(sound);
+  ASSERT_EQ(particles.size(), 20u);
+  for (const ParticleRecord& particle : particles)
+  {
+    EXPECT_TRUE(finite(particle.positionAge));
+    EXPECT_TRUE(finite(particle.velocityLifetime));
+    EXPECT_TRUE(finite(particle.rotationScale));
+  }
+  EXPECT_EQ(freeCount() + 20u, PS::PS_MAX_PARTICLE_COUNT);
+}
+
+// With ReturnToOrigin, a particle returns to its origin placed by the simulation-space matrix:
+// the target mesh instance's world matrix while the instance moves its particles onto a mesh, so
+// a translated mesh instance moves the particles' end points with it.
+TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourReturnToOriginFollowsTheSimulationSpace)
+{
+  ASSERT_TRUE(PS::init());
+  Run run = start("returning_emitter", 64u, [](Tessel::Foundation::Ref p_Emitter) {
+    PS::Emitter::setRadius(p_Emitter, 20.0f);
+    PS::Emitter::setTimeToReturnToOrigin(p_Emitter, 0.001f);
+    PS::Emitter::setInitialVelocityMin(p_Emitter, glm::vec3(50.0f));
+    PS::Emitter::setInitialVelocityMax(p_Emitter, glm::vec3(80.0f));
+  });
+  emitStep(run, 1.0f, 16.0f, 0u);
+  const std::vector<ParticleRecord> before = alive(run);
+  StepSpace space;
+  space.simulationFlags = 0x0020u;
+  const glm::vec3 translation(300.0f, 40.0f, -120.0f);
+  space.simulationSpaceMatrix = glm::translate(glm::mat4(1.0f), translation);
+  simulateStep(run, 1.0f / 60.0f, 2u, space);
+  const std::vector<ParticleRecord> after = alive(run);
+  ASSERT_EQ(after.size(), before.size());
+  for (const ParticleRecord& particle : after)
+  {
+    const glm::vec3 target = glm::vec3(particle.originMass) + translation;
+    EXPECT_NEAR(glm::length(glm::vec3(particle.positionAge) - target), 0.0f, 1e-3f);
+  }
+}
+
+// An over-lifetime velocity curve from 1 at birth to 3 at death scales each step's motion by its
+// value at the particle's age: checked at three ages.
+TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourOverLifetimeCurveScalesTheMotionByAge)
+{
+  ASSERT_TRUE(PS::init());
+  const float speed = 60.0f;
+  Run run = start("curved_emitter", 64u, [&](Tessel::Foundation::Ref p_Emitter) {
+    PS::Emitter::setRadius(p_Emitter, 0.0f);
+    PS::Emitter::setInitialLifetimeMin(p_Emitter, 1.0f);
+    PS::Emitter::setInitialLifetimeMax(p_Emitter, 1.0f);
+    PS::Emitter::setInitialVelocityMin(p_Emitter, glm::vec3(speed, 0.0f, 0.0f));
+    PS::Emitter::setInitialVelocityMax(p_Emitter, glm::vec3(speed, 0.0f, 0.0f));
+  });
+  PS::OverLifetimeCurves curves;
+  curves.velocity = {1.0f, 3.0f};
+  PS::writeOverLifetimeBlock(PS::Emitter::getOverLifetimeBufferOffset(run.emitter), curves);
+  PS::queueEmitterUpload(run.emitter);
+  emitStep(run, 1.0f, 4.0f, 0u);
+  const float h = 0.05f;
+  float x = 0.0f;
+  float age = 0.0f;
+  for (const float checkAge : {0.25f, 0.5f, 0.75f})
+  {
+    while (age + h < checkAge - 1e-4f)
+    {
+      simulateStep(run, h, 1u);
+      age += h;
+      x += speed * h * (1.0f + 2.0f * age);
+    }
+    simulateStep(run, h, 1u);
+    age += h;
+    const std::vector<ParticleRecord> particles = alive(run);
+    ASSERT_EQ(particles.size(), 4u);
+    const float moved = particles[0].positionAge.x - x;
+    EXPECT_NEAR(moved / (speed * h), 1.0f + 2.0f * age, 2e-3f) << "the curve's value at age " << age;
+    x = particles[0].positionAge.x;
+  }
+}
+
+// Move-to-mesh onto a mesh instance translated in the world: the move-to-mesh program gives the
+// particles origins on the mesh's vertices, the simulation (whose simulation-space matrix is the
+// mesh instance's world matrix while the instance moves onto it) returns them there, so they end
+// at the translated vertices.
+TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourMoveToMeshEndsAtTheTranslatedVertices)
+{
+  ASSERT_TRUE(PS::init());
+  const uint32_t indices[6] = {0u, 1u, 2u, 0u, 2u, 3u};
+  const float positions[12] = {0.0f, 0.0f, 0.0f, 10.0f, 0.0f, 0.0f, 10.0f, 10.0f, 0.0f, 0.0f, 10.0f, 0.0f};
+  const float uv0[8] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f};
+  const float normals[12] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f};
+  const uint8_t blendIndices[16] = {};
+  const float blendWeights[16] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f,
+                                  1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+  const PS::EngineMeshStream streams[PS::kEngineMeshStreamCount] = {
+      {indices, sizeof(indices), 4u},  {positions, sizeof(positions), 12u},       {uv0, sizeof(uv0), 8u},
+      {normals, sizeof(normals), 12u}, {blendIndices, sizeof(blendIndices), 4u}, {blendWeights, sizeof(blendWeights), 16u}};
+  // The entry takes its albedo from the first material of the mesh of its name.
+  const RR::Ref mesh = RR::Mesh::createResource(RName("move_target_quad"));
+  SOA_RES(RR::Mesh, descMaterialNamesPerSubMesh, mesh).push_back(RName("move_target_stone").m_Hash);
+  const RR::Ref material = RR::Material::createResource(RName("move_target_stone"));
+  const RR::Ref entry = PS::MeshEmissionEntry::createResource(RName("move_target_quad"));
+  ASSERT_TRUE(entry.isValid());
+  ASSERT_TRUE(PS::MeshEmissionEntries::writeModelStreams(entry._raw, streams));
+  RR::RefList entries{entry};
+  PS::MeshEmissionEntry::createInternalResources(entries);
+
+  Run run = start("moving_emitter", 64u, [](Tessel::Foundation::Ref p_Emitter) {
+    PS::Emitter::setRadius(p_Emitter, 40.0f);
+    PS::Emitter::setTimeToReturnToOrigin(p_Emitter, 0.001f);
+  });
+  PS::Internal::releaseEmitterInstanceComputeCommands(run.instance);
+  PS::EmitterInstance::ms_Data.moveToMeshEmissionEntryRef[run.instance.d.id] = entry;
+  PS::Internal::createEmitterInstanceComputeCommands(run.instance);
+  ASSERT_TRUE(command(run.instance, Slot::MoveToMeshCommand).isValid());
+  emitStep(run, 1.0f, 24.0f, 0u);
+
+  const glm::vec3 translation(250.0f, -30.0f, 75.0f);
+  const uint32_t current = run.lists[run.current];
+  const PS::EmitterInstanceOps::PrepareSimulationBlock prepare{current, run.slot, {0u, 0u}};
+  PS::EmitterInstanceOps::MoveToMeshBlock moveToMesh{};
+  moveToMesh.random = 7u;
+  moveToMesh.poolSize = run.poolSize;
+  moveToMesh.currentListOffset = current;
+  moveToMesh.triangleCount = 2u;
+  write(run, Slot::PrepareSimulationCommand, prepare);
+  write(run, Slot::MoveToMeshCommand, moveToMesh);
+  Tessel::Renderer::UniformManager::updateUniformBufferBindings();
+  // The entry's albedo, the default image without a loaded one.
+  toShaderRead("renderer_default", VK_IMAGE_ASPECT_COLOR_BIT);
+  record([&](VkCommandBuffer p_CommandBuffer) {
+    barrier(p_CommandBuffer);
+    PS::Internal::prepareSimulation({run.instance});
+    barrier(p_CommandBuffer);
+    PS::Internal::moveToMesh({run.instance});
+    barrier(p_CommandBuffer);
+  });
+  StepSpace space;
+  space.simulationFlags = 0x0020u;
+  space.simulationSpaceMatrix = glm::translate(glm::mat4(1.0f), translation);
+  simulateStep(run, 1.0f / 60.0f, 1u, space);
+
+  const std::vector<ParticleRecord> particles = alive(run);
+  ASSERT_EQ(particles.size(), 24u);
+  for (const ParticleRecord& particle : particles)
+  {
+    const glm::vec3 local = glm::vec3(particle.positionAge) - translation;
+    float nearest = std::numeric_limits<float>::max();
+    for (uint32_t vertex = 0u; vertex < 4u; ++vertex)
+      nearest = std::min(nearest, glm::length(local - glm::vec3(positions[vertex * 3u], positions[vertex * 3u + 1u],
+                                                                 positions[vertex * 3u + 2u])));
+    EXPECT_LT(nearest, 1e-3f) << "at a translated vertex of the mesh";
+  }
+  PS::Internal::releaseEmitterInstanceComputeCommands(run.instance);
+  PS::EmitterInstance::ms_Data.moveToMeshEmissionEntryRef[run.instance.d.id] = RR::Ref();
+  PS::MeshEmissionEntry::destroyInternalResources(entries);
+  PS::MeshEmissionEntry::destroyResource(entry);
+  RR::Material::destroyResource(material);
+  RR::Mesh::destroyResource(mesh);
+  expectOnlyTheMissingVolumetricsReported();
+}
+
+namespace
+{
+// A force field's block for the particles of p_Run: at p_Matrix's origin, of radius 0.5 in its
+// own space scaled by the matrix (the instance's radius is given apart).
+PS::ForceFieldEmitterUniformData fieldBlock(uint32_t p_Type, const glm::mat4& p_Matrix, float p_Radius, float p_ForceFactor,
+                                            const glm::vec4& p_TypeParameters, uint32_t p_ListOffset, uint32_t p_PoolSize)
+{
+  PS::ForceFieldEmitterUniformData block{};
+  block.forceFieldType = p_Type;
+  block.currentListOffset = p_ListOffset;
+  const glm::vec3 position(p_Matrix[3]);
+  std::memcpy(block.previousWorldPosition, &position.x, 12u);
+  std::memcpy(block.worldPosition, &position.x, 12u);
+  block.radius = p_Radius;
+  block.forceFactor = p_ForceFactor;
+  std::memcpy(block.typeParameters, &p_TypeParameters.x, 16u);
+  block.stepCount = 1u;
+  block.poolSize = p_PoolSize;
+  const glm::mat4 inverse = glm::inverse(p_Matrix);
+  std::memcpy(block.worldMatrix, &p_Matrix[0][0], 64u);
+  std::memcpy(block.inverseWorldMatrix, &inverse[0][0], 64u);
+  return block;
+}
+} // namespace
+
+// Force fields: a Spherical field pulls with ForceFactor x (1 - distance / radius) / mass per
+// second, checked at three distances; a PlaneCollider puts the particles below it back onto it
+// and turns their velocity with the restitutions, so none stays below.
+TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourForceFieldsPullAndBounce)
+{
+  ASSERT_TRUE(PS::init());
+  Run run = start("field_emitter", 64u, [](Tessel::Foundation::Ref p_Emitter) {
+    PS::Emitter::setRadius(p_Emitter, 0.0f);
+    PS::Emitter::setInitialVelocityMin(p_Emitter, glm::vec3(3.0f, -10.0f, 0.0f));
+    PS::Emitter::setInitialVelocityMax(p_Emitter, glm::vec3(3.0f, -10.0f, 0.0f));
+  });
+  RR::Ref field;
+  PS::Internal::createSimulateFFieldEmitterComputeCommand(field);
+  RR::RefList fields{field};
+  RR::ComputeCommand::createInternalResources(fields);
+  SOA_RES(RR::ComputeCommand, dispatchIndirectOffset, field) = 4u * run.slot;
+  const auto applyField = [&](const PS::ForceFieldEmitterUniformData& p_Block) {
+    const PS::EmitterInstanceOps::PrepareSimulationBlock prepare{run.lists[run.current], run.slot, {0u, 0u}};
+    write(run, Slot::PrepareSimulationCommand, prepare);
+    ASSERT_TRUE(PS::Internal::writePerInstanceBlock(field, &p_Block, sizeof(p_Block), run.name));
+    Tessel::Renderer::UniformManager::updateUniformBufferBindings();
+    record([&](VkCommandBuffer p_CommandBuffer) {
+      barrier(p_CommandBuffer);
+      PS::Internal::prepareSimulation({run.instance});
+      barrier(p_CommandBuffer);
+      Tessel::Renderer::ComputeCommandDispatcher::dispatchComputeCommands({field}, System::ms_CurrentPrimaryCommandBufferIndex);
+      barrier(p_CommandBuffer);
+    });
+  };
+
+  // Four particles at each of 20, 50 and 80 units from a field of radius 100.
+  const float distances[3] = {20.0f, 50.0f, 80.0f};
+  for (const float distance : distances)
+    emitStep(run, 1.0f, 4.0f, 0u, glm::translate(glm::mat4(1.0f), glm::vec3(distance, 0.0f, 0.0f)));
+  const float h = 0.01f;
+  applyField(fieldBlock(0u, glm::mat4(1.0f), 100.0f, 1000.0f, glm::vec4(0.0f, h, 0.0f, 0.0f), run.lists[run.current], run.poolSize));
+  std::vector<ParticleRecord> particles = alive(run);
+  ASSERT_EQ(particles.size(), 12u);
+  for (size_t i = 0u; i < particles.size(); ++i)
+  {
+    const float distance = distances[i / 4u];
+    const float pull = 1000.0f * (1.0f - distance / 100.0f) * h;
+    EXPECT_NEAR(particles[i].velocityLifetime.x, 3.0f - pull, 1e-3f) << "at distance " << distance;
+    EXPECT_NEAR(particles[i].velocityLifetime.y, -10.0f, 1e-3f) << "at distance " << distance;
+  }
+
+  // The plane y = -5 of a wide collider: every particle lies below it until the collider acts.
+  const glm::mat4 plane = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 5.0f, 0.0f)), glm::vec3(1000.0f));
+  applyField(fieldBlock(2u, plane, 500.0f, 0.0f, glm::vec4(0.5f, 1.0f, 0.25f, 0.0f), run.lists[run.current], run.poolSize));
+  particles = alive(run);
+  ASSERT_EQ(particles.size(), 12u);
+  for (const ParticleRecord& particle : particles)
+  {
+    EXPECT_GE(particle.positionAge.y, 5.0f - 1e-3f) << "none stays below the plane";
+    EXPECT_NEAR(particle.velocityLifetime.y, 5.0f, 1e-3f) << "turned back with half its speed";
+  }
+  EXPECT_NEAR(particles[0].velocityLifetime.x, (3.0f - 1000.0f * 0.8f * h) * 0.25f, 1e-3f) << "along the plane, a quarter";
+  PS::Internal::destroyComputeCommand(field);
+  expectOnlyTheMissingVolumetricsReported();
+}
