@@ -1295,7 +1295,10 @@ public:
   // moves so, the current move speed is that speed, and 0 once it stands again (paths
   // leave the current speed to whoever follows them). The application moves the actors of
   // the main level after the game states' updates.
+  // Without a move direction the actor closes in on its follow target along the ground at the
+  // follow speed, up to the follow distance, never stepping off the navigation mesh.
   void updateMovement(float p_Seconds);
+  bool followTarget(GameObject& p_Object, float p_Seconds);
   bool m_MovingByDirection = false;
   const std::vector<SkillActivation>& getSkillActivations() const { return m_SkillActivations; }
   // Ends the current instance (the engine does so when its skill is over).

@@ -2,8 +2,8 @@
 // random seeds, in a level with a navigation mesh of nine cells around the ring's centre. The
 // player walks in from afar (off the mesh at first), circles the ring of enemies, is seen by
 // each of them every 20 frames and strikes each of them every 120 frames. The actors move as
-// the engine moves them (their move directions, once a frame) and every skill ends 1.5 s after
-// it started. The run keeps a log of the enemies' state changes, skill activations and targets,
+// the engine moves them (along their move directions, or after their follow targets on the
+// mesh, once a frame) and every skill ends 1.5 s after it started. The run keeps a log of the enemies' state changes, skill activations and targets,
 // and the checks read in it what each family must do and when.
 
 #include "VTArenaLog.h"
@@ -13,6 +13,7 @@
 
 #include "TesselCoreTaskManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -110,6 +111,7 @@ TEST(AiStepsEnemyArena, EveryFamilyFightsAScriptedPlayerAsItsRulesSay)
   std::vector<GameObject*> targets;
   std::vector<int64_t> skillStarts;
   std::vector<glm::vec3> homes;
+  std::vector<bool> beyondLeash;
   for (size_t index = 0u; index < entries.size(); ++index)
   {
     const float angle = 6.2831853f * static_cast<float>(index) / static_cast<float>(entries.size());
@@ -131,6 +133,7 @@ TEST(AiStepsEnemyArena, EveryFamilyFightsAScriptedPlayerAsItsRulesSay)
     targets.push_back(nullptr);
     skillStarts.push_back(-1);
     homes.push_back(actors.back().object->getWorldPosition());
+    beyondLeash.push_back(false);
   }
   ArenaLog log;
   ArenaSpottedCount spotted;
@@ -172,6 +175,14 @@ TEST(AiStepsEnemyArena, EveryFamilyFightsAScriptedPlayerAsItsRulesSay)
       const auto state =
           static_cast<uint8_t>(Vantrel::asEnemyData(AIWorld::ai(actors[index]).getAIBehaviorData())->getState());
       const char* family = entries[index].family;
+      // Whether the chase has taken the enemy as far as its leash from its base.
+      auto* data = Vantrel::asEnemyData(AIWorld::ai(actors[index]).getAIBehaviorData());
+      const float leash = behaviors[index]->getLeashDistance(&AIWorld::ai(actors[index]), data);
+      const glm::vec3 fromBase = actors[index].object->getWorldPosition() - data->BasePosition;
+      const bool beyond = leash > 0.0f && glm::dot(fromBase, fromBase) >= leash * leash;
+      if (beyond != beyondLeash[index])
+        log.add(frame, family, "leash", beyond ? 1u : 0u);
+      beyondLeash[index] = beyond;
       if (state != states[index])
         log.add(frame, family, "state", state);
       states[index] = state;
@@ -238,7 +249,6 @@ TEST(AiStepsEnemyArena, EveryFamilyFightsAScriptedPlayerAsItsRulesSay)
     // until the player steps onto the mesh, and then fights on in Attack, striking again and
     // again while the player circles the ring.
     EXPECT_EQ(log.first(family, "target", hero), 0);
-    EXPECT_EQ(log.of(family, "target").size(), 1u) << "the player stays the target";
     int64_t engaged = 0;
     if (mesh->isOnNavmesh(homes[index]))
     {
@@ -262,6 +272,18 @@ TEST(AiStepsEnemyArena, EveryFamilyFightsAScriptedPlayerAsItsRulesSay)
     EXPECT_EQ(waits, struck + 1);
     EXPECT_EQ(log.first(family, "state", attack, static_cast<uint32_t>(waits)), static_cast<int64_t>(playerOnMesh));
     EXPECT_TRUE(log.of(family, "skill", static_cast<uint32_t>(waits), playerOnMesh - 1u).empty());
+    // Meanwhile it follows its target along the mesh. One that the chase takes as far as its
+    // leash from its base gives up in its next Attack frame: back to base, the target dropped.
+    const int64_t leashed = log.first(family, "leash", 1u);
+    if (leashed >= 0)
+    {
+      const int64_t givesUp = std::max(leashed, static_cast<int64_t>(playerOnMesh)) + 1;
+      EXPECT_EQ(log.first(family, "state", state(Vantrel::eEnemyState::ReturnToBase)), givesUp);
+      EXPECT_EQ(log.first(family, "target", 0u), givesUp);
+      continue;
+    }
+    EXPECT_LT(log.first(family, "state", state(Vantrel::eEnemyState::ReturnToBase)), 0);
+    EXPECT_EQ(log.of(family, "target").size(), 1u) << "the player stays the target";
     EXPECT_EQ(log.stateAt(family, 599u, 0u), attack);
     EXPECT_GE(log.of(family, "skill", playerOnMesh).size(), 5u);
   }

@@ -1,3 +1,4 @@
+#include "TesselCoreAINavigation.h"
 #include "TesselCoreApplication.h"
 #include "TesselCoreComponents.h"
 #include "TesselCoreGameObject.h"
@@ -78,6 +79,50 @@ TEST(EngineActorMovement, CurrentSpeedFollowsTheDirectionOnly)
   actor.controller->updateMovement(0.1f);
   EXPECT_FLOAT_EQ(actor.controller->getCurrentMoveSpeed(), 0.0f);
   EXPECT_NEAR(actor.object->getWorldPosition().x, 30.0f, 1e-3f);
+}
+
+// Without a move direction the actor closes in on its follow target along the ground, at the
+// follow speed and no nearer than the follow distance; it keeps to the navigation mesh, and a
+// move direction goes first.
+TEST(AiStepsActorFollowing, TheFollowerClosesInOnItsTargetOnTheMesh)
+{
+  struct Case
+  {
+    const char* name;
+    glm::vec3 target;
+    float distance;
+    bool mesh;
+    bool direction;
+    glm::vec3 expected;
+  };
+  const Case cases[] = {
+      {"a step at the follow speed", glm::vec3(0.0f, 50.0f, 1000.0f), 100.0f, false, false, glm::vec3(0.0f, 0.0f, 30.0f)},
+      {"up to the follow distance", glm::vec3(0.0f, 0.0f, 120.0f), 100.0f, false, false, glm::vec3(0.0f, 0.0f, 20.0f)},
+      {"within the follow distance", glm::vec3(0.0f, 0.0f, 80.0f), 100.0f, false, false, glm::vec3(0.0f)},
+      {"along the mesh", glm::vec3(0.0f, 0.0f, 1000.0f), 100.0f, true, false, glm::vec3(0.0f, 0.0f, 30.0f)},
+      {"not off the mesh", glm::vec3(1000.0f, 0.0f, 0.0f), 100.0f, true, false, glm::vec3(0.0f)},
+      {"the move direction first", glm::vec3(0.0f, 0.0f, 1000.0f), 100.0f, false, true, glm::vec3(-30.0f, 0.0f, 0.0f)},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    PathFinder::getInstance()->clear();
+    if (c.mesh)
+      PathFinder::getInstance()->addNode(glm::vec3(0.0f, 0.0f, 200.0f), 201.0f);
+    Actor actor;
+    GameObject target(Name32("target"));
+    target.setWorldPosition(c.target);
+    actor.controller->setFollowTarget(&target);
+    actor.controller->setFollowDistance(c.distance);
+    actor.controller->setFollowSpeed(300.0f);
+    if (c.direction)
+      actor.controller->setMoveDirection(glm::vec3(-1.0f, 0.0f, 0.0f), 300.0f, 2);
+    actor.controller->updateMovement(0.1f);
+    const glm::vec3 position = actor.object->getWorldPosition();
+    EXPECT_NEAR(glm::distance(position, c.expected), 0.0f, 1e-3f) << position.x << " " << position.y << " " << position.z;
+    EXPECT_EQ(actor.controller->getCurrentMoveSpeed(), c.expected == glm::vec3(0.0f) ? 0.0f : 300.0f);
+  }
+  PathFinder::getInstance()->clear();
 }
 
 TEST(EngineActorMovement, TheFrameLoopMovesTheMainLevelsActors)

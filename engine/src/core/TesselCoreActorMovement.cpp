@@ -1,7 +1,10 @@
 #include "TesselCoreComponents.h"
+#include "TesselCoreAINavigation.h"
 #include "TesselCoreGameObject.h"
 
 #include <glm/geometric.hpp>
+
+#include <algorithm>
 
 namespace Tessel::Core
 {
@@ -11,6 +14,9 @@ void ActorControllerComponent::updateMovement(float p_Seconds)
     m_TimeSinceLastJump += p_Seconds;
   GameObject* object = getGameObject();
   const float length = glm::length(m_MoveDirection);
+  if (object != nullptr && m_FollowTarget != nullptr && p_Seconds > 0.0f && (length < 1e-6f || !(m_DesiredSpeed > 0.0f)) &&
+      followTarget(*object, p_Seconds))
+    return;
   if (object == nullptr || length < 1e-6f || !(m_DesiredSpeed > 0.0f) || !(p_Seconds > 0.0f))
   {
     if (m_MovingByDirection)
@@ -24,5 +30,25 @@ void ActorControllerComponent::updateMovement(float p_Seconds)
   object->setWorldPosition(object->getWorldPosition() + world * (m_DesiredSpeed * p_Seconds));
   m_CurrentMoveSpeed = m_DesiredSpeed;
   m_MovingByDirection = true;
+}
+
+bool ActorControllerComponent::followTarget(GameObject& p_Object, float p_Seconds)
+{
+  glm::vec3 toTarget = m_FollowTarget->getWorldPosition() - p_Object.getWorldPosition();
+  toTarget.y = 0.0f;
+  const float distance = glm::length(toTarget);
+  const float gap = distance - m_FollowDistance;
+  const float speed = getFollowSpeed();
+  if (!(gap > 1e-3f) || !(speed > 0.0f))
+    return false;
+  const glm::vec3 next = p_Object.getWorldPosition() + toTarget / distance * std::min(speed * p_Seconds, gap);
+  // The follower walks the navigation mesh: it does not step off it.
+  const PathFinder* mesh = PathFinder::getInstance();
+  if (mesh->getNodeCount() != 0u && mesh->isOnNavmesh(p_Object.getWorldPosition()) && !mesh->isOnNavmesh(next))
+    return false;
+  p_Object.setWorldPosition(next);
+  m_CurrentMoveSpeed = speed;
+  m_MovingByDirection = true;
+  return true;
 }
 } // namespace Tessel::Core
