@@ -128,6 +128,9 @@ public:
   void onShapeCursorIsOverChanged(Ref p_Now, Ref p_Previous) override;
 
   void setup(ItemGridSetup* p_Setup, Tessel::Core::InventoryComponent* p_Inventory);
+  // The grid is one of the menu state's class-wide widgets and outlives its pages: the page that
+  // owns the setup record lets go of it here before it goes.
+  void releaseSetup();
   void applyCurrentFilter(const Name32* p_Action);
   void rebuildItems(const Name32* p_Action);
   void refreshCells();

@@ -279,6 +279,7 @@ NextUIGameState::~NextUIGameState()
   LevelContent::setActionRunner(Name32("GrantTechScrap"), LevelContent::ActionRunner());
   for (PageSet& set : ms_PageSets)
     std::fill(std::begin(set.pages), std::end(set.pages), nullptr);
+  static_cast<UINext::ItemGrid*>(ms_Widgets[UINext::kWidgetItemGrid])->releaseSetup();
   for (auto& page : pages)
     page.reset();
   if (UINext::getMenuContext() == context.get())

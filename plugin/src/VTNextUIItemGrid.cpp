@@ -523,6 +523,14 @@ void ItemGrid::deactivate()
       Helper::removeFx(cells[column][row].backgroundShape);
 }
 
+void ItemGrid::releaseSetup()
+{
+  setupRecord = nullptr;
+  inventory = nullptr;
+  hoveredCell = nullptr;
+  clearCellItems();
+}
+
 void ItemGrid::clearCellItems()
 {
   for (auto& column : cells)
