@@ -7,6 +7,7 @@
 #include "TesselCoreGameState.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreInterpolator.h"
+#include "TesselEngineImGuiFrame.h"
 #include "TesselCoreLog.h"
 #include "TesselUIInputScript.h"
 #include "TesselUIRendering.h"
@@ -63,31 +64,10 @@ protected:
   Ref m_Menu;
 };
 
-// An ImGui context with the default font: the frame's draw list for the drawing tests.
-class ImGuiFrame
+// The frame's draw list for the drawing tests, on the 2D UI's screen.
+struct ImGuiFrame : TesselEngineTest::ImGuiFrame
 {
-public:
-  ImGuiFrame()
-  {
-    m_Context = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(kScreen2D.x, kScreen2D.y);
-    io.IniFilename = nullptr;
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    ImGui::NewFrame();
-  }
-  ~ImGuiFrame()
-  {
-    ImGui::EndFrame();
-    ImGui::DestroyContext(m_Context);
-  }
-  ImDrawList* list() const { return ImGui::GetBackgroundDrawList(); }
-
-private:
-  ImGuiContext* m_Context = nullptr;
+  ImGuiFrame() : TesselEngineTest::ImGuiFrame(ImVec2(kScreen2D.x, kScreen2D.y)) {}
 };
 } // namespace
 

@@ -3,6 +3,7 @@
 // colours of images and panels animate to their end values.
 
 #include "TesselCoreInterpolator.h"
+#include "TesselEngineImGuiFrame.h"
 #include "TesselCoreLog.h"
 #include "TesselUIRendering.h"
 #include "TesselUISystem.h"
@@ -24,32 +25,10 @@ namespace UI = Tessel::UI;
 
 const glm::vec2 kDrawScreen(320.0f, 180.0f);
 
-// An ImGui frame whose renderer, like the renderer's ImGui pass, draws commands at vertex offsets.
-class VertexOffsetFrame
+// A frame whose renderer, like the renderer's ImGui pass, draws commands at vertex offsets.
+struct VertexOffsetFrame : TesselEngineTest::ImGuiFrame
 {
-public:
-  VertexOffsetFrame()
-  {
-    m_Context = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(kDrawScreen.x, kDrawScreen.y);
-    io.IniFilename = nullptr;
-    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    ImGui::NewFrame();
-  }
-  ~VertexOffsetFrame()
-  {
-    ImGui::EndFrame();
-    ImGui::DestroyContext(m_Context);
-  }
-  ImDrawList* list() const { return ImGui::GetBackgroundDrawList(); }
-
-private:
-  ImGuiContext* m_Context = nullptr;
+  VertexOffsetFrame() : ImGuiFrame(ImVec2(kDrawScreen.x, kDrawScreen.y), true) {}
 };
 
 Tessel::UI3D::Shape* makeCell()
