@@ -757,6 +757,47 @@ TEST_F(IngameMenuTrader, HoveringACellLiftsItsIconAndLeavingLoopsTheFrameEffect)
   (void)grid;
 }
 
+// Leaving a cell of a page that marks new items asks the menu to count its page markers again,
+// whether the item was new (its mark goes) or not.
+namespace
+{
+struct MarkerRefreshCount
+{
+  bool onRefresh(EventArgs&)
+  {
+    ++count;
+    return false;
+  }
+  int count = 0;
+};
+} // namespace
+
+TEST_F(IngameMenuTrader, LeavingACellRefreshesThePageMarkersWhetherOrNotItsItemWasNew)
+{
+  ASSERT_NE(menu, nullptr);
+  trader->fireEvent(Vantrel::NextUIGameState::kEventOpenTrader, new ObjectEventArgs(trader.get(), trader.get(), 0u));
+  frames(3);
+  for (const bool wasNew : {true, false})
+  {
+    SCOPED_TRACE(wasNew ? "new item" : "seen item");
+    pointAt(Name32("menu_trader_stim"));
+    frames(1);
+    Vantrel::UINext::ItemGridCell* cell = Vantrel::UINext::getGridCellData(UI::System::getShapeCursorIsOver());
+    ASSERT_NE(cell, nullptr);
+    ASSERT_NE(cell->item, nullptr);
+    cell->item->setNew(wasNew);
+    MarkerRefreshCount refreshes;
+    const EventHandler handler = EventHandler::bind<&MarkerRefreshCount::onRefresh>(&refreshes);
+    // Ahead of the menu's own handler, which takes the event.
+    Object::Connect(Vantrel::NextUIGameState::kEventRefreshNavigationMarkers, handler, 1u, false, false, nullptr);
+    UI::System::setCursorPosition(glm::vec2(1.0f, 1.0f));
+    frames(1);
+    Object::Disconnect(Vantrel::NextUIGameState::kEventRefreshNavigationMarkers, handler);
+    EXPECT_EQ(refreshes.count, 1);
+    EXPECT_FALSE(cell->item->isNew());
+  }
+}
+
 // Scrolling moves the handle down the track: at the last row its bottom meets the track's.
 TEST_F(IngameMenuTrader, ScrollingMovesTheHandleDownTheTrack)
 {
