@@ -37,8 +37,9 @@ using Tessel::Renderer::Resources::Ref;
 
 // The pass group every drawn instance belongs to; a hidden one belongs to none.
 constexpr uint32_t kDrawnGroupMask = 1u;
-// The stand-in's eight sub-models (TesselCoreVisibilityFlags.h): a model with none of them shown
-// draws nothing. Its meshes are drawn whole, so a model with some sub-models hidden shows all.
+// The stand-in's eight sub-models (TesselCoreVisibilityFlags.h) are the first eight sub-meshes
+// of the model's mesh; further sub-meshes belong to no sub-model and stay shown. A model with
+// none of them shown draws nothing.
 constexpr uint32_t kSubModelBits = 0xFFu;
 
 struct Placement
@@ -70,6 +71,8 @@ struct Drawing
   std::vector<uint32_t> masks;
   std::vector<glm::vec4> glows;
   std::vector<Limb> limbs;
+  // The sub-mesh mask last given to a mesh drawing's instance.
+  uint32_t subMeshMask = ~0u;
   uint32_t seenFrame = 0u;
 };
 
@@ -312,6 +315,15 @@ void update(Drawing& p_Drawing, const GameObject& p_Object, const ModelComponent
     p_Drawing.bones.resize(g_PartScratch.size());
     for (size_t i = 0u; i < g_PartScratch.size(); ++i)
       p_Drawing.bones[i] = g_PartScratch[i].bone;
+  }
+  if (!p_Drawing.parts && p_Model != nullptr && !p_Drawing.instances.empty() && MeshInstance::isAlive(p_Drawing.instances[0]))
+  {
+    const uint32_t subMeshes = (p_Model->getSubModelVisibilityFlags() & kSubModelBits) | ~kSubModelBits;
+    if (subMeshes != p_Drawing.subMeshMask)
+    {
+      p_Drawing.subMeshMask = subMeshes;
+      MeshInstance::setSubMeshVisibilityMask(p_Drawing.instances[0], subMeshes);
+    }
   }
   const uint32_t groupBits = MeshInstanceRecords::getGroupMask(p_Drawing.interfaceRef);
   const uint32_t mask = p_Visible ? (kDrawnGroupMask | groupBits) : 0u;

@@ -18,9 +18,10 @@ ScopeToken enter(uint64_t p_Token);
 void leave(const ScopeToken& p_Scope);
 
 // GPU scopes: named like the CPU scopes and timed on the GPU by the back end the renderer installs
-// (microprofile's own GPU timers are not built into the system's library). Without a back end
-// they record nothing; ms_GpuTimersReady says whether one is installed. A token names the scope's
-// text; 0 is no scope.
+// when its debug markers start profiling (microprofile's own GPU timers are not built into the
+// system's library). Scopes entered before that, or by a program of the foundation alone, have no
+// GPU to time them and pass; ms_GpuTimersReady says whether a back end is installed. A token names
+// the scope's text; 0 is no scope.
 struct GpuScopeBackend
 {
   // Starts timing the scope; what it returns goes to end (0: nothing was started).

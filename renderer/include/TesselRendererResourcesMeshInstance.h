@@ -125,6 +125,9 @@ public:
   // marks the instance for the next transform update.
   static void createInternalResources(RefList& p_Refs);
   static void destroyInternalResources(RefList& p_Refs);
+  // Shows the sub-meshes whose bit (sub-mesh index modulo 32) is set and hides the others'
+  // draw commands; before the internal resources exist the mask waits for their creation.
+  static void setSubMeshVisibilityMask(Ref p_Ref, uint32_t p_Mask);
 
   // The placement setter; any thread, one thread per instance at a time. Changes below 2^-23
   // per component are ignored.

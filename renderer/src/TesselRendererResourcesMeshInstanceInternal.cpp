@@ -221,6 +221,15 @@ void MeshInstance::createInternalResources(RefList& p_Refs)
     DrawCommand::writeMaterialDataOffsets(drawCommandRef);
 }
 
+void MeshInstance::setSubMeshVisibilityMask(Ref p_Ref, uint32_t p_Mask)
+{
+  if (!isAlive(p_Ref))
+    return;
+  SOA_RES(MeshInstance, descSubMeshVisibilityMask, p_Ref) = p_Mask;
+  if (areInternalResourcesCreated(p_Ref))
+    MeshInstanceInternalDetail::applySubMeshVisibility(p_Ref);
+}
+
 void MeshInstance::destroyInternalResources(RefList& p_Refs)
 {
   RefList oldCommands;

@@ -249,6 +249,33 @@ TEST_F(MeshInstanceResourceTest, SubMeshVisibilityMaskHidesDrawCommandsModulo32)
     EXPECT_EQ((SOA_RES(DrawCommand, descFlags, commands(ref)[i]) & Resources::kDrawHiddenFlag) != 0u, hidden[i]) << i;
 }
 
+// A mask set after the draw commands exist reaches them; set before, it waits for their creation.
+TEST_F(MeshInstanceResourceTest, SubMeshVisibilityMaskSetLaterReachesTheDrawCommands)
+{
+  makeMesh("crate", {"renderer_default", "renderer_default", "renderer_default"});
+  const Ref early = makeInstance("early", "crate");
+  MeshInstance::setSubMeshVisibilityMask(early, 0x4u);
+  const Ref late = makeInstance("late", "crate");
+  RefList refs{early, late};
+  MeshInstance::createInternalResources(refs);
+  MeshInstance::setSubMeshVisibilityMask(late, 0x5u);
+  const struct
+  {
+    Ref instance;
+    bool hidden[3];
+  } cases[] = {{early, {true, true, false}}, {late, {false, true, false}}};
+  for (const auto& c : cases)
+  {
+    ASSERT_EQ(commands(c.instance).size(), 3u);
+    for (size_t i = 0u; i < 3u; ++i)
+      EXPECT_EQ((SOA_RES(DrawCommand, descFlags, commands(c.instance)[i]) & Resources::kDrawHiddenFlag) != 0u, c.hidden[i])
+          << i;
+  }
+  MeshInstance::setSubMeshVisibilityMask(late, ~0u);
+  for (const Ref command : commands(late))
+    EXPECT_EQ(SOA_RES(DrawCommand, descFlags, command) & Resources::kDrawHiddenFlag, 0u);
+}
+
 TEST_F(MeshInstanceResourceTest, DestroyReleasesEverythingCreationTook)
 {
   makeMesh("crate", {"skin", "skin"});

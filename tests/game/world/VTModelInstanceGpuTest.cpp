@@ -253,6 +253,7 @@ TEST(ModelInstanceGpu, HeldAndWornMeshesSitOnTheirBonesAndHiddenSubModelsDrawNot
   bool bladeStillShown = false;
   std::vector<Ref> bladeInstances;
   bool bladeGone = false;
+  uint32_t bladeSubMeshes = 0u;
   const auto watch = [&](uint32_t p_Frame) {
     GameObject* enemy = mainLevelObject("demo_enemy");
     GameObject* player = mainLevelObject("char_hero");
@@ -305,12 +306,17 @@ TEST(ModelInstanceGpu, HeldAndWornMeshesSitOnTheirBonesAndHiddenSubModelsDrawNot
       helmetOnHead = body.size() > 2u && helmet.size() == 1u &&
                      near(SOA_RES(MeshInstance, descPosition, helmet[0]), SOA_RES(MeshInstance, descPosition, body[2]));
       model->setSubModelVisibilityFlags(0u);
+      // The blade's mesh shows its first two sub-models' sub-meshes and those past the eighth.
+      blade->findComponent<Tessel::Core::ModelComponent>()->setSubModelVisibilityFlags(0x3u);
     }
     else if (p_Frame == 14u)
     {
       hiddenWhileFlagsClear = allHidden(instancesOf(*enemy), true);
       bladeStillShown = allHidden(instancesOf(*blade), false);
       model->setSubModelVisibilityFlags(0x2u);
+      const std::vector<Ref> held = instancesOf(*blade);
+      if (held.size() == 1u)
+        bladeSubMeshes = SOA_RES(MeshInstance, descSubMeshVisibilityMask, held[0]);
       bladeInstances = instancesOf(*blade);
       Tessel::Core::LevelManager::getInstance()->getMainLevel()->removeObject(blade.get());
     }
@@ -328,6 +334,7 @@ TEST(ModelInstanceGpu, HeldAndWornMeshesSitOnTheirBonesAndHiddenSubModelsDrawNot
   EXPECT_TRUE(helmetOnHead) << "the helmet is not drawn on the head's part";
   EXPECT_TRUE(hiddenWhileFlagsClear) << "a model with every sub-model hidden is still drawn";
   EXPECT_TRUE(bladeStillShown) << "hiding the enemy's sub-models hid the blade in its hand";
+  EXPECT_EQ(bladeSubMeshes, 0xFFFFFF03u) << "the blade's sub-model flags did not reach its sub-meshes";
   EXPECT_TRUE(shownAgain) << "the enemy was not drawn again once a sub-model showed";
   EXPECT_TRUE(bladeGone) << "the blade's instances stayed after it left the level";
 }
