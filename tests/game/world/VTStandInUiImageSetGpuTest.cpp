@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
@@ -23,6 +24,14 @@ constexpr int kWidth = 320;
 constexpr int kHeight = 180;
 constexpr const char* kSheet = "ui/sheet_hud.sheet.json";
 
+rapidjson::Value numbers(std::initializer_list<float> p_Values, rapidjson::Document::AllocatorType& p_Allocator)
+{
+  rapidjson::Value array(rapidjson::kArrayType);
+  for (float value : p_Values)
+    array.PushBack(value, p_Allocator);
+  return array;
+}
+
 // A shape of the HUD sheet's root, centred p_Across of the screen's width right of its centre,
 // 0.2 x 0.3 of the screen, showing p_Image of the set "vt_ui_items". Both swatches stay in the
 // left half: the keypad panel's sheet shades the right half over the HUD.
@@ -31,22 +40,13 @@ void addSwatch(rapidjson::Document& p_Sheet, const char* p_Name, float p_Across,
   auto& allocator = p_Sheet.GetAllocator();
   rapidjson::Value shape(rapidjson::kObjectType);
   shape.AddMember("name", rapidjson::Value(p_Name, allocator), allocator);
-  rapidjson::Value size(rapidjson::kArrayType);
-  for (float value : {0.2f, 0.0f, 0.3f, 0.0f})
-    size.PushBack(value, allocator);
-  shape.AddMember("size", size, allocator);
-  rapidjson::Value position(rapidjson::kArrayType);
-  for (float value : {p_Across, 0.0f, 0.0f, 0.0f})
-    position.PushBack(value, allocator);
-  shape.AddMember("position", position, allocator);
+  shape.AddMember("size", numbers({0.2f, 0.0f, 0.3f, 0.0f}, allocator), allocator);
+  shape.AddMember("position", numbers({p_Across, 0.0f, 0.0f, 0.0f}, allocator), allocator);
   rapidjson::Value image(rapidjson::kObjectType);
   image.AddMember("type", "Image", allocator);
   image.AddMember("imageSet", "vt_ui_items", allocator);
   image.AddMember("image", rapidjson::Value(p_Image, allocator), allocator);
-  rapidjson::Value color(rapidjson::kArrayType);
-  for (float value : {1.0f, 1.0f, 1.0f, 1.0f})
-    color.PushBack(value, allocator);
-  image.AddMember("color", color, allocator);
+  image.AddMember("color", numbers({1.0f, 1.0f, 1.0f, 1.0f}, allocator), allocator);
   rapidjson::Value components(rapidjson::kArrayType);
   components.PushBack(image, allocator);
   shape.AddMember("components", components, allocator);
