@@ -36,6 +36,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unordered_set>
 #include <vector>
 
 namespace Tessel::Core
@@ -337,27 +338,36 @@ void Application::setWindowIcon(IconHandle p_Icon)
 
 namespace
 {
-void collectNodes(const GameObject& p_Object, std::vector<const NodeComponent*>& p_Nodes)
+void collectNodes(const GameObject& p_Object, std::unordered_set<const NodeComponent*>& p_Nodes)
 {
   if (const auto* node = p_Object.findComponent<NodeComponent>())
-    p_Nodes.push_back(node);
+    p_Nodes.insert(node);
   for (uint32_t i = 0u; i < p_Object.getChildCount(); ++i)
     collectNodes(*p_Object.getChildByIndex(i), p_Nodes);
 }
 
 // What hangs on a bone (a weapon in a hand, a docked drone) goes where its bone now is. Only bones
-// of objects in the level are followed: the node of an object that left may be gone.
+// of objects in the level are followed: the node of an object that left may be gone. A level
+// where nothing hangs on a bone costs one look at each object.
 void followBones(Level& p_Level)
 {
-  static std::vector<const NodeComponent*> s_Nodes;
-  s_Nodes.clear();
-  for (const Ptr<GameObject>& object : p_Level.getObjects())
-    collectNodes(*object, s_Nodes);
+  static std::vector<NodeComponent*> s_Hanging;
+  static std::unordered_set<const NodeComponent*> s_Nodes;
+  s_Hanging.clear();
   for (const Ptr<GameObject>& object : p_Level.getObjects())
   {
     auto* node = object->findComponent<NodeComponent>();
-    if (node != nullptr && node->getAttachBoneNode() != nullptr &&
-        std::find(s_Nodes.begin(), s_Nodes.end(), node->getAttachBoneNode()) != s_Nodes.end())
+    if (node != nullptr && node->getAttachBoneNode() != nullptr)
+      s_Hanging.push_back(node);
+  }
+  if (s_Hanging.empty())
+    return;
+  s_Nodes.clear();
+  for (const Ptr<GameObject>& object : p_Level.getObjects())
+    collectNodes(*object, s_Nodes);
+  for (NodeComponent* node : s_Hanging)
+  {
+    if (s_Nodes.count(node->getAttachBoneNode()) != 0u)
       node->followBone();
   }
 }
