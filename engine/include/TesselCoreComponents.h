@@ -1035,11 +1035,14 @@ public:
   uint32_t m_TurnUpdates = 0u;
   // The world orientation that makes a direction in the actor's own frame its forward.
   glm::quat localMoveDirectionToWorldOrientation(const glm::vec3& p_Direction) const;
-  // The rotation from the actor's own frame into the world: its object's world orientation.
+  // The rotation from the actor's own frame into the world. The actor's frame is the one its
+  // movement is given in: x right, y up, z back (a stick pushed forward is -z). Its object
+  // faces its own +z, so the frame is the object's world orientation turned half round.
   glm::quat getTransformLocalToWorld() const
   {
     const GameObject* object = getGameObject();
-    return object != nullptr ? object->getWorldOrientation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    const glm::quat own = object != nullptr ? object->getWorldOrientation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    return own * glm::quat(0.0f, 0.0f, 1.0f, 0.0f);
   }
   // Turns the desired yaw towards the desired move direction; counted.
   void updateDesiredYaw() { ++m_DesiredYawUpdates; }

@@ -44,7 +44,7 @@ Ref pickingPass()
 }
 } // namespace
 
-bool project(const glm::vec3& p_World, glm::vec2& p_Screen)
+bool project(const glm::vec3& p_World, glm::vec2& p_Screen, float* p_Depth)
 {
   using Tessel::Renderer::Resources::Camera;
   using Tessel::Renderer::Resources::Frustum;
@@ -58,6 +58,8 @@ bool project(const glm::vec3& p_World, glm::vec2& p_Screen)
   if (!(clip.w > 0.0f))
     return false;
   p_Screen = glm::vec2(clip.x / clip.w * 0.5f + 0.5f, clip.y / clip.w * 0.5f + 0.5f);
+  if (p_Depth != nullptr)
+    *p_Depth = clip.w;
   return true;
 }
 
@@ -117,12 +119,13 @@ bool append(const std::string& p_File, uint32_t p_Frame)
       }
     }
     glm::vec2 uv(0.0f);
-    if (!project(picked, uv))
+    float depth = 0.0f;
+    if (!project(picked, uv, &depth))
       continue;
     const Ref drawn = pickInstance(uv);
     const Tessel::Core::GameObject* owner = drawn.isValid() ? ModelInstances::findOwner(drawn) : nullptr;
-    std::fprintf(file, "frame %u %s %.4f %.4f %s %s\n", p_Frame, objectName(object).c_str(), uv.x, uv.y,
-                 owner == object ? "hit" : "miss", objectName(owner).c_str());
+    std::fprintf(file, "frame %u %s %.4f %.4f %s %s %.1f\n", p_Frame, objectName(object).c_str(), uv.x, uv.y,
+                 owner == object ? "hit" : "miss", objectName(owner).c_str(), depth);
   }
   return std::fclose(file) == 0;
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The stand-in's pick report (vantrel --pick-report FILE): at every screenshot, one line per
 // object of the main level that has a drawing,
-//   frame <N> <object> <u> <v> <hit|miss> <picked object or ->
+//   frame <N> <object> <u> <v> <hit|miss> <picked object or -> <depth>
 // where (u, v) is the instance of the object's drawing nearest its centre (a body's pelvis),
 // projected through the renderer's camera
-// (0 to 1 from the top left), "hit" says that the picking pass drew one of the object's own mesh
+// (0 to 1 from the top left), <depth> is how far in front of the camera it is (world units
+// along the view), "hit" says that the picking pass drew one of the object's own mesh
 // instances there, and the last word names the object whose instance it drew. Objects sorted by
 // name; the file is started anew by the run's first report.
 
@@ -20,8 +21,9 @@ namespace Vantrel::PickReport
 // Appends the lines of the frame just rendered; false when the file cannot be written.
 bool append(const std::string& p_File, uint32_t p_Frame);
 // The normalised screen position (0 to 1 from the top left) of a world position through the
-// renderer's camera, without the frame's jitter; false without a camera or behind it.
-bool project(const glm::vec3& p_World, glm::vec2& p_Screen);
+// renderer's camera, without the frame's jitter, and (when asked) its depth in front of the
+// camera; false without a camera or behind it.
+bool project(const glm::vec3& p_World, glm::vec2& p_Screen, float* p_Depth = nullptr);
 // The mesh instance the picking pass drew at the screen position in the frames drawn so far
 // (waits for them); the invalid Ref for none.
 Tessel::Renderer::Resources::Ref pickInstance(const glm::vec2& p_Screen);

@@ -95,7 +95,7 @@ void BaseEnemyAIBehavior::handleStateReturnToBase(AIComponent* p_Component, Data
     return;
   }
   faceTarget(p_Data);
-  glm::vec3 home = glm::inverse(actor->getWorldOrientation()) * (p_Data->BasePosition - actor->getWorldPosition());
+  glm::vec3 home = glm::inverse(controller->getTransformLocalToWorld()) * (p_Data->BasePosition - actor->getWorldPosition());
   const float length = glm::length(home);
   movement->_setLastMovement(length > 1e-6f ? home / length * getTrackingSpeed(p_Component, p_Data) : glm::vec3(0.0f));
 }

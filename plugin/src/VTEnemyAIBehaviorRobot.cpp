@@ -656,7 +656,7 @@ void EnemyAIBehaviorRobot::applyMovement(EnemyAIBehaviorDataRobot* p_Data, float
     else if (path->isValid())
       path->advance(p_Data->m_CurrentSpeed, p_Seconds, 0u, 0.0f);
     else if (controller != nullptr)
-      controller->setMoveDirection(p_Data->validNavmeshDirection, p_Data->m_CurrentSpeed);
+      controller->setMoveDirection(p_Data->validNavmeshDirection, p_Data->m_CurrentSpeed, 2);
   }
   auto* character = actor->findComponent<CharacterControllerComponent>();
   if ((p_Data->m_Path == nullptr || p_Data->m_OffNavmesh) && character != nullptr)

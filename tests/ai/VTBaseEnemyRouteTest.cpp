@@ -245,8 +245,9 @@ TEST_F(BackingOff, EnemyWalksHomeFacingTheTargetUntilItComesCloseOrGoesAway)
     case Outcome::KeepsBackingOff:
       EXPECT_EQ(enemy.state(), eEnemyState::ReturnToBase);
       EXPECT_TRUE(movement->m_FacingTarget);
-      // The home lies straight behind the enemy, which faces the player along +z.
-      EXPECT_NEAR(movement->m_LastMovement.z, -120.0f, 1e-2f);
+      // The home lies straight behind the enemy, which faces the player along +z: backwards
+      // (+z) in the movement's frame (x right, z back).
+      EXPECT_NEAR(movement->m_LastMovement.z, 120.0f, 1e-2f);
       break;
     case Outcome::RunsHome:
       EXPECT_EQ(enemy.state(), eEnemyState::ReturnToBase);

@@ -28,7 +28,8 @@ struct Actor
 
 TEST(EngineActorMovement, MovesByDirectionSpeedAndSpace)
 {
-  // The actor faces a quarter turn to its left: its own -z is the world's -x.
+  // The actor's object is turned a quarter turn about the vertical, so it faces the world's
+  // +x; its movement frame's forward (-z) walks it that way.
   const glm::quat quarterTurn = glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f));
   struct Case
   {
@@ -39,9 +40,10 @@ TEST(EngineActorMovement, MovesByDirectionSpeedAndSpace)
     glm::vec3 expected;
   };
   const Case cases[] = {
-    {"actor space turns with the actor", {0.0f, 0.0f, -1.0f}, 100.0f, 0, {-50.0f, 0.0f, 0.0f}},
-    {"a long direction moves no faster", {0.0f, 0.0f, -4.0f}, 100.0f, 0, {-50.0f, 0.0f, 0.0f}},
-    {"a short stick moves no slower", {0.0f, 0.0f, -0.25f}, 100.0f, 0, {-50.0f, 0.0f, 0.0f}},
+    {"actor space turns with the actor", {0.0f, 0.0f, -1.0f}, 100.0f, 0, {50.0f, 0.0f, 0.0f}},
+    {"a long direction moves no faster", {0.0f, 0.0f, -4.0f}, 100.0f, 0, {50.0f, 0.0f, 0.0f}},
+    {"a short stick moves no slower", {0.0f, 0.0f, -0.25f}, 100.0f, 0, {50.0f, 0.0f, 0.0f}},
+    {"actor right is the object's own -x", {1.0f, 0.0f, 0.0f}, 100.0f, 0, {0.0f, 0.0f, 50.0f}},
     {"world space ignores the facing", {0.0f, 0.0f, -1.0f}, 100.0f, 2, {0.0f, 0.0f, -50.0f}},
     {"no direction stands", {0.0f, 0.0f, 0.0f}, 100.0f, 0, {0.0f, 0.0f, 0.0f}},
     {"no speed stands", {1.0f, 0.0f, 0.0f}, 0.0f, 0, {0.0f, 0.0f, 0.0f}},
@@ -68,17 +70,18 @@ TEST(EngineActorMovement, CurrentSpeedFollowsTheDirectionOnly)
   actor.controller->updateMovement(0.1f);
   EXPECT_FLOAT_EQ(actor.controller->getCurrentMoveSpeed(), 42.0f);
 
+  // The actor's right (+x of its movement frame) is its object's -x: the object faces +z.
   actor.controller->setMoveDirection(glm::vec3(1.0f, 0.0f, 0.0f), 300.0f);
   actor.controller->updateMovement(0.1f);
   EXPECT_FLOAT_EQ(actor.controller->getCurrentMoveSpeed(), 300.0f);
-  // The one-argument form keeps the last speed.
+  // The one-argument form keeps the last speed; +z of the movement frame walks it backwards.
   actor.controller->setMoveDirection(glm::vec3(0.0f, 0.0f, 1.0f));
   actor.controller->updateMovement(0.1f);
-  EXPECT_NEAR(actor.object->getWorldPosition().z, 30.0f, 1e-3f);
+  EXPECT_NEAR(actor.object->getWorldPosition().z, -30.0f, 1e-3f);
   actor.controller->setMoveDirection(glm::vec3(0.0f));
   actor.controller->updateMovement(0.1f);
   EXPECT_FLOAT_EQ(actor.controller->getCurrentMoveSpeed(), 0.0f);
-  EXPECT_NEAR(actor.object->getWorldPosition().x, 30.0f, 1e-3f);
+  EXPECT_NEAR(actor.object->getWorldPosition().x, -30.0f, 1e-3f);
 }
 
 // Without a move direction the actor closes in on its follow target along the ground, at the

@@ -245,8 +245,9 @@ bool ActorControllerComponent::getYawToFace(const GameObject* p_Target, float& p
 
 glm::quat ActorControllerComponent::localMoveDirectionToWorldOrientation(const glm::vec3& p_Direction) const
 {
-  const glm::quat own = getGameObject() != nullptr ? getGameObject()->getWorldOrientation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-  return own * glm::angleAxis(std::atan2(p_Direction.x, p_Direction.z), glm::vec3(0.0f, 1.0f, 0.0f));
+  // The turn about the vertical that brings the object's forward (+z) onto the direction, taken
+  // in the actor's movement frame.
+  return getTransformLocalToWorld() * glm::angleAxis(std::atan2(p_Direction.x, p_Direction.z), glm::vec3(0.0f, 1.0f, 0.0f));
 }
 SkeletalAnimationInstance* ActorControllerComponent::setActorState(uint32_t p_State, bool p_Force,
                                                                   Foundation::Name32 p_Animation,

@@ -1,8 +1,8 @@
 // Runs vantrel headless on the UI demo and checks that its world is on screen: the picking pass
 // names the enemy's and the player's own mesh instances where they stand, and the same run
-// without models differs there; a script that walks the player (the move stick held sideways
-// for 60 frames, then to the other side for 60) moves the player's pixels and its picked
-// instance with it, each way. Runs in a temporary copy of data/ (its working directory).
+// without models differs there; a script that walks the player (the move stick held right for
+// 60 frames, then left for 60, then pushed forward for 60) moves the player's pixels and its
+// picked instance with it: to the right and left on screen, and away from the camera. Runs in a temporary copy of data/ (its working directory).
 // Usage: VTWorldOnScreenCheck <vantrel>
 
 #include "TesselProcessRun.h"
@@ -16,6 +16,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -25,6 +26,7 @@ struct Pick
   float v = 0.0f;
   std::string result;
   std::string picked;
+  float depth = 0.0f;
 };
 // Object name to its line, of one frame of a pick report.
 using Picks = std::map<std::string, Pick>;
@@ -60,7 +62,8 @@ Picks readPicks(const std::string& p_File, uint32_t p_Frame)
     uint32_t frame = 0u;
     std::string object;
     Pick pick;
-    if (words >> frameWord >> frame >> object >> pick.u >> pick.v >> pick.result >> pick.picked && frame == p_Frame)
+    if (words >> frameWord >> frame >> object >> pick.u >> pick.v >> pick.result >> pick.picked >> pick.depth &&
+        frame == p_Frame)
       picks[object] = pick;
   }
   return picks;
@@ -122,22 +125,24 @@ void expectHit(const Picks& p_Picks, const std::string& p_Object)
     fail(p_Object + " is not on screen where it stands: the picking pass names " + found->second.picked);
 }
 // One leg of a walk: between two frames the player's picked instance moved on screen along u by
-// the sign asked for, and where it stood at the first frame shows something else at the second.
-void checkLeg(const Picks& p_From, const Picks& p_To, const std::string& p_FromShot, const std::string& p_ToShot, float p_Sign)
+// the sign asked for (a walk towards the view, sign 0, may keep its place), and where it stood at the first frame shows
+// something else at the second. Answers the player's picks at both frames (null when missing).
+std::pair<const Pick*, const Pick*> checkLeg(const Picks& p_From, const Picks& p_To, const std::string& p_FromShot,
+                                             const std::string& p_ToShot, float p_Sign)
 {
   expectHit(p_From, "char_hero");
   expectHit(p_To, "char_hero");
   const auto from = p_From.find("char_hero");
   const auto to = p_To.find("char_hero");
   if (from == p_From.end() || to == p_To.end())
-    return;
+    return {nullptr, nullptr};
   const float moved = std::hypot(to->second.u - from->second.u, to->second.v - from->second.v);
-  std::printf("the walking player moved from (%.3f, %.3f) to (%.3f, %.3f) on screen\n", from->second.u, from->second.v,
-              to->second.u, to->second.v);
-  if (!(moved > 0.05f))
+  std::printf("the walking player moved from (%.3f, %.3f) at depth %.0f to (%.3f, %.3f) at depth %.0f on screen\n",
+              from->second.u, from->second.v, from->second.depth, to->second.u, to->second.v, to->second.depth);
+  if (p_Sign != 0.0f && !(moved > 0.05f))
     fail("the player walked but its picked instance stayed where it was on screen (moved " + std::to_string(moved) + ")");
-  else if (!((to->second.u - from->second.u) * p_Sign > 0.0f))
-    fail("the player walked the same way on screen with the stick pushed the other way");
+  else if (p_Sign != 0.0f && !((to->second.u - from->second.u) * p_Sign > 0.0f))
+    fail(std::string("the stick pushed ") + (p_Sign > 0.0f ? "right" : "left") + " walked the player the other way on screen");
   Image first;
   Image second;
   if (load(p_FromShot, first) && load(p_ToShot, second))
@@ -147,31 +152,36 @@ void checkLeg(const Picks& p_From, const Picks& p_To, const std::string& p_FromS
     if (!(share >= 0.25f))
       fail("the pixels where the player stood did not change when it walked away");
   }
+  return {&from->second, &to->second};
 }
 
 // The demo's keypad holds the player's input until its code is typed; the player then stands
-// still to frame 140, walks with the move stick held to one side for 60 frames and back with it
-// held to the other side for 60 more: the chase camera trails it, so each walk draws it elsewhere,
-// the way back on the other side of where it stood, and where it stood shows something else.
+// still to frame 140, walks with the move stick held right for 60 frames and left for 60 more:
+// the chase camera trails it, so each walk draws it on the side the stick points to. It stands
+// until frame 300, when the camera has caught up, and walks with the stick pushed forward to
+// frame 360: the trailing camera sees it further away than when it stood.
 void checkWalk(const std::string& p_Vantrel)
 {
   {
     std::ofstream script("walk.input");
     script << "40 action keypad_4\n50 action keypad_7\n60 action keypad_1\n70 action keypad_1\n141 stick move 1 0\n"
-              "201 stick move -1 0\n";
+              "201 stick move -1 0\n261 stick move 0 0\n301 stick move 0 1\n";
   }
-  if (!run(p_Vantrel, "--frames 260 --input-script walk.input --screenshot-at 140:walk_still.png --screenshot-at 200:walk_there.png "
-                      "--screenshot-at 260:walk_back.png --pick-report walk.txt"))
+  if (!run(p_Vantrel, "--frames 360 --input-script walk.input --screenshot-at 140:walk_still.png --screenshot-at 200:walk_right.png "
+                      "--screenshot-at 260:walk_left.png --screenshot-at 300:walk_stood.png --screenshot-at 360:walk_forward.png "
+                      "--pick-report walk.txt"))
     return;
   const Picks still = readPicks("walk.txt", 140u);
-  const Picks there = readPicks("walk.txt", 200u);
-  const Picks back = readPicks("walk.txt", 260u);
-  const auto from = still.find("char_hero");
-  const auto to = there.find("char_hero");
-  // The way there sets the screen direction of the stick's side; the way back must run against it.
-  const float sign = from != still.end() && to != there.end() && to->second.u < from->second.u ? -1.0f : 1.0f;
-  checkLeg(still, there, "walk_still.png", "walk_there.png", sign);
-  checkLeg(there, back, "walk_there.png", "walk_back.png", -sign);
+  const Picks right = readPicks("walk.txt", 200u);
+  const Picks left = readPicks("walk.txt", 260u);
+  const Picks stood = readPicks("walk.txt", 300u);
+  const Picks forward = readPicks("walk.txt", 360u);
+  checkLeg(still, right, "walk_still.png", "walk_right.png", 1.0f);
+  checkLeg(right, left, "walk_right.png", "walk_left.png", -1.0f);
+  const auto [before, after] = checkLeg(stood, forward, "walk_stood.png", "walk_forward.png", 0.0f);
+  if (before != nullptr && after != nullptr && !(after->depth > before->depth + 30.0f))
+    fail("the stick pushed forward did not walk the player away from the camera (depth " + std::to_string(before->depth) +
+         " to " + std::to_string(after->depth) + ")");
 }
 } // namespace
 
