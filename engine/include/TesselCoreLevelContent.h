@@ -4,7 +4,7 @@
 // digits) + ".level.json" below the data root, when there is one:
 //   {"objects": [{"name": "...", "position": [x, y, z], "effect": "<particle effect>",
 //                 "orbit": {"radius": r, "period": seconds}, "components": ["<type>", ...],
-//                 "model": "<mesh>",
+//                 "model": "<mesh>", "light": {<a level light entry>, "on": true | false},
 //                 "children": [{"name": "...", "components": [...]}],
 //                 "inventory": [{"item": "<item type>", "quantity": n}],
 //                 "capsule": {...}, "physicsSkeleton": {...}}],
@@ -12,7 +12,9 @@
 // "effect" gives the object a "ParticleGpuEffect" component showing that effect; "orbit" moves
 // the object every frame on a horizontal circle of that radius around its position;
 // "model" names the mesh the object's model component draws (adding one when "components" has
-// none); "components" adds fresh components of those types (the engine's, else those of the game's
+// none); "light" gives the object a light component (TesselCoreLightComponent.h: a point or a spot
+// shining from the object, the entry's values as in a level file's "lights", TesselCoreLevelGeometry.h;
+// "on" false places it switched off); "components" adds fresh components of those types (the engine's, else those of the game's
 // registered component factories); "children" hangs child objects below it (names may be
 // hashes); "inventory" fills its Inventory component with items of known types; "capsule" and
 // "physicsSkeleton" give its character controller and physics simulation their bodies in the

@@ -64,6 +64,8 @@ struct Content
   CameraEntry camera;
 };
 
+// One light entry (as in "lights"); the reason it is refused, empty when it was read.
+std::string readLight(const rapidjson::Value& p_Entry, LightEntry& p_Light);
 // The geometry of a parsed content file; p_Source names the file in the reports.
 Content read(const rapidjson::Value& p_Document, const std::string& p_Source);
 // The same from text; a text that does not parse is reported and gives nothing.

@@ -1,6 +1,7 @@
 #include "VantrelLevelGeometry.h"
 
 #include "VantrelRendererCamera.h"
+#include "VantrelRendererLights.h"
 #include "VantrelWorldMaterials.h"
 
 #include "TesselCoreLevel.h"
@@ -22,15 +23,10 @@ namespace Vantrel::LevelGeometry
 namespace
 {
 using Tessel::Renderer::Foundation::Name;
-using Tessel::Renderer::Resources::Light;
 using Tessel::Renderer::Resources::Mesh;
 using Tessel::Renderer::Resources::MeshInstance;
 using Tessel::Renderer::Resources::Ref;
 
-constexpr uint8_t kPointLight = 0u;
-constexpr uint8_t kSpotLight = 1u;
-constexpr float kLightMaxDistance = 20000.0f;
-constexpr float kLightFadeRange = 0.1f;
 // Level meshes are drawn far beyond the arena's size.
 constexpr float kMeshRenderDistance = 750000.0f;
 
@@ -85,12 +81,6 @@ void placeMesh(const Tessel::Core::LevelGeometry::MeshEntry& p_Entry, const std:
   g_MeshInstances.push_back(instance);
 }
 
-glm::quat facing(const glm::vec3& p_Direction)
-{
-  const glm::vec3 up = std::fabs(p_Direction.y) > 0.99f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
-  return glm::quatLookAtRH(p_Direction, up);
-}
-
 void placeLight(const Tessel::Core::LevelGeometry::LightEntry& p_Entry)
 {
   using Tessel::Core::LevelGeometry::LightType;
@@ -106,32 +96,16 @@ void placeLight(const Tessel::Core::LevelGeometry::LightEntry& p_Entry)
     frame.directionalLightIntensity = p_Entry.intensity;
     return;
   }
-  const Ref light = Light::createResource(Name(uniqueName("light").c_str()));
-  if (!light.isValid())
-    return;
-  const bool spot = p_Entry.type == LightType::kSpot;
-  SOA_RES(Light, descLightType, light) = spot ? kSpotLight : kPointLight;
-  SOA_RES(Light, descFlags, light) = 0u;
-  SOA_RES(Light, descPosition, light) = p_Entry.position;
-  // Spots shine along their direction: the light's -z turned onto it.
-  SOA_RES(Light, descRotation, light) = spot ? facing(p_Entry.direction) : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-  SOA_RES(Light, descColor, light) = p_Entry.color;
-  SOA_RES(Light, descIntensity, light) = p_Entry.intensity;
-  SOA_RES(Light, descRange, light) = p_Entry.radius;
-  SOA_RES(Light, descMaxDistance, light) = kLightMaxDistance;
-  SOA_RES(Light, descFadeRange, light) = kLightFadeRange;
-  SOA_RES(Light, descMaxShadowDistance, light) = kLightMaxDistance;
-  SOA_RES(Light, descShadowStrength, light) = 1.0f;
-  SOA_RES(Light, descLightScalarD, light) = 1.0f;
-  SOA_RES(Light, descLightProjectorImageRef, light) = Ref();
-  SOA_RES(Light, frustumRef, light) = Ref();
-  if (spot)
-  {
-    SOA_RES(Light, descInnerConeAngle, light) = 0.35f;
-    SOA_RES(Light, descOuterConeAngle, light) = 0.6f;
-    SOA_RES(Light, descSpotScalar, light) = 15.0f;
-  }
-  g_Lights.push_back(light);
+  RendererLights::Description description;
+  description.spot = p_Entry.type == LightType::kSpot;
+  description.position = p_Entry.position;
+  description.direction = p_Entry.direction;
+  description.color = p_Entry.color;
+  description.intensity = p_Entry.intensity;
+  description.radius = p_Entry.radius;
+  const Ref light = RendererLights::create(uniqueName("light").c_str(), description);
+  if (light.isValid())
+    g_Lights.push_back(light);
 }
 
 void place(const Tessel::Core::Level& p_Level)
@@ -177,10 +151,7 @@ void release()
   }
   g_MeshInstances.clear();
   for (const Ref light : g_Lights)
-  {
-    if (Light::isAlive(light))
-      Tessel::Renderer::System::queueDestroy(light);
-  }
+    RendererLights::destroy(light);
   g_Lights.clear();
   if (g_SunSet)
   {

@@ -8,6 +8,7 @@
 #include "TesselCoreComponents.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreWeaponObjects.h"
 #include "TesselRendererResourceTypeRegistry.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesMesh.h"
@@ -246,6 +247,35 @@ bool attachmentOf(const GameObject& p_Object, const Drawing* p_Parent, glm::vec3
   return true;
 }
 
+// A weapon hung on a hand bone that its owner's skeleton lacks is held by the hand of the body
+// the owner is drawn with (its stand-in parts); false for any other object.
+bool heldByDrawnHand(const GameObject& p_Object, glm::vec3& p_Position, glm::quat& p_Orientation)
+{
+  const int32_t hand = Tessel::Core::WeaponObjects::handOf(&p_Object);
+  const auto* node = hand >= 0 ? p_Object.findComponent<Tessel::Core::NodeComponent>() : nullptr;
+  const Tessel::Core::NodeComponent* boneNode = node != nullptr ? node->getAttachBoneNode() : nullptr;
+  const GameObject* owner = boneNode != nullptr ? boneNode->getGameObject() : nullptr;
+  if (owner == nullptr)
+    return false;
+  const Name32 bone = Tessel::Core::WeaponObjects::handBone(uint32_t(hand));
+  const ModelComponent* ownerModel = owner->findComponent<ModelComponent>();
+  const Tessel::Core::Skeleton* skeleton = ownerModel != nullptr ? &ownerModel->m_Skeleton : nullptr;
+  if (skeleton != nullptr && skeleton->getBoneIndex(bone) != Tessel::Core::Skeleton::kNoBone)
+    return false;
+  static std::vector<BoneParts::Part> s_OwnerParts;
+  BoneParts::place(*owner, skeleton, s_OwnerParts, bodyOf(*owner));
+  for (const BoneParts::Part& part : s_OwnerParts)
+  {
+    if (part.bone == bone)
+    {
+      p_Position = part.position + part.orientation * node->getLocalPosition();
+      p_Orientation = part.orientation * node->getLocalOrientation();
+      return true;
+    }
+  }
+  return false;
+}
+
 // The placements of the drawing's instances at this moment.
 void place(const GameObject& p_Object, const ModelComponent* p_Model, bool p_Parts, const Drawing* p_Parent,
            std::vector<Placement>& p_Placements)
@@ -256,6 +286,8 @@ void place(const GameObject& p_Object, const ModelComponent* p_Model, bool p_Par
     glm::quat orientation = p_Object.getWorldOrientation();
     bool onBone = false;
     attachmentOf(p_Object, p_Parent, position, orientation, onBone);
+    if (!onBone)
+      onBone = heldByDrawnHand(p_Object, position, orientation);
     // The procedural shapes are a metre wide at a scale of 100 and are centred on their origin:
     // a model drawn with one stands on its object's position, as the meshes from files do, and
     // is centred on the bone it is worn on.

@@ -33,6 +33,7 @@
 
 #include "VantrelFrameTimeReport.h"
 #include "VantrelLevelGeometry.h"
+#include "VantrelLightComponents.h"
 #include "VantrelModelInstances.h"
 #include "VantrelPickReport.h"
 #include "VantrelRendererCamera.h"
@@ -396,9 +397,11 @@ void renderFrame(float p_Seconds)
   Tessel::Core::Level* level = Tessel::Core::LevelManager::getInstance()->getMainLevel();
   if (level != nullptr)
     Tessel::Core::LevelContent::update(*level, p_Seconds);
-  // The level's meshes and lights, then its models where its objects now stand.
+  // The level's meshes and lights, then its models and the lights its objects carry where they
+  // now stand.
   LevelGeometry::sync(level);
   ModelInstances::sync(level);
+  LightComponents::sync(level);
   Tessel::ParticleSystem::syncEffectInstances();
   g_FrameSeconds = g_Headless ? kHeadlessFrameSeconds : p_Seconds;
   // World-anchored sheets follow the camera of this frame.
@@ -433,6 +436,7 @@ void shutdownRenderer()
   Tessel::UI::Rendering::clearFonts();
   RendererCamera::destroy();
   ModelInstances::releaseAll();
+  LightComponents::release();
   LevelGeometry::release();
   WorldMaterials::destroy();
   Tessel::ParticleSystem::shutdown();

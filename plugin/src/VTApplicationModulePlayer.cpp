@@ -128,6 +128,11 @@ void VantrelAppModule::loadSpecialObjectData()
       type->setIconNameSmall(Name32(String(entry["iconSmall"].GetString())));
     if (entry.HasMember("description") && entry["description"].IsString())
       type->setShortDescription(Name32(String(entry["description"].GetString())));
+    // The meshes a weapon object of the type draws (the left one for the off hand).
+    if (entry.HasMember("model") && entry["model"].IsString())
+      type->setItemModelName(Name32(String(entry["model"].GetString())));
+    if (entry.HasMember("modelLeft") && entry["modelLeft"].IsString())
+      type->setItemModelNameLeft(Name32(String(entry["modelLeft"].GetString())));
   }
 }
 

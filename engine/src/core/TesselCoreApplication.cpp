@@ -25,6 +25,7 @@
 #include "TesselCoreSettingsManager.h"
 #include "TesselCoreSheetGameState.h"
 #include "TesselCoreTaskManager.h"
+#include "TesselCoreWeaponObjects.h"
 #include "TesselFoundationFileSystemWatcher.h"
 #include "TesselFoundationGlobals.h"
 #include "TesselUI3DShape.h"
@@ -427,7 +428,8 @@ void Application::runFrame(float p_Seconds)
     }
   }
   // Game messages posted this frame reach the AI actors of the main level; then its actors
-  // move by the directions the states and behaviours gave them this frame.
+  // move by the directions the states and behaviours gave them this frame, and hold the weapons
+  // their hands name.
   if (Level* level = LevelManager::getInstance()->getMainLevel())
   {
     GameMessageManager::getInstance()->deliver(*level);
@@ -436,6 +438,7 @@ void Application::runFrame(float p_Seconds)
       if (auto* actor = object->findComponent<ActorControllerComponent>())
         actor->updateMovement(p_Seconds);
     }
+    WeaponObjects::update(*level);
     followBones(*level);
   }
   // The cameras follow where the actors now stand.
@@ -493,6 +496,7 @@ void Application::shutdown()
   if (m_SettingsManager && m_SettingsManager->isDirty())
     m_SettingsManager->saveUserFile(SettingsManager::kUserSettingsFile);
   m_GameStateManager.reset();
+  WeaponObjects::clear();
   delete m_Module;
   m_Module = nullptr;
   m_Players.clear();

@@ -6,6 +6,8 @@
 #include "TesselCoreDataManagers.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreLevelGeometry.h"
+#include "TesselCoreLightComponent.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreParticleGpuEffectComponent.h"
 #include "TesselCoreSpecialGameplayObjectsManager.h"
@@ -96,6 +98,35 @@ void addModel(GameObject& p_Object, const rapidjson::Value& p_Entry, const Found
     p_Object.addComponent(Ptr<GameObjectComponent>(model));
   }
   model->setModelName(Foundation::Name32(p_Entry["model"].GetString()));
+}
+
+// The light the object carries ("light": a level light entry without a position, the object's,
+// of the type point or spot, and "on" to switch it off). A bad entry leaves the object unlit.
+void addLight(GameObject& p_Object, const rapidjson::Value& p_Entry, const Foundation::String& p_Path)
+{
+  if (!p_Entry.HasMember("light"))
+    return;
+  const rapidjson::Value& entry = p_Entry["light"];
+  LevelGeometry::LightEntry light;
+  std::string reason = LevelGeometry::readLight(entry, light);
+  if (reason.empty() && light.type == LevelGeometry::LightType::kSun)
+    reason = "is a sun (an object carries a point or a spot)";
+  if (reason.empty() && entry.HasMember("on") && !entry["on"].IsBool())
+    reason = "has an \"on\" that is not true or false";
+  if (!reason.empty())
+  {
+    reportContent(__LINE__, "The light of the level object '" + p_Object.getName().getString() + "' in '" + p_Path + "' " +
+                                reason.c_str() + "; the object is placed without it");
+    return;
+  }
+  auto* component = new LightComponent();
+  component->setLightType(light.type == LevelGeometry::LightType::kSpot ? LightComponent::Type::kSpot : LightComponent::Type::kPoint);
+  component->setColor(light.color);
+  component->setIntensity(light.intensity);
+  component->setRadius(light.radius);
+  component->setDirection(light.direction);
+  component->setEnabled(!entry.HasMember("on") || entry["on"].GetBool());
+  p_Object.addComponent(Ptr<GameObjectComponent>(component));
 }
 
 // The character's body in the physics scene: its capsule and its physics skeleton.
@@ -356,6 +387,7 @@ uint32_t load(Level& p_Level)
     object->setLogFiredEvents(true);
     addComponents(*object, entry, path);
     addModel(*object, entry, path);
+    addLight(*object, entry, path);
     addBody(*object, entry, path);
     addChildren(*object, entry, path);
     addInventoryItems(*object, entry, path);

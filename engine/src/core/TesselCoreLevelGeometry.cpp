@@ -106,6 +106,31 @@ std::string readMesh(const rapidjson::Value& p_Entry, MeshEntry& p_Mesh)
   return std::string();
 }
 
+template <typename Entry, typename Reader>
+void readList(const rapidjson::Value& p_Document, const char* p_Member, const char* p_What, const std::string& p_Source,
+              Reader p_Reader, std::vector<Entry>& p_Entries)
+{
+  if (!p_Document.HasMember(p_Member))
+    return;
+  const rapidjson::Value& list = p_Document[p_Member];
+  if (!list.IsArray())
+  {
+    report(__LINE__, std::string("The ") + p_Member + " of '" + p_Source + "' are not a list; none is placed");
+    return;
+  }
+  for (rapidjson::SizeType index = 0u; index < list.Size(); ++index)
+  {
+    Entry entry;
+    const std::string reason = p_Reader(list[index], entry);
+    if (reason.empty())
+      p_Entries.push_back(entry);
+    else
+      report(__LINE__, std::string("The ") + p_What + " " + std::to_string(index) + " of '" + p_Source + "' " + reason +
+                           "; it is skipped");
+  }
+}
+} // namespace
+
 std::string readLight(const rapidjson::Value& p_Entry, LightEntry& p_Light)
 {
   if (!p_Entry.IsObject())
@@ -140,31 +165,6 @@ std::string readLight(const rapidjson::Value& p_Entry, LightEntry& p_Light)
   }
   return std::string();
 }
-
-template <typename Entry, typename Reader>
-void readList(const rapidjson::Value& p_Document, const char* p_Member, const char* p_What, const std::string& p_Source,
-              Reader p_Reader, std::vector<Entry>& p_Entries)
-{
-  if (!p_Document.HasMember(p_Member))
-    return;
-  const rapidjson::Value& list = p_Document[p_Member];
-  if (!list.IsArray())
-  {
-    report(__LINE__, std::string("The ") + p_Member + " of '" + p_Source + "' are not a list; none is placed");
-    return;
-  }
-  for (rapidjson::SizeType index = 0u; index < list.Size(); ++index)
-  {
-    Entry entry;
-    const std::string reason = p_Reader(list[index], entry);
-    if (reason.empty())
-      p_Entries.push_back(entry);
-    else
-      report(__LINE__, std::string("The ") + p_What + " " + std::to_string(index) + " of '" + p_Source + "' " + reason +
-                           "; it is skipped");
-  }
-}
-} // namespace
 
 Content read(const rapidjson::Value& p_Document, const std::string& p_Source)
 {

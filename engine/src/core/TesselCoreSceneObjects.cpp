@@ -120,11 +120,17 @@ void NodeComponent::setLocalTransform(const glm::vec3& p_Position, const glm::qu
   }
   glm::vec3 bonePosition = boneObject->getWorldPosition();
   glm::quat boneOrientation = boneObject->getWorldOrientation();
-  if (const auto* skeleton = boneObject->findComponent<SkeletalAnimationComponent>())
+  // The bone object's skeleton: its model's (which its animations move), else its animations'
+  // own. Both stay the object's when the skeleton lacks the bone.
+  const Skeleton* skeleton = nullptr;
+  if (const auto* model = boneObject->findComponent<ModelComponent>())
+    skeleton = const_cast<ModelComponent*>(model)->getSkeleton();
+  else if (const auto* animation = boneObject->findComponent<SkeletalAnimationComponent>())
+    skeleton = &animation->getSkeleton();
+  if (skeleton != nullptr)
   {
-    // Both stay the object's when the skeleton lacks the bone.
-    skeleton->getSkeleton().getBoneWorldPosition(m_BoneIndex, bonePosition);
-    skeleton->getSkeleton().getBoneWorldOrientation(m_BoneIndex, boneOrientation);
+    skeleton->getBoneWorldPosition(m_BoneIndex, bonePosition);
+    skeleton->getBoneWorldOrientation(m_BoneIndex, boneOrientation);
   }
   object->setWorldPosition(bonePosition + boneOrientation * p_Position);
   object->setWorldOrientation(boneOrientation * p_Orientation);

@@ -1,6 +1,7 @@
 #include "TesselCoreSpecialGameplayObjectsManager.h"
 
 #include "TesselCoreComponents.h"
+#include "TesselCoreLightComponent.h"
 
 #include <cstdlib>
 #include <string>
@@ -94,6 +95,7 @@ const ComponentMaker kMakers[] = {
   {CombatGearPieceComponent::getComponentTypeName(), &make<CombatGearPieceComponent>},
   {GenericDataComponent::getComponentTypeName(), &make<GenericDataComponent>},
   {InventoryComponent::getComponentTypeName(), &make<InventoryComponent>},
+  {LightComponent::getComponentTypeName(), &make<LightComponent>},
   {ModelComponent::getComponentTypeName(), &make<ModelComponent>},
   {NodeComponent::getComponentTypeName(), &make<NodeComponent>},
   {PlayerActionComponent::getComponentTypeName(), &make<PlayerActionComponent>},

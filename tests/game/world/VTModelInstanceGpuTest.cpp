@@ -1,14 +1,19 @@
 // The UI demo as a user starts it, headless on lavapipe, with its frames watched: a character
-// drawn from its skeleton shows a bone where the animation put it in the next frame, and a
-// highlighted limb lights its own part and nothing else.
+// drawn from its skeleton shows a bone where the animation put it in the next frame, a
+// highlighted limb lights its own part and nothing else, a weapon name puts its weapon in the
+// hand, and a light a level object carries lights the floor.
 
 #include "VTWorldOnScreenWatch.h"
 
 #include "TesselCoreComponents.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreLightComponent.h"
+#include "TesselCoreWeaponObjects.h"
 #include "TesselRendererImageFile.h"
+#include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesMeshInstance.h"
 #include "VantrelBoneParts.h"
+#include "VantrelLightComponents.h"
 #include "VantrelModelInstances.h"
 #include "VantrelPickReport.h"
 
@@ -338,3 +343,122 @@ TEST(ModelInstanceGpu, HeldAndWornMeshesSitOnTheirBonesAndHiddenSubModelsDrawNot
   EXPECT_TRUE(shownAgain) << "the enemy was not drawn again once a sub-model showed";
   EXPECT_TRUE(bladeGone) << "the blade's instances stayed after it left the level";
 }
+
+namespace
+{
+// The enemy's main hand is given a weapon name: the next frames draw the named item's blade in
+// the hand of its drawn body, and clearing the name takes the blade's drawing away again.
+TEST(ModelInstanceGpu, AHandsWeaponNameDrawsItsWeaponInTheHandUntilItIsCleared)
+{
+  const Name32 kBlade("item_weapon_demo_blade");
+  GameObject* held = nullptr;
+  std::vector<Ref> drawn;
+  float toHand = -1.0f;
+  bool inLevel = false;
+  bool pointedAt = false;
+  bool gone = false;
+  const auto watch = [&](uint32_t p_Frame) {
+    GameObject* enemy = mainLevelObject("demo_enemy");
+    auto* actor = enemy != nullptr ? enemy->findComponent<Tessel::Core::ActorControllerComponent>() : nullptr;
+    if (actor == nullptr)
+      return;
+    if (p_Frame == 5u)
+      actor->setWeaponName(kBlade, 0u);
+    else if (p_Frame == 7u)
+    {
+      held = Tessel::Core::WeaponObjects::find(enemy, 0u);
+      if (held == nullptr)
+        return;
+      inLevel = Tessel::Core::LevelManager::getInstance()->getMainLevel()->containsObject(held);
+      pointedAt = actor->m_WeaponObjects[0] == held;
+      drawn = instancesOf(*held);
+      // The enemy's skeleton has no bones: it is drawn as the stand-in body, whose hand holds it.
+      std::vector<Vantrel::BoneParts::Part> body;
+      Vantrel::BoneParts::place(*enemy, enemy->findComponent<Tessel::Core::ModelComponent>()->getSkeleton(), body);
+      const auto hand = std::find_if(body.begin(), body.end(), [](const Vantrel::BoneParts::Part& p_Part) {
+        return p_Part.bone == Tessel::Core::WeaponObjects::handBone(0u);
+      });
+      if (drawn.size() == 1u && MeshInstance::isAlive(drawn[0]) && hand != body.end())
+        toHand = glm::length(SOA_RES(MeshInstance, descPosition, drawn[0]) - hand->position);
+      actor->setWeaponName(Name32(), 0u);
+    }
+    else if (p_Frame == 10u)
+    {
+      gone = Tessel::Core::WeaponObjects::find(enemy, 0u) == nullptr && !drawn.empty() &&
+             std::none_of(drawn.begin(), drawn.end(), [](Ref p_Instance) { return MeshInstance::isAlive(p_Instance); });
+    }
+  };
+  ASSERT_EQ(WorldOnScreenWatch::run("--headless --size 160x90 --gamemode UIDemo --frames 11", watch), 0);
+  ASSERT_NE(held, nullptr) << "the weapon name made no weapon object";
+  EXPECT_TRUE(inLevel) << "the weapon object is not in its owner's level";
+  EXPECT_TRUE(pointedAt) << "the actor does not hold the weapon object it named";
+  EXPECT_EQ(drawn.size(), 1u) << "the weapon is not drawn as its item's one mesh";
+  EXPECT_GE(toHand, 0.0f) << "the weapon's drawing was not placed";
+  EXPECT_LT(toHand, 1e-2f) << "the weapon is not drawn at the hand bone";
+  EXPECT_TRUE(gone) << "the weapon's drawing stayed after its name was cleared";
+}
+
+// The UI demo's lamp (a light its level file gives an object) is a renderer light that lights
+// the floor under it: switched off, the floor there darkens and the renderer light goes; on
+// again, it comes back.
+TEST(WorldOnScreenLights, ALevelObjectsLightLightsTheFloorUntilSwitchedOff)
+{
+  constexpr int kWidth = 320;
+  constexpr int kHeight = 180;
+  glm::vec2 floor(-1.0f);
+  bool litAtFirst = false;
+  bool goneWhenOff = false;
+  bool backWhenOn = false;
+  const auto watch = [&](uint32_t p_Frame) {
+    GameObject* lamp = mainLevelObject("demo_lamp");
+    auto* light = lamp != nullptr ? lamp->findComponent<Tessel::Core::LightComponent>() : nullptr;
+    if (light == nullptr)
+      return;
+    if (p_Frame == 30u)
+    {
+      litAtFirst = Tessel::Renderer::Resources::Light::isAlive(Vantrel::LightComponents::findLight(light));
+      glm::vec2 screen(0.0f);
+      const glm::vec3 below = lamp->getWorldPosition() * glm::vec3(1.0f, 0.0f, 1.0f);
+      if (Vantrel::PickReport::project(below, screen))
+        floor = screen * glm::vec2(float(kWidth - 1), float(kHeight - 1));
+      light->setEnabled(false);
+    }
+    else if (p_Frame == 31u)
+      goneWhenOff = !Vantrel::LightComponents::findLight(light).isValid();
+    else if (p_Frame == 33u)
+      light->setEnabled(true);
+    else if (p_Frame == 34u)
+      backWhenOn = Tessel::Renderer::Resources::Light::isAlive(Vantrel::LightComponents::findLight(light));
+  };
+  ASSERT_EQ(WorldOnScreenWatch::run("--headless --size 320x180 --gamemode UIDemo --frames 34 --screenshot-at 30:lamp_on.png "
+                                    "--screenshot-at 33:lamp_off.png",
+                                    watch),
+            0);
+  EXPECT_TRUE(litAtFirst) << "the level's lamp has no renderer light";
+  EXPECT_TRUE(goneWhenOff) << "the lamp switched off kept its renderer light";
+  EXPECT_TRUE(backWhenOn) << "the lamp switched on again got no renderer light";
+  Image on;
+  Image off;
+  on.pixels = Tessel::Renderer::Foundation::loadImageFileRGBA8("lamp_on.png", on.width, on.height);
+  off.pixels = Tessel::Renderer::Foundation::loadImageFileRGBA8("lamp_off.png", off.width, off.height);
+  ASSERT_TRUE(on.pixels != nullptr && off.pixels != nullptr);
+  ASSERT_EQ(on.width, kWidth);
+  ASSERT_GE(floor.x, 0.0f) << "the floor under the lamp is not in view";
+  // The lamp is green: the floor around the point under it loses green when it goes off.
+  int darker = 0;
+  int count = 0;
+  for (int y = int(floor.y) - 5; y <= int(floor.y) + 5; ++y)
+  {
+    for (int x = int(floor.x) - 5; x <= int(floor.x) + 5; ++x)
+    {
+      if (x < 0 || y < 0 || x >= kWidth || y >= kHeight)
+        continue;
+      const size_t green = (size_t(y) * size_t(kWidth) + size_t(x)) * 4u + 1u;
+      darker += int(on.pixels[green]) > int(off.pixels[green]) + 3 ? 1 : 0;
+      ++count;
+    }
+  }
+  std::printf("floor under the lamp at (%.1f, %.1f): %d of %d pixels lost green with the lamp off\n", floor.x, floor.y, darker, count);
+  EXPECT_GE(darker * 2, count) << "the lamp's light does not show on the floor under it";
+}
+} // namespace
