@@ -16,16 +16,16 @@ struct BodyPart
   glm::vec3 position;
 };
 
-// A person of 1.75 m standing on the object's origin, facing +z.
+// A person of 1.75 m standing on the object's origin, facing +z (its left side is +x).
 const BodyPart kStandInBody[] = {
     {"pelvis", glm::vec3(0.0f, 95.0f, 0.0f)},      {"spine", glm::vec3(0.0f, 127.0f, 0.0f)},
-    {"head", glm::vec3(0.0f, 164.0f, 0.0f)},       {"upperarm_l", glm::vec3(-25.0f, 133.0f, 0.0f)},
-    {"upperarm_r", glm::vec3(25.0f, 133.0f, 0.0f)}, {"forearm_l", glm::vec3(-27.0f, 104.0f, 0.0f)},
-    {"forearm_r", glm::vec3(27.0f, 104.0f, 0.0f)},  {"hand_l", glm::vec3(-27.0f, 84.0f, 0.0f)},
-    {"hand_r", glm::vec3(27.0f, 84.0f, 0.0f)},      {"thigh_l", glm::vec3(-10.0f, 66.0f, 0.0f)},
-    {"thigh_r", glm::vec3(10.0f, 66.0f, 0.0f)},     {"calf_l", glm::vec3(-10.0f, 28.0f, 0.0f)},
-    {"calf_r", glm::vec3(10.0f, 28.0f, 0.0f)},      {"foot_l", glm::vec3(-10.0f, 4.0f, 6.0f)},
-    {"foot_r", glm::vec3(10.0f, 4.0f, 6.0f)},
+    {"head", glm::vec3(0.0f, 164.0f, 0.0f)},       {"upperarm_l", glm::vec3(25.0f, 133.0f, 0.0f)},
+    {"upperarm_r", glm::vec3(-25.0f, 133.0f, 0.0f)}, {"forearm_l", glm::vec3(27.0f, 104.0f, 0.0f)},
+    {"forearm_r", glm::vec3(-27.0f, 104.0f, 0.0f)},  {"hand_l", glm::vec3(27.0f, 84.0f, 0.0f)},
+    {"hand_r", glm::vec3(-27.0f, 84.0f, 0.0f)},      {"thigh_l", glm::vec3(10.0f, 66.0f, 0.0f)},
+    {"thigh_r", glm::vec3(-10.0f, 66.0f, 0.0f)},     {"calf_l", glm::vec3(10.0f, 28.0f, 0.0f)},
+    {"calf_r", glm::vec3(-10.0f, 28.0f, 0.0f)},      {"foot_l", glm::vec3(10.0f, 4.0f, 6.0f)},
+    {"foot_r", glm::vec3(-10.0f, 4.0f, 6.0f)},
 };
 
 const BodyPart kDroneBody[] = {{"drone_core", glm::vec3(55.0f, 185.0f, -30.0f)},

@@ -10,6 +10,8 @@
 #include "TesselCoreSpecialGameplayObjectsManager.h"
 #include "TesselFoundationGlobals.h"
 
+#include "TesselEngineDataRoot.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -30,12 +32,6 @@ class LevelActionsTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    std::string pattern = (fs::temp_directory_path() / "tessel-level-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_Path = pattern;
-    m_PreviousRoot = Tessel::Foundation::Globals::getGlobalStringID(Tessel::Foundation::Globals::kGlobalStringDataRoot);
-    Tessel::Foundation::Globals::setGlobalString(Tessel::Foundation::Globals::kGlobalStringDataRoot,
-                                                 String((m_Path.string() + "/").c_str()));
     m_PreviousListener = LogManager::getDefaultLog()->setListener([this](const LogEntry& p_Entry) {
       m_Lines.push_back(std::string(p_Entry.text.c_str()));
     });
@@ -55,15 +51,8 @@ protected:
     LogManager::getDefaultLog()->setListener(m_PreviousListener);
     LevelManager::getInstance()->setMainLevel(Ptr<Level>());
     LevelManager::getInstance()->destroyLevels();
-    Tessel::Foundation::Globals::setGlobalString(Tessel::Foundation::Globals::kGlobalStringDataRoot, m_PreviousRoot);
-    std::error_code error;
-    fs::remove_all(m_Path, error);
   }
-  void writeLevel(const char* p_Name, const std::string& p_Text)
-  {
-    fs::create_directories(m_Path / "levels");
-    std::ofstream(m_Path / "levels" / (std::string(p_Name) + ".level.json")) << p_Text;
-  }
+  void writeLevel(const char* p_Name, const std::string& p_Text) { m_Data.writeLevel(p_Name, p_Text); }
   size_t countLines(const std::string& p_Part) const
   {
     size_t count = 0u;
@@ -72,8 +61,7 @@ protected:
     return count;
   }
 
-  fs::path m_Path;
-  String m_PreviousRoot;
+  Tessel::Testing::TemporaryDataRoot m_Data;
   Log::Listener m_PreviousListener;
   std::vector<std::string> m_Lines;
   std::vector<std::string> m_Runs;

@@ -7,24 +7,20 @@
 #include "TesselCoreLevelContent.h"
 #include "TesselCoreLightComponent.h"
 #include "TesselCoreLog.h"
-#include "TesselFoundationGlobals.h"
+
+#include "TesselEngineDataRoot.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
 
 namespace
 {
-namespace fs = std::filesystem;
 using namespace Tessel::Core;
 using Tessel::Foundation::Name32;
-using Tessel::Foundation::String;
 
 struct Lamp
 {
@@ -119,37 +115,19 @@ class WorldOnScreenLevelLights : public ::testing::Test
 protected:
   void SetUp() override
   {
-    std::string pattern = (fs::temp_directory_path() / "tessel-lights-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_Path = pattern;
-    m_PreviousRoot = Tessel::Foundation::Globals::getGlobalStringID(Tessel::Foundation::Globals::kGlobalStringDataRoot);
-    Tessel::Foundation::Globals::setGlobalString(Tessel::Foundation::Globals::kGlobalStringDataRoot,
-                                                 String((m_Path.string() + "/").c_str()));
     m_PreviousListener = LogManager::getDefaultLog()->setListener([this](const LogEntry& p_Entry) {
       if (p_Entry.level == 3)
         m_Lines.push_back(std::string(p_Entry.text.c_str()));
     });
   }
-  void TearDown() override
-  {
-    LogManager::getDefaultLog()->setListener(m_PreviousListener);
-    Tessel::Foundation::Globals::setGlobalString(Tessel::Foundation::Globals::kGlobalStringDataRoot, m_PreviousRoot);
-    std::error_code error;
-    fs::remove_all(m_Path, error);
-  }
-  void writeLevel(const char* p_Name, const std::string& p_Text)
-  {
-    fs::create_directories(m_Path / "levels");
-    std::ofstream(m_Path / "levels" / (std::string(p_Name) + ".level.json")) << p_Text;
-  }
+  void TearDown() override { LogManager::getDefaultLog()->setListener(m_PreviousListener); }
   const LightComponent* lightOf(const Level& p_Level, const char* p_Object) const
   {
     const GameObject* object = p_Level.getByName(Name32(p_Object));
     return object != nullptr ? object->findComponent<LightComponent>() : nullptr;
   }
 
-  fs::path m_Path;
-  String m_PreviousRoot;
+  Tessel::Testing::TemporaryDataRoot m_Data;
   Log::Listener m_PreviousListener;
   std::vector<std::string> m_Lines;
 };
@@ -158,7 +136,7 @@ protected:
 // reported once and the object is placed without a light.
 TEST_F(WorldOnScreenLevelLights, LevelObjectsCarryTheLightsTheirEntriesGive)
 {
-  writeLevel("lit_level", R"({"objects": [
+  m_Data.writeLevel("lit_level", R"({"objects": [
     {"name": "lamp_point", "position": [0, 200, 0], "light": {"color": [1, 0.5, 0.25], "intensity": 30, "radius": 700}},
     {"name": "lamp_spot", "light": {"type": "spot", "direction": [0, 0, 2], "on": false}},
     {"name": "lamp_sun", "light": {"type": "sun"}},
