@@ -5,7 +5,9 @@
 
 #include "VTWorldOnScreenWatch.h"
 
+#include "TesselCoreComponents.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreWeaponObjects.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererResourcesManager.h"
 #include "TesselRendererStatistics.h"
@@ -56,7 +58,8 @@ std::string describe(const Counts& p_Before, const Counts& p_After)
 }
 
 // Leaving the UI demo's level for an empty one and coming back, 20 times: each visit draws the
-// level's models and meshes and lights it, and every leave gives all of it back.
+// level's models and meshes (the enemy with the blade its hand names) and lights it, and every
+// leave gives all of it back.
 const Name32 kDemoLevel("ui_demo");
 const Name32 kOtherLevel("empty_arena");
 constexpr uint32_t kSettleFrames = 3u;
@@ -66,10 +69,24 @@ constexpr uint32_t kFirstLeave = 10u;
 Counts s_Start;
 std::vector<Counts> s_AfterLeaving;
 std::vector<uint32_t> s_DrawingsInside;
+std::vector<bool> s_WeaponDrawnInside;
+
+Tessel::Core::GameObject* demoEnemy()
+{
+  Tessel::Core::Level* level = Tessel::Core::LevelManager::getInstance()->getMainLevel();
+  return level != nullptr ? level->getByName(Name32("demo_enemy")) : nullptr;
+}
 
 void changeLevels(uint32_t p_Frame)
 {
   Tessel::Core::LevelManager* levels = Tessel::Core::LevelManager::getInstance();
+  // The blade is in the enemy's hand before the counts start: its mesh file, once read, stays
+  // with the renderer for every later drawing of it, as the other meshes do.
+  if (p_Frame == 1u)
+  {
+    if (Tessel::Core::GameObject* enemy = demoEnemy())
+      enemy->findComponent<Tessel::Core::ActorControllerComponent>()->setWeaponName(Name32("item_weapon_demo_blade"), 0u);
+  }
   if (p_Frame < kFirstLeave)
     return;
   // Every kSettleFrames frames one step: step 0 leaves the demo's level (which the game mode
@@ -93,6 +110,11 @@ void changeLevels(uint32_t p_Frame)
   else
   {
     s_DrawingsInside.push_back(Vantrel::ModelInstances::getDrawingCount());
+    const Tessel::Core::GameObject* weapon = Tessel::Core::WeaponObjects::find(demoEnemy(), 0u);
+    std::vector<Tessel::Renderer::Resources::Ref> drawn;
+    if (weapon != nullptr)
+      Vantrel::ModelInstances::collectInstances(*weapon, drawn);
+    s_WeaponDrawnInside.push_back(!drawn.empty());
     levels->setMainLevelName(kOtherLevel);
   }
 }
@@ -106,8 +128,12 @@ TEST(WorldOnScreenLevels, EnteringAndLeavingALevelTwentyTimesGivesBackEveryRende
   ASSERT_FALSE(s_Start.empty());
   ASSERT_EQ(s_AfterLeaving.size(), kVisits);
   ASSERT_EQ(s_DrawingsInside.size(), kVisits);
+  ASSERT_EQ(s_WeaponDrawnInside.size(), kVisits);
   for (uint32_t visit = 0u; visit < kVisits; ++visit)
+  {
     EXPECT_GE(s_DrawingsInside[visit], 4u) << "visit " << visit << " drew too few of the demo's models";
+    EXPECT_TRUE(s_WeaponDrawnInside[visit]) << "visit " << visit << " did not draw the enemy's blade";
+  }
   for (size_t leave = 0u; leave < s_AfterLeaving.size(); ++leave)
     EXPECT_EQ(s_AfterLeaving[leave], s_Start) << "after leaving " << leave + 1u << " times:\n"
                                               << describe(s_Start, s_AfterLeaving[leave]);
