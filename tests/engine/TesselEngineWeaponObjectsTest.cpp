@@ -118,6 +118,8 @@ TEST_F(WorldOnScreenWeaponObjects, AHandsNameMakesItsWeaponWithTheTypesModel)
       const auto* item = made->findComponent<WeaponComponent>();
       ASSERT_NE(item, nullptr);
       EXPECT_EQ(item->getWeaponItemTypeName(), c.type);
+      EXPECT_EQ(WeaponObjects::handOf(made), int32_t(c.hand));
+      EXPECT_EQ(WeaponObjects::handOf(m_Owner.get()), -1) << "the owner counts as a weapon";
       EXPECT_EQ(actor()->m_WeaponObjects[c.hand], made);
       EXPECT_EQ(gear()->getWeaponObject(c.hand), made);
       const auto* node = made->findComponent<NodeComponent>();
@@ -129,6 +131,7 @@ TEST_F(WorldOnScreenWeaponObjects, AHandsNameMakesItsWeaponWithTheTypesModel)
     actor()->setWeaponName(Name32(), c.hand);
     WeaponObjects::update(*m_Level);
     EXPECT_EQ(weapon(c.hand), nullptr);
+    EXPECT_EQ(WeaponObjects::handOf(made), -1) << "a weapon taken away still counts as one";
   }
   EXPECT_EQ(WeaponObjects::getCount(), 0u) << "a cleared name left its weapon behind";
 }

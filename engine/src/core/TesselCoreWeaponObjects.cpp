@@ -7,6 +7,7 @@
 #include "TesselCoreSkeleton.h"
 #include "TesselCoreWeapon.h"
 
+#include <iterator>
 #include <unordered_map>
 #include <vector>
 
@@ -31,6 +32,13 @@ struct Holder
 };
 
 std::unordered_map<const GameObject*, Holder> g_Holders;
+// The hand of each weapon made, by its object (an entry whose weapon went is stale).
+struct Held
+{
+  WeakPtr<GameObject> weapon;
+  uint32_t hand = 0u;
+};
+std::unordered_map<const GameObject*, Held> g_Weapons;
 uint64_t g_Pass = 0u;
 
 Foundation::Name32 wantedType(const GameObject& p_Owner, const ActorControllerComponent& p_Actor, uint32_t p_Hand)
@@ -62,6 +70,8 @@ void point(GameObject& p_Owner, uint32_t p_Hand, GameObject* p_Old, GameObject* 
 void drop(Level* p_Level, GameObject* p_Owner, uint32_t p_Hand, Hand& p_Held)
 {
   GameObject* weapon = p_Held.weapon.getLive();
+  if (weapon != nullptr)
+    g_Weapons.erase(weapon);
   if (weapon != nullptr && p_Level != nullptr)
     p_Level->removeObject(weapon);
   if (p_Owner != nullptr && weapon != nullptr)
@@ -103,6 +113,7 @@ void make(Level& p_Level, GameObject& p_Owner, ActorControllerComponent& p_Actor
       component->load();
   }
   p_Held.weapon = WeakPtr<GameObject>(weapon);
+  g_Weapons[weapon.get()] = Held{WeakPtr<GameObject>(weapon), p_Hand};
   point(p_Owner, p_Hand, nullptr, weapon.get());
   if (ActorControllerComponent::WeaponAttachToBoneListener* listener = p_Actor.getWeaponAttachToBoneListener())
     listener->onWeaponAttachedToBone(&p_Actor, weapon.get());
@@ -163,6 +174,12 @@ void update(Level& p_Level)
     it = g_Holders.erase(it);
   }
   s_Actors.clear();
+  // Weapons their levels let go of leave their entries behind; those go now and then.
+  if (g_Weapons.size() > 2u * g_Holders.size() + 16u)
+  {
+    for (auto it = g_Weapons.begin(); it != g_Weapons.end();)
+      it = it->second.weapon.getLive() == nullptr ? g_Weapons.erase(it) : std::next(it);
+  }
 }
 
 GameObject* find(const GameObject* p_Owner, uint32_t p_Hand)
@@ -175,17 +192,8 @@ GameObject* find(const GameObject* p_Owner, uint32_t p_Hand)
 
 int32_t handOf(const GameObject* p_Weapon)
 {
-  if (p_Weapon == nullptr)
-    return -1;
-  for (const auto& [owner, holder] : g_Holders)
-  {
-    for (uint32_t hand = 0u; hand < 2u; ++hand)
-    {
-      if (holder.hands[hand].weapon.getLive() == p_Weapon)
-        return int32_t(hand);
-    }
-  }
-  return -1;
+  const auto found = p_Weapon != nullptr ? g_Weapons.find(p_Weapon) : g_Weapons.end();
+  return found != g_Weapons.end() && found->second.weapon.getLive() == p_Weapon ? int32_t(found->second.hand) : -1;
 }
 
 uint32_t getCount()
@@ -202,6 +210,7 @@ uint32_t getCount()
 void clear()
 {
   g_Holders.clear();
+  g_Weapons.clear();
 }
 } // namespace WeaponObjects
 } // namespace Tessel::Core
