@@ -110,11 +110,6 @@ Quest* questNamed(Name32 p_Name)
   return quests != nullptr ? quests->getByName(p_Name) : nullptr;
 }
 
-bool isInputDevicePad()
-{
-  return Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kDevicePad;
-}
-
 template <bool (MainGameState::*Handler)(const EventArgs*)>
 bool forwardActivationEvent(void* p_State, EventArgs& p_Args)
 {
@@ -615,7 +610,7 @@ void MainGameState::applyCameraControllerSensitivity()
     return;
   VantrelAppModule* game = gameModule();
   InfluenceNodeControllerComponent* influence = m_InfluenceNodeController.getLive();
-  const bool pad = isInputDevicePad();
+  const bool pad = isPadInUse();
   auto animateSmoothing = [&](float p_Target, float p_Seconds) {
     if (influence != nullptr)
       animateOnRealTime(influence, kGlobalSmoothProperty, NonRTTIAny(p_Target, Name32("Float")), p_Seconds, 0u);
