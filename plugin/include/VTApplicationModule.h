@@ -202,6 +202,8 @@ public:
   // Opens the "Menu" state over the game; true also when the game keeps the menu closed on
   // purpose.
   bool openIngameMenu(bool p_Force);
+  // Losing the focus in full-screen mode opens the menu over "NextMain".
+  void onApplicationFocusChanged(bool p_HasFocus) override;
   void setGameHasBeenStarted(bool p_Started) { m_GameHasBeenStarted = p_Started; }
   bool getGameHasBeenStarted() const { return m_GameHasBeenStarted; }
   // The game has ended: the next tick or update returns to the main menu, once.

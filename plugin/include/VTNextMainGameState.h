@@ -534,6 +534,8 @@ public:
 
   // Save game and application module.
   void setControllerSensitivity(float p_Value) { m_CameraSensitivity = p_Value; }
+  // A focus-sensitive input flag the module clears whenever the application's focus changes.
+  uint8_t m_FocusInputFlag = 0u;
   float getControllerSensitivity() const { return m_CameraSensitivity; }
   void setInputBindingTimeouts(float p_Seconds);
   // The item types of the drone-module (1) and injectable (2) entries 0 to 4.
