@@ -4,9 +4,9 @@
 // game that drive them.
 
 #include "TesselCoreApplication.h"
-#include "TesselCoreComponents.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreGameState.h"
+#include "TesselCoreItem.h"
 #include "TesselCoreSingleton.h"
 #include "VTMainGameState.h"
 #include "VTNextMainGameState.h"

@@ -6,10 +6,12 @@
 
 #include "VTAppBannerDisplay.h"
 
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreCallTranscript.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreEntityComponents.h"
 #include "TesselCoreEventArgs.h"
+#include "TesselCoreInfluenceNodeControllerComponent.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLiveEditingHelper.h"
 #include "TesselCoreLog.h"
@@ -17,6 +19,7 @@
 #include "TesselCoreScriptingEnvironment.h"
 #include "TesselCoreSoundSystem.h"
 #include "TesselCoreSpawnPoint.h"
+#include "TesselCoreTalkComponent.h"
 #include "TesselCoreTaskManager.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
