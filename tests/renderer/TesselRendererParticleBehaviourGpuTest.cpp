@@ -6,9 +6,11 @@
 
 #include "TesselParticleSystemForceFieldInstance.h"
 #include "TesselParticleSystemOverLifetime.h"
+#include "TesselRendererResourcesCamera.h"
 #include "TesselRendererResourcesImage.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/packing.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -98,6 +100,67 @@ protected:
       vkCmdPipelineBarrier(p_CommandBuffer, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, 0u, 0u,
                            nullptr, 0u, nullptr, 1u, &transition);
     });
+  }
+
+  // A G-buffer image cleared to p_Value (depth in x for depth images), left for sampling.
+  void clearFrameImage(const char* p_Image, VkImageAspectFlags p_Aspect, const glm::vec4& p_Value)
+  {
+    record([&](VkCommandBuffer p_CommandBuffer) {
+      const VkImage image = SOA_RES(RR::Image, vkImage, RR::Image::findByName(RName(p_Image)));
+      const VkImageSubresourceRange range{p_Aspect, 0u, VK_REMAINING_MIP_LEVELS, 0u, VK_REMAINING_ARRAY_LAYERS};
+      VkImageMemoryBarrier transition{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
+      transition.dstAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+      transition.oldLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+      transition.newLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
+      transition.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+      transition.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+      transition.image = image;
+      transition.subresourceRange = range;
+      vkCmdPipelineBarrier(p_CommandBuffer, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0u, 0u, nullptr,
+                           0u, nullptr, 1u, &transition);
+      if ((p_Aspect & VK_IMAGE_ASPECT_DEPTH_BIT) != 0u)
+      {
+        const VkClearDepthStencilValue depth{p_Value.x, 0u};
+        vkCmdClearDepthStencilImage(p_CommandBuffer, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &depth, 1u, &range);
+      }
+      else
+      {
+        const VkClearColorValue color{{p_Value.x, p_Value.y, p_Value.z, p_Value.w}};
+        vkCmdClearColorImage(p_CommandBuffer, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &color, 1u, &range);
+      }
+      transition.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+      transition.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
+      transition.oldLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
+      transition.newLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+      vkCmdPipelineBarrier(p_CommandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, 0u, 0u,
+                           nullptr, 0u, nullptr, 1u, &transition);
+    });
+  }
+
+  // A view from p_Eye looking at the origin, written where the simulation reads its view, and
+  // G-buffer images holding one surface: the plane through the origin facing p_Eye (at a flat
+  // depth), with p_Normal, still (no motion).
+  void showPlane(const glm::vec3& p_Eye, const glm::vec3& p_Up, const glm::vec3& p_Normal)
+  {
+    struct PerView
+    {
+      glm::mat4 view, projection, viewProjection, inverseViewProjection, viewProjectionNoJitter, previousViewProjectionNoJitter;
+      glm::vec4 cameraPosition, nearFar;
+    } block{};
+    block.view = RR::computeLookAtMatrix(p_Eye, glm::vec3(0.0f), p_Up);
+    block.projection = RR::computeReversedPerspectiveProjection(glm::radians(60.0f), 16.0f / 9.0f, 10.0f, 10000.0f);
+    block.viewProjection = block.projection * block.view;
+    block.inverseViewProjection = glm::inverse(block.viewProjection);
+    block.viewProjectionNoJitter = block.viewProjection;
+    block.previousViewProjectionNoJitter = block.viewProjection;
+    block.cameraPosition = glm::vec4(p_Eye, 1.0f);
+    block.nearFar = glm::vec4(10.0f, 10000.0f, 0.0f, 0.0f);
+    std::memcpy(Tessel::Renderer::UniformManager::ms_GpuPerViewMemory, &block, sizeof(block));
+    const glm::vec4 origin = block.viewProjection * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    m_FrameImagesReady = true;
+    clearFrameImage("GBufferDepth", VK_IMAGE_ASPECT_DEPTH_BIT, glm::vec4(origin.z / origin.w));
+    clearFrameImage("GBufferNormals", VK_IMAGE_ASPECT_COLOR_BIT, glm::vec4(p_Normal, 0.5f));
+    clearFrameImage("GBufferMotionVectors", VK_IMAGE_ASPECT_COLOR_BIT, glm::vec4(0.0f));
   }
 
   // The frame's G-buffer images, which the simulation samples; the tests run no frame.
@@ -721,5 +784,83 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourForceFieldsPullAndBounce)
   }
   EXPECT_NEAR(particles[0].velocityLifetime.x, (3.0f - 1000.0f * 0.8f * h) * 0.25f, 1e-3f) << "along the plane, a quarter";
   PS::Internal::destroyComputeCommand(field);
+  expectOnlyTheMissingVolumetricsReported();
+}
+
+// Collisions with the frame's depth image: seen from above, the depth image holds the ground
+// plane y = 0. Falling particles bounce off it with the restitutions and none passes below it;
+// with no restitution they stop on it and stay there under gravity; while they may not collide
+// again gravity takes them through; particles further behind the surface than CollisionOffset
+// are hidden by it and fall on, as do those of an emitter without ScreenSpaceCollision.
+TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourDepthCollisionsBounceAndStop)
+{
+  struct Case
+  {
+    const char* what;
+    uint32_t flags;
+    float startY;
+    float gravity;
+    float restitution;
+    float restitutionXZ;
+    float timeout;
+    bool staysAbove;
+    glm::vec3 velocity; // at the end, checked when gravity is 0
+    float spin;         // angular velocity about z at the end, likewise
+  };
+  const uint32_t collision = 0x0001u;
+  const Case cases[] = {
+      {"bounces with its restitutions", collision, 100.0f, 0.0f, 0.5f, 0.25f, 0.25f, true, {10.0f, 300.0f, 0.0f}, 0.25f},
+      {"stops without restitution", collision, 100.0f, 0.0f, 0.0f, 0.0f, 0.25f, true, {0.0f, 0.0f, 0.0f}, 0.25f},
+      {"rests on the ground under gravity", collision, 100.0f, -980.0f, 0.0f, 0.0f, 0.0f, true, {}, 0.0f},
+      {"falls through while it may not collide again", collision, 100.0f, -980.0f, 0.0f, 0.0f, 100.0f, false, {}, 0.0f},
+      {"hidden further behind than the offset", collision, -50.0f, 0.0f, 0.5f, 0.5f, 0.25f, false, {40.0f, -600.0f, 0.0f}, 0.5f},
+      {"without screen-space collision", 0u, 100.0f, 0.0f, 0.5f, 0.5f, 0.25f, false, {40.0f, -600.0f, 0.0f}, 0.5f},
+  };
+  ASSERT_TRUE(PS::init());
+  showPlane(glm::vec3(0.0f, 1000.0f, 0.0f), glm::vec3(0.0f, 0.0f, -1.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+  uint32_t index = 0u;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const std::string name = "colliding_emitter_" + std::to_string(index++);
+    Run run = start(name.c_str(), 16u, [&](Tessel::Foundation::Ref p_Emitter) {
+      PS::Emitter::setRadius(p_Emitter, 0.0f);
+      PS::Emitter::setGravity(p_Emitter, c.gravity);
+      PS::Emitter::setInitialVelocityMin(p_Emitter, glm::vec3(40.0f, -600.0f, 0.0f));
+      PS::Emitter::setInitialVelocityMax(p_Emitter, glm::vec3(40.0f, -600.0f, 0.0f));
+      PS::Emitter::setCollisionOffset(p_Emitter, 10.0f);
+      PS::Emitter::setCollisionRestitution(p_Emitter, c.restitution);
+      PS::Emitter::setCollisionRestitutionXZ(p_Emitter, c.restitutionXZ);
+      PS::Emitter::setNoCollisionTimeout(p_Emitter, c.timeout);
+      PS::Emitter::setCollisionAngularRestitution(p_Emitter, 0.5f);
+      // Half a turn a second about z (given in degrees).
+      PS::Emitter::setInitialAngularVelocityMin(p_Emitter, glm::vec3(0.0f, 0.0f, 90.0f));
+      PS::Emitter::setInitialAngularVelocityMax(p_Emitter, glm::vec3(0.0f, 0.0f, 90.0f));
+    });
+    emitStep(run, 1.0f, 4.0f, 0u, glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, c.startY, 0.0f)));
+    StepSpace space;
+    space.simulationFlags = c.flags;
+    float lowest = c.startY;
+    for (uint32_t frame = 0u; frame < 10u; ++frame)
+    {
+      simulateStep(run, 1.0f / 60.0f, 4u, space);
+      for (const ParticleRecord& particle : alive(run))
+        lowest = std::min(lowest, particle.positionAge.y);
+    }
+    const std::vector<ParticleRecord> particles = alive(run);
+    ASSERT_EQ(particles.size(), 4u);
+    if (c.staysAbove)
+      EXPECT_GE(lowest, -0.5f) << "none passes below the ground";
+    else
+      EXPECT_LT(lowest, -10.0f);
+    if (c.gravity != 0.0f)
+      continue;
+    for (const ParticleRecord& particle : particles)
+    {
+      for (int axis = 0; axis < 3; ++axis)
+        EXPECT_NEAR(particle.velocityLifetime[axis], c.velocity[axis], 0.05f) << axis;
+      EXPECT_NEAR(glm::unpackHalf2x16(particle.colorSpin[3]).x, c.spin * 3.14159265f, 2e-3f) << "angular restitution";
+    }
+  }
   expectOnlyTheMissingVolumetricsReported();
 }

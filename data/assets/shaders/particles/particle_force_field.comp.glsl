@@ -103,12 +103,8 @@ void collide(uint p_Particle)
   }
   const vec3 worldNormal = normalize(transpose(mat3(perInstance.inverseWorldMatrix)) * normal);
   const vec3 position = (perInstance.worldMatrix * vec4(surface, 1.0)).xyz;
-  vec3 velocity = record.velocityLifetime.xyz;
-  const float into = dot(velocity, worldNormal);
-  const vec3 along = velocity - worldNormal * into;
-  const float restitution = perInstance.typeParameters.x;
-  const float restitutionAlong = perInstance.typeParameters.z;
-  velocity = along * restitutionAlong + worldNormal * (into < 0.0 ? -into * restitution : into);
+  const vec3 velocity =
+      bounceVelocity(record.velocityLifetime.xyz, worldNormal, perInstance.typeParameters.x, perInstance.typeParameters.z);
   if (!allFinite(position) || !allFinite(velocity))
     return;
   const vec3 angular = particleAngularVelocity(record) * perInstance.typeParameters.y;

@@ -177,6 +177,16 @@ uvec4 packColorSpin(vec4 p_Color, vec3 p_AngularVelocity, float p_CollisionTimeo
                packHalf2x16(vec2(p_AngularVelocity.z, p_CollisionTimeout)));
 }
 
+// A velocity meeting a surface of unit normal p_Normal: the part into the surface is turned
+// back scaled by p_Restitution, the part along it scaled by p_RestitutionAlong; a velocity
+// already leaving the surface keeps its normal part.
+vec3 bounceVelocity(vec3 p_Velocity, vec3 p_Normal, float p_Restitution, float p_RestitutionAlong)
+{
+  const float into = dot(p_Velocity, p_Normal);
+  const vec3 along = p_Velocity - p_Normal * into;
+  return along * p_RestitutionAlong + p_Normal * (into < 0.0 ? -into * p_Restitution : into);
+}
+
 bool allFinite(vec4 p_Value)
 {
   return !any(isnan(p_Value)) && !any(isinf(p_Value));
