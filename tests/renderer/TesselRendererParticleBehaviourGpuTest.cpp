@@ -6,10 +6,13 @@
 
 #include "TesselParticleSystemForceFieldInstance.h"
 #include "TesselParticleSystemOverLifetime.h"
+#include "TesselParticleSystemVectorFieldInstance.h"
 #include "TesselRendererResourcesCamera.h"
 #include "TesselRendererResourcesImage.h"
+#include "TesselRendererTextureFile.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <glm/packing.hpp>
 #include <gtest/gtest.h>
 
@@ -248,6 +251,23 @@ protected:
       barrier(p_CommandBuffer);
     });
     p_Run.current ^= 1u;
+  }
+
+  // A field's compute command on the particles of p_Run, with its per-instance block.
+  void applyField(Run& p_Run, RR::Ref p_Command, const void* p_Block, uint32_t p_Size)
+  {
+    SOA_RES(RR::ComputeCommand, dispatchIndirectOffset, p_Command) = 4u * p_Run.slot;
+    const PS::EmitterInstanceOps::PrepareSimulationBlock prepare{p_Run.lists[p_Run.current], p_Run.slot, {0u, 0u}};
+    write(p_Run, Slot::PrepareSimulationCommand, prepare);
+    ASSERT_TRUE(PS::Internal::writePerInstanceBlock(p_Command, p_Block, p_Size, p_Run.name));
+    Tessel::Renderer::UniformManager::updateUniformBufferBindings();
+    record([&](VkCommandBuffer p_CommandBuffer) {
+      barrier(p_CommandBuffer);
+      PS::Internal::prepareSimulation({p_Run.instance});
+      barrier(p_CommandBuffer);
+      Tessel::Renderer::ComputeCommandDispatcher::dispatchComputeCommands({p_Command}, System::ms_CurrentPrimaryCommandBufferIndex);
+      barrier(p_CommandBuffer);
+    });
   }
 
   // The live particles of the instance's current list, in list order.
@@ -741,19 +761,8 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourForceFieldsPullAndBounce)
   PS::Internal::createSimulateFFieldEmitterComputeCommand(field);
   RR::RefList fields{field};
   RR::ComputeCommand::createInternalResources(fields);
-  SOA_RES(RR::ComputeCommand, dispatchIndirectOffset, field) = 4u * run.slot;
-  const auto applyField = [&](const PS::ForceFieldEmitterUniformData& p_Block) {
-    const PS::EmitterInstanceOps::PrepareSimulationBlock prepare{run.lists[run.current], run.slot, {0u, 0u}};
-    write(run, Slot::PrepareSimulationCommand, prepare);
-    ASSERT_TRUE(PS::Internal::writePerInstanceBlock(field, &p_Block, sizeof(p_Block), run.name));
-    Tessel::Renderer::UniformManager::updateUniformBufferBindings();
-    record([&](VkCommandBuffer p_CommandBuffer) {
-      barrier(p_CommandBuffer);
-      PS::Internal::prepareSimulation({run.instance});
-      barrier(p_CommandBuffer);
-      Tessel::Renderer::ComputeCommandDispatcher::dispatchComputeCommands({field}, System::ms_CurrentPrimaryCommandBufferIndex);
-      barrier(p_CommandBuffer);
-    });
+  const auto applyForceField = [&](const PS::ForceFieldEmitterUniformData& p_Block) {
+    applyField(run, field, &p_Block, sizeof(p_Block));
   };
 
   // Four particles at each of 20, 50 and 80 units from a field of radius 100.
@@ -761,7 +770,7 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourForceFieldsPullAndBounce)
   for (const float distance : distances)
     emitStep(run, 1.0f, 4.0f, 0u, glm::translate(glm::mat4(1.0f), glm::vec3(distance, 0.0f, 0.0f)));
   const float h = 0.01f;
-  applyField(fieldBlock(0u, glm::mat4(1.0f), 100.0f, 1000.0f, glm::vec4(0.0f, h, 0.0f, 0.0f), run.lists[run.current], run.poolSize));
+  applyForceField(fieldBlock(0u, glm::mat4(1.0f), 100.0f, 1000.0f, glm::vec4(0.0f, h, 0.0f, 0.0f), run.lists[run.current], run.poolSize));
   std::vector<ParticleRecord> particles = alive(run);
   ASSERT_EQ(particles.size(), 12u);
   for (size_t i = 0u; i < particles.size(); ++i)
@@ -774,7 +783,7 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourForceFieldsPullAndBounce)
 
   // The plane y = -5 of a wide collider: every particle lies below it until the collider acts.
   const glm::mat4 plane = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 5.0f, 0.0f)), glm::vec3(1000.0f));
-  applyField(fieldBlock(2u, plane, 500.0f, 0.0f, glm::vec4(0.5f, 1.0f, 0.25f, 0.0f), run.lists[run.current], run.poolSize));
+  applyForceField(fieldBlock(2u, plane, 500.0f, 0.0f, glm::vec4(0.5f, 1.0f, 0.25f, 0.0f), run.lists[run.current], run.poolSize));
   particles = alive(run);
   ASSERT_EQ(particles.size(), 12u);
   for (const ParticleRecord& particle : particles)
@@ -862,5 +871,100 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourDepthCollisionsBounceAndStop)
       EXPECT_NEAR(glm::unpackHalf2x16(particle.colorSpin[3]).x, c.spin * 3.14159265f, 2e-3f) << "angular restitution";
     }
   }
+  expectOnlyTheMissingVolumetricsReported();
+}
+
+// A vector field moves the particles in its box along the velocity of its volume texture, read
+// with trilinear filtering in the field's space: the texture holds (i + 1, 0, 0) in its texels
+// i = 0..3 along its first axis, so the velocity has one direction and grows along that axis.
+// TilingFactor repeats the texture over the box, VolumeTextureAxis turns the texture's axes (and
+// the velocity's components) onto the field's, the field's orientation turns the velocity, and
+// a particle outside the box keeps its own.
+TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourVectorFieldMovesAlongItsVolume)
+{
+  namespace Textures = Tessel::Renderer::Textures;
+  struct Case
+  {
+    const char* what;
+    uint32_t axis;
+    int32_t tiling;
+    float turn;         // about y, in degrees
+    glm::vec3 local;    // the particle, in the field's space
+    glm::vec3 velocity; // the particle's after the field
+  };
+  // At 3/8 of the texture's first axis the filter reads texel 1 exactly (2); tiled twice the same
+  // point lies at 3/4, halfway between texels 2 and 3 (3.5).
+  const Case cases[] = {
+      {"along the field's x", 2u, 1, 0.0f, {-0.125f, 0.0f, 0.0f}, {100.0f, 0.0f, 0.0f}},
+      {"tiled twice", 2u, 2, 0.0f, {-0.125f, 0.0f, 0.0f}, {175.0f, 0.0f, 0.0f}},
+      {"slices along x", 0u, 1, 0.0f, {0.0f, -0.125f, 0.0f}, {0.0f, 100.0f, 0.0f}},
+      {"slices along y", 1u, 1, 0.0f, {0.0f, 0.0f, -0.125f}, {0.0f, 0.0f, 100.0f}},
+      {"a tiling below 1 spans the box once", 2u, 0, 0.0f, {-0.125f, 0.0f, 0.0f}, {100.0f, 0.0f, 0.0f}},
+      {"turned a quarter about y", 2u, 1, 90.0f, {-0.125f, 0.0f, 0.0f}, {0.0f, 0.0f, -100.0f}},
+      {"outside the box", 2u, 1, 0.0f, {0.75f, 0.0f, 0.0f}, {0.0f, -10.0f, 0.0f}},
+  };
+  ASSERT_TRUE(PS::init());
+  Textures::Texture texture(Textures::Target::k3D, VK_FORMAT_R32G32B32A32_SFLOAT, glm::uvec3(4u), 1u, 1u, 1u);
+  ASSERT_FALSE(texture.empty());
+  float* texels = reinterpret_cast<float*>(texture.data());
+  for (uint32_t texel = 0u; texel < 64u; ++texel)
+    texels[texel * 4u] = float(texel % 4u + 1u);
+  const std::vector<uint8_t> bytes = Textures::saveDds(texture);
+  const RR::Ref image = RR::Image::createResource(RName("particle_test_wind_volume"));
+  SOA_RES(RR::Image, descFlags, image) = uint16_t(RR::ImageFlags::kSampled | RR::ImageFlags::kForceLinear);
+  SOA_RES(RR::Image, descSource, image) = uint8_t(RR::ImageSourceType::kMemory);
+  SOA_RES(RR::Image, descData, image) = bytes.data();
+  SOA_RES(RR::Image, descDataSizeInBytes, image) = uint32_t(bytes.size());
+  RR::RefList images{image};
+  RR::Image::createInternalResources(images);
+  record([](VkCommandBuffer p_CommandBuffer) { RR::Internal::recordPendingImageUploads(p_CommandBuffer); });
+  RR::Image::updateGlobalImageDescriptorSets();
+
+  RR::Ref field;
+  PS::Internal::createSimulateVFieldEmitterComputeCommand(field);
+  RR::RefList fields{field};
+  RR::ComputeCommand::createInternalResources(fields);
+  uint32_t index = 0u;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const std::string name = "wind_emitter_" + std::to_string(index++);
+    Run run = start(name.c_str(), 4u, [](Tessel::Foundation::Ref p_Emitter) {
+      PS::Emitter::setRadius(p_Emitter, 0.0f);
+      PS::Emitter::setInitialVelocityMin(p_Emitter, glm::vec3(0.0f, -10.0f, 0.0f));
+      PS::Emitter::setInitialVelocityMax(p_Emitter, glm::vec3(0.0f, -10.0f, 0.0f));
+    });
+    const glm::quat orientation = glm::angleAxis(glm::radians(c.turn), glm::vec3(0.0f, 1.0f, 0.0f));
+    const glm::mat4 world = glm::translate(glm::mat4(1.0f), glm::vec3(30.0f, 5.0f, -20.0f)) * glm::mat4_cast(orientation) *
+                            glm::scale(glm::mat4(1.0f), glm::vec3(100.0f));
+    emitStep(run, 1.0f, 1.0f, 0u, glm::translate(glm::mat4(1.0f), glm::vec3(world * glm::vec4(c.local, 1.0f))));
+    PS::VectorFieldEmitterUniformData block{};
+    block.currentListOffset = run.lists[run.current];
+    block.volumeImageId = image.d.id;
+    block.stepCount = 1u;
+    block.tilingFactor = c.tiling;
+    block.volumeTextureAxis = c.axis;
+    block.poolSize = run.poolSize;
+    block.worldOrientation[0] = orientation.x;
+    block.worldOrientation[1] = orientation.y;
+    block.worldOrientation[2] = orientation.z;
+    block.worldOrientation[3] = orientation.w;
+    block.timeScale = 1.0f;
+    block.damping = 100.0f; // the whole way to the field's velocity in the step
+    block.velocityFactor = 50.0f;
+    block.stepLength = 0.01f;
+    block.stepRatio = 1.0f;
+    block.averageStepLength = 0.01f;
+    const glm::mat4 inverse = glm::inverse(world);
+    std::memcpy(block.inverseWorldMatrix, &inverse[0][0], sizeof(block.inverseWorldMatrix));
+    applyField(run, field, &block, sizeof(block));
+    const std::vector<ParticleRecord> particles = alive(run);
+    ASSERT_EQ(particles.size(), 1u);
+    for (int axis = 0; axis < 3; ++axis)
+      EXPECT_NEAR(particles[0].velocityLifetime[axis], c.velocity[axis], 0.05f) << axis;
+  }
+  PS::Internal::destroyComputeCommand(field);
+  RR::Image::destroyInternalResources(images);
+  RR::Image::destroyResource(image);
   expectOnlyTheMissingVolumetricsReported();
 }

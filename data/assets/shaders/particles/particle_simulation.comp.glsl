@@ -72,6 +72,8 @@ struct SimulationData
 };
 layout(std430, binding = 6) readonly buffer ParticleEmitterSimulationDataBuffer { SimulationData records[]; } simulation;
 OVER_LIFETIME_BUFFER(7)
+// The command binds the skinning and the material data as well; the simulation reads neither:
+// origins arrive already skinned from the passes that write them.
 layout(std430, binding = 8) readonly buffer SkinningBuffer { vec4 boneRows[]; } skinning;
 layout(std430, binding = 9) buffer LightsBuffer { uint words[]; } lights;
 layout(std430, binding = 10) readonly buffer materialDataBuffer { vec4 values[]; } materialData;
@@ -224,8 +226,7 @@ void main()
     returnToFreeList(particle);
     return;
   }
-  const float unused = (materialData.values[0].x + skinning.boneRows[0].x) * 0.0;
-  record.positionAge = vec4(position + vec3(unused), age);
+  record.positionAge = vec4(position, age);
   record.velocityLifetime.xyz = velocity;
   record.colorSpin = packColorSpin(particleColor(record), spin, timeout);
   particles.records[particle] = record;
