@@ -140,10 +140,9 @@ protected:
     });
   }
 
-  // A view from p_Eye looking at the origin, written where the simulation reads its view, and
-  // G-buffer images holding one surface: the plane through the origin facing p_Eye (at a flat
-  // depth), with p_Normal, still (no motion).
-  void showPlane(const glm::vec3& p_Eye, const glm::vec3& p_Up, const glm::vec3& p_Normal)
+  // A view from p_Eye looking at the origin, written where the simulation reads its view; its
+  // view-projection matrix.
+  glm::mat4 writeView(const glm::vec3& p_Eye, const glm::vec3& p_Up)
   {
     struct PerView
     {
@@ -159,7 +158,14 @@ protected:
     block.cameraPosition = glm::vec4(p_Eye, 1.0f);
     block.nearFar = glm::vec4(10.0f, 10000.0f, 0.0f, 0.0f);
     std::memcpy(Tessel::Renderer::UniformManager::ms_GpuPerViewMemory, &block, sizeof(block));
-    const glm::vec4 origin = block.viewProjection * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    return block.viewProjection;
+  }
+
+  // The view of writeView and G-buffer images holding one surface: the plane through the origin
+  // facing p_Eye (at a flat depth), with p_Normal, still (no motion).
+  void showPlane(const glm::vec3& p_Eye, const glm::vec3& p_Up, const glm::vec3& p_Normal)
+  {
+    const glm::vec4 origin = writeView(p_Eye, p_Up) * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
     m_FrameImagesReady = true;
     clearFrameImage("GBufferDepth", VK_IMAGE_ASPECT_DEPTH_BIT, glm::vec4(origin.z / origin.w));
     clearFrameImage("GBufferNormals", VK_IMAGE_ASPECT_COLOR_BIT, glm::vec4(p_Normal, 0.5f));
@@ -800,7 +806,8 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourForceFieldsPullAndBounce)
 // plane y = 0. Falling particles bounce off it with the restitutions and none passes below it;
 // with no restitution they stop on it and stay there under gravity; while they may not collide
 // again gravity takes them through; particles further behind the surface than CollisionOffset
-// are hidden by it and fall on, as do those of an emitter without ScreenSpaceCollision.
+// are hidden by it and fall on, as do those of an emitter without ScreenSpaceCollision. A
+// collision ends or pauses the return to the origin as the emitter's flags say.
 TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourDepthCollisionsBounceAndStop)
 {
   struct Case
@@ -815,15 +822,30 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourDepthCollisionsBounceAndStop)
     bool staysAbove;
     glm::vec3 velocity; // at the end, checked when gravity is 0
     float spin;         // angular velocity about z at the end, likewise
+    float returnTime = 0.0f; // TimeToReturnToOrigin, for the emitters that return
+    float endMinY = -1e9f;   // where the particles end
+    float endMaxY = 1e9f;
   };
-  const uint32_t collision = 0x0001u;
+  const uint32_t kCollision = 0x0001u;
+  const uint32_t kReturn = 0x0020u;
+  const uint32_t kNoReturnOnCollision = 0x0040u;
+  const uint32_t kNoReturnElastic = 0x0080u;
   const Case cases[] = {
-      {"bounces with its restitutions", collision, 100.0f, 0.0f, 0.5f, 0.25f, 0.25f, true, {10.0f, 300.0f, 0.0f}, 0.25f},
-      {"stops without restitution", collision, 100.0f, 0.0f, 0.0f, 0.0f, 0.25f, true, {0.0f, 0.0f, 0.0f}, 0.25f},
-      {"rests on the ground under gravity", collision, 100.0f, -980.0f, 0.0f, 0.0f, 0.0f, true, {}, 0.0f},
-      {"falls through while it may not collide again", collision, 100.0f, -980.0f, 0.0f, 0.0f, 100.0f, false, {}, 0.0f},
-      {"hidden further behind than the offset", collision, -50.0f, 0.0f, 0.5f, 0.5f, 0.25f, false, {40.0f, -600.0f, 0.0f}, 0.5f},
+      {"bounces with its restitutions", kCollision, 100.0f, 0.0f, 0.5f, 0.25f, 0.25f, true, {10.0f, 300.0f, 0.0f}, 0.25f},
+      {"stops without restitution", kCollision, 100.0f, 0.0f, 0.0f, 0.0f, 0.25f, true, {0.0f, 0.0f, 0.0f}, 0.25f},
+      {"rests on the ground under gravity", kCollision, 100.0f, -980.0f, 0.0f, 0.0f, 0.0f, true, {}, 0.0f},
+      {"falls through while it may not collide again", kCollision, 100.0f, -980.0f, 0.0f, 0.0f, 100.0f, false, {}, 0.0f},
+      {"hidden further behind than the offset", kCollision, -50.0f, 0.0f, 0.5f, 0.5f, 0.25f, false, {40.0f, -600.0f, 0.0f}, 0.5f},
       {"without screen-space collision", 0u, 100.0f, 0.0f, 0.5f, 0.5f, 0.25f, false, {40.0f, -600.0f, 0.0f}, 0.5f},
+      // Stopped on the ground, a returning particle drifts back towards where it was emitted,
+      // unless the collision ended its return, or paused it for the no-collision time.
+      {"returns after it stopped", kCollision | kReturn, 100.0f, 0.0f, 0.0f, 0.0f, 0.25f, true, {}, 0.25f, 10.0f, 2.0f, 10.0f},
+      {"stays where it stopped", kCollision | kReturn | kNoReturnOnCollision, 100.0f, 0.0f, 0.0f, 0.0f, 0.25f, true, {}, 0.25f,
+       10.0f, -0.5f, 0.5f},
+      {"waits its no-collision time", kCollision | kReturn | kNoReturnElastic, 100.0f, 0.0f, 0.0f, 0.0f, 100.0f, true, {}, 0.25f,
+       10.0f, -0.5f, 0.5f},
+      {"returns after its no-collision time", kCollision | kReturn | kNoReturnElastic, 100.0f, 0.0f, 0.0f, 0.0f, 0.1f, true, {},
+       0.25f, 10.0f, 1.5f, 10.0f},
   };
   ASSERT_TRUE(PS::init());
   showPlane(glm::vec3(0.0f, 1000.0f, 0.0f), glm::vec3(0.0f, 0.0f, -1.0f), glm::vec3(0.0f, 1.0f, 0.0f));
@@ -837,11 +859,13 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourDepthCollisionsBounceAndStop)
       PS::Emitter::setGravity(p_Emitter, c.gravity);
       PS::Emitter::setInitialVelocityMin(p_Emitter, glm::vec3(40.0f, -600.0f, 0.0f));
       PS::Emitter::setInitialVelocityMax(p_Emitter, glm::vec3(40.0f, -600.0f, 0.0f));
-      PS::Emitter::setCollisionOffset(p_Emitter, 10.0f);
+      PS::Emitter::setCollisionOffset(p_Emitter, 25.0f);
       PS::Emitter::setCollisionRestitution(p_Emitter, c.restitution);
       PS::Emitter::setCollisionRestitutionXZ(p_Emitter, c.restitutionXZ);
       PS::Emitter::setNoCollisionTimeout(p_Emitter, c.timeout);
       PS::Emitter::setCollisionAngularRestitution(p_Emitter, 0.5f);
+      if (c.returnTime > 0.0f)
+        PS::Emitter::setTimeToReturnToOrigin(p_Emitter, c.returnTime);
       // Half a turn a second about z (given in degrees).
       PS::Emitter::setInitialAngularVelocityMin(p_Emitter, glm::vec3(0.0f, 0.0f, 90.0f));
       PS::Emitter::setInitialAngularVelocityMax(p_Emitter, glm::vec3(0.0f, 0.0f, 90.0f));
@@ -849,6 +873,7 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourDepthCollisionsBounceAndStop)
     emitStep(run, 1.0f, 4.0f, 0u, glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, c.startY, 0.0f)));
     StepSpace space;
     space.simulationFlags = c.flags;
+    space.simulationSpaceMatrix = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, c.startY, 0.0f));
     float lowest = c.startY;
     for (uint32_t frame = 0u; frame < 10u; ++frame)
     {
@@ -862,6 +887,11 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourDepthCollisionsBounceAndStop)
       EXPECT_GE(lowest, -0.5f) << "none passes below the ground";
     else
       EXPECT_LT(lowest, -10.0f);
+    for (const ParticleRecord& particle : particles)
+    {
+      EXPECT_GE(particle.positionAge.y, c.endMinY);
+      EXPECT_LE(particle.positionAge.y, c.endMaxY);
+    }
     if (c.gravity != 0.0f)
       continue;
     for (const ParticleRecord& particle : particles)
@@ -966,5 +996,116 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourVectorFieldMovesAlongItsVolume
   PS::Internal::destroyComputeCommand(field);
   RR::Image::destroyInternalResources(images);
   RR::Image::destroyResource(image);
+  expectOnlyTheMissingVolumetricsReported();
+}
+
+// A collider field's ParticlesFlagsToSet: with DisableReturnToOrigin the particles it puts back
+// onto its plane stay there although their emitter returns particles to their origins; without
+// it they go back towards where they were emitted, below the plane.
+TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourColliderFlagsEndTheReturnToOrigin)
+{
+  struct Case
+  {
+    const char* what;
+    uint32_t flagsToSet;
+    float endMinY;
+    float endMaxY;
+  };
+  const Case cases[] = {
+      {"returns without flags", 0u, -10.0f, -2.0f},
+      {"DisableReturnToOrigin", 1u, -1e-3f, 1e-3f},
+  };
+  ASSERT_TRUE(PS::init());
+  RR::Ref field;
+  PS::Internal::createSimulateFFieldEmitterComputeCommand(field);
+  RR::RefList fields{field};
+  RR::ComputeCommand::createInternalResources(fields);
+  uint32_t index = 0u;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const std::string name = "returning_emitter_" + std::to_string(index++);
+    Run run = start(name.c_str(), 8u, [](Tessel::Foundation::Ref p_Emitter) {
+      PS::Emitter::setRadius(p_Emitter, 0.0f);
+      PS::Emitter::setTimeToReturnToOrigin(p_Emitter, 0.05f);
+    });
+    emitStep(run, 1.0f, 4.0f, 0u, glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, -10.0f, 0.0f)));
+    // The plane y = 0 of a wide collider.
+    const glm::mat4 plane = glm::scale(glm::mat4(1.0f), glm::vec3(1000.0f));
+    PS::ForceFieldEmitterUniformData block =
+        fieldBlock(2u, plane, 500.0f, 0.0f, glm::vec4(0.5f, 1.0f, 0.5f, 0.0f), run.lists[run.current], run.poolSize);
+    block.particlesFlagsToSet = c.flagsToSet;
+    applyField(run, field, &block, sizeof(block));
+    StepSpace space;
+    space.simulationFlags = 0x0020u; // ReturnToOrigin
+    space.simulationSpaceMatrix = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, -10.0f, 0.0f));
+    simulateStep(run, 0.01f, 2u, space);
+    const std::vector<ParticleRecord> particles = alive(run);
+    ASSERT_EQ(particles.size(), 4u);
+    for (const ParticleRecord& particle : particles)
+    {
+      EXPECT_GE(particle.positionAge.y, c.endMinY);
+      EXPECT_LE(particle.positionAge.y, c.endMaxY);
+    }
+  }
+  PS::Internal::destroyComputeCommand(field);
+  expectOnlyTheMissingVolumetricsReported();
+}
+
+// Particle lights: with SpawnLights the share LightSpawnProbability of the particles carry a
+// light, and those within LightSpawnDistance of the camera write one each, at their place in the
+// world (an emitter simulating in local space is moved by its instance's matrix).
+TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourLightsComeFromTheirShareOfParticlesNearTheCamera)
+{
+  struct Case
+  {
+    const char* what;
+    float probability;
+    float spawnDistance;
+    uint32_t minLights;
+    uint32_t maxLights;
+  };
+  const Case cases[] = {
+      {"none without probability", 0.0f, 2500.0f, 0u, 0u},
+      {"a quarter", 0.25f, 2500.0f, 70u, 130u},
+      {"all", 1.0f, 2500.0f, 400u, 400u},
+      {"none beyond the spawn distance", 1.0f, 100.0f, 0u, 0u},
+  };
+  ASSERT_TRUE(PS::init());
+  writeView(glm::vec3(0.0f, 0.0f, 500.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+  uint8_t* const lights = PS::ms_ParticleLightsBufferMemory;
+  ASSERT_NE(lights, nullptr);
+  const glm::vec3 place(30.0f, 20.0f, -10.0f);
+  uint32_t index = 0u;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const std::string name = "lit_emitter_" + std::to_string(index++);
+    Run run = start(name.c_str(), 400u, [&](Tessel::Foundation::Ref p_Emitter) {
+      PS::Emitter::setRadius(p_Emitter, 0.0f);
+      PS::Emitter::setLightSpawnProbability(p_Emitter, c.probability);
+      PS::Emitter::setLightSpawnDistance(p_Emitter, c.spawnDistance);
+    });
+    emitStep(run, 1.0f, 400.0f, 0u);
+    std::memset(lights, 0, PS::kLightsBufferSlotSize);
+    StepSpace space;
+    space.simulationFlags = 0x0002u | 0x0008u; // SpawnLights, LocalSpaceSimulation
+    space.emitterMatrix = glm::translate(glm::mat4(1.0f), place);
+    simulateStep(run, 0.01f, 1u, space);
+    uint32_t count = 0u;
+    std::memcpy(&count, lights, 4u);
+    EXPECT_GE(count, c.minLights);
+    EXPECT_LE(count, c.maxLights);
+    if (count == 0u)
+      continue;
+    uint32_t words[2] = {};
+    std::memcpy(words, lights + 4u, 8u);
+    const glm::vec2 xy = glm::unpackHalf2x16(words[0]);
+    const glm::vec2 zRadius = glm::unpackHalf2x16(words[1]);
+    EXPECT_NEAR(xy.x, place.x, 0.05f);
+    EXPECT_NEAR(xy.y, place.y, 0.05f);
+    EXPECT_NEAR(zRadius.x, place.z, 0.05f);
+    EXPECT_NEAR(zRadius.y, PS::Emitter::getLightRadius(run.emitter), 0.05f);
+  }
   expectOnlyTheMissingVolumetricsReported();
 }

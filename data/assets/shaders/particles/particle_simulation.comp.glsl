@@ -14,6 +14,9 @@
 //   with ReturnToOrigin: p moves min(h / TimeToReturnToOrigin, 1) of the way to its origin
 //   rotation += angular velocity h, then turns min(RotationsOverLifetimeFactor h / lifetime, 1)
 //     of the way to RotationsOverLifetimeOrientation
+// With SpawnLights, each particle that carries a light (LightSpawnProbability decides at its
+// emission) and lies within LightSpawnDistance of the camera lights its surroundings: a light of
+// LightRadius and LightIntensity in the particle's colour, from a sphere of LightSphereRadius.
 // Emitters that simulate in local space keep their particles in the instance's space; their
 // gravity points along the instance's y axis, or along the world's with WorldSpaceGravity. A
 // particle whose values stop being finite dies, so it never reaches another emitter's.
@@ -26,7 +29,9 @@
 // part into the surface's normal (from the normals image) turns back scaled by
 // CollisionRestitution, the part along it is scaled by CollisionRestitutionXZ, and its angular
 // velocity by CollisionAngularRestitution. It then cannot collide for NoCollisionTimeout
-// seconds. The depth image carries no material groups, so CollisionMaterialMask cannot narrow
+// seconds. With DisableReturnToOriginOnCollision a particle that collides stops returning to its
+// origin for the rest of its life; with DisableReturnToOriginElastic it stops returning only
+// while its no-collision time runs. The depth image carries no material groups, so CollisionMaterialMask cannot narrow
 // the surfaces down: every surface the image holds is met.
 layout(local_size_x = 64, local_size_y = 1, local_size_z = 1) in;
 
@@ -167,7 +172,10 @@ void main()
   const float velocityAtDeath = data.gravityReturnDampingVelocity.w;
   const float rotationFactor = data.rotationFactorOrientation.x;
   const vec3 orientation = data.rotationFactorOrientation.yzw;
-  const bool returns = (perInstance.simulationFlags & SIMULATION_RETURN_TO_ORIGIN) != 0u;
+  const uint flags = perInstance.simulationFlags;
+  const bool returnsToOrigin = (flags & SIMULATION_RETURN_TO_ORIGIN) != 0u;
+  const bool collisionEndsReturn = (flags & SIMULATION_NO_RETURN_ON_COLLISION) != 0u;
+  const bool collisionPausesReturn = (flags & SIMULATION_NO_RETURN_ELASTIC) != 0u;
   const float returnShare = clamp(isnan(h * returnRate) ? 1.0 : h * returnRate, 0.0, 1.0);
 
   Particle record = particles.records[particle];
@@ -180,12 +188,13 @@ void main()
   vec3 rotation = extension.rotationScale.xyz;
   float age = record.positionAge.w;
   const uint steps = min(perInstance.stepCount, 64u);
-  const bool collides = (perInstance.simulationFlags & SIMULATION_SCREEN_SPACE_COLLISION) != 0u;
-  const bool local = (perInstance.simulationFlags & SIMULATION_LOCAL_SPACE) != 0u;
+  const bool collides = (flags & SIMULATION_SCREEN_SPACE_COLLISION) != 0u;
+  const bool local = (flags & SIMULATION_LOCAL_SPACE) != 0u;
   const mat4 toWorld = local ? perInstance.emitterMatrix : mat4(1.0);
   const float collisionOffset = data.collision.z;
   const vec3 restitution = vec3(data.collision.w, data.restitutionLightRadiusIntensity.xy);
   float timeout = particleCollisionTimeout(record);
+  bool keepsReturning = particleReturnsToOrigin(record);
   vec3 spin = angular;
   for (uint i = 0u; i < steps; ++i)
   {
@@ -199,7 +208,7 @@ void main()
     const float factor = mix(1.0, velocityAtDeath, ratio) *
                          overLifetimeFactor(perInstance.overLifetimeBufferOffset, OVER_LIFETIME_VELOCITY, ratio);
     position += velocity * factor * h;
-    if (returns)
+    if (returnsToOrigin && keepsReturning && !(collisionPausesReturn && timeout > 0.0))
       position = mix(position, origin, returnShare);
     timeout = max(timeout - h, 0.0);
     Surface surface;
@@ -214,7 +223,8 @@ void main()
         velocity = toSimulation * bounced;
         position = local ? (inverse(toWorld) * vec4(surface.position, 1.0)).xyz : surface.position;
         spin *= restitution.z;
-        timeout = data.collision.x;
+        timeout = data.collision.x > 0.0 ? data.collision.x : 0.0;
+        keepsReturning = keepsReturning && !collisionEndsReturn;
       }
     }
     rotation += spin * h;
@@ -228,11 +238,13 @@ void main()
   }
   record.positionAge = vec4(position, age);
   record.velocityLifetime.xyz = velocity;
-  record.colorSpin = packColorSpin(particleColor(record), spin, timeout);
+  record.colorSpin = packColorSpin(particleColor(record), spin, timeout, keepsReturning);
   particles.records[particle] = record;
   extensions.records[particle].rotationScale.xyz = rotation;
-  if ((perInstance.simulationFlags & SIMULATION_SPAWN_LIGHTS) != 0u)
-    spawnLight(position, particleColor(record), data);
+  const vec3 world = (toWorld * vec4(position, 1.0)).xyz;
+  if ((flags & SIMULATION_SPAWN_LIGHTS) != 0u && particleCarriesLight(extension) &&
+      distance(world, perView.cameraPositionWS.xyz) <= data.lightSphereRadiusSpawnDistance.y)
+    spawnLight(world, particleColor(record), data);
   const uint slot = atomicAdd(particleIndices.words[perInstance.otherListOffset], 1u);
   if (slot < perInstance.poolSize)
     particleIndices.words[perInstance.otherListOffset + PARTICLE_LIST_HEADER + slot] = particle;
