@@ -212,8 +212,8 @@ void main()
       position = mix(position, origin, returnShare);
     timeout = max(timeout - h, 0.0);
     Surface surface;
-    const vec3 world = (toWorld * vec4(position, 1.0)).xyz;
-    if (collides && timeout <= 0.0 && surfaceMet(world, collisionOffset, h * float(steps), surface))
+    if (collides && timeout <= 0.0 &&
+        surfaceMet((toWorld * vec4(position, 1.0)).xyz, collisionOffset, h * float(steps), surface))
     {
       const mat3 toSimulation = local ? inverse(mat3(toWorld)) : mat3(1.0);
       const vec3 relative = mat3(toWorld) * velocity - surface.velocity;
