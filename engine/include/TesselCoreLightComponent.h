@@ -8,7 +8,7 @@
 // Level content files give an object one with "light" (TesselCoreLevelContent.h). The intensity
 // is the property "LightIntensity", so a light can be faded (Object::animate on the component).
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreComponentType.h"
 #include "TesselCoreGameObject.h"
 
 #include <glm/vec3.hpp>

@@ -2,10 +2,13 @@
 // gear's weapon slots), hung on the hand bones with the item type's model, replaced when the
 // name changes and taken out of the level with their owner.
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCombatGearComponent.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreModelComponent.h"
+#include "TesselCoreNodeComponent.h"
 #include "TesselCoreSkeleton.h"
 #include "TesselCoreWeapon.h"
 #include "TesselCoreWeaponObjects.h"

@@ -1,9 +1,12 @@
 #include "TesselCoreWeaponObjects.h"
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCombatGearComponent.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreModelComponent.h"
+#include "TesselCoreNodeComponent.h"
 #include "TesselCoreSkeleton.h"
 #include "TesselCoreWeapon.h"
 

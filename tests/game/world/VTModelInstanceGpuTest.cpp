@@ -5,9 +5,12 @@
 
 #include "VTWorldOnScreenWatch.h"
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLightComponent.h"
+#include "TesselCoreModelComponent.h"
+#include "TesselCoreNodeComponent.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreWeaponObjects.h"
 #include "TesselRendererImageFile.h"
 #include "TesselRendererResourceTypes.h"

@@ -5,7 +5,7 @@
 
 #include "VTWorldOnScreenWatch.h"
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreWeaponObjects.h"
 #include "TesselRendererLogging.h"
