@@ -7,6 +7,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 shift || true
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/tessel-ccache}
+# Sources compiled against precompiled headers are cached only with this sloppiness.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 [ "${TESSEL_CONFIGURE_ONLY:-0}" = 1 ] && exit 0

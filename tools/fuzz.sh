@@ -54,6 +54,8 @@ names=()
 for entry in "${targets[@]}"; do names+=("${entry%% *}"); done
 
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/tessel-ccache}
+# Sources compiled against precompiled headers are cached only with this sloppiness.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
 CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTESSEL_SANITIZE=address -DTESSEL_BUILD_TESTS=ON -DTESSEL_BUILD_BENCHMARKS=OFF -DTESSEL_BUILD_FUZZERS=ON >/dev/null
 cmake --build "$build" --target "${names[@]}"

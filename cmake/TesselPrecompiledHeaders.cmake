@@ -1,0 +1,24 @@
+# Precompiled headers: the standard library, glm and engine headers nearly every source of the
+# engine core and the game module parses are compiled once per target instead of once per source
+# (the game module compiles its sources one at a time). The headers are named as the sources name
+# them, so the paths that assertion reports give for them stay what they are without them.
+# ccache caches the sources compiled against them when its sloppiness admits precompiled headers
+# (tools/build.sh and tools/fuzz.sh set it); GCC also needs -fpch-preprocess, Clang the
+# precompiled header without its time stamp.
+option(TESSEL_PRECOMPILED_HEADERS "Compile the widely included headers once per target" ON)
+
+set(TESSEL_ENGINE_PRECOMPILED_HEADERS
+  <algorithm> <cmath> <cstdint> <cstring> <functional> <map> <memory> <string> <unordered_map> <vector>
+  <glm/glm.hpp> <glm/gtc/quaternion.hpp>
+  [["TesselCoreGameObject.h"]] [["TesselCoreProperty.h"]] [["TesselCoreLog.h"]] [["TesselCoreCombat.h"]]
+  [["TesselCoreLevel.h"]] [["TesselCoreApplication.h"]])
+
+# tessel_precompile_engine_headers(<target>): a target of the engine core or the game.
+function(tessel_precompile_engine_headers target)
+  if(NOT TESSEL_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  target_precompile_headers(${target} PRIVATE ${TESSEL_ENGINE_PRECOMPILED_HEADERS})
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fpch-preprocess>
+    "$<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>")
+endfunction()
