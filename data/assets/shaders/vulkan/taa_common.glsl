@@ -35,22 +35,24 @@ vec3 sanitise(vec3 c)
   return (any(isnan(c)) || any(isinf(c))) ? vec3(0.0) : max(c, vec3(0.0));
 }
 
-// The texel of the scene image for the neighbourhood box: clamped into the picture, sanitised,
-// in YCoCg.
-vec3 boxTexel(ivec2 texel)
-{
-  const ivec2 size = ivec2(perInstance.renderSize.xy);
-  return rgbToYCoCg(sanitise(texelFetch(sceneSampler, clamp(texel, ivec2(0), size - 1), 0).rgb));
-}
-
-// The resolve of the texel once its neighbourhood box is known.
-vec4 resolveInBox(ivec2 texel, float historyRejection, vec3 boxMin, vec3 boxMax)
+vec4 resolveTexel(ivec2 texel, float historyRejection)
 {
   const ivec2 size = ivec2(perInstance.renderSize.xy);
   const vec4 currentTexel = texelFetch(sceneSampler, clamp(texel, ivec2(0), size - 1), 0);
   const vec3 current = sanitise(currentTexel.rgb);
   // The scene's alpha is handed on as it stands: an image nothing lit must stay all zeros.
   const float alpha = (isnan(currentTexel.a) || isinf(currentTexel.a)) ? 0.0 : currentTexel.a;
+  vec3 boxMin = rgbToYCoCg(current);
+  vec3 boxMax = boxMin;
+  for (int y = -1; y <= 1; ++y)
+  {
+    for (int x = -1; x <= 1; ++x)
+    {
+      const vec3 neighbour = rgbToYCoCg(sanitise(texelFetch(sceneSampler, clamp(texel + ivec2(x, y), ivec2(0), size - 1), 0).rgb));
+      boxMin = min(boxMin, neighbour);
+      boxMax = max(boxMax, neighbour);
+    }
+  }
   const vec2 uv = (vec2(texel) + 0.5) * perInstance.renderSize.zw;
   const vec2 motion = texelFetch(motionVectorSampler, clamp(texel, ivec2(0), size - 1), 0).rg;
   const vec2 previousUv = uv - 0.5 * motion;
@@ -64,20 +66,4 @@ vec4 resolveInBox(ivec2 texel, float historyRejection, vec3 boxMin, vec3 boxMax)
   const vec3 history = sanitise(textureLod(historySampler, previousUv * historyScale, 0.0).rgb);
   const vec3 clamped = yCoCgToRgb(clamp(rgbToYCoCg(history), boxMin, boxMax));
   return vec4(mix(current, clamped, weight), alpha);
-}
-
-vec4 resolveTexel(ivec2 texel, float historyRejection)
-{
-  vec3 boxMin = boxTexel(texel);
-  vec3 boxMax = boxMin;
-  for (int y = -1; y <= 1; ++y)
-  {
-    for (int x = -1; x <= 1; ++x)
-    {
-      const vec3 neighbour = boxTexel(texel + ivec2(x, y));
-      boxMin = min(boxMin, neighbour);
-      boxMax = max(boxMax, neighbour);
-    }
-  }
-  return resolveInBox(texel, historyRejection, boxMin, boxMax);
 }
