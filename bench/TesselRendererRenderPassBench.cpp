@@ -41,6 +41,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -185,6 +186,105 @@ void BM_RenderPassFrames(benchmark::State& p_State)
   Tessel::Renderer::Settings::setSmaaEnabled(previousSmaa);
 }
 BENCHMARK(BM_RenderPassFrames)->ArgName("smaa")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The default scene's frames at a back buffer of width x height (the configuration is loaded
+// again, as the passes size their images at set-up). Per pass of the frame "<pass> gpu ms",
+// "<pass> cpu ms" and "<pass> active" (its switch, 1 or 0); a pass that wrote no timestamps in the
+// measured frames did no GPU work there and shows 0, whatever it measured before. "frame gpu ms"
+// is the GPU time of the whole frame (its last one), "active gpu ms" the sum over the active passes, and
+// "copy gpu ms" that of "SMAABlit", the fullscreen copy of the unfiltered RGBA16F scene colour into
+// the scene colour that runs while the morphological anti-aliasing is off: the unit of work the
+// other times are read in ("frame copies", "max active pass copies", "wall / active gpu").
+void BM_RenderPassFramesAtSize(benchmark::State& p_State)
+{
+  if (!startPassBenchFor(p_State))
+    return;
+  PassBenchRenderer& renderer = passBenchRenderer();
+  namespace Settings = Tessel::Renderer::Settings;
+  const glm::uvec2 backbuffer = Settings::getBackbufferSize();
+  const bool previousSmaa = Settings::isSmaaEnabled();
+  Settings::setSmaaEnabled(false);
+  Settings::setBackbufferSize(glm::uvec2(uint32_t(p_State.range(0)), uint32_t(p_State.range(1))));
+  if (!System::loadRendererConfig("simple.renderer_config.json"))
+    p_State.SkipWithError("the configuration did not load again");
+  else
+  {
+    // Smoothed timings halve an old value each frame: these frames settle them.
+    for (int frame = 0; frame < 8; ++frame)
+    {
+      RendererHost::updateDefaultScene(renderer.scene, kPassBenchFrameTime);
+      System::renderFrame(kPassBenchFrameTime, 1.0f);
+    }
+    const uint32_t firstMeasuredFrame = Statistics::ms_FrameCounter;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : p_State)
+    {
+      RendererHost::updateDefaultScene(renderer.scene, kPassBenchFrameTime);
+      System::renderFrame(kPassBenchFrameTime, 1.0f);
+    }
+    const double wallMsPerFrame = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+                                  double(std::max<benchmark::IterationCount>(p_State.iterations(), 1));
+    // The timestamps of a frame are read back two frames later.
+    for (int frame = 0; frame < 3; ++frame)
+      System::renderFrame(kPassBenchFrameTime, 1.0f);
+    // A timing written after the measured frames only holds their results.
+    const auto measuredGpuMs = [&](uint32_t p_Key) {
+      const auto gpu = Statistics::ms_GpuTimings.find(p_Key);
+      return gpu != Statistics::ms_GpuTimings.end() && gpu->second.lastUpdateFrame > firstMeasuredFrame ? double(gpu->second.timeInMs) : 0.0;
+    };
+    double activeGpuMs = 0.0;
+    double maxActivePassMs = 0.0;
+    double copyGpuMs = 0.0;
+    for (const Tessel::Renderer::RenderPassEntry& entry : System::ms_RenderPassEntries)
+    {
+      if (entry.renderFunction == nullptr || entry.typeIndex >= System::ms_RenderPassTypeRegistry.size())
+        continue;
+      const Tessel::Renderer::RenderPassTypeDescriptor& descriptor = System::ms_RenderPassTypeRegistry[entry.typeIndex];
+      const std::string type = Tessel::Renderer::Foundation::NameTable::copyString(descriptor.name).c_str();
+      const std::string pass = Tessel::Renderer::Foundation::NameTable::copyString(entry.name).c_str();
+      const std::string label = "(Render Pass) " + type + ": " + pass;
+      const uint32_t key = Name(label.c_str()).m_Hash;
+      const double gpuMs = measuredGpuMs(key);
+      const bool active = descriptor.passFlags == nullptr || (descriptor.passFlags(entry.ref) & Tessel::Renderer::kRenderPassInactive) == 0u;
+      const auto cpu = Statistics::ms_CpuTimings.find(key);
+      p_State.counters[pass + " gpu ms"] = gpuMs;
+      p_State.counters[pass + " cpu ms"] =
+          cpu != Statistics::ms_CpuTimings.end() && cpu->second.lastUpdateFrame > firstMeasuredFrame ? double(cpu->second.timeInMs) : 0.0;
+      p_State.counters[pass + " active"] = active ? 1.0 : 0.0;
+      if (active)
+      {
+        activeGpuMs += gpuMs;
+        maxActivePassMs = std::max(maxActivePassMs, gpuMs);
+      }
+      if (pass == "SMAABlit")
+        copyGpuMs = gpuMs;
+    }
+    // The smoothed frame time stops at 1000 ms: the last raw measurement has no such bound.
+    double frameGpuMs = measuredGpuMs(Name("Render Frame").m_Hash);
+    for (const Statistics::GpuTimingEntry& timing : Statistics::ms_GpuTimingEntries)
+      if (timing.allocated != 0u && timing.nameHash == Name("Render Frame").m_Hash && frameGpuMs > 0.0)
+        frameGpuMs = double(timing.timeInMs);
+    p_State.counters["frame gpu ms"] = frameGpuMs;
+    p_State.counters["active gpu ms"] = activeGpuMs;
+    p_State.counters["copy gpu ms"] = copyGpuMs;
+    if (copyGpuMs > 0.0)
+    {
+      p_State.counters["frame copies"] = frameGpuMs / copyGpuMs;
+      p_State.counters["max active pass copies"] = maxActivePassMs / copyGpuMs;
+    }
+    if (activeGpuMs > 0.0)
+      p_State.counters["wall / active gpu"] = wallMsPerFrame / activeGpuMs;
+  }
+  Settings::setSmaaEnabled(previousSmaa);
+  Settings::setBackbufferSize(backbuffer);
+  System::loadRendererConfig("simple.renderer_config.json");
+}
+BENCHMARK(BM_RenderPassFramesAtSize)
+    ->Name("BM_RenderPassFrames")
+    ->ArgNames({"width", "height"})
+    ->Args({1280, 720})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // 10,000 cubes scattered in front of the camera, made once.
 void addPassBenchInstances()

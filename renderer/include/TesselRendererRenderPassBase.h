@@ -217,17 +217,23 @@ struct RenderPassFrameType
 
 // The frame around one pass's recording. Construction looks the pass up, names the validation
 // context after it and applies the skip rules (the switch for additional swapchains is off and the
-// pass draws to one; the pass is inactive). A skipped pass opens nothing, unless it asks for
-// kFrameSkipped, which some types use to still record their clears. Otherwise it opens, in
-// order, the CPU and GPU profiler scopes, the debug region, the GPU timestamps and the CPU timing;
-// destruction closes them in reverse.
+// pass draws to one; the pass is inactive). A skipped pass opens nothing and records nothing.
+// Otherwise it opens, in order, the CPU and GPU profiler scopes, the debug region, the GPU
+// timestamps and the CPU timing; destruction closes them in reverse.
+//
+// A type opened with kClearsWhenSwitchedOff clears what later steps read once after its pass is
+// switched off, so that they read no older frame: clearDue() says when that clear is owed (the
+// pass is inactive and has not left its outputs cleared since it last recorded); the type records
+// it into commandBuffer() and calls switchOffClearRecorded(). Outputs that another framebuffer
+// attaches, or storage images among them, may be written after the clear: those are cleared again
+// every frame, as another writer may load them. A recording frame forgets the cleared state.
 class RenderPassFrame
 {
 public:
   enum SkipMode : uint8_t
   {
     kOpenNothingWhenSkipped = 0u,
-    kFrameSkipped,
+    kClearsWhenSwitchedOff,
   };
 
   template <typename Pool>
@@ -236,7 +242,7 @@ public:
     return RenderPassFrame(p_Type, Pool::checkRef(p_PassRef) ? &Pool::ms_Data : nullptr, p_PassRef, p_Mode);
   }
 
-  RenderPassFrame(const RenderPassFrameType& p_Type, const BaseData* p_Data, Ref p_PassRef, SkipMode p_Mode);
+  RenderPassFrame(const RenderPassFrameType& p_Type, BaseData* p_Data, Ref p_PassRef, SkipMode p_Mode);
   ~RenderPassFrame();
   RenderPassFrame(const RenderPassFrame&) = delete;
   RenderPassFrame& operator=(const RenderPassFrame&) = delete;
@@ -244,8 +250,11 @@ public:
 
   // The pass is set up, active and its swapchain (if any) presents: it records its work.
   bool records() const { return m_Records; }
-  // The scopes are open (records(), or a skipped pass with kFrameSkipped).
-  bool isOpen() const { return m_Open; }
+  // Skipped while switched off, the pass owes the clear of its outputs (kClearsWhenSwitchedOff).
+  bool clearDue() const { return m_ClearDue; }
+  // The switch-off clear is recorded: when the pass alone writes its outputs no further clear is
+  // due until it records again.
+  void switchOffClearRecorded();
   // The entry of the command buffer the pass records into: its queue's when it favours the
   // asynchronous queue, else the frame's primary one.
   uint16_t commandBufferIndex() const { return m_CommandBufferIndex; }
@@ -263,8 +272,10 @@ private:
   uint64_t m_StartInMicroseconds = 0u;
   uint16_t m_CommandBufferIndex = 0xFFFFu;
   uint16_t m_GpuTimingIndex = 0xFFFFu;
+  BaseData* m_Data = nullptr;
+  uint32_t m_PassId = 0u;
   bool m_Records = false;
-  bool m_Open = false;
+  bool m_ClearDue = false;
 };
 
 // The command buffer entry of a queue: the frame's primary command buffer for the queues the

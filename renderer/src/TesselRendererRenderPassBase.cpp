@@ -1,5 +1,7 @@
 #include "TesselRendererRenderPassBase.h"
 
+#include "TesselRendererPassOutputOwnership.h"
+
 #include "TesselRendererLogging.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesBuffer.h"
@@ -780,7 +782,7 @@ uint16_t getQueueCommandBufferIndex(uint8_t p_QueueId, uint32_t p_PassName)
   return System::ms_CurrentPrimaryCommandBufferIndex;
 }
 
-RenderPassFrame::RenderPassFrame(const RenderPassFrameType& p_Type, const BaseData* p_Data, Ref p_PassRef, SkipMode p_Mode)
+RenderPassFrame::RenderPassFrame(const RenderPassFrameType& p_Type, BaseData* p_Data, Ref p_PassRef, SkipMode p_Mode)
 {
   const uint32_t id = p_PassRef.d.id;
   if (p_Data == nullptr || id >= p_Data->passName.size())
@@ -788,24 +790,31 @@ RenderPassFrame::RenderPassFrame(const RenderPassFrameType& p_Type, const BaseDa
     m_PassNameText = Foundation::NameTable::kUnknownName;
     return;
   }
+  m_Data = p_Data;
+  m_PassId = id;
   m_PassNameText = Foundation::NameTable::copyString(p_Data->passName[id]);
   // Named before the skip rules: validation messages of a skipped pass still point at it.
   if (Settings::getFlags().validationEnabled != 0u)
     System::setValidationContext(m_PassNameText.c_str());
 
-  const uint8_t flags = p_Data->passFlags[id];
-  const bool swapchainOff = !System::ms_RenderToWindows && p_Data->swapchainName[id] != 0u;
-  m_Records = !swapchainOff && (flags & kPassInactive) == 0u;
-  if (!m_Records && p_Mode == kOpenNothingWhenSkipped)
+  uint8_t& flags = p_Data->passFlags[id];
+  m_CommandBufferIndex = (flags & kPassFavorAsyncQueue) != 0u ? getQueueCommandBufferIndex(p_Data->queueId[id], p_Data->passName[id])
+                                                              : System::ms_CurrentPrimaryCommandBufferIndex;
+  // Without an acquired image of its swapchain the pass has nothing to record into.
+  if (!System::ms_RenderToWindows && p_Data->swapchainName[id] != 0u)
     return;
+  if ((flags & kPassInactive) != 0u)
+  {
+    m_ClearDue = p_Mode == kClearsWhenSwitchedOff && (flags & kPassOutputsLeftCleared) == 0u;
+    return;
+  }
+  m_Records = true;
+  flags &= uint8_t(~kPassOutputsLeftCleared);
 
-  m_Open = true;
   m_CpuToken = p_Type.cpuToken;
   m_CpuTick = Profiler::enter(m_CpuToken).startTick;
   m_GpuToken = p_Type.gpuToken;
   m_GpuTick = Profiler::enterGpu(m_GpuToken).startTick;
-  m_CommandBufferIndex = (flags & kPassFavorAsyncQueue) != 0u ? getQueueCommandBufferIndex(p_Data->queueId[id], p_Data->passName[id])
-                                                              : System::ms_CurrentPrimaryCommandBufferIndex;
   DebugMarkers::beginRegion(p_Type.regionText.c_str());
   m_GpuTimingIndex = p_Data->gpuTimingEntryIndex[id];
   Statistics::writeGpuTimestampBegin(m_GpuTimingIndex, m_CommandBufferIndex);
@@ -816,13 +825,19 @@ RenderPassFrame::RenderPassFrame(const RenderPassFrameType& p_Type, const BaseDa
 
 RenderPassFrame::~RenderPassFrame()
 {
-  if (!m_Open)
+  if (!m_Records)
     return;
   Statistics::recordCpuTiming(m_TimingName, Statistics::getCpuTimeMicroseconds() - m_StartInMicroseconds);
   Statistics::writeGpuTimestampEnd(m_GpuTimingIndex, m_CommandBufferIndex);
   DebugMarkers::endRegion();
   Profiler::leaveGpu({m_GpuToken, m_GpuTick});
   Profiler::leave({m_CpuToken, m_CpuTick});
+}
+
+void RenderPassFrame::switchOffClearRecorded()
+{
+  if (m_ClearDue && m_Data != nullptr && passWritesItsOutputsAlone(m_Data->framebufferRefs[m_PassId]))
+    m_Data->passFlags[m_PassId] |= kPassOutputsLeftCleared;
 }
 
 VkCommandBuffer RenderPassFrame::commandBuffer() const

@@ -88,8 +88,8 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
 {
   static const RenderPassFrameType s_FrameType("Custom");
   // A pass that is skipped still keeps its region and timings.
-  const RenderPassFrame frame = RenderPassFrame::open<CustomPool>(s_FrameType, p_PassRef, RenderPassFrame::kFrameSkipped);
-  if (!frame.isOpen() || !frame.records())
+  const RenderPassFrame frame = RenderPassFrame::open<CustomPool>(s_FrameType, p_PassRef);
+  if (!frame.records())
     return;
   const CustomData& data = CustomPool::ms_Data;
   const uint32_t id = p_PassRef.d.id;

@@ -174,9 +174,9 @@ void deinit(Ref p_PassRef)
 void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
 {
   static const RenderPassFrameType s_FrameType("GenericFullscreen");
-  const RenderPassFrame frame =
-      RenderPassFrame::open<GenericFullscreenPool>(s_FrameType, p_PassRef, RenderPassFrame::kFrameSkipped);
-  if (!frame.isOpen())
+  RenderPassFrame frame =
+      RenderPassFrame::open<GenericFullscreenPool>(s_FrameType, p_PassRef, RenderPassFrame::kClearsWhenSwitchedOff);
+  if (!frame.records() && !frame.clearDue())
     return;
   const GenericFullscreenData& data = GenericFullscreenPool::ms_Data;
   const uint32_t id = p_PassRef.d.id;
@@ -187,12 +187,13 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
 
   if (!frame.records())
   {
-    // Inactive, or its swapchain does not present: only the clears of its outputs happen.
+    // Switched off: its outputs are cleared, so that later steps read no older frame.
     if ((data.passFlags[id] & kPassClearsOutputs) != 0u)
     {
       beginPassRenderPass(commandBuffer, data, id, framebufferRef, VK_SUBPASS_CONTENTS_SECONDARY_COMMAND_BUFFERS);
       vkCmdEndRenderPass(commandBuffer);
     }
+    frame.switchOffClearRecorded();
     return;
   }
 

@@ -4,7 +4,6 @@
 #include "TesselRendererDebugMarkers.h"
 #include "TesselRendererDrawCommandDispatcher.h"
 #include "TesselRendererLogging.h"
-#include "TesselRendererPassOutputOwnership.h"
 #include "TesselRendererProfiler.h"
 #include "TesselRendererRenderPassBase.h"
 #include "TesselRendererRenderPassData.h"
@@ -143,29 +142,22 @@ void deinit(Ref p_PassRef)
 void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
 {
   static const RenderPassFrameType s_FrameType("GenericMesh");
-  // A skipped pass keeps its scopes: an inactive one may still have outputs to clear.
-  RenderPassFrame frame = RenderPassFrame::open<GenericMeshPool>(s_FrameType, p_PassRef, RenderPassFrame::kFrameSkipped);
-  if (!frame.isOpen())
-    return;
+  // Switched off, the pass still runs its load operations once, so what it clears stays cleared
+  // (a debug view's depth while the view is off).
+  RenderPassFrame frame = RenderPassFrame::open<GenericMeshPool>(s_FrameType, p_PassRef, RenderPassFrame::kClearsWhenSwitchedOff);
   const uint16_t commandBufferIndex = frame.commandBufferIndex();
   const uint32_t passName = TESSELR_GENERIC_MESH(passName, p_PassRef);
   const uint8_t flags = TESSELR_GENERIC_MESH(passFlags, p_PassRef);
   if (!frame.records())
   {
-    // Without an acquired swapchain image nothing is recorded; an inactive pass still runs its
-    // load operations, so what it clears stays cleared. Outputs no other pass writes need that
-    // once per switch-off (a debug view's depth while the view is off).
-    const bool windowIdle = TESSELR_GENERIC_MESH(swapchainName, p_PassRef) != 0u && !System::ms_RenderToWindows;
-    const bool leftCleared = (flags & kPassOutputsLeftCleared) != 0u;
-    if (!windowIdle && !leftCleared && (flags & kPassInactive) != 0u && (flags & kPassClearsOutputs) != 0u)
+    if (frame.clearDue())
     {
-      recordGenericMeshRenderPass(p_PassRef, commandBufferIndex, currentFramebuffer(p_PassRef), nullptr);
-      if (passWritesItsOutputsAlone(TESSELR_GENERIC_MESH(framebufferRefs, p_PassRef)))
-        TESSELR_GENERIC_MESH(passFlags, p_PassRef) |= kPassOutputsLeftCleared;
+      if ((flags & kPassClearsOutputs) != 0u)
+        recordGenericMeshRenderPass(p_PassRef, commandBufferIndex, currentFramebuffer(p_PassRef), nullptr);
+      frame.switchOffClearRecorded();
     }
     return;
   }
-  TESSELR_GENERIC_MESH(passFlags, p_PassRef) &= uint8_t(~kPassOutputsLeftCleared);
 
   Ref cameraRef;
   Ref frustumRef;

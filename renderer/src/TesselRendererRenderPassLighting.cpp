@@ -196,8 +196,8 @@ void deinit(Ref p_PassRef)
 void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
 {
   static const RenderPassFrameType s_FrameType("Lighting");
-  const RenderPassFrame frame = RenderPassFrame::open<LightingPool>(s_FrameType, p_PassRef, RenderPassFrame::kFrameSkipped);
-  if (!frame.isOpen())
+  RenderPassFrame frame = RenderPassFrame::open<LightingPool>(s_FrameType, p_PassRef, RenderPassFrame::kClearsWhenSwitchedOff);
+  if (!frame.records() && !frame.clearDue())
     return;
   const LightingData& data = LightingPool::ms_Data;
   const uint32_t id = p_PassRef.d.id;
@@ -214,6 +214,7 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
       beginPassRenderPass(commandBuffer, data, id, framebufferRef, VK_SUBPASS_CONTENTS_SECONDARY_COMMAND_BUFFERS);
       vkCmdEndRenderPass(commandBuffer);
     }
+    frame.switchOffClearRecorded();
     return;
   }
 

@@ -275,16 +275,18 @@ void deinit(Ref p_PassRef)
 void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
 {
   static const RenderPassFrameType s_FrameType("GenericParticle");
-  RenderPassFrame frame = RenderPassFrame::open<ParticlePool>(s_FrameType, p_PassRef, RenderPassFrame::kFrameSkipped);
-  if (!frame.isOpen())
-    return;
+  RenderPassFrame frame = RenderPassFrame::open<ParticlePool>(s_FrameType, p_PassRef, RenderPassFrame::kClearsWhenSwitchedOff);
   const uint16_t commandBufferIndex = frame.commandBufferIndex();
   const uint8_t flags = TESSELR_PARTICLE_PASS(passFlags, p_PassRef);
   if (!frame.records())
   {
-    const bool windowIdle = TESSELR_PARTICLE_PASS(swapchainName, p_PassRef) != 0u && !System::ms_RenderToWindows;
-    if (!windowIdle && (flags & kPassClearsOutputs) != 0u)
-      recordParticleRenderPass(p_PassRef, commandBufferIndex, particleFramebuffer(p_PassRef), nullptr);
+    // Switched off: its outputs are cleared, so that later steps read no older frame.
+    if (frame.clearDue())
+    {
+      if ((flags & kPassClearsOutputs) != 0u)
+        recordParticleRenderPass(p_PassRef, commandBufferIndex, particleFramebuffer(p_PassRef), nullptr);
+      frame.switchOffClearRecorded();
+    }
     return;
   }
   const ParticleView view = findView(p_FrustumSetIndex);

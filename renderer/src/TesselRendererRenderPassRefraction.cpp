@@ -350,13 +350,15 @@ void clearRefractionBuffer(VkCommandBuffer p_CommandBuffer, Ref p_PassRef)
 void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
 {
   static const RenderPassFrameType s_FrameType("Refraction");
-  const RenderPassFrame frame = RenderPassFrame::open<RefractionPool>(s_FrameType, p_PassRef, RenderPassFrame::kFrameSkipped);
-  if (!frame.records())
+  RenderPassFrame frame = RenderPassFrame::open<RefractionPool>(s_FrameType, p_PassRef, RenderPassFrame::kClearsWhenSwitchedOff);
+  if (frame.clearDue())
   {
-    if (frame.isOpen())
-      clearRefractionBuffer(frame.commandBuffer(), p_PassRef);
-    return;
+    // Switched off: refractive surfaces read a black buffer, not an older frame's scene.
+    clearRefractionBuffer(frame.commandBuffer(), p_PassRef);
+    frame.switchOffClearRecorded();
   }
+  if (!frame.records())
+    return;
   const VkCommandBuffer commandBuffer = frame.commandBuffer();
   if (commandBuffer == VK_NULL_HANDLE || !allAlive(p_PassRef))
     return;

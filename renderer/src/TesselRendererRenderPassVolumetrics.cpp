@@ -432,11 +432,18 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
   static const RenderPassFrameType s_FrameType("Volumetrics");
   static const uint64_t s_AccumulationToken = Profiler::getGpuToken("GPU", "Volumetrics Accumulation Pass", kStageGpuColor);
   static const uint64_t s_ScatterToken = Profiler::getGpuToken("GPU", "Volumetrics Scatter Pass", kStageGpuColor);
-  const RenderPassFrame frame = RenderPassFrame::open<VolumetricsPool>(s_FrameType, p_PassRef, RenderPassFrame::kFrameSkipped);
-  if (!frame.records() || TESSELR_VOLUMETRICS(shadowBufferBound, p_PassRef) == 0u)
+  RenderPassFrame frame = RenderPassFrame::open<VolumetricsPool>(s_FrameType, p_PassRef, RenderPassFrame::kClearsWhenSwitchedOff);
+  if (frame.clearDue())
   {
-    if (frame.isOpen())
-      clearScatterVolume(frame.commandBuffer(), p_PassRef);
+    // Switched off: the lighting reads an empty scatter volume, not an older frame's.
+    clearScatterVolume(frame.commandBuffer(), p_PassRef);
+    frame.switchOffClearRecorded();
+  }
+  if (!frame.records())
+    return;
+  if (TESSELR_VOLUMETRICS(shadowBufferBound, p_PassRef) == 0u)
+  {
+    clearScatterVolume(frame.commandBuffer(), p_PassRef);
     return;
   }
   const VkCommandBuffer commandBuffer = frame.commandBuffer();

@@ -33,24 +33,26 @@ const float kAmbientShare = 0.03;
 
 const uint kRecordWords = 12u;
 
+// Each coordinate's ten bits spread to every third bit.
+uint spreadBits(uint value)
+{
+  uint bits = value & 0x3FFu;
+  bits = (bits | (bits << 16u)) & 0x030000FFu;
+  bits = (bits | (bits << 8u)) & 0x0300F00Fu;
+  bits = (bits | (bits << 4u)) & 0x030C30C3u;
+  bits = (bits | (bits << 2u)) & 0x09249249u;
+  return bits;
+}
+
 uint mortonIndex(uvec3 cell)
 {
-  uint index = 0u;
-  for (uint bit = 0u; bit < 10u; ++bit)
-  {
-    index |= ((cell.x >> bit) & 1u) << (3u * bit);
-    index |= ((cell.y >> bit) & 1u) << (3u * bit + 1u);
-    index |= ((cell.z >> bit) & 1u) << (3u * bit + 2u);
-  }
-  return index;
+  return spreadBits(cell.x) | (spreadBits(cell.y) << 1u) | (spreadBits(cell.z) << 2u);
 }
 
 // Group g of the 27 floats: the direction bytes mapped back to [-1, 1], times the length.
-vec4 shGroup(uint base, uint group)
+vec4 shGroup(uint base, uint group, float groupLength)
 {
-  const vec4 direction = unpackUnorm4x8(irradianceGrid.words[base + group]) * 2.0 - 1.0;
-  const vec2 lengths = unpackHalf2x16(irradianceGrid.words[base + 8u + group / 2u]);
-  return direction * ((group & 1u) == 0u ? lengths.x : lengths.y);
+  return (unpackUnorm4x8(irradianceGrid.words[base + group]) * 2.0 - 1.0) * groupLength;
 }
 
 // Irradiance over pi of the cell's nine radiance coefficients per channel for the normal; false
@@ -61,23 +63,29 @@ bool cellIrradiance(uvec3 cell, vec3 normal, out vec3 irradiance)
   const uint base = mortonIndex(cell) * kRecordWords;
   if (base + kRecordWords > uint(irradianceGrid.words.length()) || irradianceGrid.words[base + 7u] == 0u)
     return false;
-  float sh[28];
-  for (uint group = 0u; group < 7u; ++group)
-  {
-    const vec4 values = shGroup(base, group);
-    sh[4u * group] = values.x;
-    sh[4u * group + 1u] = values.y;
-    sh[4u * group + 2u] = values.z;
-    sh[4u * group + 3u] = values.w;
-  }
+  // The 27 floats are the nine coefficients' colours in order, four to a group.
+  const vec2 lengths01 = unpackHalf2x16(irradianceGrid.words[base + 8u]);
+  const vec2 lengths23 = unpackHalf2x16(irradianceGrid.words[base + 9u]);
+  const vec2 lengths45 = unpackHalf2x16(irradianceGrid.words[base + 10u]);
+  const vec2 lengths6 = unpackHalf2x16(irradianceGrid.words[base + 11u]);
+  const vec4 g0 = shGroup(base, 0u, lengths01.x);
+  const vec4 g1 = shGroup(base, 1u, lengths01.y);
+  const vec4 g2 = shGroup(base, 2u, lengths23.x);
+  const vec4 g3 = shGroup(base, 3u, lengths23.y);
+  const vec4 g4 = shGroup(base, 4u, lengths45.x);
+  const vec4 g5 = shGroup(base, 5u, lengths45.y);
+  const vec4 g6 = shGroup(base, 6u, lengths6.x);
   const vec3 n = normal;
-  const float basis[9] = float[9](0.282095, 0.488603 * n.y, 0.488603 * n.z, 0.488603 * n.x, 1.092548 * n.x * n.y,
-                                  1.092548 * n.y * n.z, 0.946176 * n.z * n.z - 0.315392, 1.092548 * n.x * n.z,
-                                  0.546274 * (n.x * n.x - n.y * n.y));
-  // The cosine lobe's bands, divided by pi.
-  const float band[9] = float[9](1.0, 0.666667, 0.666667, 0.666667, 0.25, 0.25, 0.25, 0.25, 0.25);
-  for (uint k = 0u; k < 9u; ++k)
-    irradiance += vec3(sh[3u * k], sh[3u * k + 1u], sh[3u * k + 2u]) * (basis[k] * band[k]);
+  // The basis at the normal times the cosine lobe's bands, divided by pi.
+  irradiance += g0.xyz * (0.282095 * 1.0);
+  irradiance += vec3(g0.w, g1.xy) * ((0.488603 * n.y) * 0.666667);
+  irradiance += vec3(g1.zw, g2.x) * ((0.488603 * n.z) * 0.666667);
+  irradiance += g2.yzw * ((0.488603 * n.x) * 0.666667);
+  irradiance += g3.xyz * ((1.092548 * n.x * n.y) * 0.25);
+  irradiance += vec3(g3.w, g4.xy) * ((1.092548 * n.y * n.z) * 0.25);
+  irradiance += vec3(g4.zw, g5.x) * ((0.946176 * n.z * n.z - 0.315392) * 0.25);
+  irradiance += g5.yzw * ((1.092548 * n.x * n.z) * 0.25);
+  irradiance += g6.xyz * ((0.546274 * (n.x * n.x - n.y * n.y)) * 0.25);
   irradiance = max(irradiance, vec3(0.0));
   return true;
 }

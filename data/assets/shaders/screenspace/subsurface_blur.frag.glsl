@@ -41,10 +41,10 @@ void main()
 {
   const ivec2 size = textureSize(sceneImage, 0);
   const ivec2 texel = min(ivec2(gl_FragCoord.xy), size - 1);
-  const vec4 centre = texelFetch(sceneImage, texel, 0);
   const float strength = scatterStrength(texel);
   if (strength <= 0.0)
     discard;
+  const vec4 centre = texelFetch(sceneImage, texel, 0);
   const float depth = texelFetch(depthTex, texel, 0).r;
   const vec3 position = screenSpaceWorldPosition(perView.inverseViewProjectionMatrix, (vec2(texel) + 0.5) / vec2(size), depth);
   const float distance = max(length(position - perView.cameraPositionWS.xyz), 1.0);
