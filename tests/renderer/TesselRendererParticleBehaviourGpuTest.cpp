@@ -92,7 +92,8 @@ protected:
   void toShaderRead(const char* p_Image, VkImageAspectFlags p_Aspect)
   {
     record([&](VkCommandBuffer p_CommandBuffer) {
-      VkImageMemoryBarrier transition{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
+      VkImageMemoryBarrier transition{};
+      transition.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
       transition.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
       transition.oldLayout = VK_IMAGE_LAYOUT_UNDEFINED;
       transition.newLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
