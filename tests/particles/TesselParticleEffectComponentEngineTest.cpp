@@ -27,6 +27,17 @@ using EmitterEffectComponentTest = WithEngine<DefinitionsFixture>;
 using ForceFieldEffectComponentTest = WithEngine<DefinitionsFixture>;
 using VectorFieldEffectComponentTest = WithEngine<DefinitionsFixture>;
 using EffectSpawnTest = WithEngine<InstanceFixture>;
+
+// The particle meshes every emitter of the effect draws, so that each member can be placed.
+void makeMemberMeshes(Ref p_Effect)
+{
+  for (const Ref emitter : PS::ParticleFX::getEmitters(p_Effect))
+  {
+    const RName model(PS::Emitter::getModelName(emitter).c_str());
+    if (RR::Mesh::ms_NameResourceMap.find(model.m_Hash) == RR::Mesh::ms_NameResourceMap.end())
+      RR::Mesh::createResource(model);
+  }
+}
 } // namespace
 
 TEST_F(EmitterEffectComponentTest, SettersReachTheEffectComponentsOfTheirEffect)
@@ -138,8 +149,7 @@ TEST_F(EffectSpawnTest, DefaultEffectSpawnsOneInstancePerMemberAndLeavesWithItsO
   PS::loadDefinitions();
   const auto effect = PS::ParticleFX::Pool::findObjectByName(Name32("default_sparks"), false);
   ASSERT_TRUE(effect.valid());
-  const auto emitter = PS::ParticleFX::getEmitters(effect)[0];
-  makeMesh(PS::Emitter::getModelName(emitter).c_str());
+  makeMemberMeshes(effect);
 
   EffectComponentLevel level({"default_sparks"});
   Tessel::Core::GameObject* object = level.component(0).getGameObject();
@@ -183,7 +193,7 @@ TEST_F(EffectSpawnTest, TheComponentsEmissionRateFactorReachesItsEmitterInstance
   PS::loadDefinitions();
   const auto effect = PS::ParticleFX::Pool::findObjectByName(Name32("default_sparks"), false);
   ASSERT_TRUE(effect.valid());
-  makeMesh(PS::Emitter::getModelName(PS::ParticleFX::getEmitters(effect)[0]).c_str());
+  makeMemberMeshes(effect);
 
   EffectComponentLevel level({"default_sparks"});
   PS::updateInstances(1.0f / 60.0f);
@@ -238,7 +248,9 @@ TEST_F(EffectSpawnTest, StartLevelObjectCarriesTheDefaultEffectAlongItsOrbit)
     fs::copy_file(file, m_Root + file);
   }
   PS::loadDefinitions();
-  makeMesh("renderer_procedural_plane");
+  const auto members = PS::ParticleFX::Pool::findObjectByName(Name32("default_sparks"), false);
+  ASSERT_TRUE(members.valid());
+  makeMemberMeshes(members);
   auto* levels = Tessel::Core::LevelManager::getInstance();
   Tessel::Core::Level* level = levels->createLevel(Name32("empty_arena"));
   ASSERT_TRUE(levels->setMainLevelName(Name32("empty_arena")));
@@ -255,7 +267,7 @@ TEST_F(EffectSpawnTest, StartLevelObjectCarriesTheDefaultEffectAlongItsOrbit)
     PS::updateInstances(1.0f / 60.0f);
     const ParticleEffectInstances::SpawnedInstances* spawned = ParticleEffectInstances::find(effect);
     ASSERT_NE(spawned, nullptr);
-    ASSERT_EQ(spawned->emitters.size(), 1u);
+    ASSERT_EQ(spawned->emitters.size(), PS::ParticleFX::getEmitters(members).size());
     const glm::vec3 position = PS::EmitterInstance::ms_Data.worldPosition[spawned->emitters[0].d.id];
     EXPECT_NEAR(glm::distance(position, object->getWorldPosition()), 0.0f, 1e-3f) << frame;
     if (frame > 0)

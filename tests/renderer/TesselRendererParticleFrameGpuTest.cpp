@@ -27,10 +27,13 @@
 #include "support/TesselRendererSystemImageReadback.h"
 #include "support/TesselRendererTemporaryDirectory.h"
 
+#include <glm/common.hpp>
+#include <glm/packing.hpp>
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -301,4 +304,75 @@ TEST_F(ParticleFrameGpuTest, ParticleFrameDebugWindowIsDrawnInAFrame)
   ASSERT_NE(ImGui::GetCurrentContext(), nullptr);
   EXPECT_NE(ImGui::FindWindowByName("[TSL] Particles"), nullptr);
   System::ms_DebugWindowFlags.particles = false;
+}
+
+// Soft edges: with the SoftEdge rendering flag a sprite fades out over the last
+// SoftEdgeFadeDistance before the scene behind it. A fade distance far deeper than the scene
+// leaves the scene's large sprites, seen against the ground and the meshes, too faint to change
+// "SceneHDR" (the frame looks as with the drawing off), while a short one keeps them. The other
+// emitters end first (some particles fly up against the sky, where nothing is softened), the
+// particle shadows stay off throughout, and the scene holds still between the frames compared.
+TEST_F(ParticleFrameGpuTest, ParticleBehaviourSoftEdgesFadeSpritesNearTheScene)
+{
+  constexpr uint16_t kSoftEdge = 0x0004u;
+  // The frames compared lie a whole period of the temporal jitter apart.
+  constexpr uint32_t kJitterPeriod = 8u;
+  const uint32_t sprites = RName("default_scene_sprites").m_Hash;
+  std::vector<RR::Ref> kept;
+  for (const RR::Ref instance : m_Scene.particleEmitterInstances)
+  {
+    if (PS::EmitterInstance::ms_Data.emitterName[instance.d.id] == sprites)
+      kept.push_back(instance);
+    else
+      PS::EmitterInstance::ms_Data.lifetime[instance.d.id] = 0.0f;
+  }
+  ASSERT_EQ(kept.size(), 1u);
+  m_Scene.particleEmitterInstances = kept;
+  renderFrames(64);
+  uint8_t* shadows = System::findRenderPassFlags("GenericParticle", "ParticleShadows");
+  ASSERT_NE(shadows, nullptr);
+  *shadows |= Tessel::Renderer::kRenderPassInactive;
+  const auto setSoftEdge = [&](float p_FadeDistance) {
+    for (const RR::Ref instance : m_Scene.particleEmitterInstances)
+    {
+      const Tessel::Foundation::Ref emitter = PS::EmitterInstance::ms_Data.emitterRef[instance.d.id];
+      PS::Emitter::setRenderingFlags(emitter, uint16_t(PS::Emitter::getRenderingFlags(emitter) | kSoftEdge));
+      PS::Emitter::setSoftEdgeFadeDistance(emitter, p_FadeDistance);
+    }
+    renderFrames(kJitterPeriod);
+    return sceneHdr();
+  };
+  // Texels whose colour differs clearly.
+  const auto differing = [](const std::vector<uint8_t>& p_A, const std::vector<uint8_t>& p_B) {
+    size_t count = 0u;
+    for (size_t texel = 0u; texel + 8u <= p_A.size(); texel += 8u)
+    {
+      uint32_t a[2] = {};
+      uint32_t b[2] = {};
+      std::memcpy(a, p_A.data() + texel, 8u);
+      std::memcpy(b, p_B.data() + texel, 8u);
+      const glm::vec4 colorA(glm::unpackHalf2x16(a[0]), glm::unpackHalf2x16(a[1]));
+      const glm::vec4 colorB(glm::unpackHalf2x16(b[0]), glm::unpackHalf2x16(b[1]));
+      const glm::vec3 difference = glm::abs(glm::vec3(colorA) - glm::vec3(colorB));
+      count += std::max(difference.x, std::max(difference.y, difference.z)) > 0.2f ? 1u : 0u;
+    }
+    return count;
+  };
+  const std::vector<uint8_t> faded = setSoftEdge(1.0e7f);
+  PS::Internal::ms_EnabledFeatures = uint16_t(0xFFFFu & ~PS::ParticleSystemFeature::Rendering);
+  renderFrames(kJitterPeriod);
+  const std::vector<uint8_t> hidden = sceneHdr();
+  renderFrames(kJitterPeriod);
+  const std::vector<uint8_t> hiddenLater = sceneHdr();
+  PS::Internal::ms_EnabledFeatures = 0xFFFFu;
+  const std::vector<uint8_t> sharp = setSoftEdge(0.1f);
+  *shadows &= uint8_t(~Tessel::Renderer::kRenderPassInactive);
+  ASSERT_FALSE(hidden.empty());
+  ASSERT_EQ(faded.size(), hidden.size());
+  ASSERT_EQ(sharp.size(), hidden.size());
+  ASSERT_EQ(hiddenLater.size(), hidden.size());
+  // The frame flickers a little from one period to the next by itself (its sky and lights).
+  const size_t flicker = differing(hiddenLater, hidden);
+  EXPECT_GT(differing(sharp, hidden), 4u * flicker + 100u) << "the sprites show with a short soft edge";
+  EXPECT_LE(differing(faded, hidden), 2u * flicker + 20u) << "a soft edge deeper than the scene fades them out";
 }

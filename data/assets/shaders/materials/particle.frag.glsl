@@ -1,8 +1,10 @@
 #version 450
 /* __PREPROCESSOR DEFINES__ */
 
-// The particle's colour faded by its age and softened against the scene depth; the volumetric
-// lighting tints it where the frame has it. Distortion and polygon complexity are variants.
+// The particle's colour faded by its age and, with the SoftEdge rendering flag, softened where it
+// nears the scene behind it: it fades out over the last SoftEdgeFadeDistance (view-space units)
+// before the surface; a particle behind the surface is hidden. The volumetric lighting tints it
+// where the frame has it. Distortion and polygon complexity are variants.
 // Written per draw by the particle render pass.
 layout(binding = 10) uniform PerInstance
 {
@@ -38,8 +40,17 @@ layout(binding = 15) uniform sampler2D depthBufferTex;
 layout(location = 0) in vec2 inUv;
 layout(location = 1) in vec4 inColor;
 layout(location = 2) in vec4 inPositionCS;
+layout(location = 3) flat in vec4 inDepthTerms;
 
 layout(location = 0) out vec4 outColor;
+
+#define RENDERING_SOFT_EDGE 0x0004u
+
+// The view-space z of a depth d: d = (a z + b) / (c z + e) for the terms (a, b, c, e).
+float viewZ(float p_Depth)
+{
+  return (inDepthTerms.y - p_Depth * inDepthTerms.w) / (p_Depth * inDepthTerms.z - inDepthTerms.x);
+}
 
 /* __DEBUG__ */
 void main()
@@ -51,7 +62,14 @@ void main()
   // Depth grows towards the camera: a particle behind the scene's surface is hidden.
   if (depth < sceneDepth)
     discard;
-  const float softEdge = clamp((depth - sceneDepth) * max(data.softEdgeFlipbook.x, 1.0) * 1000.0, 0.0, 1.0);
+  float softEdge = 1.0;
+  const float fadeDistance = data.softEdgeFlipbook.x;
+  // Where the scene holds nothing (depth 0) there is no edge to soften.
+  if ((perInstance.renderingFlags & RENDERING_SOFT_EDGE) != 0u && sceneDepth > 0.0 && fadeDistance > 0.0)
+  {
+    const float gap = viewZ(depth) - viewZ(sceneDepth);
+    softEdge = clamp(isnan(gap) ? 1.0 : gap / fadeDistance, 0.0, 1.0);
+  }
   const vec3 lighting = textureLod(lightingTex0, vec3(screen, 0.5), 0.0).rgb + textureLod(lightingTex1, vec3(screen, 0.5), 0.0).rgb +
                         textureLod(scatterTex, vec3(screen, 0.5), 0.0).rgb;
   const float radial = 1.0 - clamp(length(inUv - 0.5) * 2.0, 0.0, 1.0);

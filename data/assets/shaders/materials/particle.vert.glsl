@@ -52,6 +52,9 @@ layout(location = 6) in vec4 inColor;
 layout(location = 0) out vec2 outUv;
 layout(location = 1) out vec4 outColor;
 layout(location = 2) out vec4 outPositionCS;
+// The projection's depth terms (column 2 row 2, column 3 row 2, column 2 row 3, column 3 row 3),
+// with which the fragment turns depths back into view-space distances.
+layout(location = 3) flat out vec4 outDepthTerms;
 
 void main()
 {
@@ -89,4 +92,6 @@ void main()
   outColor = vec4(color.rgb * perInstance.colorIntensity, color.a * fade);
   gl_Position = perView.projectionMatrix * positionVS;
   outPositionCS = gl_Position;
+  const mat4 projection = perView.projectionMatrix;
+  outDepthTerms = vec4(projection[2][2], projection[3][2], projection[2][3], projection[3][3]);
 }

@@ -31,8 +31,8 @@
 // velocity by CollisionAngularRestitution. It then cannot collide for NoCollisionTimeout
 // seconds. With DisableReturnToOriginOnCollision a particle that collides stops returning to its
 // origin for the rest of its life; with DisableReturnToOriginElastic it stops returning only
-// while its no-collision time runs. The depth image carries no material groups, so CollisionMaterialMask cannot narrow
-// the surfaces down: every surface the image holds is met.
+// while its no-collision time runs. The depth image carries no material groups, so
+// CollisionMaterialMask cannot narrow the surfaces down: every surface the image holds is met.
 layout(local_size_x = 64, local_size_y = 1, local_size_z = 1) in;
 
 #include "particle_common.glsl"
