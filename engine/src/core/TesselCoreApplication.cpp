@@ -6,7 +6,6 @@
 #include "TesselCoreThreadPool.h"
 #include "TesselCoreTimer.h"
 #include "TesselFoundationTimeWarp.h"
-#include "TesselCoreGameMessageManager.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreObjectEventQueue.h"
 
@@ -426,16 +425,11 @@ void Application::runFrame(float p_Seconds)
         state->runUpdateJob(p_Seconds);
     }
   }
-  // Game messages posted this frame reach the AI actors of the main level; then its actors
-  // move by the directions the states and behaviours gave them this frame.
+  // The main level's actors run their skills on, hear the game messages posted this frame and
+  // move by the directions the states and behaviours gave them.
   if (Level* level = LevelManager::getInstance()->getMainLevel())
   {
-    GameMessageManager::getInstance()->deliver(*level);
-    for (const Ptr<GameObject>& object : level->getObjects())
-    {
-      if (auto* actor = object->findComponent<ActorControllerComponent>())
-        actor->updateMovement(p_Seconds);
-    }
+    level->updateActors(p_Seconds);
     followBones(*level);
   }
   // The cameras follow where the actors now stand.
