@@ -15,6 +15,9 @@
 #include "VTEnemyAIBehaviorSecurityAgile.h"
 
 #include "TesselCoreLevel.h"
+#include "TesselCoreModelComponent.h"
+#include "TesselCorePhysicsSimulationComponent.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 
 #include <glm/gtc/quaternion.hpp>
 

@@ -4,7 +4,9 @@
 
 #include "TesselCoreAIBehavior.h"
 #include "TesselCoreCombat.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreAIComponent.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreGameMessageManager.h"
 #include "TesselCoreGameObject.h"

@@ -1,6 +1,8 @@
 #include "TesselCoreGameMessageManager.h"
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreAIComponent.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreLevel.h"

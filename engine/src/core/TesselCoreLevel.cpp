@@ -3,9 +3,13 @@
 #include "TesselCoreGameMessageManager.h"
 
 #include "TesselCoreApplication.h"
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreCallTranscript.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCharacterControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselCorePhysics.h"
+#include "TesselCorePhysicsSimulationComponent.h"
 #include "TesselCoreThreadPool.h"
 
 #include "TesselCoreLog.h"

@@ -1,7 +1,7 @@
 #include "TesselCoreSkillRun.h"
 
 #include "TesselCoreCombat.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreGameMessageManager.h"
 #include "TesselCoreGameObject.h"
 
