@@ -627,7 +627,8 @@ public:
   float getCurrentMoveSpeed() const { return m_CurrentMoveSpeed; }
   bool isBeingHit() const { return m_BeingHit; }
   // Starts the skill as the actor's current instance (owned by the controller); null
-  // without a skill. The stand-in keeps every start for callers to read.
+  // without a skill. The stand-in keeps every start for callers to read. The listener hears
+  // of the start and the activation, then the entries due at the start send their messages.
   struct SkillActivation
   {
     Skill* skill = nullptr;
@@ -684,9 +685,16 @@ public:
   // leave the current speed to whoever follows them). The application moves the actors of
   // the main level after the game states' updates.
   // Without a move direction the actor closes in on its follow target along the ground at the
-  // follow speed, up to the follow distance, never stepping off the navigation mesh.
+  // follow speed, up to the follow distance, never stepping off the navigation mesh. A skill
+  // that carries the actor (isCarriedBySkill) holds both still.
   void updateMovement(float p_Seconds);
   bool followTarget(GameObject& p_Object, float p_Seconds);
+  // One frame of the current skill instance (TesselCoreSkillRun.h): its time, root motion,
+  // due messages and its end.
+  void updateSkill(float p_Seconds);
+  // While the current skill carries the actor along its root motion, neither the move
+  // direction nor the follow target moves it.
+  bool isCarriedBySkill() const;
   bool m_MovingByDirection = false;
   const std::vector<SkillActivation>& getSkillActivations() const { return m_SkillActivations; }
   // Ends the current instance (the engine does so when its skill is over).

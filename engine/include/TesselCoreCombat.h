@@ -4,8 +4,9 @@
 // the character-stats blueprint with its elemental meters, the buff manager and the timed
 // action sequences the combat rules start.
 //
-// They are data holders: the stand-in runs no skill, advances no window and plays no
-// sequence. A test (or the engine's data) sets the values the combat rules read; what the
+// They are data holders: the stand-in runs a skill only as far as TesselCoreSkillRun.h says
+// (its time, its root motion, the messages of its entries and its end), advances no window
+// and plays no sequence. A test (or the engine's data) sets the values the combat rules read; what the
 // rules start is recorded so it can be read back.
 
 #include "TesselCoreCallTranscript.h"
@@ -241,11 +242,24 @@ public:
     float descSharedFloat = 0.0f;
     Foundation::Name32 descName;
     int32_t descInt2 = 0;
+    // The message the entry sends when the skill reaches the entry's time (the skill's message
+    // time of the same index; 0 when the list is shorter, that is at the skill's start): its
+    // type value (0x40 warns of an incoming attack, 0x80 and 0x100 hit), its flag byte, and the
+    // reach around the owner within which actors receive it (0: the skill's target range; no
+    // range at all: only the instance's target). An entry of type value 0, or a travelling
+    // one, sends nothing here.
+    uint32_t messageType = 0u;
+    uint32_t messageFlags = 0u;
+    float reach = 0.0f;
   };
   static constexpr uint32_t kMaxMessageEntries = 16u;
   // At most kMaxMessageEntries each; the first time is when the first message leaves.
   std::vector<float> m_MessageTimes;
   std::vector<MessageEntry> m_MessageEntries;
+  // The way the skill's animation carries its owner over the skill's duration (m_Duration), in
+  // the owner's own frame (+z forward, +x its left); the stand-in plays no animation and moves
+  // the owner along it evenly instead.
+  glm::vec3 m_RootMotion{0.0f};
 };
 
 class GameMessage;

@@ -42,6 +42,8 @@ struct GameMessageDesc
   glm::vec3 position{0.0f};
   float ranges[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   uint32_t count = 0u;
+  // A message for one object only (a skill's message to its target), whatever its reach.
+  GameObject* receiver = nullptr;
 };
 
 class GameMessageManager
@@ -56,7 +58,11 @@ public:
   bool remove(GameMessage* p_Message, bool p_Notify);
   uint32_t removeMessagesByCreator(const void* p_Creator);
   // Hands every area message to each AI actor of the level within its reach, other than its
-  // owner, and retires it.
+  // owner (an addressed message to its receiver alone), and retires it; the count of hand-overs.
+  // A hit (type value with 0x80 or 0x100) that a skill instance sent strikes every actor it
+  // reaches, AI or not: the combat rules (ActorControllerComponent's AffectedBySkillListener,
+  // else the victim's AI hit reaction) fill the reaction record, the victim's health takes its
+  // relative change, "EventHitBySkill" fires on the victim and its AI hears of the hit.
   uint32_t deliver(const Level& p_Level);
 
   GameMessage* findMessage(Foundation::Name32 p_Name) const;

@@ -118,6 +118,10 @@ public:
   // Puts the capsules of the level's character controllers where their objects stand in the
   // physics scene (each in the group bit of its collision group); once a frame, before the game.
   void syncPhysicsCharacters() const;
+  // The actors' frame after the game's update: their current skills run on, the game messages
+  // posted so far reach their receivers (GameMessageManager::deliver), then the actors move
+  // by the directions the states and behaviours gave them this frame.
+  void updateActors(float p_Seconds) const;
   // The distance along the ray (direction normalised, length in world units) to the nearest
   // shape of the level's physics scene whose groups meet the mask; negative when nothing within
   // the length is hit or the level has no physics scene.

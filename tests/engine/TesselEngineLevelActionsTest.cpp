@@ -261,3 +261,64 @@ TEST_F(AiStepsCharacterBodies, AnObjectDescriptionGivesItsCharacterItsBody)
   EXPECT_EQ(skeleton->getPhysicsBone(Name32("head"))->getRadius(), 12.0f);
 }
 } // namespace
+
+namespace
+{
+// The UI demo's enemy as the shipped level places it: its capsule and its physics bones stand
+// in the physics scene, and a dodge's root motion carries it, the bodies with it.
+TEST(AiStepsShippedEnemy, TheDemoEnemysBodyGoesWithItsDodge)
+{
+  const String previousRoot = Tessel::Foundation::Globals::getGlobalStringID(Tessel::Foundation::Globals::kGlobalStringDataRoot);
+  // The tests run in a copy of the shipped data.
+  Tessel::Foundation::Globals::setGlobalString(Tessel::Foundation::Globals::kGlobalStringDataRoot,
+                                               String((fs::current_path().string() + "/").c_str()));
+  PhysicsScene::getInstance()->clear();
+  LevelManager* levels = LevelManager::getInstance();
+  Level* level = levels->createLevel(Name32("ui_demo"));
+  ASSERT_TRUE(levels->setMainLevelName(Name32("ui_demo")));
+  ASSERT_GT(LevelContent::load(*level), 0u);
+  GameObject* enemy = level->getByName(Name32("demo_enemy"));
+  ASSERT_NE(enemy, nullptr);
+  const auto* controller = enemy->findComponent<CharacterControllerComponent>();
+  ASSERT_NE(controller, nullptr);
+  EXPECT_GT(controller->getCapsuleRadius(), 0.0f);
+  ASSERT_NE(enemy->findComponent<PhysicsSimulationComponent>(), nullptr);
+
+  // What a ray level with the enemy's chest and head meets, crossing where the enemy stands.
+  auto struck = [](const glm::vec3& p_Origin) {
+    RaycastHit hit;
+    if (!PhysicsScene::getInstance()->raycast(p_Origin, glm::vec3(1.0f, 0.0f, 0.0f), 2000.0f, 0xFFFFFFFFu, &hit,
+                                              PhysicsScene::kQueryDynamic))
+      return Name32();
+    return hit.objectType;
+  };
+  level->syncPhysicsCharacters();
+  EXPECT_EQ(PhysicsScene::getInstance()->getCharacterCount(), 1u);
+  EXPECT_GE(PhysicsScene::getInstance()->getBoneBodyCount(), 3u);
+  const glm::vec3 start = enemy->getWorldPosition();
+  EXPECT_EQ(struck(glm::vec3(-500.0f, 100.0f, start.z)), Name32("CharacterController"));
+
+  // A backward dodge of 150 units over 0.4 s; the enemy faces +z.
+  Skill dodge(Name32("dodge_back"));
+  dodge.m_Duration = 0.4f;
+  dodge.m_RootMotion = glm::vec3(0.0f, 0.0f, -150.0f);
+  enemy->findComponent<ActorControllerComponent>()->activateSkill(&dodge, false, Name32(), 0u, Name32(), 1.0f, 1.0f, nullptr);
+  for (int frame = 0; frame < 30; ++frame)
+  {
+    level->syncPhysicsCharacters();
+    level->updateActors(1.0f / 60.0f);
+  }
+  level->syncPhysicsCharacters();
+  EXPECT_NEAR(glm::distance(enemy->getWorldPosition(), start - glm::vec3(0.0f, 0.0f, 150.0f)), 0.0f, 1e-2f);
+  EXPECT_EQ(struck(glm::vec3(-500.0f, 100.0f, start.z)), Name32()) << "the old place is empty";
+  EXPECT_EQ(struck(glm::vec3(-500.0f, 100.0f, start.z - 150.0f)), Name32("CharacterController"));
+  // Above the capsule, through where the head's body now sits.
+  EXPECT_EQ(struck(glm::vec3(-500.0f, 190.0f, start.z - 150.0f)), Name32("PhysicsBoneInstance"));
+
+  levels->setMainLevel(Ptr<Level>());
+  levels->destroyLevels();
+  PhysicsScene::getInstance()->clear();
+  PhysicsSkeletonManager::getInstance()->clear();
+  Tessel::Foundation::Globals::setGlobalString(Tessel::Foundation::Globals::kGlobalStringDataRoot, previousRoot);
+}
+} // namespace

@@ -10,6 +10,7 @@
 #include "TesselCoreLevel.h"
 #include "TesselCoreSerializer.h"
 #include "TesselCoreSkillManager.h"
+#include "TesselCoreSkillRun.h"
 
 namespace Tessel::Core
 {
@@ -191,6 +192,7 @@ SkillInstance* ActorControllerComponent::activateSkill(Skill* p_Skill, bool p_In
     m_SkillListener->onSkillInstanceStarted(instance);
     m_SkillListener->onSkillInstanceActivated(instance);
   }
+  SkillRun::sendDueMessages(*instance, -1.0f, 0.0f);
   return instance;
 }
 } // namespace Tessel::Core

@@ -12,7 +12,8 @@ void ActorControllerComponent::updateMovement(float p_Seconds)
 {
   if (p_Seconds > 0.0f)
     m_TimeSinceLastJump += p_Seconds;
-  GameObject* object = getGameObject();
+  // A skill carrying the actor along its root motion holds its walking still.
+  GameObject* object = isCarriedBySkill() ? nullptr : getGameObject();
   const float length = glm::length(m_MoveDirection);
   if (object != nullptr && m_FollowTarget != nullptr && p_Seconds > 0.0f && (length < 1e-6f || !(m_DesiredSpeed > 0.0f)) &&
       followTarget(*object, p_Seconds))

@@ -6,7 +6,6 @@
 #include "TesselCoreThreadPool.h"
 #include "TesselCoreTimer.h"
 #include "TesselFoundationTimeWarp.h"
-#include "TesselCoreGameMessageManager.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreObjectEventQueue.h"
 
@@ -445,17 +444,12 @@ void Application::runFrame(float p_Seconds)
         state->runUpdateJob(p_Seconds);
     }
   }
-  // Game messages posted this frame reach the AI actors of the main level; then its actors
-  // move by the directions the states and behaviours gave them this frame, and hold the weapons
-  // their hands name.
+  // The main level's actors run their skills on, hear the game messages posted this frame,
+  // move by the directions the states and behaviours gave them, and hold the weapons their
+  // hands name.
   if (Level* level = LevelManager::getInstance()->getMainLevel())
   {
-    GameMessageManager::getInstance()->deliver(*level);
-    for (const Ptr<GameObject>& object : level->getObjects())
-    {
-      if (auto* actor = object->findComponent<ActorControllerComponent>())
-        actor->updateMovement(p_Seconds);
-    }
+    level->updateActors(p_Seconds);
     WeaponObjects::update(*level);
     followBones(*level);
   }

@@ -1,6 +1,9 @@
 #include "TesselCoreGameMessageManager.h"
 
 #include "TesselCoreAIComponent.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreEventArgs.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreLevel.h"
 
@@ -50,16 +53,59 @@ uint32_t GameMessageManager::removeMessagesByCreator(const void* p_Creator)
   return static_cast<uint32_t>(before - m_Messages.size());
 }
 
+namespace
+{
+// The type bits that make a message a hit on whoever it reaches.
+constexpr uint32_t kHitTypeBits = 0x80u | 0x100u;
+
+bool isHit(const GameMessageDesc& p_Desc) { return p_Desc.creatingInstance != nullptr && (p_Desc.typeBits & kHitTypeBits) != 0u; }
+
+// One hit of the message on one victim, as the engine plays it: the combat rules fill the
+// reaction record, the victim's health takes its change, then the victim and its AI hear of it.
+void strike(GameObject& p_Victim, GameMessage& p_Message, const GameMessageDesc& p_Desc)
+{
+  auto* controller = p_Victim.findComponent<ActorControllerComponent>();
+  if (controller == nullptr)
+    return;
+  auto* ai = p_Victim.findComponent<AIComponent>();
+  SkillMessageReactionData reaction;
+  GameMessageHitEntry entry;
+  entry.position = p_Victim.getWorldPosition();
+  if (ActorControllerComponent::m_AffectedBySkillListener != nullptr)
+    ActorControllerComponent::m_AffectedBySkillListener->onAffectedBySkill(controller, p_Desc.owner, &p_Message, &entry,
+                                                                           p_Desc.creatingInstance, reaction);
+  else if (ai != nullptr)
+    ai->onHitReaction(controller, p_Desc.owner, &p_Message, &entry, p_Desc.creatingInstance, reaction);
+  if (auto* stats = p_Victim.findComponent<CharacterStatsComponent>())
+    stats->changeHealthRelative(reaction.relativeHealthChange, p_Desc.owner);
+  controller->setSkillLastAffectedBy(p_Desc.creatingInstance, false);
+  ++p_Message.m_HitCount;
+  p_Victim.fireEvent(ActorControllerComponent::EventHitBySkill,
+                     new ObjectSkillEventArgs(&p_Victim, p_Desc.owner, p_Desc.skill));
+  if (ai != nullptr)
+    ai->sendHitBySkill(p_Desc.owner, p_Desc.creatingInstance, &p_Message);
+}
+
+bool reaches(const GameMessageDesc& p_Desc, const GameObject& p_Receiver)
+{
+  if (&p_Receiver == p_Desc.owner)
+    return false;
+  if (p_Desc.receiver != nullptr)
+    return &p_Receiver == p_Desc.receiver;
+  return glm::length(p_Receiver.getWorldPosition() - p_Desc.position) <= p_Desc.ranges[0];
+}
+} // namespace
+
 uint32_t GameMessageManager::deliver(const Level& p_Level)
 {
   // Receivers may create messages of their own while they react; those wait for the next
-  // delivery, so the area messages are taken out first.
-  std::vector<Record> areaMessages;
+  // delivery, so the messages to hand on are taken out first.
+  std::vector<Record> handedOn;
   for (auto it = m_Messages.begin(); it != m_Messages.end();)
   {
-    if (it->desc.ranges[0] > 0.0f)
+    if (it->desc.ranges[0] > 0.0f || it->desc.receiver != nullptr)
     {
-      areaMessages.push_back(std::move(*it));
+      handedOn.push_back(std::move(*it));
       it = m_Messages.erase(it);
     }
     else
@@ -68,18 +114,23 @@ uint32_t GameMessageManager::deliver(const Level& p_Level)
     }
   }
   uint32_t handed = 0u;
-  for (Record& record : areaMessages)
+  // A receiver's reaction may add objects to the level: walk the objects as they were.
+  const std::vector<Ptr<GameObject>> objects(p_Level.getObjects().begin(), p_Level.getObjects().end());
+  for (Record& record : handedOn)
   {
-    const float reach = record.desc.ranges[0];
-    for (const Ptr<GameObject>& object : p_Level.getObjects())
+    const bool hit = isHit(record.desc);
+    for (const Ptr<GameObject>& object : objects)
     {
       GameObject* receiver = object.get();
-      if (receiver == nullptr || receiver == record.desc.owner)
+      if (receiver == nullptr || !reaches(record.desc, *receiver))
         continue;
       auto* ai = receiver->findComponent<AIComponent>();
-      if (ai == nullptr || glm::length(receiver->getWorldPosition() - record.desc.position) > reach)
+      if (hit)
+        strike(*receiver, *record.message, record.desc);
+      else if (ai != nullptr)
+        ai->sendGameMessage(record.message.get());
+      else
         continue;
-      ai->sendGameMessage(record.message.get());
       ++handed;
     }
   }

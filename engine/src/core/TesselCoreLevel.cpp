@@ -1,6 +1,9 @@
 #include "TesselCoreLevel.h"
 
+#include "TesselCoreGameMessageManager.h"
+
 #include "TesselCoreApplication.h"
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreCallTranscript.h"
 #include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreCharacterStatsComponent.h"
@@ -93,6 +96,23 @@ std::vector<CharacterControllerComponent*> Level::getCharacterControllerArray() 
   for (GameObjectComponent* component : getGameObjectManager().getComponentArray(CharacterControllerComponent::getComponentTypeName()))
     controllers.push_back(static_cast<CharacterControllerComponent*>(component));
   return controllers;
+}
+
+void Level::updateActors(float p_Seconds) const
+{
+  // A skill's end may start the next skill or a message's receiver may add objects: walk the
+  // actors as they were.
+  std::vector<ActorControllerComponent*> actors;
+  for (const Ptr<GameObject>& object : getObjects())
+  {
+    if (auto* actor = object->findComponent<ActorControllerComponent>())
+      actors.push_back(actor);
+  }
+  for (ActorControllerComponent* actor : actors)
+    actor->updateSkill(p_Seconds);
+  GameMessageManager::getInstance()->deliver(*this);
+  for (ActorControllerComponent* actor : actors)
+    actor->updateMovement(p_Seconds);
 }
 
 void Level::syncPhysicsCharacters() const

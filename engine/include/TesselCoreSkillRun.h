@@ -1,0 +1,24 @@
+#pragma once
+// How the stand-in runs a started skill instance, frame by frame, where the engine would play
+// the skill's states and animations:
+// - its time runs on at its speed factor, and the owner's skill listener hears every update;
+// - its owner moves along the skill's root motion, evenly over the skill's duration;
+// - each message entry sends its message when the instance reaches the entry's time (an entry
+//   due at time 0 at the start), through the main level's GameMessageManager, which hands it on
+//   with the frame's delivery;
+// - a skill with a duration ends there: the instance stops being the current one and the
+//   listener hears of the end (end state 0).
+// ActorControllerComponent::activateSkill sends the entries due at the start;
+// ActorControllerComponent::updateSkill is the per-frame run.
+
+namespace Tessel::Core
+{
+class SkillInstance;
+
+namespace SkillRun
+{
+// Sends the messages of the instance's entries due after p_From, up to and with p_To (seconds
+// into the skill); a negative p_From takes in the entries due at the start. The count sent.
+unsigned int sendDueMessages(SkillInstance& p_Instance, float p_From, float p_To);
+} // namespace SkillRun
+} // namespace Tessel::Core

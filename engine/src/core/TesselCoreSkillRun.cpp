@@ -1,0 +1,120 @@
+#include "TesselCoreSkillRun.h"
+
+#include "TesselCoreCombat.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreGameMessageManager.h"
+#include "TesselCoreGameObject.h"
+
+#include <algorithm>
+
+namespace Tessel::Core
+{
+namespace
+{
+constexpr uint32_t kTravellingEntry = 0x1u;
+
+bool isDue(float p_Time, float p_From, float p_To)
+{
+  return p_From < 0.0f ? p_Time <= p_To : p_Time > p_From && p_Time <= p_To;
+}
+
+// The entry's message from where the owner stands, facing its way; false when it reaches nobody.
+bool send(SkillInstance& p_Instance, const Skill::MessageEntry& p_Entry)
+{
+  GameObject* owner = p_Instance.getOwner();
+  Skill* skill = p_Instance.getSkill();
+  if (owner == nullptr)
+    return false;
+  GameMessageDesc desc;
+  desc.name = skill->getName();
+  desc.creator = &p_Instance;
+  desc.creatingInstance = &p_Instance;
+  desc.skill = skill;
+  desc.owner = owner;
+  desc.type = skill->m_SkillKind;
+  desc.typeBits = p_Entry.messageType;
+  desc.flags = p_Entry.messageFlags;
+  desc.entryInt = p_Entry.descInt;
+  desc.entryByte = p_Entry.descByte;
+  desc.entryFloat = p_Entry.descFloat;
+  desc.entrySharedFloat[0] = desc.entrySharedFloat[1] = p_Entry.descSharedFloat;
+  desc.entryName = p_Entry.descName;
+  desc.entryInt2 = p_Entry.descInt2;
+  desc.position = owner->getWorldPosition();
+  desc.ranges[0] = p_Entry.reach > 0.0f ? p_Entry.reach : skill->getTargetRange();
+  if (desc.ranges[0] <= 0.0f)
+  {
+    desc.ranges[0] = 0.0f;
+    desc.receiver = p_Instance.getTarget();
+    if (desc.receiver == nullptr)
+      return false;
+  }
+  GameMessage* message = GameMessageManager::getInstance()->create(desc);
+  const glm::vec3 forward = owner->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f);
+  message->m_Direction = forward;
+  message->m_WorldDirection = forward;
+  message->m_SourcePosition = desc.position;
+  message->m_MessageOrientation = owner->getWorldOrientation();
+  p_Instance.m_NextMessageDirection = forward;
+  return true;
+}
+} // namespace
+
+namespace SkillRun
+{
+unsigned int sendDueMessages(SkillInstance& p_Instance, float p_From, float p_To)
+{
+  const Skill* skill = p_Instance.getSkill();
+  if (skill == nullptr)
+    return 0u;
+  unsigned int sent = 0u;
+  const size_t count = std::min<size_t>(skill->m_MessageEntries.size(), Skill::kMaxMessageEntries);
+  for (size_t i = 0u; i < count; ++i)
+  {
+    const Skill::MessageEntry& entry = skill->m_MessageEntries[i];
+    // Travelling messages fly as the skill's listener spawns them.
+    if (entry.messageType == 0u || (entry.flags & kTravellingEntry) != 0u)
+      continue;
+    const float time = i < skill->m_MessageTimes.size() ? skill->m_MessageTimes[i] : 0.0f;
+    if (isDue(time, p_From, p_To) && send(p_Instance, entry))
+      ++sent;
+  }
+  return sent;
+}
+} // namespace SkillRun
+
+bool ActorControllerComponent::isCarriedBySkill() const
+{
+  const Skill* skill = m_CurrentSkill != nullptr ? m_CurrentSkill->getSkill() : nullptr;
+  return skill != nullptr && skill->m_Duration > 0.0f && skill->m_RootMotion != glm::vec3(0.0f) &&
+         m_CurrentSkill->getCurrentTime() < skill->m_Duration;
+}
+
+void ActorControllerComponent::updateSkill(float p_Seconds)
+{
+  SkillInstance* instance = m_CurrentSkill;
+  if (instance == nullptr || instance->getSkill() == nullptr)
+    return;
+  const Skill& skill = *instance->getSkill();
+  const float before = instance->getCurrentTime();
+  const float now = before + p_Seconds * instance->m_SpeedFactor;
+  instance->m_CurrentTime = now;
+  if (m_SkillListener != nullptr)
+    m_SkillListener->onSkillInstanceUpdate(instance, p_Seconds);
+  const float duration = skill.m_Duration;
+  if (duration > 0.0f && skill.m_RootMotion != glm::vec3(0.0f))
+  {
+    const float share = (std::min(now, duration) - std::min(before, duration)) / duration;
+    if (share > 0.0f)
+      _moveActor(getTransformLocalToWorld() * (skill.m_RootMotion * share), 2);
+  }
+  SkillRun::sendDueMessages(*instance, before, now);
+  // The listener may start the next skill when this one ends: it becomes current.
+  if (duration > 0.0f && now >= duration && m_CurrentSkill == instance)
+  {
+    m_CurrentSkill = nullptr;
+    if (m_SkillListener != nullptr)
+      m_SkillListener->onSkillInstanceFinished(instance);
+  }
+}
+} // namespace Tessel::Core

@@ -1,0 +1,274 @@
+// A started skill runs on in the main level's frame: its message entries reach the actors they
+// reach at the entries' times, its hits strike their victims, its root motion carries its owner
+// and it ends at its duration.
+
+#include "TesselCoreAIBehavior.h"
+#include "TesselCoreCombat.h"
+#include "TesselCoreAIComponent.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreEventArgs.h"
+#include "TesselCoreGameMessageManager.h"
+#include "TesselCoreGameObject.h"
+#include "TesselCoreLevel.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+using namespace Tessel::Core;
+using Tessel::Foundation::Name32;
+
+namespace
+{
+constexpr float kSkillRunFrame = 0.1f;
+constexpr uint32_t kWarningType = 0x40u;
+constexpr uint32_t kHitType = 0x80u;
+
+// What reaches an actor's AI, in order: the type values of the game messages, and the hits.
+struct HeardByAI
+{
+  std::vector<uint32_t> messages;
+  std::vector<GameObject*> hitsBy;
+  float relativeDamage = 0.0f;
+};
+
+class ListeningBehavior : public AIBehavior
+{
+public:
+  ListeningBehavior() : AIBehavior(nullptr) {}
+  bool onGameMessage(AIComponent* p_Component, AIBehaviorData*, GameMessage* p_Message) override
+  {
+    heard(p_Component).messages.push_back(p_Message->getMessageType());
+    return false;
+  }
+  bool onHitBySkill(AIComponent* p_Component, AIBehaviorData*, GameObject* p_Attacker, SkillInstance*, GameMessage*) override
+  {
+    heard(p_Component).hitsBy.push_back(p_Attacker);
+    return false;
+  }
+  bool onHitReaction(ActorControllerComponent* p_Victim, GameObject*, GameMessage*, GameMessageHitEntry*, SkillInstance*,
+                     SkillMessageReactionData& p_Reaction) override
+  {
+    p_Reaction.relativeHealthChange = -0.25f;
+    return true;
+  }
+  HeardByAI& heard(AIComponent* p_Component) { return m_Heard[p_Component]; }
+  void forget() { m_Heard.clear(); }
+
+private:
+  std::map<AIComponent*, HeardByAI> m_Heard;
+};
+
+// Hears the owner's skill ends.
+class EndListener : public SkillInstance::Listener
+{
+public:
+  bool onSkillInstanceFinished(SkillInstance* p_Instance) override
+  {
+    ended.push_back(p_Instance);
+    return false;
+  }
+  std::vector<SkillInstance*> ended;
+};
+
+class EngineSkillRun : public ::testing::Test
+{
+protected:
+  EngineSkillRun()
+  {
+    level = LevelManager::getInstance()->createLevel(Name32("skill_arena"));
+    LevelManager::getInstance()->setMainLevelName(Name32("skill_arena"));
+    GameMessageManager::getInstance()->clear();
+  }
+  ~EngineSkillRun() override
+  {
+    for (const Ptr<GameObject>& object : actors)
+      if (auto* ai = object->findComponent<AIComponent>())
+        ai->stopBehavior();
+    GameMessageManager::getInstance()->clear();
+    LevelManager::getInstance()->setMainLevel(Ptr<Level>());
+    LevelManager::getInstance()->destroyLevels();
+  }
+
+  // An actor of the level facing +z; with AI it listens through the behaviour.
+  GameObject& addActor(const char* p_Name, const glm::vec3& p_Position, bool p_AI)
+  {
+    Ptr<GameObject> object(new GameObject(Name32(p_Name)));
+    object->addComponent(Ptr<GameObjectComponent>(new ActorControllerComponent()));
+    object->addComponent(Ptr<GameObjectComponent>(new CharacterStatsComponent()));
+    object->findComponent<CharacterStatsComponent>()->setHealth(1.0f);
+    object->setWorldPosition(p_Position);
+    level->addObject(object);
+    if (p_AI)
+    {
+      object->addComponent(Ptr<GameObjectComponent>(new AIComponent()));
+      object->findComponent<AIComponent>()->startBehavior(&behavior);
+    }
+    actors.push_back(object);
+    return *object;
+  }
+  HeardByAI& heard(GameObject& p_Actor) { return behavior.heard(p_Actor.findComponent<AIComponent>()); }
+  void frames(uint32_t p_Count)
+  {
+    for (uint32_t i = 0u; i < p_Count; ++i)
+      level->updateActors(kSkillRunFrame);
+  }
+
+  Level* level = nullptr;
+  ListeningBehavior behavior;
+  std::vector<Ptr<GameObject>> actors;
+};
+
+Skill::MessageEntry messageEntry(uint32_t p_Type, float p_Reach)
+{
+  Skill::MessageEntry message;
+  message.messageType = p_Type;
+  message.messageFlags = p_Type;
+  message.reach = p_Reach;
+  return message;
+}
+
+// Who hears a warning sent at the start: the actors with AI within the entry's reach (else the
+// skill's target range), never the sender; with no reach at all only the instance's target.
+TEST_F(EngineSkillRun, AWarningReachesTheActorsWithinItsReach)
+{
+  struct Case
+  {
+    const char* name;
+    float entryReach;
+    float targetRange;
+    bool aimed;
+    bool nearHears;
+    bool farHears;
+  };
+  const Case cases[] = {
+      {"the entry's reach", 300.0f, 0.0f, false, true, false},
+      {"a wide reach takes in both", 900.0f, 0.0f, false, true, true},
+      {"the skill's target range stands in", 0.0f, 300.0f, false, true, false},
+      {"no reach: the target alone", 0.0f, 0.0f, true, false, true},
+      {"no reach and no target: nobody", 0.0f, 0.0f, false, false, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    GameObject& attacker = addActor("attacker", glm::vec3(0.0f), true);
+    GameObject& nearActor = addActor("near", glm::vec3(0.0f, 0.0f, 250.0f), true);
+    GameObject& farActor = addActor("far", glm::vec3(600.0f, 0.0f, 0.0f), true);
+    addActor("near_without_ai", glm::vec3(0.0f, 0.0f, 100.0f), false);
+    Skill swing(Name32("swing"));
+    swing.m_TargetRange = c.targetRange;
+    swing.m_MessageEntries.push_back(messageEntry(kWarningType, c.entryReach));
+    attacker.findComponent<ActorControllerComponent>()->activateSkill(&swing, false, Name32(), 0u, Name32(), 1.0f, 1.0f,
+                                                                      c.aimed ? &farActor : nullptr);
+    frames(3u);
+    EXPECT_TRUE(heard(attacker).messages.empty());
+    EXPECT_EQ(heard(nearActor).messages, c.nearHears ? std::vector<uint32_t>{kWarningType} : std::vector<uint32_t>{});
+    EXPECT_EQ(heard(farActor).messages, c.farHears ? std::vector<uint32_t>{kWarningType} : std::vector<uint32_t>{});
+    EXPECT_EQ(GameMessageManager::getInstance()->getMessageCount(), 0u) << "delivered messages retire";
+    for (const Ptr<GameObject>& object : actors)
+    {
+      if (auto* ai = object->findComponent<AIComponent>())
+        ai->stopBehavior();
+      level->removeObject(object.get());
+    }
+    actors.clear();
+    behavior.forget();
+  }
+}
+
+// Entries go out when the instance's time reaches theirs, each once; a travelling entry and an
+// entry without a type value send nothing here.
+TEST_F(EngineSkillRun, EntriesGoOutOnceAtTheirTimes)
+{
+  GameObject& attacker = addActor("attacker", glm::vec3(0.0f), false);
+  GameObject& victim = addActor("victim", glm::vec3(0.0f, 0.0f, 200.0f), true);
+  Skill combo(Name32("combo"));
+  combo.m_MessageTimes = {0.0f, 0.25f, 0.25f, 0.45f, 0.45f};
+  combo.m_MessageEntries = {messageEntry(kWarningType, 500.0f), messageEntry(kWarningType, 500.0f), messageEntry(0x2u, 500.0f),
+                            messageEntry(0u, 500.0f), messageEntry(kWarningType, 500.0f)};
+  combo.m_MessageEntries[4].flags = 0x1u;
+  attacker.findComponent<ActorControllerComponent>()->activateSkill(&combo, false, Name32(), 0u, Name32(), 1.0f, 1.0f,
+                                                                    nullptr);
+  const std::vector<std::vector<uint32_t>> expected = {
+      {kWarningType},
+      {kWarningType},
+      {kWarningType, kWarningType, 0x2u},
+      {kWarningType, kWarningType, 0x2u},
+      {kWarningType, kWarningType, 0x2u},
+      {kWarningType, kWarningType, 0x2u},
+  };
+  for (size_t frame = 0u; frame < expected.size(); ++frame)
+  {
+    frames(1u);
+    EXPECT_EQ(heard(victim).messages, expected[frame]) << "frame " << frame + 1u;
+  }
+}
+
+// A hit strikes every actor it reaches, with AI or without: the victim's reaction record is
+// filled by its AI, its health takes the change, "EventHitBySkill" fires and its AI hears of
+// the hit with the attacker.
+TEST_F(EngineSkillRun, AnAreaHitStrikesTheVictimsItReaches)
+{
+  GameObject& attacker = addActor("attacker", glm::vec3(0.0f), false);
+  GameObject& victim = addActor("victim", glm::vec3(0.0f, 0.0f, 200.0f), true);
+  GameObject& bystander = addActor("bystander", glm::vec3(0.0f, 0.0f, 200.0f), false);
+  GameObject& outOfReach = addActor("out_of_reach", glm::vec3(0.0f, 0.0f, 500.0f), true);
+  uint32_t struck = 0u;
+  const EventHandler counter(&struck, [](void* p_Count, EventArgs&) {
+    ++*static_cast<uint32_t*>(p_Count);
+    return false;
+  });
+  for (GameObject* object : {&victim, &bystander, &outOfReach})
+    object->connect(ActorControllerComponent::EventHitBySkill, counter);
+  Skill slam(Name32("slam"));
+  slam.m_MessageTimes = {0.15f};
+  slam.m_MessageEntries = {messageEntry(kHitType, 300.0f)};
+  SkillInstance* instance = attacker.findComponent<ActorControllerComponent>()->activateSkill(
+      &slam, false, Name32(), 0u, Name32(), 1.0f, 1.0f, nullptr);
+  frames(1u);
+  EXPECT_EQ(struck, 0u) << "not before the entry's time";
+  frames(2u);
+  EXPECT_EQ(struck, 2u);
+  EXPECT_EQ(heard(victim).hitsBy, std::vector<GameObject*>{&attacker});
+  EXPECT_TRUE(heard(victim).messages.empty()) << "a hit is no plain message";
+  EXPECT_TRUE(heard(outOfReach).hitsBy.empty());
+  EXPECT_NEAR(victim.findComponent<CharacterStatsComponent>()->getHealth(), 0.75f, 1e-6f);
+  EXPECT_NEAR(bystander.findComponent<CharacterStatsComponent>()->getHealth(), 1.0f, 1e-6f) << "no combat rules: no change";
+  EXPECT_EQ(victim.findComponent<ActorControllerComponent>()->m_SkillLastAffectedBy, instance);
+  EXPECT_EQ(bystander.findComponent<ActorControllerComponent>()->m_SkillLastAffectedBy, instance);
+}
+
+// The owner moves along the root motion in its own frame, evenly over the duration and no
+// further, its walking held still meanwhile; at the duration the instance ends, the listener
+// hears of it once and the walk goes on.
+TEST_F(EngineSkillRun, RootMotionCarriesTheOwnerUntilTheSkillEnds)
+{
+  GameObject& dodger = addActor("dodger", glm::vec3(100.0f, 0.0f, 0.0f), false);
+  // A quarter turn to the left: its own -z (backward) is the world's -x.
+  dodger.setWorldOrientation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
+  auto* controller = dodger.findComponent<ActorControllerComponent>();
+  EndListener listener;
+  controller->setSkillListener(&listener);
+  Skill dodge(Name32("dodge_back"));
+  dodge.m_Duration = 0.4f;
+  dodge.m_RootMotion = glm::vec3(0.0f, 0.0f, -200.0f);
+  SkillInstance* instance = controller->activateSkill(&dodge, false, Name32(), 0u, Name32(), 1.0f, 1.0f, nullptr);
+  controller->setMoveDirection(glm::vec3(0.0f, 0.0f, 1.0f), 100.0f, 2);
+  frames(2u);
+  EXPECT_NEAR(glm::distance(dodger.getWorldPosition(), glm::vec3(0.0f, 0.0f, 0.0f)), 0.0f, 1e-3f) << "half way";
+  EXPECT_EQ(controller->getCurrentSkillInstance(), instance);
+  frames(3u);
+  EXPECT_NEAR(dodger.getWorldPosition().x, -100.0f, 1e-3f);
+  EXPECT_EQ(controller->getCurrentSkillInstance(), nullptr);
+  EXPECT_EQ(listener.ended, std::vector<SkillInstance*>{instance});
+  const float walked = dodger.getWorldPosition().z;
+  frames(1u);
+  EXPECT_NEAR(dodger.getWorldPosition().z - walked, 10.0f, 1e-3f) << "the walk goes on";
+  EXPECT_NEAR(dodger.getWorldPosition().x, -100.0f, 1e-3f);
+  controller->setSkillListener(nullptr);
+}
+} // namespace
