@@ -1,6 +1,26 @@
 #include "TesselCoreSpecialGameplayObjectsManager.h"
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreAIComponent.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreApexClothComponent.h"
+#include "TesselCoreAttachToBoneComponent.h"
+#include "TesselCoreCameraComponent.h"
+#include "TesselCoreCameraControllerComponent.h"
+#include "TesselCoreCharacterControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreCombatGearComponent.h"
+#include "TesselCoreCombatGearPieceComponent.h"
+#include "TesselCoreGenericDataComponent.h"
+#include "TesselCoreInfluenceNodeControllerComponent.h"
+#include "TesselCoreInteractionComponent.h"
+#include "TesselCoreInventoryComponent.h"
+#include "TesselCoreModelComponent.h"
+#include "TesselCoreNodeComponent.h"
+#include "TesselCorePhysicsSimulationComponent.h"
+#include "TesselCorePlayerActionComponent.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
+#include "TesselCoreSpawnPointComponent.h"
+#include "TesselCoreTalkComponent.h"
 
 #include <cstdlib>
 #include <string>
