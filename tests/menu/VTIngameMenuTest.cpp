@@ -3,6 +3,7 @@
 // buying one item by a held button over frames and closed again with the clocks restored.
 
 #include "TesselCoreActionBindings.h"
+#include "TesselCoreInfluenceNode.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreSoundSystem.h"
@@ -26,6 +27,7 @@
 #include "VTWeaponItemData.h"
 #include "game/VTTestWorld.h"
 
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -384,6 +386,60 @@ TEST_F(IngameMenuTrader, TheTraderEventOpensTheBuyPageAndAHeldButtonBuysOneUnit)
   frames(1);
   EXPECT_NE(states().getTopGameState(), menu);
   EXPECT_FALSE(clockA->isStopped());
+}
+
+// The menu shows the menu character through the camera of the influence node that serves it;
+// a nearer node of a kind the menu leaves out does not move the camera, and closing the menu
+// lets the node go.
+TEST_F(IngameMenuTrader, OpeningTheMenuMovesTheGameCameraToTheMenuCharactersNode)
+{
+  ASSERT_NE(menu, nullptr);
+  Level* level = LevelManager::getInstance()->getMainLevel();
+  GameObject* camera = world.module->getGameCamera();
+  InfluenceNodeControllerComponent* influence = world.module->getInfluenceNodeCameraController().getLive();
+  ASSERT_NE(level, nullptr);
+  ASSERT_NE(camera, nullptr);
+  ASSERT_NE(influence, nullptr);
+  // The test's main level holds no hero: a stand of the menu character's name takes its place.
+  Ptr<GameObject> menuCharacter(new GameObject(Name32("char_hero_inventory")));
+  menuCharacter->setWorldPosition(glm::vec3(2000.0f, 0.0f, 0.0f));
+  level->addObject(menuCharacter);
+  const auto addNode = [&](const char* p_Name, uint32_t p_Mask, const glm::vec3& p_At, const glm::vec3& p_Camera) {
+    Ptr<GameObject> object(new GameObject(Name32(p_Name)));
+    object->setWorldPosition(p_At);
+    auto* node = new InfluenceNodeComponent();
+    node->m_NodeMask = p_Mask;
+    node->m_Radius = 300.0f;
+    node->m_ReferenceObjectName = menuCharacter->getName();
+    node->m_CameraPosition = p_Camera;
+    node->m_CameraTarget = glm::vec3(2000.0f, 110.0f, 0.0f);
+    object->addComponent(Ptr<GameObjectComponent>(node));
+    level->addObject(object);
+    return object;
+  };
+  const glm::vec3 menuView(2090.0f, 150.0f, -260.0f);
+  Ptr<GameObject> menuNode = addNode("menu_test_camera_node", 0x1u, glm::vec3(2100.0f, 0.0f, 0.0f), menuView);
+  Ptr<GameObject> playNode = addNode("menu_test_play_node", 0x20u, glm::vec3(2010.0f, 0.0f, 0.0f), glm::vec3(-500.0f));
+  const glm::vec3 before(7.0f, 8.0f, 9.0f);
+  camera->setWorldPosition(before);
+
+  trader->fireEvent(Vantrel::NextUIGameState::kEventOpenTrader, new ObjectEventArgs(trader.get(), trader.get(), 0u));
+  ASSERT_EQ(states().getTopGameState(), menu);
+  frames(2);
+  EXPECT_LT(glm::length(camera->getWorldPosition() - menuView), 1.0e-3f);
+  const glm::vec3 view = camera->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f);
+  EXPECT_GT(glm::dot(view, glm::normalize(glm::vec3(2000.0f, 110.0f, 0.0f) - menuView)), 0.999f);
+  EXPECT_EQ(influence->getCameraInfluenceNode(), menuNode.get());
+  EXPECT_EQ(influence->getBlendWeight(), 1.0f);
+
+  frames(60);
+  input().queueInputAction(Vantrel::NextUIGameState::kActionCloseMenu, 0u);
+  frames(1);
+  ASSERT_NE(states().getTopGameState(), menu);
+  EXPECT_EQ(influence->getCameraInfluenceNode(), nullptr);
+  EXPECT_EQ(influence->getBlendWeight(), 0.0f);
+  for (const Ptr<GameObject>& object : {menuNode, playNode, menuCharacter})
+    level->removeObject(object.get());
 }
 
 TEST_F(IngameMenuTrader, AnUnaffordableItemIsRefusedAndNothingChanges)

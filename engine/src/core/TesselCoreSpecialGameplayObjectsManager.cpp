@@ -1,6 +1,7 @@
 #include "TesselCoreSpecialGameplayObjectsManager.h"
 
 #include "TesselCoreComponents.h"
+#include "TesselCoreInfluenceNode.h"
 
 #include <cstdlib>
 #include <string>
@@ -81,6 +82,7 @@ const ComponentMaker kMakers[] = {
   {AIComponent::getComponentTypeName(), &make<AIComponent>},
   {ApexClothComponent::getComponentTypeName(), &make<ApexClothComponent>},
   {AttachToBoneComponent::getComponentTypeName(), &make<AttachToBoneComponent>},
+  {InfluenceNodeComponent::getComponentTypeName(), &make<InfluenceNodeComponent>},
   {InfluenceNodeControllerComponent::getComponentTypeName(), &make<InfluenceNodeControllerComponent>},
   {InteractionComponent::getComponentTypeName(), &make<InteractionComponent>},
   {PhysicsSimulationComponent::getComponentTypeName(), &make<PhysicsSimulationComponent>},
