@@ -19,6 +19,7 @@
 #include "VTNextUIHelper.h"
 #include "VTNextUIItemDetails.h"
 #include "VTNextUIItemGrid.h"
+#include "VTNextUIItemImages.h"
 #include "VTNextUIMenuMode.h"
 #include "VTNextUIPageBuyItem.h"
 #include "VTNextUIStatusBar.h"
@@ -440,6 +441,55 @@ TEST_F(IngameMenuTrader, OpeningTheMenuMovesTheGameCameraToTheMenuCharactersNode
   EXPECT_EQ(influence->getBlendWeight(), 0.0f);
   for (const Ptr<GameObject>& object : {menuNode, playNode, menuCharacter})
     level->removeObject(object.get());
+}
+
+// A purchase's notification shows the item's small icon on the small background its kind and
+// level choose (a kind that has none gets the list's default one); a tech scrap gain shows the
+// amount in near white before the currency's name, with the currency's icon.
+TEST_F(IngameMenuTrader, NotificationsShowTheBoughtItemOnItsBackgroundAndTheGainedAmount)
+{
+  // The menu level shows no notifications by text id: a level of the game takes its place.
+  LevelManager& levels = *LevelManager::getInstance();
+  Ptr<Level> previous;
+  for (const Ptr<Level>& level : levels.getLevels())
+    previous = level.get() == levels.getMainLevel() ? level : previous;
+  levels.setMainLevel(Ptr<Level>(new Level(Name32("menu_test_shop"))));
+  struct Case
+  {
+    const char* name;
+    uint32_t flags;
+    int32_t level;
+    Name32 background;
+  };
+  const Case cases[] = {
+      {"menu_note_material", 0x2000u, 7, Name32(0x1af3e9d9u)},
+      {"menu_note_implant", 0x200u, 3, Name32("tier3_background_32")},
+      {"menu_note_weapon", 0x2u, 12, Name32("tier2_background_32")},
+      {"menu_note_quest", 0x400u, 1, Vantrel::UINext::kWhiteBackground},
+      {"menu_note_unshown", 0x400u | 0x400000u | 0x200000u, 1, Name32("tier1_background_32")},
+  };
+  const Vantrel::GenericNotificationList& notes = world.module->getNotifications();
+  for (const Case& c : cases)
+  {
+    ItemType* type = ItemTypeManager::getInstance()->addItemType(Name32(c.name), c.flags);
+    type->setItemLevel(c.level);
+    type->setIconNameSmall(Name32("icon_note_small"));
+    const unsigned char before = notes.size();
+    Vantrel::VTHelper::notifyItemBought(type);
+    ASSERT_GT(notes.size(), before) << c.name;
+    const Vantrel::GenericNotificationEntry& entry = notes.getRowEntry(0u);
+    EXPECT_EQ(entry.backgroundImage, c.background) << c.name;
+    EXPECT_EQ(entry.iconImage, Name32("icon_note_small")) << c.name;
+    EXPECT_EQ(entry.imageSet, Name32("vt_ui_items")) << c.name;
+  }
+  Vantrel::VTHelper::notifyTechScrapGained(1234);
+  const Vantrel::GenericNotificationEntry& gain = notes.getRowEntry(0u);
+  EXPECT_EQ(std::string(gain.text.c_str()),
+            std::string("<fx color=0xFFF8F8F8> + 1.234</fx> ") +
+                Vantrel::Helper::getLocalizedString(Name32(0x499d1d63u), Vantrel::Helper::kInterfaceTable).c_str());
+  EXPECT_EQ(gain.iconImage, Name32("icon_char_techscrap"));
+  EXPECT_EQ(gain.imageSet, Name32("vt_ui_next"));
+  levels.setMainLevel(previous);
 }
 
 TEST_F(IngameMenuTrader, AnUnaffordableItemIsRefusedAndNothingChanges)
