@@ -67,7 +67,7 @@ void BM_TransformsAndCulling(benchmark::State& p_State)
 }
 BENCHMARK(BM_TransformsAndCulling)
     ->ArgNames({"instances", "frusta", "workers"})
-    ->ArgsProduct({{10000, 65536}, {1, 8, 32}, {0, 3, 64}})
+    ->ArgsProduct({{10000, 65536}, {1, 8, 32}, {0, 3, 4, 8, 64}})
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 } // namespace

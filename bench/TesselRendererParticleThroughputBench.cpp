@@ -3,6 +3,9 @@
 //   emitter instances are filled, then every iteration is one frame whose particle update (return
 //   to pool, emission, simulation) is timed with GPU timestamps; the iteration time is that GPU
 //   time and "particles/ms" the count over it;
+// - GPU time per million particles simulated ("gpu_ms_per_million") for one instance of 249,999
+//   particles: "Default" with the emitter's default values, "CollisionsVectorField" with the same
+//   particles colliding with the frame's depth image inside the box of a vector field;
 // - the CPU cost of `Tessel::ParticleSystem::update` with 2048 emitter instances and 64 force and
 //   64 vector fields against an empty system (argument 0), timed around the call inside the frame.
 //
@@ -217,24 +220,11 @@ void clearInstances()
   System::renderFrame(kThroughputFrameTime, 1.0f);
 }
 
-void BM_ParticleThroughput(benchmark::State& p_State)
+// Lets the pools fill, then times one frame per iteration by the GPU time of its particle
+// update; the average of those times in milliseconds.
+double timeParticleUpdates(benchmark::State& p_State)
 {
-  if (!startThroughputFor(p_State))
-    return;
   ThroughputRenderer& renderer = throughputRenderer();
-  clearInstances();
-  const uint32_t count = uint32_t(p_State.range(0));
-  const uint32_t instanceCount = (count + kThroughputPoolPerInstance - 1u) / kThroughputPoolPerInstance;
-  for (uint32_t i = 0u; i < instanceCount; ++i)
-  {
-    const uint32_t pool = std::min(kThroughputPoolPerInstance, count - i * kThroughputPoolPerInstance);
-    const std::string name = "particle_bench_" + std::to_string(i);
-    if (!PS::EmitterInstance::isAlive(placeEmitterInstance(makeEmitter(name.c_str(), pool), kThroughputPosition)))
-    {
-      p_State.SkipWithError("an emitter instance could not be placed");
-      return;
-    }
-  }
   // The pools fill within a few frames; the timestamps of a frame are read two frames later.
   for (int frame = 0; frame < 6; ++frame)
     System::renderFrame(kThroughputFrameTime, 1.0f);
@@ -248,7 +238,27 @@ void BM_ParticleThroughput(benchmark::State& p_State)
     totalMs += double(gpuMs);
     p_State.SetIterationTime(std::max(double(gpuMs), 1e-6) / 1000.0);
   }
-  const double averageMs = totalMs / double(std::max<int64_t>(p_State.iterations(), 1));
+  return totalMs / double(std::max<int64_t>(p_State.iterations(), 1));
+}
+
+void BM_ParticleThroughput(benchmark::State& p_State)
+{
+  if (!startThroughputFor(p_State))
+    return;
+  clearInstances();
+  const uint32_t count = uint32_t(p_State.range(0));
+  const uint32_t instanceCount = (count + kThroughputPoolPerInstance - 1u) / kThroughputPoolPerInstance;
+  for (uint32_t i = 0u; i < instanceCount; ++i)
+  {
+    const uint32_t pool = std::min(kThroughputPoolPerInstance, count - i * kThroughputPoolPerInstance);
+    const std::string name = "particle_bench_" + std::to_string(i);
+    if (!PS::EmitterInstance::isAlive(placeEmitterInstance(makeEmitter(name.c_str(), pool), kThroughputPosition)))
+    {
+      p_State.SkipWithError("an emitter instance could not be placed");
+      return;
+    }
+  }
+  const double averageMs = timeParticleUpdates(p_State);
   p_State.counters["particles/ms"] = averageMs > 0.0 ? double(count) / averageMs : 0.0;
   p_State.counters["instances"] = double(instanceCount);
   clearInstances();
@@ -261,6 +271,58 @@ BENCHMARK(BM_ParticleThroughput)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(30);
+
+void BM_ParticleThroughputPerMillion(benchmark::State& p_State, bool p_CollisionsVectorField)
+{
+  if (!startThroughputFor(p_State))
+    return;
+  clearInstances();
+  const Tessel::Foundation::Ref emitter = makeEmitter("particle_bench_million", kThroughputPoolPerInstance);
+  if (!emitter.valid())
+  {
+    p_State.SkipWithError("no emitter");
+    return;
+  }
+  constexpr uint16_t kScreenSpaceCollision = 0x0001u;
+  constexpr uint16_t kVectorFieldInteraction = 0x0400u;
+  const uint16_t flags = p_CollisionsVectorField ? uint16_t(kScreenSpaceCollision | kVectorFieldInteraction) : uint16_t{0u};
+  PS::Emitter::setSimulationFlags(emitter, flags);
+  if (!PS::EmitterInstance::isAlive(placeEmitterInstance(emitter, kThroughputPosition)))
+  {
+    p_State.SkipWithError("the emitter instance could not be placed");
+    return;
+  }
+  if (p_CollisionsVectorField)
+  {
+    Tessel::Foundation::Ref field = PS::VectorField::Pool::findObjectByName(Name32("particle_bench_wind"), false);
+    if (!field.valid())
+      field = PS::VectorField::create(Name32("particle_bench_wind"));
+    if (field.valid())
+      PS::VectorField::setVolumeTextureName(field, Name32("renderer_noise_curl"));
+    const RR::Ref instance =
+        PS::VectorFieldInstance::create(field, Name32("ParticleBenchWind"), -1.0f, PS::kNoNodeIndex, PS::kNoBoneIndex);
+    if (!PS::VectorFieldInstance::isAlive(instance))
+    {
+      p_State.SkipWithError("the vector field instance could not be placed");
+      return;
+    }
+    // A box that holds every particle of the instance.
+    PS::VectorFieldInstance::ms_Data.localPosition[instance.d.id] = kThroughputPosition;
+    PS::VectorFieldInstance::ms_Data.localScale[instance.d.id] = glm::vec3(4000.0f);
+  }
+  const double averageMs = timeParticleUpdates(p_State);
+  p_State.counters["gpu_ms_per_million"] = averageMs * 1.0e6 / double(kThroughputPoolPerInstance);
+  p_State.counters["vector fields"] = double(PS::VectorFieldInstance::ms_ActiveRefs.size());
+  clearInstances();
+}
+BENCHMARK_CAPTURE(BM_ParticleThroughputPerMillion, Default, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20);
+BENCHMARK_CAPTURE(BM_ParticleThroughputPerMillion, CollisionsVectorField, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20);
 
 // Argument 0: an empty system. Argument 1: 2048 emitter instances of 8 particles around the
 // camera's target and 64 force and 64 vector fields among them.

@@ -2,7 +2,8 @@
 // immunity, lock-on switching over the level's enemies) in a world with a populated 3D UI
 // shape tree, beside a game state whose job does nothing.
 #include "TesselCoreApplication.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCameraControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreGameState.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreLevel.h"

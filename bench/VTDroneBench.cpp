@@ -6,9 +6,15 @@
 //   frame with the jobs withdrawn.
 #include "VTBaseDroneAIBehavior.h"
 
+#include "TesselCoreAIComponent.h"
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCharacterControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreItem.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreNodeComponent.h"
+#include "TesselCorePerceptionComponent.h"
 #include "TesselCorePhysics.h"
 #include "TesselCoreThreadPool.h"
 #include "TesselFoundationMemory.h"

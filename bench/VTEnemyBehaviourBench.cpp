@@ -3,9 +3,16 @@
 // and one turret's scan for a target among 10, 100 and 1,000 characters.
 #include "VTAIBehaviors.h"
 
+#include "TesselCoreAIComponent.h"
 #include "TesselCoreAINavigation.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreCombatGearComponent.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreModelComponent.h"
+#include "TesselCoreNodeComponent.h"
+#include "TesselCorePerceptionComponent.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreTimer.h"
 #include "TesselMath2Util.h"
 

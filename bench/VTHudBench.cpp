@@ -1,8 +1,10 @@
 // The HUD's per-frame update over the shipped HUD sheets (read from the data directory), alone
 // and with the hint markers of eight hinted objects in view, beside an empty frame, and a shape
 // looked up by its ObjectID, as the HUD does on every use, beside a held pointer.
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCameraComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreLevel.h"
 #include "TesselCorePhysics.h"

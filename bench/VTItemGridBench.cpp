@@ -2,7 +2,7 @@
 // items (query, clean-up, sort, spacing; no sheet, so the cells cost nothing) for each sort
 // mode, against the same rebuild with a mode that leaves the query order.
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreInventoryComponent.h"
 #include "TesselCoreItem.h"
 #include "VTImplantItemData.h"
 #include "VTNextUIItemGrid.h"

@@ -2,10 +2,14 @@
 // workers, against the same frame with the pool held, so that each job runs on the game
 // thread where the frame waits for it. A main level with a camera, a locked enemy and eight
 // hinted objects in front of the player, each with its HUD marker, gives the jobs their work.
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCameraComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreGameObject.h"
+#include "TesselCoreInventoryComponent.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreNodeComponent.h"
 #include "TesselCorePhysics.h"
 #include "TesselCoreThreadPool.h"
 #include "TesselFoundationGlobals.h"

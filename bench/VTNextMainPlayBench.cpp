@@ -2,7 +2,8 @@
 // and the level-component array filled to its 6,144 entries by the level-change handler)
 // against the same job in an empty level.
 #include "TesselCoreApplication.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreComponentType.h"
 #include "TesselCoreGameState.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreLevel.h"

@@ -177,6 +177,8 @@ public:
   virtual void update(float p_Seconds) {}
   virtual void frameEnded() {}
   virtual void deinitModule() {}
+  // The application's window gained or lost the input focus.
+  virtual void onApplicationFocusChanged(bool p_HasFocus) {}
 
   // A fresh description for every save, load, listing or check; the engine's own when the
   // game makes none.
@@ -365,6 +367,12 @@ public:
   void setWindowSize(const Rect2D& p_Size) { m_WindowSize = p_Size; }
   bool isRenderSystemVulkan() const { return true; }
   bool hasWindow() const { return m_Window != nullptr; }
+  // Full-screen mode: the window covers the screen (a window opened later opens so).
+  bool isFullScreen() const { return m_FullScreen; }
+  void setFullScreen(bool p_FullScreen);
+  // The window gained or lost the input focus (the window's events, or the input script):
+  // the module hears it (ApplicationModule::onApplicationFocusChanged).
+  void onFocusChanged(bool p_HasFocus);
 
   // The application takes the images over.
   void setCursor(IconHandle p_Cursor);
@@ -433,6 +441,7 @@ private:
   bool m_Headless = false;
   uint32_t m_ResourcePackageType = 0u;
   bool m_EditorRunning = false;
+  bool m_FullScreen = false;
   bool m_ShutDown = false;
   Foundation::String m_GameLanguage = "english";
   std::deque<Foundation::String> m_StringPool;

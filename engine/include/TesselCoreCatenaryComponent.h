@@ -2,7 +2,7 @@
 // A hanging cable of the level: its points from the first to the last (one per step of the
 // cable). Characters grab it where a point is within reach and slide along it.
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreComponentType.h"
 
 #include <cstdint>
 #include <glm/vec3.hpp>

@@ -184,6 +184,10 @@ public:
   void setBackgroundPlateVisible(bool p_Visible) { m_BackgroundPlateVisible = p_Visible; }
   bool isBackgroundPlateVisible() const { return m_BackgroundPlateVisible; }
 
+  // The engine's status word, read directly by the game: non-zero keeps the game's menu
+  // requests back unless forced. The stand-in changes states at once and leaves it 0.
+  uint32_t m_Status = 0u;
+
   // The name of the top state; blank with an empty stack.
   Foundation::Name32 getTopGameStateName() const;
   // The state below the top one; null with fewer than two states.

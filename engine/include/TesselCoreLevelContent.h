@@ -28,7 +28,7 @@
 // no potential target set by anyone else find the main level's nearest other object with
 // lockable, living character stats (refreshed every frame).
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreComponentType.h"
 #include "TesselFoundationJsonUtil.h"
 #include "TesselFoundationName32.h"
 

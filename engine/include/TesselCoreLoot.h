@@ -2,7 +2,7 @@
 // Loot types: named lists of possible items with amounts, probabilities and exclusive groups.
 // The engine does not choose the items itself; the game's registered generator does.
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreInventoryComponent.h"
 #include "TesselCoreItem.h"
 
 #include <vector>

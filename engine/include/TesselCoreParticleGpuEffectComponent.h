@@ -8,7 +8,7 @@
 // and whether its instances are due to be made anew; the particle instance layer reads and
 // clears the due marks when it spawns and refreshes the effect's instances.
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreComponentType.h"
 
 #include <cstdint>
 

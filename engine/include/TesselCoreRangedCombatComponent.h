@@ -7,7 +7,8 @@
 // them; when a projectile hits something the listener decides whether the component
 // handles the hit as usual (true) or leaves the projectile to it (false).
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreCombat.h"
+#include "TesselCoreComponentType.h"
 #include "TesselCoreRigidBodyComponent.h"
 
 #include <glm/gtc/quaternion.hpp>

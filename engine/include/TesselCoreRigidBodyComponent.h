@@ -2,7 +2,7 @@
 // A simulated rigid body (projectiles, debris): the game tells it whether the body's
 // direction follows its node.
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreComponentType.h"
 
 #include <cstdint>
 

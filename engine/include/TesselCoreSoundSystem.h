@@ -47,7 +47,7 @@ public:
   // Groups 0 to 9; the music plays in group 9.
   static constexpr int kExclusiveGroupCount = 10;
 
-  // Stops every sound playing (UI sounds and exclusive sounds); counted.
+  // Stops every sound playing (UI sounds and exclusive sounds); tests read how often it ran.
   static void stopAllSounds()
   {
     CallTranscript::record("SoundSystem::stopAllSounds");

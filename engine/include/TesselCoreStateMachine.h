@@ -3,7 +3,7 @@
 // one instance whose current state is a name that level logic and behaviours read and set.
 // The stand-in runs no transitions of its own; whoever drives the machine sets the state.
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreComponentType.h"
 #include "TesselFoundationName32.h"
 
 #include <cstdint>

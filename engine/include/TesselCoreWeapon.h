@@ -3,7 +3,8 @@
 // registers for every impact of a weapon, and collision events (sound and effects by event
 // name and material). The stand-in records the collision events it is asked to play.
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreCombat.h"
+#include "TesselCoreComponentType.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreGameObject.h"
 

@@ -14,6 +14,7 @@
 //                                   event every frame, and once more at 0 0 when it comes to rest
 //   <frame> event <name> <object>   the named event fired on the main level's object, with
 //                                   object arguments naming it
+//   <frame> focus lost|gained       the window loses or regains the input focus
 //
 // Action and event names are texts or "0x" and eight hexadecimal digits for a hash.
 //
@@ -44,6 +45,7 @@ public:
     kAction,
     kEvent,
     kStick,
+    kFocus,
   };
   struct Entry
   {

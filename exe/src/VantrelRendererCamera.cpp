@@ -1,7 +1,7 @@
 #include "VantrelRendererCamera.h"
 
 #include "TesselCoreApplication.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCameraComponent.h"
 #include "TesselCoreLevel.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererSettings.h"

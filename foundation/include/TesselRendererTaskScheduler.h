@@ -168,6 +168,10 @@ public:
   // the kernel on the enqueuing thread every few sets; polling at the round's pace, it would pull
   // the ring's indices to its core for nearly every set its waiting thread runs alone.
   static constexpr uint32_t kWatchPauseTicks = kWorkerHoldOffTicks;
+  // A whole set over in less than this (some ten microseconds) is done before a sleeping worker
+  // would be awake, and the waiting thread would spend the rest of it watching the count of an
+  // entry a worker holds: run() keeps it on the calling thread.
+  static constexpr uint32_t kCallingThreadSetTicks = 8u * kClaimRunTicks;
 
   Scheduler() = default;
   ~Scheduler();
@@ -188,6 +192,19 @@ public:
   // Returns once every entry of the task has run, running queued entries of any task
   // meanwhile as worker 0.
   void waitForTask(UserTask& p_Task);
+
+  // Runs the whole task and returns once it is done. A set too small to pay for the workers
+  // (runsOnCallingThread) runs here as one entry of all its items, as worker 0 like a waiting
+  // thread, and is timed as the workers time theirs; any other set is enqueued, split as
+  // enqueueTask splits it, and waited for.
+  void run(UserTask& p_Task);
+  // Whether the task's set, at its items' known cost, takes less than kCallingThreadSetTicks in
+  // all. A set never timed is not known to be small.
+  static bool runsOnCallingThread(const UserTask& p_Task)
+  {
+    const uint64_t itemCost = p_Task.m_ItemCost.load(std::memory_order_relaxed);
+    return itemCost != 0u && uint64_t(p_Task.m_SetSize) * itemCost < uint64_t(kCallingThreadSetTicks) * UserTask::kItemCostScale;
+  }
 
   // Stops and joins the workers. Owners wait for their tasks first: entries still pending
   // stay in the ring and are not run.

@@ -294,6 +294,22 @@ void Scheduler::waitForTask(UserTask& p_Task)
   }
 }
 
+void Scheduler::run(UserTask& p_Task)
+{
+  if (p_Task.m_SetSize == 0u)
+    return;
+  if (!runsOnCallingThread(p_Task))
+  {
+    enqueueTask(p_Task);
+    waitForTask(p_Task);
+    return;
+  }
+  TESSELR_PROFILE_SCOPE("Renderer", "Execute Task", kSchedulerProfileColor);
+  const uint64_t start = Foundation::readTimestampCounter();
+  p_Task.execute(uint64_t(p_Task.m_SetSize) << 32u, 0u, 0u);
+  recordRunTicks(p_Task, Foundation::readTimestampCounter() - start, p_Task.m_SetSize);
+}
+
 EntryRing::Claim Scheduler::_claimRun(ClaimedEntry* p_Run, uint32_t& p_Count, uint64_t& p_EmptyAt, HoldOff* p_HoldOff)
 {
   if (p_HoldOff == nullptr)

@@ -4,16 +4,20 @@
 // the factories of the game's types, and keeps the state that save games capture and apply.
 
 #include "TesselCoreApplication.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCameraComponent.h"
 #include "TesselCoreDataManagers.h"
-#include "TesselCoreGameState.h"
 #include "TesselCoreGameInfoText.h"
 #include "TesselCoreGameObject.h"
+#include "TesselCoreGameState.h"
+#include "TesselCoreGenericDataComponent.h"
+#include "TesselCoreInfluenceNodeControllerComponent.h"
+#include "TesselCoreInteractionComponent.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreObjectID.h"
 #include "TesselCorePtr.h"
 #include "TesselFoundationName32.h"
 #include "TesselFoundationRef.h"
+#include "VTAISkillValidator.h"
 #include "VTAppAutosave.h"
 #include "VTAppBanners.h"
 #include "VTAppDeferredDespawn.h"
@@ -22,7 +26,6 @@
 #include "VTAppPhotoMode.h"
 #include "VTAppTutorialText.h"
 #include "VTInputLayout.h"
-#include "VTAISkillValidator.h"
 #include "VTJumpHandler.h"
 #include "VTSkillListener.h"
 #include "VTWeaponImpactEventListener.h"
@@ -202,6 +205,8 @@ public:
   // Opens the "Menu" state over the game; true also when the game keeps the menu closed on
   // purpose.
   bool openIngameMenu(bool p_Force);
+  // Losing the focus in full-screen mode opens the menu over "NextMain".
+  void onApplicationFocusChanged(bool p_HasFocus) override;
   void setGameHasBeenStarted(bool p_Started) { m_GameHasBeenStarted = p_Started; }
   bool getGameHasBeenStarted() const { return m_GameHasBeenStarted; }
   // The game has ended: the next tick or update returns to the main menu, once.

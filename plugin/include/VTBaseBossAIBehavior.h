@@ -9,7 +9,9 @@
 
 #include "VTSkillBasedAIBehavior.h"
 
+#include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreSkeletalAnimationSystem.h"
+#include "TesselCoreSkeleton.h"
 
 #include <glm/glm.hpp>
 

@@ -12,7 +12,11 @@
 
 #include "VTSkillBasedAIBehavior.h"
 
+#include "TesselCoreCharacterControllerComponent.h"
+#include "TesselCoreInteractionComponent.h"
 #include "TesselCoreObjectID.h"
+#include "TesselCorePerceptionComponent.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreThreadPool.h"
 #include "TesselFoundationRef.h"
 #include "TesselFoundationWin32CriticalSection.h"

@@ -5,6 +5,8 @@
 // its own and back in when it is idle. The boss's data is the follower's post-animation
 // processor.
 
+#include "TesselCoreSkeletalAnimationComponent.h"
+#include "TesselCoreSkeleton.h"
 #include "VTBaseBossAIBehavior.h"
 
 namespace Vantrel

@@ -7,6 +7,7 @@
 #include "VTBaseBossAIBehavior.h"
 
 #include "TesselCoreParticleGpuEffectComponent.h"
+#include "TesselCoreSkeleton.h"
 
 namespace Vantrel
 {

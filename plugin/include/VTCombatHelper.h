@@ -4,8 +4,11 @@
 // listener of the player characters. Everything else is static and keeps no state but the
 // per-hit globals below, which are used on the game thread only, one hit at a time.
 
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombat.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCombatGearComponent.h"
+#include "TesselCoreCombatGearPieceComponent.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreFixedArray.h"
 #include "TesselCoreItemSet.h"

@@ -7,7 +7,8 @@
 
 #include "VTEnemyAIBehaviorFamily.h"
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreAIComponent.h"
+#include "TesselCoreActorControllerComponent.h"
 
 namespace Vantrel
 {

@@ -6,7 +6,8 @@
 
 #include "VTBaseEnemyAIBehavior.h"
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreAIComponent.h"
+#include "TesselCoreActorControllerComponent.h"
 
 #include <cstdint>
 

@@ -7,7 +7,10 @@
 
 #include "VTEnemyAIBehaviorFamily.h"
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreAIComponent.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreInteractionComponent.h"
+#include "TesselCoreSpawnPointComponent.h"
 #include "TesselCoreStateMachine.h"
 
 namespace Vantrel

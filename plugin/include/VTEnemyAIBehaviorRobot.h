@@ -6,7 +6,9 @@
 
 #include "VTEnemyAIBehaviorFamily.h"
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreAIComponent.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreNodeComponent.h"
 
 #include <memory>
 

@@ -8,7 +8,10 @@
 
 #include "VTEnemyAIBehaviorFamily.h"
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreAIComponent.h"
+#include "TesselCorePerceptionComponent.h"
+#include "TesselCoreSkeletalAnimationPostEntry.h"
+#include "TesselCoreSkeleton.h"
 
 namespace Vantrel
 {

@@ -4,9 +4,9 @@
 // game that drive them.
 
 #include "TesselCoreApplication.h"
-#include "TesselCoreComponents.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreGameState.h"
+#include "TesselCoreItem.h"
 #include "TesselCoreSingleton.h"
 #include "VTMainGameState.h"
 #include "VTNextMainGameState.h"
@@ -142,6 +142,8 @@ public:
   // state's own issue owns the decision; it claims the frames while m_ClaimsFrames is set).
   bool handleUpdateFromDifferentGameState(float p_Seconds) { return m_ClaimsFrames; }
   bool m_ClaimsFrames = false;
+  // A level is loading while the state is up.
+  bool isLoading() const { return isActive(); }
   // Draws the next loading-screen tip (the death screen shows it; counted).
   void showNextTip() { ++m_TipsShown; }
   uint32_t m_TipsShown = 0u;

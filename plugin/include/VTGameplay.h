@@ -3,16 +3,20 @@
 // conversations, scripted gameplay, online values and statistics, offline messages and the
 // gameplay constant tables. Each holds what start-up and save games rely on.
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreCombatGearPieceComponent.h"
 #include "TesselCoreFixedArray.h"
+#include "TesselCoreInteractionComponent.h"
+#include "TesselCoreInventoryComponent.h"
 #include "TesselCoreObject.h"
 #include "TesselCoreObjectDesc.h"
 #include "TesselCoreSerializer.h"
 #include "TesselCoreSingleton.h"
-#include "VTUI3DHealthBar.h"
-#include "VTUIEnemyMarker.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselFoundationName32.h"
 #include "TesselUI3DShape.h"
+#include "VTUI3DHealthBar.h"
+#include "VTUIEnemyMarker.h"
 
 #include <algorithm>
 #include <array>

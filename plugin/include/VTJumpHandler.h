@@ -4,7 +4,8 @@
 // switches the player's jump gravity, remembers where each jump or fall began, and from the
 // height of a fall chooses a normal landing, a roll, a hard landing with damage or death.
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCharacterControllerComponent.h"
 
 #include <map>
 

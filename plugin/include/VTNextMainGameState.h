@@ -3,15 +3,28 @@
 // the player and camera objects and owns the gameplay state that the input-action dispatcher,
 // the per-frame job and the event handlers share. One instance at most (the singleton).
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreAIComponent.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCameraComponent.h"
+#include "TesselCoreCameraControllerComponent.h"
+#include "TesselCoreCharacterControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreCombatGearComponent.h"
+#include "TesselCoreCombatGearPieceComponent.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreFixedArray.h"
 #include "TesselCoreFunctor.h"
 #include "TesselCoreGameState.h"
+#include "TesselCoreGenericDataComponent.h"
+#include "TesselCoreInfluenceNodeControllerComponent.h"
+#include "TesselCoreInventoryComponent.h"
+#include "TesselCoreNodeComponent.h"
 #include "TesselCoreObjectID.h"
-#include "TesselMath2Types.h"
 #include "TesselCoreParticleGpuEffectComponent.h"
+#include "TesselCorePlayerActionComponent.h"
 #include "TesselCoreSingleton.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
+#include "TesselMath2Types.h"
 
 #include <algorithm>
 #include <array>
@@ -534,6 +547,8 @@ public:
 
   // Save game and application module.
   void setControllerSensitivity(float p_Value) { m_CameraSensitivity = p_Value; }
+  // A focus-sensitive input flag the module clears whenever the application's focus changes.
+  uint8_t m_FocusInputFlag = 0u;
   float getControllerSensitivity() const { return m_CameraSensitivity; }
   void setInputBindingTimeouts(float p_Seconds);
   // The item types of the drone-module (1) and injectable (2) entries 0 to 4.

@@ -4,7 +4,8 @@
 // armour set grants, and the gear weight the worn armour pieces and implants carry against the
 // capacity the character level and lifting pieces give.
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreInventoryComponent.h"
 #include "TesselCoreItem.h"
 #include "VTNextUIMenuContext.h"
 

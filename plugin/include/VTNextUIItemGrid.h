@@ -6,7 +6,7 @@
 // page reads a cell's item through the cell shape's user data (getGridCellItem) and handles
 // its confirm actions itself: the grid's onInputAction answers false for every action.
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreInventoryComponent.h"
 #include "TesselCoreItem.h"
 #include "VTNextUIHelper.h"
 

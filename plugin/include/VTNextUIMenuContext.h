@@ -4,7 +4,10 @@
 // material table and the playthrough number. Filled lazily: every rule that reads it first
 // fills it when its player is unset (Helper::populateGameObjectCache).
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreCombatGearComponent.h"
+#include "TesselCoreGenericDataComponent.h"
+#include "TesselCoreInventoryComponent.h"
 #include "TesselCoreItem.h"
 #include "TesselCorePtr.h"
 

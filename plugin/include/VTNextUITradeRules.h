@@ -6,7 +6,8 @@
 // Tech scrap is the player's experience, kept in a carried and a banked pool of the character
 // stats; a payment takes from the banked pool first, a gain always lands in the banked pool.
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreInventoryComponent.h"
 #include "TesselCoreItem.h"
 #include "VTNextUIMenuContext.h"
 

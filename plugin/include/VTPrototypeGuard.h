@@ -3,9 +3,10 @@
 // the guard each actor holds, the guard decision of the attack state and the guard change
 // after hits.
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreSerializer.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselMath2Util.h"
 
 #include <glm/glm.hpp>

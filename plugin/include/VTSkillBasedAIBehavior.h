@@ -6,8 +6,12 @@
 // SkillBasedAIBehaviorData.
 
 #include "TesselCoreAIBehavior.h"
+#include "TesselCoreAIComponent.h"
 #include "TesselCoreAIHitEntry.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreCombatGearPieceComponent.h"
+#include "TesselCoreNodeComponent.h"
 #include "TesselCorePropertyArray.h"
 #include "TesselFoundationNonRTTIAny.h"
 

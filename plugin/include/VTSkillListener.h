@@ -4,10 +4,13 @@
 // validation. The application module owns one; constructing it installs it as the engine's
 // loot generator.
 
-#include "TesselFoundationMemory.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCameraControllerComponent.h"
+#include "TesselCoreCombatGearComponent.h"
+#include "TesselCoreInventoryComponent.h"
 #include "TesselCoreLoot.h"
 #include "TesselCoreSkillManager.h"
+#include "TesselFoundationMemory.h"
 
 namespace Vantrel
 {

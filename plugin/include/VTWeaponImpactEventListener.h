@@ -3,8 +3,8 @@
 // surface material that was hit (from the struck object, else by a ray into the static
 // world), keeps the newest impacts and has the engine play the collision event.
 
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreCombat.h"
-#include "TesselCoreComponents.h"
 #include "TesselCoreRingBuffer.h"
 #include "TesselCoreWeapon.h"
 

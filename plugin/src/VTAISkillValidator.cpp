@@ -1,6 +1,7 @@
 #include "VTAISkillValidator.h"
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
 
 #include <algorithm>
 

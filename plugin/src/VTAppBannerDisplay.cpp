@@ -1,10 +1,12 @@
 #include "VTAppBannerDisplay.h"
 
 #include "TesselCoreApplication.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombat.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCombatGearComponent.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreInterpolator.h"
+#include "TesselCoreInventoryComponent.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreSoundSystem.h"
 #include "TesselCoreStringTable.h"

@@ -1,7 +1,7 @@
 #include "VTAppScriptTypes.h"
 
 #include "TesselCoreApplication.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCombatGearComponent.h"
 #include "TesselCoreItem.h"
 #include "TesselLuaBinding.h"
 #include "VTGameplay.h"

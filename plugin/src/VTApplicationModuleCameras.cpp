@@ -4,8 +4,11 @@
 #include "VTApplicationModule.h"
 
 #include "TesselCoreCallTranscript.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCameraComponent.h"
+#include "TesselCoreCameraControllerComponent.h"
+#include "TesselCoreInfluenceNodeControllerComponent.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreNodeComponent.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreSceneManager.h"
 #include "TesselCoreSettingsManager.h"

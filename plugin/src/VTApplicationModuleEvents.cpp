@@ -2,18 +2,21 @@
 
 #include "VTApplicationModule.h"
 
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
+#include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreCombat.h"
+#include "TesselCoreCombatGearComponent.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreGameInfoText.h"
 #include "TesselCoreGameState.h"
-#include "TesselCoreCombat.h"
+#include "TesselCoreGenericDataComponent.h"
 #include "TesselCoreLevel.h"
 #include "TesselCorePlatformContext.h"
+#include "TesselUI3DShape.h"
+#include "VTAppHudRules.h"
 #include "VTGameStates.h"
 #include "VTGameplay.h"
-#include "VTAppHudRules.h"
-#include "TesselUI3DShape.h"
-#include "TesselCoreComponents.h"
 
 #include <algorithm>
 #include <iterator>

@@ -6,10 +6,12 @@
 
 #include "VTAppBannerDisplay.h"
 
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreCallTranscript.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreEntityComponents.h"
 #include "TesselCoreEventArgs.h"
+#include "TesselCoreInfluenceNodeControllerComponent.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLiveEditingHelper.h"
 #include "TesselCoreLog.h"
@@ -17,6 +19,7 @@
 #include "TesselCoreScriptingEnvironment.h"
 #include "TesselCoreSoundSystem.h"
 #include "TesselCoreSpawnPoint.h"
+#include "TesselCoreTalkComponent.h"
 #include "TesselCoreTaskManager.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
@@ -333,7 +336,16 @@ void VantrelAppModule::updateHeroEntity()
 
 bool VantrelAppModule::openIngameMenu(bool p_Force)
 {
+  GameStateManager* manager = stateManager();
+  const auto* loading =
+      manager != nullptr ? dynamic_cast<const LevelLoadingGameState*>(manager->getGameStateByName(Name32("LevelLoading"))) : nullptr;
+  if (loading != nullptr && loading->isLoading())
+    return false;
+  if (isActionSequencePlaying(Name32(0x0FE5E3DAu)))
+    return false;
   if (!m_MenuEnabled)
+    return true;
+  if (manager != nullptr && manager->m_Status != 0u && !p_Force)
     return true;
   if (isMainLevel(kIntroLevel))
     return true;
@@ -347,6 +359,18 @@ bool VantrelAppModule::openIngameMenu(bool p_Force)
     return false;
   menu->setStartPage(m_GameHasBeenStarted ? 4 : 2);
   return stateManager()->pushGameState(Name32("Menu"));
+}
+
+void VantrelAppModule::onApplicationFocusChanged(bool p_HasFocus)
+{
+  if (Application::hasInstance() && Application::getInstance()->getEditorRunning())
+    return;
+  if (topStateName() != Name32("NextMain"))
+    return;
+  if (!p_HasFocus && Application::hasInstance() && Application::getInstance()->isFullScreen())
+    openIngameMenu(false);
+  if (NextMainGameState::hasInstance())
+    NextMainGameState::getInstance()->m_FocusInputFlag = 0u;
 }
 
 bool VantrelAppModule::returnToMainMenu(int32_t p_Page)

@@ -2,7 +2,7 @@
 
 #include "VTApplicationModule.h"
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreInventoryComponent.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreItemEvents.h"
 #include "TesselUI3DShape.h"

@@ -3,10 +3,14 @@
 
 #include "VTApplicationModule.h"
 
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
 #include "TesselCoreCallTranscript.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreCombatGearComponent.h"
 #include "TesselCoreEventArgs.h"
+#include "TesselCoreGenericDataComponent.h"
+#include "TesselCoreInventoryComponent.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"

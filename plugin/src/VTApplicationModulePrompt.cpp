@@ -4,11 +4,14 @@
 
 #include "VTApplicationModule.h"
 
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombat.h"
-#include "TesselCoreComponents.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreGameState.h"
+#include "TesselCoreInteractionComponent.h"
 #include "TesselCoreLevel.h"
+#include "TesselCorePlayerActionComponent.h"
 #include "TesselMath2.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTAppInteractionPrompt.h"

@@ -4,9 +4,12 @@
 
 #include "VTApplicationModule.h"
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreGenericDataComponent.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreNodeComponent.h"
 #include "TesselCoreSettingsManager.h"
+#include "TesselCoreSpawnPointComponent.h"
+#include "TesselCoreTalkComponent.h"
 
 namespace Vantrel
 {

@@ -4,12 +4,17 @@
 
 #include "VTBaseBossAIBehavior.h"
 
+#include "TesselCoreAIComponent.h"
 #include "TesselCoreAINavigation.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreModelComponent.h"
+#include "TesselCorePerceptionComponent.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreSerializer.h"
+#include "TesselCoreSpawnPointComponent.h"
 
 #include <glm/gtc/quaternion.hpp>
 

@@ -4,11 +4,14 @@
 
 #include "VTBaseBossAIBehavior.h"
 
+#include "TesselCoreAIComponent.h"
 #include "TesselCoreAINavigation.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
 #include "TesselCorePhysics.h"
+#include "TesselCoreSkeleton.h"
 #include "TesselCoreSkillManager.h"
 #include "TesselMath2.h"
 #include "VTMathUtil.h"

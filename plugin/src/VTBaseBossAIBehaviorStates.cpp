@@ -5,11 +5,18 @@
 
 #include "VTBaseBossAIBehavior.h"
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreAIComponent.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreAttachToBoneComponent.h"
+#include "TesselCoreCharacterControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
+#include "TesselCorePhysicsSimulationComponent.h"
 #include "TesselCoreProperty.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreSkillManager.h"
+#include "TesselCoreSpawnPointComponent.h"
 
 #include <glm/gtc/quaternion.hpp>
 

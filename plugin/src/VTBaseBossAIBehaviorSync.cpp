@@ -4,8 +4,11 @@
 
 #include "VTBaseBossAIBehavior.h"
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreAIComponent.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselMath2.h"
 
 #include <glm/gtc/quaternion.hpp>

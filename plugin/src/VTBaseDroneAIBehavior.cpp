@@ -5,21 +5,29 @@
 
 #include "VTDroneModuleItemData.h"
 
+#include "TesselCoreAIComponent.h"
 #include "TesselCoreAINavigation.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCharacterControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreCombatGearComponent.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreGameMessageManager.h"
+#include "TesselCoreInteractionComponent.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreNodeComponent.h"
+#include "TesselCorePerceptionComponent.h"
 #include "TesselCorePhysics.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreSerializer.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreSkillManager.h"
 #include "TesselFoundationAssert.h"
+#include "TesselMath2.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
-#include "TesselMath2.h"
 
 #include <cmath>
 

@@ -4,8 +4,11 @@
 
 #include "VTBaseDroneAIBehavior.h"
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCharacterControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreDataManagers.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselMath2.h"
 #include "VTMathUtil.h"
 

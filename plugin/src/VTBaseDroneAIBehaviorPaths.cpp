@@ -8,7 +8,9 @@
 
 #include "VTBaseDroneAIBehavior.h"
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreAIComponent.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreLevel.h"
 
 #include <cmath>

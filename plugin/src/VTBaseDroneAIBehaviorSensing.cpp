@@ -4,10 +4,15 @@
 
 #include "VTBaseDroneAIBehavior.h"
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreAIComponent.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCharacterControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreGameMessageManager.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreNodeComponent.h"
+#include "TesselCorePerceptionComponent.h"
 #include "TesselCorePhysics.h"
 
 #include <cmath>

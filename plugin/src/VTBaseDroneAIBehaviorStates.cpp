@@ -6,12 +6,20 @@
 
 #include "VTDroneModuleItemData.h"
 
+#include "TesselCoreAIComponent.h"
 #include "TesselCoreAINavigation.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCharacterControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreEventArgs.h"
+#include "TesselCoreInteractionComponent.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreNodeComponent.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreSkillManager.h"
+#include "TesselCoreSoundComponent.h"
+#include "TesselCoreSpawnPointComponent.h"
 #include "TesselMath2.h"
 #include "TesselMath2Util.h"
 

@@ -5,6 +5,7 @@
 
 #include "TesselCoreProperty.h"
 #include "TesselCoreSerializer.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreTimer.h"
 
 #include <cmath>

@@ -3,6 +3,7 @@
 
 #include "VTBaseEnemyAIBehavior.h"
 
+#include "TesselCoreCameraComponent.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreSkillManager.h"

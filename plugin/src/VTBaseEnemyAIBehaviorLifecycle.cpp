@@ -6,6 +6,7 @@
 
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreSkillManager.h"
 #include "TesselFoundationAssert.h"
 

@@ -3,8 +3,11 @@
 
 #include "VTBaseEnemyAIBehavior.h"
 
+#include "TesselCoreGenericDataComponent.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
+#include "TesselCoreTriggerComponent.h"
 
 #include <cmath>
 

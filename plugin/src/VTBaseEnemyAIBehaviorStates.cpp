@@ -3,9 +3,12 @@
 
 #include "VTBaseEnemyAIBehavior.h"
 
+#include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreGameMessageManager.h"
 #include "TesselCoreGameState.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
+#include "TesselCoreSpawnPointComponent.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,10 +3,12 @@
 
 #include "VTBossAIBehaviorGodmother.h"
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreAIComponent.h"
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreSerializer.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 
 #include <glm/gtc/quaternion.hpp>
 

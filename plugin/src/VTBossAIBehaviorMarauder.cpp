@@ -3,10 +3,13 @@
 
 #include "VTBossAIBehaviorMarauder.h"
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreAIComponent.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreAttachToBoneComponent.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreSerializer.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 
 #include <glm/gtc/quaternion.hpp>
 

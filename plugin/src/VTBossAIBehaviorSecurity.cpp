@@ -4,14 +4,20 @@
 
 #include "VTBossAIBehaviorSecurity.h"
 
+#include "TesselCoreAIComponent.h"
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreAttachToBoneComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreNodeComponent.h"
+#include "TesselCorePhysicsSimulationComponent.h"
 #include "TesselCorePhysicsSkeleton.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreRangedCombatComponent.h"
 #include "TesselCoreSerializer.h"
+#include "TesselCoreSkeleton.h"
 
 #include <glm/gtc/quaternion.hpp>
 

@@ -4,7 +4,9 @@
 
 #include "VTBossAIBehaviorSecurity.h"
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreAIComponent.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreLevel.h"
 #include "TesselCorePhysics.h"
 #include "TesselCoreSkillManager.h"

@@ -5,13 +5,15 @@
 
 #include "VTBossAIBehaviorSecurity.h"
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreAIComponent.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
-#include "TesselMath2Util.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreStateMachine.h"
 #include "TesselFoundationStringUtil.h"
+#include "TesselMath2Util.h"
 #include "VTCombatHelper.h"
 
 namespace Vantrel

@@ -9,6 +9,7 @@
 #include "VTLimbHighlighting.h"
 
 #include "TesselCoreCallTranscript.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselCorePhysics.h"
 #include "TesselCoreQuest.h"
 #include "TesselCoreSkillManager.h"

@@ -7,6 +7,7 @@
 #include "VTCombatHelperInternal.h"
 
 #include "TesselCoreQuest.h"
+#include "TesselCoreSoundComponent.h"
 #include "TesselCoreSoundSystem.h"
 #include "TesselCoreWeapon.h"
 #include "VTMathUtil.h"

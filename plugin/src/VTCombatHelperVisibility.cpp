@@ -7,7 +7,11 @@
 #include "VTArmorItemData.h"
 #include "VTCombatHelperInternal.h"
 
+#include "TesselCoreApexClothComponent.h"
+#include "TesselCoreAttachToBoneComponent.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreModelComponent.h"
+#include "TesselCoreMorphMeshComponent.h"
 #include "TesselCoreWeapon.h"
 
 #include <algorithm>

@@ -1,8 +1,9 @@
 #include "VTConversationInstanceListener.h"
 
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombat.h"
-#include "TesselCoreComponents.h"
 #include "TesselCoreCursor.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreGameState.h"
@@ -11,6 +12,7 @@
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreSoundSystem.h"
+#include "TesselCoreTalkComponent.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTConversationText.h"
@@ -91,7 +93,6 @@ bool gamepadActive()
 {
   return Tessel::Core::Globals::inputSystem != nullptr && Tessel::Core::Globals::inputSystem->getLastInputDeviceType() == kGamepad;
 }
-
 
 // A speaker the listener kept may have gone with its level: it is used only while the main
 // level still holds it.

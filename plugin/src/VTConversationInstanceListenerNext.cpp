@@ -2,9 +2,9 @@
 
 #include "TesselCoreCallTranscript.h"
 
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
 #include "TesselCoreCombat.h"
-#include "TesselCoreComponents.h"
 #include "TesselCoreCursor.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreGameState.h"
@@ -12,6 +12,7 @@
 #include "TesselCoreLog.h"
 #include "TesselCoreQuest.h"
 #include "TesselCoreSoundSystem.h"
+#include "TesselCoreTalkComponent.h"
 #include "TesselFoundationAssert.h"
 #include "TesselFoundationGlobals.h"
 #include "TesselFoundationJsonUtil.h"

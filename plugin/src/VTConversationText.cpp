@@ -1,7 +1,7 @@
 #include "VTConversationText.h"
 
 #include "TesselCoreApplication.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreGenericDataComponent.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreStringTable.h"
 

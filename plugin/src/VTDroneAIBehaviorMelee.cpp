@@ -3,7 +3,8 @@
 
 #include "VTDroneAIBehaviorMelee.h"
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreAIComponent.h"
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreSerializer.h"
 

@@ -6,11 +6,16 @@
 
 #include "VTDroneModuleItemData.h"
 
+#include "TesselCoreAIComponent.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreCombat.h"
-#include "TesselCoreComponents.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreGameActions.h"
+#include "TesselCoreGenericDataComponent.h"
+#include "TesselCoreNodeComponent.h"
 #include "TesselCoreQuest.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselMath2.h"
 
 #include <cmath>

@@ -4,7 +4,9 @@
 
 #include "VTDroneAIBehaviorPlayer.h"
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreAIComponent.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreSkeletalAnimationPostEntry.h"
 #include "TesselMath2.h"
 #include "VTMathUtil.h"

@@ -4,7 +4,9 @@
 
 #include "VTDroneAIBehaviorRanged.h"
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreAIComponent.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreSerializer.h"
 #include "TesselMath2Util.h"

@@ -2,10 +2,13 @@
 
 #include "VTCombatHelper.h"
 
+#include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreInterpolator.h"
+#include "TesselCorePerceptionComponent.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreSerializer.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreSkillManager.h"
 #include "TesselMath2Util.h"
 

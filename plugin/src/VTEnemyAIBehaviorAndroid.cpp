@@ -6,6 +6,7 @@
 #include "TesselCoreAnimationPlaybackInfo.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreSerializer.h"
 #include "TesselMath2.h"

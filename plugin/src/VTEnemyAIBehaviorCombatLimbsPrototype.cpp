@@ -4,9 +4,11 @@
 
 #include "TesselCoreAnimationPlaybackInfo.h"
 #include "TesselCoreCombat.h"
+#include "TesselCoreGenericDataComponent.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreSerializer.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 
 #include <cmath>
 

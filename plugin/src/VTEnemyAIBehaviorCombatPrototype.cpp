@@ -5,8 +5,11 @@
 #include "TesselCoreAnimationPlaybackInfo.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreSerializer.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
+#include "TesselCoreSkeleton.h"
 #include "TesselMath2Util.h"
 
 #include <cmath>

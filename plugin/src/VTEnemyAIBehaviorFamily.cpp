@@ -3,6 +3,7 @@
 #include "VTCombatHelper.h"
 
 #include "TesselCoreCombat.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 
 namespace Vantrel::EnemyFamily
 {

@@ -7,6 +7,7 @@
 #include "TesselCoreApplication.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreInterpolator.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselCoreProperty.h"
 #include "TesselMath2Util.h"
 

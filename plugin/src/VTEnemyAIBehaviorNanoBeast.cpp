@@ -3,6 +3,7 @@
 #include "VTMathUtil.h"
 
 #include "TesselCoreAINavigation.h"
+#include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreSerializer.h"

@@ -6,6 +6,7 @@
 #include "TesselCoreCombat.h"
 #include "TesselCoreGameState.h"
 #include "TesselCoreLevel.h"
+#include "TesselCorePhysicsSimulationComponent.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreSerializer.h"
 

@@ -3,6 +3,7 @@
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreSerializer.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 
 namespace Vantrel
 {

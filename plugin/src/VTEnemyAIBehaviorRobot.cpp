@@ -1,10 +1,12 @@
 #include "VTEnemyAIBehaviorRobot.h"
 
 #include "TesselCoreAnimationPlaybackInfo.h"
+#include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreDebugGeometry.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreSerializer.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselMath2.h"
 
 #include <algorithm>

@@ -1,8 +1,10 @@
 #include "VTEnemyAIBehaviorSecurityAgile.h"
 
 #include "TesselCoreCombat.h"
+#include "TesselCorePerceptionComponent.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreSerializer.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreSkillManager.h"
 #include "TesselMath2Util.h"
 

@@ -4,8 +4,10 @@
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreGameState.h"
 #include "TesselCoreLevel.h"
+#include "TesselCorePhysicsSimulationComponent.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreSerializer.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselMath2.h"
 
 #include <cmath>

@@ -5,9 +5,14 @@
 #include "TesselCoreAnimationPlaybackInfo.h"
 #include "TesselCoreApplication.h"
 #include "TesselCoreCombat.h"
+#include "TesselCoreCombatGearComponent.h"
+#include "TesselCorePerceptionComponent.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreSerializer.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreSkillManager.h"
+#include "TesselCoreSoundComponent.h"
+#include "TesselCoreSoundLoop.h"
 
 namespace Vantrel
 {

@@ -1,7 +1,9 @@
 // What the scripted rules do to a finisher's victim: its weapons' effects go out and its parts
 // stay drawn while they fly.
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreCombatGearComponent.h"
+#include "TesselCoreModelComponent.h"
+#include "TesselCoreMorphMeshComponent.h"
 #include "TesselCoreParticleGpuEffectComponent.h"
 #include "VTGameplay.h"
 

@@ -8,9 +8,12 @@
 #include "VTItemDataCommon.h"
 #include "VTUI3DHealthBar.h"
 
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombat.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCombatGearComponent.h"
+#include "TesselCoreInventoryComponent.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreTimer.h"
 

@@ -1,10 +1,11 @@
 #include "VTHUD3D.h"
 
-#include "TesselCoreComponents.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreInterpolator.h"
+#include "TesselCoreInventoryComponent.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreModel.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselCorePlatformContext.h"
 #include "TesselFoundationStringUtil.h"
 #include "TesselUI3DShape.h"

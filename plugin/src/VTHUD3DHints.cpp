@@ -1,9 +1,10 @@
 #include "VTHUD3D.h"
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreCameraComponent.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreNodeComponent.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTApplicationModule.h"

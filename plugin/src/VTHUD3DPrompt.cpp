@@ -1,8 +1,9 @@
 #include "VTHUD3D.h"
 #include "VTHUD3DPromptShapes.h"
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreGameObject.h"
+#include "TesselCoreInteractionComponent.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"

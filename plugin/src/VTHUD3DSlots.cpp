@@ -4,11 +4,13 @@
 
 #include "VTHUD3D.h"
 
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombat.h"
-#include "TesselCoreComponents.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreInterpolator.h"
+#include "TesselCoreInventoryComponent.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreSkillManager.h"
 #include "TesselCoreSoundSystem.h"

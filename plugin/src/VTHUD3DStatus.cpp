@@ -4,8 +4,9 @@
 #include "VTHUD3D.h"
 
 #include "TesselCoreApplication.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreInterpolator.h"
+#include "TesselCoreItem.h"
 #include "TesselCoreSoundSystem.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTApplicationModule.h"

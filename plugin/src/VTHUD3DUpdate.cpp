@@ -4,7 +4,6 @@
 #include "VTHUD3D.h"
 
 #include "TesselCoreApplication.h"
-#include "TesselCoreComponents.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreQuest.h"

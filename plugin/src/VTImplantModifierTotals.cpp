@@ -1,8 +1,8 @@
 #include "VTImplantModifierTotals.h"
 #include "VTGameplay.h"
 
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombat.h"
-#include "TesselCoreComponents.h"
 
 #include <algorithm>
 

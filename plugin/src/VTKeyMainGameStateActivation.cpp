@@ -9,11 +9,13 @@
 #include "TesselCoreCameraShake.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreCursor.h"
+#include "TesselCoreGameState.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
+#include "TesselCorePerceptionComponent.h"
 #include "TesselCorePropertySetCache.h"
 #include "TesselCoreQuest.h"
 #include "TesselCoreSceneManager.h"
@@ -25,7 +27,6 @@
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "TesselUIImageSetManager.h"
-#include "TesselCoreGameState.h"
 #include "VTApplicationModule.h"
 #include "VTCombatHelper.h"
 #include "VTGameplay.h"
@@ -108,11 +109,6 @@ Quest* questNamed(Name32 p_Name)
 {
   QuestManager* quests = QuestManager::getInstance();
   return quests != nullptr ? quests->getByName(p_Name) : nullptr;
-}
-
-bool isInputDevicePad()
-{
-  return Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kDevicePad;
 }
 
 template <bool (MainGameState::*Handler)(const EventArgs*)>
@@ -615,7 +611,7 @@ void MainGameState::applyCameraControllerSensitivity()
     return;
   VantrelAppModule* game = gameModule();
   InfluenceNodeControllerComponent* influence = m_InfluenceNodeController.getLive();
-  const bool pad = isInputDevicePad();
+  const bool pad = isPadInUse();
   auto animateSmoothing = [&](float p_Target, float p_Seconds) {
     if (influence != nullptr)
       animateOnRealTime(influence, kGlobalSmoothProperty, NonRTTIAny(p_Target, Name32("Float")), p_Seconds, 0u);

@@ -1,6 +1,8 @@
 // The key-driven state's binding sets: the preset and custom binding files, and how a set
 // becomes the engine's live virtual-key mapping.
 
+#include "VTKeyMainGameStateInput.h"
+
 #include "TesselCoreApplication.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreCursor.h"
@@ -19,13 +21,13 @@
 namespace Vantrel
 {
 using namespace Tessel::Core;
+using KeyInput::kDeviceKeyboardMouse;
+using KeyInput::kDevicePad;
 using Tessel::Foundation::String;
 using Tessel::Foundation::StringUtil;
 
 namespace
 {
-constexpr uint32_t kDevicePad = 2u;
-constexpr uint32_t kDeviceKeyboardMouse = 1u;
 constexpr uint32_t kFirstPadKeyCode = 244u;
 const char* const kRightStickUp = "KC_X360_PAD_RTHUMB_UP";
 

@@ -45,8 +45,6 @@ const Name32 kCombatHint("combat");
 const Name32 kSlowMotionClock(0x4DD18179u);
 
 
-bool isPadDevice() { return Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kDevicePad; }
-
 void setStaminaRegenerationDelay(float p_Seconds)
 {
   if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
@@ -228,7 +226,7 @@ bool MainGameState::tryJump()
 
 bool MainGameState::tryDirectionalParry(float p_X, float p_Y)
 {
-  const bool padScheme = isPadDevice() && !m_DuckHopBoundToMoveKeys;
+  const bool padScheme = isPadInUse() && !m_DuckHopBoundToMoveKeys;
   if (padScheme ? !isPlayerBlocking() : !isBlockingForParry())
     return false;
   const float y = m_LimbTargetSyncedToCamVert ? p_Y : -p_Y;

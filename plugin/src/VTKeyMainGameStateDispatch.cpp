@@ -7,6 +7,7 @@
 #include "VTKeyMainGameStateInput.h"
 
 #include "TesselCoreApplication.h"
+#include "TesselCoreAttachToBoneComponent.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreCursor.h"
 #include "TesselCoreGameState.h"

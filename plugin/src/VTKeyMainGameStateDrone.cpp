@@ -12,6 +12,7 @@
 #include "TesselCoreItem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreModel.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselCoreSkeleton.h"
 #include "TesselCoreSkillManager.h"
 #include "TesselUI3DShape.h"

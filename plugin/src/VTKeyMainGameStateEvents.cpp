@@ -9,6 +9,7 @@
 #include "TesselCoreCombat.h"
 #include "TesselCoreGameMessageManager.h"
 #include "TesselCoreItem.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselCoreQuest.h"
 #include "TesselCoreRangedCombatComponent.h"
 #include "TesselCoreStateMachine.h"

@@ -4,6 +4,7 @@
 #include "VTMainGameState.h"
 
 #include "TesselCoreCatenaryComponent.h"
+#include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreQuest.h"

@@ -13,6 +13,7 @@
 #include "TesselCoreLog.h"
 #include "TesselCoreLootTypeManager.h"
 #include "TesselCoreModel.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselCorePhysicsRagdollSimulationManager.h"
 #include "TesselCoreSkeleton.h"
 #include "TesselCoreSkillManager.h"

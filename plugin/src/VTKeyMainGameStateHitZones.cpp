@@ -5,12 +5,17 @@
 
 #include "VTKeyMainGameStateInput.h"
 
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
+#include "TesselCoreCameraComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombat.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCombatGearPieceComponent.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreModelComponent.h"
+#include "TesselCoreNodeComponent.h"
 #include "TesselCoreTaskManager.h"
 #include "TesselCoreVector4Property.h"
 #include "TesselUI3DShape.h"

@@ -5,6 +5,7 @@
 #include "VTKeyMainGameStateInput.h"
 
 #include "TesselCoreCombat.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselMath2.h"
 #include "TesselUI3DShape.h"
 #include "VTCombatHelper.h"

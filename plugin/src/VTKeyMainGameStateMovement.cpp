@@ -4,12 +4,18 @@
 
 #include "VTKeyMainGameStateInput.h"
 
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
+#include "TesselCoreCameraControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombat.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCombatGearComponent.h"
 #include "TesselCoreGameState.h"
+#include "TesselCoreGenericDataComponent.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreInterpolator.h"
+#include "TesselCorePlayerActionComponent.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTApplicationModule.h"
@@ -53,7 +59,6 @@ const Name32 kHeldVariants[] = {Name32("parry_right"), Name32("parry_left"), Nam
 const Name32 kHeldVariantsAfterBlock[] = {Name32("parry_up"), Name32("parry_down"), Name32("evade_left"), Name32("evade_right")};
 
 float virtualKey(uint32_t p_Key) { return InputSystem::getVirtualKeyStatusArray()[p_Key]; }
-
 
 // A boolean game setting by its property on the application module.
 bool settingOn(Name32 p_Property)

@@ -2,9 +2,13 @@
 // injectable in quick slot 0 with its refusals, whether a character follows the player, and
 // the skill selector hint of the equipped weapon's kind of damage.
 
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
+#include "TesselCoreCharacterControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombat.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCombatGearComponent.h"
+#include "TesselCoreGenericDataComponent.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreLevel.h"
 #include "TesselUI3DShape.h"

@@ -9,14 +9,15 @@
 #include "TesselCoreCursor.h"
 #include "TesselCoreGameState.h"
 #include "TesselCoreLog.h"
+#include "TesselCorePerceptionComponent.h"
 #include "TesselCoreRangedCombatComponent.h"
 #include "TesselCoreTaskManager.h"
 #include "TesselFoundationStringUtil.h"
 #include "TesselUI3DShape.h"
 #include "VTBaseDroneAIBehavior.h"
 #include "VTHUD3D.h"
-#include "VTUI3DHealthBar.h"
 #include "VTLimbHighlighting.h"
+#include "VTUI3DHealthBar.h"
 #include "VTUIEnemyMarker.h"
 
 #include <cmath>

@@ -1,9 +1,13 @@
 #include "VTLimbHighlighting.h"
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCombatGearComponent.h"
 #include "TesselCoreGameObject.h"
+#include "TesselCoreGenericDataComponent.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreModelComponent.h"
+#include "TesselCoreMorphMeshComponent.h"
 
 #include <algorithm>
 

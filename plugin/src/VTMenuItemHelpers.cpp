@@ -1,7 +1,9 @@
 #include "VTMenuItemHelpers.h"
 
 #include "TesselCoreApplication.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCombatGearComponent.h"
+#include "TesselCoreCombatGearPieceComponent.h"
+#include "TesselCoreInventoryComponent.h"
 #include "VTArmorItemData.h"
 #include "VTImplantItemData.h"
 #include "VTItemEnums.h"

@@ -2,6 +2,7 @@
 // animation, and its two particle effect groups ("idle" and "active"), of which the one that
 // lights up waits a second while the other goes out at once.
 
+#include "TesselCoreAttachToBoneComponent.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreParticleGpuEffectComponent.h"

@@ -5,6 +5,7 @@
 #include "TesselCoreApplication.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselCoreSoundSystem.h"
 #include "TesselFoundationAssert.h"
 #include "VTApplicationModule.h"

@@ -2,7 +2,8 @@
 // the player, and the detention centre's rule that shows the first arm finishers (and the one
 // scripted victim) in full.
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreCameraControllerComponent.h"
+#include "TesselCoreInventoryComponent.h"
 #include "TesselCoreLevel.h"
 #include "VTNextMainGameState.h"
 

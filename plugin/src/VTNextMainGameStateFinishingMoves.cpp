@@ -2,13 +2,21 @@
 // sequences, the weak-point finisher, and what both leave behind (camera and aiming input off,
 // the decision cache emptied, a charge for the first injectable, the automatic re-lock).
 
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreApexDestructibleComponent.h"
 #include "TesselCoreApplication.h"
+#include "TesselCoreAttachToBoneComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombat.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCombatGearComponent.h"
+#include "TesselCoreCombatGearPieceComponent.h"
 #include "TesselCoreFixedArray.h"
+#include "TesselCoreGenericDataComponent.h"
 #include "TesselCoreInputSystem.h"
+#include "TesselCoreInventoryComponent.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreNodeComponent.h"
 #include "TesselCorePhysicsRagdollSimulationManager.h"
 #include "TesselCoreQuest.h"
 #include "TesselCoreSkillManager.h"

@@ -3,9 +3,11 @@
 // photo mode asks whether the player's model is shown.
 
 #include "TesselCoreApplication.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCombatGearPieceComponent.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreModelComponent.h"
+#include "TesselCoreMorphMeshComponent.h"
 #include "VTApplicationModule.h"
 #include "VTArmorItemData.h"
 #include "VTGameplay.h"

@@ -2,8 +2,11 @@
 // head and the lower marker bone with its anchor bone, the glow on the aimed limb, the bone the
 // lock-on camera keeps in view, and the finisher prompt over the finishable weak point.
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCameraControllerComponent.h"
+#include "TesselCoreCombatGearPieceComponent.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreSkeleton.h"
 #include "VTCombatHelper.h"
 #include "VTLimbHighlighting.h"
 #include "VTNextMainGameState.h"

@@ -2,9 +2,14 @@
 // sequence, the player's IK flag, where the player looks and aims, the lock-on camera's height
 // and the free camera's field of view and distance after the lock ends.
 
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCameraComponent.h"
+#include "TesselCoreCameraControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreLevel.h"
+#include "TesselCorePhysicsSimulationComponent.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 #include "VTApplicationModule.h"
 #include "VTGameplay.h"
 #include "VTNextMainGameState.h"

@@ -2,7 +2,8 @@
 // starts its mash skill, and the release of a held (charged) attack button its release skill,
 // or replays the charged animation up to its release point when the release came late.
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 #include "VTGameplay.h"
 #include "VTNextMainGameState.h"
 

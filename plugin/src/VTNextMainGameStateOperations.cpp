@@ -5,8 +5,9 @@
 #include "VTNextMainGameState.h"
 
 #include "TesselCoreApplication.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombat.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreInventoryComponent.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreSkillManager.h"

@@ -6,10 +6,14 @@
 #include "VTNextMainGameState.h"
 
 #include "TesselCoreApplication.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreInfluenceNodeControllerComponent.h"
 #include "TesselCoreInputSystem.h"
+#include "TesselCoreInteractionComponent.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreNodeComponent.h"
+#include "TesselCorePlayerActionComponent.h"
 #include "VTApplicationModule.h"
 #include "VTGameplay.h"
 

@@ -6,6 +6,7 @@
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreSoundComponent.h"
 #include "TesselCoreSoundSystem.h"
 #include "TesselUI3DShape.h"
 #include "VTApplicationModule.h"

@@ -2,11 +2,16 @@
 // the enemy marker, the finisher prompt that rises and falls with the finisher's availability,
 // and the availability of the finisher and of the attack from behind.
 
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombat.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCombatGearComponent.h"
+#include "TesselCoreCombatGearPieceComponent.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreModelComponent.h"
+#include "TesselCoreNodeComponent.h"
 #include "TesselCoreSoundSystem.h"
 #include "TesselUI3DShape.h"
 #include "VTApplicationModule.h"

@@ -4,10 +4,13 @@
 // gravity during a finishing move. A missing singleton or an expired player component skips
 // its step with a log line; the frame goes on.
 
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
+#include "TesselCoreCharacterControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombat.h"
-#include "TesselCoreComponents.h"
 #include "TesselCoreGameState.h"
+#include "TesselCoreGenericDataComponent.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"

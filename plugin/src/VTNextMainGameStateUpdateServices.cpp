@@ -5,9 +5,11 @@
 // player ghost and the movement shake's strength. Optional objects (camera, shapes, ghost,
 // HUD, scripted rules, character controller) are skipped when missing.
 
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
+#include "TesselCoreCameraComponent.h"
 #include "TesselCoreCameraShake.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreConversation.h"
 #include "TesselCoreCursor.h"
 #include "TesselCoreGameState.h"
@@ -16,6 +18,7 @@
 #include "TesselCoreLog.h"
 #include "TesselCorePhotoMode.h"
 #include "TesselCoreSkillManager.h"
+#include "TesselCoreSoundComponent.h"
 #include "TesselCoreSoundSystem.h"
 #include "TesselCoreTimer.h"
 #include "TesselUI3DShape.h"

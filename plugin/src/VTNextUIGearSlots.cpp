@@ -1,6 +1,7 @@
 #include "VTNextUIGearSlots.h"
 
 #include "TesselCoreApplication.h"
+#include "TesselCoreCombatGearPieceComponent.h"
 #include "TesselCoreItemSet.h"
 #include "TesselCoreLog.h"
 #include "VTArmorItemData.h"

@@ -1,9 +1,11 @@
 #include "VTNextUIHelper.h"
 
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreAnimationPlaybackInfo.h"
-#include "TesselCoreComponents.h"
 #include "TesselCoreCursor.h"
 #include "TesselCoreInputSystem.h"
+#include "TesselCoreMorphMeshComponent.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreSoundSystem.h"
 #include "TesselFoundationAssert.h"
 #include "TesselUISystem.h"

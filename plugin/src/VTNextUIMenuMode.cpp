@@ -1,6 +1,6 @@
 #include "VTNextUIMenuMode.h"
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreInfluenceNodeControllerComponent.h"
 #include "TesselCoreSoundSystem.h"
 #include "VTNextMainGameState.h"
 

@@ -1,5 +1,6 @@
 #include "VTPrototypeGuard.h"
 
+#include "TesselCoreSkeletalAnimationComponent.h"
 #include "VTSkillBasedAIBehavior.h"
 
 namespace Vantrel

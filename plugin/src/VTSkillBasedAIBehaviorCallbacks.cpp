@@ -6,6 +6,7 @@
 #include "VTSkillBasedAIBehavior.h"
 
 #include "TesselCoreGameMessageManager.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselCorePhysics.h"
 #include "TesselCoreSkeleton.h"
 

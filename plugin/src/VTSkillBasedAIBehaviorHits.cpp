@@ -4,6 +4,7 @@
 
 #include "VTSkillBasedAIBehavior.h"
 
+#include "TesselCoreAttachToBoneComponent.h"
 #include "TesselCoreEventArgs.h"
 #include "VTCombatHelper.h"
 #include "VTShieldItemData.h"

@@ -6,9 +6,10 @@
 
 #include "TesselCoreAINavigation.h"
 #include "TesselCoreAISkillSelector.h"
-#include "TesselMath2Util.h"
+#include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCorePhysics.h"
 #include "TesselCoreSkillManager.h"
+#include "TesselMath2Util.h"
 
 #include <glm/gtc/quaternion.hpp>
 

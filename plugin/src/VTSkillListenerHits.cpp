@@ -11,6 +11,7 @@
 #include "TesselCoreCallTranscript.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselCoreSkeleton.h"
 #include "TesselFoundationAssert.h"
 

@@ -1,7 +1,8 @@
 #include "VTStatusRows.h"
 
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombat.h"
-#include "TesselCoreComponents.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselUI3DShape.h"
 

@@ -2,7 +2,8 @@
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreCallTranscript.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCameraComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"

@@ -5,9 +5,10 @@
 #include "VTUI3DHealthBar.h"
 
 #include "TesselCoreApplication.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombat.h"
-#include "TesselCoreComponents.h"
 #include "TesselCoreGameObject.h"
+#include "TesselCoreGenericDataComponent.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreQuest.h"

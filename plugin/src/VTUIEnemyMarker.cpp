@@ -1,8 +1,8 @@
 #include "VTUIEnemyMarker.h"
 
 #include "TesselCoreApplication.h"
+#include "TesselCoreCameraComponent.h"
 #include "TesselCoreCombat.h"
-#include "TesselCoreComponents.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"

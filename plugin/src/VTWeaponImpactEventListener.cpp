@@ -2,6 +2,8 @@
 
 #include "VTWeaponItemData.h"
 
+#include "TesselCoreCombatGearComponent.h"
+#include "TesselCoreCombatGearPieceComponent.h"
 #include "TesselCoreLevel.h"
 #include "TesselCorePhysics.h"
 #include "TesselFoundationAssert.h"

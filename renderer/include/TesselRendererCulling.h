@@ -10,6 +10,10 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Tessel::Renderer::Culling
 {
 constexpr uint32_t kMaxFrustumCount = 32u;
@@ -44,7 +48,8 @@ inline FrustumPlaneBlock makeFrustumPlaneBlock(const float (&p_Planes)[24])
 }
 
 // True unless the sphere (centre xyz, radius w) lies entirely outside one of the planes; a
-// sphere touching a plane from outside counts as visible.
+// sphere touching a plane from outside counts as visible. The reference answer, one frustum at a
+// time; the task sets ask visibleFrustumBits.
 inline bool isSphereVisible(const FrustumPlaneBlock& p_Block, const glm::vec4& p_Sphere)
 {
   const glm::vec4 first = p_Block.v[0] * p_Sphere.x + p_Block.v[1] * p_Sphere.y + p_Block.v[2] * p_Sphere.z + p_Block.v[3];
@@ -53,6 +58,38 @@ inline bool isSphereVisible(const FrustumPlaneBlock& p_Block, const glm::vec4& p
   const bool outside = (radius < first.x) | (radius < first.y) | (radius < first.z) | (radius < first.w) |
                        (radius < second.x) | (radius < second.y) | (radius < second.z) | (radius < second.w);
   return !outside;
+}
+
+// The bits of the frusta that see the sphere (bit i for block i, p_Count at most 32): the answers
+// of isSphereVisible, the sphere taken once for all frusta. The sphere's components stay in
+// vector registers while each frustum costs two groups of four planes.
+inline uint32_t visibleFrustumBits(const FrustumPlaneBlock* p_Blocks, uint32_t p_Count, const glm::vec4& p_Sphere)
+{
+  uint32_t bits = 0u;
+#if defined(__SSE2__)
+  const __m128 sphere = _mm_loadu_ps(&p_Sphere.x);
+  const __m128 x = _mm_shuffle_ps(sphere, sphere, _MM_SHUFFLE(0, 0, 0, 0));
+  const __m128 y = _mm_shuffle_ps(sphere, sphere, _MM_SHUFFLE(1, 1, 1, 1));
+  const __m128 z = _mm_shuffle_ps(sphere, sphere, _MM_SHUFFLE(2, 2, 2, 2));
+  const __m128 radius = _mm_shuffle_ps(sphere, sphere, _MM_SHUFFLE(3, 3, 3, 3));
+  for (uint32_t i = 0u; i < p_Count; ++i)
+  {
+    const glm::vec4* v = p_Blocks[i].v;
+    // The reference's order of operations, so that every answer is the same to the last bit.
+    const __m128 first = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(&v[0].x), x), _mm_mul_ps(_mm_loadu_ps(&v[1].x), y)),
+                                               _mm_mul_ps(_mm_loadu_ps(&v[2].x), z)),
+                                    _mm_loadu_ps(&v[3].x));
+    const __m128 second = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(&v[4].x), x), _mm_mul_ps(_mm_loadu_ps(&v[5].x), y)),
+                                                _mm_mul_ps(_mm_loadu_ps(&v[6].x), z)),
+                                     _mm_loadu_ps(&v[7].x));
+    const __m128 outside = _mm_or_ps(_mm_cmplt_ps(radius, first), _mm_cmplt_ps(radius, second));
+    bits |= uint32_t(_mm_movemask_ps(outside) == 0) << i;
+  }
+#else
+  for (uint32_t i = 0u; i < p_Count; ++i)
+    bits |= uint32_t(isSphereVisible(p_Blocks[i], p_Sphere)) << i;
+#endif
+  return bits;
 }
 
 // The columns a culling task set reads and writes: mesh instances keep their world-space
@@ -102,11 +139,7 @@ struct CullingTaskSet : public Tasks::UserTask
       if (!Pool::checkRef(activeRefs[k]))
         continue;
       const uint32_t id = activeRefs[k].d.id;
-      const glm::vec4 sphere = spheres[id];
-      uint32_t visibleBits = 0u;
-      for (uint32_t frustumIdx = 0u; frustumIdx < frustumCount; ++frustumIdx)
-        visibleBits |= uint32_t(isSphereVisible(m_FrustumPlanes[frustumIdx], sphere)) << frustumIdx;
-      masks[id] = (masks[id] & keptBits) | visibleBits;
+      masks[id] = (masks[id] & keptBits) | visibleFrustumBits(m_FrustumPlanes, frustumCount, spheres[id]);
     }
   }
 

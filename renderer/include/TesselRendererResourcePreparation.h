@@ -32,6 +32,8 @@ struct ResourcePreparationTask : public Tasks::UserTask
   virtual ~ResourcePreparationTask() = default;
 
   ResourcePreparationJob job;
+  // This run's list is short enough for the render thread alone (Scheduler::run).
+  bool onCallingThread = false;
 };
 } // namespace Tessel::Renderer::Internal
 

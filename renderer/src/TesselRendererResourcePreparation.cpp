@@ -35,8 +35,7 @@ void runTaskSetOnSystemScheduler(Tasks::UserTask& p_Task)
   Tasks::Scheduler* scheduler = ms_SystemScheduler;
   if (scheduler != nullptr && scheduler->isRunning())
   {
-    scheduler->enqueueTask(p_Task);
-    scheduler->waitForTask(p_Task);
+    scheduler->run(p_Task);
     return;
   }
   if (p_Task.m_SetSize > 0u)
@@ -55,19 +54,27 @@ void runResourcePreparation()
     Renderer::Internal::ResourcePreparationTask& task = *ms_ResourcePreparationTasks[i];
     task.job = ms_ResourcePreparationJobs[i];
     task.m_SetSize = static_cast<uint32_t>(task.job.refs->size());
-    if (ms_SystemScheduler != nullptr)
+    // Decided once: the cost the decision reads changes while an enqueued list runs.
+    task.onCallingThread = ms_SystemScheduler != nullptr && Tasks::Scheduler::runsOnCallingThread(task);
+    if (ms_SystemScheduler != nullptr && !task.onCallingThread)
     {
       ms_SystemScheduler->enqueueTask(task);
     }
-    else if (task.m_SetSize > 0u)
+    else if (ms_SystemScheduler == nullptr && task.m_SetSize > 0u)
     {
       // Without a scheduler the render thread prepares the whole list itself.
       task.execute(uint64_t(task.m_SetSize) << 32u, 0u, 0u);
     }
   }
   if (ms_SystemScheduler != nullptr)
+  {
+    // The short lists are the render thread's while the workers take the long ones.
+    for (size_t i = 0u; i < jobCount; ++i)
+      if (ms_ResourcePreparationTasks[i]->onCallingThread)
+        ms_SystemScheduler->run(*ms_ResourcePreparationTasks[i]);
     for (size_t i = 0u; i < jobCount; ++i)
       ms_SystemScheduler->waitForTask(*ms_ResourcePreparationTasks[i]);
+  }
   ms_ResourcePreparationJobs.clear();
 }
 } // namespace Tessel::Renderer::System

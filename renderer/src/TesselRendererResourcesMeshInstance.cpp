@@ -13,6 +13,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Tessel::Renderer::Resources
 {
 // Named, not anonymous: the library is built in unity batches, where file-local names of
@@ -42,27 +46,16 @@ struct DistanceCheckTaskSet : public Tasks::UserTask
   uint32_t m_FrustumCount = 0u;
 };
 
+// Kept from frame to frame, as the scheduler's timing of their items is: a set known to be small
+// stays on the render thread.
+UpdateMeshInstanceTransformsTaskSet g_TransformTaskSet;
 Culling::CullingTaskSet<MeshInstance> g_CullingTaskSet;
 DistanceCheckTaskSet g_DistanceCheckTaskSet;
+Tasks::LambdaUserTask g_ScreenCoverageTaskSet;
 } // namespace Internal
 
 namespace MeshInstanceDetail
 {
-// Runs the task set on the "System" scheduler, the calling thread helping; without a scheduler
-// the calling thread runs the whole set.
-void runTaskSet(Tasks::UserTask& p_Task)
-{
-  if (p_Task.m_SetSize == 0u)
-    return;
-  if (System::ms_SystemScheduler != nullptr)
-  {
-    System::ms_SystemScheduler->enqueueTask(p_Task);
-    System::ms_SystemScheduler->waitForTask(p_Task);
-    return;
-  }
-  p_Task.execute(uint64_t(p_Task.m_SetSize) << 32u, 0u, 0u);
-}
-
 bool differs(float p_Left, float p_Right)
 {
   return std::fabs(p_Left - p_Right) >= kPlacementEpsilon;
@@ -77,19 +70,54 @@ bool differs(const T& p_Left, const T& p_Right)
   return false;
 }
 
-glm::mat4 composeWorldMatrix(const glm::vec3& p_Position, const glm::quat& p_Orientation, const glm::vec3& p_Scale)
+#if defined(__SSE2__)
+// One column of the rotation from the quaternion's products: p_Base + p_Twice * (l0 * r0 + l1 * r1)
+// lane by lane, the fourth lane cleared, then times the axis scale.
+template <int L0, int R0, int L1, int R1>
+__m128 rotationColumn(__m128 p_Quat, __m128 p_Signs, __m128 p_Base, __m128 p_Twice, float p_Scale)
 {
-  // Used as stored, without normalising.
+  const __m128 products = _mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(p_Quat, p_Quat, L0), _mm_shuffle_ps(p_Quat, p_Quat, R0)),
+                                     _mm_mul_ps(_mm_mul_ps(_mm_shuffle_ps(p_Quat, p_Quat, L1), p_Signs), _mm_shuffle_ps(p_Quat, p_Quat, R1)));
+  const __m128 keepXyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+  return _mm_mul_ps(_mm_and_ps(_mm_add_ps(p_Base, _mm_mul_ps(p_Twice, products)), keepXyz), _mm_set1_ps(p_Scale));
+}
+#endif
+
+// The world matrix of a placement (the orientation used as stored, without normalising) and the
+// centre of the local sphere p_LocalCentre under it.
+void composeWorldMatrix(const glm::vec3& p_Position, const glm::quat& p_Orientation, const glm::vec3& p_Scale,
+                        const glm::vec4& p_LocalCentre, glm::mat4& p_World, glm::vec4& p_Centre)
+{
+#if defined(__SSE2__)
+  // Lanes x, y, z, w of the quaternion as stored; each column's three sums of two products:
+  //   0: yy + zz, xy + wz, xz - wy    1: xy - wz, xx + zz, yz + wx    2: xz + wy, yz - wx, xx + yy
+  const __m128 q = _mm_loadu_ps(&p_Orientation.x);
+  const __m128 column0 = rotationColumn<_MM_SHUFFLE(3, 0, 0, 1), _MM_SHUFFLE(3, 2, 1, 1), _MM_SHUFFLE(3, 3, 3, 2), _MM_SHUFFLE(3, 1, 2, 2)>(
+      q, _mm_setr_ps(1.0f, 1.0f, -1.0f, 0.0f), _mm_setr_ps(1.0f, 0.0f, 0.0f, 0.0f), _mm_setr_ps(-2.0f, 2.0f, 2.0f, 0.0f), p_Scale.x);
+  const __m128 column1 = rotationColumn<_MM_SHUFFLE(3, 1, 0, 0), _MM_SHUFFLE(3, 2, 0, 1), _MM_SHUFFLE(3, 3, 2, 3), _MM_SHUFFLE(3, 0, 2, 2)>(
+      q, _mm_setr_ps(-1.0f, 1.0f, 1.0f, 0.0f), _mm_setr_ps(0.0f, 1.0f, 0.0f, 0.0f), _mm_setr_ps(2.0f, -2.0f, 2.0f, 0.0f), p_Scale.y);
+  const __m128 column2 = rotationColumn<_MM_SHUFFLE(3, 0, 1, 0), _MM_SHUFFLE(3, 0, 2, 2), _MM_SHUFFLE(3, 1, 3, 3), _MM_SHUFFLE(3, 1, 0, 1)>(
+      q, _mm_setr_ps(1.0f, -1.0f, 1.0f, 0.0f), _mm_setr_ps(0.0f, 0.0f, 1.0f, 0.0f), _mm_setr_ps(2.0f, 2.0f, -2.0f, 0.0f), p_Scale.z);
+  const __m128 column3 = _mm_setr_ps(p_Position.x, p_Position.y, p_Position.z, 1.0f);
+  _mm_storeu_ps(&p_World[0].x, column0);
+  _mm_storeu_ps(&p_World[1].x, column1);
+  _mm_storeu_ps(&p_World[2].x, column2);
+  _mm_storeu_ps(&p_World[3].x, column3);
+  // As the matrix-vector product sums: (c0 x + c1 y) + (c2 z + c3).
+  const __m128 centre = _mm_add_ps(_mm_add_ps(_mm_mul_ps(column0, _mm_set1_ps(p_LocalCentre.x)), _mm_mul_ps(column1, _mm_set1_ps(p_LocalCentre.y))),
+                                   _mm_add_ps(_mm_mul_ps(column2, _mm_set1_ps(p_LocalCentre.z)), column3));
+  _mm_storeu_ps(&p_Centre.x, centre);
+#else
   const float x = p_Orientation.x;
   const float y = p_Orientation.y;
   const float z = p_Orientation.z;
   const float w = p_Orientation.w;
-  glm::mat4 world(1.0f);
-  world[0] = glm::vec4(1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y + w * z), 2.0f * (x * z - w * y), 0.0f) * p_Scale.x;
-  world[1] = glm::vec4(2.0f * (x * y - w * z), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z + w * x), 0.0f) * p_Scale.y;
-  world[2] = glm::vec4(2.0f * (x * z + w * y), 2.0f * (y * z - w * x), 1.0f - 2.0f * (x * x + y * y), 0.0f) * p_Scale.z;
-  world[3] = glm::vec4(p_Position, 1.0f);
-  return world;
+  p_World[0] = glm::vec4(1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y + w * z), 2.0f * (x * z - w * y), 0.0f) * p_Scale.x;
+  p_World[1] = glm::vec4(2.0f * (x * y - w * z), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z + w * x), 0.0f) * p_Scale.y;
+  p_World[2] = glm::vec4(2.0f * (x * z + w * y), 2.0f * (y * z - w * x), 1.0f - 2.0f * (x * x + y * y), 0.0f) * p_Scale.z;
+  p_World[3] = glm::vec4(p_Position, 1.0f);
+  p_Centre = p_World * glm::vec4(glm::vec3(p_LocalCentre), 1.0f);
+#endif
 }
 
 } // namespace MeshInstanceDetail
@@ -108,18 +136,17 @@ void Internal::UpdateMeshInstanceTransformsTaskSet::execute(uint64_t p_Argument,
     TESSELR_ASSERT((status & MeshInstanceStatusFlags::kTransformDirty) != 0u);
 
     const glm::vec3 scale = data.descScale[id];
-    const glm::mat4 world = MeshInstanceDetail::composeWorldMatrix(data.descPosition[id], data.descOrientation[id], scale);
-    data.worldMatrix[id] = world;
+    const glm::vec4 localSphere = SOA_RES(Mesh, boundingSphere, data.meshRef[id]);
+    glm::mat4& world = data.worldMatrix[id];
+    glm::vec4& sphere = data.worldBoundingSphere[id];
+    MeshInstanceDetail::composeWorldMatrix(data.descPosition[id], data.descOrientation[id], scale, localSphere, world, sphere);
     if ((status & MeshInstanceStatusFlags::kResetPreviousTransform) != 0u)
     {
       data.previousWorldMatrix[id] = world;
       status &= uint8_t(~MeshInstanceStatusFlags::kResetPreviousTransform);
     }
-
-    const glm::vec4 localSphere = SOA_RES(Mesh, boundingSphere, data.meshRef[id]);
-    const glm::vec4 centre = world * glm::vec4(glm::vec3(localSphere), 1.0f);
     const float radius = std::max(std::max(localSphere.w * scale.y, localSphere.w * scale.x), localSphere.w * scale.z);
-    data.worldBoundingSphere[id] = glm::vec4(glm::vec3(centre), radius * data.descBoundingSphereScale[id]);
+    sphere.w = radius * data.descBoundingSphereScale[id];
 
     status &= uint8_t(~MeshInstanceStatusFlags::kTransformDirty);
   }
@@ -245,10 +272,10 @@ void MeshInstance::updateTransforms(Ref* p_DirtyRefs, uint64_t p_Count)
   TESSELR_PROFILE_SCOPE("Renderer", "Update Transforms", MeshInstanceDetail::kProfileColor);
   if (p_Count == 0u)
     return;
-  Internal::UpdateMeshInstanceTransformsTaskSet task;
+  Internal::UpdateMeshInstanceTransformsTaskSet& task = Internal::g_TransformTaskSet;
   task.m_SetSize = static_cast<uint32_t>(p_Count);
   task.m_Refs = p_DirtyRefs;
-  MeshInstanceDetail::runTaskSet(task);
+  System::runTaskSetOnSystemScheduler(task);
 }
 
 void MeshInstance::cullAgainstFrustums(const RefList& p_FrustumRefs, Ref p_CullingCameraRef)
@@ -266,7 +293,7 @@ void MeshInstance::cullAgainstFrustums(const RefList& p_FrustumRefs, Ref p_Culli
     task.m_FrustumPlanes[0] = Culling::makeFrustumPlaneBlock(frustumPlanes(cameraFrustum(p_CullingCameraRef)));
 
   task.m_SetSize = static_cast<uint32_t>(ms_ActiveRefs.size());
-  MeshInstanceDetail::runTaskSet(task);
+  System::runTaskSetOnSystemScheduler(task);
 }
 
 // ---- Render distances and screen coverage --------------------------------------------------
@@ -282,7 +309,7 @@ void MeshInstance::checkRenderDistances(const RefList& p_MainFrustumRefs)
   for (uint32_t i = 0u; i < task.m_FrustumCount; ++i)
     task.m_Origins[i] = frustumOrigin(p_MainFrustumRefs[i]);
   task.m_SetSize = static_cast<uint32_t>(ms_ActiveRefs.size());
-  MeshInstanceDetail::runTaskSet(task);
+  System::runTaskSetOnSystemScheduler(task);
 }
 
 float computeScreenCoverage(const glm::vec3& p_CameraPosition, const glm::mat4& p_Projection, const glm::vec3& p_Center,
@@ -323,8 +350,8 @@ void MeshInstance::updateDistances()
   const glm::vec3 cameraPosition = cameraWorldPosition(cameraRef);
   const glm::mat4 projection = frustumProjection(cameraFrustum(cameraRef));
   const uint32_t offset = ms_DistanceUpdateOffset;
-  Tasks::LambdaUserTask task(
-      [=](uint64_t p_Range, uint32_t, uint32_t)
+  Tasks::LambdaUserTask& task = Internal::g_ScreenCoverageTaskSet;
+  task.m_Function = [=](uint64_t p_Range, uint32_t, uint32_t)
       {
         MeshInstanceData& data = ms_Data;
         for (uint32_t i = Tasks::getRangeStart(p_Range); i < Tasks::getRangeEnd(p_Range); ++i)
@@ -337,9 +364,9 @@ void MeshInstance::updateDistances()
           for (const Ref drawCommandRef : data.drawCommandRefs[id])
             setDrawCommandScreenCoverage(drawCommandRef, coverage);
         }
-      });
+      };
   task.m_SetSize = budget;
-  MeshInstanceDetail::runTaskSet(task);
+  System::runTaskSetOnSystemScheduler(task);
   ms_DistanceUpdateOffset += budget;
 }
 } // namespace Tessel::Renderer::Resources

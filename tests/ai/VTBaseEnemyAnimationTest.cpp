@@ -2,6 +2,7 @@
 // off and running home, and what every state change switches (the second body's stance, the
 // in-combat byte and the destruction message).
 
+#include "TesselCoreCharacterControllerComponent.h"
 #include "VTBaseEnemyTestWorld.h"
 
 namespace VTBaseEnemyTest

@@ -1,6 +1,7 @@
 // A dead enemy frame by frame: a die sequence (the actor's own before the behaviour's) plays
 // at once; without one the body lies five seconds before a spawned enemy is despawned.
 
+#include "TesselCoreSpawnPointComponent.h"
 #include "VTBaseEnemyTestWorld.h"
 
 namespace VTBaseEnemyTest

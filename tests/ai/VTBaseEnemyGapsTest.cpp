@@ -2,6 +2,7 @@
 // the visibility check while attacking, sending the body after a target lost from sight, and
 // the cooldown that holds a counter back.
 
+#include "TesselCoreCharacterControllerComponent.h"
 #include "VTBaseEnemyTestWorld.h"
 
 namespace VTBaseEnemyTest

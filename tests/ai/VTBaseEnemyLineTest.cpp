@@ -2,6 +2,8 @@
 // actor rides, re-arming the entry trigger after two seconds inside it, and where the enemy
 // goes on after the ride.
 
+#include "TesselCoreGenericDataComponent.h"
+#include "TesselCoreTriggerComponent.h"
 #include "VTBaseEnemyTestWorld.h"
 
 namespace VTBaseEnemyTest

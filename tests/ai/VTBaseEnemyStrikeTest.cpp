@@ -1,6 +1,7 @@
 // The strike decision of the attack state frame by frame: the AI group's permission, the
 // off-screen camera check, and the one-second postponement when nothing can be struck.
 
+#include "TesselCoreCameraComponent.h"
 #include "VTBaseEnemyTestWorld.h"
 #include "VTCombatHelper.h"
 

@@ -1,6 +1,7 @@
 // The enemy's less travelled transitions: the widened leash after turning back from the way
 // home, an unreachable target, the relaxed stance, alerts and AI-group membership.
 
+#include "TesselCoreSpawnPointComponent.h"
 #include "VTBaseEnemyTestWorld.h"
 
 namespace VTBaseEnemyTest

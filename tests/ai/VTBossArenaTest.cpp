@@ -19,6 +19,7 @@
 #include "VTDroneAIBehaviorRanged.h"
 
 #include "TesselCoreApplication.h"
+#include "TesselCorePerceptionComponent.h"
 #include "TesselCorePhysics.h"
 #include "TesselCoreThreadPool.h"
 

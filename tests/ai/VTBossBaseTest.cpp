@@ -11,7 +11,11 @@
 #include "VTBossAIBehaviorNanoMonster.h"
 #include "VTBossAIBehaviorSecurity.h"
 
+#include "TesselCoreAttachToBoneComponent.h"
+#include "TesselCoreModelComponent.h"
+#include "TesselCorePhysicsSimulationComponent.h"
 #include "TesselCoreSerializer.h"
+#include "TesselCoreSpawnPointComponent.h"
 
 #include <gtest/gtest.h>
 

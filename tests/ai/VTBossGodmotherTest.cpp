@@ -5,6 +5,7 @@
 
 #include "VTBossWorld.h"
 
+#include "TesselCoreModelComponent.h"
 #include "VTBossAIBehaviorGodmother.h"
 
 #include <gtest/gtest.h>

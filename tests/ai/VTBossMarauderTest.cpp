@@ -3,6 +3,7 @@
 
 #include "VTBossWorld.h"
 
+#include "TesselCoreAttachToBoneComponent.h"
 #include "VTBossAIBehaviorMarauder.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,9 @@
 
 #include "VTBossAIBehaviorSecurity.h"
 
+#include "TesselCoreAttachToBoneComponent.h"
 #include "TesselCorePhysics.h"
+#include "TesselCorePhysicsSimulationComponent.h"
 #include "TesselCorePhysicsSkeleton.h"
 #include "TesselCoreRangedCombatComponent.h"
 

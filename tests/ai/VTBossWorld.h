@@ -8,6 +8,8 @@
 #include "VTBaseBossAIBehavior.h"
 
 #include "TesselCoreLog.h"
+#include "TesselCoreModelComponent.h"
+#include "TesselCorePhysicsSimulationComponent.h"
 #include "TesselMath2Util.h"
 
 #include <string>

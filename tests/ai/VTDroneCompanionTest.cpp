@@ -5,11 +5,14 @@
 #include "VTDroneCompanionWorld.h"
 
 #include "TesselCoreCharacterBodyDesc.h"
+#include "TesselCoreModelComponent.h"
+#include "TesselCorePhysicsSimulationComponent.h"
 #include "TesselCorePhysicsSkeleton.h"
 #include "TesselCorePropertyArray.h"
+#include "TesselCoreSerializer.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
-#include "TesselCoreSerializer.h"
 #include "VTMathUtil.h"
 
 #include <cstring>

@@ -7,6 +7,7 @@
 #include "VTDroneTestWorld.h"
 
 #include "TesselCoreEventArgs.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 
 #include <algorithm>
 

@@ -5,8 +5,10 @@
 #include "VTDroneCompanionWorld.h"
 
 #include "TesselCoreGameActions.h"
+#include "TesselCoreGenericDataComponent.h"
 #include "TesselCoreQuest.h"
 #include "TesselCoreRangedCombatComponent.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 
 namespace VTDroneTest
 {

@@ -6,9 +6,11 @@
 #include "VTDroneAIBehaviorPlayer.h"
 #include "VTDroneModuleItemData.h"
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreAttachToBoneComponent.h"
+#include "TesselCoreInventoryComponent.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreNodeComponent.h"
 
 #include <array>
 

@@ -6,11 +6,17 @@
 
 #include "VTBaseDroneAIBehavior.h"
 
+#include "TesselCoreAIComponent.h"
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCharacterControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreGameMessageManager.h"
+#include "TesselCoreItem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreNodeComponent.h"
+#include "TesselCorePerceptionComponent.h"
 #include "TesselCorePhysics.h"
 #include "TesselCoreSkillManager.h"
 #include "TesselCoreThreadPool.h"

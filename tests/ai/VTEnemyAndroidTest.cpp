@@ -4,6 +4,7 @@
 
 #include "VTEnemyFamilyWorld.h"
 
+#include "TesselCoreModelComponent.h"
 #include "VTEnemyAIBehaviorAndroid.h"
 #include "VTGameStates.h"
 

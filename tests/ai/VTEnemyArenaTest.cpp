@@ -11,6 +11,7 @@
 
 #include "VTAIBehaviors.h"
 
+#include "TesselCoreModelComponent.h"
 #include "TesselCoreTaskManager.h"
 
 #include <algorithm>

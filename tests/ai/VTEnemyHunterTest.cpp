@@ -5,10 +5,11 @@
 
 #include "VTEnemyFamilyWorld.h"
 
-#include "VTEnemyAIBehaviorHunter.h"
 #include "TesselCoreInterpolator.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
+#include "VTEnemyAIBehaviorHunter.h"
 #include "VTGameplay.h"
 #include "VTNextMainGameState.h"
 

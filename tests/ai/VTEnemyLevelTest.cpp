@@ -7,12 +7,13 @@
 
 #include "VTEnemyFamilyWorld.h"
 
-#include "VTEnemyAIBehaviorAgile.h"
-#include "VTEnemyAIBehaviorHunter.h"
 #include "TesselCoreCharacterBodyDesc.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselUI3DShapeManager.h"
+#include "VTEnemyAIBehaviorAgile.h"
+#include "VTEnemyAIBehaviorHunter.h"
 #include "VTGameplay.h"
 
 #include <glm/gtc/quaternion.hpp>

@@ -10,6 +10,7 @@
 #include "VTEnemyAIBehaviorNanomass.h"
 #include "VTGameStates.h"
 
+#include "TesselCorePhysicsSimulationComponent.h"
 #include "TesselCoreStateMachine.h"
 
 #include <algorithm>

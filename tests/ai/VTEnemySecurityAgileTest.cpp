@@ -6,6 +6,7 @@
 
 #include "VTEnemyAIBehaviorSecurityAgile.h"
 
+#include "TesselCorePerceptionComponent.h"
 #include "TesselCoreSkillManager.h"
 
 #include <string>

@@ -12,6 +12,7 @@
 
 #include "TesselCoreDebugGeometry.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreModelComponent.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,6 +8,7 @@
 #include "VTEnemyAIBehaviorWorkerRanged.h"
 
 #include "TesselCoreGameState.h"
+#include "TesselCorePhysicsSimulationComponent.h"
 #include "TesselCoreSkillManager.h"
 
 #include <glm/gtc/quaternion.hpp>

@@ -3,6 +3,7 @@
 // through the level's game-message manager.
 
 #include "TesselCoreGameMessageManager.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselCorePhysics.h"
 #include "VTBaseEnemyTestWorld.h"
 #include "VTSkillBasedAIBehavior.h"

@@ -2,10 +2,11 @@
 // the rules around the damage (finishing-move hold, protection, minimum damage, emergency
 // heal, early hits, the ledge guard, blocked hits).
 
+#include "TesselCoreModelComponent.h"
+#include "TesselCoreRendererInterface.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTCombatTestWorld.h"
 #include "VTEnemyAIBehaviorAndroid.h"
-#include "TesselCoreRendererInterface.h"
 #include "VTLimbHighlighting.h"
 #include "VTSkillListener.h"
 #include "VTWeaponItemData.h"

@@ -6,6 +6,7 @@
 #include "VTSkillListener.h"
 
 #include "TesselCoreAnalogInput.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselFoundationAssert.h"
 
 namespace

@@ -1,6 +1,9 @@
 // Gear visibility and clothing: piece sub-model masks, the player's helmet by setting and
 // level, and the cloth assets of armour pieces.
 
+#include "TesselCoreApexClothComponent.h"
+#include "TesselCoreModelComponent.h"
+#include "TesselCoreMorphMeshComponent.h"
 #include "VTCombatTestWorld.h"
 
 namespace

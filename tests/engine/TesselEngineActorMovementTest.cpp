@@ -1,6 +1,6 @@
 #include "TesselCoreAINavigation.h"
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
-#include "TesselCoreComponents.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreLevel.h"
 

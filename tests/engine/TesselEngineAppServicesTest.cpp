@@ -2,11 +2,12 @@
 // conversations played on a clock, the flag definitions, image selectors, skeleton bones and
 // files read through a resource package.
 
-#include "TesselCoreComponents.h"
-#include "TesselCoreConversation.h"
 #include "TesselCoreApplication.h"
+#include "TesselCoreConversation.h"
 #include "TesselCoreDataManagers.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselCoreResourcePackage.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreTimer.h"
 #include "TesselUIImageSetManager.h"
 

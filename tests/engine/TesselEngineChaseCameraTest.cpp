@@ -1,5 +1,5 @@
+#include "TesselCoreCameraControllerComponent.h"
 #include "TesselCoreChaseCamera.h"
-#include "TesselCoreComponents.h"
 #include "TesselCoreGameObject.h"
 
 #include <glm/geometric.hpp>

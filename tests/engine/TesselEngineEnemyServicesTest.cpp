@@ -4,11 +4,15 @@
 // rig entries, perception range and bone-to-bone sight the turret uses.
 
 #include "TesselCoreAINavigation.h"
-#include "TesselCoreComponents.h"
 #include "TesselCoreDebugGeometry.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreModelComponent.h"
+#include "TesselCoreNodeComponent.h"
+#include "TesselCorePerceptionComponent.h"
 #include "TesselCorePhysics.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
+#include "TesselCoreSpawnPointComponent.h"
 #include "TesselCoreStateMachine.h"
 #include "TesselCoreTaskManager.h"
 

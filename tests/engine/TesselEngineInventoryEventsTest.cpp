@@ -1,6 +1,6 @@
-#include "TesselCoreComponents.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreGameObject.h"
+#include "TesselCoreInventoryComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // property arrays and object ids, and the player and proficiency reads of game objects.
 
 #include "TesselCoreApplication.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreItem.h"
 #include "TesselCorePropertyArray.h"
 #include "TesselCoreSerializer.h"

@@ -2,12 +2,17 @@
 // log line of each event fired on a placed object, and the players' potential target taken
 // from the placed content.
 #include "TesselCoreApplication.h"
-#include "TesselCoreComponents.h"
-#include "TesselCoreInfluenceNode.h"
+#include "TesselCoreCharacterControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreInfluenceNodeComponent.h"
+#include "TesselCoreInfluenceNodeControllerComponent.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLevelContent.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreModelComponent.h"
+#include "TesselCoreNodeComponent.h"
 #include "TesselCorePhysics.h"
+#include "TesselCorePhysicsSimulationComponent.h"
 #include "TesselCoreSpecialGameplayObjectsManager.h"
 #include "TesselFoundationGlobals.h"
 

@@ -1,5 +1,7 @@
-#include "TesselCoreComponents.h"
+#include "TesselCoreAIComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreGameObject.h"
+#include "TesselCoreInventoryComponent.h"
 #include "TesselCoreObject.h"
 #include "TesselCoreObjectEventQueue.h"
 #include "TesselCoreProperty.h"

@@ -3,7 +3,7 @@
 // controller, rays of level geometry alone pass them, and a controller that goes takes its
 // capsule with it.
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreLevel.h"
 #include "TesselCorePhysics.h"
 

@@ -331,6 +331,7 @@ TEST(StandInUiInputScript, DeliversInFrameOrderAndRefusesBadLines)
       {"1 event EventPing", "line 1: event needs an event name and an object name"},
       {"1 stick move 0", "line 1: stick needs an action name and two numbers"},
       {"1 stick move 1.5 0", "line 1: stick needs an action name and two numbers from -1 to 1"},
+      {"1 focus away", "line 1: focus needs lost or gained"},
       {"# ok\n1 cursor 1 1\n2 jump", "line 3: unknown entry"},
   };
   for (const auto& c : cases)

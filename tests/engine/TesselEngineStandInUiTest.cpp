@@ -3,17 +3,18 @@
 // and the default button, directional navigation over a grid of buttons, world-anchored
 // sheets, eased property animation on a fixed clock and the string tables.
 
-#include "TesselCoreComponents.h"
-#include "TesselCoreFrustum.h"
+#include "TesselCoreCameraComponent.h"
+#include "TesselCoreCombat.h"
 #include "TesselCoreEventArgs.h"
+#include "TesselCoreFrustum.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreStringTable.h"
 #include "TesselCoreTimer.h"
 #include "TesselFoundationGlobals.h"
-#include "TesselUI3DSheetReader.h"
 #include "TesselUI3DShapeManager.h"
+#include "TesselUI3DSheetReader.h"
 
 #include <glm/gtc/constants.hpp>
 #include <gtest/gtest.h>

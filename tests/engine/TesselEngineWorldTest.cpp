@@ -1,8 +1,9 @@
-#include "TesselCoreComponents.h"
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreSkillManager.h"
 #include "TesselCoreTimer.h"
+#include "TesselCoreTriggerComponent.h"
 
 #include <gtest/gtest.h>
 

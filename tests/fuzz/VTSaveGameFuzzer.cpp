@@ -7,7 +7,9 @@
 // and a current save whose tutorial-hint record is set.
 
 #include "TesselCoreApplication.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreGenericDataComponent.h"
+#include "TesselCoreInventoryComponent.h"
 #include "TesselCoreLevel.h"
 #include "TesselCorePlatformSaveFileSystem.h"
 #include "TesselCoreQuest.h"

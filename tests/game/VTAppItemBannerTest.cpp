@@ -4,7 +4,7 @@
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreCombat.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreInventoryComponent.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreTimer.h"

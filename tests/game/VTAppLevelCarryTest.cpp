@@ -1,6 +1,7 @@
 // The module's permanent objects travel from the old main level to the new one; objects a
 // level parented to the hero stay behind.
 
+#include "TesselCoreAIComponent.h"
 #include "TesselCoreConversation.h"
 #include "TesselCoreGameInfoText.h"
 #include "TesselCoreInputSystem.h"
@@ -8,6 +9,7 @@
 #include "TesselCoreLog.h"
 #include "TesselCoreLootTypeManager.h"
 #include "TesselCoreSkillManager.h"
+#include "TesselCoreSpawnPointComponent.h"
 #include "VTTestWorld.h"
 
 #include <gtest/gtest.h>

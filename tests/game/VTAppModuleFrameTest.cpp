@@ -12,8 +12,10 @@
 #include "TesselCoreTaskManager.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
+#include "TesselUIInputScript.h"
 #include "VTGameStates.h"
 #include "VTKeypad.h"
+#include "VTNextMainGameState.h"
 #include "VTTestWorld.h"
 
 #include <gtest/gtest.h>
@@ -558,3 +560,84 @@ TEST_F(ModuleFrame, LiveEditingSheetShowsTheConnectedTool)
   Vantrel::Keypad::shutdownKeypad();
 }
 } // namespace
+
+TEST_F(ModuleFrame, LosingTheFocusInFullScreenOpensTheMenuOverTheActionState)
+{
+  Vantrel::VantrelAppModule& module = *m_World.module;
+  module.setGameHasBeenStarted(true);
+  const struct
+  {
+    const char* top;
+    bool fullScreen;
+    bool hasFocus;
+    bool editor;
+    bool opens;
+    bool clearsFlag;
+  } cases[] = {{"NextMain", true, false, false, true, true},   {"NextMain", false, false, false, false, true},
+               {"NextMain", true, true, false, false, true},   {"Main", true, false, false, false, false},
+               {"NextMain", true, false, true, false, false}};
+  for (const auto& c : cases)
+  {
+    showOnly({c.top});
+    setMainLevel(Name32("arena"));
+    m_World.application->setFullScreen(c.fullScreen);
+    m_World.application->setEditorRunning(c.editor);
+    Vantrel::NextMainGameState* action = Vantrel::NextMainGameState::getInstancePtr();
+    ASSERT_NE(action, nullptr);
+    action->m_FocusInputFlag = 1u;
+    // The application hands the window's focus change on to the module.
+    m_World.application->onFocusChanged(c.hasFocus);
+    EXPECT_EQ(states().getTopGameStateName() == Name32("Menu"), c.opens) << c.top << " " << c.fullScreen << c.hasFocus << c.editor;
+    EXPECT_EQ(action->m_FocusInputFlag == 0u, c.clearsFlag) << c.top << " " << c.fullScreen << c.hasFocus << c.editor;
+    if (c.opens)
+    {
+      EXPECT_EQ(menu().getStartPage(), 4);
+    }
+  }
+  m_World.application->setEditorRunning(false);
+
+  // A replayed run loses the focus as the window's events would.
+  showOnly({"NextMain"});
+  Tessel::UI::InputScript script;
+  String error;
+  const std::string text = "1 focus lost\n";
+  ASSERT_TRUE(script.parse(text.data(), text.size(), error)) << error.c_str();
+  script.deliverFrame(1u);
+  EXPECT_EQ(states().getTopGameStateName(), Name32("Menu"));
+  m_World.application->setFullScreen(false);
+}
+
+TEST_F(ModuleFrame, MenuRequestsWaitForLoadingSequencesAndABusyStateManager)
+{
+  Vantrel::VantrelAppModule& module = *m_World.module;
+  TimedActionSequenceManager* sequences = TimedActionSequenceManager::getInstance();
+  sequences->addSequence(Name32(0x0FE5E3DAu), Name32::Blank, {}, 3.0f);
+  const struct
+  {
+    const char* why;
+    bool loading;
+    bool sequence;
+    uint32_t status;
+    bool force;
+    bool answer;
+    bool opens;
+  } cases[] = {{"open", false, false, 0u, false, true, true},
+               {"a level loads", true, false, 0u, true, false, false},
+               {"the blocking sequence plays", false, true, 0u, true, false, false},
+               {"the manager is busy", false, false, 1u, false, true, false},
+               {"forced past a busy manager", false, false, 1u, true, true, true}};
+  for (const auto& c : cases)
+  {
+    showOnly(c.loading ? std::initializer_list<const char*>{"NextMain", "LevelLoading"}
+                       : std::initializer_list<const char*>{"NextMain"});
+    setMainLevel(Name32("arena"));
+    sequences->cancelAllSequences();
+    if (c.sequence)
+      sequences->playActionSequence(Name32(0x0FE5E3DAu), nullptr, 0u);
+    states().m_Status = c.status;
+    EXPECT_EQ(module.openIngameMenu(c.force), c.answer) << c.why;
+    EXPECT_EQ(menu().isActive(), c.opens) << c.why;
+  }
+  states().m_Status = 0u;
+  sequences->cancelAllSequences();
+}

@@ -1,6 +1,8 @@
 // The permanent spawn points and the default speaker that the post-window start-up makes.
 
 #include "TesselCoreSceneManager.h"
+#include "TesselCoreSpawnPointComponent.h"
+#include "TesselCoreTalkComponent.h"
 #include "VTTestWorld.h"
 
 #include <gtest/gtest.h>

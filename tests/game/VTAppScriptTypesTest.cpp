@@ -1,14 +1,15 @@
 // The game's script functions and record type, called from a real Lua state.
 
 #include "TesselCoreApplication.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCombatGearComponent.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreModelComponent.h"
+#include "TesselCoreRendererInterface.h"
 #include "TesselCoreScriptingEnvironment.h"
 #include "VTAppScriptTypes.h"
 #include "VTGameplay.h"
 #include "VTImplantItemData.h"
-#include "TesselCoreRendererInterface.h"
 #include "VTLimbHighlighting.h"
 #include "VTTestWorld.h"
 #include "VTWeaponItemData.h"

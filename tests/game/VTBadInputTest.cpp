@@ -4,9 +4,8 @@
 // data/, so the files damaged here are copies.
 
 #include "TesselCoreApplication.h"
-#include "TesselCoreComponents.h"
-#include "TesselCoreObject.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreObject.h"
 #include "VTApplicationModule.h"
 #include "VTTestWorld.h"
 #include "renderer/support/TesselRendererTemporaryDirectory.h"

@@ -8,6 +8,7 @@
 #include "TesselCorePropertySetCache.h"
 #include "TesselCoreSkillManager.h"
 #include "TesselCoreTimer.h"
+#include "TesselCoreTriggerComponent.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTGameplay.h"
 #include "VTSaveGameDesc.h"

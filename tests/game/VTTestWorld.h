@@ -3,8 +3,12 @@
 // stages (headless), and a player with the components the save game reads.
 
 #include "TesselCoreApplication.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCharacterControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreCombatGearComponent.h"
 #include "TesselCoreGameState.h"
+#include "TesselCoreGenericDataComponent.h"
+#include "TesselCoreInventoryComponent.h"
 #include "VTApplicationModule.h"
 
 #include <functional>

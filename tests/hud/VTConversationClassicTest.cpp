@@ -7,6 +7,7 @@
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreSoundSystem.h"
+#include "TesselCoreTalkComponent.h"
 #include "TesselUIInputScript.h"
 #include "VTConversationInstanceListener.h"
 #include "VTConversationTestWorld.h"

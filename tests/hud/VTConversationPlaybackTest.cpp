@@ -6,6 +6,7 @@
 #include "TesselCoreConversationGameState.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreLevelContent.h"
+#include "TesselCoreTalkComponent.h"
 #include "VTHudWorld.h"
 
 #include <gtest/gtest.h>

@@ -14,6 +14,7 @@
 #include "VTConversationTestWorld.h"
 
 #include "TesselCoreGameState.h"
+#include "TesselCoreTalkComponent.h"
 #include <gtest/gtest.h>
 
 #include <string>

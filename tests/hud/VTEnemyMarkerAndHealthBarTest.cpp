@@ -2,6 +2,7 @@
 // sheets.
 #include "TesselCoreCombat.h"
 #include "TesselCoreInterpolator.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselCoreQuest.h"
 #include "TesselUI3DShape.h"
 #include "VTHudWorld.h"

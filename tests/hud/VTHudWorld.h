@@ -3,9 +3,12 @@
 // shape manager with the shipped HUD sheets read from data/ui, the scripted gameplay and a
 // player whose stats the HUD reads.
 
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreCombatGearComponent.h"
 #include "TesselCoreGameObject.h"
+#include "TesselCoreInventoryComponent.h"
 #include "TesselCoreLevel.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTApplicationModule.h"

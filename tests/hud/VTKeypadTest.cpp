@@ -2,11 +2,13 @@
 // input actions, wrong and right codes, damage, grid moves, the mouse, overrides and the
 // action's description.
 
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCursor.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreProperty.h"
 #include "TesselCoreSerializer.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"

@@ -1,10 +1,14 @@
 // Limb highlighting through the renderer interface: refreshing, the 32-entry list, fading,
 // permanent entries, removal by group and key, dead meshes and the weapon of an arm.
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCombatGearComponent.h"
 #include "TesselCoreGameObject.h"
+#include "TesselCoreGenericDataComponent.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreModelComponent.h"
+#include "TesselCoreMorphMeshComponent.h"
 #include "TesselCoreRendererInterface.h"
 #include "VTLimbHighlighting.h"
 

@@ -3,7 +3,8 @@
 // round-robin fading pass, attaching and detaching, the event handlers, the level rules of
 // activation and the death hint.
 #include "TesselCoreApplication.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCameraComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"

@@ -5,7 +5,8 @@
 #include "VTWeaponItemData.h"
 
 #include "TesselCoreApplication.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreInventoryComponent.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 
 #include "VTWeaponItemData.h"
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreCharacterStatsComponent.h"
 
 #include <limits>
 

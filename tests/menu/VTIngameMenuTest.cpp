@@ -3,7 +3,8 @@
 // buying one item by a held button over frames and closed again with the clocks restored.
 
 #include "TesselCoreActionBindings.h"
-#include "TesselCoreInfluenceNode.h"
+#include "TesselCoreInfluenceNodeComponent.h"
+#include "TesselCoreInfluenceNodeControllerComponent.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreSoundSystem.h"

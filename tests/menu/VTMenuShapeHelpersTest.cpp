@@ -1,7 +1,9 @@
 // The menu's shape and effect helpers: paths of direct children, components by shape name, the
 // looping and one-shot UI effects, and the menu character's idle pose.
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreMorphMeshComponent.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselFoundationAssert.h"
 #include "TesselFoundationJsonParse.h"
 #include "TesselUI3DShape.h"

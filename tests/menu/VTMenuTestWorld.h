@@ -4,7 +4,9 @@
 // stackable consumable), a player with inventory, stats and combat gear, and a trader with
 // stock and a buy-back child. The menu context is filled by hand and made the module's.
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreCombatGearComponent.h"
+#include "TesselCoreInventoryComponent.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreQuest.h"
 #include "VTArmorItemData.h"

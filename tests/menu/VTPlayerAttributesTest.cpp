@@ -2,6 +2,7 @@
 // totals and the buffs, and the status bar's two attribute panels on the shipped sheet.
 
 #include "TesselCoreCombat.h"
+#include "TesselCoreCombatGearPieceComponent.h"
 #include "TesselUISystem.h"
 #include "VTImplantModifierTotals.h"
 #include "VTMenuTestWorld.h"

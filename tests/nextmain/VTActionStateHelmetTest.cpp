@@ -1,6 +1,8 @@
 // Helmet and player model visibility: the helmet setting per level, the empty head slot,
 // heads that are left untouched, and whether the player's model is shown.
 
+#include "TesselCoreModelComponent.h"
+#include "TesselCoreMorphMeshComponent.h"
 #include "VTActionStateWorld.h"
 #include "VTArmorItemData.h"
 

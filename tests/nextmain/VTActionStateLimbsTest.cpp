@@ -2,10 +2,11 @@
 // the limbs' flash on lock, the hit reaction's questions, the severed enemies waiting for their
 // death with the reward, and the combat experience multiplier.
 
+#include "TesselCoreModelComponent.h"
 #include "TesselCoreQuest.h"
+#include "TesselCoreRendererInterface.h"
 #include "TesselCoreSoundSystem.h"
 #include "VTActionStateWorld.h"
-#include "TesselCoreRendererInterface.h"
 #include "VTLimbHighlighting.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // target, acquisition in the scripted level and with the doubled range, refusals, unlocking
 // and holstering the weapon after a quiet period.
 
+#include "TesselCorePhysicsSimulationComponent.h"
 #include "TesselCoreQuest.h"
 #include "VTActionStateWorld.h"
 

@@ -1,7 +1,10 @@
 // The key-driven state's camera steps: the orbit turned by the look keys, its return to the
 // saved controller type, the photo-mode limits, and the lock-on camera by distance.
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCameraComponent.h"
+#include "TesselCoreCameraControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreInputSystem.h"
 #include "VTMainGameState.h"
 #include "VTPlayWorld.h"

@@ -1,9 +1,13 @@
 // The key-driven state's development, option and photo-mode keys: the cameras and the game
 // speed, the player's position, photo mode's own keys and the pad combinations of cheat mode.
 
+#include "TesselCoreCameraComponent.h"
+#include "TesselCoreCameraControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreClipBoard.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreInfluenceNodeControllerComponent.h"
 #include "TesselCoreInputSystem.h"
+#include "TesselCoreNodeComponent.h"
 #include "TesselCoreTimer.h"
 #include "TesselFoundationTimeWarp.h"
 #include "VTMainGameState.h"

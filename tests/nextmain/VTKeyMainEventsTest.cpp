@@ -2,11 +2,19 @@
 // handlers: level changes, deaths and kills, lock requests and resets, the injection count,
 // what deactivation leaves behind, the block and sprint releases and the lock-switch clicks.
 
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCameraComponent.h"
+#include "TesselCoreCameraControllerComponent.h"
 #include "TesselCoreCatenaryComponent.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCharacterControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreCombatGearPieceComponent.h"
 #include "TesselCoreCursor.h"
 #include "TesselCoreGameMessageManager.h"
+#include "TesselCoreGenericDataComponent.h"
+#include "TesselCoreInfluenceNodeControllerComponent.h"
 #include "TesselCoreInputSystem.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselCoreRangedCombatComponent.h"
 #include "VTMainGameState.h"
 #include "VTPlayWorld.h"

@@ -5,6 +5,7 @@
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreLootTypeManager.h"
+#include "TesselCoreModelComponent.h"
 #include "VTActionStateWorld.h"
 #include "VTDroneModuleItemData.h"
 #include "VTMainGameState.h"

@@ -4,6 +4,7 @@
 // locked target's limbs.
 
 #include "TesselCoreInterpolator.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselCoreRendererInterface.h"
 #include "TesselCoreTaskManager.h"
 #include "TesselUI3DShape.h"

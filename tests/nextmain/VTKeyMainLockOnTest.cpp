@@ -2,8 +2,13 @@
 // the fallback and the distance limit, dropping the lock with the aim remembered, the direction
 // codes of angles, and the look keys as the limb-aim vector.
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCameraComponent.h"
+#include "TesselCoreCameraControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreInputSystem.h"
+#include "TesselCoreNodeComponent.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 #include "VTMainGameState.h"
 #include "VTPlayWorld.h"
 

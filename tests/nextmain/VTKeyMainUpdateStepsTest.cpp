@@ -3,6 +3,7 @@
 
 #include "TesselCoreGameMessageManager.h"
 #include "TesselCoreInputSystem.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselCoreWin32InputDeviceHelper.h"
 #include "VTActionStateWorld.h"
 #include "VTMainGameState.h"

@@ -2,6 +2,7 @@
 // and the floating bar's display flags from the equipped implants.
 
 #include "TesselCoreCombat.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselCoreSkeleton.h"
 #include "VTActionStateWorld.h"
 #include "VTCombatHelper.h"

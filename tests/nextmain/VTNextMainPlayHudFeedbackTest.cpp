@@ -3,11 +3,12 @@
 // countdown and the delayed implant healing.
 
 #include "TesselCoreCombat.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTActionStateWorld.h"
-#include "VTHintComponents.h"
 #include "VTHUD3D.h"
+#include "VTHintComponents.h"
 #include "VTTutorialHints.h"
 
 #include <gtest/gtest.h>

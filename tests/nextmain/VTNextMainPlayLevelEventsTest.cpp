@@ -4,6 +4,9 @@
 // loot lit around a respawned player.
 
 #include "TesselCoreInputSystem.h"
+#include "TesselCoreModelComponent.h"
+#include "TesselCorePerceptionComponent.h"
+#include "TesselCoreSpawnPointComponent.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTActionStateWorld.h"

@@ -3,6 +3,7 @@
 // IK flag, look-at and aimed bone, the free camera's view after the lock, and the limb
 // finisher's camera probes with the detention centre's rule.
 
+#include "TesselCorePhysicsSimulationComponent.h"
 #include "TesselCoreSkeleton.h"
 #include "VTActionStateWorld.h"
 

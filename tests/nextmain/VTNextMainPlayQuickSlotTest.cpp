@@ -4,6 +4,7 @@
 // ammunition, the seven drone connections and the drone's messages.
 
 #include "TesselCoreInputSystem.h"
+#include "TesselCoreSoundComponent.h"
 #include "TesselCoreSoundSystem.h"
 #include "VTGameplay.h"
 #include "VTQuickSlotWorld.h"

@@ -2,6 +2,7 @@
 // animation (also on its secondary part), and its "idle" and "active" effect groups, found as
 // children or on the weapon's bones, of which the one switched on lights a second later.
 
+#include "TesselCoreAttachToBoneComponent.h"
 #include "TesselCoreParticleGpuEffectComponent.h"
 #include "VTActionStateWorld.h"
 

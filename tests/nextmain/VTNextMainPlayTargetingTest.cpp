@@ -3,6 +3,7 @@
 // their ring, the direction sectors of the lock switch and the finisher sequence names.
 
 #include "TesselCoreLog.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselCorePhysicsRagdollSimulationManager.h"
 #include "VTActionStateWorld.h"
 #include "VTMainGameState.h"

@@ -7,6 +7,7 @@
 
 #include "TesselCoreCombat.h"
 #include "TesselCoreInterpolator.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselCoreTimer.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTQuickSlotWorld.h"

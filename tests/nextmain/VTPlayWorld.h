@@ -3,12 +3,19 @@
 // the application with the game's module and game states, the action input system, characters
 // with the components the state reads, and implants in an inventory.
 
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreCombatGearComponent.h"
 #include "TesselCoreGameState.h"
+#include "TesselCoreGenericDataComponent.h"
 #include "TesselCoreInputSystem.h"
+#include "TesselCoreInventoryComponent.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreNodeComponent.h"
+#include "TesselCorePlayerActionComponent.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTApplicationModule.h"
 #include "VTImplantInstanceData.h"

@@ -11,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <thread>
 #include <vector>
@@ -206,6 +208,42 @@ TEST_F(MeshInstanceFrameTest, TransformUpdateGivesWorldMatrixAndSphere)
     EXPECT_EQ(SOA_RES(MeshInstance, statusFlags, ref), 0u) << c.label;
   }
   EXPECT_EQ(asserts(), 0u);
+}
+
+// Orientations as stored (not normalised), signed and uneven scales, spheres off the mesh's
+// centre: the matrix and sphere are the composition of translation, rotation and scale.
+TEST_F(MeshInstanceFrameTest, TransformUpdateMatchesTheMatrixCompositionForScatteredPlacements)
+{
+  std::mt19937 random(5u);
+  std::uniform_real_distribution<float> value(-3.0f, 3.0f);
+  const Ref mesh = makeMesh({0.5f, -1.0f, 2.0f, 1.5f});
+  std::vector<Ref> refs;
+  for (int i = 0; i < 64; ++i)
+  {
+    const Ref ref = makeInstance(mesh);
+    SOA_RES(MeshInstance, descPosition, ref) = glm::vec3(value(random), value(random), value(random)) * 100.0f;
+    SOA_RES(MeshInstance, descOrientation, ref) = glm::quat(value(random), value(random), value(random), value(random));
+    SOA_RES(MeshInstance, descScale, ref) = glm::vec3(value(random), value(random), value(random));
+    refs.push_back(ref);
+  }
+  runTransformUpdate();
+
+  for (const Ref ref : refs)
+  {
+    const glm::vec3 scale = SOA_RES(MeshInstance, descScale, ref);
+    const glm::mat4 expected = glm::translate(glm::mat4(1.0f), SOA_RES(MeshInstance, descPosition, ref)) *
+                               glm::mat4_cast(SOA_RES(MeshInstance, descOrientation, ref)) * glm::scale(glm::mat4(1.0f), scale);
+    const glm::mat4 world = SOA_RES(MeshInstance, worldMatrix, ref);
+    for (int c = 0; c < 4; ++c)
+      for (int r = 0; r < 4; ++r)
+        ASSERT_NEAR(world[c][r], expected[c][r], 1e-4f * (1.0f + std::fabs(expected[c][r]))) << "column " << c << " row " << r;
+    const glm::vec4 centre = expected * glm::vec4(0.5f, -1.0f, 2.0f, 1.0f);
+    const glm::vec4 sphere = SOA_RES(MeshInstance, worldBoundingSphere, ref);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(sphere[i], centre[i], 1e-3f * (1.0f + std::fabs(centre[i]))) << "centre component " << i;
+    EXPECT_FLOAT_EQ(sphere.w, 1.5f * std::max({scale.x, scale.y, scale.z}));
+    EXPECT_EQ(SOA_RES(MeshInstance, previousWorldMatrix, ref), world);
+  }
 }
 
 TEST_F(MeshInstanceFrameTest, OnlyInstancesMovedThroughTheSetterAreUpdated)
@@ -436,6 +474,140 @@ TEST_F(MeshInstanceFrameTest, SchedulerRangesCoverEveryInstance)
     // Bits 8 and above belong to frusta of earlier frames.
     EXPECT_EQ(mask(ref) & 0xFFu, expected);
   }
+}
+
+// ---- Culling against the scalar reference ---------------------------------------------------
+
+namespace
+{
+// Spheres against a list of frusta, each answer compared with the scalar sphere test of that
+// frustum alone.
+class CullingReferenceTest : public MeshInstanceFrameTest
+{
+protected:
+  // Box frusta, one thin to nothing, one with every plane zero (everything is on it), and eight
+  // views around the origin whose planes are not axis-aligned, so that the sums round.
+  static RefList makeReferenceFrusta()
+  {
+    RefList frusta{makeFrustum(kUnitBox), makeFrustum({{-30, -5, 2}, {-10, 5, 2}})};
+    const Ref zero = Resources::Frustum::createResource(Name("frustum"));
+    std::fill(std::begin(SOA_RES(Resources::Frustum, planes, zero).values), std::end(SOA_RES(Resources::Frustum, planes, zero).values), 0.0f);
+    frusta.push_back(zero);
+    for (int i = 0; i < 8; ++i)
+    {
+      const Ref view = Resources::Frustum::createResource(Name("frustum"));
+      const float angle = 0.7853982f * float(i) + 0.1f;
+      const glm::vec3 forward(std::cos(angle), 0.0f, std::sin(angle));
+      const glm::vec3 side(-forward.z, 0.0f, forward.x);
+      const glm::vec3 up(0.0f, 1.0f, 0.0f);
+      const glm::vec3 normals[6] = {forward, -forward, glm::normalize(forward + side), glm::normalize(forward - side),
+                                    glm::normalize(forward + up), glm::normalize(forward - up)};
+      const float distances[6] = {-0.3f, 40.0f, 0.25f, 0.25f, 0.5f, 0.5f};
+      float* values = SOA_RES(Resources::Frustum, planes, view).values;
+      for (int p = 0; p < 6; ++p)
+      {
+        for (int axis = 0; axis < 3; ++axis)
+          values[p * 3 + axis] = normals[p][axis];
+        values[18 + p] = distances[p];
+      }
+      frusta.push_back(view);
+    }
+    return frusta;
+  }
+
+  // For every plane of every frustum: spheres outside, touching from outside, straddling and
+  // just inside, at full and at zero radius; then degenerate radii and spheres scattered close
+  // to the planes.
+  static std::vector<glm::vec4> makeReferenceSpheres(const RefList& p_Frusta)
+  {
+    std::vector<glm::vec4> spheres{{0, 0, 0, 1}, {0, 0, 0, 0}, {0, 0, 0, -1}, {0, 0, 0, 1e30f}, {500, 0, 0, 1e30f},
+                                   {500, 0, 0, std::numeric_limits<float>::infinity()}, {0, 0, 0, std::numeric_limits<float>::quiet_NaN()},
+                                   {500, 500, 500, std::numeric_limits<float>::quiet_NaN()}, {9.5f, 0, 0, -1}};
+    for (const Ref frustum : p_Frusta)
+    {
+      const float* values = SOA_RES(Resources::Frustum, planes, frustum).values;
+      for (int p = 0; p < 6; ++p)
+      {
+        const glm::vec3 normal(values[p * 3], values[p * 3 + 1], values[p * 3 + 2]);
+        // The point of the plane nearest the origin, then along the normal: negative is outside.
+        const glm::vec3 onPlane = -normal * values[18 + p];
+        for (const float offset : {-1.5f, -1.0f, -0.5f, 0.0f, 0.5f, 3.0f})
+          for (const float radius : {1.0f, 0.0f})
+            spheres.emplace_back(onPlane + normal * offset, radius);
+      }
+    }
+    std::mt19937 random(23u);
+    std::uniform_real_distribution<float> coordinate(-45.0f, 45.0f);
+    std::uniform_real_distribution<float> radius(0.0f, 3.0f);
+    for (int i = 0; i < 300; ++i)
+      spheres.emplace_back(coordinate(random), coordinate(random), coordinate(random), radius(random));
+    return spheres;
+  }
+
+  // Culls the spheres against the frusta (with the previous frame's bits all set) and compares
+  // every instance's mask with the reference, bit by bit.
+  void expectReferenceMasks(const RefList& p_Frusta, const std::vector<glm::vec4>& p_Spheres, const char* p_Label)
+  {
+    MeshInstance::initializeResourceType(uint32_t(p_Spheres.size()), ResourceType::kMeshInstance);
+    std::vector<Ref> refs;
+    for (const glm::vec4& sphere : p_Spheres)
+    {
+      refs.push_back(makeSphere(glm::vec3(sphere), sphere.w));
+      SOA_RES(MeshInstance, frustumVisibilityMask, refs.back()) = 0xFFFFFFFFu;
+    }
+    MeshInstance::cullAgainstFrustums(p_Frusta);
+
+    const uint32_t frustumCount = uint32_t(p_Frusta.size());
+    const uint32_t keptBits = frustumCount >= 32u ? 0u : ~((1u << frustumCount) - 1u);
+    for (size_t k = 0u; k < refs.size(); ++k)
+    {
+      uint32_t expected = keptBits;
+      for (uint32_t i = 0u; i < frustumCount; ++i)
+      {
+        const Culling::FrustumPlaneBlock block = Culling::makeFrustumPlaneBlock(SOA_RES(Resources::Frustum, planes, p_Frusta[i]).values);
+        expected |= uint32_t(Culling::isSphereVisible(block, p_Spheres[k])) << i;
+      }
+      const glm::vec4& s = p_Spheres[k];
+      ASSERT_EQ(mask(refs[k]), expected) << p_Label << ": sphere " << k << " (" << s.x << ", " << s.y << ", " << s.z << ", radius " << s.w
+                                         << ") against " << frustumCount << " frusta";
+    }
+  }
+};
+} // namespace
+
+TEST_F(CullingReferenceTest, EveryFrustumCountGivesTheReferenceMasks)
+{
+  const RefList all = makeReferenceFrusta();
+  const std::vector<glm::vec4> spheres = makeReferenceSpheres(all);
+  RefList thirtyTwo;
+  for (uint32_t i = 0u; i < 32u; ++i)
+    thirtyTwo.push_back(all[(i * 7u) % all.size()]);
+  struct Case
+  {
+    const char* label;
+    RefList frusta;
+  };
+  const Case cases[] = {
+      {"one box", RefList{all[0]}},
+      {"one view", RefList{all[5]}},
+      {"eight views", RefList(all.begin() + 3, all.end())},
+      {"every frustum", all},
+      {"thirty-two frusta", thirtyTwo},
+  };
+  for (const Case& c : cases)
+    expectReferenceMasks(c.frusta, spheres, c.label);
+  EXPECT_EQ(asserts(), 0u);
+}
+
+TEST_F(CullingReferenceTest, WorkersGiveTheReferenceMasks)
+{
+  Tessel::Renderer::Testing::ScopedSystemScheduler scheduler(3u);
+  const RefList frusta = makeReferenceFrusta();
+  const std::vector<glm::vec4> spheres = makeReferenceSpheres(frusta);
+  // Several times: the first sets are split by count, later ones by their measured cost.
+  for (int frame = 0; frame < 3; ++frame)
+    expectReferenceMasks(frusta, spheres, "three workers");
+  EXPECT_EQ(asserts(), 0u);
 }
 
 // ---- Render distances and screen coverage ----------------------------------------------------

@@ -6,9 +6,14 @@
 
 #include "TesselParticleSystemForceFieldInstance.h"
 #include "TesselParticleSystemOverLifetime.h"
+#include "TesselParticleSystemVectorFieldInstance.h"
+#include "TesselRendererResourcesCamera.h"
 #include "TesselRendererResourcesImage.h"
+#include "TesselRendererTextureFile.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/packing.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,7 +92,8 @@ protected:
   void toShaderRead(const char* p_Image, VkImageAspectFlags p_Aspect)
   {
     record([&](VkCommandBuffer p_CommandBuffer) {
-      VkImageMemoryBarrier transition{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
+      VkImageMemoryBarrier transition{};
+      transition.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
       transition.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
       transition.oldLayout = VK_IMAGE_LAYOUT_UNDEFINED;
       transition.newLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
@@ -98,6 +104,73 @@ protected:
       vkCmdPipelineBarrier(p_CommandBuffer, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, 0u, 0u,
                            nullptr, 0u, nullptr, 1u, &transition);
     });
+  }
+
+  // A G-buffer image cleared to p_Value (depth in x for depth images), left for sampling.
+  void clearFrameImage(const char* p_Image, VkImageAspectFlags p_Aspect, const glm::vec4& p_Value)
+  {
+    record([&](VkCommandBuffer p_CommandBuffer) {
+      const VkImage image = SOA_RES(RR::Image, vkImage, RR::Image::findByName(RName(p_Image)));
+      const VkImageSubresourceRange range{p_Aspect, 0u, VK_REMAINING_MIP_LEVELS, 0u, VK_REMAINING_ARRAY_LAYERS};
+      VkImageMemoryBarrier transition{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
+      transition.dstAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+      transition.oldLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+      transition.newLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
+      transition.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+      transition.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+      transition.image = image;
+      transition.subresourceRange = range;
+      vkCmdPipelineBarrier(p_CommandBuffer, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0u, 0u, nullptr,
+                           0u, nullptr, 1u, &transition);
+      if ((p_Aspect & VK_IMAGE_ASPECT_DEPTH_BIT) != 0u)
+      {
+        const VkClearDepthStencilValue depth{p_Value.x, 0u};
+        vkCmdClearDepthStencilImage(p_CommandBuffer, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &depth, 1u, &range);
+      }
+      else
+      {
+        const VkClearColorValue color{{p_Value.x, p_Value.y, p_Value.z, p_Value.w}};
+        vkCmdClearColorImage(p_CommandBuffer, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &color, 1u, &range);
+      }
+      transition.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+      transition.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
+      transition.oldLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
+      transition.newLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+      vkCmdPipelineBarrier(p_CommandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, 0u, 0u,
+                           nullptr, 0u, nullptr, 1u, &transition);
+    });
+  }
+
+  // A view from p_Eye looking at the origin, written where the simulation reads its view; its
+  // view-projection matrix.
+  glm::mat4 writeView(const glm::vec3& p_Eye, const glm::vec3& p_Up)
+  {
+    struct PerView
+    {
+      glm::mat4 view, projection, viewProjection, inverseViewProjection, viewProjectionNoJitter, previousViewProjectionNoJitter;
+      glm::vec4 cameraPosition, nearFar;
+    } block{};
+    block.view = RR::computeLookAtMatrix(p_Eye, glm::vec3(0.0f), p_Up);
+    block.projection = RR::computeReversedPerspectiveProjection(glm::radians(60.0f), 16.0f / 9.0f, 10.0f, 10000.0f);
+    block.viewProjection = block.projection * block.view;
+    block.inverseViewProjection = glm::inverse(block.viewProjection);
+    block.viewProjectionNoJitter = block.viewProjection;
+    block.previousViewProjectionNoJitter = block.viewProjection;
+    block.cameraPosition = glm::vec4(p_Eye, 1.0f);
+    block.nearFar = glm::vec4(10.0f, 10000.0f, 0.0f, 0.0f);
+    std::memcpy(Tessel::Renderer::UniformManager::ms_GpuPerViewMemory, &block, sizeof(block));
+    return block.viewProjection;
+  }
+
+  // The view of writeView and G-buffer images holding one surface: the plane through the origin
+  // facing p_Eye (at a flat depth), with p_Normal, still (no motion).
+  void showPlane(const glm::vec3& p_Eye, const glm::vec3& p_Up, const glm::vec3& p_Normal)
+  {
+    const glm::vec4 origin = writeView(p_Eye, p_Up) * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    m_FrameImagesReady = true;
+    clearFrameImage("GBufferDepth", VK_IMAGE_ASPECT_DEPTH_BIT, glm::vec4(origin.z / origin.w));
+    clearFrameImage("GBufferNormals", VK_IMAGE_ASPECT_COLOR_BIT, glm::vec4(p_Normal, 0.5f));
+    clearFrameImage("GBufferMotionVectors", VK_IMAGE_ASPECT_COLOR_BIT, glm::vec4(0.0f));
   }
 
   // The frame's G-buffer images, which the simulation samples; the tests run no frame.
@@ -185,6 +258,23 @@ protected:
       barrier(p_CommandBuffer);
     });
     p_Run.current ^= 1u;
+  }
+
+  // A field's compute command on the particles of p_Run, with its per-instance block.
+  void applyField(Run& p_Run, RR::Ref p_Command, const void* p_Block, uint32_t p_Size)
+  {
+    SOA_RES(RR::ComputeCommand, dispatchIndirectOffset, p_Command) = 4u * p_Run.slot;
+    const PS::EmitterInstanceOps::PrepareSimulationBlock prepare{p_Run.lists[p_Run.current], p_Run.slot, {0u, 0u}};
+    write(p_Run, Slot::PrepareSimulationCommand, prepare);
+    ASSERT_TRUE(PS::Internal::writePerInstanceBlock(p_Command, p_Block, p_Size, p_Run.name));
+    Tessel::Renderer::UniformManager::updateUniformBufferBindings();
+    record([&](VkCommandBuffer p_CommandBuffer) {
+      barrier(p_CommandBuffer);
+      PS::Internal::prepareSimulation({p_Run.instance});
+      barrier(p_CommandBuffer);
+      Tessel::Renderer::ComputeCommandDispatcher::dispatchComputeCommands({p_Command}, System::ms_CurrentPrimaryCommandBufferIndex);
+      barrier(p_CommandBuffer);
+    });
   }
 
   // The live particles of the instance's current list, in list order.
@@ -678,19 +768,8 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourForceFieldsPullAndBounce)
   PS::Internal::createSimulateFFieldEmitterComputeCommand(field);
   RR::RefList fields{field};
   RR::ComputeCommand::createInternalResources(fields);
-  SOA_RES(RR::ComputeCommand, dispatchIndirectOffset, field) = 4u * run.slot;
-  const auto applyField = [&](const PS::ForceFieldEmitterUniformData& p_Block) {
-    const PS::EmitterInstanceOps::PrepareSimulationBlock prepare{run.lists[run.current], run.slot, {0u, 0u}};
-    write(run, Slot::PrepareSimulationCommand, prepare);
-    ASSERT_TRUE(PS::Internal::writePerInstanceBlock(field, &p_Block, sizeof(p_Block), run.name));
-    Tessel::Renderer::UniformManager::updateUniformBufferBindings();
-    record([&](VkCommandBuffer p_CommandBuffer) {
-      barrier(p_CommandBuffer);
-      PS::Internal::prepareSimulation({run.instance});
-      barrier(p_CommandBuffer);
-      Tessel::Renderer::ComputeCommandDispatcher::dispatchComputeCommands({field}, System::ms_CurrentPrimaryCommandBufferIndex);
-      barrier(p_CommandBuffer);
-    });
+  const auto applyForceField = [&](const PS::ForceFieldEmitterUniformData& p_Block) {
+    applyField(run, field, &p_Block, sizeof(p_Block));
   };
 
   // Four particles at each of 20, 50 and 80 units from a field of radius 100.
@@ -698,7 +777,7 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourForceFieldsPullAndBounce)
   for (const float distance : distances)
     emitStep(run, 1.0f, 4.0f, 0u, glm::translate(glm::mat4(1.0f), glm::vec3(distance, 0.0f, 0.0f)));
   const float h = 0.01f;
-  applyField(fieldBlock(0u, glm::mat4(1.0f), 100.0f, 1000.0f, glm::vec4(0.0f, h, 0.0f, 0.0f), run.lists[run.current], run.poolSize));
+  applyForceField(fieldBlock(0u, glm::mat4(1.0f), 100.0f, 1000.0f, glm::vec4(0.0f, h, 0.0f, 0.0f), run.lists[run.current], run.poolSize));
   std::vector<ParticleRecord> particles = alive(run);
   ASSERT_EQ(particles.size(), 12u);
   for (size_t i = 0u; i < particles.size(); ++i)
@@ -711,7 +790,7 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourForceFieldsPullAndBounce)
 
   // The plane y = -5 of a wide collider: every particle lies below it until the collider acts.
   const glm::mat4 plane = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 5.0f, 0.0f)), glm::vec3(1000.0f));
-  applyField(fieldBlock(2u, plane, 500.0f, 0.0f, glm::vec4(0.5f, 1.0f, 0.25f, 0.0f), run.lists[run.current], run.poolSize));
+  applyForceField(fieldBlock(2u, plane, 500.0f, 0.0f, glm::vec4(0.5f, 1.0f, 0.25f, 0.0f), run.lists[run.current], run.poolSize));
   particles = alive(run);
   ASSERT_EQ(particles.size(), 12u);
   for (const ParticleRecord& particle : particles)
@@ -721,5 +800,313 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourForceFieldsPullAndBounce)
   }
   EXPECT_NEAR(particles[0].velocityLifetime.x, (3.0f - 1000.0f * 0.8f * h) * 0.25f, 1e-3f) << "along the plane, a quarter";
   PS::Internal::destroyComputeCommand(field);
+  expectOnlyTheMissingVolumetricsReported();
+}
+
+// Collisions with the frame's depth image: seen from above, the depth image holds the ground
+// plane y = 0. Falling particles bounce off it with the restitutions and none passes below it;
+// with no restitution they stop on it and stay there under gravity; while they may not collide
+// again gravity takes them through; particles further behind the surface than CollisionOffset
+// are hidden by it and fall on, as do those of an emitter without ScreenSpaceCollision. A
+// collision ends or pauses the return to the origin as the emitter's flags say.
+TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourDepthCollisionsBounceAndStop)
+{
+  struct Case
+  {
+    const char* what;
+    uint32_t flags;
+    float startY;
+    float gravity;
+    float restitution;
+    float restitutionXZ;
+    float timeout;
+    bool staysAbove;
+    glm::vec3 velocity; // at the end, checked when gravity is 0
+    float spin;         // angular velocity about z at the end, likewise
+    float returnTime = 0.0f; // TimeToReturnToOrigin, for the emitters that return
+    float endMinY = -1e9f;   // where the particles end
+    float endMaxY = 1e9f;
+  };
+  const uint32_t kCollision = 0x0001u;
+  const uint32_t kReturn = 0x0020u;
+  const uint32_t kNoReturnOnCollision = 0x0040u;
+  const uint32_t kNoReturnElastic = 0x0080u;
+  const Case cases[] = {
+      {"bounces with its restitutions", kCollision, 100.0f, 0.0f, 0.5f, 0.25f, 0.25f, true, {10.0f, 300.0f, 0.0f}, 0.25f},
+      {"stops without restitution", kCollision, 100.0f, 0.0f, 0.0f, 0.0f, 0.25f, true, {0.0f, 0.0f, 0.0f}, 0.25f},
+      {"rests on the ground under gravity", kCollision, 100.0f, -980.0f, 0.0f, 0.0f, 0.0f, true, {}, 0.0f},
+      {"falls through while it may not collide again", kCollision, 100.0f, -980.0f, 0.0f, 0.0f, 100.0f, false, {}, 0.0f},
+      {"hidden further behind than the offset", kCollision, -50.0f, 0.0f, 0.5f, 0.5f, 0.25f, false, {40.0f, -600.0f, 0.0f}, 0.5f},
+      {"without screen-space collision", 0u, 100.0f, 0.0f, 0.5f, 0.5f, 0.25f, false, {40.0f, -600.0f, 0.0f}, 0.5f},
+      // Stopped on the ground, a returning particle drifts back towards where it was emitted,
+      // unless the collision ended its return, or paused it for the no-collision time.
+      {"returns after it stopped", kCollision | kReturn, 100.0f, 0.0f, 0.0f, 0.0f, 0.25f, true, {}, 0.25f, 10.0f, 2.0f, 10.0f},
+      {"stays where it stopped", kCollision | kReturn | kNoReturnOnCollision, 100.0f, 0.0f, 0.0f, 0.0f, 0.25f, true, {}, 0.25f,
+       10.0f, -0.5f, 0.5f},
+      {"waits its no-collision time", kCollision | kReturn | kNoReturnElastic, 100.0f, 0.0f, 0.0f, 0.0f, 100.0f, true, {}, 0.25f,
+       10.0f, -0.5f, 0.5f},
+      {"returns after its no-collision time", kCollision | kReturn | kNoReturnElastic, 100.0f, 0.0f, 0.0f, 0.0f, 0.1f, true, {},
+       0.25f, 10.0f, 1.5f, 10.0f},
+  };
+  ASSERT_TRUE(PS::init());
+  showPlane(glm::vec3(0.0f, 1000.0f, 0.0f), glm::vec3(0.0f, 0.0f, -1.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+  uint32_t index = 0u;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const std::string name = "colliding_emitter_" + std::to_string(index++);
+    Run run = start(name.c_str(), 16u, [&](Tessel::Foundation::Ref p_Emitter) {
+      PS::Emitter::setRadius(p_Emitter, 0.0f);
+      PS::Emitter::setGravity(p_Emitter, c.gravity);
+      PS::Emitter::setInitialVelocityMin(p_Emitter, glm::vec3(40.0f, -600.0f, 0.0f));
+      PS::Emitter::setInitialVelocityMax(p_Emitter, glm::vec3(40.0f, -600.0f, 0.0f));
+      PS::Emitter::setCollisionOffset(p_Emitter, 25.0f);
+      PS::Emitter::setCollisionRestitution(p_Emitter, c.restitution);
+      PS::Emitter::setCollisionRestitutionXZ(p_Emitter, c.restitutionXZ);
+      PS::Emitter::setNoCollisionTimeout(p_Emitter, c.timeout);
+      PS::Emitter::setCollisionAngularRestitution(p_Emitter, 0.5f);
+      if (c.returnTime > 0.0f)
+        PS::Emitter::setTimeToReturnToOrigin(p_Emitter, c.returnTime);
+      // Half a turn a second about z (given in degrees).
+      PS::Emitter::setInitialAngularVelocityMin(p_Emitter, glm::vec3(0.0f, 0.0f, 90.0f));
+      PS::Emitter::setInitialAngularVelocityMax(p_Emitter, glm::vec3(0.0f, 0.0f, 90.0f));
+    });
+    emitStep(run, 1.0f, 4.0f, 0u, glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, c.startY, 0.0f)));
+    StepSpace space;
+    space.simulationFlags = c.flags;
+    space.simulationSpaceMatrix = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, c.startY, 0.0f));
+    float lowest = c.startY;
+    for (uint32_t frame = 0u; frame < 10u; ++frame)
+    {
+      simulateStep(run, 1.0f / 60.0f, 4u, space);
+      for (const ParticleRecord& particle : alive(run))
+        lowest = std::min(lowest, particle.positionAge.y);
+    }
+    const std::vector<ParticleRecord> particles = alive(run);
+    ASSERT_EQ(particles.size(), 4u);
+    if (c.staysAbove)
+      EXPECT_GE(lowest, -0.5f) << "none passes below the ground";
+    else
+      EXPECT_LT(lowest, -10.0f);
+    for (const ParticleRecord& particle : particles)
+    {
+      EXPECT_GE(particle.positionAge.y, c.endMinY);
+      EXPECT_LE(particle.positionAge.y, c.endMaxY);
+    }
+    if (c.gravity != 0.0f)
+      continue;
+    for (const ParticleRecord& particle : particles)
+    {
+      for (int axis = 0; axis < 3; ++axis)
+        EXPECT_NEAR(particle.velocityLifetime[axis], c.velocity[axis], 0.05f) << axis;
+      EXPECT_NEAR(glm::unpackHalf2x16(particle.colorSpin[3]).x, c.spin * 3.14159265f, 2e-3f) << "angular restitution";
+    }
+  }
+  expectOnlyTheMissingVolumetricsReported();
+}
+
+// A vector field moves the particles in its box along the velocity of its volume texture, read
+// with trilinear filtering in the field's space: the texture holds (i + 1, 0, 0) in its texels
+// i = 0..3 along its first axis, so the velocity has one direction and grows along that axis.
+// TilingFactor repeats the texture over the box, VolumeTextureAxis turns the texture's axes (and
+// the velocity's components) onto the field's, the field's orientation turns the velocity, and
+// a particle outside the box keeps its own.
+TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourVectorFieldMovesAlongItsVolume)
+{
+  namespace Textures = Tessel::Renderer::Textures;
+  struct Case
+  {
+    const char* what;
+    uint32_t axis;
+    int32_t tiling;
+    float turn;         // about y, in degrees
+    glm::vec3 local;    // the particle, in the field's space
+    glm::vec3 velocity; // the particle's after the field
+  };
+  // At 3/8 of the texture's first axis the filter reads texel 1 exactly (2); tiled twice the same
+  // point lies at 3/4, halfway between texels 2 and 3 (3.5).
+  const Case cases[] = {
+      {"along the field's x", 2u, 1, 0.0f, {-0.125f, 0.0f, 0.0f}, {100.0f, 0.0f, 0.0f}},
+      {"tiled twice", 2u, 2, 0.0f, {-0.125f, 0.0f, 0.0f}, {175.0f, 0.0f, 0.0f}},
+      {"slices along x", 0u, 1, 0.0f, {0.0f, -0.125f, 0.0f}, {0.0f, 100.0f, 0.0f}},
+      {"slices along y", 1u, 1, 0.0f, {0.0f, 0.0f, -0.125f}, {0.0f, 0.0f, 100.0f}},
+      {"a tiling below 1 spans the box once", 2u, 0, 0.0f, {-0.125f, 0.0f, 0.0f}, {100.0f, 0.0f, 0.0f}},
+      {"turned a quarter about y", 2u, 1, 90.0f, {-0.125f, 0.0f, 0.0f}, {0.0f, 0.0f, -100.0f}},
+      {"outside the box", 2u, 1, 0.0f, {0.75f, 0.0f, 0.0f}, {0.0f, -10.0f, 0.0f}},
+  };
+  ASSERT_TRUE(PS::init());
+  Textures::Texture texture(Textures::Target::k3D, VK_FORMAT_R32G32B32A32_SFLOAT, glm::uvec3(4u), 1u, 1u, 1u);
+  ASSERT_FALSE(texture.empty());
+  float* texels = reinterpret_cast<float*>(texture.data());
+  for (uint32_t texel = 0u; texel < 64u; ++texel)
+    texels[texel * 4u] = float(texel % 4u + 1u);
+  const std::vector<uint8_t> bytes = Textures::saveDds(texture);
+  const RR::Ref image = RR::Image::createResource(RName("particle_test_wind_volume"));
+  SOA_RES(RR::Image, descFlags, image) = uint16_t(RR::ImageFlags::kSampled | RR::ImageFlags::kForceLinear);
+  SOA_RES(RR::Image, descSource, image) = uint8_t(RR::ImageSourceType::kMemory);
+  SOA_RES(RR::Image, descData, image) = bytes.data();
+  SOA_RES(RR::Image, descDataSizeInBytes, image) = uint32_t(bytes.size());
+  RR::RefList images{image};
+  RR::Image::createInternalResources(images);
+  record([](VkCommandBuffer p_CommandBuffer) { RR::Internal::recordPendingImageUploads(p_CommandBuffer); });
+  RR::Image::updateGlobalImageDescriptorSets();
+
+  RR::Ref field;
+  PS::Internal::createSimulateVFieldEmitterComputeCommand(field);
+  RR::RefList fields{field};
+  RR::ComputeCommand::createInternalResources(fields);
+  uint32_t index = 0u;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const std::string name = "wind_emitter_" + std::to_string(index++);
+    Run run = start(name.c_str(), 4u, [](Tessel::Foundation::Ref p_Emitter) {
+      PS::Emitter::setRadius(p_Emitter, 0.0f);
+      PS::Emitter::setInitialVelocityMin(p_Emitter, glm::vec3(0.0f, -10.0f, 0.0f));
+      PS::Emitter::setInitialVelocityMax(p_Emitter, glm::vec3(0.0f, -10.0f, 0.0f));
+    });
+    const glm::quat orientation = glm::angleAxis(glm::radians(c.turn), glm::vec3(0.0f, 1.0f, 0.0f));
+    const glm::mat4 world = glm::translate(glm::mat4(1.0f), glm::vec3(30.0f, 5.0f, -20.0f)) * glm::mat4_cast(orientation) *
+                            glm::scale(glm::mat4(1.0f), glm::vec3(100.0f));
+    emitStep(run, 1.0f, 1.0f, 0u, glm::translate(glm::mat4(1.0f), glm::vec3(world * glm::vec4(c.local, 1.0f))));
+    PS::VectorFieldEmitterUniformData block{};
+    block.currentListOffset = run.lists[run.current];
+    block.volumeImageId = image.d.id;
+    block.stepCount = 1u;
+    block.tilingFactor = c.tiling;
+    block.volumeTextureAxis = c.axis;
+    block.poolSize = run.poolSize;
+    block.worldOrientation[0] = orientation.x;
+    block.worldOrientation[1] = orientation.y;
+    block.worldOrientation[2] = orientation.z;
+    block.worldOrientation[3] = orientation.w;
+    block.timeScale = 1.0f;
+    block.damping = 100.0f; // the whole way to the field's velocity in the step
+    block.velocityFactor = 50.0f;
+    block.stepLength = 0.01f;
+    block.stepRatio = 1.0f;
+    block.averageStepLength = 0.01f;
+    const glm::mat4 inverse = glm::inverse(world);
+    std::memcpy(block.inverseWorldMatrix, &inverse[0][0], sizeof(block.inverseWorldMatrix));
+    applyField(run, field, &block, sizeof(block));
+    const std::vector<ParticleRecord> particles = alive(run);
+    ASSERT_EQ(particles.size(), 1u);
+    for (int axis = 0; axis < 3; ++axis)
+      EXPECT_NEAR(particles[0].velocityLifetime[axis], c.velocity[axis], 0.05f) << axis;
+  }
+  PS::Internal::destroyComputeCommand(field);
+  RR::Image::destroyInternalResources(images);
+  RR::Image::destroyResource(image);
+  expectOnlyTheMissingVolumetricsReported();
+}
+
+// A collider field's ParticlesFlagsToSet: with DisableReturnToOrigin the particles it puts back
+// onto its plane stay there although their emitter returns particles to their origins; without
+// it they go back towards where they were emitted, below the plane.
+TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourColliderFlagsEndTheReturnToOrigin)
+{
+  struct Case
+  {
+    const char* what;
+    uint32_t flagsToSet;
+    float endMinY;
+    float endMaxY;
+  };
+  const Case cases[] = {
+      {"returns without flags", 0u, -10.0f, -2.0f},
+      {"DisableReturnToOrigin", 1u, -1e-3f, 1e-3f},
+  };
+  ASSERT_TRUE(PS::init());
+  RR::Ref field;
+  PS::Internal::createSimulateFFieldEmitterComputeCommand(field);
+  RR::RefList fields{field};
+  RR::ComputeCommand::createInternalResources(fields);
+  uint32_t index = 0u;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const std::string name = "returning_emitter_" + std::to_string(index++);
+    Run run = start(name.c_str(), 8u, [](Tessel::Foundation::Ref p_Emitter) {
+      PS::Emitter::setRadius(p_Emitter, 0.0f);
+      PS::Emitter::setTimeToReturnToOrigin(p_Emitter, 0.05f);
+    });
+    emitStep(run, 1.0f, 4.0f, 0u, glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, -10.0f, 0.0f)));
+    // The plane y = 0 of a wide collider.
+    const glm::mat4 plane = glm::scale(glm::mat4(1.0f), glm::vec3(1000.0f));
+    PS::ForceFieldEmitterUniformData block =
+        fieldBlock(2u, plane, 500.0f, 0.0f, glm::vec4(0.5f, 1.0f, 0.5f, 0.0f), run.lists[run.current], run.poolSize);
+    block.particlesFlagsToSet = c.flagsToSet;
+    applyField(run, field, &block, sizeof(block));
+    StepSpace space;
+    space.simulationFlags = 0x0020u; // ReturnToOrigin
+    space.simulationSpaceMatrix = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, -10.0f, 0.0f));
+    simulateStep(run, 0.01f, 2u, space);
+    const std::vector<ParticleRecord> particles = alive(run);
+    ASSERT_EQ(particles.size(), 4u);
+    for (const ParticleRecord& particle : particles)
+    {
+      EXPECT_GE(particle.positionAge.y, c.endMinY);
+      EXPECT_LE(particle.positionAge.y, c.endMaxY);
+    }
+  }
+  PS::Internal::destroyComputeCommand(field);
+  expectOnlyTheMissingVolumetricsReported();
+}
+
+// Particle lights: with SpawnLights the share LightSpawnProbability of the particles carry a
+// light, and those within LightSpawnDistance of the camera write one each, at their place in the
+// world (an emitter simulating in local space is moved by its instance's matrix).
+TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourLightsComeFromTheirShareOfParticlesNearTheCamera)
+{
+  struct Case
+  {
+    const char* what;
+    float probability;
+    float spawnDistance;
+    uint32_t minLights;
+    uint32_t maxLights;
+  };
+  const Case cases[] = {
+      {"none without probability", 0.0f, 2500.0f, 0u, 0u},
+      {"a quarter", 0.25f, 2500.0f, 70u, 130u},
+      {"all", 1.0f, 2500.0f, 400u, 400u},
+      {"none beyond the spawn distance", 1.0f, 100.0f, 0u, 0u},
+  };
+  ASSERT_TRUE(PS::init());
+  writeView(glm::vec3(0.0f, 0.0f, 500.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+  uint8_t* const lights = PS::ms_ParticleLightsBufferMemory;
+  ASSERT_NE(lights, nullptr);
+  const glm::vec3 place(30.0f, 20.0f, -10.0f);
+  uint32_t index = 0u;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const std::string name = "lit_emitter_" + std::to_string(index++);
+    Run run = start(name.c_str(), 400u, [&](Tessel::Foundation::Ref p_Emitter) {
+      PS::Emitter::setRadius(p_Emitter, 0.0f);
+      PS::Emitter::setLightSpawnProbability(p_Emitter, c.probability);
+      PS::Emitter::setLightSpawnDistance(p_Emitter, c.spawnDistance);
+    });
+    emitStep(run, 1.0f, 400.0f, 0u);
+    std::memset(lights, 0, PS::kLightsBufferSlotSize);
+    StepSpace space;
+    space.simulationFlags = 0x0002u | 0x0008u; // SpawnLights, LocalSpaceSimulation
+    space.emitterMatrix = glm::translate(glm::mat4(1.0f), place);
+    simulateStep(run, 0.01f, 1u, space);
+    uint32_t count = 0u;
+    std::memcpy(&count, lights, 4u);
+    EXPECT_GE(count, c.minLights);
+    EXPECT_LE(count, c.maxLights);
+    if (count == 0u)
+      continue;
+    uint32_t words[2] = {};
+    std::memcpy(words, lights + 4u, 8u);
+    const glm::vec2 xy = glm::unpackHalf2x16(words[0]);
+    const glm::vec2 zRadius = glm::unpackHalf2x16(words[1]);
+    EXPECT_NEAR(xy.x, place.x, 0.05f);
+    EXPECT_NEAR(xy.y, place.y, 0.05f);
+    EXPECT_NEAR(zRadius.x, place.z, 0.05f);
+    EXPECT_NEAR(zRadius.y, PS::Emitter::getLightRadius(run.emitter), 0.05f);
+  }
   expectOnlyTheMissingVolumetricsReported();
 }

@@ -647,3 +647,68 @@ TEST_F(TaskSchedulerTest, AfterABurstOfShortSetsEveryWorkerSleeps)
     std::this_thread::yield();
   EXPECT_EQ(scheduler.getSleepingCount(), scheduler.getWorkerCount());
 }
+
+// A set timed as short runs on the calling thread as one entry of all its items; a set never
+// timed, or one whose items add up to the limit or more, is split as an enqueued one is.
+TEST_F(TaskSchedulerTest, RunKeepsOnlySetsKnownToBeSmallOnTheCallingThread)
+{
+  constexpr uint64_t kLimit = uint64_t(Tasks::Scheduler::kCallingThreadSetTicks) * Tasks::UserTask::kItemCostScale;
+  struct Case
+  {
+    const char* label;
+    uint32_t setSize;
+    uint64_t itemCost;
+    bool onCallingThread;
+  };
+  const Case cases[] = {
+      {"never timed", 128u, 0u, false},
+      {"one tick per item", 128u, Tasks::UserTask::kItemCostScale, true},
+      // A sixteenth of a tick per item: what the run really costs replaces it.
+      {"timed as nearly free", 128u, 1u, true},
+      {"just below the limit", 128u, kLimit / 128u - 1u, true},
+      {"at the limit", 128u, kLimit / 128u, false},
+      {"a long set of cheap items", 100000u, Tasks::UserTask::kItemCostScale, false},
+      {"empty", 0u, Tasks::UserTask::kItemCostScale, true},
+  };
+  for (const Case& c : cases)
+  {
+    Tasks::Scheduler scheduler;
+    startScheduler(scheduler, 8u, "IBL");
+    RecordingTask task;
+    task.m_SetSize = c.setSize;
+    task.m_ItemCost.store(static_cast<uint32_t>(c.itemCost));
+    ASSERT_EQ(Tasks::Scheduler::runsOnCallingThread(task), c.onCallingThread) << c.label;
+    scheduler.run(task);
+    EXPECT_EQ(task.m_RunningSubTaskCount.load(), 0u) << c.label;
+
+    const std::vector<ExecutedEntry> entries = task.sortedEntries();
+    if (c.setSize == 0u)
+    {
+      EXPECT_TRUE(entries.empty()) << c.label;
+    }
+    else if (c.onCallingThread)
+    {
+      ASSERT_EQ(entries.size(), 1u) << c.label;
+      EXPECT_EQ(entries[0].start, 0u) << c.label;
+      EXPECT_EQ(entries[0].end, c.setSize) << c.label;
+      EXPECT_EQ(entries[0].workerIndex, 0u) << c.label;
+      EXPECT_EQ(entries[0].thread, std::this_thread::get_id()) << c.label;
+      // Timed as the workers time their entries: the next run decides on what this one cost.
+      if (c.itemCost == 1u)
+        EXPECT_GT(task.m_ItemCost.load(), 1u) << c.label;
+    }
+    else
+    {
+      const uint32_t chunk = Tasks::Scheduler::computeChunkSize(c.setSize, scheduler.getWorkerCount(), task.m_PartitionsPerThread, 0u);
+      ASSERT_EQ(entries.size(), (c.setSize + chunk - 1u) / chunk) << c.label;
+      uint32_t covered = 0u;
+      for (const ExecutedEntry& entry : entries)
+      {
+        EXPECT_EQ(entry.start, covered) << c.label;
+        covered = entry.end;
+      }
+      EXPECT_EQ(covered, c.setSize) << c.label;
+    }
+    scheduler.shutdown();
+  }
+}

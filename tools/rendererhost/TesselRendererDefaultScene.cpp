@@ -511,8 +511,10 @@ bool spawnDefaultParticleEffect(DefaultScene& p_Scene)
       placed = false;
       continue;
     }
-    // Between the camera and the meshes it looks at, seen against the lit ground and in the sun.
-    PS::EmitterInstance::ms_Data.localPosition[instance.d.id] = kParticleEffectPosition;
+    // Between the camera and the meshes it looks at, seen against the lit ground and in the sun;
+    // each emitter stands at its own place in the effect.
+    PS::EmitterInstance::ms_Data.localPosition[instance.d.id] =
+        kParticleEffectPosition + PS::Emitter::getLocalPosition(emitter);
     p_Scene.particleEmitterInstances.push_back(instance);
   }
   return placed && !p_Scene.particleEmitterInstances.empty();

@@ -2,8 +2,9 @@
 // component that drives one actor's behaviour.
 
 #include "TesselCoreAIBehavior.h"
+#include "TesselCoreAIComponent.h"
 #include "TesselCoreAINavigation.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreGameMessageManager.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreLevel.h"
@@ -254,7 +255,6 @@ bool ActorControllerComponent::isTurning(float p_Threshold) const
   return std::fabs(glm::radians(difference)) > p_Threshold;
 }
 } // namespace Tessel::Core
-
 
 namespace Tessel::Core
 {

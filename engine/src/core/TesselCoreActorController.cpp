@@ -1,9 +1,15 @@
-#include "TesselCoreComponents.h"
 #include "TesselCoreAINavigation.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCharacterControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombat.h"
+#include "TesselCoreCombatGearComponent.h"
+#include "TesselCoreCombatGearPieceComponent.h"
+#include "TesselCoreInfluenceNodeControllerComponent.h"
 #include "TesselCoreItemSet.h"
 #include "TesselCorePhysics.h"
 #include "TesselCoreProperty.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>

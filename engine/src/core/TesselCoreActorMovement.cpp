@@ -1,5 +1,5 @@
-#include "TesselCoreComponents.h"
 #include "TesselCoreAINavigation.h"
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreGameObject.h"
 
 #include <glm/geometric.hpp>

@@ -10,13 +10,14 @@
 #include "TesselCoreLevel.h"
 #include "TesselCoreObjectEventQueue.h"
 
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreCallTranscript.h"
 #include "TesselCoreCombat.h"
-#include "TesselCoreComponents.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreNodeComponent.h"
 #include "TesselCorePlatformSaveFileSystem.h"
 #include "TesselCorePlatformWindow.h"
 #include "TesselCoreRenderer.h"
@@ -24,6 +25,7 @@
 #include "TesselCoreScriptingEnvironment.h"
 #include "TesselCoreSettingsManager.h"
 #include "TesselCoreSheetGameState.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreTaskManager.h"
 #include "TesselFoundationFileSystemWatcher.h"
 #include "TesselFoundationGlobals.h"
@@ -253,6 +255,20 @@ void Application::setRenderWindowTitle(const Foundation::String& p_Title)
     m_Window->setTitle(p_Title);
 }
 
+void Application::setFullScreen(bool p_FullScreen)
+{
+  m_FullScreen = p_FullScreen;
+  if (m_Window != nullptr)
+    m_Window->setFullScreen(p_FullScreen);
+}
+
+void Application::onFocusChanged(bool p_HasFocus)
+{
+  CallTranscript::record(p_HasFocus ? "Application::onFocusChanged gained" : "Application::onFocusChanged lost");
+  if (m_Module != nullptr)
+    m_Module->onApplicationFocusChanged(p_HasFocus);
+}
+
 ThreadPool* Application::getAIThreadPool()
 {
   // Two workers: enough to run AI jobs beside the game thread on a shared machine.
@@ -283,6 +299,8 @@ bool Application::initRenderSystem(uint64_t, uint32_t, uint32_t)
     return true;
   }
   m_Window = Platform::Window::open(m_Title, m_WindowSize.width, m_WindowSize.height);
+  if (m_Window != nullptr && m_FullScreen)
+    m_Window->setFullScreen(true);
   if (m_Window == nullptr)
   {
     logApplication(__LINE__, 2, "No window could be opened; running headless");

@@ -20,7 +20,9 @@ const BuffManager::Buff* BuffManager::getBuffByName(Foundation::Name32 p_Name)
     if (buff.name == p_Name)
       return &buff;
   }
-  s_Buffs.push_back(Buff{p_Name});
+  Buff added;
+  added.name = p_Name;
+  s_Buffs.push_back(added);
   return &s_Buffs.back();
 }
 

@@ -1,8 +1,10 @@
 #include "TesselCoreCharacterBodyDesc.h"
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreGameObject.h"
+#include "TesselCorePhysicsSimulationComponent.h"
 #include "TesselCorePhysicsSkeleton.h"
+#include "TesselCoreSkeleton.h"
 
 namespace Tessel::Core
 {

@@ -1,6 +1,7 @@
 #include "TesselCoreChaseCamera.h"
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreCameraControllerComponent.h"
+#include "TesselCoreInfluenceNodeControllerComponent.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreSceneManager.h"
 

@@ -1,13 +1,13 @@
 #include "TesselCoreConversation.h"
 
 #include "TesselCoreApplication.h"
-#include "TesselCoreComponents.h"
 #include "TesselCoreConversationGameState.h"
 #include "TesselCoreDataManagers.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLevelContent.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreTalkComponent.h"
 #include "TesselCoreTimer.h"
 #include "TesselFoundationJsonUtil.h"
 

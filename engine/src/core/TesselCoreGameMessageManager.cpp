@@ -1,6 +1,6 @@
 #include "TesselCoreGameMessageManager.h"
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreAIComponent.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreLevel.h"
 

@@ -1,11 +1,12 @@
 #include "TesselCoreGameObject.h"
 
 #include "TesselCoreApplication.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselCoreObjectEventQueue.h"
-#include "TesselCoreSceneManager.h"
 #include "TesselCoreProperty.h"
+#include "TesselCoreSceneManager.h"
 #include "TesselCoreSerializer.h"
 
 #include <algorithm>
@@ -225,5 +226,33 @@ WeakPtr<GameObjectComponent> GameObject::getComponentByName(Foundation::Name32 p
       return WeakPtr<GameObjectComponent>(component);
   }
   return WeakPtr<GameObjectComponent>();
+}
+
+namespace
+{
+glm::vec3 bonePoint(const GameObject& p_Object, Foundation::Name32 p_Bone)
+{
+  glm::vec3 point = p_Object.getWorldPosition();
+  if (auto* model = p_Object.findComponent<ModelComponent>())
+  {
+    const Skeleton* skeleton = model->getSkeleton();
+    skeleton->getBoneWorldPosition(skeleton->getBoneIndex(p_Bone), point);
+  }
+  return point;
+}
+} // namespace
+
+bool GameObject::canSee(const GameObject* p_Other, Foundation::Name32 p_OwnBone, Foundation::Name32 p_OtherBone,
+                        GameObject** p_Blocker) const
+{
+  if (p_Other == nullptr)
+    return false;
+  const glm::vec3 from = bonePoint(*this, p_OwnBone);
+  const glm::vec3 to = bonePoint(*p_Other, p_OtherBone);
+  GameObject* hit = nullptr;
+  const bool clear = !ms_LineOfSightTest || ms_LineOfSightTest(from, to, &hit);
+  if (p_Blocker != nullptr)
+    *p_Blocker = clear ? nullptr : hit;
+  return clear;
 }
 } // namespace Tessel::Core

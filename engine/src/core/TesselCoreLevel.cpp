@@ -2,8 +2,11 @@
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreCallTranscript.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreCharacterControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselCorePhysics.h"
+#include "TesselCorePhysicsSimulationComponent.h"
 #include "TesselCoreThreadPool.h"
 
 #include "TesselCoreLog.h"

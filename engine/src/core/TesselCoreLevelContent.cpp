@@ -2,12 +2,16 @@
 
 #include "TesselCoreCharacterBodyDesc.h"
 
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreDataManagers.h"
-#include "TesselCoreInfluenceNode.h"
+#include "TesselCoreInfluenceNodeComponent.h"
+#include "TesselCoreInventoryComponent.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselCoreParticleGpuEffectComponent.h"
 #include "TesselCoreSpecialGameplayObjectsManager.h"
 #include "TesselFoundationGlobals.h"

@@ -47,7 +47,7 @@ Model* ModelManager::create(Foundation::Name32 p_Name)
 }
 } // namespace Tessel::Core
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreModelComponent.h"
 
 namespace Tessel::Core
 {

@@ -1,6 +1,7 @@
 #include "TesselCorePhysics.h"
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreCharacterControllerComponent.h"
+#include "TesselCorePhysicsSimulationComponent.h"
 
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>

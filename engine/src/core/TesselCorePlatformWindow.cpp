@@ -165,6 +165,11 @@ void Window::setCursor(const PlatformImage* p_Image)
   m_Cursor = cursor;
 }
 
+void Window::setFullScreen(bool p_FullScreen)
+{
+  SDL_SetWindowFullscreen(static_cast<SDL_Window*>(m_Window), p_FullScreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : Uint32{0u});
+}
+
 bool Window::pumpEvents()
 {
   bool open = true;
@@ -174,6 +179,10 @@ bool Window::pumpEvents()
   {
     if (event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
       open = false;
+    if (event.type == SDL_WINDOWEVENT &&
+        (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) &&
+        Application::hasInstance())
+      Application::getInstance()->onFocusChanged(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
     if (input != nullptr)
       queueInputEvent(*input, event);
   }

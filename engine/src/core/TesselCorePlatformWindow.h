@@ -15,7 +15,10 @@ public:
   void setTitle(const Foundation::String& p_Title);
   void setIcon(const PlatformImage* p_Image);
   void setCursor(const PlatformImage* p_Image);
-  // Handles the pending events; false once the window has been asked to close.
+  // Covers the desktop (at its resolution) or returns to the window's own size.
+  void setFullScreen(bool p_FullScreen);
+  // Handles the pending events, handing focus changes to the application; false once the
+  // window has been asked to close.
   bool pumpEvents();
 
 private:

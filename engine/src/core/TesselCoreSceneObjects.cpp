@@ -1,10 +1,15 @@
 // The scene root, the spawn points' objects and the player-action events.
 
-#include "TesselCoreComponents.h"
 #include "TesselCoreEventArgs.h"
+#include "TesselCoreInteractionComponent.h"
+#include "TesselCoreInventoryComponent.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreNodeComponent.h"
 #include "TesselCorePhysics.h"
+#include "TesselCorePlayerActionComponent.h"
 #include "TesselCoreSceneManager.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
+#include "TesselCoreSpawnPointComponent.h"
 #include "TesselCoreSpecialGameplayObjectsManager.h"
 
 #include <algorithm>

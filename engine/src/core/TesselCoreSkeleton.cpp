@@ -78,7 +78,8 @@ glm::vec3 Skeleton::getRootBoneWorldPosition() const
 }
 } // namespace Tessel::Core
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreModelComponent.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 
 namespace Tessel::Core
 {

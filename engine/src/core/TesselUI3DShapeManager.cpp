@@ -1,6 +1,6 @@
 #include "TesselUI3DShapeManager.h"
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreCameraComponent.h"
 #include "TesselCoreLog.h"
 #include "TesselFoundationGlobals.h"
 #include "TesselUI3DSheetReader.h"

@@ -1,12 +1,12 @@
 #include "TesselCoreParticleEngineCalls.h"
 
 #include "TesselCoreApplication.h"
-#include "TesselCoreComponents.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreModel.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselCoreNode.h"
 #include "TesselCoreParticleEffectInstances.h"
 #include "TesselCoreParticleGpuEffectComponent.h"

@@ -1,5 +1,6 @@
 #include "TesselUIInputScript.h"
 
+#include "TesselCoreApplication.h"
 #include "TesselCoreCursor.h"
 #include "TesselCoreDataManagers.h"
 #include "TesselCoreInputSystem.h"
@@ -140,8 +141,15 @@ bool InputScript::parse(const char* p_Text, size_t p_Length, Foundation::String&
       entry.name = scriptText(words[2]);
       entry.object = scriptText(words[3]);
     }
+    else if (kind == "focus")
+    {
+      entry.kind = Kind::kFocus;
+      if (count != 3u || (words[2] != "lost" && words[2] != "gained"))
+        return fail("focus needs lost or gained");
+      entry.down = words[2] == "gained";
+    }
     else
-      return fail("unknown entry (key, cursor, wheel, button, action, stick or event)");
+      return fail("unknown entry (key, cursor, wheel, button, action, stick, event or focus)");
     entries.push_back(entry);
   }
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& p_A, const Entry& p_B) { return p_A.frame < p_B.frame; });
@@ -251,6 +259,10 @@ void InputScript::deliver(const Entry& p_Entry)
     }
     break;
   }
+  case Kind::kFocus:
+    if (Core::Application::hasInstance())
+      Core::Application::getInstance()->onFocusChanged(p_Entry.down);
+    break;
   case Kind::kEvent:
   {
     Core::Level* level = Core::LevelManager::getInstance()->getMainLevel();

@@ -1,7 +1,9 @@
 #include "VTArmorItemData.h"
 
 #include "TesselCoreAnimationEventHandler.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreItem.h"
+#include "TesselCoreModelComponent.h"
+#include "TesselCoreMorphMeshComponent.h"
 
 namespace Vantrel
 {

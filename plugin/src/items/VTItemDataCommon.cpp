@@ -1,7 +1,7 @@
 #include "VTItemDataCommon.h"
 
 #include "TesselCoreApplication.h"
-#include "TesselCoreComponents.h"
+#include "TesselCoreInventoryComponent.h"
 
 namespace Vantrel
 {

@@ -2,7 +2,8 @@
 
 #include "VTWeaponItemData.h"
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreItem.h"
 
 namespace Vantrel
 {

@@ -1,6 +1,7 @@
 #include "VTWeaponItemData.h"
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreItem.h"
 
 #include <bit>
 

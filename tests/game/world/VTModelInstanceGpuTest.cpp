@@ -4,8 +4,10 @@
 
 #include "VTWorldOnScreenWatch.h"
 
-#include "TesselCoreComponents.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreModelComponent.h"
+#include "TesselCoreNodeComponent.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselRendererImageFile.h"
 #include "TesselRendererResourcesMeshInstance.h"
 #include "VantrelBoneParts.h"

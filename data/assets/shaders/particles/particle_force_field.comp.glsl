@@ -12,7 +12,9 @@
 // sphere of radius 0.5 round its origin, the plane y = 0 (its solid side below) or the box from
 // -0.5 to 0.5; a particle inside is put back onto the surface, and of its velocity the part into
 // the surface is turned back scaled by ParticlesRestitution, the part along it scaled by
-// ParticlesRestitutionXZ; its angular velocity is scaled by ParticlesAngularRestitution.
+// ParticlesRestitutionXZ; its angular velocity is scaled by ParticlesAngularRestitution; the
+// collider's ParticlesFlagsToSet are set on it (DisableReturnToOrigin: it stops returning to its
+// origin for the rest of its life).
 layout(local_size_x = 64, local_size_y = 1, local_size_z = 1) in;
 
 #include "particle_common.glsl"
@@ -56,7 +58,7 @@ void attract(uint p_Particle)
   if (!(distance > 0.0 && distance < perInstance.radius))
     return;
   const float falloff = 1.0 - distance / perInstance.radius;
-  const float mass = max(extensions.records[p_Particle].originMass.w, 1e-3);
+  const float mass = max(particleMass(extensions.records[p_Particle]), 1e-3);
   const uint seed = floatBitsToUint(perInstance.typeParameters.x) ^ (p_Particle * 2654435761u);
   vec3 velocity = particles.records[p_Particle].velocityLifetime.xyz;
   for (uint i = 0u; i < steps; ++i)
@@ -103,18 +105,16 @@ void collide(uint p_Particle)
   }
   const vec3 worldNormal = normalize(transpose(mat3(perInstance.inverseWorldMatrix)) * normal);
   const vec3 position = (perInstance.worldMatrix * vec4(surface, 1.0)).xyz;
-  vec3 velocity = record.velocityLifetime.xyz;
-  const float into = dot(velocity, worldNormal);
-  const vec3 along = velocity - worldNormal * into;
-  const float restitution = perInstance.typeParameters.x;
-  const float restitutionAlong = perInstance.typeParameters.z;
-  velocity = along * restitutionAlong + worldNormal * (into < 0.0 ? -into * restitution : into);
+  const vec3 velocity =
+      bounceVelocity(record.velocityLifetime.xyz, worldNormal, perInstance.typeParameters.x, perInstance.typeParameters.z);
   if (!allFinite(position) || !allFinite(velocity))
     return;
   const vec3 angular = particleAngularVelocity(record) * perInstance.typeParameters.y;
   particles.records[p_Particle].positionAge.xyz = position;
   particles.records[p_Particle].velocityLifetime.xyz = velocity;
-  particles.records[p_Particle].colorSpin = packColorSpin(particleColor(record), angular, particleCollisionTimeout(record));
+  const bool returns =
+      particleReturnsToOrigin(record) && (perInstance.particlesFlagsToSet & PARTICLES_FLAG_DISABLE_RETURN_TO_ORIGIN) == 0u;
+  particles.records[p_Particle].colorSpin = packColorSpin(particleColor(record), angular, particleCollisionTimeout(record), returns);
 }
 
 /* __DEBUG__ */

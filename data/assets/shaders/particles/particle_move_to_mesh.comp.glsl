@@ -63,7 +63,7 @@ void main()
   {
     const Particle record = particles.records[particle];
     particles.records[particle].colorSpin = packColorSpin(textureLod(albedoTex, point.uv, 0.0), particleAngularVelocity(record),
-                                                          particleCollisionTimeout(record));
+                                                          particleCollisionTimeout(record), particleReturnsToOrigin(record));
   }
   if (allFinite(target))
     extensions.records[particle].originMass.xyz = target;

@@ -14,9 +14,25 @@
 //   with ReturnToOrigin: p moves min(h / TimeToReturnToOrigin, 1) of the way to its origin
 //   rotation += angular velocity h, then turns min(RotationsOverLifetimeFactor h / lifetime, 1)
 //     of the way to RotationsOverLifetimeOrientation
+// With SpawnLights, each particle that carries a light (LightSpawnProbability decides at its
+// emission) and lies within LightSpawnDistance of the camera lights its surroundings: a light of
+// LightRadius and LightIntensity in the particle's colour, from a sphere of LightSphereRadius.
 // Emitters that simulate in local space keep their particles in the instance's space; their
 // gravity points along the instance's y axis, or along the world's with WorldSpaceGravity. A
 // particle whose values stop being finite dies, so it never reaches another emitter's.
+//
+// With ScreenSpaceCollision a particle meets the surfaces the frame's depth image holds, after
+// each step's move: where the particle lies behind the surface seen at its place on screen, no
+// further than CollisionOffset behind it (further back it is hidden by the surface, not on it),
+// and moves into it faster than the surface moves (the motion vectors give the surface's motion
+// over the frame), it is put back onto the surface; of its velocity relative to the surface the
+// part into the surface's normal (from the normals image) turns back scaled by
+// CollisionRestitution, the part along it is scaled by CollisionRestitutionXZ, and its angular
+// velocity by CollisionAngularRestitution. It then cannot collide for NoCollisionTimeout
+// seconds. With DisableReturnToOriginOnCollision a particle that collides stops returning to its
+// origin for the rest of its life; with DisableReturnToOriginElastic it stops returning only
+// while its no-collision time runs. The depth image carries no material groups, so CollisionMaterialMask cannot narrow
+// the surfaces down: every surface the image holds is met.
 layout(local_size_x = 64, local_size_y = 1, local_size_z = 1) in;
 
 #include "particle_common.glsl"
@@ -42,10 +58,8 @@ layout(binding = 0) uniform PerInstance
   mat4 simulationSpaceMatrix;
 } perInstance;
 
-layout(binding = 1) uniform PerView
-{
-  vec4 values[128];
-} perView;
+#define PER_VIEW_BINDING 1
+#include "uniforms_per_view.glsl"
 
 FREE_PARTICLE_INDEX_BUFFER(2)
 PARTICLE_INDEX_BUFFER(3)
@@ -63,6 +77,8 @@ struct SimulationData
 };
 layout(std430, binding = 6) readonly buffer ParticleEmitterSimulationDataBuffer { SimulationData records[]; } simulation;
 OVER_LIFETIME_BUFFER(7)
+// The command binds the skinning and the material data as well; the simulation reads neither:
+// origins arrive already skinned from the passes that write them.
 layout(std430, binding = 8) readonly buffer SkinningBuffer { vec4 boneRows[]; } skinning;
 layout(std430, binding = 9) buffer LightsBuffer { uint words[]; } lights;
 layout(std430, binding = 10) readonly buffer materialDataBuffer { vec4 values[]; } materialData;
@@ -102,6 +118,44 @@ vec3 gravityDirection(float p_Gravity)
   return abs(determinant(emitter)) > 0.0 ? inverse(emitter) * gravity : gravity;
 }
 
+// The surface of the depth image that a particle at p_World (world space) has run into, and its
+// motion over the frame of length p_FrameLength.
+struct Surface
+{
+  vec3 position;
+  vec3 normal;
+  vec3 velocity;
+};
+
+bool surfaceMet(vec3 p_World, float p_Offset, float p_FrameLength, out Surface p_Surface)
+{
+  const vec4 clip = perView.viewProjectionMatrix * vec4(p_World, 1.0);
+  if (!(clip.w > 0.0))
+    return false;
+  const vec3 ndc = clip.xyz / clip.w;
+  if (!all(lessThanEqual(abs(ndc.xy), vec2(1.0))))
+    return false;
+  const vec2 uv = ndc.xy * 0.5 + 0.5;
+  // Reversed depth: 0 is the far end, where nothing was drawn.
+  const float depth = textureLod(depthBufferTex, uv, 0.0).r;
+  if (!(depth > 0.0))
+    return false;
+  const vec4 surface = perView.inverseViewProjectionMatrix * vec4(ndc.xy, depth, 1.0);
+  p_Surface.position = surface.xyz / surface.w;
+  const vec3 eye = perView.cameraPositionWS.xyz;
+  const float behind = distance(p_World, eye) - distance(p_Surface.position, eye);
+  if (!(behind >= 0.0 && behind <= p_Offset))
+    return false;
+  const vec3 normal = textureLod(normalsTex, uv, 0.0).xyz;
+  p_Surface.normal = dot(normal, normal) > 0.0 ? normalize(normal) : normalize(eye - p_Surface.position);
+  // Where the surface was a frame ago, at the same depth.
+  const vec2 motion = textureLod(motionVectorsTex, uv, 0.0).xy;
+  const vec4 before = inverse(perView.prevViewProjectionNoJitterMatrix) * vec4(ndc.xy - motion, depth, 1.0);
+  const vec3 moved = p_Surface.position - before.xyz / before.w;
+  p_Surface.velocity = allFinite(moved) && p_FrameLength > 0.0 ? moved / p_FrameLength : vec3(0.0);
+  return allFinite(p_Surface.position) && allFinite(p_Surface.normal);
+}
+
 /* __DEBUG__ */
 void main()
 {
@@ -118,7 +172,10 @@ void main()
   const float velocityAtDeath = data.gravityReturnDampingVelocity.w;
   const float rotationFactor = data.rotationFactorOrientation.x;
   const vec3 orientation = data.rotationFactorOrientation.yzw;
-  const bool returns = (perInstance.simulationFlags & SIMULATION_RETURN_TO_ORIGIN) != 0u;
+  const uint flags = perInstance.simulationFlags;
+  const bool returnsToOrigin = (flags & SIMULATION_RETURN_TO_ORIGIN) != 0u;
+  const bool collisionEndsReturn = (flags & SIMULATION_NO_RETURN_ON_COLLISION) != 0u;
+  const bool collisionPausesReturn = (flags & SIMULATION_NO_RETURN_ELASTIC) != 0u;
   const float returnShare = clamp(isnan(h * returnRate) ? 1.0 : h * returnRate, 0.0, 1.0);
 
   Particle record = particles.records[particle];
@@ -131,6 +188,14 @@ void main()
   vec3 rotation = extension.rotationScale.xyz;
   float age = record.positionAge.w;
   const uint steps = min(perInstance.stepCount, 64u);
+  const bool collides = (flags & SIMULATION_SCREEN_SPACE_COLLISION) != 0u;
+  const bool local = (flags & SIMULATION_LOCAL_SPACE) != 0u;
+  const mat4 toWorld = local ? perInstance.emitterMatrix : mat4(1.0);
+  const float collisionOffset = data.collision.z;
+  const vec3 restitution = vec3(data.collision.w, data.restitutionLightRadiusIntensity.xy);
+  float timeout = particleCollisionTimeout(record);
+  bool keepsReturning = particleReturnsToOrigin(record);
+  vec3 spin = angular;
   for (uint i = 0u; i < steps; ++i)
   {
     age += h;
@@ -143,27 +208,43 @@ void main()
     const float factor = mix(1.0, velocityAtDeath, ratio) *
                          overLifetimeFactor(perInstance.overLifetimeBufferOffset, OVER_LIFETIME_VELOCITY, ratio);
     position += velocity * factor * h;
-    if (returns)
+    if (returnsToOrigin && keepsReturning && !(collisionPausesReturn && timeout > 0.0))
       position = mix(position, origin, returnShare);
-    rotation += angular * h;
+    timeout = max(timeout - h, 0.0);
+    Surface surface;
+    if (collides && timeout <= 0.0 &&
+        surfaceMet((toWorld * vec4(position, 1.0)).xyz, collisionOffset, h * float(steps), surface))
+    {
+      const mat3 toSimulation = local ? inverse(mat3(toWorld)) : mat3(1.0);
+      const vec3 relative = mat3(toWorld) * velocity - surface.velocity;
+      if (dot(relative, surface.normal) < 0.0)
+      {
+        const vec3 bounced = bounceVelocity(relative, surface.normal, restitution.x, restitution.y) + surface.velocity;
+        velocity = toSimulation * bounced;
+        position = local ? (inverse(toWorld) * vec4(surface.position, 1.0)).xyz : surface.position;
+        spin *= restitution.z;
+        timeout = data.collision.x > 0.0 ? data.collision.x : 0.0;
+        keepsReturning = keepsReturning && !collisionEndsReturn;
+      }
+    }
+    rotation += spin * h;
     rotation = mix(rotation, orientation, clamp(rotationFactor * h / lifetime, 0.0, 1.0));
   }
-  if (!(age < lifetime) || !allFinite(vec4(position, age)) || !allFinite(velocity) || !allFinite(rotation))
+  if (!(age < lifetime) || !allFinite(vec4(position, age)) || !allFinite(velocity) || !allFinite(rotation) ||
+      !allFinite(spin))
   {
     returnToFreeList(particle);
     return;
   }
-  // The frame's depth, normals and motion and the material data steer collisions; they are
-  // sampled at the particle's screen position only by the collision variants.
-  const float unused = (textureLod(depthBufferTex, vec2(0.5), 0.0).x + textureLod(normalsTex, vec2(0.5), 0.0).x +
-                        textureLod(motionVectorsTex, vec2(0.5), 0.0).x) * 0.0 +
-                       (perView.values[0].x + materialData.values[0].x + skinning.boneRows[0].x) * 0.0;
-  record.positionAge = vec4(position + vec3(unused), age);
+  record.positionAge = vec4(position, age);
   record.velocityLifetime.xyz = velocity;
+  record.colorSpin = packColorSpin(particleColor(record), spin, timeout, keepsReturning);
   particles.records[particle] = record;
   extensions.records[particle].rotationScale.xyz = rotation;
-  if ((perInstance.simulationFlags & SIMULATION_SPAWN_LIGHTS) != 0u)
-    spawnLight(position, particleColor(record), data);
+  const vec3 world = (toWorld * vec4(position, 1.0)).xyz;
+  if ((flags & SIMULATION_SPAWN_LIGHTS) != 0u && particleCarriesLight(extension) &&
+      distance(world, perView.cameraPositionWS.xyz) <= data.lightSphereRadiusSpawnDistance.y)
+    spawnLight(world, particleColor(record), data);
   const uint slot = atomicAdd(particleIndices.words[perInstance.otherListOffset], 1u);
   if (slot < perInstance.poolSize)
     particleIndices.words[perInstance.otherListOffset + PARTICLE_LIST_HEADER + slot] = particle;

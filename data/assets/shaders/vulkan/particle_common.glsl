@@ -10,14 +10,17 @@
 //                          step
 //   uvec4 colorSpin        four words of two halves each: tint red and green, tint blue and
 //                          alpha (at emission), angular velocity x and y, angular velocity z and
-//                          the seconds left before the particle may collide again
+//                          the seconds left before the particle may collide again; that last half
+//                          is never negative, and its sign bit (bit 31 of the word) is set once
+//                          the particle no longer returns to its origin
 // The simulation space is the world, or the emitter instance's own space for emitters that
 // simulate in local space (the draw applies the instance's matrix then).
 // ParticleExtensionBuffer: 1,000,000 records of 32 bytes, same index:
 //   vec4 rotationScale     rotation in radians (xyz), uniform scale (w)
 //   vec4 originMass        origin (xyz) in the space of the simulation-space matrix of the
 //                          simulation block (the emitter's, or the target mesh instance's while
-//                          the instance moves onto a mesh), mass (w)
+//                          the instance moves onto a mesh), mass (w, its magnitude; the sign bit
+//                          is set for a particle that carries a light, by LightSpawnProbability)
 // FreeParticleIndexBuffer: word 0 counts the free indices, words 1.. hold them (a stack: the
 //   last one counted is taken first, a returned index goes on top).
 // ParticleIndexBuffer: two halves of 2,000,000 words. An emitter instance owns pool size + 4
@@ -89,6 +92,9 @@
 #define EMISSION_SHIFT_ALONG_NORMALS 0x0010u
 #define EMISSION_ALIGN_TO_NORMALS 0x0020u
 #define EMISSION_ALIGN_TO_GRID 0x0040u
+
+// ParticlesFlagsToSet bits of the collider fields.
+#define PARTICLES_FLAG_DISABLE_RETURN_TO_ORIGIN 0x0001u
 #define PARTICLE_LIST_HEADER 4u
 #define PARTICLE_LIGHT_COUNT 64u
 #define PARTICLE_LIGHTS_SLOT_WORDS 321u
@@ -166,15 +172,49 @@ vec3 particleAngularVelocity(Particle p_Particle)
   return vec3(unpackHalf2x16(p_Particle.colorSpin.z), unpackHalf2x16(p_Particle.colorSpin.w).x);
 }
 
+#define PARTICLE_NO_RETURN_BIT 0x80000000u
+
 float particleCollisionTimeout(Particle p_Particle)
 {
-  return unpackHalf2x16(p_Particle.colorSpin.w).y;
+  return unpackHalf2x16(p_Particle.colorSpin.w & ~PARTICLE_NO_RETURN_BIT).y;
 }
 
-uvec4 packColorSpin(vec4 p_Color, vec3 p_AngularVelocity, float p_CollisionTimeout)
+bool particleReturnsToOrigin(Particle p_Particle)
 {
+  return (p_Particle.colorSpin.w & PARTICLE_NO_RETURN_BIT) == 0u;
+}
+
+// p_CollisionTimeout below 0 (or NaN) is kept as 0, so that it never reaches the flag bit.
+uvec4 packColorSpin(vec4 p_Color, vec3 p_AngularVelocity, float p_CollisionTimeout, bool p_ReturnsToOrigin)
+{
+  const float timeout = p_CollisionTimeout > 0.0 ? p_CollisionTimeout : 0.0;
   return uvec4(packHalf2x16(p_Color.rg), packHalf2x16(p_Color.ba), packHalf2x16(p_AngularVelocity.xy),
-               packHalf2x16(vec2(p_AngularVelocity.z, p_CollisionTimeout)));
+               packHalf2x16(vec2(p_AngularVelocity.z, timeout)) | (p_ReturnsToOrigin ? 0u : PARTICLE_NO_RETURN_BIT));
+}
+
+float particleMass(ParticleExtension p_Extension)
+{
+  return abs(p_Extension.originMass.w);
+}
+
+bool particleCarriesLight(ParticleExtension p_Extension)
+{
+  return (floatBitsToUint(p_Extension.originMass.w) & 0x80000000u) != 0u;
+}
+
+float packMass(float p_Mass, bool p_CarriesLight)
+{
+  return uintBitsToFloat((floatBitsToUint(p_Mass) & 0x7FFFFFFFu) | (p_CarriesLight ? 0x80000000u : 0u));
+}
+
+// A velocity meeting a surface of unit normal p_Normal: the part into the surface is turned
+// back scaled by p_Restitution, the part along it scaled by p_RestitutionAlong; a velocity
+// already leaving the surface keeps its normal part.
+vec3 bounceVelocity(vec3 p_Velocity, vec3 p_Normal, float p_Restitution, float p_RestitutionAlong)
+{
+  const float into = dot(p_Velocity, p_Normal);
+  const vec3 along = p_Velocity - p_Normal * into;
+  return along * p_RestitutionAlong + p_Normal * (into < 0.0 ? -into * p_Restitution : into);
 }
 
 bool allFinite(vec4 p_Value)

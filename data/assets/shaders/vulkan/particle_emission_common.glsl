@@ -124,11 +124,13 @@ void finishParticle(uint p_Particle, uint p_Seed, SpawnPoint p_Spawn, vec4 p_Tin
     lifetime = 0.0;
   particles.records[p_Particle].positionAge = vec4(position, 0.0);
   particles.records[p_Particle].velocityLifetime = vec4(velocity, lifetime);
-  particles.records[p_Particle].colorSpin = packColorSpin(p_Tint, angular, 0.0);
+  particles.records[p_Particle].colorSpin = packColorSpin(p_Tint, angular, 0.0, true);
   extensions.records[p_Particle].rotationScale = vec4(rotation, scale);
   // The origin stays in the emitter's space: the simulation places it with its simulation-space
   // matrix, which follows the emitter.
-  extensions.records[p_Particle].originMass = vec4(offset, mass);
+  // A share of LightSpawnProbability of the particles carry a light (with SpawnLights).
+  const bool carriesLight = particleRandom(p_Seed + 18u) < data.flipLightLifetime.y;
+  extensions.records[p_Particle].originMass = vec4(offset, packMass(mass, carriesLight));
   const uint list = perInstance.currentListOffset;
   const uint slot = atomicAdd(particleIndices.words[list], 1u);
   if (slot < perInstance.poolSize)

@@ -2,9 +2,11 @@
 // A place of the level that takes the camera over: a camera controller whose reference object
 // stands within the node's reach, and whose influence node mask shares a bit with the node's,
 // puts its camera where the node says when it synchronises its camera configuration
-// (InfluenceNodeControllerComponent::syncCameraConfiguration). The nearest such node decides.
+// (InfluenceNodeControllerComponent::syncCameraConfiguration,
+// TesselCoreInfluenceNodeControllerComponent.h). The nearest such node decides.
 
-#include "TesselCoreComponents.h"
+#include "TesselCoreComponentType.h"
+#include "TesselCoreGameObject.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>

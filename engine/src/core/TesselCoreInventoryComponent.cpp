@@ -1,98 +1,12 @@
-#include "TesselCoreComponents.h"
+#include "TesselCoreInventoryComponent.h"
 
-#include "TesselCoreCallTranscript.h"
-
-#include "TesselCoreLevel.h"
 #include "TesselCoreSerializer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 namespace Tessel::Core
 {
-const Foundation::Name32 TriggerComponent::EventTriggerUpdated("EventTriggerUpdated");
-
-void TriggerComponent::update(GameObject* p_Object)
-{
-  ++m_UpdateCount;
-  if (GameObject* owner = getGameObject())
-    owner->fireEvent(EventTriggerUpdated, new ObjectEventArgs(owner, p_Object, 0u));
-}
-
-void AttachToBoneComponent::updateInternalDescription()
-{
-  m_DescribedNames.clear();
-  for (const GameObject* object : m_Attached)
-  {
-    if (object != nullptr)
-      m_DescribedNames.push_back(object->getName());
-  }
-  const GameObject* owner = getGameObject();
-  CallTranscript::record("AttachToBoneComponent::updateInternalDescription " +
-                         (owner != nullptr ? owner->getName().toString() : Foundation::String("-")) + " " +
-                         Foundation::String(std::to_string(m_DescribedNames.size()).c_str()));
-}
-
-void CharacterStatsComponent::serialize(Serializer& p_Serializer)
-{
-  float health = m_Health;
-  float mana = m_Mana;
-  float stamina = m_Stamina;
-  uint32_t level = m_CharacterLevel;
-  float experience = m_Experience;
-  float modifier = m_XPGainModifier;
-  p_Serializer.serializeF32(health);
-  p_Serializer.serializeF32(mana);
-  p_Serializer.serializeF32(stamina);
-  p_Serializer.serializeU32(level);
-  p_Serializer.serializeF32(experience);
-  p_Serializer.serializeF32(modifier);
-  if (!p_Serializer.isReading() || !mayAssign(p_Serializer))
-    return;
-  m_Health = health;
-  m_Mana = mana;
-  m_Stamina = stamina;
-  m_CharacterLevel = level;
-  m_Experience = experience;
-  m_XPGainModifier = modifier;
-}
-
-int32_t GenericDataComponent::getIntVariable(Foundation::Name32 p_Name) const
-{
-  auto found = m_Variables.find(p_Name);
-  return found != m_Variables.end() ? found->second : 0;
-}
-
-void GenericDataComponent::serialize(Serializer& p_Serializer)
-{
-  uint32_t count = static_cast<uint32_t>(m_Variables.size());
-  p_Serializer.serializeU32(count);
-  if (p_Serializer.isWriting())
-  {
-    for (auto& entry : m_Variables)
-    {
-      Foundation::Name32 name = entry.first;
-      p_Serializer.serializeName32(name);
-      p_Serializer.serializeI32(entry.second);
-    }
-    return;
-  }
-  if (!p_Serializer.isCountReadable(count, 8u))
-    return;
-  std::map<Foundation::Name32, int32_t> variables;
-  for (uint32_t i = 0u; i < count && !p_Serializer.hasFailed(); ++i)
-  {
-    Foundation::Name32 name;
-    int32_t value = 0;
-    p_Serializer.serializeName32(name);
-    p_Serializer.serializeI32(value);
-    variables[name] = value;
-  }
-  if (mayAssign(p_Serializer))
-    m_Variables.swap(variables);
-}
-
 namespace
 {
 // Counts the items taken in by any inventory, so a later item has the larger stamp.
@@ -336,87 +250,5 @@ void InventoryComponent::serialize(Serializer& p_Serializer)
     return;
   m_Amount = amount;
   m_Items.swap(items);
-}
-} // namespace Tessel::Core
-
-namespace Tessel::Core
-{
-glm::vec2 CameraComponent::getTransformedPositionFor3DUI(const glm::vec3& p_World, const GameObject* p_Camera, float* p_Depth)
-{
-  const GameObject* camera = p_Camera != nullptr ? p_Camera : LevelManager::getInstance()->getActiveCamera();
-  const CameraComponent* component = camera != nullptr ? camera->findComponent<CameraComponent>() : nullptr;
-  if (camera == nullptr)
-  {
-    if (p_Depth != nullptr)
-      *p_Depth = -1.0f;
-    return glm::vec2(0.5f);
-  }
-  const float fovY = component != nullptr ? component->getFOVy() : 0.8726646f;
-  const float aspect = component != nullptr ? component->m_AspectRatio : 16.0f / 9.0f;
-  // The camera looks along its local +z with +x to its left and +y up.
-  const glm::vec3 local = glm::inverse(camera->getWorldOrientation()) * (p_World - camera->getWorldPosition());
-  const float distance = local.z;
-  if (p_Depth != nullptr)
-    *p_Depth = distance > 0.0f ? kUiFarPlane * (distance - kUiNearPlane) / (distance * (kUiFarPlane - kUiNearPlane)) : -1.0f;
-  if (distance <= 0.0f)
-    return glm::vec2(0.5f);
-  const float tanHalf = std::tan(fovY * 0.5f);
-  const float x = -local.x / (distance * tanHalf * aspect);
-  const float y = local.y / (distance * tanHalf);
-  return glm::vec2(0.5f + 0.5f * x, 0.5f - 0.5f * y);
-}
-
-void CharacterControllerComponent::move(const glm::vec3& p_Offset, int p_Space)
-{
-  m_Moves.push_back(p_Offset);
-  m_LastDisplacement = p_Offset;
-  if (GameObject* object = getGameObject())
-    object->setWorldPosition(object->getWorldPosition() + p_Offset);
-}
-
-const CharacterControllerComponent::PathEngineAgent* CharacterControllerComponent::getPathEngineAgent(bool p_Flag)
-{
-  if (!m_HasPathFindingAgent)
-    return nullptr;
-  if (const GameObject* object = getGameObject())
-  {
-    m_PathEngineAgent.x = static_cast<int32_t>(std::lround(object->getWorldPosition().x));
-    m_PathEngineAgent.y = static_cast<int32_t>(std::lround(-object->getWorldPosition().z));
-  }
-  return &m_PathEngineAgent;
-}
-
-uint32_t CharacterStatsComponent::getCharacterKind() const
-{
-  const CharacterStatsBlueprint* blueprint = getCharacterStatsBlueprint();
-  return blueprint != nullptr ? blueprint->getCharacterKind() : 0u;
-}
-
-namespace
-{
-glm::vec3 bonePoint(const GameObject& p_Object, Foundation::Name32 p_Bone)
-{
-  glm::vec3 point = p_Object.getWorldPosition();
-  if (auto* model = p_Object.findComponent<ModelComponent>())
-  {
-    const Skeleton* skeleton = model->getSkeleton();
-    skeleton->getBoneWorldPosition(skeleton->getBoneIndex(p_Bone), point);
-  }
-  return point;
-}
-} // namespace
-
-bool GameObject::canSee(const GameObject* p_Other, Foundation::Name32 p_OwnBone, Foundation::Name32 p_OtherBone,
-                        GameObject** p_Blocker) const
-{
-  if (p_Other == nullptr)
-    return false;
-  const glm::vec3 from = bonePoint(*this, p_OwnBone);
-  const glm::vec3 to = bonePoint(*p_Other, p_OtherBone);
-  GameObject* hit = nullptr;
-  const bool clear = !ms_LineOfSightTest || ms_LineOfSightTest(from, to, &hit);
-  if (p_Blocker != nullptr)
-    *p_Blocker = clear ? nullptr : hit;
-  return clear;
 }
 } // namespace Tessel::Core

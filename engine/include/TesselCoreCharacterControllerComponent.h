@@ -1,0 +1,121 @@
+#pragma once
+
+#include "TesselCoreComponentType.h"
+#include "TesselCoreGameObject.h"
+#include "TesselCoreNodeComponent.h"
+
+#include <vector>
+
+namespace Tessel::Core
+{
+class CharacterControllerComponent : public GameObjectComponent
+{
+public:
+  TESSEL_CORE_COMPONENT_TYPE("CharacterController")
+  // The capsule leaves the physics scene with the controller.
+  ~CharacterControllerComponent() override;
+  // "CharacterControllerPosition": the object's position; set, it places the controller.
+  void addPropertiesToList(PropertyList& p_List) const override;
+
+  // Set while the controller slides down a slope too steep to stand on.
+  bool m_Sliding = false;
+
+  // The radius the capsule is made with is m_CapsuleRadius; a skill may give the capsule
+  // another one for a while (negative: the made one). The physics scene takes the one it has.
+  float getCapsuleRadius() const { return m_CurrentCapsuleRadius >= 0.0f ? m_CurrentCapsuleRadius : m_CapsuleRadius; }
+  void setCapsuleRadius(float p_Radius) { m_CurrentCapsuleRadius = p_Radius; }
+  float m_CapsuleRadius = 0.0f;
+  float m_CurrentCapsuleRadius = -1.0f;
+  // The capsule's height from its bottom to its top, the object's position at its bottom; the
+  // main level's physics scene holds the capsule where the object stands (Level).
+  float m_CapsuleHeight = 0.0f;
+  // The controller's flag byte that holds its character from evading (engine byte).
+  uint8_t m_EvadeHoldFlag = 0u;
+  // The collision group the character's capsule belongs to (a bit index).
+  uint32_t getCollisionGroup() const { return m_CollisionGroup; }
+  void setCollisionGroup(uint32_t p_Group) { m_CollisionGroup = p_Group; }
+  // The groups the capsule collides with (one bit per group; all of them by default).
+  uint32_t getCollisionMask() const { return m_CollisionMask; }
+  void setCollisionMask(uint32_t p_Mask) { m_CollisionMask = p_Mask; }
+  uint32_t m_CollisionMask = 0xFFFFFFFFu;
+  // Places the character (and so its object) at the point; the placements are kept.
+  void setCharacterControllerPosition(const glm::vec3& p_Position);
+  // Where the character stands: its object's position (the origin without an object).
+  glm::vec3 getCharacterControllerPosition() const;
+  std::vector<glm::vec3> m_Placements;
+  // How strongly the character pushes vegetation aside as it moves (1 normal).
+  void setVegetationForceFactor(float p_Factor) { m_VegetationForceFactor = p_Factor; }
+  float getVegetationForceFactor() const { return m_VegetationForceFactor; }
+  float m_VegetationForceFactor = 1.0f;
+  uint32_t m_CollisionGroup = 0u;
+  // Moves the character (and so its object) by the offset; the spaces are the engine's and
+  // all move in world space here. Every move is kept.
+  void move(const glm::vec3& p_Offset, int p_Space);
+  // The offset of the last move.
+  const glm::vec3& getLastDisplacement() const { return m_LastDisplacement; }
+  glm::vec3 m_LastDisplacement{0.0f};
+  std::vector<glm::vec3> m_Moves;
+  // The highest step the character climbs (metres; behaviours use it x 100 as an eye height).
+  float getStepOffset() const { return m_StepOffset; }
+  float m_StepOffset = 0.5f;
+  // The character's path-finding agent: whether it has one, and the agent's integer
+  // position (x, and the world's -z) as the path engine keeps it.
+  struct PathEngineAgent
+  {
+    int32_t x = 0;
+    int32_t y = 0;
+  };
+  bool hasPathFindingAgent() const { return m_HasPathFindingAgent; }
+  // The agent at the object's position; null without an agent. The flag is the engine's.
+  const PathEngineAgent* getPathEngineAgent(bool p_Flag);
+  bool m_HasPathFindingAgent = false;
+  PathEngineAgent m_PathEngineAgent;
+
+  bool isAffectedByGravity() const { return m_AffectedByGravity; }
+  bool getAffectedByGravity() const { return m_AffectedByGravity; }
+  float getVerticalSpeed() const { return m_VerticalSpeed; }
+  glm::vec3 m_Velocity{0.0f};
+  void setVerticalSpeed(float p_Speed) { m_VerticalSpeed = p_Speed; }
+  float m_VerticalSpeed = 0.0f;
+  void setAffectedByGravity(bool p_Affected) { m_AffectedByGravity = p_Affected; }
+  // The stand-in keeps one ground state whatever the probe mode.
+  bool isOnGround(int p_Mode) const { return m_OnGround; }
+  void setOnGround(bool p_OnGround) { m_OnGround = p_OnGround; }
+  void setStickToGround(bool p_Stick) { m_StickToGround = p_Stick; }
+  bool isStickToGround() const { return m_StickToGround; }
+  // Set while the character fights (engine byte).
+  uint8_t m_InCombat = 0u;
+
+  // Moves the character by the step (transform space 2: world): the object moves the whole
+  // step, without collision. The frame's steps add up to its velocity (endFrame).
+  void move(const glm::vec3& p_Step, uint32_t p_Space)
+  {
+    m_FrameStep += p_Step;
+    ++m_MoveCount;
+    if (GameObject* object = getGameObject())
+      object->setWorldPosition(object->getWorldPosition() + p_Step);
+  }
+  // The velocity of the last finished frame, in units per second.
+  const glm::vec3& getCurrentVelocity() const { return m_Velocity; }
+  void endFrame(float p_Seconds)
+  {
+    m_Velocity = p_Seconds > 1e-6f ? m_FrameStep / p_Seconds : glm::vec3(0.0f);
+    m_FrameStep = glm::vec3(0.0f);
+  }
+  glm::vec3 m_FrameStep{0.0f};
+  uint32_t m_MoveCount = 0u;
+  // The character was put somewhere else than its moves took it.
+  void onPositionSet(NodeComponent* p_Node, const glm::vec3& p_Position) { ++m_PositionSets; }
+  uint32_t m_PositionSets = 0u;
+  // Whether the character turns with its direction of travel (0 off).
+  void setSyncDirection(uint32_t p_Sync) { m_SyncDirection = p_Sync; }
+  uint32_t m_SyncDirection = 1u;
+  // The engine's byte that keeps the character's shape active while its AI runs.
+  uint8_t m_AIActiveFlag = 1u;
+
+private:
+  bool m_AffectedByGravity = true;
+  bool m_OnGround = true;
+  bool m_StickToGround = true;
+};
+} // namespace Tessel::Core

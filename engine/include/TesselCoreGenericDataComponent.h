@@ -1,0 +1,76 @@
+#pragma once
+
+#include "TesselCoreComponentType.h"
+#include "TesselCoreGameObject.h"
+#include "TesselFoundationNonRTTIAny.h"
+
+#include <cstring>
+#include <map>
+
+namespace Tessel::Core
+{
+// Named integer variables of one game object. Saved: the count and the name-value pairs.
+class GenericDataComponent : public GameObjectComponent
+{
+public:
+  TESSEL_CORE_COMPONENT_TYPE("GenericData")
+
+  bool hasVariable(Foundation::Name32 p_Name) const { return m_Variables.count(p_Name) != 0u; }
+  int32_t getIntVariable(Foundation::Name32 p_Name) const;
+  void setIntVariable(Foundation::Name32 p_Name, int32_t p_Value) { m_Variables[p_Name] = p_Value; }
+  void setBoolVariable(Foundation::Name32 p_Name, bool p_Value) { m_Variables[p_Name] = p_Value ? 1 : 0; }
+  // The variable's storage (its bits), which stays where it is while the variable exists;
+  // null when there is no variable of that name.
+  int32_t* getVariableSlot(Foundation::Name32 p_Name)
+  {
+    const auto found = m_Variables.find(p_Name);
+    return found != m_Variables.end() ? &found->second : nullptr;
+  }
+  // A float variable keeps its bits in the same slot as an integer one.
+  float getFloatVariable(Foundation::Name32 p_Name) const
+  {
+    const int32_t bits = getIntVariable(p_Name);
+    float value = 0.0f;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
+  }
+  void setFloatVariable(Foundation::Name32 p_Name, float p_Value)
+  {
+    int32_t bits = 0;
+    std::memcpy(&bits, &p_Value, sizeof(bits));
+    m_Variables[p_Name] = bits;
+  }
+
+  void serialize(Serializer& p_Serializer) override;
+
+  // Typed variables of the data container (initializeDataContainer sizes it; the stand-in
+  // keeps the sizes only). Not part of the saved state.
+  // Boolean entries of the data container by name: false for an entry it does not hold.
+  bool getDataContainerFlag(Foundation::Name32 p_Name) const
+  {
+    const auto found = m_ContainerFlags.find(p_Name);
+    return found != m_ContainerFlags.end() && found->second;
+  }
+  void setDataContainerFlag(Foundation::Name32 p_Name, bool p_Value) { m_ContainerFlags[p_Name] = p_Value; }
+  std::map<Foundation::Name32, bool> m_ContainerFlags;
+  void initializeDataContainer(uint32_t p_IntCount, uint32_t p_FloatCount, uint32_t p_OtherCount)
+  {
+    m_ContainerSizes[0] = p_IntCount;
+    m_ContainerSizes[1] = p_FloatCount;
+    m_ContainerSizes[2] = p_OtherCount;
+  }
+  uint32_t getDataContainerSize(uint32_t p_Index) const { return p_Index < 3u ? m_ContainerSizes[p_Index] : 0u; }
+  void addVariable(Foundation::Name32 p_Name, const Foundation::NonRTTIAny& p_Value) { m_TypedVariables[p_Name] = p_Value; }
+  // Empty when there is no typed variable of that name.
+  Foundation::NonRTTIAny getVariable(Foundation::Name32 p_Name) const
+  {
+    const auto found = m_TypedVariables.find(p_Name);
+    return found != m_TypedVariables.end() ? found->second : Foundation::NonRTTIAny();
+  }
+
+private:
+  std::map<Foundation::Name32, int32_t> m_Variables;
+  std::map<Foundation::Name32, Foundation::NonRTTIAny> m_TypedVariables;
+  uint32_t m_ContainerSizes[3] = {0u, 0u, 0u};
+};
+} // namespace Tessel::Core

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "TesselCoreComponentType.h"
+#include "TesselCoreGameObject.h"
+
+namespace Tessel::Core
+{
+class GameActionData;
+
+// What the hero can interact with: the default interaction, the hotspot of the prompt (an
+// offset in the object's frame), the engine's flag word and the flag that asks the prompt
+// to reset its rotation.
+class InteractionComponent : public GameObjectComponent
+{
+public:
+  TESSEL_CORE_COMPONENT_TYPE("Interaction")
+
+  Foundation::Name32 getDefaultInteractionName() const { return m_DefaultInteractionName; }
+  void setDefaultInteractionName(Foundation::Name32 p_Name) { m_DefaultInteractionName = p_Name; }
+  // The object's other interaction: its text id and the action it runs (null when the object
+  // has none; the caller keeps the action data alive).
+  Foundation::Name32 getAlternativeInteractionName() const { return m_AlternativeInteractionName; }
+  void setAlternativeInteractionName(Foundation::Name32 p_Name) { m_AlternativeInteractionName = p_Name; }
+  GameActionData* getAlternativeGameActionData() const { return m_AlternativeAction; }
+  void setAlternativeGameActionData(GameActionData* p_Data) { m_AlternativeAction = p_Data; }
+  // A collecting interaction: a counter towards a target (none while the target is not above
+  // 0.000001) and the player property holding the player's stock of what it collects.
+  float counterTarget = 0.0f;
+  float counterValue = 0.0f;
+  Foundation::Name32 counterPropertyName;
+  const glm::vec3& getInteractorHotspotOffset() const { return m_HotspotOffset; }
+  void setInteractorHotspotOffset(const glm::vec3& p_Offset) { m_HotspotOffset = p_Offset; }
+  uint32_t m_FlagWord = 0u;
+  bool m_PromptResetPending = false;
+  // An ignored interactor is not offered the interaction.
+  void setInteractorIgnored(bool p_Ignored) { m_InteractorIgnored = p_Ignored; }
+  // A hold interaction fills up to its duration (0: instant) at the fill rate while the
+  // player holds the button, consuming the player's property of the resource name; the
+  // player may first walk to the attach point.
+  float holdDuration = 0.0f;
+  float holdProgress = 0.0f;
+  float fillRate = 1.0f;
+  Foundation::Name32 resourceName;
+  bool moveToAttachPoint = false;
+  bool isInteractorIgnored() const { return m_InteractorIgnored; }
+  // Where and facing how the player stands to use the interactor: its object's place.
+  glm::vec3 getAttachWorldPosition() const;
+  glm::quat getAttachWorldRotation() const;
+  // Fired on an interactor when someone performs its interaction (ObjectEventArgs: the actor
+  // as sender, the interactor's object).
+  static inline const Foundation::Name32 EventActionPerformed{"EventActionPerformed"};
+  // Seconds the interaction must be held; above 0.000001 the HUD times its charge meter itself.
+  float getHoldDuration() const { return m_HoldDuration; }
+  void setHoldDuration(float p_Seconds) { m_HoldDuration = p_Seconds; }
+  float m_HoldDuration = 0.0f;
+
+private:
+  bool m_InteractorIgnored = false;
+  Foundation::Name32 m_DefaultInteractionName;
+  Foundation::Name32 m_AlternativeInteractionName;
+  GameActionData* m_AlternativeAction = nullptr;
+  glm::vec3 m_HotspotOffset{0.0f};
+};
+} // namespace Tessel::Core

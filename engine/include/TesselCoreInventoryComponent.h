@@ -1,0 +1,92 @@
+#pragma once
+
+#include "TesselCoreComponentType.h"
+#include "TesselCoreGameObject.h"
+#include "TesselCoreItem.h"
+
+#include <vector>
+
+namespace Tessel::Core
+{
+using ItemInstanceList = std::vector<Ptr<ItemInstance>, STLMemoryAllocator<Ptr<ItemInstance>>>;
+
+// Items of one character. Saved: the amount, the item count, and per item its type name,
+// instance flags, level, quantity and equipped state.
+class InventoryComponent : public GameObjectComponent
+{
+public:
+  TESSEL_CORE_COMPONENT_TYPE("Inventory")
+
+  // Fired on the owner when items left the inventory; the arguments name the item type.
+  static inline const Foundation::Name32 EventItemRemovedFromInventory{"EventItemRemovedFromInventory"};
+  // Queued on the owner when units went into the bank (ObjectNameIntEventArgs: the owner, the
+  // item type, the units).
+  static inline const Foundation::Name32 EventItemAddedToBank{"EventItemAddedToBank"};
+
+  // An item of a type known to the ItemTypeManager; empty for an unknown type.
+  Ptr<ItemInstance> addItem(Foundation::Name32 p_TypeName, uint32_t p_Quantity);
+  // The engine's full form; the flags, weight and slot numbers after the count are the
+  // engine's bookkeeping, which the stand-in does not keep.
+  // A stackable type joins the stack the inventory already holds; any other item is a new
+  // instance with the durability and, when the level is not negative, that item level.
+  Ptr<ItemInstance> addItem(Foundation::Name32 p_TypeName, uint32_t p_Quantity, bool p_Flag1, bool p_Flag2, bool p_Flag3,
+                            bool p_Flag4, float p_Durability, int32_t p_Level, int32_t p_Slot2, int32_t p_Extra);
+  // Empties the inventory; with the flag, EventItemRemovedFromInventory is fired once per
+  // item that left.
+  void removeAll(bool p_FireEvents);
+  void removeItem(const Ptr<ItemInstance>& p_Item);
+  // Takes the quantity of the type (at the level, when it is not negative) out of the
+  // inventory: from a stack, or whole instances; false, and nothing removed, when the
+  // inventory holds fewer. With the flag, EventItemRemovedFromInventory is fired once for the
+  // type after the removal.
+  bool removeItem(Foundation::Name32 p_TypeName, uint32_t p_Quantity, bool p_FireEvents, int32_t p_Level);
+  // The items whose type carries any bit of the include mask and none of the exclude mask,
+  // and whose instance carries every bit of the instance mask and none of the instance
+  // exclude mask (the engine's argument order; the fifth mask is unused by the stand-in).
+  ItemInstanceList getItemArrayMatching(uint32_t p_InstanceMask, uint32_t p_IncludeMask, uint32_t p_ExcludeMask,
+                                        uint32_t p_InstanceExcludeMask, uint32_t p_Unused) const;
+  // The first item of that type.
+  Ptr<ItemInstance> getItem(Foundation::Name32 p_TypeName) const;
+  // Items whose type carries every bit of the flags.
+  ItemInstanceList getItemListMatching(uint32_t p_TypeFlags) const;
+  // Items whose type carries any bit of the include mask and none of the exclude mask, in
+  // inventory order.
+  ItemInstanceList getItemListMatching(uint32_t p_IncludeMask, uint32_t p_ExcludeMask) const;
+  // The favourite items among those (the flag asks for new items first, which the stand-in
+  // does not sort by).
+  ItemInstanceList getItemListFavorite(uint32_t p_IncludeMask, uint32_t p_ExcludeMask, bool p_NewFirst) const
+  {
+    ItemInstanceList list = getItemListMatching(p_IncludeMask, p_ExcludeMask);
+    std::erase_if(list, [](const Ptr<ItemInstance>& p_Item) { return !p_Item->isFavorite(); });
+    return list;
+  }
+  ItemInstanceList getItemListEquipped() const;
+  // The equipped items among those matching the masks as getItemListMatching takes them. Every
+  // caller passes both trailing flags false, and the list comes out the same whatever they are.
+  ItemInstanceList getItemListEquipped(uint32_t p_IncludeMask, uint32_t p_ExcludeMask, bool p_FlagA, bool p_FlagB) const
+  {
+    ItemInstanceList list = getItemListMatching(p_IncludeMask, p_ExcludeMask);
+    std::erase_if(list, [](const Ptr<ItemInstance>& p_Item) { return !p_Item->isEquipped(); });
+    return list;
+  }
+  const ItemInstanceList& getItems() const { return m_Items; }
+  uint32_t countItems(Foundation::Name32 p_TypeName) const;
+  bool hasItem(const ItemType* p_Type) const { return p_Type != nullptr && getItem(p_Type->getName()).isValid(); }
+
+  float getAmount() const { return m_Amount; }
+  void setAmount(float p_Amount) { m_Amount = p_Amount; }
+
+  // The loot type the inventory is filled from when first opened; bit 0 of the flags marks
+  // loot already generated.
+  Foundation::Name32 getInitialLootTypeName() const { return m_InitialLootTypeName; }
+  void setInitialLootTypeName(Foundation::Name32 p_Name) { m_InitialLootTypeName = p_Name; }
+  uint32_t m_InventoryFlags = 0u;
+
+  void serialize(Serializer& p_Serializer) override;
+
+private:
+  ItemInstanceList m_Items;
+  float m_Amount = 0.0f;
+  Foundation::Name32 m_InitialLootTypeName;
+};
+} // namespace Tessel::Core

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "TesselCoreComponentType.h"
+#include "TesselCoreGameObject.h"
+#include "TesselCoreSkeleton.h"
+#include "TesselCoreVisibilityFlags.h"
+
+namespace Tessel::Core
+{
+class Model;
+
+class ModelComponent : public GameObjectComponent
+{
+public:
+  TESSEL_CORE_COMPONENT_TYPE("Model")
+  // The size the culling's bounding sphere is scaled by (1 as loaded).
+  void setBoundingSphereSizeHint(float p_Hint) { m_BoundingSphereSizeHint = p_Hint; }
+  float getBoundingSphereSizeHint() const { return m_BoundingSphereSizeHint; }
+  float m_BoundingSphereSizeHint = 1.0f;
+
+  // The height of the model's bounding box (units).
+  void setBoundingBoxHeight(float p_Height) { m_BoundingBoxHeight = p_Height; }
+  float getBoundingBoxHeight() const { return m_BoundingBoxHeight; }
+  float m_BoundingBoxHeight = 0.0f;
+  // The model's skeleton, placed through the object that carries the model.
+  Skeleton* getSkeleton()
+  {
+    m_Skeleton.setOwner(getGameObject());
+    return &m_Skeleton;
+  }
+  Skeleton m_Skeleton;
+
+  // Bit names of the sub-model visibility masks (TesselCoreVisibilityFlags.h).
+  static constexpr const char* SubModelVisibilityFlagsString = kSubModelVisibilityFlagsString;
+
+  Foundation::Name32 getModelName() const { return m_ModelName; }
+  // "parent": the model is skinned by its parent's skeleton. Each set is counted, as the
+  // engine rebinds the skeleton on every set.
+  Foundation::Name32 getExternalSkeletonObjectName() const { return m_ExternalSkeletonObjectName; }
+  void setExternalSkeletonObjectName(Foundation::Name32 p_Name)
+  {
+    m_ExternalSkeletonObjectName = p_Name;
+    ++m_ExternalSkeletonSets;
+  }
+  Foundation::Name32 m_ExternalSkeletonObjectName;
+  uint32_t m_ExternalSkeletonSets = 0u;
+  void setModelName(Foundation::Name32 p_Name) { m_ModelName = p_Name; }
+  uint32_t getSubModelVisibilityFlags() const { return m_SubModelFlags; }
+  void setSubModelVisibilityFlags(uint32_t p_Flags) { m_SubModelFlags = p_Flags; }
+  // Whether the model is drawn at all (a cloaked character's is not).
+  bool getModelVisible() const { return m_ModelVisible; }
+  void setModelVisible(bool p_Visible) { m_ModelVisible = p_Visible; }
+  bool m_ModelVisible = true;
+  // Whether the renderer draws the model's outline (pickups light up this way).
+  void setModelOutlineEnabled(bool p_Enabled) { m_ModelOutlineEnabled = p_Enabled; }
+  bool isModelOutlineEnabled() const { return m_ModelOutlineEnabled; }
+  bool m_ModelOutlineEnabled = false;
+  uint32_t m_SubModelFlags = 0xFFFFFFFFu;
+  // The model of the model manager named by the model name; null when there is none.
+  Model* getModel() const;
+  // The renderer mesh instance that draws the model (a renderer Ref as 64 bits; the invalid
+  // Ref's bits while it has none).
+  uint64_t getMeshInstanceRef() const { return m_MeshInstanceRef; }
+  void setMeshInstanceRef(uint64_t p_Ref) { m_MeshInstanceRef = p_Ref; }
+
+private:
+  Foundation::Name32 m_ModelName;
+  uint64_t m_MeshInstanceRef = 0xFFFEFFFFFFFFFFFFull;
+};
+} // namespace Tessel::Core

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "TesselCoreComponentType.h"
+#include "TesselCoreGameObject.h"
+
+namespace Tessel::Core
+{
+// The physics simulation of a ragdoll or a rigid installation: its engine flag bits, the IK
+// chains rebuilt from its current setup, and the game object whose left hand holds it (blank:
+// no hand holds it).
+class PhysicsSimulationComponent : public GameObjectComponent
+{
+public:
+  TESSEL_CORE_COMPONENT_TYPE("PhysicsSimulation")
+  // The bones' bodies leave the physics scene with the simulation.
+  ~PhysicsSimulationComponent() override;
+
+  uint32_t getFlags() const { return m_Flags; }
+  void setFlags(uint32_t p_Flags) { m_Flags = p_Flags; }
+  // Rebuilds the IK chains from the flags and attachment points set now (counted here).
+  void initIKChains() { ++m_IKChainBuilds; }
+  uint32_t getIKChainBuildCount() const { return m_IKChainBuilds; }
+  void setLeftHandAttachmentPoint(Foundation::Name32 p_Object) { m_LeftHandAttachmentPoint = p_Object; }
+  Foundation::Name32 getLeftHandAttachmentPoint() const { return m_LeftHandAttachmentPoint; }
+
+  uint32_t m_Flags = 0u;
+  uint32_t m_IKChainBuilds = 0u;
+  Foundation::Name32 m_LeftHandAttachmentPoint;
+  // The ragdoll: the engine's setting word the game writes before switching it, and its
+  // switch (every switching counted).
+  int32_t m_RagdollSetting = 0;
+  void setRagdollEnabled(bool p_Enabled)
+  {
+    m_RagdollEnabled = p_Enabled;
+    ++m_RagdollSwitches;
+  }
+  bool isRagdollEnabled() const { return m_RagdollEnabled; }
+  // The physics skeleton (PhysicsSkeletonManager) the ragdoll is built from, and the
+  // collision group its bones join.
+  Foundation::Name32 m_PhysicsSkeletonName;
+  uint32_t m_CollisionGroup = 0u;
+  Foundation::Name32 getPhysicsSkeletonName() const { return m_PhysicsSkeletonName; }
+  uint32_t getCollisionGroup() const { return m_CollisionGroup; }
+  bool m_RagdollEnabled = false;
+  uint32_t m_RagdollSwitches = 0u;
+};
+} // namespace Tessel::Core

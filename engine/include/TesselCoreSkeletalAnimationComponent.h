@@ -1,0 +1,162 @@
+#pragma once
+
+#include "TesselCoreCombat.h"
+#include "TesselCoreComponentType.h"
+#include "TesselCoreGameObject.h"
+#include "TesselCoreSkeletalAnimationPostEntry.h"
+#include "TesselCoreSkeletalAnimationSystem.h"
+#include "TesselCoreSkeleton.h"
+
+#include <deque>
+#include <map>
+#include <vector>
+
+namespace Tessel::Core
+{
+// The animations playing on a skeleton, by name; the stand-in does not advance them.
+class SkeletalAnimationComponent : public GameObjectComponent
+{
+public:
+  TESSEL_CORE_COMPONENT_TYPE("SkeletalAnimation")
+  // The animation events that reach listeners (a bit per event class; all by default).
+  static inline uint32_t ms_AnimationEventFilterMask = 0xFFFFFFFFu;
+
+  void playAnimation(Foundation::Name32 p_Animation) { m_Playing.push_back(p_Animation); }
+  void stopAllAnimations() { m_Playing.clear(); }
+  // The animation events let through are filtered by this mask's bits.
+  void addToAnimationEventFilterMask(uint32_t p_Bits) { m_AnimationEventFilterMask |= p_Bits; }
+  void removeFromAnimationEventFilterMask(uint32_t p_Bits) { m_AnimationEventFilterMask &= ~p_Bits; }
+  uint32_t getAnimationEventFilterMask() const { return m_AnimationEventFilterMask; }
+  uint32_t m_AnimationEventFilterMask = 0u;
+  // The skeleton the animations move: the model's (ModelComponent::getSkeleton) when the object
+  // carries a model, else the component's own. Bone ids and names are the skeleton's.
+  Skeleton& getSkeleton();
+  const Skeleton& getSkeleton() const;
+  // A bone's bind pose (and pose): an offset from the owner in its local frame; a name the
+  // skeleton lacks adds the bone at the end of its table.
+  void setBoneLocalPosition(Foundation::Name32 p_Bone, const glm::vec3& p_Offset);
+  bool hasBone(Foundation::Name32 p_Bone) const { return getSkeleton().getBoneIndex(p_Bone) != Skeleton::kNoBone; }
+  // The bind-pose offset of the skeleton's first bone (zero without bones).
+  glm::vec3 getFirstBoneLocalPosition() const { return getSkeleton().getDerivedInitialPosition(0u); }
+  // The bone that stands for the whole skeleton (aiming, lock-on); blank when it has none.
+  Foundation::Name32 getDefaultBoneName() const { return m_DefaultBoneName; }
+  void setDefaultBoneName(Foundation::Name32 p_Bone) { m_DefaultBoneName = p_Bone; }
+  Foundation::Name32 m_DefaultBoneName;
+  // The bone's world position through the owner's transform; false (position untouched) for
+  // a bone the skeleton lacks or a component without an owner.
+  bool getBoneWorldPosition(Foundation::Name32 p_Bone, glm::vec3& p_Position) const
+  {
+    const Skeleton& skeleton = getSkeleton();
+    return skeleton.getBoneWorldPosition(skeleton.getBoneIndex(p_Bone), p_Position);
+  }
+  uint32_t getPlayingAnimationCount() const { return static_cast<uint32_t>(m_Playing.size()); }
+  Foundation::Name32 getAnimationSelectorName() const { return m_AnimationSelectorName; }
+  void setAnimationSelectorName(Foundation::Name32 p_Name) { m_AnimationSelectorName = p_Name; }
+  Foundation::Name32 m_AnimationSelectorName;
+  // Plays through the skeleton's animation system with the engine's playback settings.
+  SkeletalAnimationInstance* playAnimation(Foundation::Name32 p_Animation, Foundation::Name32 p_ActionHint,
+                                           const SkeletalAnimationInstance::PlaybackInfo& p_Playback, bool p_Flag)
+  {
+    return m_AnimationSystem.play(p_Animation, p_ActionHint, p_Playback, p_Flag);
+  }
+  // The instance of the animation when the system plays it; null otherwise.
+  SkeletalAnimationInstance* isAnimationPlaying(Foundation::Name32 p_Animation) const
+  {
+    return m_AnimationSystem.findPlaying(p_Animation);
+  }
+  Foundation::Name32 getAnimationSelectorActionHint() const { return m_AnimationSelectorActionHint; }
+  // A new hint starts the selector's "idle" for it, blending in (TesselCoreSkeleton.cpp).
+  void setAnimationSelectorActionHint(Foundation::Name32 p_Hint);
+  // The idle animation controller: its flag lets the idle variations play.
+  struct IdleController
+  {
+    bool flag = true;
+  };
+  IdleController* getIdleController() { return m_HasIdleController ? &m_IdleController : nullptr; }
+  void setHasIdleController(bool p_Has) { m_HasIdleController = p_Has; }
+  IdleController m_IdleController;
+  bool m_HasIdleController = true;
+  Foundation::Name32 m_AnimationSelectorActionHint;
+  // The hint the animation info selector picks the skeleton's animation infos by.
+  Foundation::Name32 getAnimationInfoSelectorHint() const { return m_AnimationInfoSelectorHint; }
+  void setAnimationInfoSelectorHint(Foundation::Name32 p_Hint) { m_AnimationInfoSelectorHint = p_Hint; }
+  Foundation::Name32 m_AnimationInfoSelectorHint;
+  // The animation selector (when the skeleton has one): the selection it gives for an action
+  // under a hint, blank when it has none.
+  struct Selection
+  {
+    Foundation::Name32 action;
+    Foundation::Name32 hint;
+    Foundation::Name32 selection;
+  };
+  bool m_HasAnimationSelector = false;
+  std::vector<Selection> m_Selections;
+  Foundation::Name32 getAnimationSelection(Foundation::Name32 p_Action, Foundation::Name32 p_Hint) const
+  {
+    for (const Selection& entry : m_Selections)
+    {
+      if (entry.action == p_Action && entry.hint == p_Hint)
+        return entry.selection;
+    }
+    return Foundation::Name32::Blank;
+  }
+  // The animation set: groups of animations by name; null for an unknown group.
+  struct AnimationGroup
+  {
+    Foundation::Name32 name;
+    std::vector<Foundation::Name32> animations;
+  };
+  std::vector<AnimationGroup> m_AnimationGroups;
+  const std::vector<Foundation::Name32>* getAnimationGroup(Foundation::Name32 p_Name) const
+  {
+    for (const AnimationGroup& group : m_AnimationGroups)
+    {
+      if (group.name == p_Name)
+        return &group.animations;
+    }
+    return nullptr;
+  }
+  SkeletalAnimationSystem& getAnimationSystem() { return m_AnimationSystem; }
+  // The post entries (rotations applied to bones after the animations) and the look-at
+  // entries (bones turned toward a target); the component owns them.
+  SkeletalAnimationPostEntry* findPostEntry(Foundation::Name32 p_EntryID)
+  {
+    for (SkeletalAnimationPostEntry& entry : m_PostEntries)
+    {
+      if (entry.getEntryID() == p_EntryID)
+        return &entry;
+    }
+    return nullptr;
+  }
+  SkeletalAnimationPostEntry* addPostEntry() { return &m_PostEntries.emplace_back(); }
+  uint32_t getPostEntryCount() const { return static_cast<uint32_t>(m_PostEntries.size()); }
+  uint32_t getLookAtEntryCount() const { return static_cast<uint32_t>(m_LookAtEntries.size()); }
+  SkeletalAnimationPostEntryLookAt* getLookAtEntry(uint32_t p_Index)
+  {
+    return p_Index < m_LookAtEntries.size() ? &m_LookAtEntries[p_Index] : nullptr;
+  }
+  SkeletalAnimationPostEntryLookAt* addLookAtEntry() { return &m_LookAtEntries.emplace_back(); }
+  std::deque<SkeletalAnimationPostEntry> m_PostEntries;
+  std::deque<SkeletalAnimationPostEntryLookAt> m_LookAtEntries;
+  // One frame of the skeleton's animation system, its post-animation processor included: each
+  // post entry turns its bone (world space) from the bone's animated orientation.
+  void update(float p_Seconds);
+  // The animation the skeleton plays for an action hint ("move", ...); blank when the
+  // animation data names none.
+  std::map<uint32_t, Foundation::Name32> m_AnimationNames;
+  Foundation::Name32 getAnimationName(Foundation::Name32 p_Hint) const
+  {
+    const auto found = m_AnimationNames.find(p_Hint.getHash());
+    return found != m_AnimationNames.end() ? found->second : Foundation::Name32::Blank;
+  }
+  // Told that game code changed the pose after the animation step (counted).
+  void notifyPoseChanged() { ++m_PoseChangedNotifications; }
+  uint32_t m_PoseChangedNotifications = 0u;
+  SkeletalAnimationSystem m_AnimationSystem;
+
+private:
+  // The skeleton of an object without a model; its owner is set whenever it is handed out.
+  mutable Skeleton m_OwnSkeleton;
+  std::vector<Foundation::Name32> m_Playing;
+};
+} // namespace Tessel::Core

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "TesselCoreComponentType.h"
+#include "TesselCoreGameObject.h"
+#include "TesselCoreSoundLoop.h"
+
+#include <vector>
+
+namespace Tessel::Core
+{
+// The sounds of an object: its sound events are looked up in its sound event group (the
+// sounds of one material or creature), which callers may swap for a moment.
+class SoundComponent : public GameObjectComponent
+{
+public:
+  TESSEL_CORE_COMPONENT_TYPE("Sound")
+  void setSoundEventGroupName(Foundation::Name32 p_Group) { m_SoundEventGroupName = p_Group; }
+  Foundation::Name32 getSoundEventGroupName() const { return m_SoundEventGroupName; }
+  // The looping sounds the component plays, in the order they were added.
+  void addSoundLoop(const SoundLoop& p_Loop) { m_SoundLoops.push_back(p_Loop); }
+  uint32_t getSoundLoopCount() const { return static_cast<uint32_t>(m_SoundLoops.size()); }
+  SoundLoop* getSoundLoop(uint32_t p_Index) { return p_Index < m_SoundLoops.size() ? &m_SoundLoops[p_Index] : nullptr; }
+  std::vector<SoundLoop> m_SoundLoops;
+
+private:
+  Foundation::Name32 m_SoundEventGroupName;
+};
+} // namespace Tessel::Core

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "TesselCoreComponentType.h"
+#include "TesselCoreGameObject.h"
+
+#include <vector>
+
+namespace Tessel::Core
+{
+// Spawns objects of one description up to a maximum count; the stand-in keeps the counts.
+class SpawnPointComponent : public GameObjectComponent
+{
+public:
+  TESSEL_CORE_COMPONENT_TYPE("SpawnPoint")
+
+  void setMaxSpawnCount(uint32_t p_Count) { m_MaxSpawnCount = p_Count; }
+  uint32_t getMaxSpawnCount() const { return m_MaxSpawnCount; }
+  void setTotalSpawnCount(uint32_t p_Count) { m_TotalSpawnCount = p_Count; }
+  uint32_t getTotalSpawnCount() const { return m_TotalSpawnCount; }
+  void setSpawnedObjectDescriptionName(Foundation::Name32 p_Name) { m_SpawnedObjectDescriptionName = p_Name; }
+  Foundation::Name32 getSpawnedObjectDescriptionName() const { return m_SpawnedObjectDescriptionName; }
+  void setSpawnedObjectSequenceName(Foundation::Name32 p_Name) { m_SpawnedObjectSequenceName = p_Name; }
+  Foundation::Name32 getSpawnedObjectSequenceName() const { return m_SpawnedObjectSequenceName; }
+
+  // Spawns one object of the description into the main level (TesselCoreSpawnPoint.cpp): the
+  // special objects' description of that name gives its components, else it has a node and
+  // an inventory. Null while the point holds its maximum. The arguments after the creator
+  // are the engine's placement and naming choices, which the stand-in does not use.
+  GameObject* spawnObject(GameObject* p_Creator, Foundation::Name32 p_Name, uint32_t p_Index, const glm::vec3& p_Direction,
+                          const glm::vec3& p_Offset, Foundation::Name32 p_Sequence, uint32_t p_Mode);
+  // Takes every spawned object out of the main level and forgets it.
+  void despawnAll(bool p_Immediately);
+  // Takes one spawned object out of the main level and forgets it; false for an object the
+  // point did not spawn. Every call is counted.
+  bool despawnObject(GameObject* p_Object, bool p_Immediately);
+  uint32_t m_DespawnRequests = 0u;
+  const std::vector<Ptr<GameObject>>& getSpawnedObjects() const { return m_Spawned; }
+  // Fired on the component for every object it spawns (ObjectEventArgs: the spawn point's
+  // game object as sender, the spawned object).
+  static inline const Foundation::Name32 EventObjectSpawned{"EventObjectSpawned"};
+  uint32_t getCurrentSpawnedObjectCount() const { return static_cast<uint32_t>(m_Spawned.size()); }
+  // Blank while nothing is spawned.
+  Foundation::Name32 getLastSpawnedObjectName() const;
+  // The objects the level data lists with the spawn point, by name; the names are looked up
+  // in the main level by whoever acts on them.
+  void addListedObjectName(Foundation::Name32 p_Name) { m_ListedObjectNames.push_back(p_Name); }
+  const std::vector<Foundation::Name32>& getListedObjectNames() const { return m_ListedObjectNames; }
+
+private:
+  uint32_t m_MaxSpawnCount = 0u;
+  uint32_t m_TotalSpawnCount = 0u;
+  Foundation::Name32 m_SpawnedObjectDescriptionName;
+  Foundation::Name32 m_SpawnedObjectSequenceName;
+  std::vector<Ptr<GameObject>> m_Spawned;
+  std::vector<Ptr<GameObject>> m_Despawned;
+  std::vector<Foundation::Name32> m_ListedObjectNames;
+};
+} // namespace Tessel::Core

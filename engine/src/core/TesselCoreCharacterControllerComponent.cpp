@@ -1,0 +1,26 @@
+#include "TesselCoreCharacterControllerComponent.h"
+
+#include <cmath>
+
+namespace Tessel::Core
+{
+void CharacterControllerComponent::move(const glm::vec3& p_Offset, int p_Space)
+{
+  m_Moves.push_back(p_Offset);
+  m_LastDisplacement = p_Offset;
+  if (GameObject* object = getGameObject())
+    object->setWorldPosition(object->getWorldPosition() + p_Offset);
+}
+
+const CharacterControllerComponent::PathEngineAgent* CharacterControllerComponent::getPathEngineAgent(bool p_Flag)
+{
+  if (!m_HasPathFindingAgent)
+    return nullptr;
+  if (const GameObject* object = getGameObject())
+  {
+    m_PathEngineAgent.x = static_cast<int32_t>(std::lround(object->getWorldPosition().x));
+    m_PathEngineAgent.y = static_cast<int32_t>(std::lround(-object->getWorldPosition().z));
+  }
+  return &m_PathEngineAgent;
+}
+} // namespace Tessel::Core
