@@ -5,9 +5,9 @@
 
 namespace Tessel::Core
 {
-TESSEL_CORE_DECLARE_COMPONENT(InfluenceNodeComponent, "InfluenceNode");
-// Moves a camera through the influence nodes of the level; the stand-in keeps what the game
-// sets and counts updates and configuration syncs.
+// Moves a camera through the influence nodes of the level (TesselCoreInfluenceNodeComponent.h);
+// the stand-in keeps what the game sets, counts updates and configuration syncs, and a sync puts
+// the camera where the nearest node in reach of the reference object says.
 class InfluenceNodeControllerComponent : public GameObjectComponent
 {
 public:
@@ -27,7 +27,11 @@ public:
   float getTimeSinceLastUpdate() const { return m_TimeSinceLastUpdate; }
   void update(void*) { ++m_UpdateCount; }
   uint32_t getUpdateCount() const { return m_UpdateCount; }
-  void syncCameraConfiguration() { ++m_SyncCount; }
+  // Takes over the configuration of the place the reference object (the default custom object,
+  // looked up in the main level) stands in: the owner object, the camera, moves at once to the
+  // camera of the nearest influence node in reach, which is then in charge (blend weight 1);
+  // with no node in reach, a node that a sync put in charge lets go (blend weight 0).
+  void syncCameraConfiguration();
   uint32_t getSyncCount() const { return m_SyncCount; }
   // The camera used where no influence node decides, reached over the blend time.
   void setDefaultCameraName(Foundation::Name32 p_Name, float p_BlendSeconds)

@@ -495,8 +495,15 @@ public:
   void animateAlphaValue(float p_Target, float p_Seconds);
   void stopAnimatingAlphaValue();
   AlphaAnimation getAlphaAnimation() const;
-  // With the parents': alpha multiplies, visibility needs every parent visible.
-  float getDerivedAlphaValue() const { return m_Parent != nullptr ? m_Alpha * m_Parent->getDerivedAlphaValue() : m_Alpha; }
+  // Whether the parents' alpha applies to the shape ("alphaInherited", on by default): a shape
+  // that stops inheriting stays as opaque as its own alpha while its parents fade.
+  void setAlphaInherited(bool p_Inherited) { m_AlphaInherited = p_Inherited; }
+  bool isAlphaInherited() const { return m_AlphaInherited; }
+  // With the parents': alpha multiplies (while inherited), visibility needs every parent visible.
+  float getDerivedAlphaValue() const
+  {
+    return m_Parent != nullptr && m_AlphaInherited ? m_Alpha * m_Parent->getDerivedAlphaValue() : m_Alpha;
+  }
   bool getDerivedVisible() const { return m_Visible && (m_Parent == nullptr || m_Parent->getDerivedVisible()); }
   // The alpha the shape is drawn with: derived alpha, halved while disabled, 0 when hidden.
   float getDrawAlpha() const;
@@ -517,6 +524,14 @@ public:
   const Math2::UVector2& getPosition() const { return m_Position; }
   void setScale(const glm::vec3& p_Scale) { m_Scale = p_Scale; }
   const glm::vec3& getScale() const { return m_Scale; }
+  // Points of the shape's rectangle as fractions from its top left corner (0.5, 0.5 is the
+  // centre, the default of both): the child anchor is the point the children's positions are
+  // measured from ("childAnchor"), the pivot the point of the shape its own position places
+  // ("pivot").
+  void setChildAnchor(const glm::vec2& p_Anchor) { m_ChildAnchor = p_Anchor; }
+  const glm::vec2& getChildAnchor() const { return m_ChildAnchor; }
+  void setPivotAlignment(const glm::vec2& p_Pivot) { m_PivotAlignment = p_Pivot; }
+  const glm::vec2& getPivotAlignment() const { return m_PivotAlignment; }
   // Placement of a world-anchored shape (set by the shape manager), pixels added to its
   // position.
   void setAnchorOffset(const glm::vec2& p_Pixels) { m_AnchorOffset = p_Pixels; }
@@ -652,6 +667,9 @@ private:
   Math2::UVector2 m_Size{1.0f, 0.0f, 1.0f, 0.0f};
   Math2::UVector2 m_Position{};
   glm::vec3 m_Scale{1.0f};
+  glm::vec2 m_ChildAnchor{0.5f};
+  glm::vec2 m_PivotAlignment{0.5f};
+  bool m_AlphaInherited = true;
   glm::vec2 m_AnchorOffset{0.0f};
   uint64_t m_UserData = 0u;
   glm::vec3 m_Position3D{0.0f};

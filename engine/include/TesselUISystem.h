@@ -93,6 +93,8 @@ public:
   // Radians about the shape's centre; the depth offset orders siblings (larger draws later).
   static void setRotation(Foundation::Ref p_Shape, float p_Radians);
   static void setDepthOffset(Foundation::Ref p_Shape, float p_Offset);
+  // Off: the parents' alpha no longer fades the shape (on by default).
+  static void setAlphaInherited(Foundation::Ref p_Shape, bool p_Inherited);
   // Zero for a gone shape.
   static float getDepthOffset(Foundation::Ref p_Shape);
   // 0: no pointer input (the shape and its subtree let the cursor through); 1 and 2: pointer

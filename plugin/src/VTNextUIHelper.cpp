@@ -224,6 +224,8 @@ void placeWidgetOnSlot(CustomPage* p_Page, ComplexWidget* p_Widget, Ref p_Slot)
   Tessel::UI3D::Shape* shape = UI::System::getShape(root);
   if (slot == nullptr || shape == nullptr)
     return;
+  shape->setChildAnchor(slot->getChildAnchor());
+  shape->setPivotAlignment(slot->getPivotAlignment());
   shape->setPosition(slot->getPosition());
   shape->setSize(slot->getSize());
   shape->setScale(slot->getScale());

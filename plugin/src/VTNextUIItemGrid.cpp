@@ -362,6 +362,8 @@ void ItemGrid::activate(CustomPage* p_Page)
       const bool used = usedCell(setupRecord, column, row);
       UI::Shape::setVisible(cells[column][row].cellShape, used);
       UI::Shape::setInputReceptionMode(cells[column][row].cellShape, used ? 1u : 0u);
+      // A cell the material panel kept opaque fades with the grid again.
+      UI::Shape::setAlphaInherited(cells[column][row].cellShape, true);
     }
   }
   UI::Shape::setAlphaValue(gridArea, 1.0f);

@@ -152,9 +152,10 @@ void CustomPage::update(float p_Seconds)
 
 void CustomPage::onShapeCursorIsOverChanged(Ref p_New, Ref p_Previous)
 {
+  // Every widget, also one placed on another page: a shape it left still gets its hover taken off.
   for (ComplexWidget* widget : widgets)
   {
-    if (widget != nullptr && widget->getOwningPage() == this)
+    if (widget != nullptr)
       widget->onShapeCursorIsOverChanged(widget->isFocused() ? p_New : Ref::Invalid, p_Previous);
   }
 }

@@ -587,7 +587,11 @@ void notifyItemBought(const ItemType* p_Type)
   VantrelAppModule* module = appModule();
   if (module == nullptr || p_Type == nullptr)
     return;
-  const Name32 background = UINext::getItemBackgroundImage(p_Type, nullptr, nullptr, true);
+  // A type of all three of these kinds has no background of its own: the list's default shows.
+  constexpr uint32_t kNoBackgroundKinds = 0x400u | 0x400000u | 0x200000u;
+  const Name32 background = (p_Type->getFlags() & kNoBackgroundKinds) == kNoBackgroundKinds
+                                ? Name32::Blank
+                                : UINext::getItemBackgroundImage(p_Type, nullptr, nullptr, true);
   module->addGenericNotificationById(kTextItemBought, p_Type->getIconNameSmall(), 4.0f, true, background, true, 0u,
                                      Name32::Blank, kItemIconAtlas);
 }

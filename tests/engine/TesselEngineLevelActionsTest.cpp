@@ -4,6 +4,8 @@
 #include "TesselCoreApplication.h"
 #include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreInfluenceNodeComponent.h"
+#include "TesselCoreInfluenceNodeControllerComponent.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLevelContent.h"
 #include "TesselCoreLog.h"
@@ -16,6 +18,8 @@
 
 #include "TesselEngineDataRoot.h"
 
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -126,6 +130,88 @@ TEST_F(LevelActionsTest, ANonListOfActionsRunsNone)
   EXPECT_EQ(LevelContent::load(*level), 1u);
   EXPECT_TRUE(m_Runs.empty());
   EXPECT_EQ(countLines("are not a list; none runs"), 1u);
+}
+} // namespace
+
+namespace
+{
+// Influence nodes come from the level's entries; a camera controller that synchronises its
+// camera configuration moves its camera to the nearest node that reaches its reference object
+// with a kind its mask holds, and lets a node it took go when none reaches any more.
+TEST_F(LevelActionsTest, ASyncPutsTheCameraWhereTheNearestNodeInReachSays)
+{
+  writeLevel("influence_test", R"({"objects": [
+      {"name": "near_node", "position": [100, 0, 0],
+       "influenceNode": {"mask": 1, "radius": 200, "camera": {"position": [1, 2, 3], "target": [1, 2, 10]}}},
+      {"name": "far_node", "position": [250, 0, 0],
+       "influenceNode": {"mask": 3, "radius": 400, "camera": {"position": [4, 5, 6], "target": [14, 5, 6]}}},
+      {"name": "menu_node", "position": [-1000, 0, 0],
+       "influenceNode": {"mask": 4, "radius": 50, "object": "menu_hero", "camera": {"position": [7, 8, 9], "target": [7, 8, 0]}}},
+      {"name": "no_radius", "influenceNode": {"mask": 1, "camera": {"position": [0, 0, 0], "target": [0, 0, 1]}}},
+      {"name": "no_camera", "influenceNode": {"mask": 1, "radius": 10}},
+      {"name": "no_list", "influenceNode": 5},
+      {"name": "hero"}, {"name": "menu_hero"}, {"name": "other_hero"}]})");
+  Ptr<Level> level(new Level(Name32("influence_test")));
+  ASSERT_EQ(LevelContent::load(*level), 9u);
+  EXPECT_EQ(countLines("needs a mask, a radius of 0 or more and a camera position and target"), 3u);
+  LevelManager::getInstance()->setMainLevel(level);
+
+  GameObject camera(Name32("camera"));
+  auto* controller = new InfluenceNodeControllerComponent();
+  camera.addComponent(Ptr<GameObjectComponent>(controller));
+  struct Case
+  {
+    const char* reference;
+    glm::vec3 at;
+    uint32_t mask;
+    const char* node; // null: no node in charge
+    glm::vec3 cameraAt;
+    glm::vec3 view;
+  };
+  const glm::vec3 kept(-1.0f);
+  const Case cases[] = {
+      {"hero", {0, 0, 0}, 0xffu, "near_node", {1, 2, 3}, {0, 0, 1}},
+      {"hero", {0, 0, 0}, 0x2u, "far_node", {4, 5, 6}, {1, 0, 0}},    // the nearer node is of another kind
+      {"hero", {-150, 0, 0}, 0xffu, "far_node", {4, 5, 6}, {1, 0, 0}}, // out of the near node's reach
+      {"hero", {0, 0, 0}, 0x8u, nullptr, kept, {0, 0, 1}},             // no node of the kind
+      {"menu_hero", {-1000, 0, 0}, 0xffu, "menu_node", {7, 8, 9}, {0, 0, -1}},
+      {"other_hero", {-1000, 0, 0}, 0xffu, nullptr, kept, {0, 0, 1}}, // the menu node serves another object
+      {"nobody", {0, 0, 0}, 0xffu, nullptr, kept, {0, 0, 1}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::string(c.reference) + " mask " + std::to_string(c.mask));
+    GameObject* reference = level->getByName(Name32(c.reference));
+    if (reference != nullptr)
+      reference->setWorldPosition(c.at);
+    // Each case starts from a node in charge that a sync chose, and a camera elsewhere.
+    controller->setInfluenceNodeMask(0x1u);
+    controller->setDefaultCustomObjectName(Name32("hero"));
+    level->getByName(Name32("hero"))->setWorldPosition(glm::vec3(0.0f));
+    controller->syncCameraConfiguration();
+    camera.setWorldPosition(kept);
+    camera.setWorldOrientation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    if (reference != nullptr)
+      reference->setWorldPosition(c.at);
+
+    controller->setInfluenceNodeMask(c.mask);
+    controller->setDefaultCustomObjectName(Name32(c.reference));
+    controller->syncCameraConfiguration();
+    const GameObject* expected = c.node != nullptr ? level->getByName(Name32(c.node)) : nullptr;
+    EXPECT_EQ(controller->getCameraInfluenceNode(), expected);
+    EXPECT_EQ(controller->getBlendWeight(), expected != nullptr ? 1.0f : 0.0f);
+    EXPECT_LT(glm::length(camera.getWorldPosition() - c.cameraAt), 1.0e-4f);
+    EXPECT_GT(glm::dot(camera.getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f), c.view), 0.999f);
+  }
+
+  // A node put in charge by someone else is not let go by a sync that finds none.
+  GameObject pulled(Name32("pulled"));
+  controller->m_CameraInfluenceNode = &pulled;
+  controller->setBlendWeight(0.5f);
+  controller->setDefaultCustomObjectName(Name32("nobody"));
+  controller->syncCameraConfiguration();
+  EXPECT_EQ(controller->getCameraInfluenceNode(), &pulled);
+  EXPECT_EQ(controller->getBlendWeight(), 0.5f);
 }
 } // namespace
 

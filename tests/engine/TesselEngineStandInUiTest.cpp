@@ -107,6 +107,7 @@ const char* const kFixtureSheet = R"({
   "components": [{"type": "Sheet"}],
   "children": [
     {"name": "panel", "logicalName": "row0", "size": [0.5, 0, 0.5, 0], "position": [-0.25, 0, 0.25, 0], "alpha": 0.5,
+     "alphaInherited": false, "childAnchor": [0, 1], "pivot": [1, 0.25],
      "components": [{"type": "Panel", "color": [0.2, 0.4, 0.6, 1]}]},
     {"name": "0x12345678", "size": [0, 100, 0, 20], "enabled": 2, "depthOffset": 1,
      "components": [{"type": "Text", "textId": "txt_fixture", "fontSize": 14, "alignment": 1, "autoFit": 1},
@@ -134,6 +135,13 @@ TEST(StandInUiSheet, ReadsWhatItWritesWithEveryComponent)
   EXPECT_EQ(text->getTextID(), Name32("txt_fixture"));
   EXPECT_EQ(text->getHorzTextAlignment(), 1u);
   EXPECT_FLOAT_EQ(hashed->getComponentByName<ClockworkComponent>()->getFillFraction(), 0.25f);
+  const Shape* panel = sheet->getChildByName(Name32("panel"));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->isAlphaInherited());
+  EXPECT_EQ(panel->getChildAnchor(), glm::vec2(0.0f, 1.0f));
+  EXPECT_EQ(panel->getPivotAlignment(), glm::vec2(1.0f, 0.25f));
+  EXPECT_TRUE(hashed->isAlphaInherited());
+  EXPECT_EQ(hashed->getPivotAlignment(), glm::vec2(0.5f));
   const Shape* icon = sheet->getChildByName(Name32("icon"));
   ASSERT_NE(icon, nullptr);
   EXPECT_FALSE(icon->isVisible());
@@ -175,6 +183,9 @@ TEST(StandInUiSheet, RefusesBadFilesWithTheFileAndThePathOfTheFault)
       {R"({"name": "a", "components": [{"type": "Clockwork", "fill": 1e300}]})", "/components/0/fill: must be a finite"},
       {R"({"name": "a", "enabled": 3})", "/enabled: must be a whole number from 0 to 2"},
       {R"({"name": "a", "visible": 1})", "/visible: must be true or false"},
+      {R"({"name": "a", "alphaInherited": 0})", "/alphaInherited: must be true or false"},
+      {R"({"name": "a", "pivot": [0.5, 1.5]})", "/pivot/1: must lie in [0, 1]"},
+      {R"({"name": "a", "childAnchor": [0.5]})", "/childAnchor: must be an array of 2 numbers"},
       {R"({"name": "a", "components": {}})", "/components: must be an array of components"},
       {R"({"name": "a", "components": [{"type": "Foo"}]})", "/components/0/type: unknown component type 'Foo'"},
       {R"({"name": "a", "components": [{"color": [1, 1, 1, 1]}]})", "/components/0/type: a component needs a type"},
@@ -274,10 +285,14 @@ TEST(StandInUiState, DerivedVisibilityEnabledAndAlpha)
     float parentAlpha;
     float childAlpha;
     float drawAlpha;
+    bool alphaInherited = true;
   } cases[] = {
       {true, true, 1u, 1u, 1.0f, 1.0f, 1.0f},   {true, true, 1u, 1u, 0.5f, 0.5f, 0.25f},
       {false, true, 1u, 1u, 1.0f, 1.0f, 0.0f},  {true, false, 1u, 1u, 1.0f, 1.0f, 0.0f},
       {true, true, 0u, 2u, 1.0f, 0.8f, 0.4f},   {true, true, 2u, 0u, 1.0f, 1.0f, 0.5f},
+      // Out of the parent's alpha, not out of its visibility or enabled state.
+      {true, true, 1u, 1u, 0.2f, 0.8f, 0.8f, false}, {false, true, 1u, 1u, 0.2f, 1.0f, 0.0f, false},
+      {true, true, 0u, 1u, 0.2f, 1.0f, 0.5f, false},
   };
   for (const auto& c : cases)
   {
@@ -290,9 +305,10 @@ TEST(StandInUiState, DerivedVisibilityEnabledAndAlpha)
     child->setEnabledState(c.childEnabled);
     parent.setAlphaValue(c.parentAlpha);
     child->setAlphaValue(c.childAlpha);
+    child->setAlphaInherited(c.alphaInherited);
     EXPECT_EQ(child->getDerivedVisible(), c.parentVisible && c.childVisible);
     EXPECT_EQ(child->getDerivedEnabled(), c.parentEnabled != 0u && c.childEnabled != 0u);
-    EXPECT_FLOAT_EQ(child->getDerivedAlphaValue(), c.parentAlpha * c.childAlpha);
+    EXPECT_FLOAT_EQ(child->getDerivedAlphaValue(), c.alphaInherited ? c.parentAlpha * c.childAlpha : c.childAlpha);
     EXPECT_FLOAT_EQ(child->getDrawAlpha(), c.drawAlpha);
   }
 }
@@ -317,6 +333,42 @@ TEST(StandInUiState, LayoutPlacesCentresRelativeToTheParentYUpward)
   const ScreenRect rect = bar->getScreenRect(kScreen);
   EXPECT_EQ(rect.min, glm::vec2(60.0f, 80.0f));
   EXPECT_EQ(rect.max, glm::vec2(80.0f, 90.0f));
+}
+
+TEST(StandInUiState, PositionsCountFromTheParentsChildAnchorAndPlaceTheShapesPivot)
+{
+  // A 100 x 60 parent at (100, 60) .. (200, 120); the child is 20 x 10, moved 10 right and 5 up.
+  const struct
+  {
+    glm::vec2 anchor;
+    glm::vec2 pivot;
+    glm::vec2 min;
+  } cases[] = {
+      {{0.5f, 0.5f}, {0.5f, 0.5f}, {150.0f, 80.0f}},  // centre on centre
+      {{0.0f, 0.0f}, {0.0f, 0.0f}, {110.0f, 55.0f}},  // top left on top left
+      {{1.0f, 1.0f}, {1.0f, 1.0f}, {190.0f, 105.0f}}, // bottom right on bottom right
+      {{0.0f, 1.0f}, {0.0f, 1.0f}, {110.0f, 105.0f}}, // bottom left on bottom left
+      {{0.5f, 0.5f}, {0.0f, 0.0f}, {160.0f, 85.0f}},  // top left on centre
+  };
+  for (const auto& c : cases)
+  {
+    Shape root(Name32("root"));
+    Shape* parent = new Shape(Name32("parent"));
+    root.addChild(parent);
+    parent->setSize(UVector2{0.0f, 100.0f, 0.0f, 60.0f});
+    parent->setPosition(UVector2{0.0f, -10.0f, 0.0f, 0.0f});
+    parent->setChildAnchor(c.anchor);
+    Shape* child = new Shape(Name32("child"));
+    parent->addChild(child);
+    child->setSize(UVector2{0.0f, 20.0f, 0.0f, 10.0f});
+    child->setPosition(UVector2{0.0f, 10.0f, 0.0f, 5.0f});
+    child->setPivotAlignment(c.pivot);
+    // The parent's own place does not depend on the anchor it gives its children.
+    EXPECT_EQ(parent->getScreenRect(kScreen).min, glm::vec2(100.0f, 60.0f));
+    const ScreenRect rect = child->getScreenRect(kScreen);
+    EXPECT_EQ(rect.min, c.min) << c.anchor.x << "," << c.anchor.y << " " << c.pivot.x << "," << c.pivot.y;
+    EXPECT_EQ(rect.max, c.min + glm::vec2(20.0f, 10.0f));
+  }
 }
 
 namespace

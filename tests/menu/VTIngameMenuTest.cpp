@@ -3,6 +3,8 @@
 // buying one item by a held button over frames and closed again with the clocks restored.
 
 #include "TesselCoreActionBindings.h"
+#include "TesselCoreInfluenceNodeComponent.h"
+#include "TesselCoreInfluenceNodeControllerComponent.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreSoundSystem.h"
@@ -18,6 +20,7 @@
 #include "VTNextUIHelper.h"
 #include "VTNextUIItemDetails.h"
 #include "VTNextUIItemGrid.h"
+#include "VTNextUIItemImages.h"
 #include "VTNextUIMenuMode.h"
 #include "VTNextUIPageBuyItem.h"
 #include "VTNextUIStatusBar.h"
@@ -26,6 +29,7 @@
 #include "VTWeaponItemData.h"
 #include "game/VTTestWorld.h"
 
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -384,6 +388,109 @@ TEST_F(IngameMenuTrader, TheTraderEventOpensTheBuyPageAndAHeldButtonBuysOneUnit)
   frames(1);
   EXPECT_NE(states().getTopGameState(), menu);
   EXPECT_FALSE(clockA->isStopped());
+}
+
+// The menu shows the menu character through the camera of the influence node that serves it;
+// a nearer node of a kind the menu leaves out does not move the camera, and closing the menu
+// lets the node go.
+TEST_F(IngameMenuTrader, OpeningTheMenuMovesTheGameCameraToTheMenuCharactersNode)
+{
+  ASSERT_NE(menu, nullptr);
+  Level* level = LevelManager::getInstance()->getMainLevel();
+  GameObject* camera = world.module->getGameCamera();
+  InfluenceNodeControllerComponent* influence = world.module->getInfluenceNodeCameraController().getLive();
+  ASSERT_NE(level, nullptr);
+  ASSERT_NE(camera, nullptr);
+  ASSERT_NE(influence, nullptr);
+  // The test's main level holds no hero: a stand of the menu character's name takes its place.
+  Ptr<GameObject> menuCharacter(new GameObject(Name32("char_hero_inventory")));
+  menuCharacter->setWorldPosition(glm::vec3(2000.0f, 0.0f, 0.0f));
+  level->addObject(menuCharacter);
+  const auto addNode = [&](const char* p_Name, uint32_t p_Mask, const glm::vec3& p_At, const glm::vec3& p_Camera) {
+    Ptr<GameObject> object(new GameObject(Name32(p_Name)));
+    object->setWorldPosition(p_At);
+    auto* node = new InfluenceNodeComponent();
+    node->m_NodeMask = p_Mask;
+    node->m_Radius = 300.0f;
+    node->m_ReferenceObjectName = menuCharacter->getName();
+    node->m_CameraPosition = p_Camera;
+    node->m_CameraTarget = glm::vec3(2000.0f, 110.0f, 0.0f);
+    object->addComponent(Ptr<GameObjectComponent>(node));
+    level->addObject(object);
+    return object;
+  };
+  const glm::vec3 menuView(2090.0f, 150.0f, -260.0f);
+  Ptr<GameObject> menuNode = addNode("menu_test_camera_node", 0x1u, glm::vec3(2100.0f, 0.0f, 0.0f), menuView);
+  Ptr<GameObject> playNode = addNode("menu_test_play_node", 0x20u, glm::vec3(2010.0f, 0.0f, 0.0f), glm::vec3(-500.0f));
+  const glm::vec3 before(7.0f, 8.0f, 9.0f);
+  camera->setWorldPosition(before);
+
+  trader->fireEvent(Vantrel::NextUIGameState::kEventOpenTrader, new ObjectEventArgs(trader.get(), trader.get(), 0u));
+  ASSERT_EQ(states().getTopGameState(), menu);
+  frames(2);
+  EXPECT_LT(glm::length(camera->getWorldPosition() - menuView), 1.0e-3f);
+  const glm::vec3 view = camera->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f);
+  EXPECT_GT(glm::dot(view, glm::normalize(glm::vec3(2000.0f, 110.0f, 0.0f) - menuView)), 0.999f);
+  EXPECT_EQ(influence->getCameraInfluenceNode(), menuNode.get());
+  EXPECT_EQ(influence->getBlendWeight(), 1.0f);
+
+  frames(60);
+  input().queueInputAction(Vantrel::NextUIGameState::kActionCloseMenu, 0u);
+  frames(1);
+  ASSERT_NE(states().getTopGameState(), menu);
+  EXPECT_EQ(influence->getCameraInfluenceNode(), nullptr);
+  EXPECT_EQ(influence->getBlendWeight(), 0.0f);
+  for (const Ptr<GameObject>& object : {menuNode, playNode, menuCharacter})
+    level->removeObject(object.get());
+}
+
+// A purchase's notification shows the item's small icon on the small background its kind and
+// level choose (a kind that has none gets the list's default one); a tech scrap gain shows the
+// amount in near white before the currency's name, with the currency's icon.
+TEST_F(IngameMenuTrader, NotificationsShowTheBoughtItemOnItsBackgroundAndTheGainedAmount)
+{
+  // The menu level shows no notifications by text id: a level of the game takes its place.
+  LevelManager& levels = *LevelManager::getInstance();
+  Ptr<Level> previous;
+  for (const Ptr<Level>& level : levels.getLevels())
+    previous = level.get() == levels.getMainLevel() ? level : previous;
+  levels.setMainLevel(Ptr<Level>(new Level(Name32("menu_test_shop"))));
+  struct Case
+  {
+    const char* name;
+    uint32_t flags;
+    int32_t level;
+    Name32 background;
+  };
+  const Case cases[] = {
+      {"menu_note_material", 0x2000u, 7, Name32(0x1af3e9d9u)},
+      {"menu_note_implant", 0x200u, 3, Name32("tier3_background_32")},
+      {"menu_note_weapon", 0x2u, 12, Name32("tier2_background_32")},
+      {"menu_note_quest", 0x400u, 1, Vantrel::UINext::kWhiteBackground},
+      {"menu_note_unshown", 0x400u | 0x400000u | 0x200000u, 1, Name32("tier1_background_32")},
+  };
+  const Vantrel::GenericNotificationList& notes = world.module->getNotifications();
+  for (const Case& c : cases)
+  {
+    ItemType* type = ItemTypeManager::getInstance()->addItemType(Name32(c.name), c.flags);
+    type->setItemLevel(c.level);
+    type->setIconNameSmall(Name32("icon_note_small"));
+    const unsigned char before = notes.size();
+    Vantrel::VTHelper::notifyItemBought(type);
+    ASSERT_GT(notes.size(), before) << c.name;
+    const Vantrel::GenericNotificationEntry& entry = notes.getRowEntry(0u);
+    EXPECT_EQ(entry.backgroundImage, c.background) << c.name;
+    EXPECT_EQ(entry.iconImage, Name32("icon_note_small")) << c.name;
+    EXPECT_EQ(entry.imageSet, Name32("vt_ui_items")) << c.name;
+  }
+  Vantrel::VTHelper::notifyTechScrapGained(1234);
+  const Vantrel::GenericNotificationEntry& gain = notes.getRowEntry(0u);
+  EXPECT_EQ(std::string(gain.text.c_str()),
+            std::string("<fx color=0xFFF8F8F8> + 1.234</fx> ") +
+                Vantrel::Helper::getLocalizedString(Name32(0x499d1d63u), Vantrel::Helper::kInterfaceTable).c_str());
+  EXPECT_EQ(gain.iconImage, Name32("icon_char_techscrap"));
+  EXPECT_EQ(gain.imageSet, Name32("vt_ui_next"));
+  levels.setMainLevel(previous);
 }
 
 TEST_F(IngameMenuTrader, AnUnaffordableItemIsRefusedAndNothingChanges)

@@ -6,6 +6,7 @@
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselFoundationAssert.h"
 #include "TesselFoundationJsonParse.h"
+#include "TesselUI3DShape.h"
 #include "TesselUISystem.h"
 #include "VTNextUIHelper.h"
 
@@ -139,6 +140,54 @@ TEST_F(IngameMenuShapeHelpers, CopiedChildrenKeepTheirTreeComponentsAndImageFlag
   EXPECT_FALSE(UI::Shape::isAlive(source));
   UI::Shape::setParent(bg, source);
   EXPECT_EQ(UI::Shape::getParent(bg), target);
+}
+
+namespace
+{
+// A widget that is only its root shape.
+class RootOnlyWidget : public Vantrel::UINext::ComplexWidget
+{
+public:
+  void initShapes(Ref p_Root, Name32) override { shapeRoot = p_Root; }
+  void update() override {}
+  bool onInputPushed(const Tessel::Core::Next::PolledEventData&) override { return false; }
+  bool onInputAction(Name32) override { return false; }
+};
+} // namespace
+
+// A widget placed on a slot takes the slot's whole placement, the point it is placed by and
+// the point its children are measured from included: it covers the slot, and its children sit
+// where they would sit in the slot.
+TEST_F(IngameMenuShapeHelpers, AWidgetOnASlotCoversItAndMeasuresItsChildrenAsTheSlotDoes)
+{
+  const char* text = R"({"name": "helpers_page", "size": [0, 320, 0, 180], "children": [
+      {"name": "slot", "size": [0, 120, 0, 60], "position": [0, -40, 0, 20], "pivot": [0, 1], "childAnchor": [0, 0],
+       "rotation": 0.25, "scale": [0.5, 1, 1], "depthOffset": 3,
+       "children": [{"name": "slot_mark", "size": [0, 10, 0, 10], "position": [0, 15, 0, -5]}]},
+      {"name": "widget", "size": [0, 50, 0, 50], "position": [0, 60, 0, -30],
+       "children": [{"name": "widget_mark", "size": [0, 10, 0, 10], "position": [0, 15, 0, -5]}]}]})";
+  rapidjson::Document document;
+  ASSERT_TRUE(Tessel::Foundation::JsonParse::parse<0>(document, text, std::strlen(text)));
+  Tessel::Foundation::String error;
+  const Ref page = UI::System::createShape(document, Ref::Invalid, error);
+  ASSERT_TRUE(page.valid()) << error.c_str();
+  const Ref slot = UI::Shape::findChildByName(page, Name32("slot"));
+  RootOnlyWidget widget;
+  widget.initShapes(UI::Shape::findChildByName(page, Name32("widget")), Name32::Blank);
+
+  Vantrel::UINext::placeWidgetOnSlot(nullptr, &widget, slot);
+  const auto shape = [&](const Ref& p_Parent, const char* p_Name) {
+    return UI::System::getShape(UI::Shape::findDeepChildByName(p_Parent, Name32(p_Name)));
+  };
+  const glm::vec2 screen(320.0f, 180.0f);
+  const Tessel::UI3D::Shape* placed = UI::System::getShape(widget.getShapeRoot());
+  const Tessel::UI3D::Shape* target = UI::System::getShape(slot);
+  EXPECT_EQ(placed->getScreenRect(screen).min, target->getScreenRect(screen).min);
+  EXPECT_EQ(placed->getScreenRect(screen).max, target->getScreenRect(screen).max);
+  EXPECT_EQ(placed->getRotation(), 0.25f);
+  EXPECT_EQ(placed->getDepthOffset(), 3.0f);
+  EXPECT_EQ(shape(page, "widget_mark")->getScreenRect(screen).min, shape(page, "slot_mark")->getScreenRect(screen).min);
+  UI::System::destroyShape(page);
 }
 
 TEST(IngameMenuIdlePose, TheMenuVariantOfTheSelectorOrTheBodysSelectorPlaysTheIdle)

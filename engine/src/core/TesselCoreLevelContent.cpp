@@ -6,6 +6,7 @@
 #include "TesselCoreApplication.h"
 #include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreDataManagers.h"
+#include "TesselCoreInfluenceNodeComponent.h"
 #include "TesselCoreInventoryComponent.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreLevel.h"
@@ -197,6 +198,37 @@ void addInventoryItems(GameObject& p_Object, const rapidjson::Value& p_Entry, co
     }
     inventory->addItem(type, quantity, false, false, false, false, 1.0f, -1, -1, 0);
   }
+}
+
+// The place that takes the camera over: "influenceNode": {"mask", "radius", optional "object"
+// (the one reference object it serves), "camera": {"position", "target"}}.
+void addInfluenceNode(GameObject& p_Object, const rapidjson::Value& p_Entry, const Foundation::String& p_Path)
+{
+  if (!p_Entry.HasMember("influenceNode"))
+    return;
+  const rapidjson::Value& entry = p_Entry["influenceNode"];
+  glm::vec3 cameraPosition(0.0f);
+  glm::vec3 cameraTarget(0.0f);
+  const bool read = entry.IsObject() && entry.HasMember("mask") && entry["mask"].IsUint() && entry.HasMember("radius") &&
+                    entry["radius"].IsNumber() && entry["radius"].GetFloat() >= 0.0f && entry.HasMember("camera") &&
+                    entry["camera"].IsObject() && entry["camera"].HasMember("position") &&
+                    entry["camera"].HasMember("target") && readVector(entry["camera"]["position"], cameraPosition) &&
+                    readVector(entry["camera"]["target"], cameraTarget) &&
+                    (!entry.HasMember("object") || entry["object"].IsString());
+  if (!read)
+  {
+    reportContent(__LINE__, "The influence node of the level object '" + p_Object.getName().getString() + "' in '" + p_Path +
+                                "' needs a mask, a radius of 0 or more and a camera position and target; it is left out");
+    return;
+  }
+  auto* node = new InfluenceNodeComponent();
+  node->m_CameraPosition = cameraPosition;
+  node->m_CameraTarget = cameraTarget;
+  node->m_NodeMask = entry["mask"].GetUint();
+  node->m_Radius = entry["radius"].GetFloat();
+  if (entry.HasMember("object"))
+    node->m_ReferenceObjectName = nameFromDataText(entry["object"].GetString());
+  p_Object.addComponent(Ptr<GameObjectComponent>(node));
 }
 
 struct ActionRunners
@@ -395,6 +427,7 @@ uint32_t load(Level& p_Level)
     addBody(*object, entry, path);
     addChildren(*object, entry, path);
     addInventoryItems(*object, entry, path);
+    addInfluenceNode(*object, entry, path);
     if (entry.HasMember("effect") && entry["effect"].IsString())
     {
       auto* effect = new ParticleGpuEffectComponent();

@@ -11,6 +11,7 @@
 #include "TesselCoreCombatGearComponent.h"
 #include "TesselCoreCombatGearPieceComponent.h"
 #include "TesselCoreGenericDataComponent.h"
+#include "TesselCoreInfluenceNodeComponent.h"
 #include "TesselCoreInfluenceNodeControllerComponent.h"
 #include "TesselCoreInteractionComponent.h"
 #include "TesselCoreInventoryComponent.h"
@@ -102,6 +103,7 @@ const ComponentMaker kMakers[] = {
   {AIComponent::getComponentTypeName(), &make<AIComponent>},
   {ApexClothComponent::getComponentTypeName(), &make<ApexClothComponent>},
   {AttachToBoneComponent::getComponentTypeName(), &make<AttachToBoneComponent>},
+  {InfluenceNodeComponent::getComponentTypeName(), &make<InfluenceNodeComponent>},
   {InfluenceNodeControllerComponent::getComponentTypeName(), &make<InfluenceNodeControllerComponent>},
   {InteractionComponent::getComponentTypeName(), &make<InteractionComponent>},
   {PhysicsSimulationComponent::getComponentTypeName(), &make<PhysicsSimulationComponent>},

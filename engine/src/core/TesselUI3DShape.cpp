@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <glm/common.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace Tessel::Core
@@ -412,13 +413,16 @@ ScreenRect Shape::getScreenRect(const glm::vec2& p_ScreenSize) const
   }
   const glm::vec2 size(m_Size.scaleX * parentSize.x + m_Size.offsetX * pixels.x,
                        m_Size.scaleY * parentSize.y + m_Size.offsetY * pixels.y);
-  // y upward in the shape's terms, downward on the screen.
-  const glm::vec2 centre = parent.center() +
-                           glm::vec2(m_Position.scaleX * parentSize.x + m_Position.offsetX * pixels.x,
-                                     -(m_Position.scaleY * parentSize.y + m_Position.offsetY * pixels.y)) +
-                           m_AnchorOffset;
+  // y upward in the shape's terms, downward on the screen; measured from the parent's child
+  // anchor, placing the shape's pivot.
+  const glm::vec2 anchor = m_Parent != nullptr ? glm::mix(parent.min, parent.max, m_Parent->m_ChildAnchor) : parent.center();
+  const glm::vec2 pivot = anchor +
+                          glm::vec2(m_Position.scaleX * parentSize.x + m_Position.offsetX * pixels.x,
+                                    -(m_Position.scaleY * parentSize.y + m_Position.offsetY * pixels.y)) +
+                          m_AnchorOffset;
+  const glm::vec2 centre(pivot.x, pivot.y + size.y * (0.5f - m_PivotAlignment.y));
   // The x scale shortens the shape from its left edge (bars); the y scale works about the centre.
-  const float left = centre.x - size.x * 0.5f;
+  const float left = pivot.x - size.x * m_PivotAlignment.x;
   const float halfHeight = size.y * m_Scale.y * 0.5f;
   ScreenRect rect{glm::vec2(left, centre.y - halfHeight), glm::vec2(left + size.x * m_Scale.x, centre.y + halfHeight)};
   // Negative sizes (a scale below zero) still give an ordered rectangle.

@@ -34,6 +34,7 @@ struct Range
 constexpr Range kAnyFloat{-std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), nullptr};
 constexpr Range kCoordinateRange{-SheetReader::kMaxCoordinate, SheetReader::kMaxCoordinate, "[-100000, 100000]"};
 constexpr Range kScaleRange{0.0f, SheetReader::kMaxScale, "[0, 1000]"};
+constexpr Range kFractionRange{0.0f, 1.0f, "[0, 1]"};
 
 template <typename T>
 Foundation::String sheetText(T p_Value)
@@ -366,6 +367,9 @@ Shape* readShape(Context& p_Context, const Json& p_Json, const String& p_Path, u
   float depth = 0.0f;
   bool visible = true;
   bool internal = false;
+  bool alphaInherited = true;
+  float childAnchor[2] = {0.5f, 0.5f};
+  float pivot[2] = {0.5f, 0.5f};
   uint32_t enabled = 1u;
   if (!readName(p_Context, p_Json, "logicalName", p_Path, logical) ||
       !readFloats(p_Context, p_Json, "size", p_Path, size, 4u, kCoordinateRange) ||
@@ -375,6 +379,9 @@ Shape* readShape(Context& p_Context, const Json& p_Json, const String& p_Path, u
       !readFloat(p_Context, p_Json, "alpha", p_Path, alpha) || !readFloat(p_Context, p_Json, "rotation", p_Path, rotation) ||
       !readFloat(p_Context, p_Json, "depthOffset", p_Path, depth, kCoordinateRange) || !readBool(p_Context, p_Json, "visible", p_Path, visible) ||
       !readBool(p_Context, p_Json, "internal", p_Path, internal) ||
+      !readBool(p_Context, p_Json, "alphaInherited", p_Path, alphaInherited) ||
+      !readFloats(p_Context, p_Json, "childAnchor", p_Path, childAnchor, 2u, kFractionRange) ||
+      !readFloats(p_Context, p_Json, "pivot", p_Path, pivot, 2u, kFractionRange) ||
       !readUnsigned(p_Context, p_Json, "enabled", p_Path, 2u, enabled))
     return nullptr;
   if (alpha < 0.0f || alpha > 1.0f)
@@ -392,6 +399,9 @@ Shape* readShape(Context& p_Context, const Json& p_Json, const String& p_Path, u
   shape->setDepthOffset(depth);
   shape->setVisible(visible);
   shape->setInternal(internal);
+  shape->setAlphaInherited(alphaInherited);
+  shape->setChildAnchor(glm::vec2(childAnchor[0], childAnchor[1]));
+  shape->setPivotAlignment(glm::vec2(pivot[0], pivot[1]));
   shape->setEnabledState(uint8_t(enabled));
 
   auto components = p_Json.FindMember("components");
@@ -595,6 +605,18 @@ void SheetReader::write(const Shape& p_Shape, rapidjson::Value& p_Out, rapidjson
   p_Out.AddMember("internal", p_Shape.isInternal(), p_Allocator);
   p_Out.AddMember("rotation", double(p_Shape.getRotation()), p_Allocator);
   p_Out.AddMember("depthOffset", double(p_Shape.getDepthOffset()), p_Allocator);
+  if (!p_Shape.isAlphaInherited())
+    p_Out.AddMember("alphaInherited", false, p_Allocator);
+  if (p_Shape.getChildAnchor() != glm::vec2(0.5f))
+  {
+    const float anchor[2] = {p_Shape.getChildAnchor().x, p_Shape.getChildAnchor().y};
+    writeFloats(p_Out, "childAnchor", anchor, 2u, p_Allocator);
+  }
+  if (p_Shape.getPivotAlignment() != glm::vec2(0.5f))
+  {
+    const float pivot[2] = {p_Shape.getPivotAlignment().x, p_Shape.getPivotAlignment().y};
+    writeFloats(p_Out, "pivot", pivot, 2u, p_Allocator);
+  }
   Json components(rapidjson::kArrayType);
   for (uint32_t i = 0u; i < p_Shape.getComponentCount(); ++i)
   {

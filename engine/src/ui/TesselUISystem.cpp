@@ -434,6 +434,12 @@ void Shape::setDepthOffset(Foundation::Ref p_Shape, float p_Offset)
     shape->setDepthOffset(p_Offset);
 }
 
+void Shape::setAlphaInherited(Foundation::Ref p_Shape, bool p_Inherited)
+{
+  if (UI3D::Shape* shape = System::getShape(p_Shape))
+    shape->setAlphaInherited(p_Inherited);
+}
+
 float Shape::getDepthOffset(Foundation::Ref p_Shape)
 {
   const UI3D::Shape* shape = System::getShape(p_Shape);

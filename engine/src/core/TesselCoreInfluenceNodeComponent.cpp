@@ -1,0 +1,25 @@
+#include "TesselCoreInfluenceNodeComponent.h"
+
+#include <glm/geometric.hpp>
+
+namespace Tessel::Core
+{
+bool InfluenceNodeComponent::reaches(uint32_t p_ControllerMask, Foundation::Name32 p_ReferenceName,
+                                     const glm::vec3& p_ReferencePosition) const
+{
+  const GameObject* node = getGameObject();
+  if (node == nullptr || (m_NodeMask & p_ControllerMask) == 0u)
+    return false;
+  if (m_ReferenceObjectName.valid() && m_ReferenceObjectName != p_ReferenceName)
+    return false;
+  return glm::length(p_ReferencePosition - node->getWorldPosition()) <= m_Radius;
+}
+
+glm::quat InfluenceNodeComponent::getCameraOrientation() const
+{
+  const glm::vec3 view = m_CameraTarget - m_CameraPosition;
+  if (!(glm::length(view) > 1.0e-3f))
+    return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  return glm::quatLookAtLH(glm::normalize(view), glm::vec3(0.0f, 1.0f, 0.0f));
+}
+} // namespace Tessel::Core
