@@ -44,6 +44,17 @@ struct GameMessageDesc
   uint32_t count = 0u;
   // A message for one object only (a skill's message to its target), whatever its reach.
   GameObject* receiver = nullptr;
+
+  // Takes the values the sending skill's message entry carries.
+  void copyEntryValues(const Skill::MessageEntry& p_Entry)
+  {
+    entryInt = p_Entry.descInt;
+    entryByte = p_Entry.descByte;
+    entryFloat = p_Entry.descFloat;
+    entrySharedFloat[0] = entrySharedFloat[1] = p_Entry.descSharedFloat;
+    entryName = p_Entry.descName;
+    entryInt2 = p_Entry.descInt2;
+  }
 };
 
 class GameMessageManager

@@ -286,12 +286,7 @@ void SkillBasedAIBehaviorData::spawnTravellingMessage(Tessel::Core::GameMessageM
   desc.values[0] = 100.0f;
   desc.values[1] = 180.0f;
   desc.clearedByte = 0u;
-  desc.entryInt = p_Entry.descInt;
-  desc.entryByte = p_Entry.descByte;
-  desc.entryFloat = p_Entry.descFloat;
-  desc.entrySharedFloat[0] = desc.entrySharedFloat[1] = p_Entry.descSharedFloat;
-  desc.entryName = p_Entry.descName;
-  desc.entryInt2 = p_Entry.descInt2;
+  desc.copyEntryValues(p_Entry);
 
   // Messages leave from the entry's bone when the owner's skeleton has it (a hand, a
   // muzzle), else from the owner itself.

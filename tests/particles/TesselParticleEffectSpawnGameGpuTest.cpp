@@ -1,6 +1,7 @@
 // The game as a user starts it: the default game mode, headless, 120 frames on lavapipe. The game
-// starts in the menu level, whose orbiting object shows the default effect; after every frame the
-// emitter instance stands on the object's node, and the object moves.
+// starts in the menu level, whose orbiting object shows the default effect; after every frame each
+// of the effect's emitters has its instance, the first stands on the object's node, and the object
+// moves.
 
 #include "TesselCoreLevel.h"
 #include "TesselCoreNode.h"
@@ -8,6 +9,7 @@
 #include "TesselCoreRenderer.h"
 #include "TesselCoreParticleEffectInstances.h"
 #include "TesselParticleSystemEmitterInstance.h"
+#include "TesselParticleSystemParticleFX.h"
 #include "VantrelRendererBackend.h"
 #include "Vantrel_Win32.h"
 
@@ -31,6 +33,8 @@ struct FrameSeen
   Name32 level;
   bool hasEffectObject = false;
   size_t emitterCount = 0u;
+  // The emitters the effect names: each gets an instance.
+  size_t memberCount = 0u;
   glm::vec3 objectPosition{0.0f};
   glm::vec3 nodePosition{0.0f};
   glm::vec3 emitterPosition{0.0f};
@@ -60,6 +64,9 @@ void renderAndLook(float p_Seconds)
       if (const auto* spawned = Tessel::Core::ParticleEffectInstances::find(effect))
       {
         seen.emitterCount = spawned->emitters.size();
+        const auto definition = PS::ParticleFX::Pool::findObjectByName(Name32("default_sparks"), false);
+        if (definition.valid())
+          seen.memberCount = PS::ParticleFX::getEmitters(definition).size();
         if (!spawned->emitters.empty())
           seen.emitterPosition = PS::EmitterInstance::ms_Data.worldPosition[spawned->emitters[0].d.id];
       }
@@ -88,7 +95,8 @@ TEST(EffectSpawnGame, DefaultGameModeCarriesTheEmitterAlongTheMovingObjectEveryF
     const FrameSeen& seen = s_Frames[frame];
     EXPECT_EQ(seen.level, kMenuLevel);
     ASSERT_TRUE(seen.hasEffectObject);
-    ASSERT_EQ(seen.emitterCount, 1u);
+    ASSERT_GE(seen.memberCount, 1u);
+    ASSERT_EQ(seen.emitterCount, seen.memberCount);
     EXPECT_LT(glm::distance(seen.nodePosition, seen.objectPosition), 1e-3f);
     EXPECT_LT(glm::distance(seen.emitterPosition, seen.nodePosition), 1e-3f);
     if (frame > 0u)

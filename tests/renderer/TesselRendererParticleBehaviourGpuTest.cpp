@@ -112,7 +112,8 @@ protected:
     record([&](VkCommandBuffer p_CommandBuffer) {
       const VkImage image = SOA_RES(RR::Image, vkImage, RR::Image::findByName(RName(p_Image)));
       const VkImageSubresourceRange range{p_Aspect, 0u, VK_REMAINING_MIP_LEVELS, 0u, VK_REMAINING_ARRAY_LAYERS};
-      VkImageMemoryBarrier transition{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER};
+      VkImageMemoryBarrier transition{};
+      transition.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
       transition.dstAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
       transition.oldLayout = VK_IMAGE_LAYOUT_UNDEFINED;
       transition.newLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;

@@ -34,12 +34,7 @@ bool send(SkillInstance& p_Instance, const Skill::MessageEntry& p_Entry)
   desc.type = skill->m_SkillKind;
   desc.typeBits = p_Entry.messageType;
   desc.flags = p_Entry.messageFlags;
-  desc.entryInt = p_Entry.descInt;
-  desc.entryByte = p_Entry.descByte;
-  desc.entryFloat = p_Entry.descFloat;
-  desc.entrySharedFloat[0] = desc.entrySharedFloat[1] = p_Entry.descSharedFloat;
-  desc.entryName = p_Entry.descName;
-  desc.entryInt2 = p_Entry.descInt2;
+  desc.copyEntryValues(p_Entry);
   desc.position = owner->getWorldPosition();
   desc.ranges[0] = p_Entry.reach > 0.0f ? p_Entry.reach : skill->getTargetRange();
   if (desc.ranges[0] <= 0.0f)
@@ -105,8 +100,9 @@ void ActorControllerComponent::updateSkill(float p_Seconds)
   if (duration > 0.0f && skill.m_RootMotion != glm::vec3(0.0f))
   {
     const float share = (std::min(now, duration) - std::min(before, duration)) / duration;
-    if (share > 0.0f)
-      _moveActor(getTransformLocalToWorld() * (skill.m_RootMotion * share), 2);
+    // Root motion is the animation's, in the object's own frame, not the movement frame.
+    if (share > 0.0f && getGameObject() != nullptr)
+      _moveActor(getGameObject()->getWorldOrientation() * (skill.m_RootMotion * share), 2);
   }
   SkillRun::sendDueMessages(*instance, before, now);
   // The listener may start the next skill when this one ends: it becomes current.
