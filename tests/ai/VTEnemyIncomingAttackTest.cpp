@@ -98,6 +98,15 @@ protected:
     }
   }
 
+  // The behaviours outlive the test body: the fixture stops the enemies' AI last.
+  template <typename Behavior>
+  Behavior& own()
+  {
+    behaviors.push_back(std::make_unique<Behavior>(nullptr));
+    return static_cast<Behavior&>(*behaviors.back());
+  }
+
+  std::vector<std::unique_ptr<Tessel::Core::AIBehavior>> behaviors;
   EnemyFamilyWorld world;
   Combatant player = world.makeTarget(glm::vec3(0.0f));
   // Every enemy's selector maps the four hints to the four dodges.
@@ -115,12 +124,12 @@ TEST_F(AiLevelIncomingAttack, TheEnemiesWithinTheSwingsReachDodgeIt)
   dodgeBack.m_Duration = 0.5f;
   dodgeBack.m_RootMotion = glm::vec3(0.0f, 0.0f, -150.0f);
 
-  Vantrel::EnemyAIBehaviorAggressive baseBehavior{nullptr};
+  auto& baseBehavior = own<Vantrel::EnemyAIBehaviorAggressive>();
   baseBehavior.setBehaviorFlags(baseBehavior.getBehaviorFlags() | Flags::kCanParryAndRiposte);
-  Vantrel::EnemyAIBehaviorHunter hunterBehavior{nullptr};
-  Vantrel::EnemyAIBehaviorSecurityAgile securityBehavior{nullptr};
+  auto& hunterBehavior = own<Vantrel::EnemyAIBehaviorHunter>();
+  auto& securityBehavior = own<Vantrel::EnemyAIBehaviorSecurityAgile>();
   securityBehavior.setBehaviorFlags(securityBehavior.getBehaviorFlags() | Flags::kCanParryAndRiposte);
-  Vantrel::BaseBossAIBehavior bossBehavior{nullptr};
+  auto& bossBehavior = own<Vantrel::BaseBossAIBehavior>();
   bossBehavior.setBehaviorFlags(bossBehavior.getBehaviorFlags() | Flags::kCanParryAndRiposte);
 
   Combatant& base = addEnemy("base", glm::vec3(-200.0f, 0.0f, 250.0f), baseBehavior);
@@ -195,7 +204,7 @@ TEST_F(AiLevelIncomingAttack, TheEnemiesWithinTheSwingsReachDodgeIt)
 
 TEST_F(AiLevelIncomingAttack, ASlamStrikesTheEnemiesItReaches)
 {
-  Vantrel::EnemyAIBehaviorAggressive behavior{nullptr};
+  auto& behavior = own<Vantrel::EnemyAIBehaviorAggressive>();
   Combatant& nearEnemy = addEnemy("near", glm::vec3(0.0f, 0.0f, 250.0f), behavior);
   Combatant& farEnemy = addEnemy("far", glm::vec3(0.0f, 0.0f, 600.0f), behavior);
   SkillInstance* instance = player.actor().activateSkill(&slam, false, Name32(), 0u, Name32(), 1.0f, 1.0f, nullptr);
