@@ -42,19 +42,6 @@ void reportContent(int p_Line, const Foundation::String& p_Text)
   LogManager::getDefaultLog()->logMessage("TesselCoreLevelContent", "Tessel::Core::LevelContent::load", p_Line, 3, p_Text);
 }
 
-bool readVector(const rapidjson::Value& p_Value, glm::vec3& p_Vector)
-{
-  if (!p_Value.IsArray() || p_Value.Size() != 3u)
-    return false;
-  for (rapidjson::SizeType index = 0u; index < 3u; ++index)
-  {
-    if (!p_Value[index].IsNumber())
-      return false;
-    p_Vector[int(index)] = p_Value[index].GetFloat();
-  }
-  return true;
-}
-
 // The components a level entry lists, by type name: the engine's own or the game's factories'.
 void addComponents(GameObject& p_Object, const rapidjson::Value& p_Entry, const Foundation::String& p_Path)
 {
@@ -216,8 +203,8 @@ void addInfluenceNode(GameObject& p_Object, const rapidjson::Value& p_Entry, con
   const bool read = entry.IsObject() && entry.HasMember("mask") && entry["mask"].IsUint() && entry.HasMember("radius") &&
                     entry["radius"].IsNumber() && entry["radius"].GetFloat() >= 0.0f && entry.HasMember("camera") &&
                     entry["camera"].IsObject() && entry["camera"].HasMember("position") &&
-                    entry["camera"].HasMember("target") && readVector(entry["camera"]["position"], cameraPosition) &&
-                    readVector(entry["camera"]["target"], cameraTarget) &&
+                    entry["camera"].HasMember("target") && vectorFromData(entry["camera"]["position"], cameraPosition) &&
+                    vectorFromData(entry["camera"]["target"], cameraTarget) &&
                     (!entry.HasMember("object") || entry["object"].IsString());
   if (!read)
   {
@@ -462,7 +449,7 @@ uint32_t load(Level& p_Level)
   {
     glm::vec3 position(0.0f);
     if (!entry.IsObject() || !entry.HasMember("name") || !entry["name"].IsString() ||
-        (entry.HasMember("position") && !readVector(entry["position"], position)))
+        (entry.HasMember("position") && !vectorFromData(entry["position"], position)))
     {
       reportContent(__LINE__, "A level object without a name or with a bad position in '" + path + "' is skipped");
       continue;

@@ -60,18 +60,7 @@ bool readUnsigned(const rapidjson::Value& p_Entry, const char* p_Member, uint32_
 
 bool readVector(const rapidjson::Value& p_Entry, const char* p_Member, glm::vec3& p_Value)
 {
-  if (!p_Entry.HasMember(p_Member))
-    return true;
-  const rapidjson::Value& value = p_Entry[p_Member];
-  if (!value.IsArray() || value.Size() != 3u)
-    return false;
-  for (rapidjson::SizeType index = 0u; index < 3u; ++index)
-  {
-    if (!value[index].IsNumber())
-      return false;
-    p_Value[int(index)] = value[index].GetFloat();
-  }
-  return true;
+  return !p_Entry.HasMember(p_Member) || vectorFromData(p_Entry[p_Member], p_Value);
 }
 
 bool readMessageEntry(const rapidjson::Value& p_Value, Skill::MessageEntry& p_Entry)
