@@ -59,6 +59,7 @@ bool ActorControllerComponent::followTarget(GameObject& p_Object, float p_Second
   m_MovingByDirection = true;
   return true;
 }
+
 void ActorControllerComponent::tryToFollowTarget()
 {
   const GameObject* object = getGameObject();
