@@ -148,6 +148,14 @@ public:
   }
   // The clock of that name, or null.
   Clock* getByName(Foundation::Name32 p_Name) const { return getClock(p_Name); }
+  // Every clock moves on by its share of p_Seconds of real time (its speed, its parents' speeds
+  // and its maximum step; a stopped one stays): the application does this once a frame, before
+  // anything of the frame reads a clock.
+  void advanceClocks(float p_Seconds)
+  {
+    for (const Ptr<Clock>& clock : m_Clocks)
+      clock->advance(p_Seconds);
+  }
   // Back to the engine's own clocks only.
   void clear()
   {
@@ -158,11 +166,12 @@ public:
 
 private:
   ClockManager() { makeEngineClocks(); }
-  // The engine's clocks exist from the start: "DefaultClock", "DefaultCombatClock" and
-  // "DefaultNonPlayerClock".
+  // The engine's clocks exist from the start: "DefaultClock", "DefaultCombatClock",
+  // "DefaultNonPlayerClock" and "EngineTime", the engine's running time that the game stamps
+  // what its actors saw and did with.
   void makeEngineClocks()
   {
-    for (const char* name : {"DefaultClock", "DefaultCombatClock", "DefaultNonPlayerClock"})
+    for (const char* name : {"DefaultClock", "DefaultCombatClock", "DefaultNonPlayerClock", "EngineTime"})
       m_Clocks.push_back(Ptr<Clock>(new Clock(Foundation::Name32(name))));
   }
 

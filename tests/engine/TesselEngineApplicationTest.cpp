@@ -7,6 +7,7 @@
 #include "TesselCoreSaveGameDesc.h"
 #include "TesselCoreSerializer.h"
 #include "TesselCoreSettingsManager.h"
+#include "TesselCoreTimer.h"
 #include "renderer/support/TesselRendererTemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -295,8 +296,22 @@ TEST(EngineApplication, FrameLoopStopsAtTheFrameLimit)
   EXPECT_EQ(application->getFrameLimit(), 4u);
   application->initRenderSystem(0u, 0u, 0u);
   EXPECT_FALSE(application->hasWindow());
+  // The frames move the engine's clocks on, each at its own speed; a stopped one stays.
+  ClockManager* clocks = ClockManager::getInstance();
+  Clock* engineTime = clocks->getClock(Name32("EngineTime"));
+  ASSERT_NE(engineTime, nullptr);
+  Clock* halfSpeed = clocks->createClock(Name32("engine-app-half-speed"));
+  halfSpeed->setParentClock(clocks->getClock(Name32("DefaultClock")));
+  halfSpeed->setSpeedMultiplier(0.5f);
+  Clock* stopped = clocks->createClock(Name32("engine-app-stopped"));
+  stopped->stop();
+  const double engineBefore = engineTime->getTime();
+  const double halfBefore = halfSpeed->getTime();
   application->run();
   EXPECT_EQ(application->getFrameCount(), 4u);
+  EXPECT_NEAR(engineTime->getTime() - engineBefore, 4.0 / 60.0, 1e-5);
+  EXPECT_NEAR(halfSpeed->getTime() - halfBefore, 2.0 / 60.0, 1e-5);
+  EXPECT_EQ(stopped->getTime(), 0.0);
   EXPECT_EQ(CountingModule::ticks, 4);
   EXPECT_EQ(CountingModule::frames, 4);
   application->shutdown();

@@ -411,6 +411,7 @@ void Application::runFrame(float p_Seconds)
   // User-file loads and deletes requested since the last frame complete here.
   PlatformSaveFileSystem::deliverCompletions();
   TaskManager::recordFrameTime(p_Seconds);
+  ClockManager::getInstance()->advanceClocks(p_Seconds);
   // The characters' capsules stand where the last frame left their objects.
   if (Level* level = LevelManager::getInstance()->getMainLevel())
     level->syncPhysicsCharacters();
