@@ -15,6 +15,7 @@
 #include "TesselRendererRenderSteps.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesBuffer.h"
+#include "TesselRendererResourcesDrawCommand.h"
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererResourcesParticleData.h"
 #include "TesselRendererSystem.h"
@@ -34,6 +35,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -142,6 +144,40 @@ protected:
     const uint32_t id = p_Instance.d.id;
     const uint32_t list = data.particleIndexListOffsets[data.particleIndexListSwap.test(id) ? 1 : 0][id];
     return word(readBuffer(PS::ms_ParticleIndexBufferRef, list * 4u, 4u), 0u);
+  }
+  // Whether texel p_Texel (a byte offset) of two "SceneHDR" read-backs differs by more than
+  // p_Threshold in a colour channel.
+  static bool texelDiffers(const std::vector<uint8_t>& p_A, const std::vector<uint8_t>& p_B, size_t p_Texel, float p_Threshold)
+  {
+    uint32_t a[2] = {};
+    uint32_t b[2] = {};
+    std::memcpy(a, p_A.data() + p_Texel, 8u);
+    std::memcpy(b, p_B.data() + p_Texel, 8u);
+    const glm::vec4 colorA(glm::unpackHalf2x16(a[0]), glm::unpackHalf2x16(a[1]));
+    const glm::vec4 colorB(glm::unpackHalf2x16(b[0]), glm::unpackHalf2x16(b[1]));
+    const glm::vec3 difference = glm::abs(glm::vec3(colorA) - glm::vec3(colorB));
+    return std::max(difference.x, std::max(difference.y, difference.z)) > p_Threshold;
+  }
+  // The texels that a frame drawn between two frames without its subject shows differently from
+  // both, where those two agree (the scene's sky, lights and moving mesh flicker elsewhere).
+  static size_t texelsShownBetween(const std::vector<uint8_t>& p_Before, const std::vector<uint8_t>& p_Drawn,
+                                   const std::vector<uint8_t>& p_After)
+  {
+    size_t count = 0u;
+    const size_t size = std::min(p_Drawn.size(), std::min(p_Before.size(), p_After.size()));
+    for (size_t texel = 0u; texel + 8u <= size; texel += 8u)
+      count += texelDiffers(p_Drawn, p_Before, texel, 0.05f) && texelDiffers(p_Drawn, p_After, texel, 0.05f) &&
+                       !texelDiffers(p_Before, p_After, texel, 0.01f)
+                   ? 1u
+                   : 0u;
+    return count;
+  }
+  static size_t differingTexels(const std::vector<uint8_t>& p_A, const std::vector<uint8_t>& p_B, float p_Threshold)
+  {
+    size_t count = 0u;
+    for (size_t texel = 0u; texel + 8u <= std::min(p_A.size(), p_B.size()); texel += 8u)
+      count += texelDiffers(p_A, p_B, texel, p_Threshold) ? 1u : 0u;
+    return count;
   }
   static std::vector<uint8_t> sceneHdr()
   {
@@ -306,6 +342,130 @@ TEST_F(ParticleFrameGpuTest, ParticleFrameDebugWindowIsDrawnInAFrame)
   System::ms_DebugWindowFlags.particles = false;
 }
 
+// Mesh particles: the scene's mesh-style emitters draw their cube once per live particle through
+// the mesh material's particle pass, in the "ParticleMeshes" pass. With the particles held still,
+// "SceneHDR" shows them where the frames before and after, with that pass made inactive, show the
+// scene behind them. The draw commands are indexed draws of the cube.
+TEST_F(ParticleFrameGpuTest, ParticleBehaviourMeshStyleDrawsItsMeshPerParticle)
+{
+  constexpr uint32_t kJitterPeriod = 8u;
+  std::vector<RR::Ref> kept;
+  for (const RR::Ref instance : m_Scene.particleEmitterInstances)
+  {
+    if (PS::Emitter::getRenderStyle(PS::EmitterInstance::ms_Data.emitterRef[instance.d.id]) == 0u)
+      kept.push_back(instance);
+    else
+      PS::EmitterInstance::ms_Data.lifetime[instance.d.id] = 0.0f;
+  }
+  ASSERT_FALSE(kept.empty());
+  m_Scene.particleEmitterInstances = kept;
+  for (const RR::Ref instance : kept)
+  {
+    const Tessel::Foundation::Ref emitter = PS::EmitterInstance::ms_Data.emitterRef[instance.d.id];
+    PS::Emitter::setInitialScaleMin(emitter, 30.0f);
+    PS::Emitter::setInitialScaleMax(emitter, 40.0f);
+  }
+  renderFrames(40);
+  for (const RR::Ref instance : kept)
+  {
+    EXPECT_GT(aliveCount(instance), 0u);
+    const auto& drawCommands = PS::EmitterInstance::ms_Data.drawCommandRefs[instance.d.id];
+    ASSERT_FALSE(drawCommands.empty()) << "the cube's material has a particle pass";
+    for (const RR::Ref drawCommand : drawCommands)
+      EXPECT_GT(SOA_RES(RR::DrawCommand, indexCount, drawCommand), 0u);
+  }
+  PS::Internal::ms_EnabledFeatures =
+      uint16_t(0xFFFFu & ~(PS::ParticleSystemFeature::Emission | PS::ParticleSystemFeature::Simulation));
+  uint8_t* flags = System::findRenderPassFlags("GenericParticle", "ParticleMeshes");
+  ASSERT_NE(flags, nullptr) << "the shipped frame has the mesh particle pass";
+  const auto frameWith = [&](bool p_PassActive) {
+    *flags = p_PassActive ? uint8_t(*flags & ~Tessel::Renderer::kRenderPassInactive)
+                          : uint8_t(*flags | Tessel::Renderer::kRenderPassInactive);
+    renderFrames(kJitterPeriod);
+    return sceneHdr();
+  };
+  const std::vector<uint8_t> before = frameWith(false);
+  const std::vector<uint8_t> drawn = frameWith(true);
+  const std::vector<uint8_t> after = frameWith(false);
+  *flags &= uint8_t(~Tessel::Renderer::kRenderPassInactive);
+  PS::Internal::ms_EnabledFeatures = 0xFFFFu;
+  ASSERT_FALSE(drawn.empty());
+  ASSERT_EQ(drawn.size(), before.size());
+  ASSERT_EQ(drawn.size(), after.size());
+  EXPECT_GT(texelsShownBetween(before, drawn, after), 200u) << "the cubes show in the frame";
+}
+
+// Trails lay their texture along the ribbon by TrailTextureMode. The shipped trail emitter alone,
+// held still: laid once over the ribbon (Default, or a TrailTextureDistance of 0 in a distance
+// mode) the trails show against the frames before and after without particles; laid by distance with a
+// distance far longer than any trail, the ribbon holds only the texture's faded start and the
+// trails vanish.
+TEST_F(ParticleFrameGpuTest, ParticleBehaviourTrailTextureModesLayTheTextureAlongTheRibbon)
+{
+  constexpr uint32_t kJitterPeriod = 8u;
+  const uint32_t trail = RName("default_sparks_trail").m_Hash;
+  std::vector<RR::Ref> kept;
+  for (const RR::Ref instance : m_Scene.particleEmitterInstances)
+  {
+    if (PS::EmitterInstance::ms_Data.emitterName[instance.d.id] == trail)
+      kept.push_back(instance);
+    else
+      PS::EmitterInstance::ms_Data.lifetime[instance.d.id] = 0.0f;
+  }
+  ASSERT_EQ(kept.size(), 1u);
+  m_Scene.particleEmitterInstances = kept;
+  const Tessel::Foundation::Ref emitter = PS::EmitterInstance::ms_Data.emitterRef[kept.front().d.id];
+  // Wide ribbons, so that they cover many texels.
+  PS::Emitter::setInitialScaleMin(emitter, 150.0f);
+  PS::Emitter::setInitialScaleMax(emitter, 150.0f);
+  renderFrames(64);
+  uint8_t* shadows = System::findRenderPassFlags("GenericParticle", "ParticleShadows");
+  ASSERT_NE(shadows, nullptr);
+  *shadows |= Tessel::Renderer::kRenderPassInactive;
+  constexpr uint16_t kStill = uint16_t(0xFFFFu & ~(PS::ParticleSystemFeature::Emission | PS::ParticleSystemFeature::Simulation));
+  const auto frameWith = [&](uint16_t p_Features) {
+    PS::Internal::ms_EnabledFeatures = p_Features;
+    renderFrames(kJitterPeriod);
+    return sceneHdr();
+  };
+  struct Case
+  {
+    const char* what;
+    uint8_t mode;
+    float distance;
+    bool shows;
+  };
+  const Case cases[] = {
+      {"once over the ribbon", 0u, 50.0f, true},
+      {"from the spawn point, by a distance longer than the trail", 2u, 1.0e7f, false},
+      {"from the emitter, by a distance longer than the trail", 3u, 1.0e7f, false},
+      {"by a distance of 0, as once over the ribbon", 2u, 0.0f, true},
+  };
+  size_t fewestShown = SIZE_MAX;
+  size_t mostHidden = 0u;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    PS::Emitter::setTrailTextureMode(emitter, c.mode);
+    PS::Emitter::setTrailTextureDistance(emitter, c.distance);
+    const std::vector<uint8_t> before = frameWith(uint16_t(kStill & ~PS::ParticleSystemFeature::Rendering));
+    const std::vector<uint8_t> drawn = frameWith(kStill);
+    const std::vector<uint8_t> after = frameWith(uint16_t(kStill & ~PS::ParticleSystemFeature::Rendering));
+    ASSERT_FALSE(drawn.empty());
+    ASSERT_EQ(drawn.size(), before.size());
+    ASSERT_EQ(drawn.size(), after.size());
+    const size_t shown = texelsShownBetween(before, drawn, after);
+    if (c.shows)
+      fewestShown = std::min(fewestShown, shown);
+    else
+      mostHidden = std::max(mostHidden, shown);
+  }
+  EXPECT_GT(fewestShown, 150u) << "the trails show";
+  EXPECT_GT(fewestShown, 4u * mostHidden) << "the trails vanish";
+  PS::Internal::ms_EnabledFeatures = 0xFFFFu;
+  *shadows &= uint8_t(~Tessel::Renderer::kRenderPassInactive);
+}
+
 // Soft edges: with the SoftEdge rendering flag a sprite fades out over the last
 // SoftEdgeFadeDistance before the scene behind it. A fade distance far deeper than the scene
 // leaves the scene's large sprites, seen against the ground and the meshes, too faint to change
@@ -344,19 +504,7 @@ TEST_F(ParticleFrameGpuTest, ParticleBehaviourSoftEdgesFadeSpritesNearTheScene)
   };
   // Texels whose colour differs clearly.
   const auto differing = [](const std::vector<uint8_t>& p_A, const std::vector<uint8_t>& p_B) {
-    size_t count = 0u;
-    for (size_t texel = 0u; texel + 8u <= p_A.size(); texel += 8u)
-    {
-      uint32_t a[2] = {};
-      uint32_t b[2] = {};
-      std::memcpy(a, p_A.data() + texel, 8u);
-      std::memcpy(b, p_B.data() + texel, 8u);
-      const glm::vec4 colorA(glm::unpackHalf2x16(a[0]), glm::unpackHalf2x16(a[1]));
-      const glm::vec4 colorB(glm::unpackHalf2x16(b[0]), glm::unpackHalf2x16(b[1]));
-      const glm::vec3 difference = glm::abs(glm::vec3(colorA) - glm::vec3(colorB));
-      count += std::max(difference.x, std::max(difference.y, difference.z)) > 0.2f ? 1u : 0u;
-    }
-    return count;
+    return differingTexels(p_A, p_B, 0.2f);
   };
   const std::vector<uint8_t> faded = setSoftEdge(1.0e7f);
   PS::Internal::ms_EnabledFeatures = uint16_t(0xFFFFu & ~PS::ParticleSystemFeature::Rendering);
