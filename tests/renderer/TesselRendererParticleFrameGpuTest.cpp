@@ -145,6 +145,26 @@ protected:
     const uint32_t list = data.particleIndexListOffsets[data.particleIndexListSwap.test(id) ? 1 : 0][id];
     return word(readBuffer(PS::ms_ParticleIndexBufferRef, list * 4u, 4u), 0u);
   }
+  // Ends every instance of the scene but those p_Keep chooses; the scene then lists only those.
+  std::vector<RR::Ref> keepOnlyInstances(const std::function<bool(RR::Ref)>& p_Keep)
+  {
+    std::vector<RR::Ref> kept;
+    for (const RR::Ref instance : m_Scene.particleEmitterInstances)
+    {
+      if (p_Keep(instance))
+        kept.push_back(instance);
+      else
+        PS::EmitterInstance::ms_Data.lifetime[instance.d.id] = 0.0f;
+    }
+    m_Scene.particleEmitterInstances = kept;
+    return kept;
+  }
+  std::vector<RR::Ref> keepOnlyInstancesOf(const char* p_EmitterName)
+  {
+    const uint32_t name = RName(p_EmitterName).m_Hash;
+    return keepOnlyInstances([name](RR::Ref p_Instance) { return PS::EmitterInstance::ms_Data.emitterName[p_Instance.d.id] == name; });
+  }
+
   // Whether texel p_Texel (a byte offset) of two "SceneHDR" read-backs differs by more than
   // p_Threshold in a colour channel.
   static bool texelDiffers(const std::vector<uint8_t>& p_A, const std::vector<uint8_t>& p_B, size_t p_Texel, float p_Threshold)
@@ -349,16 +369,10 @@ TEST_F(ParticleFrameGpuTest, ParticleFrameDebugWindowIsDrawnInAFrame)
 TEST_F(ParticleFrameGpuTest, ParticleBehaviourMeshStyleDrawsItsMeshPerParticle)
 {
   constexpr uint32_t kJitterPeriod = 8u;
-  std::vector<RR::Ref> kept;
-  for (const RR::Ref instance : m_Scene.particleEmitterInstances)
-  {
-    if (PS::Emitter::getRenderStyle(PS::EmitterInstance::ms_Data.emitterRef[instance.d.id]) == 0u)
-      kept.push_back(instance);
-    else
-      PS::EmitterInstance::ms_Data.lifetime[instance.d.id] = 0.0f;
-  }
+  const std::vector<RR::Ref> kept = keepOnlyInstances([](RR::Ref p_Instance) {
+    return PS::Emitter::getRenderStyle(PS::EmitterInstance::ms_Data.emitterRef[p_Instance.d.id]) == 0u;
+  });
   ASSERT_FALSE(kept.empty());
-  m_Scene.particleEmitterInstances = kept;
   for (const RR::Ref instance : kept)
   {
     const Tessel::Foundation::Ref emitter = PS::EmitterInstance::ms_Data.emitterRef[instance.d.id];
@@ -403,17 +417,8 @@ TEST_F(ParticleFrameGpuTest, ParticleBehaviourMeshStyleDrawsItsMeshPerParticle)
 TEST_F(ParticleFrameGpuTest, ParticleBehaviourTrailTextureModesLayTheTextureAlongTheRibbon)
 {
   constexpr uint32_t kJitterPeriod = 8u;
-  const uint32_t trail = RName("default_sparks_trail").m_Hash;
-  std::vector<RR::Ref> kept;
-  for (const RR::Ref instance : m_Scene.particleEmitterInstances)
-  {
-    if (PS::EmitterInstance::ms_Data.emitterName[instance.d.id] == trail)
-      kept.push_back(instance);
-    else
-      PS::EmitterInstance::ms_Data.lifetime[instance.d.id] = 0.0f;
-  }
+  const std::vector<RR::Ref> kept = keepOnlyInstancesOf("default_sparks_trail");
   ASSERT_EQ(kept.size(), 1u);
-  m_Scene.particleEmitterInstances = kept;
   const Tessel::Foundation::Ref emitter = PS::EmitterInstance::ms_Data.emitterRef[kept.front().d.id];
   // Wide ribbons, so that they cover many texels.
   PS::Emitter::setInitialScaleMin(emitter, 150.0f);
@@ -477,17 +482,7 @@ TEST_F(ParticleFrameGpuTest, ParticleBehaviourSoftEdgesFadeSpritesNearTheScene)
   constexpr uint16_t kSoftEdge = 0x0004u;
   // The frames compared lie a whole period of the temporal jitter apart.
   constexpr uint32_t kJitterPeriod = 8u;
-  const uint32_t sprites = RName("default_scene_sprites").m_Hash;
-  std::vector<RR::Ref> kept;
-  for (const RR::Ref instance : m_Scene.particleEmitterInstances)
-  {
-    if (PS::EmitterInstance::ms_Data.emitterName[instance.d.id] == sprites)
-      kept.push_back(instance);
-    else
-      PS::EmitterInstance::ms_Data.lifetime[instance.d.id] = 0.0f;
-  }
-  ASSERT_EQ(kept.size(), 1u);
-  m_Scene.particleEmitterInstances = kept;
+  ASSERT_EQ(keepOnlyInstancesOf("default_scene_sprites").size(), 1u);
   renderFrames(64);
   uint8_t* shadows = System::findRenderPassFlags("GenericParticle", "ParticleShadows");
   ASSERT_NE(shadows, nullptr);
