@@ -9,8 +9,8 @@ namespace Tessel::Renderer::System
 namespace DefaultMaterialsDetail
 {
 // A mesh material takes part in the six mesh passes (drawn, shadow-casting, picked), the debug views' mesh passes (vertex
-// colour, polygon complexity and, since it casts shadows, the shadow-caster tint) and the mesh particles' pass (particles of
-// emitters that draw this mesh), and binds the default image to their three image slots; a debug material takes part in its
+// colour, polygon complexity and, since it casts shadows, the shadow-caster tint) and the mesh particles' passes (particles of
+// emitters that draw this mesh, and their shadows), and binds the default image to their three image slots; a debug material takes part in its
 // one debug pass and binds nothing.
 struct DefaultMaterial
 {
@@ -32,7 +32,8 @@ constexpr const char* kMeshMaterialPasses[] = {"Mesh",
                                                "PolygonComplexityStatic",
                                                "DebugShadowCaster",
                                                "DebugShadowCasterStatic",
-                                               "ParticleMesh"};
+                                               "ParticleMesh",
+                                               "ParticleMeshShadow"};
 constexpr const char* kMeshTextureSlots[] = {"AlbedoTexture", "NormalTexture", "ParameterTexture"};
 
 constexpr DefaultMaterial kDefaultMaterials[kDefaultMaterialCount] = {

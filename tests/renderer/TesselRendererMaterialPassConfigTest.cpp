@@ -285,7 +285,7 @@ TEST_F(MaterialPassConfigTest, ShippedConfigurationDefinesBuiltInPasses)
                            "Glass", "DebugProbeIrrad", "DebugProbeSpecular", "DebugMesh", "DebugMeshNoDepth",
                            "DebugMeshWireframe", "DebugMeshVertexColor", "ZPrepassPolygon", "ZPrepassPolygonStatic",
                            "PolygonComplexity", "PolygonComplexityStatic", "DebugShadowCaster", "DebugShadowCasterStatic",
-                           "ParticleMesh"})
+                           "ParticleMesh", "ParticleMeshShadow"})
   {
     SCOPED_TRACE(name);
     const uint16_t index = indexOf(name);
@@ -301,5 +301,6 @@ TEST_F(MaterialPassConfigTest, ShippedConfigurationDefinesBuiltInPasses)
     EXPECT_EQ(pass(indexOf(name)).group, nameOf("Static")) << name;
   // Mesh materials draw mesh particles through it: the particle system's group, not the meshes'.
   EXPECT_EQ(pass(indexOf("ParticleMesh")).group, nameOf("Particle"));
+  EXPECT_EQ(pass(indexOf("ParticleMeshShadow")).group, nameOf("ParticleShadows"));
 }
 } // namespace

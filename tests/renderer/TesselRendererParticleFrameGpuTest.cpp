@@ -145,6 +145,21 @@ protected:
     const uint32_t list = data.particleIndexListOffsets[data.particleIndexListSwap.test(id) ? 1 : 0][id];
     return word(readBuffer(PS::ms_ParticleIndexBufferRef, list * 4u, 4u), 0u);
   }
+  // The depths of the shadow buffer's first split, as the frame leaves it (shader-read layout).
+  static std::vector<uint8_t> firstShadowSplit()
+  {
+    return Tessel::Renderer::Testing::readSystemImageLayer(RR::Image::findByName(RName("ShadowsShadowBuffer")),
+                                                             VK_IMAGE_ASPECT_DEPTH_BIT, 0u, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+                                                             sizeof(float));
+  }
+  static size_t differingDepths(const std::vector<uint8_t>& p_A, const std::vector<uint8_t>& p_B)
+  {
+    size_t count = 0u;
+    for (size_t texel = 0u; texel + sizeof(float) <= std::min(p_A.size(), p_B.size()); texel += sizeof(float))
+      count += std::memcmp(p_A.data() + texel, p_B.data() + texel, sizeof(float)) != 0 ? 1u : 0u;
+    return count;
+  }
+
   // Ends every instance of the scene but those p_Keep chooses; the scene then lists only those.
   std::vector<RR::Ref> keepOnlyInstances(const std::function<bool(RR::Ref)>& p_Keep)
   {
@@ -268,12 +283,8 @@ TEST_F(ParticleFrameGpuTest, ParticleFrameDefaultSceneSimulatesAnEmitterOfEachRe
 TEST_F(ParticleFrameGpuTest, GenericParticlePassCastsParticlesIntoTheFirstShadowSplit)
 {
   renderFrames(60);
-  const RR::Ref shadowBuffer = RR::Image::findByName(RName("ShadowsShadowBuffer"));
-  ASSERT_TRUE(shadowBuffer.isValid());
-  const auto firstSplit = [&] {
-    return Tessel::Renderer::Testing::readSystemImageLayer(shadowBuffer, VK_IMAGE_ASPECT_DEPTH_BIT, 0u,
-                                                             VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, sizeof(float));
-  };
+  ASSERT_TRUE(RR::Image::findByName(RName("ShadowsShadowBuffer")).isValid());
+  const auto firstSplit = [] { return firstShadowSplit(); };
   const std::vector<uint8_t> withParticles = firstSplit();
   uint8_t* flags = System::findRenderPassFlags("GenericParticle", "ParticleShadows");
   ASSERT_NE(flags, nullptr) << "the shipped frame has the particle shadow pass";
@@ -287,12 +298,7 @@ TEST_F(ParticleFrameGpuTest, GenericParticlePassCastsParticlesIntoTheFirstShadow
   ASSERT_EQ(withParticles.size(), withoutParticles.size());
   ASSERT_EQ(stillWithout.size(), withoutParticles.size());
   ASSERT_FALSE(withParticles.empty());
-  const auto differing = [](const std::vector<uint8_t>& p_A, const std::vector<uint8_t>& p_B) {
-    size_t count = 0u;
-    for (size_t texel = 0u; texel + sizeof(float) <= p_A.size(); texel += sizeof(float))
-      count += std::memcmp(p_A.data() + texel, p_B.data() + texel, sizeof(float)) != 0 ? 1u : 0u;
-    return count;
-  };
+  const auto differing = [](const std::vector<uint8_t>& p_A, const std::vector<uint8_t>& p_B) { return differingDepths(p_A, p_B); };
   EXPECT_GT(differing(withParticles, withoutParticles), 0u) << "no texel of the first split holds a particle's depth";
   EXPECT_EQ(differing(stillWithout, withoutParticles), 0u);
   EXPECT_EQ(m_Log.count("shadowPassRef.isValid()"), 0u);
@@ -407,6 +413,52 @@ TEST_F(ParticleFrameGpuTest, ParticleBehaviourMeshStyleDrawsItsMeshPerParticle)
   ASSERT_EQ(drawn.size(), before.size());
   ASSERT_EQ(drawn.size(), after.size());
   EXPECT_GT(texelsShownBetween(before, drawn, after), 200u) << "the cubes show in the frame";
+}
+
+// Mesh particles of emitters that cast shadows (rendering flag 0x400) are drawn into the first
+// split's layer by the "ParticleShadows" pass, through the mesh material's shadow pass: with the
+// particles held still, the split differs from a frame with that pass made inactive.
+TEST_F(ParticleFrameGpuTest, ParticleBehaviourMeshStyleCastsShadows)
+{
+  constexpr uint16_t kCastShadows = 0x0400u;
+  const auto drawsMeshes = [](RR::Ref p_Instance) {
+    return PS::Emitter::getRenderStyle(PS::EmitterInstance::ms_Data.emitterRef[p_Instance.d.id]) == 0u;
+  };
+  // The draw commands follow the rendering flags an instance is made with: the scene's instances
+  // are made anew once the mesh emitters cast shadows.
+  std::vector<Tessel::Foundation::Ref> meshEmitters;
+  for (const RR::Ref instance : m_Scene.particleEmitterInstances)
+    if (drawsMeshes(instance))
+      meshEmitters.push_back(PS::EmitterInstance::ms_Data.emitterRef[instance.d.id]);
+  ASSERT_FALSE(meshEmitters.empty());
+  for (const Tessel::Foundation::Ref emitter : meshEmitters)
+    PS::Emitter::setRenderingFlags(emitter, uint16_t(PS::Emitter::getRenderingFlags(emitter) | kCastShadows));
+  PS::destroyAllInstances();
+  m_Scene.particleEmitterInstances.clear();
+  ASSERT_TRUE(Tessel::RendererHost::spawnDefaultParticleEffect(m_Scene));
+  const std::vector<RR::Ref> kept = keepOnlyInstances(drawsMeshes);
+  ASSERT_EQ(kept.size(), meshEmitters.size());
+  for (const Tessel::Foundation::Ref emitter : meshEmitters)
+  {
+    PS::Emitter::setInitialScaleMin(emitter, 30.0f);
+    PS::Emitter::setInitialScaleMax(emitter, 40.0f);
+  }
+  renderFrames(40);
+  for (const RR::Ref instance : kept)
+    EXPECT_EQ(PS::EmitterInstance::ms_Data.drawCommandRefs[instance.d.id].size(), 2u) << "a drawn and a shadow-casting pass";
+  PS::Internal::ms_EnabledFeatures =
+      uint16_t(0xFFFFu & ~(PS::ParticleSystemFeature::Emission | PS::ParticleSystemFeature::Simulation));
+  renderFrames(1);
+  const std::vector<uint8_t> withMeshes = firstShadowSplit();
+  uint8_t* flags = System::findRenderPassFlags("GenericParticle", "ParticleShadows");
+  ASSERT_NE(flags, nullptr);
+  *flags |= Tessel::Renderer::kRenderPassInactive;
+  renderFrames(1);
+  const std::vector<uint8_t> withoutMeshes = firstShadowSplit();
+  *flags &= uint8_t(~Tessel::Renderer::kRenderPassInactive);
+  PS::Internal::ms_EnabledFeatures = 0xFFFFu;
+  ASSERT_FALSE(withMeshes.empty());
+  EXPECT_GT(differingDepths(withMeshes, withoutMeshes), 0u) << "no texel of the first split holds a mesh particle's depth";
 }
 
 // Trails lay their texture along the ribbon by TrailTextureMode. The shipped trail emitter alone,
