@@ -8,9 +8,10 @@ namespace Tessel::Renderer::System
 {
 namespace DefaultMaterialsDetail
 {
-// A mesh material takes part in the six mesh passes (drawn, shadow-casting, picked) and the debug views' mesh passes (vertex
-// colour, polygon complexity and, since it casts shadows, the shadow-caster tint), and binds the default image to their three
-// image slots; a debug material takes part in its one debug pass and binds nothing.
+// A mesh material takes part in the six mesh passes (drawn, shadow-casting, picked), the debug views' mesh passes (vertex
+// colour, polygon complexity and, since it casts shadows, the shadow-caster tint) and the mesh particles' passes (particles of
+// emitters that draw this mesh, and their shadows), and binds the default image to their three image slots; a debug material takes part in its
+// one debug pass and binds nothing.
 struct DefaultMaterial
 {
   const char* name;
@@ -30,7 +31,9 @@ constexpr const char* kMeshMaterialPasses[] = {"Mesh",
                                                "PolygonComplexity",
                                                "PolygonComplexityStatic",
                                                "DebugShadowCaster",
-                                               "DebugShadowCasterStatic"};
+                                               "DebugShadowCasterStatic",
+                                               "ParticleMesh",
+                                               "ParticleMeshShadow"};
 constexpr const char* kMeshTextureSlots[] = {"AlbedoTexture", "NormalTexture", "ParameterTexture"};
 
 constexpr DefaultMaterial kDefaultMaterials[kDefaultMaterialCount] = {

@@ -57,7 +57,7 @@ protected:
     for (const char* renderPass : {"Opaque", "GBuffer", "Shadows", "Refractive", "DebugGeometry", "Picking", "Particles",
                                    "ParticleShadows", "VegetationSystemSimulated", "VegetationSystemStatic", "DebugMeshVertexColor",
                                    "ZPrepassPolygon", "PolygonComplexity", "PolygonComplexityParticle", "DebugShadowCaster",
-                                   "HairBack", "HairFront"})
+                                   "HairBack", "HairFront", "ParticleMeshes"})
       RenderPass::createResource(Foundation::Name(renderPass));
     for (const char* layout : {"Mesh", "PositionOnly"})
       VertexLayout::createResource(Foundation::Name(layout));
@@ -284,7 +284,8 @@ TEST_F(MaterialPassConfigTest, ShippedConfigurationDefinesBuiltInPasses)
   for (const char* name : {"Mesh", "MeshStatic", "MeshShadow", "MeshShadowStatic", "MeshPicking", "MeshPickingStatic",
                            "Glass", "DebugProbeIrrad", "DebugProbeSpecular", "DebugMesh", "DebugMeshNoDepth",
                            "DebugMeshWireframe", "DebugMeshVertexColor", "ZPrepassPolygon", "ZPrepassPolygonStatic",
-                           "PolygonComplexity", "PolygonComplexityStatic", "DebugShadowCaster", "DebugShadowCasterStatic"})
+                           "PolygonComplexity", "PolygonComplexityStatic", "DebugShadowCaster", "DebugShadowCasterStatic",
+                           "ParticleMesh", "ParticleMeshShadow"})
   {
     SCOPED_TRACE(name);
     const uint16_t index = indexOf(name);
@@ -298,5 +299,8 @@ TEST_F(MaterialPassConfigTest, ShippedConfigurationDefinesBuiltInPasses)
   EXPECT_EQ(pass(indexOf("Glass")).group, nameOf("Dynamic"));
   for (const char* name : {"ZPrepassPolygonStatic", "PolygonComplexityStatic", "DebugShadowCasterStatic"})
     EXPECT_EQ(pass(indexOf(name)).group, nameOf("Static")) << name;
+  // Mesh materials draw mesh particles through it: the particle system's group, not the meshes'.
+  EXPECT_EQ(pass(indexOf("ParticleMesh")).group, nameOf("Particle"));
+  EXPECT_EQ(pass(indexOf("ParticleMeshShadow")).group, nameOf("ParticleShadows"));
 }
 } // namespace

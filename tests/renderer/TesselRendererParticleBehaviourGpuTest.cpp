@@ -32,8 +32,13 @@ struct ParticleRecord
   glm::vec4 positionAge;
   glm::vec4 velocityLifetime;
   uint32_t colorSpin[4];
-  glm::vec4 rotationScale;
-  glm::vec4 originMass;
+  glm::vec3 rotation;
+  uint32_t scaleMass;
+  glm::vec3 origin;
+  float pathLength;
+
+  float scale() const { return glm::unpackHalf2x16(scaleMass).x; }
+  float mass() const { return glm::unpackHalf2x16(scaleMass & 0x7FFFFFFFu).y; }
 };
 
 // The flags and matrices of a simulation step.
@@ -191,8 +196,10 @@ protected:
     ASSERT_TRUE(PS::Internal::writePerInstanceBlock(command(p_Run.instance, p_Slot), &p_Block, sizeof(p_Block), p_Run.name));
   }
 
-  // One emission step: p_Amount over p_TimeStep, with the emitter type of the instance's block.
-  void emitStep(Run& p_Run, float p_TimeStep, float p_Amount, uint32_t p_EmitterType, const glm::mat4& p_Matrix = glm::mat4(1.0f))
+  // One emission step: p_Amount over p_TimeStep, with the emitter type and emission flags of the
+  // instance's block.
+  void emitStep(Run& p_Run, float p_TimeStep, float p_Amount, uint32_t p_EmitterType, const glm::mat4& p_Matrix = glm::mat4(1.0f),
+                uint32_t p_EmissionFlags = 0u)
   {
     PS::EmitterInstanceOps::PrepareEmissionBlock prepare{};
     prepare.currentListOffset = p_Run.lists[p_Run.current];
@@ -205,6 +212,7 @@ protected:
     emission.currentListOffset = p_Run.lists[p_Run.current];
     emission.poolSize = p_Run.poolSize;
     emission.emitterType = p_EmitterType;
+    emission.emissionFlags = p_EmissionFlags;
     emission.emitterIndex = p_Run.emitter.index();
     emission.stepLength = p_TimeStep;
     std::memcpy(emission.emissionMatrix, &p_Matrix[0][0], sizeof(emission.emissionMatrix));
@@ -300,7 +308,7 @@ protected:
     {
       ParticleRecord record{};
       std::memcpy(&record, particles.data() + (index - first) * 48u, 48u);
-      std::memcpy(&record.rotationScale, extensions.data() + (index - first) * 32u, 32u);
+      std::memcpy(&record.rotation, extensions.data() + (index - first) * 32u, 32u);
       records.push_back(record);
     }
     return records;
@@ -443,21 +451,86 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourInitialValuesComeFromTheirRang
   const float degree = 0.017453292f;
   for (const ParticleRecord& particle : particles)
   {
-    EXPECT_NEAR(particle.rotationScale.x, 10.0f * degree, 1e-4f);
-    EXPECT_NEAR(particle.rotationScale.y, 20.0f * degree, 1e-4f);
-    EXPECT_NEAR(particle.rotationScale.z, 30.0f * degree + 0.6f, 1e-3f) << "6 radians a second for 0.1 s";
-    EXPECT_GE(particle.rotationScale.w, 3.0f);
-    EXPECT_LE(particle.rotationScale.w, 4.0f);
-    EXPECT_GE(particle.originMass.w, 2.0f);
-    EXPECT_LE(particle.originMass.w, 2.5f);
+    EXPECT_NEAR(particle.rotation.x, 10.0f * degree, 1e-4f);
+    EXPECT_NEAR(particle.rotation.y, 20.0f * degree, 1e-4f);
+    EXPECT_NEAR(particle.rotation.z, 30.0f * degree + 0.6f, 1e-3f) << "6 radians a second for 0.1 s";
+    EXPECT_GE(particle.scale(), 3.0f);
+    EXPECT_LE(particle.scale(), 4.0f);
+    EXPECT_GE(particle.mass(), 2.0f);
+    EXPECT_LE(particle.mass(), 2.5f);
     EXPECT_GE(particle.velocityLifetime.w, 5.0f);
     EXPECT_LE(particle.velocityLifetime.w, 6.0f);
   }
 }
 
+// With AlignToNormals a particle's y axis, turned by its rotation (about x, then y, then z),
+// points along the normal of its spawn point carried into the simulation space: outward on a
+// sphere's hull, out of a box's face, also under a turned and stretched emission matrix (normals
+// are carried by its inverse transpose).
+TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourAlignToNormalsTurnsParticlesOntoTheirSpawnNormals)
+{
+  constexpr uint32_t kAlignToNormals = 0x0020u;
+  constexpr uint32_t kSphereHullRadial = 9u;
+  constexpr uint32_t kBoxHullDirectional = 10u;
+  const glm::vec3 boxMin(-10.0f, -5.0f, -20.0f);
+  const glm::vec3 boxMax(15.0f, 5.0f, 20.0f);
+  struct Case
+  {
+    const char* what;
+    uint32_t type;
+    glm::mat4 matrix;
+  };
+  const glm::mat4 turned = glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(100.0f, -30.0f, 40.0f)), 0.7f,
+                                       glm::normalize(glm::vec3(1.0f, 2.0f, 0.5f)));
+  const Case cases[] = {
+      {"sphere hull", kSphereHullRadial, glm::mat4(1.0f)},
+      {"sphere hull, turned", kSphereHullRadial, turned},
+      {"box hull", kBoxHullDirectional, glm::mat4(1.0f)},
+      {"box hull, turned and stretched", kBoxHullDirectional, glm::scale(turned, glm::vec3(3.0f, 1.0f, 0.5f))},
+  };
+  ASSERT_TRUE(PS::init());
+  uint32_t index = 0u;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const std::string name = "aligned_emitter_" + std::to_string(index++);
+    Run run = start(name.c_str(), 64u, [&](Tessel::Foundation::Ref p_Emitter) {
+      PS::Emitter::setRadius(p_Emitter, 30.0f);
+      PS::Emitter::setBoxMin(p_Emitter, boxMin);
+      PS::Emitter::setBoxMax(p_Emitter, boxMax);
+      PS::Emitter::setInitialRotationMin(p_Emitter, glm::vec3(40.0f));
+      PS::Emitter::setInitialRotationMax(p_Emitter, glm::vec3(80.0f));
+    });
+    emitStep(run, 1.0f, 32.0f, c.type, c.matrix, kAlignToNormals);
+    const std::vector<ParticleRecord> particles = alive(run);
+    ASSERT_EQ(particles.size(), 32u);
+    const glm::mat4 inverse = glm::inverse(c.matrix);
+    const glm::mat3 normals = glm::transpose(glm::inverse(glm::mat3(c.matrix)));
+    for (const ParticleRecord& particle : particles)
+    {
+      const glm::vec3 local(inverse * glm::vec4(glm::vec3(particle.positionAge), 1.0f));
+      glm::vec3 normal = local;
+      if (c.type == kBoxHullDirectional)
+      {
+        normal = glm::vec3(0.0f);
+        for (int axis = 0; axis < 3; ++axis)
+          if (std::abs(local[axis] - boxMax[axis]) < 1e-3f || std::abs(local[axis] - boxMin[axis]) < 1e-3f)
+            normal[axis] = std::abs(local[axis] - boxMax[axis]) < 1e-3f ? 1.0f : -1.0f;
+      }
+      const glm::vec3 expected = glm::normalize(normals * normal);
+      const glm::mat4 orientation = glm::rotate(glm::mat4(1.0f), particle.rotation.z, glm::vec3(0.0f, 0.0f, 1.0f)) *
+                                    glm::rotate(glm::mat4(1.0f), particle.rotation.y, glm::vec3(0.0f, 1.0f, 0.0f)) *
+                                    glm::rotate(glm::mat4(1.0f), particle.rotation.x, glm::vec3(1.0f, 0.0f, 0.0f));
+      const glm::vec3 up(orientation * glm::vec4(0.0f, 1.0f, 0.0f, 0.0f));
+      EXPECT_GT(glm::dot(up, expected), 0.9999f) << "up " << up.x << " " << up.y << " " << up.z;
+    }
+  }
+}
+
 // Gravity and damping: after n steps a particle's velocity and position match the integration
 // the simulation program documents (per step: v.y += g h, v *= max(1 - d h, 0), p += v h), also
-// over a frame of several steps. Negative gravity pulls down.
+// over a frame of several steps, and its path length is the sum of its moves. Negative gravity
+// pulls down.
 TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourGravityAndDampingFollowTheIntegration)
 {
   ASSERT_TRUE(PS::init());
@@ -475,6 +548,7 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourGravityAndDampingFollowTheInte
   const float h = 1.0f / 60.0f;
   glm::vec3 velocity = initial;
   glm::vec3 position(0.0f);
+  float pathLength = 0.0f;
   const uint32_t frames[] = {1u, 1u, 3u, 1u, 2u};
   for (const uint32_t steps : frames)
   {
@@ -484,6 +558,7 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourGravityAndDampingFollowTheInte
       velocity.y += gravity * h;
       velocity *= std::max(1.0f - damping * h, 0.0f);
       position += velocity * h;
+      pathLength += glm::length(velocity * h);
     }
   }
   const std::vector<ParticleRecord> particles = alive(run);
@@ -499,6 +574,7 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourGravityAndDampingFollowTheInte
       EXPECT_NEAR(p[axis], position[axis], 1e-3f * std::max(1.0f, std::abs(position[axis]))) << axis;
     }
     EXPECT_NEAR(particle.positionAge.w, 8.0f * h, 1e-5f);
+    EXPECT_NEAR(particle.pathLength, pathLength, 1e-3f * pathLength) << "the path travelled, which trails are laid along";
   }
 }
 
@@ -575,7 +651,7 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourNanRecordStaysWithItsEmitter)
   {
     EXPECT_TRUE(finite(particle.positionAge));
     EXPECT_TRUE(finite(particle.velocityLifetime));
-    EXPECT_TRUE(finite(particle.rotationScale));
+    EXPECT_TRUE(finite(glm::vec4(particle.rotation, particle.scale())));
   }
   EXPECT_EQ(freeCount() + 20u, PS::PS_MAX_PARTICLE_COUNT);
 }
@@ -603,7 +679,7 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourReturnToOriginFollowsTheSimula
   ASSERT_EQ(after.size(), before.size());
   for (const ParticleRecord& particle : after)
   {
-    const glm::vec3 target = glm::vec3(particle.originMass) + translation;
+    const glm::vec3 target = particle.origin + translation;
     EXPECT_NEAR(glm::length(glm::vec3(particle.positionAge) - target), 0.0f, 1e-3f);
   }
 }

@@ -15,6 +15,7 @@
 #include "TesselRendererRenderSteps.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesBuffer.h"
+#include "TesselRendererResourcesDrawCommand.h"
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererResourcesParticleData.h"
 #include "TesselRendererSystem.h"
@@ -34,6 +35,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -143,6 +145,75 @@ protected:
     const uint32_t list = data.particleIndexListOffsets[data.particleIndexListSwap.test(id) ? 1 : 0][id];
     return word(readBuffer(PS::ms_ParticleIndexBufferRef, list * 4u, 4u), 0u);
   }
+  // The depths of the shadow buffer's first split, as the frame leaves it (shader-read layout).
+  static std::vector<uint8_t> firstShadowSplit()
+  {
+    return Tessel::Renderer::Testing::readSystemImageLayer(RR::Image::findByName(RName("ShadowsShadowBuffer")),
+                                                             VK_IMAGE_ASPECT_DEPTH_BIT, 0u, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+                                                             sizeof(float));
+  }
+  static size_t differingDepths(const std::vector<uint8_t>& p_A, const std::vector<uint8_t>& p_B)
+  {
+    size_t count = 0u;
+    for (size_t texel = 0u; texel + sizeof(float) <= std::min(p_A.size(), p_B.size()); texel += sizeof(float))
+      count += std::memcmp(p_A.data() + texel, p_B.data() + texel, sizeof(float)) != 0 ? 1u : 0u;
+    return count;
+  }
+
+  // Ends every instance of the scene but those p_Keep chooses; the scene then lists only those.
+  std::vector<RR::Ref> keepOnlyInstances(const std::function<bool(RR::Ref)>& p_Keep)
+  {
+    std::vector<RR::Ref> kept;
+    for (const RR::Ref instance : m_Scene.particleEmitterInstances)
+    {
+      if (p_Keep(instance))
+        kept.push_back(instance);
+      else
+        PS::EmitterInstance::ms_Data.lifetime[instance.d.id] = 0.0f;
+    }
+    m_Scene.particleEmitterInstances = kept;
+    return kept;
+  }
+  std::vector<RR::Ref> keepOnlyInstancesOf(const char* p_EmitterName)
+  {
+    const uint32_t name = RName(p_EmitterName).m_Hash;
+    return keepOnlyInstances([name](RR::Ref p_Instance) { return PS::EmitterInstance::ms_Data.emitterName[p_Instance.d.id] == name; });
+  }
+
+  // Whether texel p_Texel (a byte offset) of two "SceneHDR" read-backs differs by more than
+  // p_Threshold in a colour channel.
+  static bool texelDiffers(const std::vector<uint8_t>& p_A, const std::vector<uint8_t>& p_B, size_t p_Texel, float p_Threshold)
+  {
+    uint32_t a[2] = {};
+    uint32_t b[2] = {};
+    std::memcpy(a, p_A.data() + p_Texel, 8u);
+    std::memcpy(b, p_B.data() + p_Texel, 8u);
+    const glm::vec4 colorA(glm::unpackHalf2x16(a[0]), glm::unpackHalf2x16(a[1]));
+    const glm::vec4 colorB(glm::unpackHalf2x16(b[0]), glm::unpackHalf2x16(b[1]));
+    const glm::vec3 difference = glm::abs(glm::vec3(colorA) - glm::vec3(colorB));
+    return std::max(difference.x, std::max(difference.y, difference.z)) > p_Threshold;
+  }
+  // The texels that a frame drawn between two frames without its subject shows differently from
+  // both, where those two agree (the scene's sky, lights and moving mesh flicker elsewhere).
+  static size_t texelsShownBetween(const std::vector<uint8_t>& p_Before, const std::vector<uint8_t>& p_Drawn,
+                                   const std::vector<uint8_t>& p_After)
+  {
+    size_t count = 0u;
+    const size_t size = std::min(p_Drawn.size(), std::min(p_Before.size(), p_After.size()));
+    for (size_t texel = 0u; texel + 8u <= size; texel += 8u)
+      count += texelDiffers(p_Drawn, p_Before, texel, 0.05f) && texelDiffers(p_Drawn, p_After, texel, 0.05f) &&
+                       !texelDiffers(p_Before, p_After, texel, 0.01f)
+                   ? 1u
+                   : 0u;
+    return count;
+  }
+  static size_t differingTexels(const std::vector<uint8_t>& p_A, const std::vector<uint8_t>& p_B, float p_Threshold)
+  {
+    size_t count = 0u;
+    for (size_t texel = 0u; texel + 8u <= std::min(p_A.size(), p_B.size()); texel += 8u)
+      count += texelDiffers(p_A, p_B, texel, p_Threshold) ? 1u : 0u;
+    return count;
+  }
   static std::vector<uint8_t> sceneHdr()
   {
     const RR::Ref image = RR::Image::findByName(RName("SceneHDR"));
@@ -212,12 +283,8 @@ TEST_F(ParticleFrameGpuTest, ParticleFrameDefaultSceneSimulatesAnEmitterOfEachRe
 TEST_F(ParticleFrameGpuTest, GenericParticlePassCastsParticlesIntoTheFirstShadowSplit)
 {
   renderFrames(60);
-  const RR::Ref shadowBuffer = RR::Image::findByName(RName("ShadowsShadowBuffer"));
-  ASSERT_TRUE(shadowBuffer.isValid());
-  const auto firstSplit = [&] {
-    return Tessel::Renderer::Testing::readSystemImageLayer(shadowBuffer, VK_IMAGE_ASPECT_DEPTH_BIT, 0u,
-                                                             VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, sizeof(float));
-  };
+  ASSERT_TRUE(RR::Image::findByName(RName("ShadowsShadowBuffer")).isValid());
+  const auto firstSplit = [] { return firstShadowSplit(); };
   const std::vector<uint8_t> withParticles = firstSplit();
   uint8_t* flags = System::findRenderPassFlags("GenericParticle", "ParticleShadows");
   ASSERT_NE(flags, nullptr) << "the shipped frame has the particle shadow pass";
@@ -231,12 +298,7 @@ TEST_F(ParticleFrameGpuTest, GenericParticlePassCastsParticlesIntoTheFirstShadow
   ASSERT_EQ(withParticles.size(), withoutParticles.size());
   ASSERT_EQ(stillWithout.size(), withoutParticles.size());
   ASSERT_FALSE(withParticles.empty());
-  const auto differing = [](const std::vector<uint8_t>& p_A, const std::vector<uint8_t>& p_B) {
-    size_t count = 0u;
-    for (size_t texel = 0u; texel + sizeof(float) <= p_A.size(); texel += sizeof(float))
-      count += std::memcmp(p_A.data() + texel, p_B.data() + texel, sizeof(float)) != 0 ? 1u : 0u;
-    return count;
-  };
+  const auto differing = [](const std::vector<uint8_t>& p_A, const std::vector<uint8_t>& p_B) { return differingDepths(p_A, p_B); };
   EXPECT_GT(differing(withParticles, withoutParticles), 0u) << "no texel of the first split holds a particle's depth";
   EXPECT_EQ(differing(stillWithout, withoutParticles), 0u);
   EXPECT_EQ(m_Log.count("shadowPassRef.isValid()"), 0u);
@@ -306,6 +368,161 @@ TEST_F(ParticleFrameGpuTest, ParticleFrameDebugWindowIsDrawnInAFrame)
   System::ms_DebugWindowFlags.particles = false;
 }
 
+// Mesh particles: the scene's mesh-style emitters draw their cube once per live particle through
+// the mesh material's particle pass, in the "ParticleMeshes" pass. With the particles held still,
+// "SceneHDR" shows them where the frames before and after, with that pass made inactive, show the
+// scene behind them. The draw commands are indexed draws of the cube.
+TEST_F(ParticleFrameGpuTest, ParticleBehaviourMeshStyleDrawsItsMeshPerParticle)
+{
+  constexpr uint32_t kJitterPeriod = 8u;
+  const std::vector<RR::Ref> kept = keepOnlyInstances([](RR::Ref p_Instance) {
+    return PS::Emitter::getRenderStyle(PS::EmitterInstance::ms_Data.emitterRef[p_Instance.d.id]) == 0u;
+  });
+  ASSERT_FALSE(kept.empty());
+  for (const RR::Ref instance : kept)
+  {
+    const Tessel::Foundation::Ref emitter = PS::EmitterInstance::ms_Data.emitterRef[instance.d.id];
+    PS::Emitter::setInitialScaleMin(emitter, 30.0f);
+    PS::Emitter::setInitialScaleMax(emitter, 40.0f);
+  }
+  renderFrames(40);
+  for (const RR::Ref instance : kept)
+  {
+    EXPECT_GT(aliveCount(instance), 0u);
+    const auto& drawCommands = PS::EmitterInstance::ms_Data.drawCommandRefs[instance.d.id];
+    ASSERT_FALSE(drawCommands.empty()) << "the cube's material has a particle pass";
+    for (const RR::Ref drawCommand : drawCommands)
+      EXPECT_GT(SOA_RES(RR::DrawCommand, indexCount, drawCommand), 0u);
+  }
+  PS::Internal::ms_EnabledFeatures =
+      uint16_t(0xFFFFu & ~(PS::ParticleSystemFeature::Emission | PS::ParticleSystemFeature::Simulation));
+  uint8_t* flags = System::findRenderPassFlags("GenericParticle", "ParticleMeshes");
+  ASSERT_NE(flags, nullptr) << "the shipped frame has the mesh particle pass";
+  const auto frameWith = [&](bool p_PassActive) {
+    *flags = p_PassActive ? uint8_t(*flags & ~Tessel::Renderer::kRenderPassInactive)
+                          : uint8_t(*flags | Tessel::Renderer::kRenderPassInactive);
+    renderFrames(kJitterPeriod);
+    return sceneHdr();
+  };
+  const std::vector<uint8_t> before = frameWith(false);
+  const std::vector<uint8_t> drawn = frameWith(true);
+  const std::vector<uint8_t> after = frameWith(false);
+  *flags &= uint8_t(~Tessel::Renderer::kRenderPassInactive);
+  PS::Internal::ms_EnabledFeatures = 0xFFFFu;
+  ASSERT_FALSE(drawn.empty());
+  ASSERT_EQ(drawn.size(), before.size());
+  ASSERT_EQ(drawn.size(), after.size());
+  EXPECT_GT(texelsShownBetween(before, drawn, after), 200u) << "the cubes show in the frame";
+}
+
+// Mesh particles of emitters that cast shadows (rendering flag 0x400) are drawn into the first
+// split's layer by the "ParticleShadows" pass, through the mesh material's shadow pass: with the
+// particles held still, the split differs from a frame with that pass made inactive.
+TEST_F(ParticleFrameGpuTest, ParticleBehaviourMeshStyleCastsShadows)
+{
+  constexpr uint16_t kCastShadows = 0x0400u;
+  const auto drawsMeshes = [](RR::Ref p_Instance) {
+    return PS::Emitter::getRenderStyle(PS::EmitterInstance::ms_Data.emitterRef[p_Instance.d.id]) == 0u;
+  };
+  // The draw commands follow the rendering flags an instance is made with: the scene's instances
+  // are made anew once the mesh emitters cast shadows.
+  std::vector<Tessel::Foundation::Ref> meshEmitters;
+  for (const RR::Ref instance : m_Scene.particleEmitterInstances)
+    if (drawsMeshes(instance))
+      meshEmitters.push_back(PS::EmitterInstance::ms_Data.emitterRef[instance.d.id]);
+  ASSERT_FALSE(meshEmitters.empty());
+  for (const Tessel::Foundation::Ref emitter : meshEmitters)
+    PS::Emitter::setRenderingFlags(emitter, uint16_t(PS::Emitter::getRenderingFlags(emitter) | kCastShadows));
+  PS::destroyAllInstances();
+  m_Scene.particleEmitterInstances.clear();
+  ASSERT_TRUE(Tessel::RendererHost::spawnDefaultParticleEffect(m_Scene));
+  const std::vector<RR::Ref> kept = keepOnlyInstances(drawsMeshes);
+  ASSERT_EQ(kept.size(), meshEmitters.size());
+  for (const Tessel::Foundation::Ref emitter : meshEmitters)
+  {
+    PS::Emitter::setInitialScaleMin(emitter, 30.0f);
+    PS::Emitter::setInitialScaleMax(emitter, 40.0f);
+  }
+  renderFrames(40);
+  for (const RR::Ref instance : kept)
+    EXPECT_EQ(PS::EmitterInstance::ms_Data.drawCommandRefs[instance.d.id].size(), 2u) << "a drawn and a shadow-casting pass";
+  PS::Internal::ms_EnabledFeatures =
+      uint16_t(0xFFFFu & ~(PS::ParticleSystemFeature::Emission | PS::ParticleSystemFeature::Simulation));
+  renderFrames(1);
+  const std::vector<uint8_t> withMeshes = firstShadowSplit();
+  uint8_t* flags = System::findRenderPassFlags("GenericParticle", "ParticleShadows");
+  ASSERT_NE(flags, nullptr);
+  *flags |= Tessel::Renderer::kRenderPassInactive;
+  renderFrames(1);
+  const std::vector<uint8_t> withoutMeshes = firstShadowSplit();
+  *flags &= uint8_t(~Tessel::Renderer::kRenderPassInactive);
+  PS::Internal::ms_EnabledFeatures = 0xFFFFu;
+  ASSERT_FALSE(withMeshes.empty());
+  EXPECT_GT(differingDepths(withMeshes, withoutMeshes), 0u) << "no texel of the first split holds a mesh particle's depth";
+}
+
+// Trails lay their texture along the ribbon by TrailTextureMode. The shipped trail emitter alone,
+// held still: laid once over the ribbon (Default, or a TrailTextureDistance of 0 in a distance
+// mode) the trails show against the frames before and after without particles; laid by distance with a
+// distance far longer than any trail, the ribbon holds only the texture's faded start and the
+// trails vanish.
+TEST_F(ParticleFrameGpuTest, ParticleBehaviourTrailTextureModesLayTheTextureAlongTheRibbon)
+{
+  constexpr uint32_t kJitterPeriod = 8u;
+  const std::vector<RR::Ref> kept = keepOnlyInstancesOf("default_sparks_trail");
+  ASSERT_EQ(kept.size(), 1u);
+  const Tessel::Foundation::Ref emitter = PS::EmitterInstance::ms_Data.emitterRef[kept.front().d.id];
+  // Wide ribbons, so that they cover many texels.
+  PS::Emitter::setInitialScaleMin(emitter, 150.0f);
+  PS::Emitter::setInitialScaleMax(emitter, 150.0f);
+  renderFrames(64);
+  uint8_t* shadows = System::findRenderPassFlags("GenericParticle", "ParticleShadows");
+  ASSERT_NE(shadows, nullptr);
+  *shadows |= Tessel::Renderer::kRenderPassInactive;
+  constexpr uint16_t kStill = uint16_t(0xFFFFu & ~(PS::ParticleSystemFeature::Emission | PS::ParticleSystemFeature::Simulation));
+  const auto frameWith = [&](uint16_t p_Features) {
+    PS::Internal::ms_EnabledFeatures = p_Features;
+    renderFrames(kJitterPeriod);
+    return sceneHdr();
+  };
+  struct Case
+  {
+    const char* what;
+    uint8_t mode;
+    float distance;
+    bool shows;
+  };
+  const Case cases[] = {
+      {"once over the ribbon", 0u, 50.0f, true},
+      {"from the spawn point, by a distance longer than the trail", 2u, 1.0e7f, false},
+      {"from the emitter, by a distance longer than the trail", 3u, 1.0e7f, false},
+      {"by a distance of 0, as once over the ribbon", 2u, 0.0f, true},
+  };
+  size_t fewestShown = SIZE_MAX;
+  size_t mostHidden = 0u;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    PS::Emitter::setTrailTextureMode(emitter, c.mode);
+    PS::Emitter::setTrailTextureDistance(emitter, c.distance);
+    const std::vector<uint8_t> before = frameWith(uint16_t(kStill & ~PS::ParticleSystemFeature::Rendering));
+    const std::vector<uint8_t> drawn = frameWith(kStill);
+    const std::vector<uint8_t> after = frameWith(uint16_t(kStill & ~PS::ParticleSystemFeature::Rendering));
+    ASSERT_FALSE(drawn.empty());
+    ASSERT_EQ(drawn.size(), before.size());
+    ASSERT_EQ(drawn.size(), after.size());
+    const size_t shown = texelsShownBetween(before, drawn, after);
+    if (c.shows)
+      fewestShown = std::min(fewestShown, shown);
+    else
+      mostHidden = std::max(mostHidden, shown);
+  }
+  EXPECT_GT(fewestShown, 150u) << "the trails show";
+  EXPECT_GT(fewestShown, 4u * mostHidden) << "the trails vanish";
+  PS::Internal::ms_EnabledFeatures = 0xFFFFu;
+  *shadows &= uint8_t(~Tessel::Renderer::kRenderPassInactive);
+}
+
 // Soft edges: with the SoftEdge rendering flag a sprite fades out over the last
 // SoftEdgeFadeDistance before the scene behind it. A fade distance far deeper than the scene
 // leaves the scene's large sprites, seen against the ground and the meshes, too faint to change
@@ -317,17 +534,7 @@ TEST_F(ParticleFrameGpuTest, ParticleBehaviourSoftEdgesFadeSpritesNearTheScene)
   constexpr uint16_t kSoftEdge = 0x0004u;
   // The frames compared lie a whole period of the temporal jitter apart.
   constexpr uint32_t kJitterPeriod = 8u;
-  const uint32_t sprites = RName("default_scene_sprites").m_Hash;
-  std::vector<RR::Ref> kept;
-  for (const RR::Ref instance : m_Scene.particleEmitterInstances)
-  {
-    if (PS::EmitterInstance::ms_Data.emitterName[instance.d.id] == sprites)
-      kept.push_back(instance);
-    else
-      PS::EmitterInstance::ms_Data.lifetime[instance.d.id] = 0.0f;
-  }
-  ASSERT_EQ(kept.size(), 1u);
-  m_Scene.particleEmitterInstances = kept;
+  ASSERT_EQ(keepOnlyInstancesOf("default_scene_sprites").size(), 1u);
   renderFrames(64);
   uint8_t* shadows = System::findRenderPassFlags("GenericParticle", "ParticleShadows");
   ASSERT_NE(shadows, nullptr);
@@ -344,19 +551,7 @@ TEST_F(ParticleFrameGpuTest, ParticleBehaviourSoftEdgesFadeSpritesNearTheScene)
   };
   // Texels whose colour differs clearly.
   const auto differing = [](const std::vector<uint8_t>& p_A, const std::vector<uint8_t>& p_B) {
-    size_t count = 0u;
-    for (size_t texel = 0u; texel + 8u <= p_A.size(); texel += 8u)
-    {
-      uint32_t a[2] = {};
-      uint32_t b[2] = {};
-      std::memcpy(a, p_A.data() + texel, 8u);
-      std::memcpy(b, p_B.data() + texel, 8u);
-      const glm::vec4 colorA(glm::unpackHalf2x16(a[0]), glm::unpackHalf2x16(a[1]));
-      const glm::vec4 colorB(glm::unpackHalf2x16(b[0]), glm::unpackHalf2x16(b[1]));
-      const glm::vec3 difference = glm::abs(glm::vec3(colorA) - glm::vec3(colorB));
-      count += std::max(difference.x, std::max(difference.y, difference.z)) > 0.2f ? 1u : 0u;
-    }
-    return count;
+    return differingTexels(p_A, p_B, 0.2f);
   };
   const std::vector<uint8_t> faded = setSoftEdge(1.0e7f);
   PS::Internal::ms_EnabledFeatures = uint16_t(0xFFFFu & ~PS::ParticleSystemFeature::Rendering);

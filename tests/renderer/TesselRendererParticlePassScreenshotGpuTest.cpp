@@ -58,10 +58,11 @@ TEST_F(GenericParticlePassScreenshotTest, GenericParticlePassShowsTheDefaultEffe
 {
   const std::vector<uint8_t> on = shoot("", "particles_on.png", kParticleShotFrames);
   const std::vector<uint8_t> featuresOff = shoot("--set particles.enabled_features=0", "particles_features_off.png", kParticleShotFrames);
-  // The particles' shadows are drawn by a pass of their own: both passes off leave the frame
-  // the particle features leave when they are off.
-  const std::vector<uint8_t> passOff =
-      shoot("--pass-off GenericParticle:Particles --pass-off GenericParticle:ParticleShadows", "particles_pass_off.png", kParticleShotFrames);
+  // The particles' shadows and the mesh particles are drawn by passes of their own: the three
+  // passes off leave the frame the particle features leave when they are off.
+  const std::vector<uint8_t> passOff = shoot(
+      "--pass-off GenericParticle:Particles --pass-off GenericParticle:ParticleShadows --pass-off GenericParticle:ParticleMeshes",
+      "particles_pass_off.png", kParticleShotFrames);
   ASSERT_FALSE(on.empty());
   ASSERT_FALSE(featuresOff.empty());
   ASSERT_FALSE(passOff.empty());

@@ -270,7 +270,7 @@ TEST_F(ParticleSystemLifecycleGpuTest, EmitterInstanceGetsItsCommandsAndReusesRe
       {"double-sided sprite", 1u, 0x0001u, {"particle_sprite_doublesided", "polygon_complexity_particle_sprite_doublesided"}, false},
       {"distortion", 2u, 0x0000u, {"particle_distort", "polygon_complexity_particle_sprite"}, false},
       {"sprite trail", 1u, 0x0200u, {"particle_sprite_trail", "polygon_complexity_particle_sprite_trail"}, true},
-      {"mesh particles of a material without particle passes", 0u, 0x0000u, {}, false},
+      {"mesh particles, through their mesh material's particle pass", 0u, 0x0000u, {"renderer_default_no_normal_mapping"}, false},
   };
   for (const Style& style : styles)
   {

@@ -281,11 +281,11 @@ struct ExpectedMaterial
 const ExpectedMaterial kExpectedMaterials[] = {
     {"renderer_default", {"Mesh", "MeshStatic", "MeshShadow", "MeshShadowStatic", "MeshPicking", "MeshPickingStatic", "DebugMeshVertexColor",
       "ZPrepassPolygon", "ZPrepassPolygonStatic", "PolygonComplexity", "PolygonComplexityStatic", "DebugShadowCaster",
-      "DebugShadowCasterStatic"}, nullptr, true},
+      "DebugShadowCasterStatic", "ParticleMesh", "ParticleMeshShadow"}, nullptr, true},
     {"renderer_default_no_normal_mapping",
      {"Mesh", "MeshStatic", "MeshShadow", "MeshShadowStatic", "MeshPicking", "MeshPickingStatic", "DebugMeshVertexColor",
       "ZPrepassPolygon", "ZPrepassPolygonStatic", "PolygonComplexity", "PolygonComplexityStatic", "DebugShadowCaster",
-      "DebugShadowCasterStatic"},
+      "DebugShadowCasterStatic", "ParticleMesh", "ParticleMeshShadow"},
      "FEAT_NO_NORMAL_MAPPING",
      true},
     {"renderer_debug_probe_irrad", {"DebugProbeIrrad"}, nullptr, false},

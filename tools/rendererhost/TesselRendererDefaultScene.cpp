@@ -461,8 +461,9 @@ bool spawnDefaultParticleEffect(DefaultScene& p_Scene)
   {
     PS::Emitter::setInitialVelocityMin(meshes, glm::vec3(-20.0f, 40.0f, -20.0f));
     PS::Emitter::setInitialVelocityMax(meshes, glm::vec3(20.0f, 80.0f, 20.0f));
-    PS::Emitter::setInitialScaleMin(meshes, 0.1f);
-    PS::Emitter::setInitialScaleMax(meshes, 0.2f);
+    // The cube's corners lie one unit from its centre: cubes of 16 to 28 units.
+    PS::Emitter::setInitialScaleMin(meshes, 8.0f);
+    PS::Emitter::setInitialScaleMax(meshes, 14.0f);
     PS::Emitter::setPoolSize(meshes, 64u);
   }
   const Tessel::Foundation::Ref distortion = sceneEmitter("default_scene_distortion", 2u, "renderer_procedural_plane");

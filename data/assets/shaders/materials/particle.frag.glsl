@@ -72,7 +72,10 @@ void main()
   }
   const vec3 lighting = textureLod(lightingTex0, vec3(screen, 0.5), 0.0).rgb + textureLod(lightingTex1, vec3(screen, 0.5), 0.0).rgb +
                         textureLod(scatterTex, vec3(screen, 0.5), 0.0).rgb;
-  const float radial = 1.0 - clamp(length(inUv - 0.5) * 2.0, 0.0, 1.0);
+  // Trails repeat their texture along the ribbon; a sprite's coordinates stay within 0 to 1,
+  // where the repetition changes nothing (the falloff is the same at 0 and 1).
+  const vec2 uv = vec2(fract(inUv.x), inUv.y);
+  const float radial = 1.0 - clamp(length(uv - 0.5) * 2.0, 0.0, 1.0);
   vec4 color = inColor;
   color.a *= radial * softEdge;
 #ifdef FEAT_POLYGON_COMPLEXITY

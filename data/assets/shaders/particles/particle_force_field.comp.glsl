@@ -69,7 +69,7 @@ void attract(uint p_Particle)
   if (!allFinite(velocity))
     return;
   particles.records[p_Particle].velocityLifetime.xyz = velocity;
-  extensions.records[p_Particle].rotationScale.xyz += vec3(perInstance.typeParameters.w * falloff * h * float(steps));
+  extensions.records[p_Particle].rotation += vec3(perInstance.typeParameters.w * falloff * h * float(steps));
 }
 
 void collide(uint p_Particle)

@@ -66,5 +66,5 @@ void main()
                                                           particleCollisionTimeout(record), particleReturnsToOrigin(record));
   }
   if (allFinite(target))
-    extensions.records[particle].originMass.xyz = target;
+    extensions.records[particle].origin = target;
 }

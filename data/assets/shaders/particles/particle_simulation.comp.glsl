@@ -12,6 +12,7 @@
 //   v *= max(1 - d h, 0)
 //   p += v h k, with k = mix(1, VelocityOverLifetimeFactor, f) times the velocity curve at f
 //   with ReturnToOrigin: p moves min(h / TimeToReturnToOrigin, 1) of the way to its origin
+//   the path length grows by the distance p moved in the step
 //   rotation += angular velocity h, then turns min(RotationsOverLifetimeFactor h / lifetime, 1)
 //     of the way to RotationsOverLifetimeOrientation
 // With SpawnLights, each particle that carries a light (LightSpawnProbability decides at its
@@ -156,6 +157,78 @@ bool surfaceMet(vec3 p_World, float p_Offset, float p_FrameLength, out Surface p
   return allFinite(p_Surface.position) && allFinite(p_Surface.normal);
 }
 
+// What the steps of a frame change of one particle.
+struct ParticleState
+{
+  vec3 position;
+  vec3 velocity;
+  vec3 rotation;
+  vec3 spin;
+  float age;
+  float pathLength;
+  float timeout;
+  bool keepsReturning;
+};
+
+// The frame's steps of one particle. p_Collides is a constant at both calls, so each call
+// carries only the work its emitters ask for: a simulation without collisions carries no depth
+// image look-up in its steps.
+void runSteps(inout ParticleState p_State, SimulationData p_Data, vec3 p_Origin, float p_Lifetime, bool p_Collides)
+{
+  const float h = perInstance.stepLength;
+  const vec3 gravity = gravityDirection(p_Data.gravityReturnDampingVelocity.x);
+  const float returnRate = p_Data.gravityReturnDampingVelocity.y;
+  const float damping = p_Data.gravityReturnDampingVelocity.z;
+  const float velocityAtDeath = p_Data.gravityReturnDampingVelocity.w;
+  const float rotationFactor = p_Data.rotationFactorOrientation.x;
+  const vec3 orientation = p_Data.rotationFactorOrientation.yzw;
+  const uint flags = perInstance.simulationFlags;
+  const bool returnsToOrigin = (flags & SIMULATION_RETURN_TO_ORIGIN) != 0u;
+  const bool collisionEndsReturn = (flags & SIMULATION_NO_RETURN_ON_COLLISION) != 0u;
+  const bool collisionPausesReturn = (flags & SIMULATION_NO_RETURN_ELASTIC) != 0u;
+  const float returnShare = clamp(isnan(h * returnRate) ? 1.0 : h * returnRate, 0.0, 1.0);
+  const uint steps = min(perInstance.stepCount, 64u);
+  const bool local = (flags & SIMULATION_LOCAL_SPACE) != 0u;
+  const mat4 toWorld = local ? perInstance.emitterMatrix : mat4(1.0);
+  const float collisionOffset = p_Data.collision.z;
+  const vec3 restitution = vec3(p_Data.collision.w, p_Data.restitutionLightRadiusIntensity.xy);
+  for (uint i = 0u; i < steps; ++i)
+  {
+    p_State.age += h;
+    if (!(p_State.age < p_Lifetime))
+      break;
+    const float ratio = p_State.age / p_Lifetime;
+    const vec3 before = p_State.position;
+    p_State.velocity += gravity * h;
+    p_State.velocity *= max(1.0 - damping * h, 0.0);
+    const float factor = mix(1.0, velocityAtDeath, ratio) *
+                         overLifetimeFactor(perInstance.overLifetimeBufferOffset, OVER_LIFETIME_VELOCITY, ratio);
+    p_State.position += p_State.velocity * factor * h;
+    if (returnsToOrigin && p_State.keepsReturning && !(collisionPausesReturn && p_State.timeout > 0.0))
+      p_State.position = mix(p_State.position, p_Origin, returnShare);
+    p_State.timeout = max(p_State.timeout - h, 0.0);
+    Surface surface;
+    if (p_Collides && p_State.timeout <= 0.0 &&
+        surfaceMet((toWorld * vec4(p_State.position, 1.0)).xyz, collisionOffset, h * float(steps), surface))
+    {
+      const mat3 toSimulation = local ? inverse(mat3(toWorld)) : mat3(1.0);
+      const vec3 relative = mat3(toWorld) * p_State.velocity - surface.velocity;
+      if (dot(relative, surface.normal) < 0.0)
+      {
+        const vec3 bounced = bounceVelocity(relative, surface.normal, restitution.x, restitution.y) + surface.velocity;
+        p_State.velocity = toSimulation * bounced;
+        p_State.position = local ? (inverse(toWorld) * vec4(surface.position, 1.0)).xyz : surface.position;
+        p_State.spin *= restitution.z;
+        p_State.timeout = p_Data.collision.x > 0.0 ? p_Data.collision.x : 0.0;
+        p_State.keepsReturning = p_State.keepsReturning && !collisionEndsReturn;
+      }
+    }
+    p_State.pathLength += length(p_State.position - before);
+    p_State.rotation += p_State.spin * h;
+    p_State.rotation = mix(p_State.rotation, orientation, clamp(rotationFactor * h / p_Lifetime, 0.0, 1.0));
+  }
+}
+
 /* __DEBUG__ */
 void main()
 {
@@ -165,83 +238,35 @@ void main()
     return;
   const uint particle = particleIndices.words[list + PARTICLE_LIST_HEADER + gl_GlobalInvocationID.x];
   const SimulationData data = simulation.records[perInstance.emitterIndex];
-  const float h = perInstance.stepLength;
-  const vec3 gravity = gravityDirection(data.gravityReturnDampingVelocity.x);
-  const float returnRate = data.gravityReturnDampingVelocity.y;
-  const float damping = data.gravityReturnDampingVelocity.z;
-  const float velocityAtDeath = data.gravityReturnDampingVelocity.w;
-  const float rotationFactor = data.rotationFactorOrientation.x;
-  const vec3 orientation = data.rotationFactorOrientation.yzw;
   const uint flags = perInstance.simulationFlags;
-  const bool returnsToOrigin = (flags & SIMULATION_RETURN_TO_ORIGIN) != 0u;
-  const bool collisionEndsReturn = (flags & SIMULATION_NO_RETURN_ON_COLLISION) != 0u;
-  const bool collisionPausesReturn = (flags & SIMULATION_NO_RETURN_ELASTIC) != 0u;
-  const float returnShare = clamp(isnan(h * returnRate) ? 1.0 : h * returnRate, 0.0, 1.0);
-
-  Particle record = particles.records[particle];
-  ParticleExtension extension = extensions.records[particle];
-  const vec3 origin = (perInstance.simulationSpaceMatrix * vec4(extension.originMass.xyz, 1.0)).xyz;
-  const vec3 angular = particleAngularVelocity(record);
+  const Particle record = particles.records[particle];
+  const ParticleExtension extension = extensions.records[particle];
+  const vec3 origin = (perInstance.simulationSpaceMatrix * vec4(extension.origin, 1.0)).xyz;
   const float lifetime = record.velocityLifetime.w;
-  vec3 position = record.positionAge.xyz;
-  vec3 velocity = record.velocityLifetime.xyz;
-  vec3 rotation = extension.rotationScale.xyz;
-  float age = record.positionAge.w;
-  const uint steps = min(perInstance.stepCount, 64u);
-  const bool collides = (flags & SIMULATION_SCREEN_SPACE_COLLISION) != 0u;
-  const bool local = (flags & SIMULATION_LOCAL_SPACE) != 0u;
-  const mat4 toWorld = local ? perInstance.emitterMatrix : mat4(1.0);
-  const float collisionOffset = data.collision.z;
-  const vec3 restitution = vec3(data.collision.w, data.restitutionLightRadiusIntensity.xy);
-  float timeout = particleCollisionTimeout(record);
-  bool keepsReturning = particleReturnsToOrigin(record);
-  vec3 spin = angular;
-  for (uint i = 0u; i < steps; ++i)
-  {
-    age += h;
-    if (!(age < lifetime))
-      break;
-    const float ratio = age / lifetime;
-    velocity.y += gravity.y * h;
-    velocity.xz += gravity.xz * h;
-    velocity *= max(1.0 - damping * h, 0.0);
-    const float factor = mix(1.0, velocityAtDeath, ratio) *
-                         overLifetimeFactor(perInstance.overLifetimeBufferOffset, OVER_LIFETIME_VELOCITY, ratio);
-    position += velocity * factor * h;
-    if (returnsToOrigin && keepsReturning && !(collisionPausesReturn && timeout > 0.0))
-      position = mix(position, origin, returnShare);
-    timeout = max(timeout - h, 0.0);
-    Surface surface;
-    if (collides && timeout <= 0.0 &&
-        surfaceMet((toWorld * vec4(position, 1.0)).xyz, collisionOffset, h * float(steps), surface))
-    {
-      const mat3 toSimulation = local ? inverse(mat3(toWorld)) : mat3(1.0);
-      const vec3 relative = mat3(toWorld) * velocity - surface.velocity;
-      if (dot(relative, surface.normal) < 0.0)
-      {
-        const vec3 bounced = bounceVelocity(relative, surface.normal, restitution.x, restitution.y) + surface.velocity;
-        velocity = toSimulation * bounced;
-        position = local ? (inverse(toWorld) * vec4(surface.position, 1.0)).xyz : surface.position;
-        spin *= restitution.z;
-        timeout = data.collision.x > 0.0 ? data.collision.x : 0.0;
-        keepsReturning = keepsReturning && !collisionEndsReturn;
-      }
-    }
-    rotation += spin * h;
-    rotation = mix(rotation, orientation, clamp(rotationFactor * h / lifetime, 0.0, 1.0));
-  }
-  if (!(age < lifetime) || !allFinite(vec4(position, age)) || !allFinite(velocity) || !allFinite(rotation) ||
-      !allFinite(spin))
+  ParticleState state = ParticleState(record.positionAge.xyz, record.velocityLifetime.xyz, extension.rotation,
+                                      particleAngularVelocity(record), record.positionAge.w, extension.pathLength,
+                                      particleCollisionTimeout(record), particleReturnsToOrigin(record));
+  if ((flags & SIMULATION_SCREEN_SPACE_COLLISION) != 0u)
+    runSteps(state, data, origin, lifetime, true);
+  else
+    runSteps(state, data, origin, lifetime, false);
+  if (!(state.age < lifetime) || !allFinite(vec4(state.position, state.age)) || !allFinite(vec4(state.velocity, state.pathLength)) ||
+      !allFinite(state.rotation) || !allFinite(state.spin))
   {
     returnToFreeList(particle);
     return;
   }
-  record.positionAge = vec4(position, age);
-  record.velocityLifetime.xyz = velocity;
-  record.colorSpin = packColorSpin(particleColor(record), spin, timeout, keepsReturning);
-  particles.records[particle] = record;
-  extensions.records[particle].rotationScale.xyz = rotation;
-  const vec3 world = (toWorld * vec4(position, 1.0)).xyz;
+  // Only what the steps changed is written back: the spin, the no-collision time and the return
+  // flag change only with collisions or while a no-collision time runs out.
+  particles.records[particle].positionAge = vec4(state.position, state.age);
+  particles.records[particle].velocityLifetime.xyz = state.velocity;
+  if (state.spin != particleAngularVelocity(record) || state.timeout != particleCollisionTimeout(record) ||
+      state.keepsReturning != particleReturnsToOrigin(record))
+    particles.records[particle].colorSpin = packColorSpin(particleColor(record), state.spin, state.timeout, state.keepsReturning);
+  extensions.records[particle].rotation = state.rotation;
+  extensions.records[particle].pathLength = state.pathLength;
+  const mat4 toWorld = (flags & SIMULATION_LOCAL_SPACE) != 0u ? perInstance.emitterMatrix : mat4(1.0);
+  const vec3 world = (toWorld * vec4(state.position, 1.0)).xyz;
   if ((flags & SIMULATION_SPAWN_LIGHTS) != 0u && particleCarriesLight(extension) &&
       distance(world, perView.cameraPositionWS.xyz) <= data.lightSphereRadiusSpawnDistance.y)
     spawnLight(world, particleColor(record), data);

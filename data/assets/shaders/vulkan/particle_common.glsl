@@ -16,11 +16,15 @@
 // The simulation space is the world, or the emitter instance's own space for emitters that
 // simulate in local space (the draw applies the instance's matrix then).
 // ParticleExtensionBuffer: 1,000,000 records of 32 bytes, same index:
-//   vec4 rotationScale     rotation in radians (xyz), uniform scale (w)
-//   vec4 originMass        origin (xyz) in the space of the simulation-space matrix of the
-//                          simulation block (the emitter's, or the target mesh instance's while
-//                          the instance moves onto a mesh), mass (w, its magnitude; the sign bit
-//                          is set for a particle that carries a light, by LightSpawnProbability)
+//   vec3 rotation          rotation in radians
+//   uint scaleMass         two halves: the uniform scale (low), the mass (high, never negative;
+//                          its sign bit is set for a particle that carries a light, by
+//                          LightSpawnProbability)
+//   vec3 origin            origin in the space of the simulation-space matrix of the simulation
+//                          block (the emitter's, or the target mesh instance's while the instance
+//                          moves onto a mesh)
+//   float pathLength       the length of the path the particle has travelled since its
+//                          emission, in the simulation space (trails lay their texture by it)
 // FreeParticleIndexBuffer: word 0 counts the free indices, words 1.. hold them (a stack: the
 //   last one counted is taken first, a returned index goes on top).
 // ParticleIndexBuffer: two halves of 2,000,000 words. An emitter instance owns pool size + 4
@@ -108,8 +112,10 @@ struct Particle
 
 struct ParticleExtension
 {
-  vec4 rotationScale;
-  vec4 originMass;
+  vec3 rotation;
+  uint scaleMass;
+  vec3 origin;
+  float pathLength;
 };
 
 #define PARTICLE_INDEX_BUFFER(p_Binding)                                                                     \
@@ -192,19 +198,27 @@ uvec4 packColorSpin(vec4 p_Color, vec3 p_AngularVelocity, float p_CollisionTimeo
                packHalf2x16(vec2(p_AngularVelocity.z, timeout)) | (p_ReturnsToOrigin ? 0u : PARTICLE_NO_RETURN_BIT));
 }
 
+float particleScale(ParticleExtension p_Extension)
+{
+  return unpackHalf2x16(p_Extension.scaleMass).x;
+}
+
 float particleMass(ParticleExtension p_Extension)
 {
-  return abs(p_Extension.originMass.w);
+  return unpackHalf2x16(p_Extension.scaleMass & 0x7FFFFFFFu).y;
 }
 
 bool particleCarriesLight(ParticleExtension p_Extension)
 {
-  return (floatBitsToUint(p_Extension.originMass.w) & 0x80000000u) != 0u;
+  return (p_Extension.scaleMass & 0x80000000u) != 0u;
 }
 
-float packMass(float p_Mass, bool p_CarriesLight)
+// Values beyond the halves' range are kept at its end, so that a large scale stays finite.
+uint packScaleMass(float p_Scale, float p_Mass, bool p_CarriesLight)
 {
-  return uintBitsToFloat((floatBitsToUint(p_Mass) & 0x7FFFFFFFu) | (p_CarriesLight ? 0x80000000u : 0u));
+  const float largest = 65504.0;
+  const vec2 halves = vec2(clamp(p_Scale, -largest, largest), min(abs(p_Mass), largest));
+  return (packHalf2x16(halves) & 0x7FFFFFFFu) | (p_CarriesLight ? 0x80000000u : 0u);
 }
 
 // A velocity meeting a surface of unit normal p_Normal: the part into the surface is turned

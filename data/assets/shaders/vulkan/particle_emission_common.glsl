@@ -88,9 +88,29 @@ struct SpawnPoint
   float scale;
 };
 
+// The rotation (about x, then y, then z, as the mesh particles are turned) that points a
+// particle's y axis along p_Normal, a normal of the emitter's space, once the emission matrix has
+// carried it into the simulation space (as normals are carried: by the inverse transpose). A
+// normal that vanishes or stops being finite leaves the particle unturned.
+vec3 rotationOntoNormal(vec3 p_Normal)
+{
+  const mat3 emitter = mat3(perInstance.emissionMatrix);
+  const mat3 normals = abs(determinant(emitter)) > 0.0 ? transpose(inverse(emitter)) : emitter;
+  const vec3 carried = normals * p_Normal;
+  const float length2 = dot(carried, carried);
+  if (!(length2 > 0.0) || !allFinite(carried))
+    return vec3(0.0);
+  const vec3 n = carried * inversesqrt(length2);
+  const float aroundY = (n.x != 0.0 || n.z != 0.0) ? atan(n.x, n.z) : 0.0;
+  return vec3(acos(clamp(n.y, -1.0, 1.0)), aroundY, 0.0);
+}
+
 // Writes the particle's two records and adds it to the instance's current list. A value of the
 // emitter that is not finite gives a particle that dies in its first simulation step, so such
-// an emitter never keeps particles from the pool.
+// an emitter never keeps particles from the pool. With AlignToNormals the particle's rotation
+// turns its y axis along the normal of its spawn point (the sphere's direction, the box face's
+// or, inside a box, the direction from its centre, the cylinder's direction from its axis, the
+// mesh triangle's normal; up for trails), in place of its initial rotation and flip.
 void finishParticle(uint p_Particle, uint p_Seed, SpawnPoint p_Spawn, vec4 p_Tint)
 {
   const EmissionData data = emission.records[perInstance.emitterIndex];
@@ -119,18 +139,19 @@ void finishParticle(uint p_Particle, uint p_Seed, SpawnPoint p_Spawn, vec4 p_Tin
 
   const vec3 position = (perInstance.emissionMatrix * vec4(offset, 1.0)).xyz;
   velocity = mat3(perInstance.emissionMatrix) * velocity;
+  if ((perInstance.emissionFlags & EMISSION_ALIGN_TO_NORMALS) != 0u)
+    rotation = rotationOntoNormal(p_Spawn.normal);
   if (!allFinite(vec4(position, lifetime)) || !allFinite(vec4(velocity, scale)) || !allFinite(vec4(rotation, mass)) ||
       !allFinite(angular) || !allFinite(p_Tint))
     lifetime = 0.0;
   particles.records[p_Particle].positionAge = vec4(position, 0.0);
   particles.records[p_Particle].velocityLifetime = vec4(velocity, lifetime);
   particles.records[p_Particle].colorSpin = packColorSpin(p_Tint, angular, 0.0, true);
-  extensions.records[p_Particle].rotationScale = vec4(rotation, scale);
   // The origin stays in the emitter's space: the simulation places it with its simulation-space
   // matrix, which follows the emitter.
   // A share of LightSpawnProbability of the particles carry a light (with SpawnLights).
   const bool carriesLight = particleRandom(p_Seed + 18u) < data.flipLightLifetime.y;
-  extensions.records[p_Particle].originMass = vec4(offset, packMass(mass, carriesLight));
+  extensions.records[p_Particle] = ParticleExtension(rotation, packScaleMass(scale, mass, carriesLight), offset, 0.0);
   const uint list = perInstance.currentListOffset;
   const uint slot = atomicAdd(particleIndices.words[list], 1u);
   if (slot < perInstance.poolSize)
