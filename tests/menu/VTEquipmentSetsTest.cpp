@@ -7,6 +7,7 @@
 #include "TesselCoreCombatGearPieceComponent.h"
 #include "TesselCoreItemSet.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreLevelContent.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreQuest.h"
 #include "TesselCoreSoundSystem.h"
@@ -172,6 +173,9 @@ protected:
   Vantrel::UINext::ImplantsPage& implantsPage() { return *menu->getImplantsPage(); }
   Vantrel::EquipmentSets& sets() { return *VTHelper::getEquipmentSets(); }
 
+  // A level of the data, loaded by a test; it outlives the running game, whose HUD its hints
+  // would otherwise report to while they go.
+  Ptr<Level> dataLevel;
   VantrelTest::TestWorld world;
   // The scripted gameplay that follows the implants worn.
   Vantrel::HardCodedGameplay gameplay;
@@ -525,5 +529,36 @@ TEST_F(EquipmentSetsWorld, SetsAreStoredSwitchedOverFramesAndAppliedAfterASaveAn
   menu->applyEquipmentSet(7u);
   EXPECT_EQ(sets().activeSet, 0u);
   det->setDone(Name32(0x1145B6E3u), false);
+}
+} // namespace
+
+namespace
+{
+// The "UIDemo" level hands the player a six-piece armour set of the data, whose half-set and
+// full-set bonuses the menu announces with the interface texts, and three implants.
+TEST_F(EquipmentSetsWorld, TheUiDemoLevelGivesTheWholeDemoArmourSetAndImplants)
+{
+  ItemSetManager::getInstance()->clear();
+  world.module->loadSpecialObjectData();
+  dataLevel = Ptr<Level>(new Level(Name32("ui_demo")));
+  ASSERT_GT(LevelContent::load(*dataLevel), 0u);
+  const Ptr<ItemInstance> head = inventory().getItem(Name32("item_armor_demo_set_head"));
+  ASSERT_TRUE(head);
+  EXPECT_EQ(inventory().getItemListMatching(Name32("item_armor_demo_set_arm")).size(), 2u);
+  EXPECT_EQ(inventory().getItemListMatching(Name32("item_armor_demo_set_leg")).size(), 2u);
+  EXPECT_EQ(inventory().getItemListMatching(VTHelper::kItemFlagImplant, 0u).size(), 3u);
+  Name32 half;
+  Name32 full;
+  VTHelper::getGearPiceSetBonuses(head->getItemType(), half, full);
+  ASSERT_TRUE(half.valid() && full.valid());
+  EXPECT_EQ(BuffManager::getBuffByName(half)->setBonusStage, 1u);
+  EXPECT_EQ(BuffManager::getBuffByName(full)->setBonusStage, 2u);
+  EXPECT_EQ(Vantrel::Helper::Stats::getItemGearWeight(*inventory().getItem(Name32("item_implant_demo_servo"))), -3);
+
+  // The whole set fits the capacity; both bonuses are reached at once.
+  EXPECT_TRUE(VTHelper::equipItemSet(head.get()));
+  EXPECT_LE(Vantrel::Helper::Stats::getPlayerGearWeight(), Vantrel::Helper::Stats::getPlayerGearWeightCapacity());
+  EXPECT_EQ(announcedBonus(), kTextSetBonusFull);
+  EXPECT_TRUE(String(Tessel::UI3D::TextComponent::getLocalizedStringFromName(kTextSetBonusHalf)).starts_with("Set bonus"));
 }
 } // namespace
