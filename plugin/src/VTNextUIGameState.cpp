@@ -1239,7 +1239,7 @@ void NextUIGameState::beginEquipmentSetSwitch(uint8_t p_Set, bool p_Direction)
   implants.updateSetIndicator();
   gear.updateSetIndicator();
   const float shift = p_Direction ? 0.5f : -0.5f;
-  slideOut(implants.setSwitchView, shift);
+  slideOut(implants.implantSlots.view, shift);
   equipmentSwitchAnimation = slideOut(gear.setSwitchView, shift);
   PropertyHelper::animate(backgroundVideo, kVideoFrameColor, Variant(kSetVideoTint[sets.activeSet]), 0.3f, 0u, 0.0f, true);
   for (const UINext::NavigationButton& button : ms_PageSets[0].buttons)
@@ -1261,7 +1261,7 @@ void NextUIGameState::finishEquipmentSetSwitch()
   updateUsedImplantSlots(*context);
   static_cast<UINext::ItemGrid*>(ms_Widgets[UINext::kWidgetItemGrid])->refreshCells();
   const float shift = equipmentSwitchDirection ? -0.5f : 0.5f;
-  slideIn(implants.setSwitchView, shift);
+  slideIn(implants.implantSlots.view, shift);
   equipmentSwitchAnimation = slideIn(gear.setSwitchView, shift);
   equipmentSwitchPhase = 2u;
 }
@@ -1273,7 +1273,7 @@ void NextUIGameState::updateEquipmentSetSwitch()
   else if (equipmentSwitchPhase == 2u && !Interpolation::isAlive(equipmentSwitchAnimation))
   {
     UI::Shape::setInputReceptionMode(getGearPage()->setSwitchView.root, 2u);
-    UI::Shape::setInputReceptionMode(getImplantsPage()->setSwitchView.root, 2u);
+    UI::Shape::setInputReceptionMode(getImplantsPage()->implantSlots.view.root, 2u);
     equipmentSwitchPhase = 0u;
     ms_InputBlocked = false;
   }

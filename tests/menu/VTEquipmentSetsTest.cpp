@@ -35,7 +35,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace EquipmentSetsTest
 {
 using namespace Tessel::Core;
 using Tessel::Foundation::Name32;
@@ -185,9 +185,9 @@ protected:
   Log::Listener previousListener;
   Ptr<Level> previousLevel;
 };
-} // namespace
+} // namespace EquipmentSetsTest
 
-namespace
+namespace EquipmentSetsTest
 {
 // Gear weight and capacity with pieces and implants that lift the capacity, the armour and
 // implant checks built on them, and the implant slots a character level unlocks.
@@ -326,9 +326,9 @@ TEST_F(EquipmentSetsWorld, ArmourWeaponAndDroneModuleGoOnThePlayerAndTheMenuChar
   EXPECT_FALSE(first->isEquipped());
   EXPECT_FALSE(VTHelper::equipDroneModule(context->playerDrone, context->menuCharacterChild, second.get(), second.get()));
 }
-} // namespace
+} // namespace EquipmentSetsTest
 
-namespace
+namespace EquipmentSetsTest
 {
 // equipItemSet with five pieces of the set fails and keeps the five worn; a sixth completes it
 // and a seventh (a second helmet) is skipped. The half-set and full-set bonuses are each
@@ -430,9 +430,9 @@ TEST_F(EquipmentSetsWorld, TheActiveSetsImplantEntriesFollowTheWornImplants)
   record.activeSet = 0u;
   EXPECT_FALSE(VTHelper::isInOtherEquipmentSet(implant.get()));
 }
-} // namespace
+} // namespace EquipmentSetsTest
 
-namespace
+namespace EquipmentSetsTest
 {
 // Three sets: the worn gear and implants are stored into the active set, a switch slides the
 // pages out and in over frames and dresses the player by the new set, and a save game brings
@@ -530,9 +530,9 @@ TEST_F(EquipmentSetsWorld, SetsAreStoredSwitchedOverFramesAndAppliedAfterASaveAn
   EXPECT_EQ(sets().activeSet, 0u);
   det->setDone(Name32(0x1145B6E3u), false);
 }
-} // namespace
+} // namespace EquipmentSetsTest
 
-namespace
+namespace EquipmentSetsTest
 {
 // The "UIDemo" level hands the player a six-piece armour set of the data, whose half-set and
 // full-set bonuses the menu announces with the interface texts, and three implants.
@@ -561,4 +561,4 @@ TEST_F(EquipmentSetsWorld, TheUiDemoLevelGivesTheWholeDemoArmourSetAndImplants)
   EXPECT_EQ(announcedBonus(), kTextSetBonusFull);
   EXPECT_TRUE(String(Tessel::UI3D::TextComponent::getLocalizedStringFromName(kTextSetBonusHalf)).starts_with("Set bonus"));
 }
-} // namespace
+} // namespace EquipmentSetsTest
