@@ -562,3 +562,62 @@ TEST_F(EquipmentSetsWorld, TheUiDemoLevelGivesTheWholeDemoArmourSetAndImplants)
   EXPECT_TRUE(String(Tessel::UI3D::TextComponent::getLocalizedStringFromName(kTextSetBonusHalf)).starts_with("Set bonus"));
 }
 } // namespace EquipmentSetsTest
+
+namespace EquipmentSetsTest
+{
+// The implants page over the opened menu: two implants of one type leave the higher level, a
+// set's repeated entries go, the character level locks the slots beyond its count (the corners
+// hidden in the first playthrough), and slot k shows the active set's implant k.
+TEST_F(EquipmentSetsWorld, TheImplantsPageShowsTheActiveSetsImplantsInTheSlotsTheLevelOpens)
+{
+  context->player->fireEvent(Vantrel::NextUIGameState::kEventOpenCharacterMenu, nullptr);
+  ASSERT_EQ(GameStateManager::getInstance()->getTopGameState(), menu);
+  Vantrel::UINext::ImplantSlots& slots = implantsPage().implantSlots;
+  ASSERT_TRUE(slots.view.root.valid());
+
+  Ptr<ItemInstance> low = add(kImplant, 3);
+  Ptr<ItemInstance> high = add(kImplant, 5);
+  sets().implantItemTypeNames[1][2] = kLightImplant;
+  sets().implantItemTypeNames[1][7] = kLightImplant;
+  implantsPage().removeDuplicateImplants(*context);
+  EXPECT_EQ(inventory().getItemListMatching(kImplant).size(), 1u);
+  EXPECT_EQ(inventory().getItem(kImplant), high);
+  EXPECT_EQ(sets().implantItemTypeNames[1][2], kLightImplant);
+  EXPECT_EQ(sets().implantItemTypeNames[1][7], Name32::Blank);
+
+  struct Case
+  {
+    uint32_t level;
+    int32_t playthrough;
+    int32_t open;
+  };
+  for (const Case& c : {Case{19u, 0, 4}, Case{40u, 0, 7}, Case{130u, 1, 16}})
+  {
+    stats().setCharacterLevel(c.level);
+    context->playthroughNumber = c.playthrough;
+    context->updateImplantSlotCount();
+    slots.refresh(*context);
+    for (uint32_t k = 0u; k < Vantrel::kImplantSetSlotCount; ++k)
+    {
+      const bool locked = static_cast<int32_t>(k) >= c.open;
+      EXPECT_EQ(Tessel::UI::Shape::getVisible(slots.slots[k].lockShape), locked) << c.level << " slot " << k;
+      EXPECT_EQ(Tessel::UI::Shape::getVisible(slots.slots[k].root), c.playthrough != 0 || k < 12u) << c.level << " slot " << k;
+      EXPECT_EQ(Vantrel::UINext::isImplantSlot(slots.slots[k].root), true);
+    }
+  }
+
+  // An implant worn outside the set is recorded in the first free entry and shown there.
+  sets().activeSet = 0u;
+  std::fill(std::begin(sets().implantItemTypeNames[0]), std::end(sets().implantItemTypeNames[0]), Name32::Blank);
+  sets().implantItemTypeNames[0][0] = kLiftingImplant;
+  ASSERT_TRUE(VTHelper::tryEquipImplant(high.get(), nullptr));
+  slots.refresh(*context);
+  EXPECT_EQ(sets().implantItemTypeNames[0][0], kImplant) << "the unowned entry is freed and the worn implant recorded";
+  EXPECT_EQ(slots.slots[0].item, high.get());
+  EXPECT_EQ(Vantrel::UINext::getImplantSlotItem(slots.slots[0].root), high.get());
+  EXPECT_TRUE(Tessel::UI::Shape::getVisible(slots.slots[0].backgroundShape));
+  EXPECT_FALSE(Tessel::UI::Shape::getVisible(slots.slots[0].emptyShape));
+  EXPECT_TRUE(Tessel::UI::Shape::getVisible(slots.slots[1].emptyShape));
+  EXPECT_EQ(context->usedImplantSlots, 1);
+}
+} // namespace EquipmentSetsTest
