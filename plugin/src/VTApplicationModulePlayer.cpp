@@ -12,11 +12,15 @@
 #include "TesselCoreGenericDataComponent.h"
 #include "TesselCoreInventoryComponent.h"
 #include "TesselCoreItem.h"
+#include "TesselCoreCombat.h"
+#include "TesselCoreItemSet.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreSpecialGameplayObjectsManager.h"
 #include "TesselFoundationAssert.h"
+#include "VTArmorItemData.h"
 #include "VTCombatHelper.h"
+#include "VTImplantItemData.h"
 
 namespace Vantrel
 {
@@ -80,6 +84,56 @@ void fillStartingInventory(InventoryComponent& p_Inventory)
   }
 }
 
+// The gear data of an item type: "armor" {"weight": w} (a float, negative for pieces that
+// lift the carrying capacity) or "implant" {"weight": w} (a whole number), and the item set
+// the type belongs to ("itemSet").
+void readGearData(ItemType& p_Type, const rapidjson::Value& p_Entry)
+{
+  if (p_Entry.HasMember("itemSet") && p_Entry["itemSet"].IsString())
+    p_Type.setItemSetName(Name32(String(p_Entry["itemSet"].GetString())));
+  if (p_Entry.HasMember("armor") && p_Entry["armor"].IsObject())
+  {
+    ItemDataArmorPieceDesc desc;
+    const rapidjson::Value& armor = p_Entry["armor"];
+    if (armor.HasMember("weight") && armor["weight"].IsNumber())
+      desc.PowerConsumption = armor["weight"].GetFloat();
+    p_Type.createAdditionalData(ItemDataArmorPiece::getStaticTypeName(), &desc);
+  }
+  else if (p_Entry.HasMember("implant") && p_Entry["implant"].IsObject())
+  {
+    ItemDataImplantDesc desc;
+    const rapidjson::Value& implant = p_Entry["implant"];
+    if (implant.HasMember("weight") && implant["weight"].IsInt())
+      desc.PowerConsumption = implant["weight"].GetInt();
+    p_Type.createAdditionalData(ItemDataImplant::getStaticTypeName(), &desc);
+  }
+}
+
+// Item sets {"name", "bonuses": [{"pieces": n, "buff": name, "stage": 1 half set or 2 full set}]}:
+// each bonus buff becomes a buff the game knows, with its set-bonus stage.
+void readItemSets(const rapidjson::Value& p_Sets)
+{
+  for (const rapidjson::Value& entry : p_Sets.GetArray())
+  {
+    if (!entry.IsObject() || !entry.HasMember("name") || !entry["name"].IsString() || !entry.HasMember("bonuses") ||
+        !entry["bonuses"].IsArray())
+      continue;
+    ItemSet* set = ItemSetManager::getInstance()->add(Name32(String(entry["name"].GetString())));
+    for (const rapidjson::Value& bonus : entry["bonuses"].GetArray())
+    {
+      if (!bonus.IsObject() || !bonus.HasMember("pieces") || !bonus["pieces"].IsUint() || !bonus.HasMember("buff") ||
+          !bonus["buff"].IsString())
+        continue;
+      const Name32 buff(String(bonus["buff"].GetString()));
+      set->addBonusRow(static_cast<uint8_t>(bonus["pieces"].GetUint()), buff);
+      if (!BuffManager::hasBuffNamed(buff))
+        BuffManager::ms_BuffNames.push_back(buff);
+      if (bonus.HasMember("stage") && bonus["stage"].IsUint())
+        BuffManager::getBuffData(buff)->setBonusStage = static_cast<uint8_t>(bonus["stage"].GetUint());
+    }
+  }
+}
+
 void applyStats(CharacterStatsComponent& p_Stats)
 {
   p_Stats.m_StatsFlags |= 0x80000u | 0x40u;
@@ -137,7 +191,10 @@ void VantrelAppModule::loadSpecialObjectData()
       type->setItemModelName(Name32(String(entry["model"].GetString())));
     if (entry.HasMember("modelLeft") && entry["modelLeft"].IsString())
       type->setItemModelNameLeft(Name32(String(entry["modelLeft"].GetString())));
+    readGearData(*type, entry);
   }
+  if (items.HasMember("itemSets") && items["itemSets"].IsArray())
+    readItemSets(items["itemSets"]);
 }
 
 void VantrelAppModule::createPlayerObjects()

@@ -195,6 +195,43 @@ bool grantTechScrap(GameObject&, const rapidjson::Value& p_Entry, String& p_Reas
   return true;
 }
 
+// Level content that hands the player items: {"action": "GrantItems", "items": [{"item": name,
+// "quantity": n (1 when left out), "level": n (the type's when left out)}]}.
+bool grantItems(GameObject&, const rapidjson::Value& p_Entry, String& p_Reason)
+{
+  VantrelAppModule* module = appModule();
+  GameObject* player = module != nullptr ? module->getPlayer() : nullptr;
+  InventoryComponent* inventory = player != nullptr ? player->findComponent<InventoryComponent>() : nullptr;
+  if (inventory == nullptr)
+  {
+    p_Reason = "there is no player with an inventory";
+    return false;
+  }
+  if (!p_Entry.HasMember("items") || !p_Entry["items"].IsArray())
+  {
+    p_Reason = "\"items\" is not a list";
+    return false;
+  }
+  for (const rapidjson::Value& item : p_Entry["items"].GetArray())
+  {
+    const bool named = item.IsObject() && item.HasMember("item") && item["item"].IsString();
+    const bool counted = named && (!item.HasMember("quantity") || item["quantity"].IsUint());
+    if (!counted || (item.HasMember("level") && !item["level"].IsInt()))
+    {
+      p_Reason = "an entry of \"items\" has no item name or a quantity or level that is no whole number";
+      return false;
+    }
+    const uint32_t quantity = item.HasMember("quantity") ? item["quantity"].GetUint() : 1u;
+    const int32_t level = item.HasMember("level") ? item["level"].GetInt() : -1;
+    if (!inventory->addItem(Name32(String(item["item"].GetString())), quantity, false, false, false, false, 1.0f, level, -1, 0))
+    {
+      p_Reason = String("no item type is named '") + item["item"].GetString() + "'";
+      return false;
+    }
+  }
+  return true;
+}
+
 String localizedInterfaceText(Name32 p_Id)
 {
   StringMultiTable* tables = StringMultiTable::getInstancePtr();
@@ -253,6 +290,7 @@ NextUIGameState::NextUIGameState(const TaskDesc* p_Desc) : VTGameState(p_Desc)
   Object::Connect(kEventRefreshNavigationMarkers, EventHandler::bind<&NextUIGameState::refreshNavigationMarkers>(this), 0u,
                   false, false, nullptr);
   LevelContent::setActionRunner(Name32("GrantTechScrap"), &grantTechScrap);
+  LevelContent::setActionRunner(Name32("GrantItems"), &grantItems);
   loadSheets();
   ms_CurrentPageSet = 0u;
   UI::Shape::setVisible(bgRoot, false);
@@ -278,6 +316,7 @@ NextUIGameState::~NextUIGameState()
   Object::Disconnect(kEventRefreshNavigationMarkers, EventHandler::bind<&NextUIGameState::refreshNavigationMarkers>(this));
   UI::System::disconnectCursorShapeChanged(this);
   LevelContent::setActionRunner(Name32("GrantTechScrap"), LevelContent::ActionRunner());
+  LevelContent::setActionRunner(Name32("GrantItems"), LevelContent::ActionRunner());
   for (PageSet& set : ms_PageSets)
     std::fill(std::begin(set.pages), std::end(set.pages), nullptr);
   static_cast<UINext::ItemGrid*>(ms_Widgets[UINext::kWidgetItemGrid])->releaseSetup();
@@ -1200,7 +1239,7 @@ void NextUIGameState::beginEquipmentSetSwitch(uint8_t p_Set, bool p_Direction)
   implants.updateSetIndicator();
   gear.updateSetIndicator();
   const float shift = p_Direction ? 0.5f : -0.5f;
-  slideOut(implants.setSwitchView, shift);
+  slideOut(implants.implantSlots.view, shift);
   equipmentSwitchAnimation = slideOut(gear.setSwitchView, shift);
   PropertyHelper::animate(backgroundVideo, kVideoFrameColor, Variant(kSetVideoTint[sets.activeSet]), 0.3f, 0u, 0.0f, true);
   for (const UINext::NavigationButton& button : ms_PageSets[0].buttons)
@@ -1222,7 +1261,7 @@ void NextUIGameState::finishEquipmentSetSwitch()
   updateUsedImplantSlots(*context);
   static_cast<UINext::ItemGrid*>(ms_Widgets[UINext::kWidgetItemGrid])->refreshCells();
   const float shift = equipmentSwitchDirection ? -0.5f : 0.5f;
-  slideIn(implants.setSwitchView, shift);
+  slideIn(implants.implantSlots.view, shift);
   equipmentSwitchAnimation = slideIn(gear.setSwitchView, shift);
   equipmentSwitchPhase = 2u;
 }
@@ -1234,7 +1273,7 @@ void NextUIGameState::updateEquipmentSetSwitch()
   else if (equipmentSwitchPhase == 2u && !Interpolation::isAlive(equipmentSwitchAnimation))
   {
     UI::Shape::setInputReceptionMode(getGearPage()->setSwitchView.root, 2u);
-    UI::Shape::setInputReceptionMode(getImplantsPage()->setSwitchView.root, 2u);
+    UI::Shape::setInputReceptionMode(getImplantsPage()->implantSlots.view.root, 2u);
     equipmentSwitchPhase = 0u;
     ms_InputBlocked = false;
   }

@@ -172,6 +172,32 @@ int writeSeeds(const std::string& p_Directory)
       }
     }
   }
+  // Games with three equipment sets filled, one of them naming an active set beyond the three.
+  for (const uint8_t active : {1u, 7u})
+  {
+    VantrelSaveGameDesc sets;
+    fillGameInProgress(sets);
+    Vantrel::EquipmentSets& record = sets.m_EquipmentSets;
+    record.activeSet = active;
+    for (uint32_t set = 0u; set < Vantrel::kEquipmentSetCount; ++set)
+    {
+      for (uint32_t slot = 0u; slot < Vantrel::kGearSlotCount; ++slot)
+      {
+        record.gearItemTypeNames[set][slot] = Name32(slot == 0u ? "pistol" : "armor_piece");
+        record.gearItemLevels[set][slot] = static_cast<int32_t>(set * 10u + slot);
+      }
+      for (uint32_t entry = 0u; entry < Vantrel::kImplantSetSlotCount; entry += 1u + set)
+        record.implantItemTypeNames[set][entry] = Name32("implant");
+    }
+    ByteBuffer file;
+    const std::string path = p_Directory + "/v" + std::to_string(VantrelSaveGameDesc::kCurrentVersion) + "_equipment_sets_active_" +
+                             std::to_string(active) + ".sav";
+    if (!sets.buildFileImage(file, sets.isUsingZipCompression()) || !writeSeed(path, file))
+    {
+      std::fprintf(stderr, "cannot write the seed '%s'\n", path.c_str());
+      return 1;
+    }
+  }
   // A game whose tutorial hints have been played: every stored word of the hint record set.
   VantrelSaveGameDesc hints;
   fillGameInProgress(hints);

@@ -17,6 +17,7 @@
 #include "TesselCoreInventoryComponent.h"
 #include "TesselCoreLightComponent.h"
 #include "TesselCoreModelComponent.h"
+#include "TesselCoreMorphMeshComponent.h"
 #include "TesselCoreNodeComponent.h"
 #include "TesselCorePhysicsSimulationComponent.h"
 #include "TesselCorePlayerActionComponent.h"
@@ -119,6 +120,7 @@ const ComponentMaker kMakers[] = {
   {InventoryComponent::getComponentTypeName(), &make<InventoryComponent>},
   {LightComponent::getComponentTypeName(), &make<LightComponent>},
   {ModelComponent::getComponentTypeName(), &make<ModelComponent>},
+  {MorphMeshComponent::getComponentTypeName(), &make<MorphMeshComponent>},
   {NodeComponent::getComponentTypeName(), &make<NodeComponent>},
   {PlayerActionComponent::getComponentTypeName(), &make<PlayerActionComponent>},
   {SkeletalAnimationComponent::getComponentTypeName(), &make<SkeletalAnimationComponent>},
