@@ -74,10 +74,11 @@ void StatusBar::initShapes(Ref p_Root, Name32)
   shapeRoot = UI::Shape::findDeepChildByName(p_Root, kStatusBarRoot);
   focusShape = Ref::Invalid;
   const Ref techScrap = UI::Shape::findDeepChildByName(shapeRoot, kTechscrapCostRoot);
-  techScrapClockwork = UI::Shape::findDeepChildByName(techScrap, kTechscrapCostFraction);
-  techScrapTitleText = UI::Shape::findDeepChildByName(techScrap, kTechScrapTitle);
-  carriedText = UI::Shape::findDeepChildByName(techScrap, kTechScrapCarried);
-  bankedText = UI::Shape::findDeepChildByName(techScrap, kTechScrapBanked);
+  const Name32 text("Text");
+  techScrapClockwork = Helper::findComponentByShapeName(techScrap, Name32("Clockwork"), kTechscrapCostFraction);
+  techScrapTitleText = Helper::findComponentByShapeName(techScrap, text, kTechScrapTitle);
+  carriedText = Helper::findComponentByShapeName(techScrap, text, kTechScrapCarried);
+  bankedText = Helper::findComponentByShapeName(techScrap, text, kTechScrapBanked);
   techScrapFx = Helper::findComponentByShapeName(techScrap, Name32("ParticleEffect"), kTechScrapFx);
   techScrapFxSpeed = UI::Component::ParticleEffect::getParticleEffectSimulationSpeed(techScrapFx);
   const Ref level = UI::Shape::findDeepChildByName(shapeRoot, kLevelDisplay);
