@@ -405,3 +405,30 @@ TEST_F(GearPageDressing, SlotBoxesShowTheirSetBonusStateAndTheirLinesFollowTheBo
   sets.clear();
 }
 } // namespace
+
+namespace
+{
+// The favourite action flips the mark of the item under the cursor, both ways; browsing past
+// the end of the grid's list in the comparison keeps the shown entry.
+TEST_F(GearPageDressing, FavouritesToggleAndBrowsingStopsAtTheListsEnd)
+{
+  const Ptr<ItemInstance> head = add("gear_test_head");
+  openCharacterMenu();
+  openSlot(2u);
+  pointAtItem(head.get());
+  for (const bool favourite : {true, false})
+  {
+    act(Vantrel::UINext::kActionToggleFavourite);
+    EXPECT_EQ(head->isFavorite(), favourite);
+  }
+  act(Vantrel::UINext::kActionToggleComparison);
+  ASSERT_TRUE(page().comparing);
+  const auto& items = static_cast<Vantrel::UINext::ItemGrid*>(menu->getWidget(Vantrel::UINext::kWidgetItemGrid))->getItems();
+  for (size_t i = 0u; i < items.size() + 2u; ++i)
+    act(Vantrel::UINext::kActionNextItem);
+  EXPECT_LT(page().browseOffset, static_cast<int32_t>(items.size()));
+  act(Vantrel::NextUIGameState::kActionCloseMenu);
+  EXPECT_FALSE(page().comparing);
+  EXPECT_EQ(page().browseOffset, 0);
+}
+} // namespace
