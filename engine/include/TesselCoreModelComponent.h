@@ -56,6 +56,25 @@ public:
   bool isModelOutlineEnabled() const { return m_ModelOutlineEnabled; }
   bool m_ModelOutlineEnabled = false;
   uint32_t m_SubModelFlags = 0xFFFFFFFFu;
+  // Fading the model in and out: the engine runs the effect over the duration with the
+  // further effect values; the stand-in takes the end state at once and keeps the duration.
+  // Dissolve states: 0 shown, 2 dissolved.
+  static constexpr uint8_t kDissolveShown = 0u;
+  static constexpr uint8_t kDissolved = 2u;
+  void appear(float p_Seconds, float p_EdgeWidth, float p_Start, float p_End, uint32_t p_Color, uint8_t p_Mode, bool p_Flag)
+  {
+    m_FadeSeconds = p_Seconds;
+    m_DissolveState = kDissolveShown;
+    m_ModelVisible = true;
+  }
+  void dissolve(float p_Seconds, float p_EdgeWidth, float p_Start, float p_End, uint32_t p_Color, uint8_t p_Mode, bool p_Flag)
+  {
+    m_FadeSeconds = p_Seconds;
+    m_DissolveState = kDissolved;
+    m_ModelVisible = false;
+  }
+  uint8_t getDissolveState() const { return m_DissolveState; }
+  float getLastFadeSeconds() const { return m_FadeSeconds; }
   // The model of the model manager named by the model name; null when there is none.
   Model* getModel() const;
   // The renderer mesh instance that draws the model (a renderer Ref as 64 bits; the invalid
@@ -66,5 +85,7 @@ public:
 private:
   Foundation::Name32 m_ModelName;
   uint64_t m_MeshInstanceRef = 0xFFFEFFFFFFFFFFFFull;
+  uint8_t m_DissolveState = kDissolveShown;
+  float m_FadeSeconds = 0.0f;
 };
 } // namespace Tessel::Core

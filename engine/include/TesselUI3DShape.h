@@ -374,6 +374,30 @@ private:
   bool m_Enabled = true;
 };
 
+// A line drawn between two shapes of the sheet, named by the component (the first shapes of
+// those names below the sheet the line belongs to); it shows while both ends are visible.
+class LineConnectionComponent : public ShapeComponent
+{
+public:
+  TESSEL_UI3D_COMPONENT_TYPE("LineConnection")
+
+  void setStartName(Foundation::Name32 p_Name) { m_StartName = p_Name; }
+  Foundation::Name32 getStartName() const { return m_StartName; }
+  void setEndName(Foundation::Name32 p_Name) { m_EndName = p_Name; }
+  Foundation::Name32 getEndName() const { return m_EndName; }
+  void setColor(const glm::vec4& p_Color) { m_Color = p_Color; }
+  const glm::vec4& getColor() const { return m_Color; }
+  // Pixels.
+  void setThickness(float p_Pixels) { m_Thickness = p_Pixels; }
+  float getThickness() const { return m_Thickness; }
+
+private:
+  Foundation::Name32 m_StartName;
+  Foundation::Name32 m_EndName;
+  glm::vec4 m_Color{1.0f};
+  float m_Thickness = 1.0f;
+};
+
 // A slide show: the images it shows in turn, in the order they were added.
 class SlideShowComponent : public ShapeComponent
 {

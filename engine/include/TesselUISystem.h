@@ -238,6 +238,7 @@ public:
     uint16_t renderPriority = 0u;
     Math2::UVector2 initialSizeMin{};
     Math2::UVector2 initialSizeMax{};
+    float simulationSpeed = 1.0f;
   };
   // The shape's Ref when it has a particle effect, else invalid.
   static Foundation::Ref findRefByShape(Foundation::Ref p_Shape);
@@ -256,8 +257,21 @@ public:
   static uint16_t getRenderPriority(Foundation::Ref p_Effect);
   static void setRenderPriority(Foundation::Ref p_Effect, uint16_t p_Priority);
   static void setInitialSize(Foundation::Ref p_Effect, const Math2::UVector2& p_Min, const Math2::UVector2& p_Max);
+  // How fast the effect runs (1: its own pace; 1 for an effect that is gone).
+  static float getParticleEffectSimulationSpeed(Foundation::Ref p_Effect);
+  static void setParticleEffectSimulationSpeed(Foundation::Ref p_Effect, float p_Speed);
   // The state of a live effect (defaults without one).
   static State getState(Foundation::Ref p_Effect);
+};
+// A line between two shapes (UI3D::LineConnectionComponent), addressed by its shape's Ref.
+class LineConnection
+{
+public:
+  // The shape's Ref when it has a line connection, else invalid.
+  static Foundation::Ref findRefByShape(Foundation::Ref p_Shape);
+  // The shapes at the line's ends; invalid when the line or the shape is missing.
+  static Foundation::Ref getShapeStart(Foundation::Ref p_Line);
+  static Foundation::Ref getShapeEnd(Foundation::Ref p_Line);
 };
 } // namespace Component
 } // namespace Tessel::UI

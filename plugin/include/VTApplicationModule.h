@@ -238,6 +238,8 @@ public:
                                   Name32 p_ImageSet);
   void updateNotificationDisplay(float p_Seconds);
   void clearNotifications() { m_VisibleNotifications.clear(); }
+  // "Notification: <text>" in the default log.
+  static void logNotification(const String& p_Text);
   // The save indicator: its text shows for 2.0 s.
   void showAutosaveIndicator(const String& p_Text)
   {

@@ -142,6 +142,8 @@ public:
   void clearNewMark(ItemGridCell* p_Cell);
   bool isFilterButton(Ref p_Shape) const;
   void clearCellItems();
+  // Shows the rows from that one on (kept inside the list).
+  void scrollTo(int16_t p_Row);
   // Gives each of the 25 cells a fresh copy of the template cell's shapes (the template is
   // the grid area's first row's GridCellTemplate) and finds the cells' shapes again.
   void rebuildCellsFromTemplate();
@@ -165,7 +167,6 @@ private:
   // The cell's marks, images, texts and progress bar below its shape.
   void findCellShapes(ItemGridCell& p_Cell);
   void emptyCell(ItemGridCell& p_Cell);
-  void scrollTo(int16_t p_Row);
   void placeScrollHandle();
   // Makes the index the chosen sort mode of every filter offering the same modes; true when
   // it changed.

@@ -31,6 +31,13 @@ public:
   void updateAttributeTexts();
 
   Ref getWeightText() const { return weightText; }
+  Ref getCarriedText() const { return carriedText; }
+  Ref getBankedText() const { return bankedText; }
+  Ref getTechScrapClockwork() const { return techScrapClockwork; }
+  Ref getTechScrapFx() const { return techScrapFx; }
+  Ref getWeightClockwork() const { return weightClockwork; }
+  Ref getWeightPreviewClockwork() const { return weightPreviewClockwork; }
+  Ref getStaminaText() const { return staminaText; }
   Ref getHealthText() const { return healthText; }
   Ref getEnergyText() const { return energyText; }
   Ref getFullCell(uint32_t p_Index) const { return fullCells[p_Index]; }
@@ -46,6 +53,9 @@ private:
   Ref techScrapTitleText;
   Ref carriedText;
   Ref bankedText;
+  Ref techScrapFx;
+  // The effect's pace as the sheet gives it; pages slow it while tech scrap moves.
+  float techScrapFxSpeed = 1.0f;
   Ref weightClockwork;
   Ref weightPreviewClockwork;
   Ref weightText;

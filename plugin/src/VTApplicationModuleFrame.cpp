@@ -444,13 +444,18 @@ void VantrelAppModule::onEventDisableMenu()
   m_Autosave.onDisableMenu(requestAutosave("autosave"));
 }
 
+void VantrelAppModule::logNotification(const String& p_Text)
+{
+  LogManager::getDefaultLog()->logMessage(__FILE__, "Vantrel::VantrelAppModule::addGenericNotification", __LINE__, 1,
+                                          "Notification: " + p_Text);
+}
+
 bool VantrelAppModule::addGenericNotification(const String& p_Text, Name32 p_IconImage, float p_Duration, bool p_PlaySound,
                                               Name32 p_BackgroundImage, bool p_ReplaceSame, uint8_t, Name32 p_ImageSet)
 {
   if (!m_VisibleNotifications.add(p_Text, p_IconImage, p_Duration, p_BackgroundImage, p_ReplaceSame, p_ImageSet))
     return true;
-  LogManager::getDefaultLog()->logMessage(__FILE__, "Vantrel::VantrelAppModule::addGenericNotification", __LINE__, 1,
-                                          "Notification: " + p_Text);
+  logNotification(p_Text);
   if (p_PlaySound && isMainGameStateActive())
     SoundSystem::playUISound(kNewEntrySound, false);
   return true;
@@ -495,6 +500,9 @@ bool VantrelAppModule::addGenericNotificationById(Name32 p_TextId, Name32 p_Icon
   {
     m_LastInstantMessage = p_TextId;
     m_LastInstantMessageColor = color;
+    // A run's log shows the instant line's texts as it shows the listed notifications.
+    if (Tessel::UI3D::TextComponent::hasLocalizedString(p_TextId))
+      logNotification(Tessel::UI3D::TextComponent::getLocalizedStringFromName(p_TextId));
     return true;
   }
   if (!p_TextId.valid() || p_TextId == kNoText || !Tessel::UI3D::TextComponent::hasLocalizedString(p_TextId))

@@ -28,7 +28,6 @@ namespace UI = Tessel::UI;
 
 namespace
 {
-constexpr Name32 kSoundGearEquipped{0x3740d08du};
 constexpr Name32 kEventPlayerGearChanged{0x0cd06688u};
 const Name32 kIconSetBonusHalf("icon_char_setboni_half");
 const Name32 kIconSetBonusFull("icon_char_setboni_full");

@@ -26,6 +26,7 @@ const Name32 kTechScrapTitle(0xc5125959u);
 const Name32 kTechScrapCarried(0xfa95521cu);
 const Name32 kTechScrapBanked(0x6188a07eu);
 const Name32 kTextTechScrapTitle(0x58a4d933u);
+const Name32 kTechScrapFx(0x14ddf69eu);
 const Name32 kLevelDisplay(0xe7fcaac8u);
 const Name32 kWeightGauge(0x2700dd3bu);
 const Name32 kWeightPreviewGauge(0x6c1a5074u);
@@ -73,10 +74,13 @@ void StatusBar::initShapes(Ref p_Root, Name32)
   shapeRoot = UI::Shape::findDeepChildByName(p_Root, kStatusBarRoot);
   focusShape = Ref::Invalid;
   const Ref techScrap = UI::Shape::findDeepChildByName(shapeRoot, kTechscrapCostRoot);
-  techScrapClockwork = UI::Shape::findDeepChildByName(techScrap, kTechscrapCostFraction);
-  techScrapTitleText = UI::Shape::findDeepChildByName(techScrap, kTechScrapTitle);
-  carriedText = UI::Shape::findDeepChildByName(techScrap, kTechScrapCarried);
-  bankedText = UI::Shape::findDeepChildByName(techScrap, kTechScrapBanked);
+  const Name32 text("Text");
+  techScrapClockwork = Helper::findComponentByShapeName(techScrap, Name32("Clockwork"), kTechscrapCostFraction);
+  techScrapTitleText = Helper::findComponentByShapeName(techScrap, text, kTechScrapTitle);
+  carriedText = Helper::findComponentByShapeName(techScrap, text, kTechScrapCarried);
+  bankedText = Helper::findComponentByShapeName(techScrap, text, kTechScrapBanked);
+  techScrapFx = Helper::findComponentByShapeName(techScrap, Name32("ParticleEffect"), kTechScrapFx);
+  techScrapFxSpeed = UI::Component::ParticleEffect::getParticleEffectSimulationSpeed(techScrapFx);
   const Ref level = UI::Shape::findDeepChildByName(shapeRoot, kLevelDisplay);
   weightClockwork = UI::Shape::findDeepChildByName(level, kWeightGauge);
   weightPreviewClockwork = UI::Shape::findDeepChildByName(level, kWeightPreviewGauge);
@@ -119,6 +123,7 @@ void StatusBar::initShapes(Ref p_Root, Name32)
 void StatusBar::activate(CustomPage* p_Page)
 {
   ComplexWidget::activate(p_Page);
+  UI::Component::ParticleEffect::setParticleEffectSimulationSpeed(techScrapFx, techScrapFxSpeed);
   updateTechScrap();
   updateWeightGauge(0);
   updateCharacterStats();

@@ -111,7 +111,8 @@ const char* const kFixtureSheet = R"({
      "components": [{"type": "Panel", "color": [0.2, 0.4, 0.6, 1]}]},
     {"name": "0x12345678", "size": [0, 100, 0, 20], "enabled": 2, "depthOffset": 1,
      "components": [{"type": "Text", "textId": "txt_fixture", "fontSize": 14, "alignment": 1, "autoFit": 1},
-                    {"type": "Clockwork", "fill": 0.25, "thickness": 3}]},
+                    {"type": "Clockwork", "fill": 0.25, "thickness": 3},
+                    {"type": "LineConnection", "start": "panel", "end": "icon", "thickness": 2}]},
     {"name": "icon", "visible": false, "scale": [0.5, 1, 1], "rotation": 0.5, "internal": true,
      "components": [{"type": "Image", "image": "textures/ui/icon.dds", "color": [1, 0, 0, 1]},
                     {"type": "Slider", "min": 0, "max": 10, "step": 1, "thumb": 0.5},
@@ -135,6 +136,11 @@ TEST(StandInUiSheet, ReadsWhatItWritesWithEveryComponent)
   EXPECT_EQ(text->getTextID(), Name32("txt_fixture"));
   EXPECT_EQ(text->getHorzTextAlignment(), 1u);
   EXPECT_FLOAT_EQ(hashed->getComponentByName<ClockworkComponent>()->getFillFraction(), 0.25f);
+  const auto* line = hashed->getComponentByName<LineConnectionComponent>();
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->getStartName(), Name32("panel"));
+  EXPECT_EQ(line->getEndName(), Name32("icon"));
+  EXPECT_FLOAT_EQ(line->getThickness(), 2.0f);
   const Shape* panel = sheet->getChildByName(Name32("panel"));
   ASSERT_NE(panel, nullptr);
   EXPECT_FALSE(panel->isAlphaInherited());

@@ -125,6 +125,11 @@ def next_images():
     # The item grid's filter prompts for keyboard and mouse, whose names are known by hash only.
     for name in ("0x24B8A46C", "0x24B8A472"):
         images[name] = rounded((0.85, 0.85, 0.85))
+    # The paperdoll's empty-slot icons (drone, head, body, arm, leg) and its set-bonus-off mark,
+    # named by hash alone.
+    for name in ("0xEAA3737C", "0xF701CD1C", "0xD08B5345", "0x94C21C00", "0x9A1FC352"):
+        images[name] = disc(colour_of(name), ring=True)
+    images["0x5BB70A37"] = disc((0.45, 0.45, 0.45))
     images["diff_arrow_up"] = arrow((0.33, 0.69, 0.43), True)
     images["diff_arrow_down"] = arrow((0.78, 0.22, 0.22), False)
     for name in ("white", "drone_background", "blueprint_background", "consumables_background",
@@ -187,7 +192,10 @@ def button_images():
 
 
 def key_images():
-    return {"key_" + key: rounded((0.85, 0.85, 0.85)) for key in KEYS}
+    images = {"key_" + key: rounded((0.85, 0.85, 0.85)) for key in KEYS}
+    # The gear page's set-switch prompt for keyboard and mouse, named by hash alone.
+    images["0x03E106F4"] = rounded((0.85, 0.85, 0.85))
+    return images
 
 
 SETS = {"vt_ui_next": next_images, "vt_ui_items": item_images, "vt_ui_hud": hud_images, "gui_buttons": button_images,

@@ -208,6 +208,8 @@ ShapeComponent* createComponentByTypeName(Foundation::Name32 p_TypeName)
     return new ParticleEffectComponent();
   if (p_TypeName == SlideShowComponent::getComponentTypeName())
     return new SlideShowComponent();
+  if (p_TypeName == LineConnectionComponent::getComponentTypeName())
+    return new LineConnectionComponent();
   return nullptr;
 }
 

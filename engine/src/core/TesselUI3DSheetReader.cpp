@@ -317,6 +317,19 @@ ShapeComponent* readComponent(Context& p_Context, const Json& p_Json, const Stri
       }
     }
   }
+  else if (auto* line = dynamic_cast<LineConnectionComponent*>(component.get()))
+  {
+    Foundation::Name32 start;
+    Foundation::Name32 end;
+    glm::vec4 color = line->getColor();
+    float thickness = line->getThickness();
+    ok = readName(p_Context, p_Json, "start", p_Path, start) && readName(p_Context, p_Json, "end", p_Path, end) &&
+         readColor(p_Context, p_Json, p_Path, color) && readFloat(p_Context, p_Json, "thickness", p_Path, thickness);
+    line->setStartName(start);
+    line->setEndName(end);
+    line->setColor(color);
+    line->setThickness(thickness);
+  }
   else if (auto* effect = dynamic_cast<ParticleEffectComponent*>(component.get()))
   {
     Foundation::Name32 name;
@@ -532,6 +545,13 @@ void writeComponent(const ShapeComponent& p_Component, Json& p_Out, rapidjson::D
   }
   else if (const auto* effect = dynamic_cast<const ParticleEffectComponent*>(&p_Component))
     writeName(p_Out, "effect", effect->getEffectName(), p_Allocator);
+  else if (const auto* line = dynamic_cast<const LineConnectionComponent*>(&p_Component))
+  {
+    writeName(p_Out, "start", line->getStartName(), p_Allocator);
+    writeName(p_Out, "end", line->getEndName(), p_Allocator);
+    writeColor(p_Out, line->getColor(), p_Allocator);
+    p_Out.AddMember("thickness", double(line->getThickness()), p_Allocator);
+  }
   else if (const auto* sheet = dynamic_cast<const SheetComponent*>(&p_Component))
   {
     if (sheet->isWorldAnchored())

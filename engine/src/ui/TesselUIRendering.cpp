@@ -276,6 +276,22 @@ bool isDrawable(const UI3D::ScreenRect& p_Rect)
          std::isfinite(p_Rect.max.y) && p_Rect.min.x <= p_Rect.max.x && p_Rect.min.y <= p_Rect.max.y;
 }
 
+// From the centre of one end to the other's, while both ends are visible.
+void drawLineConnection(ImDrawList* p_List, const UI3D::LineConnectionComponent& p_Line, const UI3D::Shape& p_Shape,
+                        const glm::vec2& p_ScreenSize, float p_Alpha)
+{
+  const UI3D::Shape* sheet = &p_Shape;
+  while (sheet->getParentShape() != nullptr)
+    sheet = sheet->getParentShape();
+  const UI3D::Shape* start = UI::System::getShape(UI::Shape::findDeepChildByName(UI::System::getRef(sheet), p_Line.getStartName()));
+  const UI3D::Shape* end = UI::System::getShape(UI::Shape::findDeepChildByName(UI::System::getRef(sheet), p_Line.getEndName()));
+  if (start == nullptr || end == nullptr || !start->getDerivedVisible() || !end->getDerivedVisible())
+    return;
+  const glm::vec2 from = start->getScreenPosition(p_ScreenSize);
+  const glm::vec2 to = end->getScreenPosition(p_ScreenSize);
+  p_List->AddLine(ImVec2(from.x, from.y), ImVec2(to.x, to.y), toColor(p_Line.getColor(), p_Alpha), p_Line.getThickness());
+}
+
 void drawShape(ImDrawList* p_List, UI3D::Shape& p_Shape, const glm::vec2& p_ScreenSize)
 {
   if (!p_Shape.isVisible())
@@ -339,6 +355,8 @@ void drawShape(ImDrawList* p_List, UI3D::Shape& p_Shape, const glm::vec2& p_Scre
       }
       else if (auto* list = dynamic_cast<UI3D::TextListComponent*>(component))
         drawTextList(p_List, *list, rect, alpha);
+      else if (auto* line = dynamic_cast<UI3D::LineConnectionComponent*>(component))
+        drawLineConnection(p_List, *line, p_Shape, p_ScreenSize, alpha);
       // Sheets place the shape; particle effects are the particle system's to draw.
     }
   }

@@ -968,6 +968,53 @@ ParticleEffect::State ParticleEffect::getState(Foundation::Ref p_Effect)
   const EffectEntry* entry = liveEffect(p_Effect);
   return entry != nullptr ? entry->state : State{};
 }
+
+float ParticleEffect::getParticleEffectSimulationSpeed(Foundation::Ref p_Effect)
+{
+  const EffectEntry* entry = liveEffect(p_Effect);
+  return entry != nullptr ? entry->state.simulationSpeed : 1.0f;
+}
+
+void ParticleEffect::setParticleEffectSimulationSpeed(Foundation::Ref p_Effect, float p_Speed)
+{
+  if (EffectEntry* entry = liveEffect(p_Effect))
+    entry->state.simulationSpeed = p_Speed;
+}
+
+namespace
+{
+const UI3D::LineConnectionComponent* lineOf(Foundation::Ref p_Line)
+{
+  const UI3D::Shape* shape = System::getShape(p_Line);
+  return shape != nullptr ? shape->getComponentByName<UI3D::LineConnectionComponent>() : nullptr;
+}
+
+Foundation::Ref lineEnd(Foundation::Ref p_Line, bool p_Start)
+{
+  const UI3D::LineConnectionComponent* line = lineOf(p_Line);
+  if (line == nullptr)
+    return Foundation::Ref::Invalid;
+  const UI3D::Shape* sheet = line->getShape();
+  while (sheet->getParentShape() != nullptr)
+    sheet = sheet->getParentShape();
+  return Shape::findDeepChildByName(System::getRef(sheet), p_Start ? line->getStartName() : line->getEndName());
+}
+} // namespace
+
+Foundation::Ref LineConnection::findRefByShape(Foundation::Ref p_Shape)
+{
+  return lineOf(p_Shape) != nullptr ? p_Shape : Foundation::Ref::Invalid;
+}
+
+Foundation::Ref LineConnection::getShapeStart(Foundation::Ref p_Line)
+{
+  return lineEnd(p_Line, true);
+}
+
+Foundation::Ref LineConnection::getShapeEnd(Foundation::Ref p_Line)
+{
+  return lineEnd(p_Line, false);
+}
 } // namespace Component
 } // namespace Tessel::UI
 
