@@ -27,6 +27,8 @@
 #include "VTNextUIMaterialConversionPanel.h"
 #include "VTNextUIMenuMode.h"
 #include "VTNextUIPageBuyItem.h"
+#include "VTNextUIPageConstructItem.h"
+#include "VTNextUIPageUpgradeItem.h"
 #include "VTNextUIPageReBuyItem.h"
 #include "VTNextUIPageSellItem.h"
 #include "VTNextUIStatusBar.h"
@@ -367,11 +369,15 @@ void NextUIGameState::createPages()
     {Name32(0xaadd41b6u), undefined, Name32(0xb3666383u), videoCharacter, Name32::Blank, Name32::Blank, false, false, false, false},
   };
   // clang-format on
-  // The character and crafting pages keep the base page's behaviour until their own pages
-  // are built; the trader's three are their own.
+  // The character pages and the core module keep the base page's behaviour until their own
+  // pages are built; the construct, upgrade and trader pages are their own.
   for (uint32_t index = 0u; index < UINext::kPageCount; ++index)
   {
-    if (index == 7u)
+    if (index == 5u)
+      pages[index] = std::make_unique<UINext::ConstructItemPage>();
+    else if (index == 6u)
+      pages[index] = std::make_unique<UINext::UpgradeItemPage>();
+    else if (index == 7u)
       pages[index] = std::make_unique<UINext::BuyItemPage>();
     else if (index == 8u)
       pages[index] = std::make_unique<UINext::SellItemPage>();
@@ -395,8 +401,8 @@ void NextUIGameState::createPages()
     for (uint32_t index = 0u; index < UINext::kPagesInSet[set]; ++index)
       ms_PageSets[set].pages[index] = pages[UINext::kFirstPageOfSet[set] + index].get();
   }
-  // The trader pages fill their grid setups once.
-  for (uint32_t index = 7u; index < UINext::kPageCount; ++index)
+  // The crafting and trader pages fill their grid setups once.
+  for (uint32_t index = 5u; index < UINext::kPageCount; ++index)
     pages[index]->init();
 }
 
