@@ -27,10 +27,6 @@ bool constructItem(UINext::MenuContext* p_Context, Tessel::Core::ItemInstance* p
 bool upgradeItem(UINext::MenuContext* p_Context, Tessel::Core::ItemInstance* p_Item);
 // Whether one more level stays within the playthrough's level cap.
 bool isUpgradeWithinCap(const Tessel::Core::ItemInstance* p_Item, int32_t p_Playthrough);
-// Whether the inventory holds a whole armour set (a head, a body, two arms, two legs) of the
-// type's set at the playthrough's highest item level.
-bool isItemSetComplete(const Tessel::Core::ItemType* p_Type, const Tessel::Core::InventoryComponent* p_Inventory,
-                       int32_t p_Playthrough);
 // "Not enough materials", with no icon, for 5 s.
 void notifyNotEnoughMaterials();
 } // namespace Vantrel::VTHelper

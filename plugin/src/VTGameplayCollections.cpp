@@ -4,8 +4,10 @@
 #include "VTArmorItemData.h"
 #include "VTDroneModuleItemData.h"
 #include "VTGameplay.h"
+#include "VTNextUIEquipRules.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Vantrel
 {
@@ -16,39 +18,12 @@ namespace
 const Name32 kEventTwentyArmorSets(0x1a7270b8u);
 const Name32 kEventMilestoneArmorSets(0x9b135532u);
 const Name32 kSetNameAll("all");
-constexpr uint32_t kFlagHead = 0x20u;
-constexpr uint32_t kFlagBody = 0x10u;
-constexpr uint32_t kFlagArms = 0x40u;
-constexpr uint32_t kFlagLegs = 0x8u;
 constexpr uint32_t kFlagConstructionPlan = 0x1000000u;
 
 GameObject* player()
 {
   Application* application = Application::getInstancePtr();
   return application != nullptr ? application->getPlayer(0u) : nullptr;
-}
-
-// Whether the inventory holds the pieces of a whole set of the armour: a head, a body, two
-// arms and two legs.
-bool ownsWholeArmorSet(const InventoryComponent& p_Inventory, Name32 p_SetName)
-{
-  uint32_t heads = 0u, bodies = 0u, arms = 0u, legs = 0u;
-  for (const Ptr<ItemInstance>& item : p_Inventory.getItems())
-  {
-    const ItemType* type = item->getItemType();
-    if (type == nullptr || !type->isArmor() || type->getItemSetName() != p_SetName)
-      continue;
-    const uint32_t flags = type->getFlags();
-    if ((flags & kFlagHead) != 0u)
-      ++heads;
-    else if ((flags & kFlagBody) != 0u)
-      ++bodies;
-    else if ((flags & kFlagArms) != 0u)
-      ++arms;
-    else if ((flags & kFlagLegs) != 0u)
-      ++legs;
-  }
-  return heads >= 1u && bodies >= 1u && arms >= 2u && legs >= 2u;
 }
 } // namespace
 
@@ -81,7 +56,7 @@ bool HardCodedGameplay::recordArmorSet(ItemInstance* p_Item)
   if (pieceType != nullptr && pieceType->isArmor() && inventory != nullptr)
   {
     const Name32 set = pieceType->getItemSetName();
-    if (set.valid() && set != kSetNameAll && ownsWholeArmorSet(*inventory, set) &&
+    if (set.valid() && set != kSetNameAll && VTHelper::holdsWholeArmorSet(*inventory, set, std::numeric_limits<int32_t>::min()) &&
         std::find(ms_CollectedArmorSets.begin(), ms_CollectedArmorSets.end(), set) == ms_CollectedArmorSets.end())
       ms_CollectedArmorSets.push_back(set);
   }

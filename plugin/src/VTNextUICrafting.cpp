@@ -7,6 +7,7 @@
 #include "TesselCoreQuest.h"
 #include "VTApplicationModule.h"
 #include "VTGameplay.h"
+#include "VTNextUIEquipRules.h"
 #include "VTNextUITradeRules.h"
 
 #include <algorithm>
@@ -171,31 +172,6 @@ bool isUpgradeWithinCap(const ItemInstance* p_Item, int32_t p_Playthrough)
     return false;
   const ItemType* type = p_Item->getItemType();
   return getLevelCap(type, p_Playthrough) >= std::max(getEntryLevel(type, p_Playthrough), p_Item->getItemLevel() + 1);
-}
-
-bool isItemSetComplete(const ItemType* p_Type, const InventoryComponent* p_Inventory, int32_t p_Playthrough)
-{
-  if (p_Type == nullptr || p_Inventory == nullptr || !p_Type->getAdditionalData().getLive() || !p_Type->getItemSetName().valid())
-    return false;
-  // Only pieces at the playthrough's highest item level count.
-  const int32_t level = getLevelCap(p_Type, p_Playthrough);
-  uint32_t heads = 0u, bodies = 0u, arms = 0u, legs = 0u;
-  for (const Ptr<ItemInstance>& item : p_Inventory->getItems())
-  {
-    const ItemType* type = item->getItemType();
-    if (type == nullptr || !type->isArmor() || item->getItemLevel() < level || type->getItemSetName() != p_Type->getItemSetName())
-      continue;
-    const uint32_t flags = type->getFlags();
-    if ((flags & kItemFlagHead) != 0u)
-      ++heads;
-    else if ((flags & kItemFlagBody) != 0u)
-      ++bodies;
-    else if ((flags & kItemFlagArms) != 0u)
-      ++arms;
-    else if ((flags & kItemFlagLegs) != 0u)
-      ++legs;
-  }
-  return heads >= 1u && bodies >= 1u && arms >= 2u && legs >= 2u;
 }
 
 void notifyNotEnoughMaterials()

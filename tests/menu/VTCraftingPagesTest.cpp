@@ -9,6 +9,7 @@
 #include "TesselUISystem.h"
 #include "VTArmorItemData.h"
 #include "VTDroneModuleItemData.h"
+#include "VTGameplay.h"
 #include "VTGameStates.h"
 #include "VTNextUICrafting.h"
 #include "VTNextUIItemGrid.h"
@@ -328,5 +329,49 @@ TEST_F(CraftingPages, HoldingUpgradeLevelsAWeaponToTheCapFasterEachTime)
   EXPECT_EQ(getMaterialCount(context().materialItems, kItemFlagWeapon, 9), 0);
   EXPECT_EQ(getMaterialCount(context().materialItems, kItemFlagWeapon, 10), 2);
   player->disconnect(kEventWeaponMaxed, EventHandler::bind<&EventCount::onEvent>(&maxed));
+}
+// A construction tells the scripted gameplay: the set of a built armour piece counts as
+// collected once the player owns all six pieces, and only once.
+TEST_F(CraftingPages, BuildingTheLastPieceOfAnArmourSetCollectsTheSetOnce)
+{
+  std::unique_ptr<Vantrel::HardCodedGameplay> own;
+  if (Vantrel::HardCodedGameplay::getInstancePtr() == nullptr)
+    own = std::make_unique<Vantrel::HardCodedGameplay>();
+  auto& collected = Vantrel::HardCodedGameplay::ms_CollectedArmorSets;
+  collected.clear();
+  ItemTypeManager& types = *ItemTypeManager::getInstance();
+  for (const char* set : {"crafting_run_set", "all"})
+  {
+    SCOPED_TRACE(set);
+    const std::string prefix = std::string("crafting_run_") + (set[0] == 'a' ? "plain_" : "set_");
+    const struct
+    {
+      const char* kind;
+      uint32_t flags;
+      int owned;
+    } pieces[] = {{"head", kItemFlagHead, 1}, {"body", kItemFlagBody, 1}, {"arm", kItemFlagArms, 1}, {"leg", kItemFlagLegs, 2}};
+    for (const auto& piece : pieces)
+    {
+      const Name32 name((prefix + piece.kind).c_str());
+      ItemType* type = types.addItemType(name, piece.flags, Name32(set));
+      Vantrel::ItemDataArmorPieceDesc desc;
+      desc.CraftingCost = 10;
+      desc.CraftingMaterialCost = 0;
+      ASSERT_TRUE(type->createAdditionalData(Name32("ItemDataArmorPiece"), &desc));
+      for (int i = 0; i < piece.owned; ++i)
+        give(name, 1);
+    }
+    ItemType* planType = types.addItemType(Name32((prefix + "arm_plan").c_str()), kItemFlagConstructionPlan | kItemFlagArms);
+    Vantrel::ItemDataConstructionPlanDesc planDesc;
+    planDesc.ItemTypeName = Name32((prefix + "arm").c_str());
+    ASSERT_TRUE(planType->createAdditionalData(Name32("ItemDataConstructionPlan"), &planDesc));
+    const Ptr<ItemInstance> plan = give(planType->getName(), 1);
+    stats->setBankedExperience(1.0e6f);
+    Vantrel::Helper::ensureGameObjectCache(context());
+    for (int build = 0; build < 2; ++build)
+      ASSERT_TRUE(constructItem(&context(), plan.get()));
+  }
+  EXPECT_EQ(collected, (std::vector<Name32, STLMemoryAllocator<Name32>>{Name32("crafting_run_set")}));
+  collected.clear();
 }
 } // namespace CraftingPagesTest

@@ -5,6 +5,7 @@
 #include "TesselCoreObjectEventQueue.h"
 #include "VTMenuTestWorld.h"
 #include "VTNextUICrafting.h"
+#include "VTNextUIEquipRules.h"
 
 #include <vector>
 
