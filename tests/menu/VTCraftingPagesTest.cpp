@@ -330,6 +330,37 @@ TEST_F(CraftingPages, HoldingUpgradeLevelsAWeaponToTheCapFasterEachTime)
   EXPECT_EQ(getMaterialCount(context().materialItems, kItemFlagWeapon, 10), 2);
   player->disconnect(kEventWeaponMaxed, EventHandler::bind<&EventCount::onEvent>(&maxed));
 }
+// The demo data's plans name their products, whose crafting costs come with them, and every
+// category has materials of all twenty tiers.
+TEST_F(CraftingPages, TheShippedPlansBuildTheirProductsWithTheirCosts)
+{
+  const struct
+  {
+    const char* plan;
+    const char* product;
+    int32_t materials;
+  } plans[] = {{"item_plan_demo_arm", "item_armor_demo_arm", 6}, {"item_plan_demo_weapon", "item_weapon_demo_crafted", 4}};
+  for (const auto& entry : plans)
+  {
+    const ItemType* plan = ItemTypeManager::getInstance()->getByName(Name32(entry.plan));
+    ASSERT_NE(plan, nullptr) << entry.plan;
+    const ItemType* product = getItemTypeFromBlueprintType(plan);
+    ASSERT_NE(product, nullptr) << entry.plan;
+    EXPECT_EQ(product->getName(), Name32(entry.product));
+    EXPECT_EQ(getConstructionMaterialCost(plan, 1, 0), entry.materials) << entry.plan;
+    EXPECT_EQ(getConstructionMaterialCost(plan, 11, 1), 3 * entry.materials) << entry.plan;
+    EXPECT_GT(getConstructTechScrapCost(plan, 1), 0) << entry.plan;
+  }
+  Menu::MenuContext& shipped = context();
+  Vantrel::Helper::ensureGameObjectCache(shipped);
+  shipped.collectMaterialItems();
+  for (uint32_t category : {kItemFlagWeapon, kItemFlagHead, kItemFlagBody, kItemFlagArms, kItemFlagLegs, kItemFlagImplant})
+  {
+    for (int32_t tier = 1; tier <= 20; ++tier)
+      EXPECT_NE(getMaterialItemInstance(shipped.materialItems, category, tier), nullptr) << category << " tier " << tier;
+  }
+}
+
 // A construction tells the scripted gameplay: the set of a built armour piece counts as
 // collected once the player owns all six pieces, and only once.
 TEST_F(CraftingPages, BuildingTheLastPieceOfAnArmourSetCollectsTheSetOnce)
