@@ -316,8 +316,9 @@ void CraftingPage::toggleComparison()
     if (b != nullptr)
       b->activate(this);
     fillComparison(true);
-    if (b != nullptr)
-      pushPanelFocusChange(kWidgetDetailsB);
+    // The first details panel takes the focus while the comparison is open.
+    if (details(kWidgetDetailsA) != nullptr)
+      pushPanelFocusChange(kWidgetDetailsA);
     UI::Shape::setAlphaValue(gridRoot, 0.2f);
     UI::Shape::setDepthOffset(gridRoot, -5.0f);
     if (panel() != nullptr)
@@ -331,7 +332,7 @@ void CraftingPage::toggleComparison()
     browseOffset = 0;
     previewLevelOffset = 0;
     fillComparison(false);
-    if (b != nullptr && !panelStack.empty())
+    if (details(kWidgetDetailsA) != nullptr && !panelStack.empty())
       popPanelFocusChange();
     UI::Shape::setAlphaValue(gridRoot, 1.0f);
     UI::Shape::setDepthOffset(gridRoot, 0.0f);

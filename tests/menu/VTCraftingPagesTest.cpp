@@ -330,6 +330,34 @@ TEST_F(CraftingPages, HoldingUpgradeLevelsAWeaponToTheCapFasterEachTime)
   EXPECT_EQ(getMaterialCount(context().materialItems, kItemFlagWeapon, 10), 2);
   player->disconnect(kEventWeaponMaxed, EventHandler::bind<&EventCount::onEvent>(&maxed));
 }
+// The comparison view puts the worn item beside the hovered one; the back action closes the
+// view only, not the menu.
+TEST_F(CraftingPages, TheBackActionClosesTheComparisonViewOnly)
+{
+  const Ptr<ItemInstance> blade = give(kBlade, 1);
+  give(kBlade, 1);
+  openCrafting(6u);
+  pointAt(blade.get());
+  auto* page = static_cast<Menu::UpgradeItemPage*>(menu->getPage(6u));
+  const Ref frameA = UI::Shape::findDeepChildByName(page->pageRoot, Name32(0x65e454deu));
+  ASSERT_TRUE(frameA.valid());
+  input().reportInput("key_v", true);
+  input().reportInput("key_v", false);
+  frames(2);
+  ASSERT_TRUE(page->isComparisonOpen());
+  EXPECT_FALSE(grid().isVisible());
+  EXPECT_TRUE(UI::Shape::getVisible(frameA));
+  EXPECT_TRUE(input().getActionBindings().isActionIdCategoryEnabled(Menu::kCategoryGearCompareA));
+  EXPECT_FALSE(input().getActionBindings().isActionIdCategoryEnabled(Name32(0x93ebd8ecu))) << "no upgrade while comparing";
+  input().queueInputAction(Vantrel::NextUIGameState::kActionCloseMenu, 0u);
+  frames(2);
+  EXPECT_EQ(states().getTopGameState(), menu);
+  EXPECT_FALSE(page->isComparisonOpen());
+  EXPECT_TRUE(grid().isVisible());
+  EXPECT_FALSE(UI::Shape::getVisible(frameA));
+  EXPECT_FALSE(input().getActionBindings().isActionIdCategoryEnabled(Menu::kCategoryGearCompareA));
+}
+
 // The demo data's plans name their products, whose crafting costs come with them, and every
 // category has materials of all twenty tiers.
 TEST_F(CraftingPages, TheShippedPlansBuildTheirProductsWithTheirCosts)
