@@ -152,8 +152,13 @@ public:
   uint32_t getLastFrame() const { return m_LastFrame; }
   float getLastTimeStep() const { return m_LastTimeStep; }
   float getLastTime() const { return m_LastTime; }
+  // The game marks a held action whose completion it could carry out now (the flag after the
+  // binding's bound flag); the stand-in keeps it for the game to read back.
+  void setHoldReady(bool p_Ready) { m_HoldReady = p_Ready; }
+  bool isHoldReady() const { return m_HoldReady; }
 
 private:
+  bool m_HoldReady = false;
   uint32_t m_CheckCount = 0u;
   uint32_t m_LastFrame = 0u;
   float m_LastTimeStep = 0.0f;

@@ -271,6 +271,8 @@ public:
   // Queues a banner; a techscrap banner (kind 5) while the player is locked on a target
   // becomes a text notification instead.
   void addItemNotification(const ItemBannerEntry& p_Entry);
+  // Whether the overlay shape ("OverlayShape") is shown, alpha above 0.000001.
+  bool isOverlayShapeVisible() const;
   void updateItemBanners();
   const ItemBannerQueue& getPendingItemEvents() const { return m_PendingItemEvents; }
   Name32 getLastBannerSequence() const { return m_LastBannerSequence; }

@@ -53,4 +53,8 @@ uint8_t countEquippedSetPieces(const Tessel::Core::ItemType* p_Type);
 // highest item level: a head, a body, two arms and two legs.
 bool isItemSetComplete(const Tessel::Core::ItemType* p_Type, const Tessel::Core::InventoryComponent* p_Inventory,
                        int32_t p_Playthrough);
+// Whether the inventory holds a head, a body, two arms and two legs of the armour set, each at
+// the level at least.
+bool holdsWholeArmorSet(const Tessel::Core::InventoryComponent& p_Inventory, Tessel::Foundation::Name32 p_SetName,
+                        int32_t p_MinLevel);
 } // namespace Vantrel::VTHelper

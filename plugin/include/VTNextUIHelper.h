@@ -37,6 +37,7 @@ inline constexpr uint32_t kWidgetCosts = 1u;
 inline constexpr uint32_t kWidgetStatusBar = 2u;
 inline constexpr uint32_t kWidgetMaterialConversion = 3u;
 inline constexpr uint32_t kWidgetDetailsA = 4u;
+inline constexpr uint32_t kWidgetDetailsB = 5u;
 
 // Whether the player is using a pad (the input system's current device is a game controller).
 bool isPadInUse();

@@ -87,7 +87,8 @@ public:
   bool onInputPushed(const Tessel::Core::Next::PolledEventData& p_Event) override { return false; }
   bool onInputAction(Name32 p_Action) override { return false; }
 
-  void setDisplayFlags(uint32_t p_Flags) { displayFlags = p_Flags; }
+  // Bit 0x01 shows the fade shape at full alpha; the prompt shows exactly with bit 0x80.
+  void setDisplayFlags(uint32_t p_Flags);
   uint32_t getDisplayFlags() const { return displayFlags; }
   // The item at the level (null: the empty panel), compared with another item.
   void setItem(const Tessel::Core::ItemInstance* p_Item, int32_t p_Level, const Tessel::Core::ItemInstance* p_Compare,

@@ -161,6 +161,17 @@ public:
   // The sort mode bit the current filter shows (0 when its index names no bit).
   uint32_t getCurrentSortMode() const;
 
+  ItemGridCell* getHoveredCell() const { return hoveredCell; }
+  // A locked grid keeps its selection while another widget has the focus.
+  void setSelectionLocked(bool p_Locked) { selectionLocked = p_Locked; }
+  // The grid counts as shown or not (it stays on screen).
+  void setVisibleFlag(bool p_Visible) { visible = p_Visible; }
+  // Every cell's hover frame hidden with its default effect looping; filled cells' icons go
+  // back down.
+  void resetCellHighlights();
+  // Refreshes all 25 cells, whatever the page's grid size.
+  void updateAllCells();
+
   friend void resetCursorToFirstCell(ItemGrid& p_Grid);
 
 private:

@@ -119,6 +119,8 @@ private:
 int32_t getRequiredMaterialTier(const Tessel::Core::ItemInstance* p_Item, int32_t p_ActionType, int32_t p_Playthrough);
 // A shape of the cell parent that is a cell (not its excluded child).
 bool isMaterialCellShape(Ref p_Shape);
+// The colour of the k-th tier of a playthrough (k = 1..10; 0 the darkest, above 10 the last).
+const glm::vec4& getMaterialTierColor(uint32_t p_Index);
 } // namespace Vantrel::UINext
 
 namespace Vantrel::VTHelper

@@ -528,6 +528,14 @@ void VantrelAppModule::addItemNotification(const ItemBannerEntry& p_Entry)
   m_PendingItemEvents.push(p_Entry);
 }
 
+bool VantrelAppModule::isOverlayShapeVisible() const
+{
+  if (!Tessel::UI3D::ShapeManager::hasInstance())
+    return false;
+  const Tessel::UI3D::Shape* overlay = Tessel::UI3D::ShapeManager::getInstance()->getShapeByName(Name32(0xb7e7ee49u));
+  return overlay != nullptr && overlay->getAlphaValue() > 0.000001f;
+}
+
 void VantrelAppModule::updateItemBanners()
 {
   ItemBanner::World world;

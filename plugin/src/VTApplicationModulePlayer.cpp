@@ -20,7 +20,9 @@
 #include "TesselFoundationAssert.h"
 #include "VTArmorItemData.h"
 #include "VTCombatHelper.h"
+#include "VTDroneModuleItemData.h"
 #include "VTImplantItemData.h"
+#include "VTWeaponItemData.h"
 
 namespace Vantrel
 {
@@ -97,6 +99,15 @@ void readGearData(ItemType& p_Type, const rapidjson::Value& p_Entry)
     const rapidjson::Value& armor = p_Entry["armor"];
     if (armor.HasMember("weight") && armor["weight"].IsNumber())
       desc.PowerConsumption = armor["weight"].GetFloat();
+    // A worn piece that can also be built keeps its costs in the same data.
+    if (p_Entry.HasMember("crafting") && p_Entry["crafting"].IsObject())
+    {
+      const rapidjson::Value& crafting = p_Entry["crafting"];
+      if (crafting.HasMember("cost") && crafting["cost"].IsInt())
+        desc.CraftingCost = crafting["cost"].GetInt();
+      if (crafting.HasMember("materialCost") && crafting["materialCost"].IsInt())
+        desc.CraftingMaterialCost = crafting["materialCost"].GetInt();
+    }
     p_Type.createAdditionalData(ItemDataArmorPiece::getStaticTypeName(), &desc);
   }
   else if (p_Entry.HasMember("implant") && p_Entry["implant"].IsObject())
@@ -148,6 +159,48 @@ void applyStats(CharacterStatsComponent& p_Stats)
 }
 } // namespace
 
+namespace
+{
+// What building and upgrading costs: a construction plan names the item it builds
+// ("plan"); a weapon or an armour piece keeps its crafting costs ("crafting": "cost",
+// "materialCost", and for a weapon "upgradeMaterialCost").
+void loadCraftingData(ItemType& p_Type, const rapidjson::Value& p_Entry)
+{
+  const auto intOf = [](const rapidjson::Value& p_Object, const char* p_Key, int32_t p_Default) {
+    return p_Object.HasMember(p_Key) && p_Object[p_Key].IsInt() ? p_Object[p_Key].GetInt() : p_Default;
+  };
+  bool created = true;
+  if (p_Entry.HasMember("plan") && p_Entry["plan"].IsString())
+  {
+    ItemDataConstructionPlanDesc plan;
+    plan.ItemTypeName = Name32(String(p_Entry["plan"].GetString()));
+    created = p_Type.createAdditionalData(Name32("ItemDataConstructionPlan"), &plan);
+  }
+  else if (p_Entry.HasMember("crafting") && p_Entry["crafting"].IsObject())
+  {
+    const rapidjson::Value& crafting = p_Entry["crafting"];
+    if (p_Type.isWeapon())
+    {
+      ItemDataWeaponDesc weapon;
+      weapon.CraftingCost = intOf(crafting, "cost", weapon.CraftingCost);
+      weapon.CraftingMaterialCost = intOf(crafting, "materialCost", weapon.CraftingMaterialCost);
+      weapon.MaxUpgradeMaterialCost = intOf(crafting, "upgradeMaterialCost", weapon.MaxUpgradeMaterialCost);
+      created = p_Type.createAdditionalData(Name32("ItemDataWeapon"), &weapon);
+    }
+    else if (!p_Entry.HasMember("armor"))
+    {
+      ItemDataArmorPieceDesc armor;
+      armor.CraftingCost = intOf(crafting, "cost", armor.CraftingCost);
+      armor.CraftingMaterialCost = intOf(crafting, "materialCost", armor.CraftingMaterialCost);
+      created = p_Type.createAdditionalData(Name32("ItemDataArmorPiece"), &armor);
+    }
+  }
+  if (!created)
+    LogManager::getDefaultLog()->logMessage(__FILE__, "Vantrel::loadCraftingData", __LINE__, 3,
+                                            p_Type.getName().toString() + " keeps no crafting data: its item data is unknown");
+}
+} // namespace
+
 void VantrelAppModule::loadSpecialObjectData()
 {
   rapidjson::Document objects;
@@ -192,6 +245,7 @@ void VantrelAppModule::loadSpecialObjectData()
     if (entry.HasMember("modelLeft") && entry["modelLeft"].IsString())
       type->setItemModelNameLeft(Name32(String(entry["modelLeft"].GetString())));
     readGearData(*type, entry);
+    loadCraftingData(*type, entry);
   }
   if (items.HasMember("itemSets") && items["itemSets"].IsArray())
     readItemSets(items["itemSets"]);

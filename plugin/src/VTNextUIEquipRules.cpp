@@ -273,20 +273,16 @@ uint8_t countEquippedSetPieces(const ItemType* p_Type)
   return count;
 }
 
-bool isItemSetComplete(const ItemType* p_Type, const InventoryComponent* p_Inventory, int32_t p_Playthrough)
+bool holdsWholeArmorSet(const InventoryComponent& p_Inventory, Name32 p_SetName, int32_t p_MinLevel)
 {
-  if (p_Type == nullptr || p_Inventory == nullptr || !p_Type->getAdditionalData().getLive() || !p_Type->getItemSetName().valid())
-    return false;
-  const int32_t tierStep = (p_Type->getFlags() & kItemFlagImplant) != 0u ? 5 : 10;
-  const int32_t highestLevel = std::min(p_Playthrough + 1, 2) * tierStep;
   uint32_t heads = 0u;
   uint32_t bodies = 0u;
   uint32_t arms = 0u;
   uint32_t legs = 0u;
-  for (const Ptr<ItemInstance>& item : p_Inventory->getItems())
+  for (const Ptr<ItemInstance>& item : p_Inventory.getItems())
   {
     const uint32_t flags = item->getItemType()->getFlags();
-    if (!isArmorPiece(item.get()) || item->getItemLevel() < highestLevel || item->getItemType()->getItemSetName() != p_Type->getItemSetName())
+    if (!isArmorPiece(item.get()) || item->getItemLevel() < p_MinLevel || item->getItemType()->getItemSetName() != p_SetName)
       continue;
     if ((flags & kItemFlagHead) != 0u)
       ++heads;
@@ -298,5 +294,14 @@ bool isItemSetComplete(const ItemType* p_Type, const InventoryComponent* p_Inven
       ++legs;
   }
   return heads >= 1u && bodies >= 1u && arms >= 2u && legs >= 2u;
+}
+
+bool isItemSetComplete(const ItemType* p_Type, const InventoryComponent* p_Inventory, int32_t p_Playthrough)
+{
+  if (p_Type == nullptr || p_Inventory == nullptr || !p_Type->getAdditionalData().getLive() || !p_Type->getItemSetName().valid())
+    return false;
+  const int32_t tierStep = (p_Type->getFlags() & kItemFlagImplant) != 0u ? 5 : 10;
+  const int32_t highestLevel = std::min(p_Playthrough + 1, 2) * tierStep;
+  return holdsWholeArmorSet(*p_Inventory, p_Type->getItemSetName(), highestLevel);
 }
 } // namespace Vantrel::VTHelper

@@ -29,6 +29,8 @@
 #include "VTNextUIMaterialConversionPanel.h"
 #include "VTNextUIMenuMode.h"
 #include "VTNextUIPageBuyItem.h"
+#include "VTNextUIPageConstructItem.h"
+#include "VTNextUIPageUpgradeItem.h"
 #include "VTNextUIPageReBuyItem.h"
 #include "VTNextUIPageSellItem.h"
 #include "VTNextUIStatusBar.h"
@@ -407,14 +409,18 @@ void NextUIGameState::createPages()
     {Name32(0xaadd41b6u), undefined, Name32(0xb3666383u), videoCharacter, Name32::Blank, Name32::Blank, false, false, false, false},
   };
   // clang-format on
-  // The character and crafting pages keep the base page's behaviour until their own pages
-  // are built; the trader's three are their own.
+  // The quest log, inventory and core module pages keep the base page's behaviour until their
+  // own pages are built.
   for (uint32_t index = 0u; index < UINext::kPageCount; ++index)
   {
     if (index == 0u)
       pages[index] = std::make_unique<UINext::GearPage>();
     else if (index == 1u)
       pages[index] = std::make_unique<UINext::ImplantsPage>();
+    else if (index == 5u)
+      pages[index] = std::make_unique<UINext::ConstructItemPage>();
+    else if (index == 6u)
+      pages[index] = std::make_unique<UINext::UpgradeItemPage>();
     else if (index == 7u)
       pages[index] = std::make_unique<UINext::BuyItemPage>();
     else if (index == 8u)
@@ -439,8 +445,8 @@ void NextUIGameState::createPages()
     for (uint32_t index = 0u; index < UINext::kPagesInSet[set]; ++index)
       ms_PageSets[set].pages[index] = pages[UINext::kFirstPageOfSet[set] + index].get();
   }
-  // The trader pages fill their grid setups once.
-  for (uint32_t index = 7u; index < UINext::kPageCount; ++index)
+  // The crafting and trader pages fill their grid setups once.
+  for (uint32_t index = 5u; index < UINext::kPageCount; ++index)
     pages[index]->init();
 }
 

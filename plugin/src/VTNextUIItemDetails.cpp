@@ -670,6 +670,14 @@ void PanelItemDetails::setItem(const ItemInstance* p_Item, int32_t p_Level, cons
   UI::Component::Text::setText(armor && product == nullptr ? setBonusText : descText, text);
 }
 
+void PanelItemDetails::setDisplayFlags(uint32_t p_Flags)
+{
+  displayFlags = p_Flags;
+  if ((p_Flags & kShowDescriptionGroup) != 0u)
+    UI::Shape::setAlphaValue(fadeShape, 1.0f);
+  UI::Shape::setVisible(promptShape, (p_Flags & kShowPrompt) != 0u);
+}
+
 void PanelItemDetails::fadeVisible(bool p_Show, bool p_Immediately)
 {
   Tessel::Core::Interpolation::destroyRef(fadeAnimation);

@@ -796,6 +796,35 @@ void ItemGrid::refreshCells()
   }
 }
 
+void ItemGrid::resetCellHighlights()
+{
+  for (auto& column : cells)
+  {
+    for (ItemGridCell& cell : column)
+    {
+      UI::Shape::setVisible(cell.hoverFrame, false);
+      if (Tessel::Core::Interpolation::isAlive(cell.hoverAnimation))
+        Tessel::Core::Interpolation::destroyRef(cell.hoverAnimation);
+      cell.hoverAnimation = Ref::Invalid;
+      Helper::FxParameters fx;
+      fx.shape = cell.hoverFrame;
+      Helper::createFxLoop(fx);
+      if (cell.item != nullptr)
+        cell.hoverAnimation = Tessel::Core::PropertyHelper::animate(cell.iconShape, kDepthOffsetProperty,
+                                                                    Tessel::Foundation::Variant(0.0f), 0.25f, 0u, 0.0f, true);
+    }
+  }
+}
+
+void ItemGrid::updateAllCells()
+{
+  for (auto& column : cells)
+  {
+    for (ItemGridCell& cell : column)
+      updateSingleGridCell(&cell);
+  }
+}
+
 void ItemGrid::updateSingleGridCell(ItemGridCell* p_Cell)
 {
   if (p_Cell == nullptr || setupRecord == nullptr)

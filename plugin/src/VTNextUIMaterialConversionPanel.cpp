@@ -100,7 +100,6 @@ const glm::vec4 kMaterialTierColors[11] = {
     {0.25f, 0.65f, 0.35f, 1.0f}, {0.09f, 0.32f, 0.69f, 1.0f}, {0.18f, 0.73f, 0.91f, 1.0f}, {1.0f, 0.55f, 0.23f, 1.0f},
     {0.79f, 0.22f, 0.31f, 1.0f}, {0.45f, 0.26f, 0.65f, 1.0f}, {0.90f, 0.74f, 0.25f, 1.0f}};
 
-const glm::vec4& tierColor(uint32_t p_Index) { return kMaterialTierColors[std::min<uint32_t>(p_Index, 10u)]; }
 
 Tessel::Core::Next::InputSystem* input() { return Tessel::Core::Globals::inputSystem; }
 
@@ -125,6 +124,8 @@ bool isImplantItem(const ItemInstance* p_Item)
 Ref child(Ref p_Shape, Name32 p_Name) { return UI::Shape::findChildByName(p_Shape, p_Name); }
 Ref deep(Ref p_Shape, Name32 p_Name) { return UI::Shape::findDeepChildByName(p_Shape, p_Name); }
 } // namespace
+
+const glm::vec4& getMaterialTierColor(uint32_t p_Index) { return kMaterialTierColors[std::min<uint32_t>(p_Index, 10u)]; }
 
 bool isMaterialCellShape(Ref p_Shape)
 {
@@ -287,10 +288,10 @@ bool PanelMaterialConversion::onInputAction(Name32 p_Action)
       return true;
     tracker.setTrackedShape(over);
     // The bar takes the colour of the tier the unit becomes.
-    tracker.progressColor = tierColor(cell->index);
+    tracker.progressColor = getMaterialTierColor(cell->index);
     tracker.warningColor = kStatusRed;
     tracker.errorColor = kStatusRed;
-    UI::Component::Image::setImageColor(cell->conversionArrowImage, tierColor(cell->index));
+    UI::Component::Image::setImageColor(cell->conversionArrowImage, getMaterialTierColor(cell->index));
     if (cell->material->getQuantity() >= 1u && cell->material->getItemLevel() != requiredTier)
       return true;
     tracker.setUIRefsFromShape(over);
@@ -321,7 +322,7 @@ bool PanelMaterialConversion::onInputAction(Name32 p_Action)
         UI::Shape::setVisible(cell->conversionLabel, false);
       }
       else
-        UI::Component::Image::setImageColor(cell->conversionArrowImage, tierColor(cell->index + 1u));
+        UI::Component::Image::setImageColor(cell->conversionArrowImage, getMaterialTierColor(cell->index + 1u));
     }
     return true;
   }
@@ -358,7 +359,7 @@ bool PanelMaterialConversion::onInputAction(Name32 p_Action)
       UI::Shape::setVisible(cell->conversionLabel, false);
     }
     else
-      UI::Component::Image::setImageColor(cell->conversionArrowImage, tierColor(cell->index + 1u));
+      UI::Component::Image::setImageColor(cell->conversionArrowImage, getMaterialTierColor(cell->index + 1u));
     if (cell->material->getQuantity() == 0u && cell->material->getItemLevel() == int32_t(highestBefore) && isPadInUse())
       onInputAction(kActionMaterialCellLeft);
     updateMaterialCounts();
@@ -397,7 +398,7 @@ void PanelMaterialConversion::onShapeCursorIsOverChanged(Ref p_New, Ref p_Previo
       UI::Shape::setVisible(cell->inputButton, true);
     }
     if (cell->material != nullptr && cell->material->getQuantity() > 0u)
-      UI::Component::Image::setImageColor(cell->conversionArrowImage, tierColor(cell->index + 1u));
+      UI::Component::Image::setImageColor(cell->conversionArrowImage, getMaterialTierColor(cell->index + 1u));
     else
     {
       UI::Shape::setVisible(cell->conversionArrow, false);
@@ -629,7 +630,7 @@ void PanelMaterialConversion::setItem(ItemInstance* p_Item, int32_t p_ActionType
     UI::Component::Image::setImageColor(cell.emptyHintImage, kWhite);
     UI::Shape::setVisible(cell.root, tier <= std::max(requiredTier, highest));
     UI::Shape::setInputReceptionMode(cell.root, 1u);
-    UI::Component::Text::setTextColor(cell.tierLabelText, tierColor(c + 1u));
+    UI::Component::Text::setTextColor(cell.tierLabelText, getMaterialTierColor(c + 1u));
     UI::Component::Text::setText(cell.tierLabelText, Tessel::UI3D::TextComponent::getLocalizedStringFromName(
                                                          Name32(("ID_GUI_TIER" + std::to_string(tier)).c_str())));
     UI::Component::Image::setImageName(cell.background, Helper::getTierBackgroundImage(tier));
@@ -660,7 +661,7 @@ void PanelMaterialConversion::setItem(ItemInstance* p_Item, int32_t p_ActionType
       UI::Shape::setVisible(cell.conversionFx, false);
       restartParticleEffect(cell.conversionFx);
       UI::Shape::setVisible(cell.conversionLabel, true);
-      UI::Component::Image::setImageColor(cell.conversionArrowImage, tierColor(uint32_t(t - 1) % kMaterialCellCount + 1u));
+      UI::Component::Image::setImageColor(cell.conversionArrowImage, getMaterialTierColor(uint32_t(t - 1) % kMaterialCellCount + 1u));
     }
   }
   const ItemInstance* selected = cells[selectedIndex].material;

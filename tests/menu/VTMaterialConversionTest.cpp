@@ -21,7 +21,7 @@ using Vantrel::UINext::PanelMaterialConversion;
 using Tessel::Foundation::Ref;
 namespace UI = Tessel::UI;
 
-class TradeMaterialConversion : public MenuWorld
+class MaterialConversionRules : public MenuWorld
 {
 protected:
   // The weapon category's stock, by tier.
@@ -36,7 +36,7 @@ protected:
   Ptr<ItemInstance> weaponAt(int32_t p_Level) { return addTo(playerInventory(), kWeapon, 1u, p_Level); }
 };
 
-TEST_F(TradeMaterialConversion, TheCascadeBreaksTheLowestStockedTierAboveDownUntilTheAmountIsReached)
+TEST_F(MaterialConversionRules, TheCascadeBreaksTheLowestStockedTierAboveDownUntilTheAmountIsReached)
 {
   struct Case
   {
@@ -81,7 +81,7 @@ TEST_F(TradeMaterialConversion, TheCascadeBreaksTheLowestStockedTierAboveDownUnt
   EXPECT_EQ(getMaterialCount(context.materialItems, kItemFlagWeapon, 6), 0);
 }
 
-TEST_F(TradeMaterialConversion, ACraftActionIsPossibleWhenTheShortfallCanBeConverted)
+TEST_F(MaterialConversionRules, ACraftActionIsPossibleWhenTheShortfallCanBeConverted)
 {
   setPools(0.0f, 100000.0f);
   const Ptr<ItemInstance> weapon = weaponAt(2);
@@ -99,7 +99,7 @@ TEST_F(TradeMaterialConversion, ACraftActionIsPossibleWhenTheShortfallCanBeConve
 
 // The upgrade and construct markers of a page's navigation button follow what its filters
 // show that can be made now, materials broken down from higher tiers included.
-TEST_F(TradeMaterialConversion, NavigationMarkersShowWhatCanBeUpgradedOrBuiltNow)
+TEST_F(MaterialConversionRules, NavigationMarkersShowWhatCanBeUpgradedOrBuiltNow)
 {
   Vantrel::UINext::ItemGrid grid;
   Vantrel::UINext::CustomPage page;
@@ -138,12 +138,12 @@ TEST_F(TradeMaterialConversion, NavigationMarkersShowWhatCanBeUpgradedOrBuiltNow
 }
 
 // The panel as the crafting pages show it, on the shipped sheet.
-class IngameMenuMaterialPanel : public TradeMaterialConversion
+class MaterialConversionPanel : public MaterialConversionRules
 {
 protected:
   void SetUp() override
   {
-    TradeMaterialConversion::SetUp();
+    MaterialConversionRules::SetUp();
     UI::Shape::setMainWindowSize(320.0f, 180.0f, true);
     UI::System::setCursorPosition(glm::vec2(-1.0f));
     root = UI::System::createShapeFromFile("media-next/ui/sheet_ingame_menu_ui.json");
@@ -159,7 +159,7 @@ protected:
   {
     panel.deactivate();
     UI::System::destroyShape(root);
-    TradeMaterialConversion::TearDown();
+    MaterialConversionRules::TearDown();
   }
   bool visible(Ref p_Shape) { return UI::Shape::getVisible(p_Shape); }
   void pointAtCell(uint32_t p_Index)
@@ -173,7 +173,7 @@ protected:
   Vantrel::UINext::CustomPage page;
 };
 
-TEST_F(IngameMenuMaterialPanel, WithoutAnItemTheCellsAreHiddenAndThePromptIsGrey)
+TEST_F(MaterialConversionPanel, WithoutAnItemTheCellsAreHiddenAndThePromptIsGrey)
 {
   panel.setItem(nullptr, Upgrade, false);
   for (uint32_t c = 0u; c < Vantrel::UINext::kMaterialCellCount; ++c)
@@ -184,7 +184,7 @@ TEST_F(IngameMenuMaterialPanel, WithoutAnItemTheCellsAreHiddenAndThePromptIsGrey
   EXPECT_EQ(UI::Component::Text::getText(panel.getTechscrapOwnedText()), "5.000");
 }
 
-TEST_F(IngameMenuMaterialPanel, AConvertibleShortfallMarksTheCellsToBreakDownAndFocusesTheHighest)
+TEST_F(MaterialConversionPanel, AConvertibleShortfallMarksTheCellsToBreakDownAndFocusesTheHighest)
 {
   // The upgrade to level 3 needs tier 3; tier 3 lacks units, tiers 4 and 6 have stock.
   const Ptr<ItemInstance> weapon = weaponAt(2);
@@ -215,7 +215,7 @@ TEST_F(IngameMenuMaterialPanel, AConvertibleShortfallMarksTheCellsToBreakDownAnd
   EXPECT_EQ(UI::Shape::getInputReceptionMode(panel.getCell(0).root), 0u);
 }
 
-TEST_F(IngameMenuMaterialPanel, TheTechScrapRingShowsTheShareTheCostTakes)
+TEST_F(MaterialConversionPanel, TheTechScrapRingShowsTheShareTheCostTakes)
 {
   // Constructing the arm piece from its plan costs tech scrap.
   const Ptr<ItemInstance> plan = addTo(playerInventory(), kArmPlan, 1u, 1);
@@ -246,7 +246,7 @@ TEST_F(IngameMenuMaterialPanel, TheTechScrapRingShowsTheShareTheCostTakes)
   EXPECT_FALSE(panel.updateTechscrapCosts(nullptr, Upgrade));
 }
 
-TEST_F(IngameMenuMaterialPanel, AHeldConversionMovesOneUnitDownAndClosesThePanelWhenTheStockSuffices)
+TEST_F(MaterialConversionPanel, AHeldConversionMovesOneUnitDownAndClosesThePanelWhenTheStockSuffices)
 {
   const Ptr<ItemInstance> weapon = weaponAt(2);
   const int32_t need = int32_t(getMaterialCost(weapon.get(), 3, Upgrade, 0));
@@ -279,7 +279,7 @@ TEST_F(IngameMenuMaterialPanel, AHeldConversionMovesOneUnitDownAndClosesThePanel
   EXPECT_EQ(getMaterialCount(context.materialItems, kItemFlagWeapon, 4), 2);
 }
 
-TEST_F(IngameMenuMaterialPanel, ALaterPlaythroughShowsTheUpperTiersForGearAndTheLowerForImplants)
+TEST_F(MaterialConversionPanel, ALaterPlaythroughShowsTheUpperTiersForGearAndTheLowerForImplants)
 {
   context.playthroughNumber = 1;
   const Ptr<ItemInstance> weapon = weaponAt(12);
