@@ -55,6 +55,9 @@ struct MenuContext
   bool canPerformCraftAction(const Tessel::Core::ItemInstance* p_Item, int32_t p_ActionType);
   // The inventory's item "item_material_<word>_tier_<NN>" of the tier index 0..19, added with
   // quantity 0 when the inventory lacks it; empty without an inventory.
+  // The implant slots of a character level: 4 below level 20, then one per ten levels up to
+  // 12, or 16 from the second playthrough on.
+  static uint32_t getImplantSlotCountForLevel(uint32_t p_Level, int32_t p_Playthrough);
   static Tessel::Core::Ptr<Tessel::Core::ItemInstance> getOrAddMaterialItem(Tessel::Core::InventoryComponent* p_Inventory,
                                                                            const char* p_CategoryWord, uint32_t p_TierIndex);
 };

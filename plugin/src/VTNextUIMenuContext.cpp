@@ -30,6 +30,13 @@ void MenuContext::collectMaterialItems()
   }
 }
 
+uint32_t MenuContext::getImplantSlotCountForLevel(uint32_t p_Level, int32_t p_Playthrough)
+{
+  if (p_Level < 20u)
+    return 4u;
+  return std::min((p_Level + 30u) / 10u, p_Playthrough != 0 ? 16u : 12u);
+}
+
 Ptr<ItemInstance> MenuContext::getOrAddMaterialItem(InventoryComponent* p_Inventory, const char* p_CategoryWord,
                                                     uint32_t p_TierIndex)
 {
