@@ -79,6 +79,9 @@ public:
   bool isHelpVisible() const { return helpVisible; }
   bool isNavigationLocked() const { return navigationLocked; }
   UINext::MenuContext* getContext() const { return context.get(); }
+  // The crafting pages' browsing recomputed; p_Locked keeps the pages from being browsed (while
+  // core points are edited).
+  void recomputeCraftingNavigation(bool p_Locked);
   UINext::ComplexWidget* getWidget(uint32_t p_Slot) const { return p_Slot < UINext::kWidgetCount ? ms_Widgets[p_Slot] : nullptr; }
 
 protected:

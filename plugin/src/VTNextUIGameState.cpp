@@ -27,6 +27,7 @@
 #include "VTNextUIMaterialConversionPanel.h"
 #include "VTNextUIMenuMode.h"
 #include "VTNextUIPageBuyItem.h"
+#include "VTNextUIPageCoreModule.h"
 #include "VTNextUIPageReBuyItem.h"
 #include "VTNextUIPageSellItem.h"
 #include "VTNextUIStatusBar.h"
@@ -371,7 +372,9 @@ void NextUIGameState::createPages()
   // are built; the trader's three are their own.
   for (uint32_t index = 0u; index < UINext::kPageCount; ++index)
   {
-    if (index == 7u)
+    if (index == 4u)
+      pages[index] = std::make_unique<UINext::CoreModulePage>();
+    else if (index == 7u)
       pages[index] = std::make_unique<UINext::BuyItemPage>();
     else if (index == 8u)
       pages[index] = std::make_unique<UINext::SellItemPage>();
@@ -863,6 +866,13 @@ void NextUIGameState::updatePageBrowsingPrompts()
   }
   UI::Component::Text::setText(set.previousPrompt, previous);
   UI::Component::Text::setText(set.nextPrompt, next);
+}
+
+void NextUIGameState::recomputeCraftingNavigation(bool p_Locked)
+{
+  updateCraftingNavigation(false);
+  navigationLocked = navigationLocked || p_Locked;
+  updatePageBrowsingPrompts();
 }
 
 void NextUIGameState::setPageSetSwitchEnabled(bool p_ToCharacter, bool p_ToCrafting)
