@@ -28,6 +28,8 @@
 #include "VTNextUIMenuMode.h"
 #include "VTNextUIPageBuyItem.h"
 #include "VTNextUIPageCoreModule.h"
+#include "VTNextUIPageInventory.h"
+#include "VTNextUIPageQuestLog.h"
 #include "VTNextUIPageReBuyItem.h"
 #include "VTNextUIPageSellItem.h"
 #include "VTNextUIStatusBar.h"
@@ -372,7 +374,11 @@ void NextUIGameState::createPages()
   // are built; the trader's three are their own.
   for (uint32_t index = 0u; index < UINext::kPageCount; ++index)
   {
-    if (index == 4u)
+    if (index == 2u)
+      pages[index] = std::make_unique<UINext::QuestLogPage>();
+    else if (index == 3u)
+      pages[index] = std::make_unique<UINext::InventoryPage>();
+    else if (index == 4u)
       pages[index] = std::make_unique<UINext::CoreModulePage>();
     else if (index == 7u)
       pages[index] = std::make_unique<UINext::BuyItemPage>();

@@ -4,7 +4,6 @@
 // reverted and undone by leaving the page, the held transfer banks the carried scrap, and the
 // scrap packs turn into banked scrap.
 
-#include "TesselCoreLevel.h"
 #include "TesselCoreSoundSystem.h"
 #include "VTCoreModuleWorld.h"
 #include "VTNextUIPageBuyItem.h"
@@ -32,23 +31,11 @@ protected:
     ASSERT_NE(menu, nullptr);
     player->findComponent<InventoryComponent>()->removeAll(false);
     stats->setCharacterLevel(9u);
-    // The menu level shows no notifications by text id: a level of the game takes its place.
-    LevelManager& levels = *LevelManager::getInstance();
-    for (const Ptr<Level>& level : levels.getLevels())
-      menuLevel = level.get() == levels.getMainLevel() ? level : menuLevel;
-    levels.setMainLevel(Ptr<Level>(new Level(Name32("core_test_level"))));
-  }
-  void TearDown() override
-  {
-    LevelManager::getInstance()->setMainLevel(menuLevel);
-    CoreModuleGame::TearDown();
+    showNotificationsInGameLevel();
   }
   // No plans and no weapons: the crafting menu opens on its first page, the core module.
   void openCoreModule()
   {
-    // The page's help was seen before: it does not cover the page.
-    if (GenericDataComponent* seen = world.module->getGlobalDataComponent().getLive())
-      seen->setBoolVariable(Name32(0x1d1e47bau), true);
     player->fireEvent(Vantrel::NextUIGameState::kEventOpenCraftingMenu, new EventArgs(player, Name32::Blank, 0u));
     ASSERT_EQ(states().getTopGameState(), menu);
     page = dynamic_cast<Page::CoreModulePage*>(menu->getCurrentPage());
@@ -94,7 +81,6 @@ protected:
   int32_t points(CoreAttribute p_Attribute) { return Rules::getAttributePoints(playerData, p_Attribute); }
 
   Page::CoreModulePage* page = nullptr;
-  Ptr<Level> menuLevel;
 };
 
 TEST_F(CoreModulePageInput, TheHeldLevelUpButtonBuysLevelsFasterWhileItStaysDown)

@@ -63,11 +63,6 @@ protected:
     data().setIntVariable(Rules::getCoreAttributeNames(p_Attribute).points, p_Points);
     data().setIntVariable(Rules::getCoreAttributeNames(p_Attribute).basePoints, p_Base);
   }
-  void setPools(float p_Carried, float p_Banked)
-  {
-    stats->setCurrentExperience(p_Carried);
-    stats->setBankedExperience(p_Banked);
-  }
   void setCorePoints(int32_t p_Earned, int32_t p_Bonus)
   {
     data().setIntVariable(Rules::kEarnedCorePoints, p_Earned);

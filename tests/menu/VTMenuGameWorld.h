@@ -4,6 +4,7 @@
 // player with tech scrap in both pools, and a trader with the demo trader's kind of stock.
 
 #include "TesselCoreInputSystem.h"
+#include "TesselCoreLevel.h"
 #include "TesselCoreTimer.h"
 #include "TesselUI3DShape.h"
 #include "TesselUISystem.h"
@@ -57,11 +58,37 @@ protected:
     stock->addItem(Name32("menu_trader_blade"), 1u, false, false, false, false, 1.0f, -1, -1, 0);
     stock->addItem(Name32("menu_trader_stim"), 5u, false, false, false, false, 1.0f, -1, -1, 0);
     menu = dynamic_cast<Vantrel::NextUIGameState*>(states().getGameStateByName(Name32("NextUI")));
+    // Every page's help counts as seen: none covers a page the test opens.
+    GenericDataComponent* seen = world.module->getGlobalDataComponent().getLive();
+    for (uint32_t index = 0u; menu != nullptr && seen != nullptr && index < Vantrel::UINext::kPageCount; ++index)
+    {
+      if (const Vantrel::UINext::CustomPage* page = menu->getPage(index); page != nullptr && page->tutorialKey.valid())
+        seen->setBoolVariable(page->tutorialKey, true);
+    }
     UI::Shape::setMainWindowSize(320.0f, 180.0f, true);
   }
-  void TearDown() override { states().popAllGameStates(); }
+  void TearDown() override
+  {
+    states().popAllGameStates();
+    if (menuLevel)
+      LevelManager::getInstance()->setMainLevel(menuLevel);
+  }
+  // The menu level shows no notifications by text id: a level of the game takes its place
+  // until the test ends.
+  void showNotificationsInGameLevel()
+  {
+    LevelManager& levels = *LevelManager::getInstance();
+    for (const Ptr<Level>& level : levels.getLevels())
+      menuLevel = level.get() == levels.getMainLevel() ? level : menuLevel;
+    levels.setMainLevel(Ptr<Level>(new Level(Name32("menu_test_game_level"))));
+  }
 
   GameStateManager& states() { return *GameStateManager::getInstance(); }
+  void setPools(float p_Carried, float p_Banked)
+  {
+    stats->setCurrentExperience(p_Carried);
+    stats->setBankedExperience(p_Banked);
+  }
   Next::InputSystem& input() { return *Globals::inputSystem; }
   void frames(int p_Count)
   {
@@ -97,5 +124,6 @@ protected:
   CharacterStatsComponent* stats = nullptr;
   Ptr<GameObject> trader;
   Vantrel::NextUIGameState* menu = nullptr;
+  Ptr<Level> menuLevel;
 };
 } // namespace VTMenuTest
