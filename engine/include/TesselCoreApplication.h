@@ -188,6 +188,8 @@ public:
   virtual bool saveGame(const Foundation::String& p_Path);
   // True while a save is captured and written (the game's work in between sees it).
   bool isSavingGame() const { return m_SavingGame; }
+  // True while a save game is read and applied (what the apply step triggers sees it).
+  bool isLoadingGame() const { return m_LoadingGame; }
   // The engine's frame-rate display switch (a development aid, off unless switched on).
   bool isFpsDisplayEnabled() const { return m_FpsDisplayEnabled; }
   void setFpsDisplayEnabled(bool p_Enabled) { m_FpsDisplayEnabled = p_Enabled; }
@@ -256,6 +258,7 @@ private:
   Foundation::Name32 m_LastTutorialTextId;
   bool m_SoundCueFlag = false;
   bool m_SavingGame = false;
+  bool m_LoadingGame = false;
   bool m_FpsDisplayEnabled = false;
   bool m_NoGameMode = false;
   bool m_GameHasBeenStartedFlag = false;

@@ -113,11 +113,17 @@ public:
   void setTimeSinceLastUpdate(float p_Seconds) { m_TimeSinceLastUpdate = p_Seconds; }
   float getTimeSinceLastUpdate() const { return m_TimeSinceLastUpdate; }
   float m_TimeSinceLastUpdate = 0.0f;
-  void update(void*) { ++m_UpdateCount; }
+  // Moves the camera after its reference object by the time since the last update, set before
+  // it (the chase camera's rule): after a long age the camera stands where it rests at once. A
+  // camera whose reference object is not in the main level stays.
+  void update(void*);
   uint32_t m_UpdateCount = 0u;
-  // The controller's mode follows its reference object and the current camera setting again;
-  // counted.
-  void followReferenceObject() { ++m_ReferenceFollows; }
+  // The controller's mode follows its reference object and the current camera setting again.
+  void followReferenceObject()
+  {
+    m_FollowFlag = 1u;
+    ++m_ReferenceFollows;
+  }
   uint32_t m_ReferenceFollows = 0u;
   // The object the controller follows (its name; "char_hero" for the player).
   Foundation::Name32 getReferenceObjectName() const { return m_ReferenceObjectName; }

@@ -26,5 +26,8 @@ bool place(GameObject& p_Camera, const GameObject& p_Reference);
 // Places it behind the point it follows, which trails the object's position (a time constant
 // of 0.3 s; the first placement, a new object and a jump over 10 m are taken at once).
 bool follow(GameObject& p_Camera, const GameObject& p_Reference, float p_Seconds);
+// follow() for the camera's own reference object (the value "ReferenceObjectName", else the
+// controller's reference object name, in the main level); false when it is not there.
+bool followReference(GameObject& p_Camera, float p_Seconds);
 } // namespace ChaseCamera
 } // namespace Tessel::Core

@@ -1031,6 +1031,8 @@ public:
     bool shownInHud = false;
     Foundation::Name32 imageSetName;
     Foundation::Name32 imageName;
+    // The item-set bonus the buff stands for: 0 none, 1 half set, 2 full set.
+    uint8_t setBonusStage = 0u;
     // The buff's script table in the application's scripting environment; null when no
     // global table of the buff's name exists.
     ScriptingEnvironment::Namespace* getScriptingNamespace() const;

@@ -62,7 +62,7 @@ public:
     return p_Slot < kSlotCount ? WeakPtr<ItemInstance>(m_Slots[p_Slot]) : WeakPtr<ItemInstance>();
   }
   // The buffs of the item-set bonuses the wearer has reached: the items of the owner's gear
-  // pieces are counted per item set, and every bonus row of a set whose piece count is reached
+  // pieces are counted per item set (an item worn on two pieces, the body, counts once), and every bonus row of a set whose piece count is reached
   // adds its buff, in the set's row order.
   void getActiveSetBoniBuffNames(std::vector<Foundation::Name32>& p_Names) const;
   ItemType* getCombatGearSlotItemType(uint32_t p_Slot) const
@@ -77,6 +77,17 @@ public:
     if (p_Slot < kSlotCount)
       m_SlotTypes[p_Slot] = p_Type;
   }
+  // The slot names the type of that name (null for a name no type has) without an instance.
+  void setCombatGearSlotItemTypeName(uint32_t p_Slot, Foundation::Name32 p_Name)
+  {
+    if (p_Slot >= kSlotCount)
+      return;
+    m_Slots[p_Slot] = Ptr<ItemInstance>();
+    m_SlotTypes[p_Slot] = p_Name.valid() ? ItemTypeManager::getInstance()->getByName(p_Name) : nullptr;
+  }
+  // Whether the wearer carries its weapons drawn (combat state) or stowed.
+  void setWeaponsEquippedCombatState(bool p_Drawn) { m_WeaponsDrawn = p_Drawn; }
+  bool areWeaponsEquippedCombatState() const { return m_WeaponsDrawn; }
   // The weapon type of one hand (0 main, 1 off).
   ItemType* getEquippedWeaponItemType(uint32_t p_Hand) const { return getCombatGearSlotItemType(p_Hand); }
   // The object of the main-hand weapon; null while none is attached.
@@ -144,12 +155,14 @@ public:
 
   void setCurrentOffHandWeaponType(uint8_t p_Type) { m_OffHandWeaponType = p_Type; }
   uint8_t getCurrentOffHandWeaponType() const { return m_OffHandWeaponType; }
-  void forceGearChangedOnAllSlots() { ++m_ForcedGearChanges; }
+  // Tells every slot's listeners that its gear changed; the stand-in counts the requests.
+  void _forceGearChangedOnAllSlots() { ++m_ForcedGearChanges; }
   uint32_t getForcedGearChangeCount() const { return m_ForcedGearChanges; }
 
 private:
   uint8_t m_OffHandWeaponType = 0u;
   uint32_t m_ForcedGearChanges = 0u;
+  bool m_WeaponsDrawn = false;
   Ptr<ItemInstance> m_Slots[kSlotCount];
   ItemType* m_SlotTypes[kSlotCount] = {};
   std::vector<BuffEntry> m_Buffs;

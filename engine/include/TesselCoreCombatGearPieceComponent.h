@@ -17,7 +17,15 @@ public:
   Foundation::Name32 m_SoundEventGroupName;
   TESSEL_CORE_COMPONENT_TYPE("CombatGearPiece")
 
-  void setItemInstance(const Ptr<ItemInstance>& p_Item) { m_Item = p_Item; }
+  // The piece wears the item: it is flagged equipped, the item it replaces no longer.
+  void setItemInstance(const Ptr<ItemInstance>& p_Item)
+  {
+    if (m_Item && m_Item != p_Item)
+      m_Item->setEquipped(false);
+    m_Item = p_Item;
+    if (m_Item)
+      m_Item->setEquipped(true);
+  }
   const Ptr<ItemInstance>& getItemInstance() const { return m_Item; }
   void setGearName(Foundation::Name32 p_Name) { m_GearName = p_Name; }
   Foundation::Name32 getGearName() const { return m_GearName; }

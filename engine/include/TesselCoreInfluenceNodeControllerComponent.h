@@ -6,8 +6,9 @@
 namespace Tessel::Core
 {
 // Moves a camera through the influence nodes of the level (TesselCoreInfluenceNodeComponent.h);
-// the stand-in keeps what the game sets, counts updates and configuration syncs, and a sync puts
-// the camera where the nearest node in reach of the reference object says.
+// the stand-in keeps what the game sets and counts updates and configuration syncs; both put the
+// camera where the nearest node in reach of the reference object says, at once (the stand-in
+// blends nothing).
 class InfluenceNodeControllerComponent : public GameObjectComponent
 {
 public:
@@ -25,7 +26,9 @@ public:
   Foundation::Name32 getPropertyName() const { return m_PropertyName; }
   void setTimeSinceLastUpdate(float p_Seconds) { m_TimeSinceLastUpdate = p_Seconds; }
   float getTimeSinceLastUpdate() const { return m_TimeSinceLastUpdate; }
-  void update(void*) { ++m_UpdateCount; }
+  // The engine's step of the controller, its time since the last step set before it: the place
+  // the reference object stands in decides, as in a sync.
+  void update(void*);
   uint32_t getUpdateCount() const { return m_UpdateCount; }
   // Takes over the configuration of the place the reference object (the default custom object,
   // looked up in the main level) stands in: the owner object, the camera, moves at once to the
@@ -62,6 +65,10 @@ public:
   float m_GlobalSmoothTimeCamera = 0.2f;
 
 private:
+  // The nearest influence node in reach of the reference object puts the camera at its camera
+  // and takes charge; with none in reach, a node a sync or update put in charge lets go.
+  void takeOverPlace();
+
   uint32_t m_InfluenceNodeMask = 0u;
   Foundation::Name32 m_DefaultCustomObjectName;
   Foundation::Name32 m_PropertyName;

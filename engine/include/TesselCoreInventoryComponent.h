@@ -47,6 +47,10 @@ public:
                                         uint32_t p_InstanceExcludeMask, uint32_t p_Unused) const;
   // The first item of that type.
   Ptr<ItemInstance> getItem(Foundation::Name32 p_TypeName) const;
+  // The inventory's own handle of that item; empty when it holds no such item (or for null).
+  Ptr<ItemInstance> getItem(const ItemInstance* p_Item) const;
+  // Every item of that type, in inventory order.
+  ItemInstanceList getItemListMatching(Foundation::Name32 p_TypeName) const;
   // Items whose type carries every bit of the flags.
   ItemInstanceList getItemListMatching(uint32_t p_TypeFlags) const;
   // Items whose type carries any bit of the include mask and none of the exclude mask, in

@@ -276,6 +276,7 @@ public:
   Foundation::Name32 getTypeName() const override;
   uint32_t getFlags() const { return m_Flags; }
   Foundation::Name32 getItemSetName() const { return m_ItemSetName; }
+  void setItemSetName(Foundation::Name32 p_Name) { m_ItemSetName = p_Name; }
 
   float getWeight() const { return m_Weight; }
   void setWeight(float p_Weight) { m_Weight = p_Weight; }
@@ -390,6 +391,8 @@ public:
   static ItemInstanceAdditionalDataProvider ms_ItemInstanceAdditionalDataProvider;
   // Bit 0 of the instance flags: the item is new to the player.
   static constexpr uint32_t kFlagNew = 0x1u;
+  // The item is worn on the character's left side.
+  static constexpr uint32_t kFlagLeftEquipped = 0x10u;
 
   explicit ItemInstance(ItemType* p_Type);
   ~ItemInstance() override;
@@ -427,6 +430,11 @@ public:
   uint32_t getMaterialRepairCost() const;
   bool isEquipped() const { return m_Equipped; }
   void setEquipped(bool p_Equipped) { m_Equipped = p_Equipped; }
+  bool isLeftEquipped() const { return (m_InstanceFlags & kFlagLeftEquipped) != 0u; }
+  void setLeftEquipped(bool p_Left)
+  {
+    m_InstanceFlags = p_Left ? (m_InstanceFlags | kFlagLeftEquipped) : (m_InstanceFlags & ~kFlagLeftEquipped);
+  }
   // When the item came into its inventory: a larger stamp is a newer item. The inventory
   // stamps the items it takes in, in the order they come.
   float getAcquisitionStamp() const { return m_AcquisitionStamp; }

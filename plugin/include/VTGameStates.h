@@ -8,6 +8,7 @@
 #include "TesselCoreGameState.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreSingleton.h"
+#include "VTEquipmentSets.h"
 #include "VTMainGameState.h"
 #include "VTNextMainGameState.h"
 
@@ -35,37 +36,13 @@ private:
   uint64_t m_UpdateCount = 0u;
 };
 
-// The equipment-set record of the in-game menu: three sets.
-struct EquipmentSets
-{
-  static constexpr uint32_t kSetCount = 3u;
-  static constexpr uint32_t kGearCount = 8u;
-  static constexpr uint32_t kImplantCount = 16u;
-
-  EquipmentSets();
-
-  uint8_t activeSetIndex = 0u;
-  Name32 gear[kSetCount][kGearCount];
-  // The level of the item kept in the slot; -1 none.
-  int32_t itemIds[kSetCount][kGearCount];
-  Name32 implants[kSetCount][kImplantCount];
-};
-
 // The menu's gameplay helpers (the trade rules join this namespace in VTNextUITradeRules.h).
 namespace VTHelper
 {
-// The global record, made on first use.
-EquipmentSets& getEquipmentSets();
 // Kind 0 the item in combat-gear slot 0, 1 the first equipped drone module, 2 "head",
 // 3 "upperbody", 4 and 5 one pair of armour slots, 6 and 7 the other pair; null when the
 // player wears nothing there.
 Tessel::Core::ItemInstance* getEquippedGearOfKind(uint8_t p_Kind);
-// False for a null or equipped instance; reason 2 when no implant slot is free, 1 when the
-// implant's power consumption does not fit the player's free implant capacity.
-bool canEquipImplant(Tessel::Core::ItemInstance* p_Item, int32_t* p_Reason = nullptr);
-// The player's implant slots and capacity, as the equipment screen sets them.
-inline int32_t ms_ImplantSlotCount = 4;
-inline int32_t ms_ImplantCapacity = 10;
 } // namespace VTHelper
 
 // The main menu, registered as "Menu". Page requests and menu commands wait here until

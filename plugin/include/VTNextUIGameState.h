@@ -11,6 +11,8 @@
 #include "VTNextUIMenuContext.h"
 #include "VTNextUINavigation.h"
 #include "VTNextUIPage.h"
+#include "VTNextUIPageGear.h"
+#include "VTNextUIPageImplants.h"
 
 #include <array>
 #include <memory>
@@ -60,11 +62,17 @@ public:
   bool refreshNavigationMarkers(Tessel::Core::EventArgs& p_Args);
   bool onCursorOverShapeChanged(UINext::Ref p_New, UINext::Ref p_Previous);
 
-  // Brings the global equipment-set record up to date when the equipment feature is open.
-  void syncEquipmentSets(Tessel::Core::EventArgs& p_Args);
-  void applyEquipmentSet(uint32_t p_Index);
-  uint32_t m_Syncs = 0u;
-  uint32_t m_AppliedSets = 0u;
+  // Makes the set active and dresses the player from the inventory by it: every implant and
+  // armour piece comes off, then the set's implants and gear go on. A set index beyond the
+  // three sets is refused.
+  void applyEquipmentSet(uint8_t p_Set);
+  // Starts switching to the set from the gear or implants page: the pages slide out, and once
+  // they are out the state dresses the player by the new set and slides them back in.
+  // Direction true: the views come back from below (-0.5). A set index beyond the three sets
+  // is refused.
+  void beginEquipmentSetSwitch(uint8_t p_Set, bool p_Direction);
+  // 0 idle, 1 sliding out, 2 sliding in.
+  uint8_t getEquipmentSwitchPhase() const { return equipmentSwitchPhase; }
 
   // The five sheets loaded and their four kept roots found.
   bool hasSheets() const { return uiRoot.valid() && bgRoot.valid() && tutorialRoot.valid() && shadowRoot.valid(); }
@@ -82,6 +90,8 @@ public:
   // The crafting pages' browsing recomputed; p_Locked keeps the pages from being browsed (while
   // core points are edited).
   void recomputeCraftingNavigation(bool p_Locked);
+  UINext::GearPage* getGearPage() const { return static_cast<UINext::GearPage*>(pages[0].get()); }
+  UINext::ImplantsPage* getImplantsPage() const { return static_cast<UINext::ImplantsPage*>(pages[1].get()); }
   UINext::ComplexWidget* getWidget(uint32_t p_Slot) const { return p_Slot < UINext::kWidgetCount ? ms_Widgets[p_Slot] : nullptr; }
 
 protected:
@@ -102,6 +112,8 @@ private:
   void refillDroneAmmunition();
   void commonOpenSteps();
   void switchPageSet(uint8_t p_Set);
+  void finishEquipmentSetSwitch();
+  void updateEquipmentSetSwitch();
 
   UINext::Ref overlayRoot;
   UINext::Ref uiRoot;
@@ -119,6 +131,10 @@ private:
   UINext::Ref screenFadeAnimation;
   UINext::Ref introAnimation;
   UINext::Ref helpAnimations[4];
+  UINext::Ref equipmentSwitchAnimation;
+  uint8_t equipmentSwitchPhase = 0u;
+  bool equipmentSwitchDirection = false;
+  bool setSwitchHelpShown = false;
   Name32 helpTitleOverride = Name32::Blank;
   Name32 helpBodyOverride = Name32::Blank;
   std::unique_ptr<UINext::MenuContext> context;

@@ -7,11 +7,11 @@
 #include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreInventoryComponent.h"
 #include "TesselCoreItem.h"
+#include "VTEquipmentSets.h"
 #include "VTNextUIMenuContext.h"
 
 namespace Vantrel::VTHelper
 {
-inline constexpr uint32_t kGearSlotCount = 8u;
 inline constexpr Tessel::Foundation::Name32 kGearPieceRightArm{0xaaa4a62fu};
 inline constexpr Tessel::Foundation::Name32 kGearPieceLeftArm{0xaaa4a629u};
 inline constexpr Tessel::Foundation::Name32 kGearPieceLeftLeg{0x35ffc47bu};
@@ -23,6 +23,12 @@ Tessel::Core::ItemInstance* getEquippedGearItem(uint32_t p_Slot, const UINext::M
 // row keep their value. Rows of other piece counts are logged and skipped.
 void getGearPiceSetBonuses(const Tessel::Core::ItemType* p_Type, Tessel::Foundation::Name32& p_Half,
                            Tessel::Foundation::Name32& p_Full);
+// Whether the armour piece may be put on in place of the replaced one (or null) within the
+// player's gear weight capacity: false for no piece or one already worn; a piece too heavy
+// writes kEquipRefusedWeight to the reason. The weight change (the piece's weight less the
+// replaced one's) is written in either case.
+bool canEquipArmorPiece(Tessel::Core::ItemInstance* p_Piece, Tessel::Core::ItemInstance* p_Replaced, int32_t* p_Reason,
+                        int32_t* p_WeightChange);
 } // namespace Vantrel::VTHelper
 
 namespace Vantrel::Helper::Stats
@@ -32,7 +38,11 @@ namespace Vantrel::Helper::Stats
 int32_t getGearWeightCapacity(const Tessel::Core::CharacterStatsComponent* p_Stats,
                               const Tessel::Core::InventoryComponent* p_Inventory);
 int32_t getGearWeight(const Tessel::Core::CharacterStatsComponent* p_Stats, const Tessel::Core::InventoryComponent* p_Inventory);
-// The same for the menu context's player (the context is filled first).
+// An armour piece's weight (its weight property, truncated) or an implant's; 0 for others.
+int32_t getItemGearWeight(const Tessel::Core::ItemInstance& p_Item);
+// The same for the menu context's player (the context is filled first); 0 without a context.
 int32_t getPlayerGearWeightCapacity();
 int32_t getPlayerGearWeight();
+// Capacity less weight.
+int32_t getPlayerFreeGearWeight();
 } // namespace Vantrel::Helper::Stats

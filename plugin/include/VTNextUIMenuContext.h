@@ -37,6 +37,9 @@ struct MenuContext
   Tessel::Core::GameObject* playerDrone = nullptr;
   Tessel::Core::WeakPtr<Tessel::Core::InventoryComponent> droneInventory;
   int32_t playthroughNumber = 0;
+  // The implant slots the character level unlocks and the implants worn.
+  int32_t implantSlotCount = 0;
+  int32_t usedImplantSlots = 0;
 
   // The trader that opened the menu, its stock and the inventory of its buy-back child.
   Tessel::Core::GameObject* trader = nullptr;
@@ -48,6 +51,8 @@ struct MenuContext
   // Construct and upgrade are open whatever the player owns.
   bool craftingUnlocked = false;
 
+  // The slots of the player's character level (getImplantSlotCountForLevel).
+  void updateImplantSlotCount();
   // Fills the material table from the player's inventory, adding missing material items.
   void collectMaterialItems();
   // Whether the craft action (upgrade or construct) can be done now, materials obtainable by
@@ -67,8 +72,15 @@ MenuContext* getMenuContext();
 void setMenuContext(MenuContext* p_Context);
 } // namespace Vantrel::UINext
 
+namespace Vantrel
+{
+class VantrelAppModule;
+}
+
 namespace Vantrel::Helper
 {
+// The game's application module; null without an application or with another module.
+VantrelAppModule* getAppModule();
 // Fills the context's player part from the application module: true when the menu
 // character, the player, the menu character's drone child and the drone all exist.
 bool populateGameObjectCache(UINext::MenuContext& p_Context);

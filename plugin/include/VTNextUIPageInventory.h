@@ -43,7 +43,8 @@ private:
 
 // A shape of the item grid: its area or one of its cells.
 bool isGridItemShape(Ref p_Shape);
-// The details panel (slot 4) as the list pages open it: their fixed flags, shown.
+// The details panel (slot 4) as the list pages open it (their fixed flags, shown), and the
+// page's background tinted for the active equipment set.
 void showListDetailsPanel(CustomPage& p_Page);
 // The details panel shows the item at its own level, without comparison.
 void showListItemDetails(CustomPage& p_Page, const Tessel::Core::ItemInstance* p_Item);

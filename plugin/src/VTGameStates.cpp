@@ -18,17 +18,4 @@ VTGameState::VTGameState(const TaskDesc* p_Desc) : GameState(p_Desc)
   });
 }
 
-EquipmentSets::EquipmentSets()
-{
-  for (auto& set : itemIds)
-    for (int32_t& id : set)
-      id = -1;
-}
-
-EquipmentSets& VTHelper::getEquipmentSets()
-{
-  static EquipmentSets s_Sets;
-  return s_Sets;
-}
-
 } // namespace Vantrel

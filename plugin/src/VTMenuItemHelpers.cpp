@@ -5,7 +5,6 @@
 #include "TesselCoreCombatGearPieceComponent.h"
 #include "TesselCoreInventoryComponent.h"
 #include "VTArmorItemData.h"
-#include "VTImplantItemData.h"
 #include "VTItemEnums.h"
 #include "VTWeaponItemData.h"
 
@@ -16,17 +15,8 @@ using namespace Tessel::Core;
 namespace
 {
 constexpr uint32_t kDroneModuleBit = 0x4000000u;
-constexpr uint32_t kImplantBit = 0x200u;
 const Name32 kGearChildNames[6] = {Name32("head"),      Name32("upperbody"),  Name32(0xAAA4A62Fu),
                                    Name32(0xAAA4A629u), Name32(0x35FFC481u), Name32(0x35FFC47Bu)};
-
-template <typename T>
-const T* dataOf(const ItemInstance* p_Item)
-{
-  const ItemType* type = p_Item != nullptr ? p_Item->getItemType() : nullptr;
-  const ItemTypeAdditionalData* data = type != nullptr ? type->getAdditionalData().getLive() : nullptr;
-  return data != nullptr && data->getTypeName() == T::getStaticTypeName() ? static_cast<const T*>(data) : nullptr;
-}
 
 GameObject* player()
 {
@@ -76,37 +66,4 @@ ItemInstance* VTHelper::getEquippedGearOfKind(uint8_t p_Kind)
   return type != nullptr && inventory != nullptr ? inventory->getItem(type->getName()).get() : nullptr;
 }
 
-bool VTHelper::canEquipImplant(ItemInstance* p_Item, int32_t* p_Reason)
-{
-  if (p_Item == nullptr || p_Item->isEquipped())
-    return false;
-  int32_t used = 0;
-  int32_t equipped = 0;
-  if (InventoryComponent* inventory = playerInventory())
-  {
-    for (const Ptr<ItemInstance>& item : inventory->getItemListMatching(kImplantBit, 0u))
-    {
-      if (!item->isEquipped())
-        continue;
-      ++equipped;
-      if (const ItemDataImplant* implant = dataOf<ItemDataImplant>(item.get()))
-        used += implant->getDesc().PowerConsumption;
-    }
-  }
-  if (equipped >= ms_ImplantSlotCount)
-  {
-    if (p_Reason != nullptr)
-      *p_Reason = 2;
-    return false;
-  }
-  const ItemDataImplant* implant = dataOf<ItemDataImplant>(p_Item);
-  const int32_t cost = implant != nullptr ? implant->getDesc().PowerConsumption : 0;
-  if (used + cost > ms_ImplantCapacity)
-  {
-    if (p_Reason != nullptr)
-      *p_Reason = 1;
-    return false;
-  }
-  return true;
-}
 } // namespace Vantrel

@@ -32,6 +32,7 @@
 #include "VTApplicationModule.h"
 #include "VTBaseDroneAIBehavior.h"
 #include "VTGameStates.h"
+#include "VTNextUIImplantRules.h"
 #include "VTGameplay.h"
 #include "VTHUD3D.h"
 #include "VTKeypad.h"
@@ -902,9 +903,8 @@ void NextMainGameState::equipOfferedItem()
   }
   else if ((type->getFlags() & kImplantTypeFlag) != 0u)
   {
-    if (item && VTHelper::canEquipImplant(item.get()))
+    if (item && VTHelper::tryEquipImplant(item.get(), nullptr))
     {
-      item->setEquipped(true);
       announce();
       // The equipped implant's modifiers count from now on.
       if (HardCodedGameplay* scripted = HardCodedGameplay::getInstancePtr())

@@ -139,8 +139,7 @@ bool levelUpCharacter(const StatsRef& p_Stats, const DataRef& p_Data)
     gameplay->updatePlayerImplantModifiers();
   if (UINext::MenuContext::getImplantSlotCountForLevel(oldLevel + 1u, playthroughNumber()) > oldSlots)
   {
-    const Application* application = Application::getInstancePtr();
-    if (auto* module = application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr)
+    if (VantrelAppModule* module = Helper::getAppModule())
       module->addItemNotification(ItemBannerEntry{nullptr, 0, 12, false});
   }
   return true;

@@ -1,4 +1,6 @@
 #include "VTNextUIGameState.h"
+#include "VTNextUIImplantRules.h"
+#include "VTTutorialHints.h"
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreCursor.h"
@@ -109,7 +111,6 @@ const Name32 kPosition("Position");
 const Name32 kVisible("Visible");
 const Name32 kBindingSet("NextUI");
 const glm::vec4 kSetLabelColors[3] = {{0.40f, 0.36f, 0.51f, 1.0f}, {0.33f, 0.55f, 0.39f, 1.0f}, {0.40f, 0.36f, 0.51f, 1.0f}};
-const glm::vec4 kEquipmentSetTints[3] = {{1.0f, 1.0f, 1.0f, 1.0f}, {0.549f, 1.0f, 0.792f, 1.0f}, {1.0f, 0.729f, 0.647f, 1.0f}};
 constexpr uint32_t kPlanFlag = 0x1000000u;
 const Name32 kDroneAmmoItem(0x754f089au);
 const Name32 kTraderRestockItems[4] = {Name32(0xfa7f7330u), Name32(0x18895804u), Name32(0x188a5843u), Name32(0x188d5900u)};
@@ -291,7 +292,7 @@ NextUIGameState::~NextUIGameState()
   // The sheets go with the state that loaded them.
   for (Ref root : {overlayRoot, uiRoot, bgRoot, tutorialRoot, shadowRoot})
     UI::System::destroyShape(root);
-  VTHelper::getEquipmentSets() = EquipmentSets();
+  VTHelper::releaseEquipmentSets();
 }
 
 void NextUIGameState::loadSheets()
@@ -374,7 +375,11 @@ void NextUIGameState::createPages()
   // are built; the trader's three are their own.
   for (uint32_t index = 0u; index < UINext::kPageCount; ++index)
   {
-    if (index == 2u)
+    if (index == 0u)
+      pages[index] = std::make_unique<UINext::GearPage>();
+    else if (index == 1u)
+      pages[index] = std::make_unique<UINext::ImplantsPage>();
+    else if (index == 2u)
       pages[index] = std::make_unique<UINext::QuestLogPage>();
     else if (index == 3u)
       pages[index] = std::make_unique<UINext::InventoryPage>();
@@ -487,6 +492,8 @@ void NextUIGameState::onActivate()
       actor->removeActorFlags(16u);
   }
   context->collectMaterialItems();
+  context->updateImplantSlotCount();
+  updateUsedImplantSlots(*context);
   for (uint32_t slot = 0u; slot < UINext::kWidgetCount; ++slot)
   {
     if (UINext::ComplexWidget* widget = ms_Widgets[slot])
@@ -573,7 +580,7 @@ void NextUIGameState::onActivate()
 
 void NextUIGameState::tintEquipmentSetHighlights()
 {
-  const glm::vec4& tint = kEquipmentSetTints[std::min<uint32_t>(VTHelper::getEquipmentSets().activeSetIndex, 2u)];
+  const glm::vec4& tint = kSetImageTint[VTHelper::getEquipmentSets()->activeSet];
   PageSet& character = ms_PageSets[0];
   for (uint32_t i = 0u; i < UINext::kMaxPagesPerSet; ++i)
     UI::Component::Image::setImageColor(character.buttons[i].highlightImage, tint);
@@ -645,6 +652,8 @@ void NextUIGameState::onDeactivate(GameState*)
   if (auto* grid = static_cast<UINext::ItemGrid*>(ms_Widgets[UINext::kWidgetItemGrid]))
     grid->setup(&pages[0]->gridSetup, context->playerInventory.getLive());
   UI::Component::Video::setVideoFileName(backgroundVideo, Name32::Blank);
+  if (equipmentSwitchPhase == 1u)
+    finishEquipmentSetSwitch();
   ms_SetSwitchingAllowed = false;
   GameState::onDeactivate();
 }
@@ -708,6 +717,8 @@ bool NextUIGameState::onInputPushed(Name32 p_Action, float p_Value)
 bool NextUIGameState::onInputAction(Name32 p_Action, uint32_t p_Flags, float p_Value)
 {
   const uint32_t deviceField = p_Flags & 0xFFFFu;
+  if (equipmentSwitchPhase != 0u && p_Action != kActionToggleHelp)
+    return false;
   if (helpVisible && p_Action != kActionToggleHelp && p_Action != kActionCloseHelp)
     return false;
   if (ms_InputBlocked && p_Action != kActionToggleHelp)
@@ -949,8 +960,9 @@ void NextUIGameState::onUpdate(float p_Seconds)
     if (page != nullptr)
       page->onShapeCursorIsOverChanged(UI::System::getShapeCursorIsOver(), Ref::Invalid);
   }
+  updateEquipmentSetSwitch();
   // The core-module intro holds the input until its last animation has played.
-  if (ms_InputBlocked && !Interpolation::isAlive(introAnimation))
+  if (ms_InputBlocked && equipmentSwitchPhase == 0u && !Interpolation::isAlive(introAnimation))
     ms_InputBlocked = false;
 }
 
@@ -1097,18 +1109,20 @@ bool NextUIGameState::refreshEquipmentPages(EventArgs& p_Args)
       return true;
   }
   Helper::ensureGameObjectCache(*context);
-  // The implant slot usage and the gear page's stored set come with the character pages.
-  syncEquipmentSets(p_Args);
+  UINext::ImplantsPage::syncActiveSetImplants(*context);
+  updateUsedImplantSlots(*context);
+  getGearPage()->storeEquipmentSet(*context);
   return true;
 }
 
 bool NextUIGameState::copyEquipmentSetNames(EventArgs&)
 {
-  EquipmentSets& sets = VTHelper::getEquipmentSets();
+  EquipmentSets& sets = *VTHelper::getEquipmentSets();
   for (uint32_t target : {2u, 1u})
   {
-    std::copy(std::begin(sets.gear[0]), std::end(sets.gear[0]), std::begin(sets.gear[target]));
-    std::copy(std::begin(sets.implants[0]), std::end(sets.implants[0]), std::begin(sets.implants[target]));
+    std::copy(std::begin(sets.gearItemTypeNames[0]), std::end(sets.gearItemTypeNames[0]), std::begin(sets.gearItemTypeNames[target]));
+    std::copy(std::begin(sets.implantItemTypeNames[0]), std::end(sets.implantItemTypeNames[0]),
+              std::begin(sets.implantItemTypeNames[target]));
   }
   return true;
 }
@@ -1119,17 +1133,126 @@ bool NextUIGameState::refreshNavigationMarkers(EventArgs&)
   return true;
 }
 
-void NextUIGameState::syncEquipmentSets(EventArgs& p_Args)
+void NextUIGameState::applyEquipmentSet(uint8_t p_Set)
 {
-  Quest* det = QuestManager::getInstance()->getByName(Name32("DET"));
-  if (p_Args.getFlags() != 0u || det == nullptr || !det->hasChecklistItem(Name32(0x1145B6E3u)))
+  if (!isEquipmentSetIndex(p_Set, "Vantrel::NextUIGameState::applyEquipmentSet"))
     return;
-  ++m_Syncs;
+  VTHelper::getEquipmentSets()->activeSet = p_Set;
+  UINext::GearPage& gear = *getGearPage();
+  UINext::ImplantsPage& implants = *getImplantsPage();
+  Helper::ensureGameObjectCache(*context);
+  implants.updateSetIndicator();
+  gear.updateSetIndicator();
+  implants.unequipAllImplants();
+  gear.unequipAllArmor();
+  if (InventoryComponent* inventory = context->playerInventory.getLive())
+  {
+    for (const Ptr<ItemInstance>& item : inventory->getItemListEquipped(0xFFFFFFFFu, 0u, false, false))
+    {
+      item->setEquipped(false);
+      item->setLeftEquipped(false);
+    }
+  }
+  implants.applyEquipmentSet(p_Set);
+  gear.applyEquipmentSet(p_Set, false);
 }
 
-void NextUIGameState::applyEquipmentSet(uint32_t p_Index)
+namespace
 {
-  VTHelper::getEquipmentSets().activeSetIndex = static_cast<uint8_t>(p_Index);
-  ++m_AppliedSets;
+constexpr Name32 kHelpSetSwitchTitle{0xada7fb1eu};
+constexpr Name32 kHelpSetSwitchBody{0x4afa81e7u};
+constexpr Name32 kSoundSetSwitch{0x20a80ab3u};
+const Name32 kVideoFrameColor("VideoFrameColor");
+const Name32 kImageColor("ImageColor");
+
+// The view at its rest position moved by the shift on the vertical scale.
+glm::vec4 shiftedPosition(const UINext::SetSwitchView& p_View, float p_Shift)
+{
+  const Tessel::Math2::UVector2& rest = p_View.restPosition;
+  return glm::vec4(rest.scaleX, rest.offsetX, rest.scaleY + p_Shift, rest.offsetY);
+}
+
+// Slides the view from its rest position by the shift and fades it out; the slide's animation.
+Ref slideOut(const UINext::SetSwitchView& p_View, float p_Shift)
+{
+  UI::Shape::setInputReceptionMode(p_View.root, 0u);
+  UI::Shape::setPosition(p_View.root, p_View.restPosition);
+  const Ref slide = PropertyHelper::animate(p_View.root, kPosition, Variant(shiftedPosition(p_View, p_Shift)), 0.3f, 10u, 0.0f, true);
+  PropertyHelper::animate(p_View.root, kAlphaValue, Variant(0.0f), 0.2f, 10u, 0.0f, true);
+  return slide;
+}
+
+// Puts the view at its rest position moved by the shift and slides it back, fading it in.
+Ref slideIn(const UINext::SetSwitchView& p_View, float p_Shift)
+{
+  const glm::vec4 start = shiftedPosition(p_View, p_Shift);
+  UI::Shape::setPosition(p_View.root, Tessel::Math2::UVector2{start.x, start.y, start.z, start.w});
+  const glm::vec4 rest = shiftedPosition(p_View, 0.0f);
+  const Ref slide = PropertyHelper::animate(p_View.root, kPosition, Variant(rest), 0.3f, 10u, 0.0f, true);
+  PropertyHelper::animate(p_View.root, kAlphaValue, Variant(1.0f), 0.2f, 10u, 0.0f, true);
+  return slide;
+}
+} // namespace
+
+void NextUIGameState::beginEquipmentSetSwitch(uint8_t p_Set, bool p_Direction)
+{
+  if (!isEquipmentSetIndex(p_Set, "Vantrel::NextUIGameState::beginEquipmentSetSwitch"))
+    return;
+  ms_InputBlocked = true;
+  if (!setSwitchHelpShown && hasLocalizedString(kHelpSetSwitchTitle) && hasLocalizedString(kHelpSetSwitchBody))
+  {
+    setSwitchHelpShown = true;
+    helpTitleOverride = kHelpSetSwitchTitle;
+    helpBodyOverride = kHelpSetSwitchBody;
+    onInputAction(kActionToggleHelp, 0u, 1.0f);
+  }
+  UINext::GearPage& gear = *getGearPage();
+  UINext::ImplantsPage& implants = *getImplantsPage();
+  UI::Shape::setVisible(implants.setIndicator, true);
+  UI::Shape::setVisible(gear.setIndicator, true);
+  equipmentSwitchDirection = p_Direction;
+  EquipmentSets& sets = *VTHelper::getEquipmentSets();
+  sets.activeSet = p_Set;
+  implants.updateSetIndicator();
+  gear.updateSetIndicator();
+  const float shift = p_Direction ? 0.5f : -0.5f;
+  slideOut(implants.setSwitchView, shift);
+  equipmentSwitchAnimation = slideOut(gear.setSwitchView, shift);
+  PropertyHelper::animate(backgroundVideo, kVideoFrameColor, Variant(kSetVideoTint[sets.activeSet]), 0.3f, 0u, 0.0f, true);
+  for (const UINext::NavigationButton& button : ms_PageSets[0].buttons)
+    PropertyHelper::animate(button.highlightImage, kImageColor, Variant(kSetImageTint[sets.activeSet]), 0.3f, 0u, 0.0f, true);
+  SoundSystem::playUISound(kSoundSetSwitch, false);
+  equipmentSwitchPhase = 1u;
+}
+
+void NextUIGameState::finishEquipmentSetSwitch()
+{
+  UINext::GearPage& gear = *getGearPage();
+  UINext::ImplantsPage& implants = *getImplantsPage();
+  const uint8_t set = VTHelper::getEquipmentSets()->activeSet;
+  implants.unequipAllImplants();
+  gear.unequipAllArmor();
+  implants.applyEquipmentSet(set);
+  gear.applyEquipmentSet(set, true);
+  context->updateImplantSlotCount();
+  updateUsedImplantSlots(*context);
+  static_cast<UINext::ItemGrid*>(ms_Widgets[UINext::kWidgetItemGrid])->refreshCells();
+  const float shift = equipmentSwitchDirection ? -0.5f : 0.5f;
+  slideIn(implants.setSwitchView, shift);
+  equipmentSwitchAnimation = slideIn(gear.setSwitchView, shift);
+  equipmentSwitchPhase = 2u;
+}
+
+void NextUIGameState::updateEquipmentSetSwitch()
+{
+  if (equipmentSwitchPhase == 1u && !Interpolation::isAlive(equipmentSwitchAnimation))
+    finishEquipmentSetSwitch();
+  else if (equipmentSwitchPhase == 2u && !Interpolation::isAlive(equipmentSwitchAnimation))
+  {
+    UI::Shape::setInputReceptionMode(getGearPage()->setSwitchView.root, 2u);
+    UI::Shape::setInputReceptionMode(getImplantsPage()->setSwitchView.root, 2u);
+    equipmentSwitchPhase = 0u;
+    ms_InputBlocked = false;
+  }
 }
 } // namespace Vantrel

@@ -6,6 +6,7 @@
 #include "TesselCoreLog.h"
 #include "VTArmorItemData.h"
 #include "VTImplantItemData.h"
+#include "VTNextUIImplantRules.h"
 #include "VTNextUITradeRules.h"
 
 namespace Vantrel::VTHelper
@@ -69,12 +70,7 @@ namespace Vantrel::Helper::Stats
 {
 using namespace Tessel::Core;
 
-namespace
-{
-constexpr uint32_t kWeightedFlags = 0x278u;
-
-// The weight of a worn armour piece or implant; 0 for anything else.
-int32_t weightOf(const ItemInstance& p_Item)
+int32_t getItemGearWeight(const ItemInstance& p_Item)
 {
   const ItemTypeAdditionalData* data = p_Item.getItemType()->getAdditionalData().getLive();
   if (data == nullptr)
@@ -86,13 +82,17 @@ int32_t weightOf(const ItemInstance& p_Item)
   return 0;
 }
 
+namespace
+{
+constexpr uint32_t kWeightedFlags = 0x278u;
+
 template <typename F>
 void forEachWeighted(const InventoryComponent* p_Inventory, F p_Visit)
 {
   if (p_Inventory == nullptr)
     return;
   for (const Ptr<ItemInstance>& item : p_Inventory->getItemListEquipped(kWeightedFlags, 0x2000000u, false, false))
-    p_Visit(weightOf(*item));
+    p_Visit(getItemGearWeight(*item));
 }
 
 UINext::MenuContext* filledContext()
@@ -129,4 +129,37 @@ int32_t getPlayerGearWeight()
   const UINext::MenuContext* context = filledContext();
   return context != nullptr ? getGearWeight(context->playerStats.getLive(), context->playerInventory.getLive()) : 0;
 }
+
+int32_t getPlayerFreeGearWeight() { return getPlayerGearWeightCapacity() - getPlayerGearWeight(); }
 } // namespace Vantrel::Helper::Stats
+
+namespace Vantrel::VTHelper
+{
+bool canEquipArmorPiece(ItemInstance* p_Piece, ItemInstance* p_Replaced, int32_t* p_Reason, int32_t* p_WeightChange)
+{
+  if (p_Piece == nullptr || p_Piece->isEquipped())
+  {
+    if (p_WeightChange != nullptr)
+      *p_WeightChange = 0;
+    return false;
+  }
+  const int32_t weight = Helper::Stats::getItemGearWeight(*p_Piece);
+  int32_t change = weight;
+  int32_t carried = Helper::Stats::getPlayerGearWeight();
+  if (p_Replaced != nullptr)
+  {
+    const int32_t replaced = Helper::Stats::getItemGearWeight(*p_Replaced);
+    change -= replaced;
+    carried -= replaced;
+  }
+  if (p_WeightChange != nullptr)
+    *p_WeightChange = change;
+  if (Helper::Stats::getPlayerGearWeightCapacity() < weight + carried)
+  {
+    if (p_Reason != nullptr)
+      *p_Reason = kEquipRefusedWeight;
+    return false;
+  }
+  return true;
+}
+} // namespace Vantrel::VTHelper

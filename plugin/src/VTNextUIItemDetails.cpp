@@ -8,6 +8,7 @@
 #include "TesselFoundationVariant.h"
 #include "TesselUIImageSetManager.h"
 #include "TesselUISystem.h"
+#include "VTNextUIEquipRules.h"
 #include "VTNextUIGearSlots.h"
 #include "VTNextUIItemGrid.h"
 #include "VTNextUIItemImages.h"
@@ -466,16 +467,7 @@ String PanelItemDetails::setBonusBlock(const Tessel::Core::ItemType* p_Type, boo
       gear->getActiveSetBoniBuffNames(active);
   }
   const auto isActive = [&active](Name32 p_Buff) { return std::find(active.begin(), active.end(), p_Buff) != active.end(); };
-  uint32_t pieces = 0u;
-  if (context != nullptr)
-  {
-    for (uint32_t slot = 2u; slot < VTHelper::kGearSlotCount; ++slot)
-    {
-      const ItemInstance* worn = VTHelper::getEquippedGearItem(slot, *context);
-      if (worn != nullptr && worn->getItemType()->getItemSetName() == p_Type->getItemSetName())
-        ++pieces;
-    }
-  }
+  const uint32_t pieces = VTHelper::countEquippedSetPieces(p_Type);
   const auto block = [&](Name32 p_Buff, const char* p_Icon, Name32 p_Label, uint32_t p_Count, const char* p_Of) {
     const Tessel::Core::BuffManager::Buff* buff = Tessel::Core::BuffManager::getBuffByName(p_Buff);
     if (buff == nullptr)

@@ -102,34 +102,6 @@ bool newGroupBetween(const ItemInstance* p_A, const ItemInstance* p_B, uint32_t 
   return a->getItemLevel() != b->getItemLevel();
 }
 
-// Whether an equipment set other than the active one keeps the item: gear by type name and
-// level in one slot (two arm or leg pieces of one type differ by level), an implant by one of
-// the set's implant names.
-bool keptInOtherEquipmentSet(const ItemInstance& p_Item)
-{
-  const EquipmentSets& sets = VTHelper::getEquipmentSets();
-  const uint32_t flags = p_Item.getItemType()->getFlags();
-  const bool gear = (flags & VTHelper::kItemFlagImplant) == 0u || (flags & VTHelper::kItemFlagTieredMaterial) != 0u;
-  const Name32 name = p_Item.getItemTypeName();
-  for (uint32_t set = 0u; set < EquipmentSets::kSetCount; ++set)
-  {
-    if (set == sets.activeSetIndex)
-      continue;
-    if (!gear)
-    {
-      const Name32* implants = sets.implants[set];
-      if (std::find(implants, implants + EquipmentSets::kImplantCount, name) != implants + EquipmentSets::kImplantCount)
-        return true;
-      continue;
-    }
-    for (uint32_t slot = 0u; slot < EquipmentSets::kGearCount; ++slot)
-    {
-      if (sets.gear[set][slot] == name && sets.itemIds[set][slot] == p_Item.getItemLevel())
-        return true;
-    }
-  }
-  return false;
-}
 } // namespace
 
 bool hasLinkedConversation(const ItemInstance* p_Item)
@@ -889,7 +861,7 @@ void ItemGrid::updateSingleGridCell(ItemGridCell* p_Cell)
   {
     equippedShown = item.isEquipped();
     UI::Component::Image::setImageColor(p_Cell->equippedMark, glm::vec4(1.0f));
-    if (!equippedShown && keptInOtherEquipmentSet(item))
+    if (!equippedShown && VTHelper::isInOtherEquipmentSet(&item))
     {
       equippedShown = true;
       UI::Component::Image::setImageColor(p_Cell->equippedMark, glm::vec4(0.314f, 0.0f, 0.0f, 1.0f));

@@ -20,6 +20,13 @@ MenuContext* getMenuContext() { return g_MenuContext; }
 
 void setMenuContext(MenuContext* p_Context) { g_MenuContext = p_Context; }
 
+void MenuContext::updateImplantSlotCount()
+{
+  const CharacterStatsComponent* stats = playerStats.getLive();
+  const int32_t level = stats != nullptr ? static_cast<int32_t>(stats->getCharacterLevel()) : 0;
+  implantSlotCount = static_cast<int32_t>(getImplantSlotCountForLevel(static_cast<uint32_t>(level), playthroughNumber));
+}
+
 void MenuContext::collectMaterialItems()
 {
   InventoryComponent* inventory = playerInventory.getLive();
@@ -63,10 +70,15 @@ namespace
 const Name32 kMenuDroneChildName(0x846b73ecu);
 } // namespace
 
-bool populateGameObjectCache(UINext::MenuContext& p_Context)
+VantrelAppModule* getAppModule()
 {
   Application* application = Application::getInstancePtr();
-  auto* module = application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
+  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
+}
+
+bool populateGameObjectCache(UINext::MenuContext& p_Context)
+{
+  VantrelAppModule* module = getAppModule();
   if (module == nullptr)
     return false;
   p_Context.globalDataContainer = module->getGlobalDataComponent().getLive();

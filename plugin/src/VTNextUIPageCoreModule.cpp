@@ -972,8 +972,7 @@ bool CoreModulePage::handleInputAction(Name32 p_Action)
     // While the button stays held each further level comes faster, down to one every 0.5 s.
     levelUpHoldTime = std::max(levelUpHoldTime * 0.8f, 0.5f);
     setActionHoldTimeout(kActionLevelUpHold, levelUpHoldTime, true);
-    const Tessel::Core::Application* application = Tessel::Core::Application::getInstancePtr();
-    if (auto* module = application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr)
+    if (VantrelAppModule* module = Helper::getAppModule())
       module->addGenericNotificationById(kTextCoreLevelUp, Name32::Blank, 4.0f, true, Name32::Blank, false, 0u, Name32::Blank,
                                          Name32::Blank);
     SoundSystem::playUISound(kSoundCoreLevelUp, false);

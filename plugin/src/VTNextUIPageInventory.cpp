@@ -4,6 +4,7 @@
 #include "TesselCoreSoundSystem.h"
 #include "TesselUISystem.h"
 #include "VTApplicationModule.h"
+#include "VTEquipmentSets.h"
 #include "VTNextUIItemDetails.h"
 #include "VTNextUIMenuContext.h"
 #include "VTNextUIPageBuyItem.h"
@@ -34,12 +35,6 @@ const GridFilter kInventoryFilters[] = {
 constexpr uint32_t kListDetailsFlags = 0x21u;
 const Name32 kConsumePromptText("ID_GUI_BINDING_MULTICONSUME");
 
-VantrelAppModule* appModule()
-{
-  const Tessel::Core::Application* application = Tessel::Core::Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
-}
-
 bool isConsumable(const ItemInstance* p_Item)
 {
   return p_Item != nullptr && (p_Item->getItemType()->getFlags() & VTHelper::kItemFlagConsumable) != 0u;
@@ -66,6 +61,8 @@ bool isGridItemShape(Ref p_Shape)
 
 void showListDetailsPanel(CustomPage& p_Page)
 {
+  // The page's background takes the active equipment set's tint.
+  p_Page.videoFrameColor = kSetVideoTint[VTHelper::getEquipmentSets()->activeSet];
   auto* details = static_cast<PanelItemDetails*>(p_Page.widgets[kWidgetDetailsA]);
   if (details == nullptr)
     return;
@@ -168,7 +165,7 @@ void InventoryPage::setConsumeTimeout(float p_Seconds, bool p_Restart)
 
 void InventoryPage::refuseConsume(bool p_ShowError)
 {
-  if (VantrelAppModule* module = appModule())
+  if (VantrelAppModule* module = Helper::getAppModule())
     module->addGenericNotificationById(kTextCannotConsume, Name32::Blank, 4.0f, true, Name32::Blank, false, 0u, Name32::Blank,
                                        Name32::Blank);
   SoundSystem::playUISound(ProgressTracker::kSoundHoldRefused, false);

@@ -486,9 +486,9 @@ void VantrelSaveGameDesc::initFromGameState()
   if (auto* nextUI = dynamic_cast<NextUIGameState*>(gameState("NextUI")))
   {
     EventArgs none(nullptr, Name32::Blank, 0u);
-    nextUI->syncEquipmentSets(none);
+    nextUI->refreshEquipmentPages(none);
   }
-  m_EquipmentSets = VTHelper::getEquipmentSets();
+  m_EquipmentSets = *VTHelper::getEquipmentSets();
 
   m_QuickList1.resize(5u);
   m_QuickList2.resize(5u);
@@ -576,14 +576,14 @@ void VantrelSaveGameDesc::serializeTutorialWord(Serializer& p_Serializer, uint32
 
 void VantrelSaveGameDesc::serializeEquipmentSets(Serializer& p_Serializer, uint32_t p_Version)
 {
-  const uint32_t implants = p_Version < 72u ? 12u : EquipmentSets::kImplantCount;
-  for (uint32_t set = 0u; set < EquipmentSets::kSetCount; ++set)
+  const uint32_t implants = p_Version < 72u ? 12u : kImplantSetSlotCount;
+  for (uint32_t set = 0u; set < kEquipmentSetCount; ++set)
   {
-    p_Serializer.serializeU8(m_EquipmentSets.activeSetIndex);
-    for (Name32& gear : m_EquipmentSets.gear[set])
+    p_Serializer.serializeU8(m_EquipmentSets.activeSet);
+    for (Name32& gear : m_EquipmentSets.gearItemTypeNames[set])
       p_Serializer.serializeName32(gear);
     for (uint32_t i = 0u; i < implants; ++i)
-      p_Serializer.serializeName32(m_EquipmentSets.implants[set][i]);
+      p_Serializer.serializeName32(m_EquipmentSets.implantItemTypeNames[set][i]);
   }
 }
 
@@ -747,7 +747,7 @@ void VantrelSaveGameDesc::serialize(Serializer& p_Serializer)
   if (v > 67u)
     serializeEquipmentSets(p_Serializer, v);
   if (v > 72u)
-    for (auto& set : m_EquipmentSets.itemIds)
+    for (auto& set : m_EquipmentSets.gearItemLevels)
       for (int32_t& id : set)
         p_Serializer.serializeI32(id);
   if (v > 73u)
@@ -1061,7 +1061,7 @@ void VantrelSaveGameDesc::applyGameState(VantrelAppModule* p_Module, GameObject*
     actor->removeActorFlags(kActorFlagBusy);
   auto* gear = componentOf<CombatGearComponent>(p_Player);
   if (gear != nullptr)
-    gear->forceGearChangedOnAllSlots();
+    gear->_forceGearChangedOnAllSlots();
   if (actor != nullptr)
     actor->setActionFlags(0u);
   if (auto* next = dynamic_cast<NextMainGameState*>(gameState("NextMain")))
@@ -1131,15 +1131,21 @@ void VantrelSaveGameDesc::applyGameState(VantrelAppModule* p_Module, GameObject*
     p_Module->m_GlobalFlagWord = m_StateFlags & ~0x1Fu;
   if (v > 67u)
   {
-    EquipmentSets& sets = VTHelper::getEquipmentSets();
-    const uint32_t implants = v < 72u ? 12u : EquipmentSets::kImplantCount;
-    sets.activeSetIndex = m_EquipmentSets.activeSetIndex;
-    for (uint32_t set = 0u; set < EquipmentSets::kSetCount; ++set)
+    EquipmentSets& sets = *VTHelper::getEquipmentSets();
+    const uint32_t implants = v < 72u ? 12u : kImplantSetSlotCount;
+    // A damaged or hostile save may name a set beyond the three; the first one is used then.
+    sets.activeSet = m_EquipmentSets.activeSet;
+    if (!isEquipmentSetIndex(sets.activeSet, "Vantrel::VantrelSaveGameDesc::applyGameState"))
+      sets.activeSet = 0u;
+    for (uint32_t set = 0u; set < kEquipmentSetCount; ++set)
     {
-      std::copy(std::begin(m_EquipmentSets.gear[set]), std::end(m_EquipmentSets.gear[set]), sets.gear[set]);
-      std::copy(m_EquipmentSets.implants[set], m_EquipmentSets.implants[set] + implants, sets.implants[set]);
+      std::copy(std::begin(m_EquipmentSets.gearItemTypeNames[set]), std::end(m_EquipmentSets.gearItemTypeNames[set]),
+                sets.gearItemTypeNames[set]);
+      std::copy(m_EquipmentSets.implantItemTypeNames[set], m_EquipmentSets.implantItemTypeNames[set] + implants,
+                sets.implantItemTypeNames[set]);
       if (v > 72u)
-        std::copy(std::begin(m_EquipmentSets.itemIds[set]), std::end(m_EquipmentSets.itemIds[set]), sets.itemIds[set]);
+        std::copy(std::begin(m_EquipmentSets.gearItemLevels[set]), std::end(m_EquipmentSets.gearItemLevels[set]),
+                  sets.gearItemLevels[set]);
     }
   }
   if (HardCodedGameplay::hasInstance())
@@ -1158,11 +1164,11 @@ void VantrelSaveGameDesc::applyGameState(VantrelAppModule* p_Module, GameObject*
       if (v < 75u)
       {
         EventArgs none(nullptr, Name32::Blank, 0u);
-        nextUI->syncEquipmentSets(none);
+        nextUI->refreshEquipmentPages(none);
       }
       else
       {
-        nextUI->applyEquipmentSet(VTHelper::getEquipmentSets().activeSetIndex);
+        nextUI->applyEquipmentSet(VTHelper::getEquipmentSets()->activeSet);
       }
     }
   }

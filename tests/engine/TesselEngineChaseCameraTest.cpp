@@ -1,6 +1,7 @@
 #include "TesselCoreCameraControllerComponent.h"
 #include "TesselCoreChaseCamera.h"
 #include "TesselCoreGameObject.h"
+#include "TesselCoreLevel.h"
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
@@ -49,5 +50,40 @@ TEST(EngineChaseCamera, TrailsAWalkingObjectAndTakesJumpsAtOnce)
   EXPECT_EQ(camera->getWorldPosition(), still->getWorldPosition());
   Ptr<GameObject> plain(new GameObject(Name32("plain")));
   EXPECT_FALSE(ChaseCamera::follow(*plain, *player, 1.0f / 60.0f));
+}
+
+// The game's own update of a controller: after a long age the camera stands behind its reference
+// object at once, a fresh update moves nothing, and without the object in the main level it stays.
+TEST(EngineChaseCamera, ControllerUpdateFollowsItsReferenceByTheTimeSinceTheLastUpdate)
+{
+  Ptr<Level> level(new Level(Name32("chase_level")));
+  Ptr<GameObject> player(new GameObject(Name32("char_hero")));
+  level->addObject(player);
+  LevelManager::getInstance()->setMainLevel(level);
+  Ptr<GameObject> camera(new GameObject(Name32("chase")));
+  auto* controller = new CameraControllerComponent();
+  camera->addComponent(Ptr<GameObjectComponent>(controller));
+  controller->setReferenceObjectName(Name32("char_hero"));
+  Ptr<GameObject> still(new GameObject(Name32("still")));
+  still->addComponent(Ptr<GameObjectComponent>(new CameraControllerComponent()));
+
+  ASSERT_TRUE(ChaseCamera::follow(*camera, *player, 1.0f / 60.0f));
+  player->setWorldPosition(glm::vec3(600.0f, 0.0f, 200.0f));
+  controller->setTimeSinceLastUpdate(0.0f);
+  controller->update(nullptr);
+  ChaseCamera::place(*still, *player);
+  EXPECT_GT(glm::distance(camera->getWorldPosition(), still->getWorldPosition()), 100.0f) << "a fresh update jumped";
+
+  controller->setTimeSinceLastUpdate(99.0f);
+  controller->update(nullptr);
+  EXPECT_LT(glm::distance(camera->getWorldPosition(), still->getWorldPosition()), 1e-2f);
+  EXPECT_EQ(controller->m_UpdateCount, 2u);
+
+  LevelManager::getInstance()->setMainLevel(Ptr<Level>());
+  const glm::vec3 before = camera->getWorldPosition();
+  player->setWorldPosition(glm::vec3(-600.0f, 0.0f, 0.0f));
+  controller->setTimeSinceLastUpdate(99.0f);
+  controller->update(nullptr);
+  EXPECT_EQ(camera->getWorldPosition(), before);
 }
 } // namespace

@@ -136,7 +136,7 @@ void fillGameInProgress(VantrelSaveGameDesc& p_Desc)
   p_Desc.m_PersistentLoot.push_back({Name32("level_07"), Name32("crate"), glm::vec3(1.0f, 2.0f, 3.0f)});
   p_Desc.m_MiniBosses.resize(1u);
   p_Desc.m_ItemNameLists[0].push_back(Name32("medkit"));
-  p_Desc.m_EquipmentSets.gear[0][0] = Name32("pistol");
+  p_Desc.m_EquipmentSets.gearItemTypeNames[0][0] = Name32("pistol");
   p_Desc.m_QuickSlotNames[0] = Name32("medkit");
   p_Desc.m_GameplayCounters[2] = 9;
   p_Desc.m_FirstPickupSeenBits = 0x5u;

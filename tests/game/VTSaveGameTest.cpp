@@ -81,7 +81,7 @@ TEST(VTSaveGameHeader, NewDescriptionDefaults)
   EXPECT_TRUE(desc.isUsingZipCompression());
   EXPECT_EQ(desc.getPrefixSize(), 12u);
   EXPECT_FLOAT_EQ(desc.m_ScaleValue, 1.0f);
-  EXPECT_EQ(desc.m_EquipmentSets.itemIds[2][7], -1);
+  EXPECT_EQ(desc.m_EquipmentSets.gearItemLevels[2][7], -1);
 }
 
 TEST(VTSaveGameHeader, BytesLieAtTheirOffsets)

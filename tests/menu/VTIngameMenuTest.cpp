@@ -685,15 +685,15 @@ TEST_F(IngameMenuTrader, GridCellsShowPlainBackgroundsAndTheOtherSetsMarkByLevel
   Vantrel::UINext::ItemGridSetup& setup = *grid->getSetup();
   const uint32_t display = setup.displayFlags;
   setup.displayFlags |= Vantrel::UINext::ShowEquippedMark;
-  Vantrel::EquipmentSets& sets = Vantrel::VTHelper::getEquipmentSets();
+  Vantrel::EquipmentSets& sets = *Vantrel::VTHelper::getEquipmentSets();
   const Vantrel::EquipmentSets saved = sets;
-  sets.activeSetIndex = 0u;
+  sets.activeSet = 0u;
   Ptr<ItemInstance> blade(new ItemInstance(ItemTypeManager::getInstance()->getByName(Name32("menu_trader_blade"))));
   blade->setItemLevel(4);
-  sets.gear[1][0] = Name32("menu_trader_blade");
+  sets.gearItemTypeNames[1][0] = Name32("menu_trader_blade");
   for (const auto& [keptLevel, marked] : {std::pair{3, false}, std::pair{4, true}})
   {
-    sets.itemIds[1][0] = keptLevel;
+    sets.gearItemLevels[1][0] = keptLevel;
     cell.item = blade.get();
     grid->updateSingleGridCell(&cell);
     EXPECT_EQ(UI::Shape::getVisible(cell.equippedMark), marked) << keptLevel;
@@ -703,7 +703,7 @@ TEST_F(IngameMenuTrader, GridCellsShowPlainBackgroundsAndTheOtherSetsMarkByLevel
     }
   }
   // The active set's own entry is no other set.
-  sets.activeSetIndex = 1u;
+  sets.activeSet = 1u;
   grid->updateSingleGridCell(&cell);
   EXPECT_FALSE(UI::Shape::getVisible(cell.equippedMark));
   sets = saved;

@@ -13,6 +13,7 @@
 #include "VTDroneModuleItemData.h"
 #include "VTImplantItemData.h"
 #include "VTMenuItemHelpers.h"
+#include "VTNextUIMenuContext.h"
 
 #include <gtest/gtest.h>
 
@@ -285,8 +286,14 @@ TEST(ActionStatePickup, ImplantInstallQueryNamesTheReason)
     item->setEquipped(p_Equipped);
     return type;
   };
-  Vantrel::VTHelper::ms_ImplantSlotCount = 2;
-  Vantrel::VTHelper::ms_ImplantCapacity = 5;
+  // Two implant slots and a gear weight capacity of 5 (the character level, nothing lifts it).
+  Vantrel::UINext::MenuContext context;
+  context.player = pickup.world.player.get();
+  context.playerInventory = pickup.world.player->getComponent<InventoryComponent>();
+  context.playerStats = pickup.world.player->getComponent<CharacterStatsComponent>();
+  context.implantSlotCount = 2;
+  pickup.world.stats().setCharacterLevel(5u);
+  Vantrel::UINext::setMenuContext(&context);
   ItemType* worn = implant("worn", 3, true);
   ItemType* cheap = implant("cheap", 2, false);
   ItemType* dear = implant("dear", 3, false);
@@ -300,6 +307,7 @@ TEST(ActionStatePickup, ImplantInstallQueryNamesTheReason)
     int32_t reason;
   } cases[] = {{"fits", cheap, true, -1},    {"too dear", dear, false, 1}, {"already worn", worn, false, -1},
                {"not held", absent, false, -1}, {"no implant", blade, false, -1}, {"no type", nullptr, false, -1}};
+  Vantrel::updateUsedImplantSlots(context);
   for (const Case& c : cases)
   {
     int32_t reason = -1;
@@ -307,11 +315,11 @@ TEST(ActionStatePickup, ImplantInstallQueryNamesTheReason)
     EXPECT_EQ(reason, c.reason) << c.label;
   }
   implant("second", 1, true);
+  Vantrel::updateUsedImplantSlots(context);
   int32_t reason = -1;
   EXPECT_FALSE(pickup.state.canInstallImplantType(cheap, &reason));
   EXPECT_EQ(reason, 2) << "both slots taken";
-  Vantrel::VTHelper::ms_ImplantSlotCount = 4;
-  Vantrel::VTHelper::ms_ImplantCapacity = 10;
+  Vantrel::UINext::setMenuContext(nullptr);
   ItemType::ms_ItemTypeAdditionalDataProvider.removeFactory(Name32("ItemDataImplant"));
 }
 } // namespace

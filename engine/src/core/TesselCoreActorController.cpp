@@ -171,13 +171,15 @@ void CombatGearComponent::getActiveSetBoniBuffNames(std::vector<Foundation::Name
   if (owner == nullptr)
     return;
   std::vector<std::pair<Foundation::Name32, uint32_t>> counts;
+  std::vector<const ItemInstance*> counted;
   for (uint32_t i = 0u; i < owner->getChildCount(); ++i)
   {
     const CombatGearPieceComponent* piece = owner->getChildByIndex(i)->findComponent<CombatGearPieceComponent>();
     const ItemInstance* item = piece != nullptr ? piece->getItemInstance().get() : nullptr;
     const Foundation::Name32 set = item != nullptr ? item->getItemType()->getItemSetName() : Foundation::Name32::Blank;
-    if (!set.valid())
+    if (!set.valid() || std::find(counted.begin(), counted.end(), item) != counted.end())
       continue;
+    counted.push_back(item);
     auto found = std::find_if(counts.begin(), counts.end(), [set](const auto& p_Count) { return p_Count.first == set; });
     if (found == counts.end())
       counts.emplace_back(set, 1u);

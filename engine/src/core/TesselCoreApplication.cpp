@@ -129,17 +129,25 @@ bool ApplicationModule::isSaveGameDataLoadable(const uint8_t* p_Data, uint32_t p
   return p_Data != nullptr && p_Size > 0u;
 }
 
+namespace
+{
+// Set while the scope runs.
+struct ScopedFlag
+{
+  explicit ScopedFlag(bool& p_Flag) : flag(p_Flag) { flag = true; }
+  ~ScopedFlag() { flag = false; }
+  ScopedFlag(const ScopedFlag&) = delete;
+  ScopedFlag& operator=(const ScopedFlag&) = delete;
+  bool& flag;
+};
+} // namespace
+
 bool ApplicationModule::saveGame(const Foundation::String& p_Path)
 {
   Ptr<SaveGameDesc> desc = createSaveGameDesc();
   if (!desc)
     return false;
-  struct SavingFlag
-  {
-    explicit SavingFlag(bool& p_Flag) : flag(p_Flag) { flag = true; }
-    ~SavingFlag() { flag = false; }
-    bool& flag;
-  } saving(m_SavingGame);
+  const ScopedFlag saving(m_SavingGame);
   desc->setFileName(p_Path);
   desc->setSaveName(p_Path);
   desc->initFromGameState();
@@ -151,6 +159,7 @@ bool ApplicationModule::loadGame(const Foundation::String& p_Path)
   Ptr<SaveGameDesc> desc = createSaveGameDesc();
   if (!desc)
     return false;
+  const ScopedFlag loading(m_LoadingGame);
   if (!desc->readFromFile(p_Path))
   {
     LogManager::getDefaultLog()->logMessage("src/core/TesselCoreApplication.cpp",

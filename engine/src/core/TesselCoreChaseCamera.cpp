@@ -116,6 +116,19 @@ bool follow(GameObject& p_Camera, const GameObject& p_Reference, float p_Seconds
   return placeAround(p_Camera, p_Reference, state.point);
 }
 
+bool followReference(GameObject& p_Camera, float p_Seconds)
+{
+  const GameObject* reference = findInMainLevel(textValue(p_Camera, "ReferenceObjectName"));
+  if (reference == nullptr)
+  {
+    const CameraControllerComponent* controller = p_Camera.findComponent<CameraControllerComponent>();
+    Level* level = LevelManager::getInstance()->getMainLevel();
+    if (controller != nullptr && level != nullptr && controller->getReferenceObjectName().valid())
+      reference = level->getByName(controller->getReferenceObjectName());
+  }
+  return reference != nullptr && follow(p_Camera, *reference, p_Seconds);
+}
+
 void update(float p_Seconds)
 {
   // A chase camera without its object in the main level stays where it is, and is no default.
@@ -126,8 +139,7 @@ void update(float p_Seconds)
   {
     if (!isChase(*camera))
       continue;
-    const GameObject* reference = findInMainLevel(textValue(*camera, "ReferenceObjectName"));
-    if (reference != nullptr && follow(*camera, *reference, p_Seconds))
+    if (followReference(*camera, p_Seconds))
       placed.push_back(camera.get());
   }
   // A camera that placed nothing this frame starts afresh when it comes back.

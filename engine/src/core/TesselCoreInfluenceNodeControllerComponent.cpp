@@ -7,9 +7,20 @@
 
 namespace Tessel::Core
 {
+void InfluenceNodeControllerComponent::update(void*)
+{
+  ++m_UpdateCount;
+  takeOverPlace();
+}
+
 void InfluenceNodeControllerComponent::syncCameraConfiguration()
 {
   ++m_SyncCount;
+  takeOverPlace();
+}
+
+void InfluenceNodeControllerComponent::takeOverPlace()
+{
   GameObject* camera = getGameObject();
   Level* level = LevelManager::getInstance()->getMainLevel();
   if (camera == nullptr || level == nullptr)

@@ -149,6 +149,27 @@ Ptr<ItemInstance> InventoryComponent::getItem(Foundation::Name32 p_TypeName) con
   return Ptr<ItemInstance>();
 }
 
+Ptr<ItemInstance> InventoryComponent::getItem(const ItemInstance* p_Item) const
+{
+  for (const Ptr<ItemInstance>& item : m_Items)
+  {
+    if (p_Item != nullptr && item.get() == p_Item)
+      return item;
+  }
+  return Ptr<ItemInstance>();
+}
+
+ItemInstanceList InventoryComponent::getItemListMatching(Foundation::Name32 p_TypeName) const
+{
+  ItemInstanceList list;
+  for (const Ptr<ItemInstance>& item : m_Items)
+  {
+    if (item->getItemTypeName() == p_TypeName)
+      list.push_back(item);
+  }
+  return list;
+}
+
 ItemInstanceList InventoryComponent::getItemListMatching(uint32_t p_TypeFlags) const
 {
   ItemInstanceList list;
