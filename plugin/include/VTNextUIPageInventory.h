@@ -43,9 +43,13 @@ private:
 
 // A shape of the item grid: its area or one of its cells.
 bool isGridItemShape(Ref p_Shape);
-// The details panel (slot 4) as the list pages open it (their fixed flags, shown), and the
-// page's background tinted for the active equipment set.
-void showListDetailsPanel(CustomPage& p_Page);
+// The list pages' grid from their filter table: every filter may show items, none is left out
+// of "all", empty filters are kept, quantities show, five by five cells.
+void setUpListPage(CustomPage& p_Page, const GridFilter* p_Filters, size_t p_Count);
+// Shows the page on the player's inventory: the grid set up on it, the background tinted for
+// the active equipment set, the details panel opened, the base activation, and the grid takes
+// the focus.
+void activateListPage(CustomPage& p_Page, Ref p_VideoShape);
 // The details panel shows the item at its own level, without comparison.
 void showListItemDetails(CustomPage& p_Page, const Tessel::Core::ItemInstance* p_Item);
 } // namespace Vantrel::UINext

@@ -59,17 +59,35 @@ bool isGridItemShape(Ref p_Shape)
   return p_Shape.valid() && (UI::Shape::getName(p_Shape) == kItemGridArea || isItemGridCell(p_Shape));
 }
 
-void showListDetailsPanel(CustomPage& p_Page)
+void setUpListPage(CustomPage& p_Page, const GridFilter* p_Filters, size_t p_Count)
 {
+  ItemGridSetup& setup = p_Page.gridSetup;
+  fillGridFilters(setup, p_Filters, p_Count);
+  std::fill(std::begin(setup.filterHasItems), std::end(setup.filterHasItems), uint8_t(1u));
+  std::fill(std::begin(setup.excludedFromAll), std::end(setup.excludedFromAll), uint8_t(0u));
+  setup.skipWhenEmptyDefault = 0u;
+  setup.displayFlags |= ShowQuantity;
+  setup.columns = 5u;
+  setup.rows = 5u;
+}
+
+void activateListPage(CustomPage& p_Page, Ref p_VideoShape)
+{
+  auto* itemGrid = static_cast<ItemGrid*>(p_Page.widgets[kWidgetItemGrid]);
+  if (itemGrid != nullptr)
+    itemGrid->setup(&p_Page.gridSetup, p_Page.context != nullptr ? p_Page.context->playerInventory.getLive() : nullptr);
   // The page's background takes the active equipment set's tint.
   p_Page.videoFrameColor = kSetVideoTint[VTHelper::getEquipmentSets()->activeSet];
-  auto* details = static_cast<PanelItemDetails*>(p_Page.widgets[kWidgetDetailsA]);
-  if (details == nullptr)
-    return;
-  details->setDisplayFlags(kListDetailsFlags);
-  UI::Shape::setAlphaValue(details->getFadeShape(), 1.0f);
-  UI::Shape::setVisible(details->getPromptShape(), (kListDetailsFlags & PanelItemDetails::kShowPrompt) != 0u);
-  details->fadeVisible(true, true);
+  if (auto* details = static_cast<PanelItemDetails*>(p_Page.widgets[kWidgetDetailsA]))
+  {
+    details->setDisplayFlags(kListDetailsFlags);
+    UI::Shape::setAlphaValue(details->getFadeShape(), 1.0f);
+    UI::Shape::setVisible(details->getPromptShape(), (kListDetailsFlags & PanelItemDetails::kShowPrompt) != 0u);
+    details->fadeVisible(true, true);
+  }
+  p_Page.CustomPage::activate(p_VideoShape);
+  if (itemGrid != nullptr && p_Page.widgetSlots[kWidgetItemGrid].valid())
+    p_Page.pushPanelFocusChange(kWidgetItemGrid);
 }
 
 void showListItemDetails(CustomPage& p_Page, const ItemInstance* p_Item)
@@ -83,24 +101,13 @@ void InventoryPage::initShapeRefs(Ref p_UiRoot)
 {
   disablesCategoryB = true;
   CustomPage::initShapeRefs(p_UiRoot);
-  fillGridFilters(gridSetup, kInventoryFilters, std::size(kInventoryFilters));
-  std::fill(std::begin(gridSetup.filterHasItems), std::end(gridSetup.filterHasItems), uint8_t(1u));
-  std::fill(std::begin(gridSetup.excludedFromAll), std::end(gridSetup.excludedFromAll), uint8_t(0u));
-  gridSetup.skipWhenEmptyDefault = 0u;
-  gridSetup.displayFlags |= ShowQuantity;
-  gridSetup.columns = 5u;
-  gridSetup.rows = 5u;
+  setUpListPage(*this, kInventoryFilters, std::size(kInventoryFilters));
   checkFilterCount(gridSetup, 4u);
 }
 
 void InventoryPage::activate(Ref p_VideoShape)
 {
-  if (ItemGrid* itemGrid = grid())
-    itemGrid->setup(&gridSetup, context != nullptr ? context->playerInventory.getLive() : nullptr);
-  showListDetailsPanel(*this);
-  CustomPage::activate(p_VideoShape);
-  if (grid() != nullptr && widgetSlots[kWidgetItemGrid].valid())
-    pushPanelFocusChange(kWidgetItemGrid);
+  activateListPage(*this, p_VideoShape);
   progressTracker.progressColor = glm::vec4(0.325f, 0.394f, 0.727f, 0.5f);
   progressTracker.warningColor = glm::vec4(0.9f, 0.65f, 0.19f, 0.5f);
   progressTracker.errorColor = glm::vec4(0.784f, 0.223f, 0.223f, 0.5f);

@@ -63,24 +63,13 @@ void QuestLogPage::initShapeRefs(Ref p_UiRoot)
 {
   disablesCategoryB = true;
   CustomPage::initShapeRefs(p_UiRoot);
-  fillGridFilters(gridSetup, kQuestLogFilters, std::size(kQuestLogFilters));
-  std::fill(std::begin(gridSetup.filterHasItems), std::end(gridSetup.filterHasItems), uint8_t(1u));
-  std::fill(std::begin(gridSetup.excludedFromAll), std::end(gridSetup.excludedFromAll), uint8_t(0u));
-  gridSetup.skipWhenEmptyDefault = 0u;
-  gridSetup.displayFlags |= ShowQuantity;
-  gridSetup.columns = 5u;
-  gridSetup.rows = 5u;
+  setUpListPage(*this, kQuestLogFilters, std::size(kQuestLogFilters));
   checkFilterCount(gridSetup, 3u);
 }
 
 void QuestLogPage::activate(Ref p_VideoShape)
 {
-  if (ItemGrid* itemGrid = grid())
-    itemGrid->setup(&gridSetup, context != nullptr ? context->playerInventory.getLive() : nullptr);
-  showListDetailsPanel(*this);
-  CustomPage::activate(p_VideoShape);
-  if (grid() != nullptr && widgetSlots[kWidgetItemGrid].valid())
-    pushPanelFocusChange(kWidgetItemGrid);
+  activateListPage(*this, p_VideoShape);
 }
 
 void QuestLogPage::deactivate()
