@@ -385,8 +385,8 @@ public:
   int32_t m_HitsOnTargetedZone = 0;
   int32_t m_HitsOffTargetedZone = 0;
   int32_t m_HitsWithoutTargetedZone = 0;
-  // Target searches around the actor. The stand-in has no world to search: it answers the
-  // targets set on it and keeps the arguments of the last search.
+  // Target searches around the actor; the arguments of the last search are kept. The
+  // potential target is the one set on the actor (the level gives its players theirs).
   GameObject* _findPotentialTarget(bool p_Flag, float p_Range, float p_Angle, uint32_t p_Mask, bool p_Flag2,
                                    float p_Weight1, float p_Weight2)
   {
@@ -395,15 +395,19 @@ public:
     m_LastSearchRange = p_Range;
     return m_PotentialTarget;
   }
-  // Directions 0 to 2 of the closest-target search.
+  // The closest target (TesselCoreActorTargetSearch.cpp): a target set on the actor for the
+  // search direction (m_ClosestTargets) answers first. Otherwise the main level's other objects
+  // with living character stats within the range (along the ground) and within the angle
+  // (radians, either side) of the search direction: 0 the way the actor faces, 1 the view of
+  // its reference camera, 2 the way it is told to move (each the way it faces when it has
+  // none). A faction check other than 0 takes only objects hostile to the actor, a stats check
+  // other than 0 only attackable ones, a line-of-sight check other than 0 only objects the
+  // actor sees (eye height 100 to theirs). Of those, the lowest weight1 x angle / pi + weight2 x
+  // distance / range wins (the first of equals). The flag and the mask are the engine's query
+  // classes, which the stand-in's objects do not carry. Null when nothing qualifies.
   GameObject* findClosestTarget(float p_Range, float p_Angle, uint32_t p_Direction, uint32_t p_FactionCheck,
                                 uint32_t p_StatsCheck, bool p_Flag, uint32_t p_Mask, uint32_t p_LineOfSight,
-                                float p_Weight1, float p_Weight2)
-  {
-    m_ClosestSearchDirections.push_back(p_Direction);
-    m_LastSearchRange = p_Range;
-    return p_Direction < 3u ? m_ClosestTargets[p_Direction] : nullptr;
-  }
+                                float p_Weight1, float p_Weight2);
   GameObject* m_PotentialTarget = nullptr;
   GameObject* m_ClosestTargets[3] = {nullptr, nullptr, nullptr};
   float m_LastSearchWeights[2] = {0.0f, 0.0f};
@@ -458,10 +462,17 @@ public:
   {
     return m_FollowTarget != nullptr ? m_FollowTarget->getName() : Foundation::Name32::Blank;
   }
-  // Asks the body to close in on its follow target again; the stand-in counts the calls.
-  void tryToFollowTarget() { ++m_TryToFollowCount; }
+  // Asks the body to close in on its follow target again: a follower in follow mode whose state
+  // lets it act and whose target stands farther than its follow distance enters the following
+  // actor state (4), in which its movement closes in (updateMovement), and stands (0) again once
+  // it has arrived. Nothing without a follow target or out of follow mode.
+  void tryToFollowTarget();
+  // The actor state of a body closing in on its follow target.
+  static constexpr uint32_t kFollowingState = 4u;
+  // 1 while the actor follows its follow target; the movement closes in only then.
   uint8_t m_FollowMode = 0u;
-  uint32_t m_TryToFollowCount = 0u;
+  // Set while the actor is in the following state because it was asked to close in.
+  bool m_FollowingOnRequest = false;
   void setFollowDistance(float p_Distance) { m_FollowDistance = p_Distance; }
   float getFollowDistance() const { return m_FollowDistance; }
   void setFollowSpeed(float p_Speed) { m_FollowSpeed = p_Speed; }
@@ -684,8 +695,8 @@ public:
   // moves so, the current move speed is that speed, and 0 once it stands again (paths
   // leave the current speed to whoever follows them). The application moves the actors of
   // the main level after the game states' updates.
-  // Without a move direction the actor closes in on its follow target along the ground at the
-  // follow speed, up to the follow distance, never stepping off the navigation mesh. A skill
+  // Without a move direction the actor in follow mode closes in on its follow target along the
+  // ground at the follow speed, up to the follow distance, never stepping off the navigation mesh. A skill
   // that carries the actor (isCarriedBySkill) holds both still.
   void updateMovement(float p_Seconds);
   bool followTarget(GameObject& p_Object, float p_Seconds);

@@ -5,8 +5,8 @@
 // action sequences the combat rules start.
 //
 // They are data holders: the stand-in runs a skill only as far as TesselCoreSkillRun.h says
-// (its time, its root motion, the messages of its entries and its end), advances no window
-// and plays no sequence. A test (or the engine's data) sets the values the combat rules read; what the
+// (its time, its root motion, the messages of its entries with their action sequences and its
+// end) and advances no window. A test (or the engine's data) sets the values the combat rules read; what the
 // rules start is recorded so it can be read back.
 
 #include "TesselCoreCallTranscript.h"
@@ -251,6 +251,9 @@ public:
     uint32_t messageType = 0u;
     uint32_t messageFlags = 0u;
     float reach = 0.0f;
+    // The timed action sequence (its effects and sounds) that each message of the entry plays
+    // on the skill's owner as it leaves; blank plays none.
+    Foundation::Name32 actionSequenceName;
   };
   static constexpr uint32_t kMaxMessageEntries = 16u;
   // At most kMaxMessageEntries each; the first time is when the first message leaves.
@@ -641,10 +644,10 @@ public:
   float m_ReleaseMark = 0.0f;
   bool m_Cancelled = false;
   void cancel() { m_Cancelled = true; }
-  // Runs the action sequence of a message entry for a message the instance sent; the
-  // stand-in plays no sequences and only counts the runs.
-  void executeMsgEntryActionSequence(GameMessage* p_Message, uint32_t p_Entry) { ++m_MsgEntrySequenceRuns; }
-  uint32_t m_MsgEntrySequenceRuns = 0u;
+  // Plays the action sequence of the skill's message entry of that index for a message the
+  // instance sent (TimedActionSequenceManager, on the owner); nothing for an entry without one
+  // or an index the skill has no entry for.
+  void executeMsgEntryActionSequence(GameMessage* p_Message, uint32_t p_Entry);
 };
 
 // The message's entry record: which of the skill's message entries produced the hit.

@@ -10,6 +10,7 @@
 #include "TesselCoreSingleton.h"
 #include "TesselFoundationName32.h"
 
+#include <glm/vec3.hpp>
 #include <rapidjson/document.h>
 
 #include <cstdint>
@@ -45,6 +46,8 @@ private:
 
 // A name written as "0x" and eight hexadecimal digits is that hash.
 Foundation::Name32 nameFromDataText(const char* p_Text);
+// A vector written as three numbers; false, and the vector as it was, for anything else.
+bool vectorFromData(const rapidjson::Value& p_Value, glm::vec3& p_Vector);
 
 class NamedDataManager
 {

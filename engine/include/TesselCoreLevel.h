@@ -118,7 +118,11 @@ public:
   // Puts the capsules of the level's character controllers where their objects stand in the
   // physics scene (each in the group bit of its collision group); once a frame, before the game.
   void syncPhysicsCharacters() const;
-  // The actors' frame after the game's update: their current skills run on, the game messages
+  // The AI frame, after the game's update: the path finder answers the path requests made so
+  // far, then every AI component of the level's objects and their children runs its behaviour
+  // for the frame (AIComponent::updateAI).
+  void updateAI(float p_Seconds) const;
+  // The actors' frame after the AI's: their current skills run on, the game messages
   // posted so far reach their receivers (GameMessageManager::deliver), then the actors move
   // by the directions the states and behaviours gave them this frame.
   void updateActors(float p_Seconds) const;

@@ -7,7 +7,9 @@
 //                 "model": "<mesh>", "light": {<a level light entry>, "on": true | false},
 //                 "children": [{"name": "...", "components": [...]}],
 //                 "inventory": [{"item": "<item type>", "quantity": n}],
-//                 "capsule": {...}, "physicsSkeleton": {...}}],
+//                 "capsule": {...}, "physicsSkeleton": {...},
+//                 "ai": {"behavior": "<behaviour>", "skillSelector": "<selector>",
+//                        "data": {"<property>": "<text>", ...}}}],
 //    "actions": [{"object": "<name>", "action": "<game action>", ...}],
 //    "scripts": ["<game script file below the data root>", ...]}
 // "scripts" run first, in list order, in the application's scripting environment (their global
@@ -23,11 +25,17 @@
 // "physicsSkeleton" give its character controller and physics simulation their bodies in the
 // physics scene (CharacterBodyDesc); once the
 // object is in the level each of its components is
-// loaded (`GameObjectComponent::load`). Every placed object logs the events fired on it
+// loaded (`GameObjectComponent::load`). Once every object is placed, each "ai" starts: the
+// object's AI component (it must list "AI") runs the behaviour of that name that the game's data
+// declared (TesselCoreAIBehaviorLibrary.h), its actor controller takes the data's skill selector
+// of that name (TesselCoreSkillLibrary.h), and the actor's data, made from the behaviour's data
+// description, takes the listed properties from their text form (an object's name, an enemy
+// state's name). Every placed object logs the events fired on it
 // (`Object::setLogFiredEvents`: "event <name> on <object>", default log, level 1). Once all objects are placed, the actions run in file order, each on the placed
 // object it names, through the runner the game installed for the action's name; the entry's
 // other members are the runner's. A missing file places nothing; a malformed one, a malformed
-// object or action, an unknown component type, an unknown object, an action without a runner
+// object or action, an unknown component type, an AI without its component or behaviour, an
+// unknown selector or data property, an unknown object, an action without a runner
 // and one its runner refuses are reported in the default log and skipped.
 // While a main level has placed content, the application's players whose actor controller has
 // no potential target set by anyone else find the main level's nearest other object with

@@ -5,7 +5,7 @@
 // - its owner moves along the skill's root motion, evenly over the skill's duration;
 // - each message entry sends its message when the instance reaches the entry's time (an entry
 //   due at time 0 at the start), through the main level's GameMessageManager, which hands it on
-//   with the frame's delivery;
+//   with the frame's delivery, and plays the entry's action sequence on the owner;
 // - a skill with a duration ends there: the instance stops being the current one and the
 //   listener hears of the end (end state 0).
 // ActorControllerComponent::activateSkill sends the entries due at the start;

@@ -4,6 +4,7 @@
 #include "VTApplicationModule.h"
 #include "VTTutorialHints.h"
 
+#include "TesselCoreAIBehaviorLibrary.h"
 #include "TesselCoreApplication.h"
 #include "TesselCoreConversation.h"
 #include "TesselCoreCursor.h"
@@ -16,6 +17,7 @@
 #include "TesselCorePlatformContext.h"
 #include "TesselCoreQuest.h"
 #include "TesselCoreResourcePackage.h"
+#include "TesselCoreSkillLibrary.h"
 #include "TesselCoreSpecialGameplayObjectsManager.h"
 #include "TesselCoreTimer.h"
 #include "TesselUI3DShape.h"
@@ -117,6 +119,14 @@ void VantrelAppModule::loadDataManagers()
 
   logStep(__LINE__, "Initializing special gameplay object descriptions...");
   loadSpecialObjectData();
+
+  // The behaviours the levels' actors run take their skills by name: the skills come first.
+  rapidjson::Document skills;
+  if (readDataFile("SkillManager.bin", skills))
+    SkillLibrary::load(skills, "SkillManager.bin");
+  rapidjson::Document behaviors;
+  if (readDataFile("AIBehaviorManager.bin", behaviors))
+    AIBehaviorLibrary::load(behaviors, "AIBehaviorManager.bin");
 
   logStep(__LINE__, "Initializing sound event parameter data descriptions...");
   if (!m_SoundEventParameters)

@@ -154,13 +154,21 @@ TEST_F(EnemyWorld, LostTargetIsFollowedAgainAfterFiveSecondsOutOfSight)
   for (int frame = 0; frame < 45 && enemy.state() == eEnemyState::Attack; ++frame)
     step();
   ASSERT_EQ(enemy.state(), eEnemyState::Attack);
-  EXPECT_EQ(enemy.actor().m_TryToFollowCount, 0u) << "too early to go after the target";
+  EXPECT_NE(enemy.actor().getActorState(), ActorControllerComponent::kFollowingState) << "too early to go after the target";
   for (int frame = 0; frame < 15 && enemy.state() == eEnemyState::Attack; ++frame)
     step();
   ASSERT_EQ(enemy.state(), eEnemyState::Attack);
   EXPECT_GE(enemy.data().lostSightTime, 5.0f);
-  const uint32_t calls = enemy.actor().m_TryToFollowCount;
-  EXPECT_GE(calls, 2u) << "the body is sent after the target every frame";
+  EXPECT_EQ(enemy.actor().getActorState(), ActorControllerComponent::kFollowingState) << "the body is sent after the target";
+
+  // The body closes in and stands again at its follow distance.
+  const float before = glm::distance(enemy.get()->getWorldPosition(), player->getWorldPosition());
+  for (int frame = 0; frame < 50 && enemy.actor().getActorState() == ActorControllerComponent::kFollowingState; ++frame)
+    LevelManager::getInstance()->getMainLevel()->updateActors(0.1f);
+  EXPECT_EQ(enemy.actor().getActorState(), 0u);
+  const float after = glm::distance(enemy.get()->getWorldPosition(), player->getWorldPosition());
+  EXPECT_LT(after, before);
+  EXPECT_NEAR(after, enemy.actor().getFollowDistance(), 1.0f);
 
   // Seen again: the count restarts and the strike wait starts over.
   wall = false;
@@ -170,9 +178,8 @@ TEST_F(EnemyWorld, LostTargetIsFollowedAgainAfterFiveSecondsOutOfSight)
   ASSERT_TRUE(enemy.data().getCanSeeCurrentEnemy());
   EXPECT_EQ(enemy.data().lostSightTime, 0.0f);
   EXPECT_LT(enemy.data().timeSinceStrike, 0.5f);
-  const uint32_t before = enemy.actor().m_TryToFollowCount;
   step();
-  EXPECT_EQ(enemy.actor().m_TryToFollowCount, before);
+  EXPECT_NE(enemy.actor().getActorState(), ActorControllerComponent::kFollowingState) << "a seen target sends nobody after it";
 }
 
 TEST_F(EnemyWorld, CounterWaitsForItsCooldown)

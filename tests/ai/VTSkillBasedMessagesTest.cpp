@@ -36,6 +36,8 @@ public:
     entry.offsetUp = 150.0f;
     entry.offsetForward = 20.0f;
     entry.descSharedFloat = 7.0f;
+    entry.actionSequenceName = Name32("volley_trail");
+    TimedActionSequenceManager::getInstance()->clear();
     m_Skill.m_MessageTimes.push_back(0.2f);
     m_Skill.m_MessageEntries.push_back(entry);
     m_Data->onSkillInstanceStarted(&m_Instance);
@@ -45,6 +47,7 @@ public:
     m_Data.reset();
     GameMessageManager::getInstance()->clear();
     PhysicsScene::getInstance()->clear();
+    TimedActionSequenceManager::getInstance()->clear();
   }
 
   // Advances the instance's clock, then runs the data's update for that frame.
@@ -80,7 +83,11 @@ TEST_F(TravellingMessages, LeaveInRhythmWithNumberedNamesAndFly)
   EXPECT_EQ(first->getWorldPosition(), glm::vec3(0.0f, 100.0f, 20.0f));
   EXPECT_EQ(first->m_MessagePosition, first->getWorldPosition());
   EXPECT_EQ(first->getMessageDirection(), glm::vec3(0.0f, 0.0f, 1.0f));
-  EXPECT_EQ(m_Instance.m_MsgEntrySequenceRuns, 1u);
+  // Each message plays the entry's action sequence on the caster as it leaves.
+  const auto& played = TimedActionSequenceManager::getInstance()->getPlayed();
+  ASSERT_EQ(played.size(), 1u);
+  EXPECT_EQ(played.front().name, Name32("volley_trail"));
+  EXPECT_EQ(played.front().object, m_Owner.get());
 
   // The gathered time must pass the interval strictly: 0.5 s later no second message yet.
   for (int frame = 0; frame < 5; ++frame)
@@ -92,6 +99,7 @@ TEST_F(TravellingMessages, LeaveInRhythmWithNumberedNamesAndFly)
   EXPECT_EQ(GameMessageManager::getInstance()->getDesc(pending().back())->name.getHash(),
             Name32("caster").getHash() + 2u);
   EXPECT_EQ(managed(), 2u);
+  EXPECT_EQ(TimedActionSequenceManager::getInstance()->getPlayed().size(), 2u);
 }
 
 // A message leaves from the entry's bone when the owner's skeleton has it, turned with the

@@ -97,6 +97,7 @@ TEST(AiStepsActorFollowing, TheFollowerClosesInOnItsTargetOnTheMesh)
     bool mesh;
     bool direction;
     glm::vec3 expected;
+    bool outOfFollowMode = false;
   };
   const Case cases[] = {
       {"a step at the follow speed", glm::vec3(0.0f, 50.0f, 1000.0f), 100.0f, false, false, glm::vec3(0.0f, 0.0f, 30.0f)},
@@ -105,6 +106,7 @@ TEST(AiStepsActorFollowing, TheFollowerClosesInOnItsTargetOnTheMesh)
       {"along the mesh", glm::vec3(0.0f, 0.0f, 1000.0f), 100.0f, true, false, glm::vec3(0.0f, 0.0f, 30.0f)},
       {"not off the mesh", glm::vec3(1000.0f, 0.0f, 0.0f), 100.0f, true, false, glm::vec3(0.0f)},
       {"the move direction first", glm::vec3(0.0f, 0.0f, 1000.0f), 100.0f, false, true, glm::vec3(-30.0f, 0.0f, 0.0f)},
+      {"out of follow mode", glm::vec3(0.0f, 0.0f, 1000.0f), 100.0f, false, false, glm::vec3(0.0f), true},
   };
   for (const Case& c : cases)
   {
@@ -118,6 +120,8 @@ TEST(AiStepsActorFollowing, TheFollowerClosesInOnItsTargetOnTheMesh)
     actor.controller->setFollowTarget(&target);
     actor.controller->setFollowDistance(c.distance);
     actor.controller->setFollowSpeed(300.0f);
+    if (c.outOfFollowMode)
+      actor.controller->m_FollowMode = 0u;
     if (c.direction)
       actor.controller->setMoveDirection(glm::vec3(-1.0f, 0.0f, 0.0f), 300.0f, 2);
     actor.controller->updateMovement(0.1f);
@@ -126,6 +130,48 @@ TEST(AiStepsActorFollowing, TheFollowerClosesInOnItsTargetOnTheMesh)
     EXPECT_EQ(actor.controller->getCurrentMoveSpeed(), c.expected == glm::vec3(0.0f) ? 0.0f : 300.0f);
   }
   PathFinder::getInstance()->clear();
+}
+
+// Asked to close in again, a follower in follow mode that may act and stands beyond its follow
+// distance enters the following state; it closes in and stands again once it has arrived.
+TEST(AiStepsActorFollowing, AFollowerAskedToCloseInFollowsUntilItArrives)
+{
+  const struct
+  {
+    const char* name;
+    bool target;
+    bool followMode;
+    bool mayAct;
+    float targetDistance;
+    bool follows;
+  } cases[] = {
+      {"far from its target", true, true, true, 400.0f, true},
+      {"without a follow target", false, true, true, 400.0f, false},
+      {"out of follow mode", true, false, true, 400.0f, false},
+      {"in a state that allows no actions", true, true, false, 400.0f, false},
+      {"within its follow distance", true, true, true, 90.0f, false},
+  };
+  for (const auto& test : cases)
+  {
+    SCOPED_TRACE(test.name);
+    Actor actor;
+    GameObject target(Name32("target"));
+    target.setWorldPosition(glm::vec3(0.0f, 0.0f, test.targetDistance));
+    if (test.target)
+      actor.controller->setFollowTarget(&target);
+    actor.controller->m_FollowMode = test.followMode ? 1u : 0u;
+    actor.controller->setFollowDistance(100.0f);
+    actor.controller->setFollowSpeed(300.0f);
+    actor.controller->m_StateAllowsActions = test.mayAct;
+    actor.controller->tryToFollowTarget();
+    EXPECT_EQ(actor.controller->getActorState(), test.follows ? ActorControllerComponent::kFollowingState : 0u);
+    if (!test.follows)
+      continue;
+    for (int frame = 0; frame < 20 && actor.controller->getActorState() != 0u; ++frame)
+      actor.controller->updateMovement(0.1f);
+    EXPECT_EQ(actor.controller->getActorState(), 0u) << "stands again once it has arrived";
+    EXPECT_NEAR(actor.object->getWorldPosition().z, test.targetDistance - 100.0f, 1e-3f);
+  }
 }
 
 TEST(EngineActorMovement, TheFrameLoopMovesTheMainLevelsActors)

@@ -1,6 +1,7 @@
 // Level descriptions that add components to their objects and run game actions on them, the
 // log line of each event fired on a placed object, and the players' potential target taken
 // from the placed content.
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
 #include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreCharacterStatsComponent.h"

@@ -191,6 +191,11 @@ TEST_F(EngineSkillRun, EntriesGoOutOnceAtTheirTimes)
   combo.m_MessageEntries = {messageEntry(kWarningType, 500.0f), messageEntry(kWarningType, 500.0f), messageEntry(0x2u, 500.0f),
                             messageEntry(0u, 500.0f), messageEntry(kWarningType, 500.0f)};
   combo.m_MessageEntries[4].flags = 0x1u;
+  // The second entry's message plays its sequence on the attacker as it leaves; the untyped and
+  // the travelling entries send nothing here, so their sequences do not play.
+  TimedActionSequenceManager::getInstance()->clear();
+  for (size_t entry : {1u, 3u, 4u})
+    combo.m_MessageEntries[entry].actionSequenceName = Name32(entry == 1u ? "combo_spark" : "combo_unsent");
   attacker.findComponent<ActorControllerComponent>()->activateSkill(&combo, false, Name32(), 0u, Name32(), 1.0f, 1.0f,
                                                                     nullptr);
   const std::vector<std::vector<uint32_t>> expected = {
@@ -206,6 +211,11 @@ TEST_F(EngineSkillRun, EntriesGoOutOnceAtTheirTimes)
     frames(1u);
     EXPECT_EQ(heard(victim).messages, expected[frame]) << "frame " << frame + 1u;
   }
+  const auto& played = TimedActionSequenceManager::getInstance()->getPlayed();
+  ASSERT_EQ(played.size(), 1u);
+  EXPECT_EQ(played.front().name, Name32("combo_spark"));
+  EXPECT_EQ(played.front().object, &attacker);
+  TimedActionSequenceManager::getInstance()->clear();
 }
 
 // A hit strikes every actor it reaches, with AI or without: the victim's reaction record is

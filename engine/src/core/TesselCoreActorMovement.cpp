@@ -15,8 +15,8 @@ void ActorControllerComponent::updateMovement(float p_Seconds)
   // A skill carrying the actor along its root motion holds its walking still.
   GameObject* object = isCarriedBySkill() ? nullptr : getGameObject();
   const float length = glm::length(m_MoveDirection);
-  if (object != nullptr && m_FollowTarget != nullptr && p_Seconds > 0.0f && (length < 1e-6f || !(m_DesiredSpeed > 0.0f)) &&
-      followTarget(*object, p_Seconds))
+  if (object != nullptr && m_FollowTarget != nullptr && m_FollowMode == 1u && p_Seconds > 0.0f &&
+      (length < 1e-6f || !(m_DesiredSpeed > 0.0f)) && followTarget(*object, p_Seconds))
     return;
   if (object == nullptr || length < 1e-6f || !(m_DesiredSpeed > 0.0f) || !(p_Seconds > 0.0f))
   {
@@ -40,6 +40,13 @@ bool ActorControllerComponent::followTarget(GameObject& p_Object, float p_Second
   const float distance = glm::length(toTarget);
   const float gap = distance - m_FollowDistance;
   const float speed = getFollowSpeed();
+  if (!(gap > 1e-3f) && m_FollowingOnRequest)
+  {
+    // Arrived where it was asked to close in to.
+    m_FollowingOnRequest = false;
+    if (m_ActorState == kFollowingState)
+      setActorState(0u, Foundation::Name32::Blank, Foundation::Name32::Blank);
+  }
   if (!(gap > 1e-3f) || !(speed > 0.0f))
     return false;
   const glm::vec3 next = p_Object.getWorldPosition() + toTarget / distance * std::min(speed * p_Seconds, gap);
@@ -51,5 +58,18 @@ bool ActorControllerComponent::followTarget(GameObject& p_Object, float p_Second
   m_CurrentMoveSpeed = speed;
   m_MovingByDirection = true;
   return true;
+}
+
+void ActorControllerComponent::tryToFollowTarget()
+{
+  const GameObject* object = getGameObject();
+  if (m_FollowTarget == nullptr || m_FollowMode != 1u || !m_StateAllowsActions || object == nullptr)
+    return;
+  glm::vec3 toTarget = m_FollowTarget->getWorldPosition() - object->getWorldPosition();
+  toTarget.y = 0.0f;
+  if (!(glm::length(toTarget) - m_FollowDistance > 1e-3f))
+    return;
+  m_FollowingOnRequest = true;
+  setActorState(kFollowingState, Foundation::Name32::Blank, Foundation::Name32::Blank);
 }
 } // namespace Tessel::Core

@@ -453,11 +453,12 @@ void Application::runFrame(float p_Seconds)
         state->runUpdateJob(p_Seconds);
     }
   }
-  // The main level's actors run their skills on, hear the game messages posted this frame,
-  // move by the directions the states and behaviours gave them, and hold the weapons their
-  // hands name.
+  // The main level's AI actors decide; then its actors run their skills on, hear the game
+  // messages posted this frame, move by the directions the states and behaviours gave them,
+  // and hold the weapons their hands name.
   if (Level* level = LevelManager::getInstance()->getMainLevel())
   {
+    level->updateAI(p_Seconds);
     level->updateActors(p_Seconds);
     WeaponObjects::update(*level);
     followBones(*level);

@@ -1,6 +1,7 @@
 #include "TesselCoreCharacterBodyDesc.h"
 
 #include "TesselCoreCharacterControllerComponent.h"
+#include "TesselCoreDataManagers.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCorePhysicsSimulationComponent.h"
 #include "TesselCorePhysicsSkeleton.h"
@@ -15,19 +16,6 @@ bool positiveNumber(const rapidjson::Value& p_Object, const char* p_Member, floa
   if (!p_Object.HasMember(p_Member) || !p_Object[p_Member].IsNumber() || !(p_Object[p_Member].GetFloat() > 0.0f))
     return false;
   p_Value = p_Object[p_Member].GetFloat();
-  return true;
-}
-
-bool readOffset(const rapidjson::Value& p_Offset, glm::vec3& p_Vector)
-{
-  if (!p_Offset.IsArray() || p_Offset.Size() != 3u)
-    return false;
-  for (rapidjson::SizeType index = 0u; index < 3u; ++index)
-  {
-    if (!p_Offset[index].IsNumber())
-      return false;
-    p_Vector[int(index)] = p_Offset[index].GetFloat();
-  }
   return true;
 }
 
@@ -55,7 +43,7 @@ bool readSkeleton(const rapidjson::Value& p_Skeleton, CharacterBodyDesc& p_Desc)
     {
       CharacterBodyDesc::Bone entry;
       if (!bone.IsObject() || !bone.HasMember("name") || !bone["name"].IsString() ||
-          !positiveNumber(bone, "radius", entry.radius) || (bone.HasMember("offset") && !readOffset(bone["offset"], entry.offset)))
+          !positiveNumber(bone, "radius", entry.radius) || (bone.HasMember("offset") && !vectorFromData(bone["offset"], entry.offset)))
         return false;
       entry.name = Foundation::Name32(bone["name"].GetString());
       bones.push_back(entry);

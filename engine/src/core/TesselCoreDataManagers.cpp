@@ -13,6 +13,19 @@ Foundation::Name32 nameFromDataText(const char* p_Text)
   return Foundation::Name32(p_Text);
 }
 
+bool vectorFromData(const rapidjson::Value& p_Value, glm::vec3& p_Vector)
+{
+  if (!p_Value.IsArray() || p_Value.Size() != 3u)
+    return false;
+  for (rapidjson::SizeType index = 0u; index < 3u; ++index)
+  {
+    if (!p_Value[index].IsNumber())
+      return false;
+  }
+  p_Vector = glm::vec3(p_Value[0u].GetFloat(), p_Value[1u].GetFloat(), p_Value[2u].GetFloat());
+  return true;
+}
+
 bool DataManagerDesc::initFromData(const rapidjson::Value& p_Document)
 {
   m_Entries.clear();

@@ -1,5 +1,7 @@
 #include "TesselCoreLevel.h"
 
+#include "TesselCoreAIComponent.h"
+#include "TesselCoreAINavigation.h"
 #include "TesselCoreGameMessageManager.h"
 
 #include "TesselCoreApplication.h"
@@ -96,6 +98,14 @@ std::vector<CharacterControllerComponent*> Level::getCharacterControllerArray() 
   for (GameObjectComponent* component : getGameObjectManager().getComponentArray(CharacterControllerComponent::getComponentTypeName()))
     controllers.push_back(static_cast<CharacterControllerComponent*>(component));
   return controllers;
+}
+
+void Level::updateAI(float p_Seconds) const
+{
+  PathFinder::getInstance()->processRequests();
+  // A behaviour may add objects to the level: the components as they were.
+  for (GameObjectComponent* component : getGameObjectManager().getComponentArray(AIComponent::getComponentTypeName()))
+    static_cast<AIComponent*>(component)->updateAI(p_Seconds);
 }
 
 void Level::updateActors(float p_Seconds) const

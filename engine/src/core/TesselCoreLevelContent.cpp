@@ -2,6 +2,9 @@
 
 #include "TesselCoreCharacterBodyDesc.h"
 
+#include "TesselCoreAIBehavior.h"
+#include "TesselCoreAIBehaviorLibrary.h"
+#include "TesselCoreAIComponent.h"
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
 #include "TesselCoreCharacterStatsComponent.h"
@@ -16,6 +19,7 @@
 #include "TesselCoreModelComponent.h"
 #include "TesselCoreParticleGpuEffectComponent.h"
 #include "TesselCoreScriptingEnvironment.h"
+#include "TesselCoreSkillLibrary.h"
 #include "TesselCoreSpecialGameplayObjectsManager.h"
 #include "TesselFoundationGlobals.h"
 #include "TesselFoundationJsonUtil.h"
@@ -37,19 +41,6 @@ constexpr float kTwoPi = 6.28318530718f;
 void reportContent(int p_Line, const Foundation::String& p_Text)
 {
   LogManager::getDefaultLog()->logMessage("TesselCoreLevelContent", "Tessel::Core::LevelContent::load", p_Line, 3, p_Text);
-}
-
-bool readVector(const rapidjson::Value& p_Value, glm::vec3& p_Vector)
-{
-  if (!p_Value.IsArray() || p_Value.Size() != 3u)
-    return false;
-  for (rapidjson::SizeType index = 0u; index < 3u; ++index)
-  {
-    if (!p_Value[index].IsNumber())
-      return false;
-    p_Vector[int(index)] = p_Value[index].GetFloat();
-  }
-  return true;
 }
 
 // The components a level entry lists, by type name: the engine's own or the game's factories'.
@@ -213,8 +204,8 @@ void addInfluenceNode(GameObject& p_Object, const rapidjson::Value& p_Entry, con
   const bool read = entry.IsObject() && entry.HasMember("mask") && entry["mask"].IsUint() && entry.HasMember("radius") &&
                     entry["radius"].IsNumber() && entry["radius"].GetFloat() >= 0.0f && entry.HasMember("camera") &&
                     entry["camera"].IsObject() && entry["camera"].HasMember("position") &&
-                    entry["camera"].HasMember("target") && readVector(entry["camera"]["position"], cameraPosition) &&
-                    readVector(entry["camera"]["target"], cameraTarget) &&
+                    entry["camera"].HasMember("target") && vectorFromData(entry["camera"]["position"], cameraPosition) &&
+                    vectorFromData(entry["camera"]["target"], cameraTarget) &&
                     (!entry.HasMember("object") || entry["object"].IsString());
   if (!read)
   {
@@ -230,6 +221,49 @@ void addInfluenceNode(GameObject& p_Object, const rapidjson::Value& p_Entry, con
   if (entry.HasMember("object"))
     node->m_ReferenceObjectName = nameFromDataText(entry["object"].GetString());
   p_Object.addComponent(Ptr<GameObjectComponent>(node));
+}
+
+// The object's AI ("ai": {"behavior": n, "skillSelector": n, "data": {"<property>": "<text>"}}):
+// its AI component runs the data's behaviour of that name (AIBehaviorLibrary), its actor
+// controller picks skills through the data's selector of that name (SkillLibrary), and the
+// actor's data, once made from the behaviour's data description, takes the listed properties.
+void startAI(GameObject& p_Object, const rapidjson::Value& p_Entry, const Foundation::String& p_Path)
+{
+  const Foundation::String object = "the level object '" + p_Object.getName().getString() + "'";
+  AIComponent* ai = p_Object.findComponent<AIComponent>();
+  const bool named = p_Entry.IsObject() && p_Entry.HasMember("behavior") && p_Entry["behavior"].IsString();
+  AIBehavior* behavior = named ? AIBehaviorLibrary::get(nameFromDataText(p_Entry["behavior"].GetString())) : nullptr;
+  if (ai == nullptr || behavior == nullptr)
+  {
+    reportContent(__LINE__, "The AI of " + object + " in '" + p_Path +
+                                (ai == nullptr ? "' has no AI component to run it" : "' names no behaviour of the data") +
+                                "; it does not start");
+    return;
+  }
+  if (p_Entry.HasMember("skillSelector"))
+  {
+    const rapidjson::Value& name = p_Entry["skillSelector"];
+    SkillSelector* selector = name.IsString() ? SkillLibrary::getSkillSelector(nameFromDataText(name.GetString())) : nullptr;
+    ActorControllerComponent* controller = p_Object.findComponent<ActorControllerComponent>();
+    if (selector == nullptr || controller == nullptr)
+      reportContent(__LINE__, "The skill selector of " + object + " in '" + p_Path +
+                                  "' is none of the data's or the object has no actor controller; it is left out");
+    else
+    {
+      controller->m_SkillSelector = selector;
+      controller->setSkillSelectorName(nameFromDataText(name.GetString()));
+    }
+  }
+  if (!ai->startBehavior(behavior))
+  {
+    reportContent(__LINE__, "The behaviour of " + object + " in '" + p_Path + "' made no data for it; it does not run");
+    return;
+  }
+  AIBehaviorData* data = ai->getAIBehaviorData();
+  if (Ptr<AIBehaviorDataDesc> desc = behavior->createAIBehaviorDataDesc())
+    data->initFromDescription(*desc);
+  if (p_Entry.HasMember("data"))
+    AIBehaviorLibrary::setProperties(*data, p_Entry["data"], "the AI data of " + object, p_Path);
 }
 
 struct ActionRunners
@@ -432,11 +466,13 @@ uint32_t load(Level& p_Level)
   if (document.HasMember("scripts"))
     runScripts(document["scripts"], path);
   uint32_t placed = 0u;
+  // The AI starts once every object is placed: its data may name another object of the level.
+  std::vector<std::pair<GameObject*, const rapidjson::Value*>> minds;
   for (const rapidjson::Value& entry : document["objects"].GetArray())
   {
     glm::vec3 position(0.0f);
     if (!entry.IsObject() || !entry.HasMember("name") || !entry["name"].IsString() ||
-        (entry.HasMember("position") && !readVector(entry["position"], position)))
+        (entry.HasMember("position") && !vectorFromData(entry["position"], position)))
     {
       reportContent(__LINE__, "A level object without a name or with a bad position in '" + path + "' is skipped");
       continue;
@@ -483,8 +519,12 @@ uint32_t load(Level& p_Level)
       if (GameObjectComponent* component = object->getComponentByIndex(index))
         component->load();
     }
+    if (entry.HasMember("ai"))
+      minds.emplace_back(object.get(), &entry["ai"]);
     ++placed;
   }
+  for (const auto& [object, mind] : minds)
+    startAI(*object, *mind, path);
   if (document.HasMember("actions"))
     runActions(p_Level, document["actions"], path);
   return placed;

@@ -19,8 +19,9 @@ bool isDue(float p_Time, float p_From, float p_To)
 }
 
 // The entry's message from where the owner stands, facing its way; false when it reaches nobody.
-bool send(SkillInstance& p_Instance, const Skill::MessageEntry& p_Entry)
+bool send(SkillInstance& p_Instance, uint32_t p_Index)
 {
+  const Skill::MessageEntry& entry = p_Instance.getSkill()->m_MessageEntries[p_Index];
   GameObject* owner = p_Instance.getOwner();
   Skill* skill = p_Instance.getSkill();
   if (owner == nullptr)
@@ -32,11 +33,11 @@ bool send(SkillInstance& p_Instance, const Skill::MessageEntry& p_Entry)
   desc.skill = skill;
   desc.owner = owner;
   desc.type = skill->m_SkillKind;
-  desc.typeBits = p_Entry.messageType;
-  desc.flags = p_Entry.messageFlags;
-  desc.copyEntryValues(p_Entry);
+  desc.typeBits = entry.messageType;
+  desc.flags = entry.messageFlags;
+  desc.copyEntryValues(entry);
   desc.position = owner->getWorldPosition();
-  desc.ranges[0] = p_Entry.reach > 0.0f ? p_Entry.reach : skill->getTargetRange();
+  desc.ranges[0] = entry.reach > 0.0f ? entry.reach : skill->getTargetRange();
   if (desc.ranges[0] <= 0.0f)
   {
     desc.ranges[0] = 0.0f;
@@ -51,6 +52,7 @@ bool send(SkillInstance& p_Instance, const Skill::MessageEntry& p_Entry)
   message->m_SourcePosition = desc.position;
   message->m_MessageOrientation = owner->getWorldOrientation();
   p_Instance.m_NextMessageDirection = forward;
+  p_Instance.executeMsgEntryActionSequence(message, p_Index);
   return true;
 }
 } // namespace
@@ -71,12 +73,21 @@ unsigned int sendDueMessages(SkillInstance& p_Instance, float p_From, float p_To
     if (entry.messageType == 0u || (entry.flags & kTravellingEntry) != 0u)
       continue;
     const float time = i < skill->m_MessageTimes.size() ? skill->m_MessageTimes[i] : 0.0f;
-    if (isDue(time, p_From, p_To) && send(p_Instance, entry))
+    if (isDue(time, p_From, p_To) && send(p_Instance, static_cast<uint32_t>(i)))
       ++sent;
   }
   return sent;
 }
 } // namespace SkillRun
+
+void SkillInstance::executeMsgEntryActionSequence(GameMessage* p_Message, uint32_t p_Entry)
+{
+  if (m_Skill == nullptr || p_Entry >= m_Skill->m_MessageEntries.size())
+    return;
+  const Foundation::Name32 sequence = m_Skill->m_MessageEntries[p_Entry].actionSequenceName;
+  if (sequence.valid())
+    TimedActionSequenceManager::getInstance()->playActionSequence(sequence, m_Owner, 0u);
+}
 
 bool ActorControllerComponent::isCarriedBySkill() const
 {

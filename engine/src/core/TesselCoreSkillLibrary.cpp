@@ -1,0 +1,246 @@
+#include "TesselCoreSkillLibrary.h"
+
+#include "TesselCoreAISkillSelector.h"
+#include "TesselCoreCombat.h"
+#include "TesselCoreDataManagers.h"
+#include "TesselCoreLog.h"
+#include "TesselCoreSkillManager.h"
+
+#include <memory>
+#include <vector>
+
+namespace Tessel::Core
+{
+namespace
+{
+struct Library
+{
+  std::vector<std::unique_ptr<Skill>> skills;
+  std::vector<std::pair<Foundation::Name32, std::unique_ptr<SkillSelector>>> selectors;
+};
+
+Library& library()
+{
+  static Library s_Library;
+  return s_Library;
+}
+
+void report(int p_Line, const Foundation::String& p_Text)
+{
+  LogManager::getDefaultLog()->logMessage("TesselCoreSkillLibrary", "Tessel::Core::SkillLibrary::load", p_Line, 2, p_Text);
+}
+
+bool hasName(const rapidjson::Value& p_Entry)
+{
+  return p_Entry.IsObject() && p_Entry.HasMember("name") && p_Entry["name"].IsString();
+}
+
+Foundation::Name32 nameOf(const rapidjson::Value& p_Text) { return nameFromDataText(p_Text.GetString()); }
+
+// A member that is there must be a number; false when it is not.
+bool readNumber(const rapidjson::Value& p_Entry, const char* p_Member, float& p_Value)
+{
+  if (!p_Entry.HasMember(p_Member))
+    return true;
+  if (!p_Entry[p_Member].IsNumber())
+    return false;
+  p_Value = p_Entry[p_Member].GetFloat();
+  return true;
+}
+
+bool readUnsigned(const rapidjson::Value& p_Entry, const char* p_Member, uint32_t& p_Value)
+{
+  if (!p_Entry.HasMember(p_Member))
+    return true;
+  if (!p_Entry[p_Member].IsUint())
+    return false;
+  p_Value = p_Entry[p_Member].GetUint();
+  return true;
+}
+
+bool readVector(const rapidjson::Value& p_Entry, const char* p_Member, glm::vec3& p_Value)
+{
+  return !p_Entry.HasMember(p_Member) || vectorFromData(p_Entry[p_Member], p_Value);
+}
+
+bool readMessageEntry(const rapidjson::Value& p_Value, Skill::MessageEntry& p_Entry)
+{
+  if (!p_Value.IsObject() || !readUnsigned(p_Value, "type", p_Entry.messageType) ||
+      !readUnsigned(p_Value, "flags", p_Entry.messageFlags) || !readNumber(p_Value, "reach", p_Entry.reach))
+    return false;
+  if (p_Value.HasMember("actionSequence"))
+  {
+    if (!p_Value["actionSequence"].IsString())
+      return false;
+    p_Entry.actionSequenceName = nameOf(p_Value["actionSequence"]);
+  }
+  return true;
+}
+
+// The skill's members; false, with the skill as far as it was read, for the first malformed one.
+bool readSkill(const rapidjson::Value& p_Entry, Skill& p_Skill)
+{
+  if (!readNumber(p_Entry, "duration", p_Skill.m_Duration) || !readNumber(p_Entry, "cooldown", p_Skill.m_CooldownTime) ||
+      !readNumber(p_Entry, "targetDistanceMin", p_Skill.m_TargetDistanceMin) ||
+      !readNumber(p_Entry, "targetDistanceMax", p_Skill.m_TargetDistanceMax) ||
+      !readNumber(p_Entry, "targetRange", p_Skill.m_TargetRange) || !readNumber(p_Entry, "angleLimit", p_Skill.m_AngleLimit) ||
+      !readVector(p_Entry, "rootMotion", p_Skill.m_RootMotion))
+    return false;
+  if (p_Entry.HasMember("messageTimes"))
+  {
+    const rapidjson::Value& times = p_Entry["messageTimes"];
+    if (!times.IsArray() || times.Size() > Skill::kMaxMessageEntries)
+      return false;
+    for (const rapidjson::Value& time : times.GetArray())
+    {
+      if (!time.IsNumber())
+        return false;
+      p_Skill.m_MessageTimes.push_back(time.GetFloat());
+    }
+  }
+  if (p_Entry.HasMember("messageEntries"))
+  {
+    const rapidjson::Value& entries = p_Entry["messageEntries"];
+    if (!entries.IsArray() || entries.Size() > Skill::kMaxMessageEntries)
+      return false;
+    for (const rapidjson::Value& value : entries.GetArray())
+    {
+      Skill::MessageEntry entry;
+      if (!readMessageEntry(value, entry))
+        return false;
+      p_Skill.m_MessageEntries.push_back(entry);
+    }
+  }
+  return true;
+}
+
+bool readSelectorEntry(const rapidjson::Value& p_Value, SkillSelector::Entry& p_Entry)
+{
+  if (!hasName(p_Value) || !p_Value.HasMember("skills") || !p_Value["skills"].IsArray() ||
+      (p_Value.HasMember("hint") && !p_Value["hint"].IsString()))
+    return false;
+  p_Entry.name = nameOf(p_Value["name"]);
+  if (p_Value.HasMember("hint"))
+    p_Entry.hint = nameOf(p_Value["hint"]);
+  for (const rapidjson::Value& skill : p_Value["skills"].GetArray())
+  {
+    if (!skill.IsString() || p_Entry.skills.size() >= SkillSelector::kMaxCandidates)
+      return false;
+    p_Entry.skills.push_back(nameOf(skill));
+  }
+  return true;
+}
+
+bool readSelector(const rapidjson::Value& p_Value, SkillSelector& p_Selector)
+{
+  if (!p_Value.HasMember("entries") || !p_Value["entries"].IsArray())
+    return false;
+  for (const rapidjson::Value& value : p_Value["entries"].GetArray())
+  {
+    SkillSelector::Entry entry;
+    if (!readSelectorEntry(value, entry))
+      return false;
+    p_Selector.m_Entries.push_back(std::move(entry));
+  }
+  return true;
+}
+
+// The document's list of that member; null (reported when it is there but no list) without one.
+const rapidjson::Value* listOf(const rapidjson::Value& p_Document, const char* p_Member, const Foundation::String& p_Source)
+{
+  if (!p_Document.IsObject() || !p_Document.HasMember(p_Member))
+    return nullptr;
+  if (!p_Document[p_Member].IsArray())
+  {
+    report(__LINE__, Foundation::String("The ") + p_Member + " of '" + p_Source + "' are not a list; none is taken");
+    return nullptr;
+  }
+  return &p_Document[p_Member];
+}
+} // namespace
+
+namespace SkillLibrary
+{
+uint32_t load(const rapidjson::Value& p_Document, const Foundation::String& p_Source)
+{
+  Library& kept = library();
+  uint32_t taken = 0u;
+  if (const rapidjson::Value* skills = listOf(p_Document, "skills", p_Source))
+  {
+    for (const rapidjson::Value& entry : skills->GetArray())
+    {
+      if (!hasName(entry))
+      {
+        report(__LINE__, "A skill without a name in '" + p_Source + "' is skipped");
+        continue;
+      }
+      auto skill = std::make_unique<Skill>(nameOf(entry["name"]));
+      if (getSkill(skill->getName()) != nullptr)
+        continue;
+      if (!readSkill(entry, *skill))
+      {
+        report(__LINE__, "The skill '" + skill->getName().getString() + "' in '" + p_Source +
+                             "' has a malformed member; it is skipped");
+        continue;
+      }
+      SkillManager::getInstance()->addSkill(skill.get());
+      kept.skills.push_back(std::move(skill));
+      ++taken;
+    }
+  }
+  if (const rapidjson::Value* selectors = listOf(p_Document, "skillSelectors", p_Source))
+  {
+    for (const rapidjson::Value& entry : selectors->GetArray())
+    {
+      if (!hasName(entry))
+      {
+        report(__LINE__, "A skill selector without a name in '" + p_Source + "' is skipped");
+        continue;
+      }
+      const Foundation::Name32 name = nameOf(entry["name"]);
+      if (getSkillSelector(name) != nullptr)
+        continue;
+      auto selector = std::make_unique<SkillSelector>();
+      if (!readSelector(entry, *selector))
+      {
+        report(__LINE__, "The skill selector '" + name.getString() + "' in '" + p_Source +
+                             "' has a malformed entry; it is skipped");
+        continue;
+      }
+      kept.selectors.emplace_back(name, std::move(selector));
+      ++taken;
+    }
+  }
+  return taken;
+}
+
+Skill* getSkill(Foundation::Name32 p_Name)
+{
+  for (const std::unique_ptr<Skill>& skill : library().skills)
+  {
+    if (skill->getName() == p_Name)
+      return skill.get();
+  }
+  return nullptr;
+}
+
+SkillSelector* getSkillSelector(Foundation::Name32 p_Name)
+{
+  for (const auto& [name, selector] : library().selectors)
+  {
+    if (name == p_Name)
+      return selector.get();
+  }
+  return nullptr;
+}
+
+void clear()
+{
+  Library& kept = library();
+  for (const std::unique_ptr<Skill>& skill : kept.skills)
+    SkillManager::getInstance()->removeSkill(skill.get());
+  kept.skills.clear();
+  kept.selectors.clear();
+}
+} // namespace SkillLibrary
+} // namespace Tessel::Core
