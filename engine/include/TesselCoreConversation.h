@@ -82,6 +82,11 @@ struct Conversation
   // Talk lines farther than this from the player are not shown, unless the range test is off.
   float subtitleRangeValue = 0.0f;
   uint32_t rangeSubtitles = 0u;
+  // Speech placed in the world (off: heard without 3D positioning), and the engine's second
+  // playback flag that goes with switching it off.
+  bool speechAudio3D = true;
+  bool playbackFlag2 = false;
+  void setSpeechAudio3D(bool p_On) { speechAudio3D = p_On; }
 
   uint32_t getRangeSubtitles() const { return rangeSubtitles; }
   // Null for an index outside the blocks.
@@ -215,8 +220,17 @@ public:
   const Conversation* getByName(Foundation::Name32 p_Name) const;
   size_t getConversationCount() const { return m_Conversations.size(); }
 
-  // A playing instance of the conversation; null for an unknown name.
+  // A playing instance of the conversation; null for an unknown name. The quests that log the
+  // conversation put its log item into the player's inventory (QuestManager::logConversation).
   ConversationInstance* startConversation(Foundation::Name32 p_Name);
+  // The engine's forms by name: play (the mode word is the engine's; the stand-in has one),
+  // whether an instance of it plays, and stopping every playing instance of it (the flag is
+  // the engine's).
+  ConversationInstance* playConversation(Foundation::Name32 p_Name, int32_t p_Mode) { return startConversation(p_Name); }
+  bool isConversationPlaying(Foundation::Name32 p_Name) const;
+  void stopConversation(Foundation::Name32 p_Name, bool p_Flag);
+  // The conversation to change its playback settings; null for an unknown name.
+  Conversation* findConversation(Foundation::Name32 p_Name);
   // Advances every playing instance by the clock's share of p_Seconds (the whole of it
   // without a clock) and forgets those that ended.
   void update(float p_Seconds, const Clock* p_Clock = nullptr);

@@ -10,7 +10,10 @@
 //                 "capsule": {...}, "physicsSkeleton": {...},
 //                 "ai": {"behavior": "<behaviour>", "skillSelector": "<selector>",
 //                        "data": {"<property>": "<text>", ...}}}],
-//    "actions": [{"object": "<name>", "action": "<game action>", ...}]}
+//    "actions": [{"object": "<name>", "action": "<game action>", ...}],
+//    "scripts": ["<game script file below the data root>", ...]}
+// "scripts" run first, in list order, in the application's scripting environment (their global
+// functions become the game namespace's);
 // "effect" gives the object a "ParticleGpuEffect" component showing that effect; "orbit" moves
 // the object every frame on a horizontal circle of that radius around its position;
 // "model" names the mesh the object's model component draws (adding one when "components" has

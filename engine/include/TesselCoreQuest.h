@@ -15,6 +15,8 @@
 
 namespace Tessel::Core
 {
+class InventoryComponent;
+
 class Quest : public Object
 {
 public:
@@ -51,6 +53,24 @@ public:
     m_Variables[p_Name] = bits;
   }
 
+  // Bool variables are dynamic values of the type "Bool" (as the quest data gives them); false
+  // for a variable the quest does not have or one of another type.
+  void setCustomVariableBool(Foundation::Name32 p_Name, bool p_Value);
+  bool getCustomVariableBool(Foundation::Name32 p_Name) const;
+
+  // The conversations the quest logs: once one of them is heard, its log item (an item type
+  // whose short description names the conversation) goes into the player's inventory.
+  void addLoggedConversation(Foundation::Name32 p_Conversation, Foundation::Name32 p_LogItem)
+  {
+    m_Logs[p_Conversation] = p_LogItem;
+  }
+  // Blank when the quest does not log the conversation.
+  Foundation::Name32 getLogItem(Foundation::Name32 p_Conversation) const
+  {
+    const auto found = m_Logs.find(p_Conversation);
+    return found != m_Logs.end() ? found->second : Foundation::Name32::Blank;
+  }
+
   // Quest flag 4 keeps a quest active across new games.
   uint32_t getQuestFlags() const { return m_QuestFlags; }
   void setQuestFlags(uint32_t p_Flags) { m_QuestFlags = p_Flags; }
@@ -62,6 +82,7 @@ private:
   bool m_Active = true;
   std::map<Foundation::Name32, bool> m_Checklist;
   std::map<Foundation::Name32, int32_t> m_Variables;
+  std::map<Foundation::Name32, Foundation::Name32> m_Logs;
 };
 
 template <typename T>
@@ -94,7 +115,8 @@ private:
 };
 
 // The quests of "QuestManager.bin" (engine/README.md): per quest its name, quest flags,
-// checklist items with their done state and Bool variables.
+// checklist items with their done state, Bool variables and the conversations it logs
+// ("logs": {"<conversation>": "<log item type>"}).
 class QuestManagerDesc
 {
 public:
@@ -104,6 +126,7 @@ public:
     uint32_t flags = 0u;
     std::vector<std::pair<Foundation::Name32, bool>> checklist;
     std::vector<std::pair<Foundation::Name32, bool>> variables;
+    std::vector<std::pair<Foundation::Name32, Foundation::Name32>> logs;
   };
   // Takes the quests that parse; false when the document has no "quests" array.
   bool initFromData(const rapidjson::Value& p_Document);
@@ -120,6 +143,9 @@ public:
   // Replaces the quests by those of the description, in their described state (reason 1 at
   // start-up, 4 for a new game).
   static void initFromDescription(const QuestManagerDesc& p_Desc, uint32_t p_Reason);
+  // The conversation was heard: every active quest that logs it puts its log item into the
+  // inventory, unless the inventory has it already. The number of items added.
+  uint32_t logConversation(Foundation::Name32 p_Conversation, InventoryComponent* p_Inventory) const;
 };
 
 class GenericDataContainer : public Object

@@ -298,6 +298,12 @@ public:
   }
   uint32_t m_TechScrapLevelUpdates = 0u;
   bool m_TechScrapLevelNotify = false;
+  // The worth of the player's tech scrap packs (items whose type flags are exactly the
+  // consumable flag): stack count times the type's sell value, summed; and taking them all out
+  // of the player's inventory.
+  // Neither needs the rules' own state.
+  static uint32_t getTechScrapItemsValue();
+  static void removeTechScrapItems();
   // Shows or hides the character's weapon effects; the calls are kept in order.
   struct WeaponEffectsCall
   {

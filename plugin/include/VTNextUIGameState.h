@@ -87,6 +87,9 @@ public:
   bool isHelpVisible() const { return helpVisible; }
   bool isNavigationLocked() const { return navigationLocked; }
   UINext::MenuContext* getContext() const { return context.get(); }
+  // The crafting pages' browsing recomputed; p_Locked keeps the pages from being browsed (while
+  // core points are edited).
+  void recomputeCraftingNavigation(bool p_Locked);
   UINext::GearPage* getGearPage() const { return static_cast<UINext::GearPage*>(pages[0].get()); }
   UINext::ImplantsPage* getImplantsPage() const { return static_cast<UINext::ImplantsPage*>(pages[1].get()); }
   UINext::ComplexWidget* getWidget(uint32_t p_Slot) const { return p_Slot < UINext::kWidgetCount ? ms_Widgets[p_Slot] : nullptr; }

@@ -51,8 +51,7 @@ struct MenuContext
   // Construct and upgrade are open whatever the player owns.
   bool craftingUnlocked = false;
 
-  // Four slots below level 20, then one more per ten levels: at most 12 in the first
-  // playthrough, 16 in later ones.
+  // The slots of the player's character level (getImplantSlotCountForLevel).
   void updateImplantSlotCount();
   // Fills the material table from the player's inventory, adding missing material items.
   void collectMaterialItems();
@@ -61,6 +60,9 @@ struct MenuContext
   bool canPerformCraftAction(const Tessel::Core::ItemInstance* p_Item, int32_t p_ActionType);
   // The inventory's item "item_material_<word>_tier_<NN>" of the tier index 0..19, added with
   // quantity 0 when the inventory lacks it; empty without an inventory.
+  // The implant slots of a character level: 4 below level 20, then one per ten levels up to
+  // 12, or 16 from the second playthrough on.
+  static uint32_t getImplantSlotCountForLevel(uint32_t p_Level, int32_t p_Playthrough);
   static Tessel::Core::Ptr<Tessel::Core::ItemInstance> getOrAddMaterialItem(Tessel::Core::InventoryComponent* p_Inventory,
                                                                            const char* p_CategoryWord, uint32_t p_TierIndex);
 };

@@ -44,6 +44,8 @@ inline constexpr uint32_t kItemFlagTieredMaterial = 0x8000000u;
 inline constexpr uint32_t kItemFlagConsumable = 0x20000000u;
 
 inline constexpr uint32_t kInstanceFlagNew = 0x1u;
+// An instance that is its own unit, whatever its type's stacking.
+inline constexpr uint32_t kInstanceFlagUnstacked = 0x2u;
 inline constexpr uint32_t kInstanceFlagEquipped = 0x8u;
 inline constexpr uint32_t kInstanceFlagFavorite = 0x20u;
 inline constexpr uint32_t kInstanceFlagBuyBack = 0x40u;
@@ -130,5 +132,11 @@ void notifyNotEnoughTechScrap();
 // The carried plus the banked tech scrap, truncated; 0 without stats.
 int32_t getTotalTechScrap(const CharacterStatsComponent* p_Stats);
 void notifyItemBought(const ItemType* p_Type);
+// The item's worth as tech scrap at the level (the Value action's price); 0 for no item.
+int32_t getItemWorth(const ItemInstance* p_Item, int32_t p_Level);
+// One unit of the item becomes carried tech scrap worth the item at its level; the last unit
+// (or an item that does not stack) leaves the inventory. False for no item.
+bool consumeItemForTechScrap(ItemInstance* p_Item, InventoryComponent* p_Inventory, CharacterStatsComponent* p_Stats,
+                             int32_t p_Playthrough);
 void notifyTechScrapGained(int32_t p_Amount);
 } // namespace Vantrel::VTHelper

@@ -239,6 +239,9 @@ void VantrelAppModule::loadSpecialObjectData()
       type->setIconNameSmall(Name32(String(entry["iconSmall"].GetString())));
     if (entry.HasMember("description") && entry["description"].IsString())
       type->setShortDescription(Name32(String(entry["description"].GetString())));
+    // The item level of the kind (quest logs are grouped by it).
+    if (entry.HasMember("level") && entry["level"].IsInt())
+      type->setItemLevel(entry["level"].GetInt());
     // The meshes a weapon object of the type draws (the left one for the off hand).
     if (entry.HasMember("model") && entry["model"].IsString())
       type->setItemModelName(Name32(String(entry["model"].GetString())));

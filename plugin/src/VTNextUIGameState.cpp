@@ -30,6 +30,9 @@
 #include "VTNextUIMenuMode.h"
 #include "VTNextUIPageBuyItem.h"
 #include "VTNextUIPageConstructItem.h"
+#include "VTNextUIPageCoreModule.h"
+#include "VTNextUIPageInventory.h"
+#include "VTNextUIPageQuestLog.h"
 #include "VTNextUIPageUpgradeItem.h"
 #include "VTNextUIPageReBuyItem.h"
 #include "VTNextUIPageSellItem.h"
@@ -417,6 +420,12 @@ void NextUIGameState::createPages()
       pages[index] = std::make_unique<UINext::GearPage>();
     else if (index == 1u)
       pages[index] = std::make_unique<UINext::ImplantsPage>();
+    else if (index == 2u)
+      pages[index] = std::make_unique<UINext::QuestLogPage>();
+    else if (index == 3u)
+      pages[index] = std::make_unique<UINext::InventoryPage>();
+    else if (index == 4u)
+      pages[index] = std::make_unique<UINext::CoreModulePage>();
     else if (index == 5u)
       pages[index] = std::make_unique<UINext::ConstructItemPage>();
     else if (index == 6u)
@@ -919,6 +928,13 @@ void NextUIGameState::updatePageBrowsingPrompts()
   }
   UI::Component::Text::setText(set.previousPrompt, previous);
   UI::Component::Text::setText(set.nextPrompt, next);
+}
+
+void NextUIGameState::recomputeCraftingNavigation(bool p_Locked)
+{
+  updateCraftingNavigation(false);
+  navigationLocked = navigationLocked || p_Locked;
+  updatePageBrowsingPrompts();
 }
 
 void NextUIGameState::setPageSetSwitchEnabled(bool p_ToCharacter, bool p_ToCrafting)

@@ -24,7 +24,7 @@ void MenuContext::updateImplantSlotCount()
 {
   const CharacterStatsComponent* stats = playerStats.getLive();
   const int32_t level = stats != nullptr ? static_cast<int32_t>(stats->getCharacterLevel()) : 0;
-  implantSlotCount = level < 20 ? 4 : std::min((level + 30) / 10, playthroughNumber != 0 ? 16 : 12);
+  implantSlotCount = static_cast<int32_t>(getImplantSlotCountForLevel(static_cast<uint32_t>(level), playthroughNumber));
 }
 
 void MenuContext::collectMaterialItems()
@@ -35,6 +35,13 @@ void MenuContext::collectMaterialItems()
     for (uint32_t column = 0u; column < kMaterialCategoryCount; ++column)
       materialItems[tier][column] = getOrAddMaterialItem(inventory, kMaterialCategoryWords[column], tier);
   }
+}
+
+uint32_t MenuContext::getImplantSlotCountForLevel(uint32_t p_Level, int32_t p_Playthrough)
+{
+  if (p_Level < 20u)
+    return 4u;
+  return std::min((p_Level + 30u) / 10u, p_Playthrough != 0 ? 16u : 12u);
 }
 
 Ptr<ItemInstance> MenuContext::getOrAddMaterialItem(InventoryComponent* p_Inventory, const char* p_CategoryWord,

@@ -582,6 +582,32 @@ int32_t getTotalTechScrap(const CharacterStatsComponent* p_Stats)
   return static_cast<int32_t>(p_Stats->getCurrentExperience() + p_Stats->getBankedExperience());
 }
 
+int32_t getItemWorth(const ItemInstance* p_Item, int32_t p_Level)
+{
+  return getTechScrapCost(p_Item, p_Level, Value, 0);
+}
+
+bool consumeItemForTechScrap(ItemInstance* p_Item, InventoryComponent* p_Inventory, CharacterStatsComponent* p_Stats,
+                             int32_t p_Playthrough)
+{
+  if (p_Item == nullptr || p_Inventory == nullptr || p_Stats == nullptr)
+    return false;
+  const int32_t worth = getItemWorth(p_Item, p_Item->getItemLevel());
+  p_Stats->setCurrentExperience(static_cast<float>(worth + static_cast<int32_t>(p_Stats->getCurrentExperience())));
+  // A stack's last unit goes with its item: no empty stack stays behind.
+  if (!p_Item->getItemType()->getStackable() || (p_Item->getInstanceFlags() & kInstanceFlagUnstacked) != 0u ||
+      p_Item->getQuantity() <= 1u)
+  {
+    const ItemInstanceList& items = p_Inventory->getItems();
+    const auto found = std::find_if(items.begin(), items.end(), [p_Item](const Ptr<ItemInstance>& p_Own) { return p_Own.get() == p_Item; });
+    if (found != items.end())
+      p_Inventory->removeItem(Ptr<ItemInstance>(*found));
+  }
+  else
+    p_Item->setQuantity(p_Item->getQuantity() - 1u);
+  return true;
+}
+
 void notifyItemBought(const ItemType* p_Type)
 {
   VantrelAppModule* module = appModule();

@@ -27,6 +27,7 @@
 #include "VTNextUITextFormat.h"
 #include "VTNextUITradeRules.h"
 #include "VTWeaponItemData.h"
+#include "VTMenuGameWorld.h"
 #include "game/VTTestWorld.h"
 
 #include <glm/geometric.hpp>
@@ -274,85 +275,7 @@ TEST(IngameMenuMode, LeavingRestartsTheRememberedMusicOnceWhereItStopped)
   EXPECT_EQ(SoundSystem::getExclusiveInstance(9), nullptr);
 }
 
-// A running game with the demo trader's kind of stock; the menu state is the module's own,
-// with the shipped sheets and bindings of the data copy the tests run in.
-class IngameMenuTrader : public testing::Test
-{
-protected:
-  void SetUp() override
-  {
-    struct Stock
-    {
-      const char* name;
-      uint32_t flags;
-      int32_t value;
-      bool stackable;
-    };
-    for (const Stock& stock : {Stock{"menu_trader_stim", 0x20000000u, 40, true}, Stock{"menu_trader_blade", 0x2u, 500, false}})
-    {
-      ItemType* type = ItemTypeManager::getInstance()->getByName(Name32(stock.name));
-      if (type == nullptr)
-        type = ItemTypeManager::getInstance()->addItemType(Name32(stock.name), stock.flags);
-      type->setValue(stock.value);
-      type->setStackable(stock.stackable);
-    }
-    // The menu works on the module's player.
-    player = world.module->getPlayer();
-    ASSERT_NE(player, nullptr);
-    stats = player->findComponent<CharacterStatsComponent>();
-    ASSERT_NE(stats, nullptr);
-    stats->setCurrentExperience(30.0f);
-    stats->setBankedExperience(50.0f);
-    trader = Ptr<GameObject>(new GameObject(Name32("menu_trader")));
-    trader->addComponent(Ptr<GameObjectComponent>(new InventoryComponent()));
-    Ptr<GameObject> buyBack(new GameObject(Name32(0x3933886du)));
-    buyBack->addComponent(Ptr<GameObjectComponent>(new InventoryComponent()));
-    trader->addChild(buyBack);
-    InventoryComponent* stock = trader->findComponent<InventoryComponent>();
-    stock->addItem(Name32("menu_trader_blade"), 1u, false, false, false, false, 1.0f, -1, -1, 0);
-    stock->addItem(Name32("menu_trader_stim"), 5u, false, false, false, false, 1.0f, -1, -1, 0);
-    menu = dynamic_cast<Vantrel::NextUIGameState*>(states().getGameStateByName(Name32("NextUI")));
-    UI::Shape::setMainWindowSize(320.0f, 180.0f, true);
-  }
-  void TearDown() override { states().popAllGameStates(); }
-
-  GameStateManager& states() { return *GameStateManager::getInstance(); }
-  Next::InputSystem& input() { return *Globals::inputSystem; }
-  void frames(int p_Count)
-  {
-    for (int i = 0; i < p_Count; ++i)
-    {
-      input().advanceHeldActions(kFrame);
-      input().deliverQueuedActions(states().getTopGameState());
-      input().deliverPolledEvents(states().getTopGameState());
-      for (GameState* state : std::vector<GameState*>(states().getStack()))
-        state->runUpdateJob(kFrame);
-    }
-  }
-  // The cell of the buy grid that shows the item, by its screen centre.
-  void pointAt(Name32 p_Type)
-  {
-    auto* grid = static_cast<Vantrel::UINext::ItemGrid*>(menu->getWidget(Vantrel::UINext::kWidgetItemGrid));
-    for (uint32_t column = 0u; column < 5u; ++column)
-    {
-      const Vantrel::UINext::ItemGridCell& cell = grid->getCell(column, 0u);
-      if (cell.item != nullptr && cell.item->getItemType()->getName() == p_Type)
-      {
-        UI::System::setCursorPosition(UI::Shape::getScreenPosition(cell.cellShape));
-        return;
-      }
-    }
-    FAIL() << "no cell shows " << p_Type.getString();
-  }
-  Clock* clock(uint32_t p_Hash) { return ClockManager::getInstance()->createClock(Name32(p_Hash)); }
-
-  static constexpr float kFrame = 1.0f / 60.0f;
-  VantrelTest::TestWorld world;
-  GameObject* player = nullptr;
-  CharacterStatsComponent* stats = nullptr;
-  Ptr<GameObject> trader;
-  Vantrel::NextUIGameState* menu = nullptr;
-};
+using IngameMenuTrader = VTMenuTest::MenuGame;
 
 TEST_F(IngameMenuTrader, TheTraderEventOpensTheBuyPageAndAHeldButtonBuysOneUnit)
 {

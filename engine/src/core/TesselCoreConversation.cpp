@@ -7,6 +7,8 @@
 #include "TesselCoreLevel.h"
 #include "TesselCoreLevelContent.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreInventoryComponent.h"
+#include "TesselCoreQuest.h"
 #include "TesselCoreTalkComponent.h"
 #include "TesselCoreTimer.h"
 #include "TesselFoundationJsonUtil.h"
@@ -436,12 +438,33 @@ bool ConversationManager::createFrom(const rapidjson::Value& p_Document)
 
 const Conversation* ConversationManager::getByName(Foundation::Name32 p_Name) const
 {
-  for (const Conversation& conversation : m_Conversations)
+  return const_cast<ConversationManager*>(this)->findConversation(p_Name);
+}
+
+Conversation* ConversationManager::findConversation(Foundation::Name32 p_Name)
+{
+  for (Conversation& conversation : m_Conversations)
   {
     if (conversation.name == p_Name)
       return &conversation;
   }
   return nullptr;
+}
+
+bool ConversationManager::isConversationPlaying(Foundation::Name32 p_Name) const
+{
+  return std::any_of(m_Instances.begin(), m_Instances.end(), [p_Name](const ConversationInstance& p_Instance) {
+    return p_Instance.isPlaying() && p_Instance.getConversation().name == p_Name;
+  });
+}
+
+void ConversationManager::stopConversation(Foundation::Name32 p_Name, bool p_Flag)
+{
+  for (ConversationInstance& instance : m_Instances)
+  {
+    if (instance.isPlaying() && instance.getConversation().name == p_Name)
+      instance.stop();
+  }
 }
 
 ConversationInstance* ConversationManager::startConversation(Foundation::Name32 p_Name)
@@ -452,6 +475,10 @@ ConversationInstance* ConversationManager::startConversation(Foundation::Name32 
   m_Instances.emplace_back(*conversation);
   ConversationInstance* instance = &m_Instances.back();
   instance->begin();
+  // The quests that log the conversation hand the player its log item.
+  const Application* application = Application::getInstancePtr();
+  GameObject* player = application != nullptr ? application->getPlayer(0u) : nullptr;
+  QuestManager::getInstance()->logConversation(p_Name, player != nullptr ? player->findComponent<InventoryComponent>() : nullptr);
   return instance;
 }
 

@@ -18,6 +18,7 @@
 #include "TesselCoreLog.h"
 #include "TesselCoreModelComponent.h"
 #include "TesselCoreParticleGpuEffectComponent.h"
+#include "TesselCoreScriptingEnvironment.h"
 #include "TesselCoreSkillLibrary.h"
 #include "TesselCoreSpecialGameplayObjectsManager.h"
 #include "TesselFoundationGlobals.h"
@@ -277,6 +278,26 @@ ActionRunners& actionRunners()
   return s_Runners;
 }
 
+// Runs the level's game scripts in the application's scripting environment, in list order.
+void runScripts(const rapidjson::Value& p_Scripts, const Foundation::String& p_Path)
+{
+  Application* application = Application::getInstancePtr();
+  ScriptingEnvironment* environment = application != nullptr ? application->getScriptingEnvironment() : nullptr;
+  if (!p_Scripts.IsArray() || environment == nullptr)
+  {
+    reportContent(__LINE__, "The scripts of '" + p_Path + "' are not a list of files or there is no scripting; none runs");
+    return;
+  }
+  const Foundation::String root = Foundation::Globals::getGlobalStringID(Foundation::Globals::kGlobalStringDataRoot);
+  for (const rapidjson::Value& script : p_Scripts.GetArray())
+  {
+    if (!script.IsString())
+      reportContent(__LINE__, "A level script of '" + p_Path + "' is not a file name; it is skipped");
+    else if (!environment->runScriptFile(root + script.GetString()))
+      reportContent(__LINE__, "The level script '" + Foundation::String(script.GetString()) + "' of '" + p_Path + "' did not run");
+  }
+}
+
 void runActions(Level& p_Level, const rapidjson::Value& p_Actions, const Foundation::String& p_Path)
 {
   if (!p_Actions.IsArray())
@@ -442,6 +463,8 @@ uint32_t load(Level& p_Level)
     reportContent(__LINE__, "Cannot read the level content file '" + path + "'");
     return 0u;
   }
+  if (document.HasMember("scripts"))
+    runScripts(document["scripts"], path);
   uint32_t placed = 0u;
   // The AI starts once every object is placed: its data may name another object of the level.
   std::vector<std::pair<GameObject*, const rapidjson::Value*>> minds;

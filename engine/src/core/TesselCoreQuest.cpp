@@ -2,6 +2,7 @@
 
 #include "TesselCoreCallTranscript.h"
 #include "TesselCoreDataManagers.h"
+#include "TesselCoreInventoryComponent.h"
 #include "TesselFoundationNonRTTIAny.h"
 
 namespace Tessel::Core
@@ -16,6 +17,22 @@ int32_t Quest::getCustomVariable(Foundation::Name32 p_Name) const
 {
   auto found = m_Variables.find(p_Name);
   return found != m_Variables.end() ? found->second : 0;
+}
+
+void Quest::setCustomVariableBool(Foundation::Name32 p_Name, bool p_Value)
+{
+  const Foundation::NonRTTIAny value(p_Value, Foundation::Name32("Bool"));
+  if (hasDynamicValue(p_Name))
+    setAny(p_Name, value);
+  else
+    addDynamicValue(p_Name, value);
+}
+
+bool Quest::getCustomVariableBool(Foundation::Name32 p_Name) const
+{
+  const Foundation::NonRTTIAny value = getAny(p_Name);
+  const bool* flag = value.getTypeName() == Foundation::Name32("Bool") ? value.getPointer<bool>() : nullptr;
+  return flag != nullptr && *flag;
 }
 
 QuestManager* QuestManager::getInstance()
@@ -45,6 +62,14 @@ bool QuestManagerDesc::initFromData(const rapidjson::Value& p_Document)
       for (const auto& item : entry[key].GetObject())
         list.emplace_back(nameFromDataText(item.name.GetString()), item.value.IsBool() && item.value.GetBool());
     }
+    if (entry.HasMember("logs") && entry["logs"].IsObject())
+    {
+      for (const auto& log : entry["logs"].GetObject())
+      {
+        if (log.value.IsString())
+          quest.logs.emplace_back(nameFromDataText(log.name.GetString()), nameFromDataText(log.value.GetString()));
+      }
+    }
     m_Quests.push_back(std::move(quest));
   }
   return true;
@@ -63,7 +88,23 @@ void QuestManager::initFromDescription(const QuestManagerDesc& p_Desc, uint32_t 
       quest->addChecklistItem(item.first, item.second);
     for (const auto& variable : desc.variables)
       quest->addDynamicValue(variable.first, Foundation::NonRTTIAny(variable.second, Foundation::Name32("Bool")));
+    for (const auto& log : desc.logs)
+      quest->addLoggedConversation(log.first, log.second);
   }
+}
+
+uint32_t QuestManager::logConversation(Foundation::Name32 p_Conversation, InventoryComponent* p_Inventory) const
+{
+  if (p_Inventory == nullptr)
+    return 0u;
+  uint32_t added = 0u;
+  for (const Ptr<Quest>& quest : getObjects())
+  {
+    const Foundation::Name32 item = quest->isQuestActive() ? quest->getLogItem(p_Conversation) : Foundation::Name32::Blank;
+    if (item.valid() && !p_Inventory->getItem(item) && p_Inventory->addItem(item, 1u))
+      ++added;
+  }
+  return added;
 }
 
 int32_t GenericDataContainer::getIntVariable(Foundation::Name32 p_Name) const
