@@ -22,9 +22,11 @@ protected:
 
 TEST_F(ImguiPassScreenshotTest, ImguiPassDrawsTheDebugWindowsThatDebugUiOpens)
 {
-  const std::vector<uint8_t> plain = shoot("", "plain.png");
-  const std::vector<uint8_t> withUi = shoot("--debug-ui", "debug_ui.png");
-  const std::vector<uint8_t> passOff = shoot("--debug-ui --pass-off Imgui:Imgui", "pass_off.png");
+  // The mesh particles fly differently in every run; without them the scene is the same each time.
+  const std::string still = "--pass-off GenericParticle:ParticleMeshes ";
+  const std::vector<uint8_t> plain = shoot(still, "plain.png");
+  const std::vector<uint8_t> withUi = shoot(still + "--debug-ui", "debug_ui.png");
+  const std::vector<uint8_t> passOff = shoot(still + "--debug-ui --pass-off Imgui:Imgui", "pass_off.png");
   ASSERT_FALSE(plain.empty());
   ASSERT_FALSE(withUi.empty());
   ASSERT_FALSE(passOff.empty());
