@@ -4,6 +4,7 @@
 // a shortfall that conversion can cover, and the comparison view with the worn item, browsing
 // and a level preview.
 
+#include "VTNextUIItemComparisonActions.h"
 #include "VTNextUIPage.h"
 
 namespace Tessel::Core
@@ -16,17 +17,8 @@ namespace Vantrel::UINext
 class PanelItemDetails;
 class PanelMaterialConversion;
 
-inline constexpr Name32 kActionPreviousItem{0x85f33336u};
-inline constexpr Name32 kActionNextItem{0x50b0a196u};
-inline constexpr Name32 kActionPreviewLevelDown{0x805380e5u};
-inline constexpr Name32 kActionPreviewLevelUp{0x4b10ef45u};
-inline constexpr Name32 kActionToggleComparison{0x3ee5f1f6u};
 inline constexpr Name32 kActionOpenMaterialPanel{0x78f76b39u};
 inline constexpr Name32 kActionCloseMaterialPanel{0x3a6ea447u};
-inline constexpr Name32 kCategoryItemActions{0x34320b2bu};
-inline constexpr Name32 kCategoryGearCompareA{0x4ae7a3b9u};
-inline constexpr Name32 kCategoryGearCompareB{0xef770a07u};
-inline constexpr Name32 kCategoryGearCompareC{0xe9d757b6u};
 inline constexpr Name32 kCategoryOpenMaterialPanel{0x0fe2d789u};
 inline constexpr Name32 kCraftedItemFx{0x62e8d02cu};
 

@@ -8,6 +8,7 @@
 #include "TesselCoreItem.h"
 #include "TesselMath2Types.h"
 #include "VTEquipmentSets.h"
+#include "VTNextUIItemComparisonActions.h"
 #include "VTNextUIPage.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -28,17 +29,8 @@ inline constexpr Name32 kActionPaperdollRight{0x36774888u};
 inline constexpr Name32 kActionPaperdollDown{0xd3c15754u};
 inline constexpr Name32 kActionPaperdollLeft{0x8c4e6be2u};
 inline constexpr Name32 kActionGearSlotSelect{0xa2513661u};
-inline constexpr Name32 kActionPreviousItem{0x85f33336u};
-inline constexpr Name32 kActionNextItem{0x50b0a196u};
-inline constexpr Name32 kActionPreviewLevelDown{0x805380e5u};
-inline constexpr Name32 kActionPreviewLevelUp{0x4b10ef45u};
-inline constexpr Name32 kActionToggleComparison{0x3ee5f1f6u};
 inline constexpr Name32 kCategoryGearGrid{0x1e50c372u};
-inline constexpr Name32 kCategoryItemActions{0x34320b2bu};
 inline constexpr Name32 kCategoryGearItemSet{0x96fd9895u};
-inline constexpr Name32 kCategoryGearCompareA{0x4ae7a3b9u};
-inline constexpr Name32 kCategoryGearCompareB{0xef770a07u};
-inline constexpr Name32 kCategoryGearCompareC{0xe9d757b6u};
 inline constexpr Name32 kPaperdollRoot{0x8d2206d9u};
 // The overview pose of the menu character (the slot poses are 0..7).
 inline constexpr uint32_t kOverviewPose = 8u;

@@ -46,7 +46,6 @@ constexpr Name32 kSoundMenuMove{0x7d615da6u};
 constexpr Name32 kActionToggleImplant{0x101692f8u};
 constexpr Name32 kActionImplantsNextSet{0x576071b4u};
 constexpr Name32 kActionImplantsPreviousSet{0x241d1814u};
-constexpr Name32 kActionNextEquipmentSet{0x7fba66bcu};
 constexpr Name32 kCategoryImplants{0xa7da38c5u};
 const Name32 kImageComponent("Image");
 const Name32 kItemIconAtlas("vt_ui_items");

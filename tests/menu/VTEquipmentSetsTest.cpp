@@ -5,6 +5,7 @@
 
 #include "TesselCoreCombat.h"
 #include "TesselCoreCombatGearPieceComponent.h"
+#include "TesselCoreInterpolator.h"
 #include "TesselCoreItemSet.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLevelContent.h"
@@ -452,11 +453,17 @@ TEST_F(EquipmentSetsWorld, SetsAreStoredSwitchedOverFramesAndAppliedAfterASaveAn
     menu->beginEquipmentSetSwitch(p_Set, p_Direction);
     EXPECT_EQ(menu->getEquipmentSwitchPhase(), 1u);
     EXPECT_FALSE(menu->onInputAction(Vantrel::UINext::kActionSelect, 0u, 1.0f)) << "no input while the sets switch";
+    // The pages slide out over the first phase's frames; the phases that follow are recorded as
+    // they change.
     std::vector<uint8_t> phases;
-    for (int i = 0; i < 10 && menu->getEquipmentSwitchPhase() != 0u; ++i)
+    uint8_t last = 1u;
+    for (int i = 0; i < 240 && menu->getEquipmentSwitchPhase() != 0u; ++i)
     {
+      // The slides are property animations, which the engine's frame moves on.
+      InterpolatorManager::getInstance()->update(1.0f / 60.0f);
       frames(1);
-      phases.push_back(menu->getEquipmentSwitchPhase());
+      if (menu->getEquipmentSwitchPhase() != last)
+        phases.push_back(last = menu->getEquipmentSwitchPhase());
     }
     EXPECT_EQ(phases, (std::vector<uint8_t>{2u, 0u}));
   };

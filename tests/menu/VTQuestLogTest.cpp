@@ -112,7 +112,9 @@ TEST_F(QuestLog, TheFiltersListQuestsObjectsAndLogsAndOnlyTheLogFilterPlays)
     bool playable;
   };
   const Case cases[] = {
-      {0, {"quest_test_entry"}, kEntry, false},
+      // The quest list's first mask asks for any of the quest and log type flags, so the quest
+      // objects are listed with the entries.
+      {0, {"quest_test_entry", "quest_test_object"}, kEntry, false},
       {1, {"quest_test_object"}, kObject, false},
       {2, {"quest_test_log", "quest_test_lost_log"}, kLog, true},
   };
