@@ -13,7 +13,7 @@
 
 namespace Tessel::Core
 {
-// The animations playing on a skeleton, by name; the stand-in does not advance them.
+// The animations playing on a skeleton, through its animation system, which update advances.
 class SkeletalAnimationComponent : public GameObjectComponent
 {
 public:
@@ -21,8 +21,17 @@ public:
   // The animation events that reach listeners (a bit per event class; all by default).
   static inline uint32_t ms_AnimationEventFilterMask = 0xFFFFFFFFu;
 
-  void playAnimation(Foundation::Name32 p_Animation) { m_Playing.push_back(p_Animation); }
-  void stopAllAnimations() { m_Playing.clear(); }
+  // Plays the animation with the default playback settings.
+  void playAnimation(Foundation::Name32 p_Animation)
+  {
+    m_AnimationSystem.play(p_Animation, Foundation::Name32::Blank, SkeletalAnimationInstance::PlaybackInfo(), false);
+  }
+  // Ends every animation that plays, at once.
+  void stopAllAnimations()
+  {
+    for (SkeletalAnimationInstance* instance : m_AnimationSystem.getAnimations())
+      m_AnimationSystem.stopAnimation(instance);
+  }
   // The animation events let through are filtered by this mask's bits.
   void addToAnimationEventFilterMask(uint32_t p_Bits) { m_AnimationEventFilterMask |= p_Bits; }
   void removeFromAnimationEventFilterMask(uint32_t p_Bits) { m_AnimationEventFilterMask &= ~p_Bits; }
@@ -49,7 +58,7 @@ public:
     const Skeleton& skeleton = getSkeleton();
     return skeleton.getBoneWorldPosition(skeleton.getBoneIndex(p_Bone), p_Position);
   }
-  uint32_t getPlayingAnimationCount() const { return static_cast<uint32_t>(m_Playing.size()); }
+  uint32_t getPlayingAnimationCount() const { return m_AnimationSystem.getPlayingAnimationCount(); }
   Foundation::Name32 getAnimationSelectorName() const { return m_AnimationSelectorName; }
   void setAnimationSelectorName(Foundation::Name32 p_Name) { m_AnimationSelectorName = p_Name; }
   Foundation::Name32 m_AnimationSelectorName;
@@ -157,6 +166,5 @@ public:
 private:
   // The skeleton of an object without a model; its owner is set whenever it is handed out.
   mutable Skeleton m_OwnSkeleton;
-  std::vector<Foundation::Name32> m_Playing;
 };
 } // namespace Tessel::Core

@@ -90,6 +90,7 @@ TEST_F(SaveApply, PlayerStartsFromAKnownEngineState)
   m_Actor->addActorFlags(0x4000u | 0x20000u | 0x1u);
   m_Actor->setActionFlags(0x12u);
   m_Animation->playAnimation(Name32("run"));
+  ASSERT_EQ(m_Animation->getPlayingAnimationCount(), 1u);
   SkillManager::getInstance()->addPassiveSkillInstance(m_Player.get(), Name32("regen"));
   PropertySetCache::add(Name32("heavy_armor"));
   const char* const properties[] = {"AttackSpeedMultiplier", "MoveSpeedModifier"};
