@@ -22,8 +22,9 @@ protected:
 
 TEST_F(ImguiPassScreenshotTest, ImguiPassDrawsTheDebugWindowsThatDebugUiOpens)
 {
-  // The mesh particles fly differently in every run; without them the scene is the same each time.
-  const std::string still = "--pass-off GenericParticle:ParticleMeshes ";
+  // Particles are emitted from a new seed in every run; without them the scene is the same each time.
+  const std::string still =
+      "--pass-off GenericParticle:Particles --pass-off GenericParticle:ParticleShadows --pass-off GenericParticle:ParticleMeshes ";
   const std::vector<uint8_t> plain = shoot(still, "plain.png");
   const std::vector<uint8_t> withUi = shoot(still + "--debug-ui", "debug_ui.png");
   const std::vector<uint8_t> passOff = shoot(still + "--debug-ui --pass-off Imgui:Imgui", "pass_off.png");
