@@ -3,11 +3,13 @@
 # script that opens the character menu on the gear page and puts on three pieces of the demo
 # armour set, one slot after the other, from the item grid: the run exits 0, logs the push of
 # the menu state and the half-set bonus notification once, and its last picture (the gear
-# page's overview with the paperdoll) differs from the one taken before the menu opened.
-# Runs in a temporary copy of data/. Usage: VTGearPageSetRun.sh <vantrel> <input script>
+# page's overview with the paperdoll, the cursor on the body's slot box) differs from the one
+# taken before the menu opened, shows the menu character between the slot boxes and the body
+# slot's line running to it (the picture check, over the run's pick report).
+# Runs in a temporary copy of data/. Usage: VTGearPageSetRun.sh <vantrel> <input script> <picture check>
 set -u
 output=$("$1" --headless --gamemode UIDemo --frames 300 --size 320x180 --input-script "$2" --screenshot-at "15:before.png" \
-  --screenshot gear_page.png 2>&1)
+  --pick-report picks.txt --screenshot gear_page.png 2>&1)
 status=$?
 if [ "$status" -ne 0 ]; then
   printf '%s\n' "$output" | tail -n 20
@@ -42,3 +44,4 @@ if cmp -s before.png gear_page.png; then
   echo "the gear page changed nothing on screen"
   exit 1
 fi
+"$3" gear_page.png picks.txt || exit 1

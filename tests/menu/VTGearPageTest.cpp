@@ -6,6 +6,7 @@
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreItemSet.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselUI3DShape.h"
 #include "TesselUISystem.h"
@@ -375,6 +376,8 @@ TEST_F(GearPageDressing, SlotBoxesShowTheirSetBonusStateAndTheirLinesFollowTheBo
                                  nullptr, blade.get());
   auto* skeleton = context.menuCharacter->findComponent<SkeletalAnimationComponent>();
   ASSERT_NE(skeleton, nullptr);
+  // A skeleton of the jaw alone: the right leg's bone is missing.
+  context.menuCharacter->findComponent<ModelComponent>()->m_Skeleton = Skeleton();
   skeleton->setBoneLocalPosition(Name32("RigFaceJaw"), glm::vec3(0.0f, 170.0f, 10.0f));
   openCharacterMenu();
   Vantrel::UINext::GearPage::Paperdoll& paperdoll = page().paperdoll;
