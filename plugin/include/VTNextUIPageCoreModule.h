@@ -13,8 +13,6 @@
 
 namespace Vantrel::UINext
 {
-class StatusBar;
-
 inline constexpr Name32 kActionLevelUpPressed{0x017ccf89u};
 inline constexpr Name32 kActionLevelUpHold{0x61335f07u};
 inline constexpr Name32 kActionLevelUpReleased{0x85e9d451u};
@@ -117,10 +115,6 @@ private:
   void lockPageBrowsing(bool p_Locked);
   void changePoints(Ref p_Shape, int32_t p_Direction);
   void refreshStatusBar(bool p_TechScrap, bool p_Weight, bool p_Stats);
-  // The status bar of the page's widget slot; null while the page has none.
-  StatusBar* statusBar() const;
-  // The status bar's tech scrap effect at the pace of that share of a transfer hold.
-  void paceScrapFx(float p_Share);
   void startAvailablePointsEffect(bool p_Pulse);
   void turnPromptRing(Ref p_Prompt, float p_Progress);
   void convertScrapPacks();

@@ -24,9 +24,6 @@ public:
   static constexpr uint32_t kMaxBatteryCount = 5u;
 
   void updateTechScrap();
-  // The tech scrap effect's pace while scrap moves: the sheet's pace blended towards 2 by the
-  // share (0 to 1) of a transfer hold gone by; a share of 0 gives the sheet's pace back.
-  void setTechScrapFxPace(float p_Share);
   // The worn weight, and the weight with the extra an equip would add.
   void updateWeightGauge(int32_t p_Extra);
   void updateCharacterStats();

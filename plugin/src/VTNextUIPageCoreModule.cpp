@@ -524,22 +524,10 @@ void CoreModulePage::onCorePointsReset()
   refreshStatusBar(false, false, true);
 }
 
-StatusBar* CoreModulePage::statusBar() const
-{
-  auto* status = static_cast<StatusBar*>(widgets[kWidgetStatusBar]);
-  return status != nullptr && status->getShapeRoot().valid() ? status : nullptr;
-}
-
-void CoreModulePage::paceScrapFx(float p_Share)
-{
-  if (StatusBar* status = statusBar())
-    status->setTechScrapFxPace(p_Share);
-}
-
 void CoreModulePage::refreshStatusBar(bool p_TechScrap, bool p_Weight, bool p_Stats)
 {
-  StatusBar* status = statusBar();
-  if (status == nullptr)
+  auto* status = static_cast<StatusBar*>(widgets[kWidgetStatusBar]);
+  if (status == nullptr || !status->getShapeRoot().valid())
     return;
   if (p_TechScrap)
     status->updateTechScrap();
@@ -710,8 +698,6 @@ void CoreModulePage::leaveParts(Ref p_New, Ref p_Old)
 void CoreModulePage::onShapeCursorIsOverChanged(Ref p_New, Ref p_Previous)
 {
   CustomPage::onShapeCursorIsOverChanged(p_New, p_Previous);
-  if (p_Previous == transferButton)
-    paceScrapFx(0.0f);
   if (isAttributeRow(p_New))
     SoundSystem::playUISound(kSoundMenuMove, false);
   // Moving between a row and its own arrows keeps the hover.
@@ -793,7 +779,6 @@ bool CoreModulePage::handleInputPushed(const Tessel::Core::Next::PolledEventData
     {
       transferAccumulated = 0.0f;
       transferLastProgress = 0.0f;
-      paceScrapFx(0.0f);
       setTransferProgress(0.0f);
     }
     else
@@ -801,10 +786,7 @@ bool CoreModulePage::handleInputPushed(const Tessel::Core::Next::PolledEventData
       // The share of the carried scrap at the hold's start that has gone into the bank.
       const float carried = stats != nullptr ? stats->getCurrentExperience() : 0.0f;
       setTransferProgress(1.0f - carried / static_cast<float>(carriedAtTransferStart));
-      // The hold's progress gained since the last event; the scrap effect speeds up with it.
-      transferAccumulated += std::max(progress - transferLastProgress, 0.0f);
-      if (progress >= transferLastProgress)
-        paceScrapFx(transferAccumulated);
+      transferAccumulated += std::max(progress, 0.0f);
       transferLastProgress = progress;
     }
     refreshStatusBar(true, false, false);

@@ -120,16 +120,10 @@ void StatusBar::initShapes(Ref p_Root, Name32)
   attributePanel(kOffencePanel, offenceTitleText, offenceValueTexts, offenceLabelTexts);
 }
 
-void StatusBar::setTechScrapFxPace(float p_Share)
-{
-  const float share = std::clamp(p_Share, 0.0f, 1.0f);
-  UI::Component::ParticleEffect::setParticleEffectSimulationSpeed(techScrapFx, (1.0f - share) * techScrapFxSpeed + share * 2.0f);
-}
-
 void StatusBar::activate(CustomPage* p_Page)
 {
   ComplexWidget::activate(p_Page);
-  setTechScrapFxPace(0.0f);
+  UI::Component::ParticleEffect::setParticleEffectSimulationSpeed(techScrapFx, techScrapFxSpeed);
   updateTechScrap();
   updateWeightGauge(0);
   updateCharacterStats();
