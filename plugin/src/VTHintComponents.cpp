@@ -71,8 +71,14 @@ HintComponent::HintComponent(GameObject* p_Owner, const ObjectDesc* p_Desc) : m_
 
 HintComponent::~HintComponent()
 {
-  if (isLoaded())
+  if (!isLoaded())
+    return;
+  // A component that goes with its object (the object has let go of it) is told gone without
+  // that object: its other components are being destroyed, so no listener may look into it.
+  if (getGameObject() != nullptr)
     fireHintEvent(kEventHintRemoved);
+  else
+    fireEvent(kEventHintRemoved, new EventArgs(nullptr, Name32::Blank, 0u));
 }
 
 void HintComponent::resolveOverrideObject()

@@ -3,6 +3,7 @@
 // from the placed content.
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
+#include "TesselCoreCameraComponent.h"
 #include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreInfluenceNodeComponent.h"
@@ -108,6 +109,34 @@ TEST_F(LevelActionsTest, ComponentsAndActionsReachThePlacedObjects)
   EXPECT_EQ(countLines("A level action without an object or an action name"), 2u);
   EXPECT_TRUE(LevelContent::hasActionRunner(Name32("Mark")));
   EXPECT_FALSE(LevelContent::hasActionRunner(Name32("Unknown")));
+}
+
+// A placed object may face a point along its +z (as game cameras look) and be named by a hash.
+TEST_F(LevelActionsTest, PlacedObjectsFaceTheirLookAtPointAndMayBeNamedByAHash)
+{
+  writeLevel("facing_test", R"({"objects": [
+      {"name": "0x68E80D06", "position": [0, 150025, -60], "lookAt": [0, 150025, -400], "components": ["Node", "Camera"]},
+      {"name": "watcher", "position": [0, 0, 0], "lookAt": [100, 0, 100]},
+      {"name": "still", "position": [5, 0, 0], "lookAt": [5, 0, 0]},
+      {"name": "broken", "lookAt": [1, 2]}]})");
+  Level* level = LevelManager::getInstance()->createLevel(Name32("facing_test"));
+  ASSERT_EQ(LevelContent::load(*level), 3u);
+  const struct
+  {
+    Name32 name;
+    glm::vec3 forward;
+  } cases[] = {{Name32(0x68e80d06u), glm::vec3(0.0f, 0.0f, -1.0f)},
+               {Name32("watcher"), glm::normalize(glm::vec3(1.0f, 0.0f, 1.0f))},
+               {Name32("still"), glm::vec3(0.0f, 0.0f, 1.0f)}};
+  for (const auto& c : cases)
+  {
+    const GameObject* object = level->getByName(c.name);
+    ASSERT_NE(object, nullptr) << c.name.toHexString().c_str();
+    const glm::vec3 forward = object->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f);
+    EXPECT_NEAR(glm::distance(forward, c.forward), 0.0f, 1e-5f) << c.name.toHexString().c_str();
+  }
+  EXPECT_NE(level->getByName(Name32(0x68e80d06u))->findComponent<CameraComponent>(), nullptr);
+  EXPECT_EQ(countLines("with a bad position or look-at point"), 1u);
 }
 
 TEST_F(LevelActionsTest, PlacedObjectsLogTheirEventsAndOthersDoNot)
@@ -280,8 +309,8 @@ TEST_F(AiStepsCharacterBodies, CapsulesAndPhysicsBonesComeFromTheLevel)
   level->syncPhysicsCharacters();
   EXPECT_EQ(PhysicsScene::getInstance()->getCharacterCount(), 1u);
   EXPECT_EQ(PhysicsScene::getInstance()->getBoneBodyCount(), 2u);
-  EXPECT_EQ(countLines("The capsule or physics skeleton of the level object 'shapeless'"), 1u);
-  EXPECT_EQ(countLines("The capsule or physics skeleton of the level object 'nameless'"), 1u);
+  EXPECT_EQ(countLines("The capsule, physics skeleton or bones of the level object 'shapeless'"), 1u);
+  EXPECT_EQ(countLines("The capsule, physics skeleton or bones of the level object 'nameless'"), 1u);
 
   struct Case
   {
@@ -329,12 +358,27 @@ TEST_F(AiStepsCharacterBodies, AnObjectDescriptionGivesItsCharacterItsBody)
   rapidjson::Document document;
   document.Parse(R"({"objects": [{"name": "char_hero", "components": ["Node", "CharacterController", "PhysicsSimulation"],
       "capsule": {"radius": 35, "height": 175},
-      "physicsSkeleton": {"name": "skel_hero", "bones": [{"name": "head", "radius": 12}]}}]})");
+      "physicsSkeleton": {"name": "skel_hero", "bones": [{"name": "head", "radius": 12}]}},
+    {"name": "char_posed", "components": ["Node", "Model"],
+      "skeleton": [{"name": "RigSpine4", "position": [0, 127, 0]}, {"name": "RigFaceJaw", "position": [0, 156, 5]}]},
+    {"name": "char_unposed", "components": ["Node", "Model"], "skeleton": [{"name": "RigSpine4"}]}]})");
   ASSERT_TRUE(SpecialGameplayObjectsManager::load(document));
   const SpecialObjectDesc* desc = SpecialGameplayObjectsManager::getObjectDesc(Name32("char_hero"));
   ASSERT_NE(desc, nullptr);
   const Ptr<GameObject> hero = SpecialGameplayObjectsManager::createObject(*desc);
+  // The model's skeleton is built with the bones, where the description puts them; a bone
+  // without a place leaves the skeleton without bones.
+  const Ptr<GameObject> posed = SpecialGameplayObjectsManager::createObject(*SpecialGameplayObjectsManager::getObjectDesc(Name32("char_posed")));
+  const Ptr<GameObject> unposed =
+      SpecialGameplayObjectsManager::createObject(*SpecialGameplayObjectsManager::getObjectDesc(Name32("char_unposed")));
   SpecialGameplayObjectsManager::clear();
+  posed->setWorldPosition(glm::vec3(10.0f, 0.0f, -400.0f));
+  Skeleton& bones = *posed->findComponent<ModelComponent>()->getSkeleton();
+  ASSERT_EQ(bones.getBoneCount(), 2u);
+  glm::vec3 jaw(0.0f);
+  ASSERT_TRUE(bones.getBoneWorldPosition(bones.getBoneIndex(Name32("RigFaceJaw")), jaw));
+  EXPECT_EQ(jaw, glm::vec3(10.0f, 156.0f, -395.0f));
+  EXPECT_EQ(unposed->findComponent<ModelComponent>()->getSkeleton()->getBoneCount(), 0u);
   const auto* controller = hero->findComponent<CharacterControllerComponent>();
   ASSERT_NE(controller, nullptr);
   EXPECT_EQ(controller->getCapsuleRadius(), 35.0f);

@@ -444,6 +444,21 @@ TEST(StandInUiQueries, CursorOverFindsTheFrontMostEnabledShape)
   grid.buttons[0][0]->setDepthOffset(1.0f);
   grid.manager.onCursorMoved(grid.centre(0, 0));
   EXPECT_EQ(grid.manager.getShapeCursorIsOver(), grid.buttons[0][0]);
+  // A text in front whose panel has faded out is not drawn, and lets the cursor through.
+  Shape* faded = new Shape(Name32("faded"));
+  faded->setSize(UVector2{1.0f, 0.0f, 1.0f, 0.0f});
+  faded->setDepthOffset(2.0f);
+  faded->addComponent(PanelComponent::getComponentTypeName());
+  Shape* title = new Shape(Name32("faded_title"));
+  title->setSize(UVector2{1.0f, 0.0f, 1.0f, 0.0f});
+  title->addComponent(TextComponent::getComponentTypeName());
+  faded->addChild(title);
+  grid.root->addChild(faded);
+  grid.manager.onCursorMoved(grid.centre(0, 1));
+  EXPECT_EQ(grid.manager.getShapeCursorIsOver(), title);
+  faded->setAlphaValue(0.0f);
+  grid.manager.onCursorMoved(grid.centre(0, 0));
+  EXPECT_EQ(grid.manager.getShapeCursorIsOver(), grid.buttons[0][0]);
 }
 
 TEST(StandInUiQueries, BestMatchInADirectionOnAGridOfButtons)
@@ -554,16 +569,25 @@ TEST(StandInUiManager, WorldAnchoredSheetsFollowTheirPointThroughTheCamera)
   auto* sheet = static_cast<SheetComponent*>(marker->addComponent(SheetComponent::getComponentTypeName()));
   sheet->setWorldAnchored(true);
 
+  // Behind the camera or beyond the 3D UI's far plane the sheet is held at the centre, neither
+  // drawn nor hit.
   const struct
   {
     glm::vec3 world;
     bool right;
     bool centred;
-  } cases[] = {{{0.0f, 0.0f, 10.0f}, false, true}, {{-2.0f, 0.0f, 10.0f}, true, false}, {{0.0f, 0.0f, -10.0f}, false, true}};
+    bool inView;
+  } cases[] = {{{0.0f, 0.0f, 10.0f}, false, true, true},
+               {{-2.0f, 0.0f, 10.0f}, true, false, true},
+               {{0.0f, 0.0f, -10.0f}, false, true, false},
+               {{0.0f, 0.0f, 2000.0f}, false, true, false}};
   for (const auto& c : cases)
   {
     sheet->setPosition3D(c.world);
     manager.update(&camera);
+    EXPECT_EQ(marker->isOutOfView(), !c.inView) << c.world.z;
+    manager.onCursorMoved(marker->getScreenPosition(kScreen));
+    EXPECT_EQ(manager.getShapeCursorIsOver(), c.inView ? marker : nullptr) << c.world.z;
     const glm::vec2 at = marker->getScreenPosition(kScreen);
     if (c.centred)
     {

@@ -70,7 +70,10 @@ TEST(ModelInstanceBoneParts, BonesAreDrawnWithTheShapeTheirNameCallsFor)
                {"hand_r", BoneParts::Shape::kBox, glm::vec3(8.0f, 12.0f, 6.0f)},
                {"foot_l", BoneParts::Shape::kBox, glm::vec3(10.0f, 8.0f, 24.0f)},
                {"thigh_l", BoneParts::Shape::kCapsule, glm::vec3(15.0f, 40.0f, 15.0f)},
-               {"tail_03", BoneParts::Shape::kCapsule, glm::vec3(10.0f, 20.0f, 10.0f)}};
+               {"tail_03", BoneParts::Shape::kCapsule, glm::vec3(10.0f, 20.0f, 10.0f)},
+               // A rig's names: the weapon hand's palm, a shin.
+               {"RigPalmRWeapon", BoneParts::Shape::kBox, glm::vec3(8.0f, 12.0f, 6.0f)},
+               {"RigLLeg2", BoneParts::Shape::kCapsule, glm::vec3(12.0f, 38.0f, 12.0f)}};
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.bone);
@@ -176,7 +179,11 @@ TEST(ModelInstanceBoneParts, LimbsCoverTheirOwnParts)
   } cases[] = {{"head", Name32("head"), true},          {"spine", Name32("head"), false},
                {"forearm_r", Name32("upperbody"), true}, {"thigh_l", Name32("upperbody"), false},
                {"calf_r", Name32("lowerbody"), true},    {"hand_r", kWeaponArm, true},
-               {"hand_l", kWeaponArm, false}};
+               {"hand_l", kWeaponArm, false},
+               // A rig names the side by the letter after "Rig".
+               {"RigRArm13", kWeaponArm, true},          {"RigLArm13", kWeaponArm, false},
+               {"RigPalmRWeapon", kWeaponArm, true},     {"RigRLeg2", Name32("lowerbody"), true},
+               {"RigLExoPiston5Child", kWeaponArm, false}};
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.bone);

@@ -40,14 +40,16 @@ struct Announcements
     sender = p_Args.getSender();
     return false;
   }
-  bool onRemoved(EventArgs&)
+  bool onRemoved(EventArgs& p_Args)
   {
     ++removed;
+    removedFromAnObject = dynamic_cast<GameObject*>(p_Args.getSender()) != nullptr;
     return false;
   }
   int added = 0;
   int removed = 0;
   Object* sender = nullptr;
+  bool removedFromAnObject = false;
 };
 
 const Property* findProperty(const Object& p_Object, const char* p_Name)
@@ -177,6 +179,23 @@ TEST(HintComponentLifecycle, OverrideObjectAndAnnouncements)
   EXPECT_EQ(seen.added, 2);
   EXPECT_EQ(seen.removed, 2) << "a loaded hint announces its removal when it goes";
   LevelManager::getInstance()->setMainLevel(Ptr<Level>());
+}
+
+// A loaded hint that goes with its object (a level torn down while the HUD still listens) is
+// announced without that object: the object's other components are being destroyed, so a
+// listener that looked into it, as the HUD looks for the object's hint, would read freed memory.
+TEST(HintComponentLifecycle, AHintGoingWithItsObjectIsAnnouncedWithoutTheObject)
+{
+  Announcements seen;
+  {
+    Ptr<GameObject> owner(new GameObject(Name32("hint_goes")));
+    owner->addComponent(Ptr<GameObjectComponent>(new HintComponent(owner.get(), nullptr)));
+    owner->findComponent<HintComponent>()->load();
+    ASSERT_EQ(seen.added, 1);
+    EXPECT_EQ(seen.sender, owner.get());
+  }
+  EXPECT_EQ(seen.removed, 1);
+  EXPECT_FALSE(seen.removedFromAnObject);
 }
 
 TEST(HintComponentAR, DefaultsPropertiesAndStoredForm)

@@ -4,6 +4,7 @@
 // shortfall covered on the conversion panel before building.
 
 #include "TesselCoreInputSystem.h"
+#include "TesselCoreInterpolator.h"
 #include "TesselCoreObjectEventQueue.h"
 #include "TesselCoreSoundSystem.h"
 #include "TesselUISystem.h"
@@ -112,6 +113,8 @@ protected:
       input().deliverPolledEvents(states().getTopGameState());
       for (GameState* state : std::vector<GameState*>(states().getStack()))
         state->runUpdateJob(kFrame);
+      // The engine's frame moves the animations on: the help overlay fades out and goes.
+      InterpolatorManager::getInstance()->update(kFrame);
     }
   }
   void openCrafting(uint32_t p_Page)
@@ -122,22 +125,12 @@ protected:
     frames(2);
     input().queueInputAction(Vantrel::NextUIGameState::kActionCloseHelp, 0u);
     frames(30);
-    for (Tessel::UI3D::Shape* root : UI::System::getRootShapesInDrawOrder())
-      hideTutorialBoards(UI::System::getRef(root));
     ASSERT_EQ(menu->getCurrentPage(), menu->getPage(p_Page));
   }
   Menu::ItemGrid& grid() { return *static_cast<Menu::ItemGrid*>(menu->getWidget(Menu::kWidgetItemGrid)); }
   Menu::PanelMaterialConversion& panel()
   {
     return *static_cast<Menu::PanelMaterialConversion*>(menu->getWidget(Menu::kWidgetMaterialConversion));
-  }
-  // The level's tutorial boards stand in the world behind the menu; they take no clicks here.
-  static void hideTutorialBoards(Ref p_Shape)
-  {
-    if (UI::Shape::findChildByName(p_Shape, Name32("hint_tutorial_title")).valid())
-      UI::Shape::setVisible(p_Shape, false);
-    for (uint32_t index = 0u; index < UI::Shape::getChildCount(p_Shape); ++index)
-      hideTutorialBoards(UI::Shape::getChildByIndex(p_Shape, index));
   }
   // The cursor on the grid cell that shows the item.
   void pointAt(const ItemInstance* p_Item)

@@ -174,10 +174,9 @@ protected:
   Vantrel::UINext::ImplantsPage& implantsPage() { return *menu->getImplantsPage(); }
   Vantrel::EquipmentSets& sets() { return *VTHelper::getEquipmentSets(); }
 
-  // A level of the data, loaded by a test; it outlives the running game, whose HUD its hints
-  // would otherwise report to while they go.
-  Ptr<Level> dataLevel;
   VantrelTest::TestWorld world;
+  // A level of the data, loaded by a test.
+  Ptr<Level> dataLevel;
   // The scripted gameplay that follows the implants worn.
   Vantrel::HardCodedGameplay gameplay;
   Vantrel::NextUIGameState* menu = nullptr;

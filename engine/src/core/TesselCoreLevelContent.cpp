@@ -127,13 +127,14 @@ void addLight(GameObject& p_Object, const rapidjson::Value& p_Entry, const Found
   p_Object.addComponent(Ptr<GameObjectComponent>(component));
 }
 
-// The character's body in the physics scene: its capsule and its physics skeleton.
+// The character's body: its capsule and its physics skeleton in the physics scene, and its model's
+// bones.
 void addBody(GameObject& p_Object, const rapidjson::Value& p_Entry, const Foundation::String& p_Path)
 {
   CharacterBodyDesc body;
   if (!body.read(p_Entry))
-    reportContent(__LINE__, "The capsule or physics skeleton of the level object '" + p_Object.getName().getString() +
-                                "' in '" + p_Path + "' lacks a name or a positive size; it is left out");
+    reportContent(__LINE__, "The capsule, physics skeleton or bones of the level object '" + p_Object.getName().getString() +
+                                "' in '" + p_Path + "' lack a name, a positive size or a position; they are left out");
   body.apply(p_Object);
 }
 

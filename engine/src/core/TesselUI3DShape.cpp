@@ -535,8 +535,10 @@ Shape* Shape::findShapeAt(const glm::vec2& p_Point, const glm::vec2& p_ScreenSiz
     if (Shape* found = (*child)->findShapeAt(p_Point, p_ScreenSize))
       return found;
   }
-  // Layout shapes (no component) and internal ones let the cursor through to what is behind.
-  if (m_Internal || m_Alpha <= 0.0f || m_Components.empty())
+  // Layout shapes (no component), internal ones and those drawn fully transparent (their own
+  // alpha, or a parent's they inherit, at 0: a panel faded out) let the cursor through to what
+  // is behind.
+  if (m_Internal || getDerivedAlphaValue() <= 0.0f || m_Components.empty())
     return nullptr;
   return getScreenRect(p_ScreenSize).contains(p_Point) ? this : nullptr;
 }
