@@ -296,42 +296,47 @@ protected:
     uint8_t* flags;
   };
 
-  // The shipped trail emitter alone, with wide ribbons and its particles held still: for each of
-  // p_Count cases p_Apply sets the case's values and tells whether the trails should show. The
-  // fewest texels shown by the cases that should show, the most by those that should not.
-  struct TrailsShown
+  // For each of p_Count cases p_Apply sets the case's values and tells whether the particles,
+  // held still, should show: the fewest texels shown by the cases that should show, the most by
+  // those that should not.
+  struct ShownRange
   {
     size_t fewestShown = SIZE_MAX;
     size_t mostHidden = 0u;
   };
-  TrailsShown shownTrails(size_t p_Count, const std::function<bool(Tessel::Foundation::Ref, size_t)>& p_Apply)
+  static ShownRange shownAcross(size_t p_Count, const std::function<bool(size_t)>& p_Apply)
   {
-    TrailsShown trails;
-    const std::vector<RR::Ref> kept = keepOnlyInstancesOf("default_sparks_trail");
-    EXPECT_EQ(kept.size(), 1u);
-    if (kept.size() != 1u)
-      return TrailsShown{0u, 0u};
-    const Tessel::Foundation::Ref emitter = PS::EmitterInstance::ms_Data.emitterRef[kept.front().d.id];
-    // Wide ribbons, so that they cover many texels.
-    PS::Emitter::setInitialScaleMin(emitter, 150.0f);
-    PS::Emitter::setInitialScaleMax(emitter, 150.0f);
-    renderFrames(64);
-    ShadowsOff shadowsOff;
+    ShownRange range;
     for (size_t c = 0u; c < p_Count; ++c)
     {
       SCOPED_TRACE(c);
-      const bool shows = p_Apply(emitter, c);
+      const bool shows = p_Apply(c);
       const StillFrames frames = stillFrames();
       EXPECT_FALSE(frames.drawn.empty());
       EXPECT_EQ(frames.drawn.size(), frames.before.size());
       EXPECT_EQ(frames.drawn.size(), frames.after.size());
       const size_t shown = texelsShownBetween(frames.before, frames.drawn, frames.after);
       if (shows)
-        trails.fewestShown = std::min(trails.fewestShown, shown);
+        range.fewestShown = std::min(range.fewestShown, shown);
       else
-        trails.mostHidden = std::max(trails.mostHidden, shown);
+        range.mostHidden = std::max(range.mostHidden, shown);
     }
-    return trails;
+    return range;
+  }
+  // The same for the shipped trail emitter alone, with wide ribbons.
+  ShownRange shownTrails(size_t p_Count, const std::function<bool(Tessel::Foundation::Ref, size_t)>& p_Apply)
+  {
+    const std::vector<RR::Ref> kept = keepOnlyInstancesOf("default_sparks_trail");
+    EXPECT_EQ(kept.size(), 1u);
+    if (kept.size() != 1u)
+      return ShownRange{0u, 0u};
+    const Tessel::Foundation::Ref emitter = PS::EmitterInstance::ms_Data.emitterRef[kept.front().d.id];
+    // Wide ribbons, so that they cover many texels.
+    PS::Emitter::setInitialScaleMin(emitter, 150.0f);
+    PS::Emitter::setInitialScaleMax(emitter, 150.0f);
+    renderFrames(64);
+    ShadowsOff shadowsOff;
+    return shownAcross(p_Count, [&](size_t p_Case) { return p_Apply(emitter, p_Case); });
   }
 
   // Where particles are seen against the sky and the top of the wall, clear of the glass sphere.
@@ -626,7 +631,7 @@ TEST_F(ParticleFrameGpuTest, ParticleBehaviourTrailTextureModesLayTheTextureAlon
       {"from the emitter, by a distance longer than the trail", 3u, 1.0e7f, false},
       {"by a distance of 0, as once over the ribbon", 2u, 0.0f, true},
   };
-  const TrailsShown trails = shownTrails(std::size(cases), [&](Tessel::Foundation::Ref p_Emitter, size_t p_Case) {
+  const ShownRange trails = shownTrails(std::size(cases), [&](Tessel::Foundation::Ref p_Emitter, size_t p_Case) {
     PS::Emitter::setTrailTextureMode(p_Emitter, cases[p_Case].mode);
     PS::Emitter::setTrailTextureDistance(p_Emitter, cases[p_Case].distance);
     return cases[p_Case].shows;
@@ -884,7 +889,7 @@ TEST_F(ParticleFrameGpuTest, ParticleBehaviourTrailFadesKeepTheRibbonBetweenThei
       {"faded in beyond their length", glm::vec4(1.0e6f, 10.0f, 0.0f, 0.0f), false},
       {"faded out far beyond their length", glm::vec4(0.0f, 0.0f, 1.0e6f, 10.0f), true},
   };
-  const TrailsShown trails = shownTrails(std::size(cases), [&](Tessel::Foundation::Ref p_Emitter, size_t p_Case) {
+  const ShownRange trails = shownTrails(std::size(cases), [&](Tessel::Foundation::Ref p_Emitter, size_t p_Case) {
     const glm::vec4 fades = cases[p_Case].fades;
     PS::Emitter::setTrailFadeStartDistance(p_Emitter, fades.x);
     PS::Emitter::setTrailFadeStartInterval(p_Emitter, fades.y);
@@ -923,4 +928,39 @@ TEST_F(ParticleFrameGpuTest, ParticleBehaviourTrailEmitterAtRestLeavesARibbonAlo
   const StillFrames frames = stillFrames();
   ASSERT_FALSE(frames.drawn.empty());
   EXPECT_GT(texelsShownBetween(frames.before, frames.drawn, frames.after), 400u) << "the ribbon shows";
+}
+
+// Sprites fade in beyond FadeNearDistance over FadeNearInterval and out beyond FadeFarDistance
+// over FadeFarInterval from the camera. The scene's sprites in open view, some nine metres away,
+// held still: with the shipped fades, or faded out only far behind them, they show; faded in only
+// beyond them, or out well before them, they vanish.
+TEST_F(ParticleFrameGpuTest, ParticleBehaviourCameraFadesKeepSpritesBetweenTheirDistances)
+{
+  ShadowsOff shadowsOff;
+  const Tessel::Foundation::Ref emitter = shortLivedSprites();
+  ASSERT_TRUE(emitter.valid());
+  PS::Emitter::setColorIntensity(emitter, 4.0f);
+  renderFrames(64);
+  struct Case
+  {
+    const char* what;
+    glm::vec4 fades; // near distance, near interval, far distance, far interval
+    bool shows;
+  };
+  const Case cases[] = {
+      {"with the shipped fades", glm::vec4(5.0f, 50.0f, 2500.0f, 50.0f), true},
+      {"faded in beyond them", glm::vec4(1.0e5f, 10.0f, 2.0e5f, 10.0f), false},
+      {"faded out before them", glm::vec4(5.0f, 50.0f, 100.0f, 10.0f), false},
+      {"faded out far behind them", glm::vec4(0.0f, 0.0f, 1.0e5f, 10.0f), true},
+  };
+  const ShownRange sprites = shownAcross(std::size(cases), [&](size_t p_Case) {
+    const glm::vec4 fades = cases[p_Case].fades;
+    PS::Emitter::setFadeNearDistance(emitter, fades.x);
+    PS::Emitter::setFadeNearInterval(emitter, fades.y);
+    PS::Emitter::setFadeFarDistance(emitter, fades.z);
+    PS::Emitter::setFadeFarInterval(emitter, fades.w);
+    return cases[p_Case].shows;
+  });
+  EXPECT_GT(sprites.fewestShown, 150u) << "the sprites show";
+  EXPECT_GT(sprites.fewestShown, 4u * sprites.mostHidden) << "the sprites vanish";
 }

@@ -7,7 +7,8 @@
 // nears the scene behind it: it fades out over the last SoftEdgeFadeDistance (view-space units)
 // before the surface; a particle behind the surface is hidden. A textured sprite (FEAT_TEXTURED)
 // takes its colour and its shape from its texture, in the flipbook frame that its age reaches at
-// FlipbookFramerate; an untextured one is a soft disc. Trails fade along the ribbon by their
+// FlipbookFramerate; an untextured one is a soft disc. Particles fade in beyond FadeNearDistance
+// and out beyond FadeFarDistance from the camera; trails fade along the ribbon by their
 // TrailFade values. Unless it is Emissive, the light that the Volumetrics pass finds arriving
 // where the particle is lights it; the fog between the camera and the particle dims it and adds
 // its scattered light. Distortion (unlit and unfogged) and polygon complexity are variants.
@@ -73,11 +74,12 @@ float viewZ(float p_Depth)
   return (inDepthTerms.y - p_Depth * inDepthTerms.w) / (p_Depth * inDepthTerms.z - inDepthTerms.x);
 }
 
-// The share of the trail kept at a distance p_Distance from the particle: it fades in from
-// TrailFadeStartDistance over TrailFadeStartInterval and out from TrailFadeEndDistance over
-// TrailFadeEndInterval. An interval of 0 or below cuts sharply at its distance; a start distance
-// and interval of 0 fade nothing in, an end distance and interval of 0 nothing out.
-float trailFade(vec4 p_Fades, float p_Distance)
+// The share kept at a distance p_Distance of a fade in from p_Fades.x over p_Fades.y and out
+// from p_Fades.z over p_Fades.w: the camera's FadeNear and FadeFar values, by the particle's depth
+// in front of the camera, and a trail's TrailFadeStart and TrailFadeEnd values, by the distance
+// from the particle back along its ribbon. An interval of 0 or below cuts sharply at its
+// distance; a distance and interval of 0 fade nothing in, or nothing out.
+float fadeBetween(vec4 p_Fades, float p_Distance)
 {
   float kept = 1.0;
   if (p_Fades.y > 0.0)
@@ -130,8 +132,9 @@ void main()
   color.a *= 1.0 - clamp(length(uv - 0.5) * 2.0, 0.0, 1.0);
 #endif
   color.a *= softEdge;
+  color.a *= fadeBetween(data.fades, -viewZ(depth));
   if ((perInstance.renderingFlags & RENDERING_TRAIL) != 0u)
-    color.a *= trailFade(data.trailFades, inTrailDistance);
+    color.a *= fadeBetween(data.trailFades, inTrailDistance);
 #if defined(FEAT_POLYGON_COMPLEXITY)
   color = vec4(0.05, 0.02, 0.0, 1.0);
 #elif defined(FEAT_DISTORT)
