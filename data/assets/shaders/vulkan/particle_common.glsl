@@ -233,6 +233,15 @@ mat3 particleOrientation(vec3 p_Rotation)
   return z * y * x;
 }
 
+// The rotation (about x, then y, then z) that turns a particle's y axis onto the unit vector
+// p_Direction.
+vec3 rotationOntoDirection(vec3 p_Direction)
+{
+  const vec3 n = p_Direction;
+  const float aroundY = (n.x != 0.0 || n.z != 0.0) ? atan(n.x, n.z) : 0.0;
+  return vec3(acos(clamp(n.y, -1.0, 1.0)), aroundY, 0.0);
+}
+
 // A velocity meeting a surface of unit normal p_Normal: the part into the surface is turned
 // back scaled by p_Restitution, the part along it scaled by p_RestitutionAlong; a velocity
 // already leaving the surface keeps its normal part.
