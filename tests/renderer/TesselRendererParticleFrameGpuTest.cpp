@@ -964,3 +964,37 @@ TEST_F(ParticleFrameGpuTest, ParticleBehaviourCameraFadesKeepSpritesBetweenTheir
   EXPECT_GT(sprites.fewestShown, 150u) << "the sprites show";
   EXPECT_GT(sprites.fewestShown, 4u * sprites.mostHidden) << "the sprites vanish";
 }
+
+// With the Dissolve rendering flag a sprite keeps a texel while the dissolve texture's red there
+// is above the particle's share of its life: the scene's sprites, held still, dissolve with the
+// black default texture, stay with the white one, and without the flag the texture does nothing.
+TEST_F(ParticleFrameGpuTest, ParticleBehaviourDissolveTextureWearsSpritesAway)
+{
+  constexpr uint16_t kDissolve = 0x0080u;
+  ShadowsOff shadowsOff;
+  const Tessel::Foundation::Ref emitter = shortLivedSprites();
+  ASSERT_TRUE(emitter.valid());
+  PS::Emitter::setColorIntensity(emitter, 4.0f);
+  const uint16_t flags = PS::Emitter::getRenderingFlags(emitter);
+  renderFrames(64);
+  struct Case
+  {
+    const char* what;
+    bool dissolves;
+    const char* texture;
+    bool shows;
+  };
+  const Case cases[] = {
+      {"without the flag", false, "renderer_default_black", true},
+      {"by the black texture", true, "renderer_default_black", false},
+      {"by the white texture", true, "renderer_default_white", true},
+  };
+  const ShownRange sprites = shownAcross(std::size(cases), [&](size_t p_Case) {
+    const Case& c = cases[p_Case];
+    PS::Emitter::setRenderingFlags(emitter, c.dissolves ? uint16_t(flags | kDissolve) : flags);
+    PS::Emitter::setDissolveTextureName(emitter, Tessel::Foundation::Name32(c.texture));
+    return c.shows;
+  });
+  EXPECT_GT(sprites.fewestShown, 150u) << "the sprites show";
+  EXPECT_GT(sprites.fewestShown, 4u * sprites.mostHidden) << "the sprites dissolve";
+}

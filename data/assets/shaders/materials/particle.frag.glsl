@@ -9,7 +9,8 @@
 // takes its colour and its shape from its texture, in the flipbook frame that its age reaches at
 // FlipbookFramerate; an untextured one is a soft disc. Particles fade in beyond FadeNearDistance
 // and out beyond FadeFarDistance from the camera; trails fade along the ribbon by their
-// TrailFade values. Unless it is Emissive, the light that the Volumetrics pass finds arriving
+// TrailFade values; with the Dissolve rendering flag the dissolve texture wears the sprite away
+// over its life. Unless it is Emissive, the light that the Volumetrics pass finds arriving
 // where the particle is lights it; the fog between the camera and the particle dims it and adds
 // its scattered light. Distortion (unlit and unfogged) and polygon complexity are variants.
 #include "global_resources.glsl"
@@ -51,7 +52,7 @@ layout(location = 0) in vec2 inUv;
 layout(location = 1) in vec4 inColor;
 layout(location = 2) in vec4 inPositionCS;
 layout(location = 3) flat in vec4 inDepthTerms;
-layout(location = 4) flat in float inAgeSeconds;
+layout(location = 4) flat in vec2 inAge;
 layout(location = 5) in float inTrailDistance;
 
 layout(location = 0) out vec4 outColor;
@@ -66,6 +67,7 @@ layout(binding = 16) uniform PerFrame
 
 #define RENDERING_EMISSIVE 0x0002u
 #define RENDERING_SOFT_EDGE 0x0004u
+#define RENDERING_DISSOLVE 0x0080u
 #define RENDERING_TRAIL 0x0200u
 
 // The view-space z of a depth d: d = (a z + b) / (c z + e) for the terms (a, b, c, e).
@@ -98,7 +100,7 @@ float fadeBetween(vec4 p_Fades, float p_Distance)
 vec2 flipbookUv(vec2 p_Uv, uvec3 p_Flipbook)
 {
   const uvec2 images = max(p_Flipbook.xy, uvec2(1u));
-  const float seconds = isnan(inAgeSeconds) ? 0.0 : max(inAgeSeconds, 0.0);
+  const float seconds = isnan(inAge.x) ? 0.0 : max(inAge.x, 0.0);
   const uint frame = uint(seconds * float(p_Flipbook.z)) % (images.x * images.y);
   return (vec2(frame % images.x, frame / images.x) + clamp(p_Uv, 0.0, 1.0)) / vec2(images);
 }
@@ -132,6 +134,14 @@ void main()
   color.a *= 1.0 - clamp(length(uv - 0.5) * 2.0, 0.0, 1.0);
 #endif
   color.a *= softEdge;
+  if ((perInstance.renderingFlags & RENDERING_DISSOLVE) != 0u)
+  {
+    // Dissolving: a texel stays while the dissolve texture's red there is above the particle's
+    // share of its life, and fades out over the last DissolveFadeThreshold (x) before it.
+    const float value = sampleGlobalImage(data.imageIds.y, uv).r;
+    const float share = isnan(inAge.y) ? 0.0 : inAge.y;
+    color.a *= clamp((value - share) / max(data.dissolveFadeThreshold.x, 1e-3), 0.0, 1.0);
+  }
   color.a *= fadeBetween(data.fades, -viewZ(depth));
   if ((perInstance.renderingFlags & RENDERING_TRAIL) != 0u)
     color.a *= fadeBetween(data.trailFades, inTrailDistance);

@@ -58,9 +58,9 @@ layout(location = 2) out vec4 outPositionCS;
 // The projection's depth terms (column 2 row 2, column 3 row 2, column 2 row 3, column 3 row 3),
 // with which the fragment turns depths back into view-space distances.
 layout(location = 3) flat out vec4 outDepthTerms;
-// The particle's age in seconds (the flipbook's frame) and, on trails, the distance from the
-// particle back along the ribbon (the trail's fades).
-layout(location = 4) flat out float outAgeSeconds;
+// The particle's age in seconds (the flipbook's frame) and as a share of its life (dissolving),
+// and, on trails, the distance from the particle back along the ribbon (the trail's fades).
+layout(location = 4) flat out vec2 outAge;
 layout(location = 5) out float outTrailDistance;
 
 #define RENDERING_AXIS_ALIGNED 0x0008u
@@ -218,7 +218,7 @@ void main()
   outUv = inUv;
 #endif
   outColor = vec4(color.rgb * perInstance.colorIntensity, color.a * fade);
-  outAgeSeconds = record.positionAge.w;
+  outAge = vec2(record.positionAge.w, age);
   gl_Position = perView.projectionMatrix * positionVS;
   outPositionCS = gl_Position;
   const mat4 projection = perView.projectionMatrix;
