@@ -92,7 +92,8 @@ public:
   static inline const Foundation::Name32 EventAIBehaviorStateChanged{"EventAIBehaviorStateChanged"};
 
   explicit AIBehavior(const ObjectDesc* p_Desc);
-  ~AIBehavior() override = default;
+  // The actors still running it drop it (AIComponent::forgetBehavior).
+  ~AIBehavior() override;
 
   Foundation::Name32 getTypeName() const override;
   virtual bool saveToDescription(ObjectDesc& p_Desc) const;
