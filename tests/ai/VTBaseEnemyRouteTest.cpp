@@ -122,7 +122,8 @@ TEST_F(EnemyRoute, StayTurnsToTheWaypointsYawAndWaitsItsTime)
   EXPECT_EQ(enemy.data().m_RouteStep, 2);
 
   arrive(enemy);
-  const uint32_t stops = enemy.actor().getStopCount();
+  // The pace of the walk that just ended at the waypoint.
+  enemy.actor().setDesiredSpeed(250.0f);
   int frames = 0;
   while (enemy.data().m_RouteWaypointIndex == 1u && frames < 40)
   {
@@ -131,7 +132,7 @@ TEST_F(EnemyRoute, StayTurnsToTheWaypointsYawAndWaitsItsTime)
   }
   EXPECT_NEAR(enemy.actor().getDesiredYaw(), 90.0f, 1e-3f);
   EXPECT_GE(enemy.actor().m_YawAnimations, 1u) << "turned while standing";
-  EXPECT_GT(enemy.actor().getStopCount(), stops);
+  EXPECT_FLOAT_EQ(enemy.actor().getDesiredSpeed(), 0.0f) << "stood still at the waypoint";
   // Arrival, turn, turning, done turning, the stay's start, then one second of stay.
   EXPECT_GE(frames, 15);
   EXPECT_LE(frames, 16);
