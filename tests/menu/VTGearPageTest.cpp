@@ -18,6 +18,7 @@
 #include "VTNextUIItemGrid.h"
 #include "VTNextUIPageGear.h"
 #include "VTNextUIStatusBar.h"
+#include "VTMenuGameWorld.h"
 #include "VTNextUITradeRules.h"
 #include "game/VTTestWorld.h"
 
@@ -64,19 +65,8 @@ protected:
       frames(2);
     }
   }
-  void frames(int p_Count)
-  {
-    for (int i = 0; i < p_Count; ++i)
-    {
-      input().advanceHeldActions(kFrame);
-      input().deliverQueuedActions(states().getTopGameState());
-      input().deliverPolledEvents(states().getTopGameState());
-      for (GameState* state : std::vector<GameState*>(states().getStack()))
-        state->runUpdateJob(kFrame);
-      // The shapes' fly-ins run on the frame's time.
-      InterpolatorManager::getInstance()->update(kFrame);
-    }
-  }
+  // The shapes' fly-ins run on the frame's time.
+  static void frames(int p_Count) { VTMenuTest::runMenuFrames(p_Count, true); }
   Vantrel::UINext::StatusBar& statusBar()
   {
     return *static_cast<Vantrel::UINext::StatusBar*>(menu->getWidget(Vantrel::UINext::kWidgetStatusBar));
@@ -88,7 +78,6 @@ protected:
     return clockwork != nullptr ? clockwork->getClockworkAngle() : -1.0f;
   }
 
-  static constexpr float kFrame = 1.0f / 60.0f;
   VantrelTest::TestWorld world;
   GameObject* player = nullptr;
   CharacterStatsComponent* stats = nullptr;
