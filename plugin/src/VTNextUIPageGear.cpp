@@ -485,6 +485,9 @@ void GearPage::toggleComparison()
   }
   else
   {
+    // The grid is active again before it takes the focus back and scrolls to the browsed
+    // item: activating it later would put its first row back on top.
+    itemGrid->activate(this);
     detailsMoveAnimation = moveTo(first, widgetSlots[kWidgetDetailsA]);
     compareMoveAnimation = moveTo(second, widgetSlots[6u]);
     const ItemGridCell* cell = getGridCellData(UI::System::getShapeCursorIsOver());
@@ -512,8 +515,6 @@ void GearPage::toggleComparison()
   second->fadeVisible(comparing, false);
   if (comparing)
     itemGrid->deactivate();
-  else
-    itemGrid->activate(this);
   onInputDeviceChanged(isPadInUse());
   playSound(kSoundMenuMove);
 }
@@ -617,7 +618,10 @@ void GearPage::openSlot(uint32_t p_Slot)
   updateInputLegend();
   details(kWidgetDetailsA)->activate(this);
   details(6u)->activate(this);
+  // A level preview left from the last slot would show this slot's items at levels outside
+  // their bounds.
   browseOffset = 0;
+  previewLevelOffset = 0;
   UI::Shape::setVisible(gridFrameA, true);
   UI::Shape::setVisible(gridFrameB, true);
   const ItemInstance* worn = VTHelper::getEquippedGearItem(p_Slot, *context);
