@@ -550,6 +550,13 @@ void CoreModulePage::refreshStatusBar(bool p_TechScrap, bool p_Weight, bool p_St
   }
 }
 
+void CoreModulePage::setScrapEffectPace(float p_Speed) const
+{
+  const auto* status = static_cast<const StatusBar*>(widgets[kWidgetStatusBar]);
+  if (status != nullptr && status->getTechScrapFx().valid())
+    UI::Component::ParticleEffect::setParticleEffectSimulationSpeed(status->getTechScrapFx(), p_Speed);
+}
+
 void CoreModulePage::lockPageBrowsing(bool p_Locked)
 {
   if (NextUIGameState* state = menuState())
@@ -574,6 +581,9 @@ void CoreModulePage::activate(Ref p_VideoShape)
   if (widgets[kWidgetStatusBar] != nullptr && widgetSlots[kWidgetStatusBar].valid())
     widgets[kWidgetStatusBar]->setVisible(true);
   refreshStatusBar(true, true, true);
+  // The bar's activation gave its effect the sheet's pace.
+  if (const auto* status = static_cast<const StatusBar*>(widgets[kWidgetStatusBar]); status != nullptr && status->getTechScrapFx().valid())
+    scrapEffectPace = UI::Component::ParticleEffect::getParticleEffectSimulationSpeed(status->getTechScrapFx());
   transferRate = 0.0f;
   rowPointsPulse = rowValuePulse = PulseHandles();
   setLevelUpProgress(0.0f);
@@ -719,6 +729,8 @@ void CoreModulePage::onShapeCursorIsOverChanged(Ref p_New, Ref p_Previous)
   }
   if ((isAttributeRow(p_Previous) && !isAttributeArrow(p_New)) || (isAttributeArrow(p_Previous) && !isAttributeRow(p_New)))
     updateCorePointsBarVisibility(Ref::Invalid, p_Previous);
+  if (p_Previous.valid() && p_Previous == transferButton)
+    restoreScrapEffectPace();
   const bool keepPart = rowHover || isAttributeRow(p_New) || isAttributeArrow(p_New) || p_New == costRoot ||
                         p_New == transferButton;
   const bool wasLevelUp = levelUpAreaEntered;
@@ -789,6 +801,7 @@ bool CoreModulePage::handleInputPushed(const Tessel::Core::Next::PolledEventData
     {
       transferAccumulated = 0.0f;
       transferLastProgress = 0.0f;
+      restoreScrapEffectPace();
       setTransferProgress(0.0f);
     }
     else
@@ -797,6 +810,9 @@ bool CoreModulePage::handleInputPushed(const Tessel::Core::Next::PolledEventData
       const float carried = stats != nullptr ? stats->getCurrentExperience() : 0.0f;
       setTransferProgress(1.0f - carried / static_cast<float>(carriedAtTransferStart));
       transferAccumulated += std::max(progress, 0.0f);
+      // The longer the hold runs, the faster the scrap flows.
+      if (progress >= transferLastProgress)
+        setScrapEffectPace((1.0f - transferAccumulated) * scrapEffectPace + transferAccumulated * 2.0f);
       transferLastProgress = progress;
     }
     refreshStatusBar(true, false, false);

@@ -369,13 +369,11 @@ TEST_F(CraftingPages, TheShippedPlansBuildTheirProductsWithTheirCosts)
   }
 }
 
-// A construction tells the scripted gameplay: the set of a built armour piece counts as
-// collected once the player owns all six pieces, and only once.
+// A construction tells the scripted gameplay (the running game has no gameplay object): the set
+// of a built armour piece counts as collected once the player owns all six pieces, and only once.
 TEST_F(CraftingPages, BuildingTheLastPieceOfAnArmourSetCollectsTheSetOnce)
 {
-  std::unique_ptr<Vantrel::HardCodedGameplay> own;
-  if (Vantrel::HardCodedGameplay::getInstancePtr() == nullptr)
-    own = std::make_unique<Vantrel::HardCodedGameplay>();
+  ASSERT_EQ(Vantrel::HardCodedGameplay::getInstancePtr(), nullptr);
   auto& collected = Vantrel::HardCodedGameplay::ms_CollectedArmorSets;
   collected.clear();
   ItemTypeManager& types = *ItemTypeManager::getInstance();
