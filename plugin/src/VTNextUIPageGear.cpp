@@ -23,6 +23,7 @@
 #include "VTNextUIItemDetails.h"
 #include "VTNextUIItemGrid.h"
 #include "VTNextUINavigation.h"
+#include "VTNextUIPageInventory.h"
 #include "VTNextUIStatusBar.h"
 #include "VTNextUITextFormat.h"
 #include "VTNextUITradeRules.h"
@@ -391,7 +392,7 @@ void GearPage::onShapeCursorIsOverChanged(Ref p_New, Ref p_Previous)
     if (isSetMarkerShape(p_Previous) && marker(p_Previous) != marker(p_New))
       UI::Shape::setVisible(UI::Shape::findDeepChildByName(marker(p_Previous), kSetMarkerHover), false);
   }
-  ItemInstance* item = isItemGridCell(p_New) ? getGridCellItem(p_New) : nullptr;
+  ItemInstance* item = isGridItemShape(p_New) ? getGridCellItem(p_New) : nullptr;
   setCategories({kCategoryGearGrid, kCategoryItemActions}, item != nullptr);
   updateInputLegend();
   previewHoveredItem(item);
