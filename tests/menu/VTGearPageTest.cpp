@@ -393,6 +393,8 @@ TEST_F(GearPageDressing, SlotBoxesShowTheirSetBonusStateAndTheirLinesFollowTheBo
                                  nullptr, blade.get());
   auto* skeleton = context.menuCharacter->findComponent<SkeletalAnimationComponent>();
   ASSERT_NE(skeleton, nullptr);
+  // A skeleton of the jaw alone: the right leg's bone is missing.
+  context.menuCharacter->findComponent<ModelComponent>()->m_Skeleton = Skeleton();
   skeleton->setBoneLocalPosition(Name32("RigFaceJaw"), glm::vec3(0.0f, 170.0f, 10.0f));
   openCharacterMenu();
   Vantrel::UINext::GearPage::Paperdoll& paperdoll = page().paperdoll;

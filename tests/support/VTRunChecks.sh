@@ -3,17 +3,19 @@
 # with the reason when they fail.
 log_context=${log_context:-"game state\|notification\|menu\|error"}
 
-# run_vantrel <vantrel> <WxH> <frames> <input script> <frame:picture> <last picture>
+# run_vantrel <vantrel> <WxH> <frames> <input script> <frame:picture> <last picture> [options...]
 run_vantrel() {
-  output=$("$1" --headless --gamemode UIDemo --frames "$3" --size "$2" --input-script "$4" --screenshot-at "$5" \
-    --screenshot "$6" 2>&1)
+  vantrel=$1 size=$2 frames=$3 input=$4 at=$5 last=$6
+  shift 6
+  output=$("$vantrel" --headless --gamemode UIDemo --frames "$frames" --size "$size" --input-script "$input" \
+    --screenshot-at "$at" --screenshot "$last" "$@" 2>&1)
   status=$?
   if [ "$status" -ne 0 ]; then
     printf '%s\n' "$output" | tail -n 20
     echo "vantrel exited with $status"
     exit 1
   fi
-  for picture in "${5#*:}" "$6"; do
+  for picture in "${at#*:}" "$last"; do
     if [ "$(head -c 4 "$picture" 2>/dev/null | od -An -c | tr -d ' \n')" != "211PNG" ]; then
       echo "no PNG screenshot was written to $picture"
       exit 1
