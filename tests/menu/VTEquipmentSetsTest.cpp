@@ -580,6 +580,16 @@ TEST_F(EquipmentSetsWorld, TheUiDemoLevelGivesTheWholeDemoArmourSetAndImplants)
   EXPECT_EQ(BuffManager::getBuffByName(half)->setBonusStage, 1u);
   EXPECT_EQ(BuffManager::getBuffByName(full)->setBonusStage, 2u);
   EXPECT_EQ(Vantrel::Helper::Stats::getItemGearWeight(*inventory().getItem(Name32("item_implant_demo_servo"))), -3);
+  // The crafting pages have something to build: both plans, with the materials and the tech
+  // scrap to construct each at once.
+  context->collectMaterialItems();
+  const auto plans = inventory().getItemListMatching(VTHelper::kItemFlagConstructionPlan, 0u);
+  EXPECT_EQ(plans.size(), 2u);
+  for (const auto& plan : plans)
+  {
+    const VTHelper::CraftCheck check = VTHelper::isCraftingPossible(plan.get(), &stats(), context->materialItems, 0, VTHelper::Construct);
+    EXPECT_TRUE(check.planUnlocked && check.enoughTechScrap && check.enoughMaterials) << plan->getItemType()->getName().getString();
+  }
 
   // The whole set fits the capacity; both bonuses are reached at once.
   EXPECT_TRUE(VTHelper::equipItemSet(head.get()));
