@@ -45,11 +45,13 @@ public:
   // inventory holds fewer. With the flag, EventItemRemovedFromInventory is fired once for the
   // type after the removal.
   bool removeItem(Foundation::Name32 p_TypeName, uint32_t p_Quantity, bool p_FireEvents, int32_t p_Level);
-  // The items whose type carries any bit of the kind mask and any bit of the include mask
-  // (a mask of 0 asks nothing) and none of the exclude mask, and whose instance carries none
-  // of the instance exclude mask (the engine's argument order; the fifth mask is unused by the
-  // stand-in). The menu's filters pass a kind and a category: plans for body armour.
-  ItemInstanceList getItemArrayMatching(uint32_t p_KindMask, uint32_t p_IncludeMask, uint32_t p_ExcludeMask,
+  // The items whose type carries every bit of the required mask and any bit of the include
+  // mask (a mask of 0 asks nothing) and none of the exclude mask, and whose instance carries
+  // none of the instance exclude mask (the engine's argument order; the fifth mask is unused by
+  // the stand-in). The menu's filters require a kind and offer categories: 0x20000200 with
+  // 0x200 lists the implants that are also consumables (the injectables), 0x4400 with 0x400 the
+  // quest entries among the quest items, and 0 with 0x78 every armour piece.
+  ItemInstanceList getItemArrayMatching(uint32_t p_RequiredMask, uint32_t p_IncludeMask, uint32_t p_ExcludeMask,
                                         uint32_t p_InstanceExcludeMask, uint32_t p_Unused) const;
   // The first item of that type.
   Ptr<ItemInstance> getItem(Foundation::Name32 p_TypeName) const;

@@ -183,8 +183,11 @@ TEST(ActionStateBindings, LockToggleAndBindingsOnPush)
   EXPECT_FALSE(world.state->onInputAction(toggle, 0u, 1.0f)) << "never reported as consumed";
   EXPECT_EQ(world.state->getLockedTarget(), nullptr);
   world.actor().m_PotentialTarget = nullptr;
+  // The search finds nothing the player may lock.
+  enemy->findComponent<CharacterStatsComponent>()->setLockable(false);
   EXPECT_FALSE(world.state->onInputAction(toggle, 0u, 1.0f)) << "never reported as consumed";
   EXPECT_EQ(world.state->getLockedTarget(), nullptr) << "nothing to lock";
+  enemy->findComponent<CharacterStatsComponent>()->setLockable(true);
 
   world.setMainLevel(Name32("intro_plane"));
   world.actor().m_PotentialTarget = enemy.get();

@@ -39,6 +39,14 @@ struct ParticleRecord
 
   float scale() const { return glm::unpackHalf2x16(scaleMass).x; }
   float mass() const { return glm::unpackHalf2x16(scaleMass & 0x7FFFFFFFu).y; }
+  // The particle's y axis, turned by its rotation (about x, then y, then z).
+  glm::vec3 up() const
+  {
+    const glm::mat4 orientation = glm::rotate(glm::mat4(1.0f), rotation.z, glm::vec3(0.0f, 0.0f, 1.0f)) *
+                                  glm::rotate(glm::mat4(1.0f), rotation.y, glm::vec3(0.0f, 1.0f, 0.0f)) *
+                                  glm::rotate(glm::mat4(1.0f), rotation.x, glm::vec3(1.0f, 0.0f, 0.0f));
+    return glm::vec3(orientation * glm::vec4(0.0f, 1.0f, 0.0f, 0.0f));
+  }
 };
 
 // The flags and matrices of a simulation step.
@@ -518,10 +526,7 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourAlignToNormalsTurnsParticlesOn
             normal[axis] = std::abs(local[axis] - boxMax[axis]) < 1e-3f ? 1.0f : -1.0f;
       }
       const glm::vec3 expected = glm::normalize(normals * normal);
-      const glm::mat4 orientation = glm::rotate(glm::mat4(1.0f), particle.rotation.z, glm::vec3(0.0f, 0.0f, 1.0f)) *
-                                    glm::rotate(glm::mat4(1.0f), particle.rotation.y, glm::vec3(0.0f, 1.0f, 0.0f)) *
-                                    glm::rotate(glm::mat4(1.0f), particle.rotation.x, glm::vec3(1.0f, 0.0f, 0.0f));
-      const glm::vec3 up(orientation * glm::vec4(0.0f, 1.0f, 0.0f, 0.0f));
+      const glm::vec3 up = particle.up();
       EXPECT_GT(glm::dot(up, expected), 0.9999f) << "up " << up.x << " " << up.y << " " << up.z;
     }
   }
@@ -903,8 +908,10 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourDepthCollisionsBounceAndStop)
     float returnTime = 0.0f; // TimeToReturnToOrigin, for the emitters that return
     float endMinY = -1e9f;   // where the particles end
     float endMaxY = 1e9f;
+    bool liesFlat = false; // its y axis along the ground's normal at the end
   };
   const uint32_t kCollision = 0x0001u;
+  const uint32_t kAlignToAxisOnCollision = 0x1000u;
   const uint32_t kReturn = 0x0020u;
   const uint32_t kNoReturnOnCollision = 0x0040u;
   const uint32_t kNoReturnElastic = 0x0080u;
@@ -924,6 +931,9 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourDepthCollisionsBounceAndStop)
        10.0f, -0.5f, 0.5f},
       {"returns after its no-collision time", kCollision | kReturn | kNoReturnElastic, 100.0f, 0.0f, 0.0f, 0.0f, 0.1f, true, {},
        0.25f, 10.0f, 1.5f, 10.0f},
+      // Turned by its spin until it lands, then flat on the ground without spin.
+      {"lies flat where it stopped", kCollision | kAlignToAxisOnCollision, 100.0f, 0.0f, 0.0f, 0.0f, 0.25f, true, {0.0f, 0.0f, 0.0f},
+       0.0f, 0.0f, -0.5f, 0.5f, true},
   };
   ASSERT_TRUE(PS::init());
   showPlane(glm::vec3(0.0f, 1000.0f, 0.0f), glm::vec3(0.0f, 0.0f, -1.0f), glm::vec3(0.0f, 1.0f, 0.0f));
@@ -977,6 +987,10 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourDepthCollisionsBounceAndStop)
       for (int axis = 0; axis < 3; ++axis)
         EXPECT_NEAR(particle.velocityLifetime[axis], c.velocity[axis], 0.05f) << axis;
       EXPECT_NEAR(glm::unpackHalf2x16(particle.colorSpin[3]).x, c.spin * 3.14159265f, 2e-3f) << "angular restitution";
+      if (c.liesFlat)
+      {
+        EXPECT_NEAR(particle.up().y, 1.0f, 1e-3f) << "lies flat";
+      }
     }
   }
   expectOnlyTheMissingVolumetricsReported();

@@ -11,10 +11,12 @@
 #include "TesselParticleSystemFrameUpdate.h"
 #include "TesselRendererCommandBufferManagerVulkan.h"
 #include "TesselRendererDefaultScene.h"
+#include "TesselRendererFrameParameters.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererRenderSteps.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesBuffer.h"
+#include "TesselRendererResourcesCamera.h"
 #include "TesselRendererResourcesDrawCommand.h"
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererResourcesParticleData.h"
@@ -29,6 +31,8 @@
 #include "support/TesselRendererTemporaryDirectory.h"
 
 #include <glm/common.hpp>
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <glm/packing.hpp>
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -39,6 +43,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -193,19 +198,24 @@ protected:
     const glm::vec3 difference = glm::abs(glm::vec3(colorA) - glm::vec3(colorB));
     return std::max(difference.x, std::max(difference.y, difference.z)) > p_Threshold;
   }
-  // The texels that a frame drawn between two frames without its subject shows differently from
-  // both, where those two agree (the scene's sky, lights and moving mesh flicker elsewhere).
+  // Whether each texel of a frame drawn between two frames without its subject shows it:
+  // differs from both where those two agree (the scene's sky, lights and moving mesh flicker
+  // elsewhere).
+  static std::vector<bool> shownTexels(const std::vector<uint8_t>& p_Before, const std::vector<uint8_t>& p_Drawn,
+                                       const std::vector<uint8_t>& p_After)
+  {
+    const size_t size = std::min(p_Drawn.size(), std::min(p_Before.size(), p_After.size()));
+    std::vector<bool> shown(size / 8u, false);
+    for (size_t texel = 0u; texel < shown.size(); ++texel)
+      shown[texel] = texelDiffers(p_Drawn, p_Before, texel * 8u, 0.05f) && texelDiffers(p_Drawn, p_After, texel * 8u, 0.05f) &&
+                     !texelDiffers(p_Before, p_After, texel * 8u, 0.01f);
+    return shown;
+  }
   static size_t texelsShownBetween(const std::vector<uint8_t>& p_Before, const std::vector<uint8_t>& p_Drawn,
                                    const std::vector<uint8_t>& p_After)
   {
-    size_t count = 0u;
-    const size_t size = std::min(p_Drawn.size(), std::min(p_Before.size(), p_After.size()));
-    for (size_t texel = 0u; texel + 8u <= size; texel += 8u)
-      count += texelDiffers(p_Drawn, p_Before, texel, 0.05f) && texelDiffers(p_Drawn, p_After, texel, 0.05f) &&
-                       !texelDiffers(p_Before, p_After, texel, 0.01f)
-                   ? 1u
-                   : 0u;
-    return count;
+    const std::vector<bool> shown = shownTexels(p_Before, p_Drawn, p_After);
+    return size_t(std::count(shown.begin(), shown.end(), true));
   }
   static size_t differingTexels(const std::vector<uint8_t>& p_A, const std::vector<uint8_t>& p_B, float p_Threshold)
   {
@@ -219,6 +229,146 @@ protected:
     const RR::Ref image = RR::Image::findByName(RName("SceneHDR"));
     return Tessel::Renderer::Testing::readSystemImageLayer(image, VK_IMAGE_ASPECT_COLOR_BIT, 0u,
                                                              VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 8u);
+  }
+
+  // The direction of the camera's right in the world.
+  glm::vec3 cameraRight() const
+  {
+    return SOA_RES(RR::Camera, descRotation, m_Scene.camera) * glm::vec3(1.0f, 0.0f, 0.0f);
+  }
+  static uint32_t sceneWidth()
+  {
+    return SOA_RES(RR::Image, descDimensions, RR::Image::findByName(RName("SceneHDR"))).x;
+  }
+  // The colour of texel p_Texel (an index) of a "SceneHDR" read-back.
+  static glm::vec3 texelColor(const std::vector<uint8_t>& p_Bytes, size_t p_Texel)
+  {
+    uint32_t halves[2] = {};
+    std::memcpy(halves, p_Bytes.data() + p_Texel * 8u, 8u);
+    return glm::vec3(glm::unpackHalf2x16(halves[0]), glm::unpackHalf2x16(halves[1]).x);
+  }
+  static float luminance(const glm::vec3& p_Color)
+  {
+    return glm::dot(p_Color, glm::vec3(0.2126f, 0.7152f, 0.0722f));
+  }
+
+  // The frames before, with and after the drawing of the particles, which hold still throughout
+  // (no emission, no simulation), each a whole period of the temporal jitter after the last.
+  struct StillFrames
+  {
+    std::vector<uint8_t> before;
+    std::vector<uint8_t> drawn;
+    std::vector<uint8_t> after;
+  };
+  static StillFrames stillFrames()
+  {
+    constexpr uint32_t kJitterPeriod = 8u;
+    constexpr uint16_t kStill = uint16_t(0xFFFFu & ~(PS::ParticleSystemFeature::Emission | PS::ParticleSystemFeature::Simulation));
+    const auto frameWith = [](uint16_t p_Features) {
+      PS::Internal::ms_EnabledFeatures = p_Features;
+      renderFrames(kJitterPeriod);
+      return sceneHdr();
+    };
+    StillFrames frames;
+    frames.before = frameWith(uint16_t(kStill & ~PS::ParticleSystemFeature::Rendering));
+    frames.drawn = frameWith(kStill);
+    frames.after = frameWith(uint16_t(kStill & ~PS::ParticleSystemFeature::Rendering));
+    PS::Internal::ms_EnabledFeatures = 0xFFFFu;
+    return frames;
+  }
+
+  // The particle shadows stay off while one lives: the frames without particles have none.
+  struct ShadowsOff
+  {
+    ShadowsOff() : flags(System::findRenderPassFlags("GenericParticle", "ParticleShadows"))
+    {
+      EXPECT_NE(flags, nullptr);
+      if (flags != nullptr)
+        *flags |= Tessel::Renderer::kRenderPassInactive;
+    }
+    ~ShadowsOff()
+    {
+      if (flags != nullptr)
+        *flags &= uint8_t(~Tessel::Renderer::kRenderPassInactive);
+    }
+    ShadowsOff(const ShadowsOff&) = delete;
+    ShadowsOff& operator=(const ShadowsOff&) = delete;
+    uint8_t* flags;
+  };
+
+  // For each of p_Count cases p_Apply sets the case's values and tells whether the particles,
+  // held still, should show: the fewest texels shown by the cases that should show, the most by
+  // those that should not.
+  struct ShownRange
+  {
+    size_t fewestShown = SIZE_MAX;
+    size_t mostHidden = 0u;
+  };
+  static ShownRange shownAcross(size_t p_Count, const std::function<bool(size_t)>& p_Apply)
+  {
+    ShownRange range;
+    for (size_t c = 0u; c < p_Count; ++c)
+    {
+      SCOPED_TRACE(c);
+      const bool shows = p_Apply(c);
+      const StillFrames frames = stillFrames();
+      EXPECT_FALSE(frames.drawn.empty());
+      EXPECT_EQ(frames.drawn.size(), frames.before.size());
+      EXPECT_EQ(frames.drawn.size(), frames.after.size());
+      const size_t shown = texelsShownBetween(frames.before, frames.drawn, frames.after);
+      if (shows)
+        range.fewestShown = std::min(range.fewestShown, shown);
+      else
+        range.mostHidden = std::max(range.mostHidden, shown);
+    }
+    return range;
+  }
+  // The same for the shipped trail emitter alone, with wide ribbons.
+  ShownRange shownTrails(size_t p_Count, const std::function<bool(Tessel::Foundation::Ref, size_t)>& p_Apply)
+  {
+    const std::vector<RR::Ref> kept = keepOnlyInstancesOf("default_sparks_trail");
+    EXPECT_EQ(kept.size(), 1u);
+    if (kept.size() != 1u)
+      return ShownRange{0u, 0u};
+    const Tessel::Foundation::Ref emitter = PS::EmitterInstance::ms_Data.emitterRef[kept.front().d.id];
+    // Wide ribbons, so that they cover many texels.
+    PS::Emitter::setInitialScaleMin(emitter, 150.0f);
+    PS::Emitter::setInitialScaleMax(emitter, 150.0f);
+    renderFrames(64);
+    ShadowsOff shadowsOff;
+    return shownAcross(p_Count, [&](size_t p_Case) { return p_Apply(emitter, p_Case); });
+  }
+
+  // Where particles are seen against the sky and the top of the wall, clear of the glass sphere.
+  static constexpr glm::vec3 kInOpenView{0.0f, 450.0f, 800.0f};
+
+  // The scene's large sprites alone, in open view, emitted thickly with short lives and casting
+  // no shadows: the particles of one case have died when the next one's frames are drawn, a
+  // second later.
+  Tessel::Foundation::Ref shortLivedSprites()
+  {
+    const std::vector<RR::Ref> kept = keepOnlyInstancesOf("default_scene_sprites");
+    if (kept.size() != 1u)
+      return Tessel::Foundation::Ref();
+    PS::EmitterInstance::ms_Data.localPosition[kept.front().d.id] = kInOpenView;
+    const Tessel::Foundation::Ref emitter = PS::EmitterInstance::ms_Data.emitterRef[kept.front().d.id];
+    PS::Emitter::setRenderingFlags(emitter, 0x0006u);
+    PS::Emitter::setEmissionRate(emitter, 120.0f);
+    PS::Emitter::setInitialLifetimeMin(emitter, 0.5f);
+    PS::Emitter::setInitialLifetimeMax(emitter, 0.5f);
+    return emitter;
+  }
+  // A new instance of p_Emitter in open view in place of the scene's: an instance takes the
+  // materials of its draws from its emitter's values when it is made.
+  void remakeInOpenView(Tessel::Foundation::Ref p_Emitter)
+  {
+    for (const RR::Ref instance : m_Scene.particleEmitterInstances)
+      PS::EmitterInstance::ms_Data.lifetime[instance.d.id] = 0.0f;
+    const RR::Ref instance = PS::EmitterInstance::create(p_Emitter, Tessel::Foundation::Name32("DefaultSceneParticles"), -1.0f,
+                                                         PS::kNoNodeIndex, PS::kNoBoneIndex, nullptr, nullptr, false);
+    EXPECT_TRUE(PS::EmitterInstance::isAlive(instance));
+    PS::EmitterInstance::ms_Data.localPosition[instance.d.id] = kInOpenView;
+    m_Scene.particleEmitterInstances = {instance};
   }
 
   Tessel::Renderer::Testing::TemporaryDirectory m_Directory{"tessel-particle-frame"};
@@ -468,23 +618,6 @@ TEST_F(ParticleFrameGpuTest, ParticleBehaviourMeshStyleCastsShadows)
 // trails vanish.
 TEST_F(ParticleFrameGpuTest, ParticleBehaviourTrailTextureModesLayTheTextureAlongTheRibbon)
 {
-  constexpr uint32_t kJitterPeriod = 8u;
-  const std::vector<RR::Ref> kept = keepOnlyInstancesOf("default_sparks_trail");
-  ASSERT_EQ(kept.size(), 1u);
-  const Tessel::Foundation::Ref emitter = PS::EmitterInstance::ms_Data.emitterRef[kept.front().d.id];
-  // Wide ribbons, so that they cover many texels.
-  PS::Emitter::setInitialScaleMin(emitter, 150.0f);
-  PS::Emitter::setInitialScaleMax(emitter, 150.0f);
-  renderFrames(64);
-  uint8_t* shadows = System::findRenderPassFlags("GenericParticle", "ParticleShadows");
-  ASSERT_NE(shadows, nullptr);
-  *shadows |= Tessel::Renderer::kRenderPassInactive;
-  constexpr uint16_t kStill = uint16_t(0xFFFFu & ~(PS::ParticleSystemFeature::Emission | PS::ParticleSystemFeature::Simulation));
-  const auto frameWith = [&](uint16_t p_Features) {
-    PS::Internal::ms_EnabledFeatures = p_Features;
-    renderFrames(kJitterPeriod);
-    return sceneHdr();
-  };
   struct Case
   {
     const char* what;
@@ -498,29 +631,13 @@ TEST_F(ParticleFrameGpuTest, ParticleBehaviourTrailTextureModesLayTheTextureAlon
       {"from the emitter, by a distance longer than the trail", 3u, 1.0e7f, false},
       {"by a distance of 0, as once over the ribbon", 2u, 0.0f, true},
   };
-  size_t fewestShown = SIZE_MAX;
-  size_t mostHidden = 0u;
-  for (const Case& c : cases)
-  {
-    SCOPED_TRACE(c.what);
-    PS::Emitter::setTrailTextureMode(emitter, c.mode);
-    PS::Emitter::setTrailTextureDistance(emitter, c.distance);
-    const std::vector<uint8_t> before = frameWith(uint16_t(kStill & ~PS::ParticleSystemFeature::Rendering));
-    const std::vector<uint8_t> drawn = frameWith(kStill);
-    const std::vector<uint8_t> after = frameWith(uint16_t(kStill & ~PS::ParticleSystemFeature::Rendering));
-    ASSERT_FALSE(drawn.empty());
-    ASSERT_EQ(drawn.size(), before.size());
-    ASSERT_EQ(drawn.size(), after.size());
-    const size_t shown = texelsShownBetween(before, drawn, after);
-    if (c.shows)
-      fewestShown = std::min(fewestShown, shown);
-    else
-      mostHidden = std::max(mostHidden, shown);
-  }
-  EXPECT_GT(fewestShown, 150u) << "the trails show";
-  EXPECT_GT(fewestShown, 4u * mostHidden) << "the trails vanish";
-  PS::Internal::ms_EnabledFeatures = 0xFFFFu;
-  *shadows &= uint8_t(~Tessel::Renderer::kRenderPassInactive);
+  const ShownRange trails = shownTrails(std::size(cases), [&](Tessel::Foundation::Ref p_Emitter, size_t p_Case) {
+    PS::Emitter::setTrailTextureMode(p_Emitter, cases[p_Case].mode);
+    PS::Emitter::setTrailTextureDistance(p_Emitter, cases[p_Case].distance);
+    return cases[p_Case].shows;
+  });
+  EXPECT_GT(trails.fewestShown, 150u) << "the trails show";
+  EXPECT_GT(trails.fewestShown, 4u * trails.mostHidden) << "the trails vanish";
 }
 
 // Soft edges: with the SoftEdge rendering flag a sprite fades out over the last
@@ -570,4 +687,314 @@ TEST_F(ParticleFrameGpuTest, ParticleBehaviourSoftEdgesFadeSpritesNearTheScene)
   const size_t flicker = differing(hiddenLater, hidden);
   EXPECT_GT(differing(sharp, hidden), 4u * flicker + 100u) << "the sprites show with a short soft edge";
   EXPECT_LE(differing(faded, hidden), 2u * flicker + 20u) << "a soft edge deeper than the scene fades them out";
+}
+
+// Sprites stand upright facing the camera, lie in the plane that SpriteAlignment turns with
+// AxisAligned, and lie along their motion across the view with VelocityAligned or
+// VelocityStretched; stretched ones grow with their speed. Tall thin sprites (a flipbook of eight
+// frames side by side) that all move to the camera's right show it: the outlines of upright ones
+// cross the rows far more often than the columns, those of lying ones the other way round.
+TEST_F(ParticleFrameGpuTest, ParticleBehaviourSpriteAlignmentsTurnAndStretchSprites)
+{
+  constexpr uint16_t kEmissive = 0x0002u;
+  constexpr uint16_t kAxisAligned = 0x0008u;
+  constexpr uint16_t kVelocityAligned = 0x0010u;
+  constexpr uint16_t kVelocityStretched = 0x0020u;
+  ShadowsOff shadowsOff;
+  const Tessel::Foundation::Ref emitter = shortLivedSprites();
+  ASSERT_TRUE(emitter.valid());
+  // Four at a time, a sprite's width apart, on a line.
+  PS::Emitter::setEmitterType(emitter, 0u);
+  PS::Emitter::setRadius(emitter, 1.0f);
+  PS::Emitter::setEmissionRate(emitter, 4.0f);
+  PS::Emitter::setInitialLifetimeMin(emitter, 1.0f);
+  PS::Emitter::setInitialLifetimeMax(emitter, 1.0f);
+  PS::Emitter::setInitialVelocityMin(emitter, cameraRight() * 300.0f);
+  PS::Emitter::setInitialVelocityMax(emitter, cameraRight() * 300.0f);
+  PS::Emitter::setInitialRotationMin(emitter, glm::vec3(0.0f));
+  PS::Emitter::setInitialRotationMax(emitter, glm::vec3(0.0f));
+  PS::Emitter::setFlipbookHorizontalImages(emitter, 8u);
+  PS::Emitter::setInitialScaleMin(emitter, 20.0f);
+  PS::Emitter::setInitialScaleMax(emitter, 20.0f);
+  // Bright against the sky.
+  PS::Emitter::setColorIntensity(emitter, 4.0f);
+  struct Case
+  {
+    const char* what;
+    uint16_t flags;
+    glm::vec3 alignment;
+    float velocityScale;
+    bool upright;
+  };
+  const Case cases[] = {
+      {"facing the camera", 0u, glm::vec3(0.0f), 0.0f, true},
+      {"in the unturned plane, which faces the camera", kAxisAligned, glm::vec3(0.0f), 0.0f, true},
+      {"in the plane turned a quarter about z", kAxisAligned, glm::vec3(0.0f, 0.0f, 90.0f), 0.0f, false},
+      {"along the motion", kVelocityAligned, glm::vec3(0.0f), 0.0f, false},
+      {"stretched along the motion", kVelocityStretched, glm::vec3(0.0f), 0.02f, false},
+  };
+  const uint32_t width = sceneWidth();
+  ASSERT_GT(width, 0u);
+  size_t alignedArea = 0u;
+  size_t stretchedArea = 0u;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    PS::Emitter::setRenderingFlags(emitter, uint16_t(kEmissive | c.flags));
+    PS::Emitter::setSpriteAlignment(emitter, c.alignment);
+    PS::Emitter::setSpriteVelocityScaleFactor(emitter, c.velocityScale);
+    renderFrames(64);
+    const StillFrames frames = stillFrames();
+    ASSERT_FALSE(frames.drawn.empty());
+    const std::vector<bool> shown = shownTexels(frames.before, frames.drawn, frames.after);
+    const size_t height = shown.size() / width;
+    size_t acrossRows = 0u;
+    size_t acrossColumns = 0u;
+    size_t area = 0u;
+    for (size_t y = 0u; y < height; ++y)
+      for (size_t x = 0u; x < width; ++x)
+      {
+        const bool here = shown[y * width + x];
+        area += here ? 1u : 0u;
+        acrossRows += x + 1u < width && here != shown[y * width + x + 1u] ? 1u : 0u;
+        acrossColumns += y + 1u < height && here != shown[(y + 1u) * width + x] ? 1u : 0u;
+      }
+    EXPECT_GT(area, 100u) << "the sprites show";
+    if (c.upright)
+      EXPECT_GT(acrossRows, 2u * acrossColumns) << "upright";
+    else
+      EXPECT_GT(acrossColumns, 2u * acrossRows) << "lying";
+    if (c.flags == kVelocityAligned)
+      alignedArea = area;
+    if (c.flags == kVelocityStretched)
+      stretchedArea = area;
+  }
+  EXPECT_GT(stretchedArea, 2u * alignedArea) << "stretched sprites grow with their speed";
+}
+
+// A textured sprite takes its colour and its shape from its texture: drawn with the black
+// default texture the scene's sprites darken the texels they cover, with the white one they
+// brighten them.
+TEST_F(ParticleFrameGpuTest, ParticleBehaviourSpriteTextureGivesTheSpritesTheirColour)
+{
+  ShadowsOff shadowsOff;
+  const Tessel::Foundation::Ref emitter = shortLivedSprites();
+  ASSERT_TRUE(emitter.valid());
+  struct Case
+  {
+    const char* texture;
+    bool darkens;
+  };
+  for (const Case& c : {Case{"renderer_default_black", true}, Case{"renderer_default_white", false}})
+  {
+    SCOPED_TRACE(c.texture);
+    PS::Emitter::setSpriteTextureName(emitter, Tessel::Foundation::Name32(c.texture));
+    remakeInOpenView(emitter);
+    renderFrames(64);
+    const StillFrames frames = stillFrames();
+    ASSERT_FALSE(frames.drawn.empty());
+    const std::vector<bool> shown = shownTexels(frames.before, frames.drawn, frames.after);
+    size_t darker = 0u;
+    size_t brighter = 0u;
+    for (size_t texel = 0u; texel < shown.size(); ++texel)
+    {
+      if (!shown[texel])
+        continue;
+      const bool dims = luminance(texelColor(frames.drawn, texel)) < luminance(texelColor(frames.before, texel));
+      darker += dims ? 1u : 0u;
+      brighter += dims ? 0u : 1u;
+    }
+    EXPECT_GT(darker + brighter, 100u) << "the sprites show";
+    if (c.darkens)
+      EXPECT_GT(darker, 4u * brighter);
+    else
+      EXPECT_GT(brighter, 4u * darker);
+  }
+}
+
+// Sprites that are not Emissive are lit by the light that the Volumetrics pass finds arriving
+// where they are: opaque white sprites held still are far brighter in the sun than with the sun
+// off, while Emissive ones keep their colour. The lighting volumes blend in a tenth of each new
+// frame, so each change of the sun is given forty frames.
+TEST_F(ParticleFrameGpuTest, ParticleBehaviourVolumetricLightLightsSpritesThatAreNotEmissive)
+{
+  constexpr uint16_t kEmissive = 0x0002u;
+  ShadowsOff shadowsOff;
+  const Tessel::Foundation::Ref emitter = shortLivedSprites();
+  ASSERT_TRUE(emitter.valid());
+  PS::Emitter::setSpriteTextureName(emitter, Tessel::Foundation::Name32("renderer_default_white"));
+  remakeInOpenView(emitter);
+  // Long lives: the sprites are hardly faded by their age.
+  PS::Emitter::setInitialLifetimeMin(emitter, 20.0f);
+  PS::Emitter::setInitialLifetimeMax(emitter, 20.0f);
+  float& sun = Tessel::Renderer::g_FrameParameters.directionalLightIntensity;
+  const float shipped = sun;
+  ASSERT_GT(shipped, 0.0f);
+  for (const bool emissive : {false, true})
+  {
+    SCOPED_TRACE(emissive ? "emissive" : "lit");
+    sun = shipped;
+    PS::Emitter::setRenderingFlags(emitter, emissive ? kEmissive : 0u);
+    renderFrames(64);
+    const auto framesInSun = [&](float p_Intensity) {
+      sun = p_Intensity;
+      PS::Internal::ms_EnabledFeatures = uint16_t(0xFFFFu & ~(PS::ParticleSystemFeature::Emission | PS::ParticleSystemFeature::Simulation));
+      renderFrames(40);
+      return stillFrames();
+    };
+    const StillFrames inSun = framesInSun(shipped);
+    const StillFrames inDark = framesInSun(0.0f);
+    ASSERT_FALSE(inSun.drawn.empty());
+    const std::vector<bool> shownInSun = shownTexels(inSun.before, inSun.drawn, inSun.after);
+    const std::vector<bool> shownInDark = shownTexels(inDark.before, inDark.drawn, inDark.after);
+    double sunLight = 0.0;
+    double darkLight = 0.0;
+    size_t texels = 0u;
+    for (size_t texel = 0u; texel < std::min(shownInSun.size(), shownInDark.size()); ++texel)
+    {
+      if (!shownInSun[texel] || !shownInDark[texel])
+        continue;
+      sunLight += luminance(texelColor(inSun.drawn, texel));
+      darkLight += luminance(texelColor(inDark.drawn, texel));
+      ++texels;
+    }
+    ASSERT_GT(texels, 100u) << "the sprites show";
+    if (emissive)
+    {
+      EXPECT_LT(sunLight, 1.25 * darkLight);
+      EXPECT_GT(sunLight, 0.8 * darkLight);
+    }
+    else
+      EXPECT_GT(sunLight, 2.0 * darkLight);
+  }
+  sun = shipped;
+}
+
+// Trails fade along the ribbon by their distance from the particle: in from
+// TrailFadeStartDistance over TrailFadeStartInterval, out from TrailFadeEndDistance over
+// TrailFadeEndInterval. The shipped trail emitter alone, held still, with wide ribbons: cut a
+// unit behind the particle, or faded in only beyond their length, the trails vanish; without
+// fades, or faded out far beyond their length, they show.
+TEST_F(ParticleFrameGpuTest, ParticleBehaviourTrailFadesKeepTheRibbonBetweenTheirDistances)
+{
+  struct Case
+  {
+    const char* what;
+    glm::vec4 fades; // start distance, start interval, end distance, end interval
+    bool shows;
+  };
+  const Case cases[] = {
+      {"without fades", glm::vec4(0.0f), true},
+      {"cut a unit behind the particle", glm::vec4(0.0f, 0.0f, 1.0f, 0.0f), false},
+      {"faded in beyond their length", glm::vec4(1.0e6f, 10.0f, 0.0f, 0.0f), false},
+      {"faded out far beyond their length", glm::vec4(0.0f, 0.0f, 1.0e6f, 10.0f), true},
+  };
+  const ShownRange trails = shownTrails(std::size(cases), [&](Tessel::Foundation::Ref p_Emitter, size_t p_Case) {
+    const glm::vec4 fades = cases[p_Case].fades;
+    PS::Emitter::setTrailFadeStartDistance(p_Emitter, fades.x);
+    PS::Emitter::setTrailFadeStartInterval(p_Emitter, fades.y);
+    PS::Emitter::setTrailFadeEndDistance(p_Emitter, fades.z);
+    PS::Emitter::setTrailFadeEndInterval(p_Emitter, fades.w);
+    return cases[p_Case].shows;
+  });
+  EXPECT_GT(trails.fewestShown, 150u) << "the trails show";
+  EXPECT_GT(trails.fewestShown, 4u * trails.mostHidden) << "the trails vanish";
+}
+
+// A Trail emitter whose particles stand still leaves one ribbon along its path through them:
+// moved to the camera's right while it emits, it shows a wide ribbon where it went, drawn while
+// the particles hold still.
+TEST_F(ParticleFrameGpuTest, ParticleBehaviourTrailEmitterAtRestLeavesARibbonAlongItsPath)
+{
+  const std::vector<RR::Ref> kept = keepOnlyInstancesOf("default_sparks_trail");
+  ASSERT_EQ(kept.size(), 1u);
+  const uint32_t id = kept.front().d.id;
+  const Tessel::Foundation::Ref emitter = PS::EmitterInstance::ms_Data.emitterRef[id];
+  ASSERT_EQ(PS::Emitter::getEmitterType(emitter), 7u);
+  PS::Emitter::setInitialVelocityMin(emitter, glm::vec3(0.0f));
+  PS::Emitter::setInitialVelocityMax(emitter, glm::vec3(0.0f));
+  PS::Emitter::setGravity(emitter, 0.0f);
+  PS::Emitter::setInitialScaleMin(emitter, 150.0f);
+  PS::Emitter::setInitialScaleMax(emitter, 150.0f);
+  PS::Emitter::setColorIntensity(emitter, 4.0f);
+  const glm::vec3 right = cameraRight();
+  const glm::vec3 start = kInOpenView - right * 240.0f;
+  for (uint32_t frame = 0u; frame < 60u; ++frame)
+  {
+    PS::EmitterInstance::ms_Data.localPosition[id] = start + right * (8.0f * float(frame));
+    renderFrames(1);
+  }
+  ShadowsOff shadowsOff;
+  const StillFrames frames = stillFrames();
+  ASSERT_FALSE(frames.drawn.empty());
+  EXPECT_GT(texelsShownBetween(frames.before, frames.drawn, frames.after), 400u) << "the ribbon shows";
+}
+
+// Sprites fade in beyond FadeNearDistance over FadeNearInterval and out beyond FadeFarDistance
+// over FadeFarInterval from the camera. The scene's sprites in open view, some nine metres away,
+// held still: with the shipped fades, or faded out only far behind them, they show; faded in only
+// beyond them, or out well before them, they vanish.
+TEST_F(ParticleFrameGpuTest, ParticleBehaviourCameraFadesKeepSpritesBetweenTheirDistances)
+{
+  ShadowsOff shadowsOff;
+  const Tessel::Foundation::Ref emitter = shortLivedSprites();
+  ASSERT_TRUE(emitter.valid());
+  PS::Emitter::setColorIntensity(emitter, 4.0f);
+  renderFrames(64);
+  struct Case
+  {
+    const char* what;
+    glm::vec4 fades; // near distance, near interval, far distance, far interval
+    bool shows;
+  };
+  const Case cases[] = {
+      {"with the shipped fades", glm::vec4(5.0f, 50.0f, 2500.0f, 50.0f), true},
+      {"faded in beyond them", glm::vec4(1.0e5f, 10.0f, 2.0e5f, 10.0f), false},
+      {"faded out before them", glm::vec4(5.0f, 50.0f, 100.0f, 10.0f), false},
+      {"faded out far behind them", glm::vec4(0.0f, 0.0f, 1.0e5f, 10.0f), true},
+  };
+  const ShownRange sprites = shownAcross(std::size(cases), [&](size_t p_Case) {
+    const glm::vec4 fades = cases[p_Case].fades;
+    PS::Emitter::setFadeNearDistance(emitter, fades.x);
+    PS::Emitter::setFadeNearInterval(emitter, fades.y);
+    PS::Emitter::setFadeFarDistance(emitter, fades.z);
+    PS::Emitter::setFadeFarInterval(emitter, fades.w);
+    return cases[p_Case].shows;
+  });
+  EXPECT_GT(sprites.fewestShown, 150u) << "the sprites show";
+  EXPECT_GT(sprites.fewestShown, 4u * sprites.mostHidden) << "the sprites vanish";
+}
+
+// With the Dissolve rendering flag a sprite keeps a texel while the dissolve texture's red there
+// is above the particle's share of its life: the scene's sprites, held still, dissolve with the
+// black default texture, stay with the white one, and without the flag the texture does nothing.
+TEST_F(ParticleFrameGpuTest, ParticleBehaviourDissolveTextureWearsSpritesAway)
+{
+  constexpr uint16_t kDissolve = 0x0080u;
+  ShadowsOff shadowsOff;
+  const Tessel::Foundation::Ref emitter = shortLivedSprites();
+  ASSERT_TRUE(emitter.valid());
+  PS::Emitter::setColorIntensity(emitter, 4.0f);
+  const uint16_t flags = PS::Emitter::getRenderingFlags(emitter);
+  renderFrames(64);
+  struct Case
+  {
+    const char* what;
+    bool dissolves;
+    const char* texture;
+    bool shows;
+  };
+  const Case cases[] = {
+      {"without the flag", false, "renderer_default_black", true},
+      {"by the black texture", true, "renderer_default_black", false},
+      {"by the white texture", true, "renderer_default_white", true},
+  };
+  const ShownRange sprites = shownAcross(std::size(cases), [&](size_t p_Case) {
+    const Case& c = cases[p_Case];
+    PS::Emitter::setRenderingFlags(emitter, c.dissolves ? uint16_t(flags | kDissolve) : flags);
+    PS::Emitter::setDissolveTextureName(emitter, Tessel::Foundation::Name32(c.texture));
+    return c.shows;
+  });
+  EXPECT_GT(sprites.fewestShown, 150u) << "the sprites show";
+  EXPECT_GT(sprites.fewestShown, 4u * sprites.mostHidden) << "the sprites dissolve";
 }

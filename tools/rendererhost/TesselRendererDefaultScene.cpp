@@ -484,7 +484,6 @@ bool spawnDefaultParticleEffect(DefaultScene& p_Scene)
     PS::Emitter::setEmitterType(sprites, 1u);
     PS::Emitter::setRenderStyle(sprites, 1u);
     PS::Emitter::setModelName(sprites, Tessel::Foundation::Name32("renderer_procedural_plane"));
-    PS::Emitter::setSpriteTextureName(sprites, Tessel::Foundation::Name32("renderer_default_white"));
     PS::Emitter::setPoolSize(sprites, 256u);
     PS::Emitter::setEmissionRate(sprites, 40.0f);
     PS::Emitter::setInitialLifetimeMin(sprites, 2.0f);

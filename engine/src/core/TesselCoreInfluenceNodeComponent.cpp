@@ -1,5 +1,6 @@
 #include "TesselCoreInfluenceNodeComponent.h"
 
+#include "TesselCoreCameraComponent.h"
 #include "TesselCoreLevel.h"
 
 #include <glm/geometric.hpp>
@@ -19,10 +20,7 @@ bool InfluenceNodeComponent::reaches(uint32_t p_ControllerMask, Foundation::Name
 
 glm::quat InfluenceNodeComponent::getCameraOrientation() const
 {
-  const glm::vec3 view = m_CameraTarget - m_CameraPosition;
-  if (!(glm::length(view) > 1.0e-3f))
-    return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-  return glm::quatLookAtLH(glm::normalize(view), glm::vec3(0.0f, 1.0f, 0.0f));
+  return CameraComponent::getLookAtOrientation(m_CameraPosition, m_CameraTarget);
 }
 
 void InfluenceNodeComponent::placeCamera(GameObject& p_Camera) const

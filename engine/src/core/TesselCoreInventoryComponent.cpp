@@ -117,7 +117,7 @@ bool InventoryComponent::removeItem(Foundation::Name32 p_TypeName, uint32_t p_Qu
   return true;
 }
 
-ItemInstanceList InventoryComponent::getItemArrayMatching(uint32_t p_KindMask, uint32_t p_IncludeMask,
+ItemInstanceList InventoryComponent::getItemArrayMatching(uint32_t p_RequiredMask, uint32_t p_IncludeMask,
                                                           uint32_t p_ExcludeMask, uint32_t p_InstanceExcludeMask,
                                                           uint32_t) const
 {
@@ -126,7 +126,7 @@ ItemInstanceList InventoryComponent::getItemArrayMatching(uint32_t p_KindMask, u
   {
     const uint32_t typeFlags = item->getItemType() != nullptr ? item->getItemType()->getFlags() : 0u;
     const uint32_t instanceFlags = item->getInstanceFlags();
-    if ((p_KindMask == 0u || (typeFlags & p_KindMask) != 0u) && (p_IncludeMask == 0u || (typeFlags & p_IncludeMask) != 0u) &&
+    if ((typeFlags & p_RequiredMask) == p_RequiredMask && (p_IncludeMask == 0u || (typeFlags & p_IncludeMask) != 0u) &&
         (typeFlags & p_ExcludeMask) == 0u && (instanceFlags & p_InstanceExcludeMask) == 0u)
       list.push_back(item);
   }

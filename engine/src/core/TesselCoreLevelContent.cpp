@@ -5,6 +5,7 @@
 #include "TesselCoreAIBehavior.h"
 #include "TesselCoreAIBehaviorLibrary.h"
 #include "TesselCoreAIComponent.h"
+#include "TesselCoreCameraComponent.h"
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
 #include "TesselCoreCameraGridNodeComponent.h"
@@ -496,14 +497,18 @@ uint32_t load(Level& p_Level)
   for (const rapidjson::Value& entry : document["objects"].GetArray())
   {
     glm::vec3 position(0.0f);
+    glm::vec3 lookAt(0.0f);
     if (!entry.IsObject() || !entry.HasMember("name") || !entry["name"].IsString() ||
-        (entry.HasMember("position") && !vectorFromData(entry["position"], position)))
+        (entry.HasMember("position") && !vectorFromData(entry["position"], position)) ||
+        (entry.HasMember("lookAt") && !vectorFromData(entry["lookAt"], lookAt)))
     {
-      reportContent(__LINE__, "A level object without a name or with a bad position in '" + path + "' is skipped");
+      reportContent(__LINE__, "A level object without a name or with a bad position or look-at point in '" + path + "' is skipped");
       continue;
     }
-    Ptr<GameObject> object(new GameObject(Foundation::Name32(entry["name"].GetString())));
+    Ptr<GameObject> object(new GameObject(nameFromDataText(entry["name"].GetString())));
     object->setWorldPosition(position);
+    if (entry.HasMember("lookAt"))
+      object->setWorldOrientation(CameraComponent::getLookAtOrientation(position, lookAt));
     object->setLogFiredEvents(true);
     addComponents(*object, entry, path);
     addModel(*object, entry, path);

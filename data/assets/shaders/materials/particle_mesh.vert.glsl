@@ -34,16 +34,6 @@ layout(location = 2) in vec4 inNormal;
 layout(location = 0) out vec3 outNormalWS;
 layout(location = 1) flat out vec3 outColor;
 
-mat3 particleOrientation(vec3 p_Rotation)
-{
-  const vec3 c = cos(p_Rotation);
-  const vec3 s = sin(p_Rotation);
-  const mat3 x = mat3(1.0, 0.0, 0.0, 0.0, c.x, s.x, 0.0, -s.x, c.x);
-  const mat3 y = mat3(c.y, 0.0, -s.y, 0.0, 1.0, 0.0, s.y, 0.0, c.y);
-  const mat3 z = mat3(c.z, s.z, 0.0, -s.z, c.z, 0.0, 0.0, 0.0, 1.0);
-  return z * y * x;
-}
-
 void main()
 {
   const uint particle = particleIndices.words[perInstance.particleIndexOffset + PARTICLE_LIST_HEADER + gl_InstanceIndex];

@@ -32,7 +32,9 @@
 // velocity by CollisionAngularRestitution. It then cannot collide for NoCollisionTimeout
 // seconds. With DisableReturnToOriginOnCollision a particle that collides stops returning to its
 // origin for the rest of its life; with DisableReturnToOriginElastic it stops returning only
-// while its no-collision time runs. The depth image carries no material groups, so
+// while its no-collision time runs. With AlignToAxisOnCollision a particle that collides lies
+// flat on the surface: its rotation turns its y axis onto the surface's normal and its spin
+// stops. The depth image carries no material groups, so
 // CollisionMaterialMask cannot narrow the surfaces down: every surface the image holds is met.
 layout(local_size_x = 64, local_size_y = 1, local_size_z = 1) in;
 
@@ -186,6 +188,7 @@ void runSteps(inout ParticleState p_State, SimulationData p_Data, vec3 p_Origin,
   const bool returnsToOrigin = (flags & SIMULATION_RETURN_TO_ORIGIN) != 0u;
   const bool collisionEndsReturn = (flags & SIMULATION_NO_RETURN_ON_COLLISION) != 0u;
   const bool collisionPausesReturn = (flags & SIMULATION_NO_RETURN_ELASTIC) != 0u;
+  const bool alignsOnCollision = (flags & SIMULATION_ALIGN_TO_AXIS_ON_COLLISION) != 0u;
   const float returnShare = clamp(isnan(h * returnRate) ? 1.0 : h * returnRate, 0.0, 1.0);
   const uint steps = min(perInstance.stepCount, 64u);
   const bool local = (flags & SIMULATION_LOCAL_SPACE) != 0u;
@@ -219,6 +222,14 @@ void runSteps(inout ParticleState p_State, SimulationData p_Data, vec3 p_Origin,
         p_State.velocity = toSimulation * bounced;
         p_State.position = local ? (inverse(toWorld) * vec4(surface.position, 1.0)).xyz : surface.position;
         p_State.spin *= restitution.z;
+        if (alignsOnCollision)
+        {
+          // It lies flat on what it met: its y axis along the surface's normal, its spin gone.
+          const vec3 normal = transpose(mat3(toWorld)) * surface.normal;
+          if (dot(normal, normal) > 0.0)
+            p_State.rotation = rotationOntoDirection(normalize(normal));
+          p_State.spin = vec3(0.0);
+        }
         p_State.timeout = p_Data.collision.x > 0.0 ? p_Data.collision.x : 0.0;
         p_State.keepsReturning = p_State.keepsReturning && !collisionEndsReturn;
       }

@@ -221,6 +221,27 @@ uint packScaleMass(float p_Scale, float p_Mass, bool p_CarriesLight)
   return (packHalf2x16(halves) & 0x7FFFFFFFu) | (p_CarriesLight ? 0x80000000u : 0u);
 }
 
+// The turn of a rotation in radians: about x, then y, then z (mesh particles, and the planes of
+// axis-aligned sprites).
+mat3 particleOrientation(vec3 p_Rotation)
+{
+  const vec3 c = cos(p_Rotation);
+  const vec3 s = sin(p_Rotation);
+  const mat3 x = mat3(1.0, 0.0, 0.0, 0.0, c.x, s.x, 0.0, -s.x, c.x);
+  const mat3 y = mat3(c.y, 0.0, -s.y, 0.0, 1.0, 0.0, s.y, 0.0, c.y);
+  const mat3 z = mat3(c.z, s.z, 0.0, -s.z, c.z, 0.0, 0.0, 0.0, 1.0);
+  return z * y * x;
+}
+
+// The rotation (about x, then y, then z) that turns a particle's y axis onto the unit vector
+// p_Direction.
+vec3 rotationOntoDirection(vec3 p_Direction)
+{
+  const vec3 n = p_Direction;
+  const float aroundY = (n.x != 0.0 || n.z != 0.0) ? atan(n.x, n.z) : 0.0;
+  return vec3(acos(clamp(n.y, -1.0, 1.0)), aroundY, 0.0);
+}
+
 // A velocity meeting a surface of unit normal p_Normal: the part into the surface is turned
 // back scaled by p_Restitution, the part along it scaled by p_RestitutionAlong; a velocity
 // already leaving the surface keeps its normal part.

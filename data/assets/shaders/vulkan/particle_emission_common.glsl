@@ -100,9 +100,7 @@ vec3 rotationOntoNormal(vec3 p_Normal)
   const float length2 = dot(carried, carried);
   if (!(length2 > 0.0) || !allFinite(carried))
     return vec3(0.0);
-  const vec3 n = carried * inversesqrt(length2);
-  const float aroundY = (n.x != 0.0 || n.z != 0.0) ? atan(n.x, n.z) : 0.0;
-  return vec3(acos(clamp(n.y, -1.0, 1.0)), aroundY, 0.0);
+  return rotationOntoDirection(carried * inversesqrt(length2));
 }
 
 // Writes the particle's two records and adds it to the instance's current list. A value of the
