@@ -118,12 +118,7 @@ public:
   // camera whose reference object is not in the main level stays.
   void update(void*);
   // The controller's mode follows its reference object and the current camera setting again.
-  void followReferenceObject()
-  {
-    m_FollowFlag = 1u;
-    ++m_ReferenceFollows;
-  }
-  uint32_t m_ReferenceFollows = 0u;
+  void followReferenceObject() { m_FollowFlag = 1u; }
   // The object the controller follows (its name; "char_hero" for the player).
   Foundation::Name32 getReferenceObjectName() const { return m_ReferenceObjectName; }
   // That object in the main level; null without a name, a main level or the object there.

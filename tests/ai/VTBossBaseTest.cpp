@@ -480,15 +480,9 @@ TEST_F(BossBase, SyncedChildSkeletonFollowsAndBlendsWithItsSkills)
   rider->addComponent(Ptr<GameObjectComponent>(new ModelComponent()));
   rider->addComponent(Ptr<GameObjectComponent>(new SkeletalAnimationComponent()));
   rider->addComponent(Ptr<GameObjectComponent>(new ActorControllerComponent()));
-  rider->addComponent(Ptr<GameObjectComponent>(new NodeComponent()));
   boss.object->addChild(rider);
   // What the rider holds on its root bone follows the synced pose.
-  Ptr<GameObject> lance(new GameObject(Name32("rider_lance")));
-  auto* lanceNode = new NodeComponent();
-  lance->addComponent(Ptr<GameObjectComponent>(lanceNode));
-  ASSERT_NE(LevelManager::getInstance()->getMainLevel(), nullptr);
-  LevelManager::getInstance()->getMainLevel()->addObject(lance);
-  lanceNode->attachToBone(rider->findComponent<NodeComponent>(), 0u, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), false);
+  Ptr<GameObject> lance = BossWorld::holdOnBone(*rider, 0u, "rider_lance");
   Skeleton& child = BossWorld::skeleton(rider.get());
   child.addBone(Name32("root"), glm::vec3(0.0f));
   child.addBone(Name32("spine"), glm::vec3(0.0f, 5.0f, 0.0f));

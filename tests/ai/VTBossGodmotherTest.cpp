@@ -29,7 +29,6 @@ protected:
     follower->addComponent(Ptr<GameObjectComponent>(new ModelComponent()));
     follower->addComponent(Ptr<GameObjectComponent>(new SkeletalAnimationComponent()));
     follower->addComponent(Ptr<GameObjectComponent>(new ActorControllerComponent()));
-    follower->addComponent(Ptr<GameObjectComponent>(new NodeComponent()));
     boss.object->addChild(follower);
     Skeleton& child = BossWorld::skeleton(follower.get());
     child.addBone(Name32("root"), glm::vec3(0.0f));
@@ -76,12 +75,7 @@ TEST_F(BossGodmother, PoseFollowsByTheWeight)
 {
   frame(0.0f);
   // Something the follower holds on its spine goes where the new pose puts the bone.
-  Ptr<GameObject> held(new GameObject(Name32("godmother_held")));
-  auto* heldNode = new NodeComponent();
-  held->addComponent(Ptr<GameObjectComponent>(heldNode));
-  ASSERT_NE(LevelManager::getInstance()->getMainLevel(), nullptr);
-  LevelManager::getInstance()->getMainLevel()->addObject(held);
-  heldNode->attachToBone(follower->findComponent<NodeComponent>(), 1u, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), false);
+  Ptr<GameObject> held = BossWorld::holdOnBone(*follower, 1u, "godmother_held");
   const struct
   {
     float weight;

@@ -40,6 +40,20 @@ public:
 
   static Skeleton& skeleton(GameObject* p_Object) { return *p_Object->findComponent<ModelComponent>()->getSkeleton(); }
 
+  // An object of the main level that the holder carries on one of its bones, at the bone itself
+  // (the holder gets a node when it has none).
+  static Ptr<GameObject> holdOnBone(GameObject& p_Holder, uint16_t p_Bone, const char* p_Name)
+  {
+    if (p_Holder.findComponent<NodeComponent>() == nullptr)
+      p_Holder.addComponent(Ptr<GameObjectComponent>(new NodeComponent()));
+    Ptr<GameObject> held(new GameObject(Name32(p_Name)));
+    auto* node = new NodeComponent();
+    held->addComponent(Ptr<GameObjectComponent>(node));
+    LevelManager::getInstance()->getMainLevel()->addObject(held);
+    node->attachToBone(p_Holder.findComponent<NodeComponent>(), p_Bone, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), false);
+    return held;
+  }
+
   // Starts the behaviour and fills the data from a fresh data description.
   template <class TData = Vantrel::BaseBossAIBehaviorData>
   static TData& startBoss(const Combatant& p_Boss, Vantrel::BaseBossAIBehavior& p_Behavior)

@@ -73,17 +73,19 @@ TEST(ActionStateLook, FreeCameraTurnsFromThePreviousView)
   look.controller->m_PreviousYaw = 40.0f;
   look.controller->m_PreviousPitch = -10.0f;
   look.controller->setDesiredYaw(90.0f);
+  look.controller->m_FollowFlag = 0u;
   look.state.onLookInput(0.5f, -0.2f);
   EXPECT_EQ(look.controller->getCameraControllerType(), 1u);
   EXPECT_EQ(look.controller->m_SavedControllerType, 3u);
-  EXPECT_EQ(look.controller->m_ReferenceFollows, 1u);
+  EXPECT_EQ(look.controller->m_FollowFlag, 1u) << "the free camera follows its reference object again";
   EXPECT_FLOAT_EQ(look.controller->getDesiredYaw(), 40.0f - 0.5f * 0.1f * 100.0f);
   EXPECT_FLOAT_EQ(look.controller->getDesiredPitch(), -10.0f + 0.2f * 0.1f * 100.0f);
   EXPECT_FLOAT_EQ(look.state.m_CameraReturnTimer, 0.5f);
-  // Already free: it turns on from where it is.
+  // Already free: it turns on from where it is, leaving the follow mode alone.
+  look.controller->m_FollowFlag = 0u;
   look.state.onLookInput(0.5f, 0.0f);
   EXPECT_FLOAT_EQ(look.controller->getDesiredYaw(), 30.0f);
-  EXPECT_EQ(look.controller->m_ReferenceFollows, 1u);
+  EXPECT_EQ(look.controller->m_FollowFlag, 0u);
 }
 
 TEST(ActionStateLook, BlockStanceWithAStickTurnsOnlyOnAPadWithASmallDeflection)
@@ -205,6 +207,7 @@ TEST(ActionStateLook, EnteringThePoseModeFacesTheCamera)
   look.state.m_FirstPersonCamera = poseCamera->getComponent<CameraComponent>();
   look.camera->setWorldOrientation(glm::angleAxis(0.5f, glm::vec3(0.0f, 1.0f, 0.0f)));
   look.world.actor().setMoveDirection(glm::vec3(1.0f, 0.0f, 0.0f), 300.0f);
+  look.controller->m_FollowFlag = 0u;
   look.state.enterFaceCameraMode();
   EXPECT_TRUE(look.state.m_FirstPersonView);
   const float facing = Vantrel::quaternionToEulerAngles(look.world.player->getWorldOrientation()).y;
@@ -215,7 +218,7 @@ TEST(ActionStateLook, EnteringThePoseModeFacesTheCamera)
   EXPECT_EQ(level->getActiveCamera(), poseCamera.get());
   EXPECT_FLOAT_EQ(level->m_ActiveCameraBlend, 0.2f);
   EXPECT_EQ(look.world.actor().getMoveDirection(), glm::vec3(0.0f));
-  EXPECT_EQ(look.controller->m_ReferenceFollows, 1u);
+  EXPECT_EQ(look.controller->m_FollowFlag, 1u);
   EXPECT_EQ(TimedActionSequenceManager::getInstance()->getPlayed().back().name, Name32(0xD04403E2u));
 }
 } // namespace
