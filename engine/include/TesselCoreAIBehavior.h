@@ -92,7 +92,8 @@ public:
   static inline const Foundation::Name32 EventAIBehaviorStateChanged{"EventAIBehaviorStateChanged"};
 
   explicit AIBehavior(const ObjectDesc* p_Desc);
-  ~AIBehavior() override = default;
+  // The actors still running it drop it (AIComponent::forgetBehavior).
+  ~AIBehavior() override;
 
   Foundation::Name32 getTypeName() const override;
   virtual bool saveToDescription(ObjectDesc& p_Desc) const;
@@ -164,8 +165,8 @@ public:
   // Routes: the data's next waypoint in the route's direction, with its step back at 1; past
   // the last waypoint the route is over and the data no longer follows it (false).
   static bool selectNextRouteWaypoint(AIBehaviorData* p_Data);
-  // Runs the current waypoint's action on the actor; the stand-in records the actions run.
+  // Runs the current waypoint's action on the actor: the timed action sequence the waypoint
+  // names plays on the component's object (nothing for a waypoint without one).
   static void executeRouteWaypointAction(AIComponent* p_Component, AIBehaviorData* p_Data);
-  static inline std::vector<Foundation::Name32> ms_ExecutedWaypointActions;
 };
 } // namespace Tessel::Core

@@ -17,6 +17,11 @@ class AIComponent : public GameObjectComponent
 public:
   TESSEL_CORE_COMPONENT_TYPE("AI")
   ~AIComponent() override;
+  // The behaviour stops (deinit) while the actor is still whole.
+  void onRemovedFromGameObject() override { stopBehavior(false); }
+  // A behaviour that goes while components run it: they drop it without its deinit, which its
+  // destroyed part can no longer run.
+  static void forgetBehavior(const AIBehavior* p_Behavior);
 
   // Runs the behaviour for this actor: creates the actor's data (owned by the component),
   // then init and postInit, and installs the behaviour's hit entry. A behaviour running
@@ -57,6 +62,8 @@ public:
   void setAIBehaviorData(AIBehaviorData* p_Data) { m_BehaviorData = p_Data; }
 
 private:
+  void releaseBehavior();
+
   AIHitReaction m_HitReaction;
   AIBehaviorData* m_BehaviorData = nullptr;
   AIBehavior* m_Behavior = nullptr;

@@ -245,23 +245,39 @@ public:
   // The ground types the actor's agent may walk on (engine byte).
   uint8_t getAllowanceGroundType() const { return m_AllowanceGroundType; }
   uint8_t m_AllowanceGroundType = 0u;
-  // The reaction record of the latest hit as the behaviour hands it on for the engine to play.
-  void setStoredHitReactionData(const SkillMessageReactionData& p_Reaction)
-  {
-    m_StoredHitReaction = p_Reaction;
-    ++m_StoredHitReactionCount;
-  }
+  // The reaction of the latest hit, as the combat rules settled it or a behaviour handed it on
+  // (TesselCoreActorHitReaction.cpp). It is played once: when the engine has delivered the hit,
+  // else at the actor's next frame. A reaction plays as the actor state of its type
+  // (getHitReactionState) with its reaction name as the state's animation (and its second
+  // name as the direction) for its duration in seconds when it gives one, else its animation's
+  // length, else half a second; the actor is being hit meanwhile and stands (state 0) after it
+  // unless something else put it into another state. An additive reaction plays its animation
+  // on top of what the actor does. No reaction without a name, on a dead actor (state 27) or
+  // on one without health left.
+  void setStoredHitReactionData(const SkillMessageReactionData& p_Reaction);
   const SkillMessageReactionData& getStoredHitReactionData() const { return m_StoredHitReaction; }
+  bool isHitReactionPending() const { return m_HitReactionPending; }
+  void playStoredHitReaction();
+  // One frame of the hit reaction: a pending one plays, a playing one runs on and ends.
+  void updateHitReaction(float p_Seconds);
+  // The actor state a reaction type plays in: 10 a plain hit (and the special reactions), 15
+  // a blocked hit, 18 a knock (back, heavy, upwards), 19 a stagger, 24 a guard
+  // break, 25 a stunning chance reaction; the weak staggers (2, 9) are additive; none for 0,
+  // the stun (14, played by the stun rule) and an attack on a parryable skill (15).
+  static constexpr uint32_t kNoHitReactionState = 0xFFFFFFFFu;
+  static constexpr uint32_t kAdditiveHitReaction = 0xFFFFFFFEu;
+  static uint32_t getHitReactionState(int32_t p_ReactionType);
   SkillMessageReactionData m_StoredHitReaction;
-  uint32_t m_StoredHitReactionCount = 0u;
-  // The takedown reaction's dismemberment check: when the hit dismembers, the animation and
-  // reaction names become the dismembering ones. The stand-in dismembers nothing and counts
-  // the checks.
-  void backstabRiposteDismemberCheck(Foundation::Name32& p_Animation, Foundation::Name32& p_Reaction)
-  {
-    ++m_DismemberChecks;
-  }
-  uint32_t m_DismemberChecks = 0u;
+  bool m_HitReactionPending = false;
+  uint32_t m_HitReactionState = 0u;
+  // The reaction and animation name of a hit that cuts a limb off.
+  static inline const Foundation::Name32 kDismemberingReaction{0x6218266Cu};
+  // The takedown's dismemberment check on the stored reaction: the struck part (its hit part
+  // name, as the actor's behaviour names its parts) is a limb of the actor, the reaction's
+  // dismemberment threshold (the limb's gear piece's when the reaction gives none) is the share
+  // of takedowns that leave it on (a draw of the shared generator decides); a limb cut off
+  // (PhysicsRagdollSimulationManager::dismember) makes both names the dismembering reaction.
+  void backstabRiposteDismemberCheck(Foundation::Name32& p_Animation, Foundation::Name32& p_Reaction);
   // Ends the running instance of the named skill (as deactivateSkill).
   void cancelSkill(Foundation::Name32 p_Skill) { deactivateSkill(p_Skill); }
   // Drops the follow target.
@@ -385,16 +401,16 @@ public:
   int32_t m_HitsOnTargetedZone = 0;
   int32_t m_HitsOffTargetedZone = 0;
   int32_t m_HitsWithoutTargetedZone = 0;
-  // Target searches around the actor; the arguments of the last search are kept. The
-  // potential target is the one set on the actor (the level gives its players theirs).
-  GameObject* _findPotentialTarget(bool p_Flag, float p_Range, float p_Angle, uint32_t p_Mask, bool p_Flag2,
-                                   float p_Weight1, float p_Weight2)
-  {
-    m_LastSearchWeights[0] = p_Weight1;
-    m_LastSearchWeights[1] = p_Weight2;
-    m_LastSearchRange = p_Range;
-    return m_PotentialTarget;
-  }
+  // Target searches around the actor (TesselCoreActorTargetSearch.cpp); the arguments of the
+  // last search are kept. The potential target is the one set on the actor (the level gives its
+  // players theirs) when there is one; otherwise the main level's other objects with living
+  // character stats (lockable ones only with the lockable flag, ones the actor sees only with the
+  // line-of-sight flag) within the range along the ground and the angle (radians, either side)
+  // of the view of the actor's reference camera (the way it faces without one), scored as the
+  // closest target's search scores them. The mask is the engine's query classes, which the
+  // stand-in's objects do not carry. Null when nothing qualifies.
+  GameObject* _findPotentialTarget(bool p_LineOfSight, float p_Range, float p_Angle, uint32_t p_Mask, bool p_LockableOnly,
+                                   float p_Weight1, float p_Weight2);
   // The closest target (TesselCoreActorTargetSearch.cpp): a target set on the actor for the
   // search direction (m_ClosestTargets) answers first. Otherwise the main level's other objects
   // with living character stats within the range (along the ground) and within the angle

@@ -48,6 +48,9 @@ public:
   // given object's camera, else the main level's active camera; without one the point maps
   // to the centre with depth -1.
   static glm::vec2 getTransformedPositionFor3DUI(const glm::vec3& p_World, const GameObject* p_Camera, float* p_Depth);
+  // The orientation of a camera at the position that looks at the target: game cameras look
+  // along their +z, upright; no turn when the two points (nearly) meet.
+  static glm::quat getLookAtOrientation(const glm::vec3& p_Position, const glm::vec3& p_Target);
 
   // The view's clip planes and the range of the shadows of the lights it sees (world units).
   void setNearClipDistance(float p_Distance) { m_NearClip = p_Distance; }

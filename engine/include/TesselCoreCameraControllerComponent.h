@@ -117,7 +117,6 @@ public:
   // it (the chase camera's rule): after a long age the camera stands where it rests at once. A
   // camera whose reference object is not in the main level stays.
   void update(void*);
-  uint32_t m_UpdateCount = 0u;
   // The controller's mode follows its reference object and the current camera setting again.
   void followReferenceObject()
   {
@@ -127,6 +126,8 @@ public:
   uint32_t m_ReferenceFollows = 0u;
   // The object the controller follows (its name; "char_hero" for the player).
   Foundation::Name32 getReferenceObjectName() const { return m_ReferenceObjectName; }
+  // That object in the main level; null without a name, a main level or the object there.
+  GameObject* findReferenceObject() const;
   void setReferenceObjectName(Foundation::Name32 p_Name) { m_ReferenceObjectName = p_Name; }
   Foundation::Name32 m_ReferenceObjectName;
   // The pitch range (degrees) and the distance the camera keeps.
@@ -167,21 +168,25 @@ private:
   float m_DesiredYaw = 0.0f;
 };
 
-// Camera controllers that follow a grid of camera nodes or influence nodes. Synchronising
-// takes over the node configuration of the object's current place; the stand-in counts it.
+// Camera controllers that follow a grid of camera nodes (TesselCoreCameraGridNodeComponent.h)
+// or the influence nodes (TesselCoreInfluenceNodeComponent.h) of the main level. Synchronising
+// takes over, at once, the configuration of the place where the object the camera follows
+// stands (the reference object of the camera object's CameraControllerComponent); without that
+// object, or where no node decides, the camera stays as it is.
 class GridNodeCameraControllerComponent : public GameObjectComponent
 {
 public:
   TESSEL_CORE_COMPONENT_TYPE("GridNodeCameraController")
 
+  // The camera of the grid in charge: the name of the camera node the last sync took.
   Foundation::Name32 getDefaultCameraName() const { return m_DefaultCameraName; }
   void setDefaultCameraName(Foundation::Name32 p_Name) { m_DefaultCameraName = p_Name; }
-  void syncCameraConfiguration() { ++m_SyncCount; }
-  uint32_t getSyncCount() const { return m_SyncCount; }
+  // The camera takes the transform of the node whose cell holds the followed object, and that
+  // node becomes the default camera.
+  void syncCameraConfiguration();
 
 private:
   Foundation::Name32 m_DefaultCameraName;
-  uint32_t m_SyncCount = 0u;
 };
 
 class InfluenceNodeCameraControllerComponent : public GameObjectComponent
@@ -189,10 +194,8 @@ class InfluenceNodeCameraControllerComponent : public GameObjectComponent
 public:
   TESSEL_CORE_COMPONENT_TYPE("InfluenceNodeCameraController")
 
-  void syncCameraConfiguration() { ++m_SyncCount; }
-  uint32_t getSyncCount() const { return m_SyncCount; }
-
-private:
-  uint32_t m_SyncCount = 0u;
+  // The camera goes where the nearest influence node, of any kind, that reaches the followed
+  // object puts it.
+  void syncCameraConfiguration();
 };
 } // namespace Tessel::Core

@@ -1,10 +1,11 @@
 #pragma once
-// What a character's body is in the physics scene, as object descriptions and level entries
-// give it: its capsule ("capsule": {"radius": r, "height": h}, for its character controller)
-// and its physics skeleton ("physicsSkeleton": {"name": n, "bones": [{"name": bone, "radius":
-// r, "offset": [x, y, z]}, ...]}, for its physics simulation; a bone's body is a sphere around
-// the model's bone of that name, or around the offset in the character's space when the model
-// lacks the bone; the offset is optional).
+// What a character's body is, as object descriptions and level entries give it: its capsule
+// ("capsule": {"radius": r, "height": h}, for its character controller), its physics skeleton
+// ("physicsSkeleton": {"name": n, "bones": [{"name": bone, "radius": r, "offset": [x, y, z]},
+// ...]}, for its physics simulation; a bone's body is a sphere around the model's bone of that
+// name, or around the offset in the character's space when the model lacks the bone; the offset
+// is optional) and the bones of its model's skeleton ("skeleton": [{"name": bone, "position":
+// [x, y, z]}, ...], each at its place in the character's space as the skeleton is built).
 
 #include "TesselFoundationName32.h"
 
@@ -29,15 +30,22 @@ struct CharacterBodyDesc
     glm::vec3 offset{0.0f};
   };
   std::vector<Bone> physicsBones;
+  struct ModelBone
+  {
+    Foundation::Name32 name;
+    glm::vec3 position{0.0f};
+  };
+  std::vector<ModelBone> modelBones;
 
-  // Reads the entry's "capsule" and "physicsSkeleton"; a member that is absent leaves its part
-  // out. False when one is there but malformed (a missing or non-positive size, a skeleton
-  // without a name, a bone without a name or a positive radius, an offset that is not three
-  // numbers); that part is then left out.
+  // Reads the entry's "capsule", "physicsSkeleton" and "skeleton"; a member that is absent
+  // leaves its part out. False when one is there but malformed (a missing or non-positive size,
+  // a skeleton without a name, a bone without a name or a positive radius, an offset or a
+  // position that is not three numbers); that part is then left out.
   bool read(const rapidjson::Value& p_Entry);
-  // Gives the object's character controller the capsule and its physics simulation the
-  // skeleton (made in the PhysicsSkeletonManager when it is new; an existing one keeps its
-  // bones and takes the radii given here). Parts the object has no component for are skipped.
+  // Gives the object's character controller the capsule, its physics simulation the skeleton
+  // (made in the PhysicsSkeletonManager when it is new; an existing one keeps its bones and
+  // takes the radii given here) and its model's skeleton the bones it lacks. Parts the object
+  // has no component for are skipped.
   void apply(GameObject& p_Object) const;
 };
 } // namespace Tessel::Core

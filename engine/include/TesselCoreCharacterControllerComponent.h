@@ -91,7 +91,6 @@ public:
   void move(const glm::vec3& p_Step, uint32_t p_Space)
   {
     m_FrameStep += p_Step;
-    ++m_MoveCount;
     if (GameObject* object = getGameObject())
       object->setWorldPosition(object->getWorldPosition() + p_Step);
   }
@@ -103,7 +102,6 @@ public:
     m_FrameStep = glm::vec3(0.0f);
   }
   glm::vec3 m_FrameStep{0.0f};
-  uint32_t m_MoveCount = 0u;
   // The character was put somewhere else than its moves took it.
   void onPositionSet(NodeComponent* p_Node, const glm::vec3& p_Position) { ++m_PositionSets; }
   uint32_t m_PositionSets = 0u;

@@ -91,7 +91,11 @@ class ObjectNameIntEventArgs : public ObjectEventArgs
 {
 public:
   ObjectNameIntEventArgs(Object* p_Object, Foundation::Name32 p_Name, int32_t p_Value)
-      : ObjectEventArgs(p_Object, p_Object, 0u), m_NameValue(p_Name), m_Value(p_Value)
+      : ObjectNameIntEventArgs(p_Object, p_Object, p_Name, p_Value)
+  {
+  }
+  ObjectNameIntEventArgs(Object* p_Sender, Object* p_Object, Foundation::Name32 p_Name, int32_t p_Value)
+      : ObjectEventArgs(p_Sender, p_Object, 0u), m_NameValue(p_Name), m_Value(p_Value)
   {
   }
   Foundation::Name32 getNameValue() const { return m_NameValue; }

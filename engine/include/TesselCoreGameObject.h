@@ -51,6 +51,10 @@ public:
   virtual void unload() { m_Loaded = false; }
   bool isLoaded() const { return m_Loaded; }
 
+  // Told while its object still holds it and is whole, right before the object lets it go
+  // (the object is destroyed or removes it); nothing by default.
+  virtual void onRemovedFromGameObject() {}
+
   // The component's saved state; nothing by default. Readers read into locals first and
   // assign them only when the serializer has not failed and is not in a dry run.
   virtual void serialize(Serializer& p_Serializer) {}

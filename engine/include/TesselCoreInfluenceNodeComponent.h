@@ -13,6 +13,8 @@
 
 namespace Tessel::Core
 {
+class Level;
+
 class InfluenceNodeComponent : public GameObjectComponent
 {
 public:
@@ -32,5 +34,11 @@ public:
   bool reaches(uint32_t p_ControllerMask, Foundation::Name32 p_ReferenceName, const glm::vec3& p_ReferencePosition) const;
   // The camera's orientation: game cameras look along their +z, upright.
   glm::quat getCameraOrientation() const;
+  // Puts the camera object where the node's camera stands, looking at its target.
+  void placeCamera(GameObject& p_Camera) const;
+  // The node of the level nearest to the reference object among those that reach it for a
+  // controller of the mask; null when none does.
+  static const InfluenceNodeComponent* findNearest(const Level& p_Level, uint32_t p_ControllerMask,
+                                                   const GameObject& p_Reference);
 };
 } // namespace Tessel::Core

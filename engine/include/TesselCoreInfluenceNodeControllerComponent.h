@@ -6,9 +6,9 @@
 namespace Tessel::Core
 {
 // Moves a camera through the influence nodes of the level (TesselCoreInfluenceNodeComponent.h);
-// the stand-in keeps what the game sets and counts updates and configuration syncs; both put the
-// camera where the nearest node in reach of the reference object says, at once (the stand-in
-// blends nothing).
+// the stand-in keeps what the game sets; its updates and configuration syncs both put the camera
+// where the nearest node in reach of the reference object says, at once (the stand-in blends
+// nothing).
 class InfluenceNodeControllerComponent : public GameObjectComponent
 {
 public:
@@ -29,13 +29,11 @@ public:
   // The engine's step of the controller, its time since the last step set before it: the place
   // the reference object stands in decides, as in a sync.
   void update(void*);
-  uint32_t getUpdateCount() const { return m_UpdateCount; }
   // Takes over the configuration of the place the reference object (the default custom object,
   // looked up in the main level) stands in: the owner object, the camera, moves at once to the
   // camera of the nearest influence node in reach, which is then in charge (blend weight 1);
   // with no node in reach, a node that a sync put in charge lets go (blend weight 0).
   void syncCameraConfiguration();
-  uint32_t getSyncCount() const { return m_SyncCount; }
   // The camera used where no influence node decides, reached over the blend time.
   void setDefaultCameraName(Foundation::Name32 p_Name, float p_BlendSeconds)
   {
@@ -73,7 +71,5 @@ private:
   Foundation::Name32 m_DefaultCustomObjectName;
   Foundation::Name32 m_PropertyName;
   float m_TimeSinceLastUpdate = 0.0f;
-  uint32_t m_UpdateCount = 0u;
-  uint32_t m_SyncCount = 0u;
 };
 } // namespace Tessel::Core

@@ -6,6 +6,7 @@
 #include "TesselCoreCallTranscript.h"
 #include "TesselCoreFixedArray.h"
 #include "TesselCoreKeyEventArgs.h"
+#include "TesselCoreWin32InputDeviceHelper.h"
 #include "TesselFoundationName32.h"
 
 #include <cstdint>
@@ -328,16 +329,14 @@ public:
   void resetKeyStatusDataArray()
   {
     m_ActionValues.clear();
-    ++m_KeyStatusResets;
   }
-  uint32_t getKeyStatusResetCount() const { return m_KeyStatusResets; }
-  // Asks the platform again which devices are connected (null: every device).
+  // Asks the platform again which devices are connected (null: every device; the stand-in
+  // knows its devices only as the game controllers, so it asks for all of them either way).
   void updateDeviceConnectedState(const void* p_Device)
   {
-    (void)p_Device;
-    ++m_DeviceStateUpdates;
+    for (uint32_t controller = 0u; controller < Win32InputDeviceHelper::kControllerCount; ++controller)
+      Win32InputDeviceHelper::refreshConnectedState(controller);
   }
-  uint32_t getDeviceStateUpdateCount() const { return m_DeviceStateUpdates; }
   // The polled value of a two-axis action (a stick, the mouse); (0, 0) and false when none is held.
   void setPolledActionValue(Foundation::Name32 p_Action, const glm::vec2& p_Value) { m_PolledValues[p_Action] = p_Value; }
   bool pollActionIDValue(Foundation::Name32 p_Action, glm::vec2& p_Value) const
@@ -539,8 +538,6 @@ private:
   };
   std::vector<QueuedKey> m_KeyQueue;
   std::map<Foundation::Name32, float> m_ActionValues;
-  uint32_t m_KeyStatusResets = 0u;
-  uint32_t m_DeviceStateUpdates = 0u;
   std::map<Foundation::Name32, glm::vec2> m_PolledValues;
   std::map<Foundation::Name32, float> m_Tweakables;
   std::map<Foundation::Name32, float> m_ActionCooldowns;

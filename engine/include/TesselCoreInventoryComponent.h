@@ -19,17 +19,22 @@ public:
 
   // Fired on the owner when items left the inventory; the arguments name the item type.
   static inline const Foundation::Name32 EventItemRemovedFromInventory{"EventItemRemovedFromInventory"};
-  // Queued on the owner when units went into the bank (ObjectNameIntEventArgs: the owner, the
-  // item type, the units).
+  // Queued on the owner when units went into the bank (ObjectNameIntEventArgs, of which
+  // ItemAddedEventArgs is one: the owner, the item type, the units).
   static inline const Foundation::Name32 EventItemAddedToBank{"EventItemAddedToBank"};
+  // Queued on the owner for an item added with the announcing flag (addItem's full form).
+  static inline const Foundation::Name32 EventItemAddedToInventory{"EventItemAddedToInventory"};
 
   // An item of a type known to the ItemTypeManager; empty for an unknown type.
   Ptr<ItemInstance> addItem(Foundation::Name32 p_TypeName, uint32_t p_Quantity);
-  // The engine's full form; the flags, weight and slot numbers after the count are the
-  // engine's bookkeeping, which the stand-in does not keep.
-  // A stackable type joins the stack the inventory already holds; any other item is a new
-  // instance with the durability and, when the level is not negative, that item level.
-  Ptr<ItemInstance> addItem(Foundation::Name32 p_TypeName, uint32_t p_Quantity, bool p_Flag1, bool p_Flag2, bool p_Flag3,
+  // The engine's full form. A stackable type joins the stack the inventory already holds; any
+  // other item is a new instance with the durability and, when the level is not negative, that
+  // item level. With p_MarkNew the item (the stack) is marked new, as the menu shows items the
+  // player has not looked at yet; with p_Announce the owner hears EventItemAddedToInventory
+  // (ItemAddedEventArgs: the owner, the type, the quantity) from the frame's event queue, as
+  // for an item picked up. The third and fourth flags and the two slot numbers after the level
+  // are bookkeeping of the engine's own that no item of the stand-in carries.
+  Ptr<ItemInstance> addItem(Foundation::Name32 p_TypeName, uint32_t p_Quantity, bool p_MarkNew, bool p_Announce, bool p_Flag3,
                             bool p_Flag4, float p_Durability, int32_t p_Level, int32_t p_Slot2, int32_t p_Extra);
   // Empties the inventory; with the flag, EventItemRemovedFromInventory is fired once per
   // item that left.
@@ -40,11 +45,13 @@ public:
   // inventory holds fewer. With the flag, EventItemRemovedFromInventory is fired once for the
   // type after the removal.
   bool removeItem(Foundation::Name32 p_TypeName, uint32_t p_Quantity, bool p_FireEvents, int32_t p_Level);
-  // The items whose type carries any bit of the kind mask and any bit of the include mask
-  // (a mask of 0 asks nothing) and none of the exclude mask, and whose instance carries none
-  // of the instance exclude mask (the engine's argument order; the fifth mask is unused by the
-  // stand-in). The menu's filters pass a kind and a category: plans for body armour.
-  ItemInstanceList getItemArrayMatching(uint32_t p_KindMask, uint32_t p_IncludeMask, uint32_t p_ExcludeMask,
+  // The items whose type carries every bit of the required mask and any bit of the include
+  // mask (a mask of 0 asks nothing) and none of the exclude mask, and whose instance carries
+  // none of the instance exclude mask (the engine's argument order; the fifth mask is unused by
+  // the stand-in). The menu's filters require a kind and offer categories: 0x20000200 with
+  // 0x200 lists the implants that are also consumables (the injectables), 0x4400 with 0x400 the
+  // quest entries among the quest items, and 0 with 0x78 every armour piece.
+  ItemInstanceList getItemArrayMatching(uint32_t p_RequiredMask, uint32_t p_IncludeMask, uint32_t p_ExcludeMask,
                                         uint32_t p_InstanceExcludeMask, uint32_t p_Unused) const;
   // The first item of that type.
   Ptr<ItemInstance> getItem(Foundation::Name32 p_TypeName) const;

@@ -1,31 +1,23 @@
 #pragma once
 // The arguments of the item events "EventItemAddedToInventory" and "EventItemAddedToBank":
-// the object that received the item, the item type's name and how many were added.
+// the object that received the item, the item type's name and how many were added. They are
+// the engine's object-name-number arguments, so that a handler reads every such event alike,
+// whoever queued it.
 
 #include "TesselCoreEventArgs.h"
+#include "TesselCoreGameObject.h"
 #include "TesselFoundationName32.h"
 
 #include <cstdint>
 
 namespace Tessel::Core
 {
-class GameObject;
-
-class ItemAddedEventArgs : public EventArgs
+class ItemAddedEventArgs : public ObjectNameIntEventArgs
 {
 public:
   ItemAddedEventArgs(Object* p_Sender, GameObject* p_Receiver, Foundation::Name32 p_ItemTypeName, int32_t p_Count)
-      : EventArgs(p_Sender, Foundation::Name32::Blank, 0u), m_Receiver(p_Receiver), m_ItemTypeName(p_ItemTypeName),
-        m_Count(p_Count)
+      : ObjectNameIntEventArgs(p_Sender, p_Receiver, p_ItemTypeName, p_Count)
   {
   }
-  GameObject* getReceiver() const { return m_Receiver; }
-  Foundation::Name32 getItemTypeName() const { return m_ItemTypeName; }
-  int32_t getCount() const { return m_Count; }
-
-private:
-  GameObject* m_Receiver;
-  Foundation::Name32 m_ItemTypeName;
-  int32_t m_Count;
 };
 } // namespace Tessel::Core

@@ -43,12 +43,17 @@ public:
   };
   void performAction(float p_Distance, bool p_Alternative) { m_PerformedActions.push_back(PerformedAction{p_Distance, p_Alternative}); }
   std::vector<PerformedAction> m_PerformedActions;
-  // Walks the player to the interactor's attach point before a hold interaction.
-  void _moveToAttachPoint(const glm::vec3& p_Position, const glm::quat& p_Rotation, float p_Distance, bool p_Alternative)
+  // Brings the player to the interactor's attach point before a hold interaction: the player
+  // stands there, turned as the attach point is, at once (the stand-in plays no walk at the
+  // speed given).
+  void _moveToAttachPoint(const glm::vec3& p_Position, const glm::quat& p_Rotation, float p_Speed, bool p_Alternative)
   {
-    ++m_AttachPointMoves;
+    if (GameObject* player = getGameObject())
+    {
+      player->setWorldPosition(p_Position);
+      player->setWorldOrientation(p_Rotation);
+    }
   }
-  uint32_t m_AttachPointMoves = 0u;
   // The engine flag a move to the attach point clears.
   bool m_AttachFlag = true;
   // Whether the player ends the skill it runs (a confirm press may then pass).

@@ -158,9 +158,10 @@ public:
     const auto found = m_AnimationNames.find(p_Hint.getHash());
     return found != m_AnimationNames.end() ? found->second : Foundation::Name32::Blank;
   }
-  // Told that game code changed the pose after the animation step (counted).
-  void notifyPoseChanged() { ++m_PoseChangedNotifications; }
-  uint32_t m_PoseChangedNotifications = 0u;
+  // Told that game code changed the pose after the animation step: what hangs on the owner's
+  // bones among the main level's objects (a weapon in a hand) goes where the new pose holds it
+  // (TesselCoreSceneObjects.cpp).
+  void notifyPoseChanged();
   SkeletalAnimationSystem m_AnimationSystem;
 
 private:

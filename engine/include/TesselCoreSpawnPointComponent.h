@@ -22,10 +22,13 @@ public:
   void setSpawnedObjectSequenceName(Foundation::Name32 p_Name) { m_SpawnedObjectSequenceName = p_Name; }
   Foundation::Name32 getSpawnedObjectSequenceName() const { return m_SpawnedObjectSequenceName; }
 
-  // Spawns one object of the description into the main level (TesselCoreSpawnPoint.cpp): the
+  // Spawns one object of the description into the main level (TesselCoreSceneObjects.cpp): the
   // special objects' description of that name gives its components, else it has a node and
-  // an inventory. Null while the point holds its maximum. The arguments after the creator
-  // are the engine's placement and naming choices, which the stand-in does not use.
+  // an inventory. It is named p_Name (the description's name when blank) and stands at the
+  // point moved by p_Offset in the point's frame, facing p_Direction across the ground (the
+  // point's way for a direction straight up or down, as the game passes). Null while the point
+  // holds its maximum. The index, the sequence and the mode are the engine's own choices,
+  // which the stand-in does not make.
   GameObject* spawnObject(GameObject* p_Creator, Foundation::Name32 p_Name, uint32_t p_Index, const glm::vec3& p_Direction,
                           const glm::vec3& p_Offset, Foundation::Name32 p_Sequence, uint32_t p_Mode);
   // Takes every spawned object out of the main level and forgets it.

@@ -21,11 +21,9 @@ public:
   {
     m_SpokenSeconds += m_TimeSinceLastUpdate;
     m_TimeSinceLastUpdate = 0.0f;
-    ++m_UpdateCount;
   }
   // Seconds of speech advanced by updates so far.
   float getSpokenSeconds() const { return m_SpokenSeconds; }
-  uint32_t getUpdateCount() const { return m_UpdateCount; }
   // The name the speaker's lines go by; blank to use the game object's name.
   void setSpeakerAlias(Foundation::Name32 p_Alias) { m_SpeakerAlias = p_Alias; }
   Foundation::Name32 getSpeakerAlias() const { return m_SpeakerAlias; }
@@ -54,6 +52,5 @@ private:
   bool m_Talking = false;
   float m_TimeSinceLastUpdate = 0.0f;
   float m_SpokenSeconds = 0.0f;
-  uint32_t m_UpdateCount = 0u;
 };
 } // namespace Tessel::Core

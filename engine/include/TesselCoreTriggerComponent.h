@@ -5,9 +5,11 @@
 
 namespace Tessel::Core
 {
-// A trigger volume. update re-evaluates the volume (against one object, or against all when
-// given none) and fires EventTriggerUpdated on the trigger's game object, which a muted
-// object does not pass on.
+// A trigger volume. update re-evaluates the volume (against one object, or against every
+// character of the main level, an object with a CharacterControllerComponent, when given none):
+// a switched-on area trigger records the object inside it (the last one the evaluation finds) as
+// the one that set it off. Then EventTriggerUpdated is
+// fired on the trigger's game object, which a muted object does not pass on.
 class TriggerComponent : public GameObjectComponent
 {
 public:
@@ -16,7 +18,6 @@ public:
   static const Foundation::Name32 EventTriggerUpdated;
 
   void update(GameObject* p_Object);
-  uint32_t getUpdateCount() const { return m_UpdateCount; }
 
   // Area triggers (types 1 and 5) cover a sphere around their object; the trigger records
   // the name of the object that set it off last. Switching a trigger on again lets it fire
@@ -40,8 +41,5 @@ public:
   bool m_TriggerActive = true;
   uint32_t m_Activations = 0u;
   Foundation::Name32 m_RecordedObjectName;
-
-private:
-  uint32_t m_UpdateCount = 0u;
 };
 } // namespace Tessel::Core

@@ -159,6 +159,10 @@ public:
   // Whether the shape follows its world position (sheets read from a file without one do not).
   void setWorldAnchored(bool p_Anchored) { m_WorldAnchored = p_Anchored; }
   bool isWorldAnchored() const { return m_WorldAnchored; }
+  // Whether the world point of an anchored sheet lies before the camera it was last placed for,
+  // within the 3D UI's depth range; one outside is neither drawn nor hit.
+  void setAnchorInView(bool p_InView) { m_AnchorInView = p_InView; }
+  bool isAnchorInView() const { return !m_WorldAnchored || m_AnchorInView; }
   // The resolution the sheet's pixel sizes are meant for, and how the sheet fits the screen:
   // scale mode 0 keeps the pixels, 1 scales by the screen over the native resolution per
   // axis, 2 by the smaller of the two ratios (the aspect kept). The scale type 1 scales the
@@ -179,6 +183,7 @@ private:
   glm::vec3 m_Position{0.0f};
   glm::quat m_Orientation{1.0f, 0.0f, 0.0f, 0.0f};
   bool m_WorldAnchored = false;
+  bool m_AnchorInView = true;
 };
 class TextComponent : public ShapeComponent
 {
@@ -531,6 +536,8 @@ public:
   bool getDerivedVisible() const { return m_Visible && (m_Parent == nullptr || m_Parent->getDerivedVisible()); }
   // The alpha the shape is drawn with: derived alpha, halved while disabled, 0 when hidden.
   float getDrawAlpha() const;
+  // A world-anchored sheet whose world point the camera does not see (its subtree is not drawn).
+  bool isOutOfView() const;
   // Rotation in the shape's plane, radians.
   void setRotation(float p_Radians) { m_Rotation = p_Radians; }
   float getRotation() const { return m_Rotation; }

@@ -132,8 +132,8 @@ Shape shapeOf(Name32 p_Bone)
   const std::string text = lowerText(p_Bone);
   if (has(text, "head") || has(text, "core"))
     return Shape::kSphere;
-  if (has(text, "fin") || has(text, "hand") || has(text, "foot") || has(text, "pelvis") || has(text, "hip") || has(text, "crate") ||
-      has(text, "cloth"))
+  if (has(text, "fin") || has(text, "hand") || has(text, "palm") || has(text, "foot") || has(text, "pelvis") || has(text, "hip") ||
+      has(text, "crate") || has(text, "cloth"))
     return Shape::kBox;
   return Shape::kCapsule;
 }
@@ -157,13 +157,13 @@ glm::vec3 sizeOf(Name32 p_Bone)
     return glm::vec3(34.0f, 18.0f, 20.0f);
   if (has(text, "spine") || has(text, "chest") || has(text, "torso"))
     return glm::vec3(38.0f, 48.0f, 22.0f);
-  if (has(text, "hand"))
+  if (has(text, "hand") || has(text, "palm"))
     return glm::vec3(8.0f, 12.0f, 6.0f);
   if (has(text, "foot"))
     return glm::vec3(10.0f, 8.0f, 24.0f);
   if (has(text, "thigh"))
     return glm::vec3(15.0f, 40.0f, 15.0f);
-  if (has(text, "calf") || has(text, "shin"))
+  if (has(text, "calf") || has(text, "shin") || has(text, "leg"))
     return glm::vec3(12.0f, 38.0f, 12.0f);
   if (has(text, "arm"))
     return glm::vec3(10.0f, 30.0f, 10.0f);
@@ -177,11 +177,12 @@ bool belongsToLimb(Name32 p_Bone, Name32 p_Limb)
   constexpr Name32 kWeaponArm(0xAAA4A62Fu);
   constexpr Name32 kOtherArm(0xAAA4A629u);
   const std::string bone = lowerText(p_Bone);
-  const bool arm = has(bone, "arm") || has(bone, "hand");
+  const bool arm = has(bone, "arm") || has(bone, "hand") || has(bone, "palm");
+  // The side is a "_r" or "_l" in the name, or the letter after a rig's "Rig" ("RigRArm13").
   if (p_Limb == kWeaponArm)
-    return arm && has(bone, "_r");
+    return arm && (has(bone, "_r") || bone.rfind("rigr", 0u) == 0u || has(bone, "palmr"));
   if (p_Limb == kOtherArm)
-    return arm && has(bone, "_l");
+    return arm && (has(bone, "_l") || bone.rfind("rigl", 0u) == 0u || has(bone, "palml"));
   const std::string limb = lowerText(p_Limb);
   if (limb.empty() || bone.empty())
     return false;
@@ -189,7 +190,7 @@ bool belongsToLimb(Name32 p_Bone, Name32 p_Limb)
     return arm || has(bone, "spine") || has(bone, "chest") || has(bone, "torso");
   if (limb == "lowerbody" || limb == "legs")
     return has(bone, "pelvis") || has(bone, "hip") || has(bone, "thigh") || has(bone, "calf") || has(bone, "shin") ||
-           has(bone, "foot");
+           has(bone, "leg") || has(bone, "foot");
   return has(bone, limb.c_str());
 }
 

@@ -404,9 +404,10 @@ void renderFrame(float p_Seconds)
   LightComponents::sync(level);
   Tessel::ParticleSystem::syncEffectInstances();
   g_FrameSeconds = g_Headless ? kHeadlessFrameSeconds : p_Seconds;
-  // World-anchored sheets follow the camera of this frame.
+  // World-anchored sheets follow the camera this frame is drawn with, which is the game camera
+  // when the main level's active camera names no object (the in-game menu's).
   if (Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr())
-    shapes->update();
+    shapes->update(RendererCamera::getFollowedCamera());
   renderFrameWithUi(p_Seconds, 1.0f);
   RendererCamera::markVisibleObjects();
   ++g_RenderedFrames;

@@ -7,7 +7,6 @@
 #include "TesselRendererSettings.h"
 #include "VTApplicationModule.h"
 
-#include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 namespace Vantrel::RendererCamera
@@ -80,14 +79,18 @@ void follow()
     SOA_RES(Camera, descFieldOfView, s_Camera) = lens->getFOVy();
 }
 
+Tessel::Core::GameObject* getFollowedCamera()
+{
+  return findGameCamera();
+}
+
 void placeGameCamera(const glm::vec3& p_Position, const glm::vec3& p_Target)
 {
   Tessel::Core::GameObject* camera = findGameCamera();
   if (camera == nullptr)
     return;
   camera->setWorldPosition(p_Position);
-  // Game cameras look along their +z.
-  camera->setWorldOrientation(glm::quatLookAtLH(glm::normalize(p_Target - p_Position), glm::vec3(0.0f, 1.0f, 0.0f)));
+  camera->setWorldOrientation(Tessel::Core::CameraComponent::getLookAtOrientation(p_Position, p_Target));
 }
 
 void markVisibleObjects()

@@ -192,7 +192,8 @@ public:
   // The armour sets the player has collected: a constructed or bought piece (a plan stands
   // for the player's product of it) counts when the player owns the whole set; 20 sets, and
   // all eight milestone sets, raise their events on the player each time. Always false.
-  bool recordArmorSet(Tessel::Core::ItemInstance* p_Item);
+  // Static: the construction reaches it whether or not a scripted gameplay object runs.
+  static bool recordArmorSet(Tessel::Core::ItemInstance* p_Item);
   static inline std::vector<Name32, Tessel::Core::STLMemoryAllocator<Name32>> ms_CollectedArmorSets;
 
   uint8_t getMode() const { return m_Mode; }

@@ -10,6 +10,12 @@
 namespace Tessel::Core
 {
 class ItemInstance;
+class ItemType;
+}
+
+namespace Vantrel::VTHelper
+{
+struct CraftCheck;
 }
 
 namespace Vantrel::UINext
@@ -74,6 +80,25 @@ protected:
   virtual uint32_t browseDisplayFlags() const = 0;
 
   void updateActionAvailability(Tessel::Core::ItemInstance* p_Item);
+  // The grid both pages set up around their own filters: every filter offered, empty ones
+  // skipped, medbay icons shown.
+  void initCraftingGrid(const GridFilter* p_Filters, size_t p_Count, uint32_t p_DisplayFlags, uint8_t p_Columns, uint8_t p_Rows);
+  // Whether converting materials covers the shortfall of a build at the level that needs
+  // p_Need materials.
+  bool coversByConversion(Tessel::Core::ItemInstance* p_Item, int32_t p_Level, int32_t p_Need) const;
+  // Both details panels empty.
+  void clearDetails() const;
+  // A refusal for missing funds: the panel flashes what is short.
+  void flashShortages(const VTHelper::CraftCheck& p_Check) const;
+  // The error bar, the shortage's notification and the refusal sound.
+  void refuseForShortage(bool p_TechScrap);
+  // The status bar after a payment; with p_Attributes its attribute texts too.
+  void refreshStatusBar(bool p_Attributes) const;
+  // The notification with the item's icon and the success sound of a finished build.
+  static void announceCrafted(Name32 p_Text, const Tessel::Core::ItemInstance& p_Item);
+  // What every finished build ends with: the actions for the item, the cell's effect, all
+  // cells and the navigation markers refreshed.
+  void finishCrafting(ItemGridCell& p_Cell, Tessel::Core::ItemInstance* p_Item);
   // Hands the hold time to the input system; p_Restart starts a held button's hold over.
   void applyHoldTime(float p_Seconds, bool p_Restart);
   PanelMaterialConversion* panel() const;

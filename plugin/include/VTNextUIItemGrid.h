@@ -72,6 +72,8 @@ struct GridFilter
 // Writes the rows into the setup from filter 0 on; filterCount becomes the number written (at
 // most 16).
 void fillGridFilters(ItemGridSetup& p_Setup, const GridFilter* p_Filters, size_t p_Count);
+// The same for a page whose every filter is offered and none left out of the all-items list.
+void fillOfferedGridFilters(ItemGridSetup& p_Setup, const GridFilter* p_Filters, size_t p_Count);
 
 struct ItemGridCell
 {

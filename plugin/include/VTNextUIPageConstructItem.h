@@ -33,5 +33,10 @@ protected:
   void previewLevel(int32_t p_Step) override;
   void fillComparison(bool p_Opening) override;
   uint32_t browseDisplayFlags() const override { return 133u; }
+
+private:
+  // The product (at its entry level, shown at p_ShownLevel) against the worn item of its slot,
+  // or against itself without one.
+  void showAgainstWorn(const Tessel::Core::ItemType* p_Product, int32_t p_ShownLevel);
 };
 } // namespace Vantrel::UINext

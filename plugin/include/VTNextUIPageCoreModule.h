@@ -118,6 +118,10 @@ private:
   void startAvailablePointsEffect(bool p_Pulse);
   void turnPromptRing(Ref p_Prompt, float p_Progress);
   void convertScrapPacks();
+  // The status bar's scrap effect runs faster while scrap moves into the bank; its normal pace
+  // is the one the bar had when the page opened.
+  void setScrapEffectPace(float p_Speed) const;
+  void restoreScrapEffectPace() const { setScrapEffectPace(scrapEffectPace); }
   bool onCostRoot() const;
   bool onTransferButton() const;
 
@@ -137,6 +141,7 @@ private:
   float transferProgress = 0.0f;
   float transferAccumulated = 0.0f;
   float transferLastProgress = 0.0f;
+  float scrapEffectPace = 1.0f;
   int32_t committedPoints[3] = {0, 0, 0};
   PulseHandles rowPointsPulse;
   PulseHandles rowValuePulse;

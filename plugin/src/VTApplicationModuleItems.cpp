@@ -21,17 +21,19 @@ constexpr Name32 kReceivedInBankText(0xD7C1CCBFu);
 constexpr uint32_t kFlagConsumable = 0x800u;
 } // namespace
 
+// Both events come with the receiver, the item type and the count, from the engine's inventory
+// and from the menu's bank alike.
 bool VantrelAppModule::onEventItemAddedToInventory(EventArgs& p_Args)
 {
-  if (auto* added = dynamic_cast<ItemAddedEventArgs*>(&p_Args))
-    onItemAdded(added->getReceiver(), added->getItemTypeName(), added->getCount(), false);
+  if (auto* added = dynamic_cast<ObjectNameIntEventArgs*>(&p_Args))
+    onItemAdded(dynamic_cast<GameObject*>(added->getObject()), added->getNameValue(), added->getValue(), false);
   return false;
 }
 
 bool VantrelAppModule::onEventItemAddedToBank(EventArgs& p_Args)
 {
-  if (auto* added = dynamic_cast<ItemAddedEventArgs*>(&p_Args))
-    onItemAdded(added->getReceiver(), added->getItemTypeName(), added->getCount(), true);
+  if (auto* added = dynamic_cast<ObjectNameIntEventArgs*>(&p_Args))
+    onItemAdded(dynamic_cast<GameObject*>(added->getObject()), added->getNameValue(), added->getValue(), true);
   return false;
 }
 
@@ -78,7 +80,8 @@ void VantrelAppModule::onItemAdded(GameObject* p_Receiver, Name32 p_ItemTypeName
     return;
   const String received =
     Tessel::UI3D::TextComponent::getLocalizedStringFromName(p_AddedToBank ? kReceivedInBankText : kReceivedInInventoryText);
-  const uint32_t quantity = instance ? instance->getQuantity() : 1u;
+  // What the player now holds where the item went.
+  const uint32_t quantity = instance ? (p_AddedToBank ? instance->getBankQuantity() : instance->getQuantity()) : 1u;
   const String text = buildReceivedItemText(received, p_Count, p_ItemTypeName.getString(), quantity);
   const String background =
     choice.consumablesBackground

@@ -5,6 +5,7 @@
 #include "VTCombatHelperInternal.h"
 
 #include "TesselCorePhysics.h"
+#include "TesselCorePhysicsRagdollSimulationManager.h"
 #include "TesselMath2.h"
 #include "TesselMath2Util.h"
 
@@ -224,6 +225,7 @@ void CombatHelper::applyDroneDismemberment(CombatantComponents& p_Attacker, Game
         data->setIntVariable(variable, static_cast<int32_t>(partBit(part)));
     }
   }
+  PhysicsRagdollSimulationManager::dismember(defender, kBodyPartNames[part]);
   if (NextMainGameState* next = nextState())
     next->setFinisherTarget(p_Defender.characterStats);
   defender->fireEvent(kDismemberedEvent, new ObjectEventArgs(defender, nullptr, 0u));

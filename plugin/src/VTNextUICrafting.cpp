@@ -130,8 +130,7 @@ bool constructItem(UINext::MenuContext* p_Context, ItemInstance* p_Plan)
   stats->setBankedExperience(static_cast<float>(check.bankedAfter));
   setMaterialCount(p_Context->materialItems, check.resultType->getFlags(), check.targetLevel, check.materialsLeft);
   inventory->addItem(check.resultType->getName(), 1u, false, false, false, false, 1.0f, check.targetLevel, -1, 0);
-  if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
-    gameplay->recordArmorSet(p_Plan);
+  HardCodedGameplay::recordArmorSet(p_Plan);
   markItemConstructed();
   return true;
 }

@@ -1,14 +1,23 @@
 #include "VTNextUICraftingPage.h"
 
+#include "TesselCoreGameState.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreSoundSystem.h"
 #include "TesselUISystem.h"
+#include "VTApplicationModule.h"
+#include "VTNextUICrafting.h"
+#include "VTNextUIGameState.h"
 #include "VTNextUIItemDetails.h"
+#include "VTNextUIItemImages.h"
 #include "VTNextUIGearSlots.h"
 #include "VTNextUIMaterialConversionPanel.h"
 #include "VTNextUIMenuContext.h"
 #include "VTNextUINavigation.h"
+#include "VTNextUIPageBuyItem.h"
+#include "VTNextUIStatusBar.h"
 #include "VTNextUITradeRules.h"
+
+#include <algorithm>
 
 namespace Vantrel::UINext
 {
@@ -25,6 +34,7 @@ const Name32 kGearGridFrameA(0x65e454deu);
 const Name32 kGearGridFrameB(0xb7110d62u);
 const Name32 kSoundMenuMove(0x7d615da6u);
 const Name32 kPosition("Position");
+const Name32 kItemIconAtlas("vt_ui_items");
 constexpr float kHoldTime = 0.8f;
 
 Tessel::Core::Next::InputSystem* input() { return Tessel::Core::Globals::inputSystem; }
@@ -72,6 +82,90 @@ void CraftingPage::applyHoldTime(float p_Seconds, bool p_Restart)
   {
     input()->resetActionIdProgress(confirm.hold);
     input()->resetActionIdCooldown(confirm.hold);
+  }
+}
+
+void CraftingPage::initCraftingGrid(const GridFilter* p_Filters, size_t p_Count, uint32_t p_DisplayFlags, uint8_t p_Columns,
+                                   uint8_t p_Rows)
+{
+  fillOfferedGridFilters(gridSetup, p_Filters, p_Count);
+  gridSetup.skipWhenEmptyDefault = 1u;
+  gridSetup.medbayIcons = 1u;
+  gridSetup.displayFlags = p_DisplayFlags;
+  gridSetup.columns = p_Columns;
+  gridSetup.rows = p_Rows;
+}
+
+bool CraftingPage::coversByConversion(ItemInstance* p_Item, int32_t p_Level, int32_t p_Need) const
+{
+  uint8_t conversions[21] = {};
+  return VTHelper::computeMaterialConversion(uint32_t(std::max(p_Level, 0)), uint32_t(std::max(p_Need, 0)), p_Item,
+                                             context->materialItems, playthrough(), false, conversions);
+}
+
+void CraftingPage::clearDetails() const
+{
+  for (uint32_t slot : {kWidgetDetailsA, kWidgetDetailsB})
+  {
+    if (PanelItemDetails* panelDetails = details(slot))
+      panelDetails->setItem(nullptr, 0, nullptr, 0, 0u);
+  }
+}
+
+void CraftingPage::flashShortages(const VTHelper::CraftCheck& p_Check) const
+{
+  PanelMaterialConversion* costs = panel();
+  if (costs == nullptr)
+    return;
+  if (!p_Check.enoughTechScrap)
+    costs->flashTechscrapShortage();
+  if (!p_Check.enoughMaterials)
+    costs->flashMaterialShortage();
+}
+
+void CraftingPage::refuseForShortage(bool p_TechScrap)
+{
+  tracker.showError();
+  if (p_TechScrap)
+    VTHelper::notifyNotEnoughTechScrap();
+  else
+    VTHelper::notifyNotEnoughMaterials();
+  SoundSystem::playUISound(kSoundRefused, false);
+}
+
+void CraftingPage::refreshStatusBar(bool p_Attributes) const
+{
+  auto* status = static_cast<StatusBar*>(widgets[kWidgetStatusBar]);
+  if (status == nullptr || !status->getShapeRoot().valid())
+    return;
+  status->updateTechScrap();
+  if (p_Attributes)
+    status->updateAttributeTexts();
+}
+
+void CraftingPage::announceCrafted(Name32 p_Text, const ItemInstance& p_Item)
+{
+  const Tessel::Core::ItemType* type = p_Item.getItemType();
+  if (VantrelAppModule* module = Helper::getAppModule())
+    module->addGenericNotificationById(p_Text, type->getIconNameSmall(), 4.0f, true,
+                                       getItemBackgroundImage(type, &p_Item, nullptr, true), false, 0u, Name32::Blank,
+                                       kItemIconAtlas);
+  SoundSystem::playUISound(kSoundCraftSuccess, false);
+}
+
+void CraftingPage::finishCrafting(ItemGridCell& p_Cell, ItemInstance* p_Item)
+{
+  updateActionAvailability(p_Item);
+  Helper::FxParameters fx;
+  fx.shape = p_Cell.cellShape;
+  fx.effectName = kCraftedItemFx;
+  Helper::createFxOnce(fx);
+  if (ItemGrid* itemGrid = grid())
+    itemGrid->updateAllCells();
+  if (Tessel::Core::GameStateManager* states = Tessel::Core::GameStateManager::getInstancePtr())
+  {
+    if (Tessel::Core::GameState* state = states->getActiveGameState())
+      state->fireEvent(NextUIGameState::kEventRefreshNavigationMarkers, nullptr);
   }
 }
 

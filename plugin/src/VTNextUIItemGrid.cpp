@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
 #include <cmath>
 
 namespace Vantrel::UINext
@@ -126,6 +127,13 @@ void fillGridFilters(ItemGridSetup& p_Setup, const GridFilter* p_Filters, size_t
     p_Setup.currentSortModes[i] = p_Filters[i].currentSortMode;
   }
   p_Setup.filterCount = static_cast<uint8_t>(count);
+}
+
+void fillOfferedGridFilters(ItemGridSetup& p_Setup, const GridFilter* p_Filters, size_t p_Count)
+{
+  fillGridFilters(p_Setup, p_Filters, p_Count);
+  std::fill(std::begin(p_Setup.filterHasItems), std::end(p_Setup.filterHasItems), uint8_t(1u));
+  std::fill(std::begin(p_Setup.excludedFromAll), std::end(p_Setup.excludedFromAll), uint8_t(0u));
 }
 
 uint32_t nthSetBit(uint32_t p_Mask, uint32_t p_Index)

@@ -47,9 +47,7 @@ void setUpTradePage(CustomPage& p_Page, ProgressTracker& p_Tracker, const GridFi
                     uint32_t p_DisplayFlags, uint8_t p_Rows)
 {
   ItemGridSetup& setup = p_Page.gridSetup;
-  fillGridFilters(setup, p_Filters, p_Count);
-  std::fill(std::begin(setup.filterHasItems), std::end(setup.filterHasItems), uint8_t(1u));
-  std::fill(std::begin(setup.excludedFromAll), std::end(setup.excludedFromAll), uint8_t(0u));
+  fillOfferedGridFilters(setup, p_Filters, p_Count);
   setup.skipWhenEmptyDefault = 1u;
   setup.defaultFilter = 0u;
   setup.displayFlags = p_DisplayFlags;

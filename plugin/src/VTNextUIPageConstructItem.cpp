@@ -1,24 +1,19 @@
 #include "VTNextUIPageConstructItem.h"
 
-#include "TesselCoreGameState.h"
 #include "TesselCoreSoundSystem.h"
-#include "TesselUISystem.h"
 #include "VTApplicationModule.h"
 #include "VTNextUICrafting.h"
-#include "VTNextUIGameState.h"
 #include "VTNextUIItemDetails.h"
-#include "VTNextUIItemImages.h"
 #include "VTNextUIMaterialConversionPanel.h"
 #include "VTNextUIMenuContext.h"
 #include "VTNextUIPageBuyItem.h"
-#include "VTNextUIStatusBar.h"
 #include "VTNextUITradeRules.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace Vantrel::UINext
 {
-namespace UI = Tessel::UI;
 using Tessel::Core::ItemInstance;
 using Tessel::Core::ItemType;
 using Tessel::Core::Ptr;
@@ -30,7 +25,6 @@ const Name32 kTextItemConstructed(0x3ca47641u);
 const Name32 kTextAlreadyConstructed(0xf87cf5a3u);
 const Name32 kSoundMenuMove(0x7d615da6u);
 const Name32 kSoundSelectFail(0xcfec276cu);
-const Name32 kItemIconAtlas("vt_ui_items");
 constexpr float kHoldTime = 0.8f;
 
 // clang-format off
@@ -42,12 +36,6 @@ const GridFilter kConstructFilters[] = {
   {Name32(0xf635ddb6u), 0x1000000u, 0x8u,  0x2000u, 0u, 0x3u, 0u},
 };
 // clang-format on
-
-VantrelAppModule* appModule()
-{
-  Tessel::Core::Application* application = Tessel::Core::Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
-}
 
 // A product instance at the level, for the details panels only.
 Ptr<ItemInstance> makeProductAt(const ItemType* p_Product, int32_t p_Level)
@@ -73,14 +61,7 @@ ConstructItemPage::ConstructItemPage()
 
 void ConstructItemPage::init()
 {
-  fillGridFilters(gridSetup, kConstructFilters, std::size(kConstructFilters));
-  std::fill(std::begin(gridSetup.filterHasItems), std::end(gridSetup.filterHasItems), uint8_t(1u));
-  std::fill(std::begin(gridSetup.excludedFromAll), std::end(gridSetup.excludedFromAll), uint8_t(0u));
-  gridSetup.skipWhenEmptyDefault = 1u;
-  gridSetup.medbayIcons = 1u;
-  gridSetup.displayFlags = ShowConstructableMark;
-  gridSetup.columns = 4u;
-  gridSetup.rows = 5u;
+  initCraftingGrid(kConstructFilters, std::size(kConstructFilters), ShowConstructableMark, 4u, 5u);
   checkFilterCount(gridSetup, 5u);
 }
 
@@ -111,10 +92,8 @@ CraftingPage::Readiness ConstructItemPage::getReadiness(ItemInstance* p_Plan)
   if (able && !check.enoughMaterials)
   {
     const int32_t level = VTHelper::getEntryLevel(productOf(p_Plan), ng);
-    const int32_t need = VTHelper::getConstructionMaterialCost(p_Plan->getItemType(), level, ng);
-    uint8_t conversions[21] = {};
-    materials = readiness.convertible = VTHelper::computeMaterialConversion(
-        uint32_t(std::max(level, 0)), uint32_t(std::max(need, 0)), p_Plan, context->materialItems, ng, false, conversions);
+    materials = readiness.convertible =
+        coversByConversion(p_Plan, level, VTHelper::getConstructionMaterialCost(p_Plan->getItemType(), level, ng));
   }
   readiness.ready = able && materials;
   return readiness;
@@ -128,13 +107,6 @@ void ConstructItemPage::showPlan(ItemInstance* p_Plan, bool p_KeepDetails)
   PanelItemDetails* a = details(kWidgetDetailsA);
   PanelItemDetails* b = details(kWidgetDetailsB);
   PanelMaterialConversion* costs = panel();
-  const auto clearDetails = [a, b]() {
-    for (PanelItemDetails* panelDetails : {a, b})
-    {
-      if (panelDetails != nullptr)
-        panelDetails->setItem(nullptr, 0, nullptr, 0, 0u);
-    }
-  };
   if (plan == nullptr)
   {
     if (!p_KeepDetails)
@@ -176,7 +148,7 @@ bool ConstructItemPage::checkConstruct(ItemInstance* p_Plan)
   if (VTHelper::isBlueprintAlreadyConstructed(p_Plan->getItemType(), context->playerInventory.getLive()))
   {
     tracker.showWarning();
-    if (VantrelAppModule* module = appModule())
+    if (VantrelAppModule* module = Helper::getAppModule())
       module->addGenericNotificationById(kTextAlreadyConstructed, Name32::Blank, 4.0f, true, Name32::Blank, false, 0u,
                                          Name32::Blank, Name32::Blank);
     SoundSystem::playUISound(kSoundRefused, false);
@@ -189,27 +161,14 @@ bool ConstructItemPage::checkConstruct(ItemInstance* p_Plan)
     SoundSystem::playUISound(kSoundSelectFail, false);
     return false;
   }
-  if (PanelMaterialConversion* costs = panel())
+  flashShortages(check);
+  // A material shortfall at the same time gives no second notification.
+  if (!check.enoughTechScrap || !check.enoughMaterials)
   {
-    if (!check.enoughTechScrap)
-      costs->flashTechscrapShortage();
-    if (!check.enoughMaterials)
-      costs->flashMaterialShortage();
-  }
-  if (!check.enoughTechScrap)
-  {
-    // A material shortfall at the same time gives no second notification.
-    tracker.showError();
-    VTHelper::notifyNotEnoughTechScrap();
-    SoundSystem::playUISound(kSoundRefused, false);
+    refuseForShortage(!check.enoughTechScrap);
     return false;
   }
-  if (check.enoughMaterials)
-    return true;
-  tracker.showError();
-  VTHelper::notifyNotEnoughMaterials();
-  SoundSystem::playUISound(kSoundRefused, false);
-  return false;
+  return true;
 }
 
 bool ConstructItemPage::completeHold(Ref p_Cell)
@@ -229,31 +188,18 @@ bool ConstructItemPage::completeHold(Ref p_Cell)
   }
   if (ItemGrid* itemGrid = grid())
     itemGrid->updateSingleGridCell(cell);
-  if (auto* status = static_cast<StatusBar*>(widgets[kWidgetStatusBar]); status != nullptr && status->getShapeRoot().valid())
-    status->updateTechScrap();
+  refreshStatusBar(false);
   const ItemType* product = productOf(plan);
   Tessel::Core::InventoryComponent* inventory = context->playerInventory.getLive();
   const Ptr<ItemInstance> built = product != nullptr && inventory != nullptr ? inventory->getItem(product->getName()) : Ptr<ItemInstance>();
-  if (VantrelAppModule* module = appModule(); module != nullptr && built)
-    module->addGenericNotificationById(kTextItemConstructed, built->getItemType()->getIconNameSmall(), 4.0f, true,
-                                       getItemBackgroundImage(built->getItemType(), built.get(), nullptr, true), false, 0u,
-                                       Name32::Blank, kItemIconAtlas);
-  SoundSystem::playUISound(kSoundCraftSuccess, false);
+  if (built)
+    announceCrafted(kTextItemConstructed, *built);
+  else
+    SoundSystem::playUISound(kSoundCraftSuccess, false);
   const bool owned = VTHelper::isBlueprintAlreadyConstructed(plan->getItemType(), inventory);
   if (PanelMaterialConversion* costs = panel())
     costs->setItem(plan, VTHelper::Construct, owned);
-  updateActionAvailability(plan);
-  Helper::FxParameters fx;
-  fx.shape = cell->cellShape;
-  fx.effectName = kCraftedItemFx;
-  Helper::createFxOnce(fx);
-  if (ItemGrid* itemGrid = grid())
-    itemGrid->updateAllCells();
-  if (Tessel::Core::GameStateManager* states = Tessel::Core::GameStateManager::getInstancePtr())
-  {
-    if (Tessel::Core::GameState* state = states->getActiveGameState())
-      state->fireEvent(NextUIGameState::kEventRefreshNavigationMarkers, nullptr);
-  }
+  finishCrafting(*cell, plan);
   if (owned)
   {
     applyHoldTime(kHoldTime, false);
@@ -280,20 +226,25 @@ void ConstructItemPage::previewLevel(int32_t p_Step)
     previewLevelOffset += p_Step;
   if (product == nullptr)
     return;
-  const Ptr<ItemInstance> shown = makeProductAt(product, level);
+  showAgainstWorn(product, level + previewLevelOffset);
+  SoundSystem::playUISound(kSoundMenuMove, false);
+}
+
+void ConstructItemPage::showAgainstWorn(const ItemType* p_Product, int32_t p_ShownLevel)
+{
+  const int32_t level = VTHelper::getEntryLevel(p_Product, playthrough());
+  const Ptr<ItemInstance> shown = makeProductAt(p_Product, level);
   const ItemInstance* worn = VTHelper::getComparisonItem(shown.get(), *context);
   if (PanelItemDetails* a = details(kWidgetDetailsA))
   {
     a->setDisplayFlags(133u);
-    a->setItem(shown.get(), level + previewLevelOffset, worn != nullptr ? worn : shown.get(),
-               worn != nullptr ? worn->getItemLevel() : level, 2u);
+    a->setItem(shown.get(), p_ShownLevel, worn != nullptr ? worn : shown.get(), worn != nullptr ? worn->getItemLevel() : level, 2u);
   }
   if (PanelItemDetails* b = details(kWidgetDetailsB))
   {
     b->setDisplayFlags(17u);
     b->setItem(worn, worn != nullptr ? worn->getItemLevel() : 0, nullptr, 0, 0u);
   }
-  SoundSystem::playUISound(kSoundMenuMove, false);
 }
 
 void ConstructItemPage::fillComparison(bool p_Opening)
@@ -303,28 +254,16 @@ void ConstructItemPage::fillComparison(bool p_Opening)
   if (product == nullptr || context == nullptr)
     return;
   const int32_t level = VTHelper::getEntryLevel(product, playthrough());
-  const Ptr<ItemInstance> shown = makeProductAt(product, level);
-  const ItemInstance* worn = VTHelper::getComparisonItem(shown.get(), *context);
-  PanelItemDetails* a = details(kWidgetDetailsA);
-  PanelItemDetails* b = details(kWidgetDetailsB);
-  if (!p_Opening)
+  if (p_Opening)
   {
-    if (a != nullptr)
-    {
-      a->setDisplayFlags(1u);
-      a->setItem(shown.get(), level, nullptr, 0, 0u);
-    }
+    showAgainstWorn(product, level);
     return;
   }
-  if (a != nullptr)
+  if (PanelItemDetails* a = details(kWidgetDetailsA))
   {
-    a->setDisplayFlags(133u);
-    a->setItem(shown.get(), level, worn != nullptr ? worn : shown.get(), worn != nullptr ? worn->getItemLevel() : level, 2u);
-  }
-  if (b != nullptr)
-  {
-    b->setDisplayFlags(17u);
-    b->setItem(worn, worn != nullptr ? worn->getItemLevel() : 0, nullptr, 0, 0u);
+    const Ptr<ItemInstance> shown = makeProductAt(product, level);
+    a->setDisplayFlags(1u);
+    a->setItem(shown.get(), level, nullptr, 0, 0u);
   }
 }
 } // namespace Vantrel::UINext

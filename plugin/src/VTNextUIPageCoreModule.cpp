@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace Vantrel::UINext
 {
@@ -98,6 +99,23 @@ const glm::vec4 kTintedCell(0.506f, 0.796f, 0.804f, 1.0f);
 
 Ref deep(Ref p_Root, Name32 p_Name) { return UI::Shape::findDeepChildByName(p_Root, p_Name); }
 Ref child(Ref p_Root, Name32 p_Name) { return UI::Shape::findChildByName(p_Root, p_Name); }
+
+// The shapes of one group, each found by its name below the group's root.
+struct ShapeRef
+{
+  Ref* target;
+  Name32 name;
+};
+void findDeep(Ref p_Root, std::initializer_list<ShapeRef> p_Shapes)
+{
+  for (const ShapeRef& shape : p_Shapes)
+    *shape.target = deep(p_Root, shape.name);
+}
+void findChildren(Ref p_Root, std::initializer_list<ShapeRef> p_Shapes)
+{
+  for (const ShapeRef& shape : p_Shapes)
+    *shape.target = child(p_Root, shape.name);
+}
 
 String localized(Name32 p_Id) { return Helper::getLocalizedString(p_Id, Helper::kInterfaceTable); }
 
@@ -198,34 +216,26 @@ void CoreModulePage::initShapeRefs(Ref p_UiRoot)
   TESSEL_FATAL_ASSERT(promptText.valid(), "invalid txt ref");
   if (!panels)
     return;
-  levelUpGlow = deep(levelUpPanel, kLevelUpGlow);
-  levelUpFx = deep(levelUpPanel, kLevelUpFx);
+  Ref levelDisplay;
+  findChildren(pageRoot, {{&levelDisplay, kLevelDisplay},
+                          {&transferButton, kTransferButton},
+                          {&scrapPacksGroup, kScrapPacksGroup},
+                          {&levelUpArea, kLevelUpArea},
+                          {&corePointsArea, kCorePointsArea}});
+  findDeep(levelUpPanel, {{&levelUpGlow, kLevelUpGlow}, {&levelUpFx, kLevelUpFx}});
   costRoot = child(levelUpPanel, kTechscrapCostRoot);
-  costBackground = deep(costRoot, kImgBackground);
-  costActive = deep(costRoot, kImgActive);
-  priceText = deep(costRoot, kAmountText);
-  levelUpGlyph = deep(costRoot, kGlyphImage);
-  holdRing = deep(costRoot, kHoldRing);
-  const Ref levelDisplay = child(pageRoot, kLevelDisplay);
-  levelText = deep(levelDisplay, kAmountText);
-  nextLevelPointsText = deep(levelDisplay, kNextLevelPointsText);
-  transferButton = child(pageRoot, kTransferButton);
+  findDeep(costRoot, {{&costBackground, kImgBackground},
+                      {&costActive, kImgActive},
+                      {&priceText, kAmountText},
+                      {&levelUpGlyph, kGlyphImage},
+                      {&holdRing, kHoldRing}});
+  findDeep(levelDisplay, {{&levelText, kAmountText}, {&nextLevelPointsText, kNextLevelPointsText}});
   const Ref transferPrompt = child(transferButton, kTransferPrompt);
-  transferGlyph = deep(transferPrompt, kGlyphImage);
-  transferLabel = deep(transferPrompt, kTxtLabel);
-  scrapPacksGroup = child(pageRoot, kScrapPacksGroup);
-  scrapPacksValue = child(scrapPacksGroup, kScrapPacksValue);
-  scrapPacksBar = child(scrapPacksGroup, kScrapPacksBar);
-  scrapPacksGlyph = child(scrapPacksGroup, kGlyphImage);
-  confirmPrompt = child(promptText, kConfirmPrompt);
-  revertPrompt = child(promptText, kRevertPrompt);
-  resetPrompt = child(promptText, kResetPrompt);
+  findDeep(transferPrompt, {{&transferGlyph, kGlyphImage}, {&transferLabel, kTxtLabel}});
+  findChildren(scrapPacksGroup, {{&scrapPacksValue, kScrapPacksValue}, {&scrapPacksBar, kScrapPacksBar}, {&scrapPacksGlyph, kGlyphImage}});
+  findChildren(promptText, {{&confirmPrompt, kConfirmPrompt}, {&revertPrompt, kRevertPrompt}, {&resetPrompt, kResetPrompt}});
   const Ref available = child(corePointsPanel, kAvailablePoints);
-  freePointsText = deep(available, kPointsText);
-  enterGlyph = deep(available, kGlyphImage);
-  availableFxImage = deep(available, kAvailableFxImage);
-  levelUpArea = child(pageRoot, kLevelUpArea);
-  corePointsArea = child(pageRoot, kCorePointsArea);
+  findDeep(available, {{&freePointsText, kPointsText}, {&enterGlyph, kGlyphImage}, {&availableFxImage, kAvailableFxImage}});
   defaultFocusShape = levelUpPanel;
   UI::Shape::setScale(scrapPacksBar, glm::vec3(0.0f, 1.0f, 1.0f));
   UI::Shape::setAlphaValue(scrapPacksGroup, 1.0f);
@@ -540,6 +550,13 @@ void CoreModulePage::refreshStatusBar(bool p_TechScrap, bool p_Weight, bool p_St
   }
 }
 
+void CoreModulePage::setScrapEffectPace(float p_Speed) const
+{
+  const auto* status = static_cast<const StatusBar*>(widgets[kWidgetStatusBar]);
+  if (status != nullptr && status->getTechScrapFx().valid())
+    UI::Component::ParticleEffect::setParticleEffectSimulationSpeed(status->getTechScrapFx(), p_Speed);
+}
+
 void CoreModulePage::lockPageBrowsing(bool p_Locked)
 {
   if (NextUIGameState* state = menuState())
@@ -564,6 +581,9 @@ void CoreModulePage::activate(Ref p_VideoShape)
   if (widgets[kWidgetStatusBar] != nullptr && widgetSlots[kWidgetStatusBar].valid())
     widgets[kWidgetStatusBar]->setVisible(true);
   refreshStatusBar(true, true, true);
+  // The bar's activation gave its effect the sheet's pace.
+  if (const auto* status = static_cast<const StatusBar*>(widgets[kWidgetStatusBar]); status != nullptr && status->getTechScrapFx().valid())
+    scrapEffectPace = UI::Component::ParticleEffect::getParticleEffectSimulationSpeed(status->getTechScrapFx());
   transferRate = 0.0f;
   rowPointsPulse = rowValuePulse = PulseHandles();
   setLevelUpProgress(0.0f);
@@ -709,6 +729,8 @@ void CoreModulePage::onShapeCursorIsOverChanged(Ref p_New, Ref p_Previous)
   }
   if ((isAttributeRow(p_Previous) && !isAttributeArrow(p_New)) || (isAttributeArrow(p_Previous) && !isAttributeRow(p_New)))
     updateCorePointsBarVisibility(Ref::Invalid, p_Previous);
+  if (p_Previous.valid() && p_Previous == transferButton)
+    restoreScrapEffectPace();
   const bool keepPart = rowHover || isAttributeRow(p_New) || isAttributeArrow(p_New) || p_New == costRoot ||
                         p_New == transferButton;
   const bool wasLevelUp = levelUpAreaEntered;
@@ -779,6 +801,7 @@ bool CoreModulePage::handleInputPushed(const Tessel::Core::Next::PolledEventData
     {
       transferAccumulated = 0.0f;
       transferLastProgress = 0.0f;
+      restoreScrapEffectPace();
       setTransferProgress(0.0f);
     }
     else
@@ -787,6 +810,9 @@ bool CoreModulePage::handleInputPushed(const Tessel::Core::Next::PolledEventData
       const float carried = stats != nullptr ? stats->getCurrentExperience() : 0.0f;
       setTransferProgress(1.0f - carried / static_cast<float>(carriedAtTransferStart));
       transferAccumulated += std::max(progress, 0.0f);
+      // The longer the hold runs, the faster the scrap flows.
+      if (progress >= transferLastProgress)
+        setScrapEffectPace((1.0f - transferAccumulated) * scrapEffectPace + transferAccumulated * 2.0f);
       transferLastProgress = progress;
     }
     refreshStatusBar(true, false, false);

@@ -23,6 +23,7 @@
 #include "VTNextUIItemDetails.h"
 #include "VTNextUIItemGrid.h"
 #include "VTNextUINavigation.h"
+#include "VTNextUIPageInventory.h"
 #include "VTNextUIStatusBar.h"
 #include "VTNextUITextFormat.h"
 #include "VTNextUITradeRules.h"
@@ -391,7 +392,7 @@ void GearPage::onShapeCursorIsOverChanged(Ref p_New, Ref p_Previous)
     if (isSetMarkerShape(p_Previous) && marker(p_Previous) != marker(p_New))
       UI::Shape::setVisible(UI::Shape::findDeepChildByName(marker(p_Previous), kSetMarkerHover), false);
   }
-  ItemInstance* item = isItemGridCell(p_New) ? getGridCellItem(p_New) : nullptr;
+  ItemInstance* item = isGridItemShape(p_New) ? getGridCellItem(p_New) : nullptr;
   setCategories({kCategoryGearGrid, kCategoryItemActions}, item != nullptr);
   updateInputLegend();
   previewHoveredItem(item);
@@ -485,6 +486,9 @@ void GearPage::toggleComparison()
   }
   else
   {
+    // The grid is active again before it takes the focus back and scrolls to the browsed
+    // item: activating it later would put its first row back on top.
+    itemGrid->activate(this);
     detailsMoveAnimation = moveTo(first, widgetSlots[kWidgetDetailsA]);
     compareMoveAnimation = moveTo(second, widgetSlots[6u]);
     const ItemGridCell* cell = getGridCellData(UI::System::getShapeCursorIsOver());
@@ -512,8 +516,6 @@ void GearPage::toggleComparison()
   second->fadeVisible(comparing, false);
   if (comparing)
     itemGrid->deactivate();
-  else
-    itemGrid->activate(this);
   onInputDeviceChanged(isPadInUse());
   playSound(kSoundMenuMove);
 }
@@ -617,7 +619,10 @@ void GearPage::openSlot(uint32_t p_Slot)
   updateInputLegend();
   details(kWidgetDetailsA)->activate(this);
   details(6u)->activate(this);
+  // A level preview left from the last slot would show this slot's items at levels outside
+  // their bounds.
   browseOffset = 0;
+  previewLevelOffset = 0;
   UI::Shape::setVisible(gridFrameA, true);
   UI::Shape::setVisible(gridFrameB, true);
   const ItemInstance* worn = VTHelper::getEquippedGearItem(p_Slot, *context);

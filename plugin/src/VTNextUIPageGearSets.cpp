@@ -5,6 +5,8 @@
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreCombat.h"
+#include "TesselCoreLog.h"
+#include "TesselFoundationStringUtil.h"
 #include "TesselCoreSoundSystem.h"
 #include "TesselUISystem.h"
 #include "VTApplicationModule.h"
@@ -110,6 +112,12 @@ bool GearPage::applyEquipmentSet(uint8_t p_Set, bool p_UpdateUi)
     ItemInstance* item = items.empty() ? nullptr : chooseSetItem(items, slot, level);
     if (item == nullptr)
     {
+      if (items.empty())
+        Tessel::Core::LogManager::getDefaultLog()->logMessage(
+            __FILE__, "Vantrel::UINext::GearPage::applyEquipmentSet", __LINE__, 2,
+            "Equipment set " + Tessel::Foundation::StringUtil::toString(int32_t(p_Set)) + " names '" + name.getString() +
+                "' for gear slot " + Tessel::Foundation::StringUtil::toString(int32_t(slot)) +
+                ", which the inventory lacks; the slot's entry is cleared");
       name = Name32::Blank;
       level = -1;
       continue;

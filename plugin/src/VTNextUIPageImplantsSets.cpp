@@ -5,6 +5,7 @@
 
 #include "TesselCoreLog.h"
 #include "TesselCoreSoundSystem.h"
+#include "TesselFoundationStringUtil.h"
 #include "VTApplicationModule.h"
 #include "VTGameplay.h"
 #include "VTNextUIEquipRules.h"
@@ -56,6 +57,11 @@ bool ImplantsPage::applyEquipmentSet(uint8_t p_Set)
   for (Name32 name : VTHelper::getEquipmentSets()->implantItemTypeNames[p_Set])
   {
     Ptr<ItemInstance> item = name.valid() && inventory != nullptr ? inventory->getItem(name) : Ptr<ItemInstance>();
+    if (name.valid() && !item)
+      LogManager::getDefaultLog()->logMessage(__FILE__, "Vantrel::UINext::ImplantsPage::applyEquipmentSet", __LINE__, 2,
+                                              "Equipment set " + Tessel::Foundation::StringUtil::toString(int32_t(p_Set)) +
+                                                  " names the implant '" + name.getString() +
+                                                  "', which the inventory lacks; the entry stays for when it is owned again");
     if (!item)
       continue;
     item->setEquipped(true);

@@ -62,9 +62,7 @@ bool isGridItemShape(Ref p_Shape)
 void setUpListPage(CustomPage& p_Page, const GridFilter* p_Filters, size_t p_Count)
 {
   ItemGridSetup& setup = p_Page.gridSetup;
-  fillGridFilters(setup, p_Filters, p_Count);
-  std::fill(std::begin(setup.filterHasItems), std::end(setup.filterHasItems), uint8_t(1u));
-  std::fill(std::begin(setup.excludedFromAll), std::end(setup.excludedFromAll), uint8_t(0u));
+  fillOfferedGridFilters(setup, p_Filters, p_Count);
   setup.skipWhenEmptyDefault = 0u;
   setup.displayFlags |= ShowQuantity;
   setup.columns = 5u;

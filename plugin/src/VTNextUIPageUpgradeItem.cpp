@@ -1,21 +1,18 @@
 #include "VTNextUIPageUpgradeItem.h"
 
-#include "TesselCoreGameState.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreSoundSystem.h"
 #include "TesselUISystem.h"
 #include "VTApplicationModule.h"
 #include "VTNextUICrafting.h"
-#include "VTNextUIGameState.h"
 #include "VTNextUIItemDetails.h"
-#include "VTNextUIItemImages.h"
 #include "VTNextUIMaterialConversionPanel.h"
 #include "VTNextUIMenuContext.h"
 #include "VTNextUIPageBuyItem.h"
-#include "VTNextUIStatusBar.h"
 #include "VTNextUITradeRules.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace Vantrel::UINext
 {
@@ -29,7 +26,6 @@ namespace
 const Name32 kTextItemUpgraded(0xc66ca8f4u);
 const Name32 kTextMaxLevelReached(0xc5cc0926u);
 const Name32 kSoundMenuMove(0x7d615da6u);
-const Name32 kItemIconAtlas("vt_ui_items");
 constexpr float kHoldTime = 0.8f;
 
 // clang-format off
@@ -45,15 +41,9 @@ const GridFilter kUpgradeFilters[] = {
 };
 // clang-format on
 
-VantrelAppModule* appModule()
-{
-  Tessel::Core::Application* application = Tessel::Core::Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
-}
-
 void notifyGeneric(Name32 p_Text, float p_Seconds)
 {
-  if (VantrelAppModule* module = appModule())
+  if (VantrelAppModule* module = Helper::getAppModule())
     module->addGenericNotificationById(p_Text, Name32::Blank, p_Seconds, true, Name32::Blank, false, 0u, Name32::Blank,
                                        Name32::Blank);
 }
@@ -67,14 +57,7 @@ UpgradeItemPage::UpgradeItemPage()
 
 void UpgradeItemPage::init()
 {
-  fillGridFilters(gridSetup, kUpgradeFilters, std::size(kUpgradeFilters));
-  std::fill(std::begin(gridSetup.filterHasItems), std::end(gridSetup.filterHasItems), uint8_t(1u));
-  std::fill(std::begin(gridSetup.excludedFromAll), std::end(gridSetup.excludedFromAll), uint8_t(0u));
-  gridSetup.skipWhenEmptyDefault = 1u;
-  gridSetup.medbayIcons = 1u;
-  gridSetup.displayFlags = ShowEquippedMark | ShowUpgradeableMark;
-  gridSetup.columns = 5u;
-  gridSetup.rows = 5u;
+  initCraftingGrid(kUpgradeFilters, std::size(kUpgradeFilters), ShowEquippedMark | ShowUpgradeableMark, 5u, 5u);
   checkFilterCount(gridSetup, 8u);
 }
 
@@ -124,10 +107,7 @@ CraftingPage::Readiness UpgradeItemPage::getReadiness(ItemInstance* p_Item)
   if (check.enoughTechScrap && !check.enoughMaterials)
   {
     const int32_t target = VTHelper::getUpgradeTargetLevel(p_Item, ng);
-    const int32_t need = VTHelper::getUpgradeMaterialCost(p_Item, target, ng);
-    uint8_t conversions[21] = {};
-    materials = readiness.convertible = VTHelper::computeMaterialConversion(
-        uint32_t(std::max(target, 0)), uint32_t(std::max(need, 0)), p_Item, context->materialItems, ng, false, conversions);
+    materials = readiness.convertible = coversByConversion(p_Item, target, VTHelper::getUpgradeMaterialCost(p_Item, target, ng));
   }
   readiness.ready = able && materials;
   return readiness;
@@ -144,11 +124,7 @@ void UpgradeItemPage::showItem(ItemInstance* p_Item, bool p_KeepDetails)
   {
     if (!p_KeepDetails)
     {
-      for (uint32_t slot : {kWidgetDetailsA, kWidgetDetailsB})
-      {
-        if (PanelItemDetails* panelDetails = details(slot))
-          panelDetails->setItem(nullptr, 0, nullptr, 0, 0u);
-      }
+      clearDetails();
       if (costs != nullptr)
         costs->setItem(nullptr, VTHelper::Upgrade, false);
     }
@@ -187,28 +163,13 @@ bool UpgradeItemPage::checkUpgrade(ItemInstance* p_Item)
   }
   const VTHelper::CraftCheck check =
       VTHelper::isCraftingPossible(p_Item, context->playerStats.getLive(), context->materialItems, playthrough(), VTHelper::Upgrade);
-  if (PanelMaterialConversion* costs = panel())
-  {
-    if (!check.enoughTechScrap)
-      costs->flashTechscrapShortage();
-    if (!check.enoughMaterials)
-      costs->flashMaterialShortage();
-  }
-  bool result = true;
-  if (!check.enoughTechScrap)
-  {
-    tracker.showError();
-    VTHelper::notifyNotEnoughTechScrap();
-    SoundSystem::playUISound(kSoundRefused, false);
-    result = false;
-  }
-  if (check.enoughMaterials)
-    return result;
+  flashShortages(check);
   // Both short: both notifications, tech scrap first, and the refusal twice.
-  tracker.showError();
-  VTHelper::notifyNotEnoughMaterials();
-  SoundSystem::playUISound(kSoundRefused, false);
-  return false;
+  if (!check.enoughTechScrap)
+    refuseForShortage(true);
+  if (!check.enoughMaterials)
+    refuseForShortage(false);
+  return check.enoughTechScrap && check.enoughMaterials;
 }
 
 bool UpgradeItemPage::completeHold(Ref p_Cell)
@@ -231,17 +192,9 @@ bool UpgradeItemPage::completeHold(Ref p_Cell)
   }
   if (ItemGrid* itemGrid = grid())
     itemGrid->updateSingleGridCell(cell);
-  if (auto* status = static_cast<StatusBar*>(widgets[kWidgetStatusBar]); status != nullptr && status->getShapeRoot().valid())
-  {
-    status->updateTechScrap();
-    status->updateAttributeTexts();
-  }
+  refreshStatusBar(true);
   showItem(item, false);
-  const ItemType* type = item->getItemType();
-  if (VantrelAppModule* module = appModule())
-    module->addGenericNotificationById(kTextItemUpgraded, type->getIconNameSmall(), 4.0f, true,
-                                       getItemBackgroundImage(type, item, nullptr, true), false, 0u, Name32::Blank, kItemIconAtlas);
-  SoundSystem::playUISound(kSoundCraftSuccess, false);
+  announceCrafted(kTextItemUpgraded, *item);
   Tessel::Core::LogManager::getDefaultLog()->logMessage(__FILE__, "Vantrel::UINext::UpgradeItemPage::handleInputAction", __LINE__, 0,
                                                         "Item upgraded");
   if (PanelMaterialConversion* costs = panel())
@@ -250,18 +203,7 @@ bool UpgradeItemPage::completeHold(Ref p_Cell)
     setTrackerColoursFor(item);
   else
     tracker.reset();
-  updateActionAvailability(item);
-  Helper::FxParameters fx;
-  fx.shape = cell->cellShape;
-  fx.effectName = kCraftedItemFx;
-  Helper::createFxOnce(fx);
-  if (ItemGrid* itemGrid = grid())
-    itemGrid->updateAllCells();
-  if (Tessel::Core::GameStateManager* states = Tessel::Core::GameStateManager::getInstancePtr())
-  {
-    if (Tessel::Core::GameState* state = states->getActiveGameState())
-      state->fireEvent(NextUIGameState::kEventRefreshNavigationMarkers, nullptr);
-  }
+  finishCrafting(*cell, item);
   // Also after the upgrade that reaches the cap: holding on levels again, faster each time.
   applyHoldTime(std::max(ms_UpgradeHoldTime * 0.8f, 0.1f), true);
   return true;

@@ -15,7 +15,23 @@ protected:
   void SetUp() override
   {
     EnemyWorld::SetUp();
-    AIBehavior::ms_ExecutedWaypointActions.clear();
+    TimedActionSequenceManager::getInstance()->clear();
+  }
+  void TearDown() override
+  {
+    TimedActionSequenceManager::getInstance()->clear();
+    EnemyWorld::TearDown();
+  }
+  // The waypoint actions the enemy played, in order.
+  static std::vector<Name32> actionsPlayedOn(const Enemy& p_Enemy)
+  {
+    std::vector<Name32> names;
+    for (const TimedActionSequenceManager::Played& played : TimedActionSequenceManager::getInstance()->getPlayed())
+    {
+      if (played.object == p_Enemy.get())
+        names.push_back(played.name);
+    }
+    return names;
   }
 
   static RouteWaypoint waypoint(const glm::vec3& p_Position, Name32 p_Action, glm::vec2 p_Stay = glm::vec2(0.0f))
@@ -84,8 +100,7 @@ TEST_F(EnemyRoute, WaypointsWithoutStayAreLeftOnArrival)
   step();
   EXPECT_EQ(enemy.state(), eEnemyState::Idle);
   EXPECT_FALSE(enemy.data().currentRouteName.valid());
-  EXPECT_EQ(AIBehavior::ms_ExecutedWaypointActions,
-            (std::vector<Name32>{Name32("at_a"), Name32("at_b"), Name32("at_c")}));
+  EXPECT_EQ(actionsPlayedOn(enemy), (std::vector<Name32>{Name32("at_a"), Name32("at_b"), Name32("at_c")}));
   EXPECT_EQ(enemy.recorder->targets(), (std::vector<eEnemyState>{eEnemyState::Route, eEnemyState::Idle}));
 }
 
@@ -107,7 +122,8 @@ TEST_F(EnemyRoute, StayTurnsToTheWaypointsYawAndWaitsItsTime)
   EXPECT_EQ(enemy.data().m_RouteStep, 2);
 
   arrive(enemy);
-  const uint32_t stops = enemy.actor().getStopCount();
+  // The pace of the walk that just ended at the waypoint.
+  enemy.actor().setDesiredSpeed(250.0f);
   int frames = 0;
   while (enemy.data().m_RouteWaypointIndex == 1u && frames < 40)
   {
@@ -116,11 +132,11 @@ TEST_F(EnemyRoute, StayTurnsToTheWaypointsYawAndWaitsItsTime)
   }
   EXPECT_NEAR(enemy.actor().getDesiredYaw(), 90.0f, 1e-3f);
   EXPECT_GE(enemy.actor().m_YawAnimations, 1u) << "turned while standing";
-  EXPECT_GT(enemy.actor().getStopCount(), stops);
+  EXPECT_FLOAT_EQ(enemy.actor().getDesiredSpeed(), 0.0f) << "stood still at the waypoint";
   // Arrival, turn, turning, done turning, the stay's start, then one second of stay.
   EXPECT_GE(frames, 15);
   EXPECT_LE(frames, 16);
-  EXPECT_EQ(AIBehavior::ms_ExecutedWaypointActions, (std::vector<Name32>{Name32("at_post")}));
+  EXPECT_EQ(actionsPlayedOn(enemy), (std::vector<Name32>{Name32("at_post")}));
   step();
   EXPECT_EQ(enemy.actor().m_PathFollowing.goal, glm::vec3(800.0f, 0.0f, 0.0f));
 }
@@ -155,7 +171,7 @@ TEST_F(EnemyRoute, UnmetPrerequisiteSkipsTheWaypointOnTheNextFrame)
   EXPECT_EQ(enemy.data().m_RouteWaypointIndex, 0u);
   step();
   EXPECT_EQ(enemy.data().m_RouteWaypointIndex, 1u);
-  EXPECT_TRUE(AIBehavior::ms_ExecutedWaypointActions.empty()) << "the gate's action does not run";
+  EXPECT_TRUE(actionsPlayedOn(enemy).empty()) << "the gate's action does not run";
 }
 
 TEST_F(EnemyRoute, HomeWaypointMovesTheBase)

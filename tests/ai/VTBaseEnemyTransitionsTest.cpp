@@ -340,4 +340,34 @@ TEST_F(EnemyWorld, ChargeFollowsItsPathAndEndsOnTheSecondStep)
   EXPECT_FALSE(enemy.data().chargeSkill.valid());
   EXPECT_FALSE(enemy.data().chargePath);
 }
+// An enemy whose object goes (destroyed with its level or on its own) stops its behaviour as it
+// goes: it leaves its AI group instead of staying listed there after it is gone.
+TEST_F(EnemyWorld, AiStepsADestroyedEnemyLeavesItsGroup)
+{
+  GroupAIController* group = AIGroupBehaviorManager::getInstance()->createGroup(Name32("pack"), 4u);
+  for (const bool removedComponent : {false, true})
+  {
+    SCOPED_TRACE(removedComponent ? "its AI component removed" : "its object destroyed");
+    Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
+    BaseEnemyAIBehaviorData& data = enemy.data();
+    hitBy(enemy, player.get());
+    ASSERT_TRUE(group->registerMember(enemy.get(), &data));
+    data.m_GroupController = group;
+    ASSERT_EQ(group->getMemberCount(), 1u);
+    if (removedComponent)
+    {
+      enemy.object->removeComponent(AIComponent::getComponentTypeName());
+    }
+    else
+    {
+      LevelManager::getInstance()->getMainLevel()->removeObject(enemy.get());
+      enemy.object.reset();
+    }
+    EXPECT_EQ(group->getMemberCount(), 0u);
+    if (removedComponent)
+      LevelManager::getInstance()->getMainLevel()->removeObject(enemy.get());
+    m_Enemies.pop_back();
+  }
+}
+
 } // namespace VTBaseEnemyTest

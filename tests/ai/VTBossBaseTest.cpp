@@ -480,7 +480,15 @@ TEST_F(BossBase, SyncedChildSkeletonFollowsAndBlendsWithItsSkills)
   rider->addComponent(Ptr<GameObjectComponent>(new ModelComponent()));
   rider->addComponent(Ptr<GameObjectComponent>(new SkeletalAnimationComponent()));
   rider->addComponent(Ptr<GameObjectComponent>(new ActorControllerComponent()));
+  rider->addComponent(Ptr<GameObjectComponent>(new NodeComponent()));
   boss.object->addChild(rider);
+  // What the rider holds on its root bone follows the synced pose.
+  Ptr<GameObject> lance(new GameObject(Name32("rider_lance")));
+  auto* lanceNode = new NodeComponent();
+  lance->addComponent(Ptr<GameObjectComponent>(lanceNode));
+  ASSERT_NE(LevelManager::getInstance()->getMainLevel(), nullptr);
+  LevelManager::getInstance()->getMainLevel()->addObject(lance);
+  lanceNode->attachToBone(rider->findComponent<NodeComponent>(), 0u, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), false);
   Skeleton& child = BossWorld::skeleton(rider.get());
   child.addBone(Name32("root"), glm::vec3(0.0f));
   child.addBone(Name32("spine"), glm::vec3(0.0f, 5.0f, 0.0f));
@@ -512,7 +520,7 @@ TEST_F(BossBase, SyncedChildSkeletonFollowsAndBlendsWithItsSkills)
   // (normalised linear interpolation: close to a quarter of the angle)
   EXPECT_NEAR(glm::angle(child.getBoneOrientation(0u)), 0.25f, 0.01f);
   EXPECT_EQ(child.getBonePosition(1u), glm::vec3(0.0f, 5.0f, 0.0f));
-  EXPECT_EQ(childAnimation->m_PoseChangedNotifications, 1u);
+  EXPECT_EQ(lance->getWorldPosition(), glm::vec3(0.0f, 10.0f, 0.0f));
 
   rider->findComponent<ActorControllerComponent>()->setCurrentSkillInstance(nullptr);
   behavior.updateNavigation(&AIWorld::ai(boss), data, 0.25f);

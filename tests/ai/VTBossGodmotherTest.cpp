@@ -29,6 +29,7 @@ protected:
     follower->addComponent(Ptr<GameObjectComponent>(new ModelComponent()));
     follower->addComponent(Ptr<GameObjectComponent>(new SkeletalAnimationComponent()));
     follower->addComponent(Ptr<GameObjectComponent>(new ActorControllerComponent()));
+    follower->addComponent(Ptr<GameObjectComponent>(new NodeComponent()));
     boss.object->addChild(follower);
     Skeleton& child = BossWorld::skeleton(follower.get());
     child.addBone(Name32("root"), glm::vec3(0.0f));
@@ -74,6 +75,13 @@ TEST_F(BossGodmother, CouplingFadesWithTheFollowersSkill)
 TEST_F(BossGodmother, PoseFollowsByTheWeight)
 {
   frame(0.0f);
+  // Something the follower holds on its spine goes where the new pose puts the bone.
+  Ptr<GameObject> held(new GameObject(Name32("godmother_held")));
+  auto* heldNode = new NodeComponent();
+  held->addComponent(Ptr<GameObjectComponent>(heldNode));
+  ASSERT_NE(LevelManager::getInstance()->getMainLevel(), nullptr);
+  LevelManager::getInstance()->getMainLevel()->addObject(held);
+  heldNode->attachToBone(follower->findComponent<NodeComponent>(), 1u, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), false);
   const struct
   {
     float weight;
@@ -94,8 +102,9 @@ TEST_F(BossGodmother, PoseFollowsByTheWeight)
     EXPECT_EQ(child().getBonePosition(0u), glm::vec3(0.0f, 10.0f, 0.0f));
     EXPECT_NEAR(glm::angle(child().getBoneOrientation(0u)), c.rootAngle, 0.01f);
     EXPECT_NEAR(child().getBonePosition(1u).y, c.spineY, 1e-4f);
+    EXPECT_NEAR(held->getWorldPosition().y, c.spineY, 1e-4f);
   }
-  EXPECT_EQ(followerAnimation().m_PoseChangedNotifications, 3u);
+  LevelManager::getInstance()->getMainLevel()->removeObject(held.get());
 }
 
 TEST_F(BossGodmother, RootBlendJustBelowOneIsTakenAsOne)

@@ -137,10 +137,10 @@ TEST_F(EnemyAndroid, StateChangesKeepTheMovementHint)
 TEST_F(EnemyAndroid, LethalHitsOnlyMatterWithADeathSequence)
 {
   lethalHit(true);
-  EXPECT_EQ(actor.actor().m_StoredHitReactionCount, 0u);
+  EXPECT_FALSE(actor.actor().isHitReactionPending());
   behavior.setDeathActionSequence(kDeath);
   lethalHit(false);
-  EXPECT_EQ(actor.actor().m_StoredHitReactionCount, 0u);
+  EXPECT_FALSE(actor.actor().isHitReactionPending());
   EXPECT_TRUE(actor.actor().m_ReactionAnimations.empty());
 }
 
@@ -175,7 +175,8 @@ TEST_F(EnemyAndroid, LaterPhasesAbsorbALethalHitOrFallToATakedown)
   variables().setIntVariable(EnemyAIBehaviorAndroid::kPhaseVariable, 1);
   VTCombatTest::Hit& absorbed = lethalHit(true);
   EXPECT_EQ(absorbed.reaction.healthChange, 0);
-  EXPECT_EQ(actor.actor().m_StoredHitReactionCount, 1u);
+  EXPECT_TRUE(actor.actor().isHitReactionPending());
+  EXPECT_EQ(actor.actor().getStoredHitReactionData().healthChange, 0);
   EXPECT_TRUE(actor.actor().m_ReactionAnimations.empty());
   EXPECT_NE(data().getState(), eEnemyState::Custom0);
 
@@ -184,7 +185,6 @@ TEST_F(EnemyAndroid, LaterPhasesAbsorbALethalHitOrFallToATakedown)
   lethalHit(true);
   ASSERT_EQ(actor.actor().m_ReactionAnimations.size(), 1u);
   EXPECT_EQ(actor.actor().m_ReactionAnimations[0].second, Name32(0xAA0F9F49u));
-  EXPECT_EQ(actor.actor().m_DismemberChecks, 1u);
   EXPECT_EQ(actor.actor().getActorState(), 22u);
 }
 
@@ -195,6 +195,23 @@ TEST_F(EnemyAndroid, FinishedOnlyInThePhaseThatAllowsIt)
   EXPECT_TRUE(data().canBeFinished());
   variables().setIntVariable(EnemyAIBehaviorAndroid::kPhaseVariable, 2);
   EXPECT_FALSE(data().canBeFinished());
+}
+
+// A takedown that cuts the struck part off takes the limb the android's body has for it.
+TEST_F(EnemyAndroid, AiStepsATakedownCutsOffTheLimbItsBodyHasForThePart)
+{
+  Ptr<GameObject> lower(new GameObject(Name32("lowerbody")));
+  actor.object->addChild(lower);
+  Tessel::Core::SkillMessageReactionData reaction;
+  reaction.hitPartName = Name32("upperbody");
+  actor.actor().setStoredHitReactionData(reaction);
+  Name32 animation = EnemyAIBehaviorAndroid::kCollapseAnimation;
+  Name32 name(0xAA0F9F49u);
+  actor.actor().backstabRiposteDismemberCheck(animation, name);
+  EXPECT_EQ(actor.object->getChildByName(Name32("lowerbody")), nullptr);
+  EXPECT_EQ(lower->getParent(), nullptr);
+  EXPECT_EQ(animation, ActorControllerComponent::kDismemberingReaction);
+  EXPECT_EQ(name, ActorControllerComponent::kDismemberingReaction);
 }
 
 TEST_F(EnemyAndroid, DismembermentNamesMapToItsOwnBody)

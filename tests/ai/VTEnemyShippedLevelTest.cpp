@@ -1,7 +1,8 @@
 // The UI demo's enemy as the shipped data makes it: the level starts the behaviour its data
 // names on the enemy, with the data's skills and skill selector and the data's first target
 // and state, and in the level's frame (the AI, then the actors) the enemy throws at the player
-// from where it stands, again once its strike interval has passed.
+// from where it stands, again once its strike interval has passed, and shows its reaction to the
+// player's strike.
 
 #include "VTBaseEnemyAIBehavior.h"
 #include "VTEnemyAIBehaviorAggressive.h"
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -160,4 +162,37 @@ TEST_F(AiLevelShippedEnemy, RunsItsDataBehaviourAndThrowsAtThePlayer)
   EXPECT_NEAR(glm::distance(m_Enemy->getWorldPosition(), start), 0.0f, 1e-3f) << "a thrower throws from where it stands";
   EXPECT_TRUE(m_Reports.empty()) << m_Reports.front();
 }
+// The player's strike reaches the demo enemy in the level's frame: the enemy shows the reaction
+// the combat rules gave the hit (its reaction's actor state and animation name, being hit), and
+// stands again once the reaction's time has passed.
+TEST_F(AiLevelShippedEnemy, ShowsTheReactionToThePlayersStrike)
+{
+  Skill strike(Name32("test_player_strike"));
+  Skill::MessageEntry entry;
+  entry.messageType = 0x80u;
+  entry.messageFlags = 0x80u;
+  entry.reach = 1000.0f;
+  strike.m_MessageEntries.push_back(entry);
+  strike.m_Duration = 0.3f;
+  auto* enemy = m_Enemy->findComponent<ActorControllerComponent>();
+  // The enemy's first throw has ended.
+  frames(45u);
+  ASSERT_FALSE(enemy->isBeingHit());
+  m_Player->findComponent<ActorControllerComponent>()->activateSkill(&strike, true, Name32(), 0u, Name32(), 1.0f, 1.0f,
+                                                                      m_Enemy);
+  frames(1u);
+  const SkillMessageReactionData& reaction = enemy->getStoredHitReactionData();
+  ASSERT_TRUE(enemy->isBeingHit()) << reaction.reactionType << " " << reaction.reactionName.getHash() << " " << enemy->getActorState() << " " << m_Enemy->findComponent<CharacterStatsComponent>()->getHealth();
+  EXPECT_EQ(enemy->getActorState(), ActorControllerComponent::getHitReactionState(reaction.reactionType));
+  EXPECT_TRUE(reaction.reactionName.valid());
+  EXPECT_EQ(enemy->getActorStateName(0u), reaction.reactionName);
+  const auto reactionFrames = static_cast<uint32_t>(std::ceil(enemy->_getTargetBlockedDuration() / kFrame));
+  frames(reactionFrames - 2u);
+  EXPECT_TRUE(enemy->isBeingHit()) << "still reacting";
+  frames(3u);
+  EXPECT_FALSE(enemy->isBeingHit());
+  EXPECT_NE(enemy->getActorState(), ActorControllerComponent::getHitReactionState(reaction.reactionType));
+  EXPECT_TRUE(m_Reports.empty()) << m_Reports.front();
+}
+
 } // namespace

@@ -183,12 +183,20 @@ TEST(VTSkillBasedData, WaypointIndexStaysInsideItsRoute)
   EXPECT_EQ(data.getRouteName(), Name32("patrol"));
   EXPECT_EQ(data.m_RouteStep, 0);
   EXPECT_TRUE(data.m_RouteActive);
-  const uint32_t stops = actor.actor().getStopCount();
+  // The actor walks towards a waypoint: a new index stops it, the same index does not.
+  const auto walk = [&] {
+    actor.actor().setDesiredSpeed(300.0f);
+    actor.actor().m_PathFollowing.active = true;
+  };
+  walk();
   data.setRouteWaypointIndex(10u);
   EXPECT_EQ(data.getRouteWaypointIndex(), 3u);
-  EXPECT_EQ(actor.actor().getStopCount(), stops + 1u);
+  EXPECT_FLOAT_EQ(actor.actor().getDesiredSpeed(), 0.0f);
+  EXPECT_FALSE(actor.actor().m_PathFollowing.active);
+  walk();
   data.setRouteWaypointIndex(3u);
-  EXPECT_EQ(actor.actor().getStopCount(), stops + 1u) << "the same index does not stop the actor";
+  EXPECT_FLOAT_EQ(actor.actor().getDesiredSpeed(), 300.0f) << "the same index does not stop the actor";
+  EXPECT_TRUE(actor.actor().m_PathFollowing.active) << "the same index does not stop the actor";
 
   // A route without waypoints takes no index: the count minus one would wrap around.
   SkillBasedAIBehaviorData fresh;

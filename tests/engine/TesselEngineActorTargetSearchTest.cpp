@@ -1,6 +1,6 @@
-// The actor's closest-target search over the main level: the range along the ground, the cone
-// of the search direction, the faction, stats and sight checks, the weights between angle and
-// distance, and a target set on the actor for the direction answering first.
+// The actor's target searches over the main level: the range along the ground, the cone of the
+// search direction, the faction, stats, lockable and sight checks, the weights between angle and
+// distance, and a target set on the actor answering first.
 
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreCharacterStatsComponent.h"
@@ -135,4 +135,64 @@ TEST_F(AiStepsTargetSearch, PassesOverWhatTheChecksRefuse)
   EXPECT_EQ(found(500.0f, kQuarter, 0u), Name32("far")) << "set for another direction";
   actor().m_ClosestTargets[2] = nullptr;
 }
+// Without a potential target set on it (an actor the level does not give one), the search looks
+// along its camera's view for living objects, lockable ones with the lockable flag and seen ones
+// with the sight flag; the weights score as the closest target's search does.
+TEST_F(AiStepsTargetSearch, APotentialTargetIsSearchedWhenNoneIsSet)
+{
+  GameObject* ahead = add("ahead", glm::vec3(0.0f, 0.0f, 300.0f), 2u);
+  add("aside", glm::vec3(200.0f, 0.0f, 250.0f), 2u);
+  add("far_ahead", glm::vec3(0.0f, 0.0f, 700.0f), 2u);
+  const auto potential = [this](float p_Range, float p_Angle, bool p_Sight, bool p_Lockable, float p_AngleWeight,
+                                float p_DistanceWeight) {
+    GameObject* target = actor()._findPotentialTarget(p_Sight, p_Range, p_Angle, 8u, p_Lockable, p_AngleWeight, p_DistanceWeight);
+    return target != nullptr ? target->getName() : Name32();
+  };
+  const struct
+  {
+    const char* name;
+    bool aheadLockable;
+    bool sightTest;
+    float range;
+    float angle;
+    float angleWeight;
+    float distanceWeight;
+    const char* expected;
+  } cases[] = {
+      {"angle and distance", true, false, 1000.0f, kQuarter, 1.0f, 1.0f, "ahead"},
+      {"out of range", true, false, 250.0f, kQuarter, 1.0f, 1.0f, ""},
+      {"a narrow cone", true, false, 1000.0f, 0.1f, 1.0f, 1.0f, "ahead"},
+      {"not lockable: the nearer one aside before the far one ahead", false, false, 1000.0f, kQuarter, 1.0f, 1.0f, "aside"},
+      {"not lockable, only the angle counts", false, false, 1000.0f, kQuarter, 1.0f, 0.0f, "far_ahead"},
+      {"unseen", true, true, 1000.0f, kQuarter, 1.0f, 1.0f, "aside"},
+  };
+  for (const auto& test : cases)
+  {
+    SCOPED_TRACE(test.name);
+    ahead->findComponent<CharacterStatsComponent>()->setLockable(test.aheadLockable);
+    GameObject::ms_LineOfSightTest = nullptr;
+    if (test.sightTest)
+      GameObject::ms_LineOfSightTest = [](const glm::vec3&, const glm::vec3& p_To, GameObject**) { return p_To.x > 100.0f; };
+    EXPECT_EQ(potential(test.range, test.angle, test.sightTest, true, test.angleWeight, test.distanceWeight),
+              Name32(test.expected));
+  }
+  GameObject::ms_LineOfSightTest = nullptr;
+  ahead->findComponent<CharacterStatsComponent>()->setLockable(false);
+  EXPECT_EQ(potential(1000.0f, kQuarter, false, false, 1.0f, 1.0f), Name32("ahead")) << "without the lockable flag";
+  ahead->findComponent<CharacterStatsComponent>()->setLockable(true);
+
+  // It looks the way its camera looks (along +x here, to the one aside).
+  Ptr<GameObject> camera(new GameObject(Name32("camera")));
+  camera->setWorldOrientation(glm::angleAxis(0.7853982f, glm::vec3(0.0f, 1.0f, 0.0f)));
+  actor().setReferenceCamera(camera.get());
+  EXPECT_EQ(potential(1000.0f, 0.2f, false, true, 1.0f, 1.0f), Name32("aside"));
+  actor().setReferenceCamera(nullptr);
+
+  // A potential target set on the actor answers first.
+  GameObject* set = add("set", glm::vec3(5000.0f, 0.0f, 0.0f), 1u);
+  actor().setPotentialTarget(set);
+  EXPECT_EQ(potential(1000.0f, kQuarter, false, true, 1.0f, 1.0f), Name32("set"));
+  actor().setPotentialTarget(nullptr);
+}
+
 } // namespace

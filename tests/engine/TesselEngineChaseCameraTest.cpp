@@ -77,7 +77,6 @@ TEST(EngineChaseCamera, ControllerUpdateFollowsItsReferenceByTheTimeSinceTheLast
   controller->setTimeSinceLastUpdate(99.0f);
   controller->update(nullptr);
   EXPECT_LT(glm::distance(camera->getWorldPosition(), still->getWorldPosition()), 1e-2f);
-  EXPECT_EQ(controller->m_UpdateCount, 2u);
 
   LevelManager::getInstance()->setMainLevel(Ptr<Level>());
   const glm::vec3 before = camera->getWorldPosition();

@@ -16,6 +16,9 @@
 #include "TesselCoreStateMachine.h"
 #include "TesselCoreTaskManager.h"
 
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/trigonometric.hpp>
 #include <gtest/gtest.h>
 
 using namespace Tessel::Core;
@@ -95,6 +98,49 @@ TEST(EngineEnemyServices, SpawnPointTellsOfEverySpawnAndCountsWhatLives)
   EXPECT_EQ(point->getLastSpawnedObjectName(), Name32("mite"));
   point->despawnAll(true);
   EXPECT_EQ(point->getCurrentSpawnedObjectCount(), 0u);
+  LevelManager::getInstance()->setMainLevel(Ptr<Level>());
+}
+
+// A spawn takes the name it is given and stands at the point moved by the offset in the point's
+// frame, facing the direction across the ground, or the point's way for a vertical direction.
+TEST(EngineEnemyServices, SpawnsAreNamedAndPlacedAsAsked)
+{
+  LevelManager::getInstance()->setMainLevel(Ptr<Level>(new Level(Name32("spawn_level"))));
+  Ptr<GameObject> owner(new GameObject(Name32("nest")));
+  auto* point = new SpawnPointComponent();
+  owner->addComponent(Ptr<GameObjectComponent>(point));
+  point->setSpawnedObjectDescriptionName(Name32("mite"));
+  owner->setWorldPosition(glm::vec3(100.0f, 0.0f, 0.0f));
+  // The point faces +x.
+  const glm::quat pointWay = glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+  owner->setWorldOrientation(pointWay);
+  struct Case
+  {
+    const char* label;
+    const char* name;
+    glm::vec3 direction;
+    glm::vec3 offset;
+    const char* expectedName;
+    glm::vec3 position;
+    glm::vec3 facing;
+  };
+  const Case cases[] = {
+      {"as the game spawns", nullptr, {0, -1, 0}, {0, 0, 0}, "mite", {100, 0, 0}, {1, 0, 0}},
+      {"named, ahead of the point", "mite_leader", {0, -1, 0}, {0, 0, 10}, "mite_leader", {110, 0, 0}, {1, 0, 0}},
+      {"turned", nullptr, {0, 0, -3}, {2, 5, 0}, "mite", {100, 5, -2}, {0, 0, -1}},
+      {"no direction", nullptr, {0, 0, 0}, {0, 0, 0}, "mite", {100, 0, 0}, {1, 0, 0}},
+  };
+  for (const Case& c : cases)
+  {
+    GameObject* mite = point->spawnObject(nullptr, c.name != nullptr ? Name32(c.name) : Name32::Blank, 0u, c.direction,
+                                          c.offset, Name32::Blank, 3u);
+    ASSERT_NE(mite, nullptr) << c.label;
+    EXPECT_EQ(mite->getName(), Name32(c.expectedName)) << c.label;
+    EXPECT_EQ(LevelManager::getInstance()->getMainLevel()->getByName(Name32(c.expectedName)), mite) << c.label;
+    EXPECT_LT(glm::length(mite->getWorldPosition() - c.position), 1e-3f) << c.label;
+    EXPECT_GT(glm::dot(mite->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f), c.facing), 0.999f) << c.label;
+    point->despawnAll(true);
+  }
   LevelManager::getInstance()->setMainLevel(Ptr<Level>());
 }
 

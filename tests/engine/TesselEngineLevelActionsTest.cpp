@@ -3,6 +3,7 @@
 // from the placed content.
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
+#include "TesselCoreCameraControllerComponent.h"
 #include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreInfluenceNodeComponent.h"
@@ -26,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -213,6 +215,66 @@ TEST_F(LevelActionsTest, ASyncPutsTheCameraWhereTheNearestNodeInReachSays)
   controller->syncCameraConfiguration();
   EXPECT_EQ(controller->getCameraInfluenceNode(), &pulled);
   EXPECT_EQ(controller->getBlendWeight(), 0.5f);
+}
+} // namespace
+
+namespace
+{
+// The camera nodes of the grid come from the level's entries. A grid camera controller takes the
+// node whose cell holds the object its camera follows (and names it its default camera); an
+// influence camera controller takes the nearest influence node of any kind reaching that object.
+// Without such a place, or without the object, the camera stays where it is.
+TEST_F(LevelActionsTest, CameraControllersTakeThePlaceTheFollowedObjectStandsIn)
+{
+  writeLevel("camera_grid_test", R"({"objects": [
+      {"name": "cam_gate", "position": [10, 20, 30], "cameraGridNode": {"centre": [0, 0, 0], "halfExtents": [100, 50, 100]}},
+      {"name": "cam_hall", "position": [40, 50, 60], "cameraGridNode": {"centre": [300, 0, 0], "halfExtents": [100, 50, 100]}},
+      {"name": "no_cell", "cameraGridNode": {"centre": [0, 0, 0], "halfExtents": [-1, 1, 1]}},
+      {"name": "hall_node", "position": [300, 0, 0],
+       "influenceNode": {"mask": 8, "radius": 150, "camera": {"position": [7, 8, 9], "target": [7, 8, 20]}}},
+      {"name": "hero"}]})");
+  Ptr<Level> level(new Level(Name32("camera_grid_test")));
+  ASSERT_EQ(LevelContent::load(*level), 5u);
+  EXPECT_EQ(countLines("needs a centre and half extents of 0 or more"), 1u);
+  LevelManager::getInstance()->setMainLevel(level);
+
+  GameObject camera(Name32("camera"));
+  auto* follow = new CameraControllerComponent();
+  auto* grid = new GridNodeCameraControllerComponent();
+  auto* influence = new InfluenceNodeCameraControllerComponent();
+  for (GameObjectComponent* component : std::initializer_list<GameObjectComponent*>{follow, grid, influence})
+    camera.addComponent(Ptr<GameObjectComponent>(component));
+  struct Case
+  {
+    const char* followed;
+    glm::vec3 at;
+    const char* gridCamera; // null: the grid leaves the camera
+    glm::vec3 influenceCamera;
+  };
+  const glm::vec3 kept(-1.0f);
+  const Case cases[] = {
+      {"hero", {50, 0, -80}, "cam_gate", kept},
+      {"hero", {350, 40, 0}, "cam_hall", {7, 8, 9}},
+      {"hero", {900, 0, 0}, nullptr, kept},
+      {"nobody", {0, 0, 0}, nullptr, kept},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::string(c.followed) + " at x " + std::to_string(c.at.x));
+    level->getByName(Name32("hero"))->setWorldPosition(c.at);
+    follow->setReferenceObjectName(Name32(c.followed));
+    grid->setDefaultCameraName(Name32("cam_before"));
+    camera.setWorldPosition(kept);
+    grid->syncCameraConfiguration();
+    const GameObject* gridCamera = c.gridCamera != nullptr ? level->getByName(Name32(c.gridCamera)) : nullptr;
+    EXPECT_EQ(grid->getDefaultCameraName(), gridCamera != nullptr ? gridCamera->getName() : Name32("cam_before"));
+    EXPECT_EQ(camera.getWorldPosition(), gridCamera != nullptr ? gridCamera->getWorldPosition() : kept);
+
+    camera.setWorldPosition(kept);
+    influence->syncCameraConfiguration();
+    EXPECT_EQ(camera.getWorldPosition(), c.influenceCamera);
+  }
+  LevelManager::getInstance()->setMainLevel(Ptr<Level>());
 }
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreSkillManager.h"
@@ -42,12 +43,61 @@ TEST(EngineWorld, MutedObjectsFireNothing)
   trigger->update(nullptr);
   EXPECT_EQ(counter.calls, 1);
   object->setMuted(true);
-  trigger->update(nullptr);
+  // Muted, the trigger still takes in who stands inside it.
+  Ptr<GameObject> visitor(new GameObject(Name32("visitor")));
+  trigger->update(visitor.get());
   EXPECT_EQ(counter.calls, 1);
-  EXPECT_EQ(trigger->getUpdateCount(), 2u);
+  EXPECT_EQ(trigger->m_RecordedObjectName, Name32("visitor"));
   object->setMuted(false);
   trigger->update(nullptr);
   EXPECT_EQ(counter.calls, 2);
+}
+
+// An update records the object inside a switched-on area trigger: the one given, or the last of
+// the main level's characters inside when none is given; other triggers and objects outside leave
+// the record as it was.
+TEST(EngineWorld, TriggerUpdatesRecordWhoIsInside)
+{
+  Ptr<Level> level(new Level(Name32("trigger_level")));
+  LevelManager::getInstance()->setMainLevel(level);
+  Ptr<GameObject> object = objectWithTrigger("lift_entry");
+  level->addObject(object);
+  for (const char* name : {"near_rider", "far_walker", "last_rider"})
+  {
+    Ptr<GameObject> character(new GameObject(Name32(name)));
+    character->addComponent(Ptr<GameObjectComponent>(new CharacterControllerComponent()));
+    level->addObject(character);
+  }
+  // Inside, but no character: only given, it sets the trigger off.
+  level->addObject(Ptr<GameObject>(new GameObject(Name32("crate"))));
+  level->getByName(Name32("far_walker"))->setWorldPosition(glm::vec3(500.0f, 0.0f, 0.0f));
+  level->getByName(Name32("last_rider"))->setWorldPosition(glm::vec3(0.0f, 0.0f, 60.0f));
+  struct Case
+  {
+    const char* label;
+    uint32_t type;
+    bool active;
+    const char* given;
+    const char* recorded;
+  };
+  const Case cases[] = {
+      {"every object of the level", 1u, true, nullptr, "last_rider"},
+      {"the object given", 5u, true, "near_rider", "near_rider"},
+      {"an object given that is no character", 1u, true, "crate", "crate"},
+      {"an object outside", 1u, true, "far_walker", "before"},
+      {"switched off", 1u, false, nullptr, "before"},
+      {"not an area trigger", 2u, true, "near_rider", "before"},
+  };
+  auto* trigger = object->findComponent<TriggerComponent>();
+  for (const Case& c : cases)
+  {
+    trigger->m_TriggerType = c.type;
+    trigger->m_TriggerActive = c.active;
+    trigger->m_RecordedObjectName = Name32("before");
+    trigger->update(c.given != nullptr ? level->getByName(Name32(c.given)) : nullptr);
+    EXPECT_EQ(trigger->m_RecordedObjectName, Name32(c.recorded)) << c.label;
+  }
+  LevelManager::getInstance()->setMainLevel(Ptr<Level>());
 }
 
 TEST(EngineWorld, DerivedActiveNeedsEveryParent)

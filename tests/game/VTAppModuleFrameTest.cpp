@@ -3,10 +3,13 @@
 
 #include "TesselCoreEntityComponents.h"
 #include "TesselCoreEventArgs.h"
+#include "TesselCoreInfluenceNodeComponent.h"
+#include "TesselCoreInventoryComponent.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreItemEvents.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLiveEditingHelper.h"
+#include "TesselCoreObjectEventQueue.h"
 #include "TesselCoreQuest.h"
 #include "TesselCoreScriptingEnvironment.h"
 #include "TesselCoreTaskManager.h"
@@ -105,6 +108,17 @@ TEST_F(ModuleFrame, ModuleCameraControllerRunsWhileAnotherCameraIsShown)
   setMainLevel(Name32("arena"));
   Level* level = LevelManager::getInstance()->getMainLevel();
   Ptr<GameObject> other(new GameObject(Name32("cutsceneCamera")));
+  // A node that reaches the followed object: the controller's step puts the camera at its camera.
+  Ptr<GameObject> followed(new GameObject(Name32("frame_hero")));
+  level->addObject(followed);
+  Ptr<GameObject> node(new GameObject(Name32("frame_node")));
+  auto* influence = new InfluenceNodeComponent();
+  influence->m_NodeMask = 0x1u;
+  influence->m_Radius = 100.0f;
+  influence->m_CameraPosition = glm::vec3(1.0f, 2.0f, 3.0f);
+  node->addComponent(Ptr<GameObjectComponent>(influence));
+  level->addObject(node);
+  controller->setDefaultCustomObjectName(Name32("frame_hero"));
   struct Case
   {
     const char* label;
@@ -112,16 +126,19 @@ TEST_F(ModuleFrame, ModuleCameraControllerRunsWhileAnotherCameraIsShown)
     bool updated;
   };
   const Case cases[] = {{"no active camera", nullptr, true}, {"another camera", other.get(), true}, {"the module camera", module.getGameCamera(), false}};
+  const glm::vec3 away(-50.0f);
   for (const Case& c : cases)
   {
     level->setActiveCamera(c.active);
-    const uint32_t before = controller->getUpdateCount();
+    module.getGameCamera()->setWorldPosition(away);
     module.update(0.25f);
-    EXPECT_EQ(controller->getUpdateCount(), before + (c.updated ? 1u : 0u)) << c.label;
+    EXPECT_EQ(module.getGameCamera()->getWorldPosition(), c.updated ? influence->m_CameraPosition : away) << c.label;
+    EXPECT_EQ(controller->getCameraInfluenceNode(), c.updated ? node.get() : nullptr) << c.label;
     if (c.updated)
     {
       EXPECT_FLOAT_EQ(controller->getTimeSinceLastUpdate(), 0.25f) << c.label;
     }
+    controller->m_CameraInfluenceNode = nullptr;
   }
   level->setActiveCamera(nullptr);
 }
@@ -398,6 +415,36 @@ TEST_F(ModuleFrame, ReceivedItemsAreAnnounced)
   EXPECT_EQ(module.getNotifications().getEntries()[0].backgroundImage, Name32("consumables_background_32"));
   EXPECT_EQ(module.getNotifications().getEntries()[1].backgroundImage, Name32("tier1_background_32"));
   EXPECT_EQ(module.getFirstPickupSeenBits(), 32u);
+  ItemTypeManager::getInstance()->clear();
+}
+
+// What the engine's inventory announces and what the menu queues for the bank reach the same
+// notifications as any other received item, once the frame delivers them.
+TEST_F(ModuleFrame, AnnouncedAdditionsAndBankRefillsAreAnnounced)
+{
+  Vantrel::VantrelAppModule& module = *m_World.module;
+  Ptr<GameObject> player = m_World.makePlayer();
+  ItemTypeManager::getInstance()->addItemType(Name32("item_sword"), 0x2u);
+  ItemTypeManager::getInstance()->addItemType(Name32("item_scrap"), 0x10u);
+  Tessel::UI3D::TextComponent::setLocalizedString(Name32(0xD7C1CCBFu), "Stored:");
+  auto* inventory = player->findComponent<InventoryComponent>();
+
+  inventory->addItem(Name32("item_sword"), 1u, true, false, false, false, 1.0f, -1, -1, 0);
+  ObjectEventQueue::deliver(0.0f);
+  EXPECT_TRUE(module.getPendingItemEvents().empty()) << "an addition that is not announced stays quiet";
+  inventory->addItem(Name32("item_sword"), 1u, true, true, false, false, 1.0f, -1, -1, 0);
+  EXPECT_TRUE(module.getPendingItemEvents().empty());
+  ObjectEventQueue::deliver(0.0f);
+  ASSERT_EQ(module.getPendingItemEvents().size(), 1u);
+  EXPECT_EQ(module.getPendingItemEvents().front().kind, 2);
+
+  Ptr<ItemInstance> scrap = inventory->addItem(Name32("item_scrap"), 0u);
+  scrap->setBankQuantity(4u);
+  player->queueEvent(InventoryComponent::EventItemAddedToBank, new ObjectNameIntEventArgs(player.get(), Name32("item_scrap"), 4),
+                     0.0f);
+  ObjectEventQueue::deliver(0.0f);
+  ASSERT_EQ(module.getNotifications().size(), 1u);
+  EXPECT_EQ(module.getNotifications().getEntries()[0].text, "Stored: <fx at=0.1>4x</fx> item_scrap (4)");
   ItemTypeManager::getInstance()->clear();
 }
 } // namespace

@@ -3,6 +3,8 @@
 // timer, rumble and the shared game clock; a checkpoint level places the player when the
 // main level changes. Capture reads the camera controller and the tutorial shapes.
 
+#include "TesselCoreCameraGridNodeComponent.h"
+#include "TesselCoreInfluenceNodeComponent.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
 #include "TesselCorePropertySetCache.h"
@@ -116,20 +118,35 @@ TEST_F(SaveApply, PlayerStartsFromAKnownEngineState)
 TEST_F(SaveApply, CameraTriggersTimerRumbleAndClock)
 {
   Ptr<Level> level = makeMainLevel(Name32("level_01"));
+  level->addObject(m_Player);
   Ptr<GameObject> camera(new GameObject(Name32("camera")));
   auto* controller = addComponent<CameraControllerComponent>(*camera);
+  controller->setReferenceObjectName(m_Player->getName());
   auto* grid = addComponent<GridNodeCameraControllerComponent>(*camera);
-  auto* influence = addComponent<InfluenceNodeCameraControllerComponent>(*camera);
+  addComponent<InfluenceNodeCameraControllerComponent>(*camera);
   level->addObject(camera);
   level->setActiveCamera(camera.get());
+  // The places the player stands in: a cell of the camera grid and an influence node.
+  Ptr<GameObject> gridCamera(new GameObject(Name32("cam_courtyard")));
+  auto* cell = addComponent<CameraGridNodeComponent>(*gridCamera);
+  cell->m_CellHalfExtents = glm::vec3(1000.0f);
+  gridCamera->setWorldPosition(glm::vec3(10.0f, 20.0f, 30.0f));
+  level->addObject(gridCamera);
+  Ptr<GameObject> node(new GameObject(Name32("courtyard_node")));
+  auto* place = addComponent<InfluenceNodeComponent>(*node);
+  place->m_NodeMask = 0x4u;
+  place->m_Radius = 1000.0f;
+  place->m_CameraPosition = glm::vec3(-40.0f, 50.0f, -60.0f);
+  level->addObject(node);
 
   struct TriggerCase
   {
     const char* name;
     bool parentActive;
-    uint32_t updates;
+    const char* recorded;
   };
-  const TriggerCase cases[] = {{"active", true, 1u}, {"inside_inactive", false, 0u}};
+  // The player stands in both triggers; only the one of an active room takes it in.
+  const TriggerCase cases[] = {{"active", true, "player"}, {"inside_inactive", false, nullptr}};
   std::vector<TriggerComponent*> triggers;
   Counter reactions;
   for (const TriggerCase& testCase : cases)
@@ -139,6 +156,7 @@ TEST_F(SaveApply, CameraTriggersTimerRumbleAndClock)
     triggers.push_back(addComponent<TriggerComponent>(*object));
     object->connect(TriggerComponent::EventTriggerUpdated, EventHandler::bind<&Counter::onEvent>(&reactions));
     parent->addChild(object);
+    parent->setWorldPosition(glm::vec3(0.0f, 0.0f, 5000.0f));
     parent->setActive(testCase.parentActive);
     level->addObject(parent);
   }
@@ -155,12 +173,14 @@ TEST_F(SaveApply, CameraTriggersTimerRumbleAndClock)
 
   EXPECT_FLOAT_EQ(controller->getDesiredPitch(), 10.0f);
   EXPECT_FLOAT_EQ(controller->getDesiredYaw(), 0.0f);
-  // Once with the camera step, once more after the flags are back.
-  EXPECT_EQ(grid->getSyncCount(), 2u);
-  EXPECT_EQ(influence->getSyncCount(), 2u);
+  // The grid's camera is the cell's; the influence controller, synchronised after it, places the
+  // camera last.
+  EXPECT_EQ(grid->getDefaultCameraName(), Name32("cam_courtyard"));
+  EXPECT_EQ(camera->getWorldPosition(), place->m_CameraPosition);
   for (size_t i = 0u; i < triggers.size(); ++i)
   {
-    EXPECT_EQ(triggers[i]->getUpdateCount(), cases[i].updates) << cases[i].name;
+    EXPECT_EQ(triggers[i]->m_RecordedObjectName, cases[i].recorded != nullptr ? Name32(cases[i].recorded) : Name32::Blank)
+        << cases[i].name;
     EXPECT_FALSE(triggers[i]->getGameObject()->isMuted()) << cases[i].name;
   }
   EXPECT_EQ(reactions.calls, 0);

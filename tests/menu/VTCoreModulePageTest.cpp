@@ -8,9 +8,12 @@
 #include "VTCoreModuleWorld.h"
 #include "VTNextUIPageBuyItem.h"
 #include "VTNextUIPageCoreModule.h"
+#include "VTNextUIStatusBar.h"
 #include "VTNextUITradeRules.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -250,6 +253,31 @@ TEST_F(CoreModulePageInput, TheHeldTransferBanksTheCarriedScrap)
   // Nothing carried: the button takes no input and nothing moves.
   EXPECT_FALSE(page->updateTransferButton());
   EXPECT_EQ(UI::Shape::getInputReceptionMode(page->transferButton), 0u);
+}
+
+// While the held transfer moves scrap the status bar's scrap effect runs at another pace, the
+// further off the longer the hold lasts; the cursor leaving the button gives it its pace back.
+TEST_F(CoreModulePageInput, TheScrapEffectChangesPaceWhileTheTransferMovesScrap)
+{
+  setPools(100000.0f, 0.0f);
+  openCoreModule();
+  const Ref effect = static_cast<Page::StatusBar*>(menu->getWidget(Page::kWidgetStatusBar))->getTechScrapFx();
+  ASSERT_TRUE(effect.valid());
+  const auto pace = [effect] { return UI::Component::ParticleEffect::getParticleEffectSimulationSpeed(effect); };
+  const float normal = pace();
+  enterLevelUpPart();
+  hover(page->transferButton);
+  input().reportInput("key_t", true);
+  frames(4);
+  const float early = pace();
+  EXPECT_NE(early, normal);
+  frames(4);
+  EXPECT_GT(std::fabs(pace() - normal), std::fabs(early - normal));
+  EXPECT_GT(stats->getBankedExperience(), 0.0f);
+  enterLevelUpPart();
+  EXPECT_FLOAT_EQ(pace(), normal);
+  input().reportInput("key_t", false);
+  frames(1);
 }
 
 TEST_F(CoreModulePageInput, ScrapPacksTurnIntoBankedScrapByTheHeldGroup)

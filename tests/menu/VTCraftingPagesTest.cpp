@@ -18,6 +18,8 @@
 #include "VTNextUIPageConstructItem.h"
 #include "VTNextUIPageUpgradeItem.h"
 #include "VTNextUITradeRules.h"
+#include "VTCraftingEvents.h"
+#include "VTMenuGameWorld.h"
 #include "VTWeaponItemData.h"
 #include "game/VTTestWorld.h"
 
@@ -38,17 +40,8 @@ const Name32 kArm("crafting_run_arm");
 const Name32 kArmPlan("crafting_run_arm_plan");
 const Name32 kBlade("crafting_run_blade");
 const Name32 kSoundRefused(0xc152c7a5u);
-const Name32 kEventWeaponMaxed(0x33cc98ecu);
-
-struct EventCount
-{
-  bool onEvent(EventArgs&)
-  {
-    ++count;
-    return false;
-  }
-  int count = 0;
-};
+using VTMenuTest::EventCount;
+using VTMenuTest::kEventWeaponMaxed;
 
 class CraftingPages : public testing::Test
 {
@@ -103,17 +96,7 @@ protected:
   GameStateManager& states() { return *GameStateManager::getInstance(); }
   Next::InputSystem& input() { return *Globals::inputSystem; }
   Menu::MenuContext& context() { return *Menu::getMenuContext(); }
-  void frames(int p_Count)
-  {
-    for (int i = 0; i < p_Count; ++i)
-    {
-      input().advanceHeldActions(kFrame);
-      input().deliverQueuedActions(states().getTopGameState());
-      input().deliverPolledEvents(states().getTopGameState());
-      for (GameState* state : std::vector<GameState*>(states().getStack()))
-        state->runUpdateJob(kFrame);
-    }
-  }
+  static void frames(int p_Count) { VTMenuTest::runMenuFrames(p_Count, false); }
   void openCrafting(uint32_t p_Page)
   {
     player->fireEvent(Vantrel::NextUIGameState::kEventOpenCraftingMenu, new ObjectEventArgs(player, player, 0u));
@@ -174,7 +157,6 @@ protected:
   }
   uint32_t owned(Name32 p_Type) { return inventory->countItems(p_Type); }
 
-  static constexpr float kFrame = 1.0f / 60.0f;
   VantrelTest::TestWorld world;
   GameObject* player = nullptr;
   InventoryComponent* inventory = nullptr;
@@ -307,8 +289,7 @@ TEST_F(CraftingPages, HoldingUpgradeLevelsAWeaponToTheCapFasterEachTime)
   stock(kItemFlagWeapon, 10, 4);
   grid().updateAllCells();
   pointAt(blade.get());
-  EventCount maxed;
-  player->connect(kEventWeaponMaxed, EventHandler::bind<&EventCount::onEvent>(&maxed));
+  const EventCount maxed(*player, kEventWeaponMaxed);
 
   input().reportInput("key_space", true);
   frames(50);
@@ -328,7 +309,6 @@ TEST_F(CraftingPages, HoldingUpgradeLevelsAWeaponToTheCapFasterEachTime)
   EXPECT_FLOAT_EQ(Menu::UpgradeItemPage::ms_UpgradeHoldTime, 0.8f);
   EXPECT_EQ(getMaterialCount(context().materialItems, kItemFlagWeapon, 9), 0);
   EXPECT_EQ(getMaterialCount(context().materialItems, kItemFlagWeapon, 10), 2);
-  player->disconnect(kEventWeaponMaxed, EventHandler::bind<&EventCount::onEvent>(&maxed));
 }
 // The comparison view puts the worn item beside the hovered one; the back action closes the
 // view only, not the menu.
@@ -389,13 +369,11 @@ TEST_F(CraftingPages, TheShippedPlansBuildTheirProductsWithTheirCosts)
   }
 }
 
-// A construction tells the scripted gameplay: the set of a built armour piece counts as
-// collected once the player owns all six pieces, and only once.
+// A construction tells the scripted gameplay (the running game has no gameplay object): the set
+// of a built armour piece counts as collected once the player owns all six pieces, and only once.
 TEST_F(CraftingPages, BuildingTheLastPieceOfAnArmourSetCollectsTheSetOnce)
 {
-  std::unique_ptr<Vantrel::HardCodedGameplay> own;
-  if (Vantrel::HardCodedGameplay::getInstancePtr() == nullptr)
-    own = std::make_unique<Vantrel::HardCodedGameplay>();
+  ASSERT_EQ(Vantrel::HardCodedGameplay::getInstancePtr(), nullptr);
   auto& collected = Vantrel::HardCodedGameplay::ms_CollectedArmorSets;
   collected.clear();
   ItemTypeManager& types = *ItemTypeManager::getInstance();

@@ -3,6 +3,7 @@
 // playthrough, and the armour set that counts as complete at the highest level.
 
 #include "TesselCoreObjectEventQueue.h"
+#include "VTCraftingEvents.h"
 #include "VTMenuTestWorld.h"
 #include "VTNextUICrafting.h"
 #include "VTNextUIEquipRules.h"
@@ -18,19 +19,6 @@ const Name32 kLooseWeapon("crafting_loose_weapon");
 const Name32 kLooseImplant("crafting_loose_implant");
 const Name32 kLooseHead("crafting_loose_head");
 const Name32 kSetName("crafting_test_set");
-const Name32 kEventWeaponMaxed(0x33cc98ecu);
-const Name32 kEventArmorSetMaxed(0xc8b663cfu);
-
-// Counts the events of one name fired on an object.
-struct EventCount
-{
-  bool onEvent(EventArgs&)
-  {
-    ++count;
-    return false;
-  }
-  int count = 0;
-};
 
 class CraftingRules : public MenuWorld
 {
@@ -78,10 +66,8 @@ protected:
   // Fires the queued events and counts those of the name on the player.
   int firedOnPlayer(Name32 p_Event)
   {
-    EventCount events;
-    player->connect(p_Event, EventHandler::bind<&EventCount::onEvent>(&events));
+    const EventCount events(*player, p_Event);
     ObjectEventQueue::deliver(0.1f);
-    player->disconnect(p_Event, EventHandler::bind<&EventCount::onEvent>(&events));
     return events.count;
   }
 };

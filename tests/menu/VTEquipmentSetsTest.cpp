@@ -528,6 +528,26 @@ TEST_F(EquipmentSetsWorld, SetsAreStoredSwitchedOverFramesAndAppliedAfterASaveAn
   EXPECT_EQ(wornType(3u), Name32::Blank);
   EXPECT_EQ(sets().gearItemTypeNames[1][3], kLiftingBody);
 
+  // A save whose active set names a head and an implant the inventory lacks: each is logged,
+  // the head's entry is cleared, the implant's kept for when it is owned again, and nothing
+  // else is lost.
+  Vantrel::VantrelSaveGameDesc lacking;
+  lacking.initFromGameState();
+  lacking.m_EquipmentSets.gearItemTypeNames[0][2] = Name32("es_test_lost_head");
+  lacking.m_EquipmentSets.gearItemLevels[0][2] = 3;
+  lacking.m_EquipmentSets.implantItemTypeNames[0][1] = Name32("es_test_lost_implant");
+  const std::string lackingPath = directory.path("lacking.sav");
+  ASSERT_TRUE(lacking.writeToFile(lackingPath.c_str()));
+  ASSERT_TRUE(world.module->loadGame(lackingPath.c_str()));
+  EXPECT_EQ(logged("names 'es_test_lost_head' for gear slot 2, which the inventory lacks"), 1u);
+  EXPECT_EQ(logged("names the implant 'es_test_lost_implant', which the inventory lacks"), 1u);
+  EXPECT_EQ(sets().gearItemTypeNames[0][2], Name32::Blank);
+  EXPECT_EQ(sets().gearItemLevels[0][2], -1);
+  EXPECT_EQ(sets().implantItemTypeNames[0][1], Name32("es_test_lost_implant"));
+  EXPECT_EQ(sets().implantItemTypeNames[0][0], kLightImplant);
+  EXPECT_TRUE(inventory().getItem(kLightImplant)->isEquipped());
+  EXPECT_EQ(sets().gearItemTypeNames[1][3], kLiftingBody);
+
   // Every operation taking a set index refuses one beyond the three sets.
   menu->beginEquipmentSetSwitch(3u, false);
   EXPECT_EQ(menu->getEquipmentSwitchPhase(), 0u);

@@ -6,10 +6,12 @@
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreItemSet.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselUI3DShape.h"
 #include "TesselUISystem.h"
 #include "VTArmorItemData.h"
+#include "VTDroneModuleItemData.h"
 #include "VTEquipmentSets.h"
 #include "VTGameStates.h"
 #include "VTNextUIEquipRules.h"
@@ -17,13 +19,16 @@
 #include "VTNextUIGearSlots.h"
 #include "VTNextUIItemGrid.h"
 #include "VTNextUIPageGear.h"
+#include "VTMenuGameWorld.h"
 #include "VTNextUIStatusBar.h"
 #include "VTNextUITradeRules.h"
 #include "game/VTTestWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -64,19 +69,8 @@ protected:
       frames(2);
     }
   }
-  void frames(int p_Count)
-  {
-    for (int i = 0; i < p_Count; ++i)
-    {
-      input().advanceHeldActions(kFrame);
-      input().deliverQueuedActions(states().getTopGameState());
-      input().deliverPolledEvents(states().getTopGameState());
-      for (GameState* state : std::vector<GameState*>(states().getStack()))
-        state->runUpdateJob(kFrame);
-      // The shapes' fly-ins run on the frame's time.
-      InterpolatorManager::getInstance()->update(kFrame);
-    }
-  }
+  // The shapes' fly-ins run on the frame's time.
+  static void frames(int p_Count) { VTMenuTest::runMenuFrames(p_Count, true); }
   Vantrel::UINext::StatusBar& statusBar()
   {
     return *static_cast<Vantrel::UINext::StatusBar*>(menu->getWidget(Vantrel::UINext::kWidgetStatusBar));
@@ -88,7 +82,6 @@ protected:
     return clockwork != nullptr ? clockwork->getClockworkAngle() : -1.0f;
   }
 
-  static constexpr float kFrame = 1.0f / 60.0f;
   VantrelTest::TestWorld world;
   GameObject* player = nullptr;
   CharacterStatsComponent* stats = nullptr;
@@ -176,7 +169,8 @@ protected:
     } const pieces[] = {{"gear_test_head", Vantrel::VTHelper::kItemFlagHead, 4.0f},
                         {"gear_test_body", Vantrel::VTHelper::kItemFlagBody, 9.0f},
                         {"gear_test_arm", Vantrel::VTHelper::kItemFlagArms, 3.0f},
-                        {"gear_test_leg", Vantrel::VTHelper::kItemFlagLegs, 5.0f}};
+                        {"gear_test_leg", Vantrel::VTHelper::kItemFlagLegs, 5.0f},
+                        {"gear_test_heavy_arm", Vantrel::VTHelper::kItemFlagArms, 7.0f}};
     for (const Piece& piece : pieces)
     {
       ItemType* type = types.getByName(Name32(piece.name));
@@ -199,6 +193,30 @@ protected:
     return count;
   }
   Vantrel::UINext::GearPage& page() { return *static_cast<Vantrel::UINext::GearPage*>(menu->getPage(0u)); }
+  Vantrel::UINext::ItemGrid& grid() { return *static_cast<Vantrel::UINext::ItemGrid*>(menu->getWidget(Vantrel::UINext::kWidgetItemGrid)); }
+  // Puts the piece on the player as the menu does, before the menu opens.
+  void wear(const Ptr<ItemInstance>& p_Piece, uint32_t p_Slot)
+  {
+    Vantrel::UINext::MenuContext& context = *menu->getContext();
+    Vantrel::Helper::populateGameObjectCache(context);
+    Vantrel::VTHelper::equipArmorPiece(inventory, context.menuCharacter, Vantrel::VTHelper::kGearSlotPieceKind[p_Slot], nullptr,
+                                       p_Piece.get(), true);
+  }
+  // The grid open on the slot's filter, or on the filter of all gear (from the last leg slot).
+  void openFilter(uint32_t p_Filter)
+  {
+    if (grid().getOwningPage() != nullptr)
+      act(Vantrel::NextUIGameState::kActionCloseMenu);
+    openSlot(p_Filter < Vantrel::UINext::kAllGearFilter ? p_Filter : 7u);
+    if (p_Filter == Vantrel::UINext::kAllGearFilter)
+      act(Vantrel::UINext::kActionNextFilter);
+    ASSERT_EQ(page().gridSetup.currentFilter, p_Filter);
+  }
+  void pointOffTheGrid()
+  {
+    UI::System::setCursorPosition(glm::vec2(1.0f, 1.0f));
+    frames(1);
+  }
   void pointAt(Ref p_Shape) { UI::System::setCursorPosition(UI::Shape::getScreenPosition(p_Shape)); }
   void act(Name32 p_Action)
   {
@@ -375,6 +393,8 @@ TEST_F(GearPageDressing, SlotBoxesShowTheirSetBonusStateAndTheirLinesFollowTheBo
                                  nullptr, blade.get());
   auto* skeleton = context.menuCharacter->findComponent<SkeletalAnimationComponent>();
   ASSERT_NE(skeleton, nullptr);
+  // A skeleton of the jaw alone: the right leg's bone is missing.
+  context.menuCharacter->findComponent<ModelComponent>()->m_Skeleton = Skeleton();
   skeleton->setBoneLocalPosition(Name32("RigFaceJaw"), glm::vec3(0.0f, 170.0f, 10.0f));
   openCharacterMenu();
   Vantrel::UINext::GearPage::Paperdoll& paperdoll = page().paperdoll;
@@ -430,5 +450,194 @@ TEST_F(GearPageDressing, FavouritesToggleAndBrowsingStopsAtTheListsEnd)
   act(Vantrel::NextUIGameState::kActionCloseMenu);
   EXPECT_FALSE(page().comparing);
   EXPECT_EQ(page().browseOffset, 0);
+}
+} // namespace
+
+namespace
+{
+// Hovering an armour piece previews on the weight gauge what putting it on would change: a worn
+// piece its own weight off, any other the change against the piece in the slot its filter
+// compares (none under the filter of all gear); the weight text turns red as soon as the
+// preview passes the capacity, before anything is put on.
+TEST_F(GearPageDressing, HoveringAPiecePreviewsTheWeightChangeAgainstTheComparedSlot)
+{
+  const Ptr<ItemInstance> head = add("gear_test_head");
+  const Ptr<ItemInstance> arm = add("gear_test_arm");
+  const Ptr<ItemInstance> heavy = add("gear_test_heavy_arm");
+  wear(head, 2u);
+  wear(arm, 4u);
+  // Worn: head 4 + right arm 3.
+  ASSERT_EQ(Vantrel::Helper::Stats::getPlayerGearWeight(), 7);
+  openCharacterMenu();
+  struct Case
+  {
+    const char* what;
+    uint32_t filter;
+    const ItemInstance* hovered;
+    uint32_t capacity;
+    int32_t change;
+    bool red;
+  } const cases[] = {
+      {"a heavier arm against the worn right arm", 4u, heavy.get(), 60u, 4, false},
+      {"the same arm under all gear, against nothing", Vantrel::UINext::kAllGearFilter, heavy.get(), 60u, 7, false},
+      {"against the right arm it still fits", 4u, heavy.get(), 11u, 4, false},
+      {"against nothing it passes the capacity", Vantrel::UINext::kAllGearFilter, heavy.get(), 11u, 7, true},
+      {"the worn head comes off", 2u, head.get(), 60u, -4, false},
+      {"the worn right arm comes off", 4u, arm.get(), 60u, -3, false},
+  };
+  Vantrel::UINext::StatusBar& bar = statusBar();
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    stats->setCharacterLevel(c.capacity);
+    openFilter(c.filter);
+    pointOffTheGrid();
+    pointAtItem(c.hovered);
+    // The preview's hand stops at the full turn.
+    const float expected = std::min(float(7 + c.change) / float(c.capacity), 1.0f) * 6.2831853f;
+    EXPECT_NEAR(clockworkAngle(bar.getWeightPreviewClockwork()), expected, 1e-4f);
+    const auto* weight = UI::System::getShape(bar.getWeightText())->getComponentByName<Tessel::UI3D::TextComponent>();
+    ASSERT_NE(weight, nullptr);
+    EXPECT_EQ(weight->getColorTextPass0() == glm::vec4(1.0f, 0.0f, 0.0f, 1.0f), c.red);
+    EXPECT_TRUE(head->isEquipped() && arm->isEquipped() && !heavy->isEquipped()) << "hovering puts nothing on";
+  }
+  pointOffTheGrid();
+  EXPECT_NEAR(clockworkAngle(bar.getWeightPreviewClockwork()), clockworkAngle(bar.getWeightClockwork()), 1e-5f)
+      << "off the items the gauge previews no change";
+}
+
+// The level preview in the comparison stays between the item's entry level (0 for weapons) and
+// the playthrough's cap; a preview left on one slot's item does not carry over to the next
+// slot opened.
+TEST_F(GearPageDressing, TheLevelPreviewStaysBetweenTheEntryLevelAndTheCap)
+{
+  struct Case
+  {
+    const char* what;
+    const char* type;
+    uint32_t filter;
+    int32_t level;
+    int32_t playthrough;
+    int downs;
+    int ups;
+    int32_t offset;
+  } const cases[] = {
+      {"armour from level 1 up to the cap of 10", "gear_test_head", 2u, 1, 0, 1, 10, 9},
+      {"a weapon down to level 0 and no further", "item_weapon_demo_blade", 0u, 1, 0, 2, 0, -1},
+      {"a later playthrough: from 11 up to 20", "gear_test_body", 3u, 11, 1, 1, 12, 9},
+  };
+  std::vector<Ptr<ItemInstance>> items;
+  for (const Case& c : cases)
+    items.push_back(add(c.type, c.level));
+  openCharacterMenu();
+  for (size_t i = 0u; i < std::size(cases); ++i)
+  {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    menu->getContext()->playthroughNumber = c.playthrough;
+    openFilter(c.filter);
+    EXPECT_EQ(page().previewLevelOffset, 0) << "a new slot starts without a preview";
+    pointAtItem(items[i].get());
+    act(Vantrel::UINext::kActionToggleComparison);
+    ASSERT_TRUE(page().comparing);
+    for (int down = 0; down < c.downs; ++down)
+      act(Vantrel::UINext::kActionPreviewLevelDown);
+    for (int up = 0; up < c.ups; ++up)
+      act(Vantrel::UINext::kActionPreviewLevelUp);
+    EXPECT_EQ(page().previewLevelOffset, c.offset);
+    act(Vantrel::NextUIGameState::kActionCloseMenu);
+    ASSERT_FALSE(page().comparing);
+  }
+}
+
+// Closing the comparison moves the grid's selection to the item browsed to: an item in a row
+// below the visible ones scrolls the grid until that row is the last visible one.
+TEST_F(GearPageDressing, ClosingTheComparisonScrollsToTheBrowsedItem)
+{
+  for (int i = 0; i < 18; ++i)
+    add("gear_test_head", 1 + i % 10);
+  openCharacterMenu();
+  openFilter(2u);
+  // The heads fill more rows than the three shown (the player's own bare head among them).
+  const int last = int(grid().getItems().size()) - 1;
+  ASSERT_GE(last / 5, 3);
+  struct Case
+  {
+    int browsed;
+    int16_t scrollRow;
+  } const cases[] = {{7, 0}, {last, int16_t(last / 5 - 2)}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.browsed);
+    openFilter(2u);
+    pointAt(grid().getCell(0u, 0u).cellShape);
+    frames(1);
+    const ItemInstance* browsed = grid().getItems()[size_t(c.browsed)];
+    act(Vantrel::UINext::kActionToggleComparison);
+    for (int step = 0; step < c.browsed; ++step)
+      act(Vantrel::UINext::kActionNextItem);
+    ASSERT_EQ(page().browseOffset, c.browsed);
+    act(Vantrel::NextUIGameState::kActionCloseMenu);
+    EXPECT_EQ(page().browseOffset, 0);
+    EXPECT_EQ(grid().getScrollRow(), c.scrollRow);
+    if (c.scrollRow > 0)
+    {
+      const Vantrel::UINext::ItemGridCell& cell = grid().getCell(uint32_t(c.browsed % 5), 2u);
+      EXPECT_EQ(cell.item, browsed);
+    }
+  }
+}
+
+// Under the drone module's filter the drone is shown alone: the menu character's model and its
+// dressed children go and the drone fades in, also after a module is put on there; back in the
+// overview the character returns and the drone dissolves.
+TEST_F(GearPageDressing, TheDroneFilterShowsTheDroneAloneUntilTheOverviewReturns)
+{
+  ItemType* type = ItemTypeManager::getInstance()->getByName(Name32("gear_test_module"));
+  if (type == nullptr)
+  {
+    type = ItemTypeManager::getInstance()->addItemType(Name32("gear_test_module"), Vantrel::VTHelper::kItemFlagDroneModule);
+    Vantrel::ItemDataDroneModuleDesc desc;
+    ASSERT_TRUE(type->createAdditionalData(Name32("ItemDataDroneModule"), &desc));
+  }
+  const Ptr<ItemInstance> module = add("gear_test_module");
+  Vantrel::UINext::MenuContext& context = *menu->getContext();
+  Vantrel::Helper::populateGameObjectCache(context);
+  ASSERT_NE(context.playerDrone, nullptr);
+  ASSERT_NE(context.menuCharacterChild, nullptr);
+  context.playerDrone->setActive(true);
+  openCharacterMenu();
+  GameObject& character = *context.menuCharacter;
+  const auto* model = character.findComponent<ModelComponent>();
+  const auto* droneModel = context.menuCharacterChild->findComponent<ModelComponent>();
+  ASSERT_NE(model, nullptr);
+  ASSERT_NE(droneModel, nullptr);
+  GameObject* head = character.getChildByName(Name32("head"));
+  ASSERT_NE(head, nullptr);
+  const auto droneAlone = [&](bool p_Alone) {
+    EXPECT_EQ(model->getModelVisible(), !p_Alone);
+    EXPECT_EQ(head->isActive(), !p_Alone);
+    EXPECT_EQ(droneModel->getModelVisible(), p_Alone);
+    EXPECT_EQ(droneModel->getDissolveState(), p_Alone ? 0u : 2u);
+  };
+  EXPECT_TRUE(UI::Shape::getVisible(page().paperdoll.slots[1].slotShape)) << "the drone's slot shows while the drone is active";
+  droneAlone(false);
+  openFilter(Vantrel::UINext::kDroneModuleFilter);
+  {
+    SCOPED_TRACE("the drone's filter");
+    droneAlone(true);
+  }
+  pointAtItem(module.get());
+  act(Vantrel::UINext::kActionEquipItem);
+  ASSERT_TRUE(module->isEquipped());
+  {
+    SCOPED_TRACE("after putting a module on");
+    droneAlone(true);
+  }
+  act(Vantrel::NextUIGameState::kActionCloseMenu);
+  {
+    SCOPED_TRACE("back in the overview");
+    droneAlone(false);
+  }
 }
 } // namespace

@@ -4,6 +4,7 @@
 // player with tech scrap in both pools, and a trader with the demo trader's kind of stock.
 
 #include "TesselCoreInputSystem.h"
+#include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreTimer.h"
 #include "TesselUI3DShape.h"
@@ -21,6 +22,27 @@ namespace VTMenuTest
 using namespace Tessel::Core;
 using Tessel::Foundation::Name32;
 namespace UI = Tessel::UI;
+
+inline constexpr float kMenuFrame = 1.0f / 60.0f;
+
+// Frames of the running game as the engine's loop runs them for the menu: held actions
+// advanced, queued actions and polled events delivered to the top state, every state's
+// update job; with p_Animations the shapes' animations advance on the frame's time too.
+inline void runMenuFrames(int p_Count, bool p_Animations)
+{
+  GameStateManager& states = *GameStateManager::getInstance();
+  Next::InputSystem& input = *Globals::inputSystem;
+  for (int i = 0; i < p_Count; ++i)
+  {
+    input.advanceHeldActions(kMenuFrame);
+    input.deliverQueuedActions(states.getTopGameState());
+    input.deliverPolledEvents(states.getTopGameState());
+    for (GameState* state : std::vector<GameState*>(states.getStack()))
+      state->runUpdateJob(kMenuFrame);
+    if (p_Animations)
+      InterpolatorManager::getInstance()->update(kMenuFrame);
+  }
+}
 
 class MenuGame : public testing::Test
 {
@@ -90,17 +112,7 @@ protected:
     stats->setBankedExperience(p_Banked);
   }
   Next::InputSystem& input() { return *Globals::inputSystem; }
-  void frames(int p_Count)
-  {
-    for (int i = 0; i < p_Count; ++i)
-    {
-      input().advanceHeldActions(kFrame);
-      input().deliverQueuedActions(states().getTopGameState());
-      input().deliverPolledEvents(states().getTopGameState());
-      for (GameState* state : std::vector<GameState*>(states().getStack()))
-        state->runUpdateJob(kFrame);
-    }
-  }
+  static void frames(int p_Count) { runMenuFrames(p_Count, false); }
   // The cell of the buy grid that shows the item, by its screen centre.
   void pointAt(Name32 p_Type)
   {
@@ -118,7 +130,6 @@ protected:
   }
   Clock* clock(uint32_t p_Hash) { return ClockManager::getInstance()->createClock(Name32(p_Hash)); }
 
-  static constexpr float kFrame = 1.0f / 60.0f;
   VantrelTest::TestWorld world;
   GameObject* player = nullptr;
   CharacterStatsComponent* stats = nullptr;

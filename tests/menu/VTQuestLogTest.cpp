@@ -58,9 +58,6 @@ protected:
     inventory->removeAll(false);
     for (Name32 name : {kLog, kLostLog, kEntry, kObject})
       inventory->addItem(name, 1u)->setNew(true);
-    // The quest list asks for the entry's instance flags (the grid's first query mask).
-    const Ptr<ItemInstance> entry = inventory->getItem(kEntry);
-    entry->setInstanceFlags(entry->getInstanceFlags() | 0x4400u);
     Page::QuestLogPage::ms_CurrentLogConversation = Name32::Blank;
   }
   void TearDown() override
@@ -112,9 +109,8 @@ TEST_F(QuestLog, TheFiltersListQuestsObjectsAndLogsAndOnlyTheLogFilterPlays)
     bool playable;
   };
   const Case cases[] = {
-      // The quest list's first mask asks for any of the quest and log type flags, so the quest
-      // objects are listed with the entries.
-      {0, {"quest_test_entry", "quest_test_object"}, kEntry, false},
+      // The quest list asks for both the quest and the log type flag: entries only.
+      {0, {"quest_test_entry"}, kEntry, false},
       {1, {"quest_test_object"}, kObject, false},
       {2, {"quest_test_log", "quest_test_lost_log"}, kLog, true},
   };

@@ -1,6 +1,7 @@
 // Gameplay camera control: yaw, pitch and snap requests applied together, leaving the pose
 // mode, the influence-node bits and the influence controller's resynchronisation.
 
+#include "TesselCoreInfluenceNodeComponent.h"
 #include "VTActionStateWorld.h"
 
 #include <gtest/gtest.h>
@@ -28,8 +29,31 @@ struct CameraWorld
     state.m_Camera = camera->getComponent<CameraComponent>();
     state.m_CameraInfluence = camera->getComponent<InfluenceNodeControllerComponent>();
     if (p_WithController)
+    {
       state.m_CameraController = camera->getComponent<CameraControllerComponent>();
+      controller->setReferenceObjectName(world.player->getName());
+    }
+    influence->setInfluenceNodeMask(0x1u);
+    influence->setDefaultCustomObjectName(world.player->getName());
+    camera->setWorldPosition(kStart);
   }
+  // A node of the influence controller's kind in the main level, reaching the player from
+  // p_Distance away; its camera stands at p_CameraAt.
+  GameObject* addInfluenceNode(float p_Distance, const glm::vec3& p_CameraAt)
+  {
+    Ptr<GameObject> node(new GameObject(Name32("camera_node")));
+    auto* component = new InfluenceNodeComponent();
+    component->m_NodeMask = 0x1u;
+    component->m_Radius = 100.0f;
+    component->m_CameraPosition = p_CameraAt;
+    node->addComponent(Ptr<GameObjectComponent>(component));
+    node->setWorldPosition(world.player->getWorldPosition() + glm::vec3(p_Distance, 0.0f, 0.0f));
+    LevelManager::getInstance()->getMainLevel()->addObject(node);
+    return node.get();
+  }
+  // Whether a step of the camera controller moved the camera from where the case put it.
+  bool moved() const { return camera->getWorldPosition() != kStart; }
+  static constexpr glm::vec3 kStart{-7000.0f, 0.0f, 0.0f};
 };
 
 TEST(ActionStateCamera, RequestsAreAppliedTogether)
@@ -41,12 +65,12 @@ TEST(ActionStateCamera, RequestsAreAppliedTogether)
     bool snap;
     float yaw;
     float pitch;
-    uint32_t updates;
+    bool snapped;
   } cases[] = {
-      {"yaw and pitch, no snap", 0x3u, false, 90.0f, -20.0f, 0u},
-      {"yaw alone leaves the pitch", 0x1u, false, 90.0f, 5.0f, 0u},
-      {"snap event", 0x7u, false, 90.0f, -20.0f, 1u},
-      {"snap on activation", 0x2u, true, 0.0f, -20.0f, 1u},
+      {"yaw and pitch, no snap", 0x3u, false, 90.0f, -20.0f, false},
+      {"yaw alone leaves the pitch", 0x1u, false, 90.0f, 5.0f, false},
+      {"snap event", 0x7u, false, 90.0f, -20.0f, true},
+      {"snap on activation", 0x2u, true, 0.0f, -20.0f, true},
   };
   for (const Case& c : cases)
   {
@@ -61,7 +85,7 @@ TEST(ActionStateCamera, RequestsAreAppliedTogether)
     EXPECT_EQ(camera.controller->m_SavedControllerType, 4u) << c.label;
     EXPECT_NEAR(camera.controller->getDesiredYaw(), c.yaw, 1e-3f) << c.label;
     EXPECT_NEAR(camera.controller->getDesiredPitch(), c.pitch, 1e-3f) << c.label;
-    EXPECT_EQ(camera.controller->m_UpdateCount, c.updates) << c.label;
+    EXPECT_EQ(camera.moved(), c.snapped) << c.label << ": a snap puts the camera behind the player at once";
     EXPECT_EQ(camera.state.m_CameraRequestFlags, 0u) << c.label;
     EXPECT_FLOAT_EQ(camera.state.m_CameraReturnTimer, 0.5f) << c.label;
   }
@@ -81,15 +105,19 @@ TEST(ActionStateCamera, ReturnDelayIsSetOnlyWithARequest)
 TEST(ActionStateCamera, LeavingThePoseModeEndsOnTheThirdPersonCamera)
 {
   CameraWorld camera;
+  // A node out of reach that a sync had put in charge: the controller's step lets it go.
+  camera.influence->m_CameraInfluenceNode = camera.addInfluenceNode(500.0f, glm::vec3(0.0f));
+  camera.influence->setBlendWeight(1.0f);
   camera.state.m_FirstPersonView = true;
   camera.state.m_CameraReturnTimer = 0.5f;
   camera.state.leaveFaceCameraMode();
   EXPECT_FALSE(camera.state.m_FirstPersonView);
   EXPECT_EQ(camera.controller->getCameraControllerType(), 1u);
   EXPECT_FLOAT_EQ(camera.controller->getDesiredYaw(), 180.0f);
-  EXPECT_EQ(camera.controller->m_UpdateCount, 1u);
+  EXPECT_TRUE(camera.moved()) << "the camera stands behind the player at once";
   EXPECT_FLOAT_EQ(camera.state.m_CameraReturnTimer, 0.4f);
-  EXPECT_EQ(camera.influence->getUpdateCount(), 1u);
+  EXPECT_EQ(camera.influence->getCameraInfluenceNode(), nullptr);
+  EXPECT_FLOAT_EQ(camera.influence->getBlendWeight(), 0.0f);
   EXPECT_EQ(camera.influence->m_DefaultCameraName, Name32("thirdPersonCamera"));
   EXPECT_FLOAT_EQ(camera.influence->m_DefaultCameraBlend, 0.35f);
   EXPECT_EQ(LevelManager::getInstance()->getMainLevel()->getActiveCamera(), camera.camera.get());
@@ -103,9 +131,10 @@ TEST(ActionStateCamera, InfluenceBitsAndResync)
   camera.influence->setInfluenceNodeMask(0x3u);
   camera.state.enableInfluenceNodeBits();
   EXPECT_EQ(camera.influence->getInfluenceNodeMask(), 0x63u);
+  GameObject* node = camera.addInfluenceNode(50.0f, glm::vec3(1.0f, 2.0f, 3.0f));
   camera.state.resyncCameraInfluence();
   EXPECT_FLOAT_EQ(camera.influence->getTimeSinceLastUpdate(), 99999.0f);
-  EXPECT_EQ(camera.influence->getSyncCount(), 1u);
-  EXPECT_EQ(camera.influence->getUpdateCount(), 1u);
+  EXPECT_EQ(camera.influence->getCameraInfluenceNode(), node);
+  EXPECT_EQ(camera.camera->getWorldPosition(), glm::vec3(1.0f, 2.0f, 3.0f));
 }
 } // namespace

@@ -111,19 +111,19 @@ TEST(ActionStateBindings, PlayerMessageScreenReadingStopsThePlayer)
     const char* label;
     bool reading;
     bool movement;
-    uint32_t stops;
-  } cases[] = {{"reading", true, false, 1u}, {"writing", false, true, 0u}};
+    bool stops;
+  } cases[] = {{"reading", true, false, true}, {"writing", false, true, false}};
   for (const Case& c : cases)
   {
     World world;
-    const uint32_t stops = world.actor().getStopCount();
+    world.actor().setDesiredSpeed(300.0f);
     Vantrel::NextMainGameState::setPlayerMessageScreenState(true, c.reading);
     world.state->updatePlayerMessageInputMode();
     EXPECT_TRUE(world.category(kMessage)) << c.label;
     EXPECT_EQ(world.category(kMovement), c.movement) << c.label;
     EXPECT_FALSE(world.category(kCombat)) << c.label;
     EXPECT_FALSE(world.action(Name32("jump"))) << c.label;
-    EXPECT_EQ(world.actor().getStopCount() - stops, c.stops) << c.label;
+    EXPECT_FLOAT_EQ(world.actor().getDesiredSpeed(), c.stops ? 0.0f : 300.0f) << c.label;
     Vantrel::NextMainGameState::setPlayerMessageScreenState(false, false);
     world.state->updatePlayerMessageInputMode();
     EXPECT_FALSE(world.category(kMessage)) << c.label;
@@ -183,8 +183,11 @@ TEST(ActionStateBindings, LockToggleAndBindingsOnPush)
   EXPECT_FALSE(world.state->onInputAction(toggle, 0u, 1.0f)) << "never reported as consumed";
   EXPECT_EQ(world.state->getLockedTarget(), nullptr);
   world.actor().m_PotentialTarget = nullptr;
+  // The search finds nothing the player may lock.
+  enemy->findComponent<CharacterStatsComponent>()->setLockable(false);
   EXPECT_FALSE(world.state->onInputAction(toggle, 0u, 1.0f)) << "never reported as consumed";
   EXPECT_EQ(world.state->getLockedTarget(), nullptr) << "nothing to lock";
+  enemy->findComponent<CharacterStatsComponent>()->setLockable(true);
 
   world.setMainLevel(Name32("intro_plane"));
   world.actor().m_PotentialTarget = enemy.get();

@@ -4,6 +4,7 @@
 
 #include "TesselCoreCameraShake.h"
 #include "TesselCoreCursor.h"
+#include "TesselCoreInfluenceNodeComponent.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreQuest.h"
 #include "TesselCoreWin32InputDeviceHelper.h"
@@ -110,6 +111,11 @@ TEST(MainGameStateActivation, PreparesTheCameraRigInputAndCursorAndMirrorsTheSet
   w.state.m_ShowMessageOnActivate = true;
   Cursor::setVisible(true);
   Cursor::setLocked(false);
+  // The object the camera is told to follow, and a camera far from it.
+  Ptr<GameObject> hero(new GameObject(Name32("char_hero")));
+  LevelManager::getInstance()->getMainLevel()->addObject(hero);
+  const glm::vec3 away(-9000.0f, 0.0f, 0.0f);
+  w.thirdPerson->setWorldPosition(away);
   KeyActivationLog log;
   w.activate();
 
@@ -119,7 +125,8 @@ TEST(MainGameStateActivation, PreparesTheCameraRigInputAndCursorAndMirrorsTheSet
   EXPECT_EQ(controller.getReferenceObjectName(), Name32("char_hero"));
   EXPECT_TRUE(controller.getWorldCollision());
   EXPECT_FLOAT_EQ(controller.m_DesiredDistance, 435.0f) << "the first activation places the camera at once";
-  EXPECT_EQ(controller.m_UpdateCount, 1u);
+  EXPECT_LT(glm::length(w.thirdPerson->getWorldPosition() - hero->getWorldPosition()), 1000.0f)
+      << "the camera stands behind the followed object at once";
   EXPECT_EQ(w.influence().getInfluenceNodeMask(), 0x61u);
   EXPECT_FLOAT_EQ(w.influence().m_MaxInfluenceCamera, 0.0f);
   for (const Ptr<GameObject>& camera : {w.gameCamera, w.thirdPerson})
@@ -221,12 +228,23 @@ TEST(MainGameStateActivation, InfluenceNodeControllerIsResetWhenFarOrOnAnotherCa
     SCOPED_TRACE(c.label);
     KeyActivationWorld w;
     w.gameCamera->setWorldPosition(glm::vec3(c.distance, 0.0f, 0.0f));
+    // A node at the player: a reset takes the camera to the node's camera.
+    Ptr<GameObject> node(new GameObject(Name32("player_node")));
+    auto* place = new InfluenceNodeComponent();
+    place->m_NodeMask = 0x1u;
+    place->m_Radius = 100.0f;
+    place->m_CameraPosition = glm::vec3(0.0f, 300.0f, -200.0f);
+    node->addComponent(Ptr<GameObjectComponent>(place));
+    node->setWorldPosition(w.world.player->getWorldPosition());
+    LevelManager::getInstance()->getMainLevel()->addObject(node);
+    w.influence().setInfluenceNodeMask(0x1u);
+    w.influence().setDefaultCustomObjectName(w.world.player->getName());
     w.influence().setDefaultCameraName(Name32(c.defaultCamera), 0.5f);
     w.influence().setTimeSinceLastUpdate(1.0f);
     // The distance is taken to the player of the last refresh (level change or activation).
     w.state.refreshPlayerReferences();
     w.activate();
-    EXPECT_EQ(w.influence().getSyncCount(), c.reset ? 1u : 0u);
+    EXPECT_EQ(w.gameCamera->getWorldPosition(), c.reset ? place->m_CameraPosition : glm::vec3(c.distance, 0.0f, 0.0f));
     EXPECT_FLOAT_EQ(w.influence().getTimeSinceLastUpdate(), c.reset ? 9999.0f : 1.0f);
     EXPECT_EQ(w.influence().m_DefaultCameraName, Name32("thirdPersonCamera"));
   }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 namespace
@@ -95,6 +96,29 @@ TEST(MainGameStateMasterObject, APressStartsRefusesOrEndsTheInteraction)
     // A second press while the name is held tells the missing resource no more.
     w.state.interactWithMasterObject();
     EXPECT_EQ(w.count(kExhausted), c.exhausted);
+  }
+}
+
+// A hold on an interactor that asks for it brings the player to its attach point, turned as the
+// interactor is; any other hold leaves the player where it stands.
+TEST(MainGameStateMasterObject, AHoldBringsThePlayerToTheAttachPointWhenAsked)
+{
+  const glm::quat turned = glm::angleAxis(1.0f, glm::vec3(0.0f, 1.0f, 0.0f));
+  for (const bool asked : {true, false})
+  {
+    SCOPED_TRACE(asked ? "asked" : "not asked");
+    MasterObjectWorld w;
+    w.lever->setWorldPosition(glm::vec3(200.0f, 0.0f, 50.0f));
+    w.lever->setWorldOrientation(turned);
+    w.interactor->moveToAttachPoint = asked;
+    w.hold(4.0f, 1.0f, 2.0f);
+    w.stock(5.0f);
+    const glm::vec3 standing = w.world.player->getWorldPosition();
+    w.state.interactWithMasterObject();
+    ASSERT_EQ(w.count(kStarted), 1u);
+    EXPECT_EQ(w.world.player->getWorldPosition(), asked ? glm::vec3(200.0f, 0.0f, 50.0f) : standing);
+    EXPECT_GT(std::abs(glm::dot(w.world.player->getWorldOrientation(), turned)), asked ? 0.9999f : -1.0f);
+    EXPECT_EQ(w.action().m_AttachFlag, !asked);
   }
 }
 

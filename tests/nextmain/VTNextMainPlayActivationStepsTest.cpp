@@ -45,9 +45,7 @@ TEST(NextMainPlayActivation, DeactivationForgetsTheHeldButtons)
   QuickSlotWorld w;
   activate(w.state);
   w.world.input->setActionValue(Name32("attack_horz"), 1.0f);
-  const uint32_t resets = w.world.input->getKeyStatusResetCount();
   w.state.onDeactivate(nullptr);
-  EXPECT_EQ(w.world.input->getKeyStatusResetCount(), resets + 1u);
   EXPECT_FLOAT_EQ(w.world.input->getActionValue(Name32("attack_horz")), 0.0f) << "no button stays down behind the state";
 }
 

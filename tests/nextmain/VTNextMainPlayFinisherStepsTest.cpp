@@ -115,8 +115,8 @@ TEST(NextMainPlayFinisher, TheWeakPointFinisherStopsTheVictimAndSpendsTheWeakPoi
     victim.addRunningSkillInstance(&running);
     victim.activateSkill(Name32("enemy_roar"));
     victim.setDesiredSpeed(300.0f);
+    victim.m_PathFollowing.active = true;
     SkillManager::getInstance()->addPassiveSkillInstance(w.enemy.get(), Name32("enemy_regeneration"));
-    const uint32_t stops = victim.getStopCount();
 
     w.limb->setWeakpointFinishedEventName(c.finishedEvent);
     w.limb->m_WeakpointFinishedValue = 0x1122334455667788ull;
@@ -141,8 +141,8 @@ TEST(NextMainPlayFinisher, TheWeakPointFinisherStopsTheVictimAndSpendsTheWeakPoi
           << skill.toString().c_str();
     EXPECT_TRUE(SkillManager::getInstance()->hasPassiveSkillInstance(w.enemy.get(), Name32("enemy_regeneration")))
         << "passive instances are not the actor's running skills";
-    EXPECT_EQ(victim.getStopCount(), stops + 1u);
     EXPECT_FLOAT_EQ(victim.getDesiredSpeed(), 0.0f);
+    EXPECT_FALSE(victim.m_PathFollowing.active) << "the victim's walk ends";
     EXPECT_EQ(fired, c.expectedFired);
     EXPECT_FALSE(w.limb->getWeakpointFinishedEventName().valid());
     EXPECT_EQ(w.limb->m_WeakpointFinishedValue, 0u);

@@ -7,6 +7,7 @@
 #include "TesselCoreModelComponent.h"
 #include "TesselCorePerceptionComponent.h"
 #include "TesselCoreSpawnPointComponent.h"
+#include "TesselCoreWin32InputDeviceHelper.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTActionStateWorld.h"
@@ -153,13 +154,16 @@ TEST(NextMainPlayWorldEvent, TheSafeZoneAsksForTheRespawnDataAndThePadIsLookedFo
     Ptr<GameObject> zone(new GameObject(Name32("safe_zone")));
     world.input->setLastInputDeviceType(device);
     VTMasterserverConnection::resetCounters();
-    const uint32_t updates = world.input->getDeviceStateUpdateCount();
+    // A pad plugged in since the state last asked: only a pad player has it looked for again.
+    Win32InputDeviceHelper::reset();
+    Win32InputDeviceHelper::setPlatformConnected(1u, true);
     const ObjectEventArgs entered(zone.get(), zone.get(), 0u);
     world.state->onSafeZoneEntered(&entered);
     ASSERT_EQ(VTMasterserverConnection::ms_EnemyRespawnRequests.size(), 1u);
     EXPECT_EQ(VTMasterserverConnection::ms_EnemyRespawnRequests.front().level, Name32("test_level"));
-    EXPECT_EQ(world.input->getDeviceStateUpdateCount(), updates + (device == 2u ? 1u : 0u)) << device;
+    EXPECT_EQ(Win32InputDeviceHelper::isConnected(1u), device == 2u) << device;
   }
+  Win32InputDeviceHelper::reset();
   VTMasterserverConnection::resetCounters();
 }
 

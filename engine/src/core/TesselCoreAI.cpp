@@ -12,6 +12,8 @@
 #include "TesselCoreSkillManager.h"
 #include "TesselCoreSkillRun.h"
 
+#include <vector>
+
 namespace Tessel::Core
 {
 void AIBehaviorDesc::serialize(Serializer& p_Serializer)
@@ -53,6 +55,11 @@ AIBehavior::AIBehavior(const ObjectDesc* p_Desc)
     setName(p_Desc->getName());
 }
 
+AIBehavior::~AIBehavior()
+{
+  AIComponent::forgetBehavior(this);
+}
+
 bool AIBehavior::saveToDescription(ObjectDesc& p_Desc) const
 {
   p_Desc.setName(getName());
@@ -81,17 +88,22 @@ Ptr<AIBehaviorDataDesc> AIBehavior::createAIBehaviorDataDesc() const
 
 // ---------------------------------------------------------------------------------------
 
+namespace
+{
+// The components that run a behaviour now. Kept for the whole run: components and behaviours
+// may still go while the program ends.
+std::vector<AIComponent*>& runningComponents()
+{
+  static auto* s_Running = new std::vector<AIComponent*>();
+  return *s_Running;
+}
+} // namespace
+
 AIComponent::~AIComponent()
 {
   // Messages this component posted name it as their sender.
   GameMessageManager::getInstance()->removeMessagesByCreator(this);
-  if (m_OwnedData != nullptr)
-  {
-    if (m_BehaviorData == m_OwnedData)
-      m_BehaviorData = nullptr;
-    delete m_OwnedData;
-    m_OwnedData = nullptr;
-  }
+  releaseBehavior();
 }
 
 bool AIComponent::startBehavior(AIBehavior* p_Behavior)
@@ -106,6 +118,7 @@ bool AIComponent::startBehavior(AIBehavior* p_Behavior)
   m_Behavior = p_Behavior;
   m_OwnedData = data;
   m_BehaviorData = data;
+  runningComponents().push_back(this);
   m_HitReaction = [p_Behavior](ActorControllerComponent* p_Victim, GameObject* p_Attacker, GameMessage* p_Message,
                                GameMessageHitEntry* p_Entry, SkillInstance* p_Skill, SkillMessageReactionData& p_Reaction) {
     return p_Behavior->onHitReaction(p_Victim, p_Attacker, p_Message, p_Entry, p_Skill, p_Reaction);
@@ -120,12 +133,28 @@ void AIComponent::stopBehavior(bool p_KeepTarget)
   if (m_Behavior == nullptr)
     return;
   m_Behavior->deinit(this, m_BehaviorData, p_KeepTarget);
+  releaseBehavior();
+}
+
+void AIComponent::releaseBehavior()
+{
+  std::erase(runningComponents(), this);
   m_HitReaction = nullptr;
   if (m_BehaviorData == m_OwnedData)
     m_BehaviorData = nullptr;
   delete m_OwnedData;
   m_OwnedData = nullptr;
   m_Behavior = nullptr;
+}
+
+void AIComponent::forgetBehavior(const AIBehavior* p_Behavior)
+{
+  const std::vector<AIComponent*> running = runningComponents();
+  for (AIComponent* component : running)
+  {
+    if (component->m_Behavior == p_Behavior)
+      component->releaseBehavior();
+  }
 }
 
 void AIComponent::setAIActive(bool p_Active)

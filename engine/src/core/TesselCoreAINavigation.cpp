@@ -2,6 +2,7 @@
 
 #include "TesselCoreAINavigation.h"
 #include "TesselCoreAIBehavior.h"
+#include "TesselCoreAIComponent.h"
 #include "TesselCoreAIHitEntry.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreGameObject.h"
@@ -422,12 +423,12 @@ bool AIBehavior::selectNextRouteWaypoint(AIBehaviorData* p_Data)
 
 void AIBehavior::executeRouteWaypointAction(AIComponent* p_Component, AIBehaviorData* p_Data)
 {
-  if (p_Data == nullptr || p_Data->m_Route == nullptr)
+  if (p_Component == nullptr || p_Data == nullptr || p_Data->m_Route == nullptr)
     return;
   if (const RouteWaypoint* waypoint = p_Data->m_Route->getWaypointInfo(p_Data->m_RouteWaypointIndex))
   {
     if (waypoint->action.valid())
-      ms_ExecutedWaypointActions.push_back(waypoint->action);
+      TimedActionSequenceManager::getInstance()->playActionSequence(waypoint->action, p_Component->getGameObject(), 0u);
   }
 }
 } // namespace Tessel::Core

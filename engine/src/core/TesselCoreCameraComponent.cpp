@@ -3,6 +3,8 @@
 #include "TesselCoreLevel.h"
 
 #include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 namespace Tessel::Core
 {
@@ -29,5 +31,13 @@ glm::vec2 CameraComponent::getTransformedPositionFor3DUI(const glm::vec3& p_Worl
   const float x = -local.x / (distance * tanHalf * aspect);
   const float y = local.y / (distance * tanHalf);
   return glm::vec2(0.5f + 0.5f * x, 0.5f - 0.5f * y);
+}
+
+glm::quat CameraComponent::getLookAtOrientation(const glm::vec3& p_Position, const glm::vec3& p_Target)
+{
+  const glm::vec3 view = p_Target - p_Position;
+  if (!(glm::length(view) > 1.0e-3f))
+    return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  return glm::quatLookAtLH(glm::normalize(view), glm::vec3(0.0f, 1.0f, 0.0f));
 }
 } // namespace Tessel::Core

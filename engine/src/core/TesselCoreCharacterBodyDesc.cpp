@@ -3,6 +3,7 @@
 #include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreDataManagers.h"
 #include "TesselCoreGameObject.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselCorePhysicsSimulationComponent.h"
 #include "TesselCorePhysicsSkeleton.h"
 #include "TesselCoreSkeleton.h"
@@ -53,6 +54,23 @@ bool readSkeleton(const rapidjson::Value& p_Skeleton, CharacterBodyDesc& p_Desc)
   p_Desc.physicsBones = std::move(bones);
   return true;
 }
+bool readModelBones(const rapidjson::Value& p_Bones, CharacterBodyDesc& p_Desc)
+{
+  if (!p_Bones.IsArray())
+    return false;
+  std::vector<CharacterBodyDesc::ModelBone> bones;
+  for (const rapidjson::Value& bone : p_Bones.GetArray())
+  {
+    CharacterBodyDesc::ModelBone entry;
+    if (!bone.IsObject() || !bone.HasMember("name") || !bone["name"].IsString() || !bone.HasMember("position") ||
+        !vectorFromData(bone["position"], entry.position))
+      return false;
+    entry.name = Foundation::Name32(bone["name"].GetString());
+    bones.push_back(entry);
+  }
+  p_Desc.modelBones = std::move(bones);
+  return true;
+}
 } // namespace
 
 bool CharacterBodyDesc::read(const rapidjson::Value& p_Entry)
@@ -64,6 +82,8 @@ bool CharacterBodyDesc::read(const rapidjson::Value& p_Entry)
     sound = readCapsule(p_Entry["capsule"], *this) && sound;
   if (p_Entry.HasMember("physicsSkeleton"))
     sound = readSkeleton(p_Entry["physicsSkeleton"], *this) && sound;
+  if (p_Entry.HasMember("skeleton"))
+    sound = readModelBones(p_Entry["skeleton"], *this) && sound;
   return sound;
 }
 
@@ -74,6 +94,15 @@ void CharacterBodyDesc::apply(GameObject& p_Object) const
   {
     controller->m_CapsuleRadius = capsuleRadius;
     controller->m_CapsuleHeight = capsuleHeight;
+  }
+  if (ModelComponent* model = p_Object.findComponent<ModelComponent>())
+  {
+    Skeleton& skeleton = *model->getSkeleton();
+    for (const ModelBone& entry : modelBones)
+    {
+      if (skeleton.getBoneIndex(entry.name) == Skeleton::kNoBone)
+        skeleton.addBone(entry.name, entry.position);
+    }
   }
   PhysicsSimulationComponent* simulation = p_Object.findComponent<PhysicsSimulationComponent>();
   if (simulation == nullptr || !physicsSkeleton.valid())

@@ -121,10 +121,8 @@ bool followReference(GameObject& p_Camera, float p_Seconds)
   const GameObject* reference = findInMainLevel(textValue(p_Camera, "ReferenceObjectName"));
   if (reference == nullptr)
   {
-    const CameraControllerComponent* controller = p_Camera.findComponent<CameraControllerComponent>();
-    Level* level = LevelManager::getInstance()->getMainLevel();
-    if (controller != nullptr && level != nullptr && controller->getReferenceObjectName().valid())
-      reference = level->getByName(controller->getReferenceObjectName());
+    if (const CameraControllerComponent* controller = p_Camera.findComponent<CameraControllerComponent>())
+      reference = controller->findReferenceObject();
   }
   return reference != nullptr && follow(p_Camera, *reference, p_Seconds);
 }

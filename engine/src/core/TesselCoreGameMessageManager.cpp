@@ -61,7 +61,8 @@ constexpr uint32_t kHitTypeBits = 0x80u | 0x100u;
 bool isHit(const GameMessageDesc& p_Desc) { return p_Desc.creatingInstance != nullptr && (p_Desc.typeBits & kHitTypeBits) != 0u; }
 
 // One hit of the message on one victim, as the engine plays it: the combat rules fill the
-// reaction record, the victim's health takes its change, then the victim and its AI hear of it.
+// reaction record, the victim's health takes its change and the reaction plays, then the victim
+// and its AI hear of it.
 void strike(GameObject& p_Victim, GameMessage& p_Message, const GameMessageDesc& p_Desc)
 {
   auto* controller = p_Victim.findComponent<ActorControllerComponent>();
@@ -78,6 +79,9 @@ void strike(GameObject& p_Victim, GameMessage& p_Message, const GameMessageDesc&
     ai->onHitReaction(controller, p_Desc.owner, &p_Message, &entry, p_Desc.creatingInstance, reaction);
   if (auto* stats = p_Victim.findComponent<CharacterStatsComponent>())
     stats->changeHealthRelative(reaction.relativeHealthChange, p_Desc.owner);
+  // The victim shows the reaction before it hears of the hit, so that it may act out of it.
+  controller->setStoredHitReactionData(reaction);
+  controller->playStoredHitReaction();
   controller->setSkillLastAffectedBy(p_Desc.creatingInstance, false);
   ++p_Message.m_HitCount;
   p_Victim.fireEvent(ActorControllerComponent::EventHitBySkill,

@@ -37,6 +37,9 @@ bool GameObject::isInActiveSceneGraph() const
 
 GameObject::~GameObject()
 {
+  // What the components do as they go may still queue events on the object.
+  for (Ptr<GameObjectComponent>& component : m_Components)
+    component->onRemovedFromGameObject();
   ObjectEventQueue::forget(*this);
   for (Ptr<GameObjectComponent>& component : m_Components)
     component->m_GameObject = nullptr;
@@ -203,6 +206,8 @@ void GameObject::removeComponent(Foundation::Name32 p_TypeName)
                                        [&](const Ptr<GameObjectComponent>& p_Component) {
                                          return p_Component->getTypeName() != p_TypeName;
                                        });
+  for (auto it = removed; it != m_Components.end(); ++it)
+    (*it)->onRemovedFromGameObject();
   for (auto it = removed; it != m_Components.end(); ++it)
     (*it)->m_GameObject = nullptr;
   m_Components.erase(removed, m_Components.end());

@@ -1,5 +1,8 @@
 #include "TesselCoreInfluenceNodeComponent.h"
 
+#include "TesselCoreCameraComponent.h"
+#include "TesselCoreLevel.h"
+
 #include <glm/geometric.hpp>
 
 namespace Tessel::Core
@@ -17,9 +20,32 @@ bool InfluenceNodeComponent::reaches(uint32_t p_ControllerMask, Foundation::Name
 
 glm::quat InfluenceNodeComponent::getCameraOrientation() const
 {
-  const glm::vec3 view = m_CameraTarget - m_CameraPosition;
-  if (!(glm::length(view) > 1.0e-3f))
-    return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-  return glm::quatLookAtLH(glm::normalize(view), glm::vec3(0.0f, 1.0f, 0.0f));
+  return CameraComponent::getLookAtOrientation(m_CameraPosition, m_CameraTarget);
+}
+
+void InfluenceNodeComponent::placeCamera(GameObject& p_Camera) const
+{
+  p_Camera.setWorldPosition(m_CameraPosition);
+  p_Camera.setWorldOrientation(getCameraOrientation());
+}
+
+const InfluenceNodeComponent* InfluenceNodeComponent::findNearest(const Level& p_Level, uint32_t p_ControllerMask,
+                                                                  const GameObject& p_Reference)
+{
+  const InfluenceNodeComponent* nearest = nullptr;
+  float nearestDistance = 0.0f;
+  for (const Ptr<GameObject>& object : p_Level.getObjects())
+  {
+    const auto* node = object->findComponent<InfluenceNodeComponent>();
+    if (node == nullptr || !node->reaches(p_ControllerMask, p_Reference.getName(), p_Reference.getWorldPosition()))
+      continue;
+    const float distance = glm::length(p_Reference.getWorldPosition() - object->getWorldPosition());
+    if (nearest == nullptr || distance < nearestDistance)
+    {
+      nearest = node;
+      nearestDistance = distance;
+    }
+  }
+  return nearest;
 }
 } // namespace Tessel::Core

@@ -1,5 +1,6 @@
 #include "TesselCoreInventoryComponent.h"
 
+#include "TesselCoreItemEvents.h"
 #include "TesselCoreSerializer.h"
 
 #include <algorithm>
@@ -33,26 +34,31 @@ Ptr<ItemInstance> InventoryComponent::addItem(Foundation::Name32 p_TypeName, uin
   return item;
 }
 
-Ptr<ItemInstance> InventoryComponent::addItem(Foundation::Name32 p_TypeName, uint32_t p_Quantity, bool, bool, bool, bool,
-                                             float p_Durability, int32_t p_Level, int32_t, int32_t)
+Ptr<ItemInstance> InventoryComponent::addItem(Foundation::Name32 p_TypeName, uint32_t p_Quantity, bool p_MarkNew,
+                                             bool p_Announce, bool, bool, float p_Durability, int32_t p_Level, int32_t,
+                                             int32_t)
 {
   const ItemType* type = ItemTypeManager::getInstance()->getByName(p_TypeName);
-  if (type != nullptr && type->getStackable())
-  {
-    if (Ptr<ItemInstance> stack = getItem(p_TypeName))
-    {
-      stack->setQuantity(stack->getQuantity() + p_Quantity);
-      stack->setAcquisitionStamp(nextAcquisitionStamp());
-      return stack;
-    }
-  }
-  Ptr<ItemInstance> item = addItem(p_TypeName, p_Quantity);
+  Ptr<ItemInstance> item = type != nullptr && type->getStackable() ? getItem(p_TypeName) : Ptr<ItemInstance>();
   if (item)
+  {
+    item->setQuantity(item->getQuantity() + p_Quantity);
+    item->setAcquisitionStamp(nextAcquisitionStamp());
+  }
+  else if ((item = addItem(p_TypeName, p_Quantity)))
   {
     item->setDurability(p_Durability);
     if (p_Level >= 0)
       item->setItemLevel(p_Level);
   }
+  if (!item)
+    return item;
+  if (p_MarkNew)
+    item->setNew(true);
+  GameObject* owner = getGameObject();
+  if (p_Announce && owner != nullptr)
+    owner->queueEvent(EventItemAddedToInventory,
+                      new ItemAddedEventArgs(owner, owner, p_TypeName, static_cast<int32_t>(p_Quantity)), 0.0f);
   return item;
 }
 
@@ -111,7 +117,7 @@ bool InventoryComponent::removeItem(Foundation::Name32 p_TypeName, uint32_t p_Qu
   return true;
 }
 
-ItemInstanceList InventoryComponent::getItemArrayMatching(uint32_t p_KindMask, uint32_t p_IncludeMask,
+ItemInstanceList InventoryComponent::getItemArrayMatching(uint32_t p_RequiredMask, uint32_t p_IncludeMask,
                                                           uint32_t p_ExcludeMask, uint32_t p_InstanceExcludeMask,
                                                           uint32_t) const
 {
@@ -120,7 +126,7 @@ ItemInstanceList InventoryComponent::getItemArrayMatching(uint32_t p_KindMask, u
   {
     const uint32_t typeFlags = item->getItemType() != nullptr ? item->getItemType()->getFlags() : 0u;
     const uint32_t instanceFlags = item->getInstanceFlags();
-    if ((p_KindMask == 0u || (typeFlags & p_KindMask) != 0u) && (p_IncludeMask == 0u || (typeFlags & p_IncludeMask) != 0u) &&
+    if ((typeFlags & p_RequiredMask) == p_RequiredMask && (p_IncludeMask == 0u || (typeFlags & p_IncludeMask) != 0u) &&
         (typeFlags & p_ExcludeMask) == 0u && (instanceFlags & p_InstanceExcludeMask) == 0u)
       list.push_back(item);
   }

@@ -119,7 +119,10 @@ void Level::updateActors(float p_Seconds) const
       actors.push_back(actor);
   }
   for (ActorControllerComponent* actor : actors)
+  {
     actor->updateSkill(p_Seconds);
+    actor->updateHitReaction(p_Seconds);
+  }
   GameMessageManager::getInstance()->deliver(*this);
   for (ActorControllerComponent* actor : actors)
     actor->updateMovement(p_Seconds);

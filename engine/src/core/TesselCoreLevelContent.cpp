@@ -5,8 +5,10 @@
 #include "TesselCoreAIBehavior.h"
 #include "TesselCoreAIBehaviorLibrary.h"
 #include "TesselCoreAIComponent.h"
+#include "TesselCoreCameraComponent.h"
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
+#include "TesselCoreCameraGridNodeComponent.h"
 #include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreDataManagers.h"
 #include "TesselCoreInfluenceNodeComponent.h"
@@ -220,6 +222,30 @@ void addInfluenceNode(GameObject& p_Object, const rapidjson::Value& p_Entry, con
   node->m_Radius = entry["radius"].GetFloat();
   if (entry.HasMember("object"))
     node->m_ReferenceObjectName = nameFromDataText(entry["object"].GetString());
+  p_Object.addComponent(Ptr<GameObjectComponent>(node));
+}
+
+// The object as a camera node of the grid: "cameraGridNode": {"centre", "halfExtents"} (the
+// cell, in world space, where the followed object stands for this camera to take over).
+void addCameraGridNode(GameObject& p_Object, const rapidjson::Value& p_Entry, const Foundation::String& p_Path)
+{
+  if (!p_Entry.HasMember("cameraGridNode"))
+    return;
+  const rapidjson::Value& entry = p_Entry["cameraGridNode"];
+  glm::vec3 centre(0.0f);
+  glm::vec3 halfExtents(0.0f);
+  const bool read = entry.IsObject() && entry.HasMember("centre") && entry.HasMember("halfExtents") &&
+                    vectorFromData(entry["centre"], centre) && vectorFromData(entry["halfExtents"], halfExtents) &&
+                    halfExtents.x >= 0.0f && halfExtents.y >= 0.0f && halfExtents.z >= 0.0f;
+  if (!read)
+  {
+    reportContent(__LINE__, "The camera grid node of the level object '" + p_Object.getName().getString() + "' in '" + p_Path +
+                                "' needs a centre and half extents of 0 or more; it is left out");
+    return;
+  }
+  auto* node = new CameraGridNodeComponent();
+  node->m_CellCentre = centre;
+  node->m_CellHalfExtents = halfExtents;
   p_Object.addComponent(Ptr<GameObjectComponent>(node));
 }
 
@@ -471,14 +497,18 @@ uint32_t load(Level& p_Level)
   for (const rapidjson::Value& entry : document["objects"].GetArray())
   {
     glm::vec3 position(0.0f);
+    glm::vec3 lookAt(0.0f);
     if (!entry.IsObject() || !entry.HasMember("name") || !entry["name"].IsString() ||
-        (entry.HasMember("position") && !vectorFromData(entry["position"], position)))
+        (entry.HasMember("position") && !vectorFromData(entry["position"], position)) ||
+        (entry.HasMember("lookAt") && !vectorFromData(entry["lookAt"], lookAt)))
     {
-      reportContent(__LINE__, "A level object without a name or with a bad position in '" + path + "' is skipped");
+      reportContent(__LINE__, "A level object without a name or with a bad position or look-at point in '" + path + "' is skipped");
       continue;
     }
-    Ptr<GameObject> object(new GameObject(Foundation::Name32(entry["name"].GetString())));
+    Ptr<GameObject> object(new GameObject(nameFromDataText(entry["name"].GetString())));
     object->setWorldPosition(position);
+    if (entry.HasMember("lookAt"))
+      object->setWorldOrientation(CameraComponent::getLookAtOrientation(position, lookAt));
     object->setLogFiredEvents(true);
     addComponents(*object, entry, path);
     addModel(*object, entry, path);
@@ -487,6 +517,7 @@ uint32_t load(Level& p_Level)
     addChildren(*object, entry, path);
     addInventoryItems(*object, entry, path);
     addInfluenceNode(*object, entry, path);
+    addCameraGridNode(*object, entry, path);
     if (entry.HasMember("effect") && entry["effect"].IsString())
     {
       auto* effect = new ParticleGpuEffectComponent();

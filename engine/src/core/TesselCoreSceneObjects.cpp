@@ -14,6 +14,8 @@
 #include "TesselCoreSpecialGameplayObjectsManager.h"
 
 #include <algorithm>
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 namespace Tessel::Core
 {
@@ -68,8 +70,23 @@ SceneManager* SceneManager::getInstance()
   return &s_Manager;
 }
 
-GameObject* SpawnPointComponent::spawnObject(GameObject* p_Creator, Foundation::Name32, uint32_t, const glm::vec3&,
-                                             const glm::vec3&, Foundation::Name32, uint32_t)
+namespace
+{
+// The turn that makes a game object (which looks along +z) face the direction across the
+// ground; none for a direction without a part across the ground.
+bool facingAcrossGround(const glm::vec3& p_Direction, glm::quat& p_Orientation)
+{
+  const glm::vec3 flat(p_Direction.x, 0.0f, p_Direction.z);
+  if (!(glm::length(flat) > 1.0e-4f))
+    return false;
+  p_Orientation = glm::quatLookAtLH(glm::normalize(flat), glm::vec3(0.0f, 1.0f, 0.0f));
+  return true;
+}
+} // namespace
+
+GameObject* SpawnPointComponent::spawnObject(GameObject* p_Creator, Foundation::Name32 p_Name, uint32_t,
+                                             const glm::vec3& p_Direction, const glm::vec3& p_Offset, Foundation::Name32,
+                                             uint32_t)
 {
   if (m_MaxSpawnCount != 0u && m_Spawned.size() >= m_MaxSpawnCount)
     return nullptr;
@@ -82,9 +99,18 @@ GameObject* SpawnPointComponent::spawnObject(GameObject* p_Creator, Foundation::
     object->addComponent(Ptr<GameObjectComponent>(new NodeComponent()));
     object->addComponent(Ptr<GameObjectComponent>(new InventoryComponent()));
   }
+  if (p_Name.valid())
+    object->setName(p_Name);
   object->setCreator(p_Creator != nullptr ? p_Creator : getGameObject());
-  if (GameObject* owner = getGameObject())
-    object->setWorldPosition(owner->getWorldPosition());
+  // At the point, moved by the offset in the point's frame, facing the point's way unless the
+  // direction says another.
+  if (const GameObject* owner = getGameObject())
+  {
+    glm::quat orientation = owner->getWorldOrientation();
+    object->setWorldPosition(owner->getWorldPosition() + orientation * p_Offset);
+    facingAcrossGround(p_Direction, orientation);
+    object->setWorldOrientation(orientation);
+  }
   m_Spawned.push_back(object);
   ++m_TotalSpawnCount;
   if (Level* level = LevelManager::getInstance()->getMainLevel())
@@ -146,6 +172,21 @@ void NodeComponent::followBone()
 {
   if (m_AttachedToBone && m_BoneNode != nullptr)
     setLocalTransform(m_LocalPosition, m_LocalOrientation);
+}
+
+void SkeletalAnimationComponent::notifyPoseChanged()
+{
+  const GameObject* owner = getGameObject();
+  const NodeComponent* holder = owner != nullptr ? owner->findComponent<NodeComponent>() : nullptr;
+  const Level* level = LevelManager::getInstance()->getMainLevel();
+  if (holder == nullptr || level == nullptr)
+    return;
+  for (const Ptr<GameObject>& object : level->getObjects())
+  {
+    auto* node = object->findComponent<NodeComponent>();
+    if (node != nullptr && node->getAttachBoneNode() == holder)
+      node->followBone();
+  }
 }
 
 void SpawnPointComponent::despawnAll(bool)

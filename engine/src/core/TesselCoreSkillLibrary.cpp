@@ -25,7 +25,7 @@ Library& library()
   return s_Library;
 }
 
-void report(int p_Line, const Foundation::String& p_Text)
+void reportSkillData(int p_Line, const Foundation::String& p_Text)
 {
   LogManager::getDefaultLog()->logMessage("TesselCoreSkillLibrary", "Tessel::Core::SkillLibrary::load", p_Line, 2, p_Text);
 }
@@ -152,7 +152,7 @@ const rapidjson::Value* listOf(const rapidjson::Value& p_Document, const char* p
     return nullptr;
   if (!p_Document[p_Member].IsArray())
   {
-    report(__LINE__, Foundation::String("The ") + p_Member + " of '" + p_Source + "' are not a list; none is taken");
+    reportSkillData(__LINE__, Foundation::String("The ") + p_Member + " of '" + p_Source + "' are not a list; none is taken");
     return nullptr;
   }
   return &p_Document[p_Member];
@@ -171,7 +171,7 @@ uint32_t load(const rapidjson::Value& p_Document, const Foundation::String& p_So
     {
       if (!hasName(entry))
       {
-        report(__LINE__, "A skill without a name in '" + p_Source + "' is skipped");
+        reportSkillData(__LINE__, "A skill without a name in '" + p_Source + "' is skipped");
         continue;
       }
       auto skill = std::make_unique<Skill>(nameOf(entry["name"]));
@@ -179,7 +179,7 @@ uint32_t load(const rapidjson::Value& p_Document, const Foundation::String& p_So
         continue;
       if (!readSkill(entry, *skill))
       {
-        report(__LINE__, "The skill '" + skill->getName().getString() + "' in '" + p_Source +
+        reportSkillData(__LINE__, "The skill '" + skill->getName().getString() + "' in '" + p_Source +
                              "' has a malformed member; it is skipped");
         continue;
       }
@@ -194,7 +194,7 @@ uint32_t load(const rapidjson::Value& p_Document, const Foundation::String& p_So
     {
       if (!hasName(entry))
       {
-        report(__LINE__, "A skill selector without a name in '" + p_Source + "' is skipped");
+        reportSkillData(__LINE__, "A skill selector without a name in '" + p_Source + "' is skipped");
         continue;
       }
       const Foundation::Name32 name = nameOf(entry["name"]);
@@ -203,7 +203,7 @@ uint32_t load(const rapidjson::Value& p_Document, const Foundation::String& p_So
       auto selector = std::make_unique<SkillSelector>();
       if (!readSelector(entry, *selector))
       {
-        report(__LINE__, "The skill selector '" + name.getString() + "' in '" + p_Source +
+        reportSkillData(__LINE__, "The skill selector '" + name.getString() + "' in '" + p_Source +
                              "' has a malformed entry; it is skipped");
         continue;
       }

@@ -397,6 +397,12 @@ float Shape::getDrawAlpha() const
   return getDerivedEnabled() ? alpha : alpha * kDisabledAlphaFactor;
 }
 
+bool Shape::isOutOfView() const
+{
+  const SheetComponent* sheet = getComponentByName<SheetComponent>();
+  return sheet != nullptr && !sheet->isAnchorInView();
+}
+
 ScreenRect Shape::getScreenRect(const glm::vec2& p_ScreenSize) const
 {
   ScreenRect parent{glm::vec2(0.0f), p_ScreenSize};
@@ -520,7 +526,7 @@ std::vector<Shape*> Shape::getChildrenInDrawOrder() const
 
 Shape* Shape::findShapeAt(const glm::vec2& p_Point, const glm::vec2& p_ScreenSize)
 {
-  if (!m_Visible || m_EnabledState == 0u || m_InputReceptionMode == 0u)
+  if (!m_Visible || m_EnabledState == 0u || m_InputReceptionMode == 0u || isOutOfView())
     return nullptr;
   // The front-most first: children drawn last are on top of those before and of this shape.
   const std::vector<Shape*> children = getChildrenInDrawOrder();

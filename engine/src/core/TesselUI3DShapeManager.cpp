@@ -43,14 +43,17 @@ bool treeContains(const Shape* p_Root, const Shape* p_Shape)
 // Anchored sheets below a root follow their world point.
 void placeAnchored(Shape* p_Shape, const Core::GameObject* p_Camera, const glm::vec2& p_ScreenSize)
 {
-  if (const SheetComponent* sheet = p_Shape->getComponentByName<SheetComponent>())
+  if (SheetComponent* sheet = p_Shape->getComponentByName<SheetComponent>())
   {
     if (sheet->isWorldAnchored())
     {
       float depth = 0.0f;
       const glm::vec2 place = Core::CameraComponent::getTransformedPositionFor3DUI(sheet->getPosition3D(), p_Camera, &depth);
-      // Behind the camera or too close: held at the centre, hidden by the caller's visibility.
-      const glm::vec2 at = depth >= 0.0f && depth <= 1.0f ? place : glm::vec2(0.5f);
+      // Behind the camera, too close or too far: held at the centre and left out of the frame,
+      // as the world point is.
+      const bool inView = depth >= 0.0f && depth <= 1.0f;
+      sheet->setAnchorInView(inView);
+      const glm::vec2 at = inView ? place : glm::vec2(0.5f);
       p_Shape->setAnchorOffset((at - glm::vec2(0.5f)) * p_ScreenSize);
     }
   }

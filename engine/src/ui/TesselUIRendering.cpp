@@ -294,7 +294,7 @@ void drawLineConnection(ImDrawList* p_List, const UI3D::LineConnectionComponent&
 
 void drawShape(ImDrawList* p_List, UI3D::Shape& p_Shape, const glm::vec2& p_ScreenSize)
 {
-  if (!p_Shape.isVisible())
+  if (!p_Shape.isVisible() || p_Shape.isOutOfView())
     return;
   const float alpha = p_Shape.getDrawAlpha();
   const UI3D::ScreenRect rect = p_Shape.getScreenRect(p_ScreenSize);

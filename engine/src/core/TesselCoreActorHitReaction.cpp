@@ -1,0 +1,124 @@
+// The actor's hit reactions: the reaction that the combat rules settled for a hit plays as
+// the actor state of its kind, and a takedown's reaction may cost the actor a limb.
+
+#include "TesselCoreActorControllerComponent.h"
+
+#include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreCombatGearPieceComponent.h"
+#include "TesselCorePhysicsRagdollSimulationManager.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
+#include "TesselMath2Util.h"
+
+namespace Tessel::Core
+{
+namespace
+{
+constexpr uint32_t kDeadState = 27u;
+constexpr float kReactionSeconds = 0.5f;
+// Below this a threshold counts as not given.
+constexpr float kNoThreshold = 1e-6f;
+} // namespace
+
+uint32_t ActorControllerComponent::getHitReactionState(int32_t p_ReactionType)
+{
+  switch (p_ReactionType)
+  {
+  case 0:
+  case 14:
+  case 15:
+    // No reaction; a stun plays through the stun rule; an attack on a parryable skill is thrown back.
+    return kNoHitReactionState;
+  case 2:
+  case 9:
+    return kAdditiveHitReaction;
+  case 3:
+    return 25u;
+  case 4:
+  case 5:
+  case 6:
+    return 18u;
+  case 7:
+  case 8:
+    return 15u;
+  case 10:
+    return 24u;
+  case 11:
+    return 19u;
+  default:
+    return 10u;
+  }
+}
+
+void ActorControllerComponent::setStoredHitReactionData(const SkillMessageReactionData& p_Reaction)
+{
+  m_StoredHitReaction = p_Reaction;
+  m_HitReactionPending = true;
+}
+
+void ActorControllerComponent::playStoredHitReaction()
+{
+  if (!m_HitReactionPending)
+    return;
+  m_HitReactionPending = false;
+  const SkillMessageReactionData& reaction = m_StoredHitReaction;
+  const uint32_t state = getHitReactionState(reaction.reactionType);
+  const GameObject* owner = getGameObject();
+  const CharacterStatsComponent* stats = owner != nullptr ? owner->findComponent<CharacterStatsComponent>() : nullptr;
+  // The dead fall as their death has them; a reaction without an animation shows nothing.
+  if (state == kNoHitReactionState || !reaction.reactionName.valid() || m_ActorState == kDeadState ||
+      (stats != nullptr && !(stats->getHealth() > 0.0f)))
+    return;
+  if (state == kAdditiveHitReaction)
+  {
+    // Played on top of what the actor does.
+    if (SkeletalAnimationComponent* skeleton = getSkeletalAnimationComponent())
+      skeleton->playAnimation(reaction.reactionName, Foundation::Name32::Blank, SkeletalAnimationInstance::PlaybackInfo(), false);
+    return;
+  }
+  const float length = SkeletalAnimationSystem::getAnimationLength(reaction.reactionName);
+  m_TargetBlockedDuration = reaction.reactionDuration > 0.0f ? reaction.reactionDuration : length > 0.0f ? length : kReactionSeconds;
+  m_AlreadyBlocked = 0.0f;
+  m_HitReactionState = state;
+  m_BeingHit = true;
+  setActorState(state, true, reaction.reactionName, &reaction, reaction.secondReactionName);
+}
+
+void ActorControllerComponent::updateHitReaction(float p_Seconds)
+{
+  playStoredHitReaction();
+  if (!m_BeingHit)
+    return;
+  m_AlreadyBlocked += p_Seconds;
+  // Whatever the actor was put into meanwhile ends the reaction too.
+  if (m_ActorState != m_HitReactionState)
+  {
+    m_BeingHit = false;
+    return;
+  }
+  if (m_AlreadyBlocked < m_TargetBlockedDuration)
+    return;
+  m_BeingHit = false;
+  setActorState(0u, Foundation::Name32::Blank, Foundation::Name32::Blank);
+}
+
+void ActorControllerComponent::backstabRiposteDismemberCheck(Foundation::Name32& p_Animation, Foundation::Name32& p_Reaction)
+{
+  GameObject* owner = getGameObject();
+  const SkillMessageReactionData& reaction = m_StoredHitReaction;
+  GameObject* limb = PhysicsRagdollSimulationManager::findLimb(owner, reaction.hitPartName);
+  if (limb == nullptr)
+    return;
+  float threshold = reaction.dismembermentThreshold;
+  if (threshold < kNoThreshold)
+  {
+    if (const CombatGearPieceComponent* piece = limb->findComponent<CombatGearPieceComponent>())
+      threshold = piece->getDismembermentThreshold();
+  }
+  // The threshold is the share of takedowns that leave the part on.
+  if (!(Math2::Util::randomFloat(0.0f, 1.0f) > threshold) ||
+      !PhysicsRagdollSimulationManager::dismember(owner, reaction.hitPartName))
+    return;
+  p_Animation = kDismemberingReaction;
+  p_Reaction = kDismemberingReaction;
+}
+} // namespace Tessel::Core

@@ -1,0 +1,67 @@
+# What the headless game runs check, sourced by their scripts (POSIX sh). run_vantrel leaves
+# the run's log in $output; the checks print the log lines that match $log_context and exit 1
+# with the reason when they fail.
+log_context=${log_context:-"game state\|notification\|menu\|error"}
+
+# run_vantrel <vantrel> <WxH> <frames> <input script> <frame:picture> <last picture> [options...]
+run_vantrel() {
+  vantrel=$1 size=$2 frames=$3 input=$4 at=$5 last=$6
+  shift 6
+  output=$("$vantrel" --headless --gamemode UIDemo --frames "$frames" --size "$size" --input-script "$input" \
+    --screenshot-at "$at" --screenshot "$last" "$@" 2>&1)
+  status=$?
+  if [ "$status" -ne 0 ]; then
+    printf '%s\n' "$output" | tail -n 20
+    echo "vantrel exited with $status"
+    exit 1
+  fi
+  for picture in "${at#*:}" "$last"; do
+    if [ "$(head -c 4 "$picture" 2>/dev/null | od -An -c | tr -d ' \n')" != "211PNG" ]; then
+      echo "no PNG screenshot was written to $picture"
+      exit 1
+    fi
+  done
+}
+
+# expect <text>: the log holds the text.
+expect() {
+  if ! printf '%s\n' "$output" | grep -q "$1"; then
+    printf '%s\n' "$output" | grep -i "$log_context" | tail -n 20
+    echo "the log lacks: $1"
+    exit 1
+  fi
+}
+
+# expect_once <text> <reason>: the log holds the text on exactly one line.
+expect_once() {
+  expect "$1"
+  if [ "$(printf '%s\n' "$output" | grep -c "$1")" -ne 1 ]; then
+    echo "$2"
+    exit 1
+  fi
+}
+
+# expect_absent <text> <reason>: the log lacks the text.
+expect_absent() {
+  if printf '%s\n' "$output" | grep -q "$1"; then
+    echo "$2"
+    exit 1
+  fi
+}
+
+# expect_no_assertion: no assertion failed during the run.
+expect_no_assertion() {
+  if printf '%s\n' "$output" | grep -q "ASSERTION FAILED"; then
+    printf '%s\n' "$output" | grep -A1 "ASSERTION FAILED" | head -n 10
+    echo "the run hit a failed assertion"
+    exit 1
+  fi
+}
+
+# expect_pictures_differ <picture> <picture> <reason>
+expect_pictures_differ() {
+  if cmp -s "$1" "$2"; then
+    echo "$3"
+    exit 1
+  fi
+}
