@@ -39,6 +39,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -304,6 +305,20 @@ protected:
     size_t fewestShown = SIZE_MAX;
     size_t mostHidden = 0u;
   };
+  // Sets the four values of a fade, in from a distance over an interval and out from another,
+  // through their setters, in that order.
+  using FadeSetter = void (*)(Tessel::Foundation::Ref, float);
+  static void setFade(Tessel::Foundation::Ref p_Emitter, const std::array<FadeSetter, 4>& p_Setters, const glm::vec4& p_Fade)
+  {
+    for (size_t i = 0u; i < p_Setters.size(); ++i)
+      p_Setters[i](p_Emitter, p_Fade[int(i)]);
+  }
+  // Those that should show show clearly, and those that should not are gone.
+  static void expectShownAndGone(const ShownRange& p_Range)
+  {
+    EXPECT_GT(p_Range.fewestShown, 150u) << "they show";
+    EXPECT_GT(p_Range.fewestShown, 4u * p_Range.mostHidden) << "they vanish";
+  }
   static ShownRange shownAcross(size_t p_Count, const std::function<bool(size_t)>& p_Apply)
   {
     ShownRange range;
@@ -636,8 +651,7 @@ TEST_F(ParticleFrameGpuTest, ParticleBehaviourTrailTextureModesLayTheTextureAlon
     PS::Emitter::setTrailTextureDistance(p_Emitter, cases[p_Case].distance);
     return cases[p_Case].shows;
   });
-  EXPECT_GT(trails.fewestShown, 150u) << "the trails show";
-  EXPECT_GT(trails.fewestShown, 4u * trails.mostHidden) << "the trails vanish";
+  expectShownAndGone(trails);
 }
 
 // Soft edges: with the SoftEdge rendering flag a sprite fades out over the last
@@ -890,15 +904,13 @@ TEST_F(ParticleFrameGpuTest, ParticleBehaviourTrailFadesKeepTheRibbonBetweenThei
       {"faded out far beyond their length", glm::vec4(0.0f, 0.0f, 1.0e6f, 10.0f), true},
   };
   const ShownRange trails = shownTrails(std::size(cases), [&](Tessel::Foundation::Ref p_Emitter, size_t p_Case) {
-    const glm::vec4 fades = cases[p_Case].fades;
-    PS::Emitter::setTrailFadeStartDistance(p_Emitter, fades.x);
-    PS::Emitter::setTrailFadeStartInterval(p_Emitter, fades.y);
-    PS::Emitter::setTrailFadeEndDistance(p_Emitter, fades.z);
-    PS::Emitter::setTrailFadeEndInterval(p_Emitter, fades.w);
+    setFade(p_Emitter,
+            {&PS::Emitter::setTrailFadeStartDistance, &PS::Emitter::setTrailFadeStartInterval,
+             &PS::Emitter::setTrailFadeEndDistance, &PS::Emitter::setTrailFadeEndInterval},
+            cases[p_Case].fades);
     return cases[p_Case].shows;
   });
-  EXPECT_GT(trails.fewestShown, 150u) << "the trails show";
-  EXPECT_GT(trails.fewestShown, 4u * trails.mostHidden) << "the trails vanish";
+  expectShownAndGone(trails);
 }
 
 // A Trail emitter whose particles stand still leaves one ribbon along its path through them:
@@ -954,15 +966,13 @@ TEST_F(ParticleFrameGpuTest, ParticleBehaviourCameraFadesKeepSpritesBetweenTheir
       {"faded out far behind them", glm::vec4(0.0f, 0.0f, 1.0e5f, 10.0f), true},
   };
   const ShownRange sprites = shownAcross(std::size(cases), [&](size_t p_Case) {
-    const glm::vec4 fades = cases[p_Case].fades;
-    PS::Emitter::setFadeNearDistance(emitter, fades.x);
-    PS::Emitter::setFadeNearInterval(emitter, fades.y);
-    PS::Emitter::setFadeFarDistance(emitter, fades.z);
-    PS::Emitter::setFadeFarInterval(emitter, fades.w);
+    setFade(emitter,
+            {&PS::Emitter::setFadeNearDistance, &PS::Emitter::setFadeNearInterval, &PS::Emitter::setFadeFarDistance,
+             &PS::Emitter::setFadeFarInterval},
+            cases[p_Case].fades);
     return cases[p_Case].shows;
   });
-  EXPECT_GT(sprites.fewestShown, 150u) << "the sprites show";
-  EXPECT_GT(sprites.fewestShown, 4u * sprites.mostHidden) << "the sprites vanish";
+  expectShownAndGone(sprites);
 }
 
 // With the Dissolve rendering flag a sprite keeps a texel while the dissolve texture's red there
@@ -995,6 +1005,5 @@ TEST_F(ParticleFrameGpuTest, ParticleBehaviourDissolveTextureWearsSpritesAway)
     PS::Emitter::setDissolveTextureName(emitter, Tessel::Foundation::Name32(c.texture));
     return c.shows;
   });
-  EXPECT_GT(sprites.fewestShown, 150u) << "the sprites show";
-  EXPECT_GT(sprites.fewestShown, 4u * sprites.mostHidden) << "the sprites dissolve";
+  expectShownAndGone(sprites);
 }

@@ -123,10 +123,10 @@ void main()
   // particle at rest (its path, and the path its speed would take it over its life, shorter than
   // a hundredth of the ribbon's width) joins the particle at rest of its instance emitted just
   // before it instead, so that the particles a Trail emitter leaves along its path make one
-  // ribbon through them, youngest to oldest; the oldest joins none. Only lists of up to TRAIL_CHAIN_LIMIT particles are searched for that one; in
-  // longer ones a particle at rest draws no ribbon. Corner c of segment s (six vertices each)
-  // lies at `along` from the tail (0) to the particle (1), on either side of the ribbon in the
-  // view plane.
+  // ribbon through them, youngest to oldest; the oldest joins none. Only lists of up to
+  // TRAIL_CHAIN_LIMIT particles are searched for that one; in longer ones a particle at rest
+  // draws no ribbon. Corner c of segment s (six vertices each) lies at `along` from the tail (0)
+  // to the particle (1), on either side of the ribbon in the view plane.
   const uint segments = max(perInstance.trailSegments, 1u);
   const uint segment = min(uint(gl_VertexIndex) / 6u, segments - 1u);
   const uint corner = uint(gl_VertexIndex) % 6u;
