@@ -182,7 +182,8 @@ TEST_F(AiLevelShippedEnemy, ShowsTheReactionToThePlayersStrike)
                                                                       m_Enemy);
   frames(1u);
   const SkillMessageReactionData& reaction = enemy->getStoredHitReactionData();
-  ASSERT_TRUE(enemy->isBeingHit()) << reaction.reactionType << " " << reaction.reactionName.getHash() << " " << enemy->getActorState() << " " << m_Enemy->findComponent<CharacterStatsComponent>()->getHealth();
+  ASSERT_TRUE(enemy->isBeingHit());
+  EXPECT_NE(reaction.reactionType, 0);
   EXPECT_EQ(enemy->getActorState(), ActorControllerComponent::getHitReactionState(reaction.reactionType));
   EXPECT_TRUE(reaction.reactionName.valid());
   EXPECT_EQ(enemy->getActorStateName(0u), reaction.reactionName);

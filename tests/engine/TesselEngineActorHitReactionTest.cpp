@@ -1,6 +1,6 @@
-// The actor's hit reactions: a reaction plays as the actor state of its type for its time and
-// the actor stands again after it; an additive one plays on top; a takedown's reaction may cut
-// off the struck limb, which then lies in the level on its own.
+// The actor's hit reactions: a reaction plays as the actor state of its type for its time, cuts
+// the running skill short and the actor stands again after it; an additive one plays on top; a
+// takedown's reaction may cut off the struck limb, which then lies in the level on its own.
 
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreCharacterStatsComponent.h"
@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using namespace Tessel::Core;
 using Tessel::Foundation::Name32;
@@ -138,6 +139,46 @@ TEST_F(AiStepsHitReaction, AnotherStateEndsTheReaction)
   EXPECT_FALSE(actor().isBeingHit());
   run(1.0f);
   EXPECT_EQ(actor().getActorState(), 9u);
+}
+
+// A reaction that takes the actor over cuts its running skill short, and the skill's listener
+// hears the end; one played on top leaves the skill running.
+TEST_F(AiStepsHitReaction, AReactionStateCutsTheRunningSkillShort)
+{
+  struct EndListener : SkillInstance::Listener
+  {
+    bool onSkillInstanceFinished(SkillInstance* p_Instance) override
+    {
+      ended.push_back(p_Instance);
+      return true;
+    }
+    std::vector<SkillInstance*> ended;
+  };
+  Skill swing(Name32("swing"));
+  swing.m_Duration = 2.0f;
+  const struct
+  {
+    const char* name;
+    int32_t type;
+    bool cut;
+  } cases[] = {{"a plain hit", 1, true}, {"a weak stagger on top", 2, false}};
+  for (const auto& test : cases)
+  {
+    SCOPED_TRACE(test.name);
+    EndListener listener;
+    actor().setSkillListener(&listener);
+    SkillInstance* running = actor().activateSkill(&swing, false, Name32(), 0u, Name32(), 1.0f, 1.0f, nullptr);
+    SkillMessageReactionData reaction;
+    reaction.reactionType = test.type;
+    reaction.reactionName = Name32(0x5AC0F618u);
+    actor().setStoredHitReactionData(reaction);
+    run(kFrame);
+    EXPECT_EQ(actor().getCurrentSkillInstance(), test.cut ? nullptr : running);
+    EXPECT_EQ(listener.ended, test.cut ? std::vector<SkillInstance*>{running} : std::vector<SkillInstance*>{});
+    actor().setSkillListener(nullptr);
+    actor().setCurrentSkillInstance(nullptr);
+    run(1.0f);
+  }
 }
 
 // A takedown's check on the stored reaction: the struck limb comes off when the draw beats its

@@ -78,6 +78,14 @@ void ActorControllerComponent::playStoredHitReaction()
   const float length = SkeletalAnimationSystem::getAnimationLength(reaction.reactionName);
   m_TargetBlockedDuration = reaction.reactionDuration > 0.0f ? reaction.reactionDuration : length > 0.0f ? length : kReactionSeconds;
   m_AlreadyBlocked = 0.0f;
+  // The hit cuts the running skill short; its listener hears the end as at the skill's own end.
+  if (SkillInstance* running = m_CurrentSkill)
+  {
+    m_CurrentSkill = nullptr;
+    m_DeactivatedSkills.push_back(running->getSkillName());
+    if (m_SkillListener != nullptr)
+      m_SkillListener->onSkillInstanceFinished(running);
+  }
   m_HitReactionState = state;
   m_BeingHit = true;
   setActorState(state, true, reaction.reactionName, &reaction, reaction.secondReactionName);
