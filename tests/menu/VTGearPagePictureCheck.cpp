@@ -6,12 +6,11 @@
 // Usage: VTGearPagePictureCheck <picture.png> <pick report>
 
 #include "TesselRendererImageFile.h"
+#include "VTPickReport.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,36 +24,22 @@ void fail(const std::string& p_Text)
   ++g_Failures;
 }
 
-struct Pick
+// The object's line of the report's last frame; found is false when no frame names it.
+struct Pick : Vantrel::Testing::Pick
 {
   bool found = false;
-  float u = 0.0f;
-  float v = 0.0f;
-  std::string result;
-  std::string picked;
 };
 
-// The object's line of the report's last frame.
 Pick readLastPick(const std::string& p_File, const std::string& p_Object)
 {
-  Pick pick;
-  std::ifstream file(p_File);
-  std::string line;
-  while (std::getline(file, line))
-  {
-    std::istringstream words(line);
-    std::string frameWord;
-    uint32_t frame = 0u;
-    std::string object;
-    Pick entry;
-    float depth = 0.0f;
-    if (words >> frameWord >> frame >> object >> entry.u >> entry.v >> entry.result >> entry.picked >> depth && object == p_Object)
+  Pick last;
+  for (const Vantrel::Testing::Pick& pick : Vantrel::Testing::readPickReport(p_File))
+    if (pick.object == p_Object)
     {
-      entry.found = true;
-      pick = entry;
+      static_cast<Vantrel::Testing::Pick&>(last) = pick;
+      last.found = true;
     }
-  }
-  return pick;
+  return last;
 }
 
 struct Image

@@ -7,6 +7,7 @@
 
 #include "TesselProcessRun.h"
 #include "TesselRendererImageFile.h"
+#include "VTPickReport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,20 +15,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <utility>
 
 namespace
 {
-struct Pick
-{
-  float u = 0.0f;
-  float v = 0.0f;
-  std::string result;
-  std::string picked;
-  float depth = 0.0f;
-};
+using Vantrel::Testing::Pick;
 // Object name to its line, of one frame of a pick report.
 using Picks = std::map<std::string, Pick>;
 
@@ -53,19 +46,9 @@ bool run(const std::string& p_Vantrel, const std::string& p_Arguments)
 Picks readPicks(const std::string& p_File, uint32_t p_Frame)
 {
   Picks picks;
-  std::ifstream file(p_File);
-  std::string line;
-  while (std::getline(file, line))
-  {
-    std::istringstream words(line);
-    std::string frameWord;
-    uint32_t frame = 0u;
-    std::string object;
-    Pick pick;
-    if (words >> frameWord >> frame >> object >> pick.u >> pick.v >> pick.result >> pick.picked >> pick.depth &&
-        frame == p_Frame)
-      picks[object] = pick;
-  }
+  for (const Pick& pick : Vantrel::Testing::readPickReport(p_File))
+    if (pick.frame == p_Frame)
+      picks[pick.object] = pick;
   return picks;
 }
 
