@@ -27,8 +27,9 @@ public:
   // an inventory. It is named p_Name (the description's name when blank) and stands at the
   // point moved by p_Offset in the point's frame, facing p_Direction across the ground (the
   // point's way for a direction straight up or down, as the game passes). Null while the point
-  // holds its maximum. The index, the sequence and the mode are the engine's own choices,
-  // which the stand-in does not make.
+  // holds its maximum. The object plays the action sequence p_Sequence names, else the point's
+  // spawned-object sequence. A point of the stand-in has one spawn place and one way of
+  // spawning, so the index and the mode have nothing to choose between.
   GameObject* spawnObject(GameObject* p_Creator, Foundation::Name32 p_Name, uint32_t p_Index, const glm::vec3& p_Direction,
                           const glm::vec3& p_Offset, Foundation::Name32 p_Sequence, uint32_t p_Mode);
   // Takes every spawned object out of the main level and forgets it.

@@ -4,6 +4,7 @@
 // rig entries, perception range and bone-to-bone sight the turret uses.
 
 #include "TesselCoreAINavigation.h"
+#include "TesselCoreCombat.h"
 #include "TesselCoreDebugGeometry.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreLevel.h"
@@ -141,6 +142,49 @@ TEST(EngineEnemyServices, SpawnsAreNamedAndPlacedAsAsked)
     EXPECT_GT(glm::dot(mite->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f), c.facing), 0.999f) << c.label;
     point->despawnAll(true);
   }
+  LevelManager::getInstance()->setMainLevel(Ptr<Level>());
+}
+
+// A spawned object enters through the sequence the call names, else the point's own; without
+// either it plays nothing.
+TEST(EngineEnemyServices, SpawnsPlayTheAskedSequenceElseThePointsOwn)
+{
+  LevelManager::getInstance()->setMainLevel(Ptr<Level>(new Level(Name32("spawn_level"))));
+  Ptr<GameObject> owner(new GameObject(Name32("nest")));
+  auto* point = new SpawnPointComponent();
+  owner->addComponent(Ptr<GameObjectComponent>(point));
+  point->setSpawnedObjectDescriptionName(Name32("mite"));
+  struct Case
+  {
+    const char* label;
+    const char* pointSequence;
+    const char* askedSequence;
+    const char* played;
+  };
+  const Case cases[] = {
+      {"the asked sequence wins", "loot_drop", "mite_burrow", "mite_burrow"},
+      {"the point's sequence", "loot_drop", nullptr, "loot_drop"},
+      {"no sequence", nullptr, nullptr, nullptr},
+  };
+  for (const Case& c : cases)
+  {
+    TimedActionSequenceManager::getInstance()->clear();
+    point->setSpawnedObjectSequenceName(c.pointSequence != nullptr ? Name32(c.pointSequence) : Name32::Blank);
+    GameObject* mite = point->spawnObject(nullptr, Name32::Blank, 0u, glm::vec3(0.0f, -1.0f, 0.0f), glm::vec3(0.0f),
+                                          c.askedSequence != nullptr ? Name32(c.askedSequence) : Name32::Blank, 3u);
+    ASSERT_NE(mite, nullptr) << c.label;
+    const auto& played = TimedActionSequenceManager::getInstance()->getPlayed();
+    if (c.played == nullptr)
+      EXPECT_TRUE(played.empty()) << c.label;
+    else
+    {
+      ASSERT_EQ(played.size(), 1u) << c.label;
+      EXPECT_EQ(played[0].name, Name32(c.played)) << c.label;
+      EXPECT_EQ(played[0].object, mite) << c.label;
+    }
+    point->despawnAll(true);
+  }
+  TimedActionSequenceManager::getInstance()->clear();
   LevelManager::getInstance()->setMainLevel(Ptr<Level>());
 }
 

@@ -1,5 +1,6 @@
 // The scene root, the spawn points' objects and the player-action events.
 
+#include "TesselCoreCombat.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreInteractionComponent.h"
 #include "TesselCoreInventoryComponent.h"
@@ -85,8 +86,8 @@ bool facingAcrossGround(const glm::vec3& p_Direction, glm::quat& p_Orientation)
 } // namespace
 
 GameObject* SpawnPointComponent::spawnObject(GameObject* p_Creator, Foundation::Name32 p_Name, uint32_t,
-                                             const glm::vec3& p_Direction, const glm::vec3& p_Offset, Foundation::Name32,
-                                             uint32_t)
+                                             const glm::vec3& p_Direction, const glm::vec3& p_Offset,
+                                             Foundation::Name32 p_Sequence, uint32_t)
 {
   if (m_MaxSpawnCount != 0u && m_Spawned.size() >= m_MaxSpawnCount)
     return nullptr;
@@ -115,6 +116,10 @@ GameObject* SpawnPointComponent::spawnObject(GameObject* p_Creator, Foundation::
   ++m_TotalSpawnCount;
   if (Level* level = LevelManager::getInstance()->getMainLevel())
     level->addObject(object);
+  // The spawned object enters through its action sequence: the one asked for, else the point's.
+  const Foundation::Name32 sequence = p_Sequence.valid() ? p_Sequence : m_SpawnedObjectSequenceName;
+  if (sequence.valid())
+    TimedActionSequenceManager::getInstance()->playActionSequence(sequence, object.get(), 0u);
   fireEvent(EventObjectSpawned, new ObjectEventArgs(getGameObject(), object.get(), 0u));
   return object.get();
 }
