@@ -351,7 +351,7 @@ const char* NextMainGameState::findDispatchGate(Name32 p_Action, uint32_t p_Flag
     return "another action was queued after it";
   if (m_InputBlockTimer > 1e-6f)
     return "input is locked";
-  if (!HardCodedGameplay::isActionAllowed(p_Action))
+  if (const HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr(); rules != nullptr && !rules->isInputActionAllowed(p_Action))
     return "the scripted rules refuse it";
   return nullptr;
 }
@@ -975,7 +975,8 @@ bool NextMainGameState::openInventory()
 {
   if (m_TimeSinceActivation < 0.5f || topStateName() != Name32("NextMain"))
     return true;
-  if (actorState() > 1u || isPlayerInputBlocked() || !HardCodedGameplay::isInventoryAllowed())
+  const HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr();
+  if (actorState() > 1u || isPlayerInputBlocked() || (rules != nullptr && !rules->isInGameMenuAllowed()))
   {
     showDeniedNotification(kNotPossibleText);
     return false;
