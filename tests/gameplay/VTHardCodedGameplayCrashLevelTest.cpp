@@ -11,6 +11,8 @@
 #include "TesselCoreInteractionComponent.h"
 #include "TesselCoreQuest.h"
 #include "TesselCoreSkeletalAnimationSystem.h"
+#include "TesselUI3DShape.h"
+#include "TesselUI3DShapeManager.h"
 #include "VTHardCodedGameplay.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +152,35 @@ TEST(HardCodedGameplayCrashLevel, MovementWaitsForTheStartDelayAndTheStandUp)
     EXPECT_EQ(world.queued(kStandUpEvent), c.standUpStarted ? 1u : 0u) << c.label;
     const SkeletalAnimationInstance* standUp = world.rules->m_CrashLevelStandUpAnimation.getLive();
     EXPECT_EQ(standUp != nullptr, c.standUpStarted) << c.label;
+  }
+}
+
+TEST(HardCodedGameplayCrashLevel, PushingTheStickKeepsTheStoryPanelUp)
+{
+  const Name32 kPanelSequence(0x49948403u);
+  const struct
+  {
+    const char* label;
+    float alpha;
+    bool playing;
+    size_t plays;
+  } cases[] = {
+      {"the panel shown while its sequence plays", 1.0f, true, 2u},
+      {"the panel faded out", 0.0f, true, 1u},
+      {"the sequence over", 1.0f, false, 0u},
+  };
+  for (const auto& c : cases)
+  {
+    CrashWorld world(Name32("test_level"));
+    Tessel::UI3D::Shape* panel = Tessel::UI3D::ShapeManager::getInstance()->createShape(Name32("hud_panel_the_story_so_far"));
+    ASSERT_NE(panel, nullptr);
+    panel->setAlphaValue(c.alpha);
+    TimedActionSequenceManager::getInstance()->addSequence(kPanelSequence, Name32(), {Name32("fade")}, 5.0f);
+    if (c.playing)
+      TimedActionSequenceManager::getInstance()->playActionSequence(kPanelSequence, nullptr, 0u);
+    EXPECT_FALSE(world.rules->isMovementInputBlocked(push(1.0f))) << c.label;
+    EXPECT_EQ(CrashWorld::played().size(), c.plays) << c.label;
+    Tessel::UI3D::ShapeManager::getInstance()->removeShape(panel);
   }
 }
 

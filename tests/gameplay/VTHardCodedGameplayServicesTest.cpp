@@ -370,6 +370,18 @@ TEST(HardCodedGameplayServices, ItemConversationsPlayOnceAndMarkTheItemSeen)
   EXPECT_FLOAT_EQ(world.rules->m_ReceivedItemTimer, -1.0f) << "a timer already out stays";
 }
 
+TEST(HardCodedGameplayServices, TheQuickItemActionPlaysTheReceivedItemsRecording)
+{
+  ServicesWorld world;
+  Ptr<ItemInstance> note = world.addItem("voice_note", 0x4000u, 1u);
+  note->setNew(true);
+  world.rules->m_ReceivedItemType = Name32("voice_note");
+  world.rules->m_ReceivedItemTimer = 2.0f;
+  world.setup.state->onInputAction(Name32(0x7C5B3E89u), 0u, 1.0f);
+  EXPECT_FALSE(note->isNew());
+  EXPECT_FLOAT_EQ(world.rules->m_ReceivedItemTimer, 0.0f);
+}
+
 TEST(HardCodedGameplayServices, HeldObjectHitsPlayTheFeedbackOfHowTheObjectIsHeld)
 {
   const Name32 kMatched(0xD2A58C0Du);
