@@ -494,6 +494,10 @@ public:
   // Clears the free limb aim (the aim vector and its valid flag) when it is set.
   void resetLimbAimInput();
   bool isPlayerBlocking() const { return m_PlayerBlocking; }
+  // How far an amount of experience, and the player's own, fills the character level (the
+  // scripted gameplay's answer; 0 without it).
+  float getLevelUpProgress(float p_Experience) const;
+  float getCurrentLevelUpProgress() const;
   void getLookInputVector(float& p_X, float& p_Y) const
   {
     p_X = m_LookInput[0];

@@ -9,6 +9,7 @@
 #include "TesselCoreQuest.h"
 #include "TesselCoreSkillManager.h"
 #include "VTHardCodedGameplay.h"
+#include "VTMainGameState.h"
 #include "VTMathUtil.h"
 
 #include <gtest/gtest.h>
@@ -217,6 +218,18 @@ TEST(HardCodedGameplayServices, LevelUpProgressEndsOnALevelThatAsksNothing)
   world.rules->m_Player.characterStats = nullptr;
   EXPECT_FLOAT_EQ(world.rules->getCurrentLevelUpProgress(), 0.0f) << "no stats";
   EXPECT_FLOAT_EQ(world.rules->getLevelUpProgress(50.0f), 0.0f) << "no stats";
+}
+
+TEST(HardCodedGameplayServices, TheKeyDrivenStateForwardsTheLevelUpProgress)
+{
+  ServicesWorld world;
+  world.blueprint.m_XPToLevelUp = {0u, 100u, 200u};
+  world.stats().setCharacterLevel(0u);
+  world.stats().setCurrentExperience(150.0f);
+  const Vantrel::MainGameState* state = Vantrel::MainGameState::getInstancePtr();
+  ASSERT_NE(state, nullptr);
+  EXPECT_FLOAT_EQ(state->getLevelUpProgress(50.0f), 0.5f);
+  EXPECT_FLOAT_EQ(state->getCurrentLevelUpProgress(), 0.25f);
 }
 
 TEST(HardCodedGameplayServices, PendingProficiencyStopsAtTheCapOfTheClassLevel)
