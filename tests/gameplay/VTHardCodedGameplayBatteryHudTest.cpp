@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace battery_hud_test
 {
 using namespace HudTest;
 
@@ -41,4 +41,4 @@ TEST(HardCodedGameplayBatteryHud, TheEnergyPreviewShowsTheMarkedBatteries)
     EXPECT_NEAR(preview->getScale().x, c.preview, 1e-5f) << c.label;
   }
 }
-} // namespace
+} // namespace battery_hud_test

@@ -20,7 +20,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace crash_level_test
 {
 using namespace Tessel::Core;
 using Tessel::Foundation::Name32;
@@ -409,4 +409,4 @@ TEST(HardCodedGameplayCrashLevel, TheCrashInteractionOpensAShortWindowForTwoActi
   EXPECT_TRUE(world.rules->isInputPushAllowed(kOtherAction));
 
 }
-} // namespace
+} // namespace crash_level_test

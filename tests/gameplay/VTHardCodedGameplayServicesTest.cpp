@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace services_test
 {
 using namespace Tessel::Core;
 using Tessel::Foundation::Name32;
@@ -557,4 +557,4 @@ TEST(HardCodedGameplayServices, NormalisingLeavesAVectorWithoutLengthAlone)
     EXPECT_FLOAT_EQ(v.z, c.out.z);
   }
 }
-} // namespace
+} // namespace services_test
