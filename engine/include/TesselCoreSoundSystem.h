@@ -6,6 +6,7 @@
 #include <vector>
 #include "TesselCoreCallTranscript.h"
 #include "TesselFoundationName32.h"
+#include "TesselFoundationRef.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
@@ -30,9 +31,12 @@ struct SoundEventInstance
   Foundation::Name32 description;
   float timePosition = 0.0f;
   std::map<uint64_t, float> parameters;
+  bool paused = false;
 
   float getTimePosition() const { return timePosition; }
   void setTimePosition(float p_Seconds) { timePosition = p_Seconds; }
+  bool isPaused() const { return paused; }
+  void setPaused(bool p_Paused) { paused = p_Paused; }
   float getParameterValue(uint64_t p_Id) const
   {
     const auto found = parameters.find(p_Id);
@@ -100,6 +104,19 @@ public:
   static inline float ms_ListenerPositionProviderYOffset = 0.0f;
   static inline const float* ms_ListenerOrientationProvider = nullptr;
   static Foundation::Name32 getLastUISound() { return ms_LastUISound; }
+
+  // The root of the sound event groups (TesselCoreSoundEventGroup.h); invalid before the sound
+  // data is loaded.
+  static Foundation::Ref getGameObjectsSoundEventGroup();
+  // Called each time the sound event groups have been loaded; the game sets it.
+  using SoundEventGroupsLoadedCallback = void (*)();
+  static inline SoundEventGroupsLoadedCallback onSoundEventGroupsLoaded = nullptr;
+  // The sound data's loader reports its groups loaded.
+  static void reportSoundEventGroupsLoaded()
+  {
+    if (onSoundEventGroupsLoaded != nullptr)
+      onSoundEventGroupsLoaded();
+  }
   static uint32_t getUISoundCount() { return ms_UISoundCount; }
 
   // Where the 3D sound listener is: an object's node lifted by a height gives its position,

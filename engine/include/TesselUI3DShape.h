@@ -12,6 +12,7 @@
 #include "TesselFoundationMemory.h"
 #include "TesselFoundationName32.h"
 #include "TesselMath2Types.h"
+#include "TesselUI3DInputBindingAdjustListener.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
@@ -236,6 +237,8 @@ public:
 
   // The engine's scale of key images embedded in texts.
   static inline float ms_EmbeddedImageScaleModifier = 1.0f;
+  // The game's adjuster of localised texts and their inline images; null for none.
+  static inline InputBindingAdjustListener* ms_InputBindingAdjustListener = nullptr;
 
   // The localised text of a text id: the text registered for it, else the id's own text.
   static Foundation::String getLocalizedStringFromName(Foundation::Name32 p_Id);

@@ -16,6 +16,7 @@
 #include "TesselCoreLoot.h"
 #include "TesselCoreObject.h"
 #include "TesselCoreObjectID.h"
+#include "TesselCoreSetPropertyToSaveAction.h"
 #include "TesselCorePlayerActionComponent.h"
 #include "TesselCoreSingleton.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
@@ -33,17 +34,12 @@
 #include "VTHintComponents.h"
 #include "VTImplantItemData.h"
 #include "VTImplantModifierTotals.h"
+#include "VTInputBindingAdjustListener.h"
 
 namespace Vantrel
 {
 using Tessel::Foundation::Name32;
 struct PlayerGhost;
-
-// Three names the save game keeps; being replaced by AdditionalPropertyToSave.
-struct NameTriple
-{
-  Name32 names[3];
-};
 
 // The player, its drone, the menu hero and the player ghost, with the player's components.
 struct PlayerReferences
@@ -76,8 +72,25 @@ struct CameraReferences
   Tessel::Core::WeakPtr<Tessel::Core::InfluenceNodeControllerComponent> influenceNodeController;
 };
 
+// One interactor hint panel: the interactable it points at, its panel shape and its timers.
+struct InteractorHintSlot
+{
+  Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> component;
+  Tessel::Core::ObjectID panel;
+  float fadeOutTimer = 0.0f;
+  float spinTime = 0.0f;
+};
 
-class HardCodedGameplay : public Tessel::Core::Singleton<HardCodedGameplay>
+// One augmented-reality hint panel: the hint it shows, its panel shape and its fade timer.
+struct ARHintSlot
+{
+  Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> component;
+  Tessel::Core::ObjectID panel;
+  float fadeOutTimer = 0.0f;
+};
+
+class HardCodedGameplay : public Tessel::Core::SetPropertyToSaveAction::Listener,
+                          public Tessel::Core::Singleton<HardCodedGameplay>
 {
 public:
   // Connects the event handlers and hands the weapon data the implants' proficiency bonus.
@@ -92,6 +105,7 @@ public:
     Name32 levelName;
     Name32 objectName;
     Name32 propertyName;
+    bool operator==(const AdditionalPropertyToSave& p_Other) const = default;
   };
 
   // The handlers of the named engine events the constructor connects; each returns false so
@@ -167,6 +181,31 @@ public:
   bool refreshReferences();
 
   // Story phase, playthrough, kinds of level and the level's sound.
+  // The set-property-to-save action's marks, kept per level, object and property, each once.
+  void onPropertyToSaveAdded(Tessel::Core::Level* p_Level, Tessel::Core::GameObject* p_Object, Name32 p_Property) override;
+  void onPropertyToSaveRemoved(Tessel::Core::Level* p_Level, Tessel::Core::GameObject* p_Object, Name32 p_Property) override;
+  void clearAdditionalPropertiesToSave();
+  // A time dilation asked for by an event (the second of its two events shares the rule).
+  bool onEventTimeDilation(const Tessel::Core::EventArgs* p_Args);
+  // 0 before the story's turn, 1 after its first checklist item, 2 after its second.
+  static int32_t getStoryPhase();
+  // The running playthrough (new game plus), 0 for the first.
+  static int32_t getPlaythroughNumber();
+  // Whether the level is one the game is played in, and whether it has rules of its own.
+  static bool isGameplayLevel(const Name32& p_Level);
+  static bool isSpecialRulesLevel(Name32 p_Level);
+  bool getSaveStateFlag() const;
+  void clearSaveStateFlag();
+  void resetForNewGame();
+  void registerLevelUpdateCallback();
+  // The script function "setEnergyDecayCooldown": the cooldown only grows.
+  void scriptSetEnergyDecayCooldown(float p_Seconds);
+  void setBatteryDecayCooldown(float p_Seconds, bool p_Force);
+  // The caps on sound event instances, set each time the sound groups are loaded.
+  void applySoundEventInstanceLimits();
+  void setSoundEventInstanceLimits(const Tessel::Foundation::Ref& p_Group, uint32_t p_Count, const Name32* p_Events,
+                                   const uint8_t* p_MaxInstances);
+  static constexpr int kHintSlotCount = 10;
 
   // Implant modifiers and implant effects.
 
@@ -196,6 +235,7 @@ public:
   bool m_CrashLevelStandUpStarted = false;
   Tessel::Foundation::Ref m_ProgressSound;
   Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_PlatformRideNode;
+  VantrelInputBindingAdjustListener m_InputBindingAdjustListener;
   bool m_EnemyArchetypeShown = false;
   float m_PendingWeaponProficiency[11] = {};
   float m_ProficiencyDisplayTimer = -1000.0f;
@@ -244,7 +284,9 @@ public:
   std::map<uint32_t, uint32_t, std::less<uint32_t>, Tessel::Core::STLMemoryAllocator<std::pair<const uint32_t, uint32_t>>> m_MissingLimbMasks;
   Tessel::Core::FixedArray<Tessel::Core::ObjectID, unsigned char, 32> m_FadingSheetShapes;
   unsigned char m_SheetShapeFadeCursor = 0u;
+  InteractorHintSlot m_InteractorHintSlots[kHintSlotCount];
   Tessel::Core::ObjectID m_LevelTitleShape;
+  ARHintSlot m_ARHintSlots[kHintSlotCount];
   Tessel::Core::ObjectID m_ExperienceHudShapes[5];
   float* m_HeartbeatVariable = nullptr;
   Tessel::Foundation::Ref m_HeartbeatSound;
@@ -272,16 +314,6 @@ public:
   // happened yet.
   static bool isLockOnAllowed(const Tessel::Core::GameObject* p_Object);
 
-  // The story phase (0, 1 or 2) the online requests carry.
-  static int32_t getStoryPhase() { return ms_StoryPhase; }
-  inline static int32_t ms_StoryPhase = 0;
-
-  // The levels whose own rules let a request skip the player's skill lock.
-  // A level in which the game is played: named, and neither the loading nor the starting level.
-  static bool isGameplayLevel(Name32 p_Level)
-  {
-    return p_Level.valid() && p_Level != Name32("loading_level") && p_Level != Name32("starting_level");
-  }
   // How high the character's root bone stands above its position: a fixed height for one
   // character, else the bind-pose height of its skeleton's first bone (0 without skeleton).
   static float getRootBoneHeight(const Tessel::Core::GameObject* p_Object)
@@ -302,11 +334,6 @@ public:
   }
   float m_SharedDroneCooldown[2] = {0.0f, 0.0f};
 
-  static bool isSpecialRulesLevel(Name32 p_Level)
-  {
-    return p_Level == Name32(0x48CE9C2Du) || p_Level == Name32(0x68304B1Du) || p_Level == Name32(0x1061CF06u);
-  }
-
   // Whether the scripted gameplay takes the move input for itself (a scripted sequence that
   // steers the hero).
   bool consumesMoveInput(float p_X, float p_Y) const { return m_ConsumeMoveInput; }
@@ -318,7 +345,7 @@ public:
   static void setFinishingSequenceEnabled(bool p_Enabled) { ms_FinishingSequenceEnabled = p_Enabled; }
   static bool isFinishingSequenceEnabled() { return ms_FinishingSequenceEnabled; }
   static inline bool ms_FinishingSequenceEnabled = true;
-  static void onEventTimeDilation(const glm::vec3& p_Dilation) { ms_TimeDilation = p_Dilation; }
+  static void applyTimeDilation(const glm::vec3& p_Dilation) { ms_TimeDilation = p_Dilation; }
   static inline glm::vec3 ms_TimeDilation = glm::vec3(0.0f);
   float m_PostFinisherValue = 0.0f;
   static void switchLimbClothToBones(Tessel::Core::GameObject* p_Victim, const std::vector<Name32>& p_Limbs)
@@ -381,17 +408,9 @@ public:
   // While set, the game-info texts of kinds 9 to 13 show as their alternates 14 to 18.
   bool m_AlternateGameInfoTexts = false;
 
-  // A new game: the rules forget the old game's mode, saved value and timed effects.
-  void clearState()
-  {
-    m_Mode = 0u;
-    m_SavedValue = 0;
-    resetImplantEffects();
-    ++m_StateClears;
-  }
-  uint32_t m_StateClears = 0u;
   // The hero's outfit follows its equipped gear (counted).
   void refreshPlayerOutfit() { ++m_OutfitRefreshes; }
+  void setSavedValue(int p_Value) { m_SavedValue = p_Value; }
   uint32_t m_OutfitRefreshes = 0u;
   // The menu character wears what the player wears: the item types of the combat-gear slots.
   // (Morph preset, model names and animation hint follow with the character editor.)
@@ -409,9 +428,6 @@ public:
   static bool recordArmorSet(Tessel::Core::ItemInstance* p_Item);
   static inline std::vector<Name32, Tessel::Core::STLMemoryAllocator<Name32>> ms_CollectedArmorSets;
 
-  uint8_t getMode() const { return m_Mode; }
-  void clearMode() { m_Mode = 0u; }
-  void setSavedValue(int p_Value) { m_SavedValue = p_Value; }
   // A new game or an applied save game: no implant effect stays active and the timed implant
   // totals (with the word kept after them) start from zero.
   void resetImplantEffects();
@@ -617,9 +633,11 @@ public:
 
   int32_t m_Counters[3] = {0, 0, 0};
   std::map<Name32, Name32> m_NameMap;
-  std::vector<NameTriple> m_Triples;
-  uint8_t m_Mode = 0u;
   int m_SavedValue = 0;
 };
 
+
+// The level update of the level whose looping sound follows the exclusive track: once a
+// second the loop's position catches up with the track's.
+void syncLevelSoundLoop(Tessel::Core::Level* p_Level, float p_Seconds);
 } // namespace Vantrel

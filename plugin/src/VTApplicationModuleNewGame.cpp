@@ -90,8 +90,7 @@ void VantrelAppModule::resetGame(bool p_CreatePlayer)
   const char* function = "Vantrel::VantrelAppModule::resetGame";
   // 1-4: the notifications and loot of the old game, the interaction prompt, the event.
   m_LastNotifiedItemType = nullptr;
-  if (HardCodedGameplay::hasInstance())
-    HardCodedGameplay::getInstance()->clearState();
+  m_Gameplay.resetForNewGame();
   m_PendingItemEvents.clear();
   m_PersistentLoot.clear();
   hideTutorialText();

@@ -89,13 +89,6 @@ void HardCodedGameplay::collectBodyPartLootItems(const CombatGearPieceComponent*
   }
 }
 
-int32_t getPlaythroughNumber()
-{
-  Quest* quest = QuestManager::getInstance()->getByName(Name32("GLBL_new_game_plus"));
-  Name32 variable("PlaythroughNumber");
-  return quest != nullptr && quest->hasCustomVariable(variable) ? quest->getCustomVariable(variable) : 0;
-}
-
 void StatisticsDesc::setToDefault()
 {
   levelName = Name32::Blank;

@@ -409,7 +409,7 @@ bool NextMainGameState::activateAttackSkillHumanoidFinisher()
       else if (frequency == kHigh)
         cinematic = cinematic && decision.lootUnflagged;
       cinematic = applyDetentionCenterFinisherRule(decision.zoneName, *victim, cinematic, cameraSpaceFree, frequency == kOff);
-      HardCodedGameplay::onEventTimeDilation(glm::vec3(0.02f, 0.0033f, 1.0f));
+      HardCodedGameplay::applyTimeDilation(glm::vec3(0.02f, 0.0033f, 1.0f));
       HardCodedGameplay::setFinishingSequenceEnabled(cinematic);
       if (cinematic)
       {

@@ -180,7 +180,7 @@ TEST(VTAppHookTranscript, GameInfoTextsPlayTheirSoundAndTakeTheAlternateKinds)
       EXPECT_EQ(SoundSystem::getLastUISound(), Name32(c.sound)) << c.kind;
     }
   }
-  Vantrel::HardCodedGameplay gameplay;
+  Vantrel::HardCodedGameplay& gameplay = *Vantrel::HardCodedGameplay::getInstance();
   gameplay.m_AlternateGameInfoTexts = true;
   EXPECT_EQ(handler.show(9u, Name32("text"))->getKind(), 14u);
   EXPECT_EQ(handler.show(14u, Name32("text"))->getKind(), 14u);
@@ -579,7 +579,7 @@ TEST(VTAppHookTranscript, FailedLoadShowsTheNotificationAndKeepsTheGame)
   hero->setWorldPosition(glm::vec3(4.0f, 5.0f, 6.0f));
   module.m_PersistentLoot.push_back({Name32("loot_rare"), Name32("empty_arena"), glm::vec3(1.0f)});
   const Name32 mainLevel = LevelManager::getInstance()->getMainLevelName();
-  Vantrel::HardCodedGameplay gameplay;
+  Vantrel::HardCodedGameplay& gameplay = *Vantrel::HardCodedGameplay::getInstance();
 
   HookTranscript transcript;
   EXPECT_FALSE(module.loadGame("no_such_save+"));

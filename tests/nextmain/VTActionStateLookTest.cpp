@@ -60,7 +60,7 @@ TEST(ActionStateLook, OnlyAFirmLookTellsTheScriptedGameplay)
   for (const Case& c : cases)
   {
     LookWorld look;
-    Vantrel::HardCodedGameplay gameplay;
+    Vantrel::HardCodedGameplay& gameplay = *Vantrel::HardCodedGameplay::getInstance();
     look.state.onLookInput(c.x, c.y);
     EXPECT_EQ(gameplay.m_CameraMovedNotices, c.notice ? 1u : 0u) << c.x << " " << c.y;
   }

@@ -231,7 +231,7 @@ TEST(NextMainPlayAssist, DroneCooldownsCountDownAndTheSharedEntryFollowsItsSwitc
   EXPECT_FLOAT_EQ(state.m_DroneCooldowns[Name32("drone_module_unslotted").getHash()].remaining, 1.5f);
   EXPECT_EQ(state.m_DroneCooldowns.count(0u), 0u);
 
-  Vantrel::HardCodedGameplay rules;
+  Vantrel::HardCodedGameplay& rules = *Vantrel::HardCodedGameplay::getInstance();
   rules.m_SharedDroneCooldown[0] = 6.0f;
   rules.m_SharedDroneCooldown[1] = 2.5f;
   world.module->setTweakableFloat(Name32(0x2E745A55u), 1.0f);

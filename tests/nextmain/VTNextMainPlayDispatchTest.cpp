@@ -29,7 +29,7 @@ struct DispatchWorld
   World world;
   Ptr<GameObject> enemy;
   CharacterStatsBlueprint blueprint{Name32("grunt")};
-  Vantrel::HardCodedGameplay gameplay;
+  Vantrel::HardCodedGameplay& gameplay = *Vantrel::HardCodedGameplay::getInstance();
   uint32_t sounds = 0u;
   size_t sequences = 0u;
   Clock* tutorialClock = nullptr;

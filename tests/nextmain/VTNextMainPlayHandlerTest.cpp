@@ -242,7 +242,7 @@ TEST(NextMainPlayHandler, FinisherReactionPlaysByFrequencyOrBlueprintFlag)
   {
     SCOPED_TRACE(c.frequency);
     DeathWorld w;
-    Vantrel::HardCodedGameplay rules;
+    Vantrel::HardCodedGameplay& rules = *Vantrel::HardCodedGameplay::getInstance();
     w.world.module->setPropertyValue(Name32("FinishingSequenceFrequency"), c.frequency);
     CharacterStatsBlueprint blueprint(Name32("brute"));
     blueprint.m_SequenceNames[0] = Name32("finisher_reaction");
@@ -260,7 +260,7 @@ TEST(NextMainPlayHandler, FinisherReactionPlaysByFrequencyOrBlueprintFlag)
 TEST(NextMainPlayHandler, WeaponEffectsShowAndHideOnce)
 {
   World world;
-  Vantrel::HardCodedGameplay rules;
+  Vantrel::HardCodedGameplay& rules = *Vantrel::HardCodedGameplay::getInstance();
   Object sender(Name32("combat"));
   sender.fireEvent(Name32(0x764E8F0Du), nullptr);
   sender.fireEvent(Name32(0x764E8F0Du), nullptr);

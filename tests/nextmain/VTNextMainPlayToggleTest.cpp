@@ -63,7 +63,7 @@ TEST(NextMainPlayToggle, CheatsFollowTheInputTweakable)
 TEST(NextMainPlayToggle, GearLightsFlipWhenTheScriptedGameplayShowsThem)
 {
   World world;
-  Vantrel::HardCodedGameplay gameplay;
+  Vantrel::HardCodedGameplay& gameplay = *Vantrel::HardCodedGameplay::getInstance();
   world.state->m_WeaponEffectsShown = false;
   world.state->toggleGearLights();
   EXPECT_TRUE(world.state->m_WeaponEffectsShown);

@@ -30,7 +30,7 @@ struct ServiceWorld
 {
   World world;
   NextMainGameState& state = *world.state;
-  Vantrel::HardCodedGameplay gameplay;
+  Vantrel::HardCodedGameplay& gameplay = *Vantrel::HardCodedGameplay::getInstance();
   std::unique_ptr<Tessel::UI3D::ShapeManager> ownShapes;
 
   ServiceWorld()

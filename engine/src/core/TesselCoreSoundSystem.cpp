@@ -1,4 +1,5 @@
 #include "TesselCoreSoundSystem.h"
+#include "TesselCoreSoundEventGroup.h"
 
 #include <algorithm>
 
@@ -39,6 +40,11 @@ SoundEventInstance* SoundSystem::playExclusive(int p_Group, Foundation::Name32 p
   ms_Exclusive[p_Group] = p_Sound;
   ms_ExclusiveInstances[p_Group] = SoundEventInstance{p_Sound, 0.0f, {}};
   return getExclusiveInstance(p_Group);
+}
+
+Foundation::Ref SoundSystem::getGameObjectsSoundEventGroup()
+{
+  return SoundEventGroup::getRoot();
 }
 
 SoundEventInstance* SoundSystem::getExclusiveInstance(int p_Group)
