@@ -376,7 +376,10 @@ void VantrelAppModule::initPostRenderWindow()
   // 50-51: the scripted gameplay's level update, and its caps on sound instances each time the
   // sound groups are loaded.
   m_Gameplay.registerLevelUpdateCallback();
-  SoundSystem::onSoundEventGroupsLoaded = [] { HardCodedGameplay::getInstance()->applySoundEventInstanceLimits(); };
+  SoundSystem::onSoundEventGroupsLoaded = [] {
+    if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
+      gameplay->applySoundEventInstanceLimits();
+  };
 
   // 52-56: the main level, the quests, the preview flags, the gameplay option, assignments.
   LevelManager::getInstance()->setMainLevelName(start);

@@ -110,7 +110,8 @@ void HardCodedGameplay::setSoundEventInstanceLimits(const Ref& p_Group, uint32_t
 
 void syncLevelSoundLoop(Level* p_Level, float p_Seconds)
 {
-  HardCodedGameplay* gameplay = HardCodedGameplay::getInstance();
+  // The level may outlive the rules (a level kept after the module is gone): then nothing runs.
+  HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr();
   if (gameplay == nullptr)
     return;
   gameplay->m_LevelSoundResyncTimer -= p_Seconds;
