@@ -206,6 +206,23 @@ public:
   void setSoundEventInstanceLimits(const Tessel::Foundation::Ref& p_Group, uint32_t p_Count, const Name32* p_Events,
                                    const uint8_t* p_MaxInstances);
   static constexpr int kHintSlotCount = 10;
+  // Per gear slot (body, head, left arm, right arm, left leg, right leg): the character's child,
+  // the sequence played when a spawned character lacks the limb, and the item that counts as no
+  // armour there.
+  static inline const Name32 kBodyPartChildNames[6] = {Name32("upperbody"),   Name32("head"),
+                                                       Name32(0xAAA4A629u), Name32(0xAAA4A62Fu),
+                                                       Name32(0x35FFC47Bu), Name32(0x35FFC481u)};
+  static inline const Name32 kMissingLimbSequences[6] = {Name32(0xF17C865Fu), Name32(0x03B5CEFDu), Name32(0x4000AA2Cu),
+                                                         Name32(0x4000AA32u), Name32(0xCB5BC87Eu), Name32(0xCB5BC884u)};
+  static inline const Name32 kNoDefenseArmorPieces[6] = {
+      Name32("item_armor_piece_no_defense_body"), Name32("item_armor_piece_no_defense_head"),
+      Name32("item_armor_piece_no_defense_arms"), Name32("item_armor_piece_no_defense_arms"),
+      Name32("item_armor_piece_no_defense_legs"), Name32("item_armor_piece_no_defense_legs")};
+  // The passive skill whose duration and remaining time the services report.
+  static inline const Name32 kTrackedPassiveSkills[1] = {Name32(0x1401FD7Fu)};
+  // The objects the dressed-character rule hands to the spawn point.
+  static inline const Name32 kDressedSpawnTemplates[5] = {Name32(0xD9120184u), Name32(0xD9120185u), Name32(0xD9120186u),
+                                                          Name32(0xA04F1CB7u), Name32(0xA04F1CB8u)};
 
   // Implant modifiers and implant effects.
 

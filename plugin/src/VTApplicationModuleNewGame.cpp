@@ -274,8 +274,7 @@ bool VantrelAppModule::loadGame(const String& p_Path)
       global->setAny(kPreviewModeVariable, NonRTTIAny(false, Name32("Bool")));
   }
   // 7: the outfit follows whatever the hero now wears.
-  if (HardCodedGameplay::hasInstance())
-    HardCodedGameplay::getInstance()->refreshPlayerOutfit();
+  m_Gameplay.refreshPlayerOutfit();
   m_GameFinished = false;
   if (!loaded)
   {
@@ -345,8 +344,7 @@ bool VantrelAppModule::onSaveGameLevelEntered(EventArgs&)
       }
     }
   }
-  if (HardCodedGameplay::hasInstance())
-    HardCodedGameplay::getInstance()->refreshPlayerOutfit();
+  m_Gameplay.refreshPlayerOutfit();
   m_LoadedAtTime = static_cast<float>(Timer::getInstance()->getMilliseconds()) * 0.001f;
   if (NextMainGameState::hasInstance())
     NextMainGameState::getInstance()->updateHelmetVisibility(false);

@@ -165,8 +165,7 @@ HardCodedGameplay::HardCodedGameplay()
 
 HardCodedGameplay::~HardCodedGameplay()
 {
-  if (SetPropertyToSaveAction::ms_Listener == this)
-    SetPropertyToSaveAction::ms_Listener = nullptr;
+  SetPropertyToSaveAction::ms_Listener = nullptr;
   for (const GameplayEventConnection& connection : kGameplayEventConnections)
     Object::Disconnect(connection.event, EventHandler(this, connection.forward));
   // The texts must not call an adjuster that is gone.

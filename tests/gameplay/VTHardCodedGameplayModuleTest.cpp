@@ -5,7 +5,9 @@
 #include "VTHardCodedGameplay.h"
 #include "VTTestWorld.h"
 
+#include "TesselCoreGameObject.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreSoundComponent.h"
 #include "TesselCoreSoundEventGroup.h"
 #include "TesselCoreSoundSystem.h"
 
@@ -46,6 +48,41 @@ TEST(HardCodedGameplayModule, StartUpRegistersTheLevelUpdateAndTheSoundGroupCall
   EXPECT_EQ(SoundEventDescription::getMaxInstancesSetCount(description), 2u);
   SoundSystem::onSoundEventGroupsLoaded = nullptr;
   SoundEventGroup::clearAll();
+  LevelManager::getInstance()->destroyLevels();
+}
+
+// In the running game the main level's frames keep its loop with the track: the first frame
+// sets it 0.21 s ahead, and the wait for the next resync runs down frame by frame.
+TEST(HardCodedGameplayModule, TheMainLevelsFramesKeepItsLoopWithTheTrack)
+{
+  LevelManager::getInstance()->createLevel(Name32(0x1061CF06u));
+  auto* application = new Application();
+  auto* module = new Vantrel::VantrelAppModule(Name32("Ostrakon 2"));
+  application->setApplicationModule(module);
+  application->initPreRenderWindow({"--headless", "--frames", "45"});
+  application->initRenderSystem(0u, 0u, 0u);
+  application->initInputSystem(0u);
+  application->initPostRenderWindow(true);
+  ASSERT_TRUE(LevelManager::getInstance()->setMainLevelName(Name32(0x1061CF06u)));
+  Level* level = LevelManager::getInstance()->getMainLevel();
+  ASSERT_NE(level, nullptr);
+  Ptr<GameObject> object(new GameObject(Name32(0xF9B56002u)));
+  Ptr<GameObjectComponent> component(new SoundComponent());
+  auto* sound = static_cast<SoundComponent*>(component.get());
+  object->addComponent(component);
+  sound->addSoundLoop(SoundLoop(Name32("amb_crash_loop")));
+  sound->getSoundLoop(0u)->play();
+  level->addObject(object);
+  SoundSystem::playExclusive(0, Name32("music_crash"))->setTimePosition(10.0f);
+
+  application->run();
+  EXPECT_NEAR(sound->getSoundLoop(0u)->getSoundEventInstance()->getTimePosition(), 10.21f, 1e-4f);
+  EXPECT_NEAR(module->getGameplay().m_LevelSoundResyncTimer, 1.0f - 44.0f / 60.0f, 1e-4f);
+
+  SoundSystem::stopExclusive(0);
+  application->shutdown();
+  delete application;
+  LevelManager::getInstance()->setMainLevel(Ptr<Level>());
   LevelManager::getInstance()->destroyLevels();
 }
 
