@@ -16,8 +16,8 @@
 #include "TesselCoreLoot.h"
 #include "TesselCoreObject.h"
 #include "TesselCoreObjectID.h"
-#include "TesselCoreSetPropertyToSaveAction.h"
 #include "TesselCorePlayerActionComponent.h"
+#include "TesselCoreSetPropertyToSaveAction.h"
 #include "TesselCoreSingleton.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreSoundComponent.h"
@@ -209,9 +209,8 @@ public:
   // Per gear slot (body, head, left arm, right arm, left leg, right leg): the character's child,
   // the sequence played when a spawned character lacks the limb, and the item that counts as no
   // armour there.
-  static inline const Name32 kBodyPartChildNames[6] = {Name32("upperbody"),   Name32("head"),
-                                                       Name32(0xAAA4A629u), Name32(0xAAA4A62Fu),
-                                                       Name32(0x35FFC47Bu), Name32(0x35FFC481u)};
+  static inline const Name32 kBodyPartChildNames[6] = {Name32("upperbody"), Name32("head"), Name32(0xAAA4A629u),
+                                                       Name32(0xAAA4A62Fu), Name32(0x35FFC47Bu), Name32(0x35FFC481u)};
   static inline const Name32 kMissingLimbSequences[6] = {Name32(0xF17C865Fu), Name32(0x03B5CEFDu), Name32(0x4000AA2Cu),
                                                          Name32(0x4000AA32u), Name32(0xCB5BC87Eu), Name32(0xCB5BC884u)};
   static inline const Name32 kNoDefenseArmorPieces[6] = {
