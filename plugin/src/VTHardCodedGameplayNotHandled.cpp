@@ -22,12 +22,14 @@ bool reportEventNotHandled(const char* p_Function, int p_Line, const char* p_Eve
 
 bool HardCodedGameplay::onEventRaiseEnergyDecayCooldown(const EventArgs* p_Args)
 {
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventRaiseEnergyDecayCooldown", __LINE__, "EventRaiseEnergyDecayCooldown");
+  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventRaiseEnergyDecayCooldown", __LINE__,
+                               "EventRaiseEnergyDecayCooldown");
 }
 
 bool HardCodedGameplay::onEventShowGenericNotification(const EventArgs* p_Args)
 {
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventShowGenericNotification", __LINE__, "EventShowGenericNotification");
+  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventShowGenericNotification", __LINE__,
+                               "EventShowGenericNotification");
 }
 
 bool HardCodedGameplay::onEventHideShapeGroup(const EventArgs* p_Args)
@@ -37,12 +39,14 @@ bool HardCodedGameplay::onEventHideShapeGroup(const EventArgs* p_Args)
 
 bool HardCodedGameplay::onEventShowShapeGroupFirst(const EventArgs* p_Args)
 {
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventShowShapeGroupFirst", __LINE__, "EventShowShapeGroupFirst");
+  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventShowShapeGroupFirst", __LINE__,
+                               "EventShowShapeGroupFirst");
 }
 
 bool HardCodedGameplay::onEventShowShapeGroupSecond(const EventArgs* p_Args)
 {
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventShowShapeGroupSecond", __LINE__, "EventShowShapeGroupSecond");
+  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventShowShapeGroupSecond", __LINE__,
+                               "EventShowShapeGroupSecond");
 }
 
 bool HardCodedGameplay::onEventShowShape(const EventArgs* p_Args)
@@ -57,22 +61,26 @@ bool HardCodedGameplay::onEventHideShape(const EventArgs* p_Args)
 
 bool HardCodedGameplay::onEventReturnPlayerToSavedPosition(const EventArgs* p_Args)
 {
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventReturnPlayerToSavedPosition", __LINE__, "EventReturnPlayerToSavedPosition");
+  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventReturnPlayerToSavedPosition", __LINE__,
+                               "EventReturnPlayerToSavedPosition");
 }
 
 bool HardCodedGameplay::onEventResetEnergyDecayCooldown(const EventArgs* p_Args)
 {
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventResetEnergyDecayCooldown", __LINE__, "EventResetEnergyDecayCooldown");
+  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventResetEnergyDecayCooldown", __LINE__,
+                               "EventResetEnergyDecayCooldown");
 }
 
 bool HardCodedGameplay::onEventNotifyItemReceived(const EventArgs* p_Args)
 {
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventNotifyItemReceived", __LINE__, "EventNotifyItemReceived");
+  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventNotifyItemReceived", __LINE__,
+                               "EventNotifyItemReceived");
 }
 
 bool HardCodedGameplay::onEventStoreFlaggedItemCount(const EventArgs* p_Args)
 {
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventStoreFlaggedItemCount", __LINE__, "EventStoreFlaggedItemCount");
+  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventStoreFlaggedItemCount", __LINE__,
+                               "EventStoreFlaggedItemCount");
 }
 
 bool HardCodedGameplay::onEventMuteSounds(const EventArgs* p_Args)
@@ -82,17 +90,20 @@ bool HardCodedGameplay::onEventMuteSounds(const EventArgs* p_Args)
 
 bool HardCodedGameplay::onEventActivateInfluenceNode(const EventArgs* p_Args)
 {
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventActivateInfluenceNode", __LINE__, "EventActivateInfluenceNode");
+  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventActivateInfluenceNode", __LINE__,
+                               "EventActivateInfluenceNode");
 }
 
 bool HardCodedGameplay::onEventMarkItemFavorite(const EventArgs* p_Args)
 {
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventMarkItemFavorite", __LINE__, "EventMarkItemFavorite");
+  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventMarkItemFavorite", __LINE__,
+                               "EventMarkItemFavorite");
 }
 
 bool HardCodedGameplay::onEventDeactivateInfluenceNode(const EventArgs* p_Args)
 {
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventDeactivateInfluenceNode", __LINE__, "EventDeactivateInfluenceNode");
+  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventDeactivateInfluenceNode", __LINE__,
+                               "EventDeactivateInfluenceNode");
 }
 
 bool HardCodedGameplay::onEventTimeDilation(const EventArgs* p_Args)
@@ -102,22 +113,26 @@ bool HardCodedGameplay::onEventTimeDilation(const EventArgs* p_Args)
 
 bool HardCodedGameplay::onEventForcedTimeDilation(const EventArgs* p_Args)
 {
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventForcedTimeDilation", __LINE__, "EventForcedTimeDilation");
+  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventForcedTimeDilation", __LINE__,
+                               "EventForcedTimeDilation");
 }
 
 bool HardCodedGameplay::onEventCameraTimeDilation(const EventArgs* p_Args)
 {
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventCameraTimeDilation", __LINE__, "EventCameraTimeDilation");
+  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventCameraTimeDilation", __LINE__,
+                               "EventCameraTimeDilation");
 }
 
 bool HardCodedGameplay::onEventSuspendTargetPhysicsValue(const EventArgs* p_Args)
 {
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventSuspendTargetPhysicsValue", __LINE__, "EventSuspendTargetPhysicsValue");
+  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventSuspendTargetPhysicsValue", __LINE__,
+                               "EventSuspendTargetPhysicsValue");
 }
 
 bool HardCodedGameplay::onEventRestoreTargetPhysicsValue(const EventArgs* p_Args)
 {
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventRestoreTargetPhysicsValue", __LINE__, "EventRestoreTargetPhysicsValue");
+  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventRestoreTargetPhysicsValue", __LINE__,
+                               "EventRestoreTargetPhysicsValue");
 }
 
 bool HardCodedGameplay::onEventTrackTargetBone(const EventArgs* p_Args)
@@ -127,27 +142,32 @@ bool HardCodedGameplay::onEventTrackTargetBone(const EventArgs* p_Args)
 
 bool HardCodedGameplay::onActivateBodyPartInteractor(const EventArgs* p_Args)
 {
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onActivateBodyPartInteractor", __LINE__, "EventActivateBodyPartInteractor");
+  return reportEventNotHandled("Vantrel::HardCodedGameplay::onActivateBodyPartInteractor", __LINE__,
+                               "EventActivateBodyPartInteractor");
 }
 
 bool HardCodedGameplay::onEventCountFinisherKill(const EventArgs* p_Args)
 {
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventCountFinisherKill", __LINE__, "EventCountFinisherKill");
+  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventCountFinisherKill", __LINE__,
+                               "EventCountFinisherKill");
 }
 
 bool HardCodedGameplay::onSpawnedObjectAboutToBeLoaded(const EventArgs* p_Args)
 {
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onSpawnedObjectAboutToBeLoaded", __LINE__, "EventSpawnedObjectAboutToBeLoaded");
+  return reportEventNotHandled("Vantrel::HardCodedGameplay::onSpawnedObjectAboutToBeLoaded", __LINE__,
+                               "EventSpawnedObjectAboutToBeLoaded");
 }
 
 bool HardCodedGameplay::onEventCharacterCreated(const EventArgs* p_Args)
 {
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventCharacterCreated", __LINE__, "EventCharacterCreated");
+  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventCharacterCreated", __LINE__,
+                               "EventCharacterCreated");
 }
 
 bool HardCodedGameplay::onEventReleaseBuffedEnemy(const EventArgs* p_Args)
 {
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventReleaseBuffedEnemy", __LINE__, "EventReleaseBuffedEnemy");
+  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventReleaseBuffedEnemy", __LINE__,
+                               "EventReleaseBuffedEnemy");
 }
 
 bool HardCodedGameplay::onEventDied(const EventArgs* p_Args)
@@ -157,67 +177,80 @@ bool HardCodedGameplay::onEventDied(const EventArgs* p_Args)
 
 bool HardCodedGameplay::onEventShowEnemyArchetype(const EventArgs* p_Args)
 {
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventShowEnemyArchetype", __LINE__, "EventShowEnemyArchetype");
+  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventShowEnemyArchetype", __LINE__,
+                               "EventShowEnemyArchetype");
 }
 
 bool HardCodedGameplay::onEventShowLocationTitle(const EventArgs* p_Args)
 {
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventShowLocationTitle", __LINE__, "EventShowLocationTitle");
+  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventShowLocationTitle", __LINE__,
+                               "EventShowLocationTitle");
 }
 
 bool HardCodedGameplay::onEventPlayOrQueuePartnerSequence(const EventArgs* p_Args)
 {
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventPlayOrQueuePartnerSequence", __LINE__, "EventPlayOrQueuePartnerSequence");
+  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventPlayOrQueuePartnerSequence", __LINE__,
+                               "EventPlayOrQueuePartnerSequence");
 }
 
 bool HardCodedGameplay::onEventPlayOrQueueSequence(const EventArgs* p_Args)
 {
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventPlayOrQueueSequence", __LINE__, "EventPlayOrQueueSequence");
+  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventPlayOrQueueSequence", __LINE__,
+                               "EventPlayOrQueueSequence");
 }
 
 bool HardCodedGameplay::onEventItemAddedToInventory(const EventArgs* p_Args)
 {
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventItemAddedToInventory", __LINE__, "EventItemAddedToInventory");
+  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventItemAddedToInventory", __LINE__,
+                               "EventItemAddedToInventory");
 }
 
 bool HardCodedGameplay::onEventPrepareLevelResources(const EventArgs* p_Args)
 {
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventPrepareLevelResources", __LINE__, "EventPrepareLevelResources");
+  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventPrepareLevelResources", __LINE__,
+                               "EventPrepareLevelResources");
 }
 
 bool HardCodedGameplay::onEventPreloadLevelResources(const EventArgs* p_Args)
 {
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventPreloadLevelResources", __LINE__, "EventPreloadLevelResources");
+  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventPreloadLevelResources", __LINE__,
+                               "EventPreloadLevelResources");
 }
 
 bool HardCodedGameplay::onEventAddGroupDefinitionsToPartiallyLoadedSets(const EventArgs* p_Args)
 {
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventAddGroupDefinitionsToPartiallyLoadedSets", __LINE__, "EventAddGroupDefinitionsToPartiallyLoadedSets");
+  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventAddGroupDefinitionsToPartiallyLoadedSets", __LINE__,
+                               "EventAddGroupDefinitionsToPartiallyLoadedSets");
 }
 
 bool HardCodedGameplay::onEventEnableLoadingLevel(const EventArgs* p_Args)
 {
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventEnableLoadingLevel", __LINE__, "EventEnableLoadingLevel");
+  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventEnableLoadingLevel", __LINE__,
+                               "EventEnableLoadingLevel");
 }
 
 bool HardCodedGameplay::onEventDisableLoadingLevel(const EventArgs* p_Args)
 {
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventDisableLoadingLevel", __LINE__, "EventDisableLoadingLevel");
+  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventDisableLoadingLevel", __LINE__,
+                               "EventDisableLoadingLevel");
 }
 
 bool HardCodedGameplay::onEventUnequipAndRemoveItem(const EventArgs* p_Args)
 {
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventUnequipAndRemoveItem", __LINE__, "EventUnequipAndRemoveItem");
+  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventUnequipAndRemoveItem", __LINE__,
+                               "EventUnequipAndRemoveItem");
 }
 
 bool HardCodedGameplay::onEventSpawnDressedCharacter(const EventArgs* p_Args)
 {
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventSpawnDressedCharacter", __LINE__, "EventSpawnDressedCharacter");
+  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventSpawnDressedCharacter", __LINE__,
+                               "EventSpawnDressedCharacter");
 }
 
 bool HardCodedGameplay::onEventPlayHeightSequences(const EventArgs* p_Args)
 {
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventPlayHeightSequences", __LINE__, "EventPlayHeightSequences");
+  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventPlayHeightSequences", __LINE__,
+                               "EventPlayHeightSequences");
 }
 
 bool HardCodedGameplay::onEventHighlightLimbs(const EventArgs* p_Args)
@@ -227,12 +260,14 @@ bool HardCodedGameplay::onEventHighlightLimbs(const EventArgs* p_Args)
 
 bool HardCodedGameplay::onEventStoreStaminaRegeneration(const EventArgs* p_Args)
 {
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventStoreStaminaRegeneration", __LINE__, "EventStoreStaminaRegeneration");
+  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventStoreStaminaRegeneration", __LINE__,
+                               "EventStoreStaminaRegeneration");
 }
 
 bool HardCodedGameplay::onEventUseExoLineAlternate(const EventArgs* p_Args)
 {
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventUseExoLineAlternate", __LINE__, "EventUseExoLineAlternate");
+  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventUseExoLineAlternate", __LINE__,
+                               "EventUseExoLineAlternate");
 }
 
 bool HardCodedGameplay::onEventUseExoLine(const EventArgs* p_Args)
@@ -242,12 +277,14 @@ bool HardCodedGameplay::onEventUseExoLine(const EventArgs* p_Args)
 
 bool HardCodedGameplay::onEventCharacterUseExoLineAlternate(const EventArgs* p_Args)
 {
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventCharacterUseExoLineAlternate", __LINE__, "EventCharacterUseExoLineAlternate");
+  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventCharacterUseExoLineAlternate", __LINE__,
+                               "EventCharacterUseExoLineAlternate");
 }
 
 bool HardCodedGameplay::onEventCharacterUseExoLine(const EventArgs* p_Args)
 {
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventCharacterUseExoLine", __LINE__, "EventCharacterUseExoLine");
+  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventCharacterUseExoLine", __LINE__,
+                               "EventCharacterUseExoLine");
 }
 
 bool HardCodedGameplay::onEventReaddItem(const EventArgs* p_Args)
@@ -257,12 +294,14 @@ bool HardCodedGameplay::onEventReaddItem(const EventArgs* p_Args)
 
 bool HardCodedGameplay::onEventReapplyEquipmentSet(const EventArgs* p_Args)
 {
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventReapplyEquipmentSet", __LINE__, "EventReapplyEquipmentSet");
+  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventReapplyEquipmentSet", __LINE__,
+                               "EventReapplyEquipmentSet");
 }
 
 bool HardCodedGameplay::onEventClearCharacterControllerFlag(const EventArgs* p_Args)
 {
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventClearCharacterControllerFlag", __LINE__, "EventClearCharacterControllerFlag");
+  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventClearCharacterControllerFlag", __LINE__,
+                               "EventClearCharacterControllerFlag");
 }
 
 } // namespace Vantrel

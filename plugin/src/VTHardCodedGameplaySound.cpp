@@ -74,10 +74,9 @@ void HardCodedGameplay::applySoundEventInstanceLimits()
     {
       group = SoundEventGroup::getChildByName(root, Name32(row.parentGroup));
       if (!group.valid())
-        LogManager::getDefaultLog()->logMessage(kSoundSource, "Vantrel::HardCodedGameplay::applySoundEventInstanceLimits",
-                                                __LINE__, 2,
-                                                "Sound event group " + Name32(row.parentGroup).getString() +
-                                                    " is missing from the sound data");
+        LogManager::getDefaultLog()->logMessage(
+            kSoundSource, "Vantrel::HardCodedGameplay::applySoundEventInstanceLimits", __LINE__, 2,
+            "Sound event group " + Name32(row.parentGroup).getString() + " is missing from the sound data");
     }
     group = SoundEventGroup::getChildByName(group, Name32(row.group));
     Name32 events[8];

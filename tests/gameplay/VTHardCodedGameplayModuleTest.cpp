@@ -41,9 +41,8 @@ TEST(HardCodedGameplayModule, StartUpRegistersTheLevelUpdateAndTheSoundGroupCall
     EXPECT_EQ(SoundEventDescription::getMaxInstancesSetCount(description), 2u);
   }
   // Reported after the module is gone, the groups reach no rules.
-  const Ref description =
-      SoundEventGroup::getSoundEventDescription(SoundEventGroup::getChildByName(SoundEventGroup::getRoot(), Name32(0x7FB214BDu)),
-                                                Name32(0x78813934u));
+  const Ref group = SoundEventGroup::getChildByName(SoundEventGroup::getRoot(), Name32(0x7FB214BDu));
+  const Ref description = SoundEventGroup::getSoundEventDescription(group, Name32(0x78813934u));
   SoundSystem::reportSoundEventGroupsLoaded();
   EXPECT_EQ(SoundEventDescription::getMaxInstancesSetCount(description), 2u);
   SoundSystem::onSoundEventGroupsLoaded = nullptr;

@@ -81,7 +81,8 @@ public:
   }
   int32_t cap(uint32_t p_Parent, uint32_t p_Group, uint32_t p_Event) const
   {
-    return SoundEventDescription::getMaxInstances(SoundEventGroup::getSoundEventDescription(group(p_Parent, p_Group), Name32(p_Event)));
+    const Ref description = SoundEventGroup::getSoundEventDescription(group(p_Parent, p_Group), Name32(p_Event));
+    return SoundEventDescription::getMaxInstances(description);
   }
 
 private:
