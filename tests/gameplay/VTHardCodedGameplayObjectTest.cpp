@@ -164,10 +164,15 @@ TEST(HardCodedGameplayEvents, EachOfTheSeventyEventsReachesItsRuleOnce)
     const EventRow& row = rows[i];
     const std::string what = "row " + std::to_string(i + 1u) + " " + row.event.getString().c_str();
     EXPECT_EQ(Object::getGlobalConnectionCountForObject(row.event, &gameplay), 1u) << what;
-    if (row.observed == Observed::Connection)
-      continue;
     debug.clear();
     gameplay.m_SaveStateFlag = false;
+    if (row.observed == Observed::Connection)
+    {
+      // The rule of its own feature runs; it is not one of those not built yet.
+      sender.fireEvent(row.event, nullptr);
+      EXPECT_EQ(debug.entries().size(), 0u) << what;
+      continue;
+    }
     EXPECT_FALSE(sender.fireEvent(row.event, nullptr)) << what;
     if (row.observed == Observed::SaveStateFlag)
     {
