@@ -1,6 +1,9 @@
 #include "TesselCoreSoundSystem.h"
 
+#include "TesselCoreCallTranscript.h"
+
 #include <algorithm>
+#include <map>
 
 namespace Tessel::Core
 {
@@ -48,8 +51,53 @@ SoundEventInstance* SoundSystem::getExclusiveInstance(int p_Group)
   return &ms_ExclusiveInstances[p_Group];
 }
 
+namespace
+{
+struct InstanceControls
+{
+  float gain = 1.0f;
+  std::map<uint32_t, float> parameters;
+};
+std::map<uint32_t, InstanceControls>& instanceControls()
+{
+  static std::map<uint32_t, InstanceControls> s_Controls;
+  return s_Controls;
+}
+} // namespace
+
+void SoundSystem::setGain(uint32_t p_Instance, float p_Gain)
+{
+  if (isPlaying(p_Instance))
+    instanceControls()[p_Instance].gain = p_Gain;
+}
+
+float SoundSystem::getGain(uint32_t p_Instance)
+{
+  if (!isPlaying(p_Instance))
+    return 0.0f;
+  const auto found = instanceControls().find(p_Instance);
+  return found != instanceControls().end() ? found->second.gain : 1.0f;
+}
+
+void SoundSystem::setParameter(uint32_t p_Instance, uint32_t p_Index, float p_Value)
+{
+  if (isPlaying(p_Instance))
+    instanceControls()[p_Instance].parameters[p_Index] = p_Value;
+}
+
+float SoundSystem::getParameter(uint32_t p_Instance, uint32_t p_Index)
+{
+  const auto found = instanceControls().find(p_Instance);
+  if (!isPlaying(p_Instance) || found == instanceControls().end())
+    return 0.0f;
+  const auto parameter = found->second.parameters.find(p_Index);
+  return parameter != found->second.parameters.end() ? parameter->second : 0.0f;
+}
+
 uint32_t SoundSystem::playUISound(Foundation::Name32 p_Sound, bool p_Loop)
 {
+  if (CallTranscript::isEnabled())
+    CallTranscript::record("SoundSystem::playUISound " + p_Sound.getString());
   ms_LastUISound = p_Sound;
   // The stand-in plays nothing: it remembers the latest instances as playing.
   constexpr size_t kRemembered = 64u;
@@ -67,6 +115,7 @@ bool SoundSystem::isPlaying(uint32_t p_Instance)
 
 void SoundSystem::stop(uint32_t p_Instance)
 {
+  instanceControls().erase(p_Instance);
   ms_PlayingUISounds.erase(std::remove(ms_PlayingUISounds.begin(), ms_PlayingUISounds.end(), p_Instance),
                            ms_PlayingUISounds.end());
 }
