@@ -1194,8 +1194,6 @@ public:
   // Records the start; a declared sequence starts playing (its instance, else null).
   TimedActionSequenceInstance* playActionSequence(Foundation::Name32 p_Name, GameObject* p_Object, uint32_t p_Flags)
   {
-    if (CallTranscript::isEnabled())
-      CallTranscript::record("TimedActionSequenceManager::playActionSequence " + p_Name.getString());
     if (const Sequence* sequence = getByName(p_Name))
       return _playActionSequence(sequence, p_Object, p_Flags);
     m_Played.push_back({p_Name, p_Object});

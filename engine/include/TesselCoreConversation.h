@@ -226,12 +226,7 @@ public:
   // The engine's forms by name: play (the mode word is the engine's; the stand-in has one),
   // whether an instance of it plays, and stopping every playing instance of it (the flag is
   // the engine's).
-  ConversationInstance* playConversation(Foundation::Name32 p_Name, int32_t p_Mode)
-  {
-    if (CallTranscript::isEnabled())
-      CallTranscript::record("ConversationManager::playConversation " + p_Name.getString());
-    return startConversation(p_Name);
-  }
+  ConversationInstance* playConversation(Foundation::Name32 p_Name, int32_t p_Mode) { return startConversation(p_Name); }
   bool isConversationPlaying(Foundation::Name32 p_Name) const;
   void stopConversation(Foundation::Name32 p_Name, bool p_Flag);
   // The conversation to change its playback settings; null for an unknown name.

@@ -219,6 +219,9 @@ public:
   void updateStaminaRegeneration(float p_Seconds);
   void updateEnergyDecay(float p_Seconds);
   bool isPlayerBlockingForStamina() const;
+  // The affordable level-ups last stored for the menus (-1 before the first), so that a change
+  // is reported once.
+  int32_t m_StoredLevelUpCount = -1;
   // The experience display's two frame steps: the proficiency HUD's fade timer, and the
   // proficiency transfer and display followed by the experience count.
   void updateProficiencyDisplay(float p_Seconds);

@@ -163,7 +163,12 @@ int32_t HardCodedGameplay::updateTechScrapLevel(bool p_Notify)
     (void)ItemTypeManager::getInstance()->getByName(kLevelUpItemType);
     SoundSystem::playUISound(kLevelUpSound, false);
     m_KnownLevelUpCount = available;
-    logRule(__FUNCTION__, __LINE__, 1, "Level-ups available: " + Tessel::Foundation::StringUtil::toString(available));
+  }
+  if (available != m_StoredLevelUpCount)
+  {
+    m_StoredLevelUpCount = available;
+    logRule("Vantrel::HardCodedGameplay::updateTechScrapLevel", __LINE__, 1,
+            "Level-ups available: " + Tessel::Foundation::StringUtil::toString(available));
   }
   const Application* application = Application::getInstancePtr();
   if (const VantrelAppModule* module = application != nullptr ? dynamic_cast<const VantrelAppModule*>(application->getApplicationModule()) : nullptr)
@@ -287,7 +292,7 @@ void HardCodedGameplay::updateEnergyDecay(float p_Seconds)
           stats->setMana(static_cast<float>((full - 1) * kBatteryUnits) / static_cast<float>(maximum));
         m_BatteryDecayCooldown = batteryCooldownBase(data);
         BuffManager::calculateEnergyDecayCooldownPerBattery(player, m_BatteryDecayCooldown);
-        logRule(__FUNCTION__, __LINE__, 1, "Battery lost: " + Tessel::Foundation::StringUtil::toString(full - 1) + " left");
+        logRule("Vantrel::HardCodedGameplay::onUpdate", __LINE__, 1, "Battery lost: " + Tessel::Foundation::StringUtil::toString(full - 1) + " left");
       }
     }
     else if (!batteryTutorialTextShown())

@@ -5,7 +5,6 @@
 
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
-#include "TesselCoreCallTranscript.h"
 #include "TesselCoreCameraControllerComponent.h"
 #include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombat.h"
@@ -66,7 +65,6 @@ struct UpdateWorld
   }
   ~UpdateWorld()
   {
-    CallTranscript::setEnabled(false);
     TimedActionSequenceManager::getInstance()->clear();
     Vantrel::resetImplantModifierTotals();
     QuestManager::getInstance()->clear();
@@ -84,16 +82,10 @@ struct UpdateWorld
   CharacterStatsComponent& stats() { return *player->findComponent<CharacterStatsComponent>(); }
   GenericDataComponent& data() { return *player->findComponent<GenericDataComponent>(); }
   SkeletalAnimationComponent& skeleton() { return *player->findComponent<SkeletalAnimationComponent>(); }
-  std::vector<std::string> frame(bool p_Active = true)
+  void frame(bool p_Active = true)
   {
-    CallTranscript::setEnabled(true);
     TaskManager::recordFrameTime(kUpdateFrame);
     gameplay.onUpdate(kUpdateFrame, p_Active);
-    std::vector<std::string> entries;
-    for (const auto& entry : CallTranscript::take())
-      entries.push_back(std::string(entry.c_str()));
-    CallTranscript::setEnabled(false);
-    return entries;
   }
 
   Application* application = nullptr;
@@ -102,30 +94,24 @@ struct UpdateWorld
   Vantrel::HardCodedGameplay gameplay;
 };
 
-std::string played(const char* p_Call, Name32 p_Name)
+// What the frame started, in order: the timed action sequences it played and, last, the UI
+// sound of a lost battery when one was lost.
+std::vector<std::string> startedThisFrame(uint32_t p_SoundsBefore)
 {
-  return std::string(p_Call) + " " + std::string(p_Name.getString().c_str());
-}
-
-// The engine calls of the frame that the rules make, without the other calls the engine
-// records.
-std::vector<std::string> ruleCalls(const std::vector<std::string>& p_Entries)
-{
-  std::vector<std::string> calls;
-  for (const std::string& entry : p_Entries)
-  {
-    if (entry.rfind("TimedActionSequenceManager::playActionSequence", 0) == 0 || entry.rfind("SoundSystem::playUISound", 0) == 0)
-      calls.push_back(entry);
-  }
-  return calls;
+  std::vector<std::string> started;
+  for (const auto& sequence : TimedActionSequenceManager::getInstance()->getPlayed())
+    started.push_back("sequence " + std::string(sequence.name.getString().c_str()));
+  if (SoundSystem::getUISoundCount() > p_SoundsBefore)
+    started.push_back("sound " + std::string(SoundSystem::getLastUISound().getString().c_str()));
+  return started;
 }
 
 TEST(HardCodedGameplayUpdate, OneFrameRunsItsStepsInOrderAndTheGateHoldsTheRules)
 {
-  const std::string receivedItem = played("TimedActionSequenceManager::playActionSequence", Name32(0xC327C1D9u));
-  const std::string archetype = played("TimedActionSequenceManager::playActionSequence", Name32(0x4718E2C0u));
-  const std::string queued = played("TimedActionSequenceManager::playActionSequence", Name32("queued_wave"));
-  const std::string batteryLost = played("SoundSystem::playUISound", Name32(0x3FEA7421u));
+  const std::string receivedItem = "sequence " + std::string(Name32(0xC327C1D9u).getString().c_str());
+  const std::string archetype = "sequence " + std::string(Name32(0x4718E2C0u).getString().c_str());
+  const std::string queued = "sequence queued_wave";
+  const std::string batteryLost = "sound " + std::string(Name32(0x3FEA7421u).getString().c_str());
   enum Gate
   {
     kOpen,
@@ -136,7 +122,7 @@ TEST(HardCodedGameplayUpdate, OneFrameRunsItsStepsInOrderAndTheGateHoldsTheRules
   struct Case
   {
     Gate gate;
-    std::vector<std::string> calls;
+    std::vector<std::string> started;
   } cases[] = {
       {kOpen, {receivedItem, archetype, queued, batteryLost}},
       // Without the gameplay flag, or with the world clock held, the item announcement and the
@@ -162,7 +148,11 @@ TEST(HardCodedGameplayUpdate, OneFrameRunsItsStepsInOrderAndTheGateHoldsTheRules
     w.gameplay.m_QueuedSequenceName = Name32("queued_wave");
     w.gameplay.m_QueuedSequenceTarget = target->getComponent<NodeComponent>();
     w.stats().setManaAbsolute(300);
-    EXPECT_EQ(ruleCalls(w.frame(c.gate != kInactive)), c.calls);
+    const uint32_t sounds = SoundSystem::getUISoundCount();
+    w.frame(c.gate != kInactive);
+    EXPECT_EQ(startedThisFrame(sounds), c.started);
+    ASSERT_FALSE(TimedActionSequenceManager::getInstance()->getPlayed().empty());
+    EXPECT_EQ(TimedActionSequenceManager::getInstance()->getPlayed().back().object, target.get()) << "the queued sequence plays on its target";
     EXPECT_FALSE(w.gameplay.m_EnemyArchetypeShown);
     EXPECT_FALSE(w.gameplay.m_QueuedSequenceName.valid());
     EXPECT_EQ(w.gameplay.m_ReceivedItemTimer > 0.0f, c.gate != kOpen);

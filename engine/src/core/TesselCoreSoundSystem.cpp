@@ -1,7 +1,5 @@
 #include "TesselCoreSoundSystem.h"
 
-#include "TesselCoreCallTranscript.h"
-
 #include <algorithm>
 #include <map>
 
@@ -96,8 +94,6 @@ float SoundSystem::getParameter(uint32_t p_Instance, uint32_t p_Index)
 
 uint32_t SoundSystem::playUISound(Foundation::Name32 p_Sound, bool p_Loop)
 {
-  if (CallTranscript::isEnabled())
-    CallTranscript::record("SoundSystem::playUISound " + p_Sound.getString());
   ms_LastUISound = p_Sound;
   // The stand-in plays nothing: it remembers the latest instances as playing.
   constexpr size_t kRemembered = 64u;
