@@ -45,11 +45,12 @@ constexpr float kUpdateFrame = 0.1f;
 // A main level with the player in it; the scripted gameplay finds the player on its first frame.
 struct UpdateWorld
 {
-  UpdateWorld(const char* p_Level = "gameplay_rules")
+  explicit UpdateWorld(const char* p_Level = "gameplay_rules") : UpdateWorld(Name32(p_Level)) {}
+  explicit UpdateWorld(Name32 p_Level)
   {
     application = new Application();
-    level = LevelManager::getInstance()->createLevel(Name32(p_Level));
-    LevelManager::getInstance()->setMainLevelName(Name32(p_Level));
+    level = LevelManager::getInstance()->createLevel(p_Level);
+    LevelManager::getInstance()->setMainLevelName(p_Level);
     player = Ptr<GameObject>(new GameObject(Name32("char_hero")));
     player->addComponent(Ptr<GameObjectComponent>(new CharacterStatsComponent()));
     player->addComponent(Ptr<GameObjectComponent>(new GenericDataComponent()));
@@ -432,5 +433,128 @@ TEST(HardCodedGameplayAim, OutsideASkillTheAimRelaxes)
     else
       EXPECT_NEAR(w.gameplay.m_AimPitch, 0.0f, 1e-6f);
   }
+}
+// The crash level's rogue process eats the player the faster the closer it is, at once from
+// below; its animation speed is set once, and a full nano meter gives the player a pause and
+// winds the animation back.
+TEST(HardCodedGameplayCrashLevel, TheRogueProcessRateFollowsTheDistance)
+{
+  struct Case
+  {
+    float playerZ;
+    float seconds;
+    float meter;    // the player's nano meter after the step
+    bool meterFull; // the meter filled and emptied: the pause starts
+    float playSpeed;
+  } cases[] = {
+      {1100.0f, 0.1f, 0.5f, false, 1.5f},  // 100 from the process: 5 a second
+      {1400.0f, 0.1f, 0.25f, false, 1.5f}, // 400: 2.5
+      {1600.0f, 0.1f, 0.15f, false, 1.5f}, // 600: 1.5
+      {1900.0f, 0.1f, 0.1f, false, 1.5f},  // 900: 1
+      {900.0f, 1.0f, 0.0f, true, 0.0f},    // below the process: 100, the meter fills, the process stands
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.playerZ);
+    UpdateWorld w(Name32(0x2D101D29u));
+    ASSERT_TRUE(w.application->getScriptingEnvironment()->runScript(
+        "MoveSpeedModifier = 0.8\nRogueProcessAnimPlaySpeed = 1.5\nNanoDamageCooldown = 3\nRogueProcessAnimResetTime = 2.5\n", "crash"));
+    CharacterStatsBlueprint blueprint(Name32("hero"));
+    blueprint.m_SequenceNames[4] = Name32("nano_overload");
+    w.stats().setCharacterStatsBlueprint(&blueprint);
+    Ptr<GameObject> rogue(new GameObject(Name32("rogue_process")));
+    rogue->addComponent(Ptr<GameObjectComponent>(new NodeComponent()));
+    rogue->addComponent(Ptr<GameObjectComponent>(new SkeletalAnimationComponent()));
+    rogue->setWorldPosition(glm::vec3(0.0f, 0.0f, 1000.0f));
+    w.level->addObject(rogue);
+    rogue->findComponent<SkeletalAnimationComponent>()->playAnimation(Name32("idle"));
+    SkeletalAnimationInstance* idle = rogue->findComponent<SkeletalAnimationComponent>()->isAnimationPlaying(Name32("idle"));
+    ASSERT_NE(idle, nullptr);
+    idle->setTimePosition(2.0f);
+    w.player->setWorldPosition(glm::vec3(0.0f, 0.0f, c.playerZ));
+    w.gameplay.acquirePlayerReferences();
+    w.gameplay.m_RogueProcessComponent = rogue->getComponent<NodeComponent>();
+    Vantrel::HardCodedGameplay::ms_RogueProcessPlaySpeedPending = true;
+
+    w.gameplay.updateRogueProcess(c.seconds);
+    EXPECT_FLOAT_EQ(w.data().getFloatVariable(Name32(0xC662E72Du)), 0.8f) << "the level's move speed reaches the player";
+    EXPECT_FLOAT_EQ(idle->getPlaySpeed(), c.playSpeed);
+    EXPECT_FALSE(Vantrel::HardCodedGameplay::ms_RogueProcessPlaySpeedPending);
+    const ElementalDmgEntry* meter = w.stats().getElementalDmgEntries().getElementByID(4u);
+    EXPECT_NEAR(meter != nullptr ? meter->value : 0.0f, c.meter, 1e-4f);
+    EXPECT_FLOAT_EQ(w.gameplay.m_NanoDamageCooldown, c.meterFull ? 3.0f : 0.0f);
+    EXPECT_FLOAT_EQ(idle->getTimePosition(), c.meterFull ? 0.0f : 2.0f) << "wound back, not below the start";
+
+    // The animation speed is set once per run; during the pause nothing else happens.
+    idle->setPlaySpeed(0.25f);
+    w.gameplay.m_NanoDamageCooldown = 0.3f;
+    w.data().setFloatVariable(Name32(0xC662E72Du), 0.0f);
+    w.gameplay.updateRogueProcess(0.1f);
+    EXPECT_NEAR(w.gameplay.m_NanoDamageCooldown, 0.2f, 1e-6f);
+    EXPECT_FLOAT_EQ(w.data().getFloatVariable(Name32(0xC662E72Du)), 0.0f);
+    w.gameplay.m_NanoDamageCooldown = 0.0f;
+    w.gameplay.updateRogueProcess(0.1f);
+    EXPECT_FLOAT_EQ(idle->getPlaySpeed(), 0.25f);
+    w.stats().setCharacterStatsBlueprint(nullptr);
+  }
+  Vantrel::HardCodedGameplay::ms_RogueProcessPlaySpeedPending = true;
+}
+
+TEST(HardCodedGameplayCrashLevel, OutsideTheCrashLevelTheRogueProcessRests)
+{
+  UpdateWorld w;
+  Ptr<GameObject> rogue(new GameObject(Name32("rogue_process")));
+  rogue->addComponent(Ptr<GameObjectComponent>(new NodeComponent()));
+  w.level->addObject(rogue);
+  w.gameplay.acquirePlayerReferences();
+  w.gameplay.m_RogueProcessComponent = rogue->getComponent<NodeComponent>();
+  w.gameplay.m_NanoDamageCooldown = 0.5f;
+  w.gameplay.m_CrashLevelStartDelay = 0.5f;
+  w.gameplay.updateRogueProcess(0.1f);
+  EXPECT_FLOAT_EQ(w.gameplay.m_NanoDamageCooldown, 0.5f);
+  EXPECT_FLOAT_EQ(w.gameplay.m_CrashLevelStartDelay, 0.5f);
+  EXPECT_FALSE(w.data().hasVariable(Name32(0xC662E72Du)));
+}
+
+// A mounted player's leaning animations are balanced by one more of their summed weight; off
+// the mount it fades to nothing.
+TEST(HardCodedGameplayAim, TheMountedBalanceFollowsTheLeaningAnimations)
+{
+  UpdateWorld w;
+  w.gameplay.acquirePlayerReferences();
+  SkeletalAnimationComponent& skeleton = w.skeleton();
+  static const AnimationInfo lean{0.0f, 0.0f, 0.0f, 0.0f, 0x400u};
+  static const AnimationInfo plain{};
+  SkeletalAnimationInstance* first = skeleton.playAnimation(Name32("ride_lean"), Name32::Blank, {}, false);
+  first->m_Info = &lean;
+  first->setWeight(0.25f);
+  SkeletalAnimationInstance* group = skeleton.playAnimation(Name32("ride_blend"), Name32::Blank, {}, false);
+  group->setWeight(0.5f);
+  group->addSubAnimation(Name32("ride_blend_a"), 0.4f);
+  group->addSubAnimation(Name32("ride_blend_b"), 0.6f);
+  group->m_SubAnimations[0].info = &lean;
+  group->m_SubAnimations[1].info = &plain;
+  SkeletalAnimationInstance* other = skeleton.playAnimation(Name32("ride_idle"), Name32::Blank, {}, false);
+  other->m_Info = &plain;
+  other->setWeight(1.0f);
+
+  struct Case
+  {
+    const char* selector;
+    float weight;
+  } cases[] = {{"hero_mounted2", 0.45f}, {"hero_mounted4", 0.45f}, {"hero_walk", 0.0f}};
+  for (const Case& c : cases)
+  {
+    skeleton.setAnimationSelectorName(Name32(c.selector));
+    w.gameplay.updateMountedCompensation(skeleton);
+    const SkeletalAnimationInstance* balance = w.gameplay.m_MountedCompensationInstance.getLive();
+    ASSERT_NE(balance, nullptr) << c.selector;
+    EXPECT_NEAR(balance->getWeight(), c.weight, 1e-6f) << c.selector;
+    EXPECT_NEAR(balance->getTargetWeight(), c.weight, 1e-6f) << c.selector;
+  }
+  uint32_t starts = 0u;
+  for (const auto& request : skeleton.getAnimationSystem().getRequests())
+    starts += request.animation == Name32(0xD9233670u) ? 1u : 0u;
+  EXPECT_EQ(starts, 1u) << "started once, then weighted";
 }
 } // namespace
