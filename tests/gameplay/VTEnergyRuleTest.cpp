@@ -15,6 +15,8 @@
 #include "TesselFoundationAssert.h"
 #include "VTHardCodedGameplay.h"
 #include "VTImplantModifierTotals.h"
+#include "VTApplicationModule.h"
+#include "VTMainGameState.h"
 #include "VTNextMainGameState.h"
 
 #include <gtest/gtest.h>
@@ -349,5 +351,59 @@ TEST(EnergyRuleLevelUps, ALevelUpIsRewardedOnceWhenItBecomesAffordable)
   EXPECT_EQ(w.stats().getManaAbsolute(), 150);
   w.stats().setCharacterStatsBlueprint(nullptr);
   EXPECT_EQ(w.gameplay.getAvailableLevelUps(), 0);
+}
+// The menus read the affordable level-ups from the gameplay data: stored on every call, with or
+// without the reward.
+TEST(EnergyRuleLevelUps, TheCountIsStoredForTheMenusEveryTime)
+{
+  EnergyWorld w;
+  auto* module = new Vantrel::VantrelAppModule(Name32("Ostrakon 2"));
+  w.application->setApplicationModule(module);
+  Ptr<GameObject> gameplayData(new GameObject(Name32("gameplay_data")));
+  gameplayData->addComponent(Ptr<GameObjectComponent>(new GenericDataComponent()));
+  module->setGameplayDataObject(gameplayData);
+  CharacterStatsBlueprint blueprint(Name32("hero"));
+  blueprint.m_XPToLevelUp = {0u, 0u, 100u, 200u};
+  w.stats().setCharacterStatsBlueprint(&blueprint);
+  w.stats().setCharacterLevel(1u);
+  const Name32 stored("TechScrapLevelCurrentlyOnPlayer");
+  struct Case
+  {
+    float experience;
+    bool notify;
+    int32_t stored;
+    int32_t rewarded;
+  } cases[] = {{300.0f, false, 2, 0}, {100.0f, true, 1, 1}, {300.0f, true, 2, 2}, {0.0f, false, 0, 2}};
+  for (const Case& c : cases)
+  {
+    w.stats().setCurrentExperience(c.experience);
+    EXPECT_EQ(w.gameplay.updateTechScrapLevel(c.notify), c.rewarded) << c.experience;
+    EXPECT_EQ(gameplayData->findComponent<GenericDataComponent>()->getIntVariable(stored), c.stored) << c.experience;
+  }
+  w.stats().setCharacterStatsBlueprint(nullptr);
+}
+
+// Blocking keeps a tenth of the stamina coming back, in the key-driven state as well.
+TEST(EnergyRuleStamina, BlockingKeepsATenth)
+{
+  struct Case
+  {
+    bool blocking;
+    uint32_t actorState;
+    float gained;
+  } cases[] = {{false, 0u, 0.05f}, {true, 0u, 0.005f}, {true, 9u, 0.005f}, {false, 9u, 0.0f}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.blocking);
+    EnergyWorld w;
+    TaskDesc desc{Name32("Main")};
+    auto state = std::make_unique<Vantrel::MainGameState>(&desc);
+    state->setActive(true);
+    state->m_PlayerBlocking = c.blocking;
+    w.player->findComponent<ActorControllerComponent>()->setActorState(c.actorState, Name32(), Name32());
+    w.stats().setStamina(0.5f);
+    w.gameplay.updateStaminaRegeneration(kEnergyFrame);
+    EXPECT_NEAR(w.stats().getStamina() - 0.5f, c.gained, 1e-6f);
+  }
 }
 } // namespace
