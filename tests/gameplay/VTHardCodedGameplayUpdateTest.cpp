@@ -22,7 +22,9 @@
 #include "TesselCoreWin32ControllerInput.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
+#include "VTHUD3D.h"
 #include "VTHardCodedGameplay.h"
+#include "VTHintComponents.h"
 #include "VTImplantModifierTotals.h"
 #include "VTMainGameState.h"
 #include "VTNextMainGameState.h"
@@ -556,5 +558,51 @@ TEST(HardCodedGameplayAim, TheMountedBalanceFollowsTheLeaningAnimations)
   for (const auto& request : skeleton.getAnimationSystem().getRequests())
     starts += request.animation == Name32(0xD9233670u) ? 1u : 0u;
   EXPECT_EQ(starts, 1u) << "started once, then weighted";
+}
+// While the player holds an object whose hint is alive, the tutorial line runs from the HUD's
+// first displayed hint that carries the held-object flag; otherwise it is hidden.
+TEST(HardCodedGameplayHeldObject, TheLineConnectsTheHeldObjectsHint)
+{
+  UpdateWorld w;
+  Tessel::UI3D::ShapeManager shapes;
+  Ptr<Shape> parent(new Shape(Name32("hud_tutorial_line")));
+  shapes.addShape(parent);
+  // The parent owns its child line.
+  Shape* line = new Shape(Name32("hud_tutorial_line_conn"));
+  parent->addChild(line);
+  line->addComponent(Name32("LineConnection"));
+  Ptr<Shape> marker(new Shape(Name32("hint_marker_3")));
+  shapes.addShape(marker);
+  auto hud = std::make_unique<Vantrel::HUD3D>();
+  Ptr<GameObject> held(new GameObject(Name32("held_crate")));
+  held->addComponent(Ptr<GameObjectComponent>(new Vantrel::HintComponent(held.get(), nullptr)));
+  Ptr<GameObject> shown(new GameObject(Name32("shown_hint")));
+  shown->addComponent(Ptr<GameObjectComponent>(new Vantrel::HintComponent(shown.get(), nullptr)));
+  shown->findComponent<Vantrel::HintComponent>()->setHintFlags(4u);
+  Vantrel::HUD3D::HintMarkerEntry entry;
+  entry.markerShape = marker.get();
+  entry.hint = shown->getComponent<Vantrel::HintComponent>();
+  hud->hintMarkers.push_back(entry);
+  w.gameplay.m_HeldObjectHint = held->getComponent<Vantrel::HintComponent>();
+
+  struct Case
+  {
+    bool inHand;
+    bool hintAlive;
+    bool visible;
+  } cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+  for (const Case& c : cases)
+  {
+    parent->setVisible(!c.visible);
+    w.gameplay.m_HeldObjectInHand = c.inHand;
+    if (!c.hintAlive)
+      w.gameplay.m_HeldObjectHint = Tessel::Core::WeakPtr<Vantrel::HintComponent>();
+    w.gameplay.updateHeldObjectLine();
+    EXPECT_EQ(parent->isVisible(), c.visible) << c.inHand << c.hintAlive;
+  }
+  const auto* connection = line->getComponentByName<Tessel::UI3D::LineConnectionComponent>();
+  ASSERT_NE(connection, nullptr);
+  EXPECT_EQ(connection->getEndName(), Name32("hint_marker_3"));
+  hud->hintMarkers.clear();
 }
 } // namespace
