@@ -194,13 +194,14 @@ TEST(EnergyRuleDecay, CooldownsAndHalfSpeedWithoutAFullBattery)
     EXPECT_LT(energies.back(), c.energy);
   }
   // Without a full battery the continuous decay runs at half speed too.
-  EnergyWorld full;
-  EnergyWorld empty;
-  full.stats().setManaAbsolute(180);
-  empty.stats().setManaAbsolute(80);
-  full.run(5);
-  empty.run(5);
-  EXPECT_EQ(180 - full.stats().getManaAbsolute(), 2 * (80 - empty.stats().getManaAbsolute()));
+  auto drainedFrom = [](int32_t p_Energy) {
+    EnergyWorld w;
+    w.stats().setManaAbsolute(p_Energy);
+    w.run(5);
+    return p_Energy - w.stats().getManaAbsolute();
+  };
+  EXPECT_EQ(drainedFrom(180), 2 * drainedFrom(80));
+  EXPECT_GT(drainedFrom(80), 0);
 }
 
 TEST(EnergyRuleDecay, ASmallerCooldownDoesNotShortenTheWaitUnlessForced)
