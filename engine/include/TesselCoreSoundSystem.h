@@ -88,6 +88,12 @@ public:
   static uint32_t playUISound(Foundation::Name32 p_Sound, bool p_Loop);
   static bool isPlaying(uint32_t p_Instance);
   static void stop(uint32_t p_Instance);
+  // A playing instance's gain (1 at the start) and its event parameters by index (0 at the
+  // start); nothing for an instance that does not play, which reads 0.
+  static void setGain(uint32_t p_Instance, float p_Gain);
+  static float getGain(uint32_t p_Instance);
+  static void setParameter(uint32_t p_Instance, uint32_t p_Index, float p_Value);
+  static float getParameter(uint32_t p_Instance, uint32_t p_Index);
   // Plays the sound as the one sound of its exclusive group (replacing the one before) and
   // stops it again.
   static SoundEventInstance* playExclusive(int p_Group, Foundation::Name32 p_Sound);

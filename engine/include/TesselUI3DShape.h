@@ -141,6 +141,8 @@ public:
   void addPropertiesToList(Core::PropertyList& p_List) const override;
   void setPanelEnabled(bool p_Enabled) { m_Enabled = p_Enabled; }
   bool isPanelEnabled() const { return m_Enabled; }
+  // The engine's distance byte of a world-space panel; the game scales fade distances by it.
+  uint8_t m_FadeDistanceUnits = 100u;
 
 private:
   glm::vec4 m_Color{1.0f};

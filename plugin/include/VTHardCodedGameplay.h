@@ -21,6 +21,7 @@
 #include "TesselCoreSingleton.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreSoundComponent.h"
+#include "TesselCoreWin32ControllerInput.h"
 #include "TesselFoundationName32.h"
 #include "TesselFoundationRef.h"
 
@@ -35,6 +36,11 @@
 #include "VTImplantItemData.h"
 #include "VTImplantModifierTotals.h"
 #include "VTInputBindingAdjustListener.h"
+
+namespace Tessel::UI3D
+{
+class Shape;
+}
 
 namespace Vantrel
 {
@@ -179,6 +185,27 @@ public:
   bool acquirePlayerReferences();
   bool acquireCameraReferences();
   bool refreshReferences();
+  // The crash level's rogue process, the heartbeat implant's pad rumble and the level's sheet
+  // shapes fading with distance and angle, each a step of the frame.
+  void updateRogueProcess(float p_Seconds);
+  void updateSheetShapeFade();
+  void updateHeartbeatRumble(float p_Seconds);
+  void updateDetentionCentreStopwatch();
+  void stopHeartbeat();
+  // The heartbeat's phase (radians) for the two rumble motors.
+  static inline float ms_HeartbeatAngle = 0.0f;
+  // The rogue process's animation speed is set once per run, on its first frame in reach.
+  static inline bool ms_RogueProcessPlaySpeedPending = true;
+  Tessel::Core::WeakPtr<Tessel::Core::X360ControllerRumbleEffect> m_HeartbeatRumble;
+  void fadeSheetShape(Tessel::UI3D::Shape* p_Shape, const glm::vec3& p_Camera, const glm::vec3& p_Player);
+  // The player leans into the camera's aim with four additive animations, and a mounted
+  // player's leaning animations are balanced by one more.
+  void updateAimingAnimations(float p_Seconds);
+  void updateMountedCompensation(Tessel::Core::SkeletalAnimationComponent& p_Skeleton);
+  Tessel::Core::SkeletalAnimationInstanceRef startAimAnimation(Tessel::Core::SkeletalAnimationComponent& p_Skeleton, Name32 p_Animation,
+                                                               float p_Weight, bool p_ZeroOffset);
+  // The line from a held object's hint to the HUD's hint that shows what to do with it.
+  void updateHeldObjectLine();
 
   // Story phase, playthrough, kinds of level and the level's sound.
   // The set-property-to-save action's marks, kept per level, object and property, each once.
@@ -224,8 +251,36 @@ public:
                                                           Name32(0xA04F1CB7u), Name32(0xA04F1CB8u)};
 
   // Implant modifiers and implant effects.
+  // Takes every implant off the player and rebuilds the totals; the event stops here.
+  bool onEventStripImplants(const Tessel::Core::EventArgs* p_Args);
 
   // Energy, stamina, tech scrap and level-ups; the experience and proficiency display.
+  // The decay cool-down takes a longer value, or any value when forced.
+  void setEnergyDecayCooldown(float p_Seconds, bool p_Force);
+  // The seconds before the next whole battery goes: the player's own value, as buffs adjust it.
+  void updateEnergyDecayCooldownPerBattery();
+  // How many level-ups, one after the other from the player's level on, the player's current
+  // experience pays for; 0 without the player's stats or their blueprint.
+  int32_t getAvailableLevelUps() const;
+  // A rise in affordable level-ups is rewarded once (with notify); the count is stored for
+  // the menus every time. Returns the count last rewarded.
+  int32_t updateTechScrapLevel(bool p_Notify);
+  // Whether the player holds more full batteries than are protected; the energy beyond the
+  // last full battery.
+  bool hasDecayingEnergySegments() const;
+  int32_t getPartialEnergy() const;
+  // The frame's energy marker, stamina and energy steps.
+  void updateEnergyMarker();
+  void updateStaminaRegeneration(float p_Seconds);
+  void updateEnergyDecay(float p_Seconds);
+  bool isPlayerBlockingForStamina() const;
+  // The affordable level-ups last stored for the menus (-1 before the first), so that a change
+  // is reported once.
+  int32_t m_StoredLevelUpCount = -1;
+  // The experience display's two frame steps: the proficiency HUD's fade timer, and the
+  // proficiency transfer and display followed by the experience count.
+  void updateProficiencyDisplay(float p_Seconds);
+  void updateExperienceCounting(float p_Seconds);
 
   // Services for the game states and menus; level rules on activation; the crash level and lock-on.
 
@@ -278,11 +333,11 @@ public:
   bool m_TimeDilationEndsOnInput = false;
   Tessel::Core::GameObject* m_TimeDilationLastSender = nullptr;
   bool m_CombatHitSlowdownsEnabled = true;
-  Tessel::Core::WeakPtr<Tessel::Core::SkeletalAnimationInstance> m_AimDownInstance;
-  Tessel::Core::WeakPtr<Tessel::Core::SkeletalAnimationInstance> m_AimUpInstance;
-  Tessel::Core::WeakPtr<Tessel::Core::SkeletalAnimationInstance> m_AimRightInstance;
-  Tessel::Core::WeakPtr<Tessel::Core::SkeletalAnimationInstance> m_AimLeftInstance;
-  Tessel::Core::WeakPtr<Tessel::Core::SkeletalAnimationInstance> m_MountedCompensationInstance;
+  Tessel::Core::SkeletalAnimationInstanceRef m_AimDownInstance;
+  Tessel::Core::SkeletalAnimationInstanceRef m_AimUpInstance;
+  Tessel::Core::SkeletalAnimationInstanceRef m_AimRightInstance;
+  Tessel::Core::SkeletalAnimationInstanceRef m_AimLeftInstance;
+  Tessel::Core::SkeletalAnimationInstanceRef m_MountedCompensationInstance;
   Tessel::Core::WeakPtr<Tessel::Core::CameraControllerComponent> m_CameraControllerRef;
   float m_AimPitchVelocity = 0.0f;
   float m_AimPitch = 0.0f;
@@ -373,13 +428,6 @@ public:
   // conditions and the HUD is shown.
   void scheduleDeathHudEffect();
   float m_HudEffectTimer = 0.0f;
-  // The energy segments protected from decay and the decay timer (seconds).
-  int32_t m_ProtectedEnergySegments = 0;
-  float m_EnergyDecayTimer = 0.0f;
-  // Whether the player's absolute energy holds more full segments than are protected.
-  bool hasDecayingEnergySegments() const;
-  // The player's absolute energy beyond its full segments.
-  int32_t getPartialEnergy() const;
   // The tutorial learns once that the player moved the camera.
   void onCameraMoved() { ++m_CameraMovedNotices; }
   uint32_t m_CameraMovedNotices = 0u;
@@ -447,7 +495,6 @@ public:
   // A new game or an applied save game: no implant effect stays active and the timed implant
   // totals (with the word kept after them) start from zero.
   void resetImplantEffects();
-  uint32_t m_ImplantResets = 0u;
 
   // A StatUpgrade implant's script-adjusted values join the implant totals: the energy gain,
   // evasion cost and experience gain modifiers and the non-decaying batteries, after the buffs
@@ -461,7 +508,6 @@ public:
   void removeImplantEffectsOfKind(uint8_t p_Kind);
   // The names of the active implant effects, in list order.
   std::vector<Name32> getImplantEffectNames() const;
-  void applyImplantTotals() { ++m_ImplantTotalApplications; }
   // The relative health change the equipped implants give when the main game states' heal
   // timer runs out (the implant totals' delayed health change).
   static float getImplantHealingTotal() { return g_ImplantModifierTotals.DelayedHealthChange; }
@@ -533,17 +579,6 @@ public:
     updatePlayerImplantModifiers();
   }
   uint32_t m_MainStateActivations = 0u;
-  // How many level-ups, one after the other from the player's level on, the player's current
-  // experience pays for; 0 without the player's stats or their blueprint.
-  int32_t getAvailableLevelUps() const;
-  // The tech-scrap level shown follows the player's scrap (counted, with the flag last given).
-  void updateTechScrapLevel(bool p_Notify)
-  {
-    ++m_TechScrapLevelUpdates;
-    m_TechScrapLevelNotify = p_Notify;
-  }
-  uint32_t m_TechScrapLevelUpdates = 0u;
-  bool m_TechScrapLevelNotify = false;
   // The worth of the player's tech scrap packs (items whose type flags are exactly the
   // consumable flag): stack count times the type's sell value, summed; and taking them all out
   // of the player's inventory.
@@ -564,7 +599,6 @@ public:
   }
   std::vector<WeaponEffectsCall> m_WeaponEffectsCalls;
   std::list<Tessel::Core::ItemType*, Tessel::Core::STLMemoryAllocator<Tessel::Core::ItemType*>> m_ImplantEffects;
-  uint32_t m_ImplantTotalApplications = 0u;
   // Shows an experience change on the HUD; the last one is kept.
   void showExperienceGain(float p_Current, int32_t p_Change, float p_Multiplier)
   {
@@ -609,8 +643,6 @@ public:
   // then handed to the player's stats; the FirstAid and Adrenaline implants join the effect
   // list. Nothing without the player's stats.
   void executeImplantModifiers(const Tessel::Core::ItemInstanceList& p_Implants);
-  // Takes every implant off the player and rebuilds the totals; leaves the event to others.
-  bool onEventStripImplants(Tessel::Core::EventArgs& p_Args);
   // The energy batteries that do not decay, from the implant totals and the player's buffs.
   // The items a body part leaves behind when a finishing move cuts it off, appended to the
   // list: the drop item of the part's own item type, and for an arm the drop item of the
@@ -618,14 +650,6 @@ public:
   // off-hand weapon's for the left arm otherwise).
   static void collectBodyPartLootItems(const Tessel::Core::CombatGearPieceComponent* p_Piece,
                                        Tessel::Core::FixedArray<Tessel::Core::ItemType*, unsigned int, 3>& p_Items);
-  // Seconds before the player's stamina starts to refill again.
-  float m_StaminaRegenDelay = 0.0f;
-  void setEnergyDecayCooldown(float p_Seconds, bool p_Force)
-  {
-    if (p_Force || p_Seconds > m_EnergyDecayCooldown)
-      m_EnergyDecayCooldown = p_Seconds;
-  }
-  void updateEnergyDecayCooldownPerBattery() {}
   // The player's hold interactions as the scripted gameplay hears of them: started, cancelled
   // (also after a completed hold) and ended early.
   void onHoldInteractionStarted() { ++m_HoldInteractionNotices[0]; }
@@ -645,9 +669,7 @@ public:
   Name32 m_EvasiveMoveHintSkill;
   uint8_t m_LastAttackIndicator = 0u;
   uint32_t m_PlayerHitsLanded = 0u;
-  Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> m_PlayerStats;
 
-  int32_t m_Counters[3] = {0, 0, 0};
   std::map<Name32, Name32> m_NameMap;
   int m_SavedValue = 0;
 };

@@ -358,6 +358,8 @@ public:
   bool isPlayerSprinting() const;
   void updateSprintStamina(float p_Seconds);
   bool isPlayerControlSuspended() const;
+  // The player is in a scripted state (input suspended, dead, or in a cutscene sequence).
+  bool isPlayerInScriptedState() const { return isPlayerControlSuspended(); }
   void updateActionFlagsTimer(float p_Seconds);
   // Whether the player counted as sprinting at the last move input (one for the process).
   static bool ms_SprintLatch;

@@ -190,36 +190,6 @@ void HardCodedGameplay::scheduleDeathHudEffect()
     m_HudEffectTimer = 1.0f;
 }
 
-bool HardCodedGameplay::hasDecayingEnergySegments() const
-{
-  const CharacterStatsComponent* stats = m_PlayerStats.getLive();
-  return stats != nullptr && stats->getManaAbsolute() / 100 > m_ProtectedEnergySegments;
-}
-
-int32_t HardCodedGameplay::getPartialEnergy() const
-{
-  const CharacterStatsComponent* stats = m_PlayerStats.getLive();
-  return stats != nullptr ? stats->getManaAbsolute() % 100 : 0;
-}
-
-int32_t HardCodedGameplay::getAvailableLevelUps() const
-{
-  const CharacterStatsComponent* stats = m_PlayerStats.getLive();
-  const CharacterStatsBlueprint* blueprint = stats != nullptr ? stats->getCharacterStatsBlueprint() : nullptr;
-  if (blueprint == nullptr)
-    return 0;
-  float experience = stats->getCurrentExperience();
-  int32_t count = 0;
-  for (uint32_t level = stats->getCharacterLevel() + 1u;; ++level)
-  {
-    const uint32_t cost = blueprint->getXPToLevelUpCharacter(level);
-    if (cost == 0u || experience < static_cast<float>(cost))
-      break;
-    experience -= static_cast<float>(cost);
-    ++count;
-  }
-  return count;
-}
 } // namespace Vantrel
 
 namespace Vantrel

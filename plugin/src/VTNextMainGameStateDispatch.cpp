@@ -264,8 +264,8 @@ bool NextMainGameState::isGamePaused() const
 void NextMainGameState::delayStaminaRegeneration(float p_Seconds)
 {
   HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr();
-  if (gameplay != nullptr && gameplay->m_StaminaRegenDelay < p_Seconds)
-    gameplay->m_StaminaRegenDelay = p_Seconds;
+  if (gameplay != nullptr && gameplay->m_StaminaRegenerationDelay < p_Seconds)
+    gameplay->m_StaminaRegenerationDelay = p_Seconds;
 }
 
 void NextMainGameState::playUISound(Name32 p_Sound)

@@ -389,9 +389,13 @@ void VantrelSaveGameDesc::initFromGameState()
   Level* main = LevelManager::getInstance()->getMainLevel();
   m_Header.bytes.navigationMeshIndex = main != nullptr ? main->getNavigationMeshActiveIndex() : 0u;
 
-  if (HardCodedGameplay::hasInstance())
-    std::copy(std::begin(HardCodedGameplay::getInstance()->m_Counters),
-              std::end(HardCodedGameplay::getInstance()->m_Counters), m_GameplayCounters);
+  // The energy's non-decaying batteries, capacity mark and protected marker.
+  if (const HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
+  {
+    m_GameplayCounters[0] = gameplay->m_NonDecayingBatteryCount;
+    m_GameplayCounters[1] = gameplay->m_BatteryCapacityMark;
+    m_GameplayCounters[2] = gameplay->m_EnergyMarker;
+  }
 
   m_StateFlags = 0u;
   MainGameState* mainState = MainGameState::hasInstance() ? MainGameState::getInstance() : nullptr;
@@ -1123,8 +1127,12 @@ void VantrelSaveGameDesc::applyGameState(VantrelAppModule* p_Module, GameObject*
   OnlineValues::setValue1(m_OnlineValue1);
   OnlineValues::setValue2(m_OnlineValue2);
   OnlineValues::setValue3(m_OnlineValue3);
-  if (HardCodedGameplay::hasInstance())
-    std::copy(m_GameplayCounters, m_GameplayCounters + 3, HardCodedGameplay::getInstance()->m_Counters);
+  if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
+  {
+    gameplay->m_NonDecayingBatteryCount = m_GameplayCounters[0];
+    gameplay->m_BatteryCapacityMark = m_GameplayCounters[1];
+    gameplay->m_EnergyMarker = m_GameplayCounters[2];
+  }
   if (HUD3D::hasInstance())
     HUD3D::getInstance()->showEnergyGainPreview(m_GameplayCounters[2]);
   HardCodedGameplay::ms_ItemNames1 = m_ItemNameLists[0];

@@ -272,6 +272,7 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
     "LevelManager::createLevel empty_arena Level",
     "LevelManager::createLevel starting_level Level",
     "LevelManager::createLevel ui_demo Level",
+    "LevelManager::createLevel gameplay_rules Level",
     "ConversationManager::createAll",
     "log 8 0 Initializing GUI...",
     // The GUI's steps log one level in.
