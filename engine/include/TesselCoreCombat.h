@@ -863,6 +863,12 @@ public:
     return p_Level < m_XPToLevelUp.size() ? m_XPToLevelUp[p_Level] : 0u;
   }
   std::vector<uint32_t> m_XPToLevelUp;
+  // The proficiency a weapon class needs to rise beyond the level; 0 beyond the table.
+  uint32_t getXPToLevelUpWeapon(uint32_t p_Level) const
+  {
+    return p_Level < m_XPToLevelUpWeapon.size() ? m_XPToLevelUpWeapon[p_Level] : 0u;
+  }
+  std::vector<uint32_t> m_XPToLevelUpWeapon;
   Foundation::Name32 getWeakpointSchemeName() const { return m_WeakpointSchemeName; }
   float getStabilityPercIncreasePerStagger() const { return m_StabilityIncreasePerStagger; }
   // Sequence played when the element's meter (ids 1 to 4) is full; blank when none.

@@ -42,6 +42,11 @@ namespace Tessel::UI3D
 class Shape;
 }
 
+namespace Tessel::Core::Next
+{
+struct PolledEventData;
+}
+
 namespace Vantrel
 {
 using Tessel::Foundation::Name32;
@@ -283,6 +288,47 @@ public:
   void updateExperienceCounting(float p_Seconds);
 
   // Services for the game states and menus; level rules on activation; the crash level and lock-on.
+  // The HUD's energy bar: whether more full batteries are charged than the marker shows, and
+  // the units of the battery that is not full.
+  bool isBatteryCountBelowCharges() const;
+  int32_t getPartialBatteryEnergy() const;
+  void decrementEnergyMarker();
+  void refillBatteries();
+  // Raises the proficiency waiting for a weapon class; returns that class's cap.
+  float addPendingWeaponProficiency(uint32_t p_WeaponClass, float p_Amount);
+  // The fraction of the character level that an amount of experience fills.
+  float getLevelUpProgress(float p_Experience) const;
+  float getCurrentLevelUpProgress() const;
+  // The items the core module turns into experience, and their worth.
+  int32_t getConvertibleItemsValue() const;
+  void removeConvertibleItems();
+  // A new playthrough keeps the gear but not the story items.
+  void prepareNewGamePlusInventory();
+  // The voice recording of a received item; both answer false so the caller goes on.
+  bool playItemConversation(const Tessel::Core::ItemType* p_Type);
+  bool playPendingItemConversation();
+  void cancelPendingItemConversation();
+  // The combat rules' hooks for every hit the player lands.
+  void onPlayerLandedHit();
+  void playHeldObjectHitFeedback(const Tessel::Core::SkillMessageReactionData& p_Reaction, bool p_Droppable);
+  void setFinishingSequenceEnabled(bool p_Enabled);
+  bool isInGameMenuAllowed() const;
+  bool isEvadeAllowed() const;
+  // The passive skill whose timer the HUD shows.
+  static inline const Name32 kTrackedPassiveSkills[1] = {Name32(0x1401FD7Fu)};
+  void getTrackedPassiveSkillTimes(float& p_Duration, float& p_Remaining) const;
+  Tessel::Core::GenericDataContainer* getGameplayDataContainer() const;
+  // The crash level's scripted start and the camera rules that follow the lock-on target.
+  bool isMovementInputBlocked(const Tessel::Core::Next::PolledEventData& p_Input);
+  void onLookInput();
+  bool isLockOnAllowed(const Tessel::Core::GameObject* p_Target) const;
+  bool applyLevelCameraOverrides(Tessel::Core::Object* p_Target);
+  void onInteractionStarted();
+  void onInteractionCancelled();
+  void onInteractionCompleted();
+  void endCrashInteraction();
+  bool isInputActionAllowed(Name32 p_Action) const;
+  bool isInputPushAllowed(Name32 p_Action) const;
 
   // Finishers, held objects and rides; tutorial hint windows and hint skills; weapon effect fades
   // and armour lights.
@@ -381,9 +427,6 @@ public:
   static Tessel::Core::Name32List ms_ItemNames1;
   static Tessel::Core::Name32List ms_ItemNames3;
 
-  // Lock-on is forbidden only in the crash level while its quest runs and the crash has not
-  // happened yet.
-  static bool isLockOnAllowed(const Tessel::Core::GameObject* p_Object);
 
   // How high the character's root bone stands above its position: a fixed height for one
   // character, else the bind-pose height of its skeleton's first bone (0 without skeleton).
@@ -396,26 +439,10 @@ public:
     const auto* skeleton = p_Object->findComponent<Tessel::Core::SkeletalAnimationComponent>();
     return skeleton != nullptr ? skeleton->getFirstBoneLocalPosition().y : 0.0f;
   }
-  // The drone cool-down all modules share, from the passive skill that drives it: its duration
-  // and what remains of it (both 0 while the skill is not active).
-  void getSharedDroneCooldown(float& p_Total, float& p_Remaining) const
-  {
-    p_Total = m_SharedDroneCooldown[0];
-    p_Remaining = m_SharedDroneCooldown[1];
-  }
-  float m_SharedDroneCooldown[2] = {0.0f, 0.0f};
 
-  // Whether the scripted gameplay takes the move input for itself (a scripted sequence that
-  // steers the hero).
-  bool consumesMoveInput(float p_X, float p_Y) const { return m_ConsumeMoveInput; }
-  bool m_ConsumeMoveInput = false;
-
-  // Finishing moves. Whether the cinematic finishing sequences run; the time dilation a
-  // finisher raises (scale, duration, blend); the post-finisher value used without the
-  // cinematic; the victim's cloth follows its bones for the severed limbs.
-  static void setFinishingSequenceEnabled(bool p_Enabled) { ms_FinishingSequenceEnabled = p_Enabled; }
-  static bool isFinishingSequenceEnabled() { return ms_FinishingSequenceEnabled; }
-  static inline bool ms_FinishingSequenceEnabled = true;
+  // Finishing moves. The time dilation a finisher raises (scale, duration, blend); the
+  // post-finisher value used without the cinematic; the victim's cloth follows its bones for
+  // the severed limbs.
   static void applyTimeDilation(const glm::vec3& p_Dilation) { ms_TimeDilation = p_Dilation; }
   static inline glm::vec3 ms_TimeDilation = glm::vec3(0.0f);
   float m_PostFinisherValue = 0.0f;
@@ -428,40 +455,6 @@ public:
   // conditions and the HUD is shown.
   void scheduleDeathHudEffect();
   float m_HudEffectTimer = 0.0f;
-  // The tutorial learns once that the player moved the camera.
-  void onCameraMoved() { ++m_CameraMovedNotices; }
-  uint32_t m_CameraMovedNotices = 0u;
-  // The conversation named by an item's short description, played when the player looks at
-  // the item; the player's instance of the type is no longer new.
-  void playItemConversation(const Tessel::Core::ItemType* p_Type);
-  // Drops an item conversation that waits for its countdown.
-  void cancelPendingItemConversation()
-  {
-    if (m_PendingItemConversationCountdown > 0.0f)
-      m_PendingItemConversationCountdown = 0.0f;
-  }
-  // Seconds before a pending item conversation plays; 0 when none waits.
-  float m_PendingItemConversationCountdown = 0.0f;
-  // Drops the timed action sequence of a tutorial that waits for its countdown.
-  static void cancelPendingTutorialSequence()
-  {
-    if (HardCodedGameplay* gameplay = getInstancePtr(); gameplay != nullptr && gameplay->m_PendingTutorialSequenceCountdown > 0.0f)
-      gameplay->m_PendingTutorialSequenceCountdown = 0.0f;
-  }
-  // Seconds before a tutorial's timed action sequence starts; 0 when none waits.
-  float m_PendingTutorialSequenceCountdown = 0.0f;
-  // The level's own camera rules after a lock change (the target, or null after an unlock);
-  // the changes are counted with the target they were told last.
-  static void applyLevelCameraOverrides(Tessel::Core::GameObject* p_Target)
-  {
-    if (HardCodedGameplay* gameplay = getInstancePtr())
-    {
-      ++gameplay->m_LevelCameraOverrideChanges;
-      gameplay->m_LevelCameraOverrideTarget = p_Target;
-    }
-  }
-  uint32_t m_LevelCameraOverrideChanges = 0u;
-  Tessel::Core::GameObject* m_LevelCameraOverrideTarget = nullptr;
   // The weapon effects of the character the arguments name go out: the particle effects of
   // its weapon objects (at most 64) stop emitting. Leaves the event to other handlers.
   static bool onEventFadeOutWeaponEffects(const Tessel::Core::EventArgs* p_Args);
@@ -479,11 +472,6 @@ public:
   // The menu character wears what the player wears: the item types of the combat-gear slots.
   // (Morph preset, model names and animation hint follow with the character editor.)
   void copyPlayerLookToMenuCharacter();
-  // The player's convertible items: those whose type flags are exactly the consumable flag
-  // (0x20000000). Their worth is quantity x the type's sell value, summed; 0 without an
-  // inventory. Removing takes every one of them out of the inventory.
-  uint32_t getConvertibleItemsValue() const;
-  void removeConvertibleItems();
 
   // The armour sets the player has collected: a constructed or bought piece (a plan stands
   // for the player's product of it) counts when the player owns the whole set; 20 sets, and
@@ -579,12 +567,6 @@ public:
     updatePlayerImplantModifiers();
   }
   uint32_t m_MainStateActivations = 0u;
-  // The worth of the player's tech scrap packs (items whose type flags are exactly the
-  // consumable flag): stack count times the type's sell value, summed; and taking them all out
-  // of the player's inventory.
-  // Neither needs the rules' own state.
-  static uint32_t getTechScrapItemsValue();
-  static void removeTechScrapItems();
   // Shows or hides the character's weapon effects; the calls are kept in order.
   struct WeaponEffectsCall
   {
@@ -609,19 +591,6 @@ public:
   float m_LastExperienceMultiplier = 0.0f;
   void setPlayerAttacked() { m_PlayerAttacked = true; }
   Name32 getEvasiveMoveHintSkill() const { return m_EvasiveMoveHintSkill; }
-  // Evading is locked in the detention centre until its quest has taught it.
-  static bool isEvadeUnlocked();
-  // The rules' filters of the action-driven state's input: the actions and polled actions the
-  // rules of the current level hold back (none unless a rule adds them).
-  static bool isActionAllowed(Name32 p_Action)
-  {
-    return std::find(ms_RefusedActions.begin(), ms_RefusedActions.end(), p_Action) == ms_RefusedActions.end();
-  }
-  static bool isPolledActionAllowed(Name32 p_Action) { return isActionAllowed(p_Action); }
-  static inline std::vector<Name32> ms_RefusedActions;
-  // The inventory opens outside the intro level, and in the detention centre once its quest
-  // step is done.
-  static bool isInventoryAllowed();
   // While the rules' item timer runs, the player cannot switch the lock to the next target.
   static bool isScriptedItemLockActive() { return ms_ScriptedItemLockTimer > 0.0f; }
   static inline float ms_ScriptedItemLockTimer = 0.0f;
@@ -650,17 +619,10 @@ public:
   // off-hand weapon's for the left arm otherwise).
   static void collectBodyPartLootItems(const Tessel::Core::CombatGearPieceComponent* p_Piece,
                                        Tessel::Core::FixedArray<Tessel::Core::ItemType*, unsigned int, 3>& p_Items);
-  // The player's hold interactions as the scripted gameplay hears of them: started, cancelled
-  // (also after a completed hold) and ended early.
-  void onHoldInteractionStarted() { ++m_HoldInteractionNotices[0]; }
-  void onHoldInteractionCancelled() { ++m_HoldInteractionNotices[1]; }
-  void onHoldInteractionEnded() { ++m_HoldInteractionNotices[2]; }
-  uint32_t m_HoldInteractionNotices[3] = {0u, 0u, 0u};
   // The attack indicator of a tracked enemy attack: 1 landed, 2 blocked, 3 parried.
   void showAttackLanded(Tessel::Core::GameObject* p_Attacker, Tessel::Core::SkillInstance* p_Skill) { m_LastAttackIndicator = 1u; }
   void showAttackBlocked(Tessel::Core::GameObject* p_Attacker, Tessel::Core::SkillInstance* p_Skill) { m_LastAttackIndicator = 2u; }
   void showAttackParried(Tessel::Core::GameObject* p_Attacker, Tessel::Core::SkillInstance* p_Skill) { m_LastAttackIndicator = 3u; }
-  void onPlayerHitLanded(const Tessel::Core::SkillMessageReactionData& p_Reaction, bool p_Armored) { ++m_PlayerHitsLanded; }
   float m_BlockRecoveryTimer = 0.0f;
   float m_GlobalBlockPassFactor = 0.0f;
   uint8_t m_StaggerShapeSwitch = 0u;
@@ -668,7 +630,6 @@ public:
   bool m_PlayerAttacked = false;
   Name32 m_EvasiveMoveHintSkill;
   uint8_t m_LastAttackIndicator = 0u;
-  uint32_t m_PlayerHitsLanded = 0u;
 
   std::map<Name32, Name32> m_NameMap;
   int m_SavedValue = 0;

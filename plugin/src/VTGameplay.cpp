@@ -32,19 +32,6 @@ const Name32 OutfitChildNames[7] = {Name32("upperbody"),     Name32("upperbody_w
                                     Name32(0xAAA4A62Fu),     Name32("lowerbody"),       Name32(0x35FFC47Bu),
                                     Name32(0x35FFC481u)};
 
-void HardCodedGameplay::playItemConversation(const ItemType* p_Type)
-{
-  if (p_Type == nullptr)
-    return;
-  m_PendingItemConversationCountdown = 0.0f;
-  ConversationManager::getInstance()->startConversation(p_Type->getShortDescription());
-  Application* application = Application::getInstancePtr();
-  GameObject* player = application != nullptr ? application->getPlayer(0u) : nullptr;
-  InventoryComponent* inventory = player != nullptr ? player->findComponent<InventoryComponent>() : nullptr;
-  if (Ptr<ItemInstance> item = inventory != nullptr ? inventory->getItem(p_Type->getName()) : Ptr<ItemInstance>())
-    item->setNew(false);
-}
-
 namespace
 {
 void appendDropItem(const ItemType* p_Type, FixedArray<ItemType*, unsigned int, 3>& p_Items)
@@ -169,18 +156,6 @@ void PlayerMessages::commitOfflineMessageFlags()
 
 namespace Vantrel
 {
-bool HardCodedGameplay::isLockOnAllowed(const Tessel::Core::GameObject* p_Object)
-{
-  using namespace Tessel::Core;
-  if (LevelManager::getInstance()->getMainLevelName() != Name32(0x2D101D29u))
-    return true;
-  const Quest* quest = QuestManager::getInstance()->getByName(Name32(0x27B0EB52u));
-  return quest == nullptr || !quest->isQuestActive() || quest->isDone(Name32("CrashHappened"));
-}
-} // namespace Vantrel
-
-namespace Vantrel
-{
 void HardCodedGameplay::scheduleDeathHudEffect()
 {
   const MainGameState* state = MainGameState::getInstancePtr();
@@ -194,69 +169,6 @@ void HardCodedGameplay::scheduleDeathHudEffect()
 
 namespace Vantrel
 {
-bool HardCodedGameplay::isEvadeUnlocked()
-{
-  if (Tessel::Core::LevelManager::getInstance()->getMainLevelName() != Name32("detention_center"))
-    return true;
-  Tessel::Core::Quest* quest = Tessel::Core::QuestManager::getInstance()->getByName(Name32(0x21C12F93u));
-  return quest != nullptr && quest->hasChecklistItem(Name32(0x1145B6E3u));
-}
-} // namespace Vantrel
-
-namespace Vantrel
-{
-bool HardCodedGameplay::isInventoryAllowed()
-{
-  const Name32 level = Tessel::Core::LevelManager::getInstance()->getMainLevelName();
-  if (level == Name32("intro_plane"))
-    return false;
-  if (level != Name32("detention_center"))
-    return true;
-  const Tessel::Core::Quest* quest = Tessel::Core::QuestManager::getInstance()->getByName(Name32(0x21C12F93u));
-  return quest != nullptr && quest->hasChecklistItem(Name32(0x1145B6E3u)) && quest->isDone(Name32(0x1145B6E3u));
-}
-} // namespace Vantrel
-
-namespace Vantrel
-{
-namespace
-{
-constexpr uint32_t kConvertibleFlags = 0x20000000u;
-
-Tessel::Core::InventoryComponent* playerInventory()
-{
-  Tessel::Core::Application* application = Tessel::Core::Application::getInstancePtr();
-  Tessel::Core::GameObject* player = application != nullptr ? application->getPlayer(0u) : nullptr;
-  return player != nullptr ? player->findComponent<Tessel::Core::InventoryComponent>() : nullptr;
-}
-} // namespace
-
-uint32_t HardCodedGameplay::getConvertibleItemsValue() const
-{
-  const Tessel::Core::InventoryComponent* inventory = playerInventory();
-  if (inventory == nullptr)
-    return 0u;
-  uint32_t worth = 0u;
-  for (const Tessel::Core::Ptr<Tessel::Core::ItemInstance>& item : inventory->getItemListMatching(kConvertibleFlags, 0u))
-  {
-    if (item->getItemType()->getFlags() == kConvertibleFlags)
-      worth += item->getQuantity() * item->getItemType()->getSellValue();
-  }
-  return worth;
-}
-
-void HardCodedGameplay::removeConvertibleItems()
-{
-  Tessel::Core::InventoryComponent* inventory = playerInventory();
-  if (inventory == nullptr)
-    return;
-  for (const Tessel::Core::Ptr<Tessel::Core::ItemInstance>& item : inventory->getItemListMatching(kConvertibleFlags, 0u))
-  {
-    if (item->getItemType()->getFlags() == kConvertibleFlags)
-      inventory->removeItem(item);
-  }
-}
-
 void HardCodedGameplay::copyPlayerLookToMenuCharacter()
 {
   using namespace Tessel::Core;

@@ -252,7 +252,7 @@ TEST(NextMainPlayHandler, FinisherReactionPlaysByFrequencyOrBlueprintFlag)
     w.state.setFinisherTarget(w.enemy->getComponent<CharacterStatsComponent>());
     Object sender(Name32("combat"));
     sender.fireEvent(Name32(0x413A1A85u), nullptr);
-    EXPECT_EQ(rules.isFinishingSequenceEnabled(), c.expectEnabled);
+    EXPECT_EQ(rules.m_FinishingSequenceEnabled, c.expectEnabled);
     enemyStats->setCharacterStatsBlueprint(nullptr);
   }
 }
