@@ -187,6 +187,11 @@ bool HardCodedGameplay::setArmorLightsVisible(GameObject* p_Character, bool p_Vi
         light->m_ShadowBias = light->getLightType() == LightComponent::Type::kSpot ? kArmorSpotLightShadowBias : kArmorPointLightShadowBias;
     }
   }
+  else
+  {
+    LogManager::getDefaultLog()->logMessage(__FILE__, "Vantrel::HardCodedGameplay::setArmorLightsVisible", __LINE__, 1,
+                                            p_Character->getName().getString() + " carries no armour light object");
+  }
   GameObject* upperBody = p_Character->getChildByName(kUpperBodyChild);
   if (const uint32_t mask = armorLightMask(upperBody); mask != 0u)
   {

@@ -9,6 +9,7 @@
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreNodeComponent.h"
+#include "TesselCoreTimer.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTApplicationModule.h"
@@ -555,5 +556,42 @@ TEST_F(HardCodedGameplayTutorialHints, ANewHintOfTheSameKindDoesNotPopAgain)
     EXPECT_EQ(shownArrows(), (std::vector<uint32_t>{c.arrow}));
     EXPECT_EQ(hintShape(c.arrow)->getScale(), glm::vec3(c.pops ? 1.5f : 1.0f)) << c.arrow;
   }
+}
+} // namespace
+
+namespace
+{
+// A finisher's sequence hides the hints; their timers go on, on the hint clock.
+TEST_F(HardCodedGameplayTutorialHints, DuringAFinisherTheHintsHideButTheirTimersRunOnTheHintClock)
+{
+  Clock* hintClock = ClockManager::getInstance()->createClock(Name32(0xE95D30FCu));
+  hintClock->setSpeedMultiplier(0.5f);
+  TimedActionSequenceManager* sequences = TimedActionSequenceManager::getInstance();
+  sequences->addSequence(Name32("finisher_sequence"), Name32(), {}, 10.0f);
+  next->m_FinisherSequence = sequences->playActionSequence(Name32("finisher_sequence"), player.get(), 0u);
+  next->m_FinisherSequenceName = Name32("finisher_sequence");
+  ASSERT_TRUE(next->isFinisherSequencePlaying());
+
+  Skill sweep{Name32("sweep")};
+  sweep.m_Duration = 3.0f;
+  sweep.m_HitDefinitions = {{0u, 0u, 1.0f, {0.0f, 0.0f}, 1u}};
+  sweep.m_HitWindows = {{0.55f, 0u}};  // the back evade is offered 0.4 s in
+  Attacker enemy("enemy");
+  enemy.attack(sweep);
+  gameplay.addSkillHintWindows(enemy.object.get(), &sweep);
+  Shape* root = shapes.getObjectByID(Vantrel::g_TutorialHintRootShape);
+  // Half speed: 0.7 s of frames are 0.35 s of hints.
+  gameplay.updateTutorialHints(0.7f);
+  EXPECT_FALSE(root->isVisible());
+  EXPECT_FALSE(gameplay.getEvasiveMoveHintSkill().valid());
+  gameplay.updateTutorialHints(0.2f);
+  EXPECT_EQ(gameplay.getEvasiveMoveHintSkill(), kBackEvade);
+
+  next->m_FinisherSequence = nullptr;
+  next->m_FinisherSequenceName = Name32();
+  gameplay.updateTutorialHints(0.0f);
+  EXPECT_TRUE(root->isVisible());
+  hintClock->setSpeedMultiplier(1.0f);
+  sequences->clear();
 }
 } // namespace
