@@ -65,6 +65,7 @@ inline const Tessel::Core::ObjectID g_TutorialHintShapes[kTutorialHintShapeCount
     Tessel::Core::ObjectID(Tessel::Foundation::Name32(0xFC037BE8u)), Tessel::Core::ObjectID(Tessel::Foundation::Name32(0x6B3C62ADu)),
     Tessel::Core::ObjectID(Tessel::Foundation::Name32(0x18A0D296u)), Tessel::Core::ObjectID(Tessel::Foundation::Name32(0x6F4886DBu))};
 
-// Back to idle: no window, no mark, no hint shown, nothing offered (a new game, tests).
+// Back to idle: no window, no mark, no hint shown, nothing offered, the lists' memory released
+// (a new game, the end of the scripted gameplay, tests).
 void clearTutorialHintWindows();
 } // namespace Vantrel

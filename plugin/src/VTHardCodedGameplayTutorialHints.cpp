@@ -218,8 +218,9 @@ void countDownOffer(Name32& p_Skill, float& p_Time, float p_Seconds)
 
 void clearTutorialHintWindows()
 {
-  g_HintWindows.clear();
-  g_EvasiveMoveMarks.clear();
+  // The lists give their memory back: a cleared state holds no block of the engine's allocator.
+  PendingDirectionalBlockHints().swap(g_HintWindows);
+  PendingEvasiveMoveHints().swap(g_EvasiveMoveMarks);
   g_ActiveBlockHint = PendingDirectionalBlockHint();
   g_ActiveBlockHintShown = false;
   g_ActiveBlockHintMarked = false;
