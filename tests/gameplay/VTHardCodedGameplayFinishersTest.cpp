@@ -336,7 +336,13 @@ TEST_F(HardCodedGameplayScriptedMoments, AFallEndsInTheLandingItsHeightCallsFor)
       give(*trigger, new TriggerComponent())->m_TriggerType = c.triggerType;
       trigger->setWorldPosition(glm::vec3(0.0f, 1000.0f - c.drop + c.triggerHeight, 0.0f));
       level->addObject(trigger);
-      actorOf(player).m_LastTriggerObjectName = c.triggerName;
+      // An area trigger the player stands in records itself as the player's last trigger;
+      // the pit volumes are set by the level's own trigger shapes.
+      if (c.triggerType == 1u)
+        trigger->findComponent<TriggerComponent>()->update(player.get());
+      else
+        actorOf(player).m_LastTriggerObjectName = c.triggerName;
+      EXPECT_EQ(actorOf(player).m_LastTriggerObjectName, c.triggerName) << c.what;
     }
     const EventArgs args(nullptr, Name32(), 0u);
     EXPECT_FALSE(gameplay.onEventPlayFallSequence(&args));
