@@ -333,6 +333,29 @@ public:
   // Finishers, held objects and rides; tutorial hint windows and hint skills; weapon effect fades
   // and armour lights.
   void updateTutorialHints(float p_Seconds);
+  // A started attack's block windows and evade marks; its end withdraws its windows.
+  void addSkillHintWindows(Tessel::Core::GameObject* p_Owner, Tessel::Core::Skill* p_Skill);
+  void removeSkillHintWindows(Tessel::Core::GameObject* p_Owner, const Name32& p_SkillName);
+  // The evasive skill the evade input uses now, and the block counterpart (blank: none).
+  Name32 getEvasiveMoveHintSkill() const;
+  Name32 getDirectionalBlockHintSkill() const;
+  // The combat rules colour the shown block hint when the attack it hints is exchanged.
+  void markActiveBlockHint(Tessel::Core::GameObject* p_Attacker, Tessel::Core::SkillInstance* p_Instance, const glm::vec4& p_Colour);
+  void markActiveBlockHintGreen(Tessel::Core::GameObject* p_Attacker, Tessel::Core::SkillInstance* p_Instance);
+  void markActiveBlockHintYellow(Tessel::Core::GameObject* p_Attacker, Tessel::Core::SkillInstance* p_Instance);
+  void markActiveBlockHintRed(Tessel::Core::GameObject* p_Attacker, Tessel::Core::SkillInstance* p_Instance);
+  // The objects one fade-out reaches: the character's tree, what hangs on its bones and on its
+  // weapons' bones; what does not fit is left alone.
+  using WeaponEffectObjects = Tessel::Core::FixedArray<Tessel::Core::GameObject*, uint8_t, 64>;
+  void collectWeaponEffectObjects(Tessel::Core::GameObject* p_Object, WeaponEffectObjects& p_List);
+  void fadeOutObjectEffects(Tessel::Core::GameObject* p_Object);
+  // Shows or hides the lights of the character's armour; false when it has none to switch.
+  bool setArmorLightsVisible(Tessel::Core::GameObject* p_Character, bool p_Visible, bool p_Notify);
+  // Lines attacker and victim up for a finisher (the victim placed at the offset with
+  // p_FaceEachOther, else the attacker steps up to the targeted limb).
+  void alignForFinisher(const glm::vec3& p_Offset, Tessel::Core::GameObject* p_Attacker, Tessel::Core::GameObject* p_Victim,
+                        Tessel::Core::WeakPtr<Tessel::Core::CombatGearPieceComponent> p_TargetPiece, bool p_FaceEachOther);
+  bool onEventFadeOutWeaponEffects(const Tessel::Core::EventArgs* p_Args);
 
   // Outfits and the character's look; AR hints.
 
@@ -455,9 +478,6 @@ public:
   // conditions and the HUD is shown.
   void scheduleDeathHudEffect();
   float m_HudEffectTimer = 0.0f;
-  // The weapon effects of the character the arguments name go out: the particle effects of
-  // its weapon objects (at most 64) stop emitting. Leaves the event to other handlers.
-  static bool onEventFadeOutWeaponEffects(const Tessel::Core::EventArgs* p_Args);
   // A finished victim stays drawn while its parts fly: the bounding-sphere size hint of every
   // model and morph mesh of the object and its children becomes 5.
   static void enlargeBoundingSphereHints(Tessel::Core::GameObject* p_Object);
@@ -567,19 +587,6 @@ public:
     updatePlayerImplantModifiers();
   }
   uint32_t m_MainStateActivations = 0u;
-  // Shows or hides the character's weapon effects; the calls are kept in order.
-  struct WeaponEffectsCall
-  {
-    Tessel::Core::GameObject* character;
-    bool visible;
-    bool flag;
-  };
-  bool setWeaponEffectsVisible(Tessel::Core::GameObject* p_Character, bool p_Visible, bool p_Flag)
-  {
-    m_WeaponEffectsCalls.push_back(WeaponEffectsCall{p_Character, p_Visible, p_Flag});
-    return p_Character != nullptr;
-  }
-  std::vector<WeaponEffectsCall> m_WeaponEffectsCalls;
   std::list<Tessel::Core::ItemType*, Tessel::Core::STLMemoryAllocator<Tessel::Core::ItemType*>> m_ImplantEffects;
   // Shows an experience change on the HUD; the last one is kept.
   void showExperienceGain(float p_Current, int32_t p_Change, float p_Multiplier)
@@ -590,7 +597,6 @@ public:
   int32_t m_LastExperienceChange = 0;
   float m_LastExperienceMultiplier = 0.0f;
   void setPlayerAttacked() { m_PlayerAttacked = true; }
-  Name32 getEvasiveMoveHintSkill() const { return m_EvasiveMoveHintSkill; }
   // While the rules' item timer runs, the player cannot switch the lock to the next target.
   static bool isScriptedItemLockActive() { return ms_ScriptedItemLockTimer > 0.0f; }
   static inline float ms_ScriptedItemLockTimer = 0.0f;
@@ -619,17 +625,11 @@ public:
   // off-hand weapon's for the left arm otherwise).
   static void collectBodyPartLootItems(const Tessel::Core::CombatGearPieceComponent* p_Piece,
                                        Tessel::Core::FixedArray<Tessel::Core::ItemType*, unsigned int, 3>& p_Items);
-  // The attack indicator of a tracked enemy attack: 1 landed, 2 blocked, 3 parried.
-  void showAttackLanded(Tessel::Core::GameObject* p_Attacker, Tessel::Core::SkillInstance* p_Skill) { m_LastAttackIndicator = 1u; }
-  void showAttackBlocked(Tessel::Core::GameObject* p_Attacker, Tessel::Core::SkillInstance* p_Skill) { m_LastAttackIndicator = 2u; }
-  void showAttackParried(Tessel::Core::GameObject* p_Attacker, Tessel::Core::SkillInstance* p_Skill) { m_LastAttackIndicator = 3u; }
   float m_BlockRecoveryTimer = 0.0f;
   float m_GlobalBlockPassFactor = 0.0f;
   uint8_t m_StaggerShapeSwitch = 0u;
   bool m_LastHitOnTarget = false;
   bool m_PlayerAttacked = false;
-  Name32 m_EvasiveMoveHintSkill;
-  uint8_t m_LastAttackIndicator = 0u;
 
   std::map<Name32, Name32> m_NameMap;
   int m_SavedValue = 0;

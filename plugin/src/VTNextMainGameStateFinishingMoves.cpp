@@ -432,9 +432,10 @@ bool NextMainGameState::activateAttackSkillHumanoidFinisher()
         victimActor->addActorFlags(kActorFlagFinisherVictim);
       play(target, victim);
       m_CountdownB = 1.0f;
+      if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
       {
-        const EventArgs victimArgs(victim, Name32(), 0u);
-        HardCodedGameplay::onEventFadeOutWeaponEffects(&victimArgs);
+        const ObjectEventArgs victimArgs(victim, victim, 0u);
+        gameplay->onEventFadeOutWeaponEffects(&victimArgs);
       }
       SkillManager::getInstance()->deletePassiveSkillInstances(victim);
       if (OnlineStatistics* statistics = OnlineStatistics::getInstancePtr())
