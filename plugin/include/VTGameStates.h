@@ -8,6 +8,7 @@
 #include "TesselCoreGameState.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreSingleton.h"
+#include "TesselMath2Util.h"
 #include "VTEquipmentSets.h"
 #include "VTMainGameState.h"
 #include "VTNextMainGameState.h"
@@ -121,9 +122,16 @@ public:
   bool m_ClaimsFrames = false;
   // A level is loading while the state is up.
   bool isLoading() const { return isActive(); }
-  // Draws the next loading-screen tip (the death screen shows it; counted).
-  void showNextTip() { ++m_TipsShown; }
-  uint32_t m_TipsShown = 0u;
+  // Shows the next loading-screen tip: its text, its heading and the prompt for the device
+  // in use; the tip then stays for 30 seconds (m_TipCountdown).
+  void showRandomTip();
+  // The next tip from the urn, which is refilled with every tip when it runs empty; before the
+  // detention centre's first step is done one of the early tips is shown instead.
+  uint32_t drawTipIndex();
+  void refillTipUrn();
+  Tessel::Math2::Util::RandUrn<unsigned int> m_TipUrn;
+  float m_TipCountdown = 0.0f;
+  uint32_t m_LastTip = 0u;
 };
 
 class CharacterEditorGameState : public VTGameState

@@ -179,6 +179,36 @@ public:
   void updateTutorialHints(float p_Seconds);
 
   // Outfits and the character's look; AR hints.
+  // The outfit index kept in gui_data's "outfit_index" (0 to 6); without that variable the
+  // data is broken: reported, and the read gives kOutfitCount, an index no outfit has.
+  static uint32_t getCurrentOutfitIdx();
+  static void setCurrentOutfitIdx(uint8_t p_Outfit);
+  // Dresses the character's seven body parts in the outfit's models for the gender; an index
+  // above 6 dresses nothing.
+  static void applyOutfitToCharacter(Tessel::Core::GameObject* p_Character, uint8_t p_Outfit, bool p_Female);
+  // The player and the menu hero in the stored outfit, or in the patient's clothes while the
+  // detention centre's first quest step is not done.
+  void refreshPlayerOutfit();
+  // The exo level (at least 1) kept on the player and worn by the player and the menu hero.
+  void setPlayerExoLevel(int p_Level);
+  static void applyExoLevelToCharacter(int p_Level, Tessel::Core::GameObject* p_Character);
+  // The menu hero takes the player's head, weapons, gear pieces and animation hint, and the
+  // drone beside it the player's drone model.
+  void copyPlayerLookToMenuCharacter();
+  // One of the ten panels that show the AR hints of the level: the hint it shows (none: the
+  // slot is free), its panel shape and the seconds left of its fade-out.
+  struct ARHintSlot
+  {
+    Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> component;
+    Tessel::Core::ObjectID panel;
+    float fadeOutTimer = 0.0f;
+  };
+  static constexpr uint32_t kARHintSlotCount = 10u;
+  static std::array<ARHintSlot, kARHintSlotCount> makeARHintSlots();
+  // Shows the AR hints near the camera in the panels that have their look, places them on
+  // their objects and fades out the ones that went away. Runs on a pool worker in the
+  // key-driven state: it touches only its own slots and panels.
+  void updateARHints(float p_Seconds);
 
   // The object's state, in declaration order.
   std::map<Name32, Name32, std::less<Name32>, Tessel::Core::STLMemoryAllocator<std::pair<const Name32, Name32>>> m_LevelLocationTitles;
@@ -245,6 +275,8 @@ public:
   Tessel::Core::FixedArray<Tessel::Core::ObjectID, unsigned char, 32> m_FadingSheetShapes;
   unsigned char m_SheetShapeFadeCursor = 0u;
   Tessel::Core::ObjectID m_LevelTitleShape;
+  std::array<ARHintSlot, kARHintSlotCount> m_ARHintSlots = makeARHintSlots();
+  std::vector<Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent>> m_ARHintComponents;
   Tessel::Core::ObjectID m_ExperienceHudShapes[5];
   float* m_HeartbeatVariable = nullptr;
   Tessel::Foundation::Ref m_HeartbeatSound;
@@ -390,12 +422,6 @@ public:
     ++m_StateClears;
   }
   uint32_t m_StateClears = 0u;
-  // The hero's outfit follows its equipped gear (counted).
-  void refreshPlayerOutfit() { ++m_OutfitRefreshes; }
-  uint32_t m_OutfitRefreshes = 0u;
-  // The menu character wears what the player wears: the item types of the combat-gear slots.
-  // (Morph preset, model names and animation hint follow with the character editor.)
-  void copyPlayerLookToMenuCharacter();
   // The player's convertible items: those whose type flags are exactly the consumable flag
   // (0x20000000). Their worth is quantity x the type's sell value, summed; 0 without an
   // inventory. Removing takes every one of them out of the inventory.
@@ -411,7 +437,6 @@ public:
 
   uint8_t getMode() const { return m_Mode; }
   void clearMode() { m_Mode = 0u; }
-  void setSavedValue(int p_Value) { m_SavedValue = p_Value; }
   // A new game or an applied save game: no implant effect stays active and the timed implant
   // totals (with the word kept after them) start from zero.
   void resetImplantEffects();
@@ -483,14 +508,9 @@ public:
     ++m_FrameUpkeepCalls[2];
     m_InteractorHintStep = p_Seconds;
   }
-  void updateARHints(float p_Seconds)
-  {
-    ++m_FrameUpkeepCalls[3];
-    m_ARHintStep = p_Seconds;
-  }
   float m_InteractorHintStep = 0.0f;
-  float m_ARHintStep = 0.0f;
-  // In call order above: attachment pitch, implant effects, interactor hints, AR hints.
+  // In call order above: attachment pitch, implant effects, interactor hints; the fourth
+  // entry is not used.
   uint32_t m_FrameUpkeepCalls[4] = {0u, 0u, 0u, 0u};
   float m_LastUpkeepStep = 0.0f;
   // The main game state became active: the rules refresh what depends on it (counted), the

@@ -76,8 +76,8 @@ TEST(NextMainPlayUpdate, EachFrameDrivesTheTimersAndTheServicesOnce)
   EXPECT_NEAR(w.state.m_DroneSlotTimer, 2.0f * kServiceFrame, 1e-5f);
   EXPECT_NEAR(w.state.m_IdleInputTime, 2.0f * kServiceFrame, 1e-5f);
   EXPECT_NEAR(w.state.m_TimeSinceActivation, 2.0f * kServiceFrame, 1e-5f);
-  for (uint32_t call = 0u; call < 4u; ++call)
-    EXPECT_EQ(w.gameplay.m_FrameUpkeepCalls[call], 2u) << "attachment pitch, implant effects, interactor and AR hints: " << call;
+  for (uint32_t call = 0u; call < 3u; ++call)
+    EXPECT_EQ(w.gameplay.m_FrameUpkeepCalls[call], 2u) << "attachment pitch, implant effects and interactor hints: " << call;
   EXPECT_EQ(Vantrel::VTMasterserverConnection::ms_Updates, 2u);
   EXPECT_NEAR(Vantrel::VTMasterserverConnection::ms_OnlineTime, 2.0f * kServiceFrame, 1e-5f);
   EXPECT_NEAR(SkillManager::getInstance()->getPassiveSkillTime(w.world.player.get(), Name32("regeneration")), 2.0f * kServiceFrame, 1e-5f);
