@@ -115,7 +115,11 @@ public:
 class LevelLoadingGameState : public VTGameState
 {
 public:
-  explicit LevelLoadingGameState(const TaskDesc* p_Desc) : VTGameState(p_Desc) {}
+  // The state shows the next tip whenever its next-tip event comes, from construction on.
+  explicit LevelLoadingGameState(const TaskDesc* p_Desc);
+  ~LevelLoadingGameState() override;
+  static inline const Name32 EventShowNextTip{0x5C260051u};
+  bool onEventShowNextTip(Tessel::Core::EventArgs& p_Args);
   // Whether the loading state runs this frame in place of the state that asks (the loading
   // state's own issue owns the decision; it claims the frames while m_ClaimsFrames is set).
   bool handleUpdateFromDifferentGameState(float p_Seconds) { return m_ClaimsFrames; }

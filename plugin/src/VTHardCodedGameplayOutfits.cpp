@@ -115,6 +115,13 @@ int exoLevelOf(int p_Level)
   return static_cast<int>(std::max(static_cast<float>(p_Level), 1.0f));
 }
 
+// The item a gear piece shows: the worn item's type, else the type the level data named.
+Name32 shownItemTypeName(const CombatGearPieceComponent& p_Piece)
+{
+  const ItemType* type = p_Piece.getItemInstance() ? p_Piece.getItemInstance()->getItemType() : nullptr;
+  return type != nullptr ? type->getName() : p_Piece.getItemTypeName();
+}
+
 void setModelNameIfDifferent(ModelComponent& p_Model, Name32 p_Name)
 {
   if (p_Model.getModelName() != p_Name)
@@ -289,7 +296,7 @@ void HardCodedGameplay::copyPlayerLookToMenuCharacter()
       continue;
     const GameObject* heroChild = hero->getChildByName(child->getNameAsChild());
     if (CombatGearPieceComponent* heroPiece = heroChild != nullptr ? heroChild->findComponent<CombatGearPieceComponent>() : nullptr)
-      heroPiece->setItemTypeName(piece->getItemTypeName());
+      heroPiece->setItemTypeName(shownItemTypeName(*piece));
   }
 
   GameObject* heroDrone = m_Player.heroInventoryChild;

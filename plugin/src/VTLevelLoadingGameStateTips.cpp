@@ -91,6 +91,23 @@ String getLoadingTipHeading(uint32_t p_Tip)
   return TextComponent::getLocalizedStringFromName(kHeadingLabel) + " " + TextComponent::getLocalizedStringFromName(*heading);
 }
 
+LevelLoadingGameState::LevelLoadingGameState(const TaskDesc* p_Desc) : VTGameState(p_Desc)
+{
+  Tessel::Core::Object::Connect(EventShowNextTip, Tessel::Core::EventHandler::bind<&LevelLoadingGameState::onEventShowNextTip>(this),
+                                0u, false, false, nullptr);
+}
+
+LevelLoadingGameState::~LevelLoadingGameState()
+{
+  Tessel::Core::Object::Disconnect(EventShowNextTip, Tessel::Core::EventHandler::bind<&LevelLoadingGameState::onEventShowNextTip>(this));
+}
+
+bool LevelLoadingGameState::onEventShowNextTip(Tessel::Core::EventArgs&)
+{
+  showRandomTip();
+  return false;
+}
+
 uint32_t LevelLoadingGameState::drawTipIndex()
 {
   if (m_TipUrn.empty())

@@ -257,6 +257,14 @@ TEST(HardCodedGameplayTables, ATipCycleShowsEveryTipOnceWithTextHeadingAndPrompt
   EXPECT_EQ(w.text(3)->getTextID(), Name32(0x14F9842Bu)) << "the pad prompt";
   Globals::inputSystem->setLastInputDeviceType(0u);
 
+  // The state's next-tip event shows the next one, from whoever sends it.
+  w.state.m_TipCountdown = 2.0f;
+  const size_t left = w.state.m_TipUrn.size();
+  Object sender(Name32("tip_sender"));
+  EXPECT_FALSE(sender.fireEvent(Vantrel::LevelLoadingGameState::EventShowNextTip, nullptr));
+  EXPECT_EQ(w.state.m_TipUrn.size(), left - 1u);
+  EXPECT_FLOAT_EQ(w.state.m_TipCountdown, 30.0f);
+
   // A late tip's heading: the label, a blank and the shared heading text.
   EXPECT_EQ(Vantrel::getLoadingTipHeading(50u), "Tip: Combat");
   EXPECT_EQ(Vantrel::getLoadingTipHeading(Vantrel::kLoadingTipCount), "") << "no tip of that index";
