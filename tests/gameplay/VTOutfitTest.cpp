@@ -332,6 +332,13 @@ TEST(Outfit, TheMenuHeroTakesThePlayersLook)
   w.hero->findComponent<SkeletalAnimationComponent>()->setAnimationSelectorActionHint(Name32("hint_two_handed"));
   w.hero->getChildByName(Name32("upperbody"))->findComponent<CombatGearPieceComponent>()->setItemTypeName(Name32("armor_vest"));
   w.hero->getChildByName(Name32(0x35FFC481u))->findComponent<CombatGearPieceComponent>()->setItemTypeName(Name32("armor_boot"));
+  // A piece that wears an item shows that item, whatever the level data named.
+  ItemType* glove = types->getByName(Name32("outfit_test_glove"));
+  if (glove == nullptr)
+    glove = types->addItemType(Name32("outfit_test_glove"));
+  CombatGearPieceComponent* arm = w.hero->getChildByName(Name32(0xAAA4A62Fu))->findComponent<CombatGearPieceComponent>();
+  arm->setItemTypeName(Name32("armor_sleeve"));
+  arm->setItemInstance(Ptr<ItemInstance>(new ItemInstance(glove)));
   w.world.module->getPlayerDrone()->findComponent<ModelComponent>()->setModelName(Name32("drone_model_b"));
 
   w.gameplay->copyPlayerLookToMenuCharacter();
@@ -348,7 +355,10 @@ TEST(Outfit, TheMenuHeroTakesThePlayersLook)
             Name32("armor_vest"));
   EXPECT_EQ(w.menuHero->getChildByName(Name32(0x35FFC481u))->findComponent<CombatGearPieceComponent>()->getItemTypeName(),
             Name32("armor_boot"));
+  EXPECT_EQ(w.menuHero->getChildByName(Name32(0xAAA4A62Fu))->findComponent<CombatGearPieceComponent>()->getItemTypeName(),
+            Name32("outfit_test_glove"));
   EXPECT_EQ(OutfitWorld::model(w.menuHero, kMenuDrone)->getModelName(), Name32("drone_model_b"));
+  arm->setItemInstance(Ptr<ItemInstance>());
 
   // Without the menu drone's references that step is left out; the rest still copies.
   w.gameplay->m_Player.heroInventoryChild = nullptr;
