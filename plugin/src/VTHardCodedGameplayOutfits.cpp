@@ -223,6 +223,9 @@ void HardCodedGameplay::setPlayerExoLevel(int p_Level)
     // A player made without the value gets it, so that the save game finds it there.
     if (!player->setAny(kExoLevelProperty, value))
       player->addDynamicValue(kExoLevelProperty, value);
+    // The save game carries the player's values in its data component.
+    if (GenericDataComponent* data = player->findComponent<GenericDataComponent>())
+      data->setIntVariable(kExoLevelProperty, level);
   }
   else
     logOutfit("Vantrel::HardCodedGameplay::setPlayerExoLevel", __LINE__, 2,

@@ -21,6 +21,7 @@
 #include "TesselCoreQuest.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselFoundationAssert.h"
+#include "renderer/support/TesselRendererTemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -285,6 +286,24 @@ TEST(Outfit, TheExoLevelDressesTheScavengerBodyAndTheExoPiecesOfItsLevel)
     }
   }
   EXPECT_EQ(head->getModelName(), Name32("own_head")) << "the head keeps its own model under the exo piece";
+}
+
+// The save game keeps the exo level with the player's data; loading it dresses the player and
+// the menu hero for that level again.
+TEST(Outfit, ALoadedGameWearsItsSavedExoLevel)
+{
+  Tessel::Renderer::Testing::TemporaryDirectory saves("vantrel-exo-level");
+  OutfitWorld w;
+  LevelManager::getInstance()->setMainLevel(Ptr<Level>(new Level(Name32("harbor"))));
+  w.gameplay->setPlayerExoLevel(4);
+  const std::string path = saves.path("exo.sav");
+  ASSERT_TRUE(w.world.module->ApplicationModule::saveGame(path.c_str()));
+  w.gameplay->setPlayerExoLevel(2);
+  ASSERT_EQ(OutfitWorld::exoModel(w.menuHero, Name32("head"))->getModelName(), Name32("item_exo_head_02"));
+  ASSERT_TRUE(w.world.module->loadGame(path.c_str()));
+  EXPECT_EQ(OutfitWorld::exoModel(w.hero, Name32("head"))->getModelName(), Name32("item_exo_head_04"));
+  EXPECT_EQ(OutfitWorld::exoModel(w.menuHero, Name32(0x35FFC47Bu))->getModelName(), Name32("item_exo_legL_04"));
+  EXPECT_EQ(w.hero->getAny(kExoLevel), NonRTTIAny(4, Name32("Int")));
 }
 
 // A character made by hand lacks parts: the others are dressed, each gap is logged.
