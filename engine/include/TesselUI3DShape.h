@@ -593,6 +593,9 @@ public:
   void setLogicalName(Foundation::Name32 p_Name) { m_LogicalName = p_Name; }
   Foundation::Name32 getLogicalName() const { return m_LogicalName; }
   Shape* getChildShapeByLogicalName(Foundation::Name32 p_Name) const;
+  // The game object a world panel is attached to, by name (blank: none).
+  void setParentGameObjectName(Foundation::Name32 p_Name) { m_ParentGameObjectName = p_Name; }
+  Foundation::Name32 getParentGameObjectName() const { return m_ParentGameObjectName; }
   // A 64-bit value the owner keeps with the shape.
   void setUserData(uint64_t p_Value) { m_UserData = p_Value; }
   uint64_t getUserData() const { return m_UserData; }
@@ -689,6 +692,7 @@ private:
   std::vector<Shape*, Core::STLMemoryAllocator<Shape*>> m_Children;
   Shape* m_Parent = nullptr;
   Foundation::Name32 m_LogicalName;
+  Foundation::Name32 m_ParentGameObjectName;
   bool m_Visible = true;
   bool m_Internal = false;
   uint8_t m_InputReceptionMode = 2u;

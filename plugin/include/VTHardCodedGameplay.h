@@ -358,6 +358,27 @@ public:
   bool onEventFadeOutWeaponEffects(const Tessel::Core::EventArgs* p_Args);
 
   // Outfits and the character's look; AR hints.
+  // The outfit index kept in gui_data's "outfit_index" (0 to 6); without that variable the
+  // data is broken: reported, and the read gives kOutfitCount, an index no outfit has.
+  static uint32_t getCurrentOutfitIdx();
+  static void setCurrentOutfitIdx(uint8_t p_Outfit);
+  // Dresses the character's seven body parts in the outfit's models for the gender; an index
+  // above 6 dresses nothing.
+  static void applyOutfitToCharacter(Tessel::Core::GameObject* p_Character, uint8_t p_Outfit, bool p_Female);
+  // The player and the menu hero in the stored outfit, or in the patient's clothes while the
+  // detention centre's first quest step is not done.
+  void refreshPlayerOutfit();
+  // The exo level (at least 1) kept on the player and worn by the player and the menu hero.
+  void setPlayerExoLevel(int p_Level);
+  static void applyExoLevelToCharacter(int p_Level, Tessel::Core::GameObject* p_Character);
+  // The menu hero takes the player's head, weapons, gear pieces and animation hint, and the
+  // drone beside it the player's drone model.
+  void copyPlayerLookToMenuCharacter();
+  static constexpr uint32_t kARHintSlotCount = 10u;
+  // Shows the AR hints near the camera in the panels that have their look, places them on
+  // their objects and fades out the ones that went away. Runs on a pool worker in the
+  // key-driven state: it touches only its own slots and panels.
+  void updateARHints(float p_Seconds);
 
   // The object's state, in declaration order.
   std::map<Name32, Name32, std::less<Name32>, Tessel::Core::STLMemoryAllocator<std::pair<const Name32, Name32>>> m_LevelLocationTitles;
@@ -426,7 +447,8 @@ public:
   unsigned char m_SheetShapeFadeCursor = 0u;
   InteractorHintSlot m_InteractorHintSlots[kHintSlotCount];
   Tessel::Core::ObjectID m_LevelTitleShape;
-  ARHintSlot m_ARHintSlots[kHintSlotCount];
+  ARHintSlot m_ARHintSlots[kARHintSlotCount];
+  std::vector<Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent>> m_ARHintComponents;
   Tessel::Core::ObjectID m_ExperienceHudShapes[5];
   float* m_HeartbeatVariable = nullptr;
   Tessel::Foundation::Ref m_HeartbeatSound;
@@ -485,13 +507,6 @@ public:
   // While set, the game-info texts of kinds 9 to 13 show as their alternates 14 to 18.
   bool m_AlternateGameInfoTexts = false;
 
-  // The hero's outfit follows its equipped gear (counted).
-  void refreshPlayerOutfit() { ++m_OutfitRefreshes; }
-  void setSavedValue(int p_Value) { m_SavedValue = p_Value; }
-  uint32_t m_OutfitRefreshes = 0u;
-  // The menu character wears what the player wears: the item types of the combat-gear slots.
-  // (Morph preset, model names and animation hint follow with the character editor.)
-  void copyPlayerLookToMenuCharacter();
 
   // The armour sets the player has collected: a constructed or bought piece (a plan stands
   // for the player's product of it) counts when the player owns the whole set; 20 sets, and
@@ -569,14 +584,9 @@ public:
     ++m_FrameUpkeepCalls[2];
     m_InteractorHintStep = p_Seconds;
   }
-  void updateARHints(float p_Seconds)
-  {
-    ++m_FrameUpkeepCalls[3];
-    m_ARHintStep = p_Seconds;
-  }
   float m_InteractorHintStep = 0.0f;
-  float m_ARHintStep = 0.0f;
-  // In call order above: attachment pitch, implant effects, interactor hints, AR hints.
+  // In call order above: attachment pitch, implant effects, interactor hints; the fourth
+  // entry is not used.
   uint32_t m_FrameUpkeepCalls[4] = {0u, 0u, 0u, 0u};
   float m_LastUpkeepStep = 0.0f;
   // The main game state became active: the rules refresh what depends on it (counted), the

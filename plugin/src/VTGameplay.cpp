@@ -1,4 +1,5 @@
 #include "VTGameplay.h"
+#include "VTCharacterLookTables.h"
 #include "VTCombatHelper.h"
 #include "VTApplicationModule.h"
 #include "VTGameStates.h"
@@ -28,9 +29,6 @@ int32_t OnlineValues::ms_Value2 = 0;
 uint16_t OnlineValues::ms_Value3 = 0u;
 std::vector<PlayerMessages::OfflineMessageFlags> PlayerMessages::ms_OfflineMessages;
 
-const Name32 OutfitChildNames[7] = {Name32("upperbody"),     Name32("upperbody_waist"), Name32(0xAAA4A629u),
-                                    Name32(0xAAA4A62Fu),     Name32("lowerbody"),       Name32(0x35FFC47Bu),
-                                    Name32(0x35FFC481u)};
 
 namespace
 {
@@ -56,8 +54,8 @@ void HardCodedGameplay::collectBodyPartLootItems(const CombatGearPieceComponent*
   if (part == nullptr)
     return;
   appendDropItem(p_Piece->getItemType(), p_Items);
-  const bool rightArm = part->getNameAsChild() == OutfitChildNames[3];
-  const bool leftArm = part->getNameAsChild() == OutfitChildNames[2];
+  const bool rightArm = part->getNameAsChild() == kBodyPartObjectNames[3];
+  const bool leftArm = part->getNameAsChild() == kBodyPartObjectNames[2];
   GameObject* character = part->getParent();
   const CombatGearComponent* gear = (rightArm || leftArm) && character != nullptr ? character->findComponent<CombatGearComponent>() : nullptr;
   if (gear == nullptr)
@@ -169,18 +167,5 @@ void HardCodedGameplay::scheduleDeathHudEffect()
 
 namespace Vantrel
 {
-void HardCodedGameplay::copyPlayerLookToMenuCharacter()
-{
-  using namespace Tessel::Core;
-  Application* application = Application::getInstancePtr();
-  auto* module = application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
-  GameObject* player = module != nullptr ? module->getPlayer() : nullptr;
-  GameObject* character = module != nullptr ? module->getPlayerInventoryObject() : nullptr;
-  const CombatGearComponent* worn = player != nullptr ? player->findComponent<CombatGearComponent>() : nullptr;
-  CombatGearComponent* shown = character != nullptr ? character->findComponent<CombatGearComponent>() : nullptr;
-  if (worn == nullptr || shown == nullptr)
-    return;
-  for (uint32_t slot = 0u; slot < CombatGearComponent::kSlotCount; ++slot)
-    shown->setCombatGearSlotItemType(slot, worn->getCombatGearSlotItemType(slot));
 }
 } // namespace Vantrel

@@ -19,6 +19,7 @@
 #include "TesselCoreSoundSystem.h"
 #include "TesselCoreTimer.h"
 #include "TesselCoreTriggerComponent.h"
+#include "VTCharacterLookTables.h"
 #include "TesselFoundationAssert.h"
 #include "TesselUI3DShape.h"
 #include "VTGameplay.h"
@@ -420,7 +421,7 @@ void VantrelSaveGameDesc::initFromGameState()
   {
     for (uint32_t i = 0u; i < 7u; ++i)
     {
-      if (auto* model = componentOf<ModelComponent>(controlled->getChildByName(OutfitChildNames[i])))
+      if (auto* model = componentOf<ModelComponent>(controlled->getChildByName(kBodyPartObjectNames[i])))
         m_OutfitModelNames[i] = model->getModelName();
     }
   }
@@ -884,12 +885,12 @@ void VantrelSaveGameDesc::applyPlayerState(GameObject* p_Player)
     controller->setStickToGround(false);
   auto* data = componentOf<GenericDataComponent>(p_Player);
   if (data != nullptr && data->hasVariable(kSavedValueVariable) && HardCodedGameplay::hasInstance())
-    HardCodedGameplay::getInstance()->setSavedValue(data->getIntVariable(kSavedValueVariable));
+    HardCodedGameplay::getInstance()->setPlayerExoLevel(data->getIntVariable(kSavedValueVariable));
   if (m_Header.bytes.version == 64u && p_Player != nullptr)
   {
     for (uint32_t i = 0u; i < 7u; ++i)
     {
-      auto* model = componentOf<ModelComponent>(p_Player->getChildByName(OutfitChildNames[i]));
+      auto* model = componentOf<ModelComponent>(p_Player->getChildByName(kBodyPartObjectNames[i]));
       if (model != nullptr && m_OutfitModelNames[i].valid())
         model->setModelName(m_OutfitModelNames[i]);
     }
