@@ -173,6 +173,9 @@ public:
   // Energy, stamina, tech scrap and level-ups; the experience and proficiency display.
 
   // Services for the game states and menus; level rules on activation; the crash level and lock-on.
+  // The fraction of the character level that an amount of experience fills.
+  float getLevelUpProgress(float p_Experience) const;
+  float getCurrentLevelUpProgress() const;
 
   // Finishers, held objects and rides; tutorial hint windows and hint skills; weapon effect fades
   // and armour lights.
