@@ -148,6 +148,10 @@ public:
   bool containsObject(const GameObject* p_Object) const;
   // Takes the object and every one of its children out of the level.
   void removeRecursively(const GameObject* p_Object);
+  // The properties of the level's objects that its saved state keeps beside the ones their
+  // descriptions name (a set-property-to-save action marks them); each pair once.
+  void addPropertyToSave(const GameObject* p_Object, Foundation::Name32 p_Property);
+  bool isPropertyToSave(const GameObject* p_Object, Foundation::Name32 p_Property) const;
   // The listeners that hear objects enter and leave the level (each once, in the order added).
   void addObjectListener(GameObjectManager::Listener* p_Listener);
   void removeObjectListener(GameObjectManager::Listener* p_Listener);
@@ -160,6 +164,7 @@ private:
   Foundation::Name32 m_OriginalMusicTrack;
   GameObject* m_ActiveCamera = nullptr;
   std::vector<Foundation::Name32> m_QueuedDespawns;
+  std::vector<std::pair<Foundation::Name32, Foundation::Name32>> m_PropertiesToSave;
   Foundation::Name32 m_LevelName;
   const char* m_RootNodeFriendlyName = nullptr;
   const GroupCollisionFlagDefinition* m_GroupCollisionFlags = nullptr;

@@ -148,6 +148,14 @@ public:
   uint32_t logConversation(Foundation::Name32 p_Conversation, InventoryComponent* p_Inventory) const;
 };
 
+// The quests' stop watches run at this share of the game's time (the game slows them while
+// the player sprints in some levels).
+class QuestStopWatchManager
+{
+public:
+  static inline float ms_SpeedModifier = 1.0f;
+};
+
 class GenericDataContainer : public Object
 {
 public:
@@ -160,6 +168,20 @@ public:
   void setIntVariable(Foundation::Name32 p_Name, int32_t p_Value) { m_Variables[p_Name] = p_Value; }
   bool getBoolVariable(Foundation::Name32 p_Name) const { return getIntVariable(p_Name) != 0; }
   void setBoolVariable(Foundation::Name32 p_Name, bool p_Value) { m_Variables[p_Name] = p_Value ? 1 : 0; }
+  // A float variable keeps its bits in the slot of an integer one (0 for none).
+  float getFloatVariable(Foundation::Name32 p_Name) const
+  {
+    const int32_t bits = getIntVariable(p_Name);
+    float value = 0.0f;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
+  }
+  void setFloatVariable(Foundation::Name32 p_Name, float p_Value)
+  {
+    int32_t bits = 0;
+    std::memcpy(&bits, &p_Value, sizeof(bits));
+    m_Variables[p_Name] = bits;
+  }
 
 private:
   std::map<Foundation::Name32, int32_t> m_Variables;

@@ -6,6 +6,7 @@
 #include <vector>
 #include "TesselCoreCallTranscript.h"
 #include "TesselFoundationName32.h"
+#include "TesselFoundationRef.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
@@ -39,6 +40,11 @@ struct SoundEventInstance
     return found != parameters.end() ? found->second : 0.0f;
   }
   void setParameterValue(uint64_t p_Id, float p_Value) { parameters[p_Id] = p_Value; }
+
+  // A UI sound held by a handle (SoundSystem::playUISoundInstance): alive while it plays; the
+  // invalid Ref is never alive, and stopping it does nothing.
+  static bool isAlive(const Foundation::Ref& p_Instance);
+  static void stop(const Foundation::Ref& p_Instance);
 };
 
 class SoundSystem
@@ -84,6 +90,9 @@ public:
   static uint32_t playUISound(Foundation::Name32 p_Sound, bool p_Loop);
   static bool isPlaying(uint32_t p_Instance);
   static void stop(uint32_t p_Instance);
+  // The same as a handle a game object keeps (SoundEventInstance::isAlive, stop): the Ref's
+  // index is the sound's handle, its name the sound; the invalid Ref when nothing plays.
+  static Foundation::Ref playUISoundInstance(Foundation::Name32 p_Sound, bool p_Loop);
   // Plays the sound as the one sound of its exclusive group (replacing the one before) and
   // stops it again.
   static SoundEventInstance* playExclusive(int p_Group, Foundation::Name32 p_Sound);

@@ -17,6 +17,7 @@
 #include "TesselCoreObject.h"
 #include "TesselCoreObjectID.h"
 #include "TesselCorePlayerActionComponent.h"
+#include "TesselCoreQuest.h"
 #include "TesselCoreSingleton.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreSoundComponent.h"
@@ -171,11 +172,37 @@ public:
   // Implant modifiers and implant effects.
 
   // Energy, stamina, tech scrap and level-ups; the experience and proficiency display.
+  // The HUD's experience counter: a gain or loss shows beside the total, then the total counts
+  // towards the player's experience with a looping sound before the panel fades. The weapon
+  // proficiency a fight earned waits until the counter is done and then flows into the
+  // player's stats while its panel shows. The current-experience argument is not read.
+  void showExperienceGain(uint32_t p_CurrentExperience, int32_t p_Amount, float p_Multiplier);
+  void updateExperienceDisplay(int32_t p_Shown, int32_t p_Pending, float p_Multiplier);
+  void refreshExperienceDisplay();
+  // The number with "." before every group of three digits from the right (-1.234).
+  static Tessel::Foundation::String formatThousands(int32_t p_Value);
+  // A character other than the player died: the proficiency panel opens after 1 s.
+  void scheduleDeathHudEffect();
+  // The two frame steps: the proficiency panel's fade-out timer, and the proficiency transfer
+  // followed by the experience count.
+  void updateProficiencyDisplay(float p_Seconds);
+  void updateExperienceCounting(float p_Seconds);
 
   // Services for the game states and menus; level rules on activation; the crash level and lock-on.
   // The fraction of the character level that an amount of experience fills.
   float getLevelUpProgress(float p_Experience) const;
   float getCurrentLevelUpProgress() const;
+  // The level rules: what a main game state's activation and deactivation and a change of the
+  // main level reset, collect and start (held objects, the experience panel, the level sheet's
+  // panels, the AR hints, the location title, the properties to save marked again).
+  void onMainGameStateActivated();
+  void onMainGameStateDeactivated();
+  bool onMainLevelAboutToChange(const Tessel::Core::EventArgs* p_Args);
+  bool onMainLevelChanged(const Tessel::Core::EventArgs* p_Args);
+  // Shows the location title with that text unless a title sequence still plays.
+  void showLocationTitle(Name32 p_TextId, bool p_LevelStart);
+  // The gameplay data container (null without one).
+  Tessel::Core::GenericDataContainer* getGameplayDataContainer() const;
 
   // Finishers, held objects and rides; tutorial hint windows and hint skills; weapon effect fades
   // and armour lights.
@@ -203,7 +230,7 @@ public:
   float m_PendingWeaponProficiency[11] = {};
   float m_ProficiencyDisplayTimer = -1000.0f;
   float m_ProficiencyHudFadeTimer = 0.0f;
-  Tessel::Core::ObjectID m_ProficiencyShape;
+  Tessel::Core::ObjectID m_ProficiencyShape{Name32(0xDDA6DE85u)};
   bool m_HeldObjectOnHead = false;
   bool m_HeldObjectInHand = false;
   bool m_HeldObjectElsewhere = false;
@@ -247,8 +274,10 @@ public:
   std::map<uint32_t, uint32_t, std::less<uint32_t>, Tessel::Core::STLMemoryAllocator<std::pair<const uint32_t, uint32_t>>> m_MissingLimbMasks;
   Tessel::Core::FixedArray<Tessel::Core::ObjectID, unsigned char, 32> m_FadingSheetShapes;
   unsigned char m_SheetShapeFadeCursor = 0u;
-  Tessel::Core::ObjectID m_LevelTitleShape;
-  Tessel::Core::ObjectID m_ExperienceHudShapes[5];
+  Tessel::Core::ObjectID m_LevelTitleShape{Name32(0xD275345Fu)};
+  Tessel::Core::ObjectID m_ExperienceHudShapes[5] = {Tessel::Core::ObjectID(Name32(0xCF8691AFu)), Tessel::Core::ObjectID(Name32(0xE54886DDu)),
+                                                     Tessel::Core::ObjectID(Name32(0x57891E00u)), Tessel::Core::ObjectID(Name32(0x3F1ABC01u)),
+                                                     Tessel::Core::ObjectID(Name32(0x768541C0u))};
   float* m_HeartbeatVariable = nullptr;
   Tessel::Foundation::Ref m_HeartbeatSound;
   std::map<Name32, Name32> m_InputNameMaps[3];
@@ -329,10 +358,6 @@ public:
     ms_ClothLimbs = p_Limbs;
   }
   static inline std::vector<Name32> ms_ClothLimbs;
-  // Arms the death effect of the HUD (1 s) when the key-driven state has both of its death
-  // conditions and the HUD is shown.
-  void scheduleDeathHudEffect();
-  float m_HudEffectTimer = 0.0f;
   // The energy segments protected from decay and the decay timer (seconds).
   int32_t m_ProtectedEnergySegments = 0;
   float m_EnergyDecayTimer = 0.0f;
@@ -496,14 +521,6 @@ public:
   // In call order above: attachment pitch, implant effects, interactor hints, AR hints.
   uint32_t m_FrameUpkeepCalls[4] = {0u, 0u, 0u, 0u};
   float m_LastUpkeepStep = 0.0f;
-  // The main game state became active: the rules refresh what depends on it (counted), the
-  // implant modifiers among it.
-  void onMainGameStateActivated()
-  {
-    ++m_MainStateActivations;
-    updatePlayerImplantModifiers();
-  }
-  uint32_t m_MainStateActivations = 0u;
   // How many level-ups, one after the other from the player's level on, the player's current
   // experience pays for; 0 without the player's stats or their blueprint.
   int32_t getAvailableLevelUps() const;
@@ -536,14 +553,6 @@ public:
   std::vector<WeaponEffectsCall> m_WeaponEffectsCalls;
   std::list<Tessel::Core::ItemType*, Tessel::Core::STLMemoryAllocator<Tessel::Core::ItemType*>> m_ImplantEffects;
   uint32_t m_ImplantTotalApplications = 0u;
-  // Shows an experience change on the HUD; the last one is kept.
-  void showExperienceGain(float p_Current, int32_t p_Change, float p_Multiplier)
-  {
-    m_LastExperienceChange = p_Change;
-    m_LastExperienceMultiplier = p_Multiplier;
-  }
-  int32_t m_LastExperienceChange = 0;
-  float m_LastExperienceMultiplier = 0.0f;
   void setPlayerAttacked() { m_PlayerAttacked = true; }
   Name32 getEvasiveMoveHintSkill() const { return m_EvasiveMoveHintSkill; }
   // Evading is locked in the detention centre until its quest has taught it.

@@ -783,6 +783,10 @@ public:
   bool m_PadBlockActive = false;
 
   // ---- Members the other subsystems use of this state beyond the list above ----
+  // The level-up progress of the gameplay rules for the HUD's experience bar: the share of the
+  // character level that an amount of experience fills, and that of the player's experience.
+  float getLevelUpProgress(float p_Experience) const;
+  float getCurrentLevelUpProgress() const;
   // The two conditions of the death effect on the HUD (the player died; the death screen is due).
   bool m_PlayerDeathEffectPending = false;
   bool m_DeathScreenPending = false;

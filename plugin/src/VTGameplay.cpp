@@ -188,15 +188,6 @@ bool HardCodedGameplay::isLockOnAllowed(const Tessel::Core::GameObject* p_Object
 
 namespace Vantrel
 {
-void HardCodedGameplay::scheduleDeathHudEffect()
-{
-  const MainGameState* state = MainGameState::getInstancePtr();
-  if (state == nullptr || !state->m_PlayerDeathEffectPending || !state->m_DeathScreenPending)
-    return;
-  if (HUD3D::hasInstance() && HUD3D::getInstance()->isHudVisible())
-    m_HudEffectTimer = 1.0f;
-}
-
 bool HardCodedGameplay::hasDecayingEnergySegments() const
 {
   const CharacterStatsComponent* stats = m_PlayerStats.getLive();

@@ -223,6 +223,21 @@ void Level::removeRecursively(const GameObject* p_Object)
   removeObject(p_Object);
 }
 
+void Level::addPropertyToSave(const GameObject* p_Object, Foundation::Name32 p_Property)
+{
+  if (p_Object == nullptr || isPropertyToSave(p_Object, p_Property))
+    return;
+  m_PropertiesToSave.emplace_back(p_Object->getName(), p_Property);
+}
+
+bool Level::isPropertyToSave(const GameObject* p_Object, Foundation::Name32 p_Property) const
+{
+  if (p_Object == nullptr)
+    return false;
+  const std::pair<Foundation::Name32, Foundation::Name32> entry(p_Object->getName(), p_Property);
+  return std::find(m_PropertiesToSave.begin(), m_PropertiesToSave.end(), entry) != m_PropertiesToSave.end();
+}
+
 bool Level::containsObject(const GameObject* p_Object) const
 {
   for (const Ptr<GameObject>& object : m_Objects)
