@@ -109,12 +109,16 @@ public:
   DisplayWorld(const DisplayWorld&) = delete;
   DisplayWorld& operator=(const DisplayWorld&) = delete;
 
-  void setMainLevel(Name32 p_Name)
+  // A new main level with the player and the objects given; the level manager's change events
+  // reach the gameplay object through the key-driven state's handlers.
+  void setMainLevel(Name32 p_Name, const std::vector<Ptr<GameObject>>& p_Objects = {})
   {
     Ptr<Level> level(new Level(p_Name));
     level->setLevelName(p_Name);
     if (player)
       level->addObject(player);
+    for (const Ptr<GameObject>& object : p_Objects)
+      level->addObject(object);
     LevelManager::getInstance()->setMainLevel(level);
   }
   Level& level() const { return *LevelManager::getInstance()->getMainLevel(); }
