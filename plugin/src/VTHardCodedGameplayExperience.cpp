@@ -28,26 +28,26 @@ using Tessel::UI3D::TextComponent;
 
 namespace
 {
-const Name32 kExperienceAlpha(0x7E03A593u);
-const Name32 kExperienceUnitText(0x499D1D63u);
-const Name32 kProgressSound(0x55287FE6u);
-const Name32 kProficiencyPanelOpen(0xB11B8794u);
-const Name32 kProficiencyPanelEffect(0x6F2356CAu);
-const Name32 kProficiencyFadeShapes[2] = {Name32(0xB85BC7E0u), Name32(0x3235BEBBu)};
-const float kProficiencyFadeSeconds[2] = {1.0f, 1.25f};
-const Name32 kAlwaysShowTechScrapUI(0x9923EA63u);
-const Name32 kAlwaysShowWeaponProficiencyUI(0x71AEAF21u);
-const Name32 kCoreArena("core_arena");
-const char* const kThousandsSeparator = ".";
-constexpr float kExperienceCountRate = 250.0f;
-constexpr float kProficiencyTransferRate = 100.0f;
+const Name32 kDisplayExperienceAlpha(0x7E03A593u);
+const Name32 kDisplayExperienceUnitText(0x499D1D63u);
+const Name32 kDisplayProgressSound(0x55287FE6u);
+const Name32 kDisplayProficiencyPanelOpen(0xB11B8794u);
+const Name32 kDisplayProficiencyPanelEffect(0x6F2356CAu);
+const Name32 kDisplayProficiencyFadeShapes[2] = {Name32(0xB85BC7E0u), Name32(0x3235BEBBu)};
+const float kDisplayProficiencyFadeSeconds[2] = {1.0f, 1.25f};
+const Name32 kDisplayAlwaysShowTechScrapUI(0x9923EA63u);
+const Name32 kDisplayAlwaysShowWeaponProficiencyUI(0x71AEAF21u);
+const Name32 kDisplayCoreArena("core_arena");
+const char* const kDisplayThousandsSeparator = ".";
+constexpr float kDisplayExperienceCountRate = 250.0f;
+constexpr float kDisplayProficiencyTransferRate = 100.0f;
 
 // The HUD panels animate on real time: slow motion and a stopped game clock leave them running.
 void animateExperienceShape(Shape* p_Shape, float p_Target, float p_Seconds, uint32_t p_Mode)
 {
   if (p_Shape == nullptr)
     return;
-  if (Interpolator* animation = p_Shape->animate(kExperienceAlpha, p_Target, p_Seconds, p_Mode))
+  if (Interpolator* animation = p_Shape->animate(kDisplayExperienceAlpha, p_Target, p_Seconds, p_Mode))
     animation->setClock(nullptr);
 }
 
@@ -88,7 +88,7 @@ Name32 experienceMainLevelName()
 String totalExperienceText(float p_Displayed)
 {
   return HardCodedGameplay::formatThousands(static_cast<int32_t>(p_Displayed)) + "  <fx color=0xFF558FC5>" +
-         TextComponent::getLocalizedStringFromName(kExperienceUnitText) + "</fx>";
+         TextComponent::getLocalizedStringFromName(kDisplayExperienceUnitText) + "</fx>";
 }
 
 // "+  1.500" for a gain, "-  500" for a loss, with the multiplier of a boosted gain.
@@ -130,7 +130,7 @@ String HardCodedGameplay::formatThousands(int32_t p_Value)
   for (size_t i = 0u; i < count; ++i)
   {
     if (i != 0u && (count - i) % 3u == 0u)
-      text += kThousandsSeparator;
+      text += kDisplayThousandsSeparator;
     text += digits[i];
   }
   return text;
@@ -142,7 +142,7 @@ void HardCodedGameplay::showExperienceGain(uint32_t p_CurrentExperience, int32_t
   StringUtil::FloatingPointPrecision = 3;
   m_ExperienceDisplayDelay = 2.0f;
   // With the tech-scrap panel always shown the counter never fades it.
-  if (!experienceModuleFlag(kAlwaysShowTechScrapUI))
+  if (!experienceModuleFlag(kDisplayAlwaysShowTechScrapUI))
     m_ExperienceDisplayHoldTimer = 5.0f;
   animateExperienceShape(experienceShape(m_ExperienceHudShapes[0]), 1.0f, 0.2f, 0u);
   const String total = totalExperienceText(m_DisplayedExperience);
@@ -208,7 +208,7 @@ void HardCodedGameplay::updateProficiencyDisplay(float p_Seconds)
   if (m_ProficiencyHudFadeTimer > 0.0f)
     return;
   for (size_t i = 0u; i < 2u; ++i)
-    animateExperienceShape(experienceShape(ObjectID(kProficiencyFadeShapes[i])), 0.0f, kProficiencyFadeSeconds[i], 0u);
+    animateExperienceShape(experienceShape(ObjectID(kDisplayProficiencyFadeShapes[i])), 0.0f, kDisplayProficiencyFadeSeconds[i], 0u);
 }
 
 void HardCodedGameplay::updateExperienceCounting(float p_Seconds)
@@ -223,8 +223,8 @@ void HardCodedGameplay::updateExperienceCounting(float p_Seconds)
         m_ProficiencyDisplayTimer -= p_Seconds;
       if (m_ProficiencyDisplayTimer <= 0.0f && panel != nullptr)
       {
-        panel->setPropertyValue(kProficiencyPanelOpen, "true");
-        panel->setPropertyValue(kProficiencyPanelEffect, "true");
+        panel->setPropertyValue(kDisplayProficiencyPanelOpen, "true");
+        panel->setPropertyValue(kDisplayProficiencyPanelEffect, "true");
       }
     }
     else if (m_ProficiencyDisplayTimer > -100.0f)
@@ -236,7 +236,7 @@ void HardCodedGameplay::updateExperienceCounting(float p_Seconds)
         float& pending = m_PendingWeaponProficiency[i];
         if (pending <= 0.0f)
           continue;
-        const float amount = std::min(pending, kProficiencyTransferRate * p_Seconds);
+        const float amount = std::min(pending, kDisplayProficiencyTransferRate * p_Seconds);
         stats->changeWeaponProficiencyAbsolute(i, amount);
         pending -= amount;
         if (pending < 1e-6f)
@@ -245,17 +245,17 @@ void HardCodedGameplay::updateExperienceCounting(float p_Seconds)
       }
       if (transferred)
       {
-        if (!SoundEventInstance::isAlive(m_ProgressSound) && experienceMainLevelName() != kCoreArena)
-          m_ProgressSound = SoundSystem::playUISoundInstance(kProgressSound, true);
+        if (!SoundEventInstance::isAlive(m_ProgressSound) && experienceMainLevelName() != kDisplayCoreArena)
+          m_ProgressSound = SoundSystem::playUISoundInstance(kDisplayProgressSound, true);
       }
       else
       {
         stopProgressSound(m_ProgressSound);
         m_ProficiencyDisplayTimer = -1000.0f;
         if (panel != nullptr)
-          panel->setPropertyValue(kProficiencyPanelOpen, "false");
+          panel->setPropertyValue(kDisplayProficiencyPanelOpen, "false");
         // With the proficiency panel always shown it is not faded.
-        if (!experienceModuleFlag(kAlwaysShowWeaponProficiencyUI))
+        if (!experienceModuleFlag(kDisplayAlwaysShowWeaponProficiencyUI))
           m_ProficiencyHudFadeTimer = 5.0f;
       }
     }
@@ -272,9 +272,9 @@ void HardCodedGameplay::updateExperienceCounting(float p_Seconds)
     const bool gain = m_PendingExperience > 0.0f;
     float step = 0.0f;
     if (gain)
-      step = p_Seconds * (m_PendingExperience > 1000.0f ? m_PendingExperience * 0.25f : kExperienceCountRate);
+      step = p_Seconds * (m_PendingExperience > 1000.0f ? m_PendingExperience * 0.25f : kDisplayExperienceCountRate);
     else
-      step = p_Seconds * (m_PendingExperience >= -1000.0f ? -kExperienceCountRate : m_PendingExperience * 0.25f);
+      step = p_Seconds * (m_PendingExperience >= -1000.0f ? -kDisplayExperienceCountRate : m_PendingExperience * 0.25f);
     m_PendingExperience -= step;
     m_DisplayedExperience += step;
     const bool done = gain ? m_PendingExperience <= 0.0f : m_PendingExperience >= 0.0f;
@@ -289,7 +289,7 @@ void HardCodedGameplay::updateExperienceCounting(float p_Seconds)
     if (!done)
     {
       if (!SoundEventInstance::isAlive(m_ProgressSound))
-        m_ProgressSound = SoundSystem::playUISoundInstance(kProgressSound, true);
+        m_ProgressSound = SoundSystem::playUISoundInstance(kDisplayProgressSound, true);
     }
     else
     {

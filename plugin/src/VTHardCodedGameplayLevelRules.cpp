@@ -33,37 +33,35 @@ using Tessel::UI3D::TextComponent;
 
 namespace
 {
-const Name32 kCrashLevel(0x2D101D29u);
-const Name32 kCrashQuest(0x27B0EB52u);
-const Name32 kCrashHappened("CrashHappened");
-const Name32 kDetentionCenter(0x4D02B4C4u);
-const Name32 kUntitledLevels[4] = {Name32(0xB108E16Eu), Name32(0x6A5B2565u), Name32(0x687AA501u), Name32(0xEDACF392u)};
-const Name32 kMainLevelIsCrashLevel(0xCD86DAB2u);
-const Name32 kCrashLevelStartDelay(0xFC9F39CBu);
-const Name32 kIntroSheet(0x6E653044u);
-const Name32 kLogoFadePlate("fade_plate_logo_ostrakon_white");
-const Name32 kDroneLookQuest(0x21C8313Bu);
-const Name32 kDroneLookItem(0xB9593910u);
-const Name32 kDroneReplacementModel(0x47C87DB9u);
-const Name32 kDroneReplacementAnimation(0x46F5C7B4u);
-const Name32 kMountedSelectors[4] = {Name32(0x129A169Fu), Name32(0x129A16A1u), Name32(0x439F682Cu), Name32(0x89C2CBAAu)};
-const Name32 kMountedCompensationAnimation(0xD9233670u);
-const Name32 kSheetPanelGroup(0x54A1710Bu);
-const Name32 kARHintType(0xAD084C78u);
-const Name32 kTimedInputAction(0xA941DC76u);
-const Name32 kVerticalLookHint3D(0x2958B08Cu);
-const Name32 kVerticalLookHint2D(0x9E69BC9Fu);
-const Name32 kVerticalLookInvertedText(0xA8311AB2u);
-const Name32 kVerticalLookNormalText(0xA8311AB1u);
-const Name32 kTitleSequenceLevelStart(0x125B75CDu);
-const Name32 kTitleSequenceOther(0x4F4531AAu);
-const Name32 kVideoGameState(0x691FB384u);
-const Name32 kCharacterEditorState(0xA0864B36u);
-const Name32 kExperiencePanel(0xCF8691AFu);
-const Name32 kProficiencyPanelEffect(0x6F2356CAu);
-const Name32 kSheetAlpha("AlphaValue");
+const Name32 kLevelRuleCrashLevel(0x2D101D29u);
+const Name32 kLevelRuleCrashQuest(0x27B0EB52u);
+const Name32 kLevelRuleCrashHappened("CrashHappened");
+const Name32 kLevelRuleDetentionCenter(0x4D02B4C4u);
+const Name32 kLevelRuleUntitledLevels[4] = {Name32(0xB108E16Eu), Name32(0x6A5B2565u), Name32(0x687AA501u), Name32(0xEDACF392u)};
+const Name32 kLevelRuleMainLevelIsCrashLevel(0xCD86DAB2u);
+const Name32 kLevelRuleCrashLevelStartDelay(0xFC9F39CBu);
+const Name32 kLevelRuleIntroSheet(0x6E653044u);
+const Name32 kLevelRuleLogoFadePlate("fade_plate_logo_ostrakon_white");
+const Name32 kLevelRuleDroneLookQuest(0x21C8313Bu);
+const Name32 kLevelRuleDroneLookItem(0xB9593910u);
+const Name32 kLevelRuleDroneReplacementModel(0x47C87DB9u);
+const Name32 kLevelRuleDroneReplacementAnimation(0x46F5C7B4u);
+const Name32 kLevelRuleMountedSelectors[4] = {Name32(0x129A169Fu), Name32(0x129A16A1u), Name32(0x439F682Cu), Name32(0x89C2CBAAu)};
+const Name32 kLevelRuleMountedCompensationAnimation(0xD9233670u);
+const Name32 kLevelRuleSheetPanelGroup(0x54A1710Bu);
+const Name32 kLevelRuleTimedInputAction(0xA941DC76u);
+const Name32 kLevelRuleVerticalLookHint3D(0x2958B08Cu);
+const Name32 kLevelRuleVerticalLookHint2D(0x9E69BC9Fu);
+const Name32 kLevelRuleVerticalLookInvertedText(0xA8311AB2u);
+const Name32 kLevelRuleVerticalLookNormalText(0xA8311AB1u);
+const Name32 kLevelRuleTitleSequenceLevelStart(0x125B75CDu);
+const Name32 kLevelRuleTitleSequenceOther(0x4F4531AAu);
+const Name32 kLevelRuleVideoGameState(0x691FB384u);
+const Name32 kLevelRuleCharacterEditorState(0xA0864B36u);
+const Name32 kLevelRuleExperiencePanel(0xCF8691AFu);
+const Name32 kLevelRuleProficiencyPanelEffect(0x6F2356CAu);
 // The level sheet's panel list; a group with this many children or more cannot be indexed.
-constexpr uint32_t kSheetGroupChildLimit = 255u;
+constexpr uint32_t kLevelRuleSheetGroupChildLimit = 255u;
 
 void logLevelRule(const char* p_Function, int p_Line, int p_Level, const String& p_Text)
 {
@@ -94,13 +92,13 @@ Name32 levelRuleLevelName(const Level& p_Level)
 
 bool isUntitledLevel(Name32 p_Level)
 {
-  return std::find(std::begin(kUntitledLevels), std::end(kUntitledLevels), p_Level) != std::end(kUntitledLevels);
+  return std::find(std::begin(kLevelRuleUntitledLevels), std::end(kLevelRuleUntitledLevels), p_Level) != std::end(kLevelRuleUntitledLevels);
 }
 
 bool isTitleSequencePlaying()
 {
   const TimedActionSequenceManager* sequences = TimedActionSequenceManager::getInstance();
-  return sequences->isActionSequencePlaying(kTitleSequenceOther) || sequences->isActionSequencePlaying(kTitleSequenceLevelStart);
+  return sequences->isActionSequencePlaying(kLevelRuleTitleSequenceOther) || sequences->isActionSequencePlaying(kLevelRuleTitleSequenceLevelStart);
 }
 
 void stopSoundInstance(Ref& p_Sound, bool p_Forget)
@@ -139,19 +137,19 @@ void HardCodedGameplay::onMainGameStateActivated()
   // 6. A mounted weapon's pose needs its compensation layer; one still playing is kept.
   SkeletalAnimationComponent* skeleton = m_Player.skeletalAnimation.getLive();
   if (!m_MountedCompensationInstance.isValid() && skeleton != nullptr &&
-      std::find(std::begin(kMountedSelectors), std::end(kMountedSelectors), skeleton->getAnimationSelectorName()) !=
-          std::end(kMountedSelectors))
+      std::find(std::begin(kLevelRuleMountedSelectors), std::end(kLevelRuleMountedSelectors), skeleton->getAnimationSelectorName()) !=
+          std::end(kLevelRuleMountedSelectors))
   {
     SkeletalAnimationInstance::PlaybackInfo playback;
     playback.removeAnimationFlags(0x1u | 0x80u);
     playback.priority = 100u;
     playback.blendTime = 0.0f;
-    if (SkeletalAnimationInstance* instance = skeleton->playAnimation(kMountedCompensationAnimation, Name32::Blank, playback, true))
+    if (SkeletalAnimationInstance* instance = skeleton->playAnimation(kLevelRuleMountedCompensationAnimation, Name32::Blank, playback, true))
       m_MountedCompensationInstance = instance->getWeakPtr();
   }
   // 7.
   const Level* mainLevel = LevelManager::getInstance()->getMainLevel();
-  const bool inCrashLevel = LevelManager::getInstance()->getMainLevelName() == kCrashLevel;
+  const bool inCrashLevel = LevelManager::getInstance()->getMainLevelName() == kLevelRuleCrashLevel;
   if (stats != nullptr)
   {
     m_DisplayedExperience = stats->getCurrentExperience();
@@ -159,7 +157,7 @@ void HardCodedGameplay::onMainGameStateActivated()
     stopSoundInstance(m_ProgressSound, true);
     if (!inCrashLevel)
       showExperienceGain(static_cast<uint32_t>(m_DisplayedExperience), 0, 1.0f);
-    if (Shape* panel = levelRuleShape(kExperiencePanel))
+    if (Shape* panel = levelRuleShape(kLevelRuleExperiencePanel))
       panel->setVisible(!inCrashLevel);
   }
   // 8. (the AR hints of the level are collected by their own rule)
@@ -172,9 +170,9 @@ void HardCodedGameplay::onMainGameStateActivated()
     m_SheetShapeFadeCursor = 0u;
     const Name32 levelName = levelRuleLevelName(*mainLevel);
     Shape* group = levelName.c_str()[0] != '\0' ? shapes->getShapeByName(Name32(("sheet_" + levelName.getString()).c_str())) : nullptr;
-    if (group != nullptr && group->getLogicalName() != kSheetPanelGroup)
-      group = group->getChildShapeByLogicalName(kSheetPanelGroup);
-    if (group != nullptr && group->getChildCount() >= kSheetGroupChildLimit)
+    if (group != nullptr && group->getLogicalName() != kLevelRuleSheetPanelGroup)
+      group = group->getChildShapeByLogicalName(kLevelRuleSheetPanelGroup);
+    if (group != nullptr && group->getChildCount() >= kLevelRuleSheetGroupChildLimit)
     {
       logLevelRule("Vantrel::HardCodedGameplay::onMainGameStateActivated", __LINE__, 2, "too many children.");
     }
@@ -204,20 +202,20 @@ void HardCodedGameplay::onMainGameStateActivated()
   }
   // 11.
   if (Shape* proficiency = ShapeManager::hasInstance() ? ShapeManager::getInstance()->getObjectByID(m_ProficiencyShape) : nullptr)
-    proficiency->setPropertyValue(kProficiencyPanelEffect, "false");
+    proficiency->setPropertyValue(kLevelRuleProficiencyPanelEffect, "false");
   // 12.
   if (!levelRuleModuleFlag("AlwaysShowWeaponProficiencyUI", false))
     m_ProficiencyHudFadeTimer = 5.0f;
   // 13.
   if (Next::InputSystem* input = Globals::inputSystem)
-    input->setUserInputActionEventBindingTimeout(kTimedInputAction, 0.2f);
+    input->setUserInputActionEventBindingTimeout(kLevelRuleTimedInputAction, 0.2f);
   // 14. The vertical-look hint names the current setting.
-  if (Shape* hint = levelRuleShape(kVerticalLookHint3D))
+  if (Shape* hint = levelRuleShape(kLevelRuleVerticalLookHint3D))
   {
-    const Name32 text = levelRuleModuleFlag("CameraXAxisInverted", false) ? kVerticalLookInvertedText : kVerticalLookNormalText;
+    const Name32 text = levelRuleModuleFlag("CameraXAxisInverted", false) ? kLevelRuleVerticalLookInvertedText : kLevelRuleVerticalLookNormalText;
     if (TextComponent* component = hint->getComponentByName<TextComponent>())
       component->setLocalizedStringID(text);
-    const Ref hint2D = Tessel::UI::System::findShapeByName(kVerticalLookHint2D);
+    const Ref hint2D = Tessel::UI::System::findShapeByName(kLevelRuleVerticalLookHint2D);
     const Ref text2D = hint2D.valid() ? Tessel::UI::Component::Text::findRefByShape(hint2D) : Ref::Invalid;
     if (text2D.valid())
       Tessel::UI::Component::Text::setStringId(text2D, text);
@@ -252,20 +250,20 @@ bool HardCodedGameplay::onMainLevelChanged(const EventArgs* p_Args)
   if (level != nullptr)
   {
     if (GenericDataContainer* data = getGameplayDataContainer())
-      data->setBoolVariable(kMainLevelIsCrashLevel, levelRuleLevelName(*level) == kCrashLevel);
+      data->setBoolVariable(kLevelRuleMainLevelIsCrashLevel, levelRuleLevelName(*level) == kLevelRuleCrashLevel);
   }
   // 3. The crash level starts with its crash unless the quest says it happened.
-  Shape* intro = levelRuleShape(kIntroSheet);
+  Shape* intro = levelRuleShape(kLevelRuleIntroSheet);
   if (intro != nullptr && level != nullptr)
   {
     intro->setVisible(false);
-    if (levelRuleLevelName(*level) == kCrashLevel)
+    if (levelRuleLevelName(*level) == kLevelRuleCrashLevel)
     {
-      static const ObjectID s_CrashQuest(kCrashQuest);
+      static const ObjectID s_CrashQuest(kLevelRuleCrashQuest);
       const Quest* quest = QuestManager::getInstance()->getByName(s_CrashQuest.getName());
       if (quest != nullptr && quest->isQuestActive())
       {
-        if (quest->isDone(kCrashHappened))
+        if (quest->isDone(kLevelRuleCrashHappened))
         {
           m_CrashLevelStandUpStarted = true;
           m_CrashAlreadyHappened = true;
@@ -273,7 +271,7 @@ bool HardCodedGameplay::onMainLevelChanged(const EventArgs* p_Args)
         else
         {
           const GenericDataContainer* data = getGameplayDataContainer();
-          m_CrashLevelStartDelay = data != nullptr ? data->getFloatVariable(kCrashLevelStartDelay) : 0.0f;
+          m_CrashLevelStartDelay = data != nullptr ? data->getFloatVariable(kLevelRuleCrashLevelStartDelay) : 0.0f;
           m_CrashLevelStandUpStarted = false;
         }
       }
@@ -283,14 +281,14 @@ bool HardCodedGameplay::onMainLevelChanged(const EventArgs* p_Args)
   if (level == nullptr)
     return false;
   const Name32 levelName = levelRuleLevelName(*level);
-  if (isUntitledLevel(levelName) || levelName == kDetentionCenter)
+  if (isUntitledLevel(levelName) || levelName == kLevelRuleDetentionCenter)
     return false;
   const GameStateManager* states = GameStateManager::getInstancePtr();
   const Name32 topState = states != nullptr ? states->getTopGameStateName() : Name32::Blank;
-  if (topState == kVideoGameState || topState == kCharacterEditorState)
+  if (topState == kLevelRuleVideoGameState || topState == kLevelRuleCharacterEditorState)
     return false;
   // 4.1. No title while the logo still covers the screen.
-  const Shape* logo = levelRuleShape(kLogoFadePlate);
+  const Shape* logo = levelRuleShape(kLevelRuleLogoFadePlate);
   const bool logoShown = logo != nullptr && logo->getDerivedAlphaValue() >= 1e-6f && logo->getDerivedVisible();
   if (!logoShown)
   {
@@ -311,13 +309,13 @@ bool HardCodedGameplay::onMainLevelChanged(const EventArgs* p_Args)
   }
   // 4.3.
   GameObject* drone = m_Player.playerDrone;
-  const Quest* droneQuest = drone != nullptr ? QuestManager::getInstance()->getByName(kDroneLookQuest) : nullptr;
-  if (droneQuest != nullptr && droneQuest->isDone(kDroneLookItem))
+  const Quest* droneQuest = drone != nullptr ? QuestManager::getInstance()->getByName(kLevelRuleDroneLookQuest) : nullptr;
+  if (droneQuest != nullptr && droneQuest->isDone(kLevelRuleDroneLookItem))
   {
     if (ModelComponent* model = drone->findComponent<ModelComponent>())
-      model->setModelName(kDroneReplacementModel);
+      model->setModelName(kLevelRuleDroneReplacementModel);
     if (SkeletalAnimationComponent* animation = drone->findComponent<SkeletalAnimationComponent>())
-      animation->playAnimation(kDroneReplacementAnimation, Name32::Blank, SkeletalAnimationInstance::PlaybackInfo(), false);
+      animation->playAnimation(kLevelRuleDroneReplacementAnimation, Name32::Blank, SkeletalAnimationInstance::PlaybackInfo(), false);
   }
   return false;
 }
@@ -330,9 +328,9 @@ void HardCodedGameplay::showLocationTitle(Name32 p_TextId, bool p_LevelStart)
   if (TextComponent* text = title != nullptr ? title->getComponentByName<TextComponent>() : nullptr)
     text->setLocalizedStringID(ObjectID(p_TextId).getName());
   const Name32 level = LevelManager::getInstance()->getMainLevelName();
-  if (level == Name32(0xB108E16Eu) || level == kCrashLevel || level == Name32(0x6A5B2565u) || level == Name32(0x687AA501u))
+  if (level == Name32(0xB108E16Eu) || level == kLevelRuleCrashLevel || level == Name32(0x6A5B2565u) || level == Name32(0x687AA501u))
     return;
-  TimedActionSequenceManager::getInstance()->playActionSequence(p_LevelStart ? kTitleSequenceLevelStart : kTitleSequenceOther,
+  TimedActionSequenceManager::getInstance()->playActionSequence(p_LevelStart ? kLevelRuleTitleSequenceLevelStart : kLevelRuleTitleSequenceOther,
                                                                 nullptr, 0u);
 }
 } // namespace Vantrel

@@ -152,6 +152,7 @@ public:
   CharacterStatsComponent& stats() const { return *player->findComponent<CharacterStatsComponent>(); }
   SkeletalAnimationComponent& skeleton() const { return *player->findComponent<SkeletalAnimationComponent>(); }
   Vantrel::MainGameState& keyState() const { return *Vantrel::MainGameState::getInstance(); }
+  Vantrel::NextMainGameState& nextState() const { return *Vantrel::NextMainGameState::getInstance(); }
 
 private:
   PlayWorld::GameSetUp m_SetUp{Name32("Ostrakon 2"), true};

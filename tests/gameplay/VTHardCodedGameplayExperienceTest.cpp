@@ -62,6 +62,7 @@ TEST(HardCodedGameplayExperience, CountsGainsAndLossesAfterTheDelay)
     world.runFrames(kDelayFrames, kFrame);
     EXPECT_FLOAT_EQ(gameplay.m_DisplayedExperience, c.shown) << "nothing counts during the delay";
     EXPECT_FALSE(world.progressSoundPlaying());
+    world.nextState().m_TechScrapNotifyPending = false;
 
     world.runFrames(1, kFrame);
     EXPECT_FLOAT_EQ(gameplay.m_DisplayedExperience, c.shown + c.firstStep) << c.amount;
@@ -83,6 +84,7 @@ TEST(HardCodedGameplayExperience, CountsGainsAndLossesAfterTheDelay)
     EXPECT_FLOAT_EQ(std::fabs(lastStep), 31.25f) << c.amount;
     EXPECT_FLOAT_EQ(gameplay.m_DisplayedExperience, final) << "the count ends on the player's experience";
     EXPECT_FALSE(world.progressSoundPlaying());
+    EXPECT_TRUE(world.nextState().m_TechScrapNotifyPending) << "a finished count has the tech-scrap level checked";
     EXPECT_FALSE(DisplayWorld::textEnabled(kExperienceGain));
 
     // The panel stays for what is left of its 5 s, then fades out over 0.5 s.

@@ -200,21 +200,23 @@ TEST(HardCodedGameplayLevelRules, ANewLevelGetsItsTitlePropertiesAndDroneLook)
   struct Case
   {
     const char* level;
-    bool logoShown;
+    // The logo's fade plate: 0 none, 1 faded out, 2 fully shown.
+    int logo;
     const char* title;
     bool propertiesMarked;
     bool droneChanged;
   };
-  for (const Case& c : {Case{"forest", false, "ID_GUI_MENU_LEVEL_FOREST", true, true},
-                        Case{"Harbour_2", false, "ID_GUI_MENU_LEVEL_HARBOUR_2", true, true},
-                        Case{"forest", true, nullptr, true, true},
-                        Case{"detention_center", false, nullptr, false, false}})
+  for (const Case& c : {Case{"forest", 0, "ID_GUI_MENU_LEVEL_FOREST", true, true},
+                        Case{"Harbour_2", 0, "ID_GUI_MENU_LEVEL_HARBOUR_2", true, true},
+                        Case{"forest", 1, "ID_GUI_MENU_LEVEL_FOREST", true, true},
+                        Case{"forest", 2, nullptr, true, true},
+                        Case{"detention_center", 0, nullptr, false, false}})
   {
     DisplayWorld world;
     HardCodedGameplay& gameplay = *world.gameplay;
     const Name32 level(c.level);
-    if (c.logoShown)
-      world.addRoot(Name32("fade_plate_logo_ostrakon_white"));
+    if (c.logo != 0)
+      world.addRoot(Name32("fade_plate_logo_ostrakon_white"))->setAlphaValue(c.logo == 2 ? 1.0f : 0.0f);
     Ptr<GameObject> drone(new GameObject(Name32("drone")));
     drone->addComponent(Ptr<GameObjectComponent>(new ModelComponent()));
     drone->addComponent(Ptr<GameObjectComponent>(new SkeletalAnimationComponent()));
