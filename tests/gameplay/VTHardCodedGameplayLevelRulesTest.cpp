@@ -8,6 +8,8 @@
 #include "VTHardCodedGameplayDisplayWorld.h"
 
 #include "TesselCoreInputSystem.h"
+#include "TesselUISystem.h"
+#include "VTHUD3D.h"
 
 #include <gtest/gtest.h>
 
@@ -188,10 +190,17 @@ TEST(HardCodedGameplayLevelRules, TheVerticalLookHintNamesTheSetting)
   {
     DisplayWorld world;
     world.addRoot(Name32(0x2958B08Cu))->addComponent(Name32("Text"));
+    rapidjson::Document description;
+    description.Parse(R"({"name": "0x9E69BC9F", "components": [{"type": "Text"}]})");
+    Tessel::Foundation::String error;
+    const Tessel::Foundation::Ref hint2D = Tessel::UI::System::createShape(description, Tessel::Foundation::Ref::Invalid, error);
+    ASSERT_TRUE(hint2D.valid()) << error.c_str();
     world.setModuleFlag("CameraXAxisInverted", inverted);
     world.gameplay->onMainGameStateActivated();
-    EXPECT_EQ(DisplayWorld::shape(Name32(0x2958B08Cu))->getComponentByName<TextComponent>()->getTextID(),
-              inverted ? Name32(0xA8311AB2u) : Name32(0xA8311AB1u));
+    const Name32 expected = inverted ? Name32(0xA8311AB2u) : Name32(0xA8311AB1u);
+    EXPECT_EQ(DisplayWorld::shape(Name32(0x2958B08Cu))->getComponentByName<TextComponent>()->getTextID(), expected);
+    EXPECT_EQ(Tessel::UI::Component::Text::getStringId(hint2D), expected) << "the 2D hint says the same";
+    Tessel::UI::System::destroyShape(hint2D);
   }
 }
 
@@ -335,5 +344,29 @@ TEST(HardCodedGameplayLevelRules, LeavingAndChangingLevelsStopTheRunningEffects)
   EXPECT_FALSE(gameplay.m_HeldObjectElsewhere);
   EXPECT_FLOAT_EQ(QuestStopWatchManager::ms_SpeedModifier, 1.0f);
   EXPECT_FALSE(SoundEventInstance::isAlive(gameplay.m_HeartbeatSound));
+}
+TEST(HardCodedGameplayLevelRules, ADeathOpensTheProficiencyPanelOnlyOnAShownHud)
+{
+  struct Case
+  {
+    bool hudEnabled;
+    bool hudVisible;
+    bool stateActive;
+    bool armed;
+  };
+  for (const Case& c : {Case{true, true, true, true}, Case{false, true, true, false}, Case{true, false, true, false},
+                        Case{true, true, false, false}})
+  {
+    DisplayWorld world;
+    world.addRoot(Name32("sheet_hud"))->setVisible(c.hudVisible);
+    Vantrel::HUD3D hud;
+    world.keyState().m_PlayerHudEnabled = c.hudEnabled;
+    world.keyState().setActive(c.stateActive);
+    world.gameplay->m_ProficiencyDisplayTimer = -1000.0f;
+    world.gameplay->scheduleDeathHudEffect();
+    EXPECT_FLOAT_EQ(world.gameplay->m_ProficiencyDisplayTimer, c.armed ? 1.0f : -1000.0f)
+        << c.hudEnabled << c.hudVisible << c.stateActive;
+    world.keyState().setActive(false);
+  }
 }
 } // namespace
