@@ -345,24 +345,13 @@ public:
     bool hasAnimationFlag(uint32_t p_Flag) const { return (flags & p_Flag) != 0u; }
     void addAnimationFlags(uint32_t p_Flags) { flags |= p_Flags; }
     void removeAnimationFlags(uint32_t p_Flags) { flags &= ~p_Flags; }
+    // An engine field of the request that the game sets for additive poses.
+    float additiveOffset = 0.0f;
     void setRootMotionFactor(float p_Factor) { rootMotionFactor[0] = rootMotionFactor[1] = rootMotionFactor[2] = p_Factor; }
   };
 
   // Stops the instance where it is: it no longer plays.
-  void stop()
-  {
-    m_Ended = true;
-    m_Life.end();
-  }
-  // A weak reference to the instance for whoever started it: live while the instance has not
-  // ended (an ended one gives an expired reference), expired also once the instance is gone.
-  WeakPtr<SkeletalAnimationInstance> getWeakPtr()
-  {
-    WeakPtr<SkeletalAnimationInstance> weak;
-    weak.counts = m_Life.acquire(m_Ended);
-    weak.object = this;
-    return weak;
-  }
+  void stop() { m_Ended = true; }
   // How far the instance has played, 0 to 1 of its length (0 for an unknown length).
   float getProgress() const { return m_Length > 0.0f ? m_TimePosition / m_Length : 0.0f; }
   // Fades the instance out over the seconds: it plays on and ends then.
@@ -421,8 +410,6 @@ public:
     {
       m_TimePosition = m_Length;
       m_Ended = m_Playback.mode != PlaybackInfo::kHoldLastFrame;
-      if (m_Ended)
-        m_Life.end();
     }
     else
     {
@@ -476,45 +463,6 @@ public:
   uint32_t m_CycleType = 1u;
   bool m_Ended = false;
   float m_PlayedTime = 0.0f;
-
-private:
-  // The counts block behind the instance's weak references: its one strong count stands for
-  // "still playing". A copied instance is a new instance with no references of its own.
-  class LifeBlock
-  {
-  public:
-    LifeBlock() = default;
-    LifeBlock(const LifeBlock&) {}
-    LifeBlock& operator=(const LifeBlock&) { return *this; }
-    ~LifeBlock()
-    {
-      end();
-      if (m_Counts != nullptr && m_Counts->addTotal(-1) == 0)
-        delete m_Counts;
-    }
-    // The block with one more reference for a new weak reference.
-    RefCounts* acquire(bool p_Ended)
-    {
-      if (m_Counts == nullptr)
-        m_Counts = new RefCounts();
-      if (p_Ended)
-        end();
-      m_Counts->addTotal(1);
-      return m_Counts;
-    }
-    void end()
-    {
-      if (m_Counts == nullptr || m_Ended)
-        return;
-      m_Ended = true;
-      m_Counts->addStrong(-1);
-    }
-
-  private:
-    RefCounts* m_Counts = nullptr;
-    bool m_Ended = false;
-  };
-  LifeBlock m_Life;
 };
 
 // One running skill of one owner.

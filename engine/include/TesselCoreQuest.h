@@ -148,14 +148,6 @@ public:
   uint32_t logConversation(Foundation::Name32 p_Conversation, InventoryComponent* p_Inventory) const;
 };
 
-// The quests' stop watches run at this share of the game's time (the game slows them while
-// the player sprints in some levels).
-class QuestStopWatchManager
-{
-public:
-  static inline float ms_SpeedModifier = 1.0f;
-};
-
 class GenericDataContainer : public Object
 {
 public:

@@ -252,11 +252,11 @@ public:
   bool m_TimeDilationEndsOnInput = false;
   Tessel::Core::GameObject* m_TimeDilationLastSender = nullptr;
   bool m_CombatHitSlowdownsEnabled = true;
-  Tessel::Core::WeakPtr<Tessel::Core::SkeletalAnimationInstance> m_AimDownInstance;
-  Tessel::Core::WeakPtr<Tessel::Core::SkeletalAnimationInstance> m_AimUpInstance;
-  Tessel::Core::WeakPtr<Tessel::Core::SkeletalAnimationInstance> m_AimRightInstance;
-  Tessel::Core::WeakPtr<Tessel::Core::SkeletalAnimationInstance> m_AimLeftInstance;
-  Tessel::Core::WeakPtr<Tessel::Core::SkeletalAnimationInstance> m_MountedCompensationInstance;
+  Tessel::Core::SkeletalAnimationInstanceRef m_AimDownInstance;
+  Tessel::Core::SkeletalAnimationInstanceRef m_AimUpInstance;
+  Tessel::Core::SkeletalAnimationInstanceRef m_AimRightInstance;
+  Tessel::Core::SkeletalAnimationInstanceRef m_AimLeftInstance;
+  Tessel::Core::SkeletalAnimationInstanceRef m_MountedCompensationInstance;
   Tessel::Core::WeakPtr<Tessel::Core::CameraControllerComponent> m_CameraControllerRef;
   float m_AimPitchVelocity = 0.0f;
   float m_AimPitch = 0.0f;

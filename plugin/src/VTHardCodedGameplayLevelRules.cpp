@@ -2,6 +2,7 @@
 
 #include "VTApplicationModule.h"
 
+#include "TesselCoreAnimationPlaybackInfo.h"
 #include "TesselCoreApplication.h"
 #include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombat.h"
@@ -13,6 +14,7 @@
 #include "TesselCoreQuest.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreSoundSystem.h"
+#include "TesselCoreStopwatch.h"
 #include "TesselFoundationStringUtil.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
@@ -136,16 +138,16 @@ void HardCodedGameplay::onMainGameStateActivated()
     m_StaminaRegenerationRate = stats->getRegenerateStaminaValue();
   // 6. A mounted weapon's pose needs its compensation layer; one still playing is kept.
   SkeletalAnimationComponent* skeleton = m_Player.skeletalAnimation.getLive();
-  if (!m_MountedCompensationInstance.isValid() && skeleton != nullptr &&
+  if (!m_MountedCompensationInstance.isAlive() && skeleton != nullptr &&
       std::find(std::begin(kLevelRuleMountedSelectors), std::end(kLevelRuleMountedSelectors), skeleton->getAnimationSelectorName()) !=
           std::end(kLevelRuleMountedSelectors))
   {
-    SkeletalAnimationInstance::PlaybackInfo playback;
+    SkeletalAnimationInstance::PlaybackInfo playback = AnimationPlaybackInfo::DEFAULT;
     playback.removeAnimationFlags(0x1u | 0x80u);
     playback.priority = 100u;
-    playback.blendTime = 0.0f;
-    if (SkeletalAnimationInstance* instance = skeleton->playAnimation(kLevelRuleMountedCompensationAnimation, Name32::Blank, playback, true))
-      m_MountedCompensationInstance = instance->getWeakPtr();
+    playback.additiveOffset = 0.0f;
+    SkeletalAnimationInstance* instance = skeleton->playAnimation(kLevelRuleMountedCompensationAnimation, Name32::Blank, playback, true);
+    m_MountedCompensationInstance = SkeletalAnimationInstanceRef(m_Player.skeletalAnimation, instance);
   }
   // 7.
   const Level* mainLevel = LevelManager::getInstance()->getMainLevel();

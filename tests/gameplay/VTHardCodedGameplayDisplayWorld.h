@@ -12,6 +12,7 @@
 #include "TesselCoreModelComponent.h"
 #include "TesselCoreQuest.h"
 #include "TesselCoreSoundSystem.h"
+#include "TesselCoreStopwatch.h"
 #include "TesselFoundationStringUtil.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"

@@ -169,7 +169,7 @@ TEST(HardCodedGameplayLevelRules, TheMountedCompensationStartsOnceWhileItPlays)
     gameplay.onMainGameStateActivated();
     gameplay.onMainGameStateActivated();
     EXPECT_EQ(countAnimations(world.skeleton(), kMountedCompensation), c.started) << c.selector.getString();
-    EXPECT_EQ(gameplay.m_MountedCompensationInstance.isValid(), c.started == 1);
+    EXPECT_EQ(gameplay.m_MountedCompensationInstance.isAlive(), c.started == 1);
     if (c.started == 0)
       continue;
     const SkeletalAnimationInstance* instance = gameplay.m_MountedCompensationInstance.getLive();
@@ -177,10 +177,10 @@ TEST(HardCodedGameplayLevelRules, TheMountedCompensationStartsOnceWhileItPlays)
     EXPECT_FALSE(instance->m_Playback.hasAnimationFlag(0x1u) || instance->m_Playback.hasAnimationFlag(0x80u));
     // Once it ended, the next activation starts it again.
     gameplay.m_MountedCompensationInstance.getLive()->stop();
-    EXPECT_FALSE(gameplay.m_MountedCompensationInstance.isValid());
+    EXPECT_FALSE(gameplay.m_MountedCompensationInstance.isAlive());
     gameplay.onMainGameStateActivated();
     EXPECT_EQ(countAnimations(world.skeleton(), kMountedCompensation), 1);
-    EXPECT_TRUE(gameplay.m_MountedCompensationInstance.isValid());
+    EXPECT_TRUE(gameplay.m_MountedCompensationInstance.isAlive());
   }
 }
 
