@@ -494,6 +494,10 @@ public:
   // Clears the free limb aim (the aim vector and its valid flag) when it is set.
   void resetLimbAimInput();
   bool isPlayerBlocking() const { return m_PlayerBlocking; }
+  // How far an amount of experience, and the player's own, fills the character level (the
+  // scripted gameplay's answer; 0 without it).
+  float getLevelUpProgress(float p_Experience) const;
+  float getCurrentLevelUpProgress() const;
   void getLookInputVector(float& p_X, float& p_Y) const
   {
     p_X = m_LookInput[0];
@@ -783,10 +787,6 @@ public:
   bool m_PadBlockActive = false;
 
   // ---- Members the other subsystems use of this state beyond the list above ----
-  // The level-up progress of the gameplay rules for the HUD's experience bar: the share of the
-  // character level that an amount of experience fills, and that of the player's experience.
-  float getLevelUpProgress(float p_Experience) const;
-  float getCurrentLevelUpProgress() const;
   // The two conditions of the death effect on the HUD (the player died; the death screen is due).
   bool m_PlayerDeathEffectPending = false;
   bool m_DeathScreenPending = false;

@@ -306,7 +306,7 @@ bool HardCodedGameplay::onMainLevelChanged(const EventArgs* p_Args)
       continue;
     if (object == nullptr || object->getName() != entry.objectName)
       object = level->getByName(entry.objectName);
-    if (object != nullptr && !level->isPropertyToSave(object, entry.propertyName))
+    if (object != nullptr && !level->isPropertyToSave(object->getName(), entry.propertyName))
       level->addPropertyToSave(object, entry.propertyName);
   }
   // 4.3.

@@ -243,9 +243,9 @@ TEST(HardCodedGameplayLevelRules, ANewLevelGetsItsTitlePropertiesAndDroneLook)
     const Name32 titleText = DisplayWorld::shape(kLevelTitle)->getComponentByName<TextComponent>()->getTextID();
     EXPECT_EQ(titleText, c.title != nullptr ? Name32(c.title) : Name32::Blank) << c.level;
     EXPECT_EQ(played(kTitleAtLevelStart), c.title != nullptr);
-    EXPECT_EQ(world.level().isPropertyToSave(crate.get(), Name32("Opened")), c.propertiesMarked) << c.level;
-    EXPECT_EQ(world.level().isPropertyToSave(crate.get(), Name32("Looted")), c.propertiesMarked);
-    EXPECT_FALSE(world.level().isPropertyToSave(crate.get(), Name32("Broken")));
+    EXPECT_EQ(world.level().isPropertyToSave(crate->getName(), Name32("Opened")), c.propertiesMarked) << c.level;
+    EXPECT_EQ(world.level().isPropertyToSave(crate->getName(), Name32("Looted")), c.propertiesMarked);
+    EXPECT_FALSE(world.level().isPropertyToSave(crate->getName(), Name32("Broken")));
     EXPECT_EQ(drone->findComponent<ModelComponent>()->getModelName() == Name32(0x47C87DB9u), c.droneChanged) << c.level;
     EXPECT_EQ(countAnimations(*drone->findComponent<SkeletalAnimationComponent>(), Name32(0x46F5C7B4u)), c.droneChanged ? 1 : 0);
     EXPECT_EQ(gameplay.m_AdditionalPropertiesToSave.size(), 4u) << "the list outlives the visit";

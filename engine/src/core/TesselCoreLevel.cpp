@@ -197,6 +197,46 @@ bool Level::hasObjectListener(const GameObjectManager::Listener* p_Listener) con
   return std::find(m_ObjectListeners.begin(), m_ObjectListeners.end(), p_Listener) != m_ObjectListeners.end();
 }
 
+void Level::addPropertyToSave(Foundation::Name32 p_Object, Foundation::Name32 p_Property)
+{
+  if (!isPropertyToSave(p_Object, p_Property))
+    m_PropertiesToSave.push_back(PropertyToSave{p_Object, p_Property});
+}
+
+void Level::addPropertyToSave(const GameObject* p_Object, Foundation::Name32 p_Property)
+{
+  if (p_Object != nullptr)
+    addPropertyToSave(p_Object->getName(), p_Property);
+}
+
+void Level::removePropertyToSave(Foundation::Name32 p_Object, Foundation::Name32 p_Property)
+{
+  m_PropertiesToSave.erase(std::remove_if(m_PropertiesToSave.begin(), m_PropertiesToSave.end(),
+                                          [&](const PropertyToSave& p_Entry) {
+                                            return p_Entry.object == p_Object && p_Entry.property == p_Property;
+                                          }),
+                           m_PropertiesToSave.end());
+}
+
+void Level::removePropertyToSave(const GameObject* p_Object, Foundation::Name32 p_Property)
+{
+  if (p_Object != nullptr)
+    removePropertyToSave(p_Object->getName(), p_Property);
+}
+
+bool Level::isPropertyToSave(Foundation::Name32 p_Object, Foundation::Name32 p_Property) const
+{
+  return std::any_of(m_PropertiesToSave.begin(), m_PropertiesToSave.end(), [&](const PropertyToSave& p_Entry) {
+    return p_Entry.object == p_Object && p_Entry.property == p_Property;
+  });
+}
+
+void Level::update(float p_Seconds)
+{
+  if (m_OnUpdateCallback != nullptr)
+    m_OnUpdateCallback(this, p_Seconds);
+}
+
 bool Level::removeObject(const GameObject* p_Object)
 {
   for (auto it = m_Objects.begin(); it != m_Objects.end(); ++it)
@@ -221,21 +261,6 @@ void Level::removeRecursively(const GameObject* p_Object)
   for (uint32_t i = 0u; i < p_Object->getChildCount(); ++i)
     removeRecursively(p_Object->getChildByIndex(i));
   removeObject(p_Object);
-}
-
-void Level::addPropertyToSave(const GameObject* p_Object, Foundation::Name32 p_Property)
-{
-  if (p_Object == nullptr || isPropertyToSave(p_Object, p_Property))
-    return;
-  m_PropertiesToSave.emplace_back(p_Object->getName(), p_Property);
-}
-
-bool Level::isPropertyToSave(const GameObject* p_Object, Foundation::Name32 p_Property) const
-{
-  if (p_Object == nullptr)
-    return false;
-  const std::pair<Foundation::Name32, Foundation::Name32> entry(p_Object->getName(), p_Property);
-  return std::find(m_PropertiesToSave.begin(), m_PropertiesToSave.end(), entry) != m_PropertiesToSave.end();
 }
 
 bool Level::containsObject(const GameObject* p_Object) const
@@ -310,5 +335,28 @@ bool LevelManager::setMainLevelName(Foundation::Name32 p_Name)
 Foundation::Name32 LevelManager::getMainLevelName() const
 {
   return m_MainLevel ? m_MainLevel->getName() : Foundation::Name32::Blank;
+}
+
+uint32_t LevelManager::getLevelFlag(Foundation::Name32 p_Level) const
+{
+  for (const auto& entry : m_LevelFlags)
+  {
+    if (entry.first == p_Level)
+      return entry.second;
+  }
+  return 0u;
+}
+
+void LevelManager::setLevelFlag(Foundation::Name32 p_Level, uint32_t p_Flags)
+{
+  for (auto& entry : m_LevelFlags)
+  {
+    if (entry.first == p_Level)
+    {
+      entry.second = p_Flags;
+      return;
+    }
+  }
+  m_LevelFlags.emplace_back(p_Level, p_Flags);
 }
 } // namespace Tessel::Core
