@@ -107,6 +107,11 @@ public:
   {
     return p_Index < m_Components.size() ? m_Components[p_Index].get() : nullptr;
   }
+  // The same component as a weak reference (empty outside the list).
+  WeakPtr<GameObjectComponent> getComponentRefByIndex(uint32_t p_Index) const
+  {
+    return p_Index < m_Components.size() ? WeakPtr<GameObjectComponent>(m_Components[p_Index]) : WeakPtr<GameObjectComponent>();
+  }
 
   // Children: owned by their parent.
   void addChild(const Ptr<GameObject>& p_Child);

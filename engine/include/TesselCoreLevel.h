@@ -34,6 +34,8 @@ public:
   // Every component of that type name on the level's objects and their children, in
   // object order, parents before children.
   ComponentArray getComponentArray(Foundation::Name32 p_TypeName) const;
+  // The same components as weak references, in the same order, replacing the list's content.
+  void getComponentArray(std::vector<WeakPtr<GameObjectComponent>>& p_Components, Foundation::Name32 p_TypeName) const;
 
 private:
   const Level& m_Level;

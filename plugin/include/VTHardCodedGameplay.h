@@ -18,6 +18,7 @@
 #include "TesselCoreObjectID.h"
 #include "TesselCorePlayerActionComponent.h"
 #include "TesselCoreSetPropertyToSaveAction.h"
+#include "TesselCoreQuest.h"
 #include "TesselCoreSingleton.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreSoundComponent.h"
@@ -282,8 +283,19 @@ public:
   // The affordable level-ups last stored for the menus (-1 before the first), so that a change
   // is reported once.
   int32_t m_StoredLevelUpCount = -1;
-  // The experience display's two frame steps: the proficiency HUD's fade timer, and the
-  // proficiency transfer and display followed by the experience count.
+  // The HUD's experience counter: a gain or loss shows beside the total, then the total counts
+  // towards the player's experience with a looping sound before the panel fades. The weapon
+  // proficiency a fight earned waits until the counter is done and then flows into the
+  // player's stats while its panel shows. The current-experience argument is not read.
+  void showExperienceGain(uint32_t p_CurrentExperience, int32_t p_Amount, float p_Multiplier);
+  void updateExperienceDisplay(int32_t p_Shown, int32_t p_Pending, float p_Multiplier);
+  void refreshExperienceDisplay();
+  // The number with "." before every group of three digits from the right (-1.234).
+  static Tessel::Foundation::String formatThousands(int32_t p_Value);
+  // A character other than the player died: the proficiency panel opens after 1 s.
+  void scheduleDeathHudEffect();
+  // The two frame steps: the proficiency panel's fade-out timer, and the proficiency transfer
+  // followed by the experience count.
   void updateProficiencyDisplay(float p_Seconds);
   void updateExperienceCounting(float p_Seconds);
 
@@ -329,6 +341,15 @@ public:
   void endCrashInteraction();
   bool isInputActionAllowed(Name32 p_Action) const;
   bool isInputPushAllowed(Name32 p_Action) const;
+  // The level rules: what a main game state's activation and deactivation and a change of the
+  // main level reset, collect and start (held objects, the experience panel, the level sheet's
+  // panels, the AR hints, the location title, the properties to save marked again).
+  void onMainGameStateActivated();
+  void onMainGameStateDeactivated();
+  bool onMainLevelAboutToChange(const Tessel::Core::EventArgs* p_Args);
+  bool onMainLevelChanged(const Tessel::Core::EventArgs* p_Args);
+  // Shows the location title with that text unless a title sequence still plays.
+  void showLocationTitle(Name32 p_TextId, bool p_LevelStart);
 
   // Finishers, held objects and rides; tutorial hint windows and hint skills; weapon effect fades
   // and armour lights.
@@ -401,7 +422,7 @@ public:
   float m_PendingWeaponProficiency[11] = {};
   float m_ProficiencyDisplayTimer = -1000.0f;
   float m_ProficiencyHudFadeTimer = 0.0f;
-  Tessel::Core::ObjectID m_ProficiencyShape;
+  Tessel::Core::ObjectID m_ProficiencyShape{Name32(0xDDA6DE85u)};
   bool m_HeldObjectOnHead = false;
   bool m_HeldObjectInHand = false;
   bool m_HeldObjectElsewhere = false;
@@ -496,10 +517,6 @@ public:
     ms_ClothLimbs = p_Limbs;
   }
   static inline std::vector<Name32> ms_ClothLimbs;
-  // Arms the death effect of the HUD (1 s) when the key-driven state has both of its death
-  // conditions and the HUD is shown.
-  void scheduleDeathHudEffect();
-  float m_HudEffectTimer = 0.0f;
   // A finished victim stays drawn while its parts fly: the bounding-sphere size hint of every
   // model and morph mesh of the object and its children becomes 5.
   static void enlargeBoundingSphereHints(Tessel::Core::GameObject* p_Object);
@@ -589,23 +606,6 @@ public:
   // entry is not used.
   uint32_t m_FrameUpkeepCalls[4] = {0u, 0u, 0u, 0u};
   float m_LastUpkeepStep = 0.0f;
-  // The main game state became active: the rules refresh what depends on it (counted), the
-  // implant modifiers among it.
-  void onMainGameStateActivated()
-  {
-    ++m_MainStateActivations;
-    updatePlayerImplantModifiers();
-  }
-  uint32_t m_MainStateActivations = 0u;
-  std::list<Tessel::Core::ItemType*, Tessel::Core::STLMemoryAllocator<Tessel::Core::ItemType*>> m_ImplantEffects;
-  // Shows an experience change on the HUD; the last one is kept.
-  void showExperienceGain(float p_Current, int32_t p_Change, float p_Multiplier)
-  {
-    m_LastExperienceChange = p_Change;
-    m_LastExperienceMultiplier = p_Multiplier;
-  }
-  int32_t m_LastExperienceChange = 0;
-  float m_LastExperienceMultiplier = 0.0f;
   void setPlayerAttacked() { m_PlayerAttacked = true; }
   // While the rules' item timer runs, the player cannot switch the lock to the next target.
   static bool isScriptedItemLockActive() { return ms_ScriptedItemLockTimer > 0.0f; }

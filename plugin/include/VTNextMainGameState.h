@@ -895,6 +895,8 @@ public:
   void updateMovementShakeStrength(float p_Seconds);
   PlayerGhost* m_PlayerGhost = nullptr;
   bool m_TechScrapNotifyPending = false;
+  // The next update checks the tech-scrap level and tells a level-up it finds.
+  void requestTechScrapLevelCheck() { m_TechScrapNotifyPending = true; }
   float m_IdleInputTime = 0.0f;
   float m_MovementShakeLevel = 0.0f;
   float m_MovementShakeVelocity = 0.0f;

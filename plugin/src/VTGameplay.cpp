@@ -154,15 +154,6 @@ void PlayerMessages::commitOfflineMessageFlags()
 
 namespace Vantrel
 {
-void HardCodedGameplay::scheduleDeathHudEffect()
-{
-  const MainGameState* state = MainGameState::getInstancePtr();
-  if (state == nullptr || !state->m_PlayerDeathEffectPending || !state->m_DeathScreenPending)
-    return;
-  if (HUD3D::hasInstance() && HUD3D::getInstance()->isHudVisible())
-    m_HudEffectTimer = 1.0f;
-}
-
 } // namespace Vantrel
 
 namespace Vantrel

@@ -121,4 +121,25 @@ void SoundSystem::stop(uint32_t p_Instance)
   ms_PlayingUISounds.erase(std::remove(ms_PlayingUISounds.begin(), ms_PlayingUISounds.end(), p_Instance),
                            ms_PlayingUISounds.end());
 }
+
+Foundation::Ref SoundSystem::playUISoundInstance(Foundation::Name32 p_Sound, bool p_Loop)
+{
+  static const Foundation::IndexedName s_Type("SoundEventInstance");
+  const uint32_t handle = playUISound(p_Sound, p_Loop);
+  // Handles beyond the Ref's index range would alias older ones.
+  if (handle == 0u || handle > Foundation::Ref::kIndexMask)
+    return Foundation::Ref::Invalid;
+  return Foundation::Ref(handle, p_Sound, s_Type.getIndex());
+}
+
+bool SoundEventInstance::isAlive(const Foundation::Ref& p_Instance)
+{
+  return p_Instance.valid() && SoundSystem::isPlaying(p_Instance.index());
+}
+
+void SoundEventInstance::stop(const Foundation::Ref& p_Instance)
+{
+  if (p_Instance.valid())
+    SoundSystem::stop(p_Instance.index());
+}
 } // namespace Tessel::Core
