@@ -259,6 +259,8 @@ public:
   // Implant modifiers and implant effects.
   // Takes every implant off the player and rebuilds the totals; the event stops here.
   bool onEventStripImplants(const Tessel::Core::EventArgs* p_Args);
+  // The active implant effects, each item type at most once.
+  std::list<Tessel::Core::ItemType*, Tessel::Core::STLMemoryAllocator<Tessel::Core::ItemType*>> m_ImplantEffects;
 
   // Energy, stamina, tech scrap and level-ups; the experience and proficiency display.
   // The decay cool-down takes a longer value, or any value when forced.
@@ -326,8 +328,6 @@ public:
   void setFinishingSequenceEnabled(bool p_Enabled);
   bool isInGameMenuAllowed() const;
   bool isEvadeAllowed() const;
-  // The passive skill whose timer the HUD shows.
-  static inline const Name32 kTrackedPassiveSkills[1] = {Name32(0x1401FD7Fu)};
   void getTrackedPassiveSkillTimes(float& p_Duration, float& p_Remaining) const;
   Tessel::Core::GenericDataContainer* getGameplayDataContainer() const;
   // The crash level's scripted start and the camera rules that follow the lock-on target.

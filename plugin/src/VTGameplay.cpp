@@ -151,12 +151,3 @@ void PlayerMessages::commitOfflineMessageFlags()
   }
 }
 } // namespace Vantrel
-
-namespace Vantrel
-{
-} // namespace Vantrel
-
-namespace Vantrel
-{
-}
-} // namespace Vantrel
