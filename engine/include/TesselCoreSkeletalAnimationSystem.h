@@ -129,6 +129,10 @@ public:
     return count;
   }
 
+  // Every instance the system keeps, played out or not, by position (null past the end).
+  uint32_t getInstanceCount() const { return static_cast<uint32_t>(m_Instances.size()); }
+  SkeletalAnimationInstance* getInstanceByIndex(uint32_t p_Index) { return p_Index < m_Instances.size() ? m_Instances[p_Index].get() : nullptr; }
+
   // Moves every playing instance on by the seconds at its play speed.
   void advance(float p_Seconds)
   {

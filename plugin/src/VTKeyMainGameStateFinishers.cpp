@@ -190,7 +190,7 @@ bool MainGameState::activateAttackSkillHumanoidFinisher()
       m_FinisherTarget = enemy;
     else
     {
-      HardCodedGameplay::onEventTimeDilation(glm::vec3(0.02f, 0.0033f, 1.0f));
+      HardCodedGameplay::applyTimeDilation(glm::vec3(0.02f, 0.0033f, 1.0f));
       std::string attacker;
       std::string target;
       if (!success)
@@ -228,8 +228,11 @@ bool MainGameState::activateAttackSkillHumanoidFinisher()
         enemyActor->addActorFlags(kActorFlagFinisherVictim);
       play(target, enemy);
       m_FinisherHealTimer = 1.0f;
-      const EventArgs fadeArgs(enemy, Name32(), 0u);
-      HardCodedGameplay::onEventFadeOutWeaponEffects(&fadeArgs);
+      if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
+      {
+        const ObjectEventArgs fadeArgs(enemy, enemy, 0u);
+        gameplay->onEventFadeOutWeaponEffects(&fadeArgs);
+      }
       hideHints(m_FinishingHints);
       if (GameObject* still = getLockedTarget())
       {

@@ -79,7 +79,7 @@ float playerStamina(const CharacterStatsComponent* p_Stats) { return p_Stats != 
 void setStaminaRegenDelay(float p_Seconds)
 {
   if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
-    gameplay->m_StaminaRegenDelay = p_Seconds;
+    gameplay->m_StaminaRegenerationDelay = p_Seconds;
 }
 } // namespace
 

@@ -266,8 +266,8 @@ bool NextMainGameState::isGamePaused() const
 void NextMainGameState::delayStaminaRegeneration(float p_Seconds)
 {
   HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr();
-  if (gameplay != nullptr && gameplay->m_StaminaRegenDelay < p_Seconds)
-    gameplay->m_StaminaRegenDelay = p_Seconds;
+  if (gameplay != nullptr && gameplay->m_StaminaRegenerationDelay < p_Seconds)
+    gameplay->m_StaminaRegenerationDelay = p_Seconds;
 }
 
 void NextMainGameState::playUISound(Name32 p_Sound)
@@ -571,7 +571,7 @@ bool NextMainGameState::dispatchAction(ActionSkillRequest& p_Request, Name32 p_A
     {
       auto* loading = dynamic_cast<LevelLoadingGameState*>(GameStateManager::getInstance()->getGameStateByName(Name32("LevelLoading")));
       if (loading != nullptr)
-        loading->showNextTip();
+        loading->showRandomTip();
     }
     else if (hasLockedTarget() && (actorState() == 0u || m_StickMagnitude < 0.15f))
       requestEvade(&p_Request, true, -1);

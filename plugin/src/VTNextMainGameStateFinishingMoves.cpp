@@ -409,7 +409,7 @@ bool NextMainGameState::activateAttackSkillHumanoidFinisher()
       else if (frequency == kHigh)
         cinematic = cinematic && decision.lootUnflagged;
       cinematic = applyDetentionCenterFinisherRule(decision.zoneName, *victim, cinematic, cameraSpaceFree, frequency == kOff);
-      HardCodedGameplay::onEventTimeDilation(glm::vec3(0.02f, 0.0033f, 1.0f));
+      HardCodedGameplay::applyTimeDilation(glm::vec3(0.02f, 0.0033f, 1.0f));
       if (HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr())
         rules->setFinishingSequenceEnabled(cinematic);
       if (cinematic)
@@ -432,9 +432,10 @@ bool NextMainGameState::activateAttackSkillHumanoidFinisher()
         victimActor->addActorFlags(kActorFlagFinisherVictim);
       play(target, victim);
       m_CountdownB = 1.0f;
+      if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
       {
-        const EventArgs victimArgs(victim, Name32(), 0u);
-        HardCodedGameplay::onEventFadeOutWeaponEffects(&victimArgs);
+        const ObjectEventArgs victimArgs(victim, victim, 0u);
+        gameplay->onEventFadeOutWeaponEffects(&victimArgs);
       }
       SkillManager::getInstance()->deletePassiveSkillInstances(victim);
       if (OnlineStatistics* statistics = OnlineStatistics::getInstancePtr())

@@ -25,7 +25,7 @@ namespace crash_level_test
 using namespace Tessel::Core;
 using Tessel::Foundation::Name32;
 
-const Name32 kCrashLevel(0x2D101D29u);
+const Name32 kCrashLevelName(0x2D101D29u);
 const Name32 kCrashQuest(0x27B0EB52u);
 const Name32 kCrashHappened("CrashHappened");
 const Name32 kStandUp(0xBBC1F406u);
@@ -42,7 +42,7 @@ enum class Crash
 class CrashWorld
 {
 public:
-  explicit CrashWorld(Name32 p_Level = kCrashLevel, Crash p_Crash = Crash::Before)
+  explicit CrashWorld(Name32 p_Level = kCrashLevelName, Crash p_Crash = Crash::Before)
   {
     setMainLevel(p_Level);
     player = PlayWorld::makeCharacter("player", glm::vec3(0.0f));
@@ -137,10 +137,10 @@ TEST(HardCodedGameplayCrashLevel, MovementWaitsForTheStartDelayAndTheStandUp)
     bool standUpStarted;
   } cases[] = {
       {"another level", Name32("test_level"), 3.0f, 1.0f, false, false},
-      {"the start delay runs", kCrashLevel, 0.5f, 1.0f, true, false},
-      {"a push of exactly one half", kCrashLevel, 0.0f, 0.5f, true, false},
-      {"a push backwards", kCrashLevel, 0.0f, -1.0f, true, false},
-      {"a forward push stands the player up", kCrashLevel, 0.0f, 0.6f, true, true},
+      {"the start delay runs", kCrashLevelName, 0.5f, 1.0f, true, false},
+      {"a push of exactly one half", kCrashLevelName, 0.0f, 0.5f, true, false},
+      {"a push backwards", kCrashLevelName, 0.0f, -1.0f, true, false},
+      {"a forward push stands the player up", kCrashLevelName, 0.0f, 0.6f, true, true},
   };
   for (const auto& c : cases)
   {
@@ -241,7 +241,7 @@ TEST(HardCodedGameplayCrashLevel, TheFirstLookShortensTheStartDelayOnce)
   };
   for (const auto& c : cases)
   {
-    CrashWorld world(kCrashLevel, c.crash);
+    CrashWorld world(kCrashLevelName, c.crash);
     world.gameplayData().setFloatVariable(Name32(0xFC9F39CCu), 2.0f);
     world.rules->m_CrashAlreadyHappened = c.alreadyHappened;
     world.rules->m_CrashLevelStartDelay = c.delay;
@@ -259,8 +259,8 @@ TEST(HardCodedGameplayCrashLevel, LockOnWaitsForTheCrash)
     Crash crash;
     bool allowed;
   } cases[] = {
-      {kCrashLevel, Crash::Before, false}, {kCrashLevel, Crash::After, true},   {kCrashLevel, Crash::Inactive, true},
-      {kCrashLevel, Crash::NoQuest, true}, {Name32("test_level"), Crash::Before, true},
+      {kCrashLevelName, Crash::Before, false}, {kCrashLevelName, Crash::After, true},   {kCrashLevelName, Crash::Inactive, true},
+      {kCrashLevelName, Crash::NoQuest, true}, {Name32("test_level"), Crash::Before, true},
   };
   for (const auto& c : cases)
   {
@@ -293,10 +293,10 @@ TEST(HardCodedGameplayCrashLevel, LockChangesSetTheLevelsCameraRules)
       {"the city's target in the city", kCity, Crash::Before, "city_target", {}, 7u, false, kDefault | 0x400u, false},
       {"the city's target elsewhere", kOther, Crash::Before, "city_target", {}, 7u, false, kDefault, false},
       {"a release elsewhere", kOther, Crash::Before, nullptr, {}, 7u, false, kDefault, false},
-      {"a lock before the crash", kCrashLevel, Crash::Before, "influenced", {}, 7u, false, 0x77u, false},
-      {"a release before the crash", kCrashLevel, Crash::Before, nullptr, {}, 7u, false, 0x77u, false},
-      {"a lock after the crash", kCrashLevel, Crash::After, "influenced", {Name32(0xAF7395B8u)}, 0u, true, kDefault, true},
-      {"a release after the crash", kCrashLevel, Crash::After, nullptr, {Name32(0x43135671u)}, 1u, false, kDefault, false},
+      {"a lock before the crash", kCrashLevelName, Crash::Before, "influenced", {}, 7u, false, 0x77u, false},
+      {"a release before the crash", kCrashLevelName, Crash::Before, nullptr, {}, 7u, false, 0x77u, false},
+      {"a lock after the crash", kCrashLevelName, Crash::After, "influenced", {Name32(0xAF7395B8u)}, 0u, true, kDefault, true},
+      {"a release after the crash", kCrashLevelName, Crash::After, nullptr, {Name32(0x43135671u)}, 1u, false, kDefault, false},
   };
   for (const auto& c : cases)
   {
@@ -321,7 +321,7 @@ TEST(HardCodedGameplayCrashLevel, LockChangesSetTheLevelsCameraRules)
     EXPECT_EQ(world.rules->m_LockTargetNode.getLive() != nullptr, target.isValid()) << c.label;
     EXPECT_EQ(CrashWorld::played(), c.sequences) << c.label;
     EXPECT_EQ(world.movement().m_ModeWord, c.modeWord) << c.label;
-    const bool influencerApplied = c.level != kCrashLevel || c.crash != Crash::Before;
+    const bool influencerApplied = c.level != kCrashLevelName || c.crash != Crash::Before;
     if (influencerApplied)
     {
       EXPECT_EQ(world.cameraController().getEnemyInfluencer(), c.influencer ? Name32(0x6B4A2CCCu) : Name32()) << c.label;
@@ -374,7 +374,7 @@ TEST(HardCodedGameplayCrashLevel, TheCrashInteractionOpensAShortWindowForTwoActi
     elsewhere.rules->onInteractionStarted();
     EXPECT_FALSE(elsewhere.rules->m_CrashInteractionWindow) << "only the crash level has the window";
   }
-  CrashWorld world(kCrashLevel, Crash::Before);
+  CrashWorld world(kCrashLevelName, Crash::Before);
   world.player->findComponent<PlayerActionComponent>()->setMasterObject(hatch->getComponent<InteractionComponent>());
 
   world.rules->onInteractionStarted();

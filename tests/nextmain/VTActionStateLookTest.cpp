@@ -61,7 +61,7 @@ TEST(ActionStateLook, OnlyAFirmLookTellsTheScriptedGameplay)
   for (const Case& c : cases)
   {
     LookWorld look;
-    Vantrel::HardCodedGameplay gameplay;
+    Vantrel::HardCodedGameplay& gameplay = *Vantrel::HardCodedGameplay::getInstance();
     // The crash level's story runs: the first look the rules hear marks the crash as seen.
     QuestManager::getInstance()->add(Name32(0x27B0EB52u));
     look.state.onLookInput(c.x, c.y);

@@ -182,7 +182,7 @@ TEST(ActionStatePickup, ComparisonIsRefusedForSomeItemsAndLate)
 TEST(ActionStatePickup, ConversationItemPlaysItsConversationAndCloses)
 {
   PickupWorld pickup;
-  Vantrel::HardCodedGameplay gameplay;
+  Vantrel::HardCodedGameplay& gameplay = *Vantrel::HardCodedGameplay::getInstance();
   gameplay.m_ReceivedItemTimer = 3.0f;
   Ptr<ItemInstance> note = pickup.item("note", 0x4000u, 1);
   note->setNew(true);
@@ -250,7 +250,7 @@ TEST(ActionStatePickup, ClosingPlaysTheLastSecond)
   for (const Case& c : cases)
   {
     PickupWorld pickup;
-    Vantrel::HardCodedGameplay gameplay;
+    Vantrel::HardCodedGameplay& gameplay = *Vantrel::HardCodedGameplay::getInstance();
     gameplay.m_ReceivedItemTimer = 1.0f;
     TimedActionSequenceInstance* instance = pickup.present(nullptr, c.time);
     pickup.world.module->setTutorialTextState(true, true);

@@ -232,7 +232,7 @@ TEST(NextMainPlayAssist, DroneCooldownsCountDownAndTheSharedEntryFollowsItsSwitc
   EXPECT_EQ(state.m_DroneCooldowns.count(0u), 0u);
 
   // The shared cool-down is the passive skill the rules track, running 3.5 s of its 6 s.
-  Vantrel::HardCodedGameplay rules;
+  Vantrel::HardCodedGameplay& rules = *Vantrel::HardCodedGameplay::getInstance();
   rules.m_Player.player = world.player.get();
   SkillManager::getInstance()->addPassiveSkillInstance(world.player.get(), Vantrel::HardCodedGameplay::kTrackedPassiveSkills[0], 6.0f);
   SkillManager::getInstance()->tickPassiveSkills(3.5f);

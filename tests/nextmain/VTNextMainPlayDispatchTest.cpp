@@ -29,7 +29,7 @@ struct DispatchWorld
   World world;
   Ptr<GameObject> enemy;
   CharacterStatsBlueprint blueprint{Name32("grunt")};
-  Vantrel::HardCodedGameplay gameplay;
+  Vantrel::HardCodedGameplay& gameplay = *Vantrel::HardCodedGameplay::getInstance();
   uint32_t sounds = 0u;
   size_t sequences = 0u;
   Clock* tutorialClock = nullptr;
@@ -301,7 +301,9 @@ TEST(NextMainPlayDispatch, EveryEntryHasItsEffect)
       {"deactivate_cinematic_camera", 0u, none, reachesTheDispatcher},
       {"toggle_target_lock", 0u, [](DispatchWorld& w) { w.world.actor().m_PotentialTarget = w.enemy.get(); },
        [](DispatchWorld& w) { EXPECT_EQ(w.state().getLockedTarget(), w.enemy.get()); }},
-      {"toggle_gear_lights", 0u, none, [](DispatchWorld& w) { EXPECT_TRUE(w.state().m_WeaponEffectsShown); }},
+      {"toggle_gear_lights", 0u,
+       [](DispatchWorld& w) { w.world.player->addChild(Ptr<GameObject>(new GameObject(Name32(0x75DA5D4Du)))); },
+       [](DispatchWorld& w) { EXPECT_TRUE(w.state().m_WeaponEffectsShown); }},
       {"toggle_god_mode", 0u, cheats, [](DispatchWorld& w) { EXPECT_TRUE(w.sequencePlayed(Name32("Global_as_cheatmode_on"))); }},
       {"toggle_god_mode_no_items", 0u, cheats,
        [](DispatchWorld& w) { EXPECT_TRUE(w.sequencePlayed(Name32("Global_as_cheatmode_on_no_items"))); }},

@@ -24,7 +24,7 @@ struct InteractionWorld
 {
   World world;
   Vantrel::NextMainGameState& state = *world.state;
-  Vantrel::HardCodedGameplay gameplay;
+  Vantrel::HardCodedGameplay& gameplay = *Vantrel::HardCodedGameplay::getInstance();
   Ptr<GameObject> object;
   InteractionComponent* interactor = nullptr;
   std::vector<uint32_t> events;

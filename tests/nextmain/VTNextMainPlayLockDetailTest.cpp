@@ -111,8 +111,8 @@ struct LockDetailWorld
   PhysicsSimulationComponent& physics() const { return *world.player->findComponent<PhysicsSimulationComponent>(); }
   CameraControllerComponent& camera() const { return *cameraObject->findComponent<CameraControllerComponent>(); }
 
-  Vantrel::HardCodedGameplay gameplay;
   World world;
+  Vantrel::HardCodedGameplay& gameplay = *Vantrel::HardCodedGameplay::getInstance();
   Ptr<GameObject> cameraObject;
   Ptr<GameObject> enemy;
   CharacterStatsBlueprint blueprint{Name32("lock_blueprint")};

@@ -18,7 +18,7 @@ using Vantrel::NextMainGameState;
 struct PolledWorld
 {
   World world;
-  Vantrel::HardCodedGameplay gameplay;
+  Vantrel::HardCodedGameplay& gameplay = *Vantrel::HardCodedGameplay::getInstance();
 
   PolledWorld()
   {
