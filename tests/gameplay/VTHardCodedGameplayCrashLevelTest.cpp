@@ -172,6 +172,8 @@ TEST(HardCodedGameplayCrashLevel, PushingTheStickKeepsTheStoryPanelUp)
   for (const auto& c : cases)
   {
     CrashWorld world(Name32("test_level"));
+    // What the level change itself played (its title) is not the panel's.
+    TimedActionSequenceManager::getInstance()->clear();
     Tessel::UI3D::Shape* panel = Tessel::UI3D::ShapeManager::getInstance()->createShape(Name32("hud_panel_the_story_so_far"));
     ASSERT_NE(panel, nullptr);
     panel->setAlphaValue(c.alpha);
@@ -316,6 +318,8 @@ TEST(HardCodedGameplayCrashLevel, LockChangesSetTheLevelsCameraRules)
     world.cameraController().setEnemyInfluencerWeight(0.9f);
     CameraControllerComponent::ms_DynamicCollisionMask = 0x77u;
     LevelManager::getInstance()->getMainLevel()->getCameraShakeEffectManager().createEffect();
+    // What the level change itself played (its title) is not the lock's.
+    TimedActionSequenceManager::getInstance()->clear();
 
     EXPECT_FALSE(world.rules->applyLevelCameraOverrides(target.get())) << c.label;
     EXPECT_EQ(world.rules->m_LockTargetNode.getLive() != nullptr, target.isValid()) << c.label;
@@ -376,6 +380,7 @@ TEST(HardCodedGameplayCrashLevel, TheCrashInteractionOpensAShortWindowForTwoActi
   }
   CrashWorld world(kCrashLevelName, Crash::Before);
   world.player->findComponent<PlayerActionComponent>()->setMasterObject(hatch->getComponent<InteractionComponent>());
+  TimedActionSequenceManager::getInstance()->clear();
 
   world.rules->onInteractionStarted();
   EXPECT_FALSE(world.rules->m_CrashInteractionWindow) << "before the crash there is nothing to interact with";

@@ -438,6 +438,8 @@ TEST(HardCodedGameplayServices, HeldObjectHitsPlayTheFeedbackOfHowTheObjectIsHel
     SkillMessageReactionData reaction;
     reaction.reactionName = c.reaction;
     world.rules->m_TimeDilationArmed = false;
+    // What the level change itself played (its title) is not the hit's.
+    TimedActionSequenceManager::getInstance()->clear();
     world.rules->onPlayerLandedHit();
     EXPECT_TRUE(world.rules->m_TimeDilationArmed) << c.label;
     world.rules->playHeldObjectHitFeedback(reaction, c.droppable);

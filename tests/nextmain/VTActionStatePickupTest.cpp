@@ -174,9 +174,11 @@ TEST(ActionStatePickup, ComparisonIsRefusedForSomeItemsAndLate)
   }
   PickupWorld nothing;
   nothing.state.m_PendingItemType = nullptr;
+  // The level's own start may have played its title; the presentation plays nothing more.
+  const size_t before = TimedActionSequenceManager::getInstance()->getPlayed().size();
   nothing.state.showItemPickupComparison();
   nothing.state.showItemPickupDetails();
-  EXPECT_TRUE(TimedActionSequenceManager::getInstance()->getPlayed().empty()) << "no presented item";
+  EXPECT_EQ(TimedActionSequenceManager::getInstance()->getPlayed().size(), before) << "no presented item";
 }
 
 TEST(ActionStatePickup, ConversationItemPlaysItsConversationAndCloses)
