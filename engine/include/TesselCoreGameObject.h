@@ -107,6 +107,11 @@ public:
   {
     return p_Index < m_Components.size() ? m_Components[p_Index].get() : nullptr;
   }
+  // The same component as a weak reference (empty outside the list).
+  WeakPtr<GameObjectComponent> getComponentRefByIndex(uint32_t p_Index) const
+  {
+    return p_Index < m_Components.size() ? WeakPtr<GameObjectComponent>(m_Components[p_Index]) : WeakPtr<GameObjectComponent>();
+  }
 
   // Children: owned by their parent.
   void addChild(const Ptr<GameObject>& p_Child);
@@ -149,6 +154,10 @@ public:
 
   // An object is active in the world when it and every one of its parents are active.
   void setActive(bool p_Active) { m_Active = p_Active; }
+  // The animation the object plays while it has nothing else to do (a weapon's idle sway);
+  // blank for none.
+  Foundation::Name32 getIdleAnimationName() const { return m_IdleAnimationName; }
+  void setIdleAnimationName(Foundation::Name32 p_Name) { m_IdleAnimationName = p_Name; }
   // Whether the object's components are updated every frame.
   void setTicking(bool p_Ticking) { m_Ticking = p_Ticking; }
   bool isTicking() const { return m_Ticking; }
@@ -317,6 +326,7 @@ private:
   std::vector<EventRecord> m_QueuedEvents;
   bool m_Active = true;
   bool m_Ticking = false;
+  Foundation::Name32 m_IdleAnimationName;
   void takeLocalTransform();
 
   float m_CachedCameraDistanceSq = 3.402823466e+38f;

@@ -63,14 +63,6 @@ void placePanel(Shape& p_Panel, const ARHintComponent& p_Hint, bool p_TurnConten
 }
 } // namespace
 
-std::array<HardCodedGameplay::ARHintSlot, HardCodedGameplay::kARHintSlotCount> HardCodedGameplay::makeARHintSlots()
-{
-  std::array<ARHintSlot, kARHintSlotCount> slots;
-  for (uint32_t i = 0u; i < kARHintSlotCount; ++i)
-    slots[i].panel = ObjectID(("panel_ar_hint_parent" + std::to_string(i)).c_str());
-  return slots;
-}
-
 void HardCodedGameplay::updateARHints(float p_Seconds)
 {
   if (m_ARHintComponents.empty())

@@ -181,7 +181,7 @@ TEST(VTAppHookTranscript, GameInfoTextsPlayTheirSoundAndTakeTheAlternateKinds)
       EXPECT_EQ(SoundSystem::getLastUISound(), Name32(c.sound)) << c.kind;
     }
   }
-  Vantrel::HardCodedGameplay gameplay;
+  Vantrel::HardCodedGameplay& gameplay = *Vantrel::HardCodedGameplay::getInstance();
   gameplay.m_AlternateGameInfoTexts = true;
   EXPECT_EQ(handler.show(9u, Name32("text"))->getKind(), 14u);
   EXPECT_EQ(handler.show(14u, Name32("text"))->getKind(), 14u);
@@ -273,6 +273,7 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
     "LevelManager::createLevel empty_arena Level",
     "LevelManager::createLevel starting_level Level",
     "LevelManager::createLevel ui_demo Level",
+    "LevelManager::createLevel gameplay_rules Level",
     "ConversationManager::createAll",
     "log 8 0 Initializing GUI...",
     // The GUI's steps log one level in.
@@ -580,7 +581,7 @@ TEST(VTAppHookTranscript, FailedLoadShowsTheNotificationAndKeepsTheGame)
   hero->setWorldPosition(glm::vec3(4.0f, 5.0f, 6.0f));
   module.m_PersistentLoot.push_back({Name32("loot_rare"), Name32("empty_arena"), glm::vec3(1.0f)});
   const Name32 mainLevel = LevelManager::getInstance()->getMainLevelName();
-  Vantrel::HardCodedGameplay gameplay;
+  Vantrel::HardCodedGameplay& gameplay = *Vantrel::HardCodedGameplay::getInstance();
   gameplay.m_Player.player = hero;
   ModelComponent* upperBody = hero->getChildByName(Name32("upperbody"))->findComponent<ModelComponent>();
   ASSERT_NE(upperBody, nullptr);

@@ -51,7 +51,11 @@ public:
   ~ARHintWorld()
   {
     gameplay->m_ARHintComponents.clear();
-    gameplay->m_ARHintSlots = Vantrel::HardCodedGameplay::makeARHintSlots();
+    for (Vantrel::ARHintSlot& slot : gameplay->m_ARHintSlots)
+    {
+      slot.component.reset();
+      slot.fadeOutTimer = 0.0f;
+    }
     for (const Tessel::Core::Ptr<Tessel::UI3D::Shape>& panel : m_Panels)
     {
       if (panel)

@@ -462,6 +462,7 @@ void Application::runFrame(float p_Seconds)
   // and hold the weapons their hands name.
   if (Level* level = LevelManager::getInstance()->getMainLevel())
   {
+    level->update(p_Seconds);
     level->updateAI(p_Seconds);
     level->updateActors(p_Seconds);
     WeaponObjects::update(*level);
