@@ -1,5 +1,6 @@
-// The per-frame gameplay work of the key-driven state "Main" with the AR hint update as its
-// hint job 1, on a level with 10 and with 1,000 AR hint components: the jobs on the fast-path
+// The per-frame gameplay update (the scripted rules' frame step, then the key-driven state
+// "Main" with the AR hint update as its hint job 1), on a level with 10 and with 1,000 AR hint
+// components: the jobs on the fast-path
 // pool's workers against the pool held, so that the frame's wait runs each job on the game
 // thread one after the other. The camera circles, so hints enter and leave the band where
 // they take a panel, and the panels fade in and out every few frames.
@@ -70,13 +71,15 @@ public:
   GameplayUpdateBenchWorld(const GameplayUpdateBenchWorld&) = delete;
   GameplayUpdateBenchWorld& operator=(const GameplayUpdateBenchWorld&) = delete;
 
-  // The engine's frame start takes the camera distances; the state's update runs the jobs and
-  // waits for them; the interpolators then move the fades.
+  // The engine's frame start takes the camera distances; the module's update runs the rules'
+  // frame step, the state's update runs the jobs and waits for them; the interpolators then
+  // move the fades.
   void frame(uint32_t p_Frame)
   {
     const float angle = 0.01f * static_cast<float>(p_Frame);
     hints->level->getActiveCamera()->setWorldPosition(glm::vec3(800.0f * std::cos(angle), 0.0f, 800.0f * std::sin(angle)));
     hints->level->cacheCameraDistances();
+    hints->gameplay->onUpdate(kFrameSeconds, true);
     state->update(kFrameSeconds, nullptr);
     InterpolatorManager::getInstance()->update(kFrameSeconds);
   }

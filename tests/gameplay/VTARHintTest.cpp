@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace ar_hint_test
 {
 using namespace Tessel::Core;
 using Tessel::Foundation::Name32;
@@ -213,4 +213,4 @@ TEST(ARHint, TenPanelsAtMostAndMissingPanelsShowNothing)
     EXPECT_EQ(w.slotOf(hints[i]), expected[i]) << i;
   EXPECT_FALSE(w.panel(9)->getVisible()) << "the eleventh hint is not offered";
 }
-} // namespace
+} // namespace ar_hint_test

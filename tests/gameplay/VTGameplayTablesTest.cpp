@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace gameplay_tables_test
 {
 using namespace Tessel::Core;
 using Tessel::Foundation::Name32;
@@ -294,4 +294,4 @@ TEST(HardCodedGameplayTables, BeforeTheFirstStepOnlyTheEarlyTipsAppear)
     EXPECT_EQ(seen.size(), Vantrel::kEarlyLoadingTipCount) << questExists;
   }
 }
-} // namespace
+} // namespace gameplay_tables_test

@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace outfit_test
 {
 using namespace Tessel::Core;
 using Tessel::Foundation::Name32;
@@ -386,4 +386,4 @@ TEST(Outfit, TheMenuHeroTakesThePlayersLook)
   EXPECT_EQ(OutfitWorld::model(w.menuHero, kMenuDrone)->getModelName(), Name32("drone_model_b"));
   EXPECT_EQ(heroMorph->getGenerationCount(), 2u);
 }
-} // namespace
+} // namespace outfit_test

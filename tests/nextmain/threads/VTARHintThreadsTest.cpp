@@ -18,7 +18,7 @@
 #include <cmath>
 #include <string>
 
-namespace
+namespace ar_hint_threads_test
 {
 using namespace Tessel::Core;
 using Tessel::Foundation::Name32;
@@ -87,4 +87,4 @@ TEST(ARHintThreads, PanelsFollowTheirHintsWhileTheJobRunsOnAWorker)
   EXPECT_GT(framesWithPanels, kARHintFrames / 2u);
   state.m_Player = nullptr;
 }
-} // namespace
+} // namespace ar_hint_threads_test
