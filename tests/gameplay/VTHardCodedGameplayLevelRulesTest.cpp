@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-namespace
+namespace hard_coded_gameplay_level_rules_test
 {
 using namespace GameplayDisplayTest;
 
@@ -369,4 +369,4 @@ TEST(HardCodedGameplayLevelRules, ADeathOpensTheProficiencyPanelOnlyOnAShownHud)
     world.keyState().setActive(false);
   }
 }
-} // namespace
+} // namespace hard_coded_gameplay_level_rules_test
