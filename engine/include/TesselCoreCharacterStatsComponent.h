@@ -294,6 +294,13 @@ public:
   {
     m_Health = std::clamp(m_Health + p_Change, 0.0f, 1.0f);
   }
+  // Energy and stamina changes as fractions of their maxima, kept between empty and full.
+  void changeManaRelative(float p_Change) { m_Mana = std::clamp(m_Mana + p_Change, 0.0f, 1.0f); }
+  void changeStaminaRelative(float p_Change) { m_Stamina = std::clamp(m_Stamina + p_Change, 0.0f, 1.0f); }
+  // Whether stamina comes back on its own (the game's regeneration rule asks).
+  bool getRegenerateStamina() const { return m_RegenerateStamina; }
+  void setRegenerateStamina(bool p_Value) { m_RegenerateStamina = p_Value; }
+  bool m_RegenerateStamina = true;
   // The experience the character gives when killed by a character of the level.
   float getXPReward(uint32_t p_Level) const { return m_XPReward; }
   void changeExperienceAbsolute(float p_Change, uint32_t p_Source) { m_Experience += p_Change; }

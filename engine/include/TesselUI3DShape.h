@@ -13,6 +13,7 @@
 #include "TesselFoundationMemory.h"
 #include "TesselFoundationName32.h"
 #include "TesselMath2Types.h"
+#include "TesselUI3DInputBindingAdjustListener.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
@@ -141,6 +142,8 @@ public:
   void addPropertiesToList(Core::PropertyList& p_List) const override;
   void setPanelEnabled(bool p_Enabled) { m_Enabled = p_Enabled; }
   bool isPanelEnabled() const { return m_Enabled; }
+  // The engine's distance byte of a world-space panel; the game scales fade distances by it.
+  uint8_t m_FadeDistanceUnits = 100u;
 
 private:
   glm::vec4 m_Color{1.0f};
@@ -237,6 +240,8 @@ public:
 
   // The engine's scale of key images embedded in texts.
   static inline float ms_EmbeddedImageScaleModifier = 1.0f;
+  // The game's adjuster of localised texts and their inline images; null for none.
+  static inline InputBindingAdjustListener* ms_InputBindingAdjustListener = nullptr;
 
   // The localised text of a text id: the text registered for it, else the id's own text.
   static Foundation::String getLocalizedStringFromName(Foundation::Name32 p_Id);
@@ -599,6 +604,9 @@ public:
   void setLogicalName(Foundation::Name32 p_Name) { m_LogicalName = p_Name; }
   Foundation::Name32 getLogicalName() const { return m_LogicalName; }
   Shape* getChildShapeByLogicalName(Foundation::Name32 p_Name) const;
+  // The game object a world panel is attached to, by name (blank: none).
+  void setParentGameObjectName(Foundation::Name32 p_Name) { m_ParentGameObjectName = p_Name; }
+  Foundation::Name32 getParentGameObjectName() const { return m_ParentGameObjectName; }
   // A 64-bit value the owner keeps with the shape.
   void setUserData(uint64_t p_Value) { m_UserData = p_Value; }
   uint64_t getUserData() const { return m_UserData; }
@@ -695,6 +703,7 @@ private:
   std::vector<Shape*, Core::STLMemoryAllocator<Shape*>> m_Children;
   Shape* m_Parent = nullptr;
   Foundation::Name32 m_LogicalName;
+  Foundation::Name32 m_ParentGameObjectName;
   bool m_Visible = true;
   bool m_Internal = false;
   uint8_t m_InputReceptionMode = 2u;

@@ -372,7 +372,7 @@ void CombatHelper::onCombatGearChanged(CombatGearComponent* p_Gear)
     if (HardCodedGameplay* scripted = gameplay())
     {
       NextMainGameState* next = nextState();
-      scripted->setWeaponEffectsVisible(owner, next != nullptr && next->m_WeaponEffectsShown, false);
+      scripted->setArmorLightsVisible(owner, next != nullptr && next->m_WeaponEffectsShown, false);
     }
     if (weapon != nullptr)
       callWeaponEquippedHook(owner, weapon);

@@ -320,7 +320,8 @@ bool MainGameState::onPlayObjectSequence(const EventArgs*)
   const Name32 sequence = blueprint != nullptr ? blueprint->m_WeakpointFinishSequence : Name32();
   if (!sequence.valid())
     return false;
-  HardCodedGameplay::setFinishingSequenceEnabled(true);
+  if (HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr())
+        rules->setFinishingSequenceEnabled(true);
   TimedActionSequenceManager* sequences = TimedActionSequenceManager::getInstance();
   if (sequences->getByName(sequence) != nullptr)
     sequences->playActionSequence(sequence, m_FinisherTarget, 0u);

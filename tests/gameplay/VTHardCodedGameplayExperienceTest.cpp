@@ -15,7 +15,7 @@ namespace hard_coded_gameplay_experience_test
 using namespace GameplayDisplayTest;
 
 // Exact in binary, so the 2 s delay ends after exactly 16 frames.
-constexpr float kFrame = 0.125f;
+constexpr float kExperienceFrame = 0.125f;
 constexpr int kDelayFrames = 16;
 
 TEST(HardCodedGameplayExperience, FormatsThousandsWithDots)
@@ -59,12 +59,12 @@ TEST(HardCodedGameplayExperience, CountsGainsAndLossesAfterTheDelay)
     EXPECT_TRUE(DisplayWorld::textEnabled(kExperienceGain));
     EXPECT_EQ(DisplayWorld::text(kExperienceTotal).rfind("10.000  <fx color=0xFF558FC5>", 0), 0u);
 
-    world.runFrames(kDelayFrames, kFrame);
+    world.runFrames(kDelayFrames, kExperienceFrame);
     EXPECT_FLOAT_EQ(gameplay.m_DisplayedExperience, c.shown) << "nothing counts during the delay";
     EXPECT_FALSE(world.progressSoundPlaying());
     world.nextState().m_TechScrapNotifyPending = false;
 
-    world.runFrames(1, kFrame);
+    world.runFrames(1, kExperienceFrame);
     EXPECT_FLOAT_EQ(gameplay.m_DisplayedExperience, c.shown + c.firstStep) << c.amount;
     EXPECT_TRUE(world.progressSoundPlaying());
 
@@ -75,7 +75,7 @@ TEST(HardCodedGameplayExperience, CountsGainsAndLossesAfterTheDelay)
     {
       const float before = gameplay.m_DisplayedExperience;
       const float pendingBefore = gameplay.m_PendingExperience;
-      world.runFrames(1, kFrame);
+      world.runFrames(1, kExperienceFrame);
       ++frames;
       if (std::fabs(pendingBefore) <= 1000.0f && gameplay.m_PendingExperience != 0.0f)
         lastStep = gameplay.m_DisplayedExperience - before;
@@ -88,7 +88,7 @@ TEST(HardCodedGameplayExperience, CountsGainsAndLossesAfterTheDelay)
     EXPECT_FALSE(DisplayWorld::textEnabled(kExperienceGain));
 
     // The panel stays for what is left of its 5 s, then fades out over 0.5 s.
-    world.runFrames(static_cast<int>(5.0f / kFrame), kFrame);
+    world.runFrames(static_cast<int>(5.0f / kExperienceFrame), kExperienceFrame);
     InterpolatorManager::getInstance()->update(0.5f);
     EXPECT_FLOAT_EQ(DisplayWorld::shape(kExperiencePanel)->getAlphaValue(), 0.0f) << c.amount;
   }
@@ -101,16 +101,16 @@ TEST(HardCodedGameplayExperience, AGainDuringACountAddsUpAndRestartsTheDelay)
   world.stats().setCurrentExperience(1700.0f);
   gameplay.m_DisplayedExperience = 1000.0f;
   gameplay.showExperienceGain(1000u, 400, 1.0f);
-  world.runFrames(kDelayFrames + 4, kFrame);
+  world.runFrames(kDelayFrames + 4, kExperienceFrame);
   const float counted = gameplay.m_DisplayedExperience - 1000.0f;
   ASSERT_GT(counted, 0.0f);
 
   gameplay.showExperienceGain(1400u, 300, 1.0f);
   EXPECT_FLOAT_EQ(gameplay.m_PendingExperience, 700.0f - counted);
   EXPECT_EQ(DisplayWorld::text(kExperienceGain), "+  " + std::to_string(static_cast<int>(700.0f - counted)));
-  world.runFrames(kDelayFrames, kFrame);
+  world.runFrames(kDelayFrames, kExperienceFrame);
   EXPECT_FLOAT_EQ(gameplay.m_DisplayedExperience, 1000.0f + counted) << "the delay starts again";
-  world.runFrames(200, kFrame);
+  world.runFrames(200, kExperienceFrame);
   EXPECT_FLOAT_EQ(gameplay.m_DisplayedExperience, 1700.0f);
 }
 
@@ -160,33 +160,33 @@ TEST(HardCodedGameplayExperience, FoughtProficiencyFlowsIntoTheStatsWhileThePane
   gameplay.m_DisplayedExperience = 0.0f;
   world.stats().setCurrentExperience(100.0f);
   for (int i = 0; i < 100 && gameplay.m_PendingExperience != 0.0f; ++i)
-    world.runFrames(1, kFrame);
+    world.runFrames(1, kExperienceFrame);
   ASSERT_FLOAT_EQ(gameplay.m_PendingExperience, 0.0f);
   EXPECT_FLOAT_EQ(gameplay.m_ProficiencyDisplayTimer, 1.0f);
 
   // The 1 s delay, then the panel opens.
-  world.runFrames(7, kFrame);
+  world.runFrames(7, kExperienceFrame);
   EXPECT_EQ(panel->getPropertyValue(Name32(0x6F2356CAu)), "false");
-  world.runFrames(1, kFrame);
+  world.runFrames(1, kExperienceFrame);
   EXPECT_EQ(panel->getPropertyValue(Name32(0x6F2356CAu)), "true");
 
   // 250 at 100 per second: 2.5 s of transfer with the progress sound.
   const float before = world.stats().getWeaponProficiency(3u);
-  world.runFrames(10, kFrame);
+  world.runFrames(10, kExperienceFrame);
   EXPECT_FLOAT_EQ(world.stats().getWeaponProficiency(3u) - before, 125.0f);
   EXPECT_TRUE(world.progressSoundPlaying());
-  world.runFrames(10, kFrame);
+  world.runFrames(10, kExperienceFrame);
   EXPECT_FLOAT_EQ(world.stats().getWeaponProficiency(3u) - before, 250.0f);
   EXPECT_FLOAT_EQ(gameplay.m_PendingWeaponProficiency[3], 0.0f);
 
   // Nothing left: the panel closes, the sound stops, the fade follows 5 s later.
-  world.runFrames(1, kFrame);
+  world.runFrames(1, kExperienceFrame);
   EXPECT_FALSE(world.progressSoundPlaying());
   EXPECT_FLOAT_EQ(gameplay.m_ProficiencyDisplayTimer, -1000.0f);
   EXPECT_FLOAT_EQ(gameplay.m_ProficiencyHudFadeTimer, 5.0f);
-  world.runFrames(39, kFrame);
+  world.runFrames(39, kExperienceFrame);
   EXPECT_FALSE(InterpolatorManager::getInstance()->isAnimated(DisplayWorld::shape(kProficiencyFadeFirst), kAlpha));
-  world.runFrames(1, kFrame);
+  world.runFrames(1, kExperienceFrame);
   InterpolatorManager::getInstance()->update(1.0f);
   EXPECT_FLOAT_EQ(DisplayWorld::shape(kProficiencyFadeFirst)->getAlphaValue(), 0.0f);
   EXPECT_GT(DisplayWorld::shape(kProficiencyFadeSecond)->getAlphaValue(), 0.0f) << "the second shape fades over 1.25 s";
@@ -210,11 +210,11 @@ TEST(HardCodedGameplayExperience, SettingsAndPauseHoldTheTimers)
     world.setModuleFlag("AlwaysShowWeaponProficiencyUI", c.alwaysShowProficiency);
     world.keyState().m_CameraEditMode = c.paused;
     gameplay.m_ProficiencyDisplayTimer = 1.0f;
-    world.runFrames(8, kFrame);
+    world.runFrames(8, kExperienceFrame);
     EXPECT_FLOAT_EQ(std::max(gameplay.m_ProficiencyDisplayTimer, 0.0f), c.delayAfterFrames) << "paused " << c.paused;
     world.keyState().m_CameraEditMode = false;
     for (int i = 0; i < 20 && gameplay.m_ProficiencyDisplayTimer != -1000.0f; ++i)
-      world.runFrames(1, kFrame);
+      world.runFrames(1, kExperienceFrame);
     EXPECT_FLOAT_EQ(gameplay.m_ProficiencyDisplayTimer, -1000.0f);
     EXPECT_FLOAT_EQ(gameplay.m_ProficiencyHudFadeTimer, c.fadeTimerAfterTransfer) << "always shown " << c.alwaysShowProficiency;
   }
@@ -226,7 +226,7 @@ TEST(HardCodedGameplayExperience, TheTechScrapPanelStaysWhenAlwaysShown)
   world.setModuleFlag("AlwaysShowTechScrapUI", true);
   world.gameplay->showExperienceGain(0u, 10, 1.0f);
   EXPECT_FLOAT_EQ(world.gameplay->m_ExperienceDisplayHoldTimer, 0.0f);
-  world.runFrames(200, kFrame);
+  world.runFrames(200, kExperienceFrame);
   InterpolatorManager::getInstance()->update(1.0f);
   EXPECT_FLOAT_EQ(DisplayWorld::shape(kExperiencePanel)->getAlphaValue(), 1.0f);
 }

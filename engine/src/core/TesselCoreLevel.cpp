@@ -150,6 +150,29 @@ void Level::updateActors(float p_Seconds) const
     actor->updateMovement(p_Seconds);
 }
 
+namespace
+{
+void cacheCameraDistance(GameObject& p_Object, const glm::vec3& p_Camera)
+{
+  const glm::vec3 offset = p_Object.getWorldPosition() - p_Camera;
+  p_Object.setCachedCameraDistanceSq(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z);
+  for (uint32_t i = 0u; i < p_Object.getChildCount(); ++i)
+  {
+    if (GameObject* child = p_Object.getChildByIndex(i))
+      cacheCameraDistance(*child, p_Camera);
+  }
+}
+} // namespace
+
+void Level::cacheCameraDistances() const
+{
+  if (m_ActiveCamera == nullptr)
+    return;
+  const glm::vec3 camera = m_ActiveCamera->getWorldPosition();
+  for (const Ptr<GameObject>& object : m_Objects)
+    cacheCameraDistance(*object, camera);
+}
+
 void Level::syncPhysicsCharacters() const
 {
   PhysicsScene* scene = getPxScene(0u);

@@ -72,6 +72,11 @@ Foundation::String TextComponent::getDisplayedText() const
 {
   if (m_HasText || !m_TextID.valid())
     return m_Text;
+  if (ms_InputBindingAdjustListener != nullptr)
+  {
+    if (const char* adjusted = ms_InputBindingAdjustListener->adjustText(Core::ObjectID(m_TextID)))
+      return Foundation::String(adjusted);
+  }
   return getLocalizedStringFromName(m_TextID);
 }
 
