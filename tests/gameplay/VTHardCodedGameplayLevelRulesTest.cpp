@@ -8,8 +8,10 @@
 #include "VTHardCodedGameplayDisplayWorld.h"
 
 #include "TesselCoreInputSystem.h"
+#include "TesselCoreWin32ControllerInput.h"
 #include "TesselUISystem.h"
 #include "VTHUD3D.h"
+#include "VTHintComponents.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +186,41 @@ TEST(HardCodedGameplayLevelRules, TheMountedCompensationStartsOnceWhileItPlays)
   }
 }
 
+TEST(HardCodedGameplayLevelRules, ActivationCollectsTheLevelsARHints)
+{
+  DisplayWorld world;
+  HardCodedGameplay& gameplay = *world.gameplay;
+  std::vector<Ptr<GameObject>> objects;
+  std::vector<const GameObjectComponent*> hints;
+  for (const char* name : {"sign_a", "plain", "sign_b"})
+  {
+    Ptr<GameObject> object(new GameObject(Name32(name)));
+    if (std::string(name) != "plain")
+    {
+      auto* hint = new Vantrel::ARHintComponent(object.get(), nullptr);
+      object->addComponent(Ptr<GameObjectComponent>(hint));
+      hints.push_back(hint);
+    }
+    objects.push_back(object);
+  }
+  // A hint on a child object counts too, after its parent's.
+  Ptr<GameObject> child(new GameObject(Name32("sign_child")));
+  auto* childHint = new Vantrel::ARHintComponent(child.get(), nullptr);
+  child->addComponent(Ptr<GameObjectComponent>(childHint));
+  objects[0]->addChild(child);
+  hints.insert(hints.begin() + 1, childHint);
+  gameplay.m_ARHintComponents.push_back(world.player->getComponent<CharacterStatsComponent>());
+  world.setMainLevel(Name32("signs"), objects);
+
+  gameplay.onMainGameStateActivated();
+  ASSERT_EQ(gameplay.m_ARHintComponents.size(), hints.size()) << "the last level's list is replaced";
+  for (size_t i = 0u; i < hints.size(); ++i)
+    EXPECT_EQ(gameplay.m_ARHintComponents[i].getLive(), hints[i]) << i;
+  world.setMainLevel(Name32("bare"));
+  gameplay.onMainGameStateActivated();
+  EXPECT_TRUE(gameplay.m_ARHintComponents.empty());
+}
+
 TEST(HardCodedGameplayLevelRules, TheVerticalLookHintNamesTheSetting)
 {
   for (bool inverted : {false, true})
@@ -329,7 +366,10 @@ TEST(HardCodedGameplayLevelRules, LeavingAndChangingLevelsStopTheRunningEffects)
   gameplay.m_ProgressSound = SoundSystem::playUISoundInstance(Name32(0x55287FE6u), true);
   gameplay.m_HeartbeatSound = SoundSystem::playUISoundInstance(Name32("heartbeat"), true);
   const Tessel::Foundation::Ref heartbeat = gameplay.m_HeartbeatSound;
+  gameplay.m_HeartbeatRumble = Win32ControllerInput::createRumbleEffect(0.6f, 0.4f, 0.0f, 0.0f, -1.0f, 0u);
   gameplay.onMainGameStateDeactivated();
+  EXPECT_FLOAT_EQ(gameplay.m_HeartbeatRumble.getLive()->getMotorValue(0u), 0.0f);
+  EXPECT_FLOAT_EQ(gameplay.m_HeartbeatRumble.getLive()->getMotorValue(1u), 0.0f);
   EXPECT_FALSE(gameplay.m_ProgressSound.valid());
   EXPECT_FALSE(SoundEventInstance::isAlive(heartbeat));
   EXPECT_EQ(gameplay.m_HeartbeatSound, heartbeat) << "the heartbeat keeps its handle";
@@ -339,7 +379,11 @@ TEST(HardCodedGameplayLevelRules, LeavingAndChangingLevelsStopTheRunningEffects)
   gameplay.m_HeldObjectElsewhere = true;
   gameplay.m_HeartbeatSound = SoundSystem::playUISoundInstance(Name32("heartbeat"), true);
   QuestStopWatchManager::ms_SpeedModifier = 0.75f;
+  gameplay.m_HeartbeatRumble.getLive()->setMotorValue(0u, 0.8f);
   EXPECT_FALSE(gameplay.onMainLevelAboutToChange(nullptr));
+  EXPECT_FLOAT_EQ(gameplay.m_HeartbeatRumble.getLive()->getMotorValue(0u), 0.0f);
+  Win32ControllerInput::releaseRumbleEffects();
+  EXPECT_FALSE(gameplay.onMainLevelAboutToChange(nullptr)) << "a released rumble is left alone";
   EXPECT_EQ(gameplay.m_HeartbeatVariable, nullptr);
   EXPECT_FALSE(gameplay.m_HeldObjectElsewhere);
   EXPECT_FLOAT_EQ(QuestStopWatchManager::ms_SpeedModifier, 1.0f);
