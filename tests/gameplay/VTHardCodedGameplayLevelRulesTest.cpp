@@ -340,11 +340,20 @@ TEST(HardCodedGameplayLevelRules, TheCrashLevelStartsByItsQuest)
     bool crashHappened;
     bool standUpStarted;
     bool alreadyHappened;
+    float startDelay;
   };
-  for (const Case& c : {Case{true, true, true, true}, Case{true, false, false, false}, Case{false, true, true, false}})
+  for (const Case& c : {Case{true, true, true, true, -1.0f}, Case{true, false, false, false, 3.5f},
+                        Case{false, true, true, false, -1.0f}})
   {
     DisplayWorld world;
     HardCodedGameplay& gameplay = *world.gameplay;
+    // The module's gameplay data: the crash level's start delay, and the flag the rule writes.
+    Ptr<GameObject> data(new GameObject(Name32("gameplay_data")));
+    auto* component = new GenericDataComponent();
+    data->addComponent(Ptr<GameObjectComponent>(component));
+    world.module->setGameplayDataObject(data);
+    component->getDataContainer().setFloatVariable(Name32(0xFC9F39CBu), 3.5f);
+    gameplay.m_CrashLevelStartDelay = -1.0f;
     Shape* intro = world.addRoot(Name32("sheet_intro_3d"));
     Quest* quest = QuestManager::getInstance()->add(Name32(0x27B0EB52u));
     quest->addChecklistItem(Name32("CrashHappened"), c.crashHappened);
@@ -355,7 +364,12 @@ TEST(HardCodedGameplayLevelRules, TheCrashLevelStartsByItsQuest)
     EXPECT_FALSE(intro->getVisible());
     EXPECT_EQ(gameplay.m_CrashLevelStandUpStarted, c.standUpStarted);
     EXPECT_EQ(gameplay.m_CrashAlreadyHappened, c.alreadyHappened);
+    EXPECT_FLOAT_EQ(gameplay.m_CrashLevelStartDelay, c.startDelay);
+    EXPECT_TRUE(component->getDataContainer().getBoolVariable(Name32(0xCD86DAB2u)));
     EXPECT_FALSE(played(kTitleAtLevelStart)) << "the crash level has no location title";
+    world.setMainLevel(Name32("forest"));
+    EXPECT_FALSE(component->getDataContainer().getBoolVariable(Name32(0xCD86DAB2u)));
+    world.module->setGameplayDataObject(Ptr<GameObject>());
   }
 }
 
