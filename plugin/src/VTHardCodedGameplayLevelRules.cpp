@@ -15,6 +15,7 @@
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreSoundSystem.h"
 #include "TesselCoreStopwatch.h"
+#include "TesselCoreWin32ControllerInput.h"
 #include "TesselFoundationStringUtil.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
@@ -51,6 +52,7 @@ const Name32 kLevelRuleDroneReplacementAnimation(0x46F5C7B4u);
 const Name32 kLevelRuleMountedSelectors[4] = {Name32(0x129A169Fu), Name32(0x129A16A1u), Name32(0x439F682Cu), Name32(0x89C2CBAAu)};
 const Name32 kLevelRuleMountedCompensationAnimation(0xD9233670u);
 const Name32 kLevelRuleSheetPanelGroup(0x54A1710Bu);
+const Name32 kLevelRuleARHintType(0xAD084C78u);
 const Name32 kLevelRuleTimedInputAction(0xA941DC76u);
 const Name32 kLevelRuleVerticalLookHint3D(0x2958B08Cu);
 const Name32 kLevelRuleVerticalLookHint2D(0x9E69BC9Fu);
@@ -101,6 +103,15 @@ bool isTitleSequencePlaying()
 {
   const TimedActionSequenceManager* sequences = TimedActionSequenceManager::getInstance();
   return sequences->isActionSequencePlaying(kLevelRuleTitleSequenceOther) || sequences->isActionSequencePlaying(kLevelRuleTitleSequenceLevelStart);
+}
+
+void silenceRumble(const WeakPtr<X360ControllerRumbleEffect>& p_Rumble)
+{
+  if (X360ControllerRumbleEffect* rumble = p_Rumble.getLive())
+  {
+    rumble->setMotorValue(0u, 0.0f);
+    rumble->setMotorValue(1u, 0.0f);
+  }
 }
 
 void stopSoundInstance(Ref& p_Sound, bool p_Forget)
@@ -162,7 +173,11 @@ void HardCodedGameplay::onMainGameStateActivated()
     if (Shape* panel = levelRuleShape(kLevelRuleExperiencePanel))
       panel->setVisible(!inCrashLevel);
   }
-  // 8. (the AR hints of the level are collected by their own rule)
+  // 8. The level's AR hints, for the AR hint step of the frame.
+  if (mainLevel != nullptr)
+    mainLevel->getGameObjectManager().getComponentArray(m_ARHintComponents, kLevelRuleARHintType);
+  else
+    m_ARHintComponents.clear();
   // 9. The level sheet's panels, faded in and out by the frame step.
   if (mainLevel != nullptr && ShapeManager::hasInstance())
   {
@@ -227,6 +242,7 @@ void HardCodedGameplay::onMainGameStateActivated()
 void HardCodedGameplay::onMainGameStateDeactivated()
 {
   stopSoundInstance(m_ProgressSound, true);
+  silenceRumble(m_HeartbeatRumble);
   stopSoundInstance(m_HeartbeatSound, false);
 }
 
@@ -238,6 +254,7 @@ bool HardCodedGameplay::onMainLevelAboutToChange(const EventArgs* p_Args)
   m_HeldObjectElsewhere = false;
   m_HeartbeatVariable = nullptr;
   QuestStopWatchManager::ms_SpeedModifier = 1.0f;
+  silenceRumble(m_HeartbeatRumble);
   stopSoundInstance(m_HeartbeatSound, false);
   return false;
 }

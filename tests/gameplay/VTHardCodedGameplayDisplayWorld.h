@@ -94,6 +94,8 @@ public:
       addRoot(name)->addComponent(Name32("Text"));
     setModuleFlag("AlwaysShowTechScrapUI", false);
     setModuleFlag("AlwaysShowWeaponProficiencyUI", false);
+    // The set-up's own level start played its title; the tests watch their own sequences.
+    TimedActionSequenceManager::getInstance()->clear();
   }
   ~DisplayWorld()
   {

@@ -10,7 +10,7 @@
 #include <climits>
 #include <cmath>
 
-namespace
+namespace hard_coded_gameplay_experience_test
 {
 using namespace GameplayDisplayTest;
 
@@ -242,4 +242,4 @@ TEST(HardCodedGameplayExperience, RefreshShowsThePlayersExperience)
   EXPECT_EQ(DisplayWorld::text(kExperienceTotal).rfind("12.345  ", 0), 0u);
   EXPECT_FALSE(DisplayWorld::textEnabled(kExperienceGain));
 }
-} // namespace
+} // namespace hard_coded_gameplay_experience_test

@@ -8,14 +8,16 @@
 #include "VTHardCodedGameplayDisplayWorld.h"
 
 #include "TesselCoreInputSystem.h"
+#include "TesselCoreWin32ControllerInput.h"
 #include "TesselUISystem.h"
 #include "VTHUD3D.h"
+#include "VTHintComponents.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-namespace
+namespace hard_coded_gameplay_level_rules_test
 {
 using namespace GameplayDisplayTest;
 
@@ -184,6 +186,41 @@ TEST(HardCodedGameplayLevelRules, TheMountedCompensationStartsOnceWhileItPlays)
   }
 }
 
+TEST(HardCodedGameplayLevelRules, ActivationCollectsTheLevelsARHints)
+{
+  DisplayWorld world;
+  HardCodedGameplay& gameplay = *world.gameplay;
+  std::vector<Ptr<GameObject>> objects;
+  std::vector<const GameObjectComponent*> hints;
+  for (const char* name : {"sign_a", "plain", "sign_b"})
+  {
+    Ptr<GameObject> object(new GameObject(Name32(name)));
+    if (std::string(name) != "plain")
+    {
+      auto* hint = new Vantrel::ARHintComponent(object.get(), nullptr);
+      object->addComponent(Ptr<GameObjectComponent>(hint));
+      hints.push_back(hint);
+    }
+    objects.push_back(object);
+  }
+  // A hint on a child object counts too, after its parent's.
+  Ptr<GameObject> child(new GameObject(Name32("sign_child")));
+  auto* childHint = new Vantrel::ARHintComponent(child.get(), nullptr);
+  child->addComponent(Ptr<GameObjectComponent>(childHint));
+  objects[0]->addChild(child);
+  hints.insert(hints.begin() + 1, childHint);
+  gameplay.m_ARHintComponents.push_back(world.player->getComponent<CharacterStatsComponent>());
+  world.setMainLevel(Name32("signs"), objects);
+
+  gameplay.onMainGameStateActivated();
+  ASSERT_EQ(gameplay.m_ARHintComponents.size(), hints.size()) << "the last level's list is replaced";
+  for (size_t i = 0u; i < hints.size(); ++i)
+    EXPECT_EQ(gameplay.m_ARHintComponents[i].getLive(), hints[i]) << i;
+  world.setMainLevel(Name32("bare"));
+  gameplay.onMainGameStateActivated();
+  EXPECT_TRUE(gameplay.m_ARHintComponents.empty());
+}
+
 TEST(HardCodedGameplayLevelRules, TheVerticalLookHintNamesTheSetting)
 {
   for (bool inverted : {false, true})
@@ -303,11 +340,20 @@ TEST(HardCodedGameplayLevelRules, TheCrashLevelStartsByItsQuest)
     bool crashHappened;
     bool standUpStarted;
     bool alreadyHappened;
+    float startDelay;
   };
-  for (const Case& c : {Case{true, true, true, true}, Case{true, false, false, false}, Case{false, true, true, false}})
+  for (const Case& c : {Case{true, true, true, true, -1.0f}, Case{true, false, false, false, 3.5f},
+                        Case{false, true, true, false, -1.0f}})
   {
     DisplayWorld world;
     HardCodedGameplay& gameplay = *world.gameplay;
+    // The module's gameplay data: the crash level's start delay, and the flag the rule writes.
+    Ptr<GameObject> data(new GameObject(Name32("gameplay_data")));
+    auto* component = new GenericDataComponent();
+    data->addComponent(Ptr<GameObjectComponent>(component));
+    world.module->setGameplayDataObject(data);
+    component->getDataContainer().setFloatVariable(Name32(0xFC9F39CBu), 3.5f);
+    gameplay.m_CrashLevelStartDelay = -1.0f;
     Shape* intro = world.addRoot(Name32("sheet_intro_3d"));
     Quest* quest = QuestManager::getInstance()->add(Name32(0x27B0EB52u));
     quest->addChecklistItem(Name32("CrashHappened"), c.crashHappened);
@@ -318,7 +364,12 @@ TEST(HardCodedGameplayLevelRules, TheCrashLevelStartsByItsQuest)
     EXPECT_FALSE(intro->getVisible());
     EXPECT_EQ(gameplay.m_CrashLevelStandUpStarted, c.standUpStarted);
     EXPECT_EQ(gameplay.m_CrashAlreadyHappened, c.alreadyHappened);
+    EXPECT_FLOAT_EQ(gameplay.m_CrashLevelStartDelay, c.startDelay);
+    EXPECT_TRUE(component->getDataContainer().getBoolVariable(Name32(0xCD86DAB2u)));
     EXPECT_FALSE(played(kTitleAtLevelStart)) << "the crash level has no location title";
+    world.setMainLevel(Name32("forest"));
+    EXPECT_FALSE(component->getDataContainer().getBoolVariable(Name32(0xCD86DAB2u)));
+    world.module->setGameplayDataObject(Ptr<GameObject>());
   }
 }
 
@@ -329,7 +380,10 @@ TEST(HardCodedGameplayLevelRules, LeavingAndChangingLevelsStopTheRunningEffects)
   gameplay.m_ProgressSound = SoundSystem::playUISoundInstance(Name32(0x55287FE6u), true);
   gameplay.m_HeartbeatSound = SoundSystem::playUISoundInstance(Name32("heartbeat"), true);
   const Tessel::Foundation::Ref heartbeat = gameplay.m_HeartbeatSound;
+  gameplay.m_HeartbeatRumble = Win32ControllerInput::createRumbleEffect(0.6f, 0.4f, 0.0f, 0.0f, -1.0f, 0u);
   gameplay.onMainGameStateDeactivated();
+  EXPECT_FLOAT_EQ(gameplay.m_HeartbeatRumble.getLive()->getMotorValue(0u), 0.0f);
+  EXPECT_FLOAT_EQ(gameplay.m_HeartbeatRumble.getLive()->getMotorValue(1u), 0.0f);
   EXPECT_FALSE(gameplay.m_ProgressSound.valid());
   EXPECT_FALSE(SoundEventInstance::isAlive(heartbeat));
   EXPECT_EQ(gameplay.m_HeartbeatSound, heartbeat) << "the heartbeat keeps its handle";
@@ -339,7 +393,11 @@ TEST(HardCodedGameplayLevelRules, LeavingAndChangingLevelsStopTheRunningEffects)
   gameplay.m_HeldObjectElsewhere = true;
   gameplay.m_HeartbeatSound = SoundSystem::playUISoundInstance(Name32("heartbeat"), true);
   QuestStopWatchManager::ms_SpeedModifier = 0.75f;
+  gameplay.m_HeartbeatRumble.getLive()->setMotorValue(0u, 0.8f);
   EXPECT_FALSE(gameplay.onMainLevelAboutToChange(nullptr));
+  EXPECT_FLOAT_EQ(gameplay.m_HeartbeatRumble.getLive()->getMotorValue(0u), 0.0f);
+  Win32ControllerInput::releaseRumbleEffects();
+  EXPECT_FALSE(gameplay.onMainLevelAboutToChange(nullptr)) << "a released rumble is left alone";
   EXPECT_EQ(gameplay.m_HeartbeatVariable, nullptr);
   EXPECT_FALSE(gameplay.m_HeldObjectElsewhere);
   EXPECT_FLOAT_EQ(QuestStopWatchManager::ms_SpeedModifier, 1.0f);
@@ -369,4 +427,4 @@ TEST(HardCodedGameplayLevelRules, ADeathOpensTheProficiencyPanelOnlyOnAShownHud)
     world.keyState().setActive(false);
   }
 }
-} // namespace
+} // namespace hard_coded_gameplay_level_rules_test
