@@ -10,6 +10,7 @@
 #include "TesselCoreCombat.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreGenericDataComponent.h"
+#include "TesselCoreInfluenceNodeControllerComponent.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreNodeComponent.h"
@@ -204,6 +205,33 @@ TEST(HardCodedGameplayUpdate, TheTimersRunOutInTheirOwnSteps)
   EXPECT_TRUE(Vantrel::HardCodedGameplay::isFinishingSequenceEnabled());
   EXPECT_EQ(SkeletalAnimationComponent::ms_AnimationEventFilterMask & 0x800u, 0x800u);
   SkeletalAnimationComponent::ms_AnimationEventFilterMask = 0xFFFFFFFFu;
+}
+
+// A dilation that follows the camera ends as soon as the game camera's influence node is gone.
+TEST(HardCodedGameplayUpdate, ACameraDilationEndsWithItsInfluenceNode)
+{
+  struct Case
+  {
+    bool nodeHeld;
+    bool dilated;
+  } cases[] = {{true, true}, {false, false}};
+  for (const Case& c : cases)
+  {
+    UpdateWorld w;
+    Ptr<GameObject> camera(new GameObject(Name32("gameCamera")));
+    camera->addComponent(Ptr<GameObjectComponent>(new InfluenceNodeControllerComponent()));
+    w.level->addObject(camera);
+    Ptr<GameObject> node(new GameObject(Name32("influence_node")));
+    if (c.nodeHeld)
+      camera->findComponent<InfluenceNodeControllerComponent>()->m_CameraInfluenceNode = node.get();
+    Clock* dilated = ClockManager::getInstance()->createClock(Name32(0x4DD18179u));
+    dilated->setSpeedMultiplier(0.2f);
+    w.gameplay.m_TimeDilationRemaining = 5.0f;
+    w.gameplay.m_TimeDilationFollowsCamera = true;
+    w.frame();
+    EXPECT_EQ(dilated->getSpeedMultiplier() < 1.0f, c.dilated) << c.nodeHeld;
+    EXPECT_EQ(w.gameplay.m_TimeDilationFollowsCamera, c.dilated) << c.nodeHeld;
+  }
 }
 
 TEST(HardCodedGameplayUpdate, TheDetentionCentreStopwatchSlowsOnlyForATaughtSprinter)
