@@ -24,7 +24,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace energy_rule_test
 {
 using namespace Tessel::Core;
 using Tessel::Foundation::Name32;
@@ -432,4 +432,4 @@ TEST(EnergyRuleStamina, BlockingKeepsATenth)
     EXPECT_NEAR(w.stats().getStamina() - 0.5f, c.gained, 1e-6f);
   }
 }
-} // namespace
+} // namespace energy_rule_test

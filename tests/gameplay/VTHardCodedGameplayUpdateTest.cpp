@@ -37,7 +37,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace hard_coded_gameplay_update_test
 {
 using namespace Tessel::Core;
 using Tessel::Foundation::Name32;
@@ -650,4 +650,4 @@ TEST(HardCodedGameplayHeldObject, TheLineConnectsTheHeldObjectsHint)
   EXPECT_EQ(connection->getEndName(), Name32("hint_marker_3"));
   hud->hintMarkers.clear();
 }
-} // namespace
+} // namespace hard_coded_gameplay_update_test
