@@ -53,6 +53,12 @@ public:
       m_WeaponProficiency[p_WeaponKind] = p_Value;
   }
 
+  // Adds to a weapon kind's proficiency (the experience a fight earned with it).
+  void changeWeaponProficiencyAbsolute(uint8_t p_WeaponKind, float p_Amount)
+  {
+    setWeaponProficiency(p_WeaponKind, getWeaponProficiency(p_WeaponKind) + p_Amount);
+  }
+
   // A weapon kind's proficiency as its reached level (the whole part) and the progress
   // toward the next (the fraction).
   int32_t getCurrentWeaponProficiencyInt(uint8_t p_WeaponKind) const
@@ -149,6 +155,10 @@ public:
   void _setOverrideCombinedStamina(int32_t p_Value) { m_OverrideStamina = p_Value; }
   void _setOverrideCombinedEnergy(int32_t p_Value) { m_OverrideEnergy = p_Value; }
 
+  // Stamina refilled per second while regeneration runs.
+  float getRegenerateStaminaValue() const { return m_RegenerateStaminaValue; }
+  void setRegenerateStaminaValue(float p_PerSecond) { m_RegenerateStaminaValue = p_PerSecond; }
+  float m_RegenerateStaminaValue = 0.5f;
   float getRegenerateManaValue() const { return m_RegenerateMana; }
   void setRegenerateManaValue(float p_Value) { m_RegenerateMana = p_Value; }
   void setMaxRegenerationValue(float p_Value) { m_MaxRegeneration = p_Value; }

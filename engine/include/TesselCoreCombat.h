@@ -263,6 +263,38 @@ public:
   // the owner's own frame (+z forward, +x its left); the stand-in plays no animation and moves
   // the owner along it evenly instead.
   glm::vec3 m_RootMotion{0.0f};
+
+  // The attack's timing as the tutorial reads it. Timing marks: named moments (seconds from the
+  // skill's start) at which the attack is to be answered.
+  struct TimingMark
+  {
+    float time = 0.0f;
+    Foundation::Name32 name;
+  };
+  static constexpr uint32_t kMaxTimingMarks = 8u;
+  std::vector<TimingMark> m_TimingMarks;
+  // Hit windows: the moments a hit lands, each naming one of the skill's hit definitions.
+  struct HitWindow
+  {
+    float time = 0.0f;
+    uint32_t hitDefinition = 0u;
+  };
+  static constexpr uint32_t kMaxHitWindows = 16u;
+  std::vector<HitWindow> m_HitWindows;
+  // What a hit is: its flags (0x80 prompted to the player, 0x1000000 cannot be blocked), the
+  // game-message flags it carries, the longest time it may be answered in (s), the horizontal
+  // direction it comes from (x sideways, y forwards) and its kind (1 and 3 call for an evade).
+  struct HitDefinition
+  {
+    uint32_t flags = 0u;
+    uint32_t messageFlags = 0u;
+    float maxWindowLength = 0.0f;
+    glm::vec2 direction{0.0f};
+    uint8_t hitKind = 0u;
+  };
+  std::vector<HitDefinition> m_HitDefinitions;
+  // Where an instance that continues the skill part-way starts (s).
+  float m_StartOffset = 0.0f;
 };
 
 class GameMessage;
@@ -863,6 +895,12 @@ public:
     return p_Level < m_XPToLevelUp.size() ? m_XPToLevelUp[p_Level] : 0u;
   }
   std::vector<uint32_t> m_XPToLevelUp;
+  // The proficiency a weapon class needs to rise beyond the level; 0 beyond the table.
+  uint32_t getXPToLevelUpWeapon(uint32_t p_Level) const
+  {
+    return p_Level < m_XPToLevelUpWeapon.size() ? m_XPToLevelUpWeapon[p_Level] : 0u;
+  }
+  std::vector<uint32_t> m_XPToLevelUpWeapon;
   Foundation::Name32 getWeakpointSchemeName() const { return m_WeakpointSchemeName; }
   float getStabilityPercIncreasePerStagger() const { return m_StabilityIncreasePerStagger; }
   // Sequence played when the element's meter (ids 1 to 4) is full; blank when none.

@@ -89,6 +89,11 @@ public:
   {
     return m_AnimationSystem.play(p_Animation, p_ActionHint, p_Playback, p_Flag);
   }
+  // A weak hold on an instance this component's system started (see the system).
+  WeakPtr<SkeletalAnimationInstance> getAnimationInstanceHandle(const SkeletalAnimationInstance* p_Instance) const
+  {
+    return m_AnimationSystem.getInstanceHandle(p_Instance);
+  }
   // The instance of the animation when the system plays it; null otherwise.
   SkeletalAnimationInstance* isAnimationPlaying(Foundation::Name32 p_Animation) const
   {

@@ -503,6 +503,10 @@ public:
   bool m_PadInputFlag = false;
   // Seconds that count down after a pause; continuous energy decay waits for them.
   float m_PauseTimer = 0.0f;
+  // How far an amount of experience, and the player's own, fills the character level (the
+  // scripted gameplay's answer; 0 without it).
+  float getLevelUpProgress(float p_Experience) const;
+  float getCurrentLevelUpProgress() const;
   void getLookInputVector(float& p_X, float& p_Y) const
   {
     p_X = m_LookInput[0];

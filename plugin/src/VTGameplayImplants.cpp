@@ -131,22 +131,6 @@ void addMisc(ImplantModifierTotals& p_Totals, const ItemDataImplantFields& p_Imp
 }
 } // namespace
 
-// A gameplay object starts and leaves the implant totals at their reset values, so that no
-// game's implants outlive it.
-HardCodedGameplay::HardCodedGameplay()
-{
-  resetImplantModifierTotals();
-  Object::Connect(EventStripImplants, EventHandler::bind<&HardCodedGameplay::onEventStripImplants>(this), 0u, false, false, nullptr);
-  setPlayerWeaponProficiencyBonusFunction(&getImplantWeaponProficiencyBonus);
-}
-
-HardCodedGameplay::~HardCodedGameplay()
-{
-  Object::Disconnect(EventStripImplants, EventHandler::bind<&HardCodedGameplay::onEventStripImplants>(this));
-  setPlayerWeaponProficiencyBonusFunction(nullptr);
-  resetImplantModifierTotals();
-}
-
 void HardCodedGameplay::addStatUpgradeBuffedValues(const ItemType& p_ItemType, const ItemDataImplant& p_Implant)
 {
   const ItemDataImplant::BuffedValues values = p_Implant.getBuffedValues(p_ItemType);

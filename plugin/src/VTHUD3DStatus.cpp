@@ -335,13 +335,13 @@ int32_t HUD3D::updateEnergySegments()
         marker->setPosition(UVector2{0.0f, static_cast<float>(full * 64 + 5), 0.0f, 0.0f});
         const float timer = gameplay->m_BatteryDecayCooldown;
         float warning = (7.5f - timer) * 0.13333334f;
-        if (gameplay->getPartialEnergy() > 0 || warning < 0.0f)
+        if (gameplay->getPartialBatteryEnergy() > 0 || warning < 0.0f)
           warning = 0.0f;
         if (auto* image = marker->getComponentByName<ImageComponent>())
         {
           const glm::vec4 calm(0.65882355f, 0.93333334f, 1.0f, 1.0f);
           image->setImageColor(warning * glm::vec4(1.0f, 0.0f, 0.0f, 1.0f) + (1.0f - warning) * calm);
-          bool blink = gameplay->hasDecayingEnergySegments();
+          bool blink = gameplay->isBatteryCountBelowCharges();
           if (blink && timer < 3.0f)
             blink = (static_cast<int32_t>(timer * 6.0f) % 2) == 0;
           if (blink && blink != image->isImageEnabled())

@@ -493,7 +493,7 @@ protected:
 
   Tessel::Renderer::Testing::TemporaryDirectory m_Directory{"vantrel-roundtrip"};
   TestWorld m_World;
-  Vantrel::HardCodedGameplay m_Gameplay;
+  Vantrel::HardCodedGameplay& m_Gameplay = *Vantrel::HardCodedGameplay::getInstance();
   Ptr<GameObject> m_Player;
   CharacterStatsComponent* m_Stats = nullptr;
   InventoryComponent* m_Inventory = nullptr;

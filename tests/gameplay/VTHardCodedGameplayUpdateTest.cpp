@@ -191,18 +191,18 @@ TEST(HardCodedGameplayUpdate, TheTimersRunOutInTheirOwnSteps)
   w.gameplay.m_FinishingSequenceResumeTimer = 0.15f;
   w.gameplay.m_CrashInteractionWindow = true;
   w.gameplay.m_CrashInteractionWindowTime = 0.15f;
-  Vantrel::HardCodedGameplay::setFinishingSequenceEnabled(false);
+  w.gameplay.setFinishingSequenceEnabled(false);
   SkeletalAnimationComponent::ms_AnimationEventFilterMask = 0u;
   w.frame();
   // The dilation counts on the dilated clock: 0.05 of the frame's 0.1 s.
   EXPECT_NEAR(w.gameplay.m_TimeDilationRemaining, 0.03f, 1e-5f);
   EXPECT_FLOAT_EQ(dilated->getSpeedMultiplier(), 0.5f);
   EXPECT_TRUE(w.gameplay.m_CrashInteractionWindow);
-  EXPECT_FALSE(Vantrel::HardCodedGameplay::isFinishingSequenceEnabled());
+  EXPECT_FALSE(w.gameplay.m_FinishingSequenceEnabled);
   w.frame();
   EXPECT_FLOAT_EQ(dilated->getSpeedMultiplier(), 1.0f);
   EXPECT_FALSE(w.gameplay.m_CrashInteractionWindow);
-  EXPECT_TRUE(Vantrel::HardCodedGameplay::isFinishingSequenceEnabled());
+  EXPECT_TRUE(w.gameplay.m_FinishingSequenceEnabled);
   EXPECT_EQ(SkeletalAnimationComponent::ms_AnimationEventFilterMask & 0x800u, 0x800u);
   SkeletalAnimationComponent::ms_AnimationEventFilterMask = 0xFFFFFFFFu;
 }

@@ -317,7 +317,7 @@ TEST(MainGameStateActivation, AvailableLevelUpsCountWhatTheExperiencePaysFor)
     w.world.stats().setCharacterLevel(c.level);
     w.world.stats().setCurrentExperience(c.experience);
     w.world.data().setIntVariable(Name32(0xD774D9AAu), 1);
-    Vantrel::HardCodedGameplay gameplay;
+    Vantrel::HardCodedGameplay& gameplay = *Vantrel::HardCodedGameplay::getInstance();
     gameplay.m_Player.characterStats = w.world.player->getComponent<CharacterStatsComponent>();
     // The HUD variable is read from the player data of the last refresh.
     w.state.refreshPlayerReferences();

@@ -168,7 +168,7 @@ TEST(NextMainPlayAttackEvade, BackwardEvadeTakesTheHintAndFiresItsEvent)
 {
   EvadeFixture f;
   World& w = f.world;
-  Vantrel::HardCodedGameplay gameplay;
+  Vantrel::HardCodedGameplay& gameplay = *Vantrel::HardCodedGameplay::getInstance();
   uint32_t fired = 0u;
   w.player->connect(Name32(0xBCC66EC9u), EventHandler(&fired, [](void* p_Count, EventArgs&) {
                       ++*static_cast<uint32_t*>(p_Count);

@@ -64,8 +64,8 @@ struct FollowUpWorld
   }
   SkillInstance* current() const { return world.actor().getCurrentSkillInstance(); }
 
-  Vantrel::HardCodedGameplay gameplay;
   World world;
+  Vantrel::HardCodedGameplay& gameplay = *Vantrel::HardCodedGameplay::getInstance();
   AnimationInfo info;
   SkeletalAnimationInstance animation;
   int released = 0;

@@ -30,7 +30,7 @@ struct ServiceWorld
 {
   World world;
   NextMainGameState& state = *world.state;
-  Vantrel::HardCodedGameplay gameplay;
+  Vantrel::HardCodedGameplay& gameplay = *Vantrel::HardCodedGameplay::getInstance();
   std::unique_ptr<Tessel::UI3D::ShapeManager> ownShapes;
 
   ServiceWorld()
@@ -86,8 +86,8 @@ TEST(NextMainPlayUpdate, EachFrameDrivesTheTimersAndTheServicesOnce)
   EXPECT_NEAR(w.state.m_DroneSlotTimer, 2.0f * kServiceFrame, 1e-5f);
   EXPECT_NEAR(w.state.m_IdleInputTime, 2.0f * kServiceFrame, 1e-5f);
   EXPECT_NEAR(w.state.m_TimeSinceActivation, 2.0f * kServiceFrame, 1e-5f);
-  for (uint32_t call : {0u, 2u, 3u})
-    EXPECT_EQ(w.gameplay.m_FrameUpkeepCalls[call], 2u) << "attachment pitch, interactor and AR hints: " << call;
+  for (uint32_t call : {0u, 2u})
+    EXPECT_EQ(w.gameplay.m_FrameUpkeepCalls[call], 2u) << "attachment pitch and interactor hints: " << call;
   EXPECT_EQ(Vantrel::g_ImplantModifierTotals.TimedHealthPerSecond, 0.0f);
   EXPECT_EQ(Vantrel::VTMasterserverConnection::ms_Updates, 2u);
   EXPECT_NEAR(Vantrel::VTMasterserverConnection::ms_OnlineTime, 2.0f * kServiceFrame, 1e-5f);

@@ -1,4 +1,5 @@
 #include "TesselCoreSoundSystem.h"
+#include "TesselCoreSoundEventGroup.h"
 
 #include <algorithm>
 #include <map>
@@ -40,6 +41,11 @@ SoundEventInstance* SoundSystem::playExclusive(int p_Group, Foundation::Name32 p
   ms_Exclusive[p_Group] = p_Sound;
   ms_ExclusiveInstances[p_Group] = SoundEventInstance{p_Sound, 0.0f, {}};
   return getExclusiveInstance(p_Group);
+}
+
+Foundation::Ref SoundSystem::getGameObjectsSoundEventGroup()
+{
+  return SoundEventGroup::getRoot();
 }
 
 SoundEventInstance* SoundSystem::getExclusiveInstance(int p_Group)
@@ -114,5 +120,26 @@ void SoundSystem::stop(uint32_t p_Instance)
   instanceControls().erase(p_Instance);
   ms_PlayingUISounds.erase(std::remove(ms_PlayingUISounds.begin(), ms_PlayingUISounds.end(), p_Instance),
                            ms_PlayingUISounds.end());
+}
+
+Foundation::Ref SoundSystem::playUISoundInstance(Foundation::Name32 p_Sound, bool p_Loop)
+{
+  static const Foundation::IndexedName s_Type("SoundEventInstance");
+  const uint32_t handle = playUISound(p_Sound, p_Loop);
+  // Handles beyond the Ref's index range would alias older ones.
+  if (handle == 0u || handle > Foundation::Ref::kIndexMask)
+    return Foundation::Ref::Invalid;
+  return Foundation::Ref(handle, p_Sound, s_Type.getIndex());
+}
+
+bool SoundEventInstance::isAlive(const Foundation::Ref& p_Instance)
+{
+  return p_Instance.valid() && SoundSystem::isPlaying(p_Instance.index());
+}
+
+void SoundEventInstance::stop(const Foundation::Ref& p_Instance)
+{
+  if (p_Instance.valid())
+    SoundSystem::stop(p_Instance.index());
 }
 } // namespace Tessel::Core
