@@ -199,10 +199,13 @@ public:
   void updateDetentionCentreStopwatch();
   void stopHeartbeat();
   // The heartbeat's phase (radians) for the two rumble motors.
-  static inline float ms_HeartbeatAngle = 0.0f;
+  static inline float kHeartbeatAngle = 0.0f;
   // The rogue process's animation speed is set once per run, on its first frame in reach.
-  static inline bool ms_RogueProcessPlaySpeedPending = true;
+  static inline bool kRogueProcessPlaySpeedPending = true;
   Tessel::Core::WeakPtr<Tessel::Core::X360ControllerRumbleEffect> m_HeartbeatRumble;
+  // The generic data the heartbeat variable's storage belongs to: the storage is used only
+  // while that component lives and is still the player's.
+  Tessel::Core::WeakPtr<Tessel::Core::GenericDataComponent> m_HeartbeatVariableOwner;
   void fadeSheetShape(Tessel::UI3D::Shape* p_Shape, const glm::vec3& p_Camera, const glm::vec3& p_Player);
   // The player leans into the camera's aim with four additive animations, and a mounted
   // player's leaning animations are balanced by one more.

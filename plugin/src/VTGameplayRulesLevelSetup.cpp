@@ -26,8 +26,8 @@ using Tessel::Foundation::String;
 namespace
 {
 const Name32 kSetUpAction("SetUpPlayerForRules");
-const Name32 kBatteryCooldownVariable(0xA22DBAEDu);
-constexpr int32_t kBatteryUnits = 100;
+const Name32 kSetUpBatteryCooldownVariable(0xA22DBAEDu);
+constexpr int32_t kSetUpBatteryUnits = 100;
 
 // The profile the set-up gives the player; it lives as long as the program.
 CharacterStatsBlueprint& rulesBlueprint()
@@ -57,7 +57,7 @@ bool setUpPlayerForRules(GameObject&, const rapidjson::Value& p_Entry, String& p
   if (!readWhole(p_Entry, "maxEnergy", maxEnergy, p_Reason) || !readWhole(p_Entry, "batteries", batteries, p_Reason) ||
       !readWhole(p_Entry, "level", level, p_Reason) || !readWhole(p_Entry, "experience", experience, p_Reason))
     return false;
-  if (batteries * kBatteryUnits > maxEnergy)
+  if (batteries * kSetUpBatteryUnits > maxEnergy)
   {
     p_Reason = "\"batteries\" hold more energy than \"maxEnergy\"";
     return false;
@@ -95,11 +95,11 @@ bool setUpPlayerForRules(GameObject&, const rapidjson::Value& p_Entry, String& p
   rulesBlueprint().m_XPToLevelUp = costs;
   stats->setCharacterStatsBlueprint(&rulesBlueprint());
   stats->setMaxMana(maxEnergy);
-  stats->setManaAbsolute(batteries * kBatteryUnits);
+  stats->setManaAbsolute(batteries * kSetUpBatteryUnits);
   stats->setHealth(1.0f);
   stats->setCharacterLevel(static_cast<uint32_t>(level));
   stats->setCurrentExperience(static_cast<float>(experience));
-  data->setFloatVariable(kBatteryCooldownVariable, p_Entry["batteryCooldown"].GetFloat());
+  data->setFloatVariable(kSetUpBatteryCooldownVariable, p_Entry["batteryCooldown"].GetFloat());
   if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
   {
     gameplay->m_EnergyMarker = 0;

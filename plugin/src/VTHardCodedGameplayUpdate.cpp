@@ -552,10 +552,10 @@ void HardCodedGameplay::updateRogueProcess(float p_Seconds)
       rate = 1.0f;
     const SkeletalAnimationComponent* skeleton = rogueObject != nullptr ? rogueObject->findComponent<SkeletalAnimationComponent>() : nullptr;
     rogueIdle = skeleton != nullptr ? skeleton->isAnimationPlaying(kRogueIdleAnimation) : nullptr;
-    if (ms_RogueProcessPlaySpeedPending && rogueIdle != nullptr)
+    if (kRogueProcessPlaySpeedPending && rogueIdle != nullptr)
     {
       rogueIdle->setPlaySpeed(distance < 0.0f ? 0.0f : scriptNumber("RogueProcessAnimPlaySpeed"));
-      ms_RogueProcessPlaySpeedPending = false;
+      kRogueProcessPlaySpeedPending = false;
     }
     if (Next::InputSystem* input = Globals::inputSystem)
       input->setUserInputActionEventBindingTimeout(kObstacleInteractionAction, scriptNumber("ObstacleInteractionTimeout"));
@@ -594,16 +594,27 @@ void HardCodedGameplay::updateHeartbeatRumble(float p_Seconds)
     stopHeartbeat();
     return;
   }
+  // The storage is located once; a player whose data went (a new game, another level's
+  // player) has it located again rather than read through a stale pointer.
+  GenericDataComponent* data = m_Player.genericData.getLive();
+  if (m_HeartbeatVariable != nullptr && (data == nullptr || m_HeartbeatVariableOwner.getLive() != data))
+    m_HeartbeatVariable = nullptr;
   if (m_HeartbeatVariable == nullptr)
   {
-    GenericDataComponent* data = m_Player.genericData.getLive();
     if (int32_t* slot = data != nullptr ? data->getVariableSlot(kHeartbeatVariable) : nullptr)
+    {
       m_HeartbeatVariable = reinterpret_cast<float*>(slot);
+      m_HeartbeatVariableOwner = m_Player.genericData;
+    }
+    // Without the variable there is no heartbeat to feel: the pad and the sound stop.
     if (m_HeartbeatVariable == nullptr)
+    {
+      stopHeartbeat();
       return;
+    }
   }
   const float value = *m_HeartbeatVariable;
-  ms_HeartbeatAngle += 2.0f * p_Seconds;
+  kHeartbeatAngle += 2.0f * p_Seconds;
   if (value * value < 1e-6f)
   {
     stopHeartbeat();
@@ -614,8 +625,8 @@ void HardCodedGameplay::updateHeartbeatRumble(float p_Seconds)
     m_HeartbeatRumble = Win32ControllerInput::createRumbleEffect(strength, 0.0f, 0.0f, 0.0f, -1.0f, 0u);
   if (X360ControllerRumbleEffect* rumble = m_HeartbeatRumble.getLive())
   {
-    rumble->setMotorValue(0u, (std::sin(ms_HeartbeatAngle) + 1.0f) * strength * 0.5f);
-    rumble->setMotorValue(1u, (std::cos(ms_HeartbeatAngle) + 1.0f) * strength * 0.5f);
+    rumble->setMotorValue(0u, (std::sin(kHeartbeatAngle) + 1.0f) * strength * 0.5f);
+    rumble->setMotorValue(1u, (std::cos(kHeartbeatAngle) + 1.0f) * strength * 0.5f);
   }
   if (!m_HeartbeatSound.valid() || !SoundSystem::isPlaying(m_HeartbeatSound.index()))
   {

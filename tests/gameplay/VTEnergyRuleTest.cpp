@@ -24,7 +24,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace energy_rule_test
 {
 using namespace Tessel::Core;
 using Tessel::Foundation::Name32;
@@ -202,6 +202,31 @@ TEST(EnergyRuleDecay, CooldownsAndHalfSpeedWithoutAFullBattery)
   };
   EXPECT_EQ(drainedFrom(180), 2 * drainedFrom(80));
   EXPECT_GT(drainedFrom(80), 0);
+}
+
+// A combat tutorial text on screen holds the battery's cool-down; another text does not.
+TEST(EnergyRuleDecay, ACombatTutorialTextHoldsTheBatteryCooldown)
+{
+  struct Case
+  {
+    uint32_t text;
+    bool visible;
+    int32_t energy;
+  } cases[] = {{0xC3188733u, true, 200}, {0xC3198769u, true, 200}, {0xC319876Au, true, 200},
+               {0xC319876Au, false, 100}, {0x12345678u, true, 100}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.text);
+    EnergyWorld w;
+    auto* module = new Vantrel::VantrelAppModule(Name32("Ostrakon 2"));
+    w.application->setApplicationModule(module);
+    module->setLastTutorialTextId(Name32(c.text));
+    module->setTutorialTextState(c.visible, c.visible);
+    w.stats().setManaAbsolute(200);
+    w.gameplay.m_BatteryDecayCooldown = 0.5f;
+    w.run(10);
+    EXPECT_EQ(w.stats().getManaAbsolute(), c.energy);
+  }
 }
 
 TEST(EnergyRuleDecay, ASmallerCooldownDoesNotShortenTheWaitUnlessForced)
@@ -407,4 +432,4 @@ TEST(EnergyRuleStamina, BlockingKeepsATenth)
     EXPECT_NEAR(w.stats().getStamina() - 0.5f, c.gained, 1e-6f);
   }
 }
-} // namespace
+} // namespace energy_rule_test

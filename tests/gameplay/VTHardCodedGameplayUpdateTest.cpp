@@ -10,6 +10,7 @@
 #include "TesselCoreCombat.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreGenericDataComponent.h"
+#include "TesselCoreInfluenceNodeControllerComponent.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreNodeComponent.h"
@@ -36,7 +37,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace hard_coded_gameplay_update_test
 {
 using namespace Tessel::Core;
 using Tessel::Foundation::Name32;
@@ -206,6 +207,33 @@ TEST(HardCodedGameplayUpdate, TheTimersRunOutInTheirOwnSteps)
   SkeletalAnimationComponent::ms_AnimationEventFilterMask = 0xFFFFFFFFu;
 }
 
+// A dilation that follows the camera ends as soon as the game camera's influence node is gone.
+TEST(HardCodedGameplayUpdate, ACameraDilationEndsWithItsInfluenceNode)
+{
+  struct Case
+  {
+    bool nodeHeld;
+    bool dilated;
+  } cases[] = {{true, true}, {false, false}};
+  for (const Case& c : cases)
+  {
+    UpdateWorld w;
+    Ptr<GameObject> camera(new GameObject(Name32("gameCamera")));
+    camera->addComponent(Ptr<GameObjectComponent>(new InfluenceNodeControllerComponent()));
+    w.level->addObject(camera);
+    Ptr<GameObject> node(new GameObject(Name32("influence_node")));
+    if (c.nodeHeld)
+      camera->findComponent<InfluenceNodeControllerComponent>()->m_CameraInfluenceNode = node.get();
+    Clock* dilated = ClockManager::getInstance()->createClock(Name32(0x4DD18179u));
+    dilated->setSpeedMultiplier(0.2f);
+    w.gameplay.m_TimeDilationRemaining = 5.0f;
+    w.gameplay.m_TimeDilationFollowsCamera = true;
+    w.frame();
+    EXPECT_EQ(dilated->getSpeedMultiplier() < 1.0f, c.dilated) << c.nodeHeld;
+    EXPECT_EQ(w.gameplay.m_TimeDilationFollowsCamera, c.dilated) << c.nodeHeld;
+  }
+}
+
 TEST(HardCodedGameplayUpdate, TheDetentionCentreStopwatchSlowsOnlyForATaughtSprinter)
 {
   struct Case
@@ -327,7 +355,7 @@ TEST(HardCodedGameplayHeartbeat, ThePadBeatsWithTheHeartAndFallsQuietWithIt)
 
   Vantrel::g_ImplantModifierTotals.Flags[Vantrel::ImplantModifierTotals::kHeartbeatFeedback] = true;
   w.data().setFloatVariable(heartbeat, 0.8f);
-  const float angleBefore = Vantrel::HardCodedGameplay::ms_HeartbeatAngle;
+  const float angleBefore = Vantrel::HardCodedGameplay::kHeartbeatAngle;
   w.gameplay.updateHeartbeatRumble(kUpdateFrame);
   ASSERT_EQ(Win32ControllerInput::getRumbleEffectCount(), 1u);
   const X360ControllerRumbleEffect* rumble = w.gameplay.m_HeartbeatRumble.getLive();
@@ -350,6 +378,23 @@ TEST(HardCodedGameplayHeartbeat, ThePadBeatsWithTheHeartAndFallsQuietWithIt)
   EXPECT_EQ(rumble->getMotorValue(0u), 0.0f);
   EXPECT_EQ(rumble->getMotorValue(1u), 0.0f);
   EXPECT_FALSE(SoundSystem::isPlaying(sound));
+
+  // A new player's data: its own heartbeat drives the pad, and the old player's storage is
+  // no longer read once that player is gone.
+  {
+    Ptr<GameObject> next(new GameObject(Name32("char_hero_next")));
+    next->addComponent(Ptr<GameObjectComponent>(new GenericDataComponent()));
+    next->findComponent<GenericDataComponent>()->setFloatVariable(heartbeat, 0.5f);
+    w.gameplay.m_Player.genericData = next->getComponent<GenericDataComponent>();
+    w.gameplay.updateHeartbeatRumble(kUpdateFrame);
+    EXPECT_GT(rumble->getMotorValue(0u) + rumble->getMotorValue(1u), 0.0f);
+    EXPECT_NEAR(rumble->getMotorValue(0u) + rumble->getMotorValue(1u),
+                (std::sin(Vantrel::HardCodedGameplay::kHeartbeatAngle) + std::cos(Vantrel::HardCodedGameplay::kHeartbeatAngle) + 2.0f) *
+                    0.5f * 0.5f * 0.5f * 0.5f,
+                1e-5f);
+  }
+  w.gameplay.updateHeartbeatRumble(kUpdateFrame);
+  EXPECT_EQ(rumble->getMotorValue(0u), 0.0f) << "no data, no beat";
 }
 
 // Locked on, the look stick leans the player: the lean starts its side's animation once, a
@@ -476,12 +521,12 @@ TEST(HardCodedGameplayCrashLevel, TheRogueProcessRateFollowsTheDistance)
     w.player->setWorldPosition(glm::vec3(0.0f, 0.0f, c.playerZ));
     w.gameplay.acquirePlayerReferences();
     w.gameplay.m_RogueProcessComponent = rogue->getComponent<NodeComponent>();
-    Vantrel::HardCodedGameplay::ms_RogueProcessPlaySpeedPending = true;
+    Vantrel::HardCodedGameplay::kRogueProcessPlaySpeedPending = true;
 
     w.gameplay.updateRogueProcess(c.seconds);
     EXPECT_FLOAT_EQ(w.data().getFloatVariable(Name32(0xC662E72Du)), 0.8f) << "the level's move speed reaches the player";
     EXPECT_FLOAT_EQ(idle->getPlaySpeed(), c.playSpeed);
-    EXPECT_FALSE(Vantrel::HardCodedGameplay::ms_RogueProcessPlaySpeedPending);
+    EXPECT_FALSE(Vantrel::HardCodedGameplay::kRogueProcessPlaySpeedPending);
     const ElementalDmgEntry* meter = w.stats().getElementalDmgEntries().getElementByID(4u);
     EXPECT_NEAR(meter != nullptr ? meter->value : 0.0f, c.meter, 1e-4f);
     EXPECT_FLOAT_EQ(w.gameplay.m_NanoDamageCooldown, c.meterFull ? 3.0f : 0.0f);
@@ -499,7 +544,7 @@ TEST(HardCodedGameplayCrashLevel, TheRogueProcessRateFollowsTheDistance)
     EXPECT_FLOAT_EQ(idle->getPlaySpeed(), 0.25f);
     w.stats().setCharacterStatsBlueprint(nullptr);
   }
-  Vantrel::HardCodedGameplay::ms_RogueProcessPlaySpeedPending = true;
+  Vantrel::HardCodedGameplay::kRogueProcessPlaySpeedPending = true;
 }
 
 TEST(HardCodedGameplayCrashLevel, OutsideTheCrashLevelTheRogueProcessRests)
@@ -605,4 +650,4 @@ TEST(HardCodedGameplayHeldObject, TheLineConnectsTheHeldObjectsHint)
   EXPECT_EQ(connection->getEndName(), Name32("hint_marker_3"));
   hud->hintMarkers.clear();
 }
-} // namespace
+} // namespace hard_coded_gameplay_update_test

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace implant_modifier_energy_test
 {
 using namespace Tessel::Core;
 using Tessel::Foundation::Name32;
@@ -77,4 +77,4 @@ TEST(ImplantModifierEnergy, BuffScriptsRaiseTheProtectedBatteriesAndTheEnergyKee
   BuffManager::ms_NonDecayingBatteryCount = nullptr;
   ItemTypeManager::getInstance()->clear();
 }
-} // namespace
+} // namespace implant_modifier_energy_test
