@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace hard_coded_gameplay_effects_test
 {
 using namespace Tessel::Core;
 using Tessel::Foundation::Name32;
@@ -338,4 +338,4 @@ TEST_F(HardCodedGameplayArmorLights, ACharacterWithoutLightsSaysSo)
   EXPECT_EQ(model->getSubModelVisibilityFlags(), 0x3u);
   EXPECT_FALSE(gameplay.setArmorLightsVisible(nullptr, true, true));
 }
-} // namespace
+} // namespace hard_coded_gameplay_effects_test

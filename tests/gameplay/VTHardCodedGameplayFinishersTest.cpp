@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace hard_coded_gameplay_finishers_test
 {
 using namespace Tessel::Core;
 using Tessel::Foundation::Name32;
@@ -443,4 +443,4 @@ TEST_F(HardCodedGameplayScriptedMoments, TheVictimIsPlacedAtTheOffsetShortOfAnyW
     }
   }
 }
-} // namespace
+} // namespace hard_coded_gameplay_finishers_test

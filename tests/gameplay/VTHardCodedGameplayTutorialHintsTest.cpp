@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace hard_coded_gameplay_tutorial_hints_test
 {
 using namespace Tessel::Core;
 using Tessel::Foundation::Name32;
@@ -557,9 +557,9 @@ TEST_F(HardCodedGameplayTutorialHints, ANewHintOfTheSameKindDoesNotPopAgain)
     EXPECT_EQ(hintShape(c.arrow)->getScale(), glm::vec3(c.pops ? 1.5f : 1.0f)) << c.arrow;
   }
 }
-} // namespace
+} // namespace hard_coded_gameplay_tutorial_hints_test
 
-namespace
+namespace hard_coded_gameplay_tutorial_hints_test
 {
 // A finisher's sequence hides the hints; their timers go on, on the hint clock.
 TEST_F(HardCodedGameplayTutorialHints, DuringAFinisherTheHintsHideButTheirTimersRunOnTheHintClock)
@@ -594,4 +594,4 @@ TEST_F(HardCodedGameplayTutorialHints, DuringAFinisherTheHintsHideButTheirTimers
   hintClock->setSpeedMultiplier(1.0f);
   sequences->clear();
 }
-} // namespace
+} // namespace hard_coded_gameplay_tutorial_hints_test
