@@ -309,6 +309,9 @@ struct AnimationInfo
   float movementPerSecond = 0.0f;
   // The point (seconds) up to which a charged attack's released animation replays.
   float releasePoint = 0.0f;
+  // The animation data's flag word (0x400: the pose leans with a mount).
+  uint32_t flags = 0u;
+  bool hasFlag(uint32_t p_Flag) const { return (flags & p_Flag) != 0u; }
 
   float getTotalMovementLength(float p_Start, float p_End) const { return movementPerSecond * (p_End - p_Start); }
   float getTotalMovementLength(float p_End) const { return movementPerSecond * p_End; }
@@ -376,6 +379,9 @@ public:
 
     bool hasAnimationFlag(uint32_t p_Flag) const { return (flags & p_Flag) != 0u; }
     void addAnimationFlags(uint32_t p_Flags) { flags |= p_Flags; }
+    void removeAnimationFlags(uint32_t p_Flags) { flags &= ~p_Flags; }
+    // An engine field of the request that the game sets for additive poses.
+    float additiveOffset = 0.0f;
     void setRootMotionFactor(float p_Factor) { rootMotionFactor[0] = rootMotionFactor[1] = rootMotionFactor[2] = p_Factor; }
   };
 
@@ -450,7 +456,14 @@ public:
   {
     Foundation::Name32 name;
     float weight = 0.0f;
+    const AnimationInfo* info = nullptr;
   };
+  // The animation info of a group member; null for one without (or outside the group).
+  const AnimationInfo* getAnimationInfo(uint32_t p_Index) const
+  {
+    return p_Index < m_SubAnimations.size() ? m_SubAnimations[p_Index].info : nullptr;
+  }
+  float getBlendWeight(uint32_t p_Index) const { return p_Index < m_SubAnimations.size() ? m_SubAnimations[p_Index].weight : 0.0f; }
   void addSubAnimation(Foundation::Name32 p_Name, float p_Weight) { m_SubAnimations.push_back({p_Name, p_Weight}); }
   void setSubAnimationWeight(uint32_t p_Index, float p_Weight)
   {
@@ -479,9 +492,16 @@ public:
   }
   std::vector<SubAnimation> m_SubAnimations;
 
+  // The blend weight the instance has in the skeleton's pose, and the weight it blends towards.
+  void setWeight(float p_Weight) { m_Weight = p_Weight; }
+  float getWeight() const { return m_Weight; }
+  void setTargetWeight(float p_Weight) { m_TargetWeight = p_Weight; }
+  float getTargetWeight() const { return m_TargetWeight; }
+  const AnimationInfo* getAnimationInfo() const { return m_Info; }
+
   Foundation::Name32 m_Name;
-  // The blend weight the instance has in the skeleton's pose.
   float m_Weight = 0.0f;
+  float m_TargetWeight = 0.0f;
   float m_TimePosition = 0.0f;
   float m_Length = 0.0f;
   PlaybackInfo m_Playback;
@@ -875,6 +895,12 @@ public:
     return p_Level < m_XPToLevelUp.size() ? m_XPToLevelUp[p_Level] : 0u;
   }
   std::vector<uint32_t> m_XPToLevelUp;
+  // The proficiency a weapon class needs to rise beyond the level; 0 beyond the table.
+  uint32_t getXPToLevelUpWeapon(uint32_t p_Level) const
+  {
+    return p_Level < m_XPToLevelUpWeapon.size() ? m_XPToLevelUpWeapon[p_Level] : 0u;
+  }
+  std::vector<uint32_t> m_XPToLevelUpWeapon;
   Foundation::Name32 getWeakpointSchemeName() const { return m_WeakpointSchemeName; }
   float getStabilityPercIncreasePerStagger() const { return m_StabilityIncreasePerStagger; }
   // Sequence played when the element's meter (ids 1 to 4) is full; blank when none.

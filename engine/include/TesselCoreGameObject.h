@@ -107,6 +107,11 @@ public:
   {
     return p_Index < m_Components.size() ? m_Components[p_Index].get() : nullptr;
   }
+  // The same component as a weak reference (empty outside the list).
+  WeakPtr<GameObjectComponent> getComponentRefByIndex(uint32_t p_Index) const
+  {
+    return p_Index < m_Components.size() ? WeakPtr<GameObjectComponent>(m_Components[p_Index]) : WeakPtr<GameObjectComponent>();
+  }
 
   // Children: owned by their parent.
   void addChild(const Ptr<GameObject>& p_Child);
@@ -163,6 +168,11 @@ public:
   void setLoaded(bool p_Loaded) { m_ObjectLoaded = p_Loaded; }
   bool m_ObjectLoaded = true;
   bool getDerivedActive() const { return m_Active && (m_Parent == nullptr || m_Parent->getDerivedActive()); }
+  // The squared distance from the main level's active camera that the engine took for the
+  // object at the start of the frame (Level::cacheCameraDistances); the largest float until
+  // it was first taken.
+  float getCachedCameraDistanceSq() const { return m_CachedCameraDistanceSq; }
+  void setCachedCameraDistanceSq(float p_DistanceSq) { m_CachedCameraDistanceSq = p_DistanceSq; }
 
   // Line of sight from this object's eye (an offset in its own frame) to a point or to
   // another object's offset point; a blocked line may name the object in the way. The world
@@ -319,6 +329,7 @@ private:
   Foundation::Name32 m_IdleAnimationName;
   void takeLocalTransform();
 
+  float m_CachedCameraDistanceSq = 3.402823466e+38f;
   glm::vec3 m_Position{0.0f};
   glm::vec3 m_Scale{1.0f, 1.0f, 1.0f};
   glm::quat m_Orientation{1.0f, 0.0f, 0.0f, 0.0f};

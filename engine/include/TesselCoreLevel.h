@@ -34,6 +34,8 @@ public:
   // Every component of that type name on the level's objects and their children, in
   // object order, parents before children.
   ComponentArray getComponentArray(Foundation::Name32 p_TypeName) const;
+  // The same components as weak references, in the same order, replacing the list's content.
+  void getComponentArray(std::vector<WeakPtr<GameObjectComponent>>& p_Components, Foundation::Name32 p_TypeName) const;
 
 private:
   const Level& m_Level;
@@ -118,6 +120,9 @@ public:
   // Puts the capsules of the level's character controllers where their objects stand in the
   // physics scene (each in the group bit of its collision group); once a frame, before the game.
   void syncPhysicsCharacters() const;
+  // Takes every object's (and child's) squared distance from the active camera for the frame
+  // (GameObject::getCachedCameraDistanceSq); nothing without an active camera.
+  void cacheCameraDistances() const;
   // The AI frame, after the game's update: the path finder answers the path requests made so
   // far, then every AI component of the level's objects and their children runs its behaviour
   // for the frame (AIComponent::updateAI).
@@ -153,6 +158,21 @@ public:
   void removeObjectListener(GameObjectManager::Listener* p_Listener);
   bool hasObjectListener(const GameObjectManager::Listener* p_Listener) const;
 
+  // The properties of the level's objects that are saved with the level, by object name and
+  // property name, each pair once.
+  void addPropertyToSave(Foundation::Name32 p_Object, Foundation::Name32 p_Property);
+  void addPropertyToSave(const GameObject* p_Object, Foundation::Name32 p_Property);
+  void removePropertyToSave(Foundation::Name32 p_Object, Foundation::Name32 p_Property);
+  void removePropertyToSave(const GameObject* p_Object, Foundation::Name32 p_Property);
+  bool isPropertyToSave(Foundation::Name32 p_Object, Foundation::Name32 p_Property) const;
+
+  // The game's own step of the level, called with the level and the frame time each frame
+  // the level updates (the main level, before its AI); none by default.
+  using OnUpdateCallback = void (*)(Level* p_Level, float p_Seconds);
+  void setOnUpdateCallback(OnUpdateCallback p_Callback) { m_OnUpdateCallback = p_Callback; }
+  OnUpdateCallback getOnUpdateCallback() const { return m_OnUpdateCallback; }
+  void update(float p_Seconds);
+
 private:
   bool m_PxSceneEnabled = true;
   std::vector<Ptr<GameObject>, STLMemoryAllocator<Ptr<GameObject>>> m_Objects;
@@ -168,6 +188,13 @@ private:
   std::vector<Foundation::Name32> m_MeshEmissionModels;
   bool m_ContentPlaced = false;
   std::vector<GameObjectManager::Listener*> m_ObjectListeners;
+  struct PropertyToSave
+  {
+    Foundation::Name32 object;
+    Foundation::Name32 property;
+  };
+  std::vector<PropertyToSave> m_PropertiesToSave;
+  OnUpdateCallback m_OnUpdateCallback = nullptr;
 };
 
 // The arguments of the main-level events: the old and the new main level, either may be null.
@@ -213,6 +240,10 @@ public:
   bool getUseLoadingLevel() const { return m_UseLoadingLevel; }
   // Forgets the manager's levels (tests and teardown).
   void destroyLevels() { m_Levels.clear(); }
+  // The resource flags of a level by name (which resource groups it loads); 0 for a level
+  // without flags.
+  uint32_t getLevelFlag(Foundation::Name32 p_Level) const;
+  void setLevelFlag(Foundation::Name32 p_Level, uint32_t p_Flags);
   Level* getMainLevel() const { return m_MainLevel.get(); }
   // The camera the main level renders through; none without a main level.
   GameObject* getActiveCamera() const { return m_MainLevel ? m_MainLevel->getActiveCamera() : nullptr; }
@@ -233,5 +264,6 @@ private:
   std::vector<Ptr<Level>> m_Levels;
   Object m_Events;
   bool m_UseLoadingLevel = false;
+  std::vector<std::pair<Foundation::Name32, uint32_t>> m_LevelFlags;
 };
 } // namespace Tessel::Core

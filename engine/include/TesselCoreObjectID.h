@@ -14,6 +14,7 @@ public:
   explicit ObjectID(Foundation::Name32 p_Name) : m_Name(p_Name) {}
 
   Foundation::Name32 getName() const { return m_Name; }
+  void setName(Foundation::Name32 p_Name) { m_Name = p_Name; }
   bool valid() const { return m_Name.valid(); }
 
   bool operator==(const ObjectID& p_Other) const { return m_Name == p_Other.m_Name; }

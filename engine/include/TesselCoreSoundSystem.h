@@ -6,6 +6,7 @@
 #include <vector>
 #include "TesselCoreCallTranscript.h"
 #include "TesselFoundationName32.h"
+#include "TesselFoundationRef.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
@@ -30,15 +31,23 @@ struct SoundEventInstance
   Foundation::Name32 description;
   float timePosition = 0.0f;
   std::map<uint64_t, float> parameters;
+  bool paused = false;
 
   float getTimePosition() const { return timePosition; }
   void setTimePosition(float p_Seconds) { timePosition = p_Seconds; }
+  bool isPaused() const { return paused; }
+  void setPaused(bool p_Paused) { paused = p_Paused; }
   float getParameterValue(uint64_t p_Id) const
   {
     const auto found = parameters.find(p_Id);
     return found != parameters.end() ? found->second : 0.0f;
   }
   void setParameterValue(uint64_t p_Id, float p_Value) { parameters[p_Id] = p_Value; }
+
+  // A UI sound held by a handle (SoundSystem::playUISoundInstance): alive while it plays; the
+  // invalid Ref is never alive, and stopping it does nothing.
+  static bool isAlive(const Foundation::Ref& p_Instance);
+  static void stop(const Foundation::Ref& p_Instance);
 };
 
 class SoundSystem
@@ -84,6 +93,15 @@ public:
   static uint32_t playUISound(Foundation::Name32 p_Sound, bool p_Loop);
   static bool isPlaying(uint32_t p_Instance);
   static void stop(uint32_t p_Instance);
+  // A playing instance's gain (1 at the start) and its event parameters by index (0 at the
+  // start); nothing for an instance that does not play, which reads 0.
+  static void setGain(uint32_t p_Instance, float p_Gain);
+  static float getGain(uint32_t p_Instance);
+  static void setParameter(uint32_t p_Instance, uint32_t p_Index, float p_Value);
+  static float getParameter(uint32_t p_Instance, uint32_t p_Index);
+  // The same as a handle a game object keeps (SoundEventInstance::isAlive, stop): the Ref's
+  // index is the sound's handle, its name the sound; the invalid Ref when nothing plays.
+  static Foundation::Ref playUISoundInstance(Foundation::Name32 p_Sound, bool p_Loop);
   // Plays the sound as the one sound of its exclusive group (replacing the one before) and
   // stops it again.
   static SoundEventInstance* playExclusive(int p_Group, Foundation::Name32 p_Sound);
@@ -100,6 +118,19 @@ public:
   static inline float ms_ListenerPositionProviderYOffset = 0.0f;
   static inline const float* ms_ListenerOrientationProvider = nullptr;
   static Foundation::Name32 getLastUISound() { return ms_LastUISound; }
+
+  // The root of the sound event groups (TesselCoreSoundEventGroup.h); invalid before the sound
+  // data is loaded.
+  static Foundation::Ref getGameObjectsSoundEventGroup();
+  // Called each time the sound event groups have been loaded; the game sets it.
+  using SoundEventGroupsLoadedCallback = void (*)();
+  static inline SoundEventGroupsLoadedCallback onSoundEventGroupsLoaded = nullptr;
+  // The sound data's loader reports its groups loaded.
+  static void reportSoundEventGroupsLoaded()
+  {
+    if (onSoundEventGroupsLoaded != nullptr)
+      onSoundEventGroupsLoaded();
+  }
   static uint32_t getUISoundCount() { return ms_UISoundCount; }
 
   // Where the 3D sound listener is: an object's node lifted by a height gives its position,

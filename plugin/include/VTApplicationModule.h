@@ -25,6 +25,7 @@
 #include "VTAppNotifications.h"
 #include "VTAppPhotoMode.h"
 #include "VTAppTutorialText.h"
+#include "VTHardCodedGameplay.h"
 #include "VTInputLayout.h"
 #include "VTJumpHandler.h"
 #include "VTSkillListener.h"
@@ -654,6 +655,8 @@ public:
 
   // Save-game state.
   PlayerGhost& getPlayerGhost() { return m_PlayerGhost; }
+  // The scripted gameplay rules, built with the module and gone with it.
+  HardCodedGameplay& getGameplay() { return m_Gameplay; }
   Tessel::Core::GameObject* getPlayerDrone() const { return m_PlayerDrone.get(); }
   void setPlayerDrone(const Tessel::Core::Ptr<Tessel::Core::GameObject>& p_Drone) { m_PlayerDrone = p_Drone; }
   Tessel::Core::WeakPtr<Tessel::Core::GenericDataComponent> getGlobalDataComponent() const;
@@ -829,6 +832,7 @@ private:
   bool m_GameFinished = false;
   bool m_MenuEnabled = true;
   bool m_StartupScriptPending = true;
+  HardCodedGameplay m_Gameplay;
   DelayedAutosave m_Autosave;
   GenericNotificationList m_VisibleNotifications;
   Name32 m_LastInstantMessage;

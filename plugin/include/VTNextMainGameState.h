@@ -372,6 +372,8 @@ public:
   bool isPlayerSprinting() const;
   void updateSprintStamina(float p_Seconds);
   bool isPlayerControlSuspended() const;
+  // The player is in a scripted state (input suspended, dead, or in a cutscene sequence).
+  bool isPlayerInScriptedState() const { return isPlayerControlSuspended(); }
   void updateActionFlagsTimer(float p_Seconds);
   // Whether the player counted as sprinting at the last move input (one for the process).
   static bool ms_SprintLatch;
@@ -893,6 +895,8 @@ public:
   void updateMovementShakeStrength(float p_Seconds);
   PlayerGhost* m_PlayerGhost = nullptr;
   bool m_TechScrapNotifyPending = false;
+  // The next update checks the tech-scrap level and tells a level-up it finds.
+  void requestTechScrapLevelCheck() { m_TechScrapNotifyPending = true; }
   float m_IdleInputTime = 0.0f;
   float m_MovementShakeLevel = 0.0f;
   float m_MovementShakeVelocity = 0.0f;

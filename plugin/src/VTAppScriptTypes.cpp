@@ -26,8 +26,8 @@ uint8_t getMainWeaponType(CombatGearComponent* p_Gear)
 void bindGameScriptTypes(Lua::State& p_State)
 {
   p_State.setFunction("setEnergyDecayCooldown", [](float p_Seconds) {
-    if (HardCodedGameplay::hasInstance())
-      HardCodedGameplay::getInstance()->setEnergyDecayCooldown(p_Seconds, false);
+    if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstance())
+      gameplay->scriptSetEnergyDecayCooldown(p_Seconds);
   });
   p_State.newUsertype<elementalDamageCalculation>("elementalDamageCalculation")
     .constructor("new")

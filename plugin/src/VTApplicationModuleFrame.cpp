@@ -184,6 +184,8 @@ void VantrelAppModule::update(float p_Seconds)
   }
   updateFpsDisplay();
 
+  m_Gameplay.onUpdate(p_Seconds, isMainGameStateActive());
+
   updateInteractionPromptHold(p_Seconds);
 
   updateNotificationDisplay(p_Seconds);

@@ -18,6 +18,7 @@
 #include "TesselCoreQuest.h"
 #include "TesselCoreResourcePackage.h"
 #include "TesselCoreSkillLibrary.h"
+#include "TesselCoreSoundSystem.h"
 #include "TesselCoreSpecialGameplayObjectsManager.h"
 #include "TesselCoreTimer.h"
 #include "TesselUI3DShape.h"
@@ -371,6 +372,14 @@ void VantrelAppModule::initPostRenderWindow()
 
   // 49: the loading screen's two sheets wait hidden for the first level change.
   createLoadingScreenSheets();
+
+  // 50-51: the scripted gameplay's level update, and its caps on sound instances each time the
+  // sound groups are loaded.
+  m_Gameplay.registerLevelUpdateCallback();
+  SoundSystem::onSoundEventGroupsLoaded = [] {
+    if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
+      gameplay->applySoundEventInstanceLimits();
+  };
 
   // 52-56: the main level, the quests, the preview flags, the gameplay option, assignments.
   LevelManager::getInstance()->setMainLevelName(start);

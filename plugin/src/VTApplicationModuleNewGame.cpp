@@ -90,8 +90,7 @@ void VantrelAppModule::resetGame(bool p_CreatePlayer)
   const char* function = "Vantrel::VantrelAppModule::resetGame";
   // 1-4: the notifications and loot of the old game, the interaction prompt, the event.
   m_LastNotifiedItemType = nullptr;
-  if (HardCodedGameplay::hasInstance())
-    HardCodedGameplay::getInstance()->clearState();
+  m_Gameplay.resetForNewGame();
   m_PendingItemEvents.clear();
   m_PersistentLoot.clear();
   hideTutorialText();
@@ -275,8 +274,7 @@ bool VantrelAppModule::loadGame(const String& p_Path)
       global->setAny(kPreviewModeVariable, NonRTTIAny(false, Name32("Bool")));
   }
   // 7: the outfit follows whatever the hero now wears.
-  if (HardCodedGameplay::hasInstance())
-    HardCodedGameplay::getInstance()->refreshPlayerOutfit();
+  m_Gameplay.refreshPlayerOutfit();
   m_GameFinished = false;
   if (!loaded)
   {
@@ -346,8 +344,7 @@ bool VantrelAppModule::onSaveGameLevelEntered(EventArgs&)
       }
     }
   }
-  if (HardCodedGameplay::hasInstance())
-    HardCodedGameplay::getInstance()->refreshPlayerOutfit();
+  m_Gameplay.refreshPlayerOutfit();
   m_LoadedAtTime = static_cast<float>(Timer::getInstance()->getMilliseconds()) * 0.001f;
   if (NextMainGameState::hasInstance())
     NextMainGameState::getInstance()->updateHelmetVisibility(false);

@@ -479,7 +479,10 @@ int32_t CombatHelper::processHitMessage(GameMessage* p_Message, const GameMessag
   if (outcome.attackerIsPlayer)
   {
     if (HardCodedGameplay* scripted = gameplay())
-      scripted->onPlayerHitLanded(p_Reaction, piece.armored);
+    {
+      scripted->onPlayerLandedHit();
+      scripted->playHeldObjectHitFeedback(p_Reaction, piece.armored);
+    }
   }
   if (p_Skill->m_MinimumDamage > 0 && p_Reaction.healthChange > -p_Skill->m_MinimumDamage)
     p_Reaction.healthChange = -p_Skill->m_MinimumDamage;

@@ -131,22 +131,6 @@ void addMisc(ImplantModifierTotals& p_Totals, const ItemDataImplantFields& p_Imp
 }
 } // namespace
 
-// A gameplay object starts and leaves the implant totals at their reset values, so that no
-// game's implants outlive it.
-HardCodedGameplay::HardCodedGameplay()
-{
-  resetImplantModifierTotals();
-  Object::Connect(EventStripImplants, EventHandler::bind<&HardCodedGameplay::onEventStripImplants>(this), 0u, false, false, nullptr);
-  setPlayerWeaponProficiencyBonusFunction(&getImplantWeaponProficiencyBonus);
-}
-
-HardCodedGameplay::~HardCodedGameplay()
-{
-  Object::Disconnect(EventStripImplants, EventHandler::bind<&HardCodedGameplay::onEventStripImplants>(this));
-  setPlayerWeaponProficiencyBonusFunction(nullptr);
-  resetImplantModifierTotals();
-}
-
 void HardCodedGameplay::addStatUpgradeBuffedValues(const ItemType& p_ItemType, const ItemDataImplant& p_Implant)
 {
   const ItemDataImplant::BuffedValues values = p_Implant.getBuffedValues(p_ItemType);
@@ -190,7 +174,6 @@ std::vector<Name32> HardCodedGameplay::getImplantEffectNames() const
 
 void HardCodedGameplay::resetImplantEffects()
 {
-  ++m_ImplantResets;
   m_ImplantEffects.clear();
   clearTimedImplantTotals();
   g_ImplantModifierTotals.TimedTrailer = 0.0f;
@@ -206,7 +189,7 @@ void HardCodedGameplay::updatePlayerImplantModifiers()
     CombatHelper::updateGearBuffs(gear);
 }
 
-bool HardCodedGameplay::onEventStripImplants(EventArgs& p_Args)
+bool HardCodedGameplay::onEventStripImplants(const EventArgs* p_Args)
 {
   GameObject* player = currentPlayer();
   if (const InventoryComponent* inventory = player != nullptr ? player->findComponent<InventoryComponent>() : nullptr)
@@ -278,8 +261,6 @@ void HardCodedGameplay::executeImplantModifiers(const ItemInstanceList& p_Implan
 
 void HardCodedGameplay::updateImplantEffects(CharacterStatsComponent* p_PlayerStats, float p_Seconds)
 {
-  ++m_FrameUpkeepCalls[1];
-  m_LastUpkeepStep = p_Seconds;
   ImplantModifierTotals& totals = g_ImplantModifierTotals;
   clearTimedImplantTotals();
   totals.TimedTrailer = 0.0f;

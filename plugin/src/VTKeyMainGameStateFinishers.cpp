@@ -190,7 +190,7 @@ bool MainGameState::activateAttackSkillHumanoidFinisher()
       m_FinisherTarget = enemy;
     else
     {
-      HardCodedGameplay::onEventTimeDilation(glm::vec3(0.02f, 0.0033f, 1.0f));
+      HardCodedGameplay::applyTimeDilation(glm::vec3(0.02f, 0.0033f, 1.0f));
       std::string attacker;
       std::string target;
       if (!success)
@@ -204,7 +204,8 @@ bool MainGameState::activateAttackSkillHumanoidFinisher()
         attacker = "Finisher_as_" + hand + body + "attacker";
       if (target.empty() || !hasSequence(target))
         target = "Finisher_as_" + hand + body + "target";
-      HardCodedGameplay::setFinishingSequenceEnabled(true);
+      if (HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr())
+        rules->setFinishingSequenceEnabled(true);
       const std::string camera = "Finisher_as_" + hand + body + "camera";
       if (success && hasSequence(camera))
       {
@@ -282,7 +283,8 @@ bool MainGameState::activateWeakpointFinisher()
   const std::string camera = "FINISHER_as_" + hand + "generic_camera";
   const CharacterStatsBlueprint* blueprint = blueprintOf(enemy);
   const Name32 enemySequence = blueprint != nullptr ? blueprint->m_WeakpointFinishSequence : Name32();
-  HardCodedGameplay::setFinishingSequenceEnabled(true);
+  if (HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr())
+        rules->setFinishingSequenceEnabled(true);
   if (hasSequence(camera))
     m_FinisherCameraSequence = play(camera, m_Player);
   play(attacker, m_Player);

@@ -409,8 +409,9 @@ bool NextMainGameState::activateAttackSkillHumanoidFinisher()
       else if (frequency == kHigh)
         cinematic = cinematic && decision.lootUnflagged;
       cinematic = applyDetentionCenterFinisherRule(decision.zoneName, *victim, cinematic, cameraSpaceFree, frequency == kOff);
-      HardCodedGameplay::onEventTimeDilation(glm::vec3(0.02f, 0.0033f, 1.0f));
-      HardCodedGameplay::setFinishingSequenceEnabled(cinematic);
+      HardCodedGameplay::applyTimeDilation(glm::vec3(0.02f, 0.0033f, 1.0f));
+      if (HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr())
+        rules->setFinishingSequenceEnabled(cinematic);
       if (cinematic)
       {
         if (decision.mayBeSevered && isRegistered(names.camera))
@@ -480,7 +481,8 @@ bool NextMainGameState::activateAttackSkillWeakpointFinisher()
   bool cinematic = frequency == kAlways || (frequency == kLow && draw(1.0f) <= 0.33f) || (frequency == kHigh && draw(1.0f) <= 0.66f);
   if (!cinematic && hasBlueprintFlag(victim, kBlueprintWeakpointCinematic))
     cinematic = true;
-  HardCodedGameplay::setFinishingSequenceEnabled(cinematic);
+  if (HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr())
+        rules->setFinishingSequenceEnabled(cinematic);
   if (isRegistered(names.camera))
     play(names.camera, m_PlayerObject);
   m_FinisherSequenceName = Name32(names.attacker.c_str());

@@ -19,6 +19,7 @@
 #include "TesselCoreSoundSystem.h"
 #include "TesselCoreTimer.h"
 #include "TesselCoreTriggerComponent.h"
+#include "VTCharacterLookTables.h"
 #include "TesselFoundationAssert.h"
 #include "TesselUI3DShape.h"
 #include "VTGameplay.h"
@@ -389,9 +390,13 @@ void VantrelSaveGameDesc::initFromGameState()
   Level* main = LevelManager::getInstance()->getMainLevel();
   m_Header.bytes.navigationMeshIndex = main != nullptr ? main->getNavigationMeshActiveIndex() : 0u;
 
-  if (HardCodedGameplay::hasInstance())
-    std::copy(std::begin(HardCodedGameplay::getInstance()->m_Counters),
-              std::end(HardCodedGameplay::getInstance()->m_Counters), m_GameplayCounters);
+  // The energy's non-decaying batteries, capacity mark and protected marker.
+  if (const HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
+  {
+    m_GameplayCounters[0] = gameplay->m_NonDecayingBatteryCount;
+    m_GameplayCounters[1] = gameplay->m_BatteryCapacityMark;
+    m_GameplayCounters[2] = gameplay->m_EnergyMarker;
+  }
 
   m_StateFlags = 0u;
   MainGameState* mainState = MainGameState::hasInstance() ? MainGameState::getInstance() : nullptr;
@@ -416,7 +421,7 @@ void VantrelSaveGameDesc::initFromGameState()
   {
     for (uint32_t i = 0u; i < 7u; ++i)
     {
-      if (auto* model = componentOf<ModelComponent>(controlled->getChildByName(OutfitChildNames[i])))
+      if (auto* model = componentOf<ModelComponent>(controlled->getChildByName(kBodyPartObjectNames[i])))
         m_OutfitModelNames[i] = model->getModelName();
     }
   }
@@ -424,8 +429,9 @@ void VantrelSaveGameDesc::initFromGameState()
   auto* stats = componentOf<CharacterStatsComponent>(hero);
   const float health = stats != nullptr ? stats->getHealth() : 0.0f;
   const uint8_t blocking = NextMainGameState::hasInstance() ? NextMainGameState::getInstance()->getBlockingByte() : 0u;
-  const uint8_t mode = HardCodedGameplay::hasInstance() ? HardCodedGameplay::getInstance()->getMode() : 0u;
-  if (health > 0.0f && !globalDone && blocking == 0u && mode == 0u)
+  // A save asked for by the scripted gameplay while its own state is in flux is not a clean one.
+  const bool scriptedSave = HardCodedGameplay::hasInstance() && HardCodedGameplay::getInstance()->getSaveStateFlag();
+  if (health > 0.0f && !globalDone && blocking == 0u && !scriptedSave)
     m_StateFlags |= 0x01u;
   if (Cobble::ConversationInstanceListener::ms_GlobalFlag != 0u)
     m_StateFlags |= 0x02u;
@@ -686,16 +692,21 @@ void VantrelSaveGameDesc::serialize(Serializer& p_Serializer)
   }
   if (v > 58u)
   {
-    std::vector<NameTriple> scratch;
-    std::vector<NameTriple>& triples =
-        HardCodedGameplay::hasInstance() && (!reading || live) ? HardCodedGameplay::getInstance()->m_Triples : scratch;
-    std::vector<NameTriple> read = reading ? std::vector<NameTriple>() : triples;
-    serializeVector(p_Serializer, reading ? read : triples, 12u, [&](NameTriple& p_Triple) {
-      for (Name32& tripleName : p_Triple.names)
-        p_Serializer.serializeName32(tripleName);
+    using PropertyToSave = HardCodedGameplay::AdditionalPropertyToSave;
+    using PropertiesToSave = decltype(HardCodedGameplay::m_AdditionalPropertiesToSave);
+    PropertiesToSave scratch;
+    PropertiesToSave& properties = HardCodedGameplay::hasInstance() && (!reading || live)
+                                       ? HardCodedGameplay::getInstance()->m_AdditionalPropertiesToSave
+                                       : scratch;
+    std::vector<PropertyToSave> read = reading ? std::vector<PropertyToSave>()
+                                               : std::vector<PropertyToSave>(properties.begin(), properties.end());
+    serializeVector(p_Serializer, read, 12u, [&](PropertyToSave& p_Property) {
+      p_Serializer.serializeName32(p_Property.levelName);
+      p_Serializer.serializeName32(p_Property.objectName);
+      p_Serializer.serializeName32(p_Property.propertyName);
     });
     if (live && !p_Serializer.hasFailed())
-      triples = read;
+      properties.assign(read.begin(), read.end());
   }
   if (v > 65u)
     for (Name32List& list : m_ItemNameLists)
@@ -874,12 +885,12 @@ void VantrelSaveGameDesc::applyPlayerState(GameObject* p_Player)
     controller->setStickToGround(false);
   auto* data = componentOf<GenericDataComponent>(p_Player);
   if (data != nullptr && data->hasVariable(kSavedValueVariable) && HardCodedGameplay::hasInstance())
-    HardCodedGameplay::getInstance()->setSavedValue(data->getIntVariable(kSavedValueVariable));
+    HardCodedGameplay::getInstance()->setPlayerExoLevel(data->getIntVariable(kSavedValueVariable));
   if (m_Header.bytes.version == 64u && p_Player != nullptr)
   {
     for (uint32_t i = 0u; i < 7u; ++i)
     {
-      auto* model = componentOf<ModelComponent>(p_Player->getChildByName(OutfitChildNames[i]));
+      auto* model = componentOf<ModelComponent>(p_Player->getChildByName(kBodyPartObjectNames[i]));
       if (model != nullptr && m_OutfitModelNames[i].valid())
         model->setModelName(m_OutfitModelNames[i]);
     }
@@ -1117,8 +1128,12 @@ void VantrelSaveGameDesc::applyGameState(VantrelAppModule* p_Module, GameObject*
   OnlineValues::setValue1(m_OnlineValue1);
   OnlineValues::setValue2(m_OnlineValue2);
   OnlineValues::setValue3(m_OnlineValue3);
-  if (HardCodedGameplay::hasInstance())
-    std::copy(m_GameplayCounters, m_GameplayCounters + 3, HardCodedGameplay::getInstance()->m_Counters);
+  if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
+  {
+    gameplay->m_NonDecayingBatteryCount = m_GameplayCounters[0];
+    gameplay->m_BatteryCapacityMark = m_GameplayCounters[1];
+    gameplay->m_EnergyMarker = m_GameplayCounters[2];
+  }
   if (HUD3D::hasInstance())
     HUD3D::getInstance()->showEnergyGainPreview(m_GameplayCounters[2]);
   HardCodedGameplay::ms_ItemNames1 = m_ItemNameLists[0];
@@ -1149,7 +1164,7 @@ void VantrelSaveGameDesc::applyGameState(VantrelAppModule* p_Module, GameObject*
     }
   }
   if (HardCodedGameplay::hasInstance())
-    HardCodedGameplay::getInstance()->clearMode();
+    HardCodedGameplay::getInstance()->clearSaveStateFlag();
   NextMainGameState* next = NextMainGameState::hasInstance() ? NextMainGameState::getInstance() : nullptr;
   if (next != nullptr)
     next->updateHelmetVisibility(false);

@@ -253,10 +253,11 @@ TEST_F(CombatEquipment, CombatExperienceIsScaledAndShown)
   for (const Case& c : {Case{7, 1u, 9, 1.25f}, Case{7, 2u, 7, 1.0f}, Case{-3, 1u, -4, 1.0f}})
   {
     int32_t change = c.change;
+    world.gameplay.m_PendingExperience = 0.0f;
     helper->onExperienceGained(&player.stats(), change, c.source);
     EXPECT_EQ(change, c.shown);
-    EXPECT_EQ(world.gameplay.m_LastExperienceChange, c.shown);
-    EXPECT_FLOAT_EQ(world.gameplay.m_LastExperienceMultiplier, c.multiplier);
+    EXPECT_FLOAT_EQ(world.gameplay.m_PendingExperience, static_cast<float>(c.shown));
+    EXPECT_FLOAT_EQ(world.gameplay.m_ExperienceMultiplier, c.multiplier);
   }
 }
 

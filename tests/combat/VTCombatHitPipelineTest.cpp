@@ -80,7 +80,7 @@ TEST_F(CombatHitPipeline, NormalHitRunsEveryStepInOrder)
   EXPECT_FLOAT_EQ(hit.reaction.attackPower, 30.0f);
   EXPECT_EQ(hit.reaction.flags & 0x20u, 0x20u);
   EXPECT_TRUE(world.gameplay.m_PlayerAttacked);
-  EXPECT_EQ(world.gameplay.m_PlayerHitsLanded, 1u);
+  EXPECT_TRUE(world.gameplay.m_TimeDilationArmed) << "a hit the player lands arms the short time dilation";
 }
 
 TEST_F(CombatHitPipeline, IgnoredHitStopsAtTheFilter)

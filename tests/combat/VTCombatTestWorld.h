@@ -88,11 +88,8 @@ inline void clearCombatGlobals()
 class CombatWorld
 {
 public:
-  CombatWorld()
+  CombatWorld() : gameplay(createModule())
   {
-    clearCombatGlobals();
-    application = new Application();
-    module = new Vantrel::VantrelAppModule(Name32("Ostrakon 2"));
     application->setApplicationModule(module);
     ItemType::ms_ItemTypeAdditionalDataProvider.registerFactory(
         new ItemTypeAdditionalDataFactory<Vantrel::ItemDataArmorPiece>(Name32("ItemDataArmorPiece")));
@@ -178,6 +175,13 @@ public:
     return type;
   }
 
+  Vantrel::HardCodedGameplay& createModule()
+  {
+    clearCombatGlobals();
+    application = new Application();
+    module = new Vantrel::VantrelAppModule(Name32("Ostrakon 2"));
+    return module->getGameplay();
+  }
   GenericDataComponent& gameplayData()
   {
     if (!m_GameplayData)
@@ -191,7 +195,8 @@ public:
 
   Application* application = nullptr;
   Vantrel::VantrelAppModule* module = nullptr;
-  Vantrel::HardCodedGameplay gameplay;
+  // The module's own rules.
+  Vantrel::HardCodedGameplay& gameplay;
   Vantrel::HUD3D hud;
   Vantrel::MainGameState* main = nullptr;
   Vantrel::NextMainGameState* next = nullptr;

@@ -223,7 +223,10 @@ TEST(VTAppPlayer, TheHerosDeathMarksTheGameplayDataAndResetsItsExperienceGain)
 TEST(VTAppPlayer, MissingDescriptionsSkipTheHeroOrReportTheRequiredOnes)
 {
   TestWorld world;
+  // Two more modules beside the world's; each reports the second gameplay object before the
+  // recording starts.
   Vantrel::VantrelAppModule module(Name32("second"));
+  Vantrel::VantrelAppModule noDrone(Name32("third"));
   static std::vector<std::string> s_Reports;
   s_Reports.clear();
   const auto previous = Tessel::Foundation::Assert::setFatalAssertionHandler(
@@ -241,7 +244,6 @@ TEST(VTAppPlayer, MissingDescriptionsSkipTheHeroOrReportTheRequiredOnes)
   EXPECT_TRUE(module.getHeroChildNames().empty());
   EXPECT_TRUE(s_Reports.empty());
 
-  Vantrel::VantrelAppModule noDrone(Name32("third"));
   rapidjson::Document onlyInventory;
   onlyInventory.Parse(R"({"objects": [{"name": "char_hero_inventory"}]})");
   ASSERT_TRUE(SpecialGameplayObjectsManager::load(onlyInventory));

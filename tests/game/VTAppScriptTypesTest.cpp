@@ -206,7 +206,7 @@ TEST(ScriptTypesInTheGame, StatUpgradeValuesPassThroughTheBuffScripts)
   EXPECT_EQ(values.nonDecayingBatteryCount, 2);
   EXPECT_EQ(ScriptingEnvironment::getFunctionErrorCount(), errorsBefore + 1u);
 
-  Vantrel::HardCodedGameplay gameplay;
+  Vantrel::HardCodedGameplay& gameplay = *Vantrel::HardCodedGameplay::getInstance();
   gameplay.addStatUpgradeBuffedValues(type, implant);
   gameplay.addStatUpgradeBuffedValues(type, implant);
   EXPECT_FLOAT_EQ(Vantrel::g_ImplantModifierTotals.EnergyGainModifier, 4.0f);

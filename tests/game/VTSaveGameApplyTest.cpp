@@ -77,7 +77,7 @@ protected:
 
   Tessel::Renderer::Testing::TemporaryDirectory m_Directory{"vantrel-apply"};
   TestWorld m_World;
-  Vantrel::HardCodedGameplay m_Gameplay;
+  Vantrel::HardCodedGameplay& m_Gameplay = *Vantrel::HardCodedGameplay::getInstance();
   Ptr<GameObject> m_Player;
   ActorControllerComponent* m_Actor = nullptr;
   SkeletalAnimationComponent* m_Animation = nullptr;

@@ -248,7 +248,7 @@ TEST(VTSettings, SettersReachTheirTargets)
   ASSERT_NE(main, nullptr);
   // The GUI set-up made the HUD; it finds its sheets by name whenever it lays them out.
   ASSERT_NE(world.module->getHud(), nullptr);
-  Vantrel::HardCodedGameplay gameplay;
+  Vantrel::HardCodedGameplay& gameplay = *Vantrel::HardCodedGameplay::getInstance();
   Tessel::UI3D::ShapeManager shapes;
   Tessel::UI3D::Shape* hudSheet = shapes.createShape(Name32("sheet_hud"));
   auto* hudLayout = static_cast<Tessel::UI3D::SheetComponent*>(hudSheet->addComponent(Name32("Sheet")));

@@ -28,10 +28,8 @@ using Tessel::UI3D::Shape;
 class World
 {
 public:
-  World()
+  World() : gameplay(createModule())
   {
-    application = new Application();
-    module = new Vantrel::VantrelAppModule(Name32("Ostrakon 2"));
     application->setApplicationModule(module);
     for (const char* sheet : {"sheet_hud", "sheet_blood_vignette", "sheet_notifications", "sheet_trc_xr", "sheet_popup",
                               "sheet_skip_hint", "sheet_enemy_marker", "sheet_conversation"})
@@ -48,7 +46,7 @@ public:
     stats()._setExternalCombinedHealth(300);
     stats().setMaxStamina(200);
     stats().setMaxMana(300);
-    gameplay.m_PlayerStats = player->getComponent<CharacterStatsComponent>();
+    gameplay.m_Player.characterStats = player->getComponent<CharacterStatsComponent>();
     hud = std::make_unique<Vantrel::HUD3D>();
   }
   ~World()
@@ -76,6 +74,12 @@ public:
     return *actionState;
   }
   CharacterStatsComponent& stats() { return *player->findComponent<CharacterStatsComponent>(); }
+  Vantrel::HardCodedGameplay& createModule()
+  {
+    application = new Application();
+    module = new Vantrel::VantrelAppModule(Name32("Ostrakon 2"));
+    return module->getGameplay();
+  }
   Shape* shape(uint32_t p_Name) { return shapes.getShapeByName(Name32(p_Name)); }
   Shape* shape(const char* p_Name) { return shapes.getShapeByName(Name32(p_Name)); }
   Shape* shape(const ObjectID& p_Id) { return shapes.getObjectByID(p_Id); }
@@ -83,7 +87,8 @@ public:
   Application* application = nullptr;
   Vantrel::VantrelAppModule* module = nullptr;
   Tessel::UI3D::ShapeManager shapes;
-  Vantrel::HardCodedGameplay gameplay;
+  // The module's own rules.
+  Vantrel::HardCodedGameplay& gameplay;
   Ptr<GameObject> player;
   std::unique_ptr<Vantrel::HUD3D> hud;
   TaskDesc actionStateDesc{Name32("NextMain")};

@@ -360,11 +360,11 @@ TEST_F(CraftingPages, TheShippedPlansBuildTheirProductsWithTheirCosts)
   }
 }
 
-// A construction tells the scripted gameplay (the running game has no gameplay object): the set
-// of a built armour piece counts as collected once the player owns all six pieces, and only once.
+// A construction tells the scripted gameplay (the module's rules object): the set of a built
+// armour piece counts as collected once the player owns all six pieces, and only once.
 TEST_F(CraftingPages, BuildingTheLastPieceOfAnArmourSetCollectsTheSetOnce)
 {
-  ASSERT_EQ(Vantrel::HardCodedGameplay::getInstancePtr(), nullptr);
+  ASSERT_NE(Vantrel::HardCodedGameplay::getInstancePtr(), nullptr);
   auto& collected = Vantrel::HardCodedGameplay::ms_CollectedArmorSets;
   collected.clear();
   ItemTypeManager& types = *ItemTypeManager::getInstance();

@@ -178,7 +178,7 @@ protected:
   // A level of the data, loaded by a test.
   Ptr<Level> dataLevel;
   // The scripted gameplay that follows the implants worn.
-  Vantrel::HardCodedGameplay gameplay;
+  Vantrel::HardCodedGameplay& gameplay = *Vantrel::HardCodedGameplay::getInstance();
   Vantrel::NextUIGameState* menu = nullptr;
   Vantrel::UINext::MenuContext* context = nullptr;
   std::vector<std::string> log;

@@ -307,7 +307,7 @@ TEST(ActionStateLimbs, SeveringInTheDetentionCentreRefillsEnergy)
     limbs.addZone(3, Name32("bone"));
     limbs.world.state->selectTargetLimb(3);
     limbs.world.stats().setManaAbsolute(40);
-    Vantrel::HardCodedGameplay gameplay;
+    Vantrel::HardCodedGameplay& gameplay = *Vantrel::HardCodedGameplay::getInstance();
     EXPECT_TRUE(limbs.world.state->requestLimbSever(true, false)) << c.label;
     EXPECT_EQ(limbs.world.stats().getManaAbsolute(), c.refilled ? 100 : 40) << c.label;
     EXPECT_FLOAT_EQ(gameplay.m_EnergyDecayCooldown, c.refilled ? 6.0f : 0.0f) << c.label;

@@ -164,7 +164,7 @@ TEST(NextMainLeftStepsFloatingBar, TheEquippedImplantsDecideWhatTheFloatingBarSh
     SCOPED_TRACE(c.label);
     PlayWorld::ImplantItems implants;
     World world;
-    Vantrel::HardCodedGameplay gameplay;
+    Vantrel::HardCodedGameplay& gameplay = *Vantrel::HardCodedGameplay::getInstance();
     ItemType* type = ItemTypeManager::getInstance()->addItemType(Name32("implant_eye"), 0x200u);
     Vantrel::ItemDataImplantDesc desc;
     desc.ImplantType = 2u;

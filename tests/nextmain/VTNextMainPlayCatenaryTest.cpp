@@ -25,7 +25,7 @@ struct CableWorld
 {
   World world;
   Vantrel::NextMainGameState& state = *world.state;
-  Vantrel::HardCodedGameplay gameplay;
+  Vantrel::HardCodedGameplay& gameplay = *Vantrel::HardCodedGameplay::getInstance();
   Ptr<GameObject> owner;
   GameObject* holder = nullptr;
   CharacterControllerComponent* character = nullptr;

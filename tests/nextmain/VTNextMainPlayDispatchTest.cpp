@@ -29,7 +29,7 @@ struct DispatchWorld
   World world;
   Ptr<GameObject> enemy;
   CharacterStatsBlueprint blueprint{Name32("grunt")};
-  Vantrel::HardCodedGameplay gameplay;
+  Vantrel::HardCodedGameplay& gameplay = *Vantrel::HardCodedGameplay::getInstance();
   uint32_t sounds = 0u;
   size_t sequences = 0u;
   Clock* tutorialClock = nullptr;
@@ -51,7 +51,6 @@ struct DispatchWorld
   {
     if (!tutorialClockWasStopped)
       tutorialClock->start();
-    Vantrel::HardCodedGameplay::ms_RefusedActions.clear();
     Vantrel::PlayerMessages::ms_EditorCommands.clear();
     TimedActionSequenceManager::getInstance()->clear();
     Cursor::setLocked(false);
@@ -137,8 +136,8 @@ TEST(NextMainPlayDispatch, EachGateStopsTheActionsItHoldsBackAndLogsWhy)
       {"queue", [](DispatchWorld& w) { w.state().m_ActionName = Name32("attack_vert"); }, "attack_horz", 1u, "toggle_stance",
        "another action was queued after it"},
       {"lock-out", [](DispatchWorld& w) { w.state().m_InputBlockTimer = 0.15f; }, "toggle_stance", 0u, nullptr, "input is locked"},
-      {"scripted rules", [](DispatchWorld&) { Vantrel::HardCodedGameplay::ms_RefusedActions = {Name32("toggle_stance")}; },
-       "toggle_stance", 0u, "toggle_walk_unknown", "the scripted rules refuse it"},
+      {"scripted rules", [](DispatchWorld& w) { w.gameplay.m_CrashInteractionWindow = true; }, "toggle_stance", 0u, nullptr,
+       "the scripted rules refuse it"},
   };
   for (const Case& c : cases)
   {
@@ -158,6 +157,18 @@ TEST(NextMainPlayDispatch, EachGateStopsTheActionsItHoldsBackAndLogsWhy)
     NextMainGameState::resetObservedScreenStates();
     w.state().m_GameClock = nullptr;
   }
+}
+
+// While the crash level's interaction window is open, its own actions still reach the state.
+TEST(NextMainPlayDispatch, TheInteractionWindowLetsItsActionsThrough)
+{
+  DispatchWorld w;
+  w.gameplay.m_CrashInteractionWindow = true;
+  DispatchLogLines log;
+  w.sounds = SoundSystem::getUISoundCount();
+  EXPECT_FALSE(w.state().onInputAction(Name32(0xA941DC76u), 0u, 1.0f));
+  EXPECT_EQ(w.state().m_ActionsDispatched, 1u);
+  EXPECT_FALSE(log.contains("the scripted rules refuse it"));
 }
 
 // The drone carrying its banner holds back the attacks alone; the gates run in their order,

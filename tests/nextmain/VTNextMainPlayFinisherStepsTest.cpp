@@ -25,7 +25,7 @@ const Name32 kArmLeft(0xAAA4A629u);
 // always picks.
 struct FinisherWorld : QuickSlotWorld
 {
-  Vantrel::HardCodedGameplay gameplay;
+  Vantrel::HardCodedGameplay& gameplay = *Vantrel::HardCodedGameplay::getInstance();
   Ptr<GameObject> enemy;
   CombatGearPieceComponent* limb = nullptr;
 

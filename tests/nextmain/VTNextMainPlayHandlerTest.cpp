@@ -242,7 +242,7 @@ TEST(NextMainPlayHandler, FinisherReactionPlaysByFrequencyOrBlueprintFlag)
   {
     SCOPED_TRACE(c.frequency);
     DeathWorld w;
-    Vantrel::HardCodedGameplay rules;
+    Vantrel::HardCodedGameplay& rules = *Vantrel::HardCodedGameplay::getInstance();
     w.world.module->setPropertyValue(Name32("FinishingSequenceFrequency"), c.frequency);
     CharacterStatsBlueprint blueprint(Name32("brute"));
     blueprint.m_SequenceNames[0] = Name32("finisher_reaction");
@@ -252,7 +252,7 @@ TEST(NextMainPlayHandler, FinisherReactionPlaysByFrequencyOrBlueprintFlag)
     w.state.setFinisherTarget(w.enemy->getComponent<CharacterStatsComponent>());
     Object sender(Name32("combat"));
     sender.fireEvent(Name32(0x413A1A85u), nullptr);
-    EXPECT_EQ(rules.isFinishingSequenceEnabled(), c.expectEnabled);
+    EXPECT_EQ(rules.m_FinishingSequenceEnabled, c.expectEnabled);
     enemyStats->setCharacterStatsBlueprint(nullptr);
   }
 }
@@ -260,7 +260,7 @@ TEST(NextMainPlayHandler, FinisherReactionPlaysByFrequencyOrBlueprintFlag)
 TEST(NextMainPlayHandler, WeaponEffectsShowAndHideOnce)
 {
   World world;
-  Vantrel::HardCodedGameplay rules;
+  Vantrel::HardCodedGameplay& rules = *Vantrel::HardCodedGameplay::getInstance();
   Ptr<GameObject> lights(new GameObject(Name32(0x75DA5D4Du)));
   lights->setActive(false);
   world.player->addChild(lights);

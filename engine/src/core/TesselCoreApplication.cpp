@@ -414,7 +414,10 @@ void Application::runFrame(float p_Seconds)
   ClockManager::getInstance()->advanceClocks(p_Seconds);
   // The characters' capsules stand where the last frame left their objects.
   if (Level* level = LevelManager::getInstance()->getMainLevel())
+  {
     level->syncPhysicsCharacters();
+    level->cacheCameraDistances();
+  }
   if (m_Module != nullptr)
   {
     m_Module->tick(p_Seconds);
@@ -459,6 +462,7 @@ void Application::runFrame(float p_Seconds)
   // and hold the weapons their hands name.
   if (Level* level = LevelManager::getInstance()->getMainLevel())
   {
+    level->update(p_Seconds);
     level->updateAI(p_Seconds);
     level->updateActors(p_Seconds);
     WeaponObjects::update(*level);

@@ -59,6 +59,28 @@ GameObjectManager::ComponentArray GameObjectManager::getComponentArray(Foundatio
   return array;
 }
 
+namespace
+{
+void collectComponentRefs(const GameObject& p_Object, Foundation::Name32 p_TypeName,
+                          std::vector<WeakPtr<GameObjectComponent>>& p_Components)
+{
+  for (uint32_t i = 0u; i < p_Object.getComponentCount(); ++i)
+  {
+    if (p_Object.getComponentByIndex(i)->getTypeName() == p_TypeName)
+      p_Components.push_back(p_Object.getComponentRefByIndex(i));
+  }
+  for (uint32_t i = 0u; i < p_Object.getChildCount(); ++i)
+    collectComponentRefs(*p_Object.getChildByIndex(i), p_TypeName, p_Components);
+}
+} // namespace
+
+void GameObjectManager::getComponentArray(std::vector<WeakPtr<GameObjectComponent>>& p_Components, Foundation::Name32 p_TypeName) const
+{
+  p_Components.clear();
+  for (const Ptr<GameObject>& object : m_Level.getObjects())
+    collectComponentRefs(*object, p_TypeName, p_Components);
+}
+
 std::vector<CharacterStatsComponent*> Level::getCharacterStatsArray() const
 {
   std::vector<CharacterStatsComponent*> stats;
@@ -128,6 +150,29 @@ void Level::updateActors(float p_Seconds) const
     actor->updateMovement(p_Seconds);
 }
 
+namespace
+{
+void cacheCameraDistance(GameObject& p_Object, const glm::vec3& p_Camera)
+{
+  const glm::vec3 offset = p_Object.getWorldPosition() - p_Camera;
+  p_Object.setCachedCameraDistanceSq(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z);
+  for (uint32_t i = 0u; i < p_Object.getChildCount(); ++i)
+  {
+    if (GameObject* child = p_Object.getChildByIndex(i))
+      cacheCameraDistance(*child, p_Camera);
+  }
+}
+} // namespace
+
+void Level::cacheCameraDistances() const
+{
+  if (m_ActiveCamera == nullptr)
+    return;
+  const glm::vec3 camera = m_ActiveCamera->getWorldPosition();
+  for (const Ptr<GameObject>& object : m_Objects)
+    cacheCameraDistance(*object, camera);
+}
+
 void Level::syncPhysicsCharacters() const
 {
   PhysicsScene* scene = getPxScene(0u);
@@ -195,6 +240,46 @@ void Level::removeObjectListener(GameObjectManager::Listener* p_Listener)
 bool Level::hasObjectListener(const GameObjectManager::Listener* p_Listener) const
 {
   return std::find(m_ObjectListeners.begin(), m_ObjectListeners.end(), p_Listener) != m_ObjectListeners.end();
+}
+
+void Level::addPropertyToSave(Foundation::Name32 p_Object, Foundation::Name32 p_Property)
+{
+  if (!isPropertyToSave(p_Object, p_Property))
+    m_PropertiesToSave.push_back(PropertyToSave{p_Object, p_Property});
+}
+
+void Level::addPropertyToSave(const GameObject* p_Object, Foundation::Name32 p_Property)
+{
+  if (p_Object != nullptr)
+    addPropertyToSave(p_Object->getName(), p_Property);
+}
+
+void Level::removePropertyToSave(Foundation::Name32 p_Object, Foundation::Name32 p_Property)
+{
+  m_PropertiesToSave.erase(std::remove_if(m_PropertiesToSave.begin(), m_PropertiesToSave.end(),
+                                          [&](const PropertyToSave& p_Entry) {
+                                            return p_Entry.object == p_Object && p_Entry.property == p_Property;
+                                          }),
+                           m_PropertiesToSave.end());
+}
+
+void Level::removePropertyToSave(const GameObject* p_Object, Foundation::Name32 p_Property)
+{
+  if (p_Object != nullptr)
+    removePropertyToSave(p_Object->getName(), p_Property);
+}
+
+bool Level::isPropertyToSave(Foundation::Name32 p_Object, Foundation::Name32 p_Property) const
+{
+  return std::any_of(m_PropertiesToSave.begin(), m_PropertiesToSave.end(), [&](const PropertyToSave& p_Entry) {
+    return p_Entry.object == p_Object && p_Entry.property == p_Property;
+  });
+}
+
+void Level::update(float p_Seconds)
+{
+  if (m_OnUpdateCallback != nullptr)
+    m_OnUpdateCallback(this, p_Seconds);
 }
 
 bool Level::removeObject(const GameObject* p_Object)
@@ -295,5 +380,28 @@ bool LevelManager::setMainLevelName(Foundation::Name32 p_Name)
 Foundation::Name32 LevelManager::getMainLevelName() const
 {
   return m_MainLevel ? m_MainLevel->getName() : Foundation::Name32::Blank;
+}
+
+uint32_t LevelManager::getLevelFlag(Foundation::Name32 p_Level) const
+{
+  for (const auto& entry : m_LevelFlags)
+  {
+    if (entry.first == p_Level)
+      return entry.second;
+  }
+  return 0u;
+}
+
+void LevelManager::setLevelFlag(Foundation::Name32 p_Level, uint32_t p_Flags)
+{
+  for (auto& entry : m_LevelFlags)
+  {
+    if (entry.first == p_Level)
+    {
+      entry.second = p_Flags;
+      return;
+    }
+  }
+  m_LevelFlags.emplace_back(p_Level, p_Flags);
 }
 } // namespace Tessel::Core

@@ -72,6 +72,11 @@ Foundation::String TextComponent::getDisplayedText() const
 {
   if (m_HasText || !m_TextID.valid())
     return m_Text;
+  if (ms_InputBindingAdjustListener != nullptr)
+  {
+    if (const char* adjusted = ms_InputBindingAdjustListener->adjustText(Core::ObjectID(m_TextID)))
+      return Foundation::String(adjusted);
+  }
   return getLocalizedStringFromName(m_TextID);
 }
 
@@ -669,6 +674,18 @@ void Shape::collectDescendants(std::vector<Shape*>& p_Shapes) const
   {
     p_Shapes.push_back(child);
     child->collectDescendants(p_Shapes);
+  }
+}
+
+void Shape::getChildShapes(ChildShapeIndices& p_Indices) const
+{
+  for (const Shape* child : m_Children)
+  {
+    if (child->m_ShapeManagerIndex == kNoShapeIndex)
+      continue;
+    if (!TESSEL_FATAL_ASSERT(!p_Indices.full(), "the child index list is full"))
+      return;
+    p_Indices.push_back(child->m_ShapeManagerIndex);
   }
 }
 } // namespace Tessel::UI3D
