@@ -84,9 +84,6 @@ class HardCodedGameplayEffects : public ::testing::Test
 protected:
   HardCodedGameplayEffects()
   {
-    application = new Application();
-    module = new Vantrel::VantrelAppModule(Name32("Ostrakon 2"));
-    application->setApplicationModule(module);
     InterpolatorManager::getInstance()->clear();
     previousListener = LogManager::getDefaultLog()->setListener([this](const LogEntry& p_Entry) { log.push_back(p_Entry); });
   }
@@ -105,9 +102,17 @@ protected:
     return count;
   }
 
-  Application* application = nullptr;
-  Vantrel::VantrelAppModule* module = nullptr;
-  Vantrel::HardCodedGameplay gameplay;
+  // The game module owns the scripted gameplay.
+  static Vantrel::VantrelAppModule* startModule(Application* p_Application)
+  {
+    auto* module = new Vantrel::VantrelAppModule(Name32("Ostrakon 2"));
+    p_Application->setApplicationModule(module);
+    return module;
+  }
+
+  Application* application = new Application();
+  Vantrel::VantrelAppModule* module = startModule(application);
+  Vantrel::HardCodedGameplay& gameplay = module->getGameplay();
   std::vector<LogEntry> log;
   Log::Listener previousListener;
 };
