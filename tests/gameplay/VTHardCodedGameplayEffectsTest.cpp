@@ -212,8 +212,8 @@ TEST_F(HardCodedGameplayEffects, ADestroyedDroneFadesItsOwnLights)
 {
   GameObject drone(Name32(0x1D1947F1u));
   LightComponent* eye = give<LightComponent>(*child(drone, "eye"));
-  const EventArgs destroyed(&drone, Name32(), 0u);
-  EXPECT_FALSE(gameplay.onEventFadeOutWeaponEffects(&destroyed));
+  // The drone behaviour raises it on the drone's object; the gameplay object hears it there.
+  EXPECT_FALSE(drone.fireEvent(Name32(0x2F6984B0u), nullptr));
   EXPECT_TRUE(fadeOf(eye, kLightIntensity).running);
 }
 
