@@ -9,6 +9,7 @@
 #include "TesselCorePtr.h"
 #include "TesselFoundationMemory.h"
 #include "TesselFoundationName32.h"
+#include "VTTutorialHintShapeIds.h"
 
 #include <cstdint>
 #include <vector>
@@ -56,14 +57,10 @@ inline float g_EvasiveMoveHintTime = 0.0f;
 inline Tessel::Foundation::Name32 g_DirectionalBlockHintSkill;
 inline float g_DirectionalBlockHintTime = 0.0f;
 
-// The hint shapes: the root, then 0 the backdrop, 1 to 4 the arrows of kinds 0/4, 1, 2 and 3,
-// 5 the sign of an attack that cannot be blocked.
-inline const Tessel::Core::ObjectID g_TutorialHintRootShape{Tessel::Foundation::Name32(0xC587ED7Bu)};
+// The hint shapes (VTTutorialHintShapeIds.h, named by the gameplay object): the root, then the
+// six of the display: 0 the backdrop, 1 to 4 the arrows of kinds 0/4, 1, 2 and 3, 5 the sign of
+// an attack that cannot be blocked.
 constexpr uint32_t kTutorialHintShapeCount = 6u;
-inline const Tessel::Core::ObjectID g_TutorialHintShapes[kTutorialHintShapeCount] = {
-    Tessel::Core::ObjectID(Tessel::Foundation::Name32(0x980D0057u)), Tessel::Core::ObjectID(Tessel::Foundation::Name32(0x3167AAE1u)),
-    Tessel::Core::ObjectID(Tessel::Foundation::Name32(0xFC037BE8u)), Tessel::Core::ObjectID(Tessel::Foundation::Name32(0x6B3C62ADu)),
-    Tessel::Core::ObjectID(Tessel::Foundation::Name32(0x18A0D296u)), Tessel::Core::ObjectID(Tessel::Foundation::Name32(0x6F4886DBu))};
 
 // Back to idle: no window, no mark, no hint shown, nothing offered, the lists' memory released
 // (a new game, the end of the scripted gameplay, tests).

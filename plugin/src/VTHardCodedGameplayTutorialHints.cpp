@@ -102,7 +102,7 @@ Shape* hintShape(const ObjectID& p_Id)
 
 void showHintShape(uint32_t p_Index, bool p_Animate)
 {
-  Shape* shape = hintShape(g_TutorialHintShapes[p_Index]);
+  Shape* shape = hintShape(g_TutorialHintSkillShapes[p_Index]);
   if (shape == nullptr)
     return;
   if (p_Index == 0u)
@@ -137,7 +137,7 @@ void showHintShape(uint32_t p_Index, bool p_Animate)
 
 void hideHintShape(uint32_t p_Index)
 {
-  Shape* shape = hintShape(g_TutorialHintShapes[p_Index]);
+  Shape* shape = hintShape(g_TutorialHintSkillShapes[p_Index]);
   if (shape == nullptr)
     return;
   if (p_Index == 0u)
@@ -151,7 +151,7 @@ void hideHintShape(uint32_t p_Index)
 
 void hideHintShapeAtOnce(uint32_t p_Index)
 {
-  if (Shape* shape = hintShape(g_TutorialHintShapes[p_Index]))
+  if (Shape* shape = hintShape(g_TutorialHintSkillShapes[p_Index]))
     shape->setVisible(false);
 }
 
@@ -346,7 +346,7 @@ void HardCodedGameplay::updateTutorialHints(float p_Seconds)
   const Clock* clock = ClockManager::getInstance()->getClock(kHintClock);
   const float dt = clock != nullptr ? clock->dt(p_Seconds) : p_Seconds;
 
-  if (Shape* root = hintShape(g_TutorialHintRootShape))
+  if (Shape* root = hintShape(g_TutorialHintShape))
   {
     const NextMainGameState* state = NextMainGameState::hasInstance() ? NextMainGameState::getInstance() : nullptr;
     root->setVisible(state == nullptr || !state->isFinisherSequencePlaying());
@@ -436,7 +436,7 @@ void HardCodedGameplay::markActiveBlockHint(GameObject* p_Attacker, SkillInstanc
   g_ActiveBlockHint.windowEnd = std::max(g_ActiveBlockHint.windowEnd, kMarkedHintMinSeconds);
   for (uint32_t index = 1u; index <= 4u; ++index)
   {
-    Shape* shape = hintShape(g_TutorialHintShapes[index]);
+    Shape* shape = hintShape(g_TutorialHintSkillShapes[index]);
     if (ImageComponent* image = shape != nullptr ? shape->getComponentByName<ImageComponent>() : nullptr)
       image->setImageColor(p_Colour);
   }

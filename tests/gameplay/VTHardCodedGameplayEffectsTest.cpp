@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace hard_coded_gameplay_effects_test
 {
 using namespace Tessel::Core;
 using Tessel::Foundation::Name32;
@@ -84,9 +84,6 @@ class HardCodedGameplayEffects : public ::testing::Test
 protected:
   HardCodedGameplayEffects()
   {
-    application = new Application();
-    module = new Vantrel::VantrelAppModule(Name32("Ostrakon 2"));
-    application->setApplicationModule(module);
     InterpolatorManager::getInstance()->clear();
     previousListener = LogManager::getDefaultLog()->setListener([this](const LogEntry& p_Entry) { log.push_back(p_Entry); });
   }
@@ -105,9 +102,17 @@ protected:
     return count;
   }
 
-  Application* application = nullptr;
-  Vantrel::VantrelAppModule* module = nullptr;
-  Vantrel::HardCodedGameplay gameplay;
+  // The game module owns the scripted gameplay.
+  static Vantrel::VantrelAppModule* startModule(Application* p_Application)
+  {
+    auto* module = new Vantrel::VantrelAppModule(Name32("Ostrakon 2"));
+    p_Application->setApplicationModule(module);
+    return module;
+  }
+
+  Application* application = new Application();
+  Vantrel::VantrelAppModule* module = startModule(application);
+  Vantrel::HardCodedGameplay& gameplay = module->getGameplay();
   std::vector<LogEntry> log;
   Log::Listener previousListener;
 };
@@ -207,8 +212,8 @@ TEST_F(HardCodedGameplayEffects, ADestroyedDroneFadesItsOwnLights)
 {
   GameObject drone(Name32(0x1D1947F1u));
   LightComponent* eye = give<LightComponent>(*child(drone, "eye"));
-  const EventArgs destroyed(&drone, Name32(), 0u);
-  EXPECT_FALSE(gameplay.onEventFadeOutWeaponEffects(&destroyed));
+  // The drone behaviour raises it on the drone's object; the gameplay object hears it there.
+  EXPECT_FALSE(drone.fireEvent(Name32(0x2F6984B0u), nullptr));
   EXPECT_TRUE(fadeOf(eye, kLightIntensity).running);
 }
 
@@ -338,4 +343,4 @@ TEST_F(HardCodedGameplayArmorLights, ACharacterWithoutLightsSaysSo)
   EXPECT_EQ(model->getSubModelVisibilityFlags(), 0x3u);
   EXPECT_FALSE(gameplay.setArmorLightsVisible(nullptr, true, true));
 }
-} // namespace
+} // namespace hard_coded_gameplay_effects_test

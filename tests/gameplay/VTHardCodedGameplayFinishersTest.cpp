@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace hard_coded_gameplay_finishers_test
 {
 using namespace Tessel::Core;
 using Tessel::Foundation::Name32;
@@ -75,9 +75,6 @@ class HardCodedGameplayScriptedMoments : public ::testing::Test
 protected:
   HardCodedGameplayScriptedMoments()
   {
-    application = new Application();
-    module = new Vantrel::VantrelAppModule(Name32("Ostrakon 2"));
-    application->setApplicationModule(module);
     InterpolatorManager::getInstance()->clear();
     PhysicsScene::getInstance()->clear();
     TimedActionSequenceManager::getInstance()->clear();
@@ -130,8 +127,16 @@ protected:
 
   ActorControllerComponent& actorOf(const Ptr<GameObject>& p_Object) { return *p_Object->findComponent<ActorControllerComponent>(); }
 
-  Application* application = nullptr;
-  Vantrel::VantrelAppModule* module = nullptr;
+  // The game module owns the scripted gameplay.
+  static Vantrel::VantrelAppModule* startModule(Application* p_Application)
+  {
+    auto* module = new Vantrel::VantrelAppModule(Name32("Ostrakon 2"));
+    p_Application->setApplicationModule(module);
+    return module;
+  }
+
+  Application* application = new Application();
+  Vantrel::VantrelAppModule* module = startModule(application);
   Ptr<Level> level;
   Ptr<GameObject> player = character("player", glm::vec3(0.0f));
   Ptr<GameObject> drone = character("drone", glm::vec3(50.0f, 150.0f, 0.0f));
@@ -142,7 +147,7 @@ protected:
     give(*object, new InfluenceNodeControllerComponent());
     return object;
   }();
-  Vantrel::HardCodedGameplay gameplay;
+  Vantrel::HardCodedGameplay& gameplay = module->getGameplay();
   TaskDesc nextDesc{Name32("NextMain")};
   std::unique_ptr<Vantrel::NextMainGameState> next;
 };
@@ -443,4 +448,4 @@ TEST_F(HardCodedGameplayScriptedMoments, TheVictimIsPlacedAtTheOffsetShortOfAnyW
     }
   }
 }
-} // namespace
+} // namespace hard_coded_gameplay_finishers_test

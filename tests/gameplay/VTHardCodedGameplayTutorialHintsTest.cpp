@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace hard_coded_gameplay_tutorial_hints_test
 {
 using namespace Tessel::Core;
 using Tessel::Foundation::Name32;
@@ -110,13 +110,10 @@ class HardCodedGameplayTutorialHints : public ::testing::Test
 protected:
   HardCodedGameplayTutorialHints()
   {
-    application = new Application();
-    module = new Vantrel::VantrelAppModule(Name32("Ostrakon 2"));
-    application->setApplicationModule(module);
     InterpolatorManager::getInstance()->clear();
     Vantrel::clearTutorialHintWindows();
-    shapes.createShape(Vantrel::g_TutorialHintRootShape.getName());
-    for (const ObjectID& id : Vantrel::g_TutorialHintShapes)
+    shapes.createShape(Vantrel::g_TutorialHintShape.getName());
+    for (const ObjectID& id : Vantrel::g_TutorialHintSkillShapes)
       shapes.createShape(id.getName())->addComponent(Name32("Image"));
     next = std::make_unique<Vantrel::NextMainGameState>(&nextDesc);
     player->addComponent(Ptr<GameObjectComponent>(new ActorControllerComponent()));
@@ -139,7 +136,7 @@ protected:
   }
   void lockOn(Attacker& p_Attacker) { next->m_LockedTarget = p_Attacker.object->getComponent<NodeComponent>(); }
 
-  Shape* hintShape(uint32_t p_Index) { return shapes.getObjectByID(Vantrel::g_TutorialHintShapes[p_Index]); }
+  Shape* hintShape(uint32_t p_Index) { return shapes.getObjectByID(Vantrel::g_TutorialHintSkillShapes[p_Index]); }
   // The arrows (1 to 5) on screen.
   std::vector<uint32_t> shownArrows()
   {
@@ -166,10 +163,18 @@ protected:
     return skill;
   }
 
-  Application* application = nullptr;
-  Vantrel::VantrelAppModule* module = nullptr;
+  // The game module owns the scripted gameplay, which names the hint shapes.
+  static Vantrel::VantrelAppModule* startModule(Application* p_Application)
+  {
+    auto* module = new Vantrel::VantrelAppModule(Name32("Ostrakon 2"));
+    p_Application->setApplicationModule(module);
+    return module;
+  }
+
+  Application* application = new Application();
+  Vantrel::VantrelAppModule* module = startModule(application);
   Tessel::UI3D::ShapeManager shapes;
-  Vantrel::HardCodedGameplay gameplay;
+  Vantrel::HardCodedGameplay& gameplay = module->getGameplay();
   TaskDesc nextDesc{Name32("NextMain")};
   std::unique_ptr<Vantrel::NextMainGameState> next;
   Ptr<GameObject> player{new GameObject(Name32("player"))};
@@ -329,19 +334,10 @@ TEST_F(HardCodedGameplayTutorialHints, WindowsKeepTheRunningInstanceOnlyWhenItRu
   EXPECT_EQ(g_HintWindows.size(), 1u);
 }
 
-// The engine announces started and ended skills; the handlers turn them into windows and take
-// them back, and leave events of other senders alone.
+// The engine announces started and ended skills; the gameplay object's handlers turn them into
+// windows and take them back, and leave events of other senders alone.
 TEST_F(HardCodedGameplayTutorialHints, SkillEventsOfTheEngineAddAndWithdrawWindows)
 {
-  const EventHandler started(&gameplay, [](void* p_Gameplay, EventArgs& p_Args) {
-    return static_cast<Vantrel::HardCodedGameplay*>(p_Gameplay)->onEventSkillStartedHintWindows(&p_Args);
-  });
-  const EventHandler ended(&gameplay, [](void* p_Gameplay, EventArgs& p_Args) {
-    return static_cast<Vantrel::HardCodedGameplay*>(p_Gameplay)->onEventSkillEndedHintWindows(&p_Args);
-  });
-  Object::Connect(ActorControllerComponent::EventSkillStarted, started, 0u, false, false, nullptr);
-  Object::Connect(ActorControllerComponent::EventSkillEnded, ended, 0u, false, false, nullptr);
-
   Skill swing = markedSkill("swing", kMarkKind2, 1.0f, 2.0f);
   Attacker enemy("enemy");
   lockOn(enemy);
@@ -367,9 +363,6 @@ TEST_F(HardCodedGameplayTutorialHints, SkillEventsOfTheEngineAddAndWithdrawWindo
     EXPECT_FALSE(gameplay.onEventSkillEndedHintWindows(args));
   }
   EXPECT_TRUE(g_HintWindows.empty());
-
-  Object::Disconnect(ActorControllerComponent::EventSkillStarted, started);
-  Object::Disconnect(ActorControllerComponent::EventSkillEnded, ended);
 }
 
 TEST_F(HardCodedGameplayTutorialHints, EndingASkillWithdrawsOnlyThatOwnersWindowsOfThatSkill)
@@ -557,9 +550,9 @@ TEST_F(HardCodedGameplayTutorialHints, ANewHintOfTheSameKindDoesNotPopAgain)
     EXPECT_EQ(hintShape(c.arrow)->getScale(), glm::vec3(c.pops ? 1.5f : 1.0f)) << c.arrow;
   }
 }
-} // namespace
+} // namespace hard_coded_gameplay_tutorial_hints_test
 
-namespace
+namespace hard_coded_gameplay_tutorial_hints_test
 {
 // A finisher's sequence hides the hints; their timers go on, on the hint clock.
 TEST_F(HardCodedGameplayTutorialHints, DuringAFinisherTheHintsHideButTheirTimersRunOnTheHintClock)
@@ -579,7 +572,7 @@ TEST_F(HardCodedGameplayTutorialHints, DuringAFinisherTheHintsHideButTheirTimers
   Attacker enemy("enemy");
   enemy.attack(sweep);
   gameplay.addSkillHintWindows(enemy.object.get(), &sweep);
-  Shape* root = shapes.getObjectByID(Vantrel::g_TutorialHintRootShape);
+  Shape* root = shapes.getObjectByID(Vantrel::g_TutorialHintShape);
   // Half speed: 0.7 s of frames are 0.35 s of hints.
   gameplay.updateTutorialHints(0.7f);
   EXPECT_FALSE(root->isVisible());
@@ -594,4 +587,4 @@ TEST_F(HardCodedGameplayTutorialHints, DuringAFinisherTheHintsHideButTheirTimers
   hintClock->setSpeedMultiplier(1.0f);
   sequences->clear();
 }
-} // namespace
+} // namespace hard_coded_gameplay_tutorial_hints_test

@@ -128,7 +128,6 @@ TEST(MainGameStateFinishers, TheHumanoidFinisherWaitsForAFreePlayer)
 TEST(MainGameStateFinishers, TheVictimsLightsFadeWhenTheFinisherStarts)
 {
   FinisherWorld w;
-  Vantrel::HardCodedGameplay gameplay;
   w.piece(Name32("head"), 0.2f);
   Ptr<GameObject> lamp(new GameObject(Name32("lamp")));
   auto* light = new LightComponent();
