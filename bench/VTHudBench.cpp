@@ -49,7 +49,7 @@ public:
     stats->setMaxMana(300);
     stats->setHealth(0.8f);
     stats->setMana(0.5f);
-    gameplay.m_PlayerStats = player->getComponent<CharacterStatsComponent>();
+    gameplay.m_Player.characterStats = player->getComponent<CharacterStatsComponent>();
     hud = std::make_unique<Vantrel::HUD3D>();
     hud->refreshHud(true, false, false, nullptr, nullptr);
   }

@@ -55,7 +55,7 @@ public:
     stats->setMaxStamina(250);
     stats->setHealth(1.0f);
     stats->setStamina(1.0f);
-    gameplay.m_PlayerStats = player->getComponent<CharacterStatsComponent>();
+    gameplay.m_Player.characterStats = player->getComponent<CharacterStatsComponent>();
     hud = std::make_unique<Vantrel::HUD3D>();
 
     LevelManager::getInstance()->setMainLevel(Ptr<Level>(new Level(Name32("key_driven_bench_level"))));

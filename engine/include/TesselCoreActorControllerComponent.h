@@ -132,6 +132,16 @@ public:
   static uint32_t getHitZone(const GameObject* p_Source, const GameObject* p_Target, bool p_Flag, float* p_Angle);
 
   // The skill instance the actor runs now; the stand-in keeps what the caller sets.
+  // Fired on the actor's object when one of its skills starts, and when it ends (runs out or
+  // is cut short by a hit), with ObjectSkillEventArgs (the object as sender and object).
+  static inline const Foundation::Name32 EventSkillStarted{0x50A6DB05u};
+  static inline const Foundation::Name32 EventSkillEnded{0xD36F0B4Bu};
+  // The trigger object the actor set off last (blank before any), an object of the main level.
+  Foundation::Name32 m_LastTriggerObjectName;
+  // The game messages of the game's own kinds the actor reacts to (a bit per kind).
+  uint32_t m_CustomGameMessageFlags = 0u;
+  uint32_t getCustomGameMessageFlags() const { return m_CustomGameMessageFlags; }
+  void fireSkillEvent(Foundation::Name32 p_Event, Skill* p_Skill);
   SkillInstance* getCurrentSkillInstance() const { return m_CurrentSkill; }
   void setCurrentSkillInstance(SkillInstance* p_Instance) { m_CurrentSkill = p_Instance; }
   // Further running instances (passive ones, effects); found by skill name or cooldown alias.

@@ -16,7 +16,13 @@ public:
   Foundation::Name32 getOverrideClothingAssetName() const { return m_Override; }
   void setOverrideClothingAssetName(Foundation::Name32 p_Name) { m_Override = p_Name; }
 
+  // The cloth takes its wearer's skeleton as it stands now (after the wearer was moved outside
+  // its animation); the stand-in simulates no cloth and counts the requests.
+  void updateSkeletonState() { ++m_SkeletonStateUpdates; }
+  uint32_t getSkeletonStateUpdates() const { return m_SkeletonStateUpdates; }
+
 private:
+  uint32_t m_SkeletonStateUpdates = 0u;
   Foundation::Name32 m_Asset;
   Foundation::Name32 m_Override;
 };

@@ -14,13 +14,42 @@ class AttachToBoneComponent : public GameObjectComponent
 public:
   TESSEL_CORE_COMPONENT_TYPE("AttachToBone")
 
-  void attachObject(GameObject* p_Object) { m_Attached.push_back(p_Object); }
+  void attachObject(GameObject* p_Object)
+  {
+    m_Attached.push_back(p_Object);
+    m_AttachedBones.resize(m_Attached.size());
+  }
   // The attach entries by position (null past the end or for an entry without an object).
   uint32_t getAttachEntryCount() const { return static_cast<uint32_t>(m_Attached.size()); }
   GameObject* getAttachedObject(uint32_t p_Index) const { return p_Index < m_Attached.size() ? m_Attached[p_Index] : nullptr; }
   void detachObject(GameObject* p_Object)
   {
-    m_Attached.erase(std::remove(m_Attached.begin(), m_Attached.end(), p_Object), m_Attached.end());
+    for (size_t i = m_Attached.size(); i-- > 0u;)
+    {
+      if (m_Attached[i] != p_Object)
+        continue;
+      m_Attached.erase(m_Attached.begin() + static_cast<std::ptrdiff_t>(i));
+      if (i < m_AttachedBones.size())
+        m_AttachedBones.erase(m_AttachedBones.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+  // Hangs the object on a bone of this component's character (by name; a bone the skeleton
+  // lacks stands for the character's own node) with a transform relative to the bone, and
+  // lists it among the attached objects. Nothing without the nodes of both objects.
+  void attachToBone(GameObject* p_Object, Foundation::Name32 p_Bone, const glm::vec3& p_Position, const glm::quat& p_Orientation,
+                    bool p_Flag);
+  // Lets the attached object go from its bone (keeping where the bone held it with the first
+  // flag) and drops it from the list.
+  void detachFromBone(GameObject* p_Object, bool p_KeepWorldTransform, bool p_Flag);
+  // The bone an attached object hangs on (blank for one attached without a bone).
+  Foundation::Name32 getAttachedBoneName(const GameObject* p_Object) const
+  {
+    for (size_t i = 0u; i < m_Attached.size(); ++i)
+    {
+      if (m_Attached[i] == p_Object)
+        return i < m_AttachedBones.size() ? m_AttachedBones[i] : Foundation::Name32::Blank;
+    }
+    return Foundation::Name32::Blank;
   }
   GameObject* getAttachedObjectByName(Foundation::Name32 p_Name) const
   {
@@ -39,6 +68,8 @@ public:
 
 private:
   std::vector<GameObject*> m_Attached;
+  // The bone of each attached object, by position in m_Attached.
+  std::vector<Foundation::Name32> m_AttachedBones;
   std::vector<Foundation::Name32> m_DescribedNames;
 };
 } // namespace Tessel::Core

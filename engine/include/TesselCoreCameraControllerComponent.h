@@ -105,6 +105,18 @@ public:
   float m_LastTargetDistance = 400.0f;
   const glm::vec3& getTargetPosition() const { return m_TargetPosition; }
   glm::vec3 m_TargetPosition{0.0f};
+  // The object whose position pulls the lock-on view toward it (blank: none) and how strongly
+  // (0 to 1).
+  void setEnemyInfluencer(Foundation::Name32 p_Object) { m_EnemyInfluencer = p_Object; }
+  Foundation::Name32 getEnemyInfluencer() const { return m_EnemyInfluencer; }
+  void setEnemyInfluencerWeight(float p_Weight) { m_EnemyInfluencerWeight = p_Weight; }
+  float getEnemyInfluencerWeight() const { return m_EnemyInfluencerWeight; }
+  Foundation::Name32 m_EnemyInfluencer;
+  float m_EnemyInfluencerWeight = 0.0f;
+  // The collision groups of moving bodies that push every camera closer (the engine's bits),
+  // and the groups it collides with unless a rule adds more.
+  static constexpr uint32_t kDefaultDynamicCollisionMask = 0x1u;
+  static inline uint32_t ms_DynamicCollisionMask = kDefaultDynamicCollisionMask;
   // Offset of the point looked at from the target (photo mode moves it).
   void setLookAtDisplacement(const glm::vec3& p_Offset) { m_LookAtDisplacement = p_Offset; }
   const glm::vec3& getLookAtDisplacement() const { return m_LookAtDisplacement; }

@@ -53,6 +53,12 @@ public:
       m_WeaponProficiency[p_WeaponKind] = p_Value;
   }
 
+  // Adds to a weapon kind's proficiency (the experience a fight earned with it).
+  void changeWeaponProficiencyAbsolute(uint8_t p_WeaponKind, float p_Amount)
+  {
+    setWeaponProficiency(p_WeaponKind, getWeaponProficiency(p_WeaponKind) + p_Amount);
+  }
+
   // A weapon kind's proficiency as its reached level (the whole part) and the progress
   // toward the next (the fraction).
   int32_t getCurrentWeaponProficiencyInt(uint8_t p_WeaponKind) const
@@ -149,6 +155,10 @@ public:
   void _setOverrideCombinedStamina(int32_t p_Value) { m_OverrideStamina = p_Value; }
   void _setOverrideCombinedEnergy(int32_t p_Value) { m_OverrideEnergy = p_Value; }
 
+  // Stamina refilled per second while regeneration runs.
+  float getRegenerateStaminaValue() const { return m_RegenerateStaminaValue; }
+  void setRegenerateStaminaValue(float p_PerSecond) { m_RegenerateStaminaValue = p_PerSecond; }
+  float m_RegenerateStaminaValue = 0.5f;
   float getRegenerateManaValue() const { return m_RegenerateMana; }
   void setRegenerateManaValue(float p_Value) { m_RegenerateMana = p_Value; }
   void setMaxRegenerationValue(float p_Value) { m_MaxRegeneration = p_Value; }
@@ -284,6 +294,13 @@ public:
   {
     m_Health = std::clamp(m_Health + p_Change, 0.0f, 1.0f);
   }
+  // Energy and stamina changes as fractions of their maxima, kept between empty and full.
+  void changeManaRelative(float p_Change) { m_Mana = std::clamp(m_Mana + p_Change, 0.0f, 1.0f); }
+  void changeStaminaRelative(float p_Change) { m_Stamina = std::clamp(m_Stamina + p_Change, 0.0f, 1.0f); }
+  // Whether stamina comes back on its own (the game's regeneration rule asks).
+  bool getRegenerateStamina() const { return m_RegenerateStamina; }
+  void setRegenerateStamina(bool p_Value) { m_RegenerateStamina = p_Value; }
+  bool m_RegenerateStamina = true;
   // The experience the character gives when killed by a character of the level.
   float getXPReward(uint32_t p_Level) const { return m_XPReward; }
   void changeExperienceAbsolute(float p_Change, uint32_t p_Source) { m_Experience += p_Change; }

@@ -263,6 +263,38 @@ public:
   // the owner's own frame (+z forward, +x its left); the stand-in plays no animation and moves
   // the owner along it evenly instead.
   glm::vec3 m_RootMotion{0.0f};
+
+  // The attack's timing as the tutorial reads it. Timing marks: named moments (seconds from the
+  // skill's start) at which the attack is to be answered.
+  struct TimingMark
+  {
+    float time = 0.0f;
+    Foundation::Name32 name;
+  };
+  static constexpr uint32_t kMaxTimingMarks = 8u;
+  std::vector<TimingMark> m_TimingMarks;
+  // Hit windows: the moments a hit lands, each naming one of the skill's hit definitions.
+  struct HitWindow
+  {
+    float time = 0.0f;
+    uint32_t hitDefinition = 0u;
+  };
+  static constexpr uint32_t kMaxHitWindows = 16u;
+  std::vector<HitWindow> m_HitWindows;
+  // What a hit is: its flags (0x80 prompted to the player, 0x1000000 cannot be blocked), the
+  // game-message flags it carries, the longest time it may be answered in (s), the horizontal
+  // direction it comes from (x sideways, y forwards) and its kind (1 and 3 call for an evade).
+  struct HitDefinition
+  {
+    uint32_t flags = 0u;
+    uint32_t messageFlags = 0u;
+    float maxWindowLength = 0.0f;
+    glm::vec2 direction{0.0f};
+    uint8_t hitKind = 0u;
+  };
+  std::vector<HitDefinition> m_HitDefinitions;
+  // Where an instance that continues the skill part-way starts (s).
+  float m_StartOffset = 0.0f;
 };
 
 class GameMessage;
@@ -277,6 +309,9 @@ struct AnimationInfo
   float movementPerSecond = 0.0f;
   // The point (seconds) up to which a charged attack's released animation replays.
   float releasePoint = 0.0f;
+  // The animation data's flag word (0x400: the pose leans with a mount).
+  uint32_t flags = 0u;
+  bool hasFlag(uint32_t p_Flag) const { return (flags & p_Flag) != 0u; }
 
   float getTotalMovementLength(float p_Start, float p_End) const { return movementPerSecond * (p_End - p_Start); }
   float getTotalMovementLength(float p_End) const { return movementPerSecond * p_End; }
@@ -344,6 +379,9 @@ public:
 
     bool hasAnimationFlag(uint32_t p_Flag) const { return (flags & p_Flag) != 0u; }
     void addAnimationFlags(uint32_t p_Flags) { flags |= p_Flags; }
+    void removeAnimationFlags(uint32_t p_Flags) { flags &= ~p_Flags; }
+    // An engine field of the request that the game sets for additive poses.
+    float additiveOffset = 0.0f;
     void setRootMotionFactor(float p_Factor) { rootMotionFactor[0] = rootMotionFactor[1] = rootMotionFactor[2] = p_Factor; }
   };
 
@@ -418,7 +456,14 @@ public:
   {
     Foundation::Name32 name;
     float weight = 0.0f;
+    const AnimationInfo* info = nullptr;
   };
+  // The animation info of a group member; null for one without (or outside the group).
+  const AnimationInfo* getAnimationInfo(uint32_t p_Index) const
+  {
+    return p_Index < m_SubAnimations.size() ? m_SubAnimations[p_Index].info : nullptr;
+  }
+  float getBlendWeight(uint32_t p_Index) const { return p_Index < m_SubAnimations.size() ? m_SubAnimations[p_Index].weight : 0.0f; }
   void addSubAnimation(Foundation::Name32 p_Name, float p_Weight) { m_SubAnimations.push_back({p_Name, p_Weight}); }
   void setSubAnimationWeight(uint32_t p_Index, float p_Weight)
   {
@@ -447,9 +492,16 @@ public:
   }
   std::vector<SubAnimation> m_SubAnimations;
 
+  // The blend weight the instance has in the skeleton's pose, and the weight it blends towards.
+  void setWeight(float p_Weight) { m_Weight = p_Weight; }
+  float getWeight() const { return m_Weight; }
+  void setTargetWeight(float p_Weight) { m_TargetWeight = p_Weight; }
+  float getTargetWeight() const { return m_TargetWeight; }
+  const AnimationInfo* getAnimationInfo() const { return m_Info; }
+
   Foundation::Name32 m_Name;
-  // The blend weight the instance has in the skeleton's pose.
   float m_Weight = 0.0f;
+  float m_TargetWeight = 0.0f;
   float m_TimePosition = 0.0f;
   float m_Length = 0.0f;
   PlaybackInfo m_Playback;
@@ -843,6 +895,12 @@ public:
     return p_Level < m_XPToLevelUp.size() ? m_XPToLevelUp[p_Level] : 0u;
   }
   std::vector<uint32_t> m_XPToLevelUp;
+  // The proficiency a weapon class needs to rise beyond the level; 0 beyond the table.
+  uint32_t getXPToLevelUpWeapon(uint32_t p_Level) const
+  {
+    return p_Level < m_XPToLevelUpWeapon.size() ? m_XPToLevelUpWeapon[p_Level] : 0u;
+  }
+  std::vector<uint32_t> m_XPToLevelUpWeapon;
   Foundation::Name32 getWeakpointSchemeName() const { return m_WeakpointSchemeName; }
   float getStabilityPercIncreasePerStagger() const { return m_StabilityIncreasePerStagger; }
   // Sequence played when the element's meter (ids 1 to 4) is full; blank when none.

@@ -77,6 +77,12 @@ public:
     if (p_Slot < kSlotCount)
       m_SlotTypes[p_Slot] = p_Type;
   }
+  // The name of the slot's item type; blank for an empty slot.
+  Foundation::Name32 getCombatGearSlotItemTypeName(uint32_t p_Slot) const
+  {
+    const ItemType* type = getCombatGearSlotItemType(p_Slot);
+    return type != nullptr ? type->getName() : Foundation::Name32::Blank;
+  }
   // The slot names the type of that name (null for a name no type has) without an instance.
   void setCombatGearSlotItemTypeName(uint32_t p_Slot, Foundation::Name32 p_Name)
   {

@@ -107,6 +107,11 @@ public:
   {
     return p_Index < m_Components.size() ? m_Components[p_Index].get() : nullptr;
   }
+  // The same component as a weak reference (empty outside the list).
+  WeakPtr<GameObjectComponent> getComponentRefByIndex(uint32_t p_Index) const
+  {
+    return p_Index < m_Components.size() ? WeakPtr<GameObjectComponent>(m_Components[p_Index]) : WeakPtr<GameObjectComponent>();
+  }
 
   // Children: owned by their parent.
   void addChild(const Ptr<GameObject>& p_Child);
@@ -149,6 +154,10 @@ public:
 
   // An object is active in the world when it and every one of its parents are active.
   void setActive(bool p_Active) { m_Active = p_Active; }
+  // The animation the object plays while it has nothing else to do (a weapon's idle sway);
+  // blank for none.
+  Foundation::Name32 getIdleAnimationName() const { return m_IdleAnimationName; }
+  void setIdleAnimationName(Foundation::Name32 p_Name) { m_IdleAnimationName = p_Name; }
   // Whether the object's components are updated every frame.
   void setTicking(bool p_Ticking) { m_Ticking = p_Ticking; }
   bool isTicking() const { return m_Ticking; }
@@ -159,6 +168,11 @@ public:
   void setLoaded(bool p_Loaded) { m_ObjectLoaded = p_Loaded; }
   bool m_ObjectLoaded = true;
   bool getDerivedActive() const { return m_Active && (m_Parent == nullptr || m_Parent->getDerivedActive()); }
+  // The squared distance from the main level's active camera that the engine took for the
+  // object at the start of the frame (Level::cacheCameraDistances); the largest float until
+  // it was first taken.
+  float getCachedCameraDistanceSq() const { return m_CachedCameraDistanceSq; }
+  void setCachedCameraDistanceSq(float p_DistanceSq) { m_CachedCameraDistanceSq = p_DistanceSq; }
 
   // Line of sight from this object's eye (an offset in its own frame) to a point or to
   // another object's offset point; a blocked line may name the object in the way. The world
@@ -312,8 +326,10 @@ private:
   std::vector<EventRecord> m_QueuedEvents;
   bool m_Active = true;
   bool m_Ticking = false;
+  Foundation::Name32 m_IdleAnimationName;
   void takeLocalTransform();
 
+  float m_CachedCameraDistanceSq = 3.402823466e+38f;
   glm::vec3 m_Position{0.0f};
   glm::vec3 m_Scale{1.0f, 1.0f, 1.0f};
   glm::quat m_Orientation{1.0f, 0.0f, 0.0f, 0.0f};

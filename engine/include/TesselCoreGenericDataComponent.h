@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TesselCoreComponentType.h"
+#include "TesselCoreGenericDataContainer.h"
 #include "TesselCoreGameObject.h"
 #include "TesselFoundationNonRTTIAny.h"
 
@@ -67,10 +68,14 @@ public:
     const auto found = m_TypedVariables.find(p_Name);
     return found != m_TypedVariables.end() ? found->second : Foundation::NonRTTIAny();
   }
+  // The component's own data container, which the game's data holders hand to the rules.
+  GenericDataContainer& getDataContainer() { return m_DataContainer; }
+  const GenericDataContainer& getDataContainer() const { return m_DataContainer; }
 
 private:
   std::map<Foundation::Name32, int32_t> m_Variables;
   std::map<Foundation::Name32, Foundation::NonRTTIAny> m_TypedVariables;
   uint32_t m_ContainerSizes[3] = {0u, 0u, 0u};
+  GenericDataContainer m_DataContainer{Foundation::Name32::Blank};
 };
 } // namespace Tessel::Core

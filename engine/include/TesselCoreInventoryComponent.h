@@ -42,8 +42,9 @@ public:
   void removeItem(const Ptr<ItemInstance>& p_Item);
   // Takes the quantity of the type (at the level, when it is not negative) out of the
   // inventory: from a stack, or whole instances; false, and nothing removed, when the
-  // inventory holds fewer. With the flag, EventItemRemovedFromInventory is fired once for the
-  // type after the removal.
+  // inventory holds fewer. An instance emptied of every unit (carried and banked) is no item:
+  // it leaves, and the call succeeds, when the inventory holds nothing more of the type. With
+  // the flag, EventItemRemovedFromInventory is fired once for the type after the removal.
   bool removeItem(Foundation::Name32 p_TypeName, uint32_t p_Quantity, bool p_FireEvents, int32_t p_Level);
   // The items whose type carries every bit of the required mask and any bit of the include
   // mask (a mask of 0 asks nothing) and none of the exclude mask, and whose instance carries
@@ -84,6 +85,7 @@ public:
   const ItemInstanceList& getItems() const { return m_Items; }
   uint32_t countItems(Foundation::Name32 p_TypeName) const;
   bool hasItem(const ItemType* p_Type) const { return p_Type != nullptr && getItem(p_Type->getName()).isValid(); }
+  bool hasItem(Foundation::Name32 p_TypeName) const { return getItem(p_TypeName).isValid(); }
 
   float getAmount() const { return m_Amount; }
   void setAmount(float p_Amount) { m_Amount = p_Amount; }

@@ -414,6 +414,12 @@ public:
   uint32_t getBankQuantity() const { return m_BankQuantity; }
   void setBankQuantity(uint32_t p_Quantity) { m_BankQuantity = p_Quantity; }
   uint32_t getTotalQuantity() const { return m_Quantity + m_BankQuantity; }
+  // The carried units stay as far as the total allows; the bank holds the rest.
+  void setTotalQuantity(uint32_t p_Total)
+  {
+    m_Quantity = m_Quantity < p_Total ? m_Quantity : p_Total;
+    m_BankQuantity = p_Total - m_Quantity;
+  }
   // Fills the carried units from the bank up to p_Wanted (at most p_Limit when it is not 0),
   // starting from p_Field carried units; the bank gives what it has.
   void setQuantityInfield(uint32_t p_Field, uint32_t p_Wanted, uint32_t p_Limit)

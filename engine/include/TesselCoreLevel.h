@@ -34,6 +34,8 @@ public:
   // Every component of that type name on the level's objects and their children, in
   // object order, parents before children.
   ComponentArray getComponentArray(Foundation::Name32 p_TypeName) const;
+  // The same components as weak references, in the same order, replacing the list's content.
+  void getComponentArray(std::vector<WeakPtr<GameObjectComponent>>& p_Components, Foundation::Name32 p_TypeName) const;
 
 private:
   const Level& m_Level;
@@ -118,6 +120,9 @@ public:
   // Puts the capsules of the level's character controllers where their objects stand in the
   // physics scene (each in the group bit of its collision group); once a frame, before the game.
   void syncPhysicsCharacters() const;
+  // Takes every object's (and child's) squared distance from the active camera for the frame
+  // (GameObject::getCachedCameraDistanceSq); nothing without an active camera.
+  void cacheCameraDistances() const;
   // The AI frame, after the game's update: the path finder answers the path requests made so
   // far, then every AI component of the level's objects and their children runs its behaviour
   // for the frame (AIComponent::updateAI).

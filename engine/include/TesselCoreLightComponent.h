@@ -49,9 +49,20 @@ public:
   glm::vec3 getWorldPosition() const;
   glm::vec3 getWorldDirection() const;
 
+  // A light may also light the air around it (volumetric scattering), with an intensity of its
+  // own: the property 0x96AE5A46, faded with the light when the flag is set.
+  static constexpr uint32_t kScatteringIntensityProperty = 0x96AE5A46u;
+  bool m_ScatteringEnabled = false;
+  void setScatteringIntensity(float p_Intensity);
+  float getScatteringIntensity() const { return m_ScatteringIntensity; }
+  // How far the light's shadows are pushed off the surfaces that cast them (world units); a
+  // light close to its caster (armour lights) needs a small one.
+  float m_ShadowBias = 1.0f;
+
   void addPropertiesToList(PropertyList& p_List) const override;
 
 private:
+  float m_ScatteringIntensity = 1.0f;
   Type m_Type = Type::kPoint;
   bool m_Enabled = true;
   glm::vec3 m_Color{1.0f};

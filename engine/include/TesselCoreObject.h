@@ -17,6 +17,7 @@
 #include "TesselFoundationNonRTTIAny.h"
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace Tessel::Core
@@ -49,12 +50,16 @@ public:
   EventHandler() = default;
   EventHandler(void* p_Object, Function p_Function) : m_Object(p_Object), m_Function(p_Function) {}
 
-  // EventHandler::bind<&Listener::onEvent>(listener) for a member bool onEvent(EventArgs&).
+  // EventHandler::bind<&Listener::onEvent>(listener) for a member bool onEvent(EventArgs&),
+  // or a handler that reads the arguments through a pointer, bool onEvent(const EventArgs*).
   template <auto Member, typename C>
   static EventHandler bind(C* p_Object)
   {
     return EventHandler(p_Object, [](void* p_Target, EventArgs& p_Args) -> bool {
-      return invokeMember(static_cast<C*>(p_Target), Member, p_Args);
+      if constexpr (std::is_invocable_v<decltype(Member), C*, const EventArgs*>)
+        return invokeMember(static_cast<C*>(p_Target), Member, static_cast<const EventArgs*>(&p_Args));
+      else
+        return invokeMember(static_cast<C*>(p_Target), Member, p_Args);
     });
   }
 

@@ -9,6 +9,7 @@
 // clears the due marks when it spawns and refreshes the effect's instances.
 
 #include "TesselCoreComponentType.h"
+#include "TesselCoreProperty.h"
 
 #include <cstdint>
 
@@ -48,6 +49,25 @@ public:
   float getGpuEmissionRateFactor() const { return m_GpuEmissionRateFactor; }
   uint32_t getGpuEmissionRateFactorWrites() const { return m_GpuEmissionRateFactorWrites; }
 
+  // The opacity factor of the effect's live particles (0 to 1), kept for the renderer.
+  void setGpuParticleOpacityFactor(float p_Factor) { m_GpuParticleOpacityFactor = p_Factor; }
+  float getGpuParticleOpacityFactor() const { return m_GpuParticleOpacityFactor; }
+  // A fade-out animates both factors to 0: "GpuEmissionRateFactor" (0xF56AF122) and the
+  // opacity factor (0x9990A804).
+  static constexpr uint32_t kGpuParticleOpacityFactorProperty = 0x9990A804u;
+  void addPropertiesToList(PropertyList& p_List) const override
+  {
+    GameObjectComponent::addPropertiesToList(p_List);
+    static GenericProperty<ParticleGpuEffectComponent, float> s_Rate(Foundation::Name32("GpuEmissionRateFactor"),
+                                                                     &ParticleGpuEffectComponent::setGpuEmissionRateFactor,
+                                                                     &ParticleGpuEffectComponent::getGpuEmissionRateFactor);
+    static GenericProperty<ParticleGpuEffectComponent, float> s_Opacity(Foundation::Name32(kGpuParticleOpacityFactorProperty),
+                                                                        &ParticleGpuEffectComponent::setGpuParticleOpacityFactor,
+                                                                        &ParticleGpuEffectComponent::getGpuParticleOpacityFactor);
+    p_List.push_back({&s_Rate, reinterpret_cast<uintptr_t>(this)});
+    p_List.push_back({&s_Opacity, reinterpret_cast<uintptr_t>(this)});
+  }
+
   // Set while the engine is busy with the effect's instances (spawning or tearing them down);
   // a game that switches the emitters then leaves them alone.
   bool isBusy() const { return m_Busy != 0u; }
@@ -75,6 +95,7 @@ private:
   bool m_GpuEmitterActive = false;
   uint8_t m_Busy = 0u;
   float m_GpuEmissionRateFactor = 1.0f;
+  float m_GpuParticleOpacityFactor = 1.0f;
   uint32_t m_GpuEmissionRateFactorWrites = 0u;
   RefreshState m_Emitters;
   RefreshState m_ForceFields;

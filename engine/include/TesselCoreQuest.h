@@ -2,7 +2,9 @@
 // Quests (checklist items and custom variables) with their manager, and the generic data
 // containers of named variables with theirs.
 
+#include "TesselCoreGenericDataContainer.h"
 #include "TesselCoreObject.h"
+#include "TesselCoreObjectID.h"
 #include "TesselCorePtr.h"
 #include "TesselFoundationName32.h"
 
@@ -107,6 +109,7 @@ public:
   }
   // Objects are identified by the hash of their name.
   T* getObjectByID(uint32_t p_ID) const { return getByName(Foundation::Name32(p_ID)); }
+  T* getObjectByID(const ObjectID& p_ID) const { return getByName(p_ID.getName()); }
   void clear() { m_Objects.clear(); }
   const std::vector<Ptr<T>, STLMemoryAllocator<Ptr<T>>>& getObjects() const { return m_Objects; }
 
@@ -146,23 +149,6 @@ public:
   // The conversation was heard: every active quest that logs it puts its log item into the
   // inventory, unless the inventory has it already. The number of items added.
   uint32_t logConversation(Foundation::Name32 p_Conversation, InventoryComponent* p_Inventory) const;
-};
-
-class GenericDataContainer : public Object
-{
-public:
-  explicit GenericDataContainer(Foundation::Name32 p_Name) : Object(p_Name) {}
-
-  void addVariable(Foundation::Name32 p_Name, int32_t p_Value) { m_Variables[p_Name] = p_Value; }
-  // The second argument is the engine's lookup mode; the stand-in has one.
-  bool hasVariable(Foundation::Name32 p_Name, bool p_Mode) const { return m_Variables.count(p_Name) != 0u; }
-  int32_t getIntVariable(Foundation::Name32 p_Name) const;
-  void setIntVariable(Foundation::Name32 p_Name, int32_t p_Value) { m_Variables[p_Name] = p_Value; }
-  bool getBoolVariable(Foundation::Name32 p_Name) const { return getIntVariable(p_Name) != 0; }
-  void setBoolVariable(Foundation::Name32 p_Name, bool p_Value) { m_Variables[p_Name] = p_Value ? 1 : 0; }
-
-private:
-  std::map<Foundation::Name32, int32_t> m_Variables;
 };
 
 class GenericDataContainerManager : public NamedObjectManager<GenericDataContainer>

@@ -14,6 +14,27 @@
 namespace Tessel::Core
 {
 // The animations playing on a skeleton, through its animation system, which update advances.
+class SkeletalAnimationComponent;
+
+// A weak reference to an instance that a component's animation system started: alive while
+// the component lives and the instance has not ended.
+class SkeletalAnimationInstanceRef
+{
+public:
+  SkeletalAnimationInstanceRef() = default;
+  SkeletalAnimationInstanceRef(const WeakPtr<SkeletalAnimationComponent>& p_Owner, SkeletalAnimationInstance* p_Instance)
+      : m_Owner(p_Owner), m_Instance(p_Instance)
+  {
+  }
+  SkeletalAnimationInstance* getLive() const;
+  bool isAlive() const { return getLive() != nullptr; }
+  void reset() { *this = SkeletalAnimationInstanceRef(); }
+
+private:
+  WeakPtr<SkeletalAnimationComponent> m_Owner;
+  SkeletalAnimationInstance* m_Instance = nullptr;
+};
+
 class SkeletalAnimationComponent : public GameObjectComponent
 {
 public:
@@ -67,6 +88,11 @@ public:
                                            const SkeletalAnimationInstance::PlaybackInfo& p_Playback, bool p_Flag)
   {
     return m_AnimationSystem.play(p_Animation, p_ActionHint, p_Playback, p_Flag);
+  }
+  // A weak hold on an instance this component's system started (see the system).
+  WeakPtr<SkeletalAnimationInstance> getAnimationInstanceHandle(const SkeletalAnimationInstance* p_Instance) const
+  {
+    return m_AnimationSystem.getInstanceHandle(p_Instance);
   }
   // The instance of the animation when the system plays it; null otherwise.
   SkeletalAnimationInstance* isAnimationPlaying(Foundation::Name32 p_Animation) const
@@ -168,4 +194,8 @@ private:
   // The skeleton of an object without a model; its owner is set whenever it is handed out.
   mutable Skeleton m_OwnSkeleton;
 };
+inline SkeletalAnimationInstance* SkeletalAnimationInstanceRef::getLive() const
+{
+  return m_Owner.getLive() != nullptr && m_Instance != nullptr && !m_Instance->hasEnded() ? m_Instance : nullptr;
+}
 } // namespace Tessel::Core

@@ -60,7 +60,7 @@ public:
   SkeletalAnimationInstance* play(Foundation::Name32 p_Animation, Foundation::Name32 p_ActionHint,
                                   const PlaybackInfo& p_Playback, bool p_Flag)
   {
-    SkeletalAnimationInstance& instance = m_Instances.emplace_back();
+    SkeletalAnimationInstance& instance = *m_Instances.emplace_back(new SkeletalAnimationInstance());
     instance.m_Name = p_Animation;
     instance.m_Length = getAnimationLength(p_Animation);
     instance.m_Playback = p_Playback;
@@ -78,8 +78,8 @@ public:
   {
     for (auto it = m_Instances.rbegin(); it != m_Instances.rend(); ++it)
     {
-      if (it->m_Name == p_Animation && !it->hasEnded())
-        return const_cast<SkeletalAnimationInstance*>(&*it);
+      if ((*it)->m_Name == p_Animation && !(*it)->hasEnded())
+        return it->get();
     }
     return nullptr;
   }
@@ -97,10 +97,10 @@ public:
   // The first instance that plays (the oldest started); null when none plays.
   SkeletalAnimationInstance* getFirstPlayingAnimation() const
   {
-    for (const SkeletalAnimationInstance& instance : m_Instances)
+    for (const Ptr<SkeletalAnimationInstance>& instance : m_Instances)
     {
-      if (!instance.hasEnded())
-        return const_cast<SkeletalAnimationInstance*>(&instance);
+      if (!instance->hasEnded())
+        return instance.get();
     }
     return nullptr;
   }
@@ -108,10 +108,10 @@ public:
   std::vector<SkeletalAnimationInstance*> getAnimations() const
   {
     std::vector<SkeletalAnimationInstance*> playing;
-    for (const SkeletalAnimationInstance& instance : m_Instances)
+    for (const Ptr<SkeletalAnimationInstance>& instance : m_Instances)
     {
-      if (!instance.hasEnded())
-        playing.push_back(const_cast<SkeletalAnimationInstance*>(&instance));
+      if (!instance->hasEnded())
+        playing.push_back(instance.get());
     }
     return playing;
   }
@@ -124,26 +124,30 @@ public:
   uint32_t getPlayingAnimationCount() const
   {
     uint32_t count = 0u;
-    for (const SkeletalAnimationInstance& instance : m_Instances)
-      count += instance.hasEnded() ? 0u : 1u;
+    for (const Ptr<SkeletalAnimationInstance>& instance : m_Instances)
+      count += instance->hasEnded() ? 0u : 1u;
     return count;
   }
+
+  // Every instance the system keeps, played out or not, by position (null past the end).
+  uint32_t getInstanceCount() const { return static_cast<uint32_t>(m_Instances.size()); }
+  SkeletalAnimationInstance* getInstanceByIndex(uint32_t p_Index) { return p_Index < m_Instances.size() ? m_Instances[p_Index].get() : nullptr; }
 
   // Moves every playing instance on by the seconds at its play speed.
   void advance(float p_Seconds)
   {
-    for (SkeletalAnimationInstance& instance : m_Instances)
-      instance.advance(p_Seconds);
+    for (const Ptr<SkeletalAnimationInstance>& instance : m_Instances)
+      instance->advance(p_Seconds);
   }
 
   // The first playing instance that takes weight in the pose (its weight above 0); null when
   // none does.
   SkeletalAnimationInstance* getFirstWeightConsumingAnimation() const
   {
-    for (const SkeletalAnimationInstance& instance : m_Instances)
+    for (const Ptr<SkeletalAnimationInstance>& instance : m_Instances)
     {
-      if (!instance.hasEnded() && instance.m_Weight > 0.0f)
-        return const_cast<SkeletalAnimationInstance*>(&instance);
+      if (!instance->hasEnded() && instance->m_Weight > 0.0f)
+        return instance.get();
     }
     return nullptr;
   }
@@ -165,6 +169,18 @@ public:
   void setTransitionAnimationName(Foundation::Name32 p_Name) { m_TransitionAnimationName = p_Name; }
   Foundation::Name32 m_TransitionAnimationName;
 
+  // A weak hold on an instance the system started, for game code that keeps it across
+  // frames; empty for an instance of another system (or null).
+  WeakPtr<SkeletalAnimationInstance> getInstanceHandle(const SkeletalAnimationInstance* p_Instance) const
+  {
+    for (const Ptr<SkeletalAnimationInstance>& instance : m_Instances)
+    {
+      if (instance.get() == p_Instance)
+        return instance;
+    }
+    return WeakPtr<SkeletalAnimationInstance>();
+  }
+
   const std::deque<Request>& getRequests() const { return m_Requests; }
   void clearRequests() { m_Requests.clear(); }
 
@@ -175,7 +191,7 @@ private:
     return s_Lengths;
   }
 
-  std::deque<SkeletalAnimationInstance> m_Instances;
+  std::deque<Ptr<SkeletalAnimationInstance>> m_Instances;
   std::deque<Request> m_Requests;
   SkeletalAnimationInstance* m_FirstQueued = nullptr;
   PostAnimationProcessor* m_PostAnimationProcessor = nullptr;

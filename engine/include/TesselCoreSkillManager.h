@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Tessel::Core
@@ -22,9 +23,23 @@ public:
     return &s_Manager;
   }
 
-  void addPassiveSkillInstance(const GameObject* p_Owner, Foundation::Name32 p_Skill)
+  // A passive instance of the skill (the registered skill of that name, when there is one)
+  // running for its duration in seconds (0: as long as it is not deleted).
+  void addPassiveSkillInstance(const GameObject* p_Owner, Foundation::Name32 p_Skill, float p_Duration = 0.0f)
   {
-    m_Passive.push_back(PassiveSkill{p_Owner, p_Skill});
+    auto instance = std::make_shared<SkillInstance>(getSkillByName(p_Skill), const_cast<GameObject*>(p_Owner));
+    instance->m_TotalTime = p_Duration;
+    m_Passive.push_back(PassiveSkill{p_Owner, p_Skill, std::move(instance)});
+  }
+  // The owner's first passive instance of the skill; null without one.
+  SkillInstance* getPassiveSkillInstance(const GameObject* p_Owner, Foundation::Name32 p_Skill) const
+  {
+    for (const PassiveSkill& entry : m_Passive)
+    {
+      if (entry.owner == p_Owner && entry.skill == p_Skill)
+        return entry.instance.get();
+    }
+    return nullptr;
   }
   // Deletes the owner's passive skill instances; those of other owners stay.
   void deleteAllPassiveSkillInstances() { m_Passive.clear(); }
@@ -56,7 +71,7 @@ public:
   void tickPassiveSkills(float p_Seconds)
   {
     for (PassiveSkill& skill : m_Passive)
-      skill.time += p_Seconds;
+      skill.instance->m_CurrentTime += p_Seconds;
   }
   // Seconds the owner's first passive instance of the skill has run; -1 without one.
   float getPassiveSkillTime(const GameObject* p_Owner, Foundation::Name32 p_Skill) const
@@ -64,7 +79,7 @@ public:
     for (const PassiveSkill& entry : m_Passive)
     {
       if (entry.owner == p_Owner && entry.skill == p_Skill)
-        return entry.time;
+        return entry.instance->getCurrentTime();
     }
     return -1.0f;
   }
@@ -183,8 +198,8 @@ private:
   {
     const GameObject* owner;
     Foundation::Name32 skill;
-    // Seconds the instance has run (tickPassiveSkills advances it).
-    float time = 0.0f;
+    // Its current time is the seconds it has run (tickPassiveSkills advances it).
+    std::shared_ptr<SkillInstance> instance;
   };
   std::vector<PassiveSkill> m_Passive;
   std::vector<Skill*> m_Skills;

@@ -43,6 +43,11 @@ struct SoundEventInstance
     return found != parameters.end() ? found->second : 0.0f;
   }
   void setParameterValue(uint64_t p_Id, float p_Value) { parameters[p_Id] = p_Value; }
+
+  // A UI sound held by a handle (SoundSystem::playUISoundInstance): alive while it plays; the
+  // invalid Ref is never alive, and stopping it does nothing.
+  static bool isAlive(const Foundation::Ref& p_Instance);
+  static void stop(const Foundation::Ref& p_Instance);
 };
 
 class SoundSystem
@@ -88,6 +93,15 @@ public:
   static uint32_t playUISound(Foundation::Name32 p_Sound, bool p_Loop);
   static bool isPlaying(uint32_t p_Instance);
   static void stop(uint32_t p_Instance);
+  // A playing instance's gain (1 at the start) and its event parameters by index (0 at the
+  // start); nothing for an instance that does not play, which reads 0.
+  static void setGain(uint32_t p_Instance, float p_Gain);
+  static float getGain(uint32_t p_Instance);
+  static void setParameter(uint32_t p_Instance, uint32_t p_Index, float p_Value);
+  static float getParameter(uint32_t p_Instance, uint32_t p_Index);
+  // The same as a handle a game object keeps (SoundEventInstance::isAlive, stop): the Ref's
+  // index is the sound's handle, its name the sound; the invalid Ref when nothing plays.
+  static Foundation::Ref playUISoundInstance(Foundation::Name32 p_Sound, bool p_Loop);
   // Plays the sound as the one sound of its exclusive group (replacing the one before) and
   // stops it again.
   static SoundEventInstance* playExclusive(int p_Group, Foundation::Name32 p_Sound);

@@ -24,6 +24,9 @@ struct SpecialObjectDesc
   // Float values of the object's data component ("variables": name to number), such as the
   // hero's run and sprint speeds.
   std::vector<std::pair<Foundation::Name32, float>> floatVariables;
+  // Integer values of the data component ("intVariables": name to whole number), such as the
+  // outfit the menus keep.
+  std::vector<std::pair<Foundation::Name32, int32_t>> intVariables;
   // The character's capsule and physics skeleton.
   CharacterBodyDesc body;
 };

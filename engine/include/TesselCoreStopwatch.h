@@ -46,4 +46,11 @@ public:
 private:
   std::map<uint32_t, Stopwatch> m_Running;
 };
+
+// The quests' stop watches run at this speed (1 normal); the game slows or speeds them.
+class QuestStopWatchManager
+{
+public:
+  static inline float ms_SpeedModifier = 1.0f;
+};
 } // namespace Tessel::Core

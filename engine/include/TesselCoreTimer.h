@@ -101,6 +101,11 @@ public:
   void stop() { m_Stopped = true; }
   void start() { m_Stopped = false; }
   bool isStopped() const { return m_Stopped; }
+  // Running unless it or a parent is stopped; the speed it runs at through its parents.
+  bool getRunning() const { return !isEffectivelyStopped(); }
+  float getDerivedSpeedModifier() const { return getEffectiveSpeedMultiplier(); }
+  // The engine's own name for the clock seconds of a real-time step.
+  float _dt(float p_Seconds) const { return scale(p_Seconds); }
   double getTime() const { return m_Time; }
 
 private:

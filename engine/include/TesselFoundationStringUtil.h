@@ -49,6 +49,10 @@ public:
   static String toString(float p_Value);
   static String toString(const Name32& p_Value);
   static String toString(const String& p_Value);
+  // Display texts of numbers (not the text forms above): a float with FloatingPointPrecision
+  // digits after the point, rounded ("1.50" at precision 2). The precision is process-wide.
+  static inline int32_t FloatingPointPrecision = 3;
+  static String toDisplayString(float p_Value);
 
   // The pieces between any of the delimiter characters; empty pieces are dropped.
   static StringVector split(const String& p_Text, const char* p_Delimiters);

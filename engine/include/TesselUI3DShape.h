@@ -8,6 +8,7 @@
 // (-0.5, 0) is the parent's left edge, (0, 0.5) its top. A root shape's parent is the screen.
 // The scale multiplies the size (a bar shrinks by its x scale from its left edge).
 
+#include "TesselCoreFixedArray.h"
 #include "TesselCoreObject.h"
 #include "TesselFoundationMemory.h"
 #include "TesselFoundationName32.h"
@@ -141,6 +142,8 @@ public:
   void addPropertiesToList(Core::PropertyList& p_List) const override;
   void setPanelEnabled(bool p_Enabled) { m_Enabled = p_Enabled; }
   bool isPanelEnabled() const { return m_Enabled; }
+  // The engine's distance byte of a world-space panel; the game scales fade distances by it.
+  uint8_t m_FadeDistanceUnits = 100u;
 
 private:
   glm::vec4 m_Color{1.0f};
@@ -587,10 +590,23 @@ public:
   // Depth first through the whole subtree.
   Shape* findChildByName(Foundation::Name32 p_Name) const;
   Shape* getParentShape() const { return m_Parent; }
+  // The shape manager's flat index of the shape (ShapeManager::fixupShapeManagerIndices
+  // numbers every shape; kNoShapeIndex before that or for a shape added since).
+  static constexpr uint32_t kNoShapeIndex = 0xFFFFFFFFu;
+  uint32_t getShapeManagerIndex() const { return m_ShapeManagerIndex; }
+  void setShapeManagerIndex(uint32_t p_Index) { m_ShapeManagerIndex = p_Index; }
+  // The manager indices of the direct children, in child order, appended to the list; a child
+  // without an index is left out. The list holds at most 255: a shape with more children
+  // fills it no further (the fatal assertion reports it) and callers check the child count.
+  using ChildShapeIndices = Core::FixedArray<uint32_t, unsigned char, 255>;
+  void getChildShapes(ChildShapeIndices& p_Indices) const;
   // The name by which menu code knows a row; a direct child by that name, or null.
   void setLogicalName(Foundation::Name32 p_Name) { m_LogicalName = p_Name; }
   Foundation::Name32 getLogicalName() const { return m_LogicalName; }
   Shape* getChildShapeByLogicalName(Foundation::Name32 p_Name) const;
+  // The game object a world panel is attached to, by name (blank: none).
+  void setParentGameObjectName(Foundation::Name32 p_Name) { m_ParentGameObjectName = p_Name; }
+  Foundation::Name32 getParentGameObjectName() const { return m_ParentGameObjectName; }
   // A 64-bit value the owner keeps with the shape.
   void setUserData(uint64_t p_Value) { m_UserData = p_Value; }
   uint64_t getUserData() const { return m_UserData; }
@@ -687,6 +703,7 @@ private:
   std::vector<Shape*, Core::STLMemoryAllocator<Shape*>> m_Children;
   Shape* m_Parent = nullptr;
   Foundation::Name32 m_LogicalName;
+  Foundation::Name32 m_ParentGameObjectName;
   bool m_Visible = true;
   bool m_Internal = false;
   uint8_t m_InputReceptionMode = 2u;
@@ -706,6 +723,7 @@ private:
   bool m_AlphaInherited = true;
   glm::vec2 m_AnchorOffset{0.0f};
   uint64_t m_UserData = 0u;
+  uint32_t m_ShapeManagerIndex = kNoShapeIndex;
   glm::vec3 m_Position3D{0.0f};
   glm::mat4 m_WorldMatrix{1.0f};
   uint32_t m_WorldMatrixUpdates = 0u;

@@ -71,6 +71,13 @@ public:
   Shape* getObjectByID(const Core::ObjectID& p_ID) const { return p_ID.valid() ? getShapeByName(p_ID.getName()) : nullptr; }
   uint32_t getShapeCount() const { return static_cast<uint32_t>(m_Shapes.size()); }
   Shape* getShapeByIndex(uint32_t p_Index) const { return p_Index < m_Shapes.size() ? m_Shapes[p_Index].get() : nullptr; }
+  // Numbers every shape of every root tree (roots in order, each tree depth first, parents
+  // before children) and keeps the shapes' names by number: the shape data a list of child
+  // indices (Shape::getChildShapes) is read against. Shapes added later have no number until
+  // the next fix-up.
+  void fixupShapeManagerIndices();
+  // The name of the shape of that number at the last fix-up; blank for a number it never gave.
+  Foundation::Name32 getShapeNameByShapeIndex(uint32_t p_Index) const;
   // Root shapes back to front (depth offset, then the order they came in).
   std::vector<Shape*> getShapesInDrawOrder() const;
 
@@ -105,6 +112,7 @@ private:
 
   std::vector<Core::Ptr<Shape>, Core::STLMemoryAllocator<Core::Ptr<Shape>>> m_Shapes;
   mutable std::shared_mutex m_TreeLock;
+  std::vector<Foundation::Name32, Core::STLMemoryAllocator<Foundation::Name32>> m_IndexedShapeNames;
   glm::vec2 m_ScreenSize{1280.0f, 720.0f};
   glm::vec2 m_Cursor{-1.0f};
   Shape* m_Hovered = nullptr;

@@ -8,6 +8,7 @@
 #include "TesselCoreGameState.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreSingleton.h"
+#include "TesselMath2Util.h"
 #include "VTEquipmentSets.h"
 #include "VTMainGameState.h"
 #include "VTNextMainGameState.h"
@@ -114,16 +115,27 @@ public:
 class LevelLoadingGameState : public VTGameState
 {
 public:
-  explicit LevelLoadingGameState(const TaskDesc* p_Desc) : VTGameState(p_Desc) {}
+  // The state shows the next tip whenever its next-tip event comes, from construction on.
+  explicit LevelLoadingGameState(const TaskDesc* p_Desc);
+  ~LevelLoadingGameState() override;
+  static inline const Name32 EventShowNextTip{0x5C260051u};
+  bool onEventShowNextTip(Tessel::Core::EventArgs& p_Args);
   // Whether the loading state runs this frame in place of the state that asks (the loading
   // state's own issue owns the decision; it claims the frames while m_ClaimsFrames is set).
   bool handleUpdateFromDifferentGameState(float p_Seconds) { return m_ClaimsFrames; }
   bool m_ClaimsFrames = false;
   // A level is loading while the state is up.
   bool isLoading() const { return isActive(); }
-  // Draws the next loading-screen tip (the death screen shows it; counted).
-  void showNextTip() { ++m_TipsShown; }
-  uint32_t m_TipsShown = 0u;
+  // Shows the next loading-screen tip: its text, its heading and the prompt for the device
+  // in use; the tip then stays for 30 seconds (m_TipCountdown).
+  void showRandomTip();
+  // The next tip from the urn, which is refilled with every tip when it runs empty; before the
+  // detention centre's first step is done one of the early tips is shown instead.
+  uint32_t drawTipIndex();
+  void refillTipUrn();
+  Tessel::Math2::Util::RandUrn<unsigned int> m_TipUrn;
+  float m_TipCountdown = 0.0f;
+  uint32_t m_LastTip = 0u;
 };
 
 class CharacterEditorGameState : public VTGameState

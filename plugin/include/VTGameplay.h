@@ -173,9 +173,6 @@ public:
   static void commitOfflineMessageFlags();
 };
 
-// The outfit name table: the player's seven outfit children.
-extern const Name32 OutfitChildNames[7];
-
 // "PlaythroughNumber" of the quest "GLBL_new_game_plus"; 0 when either is missing.
 int32_t getPlaythroughNumber();
 } // namespace Vantrel

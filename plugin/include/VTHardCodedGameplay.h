@@ -18,9 +18,11 @@
 #include "TesselCoreObjectID.h"
 #include "TesselCorePlayerActionComponent.h"
 #include "TesselCoreSetPropertyToSaveAction.h"
+#include "TesselCoreQuest.h"
 #include "TesselCoreSingleton.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreSoundComponent.h"
+#include "TesselCoreWin32ControllerInput.h"
 #include "TesselFoundationName32.h"
 #include "TesselFoundationRef.h"
 
@@ -35,6 +37,16 @@
 #include "VTImplantItemData.h"
 #include "VTImplantModifierTotals.h"
 #include "VTInputBindingAdjustListener.h"
+
+namespace Tessel::UI3D
+{
+class Shape;
+}
+
+namespace Tessel::Core::Next
+{
+struct PolledEventData;
+}
 
 namespace Vantrel
 {
@@ -179,6 +191,27 @@ public:
   bool acquirePlayerReferences();
   bool acquireCameraReferences();
   bool refreshReferences();
+  // The crash level's rogue process, the heartbeat implant's pad rumble and the level's sheet
+  // shapes fading with distance and angle, each a step of the frame.
+  void updateRogueProcess(float p_Seconds);
+  void updateSheetShapeFade();
+  void updateHeartbeatRumble(float p_Seconds);
+  void updateDetentionCentreStopwatch();
+  void stopHeartbeat();
+  // The heartbeat's phase (radians) for the two rumble motors.
+  static inline float ms_HeartbeatAngle = 0.0f;
+  // The rogue process's animation speed is set once per run, on its first frame in reach.
+  static inline bool ms_RogueProcessPlaySpeedPending = true;
+  Tessel::Core::WeakPtr<Tessel::Core::X360ControllerRumbleEffect> m_HeartbeatRumble;
+  void fadeSheetShape(Tessel::UI3D::Shape* p_Shape, const glm::vec3& p_Camera, const glm::vec3& p_Player);
+  // The player leans into the camera's aim with four additive animations, and a mounted
+  // player's leaning animations are balanced by one more.
+  void updateAimingAnimations(float p_Seconds);
+  void updateMountedCompensation(Tessel::Core::SkeletalAnimationComponent& p_Skeleton);
+  Tessel::Core::SkeletalAnimationInstanceRef startAimAnimation(Tessel::Core::SkeletalAnimationComponent& p_Skeleton, Name32 p_Animation,
+                                                               float p_Weight, bool p_ZeroOffset);
+  // The line from a held object's hint to the HUD's hint that shows what to do with it.
+  void updateHeldObjectLine();
 
   // Story phase, playthrough, kinds of level and the level's sound.
   // The set-property-to-save action's marks, kept per level, object and property, each once.
@@ -224,16 +257,149 @@ public:
                                                           Name32(0xA04F1CB7u), Name32(0xA04F1CB8u)};
 
   // Implant modifiers and implant effects.
+  // Takes every implant off the player and rebuilds the totals; the event stops here.
+  bool onEventStripImplants(const Tessel::Core::EventArgs* p_Args);
+  // The active implant effects, each item type at most once.
+  std::list<Tessel::Core::ItemType*, Tessel::Core::STLMemoryAllocator<Tessel::Core::ItemType*>> m_ImplantEffects;
 
   // Energy, stamina, tech scrap and level-ups; the experience and proficiency display.
+  // The decay cool-down takes a longer value, or any value when forced.
+  void setEnergyDecayCooldown(float p_Seconds, bool p_Force);
+  // The seconds before the next whole battery goes: the player's own value, as buffs adjust it.
+  void updateEnergyDecayCooldownPerBattery();
+  // How many level-ups, one after the other from the player's level on, the player's current
+  // experience pays for; 0 without the player's stats or their blueprint.
+  int32_t getAvailableLevelUps() const;
+  // A rise in affordable level-ups is rewarded once (with notify); the count is stored for
+  // the menus every time. Returns the count last rewarded.
+  int32_t updateTechScrapLevel(bool p_Notify);
+  // Whether the player holds more full batteries than are protected; the energy beyond the
+  // last full battery.
+  bool hasDecayingEnergySegments() const;
+  int32_t getPartialEnergy() const;
+  // The frame's energy marker, stamina and energy steps.
+  void updateEnergyMarker();
+  void updateStaminaRegeneration(float p_Seconds);
+  void updateEnergyDecay(float p_Seconds);
+  bool isPlayerBlockingForStamina() const;
+  // The affordable level-ups last stored for the menus (-1 before the first), so that a change
+  // is reported once.
+  int32_t m_StoredLevelUpCount = -1;
+  // The HUD's experience counter: a gain or loss shows beside the total, then the total counts
+  // towards the player's experience with a looping sound before the panel fades. The weapon
+  // proficiency a fight earned waits until the counter is done and then flows into the
+  // player's stats while its panel shows. The current-experience argument is not read.
+  void showExperienceGain(uint32_t p_CurrentExperience, int32_t p_Amount, float p_Multiplier);
+  void updateExperienceDisplay(int32_t p_Shown, int32_t p_Pending, float p_Multiplier);
+  void refreshExperienceDisplay();
+  // The number with "." before every group of three digits from the right (-1.234).
+  static Tessel::Foundation::String formatThousands(int32_t p_Value);
+  // A character other than the player died: the proficiency panel opens after 1 s.
+  void scheduleDeathHudEffect();
+  // The two frame steps: the proficiency panel's fade-out timer, and the proficiency transfer
+  // followed by the experience count.
+  void updateProficiencyDisplay(float p_Seconds);
+  void updateExperienceCounting(float p_Seconds);
 
   // Services for the game states and menus; level rules on activation; the crash level and lock-on.
+  // The HUD's energy bar: whether more full batteries are charged than the marker shows, and
+  // the units of the battery that is not full.
+  bool isBatteryCountBelowCharges() const;
+  int32_t getPartialBatteryEnergy() const;
+  void decrementEnergyMarker();
+  void refillBatteries();
+  // Raises the proficiency waiting for a weapon class; returns that class's cap.
+  float addPendingWeaponProficiency(uint32_t p_WeaponClass, float p_Amount);
+  // The fraction of the character level that an amount of experience fills.
+  float getLevelUpProgress(float p_Experience) const;
+  float getCurrentLevelUpProgress() const;
+  // The items the core module turns into experience, and their worth.
+  int32_t getConvertibleItemsValue() const;
+  void removeConvertibleItems();
+  // A new playthrough keeps the gear but not the story items.
+  void prepareNewGamePlusInventory();
+  // The voice recording of a received item; both answer false so the caller goes on.
+  bool playItemConversation(const Tessel::Core::ItemType* p_Type);
+  bool playPendingItemConversation();
+  void cancelPendingItemConversation();
+  // The combat rules' hooks for every hit the player lands.
+  void onPlayerLandedHit();
+  void playHeldObjectHitFeedback(const Tessel::Core::SkillMessageReactionData& p_Reaction, bool p_Droppable);
+  void setFinishingSequenceEnabled(bool p_Enabled);
+  bool isInGameMenuAllowed() const;
+  bool isEvadeAllowed() const;
+  void getTrackedPassiveSkillTimes(float& p_Duration, float& p_Remaining) const;
+  Tessel::Core::GenericDataContainer* getGameplayDataContainer() const;
+  // The crash level's scripted start and the camera rules that follow the lock-on target.
+  bool isMovementInputBlocked(const Tessel::Core::Next::PolledEventData& p_Input);
+  void onLookInput();
+  bool isLockOnAllowed(const Tessel::Core::GameObject* p_Target) const;
+  bool applyLevelCameraOverrides(Tessel::Core::Object* p_Target);
+  void onInteractionStarted();
+  void onInteractionCancelled();
+  void onInteractionCompleted();
+  void endCrashInteraction();
+  bool isInputActionAllowed(Name32 p_Action) const;
+  bool isInputPushAllowed(Name32 p_Action) const;
+  // The level rules: what a main game state's activation and deactivation and a change of the
+  // main level reset, collect and start (held objects, the experience panel, the level sheet's
+  // panels, the AR hints, the location title, the properties to save marked again).
+  void onMainGameStateActivated();
+  void onMainGameStateDeactivated();
+  bool onMainLevelAboutToChange(const Tessel::Core::EventArgs* p_Args);
+  bool onMainLevelChanged(const Tessel::Core::EventArgs* p_Args);
+  // Shows the location title with that text unless a title sequence still plays.
+  void showLocationTitle(Name32 p_TextId, bool p_LevelStart);
 
   // Finishers, held objects and rides; tutorial hint windows and hint skills; weapon effect fades
   // and armour lights.
   void updateTutorialHints(float p_Seconds);
+  // A started attack's block windows and evade marks; its end withdraws its windows.
+  void addSkillHintWindows(Tessel::Core::GameObject* p_Owner, Tessel::Core::Skill* p_Skill);
+  void removeSkillHintWindows(Tessel::Core::GameObject* p_Owner, const Name32& p_SkillName);
+  // The evasive skill the evade input uses now, and the block counterpart (blank: none).
+  Name32 getEvasiveMoveHintSkill() const;
+  Name32 getDirectionalBlockHintSkill() const;
+  // The combat rules colour the shown block hint when the attack it hints is exchanged.
+  void markActiveBlockHint(Tessel::Core::GameObject* p_Attacker, Tessel::Core::SkillInstance* p_Instance, const glm::vec4& p_Colour);
+  void markActiveBlockHintGreen(Tessel::Core::GameObject* p_Attacker, Tessel::Core::SkillInstance* p_Instance);
+  void markActiveBlockHintYellow(Tessel::Core::GameObject* p_Attacker, Tessel::Core::SkillInstance* p_Instance);
+  void markActiveBlockHintRed(Tessel::Core::GameObject* p_Attacker, Tessel::Core::SkillInstance* p_Instance);
+  // The objects one fade-out reaches: the character's tree, what hangs on its bones and on its
+  // weapons' bones; what does not fit is left alone.
+  using WeaponEffectObjects = Tessel::Core::FixedArray<Tessel::Core::GameObject*, uint8_t, 64>;
+  void collectWeaponEffectObjects(Tessel::Core::GameObject* p_Object, WeaponEffectObjects& p_List);
+  void fadeOutObjectEffects(Tessel::Core::GameObject* p_Object);
+  // Shows or hides the lights of the character's armour; false when it has none to switch.
+  bool setArmorLightsVisible(Tessel::Core::GameObject* p_Character, bool p_Visible, bool p_Notify);
+  // Lines attacker and victim up for a finisher (the victim placed at the offset with
+  // p_FaceEachOther, else the attacker steps up to the targeted limb).
+  void alignForFinisher(const glm::vec3& p_Offset, Tessel::Core::GameObject* p_Attacker, Tessel::Core::GameObject* p_Victim,
+                        Tessel::Core::WeakPtr<Tessel::Core::CombatGearPieceComponent> p_TargetPiece, bool p_FaceEachOther);
+  bool onEventFadeOutWeaponEffects(const Tessel::Core::EventArgs* p_Args);
 
   // Outfits and the character's look; AR hints.
+  // The outfit index kept in gui_data's "outfit_index" (0 to 6); without that variable the
+  // data is broken: reported, and the read gives kOutfitCount, an index no outfit has.
+  static uint32_t getCurrentOutfitIdx();
+  static void setCurrentOutfitIdx(uint8_t p_Outfit);
+  // Dresses the character's seven body parts in the outfit's models for the gender; an index
+  // above 6 dresses nothing.
+  static void applyOutfitToCharacter(Tessel::Core::GameObject* p_Character, uint8_t p_Outfit, bool p_Female);
+  // The player and the menu hero in the stored outfit, or in the patient's clothes while the
+  // detention centre's first quest step is not done.
+  void refreshPlayerOutfit();
+  // The exo level (at least 1) kept on the player and worn by the player and the menu hero.
+  void setPlayerExoLevel(int p_Level);
+  static void applyExoLevelToCharacter(int p_Level, Tessel::Core::GameObject* p_Character);
+  // The menu hero takes the player's head, weapons, gear pieces and animation hint, and the
+  // drone beside it the player's drone model.
+  void copyPlayerLookToMenuCharacter();
+  static constexpr uint32_t kARHintSlotCount = 10u;
+  // Shows the AR hints near the camera in the panels that have their look, places them on
+  // their objects and fades out the ones that went away. Runs on a pool worker in the
+  // key-driven state: it touches only its own slots and panels.
+  void updateARHints(float p_Seconds);
 
   // The object's state, in declaration order.
   std::map<Name32, Name32, std::less<Name32>, Tessel::Core::STLMemoryAllocator<std::pair<const Name32, Name32>>> m_LevelLocationTitles;
@@ -256,7 +422,7 @@ public:
   float m_PendingWeaponProficiency[11] = {};
   float m_ProficiencyDisplayTimer = -1000.0f;
   float m_ProficiencyHudFadeTimer = 0.0f;
-  Tessel::Core::ObjectID m_ProficiencyShape;
+  Tessel::Core::ObjectID m_ProficiencyShape{Name32(0xDDA6DE85u)};
   bool m_HeldObjectOnHead = false;
   bool m_HeldObjectInHand = false;
   bool m_HeldObjectElsewhere = false;
@@ -278,11 +444,11 @@ public:
   bool m_TimeDilationEndsOnInput = false;
   Tessel::Core::GameObject* m_TimeDilationLastSender = nullptr;
   bool m_CombatHitSlowdownsEnabled = true;
-  Tessel::Core::WeakPtr<Tessel::Core::SkeletalAnimationInstance> m_AimDownInstance;
-  Tessel::Core::WeakPtr<Tessel::Core::SkeletalAnimationInstance> m_AimUpInstance;
-  Tessel::Core::WeakPtr<Tessel::Core::SkeletalAnimationInstance> m_AimRightInstance;
-  Tessel::Core::WeakPtr<Tessel::Core::SkeletalAnimationInstance> m_AimLeftInstance;
-  Tessel::Core::WeakPtr<Tessel::Core::SkeletalAnimationInstance> m_MountedCompensationInstance;
+  Tessel::Core::SkeletalAnimationInstanceRef m_AimDownInstance;
+  Tessel::Core::SkeletalAnimationInstanceRef m_AimUpInstance;
+  Tessel::Core::SkeletalAnimationInstanceRef m_AimRightInstance;
+  Tessel::Core::SkeletalAnimationInstanceRef m_AimLeftInstance;
+  Tessel::Core::SkeletalAnimationInstanceRef m_MountedCompensationInstance;
   Tessel::Core::WeakPtr<Tessel::Core::CameraControllerComponent> m_CameraControllerRef;
   float m_AimPitchVelocity = 0.0f;
   float m_AimPitch = 0.0f;
@@ -302,7 +468,8 @@ public:
   unsigned char m_SheetShapeFadeCursor = 0u;
   InteractorHintSlot m_InteractorHintSlots[kHintSlotCount];
   Tessel::Core::ObjectID m_LevelTitleShape;
-  ARHintSlot m_ARHintSlots[kHintSlotCount];
+  ARHintSlot m_ARHintSlots[kARHintSlotCount];
+  std::vector<Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent>> m_ARHintComponents;
   Tessel::Core::ObjectID m_ExperienceHudShapes[5];
   float* m_HeartbeatVariable = nullptr;
   Tessel::Foundation::Ref m_HeartbeatSound;
@@ -326,9 +493,6 @@ public:
   static Tessel::Core::Name32List ms_ItemNames1;
   static Tessel::Core::Name32List ms_ItemNames3;
 
-  // Lock-on is forbidden only in the crash level while its quest runs and the crash has not
-  // happened yet.
-  static bool isLockOnAllowed(const Tessel::Core::GameObject* p_Object);
 
   // How high the character's root bone stands above its position: a fixed height for one
   // character, else the bind-pose height of its skeleton's first bone (0 without skeleton).
@@ -341,26 +505,10 @@ public:
     const auto* skeleton = p_Object->findComponent<Tessel::Core::SkeletalAnimationComponent>();
     return skeleton != nullptr ? skeleton->getFirstBoneLocalPosition().y : 0.0f;
   }
-  // The drone cool-down all modules share, from the passive skill that drives it: its duration
-  // and what remains of it (both 0 while the skill is not active).
-  void getSharedDroneCooldown(float& p_Total, float& p_Remaining) const
-  {
-    p_Total = m_SharedDroneCooldown[0];
-    p_Remaining = m_SharedDroneCooldown[1];
-  }
-  float m_SharedDroneCooldown[2] = {0.0f, 0.0f};
 
-  // Whether the scripted gameplay takes the move input for itself (a scripted sequence that
-  // steers the hero).
-  bool consumesMoveInput(float p_X, float p_Y) const { return m_ConsumeMoveInput; }
-  bool m_ConsumeMoveInput = false;
-
-  // Finishing moves. Whether the cinematic finishing sequences run; the time dilation a
-  // finisher raises (scale, duration, blend); the post-finisher value used without the
-  // cinematic; the victim's cloth follows its bones for the severed limbs.
-  static void setFinishingSequenceEnabled(bool p_Enabled) { ms_FinishingSequenceEnabled = p_Enabled; }
-  static bool isFinishingSequenceEnabled() { return ms_FinishingSequenceEnabled; }
-  static inline bool ms_FinishingSequenceEnabled = true;
+  // Finishing moves. The time dilation a finisher raises (scale, duration, blend); the
+  // post-finisher value used without the cinematic; the victim's cloth follows its bones for
+  // the severed limbs.
   static void applyTimeDilation(const glm::vec3& p_Dilation) { ms_TimeDilation = p_Dilation; }
   static inline glm::vec3 ms_TimeDilation = glm::vec3(0.0f);
   float m_PostFinisherValue = 0.0f;
@@ -369,54 +517,6 @@ public:
     ms_ClothLimbs = p_Limbs;
   }
   static inline std::vector<Name32> ms_ClothLimbs;
-  // Arms the death effect of the HUD (1 s) when the key-driven state has both of its death
-  // conditions and the HUD is shown.
-  void scheduleDeathHudEffect();
-  float m_HudEffectTimer = 0.0f;
-  // The energy segments protected from decay and the decay timer (seconds).
-  int32_t m_ProtectedEnergySegments = 0;
-  float m_EnergyDecayTimer = 0.0f;
-  // Whether the player's absolute energy holds more full segments than are protected.
-  bool hasDecayingEnergySegments() const;
-  // The player's absolute energy beyond its full segments.
-  int32_t getPartialEnergy() const;
-  // The tutorial learns once that the player moved the camera.
-  void onCameraMoved() { ++m_CameraMovedNotices; }
-  uint32_t m_CameraMovedNotices = 0u;
-  // The conversation named by an item's short description, played when the player looks at
-  // the item; the player's instance of the type is no longer new.
-  void playItemConversation(const Tessel::Core::ItemType* p_Type);
-  // Drops an item conversation that waits for its countdown.
-  void cancelPendingItemConversation()
-  {
-    if (m_PendingItemConversationCountdown > 0.0f)
-      m_PendingItemConversationCountdown = 0.0f;
-  }
-  // Seconds before a pending item conversation plays; 0 when none waits.
-  float m_PendingItemConversationCountdown = 0.0f;
-  // Drops the timed action sequence of a tutorial that waits for its countdown.
-  static void cancelPendingTutorialSequence()
-  {
-    if (HardCodedGameplay* gameplay = getInstancePtr(); gameplay != nullptr && gameplay->m_PendingTutorialSequenceCountdown > 0.0f)
-      gameplay->m_PendingTutorialSequenceCountdown = 0.0f;
-  }
-  // Seconds before a tutorial's timed action sequence starts; 0 when none waits.
-  float m_PendingTutorialSequenceCountdown = 0.0f;
-  // The level's own camera rules after a lock change (the target, or null after an unlock);
-  // the changes are counted with the target they were told last.
-  static void applyLevelCameraOverrides(Tessel::Core::GameObject* p_Target)
-  {
-    if (HardCodedGameplay* gameplay = getInstancePtr())
-    {
-      ++gameplay->m_LevelCameraOverrideChanges;
-      gameplay->m_LevelCameraOverrideTarget = p_Target;
-    }
-  }
-  uint32_t m_LevelCameraOverrideChanges = 0u;
-  Tessel::Core::GameObject* m_LevelCameraOverrideTarget = nullptr;
-  // The weapon effects of the character the arguments name go out: the particle effects of
-  // its weapon objects (at most 64) stop emitting. Leaves the event to other handlers.
-  static bool onEventFadeOutWeaponEffects(const Tessel::Core::EventArgs* p_Args);
   // A finished victim stays drawn while its parts fly: the bounding-sphere size hint of every
   // model and morph mesh of the object and its children becomes 5.
   static void enlargeBoundingSphereHints(Tessel::Core::GameObject* p_Object);
@@ -424,18 +524,6 @@ public:
   // While set, the game-info texts of kinds 9 to 13 show as their alternates 14 to 18.
   bool m_AlternateGameInfoTexts = false;
 
-  // The hero's outfit follows its equipped gear (counted).
-  void refreshPlayerOutfit() { ++m_OutfitRefreshes; }
-  void setSavedValue(int p_Value) { m_SavedValue = p_Value; }
-  uint32_t m_OutfitRefreshes = 0u;
-  // The menu character wears what the player wears: the item types of the combat-gear slots.
-  // (Morph preset, model names and animation hint follow with the character editor.)
-  void copyPlayerLookToMenuCharacter();
-  // The player's convertible items: those whose type flags are exactly the consumable flag
-  // (0x20000000). Their worth is quantity x the type's sell value, summed; 0 without an
-  // inventory. Removing takes every one of them out of the inventory.
-  uint32_t getConvertibleItemsValue() const;
-  void removeConvertibleItems();
 
   // The armour sets the player has collected: a constructed or bought piece (a plan stands
   // for the player's product of it) counts when the player owns the whole set; 20 sets, and
@@ -447,7 +535,6 @@ public:
   // A new game or an applied save game: no implant effect stays active and the timed implant
   // totals (with the word kept after them) start from zero.
   void resetImplantEffects();
-  uint32_t m_ImplantResets = 0u;
 
   // A StatUpgrade implant's script-adjusted values join the implant totals: the energy gain,
   // evasion cost and experience gain modifiers and the non-decaying batteries, after the buffs
@@ -461,7 +548,6 @@ public:
   void removeImplantEffectsOfKind(uint8_t p_Kind);
   // The names of the active implant effects, in list order.
   std::vector<Name32> getImplantEffectNames() const;
-  void applyImplantTotals() { ++m_ImplantTotalApplications; }
   // The relative health change the equipped implants give when the main game states' heal
   // timer runs out (the implant totals' delayed health change).
   static float getImplantHealingTotal() { return g_ImplantModifierTotals.DelayedHealthChange; }
@@ -515,79 +601,12 @@ public:
     ++m_FrameUpkeepCalls[2];
     m_InteractorHintStep = p_Seconds;
   }
-  void updateARHints(float p_Seconds)
-  {
-    ++m_FrameUpkeepCalls[3];
-    m_ARHintStep = p_Seconds;
-  }
   float m_InteractorHintStep = 0.0f;
-  float m_ARHintStep = 0.0f;
-  // In call order above: attachment pitch, implant effects, interactor hints, AR hints.
+  // In call order above: attachment pitch, implant effects, interactor hints; the fourth
+  // entry is not used.
   uint32_t m_FrameUpkeepCalls[4] = {0u, 0u, 0u, 0u};
   float m_LastUpkeepStep = 0.0f;
-  // The main game state became active: the rules refresh what depends on it (counted), the
-  // implant modifiers among it.
-  void onMainGameStateActivated()
-  {
-    ++m_MainStateActivations;
-    updatePlayerImplantModifiers();
-  }
-  uint32_t m_MainStateActivations = 0u;
-  // How many level-ups, one after the other from the player's level on, the player's current
-  // experience pays for; 0 without the player's stats or their blueprint.
-  int32_t getAvailableLevelUps() const;
-  // The tech-scrap level shown follows the player's scrap (counted, with the flag last given).
-  void updateTechScrapLevel(bool p_Notify)
-  {
-    ++m_TechScrapLevelUpdates;
-    m_TechScrapLevelNotify = p_Notify;
-  }
-  uint32_t m_TechScrapLevelUpdates = 0u;
-  bool m_TechScrapLevelNotify = false;
-  // The worth of the player's tech scrap packs (items whose type flags are exactly the
-  // consumable flag): stack count times the type's sell value, summed; and taking them all out
-  // of the player's inventory.
-  // Neither needs the rules' own state.
-  static uint32_t getTechScrapItemsValue();
-  static void removeTechScrapItems();
-  // Shows or hides the character's weapon effects; the calls are kept in order.
-  struct WeaponEffectsCall
-  {
-    Tessel::Core::GameObject* character;
-    bool visible;
-    bool flag;
-  };
-  bool setWeaponEffectsVisible(Tessel::Core::GameObject* p_Character, bool p_Visible, bool p_Flag)
-  {
-    m_WeaponEffectsCalls.push_back(WeaponEffectsCall{p_Character, p_Visible, p_Flag});
-    return p_Character != nullptr;
-  }
-  std::vector<WeaponEffectsCall> m_WeaponEffectsCalls;
-  std::list<Tessel::Core::ItemType*, Tessel::Core::STLMemoryAllocator<Tessel::Core::ItemType*>> m_ImplantEffects;
-  uint32_t m_ImplantTotalApplications = 0u;
-  // Shows an experience change on the HUD; the last one is kept.
-  void showExperienceGain(float p_Current, int32_t p_Change, float p_Multiplier)
-  {
-    m_LastExperienceChange = p_Change;
-    m_LastExperienceMultiplier = p_Multiplier;
-  }
-  int32_t m_LastExperienceChange = 0;
-  float m_LastExperienceMultiplier = 0.0f;
   void setPlayerAttacked() { m_PlayerAttacked = true; }
-  Name32 getEvasiveMoveHintSkill() const { return m_EvasiveMoveHintSkill; }
-  // Evading is locked in the detention centre until its quest has taught it.
-  static bool isEvadeUnlocked();
-  // The rules' filters of the action-driven state's input: the actions and polled actions the
-  // rules of the current level hold back (none unless a rule adds them).
-  static bool isActionAllowed(Name32 p_Action)
-  {
-    return std::find(ms_RefusedActions.begin(), ms_RefusedActions.end(), p_Action) == ms_RefusedActions.end();
-  }
-  static bool isPolledActionAllowed(Name32 p_Action) { return isActionAllowed(p_Action); }
-  static inline std::vector<Name32> ms_RefusedActions;
-  // The inventory opens outside the intro level, and in the detention centre once its quest
-  // step is done.
-  static bool isInventoryAllowed();
   // While the rules' item timer runs, the player cannot switch the lock to the next target.
   static bool isScriptedItemLockActive() { return ms_ScriptedItemLockTimer > 0.0f; }
   static inline float ms_ScriptedItemLockTimer = 0.0f;
@@ -609,8 +628,6 @@ public:
   // then handed to the player's stats; the FirstAid and Adrenaline implants join the effect
   // list. Nothing without the player's stats.
   void executeImplantModifiers(const Tessel::Core::ItemInstanceList& p_Implants);
-  // Takes every implant off the player and rebuilds the totals; leaves the event to others.
-  bool onEventStripImplants(Tessel::Core::EventArgs& p_Args);
   // The energy batteries that do not decay, from the implant totals and the player's buffs.
   // The items a body part leaves behind when a finishing move cuts it off, appended to the
   // list: the drop item of the part's own item type, and for an arm the drop item of the
@@ -618,36 +635,12 @@ public:
   // off-hand weapon's for the left arm otherwise).
   static void collectBodyPartLootItems(const Tessel::Core::CombatGearPieceComponent* p_Piece,
                                        Tessel::Core::FixedArray<Tessel::Core::ItemType*, unsigned int, 3>& p_Items);
-  // Seconds before the player's stamina starts to refill again.
-  float m_StaminaRegenDelay = 0.0f;
-  void setEnergyDecayCooldown(float p_Seconds, bool p_Force)
-  {
-    if (p_Force || p_Seconds > m_EnergyDecayCooldown)
-      m_EnergyDecayCooldown = p_Seconds;
-  }
-  void updateEnergyDecayCooldownPerBattery() {}
-  // The player's hold interactions as the scripted gameplay hears of them: started, cancelled
-  // (also after a completed hold) and ended early.
-  void onHoldInteractionStarted() { ++m_HoldInteractionNotices[0]; }
-  void onHoldInteractionCancelled() { ++m_HoldInteractionNotices[1]; }
-  void onHoldInteractionEnded() { ++m_HoldInteractionNotices[2]; }
-  uint32_t m_HoldInteractionNotices[3] = {0u, 0u, 0u};
-  // The attack indicator of a tracked enemy attack: 1 landed, 2 blocked, 3 parried.
-  void showAttackLanded(Tessel::Core::GameObject* p_Attacker, Tessel::Core::SkillInstance* p_Skill) { m_LastAttackIndicator = 1u; }
-  void showAttackBlocked(Tessel::Core::GameObject* p_Attacker, Tessel::Core::SkillInstance* p_Skill) { m_LastAttackIndicator = 2u; }
-  void showAttackParried(Tessel::Core::GameObject* p_Attacker, Tessel::Core::SkillInstance* p_Skill) { m_LastAttackIndicator = 3u; }
-  void onPlayerHitLanded(const Tessel::Core::SkillMessageReactionData& p_Reaction, bool p_Armored) { ++m_PlayerHitsLanded; }
   float m_BlockRecoveryTimer = 0.0f;
   float m_GlobalBlockPassFactor = 0.0f;
   uint8_t m_StaggerShapeSwitch = 0u;
   bool m_LastHitOnTarget = false;
   bool m_PlayerAttacked = false;
-  Name32 m_EvasiveMoveHintSkill;
-  uint8_t m_LastAttackIndicator = 0u;
-  uint32_t m_PlayerHitsLanded = 0u;
-  Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> m_PlayerStats;
 
-  int32_t m_Counters[3] = {0, 0, 0};
   std::map<Name32, Name32> m_NameMap;
   int m_SavedValue = 0;
 };

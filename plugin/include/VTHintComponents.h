@@ -188,6 +188,16 @@ public:
   const glm::quat& getARHintOffsetRotation() const { return desc.offsetRotation; }
   void setARHintOffsetRotation(const glm::quat& p_Rotation) { desc.offsetRotation = p_Rotation; }
 
+  // What the scripted gameplay's AR hint panels read: the look of the panel (the logical
+  // name of the panel shape), the distance up to which the hint stays shown, the offset in
+  // the object's frame and the rotation of the panel's content. The flag the level data keep
+  // as "ARHintEnabled" keeps the panel away while it is set.
+  Tessel::Foundation::Name32 getHintShapeName() const { return desc.presetName; }
+  float getRange() const { return desc.distanceDisplayMax; }
+  bool isHidden() const { return desc.enabled; }
+  const glm::vec3& getOffset() const { return desc.offsetPosition; }
+  const glm::quat& getRotation() const { return desc.offsetRotation; }
+
   ARHintComponentDesc desc;
 
 private:

@@ -494,6 +494,19 @@ public:
   // Clears the free limb aim (the aim vector and its valid flag) when it is set.
   void resetLimbAimInput();
   bool isPlayerBlocking() const { return m_PlayerBlocking; }
+  // Pad input: the pad flag set, or the input system's last device is the pad.
+  bool hasPadInput() const
+  {
+    const Tessel::Core::Next::InputSystem* input = Tessel::Core::Globals::inputSystem;
+    return m_PadInputFlag || (input != nullptr && input->isPadInUse());
+  }
+  bool m_PadInputFlag = false;
+  // Seconds that count down after a pause; continuous energy decay waits for them.
+  float m_PauseTimer = 0.0f;
+  // How far an amount of experience, and the player's own, fills the character level (the
+  // scripted gameplay's answer; 0 without it).
+  float getLevelUpProgress(float p_Experience) const;
+  float getCurrentLevelUpProgress() const;
   void getLookInputVector(float& p_X, float& p_Y) const
   {
     p_X = m_LookInput[0];

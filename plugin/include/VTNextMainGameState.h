@@ -299,6 +299,20 @@ public:
 
   // Lock-on targeting.
   Tessel::Core::GameObject* getLockedTarget() const;
+  // The level tuning of the moment (1 unless a level's tuning entry lowers it).
+  float getTuningValue() const { return m_TuningValue; }
+  float m_TuningValue = 1.0f;
+  // Whether the object is the one locked on (or hangs under it); with p_Any every object is.
+  bool matchesLockOnTarget(const Tessel::Core::GameObject* p_Object, bool p_Any) const
+  {
+    if (p_Object == nullptr)
+      return false;
+    if (p_Any)
+      return true;
+    const Tessel::Core::NodeComponent* node = m_LockedTarget.getLive();
+    const Tessel::Core::GameObject* target = node != nullptr ? node->getGameObject() : nullptr;
+    return target != nullptr && (p_Object == target || p_Object->getParent() == target);
+  }
   bool hasLockedTarget() const { return getLockedTarget() != nullptr; }
   // Locks the object through its node (an object without one holds no lock); false when
   // the scripted gameplay forbids it.
@@ -358,6 +372,8 @@ public:
   bool isPlayerSprinting() const;
   void updateSprintStamina(float p_Seconds);
   bool isPlayerControlSuspended() const;
+  // The player is in a scripted state (input suspended, dead, or in a cutscene sequence).
+  bool isPlayerInScriptedState() const { return isPlayerControlSuspended(); }
   void updateActionFlagsTimer(float p_Seconds);
   // Whether the player counted as sprinting at the last move input (one for the process).
   static bool ms_SprintLatch;
@@ -879,6 +895,8 @@ public:
   void updateMovementShakeStrength(float p_Seconds);
   PlayerGhost* m_PlayerGhost = nullptr;
   bool m_TechScrapNotifyPending = false;
+  // The next update checks the tech-scrap level and tells a level-up it finds.
+  void requestTechScrapLevelCheck() { m_TechScrapNotifyPending = true; }
   float m_IdleInputTime = 0.0f;
   float m_MovementShakeLevel = 0.0f;
   float m_MovementShakeVelocity = 0.0f;

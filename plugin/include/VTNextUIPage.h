@@ -7,6 +7,7 @@
 #include "TesselCoreInputSystem.h"
 #include "TesselFoundationMemory.h"
 #include "VTNextUIHelper.h"
+#include "VTMenuTables.h"
 #include "VTNextUIShapeTransition.h"
 #include "VTNextUIItemGrid.h"
 
@@ -15,10 +16,8 @@
 
 namespace Vantrel::UINext
 {
-// The slot shapes below a page's widget container, by widget slot.
-inline constexpr Name32 kWidgetSlotNames[kWidgetCount] = {Name32(0x20e244d0u), Name32(0x1b545d64u), Name32(0x88123e14u),
-                                                          Name32(0x5ec9d60cu), Name32(0xc5459022u), Name32(0x6c9ab6b5u),
-                                                          Name32(0xa90ec55du)};
+// The slot shapes below a page's widget container are the custom page's list entries.
+static_assert(kWidgetCount == kCustomPageEntryCount, "one list entry shape per widget slot");
 inline constexpr Name32 kLegendTextShape{0x76584f16u};
 inline constexpr Name32 kCategoryMenuB{0xa9536098u};
 

@@ -1,4 +1,5 @@
 #include "VTApplicationModule.h"
+#include "VTGameplayRulesLevelSetup.h"
 
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreCameraComponent.h"
@@ -622,6 +623,7 @@ void VantrelAppModule::initPostSharedResources()
     initGUI();
   }
   createGameStates();
+  registerGameplayRulesLevelActions();
   // The key-driven state's bindings are read once, before any state sets up its input.
   if (MainGameState::hasInstance())
   {

@@ -372,7 +372,7 @@ void CombatHelper::onCombatGearChanged(CombatGearComponent* p_Gear)
     if (HardCodedGameplay* scripted = gameplay())
     {
       NextMainGameState* next = nextState();
-      scripted->setWeaponEffectsVisible(owner, next != nullptr && next->m_WeaponEffectsShown, false);
+      scripted->setArmorLightsVisible(owner, next != nullptr && next->m_WeaponEffectsShown, false);
     }
     if (weapon != nullptr)
       callWeaponEquippedHook(owner, weapon);
@@ -464,7 +464,7 @@ void CombatHelper::onExperienceGained(CharacterStatsComponent* p_Stats, int32_t&
   HardCodedGameplay* scripted = gameplay();
   if (scripted == nullptr || p_Change == 0)
     return;
-  scripted->showExperienceGain(p_Stats->getCurrentExperience(), p_Change, p_Change > 0 ? multiplier : 1.0f);
+  scripted->showExperienceGain(static_cast<uint32_t>(p_Stats->getCurrentExperience()), p_Change, p_Change > 0 ? multiplier : 1.0f);
 }
 
 void CombatHelper::onReducedDamage(float p_Amount, float& p_Total, float p_Reduction)

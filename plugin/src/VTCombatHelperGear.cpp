@@ -445,7 +445,7 @@ float CombatHelper::getSpecialSkillDamageFactor(CombatantComponents& p_Defender)
   uint32_t level = 0u;
   if (HardCodedGameplay* scripted = gameplay())
   {
-    if (CharacterStatsComponent* playerStats = scripted->m_PlayerStats.getLive())
+    if (CharacterStatsComponent* playerStats = scripted->m_Player.characterStats.getLive())
       level = playerStats->getCharacterLevel();
   }
   return std::pow(base, static_cast<float>(level % 10u)) + static_cast<float>(level / 10u) * std::pow(base, 10.0f);

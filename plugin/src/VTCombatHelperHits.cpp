@@ -205,7 +205,7 @@ int32_t parryPath(GameMessage* p_Message, SkillInstance* p_Skill, CombatHelper::
   {
     p_Message->setMessageType(0x80000000u);
     if (HardCodedGameplay* scripted = gameplay())
-      scripted->showAttackParried(attacker, p_Skill);
+      scripted->markActiveBlockHintGreen(attacker, p_Skill);
   }
   return p_Reaction.reactionType;
 }
@@ -405,9 +405,9 @@ int32_t CombatHelper::processHitMessage(GameMessage* p_Message, const GameMessag
     if (HardCodedGameplay* scripted = gameplay())
     {
       if ((p_Reaction.flags & kReactionBlocked) != 0u)
-        scripted->showAttackBlocked(attacker, p_Skill);
+        scripted->markActiveBlockHintYellow(attacker, p_Skill);
       else
-        scripted->showAttackLanded(attacker, p_Skill);
+        scripted->markActiveBlockHintRed(attacker, p_Skill);
     }
   }
 
@@ -479,7 +479,10 @@ int32_t CombatHelper::processHitMessage(GameMessage* p_Message, const GameMessag
   if (outcome.attackerIsPlayer)
   {
     if (HardCodedGameplay* scripted = gameplay())
-      scripted->onPlayerHitLanded(p_Reaction, piece.armored);
+    {
+      scripted->onPlayerLandedHit();
+      scripted->playHeldObjectHitFeedback(p_Reaction, piece.armored);
+    }
   }
   if (p_Skill->m_MinimumDamage > 0 && p_Reaction.healthChange > -p_Skill->m_MinimumDamage)
     p_Reaction.healthChange = -p_Skill->m_MinimumDamage;

@@ -1,4 +1,5 @@
 #include "VTGameplay.h"
+#include "VTCharacterLookTables.h"
 #include "VTCombatHelper.h"
 #include "VTApplicationModule.h"
 #include "VTGameStates.h"
@@ -28,22 +29,6 @@ int32_t OnlineValues::ms_Value2 = 0;
 uint16_t OnlineValues::ms_Value3 = 0u;
 std::vector<PlayerMessages::OfflineMessageFlags> PlayerMessages::ms_OfflineMessages;
 
-const Name32 OutfitChildNames[7] = {Name32("upperbody"),     Name32("upperbody_waist"), Name32(0xAAA4A629u),
-                                    Name32(0xAAA4A62Fu),     Name32("lowerbody"),       Name32(0x35FFC47Bu),
-                                    Name32(0x35FFC481u)};
-
-void HardCodedGameplay::playItemConversation(const ItemType* p_Type)
-{
-  if (p_Type == nullptr)
-    return;
-  m_PendingItemConversationCountdown = 0.0f;
-  ConversationManager::getInstance()->startConversation(p_Type->getShortDescription());
-  Application* application = Application::getInstancePtr();
-  GameObject* player = application != nullptr ? application->getPlayer(0u) : nullptr;
-  InventoryComponent* inventory = player != nullptr ? player->findComponent<InventoryComponent>() : nullptr;
-  if (Ptr<ItemInstance> item = inventory != nullptr ? inventory->getItem(p_Type->getName()) : Ptr<ItemInstance>())
-    item->setNew(false);
-}
 
 namespace
 {
@@ -69,8 +54,8 @@ void HardCodedGameplay::collectBodyPartLootItems(const CombatGearPieceComponent*
   if (part == nullptr)
     return;
   appendDropItem(p_Piece->getItemType(), p_Items);
-  const bool rightArm = part->getNameAsChild() == OutfitChildNames[3];
-  const bool leftArm = part->getNameAsChild() == OutfitChildNames[2];
+  const bool rightArm = part->getNameAsChild() == kBodyPartObjectNames[3];
+  const bool leftArm = part->getNameAsChild() == kBodyPartObjectNames[2];
   GameObject* character = part->getParent();
   const CombatGearComponent* gear = (rightArm || leftArm) && character != nullptr ? character->findComponent<CombatGearComponent>() : nullptr;
   if (gear == nullptr)
@@ -164,141 +149,5 @@ void PlayerMessages::commitOfflineMessageFlags()
     entry.saved = entry.current;
     entry.pending = false;
   }
-}
-} // namespace Vantrel
-
-namespace Vantrel
-{
-bool HardCodedGameplay::isLockOnAllowed(const Tessel::Core::GameObject* p_Object)
-{
-  using namespace Tessel::Core;
-  if (LevelManager::getInstance()->getMainLevelName() != Name32(0x2D101D29u))
-    return true;
-  const Quest* quest = QuestManager::getInstance()->getByName(Name32(0x27B0EB52u));
-  return quest == nullptr || !quest->isQuestActive() || quest->isDone(Name32("CrashHappened"));
-}
-} // namespace Vantrel
-
-namespace Vantrel
-{
-void HardCodedGameplay::scheduleDeathHudEffect()
-{
-  const MainGameState* state = MainGameState::getInstancePtr();
-  if (state == nullptr || !state->m_PlayerDeathEffectPending || !state->m_DeathScreenPending)
-    return;
-  if (HUD3D::hasInstance() && HUD3D::getInstance()->isHudVisible())
-    m_HudEffectTimer = 1.0f;
-}
-
-bool HardCodedGameplay::hasDecayingEnergySegments() const
-{
-  const CharacterStatsComponent* stats = m_PlayerStats.getLive();
-  return stats != nullptr && stats->getManaAbsolute() / 100 > m_ProtectedEnergySegments;
-}
-
-int32_t HardCodedGameplay::getPartialEnergy() const
-{
-  const CharacterStatsComponent* stats = m_PlayerStats.getLive();
-  return stats != nullptr ? stats->getManaAbsolute() % 100 : 0;
-}
-
-int32_t HardCodedGameplay::getAvailableLevelUps() const
-{
-  const CharacterStatsComponent* stats = m_PlayerStats.getLive();
-  const CharacterStatsBlueprint* blueprint = stats != nullptr ? stats->getCharacterStatsBlueprint() : nullptr;
-  if (blueprint == nullptr)
-    return 0;
-  float experience = stats->getCurrentExperience();
-  int32_t count = 0;
-  for (uint32_t level = stats->getCharacterLevel() + 1u;; ++level)
-  {
-    const uint32_t cost = blueprint->getXPToLevelUpCharacter(level);
-    if (cost == 0u || experience < static_cast<float>(cost))
-      break;
-    experience -= static_cast<float>(cost);
-    ++count;
-  }
-  return count;
-}
-} // namespace Vantrel
-
-namespace Vantrel
-{
-bool HardCodedGameplay::isEvadeUnlocked()
-{
-  if (Tessel::Core::LevelManager::getInstance()->getMainLevelName() != Name32("detention_center"))
-    return true;
-  Tessel::Core::Quest* quest = Tessel::Core::QuestManager::getInstance()->getByName(Name32(0x21C12F93u));
-  return quest != nullptr && quest->hasChecklistItem(Name32(0x1145B6E3u));
-}
-} // namespace Vantrel
-
-namespace Vantrel
-{
-bool HardCodedGameplay::isInventoryAllowed()
-{
-  const Name32 level = Tessel::Core::LevelManager::getInstance()->getMainLevelName();
-  if (level == Name32("intro_plane"))
-    return false;
-  if (level != Name32("detention_center"))
-    return true;
-  const Tessel::Core::Quest* quest = Tessel::Core::QuestManager::getInstance()->getByName(Name32(0x21C12F93u));
-  return quest != nullptr && quest->hasChecklistItem(Name32(0x1145B6E3u)) && quest->isDone(Name32(0x1145B6E3u));
-}
-} // namespace Vantrel
-
-namespace Vantrel
-{
-namespace
-{
-constexpr uint32_t kConvertibleFlags = 0x20000000u;
-
-Tessel::Core::InventoryComponent* playerInventory()
-{
-  Tessel::Core::Application* application = Tessel::Core::Application::getInstancePtr();
-  Tessel::Core::GameObject* player = application != nullptr ? application->getPlayer(0u) : nullptr;
-  return player != nullptr ? player->findComponent<Tessel::Core::InventoryComponent>() : nullptr;
-}
-} // namespace
-
-uint32_t HardCodedGameplay::getConvertibleItemsValue() const
-{
-  const Tessel::Core::InventoryComponent* inventory = playerInventory();
-  if (inventory == nullptr)
-    return 0u;
-  uint32_t worth = 0u;
-  for (const Tessel::Core::Ptr<Tessel::Core::ItemInstance>& item : inventory->getItemListMatching(kConvertibleFlags, 0u))
-  {
-    if (item->getItemType()->getFlags() == kConvertibleFlags)
-      worth += item->getQuantity() * item->getItemType()->getSellValue();
-  }
-  return worth;
-}
-
-void HardCodedGameplay::removeConvertibleItems()
-{
-  Tessel::Core::InventoryComponent* inventory = playerInventory();
-  if (inventory == nullptr)
-    return;
-  for (const Tessel::Core::Ptr<Tessel::Core::ItemInstance>& item : inventory->getItemListMatching(kConvertibleFlags, 0u))
-  {
-    if (item->getItemType()->getFlags() == kConvertibleFlags)
-      inventory->removeItem(item);
-  }
-}
-
-void HardCodedGameplay::copyPlayerLookToMenuCharacter()
-{
-  using namespace Tessel::Core;
-  Application* application = Application::getInstancePtr();
-  auto* module = application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
-  GameObject* player = module != nullptr ? module->getPlayer() : nullptr;
-  GameObject* character = module != nullptr ? module->getPlayerInventoryObject() : nullptr;
-  const CombatGearComponent* worn = player != nullptr ? player->findComponent<CombatGearComponent>() : nullptr;
-  CombatGearComponent* shown = character != nullptr ? character->findComponent<CombatGearComponent>() : nullptr;
-  if (worn == nullptr || shown == nullptr)
-    return;
-  for (uint32_t slot = 0u; slot < CombatGearComponent::kSlotCount; ++slot)
-    shown->setCombatGearSlotItemType(slot, worn->getCombatGearSlotItemType(slot));
 }
 } // namespace Vantrel

@@ -174,7 +174,6 @@ std::vector<Name32> HardCodedGameplay::getImplantEffectNames() const
 
 void HardCodedGameplay::resetImplantEffects()
 {
-  ++m_ImplantResets;
   m_ImplantEffects.clear();
   clearTimedImplantTotals();
   g_ImplantModifierTotals.TimedTrailer = 0.0f;
@@ -190,7 +189,7 @@ void HardCodedGameplay::updatePlayerImplantModifiers()
     CombatHelper::updateGearBuffs(gear);
 }
 
-bool HardCodedGameplay::onEventStripImplants(EventArgs& p_Args)
+bool HardCodedGameplay::onEventStripImplants(const EventArgs* p_Args)
 {
   GameObject* player = currentPlayer();
   if (const InventoryComponent* inventory = player != nullptr ? player->findComponent<InventoryComponent>() : nullptr)
@@ -262,8 +261,6 @@ void HardCodedGameplay::executeImplantModifiers(const ItemInstanceList& p_Implan
 
 void HardCodedGameplay::updateImplantEffects(CharacterStatsComponent* p_PlayerStats, float p_Seconds)
 {
-  ++m_FrameUpkeepCalls[1];
-  m_LastUpkeepStep = p_Seconds;
   ImplantModifierTotals& totals = g_ImplantModifierTotals;
   clearTimedImplantTotals();
   totals.TimedTrailer = 0.0f;

@@ -612,7 +612,7 @@ void HUD3D::restartQuickSlotIconEffect(int32_t p_Slot)
 void HUD3D::showEnergyGainPreview(int32_t p_Amount)
 {
   const HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr();
-  const CharacterStatsComponent* stats = gameplay != nullptr ? gameplay->m_PlayerStats.getLive() : nullptr;
+  const CharacterStatsComponent* stats = gameplay != nullptr ? gameplay->m_Player.characterStats.getLive() : nullptr;
   if (stats == nullptr)
     return;
   Shape* preview = shape(energyGainPreviewShape);

@@ -280,10 +280,10 @@ void HUD3D::updatePlayerStatus(bool p_TargetLocked, const InjectableTable* p_Inj
   }
 
   const HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr();
-  if (const CharacterStatsComponent* ruleStats = gameplay != nullptr ? gameplay->m_PlayerStats.getLive() : nullptr)
+  if (const CharacterStatsComponent* ruleStats = gameplay != nullptr ? gameplay->m_Player.characterStats.getLive() : nullptr)
   {
     const float maximum = static_cast<float>(ruleStats->_getExternalCombinedMana());
-    const float fill = maximum > 0.0f ? static_cast<float>(gameplay->m_ProtectedEnergySegments) * 100.0f / maximum : 0.0f;
+    const float fill = maximum > 0.0f ? static_cast<float>(gameplay->m_EnergyMarker) * 100.0f / maximum : 0.0f;
     setBarScale(shape(energyGainPreviewShape), fill);
   }
 
@@ -311,7 +311,7 @@ void HUD3D::updatePlayerStatus(bool p_TargetLocked, const InjectableTable* p_Inj
 int32_t HUD3D::updateEnergySegments()
 {
   const HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr();
-  const CharacterStatsComponent* stats = gameplay != nullptr ? gameplay->m_PlayerStats.getLive() : nullptr;
+  const CharacterStatsComponent* stats = gameplay != nullptr ? gameplay->m_Player.characterStats.getLive() : nullptr;
   if (stats == nullptr)
     return 0;
   const int32_t absolute = stats->getManaAbsolute();
@@ -333,15 +333,15 @@ int32_t HUD3D::updateEnergySegments()
       {
         marker->setScale(glm::vec3(1.0f));
         marker->setPosition(UVector2{0.0f, static_cast<float>(full * 64 + 5), 0.0f, 0.0f});
-        const float timer = gameplay->m_EnergyDecayTimer;
+        const float timer = gameplay->m_BatteryDecayCooldown;
         float warning = (7.5f - timer) * 0.13333334f;
-        if (gameplay->getPartialEnergy() > 0 || warning < 0.0f)
+        if (gameplay->getPartialBatteryEnergy() > 0 || warning < 0.0f)
           warning = 0.0f;
         if (auto* image = marker->getComponentByName<ImageComponent>())
         {
           const glm::vec4 calm(0.65882355f, 0.93333334f, 1.0f, 1.0f);
           image->setImageColor(warning * glm::vec4(1.0f, 0.0f, 0.0f, 1.0f) + (1.0f - warning) * calm);
-          bool blink = gameplay->hasDecayingEnergySegments();
+          bool blink = gameplay->isBatteryCountBelowCharges();
           if (blink && timer < 3.0f)
             blink = (static_cast<int32_t>(timer * 6.0f) % 2) == 0;
           if (blink && blink != image->isImageEnabled())

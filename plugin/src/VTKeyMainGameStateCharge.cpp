@@ -53,7 +53,7 @@ VantrelAppModule* appModule()
 void setStaminaRegenerationPause(float p_Seconds)
 {
   if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
-    gameplay->m_StaminaRegenDelay = p_Seconds;
+    gameplay->m_StaminaRegenerationDelay = p_Seconds;
 }
 
 // "<fx ...>LABEL</fx> - name": the label upper-cased, both texts from the given lookup.

@@ -48,7 +48,7 @@ const Name32 kSlowMotionClock(0x4DD18179u);
 void setStaminaRegenerationDelay(float p_Seconds)
 {
   if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
-    gameplay->m_StaminaRegenDelay = p_Seconds;
+    gameplay->m_StaminaRegenerationDelay = p_Seconds;
 }
 } // namespace
 

@@ -104,7 +104,7 @@ void fadeDeathScreen(const ObjectID& p_Sheet, float p_Seconds)
 void setStaminaRegenerationDelay(float p_Seconds)
 {
   if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
-    gameplay->m_StaminaRegenDelay = p_Seconds;
+    gameplay->m_StaminaRegenerationDelay = p_Seconds;
 }
 } // namespace
 

@@ -112,8 +112,10 @@ void setShapeVisible(Name32 p_Name, bool p_Visible)
 }
 } // namespace
 
-bool MainGameState::onMainLevelAboutToChange(const EventArgs*)
+bool MainGameState::onMainLevelAboutToChange(const EventArgs* p_Args)
 {
+  if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
+    gameplay->onMainLevelAboutToChange(p_Args);
   m_CameraShakeEffect = nullptr;
   m_TargetAimMemory.clear();
   m_PendingLevelChange = nullptr;
@@ -137,6 +139,8 @@ bool MainGameState::onMainLevelAboutToChange(const EventArgs*)
 
 bool MainGameState::onMainLevelChanged(const EventArgs* p_Args)
 {
+  if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
+    gameplay->onMainLevelChanged(p_Args);
   m_PendingLevelChange = nullptr;
   const auto* change = dynamic_cast<const MainLevelChangeEventArgs*>(p_Args);
   Level* level = change != nullptr ? change->getNewLevel() : mainLevel();
@@ -316,7 +320,8 @@ bool MainGameState::onPlayObjectSequence(const EventArgs*)
   const Name32 sequence = blueprint != nullptr ? blueprint->m_WeakpointFinishSequence : Name32();
   if (!sequence.valid())
     return false;
-  HardCodedGameplay::setFinishingSequenceEnabled(true);
+  if (HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr())
+        rules->setFinishingSequenceEnabled(true);
   TimedActionSequenceManager* sequences = TimedActionSequenceManager::getInstance();
   if (sequences->getByName(sequence) != nullptr)
     sequences->playActionSequence(sequence, m_FinisherTarget, 0u);

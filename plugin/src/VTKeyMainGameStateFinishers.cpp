@@ -204,7 +204,8 @@ bool MainGameState::activateAttackSkillHumanoidFinisher()
         attacker = "Finisher_as_" + hand + body + "attacker";
       if (target.empty() || !hasSequence(target))
         target = "Finisher_as_" + hand + body + "target";
-      HardCodedGameplay::setFinishingSequenceEnabled(true);
+      if (HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr())
+        rules->setFinishingSequenceEnabled(true);
       const std::string camera = "Finisher_as_" + hand + body + "camera";
       if (success && hasSequence(camera))
       {
@@ -227,8 +228,11 @@ bool MainGameState::activateAttackSkillHumanoidFinisher()
         enemyActor->addActorFlags(kActorFlagFinisherVictim);
       play(target, enemy);
       m_FinisherHealTimer = 1.0f;
-      const EventArgs fadeArgs(enemy, Name32(), 0u);
-      HardCodedGameplay::onEventFadeOutWeaponEffects(&fadeArgs);
+      if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
+      {
+        const ObjectEventArgs fadeArgs(enemy, enemy, 0u);
+        gameplay->onEventFadeOutWeaponEffects(&fadeArgs);
+      }
       hideHints(m_FinishingHints);
       if (GameObject* still = getLockedTarget())
       {
@@ -279,7 +283,8 @@ bool MainGameState::activateWeakpointFinisher()
   const std::string camera = "FINISHER_as_" + hand + "generic_camera";
   const CharacterStatsBlueprint* blueprint = blueprintOf(enemy);
   const Name32 enemySequence = blueprint != nullptr ? blueprint->m_WeakpointFinishSequence : Name32();
-  HardCodedGameplay::setFinishingSequenceEnabled(true);
+  if (HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr())
+        rules->setFinishingSequenceEnabled(true);
   if (hasSequence(camera))
     m_FinisherCameraSequence = play(camera, m_Player);
   play(attacker, m_Player);

@@ -250,7 +250,8 @@ bool MainGameState::setLockedTarget(GameObject* p_Target, float p_Blend, int32_t
   const AIComponent* ai = p_Target->findComponent<AIComponent>();
   if (ai != nullptr && ai->getAIBehavior() != nullptr && ai->getAIBehavior()->getName() == kTallBehaviour)
     camera->setLookAtDisplacement(glm::vec3(0.0f, 215.0f, 0.0f));
-  HardCodedGameplay::applyLevelCameraOverrides(marked);
+  if (HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr())
+    rules->applyLevelCameraOverrides(marked);
   return true;
 }
 

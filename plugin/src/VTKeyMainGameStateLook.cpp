@@ -144,8 +144,8 @@ bool MainGameState::unlockTarget(bool p_SetFollowType, bool p_KeepPreviousTarget
   clearAim(actor);
   if (AIComponent* drone = m_PlayerDroneAI.getLive())
     clearAim(drone->getGameObject() != nullptr ? drone->getGameObject()->findComponent<ActorControllerComponent>() : nullptr);
-  HardCodedGameplay::applyLevelCameraOverrides(nullptr);
-  return true;
+  HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr();
+  return rules == nullptr || rules->applyLevelCameraOverrides(nullptr);
 }
 
 void MainGameState::getLookInputVector(float (&p_Out)[2], bool p_KeepZero, float p_Seconds)

@@ -16,6 +16,7 @@
 #include "TesselUI3DShape.h"
 #include "VTBaseDroneAIBehavior.h"
 #include "VTHUD3D.h"
+#include "VTHardCodedGameplay.h"
 #include "VTLimbHighlighting.h"
 #include "VTUI3DHealthBar.h"
 #include "VTUIEnemyMarker.h"
@@ -57,6 +58,8 @@ void MainGameState::onDeactivate(GameState* p_Next)
     log->logMessage("plugin/src/VTMainGameState", "Vantrel::MainGameState::onDeactivate", __LINE__, 8,
                     "MainGameState deactivated: " + Tessel::Foundation::StringUtil::toString(TaskManager::getTotalFrameCounter()));
   disconnectActivationHandlers();
+  if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
+    gameplay->onMainGameStateDeactivated();
   // 2a. to 2c. (The key input the rest restores is static in this engine: it always exists.)
   if (m_Player != nullptr && !isPlayerFirstChildActive())
     setPlayerChildrenActive(true);

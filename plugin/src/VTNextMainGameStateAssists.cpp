@@ -272,7 +272,7 @@ void NextMainGameState::updateDroneCooldowns(float p_Seconds)
   {
     PlayerDroneCooldownData& entry = m_DroneCooldowns.try_emplace(0u, PlayerDroneCooldownData()).first->second;
     if (HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr())
-      rules->getSharedDroneCooldown(entry.duration, entry.remaining);
+      rules->getTrackedPassiveSkillTimes(entry.duration, entry.remaining);
     if (hud != nullptr)
       hud->fadeQuickSlotFlashes();
   }

@@ -79,7 +79,7 @@ float playerStamina(const CharacterStatsComponent* p_Stats) { return p_Stats != 
 void setStaminaRegenDelay(float p_Seconds)
 {
   if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
-    gameplay->m_StaminaRegenDelay = p_Seconds;
+    gameplay->m_StaminaRegenerationDelay = p_Seconds;
 }
 } // namespace
 
@@ -310,7 +310,9 @@ bool NextMainGameState::requestEvade(ActionSkillRequest* p_Request, bool p_FromE
   ActorControllerComponent* controller = actor();
   if (p_Request == nullptr || controller == nullptr)
     return false;
-  if (!HardCodedGameplay::isEvadeUnlocked() || isQuickSelectWheelOpen() || isActionBlocked(true) || areAttacksLocked())
+  if (const HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr(); rules != nullptr && !rules->isEvadeAllowed())
+    return false;
+  if (isQuickSelectWheelOpen() || isActionBlocked(true) || areAttacksLocked())
     return false;
   const uint32_t state = controller->getActorState();
   const float moveSpeedModifier = m_MoveSpeedModifierEntry != nullptr ? *reinterpret_cast<const float*>(m_MoveSpeedModifierEntry) : 1.0f;

@@ -69,6 +69,8 @@ const Name32 kChargeRefusedText(0x695AA4A4u);
 const Name32 kItemPopupSequence(0xEF2F7428u);
 const Name32 kShortcutSequence(0x722FE0FBu);
 const Name32 kExoQuest(0x21C12F93u);
+// The quick-item action also plays the recording of an item just received.
+const Name32 kQuickItemAction(0x7C5B3E89u);
 const Name32 kExoQuestQuickSlotItem(0x1145B6E3u);
 const Name32 kExoQuestLookItem(0x64258344u);
 const Name32 kLookPromptShape(0x7658FBE6u);
@@ -264,8 +266,8 @@ bool NextMainGameState::isGamePaused() const
 void NextMainGameState::delayStaminaRegeneration(float p_Seconds)
 {
   HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr();
-  if (gameplay != nullptr && gameplay->m_StaminaRegenDelay < p_Seconds)
-    gameplay->m_StaminaRegenDelay = p_Seconds;
+  if (gameplay != nullptr && gameplay->m_StaminaRegenerationDelay < p_Seconds)
+    gameplay->m_StaminaRegenerationDelay = p_Seconds;
 }
 
 void NextMainGameState::playUISound(Name32 p_Sound)
@@ -351,7 +353,7 @@ const char* NextMainGameState::findDispatchGate(Name32 p_Action, uint32_t p_Flag
     return "another action was queued after it";
   if (m_InputBlockTimer > 1e-6f)
     return "input is locked";
-  if (!HardCodedGameplay::isActionAllowed(p_Action))
+  if (const HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr(); rules != nullptr && !rules->isInputActionAllowed(p_Action))
     return "the scripted rules refuse it";
   return nullptr;
 }
@@ -366,6 +368,9 @@ bool NextMainGameState::onInputAction(Name32 p_Action, uint32_t p_Flags, float p
   ++m_ActionsDispatched;
   // Preparation.
   m_IdleInputTime = 0.0f;
+  if (HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr(); rules != nullptr && p_Action == kQuickItemAction &&
+                                                                     rules->playPendingItemConversation())
+    return false;
   Name32 action = p_Action;
   VantrelAppModule* module = gameModule();
   if (action == Name32("jump") && module != nullptr && module->getJumpBindingBehavior() == 1u)
@@ -566,7 +571,7 @@ bool NextMainGameState::dispatchAction(ActionSkillRequest& p_Request, Name32 p_A
     {
       auto* loading = dynamic_cast<LevelLoadingGameState*>(GameStateManager::getInstance()->getGameStateByName(Name32("LevelLoading")));
       if (loading != nullptr)
-        loading->showNextTip();
+        loading->showRandomTip();
     }
     else if (hasLockedTarget() && (actorState() == 0u || m_StickMagnitude < 0.15f))
       requestEvade(&p_Request, true, -1);
@@ -975,7 +980,8 @@ bool NextMainGameState::openInventory()
 {
   if (m_TimeSinceActivation < 0.5f || topStateName() != Name32("NextMain"))
     return true;
-  if (actorState() > 1u || isPlayerInputBlocked() || !HardCodedGameplay::isInventoryAllowed())
+  const HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr();
+  if (actorState() > 1u || isPlayerInputBlocked() || (rules != nullptr && !rules->isInGameMenuAllowed()))
   {
     showDeniedNotification(kNotPossibleText);
     return false;

@@ -410,7 +410,8 @@ bool NextMainGameState::activateAttackSkillHumanoidFinisher()
         cinematic = cinematic && decision.lootUnflagged;
       cinematic = applyDetentionCenterFinisherRule(decision.zoneName, *victim, cinematic, cameraSpaceFree, frequency == kOff);
       HardCodedGameplay::applyTimeDilation(glm::vec3(0.02f, 0.0033f, 1.0f));
-      HardCodedGameplay::setFinishingSequenceEnabled(cinematic);
+      if (HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr())
+        rules->setFinishingSequenceEnabled(cinematic);
       if (cinematic)
       {
         if (decision.mayBeSevered && isRegistered(names.camera))
@@ -431,9 +432,10 @@ bool NextMainGameState::activateAttackSkillHumanoidFinisher()
         victimActor->addActorFlags(kActorFlagFinisherVictim);
       play(target, victim);
       m_CountdownB = 1.0f;
+      if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
       {
-        const EventArgs victimArgs(victim, Name32(), 0u);
-        HardCodedGameplay::onEventFadeOutWeaponEffects(&victimArgs);
+        const ObjectEventArgs victimArgs(victim, victim, 0u);
+        gameplay->onEventFadeOutWeaponEffects(&victimArgs);
       }
       SkillManager::getInstance()->deletePassiveSkillInstances(victim);
       if (OnlineStatistics* statistics = OnlineStatistics::getInstancePtr())
@@ -479,7 +481,8 @@ bool NextMainGameState::activateAttackSkillWeakpointFinisher()
   bool cinematic = frequency == kAlways || (frequency == kLow && draw(1.0f) <= 0.33f) || (frequency == kHigh && draw(1.0f) <= 0.66f);
   if (!cinematic && hasBlueprintFlag(victim, kBlueprintWeakpointCinematic))
     cinematic = true;
-  HardCodedGameplay::setFinishingSequenceEnabled(cinematic);
+  if (HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr())
+        rules->setFinishingSequenceEnabled(cinematic);
   if (isRegistered(names.camera))
     play(names.camera, m_PlayerObject);
   m_FinisherSequenceName = Name32(names.attacker.c_str());

@@ -473,7 +473,7 @@ bool NextMainGameState::onHideWeaponEffects(const EventArgs*)
   if (!m_WeaponEffectsShown)
     return false;
   if (HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr())
-    rules->setWeaponEffectsVisible(m_PlayerObject, false, false);
+    rules->setArmorLightsVisible(m_PlayerObject, false, false);
   m_WeaponEffectsShown = false;
   return false;
 }
@@ -483,7 +483,7 @@ bool NextMainGameState::onShowWeaponEffects(const EventArgs*)
   if (m_WeaponEffectsShown)
     return false;
   HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr();
-  if (rules != nullptr && rules->setWeaponEffectsVisible(m_PlayerObject, true, false))
+  if (rules != nullptr && rules->setArmorLightsVisible(m_PlayerObject, true, false))
     m_WeaponEffectsShown = true;
   return false;
 }

@@ -90,7 +90,7 @@ void NextMainGameState::performInteraction(uint32_t p_Index, bool p_FlagBit1, bo
 void NextMainGameState::startHoldInteraction(uint32_t p_Index)
 {
   if (HardCodedGameplay* scripted = gameplay())
-    scripted->onHoldInteractionStarted();
+    scripted->onInteractionStarted();
   PlayerActionComponent* action = m_PlayerAction.getLive();
   InteractionComponent* interactor = action != nullptr ? action->getMasterObject().getLive() : nullptr;
   if (interactor == nullptr || interactor->holdDuration <= kInstantLimit)
@@ -181,13 +181,13 @@ void NextMainGameState::completeHoldInteraction(uint32_t p_Index)
   m_HeldInteractorName = Name32();
   m_HoldInteractionRunning = false;
   if (HardCodedGameplay* scripted = gameplay())
-    scripted->onHoldInteractionCancelled();
+    scripted->onInteractionCompleted();
 }
 
 void NextMainGameState::cancelHoldInteraction()
 {
   if (HardCodedGameplay* scripted = gameplay())
-    scripted->onHoldInteractionCancelled();
+    scripted->onInteractionCancelled();
   if (m_HoldInteractionRunning)
     endHoldInteraction();
 }
@@ -195,7 +195,7 @@ void NextMainGameState::cancelHoldInteraction()
 void NextMainGameState::endHoldInteraction()
 {
   if (HardCodedGameplay* scripted = gameplay())
-    scripted->onHoldInteractionEnded();
+    scripted->onInteractionCompleted();
   PlayerActionComponent* action = m_PlayerAction.getLive();
   InteractionComponent* interactor = action != nullptr ? action->getMasterObject().getLive() : nullptr;
   GameObject* target = interactor != nullptr ? interactor->getGameObject() : nullptr;

@@ -55,7 +55,8 @@ void NextMainGameState::setLockIkFlag(bool p_NoTarget)
 
 void NextMainGameState::prepareTargetLock()
 {
-  HardCodedGameplay::cancelPendingTutorialSequence();
+  if (HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr())
+    rules->cancelPendingItemConversation();
   closeItemPickupPreview();
   Application* application = Application::getInstancePtr();
   ApplicationModule* module = application != nullptr ? application->getApplicationModule() : nullptr;
@@ -100,7 +101,8 @@ void NextMainGameState::aimAtLockedTarget(GameObject* p_Target)
 void NextMainGameState::settleLockChange(GameObject* p_Target)
 {
   applyCameraControllerSensitivity();
-  HardCodedGameplay::applyLevelCameraOverrides(p_Target);
+  if (HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr())
+    rules->applyLevelCameraOverrides(p_Target);
   cacheMovementSpeeds();
 }
 

@@ -111,7 +111,7 @@ GameObject* NextMainGameState::getCurrentOrLastTarget() const
 
 bool NextMainGameState::setLockedTarget(GameObject* p_Target)
 {
-  if (p_Target != nullptr && !HardCodedGameplay::isLockOnAllowed(p_Target))
+  if (const HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr(); p_Target != nullptr && rules != nullptr && !rules->isLockOnAllowed(p_Target))
     return false;
   m_LockedTarget = p_Target != nullptr ? p_Target->getComponent<NodeComponent>() : WeakPtr<NodeComponent>();
   m_LastTarget = m_LockedTarget;

@@ -59,7 +59,7 @@ void NextMainGameState::onLookInput(float p_X, float p_Y)
   if (p_X >= 0.5f || p_Y >= 0.5f)
   {
     if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
-      gameplay->onCameraMoved();
+      gameplay->onLookInput();
   }
   if (m_AlternateStance && m_AnalogControl)
   {

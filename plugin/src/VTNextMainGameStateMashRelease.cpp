@@ -27,7 +27,7 @@ constexpr float kReleaseBlendFloor = 0.05f;
 void setStaminaRegenDelay(float p_Seconds)
 {
   if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
-    gameplay->m_StaminaRegenDelay = p_Seconds;
+    gameplay->m_StaminaRegenerationDelay = p_Seconds;
 }
 
 float minimumDuration(const SkillInstance* p_Instance)

@@ -56,8 +56,15 @@ void NextMainGameState::onMoveInput(float p_X, float p_Y)
   if (isInputBlocked())
     return;
   HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr();
-  if (gameplay != nullptr && gameplay->consumesMoveInput(p_X, p_Y))
-    return;
+  if (gameplay != nullptr)
+  {
+    Next::PolledEventData input;
+    input.action = Name32("move");
+    input.x = p_X;
+    input.y = p_Y;
+    if (gameplay->isMovementInputBlocked(input))
+      return;
+  }
   ActorControllerComponent* controller = actor();
   if (controller == nullptr)
     return;

@@ -69,7 +69,7 @@ bool NextMainGameState::onInputPushed(Name32 p_Action, float p_Value)
     return false;
   }
   handleActionFlowEventNodesOnInputPushed(p_Action);
-  if (!HardCodedGameplay::isPolledActionAllowed(p_Action))
+  if (const HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr(); rules != nullptr && !rules->isInputPushAllowed(p_Action))
   {
     logPolledGate(p_Action, "the scripted rules refuse it");
     return false;

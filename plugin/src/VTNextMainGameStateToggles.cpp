@@ -82,7 +82,7 @@ void NextMainGameState::toggleGearLights()
       return;
   }
   HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr();
-  if (gameplay != nullptr && gameplay->setWeaponEffectsVisible(m_PlayerObject, !m_WeaponEffectsShown, true))
+  if (gameplay != nullptr && gameplay->setArmorLightsVisible(m_PlayerObject, !m_WeaponEffectsShown, true))
     m_WeaponEffectsShown = !m_WeaponEffectsShown;
 }
 

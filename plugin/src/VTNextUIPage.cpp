@@ -54,7 +54,7 @@ void CustomPage::initShapeRefs(Ref p_UiRoot)
   pageRoot = UI::Shape::findDeepChildByName(p_UiRoot, rootShapeName);
   widgetContainer = UI::Shape::findDeepChildByName(p_UiRoot, widgetContainerName);
   for (uint32_t slot = 0u; slot < kWidgetCount; ++slot)
-    widgetSlots[slot] = widgetContainer.valid() ? UI::Shape::findChildByName(widgetContainer, kWidgetSlotNames[slot])
+    widgetSlots[slot] = widgetContainer.valid() ? UI::Shape::findChildByName(widgetContainer, kCustomPageEntryShapeNames[slot])
                                                 : Ref::Invalid;
 }
 

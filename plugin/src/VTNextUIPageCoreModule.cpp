@@ -434,15 +434,16 @@ bool CoreModulePage::updateTransferButton()
 
 void CoreModulePage::updateScrapItemsPanel()
 {
-  const uint32_t worth = HardCodedGameplay::getTechScrapItemsValue();
-  if (worth == 0u || !hasLocalizedString(kTextConvertScrapPacks))
+  const HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr();
+  const int32_t worth = rules != nullptr ? rules->getConvertibleItemsValue() : 0;
+  if (worth <= 0 || !hasLocalizedString(kTextConvertScrapPacks))
   {
     UI::Shape::setVisible(scrapPacksGroup, false);
     return;
   }
   UI::Shape::setVisible(scrapPacksGroup, true);
   UI::Shape::setAlphaValue(scrapPacksGroup, 1.0f);
-  UI::Component::Text::setText(scrapPacksValue, Helper::formatThousands(static_cast<int32_t>(worth)));
+  UI::Component::Text::setText(scrapPacksValue, Helper::formatThousands(worth));
   UI::Shape::setScale(scrapPacksBar, glm::vec3(0.0f, 1.0f, 1.0f));
   UI::Shape::setScale(scrapPacksValue, glm::vec3(1.0f));
   const bool pad = isPadInUse();
@@ -835,10 +836,11 @@ void CoreModulePage::convertScrapPacks()
   stopSoundIfPlaying(transferSound);
   SoundSystem::playUISound(kSoundCoreConfirm, false);
   UI::Shape::setScale(scrapPacksBar, glm::vec3(0.0f, 1.0f, 1.0f));
-  if (Tessel::Core::CharacterStatsComponent* stats = context->playerStats.getLive())
+  HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr();
+  if (Tessel::Core::CharacterStatsComponent* stats = context->playerStats.getLive(); stats != nullptr && rules != nullptr)
   {
-    stats->setBankedExperience(stats->getBankedExperience() + static_cast<float>(HardCodedGameplay::getTechScrapItemsValue()));
-    HardCodedGameplay::removeTechScrapItems();
+    stats->setBankedExperience(stats->getBankedExperience() + static_cast<float>(rules->getConvertibleItemsValue()));
+    rules->removeConvertibleItems();
   }
   PropertyHelper::animate(scrapPacksGroup, kAlphaValue, Variant(0.0f), 0.5f, 0u, -0.5f, true);
   PropertyHelper::animate(scrapPacksValue, kScale, Variant(glm::vec3(3.0f)), 1.0f, 10u, 0.0f, true);

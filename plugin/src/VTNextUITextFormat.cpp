@@ -1,4 +1,5 @@
 #include "VTNextUITextFormat.h"
+#include "VTMenuTables.h"
 
 #include "TesselCoreStringTable.h"
 #include "TesselFoundationAssert.h"
@@ -165,7 +166,7 @@ Name32 getTierBackgroundImage(int32_t p_Tier)
 {
   if (p_Tier == 0)
     return Name32("tier0_background");
-  return Name32(("tier" + StringUtil::toString(static_cast<int>(tierIndex(p_Tier) + 1u)) + "_background").c_str());
+  return kTierBackgroundImageNames[tierIndex(p_Tier)];
 }
 
 Name32 getTierBackgroundImage32(int32_t p_Tier)

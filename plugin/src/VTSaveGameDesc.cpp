@@ -19,6 +19,7 @@
 #include "TesselCoreSoundSystem.h"
 #include "TesselCoreTimer.h"
 #include "TesselCoreTriggerComponent.h"
+#include "VTCharacterLookTables.h"
 #include "TesselFoundationAssert.h"
 #include "TesselUI3DShape.h"
 #include "VTGameplay.h"
@@ -389,9 +390,13 @@ void VantrelSaveGameDesc::initFromGameState()
   Level* main = LevelManager::getInstance()->getMainLevel();
   m_Header.bytes.navigationMeshIndex = main != nullptr ? main->getNavigationMeshActiveIndex() : 0u;
 
-  if (HardCodedGameplay::hasInstance())
-    std::copy(std::begin(HardCodedGameplay::getInstance()->m_Counters),
-              std::end(HardCodedGameplay::getInstance()->m_Counters), m_GameplayCounters);
+  // The energy's non-decaying batteries, capacity mark and protected marker.
+  if (const HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
+  {
+    m_GameplayCounters[0] = gameplay->m_NonDecayingBatteryCount;
+    m_GameplayCounters[1] = gameplay->m_BatteryCapacityMark;
+    m_GameplayCounters[2] = gameplay->m_EnergyMarker;
+  }
 
   m_StateFlags = 0u;
   MainGameState* mainState = MainGameState::hasInstance() ? MainGameState::getInstance() : nullptr;
@@ -416,7 +421,7 @@ void VantrelSaveGameDesc::initFromGameState()
   {
     for (uint32_t i = 0u; i < 7u; ++i)
     {
-      if (auto* model = componentOf<ModelComponent>(controlled->getChildByName(OutfitChildNames[i])))
+      if (auto* model = componentOf<ModelComponent>(controlled->getChildByName(kBodyPartObjectNames[i])))
         m_OutfitModelNames[i] = model->getModelName();
     }
   }
@@ -880,12 +885,12 @@ void VantrelSaveGameDesc::applyPlayerState(GameObject* p_Player)
     controller->setStickToGround(false);
   auto* data = componentOf<GenericDataComponent>(p_Player);
   if (data != nullptr && data->hasVariable(kSavedValueVariable) && HardCodedGameplay::hasInstance())
-    HardCodedGameplay::getInstance()->setSavedValue(data->getIntVariable(kSavedValueVariable));
+    HardCodedGameplay::getInstance()->setPlayerExoLevel(data->getIntVariable(kSavedValueVariable));
   if (m_Header.bytes.version == 64u && p_Player != nullptr)
   {
     for (uint32_t i = 0u; i < 7u; ++i)
     {
-      auto* model = componentOf<ModelComponent>(p_Player->getChildByName(OutfitChildNames[i]));
+      auto* model = componentOf<ModelComponent>(p_Player->getChildByName(kBodyPartObjectNames[i]));
       if (model != nullptr && m_OutfitModelNames[i].valid())
         model->setModelName(m_OutfitModelNames[i]);
     }
@@ -1123,8 +1128,12 @@ void VantrelSaveGameDesc::applyGameState(VantrelAppModule* p_Module, GameObject*
   OnlineValues::setValue1(m_OnlineValue1);
   OnlineValues::setValue2(m_OnlineValue2);
   OnlineValues::setValue3(m_OnlineValue3);
-  if (HardCodedGameplay::hasInstance())
-    std::copy(m_GameplayCounters, m_GameplayCounters + 3, HardCodedGameplay::getInstance()->m_Counters);
+  if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
+  {
+    gameplay->m_NonDecayingBatteryCount = m_GameplayCounters[0];
+    gameplay->m_BatteryCapacityMark = m_GameplayCounters[1];
+    gameplay->m_EnergyMarker = m_GameplayCounters[2];
+  }
   if (HUD3D::hasInstance())
     HUD3D::getInstance()->showEnergyGainPreview(m_GameplayCounters[2]);
   HardCodedGameplay::ms_ItemNames1 = m_ItemNameLists[0];

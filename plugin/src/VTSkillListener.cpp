@@ -400,7 +400,6 @@ bool VantrelSkillListener::onSkillInstanceFinished(SkillInstance* p_Instance)
   HardCodedGameplay* scripted = gameplay();
   if (scripted == nullptr)
     return true;
-  scripted->applyImplantTotals();
   forEachImplantRow(p_Instance->getSkillName(),
                     [scripted](const SkillImplantEffect& p_Row) { scripted->removeImplantEffect(p_Row.implant); });
   return true;

@@ -64,14 +64,16 @@ TEST_F(CombatBuildUp, FullMeterPlaysTheElementsSequenceAndIsRemoved)
   fire->id = 1u;
   fire->value = 80.0f;
   fire->sequenceName = Name32("burning");
+  // The world's level start may have played its own sequences (the location title).
+  const size_t playedBefore = TimedActionSequenceManager::getInstance()->getPlayed().size();
 
   EXPECT_TRUE(buildUp(CombatHelper::Fire, 40.0f, 250.0f));
 
   EXPECT_FLOAT_EQ(meter(1u), -1.0f);
   EXPECT_EQ(queuedMeterEvents(target), 1u);
-  ASSERT_EQ(TimedActionSequenceManager::getInstance()->getPlayed().size(), 1u);
-  EXPECT_EQ(TimedActionSequenceManager::getInstance()->getPlayed()[0].name, Name32("burning"));
-  EXPECT_EQ(TimedActionSequenceManager::getInstance()->getPlayed()[0].object, target.get());
+  ASSERT_EQ(TimedActionSequenceManager::getInstance()->getPlayed().size(), playedBefore + 1u);
+  EXPECT_EQ(TimedActionSequenceManager::getInstance()->getPlayed().back().name, Name32("burning"));
+  EXPECT_EQ(TimedActionSequenceManager::getInstance()->getPlayed().back().object, target.get());
   EXPECT_EQ(target.stats().getLastElementalAffector(), attacker.get());
 }
 

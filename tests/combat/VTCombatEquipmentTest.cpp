@@ -253,10 +253,11 @@ TEST_F(CombatEquipment, CombatExperienceIsScaledAndShown)
   for (const Case& c : {Case{7, 1u, 9, 1.25f}, Case{7, 2u, 7, 1.0f}, Case{-3, 1u, -4, 1.0f}})
   {
     int32_t change = c.change;
+    world.gameplay.m_PendingExperience = 0.0f;
     helper->onExperienceGained(&player.stats(), change, c.source);
     EXPECT_EQ(change, c.shown);
-    EXPECT_EQ(world.gameplay.m_LastExperienceChange, c.shown);
-    EXPECT_FLOAT_EQ(world.gameplay.m_LastExperienceMultiplier, c.multiplier);
+    EXPECT_FLOAT_EQ(world.gameplay.m_PendingExperience, static_cast<float>(c.shown));
+    EXPECT_FLOAT_EQ(world.gameplay.m_ExperienceMultiplier, c.multiplier);
   }
 }
 
@@ -467,15 +468,14 @@ TEST_F(CombatEquipment, GearChangeShowsThePlayerLikeCharactersWeaponEffectsAsThe
   const Case cases[] = {{&player, true, true}, {&player, false, true}, {&inventoryCopy, true, true}, {&enemy, true, false}};
   for (const Case& c : cases)
   {
+    // The armour lights of the character, in the state opposite to the one remembered.
+    Ptr<GameObject> lights(new GameObject(Name32(0x75DA5D4Du)));
+    lights->setActive(!c.shown);
+    c.character->get()->addChild(lights);
     world.next->m_WeaponEffectsShown = c.shown;
-    world.gameplay.m_WeaponEffectsCalls.clear();
     equip(*c.character, nullptr);
-    ASSERT_EQ(world.gameplay.m_WeaponEffectsCalls.size(), c.called ? 1u : 0u) << c.character->get()->getName().getString().c_str();
-    if (!c.called)
-      continue;
-    EXPECT_EQ(world.gameplay.m_WeaponEffectsCalls[0].character, c.character->get());
-    EXPECT_EQ(world.gameplay.m_WeaponEffectsCalls[0].visible, c.shown);
-    EXPECT_FALSE(world.gameplay.m_WeaponEffectsCalls[0].flag);
+    EXPECT_EQ(lights->isActive(), c.called ? c.shown : !c.shown) << c.character->get()->getName().getString().c_str();
+    c.character->get()->removeChild(lights.get(), false);
   }
 }
 } // namespace

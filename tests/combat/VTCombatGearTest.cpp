@@ -191,7 +191,7 @@ TEST_F(CombatGear, SpecialSkillDamageFactorGrowsWithTheLevel)
 {
   Combatant player = world.makePlayer();
   Combatant enemy = world.makeEnemy();
-  world.gameplay.m_PlayerStats = player.object->getComponent<CharacterStatsComponent>();
+  world.gameplay.m_Player.characterStats = player.object->getComponent<CharacterStatsComponent>();
   const float tenth = std::pow(1.2f, 10.0f);
   struct Case
   {

@@ -9,6 +9,7 @@
 #include "VTEnemyAIBehaviorAndroid.h"
 #include "VTLimbHighlighting.h"
 #include "VTSkillListener.h"
+#include "VTTutorialHintWindows.h"
 #include "VTWeaponItemData.h"
 
 namespace
@@ -79,7 +80,7 @@ TEST_F(CombatHitPipeline, NormalHitRunsEveryStepInOrder)
   EXPECT_FLOAT_EQ(hit.reaction.attackPower, 30.0f);
   EXPECT_EQ(hit.reaction.flags & 0x20u, 0x20u);
   EXPECT_TRUE(world.gameplay.m_PlayerAttacked);
-  EXPECT_EQ(world.gameplay.m_PlayerHitsLanded, 1u);
+  EXPECT_TRUE(world.gameplay.m_TimeDilationArmed) << "a hit the player lands arms the short time dilation";
 }
 
 TEST_F(CombatHitPipeline, IgnoredHitStopsAtTheFilter)
@@ -100,6 +101,11 @@ TEST_F(CombatHitPipeline, ParriedHitTakesTheParryPathAndStunsTheAttacker)
   player.actor().setCurrentSkillInstance(&blocking);
   Hit hit(enemy.get());
   hit.instance.m_NextMessageDirection = glm::vec3(1.0f, 0.0f, 0.0f);
+  // The tutorial shows the block hint of this very attack.
+  Vantrel::clearTutorialHintWindows();
+  Vantrel::g_ActiveBlockHint.owner = enemy.get()->getComponent<ActorControllerComponent>();
+  Vantrel::g_ActiveBlockHint.skillInstance = &hit.instance;
+  Vantrel::g_ActiveBlockHintShown = true;
 
   EXPECT_EQ(strike(hit, enemy, player), 14);
 
@@ -109,7 +115,10 @@ TEST_F(CombatHitPipeline, ParriedHitTakesTheParryPathAndStunsTheAttacker)
   EXPECT_EQ(world.next->getTimeSinceParry(), 0.0f);
   EXPECT_FLOAT_EQ(world.next->m_HitImmunityTimer, 0.75f);
   EXPECT_EQ(enemy.actor().getActorState(), 25u);
-  EXPECT_EQ(world.gameplay.m_LastAttackIndicator, 3u);
+  // The parried attack colours the shown hint.
+  EXPECT_TRUE(Vantrel::g_ActiveBlockHintMarked);
+  EXPECT_GE(Vantrel::g_ActiveBlockHint.windowEnd, 0.5f);
+  Vantrel::clearTutorialHintWindows();
   EXPECT_EQ(hit.message.getMessageType(), 0x80000000u);
 }
 

@@ -135,10 +135,8 @@ TEST_F(CombatSkillListener, ImplantEffectsLastAsLongAsTheSkill)
     {
       EXPECT_EQ(SoundSystem::getLastUISound(), Name32(c.sound));
     }
-    const uint32_t applications = world.gameplay.m_ImplantTotalApplications;
     listener.onSkillInstanceFinished(&hit.instance);
     EXPECT_TRUE(world.gameplay.m_ImplantEffects.empty()) << std::hex << c.skill;
-    EXPECT_EQ(world.gameplay.m_ImplantTotalApplications, applications + 1u);
   }
 }
 
@@ -150,11 +148,15 @@ TEST_F(CombatSkillListener, EnergySkillsForceTheDecayCooldown)
   EXPECT_FLOAT_EQ(world.gameplay.m_EnergyDecayCooldown, 2.0f);
 }
 
-TEST_F(CombatSkillListener, EnemySkillEndLeavesTheImplantTotals)
+TEST_F(CombatSkillListener, EnemySkillEndLeavesThePlayersImplantEffects)
 {
+  ItemTypeManager::getInstance()->addItemType(Name32(0xC6B4B7A6u), 0x200u);
+  Hit playerHit(player.get(), Name32(0xCFB9C193u));
+  listener.onSkillInstanceActivated(&playerHit.instance);
+  ASSERT_EQ(world.gameplay.getImplantEffectNames(), std::vector<Name32>{Name32(0xC6B4B7A6u)});
   Hit hit(enemy.get(), Name32(0xCFB9C193u));
   listener.onSkillInstanceFinished(&hit.instance);
-  EXPECT_EQ(world.gameplay.m_ImplantTotalApplications, 0u);
+  EXPECT_EQ(world.gameplay.getImplantEffectNames(), std::vector<Name32>{Name32(0xC6B4B7A6u)});
 }
 
 TEST_F(CombatSkillListener, AimInputFromTheCameraPitch)

@@ -1,6 +1,7 @@
 // The start-up hooks and the new-game, load and level-entered hooks driven over the engine
 // stand-in: the recorded engine calls and log lines (level and indent) in order.
 
+#include "TesselCoreModelComponent.h"
 #include "TesselCoreAttachToBoneComponent.h"
 #include "TesselCoreCallTranscript.h"
 #include "TesselCoreCombat.h"
@@ -272,6 +273,7 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
     "LevelManager::createLevel empty_arena Level",
     "LevelManager::createLevel starting_level Level",
     "LevelManager::createLevel ui_demo Level",
+    "LevelManager::createLevel gameplay_rules Level",
     "ConversationManager::createAll",
     "log 8 0 Initializing GUI...",
     // The GUI's steps log one level in.
@@ -580,6 +582,10 @@ TEST(VTAppHookTranscript, FailedLoadShowsTheNotificationAndKeepsTheGame)
   module.m_PersistentLoot.push_back({Name32("loot_rare"), Name32("empty_arena"), glm::vec3(1.0f)});
   const Name32 mainLevel = LevelManager::getInstance()->getMainLevelName();
   Vantrel::HardCodedGameplay& gameplay = *Vantrel::HardCodedGameplay::getInstance();
+  gameplay.m_Player.player = hero;
+  ModelComponent* upperBody = hero->getChildByName(Name32("upperbody"))->findComponent<ModelComponent>();
+  ASSERT_NE(upperBody, nullptr);
+  upperBody->setModelName(Name32::Blank);
 
   HookTranscript transcript;
   EXPECT_FALSE(module.loadGame("no_such_save+"));
@@ -599,7 +605,8 @@ TEST(VTAppHookTranscript, FailedLoadShowsTheNotificationAndKeepsTheGame)
   EXPECT_EQ(module.getPlayer(), hero);
   EXPECT_EQ(module.m_PersistentLoot.size(), 1u);
   EXPECT_EQ(LevelManager::getInstance()->getMainLevelName(), mainLevel);
-  EXPECT_EQ(gameplay.m_OutfitRefreshes, 1u);
+  // The hero is dressed again in the stored outfit.
+  EXPECT_EQ(upperBody->getModelName(), Name32("char_outfit_veteran_upperbody"));
   EXPECT_FALSE(module.isGameFinished());
   // The "+" asked for the world only.
   EXPECT_FALSE(SaveGameDesc::ms_LoadPlayerFromSavegame);

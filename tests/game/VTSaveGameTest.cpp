@@ -509,7 +509,9 @@ TEST_F(SaveRoundTrip, Version78ThroughAFile)
   m_World.module->m_PersistentLoot.push_back({Name32("a"), Name32("b"), glm::vec3(4.0f)});
   m_World.module->m_MiniBosses.resize(2u);
   m_World.module->m_MiniBosses[1].value = 77u;
-  m_Gameplay.m_Counters[2] = 33;
+  m_Gameplay.m_NonDecayingBatteryCount = 2;
+  m_Gameplay.m_BatteryCapacityMark = 3;
+  m_Gameplay.m_EnergyMarker = 33;
   Vantrel::OnlineValues::setValue1(3u);
   Vantrel::OnlineValues::setValue3(9u);
   Vantrel::TutorialHints::ms_State[5] = 55u;
@@ -528,7 +530,9 @@ TEST_F(SaveRoundTrip, Version78ThroughAFile)
   m_World.module->m_CheckpointName = Name32::Blank;
   m_World.module->m_PersistentLoot.clear();
   m_World.module->m_MiniBosses.clear();
-  m_Gameplay.m_Counters[2] = 0;
+  m_Gameplay.m_NonDecayingBatteryCount = 0;
+  m_Gameplay.m_BatteryCapacityMark = 0;
+  m_Gameplay.m_EnergyMarker = 0;
   Vantrel::OnlineValues::setValue1(0u);
   Vantrel::OnlineValues::setValue3(0u);
   Vantrel::TutorialHints::ms_State[5] = 0u;
@@ -543,7 +547,9 @@ TEST_F(SaveRoundTrip, Version78ThroughAFile)
   EXPECT_EQ(m_World.module->m_PersistentLoot[0].position, glm::vec3(4.0f));
   ASSERT_EQ(m_World.module->m_MiniBosses.size(), 2u);
   EXPECT_EQ(m_World.module->m_MiniBosses[1].value, 77u);
-  EXPECT_EQ(m_Gameplay.m_Counters[2], 33);
+  EXPECT_EQ(m_Gameplay.m_NonDecayingBatteryCount, 2) << "the energy markers come back";
+  EXPECT_EQ(m_Gameplay.m_BatteryCapacityMark, 3);
+  EXPECT_EQ(m_Gameplay.m_EnergyMarker, 33);
   EXPECT_EQ(Vantrel::OnlineValues::getValue1(), 3u);
   EXPECT_EQ(Vantrel::OnlineValues::getValue3(), 9u);
   EXPECT_EQ(Vantrel::TutorialHints::ms_State[5], 55u);

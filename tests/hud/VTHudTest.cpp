@@ -268,7 +268,7 @@ TEST(HudStatusBars, EnergyDecayMarkerColourAndBlink)
   for (const auto& c : cases)
   {
     world.stats().setManaAbsolute(c.energy);
-    world.gameplay.m_EnergyDecayTimer = c.timer;
+    world.gameplay.m_BatteryDecayCooldown = c.timer;
     EXPECT_EQ(world.hud->updateEnergySegments(), 2) << c.energy << " " << c.timer;
     EXPECT_TRUE(marker->isVisible());
     EXPECT_EQ(marker->getPosition().offsetX, 133.0f);

@@ -46,7 +46,7 @@ public:
     stats()._setExternalCombinedHealth(300);
     stats().setMaxStamina(200);
     stats().setMaxMana(300);
-    gameplay.m_PlayerStats = player->getComponent<CharacterStatsComponent>();
+    gameplay.m_Player.characterStats = player->getComponent<CharacterStatsComponent>();
     hud = std::make_unique<Vantrel::HUD3D>();
   }
   ~World()

@@ -6,6 +6,7 @@
 
 #include "TesselCoreSoundSystem.h"
 #include "VTCoreModuleWorld.h"
+#include "VTHardCodedGameplay.h"
 #include "VTNextUIPageBuyItem.h"
 #include "VTNextUIPageCoreModule.h"
 #include "VTNextUIStatusBar.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -292,6 +294,11 @@ TEST_F(CoreModulePageInput, ScrapPacksTurnIntoBankedScrapByTheHeldGroup)
     type->setSellValue(sell);
   }
   InventoryComponent& inventory = *player->findComponent<InventoryComponent>();
+  // The game's rules object, as the application module makes it, with the player it follows.
+  std::unique_ptr<Vantrel::HardCodedGameplay> own;
+  if (Vantrel::HardCodedGameplay::getInstancePtr() == nullptr)
+    own = std::make_unique<Vantrel::HardCodedGameplay>();
+  Vantrel::HardCodedGameplay::getInstance()->m_Player.inventory = player->getComponent<InventoryComponent>();
   inventory.addItem(Name32("core_test_pack_small"), 3u);
   inventory.addItem(Name32("core_test_pack_large"), 1u);
   setPools(0.0f, 30.0f);

@@ -616,16 +616,17 @@ TEST_F(IngameMenuTrader, ConvertibleItemsAreWorthTheirSellValueAndCanBeRemoved)
     pack = types.addItemType(Name32("menu_convertible_pack"), 0x20200000u);
   pack->setSellValue(100u);
   InventoryComponent* inventory = player->findComponent<InventoryComponent>();
+  rules->m_Player.inventory = player->getComponent<InventoryComponent>();
   inventory->removeAll(false);
-  EXPECT_EQ(rules->getConvertibleItemsValue(), 0u);
+  EXPECT_EQ(rules->getConvertibleItemsValue(), 0);
   inventory->addItem(Name32("menu_trader_stim"), 3u, false, false, false, false, 1.0f, -1, -1, 0);
   inventory->addItem(Name32("menu_convertible_pack"), 2u, false, false, false, false, 1.0f, -1, -1, 0);
   // Only types whose flags are the consumable flag alone count.
-  EXPECT_EQ(rules->getConvertibleItemsValue(), 21u);
+  EXPECT_EQ(rules->getConvertibleItemsValue(), 21);
   rules->removeConvertibleItems();
   EXPECT_FALSE(inventory->getItem(Name32("menu_trader_stim")));
   EXPECT_TRUE(inventory->getItem(Name32("menu_convertible_pack")));
-  EXPECT_EQ(rules->getConvertibleItemsValue(), 0u);
+  EXPECT_EQ(rules->getConvertibleItemsValue(), 0);
 }
 } // namespace
 

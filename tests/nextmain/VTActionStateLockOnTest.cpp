@@ -153,6 +153,8 @@ TEST(ActionStateLockOn, AcquisitionHonoursTheScriptedLevelAndTheQuests)
   for (const Case& c : cases)
   {
     World world;
+    // The scripted rules decide whether a lock is allowed.
+    Vantrel::HardCodedGameplay rules;
     world.setMainLevel(c.level);
     Ptr<GameObject> found = world.makeCharacter("found", glm::vec3(0.0f, 0.0f, 300.0f));
     Ptr<GameObject> fixed = world.makeCharacter("fixed", glm::vec3(0.0f, 0.0f, 100.0f));

@@ -2,6 +2,7 @@
 // turning, the scripted gameplay's camera notice, the free camera's turn, the block stance's
 // stick rule, the pose mode's turns, the return to follow mode and entering the pose mode.
 
+#include "TesselCoreQuest.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreLevel.h"
 #include "VTActionStateWorld.h"
@@ -61,8 +62,11 @@ TEST(ActionStateLook, OnlyAFirmLookTellsTheScriptedGameplay)
   {
     LookWorld look;
     Vantrel::HardCodedGameplay& gameplay = *Vantrel::HardCodedGameplay::getInstance();
+    // The crash level's story runs: the first look the rules hear marks the crash as seen.
+    QuestManager::getInstance()->add(Name32(0x27B0EB52u));
     look.state.onLookInput(c.x, c.y);
-    EXPECT_EQ(gameplay.m_CameraMovedNotices, c.notice ? 1u : 0u) << c.x << " " << c.y;
+    EXPECT_EQ(gameplay.m_CrashAlreadyHappened, c.notice) << c.x << " " << c.y;
+    QuestManager::getInstance()->clear();
   }
 }
 

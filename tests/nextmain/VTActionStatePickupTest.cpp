@@ -183,14 +183,14 @@ TEST(ActionStatePickup, ConversationItemPlaysItsConversationAndCloses)
 {
   PickupWorld pickup;
   Vantrel::HardCodedGameplay& gameplay = *Vantrel::HardCodedGameplay::getInstance();
-  gameplay.m_PendingItemConversationCountdown = 3.0f;
+  gameplay.m_ReceivedItemTimer = 3.0f;
   Ptr<ItemInstance> note = pickup.item("note", 0x4000u, 1);
   note->setNew(true);
   note->getItemType()->setShortDescription(Name32("talk_note"));
   TimedActionSequenceInstance* instance = pickup.present(note->getItemType(), 2.0f);
   pickup.state.showItemPickupComparison();
   EXPECT_FALSE(note->isNew());
-  EXPECT_FLOAT_EQ(gameplay.m_PendingItemConversationCountdown, 0.0f);
+  EXPECT_FLOAT_EQ(gameplay.m_ReceivedItemTimer, 0.0f);
   EXPECT_FALSE(pickup.played(kCompareSequence));
   EXPECT_EQ(instance->getClockName(), kPickupEndClock);
   EXPECT_FLOAT_EQ(instance->getCurrentTime(), 10.0f - 1.01f);
@@ -251,7 +251,7 @@ TEST(ActionStatePickup, ClosingPlaysTheLastSecond)
   {
     PickupWorld pickup;
     Vantrel::HardCodedGameplay& gameplay = *Vantrel::HardCodedGameplay::getInstance();
-    gameplay.m_PendingItemConversationCountdown = 1.0f;
+    gameplay.m_ReceivedItemTimer = 1.0f;
     TimedActionSequenceInstance* instance = pickup.present(nullptr, c.time);
     pickup.world.module->setTutorialTextState(true, true);
     pickup.world.module->setLastTutorialTextId(c.tutorialText);
@@ -259,7 +259,7 @@ TEST(ActionStatePickup, ClosingPlaysTheLastSecond)
     EXPECT_NEAR(instance->getCurrentTime(), c.expected, 1e-4f) << c.label;
     EXPECT_EQ(instance->getClockName(), kPickupEndClock) << c.label;
     EXPECT_EQ(!pickup.world.module->isTutorialTextVisible(), c.textHidden) << c.label;
-    EXPECT_FLOAT_EQ(gameplay.m_PendingItemConversationCountdown, 0.0f) << c.label;
+    EXPECT_FLOAT_EQ(gameplay.m_ReceivedItemTimer, 0.0f) << c.label;
   }
 }
 

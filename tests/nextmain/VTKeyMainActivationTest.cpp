@@ -318,12 +318,12 @@ TEST(MainGameStateActivation, AvailableLevelUpsCountWhatTheExperiencePaysFor)
     w.world.stats().setCurrentExperience(c.experience);
     w.world.data().setIntVariable(Name32(0xD774D9AAu), 1);
     Vantrel::HardCodedGameplay& gameplay = *Vantrel::HardCodedGameplay::getInstance();
-    gameplay.m_PlayerStats = w.world.player->getComponent<CharacterStatsComponent>();
+    gameplay.m_Player.characterStats = w.world.player->getComponent<CharacterStatsComponent>();
     // The HUD variable is read from the player data of the last refresh.
     w.state.refreshPlayerReferences();
     w.activate();
     EXPECT_EQ(w.state.m_AvailableLevelUps, c.levelUps);
-    gameplay.m_PlayerStats = nullptr;
+    gameplay.m_Player.characterStats = nullptr;
     w.world.stats().setCharacterStatsBlueprint(nullptr);
   }
 }

@@ -2,12 +2,15 @@
 // sequences it plays for the hand, the body part and the outcome, which gear piece, loot and
 // outcome the evaluation picks, and the finishing hints it builds.
 
+#include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreLightComponent.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreLootTypeManager.h"
 #include "TesselCoreModelComponent.h"
 #include "VTActionStateWorld.h"
 #include "VTDroneModuleItemData.h"
+#include "VTGameplay.h"
 #include "VTMainGameState.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +122,24 @@ TEST(MainGameStateFinishers, TheHumanoidFinisherWaitsForAFreePlayer)
     w.state.m_FinisherActive = false;
     w.world.actor().finishCurrentSkillInstance();
   }
+}
+
+// The finished enemy's lights go out with the finisher, on real time.
+TEST(MainGameStateFinishers, TheVictimsLightsFadeWhenTheFinisherStarts)
+{
+  FinisherWorld w;
+  Vantrel::HardCodedGameplay gameplay;
+  w.piece(Name32("head"), 0.2f);
+  Ptr<GameObject> lamp(new GameObject(Name32("lamp")));
+  auto* light = new LightComponent();
+  lamp->addComponent(Ptr<GameObjectComponent>(light));
+  w.enemy->addChild(lamp);
+  InterpolatorManager::getInstance()->clear();
+  ASSERT_TRUE(w.state.activateAttackSkillHumanoidFinisher());
+  EXPECT_TRUE(light->isPropertyAnimated(Name32("LightIntensity")));
+  InterpolatorManager::getInstance()->update(0.6f);
+  EXPECT_EQ(light->getIntensity(), 0.0f);
+  w.state.m_FinisherActive = false;
 }
 
 TEST(MainGameStateFinishers, SequencesFollowTheHandTheBodyPartAndTheOutcome)

@@ -231,9 +231,11 @@ TEST(NextMainPlayAssist, DroneCooldownsCountDownAndTheSharedEntryFollowsItsSwitc
   EXPECT_FLOAT_EQ(state.m_DroneCooldowns[Name32("drone_module_unslotted").getHash()].remaining, 1.5f);
   EXPECT_EQ(state.m_DroneCooldowns.count(0u), 0u);
 
+  // The shared cool-down is the passive skill the rules track, running 3.5 s of its 6 s.
   Vantrel::HardCodedGameplay& rules = *Vantrel::HardCodedGameplay::getInstance();
-  rules.m_SharedDroneCooldown[0] = 6.0f;
-  rules.m_SharedDroneCooldown[1] = 2.5f;
+  rules.m_Player.player = world.player.get();
+  SkillManager::getInstance()->addPassiveSkillInstance(world.player.get(), Vantrel::HardCodedGameplay::kTrackedPassiveSkills[0], 6.0f);
+  SkillManager::getInstance()->tickPassiveSkills(3.5f);
   world.module->setTweakableFloat(Name32(0x2E745A55u), 1.0f);
   state.updateDroneCooldowns(0.5f);
   ASSERT_EQ(state.m_DroneCooldowns.count(0u), 1u);
@@ -241,5 +243,6 @@ TEST(NextMainPlayAssist, DroneCooldownsCountDownAndTheSharedEntryFollowsItsSwitc
   // The shared entry is the passive skill's: it is not counted down here.
   EXPECT_FLOAT_EQ(state.m_DroneCooldowns[0u].remaining, 2.5f);
   world.module->setTweakableFloat(Name32(0x2E745A55u), 0.0f);
+  SkillManager::getInstance()->deletePassiveSkillInstances(world.player.get());
 }
 } // namespace

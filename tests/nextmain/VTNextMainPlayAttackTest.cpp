@@ -178,7 +178,7 @@ TEST(NextMainPlayAttackEvade, BackwardEvadeTakesTheHintAndFiresItsEvent)
   ASSERT_TRUE(w.state->requestEvade(&request, true, -1));
   EXPECT_EQ(w.actor().getSkillSelectorHint(), Name32(0x66A9B959u));
   EXPECT_EQ(fired, 1u);
-  EXPECT_FLOAT_EQ(gameplay.m_StaminaRegenDelay, 1.0f);
+  EXPECT_FLOAT_EQ(gameplay.m_StaminaRegenerationDelay, 1.0f);
   EXPECT_FLOAT_EQ(w.actor().getDesiredSpeed(), 0.0f);
 }
 

@@ -51,7 +51,6 @@ struct DispatchWorld
   {
     if (!tutorialClockWasStopped)
       tutorialClock->start();
-    Vantrel::HardCodedGameplay::ms_RefusedActions.clear();
     Vantrel::PlayerMessages::ms_EditorCommands.clear();
     TimedActionSequenceManager::getInstance()->clear();
     Cursor::setLocked(false);
@@ -137,8 +136,8 @@ TEST(NextMainPlayDispatch, EachGateStopsTheActionsItHoldsBackAndLogsWhy)
       {"queue", [](DispatchWorld& w) { w.state().m_ActionName = Name32("attack_vert"); }, "attack_horz", 1u, "toggle_stance",
        "another action was queued after it"},
       {"lock-out", [](DispatchWorld& w) { w.state().m_InputBlockTimer = 0.15f; }, "toggle_stance", 0u, nullptr, "input is locked"},
-      {"scripted rules", [](DispatchWorld&) { Vantrel::HardCodedGameplay::ms_RefusedActions = {Name32("toggle_stance")}; },
-       "toggle_stance", 0u, "toggle_walk_unknown", "the scripted rules refuse it"},
+      {"scripted rules", [](DispatchWorld& w) { w.gameplay.m_CrashInteractionWindow = true; }, "toggle_stance", 0u, nullptr,
+       "the scripted rules refuse it"},
   };
   for (const Case& c : cases)
   {
@@ -158,6 +157,18 @@ TEST(NextMainPlayDispatch, EachGateStopsTheActionsItHoldsBackAndLogsWhy)
     NextMainGameState::resetObservedScreenStates();
     w.state().m_GameClock = nullptr;
   }
+}
+
+// While the crash level's interaction window is open, its own actions still reach the state.
+TEST(NextMainPlayDispatch, TheInteractionWindowLetsItsActionsThrough)
+{
+  DispatchWorld w;
+  w.gameplay.m_CrashInteractionWindow = true;
+  DispatchLogLines log;
+  w.sounds = SoundSystem::getUISoundCount();
+  EXPECT_FALSE(w.state().onInputAction(Name32(0xA941DC76u), 0u, 1.0f));
+  EXPECT_EQ(w.state().m_ActionsDispatched, 1u);
+  EXPECT_FALSE(log.contains("the scripted rules refuse it"));
 }
 
 // The drone carrying its banner holds back the attacks alone; the gates run in their order,
@@ -290,7 +301,9 @@ TEST(NextMainPlayDispatch, EveryEntryHasItsEffect)
       {"deactivate_cinematic_camera", 0u, none, reachesTheDispatcher},
       {"toggle_target_lock", 0u, [](DispatchWorld& w) { w.world.actor().m_PotentialTarget = w.enemy.get(); },
        [](DispatchWorld& w) { EXPECT_EQ(w.state().getLockedTarget(), w.enemy.get()); }},
-      {"toggle_gear_lights", 0u, none, [](DispatchWorld& w) { EXPECT_TRUE(w.state().m_WeaponEffectsShown); }},
+      {"toggle_gear_lights", 0u,
+       [](DispatchWorld& w) { w.world.player->addChild(Ptr<GameObject>(new GameObject(Name32(0x75DA5D4Du)))); },
+       [](DispatchWorld& w) { EXPECT_TRUE(w.state().m_WeaponEffectsShown); }},
       {"toggle_god_mode", 0u, cheats, [](DispatchWorld& w) { EXPECT_TRUE(w.sequencePlayed(Name32("Global_as_cheatmode_on"))); }},
       {"toggle_god_mode_no_items", 0u, cheats,
        [](DispatchWorld& w) { EXPECT_TRUE(w.sequencePlayed(Name32("Global_as_cheatmode_on_no_items"))); }},

@@ -252,7 +252,7 @@ TEST(NextMainPlayHandler, FinisherReactionPlaysByFrequencyOrBlueprintFlag)
     w.state.setFinisherTarget(w.enemy->getComponent<CharacterStatsComponent>());
     Object sender(Name32("combat"));
     sender.fireEvent(Name32(0x413A1A85u), nullptr);
-    EXPECT_EQ(rules.isFinishingSequenceEnabled(), c.expectEnabled);
+    EXPECT_EQ(rules.m_FinishingSequenceEnabled, c.expectEnabled);
     enemyStats->setCharacterStatsBlueprint(nullptr);
   }
 }
@@ -261,15 +261,20 @@ TEST(NextMainPlayHandler, WeaponEffectsShowAndHideOnce)
 {
   World world;
   Vantrel::HardCodedGameplay& rules = *Vantrel::HardCodedGameplay::getInstance();
+  Ptr<GameObject> lights(new GameObject(Name32(0x75DA5D4Du)));
+  lights->setActive(false);
+  world.player->addChild(lights);
   Object sender(Name32("combat"));
   sender.fireEvent(Name32(0x764E8F0Du), nullptr);
   sender.fireEvent(Name32(0x764E8F0Du), nullptr);
   EXPECT_TRUE(world.state->m_WeaponEffectsShown);
-  sender.fireEvent(Name32(0xAC5A32A1u), nullptr);
+  EXPECT_TRUE(lights->isActive());
   sender.fireEvent(Name32(0xAC5A32A1u), nullptr);
   EXPECT_FALSE(world.state->m_WeaponEffectsShown);
-  ASSERT_EQ(rules.m_WeaponEffectsCalls.size(), 2u);
-  EXPECT_TRUE(rules.m_WeaponEffectsCalls[0].visible);
-  EXPECT_FALSE(rules.m_WeaponEffectsCalls[1].visible);
+  EXPECT_FALSE(lights->isActive());
+  // A second hide does nothing: lights switched on since then stay on.
+  lights->setActive(true);
+  sender.fireEvent(Name32(0xAC5A32A1u), nullptr);
+  EXPECT_TRUE(lights->isActive());
 }
 } // namespace

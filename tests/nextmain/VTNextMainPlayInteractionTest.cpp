@@ -2,6 +2,7 @@
 // objects, barriers in the air), and hold interactions filling up, consuming the player's
 // resource, completing within 0.05 of the end and ending when the resource runs out.
 
+#include "TesselCoreQuest.h"
 #include "TesselCoreSoundSystem.h"
 #include "VTActionStateWorld.h"
 
@@ -53,6 +54,21 @@ struct InteractionWorld
   void setResource(float p_Value) { world.player->addDynamicValue(kResource, Tessel::Foundation::NonRTTIAny(p_Value, Name32("Float"))); }
   float resource() const { return world.player->getAny(kResource).getValue<float>(); }
   bool heard(Name32 p_Event) const { return std::find(events.begin(), events.end(), p_Event.getHash()) != events.end(); }
+  // The crash level, its quest ready for the timed interaction, and the rules following the
+  // player's actions: the rules' window shows which of their hooks the hold reached.
+  void enterCrashLevel()
+  {
+    world.setMainLevel(Name32(0x2D101D29u));
+    LevelManager::getInstance()->getMainLevel()->addObject(object);
+    Quest* quest = QuestManager::getInstance()->add(Name32(0x27B0EB52u));
+    quest->addChecklistItem(Name32("CrashHappened"), true);
+    gameplay.m_Player.playerAction = world.player->getComponent<PlayerActionComponent>();
+  }
+  ~InteractionWorld()
+  {
+    QuestManager::getInstance()->clear();
+    TimedActionSequenceManager::getInstance()->clear();
+  }
 };
 
 TEST(NextMainPlayInteraction, WhoMayRunAnInstantInteraction)
@@ -100,8 +116,10 @@ TEST(NextMainPlayInteraction, WhoMayRunAnInstantInteraction)
 TEST(NextMainPlayInteraction, AHoldConsumesNoMoreThanItNeedsAndCompletesNearTheEnd)
 {
   InteractionWorld w(Name32("generator"), 1.0f);
+  w.enterCrashLevel();
   w.setResource(10.0f);
   w.state.startHoldInteraction(0u);
+  EXPECT_TRUE(w.gameplay.m_CrashInteractionWindow) << "the rules heard the start";
   EXPECT_TRUE(w.state.m_HoldInteractionRunning);
   EXPECT_EQ(w.state.m_HeldInteractorName, Name32("generator"));
   EXPECT_TRUE(w.heard(kStartedEvent));
@@ -117,7 +135,7 @@ TEST(NextMainPlayInteraction, AHoldConsumesNoMoreThanItNeedsAndCompletesNearTheE
   EXPECT_FALSE(w.state.m_HoldInteractionRunning);
   EXPECT_TRUE(w.heard(kCompletedEvent));
   EXPECT_TRUE(w.interactor->isInteractorIgnored());
-  EXPECT_EQ(w.gameplay.m_HoldInteractionNotices[1], 1u);
+  EXPECT_FALSE(w.gameplay.m_CrashInteractionWindow) << "the rules heard the completion";
 }
 
 TEST(NextMainPlayInteraction, TheLastStepTakesOnlyWhatReachesTheEnd)
@@ -136,8 +154,10 @@ TEST(NextMainPlayInteraction, TheLastStepTakesOnlyWhatReachesTheEnd)
 TEST(NextMainPlayInteraction, AHoldWhoseResourceIsGoneEndsAtOnce)
 {
   InteractionWorld w(Name32("generator"), 1.0f);
+  w.enterCrashLevel();
   w.setResource(0.0f);
   w.state.startHoldInteraction(0u);
+  EXPECT_TRUE(w.gameplay.m_CrashInteractionWindow);
   EXPECT_FALSE(w.heard(kStartedEvent));
   EXPECT_TRUE(w.state.m_HoldInteractionRunning);
   w.state.m_FrameTime = 0.1f;
@@ -146,7 +166,7 @@ TEST(NextMainPlayInteraction, AHoldWhoseResourceIsGoneEndsAtOnce)
   EXPECT_TRUE(w.heard(kStoppedEvent));
   EXPECT_FALSE(w.state.m_HoldInteractionRunning);
   EXPECT_FLOAT_EQ(w.interactor->holdProgress, 0.0f);
-  EXPECT_EQ(w.gameplay.m_HoldInteractionNotices[2], 1u);
+  EXPECT_FALSE(w.gameplay.m_CrashInteractionWindow) << "the rules heard the early end";
 }
 
 TEST(NextMainPlayInteraction, AHoldWithoutTheResourcePropertyFillsForFree)

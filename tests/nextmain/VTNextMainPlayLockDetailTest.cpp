@@ -123,21 +123,23 @@ TEST(NextMainPlayLock, LockingAimsThePlayerAndUnlockingReturnsTheFreeCamera)
   LockDetailWorld w;
   auto& state = *w.world.state;
   w.physics().setFlags(0x400u | 0x1u);
-  w.gameplay.m_PendingTutorialSequenceCountdown = 3.0f;
+  w.gameplay.m_ReceivedItemTimer = 3.0f;
+  w.gameplay.m_Player.actorController = w.world.player->getComponent<ActorControllerComponent>();
+  w.world.actor().createMovementInstanceController();
   w.world.module->setTutorialTextState(true, true);
   w.world.module->setGameCameraFOV(60.0f);
 
   ASSERT_TRUE(state.setLockedTarget(w.enemy.get()));
   EXPECT_EQ(w.physics().getFlags(), 0x1u) << "the IK flag is off while a target is locked";
   EXPECT_EQ(w.physics().getIKChainBuildCount(), 1u);
-  EXPECT_FLOAT_EQ(w.gameplay.m_PendingTutorialSequenceCountdown, 0.0f);
+  EXPECT_FLOAT_EQ(w.gameplay.m_ReceivedItemTimer, 0.0f) << "locking on drops the received item's recording";
   EXPECT_EQ(w.world.module->m_TutorialTextMoves, 1u);
   EXPECT_EQ(w.world.actor().getRequestedLookAtTargetName(), Name32("locked"));
   EXPECT_EQ(w.world.actor().getLookAtBoneName(), Name32("RigHead"));
   EXPECT_EQ(w.world.actor().getCurrentAimedBone(), Name32("lock_blueprint"));
   EXPECT_FLOAT_EQ(w.camera().getEnemyHeightOffset(), 40.0f);
   EXPECT_EQ(w.camera().m_CameraControllerType, 4u);
-  EXPECT_EQ(w.gameplay.m_LevelCameraOverrideTarget, w.enemy.get());
+  EXPECT_EQ(w.gameplay.m_LockTargetNode.getLive(), w.enemy->findComponent<NodeComponent>()) << "the level's camera rules know the target";
 
   w.camera().setManualYawAdjust(12.0f);
   state.m_CameraBlendC = 12.0f;
@@ -151,8 +153,7 @@ TEST(NextMainPlayLock, LockingAimsThePlayerAndUnlockingReturnsTheFreeCamera)
   EXPECT_FALSE(w.world.actor().getCurrentAimedBone().valid());
   EXPECT_NEAR(w.cameraObject->findComponent<CameraComponent>()->getFOVy(), 60.0f * 0.017453292f, 1e-6f);
   EXPECT_FLOAT_EQ(w.camera().m_DesiredDistance, 435.0f);
-  EXPECT_EQ(w.gameplay.m_LevelCameraOverrideTarget, nullptr);
-  EXPECT_EQ(w.gameplay.m_LevelCameraOverrideChanges, 2u);
+  EXPECT_EQ(w.gameplay.m_LockTargetNode.getLive(), nullptr) << "the level's camera rules know the release";
 }
 
 TEST(NextMainPlayLock, ALockWithoutTargetStillTakesTheCameraAndTheIntroLevelKeepsItsView)

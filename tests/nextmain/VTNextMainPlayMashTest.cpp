@@ -112,7 +112,7 @@ TEST(NextMainPlayMash, TheMashWindowDecidesBetweenPressAgainStartAndNothing)
     EXPECT_FLOAT_EQ(request.m_SkillInstance->getCurrentTime(), 0.15f) << c.label << ": the mash skill starts at its offset";
     EXPECT_NEAR(w.animation.getBlendInTime(), c.blendIn, 1e-6f) << c.label;
     EXPECT_EQ(w.animation.m_BlendIns, 1u) << c.label;
-    EXPECT_FLOAT_EQ(w.gameplay.m_StaminaRegenDelay, 0.7f) << c.label;
+    EXPECT_FLOAT_EQ(w.gameplay.m_StaminaRegenerationDelay, 0.7f) << c.label;
   }
 }
 
@@ -194,7 +194,7 @@ TEST(NextMainPlayMash, ALateReleaseReplaysTheChargedAnimationFromItsReleasePoint
   EXPECT_TRUE(requests.back().playback.hasAnimationFlag(4096u));
   EXPECT_EQ(running->getAnimationInstance(), requests.back().instance);
   EXPECT_FLOAT_EQ(running->getAnimationInstance()->getTimePosition(), 0.9f);
-  EXPECT_FLOAT_EQ(w.gameplay.m_StaminaRegenDelay, 1.2f - 0.9f);
+  EXPECT_FLOAT_EQ(w.gameplay.m_StaminaRegenerationDelay, 1.2f - 0.9f);
 }
 
 TEST(NextMainPlayMash, AnAirAttackKeepsItsChargeMarkAndNoRunningSkillOnlyClearsTheFilter)

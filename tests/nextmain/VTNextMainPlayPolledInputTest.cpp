@@ -2,6 +2,7 @@
 // other devices, mouse look, a dead player's camera, the free camera's flight and the wheels'
 // stick memory. Events go through the input system's delivery as the engine's frame sends them.
 
+#include "TesselCoreQuest.h"
 #include "TesselCoreTimer.h"
 #include "VTActionStateWorld.h"
 
@@ -110,8 +111,11 @@ TEST(NextMainPlayPolledInput, LookNeedsALivingPlayerAndMouseLookForTheMouse)
     w.world.input->setMouseLookEnabled(c.mouseLook);
     w.world.stats().setHealth(c.health);
     w.state().m_IdleInputTime = 3.0f;
+    // The crash level's story runs: the first look the rules hear marks the crash as seen.
+    QuestManager::getInstance()->add(Name32(0x27B0EB52u));
     w.push(c.action, 1.0f, 0.0f);
-    EXPECT_EQ(w.gameplay.m_CameraMovedNotices, c.moves);
+    EXPECT_EQ(w.gameplay.m_CrashAlreadyHappened, c.moves == 1u);
+    QuestManager::getInstance()->clear();
     EXPECT_EQ(w.state().m_IdleInputTime, 3.0f) << "looking around is idle";
   }
 }
@@ -129,11 +133,12 @@ TEST(NextMainPlayPolledInput, GatesHoldEveryPolledActionBack)
   w.push("move", 0.0f, 1.0f);
   EXPECT_EQ(w.state().m_PolledEventsHandled, 0u);
   w.world.module->setTutorialTextState(false, false);
-  Vantrel::HardCodedGameplay::ms_RefusedActions = {Name32("move")};
+  // The crash level's interaction window lets two actions through, and no move.
+  w.gameplay.m_CrashInteractionWindow = true;
   w.push("move", 0.0f, 1.0f);
   EXPECT_EQ(w.state().m_PolledEventsHandled, 0u);
   EXPECT_EQ(w.state().getActionFlowInputPushCount(), 1u) << "the action-flow nodes saw it before the rules";
-  Vantrel::HardCodedGameplay::ms_RefusedActions.clear();
+  w.gameplay.m_CrashInteractionWindow = false;
   w.push("message_move", 0.5f, -0.25f);
   EXPECT_EQ(w.state().m_PolledEventsHandled, 1u);
   ASSERT_EQ(Vantrel::PlayerMessages::ms_EditorCommands.size(), 1u);

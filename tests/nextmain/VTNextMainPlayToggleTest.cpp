@@ -64,15 +64,20 @@ TEST(NextMainPlayToggle, GearLightsFlipWhenTheScriptedGameplayShowsThem)
 {
   World world;
   Vantrel::HardCodedGameplay& gameplay = *Vantrel::HardCodedGameplay::getInstance();
+  // Without armour lights there is nothing to switch: the state stays.
   world.state->m_WeaponEffectsShown = false;
   world.state->toggleGearLights();
+  EXPECT_FALSE(world.state->m_WeaponEffectsShown);
+
+  Ptr<GameObject> lights(new GameObject(Name32(0x75DA5D4Du)));
+  lights->setActive(false);
+  world.player->addChild(lights);
+  world.state->toggleGearLights();
   EXPECT_TRUE(world.state->m_WeaponEffectsShown);
+  EXPECT_TRUE(lights->isActive());
   world.state->toggleGearLights();
   EXPECT_FALSE(world.state->m_WeaponEffectsShown);
-  ASSERT_EQ(gameplay.m_WeaponEffectsCalls.size(), 2u);
-  EXPECT_TRUE(gameplay.m_WeaponEffectsCalls[0].visible);
-  EXPECT_TRUE(gameplay.m_WeaponEffectsCalls[0].flag);
-  EXPECT_FALSE(gameplay.m_WeaponEffectsCalls[1].visible);
+  EXPECT_FALSE(lights->isActive());
 }
 
 TEST(NextMainPlayToggle, TheLockToggleDoesNothingInTheIntroLevel)

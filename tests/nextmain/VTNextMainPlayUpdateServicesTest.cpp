@@ -71,18 +71,29 @@ TEST(NextMainPlayUpdate, EachFrameDrivesTheTimersAndTheServicesOnce)
   ServiceWorld w;
   SkillManager::getInstance()->addPassiveSkillInstance(w.world.player.get(), Name32("regeneration"));
   w.state.m_TechScrapNotifyPending = true;
+  // A level-up the experience pays for, rewarded by the deferred notice.
+  CharacterStatsBlueprint blueprint(Name32("hero"));
+  blueprint.m_XPToLevelUp = {0u, 0u, 100u};
+  CharacterStatsComponent* stats = w.world.player->findComponent<CharacterStatsComponent>();
+  stats->setCharacterStatsBlueprint(&blueprint);
+  stats->setCharacterLevel(1u);
+  stats->setCurrentExperience(150.0f);
+  w.gameplay.m_Player.characterStats = w.world.player->getComponent<CharacterStatsComponent>();
+  // The timed implant totals are rebuilt from the (empty) effect list every frame.
+  Vantrel::g_ImplantModifierTotals.TimedHealthPerSecond = 5.0f;
   w.state.update(kServiceFrame, nullptr);
   w.state.update(kServiceFrame, nullptr);
   EXPECT_NEAR(w.state.m_DroneSlotTimer, 2.0f * kServiceFrame, 1e-5f);
   EXPECT_NEAR(w.state.m_IdleInputTime, 2.0f * kServiceFrame, 1e-5f);
   EXPECT_NEAR(w.state.m_TimeSinceActivation, 2.0f * kServiceFrame, 1e-5f);
-  for (uint32_t call = 0u; call < 4u; ++call)
-    EXPECT_EQ(w.gameplay.m_FrameUpkeepCalls[call], 2u) << "attachment pitch, implant effects, interactor and AR hints: " << call;
+  for (uint32_t call : {0u, 2u})
+    EXPECT_EQ(w.gameplay.m_FrameUpkeepCalls[call], 2u) << "attachment pitch and interactor hints: " << call;
+  EXPECT_EQ(Vantrel::g_ImplantModifierTotals.TimedHealthPerSecond, 0.0f);
   EXPECT_EQ(Vantrel::VTMasterserverConnection::ms_Updates, 2u);
   EXPECT_NEAR(Vantrel::VTMasterserverConnection::ms_OnlineTime, 2.0f * kServiceFrame, 1e-5f);
   EXPECT_NEAR(SkillManager::getInstance()->getPassiveSkillTime(w.world.player.get(), Name32("regeneration")), 2.0f * kServiceFrame, 1e-5f);
-  EXPECT_EQ(w.gameplay.m_TechScrapLevelUpdates, 1u) << "the deferred notice is given once";
-  EXPECT_TRUE(w.gameplay.m_TechScrapLevelNotify);
+  EXPECT_EQ(w.gameplay.m_KnownLevelUpCount, 1) << "the deferred notice rewards the level-up";
+  stats->setCharacterStatsBlueprint(nullptr);
   EXPECT_FALSE(w.state.m_TechScrapNotifyPending);
 }
 

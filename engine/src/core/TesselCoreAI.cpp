@@ -1,6 +1,7 @@
 // The engine's AI framework: behaviour and data bases with their descriptions, and the AI
 // component that drives one actor's behaviour.
 
+#include "TesselCoreEventArgs.h"
 #include "TesselCoreAIBehavior.h"
 #include "TesselCoreAIComponent.h"
 #include "TesselCoreAINavigation.h"
@@ -221,8 +222,15 @@ SkillInstance* ActorControllerComponent::activateSkill(Skill* p_Skill, bool p_In
     m_SkillListener->onSkillInstanceStarted(instance);
     m_SkillListener->onSkillInstanceActivated(instance);
   }
+  fireSkillEvent(EventSkillStarted, p_Skill);
   SkillRun::sendDueMessages(*instance, -1.0f, 0.0f);
   return instance;
+}
+
+void ActorControllerComponent::fireSkillEvent(Foundation::Name32 p_Event, Skill* p_Skill)
+{
+  if (GameObject* owner = getGameObject(); owner != nullptr && p_Skill != nullptr)
+    owner->fireEvent(p_Event, new ObjectSkillEventArgs(owner, owner, p_Skill));
 }
 } // namespace Tessel::Core
 

@@ -85,6 +85,7 @@ void ActorControllerComponent::playStoredHitReaction()
     m_DeactivatedSkills.push_back(running->getSkillName());
     if (m_SkillListener != nullptr)
       m_SkillListener->onSkillInstanceFinished(running);
+    fireSkillEvent(EventSkillEnded, running->getSkill());
   }
   m_HitReactionState = state;
   m_BeingHit = true;

@@ -414,7 +414,10 @@ void Application::runFrame(float p_Seconds)
   ClockManager::getInstance()->advanceClocks(p_Seconds);
   // The characters' capsules stand where the last frame left their objects.
   if (Level* level = LevelManager::getInstance()->getMainLevel())
+  {
     level->syncPhysicsCharacters();
+    level->cacheCameraDistances();
+  }
   if (m_Module != nullptr)
   {
     m_Module->tick(p_Seconds);

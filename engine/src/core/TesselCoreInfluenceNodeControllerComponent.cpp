@@ -5,7 +5,11 @@
 
 namespace Tessel::Core
 {
-void InfluenceNodeControllerComponent::update(void*) { takeOverPlace(); }
+void InfluenceNodeControllerComponent::update(void*)
+{
+  ++m_UpdateCount;
+  takeOverPlace();
+}
 
 void InfluenceNodeControllerComponent::syncCameraConfiguration() { takeOverPlace(); }
 

@@ -93,8 +93,16 @@ bool InventoryComponent::removeItem(Foundation::Name32 p_TypeName, uint32_t p_Qu
   uint64_t held = 0u;
   for (const Ptr<ItemInstance>& item : m_Items)
     held += matches(item) ? item->getQuantity() : 0u;
-  if (p_Quantity == 0u || held < p_Quantity)
+  if (p_Quantity == 0u)
     return false;
+  if (held < p_Quantity)
+  {
+    if (held != 0u || std::erase_if(m_Items, [&](const Ptr<ItemInstance>& p_Item) { return matches(p_Item) && p_Item->getTotalQuantity() == 0u; }) == 0u)
+      return false;
+    if (p_FireEvents)
+      fireItemRemoved(getGameObject(), p_TypeName);
+    return true;
+  }
   uint32_t left = p_Quantity;
   for (auto it = m_Items.begin(); it != m_Items.end() && left > 0u;)
   {

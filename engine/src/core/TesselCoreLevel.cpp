@@ -59,6 +59,28 @@ GameObjectManager::ComponentArray GameObjectManager::getComponentArray(Foundatio
   return array;
 }
 
+namespace
+{
+void collectComponentRefs(const GameObject& p_Object, Foundation::Name32 p_TypeName,
+                          std::vector<WeakPtr<GameObjectComponent>>& p_Components)
+{
+  for (uint32_t i = 0u; i < p_Object.getComponentCount(); ++i)
+  {
+    if (p_Object.getComponentByIndex(i)->getTypeName() == p_TypeName)
+      p_Components.push_back(p_Object.getComponentRefByIndex(i));
+  }
+  for (uint32_t i = 0u; i < p_Object.getChildCount(); ++i)
+    collectComponentRefs(*p_Object.getChildByIndex(i), p_TypeName, p_Components);
+}
+} // namespace
+
+void GameObjectManager::getComponentArray(std::vector<WeakPtr<GameObjectComponent>>& p_Components, Foundation::Name32 p_TypeName) const
+{
+  p_Components.clear();
+  for (const Ptr<GameObject>& object : m_Level.getObjects())
+    collectComponentRefs(*object, p_TypeName, p_Components);
+}
+
 std::vector<CharacterStatsComponent*> Level::getCharacterStatsArray() const
 {
   std::vector<CharacterStatsComponent*> stats;
@@ -126,6 +148,29 @@ void Level::updateActors(float p_Seconds) const
   GameMessageManager::getInstance()->deliver(*this);
   for (ActorControllerComponent* actor : actors)
     actor->updateMovement(p_Seconds);
+}
+
+namespace
+{
+void cacheCameraDistance(GameObject& p_Object, const glm::vec3& p_Camera)
+{
+  const glm::vec3 offset = p_Object.getWorldPosition() - p_Camera;
+  p_Object.setCachedCameraDistanceSq(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z);
+  for (uint32_t i = 0u; i < p_Object.getChildCount(); ++i)
+  {
+    if (GameObject* child = p_Object.getChildByIndex(i))
+      cacheCameraDistance(*child, p_Camera);
+  }
+}
+} // namespace
+
+void Level::cacheCameraDistances() const
+{
+  if (m_ActiveCamera == nullptr)
+    return;
+  const glm::vec3 camera = m_ActiveCamera->getWorldPosition();
+  for (const Ptr<GameObject>& object : m_Objects)
+    cacheCameraDistance(*object, camera);
 }
 
 void Level::syncPhysicsCharacters() const

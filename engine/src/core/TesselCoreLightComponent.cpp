@@ -32,6 +32,11 @@ void LightComponent::setDirection(const glm::vec3& p_Direction)
     m_Direction = p_Direction / length;
 }
 
+void LightComponent::setScatteringIntensity(float p_Intensity)
+{
+  m_ScatteringIntensity = std::isfinite(p_Intensity) ? std::max(p_Intensity, 0.0f) : 0.0f;
+}
+
 bool LightComponent::isShining() const
 {
   const GameObject* object = getGameObject();
@@ -56,5 +61,9 @@ void LightComponent::addPropertiesToList(PropertyList& p_List) const
   static GenericProperty<LightComponent, float> s_Intensity(Foundation::Name32("LightIntensity"), &LightComponent::setIntensity,
                                                             &LightComponent::getIntensity);
   p_List.push_back({&s_Intensity, reinterpret_cast<uintptr_t>(this)});
+  static GenericProperty<LightComponent, float> s_Scattering(Foundation::Name32(kScatteringIntensityProperty),
+                                                             &LightComponent::setScatteringIntensity,
+                                                             &LightComponent::getScatteringIntensity);
+  p_List.push_back({&s_Scattering, reinterpret_cast<uintptr_t>(this)});
 }
 } // namespace Tessel::Core

@@ -122,6 +122,7 @@ void ActorControllerComponent::updateSkill(float p_Seconds)
     m_CurrentSkill = nullptr;
     if (m_SkillListener != nullptr)
       m_SkillListener->onSkillInstanceFinished(instance);
+    fireSkillEvent(EventSkillEnded, instance->getSkill());
   }
 }
 } // namespace Tessel::Core

@@ -2,6 +2,7 @@
 #include "TesselCoreSoundEventGroup.h"
 
 #include <algorithm>
+#include <map>
 
 namespace Tessel::Core
 {
@@ -54,6 +55,49 @@ SoundEventInstance* SoundSystem::getExclusiveInstance(int p_Group)
   return &ms_ExclusiveInstances[p_Group];
 }
 
+namespace
+{
+struct InstanceControls
+{
+  float gain = 1.0f;
+  std::map<uint32_t, float> parameters;
+};
+std::map<uint32_t, InstanceControls>& instanceControls()
+{
+  static std::map<uint32_t, InstanceControls> s_Controls;
+  return s_Controls;
+}
+} // namespace
+
+void SoundSystem::setGain(uint32_t p_Instance, float p_Gain)
+{
+  if (isPlaying(p_Instance))
+    instanceControls()[p_Instance].gain = p_Gain;
+}
+
+float SoundSystem::getGain(uint32_t p_Instance)
+{
+  if (!isPlaying(p_Instance))
+    return 0.0f;
+  const auto found = instanceControls().find(p_Instance);
+  return found != instanceControls().end() ? found->second.gain : 1.0f;
+}
+
+void SoundSystem::setParameter(uint32_t p_Instance, uint32_t p_Index, float p_Value)
+{
+  if (isPlaying(p_Instance))
+    instanceControls()[p_Instance].parameters[p_Index] = p_Value;
+}
+
+float SoundSystem::getParameter(uint32_t p_Instance, uint32_t p_Index)
+{
+  const auto found = instanceControls().find(p_Instance);
+  if (!isPlaying(p_Instance) || found == instanceControls().end())
+    return 0.0f;
+  const auto parameter = found->second.parameters.find(p_Index);
+  return parameter != found->second.parameters.end() ? parameter->second : 0.0f;
+}
+
 uint32_t SoundSystem::playUISound(Foundation::Name32 p_Sound, bool p_Loop)
 {
   ms_LastUISound = p_Sound;
@@ -73,7 +117,29 @@ bool SoundSystem::isPlaying(uint32_t p_Instance)
 
 void SoundSystem::stop(uint32_t p_Instance)
 {
+  instanceControls().erase(p_Instance);
   ms_PlayingUISounds.erase(std::remove(ms_PlayingUISounds.begin(), ms_PlayingUISounds.end(), p_Instance),
                            ms_PlayingUISounds.end());
+}
+
+Foundation::Ref SoundSystem::playUISoundInstance(Foundation::Name32 p_Sound, bool p_Loop)
+{
+  static const Foundation::IndexedName s_Type("SoundEventInstance");
+  const uint32_t handle = playUISound(p_Sound, p_Loop);
+  // Handles beyond the Ref's index range would alias older ones.
+  if (handle == 0u || handle > Foundation::Ref::kIndexMask)
+    return Foundation::Ref::Invalid;
+  return Foundation::Ref(handle, p_Sound, s_Type.getIndex());
+}
+
+bool SoundEventInstance::isAlive(const Foundation::Ref& p_Instance)
+{
+  return p_Instance.valid() && SoundSystem::isPlaying(p_Instance.index());
+}
+
+void SoundEventInstance::stop(const Foundation::Ref& p_Instance)
+{
+  if (p_Instance.valid())
+    SoundSystem::stop(p_Instance.index());
 }
 } // namespace Tessel::Core

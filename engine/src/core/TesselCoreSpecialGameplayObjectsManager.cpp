@@ -74,6 +74,14 @@ bool readDesc(const rapidjson::Value& p_Value, SpecialObjectDesc& p_Desc, uint32
         p_Desc.floatVariables.emplace_back(Name32(Foundation::String(variable.name.GetString())), variable.value.GetFloat());
     }
   }
+  if (p_Value.HasMember("intVariables") && p_Value["intVariables"].IsObject())
+  {
+    for (const auto& variable : p_Value["intVariables"].GetObject())
+    {
+      if (variable.value.IsInt())
+        p_Desc.intVariables.emplace_back(Name32(Foundation::String(variable.name.GetString())), variable.value.GetInt());
+    }
+  }
   // A malformed body part is left out; the rest of the description stands.
   p_Desc.body.read(p_Value);
   if (p_Depth < kMaximumDescDepth && p_Value.HasMember("children") && p_Value["children"].IsArray())
@@ -186,6 +194,8 @@ void SpecialGameplayObjectsManager::initFromDescription(GameObject& p_Object, co
   {
     for (const auto& [name, value] : p_Desc.floatVariables)
       data->setFloatVariable(name, value);
+    for (const auto& [name, value] : p_Desc.intVariables)
+      data->setIntVariable(name, value);
   }
   p_Desc.body.apply(p_Object);
   for (const SpecialObjectDesc& child : p_Desc.children)

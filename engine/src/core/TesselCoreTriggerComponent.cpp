@@ -1,5 +1,6 @@
 #include "TesselCoreTriggerComponent.h"
 
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreLevel.h"
 
@@ -20,8 +21,11 @@ void TriggerComponent::update(GameObject* p_Object)
   if (m_TriggerActive && isAreaTrigger(m_TriggerType))
   {
     const auto evaluate = [&](const GameObject* p_Candidate) {
-      if (p_Candidate != owner && isInsideAreaTrigger(p_Candidate))
-        m_RecordedObjectName = p_Candidate->getName();
+      if (p_Candidate == owner || !isInsideAreaTrigger(p_Candidate))
+        return;
+      m_RecordedObjectName = p_Candidate->getName();
+      if (ActorControllerComponent* actor = p_Candidate->findComponent<ActorControllerComponent>())
+        actor->m_LastTriggerObjectName = owner->getName();
     };
     if (p_Object != nullptr)
       evaluate(p_Object);

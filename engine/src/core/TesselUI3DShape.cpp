@@ -676,4 +676,16 @@ void Shape::collectDescendants(std::vector<Shape*>& p_Shapes) const
     child->collectDescendants(p_Shapes);
   }
 }
+
+void Shape::getChildShapes(ChildShapeIndices& p_Indices) const
+{
+  for (const Shape* child : m_Children)
+  {
+    if (child->m_ShapeManagerIndex == kNoShapeIndex)
+      continue;
+    if (!TESSEL_FATAL_ASSERT(!p_Indices.full(), "the child index list is full"))
+      return;
+    p_Indices.push_back(child->m_ShapeManagerIndex);
+  }
+}
 } // namespace Tessel::UI3D

@@ -133,6 +133,30 @@ Shape* ShapeManager::createShapeFromFile(Foundation::Name32 p_Name, Shape* p_Par
   return shape;
 }
 
+void ShapeManager::fixupShapeManagerIndices()
+{
+  std::unique_lock<std::shared_mutex> guard(m_TreeLock);
+  m_IndexedShapeNames.clear();
+  std::vector<Shape*> tree;
+  for (const Core::Ptr<Shape>& root : m_Shapes)
+  {
+    tree.clear();
+    tree.push_back(root.get());
+    root->collectDescendants(tree);
+    for (Shape* shape : tree)
+    {
+      shape->setShapeManagerIndex(static_cast<uint32_t>(m_IndexedShapeNames.size()));
+      m_IndexedShapeNames.push_back(shape->getName());
+    }
+  }
+}
+
+Foundation::Name32 ShapeManager::getShapeNameByShapeIndex(uint32_t p_Index) const
+{
+  std::shared_lock<std::shared_mutex> guard(m_TreeLock);
+  return p_Index < m_IndexedShapeNames.size() ? m_IndexedShapeNames[p_Index] : Foundation::Name32::Blank;
+}
+
 Shape* ShapeManager::getShapeByName(Foundation::Name32 p_Name) const
 {
   std::shared_lock<std::shared_mutex> guard(m_TreeLock);

@@ -44,7 +44,7 @@ glm::vec3 quaternionToEulerAngles(const glm::quat& p_Q)
 float vec3Normalize(glm::vec3& p_Vector)
 {
   float length = std::sqrt(p_Vector.x * p_Vector.x + p_Vector.y * p_Vector.y + p_Vector.z * p_Vector.z);
-  if (length > 1e-8f)
+  if (static_cast<double>(length) > 1e-8)
   {
     float inverse = 1.0f / length;
     p_Vector *= inverse;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -116,6 +117,14 @@ String StringUtil::toString(uint64_t p_Value)
 String StringUtil::toString(float p_Value)
 {
   return floatText(p_Value);
+}
+
+String StringUtil::toDisplayString(float p_Value)
+{
+  const int32_t digits = FloatingPointPrecision < 0 ? 0 : (FloatingPointPrecision > 9 ? 9 : FloatingPointPrecision);
+  char text[64];
+  std::snprintf(text, sizeof(text), "%.*f", static_cast<int>(digits), static_cast<double>(p_Value));
+  return String(text);
 }
 
 String StringUtil::toString(const Name32& p_Value)
