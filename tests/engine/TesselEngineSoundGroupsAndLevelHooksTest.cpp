@@ -11,7 +11,7 @@
 
 #include <string>
 
-namespace
+namespace sound_groups_and_level_hooks_test
 {
 using namespace Tessel::Core;
 using Tessel::Foundation::Name32;
@@ -132,4 +132,4 @@ TEST(TextAdjusterTest, LocalisedTextsAskTheAdjusterTextsSetAsTheyAreDoNot)
   Tessel::UI3D::TextComponent::ms_InputBindingAdjustListener = previous;
   Tessel::UI3D::TextComponent::clearLocalizedStrings();
 }
-} // namespace
+} // namespace sound_groups_and_level_hooks_test

@@ -44,9 +44,8 @@ protected:
 
 TEST_F(VTAppHandlers, KillsThatCountForThePlayerHealTheHeroOnce)
 {
-  std::unique_ptr<Vantrel::HardCodedGameplay> gameplay;
-  if (!Vantrel::HardCodedGameplay::hasInstance())
-    gameplay = std::make_unique<Vantrel::HardCodedGameplay>();
+  // The module's rules object keeps the implant totals.
+  ASSERT_EQ(Vantrel::HardCodedGameplay::getInstancePtr(), &module().getGameplay());
   Vantrel::g_ImplantModifierTotals.KillHealAmount = 0.1f;
   module().getPlayerGhost().amount = 50.0f;
   auto* stats = hero().findComponent<CharacterStatsComponent>();

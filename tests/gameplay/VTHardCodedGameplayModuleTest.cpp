@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace hard_coded_gameplay_module_test
 {
 using namespace Tessel::Core;
 using Tessel::Foundation::Name32;
@@ -99,4 +99,4 @@ TEST(HardCodedGameplayModule, ANewGameResetsTheCrashLevelOpening)
   EXPECT_FALSE(gameplay.m_CrashAlreadyHappened);
   EXPECT_EQ(gameplay.m_EnergyMarker, 2);
 }
-} // namespace
+} // namespace hard_coded_gameplay_module_test

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace hard_coded_gameplay_object_test
 {
 using namespace Tessel::Core;
 using Tessel::Foundation::Name32;
@@ -353,4 +353,4 @@ TEST(HardCodedGameplayPropertiesToSave, ANewGameEmptiesTheListAndLevelsKeepTheir
   SetPropertyToSaveAction::execute(&level, level.getByName(Name32("door")), Name32("Open"), false);
   EXPECT_FALSE(level.isPropertyToSave(Name32("door"), Name32("Open")));
 }
-} // namespace
+} // namespace hard_coded_gameplay_object_test

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace hard_coded_gameplay_save_test
 {
 using namespace Tessel::Core;
 using Tessel::Foundation::Name32;
@@ -75,4 +75,4 @@ TEST_F(HardCodedGameplaySave, SaveStateFlagKeepsTheCleanBitOffUntilASaveIsApplie
   ASSERT_TRUE(m_World.module->loadGame(path.c_str()));
   EXPECT_FALSE(m_Gameplay.getSaveStateFlag());
 }
-} // namespace
+} // namespace hard_coded_gameplay_save_test

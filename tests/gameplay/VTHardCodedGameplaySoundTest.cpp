@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace hard_coded_gameplay_sound_test
 {
 using namespace Tessel::Core;
 using Tessel::Foundation::Name32;
@@ -293,4 +293,4 @@ TEST(HardCodedGameplaySound, ALevelWithoutItsSoundObjectIsLeftAlone)
   EXPECT_FLOAT_EQ(gameplay.m_LevelSoundResyncTimer, 1.0f);
   SoundSystem::stopExclusive(0);
 }
-} // namespace
+} // namespace hard_coded_gameplay_sound_test

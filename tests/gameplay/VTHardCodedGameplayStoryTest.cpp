@@ -11,7 +11,7 @@
 
 #include <optional>
 
-namespace
+namespace hard_coded_gameplay_story_test
 {
 using namespace Tessel::Core;
 using Tessel::Foundation::Name32;
@@ -203,4 +203,4 @@ TEST(HardCodedGameplayStory, TheLevelUpdateCallbackGoesToItsOneLevel)
   EXPECT_FLOAT_EQ(gameplay.m_LevelSoundResyncTimer, 0.75f);
   levels->destroyLevels();
 }
-} // namespace
+} // namespace hard_coded_gameplay_story_test

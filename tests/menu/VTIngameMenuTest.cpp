@@ -606,10 +606,7 @@ namespace
 {
 TEST_F(IngameMenuTrader, ConvertibleItemsAreWorthTheirSellValueAndCanBeRemoved)
 {
-  // The game's rules object, as the application module makes it.
-  std::unique_ptr<Vantrel::HardCodedGameplay> own;
-  if (Vantrel::HardCodedGameplay::getInstancePtr() == nullptr)
-    own = std::make_unique<Vantrel::HardCodedGameplay>();
+  // The game's rules object, the application module's.
   Vantrel::HardCodedGameplay* rules = Vantrel::HardCodedGameplay::getInstancePtr();
   ASSERT_NE(rules, nullptr);
   ItemTypeManager& types = *ItemTypeManager::getInstance();
