@@ -5,15 +5,27 @@
 #include "VTApplicationModule.h"
 #include "VTInputBindingAdjustListener.h"
 
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreApplication.h"
+#include "TesselCoreAttachToBoneComponent.h"
+#include "TesselCoreCameraControllerComponent.h"
+#include "TesselCoreCharacterControllerComponent.h"
+#include "TesselCoreEventArgs.h"
 #include "TesselCoreGameObject.h"
+#include "TesselCoreInfluenceNodeControllerComponent.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreNodeComponent.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreSetPropertyToSaveAction.h"
 #include "TesselFoundationAssert.h"
 #include "TesselUI3DShape.h"
+#include "VTHintComponents.h"
+#include "VTJumpHandler.h"
+#include "VTNextMainGameState.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -352,5 +364,239 @@ TEST(HardCodedGameplayPropertiesToSave, ANewGameEmptiesTheListAndLevelsKeepTheir
   EXPECT_TRUE(level.isPropertyToSave(Name32("door"), Name32("Lit")));
   SetPropertyToSaveAction::execute(&level, level.getByName(Name32("door")), Name32("Open"), false);
   EXPECT_FALSE(level.isPropertyToSave(Name32("door"), Name32("Open")));
+}
+
+// --- what the rules of their own features do when their event fires once ---
+
+template <typename T>
+T* giveComponent(GameObject& p_Object, T* p_Component)
+{
+  p_Object.addComponent(Ptr<GameObjectComponent>(p_Component));
+  return p_Component;
+}
+
+// A small level with the player, a platform beside it and an object it can carry, run by the
+// application module so the rules find the level, the player and the jump handler.
+class HardCodedGameplayEventEffects : public ::testing::Test
+{
+public:
+  HardCodedGameplayEventEffects()
+  {
+    application = new Application();
+    module = new Vantrel::VantrelAppModule(Name32("Ostrakon 2"));
+    application->setApplicationModule(module);
+    TimedActionSequenceManager::getInstance()->clear();
+    level = Ptr<Level>(new Level(Name32("test_level")));
+    giveComponent(*player, new ActorControllerComponent());
+    giveComponent(*player, new CharacterControllerComponent());
+    giveComponent(*player, new NodeComponent());
+    giveComponent(*player, new AttachToBoneComponent());
+    giveComponent(*platform, new NodeComponent());
+    platform->setWorldPosition(glm::vec3(10.0f, 0.0f, 0.0f));
+    giveComponent(*carried, new NodeComponent());
+    giveComponent(*carried, new Vantrel::HintComponent(carried.get(), nullptr));
+    carried->setActive(false);
+    giveComponent(*camera, new CameraControllerComponent());
+    giveComponent(*camera, new InfluenceNodeControllerComponent());
+    for (const Ptr<GameObject>& object : {player, platform, carried, camera})
+      level->addObject(object);
+    LevelManager::getInstance()->setMainLevel(level);
+    application->setPlayer(0u, player);
+    next = std::make_unique<Vantrel::NextMainGameState>(&nextDesc);
+    gameplay().m_Player.player = player.get();
+    gameplay().m_Player.actorController = player->getComponent<ActorControllerComponent>();
+    gameplay().m_Player.characterController = player->getComponent<CharacterControllerComponent>();
+    gameplay().m_Cameras.cameraController = camera->getComponent<CameraControllerComponent>();
+    gameplay().m_Cameras.influenceNodeController = camera->getComponent<InfluenceNodeControllerComponent>();
+  }
+  ~HardCodedGameplayEventEffects() override
+  {
+    next.reset();
+    application->setPlayer(0u, Ptr<GameObject>());
+    LevelManager::getInstance()->setMainLevel(Ptr<Level>());
+    TimedActionSequenceManager::getInstance()->clear();
+    delete application;
+  }
+
+  HardCodedGameplay& gameplay() { return module->getGameplay(); }
+
+  std::vector<Name32> playedOnPlayer() const
+  {
+    std::vector<Name32> played;
+    for (const TimedActionSequenceManager::Played& entry : TimedActionSequenceManager::getInstance()->getPlayed())
+    {
+      if (entry.object == player.get())
+        played.push_back(entry.name);
+    }
+    return played;
+  }
+
+  bool carriedOnPlayer() const
+  {
+    const NodeComponent* node = carried->findComponent<NodeComponent>();
+    const NodeComponent* bone = node != nullptr ? node->getAttachBoneNode() : nullptr;
+    return bone != nullptr && bone->getGameObject() == player.get();
+  }
+
+  Application* application = nullptr;
+  Vantrel::VantrelAppModule* module = nullptr;
+  Ptr<Level> level;
+  Ptr<GameObject> player{new GameObject(Name32("player"))};
+  Ptr<GameObject> platform{new GameObject(Name32("platform"))};
+  // The object the named-bone rule carries goes by that rule's fixed name.
+  Ptr<GameObject> carried{new GameObject(Name32(0xFC68D0AFu))};
+  Ptr<GameObject> camera{new GameObject(Name32("thirdPersonCamera"))};
+  TaskDesc nextDesc{Name32("NextMain")};
+  std::unique_ptr<Vantrel::NextMainGameState> next;
+};
+
+struct EffectRow
+{
+  const char* what;
+  Name32 event;
+  // What the rule undoes or follows is in place before its event comes.
+  std::function<void(HardCodedGameplayEventEffects&)> stage;
+  // Fires the event once.
+  std::function<void(HardCodedGameplayEventEffects&)> fire;
+  // Whether the rule's own effect shows.
+  std::function<bool(HardCodedGameplayEventEffects&)> shows;
+};
+
+// The sender takes the arguments and lets them go once the event has run.
+void fireFrom(GameObject* p_Sender, Name32 p_Event, EventArgs* p_Args) { p_Sender->fireEvent(p_Event, p_Args); }
+
+void fireNamed(HardCodedGameplayEventEffects& p_Fixture, Name32 p_Event, Name32 p_Name)
+{
+  GameObject* player = p_Fixture.player.get();
+    fireFrom(player, p_Event, new AnyEventArgs(player, Tessel::Foundation::NonRTTIAny(p_Name, Name32("ObjectName"))));
+}
+
+void carryOnHead(HardCodedGameplayEventEffects& p_Fixture) { fireNamed(p_Fixture, Name32(0x3FB361DBu), p_Fixture.carried->getName()); }
+
+void fireFromCarried(HardCodedGameplayEventEffects& p_Fixture, Name32 p_Event)
+{
+  HardCodedGameplayEventEffects& f = p_Fixture;
+    fireFrom(f.carried.get(), p_Event, new EventArgs(f.carried.get(), Name32(), 0u));
+}
+
+void noStage(HardCodedGameplayEventEffects&) {}
+
+void beginRide(HardCodedGameplayEventEffects& p_Fixture)
+{
+  HardCodedGameplayEventEffects& f = p_Fixture;
+  f.next->m_TuningValue = 0.0f;
+    fireFrom(f.platform.get(), Name32(0xBC785BA2u), new EventArgs(f.platform.get(), Name32(), 0u));
+}
+
+std::vector<EffectRow> effectRows()
+{
+  return {
+      {"row 11 a short fall plays the soft landing", Name32(0xA5BAF8FCu),
+       &noStage,
+       [](HardCodedGameplayEventEffects& p) {
+         fireFrom(p.player.get(), Name32(0xA5BAF8FCu), new EventArgs(p.player.get(), Name32(), 0u));
+       },
+       [](HardCodedGameplayEventEffects& p) { return p.playedOnPlayer() == std::vector<Name32>{Name32(0x94351CA7u)}; }},
+      {"row 19 the next landing is a hard one", Name32(0xEE65B34Fu),
+       &noStage,
+       [](HardCodedGameplayEventEffects& p) {
+         fireFrom(p.player.get(), Name32(0xEE65B34Fu), new EventArgs(p.player.get(), Name32(), 0u));
+       },
+       [](HardCodedGameplayEventEffects& p) { return p.module->getJumpHandler().isScriptedJump(); }},
+      {"row 44 the player boards the platform", Name32(0xBC785BA2u), &noStage, &beginRide,
+       [](HardCodedGameplayEventEffects& p) {
+         HardCodedGameplayEventEffects& f = p;
+         return f.gameplay().m_PlatformRideNode.getLive() == f.platform->getComponent<NodeComponent>().getLive() &&
+                (f.player->findComponent<ActorControllerComponent>()->getActorFlags() & 0x20000u) != 0u;
+       }},
+      {"row 45 the ride ends", Name32(0xA450F49Bu),
+       &beginRide,
+       [](HardCodedGameplayEventEffects& p) {
+         fireFrom(p.platform.get(), Name32(0xA450F49Bu), new EventArgs(p.platform.get(), Name32(), 0u));
+       },
+       [](HardCodedGameplayEventEffects& p) {
+         HardCodedGameplayEventEffects& f = p;
+         return f.gameplay().m_PlatformRideNode.getLive() == nullptr &&
+                (f.player->findComponent<ActorControllerComponent>()->getActorFlags() & 0x20000u) == 0u;
+       }},
+      {"row 46 the rider takes the platform's height", Name32(0x17D16DCFu),
+       [](HardCodedGameplayEventEffects& p) {
+         beginRide(p);
+         p.platform->setWorldPosition(glm::vec3(10.0f, 42.0f, 0.0f));
+       },
+       [](HardCodedGameplayEventEffects& p) {
+         fireFrom(p.platform.get(), Name32(0x17D16DCFu), new EventArgs(p.platform.get(), Name32(), 0u));
+       },
+       [](HardCodedGameplayEventEffects& p) { return p.player->getWorldPosition() == glm::vec3(0.0f, 42.0f, 0.0f); }},
+      {"row 47 the object sits on the head", Name32(0x3FB361DBu),
+       &noStage,
+       [](HardCodedGameplayEventEffects& p) { fireNamed(p, Name32(0x3FB361DBu), p.carried->getName()); },
+       [](HardCodedGameplayEventEffects& p) {
+         HardCodedGameplayEventEffects& f = p;
+         return f.gameplay().m_HeldObjectOnHead && !f.gameplay().m_HeldObjectInHand && f.carriedOnPlayer() && f.carried->isActive();
+       }},
+      {"row 48 the object is held in the left hand", Name32(0x301F15F0u),
+       &noStage,
+       [](HardCodedGameplayEventEffects& p) { fireNamed(p, Name32(0x301F15F0u), p.carried->getName()); },
+       [](HardCodedGameplayEventEffects& p) {
+         HardCodedGameplayEventEffects& f = p;
+         return f.gameplay().m_HeldObjectInHand && !f.gameplay().m_HeldObjectOnHead && f.carriedOnPlayer() && f.carried->isActive();
+       }},
+      {"row 49 the carried object is let go", Name32(0x7A117DD8u),
+       &carryOnHead,
+       [](HardCodedGameplayEventEffects& p) { fireFromCarried(p, Name32(0x7A117DD8u)); },
+       [](HardCodedGameplayEventEffects& p) {
+         HardCodedGameplayEventEffects& f = p;
+         return !f.gameplay().m_HeldObjectOnHead && !f.carriedOnPlayer() && !f.carried->isActive();
+       }},
+      {"row 50 the object hangs on a bone no body part wears", Name32(0x40A9A745u),
+       &noStage,
+       [](HardCodedGameplayEventEffects& p) { fireNamed(p, Name32(0x40A9A745u), Name32("RigSpine")); },
+       [](HardCodedGameplayEventEffects& p) {
+         HardCodedGameplayEventEffects& f = p;
+         const Vantrel::HintComponent* hint = f.gameplay().m_HeldObjectHint.getLive();
+         return f.gameplay().m_HeldObjectElsewhere && f.carriedOnPlayer() && hint != nullptr && (hint->getHintFlags() & 0x4u) != 0u;
+       }},
+      {"row 51 the object on a bone is let go", Name32(0x21A5E042u),
+       [](HardCodedGameplayEventEffects& p) { fireNamed(p, Name32(0x40A9A745u), Name32("RigSpine")); },
+       [](HardCodedGameplayEventEffects& p) { fireFromCarried(p, Name32(0x21A5E042u)); },
+       [](HardCodedGameplayEventEffects& p) {
+         HardCodedGameplayEventEffects& f = p;
+         return !f.gameplay().m_HeldObjectElsewhere && !f.carriedOnPlayer() && !f.carried->isActive();
+       }},
+  };
+}
+
+TEST_F(HardCodedGameplayEventEffects, EachRuleOfItsOwnFeatureShowsItsEffectWhenItsEventFiresOnce)
+{
+  const std::vector<EventRow> rows = connectedEvents();
+  const std::vector<EffectRow> effects = effectRows();
+  for (const EffectRow& effect : effects)
+  {
+    bool listed = false;
+    for (const EventRow& row : rows)
+      listed = listed || (row.event == effect.event && row.observed == Observed::Connection);
+    EXPECT_TRUE(listed) << effect.what;
+  }
+  for (const EffectRow& effect : effects)
+  {
+    SCOPED_TRACE(effect.what);
+    // Each row starts from an idle stage: nothing carried, no ride, no landing pending.
+    HardCodedGameplayEventEffects& f = *this;
+    if (carriedOnPlayer())
+      player->findComponent<AttachToBoneComponent>()->detachFromBone(carried.get(), false, false);
+    carried->setActive(false);
+    gameplay().m_HeldObjectOnHead = gameplay().m_HeldObjectInHand = gameplay().m_HeldObjectElsewhere = false;
+    gameplay().m_PlatformRideNode.reset();
+    player->findComponent<ActorControllerComponent>()->removeActorFlags(0x20000u);
+    player->setWorldPosition(glm::vec3(0.0f));
+    platform->setWorldPosition(glm::vec3(10.0f, 0.0f, 0.0f));
+    module->getJumpHandler().setScriptedJump(false);
+    TimedActionSequenceManager::getInstance()->clear();
+    effect.stage(f);
+    ASSERT_FALSE(effect.shows(f));
+    effect.fire(f);
+    EXPECT_TRUE(effect.shows(f));
+  }
 }
 } // namespace hard_coded_gameplay_object_test
