@@ -503,6 +503,16 @@ std::vector<EffectRow> effectRows()
          fireFrom(p.player.get(), Name32(0xEE65B34Fu), new EventArgs(p.player.get(), Name32(), 0u));
        },
        [](HardCodedGameplayEventEffects& p) { return p.module->getJumpHandler().isScriptedJump(); }},
+      {"row 33 the glow of what the player carries stops", Name32(0x2F6984B0u),
+       [](HardCodedGameplayEventEffects& p) {
+         if (p.player->getChildByName(Name32("weapon_glow")) == nullptr)
+           p.player->addChild(Ptr<GameObject>(new GameObject(Name32("weapon_glow"))));
+         p.player->getChildByName(Name32("weapon_glow"))->setIdleAnimationName(Name32("glow_loop"));
+       },
+       [](HardCodedGameplayEventEffects& p) {
+         fireFrom(p.player.get(), Name32(0x2F6984B0u), new EventArgs(p.player.get(), Name32(), 0u));
+       },
+       [](HardCodedGameplayEventEffects& p) { return !p.player->getChildByName(Name32("weapon_glow"))->getIdleAnimationName().valid(); }},
       {"row 44 the player boards the platform", Name32(0xBC785BA2u), &noStage, &beginRide,
        [](HardCodedGameplayEventEffects& p) {
          HardCodedGameplayEventEffects& f = p;
