@@ -7,6 +7,7 @@
 
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
+#include "TesselCoreCombat.h"
 #include "TesselCoreAttachToBoneComponent.h"
 #include "TesselCoreCameraControllerComponent.h"
 #include "TesselCoreCharacterControllerComponent.h"
@@ -22,6 +23,7 @@
 #include "VTHintComponents.h"
 #include "VTJumpHandler.h"
 #include "VTNextMainGameState.h"
+#include "VTTutorialHintWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -398,6 +400,8 @@ public:
     carried->setActive(false);
     giveComponent(*camera, new CameraControllerComponent());
     giveComponent(*camera, new InfluenceNodeControllerComponent());
+    giveComponent(*enemy, new ActorControllerComponent());
+    giveComponent(*enemy, new NodeComponent());
     for (const Ptr<GameObject>& object : {player, platform, carried, camera})
       level->addObject(object);
     LevelManager::getInstance()->setMainLevel(level);
@@ -411,6 +415,9 @@ public:
   }
   ~HardCodedGameplayEventEffects() override
   {
+    Vantrel::clearTutorialHintWindows();
+    Vantrel::g_ActiveBlockHint = Vantrel::PendingDirectionalBlockHint();
+    Vantrel::g_ActiveBlockHintShown = false;
     next.reset();
     application->setPlayer(0u, Ptr<GameObject>());
     LevelManager::getInstance()->setMainLevel(Ptr<Level>());
@@ -446,6 +453,7 @@ public:
   // The object the named-bone rule carries goes by that rule's fixed name.
   Ptr<GameObject> carried{new GameObject(Name32(0xFC68D0AFu))};
   Ptr<GameObject> camera{new GameObject(Name32("thirdPersonCamera"))};
+  Ptr<GameObject> enemy{new GameObject(Name32("enemy"))};
   TaskDesc nextDesc{Name32("NextMain")};
   std::unique_ptr<Vantrel::NextMainGameState> next;
 };
@@ -481,6 +489,25 @@ void fireFromCarried(HardCodedGameplayEventEffects& p_Fixture, Name32 p_Event)
 
 void noStage(HardCodedGameplayEventEffects&) {}
 
+// An enemy's attack with one blockable hit: a hint window the player is shown.
+Skill& blockableAttack()
+{
+  static Skill skill = [] {
+    Skill attack{Name32("enemy_attack")};
+    attack.m_Duration = 5.0f;
+    attack.m_HitDefinitions = {{0x80u, 0u, 1.0f, {1.0f, 0.0f}, 0u}};
+    attack.m_HitWindows = {{1.0f, 0u}};
+    return attack;
+  }();
+  return skill;
+}
+
+void fireSkill(HardCodedGameplayEventEffects& p_Fixture, Name32 p_Event)
+{
+  GameObject* enemy = p_Fixture.enemy.get();
+  fireFrom(enemy, p_Event, new ObjectSkillEventArgs(enemy, enemy, &blockableAttack()));
+}
+
 void beginRide(HardCodedGameplayEventEffects& p_Fixture)
 {
   HardCodedGameplayEventEffects& f = p_Fixture;
@@ -491,6 +518,19 @@ void beginRide(HardCodedGameplayEventEffects& p_Fixture)
 std::vector<EffectRow> effectRows()
 {
   return {
+      {"row 9 an enemy's attack opens its block hint window", Name32(0x50A6DB05u), &noStage,
+       [](HardCodedGameplayEventEffects& p) { fireSkill(p, Name32(0x50A6DB05u)); },
+       [](HardCodedGameplayEventEffects& p) { return Vantrel::g_HintWindows.size() == 1u && Vantrel::g_HintWindows[0].owner.getLive() == p.enemy->findComponent<ActorControllerComponent>(); }},
+      {"row 10 the attack's end closes its window and ends the hint on screen", Name32(0xD36F0B4Bu),
+       [](HardCodedGameplayEventEffects& p) {
+         fireSkill(p, Name32(0x50A6DB05u));
+         // Its window's hint is the one shown.
+         Vantrel::g_ActiveBlockHint = Vantrel::g_HintWindows.at(0);
+         Vantrel::g_ActiveBlockHintShown = true;
+         Vantrel::g_ActiveBlockHintMarked = false;
+       },
+       [](HardCodedGameplayEventEffects& p) { fireSkill(p, Name32(0xD36F0B4Bu)); },
+       [](HardCodedGameplayEventEffects&) { return Vantrel::g_HintWindows.empty() && Vantrel::g_ActiveBlockHint.windowEnd == 0.0f; }},
       {"row 11 a short fall plays the soft landing", Name32(0xA5BAF8FCu),
        &noStage,
        [](HardCodedGameplayEventEffects& p) {
@@ -603,6 +643,7 @@ TEST_F(HardCodedGameplayEventEffects, EachRuleOfItsOwnFeatureShowsItsEffectWhenI
     platform->setWorldPosition(glm::vec3(10.0f, 0.0f, 0.0f));
     module->getJumpHandler().setScriptedJump(false);
     TimedActionSequenceManager::getInstance()->clear();
+    Vantrel::clearTutorialHintWindows();
     effect.stage(f);
     ASSERT_FALSE(effect.shows(f));
     effect.fire(f);
