@@ -11,6 +11,8 @@
 #include "TesselCoreAttachToBoneComponent.h"
 #include "TesselCoreCameraControllerComponent.h"
 #include "TesselCoreCharacterControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreCombatGearPieceComponent.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreInfluenceNodeControllerComponent.h"
@@ -402,6 +404,9 @@ public:
     giveComponent(*camera, new InfluenceNodeControllerComponent());
     giveComponent(*enemy, new ActorControllerComponent());
     giveComponent(*enemy, new NodeComponent());
+    giveComponent(*enemy, new CharacterStatsComponent());
+    giveComponent(*limb, new CombatGearPieceComponent());
+    enemy->addChild(limb);
     for (const Ptr<GameObject>& object : {player, platform, carried, camera})
       level->addObject(object);
     LevelManager::getInstance()->setMainLevel(level);
@@ -454,6 +459,7 @@ public:
   Ptr<GameObject> carried{new GameObject(Name32(0xFC68D0AFu))};
   Ptr<GameObject> camera{new GameObject(Name32("thirdPersonCamera"))};
   Ptr<GameObject> enemy{new GameObject(Name32("enemy"))};
+  Ptr<GameObject> limb{new GameObject(Name32("left_arm"))};
   TaskDesc nextDesc{Name32("NextMain")};
   std::unique_ptr<Vantrel::NextMainGameState> next;
 };
@@ -543,6 +549,17 @@ std::vector<EffectRow> effectRows()
          fireFrom(p.player.get(), Name32(0xEE65B34Fu), new EventArgs(p.player.get(), Name32(), 0u));
        },
        [](HardCodedGameplayEventEffects& p) { return p.module->getJumpHandler().isScriptedJump(); }},
+      {"row 26 the finisher's victim is placed facing the player at the offset", Name32(0x8B3A409Bu),
+       [](HardCodedGameplayEventEffects& p) {
+         p.next->setFinisherTarget(p.enemy->getComponent<CharacterStatsComponent>());
+         p.next->m_FinisherGearPiece = p.limb->getComponent<CombatGearPieceComponent>();
+         p.enemy->setWorldPosition(glm::vec3(100.0f, 0.0f, 0.0f));
+       },
+       [](HardCodedGameplayEventEffects& p) {
+         fireFrom(p.player.get(), Name32(0x8B3A409Bu),
+                  new AnyEventArgs(p.player.get(), Tessel::Foundation::NonRTTIAny(glm::vec3(0.0f, 0.0f, 50.0f), Name32("Vector3"))));
+       },
+       [](HardCodedGameplayEventEffects& p) { return glm::length(p.enemy->getWorldPosition() - glm::vec3(50.0f, 0.0f, 0.0f)) < 1e-3f; }},
       {"row 33 the glow of what the player carries stops", Name32(0x2F6984B0u),
        [](HardCodedGameplayEventEffects& p) {
          if (p.player->getChildByName(Name32("weapon_glow")) == nullptr)
@@ -640,6 +657,7 @@ TEST_F(HardCodedGameplayEventEffects, EachRuleOfItsOwnFeatureShowsItsEffectWhenI
     gameplay().m_PlatformRideNode.reset();
     player->findComponent<ActorControllerComponent>()->removeActorFlags(0x20000u);
     player->setWorldPosition(glm::vec3(0.0f));
+    player->setWorldOrientation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     platform->setWorldPosition(glm::vec3(10.0f, 0.0f, 0.0f));
     module->getJumpHandler().setScriptedJump(false);
     TimedActionSequenceManager::getInstance()->clear();
