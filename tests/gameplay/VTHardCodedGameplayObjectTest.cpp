@@ -16,6 +16,7 @@
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreInfluenceNodeControllerComponent.h"
+#include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreNodeComponent.h"
 #include "TesselCoreLog.h"
@@ -423,6 +424,7 @@ public:
     Vantrel::clearTutorialHintWindows();
     Vantrel::g_ActiveBlockHint = Vantrel::PendingDirectionalBlockHint();
     Vantrel::g_ActiveBlockHintShown = false;
+    InterpolatorManager::getInstance()->clear();
     next.reset();
     application->setPlayer(0u, Ptr<GameObject>());
     LevelManager::getInstance()->setMainLevel(Ptr<Level>());
@@ -495,6 +497,25 @@ void fireFromCarried(HardCodedGameplayEventEffects& p_Fixture, Name32 p_Event)
 
 void noStage(HardCodedGameplayEventEffects&) {}
 
+void lineUpFinisher(HardCodedGameplayEventEffects& p_Fixture)
+{
+  p_Fixture.next->setFinisherTarget(p_Fixture.enemy->getComponent<CharacterStatsComponent>());
+  p_Fixture.next->m_FinisherGearPiece = p_Fixture.limb->getComponent<CombatGearPieceComponent>();
+  p_Fixture.enemy->setWorldPosition(glm::vec3(100.0f, 0.0f, 0.0f));
+}
+
+// Where the player is being moved to, if anything moves it.
+bool playerMovesTo(const HardCodedGameplayEventEffects& p_Fixture, const glm::vec3& p_Goal)
+{
+  for (uint32_t id = 1u; id < 100000u; ++id)
+  {
+    const Interpolator* running = InterpolatorManager::getInstance()->findRunning(id);
+    if (running != nullptr && running->getObject() == p_Fixture.player.get() && running->getPropertyName() == Name32(0xB1F68F0Eu))
+      return glm::length(running->getTarget().getValue<glm::vec3>() - p_Goal) < 1e-3f;
+  }
+  return false;
+}
+
 // An enemy's attack with one blockable hit: a hint window the player is shown.
 Skill& blockableAttack()
 {
@@ -549,12 +570,13 @@ std::vector<EffectRow> effectRows()
          fireFrom(p.player.get(), Name32(0xEE65B34Fu), new EventArgs(p.player.get(), Name32(), 0u));
        },
        [](HardCodedGameplayEventEffects& p) { return p.module->getJumpHandler().isScriptedJump(); }},
-      {"row 26 the finisher's victim is placed facing the player at the offset", Name32(0x8B3A409Bu),
+      {"row 25 the player steps up to the finisher's victim", Name32(0xAAA9F09Cu), &lineUpFinisher,
        [](HardCodedGameplayEventEffects& p) {
-         p.next->setFinisherTarget(p.enemy->getComponent<CharacterStatsComponent>());
-         p.next->m_FinisherGearPiece = p.limb->getComponent<CombatGearPieceComponent>();
-         p.enemy->setWorldPosition(glm::vec3(100.0f, 0.0f, 0.0f));
+         fireFrom(p.player.get(), Name32(0xAAA9F09Cu),
+                  new AnyEventArgs(p.player.get(), Tessel::Foundation::NonRTTIAny(glm::vec3(0.0f, 0.0f, 20.0f), Name32("Vector3"))));
        },
+       [](HardCodedGameplayEventEffects& p) { return playerMovesTo(p, glm::vec3(80.0f, 0.0f, 0.0f)); }},
+      {"row 26 the finisher's victim is placed facing the player at the offset", Name32(0x8B3A409Bu), &lineUpFinisher,
        [](HardCodedGameplayEventEffects& p) {
          fireFrom(p.player.get(), Name32(0x8B3A409Bu),
                   new AnyEventArgs(p.player.get(), Tessel::Foundation::NonRTTIAny(glm::vec3(0.0f, 0.0f, 50.0f), Name32("Vector3"))));
@@ -662,6 +684,7 @@ TEST_F(HardCodedGameplayEventEffects, EachRuleOfItsOwnFeatureShowsItsEffectWhenI
     module->getJumpHandler().setScriptedJump(false);
     TimedActionSequenceManager::getInstance()->clear();
     Vantrel::clearTutorialHintWindows();
+    InterpolatorManager::getInstance()->clear();
     effect.stage(f);
     ASSERT_FALSE(effect.shows(f));
     effect.fire(f);
