@@ -215,6 +215,16 @@ public:
                                                                float p_Weight, bool p_ZeroOffset);
   // The line from a held object's hint to the HUD's hint that shows what to do with it.
   void updateHeldObjectLine();
+  // A player's component that a frame step works on and that has gone: the step is skipped,
+  // and the loss is told once (again only after the component came back and went again).
+  enum DeadReference : uint8_t
+  {
+    kDeadAimSkeleton = 1u,
+    kDeadRogueData = 2u,
+    kDeadHeartbeatData = 4u,
+  };
+  bool isReferenceDead(DeadReference p_Reference, bool p_Dead, const char* p_Step);
+  uint8_t m_DeadReferencesReported = 0u;
 
   // Story phase, playthrough, kinds of level and the level's sound.
   // The set-property-to-save action's marks, kept per level, object and property, each once.

@@ -204,6 +204,22 @@ bool HardCodedGameplay::acquireCameraReferences()
   return m_Cameras.thirdPersonCamera != nullptr && m_Cameras.gameCamera != nullptr;
 }
 
+bool HardCodedGameplay::isReferenceDead(DeadReference p_Reference, bool p_Dead, const char* p_Step)
+{
+  if (!p_Dead)
+  {
+    m_DeadReferencesReported &= static_cast<uint8_t>(~p_Reference);
+    return false;
+  }
+  if ((m_DeadReferencesReported & p_Reference) == 0u)
+  {
+    m_DeadReferencesReported |= p_Reference;
+    LogManager::getDefaultLog()->logMessage(__FILE__, "Vantrel::HardCodedGameplay::onUpdate", __LINE__, 2,
+                                            Tessel::Foundation::String(p_Step) + " skipped: the player's component is gone");
+  }
+  return true;
+}
+
 bool HardCodedGameplay::refreshReferences()
 {
   const bool player = acquirePlayerReferences();
@@ -363,7 +379,9 @@ void HardCodedGameplay::updateAimingAnimations(float p_Seconds)
   }
   const CameraControllerComponent* controller = m_CameraControllerRef.getLive();
   SkeletalAnimationComponent* skeleton = m_Player.skeletalAnimation.getLive();
-  if (controller == nullptr || skeleton == nullptr)
+  if (isReferenceDead(kDeadAimSkeleton, m_Player.player != nullptr && skeleton == nullptr, "Aim animations"))
+    return;
+  if (controller == nullptr)
     return;
 
   float pitch = (controller->m_PitchOffset + controller->getDesiredPitch()) * kDegreesToRadians;
@@ -537,7 +555,9 @@ void HardCodedGameplay::updateRogueProcess(float p_Seconds)
     GameObject* rogueObject = rogue->getGameObject();
     const float playerZ = m_Player.player != nullptr ? m_Player.player->getWorldPosition().z : 0.0f;
     const float distance = playerZ - (rogueObject != nullptr ? rogueObject->getWorldPosition().z : 0.0f);
-    if (GenericDataComponent* data = m_Player.genericData.getLive())
+    GenericDataComponent* data = m_Player.genericData.getLive();
+    isReferenceDead(kDeadRogueData, m_Player.player != nullptr && data == nullptr, "Rogue process move speed");
+    if (data != nullptr)
       data->setFloatVariable(kMoveSpeedVariable, scriptNumber("MoveSpeedModifier"));
     // The closer the process, the faster the nanites eat the player; below it, at once.
     if (distance < 0.0f)
@@ -597,6 +617,7 @@ void HardCodedGameplay::updateHeartbeatRumble(float p_Seconds)
   // The storage is located once; a player whose data went (a new game, another level's
   // player) has it located again rather than read through a stale pointer.
   GenericDataComponent* data = m_Player.genericData.getLive();
+  isReferenceDead(kDeadHeartbeatData, m_Player.player != nullptr && data == nullptr, "Heartbeat");
   if (m_HeartbeatVariable != nullptr && (data == nullptr || m_HeartbeatVariableOwner.getLive() != data))
     m_HeartbeatVariable = nullptr;
   if (m_HeartbeatVariable == nullptr)

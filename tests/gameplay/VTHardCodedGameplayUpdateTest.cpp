@@ -13,6 +13,7 @@
 #include "TesselCoreInfluenceNodeControllerComponent.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreLog.h"
 #include "TesselCoreNodeComponent.h"
 #include "TesselCoreQuest.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
@@ -649,5 +650,75 @@ TEST(HardCodedGameplayHeldObject, TheLineConnectsTheHeldObjectsHint)
   ASSERT_NE(connection, nullptr);
   EXPECT_EQ(connection->getEndName(), Name32("hint_marker_3"));
   hud->hintMarkers.clear();
+}
+
+// A player's component that a frame step works on can go while the player stays (a scripted
+// swap of the player's parts): the step is skipped without touching it, and the loss is told
+// once, not every frame; after the component came back, a second loss is told again.
+TEST(HardCodedGameplayUpdate, AGoneComponentSkipsItsStepAndIsToldOncePerLoss)
+{
+  enum Step
+  {
+    kAim,
+    kRogue,
+    kHeartbeat,
+  };
+  struct Case
+  {
+    Step step;
+    Name32 component;
+    const char* told;
+  } cases[] = {
+      {kAim, SkeletalAnimationComponent::getComponentTypeName(), "Aim animations skipped"},
+      {kRogue, GenericDataComponent::getComponentTypeName(), "Rogue process move speed skipped"},
+      {kHeartbeat, GenericDataComponent::getComponentTypeName(), "Heartbeat skipped"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.told);
+    UpdateWorld w(c.step == kRogue ? Name32(0x2D101D29u) : Name32("gameplay_rules"));
+    Ptr<GameObject> rogue(new GameObject(Name32("rogue_process")));
+    rogue->addComponent(Ptr<GameObjectComponent>(new NodeComponent()));
+    w.level->addObject(rogue);
+    Vantrel::g_ImplantModifierTotals.Flags[Vantrel::ImplantModifierTotals::kHeartbeatFeedback] = c.step == kHeartbeat;
+    std::vector<std::string> told;
+    Log* log = LogManager::getDefaultLog();
+    const Log::Listener previous = log->setListener([&told, &c](const LogEntry& p_Entry) {
+      if (std::string(p_Entry.text.c_str()).find(c.told) != std::string::npos)
+        told.push_back(std::string(p_Entry.text.c_str()) + " at " + std::to_string(p_Entry.level));
+    });
+    auto runStep = [&w, &c, &rogue]() {
+      w.gameplay.m_RogueProcessComponent = rogue->getComponent<NodeComponent>();
+      w.gameplay.m_NanoDamageCooldown = 0.0f;
+      if (c.step == kAim)
+        w.gameplay.updateAimingAnimations(kUpdateFrame);
+      else if (c.step == kRogue)
+        w.gameplay.updateRogueProcess(kUpdateFrame);
+      else
+        w.gameplay.updateHeartbeatRumble(kUpdateFrame);
+    };
+    w.gameplay.acquirePlayerReferences();
+    runStep();
+    EXPECT_TRUE(told.empty()) << "nothing is told while the component lives";
+
+    w.player->removeComponent(c.component);
+    for (int i = 0; i < 3; ++i)
+      runStep();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("at 2"), std::string::npos) << "a warning";
+
+    if (c.step == kAim)
+      w.player->addComponent(Ptr<GameObjectComponent>(new SkeletalAnimationComponent()));
+    else
+      w.player->addComponent(Ptr<GameObjectComponent>(new GenericDataComponent()));
+    w.gameplay.acquirePlayerReferences();
+    runStep();
+    w.player->removeComponent(c.component);
+    runStep();
+    runStep();
+    EXPECT_EQ(told.size(), 2u) << "the second loss is told again";
+    log->setListener(previous);
+    Vantrel::g_ImplantModifierTotals.Flags[Vantrel::ImplantModifierTotals::kHeartbeatFeedback] = false;
+  }
 }
 } // namespace hard_coded_gameplay_update_test
