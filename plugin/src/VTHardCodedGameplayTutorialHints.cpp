@@ -183,16 +183,18 @@ bool canShowBlockHint(const PendingDirectionalBlockHint& p_Window)
 // Shows the shapes of the window's kind; an arrow already up for the same kind does not pop again.
 void showBlockHint(int32_t p_Kind, int32_t p_Previous)
 {
-  if (p_Kind < 0 || p_Kind > kEvadeOnlyKind)
-    return;
-  const bool sameArrow = p_Kind == 0 || p_Kind == 4 ? (p_Previous == 0 || p_Previous == 4) : p_Previous == p_Kind;
-  // Kinds 0 and 4 share arrow 1; kinds 1 to 3 have arrows 2 to 4; kind 5 the unblockable sign.
-  const uint32_t shown = p_Kind == 4 ? 1u : static_cast<uint32_t>(p_Kind == kEvadeOnlyKind ? 5 : p_Kind + 1);
-  showHintShape(shown, !sameArrow);
-  for (uint32_t index = 1u; index < kTutorialHintShapeCount; ++index)
+  // A kind without a shape of its own still brings up the backdrop and the sound.
+  if (p_Kind >= 0 && p_Kind <= kEvadeOnlyKind)
   {
-    if (index != shown)
-      hideHintShapeAtOnce(index);
+    const bool sameArrow = p_Kind == 0 || p_Kind == 4 ? (p_Previous == 0 || p_Previous == 4) : p_Previous == p_Kind;
+    // Kinds 0 and 4 share arrow 1; kinds 1 to 3 have arrows 2 to 4; kind 5 the unblockable sign.
+    const uint32_t shown = p_Kind == 4 ? 1u : static_cast<uint32_t>(p_Kind == kEvadeOnlyKind ? 5 : p_Kind + 1);
+    showHintShape(shown, !sameArrow);
+    for (uint32_t index = 1u; index < kTutorialHintShapeCount; ++index)
+    {
+      if (index != shown)
+        hideHintShapeAtOnce(index);
+    }
   }
   showHintShape(0u, p_Previous != p_Kind);
   SoundSystem::playUISound(kHintSound, false);
