@@ -245,7 +245,7 @@ TEST(HardCodedGameplayLevelRules, ANewLevelGetsItsTitlePropertiesAndDroneLook)
 {
   struct Case
   {
-    const char* level;
+    Name32 level;
     // The logo's fade plate: 0 none, 1 faded out, 2 fully shown.
     int logo;
     const char* title;
@@ -256,11 +256,16 @@ TEST(HardCodedGameplayLevelRules, ANewLevelGetsItsTitlePropertiesAndDroneLook)
                         Case{"Harbour_2", 0, "ID_GUI_MENU_LEVEL_HARBOUR_2", true, true},
                         Case{"forest", 1, "ID_GUI_MENU_LEVEL_FOREST", true, true},
                         Case{"forest", 2, nullptr, true, true},
-                        Case{"detention_center", 0, nullptr, false, false}})
+                        Case{"detention_center", 0, nullptr, false, false},
+                        // The menu level and the other levels that carry no location title.
+                        Case{Name32(0xB108E16Eu), 0, nullptr, false, false},
+                        Case{Name32(0x6A5B2565u), 0, nullptr, false, false},
+                        Case{Name32(0x687AA501u), 0, nullptr, false, false},
+                        Case{Name32(0xEDACF392u), 0, nullptr, false, false}})
   {
     DisplayWorld world;
     HardCodedGameplay& gameplay = *world.gameplay;
-    const Name32 level(c.level);
+    const Name32 level = c.level;
     if (c.logo != 0)
       world.addRoot(Name32("fade_plate_logo_ostrakon_white"))->setAlphaValue(c.logo == 2 ? 1.0f : 0.0f);
     Ptr<GameObject> drone(new GameObject(Name32("drone")));
@@ -278,12 +283,12 @@ TEST(HardCodedGameplayLevelRules, ANewLevelGetsItsTitlePropertiesAndDroneLook)
     world.setMainLevel(level, {crate});
 
     const Name32 titleText = DisplayWorld::shape(kLevelTitle)->getComponentByName<TextComponent>()->getTextID();
-    EXPECT_EQ(titleText, c.title != nullptr ? Name32(c.title) : Name32::Blank) << c.level;
+    EXPECT_EQ(titleText, c.title != nullptr ? Name32(c.title) : Name32::Blank) << c.level.getString();
     EXPECT_EQ(played(kTitleAtLevelStart), c.title != nullptr);
-    EXPECT_EQ(world.level().isPropertyToSave(crate->getName(), Name32("Opened")), c.propertiesMarked) << c.level;
+    EXPECT_EQ(world.level().isPropertyToSave(crate->getName(), Name32("Opened")), c.propertiesMarked) << c.level.getString();
     EXPECT_EQ(world.level().isPropertyToSave(crate->getName(), Name32("Looted")), c.propertiesMarked);
     EXPECT_FALSE(world.level().isPropertyToSave(crate->getName(), Name32("Broken")));
-    EXPECT_EQ(drone->findComponent<ModelComponent>()->getModelName() == Name32(0x47C87DB9u), c.droneChanged) << c.level;
+    EXPECT_EQ(drone->findComponent<ModelComponent>()->getModelName() == Name32(0x47C87DB9u), c.droneChanged) << c.level.getString();
     EXPECT_EQ(countAnimations(*drone->findComponent<SkeletalAnimationComponent>(), Name32(0x46F5C7B4u)), c.droneChanged ? 1 : 0);
     EXPECT_EQ(gameplay.m_AdditionalPropertiesToSave.size(), 4u) << "the list outlives the visit";
     gameplay.m_Player.playerDrone = nullptr;
