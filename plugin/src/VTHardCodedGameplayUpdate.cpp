@@ -490,7 +490,7 @@ void HardCodedGameplay::updateMountedCompensation(SkeletalAnimationComponent& p_
     {
       SkeletalAnimationInstance::PlaybackInfo playback = AnimationPlaybackInfo::DEFAULT;
       playback.removeAnimationFlags(kAimAnimationRemovedFlags);
-      playback.additiveOffset = 100.0f;
+      playback.priority = 100u;
       SkeletalAnimationInstance* instance = p_Skeleton.playAnimation(kMountedCompensationAnimation, Name32::Blank, playback, true);
       if (instance != nullptr)
       {

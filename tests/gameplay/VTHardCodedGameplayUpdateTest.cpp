@@ -597,6 +597,8 @@ TEST(HardCodedGameplayAim, TheMountedBalanceFollowsTheLeaningAnimations)
     w.gameplay.updateMountedCompensation(skeleton);
     const SkeletalAnimationInstance* balance = w.gameplay.m_MountedCompensationInstance.getLive();
     ASSERT_NE(balance, nullptr) << c.selector;
+    // The same layer the level rules start on activation: above the leaning animations.
+    EXPECT_EQ(balance->m_Playback.priority, 100u) << c.selector;
     EXPECT_NEAR(balance->getWeight(), c.weight, 1e-6f) << c.selector;
     EXPECT_NEAR(balance->getTargetWeight(), c.weight, 1e-6f) << c.selector;
   }
