@@ -498,7 +498,9 @@ public:
   Tessel::Core::GameObject* m_SuspendedPhysicsObject = nullptr;
   float m_SuspendedPhysicsValue = 0.0f;
 
-  // What the rules above replace, kept until their callers move to the rules' own members.
+  // Older services the game states and the combat rules call, and the stand-ins that keep the
+  // calls of rules still to come (time dilation, finisher cloth, cable slides, the drone's and
+  // the interactors' hints, the gear lights' pitch) until those rules are built.
   // The event that takes every implant off the player.
   static inline const Name32 EventStripImplants{0x786A808Au};
 
@@ -597,8 +599,7 @@ public:
     m_DroneInteractionTargetChanges.push_back(DroneInteractionTargetChange{p_Previous, p_Current});
   }
   std::vector<DroneInteractionTargetChange> m_DroneInteractionTargetChanges;
-  // The frame upkeep of the action-driven state: the gear lights' pitch, the implant effects'
-  // totals and the interactor and AR hint shapes, each counted with the step it was given.
+  // The gear lights' pitch, counted with the step it was given until its rule is built.
   void updateAttachmentPitch(float p_Seconds)
   {
     ++m_FrameUpkeepCalls[0];
@@ -607,16 +608,15 @@ public:
   // The timed implant totals from the active implant effects, the health they give or take
   // over the frame and the world clocks an adrenaline rush slows.
   void updateImplantEffects(Tessel::Core::CharacterStatsComponent* p_PlayerStats, float p_Seconds);
-  // The key-driven state runs the two hint updates on two workers at once, beside the frame's
-  // own upkeep: each writes only its own count and step.
+  // The interactor hints, which the key-driven state runs on a worker beside the AR hints:
+  // counted with the step it was given until their rule is built.
   void updateInteractorHints(float p_Seconds)
   {
     ++m_FrameUpkeepCalls[2];
     m_InteractorHintStep = p_Seconds;
   }
   float m_InteractorHintStep = 0.0f;
-  // In call order above: attachment pitch, implant effects, interactor hints; the fourth
-  // entry is not used.
+  // Entry 0 counts the gear lights' pitch, entry 2 the interactor hints; 1 and 3 are unused.
   uint32_t m_FrameUpkeepCalls[4] = {0u, 0u, 0u, 0u};
   float m_LastUpkeepStep = 0.0f;
   void setPlayerAttacked() { m_PlayerAttacked = true; }
@@ -641,7 +641,6 @@ public:
   // then handed to the player's stats; the FirstAid and Adrenaline implants join the effect
   // list. Nothing without the player's stats.
   void executeImplantModifiers(const Tessel::Core::ItemInstanceList& p_Implants);
-  // The energy batteries that do not decay, from the implant totals and the player's buffs.
   // The items a body part leaves behind when a finishing move cuts it off, appended to the
   // list: the drop item of the part's own item type, and for an arm the drop item of the
   // weapon it holds (the main-hand weapon for the right arm or a two-handed weapon, the
@@ -650,12 +649,10 @@ public:
                                        Tessel::Core::FixedArray<Tessel::Core::ItemType*, unsigned int, 3>& p_Items);
   float m_BlockRecoveryTimer = 0.0f;
   float m_GlobalBlockPassFactor = 0.0f;
-  uint8_t m_StaggerShapeSwitch = 0u;
   bool m_LastHitOnTarget = false;
   bool m_PlayerAttacked = false;
 
   std::map<Name32, Name32> m_NameMap;
-  int m_SavedValue = 0;
 };
 
 
