@@ -212,7 +212,7 @@ public:
   void updateAimingAnimations(float p_Seconds);
   void updateMountedCompensation(Tessel::Core::SkeletalAnimationComponent& p_Skeleton);
   Tessel::Core::SkeletalAnimationInstanceRef startAimAnimation(Tessel::Core::SkeletalAnimationComponent& p_Skeleton, Name32 p_Animation,
-                                                               float p_Weight, bool p_ZeroOffset);
+                                                               float p_Weight, bool p_LowestLayer);
   // The line from a held object's hint to the HUD's hint that shows what to do with it.
   void updateHeldObjectLine();
   // A player's component that a frame step works on and that has gone: the step is skipped,

@@ -354,12 +354,12 @@ void HardCodedGameplay::onUpdate(float p_Seconds, bool p_GameplayActive)
 }
 
 SkeletalAnimationInstanceRef HardCodedGameplay::startAimAnimation(SkeletalAnimationComponent& p_Skeleton, Name32 p_Animation,
-                                                                   float p_Weight, bool p_ZeroOffset)
+                                                                   float p_Weight, bool p_LowestLayer)
 {
   SkeletalAnimationInstance::PlaybackInfo playback = AnimationPlaybackInfo::DEFAULT;
   playback.removeAnimationFlags(kAimAnimationRemovedFlags);
-  if (p_ZeroOffset)
-    playback.additiveOffset = 0.0f;
+  if (p_LowestLayer)
+    playback.priority = 0u;
   SkeletalAnimationInstance* instance = p_Skeleton.playAnimation(p_Animation, Name32::Blank, playback, true);
   if (instance != nullptr)
   {
