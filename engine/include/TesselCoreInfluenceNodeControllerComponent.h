@@ -29,8 +29,6 @@ public:
   // The engine's step of the controller, its time since the last step set before it: the place
   // the reference object stands in decides, as in a sync.
   void update(void*);
-  uint32_t getUpdateCount() const { return m_UpdateCount; }
-  uint32_t m_UpdateCount = 0u;
   // Takes over the configuration of the place the reference object (the default custom object,
   // looked up in the main level) stands in: the owner object, the camera, moves at once to the
   // camera of the nearest influence node in reach, which is then in charge (blend weight 1);

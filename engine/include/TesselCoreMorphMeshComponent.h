@@ -32,21 +32,23 @@ public:
   // The renderer mesh instance of the morph mesh (a renderer Ref as 64 bits).
   uint64_t getMeshInstanceRef() const { return m_MeshInstanceRef; }
   void setMeshInstanceRef(uint64_t p_Ref) { m_MeshInstanceRef = p_Ref; }
-  uint64_t m_MeshInstanceRef = 0xFFFEFFFFFFFFFFFFull;
+  uint64_t m_MeshInstanceRef = kNoMeshInstance;
   // Whether the body's skin tint reaches this mesh too (a head dressed with a body).
   void setTintBodyFeature(bool p_Tint) { m_TintBodyFeature = p_Tint; }
   bool getTintBodyFeature() const { return m_TintBodyFeature; }
   bool m_TintBodyFeature = false;
   // Takes the other head's look (its configuration, add-on visibility and body tint) and
-  // builds the mesh again; each build is counted.
+  // builds the mesh again.
   void copyPresetFromComponentAndGenerate(const MorphMeshComponent& p_Source)
   {
     m_BaseConfigurationName = p_Source.m_BaseConfigurationName;
     m_AddOnFlags = p_Source.m_AddOnFlags;
     m_TintBodyFeature = p_Source.m_TintBodyFeature;
-    ++m_GenerationCount;
+    generate();
   }
-  uint32_t getGenerationCount() const { return m_GenerationCount; }
-  uint32_t m_GenerationCount = 0u;
+  // Builds the mesh from the current configuration: the old mesh instance goes, and the
+  // renderer's next walk of the level makes the morph mesh a new one.
+  void generate() { m_MeshInstanceRef = kNoMeshInstance; }
+  static constexpr uint64_t kNoMeshInstance = 0xFFFEFFFFFFFFFFFFull;
 };
 } // namespace Tessel::Core

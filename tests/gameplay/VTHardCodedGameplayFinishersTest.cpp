@@ -12,6 +12,7 @@
 #include "TesselCoreCombat.h"
 #include "TesselCoreCombatGearPieceComponent.h"
 #include "TesselCoreEventArgs.h"
+#include "TesselCoreInfluenceNodeComponent.h"
 #include "TesselCoreInfluenceNodeControllerComponent.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreItem.h"
@@ -286,12 +287,24 @@ TEST_F(HardCodedGameplayScriptedMoments, ThePlayerRidesThePlatformsHeightOnlyWhe
   gameplay.onEventBeginPlatformRide(&begin);
   player->setWorldPosition(glm::vec3(5.0f, 0.0f, -7.0f));
   platform->setWorldPosition(glm::vec3(10.0f, 42.0f, 3.0f));
+  // The camera follows the ride through the influence node in reach of the player's new place.
+  InfluenceNodeControllerComponent* influence = camera->findComponent<InfluenceNodeControllerComponent>();
+  influence->setInfluenceNodeMask(0x1u);
+  influence->setDefaultCustomObjectName(player->getName());
+  Ptr<GameObject> place(new GameObject(Name32("ride_camera_place")));
+  InfluenceNodeComponent* node = give(*place, new InfluenceNodeComponent());
+  node->m_NodeMask = 0x1u;
+  node->m_Radius = 20.0f;
+  node->m_CameraPosition = glm::vec3(5.0f, 80.0f, -40.0f);
+  place->setWorldPosition(glm::vec3(5.0f, 42.0f, -10.0f));
+  level->addObject(place);
   const EventArgs sync(nullptr, Name32(), 0u);
   EXPECT_FALSE(gameplay.onEventSyncPlatformRide(&sync));
   EXPECT_EQ(player->getWorldPosition(), glm::vec3(5.0f, 42.0f, -7.0f));
   EXPECT_EQ(cape->getSkeletonStateUpdates(), 1u);
   EXPECT_EQ(skirtCloth->getSkeletonStateUpdates(), 1u);
-  EXPECT_EQ(camera->findComponent<InfluenceNodeControllerComponent>()->getUpdateCount(), 1u);
+  EXPECT_EQ(influence->getCameraInfluenceNode(), place.get());
+  EXPECT_EQ(camera->getWorldPosition(), node->m_CameraPosition);
 
   EXPECT_FALSE(gameplay.onEventEndPlatformRide(&sync));
   EXPECT_EQ(gameplay.m_PlatformRideNode.getLive(), nullptr);

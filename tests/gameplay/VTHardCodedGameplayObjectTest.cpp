@@ -70,13 +70,15 @@ private:
 };
 
 // The events in the order the object connects them, with what firing one shows: the save
-// state flag, the debug line of a rule not built yet, or (for rules whose bodies live with
-// their own features) only the connection itself.
+// state flag, the debug line of a rule the scripted event rules have still to give, or a rule
+// of its own feature (`Rule`), whose effect the effect table below shows when its event fires
+// once; the outfit index and the implant strip show theirs in their own features' tests
+// (VTOutfitTest, VTImplantModifierEnergyTest), which fire the same events on a dressed player.
 enum class Observed
 {
   SaveStateFlag,
   NotHandledLine,
-  Connection,
+  Rule,
 };
 
 struct EventRow
@@ -89,7 +91,7 @@ struct EventRow
 std::vector<EventRow> connectedEvents()
 {
   const Observed N = Observed::NotHandledLine;
-  const Observed C = Observed::Connection;
+  const Observed C = Observed::Rule;
   return {
       {Name32(0x40C9B7CDu), Observed::SaveStateFlag, ""},
       {Name32(0x90278DD5u), N, "EventRaiseEnergyDecayCooldown"},
@@ -183,9 +185,9 @@ TEST(HardCodedGameplayEvents, EachOfTheSeventyEventsReachesItsRuleOnce)
     EXPECT_EQ(Object::getGlobalConnectionCountForObject(row.event, &gameplay), 1u) << what;
     debug.clear();
     gameplay.m_SaveStateFlag = false;
-    if (row.observed == Observed::Connection)
+    if (row.observed == Observed::Rule)
     {
-      // The rule of its own feature runs; it is not one of those not built yet.
+      // A built rule answers: no "not handled yet" line.
       sender.fireEvent(row.event, nullptr);
       EXPECT_EQ(debug.entries().size(), 0u) << what;
       continue;
@@ -224,7 +226,7 @@ TEST(HardCodedGameplayEvents, NoEventReachesTheObjectAfterItIsGone)
   for (const EventRow& row : rows)
   {
     EXPECT_EQ(Object::getGlobalConnectionCountForObject(row.event, address), 0u) << row.event.getString().c_str();
-    if (row.observed != Observed::Connection)
+    if (row.observed != Observed::Rule)
       sender.fireEvent(row.event, nullptr);
   }
   EXPECT_TRUE(debug.entries().empty());
@@ -664,7 +666,7 @@ TEST_F(HardCodedGameplayEventEffects, EachRuleOfItsOwnFeatureShowsItsEffectWhenI
   {
     bool listed = false;
     for (const EventRow& row : rows)
-      listed = listed || (row.event == effect.event && row.observed == Observed::Connection);
+      listed = listed || (row.event == effect.event && row.observed == Observed::Rule);
     EXPECT_TRUE(listed) << effect.what;
   }
   for (const EffectRow& effect : effects)

@@ -175,9 +175,12 @@ TEST(Outfit, TheOutfitEventStoresTheIndexAndDressesPlayerAndMenuHero)
       {"the sar index", std::make_unique<AnyEventArgs>(nullptr, NonRTTIAny(static_cast<unsigned char>(1u), Name32("UChar"))), 1,
        "char_outfit_sar_upperbody", 1u},
   };
+  // The event reaches the rule through the connection the gameplay object made; the sender
+  // lets the arguments go once the event has run.
+  Object sender(Name32("outfit_index_sender"));
   for (Case& c : cases)
   {
-    EXPECT_FALSE(w.gameplay->onEventSetPlayerOutfitIndex(c.args.get())) << c.what;
+    sender.fireEvent(Name32("EventSetPlayerOutfitIndex"), c.args.release());
     EXPECT_EQ(w.guiData()->getIntVariable(kOutfitIndex), c.stored) << c.what;
     EXPECT_EQ(HardCodedGameplay::getCurrentOutfitIdx(), static_cast<uint32_t>(c.stored)) << c.what;
     EXPECT_EQ(OutfitWorld::model(w.hero, Name32("upperbody"))->getModelName(), Name32(c.model)) << c.what;
@@ -360,12 +363,14 @@ TEST(Outfit, TheMenuHeroTakesThePlayersLook)
   arm->setItemInstance(Ptr<ItemInstance>(new ItemInstance(glove)));
   w.world.module->getPlayerDrone()->findComponent<ModelComponent>()->setModelName(Name32("drone_model_b"));
 
+  // The menu hero's head is drawn (its mesh instance stands); the copy builds it anew.
+  MorphMeshComponent* heroMorph = w.menuHero->getChildByName(Name32("head"))->findComponent<MorphMeshComponent>();
+  heroMorph->setMeshInstanceRef(7u);
   w.gameplay->copyPlayerLookToMenuCharacter();
 
-  const MorphMeshComponent* heroMorph = w.menuHero->getChildByName(Name32("head"))->findComponent<MorphMeshComponent>();
   EXPECT_EQ(heroMorph->getBaseMorphMeshConfigurationName(), Name32(0xF1CFA223u));
   EXPECT_EQ(heroMorph->getMorphAddOnVisibilityFlags(), 0x3u);
-  EXPECT_EQ(heroMorph->getGenerationCount(), 1u);
+  EXPECT_EQ(heroMorph->getMeshInstanceRef(), MorphMeshComponent::kNoMeshInstance) << "the head is built again";
   const CombatGearComponent* heroGear = w.menuHero->findComponent<CombatGearComponent>();
   EXPECT_EQ(heroGear->getCombatGearSlotItemTypeName(0u), sword->getName());
   EXPECT_EQ(heroGear->getCombatGearSlotItemTypeName(1u), Name32::Blank) << "an empty hand empties the hero's";
@@ -382,8 +387,9 @@ TEST(Outfit, TheMenuHeroTakesThePlayersLook)
   // Without the menu drone's references that step is left out; the rest still copies.
   w.gameplay->m_Player.heroInventoryChild = nullptr;
   w.world.module->getPlayerDrone()->findComponent<ModelComponent>()->setModelName(Name32("drone_model_c"));
+  heroMorph->setMeshInstanceRef(8u);
   w.gameplay->copyPlayerLookToMenuCharacter();
   EXPECT_EQ(OutfitWorld::model(w.menuHero, kMenuDrone)->getModelName(), Name32("drone_model_b"));
-  EXPECT_EQ(heroMorph->getGenerationCount(), 2u);
+  EXPECT_EQ(heroMorph->getMeshInstanceRef(), MorphMeshComponent::kNoMeshInstance);
 }
 } // namespace outfit_test

@@ -7,7 +7,6 @@ namespace Tessel::Core
 {
 void InfluenceNodeControllerComponent::update(void*)
 {
-  ++m_UpdateCount;
   takeOverPlace();
 }
 
