@@ -331,6 +331,8 @@ public:
   static class ThreadPool* getFastPathSkeletalAnimThreadPool();
   bool initInputSystem(uint32_t p_Flags);
   bool initPostRenderWindow(bool p_LoadSharedResources);
+  // One frame of the loop that run() repeats; tests drive the game with it frame by frame.
+  void runFrame(float p_Seconds);
   void run();
   void shutdown();
   static void releaseCustomAllocators();
@@ -419,7 +421,6 @@ public:
 
 private:
   void readOptions(const Foundation::StringVector& p_Words);
-  void runFrame(float p_Seconds);
 
   ApplicationModule* m_Module = nullptr;
   std::unique_ptr<SettingsManager> m_SettingsManager;

@@ -84,6 +84,12 @@ public:
   bool saveUserFile(const Foundation::String& p_Path) const;
   // Whether setValue changed something since the last load or save.
   bool isDirty() const { return m_Dirty; }
+  // A hash over every setting's key and current text: equal hashes, equal settings.
+  uint32_t calculateSettingsHash() const;
+  // Set while the platform synchronises the settings files (cloud storage); the menu waits
+  // with what would read them. The stand-in synchronises nothing unless a caller says so.
+  bool isSyncing() const { return m_Syncing; }
+  void setSyncing(bool p_Syncing) { m_Syncing = p_Syncing; }
 
   // Unknown keys and their values, in the order read.
   const std::vector<std::pair<Foundation::String, Foundation::String>>& getUnknownEntries() const
@@ -101,5 +107,6 @@ private:
   // Files refused for their size, never replaced by saveUserFile.
   std::vector<std::string> m_RefusedFiles;
   mutable bool m_Dirty = false;
+  bool m_Syncing = false;
 };
 } // namespace Tessel::Core

@@ -234,6 +234,11 @@ public:
   // for the component's own.
   void setTextPreset(Foundation::Name32 p_Preset) { m_Preset = p_Preset; }
   Foundation::Name32 getTextPreset() const { return m_Preset; }
+  // The text data preset is the text preset above; the font data preset picks the font,
+  // size and outline of a style apart from its colours.
+  void setTextDataPresetName(Foundation::Name32 p_Preset) { m_Preset = p_Preset; }
+  void setFontDataPresetName(Foundation::Name32 p_Preset) { m_FontPreset = p_Preset; }
+  Foundation::Name32 getFontDataPresetName() const { return m_FontPreset; }
   // The width in pixels of the widest line of the displayed text at the font size, measured
   // with the average advance of the UI fonts (0.55 of the pixel height per character).
   float getTextWidth() const;
@@ -248,6 +253,9 @@ public:
   static Foundation::String getLocalizedStringFromName(Foundation::Name32 p_Id, bool& p_Found);
   static void setLocalizedString(Foundation::Name32 p_Id, const Foundation::String& p_Text);
   static bool hasLocalizedString(Foundation::Name32 p_Id);
+  // The text of an id in the named string table (then in the others, see StringMultiTable);
+  // p_Found false and the id's own text when none holds it.
+  static Foundation::String getLocalizedString(Foundation::Name32 p_Id, Foundation::Name32 p_Table, bool& p_Found);
   static void clearLocalizedStrings();
   // Reads a string table, {"<text id>": "<text>", ...} (an id may be a "0x" hash), into the
   // localised texts; a file that cannot be read or parsed, or a value that is not a text, is
@@ -264,6 +272,7 @@ private:
   glm::vec4 m_BackgroundColor{0.0f};
   Foundation::Name32 m_FontName;
   Foundation::Name32 m_Preset;
+  Foundation::Name32 m_FontPreset;
   float m_FontSize = 18.0f;
   int32_t m_LineCount = 0;
   uint8_t m_AutoFitMode = 0u;

@@ -46,66 +46,6 @@ namespace VTHelper
 Tessel::Core::ItemInstance* getEquippedGearOfKind(uint8_t p_Kind);
 } // namespace VTHelper
 
-// The main menu, registered as "Menu". Page requests and menu commands wait here until
-// the menu's own pages take them.
-class UIMenu : public VTGameState
-{
-public:
-  explicit UIMenu(const TaskDesc* p_Desc) : VTGameState(p_Desc) {}
-
-  // Opens a menu page (request kind 4) the next time the menu runs.
-  void requestPage(int32_t p_Page) { m_RequestedPage = p_Page; }
-  int32_t getRequestedPage() const { return m_RequestedPage; }
-  void queueCommand(int32_t p_Kind) { m_QueuedCommands.push_back(p_Kind); }
-  const std::vector<int32_t>& getQueuedCommands() const { return m_QueuedCommands; }
-  void hideFadeShapes() { ++m_FadeShapeHides; }
-  // Reads "NextMain.input_bindings.json" of the binding sets again.
-  void reloadInputBindings() { ++m_InputBindingReloads; }
-  uint32_t m_InputBindingReloads = 0u;
-  int32_t getCurrentMenuPage() const { return m_CurrentPage; }
-  void setCurrentMenuPage(int32_t p_Page) { m_CurrentPage = p_Page; }
-  int32_t m_CurrentPage = 0;
-  void setPendingEnding(bool p_Pending) { m_PendingEnding = p_Pending; }
-  bool isEndingPending() const { return m_PendingEnding; }
-  // The page the in-game menu opens with.
-  void setStartPage(int32_t p_Page) { m_StartPage = p_Page; }
-  int32_t getStartPage() const { return m_StartPage; }
-
-  uint32_t m_FadeShapeHides = 0u;
-  // Writes the settings file when the settings changed since the last write (counted).
-  void saveSettingsIfChanged() { ++m_SettingsSaveRequests; }
-  uint32_t m_SettingsSaveRequests = 0u;
-
-  // The menu's own copies of the key-driven state's binding sets, which its input-mapping page
-  // edits: presets 0-3 of the pad (device 2), then of keyboard and mouse; a preset above 3
-  // addresses preset 0.
-  MainGameState::BindingSet& getBindingSet(uint32_t p_Preset, uint32_t p_Device)
-  {
-    return m_BindingSets[MainGameState::bindingSetIndex(p_Preset, p_Device)];
-  }
-  // Takes all eight sets of the state, keyboard and mouse first.
-  void copyBindingSetsFromGameState(MainGameState& p_State)
-  {
-    for (const uint32_t device : {1u, 2u})
-    {
-      for (uint32_t preset = 0u; preset < 4u; ++preset)
-      {
-        const MainGameState::BindingSet& source = p_State.getBindingSet(preset, device);
-        MainGameState::BindingSet& target = getBindingSet(preset, device);
-        if (&source != &target)
-          target = source;
-      }
-    }
-  }
-
-private:
-  int32_t m_RequestedPage = -1;
-  int32_t m_StartPage = 2;
-  std::vector<int32_t> m_QueuedCommands;
-  bool m_PendingEnding = false;
-  std::array<MainGameState::BindingSet, MainGameState::kBindingSetCount> m_BindingSets;
-};
-
 class LevelSelectionGameState : public VTGameState
 {
 public:

@@ -40,6 +40,7 @@
 #include "VTSaveGameDesc.h"
 #include "VTSettingsTable.h"
 #include "VTTutorialHints.h"
+#include "VTUIMenu.h"
 
 #include <filesystem>
 #include <memory>

@@ -17,6 +17,7 @@
 #include "VTAppHudRules.h"
 #include "VTGameStates.h"
 #include "VTGameplay.h"
+#include "VTUIMenu.h"
 
 #include <algorithm>
 #include <iterator>

@@ -25,6 +25,7 @@
 #include "TesselUI3DShapeManager.h"
 #include "VTAppHudRules.h"
 #include "VTGameStates.h"
+#include "VTUIMenu.h"
 
 namespace Vantrel
 {

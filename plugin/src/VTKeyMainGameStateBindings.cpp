@@ -14,6 +14,7 @@
 #include "VTApplicationModule.h"
 #include "VTGameStates.h"
 #include "VTMainGameState.h"
+#include "VTUIMenu.h"
 
 #include <memory>
 #include <sstream>

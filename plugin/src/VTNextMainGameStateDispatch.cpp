@@ -37,6 +37,7 @@
 #include "VTHUD3D.h"
 #include "VTKeypad.h"
 #include "VTTutorialHints.h"
+#include "VTUIMenu.h"
 
 #include <cmath>
 

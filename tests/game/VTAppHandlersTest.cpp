@@ -10,6 +10,7 @@
 #include "VTGameStates.h"
 #include "VTGameplay.h"
 #include "VTTestWorld.h"
+#include "VTUIMenu.h"
 
 #include <gtest/gtest.h>
 

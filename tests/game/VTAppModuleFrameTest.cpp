@@ -20,6 +20,7 @@
 #include "VTKeypad.h"
 #include "VTNextMainGameState.h"
 #include "VTTestWorld.h"
+#include "VTUIMenu.h"
 
 #include <gtest/gtest.h>
 

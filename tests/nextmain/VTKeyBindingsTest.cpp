@@ -10,6 +10,7 @@
 #include "VTGameStates.h"
 #include "VTMainGameState.h"
 #include "VTPlayWorld.h"
+#include "VTUIMenu.h"
 
 #include <gtest/gtest.h>
 

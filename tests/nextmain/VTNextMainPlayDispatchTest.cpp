@@ -13,6 +13,7 @@
 #include "TesselUI3DShapeManager.h"
 #include "VTActionStateWorld.h"
 #include "VTGameStates.h"
+#include "VTUIMenu.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -232,6 +232,27 @@ bool SettingsManager::loadFile(const Foundation::String& p_Path, bool p_UserFile
   return true;
 }
 
+uint32_t SettingsManager::calculateSettingsHash() const
+{
+  // FNV-1a over "key=value\n" of every setting in registration order.
+  uint32_t hash = 2166136261u;
+  auto add = [&hash](const Foundation::String& p_Text) {
+    for (const char c : p_Text)
+    {
+      hash ^= static_cast<uint8_t>(c);
+      hash *= 16777619u;
+    }
+  };
+  for (const SettingRecord& setting : m_Settings)
+  {
+    add(setting.key);
+    add("=");
+    add(setting.property->get(setting.owner));
+    add("\n");
+  }
+  return hash;
+}
+
 bool SettingsManager::saveUserFile(const Foundation::String& p_Path) const
 {
   for (const std::string& refused : m_RefusedFiles)

@@ -116,6 +116,17 @@ Foundation::String TextComponent::getLocalizedStringFromName(Foundation::Name32 
   return tables->getString(Core::StringMultiTable::kInterfaceTable, p_Id, p_Found);
 }
 
+Foundation::String TextComponent::getLocalizedString(Foundation::Name32 p_Id, Foundation::Name32 p_Table, bool& p_Found)
+{
+  const Core::StringMultiTable* tables = Core::StringMultiTable::getInstancePtr();
+  if (tables == nullptr)
+  {
+    p_Found = false;
+    return p_Id.getString();
+  }
+  return tables->getString(p_Table, p_Id, p_Found);
+}
+
 bool TextComponent::hasLocalizedString(Foundation::Name32 p_Id)
 {
   bool found = false;

@@ -1,0 +1,385 @@
+#pragma once
+// The main menu, the game state registered as "Menu": the front end before a game is started
+// and the pause menu during play. One object for the whole run. Its pages are child shapes of
+// the sheet "sheet_game_menu"; they change only through the queue of menu commands that the
+// per-frame job runs, so that page changes, fades and dialogs chain without callbacks. It holds
+// the option pages bound to the game's settings, the keyboard and controller binding pages with
+// their binding files, ten save slots with loading and new game plus, the dialog prompts, the
+// notification rows and the master-server status line.
+
+#include "TesselCoreFixedArray.h"
+#include "TesselCoreFunctor.h"
+#include "TesselCoreGameState.h"
+#include "TesselCoreObjectID.h"
+#include "TesselCoreSingleton.h"
+#include "TesselFoundationMemory.h"
+#include "TesselFoundationName32.h"
+#include "VTAppNotifications.h"
+#include "VTMainGameState.h"
+#include "VTMenuCommand.h"
+#include "VTSaveGameDesc.h"
+
+#include <rapidjson/document.h>
+
+#include <array>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <vector>
+
+namespace Tessel::UI3D
+{
+class Shape;
+class CheckboxComponent;
+class SliderComponent;
+} // namespace Tessel::UI3D
+
+namespace Vantrel
+{
+using Tessel::Core::TaskDesc;
+using Tessel::Foundation::Name32;
+
+class UIMenu : public Tessel::Core::GameState, public Tessel::Core::Singleton<UIMenu>
+{
+public:
+  static constexpr Name32 kName{0x30b702dfu};
+  static constexpr uint32_t kPageCount = 20u;
+  static constexpr uint32_t kSlotCount = 10u;
+  // The four rows of a save-slot page show slots slotScrollOffset to slotScrollOffset + 3.
+  static constexpr uint32_t kSlotRowCount = 4u;
+
+  enum eMenuPage : int32_t
+  {
+    PageNone = 0,
+    PageIntro = 1,
+    PagePressStart = 2,
+    PageMainStart = 3,
+    PageMainIngame = 4,
+    PageLoadGame = 5,
+    PageSaveGame = 6,
+    PageNewGame = 7,
+    PageOptionsPc = 8,
+    PageOptionsGameplay = 9,
+    PageOptionsVideo = 10,
+    PageOptionsVideoAdvanced = 11,
+    PageOptionsAudio = 12,
+    PageOptionsControls = 13,
+    PageOptionsControlsMouse = 14,
+    PageOptionsConsole = 15,
+    PageBindingsKeyboard = 16,
+    PageBindingsController = 17,
+    PageReserved = 18,
+    PageReserved19 = 19,
+  };
+
+  // One option row.
+  struct SettingEntry
+  {
+    // 0 none (label only), 1 checkbox, 2 slider, 3 value selector.
+    uint32_t kind = 0u;
+    // The setting's alias; also the logical name of the row and of its control shapes.
+    Tessel::Foundation::String key;
+    // The setting's text when the page was last built; RestorePageSettings writes it back.
+    Tessel::Foundation::String storedValue;
+    float minValue = 0.0f;
+    float maxValue = 0.0f;
+    Tessel::UI3D::Shape* controlShape = nullptr;
+    Tessel::UI3D::Shape* highlightShape = nullptr;
+    Tessel::UI3D::Shape* arrowLeftShape = nullptr;
+    Tessel::UI3D::Shape* arrowRightShape = nullptr;
+    Tessel::UI3D::Shape* valueTextShape = nullptr;
+    Tessel::UI3D::Shape* rowShape = nullptr;
+    // Index into values of the shown value; -1 until a slider or selector is built.
+    int32_t valueIndex = -1;
+    std::vector<Tessel::Foundation::String> values;
+    std::vector<Name32> valueLabels;
+  };
+
+  // One binding row.
+  struct BindingEntry
+  {
+    // Shown but never rebound.
+    uint8_t fixed = 0u;
+    uint32_t reserved0 = 0u;
+    uint32_t reserved1 = 0u;
+    // The label id: also the row's logical name and the key into the label maps.
+    Tessel::Foundation::String labelId;
+    // "spacer" makes a gap instead of a row.
+    Name32 name;
+    Tessel::UI3D::Shape* rowShape = nullptr;
+    void* reserved2 = nullptr;
+    void* reserved3 = nullptr;
+    Tessel::UI3D::Shape* highlightShape = nullptr;
+  };
+
+  using CommandList = std::list<MenuCommand>;
+  using SettingEntryList = std::list<SettingEntry>;
+  using BindingEntryList = std::list<BindingEntry>;
+  using InputsByLabel = std::map<Name32, Tessel::Foundation::String>;
+
+  // ---- Menu state: construction, helpers (H1) ----
+  explicit UIMenu(const TaskDesc* p_Desc);
+  ~UIMenu() override;
+  // The top of the page stack, 0 when it is empty.
+  int32_t getCurrentMenuPage() const { return pageStack.size() != 0u ? pageStack[static_cast<unsigned char>(pageStack.size() - 1u)] : (m_CurrentPage); }
+  static bool isOptionsPage(int32_t p_Page) { return static_cast<uint32_t>(p_Page - 9) < 7u; }
+  bool isOptionsPageOpen() const { return isOptionsPage(getCurrentMenuPage()); }
+  // Copies the key-driven main state's eight binding tables into bindingTables.
+  void copyBindingTables();
+  static Tessel::UI3D::CheckboxComponent* getCheckboxComponent(Tessel::UI3D::Shape* p_Shape);
+  static Tessel::UI3D::SliderComponent* getSliderComponent(Tessel::UI3D::Shape* p_Shape);
+  static Tessel::Foundation::String toString(int32_t p_Value);
+  static Tessel::Foundation::String toString(uint32_t p_Value);
+  static Tessel::Foundation::String toString(float p_Value);
+
+  // ---- Activation and engine hooks (H1) ----
+  void onActivate() override;
+  void onDeactivate() override;
+  void initInputBindings() override;
+  void onWindowSizeChanged(const Tessel::Core::Rect2D& p_Rect) override;
+  bool onEventCursorMoved(const Tessel::Core::CursorEventArgs* p_Args) override;
+  bool onInputAction(Name32 p_Action, uint32_t p_Flags, float p_Value) override;
+  bool onInputPushed(Name32 p_Action, float p_Value) override;
+  bool onInputDeviceChanged(uint32_t p_DeviceType) override;
+  bool onEventCursorWheelMoved(const Tessel::Core::CursorWheelEventArgs* p_Args) override;
+  bool onEventKeyReleased(const Tessel::Core::KeyEventArgs* p_Args) override;
+  // Given whether the gamepad is in use; on activation and on every device change.
+  void applyInputDeviceMode(bool p_Gamepad);
+
+  // ---- Page stack and menu commands, menu update, notifications (H2) ----
+  // Queues the page change. Modes: 1 on top of the current page, 2 back to a page below,
+  // 3 replacing the current page, 4 the target alone.
+  void openMenuPage(int32_t p_Page, uint32_t p_Mode);
+  void queueMenuCommand(const MenuCommand& p_Command);
+  static MenuCommand makeMenuCommand(int32_t p_Kind, Name32 p_Target, float p_Delay);
+  static MenuCommand makeMenuCommand(int32_t p_Kind, int32_t p_Page, float p_Delay, float p_Duration);
+  void runCommandQueue(float p_Seconds);
+  void executeMenuCommand(MenuCommand& p_Command);
+  void pushMenuPage(int32_t p_Page);
+  void popMenuPage();
+  void popAllMenuPages();
+  void showPageRoot(int32_t p_Page);
+  // The per-frame job.
+  unsigned int updateMenu(float p_Seconds, Tessel::Core::JobData* p_Data);
+  void setSceneTurn(float p_Duration, float p_Angle);
+  void updateInputHint(uint32_t p_Mask);
+  // The id of the shown entry, 0 when the text was deferred or dropped.
+  uint32_t queueMenuNotification(const Tessel::Foundation::String& p_Text, float p_Seconds, bool p_PlaySound);
+  void clearMenuNotifications();
+  void restartMenuNotification(uint32_t p_Id);
+  void updateNotificationDisplay(float p_Seconds);
+
+  // ---- Navigation, activation, message box, dialog prompts, key handling (H3) ----
+  void showOptionsPage(int32_t p_Page);
+  void startNewGame(bool p_NewGamePlus);
+  void goBack();
+  // A blank item means the logical name of the hovered shape.
+  void activateMenuItem(Name32 p_Item, bool p_Confirm);
+  void showMessageBox(const MenuCommand& p_Command);
+  void closeMessageBox();
+  void hideMessageBox();
+  void updateInputHints();
+  void fadeOutOverlay(float p_Seconds);
+  void fadeOutOptionsHeader();
+  const MainGameState::BindingSet& getControllerBindingSet(uint8_t p_Set) const;
+  const MainGameState::BindingSet& getKeyboardBindingSet(uint8_t p_Set) const;
+  void askAcceptOnlineTerms();
+  void askExitGame();
+  void askQuitToFrontEnd();
+  void askDeleteSave();
+  void askOverwriteSave();
+  void askResetToDefaults();
+  void askUndoChanges();
+  void askCorruptedBindings();
+  void askCorruptedSettings();
+  void showLoadingWaitBox();
+  void showWriteWaitBox();
+  void showControllerWaitBox();
+  void showConnectingWaitBox();
+  void showCorruptedSlotLoad();
+  void showCorruptedSlotNewGame();
+  void showRestartNotice();
+  void showSaveDeleteNotice();
+  void showServerErrorNotice(Name32 p_TextId);
+  void showContentRestrictedNotice();
+  void showDeferredInfoNotice();
+  void showPlainNotice();
+  bool onEventKeyPressed(const Tessel::Core::KeyEventArgs* p_Args) override;
+
+  // ---- Page building, save slots, new game plus, entry highlight (H4) ----
+  void buildPage(int32_t p_Page);
+  void setContinueEntryEnabled(bool p_Enabled);
+  void setGameClockPaused(bool p_Paused);
+  void setSheetEnabled(bool p_Enabled);
+  void setDialogEnabled(bool p_Enabled);
+  void setBindingCaptureActive(bool p_Active, uint32_t p_Action);
+  // The number of used slots.
+  uint32_t refreshSlotCache();
+  void fillSlotList(int32_t p_Page, bool p_ResetScroll);
+  void requestLoadSelectedSlot();
+  void setPlaythroughNumber(uint32_t p_Number);
+  void setupNewGamePlus();
+  void setEntryHighlight(Tessel::UI3D::Shape* p_Shape, bool p_Highlighted);
+
+  // ---- Option pages, settings synchronisation, option rows (H5) ----
+  void buildOptionPages();
+  void layoutOptionPage(int32_t p_Page, SettingEntryList& p_Entries);
+  Tessel::UI3D::Shape* createEntryWidgets(SettingEntry& p_Entry);
+  SettingEntry* findSettingEntry(const Tessel::Foundation::String& p_Key);
+  SettingEntry* findSettingEntryForShape(Tessel::UI3D::Shape* p_Shape);
+  Tessel::UI3D::Shape* hidePageShape(int32_t p_Page);
+  void syncSettingFromEntry(SettingEntry& p_Entry);
+  void refreshOptionPage(int32_t p_Page);
+  void resetPageToDefaults();
+  void saveSettingsIfChanged();
+  void selectPreviousValue(Tessel::UI3D::Shape* p_Shape);
+  void selectNextValue(Tessel::UI3D::Shape* p_Shape);
+  bool onHoveredShapeChanged(Tessel::Core::EventArgs& p_Args);
+  void highlightEntry(SettingEntry* p_Entry, bool p_On);
+  bool onSliderValueChanged(Tessel::Core::EventArgs& p_Args);
+  void updateSliderValueText(SettingEntry& p_Entry, float p_ThumbPosition);
+  void updateFrameRateRowState();
+  void updateDynamicResolutionRowState();
+  uint32_t findPageOfShape(Tessel::UI3D::Shape* p_Shape) const;
+  Name32 getHoveredLogicalName() const;
+  BindingEntry* findBindingEntryText(Name32 p_Name, int32_t p_Page);
+  BindingEntry* findBindingEntryTextForShape(Tessel::UI3D::Shape* p_Shape);
+
+  // ---- Input mapping pages, binding files, rebinding, binding document (H6) ----
+  void buildBindingEntries();
+  void layoutBindingPage(BindingEntryList& p_Entries, int32_t p_Page);
+  void refreshKeyboardBindingTexts();
+  void refreshControllerBindingTexts();
+  void refreshControllerPicture();
+  static Name32 findLabelForInput(const Tessel::Foundation::String& p_Input);
+  // Empties the first "@"-separated part equal to the name and keeps every separator.
+  static Tessel::Foundation::String removeModifierName(const Tessel::Foundation::String& p_Text,
+                                                       const Tessel::Foundation::String& p_Name);
+  static void requestUserBindingsLoad(UIMenu* p_Menu, uint32_t p_ResetDevice, uint8_t p_ResetOnly);
+  static void refreshBindings(UIMenu* p_Menu, bool p_Store);
+  void loadBindingsDocument();
+  // Completion of an asynchronous write of the settings or of "userbindings.json".
+  void onSettingsFileStored();
+  // The label maps shared by the menu and its key-capture callbacks: label id to input text.
+  static InputsByLabel keyboardInputsByLabel;
+  static InputsByLabel controllerInputsByLabel;
+
+  // ---- Members, in declaration order ----
+  uint32_t savedSettingsHash = 0u;
+  int32_t startPage = PageIntro;
+  Tessel::Core::FixedArray<eMenuPage, unsigned char, 32> pageStack;
+  Name32 introSequenceName;
+  Tessel::Core::ObjectID sheetId;
+  Tessel::Core::ObjectID sheetBackgroundId;
+  Tessel::Core::ObjectID backgroundId;
+  Tessel::Core::ObjectID dialogId;
+  Tessel::Core::ObjectID dialogBackdropId;
+  std::array<Tessel::Core::ObjectID, kPageCount> pageRootIds;
+  std::array<Tessel::Core::ObjectID, kPageCount> pageDefaultFocusIds;
+  std::array<Tessel::Core::ObjectID, kPageCount> pageLastFocusIds;
+  Tessel::Core::ObjectID overlayId;
+  Tessel::Core::ObjectID inputHintTextId;
+  Tessel::Core::ObjectID inputHintBarId;
+  Tessel::Core::ObjectID optionsHeaderId;
+  std::array<Tessel::Core::ObjectID, 4> optionsTabHeaderIds;
+  Tessel::Core::ObjectID savegameTitleId;
+  Tessel::Core::ObjectID backgroundGridId;
+  Tessel::Core::ObjectID containerId;
+  Tessel::Core::ObjectID optionsHelpHeaderId;
+  Tessel::Core::ObjectID optionsHelpTextId;
+  Tessel::Core::ObjectID loadingHintId;
+  std::array<Tessel::Core::ObjectID, 4> optionsTabIds;
+  std::array<Tessel::Core::ObjectID, 4> padHintIds;
+  Tessel::Core::ObjectID notificationPanelId;
+  Tessel::Core::ObjectID brightnessImageId;
+  Tessel::Core::ObjectID slotScrollUpId;
+  Tessel::Core::ObjectID slotScrollDownId;
+  Tessel::Core::ObjectID onlineStatusId;
+  CommandList commandQueue;
+  CommandList dialogConfirmCommands;
+  CommandList dialogCancelCommands;
+  uint32_t slotScrollOffset = 0u;
+  uint32_t selectedSlot = 0u;
+  std::array<uint8_t, kSlotCount> slotValid{};
+  std::array<uint32_t, kSlotCount> slotSaveIndex{};
+  std::array<Tessel::Foundation::String, kSlotCount> slotFileNames;
+  std::array<SaveGameHeader, kSlotCount> slotHeaders;
+  // 0 no dialog; 1 to 5 the shown dialog's kind; 1 and 2 wait and close themselves.
+  uint32_t dialogMode = 0u;
+  std::map<eMenuPage, SettingEntryList> settingEntries;
+  std::map<eMenuPage, BindingEntryList> bindingEntries;
+  // Conditions a waiting dialog waits for, and those now met: bit 0 no background loading,
+  // bit 1 save lock released, bit 2 a controller connected, bit 3 master-server state usable.
+  uint8_t waitConditions = 0u;
+  uint8_t conditionFlags = 0u;
+  std::array<float, 3> swayTarget{};
+  std::array<float, 3> swayVelocity{};
+  float swayYawLimit = 0.3490658f;
+  float swaySmoothTime = 0.75f;
+  float menuClock = 0.0f;
+  uint8_t bindingCaptureActive = 0u;
+  uint32_t bindingCaptureAction = 0u;
+  Tessel::UI3D::Shape* bindingCaptureShape = nullptr;
+  std::map<Name32, Name32> optionValueTexts;
+  uint32_t controlsTabPage = PageOptionsControls;
+  uint32_t videoTabPage = PageOptionsVideo;
+  uint32_t lastOptionsPage = 0u;
+  std::array<MainGameState::BindingSet, MainGameState::kBindingSetCount> bindingTables;
+  Tessel::Core::FixedArray<GenericNotificationEntry, unsigned char, 5> notifications;
+  uint8_t notificationsDirty = 0u;
+  std::list<GenericNotificationEntry> pendingNotifications;
+  float notificationCooldown = 0.0f;
+  uint32_t loadingNotificationId = 0u;
+  float inputHintDelay = 0.0f;
+  uint32_t inputHintMask = 0u;
+  uint8_t deferredInfoDialog = 0u;
+  uint8_t introPending = 1u;
+  uint8_t settingsApplyFailed = 0u;
+  uint8_t autoSettingNotice = 0u;
+  uint8_t deferredSaveNotice = 0u;
+  uint8_t deferredSettingsResetDialog = 0u;
+  uint8_t pressStartPending = 0u;
+  uint8_t deferredOnlineTerms = 0u;
+  uint8_t contentRestrictionShown = 0u;
+  uint8_t deferredBindingsResetDialog = 0u;
+  float backgroundPlateAlpha = 0.0f;
+  uint8_t backgroundPlateVisible = 0u;
+  float introSequenceTime = 0.0f;
+  uint8_t saveWriteBusy = 0u;
+  uint8_t detailLevelAtActivation = 0u;
+  SettingEntry* hoveredEntry = nullptr;
+  uint32_t lastSliderFrame = 0u;
+  Name32 savedCameraName;
+  rapidjson::Document bindingsDocument;
+  uint8_t bindingsChanged = 0u;
+  uint8_t bindingsSaved = 0u;
+
+  // ---- What the menu replaces (callers move to the rules above; delete as they go) ----
+  void requestPage(int32_t p_Page) { m_RequestedPage = p_Page; }
+  int32_t getRequestedPage() const { return m_RequestedPage; }
+  void queueCommand(int32_t p_Kind) { m_QueuedCommands.push_back(p_Kind); }
+  const std::vector<int32_t>& getQueuedCommands() const { return m_QueuedCommands; }
+  void hideFadeShapes() { ++m_FadeShapeHides; }
+  void reloadInputBindings() { ++m_InputBindingReloads; }
+  uint32_t m_InputBindingReloads = 0u;
+  void setCurrentMenuPage(int32_t p_Page) { m_CurrentPage = p_Page; }
+  int32_t m_CurrentPage = 0;
+  void setPendingEnding(bool p_Pending) { m_PendingEnding = p_Pending; }
+  bool isEndingPending() const { return m_PendingEnding; }
+  void setStartPage(int32_t p_Page) { m_StartPage = p_Page; }
+  int32_t getStartPage() const { return m_StartPage; }
+  uint32_t m_FadeShapeHides = 0u;
+  uint32_t m_SettingsSaveRequests = 0u;
+  MainGameState::BindingSet& getBindingSet(uint32_t p_Preset, uint32_t p_Device)
+  {
+    return bindingTables[MainGameState::bindingSetIndex(p_Preset, p_Device)];
+  }
+  void copyBindingSetsFromGameState(MainGameState& p_State);
+
+private:
+  int32_t m_RequestedPage = -1;
+  int32_t m_StartPage = 2;
+  std::vector<int32_t> m_QueuedCommands;
+  bool m_PendingEnding = false;
+};
+} // namespace Vantrel

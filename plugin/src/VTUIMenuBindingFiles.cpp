@@ -1,0 +1,7 @@
+#include "VTUIMenu.h"
+
+namespace Vantrel
+{
+UIMenu::InputsByLabel UIMenu::keyboardInputsByLabel;
+UIMenu::InputsByLabel UIMenu::controllerInputsByLabel;
+} // namespace Vantrel
