@@ -277,6 +277,12 @@ public:
   static const Foundation::Name32 EventShowEngagementScreen;
   // The UI's fonts are loaded: font substitutions may be registered now.
   static const Foundation::Name32 EventFontsInitialized;
+  // The player behind the front end's "press start" was signed in (or could not be). The
+  // stand-in has no sign-in: it engages the player as soon as the game's press-start event
+  // (kEventPressStart, fired on any object) arrives and fires EventPlayerEngaged on itself.
+  static const Foundation::Name32 EventPlayerEngaged;
+  static const Foundation::Name32 EventPlayerEngagementFailed;
+  static constexpr uint32_t kEventPressStart = 0x47225931u;
 
   // The particle system's two time channels in the clock manager.
   static constexpr uint32_t kParticleGameTimeClockName = 0x36A2AA21u;
@@ -419,8 +425,23 @@ public:
   // The directory of save games: $VANTREL_SAVE_DIR, else "saves" in the working directory.
   static Foundation::String getSaveDirectory();
 
+  // Whether the front end opens on its main page instead of the intro (platforms that show
+  // their own start screen); never on this platform.
+  bool getSkipStartScreen() const { return false; }
+  // The renderer's overall detail level (0 lowest); the settings write it.
+  uint8_t getGeneralDetailLevel() const { return m_GeneralDetailLevel; }
+  void setGeneralDetailLevel(uint8_t p_Level) { m_GeneralDetailLevel = p_Level; }
+  // Whether the renderer may lower its resolution to hold the frame rate.
+  void setUseDynamicResolutionMode(bool p_Use) { m_UseDynamicResolutionMode = p_Use; }
+  bool getUseDynamicResolutionMode() const { return m_UseDynamicResolutionMode; }
+
 private:
   void readOptions(const Foundation::StringVector& p_Words);
+  bool onEventPressStart(EventArgs& p_Args);
+
+  Ptr<Object::Connection> m_PressStartConnection;
+  uint8_t m_GeneralDetailLevel = 2u;
+  bool m_UseDynamicResolutionMode = false;
 
   ApplicationModule* m_Module = nullptr;
   std::unique_ptr<SettingsManager> m_SettingsManager;

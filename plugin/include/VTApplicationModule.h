@@ -210,6 +210,12 @@ public:
   void onApplicationFocusChanged(bool p_HasFocus) override;
   void setGameHasBeenStarted(bool p_Started) { m_GameHasBeenStarted = p_Started; }
   bool getGameHasBeenStarted() const { return m_GameHasBeenStarted; }
+  // The menu turns with the cursor quickly while the menu-rotation option is on.
+  bool isMenuRotationEnabled() const { return m_MenuRotationEnabled; }
+  // Playing online asks the player to accept the online terms first: required by the
+  // platform, and whether the player has accepted them.
+  bool m_OnlineTermsRequired = false;
+  bool m_OnlineTermsAccepted = false;
   // The game has ended: the next tick or update returns to the main menu, once.
   void requestReturnToMainMenu() { m_ReturnToMenuPending = true; }
   bool isReturnToMenuPending() const { return m_ReturnToMenuPending; }

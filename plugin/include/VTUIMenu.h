@@ -121,7 +121,7 @@ public:
   explicit UIMenu(const TaskDesc* p_Desc);
   ~UIMenu() override;
   // The top of the page stack, 0 when it is empty.
-  int32_t getCurrentMenuPage() const { return pageStack.size() != 0u ? pageStack[static_cast<unsigned char>(pageStack.size() - 1u)] : (m_CurrentPage); }
+  int32_t getCurrentMenuPage() const { return pageStack.size() != 0u ? pageStack[static_cast<unsigned char>(pageStack.size() - 1u)] : PageNone; }
   static bool isOptionsPage(int32_t p_Page) { return static_cast<uint32_t>(p_Page - 9) < 7u; }
   bool isOptionsPageOpen() const { return isOptionsPage(getCurrentMenuPage()); }
   // Copies the key-driven main state's eight binding tables into bindingTables.
@@ -131,6 +131,11 @@ public:
   static Tessel::Foundation::String toString(int32_t p_Value);
   static Tessel::Foundation::String toString(uint32_t p_Value);
   static Tessel::Foundation::String toString(float p_Value);
+  // The game's application module, null before it exists.
+  static class VantrelAppModule* appModule();
+  // The intro's end event; connected for the menu's whole life.
+  static constexpr Name32 kEventIntroFinished{0xf225e41bu};
+  bool onEventIntroFinished(Tessel::Core::EventArgs& p_Args);
 
   // ---- Activation and engine hooks (H1) ----
   void onActivate() override;
@@ -145,6 +150,27 @@ public:
   bool onEventKeyReleased(const Tessel::Core::KeyEventArgs* p_Args) override;
   // Given whether the gamepad is in use; on activation and on every device change.
   void applyInputDeviceMode(bool p_Gamepad);
+  void onApplicationShutdown() override;
+  void onPushedOntoStack() override;
+  void onPoppedFromStack(Tessel::Core::GameState* p_Next) override;
+  void prepareDeactivation() override;
+  bool isReadyForDeactivation() override;
+  // The events the menu listens to while it is on the stack.
+  void connectActivationHandlers();
+  void disconnectActivationHandlers();
+  bool onEventSettingsFileLoaded(Tessel::Core::EventArgs& p_Args);
+  bool onEventSaveListChanged(Tessel::Core::EventArgs& p_Args);
+  bool onEventSaveDeleted(Tessel::Core::EventArgs& p_Args);
+  bool onEventSaveListRequested(Tessel::Core::EventArgs& p_Args);
+  bool onEventIgnored(Tessel::Core::EventArgs& p_Args);
+  bool onEventSettingsReset(Tessel::Core::EventArgs& p_Args);
+  bool onEventPlayerEngaged(Tessel::Core::EventArgs& p_Args);
+  bool onEventPlayerEngagementFailed(Tessel::Core::EventArgs& p_Args);
+  // The online terms are asked for once the settings say they are required and not accepted.
+  void deferOnlineTermsIfRequired();
+  // The key dispatch's record of the last key, reset on every activation.
+  static inline uint32_t ms_LastKeyCode = 0u;
+  static inline float ms_LastKeyValue = 0.0f;
 
   // ---- Page stack and menu commands, menu update, notifications (H2) ----
   // Queues the page change. Modes: 1 on top of the current page, 2 back to a page below,
@@ -355,31 +381,6 @@ public:
   uint8_t bindingsSaved = 0u;
 
   // ---- What the menu replaces (callers move to the rules above; delete as they go) ----
-  void requestPage(int32_t p_Page) { m_RequestedPage = p_Page; }
-  int32_t getRequestedPage() const { return m_RequestedPage; }
-  void queueCommand(int32_t p_Kind) { m_QueuedCommands.push_back(p_Kind); }
-  const std::vector<int32_t>& getQueuedCommands() const { return m_QueuedCommands; }
-  void hideFadeShapes() { ++m_FadeShapeHides; }
-  void reloadInputBindings() { ++m_InputBindingReloads; }
-  uint32_t m_InputBindingReloads = 0u;
-  void setCurrentMenuPage(int32_t p_Page) { m_CurrentPage = p_Page; }
-  int32_t m_CurrentPage = 0;
-  void setPendingEnding(bool p_Pending) { m_PendingEnding = p_Pending; }
-  bool isEndingPending() const { return m_PendingEnding; }
-  void setStartPage(int32_t p_Page) { m_StartPage = p_Page; }
-  int32_t getStartPage() const { return m_StartPage; }
-  uint32_t m_FadeShapeHides = 0u;
   uint32_t m_SettingsSaveRequests = 0u;
-  MainGameState::BindingSet& getBindingSet(uint32_t p_Preset, uint32_t p_Device)
-  {
-    return bindingTables[MainGameState::bindingSetIndex(p_Preset, p_Device)];
-  }
-  void copyBindingSetsFromGameState(MainGameState& p_State);
-
-private:
-  int32_t m_RequestedPage = -1;
-  int32_t m_StartPage = 2;
-  std::vector<int32_t> m_QueuedCommands;
-  bool m_PendingEnding = false;
 };
 } // namespace Vantrel

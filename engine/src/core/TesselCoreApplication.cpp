@@ -173,14 +173,27 @@ bool ApplicationModule::loadGame(const Foundation::String& p_Path)
 
 const Foundation::Name32 Application::EventShowEngagementScreen("EventShowEngagementScreen");
 const Foundation::Name32 Application::EventFontsInitialized("EventFontsInitialized");
+const Foundation::Name32 Application::EventPlayerEngaged("EventPlayerEngaged");
+const Foundation::Name32 Application::EventPlayerEngagementFailed("EventPlayerEngagementFailed");
 
 Application::Application() : Object(Foundation::Name32("Application")), m_ScriptingEnvironment(std::make_unique<ScriptingEnvironment>())
 {
   CallTranscript::record("Application::Application");
+  m_PressStartConnection = Object::Connect(Foundation::Name32(kEventPressStart), EventHandler::bind<&Application::onEventPressStart>(this),
+                                           0u, false, false, nullptr);
+}
+
+bool Application::onEventPressStart(EventArgs& p_Args)
+{
+  // No platform sign-in here: whoever pressed start is the engaged player.
+  fireEvent(EventPlayerEngaged, new EventArgs(this, Foundation::Name32::Blank, 0u));
+  return false;
 }
 
 Application::~Application()
 {
+  if (m_PressStartConnection)
+    m_PressStartConnection->disconnect();
   if (!m_ShutDown)
     shutdown();
   delete m_Cursor;
@@ -516,7 +529,10 @@ void Application::shutdown()
   // were asked with, and a start that ran no frame would otherwise leave them behind.
   PlatformSaveFileSystem::deliverCompletions();
   if (m_GameStateManager)
+  {
+    m_GameStateManager->notifyApplicationShutdown();
     m_GameStateManager->popAllGameStates();
+  }
   if (m_Module != nullptr)
     m_Module->deinitModule();
   Renderer::shutdown();
