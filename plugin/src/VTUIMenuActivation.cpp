@@ -91,6 +91,7 @@ void UIMenu::onActivate()
 {
   Tessel::Core::RendererInterface::onSceneReset();
 
+  savedCameraName = Name32::Blank;
   if (Tessel::Core::InfluenceNodeControllerComponent* camera = mainStateCameraController())
   {
     savedCameraName = camera->m_DefaultCameraName;
@@ -220,8 +221,12 @@ void UIMenu::onActivate()
 void UIMenu::onDeactivate()
 {
   Tessel::Core::RendererInterface::onSceneReset();
-  if (Tessel::Core::InfluenceNodeControllerComponent* camera = mainStateCameraController())
+  // Only a camera the menu took over gets its own back: one that came alive while the menu was
+  // up keeps what it has.
+  Tessel::Core::InfluenceNodeControllerComponent* camera = mainStateCameraController();
+  if (camera != nullptr && camera->m_DefaultCameraName == kMenuCamera)
     camera->m_DefaultCameraName = savedCameraName;
+  savedCameraName = Name32::Blank;
   UINext::leaveMenuMode();
   if (Shape* interaction = findShape(Name32("sheet_iactor")))
     interaction->setVisible(true);

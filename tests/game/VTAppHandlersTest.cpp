@@ -155,11 +155,11 @@ TEST_F(VTAppHandlers, TheEngagementScreenReturnsToTheMainMenu)
   // Only the application's event counts.
   EXPECT_FALSE(fire("EventShowEngagementScreen", nullptr));
   EXPECT_TRUE(m_World.application->fireEvent(Application::EventShowEngagementScreen, nullptr));
-  // The menu comes up on its press-start page.
+  // The menu goes on to its press-start page.
   ASSERT_TRUE(menu->isActive());
-  const auto push = std::find_if(menu->commandQueue.begin(), menu->commandQueue.end(),
+  const auto push = std::find_if(menu->commandQueue.rbegin(), menu->commandQueue.rend(),
                                  [](const Vantrel::MenuCommand& p_Command) { return p_Command.kind == Vantrel::MenuCommand::PushPage; });
-  ASSERT_NE(push, menu->commandQueue.end());
+  ASSERT_NE(push, menu->commandQueue.rend());
   EXPECT_EQ(push->page, Vantrel::UIMenu::PagePressStart);
 }
 } // namespace

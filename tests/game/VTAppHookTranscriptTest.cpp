@@ -297,6 +297,8 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
     "log 0 0 loading default bindings...",
     "log 0 0 DONE",
     "log 8 0 Creating menu...",
+    // The menu makes its background sheet from its file.
+    "log 0 0 Loaded the sheet './ui/sheet_game_menu_bg.sheet.json'",
     "log 8 0 DONE",
     "log 8 0 Creating WaitForInputEvent state...",
     "log 8 0 DONE",

@@ -70,6 +70,9 @@ protected:
 TEST_F(ModuleFrame, PendingReturnToTheMainMenuRunsOnce)
 {
   Vantrel::VantrelAppModule& module = *m_World.module;
+  // The menu is up since the start, on its intro.
+  std::vector<int32_t> pushes = queuedPushes();
+  const uint32_t fadeIns = states().getFadeInCount();
   module.requestReturnToMainMenu();
   module.tick(0.016f);
   module.update(0.016f);
@@ -77,15 +80,16 @@ TEST_F(ModuleFrame, PendingReturnToTheMainMenuRunsOnce)
   EXPECT_FALSE(module.isReturnToMenuPending());
   EXPECT_TRUE(module.isGameFinished());
   EXPECT_TRUE(menu().isActive());
-  EXPECT_EQ(queuedPushes(), std::vector<int32_t>{2});
-  ASSERT_FALSE(menu().commandQueue.empty());
-  EXPECT_EQ(states().getFadeInCount(), 1u);
+  pushes.push_back(2);
+  EXPECT_EQ(queuedPushes(), pushes);
+  EXPECT_EQ(states().getFadeInCount(), fadeIns + 1u);
   EXPECT_FLOAT_EQ(states().getLastFadeInSeconds(), 2.0f);
 
   // The update takes a request that came after the frame's tick.
   module.requestReturnToMainMenu();
   module.update(0.016f);
-  EXPECT_EQ(queuedPushes(), (std::vector<int32_t>{2, 2}));
+  pushes.push_back(2);
+  EXPECT_EQ(queuedPushes(), pushes);
   EXPECT_EQ(menu().commandQueue.back().kind, Vantrel::MenuCommand::FadeOutOverlay);
 }
 

@@ -306,4 +306,23 @@ TEST(UIMenuActivation, TheGameOpensTheMenuWithRealCommands)
   world.module().setGameHasBeenStarted(false);
 }
 
+TEST(UIMenuActivation, TheMenuTakesItsOwnBindingSetWhenOnTop)
+{
+  MainMenuWorld world;
+  Tessel::Core::Next::InputSystem& input = *Tessel::Core::Globals::inputSystem;
+  world.states().popAllGameStates();
+  ASSERT_TRUE(world.states().pushGameState(Name32("NextMain")));
+  ASSERT_TRUE(world.states().pushGameState(Name32("Menu")));
+  const Tessel::Core::ActionBindingState& bindings = input.getActionBindings();
+  EXPECT_EQ(bindings.getActiveBindingSetName(), Name32("Menu"));
+  // Every action the menu turns into a key is bound in the shipped set.
+  for (const char* action : {"back", "select", "select_release", "select_hold", "move_up", "move_down", "move_left", "move_right",
+                             "page_left", "page_right"})
+    EXPECT_NE(bindings.getActiveBindingSet().find(Name32(action)), nullptr) << action;
+  EXPECT_TRUE(bindings.isActionIdEnabled(Name32("select")));
+  // The hold-to-accept ring only listens while its dialog asks for it.
+  EXPECT_FALSE(bindings.isActionIdEnabled(Name32("select_hold")));
+  world.states().popGameState();
+  EXPECT_NE(bindings.getActiveBindingSetName(), Name32("Menu"));
+}
 } // namespace VTUIMenuActivationTest
