@@ -191,8 +191,6 @@ UIMenu::UIMenu(const TaskDesc* p_Desc) : GameState(p_Desc)
 
   setJobFunctor(new Tessel::Core::JobFunctor<UIMenu>(this, &UIMenu::updateMenu));
 
-  if (Application::hasInstance())
-    Application::getInstance()->setUseDynamicResolutionMode(hasLocalizedString(Name32("ID_GUI_MENU_OPTIONS_DYNAMIC_RESOLUTION_MODE")));
 
   buildBindingEntries();
   buildOptionPages();

@@ -201,7 +201,6 @@ void UIMenu::onActivate()
     background->setAlphaValue(1.0f);
   }
 
-  detailLevelAtActivation = Application::hasInstance() ? Application::getInstance()->getGeneralDetailLevel() : 0u;
 
   if (startPage == PageMainIngame)
   {
