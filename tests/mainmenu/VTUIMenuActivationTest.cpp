@@ -5,6 +5,7 @@
 #include "TesselCoreLevel.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
+#include "VTHardCodedGameplay.h"
 #include "VTNextMainGameState.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +247,33 @@ TEST(UIMenuActivation, DeactivationHandsTheGameBack)
   EXPECT_TRUE(Tessel::Core::Level::ms_SceneRenderingActive);
   ASSERT_TRUE(Vantrel::NextMainGameState::hasInstance());
   EXPECT_EQ(Vantrel::NextMainGameState::getInstance()->m_InputBindingsDocument, &menu.bindingsDocument);
+  // The texts' button prompts follow the control schemes again.
+  ASSERT_TRUE(Vantrel::HardCodedGameplay::hasInstance());
+  const auto& maps = Vantrel::HardCodedGameplay::getInstance()->m_InputNameMaps;
+  const struct
+  {
+    uint32_t scheme;
+    const char* button;
+    Name32 shown;
+  } prompts[] = {
+      {0u, "dpad_left_64", Name32("dpad_right_64")}, {0u, "dpad_right_39", Name32(0x37dbeb6au)},
+      {0u, "dpad_up_64", Name32(0x37deec22u)},       {1u, "btn_a_64", Name32("btn_b_64")},
+      {1u, "btn_x_39", Name32("btn_a_39")},          {1u, "dpad_down_64", Name32("dpad_left_64")},
+  };
+  for (const auto& p : prompts)
+  {
+    const auto found = maps[p.scheme].find(Name32(p.button));
+    ASSERT_NE(found, maps[p.scheme].end()) << p.scheme << " " << p.button;
+    EXPECT_EQ(found->second, p.shown) << p.scheme << " " << p.button;
+  }
+  // The custom scheme shows the button the player's bindings give each button's action.
+  Vantrel::MainGameState::BindingSet custom;
+  custom["KC_X360_PAD_A"] = "VK_ACTION_DRONE";
+  menu.bindingTables[Vantrel::MainGameState::bindingSetIndex(0u, 2u)] = custom;
+  ASSERT_TRUE(world.states().pushGameState(Name32("Menu")));
+  menu.bindingTables[Vantrel::MainGameState::bindingSetIndex(0u, 2u)] = custom;
+  world.states().popGameState();
+  EXPECT_EQ(maps[2].at(Name32("btn_y_64")), Name32("btn_a_64"));
   world.module().setGameHasBeenStarted(false);
 }
 
