@@ -188,6 +188,8 @@ public:
   virtual bool saveGame(const Foundation::String& p_Path);
   // True while a save is captured and written (the game's work in between sees it).
   bool isSavingGame() const { return m_SavingGame; }
+  // A platform whose writes finish later keeps the flag set until the write completes.
+  void setSavingGame(bool p_Saving) { m_SavingGame = p_Saving; }
   // The platform's save lock: while a save file is being written no other save may start.
   bool saveGameLockReleased() const { return !m_SavingGame && !m_SaveGameLocked; }
   void setSaveGameLocked(bool p_Locked) { m_SaveGameLocked = p_Locked; }

@@ -287,8 +287,9 @@ unsigned int UIMenu::updateMenu(float p_Seconds, Tessel::Core::JobData*)
   {
     if (auto* text = status->getComponentByName<Tessel::UI3D::TextComponent>())
     {
+      // A blank id shows no text and lets the state's text come back once the features show.
       if (module != nullptr && module->getHideOnlineFeatures())
-        text->setText(String(), true);
+        text->setLocalizedStringID(Name32());
       else if (serverState == MasterserverConnection::StateOffline)
         text->setLocalizedStringID(Name32("ID_GUI_MENU_SERVER_OFFLINE"));
       else if (serverState == MasterserverConnection::StateConnecting)
