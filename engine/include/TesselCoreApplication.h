@@ -190,6 +190,21 @@ public:
   virtual bool saveGame(const Foundation::String& p_Path);
   // True while a save is captured and written (the game's work in between sees it).
   bool isSavingGame() const { return m_SavingGame; }
+  // A platform whose writes finish later keeps the flag set until the write completes.
+  void setSavingGame(bool p_Saving) { m_SavingGame = p_Saving; }
+  // The platform's save lock: while a save file is being written no other save may start.
+  bool saveGameLockReleased() const { return !m_SavingGame && !m_SaveGameLocked; }
+  void setSaveGameLocked(bool p_Locked) { m_SaveGameLocked = p_Locked; }
+  bool m_SaveGameLocked = false;
+  // Whether save games carry time stamps, which lets the menu pick among several saves of a
+  // slot; the stand-in keeps one save per name, so it is off.
+  bool getSaveGameTimeStampEnabled() const { return m_SaveGameTimeStampEnabled; }
+  void setSaveGameTimeStampEnabled(bool p_Enabled) { m_SaveGameTimeStampEnabled = p_Enabled; }
+  bool m_SaveGameTimeStampEnabled = false;
+  // The number that tells one playthrough from another; a new game draws a fresh one.
+  void regeneratePlaythroughID();
+  uint32_t getPlaythroughID() const { return m_PlaythroughID; }
+  uint32_t m_PlaythroughID = 0u;
   // True while a save game is read and applied (what the apply step triggers sees it).
   bool isLoadingGame() const { return m_LoadingGame; }
   // The engine's frame-rate display switch (a development aid, off unless switched on).
@@ -360,6 +375,11 @@ public:
 
   // From any thread or a signal handler: run returns after the current frame.
   void requestQuit();
+  // A changed setting that only takes effect after a restart asks for one; the menu tells the
+  // player once and takes the request back.
+  void requestRestart() { m_RestartRequested = true; }
+  bool requiresRestart() const { return m_RestartRequested; }
+  void resetRestartRequest() { m_RestartRequested = false; }
   uint64_t getFrameCount() const { return m_FrameCount; }
   uint64_t getFrameLimit() const { return m_FrameLimit; }
   bool isHeadless() const { return m_Headless; }
@@ -463,6 +483,7 @@ private:
   float m_ImagesToStreamPerS = 0.0f;
   float m_RendererIntensities[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   bool m_RendererTAAEnabled = true;
+  bool m_RestartRequested = false;
   uint64_t m_FrameCount = 0u;
   uint64_t m_FrameLimit = 0u;
   bool m_Headless = false;

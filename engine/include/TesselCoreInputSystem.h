@@ -396,6 +396,10 @@ public:
     const auto found = m_ShortPress.find(p_Action);
     return found != m_ShortPress.end() ? found->second.second : 0.0f;
   }
+  // The mouse's two axis values (the cursor in window pixels) as the window last reported
+  // them, and their change since the previous frame's delivery of the queued input.
+  glm::vec2 getMouseAxisValues() const { return m_MouseAxes; }
+  glm::vec2 getMouseAxisDelta() const { return m_MouseAxes - m_PreviousMouseAxes; }
   // Whether mouse movement turns the view ("camera_mouse" is heard only then).
   void setMouseLookEnabled(bool p_Enabled) { m_MouseLook = p_Enabled; }
   bool isMouseLookEnabled() const { return m_MouseLook; }
@@ -547,6 +551,8 @@ private:
   std::map<Foundation::Name32, UserInputActionEvent> m_ActionEvents;
   std::map<Foundation::Name32, std::pair<bool, float>> m_ShortPress;
   bool m_MouseLook = false;
+  glm::vec2 m_MouseAxes{0.0f};
+  glm::vec2 m_PreviousMouseAxes{0.0f};
 };
 } // namespace Tessel::Core::Next
 

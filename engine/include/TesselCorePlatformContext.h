@@ -38,7 +38,27 @@ public:
   static void setPlatformPlayerName(const Foundation::String& p_Name) { ms_PlatformPlayerName = p_Name; }
   static inline Foundation::String ms_PlatformPlayerName;
 
+  // Whether the player may see content other players made: 0 not known yet (the platform
+  // still asks), 1 available, 2 restricted by the account's settings, 3 blocked. The stand-in
+  // reports 1 unless a caller sets another answer.
+  static constexpr uint32_t kUGCUnknown = 0u;
+  static constexpr uint32_t kUGCAvailable = 1u;
+  static constexpr uint32_t kUGCRestricted = 2u;
+  static constexpr uint32_t kUGCBlocked = 3u;
+  virtual uint32_t getUGCAvailability() const { return m_UGCAvailability; }
+  void setUGCAvailability(uint32_t p_Availability) { m_UGCAvailability = p_Availability; }
+  // Asks the platform to show its own notice about restricted content; false when it has
+  // none (the stand-in's platform has none), so the game shows its own.
+  virtual bool showUGCRestrictionNotification()
+  {
+    ++m_UGCRestrictionNotices;
+    return false;
+  }
+  uint32_t getUGCRestrictionNoticeCount() const { return m_UGCRestrictionNotices; }
+
 protected:
+  uint32_t m_UGCAvailability = kUGCAvailable;
+  uint32_t m_UGCRestrictionNotices = 0u;
   bool m_Initialized = false;
 };
 

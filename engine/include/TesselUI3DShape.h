@@ -560,6 +560,9 @@ public:
   // the in-plane rotation as well.
   void setOrientation(const glm::quat& p_Orientation);
   const glm::quat& getOrientation() const { return m_Orientation3D; }
+  // The same orientation as three angles (radians about x, y and z).
+  void setRotation(const glm::vec3& p_Angles);
+  glm::vec3 getRotationAngles() const;
   // Drawing order among siblings: larger draws later (in front).
   void setDepthOffset(float p_Offset) { m_DepthOffset = p_Offset; }
   float getDepthOffset() const { return m_DepthOffset; }

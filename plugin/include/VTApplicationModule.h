@@ -48,6 +48,7 @@ class Level;
 
 namespace Vantrel
 {
+class OnlineStatistics;
 class CombatHelper;
 class HUD3D;
 namespace Cobble
@@ -220,6 +221,31 @@ public:
   void requestReturnToMainMenu() { m_ReturnToMenuPending = true; }
   bool isReturnToMenuPending() const { return m_ReturnToMenuPending; }
   bool isGameFinished() const { return m_GameFinished; }
+  // What the menu's commands ask of the running game (VTApplicationModuleMenuServices.cpp).
+  // Loads the save of that name for the current save slot; the value tells saves of one slot
+  // apart where save games carry time stamps (the stand-in keeps one save per name).
+  bool loadGame(const String& p_Name, uint32_t p_SaveIndex);
+  // Deletes the save file of the slot ("autosave" and the slot number, in the save directory).
+  void deleteSaveGameFromSlot(uint32_t p_Slot);
+  static String getSlotSavePath(uint32_t p_Slot);
+  // The new-game command empties the queued module events of the last game.
+  void clearPendingList() { m_QueuedEvents.clear(); }
+  // The player skipped the intro of the last start.
+  void setIntroSkipped(bool p_Skipped) { m_IntroSkipped = p_Skipped; }
+  bool isIntroSkipped() const { return m_IntroSkipped; }
+  bool m_IntroSkipped = false;
+  // The online terms: whether the player must see them, and whether they were accepted.
+  bool isOnlineTermsRequired() const { return m_OnlineTermsRequired; }
+  void setOnlineTermsRequired(bool p_Required) { m_OnlineTermsRequired = p_Required; }
+  bool isOnlineTermsAccepted() const { return m_OnlineTermsAccepted; }
+  void setOnlineTermsAccepted(bool p_Accepted) { m_OnlineTermsAccepted = p_Accepted; }
+  bool m_OnlineTermsRequired = false;
+  bool m_OnlineTermsAccepted = false;
+  // The menu's automatic rotation option (menu_rotation_enabled).
+  bool isMenuRotationEnabled() const { return m_MenuRotationEnabled; }
+  // The player's online statistics live as long as the module.
+  OnlineStatistics& getOnlineStatistics() { return *m_OnlineStatistics; }
+  std::unique_ptr<OnlineStatistics> m_OnlineStatistics;
   bool isSpeechLanguageSupported(String p_Language) const;
   bool isSaveAllowed() const;
   bool saveGame(const String& p_Path) override;

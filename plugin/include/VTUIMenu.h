@@ -194,6 +194,24 @@ public:
   void clearMenuNotifications();
   void restartMenuNotification(uint32_t p_Id);
   void updateNotificationDisplay(float p_Seconds);
+  // The setting that switches the online features (its property name).
+  static constexpr Name32 kOnlineFeaturesSetting{0x26464576u};
+  // Idle: no command queued, no dialog shown, and neither the intro nor the press-start page.
+  bool isMenuIdle() const;
+  // The parts of the per-frame job and of the commands that do more than one thing.
+  void runDeferredDialogs();
+  void updateIntroTiming();
+  void answerWaitingDialog();
+  void updateOnlineButton(uint32_t p_ServerState);
+  void updateContainerSway(Tessel::UI3D::Shape* p_Container, float p_Seconds);
+  void restorePageSettings();
+  void loadSelectedSlot();
+  void startNewGameNow(Name32 p_Sequence);
+  void moveCursorToShape(const Tessel::Core::ObjectID& p_Target);
+  // p_Waiting: a text of the pending list offered again; it keeps its place there when no row
+  // is free.
+  uint32_t offerMenuNotification(const Tessel::Foundation::String& p_Text, float p_Seconds, bool p_PlaySound,
+                                 bool p_Waiting);
 
   // ---- Navigation, activation, message box, dialog prompts, key handling (H3) ----
   void showOptionsPage(int32_t p_Page);

@@ -37,6 +37,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <sys/stat.h>
 #include <unordered_set>
 #include <vector>
@@ -152,6 +153,17 @@ bool ApplicationModule::saveGame(const Foundation::String& p_Path)
   desc->setSaveName(p_Path);
   desc->initFromGameState();
   return desc->writeToFile(p_Path);
+}
+
+void ApplicationModule::regeneratePlaythroughID()
+{
+  std::random_device source;
+  uint32_t id = 0u;
+  // 0 means "no playthrough yet"; a new one never takes it, nor the one it replaces.
+  while (id == 0u || id == m_PlaythroughID)
+    id = source();
+  m_PlaythroughID = id;
+  CallTranscript::record("ApplicationModule::regeneratePlaythroughID");
 }
 
 bool ApplicationModule::loadGame(const Foundation::String& p_Path)

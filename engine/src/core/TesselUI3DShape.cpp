@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <glm/gtc/quaternion.hpp>
 #include <map>
 #include <glm/common.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -364,6 +365,10 @@ void Shape::setOrientation(const glm::quat& p_Orientation)
   m_Orientation3D = glm::length(p_Orientation) > 0.0f ? glm::normalize(p_Orientation) : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
   m_Rotation = 2.0f * std::atan2(m_Orientation3D.z, m_Orientation3D.w);
 }
+
+void Shape::setRotation(const glm::vec3& p_Angles) { setOrientation(glm::quat(p_Angles)); }
+
+glm::vec3 Shape::getRotationAngles() const { return glm::eulerAngles(m_Orientation3D); }
 
 const glm::quat& Shape::getOrientationFromProperty() const
 {
