@@ -4,6 +4,7 @@
 // nothing; it keeps the effects and their motor values for those who ask.
 
 #include "TesselCorePtr.h"
+#include "TesselCoreWin32InputDeviceHelper.h"
 
 #include <vector>
 
@@ -50,6 +51,14 @@ public:
   static size_t getRumbleEffectCount() { return effects().size(); }
   // Ends every effect: the weak references handed out expire.
   static void releaseRumbleEffects() { effects().clear(); }
+  // The game controllers the platform reports plugged in now.
+  static uint32_t getConnectedControllerCount()
+  {
+    uint32_t count = 0u;
+    for (uint32_t controller = 0u; controller < Win32InputDeviceHelper::kControllerCount; ++controller)
+      count += Win32InputDeviceHelper::isConnected(controller) ? 1u : 0u;
+    return count;
+  }
 
 private:
   static std::vector<Ptr<X360ControllerRumbleEffect>>& effects()
