@@ -4,6 +4,7 @@
 
 #include "TesselCoreCallTranscript.h"
 #include "TesselCorePlatformContext.h"
+#include "TesselCoreSettingsManager.h"
 #include "TesselNetworkingMasterserverConnection.h"
 #include "TesselUI3DShape.h"
 #include "VTMainMenuWorld.h"
@@ -130,6 +131,42 @@ TEST_F(NavigationWorld, UIMenuGoOnlineSwitchesTheConnectionOrAsksForTheTermsFirs
     EXPECT_EQ(openedDialogText(menu), entry.asksForTerms ? Name32(0x77FBB594u) : Name32());
   }
   MasterserverConnection::setState(MasterserverConnection::StateOffline);
+}
+
+TEST_F(NavigationWorld, UIMenuTheLicenceBoxStaysOpenWhenTheAgreementPageIsAsked)
+{
+  std::vector<std::string> opened;
+  PlatformContext::setLaunchRecorder([&opened](const char* p_Request, const Tessel::Foundation::String& p_Argument) {
+    opened.push_back(std::string(p_Request) + " " + p_Argument.c_str());
+  });
+  putMenuOnPages(menu, {UIMenu::PagePressStart, UIMenu::PageMainStart});
+  menu.askAcceptOnlineTerms();
+  menu.commandQueue.clear();
+  menu.dialogMode = 5u;
+  menu.activateMenuItem(Name32("view"), false);
+  PlatformContext::setLaunchRecorder({});
+  // The game names no agreement page: nothing is opened, and the box keeps both answers.
+  const Tessel::Foundation::String address =
+      Tessel::Core::SettingsManager::getInstance()->getValue(Name32(UIMenu::kOnlineTermsAddressSetting));
+  EXPECT_EQ(opened.size(), PlatformContext::isWebAddress(address) ? 1u : 0u);
+  EXPECT_TRUE(menu.commandQueue.empty());
+  EXPECT_FALSE(menu.dialogConfirmCommands.empty());
+  EXPECT_FALSE(menu.dialogCancelCommands.empty());
+}
+
+TEST_F(NavigationWorld, UIMenuAnyItemOnThePressStartPageOpensTheFrontEnd)
+{
+  putMenuOnPages(menu, {UIMenu::PagePressStart});
+  menu.autoSettingNotice = 0u;
+  menu.activateMenuItem(Name32(), false);
+  ASSERT_FALSE(menu.commandQueue.empty());
+  EXPECT_EQ(menu.commandQueue.front().kind, K::FadeInOverlay);
+  EXPECT_FLOAT_EQ(menu.commandQueue.front().duration, 1.0f);
+  EXPECT_EQ(builtPage(menu), UIMenu::PageMainStart);
+  EXPECT_EQ(menu.commandQueue.back().kind, K::FadeOutOverlay);
+  EXPECT_FLOAT_EQ(menu.commandQueue.back().duration, 1.0f);
+  // The engine has not chosen the graphics options itself yet.
+  EXPECT_EQ(menu.autoSettingNotice, 1u);
 }
 
 TEST_F(NavigationWorld, UIMenuBackFromAnOptionsPageAppliesThenReturnsToThePageBelow)
