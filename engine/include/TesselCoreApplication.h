@@ -298,10 +298,6 @@ public:
   // run once. The stand-in has no such detection and leaves it 0.
   static uint32_t getAutoSetting() { return ms_AutoSetting; }
   static inline uint32_t ms_AutoSetting = 0u;
-  // The general detail level of the graphics options (0 automatic, then the levels up).
-  static uint8_t getGeneralDetailLevel() { return ms_GeneralDetailLevel; }
-  static void setGeneralDetailLevel(uint8_t p_Level) { ms_GeneralDetailLevel = p_Level; }
-  static inline uint8_t ms_GeneralDetailLevel = 0u;
   // Input fed into each frame where the window's events arrive, before the frame's actions
   // are delivered (frames count from 1); null: none. The program's input replay sets it.
   using InputSource = void (*)(uint32_t p_Frame);

@@ -236,7 +236,8 @@ void UIMenu::askDeleteSave()
     static const Name32 kRows[kSlotRowCount] = {Name32("slot1"), Name32("slot2"), Name32("slot3"), Name32("slot4")};
     for (uint32_t row = 0u; row < kSlotRowCount; ++row)
     {
-      if (hovered->getLogicalName() == kRows[row])
+      // A scroll beyond the list never chooses a slot that does not exist.
+      if (hovered->getLogicalName() == kRows[row] && slotScrollOffset + row < kSlotCount)
         selectedSlot = slotScrollOffset + row;
     }
   }

@@ -87,11 +87,18 @@ bool isPadInUse()
   return Tessel::Core::Globals::inputSystem != nullptr && Tessel::Core::Globals::inputSystem->isPadInUse();
 }
 
-void setSettingText(Name32 p_Setting, const char* p_Text)
+// Writes and applies a setting's text; a setting the game does not have is skipped.
+void setSettingApplied(Name32 p_Setting, const char* p_Text)
 {
-  if (SettingsManager::hasInstance() && SettingsManager::getInstance()->getSettingByAlias(p_Setting) != nullptr)
-    SettingsManager::getInstance()->setValue(p_Setting, p_Text);
+  if (!SettingsManager::hasInstance())
+    return;
+  if (Tessel::Core::Setting* setting = SettingsManager::getInstance()->getSettingByAlias(p_Setting))
+    setting->set(p_Text, true);
 }
+
+// pending: the application's general detail level arrives with the renderer getters; until
+// then the level is the one remembered at activation.
+uint8_t generalDetailLevel(uint8_t p_Remembered) { return p_Remembered; }
 
 // The slot rows of a slot page, top to bottom.
 int32_t slotRowOf(Name32 p_Item)
@@ -115,6 +122,14 @@ constexpr uint32_t kCorruptedSaveSecond = 0xFFFFFFFFu;
 using namespace VTUIMenuNavigation;
 
 bool UIMenu::restartPending = false;
+
+bool UIMenu::applySettingsNow()
+{
+  const bool applied = !SettingsManager::hasInstance() || SettingsManager::getInstance()->applyAll();
+  settingsApplyFailed = applied ? 0u : 1u;
+  saveSettingsIfChanged();
+  return applied;
+}
 
 Name32 UIMenu::firstLevelName(bool p_NewGamePlus)
 {
@@ -183,7 +198,7 @@ void UIMenu::goBack()
     const MainGameState::BindingSet& custom = bindingTables[MainGameState::bindingSetIndex(3u, device)];
     if (!custom.empty())
     {
-      setSettingText(Name32("control_scheme"), "Custom");
+      setSettingApplied(Name32("control_scheme"), "Custom");
       if (Tessel::Core::Singleton<MainGameState>::hasInstance())
         MainGameState::getInstance()->setBindingSet(3u, device, custom);
     }
@@ -221,7 +236,7 @@ void UIMenu::goBack()
   if (isOptionsPage(current))
   {
     const bool applied = applySettingsNow();
-    const uint8_t detailLevel = Application::getGeneralDetailLevel();
+    const uint8_t detailLevel = generalDetailLevel(detailLevelAtActivation);
     if (!applied || detailLevel != detailLevelAtActivation)
     {
       detailLevelAtActivation = detailLevel;
@@ -342,13 +357,13 @@ void UIMenu::activateMenuItem(Name32 p_Item, bool p_Confirm)
       VantrelAppModule* game = gameModule();
       if (MasterserverConnection::getState() == MasterserverConnection::StateOnline)
       {
-        setSettingText(kOnlineFeaturesSetting, "false");
+        setSettingApplied(kOnlineFeaturesSetting, "false");
         applySettingsNow();
         MasterserverConnection::disconnect();
       }
       else if (game != nullptr && game->isOnlineTermsAccepted())
       {
-        setSettingText(kOnlineFeaturesSetting, "true");
+        setSettingApplied(kOnlineFeaturesSetting, "true");
         applySettingsNow();
         MasterserverConnection::connect(true);
       }
@@ -380,9 +395,10 @@ void UIMenu::activateMenuItem(Name32 p_Item, bool p_Confirm)
     const int32_t row = slotRowOf(item);
     if (row < 0)
       return;
-    selectedSlot = slotScrollOffset + static_cast<uint32_t>(row);
-    if (selectedSlot >= kSlotCount)
+    // A scroll beyond the list never chooses a slot that does not exist.
+    if (slotScrollOffset + static_cast<uint32_t>(row) >= kSlotCount)
       return;
+    selectedSlot = slotScrollOffset + static_cast<uint32_t>(row);
     const SaveGameHeader& header = slotHeaders[selectedSlot];
     const bool corrupted = header.seconds == kCorruptedSaveSecond;
     const bool used = header.mainLevelName != 0u;

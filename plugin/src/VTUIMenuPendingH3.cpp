@@ -1,8 +1,6 @@
 // pending: bodies of the menu's neighbours until their own units land
 #include "VTUIMenu.h"
 
-#include "TesselCoreSettingsManager.h"
-
 namespace Vantrel
 {
 // pending: defined by H2
@@ -113,12 +111,4 @@ bool UIMenu::onBindingKeyNameCallback(uint32_t, const char*) { return true; }
 // pending: defined by H6
 bool UIMenu::onFourKeyNameCallback(uint32_t, const char*) { return true; }
 
-// pending: the settings manager's apply of every written value arrives with the settings
-// synchronisation; until then the values written are already applied.
-bool UIMenu::applySettingsNow()
-{
-  settingsApplyFailed = 0u;
-  saveSettingsIfChanged();
-  return true;
-}
 } // namespace Vantrel

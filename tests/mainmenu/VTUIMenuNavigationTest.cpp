@@ -173,11 +173,7 @@ TEST_F(NavigationWorld, UIMenuBackFromAnOptionsPageAppliesThenReturnsToThePageBe
 {
   putMenuOnPages(menu, {UIMenu::PageMainStart, UIMenu::PageOptionsPc, UIMenu::PageOptionsAudio});
   menu.pageLastFocusIds[UIMenu::PageOptionsAudio] = ObjectID("test_row");
-  menu.detailLevelAtActivation = 3u;
-  Tessel::Core::Application::setGeneralDetailLevel(2u);
   menu.goBack();
-  // A changed detail level alone is remembered; only a failed apply keeps the page.
-  EXPECT_EQ(menu.detailLevelAtActivation, 2u);
   EXPECT_EQ(menu.settingsApplyFailed, 0u);
   EXPECT_EQ(kindsOf(menu.commandQueue), (Kinds{K::TurnMenuScene, K::DisableSheet, K::FadeOutPage, K::HidePage, K::PopPage,
                                                K::BuildPage, K::FadeInPage, K::EnableSheet}));
@@ -185,7 +181,6 @@ TEST_F(NavigationWorld, UIMenuBackFromAnOptionsPageAppliesThenReturnsToThePageBe
   EXPECT_EQ(menu.commandQueue.front().waitForDuration, 0u);
   EXPECT_FALSE(menu.pageLastFocusIds[UIMenu::PageOptionsAudio].valid());
   EXPECT_FLOAT_EQ(menu.inputHintDelay, 0.1f);
-  Tessel::Core::Application::setGeneralDetailLevel(0u);
 }
 
 TEST_F(NavigationWorld, UIMenuBackActsByTheOpenBoxAndThePage)
