@@ -53,6 +53,16 @@ void animateAlpha(Shape* p_Shape, float p_Target, float p_Seconds, uint32_t p_Mo
     interpolator->setClock(nullptr);
 }
 
+// The licence box takes "select" away for its hold-to-accept; whatever closes it gives the
+// press back, so that a box hidden from outside does not leave the menu without "select".
+void restorePressToSelect(uint32_t p_ClosedMode)
+{
+  if (p_ClosedMode != 5u || Tessel::Core::Globals::inputSystem == nullptr)
+    return;
+  Tessel::Core::Globals::inputSystem->setActionIdEnabled(Name32("select"), true);
+  Tessel::Core::Globals::inputSystem->setActionIdEnabled(Name32("select_hold"), false);
+}
+
 NonRTTIAny scaleValue(const glm::vec3& p_Scale) { return NonRTTIAny(p_Scale, Name32("Vector3")); }
 
 void setTextPreset(Shape* p_Shape, Name32 p_Preset)
@@ -201,6 +211,7 @@ void UIMenu::closeMessageBox(float p_Seconds)
     animateAlpha(box, 0.0f, p_Seconds, 10u);
     animateOnRealTime(box, kScale, scaleValue(kClosedScale), p_Seconds, 10u);
   }
+  restorePressToSelect(dialogMode);
   dialogMode = 0u;
   waitConditions = 0u;
 }
@@ -211,6 +222,7 @@ void UIMenu::hideMessageBox()
     backdrop->setAlphaValue(0.0f);
   if (Shape* box = shapeOf(dialogId))
     box->setAlphaValue(0.0f);
+  restorePressToSelect(dialogMode);
   dialogMode = 0u;
   waitConditions = 0u;
 }

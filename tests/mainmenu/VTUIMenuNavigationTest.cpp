@@ -3,6 +3,7 @@
 // platform's refusal of addresses that are not web pages.
 
 #include "TesselCoreCallTranscript.h"
+#include "TesselCoreInputSystem.h"
 #include "TesselCorePlatformContext.h"
 #include "TesselCoreSettingsManager.h"
 #include "TesselNetworkingMasterserverConnection.h"
@@ -428,6 +429,15 @@ TEST_F(NavigationWorld, UIMenuTheMessageBoxShowsTheButtonsOfItsKind)
   menu.showMessageBox(plain);
   EXPECT_EQ(box.text("text")->getDisplayedText(), "Saved.");
   EXPECT_FALSE(box.text("title")->isTextEnabled());
+
+  // The licence box takes the press of "select" for its hold; hiding the box gives it back.
+  const Tessel::Core::ActionBindingState& actions = Tessel::Core::Globals::inputSystem->getActionBindings();
+  menu.showMessageBox(UIMenu::makeMenuCommand(K::ShowAcceptDeclineDialog, 0, 0.0f, 0.3f));
+  EXPECT_FALSE(actions.isActionIdEnabled(Name32("select")));
+  EXPECT_TRUE(actions.isActionIdEnabled(Name32("select_hold")));
+  menu.hideMessageBox();
+  EXPECT_TRUE(actions.isActionIdEnabled(Name32("select")));
+  EXPECT_FALSE(actions.isActionIdEnabled(Name32("select_hold")));
 
   menu.waitConditions = 0x04u;
   menu.closeMessageBox(0.3f);
