@@ -315,6 +315,10 @@ public:
   static const Foundation::String& getUserDirectory() { return ms_UserDirectory; }
   static void setUserDirectory(const Foundation::String& p_Path) { ms_UserDirectory = p_Path; }
   static inline Foundation::String ms_UserDirectory = ".";
+  // The engine's automatic choice of the graphics options from the hardware: 0 until it has
+  // run once. The stand-in has no such detection and leaves it 0.
+  static uint32_t getAutoSetting() { return ms_AutoSetting; }
+  static inline uint32_t ms_AutoSetting = 0u;
   // Input fed into each frame where the window's events arrive, before the frame's actions
   // are delivered (frames count from 1); null: none. The program's input replay sets it.
   using InputSource = void (*)(uint32_t p_Frame);

@@ -292,6 +292,13 @@ public:
   // press action queued as the input goes down, a release action as it goes up, a hold
   // started or ended), and the action's value 1 while the input is down.
   void reportInput(const Foundation::String& p_Input, bool p_Down);
+  // Key capture for rebinding: while a callback is set, every input that goes down is handed
+  // to it (its key code, 0 for none, and its name) instead of to the bindings; the callback
+  // answers true when the capture has ended, which removes it, false for the next input to
+  // come to it as well. Null ends a capture.
+  using NextKeyNameCallback = bool (*)(uint32_t p_KeyCode, const char* p_Name);
+  void setNextKeyNameCallback(NextKeyNameCallback p_Callback) { m_NextKeyNameCallback = p_Callback; }
+  NextKeyNameCallback getNextKeyNameCallback() const { return m_NextKeyNameCallback; }
   // Held actions: each frame, before the delivery, the cool-downs run down by the time step,
   // and every running hold whose action is not cooling down advances by it and pushes its
   // progress (held time over the action's hold time, at most 1) as a polled event; the frame
@@ -514,6 +521,7 @@ private:
   std::map<Foundation::Name32, HoldProgress> m_Holds;
   bool m_RumbleEnabled = true;
   uint32_t m_RumbleChanges = 0u;
+  NextKeyNameCallback m_NextKeyNameCallback = nullptr;
   std::vector<Foundation::Name32> m_RumbleEffects[kControllerCount];
 
   struct QueuedAction

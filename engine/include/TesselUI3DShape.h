@@ -197,7 +197,13 @@ public:
   // The id of the localised text shown.
   void setTextID(Foundation::Name32 p_Id) { m_TextID = p_Id; }
   Foundation::Name32 getTextID() const { return m_TextID; }
-  void setLocalizedStringID(Foundation::Name32 p_Id) { m_TextID = p_Id; }
+  // Shows the localised text of the id from now on, in place of a text set before.
+  void setLocalizedStringID(Foundation::Name32 p_Id)
+  {
+    m_TextID = p_Id;
+    m_Text.clear();
+    m_HasText = false;
+  }
   // A text shown as it is; the flag asks the layout to take it at once.
   void setText(const Foundation::String& p_Text, bool p_UpdateNow)
   {

@@ -553,6 +553,15 @@ public:
   unsigned char getEvadeSprintBindingBehavior() const { return m_EvadeSprintBindingBehavior; }
   unsigned char getJumpBindingBehavior() const { return m_JumpBindingBehavior; }
   bool getHideOnlineFeatures() const { return m_HideOnlineFeatures; }
+  // The online features ask for the licence agreement first while it is required and has not
+  // been accepted; the menu's online switch connects directly only once it is accepted.
+  bool isOnlineTermsRequired() const { return m_OnlineTermsRequired; }
+  void setOnlineTermsRequired(bool p_Required) { m_OnlineTermsRequired = p_Required; }
+  bool isOnlineTermsAccepted() const { return m_OnlineTermsAccepted; }
+  void setOnlineTermsAccepted(bool p_Accepted) { m_OnlineTermsAccepted = p_Accepted; }
+  // Seconds of play of the running game.
+  uint64_t getPlayedSeconds() const { return m_PlayedSeconds; }
+  void setPlayedSeconds(uint64_t p_Seconds) { m_PlayedSeconds = p_Seconds; }
   bool isAdditionalTutorialHintsEnabled() const { return m_AdditionalTutorialHintsEnabled; }
   float getControllerSensitivity() const { return m_ControllerSensitivity; }
   bool isCameraRotationAdjustEnabled() const { return m_CameraRotationAdjustEnabled; }
@@ -908,6 +917,8 @@ private:
   const Tessel::Core::ItemType* m_LastNotifiedItemType = nullptr;
   // Seconds of play of the running game, and the settling delay after a load.
   uint64_t m_PlayedSeconds = 0u;
+  bool m_OnlineTermsRequired = true;
+  bool m_OnlineTermsAccepted = false;
   float m_AfterLoadDelay = 0.0f;
   std::vector<Name32> m_QueuedEvents;
 

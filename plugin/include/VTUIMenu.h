@@ -220,7 +220,8 @@ public:
   // A blank item means the logical name of the hovered shape.
   void activateMenuItem(Name32 p_Item, bool p_Confirm);
   void showMessageBox(const MenuCommand& p_Command);
-  void closeMessageBox();
+  // Over the seconds of the CloseDialog command that asks for it.
+  void closeMessageBox(float p_Seconds = 0.3f);
   void hideMessageBox();
   void updateInputHints();
   void fadeOutOverlay(float p_Seconds);
@@ -249,6 +250,27 @@ public:
   void showDeferredInfoNotice();
   void showPlainNotice();
   bool onEventKeyPressed(const Tessel::Core::KeyEventArgs* p_Args) override;
+  // The new-game sequence a new game opens with: one of two fixed sequences chosen by the
+  // flag, replaced by the app module's starting cutscene when it names one.
+  static Name32 firstLevelName(bool p_NewGamePlus);
+  // Applies every setting the option pages wrote and saves them; false when the apply failed.
+  bool applySettingsNow();
+  // Set by the restart notice: confirming the box restarts the game.
+  static bool restartPending;
+  // The setting that holds the address of the online features' licence agreement.
+  static constexpr const char* kOnlineTermsAddressSetting = "online_terms_url";
+  // The press-start page's start event (its value: 1 to 3 for the numbered keys, else 0) and
+  // the main pages' event of the customise key.
+  static constexpr Name32 kEventPressStart{0x47225931u};
+  static constexpr Name32 kEventMainPageCustomize{0xBE96571Fu};
+  // Rebinding: the label being captured and its text in the page's label map.
+  static Name32 captureLabel;
+  static Tessel::Foundation::String* captureTarget;
+  // The labels whose capture takes four keys in a row.
+  static std::vector<Name32> fourKeyMappingLabels;
+  // The engine's next-key callbacks of the rebinding; true once the capture has ended.
+  static bool onBindingKeyNameCallback(uint32_t p_Code, const char* p_Name);
+  static bool onFourKeyNameCallback(uint32_t p_Code, const char* p_Name);
 
   // ---- Page building, save slots, new game plus, entry highlight (H4) ----
   void buildPage(int32_t p_Page);

@@ -57,6 +57,13 @@ uint32_t InputSystem::deliverQueuedActions(GameState* p_State)
 
 void InputSystem::reportInput(const Foundation::String& p_Input, bool p_Down)
 {
+  if (p_Down && m_NextKeyNameCallback != nullptr)
+  {
+    const NextKeyNameCallback callback = m_NextKeyNameCallback;
+    if (callback(getInputKeyCode(p_Input), p_Input.c_str()) && m_NextKeyNameCallback == callback)
+      m_NextKeyNameCallback = nullptr;
+    return;
+  }
   if (const uint32_t keyCode = getInputKeyCode(p_Input))
     queueKeyEvent(keyCode, p_Down);
   for (const ActionBinding& binding : m_ActionBindings.getActiveBindingSet().getBindings())
