@@ -214,6 +214,7 @@ public:
   void requestReturnToMainMenu() { m_ReturnToMenuPending = true; }
   bool isReturnToMenuPending() const { return m_ReturnToMenuPending; }
   bool isGameFinished() const { return m_GameFinished; }
+  void setGameFinished(bool p_Finished) { m_GameFinished = p_Finished; }
   bool isSpeechLanguageSupported(String p_Language) const;
   bool isSaveAllowed() const;
   bool saveGame(const String& p_Path) override;
