@@ -228,9 +228,8 @@ void UIMenu::buildPage(int32_t p_Page)
     {
       for (SettingEntry& row : rows->second)
       {
-        const Name32 alias(row.key.c_str());
-        if (settings->getSettingByAlias(alias) != nullptr)
-          row.storedValue = settings->getValue(alias);
+        if (const Tessel::Core::Setting* setting = settings->getSettingByAlias(Name32(row.key.c_str())))
+          row.storedValue = setting->get();
       }
     }
   }
