@@ -213,6 +213,22 @@ public:
   // Reads the path into a fresh description and, only when the whole file read, applies it;
   // failures go to the default log at level 2.
   virtual bool loadGame(const Foundation::String& p_Path);
+  // The ten save slots are the files "autosave0" to "autosave9" in the save directory
+  // (Application::getSaveDirectory, made when missing).
+  static constexpr uint32_t kSaveSlotCount = 10u;
+  static Foundation::String getSaveSlotPath(uint32_t p_Slot);
+  // The description of the save stored in a slot, with its header read and its file image
+  // kept (SaveGameDesc::getStoredData); false, with the pointer empty, when the slot holds no
+  // file or none with a readable header. The cache reads a slot's file again when its size or
+  // modification time or its file changed since, so a save written or deleted shows at the
+  // next look-up.
+  bool getSaveGameFromCacheViaSlotIndex(uint32_t p_Slot, Ptr<SaveGameDesc>& p_Desc);
+  // Forgets every cached slot.
+  void clearSaveGameCache();
+  // The master-server port the game connects to (shown in the menu's version line).
+  uint16_t getMasterserverPortToUse() const { return m_MasterserverPort; }
+  void setMasterserverPortToUse(uint16_t p_Port) { m_MasterserverPort = p_Port; }
+  static constexpr uint16_t kDefaultMasterserverPort = 50100u;
   virtual void handleCriticalError(const Foundation::String& p_Message) {}
   virtual void setSoundCueFlag(bool p_Value) { m_SoundCueFlag = p_Value; }
   bool getSoundCueFlag() const { return m_SoundCueFlag; }
@@ -265,6 +281,15 @@ public:
   bool getDisplayInGameTextQuest() const { return m_DisplayInGameTextQuest; }
 
 private:
+  struct SaveCacheEntry
+  {
+    Ptr<SaveGameDesc> desc;
+    int64_t modified = 0;
+    uint64_t size = 0u;
+    uint64_t file = 0u;
+  };
+  std::map<uint32_t, SaveCacheEntry> m_SaveCache;
+  uint16_t m_MasterserverPort = kDefaultMasterserverPort;
   Foundation::Name32 m_StartingCutsceneName;
   Foundation::Name32 m_StartingLevelName;
   Foundation::Name32 m_HeroSpawnPositionObjectName;

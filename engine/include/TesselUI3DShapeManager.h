@@ -78,6 +78,13 @@ public:
   void fixupShapeManagerIndices();
   // The name of the shape of that number at the last fix-up; blank for a number it never gave.
   Foundation::Name32 getShapeNameByShapeIndex(uint32_t p_Index) const;
+  // The shape data of an id (Shape::getShapeDataID): whether the manager knows it, and the
+  // name it records for the shape. Sheets read from a file are numbered when they load.
+  bool getShapeDataName(uint32_t p_ShapeDataID, Foundation::Name32& p_Name) const
+  {
+    p_Name = getShapeNameByShapeIndex(p_ShapeDataID);
+    return p_Name.valid();
+  }
   // Root shapes back to front (depth offset, then the order they came in).
   std::vector<Shape*> getShapesInDrawOrder() const;
 

@@ -246,6 +246,7 @@ public:
   // The player's online statistics live as long as the module.
   OnlineStatistics& getOnlineStatistics() { return *m_OnlineStatistics; }
   std::unique_ptr<OnlineStatistics> m_OnlineStatistics;
+  void setGameFinished(bool p_Finished) { m_GameFinished = p_Finished; }
   bool isSpeechLanguageSupported(String p_Language) const;
   bool isSaveAllowed() const;
   bool saveGame(const String& p_Path) override;

@@ -286,6 +286,8 @@ public:
   void setPlaythroughNumber(uint32_t p_Number);
   void setupNewGamePlus();
   void setEntryHighlight(Tessel::UI3D::Shape* p_Shape, bool p_Highlighted);
+  // The binding help map: label id to the id of the help text shown beside the binding rows.
+  static std::map<Name32, Name32> mappingHelpTexts;
 
   // ---- Option pages, settings synchronisation, option rows (H5) ----
   void buildOptionPages();

@@ -183,6 +183,71 @@ bool ApplicationModule::loadGame(const Foundation::String& p_Path)
   return true;
 }
 
+Foundation::String ApplicationModule::getSaveSlotPath(uint32_t p_Slot)
+{
+  const Foundation::String directory = Application::getSaveDirectory();
+  // A first save of the player finds its directory there.
+  std::error_code error;
+  std::filesystem::create_directories(directory.c_str(), error);
+  return directory + "/autosave" + Foundation::StringUtil::toString(p_Slot);
+}
+
+bool ApplicationModule::getSaveGameFromCacheViaSlotIndex(uint32_t p_Slot, Ptr<SaveGameDesc>& p_Desc)
+{
+  p_Desc = Ptr<SaveGameDesc>();
+  if (p_Slot >= kSaveSlotCount)
+    return false;
+  const Foundation::String path = getSaveSlotPath(p_Slot);
+  struct stat status{};
+  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+  {
+    m_SaveCache.erase(p_Slot);
+    return false;
+  }
+  const int64_t modified = static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+  const uint64_t size = static_cast<uint64_t>(status.st_size);
+  const uint64_t file = static_cast<uint64_t>(status.st_ino);
+  const auto cached = m_SaveCache.find(p_Slot);
+  if (cached != m_SaveCache.end() && cached->second.modified == modified && cached->second.size == size &&
+      cached->second.file == file)
+  {
+    p_Desc = cached->second.desc;
+    return p_Desc.isValid();
+  }
+  SaveCacheEntry entry;
+  entry.modified = modified;
+  entry.size = size;
+  entry.file = file;
+  Ptr<SaveGameDesc> desc = createSaveGameDesc();
+  ByteBuffer image;
+  DefaultResourceLoader loader;
+  const size_t limit = static_cast<size_t>(SaveGameDesc::kZipPrefixSize) + 4096u + SaveGameDesc::kMaxBodySize;
+  if (desc && loader.readFile(path, image, limit))
+  {
+    const size_t prefix = desc->getPrefixSize();
+    const bool ownFile = image.size() >= prefix + desc->getHeaderSize() &&
+                         (static_cast<uint32_t>(image[0]) | static_cast<uint32_t>(image[1]) << 8 |
+                          static_cast<uint32_t>(image[2]) << 16 | static_cast<uint32_t>(image[3]) << 24) ==
+                             desc->getFileHeaderID();
+    if (ownFile && desc->readHeader(image.data() + prefix, desc->getHeaderSize()))
+    {
+      desc->setFileName(path);
+      desc->setSaveName(path);
+      desc->setStoredData(std::move(image));
+      entry.desc = desc;
+    }
+  }
+  // A file without a readable header is remembered as such until it changes.
+  m_SaveCache[p_Slot] = entry;
+  p_Desc = entry.desc;
+  return p_Desc.isValid();
+}
+
+void ApplicationModule::clearSaveGameCache()
+{
+  m_SaveCache.clear();
+}
+
 const Foundation::Name32 Application::EventShowEngagementScreen("EventShowEngagementScreen");
 const Foundation::Name32 Application::EventFontsInitialized("EventFontsInitialized");
 const Foundation::Name32 Application::EventPlayerEngaged("EventPlayerEngaged");

@@ -129,6 +129,7 @@ Shape* ShapeManager::createShapeFromFile(Foundation::Name32 p_Name, Shape* p_Par
   }
   else
     addShape(Core::Ptr<Shape>(shape));
+  fixupShapeManagerIndices();
   TESSEL_UI_MANAGER_LOG(0, "Loaded the sheet '" + path + "'");
   return shape;
 }
