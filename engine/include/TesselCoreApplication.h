@@ -54,6 +54,7 @@ class GameObject;
 class SaveGameDesc;
 class ScriptingEnvironment;
 class SettingsManager;
+class GraphicsOptions;
 
 namespace Platform
 {
@@ -462,6 +463,37 @@ public:
   // The renderer's temporal anti-aliasing setting.
   bool getRendererTAAEnabled() const { return m_RendererTAAEnabled; }
   void setRendererTAAEnabled(bool p_Enabled) { m_RendererTAAEnabled = p_Enabled; }
+
+  // The renderer's and the window's options, registered as the engine's own settings after
+  // the game's (TesselCoreGraphicsOptions.h); the renderer's live state is read here.
+  GraphicsOptions& getGraphicsOptions() const { return *m_GraphicsOptions; }
+  bool getRendererSSAOEnabled() const;
+  bool getRendererSSSEnabled() const;
+  bool getRendererSSREnabled() const;
+  float getRendererBackBufferScale() const;
+  float getRendererDynamicResolutionFactor() const;
+  // Quality levels 0 (Low) to 3 (VeryHigh); modes as indices of their settings' values.
+  uint8_t getRendererStreamingQualityLevel() const;
+  uint8_t getRendererTextureQualityLevel() const;
+  uint8_t getRendererShadowsQualityLevel() const;
+  uint8_t getRendererVolumetricsQualityLevel() const;
+  uint8_t getRendererAntiAliasingMode() const;
+  uint8_t getRendererDynamicResolutionMode() const;
+  // 0 Auto, 1 Low to 4 VeryHigh, 5 Custom (GraphicsOptions::eDetailLevel).
+  uint8_t getGeneralDetailLevel() const;
+  void setGeneralDetailLevel(uint8_t p_Level);
+  // Whether the options offer the dynamic resolution mode instead of a fixed factor.
+  bool getUseDynamicResolutionMode() const { return m_UseDynamicResolutionMode; }
+  void setUseDynamicResolutionMode(bool p_Use) { m_UseDynamicResolutionMode = p_Use; }
+  // The screen sizes the renderer offers, in its order; the stand-in offers kOfferedResolutions
+  // until told otherwise (setAvailableResolutions, for a platform with other modes).
+  static constexpr Math2::ScreenSize kOfferedResolutions[] = {{1280u, 720u}, {1600u, 900u}, {1920u, 1080u}};
+  const std::vector<Math2::ScreenSize>& getAvailableResolutions() const { return m_AvailableResolutions; }
+  void setAvailableResolutions(const std::vector<Math2::ScreenSize>& p_Sizes) { m_AvailableResolutions = p_Sizes; }
+  // The screen's own size: the size of a full-screen window when none is chosen.
+  Math2::ScreenSize getNativeScreenSize() const { return m_NativeScreenSize; }
+  // The names of the graphics devices the renderer can use, by index.
+  const Foundation::StringVector& getAvailablePhysicalDevices() const { return m_PhysicalDevices; }
   uint64_t getRenderWindowHandle() const { return 0u; }
 
   void setImagesToStreamInPerS(float p_Count) { m_ImagesToStreamPerS = p_Count; }
@@ -513,6 +545,11 @@ private:
   float m_RendererIntensities[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   bool m_RendererTAAEnabled = true;
   bool m_RestartRequested = false;
+  std::unique_ptr<GraphicsOptions> m_GraphicsOptions;
+  bool m_UseDynamicResolutionMode = false;
+  std::vector<Math2::ScreenSize> m_AvailableResolutions{std::begin(kOfferedResolutions), std::end(kOfferedResolutions)};
+  Math2::ScreenSize m_NativeScreenSize{1920u, 1080u};
+  Foundation::StringVector m_PhysicalDevices{Foundation::String("Tessel software renderer")};
   uint64_t m_FrameCount = 0u;
   uint64_t m_FrameLimit = 0u;
   bool m_Headless = false;

@@ -203,6 +203,24 @@ public:
     return true;
   }
 
+  // The same for the keyboard's and mouse's inputs alone (inputs not named "Controller ...").
+  bool generateKeyboardBindingString(Foundation::Name32 p_Action, Foundation::String& p_Text) const
+  {
+    const ActionBinding* binding = m_ActionBindings.getActiveBindingSet().find(p_Action);
+    if (binding == nullptr)
+      return false;
+    Foundation::String text;
+    for (const Foundation::String& input : binding->inputs)
+    {
+      if (input.rfind("Controller", 0u) != 0u)
+        text += (text.empty() ? "[" : " / [") + input + "]";
+    }
+    if (text.empty())
+      return false;
+    p_Text = text;
+    return true;
+  }
+
   // The legend of what can be pressed now: for every action of the active set that is
   // delivered (category and id enabled), bound to an input and named in the "Interface"
   // string table, its binding string and that text, joined by two blanks. The imagery sizes,

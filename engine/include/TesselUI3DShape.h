@@ -197,13 +197,21 @@ public:
   // The id of the localised text shown.
   void setTextID(Foundation::Name32 p_Id) { m_TextID = p_Id; }
   Foundation::Name32 getTextID() const { return m_TextID; }
-  // Shows the localised text of the id from now on, in place of a text set before.
+  // The text becomes the id's localised text (a text set before no longer shows).
   void setLocalizedStringID(Foundation::Name32 p_Id)
   {
     m_TextID = p_Id;
-    m_Text.clear();
     m_HasText = false;
+    m_Text.clear();
   }
+  // The stroke thickness of a text layer (0 the text itself); 0 until set.
+  void setThicknessText(uint32_t p_Layer, float p_Thickness)
+  {
+    if (p_Layer < kTextLayerCount)
+      m_Thickness[p_Layer] = p_Thickness;
+  }
+  float getThicknessText(uint32_t p_Layer) const { return p_Layer < kTextLayerCount ? m_Thickness[p_Layer] : 0.0f; }
+  static constexpr uint32_t kTextLayerCount = 2u;
   // A text shown as it is; the flag asks the layout to take it at once.
   void setText(const Foundation::String& p_Text, bool p_UpdateNow)
   {
@@ -294,6 +302,7 @@ private:
   uint8_t m_Alignment = 0u;
   bool m_Enabled = true;
   bool m_HasText = false;
+  float m_Thickness[kTextLayerCount] = {0.0f, 0.0f};
 };
 // A clockwork: an arc around the shape's centre filled from twelve o'clock clockwise.
 class ClockworkComponent : public ShapeComponent
@@ -339,6 +348,8 @@ public:
   float getSliderStepSize() const { return m_Step; }
   // 0 to 1 from the minimum to the maximum.
   void setSliderThumbPosition(float p_Position);
+  // Moves the thumb (snapped to the step when the slider has one); false when it stays.
+  bool moveThumbTo(float p_Position);
   float getSliderThumbPosition() const { return m_Thumb; }
   float getCurrentValue() const { return m_Min + (m_Max - m_Min) * m_Thumb; }
   void incrementCurrentValue();
@@ -348,9 +359,12 @@ public:
   void setSliderImageSetName(Foundation::Name32 p_Name) { m_ImageSetName = p_Name; }
 
 private:
+  // A step of 0 is a continuous slider: the pointer moves it freely, and a step of the
+  // slider (incrementCurrentValue) moves kContinuousStepShare of the track.
+  static constexpr float kContinuousStepShare = 0.05f;
   float m_Min = 0.0f;
   float m_Max = 1.0f;
-  float m_Step = 0.1f;
+  float m_Step = 0.0f;
   float m_Thumb = 0.0f;
   float m_Width = 0.0f;
   Foundation::Name32 m_ImageSetName;
@@ -363,10 +377,14 @@ public:
   void setChecked(bool p_Checked) { m_Checked = p_Checked; }
   bool getChecked() const { return m_Checked; }
   void toggle() { m_Checked = !m_Checked; }
+  // The look of a checkbox under the cursor or the navigation's focus.
+  void setHovered(bool p_Hovered) { m_Hovered = p_Hovered; }
+  bool isHovered() const { return m_Hovered; }
   void setCheckboxImageSetName(Foundation::Name32 p_Name) { m_ImageSetName = p_Name; }
 
 private:
   bool m_Checked = false;
+  bool m_Hovered = false;
   Foundation::Name32 m_ImageSetName;
 };
 // Lines of text drawn one under the other from the shape's top.

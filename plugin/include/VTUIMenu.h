@@ -292,7 +292,8 @@ public:
   // ---- Option pages, settings synchronisation, option rows (H5) ----
   void buildOptionPages();
   void layoutOptionPage(int32_t p_Page, SettingEntryList& p_Entries);
-  Tessel::UI3D::Shape* createEntryWidgets(SettingEntry& p_Entry);
+  // The row is made under p_Parent (the page's row container), or as a root shape.
+  Tessel::UI3D::Shape* createEntryWidgets(SettingEntry& p_Entry, Tessel::UI3D::Shape* p_Parent = nullptr);
   SettingEntry* findSettingEntry(const Tessel::Foundation::String& p_Key);
   SettingEntry* findSettingEntryForShape(Tessel::UI3D::Shape* p_Shape);
   Tessel::UI3D::Shape* hidePageShape(int32_t p_Page);
@@ -300,8 +301,11 @@ public:
   void refreshOptionPage(int32_t p_Page);
   void resetPageToDefaults();
   void saveSettingsIfChanged();
+  // A selector's value text: the device name, the value itself or its label, by key.
+  void showSelectorValue(SettingEntry& p_Entry);
   void selectPreviousValue(Tessel::UI3D::Shape* p_Shape);
   void selectNextValue(Tessel::UI3D::Shape* p_Shape);
+  void stepEntryValue(Tessel::UI3D::Shape* p_Shape, bool p_Forward);
   bool onHoveredShapeChanged(Tessel::Core::EventArgs& p_Args);
   void highlightEntry(SettingEntry* p_Entry, bool p_On);
   bool onSliderValueChanged(Tessel::Core::EventArgs& p_Args);
