@@ -273,7 +273,7 @@ public:
   static Tessel::Foundation::String getUserBindingsPath();
   static bool loadSymbolicInputs(rapidjson::Document& p_Document);
   void loadBindingsDocument();
-  void refreshBindingEntryInputs(rapidjson::Value& p_Entry, rapidjson::Document& p_Document);
+  static void refreshBindingEntryInputs(rapidjson::Value& p_Entry, rapidjson::Document& p_Document);
   // Writes the label maps' inputs into bindingsDocument and hands it to the game when saved.
   void refreshBindingsDocument();
   // Completion of an asynchronous write of the settings or of "userbindings.json".

@@ -50,21 +50,13 @@ inline void resetBindingStatics()
     Tessel::Core::Globals::inputSystem->setNextKeyNameCallback(nullptr);
 }
 
-// The program's start-up makes the shape manager; a test world makes one unless one exists.
-struct ShapeManagerHolder
-{
-  ShapeManagerHolder()
-  {
-    if (ShapeManager::getInstancePtr() == nullptr)
-      shapes = std::make_unique<ShapeManager>();
-  }
-  std::unique_ptr<ShapeManager> shapes;
-};
-
-struct MenuBindingWorld : ShapeManagerHolder, MainMenuWorld
+struct MenuBindingWorld : MainMenuWorld
 {
   MenuBindingWorld()
   {
+    // The program's start-up makes the shape manager; the world makes one when it has none.
+    if (ShapeManager::getInstancePtr() == nullptr)
+      shapes = std::make_unique<ShapeManager>();
     resetBindingStatics();
     Vantrel::UIMenu& menu = this->menu();
     for (const int32_t page : {int32_t(Vantrel::UIMenu::PageOptionsControlsMouse), int32_t(Vantrel::UIMenu::PageBindingsController)})
@@ -79,7 +71,12 @@ struct MenuBindingWorld : ShapeManagerHolder, MainMenuWorld
     if (menu.bindingEntries.empty())
       menu.buildBindingEntries();
   }
-  ~MenuBindingWorld() { resetBindingStatics(); }
+  ~MenuBindingWorld()
+  {
+    resetBindingStatics();
+    // The game goes before the shapes it may still hold.
+    world.reset();
+  }
 
   Shape* bindingList(int32_t p_Page)
   {
@@ -103,5 +100,7 @@ struct MenuBindingWorld : ShapeManagerHolder, MainMenuWorld
       state = states().createGameState(Name32("NextMain"));
     return *dynamic_cast<Vantrel::NextMainGameState*>(state);
   }
+
+  std::unique_ptr<ShapeManager> shapes;
 };
 } // namespace VantrelTest::InputMappingFixture

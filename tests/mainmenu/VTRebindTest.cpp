@@ -127,9 +127,6 @@ TEST(RebindSingleInput, TheLockedMenuKeyRefusesAndEndsTheCapture)
   CaptureWorld world(UIMenu::PageOptionsControlsMouse);
   Shape* row = world.start("INTERACT");
   const UIMenu::InputsByLabel before = UIMenu::keyboardInputsByLabel;
-  std::vector<Name32> sounds;
-  // The refusal comes first, then the row's end of capture.
-  Tessel::Core::SoundSystem::playUISound(Name32("test_silence"), false);
   EXPECT_TRUE(UIMenu::onBindingKeyCaptured(&world.menu(), 1u, "Escape"));
   EXPECT_EQ(UIMenu::keyboardInputsByLabel, before);
   EXPECT_FALSE(CaptureWorld::blinking(row));
