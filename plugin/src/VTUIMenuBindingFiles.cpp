@@ -354,6 +354,8 @@ bool UIMenu::readUserBindings(uint32_t p_Result, const uint8_t* p_Data, size_t p
   if (result == PlatformSaveFileSystem::kLoadResultLoaded && (p_Data == nullptr || p_Length == 0u))
     result = kResultEmpty;
   bool damaged = result == PlatformSaveFileSystem::kLoadResultDamaged;
+  // The maps are refilled: a capture in progress finds its label's text anew.
+  captureTarget = nullptr;
   reportUnknownActions(p_Defaults, kKeyboardMember, keyboardActionLabels);
   reportUnknownActions(p_Defaults, kControllerMember, controllerActionLabels);
 

@@ -96,7 +96,7 @@ TEST(InputMappingPages, ValueTextsShowTheBoundInputOrDashes)
   UIMenu& menu = world.menu();
   UIMenu::keyboardInputsByLabel[labelOf("BLOCK")] = "F";
   UIMenu::keyboardInputsByLabel[labelOf("INTERACT")] = "";
-  UIMenu::controllerInputsByLabel[labelOf("JUMP")] = "Controller BtnA";
+  UIMenu::controllerInputsByLabel[labelOf("JUMP")] = "Controller BtnY";
   menu.refreshKeyboardBindingTexts();
   menu.refreshControllerBindingTexts();
   struct Case
@@ -109,7 +109,7 @@ TEST(InputMappingPages, ValueTextsShowTheBoundInputOrDashes)
       // An entry with no input still shows the brackets; only labels without an entry show dashes.
       {UIMenu::PageOptionsControlsMouse, "INTERACT", "[  ]"},
       {UIMenu::PageOptionsControlsMouse, "SPRINT", "---"},
-      {UIMenu::PageBindingsController, "JUMP", "[ Controller BtnA ]"},
+      {UIMenu::PageBindingsController, "JUMP", "[ Controller BtnY ]"},
       {UIMenu::PageBindingsController, "BLOCK", "---"},
   };
   for (const Case& c : cases)
@@ -118,9 +118,9 @@ TEST(InputMappingPages, ValueTextsShowTheBoundInputOrDashes)
   // The engine's display name stands in the brackets when the string table has one.
   Tessel::Core::StringMultiTable::obtain()
       .addStringTable(Tessel::Core::StringMultiTable::kInterfaceTable)
-      ->setString(Name32("ID_VK_Controller_BtnA"), "(A)");
+      ->setString(Name32("ID_VK_Controller_BtnY"), "(Y)");
   menu.refreshControllerBindingTexts();
-  EXPECT_EQ(world.valueText(UIMenu::PageBindingsController, labelOf("JUMP")), "[ (A) ]");
+  EXPECT_EQ(world.valueText(UIMenu::PageBindingsController, labelOf("JUMP")), "[ (Y) ]");
 }
 
 TEST(InputMappingPages, TheControllerPictureFollowsTheHintAndTheButtonSwap)
@@ -430,6 +430,36 @@ TEST(InputMappingFiles, AnUnknownActionOfTheSymbolicFileStaysUnboundWithAWarning
   EXPECT_EQ(warnings.size(), 4u);
 
   Tessel::Core::LogManager::getDefaultLog()->setListener(previous);
+  Tessel::Foundation::Globals::setGlobalString(Tessel::Foundation::Globals::kGlobalStringDataRoot, previousRoot);
+}
+
+TEST(InputMappingFiles, WithoutTheSymbolicFileEveryInputIsBlankedButTheMenuKeys)
+{
+  MenuBindingWorld world;
+  UIMenu& menu = world.menu();
+  writeText(world.userBindingsPath(), R"({"version": 1, "symbolic_inputs_KB": {"block": "K"},
+    "symbolic_inputs_CT": {"jump": "Controller BtnY"}})");
+  const String previousRoot = Tessel::Foundation::Globals::getGlobalStringID(Tessel::Foundation::Globals::kGlobalStringDataRoot);
+  Tessel::Foundation::Globals::setGlobalString(Tessel::Foundation::Globals::kGlobalStringDataRoot,
+                                               (world.directory.string() + "/no_data/").c_str());
+  UIMenu::requestUserBindingsLoad(&menu, 0u, 0u);
+  world.frames(1u);
+  for (const auto* inputs : {&UIMenu::keyboardInputsByLabel, &UIMenu::controllerInputsByLabel})
+  {
+    for (const auto& [labelId, text] : *inputs)
+    {
+      if (labelId != labelOf("MENU"))
+        EXPECT_EQ(text, "") << labelId.toString();
+    }
+  }
+  EXPECT_EQ(UIMenu::keyboardInputsByLabel.at(labelOf("MENU")), "Escape");
+  EXPECT_EQ(UIMenu::controllerInputsByLabel.at(labelOf("MENU")), "Controller Start");
+  UIMenu::refreshBindings(&menu, true);
+  world.frames(1u);
+  rapidjson::Document stored;
+  ASSERT_FALSE(stored.Parse(readText(world.userBindingsPath()).c_str()).HasParseError());
+  EXPECT_TRUE(stored.IsObject());
+  EXPECT_EQ(stored.MemberCount(), 0u);
   Tessel::Foundation::Globals::setGlobalString(Tessel::Foundation::Globals::kGlobalStringDataRoot, previousRoot);
 }
 
