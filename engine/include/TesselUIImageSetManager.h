@@ -82,15 +82,14 @@ public:
     m_Table.add("GUI::ImageSetManager", p_Requested, p_Substitute, p_Selector);
   }
   UI::ImageSelectorTable& getTable() { return m_Table; }
-  // The platform's hint for image variants ("ps4", "steam"; blank for the default pictures).
-  void setImageSelectorHint(Foundation::Name32 p_Hint) { m_ImageSelectorHint = p_Hint; }
-  Foundation::Name32 getImageSelectorHint() const { return m_ImageSelectorHint; }
+  // The hint that picks image variants ("ps4", "steam"; blank for the default pictures): the
+  // application's (Application::setImageSetSelectorHint), blank without an application.
+  Foundation::Name32 getImageSelectorHint() const;
   // The image sets the engine makes in code rather than from files: the default set that
   // lookups fall back to; a set that exists already keeps its images.
   static void createSpecialImageSets() { UI::ImageSetManager::addImageSet(UI::ImageSetManager::kDefaultSetName); }
 
 private:
   UI::ImageSelectorTable m_Table;
-  Foundation::Name32 m_ImageSelectorHint;
 };
 } // namespace Tessel::GUI

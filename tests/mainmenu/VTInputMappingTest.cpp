@@ -5,7 +5,6 @@
 #include "VTInputMappingFixture.h"
 
 #include "TesselCoreStringTable.h"
-#include "TesselUIImageSetManager.h"
 #include "TesselFoundationGlobals.h"
 
 #include <gtest/gtest.h>
@@ -157,7 +156,7 @@ TEST(InputMappingPages, TheControllerPictureFollowsTheHintAndTheButtonSwap)
   };
   for (const Case& c : cases)
   {
-    Tessel::GUI::ImageSetManager::getInstance()->setImageSelectorHint(Name32(c.hint));
+    world.world->application->setImageSetSelectorHint(Name32(c.hint));
     Tessel::Core::Globals::inputSystem->setButtonsABSwapped(c.swapped);
     menu.refreshControllerPicture();
     for (uint32_t picture = 0u; picture < 3u; ++picture)
@@ -177,7 +176,6 @@ TEST(InputMappingPages, TheControllerPictureFollowsTheHintAndTheButtonSwap)
     // The stick reads its bound action and the unbound press.
     EXPECT_EQ(textOf("stick_l")->getText(), "Move/unbound") << c.hint;
   }
-  Tessel::GUI::ImageSetManager::getInstance()->setImageSelectorHint(Name32());
   Tessel::Core::Globals::inputSystem->setButtonsABSwapped(false);
 }
 
