@@ -13,6 +13,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace Tessel::Core
@@ -297,7 +298,11 @@ public:
   KeyNameCallback getNextKeyNameCallback() const { return m_KeyNameCallback; }
   // A key or button by scan code as a device reports it: a press goes to the waiting key-name
   // callback when one is set, otherwise the input of the code's name is reported (reportInput).
+  // The devices' raw keys (queueKeyEvent) reach a waiting callback the same way, their press
+  // and its release then kept from the state.
   void reportScancode(uint32_t p_Code, bool p_Down);
+  // The scan code of a device key code (Core::InputSystem's numbering); 0 for none.
+  static uint32_t scancodeOfKeyCode(uint32_t p_KeyCode);
   // The name a binding page shows for an input: the "Interface" text of "ID_VK_" followed by
   // the name (blanks as underscores) when the table has one, else the name itself; empty for
   // an empty name. The imagery size and scale choose the engine's key images, which the text
@@ -583,6 +588,7 @@ private:
   std::map<Foundation::Name32, std::pair<bool, float>> m_ShortPress;
   bool m_MouseLook = false;
   KeyNameCallback m_KeyNameCallback = nullptr;
+  std::set<uint32_t> m_CapturedKeys;
   bool m_ButtonsABSwapped = false;
 };
 } // namespace Tessel::Core::Next

@@ -227,8 +227,8 @@ Shape* UIMenu::createBindingRowWidgets(BindingEntry& p_Entry, const String& p_Pa
   labelShape->setLogicalName(Name32("label"));
   auto* labelText = static_cast<TextComponent*>(labelShape->addComponent(Name32("Text")));
   labelText->setLocalizedStringID(label);
-  labelText->setFontName(kLabelFontPreset);
-  labelText->setTextPreset(kSmallTextPreset);
+  labelText->setFontDataPresetName(kLabelFontPreset);
+  labelText->setTextDataPresetName(kSmallTextPreset);
   labelText->setAutoFitMode(1u);
 
   Shape* value = createChildShape(row, name + "_value");
@@ -237,8 +237,8 @@ Shape* UIMenu::createBindingRowWidgets(BindingEntry& p_Entry, const String& p_Pa
   value->setLogicalName(Name32("value"));
   auto* valueText = static_cast<TextComponent*>(value->addComponent(Name32("Text")));
   valueText->setLocalizedStringID(label);
-  valueText->setFontName(kSmallTextPreset);
-  valueText->setTextPreset(kSmallTextPreset);
+  valueText->setFontDataPresetName(kSmallTextPreset);
+  valueText->setTextDataPresetName(kSmallTextPreset);
   valueText->setAutoFitMode(1u);
   return row;
 }

@@ -130,6 +130,19 @@ TEST(ActionBindingSetTest, QueuedActionsReachTheStateOnceWhenDelivered)
   EXPECT_EQ(input.getQueuedActionCount(), 0u);
   EXPECT_EQ(input.deliverQueuedActions(&state), 0u);
 }
+// A state that records the raw keys it is handed.
+class KeyState : public GameState
+{
+public:
+  KeyState() : GameState(nullptr) {}
+  bool onKeyEvent(uint32_t p_KeyCode, bool p_Down) override
+  {
+    keys.emplace_back(p_KeyCode, p_Down);
+    return false;
+  }
+  std::vector<std::pair<uint32_t, bool>> keys;
+};
+
 // The binding pages' key capture: while a key-name callback waits, pressed keys reach it by
 // scan code and name instead of the bindings, until it answers that the capture has ended.
 namespace CaptureRecorder
@@ -166,6 +179,24 @@ TEST(ActionBindingSetTest, AWaitingKeyNameCallbackTakesThePressesUntilItEnds)
   input.reportScancode(400u, true);
   EXPECT_EQ(input.getQueuedActionCount(), 1u);
   EXPECT_EQ(CaptureRecorder::ms_Keys.size(), 2u);
+
+  // The devices' raw keys: the pad's A and the W key are captured, press and release kept
+  // from the state; a key the capture does not know (the wheel) still reaches it.
+  input.deliverQueuedKeyEvents(nullptr);
+  CaptureRecorder::ms_Keys.clear();
+  CaptureRecorder::ms_EndAfter = 2u;
+  input.setNextKeyNameCallback(&CaptureRecorder::onKey);
+  KeyState state;
+  input.queueKeyEvent(244u, true);
+  input.queueKeyEvent(500u, true);
+  input.queueKeyEvent(244u, false);
+  input.queueKeyEvent(17u, true);
+  input.queueKeyEvent(17u, false);
+  input.queueKeyEvent(17u, true);
+  input.deliverQueuedKeyEvents(&state);
+  EXPECT_EQ(CaptureRecorder::ms_Keys,
+            (std::vector<std::pair<uint32_t, std::string>>{{400u, "Controller BtnA"}, {17u, "W"}}));
+  EXPECT_EQ(state.keys, (std::vector<std::pair<uint32_t, bool>>{{500u, true}, {17u, true}}));
 
   struct Case
   {

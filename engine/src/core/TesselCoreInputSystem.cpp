@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <set>
 
 namespace Tessel::Core::Next
 {
@@ -293,6 +294,19 @@ uint32_t InputSystem::deliverQueuedKeyEvents(GameState* p_State)
         p_State->onEventCursorWheelMoved(&wheel);
       continue;
     }
+    if (m_KeyNameCallback != nullptr || !m_CapturedKeys.empty())
+    {
+      // A key going down while a capture waits is the capture's, and so is its release.
+      const uint32_t scancode = scancodeOfKeyCode(key.keyCode);
+      if (key.down && m_KeyNameCallback != nullptr && scancode != 0u)
+      {
+        m_CapturedKeys.insert(key.keyCode);
+        reportScancode(scancode, true);
+        continue;
+      }
+      if (!key.down && m_CapturedKeys.erase(key.keyCode) != 0u)
+        continue;
+    }
     if (key.down && ConversationManager::getInstance()->onKeyEvent(key.keyCode))
     {
       ++taken;
@@ -370,6 +384,29 @@ Foundation::String localizedInputName(const Foundation::String& p_Name)
   return found ? text : p_Name;
 }
 } // namespace
+
+uint32_t InputSystem::scancodeOfKeyCode(uint32_t p_KeyCode)
+{
+  // The devices' key codes (Core::InputSystem) name keyboard keys by the same numbers; the
+  // mouse buttons and the pad have their own.
+  struct Mapped
+  {
+    uint32_t keyCode;
+    uint32_t scancode;
+  };
+  static constexpr Mapped kMapped[] = {
+    {238u, 300u}, {239u, 301u}, {240u, 302u}, {244u, 400u}, {245u, 401u}, {246u, 402u}, {247u, 403u},
+    {248u, 410u}, {249u, 409u}, {250u, 415u}, {251u, 416u}, {252u, 411u}, {253u, 412u}, {254u, 413u},
+    {255u, 414u}, {256u, 406u}, {257u, 404u}, {260u, 417u}, {261u, 418u}, {262u, 419u}, {263u, 420u},
+    {264u, 407u}, {265u, 408u}, {266u, 405u}, {268u, 421u}, {269u, 422u}, {270u, 423u}, {271u, 424u},
+  };
+  for (const Mapped& mapped : kMapped)
+  {
+    if (mapped.keyCode == p_KeyCode)
+      return mapped.scancode;
+  }
+  return p_KeyCode < 238u && !getScancodeName(p_KeyCode).empty() ? p_KeyCode : 0u;
+}
 
 Foundation::String InputSystem::getScancodeName(uint32_t p_Code)
 {
