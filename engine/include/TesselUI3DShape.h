@@ -204,14 +204,6 @@ public:
     m_HasText = false;
     m_Text.clear();
   }
-  // The stroke thickness of a text layer (0 the text itself); 0 until set.
-  void setThicknessText(uint32_t p_Layer, float p_Thickness)
-  {
-    if (p_Layer < kTextLayerCount)
-      m_Thickness[p_Layer] = p_Thickness;
-  }
-  float getThicknessText(uint32_t p_Layer) const { return p_Layer < kTextLayerCount ? m_Thickness[p_Layer] : 0.0f; }
-  static constexpr uint32_t kTextLayerCount = 2u;
   // A text shown as it is; the flag asks the layout to take it at once.
   void setText(const Foundation::String& p_Text, bool p_UpdateNow)
   {
@@ -302,7 +294,6 @@ private:
   uint8_t m_Alignment = 0u;
   bool m_Enabled = true;
   bool m_HasText = false;
-  float m_Thickness[kTextLayerCount] = {0.0f, 0.0f};
 };
 // A clockwork: an arc around the shape's centre filled from twelve o'clock clockwise.
 class ClockworkComponent : public ShapeComponent

@@ -320,6 +320,7 @@ public:
   // ---- Input mapping pages, binding files, rebinding, binding document (H6) ----
   void buildBindingEntries();
   void layoutBindingPage(BindingEntryList& p_Entries, int32_t p_Page);
+  Tessel::UI3D::Shape* createBindingRowWidgets(BindingEntry& p_Entry, const Tessel::Foundation::String& p_PageText);
   void refreshKeyboardBindingTexts();
   void refreshControllerBindingTexts();
   void refreshControllerPicture();
@@ -327,14 +328,50 @@ public:
   // Empties the first "@"-separated part equal to the name and keeps every separator.
   static Tessel::Foundation::String removeModifierName(const Tessel::Foundation::String& p_Text,
                                                        const Tessel::Foundation::String& p_Name);
+  // The four parts of the label's four-key keyboard text; all four empty when the text has
+  // fewer than three "@" or the label has no keyboard text.
+  static void splitBindingText(Name32 p_Label, std::array<Tessel::Foundation::String, 4>& p_Parts);
   static void requestUserBindingsLoad(UIMenu* p_Menu, uint32_t p_ResetDevice, uint8_t p_ResetOnly);
+  static void onUserBindingsLoaded(uint32_t p_Result, const uint8_t* p_Data, size_t p_Length, void* p_Request);
+  // Fills both label maps from a delivered "userbindings.json" (or the defaults when it is
+  // missing or unusable) and the symbolic defaults; true when the stored file was damaged.
+  static bool readUserBindings(uint32_t p_Result, const uint8_t* p_Data, size_t p_Length, rapidjson::Document& p_Defaults,
+                               uint32_t p_ResetDevice, uint8_t p_ResetOnly);
+  static void fillMissingInputsFromSymbolicDefaults(const rapidjson::Value& p_Document);
+  static void blankUnknownSymbolicInputs(rapidjson::Document& p_Stored, const rapidjson::Value& p_Defaults);
   static void refreshBindings(UIMenu* p_Menu, bool p_Store);
+  static Tessel::Foundation::String getStringMember(const rapidjson::Value& p_Object, const char* p_Name);
+  static Tessel::Foundation::String getDataBindingSetPath(const char* p_FileName);
+  static Tessel::Foundation::String getUserBindingsPath();
+  static bool loadSymbolicInputs(rapidjson::Document& p_Document);
   void loadBindingsDocument();
+  static void refreshBindingEntryInputs(rapidjson::Value& p_Entry, rapidjson::Document& p_Document);
+  // Writes the label maps' inputs into bindingsDocument and hands it to the game when saved.
+  void refreshBindingsDocument();
   // Completion of an asynchronous write of the settings or of "userbindings.json".
   void onSettingsFileStored();
+  // Key capture on the binding pages: the engine's next-key callbacks; true ends the capture.
+  static bool onBindingKeyNameCallback(uint32_t p_Code, const char* p_Name);
+  static bool onFourKeyNameCallback(uint32_t p_Code, const char* p_Name);
+  static bool onBindingKeyCaptured(UIMenu* p_Menu, uint32_t p_Code, const Tessel::Foundation::String& p_Name);
+  static bool onFourKeyCaptured(UIMenu* p_Menu, uint32_t p_Code, const Tessel::Foundation::String& p_Name);
+  bool endBindingCapture();
   // The label maps shared by the menu and its key-capture callbacks: label id to input text.
   static InputsByLabel keyboardInputsByLabel;
   static InputsByLabel controllerInputsByLabel;
+  // Action name to label id, per device.
+  static const std::map<Name32, Name32> keyboardActionLabels;
+  static const std::map<Name32, Name32> controllerActionLabels;
+  // Controller input name to the child of the controller picture that names its action.
+  static const std::map<Tessel::Foundation::String, Name32> controllerInputImages;
+  static std::map<Name32, Name32> mappingHelpTexts;
+  // The capture: its label, that label's text in the page's map, and the four-key state.
+  static Name32 captureLabel;
+  static Tessel::Foundation::String* captureTarget;
+  static const std::vector<Name32> fourKeyMappingLabels;
+  static std::map<Name32, bool> lockedMappingLabels;
+  static std::array<Tessel::Foundation::String, 4> fourKeyParts;
+  static uint32_t fourKeyCount;
 
   // ---- Members, in declaration order ----
   uint32_t savedSettingsHash = 0u;

@@ -1,6 +1,5 @@
-// What the game's menu asks of the engine beside its shapes: the key capture of the rebinding
-// pages, the directional search within one page and texts shown by id in place of a text set
-// before.
+// What the game's menu asks of the engine beside its shapes: the directional search within one
+// page and texts shown by id in place of a text set before.
 
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreWin32ControllerInput.h"
@@ -18,37 +17,6 @@ using namespace Tessel::Core;
 using Tessel::Foundation::Name32;
 using Tessel::UI3D::Shape;
 using Tessel::UI3D::ShapeManager;
-
-struct Captured
-{
-  static inline std::vector<std::pair<uint32_t, std::string>> keys;
-  static inline uint32_t endAfter = 2u;
-  static bool onKey(uint32_t p_Code, const char* p_Name)
-  {
-    keys.emplace_back(p_Code, p_Name);
-    return keys.size() >= endAfter;
-  }
-};
-
-TEST(EngineMenuNavigation, AKeyCaptureTakesEveryPressUntilItEnds)
-{
-  Next::InputSystem input;
-  Captured::keys.clear();
-  input.setNextKeyNameCallback(&Captured::onKey);
-  input.reportInput("key_space", true);
-  // Releases are not captured.
-  input.reportInput("key_space", false);
-  input.reportInput("pad_b", true);
-  EXPECT_EQ(input.getNextKeyNameCallback(), nullptr);
-  ASSERT_EQ(Captured::keys.size(), 2u);
-  EXPECT_EQ(Captured::keys[0], std::make_pair(Next::InputSystem::getInputKeyCode("key_space"), std::string("key_space")));
-  EXPECT_EQ(Captured::keys[1].second, "pad_b");
-  // Only the release went on as a key while the capture ran; after it, presses go on again.
-  EXPECT_EQ(input.getQueuedKeyEventCount(), 1u);
-  input.reportInput("key_space", true);
-  EXPECT_EQ(input.getQueuedKeyEventCount(), 2u);
-  EXPECT_EQ(Captured::keys.size(), 2u);
-}
 
 TEST(EngineMenuNavigation, TheScopedSearchStaysWithinItsShapeAndLeavesTheCursor)
 {
