@@ -141,6 +141,17 @@ TEST(UIMenuData, SlotRowsAndTheDialogCarryTheirNamedParts)
     for (const char* part : parts)
       EXPECT_NE(shape->getChildShapeByLogicalName(name(part)), nullptr) << part << " in " << rows[row];
   }
+  // The pictures a slot row shows come from the thumbnail's image set: the default one, the
+  // corrupted save's and the one of a finished game (its level key "intro_plane").
+  rapidjson::Document set;
+  ASSERT_TRUE(Tessel::Foundation::JsonUtil::loadFromFile("media-next/ui/imagesets/vt_ui_next.json", set));
+  const auto* thumbnail =
+    sheet->findChildByName(name(rows[0]))->getChildShapeByLogicalName(name("0x53A39140"))->getComponentByName<Tessel::UI3D::ImageComponent>();
+  ASSERT_NE(thumbnail, nullptr);
+  EXPECT_EQ(thumbnail->getImageSetName(), Name32("vt_ui_next"));
+  for (const char* picture : {"0x8C5696E6", "0x39305462", "intro_plane", "city_center_world2", "city_center_prophet"})
+    EXPECT_TRUE(set["images"].HasMember(picture)) << picture;
+
   const Shape* dialog = sheet->findChildByName(name("menu_message_box"));
   ASSERT_NE(dialog, nullptr);
   // The buttons by logical name; the four the prompts move the cursor to also by object name.
