@@ -7,9 +7,11 @@
 //                               manager and the game-state manager, calls the module's
 //                               registerFactories, then its initPreRenderWindow (which
 //                               registers the settings; the base's calls registerSettings),
-//                               then registerScriptTypes, applies "settings.ini" then
-//                               "usersettings.ini" from the working directory, and calls the
-//                               module's setupResourcePackages;
+//                               then registerScriptTypes, applies "settings.ini" from the
+//                               working directory then "usersettings.ini" from the user
+//                               directory (an unusable one is not applied, and the module
+//                               fires SettingsManager::EventUserSettingsUnusable in the first
+//                               frame), and calls the module's setupResourcePackages;
 //   initRenderSystem            opens the window (not when headless; without a display
 //                               the application carries on headless);
 //   initInputSystem             makes the input system (Globals::inputSystem);

@@ -20,9 +20,22 @@
 // A file larger than kMaxFileSize is refused whole with one message: the settings keep their
 // values and the file is never written over by saveUserFile.
 //
-// Flags: flag 1 marks a player setting (written to usersettings.ini), flag 2 a setting the
-// player's file cannot change (its line there is reported and ignored), flag 3 a
-// developer setting; the manager does nothing else with them.
+// Flags: flag 1 (bit value 1) marks a player setting (written to usersettings.ini), flag 2
+// (bit value 2) a setting that is applied later: the player's file cannot change it (its line
+// there is reported and ignored) and the menu never applies it at once; flag 3 (bit value 4) a
+// developer setting.
+//
+// A setting's value is text. Setting::set writes it either applied (through the property's
+// setter at once) or pending: the text is kept, Setting::get reads it back, and the property
+// keeps its value until applyAll (the options menu leaves graphics values pending until the
+// player leaves the page). The default of a setting is its property's text when it was
+// registered.
+//
+// The player's file is all or nothing: a "usersettings.ini" with a line without '=', a value
+// its setting cannot read, a control byte, or a last line cut off (no final newline: the
+// manager ends every line it writes with one) is unusable. Nothing of it is applied, it is
+// reported, and the application fires EventUserSettingsUnusable once the first frame runs, so
+// that the menu can offer to delete it.
 
 #include "TesselCoreObject.h"
 #include "TesselCoreSingleton.h"
@@ -37,17 +50,45 @@ namespace Tessel::Core
 {
 class Property;
 
-struct SettingRecord
+class SettingsManager;
+
+class Setting
 {
+public:
+  static constexpr uint32_t kFlagPlayer = 1u;
+  static constexpr uint32_t kFlagApplyLater = 2u;
+  static constexpr uint32_t kFlagDeveloper = 4u;
+
+  // The pending text when one was written without applying, else the property's text.
+  Foundation::String get() const;
+  // False (nothing changes, reported) when the text does not read as the property's type.
+  // Applied: through the property's setter, dropping a pending text. Not applied: kept as the
+  // pending text until applyAll.
+  bool set(const Foundation::String& p_Text, bool p_Apply);
+  bool hasPendingValue() const { return m_HasPending; }
+  // Back to the default text, applied unless the setting is applied later.
+  bool resetToDefault();
+  const Foundation::String& getDefaultValue() const { return defaultText; }
+  // The registration flags as bits (kFlag...).
+  uint32_t getFlags() const { return (flag1 ? kFlagPlayer : 0u) | (flag2 ? kFlagApplyLater : 0u) | (flag3 ? kFlagDeveloper : 0u); }
+  bool isAppliedLater() const { return flag2; }
+
   Foundation::Name32 propertyName;
   Foundation::Name32 keyName;
   Foundation::String key;
   Foundation::String helpText;
+  Foundation::String defaultText;
   bool flag1 = false;
   bool flag2 = false;
   bool flag3 = false;
   Object* owner = nullptr;
   Property* property = nullptr;
+
+private:
+  friend class SettingsManager;
+  SettingsManager* m_Manager = nullptr;
+  Foundation::String m_Pending;
+  bool m_HasPending = false;
 };
 
 class SettingsManager : public Singleton<SettingsManager>
@@ -63,10 +104,14 @@ public:
   bool registerSetting(Object* p_Owner, Foundation::Name32 p_PropertyName, const Foundation::String& p_Key,
                        const Foundation::String& p_HelpText, bool p_Flag1, bool p_Flag2, bool p_Flag3);
 
+  // Fired (by the application, in its first frame) when the player's file was unusable.
+  static constexpr Foundation::Name32 EventUserSettingsUnusable{0x81938f53u};
+
   // By the Name32 of the key, or of the bound property; null when there is none.
-  const SettingRecord* getSettingByAlias(Foundation::Name32 p_Key) const;
-  const SettingRecord* getSettingByPropertyName(Foundation::Name32 p_PropertyName) const;
-  const std::vector<SettingRecord>& getSettings() const { return m_Settings; }
+  Setting* getSettingByAlias(Foundation::Name32 p_Key);
+  const Setting* getSettingByAlias(Foundation::Name32 p_Key) const;
+  const Setting* getSettingByPropertyName(Foundation::Name32 p_PropertyName) const;
+  const std::vector<Setting>& getSettings() const { return m_Settings; }
 
   // The current value in its text form; empty for an unknown key.
   Foundation::String getValue(Foundation::Name32 p_Key) const;
@@ -82,6 +127,20 @@ public:
   // Writes every flag-1 setting and the kept unknown lines; through a temporary file that
   // replaces the old one only once it is complete.
   bool saveUserFile(const Foundation::String& p_Path) const;
+  // Writes the settings file: a bare file name goes into the player's directory
+  // (Application::getUserDirectory). p_AllSettings: every setting, not only the player's;
+  // p_KeepUnknown: the kept lines of unknown keys too. Atomic like saveUserFile; false
+  // (reported) when it cannot be written or the file was refused at start.
+  bool writeSettingsToFile(const Foundation::String& p_FileName, bool p_AllSettings, bool p_KeepUnknown) const;
+  // A file name in the player's directory; a path with a directory stays as it is.
+  static Foundation::String getUserFilePath(const Foundation::String& p_FileName);
+  // Applies every pending text; false when one of them could not be applied (reported; the
+  // others are applied all the same).
+  bool applyAll();
+  // The settings read what their objects now hold: pending texts are dropped.
+  void syncFromCurrentState();
+  // Whether the last load of the player's file found it unusable (nothing of it applied).
+  bool wasUserFileUnusable() const { return m_UserFileUnusable; }
   // Whether setValue changed something since the last load or save.
   bool isDirty() const { return m_Dirty; }
   // A hash over every setting's key and current text: equal hashes, equal settings.
@@ -98,9 +157,13 @@ public:
   }
 
 private:
-  bool apply(SettingRecord& p_Setting, const Foundation::String& p_Text, Foundation::String* p_Problem = nullptr);
+  friend class Setting;
+  bool apply(Setting& p_Setting, const Foundation::String& p_Text, Foundation::String* p_Problem = nullptr);
+  // The reason the player's file cannot be used, empty when it can.
+  Foundation::String checkUserText(const Foundation::String& p_Text) const;
+  bool writeFile(const Foundation::String& p_Path, bool p_AllSettings, bool p_KeepUnknown) const;
 
-  std::vector<SettingRecord> m_Settings;
+  std::vector<Setting> m_Settings;
   std::vector<std::pair<Foundation::String, Foundation::String>> m_Unknown;
   // Key to its place in m_Unknown: a file of many unknown keys loads in linear time.
   std::unordered_map<std::string, size_t> m_UnknownIndex;
@@ -108,5 +171,6 @@ private:
   std::vector<std::string> m_RefusedFiles;
   mutable bool m_Dirty = false;
   bool m_Syncing = false;
+  bool m_UserFileUnusable = false;
 };
 } // namespace Tessel::Core

@@ -49,7 +49,7 @@ String readSpokenLanguage()
 {
   if (!SettingsManager::hasInstance())
     return String();
-  const SettingRecord* setting = SettingsManager::getInstance()->getSettingByPropertyName(kSpokenLanguageProperty);
+  const Setting* setting = SettingsManager::getInstance()->getSettingByPropertyName(kSpokenLanguageProperty);
   if (setting == nullptr || setting->owner == nullptr)
     return String();
   return setting->owner->getPropertyValue(setting->propertyName);

@@ -52,7 +52,7 @@ void logLine(const char* p_Function, int p_Line, int p_Level, const String& p_Te
 String settingValue(Name32 p_PropertyName)
 {
   SettingsManager* settings = SettingsManager::getInstancePtr();
-  const SettingRecord* setting = settings != nullptr ? settings->getSettingByPropertyName(p_PropertyName) : nullptr;
+  const Setting* setting = settings != nullptr ? settings->getSettingByPropertyName(p_PropertyName) : nullptr;
   return setting != nullptr ? settings->getValue(setting->keyName) : String();
 }
 
@@ -243,7 +243,7 @@ void InputLayout::setLayoutIndex(uint32_t p_Index)
   }
   layoutIndex = p_Index;
   SettingsManager* settings = SettingsManager::getInstancePtr();
-  const SettingRecord* setting = settings != nullptr ? settings->getSettingByPropertyName(kControlScheme) : nullptr;
+  const Setting* setting = settings != nullptr ? settings->getSettingByPropertyName(kControlScheme) : nullptr;
   if (setting != nullptr)
     settings->setValue(setting->keyName, kLayoutNames[p_Index]);
 }

@@ -42,7 +42,7 @@ struct World
 std::vector<std::string> values()
 {
   std::vector<std::string> result;
-  for (const SettingRecord& setting : SettingsManager::getInstance()->getSettings())
+  for (const Setting& setting : SettingsManager::getInstance()->getSettings())
     result.emplace_back(SettingsManager::getInstance()->getValue(Name32(setting.key.c_str())).c_str());
   return result;
 }

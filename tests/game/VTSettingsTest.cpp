@@ -126,12 +126,12 @@ TEST(VTSettings, RegistrationMatchesTheTable)
   SettingsManager manager;
   Vantrel::VantrelAppModule module(Name32("Ostrakon 2"));
   module.registerSettings();
-  const std::vector<SettingRecord>& settings = manager.getSettings();
+  const std::vector<Setting>& settings = manager.getSettings();
   ASSERT_EQ(settings.size(), std::size(kExpected));
   for (size_t i = 0u; i < settings.size(); ++i)
   {
     const ExpectedSetting& expected = kExpected[i];
-    const SettingRecord& setting = settings[i];
+    const Setting& setting = settings[i];
     SCOPED_TRACE(expected.key);
     EXPECT_EQ(setting.key, expected.key);
     EXPECT_EQ(setting.propertyName, Name32(expected.property));
@@ -173,13 +173,22 @@ TEST(VTSettings, FileKeepsUnknownKeysAndRefusesBadValues)
     SettingsManager manager;
     Vantrel::VantrelAppModule module(Name32("Ostrakon 2"));
     module.registerSettings();
-    manager.loadText("hud_scale = 1.5\nfuture_option = 7\nhud_opacity = lots\ncontrol_scheme = Option2\n"
-                     "finishing_sequence_frequency = Sometimes\nno equals sign\npublishing_region = Japan\n",
-                     true);
-    EXPECT_EQ(manager.getValue(Name32("hud_scale")), "1.5");
+    const char* badLines = "hud_opacity = lots\nfinishing_sequence_frequency = Sometimes\nno equals sign\n";
+    const std::string good = "hud_scale = 1.5\nfuture_option = 7\ncontrol_scheme = Option2\npublishing_region = Japan\n";
+    // The player's file is all or nothing: one bad line and none of it is applied.
+    manager.loadText((good + badLines).c_str(), true);
+    EXPECT_TRUE(manager.wasUserFileUnusable());
+    EXPECT_EQ(manager.getValue(Name32("hud_scale")), "1");
+    EXPECT_TRUE(manager.getUnknownEntries().empty());
+    // The shipped file skips its bad lines and applies the others.
+    manager.loadText((std::string(badLines) + "hud_scale = 1.25\n").c_str(), false);
+    EXPECT_EQ(manager.getValue(Name32("hud_scale")), "1.25");
     EXPECT_EQ(manager.getValue(Name32("hud_opacity")), "0.5");
-    EXPECT_EQ(manager.getValue(Name32("control_scheme")), "Option2");
     EXPECT_EQ(manager.getValue(Name32("finishing_sequence_frequency")), "High");
+    manager.loadText(good.c_str(), true);
+    EXPECT_FALSE(manager.wasUserFileUnusable());
+    EXPECT_EQ(manager.getValue(Name32("hud_scale")), "1.5");
+    EXPECT_EQ(manager.getValue(Name32("control_scheme")), "Option2");
     // Flag 2: the player's file cannot change it.
     EXPECT_EQ(manager.getValue(Name32("publishing_region")), "Europe");
     ASSERT_EQ(manager.getUnknownEntries().size(), 1u);

@@ -247,7 +247,10 @@ bool Application::initPreRenderWindow(const Foundation::StringVector& p_Words)
   }
   if (!m_SettingsManager->loadFile(SettingsManager::kSettingsFile, false))
     logApplication(__LINE__, 2, "No settings file 'settings.ini': the settings keep their initial values");
-  m_SettingsManager->loadFile(SettingsManager::kUserSettingsFile, true);
+  m_SettingsManager->loadFile(SettingsManager::getUserFilePath(SettingsManager::kUserSettingsFile), true);
+  // The menu listens from its activation on: the notice waits for the first frame.
+  if (m_SettingsManager->wasUserFileUnusable() && m_Module != nullptr)
+    m_Module->queueEvent(SettingsManager::EventUserSettingsUnusable, nullptr, 0.0f);
   if (m_Module != nullptr)
   {
     CallTranscript::record("Application::setupResourcePackages");
@@ -521,7 +524,7 @@ void Application::shutdown()
     m_Module->deinitModule();
   Renderer::shutdown();
   if (m_SettingsManager && m_SettingsManager->isDirty())
-    m_SettingsManager->saveUserFile(SettingsManager::kUserSettingsFile);
+    m_SettingsManager->saveUserFile(SettingsManager::getUserFilePath(SettingsManager::kUserSettingsFile));
   m_GameStateManager.reset();
   WeaponObjects::clear();
   delete m_Module;

@@ -1,5 +1,6 @@
 #include "TesselCoreSettingsManager.h"
 
+#include "TesselCoreApplication.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreProperty.h"
 
@@ -96,7 +97,7 @@ bool SettingsManager::registerSetting(Object* p_Owner, Foundation::Name32 p_Prop
     report(__LINE__, "Setting '" + p_Key + "' is registered already");
     return false;
   }
-  SettingRecord record;
+  Setting record;
   record.propertyName = p_PropertyName;
   record.keyName = keyName;
   record.key = p_Key;
@@ -106,13 +107,15 @@ bool SettingsManager::registerSetting(Object* p_Owner, Foundation::Name32 p_Prop
   record.flag3 = p_Flag3;
   record.owner = p_Owner;
   record.property = property;
+  record.defaultText = property->get(p_Owner);
+  record.m_Manager = this;
   m_Settings.push_back(record);
   return true;
 }
 
-const SettingRecord* SettingsManager::getSettingByAlias(Foundation::Name32 p_Key) const
+Setting* SettingsManager::getSettingByAlias(Foundation::Name32 p_Key)
 {
-  for (const SettingRecord& setting : m_Settings)
+  for (Setting& setting : m_Settings)
   {
     if (setting.keyName == p_Key)
       return &setting;
@@ -120,9 +123,14 @@ const SettingRecord* SettingsManager::getSettingByAlias(Foundation::Name32 p_Key
   return nullptr;
 }
 
-const SettingRecord* SettingsManager::getSettingByPropertyName(Foundation::Name32 p_PropertyName) const
+const Setting* SettingsManager::getSettingByAlias(Foundation::Name32 p_Key) const
 {
-  for (const SettingRecord& setting : m_Settings)
+  return const_cast<SettingsManager*>(this)->getSettingByAlias(p_Key);
+}
+
+const Setting* SettingsManager::getSettingByPropertyName(Foundation::Name32 p_PropertyName) const
+{
+  for (const Setting& setting : m_Settings)
   {
     if (setting.propertyName == p_PropertyName)
       return &setting;
@@ -130,13 +138,48 @@ const SettingRecord* SettingsManager::getSettingByPropertyName(Foundation::Name3
   return nullptr;
 }
 
-Foundation::String SettingsManager::getValue(Foundation::Name32 p_Key) const
+Foundation::String Setting::get() const
 {
-  const SettingRecord* setting = getSettingByAlias(p_Key);
-  return setting != nullptr ? setting->property->get(setting->owner) : Foundation::String();
+  return m_HasPending ? m_Pending : property->get(owner);
 }
 
-bool SettingsManager::apply(SettingRecord& p_Setting, const Foundation::String& p_Text, Foundation::String* p_Problem)
+bool Setting::set(const Foundation::String& p_Text, bool p_Apply)
+{
+  if (m_Manager == nullptr)
+    return false;
+  if (p_Apply)
+  {
+    if (!m_Manager->apply(*this, p_Text))
+      return false;
+    m_HasPending = false;
+    m_Pending.clear();
+  }
+  else
+  {
+    if (!property->isValidString(p_Text))
+    {
+      report(__LINE__, "Invalid value '" + shown(p_Text) + "' for setting '" + key + "' (kept '" + get() + "')");
+      return false;
+    }
+    m_Pending = p_Text;
+    m_HasPending = true;
+  }
+  m_Manager->m_Dirty = true;
+  return true;
+}
+
+bool Setting::resetToDefault()
+{
+  return set(defaultText, !isAppliedLater());
+}
+
+Foundation::String SettingsManager::getValue(Foundation::Name32 p_Key) const
+{
+  const Setting* setting = getSettingByAlias(p_Key);
+  return setting != nullptr ? setting->get() : Foundation::String();
+}
+
+bool SettingsManager::apply(Setting& p_Setting, const Foundation::String& p_Text, Foundation::String* p_Problem)
 {
   if (!p_Setting.property->isValidString(p_Text))
   {
@@ -154,20 +197,86 @@ bool SettingsManager::apply(SettingRecord& p_Setting, const Foundation::String& 
 
 bool SettingsManager::setValue(Foundation::Name32 p_Key, const Foundation::String& p_Text)
 {
-  SettingRecord* setting = const_cast<SettingRecord*>(getSettingByAlias(p_Key));
+  Setting* setting = getSettingByAlias(p_Key);
   if (setting == nullptr)
   {
     report(__LINE__, "Unknown setting " + p_Key.getString());
     return false;
   }
-  if (!apply(*setting, p_Text))
-    return false;
-  m_Dirty = true;
-  return true;
+  return setting->set(p_Text, true);
+}
+
+bool SettingsManager::applyAll()
+{
+  bool applied = true;
+  for (Setting& setting : m_Settings)
+  {
+    if (!setting.m_HasPending)
+      continue;
+    const Foundation::String text = setting.m_Pending;
+    setting.m_HasPending = false;
+    setting.m_Pending.clear();
+    applied = apply(setting, text) && applied;
+  }
+  return applied;
+}
+
+void SettingsManager::syncFromCurrentState()
+{
+  for (Setting& setting : m_Settings)
+  {
+    setting.m_HasPending = false;
+    setting.m_Pending.clear();
+  }
+}
+
+Foundation::String SettingsManager::checkUserText(const Foundation::String& p_Text) const
+{
+  std::istringstream stream(std::string(p_Text.c_str(), p_Text.size()));
+  std::string rawLine;
+  int lineNumber = 0;
+  while (std::getline(stream, rawLine))
+  {
+    ++lineNumber;
+    const Foundation::String where = "line " + Foundation::StringUtil::toString(lineNumber);
+    for (const char c : rawLine)
+    {
+      const unsigned char byte = static_cast<unsigned char>(c);
+      if ((byte < 0x20u && byte != '\t' && byte != '\r') || byte == 0x7Fu)
+        return where + " holds a control byte";
+    }
+    Foundation::String line = trimmed(Foundation::String(rawLine.c_str(), rawLine.size()));
+    if (line.empty() || line[0] == '#' || line[0] == ';')
+      continue;
+    const size_t equals = line.find('=');
+    if (equals == Foundation::String::npos)
+      return where + " has no '=': " + shown(line);
+    const Foundation::String key = trimmed(line.substr(0u, equals));
+    if (key.empty())
+      return where + " has no key";
+    const Setting* setting = getSettingByAlias(Foundation::Name32(key));
+    const Foundation::String value = trimmed(line.substr(equals + 1u));
+    if (setting != nullptr && !setting->flag2 && !setting->property->isValidString(value))
+      return where + " has the invalid value '" + shown(value) + "' for '" + key + "'";
+  }
+  if (!p_Text.empty() && p_Text[p_Text.size() - 1u] != '\n')
+    return "its last line is cut off";
+  return Foundation::String();
 }
 
 void SettingsManager::loadText(const Foundation::String& p_Text, bool p_UserFile)
 {
+  if (p_UserFile)
+  {
+    // Half a player's file would leave the options in a state the player never chose.
+    const Foundation::String problem = checkUserText(p_Text);
+    m_UserFileUnusable = !problem.empty();
+    if (m_UserFileUnusable)
+    {
+      report(__LINE__, "The user settings are unusable (" + problem + "): none of them is applied");
+      return;
+    }
+  }
   std::istringstream stream(std::string(p_Text.c_str(), p_Text.size()));
   std::string rawLine;
   int lineNumber = 0;
@@ -186,7 +295,7 @@ void SettingsManager::loadText(const Foundation::String& p_Text, bool p_UserFile
     }
     Foundation::String key = trimmed(line.substr(0u, equals));
     Foundation::String value = trimmed(line.substr(equals + 1u));
-    SettingRecord* setting = const_cast<SettingRecord*>(getSettingByAlias(Foundation::Name32(key)));
+    Setting* setting = getSettingByAlias(Foundation::Name32(key));
     if (setting == nullptr)
     {
       const auto known = m_UnknownIndex.emplace(std::string(key.c_str(), key.size()), m_Unknown.size());
@@ -229,7 +338,7 @@ bool SettingsManager::loadFile(const Foundation::String& p_Path, bool p_UserFile
   content << file.rdbuf();
   std::string text = content.str();
   loadText(Foundation::String(text.c_str(), text.size()), p_UserFile);
-  return true;
+  return !(p_UserFile && m_UserFileUnusable);
 }
 
 uint32_t SettingsManager::calculateSettingsHash() const
@@ -243,17 +352,40 @@ uint32_t SettingsManager::calculateSettingsHash() const
       hash *= 16777619u;
     }
   };
-  for (const SettingRecord& setting : m_Settings)
+  for (const Setting& setting : m_Settings)
   {
     add(setting.key);
     add("=");
-    add(setting.property->get(setting.owner));
+    add(setting.get());
     add("\n");
   }
   return hash;
 }
 
 bool SettingsManager::saveUserFile(const Foundation::String& p_Path) const
+{
+  return writeFile(p_Path, false, true);
+}
+
+bool SettingsManager::writeSettingsToFile(const Foundation::String& p_FileName, bool p_AllSettings,
+                                          bool p_KeepUnknown) const
+{
+  return writeFile(getUserFilePath(p_FileName), p_AllSettings, p_KeepUnknown);
+}
+
+Foundation::String SettingsManager::getUserFilePath(const Foundation::String& p_FileName)
+{
+  if (p_FileName.find('/') != Foundation::String::npos)
+    return p_FileName;
+  const Foundation::String& directory = Application::getUserDirectory();
+  if (directory.empty())
+    return p_FileName;
+  if (directory[directory.size() - 1u] == '/')
+    return directory + p_FileName;
+  return directory + "/" + p_FileName;
+}
+
+bool SettingsManager::writeFile(const Foundation::String& p_Path, bool p_AllSettings, bool p_KeepUnknown) const
 {
   for (const std::string& refused : m_RefusedFiles)
   {
@@ -266,19 +398,25 @@ bool SettingsManager::saveUserFile(const Foundation::String& p_Path) const
   Foundation::String temporary = p_Path + ".tmp";
   FILE* file = std::fopen(temporary.c_str(), "wb");
   if (file == nullptr)
+  {
+    report(__LINE__, "Could not write the settings file " + p_Path);
     return false;
+  }
   bool written = true;
   auto writeLine = [&](const Foundation::String& p_Key, const Foundation::String& p_Value) {
     Foundation::String line = p_Key + " = " + p_Value + "\n";
     written = written && std::fwrite(line.data(), 1u, line.size(), file) == line.size();
   };
-  for (const SettingRecord& setting : m_Settings)
+  for (const Setting& setting : m_Settings)
   {
-    if (setting.flag1)
-      writeLine(setting.key, setting.property->get(setting.owner));
+    if (setting.flag1 || p_AllSettings)
+      writeLine(setting.key, setting.get());
   }
-  for (const auto& entry : m_Unknown)
-    writeLine(entry.first, entry.second);
+  if (p_KeepUnknown)
+  {
+    for (const auto& entry : m_Unknown)
+      writeLine(entry.first, entry.second);
+  }
   written = std::fflush(file) == 0 && written;
   written = ::fsync(fileno(file)) == 0 && written;
   written = std::fclose(file) == 0 && written;
