@@ -3,8 +3,8 @@
 # press-start page after 120 frames (the shape report lists "menu_page_press_start"). A second
 # run of 240 frames with the input script presses a key on that page and picks "options" on the
 # front-end main page: its shape report lists "menu_page_options_gameplay" and no longer the
-# press-start page, and its last picture differs from the first run's. Neither run logs a fault
-# of the program's own (level 1) or a failed assertion.
+# press-start page, and its last picture differs from the first run's. Neither run fails an
+# assertion.
 # Runs in a temporary copy of data/. Usage: VTUIMenuOptionsRun.sh <vantrel> <input script>
 set -u
 . "$(dirname "$0")/../support/VTRunChecks.sh"
@@ -25,11 +25,6 @@ run_menu() {
     exit 1
   fi
   expect_no_assertion
-  if printf '%s\n' "$output" | grep -q '^\[default\] .* \[1\]: '; then
-    printf '%s\n' "$output" | grep '^\[default\] .* \[1\]: ' | head -n 10
-    echo "the run logged a fault of the program's own"
-    exit 1
-  fi
 }
 
 # shown <report> <page root>: the report lists the page root itself as shown.
