@@ -511,20 +511,12 @@ public:
   // Whether the front end opens on its main page instead of the intro (platforms that show
   // their own start screen); never on this platform.
   bool getSkipStartScreen() const { return false; }
-  // The renderer's overall detail level (0 lowest); the settings write it.
-  uint8_t getGeneralDetailLevel() const { return m_GeneralDetailLevel; }
-  void setGeneralDetailLevel(uint8_t p_Level) { m_GeneralDetailLevel = p_Level; }
-  // Whether the renderer may lower its resolution to hold the frame rate.
-  void setUseDynamicResolutionMode(bool p_Use) { m_UseDynamicResolutionMode = p_Use; }
-  bool getUseDynamicResolutionMode() const { return m_UseDynamicResolutionMode; }
 
 private:
   void readOptions(const Foundation::StringVector& p_Words);
   bool onEventPressStart(EventArgs& p_Args);
 
   Ptr<Object::Connection> m_PressStartConnection;
-  uint8_t m_GeneralDetailLevel = 2u;
-  bool m_UseDynamicResolutionMode = false;
 
   ApplicationModule* m_Module = nullptr;
   std::unique_ptr<SettingsManager> m_SettingsManager;

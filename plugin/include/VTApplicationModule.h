@@ -213,10 +213,6 @@ public:
   bool getGameHasBeenStarted() const { return m_GameHasBeenStarted; }
   // The menu turns with the cursor quickly while the menu-rotation option is on.
   bool isMenuRotationEnabled() const { return m_MenuRotationEnabled; }
-  // Playing online asks the player to accept the online terms first: required by the
-  // platform, and whether the player has accepted them.
-  bool m_OnlineTermsRequired = false;
-  bool m_OnlineTermsAccepted = false;
   // The game has ended: the next tick or update returns to the main menu, once.
   void requestReturnToMainMenu() { m_ReturnToMenuPending = true; }
   bool isReturnToMenuPending() const { return m_ReturnToMenuPending; }
@@ -234,15 +230,6 @@ public:
   void setIntroSkipped(bool p_Skipped) { m_IntroSkipped = p_Skipped; }
   bool isIntroSkipped() const { return m_IntroSkipped; }
   bool m_IntroSkipped = false;
-  // The online terms: whether the player must see them, and whether they were accepted.
-  bool isOnlineTermsRequired() const { return m_OnlineTermsRequired; }
-  void setOnlineTermsRequired(bool p_Required) { m_OnlineTermsRequired = p_Required; }
-  bool isOnlineTermsAccepted() const { return m_OnlineTermsAccepted; }
-  void setOnlineTermsAccepted(bool p_Accepted) { m_OnlineTermsAccepted = p_Accepted; }
-  bool m_OnlineTermsRequired = false;
-  bool m_OnlineTermsAccepted = false;
-  // The menu's automatic rotation option (menu_rotation_enabled).
-  bool isMenuRotationEnabled() const { return m_MenuRotationEnabled; }
   // The player's online statistics live as long as the module.
   OnlineStatistics& getOnlineStatistics() { return *m_OnlineStatistics; }
   std::unique_ptr<OnlineStatistics> m_OnlineStatistics;
@@ -918,7 +905,8 @@ private:
   const Tessel::Core::ItemType* m_LastNotifiedItemType = nullptr;
   // Seconds of play of the running game, and the settling delay after a load.
   uint64_t m_PlayedSeconds = 0u;
-  bool m_OnlineTermsRequired = true;
+  // No platform of this build asks for the licence agreement before the player goes online.
+  bool m_OnlineTermsRequired = false;
   bool m_OnlineTermsAccepted = false;
   float m_AfterLoadDelay = 0.0f;
   std::vector<Name32> m_QueuedEvents;

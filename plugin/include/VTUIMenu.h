@@ -263,14 +263,6 @@ public:
   // the main pages' event of the customise key.
   static constexpr Name32 kEventPressStart{0x47225931u};
   static constexpr Name32 kEventMainPageCustomize{0xBE96571Fu};
-  // Rebinding: the label being captured and its text in the page's label map.
-  static Name32 captureLabel;
-  static Tessel::Foundation::String* captureTarget;
-  // The labels whose capture takes four keys in a row.
-  static std::vector<Name32> fourKeyMappingLabels;
-  // The engine's next-key callbacks of the rebinding; true once the capture has ended.
-  static bool onBindingKeyNameCallback(uint32_t p_Code, const char* p_Name);
-  static bool onFourKeyNameCallback(uint32_t p_Code, const char* p_Name);
 
   // ---- Page building, save slots, new game plus, entry highlight (H4) ----
   void buildPage(int32_t p_Page);
@@ -286,8 +278,6 @@ public:
   void setPlaythroughNumber(uint32_t p_Number);
   void setupNewGamePlus();
   void setEntryHighlight(Tessel::UI3D::Shape* p_Shape, bool p_Highlighted);
-  // The binding help map: label id to the id of the help text shown beside the binding rows.
-  static std::map<Name32, Name32> mappingHelpTexts;
 
   // ---- Option pages, settings synchronisation, option rows (H5) ----
   void buildOptionPages();
