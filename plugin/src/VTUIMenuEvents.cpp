@@ -66,7 +66,7 @@ void UIMenu::disconnectActivationHandlers()
 void UIMenu::deferOnlineTermsIfRequired()
 {
   const VantrelAppModule* module = appModule();
-  deferredOnlineTerms = module != nullptr && module->m_OnlineTermsRequired && !module->m_OnlineTermsAccepted ? 1u : 0u;
+  deferredOnlineTerms = module != nullptr && module->isOnlineTermsRequired() && !module->isOnlineTermsAccepted() ? 1u : 0u;
 }
 
 bool UIMenu::onEventSettingsFileLoaded(EventArgs&)

@@ -293,8 +293,8 @@ TEST(UIMenuActivation, PressStartEngagesThePlayer)
     menu.pageStack.clear();
     menu.pageStack.push_back(static_cast<UIMenu::eMenuPage>(c.page));
     menu.pressStartPending = 1u;
-    world.module().m_OnlineTermsRequired = true;
-    world.module().m_OnlineTermsAccepted = false;
+    world.module().setOnlineTermsRequired(true);
+    world.module().setOnlineTermsAccepted(false);
     menu.deferredOnlineTerms = 0u;
     // The menu's start event: the platform engages the player who pressed.
     menu.fireEvent(Name32(0x47225931u), new Tessel::Core::IntEventArgs(&menu, 0));
@@ -311,7 +311,7 @@ TEST(UIMenuActivation, PressStartEngagesThePlayer)
       EXPECT_TRUE(menu.commandQueue.empty());
     }
   }
-  world.module().m_OnlineTermsRequired = false;
+  world.module().setOnlineTermsRequired(false);
   menu.pageStack.clear();
 }
 
