@@ -191,6 +191,10 @@ UIMenu::UIMenu(const TaskDesc* p_Desc) : GameState(p_Desc)
 
   setJobFunctor(new Tessel::Core::JobFunctor<UIMenu>(this, &UIMenu::updateMenu));
 
+  // The dynamic-resolution option exists only where its text is translated.
+  if (Application::hasInstance())
+    Application::getInstance()->setUseDynamicResolutionMode(hasLocalizedString(Name32("ID_GUI_MENU_OPTIONS_DYNAMIC_RESOLUTION_MODE")));
+
 
   buildBindingEntries();
   buildOptionPages();

@@ -202,6 +202,8 @@ void UIMenu::onActivate()
   }
 
 
+  detailLevelAtActivation = Application::hasInstance() ? Application::getInstance()->getGeneralDetailLevel() : 0u;
+
   if (startPage == PageMainIngame)
   {
     Tessel::Core::Level::deactivateSceneRendering();

@@ -58,6 +58,11 @@ KeyEventArgs menuKey(uint32_t p_Key)
 
 void UIMenu::initInputBindings()
 {
+  // The binding set belongs to the state in front: a page the menu shows beneath another state
+  // (its intro, while an in-game screen is up) must not take that state's actions away.
+  const Tessel::Core::GameStateManager* states = Tessel::Core::GameStateManager::getInstancePtr();
+  if (states != nullptr && states->getTopGameState() != this)
+    return;
   Tessel::Core::Next::InputSystem* input = Tessel::Core::Globals::inputSystem;
   if (input != nullptr)
     input->setActiveInputActionBindingSet(Name32("Menu"), true, true);
