@@ -142,13 +142,14 @@ TEST(ActionStateLockOn, AcquisitionHonoursTheScriptedLevelAndTheQuests)
     Name32 level;
     bool questDone;
     bool crashPending;
-    const char* locked;
+    // By name: another text may share the fixed object's hash.
+    Name32 locked;
     float searchedRange;
   } cases[] = {
-      {"ordinary", Name32("test_level"), false, false, "found", 3000.0f},
-      {"listed quest done: twice the range", Name32("test_level"), true, false, "found", 6000.0f},
-      {"scripted level: its fixed object", Name32(0x2D101D29u), false, false, "0xE46125B9", 0.0f},
-      {"scripted level before the crash: no lock", Name32(0x2D101D29u), false, true, "", 0.0f},
+      {"ordinary", Name32("test_level"), false, false, Name32("found"), 3000.0f},
+      {"listed quest done: twice the range", Name32("test_level"), true, false, Name32("found"), 6000.0f},
+      {"scripted level: its fixed object", Name32(0x2D101D29u), false, false, Name32(0xE46125B9u), 0.0f},
+      {"scripted level before the crash: no lock", Name32(0x2D101D29u), false, true, Name32::Blank, 0.0f},
   };
   for (const Case& c : cases)
   {
@@ -168,7 +169,7 @@ TEST(ActionStateLockOn, AcquisitionHonoursTheScriptedLevelAndTheQuests)
     const float angle = 1.1780972f;
     world.state->acquireTarget(3000.0f, &angle, 0);
     GameObject* locked = world.state->getLockedTarget();
-    EXPECT_EQ(locked != nullptr ? std::string(locked->getName().toString().c_str()) : std::string(), c.locked) << c.label;
+    EXPECT_EQ(locked != nullptr ? locked->getName() : Name32::Blank, c.locked) << c.label;
     EXPECT_FLOAT_EQ(world.actor().m_LastSearchRange, c.searchedRange) << c.label;
     QuestManager::getInstance()->clear();
   }
