@@ -19,9 +19,12 @@ namespace VantrelTest
 struct MainMenuWorld
 {
   std::filesystem::path directory;
-  // The program makes the 3D UI's shape manager and the notification manager before the game.
-  std::unique_ptr<Tessel::UI3D::ShapeManager> shapes = std::make_unique<Tessel::UI3D::ShapeManager>();
-  std::unique_ptr<Tessel::UI::NotificationManager> notifications = std::make_unique<Tessel::UI::NotificationManager>();
+  // The program makes the 3D UI's shape manager and the notification manager before the game;
+  // a test that made its own keeps it.
+  std::unique_ptr<Tessel::UI3D::ShapeManager> shapes{
+      Tessel::UI3D::ShapeManager::hasInstance() ? nullptr : new Tessel::UI3D::ShapeManager()};
+  std::unique_ptr<Tessel::UI::NotificationManager> notifications{
+      Tessel::UI::NotificationManager::hasInstance() ? nullptr : new Tessel::UI::NotificationManager()};
   std::unique_ptr<TestWorld> world;
 
   // p_BeforePostWindow runs before the game states and the UI are made (the menu's creation).
