@@ -46,7 +46,7 @@ const Name32 kServerErrorText(0xbab716d0u);
 const Name32 kOnlineTermsButtonText(0xccc444b2u);
 const Name32 kWaitingMainEntry(0xb53edd55u);
 const Name32 kDialogConfirmButton(0x3bfa6d47u);
-const Name32 kOnlineButton(0xbfc78aca);
+const Name32 kOnlineButton(0xbfc78acau);
 
 // The hint line's texts by mask bit.
 const Name32 kHintTexts[] = {
