@@ -162,7 +162,9 @@ unsigned int UIMenu::updateMenu(float p_Seconds, Tessel::Core::JobData*)
   if (ugc == kUgcBlocked)
   {
     MasterserverConnection::disconnect();
-    showServerErrorNotice(kServerErrorText);
+    // The block lasts for many frames: the error is shown once, not stacked every frame.
+    if (dialogMode == 0u && commandQueue.empty())
+      showServerErrorNotice(kServerErrorText);
     MasterserverConnection::resetFailureStringID();
   }
 
@@ -373,11 +375,8 @@ void UIMenu::answerWaitingDialog()
     if (entry != nullptr && entry->getEnabledState() == 1u)
     {
       pageDefaultFocusIds[PageMainStart] = Tessel::Core::ObjectID(kWaitingMainEntry);
-      MenuCommand move = makeMenuCommand(MenuCommand::MoveCursorToShape, kWaitingMainEntry, 0.0f);
-      if (dialogConfirmCommands.empty())
-        dialogConfirmCommands.push_back(move);
-      else
-        dialogConfirmCommands.front() = move;
+      if (!dialogConfirmCommands.empty())
+        dialogConfirmCommands.front() = makeMenuCommand(MenuCommand::MoveCursorToShape, kWaitingMainEntry, 0.0f);
     }
   }
   activateMenuItem(kDialogConfirmButton, true);

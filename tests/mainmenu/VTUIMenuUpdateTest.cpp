@@ -338,3 +338,60 @@ TEST(UIMenuUpdate, TheContainerSpringsTowardItsTurnUnlessItIsBeingTurned)
   EXPECT_EQ(container->getRotationAngles(), held);
   settings->setValue(Name32("menu_rotation_enabled"), "true");
 }
+
+TEST(UIMenuUpdate, RestrictedContentIsNoticedOnceUntilTheRestrictionIsForgotten)
+{
+  MainMenuWorld world;
+  VantrelTest::MenuShapes shapeManager;
+  EngineState engine;
+  UIMenu& menu = world.menu();
+  Tessel::Core::PlatformContext platform;
+  VantrelTest::RecordedCalls calls;
+  showPage(menu, UIMenu::PageMainIngame);
+  MasterserverConnection::setState(MasterserverConnection::StateOnline);
+  platform.setUGCAvailability(Tessel::Core::PlatformContext::kUGCRestricted);
+  menu.contentRestrictionShown = 0u;
+
+  // Not while a command runs; then once.
+  menu.queueMenuCommand(UIMenu::makeMenuCommand(MenuCommand::Wait, 0, 0.0f, 5.0f));
+  menu.updateMenu(kUpdateFrame, nullptr);
+  EXPECT_EQ(platform.getUGCRestrictionNoticeCount(), 0u);
+  menu.commandQueue.clear();
+  for (int frame = 0; frame < 3; ++frame)
+    menu.updateMenu(kUpdateFrame, nullptr);
+  EXPECT_EQ(platform.getUGCRestrictionNoticeCount(), 1u);
+  EXPECT_EQ(menu.contentRestrictionShown, 1u);
+
+  // While the platform does not know, the notice is forgotten.
+  platform.setUGCAvailability(Tessel::Core::PlatformContext::kUGCUnknown);
+  menu.updateMenu(kUpdateFrame, nullptr);
+  EXPECT_EQ(menu.contentRestrictionShown, 0u);
+
+  // Blocked content ends the connection.
+  platform.setUGCAvailability(Tessel::Core::PlatformContext::kUGCBlocked);
+  MasterserverConnection::setFailureStringID(Name32("ID_SOME_FAILURE"));
+  menu.updateMenu(kUpdateFrame, nullptr);
+  EXPECT_EQ(calls.count("MasterserverConnection::disconnect"), 1u);
+  EXPECT_EQ(MasterserverConnection::getState(), MasterserverConnection::StateOffline);
+  EXPECT_FALSE(MasterserverConnection::getFailureStringID().valid());
+}
+
+TEST(UIMenuUpdate, AWaitingDialogOnTheFrontEndMovesTheCursorToTheWaitingEntry)
+{
+  MainMenuWorld world;
+  VantrelTest::MenuShapes shapeManager;
+  EngineState engine;
+  UIMenu& menu = world.menu();
+  Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
+  Tessel::UI3D::Shape* entry = shapes->getObjectByID(Tessel::Core::ObjectID(Name32(0xb53edd55u)));
+  if (entry == nullptr)
+    entry = shapes->createShape(Name32(0xb53edd55u));
+  entry->setEnabledState(1u);
+  showPage(menu, UIMenu::PageMainStart);
+  menu.dialogMode = 1u;
+  menu.waitConditions = 1u;
+  menu.dialogConfirmCommands.push_back(UIMenu::makeMenuCommand(MenuCommand::CloseDialog, 0, 0.0f, 0.0f));
+  menu.updateMenu(kUpdateFrame, nullptr);
+  EXPECT_EQ(menu.waitConditions, 0u);
+  EXPECT_EQ(menu.pageDefaultFocusIds[UIMenu::PageMainStart].getName(), Name32(0xb53edd55u));
+}
