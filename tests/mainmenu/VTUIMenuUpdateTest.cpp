@@ -395,3 +395,47 @@ TEST(UIMenuUpdate, AWaitingDialogOnTheFrontEndMovesTheCursorToTheWaitingEntry)
   EXPECT_EQ(menu.waitConditions, 0u);
   EXPECT_EQ(menu.pageDefaultFocusIds[UIMenu::PageMainStart].getName(), Name32(0xb53edd55u));
 }
+
+TEST(UIMenuUpdate, TheHintLineShowsTheButtonsOfItsMask)
+{
+  MainMenuWorld world;
+  VantrelTest::MenuShapes shapeManager;
+  EngineState engine;
+  UIMenu& menu = world.menu();
+  Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
+  const char* const names[] = {"game_menu_buttons", "game_menu_btn_back", "game_menu_btn_reset", "game_menu_btn_undo",
+                               "game_menu_btn_customize"};
+  std::vector<Tessel::UI3D::Shape*> buttons;
+  for (const char* name : names)
+  {
+    Tessel::UI3D::Shape* shape = shapes->getShapeByName(Name32(name));
+    buttons.push_back(shape != nullptr ? shape : shapes->createShape(Name32(name)));
+  }
+  Tessel::Core::Globals::inputSystem->setLastInputDeviceType(Tessel::Core::Next::InputSystem::kKeyboardAndMouseDevice);
+  struct Case
+  {
+    uint32_t mask;
+    bool shown[5];
+  };
+  const Case cases[] = {
+      {0u, {false, false, false, false, false}},
+      {1u << 11u, {true, true, false, false, false}},
+      {(1u << 5u) | (1u << 7u), {true, false, true, false, true}},
+      {(1u << 6u) | (1u << 3u), {true, false, false, true, false}},
+  };
+  for (const Case& c : cases)
+  {
+    menu.updateInputHint(c.mask);
+    for (size_t i = 0u; i < buttons.size(); ++i)
+      EXPECT_EQ(buttons[i]->getVisible(), c.shown[i]) << "mask " << c.mask << " " << names[i];
+  }
+
+  // With the pad the buttons go and the hint bar shows instead.
+  Tessel::UI3D::Shape* bar = VantrelTest::menuShape(menu.inputHintBarId, "0xFC8E2AE8");
+  bar->setVisible(false);
+  Tessel::Core::Globals::inputSystem->setLastInputDeviceType(Tessel::Core::Next::InputSystem::kControllerDevice);
+  menu.updateInputHint(1u << 11u);
+  EXPECT_FALSE(buttons[0]->getVisible());
+  EXPECT_TRUE(bar->getVisible());
+  EXPECT_TRUE(bar->isPropertyAnimated(Name32("AlphaValue")));
+}
