@@ -9,6 +9,7 @@
 #include "TesselFoundationStringUtil.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace Tessel::Core
 {
@@ -55,6 +56,20 @@ public:
     return false;
   }
   uint32_t getUGCRestrictionNoticeCount() const { return m_UGCRestrictionNotices; }
+  // Opens a web page in the desktop's browser. Only "http://" and "https://" addresses
+  // without blanks or control characters are handed on (as one argument, never through a
+  // shell); any other text is refused with a warning. True when the page was handed on.
+  static bool openURL(const Foundation::String& p_Address);
+  static bool isWebAddress(const Foundation::String& p_Address);
+  // Ends this run and starts the program again with the same arguments; answers (false)
+  // only when the new run could not be started.
+  static bool restart();
+  // While set, openURL and restart hand their request to the recorder ("openURL" with the
+  // address, "restart" with an empty text) instead of to the system: tests and tools watch
+  // what the game asks for without opening a browser or ending the run.
+  using LaunchRecorder = std::function<void(const char* p_Request, const Foundation::String& p_Argument)>;
+  static void setLaunchRecorder(LaunchRecorder p_Recorder) { ms_LaunchRecorder = std::move(p_Recorder); }
+  static inline LaunchRecorder ms_LaunchRecorder;
 
 protected:
   uint32_t m_UGCAvailability = kUGCAvailable;

@@ -211,6 +211,8 @@ public:
   void onApplicationFocusChanged(bool p_HasFocus) override;
   void setGameHasBeenStarted(bool p_Started) { m_GameHasBeenStarted = p_Started; }
   bool getGameHasBeenStarted() const { return m_GameHasBeenStarted; }
+  // The menu turns with the cursor quickly while the menu-rotation option is on.
+  bool isMenuRotationEnabled() const { return m_MenuRotationEnabled; }
   // The game has ended: the next tick or update returns to the main menu, once.
   void requestReturnToMainMenu() { m_ReturnToMenuPending = true; }
   bool isReturnToMenuPending() const { return m_ReturnToMenuPending; }
@@ -228,18 +230,10 @@ public:
   void setIntroSkipped(bool p_Skipped) { m_IntroSkipped = p_Skipped; }
   bool isIntroSkipped() const { return m_IntroSkipped; }
   bool m_IntroSkipped = false;
-  // The online terms: whether the player must see them, and whether they were accepted.
-  bool isOnlineTermsRequired() const { return m_OnlineTermsRequired; }
-  void setOnlineTermsRequired(bool p_Required) { m_OnlineTermsRequired = p_Required; }
-  bool isOnlineTermsAccepted() const { return m_OnlineTermsAccepted; }
-  void setOnlineTermsAccepted(bool p_Accepted) { m_OnlineTermsAccepted = p_Accepted; }
-  bool m_OnlineTermsRequired = false;
-  bool m_OnlineTermsAccepted = false;
-  // The menu's automatic rotation option (menu_rotation_enabled).
-  bool isMenuRotationEnabled() const { return m_MenuRotationEnabled; }
   // The player's online statistics live as long as the module.
   OnlineStatistics& getOnlineStatistics() { return *m_OnlineStatistics; }
   std::unique_ptr<OnlineStatistics> m_OnlineStatistics;
+  void setGameFinished(bool p_Finished) { m_GameFinished = p_Finished; }
   bool isSpeechLanguageSupported(String p_Language) const;
   bool isSaveAllowed() const;
   bool saveGame(const String& p_Path) override;
@@ -547,6 +541,15 @@ public:
   unsigned char getEvadeSprintBindingBehavior() const { return m_EvadeSprintBindingBehavior; }
   unsigned char getJumpBindingBehavior() const { return m_JumpBindingBehavior; }
   bool getHideOnlineFeatures() const { return m_HideOnlineFeatures; }
+  // The online features ask for the licence agreement first while it is required and has not
+  // been accepted; the menu's online switch connects directly only once it is accepted.
+  bool isOnlineTermsRequired() const { return m_OnlineTermsRequired; }
+  void setOnlineTermsRequired(bool p_Required) { m_OnlineTermsRequired = p_Required; }
+  bool isOnlineTermsAccepted() const { return m_OnlineTermsAccepted; }
+  void setOnlineTermsAccepted(bool p_Accepted) { m_OnlineTermsAccepted = p_Accepted; }
+  // Seconds of play of the running game.
+  uint64_t getPlayedSeconds() const { return m_PlayedSeconds; }
+  void setPlayedSeconds(uint64_t p_Seconds) { m_PlayedSeconds = p_Seconds; }
   bool isAdditionalTutorialHintsEnabled() const { return m_AdditionalTutorialHintsEnabled; }
   float getControllerSensitivity() const { return m_ControllerSensitivity; }
   bool isCameraRotationAdjustEnabled() const { return m_CameraRotationAdjustEnabled; }
@@ -902,6 +905,9 @@ private:
   const Tessel::Core::ItemType* m_LastNotifiedItemType = nullptr;
   // Seconds of play of the running game, and the settling delay after a load.
   uint64_t m_PlayedSeconds = 0u;
+  // No platform of this build asks for the licence agreement before the player goes online.
+  bool m_OnlineTermsRequired = false;
+  bool m_OnlineTermsAccepted = false;
   float m_AfterLoadDelay = 0.0f;
   std::vector<Name32> m_QueuedEvents;
 
