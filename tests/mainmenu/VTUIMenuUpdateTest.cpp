@@ -119,6 +119,7 @@ TEST(UIMenuUpdate, DeferredDialogsOpenOnlyWhenTheMenuIsIdle)
   EXPECT_EQ(menu.deferredOnlineTerms, 0u);
 
   // A restart request is taken back once the player has been told.
+  showPage(menu, UIMenu::PageMainStart);
   Tessel::Core::Application& application = *world.world->application;
   application.requestRestart();
   menu.queueMenuCommand(UIMenu::makeMenuCommand(MenuCommand::Wait, 0, 0.0f, 5.0f));
@@ -127,6 +128,7 @@ TEST(UIMenuUpdate, DeferredDialogsOpenOnlyWhenTheMenuIsIdle)
   menu.commandQueue.clear();
   menu.updateMenu(kUpdateFrame, nullptr);
   EXPECT_FALSE(application.requiresRestart());
+  VantrelTest::resetMenu(menu);
 }
 
 TEST(UIMenuUpdate, UnpluggingTheLastControllerMovesTheControlsTabToTheKeyboard)
@@ -150,7 +152,12 @@ TEST(UIMenuUpdate, UnpluggingTheLastControllerMovesTheControlsTabToTheKeyboard)
   EXPECT_NE(menu.conditionFlags & 4u, 0u);
 
   Tessel::Core::Win32InputDeviceHelper::setPlatformConnected(1u, false);
-  menu.updateMenu(kUpdateFrame, nullptr);
+  // The keyboard page replaces the controller page; building it resets the tabs, the next
+  // frame greys the controller tab again.
+  for (int frame = 0; frame < 40; ++frame)
+    menu.updateMenu(kUpdateFrame, nullptr);
+  EXPECT_EQ(menu.getCurrentMenuPage(), UIMenu::PageOptionsControlsMouse);
+  EXPECT_TRUE(menu.commandQueue.empty());
   EXPECT_EQ(tab->getEnabledState(), 0u);
   EXPECT_FLOAT_EQ(tab->getAlphaValue(), 0.25f);
   EXPECT_EQ(menu.controlsTabPage, static_cast<uint32_t>(UIMenu::PageOptionsControlsMouse));
