@@ -64,11 +64,23 @@ void logFault(const char* p_Function, int p_Line, const String& p_Text)
   LogManager::getDefaultLog()->logMessage(__FILE__, p_Function, p_Line, 1, p_Text);
 }
 
+// The menu never applies a setting at once that asks to be applied later.
+void writeSetting(Tessel::Core::Setting& p_Setting, const String& p_Value)
+{
+  p_Setting.set(p_Value, !p_Setting.isAppliedLater());
+}
+
 void setSettingIfPresent(Name32 p_Key, const char* p_Value)
 {
   Tessel::Core::SettingsManager* settings = Tessel::Core::SettingsManager::getInstancePtr();
-  if (settings != nullptr && settings->getSettingByAlias(p_Key) != nullptr)
-    settings->setValue(p_Key, p_Value);
+  if (Tessel::Core::Setting* setting = settings != nullptr ? settings->getSettingByAlias(p_Key) : nullptr)
+    writeSetting(*setting, p_Value);
+}
+
+void applySettingsNow()
+{
+  if (Tessel::Core::SettingsManager* settings = Tessel::Core::SettingsManager::getInstancePtr())
+    settings->applyAll();
 }
 
 // After the online-terms dialog the confirm action goes back to its plain press.
@@ -348,11 +360,13 @@ void UIMenu::executeMenuCommand(MenuCommand& p_Command)
   case MenuCommand::AcceptOnlineTerms:
     setSettingIfPresent(Name32("EULAAccepted"), "true");
     setSettingIfPresent(kOnlineFeaturesSetting, "true");
+    applySettingsNow();
     Tessel::Networking::MasterserverConnection::connect(true);
     restoreSelectAction();
     break;
   case MenuCommand::DeclineOnlineTerms:
     setSettingIfPresent(kOnlineFeaturesSetting, "false");
+    applySettingsNow();
     restoreSelectAction();
     break;
   case MenuCommand::DeleteUserBindings:
@@ -376,9 +390,8 @@ void UIMenu::restorePageSettings()
   {
     for (const SettingEntry& entry : found->second)
     {
-      const Name32 key(entry.key.c_str());
-      if (settings->getSettingByAlias(key) != nullptr)
-        settings->setValue(key, entry.storedValue);
+      if (Tessel::Core::Setting* setting = settings->getSettingByAlias(Name32(entry.key.c_str())))
+        writeSetting(*setting, entry.storedValue);
     }
   }
   refreshOptionPage(getCurrentMenuPage());

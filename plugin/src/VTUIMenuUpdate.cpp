@@ -46,7 +46,7 @@ const Name32 kServerErrorText(0xbab716d0u);
 const Name32 kOnlineTermsButtonText(0xccc444b2u);
 const Name32 kWaitingMainEntry(0xb53edd55u);
 const Name32 kDialogConfirmButton(0x3bfa6d47u);
-const Name32 kOnlineButton(0xbfc78aca);
+const Name32 kOnlineButton(0xbfc78acau);
 
 // The hint line's texts by mask bit.
 const Name32 kHintTexts[] = {
@@ -162,7 +162,9 @@ unsigned int UIMenu::updateMenu(float p_Seconds, Tessel::Core::JobData*)
   if (ugc == kUgcBlocked)
   {
     MasterserverConnection::disconnect();
-    showServerErrorNotice(kServerErrorText);
+    // The block lasts for many frames: the error is shown once, not stacked every frame.
+    if (dialogMode == 0u && commandQueue.empty())
+      showServerErrorNotice(kServerErrorText);
     MasterserverConnection::resetFailureStringID();
   }
 
@@ -373,11 +375,8 @@ void UIMenu::answerWaitingDialog()
     if (entry != nullptr && entry->getEnabledState() == 1u)
     {
       pageDefaultFocusIds[PageMainStart] = Tessel::Core::ObjectID(kWaitingMainEntry);
-      MenuCommand move = makeMenuCommand(MenuCommand::MoveCursorToShape, kWaitingMainEntry, 0.0f);
-      if (dialogConfirmCommands.empty())
-        dialogConfirmCommands.push_back(move);
-      else
-        dialogConfirmCommands.front() = move;
+      if (!dialogConfirmCommands.empty())
+        dialogConfirmCommands.front() = makeMenuCommand(MenuCommand::MoveCursorToShape, kWaitingMainEntry, 0.0f);
     }
   }
   activateMenuItem(kDialogConfirmButton, true);

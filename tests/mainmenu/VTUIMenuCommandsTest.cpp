@@ -3,6 +3,7 @@
 #include "TesselCoreCursor.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreSettingsManager.h"
 #include "TesselFoundationAssert.h"
 #include "VTMainMenuWorld.h"
 #include "VTUIMenuTestSupport.h"
@@ -415,4 +416,33 @@ TEST(MenuCommandGame, QuitLeaveAndOnlineCommands)
   menu.runCommandQueue(kCommandFrame);
   EXPECT_EQ(calls.count("TaskManager::requestQuit"), 1u);
   EXPECT_NE(world.states().getTopGameState(), &menu);
+}
+
+TEST(MenuCommandSettings, RestoringAPageWritesBackTheValuesItWasBuiltWith)
+{
+  MainMenuWorld world;
+  VantrelTest::MenuShapes shapeManager;
+  UIMenu& menu = world.menu();
+  VantrelTest::resetMenu(menu);
+  Tessel::Core::SettingsManager* settings = Tessel::Core::SettingsManager::getInstancePtr();
+  ASSERT_NE(settings, nullptr);
+  Tessel::Core::Setting* rotation = settings->getSettingByAlias(Name32("menu_rotation_enabled"));
+  ASSERT_NE(rotation, nullptr);
+  ASSERT_TRUE(rotation->set("true", true));
+
+  UIMenu::SettingEntry kept;
+  kept.key = "menu_rotation_enabled";
+  kept.storedValue = "false";
+  UIMenu::SettingEntry unknown;
+  unknown.key = "no_such_setting";
+  unknown.storedValue = "1";
+  menu.settingEntries[UIMenu::PageOptionsGameplay] = {kept, unknown};
+  menu.pageStack.push_back(UIMenu::PageOptionsGameplay);
+
+  menu.queueMenuCommand(command(MenuCommand::RestorePageSettings));
+  menu.runCommandQueue(kCommandFrame);
+  EXPECT_EQ(rotation->get(), "false");
+  EXPECT_FALSE(world.module().isMenuRotationEnabled());
+  rotation->set("true", true);
+  menu.settingEntries.erase(UIMenu::PageOptionsGameplay);
 }

@@ -70,6 +70,8 @@ inline void resetMenu(Vantrel::UIMenu& p_Menu)
   p_Menu.pageStack.clear();
   p_Menu.dialogMode = 0u;
   p_Menu.waitConditions = 0u;
+  // A restart notice of an earlier test must not restart this one when a dialog is confirmed.
+  Vantrel::UIMenu::restartPending = false;
 }
 
 inline std::vector<int32_t> queuedKinds(const Vantrel::UIMenu& p_Menu)

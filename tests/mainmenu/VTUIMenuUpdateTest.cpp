@@ -119,6 +119,7 @@ TEST(UIMenuUpdate, DeferredDialogsOpenOnlyWhenTheMenuIsIdle)
   EXPECT_EQ(menu.deferredOnlineTerms, 0u);
 
   // A restart request is taken back once the player has been told.
+  showPage(menu, UIMenu::PageMainStart);
   Tessel::Core::Application& application = *world.world->application;
   application.requestRestart();
   menu.queueMenuCommand(UIMenu::makeMenuCommand(MenuCommand::Wait, 0, 0.0f, 5.0f));
@@ -127,6 +128,7 @@ TEST(UIMenuUpdate, DeferredDialogsOpenOnlyWhenTheMenuIsIdle)
   menu.commandQueue.clear();
   menu.updateMenu(kUpdateFrame, nullptr);
   EXPECT_FALSE(application.requiresRestart());
+  VantrelTest::resetMenu(menu);
 }
 
 TEST(UIMenuUpdate, UnpluggingTheLastControllerMovesTheControlsTabToTheKeyboard)
@@ -150,7 +152,12 @@ TEST(UIMenuUpdate, UnpluggingTheLastControllerMovesTheControlsTabToTheKeyboard)
   EXPECT_NE(menu.conditionFlags & 4u, 0u);
 
   Tessel::Core::Win32InputDeviceHelper::setPlatformConnected(1u, false);
-  menu.updateMenu(kUpdateFrame, nullptr);
+  // The keyboard page replaces the controller page; building it resets the tabs, the next
+  // frame greys the controller tab again.
+  for (int frame = 0; frame < 40; ++frame)
+    menu.updateMenu(kUpdateFrame, nullptr);
+  EXPECT_EQ(menu.getCurrentMenuPage(), UIMenu::PageOptionsControlsMouse);
+  EXPECT_TRUE(menu.commandQueue.empty());
   EXPECT_EQ(tab->getEnabledState(), 0u);
   EXPECT_FLOAT_EQ(tab->getAlphaValue(), 0.25f);
   EXPECT_EQ(menu.controlsTabPage, static_cast<uint32_t>(UIMenu::PageOptionsControlsMouse));
@@ -337,4 +344,105 @@ TEST(UIMenuUpdate, TheContainerSpringsTowardItsTurnUnlessItIsBeingTurned)
   menu.updateMenu(kUpdateFrame, nullptr);
   EXPECT_EQ(container->getRotationAngles(), held);
   settings->setValue(Name32("menu_rotation_enabled"), "true");
+}
+
+TEST(UIMenuUpdate, RestrictedContentIsNoticedOnceUntilTheRestrictionIsForgotten)
+{
+  MainMenuWorld world;
+  VantrelTest::MenuShapes shapeManager;
+  EngineState engine;
+  UIMenu& menu = world.menu();
+  Tessel::Core::PlatformContext platform;
+  VantrelTest::RecordedCalls calls;
+  showPage(menu, UIMenu::PageMainIngame);
+  MasterserverConnection::setState(MasterserverConnection::StateOnline);
+  platform.setUGCAvailability(Tessel::Core::PlatformContext::kUGCRestricted);
+  menu.contentRestrictionShown = 0u;
+
+  // Not while a command runs; then once.
+  menu.queueMenuCommand(UIMenu::makeMenuCommand(MenuCommand::Wait, 0, 0.0f, 5.0f));
+  menu.updateMenu(kUpdateFrame, nullptr);
+  EXPECT_EQ(platform.getUGCRestrictionNoticeCount(), 0u);
+  menu.commandQueue.clear();
+  for (int frame = 0; frame < 3; ++frame)
+    menu.updateMenu(kUpdateFrame, nullptr);
+  EXPECT_EQ(platform.getUGCRestrictionNoticeCount(), 1u);
+  EXPECT_EQ(menu.contentRestrictionShown, 1u);
+
+  // While the platform does not know, the notice is forgotten.
+  platform.setUGCAvailability(Tessel::Core::PlatformContext::kUGCUnknown);
+  menu.updateMenu(kUpdateFrame, nullptr);
+  EXPECT_EQ(menu.contentRestrictionShown, 0u);
+
+  // Blocked content ends the connection.
+  platform.setUGCAvailability(Tessel::Core::PlatformContext::kUGCBlocked);
+  MasterserverConnection::setFailureStringID(Name32("ID_SOME_FAILURE"));
+  menu.updateMenu(kUpdateFrame, nullptr);
+  EXPECT_EQ(calls.count("MasterserverConnection::disconnect"), 1u);
+  EXPECT_EQ(MasterserverConnection::getState(), MasterserverConnection::StateOffline);
+  EXPECT_FALSE(MasterserverConnection::getFailureStringID().valid());
+}
+
+TEST(UIMenuUpdate, AWaitingDialogOnTheFrontEndMovesTheCursorToTheWaitingEntry)
+{
+  MainMenuWorld world;
+  VantrelTest::MenuShapes shapeManager;
+  EngineState engine;
+  UIMenu& menu = world.menu();
+  Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
+  Tessel::UI3D::Shape* entry = shapes->getObjectByID(Tessel::Core::ObjectID(Name32(0xb53edd55u)));
+  if (entry == nullptr)
+    entry = shapes->createShape(Name32(0xb53edd55u));
+  entry->setEnabledState(1u);
+  showPage(menu, UIMenu::PageMainStart);
+  menu.dialogMode = 1u;
+  menu.waitConditions = 1u;
+  menu.dialogConfirmCommands.push_back(UIMenu::makeMenuCommand(MenuCommand::CloseDialog, 0, 0.0f, 0.0f));
+  menu.updateMenu(kUpdateFrame, nullptr);
+  EXPECT_EQ(menu.waitConditions, 0u);
+  EXPECT_EQ(menu.pageDefaultFocusIds[UIMenu::PageMainStart].getName(), Name32(0xb53edd55u));
+}
+
+TEST(UIMenuUpdate, TheHintLineShowsTheButtonsOfItsMask)
+{
+  MainMenuWorld world;
+  VantrelTest::MenuShapes shapeManager;
+  EngineState engine;
+  UIMenu& menu = world.menu();
+  Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
+  const char* const names[] = {"game_menu_buttons", "game_menu_btn_back", "game_menu_btn_reset", "game_menu_btn_undo",
+                               "game_menu_btn_customize"};
+  std::vector<Tessel::UI3D::Shape*> buttons;
+  for (const char* name : names)
+  {
+    Tessel::UI3D::Shape* shape = shapes->getShapeByName(Name32(name));
+    buttons.push_back(shape != nullptr ? shape : shapes->createShape(Name32(name)));
+  }
+  Tessel::Core::Globals::inputSystem->setLastInputDeviceType(Tessel::Core::Next::InputSystem::kKeyboardAndMouseDevice);
+  struct Case
+  {
+    uint32_t mask;
+    bool shown[5];
+  };
+  const Case cases[] = {
+      {0u, {false, false, false, false, false}},
+      {1u << 11u, {true, true, false, false, false}},
+      {(1u << 5u) | (1u << 7u), {true, false, true, false, true}},
+      {(1u << 6u) | (1u << 3u), {true, false, false, true, false}},
+  };
+  for (const Case& c : cases)
+  {
+    menu.updateInputHint(c.mask);
+    for (size_t i = 0u; i < buttons.size(); ++i)
+      EXPECT_EQ(buttons[i]->getVisible(), c.shown[i]) << "mask " << c.mask << " " << names[i];
+  }
+
+  // With the pad the buttons go and the hint bar shows instead.
+  Tessel::UI3D::Shape* bar = VantrelTest::menuShape(menu.inputHintBarId, "0xFC8E2AE8");
+  bar->setVisible(false);
+  Tessel::Core::Globals::inputSystem->setLastInputDeviceType(Tessel::Core::Next::InputSystem::kControllerDevice);
+  menu.updateInputHint(1u << 11u);
+  EXPECT_FALSE(buttons[0]->getVisible());
+  EXPECT_TRUE(bar->getVisible());
+  EXPECT_TRUE(bar->isPropertyAnimated(Name32("AlphaValue")));
 }
