@@ -174,7 +174,12 @@ TEST_F(NavigationWorld, UIMenuBackFromAnOptionsPageAppliesThenReturnsToThePageBe
 {
   putMenuOnPages(menu, {UIMenu::PageMainStart, UIMenu::PageOptionsPc, UIMenu::PageOptionsAudio});
   menu.pageLastFocusIds[UIMenu::PageOptionsAudio] = ObjectID("test_row");
+  Tessel::Core::Application& application = *world.world->application;
+  const uint8_t level = application.getGeneralDetailLevel();
+  menu.detailLevelAtActivation = static_cast<uint8_t>(level == 3u ? 2u : 3u);
   menu.goBack();
+  // A changed detail level alone is remembered; only a failed apply keeps the page.
+  EXPECT_EQ(menu.detailLevelAtActivation, level);
   EXPECT_EQ(menu.settingsApplyFailed, 0u);
   EXPECT_EQ(kindsOf(menu.commandQueue), (Kinds{K::TurnMenuScene, K::DisableSheet, K::FadeOutPage, K::HidePage, K::PopPage,
                                                K::BuildPage, K::FadeInPage, K::EnableSheet}));
@@ -226,11 +231,22 @@ TEST_F(NavigationWorld, UIMenuLeavingABindingPageStoresChangedBindings)
   putMenuOnPages(menu, {UIMenu::PageMainStart, UIMenu::PageOptionsControlsMouse});
   menu.bindingsChanged = 1u;
   menu.bindingsSaved = 0u;
+  const std::filesystem::path stored = world.directory / "user" / "userbindings.json";
+  std::filesystem::remove(stored);
   menu.goBack();
   EXPECT_EQ(menu.bindingsChanged, 0u);
-  EXPECT_EQ(menu.bindingsSaved, 1u);
-  EXPECT_EQ(menu.saveWriteBusy, 1u);
+  // The write runs until its completion clears the busy flag (the next frame at the latest).
+  world.frames(2u);
+  EXPECT_EQ(menu.saveWriteBusy, 0u);
+  EXPECT_TRUE(std::filesystem::exists(stored));
+
+  // Unchanged bindings are not written again.
+  std::filesystem::remove(stored);
+  putMenuOnPages(menu, {UIMenu::PageMainStart, UIMenu::PageOptionsControlsMouse});
+  menu.goBack();
   EXPECT_EQ(countCommands(menu.commandQueue, K::PopPage), 1u);
+  world.frames(2u);
+  EXPECT_FALSE(std::filesystem::exists(stored));
 }
 
 TEST_F(NavigationWorld, UIMenuSlotRowsLoadStartOrExplainBySlot)
