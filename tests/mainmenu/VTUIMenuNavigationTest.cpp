@@ -48,6 +48,12 @@ Name32 openedDialogText(const UIMenu& p_Menu)
   return Name32();
 }
 
+struct KeyEventArgsHolder
+{
+  Tessel::Core::KeyEventArgs args;
+  explicit KeyEventArgsHolder(uint32_t p_MenuKey) { args.virtualKey = p_MenuKey; }
+};
+
 struct NavigationWorld : ::testing::Test
 {
   MainMenuWorld world;
@@ -512,5 +518,26 @@ TEST_F(NavigationWorld, UIMenuTheHintBarFollowsTheBoxThePageAndTheHoveredSlot)
     EXPECT_EQ(menu.inputHintMask, entry.mask);
     EXPECT_FLOAT_EQ(menu.inputHintDelay, 0.1f);
   }
+}
+} // namespace VTUIMenuNavigationTest
+
+namespace VTUIMenuNavigationTest
+{
+TEST_F(NavigationWorld, UIMenuTabsAndBackRunThroughTheQueueWithoutGrowingTheStack)
+{
+  world.frames(3u);
+  putMenuOnPages(menu, {UIMenu::PageMainStart, UIMenu::PageOptionsGameplay});
+  const KeyEventArgsHolder tabRight(73u);
+  menu.onEventKeyPressed(&tabRight.args);
+  world.frames(30u);
+  ASSERT_EQ(menu.pageStack.size(), 2u);
+  EXPECT_EQ(menu.getCurrentMenuPage(), static_cast<int32_t>(menu.videoTabPage));
+  EXPECT_TRUE(menu.commandQueue.empty());
+
+  menu.goBack();
+  world.frames(60u);
+  ASSERT_EQ(menu.pageStack.size(), 1u);
+  EXPECT_EQ(menu.getCurrentMenuPage(), UIMenu::PageMainStart);
+  EXPECT_TRUE(menu.commandQueue.empty());
 }
 } // namespace VTUIMenuNavigationTest
