@@ -96,9 +96,12 @@ void setSettingApplied(Name32 p_Setting, const char* p_Text)
     setting->set(p_Text, true);
 }
 
-// pending: the application's general detail level arrives with the renderer getters; until
-// then the level is the one remembered at activation.
-uint8_t generalDetailLevel(uint8_t p_Remembered) { return p_Remembered; }
+// The application's general detail level; the remembered one in a run without an application.
+uint8_t generalDetailLevel(uint8_t p_Remembered)
+{
+  const Application* application = Application::getInstancePtr();
+  return application != nullptr ? application->getGeneralDetailLevel() : p_Remembered;
+}
 
 // The slot rows of a slot page, top to bottom.
 int32_t slotRowOf(Name32 p_Item)

@@ -331,3 +331,34 @@ TEST_F(DialogWorld, UIMenuThePlainNoticeShowsItsLineUntilADialogIsConfirmed)
   shapes.get().removeShape(line);
 }
 } // namespace VTUIMenuDialogTest
+
+namespace VTUIMenuDialogTest
+{
+TEST(UIMenuDialogFrames, AnAnsweredPromptClosesItsBoxAndGivesThePageBack)
+{
+  MainMenuWorld world;
+  VantrelTest::TestShapes shapes;
+  UIMenu& menu = world.menu();
+  world.frames(3u);
+  ASSERT_TRUE(menu.isActive());
+  putMenuOnPages(menu, {UIMenu::PagePressStart, UIMenu::PageMainStart});
+  Tessel::UI3D::Shape* page = shapes.get().getObjectByID(menu.pageRootIds[UIMenu::PageMainStart]);
+  Tessel::UI3D::Shape* box = shapes.get().getObjectByID(menu.dialogId);
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(box, nullptr);
+
+  menu.askExitGame();
+  // The opening script runs in order; the box takes the 0.3 s of its ShowDialog.
+  world.frames(30u);
+  EXPECT_EQ(menu.dialogMode, 4u);
+  EXPECT_EQ(page->getEnabledState(), 0u);
+  EXPECT_TRUE(menu.commandQueue.empty());
+
+  menu.activateMenuItem(Name32("no"), false);
+  EXPECT_TRUE(menu.dialogConfirmCommands.empty());
+  world.frames(30u);
+  EXPECT_EQ(menu.dialogMode, 0u);
+  EXPECT_EQ(page->getEnabledState(), 2u);
+  EXPECT_TRUE(menu.commandQueue.empty());
+}
+} // namespace VTUIMenuDialogTest

@@ -48,6 +48,12 @@ Name32 openedDialogText(const UIMenu& p_Menu)
   return Name32();
 }
 
+struct KeyEventArgsHolder
+{
+  Tessel::Core::KeyEventArgs args;
+  explicit KeyEventArgsHolder(uint32_t p_MenuKey) { args.virtualKey = p_MenuKey; }
+};
+
 struct NavigationWorld : ::testing::Test
 {
   MainMenuWorld world;
@@ -174,7 +180,12 @@ TEST_F(NavigationWorld, UIMenuBackFromAnOptionsPageAppliesThenReturnsToThePageBe
 {
   putMenuOnPages(menu, {UIMenu::PageMainStart, UIMenu::PageOptionsPc, UIMenu::PageOptionsAudio});
   menu.pageLastFocusIds[UIMenu::PageOptionsAudio] = ObjectID("test_row");
+  Tessel::Core::Application& application = *world.world->application;
+  const uint8_t level = application.getGeneralDetailLevel();
+  menu.detailLevelAtActivation = static_cast<uint8_t>(level == 3u ? 2u : 3u);
   menu.goBack();
+  // A changed detail level alone is remembered; only a failed apply keeps the page.
+  EXPECT_EQ(menu.detailLevelAtActivation, level);
   EXPECT_EQ(menu.settingsApplyFailed, 0u);
   EXPECT_EQ(kindsOf(menu.commandQueue), (Kinds{K::TurnMenuScene, K::DisableSheet, K::FadeOutPage, K::HidePage, K::PopPage,
                                                K::BuildPage, K::FadeInPage, K::EnableSheet}));
@@ -226,11 +237,22 @@ TEST_F(NavigationWorld, UIMenuLeavingABindingPageStoresChangedBindings)
   putMenuOnPages(menu, {UIMenu::PageMainStart, UIMenu::PageOptionsControlsMouse});
   menu.bindingsChanged = 1u;
   menu.bindingsSaved = 0u;
+  const std::filesystem::path stored = world.directory / "user" / "userbindings.json";
+  std::filesystem::remove(stored);
   menu.goBack();
   EXPECT_EQ(menu.bindingsChanged, 0u);
-  EXPECT_EQ(menu.bindingsSaved, 1u);
-  EXPECT_EQ(menu.saveWriteBusy, 1u);
+  // The write runs until its completion clears the busy flag (the next frame at the latest).
+  world.frames(2u);
+  EXPECT_EQ(menu.saveWriteBusy, 0u);
+  EXPECT_TRUE(std::filesystem::exists(stored));
+
+  // Unchanged bindings are not written again.
+  std::filesystem::remove(stored);
+  putMenuOnPages(menu, {UIMenu::PageMainStart, UIMenu::PageOptionsControlsMouse});
+  menu.goBack();
   EXPECT_EQ(countCommands(menu.commandQueue, K::PopPage), 1u);
+  world.frames(2u);
+  EXPECT_FALSE(std::filesystem::exists(stored));
 }
 
 TEST_F(NavigationWorld, UIMenuSlotRowsLoadStartOrExplainBySlot)
@@ -496,5 +518,26 @@ TEST_F(NavigationWorld, UIMenuTheHintBarFollowsTheBoxThePageAndTheHoveredSlot)
     EXPECT_EQ(menu.inputHintMask, entry.mask);
     EXPECT_FLOAT_EQ(menu.inputHintDelay, 0.1f);
   }
+}
+} // namespace VTUIMenuNavigationTest
+
+namespace VTUIMenuNavigationTest
+{
+TEST_F(NavigationWorld, UIMenuTabsAndBackRunThroughTheQueueWithoutGrowingTheStack)
+{
+  world.frames(3u);
+  putMenuOnPages(menu, {UIMenu::PageMainStart, UIMenu::PageOptionsGameplay});
+  const KeyEventArgsHolder tabRight(73u);
+  menu.onEventKeyPressed(&tabRight.args);
+  world.frames(30u);
+  ASSERT_EQ(menu.pageStack.size(), 2u);
+  EXPECT_EQ(menu.getCurrentMenuPage(), static_cast<int32_t>(menu.videoTabPage));
+  EXPECT_TRUE(menu.commandQueue.empty());
+
+  menu.goBack();
+  world.frames(60u);
+  ASSERT_EQ(menu.pageStack.size(), 1u);
+  EXPECT_EQ(menu.getCurrentMenuPage(), UIMenu::PageMainStart);
+  EXPECT_TRUE(menu.commandQueue.empty());
 }
 } // namespace VTUIMenuNavigationTest
