@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -139,7 +141,9 @@ TEST_F(NewGamePlus, WithoutItsSaveOnlyTheGameplayFlagIsSet)
   world.module().setGameplayOptionFlag(false);
   world.module().setTimePlayed(12.0);
   // A file that is no save of this game: listed as empty, and read back by nobody.
-  std::FILE* file = std::fopen(ApplicationModule::getSaveSlotPath(4u).c_str(), "wb");
+  const std::filesystem::path path(ApplicationModule::getSaveSlotPath(4u).c_str());
+  std::filesystem::create_directories(path.parent_path());
+  std::FILE* file = std::fopen(path.c_str(), "wb");
   ASSERT_NE(file, nullptr);
   std::fputs("not a save", file);
   std::fclose(file);
