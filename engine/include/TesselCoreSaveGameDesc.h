@@ -10,8 +10,7 @@
 // The file id is getFileHeaderID().
 //
 // Writing goes to "<path>.tmp", which is flushed to disk and then renamed over the path, so
-// a failure or a crash during a save leaves the previous save as it was; a missing directory
-// of the path is made first.
+// a failure or a crash during a save leaves the previous save as it was.
 //
 // Reading checks the prefix, bounds every size by the file's length and by kMaxBodySize,
 // reads the header, refuses a header whose version isVersionSupported() rejects, and reads

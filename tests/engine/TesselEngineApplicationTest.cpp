@@ -237,8 +237,9 @@ TEST(EngineSaveGameCache, SlotsFollowTheirFiles)
   EXPECT_FALSE(module.getSaveGameFromCacheViaSlotIndex(3u, desc));
   EXPECT_FALSE(desc);
   EXPECT_EQ(ApplicationModule::getSaveSlotPath(3u), String((saves + "/autosave3").c_str()));
-  // Looking a slot up makes nothing; the first save makes the directory.
+  // Looking a slot up makes nothing.
   EXPECT_FALSE(std::filesystem::exists(saves));
+  std::filesystem::create_directories(saves);
 
   auto write = [](uint32_t p_Header, uint32_t p_Value) {
     CountingDesc save;

@@ -39,6 +39,7 @@ struct NewGamePlusFixture : ::testing::Test
 
   NewGamePlusFixture()
   {
+    std::filesystem::create_directories(Tessel::Core::Application::getSaveDirectory().c_str());
     previous = LogManager::getDefaultLog()->setListener(
         [this](const Tessel::Core::LogEntry& p_Entry) { log.emplace_back(p_Entry.text.c_str()); });
   }
@@ -141,9 +142,7 @@ TEST_F(NewGamePlus, WithoutItsSaveOnlyTheGameplayFlagIsSet)
   world.module().setGameplayOptionFlag(false);
   world.module().setTimePlayed(12.0);
   // A file that is no save of this game: listed as empty, and read back by nobody.
-  const std::filesystem::path path(ApplicationModule::getSaveSlotPath(4u).c_str());
-  std::filesystem::create_directories(path.parent_path());
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = std::fopen(ApplicationModule::getSaveSlotPath(4u).c_str(), "wb");
   ASSERT_NE(file, nullptr);
   std::fputs("not a save", file);
   std::fclose(file);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 namespace VTUIMenuSaveSlotsTest
@@ -53,6 +54,7 @@ struct SlotPageFixture : ::testing::Test
   SlotPageFixture()
   {
     UIMenu& menu = world.menu();
+    std::filesystem::create_directories(Tessel::Core::Application::getSaveDirectory().c_str());
     Shape* root = shapes.createShape(Name32("menu_page_select_savegame"));
     Shape* list = addChild(root, Name32("slot_list"), Name32("slot_list"));
     for (uint32_t r = 0u; r < 4u; ++r)

@@ -6,7 +6,6 @@
 #include "TesselCoreLog.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <lz4.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -196,11 +195,6 @@ bool SaveGameDesc::buildFileImage(ByteBuffer& p_File, bool p_Zipped)
 bool SaveGameDesc::writeFileAtomically(const Foundation::String& p_Path, const ByteBuffer& p_File)
 {
   Foundation::String temporary = p_Path + ".tmp";
-  // The first save into a directory (the player's save directory) makes it.
-  const std::filesystem::path directory = std::filesystem::path(p_Path.c_str()).parent_path();
-  std::error_code error;
-  if (!directory.empty())
-    std::filesystem::create_directories(directory, error);
   FILE* file = std::fopen(temporary.c_str(), "wb");
   bool written = file != nullptr;
   if (written)
