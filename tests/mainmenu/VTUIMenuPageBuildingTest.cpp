@@ -3,6 +3,7 @@
 
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreSettingsManager.h"
+#include "TesselCoreTimer.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTMainMenuWorld.h"
 
@@ -194,6 +195,12 @@ TEST_F(UIMenuPageBuilding, SheetDialogAndBindingCaptureSwitches)
     EXPECT_EQ(sheet->getEnabledState(), enabled ? 2u : 0u);
     EXPECT_EQ(dialog->getEnabledState(), enabled ? 2u : 0u);
   }
+  Tessel::Core::Clock* gameplay = Tessel::Core::Application::getClockManager()->getClock(Name32(0xE95D30FCu));
+  ASSERT_NE(gameplay, nullptr);
+  menu().setGameClockPaused(true);
+  EXPECT_FALSE(gameplay->getRunning());
+  menu().setGameClockPaused(false);
+  EXPECT_TRUE(gameplay->getRunning());
   // Nothing under the cursor: capture starts without a shape to light.
   menu().setBindingCaptureActive(true, 7u);
   EXPECT_EQ(menu().bindingCaptureActive, 1u);
