@@ -342,6 +342,32 @@ TEST_F(UIMenuEntryHighlight, EachKindOfEntryTakesItsLook)
   TextComponent::clearLocalizedStrings();
 }
 
+TEST_F(UIMenuEntryHighlight, OptionRowPopsOnEnterAndLeaveWhileTheCursorIsOnItsArrow)
+{
+  shapes.setScreenSize(glm::vec2(1280.0f, 720.0f));
+  named("menu_header_options")->setVisible(false);
+  Shape* option = addChild(named("menu_page_options_gameplay"), "vertical_look_inverted", {"Panel"});
+  option->setSize(Tessel::Math2::UVector2{0.0f, 400.0f, 0.0f, 40.0f});
+  Shape* arrow = addChild(option, "arrow_l", {"Image"});
+  arrow->setSize(Tessel::Math2::UVector2{0.0f, 20.0f, 0.0f, 20.0f});
+  UIMenu::SettingEntry setting;
+  setting.key = "vertical_look_inverted";
+  setting.rowShape = option;
+  menu().settingEntries[UIMenu::PageOptionsGameplay] = {setting};
+  shapes.onCursorMoved(glm::vec2(640.0f, 360.0f));
+  ASSERT_EQ(shapes.getShapeCursorIsOver(), arrow);
+  for (const bool highlighted : {true, false})
+  {
+    option->setScale(glm::vec3(1.0f));
+    option->stopAnimatingProperty(Name32("Scale"));
+    menu().setEntryHighlight(option, highlighted);
+    EXPECT_EQ(option->getScale(), glm::vec3(1.2f)) << highlighted;
+    EXPECT_TRUE(option->isPropertyAnimated(Name32("Scale"))) << highlighted;
+    // The row keeps its look otherwise: no depth pop, no panel change.
+    EXPECT_FALSE(option->isPropertyAnimated(Name32("DepthOffset"))) << highlighted;
+  }
+}
+
 TEST_F(UIMenuEntryHighlight, BindingLabelThicknessFollowsTheLanguage)
 {
   Shape* binding = addChild(named("menu_page_bindings_keyboard"), "VK_SPRINT");
