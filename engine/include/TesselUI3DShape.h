@@ -197,7 +197,13 @@ public:
   // The id of the localised text shown.
   void setTextID(Foundation::Name32 p_Id) { m_TextID = p_Id; }
   Foundation::Name32 getTextID() const { return m_TextID; }
-  void setLocalizedStringID(Foundation::Name32 p_Id) { m_TextID = p_Id; }
+  // The text becomes the id's localised text (a text set before no longer shows).
+  void setLocalizedStringID(Foundation::Name32 p_Id)
+  {
+    m_TextID = p_Id;
+    m_HasText = false;
+    m_Text.clear();
+  }
   // A text shown as it is; the flag asks the layout to take it at once.
   void setText(const Foundation::String& p_Text, bool p_UpdateNow)
   {
@@ -333,6 +339,8 @@ public:
   float getSliderStepSize() const { return m_Step; }
   // 0 to 1 from the minimum to the maximum.
   void setSliderThumbPosition(float p_Position);
+  // Moves the thumb (snapped to the step when the slider has one); false when it stays.
+  bool moveThumbTo(float p_Position);
   float getSliderThumbPosition() const { return m_Thumb; }
   float getCurrentValue() const { return m_Min + (m_Max - m_Min) * m_Thumb; }
   void incrementCurrentValue();
@@ -342,9 +350,12 @@ public:
   void setSliderImageSetName(Foundation::Name32 p_Name) { m_ImageSetName = p_Name; }
 
 private:
+  // A step of 0 is a continuous slider: the pointer moves it freely, and a step of the
+  // slider (incrementCurrentValue) moves kContinuousStepShare of the track.
+  static constexpr float kContinuousStepShare = 0.05f;
   float m_Min = 0.0f;
   float m_Max = 1.0f;
-  float m_Step = 0.1f;
+  float m_Step = 0.0f;
   float m_Thumb = 0.0f;
   float m_Width = 0.0f;
   Foundation::Name32 m_ImageSetName;
@@ -357,10 +368,14 @@ public:
   void setChecked(bool p_Checked) { m_Checked = p_Checked; }
   bool getChecked() const { return m_Checked; }
   void toggle() { m_Checked = !m_Checked; }
+  // The look of a checkbox under the cursor or the navigation's focus.
+  void setHovered(bool p_Hovered) { m_Hovered = p_Hovered; }
+  bool isHovered() const { return m_Hovered; }
   void setCheckboxImageSetName(Foundation::Name32 p_Name) { m_ImageSetName = p_Name; }
 
 private:
   bool m_Checked = false;
+  bool m_Hovered = false;
   Foundation::Name32 m_ImageSetName;
 };
 // Lines of text drawn one under the other from the shape's top.
@@ -569,6 +584,9 @@ public:
   // the in-plane rotation as well.
   void setOrientation(const glm::quat& p_Orientation);
   const glm::quat& getOrientation() const { return m_Orientation3D; }
+  // The same orientation as three angles (radians about x, y and z).
+  void setRotation(const glm::vec3& p_Angles);
+  glm::vec3 getRotationAngles() const;
   // Drawing order among siblings: larger draws later (in front).
   void setDepthOffset(float p_Offset) { m_DepthOffset = p_Offset; }
   float getDepthOffset() const { return m_DepthOffset; }

@@ -303,6 +303,56 @@ TEST(EngineSettingsManager, RegistersAndAppliesThroughTheProperty)
   EXPECT_EQ(manager.getValue(Name32("volume")), "0.5");
 }
 
+TEST(EngineSettingsManager, PendingValuesWaitForApplyAllAndDefaultsComeBack)
+{
+  Tessel::Renderer::Testing::TemporaryDirectory directory("engine-settings-pending");
+  SettingsManager manager;
+  SettingsOwner owner;
+  SettingsOwner later;
+  owner.registerSetting(Name32("Volume"), "volume", "the volume", true, false, false);
+  later.registerSetting(Name32("Volume"), "later_volume", "applied later", true, true, false);
+  Setting* volume = manager.getSettingByAlias(Name32("volume"));
+  Setting* laterVolume = manager.getSettingByAlias(Name32("later_volume"));
+  ASSERT_NE(volume, nullptr);
+  ASSERT_NE(laterVolume, nullptr);
+  EXPECT_EQ(volume->getFlags(), Setting::kFlagPlayer);
+  EXPECT_EQ(laterVolume->getFlags(), Setting::kFlagPlayer | Setting::kFlagApplyLater);
+  EXPECT_TRUE(laterVolume->isAppliedLater());
+  EXPECT_EQ(volume->getDefaultValue(), "1");
+
+  // Written without applying: read back as written, the object keeps its value.
+  const uint32_t hash = manager.calculateSettingsHash();
+  EXPECT_TRUE(volume->set("0.25", false));
+  EXPECT_EQ(volume->get(), "0.25");
+  EXPECT_FLOAT_EQ(owner.volume, 1.0f);
+  EXPECT_NE(manager.calculateSettingsHash(), hash);
+  EXPECT_FALSE(volume->set("loud", false));
+  EXPECT_EQ(volume->get(), "0.25");
+  EXPECT_TRUE(manager.applyAll());
+  EXPECT_FLOAT_EQ(owner.volume, 0.25f);
+  EXPECT_FALSE(volume->hasPendingValue());
+
+  // Defaults: applied, unless the setting is applied later.
+  EXPECT_TRUE(laterVolume->set("0.5", true));
+  EXPECT_TRUE(volume->resetToDefault());
+  EXPECT_TRUE(laterVolume->resetToDefault());
+  EXPECT_FLOAT_EQ(owner.volume, 1.0f);
+  EXPECT_FLOAT_EQ(later.volume, 0.5f);
+  EXPECT_EQ(laterVolume->get(), "1");
+  manager.syncFromCurrentState();
+  EXPECT_EQ(laterVolume->get(), "0.5");
+
+  // The settings file: a bare name lands in the player's directory, pending values included.
+  Application::setUserDirectory(directory.path().string().c_str());
+  volume->set("0.75", false);
+  EXPECT_TRUE(manager.writeSettingsToFile("settings.ini", true, true));
+  Application::setUserDirectory(".");
+  std::ifstream written(directory.path() / "settings.ini");
+  const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "volume = 0.75\nlater_volume = 0.5\n");
+  EXPECT_FALSE(manager.writeSettingsToFile((directory.path() / "missing" / "settings.ini").string().c_str(), true, true));
+}
+
 TEST(EngineSettingsManager, BadLinesAreReportedBrieflyAndOversizedFilesRefusedUntouched)
 {
   SettingsManager manager;
