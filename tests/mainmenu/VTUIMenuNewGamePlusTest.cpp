@@ -32,7 +32,6 @@ const Name32 kPlaythrough("PlaythroughNumber");
 
 struct NewGamePlusFixture : ::testing::Test
 {
-  Tessel::UI3D::ShapeManager shapes;
   VantrelTest::MainMenuWorld world;
   std::vector<std::string> log;
   Tessel::Core::Log::Listener previous;
