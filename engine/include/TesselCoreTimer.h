@@ -173,12 +173,15 @@ public:
 private:
   ClockManager() { makeEngineClocks(); }
   // The engine's clocks exist from the start: "DefaultClock", "DefaultCombatClock",
-  // "DefaultNonPlayerClock" and "EngineTime", the engine's running time that the game stamps
-  // what its actors saw and did with.
+  // "DefaultNonPlayerClock", "EngineTime", the engine's running time that the game stamps
+  // what its actors saw and did with, and the gameplay clock (Name32 0xE95D30FC) that the
+  // menus and tutorial texts pause.
+  static constexpr uint32_t kGameplayClockName = 0xE95D30FCu;
   void makeEngineClocks()
   {
     for (const char* name : {"DefaultClock", "DefaultCombatClock", "DefaultNonPlayerClock", "EngineTime"})
       m_Clocks.push_back(Ptr<Clock>(new Clock(Foundation::Name32(name))));
+    m_Clocks.push_back(Ptr<Clock>(new Clock(Foundation::Name32(kGameplayClockName))));
   }
 
   Clock* m_GameLogicClock = nullptr;

@@ -237,7 +237,9 @@ TEST(EngineSaveGameCache, SlotsFollowTheirFiles)
   EXPECT_FALSE(module.getSaveGameFromCacheViaSlotIndex(3u, desc));
   EXPECT_FALSE(desc);
   EXPECT_EQ(ApplicationModule::getSaveSlotPath(3u), String((saves + "/autosave3").c_str()));
-  EXPECT_TRUE(std::filesystem::is_directory(saves));
+  // Looking a slot up makes nothing.
+  EXPECT_FALSE(std::filesystem::exists(saves));
+  std::filesystem::create_directories(saves);
 
   auto write = [](uint32_t p_Header, uint32_t p_Value) {
     CountingDesc save;

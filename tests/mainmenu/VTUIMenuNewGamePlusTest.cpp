@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,13 +32,13 @@ const Name32 kPlaythrough("PlaythroughNumber");
 
 struct NewGamePlusFixture : ::testing::Test
 {
-  Tessel::UI3D::ShapeManager shapes;
   VantrelTest::MainMenuWorld world;
   std::vector<std::string> log;
   Tessel::Core::Log::Listener previous;
 
   NewGamePlusFixture()
   {
+    std::filesystem::create_directories(Tessel::Core::Application::getSaveDirectory().c_str());
     previous = LogManager::getDefaultLog()->setListener(
         [this](const Tessel::Core::LogEntry& p_Entry) { log.emplace_back(p_Entry.text.c_str()); });
   }

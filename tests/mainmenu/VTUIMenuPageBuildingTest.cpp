@@ -3,6 +3,7 @@
 
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreSettingsManager.h"
+#include "TesselCoreTimer.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTMainMenuWorld.h"
 
@@ -44,8 +45,9 @@ Name32 presetOf(const Shape* p_Shape)
 
 struct MenuPagesFixture : ::testing::Test
 {
-  ShapeManager shapes;
   VantrelTest::MainMenuWorld world;
+  // The game's own: test roots come first in its look-ups by name, children are named apart.
+  ShapeManager& shapes = *ShapeManager::getInstancePtr();
 
   MenuPagesFixture()
   {
@@ -67,16 +69,15 @@ struct MenuPagesFixture : ::testing::Test
     }
     menu.optionsHeaderId = ObjectID("menu_header_options");
     Shape* header = shapes.createShape(Name32("menu_header_options"));
-    const char* headers[4] = {"menu_header_options_gameplay", "menu_header_options_video", "menu_header_options_audio",
-                              "menu_header_options_controls"};
-    const uint32_t tabs[4] = {0xc9833ecbu, 0x63ad04d9u, 0xcb8c1e3du, 0x71d3416fu};
+    const char* headers[4] = {"test_header_gameplay", "test_header_video", "test_header_audio", "test_header_controls"};
+    const char* tabs[4] = {"test_tab_video", "test_tab_advanced", "test_tab_pad", "test_tab_mouse"};
     for (uint32_t i = 0u; i < 4u; ++i)
     {
       Shape* tabHeader = addChild(header, headers[i], {"Panel", "Image", "Text"});
       addChild(tabHeader, Name32((std::string(headers[i]) + "_marker").c_str()), Name32(0xDA26884Cu));
       menu.optionsTabHeaderIds[i] = ObjectID(headers[i]);
-      addChild(header, Name32(tabs[i]), Name32(tabs[i]), {"Image", "Text"});
-      menu.optionsTabIds[i] = ObjectID(Name32(tabs[i]));
+      addChild(header, tabs[i], {"Image", "Text"});
+      menu.optionsTabIds[i] = ObjectID(tabs[i]);
     }
     menu.pageStack.push_back(UIMenu::PageMainStart);
   }
@@ -96,9 +97,8 @@ using UIMenuPageBuilding = MenuPagesFixture;
 
 TEST_F(UIMenuPageBuilding, OptionsPagesMarkTheirHeaderAndTab)
 {
-  const char* headers[4] = {"menu_header_options_gameplay", "menu_header_options_video", "menu_header_options_audio",
-                            "menu_header_options_controls"};
-  const uint32_t tabs[4] = {0xc9833ecbu, 0x63ad04d9u, 0xcb8c1e3du, 0x71d3416fu};
+  const char* headers[4] = {"test_header_gameplay", "test_header_video", "test_header_audio", "test_header_controls"};
+  const char* tabs[4] = {"test_tab_video", "test_tab_advanced", "test_tab_pad", "test_tab_mouse"};
   const struct
   {
     int32_t page;
@@ -125,7 +125,7 @@ TEST_F(UIMenuPageBuilding, OptionsPagesMarkTheirHeaderAndTab)
       EXPECT_EQ(header->getEnabledState(), isActive ? 2u : 1u) << c.page << " " << i;
       EXPECT_EQ(header->getChildShapeByLogicalName(Name32(0xDA26884Cu))->getVisible(), isActive) << c.page << " " << i;
       EXPECT_FALSE(header->getComponentByName<Tessel::UI3D::PanelComponent>()->isPanelEnabled());
-      Shape* tab = named(Name32(tabs[i]));
+      Shape* tab = named(tabs[i]);
       const bool tabActive = i == c.tab;
       EXPECT_EQ(presetOf(tab), tabActive ? active : Name32("preset_game_menu_header_default")) << c.page << " " << i;
       EXPECT_EQ(tab->getEnabledState(), tabActive ? c.tabState : 1u) << c.page << " " << i;
@@ -141,8 +141,9 @@ TEST_F(UIMenuPageBuilding, VersionLineCursorAndIntro)
 {
   Shape* logo = addChild(named("menu_page_main_start"), "logo");
   Shape* version = addChild(logo, Name32("version_text"), Name32(0x18B64F75u), {"Text"});
-  Shape* focus = addChild(named("menu_page_main_start"), Name32(0xB53EDD56u), Name32("new_game"), {"Text"});
-  menu().pageDefaultFocusIds[UIMenu::PageMainStart] = ObjectID(Name32(0xB53EDD56u));
+  Shape* focus = addChild(named("menu_page_main_start"), Name32("test_focus"), Name32("new_game"), {"Text"});
+  menu().pageDefaultFocusIds[UIMenu::PageMainStart] = ObjectID("test_focus");
+  menu().pageLastFocusIds[UIMenu::PageMainStart] = ObjectID();
   menu().commandQueue.clear();
 
   // A shape the manager has no data for gets no cursor move.
@@ -194,6 +195,12 @@ TEST_F(UIMenuPageBuilding, SheetDialogAndBindingCaptureSwitches)
     EXPECT_EQ(sheet->getEnabledState(), enabled ? 2u : 0u);
     EXPECT_EQ(dialog->getEnabledState(), enabled ? 2u : 0u);
   }
+  Tessel::Core::Clock* gameplay = Tessel::Core::Application::getClockManager()->getClock(Name32(0xE95D30FCu));
+  ASSERT_NE(gameplay, nullptr);
+  menu().setGameClockPaused(true);
+  EXPECT_FALSE(gameplay->getRunning());
+  menu().setGameClockPaused(false);
+  EXPECT_TRUE(gameplay->getRunning());
   // Nothing under the cursor: capture starts without a shape to light.
   menu().setBindingCaptureActive(true, 7u);
   EXPECT_EQ(menu().bindingCaptureActive, 1u);
@@ -333,6 +340,32 @@ TEST_F(UIMenuEntryHighlight, EachKindOfEntryTakesItsLook)
   menu().setEntryHighlight(nullptr, true);
   UIMenu::mappingHelpTexts.clear();
   TextComponent::clearLocalizedStrings();
+}
+
+TEST_F(UIMenuEntryHighlight, OptionRowPopsOnEnterAndLeaveWhileTheCursorIsOnItsArrow)
+{
+  shapes.setScreenSize(glm::vec2(1280.0f, 720.0f));
+  named("menu_header_options")->setVisible(false);
+  Shape* option = addChild(named("menu_page_options_gameplay"), "vertical_look_inverted", {"Panel"});
+  option->setSize(Tessel::Math2::UVector2{0.0f, 400.0f, 0.0f, 40.0f});
+  Shape* arrow = addChild(option, "arrow_l", {"Image"});
+  arrow->setSize(Tessel::Math2::UVector2{0.0f, 20.0f, 0.0f, 20.0f});
+  UIMenu::SettingEntry setting;
+  setting.key = "vertical_look_inverted";
+  setting.rowShape = option;
+  menu().settingEntries[UIMenu::PageOptionsGameplay] = {setting};
+  shapes.onCursorMoved(glm::vec2(640.0f, 360.0f));
+  ASSERT_EQ(shapes.getShapeCursorIsOver(), arrow);
+  for (const bool highlighted : {true, false})
+  {
+    option->setScale(glm::vec3(1.0f));
+    option->stopAnimatingProperty(Name32("Scale"));
+    menu().setEntryHighlight(option, highlighted);
+    EXPECT_EQ(option->getScale(), glm::vec3(1.2f)) << highlighted;
+    EXPECT_TRUE(option->isPropertyAnimated(Name32("Scale"))) << highlighted;
+    // The row keeps its look otherwise: no depth pop, no panel change.
+    EXPECT_FALSE(option->isPropertyAnimated(Name32("DepthOffset"))) << highlighted;
+  }
 }
 
 TEST_F(UIMenuEntryHighlight, BindingLabelThicknessFollowsTheLanguage)

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 namespace VTUIMenuSaveSlotsTest
@@ -46,13 +47,17 @@ Shape* addChild(Shape* p_Parent, Name32 p_Name, Name32 p_LogicalName, const char
 // main page with its continue entry, named as the menu's sheet names them.
 struct SlotPageFixture : ::testing::Test
 {
-  ShapeManager shapes;
   VantrelTest::MainMenuWorld world;
+  // The game's own: test roots come first in its look-ups by name.
+  ShapeManager& shapes = *ShapeManager::getInstancePtr();
   Shape* rows[4] = {};
+  Shape* resume = nullptr;
+  Shape* resumeLabel = nullptr;
 
   SlotPageFixture()
   {
     UIMenu& menu = world.menu();
+    std::filesystem::create_directories(Tessel::Core::Application::getSaveDirectory().c_str());
     Shape* root = shapes.createShape(Name32("menu_page_select_savegame"));
     Shape* list = addChild(root, Name32("slot_list"), Name32("slot_list"));
     for (uint32_t r = 0u; r < 4u; ++r)
@@ -77,8 +82,8 @@ struct SlotPageFixture : ::testing::Test
     menu.slotScrollDownId = ObjectID(Name32(0x63341309u));
     Shape* main = shapes.createShape(Name32("menu_page_main_start"));
     Shape* entries = addChild(main, Name32("main_entries"), Name32("main_entries"));
-    Shape* resume = addChild(entries, Name32("continue_game"), Name32("continue_game"));
-    addChild(resume, Name32("continue_label"), Name32("label"), "Text");
+    resume = addChild(entries, Name32("test_continue_game"), Name32("continue_game"));
+    resumeLabel = addChild(resume, Name32("test_continue_label"), Name32("label"), "Text");
 
     for (const char* level : {"city_center", "core_arena", "detention_center"})
       LevelManager::getInstance()->createLevel(Name32(level))->setLevelName(Name32(level));
@@ -275,21 +280,20 @@ TEST_F(SaveSlotRows, BuildingAPageScrollsToTheNewestOrFirstFreeSlot)
 
 TEST_F(SaveSlotRows, ContinueEntryFollowsTheCountOfUsedSlots)
 {
-  Shape* resume = shapes.getShapeByName(Name32("continue_game"));
   for (const bool withSave : {false, true, false})
   {
     std::remove(ApplicationModule::getSaveSlotPath(3u).c_str());
     if (withSave)
       writeSave(3u, savedAt(1u, 1u));
-    menu().pageLastFocusIds[UIMenu::PageMainStart] = ObjectID("continue_game");
+    menu().pageLastFocusIds[UIMenu::PageMainStart] = ObjectID("test_continue_game");
     menu().setContinueEntryEnabled(menu().refreshSlotCache() > 0u);
     EXPECT_EQ(resume->getEnabledState(), withSave ? 1u : 0u);
     EXPECT_FLOAT_EQ(resume->getAlphaValue(), withSave ? 1.0f : 0.1f);
-    const Name32 focus = withSave ? Name32("continue_game") : Name32(0xB53EDD56u);
+    const Name32 focus = withSave ? Name32("test_continue_game") : Name32(0xB53EDD56u);
     EXPECT_EQ(menu().pageDefaultFocusIds[UIMenu::PageMainStart].getName(), focus);
     // Without a save the page never opens on the disabled entry it was left on.
     EXPECT_EQ(menu().pageLastFocusIds[UIMenu::PageMainStart].getName(), withSave ? Name32::Blank : focus);
-    EXPECT_EQ(shapes.getShapeByName(Name32("continue_label"))->getComponentByName<TextComponent>()->getTextPreset(),
+    EXPECT_EQ(resumeLabel->getComponentByName<TextComponent>()->getTextPreset(),
               Name32("preset_game_menu_default"));
   }
 }

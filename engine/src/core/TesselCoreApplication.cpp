@@ -186,11 +186,7 @@ bool ApplicationModule::loadGame(const Foundation::String& p_Path)
 
 Foundation::String ApplicationModule::getSaveSlotPath(uint32_t p_Slot)
 {
-  const Foundation::String directory = Application::getSaveDirectory();
-  // A first save of the player finds its directory there.
-  std::error_code error;
-  std::filesystem::create_directories(directory.c_str(), error);
-  return directory + "/autosave" + Foundation::StringUtil::toString(p_Slot);
+  return Application::getSaveDirectory() + "/autosave" + Foundation::StringUtil::toString(p_Slot);
 }
 
 bool ApplicationModule::getSaveGameFromCacheViaSlotIndex(uint32_t p_Slot, Ptr<SaveGameDesc>& p_Desc)
