@@ -25,6 +25,7 @@ targets=(
   "vantrel_conversation_fuzzer conversations 1"
   "vantrel_level_file_fuzzer level_files 1"
   "vantrel_input_binding_set_fuzzer input_binding_sets 1"
+  "vantrel_user_bindings_fuzzer user_bindings 1"
   "vantrel_ui_sheet_fuzzer ui_sheets 1"
   "vantrel_ui_input_script_fuzzer ui_input_scripts 1"
   "vantrel_text_markup_fuzzer text_markup 1"

@@ -8,7 +8,13 @@
 //   {"actions": [{"action": "attack_light", "category": "combat", "inputs": ["mouse_left", "pad_x"]}, ...]}
 //
 // "action" and "category" are names (text, or "0x" and eight hexadecimal digits for a hash),
-// "inputs" a list of input names (texts, at most kMaxInputsPerAction). An action appears once.
+// "inputs" a list of input names (texts, at most kMaxInputsPerAction). An action appears once,
+// except in the records the game's menu keeps up to date: such a record names its input
+// symbolically ("symbolic": "KB;" or "CT;" and an action of the menu) and carries the bound
+// input in "input" (empty: none), or with "useExt" true the four keys of a four-key binding in
+// "inputExt"; "symbo_modifier" and "modifier" do the same for a held modifier input. A second
+// record of an action with "symbolic", the same category and trigger adds its inputs to the
+// first (one record per device). "inputs" may be left out when "input" or four keys are given.
 // The optional "trigger" says when the action fires: "press" (the default) as an input goes
 // down, "release" as it goes up, "hold" once it has been held for the action's hold time
 // (Next::InputSystem::setUserInputActionEventBindingTimeout; 1 s when none is set), reporting
@@ -46,6 +52,8 @@ struct ActionBinding
   ActionTrigger trigger = ActionTrigger::kPress;
   Foundation::Name32 category;
   std::vector<Foundation::String> inputs;
+  // The input that must be held with one of the inputs; empty for none.
+  Foundation::String modifier;
 };
 
 class ActionBindingSet

@@ -13,6 +13,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace Tessel::Core
@@ -299,6 +300,45 @@ public:
     wheel.wheelSteps = p_Steps;
     m_KeyQueue.push_back(wheel);
   }
+  // ---- Scan codes and key capture (the menu's binding pages) ----
+  // Scan codes: keyboard keys below 400 (1 Escape, 17 W, 57 Space, 101 the application key,
+  // 227 and 231 the two system keys), controller buttons 400 to 499 (400 A, 401 B, 404 Back,
+  // 406 Start; 417 to 424 the stick directions). getScancodeName gives the input name the
+  // bindings use ("Escape", "W", "Controller BtnA"), empty for a code without one;
+  // getScancodeFromName the reverse, 0 for a name no code has.
+  static Foundation::String getScancodeName(uint32_t p_Code);
+  static uint32_t getScancodeFromName(const Foundation::String& p_Name);
+  // While a key-name callback is set, every key or button that goes down is handed to it with
+  // its scan code and name instead of reaching the bindings; the callback answers true when
+  // the capture has ended, which removes it, false to receive the next key as well.
+  using KeyNameCallback = bool (*)(uint32_t p_Code, const char* p_Name);
+  void setNextKeyNameCallback(KeyNameCallback p_Callback) { m_KeyNameCallback = p_Callback; }
+  KeyNameCallback getNextKeyNameCallback() const { return m_KeyNameCallback; }
+  // A key or button by scan code as a device reports it: a press goes to the waiting key-name
+  // callback when one is set, otherwise the input of the code's name is reported (reportInput).
+  // The devices' raw keys (queueKeyEvent) reach a waiting callback the same way, their press
+  // and its release then kept from the state.
+  void reportScancode(uint32_t p_Code, bool p_Down);
+  // The scan code of a device key code (Core::InputSystem's numbering); 0 for none.
+  static uint32_t scancodeOfKeyCode(uint32_t p_KeyCode);
+  // The name a binding page shows for an input: the "Interface" text of "ID_VK_" followed by
+  // the name (blanks as underscores) when the table has one, else the name itself; empty for
+  // an empty name. The imagery size and scale choose the engine's key images, which the text
+  // form does not use.
+  enum class BindingImagerySize : uint32_t
+  {
+    kSmall = 0u,
+    kMedium = 1u,
+    kLarge = 2u,
+  };
+  static Foundation::String getKeyboardLocalizedNameFromName(const Foundation::String& p_Name, BindingImagerySize p_Size,
+                                                             float p_Scale);
+  static Foundation::String getControllerLocalizedNameFromName(const Foundation::String& p_Name,
+                                                               BindingImagerySize p_Size, float p_Scale);
+  // The platform's swap of the controller's A and B buttons (confirming with B).
+  void setButtonsABSwapped(bool p_Swapped) { m_ButtonsABSwapped = p_Swapped; }
+  bool areButtonsABSwapped() const { return m_ButtonsABSwapped; }
+
   // The key code of an input name of the binding sets: "key_" and a key-map string in lower
   // case ("key_space" 57, "key_1" 2), "pad_" and the rest of a "PAD_" string ("pad_b" 245,
   // "pad_dpad_up" the pad's up), "mouse_left", "mouse_right" and "mouse_middle" (and the
@@ -414,6 +454,10 @@ public:
     const auto found = m_ShortPress.find(p_Action);
     return found != m_ShortPress.end() ? found->second.second : 0.0f;
   }
+  // The mouse's two axis values (the cursor in window pixels) as the window last reported
+  // them, and their change since the previous frame's delivery of the queued input.
+  glm::vec2 getMouseAxisValues() const { return m_MouseAxes; }
+  glm::vec2 getMouseAxisDelta() const { return m_MouseAxes - m_PreviousMouseAxes; }
   // Whether mouse movement turns the view ("camera_mouse" is heard only then).
   void setMouseLookEnabled(bool p_Enabled) { m_MouseLook = p_Enabled; }
   bool isMouseLookEnabled() const { return m_MouseLook; }
@@ -565,6 +609,11 @@ private:
   std::map<Foundation::Name32, UserInputActionEvent> m_ActionEvents;
   std::map<Foundation::Name32, std::pair<bool, float>> m_ShortPress;
   bool m_MouseLook = false;
+  glm::vec2 m_MouseAxes{0.0f};
+  glm::vec2 m_PreviousMouseAxes{0.0f};
+  KeyNameCallback m_KeyNameCallback = nullptr;
+  std::set<uint32_t> m_CapturedKeys;
+  bool m_ButtonsABSwapped = false;
 };
 } // namespace Tessel::Core::Next
 

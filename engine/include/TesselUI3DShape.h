@@ -204,14 +204,6 @@ public:
     m_HasText = false;
     m_Text.clear();
   }
-  // The stroke thickness of a text layer (0 the text itself); 0 until set.
-  void setThicknessText(uint32_t p_Layer, float p_Thickness)
-  {
-    if (p_Layer < kTextLayerCount)
-      m_Thickness[p_Layer] = p_Thickness;
-  }
-  float getThicknessText(uint32_t p_Layer) const { return p_Layer < kTextLayerCount ? m_Thickness[p_Layer] : 0.0f; }
-  static constexpr uint32_t kTextLayerCount = 2u;
   // A text shown as it is; the flag asks the layout to take it at once.
   void setText(const Foundation::String& p_Text, bool p_UpdateNow)
   {
@@ -256,6 +248,14 @@ public:
   // The width in pixels of the widest line of the displayed text at the font size, measured
   // with the average advance of the UI fonts (0.55 of the pixel height per character).
   float getTextWidth() const;
+  // The stroke thickness of a render pass's glyphs (pass 0 the text, 1 its outline), 0.5 the
+  // font's own; indices beyond the passes are ignored.
+  void setThicknessText(uint32_t p_Pass, float p_Thickness)
+  {
+    if (p_Pass < 2u)
+      m_Thickness[p_Pass] = p_Thickness;
+  }
+  float getThicknessText(uint32_t p_Pass) const { return p_Pass < 2u ? m_Thickness[p_Pass] : 0.0f; }
 
   // The engine's scale of key images embedded in texts.
   static inline float ms_EmbeddedImageScaleModifier = 1.0f;
@@ -288,12 +288,12 @@ private:
   Foundation::Name32 m_Preset;
   Foundation::Name32 m_FontPreset;
   float m_FontSize = 18.0f;
+  float m_Thickness[2] = {0.5f, 0.5f};
   int32_t m_LineCount = 0;
   uint8_t m_AutoFitMode = 0u;
   uint8_t m_Alignment = 0u;
   bool m_Enabled = true;
   bool m_HasText = false;
-  float m_Thickness[kTextLayerCount] = {0.0f, 0.0f};
 };
 // A clockwork: an arc around the shape's centre filled from twelve o'clock clockwise.
 class ClockworkComponent : public ShapeComponent
@@ -584,6 +584,9 @@ public:
   // the in-plane rotation as well.
   void setOrientation(const glm::quat& p_Orientation);
   const glm::quat& getOrientation() const { return m_Orientation3D; }
+  // The same orientation as three angles (radians about x, y and z).
+  void setRotation(const glm::vec3& p_Angles);
+  glm::vec3 getRotationAngles() const;
   // Drawing order among siblings: larger draws later (in front).
   void setDepthOffset(float p_Offset) { m_DepthOffset = p_Offset; }
   float getDepthOffset() const { return m_DepthOffset; }
@@ -627,6 +630,8 @@ public:
   // numbers every shape; kNoShapeIndex before that or for a shape added since).
   static constexpr uint32_t kNoShapeIndex = 0xFFFFFFFFu;
   uint32_t getShapeManagerIndex() const { return m_ShapeManagerIndex; }
+  // The id of the shape's data: its flat index (ShapeManager::getShapeDataName reads it).
+  uint32_t getShapeDataID() const { return m_ShapeManagerIndex; }
   void setShapeManagerIndex(uint32_t p_Index) { m_ShapeManagerIndex = p_Index; }
   // The manager indices of the direct children, in child order, appended to the list; a child
   // without an index is left out. The list holds at most 255: a shape with more children
@@ -716,6 +721,17 @@ private:
   void setRotationFromProperty(float p_Radians) { m_Rotation = p_Radians; }
   void setParticleEffectFromProperty(bool p_Enabled);
   bool getParticleEffectFromProperty() const;
+  // "ImageEnabled", "PanelEnabled", "TextEnabled" and "TextDataPresetName" (Name32) reach the
+  // shape's "Image", "Panel" and "Text" components; a shape lists them only while it has the
+  // component.
+  void setImageEnabledFromProperty(bool p_Enabled);
+  bool getImageEnabledFromProperty() const;
+  void setPanelEnabledFromProperty(bool p_Enabled);
+  bool getPanelEnabledFromProperty() const;
+  void setTextEnabledFromProperty(bool p_Enabled);
+  bool getTextEnabledFromProperty() const;
+  void setTextPresetFromProperty(Foundation::Name32 p_Preset);
+  Foundation::Name32 getTextPresetFromProperty() const;
   // "ClockworkAngle" reaches the shape's "Clockwork" component; "Orientation" turns the shape
   // in its plane by the quaternion's angle about z.
   void setClockworkAngleFromProperty(const Math2::Radian& p_Angle);

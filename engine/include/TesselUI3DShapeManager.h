@@ -96,6 +96,13 @@ public:
   void fixupShapeManagerIndices();
   // The name of the shape of that number at the last fix-up; blank for a number it never gave.
   Foundation::Name32 getShapeNameByShapeIndex(uint32_t p_Index) const;
+  // The shape data of an id (Shape::getShapeDataID): whether the manager knows it, and the
+  // name it records for the shape. Sheets read from a file are numbered when they load.
+  bool getShapeDataName(uint32_t p_ShapeDataID, Foundation::Name32& p_Name) const
+  {
+    p_Name = getShapeNameByShapeIndex(p_ShapeDataID);
+    return p_Name.valid();
+  }
   // Root shapes back to front (depth offset, then the order they came in).
   std::vector<Shape*> getShapesInDrawOrder() const;
 
@@ -116,6 +123,14 @@ public:
   // Moves to the best shape in the direction among the root shapes from the hovered one (or
   // the cursor): the cursor goes to its centre. Null when none qualifies.
   Shape* findBestShapeMatch(Shape::Direction p_Direction);
+  // The best shape within p_Scope's subtree to move to from p_From (null: from the cursor) in
+  // an eight-way direction (0 up, 2 right, 4 down, 6 left; the stand-in knows no diagonals
+  // and answers null for them): among the shapes within p_MaxAngle radians of the direction
+  // (p_OnlyEnabled: enabled ones only), the lowest distance plus p_AngleWeight times the
+  // angle off the direction. Only the best is offered (p_Count 0; other counts find none).
+  // The cursor does not move; p_Score, when given, receives the winner's score. Null when none qualifies.
+  Shape* findBestShapeMatch(Shape* p_From, uint32_t p_Direction, float p_MaxAngle, bool p_OnlyEnabled, uint32_t p_Count,
+                            float p_AngleWeight, Shape* p_Scope, float* p_Score) const;
 
   // Once per frame: places the world-anchored sheets through the camera (null: the main
   // level's active camera) and finds the hovered shape again.

@@ -82,6 +82,9 @@ public:
     m_Table.add("GUI::ImageSetManager", p_Requested, p_Substitute, p_Selector);
   }
   UI::ImageSelectorTable& getTable() { return m_Table; }
+  // The hint that picks image variants ("ps4", "steam"; blank for the default pictures): the
+  // application's (Application::setImageSetSelectorHint), blank without an application.
+  Foundation::Name32 getImageSelectorHint() const;
   // The image sets the engine makes in code rather than from files: the default set that
   // lookups fall back to; a set that exists already keeps its images.
   static void createSpecialImageSets() { UI::ImageSetManager::addImageSet(UI::ImageSetManager::kDefaultSetName); }

@@ -535,6 +535,9 @@ public:
 
   // Input binding sets and action categories.
   void switchToUserBindingSet();
+  // The menu's refreshed binding document becomes the active set "User" while the state plays
+  // with user bindings (the menu has handed it its document); otherwise nothing changes.
+  void applyUserBindings();
   void updateKeypadInputMode();
   void updatePlayerMessageInputMode();
   void leaveBlockStance(float p_BlendTime);

@@ -121,7 +121,7 @@ public:
   explicit UIMenu(const TaskDesc* p_Desc);
   ~UIMenu() override;
   // The top of the page stack, 0 when it is empty.
-  int32_t getCurrentMenuPage() const { return pageStack.size() != 0u ? pageStack[static_cast<unsigned char>(pageStack.size() - 1u)] : (m_CurrentPage); }
+  int32_t getCurrentMenuPage() const { return pageStack.size() != 0u ? pageStack[static_cast<unsigned char>(pageStack.size() - 1u)] : PageNone; }
   static bool isOptionsPage(int32_t p_Page) { return static_cast<uint32_t>(p_Page - 9) < 7u; }
   bool isOptionsPageOpen() const { return isOptionsPage(getCurrentMenuPage()); }
   // Copies the key-driven main state's eight binding tables into bindingTables.
@@ -131,6 +131,11 @@ public:
   static Tessel::Foundation::String toString(int32_t p_Value);
   static Tessel::Foundation::String toString(uint32_t p_Value);
   static Tessel::Foundation::String toString(float p_Value);
+  // The game's application module, null before it exists.
+  static class VantrelAppModule* appModule();
+  // The intro's end event; connected for the menu's whole life.
+  static constexpr Name32 kEventIntroFinished{0xf225e41bu};
+  bool onEventIntroFinished(Tessel::Core::EventArgs& p_Args);
 
   // ---- Activation and engine hooks (H1) ----
   void onActivate() override;
@@ -145,6 +150,27 @@ public:
   bool onEventKeyReleased(const Tessel::Core::KeyEventArgs* p_Args) override;
   // Given whether the gamepad is in use; on activation and on every device change.
   void applyInputDeviceMode(bool p_Gamepad);
+  void onApplicationShutdown() override;
+  void onPushedOntoStack() override;
+  void onPoppedFromStack(Tessel::Core::GameState* p_Next) override;
+  void prepareDeactivation() override;
+  bool isReadyForDeactivation() override;
+  // The events the menu listens to while it is on the stack.
+  void connectActivationHandlers();
+  void disconnectActivationHandlers();
+  bool onEventSettingsFileLoaded(Tessel::Core::EventArgs& p_Args);
+  bool onEventSaveListChanged(Tessel::Core::EventArgs& p_Args);
+  bool onEventSaveDeleted(Tessel::Core::EventArgs& p_Args);
+  bool onEventSaveListRequested(Tessel::Core::EventArgs& p_Args);
+  bool onEventIgnored(Tessel::Core::EventArgs& p_Args);
+  bool onEventSettingsReset(Tessel::Core::EventArgs& p_Args);
+  bool onEventPlayerEngaged(Tessel::Core::EventArgs& p_Args);
+  bool onEventPlayerEngagementFailed(Tessel::Core::EventArgs& p_Args);
+  // The online terms are asked for once the settings say they are required and not accepted.
+  void deferOnlineTermsIfRequired();
+  // The key dispatch's record of the last key, reset on every activation.
+  static inline uint32_t ms_LastKeyCode = 0u;
+  static inline float ms_LastKeyValue = 0.0f;
 
   // ---- Page stack and menu commands, menu update, notifications (H2) ----
   // Queues the page change. Modes: 1 on top of the current page, 2 back to a page below,
@@ -168,6 +194,24 @@ public:
   void clearMenuNotifications();
   void restartMenuNotification(uint32_t p_Id);
   void updateNotificationDisplay(float p_Seconds);
+  // The setting that switches the online features (its property name).
+  static constexpr Name32 kOnlineFeaturesSetting{0x26464576u};
+  // Idle: no command queued, no dialog shown, and neither the intro nor the press-start page.
+  bool isMenuIdle() const;
+  // The parts of the per-frame job and of the commands that do more than one thing.
+  void runDeferredDialogs();
+  void updateIntroTiming();
+  void answerWaitingDialog();
+  void updateOnlineButton(uint32_t p_ServerState);
+  void updateContainerSway(Tessel::UI3D::Shape* p_Container, float p_Seconds);
+  void restorePageSettings();
+  void loadSelectedSlot();
+  void startNewGameNow(Name32 p_Sequence);
+  void moveCursorToShape(const Tessel::Core::ObjectID& p_Target);
+  // p_Waiting: a text of the pending list offered again; it keeps its place there when no row
+  // is free.
+  uint32_t offerMenuNotification(const Tessel::Foundation::String& p_Text, float p_Seconds, bool p_PlaySound,
+                                 bool p_Waiting);
 
   // ---- Navigation, activation, message box, dialog prompts, key handling (H3) ----
   void showOptionsPage(int32_t p_Page);
@@ -176,7 +220,8 @@ public:
   // A blank item means the logical name of the hovered shape.
   void activateMenuItem(Name32 p_Item, bool p_Confirm);
   void showMessageBox(const MenuCommand& p_Command);
-  void closeMessageBox();
+  // Over the seconds of the CloseDialog command that asks for it.
+  void closeMessageBox(float p_Seconds = 0.3f);
   void hideMessageBox();
   void updateInputHints();
   void fadeOutOverlay(float p_Seconds);
@@ -205,6 +250,19 @@ public:
   void showDeferredInfoNotice();
   void showPlainNotice();
   bool onEventKeyPressed(const Tessel::Core::KeyEventArgs* p_Args) override;
+  // The new-game sequence a new game opens with: one of two fixed sequences chosen by the
+  // flag, replaced by the app module's starting cutscene when it names one.
+  static Name32 firstLevelName(bool p_NewGamePlus);
+  // Applies every setting the option pages wrote and saves them; false when the apply failed.
+  bool applySettingsNow();
+  // Set by the restart notice: confirming the box restarts the game.
+  static bool restartPending;
+  // The setting that holds the address of the online features' licence agreement.
+  static constexpr const char* kOnlineTermsAddressSetting = "online_terms_url";
+  // The press-start page's start event (its value: 1 to 3 for the numbered keys, else 0) and
+  // the main pages' event of the customise key.
+  static constexpr Name32 kEventPressStart{0x47225931u};
+  static constexpr Name32 kEventMainPageCustomize{0xBE96571Fu};
 
   // ---- Page building, save slots, new game plus, entry highlight (H4) ----
   void buildPage(int32_t p_Page);
@@ -252,6 +310,7 @@ public:
   // ---- Input mapping pages, binding files, rebinding, binding document (H6) ----
   void buildBindingEntries();
   void layoutBindingPage(BindingEntryList& p_Entries, int32_t p_Page);
+  Tessel::UI3D::Shape* createBindingRowWidgets(BindingEntry& p_Entry, const Tessel::Foundation::String& p_PageText);
   void refreshKeyboardBindingTexts();
   void refreshControllerBindingTexts();
   void refreshControllerPicture();
@@ -259,14 +318,50 @@ public:
   // Empties the first "@"-separated part equal to the name and keeps every separator.
   static Tessel::Foundation::String removeModifierName(const Tessel::Foundation::String& p_Text,
                                                        const Tessel::Foundation::String& p_Name);
+  // The four parts of the label's four-key keyboard text; all four empty when the text has
+  // fewer than three "@" or the label has no keyboard text.
+  static void splitBindingText(Name32 p_Label, std::array<Tessel::Foundation::String, 4>& p_Parts);
   static void requestUserBindingsLoad(UIMenu* p_Menu, uint32_t p_ResetDevice, uint8_t p_ResetOnly);
+  static void onUserBindingsLoaded(uint32_t p_Result, const uint8_t* p_Data, size_t p_Length, void* p_Request);
+  // Fills both label maps from a delivered "userbindings.json" (or the defaults when it is
+  // missing or unusable) and the symbolic defaults; true when the stored file was damaged.
+  static bool readUserBindings(uint32_t p_Result, const uint8_t* p_Data, size_t p_Length, rapidjson::Document& p_Defaults,
+                               uint32_t p_ResetDevice, uint8_t p_ResetOnly);
+  static void fillMissingInputsFromSymbolicDefaults(const rapidjson::Value& p_Document);
+  static void blankUnknownSymbolicInputs(rapidjson::Document& p_Stored, const rapidjson::Value& p_Defaults);
   static void refreshBindings(UIMenu* p_Menu, bool p_Store);
+  static Tessel::Foundation::String getStringMember(const rapidjson::Value& p_Object, const char* p_Name);
+  static Tessel::Foundation::String getDataBindingSetPath(const char* p_FileName);
+  static Tessel::Foundation::String getUserBindingsPath();
+  static bool loadSymbolicInputs(rapidjson::Document& p_Document);
   void loadBindingsDocument();
+  static void refreshBindingEntryInputs(rapidjson::Value& p_Entry, rapidjson::Document& p_Document);
+  // Writes the label maps' inputs into bindingsDocument and hands it to the game when saved.
+  void refreshBindingsDocument();
   // Completion of an asynchronous write of the settings or of "userbindings.json".
   void onSettingsFileStored();
+  // Key capture on the binding pages: the engine's next-key callbacks; true ends the capture.
+  static bool onBindingKeyNameCallback(uint32_t p_Code, const char* p_Name);
+  static bool onFourKeyNameCallback(uint32_t p_Code, const char* p_Name);
+  static bool onBindingKeyCaptured(UIMenu* p_Menu, uint32_t p_Code, const Tessel::Foundation::String& p_Name);
+  static bool onFourKeyCaptured(UIMenu* p_Menu, uint32_t p_Code, const Tessel::Foundation::String& p_Name);
+  bool endBindingCapture();
   // The label maps shared by the menu and its key-capture callbacks: label id to input text.
   static InputsByLabel keyboardInputsByLabel;
   static InputsByLabel controllerInputsByLabel;
+  // Action name to label id, per device.
+  static const std::map<Name32, Name32> keyboardActionLabels;
+  static const std::map<Name32, Name32> controllerActionLabels;
+  // Controller input name to the child of the controller picture that names its action.
+  static const std::map<Tessel::Foundation::String, Name32> controllerInputImages;
+  static std::map<Name32, Name32> mappingHelpTexts;
+  // The capture: its label, that label's text in the page's map, and the four-key state.
+  static Name32 captureLabel;
+  static Tessel::Foundation::String* captureTarget;
+  static const std::vector<Name32> fourKeyMappingLabels;
+  static std::map<Name32, bool> lockedMappingLabels;
+  static std::array<Tessel::Foundation::String, 4> fourKeyParts;
+  static uint32_t fourKeyCount;
 
   // ---- Members, in declaration order ----
   uint32_t savedSettingsHash = 0u;
@@ -359,31 +454,6 @@ public:
   uint8_t bindingsSaved = 0u;
 
   // ---- What the menu replaces (callers move to the rules above; delete as they go) ----
-  void requestPage(int32_t p_Page) { m_RequestedPage = p_Page; }
-  int32_t getRequestedPage() const { return m_RequestedPage; }
-  void queueCommand(int32_t p_Kind) { m_QueuedCommands.push_back(p_Kind); }
-  const std::vector<int32_t>& getQueuedCommands() const { return m_QueuedCommands; }
-  void hideFadeShapes() { ++m_FadeShapeHides; }
-  void reloadInputBindings() { ++m_InputBindingReloads; }
-  uint32_t m_InputBindingReloads = 0u;
-  void setCurrentMenuPage(int32_t p_Page) { m_CurrentPage = p_Page; }
-  int32_t m_CurrentPage = 0;
-  void setPendingEnding(bool p_Pending) { m_PendingEnding = p_Pending; }
-  bool isEndingPending() const { return m_PendingEnding; }
-  void setStartPage(int32_t p_Page) { m_StartPage = p_Page; }
-  int32_t getStartPage() const { return m_StartPage; }
-  uint32_t m_FadeShapeHides = 0u;
   uint32_t m_SettingsSaveRequests = 0u;
-  MainGameState::BindingSet& getBindingSet(uint32_t p_Preset, uint32_t p_Device)
-  {
-    return bindingTables[MainGameState::bindingSetIndex(p_Preset, p_Device)];
-  }
-  void copyBindingSetsFromGameState(MainGameState& p_State);
-
-private:
-  int32_t m_RequestedPage = -1;
-  int32_t m_StartPage = 2;
-  std::vector<int32_t> m_QueuedCommands;
-  bool m_PendingEnding = false;
 };
 } // namespace Vantrel

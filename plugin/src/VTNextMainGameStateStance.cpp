@@ -176,6 +176,13 @@ void NextMainGameState::switchToUserBindingSet()
   Globals::inputSystem->setActiveInputActionBindingSet(*m_InputBindingsDocument, kBindingSetUser, true, true);
 }
 
+void NextMainGameState::applyUserBindings()
+{
+  if (Globals::inputSystem == nullptr || m_InputBindingsDocument == nullptr)
+    return;
+  Globals::inputSystem->setActiveInputActionBindingSet(*m_InputBindingsDocument, kBindingSetUser, true, true);
+}
+
 void NextMainGameState::updateKeypadInputMode()
 {
   const bool open = isKeypadScreenVisible();

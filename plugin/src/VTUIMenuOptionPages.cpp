@@ -298,11 +298,14 @@ void UIMenu::buildOptionPages()
 
 void UIMenu::layoutOptionPage(int32_t p_Page, SettingEntryList& p_Entries)
 {
+  // Without the shape manager (a game without its UI) the rows keep no shapes.
+  if (!ShapeManager::hasInstance())
+    return;
   SettingsManager* settings = settingsManager();
   Shape* container = nullptr;
   if (p_Page >= 0 && static_cast<uint32_t>(p_Page) < kPageCount)
   {
-    if (Shape* root = ShapeManager::getInstance()->getObjectByID(pageRootIds[p_Page]))
+    if (Shape* root = ShapeManager::hasInstance() ? ShapeManager::getInstance()->getObjectByID(pageRootIds[p_Page]) : nullptr)
       container = root->getChildShapeByIndex(0u);
   }
   const float rowStep = p_Page == PageOptionsGameplay || p_Page == PageOptionsVideo ? kDenseRowStep : kRowStep;
@@ -514,7 +517,7 @@ Shape* UIMenu::hidePageShape(int32_t p_Page)
 {
   if (p_Page < 0 || static_cast<uint32_t>(p_Page) >= kPageCount)
     return nullptr;
-  Shape* root = ShapeManager::getInstance()->getObjectByID(pageRootIds[p_Page]);
+  Shape* root = ShapeManager::hasInstance() ? ShapeManager::getInstance()->getObjectByID(pageRootIds[p_Page]) : nullptr;
   if (root != nullptr)
     root->setVisible(false);
   return root;

@@ -130,4 +130,141 @@ TEST(ActionBindingSetTest, QueuedActionsReachTheStateOnceWhenDelivered)
   EXPECT_EQ(input.getQueuedActionCount(), 0u);
   EXPECT_EQ(input.deliverQueuedActions(&state), 0u);
 }
+// A state that records the raw keys it is handed.
+class KeyState : public GameState
+{
+public:
+  KeyState() : GameState(nullptr) {}
+  bool onKeyEvent(uint32_t p_KeyCode, bool p_Down) override
+  {
+    keys.emplace_back(p_KeyCode, p_Down);
+    return false;
+  }
+  std::vector<std::pair<uint32_t, bool>> keys;
+};
+
+// The binding pages' key capture: while a key-name callback waits, pressed keys reach it by
+// scan code and name instead of the bindings, until it answers that the capture has ended.
+namespace CaptureRecorder
+{
+std::vector<std::pair<uint32_t, std::string>> ms_Keys;
+uint32_t ms_EndAfter = 0u;
+bool onKey(uint32_t p_Code, const char* p_Name)
+{
+  ms_Keys.emplace_back(p_Code, p_Name);
+  return ms_Keys.size() >= ms_EndAfter;
+}
+} // namespace CaptureRecorder
+
+TEST(ActionBindingSetTest, AWaitingKeyNameCallbackTakesThePressesUntilItEnds)
+{
+  Next::InputSystem input;
+  rapidjson::Document set;
+  set.Parse(R"({"actions": [{"action": "jump", "category": "movement", "inputs": ["Controller BtnA"]}]})");
+  ASSERT_TRUE(input.setActiveInputActionBindingSet(set, Name32("User"), true, true));
+  CaptureRecorder::ms_Keys.clear();
+  CaptureRecorder::ms_EndAfter = 2u;
+  input.setNextKeyNameCallback(&CaptureRecorder::onKey);
+
+  input.reportScancode(17u, true);
+  input.reportScancode(17u, false);
+  input.reportInput("Controller BtnA", true);
+  EXPECT_EQ(input.getQueuedActionCount(), 0u);
+  EXPECT_EQ(input.getNextKeyNameCallback(), nullptr);
+  EXPECT_EQ(CaptureRecorder::ms_Keys,
+            (std::vector<std::pair<uint32_t, std::string>>{{17u, "W"}, {400u, "Controller BtnA"}}));
+  input.reportInput("Controller BtnA", false);
+
+  // With the capture over the button reaches its action again.
+  input.reportScancode(400u, true);
+  EXPECT_EQ(input.getQueuedActionCount(), 1u);
+  EXPECT_EQ(CaptureRecorder::ms_Keys.size(), 2u);
+
+  // The devices' raw keys: the pad's A and the W key are captured, press and release kept
+  // from the state; a key the capture does not know (the wheel) still reaches it.
+  input.deliverQueuedKeyEvents(nullptr);
+  CaptureRecorder::ms_Keys.clear();
+  CaptureRecorder::ms_EndAfter = 2u;
+  input.setNextKeyNameCallback(&CaptureRecorder::onKey);
+  KeyState state;
+  input.queueKeyEvent(244u, true);
+  input.queueKeyEvent(500u, true);
+  input.queueKeyEvent(244u, false);
+  input.queueKeyEvent(17u, true);
+  input.queueKeyEvent(17u, false);
+  input.queueKeyEvent(17u, true);
+  input.deliverQueuedKeyEvents(&state);
+  EXPECT_EQ(CaptureRecorder::ms_Keys,
+            (std::vector<std::pair<uint32_t, std::string>>{{400u, "Controller BtnA"}, {17u, "W"}}));
+  EXPECT_EQ(state.keys, (std::vector<std::pair<uint32_t, bool>>{{500u, true}, {17u, true}}));
+
+  struct Case
+  {
+    uint32_t code;
+    const char* name;
+  } names[] = {{1u, "Escape"}, {101u, "Application"}, {227u, "LWin"}, {231u, "RWin"}, {401u, "Controller BtnB"},
+               {404u, "Controller Back"}, {406u, "Controller Start"}, {417u, "Controller StickL Up"}};
+  for (const Case& c : names)
+  {
+    EXPECT_EQ(Next::InputSystem::getScancodeName(c.code), c.name);
+    EXPECT_EQ(Next::InputSystem::getScancodeFromName(c.name), c.code);
+  }
+  EXPECT_EQ(Next::InputSystem::getScancodeName(399u), "");
+  EXPECT_EQ(Next::InputSystem::getScancodeFromName("no such key"), 0u);
+  EXPECT_EQ(Next::InputSystem::getKeyboardLocalizedNameFromName("W", Next::InputSystem::BindingImagerySize::kLarge, 1.0f), "W");
+  EXPECT_EQ(Next::InputSystem::getControllerLocalizedNameFromName("", Next::InputSystem::BindingImagerySize::kLarge, 1.0f), "");
+}
+
+TEST(ActionBindingSetTest, SymbolicRecordsAddTheMenusInputsToTheirAction)
+{
+  struct Case
+  {
+    const char* label;
+    const char* text;
+    bool accepted;
+    std::vector<std::string> inputs;
+  } cases[] = {
+      {"one record per device", R"({"actions": [
+         {"action": "jump", "category": "movement", "inputs": ["bind_jump"]},
+         {"action": "jump", "category": "movement", "symbolic": "KB;jump", "input": "Space"},
+         {"action": "jump", "category": "movement", "symbolic": "CT;jump", "input": ""}]})",
+       true, {"bind_jump", "Space"}},
+      {"four keys", R"({"actions": [
+         {"action": "move", "category": "movement", "symbolic": "KB;move", "input": "", "useExt": true, "inputExt": ["W", "", "S", "D"]}]})",
+       true, {"W", "S", "D"}},
+      {"four keys off", R"({"actions": [
+         {"action": "move", "category": "movement", "symbolic": "KB;move", "input": "X", "useExt": false, "inputExt": ["W"]}]})",
+       true, {"X"}},
+      {"a repeat without symbolic", R"({"actions": [
+         {"action": "jump", "category": "movement", "inputs": []},
+         {"action": "jump", "category": "movement", "input": "Space"}]})",
+       false, {}},
+      {"a repeat in another category", R"({"actions": [
+         {"action": "jump", "category": "movement", "inputs": []},
+         {"action": "jump", "category": "combat", "symbolic": "KB;jump", "input": "Space"}]})",
+       false, {}},
+      {"input not a name", R"({"actions": [{"action": "jump", "category": "movement", "input": 3}]})", false, {}},
+      {"four keys without their list", R"({"actions": [{"action": "move", "category": "movement", "useExt": true}]})",
+       false, {}},
+      {"five keys", R"({"actions": [{"action": "move", "category": "movement", "useExt": true, "inputExt": ["a","b","c","d","e"]}]})",
+       false, {}},
+      {"modifier not a name", R"({"actions": [{"action": "jump", "category": "movement", "input": "", "modifier": 1}]})",
+       false, {}},
+  };
+  for (const Case& c : cases)
+  {
+    ActionBindingSet set;
+    Tessel::Foundation::String error;
+    const std::string text(c.text);
+    EXPECT_EQ(ActionBindingSet::parse(text.data(), text.size(), set, error), c.accepted) << c.label << ": " << error;
+    if (!c.accepted)
+      continue;
+    ASSERT_EQ(set.getBindings().size(), 1u) << c.label;
+    std::vector<std::string> inputs;
+    for (const Tessel::Foundation::String& input : set.getBindings().front().inputs)
+      inputs.emplace_back(input.c_str());
+    EXPECT_EQ(inputs, c.inputs) << c.label;
+  }
+}
+
 } // namespace

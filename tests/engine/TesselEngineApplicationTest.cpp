@@ -1,7 +1,9 @@
 // The application side of the engine stand-in: the serializer's encodings and failure
-// state, the save-file format, the settings manager and the frame loop.
+// state, the save-file format, the cache of the save slots, the settings manager and the frame
+// loop.
 
 #include "TesselCoreApplication.h"
+#include "TesselCoreDataWrapper.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreSaveGameDesc.h"
@@ -195,6 +197,74 @@ TEST(EngineSaveGameDesc, UnreadableFilesAreRefused)
     EXPECT_EQ(desc.reads, 0) << name;
     EXPECT_FALSE(desc.getLoadError().empty()) << name;
   }
+}
+
+TEST(EngineSaveGameDesc, StoredDataIsReadIntoTheDescriptionOnly)
+{
+  CountingDesc source;
+  source.value = 77u;
+  Bytes image;
+  ASSERT_TRUE(source.buildFileImage(image, false));
+  CountingDesc read;
+  DataWrapper<uint8_t> data;
+  data.data = image.data();
+  data.size = static_cast<uint32_t>(image.size());
+  data.setReleaseDataOnDestruction(false);
+  ASSERT_TRUE(read.initFromData(data)) << read.getLoadError();
+  EXPECT_EQ(read.value, 77u);
+  // Only the checking pass ran: nothing of the running game was changed by the read.
+  EXPECT_EQ(read.dryReads, 1);
+  EXPECT_EQ(read.reads, 0);
+  data.size = 10u;
+  EXPECT_FALSE(read.initFromData(data));
+  EXPECT_FALSE(ObjectDesc().initFromData(data));
+}
+
+class SlotModule : public ApplicationModule
+{
+public:
+  SlotModule() : ApplicationModule(Name32("slots")) {}
+  Ptr<SaveGameDesc> createSaveGameDesc() override { return Ptr<SaveGameDesc>(new CountingDesc()); }
+};
+
+TEST(EngineSaveGameCache, SlotsFollowTheirFiles)
+{
+  Tessel::Renderer::Testing::TemporaryDirectory directory("engine-slots");
+  const std::string saves = directory.path("saves");
+  setenv("VANTREL_SAVE_DIR", saves.c_str(), 1);
+  SlotModule module;
+  Ptr<SaveGameDesc> desc;
+  EXPECT_FALSE(module.getSaveGameFromCacheViaSlotIndex(3u, desc));
+  EXPECT_FALSE(desc);
+  EXPECT_EQ(ApplicationModule::getSaveSlotPath(3u), String((saves + "/autosave3").c_str()));
+  EXPECT_TRUE(std::filesystem::is_directory(saves));
+
+  auto write = [](uint32_t p_Header, uint32_t p_Value) {
+    CountingDesc save;
+    save.header = p_Header;
+    save.value = p_Value;
+    ASSERT_TRUE(save.writeToFile(ApplicationModule::getSaveSlotPath(3u)));
+  };
+  write(1u, 5u);
+  ASSERT_TRUE(module.getSaveGameFromCacheViaSlotIndex(3u, desc));
+  EXPECT_EQ(static_cast<CountingDesc*>(desc.get())->header, 1u);
+  EXPECT_FALSE(desc->getStoredData().empty());
+  Ptr<SaveGameDesc> again;
+  ASSERT_TRUE(module.getSaveGameFromCacheViaSlotIndex(3u, again));
+  EXPECT_EQ(again.get(), desc.get());
+
+  // Saved over at once, with a file of the same size: the new header shows.
+  write(2u, 6u);
+  ASSERT_TRUE(module.getSaveGameFromCacheViaSlotIndex(3u, desc));
+  EXPECT_EQ(static_cast<CountingDesc*>(desc.get())->header, 2u);
+
+  // A file of another game is no save; a deleted one leaves the slot empty.
+  std::ofstream(ApplicationModule::getSaveSlotPath(4u).c_str(), std::ios::binary) << std::string(64u, 'x');
+  EXPECT_FALSE(module.getSaveGameFromCacheViaSlotIndex(4u, desc));
+  std::filesystem::remove(ApplicationModule::getSaveSlotPath(3u).c_str());
+  EXPECT_FALSE(module.getSaveGameFromCacheViaSlotIndex(3u, desc));
+  EXPECT_FALSE(module.getSaveGameFromCacheViaSlotIndex(ApplicationModule::kSaveSlotCount, desc));
+  unsetenv("VANTREL_SAVE_DIR");
 }
 
 class SettingsOwner : public Object

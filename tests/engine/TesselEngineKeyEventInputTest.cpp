@@ -234,4 +234,52 @@ TEST(EngineKeyEventInput, UserFileLoadsAndDeletesCompleteOnDelivery)
   EXPECT_FALSE(fs::exists(directory / "present.ini"));
   fs::remove_all(directory);
 }
+TEST(EngineKeyEventInput, UserFileStoresReplaceTheFileOnDelivery)
+{
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "tessel_user_stores_XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path directory(pattern);
+  std::ofstream(directory / "bindings.json") << "old";
+  fs::create_directory(directory / "blocked.json");
+  struct Case
+  {
+    const char* file;
+    const char* bytes;
+    uint32_t result;
+    const char* afterwards;
+  } cases[] = {
+      {"bindings.json", "{\"new\": 1}", PlatformSaveFileSystem::kStoreResultStored, "{\"new\": 1}"},
+      {"fresh.json", "", PlatformSaveFileSystem::kStoreResultStored, ""},
+      // A directory in the way: the write fails and leaves what is there.
+      {"blocked.json", "{}", PlatformSaveFileSystem::kStoreResultFailed, nullptr},
+      {"missing/dir.json", "{}", PlatformSaveFileSystem::kStoreResultFailed, nullptr},
+  };
+  for (const Case& c : cases)
+  {
+    Completion completion;
+    const std::string bytes(c.bytes);
+    PlatformSaveFileSystem::tryToStoreSaveFileAsync((directory / c.file).string().c_str(),
+                                                    reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), true,
+                                                    [](uint32_t p_Result, void* p_User) {
+                                                      auto* done = static_cast<Completion*>(p_User);
+                                                      done->result = p_Result;
+                                                      ++done->calls;
+                                                    },
+                                                    &completion);
+    EXPECT_EQ(completion.calls, 0) << c.file << ": nothing is written before the delivery";
+    EXPECT_EQ(PlatformSaveFileSystem::deliverCompletions(), 1u);
+    EXPECT_EQ(completion.calls, 1) << c.file;
+    EXPECT_EQ(completion.result, c.result) << c.file;
+    if (c.afterwards != nullptr)
+    {
+      std::ifstream file(directory / c.file, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), c.afterwards) << c.file;
+    }
+    EXPECT_FALSE(fs::exists(directory / (std::string(c.file) + ".tmp"))) << c.file;
+  }
+  EXPECT_TRUE(fs::is_directory(directory / "blocked.json"));
+  fs::remove_all(directory);
+}
+
 } // namespace

@@ -29,7 +29,7 @@ using Tessel::UI3D::TextComponent;
 using Vantrel::UIMenu;
 using Entry = UIMenu::SettingEntry;
 
-String labelOf(const char* p_Key)
+String optionLabelOf(const char* p_Key)
 {
   String upper = p_Key;
   Tessel::Foundation::StringUtil::toUpper(upper);
@@ -61,8 +61,8 @@ struct OptionsWorld
   {
     for (const char* key : kLabelledKeys)
     {
-      if (!TextComponent::hasLocalizedString(Name32(labelOf(key))))
-        TextComponent::setLocalizedString(Name32(labelOf(key)), key);
+      if (!TextComponent::hasLocalizedString(Name32(optionLabelOf(key))))
+        TextComponent::setLocalizedString(Name32(optionLabelOf(key)), key);
     }
     rebuild();
   }
@@ -251,7 +251,7 @@ TEST(UIMenuOptionPages, ARowNeedsItsLabelAndAFloatNeedsARange)
   EXPECT_EQ(opacity.controlShape, nullptr);
   EXPECT_NE(row->getChildShapeByLogicalName(Name32("label")), nullptr);
   // Without a translated label there is no row, though the setting exists.
-  TextComponent::setLocalizedString(Name32(labelOf("hud_opacity")), "");
+  TextComponent::setLocalizedString(Name32(optionLabelOf("hud_opacity")), "");
   Entry untranslated;
   untranslated.key = "hud_opacity";
   EXPECT_EQ(w.menu.createEntryWidgets(untranslated, nullptr), nullptr);

@@ -79,26 +79,97 @@ bool ActionBindingSet::parse(const rapidjson::Value& p_Document, ActionBindingSe
         return false;
       }
     }
+    // The inputs: the fixed list, the one input the game's menu writes for a symbolic binding
+    // and, on a four-key binding ("useExt"), its four keys.
     const auto inputs = record.FindMember("inputs");
-    if (inputs == record.MemberEnd() || !inputs->value.IsArray() || inputs->value.Size() > kMaxInputsPerAction)
+    const auto input = record.FindMember("input");
+    const auto useExt = record.FindMember("useExt");
+    const auto inputExt = record.FindMember("inputExt");
+    const bool extended = useExt != record.MemberEnd() && useExt->value.IsBool() && useExt->value.GetBool();
+    if (inputs == record.MemberEnd() && input == record.MemberEnd() && !extended)
     {
-      p_Error = where + " has no \"inputs\" list of at most " + Foundation::String(std::to_string(kMaxInputsPerAction).c_str()) + " names";
+      p_Error = where + " has no \"inputs\" list, \"input\" or four-key inputs";
       return false;
     }
-    for (const rapidjson::Value& input : inputs->value.GetArray())
+    if (inputs != record.MemberEnd())
     {
-      if (!input.IsString())
+      if (!inputs->value.IsArray() || inputs->value.Size() > kMaxInputsPerAction)
       {
-        p_Error = where + " has an input that is not a name";
+        p_Error = where + " has no \"inputs\" list of at most " + Foundation::String(std::to_string(kMaxInputsPerAction).c_str()) + " names";
         return false;
       }
-      binding.inputs.emplace_back(input.GetString(), input.GetStringLength());
+      for (const rapidjson::Value& name : inputs->value.GetArray())
+      {
+        if (!name.IsString())
+        {
+          p_Error = where + " has an input that is not a name";
+          return false;
+        }
+        binding.inputs.emplace_back(name.GetString(), name.GetStringLength());
+      }
     }
-    const bool twice = std::any_of(bindings.begin(), bindings.end(),
-                                   [&binding](const ActionBinding& p_Other) { return p_Other.action == binding.action; });
-    if (twice)
+    if (input != record.MemberEnd())
     {
-      p_Error = where + " names an action listed before";
+      if (!input->value.IsString())
+      {
+        p_Error = where + " has an \"input\" that is not a name";
+        return false;
+      }
+      if (input->value.GetStringLength() != 0u)
+        binding.inputs.emplace_back(input->value.GetString(), input->value.GetStringLength());
+    }
+    if (extended)
+    {
+      if (inputExt == record.MemberEnd() || !inputExt->value.IsArray() || inputExt->value.Size() > 4u)
+      {
+        p_Error = where + " uses four-key inputs without an \"inputExt\" list of at most 4 names";
+        return false;
+      }
+      for (const rapidjson::Value& name : inputExt->value.GetArray())
+      {
+        if (!name.IsString())
+        {
+          p_Error = where + " has a four-key input that is not a name";
+          return false;
+        }
+        if (name.GetStringLength() != 0u)
+          binding.inputs.emplace_back(name.GetString(), name.GetStringLength());
+      }
+    }
+    const auto modifier = record.FindMember("modifier");
+    if (modifier != record.MemberEnd())
+    {
+      if (!modifier->value.IsString())
+      {
+        p_Error = where + " has a \"modifier\" that is not a name";
+        return false;
+      }
+      binding.modifier.assign(modifier->value.GetString(), modifier->value.GetStringLength());
+    }
+    const auto earlier = std::find_if(bindings.begin(), bindings.end(),
+                                      [&binding](const ActionBinding& p_Other) { return p_Other.action == binding.action; });
+    if (earlier != bindings.end())
+    {
+      // One record per device: a symbolic record adds its inputs to the action's first record.
+      const bool joins = record.HasMember("symbolic") && earlier->category == binding.category && earlier->trigger == binding.trigger;
+      if (!joins)
+      {
+        p_Error = where + " names an action listed before";
+        return false;
+      }
+      earlier->inputs.insert(earlier->inputs.end(), binding.inputs.begin(), binding.inputs.end());
+      if (earlier->inputs.size() > kMaxInputsPerAction)
+      {
+        p_Error = where + " gives its action more than " + Foundation::String(std::to_string(kMaxInputsPerAction).c_str()) + " inputs";
+        return false;
+      }
+      if (earlier->modifier.empty())
+        earlier->modifier = binding.modifier;
+      continue;
+    }
+    if (binding.inputs.size() > kMaxInputsPerAction)
+    {
+      p_Error = where + " has more than " + Foundation::String(std::to_string(kMaxInputsPerAction).c_str()) + " inputs";
       return false;
     }
     bindings.push_back(std::move(binding));

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <set>
 
 namespace Tessel::Core::Next
 {
@@ -57,6 +58,14 @@ uint32_t InputSystem::deliverQueuedActions(GameState* p_State)
 
 void InputSystem::reportInput(const Foundation::String& p_Input, bool p_Down)
 {
+  if (p_Down && m_KeyNameCallback != nullptr)
+  {
+    if (const uint32_t scancode = getScancodeFromName(p_Input))
+    {
+      reportScancode(scancode, true);
+      return;
+    }
+  }
   if (const uint32_t keyCode = getInputKeyCode(p_Input))
     queueKeyEvent(keyCode, p_Down);
   for (const ActionBinding& binding : m_ActionBindings.getActiveBindingSet().getBindings())
@@ -266,6 +275,8 @@ namespace Tessel::Core::Next
 {
 uint32_t InputSystem::deliverQueuedKeyEvents(GameState* p_State)
 {
+  // The mouse's movement of a frame is what the window reported since the last delivery.
+  m_PreviousMouseAxes = m_MouseAxes;
   // Keys queued while delivering wait for the next frame.
   std::vector<QueuedKey> queue;
   queue.swap(m_KeyQueue);
@@ -274,6 +285,7 @@ uint32_t InputSystem::deliverQueuedKeyEvents(GameState* p_State)
   {
     if (key.kind == QueuedKey::kCursor)
     {
+      m_MouseAxes = glm::vec2(key.cursor.x, key.cursor.y);
       if (p_State != nullptr)
         p_State->onEventCursorMoved(&key.cursor);
       continue;
@@ -284,6 +296,19 @@ uint32_t InputSystem::deliverQueuedKeyEvents(GameState* p_State)
       if (p_State != nullptr)
         p_State->onEventCursorWheelMoved(&wheel);
       continue;
+    }
+    if (m_KeyNameCallback != nullptr || !m_CapturedKeys.empty())
+    {
+      // A key going down while a capture waits is the capture's, and so is its release.
+      const uint32_t scancode = scancodeOfKeyCode(key.keyCode);
+      if (key.down && m_KeyNameCallback != nullptr && scancode != 0u)
+      {
+        m_CapturedKeys.insert(key.keyCode);
+        reportScancode(scancode, true);
+        continue;
+      }
+      if (!key.down && m_CapturedKeys.erase(key.keyCode) != 0u)
+        continue;
     }
     if (key.down && ConversationManager::getInstance()->onKeyEvent(key.keyCode))
     {
@@ -319,5 +344,117 @@ uint32_t InputSystem::getInputKeyCode(const Foundation::String& p_Input)
   if (upper.compare(0u, dpadPrefix.size(), dpadPrefix) == 0)
     return Core::InputSystem::getKeyMapKeyCode(Foundation::String(("PAD_" + upper.substr(dpadPrefix.size())).c_str()));
   return Core::InputSystem::getKeyMapKeyCode(Foundation::String(upper.c_str()));
+}
+
+namespace
+{
+struct ScancodeName
+{
+  uint32_t code;
+  const char* name;
+};
+constexpr ScancodeName kScancodeNames[] = {
+  {1u, "Escape"}, {2u, "1"}, {3u, "2"}, {4u, "3"}, {5u, "4"}, {6u, "5"}, {7u, "6"}, {8u, "7"}, {9u, "8"},
+  {10u, "9"}, {11u, "0"}, {12u, "Minus"}, {13u, "Equals"}, {14u, "Backspace"}, {15u, "Tab"}, {16u, "Q"},
+  {17u, "W"}, {18u, "E"}, {19u, "R"}, {20u, "T"}, {21u, "Y"}, {22u, "U"}, {23u, "I"}, {24u, "O"}, {25u, "P"},
+  {28u, "Return"}, {29u, "LControl"}, {30u, "A"}, {31u, "S"}, {32u, "D"}, {33u, "F"}, {34u, "G"}, {35u, "H"},
+  {36u, "J"}, {37u, "K"}, {38u, "L"}, {42u, "LShift"}, {44u, "Z"}, {45u, "X"}, {46u, "C"}, {47u, "V"},
+  {48u, "B"}, {49u, "N"}, {50u, "M"}, {54u, "RShift"}, {56u, "LAlt"}, {57u, "Space"}, {59u, "F1"}, {60u, "F2"},
+  {61u, "F3"}, {62u, "F4"}, {63u, "F5"}, {64u, "F6"}, {65u, "F7"}, {66u, "F8"}, {67u, "F9"}, {68u, "F10"},
+  {101u, "Application"}, {200u, "Up"}, {203u, "Left"}, {205u, "Right"}, {208u, "Down"}, {227u, "LWin"},
+  {231u, "RWin"}, {300u, "Mouse Left"}, {301u, "Mouse Right"}, {302u, "Mouse Middle"},
+  {400u, "Controller BtnA"}, {401u, "Controller BtnB"}, {402u, "Controller BtnX"}, {403u, "Controller BtnY"},
+  {404u, "Controller Back"}, {405u, "Controller Guide"}, {406u, "Controller Start"},
+  {407u, "Controller StickL Press"}, {408u, "Controller StickR Press"}, {409u, "Controller ShoulderL"},
+  {410u, "Controller ShoulderR"}, {411u, "Controller DPad Up"}, {412u, "Controller DPad Down"},
+  {413u, "Controller DPad Left"}, {414u, "Controller DPad Right"}, {415u, "Controller TriggerL"},
+  {416u, "Controller TriggerR"}, {417u, "Controller StickL Up"}, {418u, "Controller StickL Down"},
+  {419u, "Controller StickL Left"}, {420u, "Controller StickL Right"}, {421u, "Controller StickR Up"},
+  {422u, "Controller StickR Down"}, {423u, "Controller StickR Left"}, {424u, "Controller StickR Right"},
+  {425u, "Controller StickL"}, {426u, "Controller StickR"},
+};
+
+Foundation::String localizedInputName(const Foundation::String& p_Name)
+{
+  if (p_Name.empty())
+    return Foundation::String();
+  Foundation::String id = "ID_VK_" + p_Name;
+  std::replace(id.begin(), id.end(), ' ', '_');
+  const StringMultiTable* tables = StringMultiTable::getInstancePtr();
+  const StringTable* table = tables != nullptr ? tables->getStringTable(StringMultiTable::kInterfaceTable) : nullptr;
+  bool found = false;
+  const Foundation::String text = table != nullptr ? table->getString(Foundation::Name32(id.c_str()), found) : Foundation::String();
+  return found ? text : p_Name;
+}
+} // namespace
+
+uint32_t InputSystem::scancodeOfKeyCode(uint32_t p_KeyCode)
+{
+  // The devices' key codes (Core::InputSystem) name keyboard keys by the same numbers; the
+  // mouse buttons and the pad have their own.
+  struct Mapped
+  {
+    uint32_t keyCode;
+    uint32_t scancode;
+  };
+  static constexpr Mapped kMapped[] = {
+    {238u, 300u}, {239u, 301u}, {240u, 302u}, {244u, 400u}, {245u, 401u}, {246u, 402u}, {247u, 403u},
+    {248u, 410u}, {249u, 409u}, {250u, 415u}, {251u, 416u}, {252u, 411u}, {253u, 412u}, {254u, 413u},
+    {255u, 414u}, {256u, 406u}, {257u, 404u}, {260u, 417u}, {261u, 418u}, {262u, 419u}, {263u, 420u},
+    {264u, 407u}, {265u, 408u}, {266u, 405u}, {268u, 421u}, {269u, 422u}, {270u, 423u}, {271u, 424u},
+  };
+  for (const Mapped& mapped : kMapped)
+  {
+    if (mapped.keyCode == p_KeyCode)
+      return mapped.scancode;
+  }
+  return p_KeyCode < 238u && !getScancodeName(p_KeyCode).empty() ? p_KeyCode : 0u;
+}
+
+Foundation::String InputSystem::getScancodeName(uint32_t p_Code)
+{
+  for (const ScancodeName& entry : kScancodeNames)
+  {
+    if (entry.code == p_Code)
+      return entry.name;
+  }
+  return Foundation::String();
+}
+
+uint32_t InputSystem::getScancodeFromName(const Foundation::String& p_Name)
+{
+  for (const ScancodeName& entry : kScancodeNames)
+  {
+    if (p_Name == entry.name)
+      return entry.code;
+  }
+  return 0u;
+}
+
+void InputSystem::reportScancode(uint32_t p_Code, bool p_Down)
+{
+  const Foundation::String name = getScancodeName(p_Code);
+  if (p_Down && m_KeyNameCallback != nullptr)
+  {
+    const KeyNameCallback callback = m_KeyNameCallback;
+    // A callback that installs another one for the next key keeps that one.
+    if (callback(p_Code, name.c_str()) && m_KeyNameCallback == callback)
+      m_KeyNameCallback = nullptr;
+    return;
+  }
+  if (!name.empty())
+    reportInput(name, p_Down);
+}
+
+Foundation::String InputSystem::getKeyboardLocalizedNameFromName(const Foundation::String& p_Name, BindingImagerySize,
+                                                                 float)
+{
+  return localizedInputName(p_Name);
+}
+
+Foundation::String InputSystem::getControllerLocalizedNameFromName(const Foundation::String& p_Name, BindingImagerySize,
+                                                                   float)
+{
+  return localizedInputName(p_Name);
 }
 } // namespace Tessel::Core::Next

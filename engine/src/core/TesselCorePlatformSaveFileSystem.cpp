@@ -38,6 +38,29 @@ uint32_t readFile(const Foundation::String& p_Path, std::vector<uint8_t>& p_Byte
   }
   return PlatformSaveFileSystem::kLoadResultLoaded;
 }
+
+bool writeFile(const Foundation::String& p_Path, const uint8_t* p_Data, size_t p_Size)
+{
+  std::error_code error;
+  const std::filesystem::path path(p_Path.c_str());
+  std::filesystem::path temporary = path;
+  temporary += ".tmp";
+  {
+    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+    if (!file || (p_Size != 0u && !file.write(reinterpret_cast<const char*>(p_Data), std::streamsize(p_Size))))
+    {
+      std::filesystem::remove(temporary, error);
+      return false;
+    }
+  }
+  std::filesystem::rename(temporary, path, error);
+  if (error)
+  {
+    std::filesystem::remove(temporary, error);
+    return false;
+  }
+  return true;
+}
 } // namespace
 
 void PlatformSaveFileSystem::tryToLoadSaveFileAsync(const Foundation::String& p_Path, LoadCallback p_Callback,
@@ -52,12 +75,35 @@ void PlatformSaveFileSystem::tryToDeleteSaveFileAsync(const Foundation::String& 
   ms_Pending.push_back(Request{false, p_Path, nullptr, p_Callback, p_UserData});
 }
 
+void PlatformSaveFileSystem::tryToStoreSaveFileAsync(const Foundation::String& p_Path, const uint8_t* p_Data, size_t p_Size,
+                                                     bool, StoreCallback p_Callback, void* p_UserData)
+{
+  Request request;
+  request.load = false;
+  request.store = true;
+  request.path = p_Path;
+  request.data = p_Data;
+  request.size = p_Size;
+  request.onStored = p_Callback;
+  request.userData = p_UserData;
+  ms_Pending.push_back(request);
+}
+
 uint32_t PlatformSaveFileSystem::deliverCompletions()
 {
   std::vector<Request> requests;
   requests.swap(ms_Pending);
   for (const Request& request : requests)
   {
+    if (request.store)
+    {
+      const bool stored = writeFile(request.path, request.data, request.size);
+      if (!stored)
+        logSaveFile(__func__, __LINE__, 2, "Could not write the user file '" + request.path + "'");
+      if (request.onStored != nullptr)
+        request.onStored(stored ? kStoreResultStored : kStoreResultFailed, request.userData);
+      continue;
+    }
     if (request.load)
     {
       std::vector<uint8_t> bytes;

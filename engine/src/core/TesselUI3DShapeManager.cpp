@@ -137,6 +137,7 @@ Shape* ShapeManager::createShapeFromFile(Foundation::Name32 p_Name, Shape* p_Par
   }
   else
     addShape(Core::Ptr<Shape>(shape));
+  fixupShapeManagerIndices();
   TESSEL_UI_MANAGER_LOG(0, "Loaded the sheet '" + path + "'");
   return shape;
 }
@@ -324,6 +325,16 @@ Shape* ShapeManager::findBestShapeMatch(Shape::Direction p_Direction)
   if (best != nullptr)
     onCursorMoved(best->getScreenPosition(m_ScreenSize));
   return best;
+}
+
+Shape* ShapeManager::findBestShapeMatch(Shape* p_From, uint32_t p_Direction, float p_MaxAngle, bool p_OnlyEnabled,
+                                        uint32_t p_Count, float p_AngleWeight, Shape* p_Scope, float* p_Score) const
+{
+  if (p_Scope == nullptr || p_Count != 0u || (p_Direction & 1u) != 0u || p_Direction > 6u)
+    return nullptr;
+  const Shape::Direction direction = static_cast<Shape::Direction>(p_Direction / 2u);
+  return Shape::findBestShapeMatchInCardinalDirection(p_From, direction, m_Cursor, m_ScreenSize, 2.0f * p_MaxAngle,
+                                                      p_OnlyEnabled, 0.0f, p_AngleWeight, p_Scope, p_Score);
 }
 
 void ShapeManager::update(const Core::GameObject* p_Camera)

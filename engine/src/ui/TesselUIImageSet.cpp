@@ -1,5 +1,6 @@
 #include "TesselUIImageSet.h"
 
+#include "TesselCoreApplication.h"
 #include "TesselCoreLog.h"
 #include "TesselFoundationJsonUtil.h"
 #include "TesselUIImageSetManager.h"
@@ -119,3 +120,12 @@ ImageSet& ImageSetManager::addImageSet(Foundation::Name32 p_Name)
 
 void ImageSetManager::clearImageSets() { sets().clear(); }
 } // namespace Tessel::UI
+
+namespace Tessel::GUI
+{
+Foundation::Name32 ImageSetManager::getImageSelectorHint() const
+{
+  const Core::Application* application = Core::Application::getInstancePtr();
+  return application != nullptr ? application->getImageSetSelectorHint() : Foundation::Name32();
+}
+} // namespace Tessel::GUI
