@@ -648,7 +648,7 @@ TEST(UIMenuSettingsSync, SouthpawSwapsTheSticksOfTheControllerPage)
   Entry* southpaw = w.entry("southpaw_enabled");
   if (southpaw == nullptr || southpaw->rowShape == nullptr)
   {
-    TextComponent::setLocalizedString(Name32(labelOf("southpaw_enabled")), "Southpaw");
+    TextComponent::setLocalizedString(Name32(optionLabelOf("southpaw_enabled")), "Southpaw");
     w.rebuild();
     southpaw = w.entry("southpaw_enabled");
   }
@@ -672,11 +672,11 @@ TEST(UIMenuOptionRows, ShapesLeadToTheirPageAndTheirBindingRow)
   ShapeManager& shapes = *ShapeManager::getInstance();
   Shape* keyboardRows = w.rowContainer(UIMenu::PageOptionsControlsMouse);
   Shape* row = shapes.createShape(Name32("test_binding_row"), Name32("Shape"), keyboardRows);
-  row->setLogicalName(Name32("ID_GUI_INPUT_MAPPING_JUMP"));
+  row->setLogicalName(Name32("ID_GUI_INPUT_MAPPING_TEST_ROW"));
   Shape* rowText = shapes.createShape(Name32("test_binding_row_text"), Name32("Shape"), row);
   rowText->setLogicalName(Name32("text"));
   UIMenu::BindingEntry binding;
-  binding.labelId = "ID_GUI_INPUT_MAPPING_JUMP";
+  binding.labelId = "ID_GUI_INPUT_MAPPING_TEST_ROW";
   binding.rowShape = row;
   w.menu.bindingEntries[UIMenu::PageOptionsControlsMouse].push_back(binding);
   UIMenu::BindingEntry* entry = &w.menu.bindingEntries[UIMenu::PageOptionsControlsMouse].back();
@@ -703,6 +703,6 @@ TEST(UIMenuOptionRows, ShapesLeadToTheirPageAndTheirBindingRow)
     EXPECT_EQ(w.menu.findBindingEntryTextForShape(c.shape), c.binding);
   }
   // The same label on another page is no binding of that page.
-  EXPECT_EQ(w.menu.findBindingEntryText(Name32("ID_GUI_INPUT_MAPPING_JUMP"), UIMenu::PageBindingsController), nullptr);
-  EXPECT_EQ(w.menu.findBindingEntryText(Name32("ID_GUI_INPUT_MAPPING_JUMP"), UIMenu::PageOptionsControlsMouse), entry);
+  EXPECT_EQ(w.menu.findBindingEntryText(Name32("ID_GUI_INPUT_MAPPING_TEST_ROW"), UIMenu::PageBindingsController), nullptr);
+  EXPECT_EQ(w.menu.findBindingEntryText(Name32("ID_GUI_INPUT_MAPPING_TEST_ROW"), UIMenu::PageOptionsControlsMouse), entry);
 }
