@@ -626,8 +626,13 @@ TEST(UIMenuSettingsSync, AnUnusableUserSettingsFileIsAppliedNotAtAllAndAnnounced
       EXPECT_EQ(settings.getValue(Name32("master_volume")) == "0.25", c.usable);
       EXPECT_EQ(settings.wasUserFileUnusable(), !c.usable);
       EXPECT_EQ(notices.count, 0);
+      auto* menu = dynamic_cast<UIMenu*>(
+          Tessel::Core::GameStateManager::getInstance()->getGameStateByName(Name32("Menu")));
+      ASSERT_NE(menu, nullptr);
       world.application->runFrame(1.0f / 60.0f);
       EXPECT_EQ(notices.count, c.usable ? 0 : 1);
+      // The menu heard it: the corrupted-settings dialog waits for the menu to be idle.
+      EXPECT_EQ(menu->deferredSettingsResetDialog != 0u, !c.usable);
       world.application->runFrame(1.0f / 60.0f);
       EXPECT_EQ(notices.count, c.usable ? 0 : 1);
     }
