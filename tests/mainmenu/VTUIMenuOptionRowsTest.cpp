@@ -626,12 +626,88 @@ TEST(UIMenuSettingsSync, AnUnusableUserSettingsFileIsAppliedNotAtAllAndAnnounced
       EXPECT_EQ(settings.getValue(Name32("master_volume")) == "0.25", c.usable);
       EXPECT_EQ(settings.wasUserFileUnusable(), !c.usable);
       EXPECT_EQ(notices.count, 0);
+      auto* menu = dynamic_cast<UIMenu*>(
+          Tessel::Core::GameStateManager::getInstance()->getGameStateByName(Name32("Menu")));
+      ASSERT_NE(menu, nullptr);
       world.application->runFrame(1.0f / 60.0f);
       EXPECT_EQ(notices.count, c.usable ? 0 : 1);
+      // The menu heard it: the corrupted-settings dialog waits for the menu to be idle.
+      EXPECT_EQ(menu->deferredSettingsResetDialog != 0u, !c.usable);
       world.application->runFrame(1.0f / 60.0f);
       EXPECT_EQ(notices.count, c.usable ? 0 : 1);
     }
     Tessel::Core::Object::Disconnect(SettingsManager::EventUserSettingsUnusable, handler);
     Application::setUserDirectory(".");
   }
+}
+
+TEST(UIMenuSettingsSync, SouthpawSwapsTheSticksOfTheControllerPage)
+{
+  OptionsWorld w;
+  const Name32 camera("ID_GUI_INPUT_MAPPING_CAMERA");
+  const Name32 move("ID_GUI_INPUT_MAPPING_MOVE");
+  const UIMenu::InputsByLabel saved = UIMenu::controllerInputsByLabel;
+  UIMenu::controllerInputsByLabel[camera] = "Controller RightStick";
+  UIMenu::controllerInputsByLabel[move] = "Controller LeftStick";
+  w.openPage(UIMenu::PageOptionsControls);
+  Entry* southpaw = w.entry("southpaw_enabled");
+  if (southpaw == nullptr || southpaw->rowShape == nullptr)
+  {
+    TextComponent::setLocalizedString(Name32(optionLabelOf("southpaw_enabled")), "Southpaw");
+    w.rebuild();
+    southpaw = w.entry("southpaw_enabled");
+  }
+  ASSERT_NE(southpaw, nullptr);
+  ASSERT_EQ(southpaw->kind, 1u);
+  for (const bool checked : {true, false})
+  {
+    SCOPED_TRACE(checked);
+    checkboxOf(*southpaw)->setChecked(checked);
+    w.menu.syncSettingFromEntry(*southpaw);
+    EXPECT_EQ(w.setting("southpaw_enabled").get(), checked ? "true" : "false");
+    EXPECT_EQ(UIMenu::controllerInputsByLabel[camera], checked ? "Controller LeftStick" : "Controller RightStick");
+    EXPECT_EQ(UIMenu::controllerInputsByLabel[move], checked ? "Controller RightStick" : "Controller LeftStick");
+  }
+  UIMenu::controllerInputsByLabel = saved;
+}
+
+TEST(UIMenuOptionRows, ShapesLeadToTheirPageAndTheirBindingRow)
+{
+  OptionsWorld w;
+  ShapeManager& shapes = *ShapeManager::getInstance();
+  Shape* keyboardRows = w.rowContainer(UIMenu::PageOptionsControlsMouse);
+  Shape* row = shapes.createShape(Name32("test_binding_row"), Name32("Shape"), keyboardRows);
+  row->setLogicalName(Name32("ID_GUI_INPUT_MAPPING_TEST_ROW"));
+  Shape* rowText = shapes.createShape(Name32("test_binding_row_text"), Name32("Shape"), row);
+  rowText->setLogicalName(Name32("text"));
+  UIMenu::BindingEntry binding;
+  binding.labelId = "ID_GUI_INPUT_MAPPING_TEST_ROW";
+  binding.rowShape = row;
+  w.menu.bindingEntries[UIMenu::PageOptionsControlsMouse].push_back(binding);
+  UIMenu::BindingEntry* entry = &w.menu.bindingEntries[UIMenu::PageOptionsControlsMouse].back();
+  Shape* elsewhere = shapes.createShape(Name32("test_shape_of_no_page"));
+
+  const struct
+  {
+    const char* label;
+    Shape* shape;
+    uint32_t page;
+    UIMenu::BindingEntry* binding;
+  } cases[] = {
+      {"a video row", w.entry("vsync_enabled")->rowShape, UIMenu::PageOptionsVideo, nullptr},
+      {"a selector's arrow", w.entry("vsync_enabled")->arrowLeftShape, UIMenu::PageOptionsVideo, nullptr},
+      {"a binding row", row, UIMenu::PageOptionsControlsMouse, entry},
+      {"a binding row's text", rowText, UIMenu::PageOptionsControlsMouse, entry},
+      {"a shape of no page", elsewhere, 0u, nullptr},
+      {"no shape", nullptr, 0u, nullptr},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(w.menu.findPageOfShape(c.shape), c.page);
+    EXPECT_EQ(w.menu.findBindingEntryTextForShape(c.shape), c.binding);
+  }
+  // The same label on another page is no binding of that page.
+  EXPECT_EQ(w.menu.findBindingEntryText(Name32("ID_GUI_INPUT_MAPPING_TEST_ROW"), UIMenu::PageBindingsController), nullptr);
+  EXPECT_EQ(w.menu.findBindingEntryText(Name32("ID_GUI_INPUT_MAPPING_TEST_ROW"), UIMenu::PageOptionsControlsMouse), entry);
 }
