@@ -198,6 +198,27 @@ TEST(RebindFourKeys, FourKeysFillTheSlotsInOrderAndRefusalsKeepWaiting)
   EXPECT_EQ(UIMenu::keyboardInputsByLabel.at(labelOf("CAMERA")), "W@@@");
 }
 
+TEST(RebindFourKeys, KeysTheKeyboardReportsInAFrameReachTheCapture)
+{
+  CaptureWorld world(UIMenu::PageOptionsControlsMouse);
+  Shape* row = world.start("CAMERA");
+  Tessel::Core::Next::InputSystem& input = *Tessel::Core::Globals::inputSystem;
+  input.setNextKeyNameCallback(&UIMenu::onFourKeyNameCallback);
+  // I, J, K, L as the keyboard reports them, each pressed and released.
+  for (const uint32_t key : {23u, 36u, 37u, 38u})
+  {
+    input.queueKeyEvent(key, true);
+    input.queueKeyEvent(key, false);
+  }
+  world.frames(1u);
+  EXPECT_EQ(input.getNextKeyNameCallback(), nullptr);
+  EXPECT_EQ(UIMenu::keyboardInputsByLabel.at(labelOf("CAMERA")), "I@J@K@L");
+  // Inventory's default "I" went to the camera.
+  EXPECT_EQ(UIMenu::keyboardInputsByLabel.at(labelOf("INVENTORY")), "");
+  EXPECT_FALSE(CaptureWorld::blinking(row));
+  EXPECT_EQ(world.menu().bindingsChanged, 1u);
+}
+
 TEST(RebindFourKeys, LongKeyNamesMakeACombinedTextBeyondSixtyThreeCharacters)
 {
   CaptureWorld world(UIMenu::PageOptionsControlsMouse);
