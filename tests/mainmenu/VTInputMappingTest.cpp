@@ -12,11 +12,11 @@
 #include <fstream>
 #include <sstream>
 
+namespace VTInputMappingTest
+{
 using Vantrel::UIMenu;
 using namespace VantrelTest::InputMappingFixture;
 
-namespace VTInputMappingTest
-{
 void writeText(const std::filesystem::path& p_Path, const std::string& p_Text)
 {
   std::filesystem::create_directories(p_Path.parent_path());
@@ -40,9 +40,6 @@ std::pair<UIMenu::InputsByLabel, UIMenu::InputsByLabel> defaultMaps()
   resetBindingStatics();
   return maps;
 }
-} // namespace VTInputMappingTest
-
-using namespace VTInputMappingTest;
 
 TEST(InputMappingPages, TheTwoListsHoldTheirRowsWithTheFixedControllerRows)
 {
@@ -536,3 +533,4 @@ TEST(InputMappingDocument, AReloadRefreshesTheDocumentAndHandsTheUserSetOverOnce
   EXPECT_EQ(input.getActionBindings().getBindingSetActivationCount(), activations + 1u);
   next.m_InputBindingsDocument = nullptr;
 }
+} // namespace VTInputMappingTest

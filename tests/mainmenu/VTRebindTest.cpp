@@ -11,11 +11,11 @@
 #include <fstream>
 #include <sstream>
 
+namespace VTRebindTest
+{
 using Vantrel::UIMenu;
 using namespace VantrelTest::InputMappingFixture;
 
-namespace VTRebindTest
-{
 const Name32 kRefusal(0xCFEC276Cu);
 const Name32 kSelect("ui_menu_select");
 
@@ -58,9 +58,6 @@ struct CaptureWorld : MenuBindingWorld
   int32_t page = 0;
 };
 
-} // namespace VTRebindTest
-
-using namespace VTRebindTest;
 
 TEST(RebindSingleInput, EachPageTakesItsOwnInputsAndRefusesTheRest)
 {
@@ -286,3 +283,4 @@ TEST(RebindStored, ACaptureThroughTheEngineReachesTheFileAndTheUserBindingSet)
   input.reportInput("Controller BtnA", false);
   next.m_InputBindingsDocument = nullptr;
 }
+} // namespace VTRebindTest
