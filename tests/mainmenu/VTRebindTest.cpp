@@ -269,6 +269,10 @@ TEST(RebindStored, ACaptureThroughTheEngineReachesTheFileAndTheUserBindingSet)
   EXPECT_STREQ(stored["symbolic_inputs_CT"]["block"].GetString(), "Controller BtnA");
   EXPECT_STREQ(stored["symbolic_inputs_CT"]["jump"].GetString(), "");
 
+  // The game takes the new set when it is on top again.
+  EXPECT_NE(input.getActionBindings().getActiveBindingSetName(), Name32("User"));
+  world.states().popGameState();
+  ASSERT_EQ(world.states().getTopGameState(), &next);
   const Tessel::Core::ActionBindingSet& active = input.getActionBindings().getActiveBindingSet();
   EXPECT_EQ(input.getActionBindings().getActiveBindingSetName(), Name32("User"));
   ASSERT_NE(active.find(Name32("activate_block")), nullptr);
