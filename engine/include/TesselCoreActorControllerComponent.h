@@ -44,6 +44,10 @@ public:
   const Math2::Rotate& getRotationOffset() const { return m_RotationOffset; }
   Math2::Rotate m_RotationOffset;
   uint32_t getActiveSkillCount() const { return static_cast<uint32_t>(m_ActiveSkills.size()); }
+  // Shows the weapons of the current gear slots and hides the others; the stand-in draws no
+  // weapons and counts the calls.
+  void updateWeaponVisibility() { ++m_WeaponVisibilityUpdates; }
+  uint32_t m_WeaponVisibilityUpdates = 0u;
 
   void setActorState(uint32_t p_State, Foundation::Name32 p_Name1, Foundation::Name32 p_Name2)
   {

@@ -54,6 +54,7 @@ class GameObject;
 class SaveGameDesc;
 class ScriptingEnvironment;
 class SettingsManager;
+class GraphicsOptions;
 
 namespace Platform
 {
@@ -190,6 +191,21 @@ public:
   virtual bool saveGame(const Foundation::String& p_Path);
   // True while a save is captured and written (the game's work in between sees it).
   bool isSavingGame() const { return m_SavingGame; }
+  // A platform whose writes finish later keeps the flag set until the write completes.
+  void setSavingGame(bool p_Saving) { m_SavingGame = p_Saving; }
+  // The platform's save lock: while a save file is being written no other save may start.
+  bool saveGameLockReleased() const { return !m_SavingGame && !m_SaveGameLocked; }
+  void setSaveGameLocked(bool p_Locked) { m_SaveGameLocked = p_Locked; }
+  bool m_SaveGameLocked = false;
+  // Whether save games carry time stamps, which lets the menu pick among several saves of a
+  // slot; the stand-in keeps one save per name, so it is off.
+  bool getSaveGameTimeStampEnabled() const { return m_SaveGameTimeStampEnabled; }
+  void setSaveGameTimeStampEnabled(bool p_Enabled) { m_SaveGameTimeStampEnabled = p_Enabled; }
+  bool m_SaveGameTimeStampEnabled = false;
+  // The number that tells one playthrough from another; a new game draws a fresh one.
+  void regeneratePlaythroughID();
+  uint32_t getPlaythroughID() const { return m_PlaythroughID; }
+  uint32_t m_PlaythroughID = 0u;
   // True while a save game is read and applied (what the apply step triggers sees it).
   bool isLoadingGame() const { return m_LoadingGame; }
   // The engine's frame-rate display switch (a development aid, off unless switched on).
@@ -198,6 +214,22 @@ public:
   // Reads the path into a fresh description and, only when the whole file read, applies it;
   // failures go to the default log at level 2.
   virtual bool loadGame(const Foundation::String& p_Path);
+  // The ten save slots are the files "autosave0" to "autosave9" in the save directory
+  // (Application::getSaveDirectory, made when missing).
+  static constexpr uint32_t kSaveSlotCount = 10u;
+  static Foundation::String getSaveSlotPath(uint32_t p_Slot);
+  // The description of the save stored in a slot, with its header read and its file image
+  // kept (SaveGameDesc::getStoredData); false, with the pointer empty, when the slot holds no
+  // file or none with a readable header. The cache reads a slot's file again when its size or
+  // modification time or its file changed since, so a save written or deleted shows at the
+  // next look-up.
+  bool getSaveGameFromCacheViaSlotIndex(uint32_t p_Slot, Ptr<SaveGameDesc>& p_Desc);
+  // Forgets every cached slot.
+  void clearSaveGameCache();
+  // The master-server port the game connects to (shown in the menu's version line).
+  uint16_t getMasterserverPortToUse() const { return m_MasterserverPort; }
+  void setMasterserverPortToUse(uint16_t p_Port) { m_MasterserverPort = p_Port; }
+  static constexpr uint16_t kDefaultMasterserverPort = 50100u;
   virtual void handleCriticalError(const Foundation::String& p_Message) {}
   virtual void setSoundCueFlag(bool p_Value) { m_SoundCueFlag = p_Value; }
   bool getSoundCueFlag() const { return m_SoundCueFlag; }
@@ -250,6 +282,15 @@ public:
   bool getDisplayInGameTextQuest() const { return m_DisplayInGameTextQuest; }
 
 private:
+  struct SaveCacheEntry
+  {
+    Ptr<SaveGameDesc> desc;
+    int64_t modified = 0;
+    uint64_t size = 0u;
+    uint64_t file = 0u;
+  };
+  std::map<uint32_t, SaveCacheEntry> m_SaveCache;
+  uint16_t m_MasterserverPort = kDefaultMasterserverPort;
   Foundation::Name32 m_StartingCutsceneName;
   Foundation::Name32 m_StartingLevelName;
   Foundation::Name32 m_HeroSpawnPositionObjectName;
@@ -279,6 +320,12 @@ public:
   static const Foundation::Name32 EventShowEngagementScreen;
   // The UI's fonts are loaded: font substitutions may be registered now.
   static const Foundation::Name32 EventFontsInitialized;
+  // The player behind the front end's "press start" was signed in (or could not be). The
+  // stand-in has no sign-in: it engages the player as soon as the game's press-start event
+  // (kEventPressStart, fired on any object) arrives and fires EventPlayerEngaged on itself.
+  static const Foundation::Name32 EventPlayerEngaged;
+  static const Foundation::Name32 EventPlayerEngagementFailed;
+  static constexpr uint32_t kEventPressStart = 0x47225931u;
 
   // The particle system's two time channels in the clock manager.
   static constexpr uint32_t kParticleGameTimeClockName = 0x36A2AA21u;
@@ -294,6 +341,10 @@ public:
   static const Foundation::String& getUserDirectory() { return ms_UserDirectory; }
   static void setUserDirectory(const Foundation::String& p_Path) { ms_UserDirectory = p_Path; }
   static inline Foundation::String ms_UserDirectory = ".";
+  // The engine's automatic choice of the graphics options from the hardware: 0 until it has
+  // run once. The stand-in has no such detection and leaves it 0.
+  static uint32_t getAutoSetting() { return ms_AutoSetting; }
+  static inline uint32_t ms_AutoSetting = 0u;
   // Input fed into each frame where the window's events arrive, before the frame's actions
   // are delivered (frames count from 1); null: none. The program's input replay sets it.
   using InputSource = void (*)(uint32_t p_Frame);
@@ -354,6 +405,11 @@ public:
 
   // From any thread or a signal handler: run returns after the current frame.
   void requestQuit();
+  // A changed setting that only takes effect after a restart asks for one; the menu tells the
+  // player once and takes the request back.
+  void requestRestart() { m_RestartRequested = true; }
+  bool requiresRestart() const { return m_RestartRequested; }
+  void resetRestartRequest() { m_RestartRequested = false; }
   uint64_t getFrameCount() const { return m_FrameCount; }
   uint64_t getFrameLimit() const { return m_FrameLimit; }
   bool isHeadless() const { return m_Headless; }
@@ -407,6 +463,37 @@ public:
   // The renderer's temporal anti-aliasing setting.
   bool getRendererTAAEnabled() const { return m_RendererTAAEnabled; }
   void setRendererTAAEnabled(bool p_Enabled) { m_RendererTAAEnabled = p_Enabled; }
+
+  // The renderer's and the window's options, registered as the engine's own settings after
+  // the game's (TesselCoreGraphicsOptions.h); the renderer's live state is read here.
+  GraphicsOptions& getGraphicsOptions() const { return *m_GraphicsOptions; }
+  bool getRendererSSAOEnabled() const;
+  bool getRendererSSSEnabled() const;
+  bool getRendererSSREnabled() const;
+  float getRendererBackBufferScale() const;
+  float getRendererDynamicResolutionFactor() const;
+  // Quality levels 0 (Low) to 3 (VeryHigh); modes as indices of their settings' values.
+  uint8_t getRendererStreamingQualityLevel() const;
+  uint8_t getRendererTextureQualityLevel() const;
+  uint8_t getRendererShadowsQualityLevel() const;
+  uint8_t getRendererVolumetricsQualityLevel() const;
+  uint8_t getRendererAntiAliasingMode() const;
+  uint8_t getRendererDynamicResolutionMode() const;
+  // 0 Auto, 1 Low to 4 VeryHigh, 5 Custom (GraphicsOptions::eDetailLevel).
+  uint8_t getGeneralDetailLevel() const;
+  void setGeneralDetailLevel(uint8_t p_Level);
+  // Whether the options offer the dynamic resolution mode instead of a fixed factor.
+  bool getUseDynamicResolutionMode() const { return m_UseDynamicResolutionMode; }
+  void setUseDynamicResolutionMode(bool p_Use) { m_UseDynamicResolutionMode = p_Use; }
+  // The screen sizes the renderer offers, in its order; the stand-in offers kOfferedResolutions
+  // until told otherwise (setAvailableResolutions, for a platform with other modes).
+  static constexpr Math2::ScreenSize kOfferedResolutions[] = {{1280u, 720u}, {1600u, 900u}, {1920u, 1080u}};
+  const std::vector<Math2::ScreenSize>& getAvailableResolutions() const { return m_AvailableResolutions; }
+  void setAvailableResolutions(const std::vector<Math2::ScreenSize>& p_Sizes) { m_AvailableResolutions = p_Sizes; }
+  // The screen's own size: the size of a full-screen window when none is chosen.
+  Math2::ScreenSize getNativeScreenSize() const { return m_NativeScreenSize; }
+  // The names of the graphics devices the renderer can use, by index.
+  const Foundation::StringVector& getAvailablePhysicalDevices() const { return m_PhysicalDevices; }
   uint64_t getRenderWindowHandle() const { return 0u; }
 
   void setImagesToStreamInPerS(float p_Count) { m_ImagesToStreamPerS = p_Count; }
@@ -421,8 +508,15 @@ public:
   // The directory of save games: $VANTREL_SAVE_DIR, else "saves" in the working directory.
   static Foundation::String getSaveDirectory();
 
+  // Whether the front end opens on its main page instead of the intro (platforms that show
+  // their own start screen); never on this platform.
+  bool getSkipStartScreen() const { return false; }
+
 private:
   void readOptions(const Foundation::StringVector& p_Words);
+  bool onEventPressStart(EventArgs& p_Args);
+
+  Ptr<Object::Connection> m_PressStartConnection;
 
   ApplicationModule* m_Module = nullptr;
   std::unique_ptr<SettingsManager> m_SettingsManager;
@@ -442,6 +536,12 @@ private:
   float m_ImagesToStreamPerS = 0.0f;
   float m_RendererIntensities[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   bool m_RendererTAAEnabled = true;
+  bool m_RestartRequested = false;
+  std::unique_ptr<GraphicsOptions> m_GraphicsOptions;
+  bool m_UseDynamicResolutionMode = false;
+  std::vector<Math2::ScreenSize> m_AvailableResolutions{std::begin(kOfferedResolutions), std::end(kOfferedResolutions)};
+  Math2::ScreenSize m_NativeScreenSize{1920u, 1080u};
+  Foundation::StringVector m_PhysicalDevices{Foundation::String("Tessel software renderer")};
   uint64_t m_FrameCount = 0u;
   uint64_t m_FrameLimit = 0u;
   bool m_Headless = false;

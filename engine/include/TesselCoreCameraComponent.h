@@ -50,6 +50,15 @@ public:
   static glm::vec2 getTransformedPositionFor3DUI(const glm::vec3& p_World, const GameObject* p_Camera, float* p_Depth);
   // The orientation of a camera at the position that looks at the target: game cameras look
   // along their +z, upright; no turn when the two points (nearly) meet.
+  // A point of the screen-aligned 3D UI (x, y in screen pixels, y downward, z its depth)
+  // through the projection alone, without the camera's place: fractions of the screen, (0, 0)
+  // top left. The stand-in's 3D UI lies in the screen plane, so depth does not move it.
+  static glm::vec2 getTransformedPositionProjectionOnly(const glm::vec3& p_Position, const glm::vec2& p_ScreenSize)
+  {
+    if (!(p_ScreenSize.x > 0.0f) || !(p_ScreenSize.y > 0.0f))
+      return glm::vec2(0.5f);
+    return glm::vec2(p_Position.x / p_ScreenSize.x, p_Position.y / p_ScreenSize.y);
+  }
   static glm::quat getLookAtOrientation(const glm::vec3& p_Position, const glm::vec3& p_Target);
 
   // The view's clip planes and the range of the shadows of the lights it sees (world units).

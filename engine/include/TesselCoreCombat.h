@@ -1166,6 +1166,15 @@ public:
     m_Length = p_Seconds;
   }
   bool isTimed() const { return m_Timed; }
+  // A held instance keeps its time (the engine's hold flag and value: the value is the speed
+  // share taken away, 1 stops it).
+  void setHold(bool p_Held, float p_Value)
+  {
+    m_Held = p_Held;
+    m_HoldValue = p_Value;
+  }
+  bool isHeld() const { return m_Held; }
+  float getHoldValue() const { return m_HoldValue; }
   float getSequenceLength() const { return m_Length; }
   // Whether the sequence needs the cutscene game state while it plays.
   bool getNeedsCutsceneGameState() const { return m_NeedsCutsceneGameState; }
@@ -1184,6 +1193,8 @@ private:
   bool m_Cancelled = false;
   bool m_Finished = false;
   bool m_Timed = false;
+  bool m_Held = false;
+  float m_HoldValue = 0.0f;
 };
 
 class TimedActionSequenceManager

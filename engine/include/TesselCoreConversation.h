@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <vector>
 
 namespace Tessel::Core
@@ -254,8 +255,13 @@ public:
   void resumeAll();
   // Whether a playing conversation has a sentence spoken by that speaker.
   bool isSpeakerInPlayingConversation(Foundation::Name32 p_Speaker) const;
+  // The lines already spoken (by line name, with how often), which lines said only once skip;
+  // a new playthrough clears it.
+  using AlreadySpokenMap = std::map<Foundation::Name32, uint32_t>;
+  AlreadySpokenMap& getAlreadySpokenMap() { return m_AlreadySpoken; }
 
 private:
+  AlreadySpokenMap m_AlreadySpoken;
   std::vector<Conversation> m_Conversations;
   std::deque<ConversationInstance> m_Instances;
 };

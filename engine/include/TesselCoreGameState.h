@@ -54,11 +54,26 @@ public:
 
   Foundation::Name32 getTypeName() const override;
 
+  // Fired on the state by states that announce their pushes and pops (the manager itself
+  // fires neither).
+  static const Foundation::Name32 EventPushed;
+  static const Foundation::Name32 EventPopped;
+
   virtual void onActivate() {}
   virtual void onDeactivate() {}
   // The deactivation told which state becomes active (null: none); a state that needs it
   // overrides this one. The active flag is still set during the call.
   virtual void onDeactivate(GameState* p_Next) { onDeactivate(); }
+  // The application is shutting down (before the stack is emptied).
+  virtual void onApplicationShutdown() {}
+  // The manager's push and pop go through these: by default a push activates the state and a
+  // pop deactivates it (told the state that becomes active, null: none).
+  virtual void onPushedOntoStack() { onActivate(); }
+  virtual void onPoppedFromStack(GameState* p_Next) { onDeactivate(p_Next); }
+  // Before a pop the manager asks the top state to wind down, then whether it may go; a state
+  // that is not ready stays on the stack.
+  virtual void prepareDeactivation() {}
+  virtual bool isReadyForDeactivation() { return true; }
   virtual void initInputBindings() {}
   virtual void onWindowSizeChanged(const Rect2D& p_Rect) {}
   // An input-binding file of that name changed on disk.
@@ -99,6 +114,10 @@ public:
   uint32_t getActionFlowInputPushCount() const { return m_ActionFlowInputPushes; }
   Foundation::Name32 getLastActionFlowInput() const { return m_LastActionFlowInput; }
 
+  // Whether the mouse cursor shows while the state is in front.
+  void setCursorShown(bool p_Shown) { m_CursorShown = p_Shown; }
+  bool isCursorShown() const { return m_CursorShown; }
+
   // Set while the state is on the stack.
   bool isActive() const { return m_Active; }
   void setActive(bool p_Active) { m_Active = p_Active; }
@@ -129,6 +148,7 @@ public:
 
 private:
   bool m_Active = false;
+  bool m_CursorShown = false;
   Clock* m_Clock = nullptr;
   UpdateJob m_UpdateJob;
   JobFunctorBase* m_JobFunctor = nullptr;
@@ -164,7 +184,11 @@ public:
   // its active flag in onActivate) is taken off the stack again: false. An accepted state then
   // sets up its input bindings (initInputBindings) before the push answers true.
   bool pushGameState(const Foundation::Name32& p_Name);
-  // Deactivates the top state; the state then on top sets up its input bindings again.
+  // The push by name that the game's code asks for; the flag (the engine's "at once") changes
+  // nothing here, where every push happens at once.
+  bool pushGameStateName(const Foundation::Name32& p_Name, bool p_Immediately) { return pushGameState(p_Name); }
+  // Deactivates the top state once it is ready to go; the state then on top sets up its
+  // input bindings again.
   void popGameState();
   void popAllGameStates();
   GameState* getTopGameState() const;
@@ -173,6 +197,12 @@ public:
   const std::vector<GameState*>& getStack() const { return m_Stack; }
 
   void destroyAllGameStates();
+  // Tells every state it made that the application shuts down.
+  void notifyApplicationShutdown()
+  {
+    for (GameState* state : m_States)
+      state->onApplicationShutdown();
+  }
 
   // Takes the named state off the stack wherever it is (deactivating it); false when it is
   // not on the stack. The flag asks for the state below to be activated again.

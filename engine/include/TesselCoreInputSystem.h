@@ -204,6 +204,24 @@ public:
     return true;
   }
 
+  // The same for the keyboard's and mouse's inputs alone (inputs not named "Controller ...").
+  bool generateKeyboardBindingString(Foundation::Name32 p_Action, Foundation::String& p_Text) const
+  {
+    const ActionBinding* binding = m_ActionBindings.getActiveBindingSet().find(p_Action);
+    if (binding == nullptr)
+      return false;
+    Foundation::String text;
+    for (const Foundation::String& input : binding->inputs)
+    {
+      if (input.rfind("Controller", 0u) != 0u)
+        text += (text.empty() ? "[" : " / [") + input + "]";
+    }
+    if (text.empty())
+      return false;
+    p_Text = text;
+    return true;
+  }
+
   // The legend of what can be pressed now: for every action of the active set that is
   // delivered (category and id enabled), bound to an input and named in the "Interface"
   // string table, its binding string and that text, joined by two blanks. The imagery sizes,
@@ -436,6 +454,10 @@ public:
     const auto found = m_ShortPress.find(p_Action);
     return found != m_ShortPress.end() ? found->second.second : 0.0f;
   }
+  // The mouse's two axis values (the cursor in window pixels) as the window last reported
+  // them, and their change since the previous frame's delivery of the queued input.
+  glm::vec2 getMouseAxisValues() const { return m_MouseAxes; }
+  glm::vec2 getMouseAxisDelta() const { return m_MouseAxes - m_PreviousMouseAxes; }
   // Whether mouse movement turns the view ("camera_mouse" is heard only then).
   void setMouseLookEnabled(bool p_Enabled) { m_MouseLook = p_Enabled; }
   bool isMouseLookEnabled() const { return m_MouseLook; }
@@ -587,6 +609,8 @@ private:
   std::map<Foundation::Name32, UserInputActionEvent> m_ActionEvents;
   std::map<Foundation::Name32, std::pair<bool, float>> m_ShortPress;
   bool m_MouseLook = false;
+  glm::vec2 m_MouseAxes{0.0f};
+  glm::vec2 m_PreviousMouseAxes{0.0f};
   KeyNameCallback m_KeyNameCallback = nullptr;
   std::set<uint32_t> m_CapturedKeys;
   bool m_ButtonsABSwapped = false;

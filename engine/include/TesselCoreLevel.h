@@ -49,6 +49,9 @@ public:
   CameraShakeEffectManager m_CameraShakeEffects;
   // False while no scene is rendered (a level is loading).
   static inline bool ms_SceneRenderingActive = true;
+  // A menu over the game stops drawing the scene behind it and starts it again when it goes.
+  static void deactivateSceneRendering() { ms_SceneRenderingActive = false; }
+  static void reactivateSceneRendering() { ms_SceneRenderingActive = true; }
   // Whether character controllers are synchronised early in the frame (engine flag).
   static inline bool ms_SyncCCTsEarly = true;
 

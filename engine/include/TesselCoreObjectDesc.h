@@ -8,9 +8,13 @@
 #include "TesselFoundationMemory.h"
 #include "TesselFoundationName32.h"
 
+#include <cstdint>
+
 namespace Tessel::Core
 {
 class Serializer;
+template <typename T>
+class DataWrapper;
 
 class ObjectDesc : public AllocatedObject<CategorizedMemoryAllocator<1>>
 {
@@ -23,6 +27,9 @@ public:
   virtual void setToDefault() {}
   // A plain description has no fields of its own.
   virtual void serialize(Serializer& p_Serializer) {}
+  // Reads the description from stored data (the wrapper may or may not own its bytes); false
+  // when the data does not describe one. A plain description reads nothing.
+  virtual bool initFromData(DataWrapper<uint8_t>& p_Data) { return false; }
 
   Foundation::Name32 getName() const { return m_Name; }
   void setName(Foundation::Name32 p_Name) { m_Name = p_Name; }

@@ -9,6 +9,7 @@
 #include "TesselFoundationStringUtil.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace Tessel::Core
 {
@@ -38,7 +39,41 @@ public:
   static void setPlatformPlayerName(const Foundation::String& p_Name) { ms_PlatformPlayerName = p_Name; }
   static inline Foundation::String ms_PlatformPlayerName;
 
+  // Whether the player may see content other players made: 0 not known yet (the platform
+  // still asks), 1 available, 2 restricted by the account's settings, 3 blocked. The stand-in
+  // reports 1 unless a caller sets another answer.
+  static constexpr uint32_t kUGCUnknown = 0u;
+  static constexpr uint32_t kUGCAvailable = 1u;
+  static constexpr uint32_t kUGCRestricted = 2u;
+  static constexpr uint32_t kUGCBlocked = 3u;
+  virtual uint32_t getUGCAvailability() const { return m_UGCAvailability; }
+  void setUGCAvailability(uint32_t p_Availability) { m_UGCAvailability = p_Availability; }
+  // Asks the platform to show its own notice about restricted content; false when it has
+  // none (the stand-in's platform has none), so the game shows its own.
+  virtual bool showUGCRestrictionNotification()
+  {
+    ++m_UGCRestrictionNotices;
+    return false;
+  }
+  uint32_t getUGCRestrictionNoticeCount() const { return m_UGCRestrictionNotices; }
+  // Opens a web page in the desktop's browser. Only "http://" and "https://" addresses
+  // without blanks or control characters are handed on (as one argument, never through a
+  // shell); any other text is refused with a warning. True when the page was handed on.
+  static bool openURL(const Foundation::String& p_Address);
+  static bool isWebAddress(const Foundation::String& p_Address);
+  // Ends this run and starts the program again with the same arguments; answers (false)
+  // only when the new run could not be started.
+  static bool restart();
+  // While set, openURL and restart hand their request to the recorder ("openURL" with the
+  // address, "restart" with an empty text) instead of to the system: tests and tools watch
+  // what the game asks for without opening a browser or ending the run.
+  using LaunchRecorder = std::function<void(const char* p_Request, const Foundation::String& p_Argument)>;
+  static void setLaunchRecorder(LaunchRecorder p_Recorder) { ms_LaunchRecorder = std::move(p_Recorder); }
+  static inline LaunchRecorder ms_LaunchRecorder;
+
 protected:
+  uint32_t m_UGCAvailability = kUGCAvailable;
+  uint32_t m_UGCRestrictionNotices = 0u;
   bool m_Initialized = false;
 };
 

@@ -6,6 +6,8 @@
 
 namespace Tessel::Core
 {
+class GameObject;
+
 class PostEffectConfig
 {
 public:
@@ -13,8 +15,13 @@ public:
   static void clearHardOverride() { ms_HardOverride = Foundation::Name32::Blank; }
   // Blank while nothing is forced.
   static Foundation::Name32 getHardOverride() { return ms_HardOverride; }
+  // Hands the renderer the post effects of a configuration object (null: none); the stand-in
+  // keeps the object's name.
+  static void updateRendererData(const GameObject* p_Config);
+  static Foundation::Name32 getRendererDataName() { return ms_RendererDataName; }
 
 private:
   static inline Foundation::Name32 ms_HardOverride;
+  static inline Foundation::Name32 ms_RendererDataName;
 };
 } // namespace Tessel::Core

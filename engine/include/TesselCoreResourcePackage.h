@@ -88,9 +88,14 @@ class ResourceManagerRegistry
 public:
   static void setResourceCreationBudgetMS(uint32_t p_Milliseconds) { ms_ResourceCreationBudgetMS = p_Milliseconds; }
   static uint32_t getResourceCreationBudgetMS() { return ms_ResourceCreationBudgetMS; }
+  // Whether resources are being loaded in the background. The stand-in loads everything at
+  // once, so this is false unless a loader says otherwise.
+  static bool getBackgroundLoadingActive() { return ms_BackgroundLoadingActive; }
+  static void setBackgroundLoadingActive(bool p_Active) { ms_BackgroundLoadingActive = p_Active; }
 
 private:
   static inline uint32_t ms_ResourceCreationBudgetMS = 27u;
+  static inline bool ms_BackgroundLoadingActive = false;
 };
 
 class ResourceManager

@@ -24,6 +24,7 @@
 #include "TesselFoundationName32.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Tessel::Core
@@ -103,6 +104,14 @@ public:
   // file is not a whole, readable save of a supported version.
   bool readFromMemory(const uint8_t* p_Data, size_t p_Size);
   bool readFromFile(const Foundation::String& p_Path);
+  // Reads a whole file image as readFromMemory does, but only into the description: the body
+  // is read as a dry run, so nothing of the running game changes and apply() is not due.
+  bool initFromData(DataWrapper<uint8_t>& p_Data) override;
+  // The file image the description was listed from (the save cache keeps it with the header),
+  // empty when none was kept.
+  const ByteBuffer& getStoredData() const { return m_StoredData; }
+  ByteBuffer& getStoredData() { return m_StoredData; }
+  void setStoredData(ByteBuffer p_Data) { m_StoredData = std::move(p_Data); }
   const Foundation::String& getLoadError() const { return m_LoadError; }
 
   // The base description's fields.
@@ -126,6 +135,8 @@ protected:
 
 private:
   bool writeFileAtomically(const Foundation::String& p_Path, const ByteBuffer& p_File);
+  // readFromMemory's checks and dry run; the real read only when p_Live.
+  bool readImage(const uint8_t* p_Data, size_t p_Size, bool p_Live);
 
   Foundation::String m_FileName;
   Foundation::String m_SaveName;
@@ -134,5 +145,6 @@ private:
   Foundation::Name32 m_CurrentLevelName;
   std::vector<SaveGameLevelEntry> m_Levels;
   Foundation::String m_LoadError;
+  ByteBuffer m_StoredData;
 };
 } // namespace Tessel::Core

@@ -57,6 +57,8 @@ public:
   static void destroyTask(Foundation::Name32 p_Name);
   static const TaskArray& getTasks();
   static const NameIndex& getNameIndex();
+  // Ends the run after the current frame (the application's quit request).
+  static void requestQuit();
   using CreatedListener = std::function<void(Task* p_Task)>;
   static void setObjectCreatedListener(CreatedListener p_Listener);
 

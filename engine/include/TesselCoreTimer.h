@@ -100,6 +100,7 @@ public:
   void advance(float p_Seconds) { m_Time += static_cast<double>(scale(p_Seconds)); }
   void stop() { m_Stopped = true; }
   void start() { m_Stopped = false; }
+  void setRunning(bool p_Running) { m_Stopped = !p_Running; }
   bool isStopped() const { return m_Stopped; }
   // Running unless it or a parent is stopped; the speed it runs at through its parents.
   bool getRunning() const { return !isEffectivelyStopped(); }

@@ -4,6 +4,7 @@
 // nothing; it keeps the effects and their motor values for those who ask.
 
 #include "TesselCorePtr.h"
+#include "TesselCoreWin32InputDeviceHelper.h"
 
 #include <vector>
 
@@ -48,6 +49,8 @@ public:
     return WeakPtr<X360ControllerRumbleEffect>(effect);
   }
   static size_t getRumbleEffectCount() { return effects().size(); }
+  // The controllers plugged in, as the window's controller events reported them.
+  static uint32_t getConnectedControllerCount() { return Win32InputDeviceHelper::getPlatformConnectedCount(); }
   // Ends every effect: the weak references handed out expire.
   static void releaseRumbleEffects() { effects().clear(); }
 

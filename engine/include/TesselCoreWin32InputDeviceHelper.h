@@ -23,6 +23,8 @@ public:
   static bool isConnected(uint32_t p_Controller);
   // The platform layer's report of a controller plugged in or out.
   static void setPlatformConnected(uint32_t p_Controller, bool p_Connected);
+  // How many controllers the platform reports plugged in now.
+  static uint32_t getPlatformConnectedCount();
   // Back to no owners and nothing connected.
   static void reset();
 };

@@ -15,6 +15,7 @@
 // - glm::vec2, glm::vec3: the components as floats separated by one blank, "1 2.5 -3".
 // - glm::quat: "x y z w" (w last), the identity is "0 0 0 1".
 // - Radian: the angle in radians as a float. ObjectID: as its Name32.
+// - Math2::ScreenSize: width, "x", height in decimal digits ("1920x1080"; "0x0" when zero).
 // Numbers and vector components are read as blank-separated tokens; a read that fails sets
 // the stream's fail state and leaves the value as it was.
 
@@ -105,6 +106,7 @@ std::ostream& operator&(std::ostream& p_Stream, const glm::vec2& p_Value);
 std::ostream& operator&(std::ostream& p_Stream, const glm::vec3& p_Value);
 std::ostream& operator&(std::ostream& p_Stream, const glm::quat& p_Value);
 std::ostream& operator&(std::ostream& p_Stream, const Math2::Radian& p_Value);
+std::ostream& operator&(std::ostream& p_Stream, const Math2::ScreenSize& p_Value);
 std::ostream& operator&(std::ostream& p_Stream, const Core::ObjectID& p_Value);
 
 std::istream& operator&(std::istream& p_Stream, bool& p_Value);

@@ -1,6 +1,8 @@
 #pragma once
 // Small value types of the engine math library.
 
+#include <cstdint>
+
 namespace Tessel::Math2
 {
 // An angle in radians.
@@ -34,6 +36,13 @@ struct UVector2
   float offsetX = 0.0f;
   float scaleY = 0.0f;
   float offsetY = 0.0f;
+};
+
+// A screen or window size in pixels.
+struct ScreenSize
+{
+  uint32_t width = 0u;
+  uint32_t height = 0u;
 };
 
 // A rotation as three floats about X, Y and Z.

@@ -197,7 +197,13 @@ public:
   // The id of the localised text shown.
   void setTextID(Foundation::Name32 p_Id) { m_TextID = p_Id; }
   Foundation::Name32 getTextID() const { return m_TextID; }
-  void setLocalizedStringID(Foundation::Name32 p_Id) { m_TextID = p_Id; }
+  // The text becomes the id's localised text (a text set before no longer shows).
+  void setLocalizedStringID(Foundation::Name32 p_Id)
+  {
+    m_TextID = p_Id;
+    m_HasText = false;
+    m_Text.clear();
+  }
   // A text shown as it is; the flag asks the layout to take it at once.
   void setText(const Foundation::String& p_Text, bool p_UpdateNow)
   {
@@ -242,6 +248,14 @@ public:
   // The width in pixels of the widest line of the displayed text at the font size, measured
   // with the average advance of the UI fonts (0.55 of the pixel height per character).
   float getTextWidth() const;
+  // The stroke thickness of a render pass's glyphs (pass 0 the text, 1 its outline), 0.5 the
+  // font's own; indices beyond the passes are ignored.
+  void setThicknessText(uint32_t p_Pass, float p_Thickness)
+  {
+    if (p_Pass < 2u)
+      m_Thickness[p_Pass] = p_Thickness;
+  }
+  float getThicknessText(uint32_t p_Pass) const { return p_Pass < 2u ? m_Thickness[p_Pass] : 0.0f; }
 
   // The engine's scale of key images embedded in texts.
   static inline float ms_EmbeddedImageScaleModifier = 1.0f;
@@ -274,6 +288,7 @@ private:
   Foundation::Name32 m_Preset;
   Foundation::Name32 m_FontPreset;
   float m_FontSize = 18.0f;
+  float m_Thickness[2] = {0.5f, 0.5f};
   int32_t m_LineCount = 0;
   uint8_t m_AutoFitMode = 0u;
   uint8_t m_Alignment = 0u;
@@ -324,6 +339,8 @@ public:
   float getSliderStepSize() const { return m_Step; }
   // 0 to 1 from the minimum to the maximum.
   void setSliderThumbPosition(float p_Position);
+  // Moves the thumb (snapped to the step when the slider has one); false when it stays.
+  bool moveThumbTo(float p_Position);
   float getSliderThumbPosition() const { return m_Thumb; }
   float getCurrentValue() const { return m_Min + (m_Max - m_Min) * m_Thumb; }
   void incrementCurrentValue();
@@ -333,9 +350,12 @@ public:
   void setSliderImageSetName(Foundation::Name32 p_Name) { m_ImageSetName = p_Name; }
 
 private:
+  // A step of 0 is a continuous slider: the pointer moves it freely, and a step of the
+  // slider (incrementCurrentValue) moves kContinuousStepShare of the track.
+  static constexpr float kContinuousStepShare = 0.05f;
   float m_Min = 0.0f;
   float m_Max = 1.0f;
-  float m_Step = 0.1f;
+  float m_Step = 0.0f;
   float m_Thumb = 0.0f;
   float m_Width = 0.0f;
   Foundation::Name32 m_ImageSetName;
@@ -348,10 +368,14 @@ public:
   void setChecked(bool p_Checked) { m_Checked = p_Checked; }
   bool getChecked() const { return m_Checked; }
   void toggle() { m_Checked = !m_Checked; }
+  // The look of a checkbox under the cursor or the navigation's focus.
+  void setHovered(bool p_Hovered) { m_Hovered = p_Hovered; }
+  bool isHovered() const { return m_Hovered; }
   void setCheckboxImageSetName(Foundation::Name32 p_Name) { m_ImageSetName = p_Name; }
 
 private:
   bool m_Checked = false;
+  bool m_Hovered = false;
   Foundation::Name32 m_ImageSetName;
 };
 // Lines of text drawn one under the other from the shape's top.
@@ -560,6 +584,9 @@ public:
   // the in-plane rotation as well.
   void setOrientation(const glm::quat& p_Orientation);
   const glm::quat& getOrientation() const { return m_Orientation3D; }
+  // The same orientation as three angles (radians about x, y and z).
+  void setRotation(const glm::vec3& p_Angles);
+  glm::vec3 getRotationAngles() const;
   // Drawing order among siblings: larger draws later (in front).
   void setDepthOffset(float p_Offset) { m_DepthOffset = p_Offset; }
   float getDepthOffset() const { return m_DepthOffset; }
@@ -603,6 +630,8 @@ public:
   // numbers every shape; kNoShapeIndex before that or for a shape added since).
   static constexpr uint32_t kNoShapeIndex = 0xFFFFFFFFu;
   uint32_t getShapeManagerIndex() const { return m_ShapeManagerIndex; }
+  // The id of the shape's data: its flat index (ShapeManager::getShapeDataName reads it).
+  uint32_t getShapeDataID() const { return m_ShapeManagerIndex; }
   void setShapeManagerIndex(uint32_t p_Index) { m_ShapeManagerIndex = p_Index; }
   // The manager indices of the direct children, in child order, appended to the list; a child
   // without an index is left out. The list holds at most 255: a shape with more children
@@ -692,6 +721,17 @@ private:
   void setRotationFromProperty(float p_Radians) { m_Rotation = p_Radians; }
   void setParticleEffectFromProperty(bool p_Enabled);
   bool getParticleEffectFromProperty() const;
+  // "ImageEnabled", "PanelEnabled", "TextEnabled" and "TextDataPresetName" (Name32) reach the
+  // shape's "Image", "Panel" and "Text" components; a shape lists them only while it has the
+  // component.
+  void setImageEnabledFromProperty(bool p_Enabled);
+  bool getImageEnabledFromProperty() const;
+  void setPanelEnabledFromProperty(bool p_Enabled);
+  bool getPanelEnabledFromProperty() const;
+  void setTextEnabledFromProperty(bool p_Enabled);
+  bool getTextEnabledFromProperty() const;
+  void setTextPresetFromProperty(Foundation::Name32 p_Preset);
+  Foundation::Name32 getTextPresetFromProperty() const;
   // "ClockworkAngle" reaches the shape's "Clockwork" component; "Orientation" turns the shape
   // in its plane by the quaternion's angle about z.
   void setClockworkAngleFromProperty(const Math2::Radian& p_Angle);

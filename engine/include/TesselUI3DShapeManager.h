@@ -31,6 +31,19 @@ public:
   Shape* left;
 };
 
+// A slider's thumb moved (the pointer dragging it, or a step of the slider): the slider and
+// its new value.
+class SliderValueChangedEventArgs : public Core::EventArgs
+{
+public:
+  SliderValueChangedEventArgs(Shape* p_Sender, SliderComponent* p_Slider, float p_Value)
+      : Core::EventArgs(p_Sender, Foundation::Name32::Blank, 0u), slider(p_Slider), value(p_Value)
+  {
+  }
+  SliderComponent* slider;
+  float value;
+};
+
 class ShapeManager : public Core::Singleton<ShapeManager>
 {
 public:
@@ -45,6 +58,9 @@ public:
   // Fired once per change of the hovered shape, on the shape entered (else the one left), with
   // CursorShapeChangedEventArgs: connect for every sender to follow the cursor over all shapes.
   static const Foundation::Name32 kEventCursorShapeChanged;
+  // Fired on a slider's shape whenever its thumb moves (SliderValueChangedEventArgs): while the
+  // default button pressed on it is held, the thumb follows the pointer along the slider.
+  static const Foundation::Name32 kEventSliderValueChanged;
 
   // Look-ups by name (getShapeByName, getObjectByID) may run on worker threads beside the game
   // thread (the key-driven state places the hint markers on a pool worker): they read the
@@ -54,8 +70,10 @@ public:
   void addShape(const Core::Ptr<Shape>& p_Shape);
   // Takes a root shape out (its tree goes when the last pointer does).
   bool removeShape(Shape* p_Shape);
-  // A new empty root shape of that name (the type name is "Shape"; another type gives null).
-  Shape* createShape(Foundation::Name32 p_Name, Foundation::Name32 p_TypeName = Foundation::Name32("Shape"));
+  // A new empty shape of that name (the type name is "Shape"; another type gives null): a root
+  // shape, or the last child of p_Parent, whose tree then owns it.
+  Shape* createShape(Foundation::Name32 p_Name, Foundation::Name32 p_TypeName = Foundation::Name32("Shape"),
+                     Shape* p_Parent = nullptr);
   // Reads "<data root>ui/<name>.sheet.json" (a hash without text: "0x" and eight upper-case
   // hexadecimal digits). The sheet becomes a root shape, or the child of p_Parent; the root
   // shape takes the sheet's name. A file that cannot be read or breaks the format is reported
@@ -78,6 +96,13 @@ public:
   void fixupShapeManagerIndices();
   // The name of the shape of that number at the last fix-up; blank for a number it never gave.
   Foundation::Name32 getShapeNameByShapeIndex(uint32_t p_Index) const;
+  // The shape data of an id (Shape::getShapeDataID): whether the manager knows it, and the
+  // name it records for the shape. Sheets read from a file are numbered when they load.
+  bool getShapeDataName(uint32_t p_ShapeDataID, Foundation::Name32& p_Name) const
+  {
+    p_Name = getShapeNameByShapeIndex(p_ShapeDataID);
+    return p_Name.valid();
+  }
   // Root shapes back to front (depth offset, then the order they came in).
   std::vector<Shape*> getShapesInDrawOrder() const;
 
@@ -98,6 +123,14 @@ public:
   // Moves to the best shape in the direction among the root shapes from the hovered one (or
   // the cursor): the cursor goes to its centre. Null when none qualifies.
   Shape* findBestShapeMatch(Shape::Direction p_Direction);
+  // The best shape within p_Scope's subtree to move to from p_From (null: from the cursor) in
+  // an eight-way direction (0 up, 2 right, 4 down, 6 left; the stand-in knows no diagonals
+  // and answers null for them): among the shapes within p_MaxAngle radians of the direction
+  // (p_OnlyEnabled: enabled ones only), the lowest distance plus p_AngleWeight times the
+  // angle off the direction. Only the best is offered (p_Count 0; other counts find none).
+  // The cursor does not move; p_Score, when given, receives the winner's score. Null when none qualifies.
+  Shape* findBestShapeMatch(Shape* p_From, uint32_t p_Direction, float p_MaxAngle, bool p_OnlyEnabled, uint32_t p_Count,
+                            float p_AngleWeight, Shape* p_Scope, float* p_Score) const;
 
   // Once per frame: places the world-anchored sheets through the camera (null: the main
   // level's active camera) and finds the hovered shape again.
@@ -108,6 +141,8 @@ public:
 
 private:
   void setHovered(Shape* p_Shape);
+  // While a slider is pressed, its thumb follows the pointer.
+  void dragSlider();
   Shape* findShapeAt(const glm::vec2& p_Point) const;
 
   std::vector<Core::Ptr<Shape>, Core::STLMemoryAllocator<Core::Ptr<Shape>>> m_Shapes;

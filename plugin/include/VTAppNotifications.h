@@ -21,6 +21,8 @@ struct GenericNotificationEntry
   float elapsed = 0.0f;
   float duration = 0.0f;
   Tessel::Foundation::String text;
+  // The number the entry got when it was queued (the menu's rows); 0 for the HUD's list.
+  int32_t id = 0;
   Name32 iconImage;
   Name32 backgroundImage;
   Name32 imageSet;

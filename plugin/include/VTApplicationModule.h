@@ -48,6 +48,7 @@ class Level;
 
 namespace Vantrel
 {
+class OnlineStatistics;
 class CombatHelper;
 class HUD3D;
 namespace Cobble
@@ -210,10 +211,29 @@ public:
   void onApplicationFocusChanged(bool p_HasFocus) override;
   void setGameHasBeenStarted(bool p_Started) { m_GameHasBeenStarted = p_Started; }
   bool getGameHasBeenStarted() const { return m_GameHasBeenStarted; }
+  // The menu turns with the cursor quickly while the menu-rotation option is on.
+  bool isMenuRotationEnabled() const { return m_MenuRotationEnabled; }
   // The game has ended: the next tick or update returns to the main menu, once.
   void requestReturnToMainMenu() { m_ReturnToMenuPending = true; }
   bool isReturnToMenuPending() const { return m_ReturnToMenuPending; }
   bool isGameFinished() const { return m_GameFinished; }
+  // What the menu's commands ask of the running game (VTApplicationModuleMenuServices.cpp).
+  // Loads the save of that name for the current save slot; the value tells saves of one slot
+  // apart where save games carry time stamps (the stand-in keeps one save per name).
+  bool loadGame(const String& p_Name, uint32_t p_SaveIndex);
+  // Deletes the save file of the slot ("autosave" and the slot number, in the save directory).
+  void deleteSaveGameFromSlot(uint32_t p_Slot);
+  static String getSlotSavePath(uint32_t p_Slot);
+  // The new-game command empties the queued module events of the last game.
+  void clearPendingList() { m_QueuedEvents.clear(); }
+  // The player skipped the intro of the last start.
+  void setIntroSkipped(bool p_Skipped) { m_IntroSkipped = p_Skipped; }
+  bool isIntroSkipped() const { return m_IntroSkipped; }
+  bool m_IntroSkipped = false;
+  // The player's online statistics live as long as the module.
+  OnlineStatistics& getOnlineStatistics() { return *m_OnlineStatistics; }
+  std::unique_ptr<OnlineStatistics> m_OnlineStatistics;
+  void setGameFinished(bool p_Finished) { m_GameFinished = p_Finished; }
   bool isSpeechLanguageSupported(String p_Language) const;
   bool isSaveAllowed() const;
   bool saveGame(const String& p_Path) override;
@@ -521,6 +541,15 @@ public:
   unsigned char getEvadeSprintBindingBehavior() const { return m_EvadeSprintBindingBehavior; }
   unsigned char getJumpBindingBehavior() const { return m_JumpBindingBehavior; }
   bool getHideOnlineFeatures() const { return m_HideOnlineFeatures; }
+  // The online features ask for the licence agreement first while it is required and has not
+  // been accepted; the menu's online switch connects directly only once it is accepted.
+  bool isOnlineTermsRequired() const { return m_OnlineTermsRequired; }
+  void setOnlineTermsRequired(bool p_Required) { m_OnlineTermsRequired = p_Required; }
+  bool isOnlineTermsAccepted() const { return m_OnlineTermsAccepted; }
+  void setOnlineTermsAccepted(bool p_Accepted) { m_OnlineTermsAccepted = p_Accepted; }
+  // Seconds of play of the running game.
+  uint64_t getPlayedSeconds() const { return m_PlayedSeconds; }
+  void setPlayedSeconds(uint64_t p_Seconds) { m_PlayedSeconds = p_Seconds; }
   bool isAdditionalTutorialHintsEnabled() const { return m_AdditionalTutorialHintsEnabled; }
   float getControllerSensitivity() const { return m_ControllerSensitivity; }
   bool isCameraRotationAdjustEnabled() const { return m_CameraRotationAdjustEnabled; }
@@ -876,6 +905,9 @@ private:
   const Tessel::Core::ItemType* m_LastNotifiedItemType = nullptr;
   // Seconds of play of the running game, and the settling delay after a load.
   uint64_t m_PlayedSeconds = 0u;
+  // No platform of this build asks for the licence agreement before the player goes online.
+  bool m_OnlineTermsRequired = false;
+  bool m_OnlineTermsAccepted = false;
   float m_AfterLoadDelay = 0.0f;
   std::vector<Name32> m_QueuedEvents;
 

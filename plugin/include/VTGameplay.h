@@ -72,6 +72,8 @@ public:
   // The current level's description, with the player's character level stored first.
   StatisticsDesc& getLevelStatisticsDesc();
   StatisticsDesc& getPlaythroughStatisticsDesc() { return m_Playthrough; }
+  // A new game starts the player's statistics afresh (VTOnlineStatistics.cpp).
+  void resetToDefaults();
   // Counts a kill in the first counter (flag set) or the second, and per name when valid.
   void countKill(bool p_First, Name32 p_Name)
   {
@@ -150,6 +152,8 @@ public:
   static void ratePlayerMessage(int32_t p_Rating) { ms_EditorCommands.push_back({"rate", static_cast<float>(p_Rating), 0.0f}); }
   static void movePlayerMessageCursorBy(float p_X, float p_Y) { ms_EditorCommands.push_back({"move_by", p_X, p_Y}); }
   static void ignoreMessageAction() {}
+  // A new game forgets the message words the player unlocked (VTOnlineStatistics.cpp).
+  static void resetWordUnlocks();
   static void closeOnlineMessageEditor(bool p_Sound) { ms_EditorCommands.push_back({"close", p_Sound ? 1.0f : 0.0f, 0.0f}); }
   // A level change leaves the editor as a new level finds it.
   static void resetEditorState() { ++ms_EditorResets; }

@@ -188,6 +188,10 @@ public:
 
   // The frame step the application module runs, and the references it keeps fresh.
   void onUpdate(float p_Seconds, bool p_GameplayActive);
+  // Fills the button-image maps of the three non-default control schemes (m_InputNameMaps:
+  // Option1, Option2, Custom); the custom one follows the player's current bindings, so the
+  // menu rebuilds them whenever it closes.
+  void buildButtonImageMaps();
   bool acquirePlayerReferences();
   bool acquireCameraReferences();
   bool refreshReferences();

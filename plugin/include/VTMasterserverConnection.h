@@ -61,9 +61,14 @@ public:
   {
     ms_EnemyRespawnRequests.push_back({p_Level, p_StoryPhase});
   }
+  // The notice that the master server hid content is shown again at its next chance (the
+  // front-end main page asks for it each time it is built).
+  static void resetHiddenContentNotice() { ++ms_HiddenContentNoticeResets; }
+  static inline uint32_t ms_HiddenContentNoticeResets = 0u;
   // Tests start from zero.
   static void resetCounters()
   {
+    ms_HiddenContentNoticeResets = 0u;
     ms_Updates = 0u;
     ms_OnlineTime = 0.0f;
     ms_ResetDataApplications = 0u;

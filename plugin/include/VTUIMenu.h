@@ -121,7 +121,7 @@ public:
   explicit UIMenu(const TaskDesc* p_Desc);
   ~UIMenu() override;
   // The top of the page stack, 0 when it is empty.
-  int32_t getCurrentMenuPage() const { return pageStack.size() != 0u ? pageStack[static_cast<unsigned char>(pageStack.size() - 1u)] : (m_CurrentPage); }
+  int32_t getCurrentMenuPage() const { return pageStack.size() != 0u ? pageStack[static_cast<unsigned char>(pageStack.size() - 1u)] : PageNone; }
   static bool isOptionsPage(int32_t p_Page) { return static_cast<uint32_t>(p_Page - 9) < 7u; }
   bool isOptionsPageOpen() const { return isOptionsPage(getCurrentMenuPage()); }
   // Copies the key-driven main state's eight binding tables into bindingTables.
@@ -131,6 +131,11 @@ public:
   static Tessel::Foundation::String toString(int32_t p_Value);
   static Tessel::Foundation::String toString(uint32_t p_Value);
   static Tessel::Foundation::String toString(float p_Value);
+  // The game's application module, null before it exists.
+  static class VantrelAppModule* appModule();
+  // The intro's end event; connected for the menu's whole life.
+  static constexpr Name32 kEventIntroFinished{0xf225e41bu};
+  bool onEventIntroFinished(Tessel::Core::EventArgs& p_Args);
 
   // ---- Activation and engine hooks (H1) ----
   void onActivate() override;
@@ -145,6 +150,27 @@ public:
   bool onEventKeyReleased(const Tessel::Core::KeyEventArgs* p_Args) override;
   // Given whether the gamepad is in use; on activation and on every device change.
   void applyInputDeviceMode(bool p_Gamepad);
+  void onApplicationShutdown() override;
+  void onPushedOntoStack() override;
+  void onPoppedFromStack(Tessel::Core::GameState* p_Next) override;
+  void prepareDeactivation() override;
+  bool isReadyForDeactivation() override;
+  // The events the menu listens to while it is on the stack.
+  void connectActivationHandlers();
+  void disconnectActivationHandlers();
+  bool onEventSettingsFileLoaded(Tessel::Core::EventArgs& p_Args);
+  bool onEventSaveListChanged(Tessel::Core::EventArgs& p_Args);
+  bool onEventSaveDeleted(Tessel::Core::EventArgs& p_Args);
+  bool onEventSaveListRequested(Tessel::Core::EventArgs& p_Args);
+  bool onEventIgnored(Tessel::Core::EventArgs& p_Args);
+  bool onEventSettingsReset(Tessel::Core::EventArgs& p_Args);
+  bool onEventPlayerEngaged(Tessel::Core::EventArgs& p_Args);
+  bool onEventPlayerEngagementFailed(Tessel::Core::EventArgs& p_Args);
+  // The online terms are asked for once the settings say they are required and not accepted.
+  void deferOnlineTermsIfRequired();
+  // The key dispatch's record of the last key, reset on every activation.
+  static inline uint32_t ms_LastKeyCode = 0u;
+  static inline float ms_LastKeyValue = 0.0f;
 
   // ---- Page stack and menu commands, menu update, notifications (H2) ----
   // Queues the page change. Modes: 1 on top of the current page, 2 back to a page below,
@@ -168,6 +194,24 @@ public:
   void clearMenuNotifications();
   void restartMenuNotification(uint32_t p_Id);
   void updateNotificationDisplay(float p_Seconds);
+  // The setting that switches the online features (its property name).
+  static constexpr Name32 kOnlineFeaturesSetting{0x26464576u};
+  // Idle: no command queued, no dialog shown, and neither the intro nor the press-start page.
+  bool isMenuIdle() const;
+  // The parts of the per-frame job and of the commands that do more than one thing.
+  void runDeferredDialogs();
+  void updateIntroTiming();
+  void answerWaitingDialog();
+  void updateOnlineButton(uint32_t p_ServerState);
+  void updateContainerSway(Tessel::UI3D::Shape* p_Container, float p_Seconds);
+  void restorePageSettings();
+  void loadSelectedSlot();
+  void startNewGameNow(Name32 p_Sequence);
+  void moveCursorToShape(const Tessel::Core::ObjectID& p_Target);
+  // p_Waiting: a text of the pending list offered again; it keeps its place there when no row
+  // is free.
+  uint32_t offerMenuNotification(const Tessel::Foundation::String& p_Text, float p_Seconds, bool p_PlaySound,
+                                 bool p_Waiting);
 
   // ---- Navigation, activation, message box, dialog prompts, key handling (H3) ----
   void showOptionsPage(int32_t p_Page);
@@ -176,7 +220,8 @@ public:
   // A blank item means the logical name of the hovered shape.
   void activateMenuItem(Name32 p_Item, bool p_Confirm);
   void showMessageBox(const MenuCommand& p_Command);
-  void closeMessageBox();
+  // Over the seconds of the CloseDialog command that asks for it.
+  void closeMessageBox(float p_Seconds = 0.3f);
   void hideMessageBox();
   void updateInputHints();
   void fadeOutOverlay(float p_Seconds);
@@ -205,6 +250,19 @@ public:
   void showDeferredInfoNotice();
   void showPlainNotice();
   bool onEventKeyPressed(const Tessel::Core::KeyEventArgs* p_Args) override;
+  // The new-game sequence a new game opens with: one of two fixed sequences chosen by the
+  // flag, replaced by the app module's starting cutscene when it names one.
+  static Name32 firstLevelName(bool p_NewGamePlus);
+  // Applies every setting the option pages wrote and saves them; false when the apply failed.
+  bool applySettingsNow();
+  // Set by the restart notice: confirming the box restarts the game.
+  static bool restartPending;
+  // The setting that holds the address of the online features' licence agreement.
+  static constexpr const char* kOnlineTermsAddressSetting = "online_terms_url";
+  // The press-start page's start event (its value: 1 to 3 for the numbered keys, else 0) and
+  // the main pages' event of the customise key.
+  static constexpr Name32 kEventPressStart{0x47225931u};
+  static constexpr Name32 kEventMainPageCustomize{0xBE96571Fu};
 
   // ---- Page building, save slots, new game plus, entry highlight (H4) ----
   void buildPage(int32_t p_Page);
@@ -224,7 +282,8 @@ public:
   // ---- Option pages, settings synchronisation, option rows (H5) ----
   void buildOptionPages();
   void layoutOptionPage(int32_t p_Page, SettingEntryList& p_Entries);
-  Tessel::UI3D::Shape* createEntryWidgets(SettingEntry& p_Entry);
+  // The row is made under p_Parent (the page's row container), or as a root shape.
+  Tessel::UI3D::Shape* createEntryWidgets(SettingEntry& p_Entry, Tessel::UI3D::Shape* p_Parent = nullptr);
   SettingEntry* findSettingEntry(const Tessel::Foundation::String& p_Key);
   SettingEntry* findSettingEntryForShape(Tessel::UI3D::Shape* p_Shape);
   Tessel::UI3D::Shape* hidePageShape(int32_t p_Page);
@@ -232,8 +291,11 @@ public:
   void refreshOptionPage(int32_t p_Page);
   void resetPageToDefaults();
   void saveSettingsIfChanged();
+  // A selector's value text: the device name, the value itself or its label, by key.
+  void showSelectorValue(SettingEntry& p_Entry);
   void selectPreviousValue(Tessel::UI3D::Shape* p_Shape);
   void selectNextValue(Tessel::UI3D::Shape* p_Shape);
+  void stepEntryValue(Tessel::UI3D::Shape* p_Shape, bool p_Forward);
   bool onHoveredShapeChanged(Tessel::Core::EventArgs& p_Args);
   void highlightEntry(SettingEntry* p_Entry, bool p_On);
   bool onSliderValueChanged(Tessel::Core::EventArgs& p_Args);
@@ -392,31 +454,6 @@ public:
   uint8_t bindingsSaved = 0u;
 
   // ---- What the menu replaces (callers move to the rules above; delete as they go) ----
-  void requestPage(int32_t p_Page) { m_RequestedPage = p_Page; }
-  int32_t getRequestedPage() const { return m_RequestedPage; }
-  void queueCommand(int32_t p_Kind) { m_QueuedCommands.push_back(p_Kind); }
-  const std::vector<int32_t>& getQueuedCommands() const { return m_QueuedCommands; }
-  void hideFadeShapes() { ++m_FadeShapeHides; }
-  void reloadInputBindings() { ++m_InputBindingReloads; }
-  uint32_t m_InputBindingReloads = 0u;
-  void setCurrentMenuPage(int32_t p_Page) { m_CurrentPage = p_Page; }
-  int32_t m_CurrentPage = 0;
-  void setPendingEnding(bool p_Pending) { m_PendingEnding = p_Pending; }
-  bool isEndingPending() const { return m_PendingEnding; }
-  void setStartPage(int32_t p_Page) { m_StartPage = p_Page; }
-  int32_t getStartPage() const { return m_StartPage; }
-  uint32_t m_FadeShapeHides = 0u;
   uint32_t m_SettingsSaveRequests = 0u;
-  MainGameState::BindingSet& getBindingSet(uint32_t p_Preset, uint32_t p_Device)
-  {
-    return bindingTables[MainGameState::bindingSetIndex(p_Preset, p_Device)];
-  }
-  void copyBindingSetsFromGameState(MainGameState& p_State);
-
-private:
-  int32_t m_RequestedPage = -1;
-  int32_t m_StartPage = 2;
-  std::vector<int32_t> m_QueuedCommands;
-  bool m_PendingEnding = false;
 };
 } // namespace Vantrel

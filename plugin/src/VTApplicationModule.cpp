@@ -224,7 +224,8 @@ const VantrelAppModuleProperties::List& s_Properties = VantrelAppModulePropertie
 
 const Name32 VantrelAppModule::kGameClockName(0x22E2545Bu);
 
-VantrelAppModule::VantrelAppModule(const Name32& p_Name) : ApplicationModule(p_Name)
+VantrelAppModule::VantrelAppModule(const Name32& p_Name)
+    : ApplicationModule(p_Name), m_OnlineStatistics(std::make_unique<OnlineStatistics>())
 {
   setStartingLevelName(Name32("empty_arena"));
   if (PlatformContext::hasInstance())

@@ -171,7 +171,7 @@ bool VantrelAppModule::onEventCutsceneFinished(EventArgs& p_Args)
   GameStateManager* manager = GameStateManager::hasInstance() ? GameStateManager::getInstance() : nullptr;
   auto* menu = manager != nullptr ? dynamic_cast<UIMenu*>(manager->getGameStateByName(Name32("Menu"))) : nullptr;
   if (menu != nullptr && getPlaythroughNumber() == 0 && !contains(kEndingsWithoutScreen, cutscene))
-    menu->setPendingEnding(true);
+    menu->deferredInfoDialog = 1u;
   m_ReturnToMenuPending = true;
   return false;
 }
@@ -275,8 +275,25 @@ void VantrelAppModule::onGameplayDataMessageAnswered(Object* p_Sender)
   auto* menu = manager != nullptr ? dynamic_cast<UIMenu*>(manager->getGameStateByName(Name32("Menu"))) : nullptr;
   if (menu == nullptr || menu->getCurrentMenuPage() != 5)
     return;
-  for (int32_t kind : {14, 5, 2, 7, 23})
-    menu->queueCommand(kind);
+  const int32_t page = menu->getCurrentMenuPage();
+  const struct
+  {
+    int32_t kind;
+    int32_t page;
+    float duration;
+  } script[] = {{MenuCommand::DisablePage, page, 0.0f},
+                {MenuCommand::FadeOutPage, page, 0.3f},
+                {MenuCommand::HidePage, page, 0.0f},
+                {MenuCommand::FadeInOverlay, 0, 0.0f},
+                {MenuCommand::LoadSelectedSlot, 0, 0.0f}};
+  for (const auto& step : script)
+  {
+    MenuCommand command;
+    command.kind = step.kind;
+    command.page = step.page;
+    command.duration = step.duration;
+    menu->queueMenuCommand(command);
+  }
 }
 
 bool VantrelAppModule::onEventChunksFinishedLoading(EventArgs& p_Args)

@@ -360,7 +360,7 @@ bool VantrelAppModule::openIngameMenu(bool p_Force)
   UIMenu* menu = findMenu();
   if (menu == nullptr || menu->isActive())
     return false;
-  menu->setStartPage(m_GameHasBeenStarted ? 4 : 2);
+  menu->startPage = m_GameHasBeenStarted ? UIMenu::PageMainIngame : UIMenu::PagePressStart;
   return stateManager()->pushGameState(Name32("Menu"));
 }
 
@@ -379,18 +379,27 @@ void VantrelAppModule::onApplicationFocusChanged(bool p_HasFocus)
 bool VantrelAppModule::returnToMainMenu(int32_t p_Page)
 {
   CallTranscript::record("VantrelAppModule::returnToMainMenu " + String(std::to_string(p_Page).c_str()));
+  Level::reactivateSceneRendering();
   UIMenu* menu = findMenu();
   if (menu != nullptr)
-    menu->hideFadeShapes();
+    menu->hideMessageBox();
   resetGame(true);
   const bool demo = Application::hasInstance() && Application::getInstance()->getGameMode().find("Demo") != String::npos;
-  const int32_t page = demo ? 19 : (p_Page == 0 ? 2 : p_Page);
+  const int32_t page = demo ? UIMenu::PageReserved19 : (p_Page == 0 ? UIMenu::PagePressStart : p_Page);
+  const bool wasOpen = menu != nullptr && menu->isActive();
   if (menu != nullptr)
   {
-    menu->requestPage(page);
-    menu->queueCommand(8);
+    menu->openMenuPage(page, 4u);
+    MenuCommand fadeOut;
+    fadeOut.kind = MenuCommand::FadeOutOverlay;
+    menu->queueMenuCommand(fadeOut);
   }
-  return openIngameMenu(true);
+  const bool opened = openIngameMenu(true);
+  // Coming onto the stack the menu starts afresh from its start page and drops what was queued
+  // before; a page asked for beyond that start page is opened after it.
+  if (menu != nullptr && !wasOpen && menu->isActive() && page != menu->startPage)
+    menu->openMenuPage(page, 4u);
+  return opened;
 }
 
 bool VantrelAppModule::isSaveAllowed() const
@@ -578,7 +587,7 @@ void VantrelAppModule::onFileChanged(const String& p_Path)
   if (p_Path.find("NextMain.input_bindings.json") != String::npos)
   {
     if (UIMenu* menu = findMenu())
-      menu->reloadInputBindings();
+      menu->loadBindingsDocument();
   }
   if (p_Path.find(".template.json") != String::npos)
   {

@@ -175,10 +175,10 @@ struct CustomBindingsRequest
   const MainGameState::BindingSet* source = nullptr;
 };
 
-void copyBindingSetsToMenu(MainGameState& p_State)
+void copyBindingSetsToMenu(MainGameState&)
 {
   if (UIMenu* menu = mainMenu())
-    menu->copyBindingSetsFromGameState(p_State);
+    menu->copyBindingTables();
 }
 } // namespace
 
@@ -352,7 +352,7 @@ Name32 MainGameState::getPadButtonIconName(const std::string& p_VirtualKeyName, 
   const VantrelAppModule* module = gameModule();
   if (menu == nullptr)
     return Name32::Blank;
-  const BindingSet& set = menu->getBindingSet(module != nullptr ? module->getControlScheme() : 0u, kDevicePad);
+  const BindingSet& set = menu->bindingTables[bindingSetIndex(module != nullptr ? module->getControlScheme() : 0u, kDevicePad)];
   if (set.empty())
     return Name32::Blank;
   for (const auto& [key, value] : set)

@@ -84,7 +84,7 @@ TextComponent* valueTextOf(Shape* p_List, Name32 p_Label)
 template <typename DisplayName>
 void refreshBindingTexts(UIMenu& p_Menu, int32_t p_Page, const UIMenu::InputsByLabel& p_Inputs, DisplayName p_DisplayName)
 {
-  Shape* root = ShapeManager::getInstance()->getObjectByID(p_Menu.pageRootIds[p_Page]);
+  Shape* root = ShapeManager::hasInstance() ? ShapeManager::getInstance()->getObjectByID(p_Menu.pageRootIds[p_Page]) : nullptr;
   Shape* list = root != nullptr ? root->getChildShapeByIndex(0u) : nullptr;
   const auto entries = p_Menu.bindingEntries.find(static_cast<UIMenu::eMenuPage>(p_Page));
   if (list == nullptr || entries == p_Menu.bindingEntries.end())
@@ -165,9 +165,12 @@ void UIMenu::buildBindingEntries()
 
 void UIMenu::layoutBindingPage(BindingEntryList& p_Entries, int32_t p_Page)
 {
+  // Without the shape manager (a game without its UI) the rows keep no shapes.
+  if (!ShapeManager::hasInstance())
+    return;
   const String pageText = std::to_string(p_Page).c_str();
   UVector2 position{0.0f, 0.0f, 0.5f, -20.0f};
-  Shape* root = ShapeManager::getInstance()->getObjectByID(pageRootIds[p_Page]);
+  Shape* root = ShapeManager::hasInstance() ? ShapeManager::getInstance()->getObjectByID(pageRootIds[p_Page]) : nullptr;
   Shape* list = root != nullptr ? root->getChildShapeByIndex(0u) : nullptr;
   for (BindingEntry& entry : p_Entries)
   {
@@ -271,6 +274,8 @@ Name32 UIMenu::findLabelForInput(const String& p_Input)
 
 void UIMenu::refreshControllerPicture()
 {
+  if (!ShapeManager::hasInstance())
+    return;
   ShapeManager* shapes = ShapeManager::getInstance();
   Shape* pictures[3] = {shapes->getByName(Name32(0x9897CE04u)), shapes->getByName(Name32(0x94B8562Eu)),
                         shapes->getByName(Name32(0x3B621CEDu))};

@@ -1,7 +1,9 @@
 // The application side of the engine stand-in: the serializer's encodings and failure
-// state, the save-file format, the settings manager and the frame loop.
+// state, the save-file format, the cache of the save slots, the settings manager and the frame
+// loop.
 
 #include "TesselCoreApplication.h"
+#include "TesselCoreDataWrapper.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreSaveGameDesc.h"
@@ -197,6 +199,74 @@ TEST(EngineSaveGameDesc, UnreadableFilesAreRefused)
   }
 }
 
+TEST(EngineSaveGameDesc, StoredDataIsReadIntoTheDescriptionOnly)
+{
+  CountingDesc source;
+  source.value = 77u;
+  Bytes image;
+  ASSERT_TRUE(source.buildFileImage(image, false));
+  CountingDesc read;
+  DataWrapper<uint8_t> data;
+  data.data = image.data();
+  data.size = static_cast<uint32_t>(image.size());
+  data.setReleaseDataOnDestruction(false);
+  ASSERT_TRUE(read.initFromData(data)) << read.getLoadError();
+  EXPECT_EQ(read.value, 77u);
+  // Only the checking pass ran: nothing of the running game was changed by the read.
+  EXPECT_EQ(read.dryReads, 1);
+  EXPECT_EQ(read.reads, 0);
+  data.size = 10u;
+  EXPECT_FALSE(read.initFromData(data));
+  EXPECT_FALSE(ObjectDesc().initFromData(data));
+}
+
+class SlotModule : public ApplicationModule
+{
+public:
+  SlotModule() : ApplicationModule(Name32("slots")) {}
+  Ptr<SaveGameDesc> createSaveGameDesc() override { return Ptr<SaveGameDesc>(new CountingDesc()); }
+};
+
+TEST(EngineSaveGameCache, SlotsFollowTheirFiles)
+{
+  Tessel::Renderer::Testing::TemporaryDirectory directory("engine-slots");
+  const std::string saves = directory.path("saves");
+  setenv("VANTREL_SAVE_DIR", saves.c_str(), 1);
+  SlotModule module;
+  Ptr<SaveGameDesc> desc;
+  EXPECT_FALSE(module.getSaveGameFromCacheViaSlotIndex(3u, desc));
+  EXPECT_FALSE(desc);
+  EXPECT_EQ(ApplicationModule::getSaveSlotPath(3u), String((saves + "/autosave3").c_str()));
+  EXPECT_TRUE(std::filesystem::is_directory(saves));
+
+  auto write = [](uint32_t p_Header, uint32_t p_Value) {
+    CountingDesc save;
+    save.header = p_Header;
+    save.value = p_Value;
+    ASSERT_TRUE(save.writeToFile(ApplicationModule::getSaveSlotPath(3u)));
+  };
+  write(1u, 5u);
+  ASSERT_TRUE(module.getSaveGameFromCacheViaSlotIndex(3u, desc));
+  EXPECT_EQ(static_cast<CountingDesc*>(desc.get())->header, 1u);
+  EXPECT_FALSE(desc->getStoredData().empty());
+  Ptr<SaveGameDesc> again;
+  ASSERT_TRUE(module.getSaveGameFromCacheViaSlotIndex(3u, again));
+  EXPECT_EQ(again.get(), desc.get());
+
+  // Saved over at once, with a file of the same size: the new header shows.
+  write(2u, 6u);
+  ASSERT_TRUE(module.getSaveGameFromCacheViaSlotIndex(3u, desc));
+  EXPECT_EQ(static_cast<CountingDesc*>(desc.get())->header, 2u);
+
+  // A file of another game is no save; a deleted one leaves the slot empty.
+  std::ofstream(ApplicationModule::getSaveSlotPath(4u).c_str(), std::ios::binary) << std::string(64u, 'x');
+  EXPECT_FALSE(module.getSaveGameFromCacheViaSlotIndex(4u, desc));
+  std::filesystem::remove(ApplicationModule::getSaveSlotPath(3u).c_str());
+  EXPECT_FALSE(module.getSaveGameFromCacheViaSlotIndex(3u, desc));
+  EXPECT_FALSE(module.getSaveGameFromCacheViaSlotIndex(ApplicationModule::kSaveSlotCount, desc));
+  unsetenv("VANTREL_SAVE_DIR");
+}
+
 class SettingsOwner : public Object
 {
 public:
@@ -229,6 +299,56 @@ TEST(EngineSettingsManager, RegistersAndAppliesThroughTheProperty)
   EXPECT_TRUE(manager.isDirty());
   EXPECT_FALSE(manager.setValue(Name32("volume"), "x"));
   EXPECT_EQ(manager.getValue(Name32("volume")), "0.5");
+}
+
+TEST(EngineSettingsManager, PendingValuesWaitForApplyAllAndDefaultsComeBack)
+{
+  Tessel::Renderer::Testing::TemporaryDirectory directory("engine-settings-pending");
+  SettingsManager manager;
+  SettingsOwner owner;
+  SettingsOwner later;
+  owner.registerSetting(Name32("Volume"), "volume", "the volume", true, false, false);
+  later.registerSetting(Name32("Volume"), "later_volume", "applied later", true, true, false);
+  Setting* volume = manager.getSettingByAlias(Name32("volume"));
+  Setting* laterVolume = manager.getSettingByAlias(Name32("later_volume"));
+  ASSERT_NE(volume, nullptr);
+  ASSERT_NE(laterVolume, nullptr);
+  EXPECT_EQ(volume->getFlags(), Setting::kFlagPlayer);
+  EXPECT_EQ(laterVolume->getFlags(), Setting::kFlagPlayer | Setting::kFlagApplyLater);
+  EXPECT_TRUE(laterVolume->isAppliedLater());
+  EXPECT_EQ(volume->getDefaultValue(), "1");
+
+  // Written without applying: read back as written, the object keeps its value.
+  const uint32_t hash = manager.calculateSettingsHash();
+  EXPECT_TRUE(volume->set("0.25", false));
+  EXPECT_EQ(volume->get(), "0.25");
+  EXPECT_FLOAT_EQ(owner.volume, 1.0f);
+  EXPECT_NE(manager.calculateSettingsHash(), hash);
+  EXPECT_FALSE(volume->set("loud", false));
+  EXPECT_EQ(volume->get(), "0.25");
+  EXPECT_TRUE(manager.applyAll());
+  EXPECT_FLOAT_EQ(owner.volume, 0.25f);
+  EXPECT_FALSE(volume->hasPendingValue());
+
+  // Defaults: applied, unless the setting is applied later.
+  EXPECT_TRUE(laterVolume->set("0.5", true));
+  EXPECT_TRUE(volume->resetToDefault());
+  EXPECT_TRUE(laterVolume->resetToDefault());
+  EXPECT_FLOAT_EQ(owner.volume, 1.0f);
+  EXPECT_FLOAT_EQ(later.volume, 0.5f);
+  EXPECT_EQ(laterVolume->get(), "1");
+  manager.syncFromCurrentState();
+  EXPECT_EQ(laterVolume->get(), "0.5");
+
+  // The settings file: a bare name lands in the player's directory, pending values included.
+  Application::setUserDirectory(directory.path().string().c_str());
+  volume->set("0.75", false);
+  EXPECT_TRUE(manager.writeSettingsToFile("settings.ini", true, true));
+  Application::setUserDirectory(".");
+  std::ifstream written(directory.path() / "settings.ini");
+  const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "volume = 0.75\nlater_volume = 0.5\n");
+  EXPECT_FALSE(manager.writeSettingsToFile((directory.path() / "missing" / "settings.ini").string().c_str(), true, true));
 }
 
 TEST(EngineSettingsManager, BadLinesAreReportedBrieflyAndOversizedFilesRefusedUntouched)

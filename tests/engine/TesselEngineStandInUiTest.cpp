@@ -773,3 +773,62 @@ TEST(StandInUiWorldShapes, DerivedTransformsWorldRectangleAndFrustum)
                              .getViewMatrix() * glm::vec4(5.0f, 0.0f, 7.0f, 1.0f);
   EXPECT_NEAR(glm::length(glm::vec3(view) - glm::vec3(0.0f, 0.0f, 7.0f)), 0.0f, 1e-5f);
 }
+
+namespace stand_in_ui_slider_test
+{
+struct SliderMoves
+{
+  bool onMoved(Tessel::Core::EventArgs& p_Args)
+  {
+    if (auto* moved = dynamic_cast<SliderValueChangedEventArgs*>(&p_Args))
+      values.push_back(moved->value);
+    return false;
+  }
+  std::vector<float> values;
+};
+} // namespace stand_in_ui_slider_test
+
+// A slider made under a parent follows the pointer while the button pressed on it is held,
+// and its steps move it too; every move is announced with the new value.
+TEST(EngineStandInUi, SlidersFollowThePointerAndAnnounceTheirMoves)
+{
+  ShapeManager manager;
+  manager.setScreenSize(glm::vec2(1000.0f, 500.0f));
+  Shape* root = manager.createShape(Name32("slider_root"));
+  root->setSize(UVector2{1.0f, 0.0f, 1.0f, 0.0f});
+  Shape* shape = manager.createShape(Name32("volume_slider"), Name32("Shape"), root);
+  ASSERT_NE(shape, nullptr);
+  EXPECT_EQ(shape->getParentShape(), root);
+  EXPECT_EQ(manager.getShapeByName(Name32("volume_slider")), shape);
+  EXPECT_EQ(manager.getShapeCount(), 1u);
+  shape->setSize(UVector2{0.0f, 400.0f, 0.0f, 40.0f});
+  auto* slider = static_cast<SliderComponent*>(shape->addComponent(SliderComponent::getComponentTypeName()));
+  slider->setMinValue(0.0f);
+  slider->setMaxValue(2.0f);
+  slider->setSliderWidth(400.0f);
+  EXPECT_FLOAT_EQ(slider->getSliderStepSize(), 0.0f);
+
+  stand_in_ui_slider_test::SliderMoves moves;
+  const auto handler = Tessel::Core::EventHandler::bind<&stand_in_ui_slider_test::SliderMoves::onMoved>(&moves);
+  Tessel::Core::Object::Connect(ShapeManager::kEventSliderValueChanged, handler, 0u, false, false, nullptr);
+  // The track runs from x 300 to 700 on the 1000-pixel screen.
+  manager.onCursorMoved(glm::vec2(400.0f, 250.0f));
+  manager.onDefaultButtonPressed();
+  manager.onCursorMoved(glm::vec2(600.0f, 250.0f));
+  manager.onCursorMoved(glm::vec2(900.0f, 250.0f));
+  manager.onDefaultButtonReleased();
+  manager.onCursorMoved(glm::vec2(300.0f, 250.0f));
+  ASSERT_EQ(moves.values.size(), 3u);
+  EXPECT_FLOAT_EQ(moves.values[0], 0.5f);
+  EXPECT_FLOAT_EQ(moves.values[1], 1.5f);
+  EXPECT_FLOAT_EQ(moves.values[2], 2.0f);
+  // A continuous slider steps by a twentieth of its track; a stepped one by its step.
+  slider->decrementCurrentValue();
+  EXPECT_FLOAT_EQ(slider->getSliderThumbPosition(), 0.95f);
+  slider->setSliderStepSize(0.5f);
+  slider->decrementCurrentValue();
+  EXPECT_FLOAT_EQ(slider->getCurrentValue(), 1.5f);
+  ASSERT_EQ(moves.values.size(), 5u);
+  EXPECT_FLOAT_EQ(moves.values[4], 1.5f);
+  Tessel::Core::Object::Disconnect(ShapeManager::kEventSliderValueChanged, handler);
+}

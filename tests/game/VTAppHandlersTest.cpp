@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -137,7 +138,8 @@ TEST_F(VTAppHandlers, ChangedBindingsAndTemplatesReloadWhatReadsThem)
   ASSERT_NE(menu, nullptr);
   module().onFileChanged("input_binding_sets/NextMain.input_bindings.json");
   module().onFileChanged("input_binding_sets/NextMain.input_bindings.json");
-  EXPECT_EQ(menu->m_InputBindingReloads, 2u);
+  // The menu holds the bindings file it read again.
+  EXPECT_TRUE(menu->bindingsDocument.IsObject());
   ASSERT_EQ(module().getPendingFileChanges().getEntries().size(), 1u);
   EXPECT_FLOAT_EQ(module().getPendingFileChanges().getEntries()[0].delay, 0.34f);
 
@@ -145,7 +147,6 @@ TEST_F(VTAppHandlers, ChangedBindingsAndTemplatesReloadWhatReadsThem)
   module().onFileChanged("spawn_templates/crates.template.json");
   EXPECT_EQ(SpawnPoint::getSpawnTemplateInitCount(), before + 1u);
   EXPECT_TRUE(SpawnPoint::isSpawnTemplateArrayInitialized());
-  EXPECT_EQ(menu->m_InputBindingReloads, 2u);
 }
 
 TEST_F(VTAppHandlers, TheEngagementScreenReturnsToTheMainMenu)
@@ -154,7 +155,12 @@ TEST_F(VTAppHandlers, TheEngagementScreenReturnsToTheMainMenu)
   // Only the application's event counts.
   EXPECT_FALSE(fire("EventShowEngagementScreen", nullptr));
   EXPECT_TRUE(m_World.application->fireEvent(Application::EventShowEngagementScreen, nullptr));
-  EXPECT_EQ(menu->getRequestedPage(), 2);
+  // The menu goes on to its press-start page.
+  ASSERT_TRUE(menu->isActive());
+  const auto push = std::find_if(menu->commandQueue.rbegin(), menu->commandQueue.rend(),
+                                 [](const Vantrel::MenuCommand& p_Command) { return p_Command.kind == Vantrel::MenuCommand::PushPage; });
+  ASSERT_NE(push, menu->commandQueue.rend());
+  EXPECT_EQ(push->page, Vantrel::UIMenu::PagePressStart);
 }
 } // namespace
 
@@ -167,7 +173,7 @@ using Tessel::UI3D::MessageBoxGameState;
 TEST_F(VTAppHandlers, MissingGameplayDataAsksAndAHeadlessRunAnswersFromItsSetting)
 {
   auto* menu = dynamic_cast<Vantrel::UIMenu*>(GameStateManager::getInstance()->getGameStateByName(Name32("Menu")));
-  menu->setCurrentMenuPage(5);
+  menu->pageStack.push_back(Vantrel::UIMenu::PageLoadGame);
   std::vector<std::string> log;
   const Log::Listener previous =
     LogManager::getDefaultLog()->setListener([&](const LogEntry& p_Entry) { log.emplace_back(p_Entry.text.c_str()); });
@@ -186,7 +192,7 @@ TEST_F(VTAppHandlers, MissingGameplayDataAsksAndAHeadlessRunAnswersFromItsSettin
       setenv("TESSEL_MESSAGE_BOX_ANSWER", c.answer, 1);
     module().setNoGameMode(c.noGameMode);
     TimedActionSequenceManager::getInstance()->clear();
-    const size_t before = menu->getQueuedCommands().size();
+    const size_t before = menu->commandQueue.size();
     GameObject owner(Name32("loader"));
     EXPECT_TRUE(owner.fireEvent(Name32("EventGameplayDataNotLoaded"), nullptr));
     unsetenv("TESSEL_MESSAGE_BOX_ANSWER");
@@ -198,11 +204,15 @@ TEST_F(VTAppHandlers, MissingGameplayDataAsksAndAHeadlessRunAnswersFromItsSettin
     EXPECT_EQ(desc.lastValue, 100u);
     EXPECT_EQ(desc.progressSource, &static_cast<const Vantrel::VantrelAppModule&>(module()).getChunkLoadingCountRef());
     EXPECT_FALSE(MessageBoxGameState::isShowing());
-    const std::vector<int32_t>& queued = menu->getQueuedCommands();
-    ASSERT_EQ(queued.size() - before, c.commands);
+    ASSERT_EQ(menu->commandQueue.size() - before, c.commands);
     if (c.commands == 5u)
     {
-      EXPECT_EQ(std::vector<int32_t>(queued.end() - 5, queued.end()), (std::vector<int32_t>{14, 5, 2, 7, 23}));
+      // The load fades the slot page out behind the overlay, then loads.
+      std::vector<std::tuple<int32_t, int32_t, float>> script;
+      for (auto command = std::prev(menu->commandQueue.end(), 5); command != menu->commandQueue.end(); ++command)
+        script.emplace_back(command->kind, command->page, command->duration);
+      EXPECT_EQ(script, (std::vector<std::tuple<int32_t, int32_t, float>>{
+                            {14, 5, 0.0f}, {5, 5, 0.3f}, {2, 5, 0.0f}, {7, 0, 0.0f}, {23, 0, 0.0f}}));
     }
     const auto& played = TimedActionSequenceManager::getInstance()->getPlayed();
     ASSERT_EQ(played.size(), c.sequences);

@@ -207,7 +207,7 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
     "Application::initPostRenderWindow",
     // The engine reads the game language's texts before the module's steps.
     "log 0 0 Read 3 texts from './strings/english.strings.json'",
-    "log 0 0 Read 95 texts from './strings/english/Interface.strings.json'",
+    "log 0 0 Read 363 texts from './strings/english/Interface.strings.json'",
     "log 0 0 Read 5 texts from './strings/english/demo_conversation_partner.strings.json'",
     "Entity::initZones",
     // The tutorial hint overlay: its handlers, its two shape references by name, its timers.
@@ -297,6 +297,8 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
     "log 0 0 loading default bindings...",
     "log 0 0 DONE",
     "log 8 0 Creating menu...",
+    // The menu makes its background sheet from its file.
+    "log 0 0 Loaded the sheet './ui/sheet_game_menu_bg.sheet.json'",
     "log 8 0 DONE",
     "log 8 0 Creating WaitForInputEvent state...",
     "log 8 0 DONE",

@@ -45,6 +45,17 @@ protected:
 
   GameStateManager& states() { return *GameStateManager::getInstance(); }
   Vantrel::UIMenu& menu() { return *dynamic_cast<Vantrel::UIMenu*>(states().getGameStateByName(Name32("Menu"))); }
+  // The pages the menu's queue pushes, in order.
+  std::vector<int32_t> queuedPushes()
+  {
+    std::vector<int32_t> pages;
+    for (const Vantrel::MenuCommand& command : menu().commandQueue)
+    {
+      if (command.kind == Vantrel::MenuCommand::PushPage)
+        pages.push_back(command.page);
+    }
+    return pages;
+  }
   static void setMainLevel(Name32 p_Name) { LevelManager::getInstance()->setMainLevel(Ptr<Level>(new Level(p_Name))); }
   void showOnly(std::initializer_list<const char*> p_Stack)
   {
@@ -59,21 +70,27 @@ protected:
 TEST_F(ModuleFrame, PendingReturnToTheMainMenuRunsOnce)
 {
   Vantrel::VantrelAppModule& module = *m_World.module;
+  // The menu is up since the start, on its intro.
+  std::vector<int32_t> pushes = queuedPushes();
+  const uint32_t fadeIns = states().getFadeInCount();
   module.requestReturnToMainMenu();
   module.tick(0.016f);
   module.update(0.016f);
   module.tick(0.016f);
   EXPECT_FALSE(module.isReturnToMenuPending());
   EXPECT_TRUE(module.isGameFinished());
-  EXPECT_EQ(menu().getQueuedCommands().size(), 1u);
-  EXPECT_EQ(menu().getRequestedPage(), 2);
-  EXPECT_EQ(states().getFadeInCount(), 1u);
+  EXPECT_TRUE(menu().isActive());
+  pushes.push_back(2);
+  EXPECT_EQ(queuedPushes(), pushes);
+  EXPECT_EQ(states().getFadeInCount(), fadeIns + 1u);
   EXPECT_FLOAT_EQ(states().getLastFadeInSeconds(), 2.0f);
 
   // The update takes a request that came after the frame's tick.
   module.requestReturnToMainMenu();
   module.update(0.016f);
-  EXPECT_EQ(menu().getQueuedCommands().size(), 2u);
+  pushes.push_back(2);
+  EXPECT_EQ(queuedPushes(), pushes);
+  EXPECT_EQ(menu().commandQueue.back().kind, Vantrel::MenuCommand::FadeOutOverlay);
 }
 
 TEST_F(ModuleFrame, HeroEntityFollowsTheHeroOnceItExists)
@@ -157,7 +174,8 @@ TEST_F(ModuleFrame, ReturnToMainMenuPages)
     m_World.application->setGameMode(c.gameMode);
     showOnly({"NextMain"});
     EXPECT_TRUE(m_World.module->returnToMainMenu(c.page)) << c.gameMode << " " << c.page;
-    EXPECT_EQ(menu().getRequestedPage(), c.opened) << c.gameMode << " " << c.page;
+    ASSERT_FALSE(queuedPushes().empty()) << c.gameMode << " " << c.page;
+    EXPECT_EQ(queuedPushes().back(), c.opened) << c.gameMode << " " << c.page;
     EXPECT_TRUE(menu().isActive());
   }
   m_World.application->setGameMode("");
@@ -282,11 +300,11 @@ TEST_F(ModuleFrame, EndingCutsceneReturnsToTheMenuWithTheEndingScreen)
   } cases[] = {{0x7a12dba3u, true, true}, {0x561be4bdu, true, false}, {0x12345678u, false, false}};
   for (const auto& c : cases)
   {
-    menu().setPendingEnding(false);
+    menu().deferredInfoDialog = 0u;
     Object cutscene{Name32(c.cutscene)};
     cutscene.fireEvent(Name32("EventCutsceneFinished"), nullptr);
     EXPECT_EQ(m_World.module->isReturnToMenuPending(), c.returns) << std::hex << c.cutscene;
-    EXPECT_EQ(menu().isEndingPending(), c.endingScreen) << std::hex << c.cutscene;
+    EXPECT_EQ(menu().deferredInfoDialog != 0u, c.endingScreen) << std::hex << c.cutscene;
     m_World.module->tick(0.016f);
     EXPECT_FALSE(m_World.module->isReturnToMenuPending());
   }
@@ -639,7 +657,7 @@ TEST_F(ModuleFrame, LosingTheFocusInFullScreenOpensTheMenuOverTheActionState)
     EXPECT_EQ(action->m_FocusInputFlag == 0u, c.clearsFlag) << c.top << " " << c.fullScreen << c.hasFocus << c.editor;
     if (c.opens)
     {
-      EXPECT_EQ(menu().getStartPage(), 4);
+      EXPECT_EQ(menu().startPage, Vantrel::UIMenu::PageMainIngame);
     }
   }
   m_World.application->setEditorRunning(false);

@@ -1,14 +1,17 @@
 #pragma once
 // A running game for the main menu's tests: the application with the game module through its
-// start stages (headless), its user and save directories in a temporary directory, and the
-// "Menu" state reached by name. Frames run through the application's frame loop.
+// start stages (headless) over the shipped sheets, its user and save directories in a
+// temporary directory, and the "Menu" state reached by name. Frames run through the application's frame loop.
 
 #include "TesselCoreGameState.h"
+#include "TesselUI3DShapeManager.h"
+#include "TesselUINotification.h"
 #include "VTTestWorld.h"
 #include "VTUIMenu.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace VantrelTest
@@ -16,9 +19,13 @@ namespace VantrelTest
 struct MainMenuWorld
 {
   std::filesystem::path directory;
+  // The program makes the 3D UI's shape manager and the notification manager before the game.
+  std::unique_ptr<Tessel::UI3D::ShapeManager> shapes = std::make_unique<Tessel::UI3D::ShapeManager>();
+  std::unique_ptr<Tessel::UI::NotificationManager> notifications = std::make_unique<Tessel::UI::NotificationManager>();
   std::unique_ptr<TestWorld> world;
 
-  MainMenuWorld()
+  // p_BeforePostWindow runs before the game states and the UI are made (the menu's creation).
+  explicit MainMenuWorld(const std::function<void(Application&)>& p_BeforePostWindow = {})
   {
     char pattern[] = "/tmp/tessel-mainmenu-XXXXXX";
     directory = ::mkdtemp(pattern);
@@ -26,11 +33,13 @@ struct MainMenuWorld
     std::filesystem::create_directories(directory / "user");
     Application::setUserDirectory(((directory / "user").string() + "/").c_str());
     ::setenv("VANTREL_CLOUD_SAVE_DIR", (directory / "cloud").c_str(), 1);
-    world = std::make_unique<TestWorld>();
+    world = std::make_unique<TestWorld>(p_BeforePostWindow);
   }
   ~MainMenuWorld()
   {
     world.reset();
+    notifications.reset();
+    shapes.reset();
     Application::setUserDirectory(".");
     std::error_code error;
     std::filesystem::remove_all(directory, error);

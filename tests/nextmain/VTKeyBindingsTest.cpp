@@ -351,7 +351,7 @@ TEST(KeyBindingsFiles, CustomFilesReplaceTheDefaultOnlyWithBindings)
     // The menu's copies follow the loaded sets.
     auto* menu = dynamic_cast<Vantrel::UIMenu*>(GameStateManager::getInstance()->getGameStateByName(Name32("Menu")));
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->getBindingSet(3u, 2u), expected) << c.label;
+    EXPECT_EQ(menu->bindingTables[MainGameState::bindingSetIndex(3u, 2u)], expected) << c.label;
   }
 }
 
@@ -363,7 +363,7 @@ TEST(KeyBindingsFiles, PadButtonIconsComeFromTheMenusSet)
   EXPECT_EQ(MainGameState::getPadButtonIconName("VK_INTERACT", true), Name32::Blank) << "an empty set";
   world.state().getBindingSet(0u, 2u) =
       BindingWorld::set({{"KC_X360_PAD_A", "VK_INTERACT"}, {"KC_X360_PAD_START", "VK_SHOW_MENU"}, {"KC_X360_PAD_DPAD_DOWN", "VK_USE_ITEM"}});
-  menu->copyBindingSetsFromGameState(world.state());
+  menu->copyBindingTables();
   struct Case
   {
     const char* virtualKey;

@@ -14,7 +14,10 @@
 #include "VTActionStateWorld.h"
 #include "VTGameStates.h"
 #include "VTUIMenu.h"
+#include "renderer/support/TesselRendererTemporaryDirectory.h"
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -496,7 +499,12 @@ TEST(NextMainPlayDispatch, TheInvertLookPromptFlipsTheLookAndHasTheMenuWriteTheS
     GameState* menuState = GameStateManager::getInstance()->getGameStateByName(Name32("Menu"));
     auto* menu = dynamic_cast<Vantrel::UIMenu*>(menuState);
     ASSERT_NE(menu, nullptr);
-    const uint32_t saves = menu->m_SettingsSaveRequests;
+    // The game's settings, and their file in the player's directory, here a fresh one.
+    SettingsManager settingsManager;
+    w.world.module->registerSettings();
+    Tessel::Renderer::Testing::TemporaryDirectory user("vantrel-dispatch-user");
+    Application::setUserDirectory(user.path().string().c_str());
+    const std::filesystem::path settingsFile = user.path() / "settings.ini";
     if (!c.menu)
       menuState->setName(Name32("hidden_menu"));
     const bool inverted = w.world.module->getCameraXAxisInverted();
@@ -506,7 +514,14 @@ TEST(NextMainPlayDispatch, TheInvertLookPromptFlipsTheLookAndHasTheMenuWriteTheS
     w.dispatch("toggle_vertical_look_inverted");
 
     EXPECT_EQ(w.world.module->getCameraXAxisInverted(), c.flips ? !inverted : inverted);
-    EXPECT_EQ(menu->m_SettingsSaveRequests, saves + (c.flips && c.menu ? 1u : 0u));
+    EXPECT_EQ(std::filesystem::exists(settingsFile), c.flips && c.menu);
+    if (c.flips && c.menu)
+    {
+      std::ifstream written(settingsFile);
+      const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+      EXPECT_NE(text.find(std::string("vertical_look_inverted = ") + (inverted ? "false" : "true")), std::string::npos);
+    }
+    Application::setUserDirectory(".");
     EXPECT_EQ(w.soundPlayed(Name32(0xF2DE7F61u)), c.flips);
     if (c.flips)
     {

@@ -149,8 +149,9 @@ TEST(NextMainPlayQuickSlot, LoadoutChangeStopsAtMostEightOneShotAnimations)
 
 TEST(NextMainPlayQuickSlot, DroneSkillUsesAmmunitionOrTheModuleItself)
 {
-  Vantrel::OnlineStatistics statistics;
   QuickSlotWorld w;
+  // The game module keeps the player's statistics.
+  Vantrel::OnlineStatistics& statistics = *Vantrel::OnlineStatistics::getInstance();
   ItemTypeManager::getInstance()->addItemType(kAmmunitionItem);
   const Ptr<ItemInstance> ammo = w.inventory().addItem(kAmmunitionItem, 10u);
   w.module("mod_gun", true, true, 2u);
@@ -179,8 +180,9 @@ TEST(NextMainPlayQuickSlot, DroneSkillUsesAmmunitionOrTheModuleItself)
 
 TEST(NextMainPlayQuickSlot, DroneSkillWithoutAmmunitionIsRefusedWithoutChange)
 {
-  Vantrel::OnlineStatistics statistics;
   QuickSlotWorld w;
+  // The game module keeps the player's statistics.
+  Vantrel::OnlineStatistics& statistics = *Vantrel::OnlineStatistics::getInstance();
   w.module("mod_gun", true, true, 2u);
   w.data.setDroneItem(Name32("mod_gun"));
   AnyEventArgs three(w.drone.get(), Name32("EventDroneSkillActivated"), Tessel::Foundation::NonRTTIAny(3, Name32("Int")));

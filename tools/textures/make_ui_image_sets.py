@@ -97,6 +97,31 @@ def arrow(colour, up):
     return texel
 
 
+def chevron(colour, left):
+    """A selector arrow pointing left or right."""
+    def texel(x, y):
+        xx = CELL - 1 - x if left else x
+        inside = 8 <= xx <= 24 and abs(y + 0.5 - CELL / 2) <= (24 - xx) * 0.75
+        return (colour + (1.0,)) if inside else (0.0, 0.0, 0.0, 0.0)
+    return texel
+
+
+def gradient(colour):
+    """A bar that fades out toward its right end (the highlight behind a menu row)."""
+    def texel(x, y):
+        return colour + (1.0 - x / CELL,)
+    return texel
+
+
+def picture(colour):
+    """A save slot's picture of its level: a horizon over the ground in the level's colour."""
+    def texel(x, y):
+        if y < CELL // 2:
+            return shade(colour, 0.5 + 0.5 * y / CELL) + (1.0,)
+        return shade(colour, 0.35) + (1.0,)
+    return texel
+
+
 def colour_of(name):
     h = 2166136261
     for ch in name.encode():
@@ -135,6 +160,19 @@ def next_images():
     for name in ("white", "drone_background", "blueprint_background", "consumables_background",
                  "consumables_background_32", "component_background"):
         images[name] = frame((0.85, 0.85, 0.85) if name == "white" else colour_of(name))
+    # The main menu: the option selectors' arrows, plain and hovered, the option rows' highlight,
+    # and the save slots' pictures: the default and the corrupted save's (known by hash alone) and
+    # one per level, by level name.
+    images["SliderTrackLeft"] = chevron((0.78, 0.82, 0.86), True)
+    images["SliderTrackRight"] = chevron((0.78, 0.82, 0.86), False)
+    images["SliderTrackLeftHover"] = chevron((0.54, 0.81, 0.88), True)
+    images["SliderTrackRightHover"] = chevron((0.54, 0.81, 0.88), False)
+    images["menu_row_highlight"] = gradient((0.85, 0.85, 0.85))
+    images["0x8C5696E6"] = picture((0.45, 0.5, 0.6))
+    images["0x39305462"] = picture((0.7, 0.2, 0.2))
+    for level in ("empty_arena", "ui_demo", "gameplay_rules", "intro_plane", "detention_center", "core", "city_center",
+                  "city_center_world2", "city_center_prophet"):
+        images[level] = picture(colour_of(level))
     return images
 
 
@@ -179,6 +217,8 @@ def hud_images():
     images[WEAPON_CATEGORY_ICONS[0]] = disc((0.6, 0.6, 0.6), ring=True)
     for icon in WEAPON_CATEGORY_ICONS[1:]:
         images[icon] = diamond(colour_of(icon))
+    # The left border of a highlighted menu row.
+    images["menu_row_border"] = frame((0.54, 0.81, 0.88))
     return images
 
 

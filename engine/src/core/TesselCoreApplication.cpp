@@ -22,6 +22,7 @@
 #include "TesselCoreRenderer.h"
 #include "TesselCoreSaveGameDesc.h"
 #include "TesselCoreScriptingEnvironment.h"
+#include "TesselCoreGraphicsOptions.h"
 #include "TesselCoreSettingsManager.h"
 #include "TesselCoreSheetGameState.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
@@ -37,6 +38,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <sys/stat.h>
 #include <unordered_set>
 #include <vector>
@@ -154,6 +156,17 @@ bool ApplicationModule::saveGame(const Foundation::String& p_Path)
   return desc->writeToFile(p_Path);
 }
 
+void ApplicationModule::regeneratePlaythroughID()
+{
+  std::random_device source;
+  uint32_t id = 0u;
+  // 0 means "no playthrough yet"; a new one never takes it, nor the one it replaces.
+  while (id == 0u || id == m_PlaythroughID)
+    id = source();
+  m_PlaythroughID = id;
+  CallTranscript::record("ApplicationModule::regeneratePlaythroughID");
+}
+
 bool ApplicationModule::loadGame(const Foundation::String& p_Path)
 {
   Ptr<SaveGameDesc> desc = createSaveGameDesc();
@@ -171,16 +184,96 @@ bool ApplicationModule::loadGame(const Foundation::String& p_Path)
   return true;
 }
 
+Foundation::String ApplicationModule::getSaveSlotPath(uint32_t p_Slot)
+{
+  const Foundation::String directory = Application::getSaveDirectory();
+  // A first save of the player finds its directory there.
+  std::error_code error;
+  std::filesystem::create_directories(directory.c_str(), error);
+  return directory + "/autosave" + Foundation::StringUtil::toString(p_Slot);
+}
+
+bool ApplicationModule::getSaveGameFromCacheViaSlotIndex(uint32_t p_Slot, Ptr<SaveGameDesc>& p_Desc)
+{
+  p_Desc = Ptr<SaveGameDesc>();
+  if (p_Slot >= kSaveSlotCount)
+    return false;
+  const Foundation::String path = getSaveSlotPath(p_Slot);
+  struct stat status{};
+  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+  {
+    m_SaveCache.erase(p_Slot);
+    return false;
+  }
+  const int64_t modified = static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+  const uint64_t size = static_cast<uint64_t>(status.st_size);
+  const uint64_t file = static_cast<uint64_t>(status.st_ino);
+  const auto cached = m_SaveCache.find(p_Slot);
+  if (cached != m_SaveCache.end() && cached->second.modified == modified && cached->second.size == size &&
+      cached->second.file == file)
+  {
+    p_Desc = cached->second.desc;
+    return p_Desc.isValid();
+  }
+  SaveCacheEntry entry;
+  entry.modified = modified;
+  entry.size = size;
+  entry.file = file;
+  Ptr<SaveGameDesc> desc = createSaveGameDesc();
+  ByteBuffer image;
+  DefaultResourceLoader loader;
+  const size_t limit = static_cast<size_t>(SaveGameDesc::kZipPrefixSize) + 4096u + SaveGameDesc::kMaxBodySize;
+  if (desc && loader.readFile(path, image, limit))
+  {
+    const size_t prefix = desc->getPrefixSize();
+    const bool ownFile = image.size() >= prefix + desc->getHeaderSize() &&
+                         (static_cast<uint32_t>(image[0]) | static_cast<uint32_t>(image[1]) << 8 |
+                          static_cast<uint32_t>(image[2]) << 16 | static_cast<uint32_t>(image[3]) << 24) ==
+                             desc->getFileHeaderID();
+    if (ownFile && desc->readHeader(image.data() + prefix, desc->getHeaderSize()))
+    {
+      desc->setFileName(path);
+      desc->setSaveName(path);
+      desc->setStoredData(std::move(image));
+      entry.desc = desc;
+    }
+  }
+  // A file without a readable header is remembered as such until it changes.
+  m_SaveCache[p_Slot] = entry;
+  p_Desc = entry.desc;
+  return p_Desc.isValid();
+}
+
+void ApplicationModule::clearSaveGameCache()
+{
+  m_SaveCache.clear();
+}
+
 const Foundation::Name32 Application::EventShowEngagementScreen("EventShowEngagementScreen");
 const Foundation::Name32 Application::EventFontsInitialized("EventFontsInitialized");
+const Foundation::Name32 Application::EventPlayerEngaged("EventPlayerEngaged");
+const Foundation::Name32 Application::EventPlayerEngagementFailed("EventPlayerEngagementFailed");
 
-Application::Application() : Object(Foundation::Name32("Application")), m_ScriptingEnvironment(std::make_unique<ScriptingEnvironment>())
+Application::Application()
+    : Object(Foundation::Name32("Application")), m_ScriptingEnvironment(std::make_unique<ScriptingEnvironment>()),
+      m_GraphicsOptions(std::make_unique<GraphicsOptions>(*this))
 {
   CallTranscript::record("Application::Application");
+  m_PressStartConnection = Object::Connect(Foundation::Name32(kEventPressStart), EventHandler::bind<&Application::onEventPressStart>(this),
+                                           0u, false, false, nullptr);
+}
+
+bool Application::onEventPressStart(EventArgs& p_Args)
+{
+  // No platform sign-in here: whoever pressed start is the engaged player.
+  fireEvent(EventPlayerEngaged, new EventArgs(this, Foundation::Name32::Blank, 0u));
+  return false;
 }
 
 Application::~Application()
 {
+  if (m_PressStartConnection)
+    m_PressStartConnection->disconnect();
   if (!m_ShutDown)
     shutdown();
   delete m_Cursor;
@@ -245,6 +338,9 @@ bool Application::initPreRenderWindow(const Foundation::StringVector& p_Words)
     m_Module->initPreRenderWindow();
     m_Module->registerScriptTypes();
   }
+  // The engine's own settings come after the game's.
+  if (m_SettingsManager->getSettingByAlias(Foundation::Name32("general_detail_level")) == nullptr)
+    m_GraphicsOptions->registerSettings();
   if (!m_SettingsManager->loadFile(SettingsManager::kSettingsFile, false))
     logApplication(__LINE__, 2, "No settings file 'settings.ini': the settings keep their initial values");
   m_SettingsManager->loadFile(SettingsManager::getUserFilePath(SettingsManager::kUserSettingsFile), true);
@@ -266,6 +362,20 @@ void Application::setRenderWindowTitle(const Foundation::String& p_Title)
   if (m_Window != nullptr)
     m_Window->setTitle(p_Title);
 }
+
+bool Application::getRendererSSAOEnabled() const { return m_GraphicsOptions->getSSAOEnabled(); }
+bool Application::getRendererSSSEnabled() const { return m_GraphicsOptions->getSSSEnabled(); }
+bool Application::getRendererSSREnabled() const { return m_GraphicsOptions->getSSREnabled(); }
+float Application::getRendererBackBufferScale() const { return m_GraphicsOptions->getBackBufferScale(); }
+float Application::getRendererDynamicResolutionFactor() const { return m_GraphicsOptions->getDynamicResolutionFactor(); }
+uint8_t Application::getRendererStreamingQualityLevel() const { return m_GraphicsOptions->getStreamingQualityLevel(); }
+uint8_t Application::getRendererTextureQualityLevel() const { return m_GraphicsOptions->getTextureQualityLevel(); }
+uint8_t Application::getRendererShadowsQualityLevel() const { return m_GraphicsOptions->getShadowsQualityLevel(); }
+uint8_t Application::getRendererVolumetricsQualityLevel() const { return m_GraphicsOptions->getVolumetricsQualityLevel(); }
+uint8_t Application::getRendererAntiAliasingMode() const { return m_GraphicsOptions->getAntiAliasingMode(); }
+uint8_t Application::getRendererDynamicResolutionMode() const { return m_GraphicsOptions->getDynamicResolutionMode(); }
+uint8_t Application::getGeneralDetailLevel() const { return m_GraphicsOptions->getGeneralDetailLevel(); }
+void Application::setGeneralDetailLevel(uint8_t p_Level) { m_GraphicsOptions->setGeneralDetailLevel(p_Level); }
 
 void Application::setFullScreen(bool p_FullScreen)
 {
@@ -519,7 +629,10 @@ void Application::shutdown()
   // were asked with, and a start that ran no frame would otherwise leave them behind.
   PlatformSaveFileSystem::deliverCompletions();
   if (m_GameStateManager)
+  {
+    m_GameStateManager->notifyApplicationShutdown();
     m_GameStateManager->popAllGameStates();
+  }
   if (m_Module != nullptr)
     m_Module->deinitModule();
   Renderer::shutdown();

@@ -7,6 +7,8 @@
 namespace Tessel::Core
 {
 float IsoCameraGameState::GlobalCameraAdjustFactor = 1.0f;
+const Foundation::Name32 GameState::EventPushed("EventPushed");
+const Foundation::Name32 GameState::EventPopped("EventPopped");
 
 GameState::GameState(const TaskDesc* p_Desc)
     : Object(p_Desc != nullptr ? p_Desc->getName() : Foundation::Name32::Blank)
@@ -82,7 +84,7 @@ bool GameStateManager::pushGameState(const Foundation::Name32& p_Name)
                                           "Pushing game state '" + p_Name.toString() + "'");
   m_Stack.push_back(state);
   state->setActive(true);
-  state->onActivate();
+  state->onPushedOntoStack();
   if (!state->isActive())
   {
     // Refused: it never became the top state.
@@ -99,10 +101,13 @@ void GameStateManager::popGameState()
   if (m_Stack.empty())
     return;
   GameState* state = m_Stack.back();
+  state->prepareDeactivation();
+  if (!state->isReadyForDeactivation())
+    return;
   m_Stack.pop_back();
   if (std::find(m_Stack.begin(), m_Stack.end(), state) == m_Stack.end())
   {
-    state->onDeactivate(m_Stack.empty() ? nullptr : m_Stack.back());
+    state->onPoppedFromStack(m_Stack.empty() ? nullptr : m_Stack.back());
     state->setActive(false);
   }
   // The state on top again takes back the input bindings its actions arrive through.
@@ -120,7 +125,7 @@ bool GameStateManager::removeGameStateFromStack(const Foundation::Name32& p_Name
   m_Stack.erase(found);
   if (std::find(m_Stack.begin(), m_Stack.end(), state) == m_Stack.end())
   {
-    state->onDeactivate(p_ActivateBelow && wasTop && !m_Stack.empty() ? m_Stack.back() : nullptr);
+    state->onPoppedFromStack(p_ActivateBelow && wasTop && !m_Stack.empty() ? m_Stack.back() : nullptr);
     state->setActive(false);
   }
   if (p_ActivateBelow && wasTop && !m_Stack.empty())
@@ -131,7 +136,21 @@ bool GameStateManager::removeGameStateFromStack(const Foundation::Name32& p_Name
 void GameStateManager::popAllGameStates()
 {
   while (!m_Stack.empty())
+  {
+    const size_t before = m_Stack.size();
     popGameState();
+    if (m_Stack.size() == before)
+    {
+      // A state that never gets ready must not hold the shutdown: take it off regardless.
+      GameState* state = m_Stack.back();
+      m_Stack.pop_back();
+      if (std::find(m_Stack.begin(), m_Stack.end(), state) == m_Stack.end())
+      {
+        state->onPoppedFromStack(m_Stack.empty() ? nullptr : m_Stack.back());
+        state->setActive(false);
+      }
+    }
+  }
 }
 
 GameState* GameStateManager::getTopGameState() const

@@ -275,6 +275,8 @@ namespace Tessel::Core::Next
 {
 uint32_t InputSystem::deliverQueuedKeyEvents(GameState* p_State)
 {
+  // The mouse's movement of a frame is what the window reported since the last delivery.
+  m_PreviousMouseAxes = m_MouseAxes;
   // Keys queued while delivering wait for the next frame.
   std::vector<QueuedKey> queue;
   queue.swap(m_KeyQueue);
@@ -283,6 +285,7 @@ uint32_t InputSystem::deliverQueuedKeyEvents(GameState* p_State)
   {
     if (key.kind == QueuedKey::kCursor)
     {
+      m_MouseAxes = glm::vec2(key.cursor.x, key.cursor.y);
       if (p_State != nullptr)
         p_State->onEventCursorMoved(&key.cursor);
       continue;

@@ -2,6 +2,7 @@
 
 #include "TesselCoreCallTranscript.h"
 #include "TesselCoreLog.h"
+#include "TesselCorePlatformLauncher.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,61 @@
 namespace Tessel::Core
 {
 const Foundation::Name32 PlatformContext::EventGameplayOptionChanged("EventGameplayOptionChanged");
+
+bool PlatformContext::isWebAddress(const Foundation::String& p_Address)
+{
+  const std::string address(p_Address.c_str());
+  size_t hostStart = 0u;
+  for (const char* scheme : {"http://", "https://"})
+  {
+    const size_t length = std::char_traits<char>::length(scheme);
+    if (address.size() > length && address.compare(0u, length, scheme) == 0)
+      hostStart = length;
+  }
+  if (hostStart == 0u || address[hostStart] == '/')
+    return false;
+  for (const char character : address)
+  {
+    const unsigned char byte = static_cast<unsigned char>(character);
+    if (byte <= 0x20u || byte == 0x7Fu)
+      return false;
+  }
+  return true;
+}
+
+bool PlatformContext::openURL(const Foundation::String& p_Address)
+{
+  if (!isWebAddress(p_Address))
+  {
+    LogManager::getDefaultLog()->logMessage(__FILE__, __FUNCTION__, __LINE__, 2,
+                                            "Refused to open '" + p_Address + "': not an http(s) address");
+    return false;
+  }
+  CallTranscript::record("PlatformContext::openURL " + p_Address);
+  if (ms_LaunchRecorder)
+  {
+    ms_LaunchRecorder("openURL", p_Address);
+    return true;
+  }
+  if (Platform::Launcher::openAddress(p_Address))
+    return true;
+  LogManager::getDefaultLog()->logMessage(__FILE__, __FUNCTION__, __LINE__, 2,
+                                          "Could not start xdg-open for '" + p_Address + "'");
+  return false;
+}
+
+bool PlatformContext::restart()
+{
+  CallTranscript::record("PlatformContext::restart");
+  if (ms_LaunchRecorder)
+  {
+    ms_LaunchRecorder("restart", Foundation::String());
+    return true;
+  }
+  Platform::Launcher::reexecute();
+  LogManager::getDefaultLog()->logMessage(__FILE__, __FUNCTION__, __LINE__, 1, "Could not start the game again");
+  return false;
+}
 
 SteamPlatformContext::SteamPlatformContext(int p_AppId, bool) : m_AppId(p_AppId)
 {

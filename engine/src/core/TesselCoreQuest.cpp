@@ -19,6 +19,24 @@ int32_t Quest::getCustomVariable(Foundation::Name32 p_Name) const
   return found != m_Variables.end() ? found->second : 0;
 }
 
+bool Quest::setCustomVariable(Foundation::Name32 p_Name, const Foundation::NonRTTIAny& p_Value)
+{
+  const Foundation::Name32 type = p_Value.getTypeName();
+  if (p_Value.empty())
+    return false;
+  if (type == Foundation::Name32("UInt32"))
+    m_Variables[p_Name] = static_cast<int32_t>(p_Value.getValue<uint32_t>());
+  else if (type == Foundation::Name32("Int32"))
+    m_Variables[p_Name] = p_Value.getValue<int32_t>();
+  else if (type == Foundation::Name32("Float"))
+    setCustomVariableFloat(p_Name, p_Value.getValue<float>());
+  else if (type == Foundation::Name32("Bool"))
+    setCustomVariableBool(p_Name, p_Value.getValue<bool>());
+  else
+    return false;
+  return true;
+}
+
 void Quest::setCustomVariableBool(Foundation::Name32 p_Name, bool p_Value)
 {
   const Foundation::NonRTTIAny value(p_Value, Foundation::Name32("Bool"));

@@ -1,5 +1,7 @@
 #include "TesselCoreSaveGameDesc.h"
 
+#include "TesselCoreDataWrapper.h"
+
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
 
@@ -231,6 +233,16 @@ bool SaveGameDesc::readBody(const uint8_t* p_Data, size_t p_Size, bool p_DryRun)
 
 bool SaveGameDesc::readFromMemory(const uint8_t* p_Data, size_t p_Size)
 {
+  return readImage(p_Data, p_Size, true);
+}
+
+bool SaveGameDesc::initFromData(DataWrapper<uint8_t>& p_Data)
+{
+  return readImage(p_Data.data, p_Data.data != nullptr ? p_Data.size : 0u, false);
+}
+
+bool SaveGameDesc::readImage(const uint8_t* p_Data, size_t p_Size, bool p_Live)
+{
   m_LoadError.clear();
   const uint64_t prefixSize = getPrefixSize();
   const uint64_t headerSize = getHeaderSize();
@@ -288,7 +300,7 @@ bool SaveGameDesc::readFromMemory(const uint8_t* p_Data, size_t p_Size)
   // Check the whole body before anything of the running game is touched.
   if (!readBody(body, static_cast<size_t>(bodySize), true))
     return false;
-  return readBody(body, static_cast<size_t>(bodySize), false);
+  return !p_Live || readBody(body, static_cast<size_t>(bodySize), false);
 }
 
 bool SaveGameDesc::readFromFile(const Foundation::String& p_Path)

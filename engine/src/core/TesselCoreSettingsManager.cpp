@@ -70,6 +70,55 @@ Foundation::String trimmed(const Foundation::String& p_Text)
   size_t last = p_Text.find_last_not_of(" \t\r\n");
   return p_Text.substr(first, last - first + 1u);
 }
+
+bool holdsControlByte(const std::string& p_Line)
+{
+  for (const char c : p_Line)
+  {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20u && byte != '\t' && byte != '\r') || byte == 0x7Fu)
+      return true;
+  }
+  return false;
+}
+
+// One line of a settings file: a comment or blank (nothing), a key and its value, or what is
+// wrong with it. Whatever a file may hold, the manager writes back only lines that read so.
+struct SettingsLine
+{
+  bool empty = false;
+  Foundation::String key;
+  Foundation::String value;
+  Foundation::String problem;
+};
+
+SettingsLine readLine(const std::string& p_Raw, int p_Number)
+{
+  SettingsLine result;
+  const Foundation::String where = "Settings line " + Foundation::StringUtil::toString(p_Number);
+  const Foundation::String line = trimmed(Foundation::String(p_Raw.c_str(), p_Raw.size()));
+  if (line.empty() || line[0] == '#' || line[0] == ';')
+  {
+    result.empty = true;
+    return result;
+  }
+  const size_t equals = line.find('=');
+  if (equals == Foundation::String::npos)
+  {
+    result.problem = where + " has no '=': " + shown(line);
+    return result;
+  }
+  if (holdsControlByte(p_Raw))
+  {
+    result.problem = where + " holds a control byte: " + shown(line);
+    return result;
+  }
+  result.key = trimmed(line.substr(0u, equals));
+  result.value = trimmed(line.substr(equals + 1u));
+  if (result.key.empty())
+    result.problem = where + " has no key: " + shown(line);
+  return result;
+}
 } // namespace
 
 void Object::registerSetting(Foundation::Name32 p_PropertyName, const Foundation::String& p_Key,
@@ -237,27 +286,15 @@ Foundation::String SettingsManager::checkUserText(const Foundation::String& p_Te
   int lineNumber = 0;
   while (std::getline(stream, rawLine))
   {
-    ++lineNumber;
-    const Foundation::String where = "line " + Foundation::StringUtil::toString(lineNumber);
-    for (const char c : rawLine)
-    {
-      const unsigned char byte = static_cast<unsigned char>(c);
-      if ((byte < 0x20u && byte != '\t' && byte != '\r') || byte == 0x7Fu)
-        return where + " holds a control byte";
-    }
-    Foundation::String line = trimmed(Foundation::String(rawLine.c_str(), rawLine.size()));
-    if (line.empty() || line[0] == '#' || line[0] == ';')
+    const SettingsLine line = readLine(rawLine, ++lineNumber);
+    if (!line.problem.empty())
+      return line.problem;
+    if (line.empty)
       continue;
-    const size_t equals = line.find('=');
-    if (equals == Foundation::String::npos)
-      return where + " has no '=': " + shown(line);
-    const Foundation::String key = trimmed(line.substr(0u, equals));
-    if (key.empty())
-      return where + " has no key";
-    const Setting* setting = getSettingByAlias(Foundation::Name32(key));
-    const Foundation::String value = trimmed(line.substr(equals + 1u));
-    if (setting != nullptr && !setting->flag2 && !setting->property->isValidString(value))
-      return where + " has the invalid value '" + shown(value) + "' for '" + key + "'";
+    const Setting* setting = getSettingByAlias(Foundation::Name32(line.key));
+    if (setting != nullptr && !setting->flag2 && !setting->property->isValidString(line.value))
+      return "settings line " + Foundation::StringUtil::toString(lineNumber) + " has the invalid value '" +
+             shown(line.value) + "' for '" + line.key + "'";
   }
   if (!p_Text.empty() && p_Text[p_Text.size() - 1u] != '\n')
     return "its last line is cut off";
@@ -283,18 +320,16 @@ void SettingsManager::loadText(const Foundation::String& p_Text, bool p_UserFile
   LineReports reports;
   while (std::getline(stream, rawLine))
   {
-    ++lineNumber;
-    Foundation::String line = trimmed(Foundation::String(rawLine.c_str(), rawLine.size()));
-    if (line.empty() || line[0] == '#' || line[0] == ';')
-      continue;
-    size_t equals = line.find('=');
-    if (equals == Foundation::String::npos)
+    const SettingsLine line = readLine(rawLine, ++lineNumber);
+    if (!line.problem.empty())
     {
-      reports.add(__LINE__, "Settings line " + Foundation::StringUtil::toString(lineNumber) + " has no '=': " + shown(line));
+      reports.add(__LINE__, line.problem);
       continue;
     }
-    Foundation::String key = trimmed(line.substr(0u, equals));
-    Foundation::String value = trimmed(line.substr(equals + 1u));
+    if (line.empty)
+      continue;
+    const Foundation::String& key = line.key;
+    const Foundation::String& value = line.value;
     Setting* setting = getSettingByAlias(Foundation::Name32(key));
     if (setting == nullptr)
     {

@@ -1,5 +1,8 @@
 #include "TesselCoreTaskManager.h"
 
+#include "TesselCoreApplication.h"
+#include "TesselCoreCallTranscript.h"
+
 #include <array>
 
 namespace Tessel::Core
@@ -130,4 +133,10 @@ void TaskManager::destroyTask(Foundation::Name32 p_Name)
 const TaskManager::TaskArray& TaskManager::getTasks() { return tasks().tasks; }
 const TaskManager::NameIndex& TaskManager::getNameIndex() { return tasks().names; }
 void TaskManager::setObjectCreatedListener(CreatedListener p_Listener) { tasks().created = std::move(p_Listener); }
+void TaskManager::requestQuit()
+{
+  CallTranscript::record("TaskManager::requestQuit");
+  if (Application::hasInstance())
+    Application::getInstance()->requestQuit();
+}
 } // namespace Tessel::Core

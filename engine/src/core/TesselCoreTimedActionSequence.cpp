@@ -1,6 +1,8 @@
 #include "TesselCoreCombat.h"
 #include "TesselCoreTimer.h"
 
+#include <algorithm>
+
 namespace Tessel::Core
 {
 void TimedActionSequenceInstance::update(float p_RealSeconds)
@@ -9,7 +11,8 @@ void TimedActionSequenceInstance::update(float p_RealSeconds)
     return;
   static const Foundation::Name32 s_DefaultClock("DefaultClock");
   const Clock* clock = ClockManager::getInstance()->getClock(m_ClockName.valid() ? m_ClockName : s_DefaultClock);
-  m_Time += clock != nullptr ? clock->scale(p_RealSeconds) : p_RealSeconds;
+  const float held = m_Held ? std::clamp(m_HoldValue, 0.0f, 1.0f) : 0.0f;
+  m_Time += (clock != nullptr ? clock->scale(p_RealSeconds) : p_RealSeconds) * (1.0f - held);
   if (m_Time >= m_Length)
   {
     m_Time = m_Length;

@@ -72,6 +72,15 @@ void Win32InputDeviceHelper::setPlatformConnected(uint32_t p_Controller, bool p_
   table().platformConnected[p_Controller] = p_Connected;
 }
 
+uint32_t Win32InputDeviceHelper::getPlatformConnectedCount()
+{
+  std::lock_guard<std::mutex> lock(tableMutex());
+  uint32_t count = 0u;
+  for (const bool connected : table().platformConnected)
+    count += connected ? 1u : 0u;
+  return count;
+}
+
 void Win32InputDeviceHelper::reset()
 {
   std::lock_guard<std::mutex> lock(tableMutex());

@@ -1,4 +1,5 @@
 #include "TesselUI3DShape.h"
+#include "TesselUI3DShapeManager.h"
 #include "TesselCoreVector4Property.h"
 
 #include "TesselCoreInterpolator.h"
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <glm/gtc/quaternion.hpp>
 #include <map>
 #include <glm/common.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -164,7 +166,11 @@ void ImageComponent::addPropertiesToList(Core::PropertyList& p_List) const
   static Core::GenericPropertyConstRef<ImageComponent, glm::vec4> s_Color(Foundation::Name32(kImageColorProperty),
                                                                          &ImageComponent::setImageColor,
                                                                          &ImageComponent::getImageColor);
+  static Core::GenericProperty<ImageComponent, Foundation::Name32> s_Name(Foundation::Name32("ImageName"),
+                                                                         &ImageComponent::setImageName,
+                                                                         &ImageComponent::getImageName);
   p_List.push_back({&s_Color, reinterpret_cast<uintptr_t>(this)});
+  p_List.push_back({&s_Name, reinterpret_cast<uintptr_t>(this)});
 }
 
 void PanelComponent::addPropertiesToList(Core::PropertyList& p_List) const
@@ -188,18 +194,41 @@ void SliderComponent::setSliderThumbPosition(float p_Position)
   m_Thumb = std::clamp(p_Position, 0.0f, 1.0f);
 }
 
+bool SliderComponent::moveThumbTo(float p_Position)
+{
+  float position = std::clamp(p_Position, 0.0f, 1.0f);
+  const float range = m_Max - m_Min;
+  if (m_Step > 0.0f && range > 0.0f)
+  {
+    const float steps = std::round(position * range / m_Step);
+    position = std::clamp(steps * m_Step / range, 0.0f, 1.0f);
+  }
+  if (position == m_Thumb)
+    return false;
+  m_Thumb = position;
+  return true;
+}
+
 void SliderComponent::incrementCurrentValue()
 {
   const float range = m_Max - m_Min;
-  if (range != 0.0f)
-    setSliderThumbPosition(m_Thumb + m_Step / range);
+  if (range == 0.0f)
+    return;
+  const float share = m_Step > 0.0f ? m_Step / range : kContinuousStepShare;
+  if (moveThumbTo(m_Thumb + share) && getShape() != nullptr)
+    getShape()->fireEvent(ShapeManager::kEventSliderValueChanged,
+                          new SliderValueChangedEventArgs(getShape(), this, getCurrentValue()));
 }
 
 void SliderComponent::decrementCurrentValue()
 {
   const float range = m_Max - m_Min;
-  if (range != 0.0f)
-    setSliderThumbPosition(m_Thumb - m_Step / range);
+  if (range == 0.0f)
+    return;
+  const float share = m_Step > 0.0f ? m_Step / range : kContinuousStepShare;
+  if (moveThumbTo(m_Thumb - share) && getShape() != nullptr)
+    getShape()->fireEvent(ShapeManager::kEventSliderValueChanged,
+                          new SliderValueChangedEventArgs(getShape(), this, getCurrentValue()));
 }
 
 ShapeComponent* createComponentByTypeName(Foundation::Name32 p_TypeName)
@@ -285,10 +314,33 @@ void Shape::addPropertiesToList(Core::PropertyList& p_List) const
   static Core::GenericPropertyConstRef<Shape, glm::vec4> s_PanelColor(Foundation::Name32("PanelColor"),
                                                                       &Shape::setPanelColorFromProperty,
                                                                       &Shape::getPanelColorFromProperty);
+  static Core::GenericProperty<Shape, bool> s_ImageEnabled(Foundation::Name32("ImageEnabled"),
+                                                           &Shape::setImageEnabledFromProperty,
+                                                           &Shape::getImageEnabledFromProperty);
+  static Core::GenericProperty<Shape, bool> s_PanelEnabled(Foundation::Name32("PanelEnabled"),
+                                                           &Shape::setPanelEnabledFromProperty,
+                                                           &Shape::getPanelEnabledFromProperty);
+  static Core::GenericProperty<Shape, bool> s_TextEnabled(Foundation::Name32("TextEnabled"),
+                                                          &Shape::setTextEnabledFromProperty,
+                                                          &Shape::getTextEnabledFromProperty);
+  static Core::GenericProperty<Shape, Foundation::Name32> s_TextPreset(Foundation::Name32("TextDataPresetName"),
+                                                                       &Shape::setTextPresetFromProperty,
+                                                                       &Shape::getTextPresetFromProperty);
   if (getComponentByName<ImageComponent>() != nullptr)
+  {
     p_List.push_back({&s_ImageColor, reinterpret_cast<uintptr_t>(this)});
+    p_List.push_back({&s_ImageEnabled, reinterpret_cast<uintptr_t>(this)});
+  }
   if (getComponentByName<PanelComponent>() != nullptr)
+  {
     p_List.push_back({&s_PanelColor, reinterpret_cast<uintptr_t>(this)});
+    p_List.push_back({&s_PanelEnabled, reinterpret_cast<uintptr_t>(this)});
+  }
+  if (getComponentByName<TextComponent>() != nullptr)
+  {
+    p_List.push_back({&s_TextEnabled, reinterpret_cast<uintptr_t>(this)});
+    p_List.push_back({&s_TextPreset, reinterpret_cast<uintptr_t>(this)});
+  }
   for (Core::Property* property : {static_cast<Core::Property*>(&s_DerivedPosition),
                                    static_cast<Core::Property*>(&s_DerivedOrientation),
                                    static_cast<Core::Property*>(&s_DerivedScale), static_cast<Core::Property*>(&s_DepthMode)})
@@ -300,6 +352,54 @@ void Shape::addPropertiesToList(Core::PropertyList& p_List) const
                                    static_cast<Core::Property*>(&s_Clockwork), static_cast<Core::Property*>(&s_Orientation),
                                    static_cast<Core::Property*>(&s_VideoFrameColor)})
     p_List.push_back({property, reinterpret_cast<uintptr_t>(this)});
+}
+
+void Shape::setImageEnabledFromProperty(bool p_Enabled)
+{
+  if (ImageComponent* image = getComponentByName<ImageComponent>())
+    image->setImageEnabled(p_Enabled);
+}
+
+bool Shape::getImageEnabledFromProperty() const
+{
+  const ImageComponent* image = getComponentByName<ImageComponent>();
+  return image != nullptr && image->isImageEnabled();
+}
+
+void Shape::setPanelEnabledFromProperty(bool p_Enabled)
+{
+  if (PanelComponent* panel = getComponentByName<PanelComponent>())
+    panel->setPanelEnabled(p_Enabled);
+}
+
+bool Shape::getPanelEnabledFromProperty() const
+{
+  const PanelComponent* panel = getComponentByName<PanelComponent>();
+  return panel != nullptr && panel->isPanelEnabled();
+}
+
+void Shape::setTextEnabledFromProperty(bool p_Enabled)
+{
+  if (TextComponent* text = getComponentByName<TextComponent>())
+    text->setTextEnabled(p_Enabled);
+}
+
+bool Shape::getTextEnabledFromProperty() const
+{
+  const TextComponent* text = getComponentByName<TextComponent>();
+  return text != nullptr && text->isTextEnabled();
+}
+
+void Shape::setTextPresetFromProperty(Foundation::Name32 p_Preset)
+{
+  if (TextComponent* text = getComponentByName<TextComponent>())
+    text->setTextDataPresetName(p_Preset);
+}
+
+Foundation::Name32 Shape::getTextPresetFromProperty() const
+{
+  const TextComponent* text = getComponentByName<TextComponent>();
+  return text != nullptr ? text->getTextPreset() : Foundation::Name32::Blank;
 }
 
 void Shape::setParticleEffectFromProperty(bool p_Enabled)
@@ -364,6 +464,10 @@ void Shape::setOrientation(const glm::quat& p_Orientation)
   m_Orientation3D = glm::length(p_Orientation) > 0.0f ? glm::normalize(p_Orientation) : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
   m_Rotation = 2.0f * std::atan2(m_Orientation3D.z, m_Orientation3D.w);
 }
+
+void Shape::setRotation(const glm::vec3& p_Angles) { setOrientation(glm::quat(p_Angles)); }
+
+glm::vec3 Shape::getRotationAngles() const { return glm::eulerAngles(m_Orientation3D); }
 
 const glm::quat& Shape::getOrientationFromProperty() const
 {

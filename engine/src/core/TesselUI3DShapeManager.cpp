@@ -23,6 +23,7 @@ const Foundation::Name32 ShapeManager::kEventClicked("EventClicked");
 // The cursor events are known to the shapes' listeners by their hashes alone.
 const Foundation::Name32 ShapeManager::kEventCursorEnter(0xFEA3931Du);
 const Foundation::Name32 ShapeManager::kEventCursorShapeChanged(0x38BFAE1Fu);
+const Foundation::Name32 ShapeManager::kEventSliderValueChanged(0x4BF34EFEu);
 const Foundation::Name32 ShapeManager::kEventCursorLeave(0xDF5D42E1u);
 
 namespace
@@ -87,12 +88,19 @@ bool ShapeManager::removeShape(Shape* p_Shape)
   return true;
 }
 
-Shape* ShapeManager::createShape(Foundation::Name32 p_Name, Foundation::Name32 p_TypeName)
+Shape* ShapeManager::createShape(Foundation::Name32 p_Name, Foundation::Name32 p_TypeName, Shape* p_Parent)
 {
   if (p_TypeName != Foundation::Name32("Shape"))
   {
     TESSEL_UI_MANAGER_LOG(3, "Cannot create a shape of type '" + p_TypeName.getString() + "'");
     return nullptr;
+  }
+  if (p_Parent != nullptr)
+  {
+    auto* child = new Shape(p_Name);
+    std::unique_lock<std::shared_mutex> guard(m_TreeLock);
+    p_Parent->addChild(child);
+    return child;
   }
   Core::Ptr<Shape> shape(new Shape(p_Name));
   addShape(shape);
@@ -129,6 +137,7 @@ Shape* ShapeManager::createShapeFromFile(Foundation::Name32 p_Name, Shape* p_Par
   }
   else
     addShape(Core::Ptr<Shape>(shape));
+  fixupShapeManagerIndices();
   TESSEL_UI_MANAGER_LOG(0, "Loaded the sheet '" + path + "'");
   return shape;
 }
@@ -244,6 +253,7 @@ void ShapeManager::onCursorMoved(const glm::vec2& p_Position)
 {
   m_Cursor = p_Position;
   setHovered(findShapeAt(p_Position));
+  dragSlider();
 }
 
 void ShapeManager::onDefaultButtonPressed()
@@ -252,6 +262,29 @@ void ShapeManager::onDefaultButtonPressed()
   m_Pressed = m_Hovered;
   if (m_Pressed != nullptr)
     m_Pressed->fireEvent(kEventDefaultButtonPressed, nullptr);
+  dragSlider();
+}
+
+void ShapeManager::dragSlider()
+{
+  if (m_Pressed == nullptr)
+    return;
+  bool alive = false;
+  for (const Core::Ptr<Shape>& root : m_Shapes)
+    alive = alive || treeContains(root.get(), m_Pressed);
+  SliderComponent* slider = alive ? m_Pressed->getComponentByName<SliderComponent>() : nullptr;
+  if (slider == nullptr)
+    return;
+  // The track is the slider's width in pixels when it has one, else the shape's width.
+  const ScreenRect rect = m_Pressed->getScreenRect(m_ScreenSize);
+  const float width = slider->getSliderWidth() > 0.0f ? slider->getSliderWidth() : rect.size().x;
+  if (width <= 0.0f)
+    return;
+  const float left = rect.center().x - width * 0.5f;
+  if (!slider->moveThumbTo((m_Cursor.x - left) / width))
+    return;
+  m_Pressed->fireEvent(kEventSliderValueChanged,
+                       new SliderValueChangedEventArgs(m_Pressed, slider, slider->getCurrentValue()));
 }
 
 void ShapeManager::onDefaultButtonReleased()
@@ -292,6 +325,16 @@ Shape* ShapeManager::findBestShapeMatch(Shape::Direction p_Direction)
   if (best != nullptr)
     onCursorMoved(best->getScreenPosition(m_ScreenSize));
   return best;
+}
+
+Shape* ShapeManager::findBestShapeMatch(Shape* p_From, uint32_t p_Direction, float p_MaxAngle, bool p_OnlyEnabled,
+                                        uint32_t p_Count, float p_AngleWeight, Shape* p_Scope, float* p_Score) const
+{
+  if (p_Scope == nullptr || p_Count != 0u || (p_Direction & 1u) != 0u || p_Direction > 6u)
+    return nullptr;
+  const Shape::Direction direction = static_cast<Shape::Direction>(p_Direction / 2u);
+  return Shape::findBestShapeMatchInCardinalDirection(p_From, direction, m_Cursor, m_ScreenSize, 2.0f * p_MaxAngle,
+                                                      p_OnlyEnabled, 0.0f, p_AngleWeight, p_Scope, p_Score);
 }
 
 void ShapeManager::update(const Core::GameObject* p_Camera)

@@ -284,6 +284,11 @@ std::ostream& operator&(std::ostream& p_Stream, const String& p_Value)
   return p_Stream << p_Value;
 }
 
+std::ostream& operator&(std::ostream& p_Stream, const Math2::ScreenSize& p_Value)
+{
+  return p_Stream << p_Value.width << 'x' << p_Value.height;
+}
+
 std::ostream& operator&(std::ostream& p_Stream, const glm::vec2& p_Value)
 {
   return p_Stream << floatText(p_Value.x) << ' ' << floatText(p_Value.y);

@@ -1,0 +1,95 @@
+// What the main menu asks of the engine: connected controllers, held sequences, the mouse's
+// movement of a frame, a shape's three angles and fresh playthrough numbers.
+
+#include "TesselCoreApplication.h"
+#include "TesselCoreCameraComponent.h"
+#include "TesselCoreCombat.h"
+#include "TesselCoreInputSystem.h"
+#include "TesselCoreWin32ControllerInput.h"
+#include "TesselCoreWin32InputDeviceHelper.h"
+#include "TesselUI3DShape.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace Tessel::Core;
+using Tessel::Foundation::Name32;
+
+TEST(EngineMenuServices, TheControllerCountFollowsThePlatformsReports)
+{
+  Win32InputDeviceHelper::reset();
+  EXPECT_EQ(Win32ControllerInput::getConnectedControllerCount(), 0u);
+  Win32InputDeviceHelper::setPlatformConnected(0u, true);
+  Win32InputDeviceHelper::setPlatformConnected(3u, true);
+  Win32InputDeviceHelper::setPlatformConnected(9u, true);
+  EXPECT_EQ(Win32ControllerInput::getConnectedControllerCount(), 2u);
+  Win32InputDeviceHelper::setPlatformConnected(0u, false);
+  EXPECT_EQ(Win32ControllerInput::getConnectedControllerCount(), 1u);
+  Win32InputDeviceHelper::reset();
+}
+
+TEST(EngineMenuServices, AHeldSequenceKeepsItsTimeByItsHoldValue)
+{
+  TimedActionSequenceInstance instance(Name32("held"), nullptr, 10.0f);
+  const struct
+  {
+    bool held;
+    float value;
+    float advanced;
+  } cases[] = {{false, 1.0f, 1.0f}, {true, 1.0f, 0.0f}, {true, 0.5f, 0.5f}, {true, 0.0f, 1.0f}, {true, 7.0f, 0.0f}};
+  for (const auto& c : cases)
+  {
+    instance.setCurrentTime(2.0f);
+    instance.setHold(c.held, c.value);
+    instance.update(1.0f);
+    EXPECT_FLOAT_EQ(instance.getCurrentTime(), 2.0f + c.advanced) << c.held << " " << c.value;
+  }
+}
+
+TEST(EngineMenuServices, TheMouseMovementIsWhatWasDeliveredSinceTheLastFrame)
+{
+  Next::InputSystem input;
+  input.queueCursorEvent(10.0f, 20.0f, 10.0f, 20.0f);
+  input.deliverQueuedKeyEvents(nullptr);
+  EXPECT_EQ(input.getMouseAxisDelta(), glm::vec2(10.0f, 20.0f));
+  input.queueCursorEvent(12.0f, 21.0f, 2.0f, 1.0f);
+  input.queueCursorEvent(15.0f, 18.0f, 3.0f, -3.0f);
+  input.deliverQueuedKeyEvents(nullptr);
+  EXPECT_EQ(input.getMouseAxisDelta(), glm::vec2(5.0f, -2.0f));
+  // A frame without movement moves nothing.
+  input.deliverQueuedKeyEvents(nullptr);
+  EXPECT_EQ(input.getMouseAxisDelta(), glm::vec2(0.0f));
+  EXPECT_EQ(input.getMouseAxisValues(), glm::vec2(15.0f, 18.0f));
+}
+
+TEST(EngineMenuServices, AShapeTurnsByThreeAnglesAndProjectsOntoTheScreen)
+{
+  Tessel::UI3D::Shape shape(Name32("turned"));
+  shape.setRotation(glm::vec3(0.1f, 0.3f, 0.0f));
+  const glm::vec3 angles = shape.getRotationAngles();
+  EXPECT_NEAR(angles.x, 0.1f, 1e-5f);
+  EXPECT_NEAR(angles.y, 0.3f, 1e-5f);
+  EXPECT_NEAR(angles.z, 0.0f, 1e-5f);
+  EXPECT_EQ(CameraComponent::getTransformedPositionProjectionOnly(glm::vec3(160.0f, 45.0f, 0.5f), glm::vec2(320.0f, 180.0f)),
+            glm::vec2(0.5f, 0.25f));
+  EXPECT_EQ(CameraComponent::getTransformedPositionProjectionOnly(glm::vec3(160.0f, 45.0f, 0.5f), glm::vec2(0.0f)), glm::vec2(0.5f));
+}
+
+TEST(EngineMenuServices, ANewPlaythroughNumberIsNeverZeroNorTheLastOne)
+{
+  ApplicationModule module(Name32("menu_services"));
+  EXPECT_EQ(module.getPlaythroughID(), 0u);
+  uint32_t last = 0u;
+  for (int draw = 0; draw < 20; ++draw)
+  {
+    module.regeneratePlaythroughID();
+    EXPECT_NE(module.getPlaythroughID(), 0u);
+    EXPECT_NE(module.getPlaythroughID(), last);
+    last = module.getPlaythroughID();
+  }
+  EXPECT_TRUE(module.saveGameLockReleased());
+  module.setSaveGameLocked(true);
+  EXPECT_FALSE(module.saveGameLockReleased());
+}
+} // namespace

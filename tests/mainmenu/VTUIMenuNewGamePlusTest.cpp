@@ -1,0 +1,157 @@
+// New game plus from a finished save in the test's save directory: the playthrough number in
+// the quest system, what the save gives and what the current player keeps and loses.
+
+#include "TesselCoreItem.h"
+#include "TesselCoreLog.h"
+#include "TesselCoreQuest.h"
+#include "TesselUI3DShapeManager.h"
+#include "VTHardCodedGameplay.h"
+#include "VTMainMenuWorld.h"
+#include "VTSaveGameDesc.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace VTUIMenuNewGamePlusTest
+{
+using Tessel::Core::ApplicationModule;
+using Tessel::Core::ItemTypeManager;
+using Tessel::Core::LogManager;
+using Tessel::Core::Quest;
+using Tessel::Core::QuestManager;
+using Tessel::Foundation::Name32;
+using Vantrel::MenuCommand;
+using Vantrel::UIMenu;
+
+const Name32 kQuest("GLBL_new_game_plus");
+const Name32 kPlaythrough("PlaythroughNumber");
+
+struct NewGamePlusFixture : ::testing::Test
+{
+  Tessel::UI3D::ShapeManager shapes;
+  VantrelTest::MainMenuWorld world;
+  std::vector<std::string> log;
+  Tessel::Core::Log::Listener previous;
+
+  NewGamePlusFixture()
+  {
+    previous = LogManager::getDefaultLog()->setListener(
+        [this](const Tessel::Core::LogEntry& p_Entry) { log.emplace_back(p_Entry.text.c_str()); });
+  }
+  ~NewGamePlusFixture() override
+  {
+    LogManager::getDefaultLog()->setListener(previous);
+    QuestManager::getInstance()->clear();
+    ItemTypeManager::getInstance()->clear();
+    Vantrel::HardCodedGameplay::ms_ItemNames1.clear();
+    Vantrel::HardCodedGameplay::ms_ItemNames3.clear();
+  }
+  bool logged(const std::string& p_Text) const { return std::find(log.begin(), log.end(), p_Text) != log.end(); }
+};
+
+using NewGamePlus = NewGamePlusFixture;
+
+TEST_F(NewGamePlus, PlaythroughNumberIsStoredOnlyWhereTheQuestKeepsIt)
+{
+  UIMenu& menu = world.menu();
+  menu.setPlaythroughNumber(2u);
+  EXPECT_TRUE(logged("setPlaythroughNumber: 2"));
+  EXPECT_EQ(Vantrel::HardCodedGameplay::getPlaythroughNumber(), 0);
+
+  Quest* quest = QuestManager::getInstance()->add(kQuest);
+  menu.setPlaythroughNumber(3u);
+  EXPECT_FALSE(quest->hasCustomVariable(kPlaythrough));
+
+  quest->setCustomVariable(kPlaythrough, 0);
+  menu.setPlaythroughNumber(4u);
+  EXPECT_EQ(Vantrel::HardCodedGameplay::getPlaythroughNumber(), 4);
+}
+
+TEST_F(NewGamePlus, FinishedSaveStartsTheNextPlaythroughWithTheCurrentPlayer)
+{
+  QuestManager::getInstance()->add(kQuest)->setCustomVariable(kPlaythrough, 0);
+  for (const char* type : {"item_exo_skeleton_01", "item_exo_skeleton_02", "item_exo_skeleton_03",
+                           "item_drone_emp_grenade", "item_weapon_hand1_01", "item_sword"})
+    ItemTypeManager::getInstance()->addItemType(Name32(type), 0x2u);
+  Tessel::Core::Ptr<Tessel::Core::GameObject> player = world.world->makePlayer();
+  auto* stats = player->findComponent<Tessel::Core::CharacterStatsComponent>();
+  auto* inventory = player->findComponent<Tessel::Core::InventoryComponent>();
+  auto* gear = player->findComponent<Tessel::Core::CombatGearComponent>();
+
+  // The finished save: its play time and collections carry over.
+  Vantrel::VantrelSaveGameDesc save;
+  Vantrel::SaveGameHeader& header = save.getHeader().bytes;
+  header.day = 1u;
+  header.month = 2u;
+  header.newGameFlag = 1u;
+  header.playthrough = 0u;
+  header.playTime = 5000u;
+  header.mainLevelName = Name32("intro_plane").getHash();
+  save.m_ItemNameLists[0] = {Name32("collected_a"), Name32("collected_b")};
+  save.m_ItemNameLists[2] = {Name32("armour_set_a")};
+  ASSERT_TRUE(save.writeToFile(ApplicationModule::getSaveSlotPath(2u)));
+
+  stats->setCurrentExperience(500.0f);
+  stats->setBankedExperience(2000.0f);
+  inventory->addItem(Name32("item_exo_skeleton_01"), 1u);
+  inventory->addItem(Name32("item_exo_skeleton_03"), 1u)->setEquipped(true);
+  inventory->addItem(Name32("item_drone_emp_grenade"), 1u);
+  inventory->addItem(Name32("item_sword"), 1u)->setEquipped(true);
+  gear->setCombatGearSlotItemTypeName(1u, Name32("item_sword"));
+  world.module().setGameplayOptionFlag(false);
+
+  UIMenu& menu = world.menu();
+  EXPECT_EQ(menu.refreshSlotCache(), 1u);
+  menu.selectedSlot = 2u;
+  menu.commandQueue.clear();
+  menu.requestLoadSelectedSlot();
+
+  EXPECT_TRUE(logged("setupNewGamePlus"));
+  EXPECT_TRUE(logged("setPlaythroughNumber: 1"));
+  EXPECT_EQ(Vantrel::HardCodedGameplay::getPlaythroughNumber(), 1);
+  EXPECT_DOUBLE_EQ(world.module().getTimePlayed(), 5000.0);
+  EXPECT_EQ(Vantrel::HardCodedGameplay::ms_ItemNames1, save.m_ItemNameLists[0]);
+  EXPECT_EQ(Vantrel::HardCodedGameplay::ms_ItemNames3, save.m_ItemNameLists[2]);
+  EXPECT_FLOAT_EQ(stats->getCurrentExperience(), 0.0f);
+  EXPECT_FLOAT_EQ(stats->getBankedExperience(), 2500.0f);
+  ASSERT_TRUE(inventory->getItem(Name32("item_exo_skeleton_01")));
+  EXPECT_TRUE(inventory->getItem(Name32("item_exo_skeleton_01"))->isEquipped());
+  EXPECT_FALSE(inventory->getItem(Name32("item_sword"))->isEquipped());
+  for (const char* removed : {"item_exo_skeleton_02", "item_exo_skeleton_03", "item_drone_emp_grenade"})
+    EXPECT_FALSE(inventory->hasItem(Name32(removed))) << removed;
+  EXPECT_EQ(gear->getCombatGearSlotItemTypeName(0u), Name32("item_weapon_hand1_01"));
+  EXPECT_EQ(gear->getCombatGearSlotItemTypeName(1u), Name32::Blank);
+  EXPECT_TRUE(world.module().getGameplayOptionFlag());
+  EXPECT_TRUE(world.module().getGameHasBeenStarted());
+  EXPECT_FALSE(world.module().isGameFinished());
+  EXPECT_EQ(world.module().getCurrentSaveSlot(), 2u);
+  // A new playthrough is started, never a load of the finished save.
+  for (const MenuCommand& command : menu.commandQueue)
+    EXPECT_NE(command.kind, MenuCommand::LoadSelectedSlot);
+}
+
+TEST_F(NewGamePlus, WithoutItsSaveOnlyTheGameplayFlagIsSet)
+{
+  QuestManager::getInstance()->add(kQuest)->setCustomVariable(kPlaythrough, 1);
+  UIMenu& menu = world.menu();
+  world.module().setGameplayOptionFlag(false);
+  world.module().setTimePlayed(12.0);
+  // A file that is no save of this game: listed as empty, and read back by nobody.
+  std::FILE* file = std::fopen(ApplicationModule::getSaveSlotPath(4u).c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fputs("not a save", file);
+  std::fclose(file);
+  for (const uint32_t slot : {4u, 5u})
+  {
+    menu.selectedSlot = slot;
+    menu.setupNewGamePlus();
+    EXPECT_TRUE(world.module().getGameplayOptionFlag());
+    EXPECT_EQ(Vantrel::HardCodedGameplay::getPlaythroughNumber(), 1);
+    EXPECT_DOUBLE_EQ(world.module().getTimePlayed(), 12.0);
+    EXPECT_FALSE(logged("setupNewGamePlus"));
+    world.module().setGameplayOptionFlag(false);
+  }
+}
+} // namespace VTUIMenuNewGamePlusTest
