@@ -536,7 +536,8 @@ public:
   // Input binding sets and action categories.
   void switchToUserBindingSet();
   // The menu's refreshed binding document becomes the active set "User" while the state plays
-  // with user bindings (the menu has handed it its document); otherwise nothing changes.
+  // with user bindings (the menu has handed it its document) and is the top state; otherwise
+  // nothing changes now, and the state's input set-up takes the document when it is on top.
   void applyUserBindings();
   void updateKeypadInputMode();
   void updatePlayerMessageInputMode();

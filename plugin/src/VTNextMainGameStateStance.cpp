@@ -180,6 +180,11 @@ void NextMainGameState::applyUserBindings()
 {
   if (Globals::inputSystem == nullptr || m_InputBindingsDocument == nullptr)
     return;
+  // Below the menu the menu's own set stays active; the state takes the refreshed document up
+  // when it is on top again (initInputBindings).
+  const GameStateManager* states = GameStateManager::getInstance();
+  if (states != nullptr && states->getTopGameState() != this)
+    return;
   Globals::inputSystem->setActiveInputActionBindingSet(*m_InputBindingsDocument, kBindingSetUser, true, true);
 }
 

@@ -52,10 +52,10 @@ constexpr BindingRow kControllerRows[] = {
 
 // What the binding rows share with the option rows: the widget image set, the highlight and
 // border images, the highlight colour and the label font.
-const Name32 kWidgetImageSet("imageset_game_menu_widgets");
-const Name32 kHighlightImage("highlight");
-const Name32 kBorderImageSet("imageset_game_menu_widgets");
-const Name32 kBorderImage("highlight_border");
+const Name32 kWidgetImageSet("game_menu_widgets");
+const Name32 kHighlightImage("game_menu_row_highlight");
+const Name32 kBorderImageSet("vt_ui_hud");
+const Name32 kBorderImage("game_menu_row_highlight_border");
 const Name32 kLabelFontPreset("font_game_menu");
 const Name32 kSmallTextPreset("preset_game_menu_small");
 const glm::vec4 kHighlightColor(0.14901961f, 0.101960786f, 0.18039216f, 0.7529412f);

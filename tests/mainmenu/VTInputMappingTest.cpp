@@ -12,11 +12,11 @@
 #include <fstream>
 #include <sstream>
 
+namespace VTInputMappingTest
+{
 using Vantrel::UIMenu;
 using namespace VantrelTest::InputMappingFixture;
 
-namespace VTInputMappingTest
-{
 void writeText(const std::filesystem::path& p_Path, const std::string& p_Text)
 {
   std::filesystem::create_directories(p_Path.parent_path());
@@ -40,9 +40,6 @@ std::pair<UIMenu::InputsByLabel, UIMenu::InputsByLabel> defaultMaps()
   resetBindingStatics();
   return maps;
 }
-} // namespace VTInputMappingTest
-
-using namespace VTInputMappingTest;
 
 TEST(InputMappingPages, TheTwoListsHoldTheirRowsWithTheFixedControllerRows)
 {
@@ -518,6 +515,15 @@ TEST(InputMappingDocument, AReloadRefreshesTheDocumentAndHandsTheUserSetOverOnce
   // The state plays with the menu's document once the menu has handed it over.
   next.m_InputBindingsDocument = &menu.bindingsDocument;
   Tessel::Core::Next::InputSystem& input = *Tessel::Core::Globals::inputSystem;
+  // Below the menu the reload refreshes the document but keeps the menu's set active.
+  ASSERT_NE(world.states().getTopGameState(), &next);
+  const Name32 menuSet = input.getActionBindings().getActiveBindingSetName();
+  menu.loadBindingsDocument();
+  EXPECT_EQ(menu.bindingsSaved, 0u);
+  EXPECT_EQ(input.getActionBindings().getActiveBindingSetName(), menuSet);
+  while (world.states().getTopGameState() != &next && world.states().getTopGameState() != nullptr)
+    world.states().popGameState();
+  ASSERT_EQ(world.states().getTopGameState(), &next);
   const uint32_t activations = input.getActionBindings().getBindingSetActivationCount();
 
   menu.loadBindingsDocument();
@@ -536,3 +542,4 @@ TEST(InputMappingDocument, AReloadRefreshesTheDocumentAndHandsTheUserSetOverOnce
   EXPECT_EQ(input.getActionBindings().getBindingSetActivationCount(), activations + 1u);
   next.m_InputBindingsDocument = nullptr;
 }
+} // namespace VTInputMappingTest

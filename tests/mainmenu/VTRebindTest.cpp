@@ -11,11 +11,11 @@
 #include <fstream>
 #include <sstream>
 
+namespace VTRebindTest
+{
 using Vantrel::UIMenu;
 using namespace VantrelTest::InputMappingFixture;
 
-namespace VTRebindTest
-{
 const Name32 kRefusal(0xCFEC276Cu);
 const Name32 kSelect("ui_menu_select");
 
@@ -58,9 +58,6 @@ struct CaptureWorld : MenuBindingWorld
   int32_t page = 0;
 };
 
-} // namespace VTRebindTest
-
-using namespace VTRebindTest;
 
 TEST(RebindSingleInput, EachPageTakesItsOwnInputsAndRefusesTheRest)
 {
@@ -198,6 +195,27 @@ TEST(RebindFourKeys, FourKeysFillTheSlotsInOrderAndRefusalsKeepWaiting)
   EXPECT_EQ(UIMenu::keyboardInputsByLabel.at(labelOf("CAMERA")), "W@@@");
 }
 
+TEST(RebindFourKeys, KeysTheKeyboardReportsInAFrameReachTheCapture)
+{
+  CaptureWorld world(UIMenu::PageOptionsControlsMouse);
+  Shape* row = world.start("CAMERA");
+  Tessel::Core::Next::InputSystem& input = *Tessel::Core::Globals::inputSystem;
+  input.setNextKeyNameCallback(&UIMenu::onFourKeyNameCallback);
+  // I, J, K, L as the keyboard reports them, each pressed and released.
+  for (const uint32_t key : {23u, 36u, 37u, 38u})
+  {
+    input.queueKeyEvent(key, true);
+    input.queueKeyEvent(key, false);
+  }
+  world.frames(1u);
+  EXPECT_EQ(input.getNextKeyNameCallback(), nullptr);
+  EXPECT_EQ(UIMenu::keyboardInputsByLabel.at(labelOf("CAMERA")), "I@J@K@L");
+  // Inventory's default "I" went to the camera.
+  EXPECT_EQ(UIMenu::keyboardInputsByLabel.at(labelOf("INVENTORY")), "");
+  EXPECT_FALSE(CaptureWorld::blinking(row));
+  EXPECT_EQ(world.menu().bindingsChanged, 1u);
+}
+
 TEST(RebindFourKeys, LongKeyNamesMakeACombinedTextBeyondSixtyThreeCharacters)
 {
   CaptureWorld world(UIMenu::PageOptionsControlsMouse);
@@ -251,6 +269,10 @@ TEST(RebindStored, ACaptureThroughTheEngineReachesTheFileAndTheUserBindingSet)
   EXPECT_STREQ(stored["symbolic_inputs_CT"]["block"].GetString(), "Controller BtnA");
   EXPECT_STREQ(stored["symbolic_inputs_CT"]["jump"].GetString(), "");
 
+  // The game takes the new set when it is on top again.
+  EXPECT_NE(input.getActionBindings().getActiveBindingSetName(), Name32("User"));
+  world.states().popGameState();
+  ASSERT_EQ(world.states().getTopGameState(), &next);
   const Tessel::Core::ActionBindingSet& active = input.getActionBindings().getActiveBindingSet();
   EXPECT_EQ(input.getActionBindings().getActiveBindingSetName(), Name32("User"));
   ASSERT_NE(active.find(Name32("activate_block")), nullptr);
@@ -265,3 +287,4 @@ TEST(RebindStored, ACaptureThroughTheEngineReachesTheFileAndTheUserBindingSet)
   input.reportInput("Controller BtnA", false);
   next.m_InputBindingsDocument = nullptr;
 }
+} // namespace VTRebindTest
