@@ -459,6 +459,13 @@ TEST(StandInUiQueries, CursorOverFindsTheFrontMostEnabledShape)
   faded->setAlphaValue(0.0f);
   grid.manager.onCursorMoved(grid.centre(0, 0));
   EXPECT_EQ(grid.manager.getShapeCursorIsOver(), grid.buttons[0][0]);
+  // Another sheet's root drawn over the grid covers the screen with only its layout: the
+  // cursor reaches the grid's buttons through it (as the menu's entries under the HUD's sheets).
+  Shape* sheet = grid.manager.createShape(Name32("later_sheet"));
+  sheet->setDepthOffset(5.0f);
+  sheet->addComponent(SheetComponent::getComponentTypeName());
+  grid.manager.onCursorMoved(grid.centre(0, 0));
+  EXPECT_EQ(grid.manager.getShapeCursorIsOver(), grid.buttons[0][0]);
 }
 
 TEST(StandInUiQueries, BestMatchInADirectionOnAGridOfButtons)

@@ -655,10 +655,14 @@ Shape* Shape::findShapeAt(const glm::vec2& p_Point, const glm::vec2& p_ScreenSiz
     if (Shape* found = (*child)->findShapeAt(p_Point, p_ScreenSize))
       return found;
   }
-  // Layout shapes (no component), internal ones and those drawn fully transparent (their own
-  // alpha, or a parent's they inherit, at 0: a panel faded out) let the cursor through to what
-  // is behind.
-  if (m_Internal || getDerivedAlphaValue() <= 0.0f || m_Components.empty())
+  // Layout shapes (no component, or only the "Sheet" that lays out a sheet on the screen: its
+  // root covers the screen and would hide every sheet drawn before it; a world-anchored sheet is
+  // a marker in the world and is hit), internal ones and those drawn fully transparent (their
+  // own alpha, or a parent's they inherit, at 0: a panel faded out) let the cursor through to
+  // what is behind.
+  const SheetComponent* sheet = m_Components.size() == 1u ? getComponentByName<SheetComponent>() : nullptr;
+  const bool layoutOnly = m_Components.empty() || (sheet != nullptr && !sheet->isWorldAnchored());
+  if (m_Internal || getDerivedAlphaValue() <= 0.0f || layoutOnly)
     return nullptr;
   return getScreenRect(p_ScreenSize).contains(p_Point) ? this : nullptr;
 }
