@@ -117,7 +117,7 @@ public:
   using BindingEntryList = std::list<BindingEntry>;
   using InputsByLabel = std::map<Name32, Tessel::Foundation::String>;
 
-  // ---- Menu state: construction, helpers (H1) ----
+  // ---- Menu state: construction, helpers ----
   explicit UIMenu(const TaskDesc* p_Desc);
   ~UIMenu() override;
   // The top of the page stack, 0 when it is empty.
@@ -137,7 +137,7 @@ public:
   static constexpr Name32 kEventIntroFinished{0xf225e41bu};
   bool onEventIntroFinished(Tessel::Core::EventArgs& p_Args);
 
-  // ---- Activation and engine hooks (H1) ----
+  // ---- Activation and engine hooks ----
   void onActivate() override;
   void onDeactivate() override;
   void initInputBindings() override;
@@ -172,7 +172,7 @@ public:
   static inline uint32_t ms_LastKeyCode = 0u;
   static inline float ms_LastKeyValue = 0.0f;
 
-  // ---- Page stack and menu commands, menu update, notifications (H2) ----
+  // ---- Page stack and menu commands, menu update, notifications ----
   // Queues the page change. Modes: 1 on top of the current page, 2 back to a page below,
   // 3 replacing the current page, 4 the target alone.
   void openMenuPage(int32_t p_Page, uint32_t p_Mode);
@@ -213,7 +213,7 @@ public:
   uint32_t offerMenuNotification(const Tessel::Foundation::String& p_Text, float p_Seconds, bool p_PlaySound,
                                  bool p_Waiting);
 
-  // ---- Navigation, activation, message box, dialog prompts, key handling (H3) ----
+  // ---- Navigation, activation, message box, dialog prompts, key handling ----
   void showOptionsPage(int32_t p_Page);
   void startNewGame(bool p_NewGamePlus);
   void goBack();
@@ -264,7 +264,7 @@ public:
   static constexpr Name32 kEventPressStart{0x47225931u};
   static constexpr Name32 kEventMainPageCustomize{0xBE96571Fu};
 
-  // ---- Page building, save slots, new game plus, entry highlight (H4) ----
+  // ---- Page building, save slots, new game plus, entry highlight ----
   void buildPage(int32_t p_Page);
   void setContinueEntryEnabled(bool p_Enabled);
   void setGameClockPaused(bool p_Paused);
@@ -279,7 +279,7 @@ public:
   void setupNewGamePlus();
   void setEntryHighlight(Tessel::UI3D::Shape* p_Shape, bool p_Highlighted);
 
-  // ---- Option pages, settings synchronisation, option rows (H5) ----
+  // ---- Option pages, settings synchronisation, option rows ----
   void buildOptionPages();
   void layoutOptionPage(int32_t p_Page, SettingEntryList& p_Entries);
   // The row is made under p_Parent (the page's row container), or as a root shape.
@@ -307,7 +307,7 @@ public:
   BindingEntry* findBindingEntryText(Name32 p_Name, int32_t p_Page);
   BindingEntry* findBindingEntryTextForShape(Tessel::UI3D::Shape* p_Shape);
 
-  // ---- Input mapping pages, binding files, rebinding, binding document (H6) ----
+  // ---- Input mapping pages, binding files, rebinding, binding document ----
   void buildBindingEntries();
   void layoutBindingPage(BindingEntryList& p_Entries, int32_t p_Page);
   Tessel::UI3D::Shape* createBindingRowWidgets(BindingEntry& p_Entry, const Tessel::Foundation::String& p_PageText);
@@ -452,8 +452,5 @@ public:
   rapidjson::Document bindingsDocument;
   uint8_t bindingsChanged = 0u;
   uint8_t bindingsSaved = 0u;
-
-  // ---- What the menu replaces (callers move to the rules above; delete as they go) ----
-  uint32_t m_SettingsSaveRequests = 0u;
 };
 } // namespace Vantrel

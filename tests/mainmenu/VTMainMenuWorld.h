@@ -4,6 +4,7 @@
 // temporary directory, and the "Menu" state reached by name. Frames run through the application's frame loop.
 
 #include "TesselCoreGameState.h"
+#include "TesselCorePlatformContext.h"
 #include "TesselUI3DShapeManager.h"
 #include "TesselUINotification.h"
 #include "VTTestWorld.h"
@@ -13,6 +14,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace VantrelTest
 {
@@ -26,6 +29,9 @@ struct MainMenuWorld
   std::unique_ptr<Tessel::UI::NotificationManager> notifications{
       Tessel::UI::NotificationManager::hasInstance() ? nullptr : new Tessel::UI::NotificationManager()};
   std::unique_ptr<TestWorld> world;
+  // What the game asked the platform to launch (a web page, a restart): never run from a test,
+  // so a restart confirmed by a test cannot start the test program again.
+  std::vector<std::pair<std::string, std::string>> launches;
 
   // p_BeforePostWindow runs before the game states and the UI are made (the menu's creation).
   explicit MainMenuWorld(const std::function<void(Application&)>& p_BeforePostWindow = {})
@@ -36,6 +42,10 @@ struct MainMenuWorld
     std::filesystem::create_directories(directory / "user");
     Application::setUserDirectory(((directory / "user").string() + "/").c_str());
     ::setenv("VANTREL_CLOUD_SAVE_DIR", (directory / "cloud").c_str(), 1);
+    Vantrel::UIMenu::restartPending = false;
+    PlatformContext::setLaunchRecorder([this](const char* p_Request, const Tessel::Foundation::String& p_Argument) {
+      launches.emplace_back(p_Request, p_Argument.c_str());
+    });
     world = std::make_unique<TestWorld>(p_BeforePostWindow);
   }
   ~MainMenuWorld()
@@ -43,6 +53,10 @@ struct MainMenuWorld
     world.reset();
     notifications.reset();
     shapes.reset();
+    PlatformContext::setLaunchRecorder({});
+    Vantrel::UIMenu::restartPending = false;
+    ::unsetenv("VANTREL_SAVE_DIR");
+    ::unsetenv("VANTREL_CLOUD_SAVE_DIR");
     Application::setUserDirectory(".");
     std::error_code error;
     std::filesystem::remove_all(directory, error);
