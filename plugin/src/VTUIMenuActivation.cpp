@@ -1,6 +1,7 @@
 // The menu coming onto and leaving the game-state stack: the opening sequence of its start
 // page, the pause-specific steps, and the teardown that hands the game back.
 #include "VTUIMenu.h"
+#include "VTUIMenuShapes.h"
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreCursor.h"
@@ -43,24 +44,6 @@ constexpr Name32 kPauseMenuSound{0x66712c2fu};
 constexpr Name32 kPauseOpenSound{0xd02e6cadu};
 constexpr uint32_t kFadeMode = 10u;
 
-Shape* findShape(Name32 p_Name)
-{
-  ShapeManager* shapes = ShapeManager::getInstancePtr();
-  return shapes != nullptr && p_Name.valid() ? shapes->getByName(p_Name) : nullptr;
-}
-
-Shape* findShape(const ObjectID& p_Id)
-{
-  return findShape(p_Id.getName());
-}
-
-// Fire-and-forget: the interpolator runs on real time and nobody keeps it.
-void animateAlpha(Shape& p_Shape, float p_Target, float p_Seconds)
-{
-  if (Tessel::Core::Interpolator* interpolator = p_Shape.animate(Name32("AlphaValue"), p_Target, p_Seconds, kFadeMode))
-    interpolator->setClock(nullptr);
-}
-
 MenuCommand makeCommand(int32_t p_Kind, int32_t p_Page, float p_Duration)
 {
   MenuCommand command;
@@ -98,14 +81,14 @@ void UIMenu::onActivate()
     camera->m_DefaultCameraName = kMenuCamera;
   }
 
-  if (Shape* interaction = findShape(Name32("sheet_iactor")))
+  if (Shape* interaction = MenuShapes::find(Name32("sheet_iactor")))
     interaction->setVisible(false);
-  if (Shape* container = findShape(containerId))
+  if (Shape* container = MenuShapes::find(containerId))
     container->setOrientation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-  if (Shape* blackout = findShape(kBlackoutShape))
+  if (Shape* blackout = MenuShapes::find(kBlackoutShape))
   {
     blackout->setAlphaValue(0.0f);
-    animateAlpha(*blackout, 0.0f, 0.1f);
+    MenuShapes::animateAlpha(blackout, 0.0f, 0.1f);
   }
 
   const bool cursorShown = startPage != PageIntro && lastInputDevice() == Tessel::Core::Next::InputSystem::kKeyboardAndMouseDevice;
@@ -120,7 +103,7 @@ void UIMenu::onActivate()
 
   for (const ObjectID& root : pageRootIds)
   {
-    if (Shape* page = findShape(root))
+    if (Shape* page = MenuShapes::find(root))
       page->setVisible(false);
   }
 
@@ -129,7 +112,7 @@ void UIMenu::onActivate()
 
   if (Application::hasInstance())
     onWindowSizeChanged(Application::getInstance()->getWindowSize());
-  if (Shape* background = findShape(sheetBackgroundId))
+  if (Shape* background = MenuShapes::find(sheetBackgroundId))
     background->setVisible(true);
 
   if (Tessel::Core::ClockManager* clocks = Tessel::Core::ClockManager::getInstance())
@@ -138,11 +121,11 @@ void UIMenu::onActivate()
       clock->stop();
   }
 
-  if (Shape* overlay = findShape(overlayId))
+  if (Shape* overlay = MenuShapes::find(overlayId))
   {
     overlay->setVisible(true);
     overlay->setAlphaValue(1.0f);
-    animateAlpha(*overlay, 0.0f, 0.2f);
+    MenuShapes::animateAlpha(overlay, 0.0f, 0.2f);
   }
 
   if (GameStateManager* states = GameStateManager::getInstancePtr())
@@ -177,9 +160,9 @@ void UIMenu::onActivate()
 
   for (uint32_t index = 0u; index < 4u; ++index)
   {
-    if (Shape* tab = findShape(optionsTabIds[index]))
+    if (Shape* tab = MenuShapes::find(optionsTabIds[index]))
       tab->setVisible(true);
-    if (Shape* hint = findShape(padHintIds[index]))
+    if (Shape* hint = MenuShapes::find(padHintIds[index]))
       hint->setVisible(false);
   }
 
@@ -189,14 +172,14 @@ void UIMenu::onActivate()
   {
     for (const Name32 name : {pageRootIds[PageIntro].getName(), kIntroBackdropShape})
     {
-      if (Shape* shape = findShape(name))
+      if (Shape* shape = MenuShapes::find(name))
       {
         shape->setVisible(true);
         shape->setAlphaValue(1.0f);
       }
     }
   }
-  else if (Shape* background = findShape(Name32("sheet_game_menu_bg")))
+  else if (Shape* background = MenuShapes::find(Name32("sheet_game_menu_bg")))
   {
     background->setAlphaValue(1.0f);
   }
@@ -229,7 +212,7 @@ void UIMenu::onDeactivate()
     camera->m_DefaultCameraName = savedCameraName;
   savedCameraName = Name32::Blank;
   UINext::leaveMenuMode();
-  if (Shape* interaction = findShape(Name32("sheet_iactor")))
+  if (Shape* interaction = MenuShapes::find(Name32("sheet_iactor")))
     interaction->setVisible(true);
   if (NextMainGameState::hasInstance())
     NextMainGameState::getInstance()->m_InputBindingsDocument = &bindingsDocument;
@@ -238,7 +221,7 @@ void UIMenu::onDeactivate()
   slotScrollOffset = 0u;
   for (const ObjectID* id : {&sheetId, &sheetBackgroundId, &loadingHintId})
   {
-    if (Shape* shape = findShape(*id))
+    if (Shape* shape = MenuShapes::find(*id))
       shape->setVisible(false);
   }
   lastOptionsPage = 0u;
@@ -250,7 +233,7 @@ void UIMenu::onDeactivate()
       setEntryHighlight(hovered, false);
   }
   popAllMenuPages();
-  if (Shape* dialog = findShape(dialogId))
+  if (Shape* dialog = MenuShapes::find(dialogId))
     dialog->setVisible(false);
   dialogMode = 0u;
   for (ObjectID& focus : pageLastFocusIds)
@@ -292,7 +275,7 @@ bool UIMenu::isReadyForDeactivation()
 
 void UIMenu::onWindowSizeChanged(const Tessel::Core::Rect2D& p_Rect)
 {
-  Shape* sheet = findShape(sheetId);
+  Shape* sheet = MenuShapes::find(sheetId);
   if (sheet == nullptr)
     return;
   sheet->setVisible(true);

@@ -17,6 +17,7 @@
 #include "VTGameplay.h"
 #include "VTHardCodedGameplay.h"
 #include "VTUIMenu.h"
+#include "VTUIMenuShapes.h"
 
 namespace Vantrel
 {
@@ -31,21 +32,6 @@ namespace VTUIMenuCommands
 constexpr uint32_t kFadeMode = 10u;
 constexpr float kPageFadeSeconds = 0.2f;
 const Name32 kAlphaValue("AlphaValue");
-
-Shape* shapeOf(const Tessel::Core::ObjectID& p_Id)
-{
-  ShapeManager* shapes = ShapeManager::getInstancePtr();
-  return shapes != nullptr ? shapes->getObjectByID(p_Id) : nullptr;
-}
-
-// Fire and forget: the interpolator runs on real time so a paused game clock cannot hold a fade.
-void fade(Shape* p_Shape, float p_Target, float p_Seconds)
-{
-  if (p_Shape == nullptr)
-    return;
-  if (Tessel::Core::Interpolator* interpolator = p_Shape->animate(kAlphaValue, p_Target, p_Seconds, kFadeMode))
-    interpolator->setClock(nullptr);
-}
 
 VantrelAppModule* gameModule()
 {
@@ -165,7 +151,7 @@ void UIMenu::showPageRoot(int32_t p_Page)
     initInputBindings();
   if (p_Page < 0 || static_cast<uint32_t>(p_Page) >= kPageCount)
     return;
-  if (Shape* root = shapeOf(pageRootIds[static_cast<uint32_t>(p_Page)]))
+  if (Shape* root = MenuShapes::byId(pageRootIds[static_cast<uint32_t>(p_Page)]))
   {
     root->setAlphaValue(1.0f);
     root->setVisible(true);
@@ -194,7 +180,7 @@ void UIMenu::popMenuPage()
   const int32_t page = pageStack.back();
   if (page >= 0 && static_cast<uint32_t>(page) < kPageCount)
   {
-    if (Shape* root = shapeOf(pageRootIds[static_cast<uint32_t>(page)]))
+    if (Shape* root = MenuShapes::byId(pageRootIds[static_cast<uint32_t>(page)]))
       root->setVisible(false);
   }
   pageStack.pop_back();
@@ -211,7 +197,7 @@ void UIMenu::executeMenuCommand(MenuCommand& p_Command)
   p_Command.started = 1u;
   p_Command.elapsed = 0.0f;
   const bool pageInRange = p_Command.page >= 0 && static_cast<uint32_t>(p_Command.page) < kPageCount;
-  Shape* root = pageInRange ? shapeOf(pageRootIds[static_cast<uint32_t>(p_Command.page)]) : nullptr;
+  Shape* root = pageInRange ? MenuShapes::byId(pageRootIds[static_cast<uint32_t>(p_Command.page)]) : nullptr;
   VantrelAppModule* module = gameModule();
 
   switch (p_Command.kind)
@@ -227,30 +213,30 @@ void UIMenu::executeMenuCommand(MenuCommand& p_Command)
     buildPage(p_Command.page);
     break;
   case MenuCommand::FadeOutPage:
-    fade(root, 0.0f, kPageFadeSeconds);
+    MenuShapes::animateAlpha(root, 0.0f, kPageFadeSeconds);
     break;
   case MenuCommand::FadeInPage:
     if (root != nullptr)
     {
       root->setVisible(true);
       root->setAlphaValue(0.0f);
-      fade(root, 1.0f, kPageFadeSeconds);
+      MenuShapes::animateAlpha(root, 1.0f, kPageFadeSeconds);
     }
     break;
   case MenuCommand::FadeInOverlay:
-    if (Shape* overlay = shapeOf(overlayId))
+    if (Shape* overlay = MenuShapes::byId(overlayId))
     {
       overlay->setVisible(true);
       overlay->setAlphaValue(0.0f);
-      fade(overlay, 1.0f, p_Command.duration);
+      MenuShapes::animateAlpha(overlay, 1.0f, p_Command.duration);
     }
     break;
   case MenuCommand::FadeOutOverlay:
-    if (Shape* overlay = shapeOf(overlayId))
+    if (Shape* overlay = MenuShapes::byId(overlayId))
     {
       overlay->setVisible(true);
       overlay->setAlphaValue(1.0f);
-      fade(overlay, 0.0f, kPageFadeSeconds);
+      MenuShapes::animateAlpha(overlay, 0.0f, kPageFadeSeconds);
     }
     break;
   case MenuCommand::PushPage:
@@ -267,7 +253,7 @@ void UIMenu::executeMenuCommand(MenuCommand& p_Command)
     break;
   case MenuCommand::DisableSheet:
   case MenuCommand::EnableSheet:
-    if (Shape* sheet = shapeOf(sheetId))
+    if (Shape* sheet = MenuShapes::byId(sheetId))
       sheet->setEnabledState(p_Command.kind == MenuCommand::EnableSheet ? 2u : 0u);
     break;
   case MenuCommand::DisablePage:
@@ -281,7 +267,7 @@ void UIMenu::executeMenuCommand(MenuCommand& p_Command)
     break;
   case MenuCommand::DisableDialog:
   case MenuCommand::EnableDialog:
-    if (Shape* dialog = shapeOf(dialogId))
+    if (Shape* dialog = MenuShapes::byId(dialogId))
       dialog->setEnabledState(p_Command.kind == MenuCommand::EnableDialog ? 2u : 0u);
     break;
   case MenuCommand::ShowWaitDialog:
@@ -444,7 +430,7 @@ void UIMenu::startNewGameNow(Name32 p_Sequence)
     module->setGameHasBeenStarted(true);
     module->setIntroSkipped(false);
   }
-  if (Shape* shape = shapeOf(Tessel::Core::ObjectID(Name32(0x5f8f568eu))))
+  if (Shape* shape = MenuShapes::byId(Tessel::Core::ObjectID(Name32(0x5f8f568eu))))
     shape->setVisible(false);
   fadeOutOverlay(1.0f);
 }
@@ -454,7 +440,7 @@ void UIMenu::moveCursorToShape(const Tessel::Core::ObjectID& p_Target)
   if (Tessel::Core::Globals::inputSystem == nullptr ||
       Tessel::Core::Globals::inputSystem->getLastInputDeviceType() != Tessel::Core::Next::InputSystem::kControllerDevice)
     return;
-  Shape* shape = shapeOf(p_Target);
+  Shape* shape = MenuShapes::byId(p_Target);
   ShapeManager* shapes = ShapeManager::getInstancePtr();
   if (shape == nullptr || shapes == nullptr)
     return;

@@ -1,6 +1,7 @@
 // The menu's engine input: its binding set, input actions turned into menu keys, cursor and
 // key events passed to the shapes, and the switch between gamepad and mouse look.
 #include "VTUIMenu.h"
+#include "VTUIMenuShapes.h"
 
 #include "TesselCoreInputSystem.h"
 #include "TesselUI3DShape.h"
@@ -35,17 +36,6 @@ const ActionKey kActionKeys[] = {
     {Name32(0x0be93078u), 76u},    {Name32(0x70f2778bu), 77u},   {Name32(0x574d9d22u), 82u},   {Name32(0x574d9d23u), 83u},
     {Name32(0x574d9d24u), 84u},    {Name32("select_hold"), 85u},
 };
-
-Shape* findShape(Name32 p_Name)
-{
-  ShapeManager* shapes = ShapeManager::getInstancePtr();
-  return shapes != nullptr && p_Name.valid() ? shapes->getByName(p_Name) : nullptr;
-}
-
-Shape* findShape(const ObjectID& p_Id)
-{
-  return findShape(p_Id.getName());
-}
 
 KeyEventArgs menuKey(uint32_t p_Key)
 {
@@ -104,7 +94,7 @@ bool UIMenu::onInputPushed(Name32 p_Action, float p_Value)
   if (dialogMode != 5u || p_Action != Name32("select_hold"))
     return false;
   // The hold-to-accept ring fills as the button is held.
-  if (Shape* ring = findShape(kHoldRingShape))
+  if (Shape* ring = MenuShapes::find(kHoldRingShape))
   {
     if (auto* clockwork = ring->getComponentByName<Tessel::UI3D::ClockworkComponent>())
       clockwork->setClockworkAngle(p_Value * kFullTurn);
@@ -150,14 +140,14 @@ bool UIMenu::onEventKeyReleased(const KeyEventArgs* p_Args)
 
 void UIMenu::applyInputDeviceMode(bool p_Gamepad)
 {
-  if (Shape* backHint = findShape(kPadBackHintShape))
+  if (Shape* backHint = MenuShapes::find(kPadBackHintShape))
   {
     backHint->setVisible(true);
     if (auto* image = backHint->getComponentByName<Tessel::UI3D::ImageComponent>())
       image->setImageEnabled(p_Gamepad);
   }
 
-  if (Shape* ring = findShape(kHoldRingShape); ring != nullptr && Tessel::Core::Globals::inputSystem != nullptr)
+  if (Shape* ring = MenuShapes::find(kHoldRingShape); ring != nullptr && Tessel::Core::Globals::inputSystem != nullptr)
   {
     glm::vec4 color(1.0f);
     auto* clockwork = ring->getComponentByName<Tessel::UI3D::ClockworkComponent>();
@@ -165,23 +155,23 @@ void UIMenu::applyInputDeviceMode(bool p_Gamepad)
       clockwork->setColor(color);
   }
 
-  if (Shape* header = findShape(optionsHeaderId))
+  if (Shape* header = MenuShapes::find(optionsHeaderId))
   {
     header->setEnabledState(p_Gamepad ? 0u : 2u);
     for (const Name32 child : {Name32(0x7139d479u), Name32(0x713fd5f3u)})
     {
-      if (Shape* mark = findShape(child))
+      if (Shape* mark = MenuShapes::find(child))
         mark->setVisible(p_Gamepad);
     }
   }
 
   for (const ObjectID* scroll : {&slotScrollUpId, &slotScrollDownId})
   {
-    if (Shape* mark = findShape(*scroll))
+    if (Shape* mark = MenuShapes::find(*scroll))
       mark->setEnabledState(p_Gamepad ? 0u : 2u);
   }
 
-  if (Shape* pressStart = findShape(pageDefaultFocusIds[PagePressStart]))
+  if (Shape* pressStart = MenuShapes::find(pageDefaultFocusIds[PagePressStart]))
   {
     if (auto* text = pressStart->getComponentByName<Tessel::UI3D::TextComponent>())
       text->setLocalizedStringID(p_Gamepad ? Name32(0x7a521a5eu) : Name32(0xb65f5388u));
@@ -194,7 +184,7 @@ void UIMenu::applyInputDeviceMode(bool p_Gamepad)
   const bool controlsPage = page == PageOptionsControls || page == PageOptionsControlsMouse;
   for (uint32_t index = 0u; index < 4u; ++index)
   {
-    if (Shape* hint = findShape(padHintIds[index]))
+    if (Shape* hint = MenuShapes::find(padHintIds[index]))
       hint->setVisible(p_Gamepad && (index < 2u ? videoPage : controlsPage));
   }
 

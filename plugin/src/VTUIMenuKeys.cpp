@@ -3,6 +3,7 @@
 // page, the hovered element and whether the dialog is open.
 
 #include "VTUIMenu.h"
+#include "VTUIMenuShapes.h"
 
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreInputSystem.h"
@@ -94,12 +95,6 @@ bool isMessageBoxActive()
          nullptr;
 }
 
-void animateOnRealTime(Shape* p_Shape, Name32 p_Property, const Tessel::Foundation::NonRTTIAny& p_Target, float p_Seconds,
-             uint32_t p_Mode)
-{
-  if (Tessel::Core::Interpolator* interpolator = p_Shape->animate(p_Property, p_Target, p_Seconds, p_Mode))
-    interpolator->setClock(nullptr);
-}
 } // namespace VTUIMenuKeys
 
 using namespace VTUIMenuKeys;
@@ -225,7 +220,7 @@ bool UIMenu::onEventKeyPressed(const Tessel::Core::KeyEventArgs* p_Args)
       if (Shape* prompt = manager != nullptr ? manager->getObjectByID(pageDefaultFocusIds[PagePressStart]) : nullptr)
       {
         prompt->setPropertyValue(kParticleEffectEnabled, "true");
-        animateOnRealTime(prompt, Name32("Scale"), Tessel::Foundation::NonRTTIAny(glm::vec3(1.0f, 0.0f, 1.0f), Name32("Vector3")), 1.1f,
+        MenuShapes::animate(prompt, Name32("Scale"), Tessel::Foundation::NonRTTIAny(glm::vec3(1.0f, 0.0f, 1.0f), Name32("Vector3")), 1.1f,
                 10u);
         if (Tessel::Core::Interpolator* fade = prompt->animate(Name32("AlphaValue"), 0.0f, 0.9f, 0u))
           fade->setClock(nullptr);

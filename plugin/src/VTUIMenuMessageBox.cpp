@@ -2,6 +2,7 @@
 // of its kind, and which input hints the bar offers for the page and the hovered element.
 
 #include "VTUIMenu.h"
+#include "VTUIMenuShapes.h"
 
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreInterpolator.h"
@@ -22,11 +23,6 @@ const Name32 kButtonTextPreset("menu_button");
 const Name32 kButtonHighlightTextPreset("menu_button_highlighted");
 const glm::vec3 kClosedScale(0.9f, 0.5f, 0.9f);
 
-Shape* shapeOf(const Tessel::Core::ObjectID& p_Id)
-{
-  return ShapeManager::hasInstance() ? ShapeManager::getInstance()->getObjectByID(p_Id) : nullptr;
-}
-
 // The box's parts are known by their logical names, wherever they sit in its tree.
 Shape* findByLogicalName(Shape* p_Root, Name32 p_Name)
 {
@@ -39,18 +35,6 @@ Shape* findByLogicalName(Shape* p_Root, Name32 p_Name)
       return found;
   }
   return nullptr;
-}
-
-void animateOnRealTime(Shape* p_Shape, Name32 p_Property, const NonRTTIAny& p_Target, float p_Seconds, uint32_t p_Mode)
-{
-  if (Tessel::Core::Interpolator* interpolator = p_Shape->animate(p_Property, p_Target, p_Seconds, p_Mode))
-    interpolator->setClock(nullptr);
-}
-
-void animateAlpha(Shape* p_Shape, float p_Target, float p_Seconds, uint32_t p_Mode)
-{
-  if (Tessel::Core::Interpolator* interpolator = p_Shape->animate(kAlphaValue, p_Target, p_Seconds, p_Mode))
-    interpolator->setClock(nullptr);
 }
 
 // The licence box takes "select" away for its hold-to-accept; whatever closes it gives the
@@ -143,14 +127,14 @@ void UIMenu::showMessageBox(const MenuCommand& p_Command)
   if (layout == nullptr)
     return;
 
-  if (Shape* backdrop = shapeOf(dialogBackdropId))
+  if (Shape* backdrop = MenuShapes::byId(dialogBackdropId))
   {
     backdrop->setAlphaValue(0.0f);
     backdrop->setVisible(true);
-    animateAlpha(backdrop, 0.9f, 0.35f, 10u);
+    MenuShapes::animateAlpha(backdrop, 0.9f, 0.35f, 10u);
   }
 
-  if (Shape* box = shapeOf(dialogId))
+  if (Shape* box = MenuShapes::byId(dialogId))
   {
     Shape* buttons[kButtonCount] = {};
     for (uint32_t index = 0u; index < kButtonCount; ++index)
@@ -187,8 +171,8 @@ void UIMenu::showMessageBox(const MenuCommand& p_Command)
 
     box->setAlphaValue(0.0f);
     box->setScale(kClosedScale);
-    animateAlpha(box, 1.0f, p_Command.duration, 10u);
-    animateOnRealTime(box, kScale, scaleValue(glm::vec3(1.0f)), p_Command.duration, 10u);
+    MenuShapes::animateAlpha(box, 1.0f, p_Command.duration, 10u);
+    MenuShapes::animate(box, kScale, scaleValue(glm::vec3(1.0f)), p_Command.duration, 10u);
   }
 
   // The licence agreement is accepted by holding the button, not by a press.
@@ -204,12 +188,12 @@ void UIMenu::showMessageBox(const MenuCommand& p_Command)
 
 void UIMenu::closeMessageBox(float p_Seconds)
 {
-  if (Shape* backdrop = shapeOf(dialogBackdropId))
-    animateAlpha(backdrop, 0.0f, 0.2f, 10u);
-  if (Shape* box = shapeOf(dialogId))
+  if (Shape* backdrop = MenuShapes::byId(dialogBackdropId))
+    MenuShapes::animateAlpha(backdrop, 0.0f, 0.2f, 10u);
+  if (Shape* box = MenuShapes::byId(dialogId))
   {
-    animateAlpha(box, 0.0f, p_Seconds, 10u);
-    animateOnRealTime(box, kScale, scaleValue(kClosedScale), p_Seconds, 10u);
+    MenuShapes::animateAlpha(box, 0.0f, p_Seconds, 10u);
+    MenuShapes::animate(box, kScale, scaleValue(kClosedScale), p_Seconds, 10u);
   }
   restorePressToSelect(dialogMode);
   dialogMode = 0u;
@@ -218,9 +202,9 @@ void UIMenu::closeMessageBox(float p_Seconds)
 
 void UIMenu::hideMessageBox()
 {
-  if (Shape* backdrop = shapeOf(dialogBackdropId))
+  if (Shape* backdrop = MenuShapes::byId(dialogBackdropId))
     backdrop->setAlphaValue(0.0f);
-  if (Shape* box = shapeOf(dialogId))
+  if (Shape* box = MenuShapes::byId(dialogId))
     box->setAlphaValue(0.0f);
   restorePressToSelect(dialogMode);
   dialogMode = 0u;

@@ -3,6 +3,7 @@
 // update job runs.
 
 #include "VTUIMenu.h"
+#include "VTUIMenuShapes.h"
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreCombat.h"
@@ -62,24 +63,11 @@ Shape* hoveredShape()
   return manager != nullptr ? manager->getShapeCursorIsOver() : nullptr;
 }
 
-Shape* shapeOf(const ObjectID& p_Id)
-{
-  ShapeManager* manager = shapes();
-  return manager != nullptr ? manager->getObjectByID(p_Id) : nullptr;
-}
-
 MenuCommand command(int32_t p_Kind) { return UIMenu::makeMenuCommand(p_Kind, Name32(), 0.0f); }
 
 MenuCommand pageCommand(int32_t p_Kind, int32_t p_Page, float p_Duration = 0.0f)
 {
   return UIMenu::makeMenuCommand(p_Kind, p_Page, 0.0f, p_Duration);
-}
-
-// Animates a shape's property on real time: menu fades run while the game clock stands.
-void animateOnRealTime(Shape* p_Shape, Name32 p_Property, float p_Target, float p_Seconds, uint32_t p_Mode = 10u)
-{
-  if (Tessel::Core::Interpolator* interpolator = p_Shape->animate(p_Property, p_Target, p_Seconds, p_Mode))
-    interpolator->setClock(nullptr);
 }
 
 bool isPadInUse()
@@ -499,19 +487,19 @@ void UIMenu::activateMenuItem(Name32 p_Item, bool p_Confirm)
 
 void UIMenu::fadeOutOverlay(float p_Seconds)
 {
-  Shape* overlay = shapeOf(overlayId);
+  Shape* overlay = MenuShapes::byId(overlayId);
   if (overlay == nullptr)
     return;
   overlay->setVisible(true);
   overlay->setAlphaValue(1.0f);
-  animateOnRealTime(overlay, Name32("AlphaValue"), 0.0f, p_Seconds);
+  MenuShapes::animateAlpha(overlay, 0.0f, p_Seconds);
 }
 
 void UIMenu::fadeOutOptionsHeader()
 {
-  Shape* header = shapeOf(optionsHeaderId);
+  Shape* header = MenuShapes::byId(optionsHeaderId);
   if (header != nullptr && header->getVisible())
-    animateOnRealTime(header, Name32("AlphaValue"), 0.0f, 0.3f);
+    MenuShapes::animateAlpha(header, 0.0f, 0.3f);
 }
 
 const MainGameState::BindingSet& UIMenu::getControllerBindingSet(uint8_t p_Set) const

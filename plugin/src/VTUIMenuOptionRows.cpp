@@ -2,6 +2,7 @@
 // (its highlight and help text), dragging sliders and the rows that grey out while another
 // setting makes them pointless; also the look-ups from a shape to its page, row or binding.
 #include "VTUIMenu.h"
+#include "VTUIMenuShapes.h"
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreInputSystem.h"
@@ -69,12 +70,6 @@ ShapeManager* shapes()
   return ShapeManager::hasInstance() ? ShapeManager::getInstance() : nullptr;
 }
 
-Shape* shapeOf(const Tessel::Core::ObjectID& p_Id)
-{
-  ShapeManager* manager = shapes();
-  return manager != nullptr ? manager->getObjectByID(p_Id) : nullptr;
-}
-
 bool usingGamepad()
 {
   return Tessel::Core::Globals::inputSystem != nullptr &&
@@ -84,14 +79,6 @@ bool usingGamepad()
 void playSound(Name32 p_Sound)
 {
   Tessel::Core::SoundSystem::playUISound(p_Sound, false);
-}
-
-// Fire and forget: the animation runs on real time and is not kept.
-void animateProperty(Tessel::Core::Object& p_Object, Name32 p_Property, const Tessel::Foundation::NonRTTIAny& p_Target,
-             float p_Seconds, uint32_t p_Mode)
-{
-  if (Tessel::Core::Interpolator* interpolator = p_Object.animate(p_Property, p_Target, p_Seconds, p_Mode))
-    interpolator->setClock(nullptr);
 }
 
 String percentText(float p_Share)
@@ -244,11 +231,11 @@ void UIMenu::highlightEntry(SettingEntry* p_Entry, bool p_On)
     return;
   if (p_Entry->key == "brightness")
   {
-    if (Shape* preview = shapeOf(brightnessImageId))
+    if (Shape* preview = MenuShapes::byId(brightnessImageId))
       preview->setVisible(p_On);
   }
 
-  Shape* headerHelp = shapeOf(optionsHelpHeaderId);
+  Shape* headerHelp = MenuShapes::byId(optionsHelpHeaderId);
   ShapeManager* manager = shapes();
   Shape* controlsHelp = manager != nullptr ? manager->getShapeByName(kControlsHelpShape) : nullptr;
   if (headerHelp != nullptr)
@@ -266,7 +253,7 @@ void UIMenu::highlightEntry(SettingEntry* p_Entry, bool p_On)
       const Name32 helpText(String("ID_GUI_MENU_OPTIONS_") + helpId + "_HELP");
       if (hasLocalizedString(helpText))
       {
-        Shape* textShape = controlsPage ? help : shapeOf(optionsHelpTextId);
+        Shape* textShape = controlsPage ? help : MenuShapes::byId(optionsHelpTextId);
         TextComponent* text = textShape != nullptr ? textShape->getComponentByName<TextComponent>() : nullptr;
         if (text == nullptr)
           text = help->getComponentByName<TextComponent>();
@@ -292,7 +279,7 @@ void UIMenu::highlightEntry(SettingEntry* p_Entry, bool p_On)
     if (row != nullptr)
     {
       if (usingGamepad())
-        animateProperty(*row, kDepthOffsetProperty, Tessel::Foundation::NonRTTIAny(p_On ? 0.2f : 0.0f, Name32::Blank), p_On ? 0.1f : 0.2f,
+        MenuShapes::animate(row, kDepthOffsetProperty, Tessel::Foundation::NonRTTIAny(p_On ? 0.2f : 0.0f, Name32::Blank), p_On ? 0.1f : 0.2f,
                 p_On ? 10u : 0u);
       else
         row->setDepthOffset(0.0f);
@@ -304,7 +291,7 @@ void UIMenu::highlightEntry(SettingEntry* p_Entry, bool p_On)
       row->stopAnimatingProperty(kPanelColorProperty);
     row->getComponentByName<Tessel::UI3D::PanelComponent>()->setPanelColor(kPanelIdleColor);
     if (p_On)
-      animateProperty(*row, kPanelColorProperty, Tessel::Foundation::NonRTTIAny(kPanelHoverColor, Name32::Blank), 0.1f, 10u);
+      MenuShapes::animate(row, kPanelColorProperty, Tessel::Foundation::NonRTTIAny(kPanelHoverColor, Name32::Blank), 0.1f, 10u);
   }
 
   if (p_Entry->kind == 1u)

@@ -23,6 +23,14 @@ inline Shape* byId(const Tessel::Core::ObjectID& p_Id)
   return shapes != nullptr ? shapes->getObjectByID(p_Id) : nullptr;
 }
 
+// A shape by name or by id, for callers that hold either.
+inline Shape* find(Name32 p_Name)
+{
+  Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
+  return shapes != nullptr && p_Name.valid() ? shapes->getByName(p_Name) : nullptr;
+}
+inline Shape* find(const Tessel::Core::ObjectID& p_Id) { return byId(p_Id); }
+
 inline Shape* child(Shape* p_Parent, Name32 p_LogicalName)
 {
   return p_Parent != nullptr ? p_Parent->getChildShapeByLogicalName(p_LogicalName) : nullptr;
@@ -65,6 +73,20 @@ inline void animate(Shape* p_Shape, const char* p_Property, const Tessel::Founda
     return;
   if (Tessel::Core::Interpolator* interpolator = p_Shape->animate(Name32(p_Property), p_Target, p_Seconds, p_Mode))
     interpolator->setClock(nullptr);
+}
+
+inline void animate(Tessel::Core::Object* p_Object, Name32 p_Property, const Tessel::Foundation::NonRTTIAny& p_Target,
+                    float p_Seconds, uint32_t p_Mode = 10u)
+{
+  if (p_Object == nullptr)
+    return;
+  if (Tessel::Core::Interpolator* interpolator = p_Object->animate(p_Property, p_Target, p_Seconds, p_Mode))
+    interpolator->setClock(nullptr);
+}
+
+inline void animateAlpha(Shape* p_Shape, float p_Target, float p_Seconds, uint32_t p_Mode = 10u)
+{
+  animate(p_Shape, "AlphaValue", Tessel::Foundation::NonRTTIAny(p_Target, Name32("Float")), p_Seconds, p_Mode);
 }
 
 inline void animateFloat(Shape* p_Shape, const char* p_Property, float p_Target, float p_Seconds, uint32_t p_Mode = 10u)

@@ -14,6 +14,7 @@
 #include "TesselUI3DShapeManager.h"
 #include "VTApplicationModule.h"
 #include "VTUIMenu.h"
+#include "VTUIMenuShapes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,29 +57,7 @@ const Name32 kHintTexts[] = {
     Name32("ID_GUI_MENU_LEGEND_UNBIND"), Name32("ID_GUI_MENU_LEGEND_BACK"), Name32(0x0f27f3b2u),
 };
 
-Shape* shapeOf(const Tessel::Core::ObjectID& p_Id)
-{
-  ShapeManager* shapes = ShapeManager::getInstancePtr();
-  return shapes != nullptr ? shapes->getObjectByID(p_Id) : nullptr;
-}
-
-Shape* shapeNamed(const char* p_Name) { return shapeOf(Tessel::Core::ObjectID(p_Name)); }
-
-void animateProperty(Shape* p_Shape, const char* p_Property, const Tessel::Foundation::NonRTTIAny& p_Target, float p_Seconds)
-{
-  if (p_Shape == nullptr)
-    return;
-  if (Tessel::Core::Interpolator* interpolator = p_Shape->animate(Name32(p_Property), p_Target, p_Seconds, kAnimationMode))
-    interpolator->setClock(nullptr);
-}
-
-void animateAlpha(Shape* p_Shape, float p_Target, float p_Seconds)
-{
-  if (p_Shape == nullptr)
-    return;
-  if (Tessel::Core::Interpolator* interpolator = p_Shape->animate(Name32("AlphaValue"), p_Target, p_Seconds, kAnimationMode))
-    interpolator->setClock(nullptr);
-}
+Shape* shapeNamed(const char* p_Name) { return MenuShapes::byId(Tessel::Core::ObjectID(p_Name)); }
 
 VantrelAppModule* gameModule()
 {
@@ -177,7 +156,7 @@ unsigned int UIMenu::updateMenu(float p_Seconds, Tessel::Core::JobData*)
 
   // 5. The controller tab follows the connected pads.
   const uint32_t controllers = Tessel::Core::Win32ControllerInput::getConnectedControllerCount();
-  if (Shape* controllerTab = shapeOf(optionsTabIds[2]))
+  if (Shape* controllerTab = MenuShapes::byId(optionsTabIds[2]))
   {
     if (controllers > 0u)
     {
@@ -264,12 +243,12 @@ unsigned int UIMenu::updateMenu(float p_Seconds, Tessel::Core::JobData*)
   // 16.
   if (isActive())
   {
-    if (Shape* hint = shapeOf(loadingHintId))
+    if (Shape* hint = MenuShapes::byId(loadingHintId))
       hint->setVisible(true);
   }
 
   // 17. The container leans after the cursor unless it is being turned or the intro plays.
-  Shape* container = shapeOf(containerId);
+  Shape* container = MenuShapes::byId(containerId);
   if (container != nullptr && !container->isPropertyAnimated(Name32("Orientation")) && getCurrentMenuPage() != PageIntro)
     updateContainerSway(container, p_Seconds);
 
@@ -285,7 +264,7 @@ unsigned int UIMenu::updateMenu(float p_Seconds, Tessel::Core::JobData*)
   }
 
   // 20. The master server's state line.
-  if (Shape* status = shapeOf(onlineStatusId))
+  if (Shape* status = MenuShapes::byId(onlineStatusId))
   {
     if (auto* text = status->getComponentByName<Tessel::UI3D::TextComponent>())
     {
@@ -371,7 +350,7 @@ void UIMenu::answerWaitingDialog()
     return;
   if (dialogMode == 1u && getCurrentMenuPage() == PageMainStart)
   {
-    Shape* entry = shapeOf(Tessel::Core::ObjectID(kWaitingMainEntry));
+    Shape* entry = MenuShapes::byId(Tessel::Core::ObjectID(kWaitingMainEntry));
     if (entry != nullptr && entry->getEnabledState() == 1u)
     {
       pageDefaultFocusIds[PageMainStart] = Tessel::Core::ObjectID(kWaitingMainEntry);
@@ -386,7 +365,7 @@ void UIMenu::answerWaitingDialog()
 void UIMenu::updateOnlineButton(uint32_t p_ServerState)
 {
   const VantrelAppModule* module = gameModule();
-  Shape* root = shapeOf(pageRootIds[PageMainStart]);
+  Shape* root = MenuShapes::byId(pageRootIds[PageMainStart]);
   Shape* first = root != nullptr ? root->getChildShapeByIndex(0u) : nullptr;
   Shape* button = first != nullptr ? first->findChildByName(kOnlineButton) : nullptr;
   if (button == nullptr)
@@ -470,34 +449,34 @@ void UIMenu::updateContainerSway(Shape* p_Container, float p_Seconds)
 void UIMenu::setSceneTurn(float p_Duration, float p_Angle)
 {
   swayYawLimit = p_Angle;
-  Shape* container = shapeOf(containerId);
+  Shape* container = MenuShapes::byId(containerId);
   if (container == nullptr)
     return;
   VantrelAppModule* module = gameModule();
   if (module == nullptr || !module->isMenuRotationEnabled())
   {
     const glm::quat turn = glm::quat(glm::vec3(0.0f, p_Angle, 0.0f));
-    animateProperty(container, "Orientation", Tessel::Foundation::NonRTTIAny(turn, Name32::Blank), p_Duration);
+    MenuShapes::animate(container, "Orientation", Tessel::Foundation::NonRTTIAny(turn, Name32::Blank), p_Duration);
   }
   const Tessel::Math2::UVector2 position(p_Angle * 0.2864789f, 0.0f, 0.0f, 0.0f);
-  animateProperty(container, "Position", Tessel::Foundation::NonRTTIAny(position, Name32::Blank), p_Duration);
+  MenuShapes::animate(container, "Position", Tessel::Foundation::NonRTTIAny(position, Name32::Blank), p_Duration);
 }
 
 void UIMenu::updateInputHint(uint32_t p_Mask)
 {
   ShapeManager* shapes = ShapeManager::getInstancePtr();
   const bool hovered = shapes != nullptr && shapes->getShapeCursorIsOver() != nullptr;
-  Shape* bar = shapeOf(inputHintBarId);
+  Shape* bar = MenuShapes::byId(inputHintBarId);
   if (lastDeviceType() == Tessel::Core::Next::InputSystem::kControllerDevice)
   {
     if (Shape* buttons = shapeNamed("game_menu_buttons"))
       buttons->setVisible(false);
-    Shape* hintText = shapeOf(inputHintTextId);
+    Shape* hintText = MenuShapes::byId(inputHintTextId);
     if (bar != nullptr)
       bar->setVisible(true);
     if (hintText != nullptr)
       hintText->setVisible(true);
-    animateAlpha(bar, p_Mask != 0u && hovered ? 1.0f : 0.0f, 0.15f);
+    MenuShapes::animateAlpha(bar, p_Mask != 0u && hovered ? 1.0f : 0.0f, 0.15f);
     if (!hovered)
       return;
     String line;
@@ -513,7 +492,7 @@ void UIMenu::updateInputHint(uint32_t p_Mask)
     }
     return;
   }
-  animateAlpha(bar, 0.0f, 0.15f);
+  MenuShapes::animateAlpha(bar, 0.0f, 0.15f);
   const struct
   {
     const char* name;
