@@ -223,7 +223,9 @@ public:
   bool loadGame(const String& p_Name, uint32_t p_SaveIndex);
   // Deletes the save file of the slot ("autosave" and the slot number, in the save directory).
   void deleteSaveGameFromSlot(uint32_t p_Slot);
-  static String getSlotSavePath(uint32_t p_Slot);
+  // The file a save name stands for: "autosave" is the current save slot's file, which the
+  // menu's slot pages read; any other name is a path of its own.
+  String resolveSaveName(const String& p_Name) const;
   // The new-game command empties the queued module events of the last game.
   void clearPendingList() { m_QueuedEvents.clear(); }
   // The player skipped the intro of the last start.

@@ -431,7 +431,7 @@ bool VantrelAppModule::saveGame(const String& p_Path)
 {
   if (!isSaveAllowed() || isMainLevel(kMenuLevel) || isMainLevel(kIntroLevel))
     return false;
-  const bool saved = ApplicationModule::saveGame(p_Path);
+  const bool saved = ApplicationModule::saveGame(resolveSaveName(p_Path));
   if (saved)
     _onGameSaved();
   return saved;

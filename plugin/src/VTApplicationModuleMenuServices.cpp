@@ -15,14 +15,14 @@ bool VantrelAppModule::loadGame(const String& p_Name, uint32_t p_SaveIndex)
   return loadGame(p_Name);
 }
 
-String VantrelAppModule::getSlotSavePath(uint32_t p_Slot)
+String VantrelAppModule::resolveSaveName(const String& p_Name) const
 {
-  return Application::getSaveDirectory() + "/autosave" + StringUtil::toString(p_Slot);
+  return p_Name == "autosave" ? getSaveSlotPath(getCurrentSaveSlot()) : p_Name;
 }
 
 void VantrelAppModule::deleteSaveGameFromSlot(uint32_t p_Slot)
 {
   CallTranscript::record("VantrelAppModule::deleteSaveGameFromSlot " + StringUtil::toString(p_Slot));
-  Tessel::Core::PlatformSaveFileSystem::tryToDeleteSaveFileAsync(getSlotSavePath(p_Slot), nullptr, nullptr);
+  Tessel::Core::PlatformSaveFileSystem::tryToDeleteSaveFileAsync(getSaveSlotPath(p_Slot), nullptr, nullptr);
 }
 } // namespace Vantrel

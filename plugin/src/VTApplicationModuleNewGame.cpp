@@ -247,7 +247,7 @@ bool VantrelAppModule::loadGame(const String& p_Path)
   // 5: the engine reads and applies the save game.
   m_NewGameFlag = 0u;
   m_LoadingSaveGame = true;
-  const bool loaded = ApplicationModule::loadGame(path);
+  const bool loaded = ApplicationModule::loadGame(resolveSaveName(path));
   m_LoadingSaveGame = false;
 
   if (loaded)

@@ -42,13 +42,6 @@ const Name32 kPresetHeaderDefault("preset_game_menu_header_default");
 const Name32 kPresetActive("preset_game_menu_default_active");
 const Name32 kPresetDefault("preset_game_menu_default");
 
-VantrelAppModule* appModule()
-{
-  Tessel::Core::Application* application =
-      Tessel::Core::Application::hasInstance() ? Tessel::Core::Application::getInstance() : nullptr;
-  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
-}
-
 bool isGamepadActive()
 {
   return Tessel::Core::Globals::inputSystem != nullptr &&

@@ -61,11 +61,6 @@ Tessel::Core::ApplicationModule* engineModule()
                                                   : nullptr;
 }
 
-VantrelAppModule* appModule()
-{
-  return dynamic_cast<VantrelAppModule*>(engineModule());
-}
-
 String localized(Name32 p_Id, bool* p_Found = nullptr)
 {
   bool found = false;

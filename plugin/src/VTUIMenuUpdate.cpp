@@ -458,7 +458,7 @@ void UIMenu::setSceneTurn(float p_Duration, float p_Angle)
     const glm::quat turn = glm::quat(glm::vec3(0.0f, p_Angle, 0.0f));
     MenuShapes::animate(container, "Orientation", Tessel::Foundation::NonRTTIAny(turn, Name32::Blank), p_Duration);
   }
-  const Tessel::Math2::UVector2 position(p_Angle * 0.2864789f, 0.0f, 0.0f, 0.0f);
+  const Tessel::Math2::UVector2 position{p_Angle * 0.2864789f, 0.0f, 0.0f, 0.0f};
   MenuShapes::animate(container, "Position", Tessel::Foundation::NonRTTIAny(position, Name32::Blank), p_Duration);
 }
 

@@ -376,4 +376,21 @@ TEST_F(SaveSlotLoad, MissingGameplayDataStopsTheLoadAfterPickingTheSlot)
   EXPECT_FLOAT_EQ(std::next(menu().commandQueue.begin())->duration, 0.3f);
   menu().disconnect(Name32("EventGameplayDataNotLoaded"), handler);
 }
+// The menu saves and loads under the name "autosave": that is the current slot's file, the one
+// the slot pages list, so a game saved from the menu shows in its slot and loads back from it.
+TEST_F(SaveSlotLoad, TheMenusAutosaveIsTheFileOfTheCurrentSlot)
+{
+  world.world->makePlayer();
+  ASSERT_TRUE(LevelManager::getInstance()->setMainLevelName(Name32("city_center")));
+  world.module().setCurrentSaveSlot(3u);
+  ASSERT_TRUE(world.module().saveGame("autosave"));
+  EXPECT_TRUE(std::filesystem::exists(ApplicationModule::getSaveSlotPath(3u).c_str()));
+  EXPECT_EQ(menu().refreshSlotCache(), 1u);
+  EXPECT_EQ(menu().slotValid[3], 1u);
+  EXPECT_TRUE(world.module().loadGame("autosave", 0u));
+  menu().selectedSlot = 3u;
+  world.module().deleteSaveGameFromSlot(3u);
+  world.frames(1u);
+  EXPECT_FALSE(std::filesystem::exists(ApplicationModule::getSaveSlotPath(3u).c_str()));
+}
 } // namespace VTUIMenuSaveSlotsTest
