@@ -4,6 +4,9 @@
 #include "TesselCoreProperty.h"
 #include "TesselCoreSettingsManager.h"
 
+#include <memory>
+#include <vector>
+
 namespace Tessel::Core
 {
 namespace
@@ -118,9 +121,16 @@ Foundation::Name32 GraphicsOptions::getTypeName() const
 
 void GraphicsOptions::addPropertiesToList(PropertyList& p_List) const
 {
-  // Made once for the process, like every class's static property objects.
-  static const PropertyList s_Properties = buildProperties();
-  p_List.insert(p_List.end(), s_Properties.begin(), s_Properties.end());
+  // Made once for the process, like every class's static property objects, and owned here so
+  // that they go with the process.
+  static const std::vector<std::unique_ptr<Property>> s_Properties = [] {
+    std::vector<std::unique_ptr<Property>> owned;
+    for (const PropertyEntry& entry : buildProperties())
+      owned.emplace_back(entry.property);
+    return owned;
+  }();
+  for (const std::unique_ptr<Property>& property : s_Properties)
+    p_List.push_back(PropertyEntry{property.get(), 0u});
 }
 
 void GraphicsOptions::registerSettings()
