@@ -3,6 +3,7 @@
 #include "TesselCoreApplication.h"
 #include "TesselCoreLog.h"
 #include "TesselCorePlatformSaveFileSystem.h"
+#include "TesselCoreSettingsManager.h"
 #include "TesselFoundationGlobals.h"
 #include "TesselFoundationJsonUtil.h"
 
@@ -250,7 +251,7 @@ String UIMenu::getDataBindingSetPath(const char* p_FileName)
 
 String UIMenu::getUserBindingsPath()
 {
-  return Tessel::Core::Application::getUserDirectory() + "userbindings.json";
+  return Tessel::Core::SettingsManager::getUserFilePath("userbindings.json");
 }
 
 bool UIMenu::loadSymbolicInputs(rapidjson::Document& p_Document)

@@ -80,7 +80,8 @@ void restoreSelectAction()
 
 void deleteUserFile(const char* p_FileName)
 {
-  Tessel::Core::PlatformSaveFileSystem::tryToDeleteSaveFileAsync(Application::getUserDirectory() + p_FileName, nullptr, nullptr);
+  Tessel::Core::PlatformSaveFileSystem::tryToDeleteSaveFileAsync(Tessel::Core::SettingsManager::getUserFilePath(p_FileName),
+                                                                 nullptr, nullptr);
 }
 } // namespace VTUIMenuCommands
 

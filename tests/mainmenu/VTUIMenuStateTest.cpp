@@ -106,4 +106,21 @@ TEST(UIMenuState, ASecondMenuIsTheFatalAssertion)
   Tessel::Foundation::Assert::setFatalAssertionHandler(previous);
   EXPECT_EQ(UIMenu::getInstancePtr(), first);
 }
+// The player's files lie in the user directory whether or not its name ends in a separator (the
+// default one, ".", does not).
+TEST(UIMenuState, UserFilesLieInTheUserDirectory)
+{
+  const Tessel::Foundation::String kept = Tessel::Core::Application::getUserDirectory();
+  const struct
+  {
+    const char* directory;
+    const char* path;
+  } cases[] = {{".", "./userbindings.json"}, {"/tmp/player/", "/tmp/player/userbindings.json"}, {"/tmp/player", "/tmp/player/userbindings.json"}};
+  for (const auto& c : cases)
+  {
+    Tessel::Core::Application::setUserDirectory(c.directory);
+    EXPECT_EQ(UIMenu::getUserBindingsPath(), c.path) << c.directory;
+  }
+  Tessel::Core::Application::setUserDirectory(kept);
+}
 } // namespace VTUIMenuStateTest
