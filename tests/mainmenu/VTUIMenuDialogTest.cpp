@@ -145,7 +145,7 @@ uint32_t modeOf(int32_t p_Kind)
   }
 }
 
-struct DialogWorld : ::testing::Test
+struct UIMenuDialogs : ::testing::Test
 {
   MainMenuWorld world;
   VantrelTest::TestShapes shapes;
@@ -158,7 +158,7 @@ struct DialogWorld : ::testing::Test
   }
 };
 
-TEST_F(DialogWorld, UIMenuEveryPromptQueuesItsDialogAndFillsItsAnswerLists)
+TEST_F(UIMenuDialogs, UIMenuEveryPromptQueuesItsDialogAndFillsItsAnswerLists)
 {
   for (const PromptCase& prompt : promptCases())
   {
@@ -193,7 +193,7 @@ TEST_F(DialogWorld, UIMenuEveryPromptQueuesItsDialogAndFillsItsAnswerLists)
   }
 }
 
-TEST_F(DialogWorld, UIMenuAnsweringMovesOneListIntoTheQueueAndDropsTheOther)
+TEST_F(UIMenuDialogs, UIMenuAnsweringMovesOneListIntoTheQueueAndDropsTheOther)
 {
   for (const PromptCase& prompt : promptCases())
   {
@@ -213,7 +213,7 @@ TEST_F(DialogWorld, UIMenuAnsweringMovesOneListIntoTheQueueAndDropsTheOther)
   }
 }
 
-TEST_F(DialogWorld, UIMenuTheLicenceAgreementIsOnlyTakenOrRefusedByAHeldAnswer)
+TEST_F(UIMenuDialogs, UIMenuTheLicenceAgreementIsOnlyTakenOrRefusedByAHeldAnswer)
 {
   menu.askAcceptOnlineTerms();
   menu.commandQueue.clear();
@@ -229,7 +229,7 @@ TEST_F(DialogWorld, UIMenuTheLicenceAgreementIsOnlyTakenOrRefusedByAHeldAnswer)
   EXPECT_EQ(findCommand(menu.commandQueue, K::AcceptOnlineTerms), nullptr);
 }
 
-TEST_F(DialogWorld, UIMenuAPromptReturnsToTheRememberedElementOrElseThePagesDefault)
+TEST_F(UIMenuDialogs, UIMenuAPromptReturnsToTheRememberedElementOrElseThePagesDefault)
 {
   {
     HoveredShape button(Name32("test_exit_button"), Name32("exit_game"));
@@ -248,7 +248,7 @@ TEST_F(DialogWorld, UIMenuAPromptReturnsToTheRememberedElementOrElseThePagesDefa
   EXPECT_EQ(menu.dialogCancelCommands.back().target.getName(), Name32("test_exit_button"));
 }
 
-TEST_F(DialogWorld, UIMenuDeletingASaveTakesTheSlotOfTheHoveredRow)
+TEST_F(UIMenuDialogs, UIMenuDeletingASaveTakesTheSlotOfTheHoveredRow)
 {
   putMenuOnPages(menu, {UIMenu::PageMainStart, UIMenu::PageLoadGame});
   menu.slotScrollOffset = 6u;
@@ -266,7 +266,7 @@ TEST_F(DialogWorld, UIMenuDeletingASaveTakesTheSlotOfTheHoveredRow)
   EXPECT_EQ(menu.selectedSlot, 9u);
 }
 
-TEST_F(DialogWorld, UIMenuABuildThatExplainsTheUsedSlotShowsOnlyTheExplanation)
+TEST_F(UIMenuDialogs, UIMenuABuildThatExplainsTheUsedSlotShowsOnlyTheExplanation)
 {
   const Name32 explanation(0x523F6527u);
   Tessel::UI3D::TextComponent::setLocalizedString(explanation, "A used slot cannot start a new game.");
@@ -285,7 +285,7 @@ TEST_F(DialogWorld, UIMenuABuildThatExplainsTheUsedSlotShowsOnlyTheExplanation)
   EXPECT_EQ(countCommands(menu.dialogConfirmCommands, K::StartNewGame), 1u);
 }
 
-TEST_F(DialogWorld, UIMenuTheRestartNoticeFallsBackAPageAndItsConfirmRestartsTheGame)
+TEST_F(UIMenuDialogs, UIMenuTheRestartNoticeFallsBackAPageAndItsConfirmRestartsTheGame)
 {
   putMenuOnPages(menu, {UIMenu::PageMainStart, UIMenu::PageOptionsPc, UIMenu::PageOptionsVideo});
   menu.pageLastFocusIds[UIMenu::PageOptionsVideo] = ObjectID("test_row");
@@ -312,14 +312,14 @@ TEST_F(DialogWorld, UIMenuTheRestartNoticeFallsBackAPageAndItsConfirmRestartsThe
   EXPECT_TRUE(menu.commandQueue.empty());
 }
 
-TEST_F(DialogWorld, UIMenuTheControllerWaitEndsARunningKeyCapture)
+TEST_F(UIMenuDialogs, UIMenuTheControllerWaitEndsARunningKeyCapture)
 {
   menu.bindingCaptureActive = 1u;
   menu.showControllerWaitBox();
   EXPECT_EQ(menu.bindingCaptureActive, 0u);
 }
 
-TEST_F(DialogWorld, UIMenuThePlainNoticeShowsItsLineUntilADialogIsConfirmed)
+TEST_F(UIMenuDialogs, UIMenuThePlainNoticeShowsItsLineUntilADialogIsConfirmed)
 {
   Tessel::UI3D::Shape* line = shapes.get().createShape(Name32(0xEE91A27Bu));
   line->setVisible(false);

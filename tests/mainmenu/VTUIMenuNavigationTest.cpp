@@ -54,14 +54,14 @@ struct KeyEventArgsHolder
   explicit KeyEventArgsHolder(uint32_t p_MenuKey) { args.virtualKey = p_MenuKey; }
 };
 
-struct NavigationWorld : ::testing::Test
+struct UIMenuNavigation : ::testing::Test
 {
   MainMenuWorld world;
   VantrelTest::TestShapes shapes;
   UIMenu& menu = world.menu();
 };
 
-TEST(PlatformOpenURL, OnlyWebAddressesReachTheBrowser)
+TEST(UIMenuOpenURL, OnlyWebAddressesReachTheBrowser)
 {
   struct AddressCase
   {
@@ -97,7 +97,7 @@ TEST(PlatformOpenURL, OnlyWebAddressesReachTheBrowser)
   PlatformContext::setLaunchRecorder({});
 }
 
-TEST_F(NavigationWorld, UIMenuGoOnlineSwitchesTheConnectionOrAsksForTheTermsFirst)
+TEST_F(UIMenuNavigation, UIMenuGoOnlineSwitchesTheConnectionOrAsksForTheTermsFirst)
 {
   struct OnlineCase
   {
@@ -140,7 +140,7 @@ TEST_F(NavigationWorld, UIMenuGoOnlineSwitchesTheConnectionOrAsksForTheTermsFirs
   MasterserverConnection::setState(MasterserverConnection::StateOffline);
 }
 
-TEST_F(NavigationWorld, UIMenuTheLicenceBoxStaysOpenWhenTheAgreementPageIsAsked)
+TEST_F(UIMenuNavigation, UIMenuTheLicenceBoxStaysOpenWhenTheAgreementPageIsAsked)
 {
   std::vector<std::string> opened;
   PlatformContext::setLaunchRecorder([&opened](const char* p_Request, const Tessel::Foundation::String& p_Argument) {
@@ -161,7 +161,7 @@ TEST_F(NavigationWorld, UIMenuTheLicenceBoxStaysOpenWhenTheAgreementPageIsAsked)
   EXPECT_FALSE(menu.dialogCancelCommands.empty());
 }
 
-TEST_F(NavigationWorld, UIMenuAnyItemOnThePressStartPageOpensTheFrontEnd)
+TEST_F(UIMenuNavigation, UIMenuAnyItemOnThePressStartPageOpensTheFrontEnd)
 {
   putMenuOnPages(menu, {UIMenu::PagePressStart});
   menu.autoSettingNotice = 0u;
@@ -176,7 +176,7 @@ TEST_F(NavigationWorld, UIMenuAnyItemOnThePressStartPageOpensTheFrontEnd)
   EXPECT_EQ(menu.autoSettingNotice, 1u);
 }
 
-TEST_F(NavigationWorld, UIMenuBackFromAnOptionsPageAppliesThenReturnsToThePageBelow)
+TEST_F(UIMenuNavigation, UIMenuBackFromAnOptionsPageAppliesThenReturnsToThePageBelow)
 {
   putMenuOnPages(menu, {UIMenu::PageMainStart, UIMenu::PageOptionsPc, UIMenu::PageOptionsAudio});
   menu.pageLastFocusIds[UIMenu::PageOptionsAudio] = ObjectID("test_row");
@@ -195,7 +195,7 @@ TEST_F(NavigationWorld, UIMenuBackFromAnOptionsPageAppliesThenReturnsToThePageBe
   EXPECT_FLOAT_EQ(menu.inputHintDelay, 0.1f);
 }
 
-TEST_F(NavigationWorld, UIMenuBackActsByTheOpenBoxAndThePage)
+TEST_F(UIMenuNavigation, UIMenuBackActsByTheOpenBoxAndThePage)
 {
   struct BackCase
   {
@@ -232,7 +232,7 @@ TEST_F(NavigationWorld, UIMenuBackActsByTheOpenBoxAndThePage)
   }
 }
 
-TEST_F(NavigationWorld, UIMenuLeavingABindingPageStoresChangedBindings)
+TEST_F(UIMenuNavigation, UIMenuLeavingABindingPageStoresChangedBindings)
 {
   putMenuOnPages(menu, {UIMenu::PageMainStart, UIMenu::PageOptionsControlsMouse});
   menu.bindingsChanged = 1u;
@@ -255,7 +255,7 @@ TEST_F(NavigationWorld, UIMenuLeavingABindingPageStoresChangedBindings)
   EXPECT_FALSE(std::filesystem::exists(stored));
 }
 
-TEST_F(NavigationWorld, UIMenuSlotRowsLoadStartOrExplainBySlot)
+TEST_F(UIMenuNavigation, UIMenuSlotRowsLoadStartOrExplainBySlot)
 {
   enum class Slot
   {
@@ -307,7 +307,7 @@ TEST_F(NavigationWorld, UIMenuSlotRowsLoadStartOrExplainBySlot)
   EXPECT_EQ(menu.slotScrollOffset, 5u);
 }
 
-TEST_F(NavigationWorld, UIMenuMainPageItemsOpenTheirPagesAndPrompts)
+TEST_F(UIMenuNavigation, UIMenuMainPageItemsOpenTheirPagesAndPrompts)
 {
   struct ItemCase
   {
@@ -355,7 +355,7 @@ TEST_F(NavigationWorld, UIMenuMainPageItemsOpenTheirPagesAndPrompts)
   EXPECT_TRUE(menu.commandQueue.empty());
 }
 
-TEST_F(NavigationWorld, UIMenuSwitchingTabsReplacesThePageInsteadOfStackingIt)
+TEST_F(UIMenuNavigation, UIMenuSwitchingTabsReplacesThePageInsteadOfStackingIt)
 {
   putMenuOnPages(menu, {UIMenu::PageMainStart, UIMenu::PageOptionsGameplay});
   menu.startPage = UIMenu::PageMainStart;
@@ -366,7 +366,7 @@ TEST_F(NavigationWorld, UIMenuSwitchingTabsReplacesThePageInsteadOfStackingIt)
   EXPECT_EQ(menu.startPage, UIMenu::PageNone);
 }
 
-TEST_F(NavigationWorld, UIMenuANewGameFadesThePageAndStartsItsSequence)
+TEST_F(UIMenuNavigation, UIMenuANewGameFadesThePageAndStartsItsSequence)
 {
   putMenuOnPages(menu, {UIMenu::PageMainStart, UIMenu::PageNewGame});
   menu.startNewGame(true);
@@ -405,7 +405,7 @@ struct TestBox
   }
 };
 
-TEST_F(NavigationWorld, UIMenuTheMessageBoxShowsTheButtonsOfItsKind)
+TEST_F(UIMenuNavigation, UIMenuTheMessageBoxShowsTheButtonsOfItsKind)
 {
   TestBox box;
   menu.dialogId = ObjectID("test_message_box");
@@ -471,7 +471,7 @@ TEST_F(NavigationWorld, UIMenuTheMessageBoxShowsTheButtonsOfItsKind)
   EXPECT_FLOAT_EQ(box.root->getAlphaValue(), 0.0f);
 }
 
-TEST_F(NavigationWorld, UIMenuTheHintBarFollowsTheBoxThePageAndTheHoveredSlot)
+TEST_F(UIMenuNavigation, UIMenuTheHintBarFollowsTheBoxThePageAndTheHoveredSlot)
 {
   struct HintCase
   {
@@ -523,7 +523,7 @@ TEST_F(NavigationWorld, UIMenuTheHintBarFollowsTheBoxThePageAndTheHoveredSlot)
 
 namespace VTUIMenuNavigationTest
 {
-TEST_F(NavigationWorld, UIMenuTabsAndBackRunThroughTheQueueWithoutGrowingTheStack)
+TEST_F(UIMenuNavigation, UIMenuTabsAndBackRunThroughTheQueueWithoutGrowingTheStack)
 {
   world.frames(3u);
   putMenuOnPages(menu, {UIMenu::PageMainStart, UIMenu::PageOptionsGameplay});
