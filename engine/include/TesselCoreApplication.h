@@ -320,9 +320,10 @@ public:
   static const Foundation::Name32 EventShowEngagementScreen;
   // The UI's fonts are loaded: font substitutions may be registered now.
   static const Foundation::Name32 EventFontsInitialized;
-  // The player behind the front end's "press start" was signed in (or could not be). The
-  // stand-in has no sign-in: it engages the player as soon as the game's press-start event
-  // (kEventPressStart, fired on any object) arrives and fires EventPlayerEngaged on itself.
+  // The player behind the front end's "press start" was signed in (or could not be). This
+  // platform signs in the local player's profile at once: the application engages the player
+  // when the game's press-start event (kEventPressStart, fired on any object) arrives and fires
+  // EventPlayerEngaged on itself.
   static const Foundation::Name32 EventPlayerEngaged;
   static const Foundation::Name32 EventPlayerEngagementFailed;
   static constexpr uint32_t kEventPressStart = 0x47225931u;
@@ -341,9 +342,12 @@ public:
   static const Foundation::String& getUserDirectory() { return ms_UserDirectory; }
   static void setUserDirectory(const Foundation::String& p_Path) { ms_UserDirectory = p_Path; }
   static inline Foundation::String ms_UserDirectory = ".";
-  // The engine's automatic choice of the graphics options from the hardware: 0 until it has
-  // run once. The stand-in has no such detection and leaves it 0.
+  // The engine's automatic choice of the graphics options from the hardware: the detail level
+  // (1 Low to 4 VeryHigh) it recommends for this machine, 0 until it has run. The render
+  // system's start-up runs it once over the processor count and the physical memory.
   static uint32_t getAutoSetting() { return ms_AutoSetting; }
+  static uint32_t chooseAutoSetting(uint32_t p_Processors, uint64_t p_MemoryBytes);
+  static void runAutoSetting();
   static inline uint32_t ms_AutoSetting = 0u;
   // Input fed into each frame where the window's events arrive, before the frame's actions
   // are delivered (frames count from 1); null: none. The program's input replay sets it.

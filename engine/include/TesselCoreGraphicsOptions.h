@@ -13,11 +13,11 @@
 //   motion_blur_intensity, subtitles_enabled, rumble_enabled, img_set_selector_hint ("0x0"
 //   for automatic, else the name of an image set).
 //
-// All of them are player settings (written to usersettings.ini). The stand-in has no real
-// renderer: the options hold the renderer's live state, which the Application's
-// getRenderer... functions read. A detail level from Low to VeryHigh sets the four quality
-// levels to its own and the screen-space effects on from High up; Auto counts as High;
-// Custom leaves the levels as they are.
+// All of them are player settings (written to usersettings.ini). The options are the
+// renderer's live state, which the Application's getRenderer... functions read. A detail level
+// from Low to VeryHigh sets the four quality levels to its own and the screen-space effects on
+// from High up; Auto takes the level of the engine's automatic choice
+// (Application::getAutoSetting, High before it has run); Custom leaves the levels as they are.
 
 #include "TesselCoreObject.h"
 #include "TesselFoundationMemory.h"

@@ -4,6 +4,7 @@
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreDataWrapper.h"
+#include "TesselCoreGraphicsOptions.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreSaveGameDesc.h"
@@ -441,5 +442,39 @@ TEST(EngineApplication, FrameLoopStopsAtTheFrameLimit)
   EXPECT_EQ(application->getApplicationModule(), nullptr);
   delete application;
   EXPECT_FALSE(Application::hasInstance());
+}
+} // namespace
+
+namespace
+{
+// The engine recommends a detail level from the processors and the memory it finds; "Auto"
+// then stands for that level.
+TEST(EngineApplication, TheAutomaticSettingFollowsTheMachineAndAutoTakesIt)
+{
+  constexpr uint64_t kGiB = 1024ull * 1024ull * 1024ull;
+  const struct
+  {
+    uint32_t processors;
+    uint64_t memory;
+    uint32_t level;
+  } cases[] = {{16u, 32u * kGiB, 4u}, {8u, 8u * kGiB, 3u}, {4u, 8u * kGiB, 3u}, {4u, 4u * kGiB, 2u},
+               {2u, 16u * kGiB, 2u}, {1u, 64u * kGiB, 1u}, {0u, 0u, 1u}};
+  for (const auto& c : cases)
+    EXPECT_EQ(Application::chooseAutoSetting(c.processors, c.memory), c.level) << c.processors << " " << c.memory;
+
+  const uint32_t kept = Application::ms_AutoSetting;
+  Application::runAutoSetting();
+  EXPECT_GE(Application::getAutoSetting(), 1u);
+  EXPECT_LE(Application::getAutoSetting(), 4u);
+  Application application;
+  GraphicsOptions options(application);
+  for (const uint32_t chosen : {0u, 1u, 4u})
+  {
+    Application::ms_AutoSetting = chosen;
+    options.setGeneralDetailLevel(GraphicsOptions::DetailAuto);
+    // Quality levels run from 0 (Low) to 3 (VeryHigh); before the choice Auto means High.
+    EXPECT_EQ(options.getTextureQualityLevel(), chosen == 0u ? 2u : chosen - 1u) << chosen;
+  }
+  Application::ms_AutoSetting = kept;
 }
 } // namespace

@@ -163,17 +163,25 @@ TEST_F(UIMenuNavigation, UIMenuTheLicenceBoxStaysOpenWhenTheAgreementPageIsAsked
 
 TEST_F(UIMenuNavigation, UIMenuAnyItemOnThePressStartPageOpensTheFrontEnd)
 {
-  putMenuOnPages(menu, {UIMenu::PagePressStart});
-  menu.autoSettingNotice = 0u;
-  menu.activateMenuItem(Name32(), false);
-  ASSERT_FALSE(menu.commandQueue.empty());
-  EXPECT_EQ(menu.commandQueue.front().kind, K::FadeInOverlay);
-  EXPECT_FLOAT_EQ(menu.commandQueue.front().duration, 1.0f);
-  EXPECT_EQ(builtPage(menu), UIMenu::PageMainStart);
-  EXPECT_EQ(menu.commandQueue.back().kind, K::FadeOutOverlay);
-  EXPECT_FLOAT_EQ(menu.commandQueue.back().duration, 1.0f);
-  // The engine has not chosen the graphics options itself yet.
-  EXPECT_EQ(menu.autoSettingNotice, 1u);
+  const uint32_t kept = Tessel::Core::Application::ms_AutoSetting;
+  // The notice is asked for only while the engine has not chosen the graphics options itself.
+  for (const uint32_t automatic : {0u, 3u})
+  {
+    SCOPED_TRACE(automatic);
+    Tessel::Core::Application::ms_AutoSetting = automatic;
+    menu.commandQueue.clear();
+    putMenuOnPages(menu, {UIMenu::PagePressStart});
+    menu.autoSettingNotice = 0u;
+    menu.activateMenuItem(Name32(), false);
+    ASSERT_FALSE(menu.commandQueue.empty());
+    EXPECT_EQ(menu.commandQueue.front().kind, K::FadeInOverlay);
+    EXPECT_FLOAT_EQ(menu.commandQueue.front().duration, 1.0f);
+    EXPECT_EQ(builtPage(menu), UIMenu::PageMainStart);
+    EXPECT_EQ(menu.commandQueue.back().kind, K::FadeOutOverlay);
+    EXPECT_FLOAT_EQ(menu.commandQueue.back().duration, 1.0f);
+    EXPECT_EQ(menu.autoSettingNotice, automatic == 0u ? 1u : 0u);
+  }
+  Tessel::Core::Application::ms_AutoSetting = kept;
 }
 
 TEST_F(UIMenuNavigation, UIMenuBackFromAnOptionsPageAppliesThenReturnsToThePageBelow)

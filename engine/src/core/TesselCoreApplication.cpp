@@ -40,6 +40,8 @@
 #include <filesystem>
 #include <random>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <unordered_set>
 #include <vector>
 
@@ -405,9 +407,30 @@ ClockManager* Application::getClockManager()
   return ClockManager::getInstance();
 }
 
+uint32_t Application::chooseAutoSetting(uint32_t p_Processors, uint64_t p_MemoryBytes)
+{
+  constexpr uint64_t kGiB = 1024ull * 1024ull * 1024ull;
+  if (p_Processors >= 8u && p_MemoryBytes >= 16u * kGiB)
+    return 4u;
+  if (p_Processors >= 4u && p_MemoryBytes >= 8u * kGiB)
+    return 3u;
+  if (p_Processors >= 2u && p_MemoryBytes >= 4u * kGiB)
+    return 2u;
+  return 1u;
+}
+
+void Application::runAutoSetting()
+{
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+  const uint64_t memory = pages > 0 && pageSize > 0 ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize) : 0u;
+  ms_AutoSetting = chooseAutoSetting(std::thread::hardware_concurrency(), memory);
+}
+
 bool Application::initRenderSystem(uint64_t, uint32_t, uint32_t)
 {
   CallTranscript::record("Application::initRenderSystem");
+  runAutoSetting();
   // The particle system reads its two time channels every frame: they exist before it starts.
   // The game-time channel is the engine's own non-player clock; the real-time one is made here.
   getClockManager()->createClock(Foundation::Name32(kParticleRealTimeClockName));
