@@ -1,10 +1,13 @@
 #pragma once
-// The master server connection of the online features as the game states drive it: the
-// per-frame update and the enemy-respawn data applied at a level reset. The game keeps its
-// online data on this machine: nothing is sent; what the states asked for is counted so that
-// the game and its tests can see it.
+// The game side of the master server: registers the packet and tick callbacks with the engine's
+// connection, sends the requests of every online feature, dispatches each reply to the feature
+// it belongs to, collects the player ids whose names must be looked up, shows the connection
+// notices, and decides at each level load whether online data or the offline fallback is used.
+// File-scope state on the game thread; nothing is locked.
 
 #include "TesselFoundationName32.h"
+#include "TesselFoundationNetUtils.h"
+#include "TesselFoundationMemory.h"
 
 #include <glm/vec3.hpp>
 
@@ -18,110 +21,128 @@ class GameObject;
 
 namespace Vantrel
 {
-class VTMasterserverConnection
+struct OnlinePlayerMessageSlot;
+struct OnlineBannerRecord;
+struct OnlineDeathReport;
+struct OnlineMilestoneRecord;
+struct OnlineStatisticsRequest;
+
+namespace VTMasterserverConnection
 {
-public:
-  // Per-frame update of all online features (seconds of real time).
-  static void update(float p_Seconds)
-  {
-    ++ms_Updates;
-    ms_OnlineTime += p_Seconds;
-  }
-  // Applies the enemy-respawn online data at a level reset.
-  static void applyResetData() { ++ms_ResetDataApplications; }
-  // Applies the online data that came with the level just loaded.
-  static void applyLoadingData() { ++ms_LoadingDataApplications; }
+using Tessel::Foundation::Name32;
 
-  // The three level requests of a level, with the player's death report when one is asked
-  // for (where the player died, the killer, whether a marked hint stood near and the quest
-  // flag). Kept in order.
-  struct LevelDataRequest
-  {
-    Tessel::Foundation::Name32 level;
-    int32_t storyPhase = 0;
-    bool withDeathReport = false;
-    glm::vec3 position{0.0f};
-    const Tessel::Core::GameObject* killer = nullptr;
-    bool nearMarker = false;
-    bool questFlag = false;
-  };
-  static void requestLevelData(Tessel::Foundation::Name32 p_Level, int32_t p_StoryPhase, bool p_WithDeathReport,
-                               const glm::vec3& p_Position, const Tessel::Core::GameObject* p_Killer, bool p_NearMarker,
-                               bool p_QuestFlag)
-  {
-    ms_LevelDataRequests.push_back({p_Level, p_StoryPhase, p_WithDeathReport, p_Position, p_Killer, p_NearMarker, p_QuestFlag});
-  }
-  // The level's enemy respawn data, asked for when the player reaches a safe zone.
-  struct EnemyRespawnRequest
-  {
-    Tessel::Foundation::Name32 level;
-    int32_t storyPhase = 0;
-  };
-  static void requestEnemyRespawnData(Tessel::Foundation::Name32 p_Level, int32_t p_StoryPhase)
-  {
-    ms_EnemyRespawnRequests.push_back({p_Level, p_StoryPhase});
-  }
-  // The notice that the master server hid content is shown again at its next chance (the
-  // front-end main page asks for it each time it is built).
-  static void resetHiddenContentNotice() { ++ms_HiddenContentNoticeResets; }
-  static inline uint32_t ms_HiddenContentNoticeResets = 0u;
-  // Tests start from zero.
-  static void resetCounters()
-  {
-    ms_HiddenContentNoticeResets = 0u;
-    ms_Updates = 0u;
-    ms_OnlineTime = 0.0f;
-    ms_ResetDataApplications = 0u;
-    ms_LoadingDataApplications = 0u;
-    ms_MessageVisibilityRefreshes = 0u;
-    ms_MessageEditorCloses = 0u;
-    ms_MessageEditorOpen = false;
-    ms_LevelDataRequests.clear();
-    ms_EnemyRespawnRequests.clear();
-    ms_BuffedEnemyKills.clear();
-  }
+// ---- client: start-up, frame, replies, level cycle ----
+void init();
+void update(float p_Seconds);
+bool onPacketReceived(uint8_t p_Type, uint16_t p_RequestNumber, uint16_t p_Epoch,
+                      Tessel::Foundation::NetUtils::ReadSerializer& p_Reader, const Tessel::Foundation::String& p_Text);
+void onTick(float p_Seconds);
+// True unless the connection is offline.
+bool applyLoadingData();
+bool applyResetData();
+bool isLoadingDataReady();
 
-  static inline uint32_t ms_Updates = 0u;
-  static inline float ms_OnlineTime = 0.0f;
-  static inline uint32_t ms_ResetDataApplications = 0u;
-  static inline uint32_t ms_LoadingDataApplications = 0u;
-  static inline uint32_t ms_MessageVisibilityRefreshes = 0u;
-  static inline uint32_t ms_MessageEditorCloses = 0u;
-  static inline uint32_t ms_MessageEditorOpens = 0u;
-  static inline bool ms_MessageEditorOpen = false;
-  static inline std::vector<LevelDataRequest> ms_LevelDataRequests;
-  static inline std::vector<EnemyRespawnRequest> ms_EnemyRespawnRequests;
-  // The spawned characters reported dead, with their creators' names.
-  struct BuffedEnemyKill
-  {
-    const Tessel::Core::GameObject* dead = nullptr;
-    Tessel::Foundation::Name32 creator;
-  };
-  static inline std::vector<BuffedEnemyKill> ms_BuffedEnemyKills;
+// ---- client: player names, notices, saved counters ----
+void addPlayerNameRequest(uint64_t p_PlayerId);
+void requestPlayerNames();
+void onPlayerNamesRetrieved(bool p_Success);
+bool isNameFallbackAllowed();
+void reportHiddenContent();
+void resetHiddenContentNotice();
+void showServerEventNotice();
+uint16_t getNotifiedEventCount();
+void setNotifiedEventCount(uint16_t p_Count);
+uint16_t getRewardedLikeCount();
+void setRewardedLikeCount(uint16_t p_Count);
+int32_t getRewardedBannerId();
+void setRewardedBannerId(int32_t p_Id);
+
+// ---- requests and sends ----
+bool sendPlayerMessage(const OnlinePlayerMessageSlot& p_Message);
+bool sendPlayerMessageRating(int32_t p_MessageId, bool p_RatingPositive, uint8_t p_Tag);
+bool sendPlayerDeathAvenged(int32_t p_RevengeId, uint8_t p_ServerTag);
+bool sendBannerPlaced(const OnlineBannerRecord& p_Banner);
+bool sendBannerTouched(const OnlineBannerRecord& p_Banner);
+bool sendMilestoneEvent(const OnlineMilestoneRecord& p_Record);
+bool requestOnlineStats(const OnlineStatisticsRequest& p_Request);
+bool sendLevelRequest0Packet(Name32 p_Level, uint8_t p_StoryPhase, const OnlineDeathReport* p_DeathReport);
+bool sendLevelRequest1Packet(Name32 p_Level, uint8_t p_StoryPhase);
+bool sendLevelRequest2Packet(Name32 p_Level, uint8_t p_StoryPhase);
+bool requestEnemyRespawnData(Name32 p_Level, uint8_t p_StoryPhase);
+bool requestGameplayData();
+bool requestPlaythroughData();
+bool requestLevelData(Name32 p_Level, uint8_t p_StoryPhase, bool p_WithDeathReport, const glm::vec3& p_ReportPosition,
+                      Tessel::Core::GameObject* p_Killer, bool p_NearFlag, bool p_QuestFlag);
+
+// ---- what the client replaces: the recorded calls the game states' tests still read ----
+struct LevelDataRequest
+{
+  Name32 level;
+  int32_t storyPhase = 0;
+  bool withDeathReport = false;
+  glm::vec3 position{0.0f};
+  const Tessel::Core::GameObject* killer = nullptr;
+  bool nearMarker = false;
+  bool questFlag = false;
 };
+struct EnemyRespawnRequest
+{
+  Name32 level;
+  int32_t storyPhase = 0;
+};
+struct BuffedEnemyKill
+{
+  const Tessel::Core::GameObject* dead = nullptr;
+  Name32 creator;
+};
+void resetCounters();
+inline uint32_t ms_HiddenContentNoticeResets = 0u;
+inline uint32_t ms_Updates = 0u;
+inline float ms_OnlineTime = 0.0f;
+inline uint32_t ms_ResetDataApplications = 0u;
+inline uint32_t ms_LoadingDataApplications = 0u;
+inline uint32_t ms_MessageVisibilityRefreshes = 0u;
+inline uint32_t ms_MessageEditorCloses = 0u;
+inline uint32_t ms_MessageEditorOpens = 0u;
+inline bool ms_MessageEditorOpen = false;
+inline std::vector<LevelDataRequest> ms_LevelDataRequests;
+inline std::vector<EnemyRespawnRequest> ms_EnemyRespawnRequests;
+inline std::vector<BuffedEnemyKill> ms_BuffedEnemyKills;
+} // namespace VTMasterserverConnection
 
-// A spawned character died: when it is the online buffed enemy its creator spawned, its buff
-// goes and the player is rewarded. No buffed enemy comes from the local online data, so the
-// report is kept and nothing is rewarded.
+// What the features replace (each owner moves its callers to the real rules and deletes these).
 inline bool onBuffedEnemyKilled(const Tessel::Core::GameObject* p_Dead, Tessel::Foundation::Name32 p_CreatorName)
 {
   VTMasterserverConnection::ms_BuffedEnemyKills.push_back({p_Dead, p_CreatorName});
   return false;
 }
-
-// Re-evaluates whether online messages show in the level (counted).
 inline void refreshOnlineMessageVisibility() { ++VTMasterserverConnection::ms_MessageVisibilityRefreshes; }
-// Starts writing a player message (the editor opens; counted).
 inline void openOnlineMessageEditor()
 {
   ++VTMasterserverConnection::ms_MessageEditorOpens;
   VTMasterserverConnection::ms_MessageEditorOpen = true;
 }
-// Closes the online message editor; the flag plays its closing sound when it was open.
 inline void closeOnlineMessageEditor(bool p_WithSound)
 {
   (void)p_WithSound;
   ++VTMasterserverConnection::ms_MessageEditorCloses;
   VTMasterserverConnection::ms_MessageEditorOpen = false;
 }
+
+// The client's three saved counters as the save game held them before the client kept them.
+class OnlineValues
+{
+public:
+  static uint16_t getValue1() { return ms_Value1; }
+  static int32_t getValue2() { return ms_Value2; }
+  static uint16_t getValue3() { return ms_Value3; }
+  static void setValue1(uint16_t p_Value) { ms_Value1 = p_Value; }
+  static void setValue2(int32_t p_Value) { ms_Value2 = p_Value; }
+  static void setValue3(uint16_t p_Value) { ms_Value3 = p_Value; }
+
+private:
+  static uint16_t ms_Value1;
+  static int32_t ms_Value2;
+  static uint16_t ms_Value3;
+};
 } // namespace Vantrel

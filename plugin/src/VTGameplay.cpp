@@ -1,4 +1,5 @@
 #include "VTGameplay.h"
+#include "VTMasterserverConnection.h"
 #include "VTCharacterLookTables.h"
 #include "VTCombatHelper.h"
 #include "VTApplicationModule.h"

@@ -23,6 +23,7 @@
 #include "TesselFoundationAssert.h"
 #include "TesselUI3DShape.h"
 #include "VTGameplay.h"
+#include "VTMasterserverConnection.h"
 
 #include <algorithm>
 #include <bit>

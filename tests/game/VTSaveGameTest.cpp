@@ -6,6 +6,7 @@
 #include "TesselCoreQuest.h"
 #include "TesselUI3DShape.h"
 #include "VTGameplay.h"
+#include "VTMasterserverConnection.h"
 #include "VTSaveGameDesc.h"
 #include "VTTestWorld.h"
 #include "engine/TesselEngineTestSupport.h"

@@ -14,7 +14,7 @@
 namespace
 {
 using namespace ActionStateTest;
-using Vantrel::VTMasterserverConnection;
+namespace VTMasterserverConnection = Vantrel::VTMasterserverConnection;
 
 void die(GameObject* p_Dead, GameObject* p_Killer)
 {

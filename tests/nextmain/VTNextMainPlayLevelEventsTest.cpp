@@ -23,7 +23,7 @@
 namespace
 {
 using namespace ActionStateTest;
-using Vantrel::VTMasterserverConnection;
+namespace VTMasterserverConnection = Vantrel::VTMasterserverConnection;
 
 TEST(NextMainPlayWorldEvent, ALevelChangeAsksForTheNextLevelsDataAndAppliesItsOnlineData)
 {

@@ -1,0 +1,24 @@
+#pragma once
+// The corpses other players left where they died.
+
+#include "TesselCoreObjectDesc.h"
+#include "TesselCoreSerializer.h"
+#include "TesselCoreSingleton.h"
+#include "TesselFoundationName32.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace Vantrel
+{
+using Tessel::Foundation::Name32;
+
+// The corpses other players left, shown where they died; a loaded level places its own.
+class PlayerCorpses
+{
+public:
+  static void onLevelLoaded() { ++ms_LevelsLoaded; }
+  static inline uint32_t ms_LevelsLoaded = 0u;
+};
+} // namespace Vantrel
