@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <thread>
 
 using namespace Vantrel;
 using namespace Vantrel::MasterserverTest;
@@ -129,4 +132,38 @@ TEST_F(MasterserverProgram, AStoreItCannotReadStopsItWithExitTwoAndStaysUntouche
     EXPECT_FALSE(wrong.start(VANTREL_MASTERSERVER_PROGRAM, c.arguments));
     EXPECT_EQ(wrong.waitForExit(), 2) << c.arguments[0];
   }
+}
+
+TEST_F(MasterserverProgram, ServesSixtyFourConnectionsAndTurnsAwayMore)
+{
+  MasterserverProcess server;
+  ASSERT_TRUE(server.start(VANTREL_MASTERSERVER_PROGRAM, {"--port", "0"}));
+  std::vector<std::unique_ptr<FrameConnection>> connections;
+  std::string line;
+  for (uint16_t i = 0u; i < 64u; ++i)
+  {
+    connections.push_back(std::make_unique<FrameConnection>());
+    ASSERT_TRUE(connections.back()->connect(server.port()));
+    // Answered, so the server holds the connection before the next one comes.
+    exchange(server, *connections.back(), request(kPacketGameplayData, 1u, 100u + i, 1u), line);
+    ASSERT_EQ(line, "request 54 #1 player " + std::to_string(100u + i) + ": ok");
+  }
+  FrameConnection tooMany;
+  ASSERT_TRUE(tooMany.connect(server.port()));
+  EXPECT_TRUE(tooMany.closedByPeer());
+
+  // Once one leaves, a newcomer is served again.
+  connections.front().reset();
+  bool served = false;
+  for (int attempt = 0; attempt < 50 && !served; ++attempt)
+  {
+    FrameConnection newcomer;
+    ASSERT_TRUE(newcomer.connect(server.port()));
+    Bytes body;
+    served = newcomer.sendFrame(request(kPacketGameplayData, 1u, 7u, 1u)) && newcomer.receiveFrame(body, 0.5);
+    if (!served)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(served);
+  EXPECT_EQ(server.stop(), 0);
 }

@@ -167,9 +167,15 @@ void SocketServer::serve(const FrameHandler& p_Handler, const volatile std::sig_
       const int socket = ::accept(m_Listener, nullptr, nullptr);
       if (socket < 0)
         break;
-      if (connections.size() >= kMaxConnections || !setNonBlocking(socket))
+      if (connections.size() >= kMaxConnections)
       {
         std::fprintf(stderr, "refusing a connection: %zu are open\n", connections.size());
+        ::close(socket);
+        continue;
+      }
+      if (!setNonBlocking(socket))
+      {
+        std::fprintf(stderr, "refusing a connection: %s\n", std::strerror(errno));
         ::close(socket);
         continue;
       }
