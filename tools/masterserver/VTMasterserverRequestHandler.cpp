@@ -439,7 +439,8 @@ void statistics(Exchange& p_X, uint32_t p_PayloadStart, const ReadSerializer& p_
     if (!reader.failed)
       requests.push_back(stored);
   }
-  OnlineStatisticsReply reply = averageOnlineStatistics(requests);
+  // The shares in the averages are the asking player's.
+  OnlineStatisticsReply reply = averageOnlineStatistics(requests, request);
   reply.status = true;
   writeReply(p_X.reply(), reply);
 }
