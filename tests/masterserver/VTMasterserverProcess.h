@@ -33,6 +33,13 @@ public:
   // line; false when it did not come (exitCode() then tells why the program ended, if it did).
   bool start(const std::string& p_Program, const std::vector<std::string>& p_Arguments, double p_Seconds = 10.0)
   {
+    // Everything the child needs is made before the fork: a test program may run threads, and
+    // between fork and exec the child may only call what is safe in a signal handler.
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(p_Program.c_str()));
+    for (const std::string& argument : p_Arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     int output[2];
     if (pipe(output) != 0)
       return false;
@@ -42,12 +49,7 @@ public:
       dup2(output[1], STDOUT_FILENO);
       close(output[0]);
       close(output[1]);
-      std::vector<char*> argv;
-      argv.push_back(const_cast<char*>(p_Program.c_str()));
-      for (const std::string& argument : p_Arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-      argv.push_back(nullptr);
-      execv(p_Program.c_str(), argv.data());
+      execv(argv[0], argv.data());
       _exit(127);
     }
     close(output[1]);
