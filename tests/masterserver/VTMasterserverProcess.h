@@ -41,7 +41,7 @@ public:
       argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     int output[2];
-    if (pipe(output) != 0)
+    if (pipe2(output, O_CLOEXEC) != 0)
       return false;
     m_Pid = fork();
     if (m_Pid == 0)
@@ -144,7 +144,7 @@ public:
 
   bool connect(uint16_t p_Port)
   {
-    m_Socket = socket(AF_INET, SOCK_STREAM, 0);
+    m_Socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(p_Port);
