@@ -316,7 +316,11 @@ void ratePlayerMessage(Exchange& p_X)
                                [&](const StoredRating& p_R) { return p_R.player == p_X.request.player; });
   const bool likedBefore = previous != it->ratings.end() && previous->positive;
   if (previous == it->ratings.end())
+  {
+    if (!roomFor(p_X, it->ratings.size(), "ratings of " + name))
+      return;
     previous = it->ratings.insert(it->ratings.end(), StoredRating{p_X.request.player, false});
+  }
   previous->positive = rating.ratingPositive;
   if (rating.ratingPositive && !likedBefore)
     countEvent(p_X.store, it->author);

@@ -21,6 +21,10 @@ using Allocator = rapidjson::Document::AllocatorType;
 constexpr int kStoreFormat = 1;
 // No packet is longer than a frame.
 constexpr size_t kMaxStoredPacketBytes = 65536u;
+// A file with longer lists is no store of ours. The server fills no list beyond
+// kMaxStoredEntries except the event counts, which hold at most one entry per author, banner
+// owner and victim: well below this.
+constexpr size_t kMaxReadEntries = 1000000u;
 
 std::string toHex(const std::vector<uint8_t>& p_Bytes)
 {
@@ -170,7 +174,7 @@ public:
     const Value* value = member(p_Name);
     if (value == nullptr)
       return;
-    if (!value->IsArray() || value->Size() > kMaxStoredEntries)
+    if (!value->IsArray() || value->Size() > kMaxReadEntries)
     {
       fail(p_Name);
       return;
@@ -192,7 +196,7 @@ public:
     const Value* value = member(p_Name);
     if (value == nullptr)
       return;
-    if (!value->IsArray() || value->Size() > kMaxStoredEntries)
+    if (!value->IsArray() || value->Size() > kMaxReadEntries)
     {
       fail(p_Name);
       return;
