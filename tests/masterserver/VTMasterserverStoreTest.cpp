@@ -134,6 +134,7 @@ TEST_F(MasterserverStore, AFileThatIsNoStoreIsRefusedAndLeftAsItIs)
       {"a record that is no record", replaced("\"record\": \"", "\"record\": \"zz"), "\"record\""},
       {"an id out of range", replaced("\"epoch\": 7", "\"epoch\": 70000"), "\"epoch\""},
       {"a missing member", replaced("\"nextBannerId\"", "\"nextFlagId\""), "\"nextBannerId\""},
+      {"an id that would be handed out again", replaced("\"nextMessageId\": 2", "\"nextMessageId\": 1"), "nextMessageId"},
   };
   for (const Case& c : cases)
   {

@@ -427,6 +427,23 @@ std::string readDocument(const rapidjson::Document& p_Document, Store& p_Store)
     p_F.number("player", c.player);
     p_F.number("count", c.count);
   });
+  if (!failure.empty())
+    return failure;
+  // New entries take the next ids: an id at or above them would be handed out twice.
+  auto idsBelow = [](const auto& p_List, int32_t p_Next) {
+    for (const auto& entry : p_List)
+      if (entry.id < 0 || entry.id >= p_Next)
+        return false;
+    return true;
+  };
+  if (!idsBelow(p_Store.messages, p_Store.nextMessageId))
+    return "a message id is not below \"nextMessageId\"";
+  if (!idsBelow(p_Store.banners, p_Store.nextBannerId))
+    return "a banner id is not below \"nextBannerId\"";
+  if (!idsBelow(p_Store.corpses, p_Store.nextCorpseId))
+    return "a corpse id is not below \"nextCorpseId\"";
+  if (!idsBelow(p_Store.revengeEnemies, p_Store.nextRevengeId))
+    return "a revenge enemy id is not below \"nextRevengeId\"";
   return failure;
 }
 } // namespace
