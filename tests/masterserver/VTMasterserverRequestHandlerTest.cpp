@@ -367,7 +367,7 @@ TEST_F(MasterserverRequestHandler, RefusedRequestsNameTypeNumberAndFieldAndLeave
       {"a payload cut in its first field", cut(level50, 5u), "type 50 request #40: field 'levelName'"},
       {"bytes after the payload", plus(level50, {0u}), "type 50 request #40: bad length: 1 bytes after the payload"},
       {"a death report cut short", cut(levelRequest(kPacketLevelData0, 41u, kBob, kEpoch, kLevel, kPhase, &farAway), 1u),
-       "type 50 request #41: field 'deathReport'"},
+       "type 50 request #41: field 'deathReport' is missing or malformed (payload byte 136)"},
       {"a death report flag that is no bool", withByte(level50, kPayloadAt + 5u, 2u), "field 'hasDeathReport'"},
       {"a position that is not finite", levelRequest(kPacketLevelData0, 42u, kBob, kEpoch, kLevel, kPhase, &farAway),
        "type 50 request #42: field 'deathReport' holds a position that is not finite"},

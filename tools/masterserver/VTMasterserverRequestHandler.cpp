@@ -55,7 +55,8 @@ class Exchange
 {
 public:
   Exchange(Store& p_Store, const Request& p_Request, ReadSerializer& p_Reader)
-      : store(p_Store), request(p_Request), m_Reader(p_Reader), m_ReplyWriter(m_ReplyBuffer)
+      : store(p_Store), request(p_Request), m_Reader(p_Reader), m_PayloadStart(p_Reader.buffer->readPosition),
+        m_ReplyWriter(m_ReplyBuffer)
   {
   }
 
@@ -65,8 +66,10 @@ public:
     if (refused())
       return false;
     p_Read(m_Reader);
+    // Where the reading stopped tells which part of a record it was.
     if (m_Reader.failed)
-      refuse(std::string("field '") + p_Field + "' is missing or malformed");
+      refuse(std::string("field '") + p_Field + "' is missing or malformed (payload byte " +
+             std::to_string(m_Reader.buffer->readPosition - m_PayloadStart) + ")");
     return !refused();
   }
 
@@ -110,6 +113,7 @@ public:
 
 private:
   ReadSerializer& m_Reader;
+  uint32_t m_PayloadStart;
   LinearBuffer m_ReplyBuffer;
   WriteSerializer m_ReplyWriter;
   std::string m_Refusal;
