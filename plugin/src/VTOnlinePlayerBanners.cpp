@@ -28,6 +28,7 @@
 #include "VTOnlinePlayerLook.h"
 #include "VTOnlinePlayerState.h"
 
+#include <cmath>
 #include <glm/geometric.hpp>
 
 namespace Vantrel::PlayerBanners
@@ -156,11 +157,21 @@ void setOutline(GameObject* p_Object, bool p_Enabled)
     model->setModelOutlineEnabled(p_Enabled);
 }
 
+// A reward script's number as whole experience: truncated, and nothing for a result that is no
+// finite number or lies beyond the integers (a broken script must not break the player's stats).
+float wholeExperience(float p_Amount)
+{
+  constexpr float kLimit = 2.0e9f;
+  if (!std::isfinite(p_Amount) || std::fabs(p_Amount) >= kLimit)
+    return 0.0f;
+  return static_cast<float>(static_cast<int32_t>(p_Amount));
+}
+
 void changePlayerExperience(float p_Amount)
 {
   GameObject* hero = player();
   if (CharacterStatsComponent* stats = hero != nullptr ? hero->findComponent<CharacterStatsComponent>() : nullptr)
-    stats->changeExperienceAbsolute(static_cast<float>(static_cast<int32_t>(p_Amount)), 0u);
+    stats->changeExperienceAbsolute(wholeExperience(p_Amount), 0u);
 }
 
 // The reward scripts of the game data. A missing function or a script error is reported by

@@ -277,4 +277,28 @@ TEST(PlayerBanner, ARetiredOwnBannerRewardsItsOwnerOncePerBannerId)
   EXPECT_FLOAT_EQ(Banners::getFoundFraction(), 0.0f) << "never shown: no share";
   EXPECT_EQ(Vantrel::VTMasterserverConnection::getRewardedBannerId(), 10);
 }
+TEST(PlayerBanner, ABrokenOrMissingRewardScriptGivesNothing)
+{
+  struct Case
+  {
+    const char* label;
+    const char* script;
+  };
+  const Case cases[] = {{"no number", "_G['0x9802834D'] = function(playthrough) return 0/0 end"},
+                        {"beyond the integers", "_G['0x9802834D'] = function(playthrough) return 1e30 end"},
+                        {"a script error", "_G['0x9802834D'] = function(playthrough) error('broken') end"},
+                        {"no function", "_G['0x9802834D'] = nil"}};
+  for (const Case& c : cases)
+  {
+    BannerWorld world;
+    Application::getInstance()->getScriptingEnvironment()->runScript(c.script, "broken_reward");
+    Banners::setRemoteBanner(world.remoteRecord());
+    Banners::applyRemoteBanner();
+    Banners::onPlayerNamesUpdated();
+    world.playerStats().setCurrentExperience(10.0f);
+    Banners::onBannerTouched(Banners::getRemoteBannerObject());
+    EXPECT_FALSE(Banners::isRemoteBannerAvailable()) << c.label << ": touched all the same";
+    EXPECT_FLOAT_EQ(world.playerStats().getCurrentExperience(), 10.0f) << c.label;
+  }
+}
 } // namespace
