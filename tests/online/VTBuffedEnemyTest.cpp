@@ -221,4 +221,23 @@ TEST(BuffedEnemy, TheOutlineShowsOnlyWithTheDebugView)
   EXPECT_FALSE(spawnerModel.isModelOutlineEnabled()) << "avenged: the aid goes";
   Vantrel::BuffedEnemies::setDebugViewEnabled(false);
 }
+TEST(BuffedEnemy, ThePointsOwnSpawnAndDespawnBindAndReleaseTheEnemy)
+{
+  RevengeWorld world;
+  auto& point = *world.spawner->findComponent<SpawnPointComponent>();
+  point.setSpawnedObjectDescriptionName(Name32("char_hero"));
+  world.receiveRecord();
+  GameObject* spawned = point.spawnObject(nullptr, Name32("revenant"), 0u, glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(0.0f),
+                                          Name32::Blank, 0u);
+  ASSERT_NE(spawned, nullptr);
+  ASSERT_NE(spawned->findComponent<CharacterControllerComponent>(), nullptr) << "the game data's character";
+  EXPECT_TRUE(Vantrel::BuffedEnemies::isBuffedEnemy(spawned));
+  EXPECT_TRUE(hasBuff(*spawned));
+  ASSERT_TRUE(point.despawnObject(spawned, true));
+  EXPECT_FALSE(Vantrel::BuffedEnemies::isBuffedEnemy(spawned));
+  GameObject* next = point.spawnObject(nullptr, Name32("revenant_again"), 0u, glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(0.0f),
+                                       Name32::Blank, 0u);
+  ASSERT_NE(next, nullptr);
+  EXPECT_TRUE(Vantrel::BuffedEnemies::isBuffedEnemy(next)) << "the point's next character carries the buff";
+}
 } // namespace
