@@ -8,6 +8,7 @@
 #include "TesselCorePhysics.h"
 #include "TesselCoreScriptingEnvironment.h"
 #include "TesselUI3DShape.h"
+#include "TesselUI3DShapeManager.h"
 #include "VTApplicationModule.h"
 #include "VTBannerGameActions.h"
 #include "VTHintComponents.h"
@@ -73,6 +74,10 @@ struct BannerWorld : OnlineWorld
     return false;
   }
   void online() { MasterserverConnection::setState(MasterserverConnection::StateOnline); }
+  static const Tessel::UI3D::Shape* shape(const char* p_Name)
+  {
+    return Tessel::UI3D::ShapeManager::getInstance()->getShapeByName(Name32(p_Name));
+  }
   // A floor slab under the origin; with an owner it stands for that object.
   void addGround(GameObject* p_Owner = nullptr)
   {
@@ -189,6 +194,15 @@ TEST(PlayerBanner, ARemoteBannerIsShownNamedAndRewardsItsFinderOnce)
   Banners::onPlayerNamesUpdated();
   EXPECT_TRUE(remote->isActive());
   EXPECT_EQ(remote->getWorldPosition(), glm::vec3(200.0f, 0.0f, 50.0f));
+  // The banner sheet's remote label names the owner (here the fallback: the name table has none)
+  // and waits hidden above the banner.
+  const Tessel::UI3D::Shape* label = world.shape("online_banner_remote_label");
+  const Tessel::UI3D::Shape* labelText = world.shape("online_banner_remote_label_text");
+  ASSERT_NE(label, nullptr);
+  ASSERT_NE(labelText, nullptr);
+  EXPECT_EQ(labelText->getComponentByName<Tessel::UI3D::TextComponent>()->getText(), "A player");
+  EXPECT_FALSE(label->isVisible());
+  EXPECT_EQ(label->getPosition3D(), glm::vec3(200.0f, 320.0f, 50.0f));
   EXPECT_TRUE(world.noticeShown("A banner of another player is near"));
 
   Tessel::Core::GameAction* touch = Tessel::Core::GameAction::findByName(Vantrel::TouchPlayerBannerActionDataDesc::kTypeName);
