@@ -10,13 +10,19 @@
 
 namespace Tessel::Core
 {
-// Named integer variables of one game object. Saved: the count and the name-value pairs.
+// Named variables of one game object: integer slots (bools and floats keep their bits there;
+// saved: the count and the name-value pairs) and typed values (not saved). A name is one
+// variable whichever way it was set: hasVariable and getVariable see both kinds, a typed value
+// first.
 class GenericDataComponent : public GameObjectComponent
 {
 public:
   TESSEL_CORE_COMPONENT_TYPE("GenericData")
 
-  bool hasVariable(Foundation::Name32 p_Name) const { return m_Variables.count(p_Name) != 0u; }
+  bool hasVariable(Foundation::Name32 p_Name) const
+  {
+    return m_Variables.count(p_Name) != 0u || m_TypedVariables.count(p_Name) != 0u;
+  }
   int32_t getIntVariable(Foundation::Name32 p_Name) const;
   void setIntVariable(Foundation::Name32 p_Name, int32_t p_Value) { m_Variables[p_Name] = p_Value; }
   void setBoolVariable(Foundation::Name32 p_Name, bool p_Value) { m_Variables[p_Name] = p_Value ? 1 : 0; }
@@ -62,11 +68,16 @@ public:
   }
   uint32_t getDataContainerSize(uint32_t p_Index) const { return p_Index < 3u ? m_ContainerSizes[p_Index] : 0u; }
   void addVariable(Foundation::Name32 p_Name, const Foundation::NonRTTIAny& p_Value) { m_TypedVariables[p_Name] = p_Value; }
-  // Empty when there is no typed variable of that name.
+  // The typed value of that name, else the integer slot as an "Int"; empty when there is
+  // no variable of that name.
   Foundation::NonRTTIAny getVariable(Foundation::Name32 p_Name) const
   {
     const auto found = m_TypedVariables.find(p_Name);
-    return found != m_TypedVariables.end() ? found->second : Foundation::NonRTTIAny();
+    if (found != m_TypedVariables.end())
+      return found->second;
+    const auto slot = m_Variables.find(p_Name);
+    return slot != m_Variables.end() ? Foundation::NonRTTIAny(static_cast<int>(slot->second), Foundation::Name32("Int"))
+                                     : Foundation::NonRTTIAny();
   }
   // The component's own data container, which the game's data holders hand to the rules.
   GenericDataContainer& getDataContainer() { return m_DataContainer; }

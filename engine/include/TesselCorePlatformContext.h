@@ -56,6 +56,11 @@ public:
     return false;
   }
   uint32_t getUGCRestrictionNoticeCount() const { return m_UGCRestrictionNotices; }
+  // Whether the platform can show another player's profile page: the stand-in's platform has
+  // no profiles, so it answers false unless a caller says otherwise.
+  static bool arePlayerProfilesAvailable() { return ms_PlayerProfilesAvailable; }
+  static void setPlayerProfilesAvailable(bool p_Available) { ms_PlayerProfilesAvailable = p_Available; }
+  static inline bool ms_PlayerProfilesAvailable = false;
   // Opens a web page in the desktop's browser. Only "http://" and "https://" addresses
   // without blanks or control characters are handed on (as one argument, never through a
   // shell); any other text is refused with a warning. True when the page was handed on.

@@ -34,14 +34,18 @@ public:
                           const glm::vec3& p_Offset, Foundation::Name32 p_Sequence, uint32_t p_Mode);
   // Takes every spawned object out of the main level and forgets it.
   void despawnAll(bool p_Immediately);
-  // Takes one spawned object out of the main level and forgets it; false for an object the
-  // point did not spawn. Every call is counted.
+  // Takes one spawned object out of the main level and forgets it, firing EventObjectDespawned
+  // first; false for an object the point did not spawn. Every call is counted.
   bool despawnObject(GameObject* p_Object, bool p_Immediately);
   uint32_t m_DespawnRequests = 0u;
   const std::vector<Ptr<GameObject>>& getSpawnedObjects() const { return m_Spawned; }
   // Fired on the component for every object it spawns (ObjectEventArgs: the spawn point's
   // game object as sender, the spawned object).
   static inline const Foundation::Name32 EventObjectSpawned{"EventObjectSpawned"};
+  // Fired on the component for an object it lets go one at a time (despawnObject), while the
+  // object is still in the level (ObjectEventArgs as for EventObjectSpawned). Emptying the
+  // point at a level change fires nothing.
+  static inline const Foundation::Name32 EventObjectDespawned{"EventObjectDespawned"};
   uint32_t getCurrentSpawnedObjectCount() const { return static_cast<uint32_t>(m_Spawned.size()); }
   // Blank while nothing is spawned.
   Foundation::Name32 getLastSpawnedObjectName() const;

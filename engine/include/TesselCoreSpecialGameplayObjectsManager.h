@@ -46,7 +46,8 @@ public:
   // Gives an existing object fresh components of the described types (state from before is
   // gone) and adds described children it lacks.
   static void initFromDescription(GameObject& p_Object, const SpecialObjectDesc& p_Desc);
-  // A fresh component of an engine component type; empty for a type the stand-in lacks.
-  static Ptr<GameObjectComponent> createComponent(Foundation::Name32 p_TypeName);
+  // A fresh component of an engine component type, else of a type the game registered a
+  // factory for (made for the owner); empty for a type neither knows.
+  static Ptr<GameObjectComponent> createComponent(Foundation::Name32 p_TypeName, GameObject* p_Owner = nullptr);
 };
 } // namespace Tessel::Core

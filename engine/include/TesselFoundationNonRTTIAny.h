@@ -185,6 +185,8 @@ public:
     // Compares with the other holder's value read as this holder's type.
     virtual bool isEqual(const placeholder* p_Other) const = 0;
     virtual void clear() = 0;
+    // Where the held value's bytes start.
+    virtual const void* getData() const = 0;
   };
 
   template <typename T>
@@ -199,6 +201,7 @@ public:
       return NonRTTIAnyTraits<T>::isEqual(value, static_cast<const holder*>(p_Other)->value);
     }
     void clear() override { NonRTTIAnyTraits<T>::clear(value); }
+    const void* getData() const override { return &value; }
 
     T value;
   };
@@ -267,6 +270,15 @@ public:
   const T* getPointer() const
   {
     return content != nullptr ? &static_cast<const holder<T>*>(content)->value : nullptr;
+  }
+  // The first byte of the held value as it lies in memory (a "Bool" holds its truth there, an
+  // "Int" its lowest byte); 0 when empty.
+  uint8_t getFirstByte() const
+  {
+    uint8_t first = 0u;
+    if (content != nullptr)
+      std::memcpy(&first, content->getData(), 1u);
+    return first;
   }
   // The held value read as T, or T's empty value when there is none.
   template <typename T>

@@ -250,15 +250,6 @@ public:
   void updateItemBanners();
   const ItemBannerQueue& getPendingItemEvents() const { return m_PendingItemEvents; }
   Name32 getLastBannerSequence() const { return m_LastBannerSequence; }
-  float getOnlineRewardTechScrap() const { return m_OnlineRewardTechScrap; }
-  float getOnlineFoundFraction() const { return m_OnlineFoundFraction; }
-  // Set by the online reward rule just before it queues its banner.
-  void setOnlineReward(float p_TechScrap, uint32_t p_Found, uint32_t p_Total)
-  {
-    m_OnlineRewardTechScrap = p_TechScrap;
-    m_OnlineFoundFraction = p_Total != 0u ? static_cast<float>(p_Found) / static_cast<float>(p_Total) : 0.0f;
-  }
-  void setOnlinePlayerName(const String& p_Name) { m_OnlinePlayerName = p_Name; }
 
   // Data files changed on disk (the file-system watcher's callback).
   void onFileChanged(const String& p_Path);
@@ -840,9 +831,6 @@ private:
   Tessel::Core::ObjectID m_SaveIndicatorShapeId{Name32(0x5E295A1Au)};
   Tessel::Core::ObjectID m_LiveEditingShapeId;
   // What the online reward rule granted last, and the online player's name, for the banners.
-  float m_OnlineRewardTechScrap = 0.0f;
-  float m_OnlineFoundFraction = 0.0f;
-  String m_OnlinePlayerName;
   bool m_LiveEditingConnected = false;
   String m_LiveEditingRemoteName;
   float m_InteractorTargetYaw = 0.0f;

@@ -90,11 +90,6 @@ struct EnemyRespawnRequest
   Name32 level;
   int32_t storyPhase = 0;
 };
-struct BuffedEnemyKill
-{
-  const Tessel::Core::GameObject* dead = nullptr;
-  Name32 creator;
-};
 void resetCounters();
 inline uint32_t ms_HiddenContentNoticeResets = 0u;
 inline uint32_t ms_Updates = 0u;
@@ -107,15 +102,9 @@ inline uint32_t ms_MessageEditorOpens = 0u;
 inline bool ms_MessageEditorOpen = false;
 inline std::vector<LevelDataRequest> ms_LevelDataRequests;
 inline std::vector<EnemyRespawnRequest> ms_EnemyRespawnRequests;
-inline std::vector<BuffedEnemyKill> ms_BuffedEnemyKills;
 } // namespace VTMasterserverConnection
 
 // What the features replace (each owner moves its callers to the real rules and deletes these).
-inline bool onBuffedEnemyKilled(const Tessel::Core::GameObject* p_Dead, Tessel::Foundation::Name32 p_CreatorName)
-{
-  VTMasterserverConnection::ms_BuffedEnemyKills.push_back({p_Dead, p_CreatorName});
-  return false;
-}
 inline void refreshOnlineMessageVisibility() { ++VTMasterserverConnection::ms_MessageVisibilityRefreshes; }
 inline void openOnlineMessageEditor()
 {

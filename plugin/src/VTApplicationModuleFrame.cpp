@@ -25,6 +25,8 @@
 #include "TesselUI3DShapeManager.h"
 #include "VTAppHudRules.h"
 #include "VTGameStates.h"
+#include "VTOnlineBuffedEnemies.h"
+#include "VTOnlinePlayerBanners.h"
 #include "VTUIMenu.h"
 
 namespace Vantrel
@@ -557,9 +559,9 @@ void VantrelAppModule::updateItemBanners()
   world.nextMain = NextMainGameState::hasInstance() ? NextMainGameState::getInstance() : nullptr;
   world.enhancedLootPlateEnabled = m_EnhancedLootPlateEnabled;
   world.mainLevelName = LevelManager::getInstance()->getMainLevelName();
-  world.onlineRewardTechScrap = m_OnlineRewardTechScrap;
-  world.onlineFoundFraction = m_OnlineFoundFraction;
-  world.onlinePlayerName = m_OnlinePlayerName;
+  world.onlineRewardTechScrap = PlayerBanners::getOwnBannerReward();
+  world.onlineFoundFraction = PlayerBanners::getFoundFraction();
+  world.onlinePlayerName = BuffedEnemies::getVictimPlayerName();
 
   BannerContext context;
   context.isSequencePlaying = &isActionSequencePlaying;

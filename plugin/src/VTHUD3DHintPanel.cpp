@@ -10,6 +10,7 @@
 #include "TesselFoundationStringUtil.h"
 #include "TesselUI3DShape.h"
 #include "VTHintComponents.h"
+#include "VTOnlinePlayerBanners.h"
 #include "VTOnlinePlayerNames.h"
 
 #include <string>
@@ -227,8 +228,8 @@ void HUD3D::showHintPanelContent(WeakPtr<HintComponent> p_Hint)
       else if (descriptionId == kLocalPlayerText || descriptionId == kLookupPlayerText)
       {
         String filled = TextComponent::getLocalizedStringFromName(kPlayerNameText);
-        const String& name =
-            descriptionId == kLocalPlayerText ? PlatformContext::getPlatformPlayerName() : names.lastLookupPlayerName;
+        const String name =
+            descriptionId == kLocalPlayerText ? PlayerBanners::getOwnPlayerName() : PlayerBanners::getRemotePlayerName();
         StringUtil::replace(filled, "$playername$", escapeMarkup(name));
         text->setText(filled, true);
       }

@@ -158,18 +158,6 @@ bool HardCodedGameplay::onSpawnedObjectAboutToBeLoaded(const EventArgs* p_Args)
                                "EventSpawnedObjectAboutToBeLoaded");
 }
 
-bool HardCodedGameplay::onEventCharacterCreated(const EventArgs* p_Args)
-{
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventCharacterCreated", __LINE__,
-                               "EventCharacterCreated");
-}
-
-bool HardCodedGameplay::onEventReleaseBuffedEnemy(const EventArgs* p_Args)
-{
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventReleaseBuffedEnemy", __LINE__,
-                               "EventReleaseBuffedEnemy");
-}
-
 bool HardCodedGameplay::onEventDied(const EventArgs* p_Args)
 {
   return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventDied", __LINE__, "EventDied");

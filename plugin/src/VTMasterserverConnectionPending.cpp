@@ -42,6 +42,5 @@ void resetCounters()
   ms_MessageEditorOpen = false;
   ms_LevelDataRequests.clear();
   ms_EnemyRespawnRequests.clear();
-  ms_BuffedEnemyKills.clear();
 }
 } // namespace Vantrel::VTMasterserverConnection

@@ -28,6 +28,7 @@
 #include "VTHUD3D.h"
 #include "VTHintComponents.h"
 #include "VTMasterserverConnection.h"
+#include "VTOnlineBuffedEnemies.h"
 #include "VTTutorialHints.h"
 #include "VTUI3DHealthBar.h"
 
@@ -286,7 +287,7 @@ void NextMainGameState::onCharacterDeath(GameObject* p_Dead)
   if (HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr())
     rules->scheduleDeathHudEffect();
   if (const GameObject* creator = p_Dead->getCreator())
-    onBuffedEnemyKilled(p_Dead, creator->getName());
+    BuffedEnemies::onEnemyKilled(p_Dead, creator->getName());
   if (VantrelAppModule* module = appModule())
     module->showAutosaveIndicator("autosave");
 

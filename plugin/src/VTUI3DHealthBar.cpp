@@ -1,5 +1,7 @@
 #include "VTUI3DHealthBar.h"
 
+#include "VTOnlineBuffedEnemies.h"
+
 #include "TesselCoreApplication.h"
 #include "TesselCoreCameraComponent.h"
 #include "TesselCoreCharacterStatsComponent.h"
@@ -255,7 +257,7 @@ void UI3DHealthBar::showEnemyInfo(GameObject* p_Target)
   damageDelay = 0.0f;
   targetBarShape->setVisible(true);
   if (revengeBadgeShape != nullptr)
-    revengeBadgeShape->setVisible(revengeTarget.isValid() && revengeTarget.getLive() == live);
+    revengeBadgeShape->setVisible(BuffedEnemies::isBuffedEnemy(p_Target));
   chooseAnchor(p_Target, targetBone, targetOffset);
 
   Shape* armour = barChild(kSuperArmourBar);

@@ -10,7 +10,13 @@
 #include "TesselCoreTimer.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
+#include "TesselCoreScriptingEnvironment.h"
+#include "TesselCoreSpawnPointComponent.h"
 #include "VTGameStates.h"
+#include "VTMasterserverConnection.h"
+#include "VTMasterserverRecords.h"
+#include "VTOnlineBuffedEnemies.h"
+#include "VTOnlinePlayerBanners.h"
 #include "VTTestWorld.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +97,11 @@ protected:
   Name32 show(const Vantrel::ItemBannerEntry& p_Entry)
   {
     module().addItemNotification(p_Entry);
+    return showQueued();
+  }
+  // Shows the entry the game queued and lets its sequence end.
+  Name32 showQueued()
+  {
     module().updateItemBanners();
     const Name32 played = module().getLastBannerSequence();
     TimedActionSequenceManager::getInstance()->cancelAllSequences();
@@ -182,15 +193,38 @@ TEST_F(ItemBanner, TextsWithNumbersAndNames)
   EXPECT_EQ(text(m_CopyText)->getText(), text(m_Text)->getText());
   EXPECT_EQ(image(m_Icon), Name32("item_banner_techscrap"));
 
-  module().setOnlineReward(12345.9f, 1u, 8u);
-  EXPECT_EQ(show({nullptr, 0, 15, false}), kShort);
+  // The own banner retired after 8 shows and 1 find: its reward script gives 12345.9.
+  Level* level = LevelManager::getInstance()->getMainLevel();
+  Ptr<GameObject> point(new GameObject(Vantrel::PlayerBanners::kBannerSpawnPoint));
+  auto* spawner = new SpawnPointComponent();
+  spawner->setSpawnedObjectDescriptionName(Name32("obj_online_banner"));
+  point->addComponent(Ptr<GameObjectComponent>(spawner));
+  level->addObject(point);
+  Application::getInstance()->getScriptingEnvironment()->runScript(
+      "_G['0x9104F067'] = function(found, playthrough) return 12345.9 end", "owner_reward");
+  Vantrel::VTMasterserverConnection::setRewardedBannerId(-1);
+  Vantrel::PlayerBanners::init();
+  Vantrel::PlayerBanners::onLevelLoaded();
+  Vantrel::OnlineBannerRecord own;
+  own.bannerId = 4;
+  own.timesShown = 8u;
+  own.timesFound = 1u;
+  own.bannerRetired = true;
+  Vantrel::PlayerBanners::setOwnBanner(own);
+  Vantrel::PlayerBanners::refreshOwnBannerIfChanged();
+  EXPECT_EQ(showQueued(), kShort) << "the reward queued its banner";
   EXPECT_EQ(text(m_Text)->getText(), "You got 12.345 scrap, 13% found");
   EXPECT_FALSE(m_Icon->isVisible());
+  Vantrel::PlayerBanners::init();
 
-  module().setOnlinePlayerName("Ada");
+  // The avenged player's name: the name table has none, so the localised fallback shows.
+  TextComponent::setLocalizedString(Name32(0x145ace93u), "Ada");
+  Vantrel::BuffedEnemies::updateData(1, Name32("spawner").getHash(), 5u, 0u);
+  Vantrel::BuffedEnemies::onPlayerNamesUpdated();
   EXPECT_EQ(show({nullptr, 0, 27, false}), kShort);
   EXPECT_EQ(text(m_Text)->getText(), "Message from Ada");
   EXPECT_EQ(m_CopyIcon->getScale(), glm::vec3(1.0f));
+  Vantrel::BuffedEnemies::init();
 }
 
 TEST_F(ItemBanner, AFoundWeaponShowsItsTierAndTheComparison)

@@ -2,11 +2,13 @@
 // gameplay level with the marked hint nearby or not, the early-game tutorial hint for a
 // player who had experience, and the spawned character's death reported with its creator.
 
+#include "TesselCoreCharacterControllerComponent.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTActionStateWorld.h"
 #include "VTHUD3D.h"
 #include "VTHintComponents.h"
 #include "VTMasterserverConnection.h"
+#include "VTOnlineBuffedEnemies.h"
 #include "VTTutorialHints.h"
 
 #include <gtest/gtest.h>
@@ -95,20 +97,24 @@ TEST(NextMainPlayHandler, AnEarlyDeathWithExperienceRequestsTheLossHint)
   }
 }
 
-TEST(NextMainPlayHandler, ASpawnedCharactersDeathIsReportedWithItsCreator)
+TEST(NextMainPlayHandler, ASpawnedCharactersDeathAvengesTheRevengeRecordOfItsCreator)
 {
   World world;
   Ptr<GameObject> spawner(new GameObject(Name32("spawner_online")));
   Ptr<GameObject> spawned = world.makeCharacter("buffed", glm::vec3(300.0f, 0.0f, 0.0f));
   Ptr<GameObject> plain = world.makeCharacter("plain", glm::vec3(400.0f, 0.0f, 0.0f));
   spawned->setCreator(spawner.get());
-  VTMasterserverConnection::resetCounters();
+  spawned->addComponent(Ptr<GameObjectComponent>(new CharacterControllerComponent()));
+  Vantrel::BuffedEnemies::init();
+  Vantrel::BuffedEnemies::updateData(5, Name32("spawner_online").getHash(), 77u, 1u);
+  Vantrel::BuffedEnemies::onPlayerNamesUpdated();
+  Vantrel::BuffedEnemies::onLevelLoaded();
+  ASSERT_TRUE(Vantrel::BuffedEnemies::bindBuffedEnemy(spawned.get(), spawner.get()));
   die(plain.get(), world.player.get());
-  EXPECT_TRUE(VTMasterserverConnection::ms_BuffedEnemyKills.empty()) << "a placed character is not reported";
+  EXPECT_TRUE(Vantrel::BuffedEnemies::isBuffedEnemy(spawned.get())) << "a placed character avenges nothing";
   die(spawned.get(), world.player.get());
-  ASSERT_EQ(VTMasterserverConnection::ms_BuffedEnemyKills.size(), 1u);
-  EXPECT_EQ(VTMasterserverConnection::ms_BuffedEnemyKills.front().dead, spawned.get());
-  EXPECT_EQ(VTMasterserverConnection::ms_BuffedEnemyKills.front().creator, Name32("spawner_online"));
-  VTMasterserverConnection::resetCounters();
+  EXPECT_FALSE(Vantrel::BuffedEnemies::isBuffedEnemy(spawned.get())) << "the death of the spawner's character avenged it";
+  EXPECT_FALSE(Vantrel::BuffedEnemies::bindBuffedEnemy(plain.get(), spawner.get())) << "the record is spent";
+  Vantrel::BuffedEnemies::init();
 }
 } // namespace

@@ -8,11 +8,14 @@
 #include "TesselCoreQuest.h"
 #include "TesselCoreSettingsManager.h"
 #include "TesselCoreSoundSystem.h"
+#include "TesselCoreSpawnPointComponent.h"
+#include "TesselCoreSpecialGameplayObjectsManager.h"
 #include "TesselCoreTimer.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTActionStateWorld.h"
 #include "VTGameStates.h"
+#include "VTOnlinePlayerBanners.h"
 #include "VTUIMenu.h"
 #include "renderer/support/TesselRendererTemporaryDirectory.h"
 
@@ -26,8 +29,45 @@ namespace
 using namespace ActionStateTest;
 using Vantrel::NextMainGameState;
 
+// The banner objects of the level, so that placing one answers: offline, it is refused with
+// the not-connected notice. This world reads no game data: the banner object's description is
+// the game data's own entry.
+constexpr Name32 kNotConnectedText(0x759C629Cu);
+bool s_BannerDescriptionLoaded = false;
+void prepareOwnBanner()
+{
+  if (SpecialGameplayObjectsManager::getObjectDesc(Name32("obj_online_banner")) == nullptr)
+  {
+    rapidjson::Document objects;
+    objects.Parse(R"({"objects": [{"name": "obj_online_banner", "components": ["Node", "Model", "Interaction", "Hint"]}]})");
+    s_BannerDescriptionLoaded = SpecialGameplayObjectsManager::load(objects);
+  }
+  Ptr<GameObject> point(new GameObject(Vantrel::PlayerBanners::kBannerSpawnPoint));
+  auto* spawner = new SpawnPointComponent();
+  spawner->setSpawnedObjectDescriptionName(Name32("obj_online_banner"));
+  point->addComponent(Ptr<GameObjectComponent>(spawner));
+  LevelManager::getInstance()->getMainLevel()->addObject(point);
+  Tessel::UI3D::TextComponent::setLocalizedString(kNotConnectedText, "Not connected: no banner");
+  Vantrel::PlayerBanners::init();
+  Vantrel::PlayerBanners::onLevelLoaded();
+}
+void expectBannerRefusedOffline()
+{
+  const auto* module = dynamic_cast<const Vantrel::VantrelAppModule*>(Application::getInstance()->getApplicationModule());
+  ASSERT_NE(module, nullptr);
+  bool refused = false;
+  for (const auto& entry : module->getNotifications().getEntries())
+    refused = refused || entry.text == "Not connected: no banner";
+  EXPECT_TRUE(refused);
+  if (s_BannerDescriptionLoaded)
+    SpecialGameplayObjectsManager::clear();
+  s_BannerDescriptionLoaded = false;
+  Vantrel::PlayerBanners::init();
+}
+
 // The world with an enemy ahead of the player, what the dispatch reads and the counters the
 // checks compare against.
+
 struct DispatchWorld
 {
   World world;
@@ -327,8 +367,7 @@ TEST(NextMainPlayDispatch, EveryEntryHasItsEffect)
       {"message_rate_pos", 0u, none, [](DispatchWorld&) { expectEditorCommand("rate", 1.0f); }},
       {"message_rate_neg", 0u, none, [](DispatchWorld&) { expectEditorCommand("rate", 0.0f); }},
       {"message_abort", 0u, none, [](DispatchWorld&) { expectEditorCommand("close", 1.0f); }},
-      {"place_banner", 0u, [](DispatchWorld&) { Vantrel::PlayerBanners::ms_PlaceRequests = 0u; },
-       [](DispatchWorld&) { EXPECT_EQ(Vantrel::PlayerBanners::ms_PlaceRequests, 1u); }},
+      {"place_banner", 0u, [](DispatchWorld&) { prepareOwnBanner(); }, [](DispatchWorld&) { expectBannerRefusedOffline(); }},
       {"show_statistics", 0u, none,
        [](DispatchWorld&) { EXPECT_EQ(GameStateManager::getInstance()->getTopGameStateName(), Name32("ShowOnlineStatisticsGameState")); }},
       {"keypad_up", 0u, none, reachesTheDispatcher},

@@ -62,11 +62,8 @@ void addComponents(GameObject& p_Object, const rapidjson::Value& p_Entry, const 
     if (type.IsString())
     {
       const Foundation::Name32 typeName(type.GetString());
-      component = SpecialGameplayObjectsManager::createComponent(typeName);
-      // The game's own component types come from the factories it registered.
-      GameObjectComponentProvider* provider = GameObjectComponentProvider::getInstancePtr();
-      if (!component && provider != nullptr)
-        component = provider->createComponent(typeName, &p_Object, nullptr);
+      // The engine's types, else the game's own from the factories it registered.
+      component = SpecialGameplayObjectsManager::createComponent(typeName, &p_Object);
     }
     if (!component)
     {

@@ -212,6 +212,13 @@ bool SpawnPointComponent::despawnObject(GameObject* p_Object, bool)
   {
     if (it->get() != p_Object)
       continue;
+    // Whoever watched the object hears of it before it leaves: the point keeps it alive.
+    const Ptr<GameObject> leaving = *it;
+    fireEvent(EventObjectDespawned, new ObjectEventArgs(getGameObject(), p_Object, 0u));
+    it = std::find_if(m_Spawned.begin(), m_Spawned.end(),
+                      [&leaving](const Ptr<GameObject>& p_Spawned) { return p_Spawned.get() == leaving.get(); });
+    if (it == m_Spawned.end())
+      return true;
     if (Level* level = LevelManager::getInstance()->getMainLevel())
       level->removeObject(p_Object);
     // The caller may still be running on the object (an AI update despawning its own actor):

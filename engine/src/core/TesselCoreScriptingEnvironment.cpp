@@ -4,6 +4,7 @@
 #include "TesselCoreLog.h"
 #include "TesselCoreStopwatch.h"
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -77,7 +78,10 @@ uint32_t ScriptingEnvironment::Namespace::registerFunctions()
     {
       size_t length = 0u;
       const char* key = lua_tolstring(L, -2, &length);
-      const Foundation::Name32 name(std::string_view(key, length));
+      // A key written as a hash ("0x" and eight hexadecimal digits) names the function of that
+      // hash, as names in the game's other data files do.
+      const Foundation::Name32 name =
+          length == std::strlen(key) ? Foundation::Name32::fromText(key) : Foundation::Name32(std::string_view(key, length));
       lua_pushvalue(L, -1);
       const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
       auto [entry, inserted] = m_Functions.emplace(name, ref);

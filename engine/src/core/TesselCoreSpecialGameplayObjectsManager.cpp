@@ -15,6 +15,7 @@
 #include "TesselCoreInfluenceNodeControllerComponent.h"
 #include "TesselCoreInteractionComponent.h"
 #include "TesselCoreInventoryComponent.h"
+#include "TesselCoreItem.h"
 #include "TesselCoreLightComponent.h"
 #include "TesselCoreModelComponent.h"
 #include "TesselCoreMorphMeshComponent.h"
@@ -165,13 +166,16 @@ const SpecialObjectDesc* SpecialGameplayObjectsManager::getObjectDesc(Name32 p_N
   return nullptr;
 }
 
-Ptr<GameObjectComponent> SpecialGameplayObjectsManager::createComponent(Name32 p_TypeName)
+Ptr<GameObjectComponent> SpecialGameplayObjectsManager::createComponent(Name32 p_TypeName, GameObject* p_Owner)
 {
   for (const ComponentMaker& maker : kMakers)
   {
     if (maker.type == p_TypeName)
       return maker.make();
   }
+  // The game's own components (a hint, say) come from the factories it registered.
+  if (const GameObjectComponentProvider* provider = GameObjectComponentProvider::getInstancePtr())
+    return provider->createComponent(p_TypeName, p_Owner, nullptr);
   return Ptr<GameObjectComponent>();
 }
 
@@ -187,7 +191,7 @@ void SpecialGameplayObjectsManager::initFromDescription(GameObject& p_Object, co
   for (Name32 type : p_Desc.componentTypes)
   {
     p_Object.removeComponent(type);
-    if (Ptr<GameObjectComponent> component = createComponent(type))
+    if (Ptr<GameObjectComponent> component = createComponent(type, &p_Object))
       p_Object.addComponent(component);
   }
   if (GenericDataComponent* data = p_Object.findComponent<GenericDataComponent>())
