@@ -299,7 +299,8 @@ std::string expectedBody(uint32_t v)
     ops += "U";
   if (v > 65u)
     ops += "LLL";
-  ops += "NUUU";
+  // The online statistics: play time, four experience counters, three counts, ten maps.
+  ops += "F" + repeat("I", 4) + repeat("U", 3) + repeat("U", 10);
   if (v > 66u)
     ops += "IU" + repeat("I", 13) + "F";
   if (v > 67u)
@@ -320,8 +321,9 @@ std::string expectedBody(uint32_t v)
     ops += repeat("N", 6);
   if (v > 75u)
     ops += "U";
+  // The extended statistics: ten counters and a map.
   if (v > 76u)
-    ops += "NUUU";
+    ops += repeat("U", 10) + "U";
   if (v > 77u)
     ops += "S";
   // The first-pickup bits follow the body of every version.

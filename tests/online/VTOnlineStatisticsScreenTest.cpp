@@ -6,12 +6,11 @@
 #include "TesselUI3DShape.h"
 #include "VTOnlineStatistics.h"
 #include "VTShowOnlineStatisticsGameState.h"
-#include "VTTestWorld.h"
+#include "VTMainMenuWorld.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 
 using namespace VantrelTest;
@@ -23,28 +22,11 @@ namespace
 {
 struct ScreenWorld
 {
-  std::filesystem::path directory;
-  std::unique_ptr<TestWorld> world;
-  Ptr<GameObject> player;
+  // The running game with the shape manager the program makes before it.
+  MainMenuWorld game;
 
-  ScreenWorld()
-  {
-    char pattern[] = "/tmp/tessel-statistics-screen-XXXXXX";
-    directory = ::mkdtemp(pattern);
-    Application::setUserDirectory(((directory).string() + "/").c_str());
-    world = std::make_unique<TestWorld>();
-    player = world->makePlayer();
-    MasterserverConnection::setState(MasterserverConnection::StateOffline);
-  }
-  ~ScreenWorld()
-  {
-    MasterserverConnection::setState(MasterserverConnection::StateOffline);
-    player = Ptr<GameObject>();
-    world.reset();
-    Application::setUserDirectory(".");
-    std::error_code error;
-    std::filesystem::remove_all(directory, error);
-  }
+  ScreenWorld() { MasterserverConnection::setState(MasterserverConnection::StateOffline); }
+  ~ScreenWorld() { MasterserverConnection::setState(MasterserverConnection::StateOffline); }
   ShowOnlineStatisticsGameState& screen() { return *ShowOnlineStatisticsGameState::getInstance(); }
   OnlineStatistics& statistics() { return *OnlineStatistics::getInstance(); }
   Vantrel::OnlineStatisticsDesc& desc() { return const_cast<Vantrel::OnlineStatisticsDesc&>(statistics().getDesc()); }

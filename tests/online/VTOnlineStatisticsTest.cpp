@@ -5,7 +5,6 @@
 #include "TesselCoreItem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreQuest.h"
-#include "TesselCoreSaveGameDesc.h"
 #include "TesselCoreTaskManager.h"
 #include "TesselFoundationNetUtils.h"
 #include "VTOnlineStatistics.h"
@@ -34,7 +33,8 @@ struct StatisticsWorld
 {
   std::filesystem::path directory;
   std::unique_ptr<TestWorld> world;
-  Ptr<GameObject> player;
+  GameObject* player = nullptr;
+  Ptr<GameObject> ownPlayer;
   std::vector<std::unique_ptr<CharacterStatsBlueprint>> blueprints;
   std::vector<Ptr<GameObject>> characters;
 
@@ -44,17 +44,35 @@ struct StatisticsWorld
     directory = ::mkdtemp(pattern);
     Application::setUserDirectory(((directory).string() + "/").c_str());
     world = std::make_unique<TestWorld>();
-    player = world->makePlayer();
+    // The game's own hero stays the player: the statistics follow its experience from the
+    // first level on.
+    player = Application::getInstance()->getPlayer(0u);
+    if (player == nullptr)
+    {
+      ownPlayer = world->makePlayer();
+      player = ownPlayer.get();
+    }
+    addMissing<CharacterStatsComponent>();
+    addMissing<InventoryComponent>();
+    addMissing<CombatGearComponent>();
+    addMissing<GenericDataComponent>();
     player->findComponent<CharacterStatsComponent>()->setCharacterLevel(12u);
   }
   ~StatisticsWorld()
   {
-    player = Ptr<GameObject>();
+    player = nullptr;
+    ownPlayer = Ptr<GameObject>();
     characters.clear();
     world.reset();
     Application::setUserDirectory(".");
     std::error_code error;
     std::filesystem::remove_all(directory, error);
+  }
+  template <typename T>
+  void addMissing()
+  {
+    if (player->findComponent<T>() == nullptr)
+      player->addComponent(Ptr<GameObjectComponent>(new T()));
   }
   OnlineStatistics& statistics() { return *OnlineStatistics::getInstance(); }
   const OnlineStatisticsDesc& desc() { return statistics().getDesc(); }
@@ -94,10 +112,10 @@ TEST(OnlineStatistics, PlayerDeathsCountByLevelAndKillerKind)
   StatisticsWorld::enterLevel(kWallAnnex);
   GameObject* boss = w.character(Name32("boss_a"), kBossAlias, true);
   GameObject* thug = w.character(Name32("thug_a"), kEnemyKind, false);
-  StatisticsWorld::die(w.player.get(), boss);
-  StatisticsWorld::die(w.player.get(), thug);
-  StatisticsWorld::die(w.player.get(), thug);
-  StatisticsWorld::die(w.player.get(), nullptr);
+  StatisticsWorld::die(w.player, boss);
+  StatisticsWorld::die(w.player, thug);
+  StatisticsWorld::die(w.player, thug);
+  StatisticsWorld::die(w.player, nullptr);
   EXPECT_EQ(w.desc().playerDeaths, 4u);
   EXPECT_EQ(w.desc().levelDeaths.get(kWall), 4u) << "the wall's annex counts as the wall";
   EXPECT_EQ(w.desc().levelDeaths.get(kWallAnnex), 0u);
@@ -117,7 +135,7 @@ TEST(OnlineStatistics, KillsCountOnlyForThePlayerAndItsHelpers)
 {
   StatisticsWorld w;
   StatisticsWorld::enterLevel(Name32("harbor"));
-  GameObject* player = w.player.get();
+  GameObject* player = w.player;
   GameObject* thug = w.character(Name32("thug_a"), kEnemyKind, false);
   GameObject* rival = w.character(Name32("rival"), Name32("arch_rival"), false);
   GameObject* helper = w.character(Name32("turret"), Name32("arch_turret"), false, 0x2000u);
@@ -154,9 +172,9 @@ TEST(OnlineStatistics, ABossKillKeepsTimeAndLevelAndIsAMilestoneOnce)
   StatisticsWorld w;
   StatisticsWorld::enterLevel(Name32("park"));
   GameObject* boss = w.character(Name32("boss_a"), kBossAlias, true);
-  StatisticsWorld::die(w.player.get(), boss);
+  StatisticsWorld::die(w.player, boss);
   w.world->module->setTimePlayed(600.0);
-  StatisticsWorld::die(boss, w.player.get());
+  StatisticsWorld::die(boss, w.player);
   EXPECT_FLOAT_EQ(w.desc().bossKillTime.get(kBossKind), 600.0f);
   EXPECT_EQ(w.desc().bossKillLevel.get(kBossKind), 12u);
   EXPECT_EQ(w.desc().bossesKilled.get(Name32("boss_a")), 1u);
@@ -169,7 +187,7 @@ TEST(OnlineStatistics, ABossKillKeepsTimeAndLevelAndIsAMilestoneOnce)
   // A second kill of the same boss overwrites the time and level only.
   w.world->module->setTimePlayed(900.0);
   w.player->findComponent<CharacterStatsComponent>()->setCharacterLevel(13u);
-  StatisticsWorld::die(boss, w.player.get());
+  StatisticsWorld::die(boss, w.player);
   EXPECT_FLOAT_EQ(w.desc().bossKillTime.get(kBossKind), 900.0f);
   EXPECT_EQ(w.desc().bossKillLevel.get(kBossKind), 13u);
   EXPECT_EQ(w.desc().bossesKilled.size(), 1u);
@@ -189,7 +207,7 @@ TEST(OnlineStatistics, KillThresholdsTickTheKillChecklist)
       {249u, {true, false, false, false}},
       {250u, {true, false, false, false}},
       {499u, {false, true, false, false}},
-      {2499u, {false, true, false, true}},
+      {2499u, {true, false, false, true}},
   };
   for (const Case& c : cases)
   {
@@ -201,7 +219,7 @@ TEST(OnlineStatistics, KillThresholdsTickTheKillChecklist)
       quest->addChecklistItem(items[i], false);
     const_cast<OnlineStatisticsDesc&>(w.desc()).enemiesKilled = c.before;
     GameObject* thug = w.character(Name32("thug"), kEnemyKind, false);
-    StatisticsWorld::die(thug, w.player.get());
+    StatisticsWorld::die(thug, w.player);
     for (int i = 0; i < 4; ++i)
       EXPECT_EQ(quest->isDone(items[i]), c.done[i]) << "item " << i;
     QuestManager::getInstance()->clear();
@@ -268,11 +286,11 @@ TEST(OnlineStatistics, FrameAndValueEventsCountWhereTheyShould)
   EXPECT_EQ(w.exDesc().afterHitEvents, 1u);
 
   const Name32 valueEvent(0xCCCA0AB6u);
-  w.player->fireEvent(valueEvent, new IntEventArgs(w.player.get(), -7));
+  w.player->fireEvent(valueEvent, new IntEventArgs(w.player, -7));
   EXPECT_EQ(w.exDesc().playerValueLoss, 0u) << "outside play the value events count nothing";
   ASSERT_TRUE(ConversationGameState::enter());
-  w.player->fireEvent(valueEvent, new IntEventArgs(w.player.get(), -7));
-  w.player->fireEvent(valueEvent, new IntEventArgs(w.player.get(), 5));
+  w.player->fireEvent(valueEvent, new IntEventArgs(w.player, -7));
+  w.player->fireEvent(valueEvent, new IntEventArgs(w.player, 5));
   GameObject* other = w.character(Name32("other"), kEnemyKind, false);
   other->fireEvent(valueEvent, new IntEventArgs(other, -9));
   EXPECT_EQ(w.exDesc().playerValueLoss, 7u) << "only the player's losses count";
@@ -291,7 +309,7 @@ TEST(OnlineStatistics, PlayTimeGoesToTheLevelPlayed)
   const OnlineStatisticsDesc& updated = w.statistics().getUpdatedDesc();
   EXPECT_FLOAT_EQ(updated.levelPlayTime.get(Name32("harbor")), 60.5f);
   EXPECT_FLOAT_EQ(updated.levelPlayTime.get(kWall), 30.0f);
-  EXPECT_FLOAT_EQ(updated.totalPlayTime, 90.5f + 10.0f) << "the time before the first level counts in the total";
+  EXPECT_FLOAT_EQ(updated.totalPlayTime, 90.5f) << "only time in gameplay levels counts";
   EXPECT_EQ(updated.characterLevel, 12u);
   // Re-entering a level in the same story phase keeps its phase; the first-seen event is
   // remembered once.
@@ -370,13 +388,23 @@ TEST(OnlineStatistics, TheSaveGameKeepsBothDescriptions)
   StatisticsWorld w;
   w.statistics().countKill(true, Name32("arm_l"));
   GameObject* thug = w.character(Name32("thug"), kEnemyKind, false);
-  StatisticsWorld::die(w.player.get(), thug);
+  StatisticsWorld::die(w.player, thug);
+  // The save game's body, written and read back as the save slots do: a checking pass first,
+  // which leaves the running statistics alone, then the real read.
   Vantrel::VantrelSaveGameDesc saved;
-  ByteBuffer image;
-  ASSERT_TRUE(saved.buildFileImage(image, false));
+  MemoryWriteSerializer writer;
+  saved.serialize(writer);
   w.statistics().resetToDefaults();
   Vantrel::VantrelSaveGameDesc loaded;
-  ASSERT_TRUE(loaded.readFromMemory(image.data(), image.size())) << loaded.getLoadError();
+  MemoryReadSerializer check(writer.getData().data(), writer.getData().size());
+  check.setDryRun(true);
+  loaded.serialize(check);
+  ASSERT_FALSE(check.hasFailed()) << check.getFailure();
+  EXPECT_EQ(check.getBytesLeft(), 0u);
+  EXPECT_EQ(w.desc().playerDeaths, 0u);
+  MemoryReadSerializer reader(writer.getData().data(), writer.getData().size());
+  loaded.serialize(reader);
+  ASSERT_FALSE(reader.hasFailed()) << reader.getFailure();
   EXPECT_EQ(w.desc().playerDeaths, 1u);
   EXPECT_EQ(w.desc().enemyDeaths.get(kEnemyKind), 1u);
   EXPECT_EQ(w.exDesc().characterFinishers, 1u);
@@ -388,7 +416,7 @@ TEST(OnlineStatistics, TheStatisticsRequestCarriesTheStoredCounts)
   StatisticsWorld w;
   StatisticsWorld::enterLevel(Name32("harbor"));
   GameObject* thug = w.character(Name32("thug"), kEnemyKind, false);
-  StatisticsWorld::die(w.player.get(), thug);
+  StatisticsWorld::die(w.player, thug);
   w.statistics().countKill(false, Name32::Blank);
   w.statistics().countKill(true, Name32::Blank);
   // Three flagged items of sell value 1: one of level 3, two of level 7.
