@@ -304,6 +304,8 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
     "log 8 0 DONE",
     "log 8 0 Creating MessageBoxGameState state...",
     "log 8 0 DONE",
+    // The statistics screen makes its sheet, hidden.
+    "log 0 0 Loaded the sheet './ui/sheet_online_statistics.sheet.json'",
     // The UI library's notification box, then the loading screen's sheets, hidden.
     "UI::Notification::initializeShapes",
     "ShapeManager::createShapeFromFile sheet_loading_screen hidden",
