@@ -1,6 +1,8 @@
 // The statistics screen in a running game: what its list reads with and without the players'
 // averages, how long it waits for them, how two presses close it, and the action that opens
 // it or only asks for the averages.
+#include "TesselCoreInputSystem.h"
+#include "TesselCoreQuest.h"
 #include "TesselCoreSoundSystem.h"
 #include "TesselNetworkingMasterserverConnection.h"
 #include "TesselUI3DShape.h"
@@ -213,4 +215,44 @@ TEST(OnlineStatisticsScreen, TheActionOpensTheScreenOrOnlyAsksForTheAverages)
   EXPECT_TRUE(open->requestOnly);
   Tessel::Core::GameActionDataDesc other(Name32("Other"));
   EXPECT_FALSE(open->initFromDescription(other));
+}
+
+TEST(OnlineStatisticsScreen, WithAveragesItSharesTheTopKillersAndTheQuestState)
+{
+  ScreenWorld w;
+  const Name32 thug(0x62114F7Cu);
+  Tessel::UI3D::TextComponent::setLocalizedString(thug, "Thug");
+  Tessel::UI3D::TextComponent::setLocalizedString(Name32(0x877C3C22u), "Warden");
+  w.desc().enemyDeaths.set(thug, 4u);
+  w.desc().enemyDeaths.set(Name32(0x62114F7Bu), 9u); // never the top killer
+  w.desc().bossDeaths.set(Name32(0x877C3C22u), 2u);
+  Quest* quest = QuestManager::getInstance()->add(Name32(0x0D128FCFu));
+  quest->addChecklistItem(Name32(0x50D19633u), true);
+  MasterserverConnection::setState(MasterserverConnection::StateOnline);
+  ASSERT_TRUE(w.open());
+  Vantrel::OnlineStatisticsReply reply;
+  reply.status = true;
+  reply.topKillerShare = 0.25f;
+  reply.topKillers[0] = {thug.getHash(), 0.5f};
+  reply.questStateShare = 0.1f;
+  reply.bosses[0].averageDeaths = 3.0f;
+  w.statistics().applyReply(reply);
+  w.frames(1u);
+  EXPECT_TRUE(w.hasLine("Top killer"));
+  EXPECT_TRUE(w.hasLine("Thug:   4   (25% of players)"));
+  EXPECT_TRUE(w.hasLine("Most frequent top killer:   Thug   50% of players"));
+  EXPECT_FALSE(w.anyLineContains("Second most frequent")) << "unused top-killer entries show nothing";
+  EXPECT_TRUE(w.hasLine("Main quest:   Done   (10% of players)"));
+  EXPECT_TRUE(w.hasLine("Warden"));
+  EXPECT_TRUE(w.hasLine("Deaths:   2   (average 3)"));
+  QuestManager::getInstance()->clear();
+
+  // On a gamepad the closing hint names its button.
+  Globals::inputSystem->setLastInputDeviceType(Next::InputSystem::kControllerDevice);
+  w.screen().showClosePrompt();
+  const Tessel::UI3D::Shape* prompt = w.screen().getSheet()->findChildByName(Name32(0x3216DA65u));
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_TRUE(prompt->isVisible());
+  EXPECT_EQ(prompt->getComponentByName<Tessel::UI3D::TextComponent>()->getTextID(), Name32(0xB601E822u));
+  w.screen().close();
 }

@@ -1,6 +1,7 @@
 // The player's online statistics in a running game: what the world's events count, what the
 // game rules and the player ghost report, how the save game keeps the counts, and the records
 // the statistics send.
+#include "TesselCoreCombatGearPieceComponent.h"
 #include "TesselCoreConversationGameState.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreLevel.h"
@@ -470,4 +471,82 @@ TEST(OnlineStatistics, AReplyIsKeptAndAnOlderOneLeavesThePreviousAverages)
   EXPECT_FALSE(w.statistics().isReplyReceived());
   EXPECT_FLOAT_EQ(w.statistics().getReply().averagePlayTime, 42.0f);
   EXPECT_FLOAT_EQ(w.statistics().getLevelAverageDeaths().get(Name32("harbor")), 2.5f);
+}
+
+TEST(OnlineStatistics, AMilestoneIsASnapshotOfThePlayer)
+{
+  StatisticsWorld w;
+  auto* stats = w.player->findComponent<CharacterStatsComponent>();
+  stats->_setExternalCombinedHealth(250);
+  stats->setMaxMana(80);
+  // Without the data values the record says so with -1; without gear, item levels are 0.
+  auto* data = w.player->findComponent<GenericDataComponent>();
+  Vantrel::OnlineMilestoneRecord bare = w.statistics().makeMilestone(OnlineStatistics::kMilestoneFirstSeen, Name32("door"), 0);
+  EXPECT_EQ(bare.kind, 1u);
+  EXPECT_EQ(bare.characterLevel, 12u);
+  EXPECT_EQ(bare.health, 250);
+  EXPECT_EQ(bare.mana, 80);
+  EXPECT_EQ(bare.reserved[0], -1);
+  EXPECT_EQ(bare.reserved[1], -1);
+  EXPECT_EQ(bare.weaponItemLevel, 0);
+  EXPECT_EQ(bare.drone, 0u);
+  for (const Vantrel::OnlineMilestoneGearPiece& piece : bare.gearPieces)
+    EXPECT_EQ(piece.itemLevel, 0);
+
+  data->setIntVariable(Name32(0xE9D60F08u), 5);
+  data->setIntVariable(Name32(0x9C795CACu), 9);
+  // The hero's head piece (the game's hero has one; a bare player gets one).
+  GameObject* head = w.player->getChildByName(Name32("head"));
+  if (head == nullptr)
+  {
+    Ptr<GameObject> made(new GameObject(Name32("head")));
+    w.player->addChild(made);
+    head = made.get();
+  }
+  auto* piece = head->findComponent<CombatGearPieceComponent>();
+  if (piece == nullptr)
+  {
+    piece = new CombatGearPieceComponent();
+    head->addComponent(Ptr<GameObjectComponent>(piece));
+  }
+  piece->setItemInstance(Ptr<ItemInstance>());
+  piece->setItemType(ItemTypeManager::getInstance()->addItemType(Name32("helmet_a")));
+  const Vantrel::OnlineMilestoneRecord record =
+      w.statistics().makeMilestone(OnlineStatistics::kMilestoneLevelEntered, Name32("harbor"), 2);
+  EXPECT_EQ(record.kind, 0u);
+  EXPECT_EQ(record.name, Name32("harbor").getHash());
+  EXPECT_EQ(record.value, 2u);
+  EXPECT_EQ(record.dataValues[0], 5);
+  EXPECT_EQ(record.dataValues[5], 9);
+  EXPECT_EQ(record.dataValues[1], 0) << "a value the player's data lacks reads 0";
+  EXPECT_EQ(record.gearPieces[6].value, Name32("helmet_a").getHash()) << "the head is the seventh piece";
+
+  // The player's data component gone, all six data values are -1.
+  w.player->removeComponent(GenericDataComponent::getComponentTypeName());
+  const Vantrel::OnlineMilestoneRecord withoutData = w.statistics().makeMilestone(0u, Name32("harbor"), 2);
+  for (int32_t value : withoutData.dataValues)
+    EXPECT_EQ(value, -1);
+}
+
+TEST(OnlineStatistics, EnteringALevelRemembersTheHighestStoryPhase)
+{
+  StatisticsWorld w;
+  Quest* story = QuestManager::getInstance()->add(Name32("GLBL"));
+  story->addChecklistItem(Name32("PostChange"), false);
+  StatisticsWorld::enterLevel(Name32("harbor"));
+  EXPECT_EQ(w.desc().levelStoryPhase.get(Name32("harbor")), 0u);
+  EXPECT_TRUE(w.desc().levelStoryPhase.contains(Name32("harbor")));
+  story->setDone(Name32("PostChange"), true);
+  StatisticsWorld::enterLevel(Name32("park"));
+  StatisticsWorld::enterLevel(Name32("harbor"));
+  EXPECT_EQ(w.desc().levelStoryPhase.get(Name32("harbor")), 1u) << "a later phase is kept";
+  story->setDone(Name32("PostChange"), false);
+  StatisticsWorld::enterLevel(Name32("park"));
+  EXPECT_EQ(w.desc().levelStoryPhase.get(Name32("park")), 1u) << "an earlier phase does not lower it";
+  // Without a recorded death the request names no top killer.
+  const Vantrel::OnlineStatisticsRequest request = w.statistics().makeStatisticsRequest();
+  EXPECT_EQ(request.topKillerName, 0u);
+  EXPECT_EQ(request.topKillerCount, 0u);
+  EXPECT_EQ(request.questState, 0u) << "the story quest has no statistics item";
+  QuestManager::getInstance()->clear();
 }
