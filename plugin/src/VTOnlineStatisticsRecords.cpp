@@ -7,7 +7,8 @@
 
 namespace Vantrel
 {
-namespace
+// The field walks of the statistics records (named apart: the records' units build as one).
+namespace StatisticsWire
 {
 using Tessel::Foundation::NetUtils::readNext;
 using Tessel::Foundation::NetUtils::writeNext;
@@ -168,36 +169,36 @@ uint8_t tier4Items(const OnlineInventoryCounts& p_Inventory)
 {
   return static_cast<uint8_t>(p_Inventory.counts[2] + p_Inventory.counts[5]);
 }
-} // namespace
+} // namespace StatisticsWire
 
 void writeRequest(WriteSerializer& p_Writer, const OnlineMilestoneRecord& p_Record)
 {
-  walkMilestone(p_Record, Writing{p_Writer});
+  StatisticsWire::walkMilestone(p_Record, StatisticsWire::Writing{p_Writer});
 }
 
 void readRequest(ReadSerializer& p_Reader, OnlineMilestoneRecord& p_Record)
 {
-  walkMilestone(p_Record, Reading{p_Reader});
+  StatisticsWire::walkMilestone(p_Record, StatisticsWire::Reading{p_Reader});
 }
 
 void writeRequest(WriteSerializer& p_Writer, const OnlineStatisticsRequest& p_Request)
 {
-  walkStatisticsRequest(p_Request, Writing{p_Writer});
+  StatisticsWire::walkStatisticsRequest(p_Request, StatisticsWire::Writing{p_Writer});
 }
 
 void readRequest(ReadSerializer& p_Reader, OnlineStatisticsRequest& p_Request)
 {
-  walkStatisticsRequest(p_Request, Reading{p_Reader});
+  StatisticsWire::walkStatisticsRequest(p_Request, StatisticsWire::Reading{p_Reader});
 }
 
 void writeReply(WriteSerializer& p_Writer, const OnlineStatisticsReply& p_Reply)
 {
-  walkStatisticsReply(p_Reply, Writing{p_Writer});
+  StatisticsWire::walkStatisticsReply(p_Reply, StatisticsWire::Writing{p_Writer});
 }
 
 void readReply(ReadSerializer& p_Reader, OnlineStatisticsReply& p_Reply)
 {
-  walkStatisticsReply(p_Reply, Reading{p_Reader});
+  StatisticsWire::walkStatisticsReply(p_Reply, StatisticsWire::Reading{p_Reader});
 }
 
 OnlineStatisticsReply averageOnlineStatistics(const std::vector<OnlineStatisticsRequest>& p_Requests,
@@ -240,8 +241,8 @@ OnlineStatisticsReply averageOnlineStatistics(const std::vector<OnlineStatistics
     }
     for (uint32_t total = 0u; total < 5u; ++total)
       totals[total] += request.totals[total];
-    tiers[0] += tier3Items(request.inventory);
-    tiers[1] += tier4Items(request.inventory);
+    tiers[0] += StatisticsWire::tier3Items(request.inventory);
+    tiers[1] += StatisticsWire::tier4Items(request.inventory);
     if (request.topKillerName != 0u)
     {
       ++topKillerCounts[request.topKillerName];
