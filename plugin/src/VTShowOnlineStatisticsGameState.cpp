@@ -11,6 +11,7 @@
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTOnlineStatistics.h"
+#include "VTTutorialHints.h"
 
 #include <cmath>
 #include <cstdio>
@@ -72,13 +73,6 @@ constexpr float kShownTime = 1e-6f;
 String localized(Name32 p_Id)
 {
   return TextComponent::getLocalizedStringFromName(p_Id);
-}
-
-bool hasText(Name32 p_Id)
-{
-  bool found = false;
-  const String text = TextComponent::getLocalizedStringFromName(p_Id, found);
-  return found && !text.empty();
 }
 
 String withPlaceholder(Name32 p_Template, const String& p_Placeholder, const String& p_Value)
@@ -343,7 +337,7 @@ void ShowOnlineStatisticsGameState::addSection(const String& p_Title)
 
 bool ShowOnlineStatisticsGameState::addRow(Name32 p_Label, const String& p_Own, const String& p_Average, bool p_WithAverages)
 {
-  if (m_StatisticsList == nullptr || !hasText(p_Label))
+  if (m_StatisticsList == nullptr || !hasLocalizedString(p_Label))
     return false;
   String text = localized(p_Label) + ":   " + p_Own;
   if (p_WithAverages)

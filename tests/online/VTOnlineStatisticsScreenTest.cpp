@@ -256,3 +256,18 @@ TEST(OnlineStatisticsScreen, WithAveragesItSharesTheTopKillersAndTheQuestState)
   EXPECT_EQ(prompt->getComponentByName<Tessel::UI3D::TextComponent>()->getTextID(), Name32(0xB601E822u));
   w.screen().close();
 }
+
+TEST(OnlineStatisticsScreen, ALabelWithoutTextDropsItsRowsButNotTheSection)
+{
+  ScreenWorld w;
+  Tessel::UI3D::TextComponent::setLocalizedString(Name32(0xA3BD19D3u), "");
+  w.desc().levelDeaths.set(Name32("harbor"), 1u);
+  ASSERT_TRUE(w.open());
+  w.frames(1u);
+  EXPECT_TRUE(w.hasLine("General"));
+  EXPECT_TRUE(w.hasLine("Harbor"));
+  EXPECT_FALSE(w.anyLineContains(":   1")) << "no deaths row without its label";
+  EXPECT_TRUE(w.hasLine("Time played:   0:00:00"));
+  w.screen().close();
+  Tessel::UI3D::TextComponent::setLocalizedString(Name32(0xA3BD19D3u), "Deaths");
+}
