@@ -13,6 +13,7 @@
 #include "VTOnlineStatistics.h"
 #include "VTTutorialHints.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -309,7 +310,11 @@ void ShowOnlineStatisticsGameState::update(float p_Seconds)
 
 String ShowOnlineStatisticsGameState::formatTime(float p_Seconds)
 {
-  const long long total = p_Seconds > 0.0f ? static_cast<long long>(p_Seconds) : 0ll;
+  // Times come from save games: a damaged one may hold any float, which must not overflow the
+  // whole seconds.
+  constexpr float kLongestShown = 1.0e12f;
+  const float seconds = p_Seconds > 0.0f ? std::min(p_Seconds, kLongestShown) : 0.0f;
+  const long long total = static_cast<long long>(seconds);
   char text[48];
   std::snprintf(text, sizeof(text), "%lld:%02lld:%02lld", total / 3600ll, (total / 60ll) % 60ll, total % 60ll);
   return text;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 using namespace VantrelTest;
@@ -63,7 +64,9 @@ struct ScreenWorld
 TEST(OnlineStatisticsScreen, TimesReadAsHoursMinutesAndSeconds)
 {
   const std::pair<float, const char*> cases[] = {
-      {3725.9f, "1:02:05"}, {59.99f, "0:00:59"}, {0.0f, "0:00:00"}, {36000.0f, "10:00:00"}, {-5.0f, "0:00:00"}};
+      {3725.9f, "1:02:05"}, {59.99f, "0:00:59"}, {0.0f, "0:00:00"}, {36000.0f, "10:00:00"}, {-5.0f, "0:00:00"},
+      // What a damaged save may hold.
+      {std::numeric_limits<float>::quiet_NaN(), "0:00:00"}, {std::numeric_limits<float>::infinity(), "277777776:38:24"}};
   for (const auto& [seconds, text] : cases)
     EXPECT_EQ(std::string(ShowOnlineStatisticsGameState::formatTime(seconds).c_str()), text) << seconds;
 }
