@@ -152,6 +152,7 @@ TEST(OnlineStatisticsScreen, ASecondPressWithinTwoSecondsCloses)
   EXPECT_FALSE(screen.isPromptVisible());
   screen.onInputAction(ShowOnlineStatisticsGameState::kCloseAction, 0u, 1.0f);
   EXPECT_TRUE(screen.isPromptVisible());
+  EXPECT_EQ(SoundSystem::getLastUISound(), Name32(0x944B41D6u)) << "the first press sounds";
   // After 2.5 s the hint is gone and the next press shows it again.
   w.frames(25u);
   EXPECT_FALSE(screen.isPromptVisible());
