@@ -303,7 +303,15 @@ public:
   bool m_RegenerateStamina = true;
   // The experience the character gives when killed by a character of the level.
   float getXPReward(uint32_t p_Level) const { return m_XPReward; }
-  void changeExperienceAbsolute(float p_Change, uint32_t p_Source) { m_Experience += p_Change; }
+  // Fired on the character's object after its experience changed, with the change as
+  // IntEventArgs (rounded toward zero; a change below one point is still fired, as 0).
+  static inline const Foundation::Name32 EventXPChanged{"EventXPChanged"};
+  void changeExperienceAbsolute(float p_Change, uint32_t p_Source)
+  {
+    m_Experience += p_Change;
+    if (GameObject* owner = getGameObject())
+      owner->fireEvent(EventXPChanged, new IntEventArgs(owner, static_cast<int32_t>(p_Change)));
+  }
   float m_XPReward = 0.0f;
   bool m_ExperienceGranted = false;
   // Energy a finishing move costs per cost unit.

@@ -58,6 +58,8 @@ public:
   // fires neither).
   static const Foundation::Name32 EventPushed;
   static const Foundation::Name32 EventPopped;
+  // Fired on the state by the manager when it leaves the stack (after onDeactivate).
+  static const Foundation::Name32 EventDeactivated;
 
   virtual void onActivate() {}
   virtual void onDeactivate() {}
@@ -190,6 +192,8 @@ public:
   // Deactivates the top state once it is ready to go; the state then on top sets up its
   // input bindings again.
   void popGameState();
+  // With p_Immediately the top state leaves without waiting until it is ready to go.
+  void popGameState(bool p_Immediately);
   void popAllGameStates();
   GameState* getTopGameState() const;
   // The state in front while it is active (the top one), else null.

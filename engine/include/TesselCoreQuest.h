@@ -35,6 +35,8 @@ public:
     if (found != m_Checklist.end())
       found->second = p_Done;
   }
+  // Marks an item not done again (an item the quest does not have is left out).
+  void setUndone(Foundation::Name32 p_Item) { setDone(p_Item, false); }
 
   bool hasCustomVariable(Foundation::Name32 p_Name) const { return m_Variables.count(p_Name) != 0u; }
   // 0 for a variable the quest does not have.

@@ -20,6 +20,7 @@
 #include <glm/vec3.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -379,10 +380,28 @@ private:
   Foundation::Name32 m_ImageSetName;
 };
 // Lines of text drawn one under the other from the shape's top.
+// A list of text lines: the fixed lines of its sheet, then the entries the game adds. While
+// switched on, the list scrolls its entries upward (kScrollPixelsPerSecond times the speed
+// factor, one line of kLinePixels per entry); once the last entry has left the top it fires
+// EventListFinished on itself, once, and stops until reset.
 class TextListComponent : public ShapeComponent
 {
 public:
   TESSEL_UI3D_COMPONENT_TYPE("TextList")
+
+  static constexpr float kLinePixels = 18.0f;
+  static constexpr float kScrollPixelsPerSecond = 30.0f;
+  static inline const Foundation::Name32 EventListFinished{0x4240E1E9u};
+
+  // One entry: an id, its text and two integers the list keeps for the game (its style and
+  // its span).
+  struct ListEntry
+  {
+    Foundation::Name32 id;
+    Foundation::String text;
+    int32_t style = 1;
+    int32_t span = 1;
+  };
 
   void addLine(const Foundation::String& p_Line) { m_Lines.push_back(p_Line); }
   void clearLines() { m_Lines.clear(); }
@@ -390,9 +409,49 @@ public:
   void setColor(const glm::vec4& p_Color) { m_Color = p_Color; }
   const glm::vec4& getColor() const { return m_Color; }
 
+  void clearElementList() { m_Elements.clear(); }
+  void addElement(const ListEntry& p_Entry) { m_Elements.push_back(p_Entry); }
+  const std::vector<ListEntry>& getElements() const { return m_Elements; }
+  // Back to the first entry; the list may finish again.
+  void reset()
+  {
+    m_ScrollOffset = 0.0f;
+    m_Finished = false;
+  }
+  // The list's switch: off, it neither scrolls nor finishes.
+  void setListEnabled(bool p_Enabled) { m_Enabled = p_Enabled; }
+  bool isListEnabled() const { return m_Enabled; }
+  void setDoFade(bool p_Fade) { m_DoFade = p_Fade; }
+  bool getDoFade() const { return m_DoFade; }
+  void setFontOverride(Foundation::Name32 p_Font) { m_FontOverride = p_Font; }
+  Foundation::Name32 getFontOverride() const { return m_FontOverride; }
+  void setScrollSpeedFactor(float p_Factor) { m_ScrollSpeedFactor = p_Factor; }
+  float getScrollSpeedFactor() const { return m_ScrollSpeedFactor; }
+  // Pixels the entries have moved up.
+  float getScrollOffset() const { return m_ScrollOffset; }
+  // One frame of scrolling (a negative speed factor scrolls back, never above the start).
+  void update(float p_Seconds)
+  {
+    if (!m_Enabled || m_Finished)
+      return;
+    m_ScrollOffset = std::max(0.0f, m_ScrollOffset + p_Seconds * kScrollPixelsPerSecond * m_ScrollSpeedFactor);
+    if (m_ScrollOffset >= kLinePixels * static_cast<float>(m_Elements.size()))
+    {
+      m_Finished = true;
+      fireEvent(EventListFinished, nullptr);
+    }
+  }
+
 private:
   std::vector<Foundation::String> m_Lines;
+  std::vector<ListEntry> m_Elements;
   glm::vec4 m_Color{1.0f};
+  Foundation::Name32 m_FontOverride;
+  float m_ScrollOffset = 0.0f;
+  float m_ScrollSpeedFactor = 1.0f;
+  bool m_Enabled = true;
+  bool m_DoFade = true;
+  bool m_Finished = false;
 };
 // A particle effect shown in the shape (by effect name; the particle system draws it).
 class ParticleEffectComponent : public ShapeComponent

@@ -12,6 +12,7 @@
 #include "VTEquipmentSets.h"
 #include "VTMainGameState.h"
 #include "VTNextMainGameState.h"
+#include "VTShowOnlineStatisticsGameState.h"
 
 #include <algorithm>
 #include <array>
@@ -90,11 +91,6 @@ public:
   explicit WaitForInputEventGameState(const TaskDesc* p_Desc) : VTGameState(p_Desc) {}
 };
 
-class ShowOnlineStatisticsGameState : public VTGameState
-{
-public:
-  explicit ShowOnlineStatisticsGameState(const TaskDesc* p_Desc) : VTGameState(p_Desc) {}
-};
 } // namespace Vantrel
 
 // The in-game menu, registered as "NextUI".

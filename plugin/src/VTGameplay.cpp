@@ -75,38 +75,6 @@ void HardCodedGameplay::collectBodyPartLootItems(const CombatGearPieceComponent*
   }
 }
 
-void StatisticsDesc::setToDefault()
-{
-  levelName = Name32::Blank;
-  characterLevel = 0u;
-  kills = 0u;
-  deaths = 0u;
-}
-
-void StatisticsDesc::serialize(Serializer& p_Serializer)
-{
-  Name32 level = levelName;
-  uint32_t values[3] = {characterLevel, kills, deaths};
-  p_Serializer.serializeName32(level);
-  for (uint32_t& value : values)
-    p_Serializer.serializeU32(value);
-  if (!p_Serializer.isReading() || p_Serializer.hasFailed() || p_Serializer.isDryRun())
-    return;
-  levelName = level;
-  characterLevel = values[0];
-  kills = values[1];
-  deaths = values[2];
-}
-
-StatisticsDesc& OnlineStatistics::getLevelStatisticsDesc()
-{
-  m_Level.levelName = LevelManager::getInstance()->getMainLevelName();
-  GameObject* player = Application::hasInstance() ? Application::getInstance()->getPlayer(0u) : nullptr;
-  if (auto* stats = player != nullptr ? player->findComponent<CharacterStatsComponent>() : nullptr)
-    m_Level.characterLevel = stats->getCharacterLevel();
-  return m_Level;
-}
-
 void PlayerMessages::serializeOfflineMessageFlags(Serializer& p_Serializer)
 {
   uint32_t count = static_cast<uint32_t>(ms_OfflineMessages.size());

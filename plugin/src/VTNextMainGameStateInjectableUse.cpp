@@ -219,7 +219,7 @@ bool NextMainGameState::tryActivateInjectable(int32_t p_Slot, ActionSkillRequest
             data->addVariable(kInjectedVariable, Tessel::Foundation::NonRTTIAny(true, Name32("Bool")));
         }
         if (OnlineStatistics::hasInstance())
-          OnlineStatistics::getInstance()->recordInjectableUse();
+          OnlineStatistics::getInstance()->countTrackedAction();
       }
       else
       {

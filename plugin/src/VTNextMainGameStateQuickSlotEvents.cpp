@@ -412,7 +412,7 @@ bool NextMainGameState::onDroneSkillActivated(const EventArgs* p_Args)
     {
       item->setQuantity(item->getQuantity() - 1u);
       if (statistics != nullptr)
-        statistics->recordDroneModuleUse(1, false);
+        statistics->countItemUse(1, false);
     }
     for (int32_t i = 0; i < kSlotEntryCount && hud != nullptr; ++i)
       hud->updateQuickSlotCount(i, droneItem);
@@ -428,7 +428,7 @@ bool NextMainGameState::onDroneSkillActivated(const EventArgs* p_Args)
   const uint32_t taken = std::min(ammunition->getQuantity(), static_cast<uint32_t>(count));
   ammunition->setQuantity(ammunition->getQuantity() - taken);
   if (statistics != nullptr)
-    statistics->recordDroneModuleUse(count, true);
+    statistics->countItemUse(count, true);
   for (int32_t i = 0; i < kSlotEntryCount && hud != nullptr; ++i)
     hud->updateQuickSlotCount(i, kDroneAmmunition);
   if (m_PlayerObject != nullptr)

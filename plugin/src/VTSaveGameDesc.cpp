@@ -713,9 +713,11 @@ void VantrelSaveGameDesc::serialize(Serializer& p_Serializer)
     for (Name32List& list : m_ItemNameLists)
       p_Serializer.serializeName32List(list);
 
+  // The statistics go with every save; a checking pass reads them into a scratch copy, which the
+  // descriptions' own whole-record reads ensure as well.
   OnlineStatistics* statistics = OnlineStatistics::hasInstance() ? OnlineStatistics::getInstance() : nullptr;
-  StatisticsDesc scratchLevel;
-  (statistics != nullptr ? statistics->getLevelStatisticsDesc() : scratchLevel).serialize(p_Serializer);
+  OnlineStatisticsDesc scratchStatistics;
+  (statistics != nullptr && (!reading || live) ? statistics->getUpdatedDesc() : scratchStatistics).serialize(p_Serializer);
 
   if (v > 66u)
   {
@@ -781,12 +783,13 @@ void VantrelSaveGameDesc::serialize(Serializer& p_Serializer)
     PlayerMessages::serializeOfflineMessageFlags(p_Serializer);
   else if (live)
     PlayerMessages::commitOfflineMessageFlags();
-  StatisticsDesc scratchPlaythrough;
-  StatisticsDesc& playthrough = statistics != nullptr ? statistics->getPlaythroughStatisticsDesc() : scratchPlaythrough;
+  OnlineStatisticsExDesc scratchExStatistics;
+  OnlineStatisticsExDesc& exStatistics =
+      statistics != nullptr && (!reading || live) ? statistics->getExDesc() : scratchExStatistics;
   if (v > 76u)
-    playthrough.serialize(p_Serializer);
+    exStatistics.serialize(p_Serializer);
   else if (live)
-    playthrough.setToDefault();
+    exStatistics.setToDefault();
   if (v > 77u)
     p_Serializer.serializeU16(m_OnlineValue3);
   else if (reading)

@@ -229,6 +229,6 @@ TEST(CombatDroneDismemberment, LethalDroneHitSeversTheTargetedPart)
       EXPECT_EQ(world.next->getFinisherTarget(), victim.get());
     }
   }
-  EXPECT_EQ(statistics.m_KillCounters[0], 1u);
+  EXPECT_EQ(statistics.getExDesc().characterFinishers, 1u);
 }
 } // namespace

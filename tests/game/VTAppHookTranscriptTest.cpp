@@ -207,7 +207,7 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
     "Application::initPostRenderWindow",
     // The engine reads the game language's texts before the module's steps.
     "log 0 0 Read 3 texts from './strings/english.strings.json'",
-    "log 0 0 Read 375 texts from './strings/english/Interface.strings.json'",
+    "log 0 0 Read 407 texts from './strings/english/Interface.strings.json'",
     "log 0 0 Read 5 texts from './strings/english/demo_conversation_partner.strings.json'",
     "Entity::initZones",
     // The tutorial hint overlay: its handlers, its two shape references by name, its timers.
@@ -304,6 +304,8 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
     "log 8 0 DONE",
     "log 8 0 Creating MessageBoxGameState state...",
     "log 8 0 DONE",
+    // The statistics screen makes its sheet, hidden.
+    "log 0 0 Loaded the sheet './ui/sheet_online_statistics.sheet.json'",
     // The UI library's notification box, then the loading screen's sheets, hidden.
     "UI::Notification::initializeShapes",
     "ShapeManager::createShapeFromFile sheet_loading_screen hidden",

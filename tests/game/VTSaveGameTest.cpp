@@ -299,7 +299,8 @@ std::string expectedBody(uint32_t v)
     ops += "U";
   if (v > 65u)
     ops += "LLL";
-  ops += "NUUU";
+  // The online statistics: play time, four experience counters, three counts, ten maps.
+  ops += "F" + repeat("I", 4) + repeat("U", 3) + repeat("U", 10);
   if (v > 66u)
     ops += "IU" + repeat("I", 13) + "F";
   if (v > 67u)
@@ -320,8 +321,9 @@ std::string expectedBody(uint32_t v)
     ops += repeat("N", 6);
   if (v > 75u)
     ops += "U";
+  // The extended statistics: ten counters and a map.
   if (v > 76u)
-    ops += "NUUU";
+    ops += repeat("U", 10) + "U";
   if (v > 77u)
     ops += "S";
   // The first-pickup bits follow the body of every version.
@@ -425,16 +427,18 @@ Bytes version62Body()
   for (int32_t counter : {7, 8, 9})
     writer.serializeI32(counter);
   writer.serializeU32(zero);
-  writer.serializeName32(blank);
-  for (int i = 0; i < 3; ++i)
-    writer.serializeU32(zero);
+  // The online statistics: play time, experience and counters, then the ten maps.
+  Vantrel::OnlineStatisticsDesc statistics;
+  statistics.playerDeaths = 3u;
+  statistics.levelDeaths.set(Name32("level_07"), 3u);
+  statistics.serialize(writer);
   return writer.getData();
 }
 
 TEST(VTSaveGameBody, Version62FileLoads)
 {
   Vantrel::OnlineStatistics statistics;
-  statistics.getPlaythroughStatisticsDesc().kills = 5u;
+  statistics.getExDesc().gearFinishers = 5u;
   Vantrel::PlayerMessages::ms_OfflineMessages.assign(2u, {true, false, true});
   Vantrel::OnlineValues::setValue3(11u);
   Bytes file = fileImage(headerOf(62u), version62Body());
@@ -457,7 +461,9 @@ TEST(VTSaveGameBody, Version62FileLoads)
   ASSERT_EQ(desc.m_QuickList1.size(), 5u);
   EXPECT_EQ(desc.m_QuickList2[4], Name32::Blank);
   EXPECT_EQ(desc.m_OnlineValue3, 0u);
-  EXPECT_EQ(statistics.getPlaythroughStatisticsDesc().kills, 0u);
+  EXPECT_EQ(statistics.getExDesc().gearFinishers, 0u) << "a save before the extended statistics resets them";
+  EXPECT_EQ(statistics.getDesc().playerDeaths, 3u);
+  EXPECT_EQ(statistics.getDesc().levelDeaths.get(Name32("level_07")), 3u);
   EXPECT_TRUE(Vantrel::PlayerMessages::ms_OfflineMessages[1].saved);
   EXPECT_FALSE(Vantrel::PlayerMessages::ms_OfflineMessages[1].pending);
   Vantrel::PlayerMessages::ms_OfflineMessages.clear();

@@ -168,14 +168,16 @@ TEST(NextMainPlayQuickSlot, DroneSkillUsesAmmunitionOrTheModuleItself)
   w.state.onDroneSkillActivated(&defaulted);
   EXPECT_EQ(ammo->getQuantity(), 5u) << "a zero count takes the module's own count";
   EXPECT_EQ(removals, 2u);
-  EXPECT_EQ(statistics.m_DroneAmmunitionUses, 5);
+  EXPECT_EQ(statistics.getExDesc().primaryItemUses, 2u);
+  EXPECT_EQ(statistics.getExDesc().primaryItemQuantity, 5u);
   // A consumable module without a count uses one of itself.
   const Ptr<ItemInstance> grenade = w.module("mod_grenade", true, false, 0u, 0x10u);
   grenade->setQuantity(2u);
   w.data.setDroneItem(Name32("mod_grenade"));
   w.state.onDroneSkillActivated(&defaulted);
   EXPECT_EQ(grenade->getQuantity(), 1u);
-  EXPECT_EQ(statistics.m_DroneModuleUses, 6);
+  EXPECT_EQ(statistics.getExDesc().otherItemUses, 1u);
+  EXPECT_EQ(statistics.getExDesc().otherItemQuantity, 1u);
 }
 
 TEST(NextMainPlayQuickSlot, DroneSkillWithoutAmmunitionIsRefusedWithoutChange)
@@ -187,7 +189,7 @@ TEST(NextMainPlayQuickSlot, DroneSkillWithoutAmmunitionIsRefusedWithoutChange)
   w.data.setDroneItem(Name32("mod_gun"));
   AnyEventArgs three(w.drone.get(), Name32("EventDroneSkillActivated"), Tessel::Foundation::NonRTTIAny(3, Name32("Int")));
   EXPECT_FALSE(w.state.onDroneSkillActivated(&three));
-  EXPECT_EQ(statistics.m_DroneModuleUses, 0);
+  EXPECT_EQ(statistics.getExDesc().primaryItemUses + statistics.getExDesc().otherItemUses, 0u);
   EXPECT_EQ(w.inventory().getItems().size(), 1u);
   EXPECT_NE(std::find(w.warnings.begin(), w.warnings.end(), "A drone skill used ammunition the player does not carry"), w.warnings.end());
   // More than the stack holds empties it and no further.

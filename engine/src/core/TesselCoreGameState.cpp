@@ -9,6 +9,7 @@ namespace Tessel::Core
 float IsoCameraGameState::GlobalCameraAdjustFactor = 1.0f;
 const Foundation::Name32 GameState::EventPushed("EventPushed");
 const Foundation::Name32 GameState::EventPopped("EventPopped");
+const Foundation::Name32 GameState::EventDeactivated("EventDeactivated");
 
 GameState::GameState(const TaskDesc* p_Desc)
     : Object(p_Desc != nullptr ? p_Desc->getName() : Foundation::Name32::Blank)
@@ -98,17 +99,23 @@ bool GameStateManager::pushGameState(const Foundation::Name32& p_Name)
 
 void GameStateManager::popGameState()
 {
+  popGameState(false);
+}
+
+void GameStateManager::popGameState(bool p_Immediately)
+{
   if (m_Stack.empty())
     return;
   GameState* state = m_Stack.back();
   state->prepareDeactivation();
-  if (!state->isReadyForDeactivation())
+  if (!p_Immediately && !state->isReadyForDeactivation())
     return;
   m_Stack.pop_back();
   if (std::find(m_Stack.begin(), m_Stack.end(), state) == m_Stack.end())
   {
     state->onPoppedFromStack(m_Stack.empty() ? nullptr : m_Stack.back());
     state->setActive(false);
+    state->fireEvent(GameState::EventDeactivated, nullptr);
   }
   // The state on top again takes back the input bindings its actions arrive through.
   if (!m_Stack.empty() && m_Stack.back() != state)
@@ -127,6 +134,7 @@ bool GameStateManager::removeGameStateFromStack(const Foundation::Name32& p_Name
   {
     state->onPoppedFromStack(p_ActivateBelow && wasTop && !m_Stack.empty() ? m_Stack.back() : nullptr);
     state->setActive(false);
+    state->fireEvent(GameState::EventDeactivated, nullptr);
   }
   if (p_ActivateBelow && wasTop && !m_Stack.empty())
     m_Stack.back()->onActivate();
@@ -148,6 +156,7 @@ void GameStateManager::popAllGameStates()
       {
         state->onPoppedFromStack(m_Stack.empty() ? nullptr : m_Stack.back());
         state->setActive(false);
+        state->fireEvent(GameState::EventDeactivated, nullptr);
       }
     }
   }

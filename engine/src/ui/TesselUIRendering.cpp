@@ -255,15 +255,23 @@ void drawText(ImDrawList* p_List, UI3D::TextComponent& p_Text, const UI3D::Scree
 
 void drawTextList(ImDrawList* p_List, const UI3D::TextListComponent& p_Lines, const UI3D::ScreenRect& p_Rect, float p_Alpha)
 {
-  ImFont* font = findFont(Foundation::Name32(), Foundation::Name32());
+  ImFont* font = findFont(p_Lines.getFontOverride(), Foundation::Name32());
   if (font == nullptr)
     return;
-  const float size = 18.0f;
+  const float size = UI3D::TextListComponent::kLinePixels;
   p_List->PushClipRect(toIm(p_Rect.min), toIm(p_Rect.max), true);
   float y = p_Rect.min.y;
   for (const Foundation::String& line : p_Lines.getLines())
   {
     p_List->AddText(font, size, ImVec2(p_Rect.min.x, y), toColor(p_Lines.getColor(), p_Alpha), line.c_str());
+    y += size;
+  }
+  // The entries scroll up below the fixed lines.
+  y -= p_Lines.getScrollOffset();
+  for (const UI3D::TextListComponent::ListEntry& entry : p_Lines.getElements())
+  {
+    if (y + size >= p_Rect.min.y && y <= p_Rect.max.y && !entry.text.empty())
+      p_List->AddText(font, size, ImVec2(p_Rect.min.x, y), toColor(p_Lines.getColor(), p_Alpha), entry.text.c_str());
     y += size;
   }
   p_List->PopClipRect();
