@@ -126,7 +126,8 @@ public:
   static ShowOnlineStatisticsAction& getInstance();
   static Tessel::Foundation::Name32 getName() { return Tessel::Foundation::Name32("ShowOnlineStatistics"); }
 
-  Tessel::Core::Ptr<ShowOnlineStatisticsActionData> createData();
+  Tessel::Core::Ptr<Tessel::Core::GameActionData> createData() override { return createStatisticsData(); }
+  Tessel::Core::Ptr<ShowOnlineStatisticsActionData> createStatisticsData();
   // p_Handler: the caller's EventHandler (may be null); p_Connection: its
   // Ptr<Object::Connection> slot, which takes the screen's deactivation connection.
   void run(Tessel::Core::GameObject* p_Object, Tessel::Core::GameActionData* p_Data, void* p_Handler,

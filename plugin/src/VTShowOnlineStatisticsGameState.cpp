@@ -496,7 +496,7 @@ ShowOnlineStatisticsAction& ShowOnlineStatisticsAction::getInstance()
   return s_Action;
 }
 
-Ptr<ShowOnlineStatisticsActionData> ShowOnlineStatisticsAction::createData()
+Ptr<ShowOnlineStatisticsActionData> ShowOnlineStatisticsAction::createStatisticsData()
 {
   return Ptr<ShowOnlineStatisticsActionData>(new ShowOnlineStatisticsActionData(this));
 }

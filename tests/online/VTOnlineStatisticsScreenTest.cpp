@@ -183,7 +183,7 @@ TEST(OnlineStatisticsScreen, TheActionOpensTheScreenOrOnlyAsksForTheAverages)
 {
   ScreenWorld w;
   Vantrel::ShowOnlineStatisticsAction& action = Vantrel::ShowOnlineStatisticsAction::getInstance();
-  const Ptr<Vantrel::ShowOnlineStatisticsActionData> requestOnly = action.createData();
+  const Ptr<Vantrel::ShowOnlineStatisticsActionData> requestOnly = action.createStatisticsData();
   EXPECT_FALSE(requestOnly->requestOnly);
   ASSERT_TRUE(requestOnly->setPropertyValue(Name32(0xC6C16CDCu), "true"));
   const Name32 before = w.states().getTopGameStateName();
@@ -197,7 +197,7 @@ TEST(OnlineStatisticsScreen, TheActionOpensTheScreenOrOnlyAsksForTheAverages)
     return false;
   });
   Ptr<Object::Connection> slot;
-  const Ptr<Vantrel::ShowOnlineStatisticsActionData> open = action.createData();
+  const Ptr<Vantrel::ShowOnlineStatisticsActionData> open = action.createStatisticsData();
   action.run(nullptr, open.get(), &handler, &slot);
   EXPECT_EQ(w.states().getTopGameStateName(), Name32("ShowOnlineStatisticsGameState"));
   ASSERT_TRUE(slot);
