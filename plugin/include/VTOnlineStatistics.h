@@ -61,5 +61,10 @@ public:
 private:
   StatisticsDesc m_Level;
   StatisticsDesc m_Playthrough;
+
+public:
+  // ---- needed by H1 ----
+  void applyReply(const struct OnlineStatisticsReply& p_Reply);
+  void discardReply();
 };
 } // namespace Vantrel

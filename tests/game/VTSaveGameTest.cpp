@@ -436,7 +436,7 @@ TEST(VTSaveGameBody, Version62FileLoads)
   Vantrel::OnlineStatistics statistics;
   statistics.getPlaythroughStatisticsDesc().kills = 5u;
   Vantrel::PlayerMessages::ms_OfflineMessages.assign(2u, {true, false, true});
-  Vantrel::OnlineValues::setValue3(11u);
+  Vantrel::VTMasterserverConnection::setRewardedLikeCount(11u);
   Bytes file = fileImage(headerOf(62u), version62Body());
   VantrelSaveGameDesc desc;
   ASSERT_TRUE(desc.readFromMemory(file.data(), file.size())) << desc.getLoadError();
@@ -451,12 +451,12 @@ TEST(VTSaveGameBody, Version62FileLoads)
   ASSERT_EQ(desc.m_PersistentLoot.size(), 1u);
   EXPECT_EQ(desc.m_PersistentLoot[0].first, Name32("level_07"));
   EXPECT_EQ(desc.m_PersistentLoot[0].position, glm::vec3(1.0f, 2.0f, 3.0f));
-  EXPECT_EQ(desc.m_OnlineValue2, -9);
+  EXPECT_EQ(desc.m_RewardedBannerId, -9);
   EXPECT_EQ(desc.m_GameplayCounters[2], 9);
   EXPECT_EQ(desc.m_GameplayCounters[3], 0);
   ASSERT_EQ(desc.m_QuickList1.size(), 5u);
   EXPECT_EQ(desc.m_QuickList2[4], Name32::Blank);
-  EXPECT_EQ(desc.m_OnlineValue3, 0u);
+  EXPECT_EQ(desc.m_RewardedLikeCount, 0u);
   EXPECT_EQ(statistics.getPlaythroughStatisticsDesc().kills, 0u);
   EXPECT_TRUE(Vantrel::PlayerMessages::ms_OfflineMessages[1].saved);
   EXPECT_FALSE(Vantrel::PlayerMessages::ms_OfflineMessages[1].pending);
@@ -513,8 +513,9 @@ TEST_F(SaveRoundTrip, Version78ThroughAFile)
   m_Gameplay.m_NonDecayingBatteryCount = 2;
   m_Gameplay.m_BatteryCapacityMark = 3;
   m_Gameplay.m_EnergyMarker = 33;
-  Vantrel::OnlineValues::setValue1(3u);
-  Vantrel::OnlineValues::setValue3(9u);
+  Vantrel::VTMasterserverConnection::setNotifiedEventCount(3u);
+  Vantrel::VTMasterserverConnection::setRewardedBannerId(41);
+  Vantrel::VTMasterserverConnection::setRewardedLikeCount(9u);
   Vantrel::TutorialHints::ms_State[5] = 55u;
   m_World.module->setTimePlayed(4000.0);
   std::string path = save();
@@ -534,8 +535,9 @@ TEST_F(SaveRoundTrip, Version78ThroughAFile)
   m_Gameplay.m_NonDecayingBatteryCount = 0;
   m_Gameplay.m_BatteryCapacityMark = 0;
   m_Gameplay.m_EnergyMarker = 0;
-  Vantrel::OnlineValues::setValue1(0u);
-  Vantrel::OnlineValues::setValue3(0u);
+  Vantrel::VTMasterserverConnection::setNotifiedEventCount(0u);
+  Vantrel::VTMasterserverConnection::setRewardedBannerId(-1);
+  Vantrel::VTMasterserverConnection::setRewardedLikeCount(0u);
   Vantrel::TutorialHints::ms_State[5] = 0u;
   ASSERT_TRUE(m_World.module->loadGame(path.c_str()));
 
@@ -551,8 +553,9 @@ TEST_F(SaveRoundTrip, Version78ThroughAFile)
   EXPECT_EQ(m_Gameplay.m_NonDecayingBatteryCount, 2) << "the energy markers come back";
   EXPECT_EQ(m_Gameplay.m_BatteryCapacityMark, 3);
   EXPECT_EQ(m_Gameplay.m_EnergyMarker, 33);
-  EXPECT_EQ(Vantrel::OnlineValues::getValue1(), 3u);
-  EXPECT_EQ(Vantrel::OnlineValues::getValue3(), 9u);
+  EXPECT_EQ(Vantrel::VTMasterserverConnection::getNotifiedEventCount(), 3u);
+  EXPECT_EQ(Vantrel::VTMasterserverConnection::getRewardedBannerId(), 41);
+  EXPECT_EQ(Vantrel::VTMasterserverConnection::getRewardedLikeCount(), 9u);
   EXPECT_EQ(Vantrel::TutorialHints::ms_State[5], 55u);
   Vantrel::TutorialHints::ms_State.fill(0u);
 }
