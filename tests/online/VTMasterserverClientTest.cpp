@@ -25,6 +25,15 @@ using Testing::MasterserverRequestLog;
 
 const Name32 kLevel("harbour");
 
+// The main level by name, made when the game has no level of that name yet.
+void setMainLevel(Name32 p_Name)
+{
+  Tessel::Core::LevelManager* levels = Tessel::Core::LevelManager::getInstance();
+  if (levels->getLevelByName(p_Name) == nullptr)
+    levels->createLevel(p_Name);
+  levels->setMainLevelName(p_Name);
+}
+
 class MasterserverClient : public ::testing::Test
 {
 protected:
@@ -36,8 +45,11 @@ protected:
   }
   void SetUp() override
   {
+    // The level change may ask for the level's data: settled below.
+    setMainLevel(kLevel);
     Testing::settleClient();
-    Tessel::Core::LevelManager::getInstance()->setMainLevelName(kLevel);
+    // Ids an earlier test left queued are looked up and gone.
+    VTMasterserverConnection::requestPlayerNames();
     m_Log = std::make_unique<MasterserverRequestLog>();
     MasterserverConnection::setState(MasterserverConnection::StateOnline);
     // The playthrough request the tick makes on connecting is out of the way.
@@ -285,14 +297,14 @@ TEST_F(MasterserverClient, RespawnDataIsLimitedToOneRequestIn30PlaySeconds)
   // Seconds in the two levels that are no gameplay levels do not count.
   for (uint32_t level : {0x687aa501u, 0x6a5b2565u})
   {
-    Tessel::Core::LevelManager::getInstance()->setMainLevelName(Name32(level));
+    setMainLevel(Name32(level));
     Testing::advanceClientTimers(200.0f);
+    EXPECT_TRUE(VTMasterserverConnection::requestEnemyRespawnData(kLevel, 1u));
+    EXPECT_EQ(m_Log->count(kPacketEnemyRespawnData), 1u) << level;
   }
-  Tessel::Core::LevelManager::getInstance()->setMainLevelName(kLevel);
-  EXPECT_TRUE(VTMasterserverConnection::requestEnemyRespawnData(kLevel, 1u));
-  EXPECT_EQ(m_Log->count(kPacketEnemyRespawnData), 1u);
   EXPECT_EQ(m_Log->count(kPacketGameplayData), 0u) << "no gameplay data outside gameplay levels";
-  Testing::advanceClientTimers(1.0f);
+  setMainLevel(kLevel);
+  Testing::advanceClientTimers(30.0f);
   EXPECT_TRUE(VTMasterserverConnection::requestEnemyRespawnData(kLevel, 1u));
   EXPECT_EQ(m_Log->count(kPacketEnemyRespawnData), 2u);
 
@@ -445,7 +457,7 @@ TEST_F(MasterserverClient, TheFrameShowsConnectionNoticesAndFailuresOutsideTheMe
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.label);
-    Tessel::Core::LevelManager::getInstance()->setMainLevelName(Name32(c.level));
+    setMainLevel(Name32(c.level));
     Tessel::UI3D::MessageBoxGameState::show(Tessel::UI3D::MessageBoxDesc());
     MasterserverConnection::setFailureStringID(MasterserverConnection::kFailureLostText);
     VTMasterserverConnection::update(0.1f);
@@ -453,7 +465,7 @@ TEST_F(MasterserverClient, TheFrameShowsConnectionNoticesAndFailuresOutsideTheMe
     EXPECT_EQ(Tessel::UI3D::MessageBoxGameState::getShownDesc().messageTextId == Name32(0xeea7db5au), c.shown);
     MasterserverConnection::resetFailureStringID();
   }
-  Tessel::Core::LevelManager::getInstance()->setMainLevelName(kLevel);
+  setMainLevel(kLevel);
 
   // Content hidden for a missing name: one box until the menu resets the notice.
   auto hiddenBoxes = [] {
