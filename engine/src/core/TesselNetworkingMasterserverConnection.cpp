@@ -392,7 +392,7 @@ bool MasterserverConnection::hasServerAddress()
 bool MasterserverConnection::parseServerAddress(const Foundation::String& p_Text, Foundation::String& p_Host, uint16_t& p_Port)
 {
   const size_t colon = p_Text.rfind(':');
-  if (colon == Foundation::String::npos || colon == 0u || colon + 1u == p_Text.size() || colon + 6u < p_Text.size())
+  if (colon == Foundation::String::npos || colon == 0u || colon + 1u == p_Text.size())
     return false;
   const Foundation::String host = p_Text.substr(0u, colon);
   const Foundation::String port = p_Text.substr(colon + 1u);
@@ -401,6 +401,8 @@ bool MasterserverConnection::parseServerAddress(const Foundation::String& p_Text
     if (static_cast<unsigned char>(c) <= ' ' || c == '/' || c == '@')
       return false;
   }
+  if (port.size() > 5u)
+    return false;
   uint32_t value = 0u;
   for (const char c : port)
   {
@@ -410,7 +412,9 @@ bool MasterserverConnection::parseServerAddress(const Foundation::String& p_Text
   }
   if (value < 1u || value > 65535u)
     return false;
-  p_Host = host;
+  // A numeric IPv6 address comes in brackets.
+  const bool bracketed = host.size() > 2u && host.front() == '[' && host.back() == ']';
+  p_Host = bracketed ? host.substr(1u, host.size() - 2u) : host;
   p_Port = static_cast<uint16_t>(value);
   return true;
 }
