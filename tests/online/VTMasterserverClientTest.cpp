@@ -483,3 +483,80 @@ TEST_F(MasterserverClient, TheFrameShowsConnectionNoticesAndFailuresOutsideTheMe
   VTMasterserverConnection::resetHiddenContentNotice();
 }
 } // namespace
+
+namespace
+{
+using Tessel::Core::CharacterStatsComponent;
+using Tessel::Core::GameObject;
+using Tessel::Core::Ptr;
+
+Ptr<GameObject> character(const char* p_Name, bool p_Stats, uint32_t p_StatsFlags = 0u)
+{
+  Ptr<GameObject> object(new GameObject(Name32(p_Name)));
+  if (p_Stats)
+  {
+    auto* stats = new CharacterStatsComponent();
+    stats->setStatsFlags(p_StatsFlags);
+    object->addComponent(Ptr<Tessel::Core::GameObjectComponent>(stats));
+  }
+  return object;
+}
+
+// The death report of request 50 behind the level, the phase and its flag: two positions,
+// then killer name, archetype, last skill, creator, character level, look, gear, experience,
+// stamina, mana and the flag byte.
+constexpr size_t kKillerName = 30u;
+constexpr size_t kKillerCreator = 42u;
+constexpr size_t kExperience = 116u;
+constexpr size_t kReportFlags = 136u;
+
+TEST_F(MasterserverClient, TheDeathReportNamesTheKillerAndWhetherItCounts)
+{
+  GameObject* player = ms_World->module->getPlayer();
+  ASSERT_NE(player, nullptr);
+  auto* playerStats = player->findComponent<CharacterStatsComponent>();
+  ASSERT_NE(playerStats, nullptr);
+  playerStats->setCurrentExperience(250.0f);
+  Ptr<GameObject> spawner = character("spawner_online", false);
+  Ptr<GameObject> spawned = character("spawned_enemy", true);
+  spawned->setCreator(spawner.get());
+  Ptr<GameObject> exempt = character("exempt_enemy", true, 0x100000u);
+  Ptr<GameObject> prop = character("falling_crate", false);
+  Ptr<GameObject> fire = character("fire_trap", true);
+  playerStats->_setLastElementalAffector(fire.get());
+  const struct
+  {
+    const char* label;
+    GameObject* killer;
+    uint32_t name;
+    uint32_t creator;
+    bool counts;
+  } cases[] = {
+      {"a spawned enemy", spawned.get(), Name32("spawned_enemy").getHash(), Name32("spawner_online").getHash(), true},
+      {"a killer whose stats exempt it", exempt.get(), Name32("exempt_enemy").getHash(), 0u, false},
+      {"a killer without stats", prop.get(), Name32("falling_crate").getHash(), 0u, false},
+      {"the player himself: his last elemental affector", player, Name32("fire_trap").getHash(), 0u, true},
+      {"no killer", nullptr, 0u, 0u, false},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    Testing::settleClient();
+    MasterserverConnection::setState(MasterserverConnection::StateOnline);
+    m_Log->requests.clear();
+    ASSERT_TRUE(VTMasterserverConnection::requestLevelData(kLevel, 0u, true, glm::vec3(1.0f, 2.0f, 3.0f), c.killer, true, false));
+    const Testing::RecordedRequest* request = m_Log->last(kPacketLevelData0);
+    ASSERT_NE(request, nullptr);
+    ASSERT_EQ(request->payload.size(), kReportFlags + 1u);
+    EXPECT_EQ(request->at<uint8_t>(5u), 1u);
+    EXPECT_EQ(request->at<float>(18u), 1.0f) << "the report position";
+    EXPECT_EQ(request->at<uint32_t>(kKillerName), c.name);
+    EXPECT_EQ(request->at<uint32_t>(kKillerCreator), c.creator);
+    EXPECT_EQ(request->at<float>(kExperience), 250.0f) << "the ghost holds nothing: the player's experience";
+    EXPECT_EQ(request->at<uint8_t>(kReportFlags), uint8_t((c.counts ? 1u : 0u) | 2u)) << "counts, near";
+    EXPECT_EQ(m_Log->count(kPacketLevelData1), 1u);
+    EXPECT_EQ(m_Log->last(kPacketLevelData1)->payload.size(), 5u) << "the other two carry level and phase only";
+  }
+  playerStats->_setLastElementalAffector(nullptr);
+}
+} // namespace
