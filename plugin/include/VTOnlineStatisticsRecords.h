@@ -43,4 +43,7 @@ void writeReply(WriteSerializer& p_Writer, const OnlineStatisticsReply& p_Reply)
 void readReply(ReadSerializer& p_Reader, OnlineStatisticsReply& p_Reply);
 // The averages of all players' latest statistics requests, as the statistics screen reads them.
 OnlineStatisticsReply averageOnlineStatistics(const std::vector<OnlineStatisticsRequest>& p_Requests);
+// ---- needed by H2 ----
+OnlineStatisticsReply averageOnlineStatistics(const std::vector<OnlineStatisticsRequest>& p_Requests,
+                                              const OnlineStatisticsRequest& p_Asking);
 } // namespace Vantrel

@@ -16,6 +16,11 @@ void writeReply(WriteSerializer& p_Writer, const OnlineStatisticsReply& p_Reply)
     writeNext(*p_Writer.buffer, p_Reply.status);
 }
 void readReply(ReadSerializer& p_Reader, OnlineStatisticsReply& p_Reply) { readNext(p_Reader, p_Reply.status); }
+OnlineStatisticsReply averageOnlineStatistics(const std::vector<OnlineStatisticsRequest>& p_Requests,
+                                              const OnlineStatisticsRequest&)
+{
+  return averageOnlineStatistics(p_Requests);
+}
 OnlineStatisticsReply averageOnlineStatistics(const std::vector<OnlineStatisticsRequest>&)
 {
   OnlineStatisticsReply reply;

@@ -1,0 +1,166 @@
+// The master server's store: everything the players sent is in its file after each accepted
+// change and comes back after a restart; a file that is not a store is refused and left as it
+// is; a change the file cannot take is refused and undone.
+#include "VTMasterserverRequestHandler.h"
+#include "VTMasterserverTestRequests.h"
+#include "VTOnlineStatisticsRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+using namespace Vantrel;
+using namespace Vantrel::Masterserver;
+using namespace Vantrel::MasterserverTest;
+
+namespace
+{
+constexpr uint32_t kLevel = 0xabcd0001u;
+
+class MasterserverStore : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    std::string pattern = (std::filesystem::temp_directory_path() / "masterserver_store_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    m_Directory = pattern;
+    m_Path = (m_Directory / "masterserver.json").string();
+  }
+  void TearDown() override { std::filesystem::remove_all(m_Directory); }
+
+  std::string fileText() const
+  {
+    std::ifstream file(m_Path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+
+  std::filesystem::path m_Directory;
+  std::string m_Path;
+};
+
+// One of everything the store keeps, sent by two players.
+void fill(RequestHandler& p_Handler)
+{
+  auto accept = [&](const Bytes& p_Request) {
+    const HandledRequest handled = p_Handler.handle(p_Request);
+    EXPECT_TRUE(handled.accepted) << handled.logLine;
+    return splitReply(handled.reply);
+  };
+  accept(messageRequest(1u, 1u, 7u, newMessage(kLevel, 0u, 0x10u)));
+  const OnlineLevelReply0 seen = readReplyPayload<OnlineLevelReply0>(accept(levelRequest(kPacketLevelData0, 2u, 2u, 8u, kLevel, 0u)));
+  accept(request(kPacketRatePlayerMessage, 3u, 2u, 8u, [&](WriteSerializer& p_W) {
+    writeRequest(p_W, OnlineMessageRatingRequest{seen.slots[0].messageId, true, seen.slots[0].tag});
+  }));
+  OnlineBannerRecord banner;
+  banner.levelName = kLevel;
+  banner.look.outfit = 4u;
+  accept(request(kPacketBannerPlaced, 4u, 1u, 7u, [&](WriteSerializer& p_W) { writeRecord(p_W, banner, eBannerForm::Placed); }));
+  const OnlineBannerRecord shown =
+      readReplyPayload<OnlineLevelReply2>(accept(levelRequest(kPacketLevelData2, 5u, 2u, 8u, kLevel, 0u))).banner;
+  accept(request(kPacketBannerTouched, 6u, 2u, 8u, [&](WriteSerializer& p_W) { writeRecord(p_W, shown, eBannerForm::Touched); }));
+  OnlineDeathReport report;
+  report.killerCounts = true;
+  report.killerCreator = 0x5eedu;
+  report.gear.gearValue = 3;
+  accept(levelRequest(kPacketLevelData0, 7u, 1u, 7u, kLevel, 0u, &report));
+  accept(request(kPacketMilestoneEvent, 8u, 1u, 7u, [](WriteSerializer& p_W) { writeRequest(p_W, OnlineMilestoneRecord()); }));
+  accept(request(kPacketStatistics, 9u, 2u, 8u, [](WriteSerializer& p_W) { writeRequest(p_W, OnlineStatisticsRequest()); }));
+}
+} // namespace
+
+TEST_F(MasterserverStore, EverythingAcceptedIsKeptAcrossARestart)
+{
+  Store store;
+  std::string reason;
+  ASSERT_EQ(store.load(m_Path, reason), Store::eLoad::Missing);
+  RequestHandler handler(store, m_Path);
+  fill(handler);
+  EXPECT_EQ(store.messages.size(), 1u);
+  EXPECT_EQ(store.banners.size(), 1u);
+  EXPECT_EQ(store.corpses.size(), 1u);
+  EXPECT_EQ(store.revengeEnemies.size(), 1u);
+  EXPECT_EQ(store.milestones.size(), 1u);
+  EXPECT_EQ(store.statistics.size(), 1u);
+
+  Store restarted;
+  ASSERT_EQ(restarted.load(m_Path, reason), Store::eLoad::Loaded) << reason;
+  EXPECT_EQ(restarted.toJsonText(), store.toJsonText());
+  // The restarted server answers from it and goes on numbering where it stopped.
+  RequestHandler again(restarted, m_Path);
+  const OnlineLevelReply1 level1 = readReplyPayload<OnlineLevelReply1>(
+      splitReply(again.handle(levelRequest(kPacketLevelData1, 1u, 2u, 8u, kLevel, 0u)).reply));
+  EXPECT_EQ(level1.corpse.ownerId, 1u);
+  EXPECT_EQ(level1.corpse.gear.gearValue, 3);
+  EXPECT_EQ(level1.revengeEnemy.spawnerName, 0x5eedu);
+  const OnlineCountersRecord counters =
+      readReplyPayload<OnlineGameplayReply>(splitReply(again.handle(request(kPacketGameplayData, 2u, 1u, 7u)).reply)).counters;
+  EXPECT_EQ(counters.messageLikes, 1u);
+  EXPECT_EQ(counters.timesShown, 1u);
+  EXPECT_EQ(counters.timesFound, 1u);
+  EXPECT_EQ(counters.eventCount, 2u);
+  again.handle(messageRequest(3u, 1u, 7u, newMessage(kLevel, 0u, 0x11u)));
+  EXPECT_EQ(restarted.messages.back().id, store.messages.back().id + 1);
+}
+
+TEST_F(MasterserverStore, AFileThatIsNoStoreIsRefusedAndLeftAsItIs)
+{
+  Store valid;
+  RequestHandler handler(valid, m_Path);
+  fill(handler);
+  const std::string good = fileText();
+  auto replaced = [&](const std::string& p_From, const std::string& p_To) {
+    std::string text = good;
+    const size_t at = text.find(p_From);
+    EXPECT_NE(at, std::string::npos) << p_From;
+    return at == std::string::npos ? text : text.replace(at, p_From.size(), p_To);
+  };
+  struct Case
+  {
+    const char* what;
+    std::string text;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"no JSON", "{ this is not", ""},
+      {"no object", "[1, 2]", "no JSON object"},
+      {"another format", replaced("\"format\": 1", "\"format\": 7"), "format 7"},
+      {"a list that is no list", replaced("\"corpses\": [", "\"corpses\": 5, \"x\": ["), "\"corpses\""},
+      {"a record that is no record", replaced("\"record\": \"", "\"record\": \"zz"), "\"record\""},
+      {"an id out of range", replaced("\"epoch\": 7", "\"epoch\": 70000"), "\"epoch\""},
+      {"a missing member", replaced("\"nextBannerId\"", "\"nextFlagId\""), "\"nextBannerId\""},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    {
+      std::ofstream file(m_Path, std::ios::binary | std::ios::trunc);
+      file << c.text;
+    }
+    Store store;
+    std::string reason;
+    EXPECT_EQ(store.load(m_Path, reason), Store::eLoad::Unreadable);
+    EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+    EXPECT_TRUE(store.messages.empty());
+    EXPECT_EQ(fileText(), c.text);
+  }
+}
+
+TEST_F(MasterserverStore, AChangeTheFileCannotTakeIsRefusedAndUndone)
+{
+  Store store;
+  const std::string unwritable = (m_Directory / "missing" / "masterserver.json").string();
+  RequestHandler handler(store, unwritable);
+  const HandledRequest handled = handler.handle(messageRequest(4u, 1u, 7u, newMessage(kLevel, 0u, 0x10u)));
+  EXPECT_FALSE(handled.accepted);
+  EXPECT_EQ(splitReply(handled.reply).header.text, "type 30 request #4: the store could not be written");
+  EXPECT_TRUE(store.messages.empty());
+  EXPECT_EQ(store.nextMessageId, 1);
+  // A request that changes nothing needs no file.
+  EXPECT_TRUE(handler.handle(request(kPacketGameplayData, 5u, 1u, 7u)).accepted);
+}

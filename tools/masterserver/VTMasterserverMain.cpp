@@ -1,0 +1,115 @@
+// vantrel_masterserver: the project's master server for the game's online features.
+//   vantrel_masterserver [--bind ADDR] [--port N] [--store DIR]
+// It listens on ADDR (default 127.0.0.1) and port N (default 0: a free port), prints
+// "listening on ADDR:PORT" as its first line, then one line per request. With --store the
+// players' data is kept in DIR/masterserver.json, replaced after every accepted change; a
+// store file that cannot be read stops the server (exit 2) and is left as it is.
+// SIGTERM or SIGINT stops it (exit 0).
+
+#include "VTMasterserverRequestHandler.h"
+#include "VTMasterserverSocketServer.h"
+
+#include <csignal>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+volatile std::sig_atomic_t s_Stop = 0;
+
+void onStopSignal(int) { s_Stop = 1; }
+
+int usage(const char* p_Complaint)
+{
+  if (p_Complaint != nullptr)
+    std::fprintf(stderr, "vantrel_masterserver: %s\n", p_Complaint);
+  std::fprintf(stderr, "usage: vantrel_masterserver [--bind ADDR] [--port N] [--store DIR]\n");
+  return 2;
+}
+
+bool parsePort(const char* p_Text, uint16_t& p_Port)
+{
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long value = std::strtoul(p_Text, &end, 10);
+  if (errno != 0 || end == p_Text || *end != '\0' || value > 65535ul || p_Text[0] == '-' || p_Text[0] == '+')
+    return false;
+  p_Port = static_cast<uint16_t>(value);
+  return true;
+}
+} // namespace
+
+int main(int p_Argc, char** p_Argv)
+{
+  using namespace Vantrel::Masterserver;
+  std::string address = "127.0.0.1";
+  std::string storeDirectory;
+  uint16_t port = 0u;
+  for (int i = 1; i < p_Argc; ++i)
+  {
+    const std::string option = p_Argv[i];
+    if (option == "--help" || option == "-h")
+    {
+      usage(nullptr);
+      return 0;
+    }
+    if (i + 1 >= p_Argc)
+      return usage(("option '" + option + "' needs a value or is unknown").c_str());
+    const char* value = p_Argv[++i];
+    if (option == "--bind")
+      address = value;
+    else if (option == "--port")
+    {
+      if (!parsePort(value, port))
+        return usage("--port takes a number from 0 to 65535");
+    }
+    else if (option == "--store")
+      storeDirectory = value;
+    else
+      return usage(("unknown option '" + option + "'").c_str());
+  }
+
+  Store store;
+  std::string storePath;
+  if (!storeDirectory.empty())
+  {
+    std::error_code error;
+    std::filesystem::create_directories(storeDirectory, error);
+    storePath = (std::filesystem::path(storeDirectory) / "masterserver.json").string();
+    std::string reason;
+    if (error || store.load(storePath, reason) == Store::eLoad::Unreadable)
+    {
+      std::fprintf(stderr, "vantrel_masterserver: the store '%s' cannot be read: %s\n", storePath.c_str(),
+                   error ? error.message().c_str() : reason.c_str());
+      return 2;
+    }
+  }
+
+  SocketServer server;
+  std::string error;
+  if (!server.listen(address, port, error))
+  {
+    std::fprintf(stderr, "vantrel_masterserver: cannot listen on %s:%u: %s\n", address.c_str(), port, error.c_str());
+    return 1;
+  }
+  std::signal(SIGTERM, onStopSignal);
+  std::signal(SIGINT, onStopSignal);
+  std::signal(SIGPIPE, SIG_IGN);
+  std::printf("listening on %s:%u\n", address.c_str(), server.port());
+  std::fflush(stdout);
+
+  RequestHandler handler(store, storePath);
+  server.serve(
+      [&handler](const std::vector<uint8_t>& p_Request) {
+        HandledRequest handled = handler.handle(p_Request);
+        std::printf("%s\n", handled.logLine.c_str());
+        std::fflush(stdout);
+        return handled.reply;
+      },
+      s_Stop);
+  return 0;
+}

@@ -1,0 +1,192 @@
+#include "VTMasterserverSocketServer.h"
+
+#include "VTMasterserverFrames.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace Vantrel::Masterserver
+{
+namespace
+{
+// Replies a peer has not taken yet; beyond this it is not reading them and is let go.
+constexpr size_t kMaxUnsentBytes = 4u * 1024u * 1024u;
+constexpr int kPollMilliseconds = 100;
+
+struct Connection
+{
+  int socket = -1;
+  FrameDecoder decoder;
+  std::vector<uint8_t> unsent;
+  bool open = true;
+};
+
+bool setNonBlocking(int p_Socket)
+{
+  const int flags = fcntl(p_Socket, F_GETFL, 0);
+  return flags >= 0 && fcntl(p_Socket, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+void sendWhatFits(Connection& p_Connection)
+{
+  while (p_Connection.open && !p_Connection.unsent.empty())
+  {
+    const ssize_t sent = ::send(p_Connection.socket, p_Connection.unsent.data(), p_Connection.unsent.size(), MSG_NOSIGNAL);
+    if (sent > 0)
+    {
+      p_Connection.unsent.erase(p_Connection.unsent.begin(), p_Connection.unsent.begin() + sent);
+      continue;
+    }
+    if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+      return;
+    p_Connection.open = false;
+  }
+}
+
+void receive(Connection& p_Connection, const SocketServer::FrameHandler& p_Handler)
+{
+  uint8_t chunk[65536];
+  const ssize_t received = ::recv(p_Connection.socket, chunk, sizeof chunk, 0);
+  if (received == 0 || (received < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+  {
+    p_Connection.open = false;
+    return;
+  }
+  if (received < 0)
+    return;
+  p_Connection.decoder.append(chunk, static_cast<size_t>(received));
+  std::vector<uint8_t> frame;
+  for (;;)
+  {
+    const FrameDecoder::eResult result = p_Connection.decoder.next(frame);
+    if (result == FrameDecoder::eResult::NeedMore)
+      break;
+    if (result == FrameDecoder::eResult::BadLength)
+    {
+      std::fprintf(stderr, "closing a connection whose frame length is outside 1 to %u\n", kMaxFrameLength);
+      p_Connection.open = false;
+      return;
+    }
+    appendFrame(p_Connection.unsent, p_Handler(frame));
+    if (p_Connection.unsent.size() > kMaxUnsentBytes)
+    {
+      std::fprintf(stderr, "closing a connection that does not read its replies\n");
+      p_Connection.open = false;
+      return;
+    }
+  }
+  sendWhatFits(p_Connection);
+}
+} // namespace
+
+SocketServer::~SocketServer()
+{
+  if (m_Listener >= 0)
+    ::close(m_Listener);
+}
+
+bool SocketServer::listen(const std::string& p_Address, uint16_t p_Port, std::string& p_Error)
+{
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(p_Port);
+  if (inet_pton(AF_INET, p_Address.c_str(), &address.sin_addr) != 1)
+  {
+    p_Error = "'" + p_Address + "' is no IPv4 address";
+    return false;
+  }
+  m_Listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (m_Listener < 0)
+  {
+    p_Error = std::strerror(errno);
+    return false;
+  }
+  const int reuse = 1;
+  setsockopt(m_Listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+  socklen_t length = sizeof address;
+  if (::bind(m_Listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(m_Listener, static_cast<int>(kMaxConnections)) != 0 || !setNonBlocking(m_Listener) ||
+      getsockname(m_Listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+  {
+    p_Error = std::strerror(errno);
+    ::close(m_Listener);
+    m_Listener = -1;
+    return false;
+  }
+  m_Port = ntohs(address.sin_port);
+  return true;
+}
+
+void SocketServer::serve(const FrameHandler& p_Handler, const volatile std::sig_atomic_t& p_Stop)
+{
+  std::vector<std::unique_ptr<Connection>> connections;
+  std::vector<pollfd> polled;
+  while (p_Stop == 0)
+  {
+    polled.clear();
+    polled.push_back({m_Listener, POLLIN, 0});
+    for (const std::unique_ptr<Connection>& connection : connections)
+      polled.push_back({connection->socket, static_cast<short>(POLLIN | (connection->unsent.empty() ? 0 : POLLOUT)), 0});
+    if (::poll(polled.data(), polled.size(), kPollMilliseconds) < 0)
+    {
+      if (errno == EINTR)
+        continue;
+      std::fprintf(stderr, "poll failed: %s\n", std::strerror(errno));
+      return;
+    }
+    for (size_t i = 1u; i < polled.size(); ++i)
+    {
+      Connection& connection = *connections[i - 1u];
+      if ((polled[i].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 && (polled[i].revents & POLLIN) == 0)
+        connection.open = false;
+      if (connection.open && (polled[i].revents & POLLIN) != 0)
+        receive(connection, p_Handler);
+      if (connection.open && (polled[i].revents & POLLOUT) != 0)
+        sendWhatFits(connection);
+    }
+    std::erase_if(connections, [](const std::unique_ptr<Connection>& p_Connection) {
+      if (p_Connection->open)
+        return false;
+      ::close(p_Connection->socket);
+      return true;
+    });
+    if ((polled[0].revents & POLLIN) == 0)
+      continue;
+    for (;;)
+    {
+      const int socket = ::accept(m_Listener, nullptr, nullptr);
+      if (socket < 0)
+        break;
+      if (connections.size() >= kMaxConnections)
+      {
+        std::fprintf(stderr, "refusing a connection: %zu are open\n", connections.size());
+        ::close(socket);
+        continue;
+      }
+      if (!setNonBlocking(socket))
+      {
+        std::fprintf(stderr, "refusing a connection: %s\n", std::strerror(errno));
+        ::close(socket);
+        continue;
+      }
+      const int noDelay = 1;
+      setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+      auto connection = std::make_unique<Connection>();
+      connection->socket = socket;
+      connections.push_back(std::move(connection));
+    }
+  }
+  for (const std::unique_ptr<Connection>& connection : connections)
+    ::close(connection->socket);
+}
+} // namespace Vantrel::Masterserver

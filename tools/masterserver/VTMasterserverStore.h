@@ -1,0 +1,112 @@
+#pragma once
+// What the master server keeps between requests and across restarts: the players' messages
+// with their ratings, banners, corpses, revenge enemies, milestone and statistics packets and
+// event counts. On disk it is one JSON file; the records inside are kept in the wire form the
+// game sends them in (hexadecimal), read and written with the game's own record code.
+
+#include "VTMasterserverRecords.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Vantrel::Masterserver
+{
+// The most entries each list of the store holds; a request that would add more is refused.
+constexpr size_t kMaxStoredEntries = 10000u;
+
+struct StoredRating
+{
+  uint64_t player = 0u;
+  bool positive = false;
+};
+
+struct StoredMessage
+{
+  int32_t id = 0;
+  uint64_t author = 0u;
+  uint16_t epoch = 0u;
+  uint8_t tag = 0u;
+  // The message as the author sent it (request 30).
+  OnlinePlayerMessageSlot message;
+  std::vector<StoredRating> ratings;
+};
+
+struct StoredBanner
+{
+  int32_t id = 0;
+  uint64_t owner = 0u;
+  uint16_t epoch = 0u;
+  // The banner as its owner placed it (request 36), with the server's counters, tag and
+  // retirement in their record fields.
+  OnlineBannerRecord banner;
+  std::vector<uint64_t> foundBy;
+};
+
+struct StoredCorpse
+{
+  int32_t id = 0;
+  uint64_t owner = 0u;
+  uint16_t epoch = 0u;
+  uint32_t levelName = 0u;
+  uint8_t storyPhase = 0u;
+  OnlineCorpseRecord corpse;
+};
+
+struct StoredRevengeEnemy
+{
+  int32_t id = 0;
+  uint64_t victim = 0u;
+  uint16_t epoch = 0u;
+  uint32_t levelName = 0u;
+  uint8_t storyPhase = 0u;
+  uint32_t spawnerName = 0u;
+  uint8_t serverTag = 0u;
+  bool retired = false;
+};
+
+// A request payload the server keeps as it came (milestones, statistics).
+struct StoredPacket
+{
+  uint64_t player = 0u;
+  uint16_t epoch = 0u;
+  std::vector<uint8_t> payload;
+};
+
+struct PlayerEventCount
+{
+  uint64_t player = 0u;
+  uint16_t count = 0u;
+};
+
+struct Store
+{
+  enum class eLoad
+  {
+    Loaded,
+    Missing,   // no file yet: the store starts empty
+    Unreadable // the file exists and is not a store: it must be left as it is
+  };
+
+  int32_t nextMessageId = 1;
+  int32_t nextBannerId = 1;
+  int32_t nextCorpseId = 1;
+  int32_t nextRevengeId = 1;
+  std::vector<StoredMessage> messages;
+  std::vector<StoredBanner> banners;
+  std::vector<StoredCorpse> corpses;
+  std::vector<StoredRevengeEnemy> revengeEnemies;
+  std::vector<StoredPacket> milestones;
+  // The latest statistics request of each player.
+  std::vector<StoredPacket> statistics;
+  std::vector<PlayerEventCount> eventCounts;
+
+  // The store as its file holds it.
+  std::string toJsonText() const;
+  // p_Reason tells why a file is unreadable.
+  eLoad load(const std::string& p_Path, std::string& p_Reason);
+  // Replaces the file through a temporary file next to it; false when it could not be written
+  // (the earlier file is then as it was).
+  bool save(const std::string& p_Path) const;
+};
+} // namespace Vantrel::Masterserver
