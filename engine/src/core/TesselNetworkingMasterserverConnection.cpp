@@ -1,6 +1,7 @@
 #include "TesselNetworkingMasterserverConnection.h"
 
 #include "TesselCoreApplication.h"
+#include "TesselCoreCallTranscript.h"
 #include "TesselCoreLog.h"
 #include "TesselCorePlatformContext.h"
 #include "TesselCorePlatformSocket.h"
@@ -249,6 +250,7 @@ public:
 
 void MasterserverConnection::connect(bool p_Notify)
 {
+  Core::CallTranscript::record(Foundation::String("MasterserverConnection::connect ") + (p_Notify ? "true" : "false"));
   ConnectionState& state = connection();
   if (state.host.empty() || ms_State != StateOffline)
     return;
@@ -267,6 +269,7 @@ void MasterserverConnection::connect(bool p_Notify)
 
 void MasterserverConnection::disconnect()
 {
+  Core::CallTranscript::record("MasterserverConnection::disconnect");
   closeStream();
   connection().reconnectCountdown = -1.0f;
   ms_State = StateOffline;
@@ -379,7 +382,9 @@ uint32_t MasterserverConnection::countBufferedRequests()
 
 void MasterserverConnection::setServerAddress(const Foundation::String& p_Host, uint16_t p_Port)
 {
-  disconnect();
+  closeStream();
+  connection().reconnectCountdown = -1.0f;
+  ms_State = StateOffline;
   connection().host = p_Host;
   connection().port = p_Port;
 }
