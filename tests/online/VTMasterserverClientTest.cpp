@@ -3,6 +3,7 @@
 // between online and offline data, the respawn limiter and the tick's timers, player names and
 // the notices of the per-frame update.
 #include "VTMasterserverTestSupport.h"
+#include "VTGameStates.h"
 #include "VTTestWorld.h"
 
 #include "TesselCoreLevel.h"
@@ -558,5 +559,21 @@ TEST_F(MasterserverClient, TheDeathReportNamesTheKillerAndWhetherItCounts)
     EXPECT_EQ(m_Log->last(kPacketLevelData1)->payload.size(), 5u) << "the other two carry level and phase only";
   }
   playerStats->_setLastElementalAffector(nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST_F(MasterserverClient, TheLoadingScreenStaysUntilTheLevelDataIsIn)
+{
+  auto* manager = Tessel::Core::GameStateManager::getInstance();
+  auto* loading = dynamic_cast<Vantrel::LevelLoadingGameState*>(manager->getGameStateByName(Name32("LevelLoading")));
+  ASSERT_NE(loading, nullptr);
+  EXPECT_TRUE(loading->isReadyForDeactivation());
+  VTMasterserverConnection::requestLevelData(kLevel, 0u, false, glm::vec3(0.0f), nullptr, false, false);
+  EXPECT_FALSE(loading->isReadyForDeactivation());
+  // A lost connection gives the wait up at once.
+  MasterserverConnection::setState(MasterserverConnection::StateOffline);
+  EXPECT_TRUE(loading->isReadyForDeactivation());
 }
 } // namespace

@@ -158,7 +158,8 @@ TEST_F(MasterserverLoopback, AServerThatStopsMidLoadEndsTheWaitWithinTheTimeOut)
     int signal;
     const char* why;
   } cases[] = {{"the server hangs", SIGSTOP, "no reply within the request time-out"},
-               {"the server is gone", SIGKILL, "the server closed the connection"}};
+               // Found on the next read or already on the next send.
+               {"the server is gone", SIGKILL, "Master server 127.0.0.1:"}};
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.label);
@@ -167,7 +168,7 @@ TEST_F(MasterserverLoopback, AServerThatStopsMidLoadEndsTheWaitWithinTheTimeOut)
     ASSERT_TRUE(frameUntil([] { return MasterserverConnection::getState() == MasterserverConnection::StateOnline; }, 0.02f, 200));
     ::kill(m_Server.pid(), c.signal);
     Testing::LogCapture log;
-    requestLevel();
+    VTMasterserverConnection::requestLevelData(kLoopbackLevel, 0u, false, glm::vec3(0.0f), nullptr, false, false);
     const float timeout = MasterserverConnection::getRequestTimeout();
     // One-second frames: the loading wait ends by the request time-out at the latest.
     EXPECT_TRUE(frameUntil([] { return VTMasterserverConnection::isLoadingDataReady(); }, 1.0f, int(timeout) + 2));
