@@ -7,6 +7,7 @@
 #include "VTTestWorld.h"
 
 #include "TesselCoreLevel.h"
+#include "TesselCoreSettingsManager.h"
 #include "TesselCorePlatformContext.h"
 #include "TesselUI3DShape.h"
 
@@ -575,5 +576,32 @@ TEST_F(MasterserverClient, TheLoadingScreenStaysUntilTheLevelDataIsIn)
   // A lost connection gives the wait up at once.
   MasterserverConnection::setState(MasterserverConnection::StateOffline);
   EXPECT_TRUE(loading->isReadyForDeactivation());
+}
+} // namespace
+
+namespace
+{
+TEST_F(MasterserverClient, TheConnectionsSettingsAreTheGamesSettings)
+{
+  Tessel::Core::SettingsManager* settings = Tessel::Core::SettingsManager::getInstance();
+  Tessel::Core::Setting* timeout = settings->getSettingByAlias(Name32("masterserver_request_timeout"));
+  Tessel::Core::Setting* debugView = settings->getSettingByAlias(Name32("masterserver_debug_view"));
+  ASSERT_NE(timeout, nullptr);
+  ASSERT_NE(debugView, nullptr);
+  EXPECT_EQ(MasterserverConnection::getRequestTimeout(), 10.0f) << "the default";
+  const struct
+  {
+    const char* text;
+    float seconds;
+  } cases[] = {{"3", 3.0f}, {"0", 10.0f}, {"-5", 10.0f}, {"10", 10.0f}};
+  for (const auto& c : cases)
+  {
+    timeout->set(c.text, true);
+    EXPECT_EQ(MasterserverConnection::getRequestTimeout(), c.seconds) << c.text << ": a time-out above 0, else the default";
+  }
+  debugView->set("true", true);
+  EXPECT_TRUE(MasterserverConnection::getDebugViewEnabled());
+  debugView->set("false", true);
+  EXPECT_FALSE(MasterserverConnection::getDebugViewEnabled());
 }
 } // namespace
