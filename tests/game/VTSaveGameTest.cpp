@@ -539,7 +539,9 @@ TEST_F(SaveRoundTrip, Version78ThroughAFile)
   Vantrel::VTMasterserverConnection::setRewardedBannerId(-1);
   Vantrel::VTMasterserverConnection::setRewardedLikeCount(0u);
   Vantrel::TutorialHints::ms_State[5] = 0u;
+  const uint16_t epoch = m_World.module->getEpoch();
   ASSERT_TRUE(m_World.module->loadGame(path.c_str()));
+  EXPECT_NE(m_World.module->getEpoch(), epoch) << "a loaded game is a playthrough of its own for the master server";
 
   // A living player below 0.2 comes back with 0.2.
   EXPECT_FLOAT_EQ(m_Stats->getHealth(), 0.2f);
