@@ -29,6 +29,7 @@ targets=(
   "vantrel_ui_sheet_fuzzer ui_sheets 1"
   "vantrel_ui_input_script_fuzzer ui_input_scripts 1"
   "vantrel_text_markup_fuzzer text_markup 1"
+  "vantrel_masterserver_reply_fuzzer masterserver_replies 1"
   "vantrel_masterserver_request_fuzzer masterserver_requests 1"
   "tessel_texture_file_fuzzer texture_files 1"
   "tessel_obj_import_fuzzer obj 1"

@@ -230,6 +230,13 @@ public:
   uint16_t getMasterserverPortToUse() const { return m_MasterserverPort; }
   void setMasterserverPortToUse(uint16_t p_Port) { m_MasterserverPort = p_Port; }
   static constexpr uint16_t kDefaultMasterserverPort = 50100u;
+  // The playthrough's epoch: a 16-bit id every master-server request carries and every reply
+  // echoes, so that replies to an earlier playthrough are told apart. regeneratePlaythroughID
+  // draws a new one with the id; the game also draws one at each new game plus and load.
+  uint16_t getEpoch() const { return m_Epoch; }
+  void setEpoch(uint16_t p_Epoch) { m_Epoch = p_Epoch; }
+  // Draws a new epoch, never the current one.
+  uint16_t regenerateEpoch();
   virtual void handleCriticalError(const Foundation::String& p_Message) {}
   virtual void setSoundCueFlag(bool p_Value) { m_SoundCueFlag = p_Value; }
   bool getSoundCueFlag() const { return m_SoundCueFlag; }
@@ -291,6 +298,7 @@ private:
   };
   std::map<uint32_t, SaveCacheEntry> m_SaveCache;
   uint16_t m_MasterserverPort = kDefaultMasterserverPort;
+  uint16_t m_Epoch = 0u;
   Foundation::Name32 m_StartingCutsceneName;
   Foundation::Name32 m_StartingLevelName;
   Foundation::Name32 m_HeroSpawnPositionObjectName;

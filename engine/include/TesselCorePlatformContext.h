@@ -76,6 +76,24 @@ public:
   static void setLaunchRecorder(LaunchRecorder p_Recorder) { ms_LaunchRecorder = std::move(p_Recorder); }
   static inline LaunchRecorder ms_LaunchRecorder;
 
+  // The signed-in player's platform id: $VANTREL_PLAYER_ID (a decimal number), else 1. Other
+  // players' ids come with their records from the master server.
+  static uint64_t getPlayerID();
+  // Looks the ids' display names up in the name table file (kPlayerNameFile in the user
+  // directory, Application::getUserDirectory) and keeps every one it finds in the name table;
+  // the completion runs on the game thread before the call returns, with true only when every
+  // id got a name. The file is one JSON object:
+  //   { "names": { "<decimal player id>": "<display name>", ... } }
+  // a missing or unreadable file finds no name; names are cut at kMaxPlayerNameLength bytes.
+  static constexpr const char* kPlayerNameFile = "player_names.json";
+  static constexpr size_t kMaxPlayerNameLength = 64u;
+  using PlayerNamesCompletion = void (*)(bool p_Success);
+  static void retrievePlayerNames(const uint64_t* p_Ids, uint32_t p_Count, PlayerNamesCompletion p_Completion);
+  // The name the last look-ups found for the id; empty when none did.
+  static Foundation::String getPlayerNameFromLUT(uint64_t p_Id);
+  // Empties the name table.
+  static void resetPlayerNameLUT();
+
 protected:
   uint32_t m_UGCAvailability = kUGCAvailable;
   uint32_t m_UGCRestrictionNotices = 0u;

@@ -1,5 +1,7 @@
 #include "VantrelCommandLineCheck.h"
 
+#include "TesselNetworkingMasterserverConnection.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
@@ -108,6 +110,18 @@ bool checkCommandLineWords(const std::vector<std::string>& p_Words, std::string&
       }
       ++i;
     }
+    else if (word == "--masterserver")
+    {
+      Tessel::Foundation::String host;
+      uint16_t port = 0u;
+      if (!hasValue || !Tessel::Networking::MasterserverConnection::parseServerAddress(p_Words[i + 1u].c_str(), host, port))
+      {
+        p_Error = "--masterserver needs HOST:PORT with a port from 1 to 65535" +
+                  (hasValue ? ", not '" + p_Words[i + 1u] + "'" : std::string());
+        return false;
+      }
+      ++i;
+    }
     else if (word == "--gamemode")
     {
       if (!hasValue || p_Words[i + 1u].empty() || p_Words[i + 1u].rfind("--", 0u) == 0u)
@@ -129,13 +143,14 @@ bool checkCommandLineWords(const std::vector<std::string>& p_Words, std::string&
 std::string usageText(const char* p_Program)
 {
   return std::string("usage: ") + p_Program +
-         " [--headless] [--frames N] [--gamemode MODE] [-wipe_steam_saves=true]\n"
+         " [--headless] [--frames N] [--gamemode MODE] [-wipe_steam_saves=true] [--masterserver HOST:PORT]\n"
          "       [--size WxH] [--screenshot FILE] [--screenshot-at N:FILE]... [--input-script FILE]\n"
          "       [--shape-report FILE] [--no-models] [--pick-report FILE]\n"
          "  --headless               no window and no display needed; frames run back to back\n"
          "  --frames N               stop after N frames (N > 0), then exit\n"
          "  --gamemode MODE          the game mode to start in\n"
          "  -wipe_steam_saves=true   delete the cloud saves, report the result and exit\n"
+         "  --masterserver HOST:PORT connect to the master server at start-up (else the game stays offline)\n"
          "  --size WxH               the back buffer size (1280x720 in a headless run)\n"
          "  --screenshot FILE        write the last frame as a PNG\n"
          "  --screenshot-at N:FILE   write frame N as a PNG (repeatable)\n"

@@ -67,6 +67,8 @@ public:
   bool m_ClaimsFrames = false;
   // A level is loading while the state is up.
   bool isLoading() const { return isActive(); }
+  // The loading screen stays until the level's online data has arrived or been given up.
+  bool isReadyForDeactivation() override;
   // Shows the next loading-screen tip: its text, its heading and the prompt for the device
   // in use; the tip then stays for 30 seconds (m_TipCountdown).
   void showRandomTip();

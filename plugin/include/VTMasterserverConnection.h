@@ -74,34 +74,18 @@ bool requestPlaythroughData();
 bool requestLevelData(Name32 p_Level, uint8_t p_StoryPhase, bool p_WithDeathReport, const glm::vec3& p_ReportPosition,
                       Tessel::Core::GameObject* p_Killer, bool p_NearFlag, bool p_QuestFlag);
 
-// ---- what the client replaces: the recorded calls the game states' tests still read ----
-struct LevelDataRequest
-{
-  Name32 level;
-  int32_t storyPhase = 0;
-  bool withDeathReport = false;
-  glm::vec3 position{0.0f};
-  const Tessel::Core::GameObject* killer = nullptr;
-  bool nearMarker = false;
-  bool questFlag = false;
-};
-struct EnemyRespawnRequest
-{
-  Name32 level;
-  int32_t storyPhase = 0;
-};
-void resetCounters();
-inline uint32_t ms_HiddenContentNoticeResets = 0u;
-inline uint32_t ms_Updates = 0u;
-inline float ms_OnlineTime = 0.0f;
-inline uint32_t ms_ResetDataApplications = 0u;
-inline uint32_t ms_LoadingDataApplications = 0u;
+// ---- what the features replace: the recorded calls the game states' tests still read ----
 inline uint32_t ms_MessageVisibilityRefreshes = 0u;
 inline uint32_t ms_MessageEditorCloses = 0u;
 inline uint32_t ms_MessageEditorOpens = 0u;
 inline bool ms_MessageEditorOpen = false;
-inline std::vector<LevelDataRequest> ms_LevelDataRequests;
-inline std::vector<EnemyRespawnRequest> ms_EnemyRespawnRequests;
+inline void resetCounters()
+{
+  ms_MessageVisibilityRefreshes = 0u;
+  ms_MessageEditorCloses = 0u;
+  ms_MessageEditorOpens = 0u;
+  ms_MessageEditorOpen = false;
+}
 } // namespace VTMasterserverConnection
 
 // What the features replace (each owner moves its callers to the real rules and deletes these).
@@ -118,20 +102,4 @@ inline void closeOnlineMessageEditor(bool p_WithSound)
   VTMasterserverConnection::ms_MessageEditorOpen = false;
 }
 
-// The client's three saved counters as the save game held them before the client kept them.
-class OnlineValues
-{
-public:
-  static uint16_t getValue1() { return ms_Value1; }
-  static int32_t getValue2() { return ms_Value2; }
-  static uint16_t getValue3() { return ms_Value3; }
-  static void setValue1(uint16_t p_Value) { ms_Value1 = p_Value; }
-  static void setValue2(int32_t p_Value) { ms_Value2 = p_Value; }
-  static void setValue3(uint16_t p_Value) { ms_Value3 = p_Value; }
-
-private:
-  static uint16_t ms_Value1;
-  static int32_t ms_Value2;
-  static uint16_t ms_Value3;
-};
 } // namespace Vantrel

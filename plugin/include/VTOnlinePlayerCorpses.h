@@ -20,5 +20,14 @@ class PlayerCorpses
 public:
   static void onLevelLoaded() { ++ms_LevelsLoaded; }
   static inline uint32_t ms_LevelsLoaded = 0u;
+
+  // ---- needed by H1 ----
+  static void init();
+  static void update(float p_Seconds);
+  static void setDebugViewEnabled(bool p_Enabled);
+  static void clear();
+  static void setData(const struct OnlineCorpseRecord& p_Corpse);
+  static void updateData();
+  static void onPlayerNamesUpdated();
 };
 } // namespace Vantrel

@@ -57,5 +57,18 @@ public:
   // stored count are committed; stored entries beyond the known ones are read and dropped.
   static void serializeOfflineMessageFlags(Tessel::Core::Serializer& p_Serializer);
   static void commitOfflineMessageFlags();
+
+  // ---- needed by H1 ----
+  static void init();
+  static void update(float p_Seconds);
+  static void setLikeCounts(uint16_t p_Received, uint16_t p_Baseline);
+  static void clearReceivedMessages(int32_t p_First, int32_t p_Count);
+  static void setReceivedMessage(int32_t p_Index, const struct OnlinePlayerMessageSlot& p_Message);
+  static void clearOwnMessages();
+  static void setOwnMessage(int32_t p_Index, const struct OnlinePlayerMessageSlot& p_Message);
+  static void clearForOfflineFallback();
+  static void placeMessagesForLevel();
+  static void rewardLikes();
+  static void onPlayerNamesUpdated();
 };
 } // namespace Vantrel

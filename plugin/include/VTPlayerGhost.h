@@ -63,5 +63,15 @@ struct PlayerGhost
       remainingTime = remainingTime > p_Seconds ? remainingTime - p_Seconds : 0.0f;
   }
   uint32_t markerUpdates = 0u;
+
+  // ---- needed by H1 ----
+  float getDroppedExperience() const;
+  bool hasRecentDeath() const;
 };
+// ---- needed by H1 ----
+struct OnlinePlayerLookRecord;
+struct OnlinePlayerGearRecord;
+void capturePlayerLook(Tessel::Core::GameObject* p_Character, OnlinePlayerLookRecord& p_Look);
+void capturePlayerGear(Tessel::Core::GameObject* p_Character, Tessel::Core::GameObject* p_Drone,
+                       OnlinePlayerGearRecord& p_Gear);
 } // namespace Vantrel

@@ -144,9 +144,9 @@ public:
   // Captured and handed back by apply, but the body has no field for it: a description read
   // from a file holds an empty map.
   std::map<Name32, Name32> m_NameMap;
-  uint16_t m_OnlineValue1 = 0u;
-  int32_t m_OnlineValue2 = 0;
-  uint16_t m_OnlineValue3 = 0u;
+  uint16_t m_NotifiedEventCount = 0u;
+  int32_t m_RewardedBannerId = 0;
+  uint16_t m_RewardedLikeCount = 0u;
   Tessel::Core::Name32List m_ItemNameLists[3];
   uint32_t m_TutorialHintBlock[24] = {};
   EquipmentSets m_EquipmentSets;

@@ -1,4 +1,5 @@
 #include "VTApplicationModule.h"
+#include "VTMasterserverConnection.h"
 #include "VTGameplayRulesLevelSetup.h"
 
 #include "TesselCoreActorControllerComponent.h"
@@ -619,12 +620,16 @@ void initEngineUiStates(GameStateManager* p_Manager)
 void VantrelAppModule::initPostSharedResources()
 {
   const char* function = "Vantrel::VantrelAppModule::initPostRenderWindowAfterSharedResourceLoad";
-  if (!m_GuiAndStatesCreated)
+  const bool createsGuiAndStates = !m_GuiAndStatesCreated;
+  if (createsGuiAndStates)
   {
     m_GuiAndStatesCreated = true;
     initGUI();
   }
   createGameStates();
+  // Once, by whichever start-up step made the GUI and the game states.
+  if (createsGuiAndStates)
+    VTMasterserverConnection::init();
   registerGameplayRulesLevelActions();
   // The key-driven state's bindings are read once, before any state sets up its input.
   if (MainGameState::hasInstance())

@@ -2,6 +2,7 @@
 // permanent scene objects, the level objects, the engine events and the start level.
 
 #include "VTApplicationModule.h"
+#include "VTMasterserverConnection.h"
 #include "VTTutorialHints.h"
 
 #include "TesselCoreAIBehaviorLibrary.h"
@@ -365,6 +366,7 @@ void VantrelAppModule::initPostRenderWindow()
   {
     initGUI();
     createGameStates();
+    VTMasterserverConnection::init();
     m_GuiAndStatesCreated = true;
   }
   if (Tessel::UI::NotificationManager::getInstancePtr() != nullptr)

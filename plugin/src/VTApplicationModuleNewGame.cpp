@@ -217,6 +217,9 @@ void VantrelAppModule::resetGame(bool p_CreatePlayer)
 
 bool VantrelAppModule::loadGame(const String& p_Path)
 {
+  // Replies the master server still owes the game before the load are stale after it; drawn
+  // first, so that the requests the loaded level makes carry the new epoch.
+  regenerateEpoch();
   // 1-4: what the old game showed goes before the load.
   TutorialHints::attachTutorialHintOverlay(Name32());
   hideShape(kHintShape);

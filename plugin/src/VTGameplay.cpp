@@ -25,9 +25,6 @@ using namespace Tessel::Core;
 
 Name32List HardCodedGameplay::ms_ItemNames1;
 Name32List HardCodedGameplay::ms_ItemNames3;
-uint16_t OnlineValues::ms_Value1 = 0u;
-int32_t OnlineValues::ms_Value2 = 0;
-uint16_t OnlineValues::ms_Value3 = 0u;
 std::vector<PlayerMessages::OfflineMessageFlags> PlayerMessages::ms_OfflineMessages;
 
 

@@ -2,6 +2,7 @@
 // operation that shows one of them on the loading screen.
 
 #include "VTGameStates.h"
+#include "VTMasterserverConnection.h"
 #include "VTLoadingScreenTips.h"
 
 #include "VTGameplayTableLookup.h"
@@ -100,6 +101,11 @@ LevelLoadingGameState::LevelLoadingGameState(const TaskDesc* p_Desc) : VTGameSta
 LevelLoadingGameState::~LevelLoadingGameState()
 {
   Tessel::Core::Object::Disconnect(EventShowNextTip, Tessel::Core::EventHandler::bind<&LevelLoadingGameState::onEventShowNextTip>(this));
+}
+
+bool LevelLoadingGameState::isReadyForDeactivation()
+{
+  return VTMasterserverConnection::isLoadingDataReady();
 }
 
 bool LevelLoadingGameState::onEventShowNextTip(Tessel::Core::EventArgs&)

@@ -1,5 +1,6 @@
 #include "VTOnlineBuffedEnemies.h"
 
+#include "TesselCorePlatformContext.h"
 #include "TesselCoreApplication.h"
 #include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreCharacterStatsComponent.h"
@@ -202,7 +203,7 @@ void onLevelLoaded()
 
 void onPlayerNamesUpdated()
 {
-  String name = OnlineEngineCalls::getPlayerNameFromLUT(s_revenge.victimPlayerId);
+  String name = Tessel::Core::PlatformContext::getPlayerNameFromLUT(s_revenge.victimPlayerId);
   if (name.empty())
     name = Tessel::UI3D::TextComponent::getLocalizedStringFromName(kFallbackPlayerNameText);
   s_revenge.victimPlayerName = name;

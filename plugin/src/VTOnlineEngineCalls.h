@@ -11,8 +11,6 @@
 
 namespace Vantrel::OnlineEngineCalls
 {
-// The name the platform's name table holds for the player id; empty when it holds none.
-Tessel::Foundation::String getPlayerNameFromLUT(uint64_t p_PlayerId);
 // One line of the renderer's debug drawing for this frame.
 void drawDebugLine(const glm::vec3& p_From, const glm::vec3& p_To, const glm::vec4& p_Colour);
 } // namespace Vantrel::OnlineEngineCalls

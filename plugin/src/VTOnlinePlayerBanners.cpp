@@ -357,7 +357,7 @@ void clearRemoteBanner()
 
 void onPlayerNamesUpdated()
 {
-  String name = OnlineEngineCalls::getPlayerNameFromLUT(s_banners.remoteBanner.playerId);
+  String name = Tessel::Core::PlatformContext::getPlayerNameFromLUT(s_banners.remoteBanner.playerId);
   if (name.empty())
     name = TextComponent::getLocalizedStringFromName(kFallbackPlayerNameText);
   setLabelText(s_banners.remoteLabelText, name);
@@ -604,7 +604,7 @@ String getOwnPlayerName()
 
 String getRemotePlayerName()
 {
-  return OnlineEngineCalls::getPlayerNameFromLUT(s_banners.remoteBanner.playerId);
+  return Tessel::Core::PlatformContext::getPlayerNameFromLUT(s_banners.remoteBanner.playerId);
 }
 
 float getOwnBannerReward()

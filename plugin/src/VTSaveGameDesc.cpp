@@ -480,9 +480,9 @@ void VantrelSaveGameDesc::initFromGameState()
   }
   if (HardCodedGameplay::hasInstance())
     m_NameMap = HardCodedGameplay::getInstance()->m_NameMap;
-  m_OnlineValue1 = OnlineValues::getValue1();
-  m_OnlineValue2 = OnlineValues::getValue2();
-  m_OnlineValue3 = OnlineValues::getValue3();
+  m_NotifiedEventCount = VTMasterserverConnection::getNotifiedEventCount();
+  m_RewardedBannerId = VTMasterserverConnection::getRewardedBannerId();
+  m_RewardedLikeCount = VTMasterserverConnection::getRewardedLikeCount();
   m_ItemNameLists[0] = HardCodedGameplay::ms_ItemNames1;
   m_ItemNameLists[2] = HardCodedGameplay::ms_ItemNames3;
 
@@ -673,8 +673,8 @@ void VantrelSaveGameDesc::serialize(Serializer& p_Serializer)
       p_Serializer.serializeName32(entryName);
     p_Serializer.serializeU32(p_Entry.value);
   });
-  p_Serializer.serializeU16(m_OnlineValue1);
-  p_Serializer.serializeI32(m_OnlineValue2);
+  p_Serializer.serializeU16(m_NotifiedEventCount);
+  p_Serializer.serializeI32(m_RewardedBannerId);
   if (v > 56u)
     for (int i = 0; i < 3; ++i)
       p_Serializer.serializeI32(m_GameplayCounters[i]);
@@ -791,9 +791,9 @@ void VantrelSaveGameDesc::serialize(Serializer& p_Serializer)
   else if (live)
     exStatistics.setToDefault();
   if (v > 77u)
-    p_Serializer.serializeU16(m_OnlineValue3);
+    p_Serializer.serializeU16(m_RewardedLikeCount);
   else if (reading)
-    m_OnlineValue3 = 0u;
+    m_RewardedLikeCount = 0u;
 
   // Appended after the body of every version: a save written before the bits were kept ends
   // here and has seen no first pickup.
@@ -1129,9 +1129,9 @@ void VantrelSaveGameDesc::applyGameState(VantrelAppModule* p_Module, GameObject*
       break;
     }
   }
-  OnlineValues::setValue1(m_OnlineValue1);
-  OnlineValues::setValue2(m_OnlineValue2);
-  OnlineValues::setValue3(m_OnlineValue3);
+  VTMasterserverConnection::setNotifiedEventCount(m_NotifiedEventCount);
+  VTMasterserverConnection::setRewardedBannerId(m_RewardedBannerId);
+  VTMasterserverConnection::setRewardedLikeCount(m_RewardedLikeCount);
   if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
   {
     gameplay->m_NonDecayingBatteryCount = m_GameplayCounters[0];

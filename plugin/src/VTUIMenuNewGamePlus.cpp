@@ -101,6 +101,9 @@ void UIMenu::setupNewGamePlus()
   // 1
   if (module != nullptr)
     module->clearNotifications();
+  // A new playthrough: replies the master server still owes the old one are stale.
+  if (engine != nullptr)
+    engine->regenerateEpoch();
 
   // 2, 3: the finished save, read again into a description of its own (the running game is
   // not touched by that read).

@@ -440,7 +440,7 @@ TEST(VTSaveGameBody, Version62FileLoads)
   Vantrel::OnlineStatistics statistics;
   statistics.getExDesc().gearFinishers = 5u;
   Vantrel::PlayerMessages::ms_OfflineMessages.assign(2u, {true, false, true});
-  Vantrel::OnlineValues::setValue3(11u);
+  Vantrel::VTMasterserverConnection::setRewardedLikeCount(11u);
   Bytes file = fileImage(headerOf(62u), version62Body());
   VantrelSaveGameDesc desc;
   ASSERT_TRUE(desc.readFromMemory(file.data(), file.size())) << desc.getLoadError();
@@ -455,12 +455,12 @@ TEST(VTSaveGameBody, Version62FileLoads)
   ASSERT_EQ(desc.m_PersistentLoot.size(), 1u);
   EXPECT_EQ(desc.m_PersistentLoot[0].first, Name32("level_07"));
   EXPECT_EQ(desc.m_PersistentLoot[0].position, glm::vec3(1.0f, 2.0f, 3.0f));
-  EXPECT_EQ(desc.m_OnlineValue2, -9);
+  EXPECT_EQ(desc.m_RewardedBannerId, -9);
   EXPECT_EQ(desc.m_GameplayCounters[2], 9);
   EXPECT_EQ(desc.m_GameplayCounters[3], 0);
   ASSERT_EQ(desc.m_QuickList1.size(), 5u);
   EXPECT_EQ(desc.m_QuickList2[4], Name32::Blank);
-  EXPECT_EQ(desc.m_OnlineValue3, 0u);
+  EXPECT_EQ(desc.m_RewardedLikeCount, 0u);
   EXPECT_EQ(statistics.getExDesc().gearFinishers, 0u) << "a save before the extended statistics resets them";
   EXPECT_EQ(statistics.getDesc().playerDeaths, 3u);
   EXPECT_EQ(statistics.getDesc().levelDeaths.get(Name32("level_07")), 3u);
@@ -519,8 +519,9 @@ TEST_F(SaveRoundTrip, Version78ThroughAFile)
   m_Gameplay.m_NonDecayingBatteryCount = 2;
   m_Gameplay.m_BatteryCapacityMark = 3;
   m_Gameplay.m_EnergyMarker = 33;
-  Vantrel::OnlineValues::setValue1(3u);
-  Vantrel::OnlineValues::setValue3(9u);
+  Vantrel::VTMasterserverConnection::setNotifiedEventCount(3u);
+  Vantrel::VTMasterserverConnection::setRewardedBannerId(41);
+  Vantrel::VTMasterserverConnection::setRewardedLikeCount(9u);
   Vantrel::TutorialHints::ms_State[5] = 55u;
   m_World.module->setTimePlayed(4000.0);
   std::string path = save();
@@ -540,10 +541,13 @@ TEST_F(SaveRoundTrip, Version78ThroughAFile)
   m_Gameplay.m_NonDecayingBatteryCount = 0;
   m_Gameplay.m_BatteryCapacityMark = 0;
   m_Gameplay.m_EnergyMarker = 0;
-  Vantrel::OnlineValues::setValue1(0u);
-  Vantrel::OnlineValues::setValue3(0u);
+  Vantrel::VTMasterserverConnection::setNotifiedEventCount(0u);
+  Vantrel::VTMasterserverConnection::setRewardedBannerId(-1);
+  Vantrel::VTMasterserverConnection::setRewardedLikeCount(0u);
   Vantrel::TutorialHints::ms_State[5] = 0u;
+  const uint16_t epoch = m_World.module->getEpoch();
   ASSERT_TRUE(m_World.module->loadGame(path.c_str()));
+  EXPECT_NE(m_World.module->getEpoch(), epoch) << "a loaded game is a playthrough of its own for the master server";
 
   // A living player below 0.2 comes back with 0.2.
   EXPECT_FLOAT_EQ(m_Stats->getHealth(), 0.2f);
@@ -557,8 +561,9 @@ TEST_F(SaveRoundTrip, Version78ThroughAFile)
   EXPECT_EQ(m_Gameplay.m_NonDecayingBatteryCount, 2) << "the energy markers come back";
   EXPECT_EQ(m_Gameplay.m_BatteryCapacityMark, 3);
   EXPECT_EQ(m_Gameplay.m_EnergyMarker, 33);
-  EXPECT_EQ(Vantrel::OnlineValues::getValue1(), 3u);
-  EXPECT_EQ(Vantrel::OnlineValues::getValue3(), 9u);
+  EXPECT_EQ(Vantrel::VTMasterserverConnection::getNotifiedEventCount(), 3u);
+  EXPECT_EQ(Vantrel::VTMasterserverConnection::getRewardedBannerId(), 41);
+  EXPECT_EQ(Vantrel::VTMasterserverConnection::getRewardedLikeCount(), 9u);
   EXPECT_EQ(Vantrel::TutorialHints::ms_State[5], 55u);
   Vantrel::TutorialHints::ms_State.fill(0u);
 }

@@ -144,6 +144,11 @@ TEST(VTStartup, CommandLineWordsAreCheckedBeforeTheStart)
       {{"--headless", "headless"}, "'headless'"},
       {{"--gamemode"}, "--gamemode"},
       {{"--gamemode", "--headless"}, "--gamemode"},
+      {{"--masterserver", "127.0.0.1:50100", "--headless"}, ""},
+      {{"--masterserver"}, "--masterserver"},
+      {{"--masterserver", "127.0.0.1"}, "'127.0.0.1'"},
+      {{"--masterserver", "127.0.0.1:0"}, "'127.0.0.1:0'"},
+      {{"--masterserver", "127.0.0.1:70000"}, "'127.0.0.1:70000'"},
   };
   for (const Case& testCase : cases)
   {
@@ -159,7 +164,7 @@ TEST(VTStartup, CommandLineWordsAreCheckedBeforeTheStart)
     }
   }
   const std::string usage = usageText("vantrel");
-  for (const char* option : {"--headless", "--frames N", "--gamemode", "-wipe_steam_saves=true"})
+  for (const char* option : {"--headless", "--frames N", "--gamemode", "-wipe_steam_saves=true", "--masterserver HOST:PORT"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

@@ -7,6 +7,7 @@
 #include "TesselCoreSoundSystem.h"
 #include "VTActionStateWorld.h"
 #include "VTMasterserverConnection.h"
+#include "online/VTMasterserverTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -254,9 +255,17 @@ TEST(NextMainPlayActivation, OnlineResetDataOnlyInPlayedLevelsWithOnlineFeatures
     ActivationWorld w(c.level);
     w.world.module->setPropertyValue(Name32("HideOnlineFeatures"), c.hidden ? "true" : "false");
     Vantrel::VTMasterserverConnection::resetCounters();
+    // Respawn data asked for and still on its way: applying the reset data says it came late.
+    Vantrel::Testing::settleClient();
+    Vantrel::Testing::MasterserverRequestLog requests;
+    Tessel::Networking::MasterserverConnection::setState(Tessel::Networking::MasterserverConnection::StateOnline);
+    Vantrel::Testing::advanceClientTimers(30.0f);
+    ASSERT_TRUE(Vantrel::VTMasterserverConnection::requestEnemyRespawnData(Name32(c.level), 0u));
+    Vantrel::Testing::LogCapture log;
     w.activate();
-    EXPECT_EQ(Vantrel::VTMasterserverConnection::ms_ResetDataApplications, c.applied);
+    EXPECT_EQ(log.count("Online data (enemy respawn) was not updated because it was not received fast enough.", 2), c.applied);
     EXPECT_EQ(Vantrel::VTMasterserverConnection::ms_MessageVisibilityRefreshes, 1u);
+    Vantrel::Testing::settleClient();
   }
 }
 

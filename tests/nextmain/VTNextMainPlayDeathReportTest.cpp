@@ -3,6 +3,7 @@
 // player who had experience, and the spawned character's death reported with its creator.
 
 #include "TesselCoreCharacterControllerComponent.h"
+#include "online/VTMasterserverTestSupport.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTActionStateWorld.h"
 #include "VTHUD3D.h"
@@ -55,21 +56,24 @@ TEST(NextMainPlayHandler, ThePlayersDeathIsReportedWithTheMarkedHintNearby)
     hud.hintComponents.push_back(marked->getComponent<Vantrel::HintComponent>());
     Ptr<GameObject> killer = world.makeCharacter("killer", glm::vec3(100.0f, 0.0f, 0.0f));
     world.state->m_LastGroundPosition = glm::vec3(0.0f);
-    VTMasterserverConnection::resetCounters();
+    Vantrel::Testing::settleClient();
+    Vantrel::Testing::MasterserverRequestLog log;
 
     die(world.player.get(), killer.get());
 
-    ASSERT_EQ(VTMasterserverConnection::ms_LevelDataRequests.size(), c.reported ? 1u : 0u) << c.label;
+    ASSERT_EQ(log.count(Vantrel::kPacketLevelData0), c.reported ? 1u : 0u) << c.label;
     if (!c.reported)
       continue;
-    const VTMasterserverConnection::LevelDataRequest& request = VTMasterserverConnection::ms_LevelDataRequests.front();
-    EXPECT_EQ(request.level, Name32(c.level)) << c.label;
-    EXPECT_TRUE(request.withDeathReport) << c.label;
-    EXPECT_EQ(request.killer, killer.get()) << c.label;
-    EXPECT_EQ(request.nearMarker, c.near) << c.label;
+    // The level, the phase, the report flag, two positions, then the killer's name; the
+    // report's last byte holds its flags (bit 1: near the marked hint).
+    const Vantrel::Testing::RecordedRequest& request = *log.last(Vantrel::kPacketLevelData0);
+    EXPECT_EQ(request.level(), Name32(c.level).getHash()) << c.label;
+    EXPECT_EQ(request.at<uint8_t>(5u), 1u) << c.label << ": with a death report";
+    EXPECT_EQ(request.at<uint32_t>(30u), Name32("killer").getHash()) << c.label;
+    EXPECT_EQ((request.payload.back() & 2u) != 0u, c.near) << c.label;
     hud.hintComponents.clear();
+    Vantrel::Testing::settleClient();
   }
-  VTMasterserverConnection::resetCounters();
 }
 
 TEST(NextMainPlayHandler, AnEarlyDeathWithExperienceRequestsTheLossHint)

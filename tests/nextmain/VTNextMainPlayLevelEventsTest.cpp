@@ -3,6 +3,7 @@
 // data asked for in a safe zone, the drone's HUD marker hidden before a level change, and the
 // loot lit around a respawned player.
 
+#include "online/VTMasterserverTestSupport.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreModelComponent.h"
 #include "TesselCorePerceptionComponent.h"
@@ -43,22 +44,29 @@ TEST(NextMainPlayWorldEvent, ALevelChangeAsksForTheNextLevelsDataAndAppliesItsOn
   {
     World world;
     world.module->setOffline(c.offline);
-    VTMasterserverConnection::resetCounters();
+    Vantrel::Testing::settleClient();
+    Vantrel::Testing::MasterserverRequestLog log;
     const uint32_t corpses = Vantrel::PlayerCorpses::ms_LevelsLoaded;
     const uint32_t resets = Vantrel::PlayerMessages::ms_EditorResets;
     world.setMainLevel(Name32(c.next));
-    ASSERT_EQ(VTMasterserverConnection::ms_LevelDataRequests.size(), c.requests) << c.label;
+    ASSERT_EQ(log.count(Vantrel::kPacketLevelData0), c.requests) << c.label;
+    EXPECT_EQ(log.count(Vantrel::kPacketLevelData1), c.requests) << c.label;
+    EXPECT_EQ(log.count(Vantrel::kPacketLevelData2), c.requests) << c.label;
     if (c.requests > 0u)
     {
-      EXPECT_EQ(VTMasterserverConnection::ms_LevelDataRequests.front().level, Name32(c.next)) << c.label;
-      EXPECT_FALSE(VTMasterserverConnection::ms_LevelDataRequests.front().withDeathReport) << c.label;
+      EXPECT_EQ(log.last(Vantrel::kPacketLevelData0)->level(), Name32(c.next).getHash()) << c.label;
+      EXPECT_EQ(log.last(Vantrel::kPacketLevelData0)->at<uint8_t>(5u), 0u) << c.label << ": no death report";
     }
-    EXPECT_EQ(VTMasterserverConnection::ms_LoadingDataApplications, c.applied) << c.label;
+    // Applying the loaded level's online data settles its level requests; one still waiting
+    // holds back the next level's.
+    log.requests.clear();
+    VTMasterserverConnection::requestLevelData(Name32("harbour"), 0u, false, glm::vec3(0.0f), nullptr, false, false);
+    EXPECT_EQ(log.count(Vantrel::kPacketLevelData0), c.requests > c.applied ? 0u : 1u) << c.label;
     EXPECT_EQ(Vantrel::PlayerCorpses::ms_LevelsLoaded, corpses + (c.requests > 0u ? 1u : 0u)) << c.label;
     EXPECT_EQ(Vantrel::PlayerMessages::ms_EditorResets, resets + 1u) << c.label << ": the message editor starts afresh";
     world.module->setOffline(false);
+    Vantrel::Testing::settleClient();
   }
-  VTMasterserverConnection::resetCounters();
 }
 
 TEST(NextMainPlayWorldEvent, ALevelChangeHidesTheDroneMarkerWhileTheDroneLives)
@@ -153,18 +161,21 @@ TEST(NextMainPlayWorldEvent, TheSafeZoneAsksForTheRespawnDataAndThePadIsLookedFo
     World world;
     Ptr<GameObject> zone(new GameObject(Name32("safe_zone")));
     world.input->setLastInputDeviceType(device);
-    VTMasterserverConnection::resetCounters();
+    Vantrel::Testing::settleClient();
+    Vantrel::Testing::MasterserverRequestLog log;
+    // Past the respawn request's limiter.
+    Vantrel::Testing::advanceClientTimers(30.0f);
     // A pad plugged in since the state last asked: only a pad player has it looked for again.
     Win32InputDeviceHelper::reset();
     Win32InputDeviceHelper::setPlatformConnected(1u, true);
     const ObjectEventArgs entered(zone.get(), zone.get(), 0u);
     world.state->onSafeZoneEntered(&entered);
-    ASSERT_EQ(VTMasterserverConnection::ms_EnemyRespawnRequests.size(), 1u);
-    EXPECT_EQ(VTMasterserverConnection::ms_EnemyRespawnRequests.front().level, Name32("test_level"));
+    ASSERT_EQ(log.count(Vantrel::kPacketEnemyRespawnData), 1u);
+    EXPECT_EQ(log.last(Vantrel::kPacketEnemyRespawnData)->level(), Name32("test_level").getHash());
     EXPECT_EQ(Win32InputDeviceHelper::isConnected(1u), device == 2u) << device;
+    Vantrel::Testing::settleClient();
   }
   Win32InputDeviceHelper::reset();
-  VTMasterserverConnection::resetCounters();
 }
 
 // The interactions performed on the objects a test watches: which object, by whom.

@@ -3,6 +3,8 @@
 // choice, the online and effect services, the fade-in after a level change, the player
 // ghost, the held interaction and the movement shake's strength.
 
+#include "TesselNetworkingMasterserverConnection.h"
+#include "TesselCoreGameState.h"
 #include "TesselCoreCameraShake.h"
 #include "TesselCoreConversation.h"
 #include "TesselCoreCursor.h"
@@ -37,7 +39,6 @@ struct ServiceWorld
   {
     if (!Tessel::UI3D::ShapeManager::hasInstance())
       ownShapes = std::make_unique<Tessel::UI3D::ShapeManager>();
-    Vantrel::VTMasterserverConnection::resetCounters();
   }
   ~ServiceWorld()
   {
@@ -81,6 +82,10 @@ TEST(NextMainPlayUpdate, EachFrameDrivesTheTimersAndTheServicesOnce)
   w.gameplay.m_Player.characterStats = w.world.player->getComponent<CharacterStatsComponent>();
   // The timed implant totals are rebuilt from the (empty) effect list every frame.
   Vantrel::g_ImplantModifierTotals.TimedHealthPerSecond = 5.0f;
+  // The online client's frame shows a connection failure once, in a message box.
+  Tessel::Networking::MasterserverConnection::setFailureStringID(Tessel::Networking::MasterserverConnection::kFailureLostText);
+  Tessel::UI3D::MessageBoxGameState::show(Tessel::UI3D::MessageBoxDesc());
+  Tessel::UI3D::MessageBoxGameState::answer(Tessel::UI3D::MessageBoxGameState::kContinueOption);
   w.state.update(kServiceFrame, nullptr);
   w.state.update(kServiceFrame, nullptr);
   EXPECT_NEAR(w.state.m_DroneSlotTimer, 2.0f * kServiceFrame, 1e-5f);
@@ -89,8 +94,8 @@ TEST(NextMainPlayUpdate, EachFrameDrivesTheTimersAndTheServicesOnce)
   for (uint32_t call : {0u, 2u})
     EXPECT_EQ(w.gameplay.m_FrameUpkeepCalls[call], 2u) << "attachment pitch and interactor hints: " << call;
   EXPECT_EQ(Vantrel::g_ImplantModifierTotals.TimedHealthPerSecond, 0.0f);
-  EXPECT_EQ(Vantrel::VTMasterserverConnection::ms_Updates, 2u);
-  EXPECT_NEAR(Vantrel::VTMasterserverConnection::ms_OnlineTime, 2.0f * kServiceFrame, 1e-5f);
+  EXPECT_FALSE(Tessel::Networking::MasterserverConnection::getFailureStringID().valid());
+  EXPECT_EQ(Tessel::UI3D::MessageBoxGameState::getShownDesc().messageTextId, Name32(0xeea7db5au));
   EXPECT_NEAR(SkillManager::getInstance()->getPassiveSkillTime(w.world.player.get(), Name32("regeneration")), 2.0f * kServiceFrame, 1e-5f);
   EXPECT_EQ(w.gameplay.m_KnownLevelUpCount, 1) << "the deferred notice rewards the level-up";
   stats->setCharacterStatsBlueprint(nullptr);

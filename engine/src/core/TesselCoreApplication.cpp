@@ -30,6 +30,7 @@
 #include "TesselCoreWeaponObjects.h"
 #include "TesselFoundationFileSystemWatcher.h"
 #include "TesselFoundationGlobals.h"
+#include "TesselNetworkingMasterserverConnection.h"
 #include "TesselUI3DShape.h"
 
 #include <algorithm>
@@ -158,6 +159,17 @@ bool ApplicationModule::saveGame(const Foundation::String& p_Path)
   return desc->writeToFile(p_Path);
 }
 
+uint16_t ApplicationModule::regenerateEpoch()
+{
+  std::random_device source;
+  // Every value but the current one, equally likely.
+  uint16_t epoch = static_cast<uint16_t>(source() % 0xffffu);
+  if (epoch >= m_Epoch)
+    epoch = static_cast<uint16_t>(epoch + 1u);
+  m_Epoch = epoch;
+  return epoch;
+}
+
 void ApplicationModule::regeneratePlaythroughID()
 {
   std::random_device source;
@@ -166,6 +178,7 @@ void ApplicationModule::regeneratePlaythroughID()
   while (id == 0u || id == m_PlaythroughID)
     id = source();
   m_PlaythroughID = id;
+  regenerateEpoch();
   CallTranscript::record("ApplicationModule::regeneratePlaythroughID");
 }
 
@@ -316,6 +329,22 @@ void Application::readOptions(const Foundation::StringVector& p_Words)
     {
       m_GameMode = p_Words[++i];
     }
+    else if (p_Words[i] == "--masterserver")
+    {
+      Foundation::String host;
+      uint16_t port = 0u;
+      if (i + 1u < p_Words.size() && Networking::MasterserverConnection::parseServerAddress(p_Words[i + 1u], host, port))
+      {
+        Networking::MasterserverConnection::setServerAddress(host, port);
+        if (m_Module != nullptr)
+          m_Module->setMasterserverPortToUse(port);
+        ++i;
+      }
+      else
+      {
+        logApplication(__LINE__, 2, "--masterserver needs HOST:PORT; the game stays offline");
+      }
+    }
   }
 }
 
@@ -339,6 +368,7 @@ bool Application::initPreRenderWindow(const Foundation::StringVector& p_Words)
   // The engine's own settings come after the game's.
   if (m_SettingsManager->getSettingByAlias(Foundation::Name32("general_detail_level")) == nullptr)
     m_GraphicsOptions->registerSettings();
+  Networking::MasterserverConnection::registerSettings();
   if (!m_SettingsManager->loadFile(SettingsManager::kSettingsFile, false))
     logApplication(__LINE__, 2, "No settings file 'settings.ini': the settings keep their initial values");
   m_SettingsManager->loadFile(SettingsManager::getUserFilePath(SettingsManager::kUserSettingsFile), true);
@@ -472,6 +502,9 @@ bool Application::initPostRenderWindow(bool)
     m_Module->initPostRenderWindow();
     m_Module->initPostSharedResources();
   }
+  // The game has registered its reply handling by now: the first replies find it.
+  if (Networking::MasterserverConnection::hasServerAddress())
+    Networking::MasterserverConnection::connect(true);
   return true;
 }
 
@@ -550,6 +583,8 @@ void Application::runFrame(float p_Seconds)
     level->syncPhysicsCharacters();
     level->cacheCameraDistances();
   }
+  // Master-server replies reach the game before its own tick and update.
+  Networking::MasterserverConnection::tick(p_Seconds);
   if (m_Module != nullptr)
   {
     m_Module->tick(p_Seconds);
@@ -644,6 +679,7 @@ void Application::shutdown()
     return;
   m_ShutDown = true;
   CallTranscript::record("Application::shutdown");
+  Networking::MasterserverConnection::disconnect();
   // User-file requests still open complete before anything goes: their callbacks own what they
   // were asked with, and a start that ran no frame would otherwise leave them behind.
   PlatformSaveFileSystem::deliverCompletions();

@@ -1,0 +1,184 @@
+// The game against the project's master server on loopback: the server runs as a child of
+// the test on a free port, the game connects at start-up and runs its frames on a simulated
+// clock. The playthrough reply on connecting, the level data and its loading wait, a stale
+// epoch, the gameplay data every 180 seconds and a server that stops answering mid-load.
+#include "VTMasterserverTestSupport.h"
+#include "VTTestWorld.h"
+#include "masterserver/VTMasterserverProcess.h"
+
+#include "TesselCoreLevel.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <string>
+
+#ifdef VANTREL_MASTERSERVER_PROGRAM
+namespace
+{
+using namespace Vantrel;
+using Tessel::Foundation::Name32;
+using Tessel::Networking::MasterserverConnection;
+using Vantrel::MasterserverTest::MasterserverProcess;
+
+const Name32 kLoopbackLevel("harbour");
+
+class MasterserverLoopback : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite() { ms_World = new VantrelTest::TestWorld(); }
+  static void TearDownTestSuite()
+  {
+    delete ms_World;
+    ms_World = nullptr;
+  }
+  void SetUp() override
+  {
+    Tessel::Core::LevelManager* levels = Tessel::Core::LevelManager::getInstance();
+    if (levels->getLevelByName(kLoopbackLevel) == nullptr)
+      levels->createLevel(kLoopbackLevel);
+    levels->setMainLevelName(kLoopbackLevel);
+    Testing::settleClient();
+    ASSERT_TRUE(m_Store.path.string().size() > 0u);
+    ASSERT_TRUE(m_Server.start(VANTREL_MASTERSERVER_PROGRAM, {"--port", "0", "--store", m_Store.path.string()}));
+    MasterserverConnection::setServerAddress("127.0.0.1", m_Server.port());
+    MasterserverConnection::resetFailureStringID();
+    // A frame offline: the next connection asks for the playthrough data again.
+    ms_World->application->runFrame(0.02f);
+    MasterserverConnection::connect(true);
+    ASSERT_TRUE(frameUntil([] { return MasterserverConnection::getState() == MasterserverConnection::StateOnline; }, 0.02f, 200));
+    // The playthrough request goes out on connecting; its reply settles it.
+    ASSERT_TRUE(waitForRequest(kPacketPlaythroughData));
+    ASSERT_TRUE(frameUntil([] { return MasterserverConnection::countBufferedRequests() == 0u; }, 0.02f, 200));
+  }
+  void TearDown() override
+  {
+    MasterserverConnection::setServerAddress("", 0u);
+    MasterserverConnection::resetFailureStringID();
+    Testing::settleClient();
+    ::kill(m_Server.pid(), SIGCONT);
+    m_Server.stop();
+  }
+
+  // Runs frames of p_Seconds (with a little real time for the server between them) until the
+  // condition holds; false when it did not within p_Frames frames.
+  static bool frameUntil(const std::function<bool()>& p_Condition, float p_Seconds, int p_Frames)
+  {
+    for (int i = 0; i < p_Frames; ++i)
+    {
+      if (p_Condition())
+        return true;
+      ms_World->application->runFrame(p_Seconds);
+      ::usleep(2000);
+    }
+    return p_Condition();
+  }
+  // The server's line for the next request of the type; its other lines are skipped.
+  bool waitForRequest(uint8_t p_Type, const char* p_Result = ": ok")
+  {
+    const std::string prefix = "request " + std::to_string(p_Type) + " #";
+    std::string line;
+    for (int i = 0; i < 50; ++i)
+    {
+      // The game must run for its requests to go out.
+      ms_World->application->runFrame(0.02f);
+      while (m_Server.readLine(line, 0.05))
+      {
+        if (line.rfind(prefix, 0u) == 0u)
+          return line.find(" player " + std::to_string(Tessel::Core::PlatformContext::getPlayerID()) + p_Result) != std::string::npos;
+      }
+    }
+    return false;
+  }
+  static void requestLevel()
+  {
+    ASSERT_TRUE(VTMasterserverConnection::requestLevelData(kLoopbackLevel, 0u, false, glm::vec3(0.0f), nullptr, false, false));
+  }
+
+  static VantrelTest::TestWorld* ms_World;
+  Testing::ScratchDirectory m_Store{"masterserver_loopback_store"};
+  MasterserverProcess m_Server;
+};
+VantrelTest::TestWorld* MasterserverLoopback::ms_World = nullptr;
+
+TEST_F(MasterserverLoopback, TheLevelDataArrivesAndEndsTheLoadingWait)
+{
+  requestLevel();
+  EXPECT_FALSE(VTMasterserverConnection::isLoadingDataReady());
+  for (uint8_t type : {kPacketLevelData0, kPacketLevelData1, kPacketLevelData2})
+    EXPECT_TRUE(waitForRequest(type)) << int(type);
+  EXPECT_TRUE(frameUntil([] { return VTMasterserverConnection::isLoadingDataReady(); }, 0.02f, 200));
+  EXPECT_EQ(MasterserverConnection::countBufferedRequests(), 0u) << "every reply settled its request";
+  Testing::LogCapture log;
+  EXPECT_TRUE(VTMasterserverConnection::applyLoadingData());
+  EXPECT_EQ(log.count("Offline data was used before the connection timed out (level load).", 2), 0u);
+}
+
+TEST_F(MasterserverLoopback, RepliesToAnEarlierEpochAreDropped)
+{
+  requestLevel();
+  // A load before the replies are read: they answer the old playthrough.
+  ms_World->module->regenerateEpoch();
+  for (uint8_t type : {kPacketLevelData0, kPacketLevelData1, kPacketLevelData2})
+    EXPECT_TRUE(waitForRequest(type)) << int(type);
+  EXPECT_TRUE(waitForRequest(kPacketPlaythroughData)) << "the new epoch asks for its playthrough data";
+  EXPECT_TRUE(frameUntil([] { return MasterserverConnection::countBufferedRequests() == 0u; }, 0.02f, 200));
+  // The stale replies left their requests waiting: the level load falls back.
+  Testing::LogCapture log;
+  EXPECT_TRUE(VTMasterserverConnection::applyLoadingData());
+  EXPECT_EQ(log.count("Offline data was used before the connection timed out (level load).", 2), 1u);
+}
+
+TEST_F(MasterserverLoopback, GameplayDataIsAskedForEvery180PlaySeconds)
+{
+  VTMasterserverConnection::applyLoadingData();
+  int frames = 0;
+  std::string line;
+  bool asked = false;
+  // One-second frames: the request goes out once more than 180 seconds have passed.
+  for (; frames < 200 && !asked; ++frames)
+  {
+    ms_World->application->runFrame(1.0f);
+    ::usleep(1000);
+    while (m_Server.readLine(line, 0.0))
+      asked = asked || line.rfind("request 54 #", 0u) == 0u;
+  }
+  EXPECT_TRUE(asked);
+  EXPECT_GE(frames, 180);
+  EXPECT_LE(frames, 183);
+  EXPECT_EQ(MasterserverConnection::getState(), MasterserverConnection::StateOnline);
+}
+
+TEST_F(MasterserverLoopback, AServerThatStopsMidLoadEndsTheWaitWithinTheTimeOut)
+{
+  const struct
+  {
+    const char* label;
+    int signal;
+    const char* why;
+  } cases[] = {{"the server hangs", SIGSTOP, "no reply within the request time-out"},
+               // Found on the next read or already on the next send.
+               {"the server is gone", SIGKILL, "Master server 127.0.0.1:"}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    Testing::settleClient();
+    MasterserverConnection::connect(true);
+    ASSERT_TRUE(frameUntil([] { return MasterserverConnection::getState() == MasterserverConnection::StateOnline; }, 0.02f, 200));
+    ::kill(m_Server.pid(), c.signal);
+    Testing::LogCapture log;
+    VTMasterserverConnection::requestLevelData(kLoopbackLevel, 0u, false, glm::vec3(0.0f), nullptr, false, false);
+    const float timeout = MasterserverConnection::getRequestTimeout();
+    // One-second frames: the loading wait ends by the request time-out at the latest.
+    EXPECT_TRUE(frameUntil([] { return VTMasterserverConnection::isLoadingDataReady(); }, 1.0f, int(timeout) + 2));
+    EXPECT_EQ(MasterserverConnection::getState(), MasterserverConnection::StateOffline);
+    EXPECT_TRUE(log.contains(c.why)) << "the connection is lost, the player told why";
+    EXPECT_FALSE(VTMasterserverConnection::applyLoadingData()) << "offline data";
+    MasterserverConnection::resetFailureStringID();
+    if (c.signal == SIGSTOP)
+      ::kill(m_Server.pid(), SIGCONT);
+  }
+}
+} // namespace
+#endif
