@@ -20,8 +20,6 @@ void PlayerCorpses::updateData() {}
 void PlayerCorpses::onPlayerNamesUpdated() {}
 float PlayerGhost::getDroppedExperience() const { return amount; }
 bool PlayerGhost::hasRecentDeath() const { return false; }
-void capturePlayerLook(Tessel::Core::GameObject*, OnlinePlayerLookRecord&) {}
-void capturePlayerGear(Tessel::Core::GameObject*, Tessel::Core::GameObject*, OnlinePlayerGearRecord&) {}
 // pending: defined by H5
 void PlayerMessages::init() {}
 void PlayerMessages::update(float) {}

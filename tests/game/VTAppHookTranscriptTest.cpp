@@ -306,6 +306,8 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
     "log 8 0 DONE",
     // The statistics screen makes its sheet, hidden.
     "log 0 0 Loaded the sheet './ui/sheet_online_statistics.sheet.json'",
+    // The master-server client starts its features: the banners make their sheet.
+    "log 0 0 Loaded the sheet './ui/sheet_online_banners.sheet.json'",
     // The UI library's notification box, then the loading screen's sheets, hidden.
     "UI::Notification::initializeShapes",
     "ShapeManager::createShapeFromFile sheet_loading_screen hidden",
