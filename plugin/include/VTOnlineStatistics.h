@@ -58,6 +58,11 @@ public:
   void recordInjectableUse() { ++m_InjectableUses; }
   uint32_t m_InjectableUses = 0u;
 
+  // ---- needed by H7 ----
+  // The experience the player dropped at death, and the experience taken back from the ghost.
+  void addDroppedExperience(int p_Experience);
+  void addReclaimedExperience(int p_Experience);
+
 private:
   StatisticsDesc m_Level;
   StatisticsDesc m_Playthrough;

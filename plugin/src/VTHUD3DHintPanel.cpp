@@ -10,6 +10,7 @@
 #include "TesselFoundationStringUtil.h"
 #include "TesselUI3DShape.h"
 #include "VTHintComponents.h"
+#include "VTOnlinePlayerCorpses.h"
 #include "VTOnlinePlayerNames.h"
 
 #include <string>
@@ -235,7 +236,8 @@ void HUD3D::showHintPanelContent(WeakPtr<HintComponent> p_Hint)
       else if (descriptionId == kOwnPlayerNameText)
       {
         String filled = TextComponent::getLocalizedStringFromName(descriptionId);
-        StringUtil::replace(filled, "$playerName$", escapeMarkup(names.onlinePlayerNameText));
+        // The online player named here is the owner of the corpse in the level.
+        StringUtil::replace(filled, "$playerName$", escapeMarkup(PlayerCorpses::getPlayerName()));
         text->setText(filled, true);
       }
       else

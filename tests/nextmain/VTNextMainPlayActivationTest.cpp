@@ -295,6 +295,7 @@ TEST(NextMainPlayActivation, TheCacheGivesThePlayerGhostItsMarkerShape)
   ActivationWorld w;
   w.activate();
   ASSERT_EQ(w.state.m_PlayerGhost, &w.world.module->getPlayerGhost());
-  EXPECT_EQ(w.state.m_PlayerGhost->markerShape, Name32(0x13269C39u));
+  ASSERT_NE(w.state.m_PlayerGhost->getMarkerShape(), nullptr) << "the HUD sheet has the ghost marker";
+  EXPECT_EQ(w.state.m_PlayerGhost->getMarkerShape()->getName(), Name32(0x13269C39u));
 }
 } // namespace

@@ -44,7 +44,6 @@ TEST(NextMainPlayWorldEvent, ALevelChangeAsksForTheNextLevelsDataAndAppliesItsOn
     World world;
     world.module->setOffline(c.offline);
     VTMasterserverConnection::resetCounters();
-    const uint32_t corpses = Vantrel::PlayerCorpses::ms_LevelsLoaded;
     const uint32_t resets = Vantrel::PlayerMessages::ms_EditorResets;
     world.setMainLevel(Name32(c.next));
     ASSERT_EQ(VTMasterserverConnection::ms_LevelDataRequests.size(), c.requests) << c.label;
@@ -54,7 +53,12 @@ TEST(NextMainPlayWorldEvent, ALevelChangeAsksForTheNextLevelsDataAndAppliesItsOn
       EXPECT_FALSE(VTMasterserverConnection::ms_LevelDataRequests.front().withDeathReport) << c.label;
     }
     EXPECT_EQ(VTMasterserverConnection::ms_LoadingDataApplications, c.applied) << c.label;
-    EXPECT_EQ(Vantrel::PlayerCorpses::ms_LevelsLoaded, corpses + (c.requests > 0u ? 1u : 0u)) << c.label;
+    // A gameplay level gets its own corpse object from the corpse spawn point, inactive until
+    // a corpse is received for it.
+    Tessel::Core::GameObject* corpse = Vantrel::PlayerCorpses::getCorpseObject();
+    EXPECT_EQ(corpse != nullptr, c.requests > 0u) << c.label;
+    if (corpse != nullptr)
+      EXPECT_FALSE(corpse->isActive()) << c.label;
     EXPECT_EQ(Vantrel::PlayerMessages::ms_EditorResets, resets + 1u) << c.label << ": the message editor starts afresh";
     world.module->setOffline(false);
   }

@@ -24,6 +24,7 @@
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreSpawnPointComponent.h"
 #include "TesselCoreTalkComponent.h"
+#include "TesselCoreTriggerComponent.h"
 
 #include <cstdlib>
 #include <string>
@@ -133,6 +134,7 @@ const ComponentMaker kMakers[] = {
   {PlayerActionComponent::getComponentTypeName(), &make<PlayerActionComponent>},
   {SkeletalAnimationComponent::getComponentTypeName(), &make<SkeletalAnimationComponent>},
   {TalkComponent::getComponentTypeName(), &make<TalkComponent>},
+  {TriggerComponent::getComponentTypeName(), &make<TriggerComponent>},
 };
 } // namespace
 
