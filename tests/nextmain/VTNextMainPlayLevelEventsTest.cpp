@@ -45,7 +45,16 @@ TEST(NextMainPlayWorldEvent, ALevelChangeAsksForTheNextLevelsDataAndAppliesItsOn
     world.module->setOffline(c.offline);
     VTMasterserverConnection::resetCounters();
     const uint32_t resets = Vantrel::PlayerMessages::ms_EditorResets;
-    world.setMainLevel(Name32(c.next));
+    // The next level with the player and the module's corpse spawn point.
+    Ptr<Level> next(new Level(Name32(c.next)));
+    next->addObject(world.player);
+    Ptr<GameObject> corpseSpawn(new GameObject(Name32("spawnpoint_online_corpse")));
+    auto* spawner = new SpawnPointComponent();
+    spawner->setMaxSpawnCount(1u);
+    corpseSpawn->addComponent(Ptr<GameObjectComponent>(spawner));
+    next->addObject(corpseSpawn);
+    Vantrel::PlayerCorpses::init();
+    LevelManager::getInstance()->setMainLevel(next);
     ASSERT_EQ(VTMasterserverConnection::ms_LevelDataRequests.size(), c.requests) << c.label;
     if (c.requests > 0u)
     {

@@ -8,6 +8,7 @@
 #include "TesselCoreConversation.h"
 #include "TesselCoreCursor.h"
 #include "TesselCoreSkillManager.h"
+#include "TesselCoreSpecialGameplayObjectsManager.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTActionStateWorld.h"
@@ -38,10 +39,17 @@ struct ServiceWorld
   {
     if (!Tessel::UI3D::ShapeManager::hasInstance())
       ownShapes = std::make_unique<Tessel::UI3D::ShapeManager>();
+    // The ghost the module makes from its description, and the HUD's ghost marker.
+    rapidjson::Document descriptions;
+    descriptions.Parse(R"({"objects": [{"name": "ghost", "components": ["Node", "CharacterStats", "Interaction", "Trigger"]}]})");
+    SpecialGameplayObjectsManager::load(descriptions);
+    if (Tessel::UI3D::ShapeManager::getInstance()->getShapeByName(Name32(0x13269C39u)) == nullptr)
+      Tessel::UI3D::ShapeManager::getInstance()->createShape(Name32(0x13269C39u));
     Vantrel::VTMasterserverConnection::resetCounters();
   }
   ~ServiceWorld()
   {
+    SpecialGameplayObjectsManager::clear();
     for (const Ptr<Tessel::UI3D::Shape>& shape : m_Shapes)
       Tessel::UI3D::ShapeManager::getInstance()->removeShape(shape.get());
     SkillManager::getInstance()->deleteAllPassiveSkillInstances();
