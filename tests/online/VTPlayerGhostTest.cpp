@@ -2,6 +2,8 @@
 // down while the player plays, drains when the time is up, and comes back when taken.
 #include "VTPlayerGhost.h"
 
+#include "VTMainGameState.h"
+#include "VTNextMainGameState.h"
 #include "VTTestWorld.h"
 
 #include "TesselCoreActorControllerComponent.h"
@@ -11,7 +13,9 @@
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreLevel.h"
 #include "TesselCorePhysics.h"
+#include "TesselCoreQuest.h"
 #include "TesselCoreSoundSystem.h"
+#include "TesselFoundationGlobals.h"
 #include "TesselFoundationNonRTTIAny.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
@@ -238,6 +242,66 @@ TEST_F(PlayerGhostTest, TheCountdownRunsDownThenTheExperienceDrainsWithinASecond
   const float before = heroStats().getCurrentExperience();
   hero().fireEvent(kGhostAcquired, nullptr);
   EXPECT_EQ(heroStats().getCurrentExperience(), before);
+}
+
+TEST_F(PlayerGhostTest, TheCountdownWaitsWhileThePlayerIdlesOrIsSlowedAndItsTextBlinks)
+{
+  Vantrel::NextMainGameState* actionState = Vantrel::NextMainGameState::getInstancePtr();
+  Vantrel::MainGameState* keyState = Vantrel::MainGameState::getInstancePtr();
+  ASSERT_NE(actionState, nullptr);
+  ASSERT_NE(keyState, nullptr);
+  ASSERT_NE(m_Marker, nullptr);
+  Quest* quest = QuestManager::getInstance()->getByName(Name32(0x0D128FCFu));
+  const struct
+  {
+    const char* label;
+    float idle;
+    float moveSpeed;
+    bool questItemDone;
+    bool runs;
+  } cases[] = {
+      {"playing", 0.0f, 1.0f, false, true},
+      {"idle just under four seconds", 3.9f, 1.0f, false, true},
+      {"idle for four seconds", 4.0f, 1.0f, false, false},
+      {"slowed to three quarters", 0.0f, 0.75f, false, false},
+      {"barely faster than three quarters", 0.0f, 0.76f, false, true},
+      {"held by the quest", 0.0f, 1.0f, true, false},
+  };
+  dieAndReturn(300.0f);
+  ASSERT_TRUE(ghost().getGhostObject()->isActive());
+  TextComponent* countdown = m_Marker->getChildByIndex(4u)->getComponentByName<TextComponent>();
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    if (c.questItemDone && quest == nullptr)
+      continue;
+    actionState->m_IdleInputTime = c.idle;
+    keyState->m_MoveSpeedFactor = c.moveSpeed;
+    if (quest != nullptr)
+      quest->addChecklistItem(Name32(0x79D582DFu), c.questItemDone);
+    const float before = ghost().m_Countdown;
+    ghost().update(0.5f);
+    EXPECT_EQ(ghost().m_Countdown < before, c.runs);
+    EXPECT_FLOAT_EQ(ghost().getDroppedExperience(), 300.0f) << "nothing drains while time is left";
+    if (c.runs)
+      EXPECT_TRUE(countdown->isTextEnabled());
+  }
+  // Stopped, the text shows in even whole seconds only: over two seconds of frames it is both
+  // shown and hidden.
+  actionState->m_IdleInputTime = 10.0f;
+  bool shown = false;
+  bool hidden = false;
+  const double start = Tessel::Foundation::Timer::getSeconds();
+  while (Tessel::Foundation::Timer::getSeconds() - start < 2.1 && !(shown && hidden))
+  {
+    ghost().update(0.0f);
+    (countdown->isTextEnabled() ? shown : hidden) = true;
+  }
+  EXPECT_TRUE(shown && hidden);
+  actionState->m_IdleInputTime = 0.0f;
+  keyState->m_MoveSpeedFactor = 1.0f;
+  if (quest != nullptr)
+    quest->addChecklistItem(Name32(0x79D582DFu), false);
 }
 
 TEST_F(PlayerGhostTest, TakingTheGhostGivesTheExperienceBackAndHealsAHurtPlayer)
