@@ -2,11 +2,13 @@
 // the master server's records, and applied to another character of the level.
 #include "VTOnlinePlayerLook.h"
 
+#include "VTBaseDroneAIBehavior.h"
 #include "VTCharacterLookTables.h"
 #include "VTHardCodedGameplay.h"
 #include "VTMasterserverRecords.h"
 #include "VTTestWorld.h"
 
+#include "TesselCoreAIComponent.h"
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreCombatGearComponent.h"
 #include "TesselCoreCombatGearPieceComponent.h"
@@ -258,6 +260,20 @@ TEST_F(OnlinePlayerLook, GearCapturedFromTheHeroArmsAnotherCharacterButNotItsLow
   for (uint32_t i = 0u; i < 7u; ++i)
     EXPECT_EQ(captured.gearPieces[i], 0x1000u + i) << i;
   EXPECT_EQ(captured.gearValue, 2);
+
+  // The drone's item comes from its drone behaviour; a drone without an AI gives none.
+  Vantrel::BaseDroneAIBehaviorData droneData;
+  droneData.setDroneItem(Name32("look_test_drone_module"));
+  Ptr<GameObject> drone(new GameObject(Name32("look_test_drone")));
+  Vantrel::OnlinePlayerGearRecord withDrone;
+  Vantrel::capturePlayerGear(&hero(), drone.get(), withDrone);
+  EXPECT_EQ(withDrone.droneType, Name32::Blank.getHash());
+  auto* ai = new AIComponent();
+  ai->setAIBehaviorData(&droneData);
+  drone->addComponent(Ptr<GameObjectComponent>(ai));
+  Vantrel::capturePlayerGear(&hero(), drone.get(), withDrone);
+  EXPECT_EQ(withDrone.droneType, Name32("look_test_drone_module").getHash());
+  ai->setAIBehaviorData(nullptr);
 
   NetUtils::LinearBuffer buffer(256u);
   NetUtils::WriteSerializer writer(buffer);
