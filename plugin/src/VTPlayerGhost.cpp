@@ -275,10 +275,12 @@ bool PlayerGhost::onDiedAtNamedObject(const EventArgs& p_Args)
 {
   if (p_Args.getType() != EventArgs::kTypeAny)
     return false;
+  // The object is named by an "ObjectName" value, else by the event's own name.
   const NonRTTIAny& value = static_cast<const AnyEventArgs&>(p_Args).getValue();
-  const Name32* name = value.getTypeName() == kObjectNameType ? value.getPointer<Name32>() : nullptr;
+  const Name32* held = value.getTypeName() == kObjectNameType ? value.getPointer<Name32>() : nullptr;
+  const Name32 name = held != nullptr ? *held : p_Args.getName();
   Level* level = mainLevel();
-  GameObject* target = name != nullptr && level != nullptr ? level->getByName(*name) : nullptr;
+  GameObject* target = name.valid() && level != nullptr ? level->getByName(name) : nullptr;
   if (target == nullptr)
     return false;
   onPlayerDied(target->getWorldPosition(), target->getWorldOrientation());

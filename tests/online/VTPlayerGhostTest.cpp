@@ -156,6 +156,15 @@ TEST_F(PlayerGhostTest, ADeathAtANamedObjectSpawnsTheGhostThere)
   EXPECT_TRUE(ghost().hasRecentDeath());
   EXPECT_EQ(ghost().getGhostObject()->getWorldPosition(), pit->getWorldPosition());
   EXPECT_FLOAT_EQ(ghost().getDroppedExperience(), 10.0f);
+
+  // The arguments' own name names the object as well.
+  ghost().update(1.0f);
+  Ptr<GameObject> ledge(new GameObject(Name32("ghost_test_ledge")));
+  ledge->setWorldPosition(glm::vec3(5.0f, 6.0f, 7.0f));
+  LevelManager::getInstance()->getMainLevel()->addObject(ledge);
+  sender.fireEvent(kDiedAtNamedObject, new AnyEventArgs(&sender, Name32("ghost_test_ledge"),
+                                                        Tessel::Foundation::NonRTTIAny(0u, Name32("UInt32"))));
+  EXPECT_EQ(ghost().getGhostObject()->getWorldPosition(), ledge->getWorldPosition());
 }
 
 TEST_F(PlayerGhostTest, TheCountdownRunsDownThenTheExperienceDrainsWithinASecond)
