@@ -163,6 +163,10 @@ public:
 
   // Whether a point lies on the mesh (within a node's disc, height ignored).
   bool isOnNavmesh(const glm::vec3& p_Position) const;
+  // Whether an agent of the allowance ground type may stand at the point; p_OnMesh is the
+  // point on the mesh it stands on. The stand-in's graph has one ground for every type, and a
+  // level without a graph constrains nothing (every point valid, p_OnMesh the point itself).
+  bool isValidPosition(const glm::vec3& p_Position, glm::vec3& p_OnMesh, uint8_t p_AllowanceGroundType) const;
   // The nearest point on the mesh; false (point unchanged) without nodes.
   bool findNearestPointOnNavmesh(const glm::vec3& p_Position, glm::vec3& p_Nearest) const;
   // Whether both points are on the mesh and joined by links.

@@ -80,6 +80,10 @@ public:
   void setAffectedByGravity(bool p_Affected) { m_AffectedByGravity = p_Affected; }
   // The stand-in keeps one ground state whatever the probe mode.
   bool isOnGround(int p_Mode) const { return m_OnGround; }
+  // The engine's movement state the game does not drive (a forced move, a ledge): non-zero
+  // while such a move holds the character.
+  uint8_t m_MovementStateByte = 0u;
+
   void setOnGround(bool p_OnGround) { m_OnGround = p_OnGround; }
   void setStickToGround(bool p_Stick) { m_StickToGround = p_Stick; }
   bool isStickToGround() const { return m_StickToGround; }

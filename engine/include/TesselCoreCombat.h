@@ -1284,6 +1284,16 @@ public:
     }
     return nullptr;
   }
+  // The first instance playing on that object, of any sequence; null when none plays there.
+  TimedActionSequenceInstance* getFirstActionSequenceInstance(const GameObject* p_Object)
+  {
+    for (TimedActionSequenceInstance& instance : m_Instances)
+    {
+      if (instance.getObject() == p_Object && instance.isPlaying())
+        return &instance;
+    }
+    return nullptr;
+  }
   void cancelActionSequence(TimedActionSequenceInstance* p_Instance)
   {
     if (p_Instance != nullptr)

@@ -91,6 +91,18 @@ public:
     m_Slots[p_Slot] = Ptr<ItemInstance>();
     m_SlotTypes[p_Slot] = p_Name.valid() ? ItemTypeManager::getInstance()->getByName(p_Name) : nullptr;
   }
+  // Takes every item off the slots (instances and bare types), as for a character dressed
+  // anew.
+  virtual void resetCombatGear()
+  {
+    for (uint32_t slot = 0u; slot < kSlotCount; ++slot)
+    {
+      m_Slots[slot] = Ptr<ItemInstance>();
+      m_SlotTypes[slot] = nullptr;
+    }
+    ++m_GearResets;
+  }
+  uint32_t m_GearResets = 0u;
   // Whether the wearer carries its weapons drawn (combat state) or stowed.
   void setWeaponsEquippedCombatState(bool p_Drawn) { m_WeaponsDrawn = p_Drawn; }
   bool areWeaponsEquippedCombatState() const { return m_WeaponsDrawn; }

@@ -4,6 +4,10 @@
 #include "TesselCoreGameObject.h"
 #include "TesselCoreVisibilityFlags.h"
 
+#include <glm/vec4.hpp>
+
+#include <vector>
+
 namespace Tessel::Core
 {
 class MorphMeshComponent : public GameObjectComponent
@@ -50,5 +54,76 @@ public:
   // renderer's next walk of the level makes the morph mesh a new one.
   void generate() { m_MeshInstanceRef = kNoMeshInstance; }
   static constexpr uint64_t kNoMeshInstance = 0xFFFEFFFFFFFFFFFFull;
+
+  // The head's look on top of its configuration: the face material, the hair model, four
+  // tints, the age of the morph and of its displacement.
+  Foundation::Name32 getFaceMaterialName() const { return m_FaceMaterialName; }
+  void setFaceMaterialName(Foundation::Name32 p_Name) { m_FaceMaterialName = p_Name; }
+  Foundation::Name32 getHairModelName() const { return m_HairModelName; }
+  void setHairModelName(Foundation::Name32 p_Name) { m_HairModelName = p_Name; }
+  const glm::vec4& getSkinTint() const { return m_SkinTint; }
+  void setSkinTint(const glm::vec4& p_Tint) { m_SkinTint = p_Tint; }
+  const glm::vec4& getHairTint() const { return m_HairTint; }
+  void setHairTint(const glm::vec4& p_Tint) { m_HairTint = p_Tint; }
+  const glm::vec4& getEyeTint() const { return m_EyeTint; }
+  void setEyeTint(const glm::vec4& p_Tint) { m_EyeTint = p_Tint; }
+  const glm::vec4& getEyebrowTint() const { return m_EyebrowTint; }
+  void setEyebrowTint(const glm::vec4& p_Tint) { m_EyebrowTint = p_Tint; }
+  float getMorphMeshAge() const { return m_Age; }
+  void setMorphMeshAge(float p_Age) { m_Age = p_Age; }
+  float getMorphMeshDisplacementAge() const { return m_DisplacementAge; }
+  void setMorphMeshDisplacementAge(float p_Age) { m_DisplacementAge = p_Age; }
+  Foundation::Name32 m_FaceMaterialName;
+  Foundation::Name32 m_HairModelName;
+  glm::vec4 m_SkinTint{1.0f};
+  glm::vec4 m_HairTint{1.0f};
+  glm::vec4 m_EyeTint{1.0f};
+  glm::vec4 m_EyebrowTint{1.0f};
+  float m_Age = 0.0f;
+  float m_DisplacementAge = 0.0f;
+
+  // Meshes morphed along with the head (beards, eyelashes), each of the type of its mesh; the
+  // head attachments a character's look chooses from are of type 0xcd933236.
+  static constexpr Foundation::Name32 kHeadAttachmentType{0xCD933236u};
+  static constexpr uint64_t kInvalidRendererHandle = 0xFFFFFFFFFFFFFFFFull;
+  class AttachmentMorphMesh
+  {
+  public:
+    AttachmentMorphMesh(Foundation::Name32 p_TypeName, Foundation::Name32 p_AttachmentName, uint64_t p_RendererHandle)
+        : m_TypeName(p_TypeName), m_AttachmentName(p_AttachmentName), m_RendererHandle(p_RendererHandle)
+    {
+    }
+    Foundation::Name32 getTypeName() const { return m_TypeName; }
+    Foundation::Name32 getAttachmentName() const { return m_AttachmentName; }
+    uint64_t getRendererHandle() const { return m_RendererHandle; }
+    const glm::vec4& getAttachmentTint() const { return m_Tint; }
+    void setAttachmentTint(const glm::vec4& p_Tint) { m_Tint = p_Tint; }
+
+  private:
+    Foundation::Name32 m_TypeName;
+    Foundation::Name32 m_AttachmentName;
+    uint64_t m_RendererHandle;
+    glm::vec4 m_Tint{1.0f};
+  };
+  std::vector<AttachmentMorphMesh>& getAttachmentMorphMeshNameArray() { return m_Attachments; }
+  const std::vector<AttachmentMorphMesh>& getAttachmentMorphMeshNameArray() const { return m_Attachments; }
+  void clearAttachmentMorphMeshList() { m_Attachments.clear(); }
+  // The stand-in's attachment meshes are head attachments; the renderer handle is the mesh
+  // the renderer already holds for it (the invalid handle: made at the next generation).
+  void addAttachmentMorphMesh(Foundation::Name32 p_Name, uint64_t p_RendererHandle)
+  {
+    m_Attachments.emplace_back(kHeadAttachmentType, p_Name, p_RendererHandle);
+  }
+  // Builds the head and its attachments again from the look; counted.
+  void regenerateHeadAndAttachmentMorphMeshes()
+  {
+    generate();
+    ++m_Regenerations;
+  }
+  uint32_t getRegenerationCount() const { return m_Regenerations; }
+
+private:
+  std::vector<AttachmentMorphMesh> m_Attachments;
+  uint32_t m_Regenerations = 0u;
 };
 } // namespace Tessel::Core

@@ -126,6 +126,9 @@ public:
   Property* findProperty(Foundation::Name32 p_Name) const;
   bool setPropertyValue(Foundation::Name32 p_Name, const Foundation::String& p_Text);
   Foundation::String getPropertyValue(Foundation::Name32 p_Name) const;
+  // The text form of the property, else of a dynamic value of type "Int", "Float", "Bool" or
+  // "String" (StringUtil's forms); empty when the object has neither.
+  Foundation::String get(Foundation::Name32 p_Name) const;
   bool setAny(Foundation::Name32 p_Name, const Foundation::NonRTTIAny& p_Value);
   // An empty value when the object has no such property.
   Foundation::NonRTTIAny getAny(Foundation::Name32 p_Name) const;

@@ -59,6 +59,16 @@ public:
       return p_Entry.owner == p_Owner && p_Entry.skill == p_Skill;
     });
   }
+  // Whether a passive instance running for the owner hurts it (poison, burning): its skill is a
+  // registered one with damage of some type.
+  bool isDamagingPassiveSkillRegistered(const GameObject* p_Owner) const
+  {
+    return std::any_of(m_Passive.begin(), m_Passive.end(), [&](const PassiveSkill& p_Entry) {
+      const Skill* skill = p_Entry.owner == p_Owner ? getSkillByName(p_Entry.skill) : nullptr;
+      return skill != nullptr && std::any_of(std::begin(skill->m_Damage), std::end(skill->m_Damage),
+                                             [](int32_t p_Damage) { return p_Damage > 0; });
+    });
+  }
   void deletePassiveSkillInstance(const GameObject* p_Owner, Foundation::Name32 p_Skill)
   {
     auto found = std::find_if(m_Passive.begin(), m_Passive.end(), [&](const PassiveSkill& p_Entry) {

@@ -36,6 +36,7 @@ public:
       ++m_Activations;
     m_TriggerActive = p_Active;
   }
+  float getRadius() const { return m_AreaRadius; }
   uint32_t m_TriggerType = 1u;
   float m_AreaRadius = 100.0f;
   bool m_TriggerActive = true;

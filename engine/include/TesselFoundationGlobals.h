@@ -83,5 +83,7 @@ public:
   // The engine frame index: 0 at start, raised by one for every engine frame.
   static uint32_t getCurrentFrameIndex();
   static void advanceFrameIndex();
+  // Seconds of the process's steady clock since the first call.
+  static double getSeconds();
 };
 } // namespace Tessel::Foundation

@@ -82,6 +82,9 @@ public:
   static StringVector splitOnce(const String& p_Text, const String& p_Separator, bool p_FromStart);
   // Sixteen upper-case hexadecimal digits without prefix: "00000000DEADBEEF".
   static String numericToHexString64(uint64_t p_Value);
+  // The decimal digits in groups of three from the right, the separator between groups
+  // (1234567 with "." gives "1.234.567").
+  static String numericToStringWithThousandsSeparators(uint64_t p_Value, const char* p_Separator);
   // Upper-case ASCII letters in place; other bytes stay.
   static void toUpper(String& p_Text)
   {

@@ -14,4 +14,10 @@ void eulerAnglesToQuaternion(const glm::vec3& p_Angles, glm::quat& p_Rotation);
 glm::vec3 quaternionToEulerAngles(const glm::quat& p_Rotation);
 // Divides by the length when it exceeds 1e-8; returns the length in every case.
 float vec3Normalize(glm::vec3& p_Vector);
+// The identity rotation (w 1), shared so that every default orientation is the same value.
+inline const glm::quat& getIdentityQuaternion()
+{
+  static const glm::quat s_Identity(1.0f, 0.0f, 0.0f, 0.0f);
+  return s_Identity;
+}
 } // namespace Vantrel

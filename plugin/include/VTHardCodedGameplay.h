@@ -51,7 +51,7 @@ struct PolledEventData;
 namespace Vantrel
 {
 using Tessel::Foundation::Name32;
-struct PlayerGhost;
+class PlayerGhost;
 
 // The player, its drone, the menu hero and the player ghost, with the player's components.
 struct PlayerReferences

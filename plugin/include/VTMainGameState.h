@@ -61,7 +61,7 @@ class ClockworkComponent;
 namespace Vantrel
 {
 using Tessel::Foundation::Name32;
-struct PlayerGhost;
+class PlayerGhost;
 class BaseDroneAIBehaviorData;
 
 class MainGameState : public Tessel::Core::GameState, public Tessel::Core::Singleton<MainGameState>

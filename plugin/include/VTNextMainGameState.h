@@ -53,7 +53,7 @@ struct PolledEventData;
 
 namespace Vantrel
 {
-struct PlayerGhost;
+class PlayerGhost;
 }
 
 namespace Tessel::Core

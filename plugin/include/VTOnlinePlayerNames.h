@@ -1,6 +1,6 @@
 #pragma once
 // The names of other players that the online features keep for the HUD: the player of the
-// current online entry, the player of the last look-up and the online name text. Names come
+// current online entry and the player of the last look-up. Names come
 // from outside the game, so they are made safe before they join texts that are rewritten.
 
 #include "TesselFoundationStringUtil.h"
@@ -11,7 +11,6 @@ struct OnlinePlayerNames
 {
   Tessel::Foundation::String currentEntryPlayerName;
   Tessel::Foundation::String lastLookupPlayerName;
-  Tessel::Foundation::String onlinePlayerNameText;
 
   static OnlinePlayerNames& get()
   {

@@ -704,6 +704,8 @@ void VantrelAppModule::createGameInfoTextHandler(const char* p_Function)
 void VantrelAppModule::deinitModule()
 {
   disconnectEngineEvents();
+  // The ghost stops listening to the player before the player may go.
+  m_PlayerGhost.disconnectPlayerEvents();
   // The game-info texts go with the module that made their handler.
   if (auto* handler = dynamic_cast<DefaultGameInfoTextHandler*>(TaskManager::getTaskByName(Name32("DefaultGameInfoTextHandler"))))
   {
@@ -1229,14 +1231,5 @@ void VantrelAppModule::updateTutorialPanel(float p_Seconds)
     m_QueuedTutorialText = ShowTutorialTextActionData();
     showTutorialText(queued);
   }
-}
-bool PlayerGhost::reactivateInLevel()
-{
-  Tessel::Core::GameObject* ghost = ghostObject.get();
-  if (ghost == nullptr || !(amount > 0.0f) || levelName != Tessel::Core::LevelManager::getInstance()->getMainLevelName())
-    return false;
-  ghost->setActive(true);
-  ++reactivations;
-  return true;
 }
 } // namespace Vantrel

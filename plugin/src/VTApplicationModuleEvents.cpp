@@ -241,7 +241,7 @@ void VantrelAppModule::onOtherDied(EventArgs& p_Args)
   if (!counts)
     return;
   fireEvent(kKillCountedEvent, nullptr);
-  m_PlayerGhost.extendTime(kGhostSecondsPerKill);
+  m_PlayerGhost.addCountdownTime(kGhostSecondsPerKill);
   const float heal = g_ImplantModifierTotals.KillHealAmount;
   if (auto* stats = hero->findComponent<CharacterStatsComponent>())
     stats->setHealth(std::min(1.0f, stats->getHealth() + heal));

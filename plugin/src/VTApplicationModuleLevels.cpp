@@ -282,7 +282,7 @@ void VantrelAppModule::carryPersistentObjects(Level* p_OldLevel, Level* p_NewLev
     }
     if (GameObject* ghost = m_PlayerGhost.getGhostObject())
     {
-      ghost->setActive(false);
+      m_PlayerGhost.deactivate();
       p_OldLevel->removeRecursively(ghost);
     }
   }
@@ -319,8 +319,8 @@ void VantrelAppModule::carryPersistentObjects(Level* p_OldLevel, Level* p_NewLev
       if (*spawnPoint)
         p_NewLevel->addObject(*spawnPoint);
     }
-    if (m_PlayerGhost.ghostObject)
-      p_NewLevel->addObject(m_PlayerGhost.ghostObject);
+    if (m_PlayerGhost.getGhostObjectPtr())
+      p_NewLevel->addObject(m_PlayerGhost.getGhostObjectPtr());
     if (m_PlayerDrone)
     {
       p_NewLevel->addObject(m_PlayerDrone);

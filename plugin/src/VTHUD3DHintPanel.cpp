@@ -11,6 +11,7 @@
 #include "TesselUI3DShape.h"
 #include "VTHintComponents.h"
 #include "VTOnlinePlayerBanners.h"
+#include "VTOnlinePlayerCorpses.h"
 #include "VTOnlinePlayerNames.h"
 
 #include <string>
@@ -236,7 +237,8 @@ void HUD3D::showHintPanelContent(WeakPtr<HintComponent> p_Hint)
       else if (descriptionId == kOwnPlayerNameText)
       {
         String filled = TextComponent::getLocalizedStringFromName(descriptionId);
-        StringUtil::replace(filled, "$playerName$", escapeMarkup(names.onlinePlayerNameText));
+        // The online player named here is the owner of the corpse in the level.
+        StringUtil::replace(filled, "$playerName$", escapeMarkup(PlayerCorpses::getPlayerName()));
         text->setText(filled, true);
       }
       else

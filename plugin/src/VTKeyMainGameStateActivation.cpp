@@ -469,7 +469,10 @@ bool MainGameState::refreshPlayerReferences()
   VantrelAppModule* game = gameModule();
   m_PlayerGhost = game != nullptr && game->getPlayerGhost().getGhostObject() != nullptr ? &game->getPlayerGhost() : nullptr;
   if (m_PlayerGhost != nullptr)
-    m_PlayerGhost->setMarkerShape(kGhostMarkerShape);
+  {
+    Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
+    m_PlayerGhost->setMarkerShape(shapes != nullptr ? shapes->getShapeByName(kGhostMarkerShape) : nullptr);
+  }
   m_PlayerDrone = game != nullptr ? game->getPlayerDrone() : nullptr;
   bool found = false;
   if (m_Player != nullptr)

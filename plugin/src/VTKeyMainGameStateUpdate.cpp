@@ -319,7 +319,7 @@ unsigned int MainGameState::updateAfterHintJobs(float p_Seconds)
   if (TaskManager::getTotalFrameCounter() % 15u == 0u)
     updateFollowedFlag();
   if (VantrelAppModule* module = appModule())
-    module->getPlayerGhost().updateMarker(dt);
+    module->getPlayerGhost().update(dt);
   waitForHintJobs();
   if (SoundComponent* sound = m_Player != nullptr ? m_Player->findComponent<SoundComponent>() : nullptr;
       sound != nullptr && !sound->getSoundEventGroupName().valid())

@@ -13,6 +13,7 @@
 #include "TesselCoreQuest.h"
 #include "TesselCoreScriptingEnvironment.h"
 #include "TesselCoreSkillManager.h"
+#include "TesselUI3DShapeManager.h"
 #include "VTApplicationModule.h"
 #include "VTBaseDroneAIBehavior.h"
 #include "VTNextMainGameState.h"
@@ -116,7 +117,10 @@ bool NextMainGameState::refreshPlayerCache()
   PlayerGhost* ghost = game != nullptr ? &game->getPlayerGhost() : nullptr;
   m_PlayerGhost = ghost;
   if (ghost != nullptr)
-    ghost->setMarkerShape(kGhostShape);
+  {
+    Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
+    ghost->setMarkerShape(shapes != nullptr ? shapes->getShapeByName(kGhostShape) : nullptr);
+  }
   GameObject* player = m_PlayerObject;
   if (player == nullptr)
   {

@@ -166,7 +166,7 @@ void NextMainGameState::updateHintsAndGhost(float p_Seconds)
     if (m_FrameCountdown-- == 1)
       m_PlayerGhost->reactivateInLevel();
   }
-  m_PlayerGhost->updateMarker(p_Seconds);
+  m_PlayerGhost->update(p_Seconds);
 }
 
 void NextMainGameState::updateMovementShakeStrength(float p_Seconds)

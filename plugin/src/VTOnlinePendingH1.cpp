@@ -10,16 +10,6 @@
 
 namespace Vantrel
 {
-// pending: defined by H7
-void PlayerCorpses::init() {}
-void PlayerCorpses::update(float) {}
-void PlayerCorpses::setDebugViewEnabled(bool) {}
-void PlayerCorpses::clear() {}
-void PlayerCorpses::setData(const OnlineCorpseRecord&) {}
-void PlayerCorpses::updateData() {}
-void PlayerCorpses::onPlayerNamesUpdated() {}
-float PlayerGhost::getDroppedExperience() const { return amount; }
-bool PlayerGhost::hasRecentDeath() const { return false; }
 // pending: defined by H5
 void PlayerMessages::init() {}
 void PlayerMessages::update(float) {}

@@ -474,9 +474,9 @@ void VantrelSaveGameDesc::initFromGameState()
   {
     m_MiniBosses = module->m_MiniBosses;
     PlayerGhost& ghost = module->getPlayerGhost();
-    m_GhostAmount = ghost.amount;
-    m_GhostLevelName = ghost.levelName;
-    m_GhostValue = ghost.value;
+    m_GhostAmount = ghost.m_DroppedExperience;
+    m_GhostLevelName = ghost.m_LevelName;
+    m_GhostValue = ghost.m_Countdown;
   }
   if (HardCodedGameplay::hasInstance())
     m_NameMap = HardCodedGameplay::getInstance()->m_NameMap;
@@ -648,8 +648,8 @@ void VantrelSaveGameDesc::serialize(Serializer& p_Serializer)
   serializeObject(p_Serializer, ghost != nullptr ? ghost->getGhostObject() : nullptr);
   if (live && !p_Serializer.hasFailed() && (m_StateFlags & 0x10u) != 0u && hero != nullptr && ghost != nullptr)
   {
-    hero->setWorldPosition(ghost->position);
-    hero->setWorldOrientation(ghost->orientation);
+    hero->setWorldPosition(ghost->m_SafePosition);
+    hero->setWorldOrientation(ghost->m_SafeOrientation);
   }
   p_Serializer.serializeF32(m_GhostAmount);
   p_Serializer.serializeName32(m_GhostLevelName);
@@ -1102,9 +1102,9 @@ void VantrelSaveGameDesc::applyGameState(VantrelAppModule* p_Module, GameObject*
   if (p_Module != nullptr)
   {
     PlayerGhost& ghost = p_Module->getPlayerGhost();
-    ghost.levelName = m_GhostLevelName;
-    ghost.amount = m_GhostAmount;
-    ghost.value = m_GhostValue;
+    ghost.m_LevelName = m_GhostLevelName;
+    ghost.m_DroppedExperience = m_GhostAmount;
+    ghost.m_Countdown = m_GhostValue;
     if (auto* ghostStats = componentOf<CharacterStatsComponent>(ghost.getGhostObject()))
       ghostStats->setCurrentExperience(m_GhostAmount);
   }

@@ -49,7 +49,11 @@ TEST_F(VTAppHandlers, KillsThatCountForThePlayerHealTheHeroOnce)
   // The module's rules object keeps the implant totals.
   ASSERT_EQ(Vantrel::HardCodedGameplay::getInstancePtr(), &module().getGameplay());
   Vantrel::g_ImplantModifierTotals.KillHealAmount = 0.1f;
-  module().getPlayerGhost().amount = 50.0f;
+  // A ghost that waits with experience gets more time for each kill that counts.
+  Vantrel::PlayerGhost& ghost = module().getPlayerGhost();
+  ASSERT_NE(ghost.getGhostObject(), nullptr);
+  ghost.getGhostObject()->setActive(true);
+  ghost.getGhostObject()->findComponent<CharacterStatsComponent>()->setCurrentExperience(50.0f);
   auto* stats = hero().findComponent<CharacterStatsComponent>();
 
   // Every object stays alive for the whole test, so none is taken for an earlier one.
@@ -81,10 +85,10 @@ TEST_F(VTAppHandlers, KillsThatCountForThePlayerHealTheHeroOnce)
     GameObject* dead = make("victim");
     GameObject* killer = c.killer != nullptr ? c.killer : (c.heals ? dead : nullptr);
     stats->setHealth(0.5f);
-    const float ghostTime = module().getPlayerGhost().remainingTime;
+    const float ghostTime = ghost.m_Countdown;
     dead->fireEvent(Name32("EventDied"), new ObjectEventArgs(dead, killer, 0u));
     EXPECT_FLOAT_EQ(stats->getHealth(), c.heals ? 0.6f : 0.5f);
-    EXPECT_FLOAT_EQ(module().getPlayerGhost().remainingTime - ghostTime, c.heals ? 20.0f : 0.0f);
+    EXPECT_FLOAT_EQ(ghost.m_Countdown - ghostTime, c.heals ? 20.0f : 0.0f);
     // The same death reported again within 30 frames heals no more.
     dead->fireEvent(Name32("EventDied"), new ObjectEventArgs(dead, killer, 0u));
     EXPECT_FLOAT_EQ(stats->getHealth(), c.heals ? 0.6f : 0.5f);

@@ -5,11 +5,14 @@
 #include "TesselCoreCameraShake.h"
 #include "TesselCoreCursor.h"
 #include "TesselCoreSoundSystem.h"
+#include "TesselUI3DShapeManager.h"
 #include "VTActionStateWorld.h"
 #include "VTMasterserverConnection.h"
 #include "online/VTMasterserverTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace
 {
@@ -301,9 +304,16 @@ TEST(NextMainPlayActivation, HandlersStayConnectedOnceWhileOtherStatesRun)
 
 TEST(NextMainPlayActivation, TheCacheGivesThePlayerGhostItsMarkerShape)
 {
-  ActivationWorld w;
-  w.activate();
-  ASSERT_EQ(w.state.m_PlayerGhost, &w.world.module->getPlayerGhost());
-  EXPECT_EQ(w.state.m_PlayerGhost->markerShape, Name32(0x13269C39u));
+  std::unique_ptr<Tessel::UI3D::ShapeManager> ownShapes;
+  if (!Tessel::UI3D::ShapeManager::hasInstance())
+    ownShapes = std::make_unique<Tessel::UI3D::ShapeManager>();
+  // The HUD's ghost marker.
+  Tessel::UI3D::Shape* marker = Tessel::UI3D::ShapeManager::getInstance()->createShape(Name32(0x13269C39u));
+  {
+    ActivationWorld w;
+    w.activate();
+    ASSERT_EQ(w.state.m_PlayerGhost, &w.world.module->getPlayerGhost());
+    EXPECT_EQ(w.state.m_PlayerGhost->getMarkerShape(), marker);
+  }
 }
 } // namespace

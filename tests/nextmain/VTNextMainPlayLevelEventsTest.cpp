@@ -46,9 +46,17 @@ TEST(NextMainPlayWorldEvent, ALevelChangeAsksForTheNextLevelsDataAndAppliesItsOn
     world.module->setOffline(c.offline);
     Vantrel::Testing::settleClient();
     Vantrel::Testing::MasterserverRequestLog log;
-    const uint32_t corpses = Vantrel::PlayerCorpses::ms_LevelsLoaded;
     const uint32_t resets = Vantrel::PlayerMessages::ms_EditorResets;
-    world.setMainLevel(Name32(c.next));
+    // The next level with the player and the module's corpse spawn point.
+    Ptr<Level> next(new Level(Name32(c.next)));
+    next->addObject(world.player);
+    Ptr<GameObject> corpseSpawn(new GameObject(Name32("spawnpoint_online_corpse")));
+    auto* spawner = new SpawnPointComponent();
+    spawner->setMaxSpawnCount(1u);
+    corpseSpawn->addComponent(Ptr<GameObjectComponent>(spawner));
+    next->addObject(corpseSpawn);
+    Vantrel::PlayerCorpses::init();
+    LevelManager::getInstance()->setMainLevel(next);
     ASSERT_EQ(log.count(Vantrel::kPacketLevelData0), c.requests) << c.label;
     EXPECT_EQ(log.count(Vantrel::kPacketLevelData1), c.requests) << c.label;
     EXPECT_EQ(log.count(Vantrel::kPacketLevelData2), c.requests) << c.label;
@@ -62,7 +70,12 @@ TEST(NextMainPlayWorldEvent, ALevelChangeAsksForTheNextLevelsDataAndAppliesItsOn
     log.requests.clear();
     VTMasterserverConnection::requestLevelData(Name32("harbour"), 0u, false, glm::vec3(0.0f), nullptr, false, false);
     EXPECT_EQ(log.count(Vantrel::kPacketLevelData0), c.requests > c.applied ? 0u : 1u) << c.label;
-    EXPECT_EQ(Vantrel::PlayerCorpses::ms_LevelsLoaded, corpses + (c.requests > 0u ? 1u : 0u)) << c.label;
+    // A gameplay level gets its own corpse object from the corpse spawn point, inactive until
+    // a corpse is received for it.
+    Tessel::Core::GameObject* corpse = Vantrel::PlayerCorpses::getCorpseObject();
+    EXPECT_EQ(corpse != nullptr, c.requests > 0u) << c.label;
+    if (corpse != nullptr)
+      EXPECT_FALSE(corpse->isActive()) << c.label;
     EXPECT_EQ(Vantrel::PlayerMessages::ms_EditorResets, resets + 1u) << c.label << ": the message editor starts afresh";
     world.module->setOffline(false);
     Vantrel::Testing::settleClient();

@@ -6,9 +6,11 @@
 #include "TesselNetworkingMasterserverConnection.h"
 #include "TesselCoreGameState.h"
 #include "TesselCoreCameraShake.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreConversation.h"
 #include "TesselCoreCursor.h"
 #include "TesselCoreSkillManager.h"
+#include "TesselCoreSpecialGameplayObjectsManager.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTActionStateWorld.h"
@@ -39,9 +41,16 @@ struct ServiceWorld
   {
     if (!Tessel::UI3D::ShapeManager::hasInstance())
       ownShapes = std::make_unique<Tessel::UI3D::ShapeManager>();
+    // The ghost the module makes from its description, and the HUD's ghost marker.
+    rapidjson::Document descriptions;
+    descriptions.Parse(R"({"objects": [{"name": "ghost", "components": ["Node", "CharacterStats", "Interaction", "Trigger"]}]})");
+    SpecialGameplayObjectsManager::load(descriptions);
+    if (Tessel::UI3D::ShapeManager::getInstance()->getShapeByName(Name32(0x13269C39u)) == nullptr)
+      Tessel::UI3D::ShapeManager::getInstance()->createShape(Name32(0x13269C39u));
   }
   ~ServiceWorld()
   {
+    SpecialGameplayObjectsManager::clear();
     for (const Ptr<Tessel::UI3D::Shape>& shape : m_Shapes)
       Tessel::UI3D::ShapeManager::getInstance()->removeShape(shape.get());
     SkillManager::getInstance()->deleteAllPassiveSkillInstances();
@@ -220,21 +229,28 @@ TEST(NextMainPlayUpdate, TheGhostComesBackAfterItsFramesAndItsMarkerFollowsEachF
   ServiceWorld w;
   Vantrel::PlayerGhost& ghost = w.world.module->getPlayerGhost();
   ghost.createGhostObject(w.world.player.get());
-  ghost.amount = 50.0f;
-  ghost.levelName = LevelManager::getInstance()->getMainLevelName();
+  ASSERT_NE(ghost.getGhostObject(), nullptr);
+  auto* ghostStats = ghost.getGhostObject()->findComponent<CharacterStatsComponent>();
+  ASSERT_NE(ghostStats, nullptr);
+  ghostStats->setCurrentExperience(50.0f);
+  ghost.m_DroppedExperience = 50.0f;
+  ghost.m_Countdown = Vantrel::PlayerGhost::kCountdownSeconds;
+  ghost.m_LevelName = LevelManager::getInstance()->getMainLevelName();
   ghost.getGhostObject()->setActive(false);
   w.state.refreshPlayerCache();
   ASSERT_EQ(w.state.m_PlayerGhost, &ghost);
-  EXPECT_EQ(ghost.markerShape, Name32(0x13269C39u)) << "the cache gives the ghost its marker shape";
+  ASSERT_NE(ghost.getMarkerShape(), nullptr) << "the cache gives the ghost its marker shape";
   w.state.m_FrameCountdown = 2;
   w.state.update(kServiceFrame, nullptr);
   EXPECT_FALSE(ghost.getGhostObject()->isActive());
+  EXPECT_FALSE(ghost.getMarkerShape()->isVisible());
   w.state.update(kServiceFrame, nullptr);
   EXPECT_TRUE(ghost.getGhostObject()->isActive());
-  EXPECT_EQ(ghost.reactivations, 1u);
+  // From the next frame on the ghost's marker shows and its countdown runs, once a frame.
+  const float countdown = ghost.m_Countdown;
   w.state.update(kServiceFrame, nullptr);
-  EXPECT_EQ(ghost.reactivations, 1u) << "once per activation";
-  EXPECT_EQ(ghost.markerUpdates, 3u);
+  EXPECT_TRUE(ghost.getMarkerShape()->isVisible());
+  EXPECT_LT(ghost.m_Countdown, countdown);
   ghost.reset();
 }
 
@@ -252,8 +268,9 @@ TEST(NextMainPlayUpdate, AGhostOfAnotherLevelOrWithoutExperienceStaysAway)
     ServiceWorld w;
     Vantrel::PlayerGhost& ghost = w.world.module->getPlayerGhost();
     ghost.createGhostObject(w.world.player.get());
-    ghost.amount = c.amount;
-    ghost.levelName = Name32(c.level);
+    ghost.getGhostObject()->findComponent<CharacterStatsComponent>()->setCurrentExperience(c.amount);
+    ghost.m_DroppedExperience = c.amount;
+    ghost.m_LevelName = Name32(c.level);
     ghost.getGhostObject()->setActive(false);
     w.state.refreshPlayerCache();
     w.state.m_FrameCountdown = 1;

@@ -102,6 +102,12 @@ bool PathFinder::isOnNavmesh(const glm::vec3& p_Position) const
   return findNode(p_Position) >= 0;
 }
 
+bool PathFinder::isValidPosition(const glm::vec3& p_Position, glm::vec3& p_OnMesh, uint8_t) const
+{
+  p_OnMesh = p_Position;
+  return m_Nodes.empty() || isOnNavmesh(p_Position);
+}
+
 bool PathFinder::isAgentOnNavmesh(const GameObject* p_Object) const
 {
   return p_Object != nullptr && isOnNavmesh(p_Object->getWorldPosition());

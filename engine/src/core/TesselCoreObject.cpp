@@ -3,6 +3,7 @@
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreProperty.h"
+#include "TesselFoundationStringUtil.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -145,6 +146,26 @@ Foundation::String Object::getPropertyValue(Foundation::Name32 p_Name) const
 {
   Property* property = findProperty(p_Name);
   return property != nullptr ? property->get(const_cast<Object*>(this)) : Foundation::String();
+}
+
+Foundation::String Object::get(Foundation::Name32 p_Name) const
+{
+  if (findProperty(p_Name) != nullptr)
+    return getPropertyValue(p_Name);
+  const DynamicValue* dynamic = findDynamicValue(p_Name);
+  if (dynamic == nullptr)
+    return Foundation::String();
+  const Foundation::NonRTTIAny& value = dynamic->value;
+  const Foundation::Name32 type = value.getTypeName();
+  if (type == Foundation::Name32("Int"))
+    return value.getPointer<int>() != nullptr ? Foundation::StringUtil::toString(*value.getPointer<int>()) : Foundation::String();
+  if (type == Foundation::Name32("Float"))
+    return value.getPointer<float>() != nullptr ? Foundation::StringUtil::toString(*value.getPointer<float>()) : Foundation::String();
+  if (type == Foundation::Name32("Bool"))
+    return value.getPointer<bool>() != nullptr ? Foundation::StringUtil::toString(*value.getPointer<bool>()) : Foundation::String();
+  if (type == Foundation::Name32("String"))
+    return value.getPointer<Foundation::String>() != nullptr ? *value.getPointer<Foundation::String>() : Foundation::String();
+  return Foundation::String();
 }
 
 bool Object::setAny(Foundation::Name32 p_Name, const Foundation::NonRTTIAny& p_Value)

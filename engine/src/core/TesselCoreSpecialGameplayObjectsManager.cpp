@@ -25,6 +25,7 @@
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreSpawnPointComponent.h"
 #include "TesselCoreTalkComponent.h"
+#include "TesselCoreTriggerComponent.h"
 
 #include <cstdlib>
 #include <string>
@@ -134,6 +135,7 @@ const ComponentMaker kMakers[] = {
   {PlayerActionComponent::getComponentTypeName(), &make<PlayerActionComponent>},
   {SkeletalAnimationComponent::getComponentTypeName(), &make<SkeletalAnimationComponent>},
   {TalkComponent::getComponentTypeName(), &make<TalkComponent>},
+  {TriggerComponent::getComponentTypeName(), &make<TriggerComponent>},
 };
 } // namespace
 

@@ -132,6 +132,12 @@ uint32_t Timer::getCurrentFrameIndex()
   return g_FrameIndex.load(std::memory_order_relaxed);
 }
 
+double Timer::getSeconds()
+{
+  static const std::chrono::steady_clock::time_point s_Start = std::chrono::steady_clock::now();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - s_Start).count();
+}
+
 void Timer::advanceFrameIndex()
 {
   g_FrameIndex.fetch_add(1u, std::memory_order_relaxed);

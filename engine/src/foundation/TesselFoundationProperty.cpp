@@ -106,6 +106,21 @@ String StringUtil::numericToHexString64(uint64_t p_Value)
   return String(text);
 }
 
+String StringUtil::numericToStringWithThousandsSeparators(uint64_t p_Value, const char* p_Separator)
+{
+  char digits[24];
+  std::snprintf(digits, sizeof(digits), "%llu", static_cast<unsigned long long>(p_Value));
+  const String text(digits);
+  String grouped;
+  for (size_t i = 0u; i < text.size(); ++i)
+  {
+    if (i > 0u && (text.size() - i) % 3u == 0u && p_Separator != nullptr)
+      grouped += p_Separator;
+    grouped += text[i];
+  }
+  return grouped;
+}
+
 String StringUtil::unsignedToIpString(uint32_t p_Address)
 {
   char text[16];
