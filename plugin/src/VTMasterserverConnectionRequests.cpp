@@ -7,6 +7,7 @@
 #include "VTMasterserverConnectionState.h"
 #include "VTMasterserverRecords.h"
 #include "VTOnlineBuffedEnemies.h"
+#include "VTOnlinePlayerLook.h"
 #include "VTOnlineStatisticsRecords.h"
 #include "VTPlayerGhost.h"
 
