@@ -304,5 +304,66 @@ public:
   static void updateLayoutRotation();
   static void showSlotWord(int32_t p_Slot);
   static void updatePrompts();
+
+  // ---- writing and placing a message ----
+  // A category of the writing panel as the panel offers it: its label, its icon and its word
+  // ids in carousel order (built once from the category definitions).
+  struct MessageCategory
+  {
+    Name32 name;
+    Name32 image;
+    std::vector<int32_t> wordIds;
+  };
+  static const std::vector<MessageCategory>& getCategories();
+  // Opens the writing panel; false when the player is busy or locked on a target.
+  static bool beginWriting();
+  // Once per frame: places the panel while writing or reading, closes it when the player dies
+  // or walks away, fades distant messages and focuses the message the player looks at.
+  static void update(float p_Seconds);
+  // True when a message was placed.
+  static bool confirm();
+  // Directions 0, 2, 4 and 6 (up, right, down, left on the pad).
+  static void navigate(int32_t p_Direction);
+  static void onStickInput(float p_X, float p_Y);
+  static void changeCategory(int32_t p_Delta);
+  // 1 steps forward, 255 one step back (the palette has 16 entries).
+  static void changeColour(int32_t p_Delta);
+  static void toggleVertical();
+  static void selectCategory(int32_t p_Index);
+  static void selectWord(int32_t p_Position);
+  static void selectSlot(int32_t p_Slot);
+  static void updateSlotColour();
+  // The closest hit along the ray within the maximum (world units): its point, normal and the
+  // name of the game object hit; false when nothing is hit or the hit object moves.
+  static bool raycastPlacement(const glm::vec3& p_Eye, const glm::vec3& p_Direction, float p_Maximum, glm::vec3& p_Point,
+                               glm::vec3& p_Normal, Name32& p_Name);
+  // Whether the surface behind the panel reaches the sample point of a word column (-1, 0, 1)
+  // and a row (-1, 1).
+  static bool checkWordSpace(int32_t p_Column, int32_t p_Row);
+  // Puts the panel where the player aims in the confirm step and judges the spot.
+  static void placePanel(const glm::vec3& p_Eye, const glm::vec3& p_Direction);
+  // The own slot a new message of the level takes: the oldest of the level once it has five,
+  // else the first free one, else the oldest of all.
+  static int32_t chooseOwnSlot(Name32 p_Level, int32_t& p_MaxId);
+  // Places the composed message in an own slot, draws it and sends it; the slot.
+  static int32_t placeMessage();
+
+  static inline std::vector<int32_t> ms_CurrentWordList{0};
+  static inline bool ms_PlacementValid = false;
+  static inline bool ms_PlacementBlocked = false;
+  static inline bool ms_PlacementOverlapsOffline = false;
+  static inline std::array<bool, kMessageSlotCount> ms_OverlapFlags{};
+  static inline Name32 ms_AttachName;
+  static inline float ms_StickRepeatTimers[2] = {0.0f, 0.0f};
+  static inline int32_t ms_FadeStart = 0;
+  // The spot of the last placement: point, surface normal and the panel's axes in the world.
+  static inline glm::vec3 ms_PlacementPoint{0.0f};
+  static inline glm::vec3 ms_PlacementNormal{0.0f, 0.0f, 1.0f};
+  static inline glm::vec3 ms_PlacementAxisX{1.0f, 0.0f, 0.0f};
+  static inline glm::vec3 ms_PlacementAxisY{0.0f, 1.0f, 0.0f};
+
+  // ---- needed by H6 ----
+  // The word's new flag goes once the player has seen it in the writing panel.
+  static void clearWordNew(int32_t p_Word);
 };
 } // namespace Vantrel

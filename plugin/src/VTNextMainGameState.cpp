@@ -356,6 +356,15 @@ bool NextMainGameState::onDroneDetachedFromPlayer(const EventArgs* p_Args) { ret
 bool NextMainGameState::onEquipItemEvent(const EventArgs* p_Args) { return onInjectableEquipped(p_Args); }
 bool NextMainGameState::onUnequipItemEvent(const EventArgs* p_Args) { return onInjectableUnequipped(p_Args); }
 
+void NextMainGameState::setItemCharge(Name32 p_ItemType, float p_Fraction)
+{
+  const auto found = m_ItemCharges.find(p_ItemType);
+  if (found == m_ItemCharges.end())
+    return;
+  const float fraction = p_Fraction < 0.0f ? 0.0f : (p_Fraction > 1.0f ? 1.0f : p_Fraction);
+  found->second.current = fraction * found->second.maximum;
+}
+
 GameObject* NextMainGameState::getLockedTarget() const
 {
   NodeComponent* node = m_LockedTarget.getLive();

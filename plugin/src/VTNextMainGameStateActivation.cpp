@@ -559,7 +559,7 @@ void NextMainGameState::onDeactivate(GameState* p_Next)
   // 17. Wheels, keypad and limb highlights.
   closeQuickSlotSelection1();
   closeQuickSlotSelection0();
-  closeOnlineMessageEditor(true);
+  PlayerMessages::closePanel(true);
   if (Keypad::isKeypadOpen())
     Keypad::closeKeypad(false, false);
   LimbHighlighting::clearAll();

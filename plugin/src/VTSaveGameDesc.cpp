@@ -778,7 +778,7 @@ void VantrelSaveGameDesc::serialize(Serializer& p_Serializer)
     for (Name32& slot : m_QuickSlotNames)
       p_Serializer.serializeName32(slot);
   if (v > 75u)
-    PlayerMessages::serializeOfflineMessageFlags(p_Serializer);
+    PlayerMessages::serializeWordUnlocks(p_Serializer);
   else if (live)
     PlayerMessages::commitOfflineMessageFlags();
   StatisticsDesc scratchPlaythrough;

@@ -435,7 +435,7 @@ TEST(VTSaveGameBody, Version62FileLoads)
 {
   Vantrel::OnlineStatistics statistics;
   statistics.getPlaythroughStatisticsDesc().kills = 5u;
-  Vantrel::PlayerMessages::ms_OfflineMessages.assign(2u, {true, false, true});
+  Vantrel::PlayerMessages::resetWordUnlocks();
   Vantrel::OnlineValues::setValue3(11u);
   Bytes file = fileImage(headerOf(62u), version62Body());
   VantrelSaveGameDesc desc;
@@ -458,9 +458,8 @@ TEST(VTSaveGameBody, Version62FileLoads)
   EXPECT_EQ(desc.m_QuickList2[4], Name32::Blank);
   EXPECT_EQ(desc.m_OnlineValue3, 0u);
   EXPECT_EQ(statistics.getPlaythroughStatisticsDesc().kills, 0u);
-  EXPECT_TRUE(Vantrel::PlayerMessages::ms_OfflineMessages[1].saved);
-  EXPECT_FALSE(Vantrel::PlayerMessages::ms_OfflineMessages[1].pending);
-  Vantrel::PlayerMessages::ms_OfflineMessages.clear();
+  for (const Vantrel::MessageWord& word : Vantrel::PlayerMessages::getWords())
+    EXPECT_EQ(word.isNew, 0u);
 }
 
 class SaveRoundTrip : public ::testing::Test
@@ -774,7 +773,6 @@ TEST(VTSaveGameBody, FirstPickupBitsFollowTheBodyWhenTheFileHasThem)
       EXPECT_EQ(desc.getFirstPickupSeenBits(), c.bits);
     }
   }
-  Vantrel::PlayerMessages::ms_OfflineMessages.clear();
 }
 
 TEST_F(SaveRoundTrip, FirstPickupBitsAndTheSpawnTargetComeBackFromAFile)
