@@ -262,20 +262,21 @@ void PlayerMessages::update(float p_Seconds)
         panelRoot->setPosition3D(eye + glm::normalize(dir) * kComposeDistance);
       }
     }
-    else if (reading && ms_ReadIndex < ms_ReadShapes.size())
+    else if (reading && ms_ReadIndex < kMessageSlotCount)
     {
-      const Shape* read = ms_ReadShapes[ms_ReadIndex].root;
-      if (read != nullptr && panelRoot != nullptr)
+      // The read message's root lies where its record says (its shapes may be missing).
+      const OnlinePlayerMessageSlot& record = ms_Records[static_cast<size_t>(ms_ReadIndex)];
+      const Shape* read = ms_ReadIndex < ms_ReadShapes.size() ? ms_ReadShapes[ms_ReadIndex].root : nullptr;
+      const glm::vec3 position = read != nullptr ? read->getPosition3D() : record.position;
+      const glm::quat orientation = read != nullptr ? read->getOrientation() : record.rotation;
+      if (panelRoot != nullptr)
       {
-        panelRoot->setPosition3D(read->getPosition3D());
-        panelRoot->setOrientation(read->getOrientation());
+        panelRoot->setPosition3D(position);
+        panelRoot->setOrientation(orientation);
       }
-      if (read != nullptr)
-      {
-        const glm::vec3 away = playerPosition - read->getPosition3D();
-        if (glm::dot(away, away) > kReadingRangeSq)
-          ms_PanelActive = false;
-      }
+      const glm::vec3 away = playerPosition - position;
+      if (glm::dot(away, away) > kReadingRangeSq)
+        ms_PanelActive = false;
     }
   }
   if (!ms_PanelActive && ms_ReadIndex >= 0)

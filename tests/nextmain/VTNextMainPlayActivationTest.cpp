@@ -6,6 +6,7 @@
 #include "TesselCoreCursor.h"
 #include "TesselCoreSoundSystem.h"
 #include "VTActionStateWorld.h"
+#include "VTOnlinePlayerMessages.h"
 #include "VTMasterserverConnection.h"
 
 #include <gtest/gtest.h>
@@ -225,19 +226,20 @@ TEST(NextMainPlayActivation, CachesTakeTweakablesSpeedsAndSensitivities)
   w.state.applyCameraControllerSensitivity();
   EXPECT_FLOAT_EQ(controller.m_SensitivityMotion, 100.0f);
 }
-TEST(NextMainPlayActivation, DeactivationEndsTheLevelsCameraShakesAndTheMessageEditor)
+TEST(NextMainPlayActivation, DeactivationEndsTheLevelsCameraShakesAndTheMessagePanel)
 {
   ActivationWorld w;
   w.activate();
   CameraShakeEffectManager& shakes = LevelManager::getInstance()->getMainLevel()->getCameraShakeEffectManager();
   shakes.createEffect();
   shakes.createEffect();
-  Vantrel::VTMasterserverConnection::resetCounters();
-  Vantrel::VTMasterserverConnection::ms_MessageEditorOpen = true;
+  // Deactivation closes the message panel even in its placing step.
+  Vantrel::PlayerMessages::ms_PanelActive = true;
+  Vantrel::PlayerMessages::ms_ConfirmStep = true;
   w.state.onDeactivate(nullptr);
   EXPECT_EQ(shakes.getEffectCount(), 0u);
-  EXPECT_FALSE(Vantrel::VTMasterserverConnection::ms_MessageEditorOpen);
-  EXPECT_EQ(Vantrel::VTMasterserverConnection::ms_MessageEditorCloses, 1u);
+  EXPECT_FALSE(Vantrel::PlayerMessages::isPanelActive());
+  Vantrel::PlayerMessages::resetPanelFlags();
 }
 
 TEST(NextMainPlayActivation, OnlineResetDataOnlyInPlayedLevelsWithOnlineFeaturesShown)

@@ -11,6 +11,7 @@
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTActionStateWorld.h"
+#include "VTOnlinePlayerMessages.h"
 #include "VTBaseDroneAIBehavior.h"
 #include "VTGameplay.h"
 #include "VTHintComponents.h"
@@ -45,7 +46,8 @@ TEST(NextMainPlayWorldEvent, ALevelChangeAsksForTheNextLevelsDataAndAppliesItsOn
     world.module->setOffline(c.offline);
     VTMasterserverConnection::resetCounters();
     const uint32_t corpses = Vantrel::PlayerCorpses::ms_LevelsLoaded;
-    const uint32_t resets = Vantrel::PlayerMessages::ms_EditorResets;
+    Vantrel::PlayerMessages::ms_PanelActive = true;
+    Vantrel::PlayerMessages::ms_ConfirmStep = true;
     world.setMainLevel(Name32(c.next));
     ASSERT_EQ(VTMasterserverConnection::ms_LevelDataRequests.size(), c.requests) << c.label;
     if (c.requests > 0u)
@@ -55,7 +57,8 @@ TEST(NextMainPlayWorldEvent, ALevelChangeAsksForTheNextLevelsDataAndAppliesItsOn
     }
     EXPECT_EQ(VTMasterserverConnection::ms_LoadingDataApplications, c.applied) << c.label;
     EXPECT_EQ(Vantrel::PlayerCorpses::ms_LevelsLoaded, corpses + (c.requests > 0u ? 1u : 0u)) << c.label;
-    EXPECT_EQ(Vantrel::PlayerMessages::ms_EditorResets, resets + 1u) << c.label << ": the message editor starts afresh";
+    EXPECT_FALSE(Vantrel::PlayerMessages::isPanelActive() || Vantrel::PlayerMessages::ms_ConfirmStep)
+        << c.label << ": the message panel starts afresh";
     world.module->setOffline(false);
   }
   VTMasterserverConnection::resetCounters();
