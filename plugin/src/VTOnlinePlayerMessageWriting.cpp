@@ -612,6 +612,7 @@ bool PlayerMessages::confirm()
       entry.tutorial = false;
       entry.shownDefault = entry.shownPostChange = entry.shownProphetPath = true;
       entry.record.valid = true;
+      entry.record.messageId = 0;
       entry.visible = true;
       entry.record.levelName = LevelManager::getInstance()->getMainLevelName().getHash();
       if (ms_WritingPanel.root != nullptr)

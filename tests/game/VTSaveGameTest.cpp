@@ -318,8 +318,9 @@ std::string expectedBody(uint32_t v)
     ops += "UU";
   if (v > 74u)
     ops += repeat("N", 6);
+  // The message words: their count, then the unlocked and the new byte of each.
   if (v > 75u)
-    ops += "U";
+    ops += "U" + repeat("B", 200);
   if (v > 76u)
     ops += "NUUU";
   if (v > 77u)
