@@ -31,6 +31,13 @@ public:
     return std::fabs(local.y) <= local.z * tanHalf && std::fabs(local.x) <= local.z * tanHalf * m_AspectRatio;
   }
   float m_AspectRatio = 16.0f / 9.0f;
+  // The unit direction the camera looks along in the world: its object's +z (+z without an
+  // object).
+  glm::vec3 getDirection() const
+  {
+    const GameObject* object = getGameObject();
+    return object != nullptr ? object->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 0.0f, 1.0f);
+  }
   // The view volume from the object's place and orientation (identity without an object).
   Frustum getFrustum() const
   {

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "TesselCoreComponentType.h"
+#include "TesselCoreGameAction.h"
 #include "TesselCoreGameObject.h"
+#include "TesselCorePtr.h"
 
 namespace Tessel::Core
 {
-class GameActionData;
 
 // What the hero can interact with: the default interaction, the hotspot of the prompt (an
 // offset in the object's frame), the engine's flag word and the flag that asks the prompt
@@ -17,6 +18,18 @@ public:
 
   Foundation::Name32 getDefaultInteractionName() const { return m_DefaultInteractionName; }
   void setDefaultInteractionName(Foundation::Name32 p_Name) { m_DefaultInteractionName = p_Name; }
+  // The action the default interaction runs, named as game data names it: the component keeps
+  // a fresh data object of the action registered under the name (GameAction::findByName;
+  // none when no action has the name, or the name is blank) and hands it to whoever writes
+  // the run's fields. Naming the action it runs already keeps the data.
+  void setDefaultGameAction(Foundation::Name32 p_ActionName) { setOwnedAction(m_DefaultAction, p_ActionName); }
+  GameActionData* getDefaultGameActionData() const { return m_DefaultAction.get(); }
+  // The same for the other interaction: its data becomes the alternative action data.
+  void setAlternativeGameAction(Foundation::Name32 p_ActionName)
+  {
+    setOwnedAction(m_OwnedAlternativeAction, p_ActionName);
+    m_AlternativeAction = m_OwnedAlternativeAction.get();
+  }
   // The object's other interaction: its text id and the action it runs (null when the object
   // has none; the caller keeps the action data alive).
   Foundation::Name32 getAlternativeInteractionName() const { return m_AlternativeInteractionName; }
@@ -55,6 +68,16 @@ public:
   float m_HoldDuration = 0.0f;
 
 private:
+  static void setOwnedAction(Ptr<GameActionData>& p_Data, Foundation::Name32 p_ActionName)
+  {
+    if (p_Data && p_Data->getGameAction() != nullptr && p_ActionName.valid() && p_Data->getGameAction()->getTypeName() == p_ActionName)
+      return;
+    GameAction* action = p_ActionName.valid() ? GameAction::findByName(p_ActionName) : nullptr;
+    p_Data = action != nullptr ? action->createData() : Ptr<GameActionData>();
+  }
+
+  Ptr<GameActionData> m_DefaultAction;
+  Ptr<GameActionData> m_OwnedAlternativeAction;
   bool m_InteractorIgnored = false;
   Foundation::Name32 m_DefaultInteractionName;
   Foundation::Name32 m_AlternativeInteractionName;

@@ -48,6 +48,11 @@ public:
   uint32_t getSubModelVisibilityFlags() const { return m_SubModelFlags; }
   void setSubModelVisibilityFlags(uint32_t p_Flags) { m_SubModelFlags = p_Flags; }
   // Whether the model is drawn at all (a cloaked character's is not).
+  // Whether the model stays where the level put it (level architecture), not moved by the game
+  // or the physics; a static model is something a decal or a panel may stick to.
+  bool getModelStatic() const { return m_ModelStatic; }
+  void setModelStatic(bool p_Static) { m_ModelStatic = p_Static; }
+  bool m_ModelStatic = true;
   bool getModelVisible() const { return m_ModelVisible; }
   void setModelVisible(bool p_Visible) { m_ModelVisible = p_Visible; }
   bool m_ModelVisible = true;

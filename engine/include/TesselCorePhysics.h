@@ -31,7 +31,8 @@ struct RaycastHit
   glm::vec3 point{0.0f};
   glm::vec3 normal{0.0f};
   Foundation::Name32 material;
-  // What the struck shape stands for: the type tag of its record ("CharacterController" for a
+  // What the struck shape stands for: the type tag of its record ("GameObject" for a shape
+  // added for a game object, the record being the object; "CharacterController" for a
   // character's capsule, the record being its CharacterControllerComponent;
   // "PhysicsBoneInstance" for a physics bone's body, the record being its PhysicsBoneInstance,
   // valid until the bodies are next put in place) and the record; blank and null for level
@@ -45,10 +46,16 @@ class PhysicsScene
 public:
   static PhysicsScene* getInstance();
 
-  // Points p with dot(normal, p) = offset; the normal is normalised here.
-  void addPlane(const glm::vec3& p_Normal, float p_Offset, Foundation::Name32 p_Material, uint32_t p_Group = 1u);
-  void addBox(const glm::vec3& p_Min, const glm::vec3& p_Max, Foundation::Name32 p_Material, uint32_t p_Group = 1u);
-  void addSphere(const glm::vec3& p_Center, float p_Radius, Foundation::Name32 p_Material, uint32_t p_Group = 1u);
+  // Points p with dot(normal, p) = offset; the normal is normalised here. A shape may stand
+  // for a game object (its collision: a hit then names the object as its record, type tag
+  // "GameObject"); the object takes its shapes out before it goes (removeShapesOf).
+  void addPlane(const glm::vec3& p_Normal, float p_Offset, Foundation::Name32 p_Material, uint32_t p_Group = 1u,
+                GameObject* p_Owner = nullptr);
+  void addBox(const glm::vec3& p_Min, const glm::vec3& p_Max, Foundation::Name32 p_Material, uint32_t p_Group = 1u,
+              GameObject* p_Owner = nullptr);
+  void addSphere(const glm::vec3& p_Center, float p_Radius, Foundation::Name32 p_Material, uint32_t p_Group = 1u,
+                 GameObject* p_Owner = nullptr);
+  void removeShapesOf(const GameObject* p_Owner);
   void clear()
   {
     std::unique_lock<std::shared_mutex> lock(m_Lock);
@@ -130,6 +137,7 @@ private:
     float value;
     Foundation::Name32 material;
     uint32_t group;
+    GameObject* owner = nullptr;
   };
   static bool intersect(const Shape& p_Shape, const glm::vec3& p_Origin, const glm::vec3& p_Direction, float& p_Distance,
                         glm::vec3& p_Normal);

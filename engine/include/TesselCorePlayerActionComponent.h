@@ -35,13 +35,22 @@ public:
   void trackInteraction(const WeakPtr<InteractionComponent>& p_Interaction) { m_TrackedInteractions.push_back(p_Interaction); }
   void clearTrackedInteractions() { m_TrackedInteractions.clear(); }
   // Runs the master object's interaction (the alternative one with the flag) from the
-  // distance; the runs are kept in order.
+  // distance: the interactor's action data runs its action on the interactor's object. The
+  // runs are kept in order, also those whose interactor has no action.
   struct PerformedAction
   {
     float distance;
     bool alternative;
   };
-  void performAction(float p_Distance, bool p_Alternative) { m_PerformedActions.push_back(PerformedAction{p_Distance, p_Alternative}); }
+  void performAction(float p_Distance, bool p_Alternative)
+  {
+    m_PerformedActions.push_back(PerformedAction{p_Distance, p_Alternative});
+    InteractionComponent* interactor = m_MasterObject.getLive();
+    if (interactor == nullptr)
+      return;
+    GameActionData* data = p_Alternative ? interactor->getAlternativeGameActionData() : interactor->getDefaultGameActionData();
+    GameAction::runData(interactor->getGameObject(), data);
+  }
   std::vector<PerformedAction> m_PerformedActions;
   // Brings the player to the interactor's attach point before a hold interaction: the player
   // stands there, turned as the attach point is, at once (the stand-in plays no walk at the

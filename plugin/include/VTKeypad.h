@@ -54,7 +54,7 @@ public:
   // False for a description of another type.
   bool initFromDescription(const Tessel::Core::GameActionDataDesc& p_Desc) override;
   bool saveToDescription(Tessel::Core::GameActionDataDesc& p_Desc) const override;
-  Tessel::Core::Ptr<ShowKeypadActionDataDesc> createDescriptionObject() const;
+  Tessel::Core::Ptr<Tessel::Core::GameActionDataDesc> createDescriptionObject() const override;
 
   void setPosition(const glm::vec3& p_Position) { position = p_Position; }
   const glm::vec3& getPosition() const { return position; }
@@ -84,7 +84,8 @@ public:
                std::vector<Tessel::Core::Ptr<Tessel::Core::Object::Connection>>* p_Connections);
   void run(Tessel::Core::GameObject* p_Object, Tessel::Core::GameActionData* p_Data, void* p_Handler,
            void* p_Connections) override;
-  Tessel::Core::Ptr<ShowKeypadActionData> createData();
+  Tessel::Core::Ptr<Tessel::Core::GameActionData> createData() override;
+  Tessel::Core::Ptr<ShowKeypadActionData> createKeypadData();
   // A level description's "ShowKeypad" entry: optional "position" [x, y, z], "expectedInput"
   // (a whole number), "positionOverrideProperty" and "expectedInputOverrideProperty"; a member
   // of the wrong type refuses the entry with the reason, else the action runs on the object.

@@ -247,9 +247,9 @@ bool ShowKeypadActionData::saveToDescription(GameActionDataDesc& p_Desc) const
   return true;
 }
 
-Ptr<ShowKeypadActionDataDesc> ShowKeypadActionData::createDescriptionObject() const
+Ptr<GameActionDataDesc> ShowKeypadActionData::createDescriptionObject() const
 {
-  return Ptr<ShowKeypadActionDataDesc>(new ShowKeypadActionDataDesc());
+  return Ptr<GameActionDataDesc>(new ShowKeypadActionDataDesc());
 }
 
 // --- the action ------------------------------------------------------------------------------
@@ -260,7 +260,9 @@ ShowKeypadAction& ShowKeypadAction::getInstance()
   return s_Action;
 }
 
-Ptr<ShowKeypadActionData> ShowKeypadAction::createData() { return Ptr<ShowKeypadActionData>(new ShowKeypadActionData(this)); }
+Ptr<ShowKeypadActionData> ShowKeypadAction::createKeypadData() { return Ptr<ShowKeypadActionData>(new ShowKeypadActionData(this)); }
+
+Ptr<GameActionData> ShowKeypadAction::createData() { return createKeypadData(); }
 
 void ShowKeypadAction::run(GameObject* p_Object, GameActionData* p_Data, void* p_Handler, void* p_Connections)
 {
@@ -302,7 +304,7 @@ void ShowKeypadAction::execute(GameObject* p_Object, ShowKeypadActionData* p_Dat
 
 bool ShowKeypadAction::runFromLevel(GameObject& p_Object, const rapidjson::Value& p_Entry, String& p_Reason)
 {
-  Ptr<ShowKeypadActionData> data = getInstance().createData();
+  Ptr<ShowKeypadActionData> data = getInstance().createKeypadData();
   if (p_Entry.HasMember("position"))
   {
     const rapidjson::Value& position = p_Entry["position"];

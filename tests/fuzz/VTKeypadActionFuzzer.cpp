@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_Data, size_t p_Size)
   desc.serialize(reader);
   if (reader.hasFailed())
     return 0;
-  Ptr<Vantrel::ShowKeypadActionData> data = Vantrel::ShowKeypadAction::getInstance().createData();
+  Ptr<Vantrel::ShowKeypadActionData> data = Vantrel::ShowKeypadAction::getInstance().createKeypadData();
   const bool taken = data->initFromDescription(desc);
   if (taken != (desc.typeName == Vantrel::ShowKeypadActionData::getDataTypeName()))
     std::abort();

@@ -68,7 +68,7 @@ protected:
   }
   void open(int32_t p_Code)
   {
-    Ptr<Vantrel::ShowKeypadActionData> data = Vantrel::ShowKeypadAction::getInstance().createData();
+    Ptr<Vantrel::ShowKeypadActionData> data = Vantrel::ShowKeypadAction::getInstance().createKeypadData();
     data->expectedInput = p_Code;
     Vantrel::ShowKeypadAction::getInstance().execute(terminal.get(), data.get(), nullptr, nullptr);
   }
@@ -244,7 +244,7 @@ TEST_F(KeypadWorld, APressBesideThePanelClosesItWhileAResultIsShown)
 
 TEST_F(KeypadWorld, TheActionDataPublishesItsFourProperties)
 {
-  Ptr<Vantrel::ShowKeypadActionData> data = Vantrel::ShowKeypadAction::getInstance().createData();
+  Ptr<Vantrel::ShowKeypadActionData> data = Vantrel::ShowKeypadAction::getInstance().createKeypadData();
   PropertyList list;
   data->addPropertiesToList(list);
   ASSERT_GE(list.size(), 4u);
@@ -285,7 +285,7 @@ TEST_F(KeypadWorld, OverridesFromTheTargetObject)
     Ptr<GameObject> door(new GameObject(Name32("door")));
     door->addDynamicValue(Name32("DoorCode"), c.code);
     door->addDynamicValue(Name32("PanelShift"), NonRTTIAny(glm::vec3(1.0f, 2.0f, 3.0f), Name32("Vector3")));
-    Ptr<Vantrel::ShowKeypadActionData> data = Vantrel::ShowKeypadAction::getInstance().createData();
+    Ptr<Vantrel::ShowKeypadActionData> data = Vantrel::ShowKeypadAction::getInstance().createKeypadData();
     data->position = glm::vec3(10.0f, 0.0f, 0.0f);
     data->positionOverrideProperty = Name32("PanelShift");
     data->expectedInputOverrideProperty = Name32("DoorCode");
@@ -306,7 +306,7 @@ TEST_F(KeypadWorld, HandlerConnectsToTheFourEventsOfAGameObjectOnly)
   });
   std::vector<Ptr<Object::Connection>> connections;
   Ptr<GameObject> door(new GameObject(Name32("door")));
-  Ptr<Vantrel::ShowKeypadActionData> data = Vantrel::ShowKeypadAction::getInstance().createData();
+  Ptr<Vantrel::ShowKeypadActionData> data = Vantrel::ShowKeypadAction::getInstance().createKeypadData();
   data->expectedInput = 9999;
   Vantrel::ShowKeypadAction::getInstance().execute(door.get(), data.get(), &listener, &connections);
   EXPECT_EQ(connections.size(), 4u);
@@ -340,7 +340,7 @@ TEST_F(KeypadWorld, DescriptionRoundTripAndTypeCheck)
   MemoryReadSerializer reader(writer.getData().data(), writer.getData().size());
   read.serialize(reader);
   ASSERT_FALSE(reader.hasFailed());
-  Ptr<Vantrel::ShowKeypadActionData> data = Vantrel::ShowKeypadAction::getInstance().createData();
+  Ptr<Vantrel::ShowKeypadActionData> data = Vantrel::ShowKeypadAction::getInstance().createKeypadData();
   ASSERT_TRUE(data->initFromDescription(read));
   EXPECT_EQ(data->position, glm::vec3(1.0f, 2.0f, 3.0f));
   EXPECT_EQ(data->expectedInput, 8080);

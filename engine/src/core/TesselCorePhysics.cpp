@@ -20,25 +20,37 @@ PhysicsScene* PhysicsScene::getInstance()
   return s_Scene;
 }
 
-void PhysicsScene::addPlane(const glm::vec3& p_Normal, float p_Offset, Foundation::Name32 p_Material, uint32_t p_Group)
+void PhysicsScene::addPlane(const glm::vec3& p_Normal, float p_Offset, Foundation::Name32 p_Material, uint32_t p_Group,
+                            GameObject* p_Owner)
 {
   const float length = glm::length(p_Normal);
   if (length < 1e-8f)
     return;
   std::unique_lock<std::shared_mutex> lock(m_Lock);
-  m_Shapes.push_back(Shape{Kind::Plane, p_Normal / length, glm::vec3(0.0f), p_Offset / length, p_Material, p_Group});
+  m_Shapes.push_back(Shape{Kind::Plane, p_Normal / length, glm::vec3(0.0f), p_Offset / length, p_Material, p_Group, p_Owner});
 }
 
-void PhysicsScene::addBox(const glm::vec3& p_Min, const glm::vec3& p_Max, Foundation::Name32 p_Material, uint32_t p_Group)
+void PhysicsScene::addBox(const glm::vec3& p_Min, const glm::vec3& p_Max, Foundation::Name32 p_Material, uint32_t p_Group,
+                          GameObject* p_Owner)
 {
   std::unique_lock<std::shared_mutex> lock(m_Lock);
-  m_Shapes.push_back(Shape{Kind::Box, glm::min(p_Min, p_Max), glm::max(p_Min, p_Max), 0.0f, p_Material, p_Group});
+  m_Shapes.push_back(Shape{Kind::Box, glm::min(p_Min, p_Max), glm::max(p_Min, p_Max), 0.0f, p_Material, p_Group, p_Owner});
 }
 
-void PhysicsScene::addSphere(const glm::vec3& p_Center, float p_Radius, Foundation::Name32 p_Material, uint32_t p_Group)
+void PhysicsScene::addSphere(const glm::vec3& p_Center, float p_Radius, Foundation::Name32 p_Material, uint32_t p_Group,
+                             GameObject* p_Owner)
 {
   std::unique_lock<std::shared_mutex> lock(m_Lock);
-  m_Shapes.push_back(Shape{Kind::Sphere, p_Center, glm::vec3(0.0f), std::fabs(p_Radius), p_Material, p_Group});
+  m_Shapes.push_back(Shape{Kind::Sphere, p_Center, glm::vec3(0.0f), std::fabs(p_Radius), p_Material, p_Group, p_Owner});
+}
+
+void PhysicsScene::removeShapesOf(const GameObject* p_Owner)
+{
+  if (p_Owner == nullptr)
+    return;
+  std::unique_lock<std::shared_mutex> lock(m_Lock);
+  m_Shapes.erase(std::remove_if(m_Shapes.begin(), m_Shapes.end(), [p_Owner](const Shape& p_Shape) { return p_Shape.owner == p_Owner; }),
+                 m_Shapes.end());
 }
 
 bool PhysicsScene::intersect(const Shape& p_Shape, const glm::vec3& p_Origin, const glm::vec3& p_Direction,
@@ -218,6 +230,7 @@ bool PhysicsScene::raycast(const glm::vec3& p_Origin, const glm::vec3& p_Directi
   bool found = false;
   RaycastHit best;
   best.distance = p_Length;
+  static const Foundation::Name32 kGameObjectTag("GameObject");
   for (const Shape& shape : m_Shapes)
   {
     if ((shape.group & p_Mask) == 0u || (p_QueryFlags & kQueryStatic) == 0u)
@@ -232,6 +245,8 @@ bool PhysicsScene::raycast(const glm::vec3& p_Origin, const glm::vec3& p_Directi
     best.distance = distance;
     best.normal = normal;
     best.material = shape.material;
+    best.objectType = shape.owner != nullptr ? kGameObjectTag : Foundation::Name32::Blank;
+    best.object = shape.owner;
   }
   static const Foundation::Name32 kCharacterTag("CharacterController");
   for (const CharacterCapsule& capsule : m_Characters)
