@@ -198,7 +198,7 @@ bool NextMainGameState::onMainLevelChanged(const EventArgs* p_Args)
     }
     PlayerCorpses::onLevelLoaded();
     PlayerBanners::onLevelLoaded();
-    PlayerMessages::onLevelLoaded();
+    PlayerMessages::rebuildLevelObjects();
     const VantrelAppModule* module = appModule();
     if (module == nullptr || !module->isOffline())
       VTMasterserverConnection::applyLoadingData();

@@ -778,9 +778,9 @@ void VantrelSaveGameDesc::serialize(Serializer& p_Serializer)
     for (Name32& slot : m_QuickSlotNames)
       p_Serializer.serializeName32(slot);
   if (v > 75u)
-    PlayerMessages::serializeOfflineMessageFlags(p_Serializer);
+    PlayerMessages::serializeWordUnlocks(p_Serializer);
   else if (live)
-    PlayerMessages::commitOfflineMessageFlags();
+    PlayerMessages::resetWordUnlocks();
   StatisticsDesc scratchPlaythrough;
   StatisticsDesc& playthrough = statistics != nullptr ? statistics->getPlaythroughStatisticsDesc() : scratchPlaythrough;
   if (v > 76u)
