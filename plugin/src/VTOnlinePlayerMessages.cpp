@@ -121,8 +121,8 @@ Name32 mainLevelName()
 
 Tessel::Core::GameObject* player()
 {
-  VantrelAppModule* module = appModule();
-  return module != nullptr ? module->getPlayer() : nullptr;
+  Tessel::Core::Application* application = Tessel::Core::Application::getInstancePtr();
+  return application != nullptr ? application->getPlayer(0u) : nullptr;
 }
 
 void logMessage(const char* p_Function, int p_Line, uint32_t p_Level, const String& p_Text)
