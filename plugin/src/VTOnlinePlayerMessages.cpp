@@ -339,6 +339,9 @@ void PlayerMessages::shutdown()
   ms_MessagesHidden = false;
   ms_LikesReceived = 0u;
   ms_LikesBaseline = 0u;
+  ms_DeveloperLevelCount = 0;
+  ms_DeveloperTutorialCount = 0;
+  ms_SaveMessageFrames = 0;
 }
 
 void PlayerMessages::clearReceivedMessages(int32_t p_First, int32_t p_Count)
